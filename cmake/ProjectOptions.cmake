@@ -1,0 +1,73 @@
+# Flags shared by every target of the project, and the helpers that add tests,
+# benchmarks and fuzz targets in the same way everywhere.
+
+# Bit-exact floating point everywhere; no host-specific code generation.
+add_compile_options(-ffp-contract=off -fno-fast-math)
+
+if(OSTREL_FUZZ)
+  # Coverage for libFuzzer in every object, ASan to catch what it finds.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(OSTREL_SANITIZE)
+  string(REPLACE ";" "," _san "${OSTREL_SANITIZE}")
+  add_compile_options(-fsanitize=${_san} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=${_san})
+endif()
+
+# Warnings for project targets only (called per target so that imported code is untouched).
+function(ostrel_project_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(OSTREL_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+add_custom_target(threads_tests)
+add_custom_target(fuzz_all)
+
+# ostrel_add_test(<name> LABELS <labels...> SOURCES <files...> LIBS <libs...>)
+# One GoogleTest program registered as one CTest test carrying the given labels.
+function(ostrel_add_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  ostrel_project_warnings(${name})
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  # The ThreadSanitizer build compiles only what the `threads` tests need.
+  if("threads" IN_LIST T_LABELS)
+    add_dependencies(threads_tests ${name})
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "OSTREL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/${name}.tmp")
+endfunction()
+
+# ostrel_add_bench(<name> SOURCES <files...> LIBS <libs...>)
+function(ostrel_add_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
+  ostrel_project_warnings(${name})
+endfunction()
+
+# ostrel_add_fuzz(<name> SOURCES <files...> LIBS <libs...> CORPUS <dir>)
+# Registers a short CTest run over the seed corpus, labelled "fuzz".
+function(ostrel_add_fuzz name)
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  ostrel_project_warnings(${name})
+  add_dependencies(fuzz_all ${name})
+  # New inputs go to a scratch folder first on the command line, so the seed corpus
+  # in the source tree is never written.
+  set(_out ${CMAKE_CURRENT_BINARY_DIR}/${name}.corpus)
+  add_test(NAME ${name} COMMAND sh -c
+    "mkdir -p '${_out}' && exec '$<TARGET_FILE:${name}>' -max_total_time=20 -timeout=10 -rss_limit_mb=4096 '${_out}' '${F_CORPUS}'")
+  set_tests_properties(${name} PROPERTIES LABELS "fuzz" TIMEOUT 120)
+endfunction()

@@ -1,0 +1,1 @@
+// Present only in libostrel.so: the load and unload steps run from here.
