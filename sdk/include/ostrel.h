@@ -52,6 +52,12 @@ OSTREL_API uint32_t DllputPrivateFlag(uint32_t set, uint32_t clear);
 /* The private flag word. */
 OSTREL_API uint32_t DllgetPrivateFlag(void);
 
+/* ---- Global options and devices by identifier -------------------------------- */
+
+/* ---- Model catalogue ------------------------------------------------------------ */
+
+/* ---- Image functions that need no camera ---------------------------------------- */
+
 #ifdef __cplusplus
 }
 #endif
