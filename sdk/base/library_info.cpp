@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "device/library_info.h"
+#include "base/library_info.h"
 #include "ostrel.h"
 
 namespace ostrel {
