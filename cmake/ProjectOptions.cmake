@@ -43,7 +43,7 @@ function(ostrel_add_test name)
     add_dependencies(threads_tests ${name})
   endif()
   set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "OSTREL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/${name}.tmp")
+    ENVIRONMENT "OSTREL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/${name}.tmp;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
 endfunction()
 
 # ostrel_add_bench(<name> SOURCES <files...> LIBS <libs...>)

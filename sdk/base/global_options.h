@@ -43,6 +43,10 @@ struct GlobalOptions {
 // Written by the load step (before any camera exists), read everywhere.
 extern GlobalOptions g_options;
 
+// Puts every option back to its default. Only while no other thread reads them
+// (tests between cases).
+void ResetGlobalOptions();
+
 // Processor features read at load; the vector pixel routines choose their forms by them.
 struct CpuFeatureFlags {
   bool ssse3 = false;
