@@ -42,9 +42,10 @@ OSTREL_API void DllAppName(const char* name);
 /* Sets the trace level: 0 off, 1 errors, 2 normal, 3 or 4 verbose.
  * Returns 0, 1 when the level is already in force, 0x80070057 for other values. */
 OSTREL_API HRESULT Ostrel_log_Level(uint32_t level);
-/* Opens `path` (truncated) as the log file, with local-time stamps. Returns 0,
- * 0x8000FFFF when a log file is already open, 0x80070057 / 0x80070005 / 0x80004005
- * when the file cannot be opened. The level is not changed. */
+/* Opens `path` (UTF-8, truncated) as the log file, with local-time stamps; the file
+ * stays open until the process ends. Returns 0, 0x8000FFFF when a log file is
+ * already open, 0x80070057 for a null path or a missing folder, 0x80070005 when
+ * access is denied, 0x80004005 otherwise. The level is not changed. */
 OSTREL_API HRESULT Ostrel_log_File(const char* path);
 /* Clears the bits of `clear`, then sets those of `set` in the private flag word.
  * Always returns 0. */
@@ -54,9 +55,144 @@ OSTREL_API uint32_t DllgetPrivateFlag(void);
 
 /* ---- Global options and devices by identifier -------------------------------- */
 
+/* A camera handle, from opening a camera until closing it. */
+typedef struct OstrelCamera* HOstrel;
+
+/* Option identifiers that a null handle sets and reads process-wide. */
+#define OSTREL_OPTION_GVSP_LOST 0x1007 /* network stream packet-loss limit, 0..10000 */
+#define OSTREL_OPTION_GVCP_LOST 0x1008 /* network command loss limit, 0..10000 */
+
+/* With a null handle: sets a global option (ids above) to `value`. Returns 0, or
+ * 0x80070057 for another id or a value outside 0..10000. The camera form (non-null
+ * handle) is not available yet and returns 0x80004001. */
+OSTREL_API HRESULT Ostrel_put_Option(HOstrel h, uint32_t option, int32_t value);
+/* With a null handle: reads a global option (ids above) into *value. Returns 0,
+ * 0x80004003 for a null `value`, 0x80070057 for another id. The camera form returns
+ * 0x80004001 for now. */
+OSTREL_API HRESULT Ostrel_get_Option(HOstrel h, uint32_t option, int32_t* value);
+
+/* Re-plugs the USB device(s) of a camera identifier (de-authorises and re-authorises
+ * the device, then opens it once to reset it). Returns the number of devices
+ * re-plugged (0 or more); 0x80070057 for a null or empty identifier, one that does
+ * not parse or whose device is not present; 0x80004001 for a network identifier;
+ * 0x80070005 when the system refuses the re-plug (the process needs the right to
+ * write the device's "authorized" attribute). */
+OSTREL_API HRESULT Ostrel_Replug(const char* camId);
+/* The same function as Ostrel_Replug. */
+OSTREL_API HRESULT DllReplug(const char* camId);
+
+/* Bounds of DllDumpStack's output. */
+#define OSTREL_DUMPSTACK_MAX_TEXTS 16
+#define OSTREL_DUMPSTACK_TEXT_SIZE 256 /* bytes per text, terminator included */
+
+/* Describes the device stack above a camera's USB device, nearest parent first, one
+ * UTF-8 text "name[driver;version;date;manufacturer;hardware id]" per level.
+ * `texts` is an array of OSTREL_DUMPSTACK_MAX_TEXTS pointers to buffers of
+ * OSTREL_DUMPSTACK_TEXT_SIZE bytes each; a null pointer ends the array early. At most
+ * that many texts are written, each cut (on a character boundary) to fit; when a
+ * buffer is left after the last level it receives an empty text. Nothing is written
+ * when the identifier names no present device. */
+OSTREL_API void DllDumpStack(const char* camId, char* texts[]);
+
 /* ---- Model catalogue ------------------------------------------------------------ */
 
+/* One resolution: width and height in pixels. */
+typedef struct OstrelResolution {
+  uint32_t width;
+  uint32_t height;
+} OstrelResolution;
+
+/* Public model information of one model variant. Layout (x86-64, little-endian,
+ * 8-byte alignment), 176 bytes:
+ *   0 name      UTF-8 display name (Windows: wide text; the pointer keeps the size)
+ *   8 flag      64-bit capability flag word
+ *  16 maxspeed  highest speed level (levels run from 0 to maxspeed)
+ *  20 preview   number of preview resolutions, at most 16
+ *  24 still     number of still resolutions (0: no separate still capture)
+ *  28 maxfanspeed, 32 ioctrol (I/O control lines), 36 xpixsz, 40 ypixsz (micrometres)
+ *  44 res       the preview resolutions; pairs beyond `preview` are zero
+ * 172 reserved  zero
+ * Every pointer to it that the library hands out stays valid until it is unloaded. */
+typedef struct ModelInfo {
+  const char* name;
+  uint64_t flag;
+  uint32_t maxspeed;
+  uint32_t preview;
+  uint32_t still;
+  uint32_t maxfanspeed;
+  uint32_t ioctrol;
+  float xpixsz;
+  float ypixsz;
+  OstrelResolution res[16];
+  uint32_t reserved;
+} ModelInfo;
+
+/* The older public model information (152 bytes), handed out by the oldest
+ * enumeration: 0 name (same pointer as ModelInfo.name), 8 flag (low 32 bits of the
+ * flag word), 12 maxspeed, 16 preview, 20 still, 24 res. */
+typedef struct LegacyModelInfo {
+  const char* name;
+  uint32_t flag;
+  uint32_t maxspeed;
+  uint32_t preview;
+  uint32_t still;
+  OstrelResolution res[16];
+} LegacyModelInfo;
+
+/* The model of a USB camera by vendor and product id. Answers null when either id is
+ * 0, when the vendor is not 0x0547, or when no model has that product id. */
+OSTREL_API const ModelInfo* Ostrel_get_Model(uint16_t idVendor, uint16_t idProduct);
+/* Every registered model, in registration order, followed by null entries: walk it
+ * until the first null. Models that network, GenTL and PCIe cameras describe at run
+ * time are not listed. */
+OSTREL_API const ModelInfo* const* Ostrel_all_Model(void);
+
 /* ---- Image functions that need no camera ---------------------------------------- */
+
+/* Demosaics a caller's frame without a camera; rows top to bottom in input order, each
+ * output row padded to a multiple of 4 bytes. `fourcc` (characters in memory order):
+ * "RGGB", "BGGR", "GRBG" or any other code for "GBRG" Bayer frames (bilinear, pixels
+ * B, G, R; `bits` 8 takes byte samples and `out_bits` 24 or 32, `bits` 9..16 takes
+ * 16-bit samples and `out_bits` 24, 32, 48 or 64; a fourth sample is not written,
+ * except 32 bits from 16-bit samples, where it is 0);
+ * "MONO" or "YYYY" grey frames copied into every colour (`bits` up to 8: byte samples,
+ * `out_bits` 24 or 32; 9..16: 16-bit samples, 24 and 32 shifted right by bits - 8, 48 or
+ * 64 as they are; the fourth sample 0, 32- and 64-bit rows unpadded). Returns 0 (also
+ * for frames below 4 x 4 pixels, which a Bayer conversion leaves untouched),
+ * 0x80070057 for a negative size or a depth / output size not accepted (nothing
+ * written), 0x80004003 for a null buffer, 0x80004001 for "YUY2" / "YUYV" (not carried
+ * yet), 0x8007000E when the intermediate image cannot be allocated. */
+OSTREL_API HRESULT Ostrel_deBayerV2(uint32_t fourcc, int32_t width, int32_t height,
+                                    const void* input, void* output, uint8_t bits,
+                                    uint8_t out_bits);
+/* Ostrel_deBayerV2 with 24 output bits. */
+OSTREL_API HRESULT Ostrel_deBayer(uint32_t fourcc, int32_t width, int32_t height,
+                                  const void* input, void* output, uint8_t bits);
+
+/* Focus measure: the variance of the grey values of the centre fifth of an image
+ * (width/5 x height/5 pixels placed at ((width - width/5)/2, (height - height/5)/2)).
+ * `bits` per pixel: 8 and 16 grey; 24, 32 (B, G, R[, A] bytes); 30, 33, 36, 42, 48 and
+ * 64 (16-bit B, G, R[, A] samples, not scaled). Rows top first from `data`, 8/24-bit
+ * rows padded to 4 bytes, 16/30..48-bit rows to an even number of samples. Returns
+ * -1.0 for a null image, a region below 2 x 2 pixels or another bit count. */
+OSTREL_API double Ostrel_calc_ClarityFactor(const void* data, uint32_t bits, uint32_t width,
+                                            uint32_t height);
+/* The same over the region of columns x..x+w-1 and rows y..y+h-1; -1.0 as above and
+ * for a region reaching past the image. */
+OSTREL_API double Ostrel_calc_ClarityFactorV2(const void* data, uint32_t bits, uint32_t width,
+                                              uint32_t height, uint32_t x, uint32_t y,
+                                              uint32_t w, uint32_t h);
+/* One-shot white balance of a caller's bottom-up B, G, R image, in place: the means of
+ * the rectangle (left, top, right, bottom; right and bottom exclusive, top counted from
+ * the top image row, clamped to the image) become neutral by raising the weaker
+ * channels of the whole image. `bits` per sample up to 8: byte samples, rows of
+ * ((24 x width + 31) / 32) x 4 bytes; 9..16: 16-bit samples, rows of
+ * ((48 x width + 31) / 32) x 4 bytes; results saturate at 2^bits - 1. Returns 0 when
+ * the image was corrected, 1 when it was left unchanged (neutral or empty rectangle, a
+ * red or blue mean of 0, and without touching memory: a null image, a non-positive
+ * size, more than 16 bits). */
+OSTREL_API HRESULT DllAwbOnce(void* image, int32_t width, int32_t height, int32_t left,
+                              int32_t top, int32_t right, int32_t bottom, int32_t bits);
 
 #ifdef __cplusplus
 }

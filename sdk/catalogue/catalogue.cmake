@@ -1,0 +1,35 @@
+# Camera model catalogue: the model table, its registration and the catalogue rows.
+add_library(ostrel_catalogue STATIC
+  catalogue_sections.cpp
+  complete_model_info.cpp
+  model_catalogue.cpp
+  model_query.cpp
+  model_table.cpp
+  stub_factories.cpp
+  # One file per catalogue section, registered in this order (catalogue_sections.cpp).
+  models_000_019.cpp
+  models_020_053.cpp
+  models_054_091.cpp
+  models_092_127.cpp
+  models_128_174.cpp
+  models_175_216.cpp
+  models_217_256.cpp
+)
+target_link_libraries(ostrel_catalogue PUBLIC ostrel_base ostrel_headers)
+ostrel_project_warnings(ostrel_catalogue)
+set_property(GLOBAL APPEND PROPERTY OSTREL_INTERNAL_LIBS ostrel_catalogue)
+
+ostrel_add_test(complete_model_info_test LABELS ostrel-catalogue
+  SOURCES complete_model_info_test.cpp LIBS ostrel_catalogue)
+ostrel_add_test(model_table_test LABELS ostrel-catalogue threads
+  SOURCES model_table_test.cpp LIBS ostrel_catalogue)
+ostrel_add_test(model_catalogue_test LABELS ostrel-catalogue
+  SOURCES model_catalogue_test.cpp LIBS ostrel_catalogue)
+ostrel_add_test(model_pixel_format_test LABELS ostrel-catalogue
+  SOURCES model_pixel_format_test.cpp LIBS ostrel_catalogue)
+ostrel_add_test(model_query_test LABELS ostrel-catalogue
+  SOURCES model_query_test.cpp LIBS ostrel_catalogue)
+ostrel_add_test(stub_factories_test LABELS ostrel-catalogue
+  SOURCES stub_factories_test.cpp LIBS ostrel_catalogue)
+target_compile_definitions(stub_factories_test PRIVATE
+  OSTREL_STUB_FACTORIES_LIST="${CMAKE_CURRENT_SOURCE_DIR}/stub_factories.txt")

@@ -1,0 +1,21 @@
+// The catalogue's sections, one per data file, and their registration order.
+#pragma once
+
+#include <span>
+
+#include "catalogue/model_family.h"
+
+namespace ostrel {
+
+extern const std::span<const RecordSeed> kModels000_019;
+extern const std::span<const RecordSeed> kModels020_053;
+extern const std::span<const RecordSeed> kModels054_091;
+extern const std::span<const RecordSeed> kModels092_127;
+extern const std::span<const RecordSeed> kModels128_174;
+extern const std::span<const RecordSeed> kModels175_216;
+extern const std::span<const RecordSeed> kModels217_256;
+
+// Every section in registration order; a record's index follows from it.
+std::span<const std::span<const RecordSeed>> CatalogueSections();
+
+}  // namespace ostrel
