@@ -1,0 +1,43 @@
+// The option exports with a null handle: the two process-wide network loss limits.
+// The camera form (a handle) answers E_NOTIMPL until camera objects exist.
+#include "base/global_options.h"
+#include "base/library_info.h"
+#include "base/trace_log.h"
+#include "ostrel.h"
+#include "win/hresult.h"
+
+namespace {
+
+constexpr int32_t kMaxLossLimit = 10000;
+
+}  // namespace
+
+extern "C" OSTREL_API HRESULT Ostrel_put_Option(HOstrel h, uint32_t option, int32_t value) {
+  using namespace ostrel;
+  OSTREL_TRACE("%s%s: arg = (%p, 0x%02x, %d)", kExportPrefix, "_put_Option",
+               static_cast<void*>(h), option, value);
+  if (h != nullptr) return E_NOTIMPL;
+  if (value < 0 || value > kMaxLossLimit) return E_INVALIDARG;
+  switch (option) {
+    case OSTREL_OPTION_GVSP_LOST:
+      g_options.gvsp_lost.store(uint16_t(value), std::memory_order_relaxed);
+      OSTREL_TRACE("%s: GvspLost = %hu", "GlobalOpton", uint16_t(value));
+      return S_OK;
+    case OSTREL_OPTION_GVCP_LOST:
+      g_options.gvcp_lost.store(uint16_t(value), std::memory_order_relaxed);
+      OSTREL_TRACE("%s: GvcpLost = %hu", "GlobalOpton", uint16_t(value));
+      return S_OK;
+    default:
+      return E_INVALIDARG;
+  }
+}
+
+extern "C" OSTREL_API HRESULT Ostrel_get_Option(HOstrel h, uint32_t option, int32_t* value) {
+  using namespace ostrel;
+  if (h != nullptr) return E_NOTIMPL;
+  if (option != OSTREL_OPTION_GVSP_LOST && option != OSTREL_OPTION_GVCP_LOST) return E_INVALIDARG;
+  if (value == nullptr) return E_POINTER;
+  *value = option == OSTREL_OPTION_GVSP_LOST ? g_options.gvsp_lost.load(std::memory_order_relaxed)
+                                             : g_options.gvcp_lost.load(std::memory_order_relaxed);
+  return S_OK;
+}
