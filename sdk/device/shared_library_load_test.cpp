@@ -49,7 +49,10 @@ TEST_F(SharedLibraryLoadTest, LoadStepReadsTheFilesBesideTheLibrary) {
   std::ofstream(dir_ / "lib" / "libostrel.ini") << "LogLevel=debug\nFrontEnd=7\nGvspLost=12\nDisableSIMD=6169031\n";
   std::ofstream(dir_ / "lib" / "libostrel.log") << "";
 
-  void* library = dlopen((dir_ / "libostrel-link.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Kept mapped after dlclose so that the sanitizer runtimes it pulled in stay
+  // symbolised for the leak check at exit (their own start-up allocations are
+  // suppressed by name).
+  void* library = dlopen((dir_ / "libostrel-link.so").c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   ASSERT_NE(library, nullptr) << dlerror();
   using GetFlag = uint32_t (*)();
   using GetOption = int32_t (*)(void*, uint32_t, int32_t*);
