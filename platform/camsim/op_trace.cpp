@@ -1,0 +1,44 @@
+#include "camsim/op_trace.h"
+
+#include "win/clock.h"
+
+namespace camsim {
+
+void OpTrace::Add(Op op) {
+  op.time_ns = win::SteadyNs();
+  std::lock_guard lock(mutex_);
+  ops_.push_back(op);
+}
+
+void OpTrace::ReplaceLastOfKind(const Op& op) {
+  std::lock_guard lock(mutex_);
+  for (auto it = ops_.rbegin(); it != ops_.rend(); ++it) {
+    if (it->kind == op.kind) {
+      const uint64_t time_ns = it->time_ns;
+      *it = op;
+      it->time_ns = time_ns;
+      return;
+    }
+  }
+}
+
+size_t OpTrace::Mark() const {
+  std::lock_guard lock(mutex_);
+  return ops_.size();
+}
+
+std::vector<Op> OpTrace::Since(size_t mark) const {
+  std::lock_guard lock(mutex_);
+  if (mark >= ops_.size()) return {};
+  return std::vector<Op>(ops_.begin() + std::ptrdiff_t(mark), ops_.end());
+}
+
+std::vector<Op> OpTrace::Since(size_t mark, OpKind kind) const {
+  std::vector<Op> out;
+  for (const Op& op : Since(mark)) {
+    if (op.kind == kind) out.push_back(op);
+  }
+  return out;
+}
+
+}  // namespace camsim

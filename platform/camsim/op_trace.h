@@ -1,0 +1,62 @@
+// The simulated camera's record of what the host did, decoded into logical
+// operations with virtual time stamps. Tests take a mark and read what came since.
+//
+// Thread-safe: written by whichever thread drives the device, read by the test.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "camsim/profile.h"
+
+namespace camsim {
+
+enum class OpKind : uint8_t {
+  kVendorRequest,  // every control request as it arrived (raw fields)
+  kRegisterWrite,  // decoded: space, address, value; `legacy_form` for IN-with-one-byte
+  kRegisterRead,
+  kCameraWait,     // a wait entry of a bulk list, value = ms
+  kBulkListBegin,  // request 0xDA / 0x22, value = entries
+  kBulkListEnd,
+  kEepromRead,     // address, length
+  kEepromWrite,
+  kDefectRead,
+  kDefectWrite,
+  kFrame,          // a frame left the bulk endpoint (frame source)
+  kUnknown,        // a request this device does not know: answered with a stall
+};
+
+struct Op {
+  uint64_t time_ns = 0;  // the installed clock's SteadyNs
+  OpKind kind = OpKind::kVendorRequest;
+  Space space = Space::kRegister;
+  bool in = false;           // vendor requests: device to host
+  bool legacy_form = false;  // register writes sent as IN with a one-byte data stage
+  uint8_t request = 0;
+  uint16_t wire_value = 0;   // vendor requests: wValue and wIndex as sent
+  uint16_t wire_index = 0;
+  uint32_t address = 0;
+  uint32_t value = 0;
+  uint32_t length = 0;
+};
+
+class OpTrace {
+ public:
+  void Add(Op op);
+  // Replaces the newest entry of `op.kind` (used when a later request shows what an
+  // earlier one was); keeps that entry's time stamp.
+  void ReplaceLastOfKind(const Op& op);
+  // The count of entries so far: a mark for Since.
+  size_t Mark() const;
+  std::vector<Op> Since(size_t mark) const;
+  std::vector<Op> Since(size_t mark, OpKind kind) const;
+  std::vector<Op> All() const { return Since(0); }
+  size_t CountSince(size_t mark, OpKind kind) const { return Since(mark, kind).size(); }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<Op> ops_;
+};
+
+}  // namespace camsim

@@ -1,0 +1,90 @@
+// Data profiles of the simulated cameras: one constexpr row per model, naming what the
+// device side needs (ids and revision, endpoints, storage images, sensor-base
+// personality, register responders and rules that react to writes).
+//
+// Personality. The same request code means different things on different sensor
+// bases, and the device cannot tell the forms apart from the wire alone:
+//   request 0x0C  CMOS, C2630: FPGA read, 4 bytes {high, low, status 8, 0}
+//                 CCD:         32-bit CCD register read, 4 bytes most significant first
+//   request 0x0D  CMOS, C2630: scrambled FPGA write
+//                 CCD:         plain FPGA write; when the next request is a scrambled
+//                              0x0E to the same register, both together are one 32-bit
+//                              write (the 0x0D carried the high half, scrambled)
+//   request 0x0B, index 0x1000..0x11FF: the sensor window (SensorWindow) when the
+//                 profile has one, else an ordinary register
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace camsim {
+
+enum class SensorBase : uint8_t { kCmos, kCcd, kC2630 };
+
+// How index 0x1000..0x11FF of request 0x0B reaches the sensor.
+enum class SensorWindow : uint8_t {
+  kNone,
+  kAddr16Data8,  // index 0x1000 | address high byte, value = (address low << 8) | data
+  kAddr8Data16,  // index 0x1000 | 8-bit address, value = data
+  kPair,         // 0x1000 + address low byte, then 0x1100 | address high byte, same value
+};
+
+// Register spaces of the trace and of the responders.
+enum class Space : uint8_t { kRegister, kFpga, kCcd32, kSensor, kSonyI2c, kAfe };
+
+enum class ResponderKind : uint8_t {
+  kConstant,     // always `value`
+  kSequence,     // the next element of `sequence` per read, then its last one
+  kEcho,         // the last value written to the same register (0 before any)
+  kTemperature,  // the board temperature in tenths of a degree
+};
+
+struct Responder {
+  Space space;
+  uint32_t address;
+  ResponderKind kind;
+  uint32_t value = 0;
+  std::span<const uint16_t> sequence = {};
+};
+
+inline constexpr uint32_t kAnyValue = 0xFFFFFFFFu;
+
+// A write of `value` (kAnyValue: any) to (space, address) sets (target_space,
+// target_address) to target_value.
+struct WriteRule {
+  Space space;
+  uint32_t address;
+  uint32_t value;
+  Space target_space;
+  uint32_t target_address;
+  uint32_t target_value;
+};
+
+struct Profile {
+  std::string_view model;
+  uint16_t vendor_id = 0x0547;
+  uint16_t product_id = 0;
+  uint16_t bcd_device = 0x0100;  // >= 0x0100 current command set; below legacy
+  bool usb3 = false;
+  uint8_t frame_endpoint = 0x81;
+  uint8_t event_endpoint = 0x83;
+  SensorBase base = SensorBase::kCmos;
+  SensorWindow window = SensorWindow::kNone;
+  uint32_t eeprom_size = 0x10000;
+  std::span<const uint8_t> eeprom_image = {};
+  uint32_t defect_size = 0x20000;
+  std::span<const uint8_t> defect_image = {};
+  uint32_t ready_delay_ms = 400;  // the open-time check answers ready this long after its first poll
+  uint8_t device_flag = 0;        // answer of request 0x2E
+  int32_t temperature_eighths = 200;  // board temperature in 1/8 degree (25.0 C)
+  std::span<const Responder> responders = {};
+  std::span<const WriteRule> rules = {};
+};
+
+// The built-in profiles, and one by model name (null when unknown).
+std::span<const Profile> Profiles();
+const Profile* FindProfile(std::string_view model);
+
+}  // namespace camsim

@@ -1,0 +1,121 @@
+// One simulated camera: the device side of the control protocol, driven by its
+// Profile, with a trace of decoded operations and fault injection.
+//
+// It learns the per-open token from the open-time check, descrambles register
+// traffic with the key of protocol_constants.h, keeps register spaces, the EEPROM and
+// the defect storage, and answers reads through the profile's responders.
+//
+// Lock: `mutex_` guards all device state; it is never held while the device waits
+// (camera-side waits of bulk lists, blocking bulk reads).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "camsim/op_trace.h"
+#include "camsim/profile.h"
+#include "usb/protocol_constants.h"
+#include "usb/simulator_backend.h"
+
+namespace camsim {
+
+// Faults the next requests meet. Counters count down per control request.
+struct Faults {
+  uint32_t timeout_next = 0;   // the next n control requests get no answer
+  uint32_t stall_next = 0;     // the next n control requests stall
+  int32_t stall_request = -1;  // every request with this code stalls
+  bool never_ready = false;    // the open-time check never answers ready
+  bool wrong_challenge = false;
+  bool hostile = false;        // IN requests answer random lengths and bytes
+  uint32_t hostile_seed = 1;
+};
+
+// Serves the frame endpoint; frame streaming plugs in here. Called on the pipe's
+// worker thread; must end with kCancelled soon after `cancel` is set.
+using FrameSource = std::function<usb::SimResult(uint8_t* data, uint32_t length, uint32_t& transferred,
+                                                 win::Event& cancel)>;
+
+class SimCamera final : public usb::SimulatedDevice {
+ public:
+  explicit SimCamera(const Profile& profile);
+
+  const Profile& profile() const { return profile_; }
+  OpTrace& trace() { return trace_; }
+
+  void SetFaults(const Faults& faults);
+  void SetTemperatureEighths(int32_t eighths);
+  // The token learnt from the last open-time check.
+  uint16_t Token() const;
+  // Register state as the device holds it.
+  uint32_t Register(Space space, uint32_t address) const;
+  std::vector<uint8_t> Eeprom() const;
+  std::vector<uint8_t> DefectStorage() const;
+  // Queues bytes on the event endpoint.
+  void PushEvent(std::vector<uint8_t> bytes);
+  void SetFrameSource(FrameSource source);
+  // Requests the device did not know (each also in the trace as kUnknown).
+  uint32_t UnknownRequests() const;
+
+  usb::DeviceDescriptor Descriptor() const override;
+  usb::SimResult Control(const usb::ControlSetup& setup, uint8_t* data, uint32_t length,
+                         uint32_t& transferred) override;
+  usb::SimResult BulkIn(uint8_t pipe, uint8_t* data, uint32_t length, uint32_t& transferred,
+                        win::Event& cancel) override;
+  usb::SimResult BulkOut(uint8_t pipe, const uint8_t* data, uint32_t length, uint32_t& transferred) override;
+  void OnBusReset() override;
+
+ private:
+  using Key = std::pair<Space, uint32_t>;
+  struct Reply {
+    usb::SimResult result = usb::SimResult::kOk;
+    uint32_t transferred = 0;
+    uint32_t wait_ms = 0;  // camera-side waits, served after the lock is released
+  };
+
+  Reply HandleLocked(const usb::ControlSetup& setup, uint8_t* data, uint32_t length);
+  // Applies the faults due for this request; true when they decided the reply.
+  bool FaultLocked(const usb::ControlSetup& setup, uint8_t* data, uint32_t length, Reply& reply);
+  void LogRequestLocked(const usb::ControlSetup& setup, uint32_t length);
+  Reply BulkList(const usb::ControlSetup& setup, const uint8_t* data, uint32_t length);
+  uint16_t KeyLocked() const;
+  void WriteLocked(Space space, uint32_t address, uint32_t value, uint8_t request, bool legacy_form);
+  uint32_t ReadLocked(Space space, uint32_t address, uint8_t request);
+  void SensorWindowWriteLocked(uint16_t index, uint16_t value, uint8_t request, bool legacy_form);
+  Reply StorageLocked(bool eeprom, bool in, uint32_t address, uint8_t* data, uint32_t length);
+  Reply UnknownLocked(const usb::ControlSetup& setup, uint32_t length);
+
+  const Profile& profile_;
+  OpTrace trace_;
+  mutable std::mutex mutex_;
+  Faults faults_;
+  std::mt19937 hostile_random_;
+  uint16_t token_ = 0;
+  uint64_t first_check_ns_ = 0;
+  bool checking_ = false;
+  bool have_challenge_ = false;
+  usb::protocol::Block16 challenge_answer_{};
+  std::map<Key, uint32_t> registers_;
+  std::map<Key, size_t> sequence_positions_;
+  std::vector<uint8_t> eeprom_;
+  std::vector<uint8_t> defect_;
+  int32_t temperature_eighths_;
+  uint32_t unknown_ = 0;
+  // CCD base: the last plain 0x0D as sent, until the next request shows whether it
+  // was the high half of a 32-bit write.
+  std::optional<std::pair<uint16_t, uint16_t>> pending_fpga_;
+  // Sensor window kPair: the low address byte and value of the first half.
+  std::optional<std::pair<uint8_t, uint16_t>> pair_low_;
+  std::vector<uint8_t> uart_;
+  std::deque<std::vector<uint8_t>> events_;
+  win::Event event_ready_{win::Event::ResetMode::kAuto};
+  FrameSource frame_source_;
+};
+
+}  // namespace camsim

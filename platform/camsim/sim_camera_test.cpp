@@ -1,0 +1,172 @@
+#include "camsim/sim_camera.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "camsim/sim_test_support.h"
+#include "usb/protocol_constants.h"
+
+namespace camsim {
+namespace {
+
+namespace proto = usb::protocol;
+
+class SimCameraTest : public SimulatorTest {
+ protected:
+  std::unique_ptr<usb::Device> Open(SimCamera& cam) {
+    std::unique_ptr<usb::Device> device;
+    EXPECT_EQ(sim.backend().Open(sim.Path(cam), device), 0u);
+    return device;
+  }
+  uint32_t Out(usb::Device& d, uint8_t request, uint16_t value, uint16_t index, uint8_t* data = nullptr,
+               uint32_t length = 0) {
+    return d.ControlTransfer({usb::kVendorOut, request, value, index}, data, length, nullptr);
+  }
+  uint32_t In(usb::Device& d, uint8_t request, uint16_t value, uint16_t index, uint8_t* data, uint32_t length,
+              uint32_t* got = nullptr) {
+    return d.ControlTransfer({usb::kVendorIn, request, value, index}, data, length, got);
+  }
+};
+
+TEST_F(SimCameraTest, CheckAnswersReadyAfterTheProfileDelayOrNever) {
+  SimCamera& cam = *sim.Plug("SIMCMOS");
+  auto d = Open(cam);
+  uint8_t answer[2] = {};
+  ASSERT_EQ(In(*d, proto::kCheckRequest, 0x4321, 0, answer, 2), 0u);
+  EXPECT_EQ(answer[0], 0);
+  EXPECT_EQ(cam.Token(), 0x4321);
+  win::SleepMs(cam.profile().ready_delay_ms);
+  ASSERT_EQ(In(*d, proto::kCheckRequest, 0x4321, 0, answer, 2), 0u);
+  EXPECT_EQ(answer[0], proto::kReadyCode);
+
+  Faults never;
+  never.never_ready = true;
+  cam.SetFaults(never);
+  win::SleepMs(5000);
+  ASSERT_EQ(In(*d, proto::kCheckRequest, 1, 0, answer, 2), 0u);
+  EXPECT_EQ(answer[0], 0);
+}
+
+TEST_F(SimCameraTest, ChallengeOnAnyCodeOfTheRangesAndTheWrongAnswerFault) {
+  SimCamera& cam = *sim.Plug("SIMCMOS");
+  auto d = Open(cam);
+  proto::Block16 challenge{};
+  for (int i = 0; i < 16; ++i) challenge[size_t(i)] = uint8_t(i * 17 + 3);
+  const proto::Block16 expected = proto::ChallengeAnswer(challenge);
+  for (const auto& [send, answer_code] : {std::pair{0x40, 0x60}, std::pair{0x5F, 0x7F}, std::pair{0x51, 0x6B}}) {
+    proto::Block16 copy = challenge;
+    ASSERT_EQ(Out(*d, uint8_t(send), 0, 0, copy.data(), 16), 0u);
+    proto::Block16 answer{};
+    ASSERT_EQ(In(*d, uint8_t(answer_code), 0, 0, answer.data(), 16), 0u);
+    EXPECT_EQ(answer, expected);
+  }
+  Faults wrong;
+  wrong.wrong_challenge = true;
+  cam.SetFaults(wrong);
+  proto::Block16 copy = challenge, answer{};
+  ASSERT_EQ(Out(*d, 0x40, 0, 0, copy.data(), 16), 0u);
+  ASSERT_EQ(In(*d, 0x60, 0, 0, answer.data(), 16), 0u);
+  EXPECT_NE(answer, expected);
+
+  // The skipped code is no answer code: unknown, stalled, counted.
+  AllowUnknownRequests();
+  ASSERT_EQ(Out(*d, 0x40, 0, 0, copy.data(), 16), 0u);
+  EXPECT_EQ(In(*d, proto::kChallengeAnswerSkip, 0, 0, answer.data(), 16), usb::kErrorStall);
+  EXPECT_EQ(cam.UnknownRequests(), 1u);
+}
+
+TEST_F(SimCameraTest, DecodesScrambledWritesPerPersonality) {
+  SimCamera& cmos = *sim.Plug("SIMCMOS");
+  SimCamera& ccd = *sim.Plug("SIMCCD");
+  auto dc = Open(cmos);
+  auto dd = Open(ccd);
+  uint8_t scratch[2] = {};
+  const uint16_t token = 0x0BAD;
+  ASSERT_EQ(In(*dc, proto::kCheckRequest, token, 0, scratch, 2), 0u);
+  ASSERT_EQ(In(*dd, proto::kCheckRequest, token, 0, scratch, 2), 0u);
+  const uint16_t k = proto::RequestKey(token);
+
+  const size_t mark = cmos.trace().Mark();
+  ASSERT_EQ(Out(*dc, 0x0B, 0x00AB ^ k, 0x0123 ^ k), 0u);
+  ASSERT_EQ(In(*dc, 0x0B, 0x0007 ^ k, 0x0124 ^ k, scratch, 1), 0u);  // legacy form
+  ASSERT_EQ(Out(*dc, 0x0B, uint16_t((0x34 << 8) | 0x5A) ^ k, uint16_t(0x1000 | 0x12) ^ k), 0u);
+  ASSERT_EQ(Out(*dc, 0x0D, 0xBEEF ^ k, 0x0040 ^ k), 0u);
+  const auto writes = cmos.trace().Since(mark, OpKind::kRegisterWrite);
+  ASSERT_EQ(writes.size(), 4u);
+  EXPECT_EQ(writes[0].space, Space::kRegister);
+  EXPECT_EQ(writes[0].address, 0x0123u);
+  EXPECT_EQ(writes[0].value, 0x00ABu);
+  EXPECT_FALSE(writes[0].legacy_form);
+  EXPECT_TRUE(writes[1].legacy_form);
+  EXPECT_EQ(writes[2].space, Space::kSensor);
+  EXPECT_EQ(writes[2].address, 0x1234u);
+  EXPECT_EQ(writes[2].value, 0x5Au);
+  EXPECT_EQ(writes[3].space, Space::kFpga);
+  EXPECT_EQ(cmos.Register(Space::kFpga, 0x0040), 0xBEEFu);
+
+  // CCD: a plain 0x0D alone is an FPGA write; 0x0D + 0x0E on one register one 32-bit write.
+  const size_t ccd_mark = ccd.trace().Mark();
+  ASSERT_EQ(Out(*dd, 0x0D, 0x1111, 0x0030), 0u);
+  ASSERT_EQ(Out(*dd, 0x0D, 0xDEAD ^ k, 0x0020 ^ k), 0u);
+  ASSERT_EQ(Out(*dd, 0x0E, 0xBEEF ^ k, 0x0020 ^ k), 0u);
+  const auto ccd_writes = ccd.trace().Since(ccd_mark, OpKind::kRegisterWrite);
+  ASSERT_EQ(ccd_writes.size(), 2u);
+  EXPECT_EQ(ccd_writes[0].space, Space::kFpga);
+  EXPECT_EQ(ccd_writes[0].value, 0x1111u);
+  EXPECT_EQ(ccd_writes[1].space, Space::kCcd32);
+  EXPECT_EQ(ccd_writes[1].value, 0xDEADBEEFu);
+  uint8_t word[4] = {};
+  ASSERT_EQ(In(*dd, 0x0C, 0, 0x0020, word, 4), 0u);
+  EXPECT_EQ(word[0], 0xCA);  // the profile's constant responder wins over the stored value
+}
+
+TEST_F(SimCameraTest, BulkListWaitsOnTheCameraSide) {
+  SimCamera& cam = *sim.Plug("SIMCMOS");
+  auto d = Open(cam);
+  // {0x0100, 1}, {0xFFFF, 30}, {0x0101, 2}, little-endian.
+  uint8_t table[] = {0x00, 0x01, 0x01, 0x00, 0xFF, 0xFF, 30, 0x00, 0x01, 0x01, 0x02, 0x00};
+  const size_t mark = cam.trace().Mark();
+  ASSERT_EQ(Out(*d, 0xDA, 0, 0, table, sizeof table), 0u);
+  const auto ops = cam.trace().Since(mark);
+  ASSERT_EQ(ops.size(), 6u);
+  EXPECT_EQ(ops[1].kind, OpKind::kBulkListBegin);
+  EXPECT_EQ(ops[3].kind, OpKind::kCameraWait);
+  EXPECT_EQ(ops[4].time_ns - ops[2].time_ns, 30000000u);
+  EXPECT_EQ(ops[5].kind, OpKind::kBulkListEnd);
+  // The rule of the profile: writing 1 to register 0x100 raises FPGA register 0x42.
+  EXPECT_EQ(cam.Register(Space::kFpga, 0x0042), 1u);
+}
+
+TEST_F(SimCameraTest, StorageRefusesTransfersPastTheEnd) {
+  SimCamera& cam = *sim.Plug("SIMLEGACY");  // 8 KiB EEPROM
+  auto d = Open(cam);
+  std::vector<uint8_t> buffer(4096);
+  EXPECT_EQ(In(*d, 0xEF, 0x1000, 0, buffer.data(), 4096), 0u);
+  EXPECT_EQ(In(*d, 0xEF, 0x1800, 0, buffer.data(), 4096), usb::kErrorStall);
+  EXPECT_EQ(Out(*d, 0xEE, 0x1F00, 0, buffer.data(), 512), usb::kErrorStall);
+  EXPECT_EQ(cam.Eeprom()[0x1F00], 0xFF);
+}
+
+TEST_F(SimCameraTest, HostileRepliesVaryInLengthAndContent) {
+  SimCamera& cam = *sim.Plug("SIMCMOS");
+  auto d = Open(cam);
+  Faults hostile;
+  hostile.hostile = true;
+  hostile.hostile_seed = 7;
+  cam.SetFaults(hostile);
+  std::set<uint32_t> lengths;
+  uint32_t stalls = 0;
+  for (int i = 0; i < 64; ++i) {
+    uint8_t buffer[16];
+    uint32_t got = 0;
+    const uint32_t e = In(*d, 0x2B, 0, 0, buffer, 16, &got);
+    if (e == usb::kErrorStall) ++stalls;
+    else lengths.insert(got);
+  }
+  EXPECT_GT(lengths.size(), 4u);
+  EXPECT_GT(stalls, 0u);
+}
+
+}  // namespace
+}  // namespace camsim

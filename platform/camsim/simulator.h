@@ -1,0 +1,56 @@
+// The simulator: simulated cameras plugged into a simulator back end.
+//
+//   camsim::Simulator sim;
+//   auto& cam = sim.Plug("SIMCMOS");       // by model name, or by Profile
+//   ... open sim.Path(cam) through sim.backend() ...
+//   cam.trace().Since(mark)
+//
+// OSTREL_SIMULATE names the models a program sees ("SIMCMOS,SIMCCD", a model may be
+// repeated); PlugFromEnvironment reads it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "camsim/sim_camera.h"
+#include "usb/simulator_backend.h"
+
+namespace camsim {
+
+class Simulator {
+ public:
+  Simulator() = default;
+  Simulator(const Simulator&) = delete;
+  Simulator& operator=(const Simulator&) = delete;
+
+  usb::SimulatorBackend& backend() { return backend_; }
+
+  // Plugs a camera in; it lives as long as the simulator.
+  SimCamera& Plug(const Profile& profile);
+  // By model name; null when no profile has that name.
+  SimCamera* Plug(std::string_view model);
+  // Plugs every model of a comma-separated list; answers how many were plugged
+  // (unknown names are skipped).
+  size_t PlugList(std::string_view models);
+  // The list in OSTREL_SIMULATE; 0 when it is not set.
+  size_t PlugFromEnvironment();
+
+  const std::string& Path(const SimCamera& camera) const;
+  bool Unplug(const SimCamera& camera);
+  bool PlugBack(const SimCamera& camera);
+
+  // Unknown requests over all cameras.
+  uint32_t UnknownRequests() const;
+
+ private:
+  struct Entry {
+    std::shared_ptr<SimCamera> camera;
+    std::string path;
+  };
+  usb::SimulatorBackend backend_;
+  std::vector<Entry> cameras_;
+};
+
+}  // namespace camsim
