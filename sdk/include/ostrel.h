@@ -193,6 +193,15 @@ OSTREL_API double Ostrel_calc_ClarityFactorV2(const void* data, uint32_t bits, u
  * size, more than 16 bits). */
 OSTREL_API HRESULT DllAwbOnce(void* image, int32_t width, int32_t height, int32_t left,
                               int32_t top, int32_t right, int32_t bottom, int32_t bits);
+/* White-balance gains red, green, blue (256 = unit gain) of a colour temperature in
+ * kelvin (clamped to 2000..15000, except that 6503 keeps any tint) and a tint in
+ * thousandths (clamped to 200..2500; 1000 = none); 6503, 1000 gives 256, 256, 256.
+ * Returns the green gain written; 0x80004003 for a null `gain` (nothing written). */
+OSTREL_API int32_t Ostrel_TempTint2Gain(int32_t temp, int32_t tint, int32_t gain[3]);
+/* The colour temperature and tint of three gains (equal gains: 6503, 1000); both are
+ * written in every case. Returns 0 when they lie in 2000..15000 and 200..2500, else
+ * 0x80070057; 0x80004003 for a null pointer (nothing written). */
+OSTREL_API HRESULT Ostrel_Gain2TempTint(const int32_t gain[3], int32_t* temp, int32_t* tint);
 
 #ifdef __cplusplus
 }

@@ -26,11 +26,13 @@ void RemoveOutliers(T* image, int32_t width, int32_t height, size_t strideSample
   const double t1 = defectT1 * 0.01;
   const double t2 = defectT2 * 0.01;
   constexpr int kOffsets[3] = {-2, 0, 2};
+  // Grey images have one sample; in colour images the fourth sample is carried along.
+  constexpr size_t kColourSamples = kSamples < 3 ? kSamples : 3;
 
   for (int32_t y = 1; y <= height - 2; ++y) {
     for (int32_t x = 1; x <= width - 2; ++x) {
       T* pixel = image + static_cast<size_t>(y) * strideSamples + static_cast<size_t>(x) * kSamples;
-      for (size_t s = 0; s < 3; ++s) {
+      for (size_t s = 0; s < kColourSamples; ++s) {
         const double a = pixel[s];
         T neighbours[8];
         int n = 0, cold = 0, hot = 0;
@@ -64,6 +66,18 @@ size_t PaddedStrideSamples(int32_t width, size_t bitsPerPixel, size_t sampleByte
 }
 
 }  // namespace
+
+void RemoveHotPixelsGrey(uint8_t* image, int32_t width, int32_t height, uint8_t defectT1,
+                         uint8_t defectT2) {
+  RemoveOutliers<uint8_t, 1>(image, width, height, static_cast<size_t>(std::max(width, 0)), defectT1,
+                             defectT2);
+}
+
+void RemoveHotPixelsGrey16(uint16_t* image, int32_t width, int32_t height, uint8_t defectT1,
+                           uint8_t defectT2) {
+  RemoveOutliers<uint16_t, 1>(image, width, height, static_cast<size_t>(std::max(width, 0)), defectT1,
+                              defectT2);
+}
 
 void RemoveHotPixels(uint8_t* image, int32_t width, int32_t height, uint8_t defectT1, uint8_t defectT2) {
   RemoveOutliers<uint8_t, 4>(image, width, height, static_cast<size_t>(std::max(width, 0)) * 4,

@@ -1,0 +1,478 @@
+// The image pipeline of one open camera: its settings, run-time state, tables and
+// the `PL_*` operations the pipeline base and the camera object call.
+//
+// Forms. One object type serves both forms: the 8-bit form (256-entry u8 tables,
+// created by PL_New) and the 16-bit form (65536-entry u16 tables, PL_New16). `Form16`
+// tells them apart; a form's tables live in `Tables8` or `Tables16`, the other stays
+// empty.
+//
+// Ownership. The pipeline base owns the object (PL_New .. PL_Delete). The object owns
+// every table and buffer below; `UserCurve`, `UserCurve16`, `SensorLut`, `Model` and
+// `Cfg` belong to the caller and outlive the pipeline.
+//
+// Threads and locks. Setters run on callers' threads, frames on the camera's pipeline
+// thread. Every table a frame reads is an immutable set published as a shared_ptr
+// (PlShared); a frame takes one snapshot (PL_Snapshot) and never sees a half-built
+// table. Setters write `Settings` and rebuild tables under `BuildMutex`, so two
+// setters cannot publish out of order; callbacks into the sensor side that a rebuild
+// triggers run after `BuildMutex` is released. Lock order: BuildMutex before
+// SettingsMutex / FfcMutex / DfcMutex / FpncMutex / FrameMutex; no lock is held while a
+// callback runs.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+#include "pipeline/pl_settings.h"
+#include "pipeline/pseudo_colour.h"
+#include "win/event.h"
+#include "win/hresult.h"
+
+namespace ostrel {
+
+struct ModelRecord;
+class Implcfg;
+
+// ---- Table types -------------------------------------------------------------------
+
+template <typename S>
+inline constexpr size_t kLutSize = sizeof(S) == 1 ? 256 : 65536;
+// A per-level table of the form of sample type S. 16-bit tables always have 65536
+// entries (above the bit-depth maximum they hold the maximum), so any stray sample
+// indexes inside.
+template <typename S>
+using Lut = std::array<S, kLutSize<S>>;
+// Matrix products: j x coefficient in 2^-14 units. 16-bit samples times a coefficient
+// above 2 (and any sample times a stored matrix of any size) leave the 32-bit range,
+// so the products and their sums are 64-bit in both forms.
+template <typename S>
+using MatrixEntry = int64_t;
+
+// Tone table with the settings it was built from (the colour stage decides from them
+// whether the curve is needed).
+template <typename S>
+struct ToneSet {
+  Lut<S> ToneLut{};
+  int32_t Contrast = 0;
+  int32_t Gamma = 100;
+  int32_t Brightness = 0;
+};
+
+// Level-range tables: 0 grey, 1..3 output sample positions 0..2.
+template <typename S>
+struct LevelSet {
+  std::array<Lut<S>, 4> LevelLut{};
+};
+
+// Raw white-balance tables red, green, blue.
+template <typename S>
+struct WbSet {
+  std::array<Lut<S>, 3> OutLut{};
+  uint8_t WbActive = 0;
+};
+
+// Colour matrix with hue and saturation, and the settings it was built from.
+template <typename S>
+struct MatrixSet {
+  std::array<double, 9> HsbMatrix{};
+  std::array<int32_t, 9> MatrixQ14{};
+  std::array<std::array<MatrixEntry<S>, kLutSize<S>>, 9> MatrixTables{};
+  int32_t Hue = 0;
+  int32_t Saturation = 128;
+  uint8_t MatrixActive = 0;
+};
+
+template <typename S>
+struct ToneMapSet {
+  Lut<S> ToneMapLut{};
+};
+
+// Vignetting tables of a Width x Height frame.
+struct VignetSet {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  std::vector<int32_t> Radius;  // per pixel
+  std::vector<double> Factor;   // per whole radius
+};
+
+// One published immutable set: writers replace the pointer, readers copy it. The
+// pointer itself is guarded by a tiny lock held only for the copy (libstdc++'s
+// atomic<shared_ptr> hides its lock from ThreadSanitizer).
+template <typename T>
+class PlShared {
+ public:
+  std::shared_ptr<const T> load() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return ptr_;
+  }
+  void store(std::shared_ptr<const T> next) {
+    std::shared_ptr<const T> previous;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      previous.swap(ptr_);
+      ptr_ = std::move(next);
+    }
+    // The old set, if no frame holds it, is freed outside the lock.
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::shared_ptr<const T> ptr_;
+};
+
+// The published tables of one form.
+template <typename S>
+struct PlPublished {
+  PlShared<ToneSet<S>> Tone;
+  PlShared<LevelSet<S>> Level;
+  PlShared<WbSet<S>> Wb;
+  PlShared<MatrixSet<S>> Matrix;
+  PlShared<ToneMapSet<S>> ToneMap;
+};
+
+// What one frame reads: taken once per frame by PL_Snapshot.
+template <typename S>
+struct PlFrameTables {
+  std::shared_ptr<const ToneSet<S>> Tone;
+  std::shared_ptr<const LevelSet<S>> Level;
+  std::shared_ptr<const WbSet<S>> Wb;
+  std::shared_ptr<const MatrixSet<S>> Matrix;
+  std::shared_ptr<const ToneMapSet<S>> ToneMap;
+  std::shared_ptr<const VignetSet> Vignet;
+  std::shared_ptr<const PseudoColourTables> Pseudo;
+};
+
+// ---- Callbacks into the sensor side (installed by the pipeline base) ---------------
+
+struct PlCallbacks {
+  std::function<void(uint32_t event)> EventProc;                         // 0
+  std::function<HRESULT(uint16_t gain)> ExpoProcBoth;                    // 1
+  std::function<void(const uint32_t& temp, const uint32_t& tint)> WbTempTintDone;  // 2
+  std::function<void(const int32_t* gains)> WbGainDone;                  // 3: R, G, B
+  std::function<void(const uint16_t* levels)> AbbDone;                  // 4
+  std::function<void()> FfcCallback;                                     // 5
+  std::function<void()> DfcCallback;                                     // 6
+  std::function<void()> FpncCallback;                                    // 7
+  std::function<void(const double* matrix)> ColorMatrixCallback;        // 8: 9 values
+  std::function<void(const int32_t* gains)> WbGainCallback;              // 9: 256 = 1.0
+  std::function<void(const int16_t* levels)> BbLevelNotify;             // 10
+  // 11: u8 entries when bits is 8, else u16 entries; 2^bits entries, valid during the call.
+  std::function<void(const void* table, uint8_t bits)> GammaLut;
+  std::function<uint32_t(uint32_t time_us)> RealExpoTime;                // 12
+};
+
+// Hooks the pipeline base sets after creation.
+using PlHistogramCallback = void (*)(const float* lum, const float* red, const float* green,
+                                     const float* blue, void* ctx);
+using PlHistogramCallbackV2 = void (*)(const uint32_t* counts, uint32_t flags, void* ctx);
+using PlDemosaicCallback = void (*)(uint32_t fourcc, int32_t width, int32_t height, const void* in,
+                                    void* out, uint8_t bits, void* ctx);
+using PlProcessCallback = void (*)(char stage, int32_t snap, uint32_t fourcc, int32_t width,
+                                   int32_t height, const void* data, uint8_t pixel_format, void* ctx);
+
+struct PlExposureRange {
+  uint32_t Min;
+  uint32_t Max;
+  uint32_t Def;
+};
+
+// Filled by the pipeline base before PL_New / PL_New16.
+struct PlCreateRecord {
+  PlCallbacks Callbacks;
+  uint8_t PixelFormat = 0;
+  uint8_t BayerPattern = 0;
+  uint32_t RgbMode = 0;  // 0 RGB24, 1 RGB48, 2 RGB32, 3 grey 8, 4 grey 16, 5 RGB64
+  uint8_t MultiThread = 0;
+  uint8_t ColorBGR = 0;
+  uint8_t UpsideDown = 0;
+  uint32_t ResIndex = 0;
+  int32_t Width = 0;
+  int32_t Height = 0;
+  uint8_t Usb3 = 0;
+  // Sensor capability bits.
+  uint8_t IspBlackBalance = 0;  // bit 17 (models with flag 0x40000 only)
+  uint8_t SoftToneCurve = 0;    // bit 2
+  uint8_t IspToneBit = 0;       // bit 21 when bit 2 is clear
+  uint8_t IspBrightness = 0;    // resolution bit 7
+  uint8_t HasAntiShutter = 0;   // bit 8
+  uint8_t IspDarkField = 0;     // bit 25
+  // The model's contrast formula; the model record holds no such byte yet.
+  uint8_t ContrastForm = 0;
+  int32_t InitWbGain[3] = {256, 256, 256};
+  double ColorMatrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const PlExposureRange* ExposureRange = nullptr;
+  const PlSettings* Settings = nullptr;  // null: load from the configuration
+  const uint8_t* SensorInfo = nullptr;   // 19 bytes, may be null
+  const uint8_t* SensorLut = nullptr;    // 256 entries (8-bit form)
+  const uint16_t* SensorLut16 = nullptr; // 65536 entries (16-bit form)
+  const ModelRecord* Model = nullptr;
+  Implcfg* Cfg = nullptr;
+};
+
+// One defect list of a resolution (entries owned by the pipeline, malloc'ed).
+struct DefectEntry {
+  int16_t x;
+  int16_t y;
+  int8_t dx[4];
+  int8_t dy[4];
+  uint8_t kind;
+};
+struct CameraDefectList {
+  uint16_t ResIndex = 0;
+  uint16_t Res = 0;
+  int32_t Count = 0;
+  uint8_t Still = 0;
+  DefectEntry* Entries = nullptr;
+};
+
+class Pipeline;
+struct PlThreadParam {
+  Pipeline* Owner = nullptr;
+  uint32_t Index = 0;
+};
+
+// ---- The pipeline object -----------------------------------------------------------
+
+class Pipeline {
+ public:
+  Pipeline() = default;
+  Pipeline(const Pipeline&) = delete;
+  Pipeline& operator=(const Pipeline&) = delete;
+
+  PlSettings Settings{};
+
+  // Helper-thread block (the helpers themselves are started by the pipeline base).
+  std::atomic<uint8_t> Running{0};
+  void* BandStart[3] = {};
+  uint32_t BandRows[3] = {};
+  std::atomic<uint32_t> ThreadsDone{0};
+  uint8_t BandGrey = 0;
+  uint32_t ThreadCount = 0;
+  PlThreadParam ThreadParam[3];
+  std::unique_ptr<win::Event> WorkEvent[3];
+  std::thread ThreadHandle[3];
+  std::unique_ptr<win::Event> DoneEvent;
+
+  PlCallbacks Callbacks;
+
+  // Creation values.
+  uint8_t Form16 = 0;
+  uint8_t BitDepth = 8;
+  uint8_t PixelFormat = 0;
+  uint8_t SensorInfo[19] = {};
+  uint8_t Usb3 = 0;
+  uint8_t IspBlackBalance = 0;
+  uint8_t SoftToneCurve = 0;
+  uint8_t IspToneBit = 0;
+  uint8_t MultiThread = 0;
+  uint8_t UpsideDown = 0;
+  std::atomic<uint8_t> ColorBGR{0};
+  uint8_t IspBrightness = 0;
+  uint8_t HasAntiShutter = 0;
+  uint8_t IspDarkField = 0;
+  uint8_t ContrastForm = 0;
+  uint8_t MatrixActive = 0;
+  std::atomic<uint8_t> AwbRequest{0};
+  std::atomic<uint8_t> AbbRequest{0};
+  std::atomic<uint8_t> ShowAeRect{0};
+  std::atomic<uint8_t> HistogramRequest{0};
+  uint8_t FfcEnable = 0, FfcRequest = 0, FfcReady = 0;  // under FfcMutex
+  uint8_t DfcEnable = 0, DfcRequest = 0, DfcReady = 0;  // under DfcMutex
+  uint8_t FpncEnable = 0, FpncRequest = 0, FpncReady = 0;  // under FpncMutex
+  uint32_t FfcAvgCount = 0, FfcAccCount = 0;
+  uint32_t DfcAvgCount = 0, DfcAccCount = 0;
+  uint32_t FpncAvgCount = 0, FpncAccCount = 0;
+  uint8_t UseIpp = 0;
+  uint8_t UseSimd = 0;
+  uint8_t BayerPattern = 0;
+  uint32_t RgbMode = 0;
+  std::atomic<uint8_t> BayerChannel[16] = {};
+  uint8_t OutChannels = 3;
+  const ModelRecord* Model = nullptr;
+  Implcfg* Cfg = nullptr;
+  uint32_t ResIndex = 0;
+  int32_t Width = 0;
+  int32_t Height = 0;
+  std::atomic<const uint8_t*> UserCurve{nullptr};
+  std::atomic<const uint16_t*> UserCurve16{nullptr};
+  double ColorMatrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+  // Run-time settings outside PlSettings.
+  std::atomic<int32_t> UsmStrength{0};
+  std::atomic<uint32_t> UsmRadius{2};
+  std::atomic<uint32_t> UsmThreshold{0};
+  int32_t AeRectPx[4] = {};
+  int32_t AwbRectPx[4] = {};
+  int32_t AbbRectPx[4] = {};
+  int32_t AeMarkCount = 0;
+  uint32_t AwbTick = 0;
+  int32_t WbGain[3] = {256, 256, 256};
+  int32_t InitWbGain[3] = {256, 256, 256};
+  uint16_t CurGain = 0;
+  uint16_t AeGainMin = 0;
+  uint16_t AeGainMax = 0;
+  uint32_t ExpoTimeMin = 0, ExpoTimeMax = 0, ExpoTimeDef = 0;
+  uint32_t AeTimeMin = 0, AeTimeMax = 0;
+  uint32_t CurExpoTime = 0;  // under SettingsMutex
+  uint32_t AeStepCount[2] = {};  // under SettingsMutex
+  int32_t AeState = -1;
+  int32_t AeCounter = 0;
+  CameraDefectList DefectVideo[32];
+  CameraDefectList DefectStill[32];
+
+  // Locks (see the file comment).
+  std::mutex BuildMutex;
+  std::mutex SettingsMutex;
+  std::mutex FrameMutex;
+  std::mutex FfcMutex;
+  std::mutex DfcMutex;
+  std::mutex FpncMutex;
+
+  // Hooks set by the pipeline base.
+  uint32_t HistogramRequestBits = 0;
+  PlHistogramCallback HistogramCallback = nullptr;
+  void* HistogramContext = nullptr;
+  PlHistogramCallbackV2 HistogramCallbackV2 = nullptr;
+  void* HistogramContextV2 = nullptr;
+  PlDemosaicCallback DemosaicCallback = nullptr;
+  void* DemosaicContext = nullptr;
+  PlProcessCallback ProcessCallback = nullptr;
+  void* ProcessContext = nullptr;
+
+  // Owned buffers.
+  struct AlignedFree {
+    void operator()(uint8_t* p) const { ::operator delete[](p, std::align_val_t(256)); }
+  };
+  std::unique_ptr<uint8_t[], AlignedFree> IppDemosaicBuf;
+  std::unique_ptr<uint8_t[], AlignedFree> IppDemosaicBuf2;
+  std::unique_ptr<uint16_t[]> Work16;  // 16-bit form, 8-bit output only
+
+  // Fixed tables (filled by PL_New, read-only afterwards).
+  std::array<std::vector<double>, 3> GreyWeight;  // i x 0.299, 0.587, 0.114
+  std::array<int32_t, 256> YuvLumaTable{};
+  const uint8_t* SensorLut = nullptr;
+  const uint16_t* SensorLut16 = nullptr;
+
+  // Published tables (see the file comment).
+  PlPublished<uint8_t> Tables8;
+  PlPublished<uint16_t> Tables16;
+  PlShared<VignetSet> Vignet;
+  PlShared<PseudoColourTables> Pseudo;
+
+  // Published histogram (under FrameMutex).
+  float Histogram[4][256] = {};
+
+  template <typename S>
+  PlPublished<S>& Tables() {
+    if constexpr (sizeof(S) == 1) return Tables8; else return Tables16;
+  }
+  template <typename S>
+  const PlPublished<S>& Tables() const {
+    if constexpr (sizeof(S) == 1) return Tables8; else return Tables16;
+  }
+};
+
+// A rebuild in progress: holds BuildMutex; callbacks queued by the builders run after
+// it is released (in queue order). Setters open one; PL_ApplySettings and the
+// builders take it as an argument.
+class PlBuild {
+ public:
+  explicit PlBuild(Pipeline& p) : lock_(p.BuildMutex) {}
+  // Runs the queued callbacks; an empty callback slot throws bad_function_call from
+  // here (not while unwinding another exception: then the calls are dropped).
+  ~PlBuild() noexcept(false);
+  PlBuild(const PlBuild&) = delete;
+  PlBuild& operator=(const PlBuild&) = delete;
+  void Defer(std::function<void()> call) { deferred_.push_back(std::move(call)); }
+
+ private:
+  std::unique_lock<std::mutex> lock_;
+  std::vector<std::function<void()>> deferred_;
+};
+
+// Snapshot of every table a frame reads.
+template <typename S>
+PlFrameTables<S> PL_Snapshot(const Pipeline& p);
+
+// ---- Helpers about the model -----------------------------------------------------------
+
+bool PlIsMono(const Pipeline& p);
+bool PlHasIsp(const Pipeline& p);          // model flag 0x40000
+bool PlHasGainRange(const Pipeline& p);    // minimum gain below maximum
+bool PlCurveCapable(const Pipeline& p);    // tone mapping offered
+bool PlTempTintMode(const Pipeline& p);    // white balance kept as temperature/tint
+uint8_t PlMaxBitDepth(const Pipeline& p);
+
+// Bits per sample of the 16-bit form by pixel format index 0..18.
+uint8_t PlBitDepthOfFormat(uint8_t pixel_format);
+
+// ---- Object ---------------------------------------------------------------------------
+
+// Creates the 8-bit or the 16-bit form. Null for a non-positive size, for grey output
+// modes (3, 4) on colour models, for an RgbMode above 5 and for a missing model or
+// exposure range.
+Pipeline* PL_New(const PlCreateRecord& record);
+Pipeline* PL_New16(const PlCreateRecord& record);
+// Stops, frees everything. Accepts null.
+void PL_Delete(Pipeline* p);
+void PL_SetByteOrder(Pipeline* p, bool bgr);
+void PL_Stop(Pipeline* p);
+void PL_DefectClear(Pipeline* p);
+// A camera-made histogram block: 256 u64 counts, valid bit 0 of the word at 2064.
+void ImportCameraHistogram(const uint8_t* block, float* h0, float* h1, float* h2, float* h3);
+// The defaults a fresh pipeline of this model and configuration starts with.
+void PL_GetDefaults(const Pipeline* p, PlSettings* out);
+
+// ---- Setters -------------------------------------------------------------------------
+
+void PL_SetAutoExpoRange(Pipeline* p, uint32_t max_time, uint32_t min_time, uint16_t max_gain,
+                         uint16_t min_gain);
+HRESULT PL_SetUserCurve(Pipeline* p, const uint8_t* curve, const uint16_t* curve16);
+// Tone-mapping mode: 0 none, 1 mode 1 (bit 0x80), 2 mode 2 (bit 0x100); rebuilds when
+// the bits change. Returns 1 when unchanged.
+HRESULT PL_SetCurve(Pipeline* p, int32_t mode);
+HRESULT PL_SetVignet(Pipeline* p, double amount, double mid_point);
+HRESULT PL_SetVignetEnable(Pipeline* p, bool on);
+HRESULT PL_SetHSB(Pipeline* p, const int32_t* hsb);
+HRESULT PL_SetContrastGamma(Pipeline* p, int32_t contrast, int32_t gamma);
+HRESULT PL_SetExpoTime(Pipeline* p, uint32_t time_us);
+HRESULT PL_SetFfcStatus(Pipeline* p, uint32_t value);
+HRESULT PL_SetDfcStatus(Pipeline* p, uint32_t value);
+HRESULT PL_SetFpncStatus(Pipeline* p, uint32_t value);
+HRESULT PL_SetUSM(Pipeline* p, uint32_t packed);
+void PL_SetDefectEnable(Pipeline* p, uint8_t on);
+void PL_ApplySettings(Pipeline* p, uint8_t from_record);
+// The caller (already holding a build) re-derives every table.
+void PL_ApplySettingsLocked(Pipeline& p, PlBuild& build, uint8_t from_record);
+
+// Setters the camera object and the pipeline base call for single settings. Each
+// answers 1 when the value is unchanged, else 0 (E_INVALIDARG where named).
+HRESULT PL_SetColorMatrix(Pipeline* p, const double* matrix);  // 9 values, row by row
+HRESULT PL_SetRotate(Pipeline* p, int32_t angle);              // 90, 180, 270, else 0
+HRESULT PL_SetNegative(Pipeline* p, bool on);                  // Flags 0x1
+HRESULT PL_SetMono(Pipeline* p, bool on);                      // kept on mono models
+HRESULT PL_SetCG(Pipeline* p, uint8_t value);                  // bits 0x40 and 0x200
+HRESULT PL_SetLowNoise(Pipeline* p, bool on);                  // Flags 0x4000
+HRESULT PL_SetLevelRange(Pipeline* p, const uint8_t* low, const uint8_t* high);
+HRESULT PL_SetBlackBalance(Pipeline* p, const uint16_t* levels);
+HRESULT PL_SetWhiteBalanceTempTint(Pipeline* p, int32_t temp, int32_t tint);
+// Caller-facing gains (-127..127, clamped), kept as gain + 128.
+HRESULT PL_SetWhiteBalanceGain(Pipeline* p, const int32_t* gains);
+HRESULT PL_SetInitWbGain(Pipeline* p, const int32_t* gains);
+HRESULT PL_SetPseudoColor(Pipeline* p, int8_t enable, uint32_t start, uint32_t end);
+
+// ---- Configuration ---------------------------------------------------------------------
+
+void PL_LoadCfg(Pipeline* p);
+void PL_SaveCfg(Pipeline* p);
+void NormalizeAuxRect(uint32_t* out, const Pipeline& p, const int32_t* rect_px);
+
+}  // namespace ostrel

@@ -1,0 +1,103 @@
+#include "pipeline/raw_stage.h"
+
+#include "pipeline/hot_pixels.h"
+
+#include <algorithm>
+
+#include "pipeline/pipeline.h"
+
+namespace ostrel {
+
+namespace {
+
+// Colour (0 R, 1 G, 2 B) per pattern and cell 2 x (row & 1) + (column & 1).
+constexpr int kSiteColour[4][4] = {
+    {1, 0, 2, 1},  // G R / B G
+    {0, 1, 1, 2},  // R G / G B
+    {2, 1, 1, 0},  // B G / G R
+    {1, 2, 0, 1},  // G B / R G
+};
+
+template <typename S, typename F>
+void ForEachSite(uint8_t pattern, int32_t width, int32_t height, S* raw, F&& f) {
+  if (raw == nullptr || width <= 0 || height <= 0) return;
+  const int pat = pattern & 3;
+  for (int cell = 0; cell < 4; ++cell) {
+    const int colour = kSiteColour[pat][cell];
+    for (int32_t y = cell >> 1; y < height; y += 2) {
+      S* row = raw + size_t(y) * size_t(width);
+      for (int32_t x = cell & 1; x < width; x += 2) f(row[x], colour);
+    }
+  }
+}
+
+}  // namespace
+
+uint8_t BayerPatternAt(uint8_t pattern, int32_t left, int32_t top) {
+  const bool odd_x = (left & 1) != 0;
+  const bool odd_y = (top & 1) != 0;
+  // 0 <-> 1 and 2 <-> 3 swap columns; 0 <-> 2 and 1 <-> 3 swap rows.
+  return uint8_t(pattern ^ (odd_x ? 1 : 0) ^ (odd_y ? 2 : 0));
+}
+
+int BayerColourAt(uint8_t pattern, int32_t x, int32_t y) {
+  return kSiteColour[pattern & 3][2 * (y & 1) + (x & 1)];
+}
+
+void SubtractBlackRaw(uint8_t pattern, const uint8_t* levels, int32_t width, int32_t height, uint8_t* raw) {
+  ForEachSite(pattern, width, height, raw, [&](uint8_t& v, int colour) {
+    const uint8_t l = levels[colour];
+    v = v > l ? uint8_t(v - l) : 0;
+  });
+}
+
+void SubtractBlackRaw16(uint8_t pattern, const uint16_t* levels, int32_t width, int32_t height,
+                        uint16_t* raw) {
+  ForEachSite(pattern, width, height, raw, [&](uint16_t& v, int colour) {
+    const uint16_t l = levels[colour];
+    v = v > l ? uint16_t(v - l) : 0;
+  });
+}
+
+void ApplyWbLutRaw(uint8_t pattern, const uint8_t* lr, const uint8_t* lg, const uint8_t* lb, int32_t width,
+                   int32_t height, uint8_t* raw) {
+  const uint8_t* lut[3] = {lr, lg, lb};
+  ForEachSite(pattern, width, height, raw, [&](uint8_t& v, int colour) { v = lut[colour][v]; });
+}
+
+void ApplyWbLutRaw16(uint8_t pattern, const uint16_t* lr, const uint16_t* lg, const uint16_t* lb,
+                     int32_t width, int32_t height, uint16_t* raw) {
+  const uint16_t* lut[3] = {lr, lg, lb};
+  ForEachSite(pattern, width, height, raw, [&](uint16_t& v, int colour) { v = lut[colour][v]; });
+}
+
+void FilterHotPixelsMono(uint8_t* image, int32_t width, int32_t height, uint8_t cold, uint8_t hot) {
+  RemoveHotPixelsGrey(image, width, height, cold, hot);
+}
+
+void FilterHotPixelsMono16(uint16_t* image, int32_t width, int32_t height, uint8_t cold, uint8_t hot) {
+  RemoveHotPixelsGrey16(image, width, height, cold, hot);
+}
+
+void SubtractFpn16(int32_t width, int32_t height, uint16_t* raw16, const int32_t* table, uint8_t bit_depth) {
+  if (raw16 == nullptr || table == nullptr || width <= 0 || height <= 0) return;
+  const int64_t top = (int64_t(1) << std::min<uint8_t>(bit_depth, 16)) - 1;
+  const size_t n = size_t(width) * size_t(height);
+  for (size_t i = 0; i < n; ++i) {
+    const int64_t d = int64_t(raw16[i]) - table[i];
+    raw16[i] = uint16_t(d < 0 ? 0 : d > top ? top : d);
+  }
+}
+
+void ReportWhiteBalance(Pipeline& p) {
+  if (PlTempTintMode(p)) {
+    const uint32_t temp = p.Settings.WhiteBalanceTemp;
+    const uint32_t tint = p.Settings.WhiteBalanceTint;
+    p.Callbacks.WbTempTintDone(temp, tint);
+    return;
+  }
+  const int32_t gains[3] = {p.WbGain[0] - 128, p.WbGain[1] - 128, p.WbGain[2] - 128};
+  p.Callbacks.WbGainDone(gains);
+}
+
+}  // namespace ostrel
