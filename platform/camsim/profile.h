@@ -62,6 +62,8 @@ struct WriteRule {
   uint32_t target_value;
 };
 
+struct FrameProfile;  // frame_stream.h
+
 struct Profile {
   std::string_view model;
   uint16_t vendor_id = 0x0547;
@@ -81,6 +83,7 @@ struct Profile {
   int32_t temperature_eighths = 200;  // board temperature in 1/8 degree (25.0 C)
   std::span<const Responder> responders = {};
   std::span<const WriteRule> rules = {};
+  const FrameProfile* frame = nullptr;  // frame geometry, encoding and trailer; null: no frames
 };
 
 // The built-in profiles, and one by model name (null when unknown).

@@ -2,6 +2,7 @@
 // mistaken for one.
 #include <array>
 
+#include "camsim/frame_stream.h"
 #include "camsim/profile.h"
 
 namespace camsim {
@@ -29,20 +30,54 @@ constexpr std::array<Responder, 1> kCcdResponders = {{
     {Space::kCcd32, 0x0020, ResponderKind::kConstant, 0xCAFEF00D},
 }};
 
+// Frames: a small RAW16 frame with a 16-byte trailer (sequence at the start, a
+// 64-bit time stamp in microseconds counted from the end) on the CMOS model, started
+// by register 0x0100; RAW8 frames without trailer on the legacy model (started by the
+// legacy step 3) and with the C2630 framing on the C2630 model.
+// (Built in lambdas: GCC warns on designated initializers that leave members out.)
+constexpr FrameProfile kCmosFrame = [] {
+  FrameProfile f;
+  f.geometry = {64, 48, PixelEncoding::kRaw16, 12};
+  f.trailer.length = 16;
+  f.trailer.sequence = {0, false, 4};
+  f.trailer.timestamp = {0, true, 8};
+  f.trailer.tick_hz = 1000000;
+  f.period_ms = 33;
+  f.start_register = 0x0100;
+  f.width_register = 0x0300;
+  f.height_register = 0x0302;
+  return f;
+}();
+constexpr FrameProfile kLegacyFrame = [] {
+  FrameProfile f;
+  f.geometry = {64, 32, PixelEncoding::kRaw8, 8};
+  f.period_ms = 40;
+  return f;
+}();
+constexpr FrameProfile k2630Frame = [] {
+  FrameProfile f;
+  f.geometry = {128, 64, PixelEncoding::kRaw8, 8};
+  f.period_ms = 50;
+  f.c2630_framing = true;
+  return f;
+}();
+
 constexpr std::array<Profile, 5> kProfiles = {{
     {.model = "SIMCMOS", .product_id = 0x5101, .bcd_device = 0x0100, .base = SensorBase::kCmos,
      .window = SensorWindow::kAddr16Data8, .eeprom_size = 0x10000, .eeprom_image = kNameRecord,
-     .defect_image = kDefectHeader, .device_flag = 1, .responders = kCmosResponders, .rules = kCmosRules},
+     .defect_image = kDefectHeader, .device_flag = 1, .responders = kCmosResponders, .rules = kCmosRules,
+     .frame = &kCmosFrame},
     {.model = "SIMLEGACY", .product_id = 0x5102, .bcd_device = 0x00FF, .base = SensorBase::kCmos,
      .window = SensorWindow::kPair, .eeprom_size = 0x2000, .eeprom_image = kNameRecord,
-     .responders = kCmosResponders, .rules = kCmosRules},
+     .responders = kCmosResponders, .rules = kCmosRules, .frame = &kLegacyFrame},
     {.model = "SIMCCD", .product_id = 0x5103, .bcd_device = 0x0120, .base = SensorBase::kCcd,
      .window = SensorWindow::kAddr8Data16, .eeprom_size = 0x8000, .eeprom_image = kNameRecord,
      .responders = kCcdResponders},
     {.model = "SIMUSB3", .product_id = 0x5104, .bcd_device = 0x0200, .usb3 = true, .frame_endpoint = 0x82,
      .base = SensorBase::kCmos, .window = SensorWindow::kAddr16Data8, .responders = kCmosResponders},
     {.model = "SIM2630", .product_id = 0x5105, .bcd_device = 0x0001, .base = SensorBase::kC2630,
-     .window = SensorWindow::kAddr16Data8, .eeprom_size = 0x4000, .responders = kCmosResponders},
+     .window = SensorWindow::kAddr16Data8, .eeprom_size = 0x4000, .responders = kCmosResponders,
+     .frame = &k2630Frame},
 }};
 
 }  // namespace

@@ -113,7 +113,7 @@ Op RequestOp(OpKind kind, const usb::ControlSetup& setup, uint32_t length) {
 }  // namespace
 
 void SimCamera::LogRequestLocked(const usb::ControlSetup& setup, uint32_t length) {
-  trace_.Add(RequestOp(OpKind::kVendorRequest, setup, length));
+  AddOp(RequestOp(OpKind::kVendorRequest, setup, length));
 }
 
 bool SimCamera::FaultLocked(const usb::ControlSetup& setup, uint8_t* data, uint32_t length, Reply& reply) {
@@ -145,9 +145,41 @@ bool SimCamera::FaultLocked(const usb::ControlSetup& setup, uint8_t* data, uint3
   return false;
 }
 
+namespace {
+
+// The operations of the control request this thread is handling, for the observer.
+thread_local std::vector<Op>* t_request_ops = nullptr;
+
+}  // namespace
+
+void SimCamera::AddOp(const Op& op) {
+  trace_.Add(op);
+  if (t_request_ops != nullptr) t_request_ops->push_back(op);
+}
+
+void SimCamera::SetOpObserver(std::function<void(const Op&)> observer) {
+  std::lock_guard lock(mutex_);
+  op_observer_ = std::move(observer);
+}
+
 usb::SimResult SimCamera::Control(const usb::ControlSetup& setup, uint8_t* data, uint32_t length,
                                   uint32_t& transferred) {
   transferred = 0;
+  std::function<void(const Op&)> observer;
+  {
+    std::lock_guard lock(mutex_);
+    observer = op_observer_;
+  }
+  std::vector<Op> ops;
+  t_request_ops = observer ? &ops : nullptr;
+  const usb::SimResult result = ControlTraced(setup, data, length, transferred);
+  t_request_ops = nullptr;
+  for (const Op& op : ops) observer(op);
+  return result;
+}
+
+usb::SimResult SimCamera::ControlTraced(const usb::ControlSetup& setup, uint8_t* data, uint32_t length,
+                                        uint32_t& transferred) {
   Reply reply;
   if (!setup.IsIn() && (setup.request == 0xDA || setup.request == 0x22)) {
     reply = BulkList(setup, data, length);
@@ -175,7 +207,7 @@ SimCamera::Reply SimCamera::BulkList(const usb::ControlSetup& setup, const uint8
     begin.request = setup.request;
     begin.value = length / entry;
     begin.length = length;
-    trace_.Add(begin);
+    AddOp(begin);
   }
   // Entries one by one: a camera-side wait delays what follows it.
   for (uint32_t at = 0; at + entry <= length; at += entry) {
@@ -192,7 +224,7 @@ SimCamera::Reply SimCamera::BulkList(const usb::ControlSetup& setup, const uint8
         op.kind = OpKind::kCameraWait;
         op.request = setup.request;
         op.value = wait_ms;
-        trace_.Add(op);
+        AddOp(op);
       } else if (!triples) {
         WriteLocked(Space::kRegister, first, LittleEndian16(e + 2), setup.request, false);
       } else {
@@ -206,7 +238,7 @@ SimCamera::Reply SimCamera::BulkList(const usb::ControlSetup& setup, const uint8
   Op end;
   end.kind = OpKind::kBulkListEnd;
   end.request = setup.request;
-  trace_.Add(end);
+  AddOp(end);
   reply.transferred = length;
   return reply;
 }
@@ -220,7 +252,7 @@ void SimCamera::WriteLocked(Space space, uint32_t address, uint32_t value, uint8
   op.address = address;
   op.value = value;
   op.legacy_form = legacy_form;
-  trace_.Add(op);
+  AddOp(op);
   for (const WriteRule& rule : profile_.rules) {
     if (rule.space == space && rule.address == address && (rule.value == kAnyValue || rule.value == value)) {
       registers_[{rule.target_space, rule.target_address}] = rule.target_value;
@@ -253,7 +285,7 @@ uint32_t SimCamera::ReadLocked(Space space, uint32_t address, uint8_t request) {
   op.request = request;
   op.address = address;
   op.value = value;
-  trace_.Add(op);
+  AddOp(op);
   return value;
 }
 
@@ -305,14 +337,14 @@ SimCamera::Reply SimCamera::StorageLocked(bool eeprom, bool in, uint32_t address
   op.kind = eeprom ? (in ? OpKind::kEepromRead : OpKind::kEepromWrite) : (in ? OpKind::kDefectRead : OpKind::kDefectWrite);
   op.address = address;
   op.length = n;
-  trace_.Add(op);
+  AddOp(op);
   reply.transferred = n;
   return reply;
 }
 
 SimCamera::Reply SimCamera::UnknownLocked(const usb::ControlSetup& setup, uint32_t length) {
   ++unknown_;
-  trace_.Add(RequestOp(OpKind::kUnknown, setup, length));
+  AddOp(RequestOp(OpKind::kUnknown, setup, length));
   Reply reply;
   reply.result = SimResult::kStall;
   return reply;

@@ -60,6 +60,10 @@ class SimCamera final : public usb::SimulatedDevice {
   // Queues bytes on the event endpoint.
   void PushEvent(std::vector<uint8_t> bytes);
   void SetFrameSource(FrameSource source);
+  // Called with every operation a control request added to the trace, after the
+  // request was handled, on the requesting thread, without the camera's lock held
+  // (the frame stream steers itself by them).
+  void SetOpObserver(std::function<void(const Op&)> observer);
   // Requests the device did not know (each also in the trace as kUnknown).
   uint32_t UnknownRequests() const;
 
@@ -79,6 +83,10 @@ class SimCamera final : public usb::SimulatedDevice {
     uint32_t wait_ms = 0;  // camera-side waits, served after the lock is released
   };
 
+  // Adds to the trace and to the operations of the request being handled.
+  void AddOp(const Op& op);
+  usb::SimResult ControlTraced(const usb::ControlSetup& setup, uint8_t* data, uint32_t length,
+                               uint32_t& transferred);
   Reply HandleLocked(const usb::ControlSetup& setup, uint8_t* data, uint32_t length);
   // Applies the faults due for this request; true when they decided the reply.
   bool FaultLocked(const usb::ControlSetup& setup, uint8_t* data, uint32_t length, Reply& reply);
@@ -116,6 +124,7 @@ class SimCamera final : public usb::SimulatedDevice {
   std::deque<std::vector<uint8_t>> events_;
   win::Event event_ready_{win::Event::ResetMode::kAuto};
   FrameSource frame_source_;
+  std::function<void(const Op&)> op_observer_;
 };
 
 }  // namespace camsim

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "base/implcfg.h"
+#include "base/register_port_usb.h"
 #include "base/trace_log.h"
 #include "base/usb_backend_select.h"
 #include "base/usb_handle_table.h"
@@ -37,8 +38,10 @@ uint32_t BlockSize(uint32_t t, uint32_t percent, bool usb3) {
 
 CUsb::CUsb(int* resolution_index, uint8_t endpoint, const ModelRecord* model, Implcfg* config,
            const std::string& path, uint32_t block_count, uint8_t c2630)
-    : m_resolution_index(resolution_index), model_(model), config_(config),
-      block_count_(block_count > kMaxBlocks ? kMaxBlocks : block_count), endpoint_(endpoint), c2630_(c2630) {
+    : block_count_(block_count > kMaxBlocks ? kMaxBlocks : block_count), endpoint_(endpoint), c2630_(c2630) {
+  m_resolution_index = resolution_index;
+  m_model = model;
+  m_config = config;
   path_ = path.substr(0, 260);
   const uint32_t t = model != nullptr ? model->blocksize : 0;
   const uint32_t percent = config != nullptr ? uint32_t(config->usbblocksize) : 100;
@@ -46,14 +49,15 @@ CUsb::CUsb(int* resolution_index, uint8_t endpoint, const ModelRecord* model, Im
   CommonInit(t);
 }
 
-CUsb::CUsb(int* resolution_index, const std::string& path) : m_resolution_index(resolution_index) {
+CUsb::CUsb(int* resolution_index, const std::string& path) {
+  m_resolution_index = resolution_index;
   path_ = path.substr(0, 260);
   CommonInit(0);
 }
 
 void CUsb::CommonInit(uint32_t transfer_size) {
   OSTREL_TRACE("%s: %s, usbblocksize = %u, %u", "ctor", path_.c_str(), block_size_, transfer_size);
-  trivial_ = model_ == nullptr || (model_flags() & kTrivialFlags) != 0;
+  trivial_ = m_model == nullptr || (model_flags() & kTrivialFlags) != 0;
   resubmit_budget_ = int32_t(block_count_ + 1);
 }
 
@@ -64,7 +68,7 @@ CUsb::~CUsb() {
                product_id_, blocks_, 0);
 }
 
-uint64_t CUsb::model_flags() const { return model_ != nullptr ? model_->info.flag : 0; }
+uint64_t CUsb::model_flags() const { return ModelFlags(); }
 
 HRESULT CUsb::NewHandle() {
   if (device_) return S_OK;
@@ -218,7 +222,7 @@ void CUsb::CloseUSB() {
       const uint64_t flags = model_flags();
       if (flags & kFlagCooler) SetTecEnable(0);
       if (flags & kFlagFan) {
-        if (model_ != nullptr && model_->fanstop) {
+        if (m_model != nullptr && m_model->fanstop) {
           SetFanSpeed(0);
         } else {
           OSTREL_TRACE("%s: fan remain", "CloseUSB");
@@ -265,7 +269,7 @@ HRESULT CUsb::VenReq(const VenSetup& setup, void* data, uint32_t length, uint32_
     return S_OK;
   }
   if (error == ERROR_SEM_TIMEOUT || error == ERROR_GEN_FAILURE) {
-    if (notify && config_ != nullptr && config_->god) EvtCallback(E_GEN_FAILURE);
+    if (notify && m_config != nullptr && m_config->god) EvtCallback(uint32_t(E_GEN_FAILURE));
     return E_GEN_FAILURE;
   }
   return HRESULT_FROM_WIN32(error);

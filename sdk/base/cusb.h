@@ -4,10 +4,9 @@
 // challenge, carries every vendor request (VenReq) and owns the block buffers and
 // events of the frame read.
 //
-// The sensor interface will sit underneath this class: the members marked "sensor
-// part" below (device status, resolution pointer, and the virtual hooks EvtCallback,
-// SetTecEnable, SetFanSpeed and the overridable protocol steps) then come from that
-// base with the same meaning, and nothing else here changes.
+// CUsb extends Cam (cam.h) with the USB slots 139 to 160 and gives the USB defaults
+// of the Cam slots (cam_usb_slots.cpp). The sensor bases and the model drivers
+// derive from it; slot numbers continue Cam's (slot s at vtable index s + 1).
 //
 // Threads: not locked. Open and close run on the caller's thread; VenReq may be
 // called from several threads at once (the bus serialises control transfers); the
@@ -20,6 +19,8 @@
 #include <memory>
 #include <string>
 
+#include "base/cam.h"
+#include "base/isp_level_range.h"
 #include "usb/usb_device.h"
 #include "win/event.h"
 #include "win/hresult.h"
@@ -28,6 +29,8 @@ namespace ostrel {
 
 struct ModelRecord;
 class Implcfg;
+struct GrabPlan;
+class UsbRegisterPort;
 
 // The setup record handed to VenReq.
 struct VenSetup {
@@ -40,55 +43,114 @@ struct VenSetup {
 inline constexpr uint32_t kMaxBlocks = 26;
 inline constexpr uint16_t kCurrentFirmwareRevision = 256;
 
-class CUsb {
+class CUsb : public Cam {
  public:
   // Model constructor. `model` and `config` may be null (then t = 0, percentage 100).
   CUsb(int* resolution_index, uint8_t endpoint, const ModelRecord* model, Implcfg* config,
        const std::string& path, uint32_t block_count, uint8_t c2630);
   // Without model or configuration (guide helper).
   CUsb(int* resolution_index, const std::string& path);
-  virtual ~CUsb();
+  ~CUsb() override;
   CUsb(const CUsb&) = delete;
   CUsb& operator=(const CUsb&) = delete;
 
   HRESULT bOpenUSB(bool legacy_start, bool select_alternate, const void* trace_context = nullptr);
-  virtual void CloseUSB();
   HRESULT NewHandle();
   void DelHandle();
   uint16_t GetRevision();
-  bool IsOpen() const { return device_ != nullptr && m_status >= 0; }
 
   HRESULT VenReq(const VenSetup& setup, void* data, uint32_t length, uint32_t* transferred, bool notify);
+  // The register forms of this object as the sensor service routines take them.
+  RegisterPort& Port();
 
-  // Open-time protocol steps (overridden by the C2630 base).
-  virtual HRESULT bCheckSelf();
-  virtual HRESULT bCheckCRC();
-  virtual HRESULT SendChallenge(const uint8_t* bytes, uint32_t length);
-  virtual HRESULT bLegacyInit(uint8_t step);
-  virtual HRESULT bLegacyFini();
-  virtual uint8_t GetEepromReadRequest() const { return 0xEF; }
-  virtual uint8_t GetEepromWriteRequest() const { return 0xEE; }
+  // ---- USB defaults of Cam slots ---------------------------------------------------
+  HRESULT bWriteRoiList(const RoiRect* rects, uint32_t count, const RoiRect& bounding) override;  // 1
+  HRESULT bWriteRoi(const RoiRect& rect) override;                                                // 2
+  uint32_t GetCaps() override;                                                                    // 3
+  bool IsOpen() override;                                                                         // 4
+  HRESULT DeviceReset() override;                                                                 // 11
+  HRESULT IspEn(bool on) override;                                                                // 12
+  uint32_t ReadDefect(uint32_t length, void* buffer) override;                                    // 17
+  uint32_t ReadDefectList(std::vector<uint8_t>& list) override;                                   // 18
+  RoiRect AlignRoi(const RoiRect& rect) override;                                                 // 25
+  HRESULT SetLedState(uint8_t index, uint16_t state, uint16_t period) override;                   // 26
+  // 27, 28: addresses are 16-bit on the wire: a transfer reaching past 0x10000 or past
+  // the size GetEepromSize learnt is refused with E_INVALIDARG.
+  int64_t ReadEEPROM(uint32_t address, void* buffer, uint32_t length) override;
+  int64_t WriteEEPROM(uint32_t address, const void* buffer, uint32_t length) override;
+  uint32_t GetEepromSize() override;                                                              // 29
+  int32_t RwcFlash(uint32_t command, uint32_t address, uint32_t length, void* buffer) override;   // 30
+  HRESULT IspSetWB(int32_t red, int32_t green, int32_t blue) override;                            // 41
+  HRESULT IspSetBB(uint16_t red, uint16_t green, uint16_t blue) override;                         // 42
+  HRESULT IspSetMatrix(const double* matrix) override;                                            // 43
+  HRESULT IspSetAWBRect(uint16_t x, uint16_t y, uint16_t width, uint16_t height) override;        // 44
+  HRESULT IspSetAERect(uint16_t x, uint16_t y, uint16_t width, uint16_t height) override;         // 45
+  HRESULT IspSetABBRect(uint16_t x, uint16_t y, uint16_t width, uint16_t height) override;        // 46
+  HRESULT IspSetGamma(const uint16_t* curve, uint8_t bit_depth) override;                         // 47
+  HRESULT Pause(int32_t on) override;                                                             // 48
+  HRESULT DdrFlush() override;                                                                    // 49
+  HRESULT SetRealtime(uint8_t mode) override;                                                     // 50
+  HRESULT ReloadSensor() override;                                                                // 57
+  HRESULT GetSequencerMode(uint8_t* mode) override;                                               // 67
+  HRESULT SetSequencerNumber(uint32_t count) override;                                            // 69
+  HRESULT GetHeartbeat(uint16_t* value) override;                                                 // 72
+  HRESULT SetHeartbeat(uint16_t value) override;                                                  // 73
+  int32_t GetHwEvent(uint16_t event) override;                                                    // 74
+  HRESULT EnableHwEvent(uint16_t event, uint8_t on) override;                                     // 75
+  HRESULT SetTestPattern(uint16_t pattern) override;                                              // 76
+  HRESULT bEnableLevelRange(uint8_t on) override;                                                 // 77
+  HRESULT bWriteLevelRange(uint16_t mode, const RoiRect* rect, const uint8_t* low,
+                           const uint8_t* high) override;                                         // 80
+  HRESULT FeedPipe(uint32_t pipe) override;                                                       // 86
+  int64_t ReadPipe(uint32_t pipe, void* buffer, uint32_t size, win::Event* cancel) override;      // 87
+  int64_t WritePipe(uint32_t pipe, const void* buffer, uint32_t size) override;                   // 88
+  int32_t WriteUart(const uint8_t* data, uint16_t length) override;                               // 89
+  int32_t ReadUart(uint8_t* buffer, uint16_t length) override;                                    // 90
+  HRESULT St4PlusGuide(uint32_t direction, uint32_t duration) override;                           // 91
+  int32_t St4PlusGuideState() override;                                                           // 92
+  HRESULT SetHdrKb(uint16_t k, uint16_t b) override;                                              // 98
+  HRESULT SetHdrThreshold(uint16_t threshold) override;                                           // 99
+  uint32_t WriteDefect(uint32_t length, const void* buffer) override;                             // 102
+  HRESULT WriteFpgaRegister(uint16_t reg, uint16_t value) override;                               // 117
+  HRESULT ReadFpgaRegister(uint16_t reg, uint16_t* value) override;                               // 118
+  HRESULT SetReadoutMode(uint8_t mode) override;                                                  // 120
+  HRESULT ReadNamedValue(const char* key, void* out) override;                                    // 125
+  HRESULT WriteNamedValue(const char* key, const char* value) override;                           // 126
 
-  // Sensor part hooks.
-  virtual void EvtCallback(HRESULT /*event*/) {}
-  virtual HRESULT SetTecEnable(int /*on*/) { return E_NOTIMPL; }
-  virtual HRESULT SetFanSpeed(int /*speed*/) { return E_NOTIMPL; }
+  // ---- Slots of CUsb (139..160) ------------------------------------------------------
+  virtual void CloseUSB();                                              // 139: ends the use of the device
+  virtual HRESULT bLegacyInit(uint8_t step);                            // 140: legacy start/stop step
+  virtual void Reserved141();                                           // 141: none, no caller
+  virtual uint8_t GetModelVariant();                                    // 142: the model variant byte
+  virtual HRESULT ReadFpgaVersion(uint16_t* version);                   // 143: NI
+  virtual HRESULT GetTecTarget(int16_t* target);                        // 144: NI (callers keep theirs)
+  virtual bool OnGrabPacket(GrabPlan& plan, uint32_t index);            // 145: frame read packet check
+  virtual uint8_t GetEepromWriteRequest() const { return 0xEE; }        // 146
+  virtual uint8_t GetEepromReadRequest() const { return 0xEF; }         // 147
+  virtual HRESULT bLegacyFini();                                        // 148: legacy close
+  virtual HRESULT bCheckSelf();                                         // 149: open-time check
+  virtual HRESULT bCheckCRC();                                          // 150: open-time challenge
+  virtual HRESULT SendChallenge(const uint8_t* bytes, uint32_t length); // 151
+  // 152, 153: the model's register part of a region (list) write. none.
+  virtual void WriteRoiListRegisters(const RoiRect* rects, uint32_t count, const RoiRect& bounding);
+  virtual void WriteRoiRegisters(const RoiRect& rect);
+  virtual void GetLevelRangeRegisters(LevelRangeRegisters& regs);       // 154: flag bit 4 only
+  virtual bool FlashBusy();                                             // 155: register 0x2E00 non-zero
+  virtual uint32_t FlashZoneSize(uint8_t zone);                         // 156: 0
+  virtual int32_t FlashBlockOf(uint8_t zone, uint32_t address);         // 157: -1
+  virtual HRESULT FlashBlockWrite(int32_t block, const void* data, uint32_t length);  // 158
+  virtual int32_t FlashBlockRead(int32_t block, void* buffer, uint32_t length);       // 159: 0
+  virtual HRESULT FlashBlockErase(int32_t block, uint32_t length);                    // 160
 
   void ResetPort();
-  int64_t ReadPipe(uint32_t pipe, void* buffer, uint32_t size, win::Event* cancel);
-  int64_t WritePipe(uint32_t pipe, const void* buffer, uint32_t size);
-  HRESULT FeedPipe(uint32_t pipe);
   float ReadBoardTemperature();
   HRESULT ResetHW();
-
-  // Device storage. Addresses are 16-bit on the wire: a transfer reaching past
-  // 0x10000 or past the size GetEepromSize learnt is refused with E_INVALIDARG.
-  int64_t ReadEEPROM(uint32_t address, void* buffer, uint32_t length);
-  int64_t WriteEEPROM(uint32_t address, const void* buffer, uint32_t length);
+  // The EEPROM size in bytes (request 0x2B), remembered for the range checks.
   HRESULT GetEepromSize(uint32_t& size);
   uint32_t bDPRead(void* buffer, uint32_t size, uint32_t address);
-  uint32_t ReadDefect(uint32_t length, void* buffer);
-  uint32_t WriteDefect(uint32_t length, const void* buffer);
+  // The feature-level byte a driver read at initialisation (request 0x10).
+  void SetFeatureLevel(uint8_t level) { feature_level_ = level; }
+  uint8_t feature_level() const { return feature_level_; }
 
   // Accessors for the register forms and tests.
   uint16_t token() const { return token_; }
@@ -102,15 +164,12 @@ class CUsb {
   uint16_t vendor_id() const { return vendor_id_; }
   uint16_t product_id() const { return product_id_; }
 
-  // Sensor part members.
-  int32_t m_status = int32_t(0x8000FFFFu);
-  int* m_resolution_index;
+  // The stored camera name of a device by its identifier, through a temporary
+  // object that opens only the device handle.
+  static HRESULT ReadNameByPath(const std::string& path, char* out);
 
  protected:
-  const ModelRecord* model_ = nullptr;
-  Implcfg* config_ = nullptr;
-
-  // Members in the documented order.
+  // Members in the documented order (after Cam's).
   uint32_t block_count_ = 0;
   uint32_t block_size_ = 0;
   uint8_t endpoint_ = 0;
@@ -136,10 +195,17 @@ class CUsb {
   uint8_t feature_level_ = 0;
 
   uint32_t eeprom_size_ = 0;  // learnt by GetEepromSize; 0 unknown
+  std::unique_ptr<UsbRegisterPort> port_;  // this object's register forms
 
  private:
   void CommonInit(uint32_t transfer_size);
   void FreeBlocks();
+
+  // Frame read (usb_frame_read.h): the reader works on the members above, and keeps
+  // its transfer records here, with the device, so a read still in flight never
+  // outlives the record it completes into.
+  friend class UsbFrameReader;
+  std::shared_ptr<void> frame_read_state_;
 };
 
 }  // namespace ostrel

@@ -6,6 +6,7 @@
 
 #include "ostrel.h"
 #include "base/trace_log.h"
+#include "base/usb_frame_helpers.h"
 #include "pipeline/bayer_arrangement.h"
 #include "pipeline/bayer_border.h"
 #include "pipeline/demosaic_bilinear.h"
@@ -125,9 +126,10 @@ extern "C" OSTREL_API HRESULT Ostrel_deBayerV2(uint32_t fourcc, int32_t width, i
     switch (fourcc) {
       case ostrel::kFourccYuy2:
       case ostrel::kFourccYuyv:
-        // The 4:2:2 conversion belongs to the grab path's colour conversion, which this
-        // library does not carry yet.
-        return E_NOTIMPL;
+        // Pixel pairs of six bytes, rows unpadded; depth and output bits do not apply.
+        ostrel::ConvertYuv422B(static_cast<const uint8_t*>(input), static_cast<uint8_t*>(output),
+                               uint32_t(width), uint32_t(height));
+        return S_OK;
       case ostrel::kFourccMono:
       case ostrel::kFourccGrey:
         if (bits > 16) return E_INVALIDARG;

@@ -111,7 +111,6 @@ TEST(DeBayerV2, RefusesWhatItCannotConvertAndWritesNothing) {
       {kRggb, 8, 8, 7, 24, kInvalidArg},  {kRggb, 8, 8, 17, 48, kInvalidArg},
       {kRggb, 8, 8, 12, 16, kInvalidArg}, {kRggb, -8, 8, 12, 48, kInvalidArg},
       {kMono, 8, 8, 8, 48, kInvalidArg},  {kMono, 8, 8, 20, 24, kInvalidArg},
-      {kYuy2, 8, 8, 8, 24, int32_t(0x80004001u)},
       {kRggb, 3, 8, 8, 24, 0},            // below 4 pixels: accepted, nothing written
   };
   for (const Case& c : cases) {
@@ -128,6 +127,20 @@ TEST(DeBayerV2, RefusesWhatItCannotConvertAndWritesNothing) {
   EXPECT_EQ(Ostrel_deBayerV2(kRggb, 8, 8, nullptr, buffer.data(), 8, 24), int32_t(0x80004003u));
   EXPECT_EQ(Ostrel_deBayerV2(kRggb, 8, 8, buffer.data(), nullptr, 8, 24), int32_t(0x80004003u));
   EXPECT_EQ(Ostrel_deBayerV2(kRggb, 0, 8, nullptr, nullptr, 8, 24), 0);
+}
+
+// 4:2:2 input (chroma, luma 1, chroma, luma 2 per pixel pair) gives six bytes per
+// pair with no row padding, whatever the depth and output bits say.
+TEST(DeBayerV2, Yuy2PairsBecomeTwentyFourBitPixels) {
+  constexpr uint32_t kYuyv = 0x56595559;
+  const uint8_t src[8] = {128, 128, 128, 128, 240, 81, 90, 81};  // grey pair, red pair
+  const std::vector<uint8_t> want = {130, 130, 130, 130, 130, 130, 253, 0, 0, 253, 0, 0};
+  for (const uint32_t fourcc : {kYuy2, kYuyv}) {
+    std::vector<uint8_t> out(want.size() + 4, 0xC3);
+    EXPECT_EQ(Ostrel_deBayerV2(fourcc, 2, 2, src, out.data(), 12, 48), 0);
+    EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 12), want);
+    EXPECT_EQ(out[12], 0xC3);  // width x height / 2 pairs and no more
+  }
 }
 
 TEST(DeBayerV2, GreyFramesFillEveryColour) {

@@ -1,0 +1,327 @@
+#include "camsim/frame_stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "win/clock.h"
+
+namespace camsim {
+
+using usb::SimResult;
+
+namespace {
+
+constexpr uint32_t kC2630Granule = 16384;
+constexpr uint8_t kTrailerGarble = 0xA5;
+
+uint32_t CeilMs(uint64_t ns) { return uint32_t(std::min<uint64_t>((ns + 999999u) / 1000000u, 0xFFFFFFFEu)); }
+
+}  // namespace
+
+FrameStream::FrameStream(SimCamera& camera, Settings settings, std::function<void()> unplug)
+    : camera_(camera), settings_(std::move(settings)), unplug_(std::move(unplug)) {
+  camera_.SetFrameSource([this](uint8_t* data, uint32_t length, uint32_t& transferred, win::Event& cancel) {
+    return Serve(data, length, transferred, cancel);
+  });
+  camera_.SetOpObserver([this](const Op& op) { OnOperation(op); });
+}
+
+namespace {
+
+FrameStream::Settings FromProfile(const SimCamera& camera) {
+  FrameStream::Settings s;
+  if (camera.profile().frame != nullptr) s.frame = *camera.profile().frame;
+  return s;
+}
+
+}  // namespace
+
+FrameStream::FrameStream(SimCamera& camera, std::function<void()> unplug)
+    : FrameStream(camera, FromProfile(camera), std::move(unplug)) {}
+
+FrameStream::~FrameStream() {
+  camera_.SetOpObserver({});
+  camera_.SetFrameSource({});
+}
+
+void FrameStream::Start() {
+  {
+    std::lock_guard lock(mutex_);
+    const uint64_t now = win::SteadyNs();
+    running_ = true;
+    paused_ = false;
+    ++generation_;
+    start_ns_ = now;
+    // The first frame takes one period (its exposure).
+    next_due_ns_ = now + uint64_t(settings_.frame.period_ms) * 1000000u;
+    remaining_ = settings_.delivery == Delivery::kCount ? settings_.frame_count : 0;
+  }
+  wake_.Set();
+}
+
+void FrameStream::Stop() {
+  {
+    std::lock_guard lock(mutex_);
+    running_ = false;
+    ++generation_;
+  }
+  wake_.Set();
+}
+
+void FrameStream::Pause(bool on) {
+  {
+    std::lock_guard lock(mutex_);
+    paused_ = on;
+  }
+  wake_.Set();
+}
+
+void FrameStream::Flush() {
+  {
+    std::lock_guard lock(mutex_);
+    ++generation_;
+  }
+  wake_.Set();
+}
+
+void FrameStream::Trigger(uint32_t count) {
+  {
+    std::lock_guard lock(mutex_);
+    if (settings_.delivery == Delivery::kTriggered) remaining_ += count;
+  }
+  wake_.Set();
+}
+
+void FrameStream::SetFaults(const StreamFaults& faults) {
+  std::lock_guard lock(mutex_);
+  faults_ = faults;
+}
+
+bool FrameStream::Running() const {
+  std::lock_guard lock(mutex_);
+  return running_;
+}
+
+uint64_t FrameStream::FramesSent() const {
+  std::lock_guard lock(mutex_);
+  return frames_sent_;
+}
+
+size_t FrameStream::FrameBytes() const {
+  return PixelBytes(settings_.frame.geometry) + settings_.frame.trailer.length;
+}
+
+std::vector<uint8_t> FrameStream::ExpectedFrame(uint64_t index, uint64_t sequence, uint64_t time_ns) const {
+  const uint32_t period = std::max<uint32_t>(settings_.pattern_period, 1);
+  std::vector<uint8_t> out = EncodePattern(settings_.frame.geometry, index % period);
+  const size_t pixels = out.size();
+  out.resize(pixels + settings_.frame.trailer.length);
+  WriteTrailer(settings_.frame.trailer, {sequence, time_ns}, std::span<uint8_t>(out).subspan(pixels));
+  return out;
+}
+
+void FrameStream::OnOperation(const Op& op) {
+  const FrameProfile& f = settings_.frame;
+  if (op.kind == OpKind::kRegisterWrite) {
+    if (f.start_register != kNoRegister && op.space == f.start_space && op.address == f.start_register) {
+      if (op.value != 0) {
+        Start();
+      } else {
+        Stop();
+      }
+    }
+    return;
+  }
+  if (op.kind != OpKind::kVendorRequest) return;
+  switch (op.request) {
+    case 0x89: Pause(op.wire_value != 0); break;
+    case 0x2A: Flush(); break;
+    case 0x01:  // legacy steps: 3 starts the stream, 0 stops it
+      if (op.wire_value == 3) Start();
+      if (op.wire_value == 0) Stop();
+      break;
+    case 0x17:
+    case 0x88: Stop(); break;
+    default: break;
+  }
+}
+
+std::shared_ptr<const std::vector<uint8_t>> FrameStream::Pattern(const FrameGeometry& geometry, uint64_t index) {
+  const uint64_t variant = index % std::max<uint32_t>(settings_.pattern_period, 1);
+  const FrameGeometry key = geometry;
+  // Patterns are cached per (geometry, variant); built outside the lock.
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& entry : pattern_cache_) {
+      if (entry.geometry == key && entry.variant == variant) return entry.pixels;
+    }
+  }
+  auto pixels = std::make_shared<const std::vector<uint8_t>>(EncodePattern(key, variant));
+  std::lock_guard lock(mutex_);
+  pattern_cache_.push_back({key, variant, pixels});
+  return pixels;
+}
+
+bool FrameStream::BeginFrame(win::Event& cancel) {
+  for (;;) {
+    uint64_t wait_ns = UINT64_MAX;
+    bool begin = false;
+    bool corrupt = false;
+    uint64_t time_ns = 0;
+    {
+      std::lock_guard lock(mutex_);
+      const bool may = running_ && !paused_ && (settings_.delivery == Delivery::kFreeRun || remaining_ > 0);
+      if (may) {
+        const uint64_t now = win::SteadyNs();
+        if (now >= next_due_ns_) {
+          begin = true;
+          current_ = Current{};
+          current_.index = next_index_++;
+          current_.sequence = next_sequence_ + faults_.sequence_gap;
+          faults_.sequence_gap = 0;
+          next_sequence_ = current_.sequence + 1;
+          current_.generation = generation_;
+          corrupt = faults_.corrupt_trailer;
+          faults_.corrupt_trailer = false;
+          time_ns = now - start_ns_;
+          next_due_ns_ = now + uint64_t(settings_.frame.period_ms) * 1000000u;
+          if (settings_.delivery != Delivery::kFreeRun) --remaining_;
+        } else {
+          wait_ns = next_due_ns_ - now;
+        }
+      }
+    }
+    if (begin) {
+      const FrameProfile& f = settings_.frame;
+      FrameGeometry geometry = f.geometry;
+      if (settings_.geometry_source != GeometrySource::kProfile && f.width_register != kNoRegister &&
+          f.height_register != kNoRegister) {
+        FrameGeometry programmed = geometry;
+        programmed.width = camera_.Register(f.geometry_space, f.width_register);
+        programmed.height = camera_.Register(f.geometry_space, f.height_register);
+        if (settings_.geometry_source == GeometrySource::kRegistersStrict && !(programmed == geometry)) {
+          Op op;
+          op.kind = OpKind::kFrame;
+          op.request = kFrameGeometryMismatch;
+          op.address = uint32_t(current_.index);
+          op.value = programmed.width << 16 | (programmed.height & 0xFFFF);
+          camera_.trace().Add(op);
+          continue;  // withheld: the host asked for another size
+        }
+        if (programmed.width != 0 && programmed.height != 0) geometry = programmed;
+      }
+      current_.pixels = Pattern(geometry, current_.index);
+      current_.trailer.assign(f.trailer.length, 0);
+      WriteTrailer(f.trailer, {current_.sequence, time_ns}, current_.trailer);
+      if (corrupt) {
+        for (uint8_t& b : current_.trailer) b ^= kTrailerGarble;
+      }
+      current_.active = true;
+      return true;
+    }
+    const uint32_t ms = wait_ns == UINT64_MAX ? INFINITE : std::max<uint32_t>(CeilMs(wait_ns), 1);
+    if (win::WaitForMultiple({&cancel, &wake_}, false, ms) == WAIT_OBJECT_0) return false;
+  }
+}
+
+void FrameStream::EndFrame() {
+  Op op;
+  op.kind = OpKind::kFrame;
+  op.address = uint32_t(current_.index);
+  op.value = uint32_t(current_.sequence);
+  op.length = uint32_t(current_.pixels->size() + current_.trailer.size());
+  {
+    std::lock_guard lock(mutex_);
+    ++frames_sent_;
+  }
+  camera_.trace().Add(op);
+  current_.active = false;
+}
+
+SimResult FrameStream::Serve(uint8_t* data, uint32_t length, uint32_t& transferred, win::Event& cancel) {
+  transferred = 0;
+  for (;;) {
+    if (!current_.active && !BeginFrame(cancel)) return SimResult::kCancelled;
+    const uint32_t k = current_.transfer;
+    uint32_t short_by = 0;
+    uint32_t silence_ms = 0;
+    uint32_t early_end = 0;
+    bool stall = false;
+    bool unplug = false;
+    {
+      std::lock_guard lock(mutex_);
+      if (current_.generation != generation_) {
+        current_.active = false;  // stopped or flushed: the rest of this frame is dropped
+        continue;
+      }
+      if (faults_.silence_at == k) {
+        silence_ms = faults_.silence_ms;
+        faults_.silence_at = kNever;
+      }
+      if (faults_.stall_at == k && faults_.stall_count > 0) {
+        stall = true;
+        if (--faults_.stall_count == 0) faults_.stall_at = kNever;
+      }
+      if (faults_.unplug_at == k) {
+        unplug = true;
+        faults_.unplug_at = kNever;
+      }
+      if (faults_.short_block_at == k && !current_.empty_pending) {
+        short_by = faults_.short_by;
+        faults_.short_block_at = kNever;
+      }
+      early_end = settings_.frame.c2630_framing ? faults_.early_end : 0;
+    }
+    if (silence_ms > 0 && win::WaitForMultiple({&cancel}, false, silence_ms) == WAIT_OBJECT_0) {
+      return SimResult::kCancelled;
+    }
+    if (unplug) {
+      if (unplug_) unplug_();
+      return SimResult::kGone;
+    }
+    if (stall) return SimResult::kStall;
+    if (current_.empty_pending) {
+      EndFrame();
+      return SimResult::kOk;  // the empty transfer that ends a frame
+    }
+
+    const size_t pixel_bytes = current_.pixels->size();
+    const size_t total = pixel_bytes + current_.trailer.size();
+    const size_t remaining = total - current_.position;
+    size_t piece = std::min<size_t>(remaining, length);
+    piece = piece > short_by ? piece - short_by : 0;
+    if (early_end > 0 && !current_.early_end_done && piece == remaining && piece > early_end) {
+      piece -= early_end;
+      current_.early_end_done = true;
+      std::lock_guard lock(mutex_);
+      faults_.early_end = 0;
+    }
+    // The copy: pixels from the prebuilt pattern, then the trailer.
+    size_t at = current_.position;
+    size_t done = 0;
+    if (at < pixel_bytes) {
+      const size_t n = std::min(piece, pixel_bytes - at);
+      std::memcpy(data, current_.pixels->data() + at, n);
+      done = n;
+      at += n;
+    }
+    if (done < piece) std::memcpy(data + done, current_.trailer.data() + (at - pixel_bytes), piece - done);
+    current_.position += piece;
+    ++current_.transfer;
+    transferred = uint32_t(piece);
+    if (current_.position == total) {
+      bool empty_follows = piece == length;
+      if (settings_.frame.c2630_framing) {
+        empty_follows = empty_follows || (total % length) % kC2630Granule != 0 || current_.early_end_done;
+      }
+      if (empty_follows) {
+        current_.empty_pending = true;
+      } else {
+        EndFrame();
+      }
+    }
+    return SimResult::kOk;
+  }
+}
+
+}  // namespace camsim

@@ -1,0 +1,171 @@
+// Frame streaming of a simulated camera: the device side of the bulk frame endpoint.
+//
+// A FrameStream plugs itself into a SimCamera as its frame source and watches the
+// camera's decoded operations for the requests that steer the stream:
+//   start  a write of 1 to the profile's start register; legacy: request 0x01 step 3
+//   stop   a write of 0 to the start register; request 0x01 step 0, 0x17, 0x88
+//   pause  request 0x89 (value 1 pause, 0 resume)
+//   flush  request 0x2A (the frame being sent is dropped)
+// Tests may call Start/Stop/Pause/Flush directly as well.
+//
+// Delivery: free run, N frames, or one frame per trigger; frames are due one period
+// apart on the installed clock. Each frame is the pattern of frame_pattern.h (copied
+// from a prebuilt buffer, so the simulator is never the bottleneck) plus a trailer,
+// cut into transfers of the host's read length. A frame that ends on a full transfer
+// is followed by an empty one. With the C2630 framing the empty transfer also follows
+// a remainder that is not a multiple of 16384 bytes and an early end, where the last
+// data transfer is cut short and the missing bytes follow on their own.
+//
+// The trace gets one kFrame op per frame: address = frame index, value = sequence
+// number, length = bytes; request 0 for a frame sent, kFrameGeometryMismatch for a
+// frame withheld because the programmed geometry differs from the expected one.
+//
+// Threads: Serve runs on the pipe's worker thread and alone owns the frame being
+// sent; control calls come from any thread. `mutex_` guards the control state; it is
+// never held while waiting or copying. The camera reports the operations of each
+// control request after handling it, on the requesting thread.
+//
+// Lifetime: destroy the device handles that read from the camera (their pipe workers
+// call Serve) before the stream.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "camsim/frame_pattern.h"
+#include "camsim/profile.h"
+#include "camsim/sim_camera.h"
+#include "camsim/trailer.h"
+
+namespace camsim {
+
+inline constexpr uint32_t kNoRegister = 0xFFFFFFFFu;
+inline constexpr uint32_t kNever = 0xFFFFFFFFu;
+inline constexpr uint8_t kFrameGeometryMismatch = 1;
+
+// Frame description of a profile.
+struct FrameProfile {
+  FrameGeometry geometry;
+  TrailerLayout trailer;
+  uint32_t period_ms = 33;
+  bool c2630_framing = false;
+  // Register that starts (non-zero) and stops (0) the stream.
+  Space start_space = Space::kRegister;
+  uint32_t start_register = kNoRegister;
+  // Registers the host programs the region size into (kNoRegister: none).
+  Space geometry_space = Space::kRegister;
+  uint32_t width_register = kNoRegister;
+  uint32_t height_register = kNoRegister;
+};
+
+enum class Delivery : uint8_t { kFreeRun, kCount, kTriggered };
+
+enum class GeometrySource : uint8_t {
+  kProfile,          // the profile's geometry
+  kRegistersStrict,  // the programmed size must equal the expected one, else the frame is withheld
+  kRegistersLenient  // the programmed size is sent, whatever the host expects
+};
+
+// Faults of the frame stream. Block indices count the transfers of a frame from 0;
+// each fault fires once, in the next frame that reaches it.
+struct StreamFaults {
+  uint32_t short_block_at = kNever;  // this transfer carries `short_by` bytes less
+  uint32_t short_by = 1;
+  uint32_t silence_at = kNever;      // before this transfer the device is silent
+  uint32_t silence_ms = 0;
+  uint32_t stall_at = kNever;        // this transfer and the `stall_count` - 1 after it stall
+  uint32_t stall_count = 1;
+  uint32_t unplug_at = kNever;       // the device drops off the bus at this transfer
+  uint32_t sequence_gap = 0;         // skipped sequence numbers before the next frame
+  bool corrupt_trailer = false;      // the next frame's trailer is garbled
+  uint32_t early_end = 0;            // C2630: bytes the last data transfer is cut short
+};
+
+class FrameStream {
+ public:
+  struct Settings {
+    FrameProfile frame;
+    Delivery delivery = Delivery::kFreeRun;
+    uint32_t frame_count = 0;  // kCount: frames to send after each Start
+    GeometrySource geometry_source = GeometrySource::kProfile;
+    uint32_t pattern_period = 4;  // frames whose pattern differs; pattern of frame f = f % period
+  };
+
+  // Installs itself on `camera` (frame source and operation observer) until destroyed.
+  // `unplug` is called for the unplug fault (the test routes it to its simulator).
+  FrameStream(SimCamera& camera, Settings settings, std::function<void()> unplug = {});
+  // From the camera's profile (which must have a frame description).
+  explicit FrameStream(SimCamera& camera, std::function<void()> unplug = {});
+  ~FrameStream();
+  FrameStream(const FrameStream&) = delete;
+  FrameStream& operator=(const FrameStream&) = delete;
+
+  void Start();
+  void Stop();
+  void Pause(bool on);
+  void Flush();
+  // Trigger-gated delivery: `count` more frames may go.
+  void Trigger(uint32_t count = 1);
+  void SetFaults(const StreamFaults& faults);
+
+  bool Running() const;
+  uint64_t FramesSent() const;
+  // Bytes of one frame as sent (pixels and trailer) at the current geometry.
+  size_t FrameBytes() const;
+  // The bytes of frame `index` with sequence number `sequence` sent `time_ns` after
+  // the start, for comparisons in tests.
+  std::vector<uint8_t> ExpectedFrame(uint64_t index, uint64_t sequence, uint64_t time_ns) const;
+
+  // The frame source (public for the camera's FrameSource).
+  usb::SimResult Serve(uint8_t* data, uint32_t length, uint32_t& transferred, win::Event& cancel);
+
+ private:
+  struct Current {
+    bool active = false;
+    std::shared_ptr<const std::vector<uint8_t>> pixels;
+    std::vector<uint8_t> trailer;
+    size_t position = 0;
+    uint32_t transfer = 0;
+    bool empty_pending = false;
+    bool early_end_done = false;
+    uint64_t index = 0;
+    uint64_t sequence = 0;
+    uint64_t generation = 0;  // the control generation the frame belongs to
+  };
+
+  void OnOperation(const Op& op);
+  // Waits (cancel-aware) until a frame may start and prepares it; false on cancel.
+  bool BeginFrame(win::Event& cancel);
+  std::shared_ptr<const std::vector<uint8_t>> Pattern(const FrameGeometry& geometry, uint64_t index);
+  void EndFrame();
+
+  SimCamera& camera_;
+  const Settings settings_;
+  const std::function<void()> unplug_;
+
+  mutable std::mutex mutex_;
+  bool running_ = false;
+  bool paused_ = false;
+  uint64_t generation_ = 0;  // bumped by start, stop and flush: the frame being sent is dropped
+  uint32_t remaining_ = 0;   // kCount: frames left; kTriggered: triggers pending
+  uint64_t next_due_ns_ = 0;
+  uint64_t start_ns_ = 0;
+  uint64_t next_index_ = 0;
+  uint64_t next_sequence_ = 0;
+  uint64_t frames_sent_ = 0;
+  StreamFaults faults_;
+  struct PatternEntry {
+    FrameGeometry geometry;
+    uint64_t variant;
+    std::shared_ptr<const std::vector<uint8_t>> pixels;
+  };
+  std::vector<PatternEntry> pattern_cache_;
+  win::Event wake_{win::Event::ResetMode::kAuto};
+
+  Current current_;  // owned by the serving thread
+};
+
+}  // namespace camsim
