@@ -48,6 +48,7 @@ void BM_UnsharpMask8_Ostrel(benchmark::State& state) {
 void BM_UnsharpMask8_OpenCV(benchmark::State& state) {
   auto frame = RandomFrame<uint8_t>(size_t(kFullHdW) * kFullHdH * 3);
   cv::Mat img(kFullHdH, kFullHdW, CV_8UC3, frame.data()), blur;
+  cv::setNumThreads(1);  // our kernel is single-threaded too
   for (auto _ : state) {
     cv::GaussianBlur(img, blur, cv::Size(2 * kRadius + 1, 2 * kRadius + 1), 0, 0, cv::BORDER_REPLICATE);
     cv::addWeighted(img, 1.0 + kStrength / 100.0, blur, -kStrength / 100.0, 0, img);
@@ -69,6 +70,7 @@ void BM_UnsharpMask16_Ostrel(benchmark::State& state) {
 void BM_UnsharpMask16_OpenCV(benchmark::State& state) {
   auto frame = RandomFrame<uint16_t>(size_t(kUhdW) * kUhdH * 3);
   cv::Mat img(kUhdH, kUhdW, CV_16UC3, frame.data()), blur;
+  cv::setNumThreads(1);
   for (auto _ : state) {
     cv::GaussianBlur(img, blur, cv::Size(2 * kRadius + 1, 2 * kRadius + 1), 0, 0, cv::BORDER_REPLICATE);
     cv::addWeighted(img, 1.0 + kStrength / 100.0, blur, -kStrength / 100.0, 0, img);

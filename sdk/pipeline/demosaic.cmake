@@ -3,6 +3,7 @@
 add_library(ostrel_demosaic STATIC
   bayer_border.cpp
   demosaic_bilinear.cpp
+  demosaic_bilinear_vector.cpp
   demosaic_vng.cpp
   demosaic_edge.cpp
   demosaic_ahd.cpp

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <random>
 #include <vector>
 
 #include "pipeline/cpu_dispatch.h"
+#include "pipeline/vector_routines_tables.h"
 
 namespace ostrel {
 namespace {
@@ -198,6 +200,144 @@ TEST(UnsharpMaskBuffers, UnsupportedChannelCountsAndSizesDoNothing) {
   EXPECT_EQ(img, before);
   EXPECT_EQ(buffers.image_capacity(), 0u);
 }
+
+// ---- Blur kernel forms: every level gives the plain form's bytes ----
+
+// Weights of radius r as the unsharp mask makes them.
+struct RadiusWeights {
+  double w[kUsmMaxTaps];
+  size_t k;
+  double sum = 0;
+  explicit RadiusWeights(int r) : k(size_t(2 * r + 1)) {
+    GetGaussianKernel(w, int32_t(k));
+    for (size_t j = 0; j < k; ++j) sum += w[j];
+  }
+};
+
+TEST(UsmFixedWeights, DyadicKernelsTakeTheExactIntegerForm) {
+  struct Case { int radius; int32_t shift; std::vector<int16_t> coef; } cases[] = {
+      {1, 2, {1, 2, 1}}, {2, 4, {1, 4, 6, 4, 1}}, {3, 6, {2, 7, 14, 18, 14, 7, 2}}};
+  for (const Case& c : cases) {
+    const RadiusWeights rw(c.radius);
+    int16_t coef[kUsmMaxTaps];
+    int32_t shift = -1;
+    ASSERT_TRUE(UsmFixedWeights(rw.w, rw.k, rw.sum, coef, &shift)) << c.radius;
+    EXPECT_EQ(shift, c.shift);
+    EXPECT_EQ(std::vector<int16_t>(coef, coef + rw.k), c.coef);
+  }
+  // Sampled Gaussians are not multiples of 2^-6: they keep the double arithmetic.
+  for (int r = 4; r <= int(kUsmMaxRadius); ++r) {
+    const RadiusWeights rw(r);
+    int16_t coef[kUsmMaxTaps];
+    int32_t shift = 0;
+    EXPECT_FALSE(UsmFixedWeights(rw.w, rw.k, rw.sum, coef, &shift)) << r;
+  }
+  // Multiples of 2^-6 whose sum is not 1, and a finer weight.
+  const double notOne[3] = {0.25, 0.5, 0.5}, fine[3] = {0.25, 0.5 - 1.0 / 128, 0.25 + 1.0 / 128};
+  int16_t coef[3];
+  int32_t shift = 0;
+  EXPECT_FALSE(UsmFixedWeights(notOne, 3, 1.25, coef, &shift));
+  EXPECT_FALSE(UsmFixedWeights(fine, 3, 1.0, coef, &shift));
+}
+
+// Random runs (with saturated stretches) fed to every form at several alignments and
+// lengths; the output beyond n must stay untouched.
+template <class T>
+void CompareBlurForms(SimdLevel level, bool fixed, uint32_t seed) {
+  const UsmBlurForms& plain = UsmBlurFormsFor(SimdLevel::kPlain);
+  const UsmBlurForms& form = UsmBlurFormsFor(level);
+  const T max = std::numeric_limits<T>::max();
+  std::mt19937 rng(seed);
+  for (int r = 1; r <= int(kUsmMaxRadius); ++r) {
+    const RadiusWeights rw(r);
+    int16_t coef[kUsmMaxTaps];
+    int32_t shift = 0;
+    if (fixed != UsmFixedWeights(rw.w, rw.k, rw.sum, coef, &shift)) continue;
+    for (size_t n : {0, 1, 2, 7, 8, 15, 16, 17, 31, 32, 33, 47, 64, 100, 203}) {
+      for (size_t misalign : {0, 1, 3}) {
+        std::vector<std::vector<T>> rows(rw.k, std::vector<T>(n + misalign + 1));
+        for (auto& row : rows) {
+          const int mode = int(rng() % 3);
+          for (T& v : row) v = mode == 0 ? max : static_cast<T>(rng());
+        }
+        const T* src[kUsmMaxTaps];
+        for (size_t j = 0; j < rw.k; ++j) src[j] = rows[j].data() + misalign;
+        std::vector<T> expected(n + 2, 0x5A), actual(n + 2 + misalign, 0x5A);
+        T* out = actual.data() + misalign;
+        if constexpr (sizeof(T) == 1) {
+          if (fixed) {
+            plain.taps_fixed8(src, coef, rw.k, shift, expected.data(), n);
+            form.taps_fixed8(src, coef, rw.k, shift, out, n);
+          } else {
+            plain.taps_double8(src, rw.w, rw.k, rw.sum, expected.data(), n);
+            form.taps_double8(src, rw.w, rw.k, rw.sum, out, n);
+          }
+        } else {
+          if (fixed) {
+            plain.taps_fixed16(src, coef, rw.k, shift, expected.data(), n);
+            form.taps_fixed16(src, coef, rw.k, shift, out, n);
+          } else {
+            plain.taps_double16(src, rw.w, rw.k, rw.sum, expected.data(), n);
+            form.taps_double16(src, rw.w, rw.k, rw.sum, out, n);
+          }
+        }
+        ASSERT_EQ(std::vector<T>(out, out + n + 2), expected)
+            << SimdLevelName(level) << (fixed ? " fixed" : " double") << " r" << r << " n" << n
+            << " misalign " << misalign;
+      }
+    }
+  }
+}
+
+class UsmBlurFormsTest : public ::testing::TestWithParam<SimdLevel> {
+ protected:
+  void SetUp() override {
+    if (!CpuSupportsSimdLevel(GetParam()))
+      GTEST_SKIP() << "this processor lacks the " << SimdLevelName(GetParam()) << " form";
+  }
+};
+
+TEST_P(UsmBlurFormsTest, EveryKernelMatchesThePlainForm) {
+  for (bool fixed : {true, false}) {
+    CompareBlurForms<uint8_t>(GetParam(), fixed, 5);
+    CompareBlurForms<uint16_t>(GetParam(), fixed, 6);
+  }
+}
+
+// Sharpens the same random image at the plain level and at `level`.
+template <class T>
+void ExpectImageFormMatchesPlain(SimdLevel level, int width, int height, int channels,
+                                 const UsmSettings& settings, uint32_t seed) {
+  const int depth = 8 * int(sizeof(T));
+  Image<T> plain = RandomImage<T>(width, height, channels, (1 << depth) - 1, seed);
+  Image<T> form = plain;
+  for (auto [image, at] : {std::pair{&plain, SimdLevel::kPlain}, std::pair{&form, level}}) {
+    UsmBuffers buffers;
+    ASSERT_TRUE(SetSimdLevelOverride(at));
+    if constexpr (sizeof(T) == 1)
+      UnsharpMask(buffers, image->data.data(), width, height, channels, depth, settings, true);
+    else
+      UnsharpMask16(buffers, image->data.data(), width, height, channels, depth, settings, true);
+  }
+  SetSimdLevelOverride(std::nullopt);
+  EXPECT_EQ(plain.data, form.data) << width << "x" << height << "x" << channels << " r"
+                                   << settings.radius << " depth " << depth;
+}
+
+TEST_P(UsmBlurFormsTest, WholeImagesMatchThePlainForm) {
+  // Sizes around the vector widths, a tiny image and odd widths, every radius.
+  const int sizes[][2] = {{1, 1}, {2, 3}, {5, 1}, {11, 4}, {16, 9}, {33, 17}, {67, 6}};
+  for (const auto& sz : sizes)
+    for (int channels : {1, 3, 4})
+      for (uint32_t radius = 1; radius <= kUsmMaxRadius; radius += 3) {
+        const UsmSettings settings{180, radius, 2};
+        ExpectImageFormMatchesPlain<uint8_t>(GetParam(), sz[0], sz[1], channels, settings, radius * 13 + sz[0]);
+        ExpectImageFormMatchesPlain<uint16_t>(GetParam(), sz[0], sz[1], channels, settings, radius * 17 + sz[1]);
+      }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, UsmBlurFormsTest, ::testing::Values(SimdLevel::k128, SimdLevel::k256),
+                         [](const auto& info) { return info.param == SimdLevel::k128 ? "v128" : "v256"; });
 
 }  // namespace
 }  // namespace ostrel
