@@ -5,11 +5,14 @@
 //     Row{.flag = 0x...ULL, .maxspeed = 2, .bayer = 1, .gainmax = 15000}
 //
 // where every field a row leaves out takes the section's defaults constant.
-// Designated initializers must follow the field order below.
+// Designated initializers must follow the field order below. The resolution tables
+// that rows of several sections share are named at the end.
 #pragma once
 
 #include <array>
 #include <cstdint>
+
+#include "catalogue/model_record.h"
 
 namespace ostrel {
 
@@ -133,5 +136,67 @@ inline constexpr ModelValues kCommonDefaults{
     .defexpo = 10000,
     .triggertimeout = {102, 4000, 8000},
 };
+
+// Resolution tables that rows in several sections share, named after the full size
+// (and its frame rate where one size comes at several rates).
+
+// M15CE, M1245, M1241 and M1441: 3200 x 2200 at 51 fps and a 1600 x 1100 window.
+inline constexpr ResolutionEntry kRes3200x2200[] = {
+    {3200, 2200, 51, 1, 1},
+    {1600, 1100, 133, 1, 1}};
+
+// M157C, M15BA and M1435: 3840 x 2160 at 45 fps and binned 2x.
+inline constexpr ResolutionEntry kRes3840x2160At45[] = {
+    {3840, 2160, 45, 1, 1},
+    {1920, 1080, 60, 2, 1}};
+
+// M1558 and M1582: 2688 x 1520 at 100 fps and binned 2x.
+inline constexpr ResolutionEntry kRes2688x1520[] = {
+    {2688, 1520, 100, 1, 1},
+    {1344, 760, 130, 2, 1}};
+
+// M1570 and M1574: 4496 x 4496 at 17 fps and binned 2x and 4x.
+inline constexpr ResolutionEntry kRes4496x4496[] = {
+    {4496, 4496, 17, 1, 1},
+    {2240, 2240, 17, 2, 1},
+    {1120, 1120, 17, 4, 1}};
+
+// M1572 and M15C6: 2832 x 2832 at 41 fps and binned 2x.
+inline constexpr ResolutionEntry kRes2832x2832[] = {
+    {2832, 2832, 41, 1, 1},
+    {1408, 1408, 111, 2, 1}};
+
+// M15C0, M15BC, M15AE, M15B0 and M15B8: 3840 x 2160 at 44 fps and binned 2x.
+inline constexpr ResolutionEntry kRes3840x2160At44[] = {
+    {3840, 2160, 44, 1, 1},
+    {1920, 1080, 60, 2, 1}};
+
+// M152F and M132D: 1280 x 1024 at 30 fps and binned 2x.
+inline constexpr ResolutionEntry kRes1280x1024At30[] = {
+    {1280, 1024, 30, 1, 1},
+    {640, 512, 30, 2, 1}};
+
+// M1537, M154A, M152B, M1529, M12BF, M1428, M12B7 and M13DA:
+// 6224 x 4168 at 14 fps and binned 2x and 3x.
+inline constexpr ResolutionEntry kRes6224x4168[] = {
+    {6224, 4168, 14, 1, 1},
+    {3104, 2084, 37, 2, 1},
+    {2064, 1386, 110, 3, 1}};
+
+// M1542, M154E, M1544 and M1550: 9568 x 6380 at 6 fps and binned 2x, 3x and 9x.
+inline constexpr ResolutionEntry kRes9568x6380[] = {
+    {9568, 6380, 6, 1, 1},
+    {4784, 3190, 25, 2, 1},
+    {3184, 2124, 55, 3, 1},
+    {1040, 706, 191, 9, 1}};
+
+// M15C8 and M155A: 640 x 512 at 724 fps.
+inline constexpr ResolutionEntry kRes640x512At724[] = {{640, 512, 724, 1, 1}};
+
+// M13AF, M1424, M12BB and M1426: 3008 x 3008 at 40 fps and binned 2x and 3x.
+inline constexpr ResolutionEntry kRes3008x3008[] = {
+    {3008, 3008, 40, 1, 1},
+    {1488, 1500, 60, 2, 1},
+    {992, 998, 180, 3, 1}};
 
 }  // namespace ostrel

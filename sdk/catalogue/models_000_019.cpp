@@ -10,6 +10,8 @@ namespace {
 constexpr const ModelValues& kSectionDefaults = kCommonDefaults;
 using Row = ModelValuesOver<kSectionDefaults>;
 
+// Resolution tables that rows of other sections use too are in model_values.h.
+
 constexpr ResolutionEntry kResM15D3[] = {{3536, 3536, 32, 1, 1}};
 constexpr ResolutionEntry kResM12A9[] = {
     {8256, 5616, 9, 1, 1},
@@ -17,17 +19,13 @@ constexpr ResolutionEntry kResM12A9[] = {
     {4096, 2160, 40, 2, 1},
     {2048, 1080, 60, 4, 1},
     {1360, 720, 95, 6, 1}};
-constexpr ResolutionEntry kResM15CE[] = {{3200, 2200, 51, 1, 1}, {1600, 1100, 133, 1, 1}};
-constexpr ResolutionEntry kResM157C[] = {{3840, 2160, 45, 1, 1}, {1920, 1080, 60, 2, 1}};
-constexpr ResolutionEntry kResM15BA[] = {{3840, 2160, 45, 1, 1}, {1920, 1080, 60, 2, 1}};
 constexpr ResolutionEntry kResM1556[] = {
     {5440, 3648, 15, 1, 1},
     {2736, 1824, 50, 2, 1},
     {1824, 1216, 60, 3, 1}};
 constexpr ResolutionEntry kResM15B2[] = {{1920, 1080, 105, 1, 1}, {960, 540, 105, 2, 1}};
-constexpr ResolutionEntry kResM1558[] = {{2688, 1520, 100, 1, 1}, {1344, 760, 130, 2, 1}};
-constexpr ResolutionEntry kResM157E[] = {{3840, 2160, 47, 1, 1}, {1920, 1080, 75, 2, 1}};
-constexpr ResolutionEntry kResM15B4[] = {{3840, 2160, 47, 1, 1}, {1920, 1080, 75, 2, 1}};
+// M157E and M15B4: 3840 x 2160 at 47 fps and binned 2x.
+constexpr ResolutionEntry kRes3840x2160At47[] = {{3840, 2160, 47, 1, 1}, {1920, 1080, 75, 2, 1}};
 
 constexpr FamilyRow kFamilies[] = {
     {.cls = "M15D3",
@@ -56,7 +54,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x15CE},
      .twin_ids = {0x15CF},
      .factory = factory::M15CE,
-     .restab = kResM15CE,
+     .restab = kRes3200x2200,
      .values = Row{.flag = 0x00000090876B24D9ULL, .maxspeed = 2, .maxfanspeed = 1,
                    .xpixsz = 4.5f, .ypixsz = 4.5f, .deftec = 1, .defcg = 1, .defspeed = 2,
                    .deffanspeed = 1, .deftecvoltage = 61, .defblacklevel = 1,
@@ -67,7 +65,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x157C},
      .twin_ids = {0x157D},
      .factory = factory::M157C,
-     .restab = kResM157C,
+     .restab = kRes3840x2160At45,
      .values = Row{.flag = 0x00000488876B84D9ULL, .maxspeed = 2, .maxfanspeed = 1,
                    .xpixsz = 2.9f, .ypixsz = 2.9f, .deftec = 1, .defcg = 1, .defspeed = 2,
                    .deffanspeed = 1, .deftecvoltage = 61, .defblacklevel = 1,
@@ -78,7 +76,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x15BA},
      .twin_ids = {0x15BB},
      .factory = factory::M15BA,
-     .restab = kResM15BA,
+     .restab = kRes3840x2160At45,
      .values = Row{.flag = 0x0000000085402459ULL, .maxspeed = 4, .still = 2, .xpixsz = 2.9f,
                    .ypixsz = 2.9f, .defcg = 1, .defspeed = 4, .defblacklevel = 1, .expomin = 13}},
     {.cls = "M1556",
@@ -107,7 +105,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1558},
      .twin_ids = {0x1559},
      .factory = factory::M1558,
-     .restab = kResM1558,
+     .restab = kRes2688x1520,
      .values = Row{.flag = 0x0000040887688649ULL, .maxspeed = 2, .xpixsz = 2.9f,
                    .ypixsz = 2.9f, .bayer = 1, .defcg = 1, .defspeed = 2,
                    .colormatrix = kIdentityMatrix, .wbgain = {256, 256, 256}, .gainmax = 15000,
@@ -117,7 +115,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x157E},
      .twin_ids = {0x157F},
      .factory = factory::M157E,
-     .restab = kResM157E,
+     .restab = kRes3840x2160At47,
      .values = Row{.flag = 0x0000040083682259ULL, .maxspeed = 2, .xpixsz = 1.45f,
                    .ypixsz = 1.45f, .defspeed = 2, .defblacklevel = 1, .gainmax = 15000,
                    .expomax = 1000000000}},
@@ -126,7 +124,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x15B4},
      .twin_ids = {0x15B5},
      .factory = factory::M15B4,
-     .restab = kResM15B4,
+     .restab = kRes3840x2160At47,
      .values = Row{.flag = 0x0000044083582059ULL, .maxspeed = 9, .still = 2, .ioctrol = 4,
                    .xpixsz = 1.45f, .ypixsz = 1.45f, .defblacklevel = 1, .gainmax = 15000,
                    .expomax = 1000000000}},

@@ -10,29 +10,24 @@ namespace {
 constexpr const ModelValues& kSectionDefaults = kCommonDefaults;
 using Row = ModelValuesOver<kSectionDefaults>;
 
+// Resolution tables that rows of other sections use too are in model_values.h.
+
 constexpr ResolutionEntry kResM15D0[] = {{1920, 1200, 16, 1, 1}};
 constexpr ResolutionEntry kResM1541[] = {{720, 544, 100, 1, 1}};
 constexpr ResolutionEntry kResM155C[] = {{1280, 1024, 90, 1, 1}, {640, 512, 90, 2, 1}};
-constexpr ResolutionEntry kResM10C6[] = {{1616, 1240, 89, 1, 1}};
-constexpr ResolutionEntry kResM157A[] = {{2048, 1536, 53, 1, 1}, {1024, 768, 126, 2, 1}};
-constexpr ResolutionEntry kResM1570[] = {
-    {4496, 4496, 17, 1, 1},
-    {2240, 2240, 17, 2, 1},
-    {1120, 1120, 17, 4, 1}};
+// M10C6 and M1552: 1616 x 1240 at 89 fps.
+constexpr ResolutionEntry kRes1616x1240[] = {{1616, 1240, 89, 1, 1}};
+// M157A and M1576: 2048 x 1536 at 53 fps and binned 2x.
+constexpr ResolutionEntry kRes2048x1536[] = {{2048, 1536, 53, 1, 1}, {1024, 768, 126, 2, 1}};
 constexpr ResolutionEntry kResM158C[] = {{1280, 960, 60, 1, 1}, {640, 480, 120, 1, 1}};
-constexpr ResolutionEntry kResM1552[] = {{1616, 1240, 89, 1, 1}};
 constexpr ResolutionEntry kResM1554[] = {{1936, 1464, 121, 1, 1}, {960, 732, 423, 2, 1}};
 constexpr ResolutionEntry kResM150B[] = {{1920, 1464, 121, 1, 1}, {960, 732, 121, 2, 1}};
-constexpr ResolutionEntry kResM1576[] = {{2048, 1536, 53, 1, 1}, {1024, 768, 126, 2, 1}};
-constexpr ResolutionEntry kResM1582[] = {{2688, 1520, 100, 1, 1}, {1344, 760, 130, 2, 1}};
 constexpr ResolutionEntry kResM153D[] = {{2448, 2048, 70, 1, 1}, {1224, 1024, 140, 2, 1}};
 constexpr ResolutionEntry kResM1453[] = {
     {2448, 4096, 35, 1, 1},
     {2448, 2048, 70, 1, 1},
     {1224, 1024, 140, 2, 1}};
-constexpr ResolutionEntry kResM1572[] = {{2832, 2832, 41, 1, 1}, {1408, 1408, 111, 2, 1}};
 constexpr ResolutionEntry kResM1580[] = {{3840, 2160, 47, 1, 1}, {1920, 1080, 70, 2, 1}};
-constexpr ResolutionEntry kResM15C0[] = {{3840, 2160, 44, 1, 1}, {1920, 1080, 60, 2, 1}};
 constexpr ResolutionEntry kResM153B[] = {
     {7072, 3536, 15, 1, 1},
     {3536, 3536, 30, 1, 1},
@@ -69,7 +64,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x10C6},
      .twin_ids = {0x10D3},
      .factory = factory::M10C6,
-     .restab = kResM10C6,
+     .restab = kRes1616x1240,
      .values = Row{.flag = 0x0000045087182459ULL, .maxspeed = 9, .ioctrol = 3, .xpixsz = 4.5f,
                    .ypixsz = 4.5f, .defcg = 1, .expomin = 6, .defexpo = 2000}},
     {.cls = "M157A",
@@ -77,7 +72,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x157A},
      .twin_ids = {0x157B},
      .factory = factory::M157A,
-     .restab = kResM157A,
+     .restab = kRes2048x1536,
      .values = Row{.flag = 0x0000045083182459ULL, .maxspeed = 9, .ioctrol = 4, .xpixsz = 2.25f,
                    .ypixsz = 2.25f, .expomin = 11, .defexpo = 2000}},
     {.cls = "M1570",
@@ -85,7 +80,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1570},
      .twin_ids = {0x1571},
      .factory = factory::M1570,
-     .restab = kResM1570,
+     .restab = kRes4496x4496,
      .values = Row{.flag = 0x0000045083182479ULL, .maxspeed = 9, .still = 3, .ioctrol = 4,
                    .xpixsz = 2.74f, .ypixsz = 2.74f, .defskip = 1, .expomin = 30,
                    .defexpo = 2000}},
@@ -106,7 +101,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1552},
      .twin_ids = {0x1553},
      .factory = factory::M1552,
-     .restab = kResM1552,
+     .restab = kRes1616x1240,
      .values = Row{.flag = 0x00000450C71C2449ULL, .maxspeed = 9, .ioctrol = 3, .xpixsz = 4.5f,
                    .ypixsz = 4.5f, .bayer = 1, .supportcurve = 1, .defcg = 1,
                    .colormatrix = {1.636978, -0.326912, -0.310066,
@@ -138,7 +133,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1576},
      .twin_ids = {0x1577},
      .factory = factory::M1576,
-     .restab = kResM1576,
+     .restab = kRes2048x1536,
      .values = Row{.flag = 0x00000450835C2449ULL, .maxspeed = 9, .ioctrol = 3, .xpixsz = 2.25f,
                    .ypixsz = 2.25f, .bayer = 1, .supportcurve = 1,
                    .colormatrix = {1.310563, -0.285806, -0.024757,
@@ -150,7 +145,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1582},
      .twin_ids = {0x1583},
      .factory = factory::M1582,
-     .restab = kResM1582,
+     .restab = kRes2688x1520,
      .values = Row{.flag = 0x00000440875C2049ULL, .maxspeed = 9, .still = 2, .ioctrol = 4,
                    .xpixsz = 2.9f, .ypixsz = 2.9f, .bayer = 1, .supportcurve = 1, .defcg = 1,
                    .colormatrix = {1.536909, -0.396421, -0.140488,
@@ -188,7 +183,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1572},
      .twin_ids = {0x1573},
      .factory = factory::M1572,
-     .restab = kResM1572,
+     .restab = kRes2832x2832,
      .values = Row{.flag = 0x00000450831C2449ULL, .maxspeed = 9, .ioctrol = 3, .xpixsz = 2.74f,
                    .ypixsz = 2.74f, .bayer = 1, .supportcurve = 1,
                    .colormatrix = {1.487655, -0.237005, -0.250651,
@@ -212,7 +207,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x15C0},
      .twin_ids = {0x15C1},
      .factory = factory::M15C0,
-     .restab = kResM15C0,
+     .restab = kRes3840x2160At44,
      .values = Row{.flag = 0x00000440875C2049ULL, .maxspeed = 9, .ioctrol = 3, .xpixsz = 2.9f,
                    .ypixsz = 2.9f, .bayer = 1, .supportcurve = 1, .defcg = 1,
                    .colormatrix = {1.016383, 0.032613, -0.048996,

@@ -10,20 +10,16 @@ namespace {
 constexpr const ModelValues& kSectionDefaults = kCommonDefaults;
 using Row = ModelValuesOver<kSectionDefaults>;
 
+// Resolution tables that rows of other sections use too are in model_values.h.
+
 constexpr ResolutionEntry kResM1578[] = {{3536, 3536, 30, 1, 1}, {1760, 1760, 60, 2, 1}};
-constexpr ResolutionEntry kResM1574[] = {
-    {4496, 4496, 17, 1, 1},
-    {2240, 2240, 17, 2, 1},
-    {1120, 1120, 17, 4, 1}};
-constexpr ResolutionEntry kResM152F[] = {{1280, 1024, 30, 1, 1}, {640, 512, 30, 2, 1}};
-constexpr ResolutionEntry kResM15BC[] = {{3840, 2160, 44, 1, 1}, {1920, 1080, 60, 2, 1}};
 constexpr ResolutionEntry kResM156C[] = {
     {4128, 2808, 30, 1, 1},
     {4096, 2160, 40, 1, 1},
     {2048, 1080, 60, 2, 1},
     {1360, 720, 90, 3, 1}};
-constexpr ResolutionEntry kResM1565[] = {{1600, 1100, 180, 1, 1}};
-constexpr ResolutionEntry kResM1567[] = {{1600, 1100, 180, 1, 1}};
+// M1565 and M1567: 1600 x 1100 at 180 fps.
+constexpr ResolutionEntry kRes1600x1100[] = {{1600, 1100, 180, 1, 1}};
 constexpr ResolutionEntry kResM156A[] = {{2032, 2046, 45, 1, 1}, {1008, 1022, 45, 2, 1}};
 constexpr ResolutionEntry kResM15A4[] = {
     {8176, 5616, 8, 1, 1},
@@ -34,36 +30,11 @@ constexpr ResolutionEntry kResM15A4[] = {
     {4096, 2160, 34, 1, 1},
     {2048, 1080, 64, 2, 1},
     {1360, 720, 87, 3, 1}};
-constexpr ResolutionEntry kResM15C6[] = {{2832, 2832, 41, 1, 1}, {1408, 1408, 111, 2, 1}};
-constexpr ResolutionEntry kResM15AE[] = {{3840, 2160, 44, 1, 1}, {1920, 1080, 60, 2, 1}};
-constexpr ResolutionEntry kResM15B0[] = {{3840, 2160, 44, 1, 1}, {1920, 1080, 60, 2, 1}};
 constexpr ResolutionEntry kResM15A8[] = {{4496, 4496, 14, 1, 1}, {2240, 2240, 37, 2, 1}};
 constexpr ResolutionEntry kResM15A2[] = {
     {5280, 3956, 14, 1, 1},
     {2640, 1978, 37, 2, 1},
     {1760, 1318, 110, 3, 1}};
-constexpr ResolutionEntry kResM1537[] = {
-    {6224, 4168, 14, 1, 1},
-    {3104, 2084, 37, 2, 1},
-    {2064, 1386, 110, 3, 1}};
-constexpr ResolutionEntry kResM154A[] = {
-    {6224, 4168, 14, 1, 1},
-    {3104, 2084, 37, 2, 1},
-    {2064, 1386, 110, 3, 1}};
-constexpr ResolutionEntry kResM152B[] = {
-    {6224, 4168, 14, 1, 1},
-    {3104, 2084, 37, 2, 1},
-    {2064, 1386, 110, 3, 1}};
-constexpr ResolutionEntry kResM1542[] = {
-    {9568, 6380, 6, 1, 1},
-    {4784, 3190, 25, 2, 1},
-    {3184, 2124, 55, 3, 1},
-    {1040, 706, 191, 9, 1}};
-constexpr ResolutionEntry kResM154E[] = {
-    {9568, 6380, 6, 1, 1},
-    {4784, 3190, 25, 2, 1},
-    {3184, 2124, 55, 3, 1},
-    {1040, 706, 191, 9, 1}};
 
 constexpr FamilyRow kFamilies[] = {
     {.cls = "M1578",
@@ -83,7 +54,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1574},
      .twin_ids = {0x1575},
      .factory = factory::M1574,
-     .restab = kResM1574,
+     .restab = kRes4496x4496,
      .values = Row{.flag = 0x00000450831C2449ULL, .maxspeed = 9, .still = 3, .ioctrol = 4,
                    .xpixsz = 2.74f, .ypixsz = 2.74f, .bayer = 1, .supportcurve = 1,
                    .colormatrix = {1.487655, -0.237005, -0.250651,
@@ -95,7 +66,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x152F},
      .twin_ids = {0x1530},
      .factory = factory::M152F,
-     .restab = kResM152F,
+     .restab = kRes1280x1024At30,
      .values = Row{.flag = 0x00000588871B84D9ULL, .maxspeed = 3, .still = 2, .maxfanspeed = 1,
                    .ioctrol = 4, .xpixsz = 9.76f, .ypixsz = 9.76f, .deftec = 1, .defspeed = 3,
                    .deffanspeed = 1, .deftecvoltage = 61, .deftectarget = 200,
@@ -106,7 +77,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x15BC},
      .twin_ids = {0x15BD},
      .factory = factory::M15BC,
-     .restab = kResM15BC,
+     .restab = kRes3840x2160At44,
      .values = Row{.flag = 0x000004C0871B24D9ULL, .maxspeed = 9, .still = 2, .maxfanspeed = 1,
                    .ioctrol = 4, .xpixsz = 2.9f, .ypixsz = 2.9f, .deftec = 1, .defcg = 1,
                    .deffanspeed = 1, .deftecvoltage = 61, .deftectarget = 200,
@@ -130,7 +101,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1565},
      .twin_ids = {0x1566},
      .factory = factory::M1565,
-     .restab = kResM1565,
+     .restab = kRes1600x1100,
      .values = Row{.flag = 0x0040045087182459ULL, .maxspeed = 9, .ioctrol = 4, .xpixsz = 9.0f,
                    .ypixsz = 9.0f, .defcg = 1, .roinum = 8, .defHdrK = 393, .defHdrB = 47,
                    .defHdrThreshold = 4000, .expomin = 1, .defexpo = 2000},
@@ -140,7 +111,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1567},
      .twin_ids = {0x1568},
      .factory = factory::M1567,
-     .restab = kResM1567,
+     .restab = kRes1600x1100,
      .values = Row{.flag = 0x00000450C71C2449ULL, .maxspeed = 9, .ioctrol = 3, .xpixsz = 9.0f,
                    .ypixsz = 9.0f, .bayer = 1, .supportcurve = 1, .defcg = 1,
                    .colormatrix = {1.636978, -0.326912, -0.310066,
@@ -178,7 +149,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x15C6},
      .twin_ids = {0x15C7},
      .factory = factory::M15C6,
-     .restab = kResM15C6,
+     .restab = kRes2832x2832,
      .values = Row{.flag = 0x00000450831C2449ULL, .maxspeed = 9, .still = 2, .ioctrol = 4,
                    .xpixsz = 2.74f, .ypixsz = 2.74f, .bayer = 1, .supportcurve = 1,
                    .colormatrix = {1.487655, -0.237005, -0.250651,
@@ -190,7 +161,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x15AE},
      .twin_ids = {0x15AF},
      .factory = factory::M15AE,
-     .restab = kResM15AE,
+     .restab = kRes3840x2160At44,
      .values = Row{.flag = 0x0000044087582459ULL, .maxspeed = 9, .ioctrol = 4, .xpixsz = 2.9f,
                    .ypixsz = 2.9f, .defcg = 1, .defblacklevel = 1, .expomin = 30}},
     {.cls = "M15B0",
@@ -198,7 +169,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x15B0},
      .twin_ids = {0x15B1},
      .factory = factory::M15B0,
-     .restab = kResM15B0,
+     .restab = kRes3840x2160At44,
      .values = Row{.flag = 0x00000440875C2449ULL, .maxspeed = 9, .ioctrol = 4, .xpixsz = 2.9f,
                    .ypixsz = 2.9f, .bayer = 1, .supportcurve = 1, .defcg = 1,
                    .colormatrix = {1.016383, 0.032613, -0.048996,
@@ -234,7 +205,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1537},
      .twin_ids = {0x1538},
      .factory = factory::M1537,
-     .restab = kResM1537,
+     .restab = kRes6224x4168,
      .values = Row{.flag = 0x0000044087988059ULL, .maxspeed = 9, .still = 3, .ioctrol = 4,
                    .xpixsz = 3.76f, .ypixsz = 3.76f, .defcg = 1, .gainmax = 10000,
                    .expomin = 150}},
@@ -243,7 +214,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x154A},
      .twin_ids = {0x154B},
      .factory = factory::M154A,
-     .restab = kResM154A,
+     .restab = kRes6224x4168,
      .values = Row{.flag = 0x0000054087188059ULL, .maxspeed = 9, .still = 3, .ioctrol = 4,
                    .xpixsz = 3.76f, .ypixsz = 3.76f, .defcg = 1, .gainmax = 10000,
                    .expomin = 150}},
@@ -252,7 +223,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x152B, 0x153F},
      .twin_ids = {0x152C, 0x1540},
      .factory = factory::M152B,
-     .restab = kResM152B,
+     .restab = kRes6224x4168,
      .values = Row{.flag = 0x00000440879C8049ULL, .maxspeed = 9, .still = 3, .ioctrol = 4,
                    .xpixsz = 3.76f, .ypixsz = 3.76f, .bayer = 0, .supportcurve = 1, .defcg = 1,
                    .colormatrix = {1.520098, -0.381791, -0.138307,
@@ -264,7 +235,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1542},
      .twin_ids = {0x1543},
      .factory = factory::M1542,
-     .restab = kResM1542,
+     .restab = kRes9568x6380,
      .values = Row{.flag = 0x0000044083988059ULL, .maxspeed = 9, .still = 4, .ioctrol = 4,
                    .xpixsz = 3.76f, .ypixsz = 3.76f, .gainmax = 10000, .expomin = 150}},
     {.cls = "M154E",
@@ -272,7 +243,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x154E},
      .twin_ids = {0x154F},
      .factory = factory::M154E,
-     .restab = kResM154E,
+     .restab = kRes9568x6380,
      .values = Row{.flag = 0x0000054087188059ULL, .maxspeed = 9, .still = 4, .ioctrol = 4,
                    .xpixsz = 3.76f, .ypixsz = 3.76f, .defcg = 1, .gainmax = 10000,
                    .expomin = 150}},

@@ -10,31 +10,18 @@ namespace {
 constexpr const ModelValues& kSectionDefaults = kCommonDefaults;
 using Row = ModelValuesOver<kSectionDefaults>;
 
-constexpr ResolutionEntry kResM1544[] = {
-    {9568, 6380, 6, 1, 1},
-    {4784, 3190, 25, 2, 1},
-    {3184, 2124, 55, 3, 1},
-    {1040, 706, 191, 9, 1}};
-constexpr ResolutionEntry kResM1550[] = {
-    {9568, 6380, 6, 1, 1},
-    {4784, 3190, 25, 2, 1},
-    {3184, 2124, 55, 3, 1},
-    {1040, 706, 191, 9, 1}};
+// Resolution tables that rows of other sections use too are in model_values.h.
+
 constexpr ResolutionEntry kResM151C[] = {
     {5120, 5120, 14, 1, 1},
     {2560, 2560, 30, 2, 1},
     {1664, 1664, 14, 3, 1}};
 constexpr ResolutionEntry kResM158F[] = {{1200, 1536, 14, 1, 1}, {592, 768, 14, 2, 1}};
-constexpr ResolutionEntry kResM15B8[] = {{3840, 2160, 44, 1, 1}, {1920, 1080, 60, 2, 1}};
 constexpr ResolutionEntry kResM15D1[] = {
     {6064, 4040, 15, 1, 1},
     {3024, 2012, 40, 2, 1},
     {2016, 1342, 116, 3, 1}};
 constexpr ResolutionEntry kResM14FD[] = {{4096, 4096, 20, 1, 1}, {2048, 2048, 80, 1, 1}};
-constexpr ResolutionEntry kResM1529[] = {
-    {6224, 4168, 14, 1, 1},
-    {3104, 2084, 37, 2, 1},
-    {2064, 1386, 110, 3, 1}};
 constexpr ResolutionEntry kResM152D[] = {
     {9568, 6380, 6, 1, 1},
     {4784, 3190, 20, 2, 1},
@@ -42,7 +29,6 @@ constexpr ResolutionEntry kResM152D[] = {
 constexpr ResolutionEntry kResM1527[] = {{2048, 2048, 43, 1, 1}, {1024, 1024, 43, 2, 1}};
 constexpr ResolutionEntry kResM159E[] = {{4096, 4096, 20, 1, 1}, {2048, 2048, 20, 1, 1}};
 constexpr ResolutionEntry kResM15CA[] = {{8900, 9120, 1, 1, 1}};
-constexpr ResolutionEntry kResM15C8[] = {{640, 512, 724, 1, 1}};
 constexpr ResolutionEntry kResM15B6[] = {{27200, 20480, 1, 1, 1}};
 constexpr ResolutionEntry kResM15AA[] = {{320, 256, 1520, 1, 1}};
 constexpr ResolutionEntry kResM15A6[] = {{1280, 1024, 120, 1, 1}};
@@ -53,7 +39,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1544},
      .twin_ids = {0x1545},
      .factory = factory::M1544,
-     .restab = kResM1544,
+     .restab = kRes9568x6380,
      .values = Row{.flag = 0x00000440839C8049ULL, .maxspeed = 9, .still = 4, .ioctrol = 4,
                    .xpixsz = 3.76f, .ypixsz = 3.76f, .bayer = 0, .supportcurve = 1,
                    .colormatrix = {1.750139, -0.486023, -0.264116,
@@ -65,7 +51,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1550},
      .twin_ids = {0x1551},
      .factory = factory::M1550,
-     .restab = kResM1550,
+     .restab = kRes9568x6380,
      .values = Row{.flag = 0x00000540871C8049ULL, .maxspeed = 9, .still = 4, .ioctrol = 4,
                    .xpixsz = 3.76f, .ypixsz = 3.76f, .bayer = 0, .supportcurve = 1, .defcg = 1,
                    .colormatrix = {1.750139, -0.486023, -0.264116,
@@ -95,7 +81,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x15B8},
      .twin_ids = {0x15B9},
      .factory = factory::M15B8,
-     .restab = kResM15B8,
+     .restab = kRes3840x2160At44,
      .values = Row{.flag = 0x000004C0870B24D9ULL, .maxspeed = 9, .still = 2, .maxfanspeed = 1,
                    .xpixsz = 2.9f, .ypixsz = 2.9f, .deftec = 1, .defcg = 1, .deffanspeed = 1,
                    .deftecvoltage = 61, .deftectarget = 200, .tecvoltagemin = 61,
@@ -136,7 +122,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1529},
      .twin_ids = {0x152A},
      .factory = factory::M1529,
-     .restab = kResM1529,
+     .restab = kRes6224x4168,
      .values = Row{.flag = 0x000005C087DB84D9ULL, .maxspeed = 9, .still = 3, .maxfanspeed = 1,
                    .ioctrol = 4, .xpixsz = 3.76f, .ypixsz = 3.76f, .deftec = 1, .defcg = 1,
                    .deffanspeed = 1, .deftecvoltage = 61, .defblacklevel = 1,
@@ -199,7 +185,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x15C8},
      .twin_ids = {0x15C9},
      .factory = factory::M15C8,
-     .restab = kResM15C8,
+     .restab = kRes640x512At724,
      .values = Row{.flag = 0x01200040871B44D9ULL, .maxspeed = 9, .maxfanspeed = 4,
                    .ioctrol = 4, .xpixsz = 15.0f, .ypixsz = 15.0f, .defpixelformat = 3,
                    .deftec = 1, .fanstop = 0, .defcg = 2, .defAntiShutter = 1, .defCDS = 50,

@@ -10,36 +10,39 @@ namespace {
 constexpr const ModelValues& kSectionDefaults = kCommonDefaults;
 using Row = ModelValuesOver<kSectionDefaults>;
 
-constexpr ResolutionEntry kResM155E[] = {{2048, 1536, 93, 1, 1}, {1024, 768, 176, 2, 1}};
-constexpr ResolutionEntry kResM1562[] = {{2048, 1536, 93, 1, 1}, {1024, 768, 176, 2, 1}};
-constexpr ResolutionEntry kResM155A[] = {{640, 512, 724, 1, 1}};
+// Resolution tables that rows of other sections use too are in model_values.h.
+
+// M155E and M1562: 2048 x 1536 at 93 fps and binned 2x.
+constexpr ResolutionEntry kRes2048x1536[] = {{2048, 1536, 93, 1, 1}, {1024, 768, 176, 2, 1}};
 constexpr ResolutionEntry kResM15CC[] = {{640, 512, 404, 1, 1}};
 constexpr ResolutionEntry kResM15BE[] = {{7680, 6144, 8, 1, 1}};
-constexpr ResolutionEntry kResM1548[] = {{2560, 2048, 62, 1, 1}, {1280, 1024, 136, 2, 1}};
+// M1548, M1531 and M1533: 2560 x 2048 at 62 fps and binned 2x.
+constexpr ResolutionEntry kRes2560x2048At62[] = {{2560, 2048, 62, 1, 1}, {1280, 1024, 136, 2, 1}};
 constexpr ResolutionEntry kResM1535[] = {{2560, 2048, 63, 1, 1}, {1280, 1024, 136, 2, 1}};
-constexpr ResolutionEntry kResM1531[] = {{2560, 2048, 62, 1, 1}, {1280, 1024, 136, 2, 1}};
-constexpr ResolutionEntry kResM1533[] = {{2560, 2048, 62, 1, 1}, {1280, 1024, 136, 2, 1}};
 constexpr ResolutionEntry kResM1564[] = {{1920, 1080, 15, 1, 1}, {960, 540, 43, 1, 1}};
-constexpr ResolutionEntry kResM103A[] = {{2748, 2200, 7, 1, 1}, {2748, 1092, 13, 1, 1}};
-constexpr ResolutionEntry kResM1039[] = {{2748, 2200, 7, 1, 1}, {2748, 1092, 13, 1, 1}};
+// M103A and M1039: 2748 x 2200 at 7 fps and a 2748 x 1092 window.
+constexpr ResolutionEntry kRes2748x2200[] = {{2748, 2200, 7, 1, 1}, {2748, 1092, 13, 1, 1}};
 constexpr ResolutionEntry kResM124D[] = {{1600, 1100, 94, 1, 1}};
-constexpr ResolutionEntry kResM14DF[] = {{1600, 1100, 130, 1, 1}};
+// M14DF and M1465: 1600 x 1100 at 130 fps.
+constexpr ResolutionEntry kRes1600x1100At130[] = {{1600, 1100, 130, 1, 1}};
 constexpr ResolutionEntry kResM1249[] = {{1600, 1100, 120, 1, 1}};
-constexpr ResolutionEntry kResM1465[] = {{1600, 1100, 130, 1, 1}};
-constexpr ResolutionEntry kResM1509[] = {{1920, 1200, 120, 1, 1}, {960, 600, 240, 2, 1}};
-constexpr ResolutionEntry kResM1485[] = {{1920, 1200, 120, 1, 1}, {960, 600, 240, 2, 1}};
-constexpr ResolutionEntry kResM1245[] = {{3200, 2200, 51, 1, 1}, {1600, 1100, 133, 1, 1}};
-constexpr ResolutionEntry kResM1241[] = {{3200, 2200, 51, 1, 1}, {1600, 1100, 133, 1, 1}};
-constexpr ResolutionEntry kResM1441[] = {{3200, 2200, 51, 1, 1}, {1600, 1100, 133, 1, 1}};
-constexpr ResolutionEntry kResM1435[] = {{3840, 2160, 45, 1, 1}, {1920, 1080, 60, 2, 1}};
-constexpr ResolutionEntry kResM13AF[] = {
-    {3008, 3008, 40, 1, 1},
-    {1488, 1500, 60, 2, 1},
-    {992, 998, 180, 3, 1}};
-constexpr ResolutionEntry kResM1424[] = {
-    {3008, 3008, 40, 1, 1},
-    {1488, 1500, 60, 2, 1},
-    {992, 998, 180, 3, 1}};
+// M1509 and M1485: 1920 x 1200 at 120 fps and binned 2x.
+constexpr ResolutionEntry kRes1920x1200[] = {{1920, 1200, 120, 1, 1}, {960, 600, 240, 2, 1}};
+
+// Cooled 3.45 um mono cameras: TEC voltage 96, target 5.0 degC, eight regions.
+constexpr ModelValues kCooled345MonoValues =
+    Row{.flag = 0x00000050875B24D9ULL, .maxspeed = 9, .maxfanspeed = 1, .ioctrol = 4,
+        .xpixsz = 3.45f, .ypixsz = 3.45f, .deftec = 1, .roinum = 8, .deffanspeed = 1,
+        .deftecvoltage = 96, .defblacklevel = 6, .deftectarget = 50, .tecvoltagemin = 96,
+        .tecvoltagemax = 96, .gainmax = 1500, .expomin = 15, .expomax = 60000000};
+
+// Cooled 4.5 um RGGB colour cameras with a heater, identity colour matrix.
+constexpr ModelValues kCooled45ColourValues =
+    Row{.flag = 0x00000090876B24C9ULL, .maxspeed = 2, .maxfanspeed = 1, .xpixsz = 4.5f,
+        .ypixsz = 4.5f, .bayer = 1, .deftec = 1, .defcg = 1, .defspeed = 2, .deffanspeed = 1,
+        .deftecvoltage = 61, .tecvoltagemin = 61, .tecvoltagemax = 61,
+        .colormatrix = kIdentityMatrix, .wbgain = {256, 256, 256}, .gainmax = 25000,
+        .heatmax = 4, .defheat = 4, .expomax = 1000000000};
 
 constexpr FamilyRow kFamilies[] = {
     {.cls = "M155E",
@@ -47,18 +50,14 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x155E},
      .twin_ids = {0x155F},
      .factory = factory::M155E,
-     .restab = kResM155E,
-     .values = Row{.flag = 0x00000050875B24D9ULL, .maxspeed = 9, .maxfanspeed = 1,
-                   .ioctrol = 4, .xpixsz = 3.45f, .ypixsz = 3.45f, .deftec = 1, .roinum = 8,
-                   .deffanspeed = 1, .deftecvoltage = 96, .defblacklevel = 6,
-                   .deftectarget = 50, .tecvoltagemin = 96, .tecvoltagemax = 96,
-                   .gainmax = 1500, .expomin = 15, .expomax = 60000000}},
+     .restab = kRes2048x1536,
+     .values = kCooled345MonoValues},
     {.cls = "M1562",
      .name = "M1562",
      .ids = {0x1562},
      .twin_ids = {0x1563},
      .factory = factory::M1562,
-     .restab = kResM1562,
+     .restab = kRes2048x1536,
      .values = Row{.flag = 0x0020045087582459ULL, .maxspeed = 9, .ioctrol = 3, .xpixsz = 3.45f,
                    .ypixsz = 3.45f, .roinum = 8, .defblacklevel = 6, .gainmax = 1500,
                    .expomin = 15, .expomax = 60000000}},
@@ -67,7 +66,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x155A},
      .twin_ids = {0x155B},
      .factory = factory::M155A,
-     .restab = kResM155A,
+     .restab = kRes640x512At724,
      .values = Row{.flag = 0x01200040871B44D9ULL, .maxspeed = 9, .maxfanspeed = 1,
                    .ioctrol = 4, .xpixsz = 15.0f, .ypixsz = 15.0f, .defpixelformat = 3,
                    .deftec = 1, .fanstop = 0, .defcg = 2, .defAntiShutter = 1, .defCDS = 50,
@@ -104,7 +103,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1548},
      .twin_ids = {0x1549},
      .factory = factory::M1548,
-     .restab = kResM1548,
+     .restab = kRes2560x2048At62,
      .values = Row{.flag = 0x00000450875B24D9ULL, .maxspeed = 9, .maxfanspeed = 1,
                    .ioctrol = 3, .xpixsz = 3.45f, .ypixsz = 3.45f, .deftec = 1, .roinum = 8,
                    .deffanspeed = 1, .deftecvoltage = 61, .defblacklevel = 6,
@@ -124,18 +123,14 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1531},
      .twin_ids = {0x1532},
      .factory = factory::M1531,
-     .restab = kResM1531,
-     .values = Row{.flag = 0x00000050875B24D9ULL, .maxspeed = 9, .maxfanspeed = 1,
-                   .ioctrol = 4, .xpixsz = 3.45f, .ypixsz = 3.45f, .deftec = 1, .roinum = 8,
-                   .deffanspeed = 1, .deftecvoltage = 96, .defblacklevel = 6,
-                   .deftectarget = 50, .tecvoltagemin = 96, .tecvoltagemax = 96,
-                   .gainmax = 1500, .expomin = 15, .expomax = 60000000}},
+     .restab = kRes2560x2048At62,
+     .values = kCooled345MonoValues},
     {.cls = "M1533",
      .name = "M1548",
      .ids = {0x1533},
      .twin_ids = {0x1534},
      .factory = factory::M1533,
-     .restab = kResM1533,
+     .restab = kRes2560x2048At62,
      .values = Row{.flag = 0x00000050875B24D9ULL, .maxspeed = 9, .maxfanspeed = 1,
                    .ioctrol = 4, .xpixsz = 3.45f, .ypixsz = 3.45f, .deftec = 1, .roinum = 8,
                    .deffanspeed = 1, .deftecvoltage = 15, .defblacklevel = 6,
@@ -157,7 +152,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x103A},
      .twin_ids = {0x104E},
      .factory = factory::M103A,
-     .restab = kResM103A,
+     .restab = kRes2748x2200,
      .values = Row{.flag = 0x00000000815B44D2ULL, .maxspeed = 1, .maxfanspeed = 4,
                    .ioctrol = 4, .xpixsz = 4.54f, .ypixsz = 4.54f, .defpixelformat = 3,
                    .deftec = 1, .defspeed = 1, .deffanspeed = 4, .deftecvoltage = 106,
@@ -168,7 +163,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1039},
      .twin_ids = {0x104D},
      .factory = factory::M1039,
-     .restab = kResM1039,
+     .restab = kRes2748x2200,
      .values = Row{.flag = 0x00000000815B44C2ULL, .maxspeed = 1, .maxfanspeed = 4,
                    .ioctrol = 4, .xpixsz = 4.54f, .ypixsz = 4.54f, .defpixelformat = 3,
                    .bayer = 3, .deftec = 1, .defspeed = 1, .deffanspeed = 4,
@@ -191,7 +186,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x14DF},
      .twin_ids = {0x14E0},
      .factory = factory::M14DF,
-     .restab = kResM14DF,
+     .restab = kRes1600x1100At130,
      .values = Row{.flag = 0x00000090876B24D9ULL, .maxspeed = 2, .maxfanspeed = 1,
                    .xpixsz = 9.0f, .ypixsz = 9.0f, .deftec = 1, .defcg = 1, .defspeed = 2,
                    .deffanspeed = 1, .deftecvoltage = 61, .defblacklevel = 1,
@@ -213,7 +208,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1465},
      .twin_ids = {0x1466},
      .factory = factory::M1465,
-     .restab = kResM1465,
+     .restab = kRes1600x1100At130,
      .values = Row{.flag = 0x00000090876B24C9ULL, .maxspeed = 2, .maxfanspeed = 1,
                    .xpixsz = 9.0f, .ypixsz = 9.0f, .bayer = 1, .deftec = 1, .defcg = 1,
                    .defspeed = 2, .deffanspeed = 1, .deftecvoltage = 61, .tecvoltagemin = 61,
@@ -225,7 +220,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1509},
      .twin_ids = {0x150A},
      .factory = factory::M1509,
-     .restab = kResM1509,
+     .restab = kRes1920x1200,
      .values = Row{.flag = 0x00000488876B44D9ULL, .maxspeed = 2, .maxfanspeed = 1,
                    .xpixsz = 12.0f, .ypixsz = 12.0f, .aedelay = 5, .deftec = 1, .defcg = 1,
                    .defspeed = 2, .deffanspeed = 1, .deftecvoltage = 61, .defblacklevel = 1,
@@ -236,7 +231,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1485},
      .twin_ids = {0x1486},
      .factory = factory::M1485,
-     .restab = kResM1485,
+     .restab = kRes1920x1200,
      .values = Row{.flag = 0x00000488876B44C9ULL, .maxspeed = 2, .maxfanspeed = 1,
                    .xpixsz = 12.0f, .ypixsz = 12.0f, .aedelay = 5, .bayer = 2, .deftec = 1,
                    .defcg = 1, .defspeed = 2, .deffanspeed = 1, .deftecvoltage = 61,
@@ -247,7 +242,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1245},
      .twin_ids = {0x1246},
      .factory = factory::M1245,
-     .restab = kResM1245,
+     .restab = kRes3200x2200,
      .values = Row{.flag = 0x00000010876B24D9ULL, .maxspeed = 2, .maxfanspeed = 1,
                    .xpixsz = 4.5f, .ypixsz = 4.5f, .deftec = 1, .defcg = 1, .defspeed = 2,
                    .deffanspeed = 1, .deftecvoltage = 61, .defblacklevel = 1,
@@ -258,31 +253,21 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1241},
      .twin_ids = {0x1242},
      .factory = factory::M1241,
-     .restab = kResM1241,
-     .values = Row{.flag = 0x00000090876B24C9ULL, .maxspeed = 2, .maxfanspeed = 1,
-                   .xpixsz = 4.5f, .ypixsz = 4.5f, .bayer = 1, .deftec = 1, .defcg = 1,
-                   .defspeed = 2, .deffanspeed = 1, .deftecvoltage = 61, .tecvoltagemin = 61,
-                   .tecvoltagemax = 61, .colormatrix = kIdentityMatrix,
-                   .wbgain = {256, 256, 256}, .gainmax = 25000, .heatmax = 4, .defheat = 4,
-                   .expomax = 1000000000}},
+     .restab = kRes3200x2200,
+     .values = kCooled45ColourValues},
     {.cls = "M1441",
      .name = "M1241",
      .ids = {0x1441},
      .twin_ids = {0x1442},
      .factory = factory::M1441,
-     .restab = kResM1441,
-     .values = Row{.flag = 0x00000090876B24C9ULL, .maxspeed = 2, .maxfanspeed = 1,
-                   .xpixsz = 4.5f, .ypixsz = 4.5f, .bayer = 1, .deftec = 1, .defcg = 1,
-                   .defspeed = 2, .deffanspeed = 1, .deftecvoltage = 61, .tecvoltagemin = 61,
-                   .tecvoltagemax = 61, .colormatrix = kIdentityMatrix,
-                   .wbgain = {256, 256, 256}, .gainmax = 25000, .heatmax = 4, .defheat = 4,
-                   .expomax = 1000000000}},
+     .restab = kRes3200x2200,
+     .values = kCooled45ColourValues},
     {.cls = "M1435",
      .name = "M1435",
      .ids = {0x1435},
      .twin_ids = {0x1436},
      .factory = factory::M1435,
-     .restab = kResM1435,
+     .restab = kRes3840x2160At45,
      .values = Row{.flag = 0x00000488876B84C9ULL, .maxspeed = 2, .maxfanspeed = 1,
                    .xpixsz = 2.9f, .ypixsz = 2.9f, .bayer = 1, .deftec = 1, .defcg = 1,
                    .defspeed = 2, .deffanspeed = 1, .deftecvoltage = 61, .tecvoltagemin = 61,
@@ -294,7 +279,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x13AF},
      .twin_ids = {0x13B0},
      .factory = factory::M13AF,
-     .restab = kResM13AF,
+     .restab = kRes3008x3008,
      .values = Row{.flag = 0x00000180876B4CD9ULL, .maxspeed = 2, .maxfanspeed = 1,
                    .xpixsz = 3.76f, .ypixsz = 3.76f, .deflownoise = 1, .deftec = 1,
                    .defspeed = 2, .deffanspeed = 1, .deftecvoltage = 61, .defblacklevel = 1,
@@ -305,7 +290,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1424},
      .twin_ids = {0x1425},
      .factory = factory::M1424,
-     .restab = kResM1424,
+     .restab = kRes3008x3008,
      .values = Row{.flag = 0x00000580876B4CD9ULL, .maxspeed = 2, .maxfanspeed = 1,
                    .xpixsz = 3.76f, .ypixsz = 3.76f, .deflownoise = 1, .deftec = 1, .defcg = 1,
                    .defspeed = 2, .deffanspeed = 1, .deftecvoltage = 61, .defblacklevel = 1,

@@ -10,20 +10,15 @@ namespace {
 constexpr const ModelValues& kSectionDefaults = kCommonDefaults;
 using Row = ModelValuesOver<kSectionDefaults>;
 
-constexpr ResolutionEntry kResM12BB[] = {
-    {3008, 3008, 40, 1, 1},
-    {1488, 1500, 60, 2, 1},
-    {992, 998, 180, 3, 1}};
-constexpr ResolutionEntry kResM1426[] = {
-    {3008, 3008, 40, 1, 1},
-    {1488, 1500, 60, 2, 1},
-    {992, 998, 180, 3, 1}};
+// Resolution tables that rows of other sections use too are in model_values.h.
+
 constexpr ResolutionEntry kResM12CF[] = {
     {8176, 5616, 8, 1, 1},
     {4128, 2808, 32, 1, 1},
     {2048, 1080, 70, 2, 1},
     {1360, 720, 107, 3, 1}};
-constexpr ResolutionEntry kResM143F[] = {
+// M143F, M121A and M1433: 4128 x 2808 at 32 fps, a 4096 x 2160 window and binned 2x and 3x.
+constexpr ResolutionEntry kRes4128x2808[] = {
     {4128, 2808, 32, 1, 1},
     {4096, 2160, 40, 1, 1},
     {2048, 1080, 60, 2, 1},
@@ -33,49 +28,14 @@ constexpr ResolutionEntry kResM11FD[] = {
     {4096, 2160, 40, 1, 1},
     {2048, 1080, 60, 2, 1},
     {1360, 720, 95, 3, 1}};
-constexpr ResolutionEntry kResM121A[] = {
-    {4128, 2808, 32, 1, 1},
-    {4096, 2160, 40, 1, 1},
-    {2048, 1080, 60, 2, 1},
-    {1360, 720, 95, 3, 1}};
-constexpr ResolutionEntry kResM1433[] = {
-    {4128, 2808, 32, 1, 1},
-    {4096, 2160, 40, 1, 1},
-    {2048, 1080, 60, 2, 1},
-    {1360, 720, 95, 3, 1}};
-constexpr ResolutionEntry kResM106D[] = {
-    {4640, 3506, 19, 1, 1},
-    {2304, 1750, 30, 2, 1},
-    {1536, 1160, 40, 3, 1}};
-constexpr ResolutionEntry kResM11F6[] = {
-    {4640, 3506, 19, 1, 1},
-    {2304, 1750, 30, 2, 1},
-    {1536, 1160, 40, 3, 1}};
-constexpr ResolutionEntry kResM106B[] = {
-    {4640, 3506, 19, 1, 1},
-    {2304, 1750, 30, 2, 1},
-    {1536, 1160, 40, 3, 1}};
-constexpr ResolutionEntry kResM11EA[] = {
+// M106D, M11F6, M106B and M11EA: 4640 x 3506 at 19 fps and binned 2x and 3x.
+constexpr ResolutionEntry kRes4640x3506[] = {
     {4640, 3506, 19, 1, 1},
     {2304, 1750, 30, 2, 1},
     {1536, 1160, 40, 3, 1}};
 constexpr ResolutionEntry kResM11E0[] = {{4944, 3260, 10, 1, 1}, {1640, 1060, 20, 2, 1}};
-constexpr ResolutionEntry kResM11D2[] = {
-    {5440, 3648, 17, 1, 1},
-    {4096, 2160, 40, 1, 1},
-    {2736, 1824, 50, 2, 1},
-    {1824, 1216, 60, 3, 1}};
-constexpr ResolutionEntry kResM1445[] = {
-    {5440, 3648, 17, 1, 1},
-    {4096, 2160, 40, 1, 1},
-    {2736, 1824, 50, 2, 1},
-    {1824, 1216, 60, 3, 1}};
-constexpr ResolutionEntry kResM1114[] = {
-    {5440, 3648, 17, 1, 1},
-    {4096, 2160, 40, 1, 1},
-    {2736, 1824, 50, 2, 1},
-    {1824, 1216, 60, 3, 1}};
-constexpr ResolutionEntry kResM1443[] = {
+// M11D2, M1445, M1114 and M1443: 5440 x 3648 at 17 fps, a 4096 x 2160 window and binned 2x and 3x.
+constexpr ResolutionEntry kRes5440x3648[] = {
     {5440, 3648, 17, 1, 1},
     {4096, 2160, 40, 1, 1},
     {2736, 1824, 50, 2, 1},
@@ -92,18 +52,21 @@ constexpr ResolutionEntry kResM1473[] = {
     {2640, 1976, 15, 2, 1},
     {1760, 1316, 30, 3, 1},
     {576, 438, 215, 9, 1}};
-constexpr ResolutionEntry kResM12BF[] = {
-    {6224, 4168, 14, 1, 1},
-    {3104, 2084, 37, 2, 1},
-    {2064, 1386, 110, 3, 1}};
-constexpr ResolutionEntry kResM1428[] = {
-    {6224, 4168, 14, 1, 1},
-    {3104, 2084, 37, 2, 1},
-    {2064, 1386, 110, 3, 1}};
-constexpr ResolutionEntry kResM12B7[] = {
-    {6224, 4168, 14, 1, 1},
-    {3104, 2084, 37, 2, 1},
-    {2064, 1386, 110, 3, 1}};
+
+// Cooled 4.63 um mono cameras with a heater.
+constexpr ModelValues kCooled463MonoValues =
+    Row{.flag = 0x00000080876B44D9ULL, .maxspeed = 2, .maxfanspeed = 1, .xpixsz = 4.63f,
+        .ypixsz = 4.63f, .deftec = 1, .defspeed = 2, .deffanspeed = 1, .deftecvoltage = 61,
+        .defblacklevel = 1, .tecvoltagemin = 61, .tecvoltagemax = 61, .gainmax = 16000,
+        .heatmax = 4, .defheat = 4, .expomax = 1000000000};
+
+// Cooled 4.63 um RGGB colour cameras with a heater, identity colour matrix.
+constexpr ModelValues kCooled463ColourValues =
+    Row{.flag = 0x00000080876B44C9ULL, .maxspeed = 2, .maxfanspeed = 1, .xpixsz = 4.63f,
+        .ypixsz = 4.63f, .bayer = 1, .deftec = 1, .defspeed = 2, .deffanspeed = 1,
+        .deftecvoltage = 61, .tecvoltagemin = 61, .tecvoltagemax = 61,
+        .colormatrix = kIdentityMatrix, .wbgain = {256, 256, 256}, .gainmax = 16000,
+        .heatmax = 4, .defheat = 4, .expomax = 1000000000};
 
 constexpr FamilyRow kFamilies[] = {
     {.cls = "M12BB",
@@ -111,7 +74,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x12BB},
      .twin_ids = {0x12BC},
      .factory = factory::M12BB,
-     .restab = kResM12BB,
+     .restab = kRes3008x3008,
      .values = Row{.flag = 0x00000180876B4CC9ULL, .maxspeed = 2, .maxfanspeed = 1,
                    .xpixsz = 3.76f, .ypixsz = 3.76f, .bayer = 1, .deflownoise = 1, .deftec = 1,
                    .defspeed = 2, .deffanspeed = 1, .deftecvoltage = 61, .tecvoltagemin = 61,
@@ -123,7 +86,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1426},
      .twin_ids = {0x1427},
      .factory = factory::M1426,
-     .restab = kResM1426,
+     .restab = kRes3008x3008,
      .values = Row{.flag = 0x00000580876B4CC9ULL, .maxspeed = 2, .maxfanspeed = 1,
                    .xpixsz = 3.76f, .ypixsz = 3.76f, .bayer = 1, .deflownoise = 1, .deftec = 1,
                    .defcg = 1, .defspeed = 2, .deffanspeed = 1, .deftecvoltage = 61,
@@ -136,22 +99,14 @@ constexpr FamilyRow kFamilies[] = {
      .twin_ids = {0x12D0},
      .factory = factory::M12CF,
      .restab = kResM12CF,
-     .values = Row{.flag = 0x00000080876B44D9ULL, .maxspeed = 2, .maxfanspeed = 1,
-                   .xpixsz = 4.63f, .ypixsz = 4.63f, .deftec = 1, .defspeed = 2,
-                   .deffanspeed = 1, .deftecvoltage = 61, .defblacklevel = 1,
-                   .tecvoltagemin = 61, .tecvoltagemax = 61, .gainmax = 16000, .heatmax = 4,
-                   .defheat = 4, .expomax = 1000000000}},
+     .values = kCooled463MonoValues},
     {.cls = "M143F",
      .name = "M12CF",
      .ids = {0x143F},
      .twin_ids = {0x1440},
      .factory = factory::M143F,
-     .restab = kResM143F,
-     .values = Row{.flag = 0x00000080876B44D9ULL, .maxspeed = 2, .maxfanspeed = 1,
-                   .xpixsz = 4.63f, .ypixsz = 4.63f, .deftec = 1, .defspeed = 2,
-                   .deffanspeed = 1, .deftecvoltage = 61, .defblacklevel = 1,
-                   .tecvoltagemin = 61, .tecvoltagemax = 61, .gainmax = 16000, .heatmax = 4,
-                   .defheat = 4, .expomax = 1000000000}},
+     .restab = kRes4128x2808,
+     .values = kCooled463MonoValues},
     {.cls = "M11FD",
      .name = "M11FD",
      .ids = {0x11FD},
@@ -168,31 +123,21 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x121A},
      .twin_ids = {0x121B},
      .factory = factory::M121A,
-     .restab = kResM121A,
-     .values = Row{.flag = 0x00000080876B44C9ULL, .maxspeed = 2, .maxfanspeed = 1,
-                   .xpixsz = 4.63f, .ypixsz = 4.63f, .bayer = 1, .deftec = 1, .defspeed = 2,
-                   .deffanspeed = 1, .deftecvoltage = 61, .tecvoltagemin = 61,
-                   .tecvoltagemax = 61, .colormatrix = kIdentityMatrix,
-                   .wbgain = {256, 256, 256}, .gainmax = 16000, .heatmax = 4, .defheat = 4,
-                   .expomax = 1000000000}},
+     .restab = kRes4128x2808,
+     .values = kCooled463ColourValues},
     {.cls = "M1433",
      .name = "M11FD",
      .ids = {0x1433},
      .twin_ids = {0x1434},
      .factory = factory::M1433,
-     .restab = kResM1433,
-     .values = Row{.flag = 0x00000080876B44C9ULL, .maxspeed = 2, .maxfanspeed = 1,
-                   .xpixsz = 4.63f, .ypixsz = 4.63f, .bayer = 1, .deftec = 1, .defspeed = 2,
-                   .deffanspeed = 1, .deftecvoltage = 61, .tecvoltagemin = 61,
-                   .tecvoltagemax = 61, .colormatrix = kIdentityMatrix,
-                   .wbgain = {256, 256, 256}, .gainmax = 16000, .heatmax = 4, .defheat = 4,
-                   .expomax = 1000000000}},
+     .restab = kRes4128x2808,
+     .values = kCooled463ColourValues},
     {.cls = "M106D",
      .name = "M106D",
      .ids = {0x106D},
      .twin_ids = {0x1076},
      .factory = factory::M106D,
-     .restab = kResM106D,
+     .restab = kRes4640x3506,
      .values = Row{.flag = 0x00000000816B24D9ULL, .maxspeed = 3, .maxfanspeed = 1,
                    .xpixsz = 3.8f, .ypixsz = 3.8f, .framesize = 32849024, .deftec = 1,
                    .defspeed = 3, .deffanspeed = 1, .deftecvoltage = 61, .defblacklevel = 1,
@@ -203,7 +148,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x11F6},
      .twin_ids = {0x11F7},
      .factory = factory::M11F6,
-     .restab = kResM11F6,
+     .restab = kRes4640x3506,
      .values = Row{.flag = 0x00000000836B24D9ULL, .maxspeed = 3, .maxfanspeed = 1,
                    .xpixsz = 3.8f, .ypixsz = 3.8f, .framesize = 32849024, .deftec = 1,
                    .defspeed = 3, .deffanspeed = 1, .deftecvoltage = 61, .defblacklevel = 1,
@@ -214,7 +159,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x106B},
      .twin_ids = {0x1075},
      .factory = factory::M106B,
-     .restab = kResM106B,
+     .restab = kRes4640x3506,
      .values = Row{.flag = 0x00000000816B24C9ULL, .maxspeed = 3, .maxfanspeed = 1,
                    .xpixsz = 3.8f, .ypixsz = 3.8f, .framesize = 32849024, .bayer = 2,
                    .deftec = 1, .defspeed = 3, .deffanspeed = 1, .deftecvoltage = 61,
@@ -226,7 +171,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x11EA},
      .twin_ids = {0x11EB},
      .factory = factory::M11EA,
-     .restab = kResM11EA,
+     .restab = kRes4640x3506,
      .values = Row{.flag = 0x00000000836B24C9ULL, .maxspeed = 3, .maxfanspeed = 1,
                    .xpixsz = 3.8f, .ypixsz = 3.8f, .framesize = 32849024, .bayer = 2,
                    .deftec = 1, .defspeed = 3, .deffanspeed = 1, .deftecvoltage = 61,
@@ -250,7 +195,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x11D2},
      .twin_ids = {0x11D3},
      .factory = factory::M11D2,
-     .restab = kResM11D2,
+     .restab = kRes5440x3648,
      .values = Row{.flag = 0x00000000836B24D9ULL, .maxspeed = 3, .maxfanspeed = 1,
                    .xpixsz = 2.4f, .ypixsz = 2.4f, .deftec = 1, .defspeed = 3,
                    .deffanspeed = 1, .deftecvoltage = 61, .defblacklevel = 1,
@@ -260,7 +205,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1445},
      .twin_ids = {0x1446},
      .factory = factory::M1445,
-     .restab = kResM1445,
+     .restab = kRes5440x3648,
      .values = Row{.flag = 0x00000080836B24D9ULL, .maxspeed = 3, .maxfanspeed = 1,
                    .xpixsz = 2.4f, .ypixsz = 2.4f, .deftec = 1, .defspeed = 3,
                    .deffanspeed = 1, .deftecvoltage = 61, .defblacklevel = 1,
@@ -271,7 +216,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1114},
      .twin_ids = {0x1115},
      .factory = factory::M1114,
-     .restab = kResM1114,
+     .restab = kRes5440x3648,
      .values = Row{.flag = 0x00000000836B24C9ULL, .maxspeed = 3, .maxfanspeed = 1,
                    .xpixsz = 2.4f, .ypixsz = 2.4f, .bayer = 1, .deftec = 1, .defspeed = 3,
                    .deffanspeed = 1, .deftecvoltage = 61, .tecvoltagemin = 61,
@@ -282,7 +227,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1443},
      .twin_ids = {0x1444},
      .factory = factory::M1443,
-     .restab = kResM1443,
+     .restab = kRes5440x3648,
      .values = Row{.flag = 0x00000080836B24C9ULL, .maxspeed = 3, .maxfanspeed = 1,
                    .xpixsz = 2.4f, .ypixsz = 2.4f, .bayer = 1, .deftec = 1, .defspeed = 3,
                    .deffanspeed = 1, .deftecvoltage = 61, .tecvoltagemin = 61,
@@ -316,7 +261,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x12BF},
      .twin_ids = {0x12C0},
      .factory = factory::M12BF,
-     .restab = kResM12BF,
+     .restab = kRes6224x4168,
      .values = Row{.flag = 0x00000180876B8CD9ULL, .maxspeed = 9, .maxfanspeed = 1,
                    .xpixsz = 3.76f, .ypixsz = 3.76f, .deflownoise = 1, .deftec = 1, .defcg = 1,
                    .deffanspeed = 1, .deftecvoltage = 61, .defblacklevel = 1,
@@ -327,7 +272,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1428},
      .twin_ids = {0x1429},
      .factory = factory::M1428,
-     .restab = kResM1428,
+     .restab = kRes6224x4168,
      .values = Row{.flag = 0x00000580876B8CD9ULL, .maxspeed = 9, .maxfanspeed = 1,
                    .xpixsz = 3.76f, .ypixsz = 3.76f, .deflownoise = 1, .deftec = 1, .defcg = 1,
                    .deffanspeed = 1, .deftecvoltage = 61, .defblacklevel = 1,
@@ -338,7 +283,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x12B7},
      .twin_ids = {0x12B8},
      .factory = factory::M12B7,
-     .restab = kResM12B7,
+     .restab = kRes6224x4168,
      .values = Row{.flag = 0x00000180876B8CC9ULL, .maxspeed = 9, .maxfanspeed = 1,
                    .xpixsz = 3.76f, .ypixsz = 3.76f, .bayer = 1, .deflownoise = 1, .deftec = 1,
                    .defcg = 1, .deffanspeed = 1, .deftecvoltage = 61, .tecvoltagemin = 61,

@@ -10,10 +10,8 @@ namespace {
 constexpr const ModelValues& kSectionDefaults = kCommonDefaults;
 using Row = ModelValuesOver<kSectionDefaults>;
 
-constexpr ResolutionEntry kResM13DA[] = {
-    {6224, 4168, 14, 1, 1},
-    {3104, 2084, 37, 2, 1},
-    {2064, 1386, 110, 3, 1}};
+// Resolution tables that rows of other sections use too are in model_values.h.
+
 constexpr ResolutionEntry kResM1330[] = {
     {3704, 2808, 30, 1, 1},
     {4096, 2160, 40, 1, 1},
@@ -28,20 +26,18 @@ constexpr ResolutionEntry kResM13C1[] = {
     {2048, 1080, 40, 2, 1},
     {1360, 720, 85, 3, 1},
     {1856, 1404, 65, 2, 1}};
-constexpr ResolutionEntry kResM132D[] = {{1280, 1024, 30, 1, 1}, {640, 512, 30, 2, 1}};
-constexpr ResolutionEntry kResM1205[] = {{2048, 2046, 22, 1, 1}, {1024, 1022, 22, 2, 1}};
-constexpr ResolutionEntry kResM12FE[] = {{2048, 2048, 44, 1, 1}, {1024, 1024, 44, 2, 1}};
-constexpr ResolutionEntry kResM1203[] = {{2048, 2046, 22, 1, 1}, {1024, 1022, 22, 2, 1}};
-constexpr ResolutionEntry kResM12AF[] = {{2048, 2048, 22, 1, 1}, {1024, 1024, 22, 2, 1}};
-constexpr ResolutionEntry kResM12D6[] = {{2048, 2048, 22, 1, 1}, {1024, 1024, 22, 2, 1}};
+// M1205 and M1203: 2048 x 2046 at 22 fps and binned 2x.
+constexpr ResolutionEntry kRes2048x2046[] = {{2048, 2046, 22, 1, 1}, {1024, 1022, 22, 2, 1}};
+// M12FE and M12FC: 2048 x 2048 at 44 fps and binned 2x.
+constexpr ResolutionEntry kRes2048x2048At44[] = {{2048, 2048, 44, 1, 1}, {1024, 1024, 44, 2, 1}};
+// M12AF, M12D6 and M12F4: 2048 x 2048 at 22 fps and binned 2x.
+constexpr ResolutionEntry kRes2048x2048At22[] = {{2048, 2048, 22, 1, 1}, {1024, 1024, 22, 2, 1}};
 constexpr ResolutionEntry kResM12FA[] = {
     {2048, 2048, 22, 1, 1},
     {1024, 1024, 22, 2, 1},
     {680, 680, 22, 3, 1},
     {512, 512, 22, 4, 1},
     {256, 256, 22, 8, 1}};
-constexpr ResolutionEntry kResM12F4[] = {{2048, 2048, 22, 1, 1}, {1024, 1024, 22, 2, 1}};
-constexpr ResolutionEntry kResM12FC[] = {{2048, 2048, 44, 1, 1}, {1024, 1024, 44, 2, 1}};
 constexpr ResolutionEntry kResM1239[] = {{2304, 1536, 30, 1, 1}, {1152, 768, 30, 2, 1}};
 constexpr ResolutionEntry kResM149B[] = {
     {2688, 1520, 26, 1, 1},
@@ -70,13 +66,22 @@ constexpr ResolutionEntry kResM1379[] = {
     {1920, 1516, 40, 2, 1},
     {960, 758, 100, 4, 1}};
 
+// 1.55 um RGGB colour cameras sharing one colour calibration.
+constexpr ModelValues kColour155Values =
+    Row{.flag = 0x0000000081000049ULL, .maxspeed = 2, .still = 3, .xpixsz = 1.55f,
+        .ypixsz = 1.55f, .bayer = 1, .supportcurve = 1, .defspeed = 2,
+        .colormatrix = {1.666768, 0.013143, -0.679911,
+                        -0.448046, 2.009899, -0.561853,
+                        -0.346213, -0.252238, 1.598451}, .wbgain = {508, 256, 409},
+        .expomin = 200, .expomax = 2000000, .defexpo = 70000};
+
 constexpr FamilyRow kFamilies[] = {
     {.cls = "M13DA",
      .name = "M12B7",
      .ids = {0x13DA},
      .twin_ids = {0x13DB},
      .factory = factory::M13DA,
-     .restab = kResM13DA,
+     .restab = kRes6224x4168,
      .values = Row{.flag = 0x00000580876B8CC9ULL, .maxspeed = 9, .maxfanspeed = 1,
                    .xpixsz = 3.76f, .ypixsz = 3.76f, .bayer = 1, .deflownoise = 1, .deftec = 1,
                    .defcg = 1, .deffanspeed = 1, .deftecvoltage = 61, .tecvoltagemin = 61,
@@ -112,7 +117,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x132D},
      .twin_ids = {0x132E},
      .factory = factory::M132D,
-     .restab = kResM132D,
+     .restab = kRes1280x1024At30,
      .values = Row{.flag = 0x0000000887188459ULL, .maxspeed = 3, .ioctrol = 4, .xpixsz = 9.76f,
                    .ypixsz = 9.76f, .defspeed = 3, .gainmax = 1600, .expomin = 50,
                    .expomax = 60000000}},
@@ -121,7 +126,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1205},
      .twin_ids = {0x1206},
      .factory = factory::M1205,
-     .restab = kResM1205,
+     .restab = kRes2048x2046,
      .values = Row{.flag = 0x0000000887002059ULL, .maxspeed = 3, .xpixsz = 6.5f,
                    .ypixsz = 6.5f, .defspeed = 3, .gainmax = 2200, .expomin = 150,
                    .expomax = 60000000}},
@@ -130,7 +135,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x12FE},
      .twin_ids = {0x12FF},
      .factory = factory::M12FE,
-     .restab = kResM12FE,
+     .restab = kRes2048x2048At44,
      .values = Row{.flag = 0x0000020887182059ULL, .maxspeed = 3, .ioctrol = 4, .xpixsz = 6.5f,
                    .ypixsz = 6.5f, .defspeed = 3, .gainmax = 2200, .expomin = 150,
                    .expomax = 60000000}},
@@ -139,7 +144,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1203},
      .twin_ids = {0x1204},
      .factory = factory::M1203,
-     .restab = kResM1203,
+     .restab = kRes2048x2046,
      .values = Row{.flag = 0x0000000887002051ULL, .maxspeed = 3, .xpixsz = 6.5f,
                    .ypixsz = 6.5f, .defspeed = 3, .gainmax = 900, .expomin = 150,
                    .expomax = 60000000}},
@@ -148,7 +153,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x12AF},
      .twin_ids = {0x12B0},
      .factory = factory::M12AF,
-     .restab = kResM12AF,
+     .restab = kRes2048x2048At22,
      .values = Row{.flag = 0x0000000887182051ULL, .maxspeed = 3, .ioctrol = 4, .xpixsz = 6.5f,
                    .ypixsz = 6.5f, .defspeed = 3, .gainmax = 2100, .expomin = 150,
                    .expomax = 60000000}},
@@ -157,7 +162,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x12D6},
      .twin_ids = {0x12D7},
      .factory = factory::M12D6,
-     .restab = kResM12D6,
+     .restab = kRes2048x2048At22,
      .values = Row{.flag = 0x0000020887182059ULL, .maxspeed = 3, .ioctrol = 4, .xpixsz = 6.5f,
                    .ypixsz = 6.5f, .defspeed = 3, .gainmax = 2100, .expomin = 150,
                    .expomax = 60000000}},
@@ -175,7 +180,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x12F4},
      .twin_ids = {0x12F5},
      .factory = factory::M12F4,
-     .restab = kResM12F4,
+     .restab = kRes2048x2048At22,
      .values = Row{.flag = 0x0000000887188059ULL, .maxspeed = 3, .ioctrol = 4, .xpixsz = 6.5f,
                    .ypixsz = 6.5f, .defspeed = 3, .gainmax = 2100, .expomin = 150,
                    .expomax = 60000000}},
@@ -184,7 +189,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x12FC},
      .twin_ids = {0x12FD},
      .factory = factory::M12FC,
-     .restab = kResM12FC,
+     .restab = kRes2048x2048At44,
      .values = Row{.flag = 0x0000020087182059ULL, .maxspeed = 3, .ioctrol = 4, .xpixsz = 11.0f,
                    .ypixsz = 11.0f, .defspeed = 3, .gainmax = 800, .expomin = 21,
                    .expomax = 60000000}},
@@ -266,24 +271,14 @@ constexpr FamilyRow kFamilies[] = {
      .twin_ids = {0x1378},
      .factory = factory::M1377,
      .restab = kResM1377,
-     .values = Row{.flag = 0x0000000081000049ULL, .maxspeed = 2, .still = 3, .xpixsz = 1.55f,
-                   .ypixsz = 1.55f, .bayer = 1, .supportcurve = 1, .defspeed = 2,
-                   .colormatrix = {1.666768, 0.013143, -0.679911,
-                                   -0.448046, 2.009899, -0.561853,
-                                   -0.346213, -0.252238, 1.598451}, .wbgain = {508, 256, 409},
-                   .expomin = 200, .expomax = 2000000, .defexpo = 70000}},
+     .values = kColour155Values},
     {.cls = "M1379",
      .name = "M1379",
      .ids = {0x1379},
      .twin_ids = {0x137A},
      .factory = factory::M1379,
      .restab = kResM1379,
-     .values = Row{.flag = 0x0000000081000049ULL, .maxspeed = 2, .still = 3, .xpixsz = 1.55f,
-                   .ypixsz = 1.55f, .bayer = 1, .supportcurve = 1, .defspeed = 2,
-                   .colormatrix = {1.666768, 0.013143, -0.679911,
-                                   -0.448046, 2.009899, -0.561853,
-                                   -0.346213, -0.252238, 1.598451}, .wbgain = {508, 256, 409},
-                   .expomin = 200, .expomax = 2000000, .defexpo = 70000}},
+     .values = kColour155Values},
 };
 
 constexpr auto kRecords = ExpandFamilies<CountRecords(kFamilies)>(kFamilies);
