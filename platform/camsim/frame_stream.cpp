@@ -201,8 +201,7 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
         programmed.height = camera_.Register(f.geometry_space, f.height_register);
         if (settings_.geometry_source == GeometrySource::kRegistersStrict && !(programmed == geometry)) {
           Op op;
-          op.kind = OpKind::kFrame;
-          op.request = kFrameGeometryMismatch;
+          op.kind = OpKind::kFrameWithheld;
           op.address = uint32_t(current_.index);
           op.value = programmed.width << 16 | (programmed.height & 0xFFFF);
           camera_.trace().Add(op);

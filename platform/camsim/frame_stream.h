@@ -16,9 +16,10 @@
 // a remainder that is not a multiple of 16384 bytes and an early end, where the last
 // data transfer is cut short and the missing bytes follow on their own.
 //
-// The trace gets one kFrame op per frame: address = frame index, value = sequence
-// number, length = bytes; request 0 for a frame sent, kFrameGeometryMismatch for a
-// frame withheld because the programmed geometry differs from the expected one.
+// The trace gets one kFrame op per frame sent: address = frame index, value = sequence
+// number, length = bytes; and one kFrameWithheld op per frame held back because the
+// programmed geometry differs from the expected one: address = frame index, value =
+// the programmed width << 16 | height.
 //
 // Threads: Serve runs on the pipe's worker thread and alone owns the frame being
 // sent; control calls come from any thread. `mutex_` guards the control state; it is
@@ -44,7 +45,6 @@ namespace camsim {
 
 inline constexpr uint32_t kNoRegister = 0xFFFFFFFFu;
 inline constexpr uint32_t kNever = 0xFFFFFFFFu;
-inline constexpr uint8_t kFrameGeometryMismatch = 1;
 
 // Frame description of a profile.
 struct FrameProfile {

@@ -167,9 +167,10 @@ TEST_F(FrameStreamTest, RegisterGeometryIsCheckedInStrictModeAndFollowedInLenien
     const size_t mark = cam->trace().Mark();
     stream.Start();
     EXPECT_EQ(Read(8192, 100).error, WAIT_TIMEOUT);
-    const auto frames = cam->trace().Since(mark, OpKind::kFrame);
-    ASSERT_FALSE(frames.empty());
-    EXPECT_EQ(frames[0].request, kFrameGeometryMismatch);
+    const auto withheld = cam->trace().Since(mark, OpKind::kFrameWithheld);
+    ASSERT_FALSE(withheld.empty());
+    EXPECT_EQ(withheld[0].value, 32u << 16 | 48u);
+    EXPECT_EQ(cam->trace().CountSince(mark, OpKind::kFrame), 0u);
     WriteRegisterOnWire(0x0300, 64);
     EXPECT_EQ(ReadFrame(8192), (std::vector<size_t>{6160}));
     device.reset();

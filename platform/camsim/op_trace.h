@@ -24,6 +24,8 @@ enum class OpKind : uint8_t {
   kDefectRead,
   kDefectWrite,
   kFrame,          // a frame left the bulk endpoint (frame source)
+  kFrameWithheld,  // a frame held back: the programmed geometry (value = width << 16 |
+                   // height) differs from the expected one
   kUnknown,        // a request this device does not know: answered with a stall
 };
 

@@ -62,7 +62,8 @@ struct WriteRule {
   uint32_t target_value;
 };
 
-struct FrameProfile;  // frame_stream.h
+struct FrameProfile;   // frame_stream.h
+struct SensorProfile;  // sensor_personality.h
 
 struct Profile {
   std::string_view model;
@@ -84,6 +85,7 @@ struct Profile {
   std::span<const Responder> responders = {};
   std::span<const WriteRule> rules = {};
   const FrameProfile* frame = nullptr;  // frame geometry, encoding and trailer; null: no frames
+  const SensorProfile* sensor = nullptr;  // what a SensorPersonality in front serves; null: nothing
 };
 
 // The built-in profiles, and one by model name (null when unknown).

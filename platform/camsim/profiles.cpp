@@ -4,6 +4,7 @@
 
 #include "camsim/frame_stream.h"
 #include "camsim/profile.h"
+#include "camsim/sensor_personality.h"
 
 namespace camsim {
 namespace {
@@ -29,6 +30,57 @@ constexpr std::array<WriteRule, 1> kCmosRules = {{
 constexpr std::array<Responder, 1> kCcdResponders = {{
     {Space::kCcd32, 0x0020, ResponderKind::kConstant, 0xCAFEF00D},
 }};
+
+// A camera that was given a name: the stored name record at the start of its storage.
+constexpr std::array<uint8_t, 72> kNamedRecord = {'$', 'N', 'A', 'M', 'E', 'V', '1', '$', 'S', 'I', 'M',
+                                                   ' ', 'U', 'S', 'B', '3'};
+
+// Sensor personalities (sensor_personality.h). The CMOS model: on-chip temperature in
+// registers 0x3B and 0x3C, the cooler drive read back at 0x4600, its cooler (the
+// cooler-mode register 0x2700 that the fan-off sequence clears) with the target in
+// 0x2600, the fan started by 0xB000 and stopped by 0xE000, the heater level in 0x2800.
+constexpr std::array<ThermalRegister, 3> kCmosReadings = {{
+    {Space::kRegister, 0x3B, ThermalReading::kSensorRawLow},
+    {Space::kRegister, 0x3C, ThermalReading::kSensorRawHigh},
+    {Space::kRegister, 0x4600, ThermalReading::kDriveMillivolts},
+}};
+constexpr std::array<ThermalControl, 5> kCmosControls = {{
+    {Space::kRegister, 0x2700, ThermalAction::kCoolerEnable},
+    {Space::kRegister, 0x2600, ThermalAction::kTarget},
+    {Space::kRegister, 0xB000, ThermalAction::kFanStart},
+    {Space::kRegister, 0xE000, ThermalAction::kFanStop},
+    {Space::kRegister, 0x2800, ThermalAction::kHeater},
+}};
+constexpr SensorProfile kCmosSensor = {kCmosReadings, kCmosControls};
+
+// The CCD model, on its 32-bit registers: temperature in tenths at 0x6000, drive at
+// 0x8000, cooler byte 0x2700, target 0x2600, fan start 0xB000, stop 0xE000, duty 0x2300.
+constexpr std::array<ThermalRegister, 2> kCcdReadings = {{
+    {Space::kCcd32, 0x6000, ThermalReading::kTenths},
+    {Space::kCcd32, 0x8000, ThermalReading::kDriveMillivolts},
+}};
+constexpr std::array<ThermalControl, 5> kCcdControls = {{
+    {Space::kCcd32, 0x2700, ThermalAction::kCoolerEnable},
+    {Space::kCcd32, 0x2600, ThermalAction::kTarget},
+    {Space::kCcd32, 0xB000, ThermalAction::kFanStart},
+    {Space::kCcd32, 0xE000, ThermalAction::kFanStop},
+    {Space::kCcd32, 0x2300, ThermalAction::kFanDuty},
+}};
+constexpr SensorProfile kCcdSensor = [] {
+  SensorProfile s{kCcdReadings, kCcdControls};
+  s.thermal.cooling_tenths = 450;
+  s.thermal.fanless_cooling_tenths = 50;
+  s.thermal.time_constant_ms = 30000;
+  return s;
+}();
+
+// The USB3 model: a 256 KiB flash behind the block commands, no cooler.
+constexpr FlashProfile kUsb3Flash{};
+constexpr SensorProfile kUsb3Sensor = [] {
+  SensorProfile s;
+  s.flash = &kUsb3Flash;
+  return s;
+}();
 
 // Frames: a small RAW16 frame with a 16-byte trailer (sequence at the start, a
 // 64-bit time stamp in microseconds counted from the end) on the CMOS model, started
@@ -66,15 +118,16 @@ constexpr std::array<Profile, 5> kProfiles = {{
     {.model = "SIMCMOS", .product_id = 0x5101, .bcd_device = 0x0100, .base = SensorBase::kCmos,
      .window = SensorWindow::kAddr16Data8, .eeprom_size = 0x10000, .eeprom_image = kNameRecord,
      .defect_image = kDefectHeader, .device_flag = 1, .responders = kCmosResponders, .rules = kCmosRules,
-     .frame = &kCmosFrame},
+     .frame = &kCmosFrame, .sensor = &kCmosSensor},
     {.model = "SIMLEGACY", .product_id = 0x5102, .bcd_device = 0x00FF, .base = SensorBase::kCmos,
      .window = SensorWindow::kPair, .eeprom_size = 0x2000, .eeprom_image = kNameRecord,
      .responders = kCmosResponders, .rules = kCmosRules, .frame = &kLegacyFrame},
     {.model = "SIMCCD", .product_id = 0x5103, .bcd_device = 0x0120, .base = SensorBase::kCcd,
      .window = SensorWindow::kAddr8Data16, .eeprom_size = 0x8000, .eeprom_image = kNameRecord,
-     .responders = kCcdResponders},
+     .responders = kCcdResponders, .sensor = &kCcdSensor},
     {.model = "SIMUSB3", .product_id = 0x5104, .bcd_device = 0x0200, .usb3 = true, .frame_endpoint = 0x82,
-     .base = SensorBase::kCmos, .window = SensorWindow::kAddr16Data8, .responders = kCmosResponders},
+     .base = SensorBase::kCmos, .window = SensorWindow::kAddr16Data8, .eeprom_image = kNamedRecord,
+     .responders = kCmosResponders, .sensor = &kUsb3Sensor},
     {.model = "SIM2630", .product_id = 0x5105, .bcd_device = 0x0001, .base = SensorBase::kC2630,
      .window = SensorWindow::kAddr16Data8, .eeprom_size = 0x4000, .responders = kCmosResponders,
      .frame = &k2630Frame},

@@ -5,15 +5,31 @@
 //   * the serial channel of the I/O logic: bytes written to 0xEC58 come back, two at
 //     a time (first byte high), from reads of 0xEA60 (0 when none are left); the
 //     first read of each pair of reads latches them, as the host reads twice;
-//   * the CMOS sensor temperature: reads of the two temperature registers answer the
-//     low and high byte of raw = (246.312 - T) / 0.304 for the simulated T;
-//   * the CCD camera temperature: the 4-byte read of register 0x6000 (request 0x0C)
-//     answers T in signed tenths of a degree in bytes 2 and 3.
-// Everything else, and every request it serves itself, still reaches the wrapped
-// camera's trace (a served read is traced as a register read with its answer).
+//   * from the profile's SensorProfile rows: temperature and cooler-drive registers
+//     in the encodings the host decodes, computed from a simulated temperature; the
+//     cooler, fan and heater registers that steer it; and a flash memory behind the
+//     USB base's block commands.
 //
-// Lock: `mutex_` guards the block, the serial queue and the temperature; it is never
-// held while the wrapped camera runs.
+// Thermal model: with the cooler off the sensor drifts to the ambient temperature;
+// with it on, to the cooler target, but never more than the cooling depth below
+// ambient (the depth grows with the fan's duty from the fanless depth). Each heater
+// level adds its step. The temperature approaches that goal exponentially with the
+// profile's time constant, on the installed clock, so a test on the virtual clock can
+// watch it settle.
+//
+// Flash: block commands address 1024-byte pages (block n = bytes n x 1024 on). The
+// block registers select a page; the data request (OUT) stages up to a page, the
+// commit register programs it (bits only go from 1 to 0, as on a flash part); the
+// erase registers take a block and a byte length and set the range to 0xFF; the data
+// request IN reads the selected page. Programming and erasing keep the busy register
+// non-zero for their time; a command that arrives while busy is dropped and counted.
+//
+// Every request goes through the wrapped camera first (its trace, its faults, its
+// register store); a read the personality serves then gets its answer, in the data
+// and in the trace's register-read entry.
+//
+// Lock: `mutex_` guards the block, the serial queue, the thermal and flash state; it
+// is never held while the wrapped camera runs.
 #pragma once
 
 #include <cstdint>
@@ -21,24 +37,93 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
+#include <vector>
 
 #include "camsim/sim_camera.h"
 
 namespace camsim {
 
-struct SensorTraits {
-  uint16_t temperature_low_register = 0x3B;   // raw bits 0..7
-  uint16_t temperature_high_register = 0x3C;  // raw bits 8..15
+// What a read of a thermal register answers.
+enum class ThermalReading : uint8_t {
+  kSensorRawLow,    // low byte of raw = (246.312 - T) / 0.304 (CMOS on-chip sensor)
+  kSensorRawHigh,   // its high byte
+  kTenths,          // T in signed tenths of a degree (CCD: bytes 2 and 3 of the 4-byte read)
+  kDriveMillivolts, // the cooler drive: full scale at full cooling depth, 0 while off
+};
+
+struct ThermalRegister {
+  Space space;  // kRegister (request 0x0A) or kCcd32 (request 0x0C)
+  uint32_t address;
+  ThermalReading reading;
+};
+
+// What a write to a control register does.
+enum class ThermalAction : uint8_t {
+  kCoolerEnable,  // on when the value is non-zero
+  kTarget,        // the cooler target, signed tenths of a degree (16 bits)
+  kFanStart,      // the fan runs at its duty
+  kFanStop,
+  kFanDuty,       // percent
+  kHeater,        // heater level
+};
+
+struct ThermalControl {
+  Space space;
+  uint32_t address;
+  ThermalAction action;
+};
+
+struct ThermalProfile {
+  double ambient_celsius = 25.0;
+  uint32_t time_constant_ms = 20000;
+  int32_t cooling_tenths = 400;          // deepest cooling below ambient, fan at 100 %
+  int32_t fanless_cooling_tenths = 100;  // with the fan stopped
+  int32_t heater_step_tenths = 5;        // per heater level
+  uint32_t full_drive_mv = 12000;
+  uint32_t fan_duty = 100;  // duty before any duty write
+};
+
+// The USB base's flash block commands (sensor_flash.h on the host).
+struct FlashProfile {
+  uint32_t size = 0x40000;
+  uint32_t program_ms = 2;     // busy after a page is programmed
+  uint32_t erase_unit_ms = 50; // busy per started 64 KiB of an erase
+};
+
+struct SensorProfile {
+  std::span<const ThermalRegister> readings = {};
+  std::span<const ThermalControl> controls = {};
+  ThermalProfile thermal = {};
+  const FlashProfile* flash = nullptr;
 };
 
 class SensorPersonality final : public usb::SimulatedDevice {
  public:
-  SensorPersonality(std::shared_ptr<SimCamera> camera, const SensorTraits& traits = {});
+  // The rows come from the camera's profile (none when it has no SensorProfile).
+  explicit SensorPersonality(std::shared_ptr<SimCamera> camera);
 
   SimCamera& camera() { return *camera_; }
+  // Sets the sensor temperature and the ambient it drifts to.
   void SetSensorTemperature(double celsius);
   // The raw reading the camera reports for `celsius` (clamped to 16 bits).
   static uint16_t SensorTemperatureRaw(double celsius);
+
+  struct ThermalState {
+    double celsius = 0;
+    bool cooler_on = false;
+    int16_t target_tenths = 0;
+    bool fan_running = false;
+    uint32_t fan_duty = 0;
+    int32_t heater_level = 0;
+  };
+  // The state at the installed clock's time.
+  ThermalState Thermal();
+
+  std::vector<uint8_t> Flash() const;
+  bool FlashBusy();
+  // Flash commands that arrived while the flash was busy, or out of its range.
+  uint32_t FlashCommandsRefused() const;
 
   usb::DeviceDescriptor Descriptor() const override { return camera_->Descriptor(); }
   usb::SimResult Control(const usb::ControlSetup& setup, uint8_t* data, uint32_t length,
@@ -54,23 +139,40 @@ class SensorPersonality final : public usb::SimulatedDevice {
 
  private:
   // The value a served read answers; false when the wrapped camera answers it.
-  bool ServeRead(uint16_t reg, uint16_t& value);
-  void NoteWrite(uint16_t reg, uint16_t value);
-
-  void TraceServedRead(const usb::ControlSetup& setup, Space space, uint32_t address, uint32_t value,
-                       uint32_t length);
-  // Answers the CCD temperature read; false for any other request.
-  bool ServeCcdTemperature(const usb::ControlSetup& setup, uint8_t* data, uint32_t length, uint32_t& transferred);
+  bool ServeRead(Space space, uint32_t address, uint32_t& value);
+  void NoteWrite(const Op& op);
+  void ThermalWriteLocked(ThermalAction action, uint32_t value);
+  void FlashWriteLocked(uint32_t address, uint32_t value);
+  // Moves the temperature to the installed clock's time.
+  void AdvanceLocked();
+  double GoalLocked() const;
+  uint32_t DriveLocked() const;
+  bool FlashBusyLocked() const;
 
   std::shared_ptr<SimCamera> camera_;
-  const SensorTraits traits_;
-  std::mutex mutex_;
+  const SensorProfile& sensor_;
+  mutable std::mutex mutex_;
   std::map<uint16_t, uint16_t> io_block_;  // by read-back register 0xEAxx
   std::deque<uint8_t> serial_;
   uint16_t serial_latch_ = 0;
   bool serial_latched_ = false;
-  uint16_t temperature_raw_;
-  int16_t temperature_tenths_ = 250;
+
+  double ambient_;
+  double celsius_;
+  uint64_t thermal_ns_;  // the time `celsius_` belongs to
+  bool cooler_on_ = false;
+  int16_t target_tenths_ = 0;
+  bool fan_running_ = false;
+  uint32_t fan_duty_;
+  int32_t heater_level_ = 0;
+
+  std::vector<uint8_t> flash_;
+  uint32_t flash_block_ = 0;      // registers 0x3300 (low) and 0x3500 (high)
+  std::vector<uint8_t> staged_;   // the data request's page
+  uint32_t erase_block_ = 0;      // registers 0x2500 and 0x2700
+  uint32_t erase_length_ = 0;     // registers 0x2900 and 0x2C00
+  uint64_t flash_busy_until_ns_ = 0;
+  uint32_t flash_refused_ = 0;
 };
 
 }  // namespace camsim

@@ -164,17 +164,25 @@ void SimCamera::SetOpObserver(std::function<void(const Op&)> observer) {
 
 usb::SimResult SimCamera::Control(const usb::ControlSetup& setup, uint8_t* data, uint32_t length,
                                   uint32_t& transferred) {
+  std::vector<Op> ops;
+  return Control(setup, data, length, transferred, ops);
+}
+
+usb::SimResult SimCamera::Control(const usb::ControlSetup& setup, uint8_t* data, uint32_t length,
+                                  uint32_t& transferred, std::vector<Op>& ops) {
   transferred = 0;
   std::function<void(const Op&)> observer;
   {
     std::lock_guard lock(mutex_);
     observer = op_observer_;
   }
-  std::vector<Op> ops;
-  t_request_ops = observer ? &ops : nullptr;
+  ops.clear();
+  t_request_ops = &ops;
   const usb::SimResult result = ControlTraced(setup, data, length, transferred);
   t_request_ops = nullptr;
-  for (const Op& op : ops) observer(op);
+  if (observer) {
+    for (const Op& op : ops) observer(op);
+  }
   return result;
 }
 
@@ -459,6 +467,8 @@ SimCamera::Reply SimCamera::HandleLocked(const usb::ControlSetup& setup, uint8_t
           op.legacy_form = in;
           trace_.ReplaceLastOfKind(op);
           registers_[{Space::kCcd32, address}] = op.value;
+          // The request's own operation, as far as observers are concerned.
+          if (t_request_ops != nullptr) t_request_ops->push_back(op);
         } else {
           WriteLocked(Space::kCcd32, address, (high << 16) | low, request, in);
         }

@@ -70,6 +70,10 @@ class SimCamera final : public usb::SimulatedDevice {
   usb::DeviceDescriptor Descriptor() const override;
   usb::SimResult Control(const usb::ControlSetup& setup, uint8_t* data, uint32_t length,
                          uint32_t& transferred) override;
+  // The same, handing back the operations the request added (a personality in front
+  // of the camera reacts to the decoded register writes).
+  usb::SimResult Control(const usb::ControlSetup& setup, uint8_t* data, uint32_t length, uint32_t& transferred,
+                         std::vector<Op>& ops);
   usb::SimResult BulkIn(uint8_t pipe, uint8_t* data, uint32_t length, uint32_t& transferred,
                         win::Event& cancel) override;
   usb::SimResult BulkOut(uint8_t pipe, const uint8_t* data, uint32_t length, uint32_t& transferred) override;

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "camsim/sensor_personality.h"
 #include "camsim/sim_test_support.h"
 #include "usb/protocol_constants.h"
 
@@ -166,6 +167,39 @@ TEST_F(SimCameraTest, HostileRepliesVaryInLengthAndContent) {
   }
   EXPECT_GT(lengths.size(), 4u);
   EXPECT_GT(stalls, 0u);
+}
+
+// Profiles with sensor rows come with their personality: its reads go through the
+// camera's request path, so the camera's faults and trace apply to them too.
+TEST_F(SimCameraTest, PersonalityReadsMeetTheCameraFaultsAndTrace) {
+  SimCamera& cam = *sim.Plug("SIMCMOS");
+  SensorPersonality* personality = sim.Personality(cam);
+  ASSERT_NE(personality, nullptr);
+  EXPECT_EQ(sim.Personality(*sim.Plug("SIMLEGACY")), nullptr);
+  auto d = Open(cam);
+  const uint16_t key = proto::RequestKey(cam.Token());
+  auto reg = [key](uint16_t r) { return uint16_t(r ^ key); };
+  // Two bytes for the serial channel of the I/O logic.
+  for (uint16_t b : {0x41, 0x42}) ASSERT_EQ(Out(*d, 0x0B, reg(b), reg(0xEC58)), 0u);
+  Faults stall;
+  stall.stall_next = 1;
+  cam.SetFaults(stall);
+  uint8_t answer[2] = {};
+  EXPECT_EQ(In(*d, 0x0A, key, reg(0xEA60), answer, 2), usb::kErrorStall);  // nothing consumed
+  const size_t mark = cam.trace().Mark();
+  ASSERT_EQ(In(*d, 0x0A, key, reg(0xEA60), answer, 2), 0u);
+  EXPECT_EQ(answer[0] << 8 | answer[1], 0x4142);
+  EXPECT_EQ(cam.trace().CountSince(mark, OpKind::kVendorRequest), 1u);
+  const auto reads = cam.trace().Since(mark, OpKind::kRegisterRead);
+  ASSERT_EQ(reads.size(), 1u);
+  EXPECT_EQ(reads[0].address, 0xEA60u);
+  EXPECT_EQ(reads[0].value, 0x4142u);
+  // The cooler rows: a target and the cooler on reach the thermal state.
+  ASSERT_EQ(Out(*d, 0x0B, reg(uint16_t(-80)), reg(0x2600)), 0u);
+  ASSERT_EQ(Out(*d, 0x0B, reg(1), reg(0x2700)), 0u);
+  const auto state = personality->Thermal();
+  EXPECT_TRUE(state.cooler_on);
+  EXPECT_EQ(state.target_tenths, -80);
 }
 
 }  // namespace

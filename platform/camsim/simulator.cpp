@@ -6,8 +6,10 @@ namespace camsim {
 
 SimCamera& Simulator::Plug(const Profile& profile) {
   auto camera = std::make_shared<SimCamera>(profile);
-  std::string path = backend_.Plug(camera);
-  cameras_.push_back({camera, std::move(path)});
+  std::shared_ptr<SensorPersonality> personality;
+  if (profile.sensor != nullptr) personality = std::make_shared<SensorPersonality>(camera);
+  std::string path = personality ? backend_.Plug(personality) : backend_.Plug(camera);
+  cameras_.push_back({camera, std::move(personality), std::move(path)});
   return *camera;
 }
 
@@ -41,6 +43,13 @@ const std::string& Simulator::Path(const SimCamera& camera) const {
     if (e.camera.get() == &camera) return e.path;
   }
   return kNone;
+}
+
+SensorPersonality* Simulator::Personality(const SimCamera& camera) const {
+  for (const Entry& e : cameras_) {
+    if (e.camera.get() == &camera) return e.personality.get();
+  }
+  return nullptr;
 }
 
 bool Simulator::Unplug(const SimCamera& camera) { return backend_.Unplug(Path(camera)); }

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "camsim/sensor_personality.h"
 #include "camsim/sim_camera.h"
 #include "usb/simulator_backend.h"
 
@@ -27,7 +28,8 @@ class Simulator {
 
   usb::SimulatorBackend& backend() { return backend_; }
 
-  // Plugs a camera in; it lives as long as the simulator.
+  // Plugs a camera in; it lives as long as the simulator. A profile with sensor rows
+  // is served through a SensorPersonality in front of the camera.
   SimCamera& Plug(const Profile& profile);
   // By model name; null when no profile has that name.
   SimCamera* Plug(std::string_view model);
@@ -38,6 +40,8 @@ class Simulator {
   size_t PlugFromEnvironment();
 
   const std::string& Path(const SimCamera& camera) const;
+  // The personality in front of a plugged camera; null when its profile has none.
+  SensorPersonality* Personality(const SimCamera& camera) const;
   bool Unplug(const SimCamera& camera);
   bool PlugBack(const SimCamera& camera);
 
@@ -47,6 +51,7 @@ class Simulator {
  private:
   struct Entry {
     std::shared_ptr<SimCamera> camera;
+    std::shared_ptr<SensorPersonality> personality;
     std::string path;
   };
   usb::SimulatorBackend backend_;

@@ -139,48 +139,20 @@ HRESULT bCheckSelf2630(CUsb& usb) {
   std::mt19937 random{uint32_t(win::SteadyNs())};
   const uint16_t number = uint16_t(random());
   const proto::C2630CheckWords want = proto::C2630CheckAnswer(usb.token(), number);
-  const uint32_t start = win::TickCount();
-  for (;;) {
+  return PollUntilReady([&](bool& ready) {
     uint8_t answer[4] = {};
     uint32_t got = 0;
     const HRESULT hr = usb.VenReq({1, proto::kC2630CheckRequest, usb.token(), number}, answer, 4, &got, true);
-    if (FAILED(hr)) return hr;
     const uint16_t first = uint16_t(answer[0] | answer[1] << 8);
     const uint16_t second = uint16_t(answer[2] | answer[3] << 8);
-    if (got == 4 && first == want.first && second == want.second) {
-      win::SleepMs(10);
-      return S_OK;
-    }
-    if (win::TickCount() - start >= 2000) break;
-    win::SleepMs(200);
-  }
-  OSTREL_TRACE("%s: fail", "bCheckSelf");
-  return E_ACCESSDENIED;
+    ready = SUCCEEDED(hr) && got == 4 && first == want.first && second == want.second;
+    return hr;
+  });
 }
 
 HRESULT bCheckCRC2630(CUsb& usb) {
-  std::mt19937 random{uint32_t(win::SteadyNs())};
-  proto::Block16 challenge{};
-  for (auto& b : challenge) b = uint8_t(random() & 0xFF);
-  const proto::Block16 expected = proto::C2630ChallengeAnswer(challenge);
-  HRESULT hr = SendChallenge2630(usb, challenge.data(), uint32_t(challenge.size()));
-  if (FAILED(hr)) return hr;
-  uint8_t code = proto::kChallengeAnswerFirst;
-  if (!LogVerbose()) {
-    std::mt19937 codes{uint32_t(win::SystemTicks()) ^ 0x2630u};
-    do {
-      code = uint8_t(proto::kChallengeAnswerFirst + codes() % proto::kChallengeRangeSize);
-    } while (!proto::IsChallengeAnswerCode(code));
-  }
-  proto::Block16 answer{};
-  uint32_t got = 0;
-  hr = usb.VenReq({1, code, 0, 0}, answer.data(), 16, &got, true);
-  if (FAILED(hr)) return hr;
-  if (got != 16 || answer != expected) {
-    OSTREL_TRACE_ERROR("%s: fail", "bCheckCRC");
-    return E_CRC_MISMATCH;
-  }
-  return S_OK;
+  // Its own answer function and send codes; the answer read is the USB base's.
+  return RunChallenge(usb, proto::C2630ChallengeAnswer, SendChallenge2630, 0x2630u);
 }
 
 HRESULT SendChallenge2630(CUsb& usb, const uint8_t* bytes, uint32_t length) {

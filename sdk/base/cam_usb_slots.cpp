@@ -180,7 +180,8 @@ int32_t CUsb::ReadUart(uint8_t* buffer, uint16_t length) {
 }
 
 HRESULT CUsb::St4PlusGuide(uint32_t direction, uint32_t duration) {
-  if (direction > 4) return E_INVALIDARG;
+  // The pulse goes as 30 ms units in 16 bits: a longer one is refused, not cut short.
+  if (direction > 4 || duration / 30 > 0xFFFF) return E_INVALIDARG;
   return VenReq({0, uint8_t(direction + 130), uint16_t(duration / 30), uint16_t(duration % 30)}, nullptr, 0, nullptr,
                 true);
 }
@@ -222,6 +223,25 @@ HRESULT CUsb::ReadFpgaVersion(uint16_t*) { return E_NOTIMPL; }
 HRESULT CUsb::GetTecTarget(int16_t*) { return E_NOTIMPL; }
 
 bool CUsb::OnGrabPacket(GrabPlan& plan, uint32_t index) { return OnGrabPacketUsb(plan, index); }
+
+// The slot's default lives with the slot, so the USB library needs nothing of the
+// frame read's library (which needs the USB library).
+bool OnGrabPacketUsb(GrabPlan& plan, uint32_t index) {
+  const uint32_t done = plan.blocks_done.load();
+  const uint32_t expected = done + 1 == plan.block_count ? plan.last_bytes : plan.block_size;
+  const uint32_t got = plan.bytes_read[index];
+  if (got != expected || done >= plan.block_count) {
+    OSTREL_TRACE_ERROR("%s: bad, read = %u, length = %u, return = %u", "OnGrabPacket", done + 1, expected, got);
+    return false;
+  }
+  if (expected > 0) {
+    std::memcpy(plan.destination + size_t(done) * plan.block_size, plan.buffers[index], expected);
+  }
+  plan.blocks_done.fetch_add(1);
+  OSTREL_TRACE_VERBOSE("%s: ok, read = %u, length = %u, return = %u", "OnGrabPacket", done + 1, expected, got);
+  return true;
+}
+
 
 void CUsb::WriteRoiListRegisters(const RoiRect*, uint32_t, const RoiRect&) {}
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <random>
 
 #include "base/implcfg.h"
@@ -275,14 +276,13 @@ HRESULT CUsb::VenReq(const VenSetup& setup, void* data, uint32_t length, uint32_
   return HRESULT_FROM_WIN32(error);
 }
 
-HRESULT CUsb::bCheckSelf() {
+HRESULT PollUntilReady(const std::function<HRESULT(bool& ready)>& ask) {
   const uint32_t start = win::TickCount();
   for (;;) {
-    uint8_t answer[2] = {};
-    uint32_t got = 0;
-    const HRESULT hr = VenReq({1, proto::kCheckRequest, token_, 0}, answer, 2, &got, true);
+    bool ready = false;
+    const HRESULT hr = ask(ready);
     if (FAILED(hr)) return hr;
-    if (got >= 1 && answer[0] == proto::kReadyCode) {
+    if (ready) {
       win::SleepMs(10);
       return S_OK;
     }
@@ -293,29 +293,45 @@ HRESULT CUsb::bCheckSelf() {
   return E_ACCESSDENIED;
 }
 
-HRESULT CUsb::bCheckCRC() {
+HRESULT CUsb::bCheckSelf() {
+  return PollUntilReady([this](bool& ready) {
+    uint8_t answer[2] = {};
+    uint32_t got = 0;
+    const HRESULT hr = VenReq({1, proto::kCheckRequest, token_, 0}, answer, 2, &got, true);
+    ready = SUCCEEDED(hr) && got >= 1 && answer[0] == proto::kReadyCode;
+    return hr;
+  });
+}
+
+HRESULT RunChallenge(CUsb& usb, ChallengeAnswerOf answer_of, ChallengeSender send, uint32_t code_salt) {
   std::mt19937 random{uint32_t(win::SteadyNs())};
   proto::Block16 challenge{};
   for (auto& b : challenge) b = uint8_t(random() & 0xFF);
-  const proto::Block16 expected = proto::ChallengeAnswer(challenge);
-  HRESULT hr = SendChallenge(challenge.data(), 16);
+  const proto::Block16 expected = answer_of(challenge);
+  HRESULT hr = send(usb, challenge.data(), uint32_t(challenge.size()));
   if (FAILED(hr)) return hr;
   uint8_t code = proto::kChallengeAnswerFirst;
   if (!LogVerbose()) {
-    std::mt19937 codes{uint32_t(win::SystemTicks()) ^ 0x9E3779B9u};
+    std::mt19937 codes{uint32_t(win::SystemTicks()) ^ code_salt};
     do {
       code = uint8_t(proto::kChallengeAnswerFirst + codes() % proto::kChallengeRangeSize);
     } while (!proto::IsChallengeAnswerCode(code));
   }
   proto::Block16 answer{};
   uint32_t got = 0;
-  hr = VenReq({1, code, 0, 0}, answer.data(), 16, &got, true);
+  hr = usb.VenReq({1, code, 0, 0}, answer.data(), uint32_t(answer.size()), &got, true);
   if (FAILED(hr)) return hr;
-  if (got != 16 || answer != expected) {
+  if (got != answer.size() || answer != expected) {
     OSTREL_TRACE_ERROR("%s: fail", "bCheckCRC");
     return E_CRC_MISMATCH;
   }
   return S_OK;
+}
+
+HRESULT CUsb::bCheckCRC() {
+  return RunChallenge(
+      *this, proto::ChallengeAnswer,
+      [](CUsb& usb, const uint8_t* bytes, uint32_t length) { return usb.SendChallenge(bytes, length); }, 0x9E3779B9u);
 }
 
 HRESULT CUsb::SendChallenge(const uint8_t* bytes, uint32_t length) {

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,7 @@
 namespace ostrel {
 
 struct ModelRecord;
+class CUsb;
 class Implcfg;
 struct GrabPlan;
 class UsbRegisterPort;
@@ -42,6 +44,22 @@ struct VenSetup {
 
 inline constexpr uint32_t kMaxBlocks = 26;
 inline constexpr uint16_t kCurrentFirmwareRevision = 256;
+
+using ChallengeBlock = std::array<uint8_t, 16>;
+using ChallengeAnswerOf = ChallengeBlock (*)(const ChallengeBlock& challenge);
+using ChallengeSender = HRESULT (*)(CUsb& usb, const uint8_t* bytes, uint32_t length);
+
+// The open-time challenge of either protocol: 16 random bytes go out through `send`;
+// the answer is read on a code of the answer range (the first code while verbose
+// logging is on, else one drawn from the tick count XOR `code_salt`) and must equal
+// `answer_of(challenge)`, E_CRC_MISMATCH otherwise.
+HRESULT RunChallenge(CUsb& usb, ChallengeAnswerOf answer_of, ChallengeSender send, uint32_t code_salt);
+
+// The open-time check of either protocol: `ask` sends one check request and sets
+// `ready` when the camera answered ready. Asked every 200 ms for 2 s, then 10 ms for
+// the camera to settle; E_ACCESSDENIED when it never was ready, a failing request's
+// result at once.
+HRESULT PollUntilReady(const std::function<HRESULT(bool& ready)>& ask);
 
 class CUsb : public Cam {
  public:

@@ -1,9 +1,6 @@
 #include "base/register_port_usb.h"
 
-#include <vector>
-
 #include "base/vendor_request.h"
-#include "usb/protocol_constants.h"
 
 namespace ostrel {
 
@@ -20,13 +17,7 @@ HRESULT UsbRegisterPort::WriteRegBulk(const uint16_t* pairs, uint32_t bytes) {
 }
 
 HRESULT UsbRegisterPort::RegisterRequest(uint8_t request, uint16_t reg, uint16_t value, uint8_t* legacy_reply) {
-  const uint16_t key = usb::protocol::RequestKey(usb_.token());
-  const VenSetup setup{uint8_t(usb_.legacy_firmware() ? 1 : 0), request, uint16_t(value ^ key), uint16_t(reg ^ key)};
-  if (!usb_.legacy_firmware()) return usb_.VenReq(setup, nullptr, 0, nullptr, true);
-  uint8_t byte = legacy_reply != nullptr ? *legacy_reply : 0;
-  const HRESULT hr = usb_.VenReq(setup, &byte, 1, nullptr, true);
-  if (SUCCEEDED(hr) && legacy_reply != nullptr) *legacy_reply = byte;
-  return hr;
+  return WriteScrambled(&usb_, request, reg, value, legacy_reply);
 }
 
 HRESULT UsbRegisterPort::WriteCcdReg32(uint16_t reg, uint32_t value) { return ostrel::WriteCcdReg32(&usb_, reg, value); }

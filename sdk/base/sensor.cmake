@@ -25,26 +25,26 @@ set_property(GLOBAL APPEND PROPERTY OSTREL_INTERNAL_LIBS ostrel_sensor)
 
 # CUsb sits on Cam: the USB defaults of the Cam slots and the USB RegisterPort go into
 # the USB library, which then needs the sensor library underneath it. Slot 145's
-# default is the frame read's packet check, so the USB and frame-read libraries need
-# each other (static libraries: CMake repeats them on the link line).
+# default, the packet check, is defined with the slots, so the frame-read library sits
+# above the USB library and nothing links back.
 if(TARGET ostrel_usb)
   target_sources(ostrel_usb PRIVATE cam_usb_slots.cpp register_port_usb.cpp)
   target_link_libraries(ostrel_usb PUBLIC ostrel_sensor)
-  if(TARGET ostrel_grab)
-    target_link_libraries(ostrel_usb PUBLIC ostrel_grab)
-  endif()
 
   # The sensor bases every USB model driver derives from.
   add_library(ostrel_sensor_bases STATIC
     csony.cpp
     c2630.cpp
   )
-  target_link_libraries(ostrel_sensor_bases PUBLIC ostrel_usb)
+  # C2630 runs the protocol of c2630_protocol.h (frame-read library).
+  target_link_libraries(ostrel_sensor_bases PUBLIC ostrel_usb ostrel_grab)
   ostrel_project_warnings(ostrel_sensor_bases)
   set_property(GLOBAL APPEND PROPERTY OSTREL_INTERNAL_LIBS ostrel_sensor_bases)
 
   ostrel_add_test(sensor_usb_test LABELS ostrel-sensor camsim
     SOURCES sensor_usb_test.cpp LIBS ostrel_sensor_bases platform_camsim)
+  ostrel_add_test(sensor_sim_test LABELS ostrel-sensor camsim
+    SOURCES sensor_sim_test.cpp LIBS ostrel_sensor_bases platform_camsim)
 endif()
 
 ostrel_add_test(sensor_test LABELS ostrel-sensor

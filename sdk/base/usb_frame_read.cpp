@@ -286,22 +286,6 @@ int32_t UsbGrabFrame(CUsb& usb, const FrameReadSettings& settings, void* destina
                               context);
 }
 
-bool OnGrabPacketUsb(GrabPlan& plan, uint32_t index) {
-  const uint32_t done = plan.blocks_done.load();
-  const uint32_t expected = done + 1 == plan.block_count ? plan.last_bytes : plan.block_size;
-  const uint32_t got = plan.bytes_read[index];
-  if (got != expected || done >= plan.block_count) {
-    OSTREL_TRACE_ERROR("%s: bad, read = %u, length = %u, return = %u", "OnGrabPacket", done + 1, expected, got);
-    return false;
-  }
-  if (expected > 0) {
-    std::memcpy(plan.destination + size_t(done) * plan.block_size, plan.buffers[index], expected);
-  }
-  plan.blocks_done.fetch_add(1);
-  OSTREL_TRACE_VERBOSE("%s: ok, read = %u, length = %u, return = %u", "OnGrabPacket", done + 1, expected, got);
-  return true;
-}
-
 HRESULT AbortPipe(CUsb& usb) { return UsbFrameReader::Abort(usb); }
 void ResetPipe(CUsb& usb) { UsbFrameReader::Reset(usb); }
 bool IsDeviceGone(CUsb& usb, uint32_t error) { return UsbFrameReader::DeviceGone(usb, error); }

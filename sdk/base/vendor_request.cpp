@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/register_port.h"
 #include "base/trace_log.h"
 #include "usb/protocol_constants.h"
 #include "win/clock.h"
@@ -10,20 +11,15 @@ namespace ostrel {
 
 namespace {
 
-constexpr uint16_t kSleepMarker = 0xFFFF;
-
-// One register write; `scrambled` XORs the key into value and index.
-HRESULT WriteForm(CUsb* usb, uint8_t request, uint16_t value, uint16_t index, bool scrambled, uint8_t byte = 0) {
-  if (scrambled) {
-    const uint16_t key = usb::protocol::RequestKey(usb->token());
-    value ^= key;
-    index ^= key;
-  }
-  if (usb->legacy_firmware()) {
-    uint8_t stage = byte;
-    return usb->VenReq({1, request, value, index}, &stage, 1, nullptr, true);
-  }
-  return usb->VenReq({0, request, value, index}, nullptr, 0, nullptr, true);
+// One write request as it goes on the wire: an OUT request without data, or on legacy
+// firmware an IN request with a one-byte stage that starts as *legacy_byte (0 without
+// one) and returns the camera's byte there.
+HRESULT WriteForm(CUsb* usb, uint8_t request, uint16_t value, uint16_t index, uint8_t* legacy_byte) {
+  if (!usb->legacy_firmware()) return usb->VenReq({0, request, value, index}, nullptr, 0, nullptr, true);
+  uint8_t stage = legacy_byte != nullptr ? *legacy_byte : 0;
+  const HRESULT hr = usb->VenReq({1, request, value, index}, &stage, 1, nullptr, true);
+  if (SUCCEEDED(hr) && legacy_byte != nullptr) *legacy_byte = stage;
+  return hr;
 }
 
 // Walks a 16-bit table of {register, value} pairs, sleeping at the marker.
@@ -64,39 +60,44 @@ HRESULT BulkPieces(CUsb* usb, uint8_t request, uint32_t piece_size, uint32_t byt
 
 }  // namespace
 
-HRESULT WriteRegister(CUsb* usb, uint16_t reg, uint16_t value) { return WriteForm(usb, 0x0B, value, reg, true); }
+HRESULT WriteScrambled(CUsb* usb, uint8_t request, uint16_t reg, uint16_t value, uint8_t* legacy_byte) {
+  const uint16_t key = usb::protocol::RequestKey(usb->token());
+  return WriteForm(usb, request, uint16_t(value ^ key), uint16_t(reg ^ key), legacy_byte);
+}
+
+HRESULT WriteRegister(CUsb* usb, uint16_t reg, uint16_t value) { return WriteScrambled(usb, 0x0B, reg, value); }
 
 HRESULT WriteRegisterList(CUsb* usb, const uint16_t* table, uint32_t words) {
   return ForEachPair(table, words, [&](uint16_t r, uint16_t v) { return WriteRegister(usb, r, v); });
 }
 
-HRESULT SetSampleDepth(CUsb* usb, uint8_t byte, uint16_t value) { return WriteForm(usb, 0x0B, value, 0x0200, true, byte); }
-HRESULT SetSensorMode(CUsb* usb, uint8_t byte, uint16_t value) { return WriteForm(usb, 0x0B, value, 0x2000, true, byte); }
+HRESULT SetSampleDepth(CUsb* usb, uint8_t byte, uint16_t value) { return WriteScrambled(usb, 0x0B, 0x0200, value, &byte); }
+HRESULT SetSensorMode(CUsb* usb, uint8_t byte, uint16_t value) { return WriteScrambled(usb, 0x0B, 0x2000, value, &byte); }
 
 HRESULT WriteSensorReg8(CUsb* usb, uint16_t reg, uint8_t value) {
-  return WriteForm(usb, 0x0B, uint16_t(((reg & 0xFF) << 8) + value), uint16_t(0x1000 | (reg >> 8)), true);
+  return WriteScrambled(usb, 0x0B, uint16_t(0x1000 | (reg >> 8)), uint16_t(((reg & 0xFF) << 8) + value));
 }
 
 HRESULT WriteSensorRegShortAddr(CUsb* usb, uint8_t reg, uint16_t value) {
-  return WriteForm(usb, 0x0B, value, uint16_t(0x1000 | reg), true);
+  return WriteScrambled(usb, 0x0B, uint16_t(0x1000 | reg), value);
 }
 
 HRESULT WriteSensorRegPair(CUsb* usb, uint16_t reg, uint16_t value) {
-  const HRESULT hr = WriteForm(usb, 0x0B, value, uint16_t(0x1000 + (reg & 0xFF)), true);
+  const HRESULT hr = WriteScrambled(usb, 0x0B, uint16_t(0x1000 + (reg & 0xFF)), value);
   if (FAILED(hr)) return hr;
-  return WriteForm(usb, 0x0B, value, uint16_t(0x1100 | (reg >> 8)), true);
+  return WriteScrambled(usb, 0x0B, uint16_t(0x1100 | (reg >> 8)), value);
 }
 
-HRESULT bWriteFPGA(CUsb* usb, uint16_t reg, uint16_t value) { return WriteForm(usb, 0x0D, value, reg, true); }
-HRESULT WriteCcdFpgaReg(CUsb* usb, uint16_t reg, uint16_t value) { return WriteForm(usb, 0x0D, value, reg, false); }
+HRESULT bWriteFPGA(CUsb* usb, uint16_t reg, uint16_t value) { return WriteScrambled(usb, 0x0D, reg, value); }
+HRESULT WriteCcdFpgaReg(CUsb* usb, uint16_t reg, uint16_t value) { return WriteForm(usb, 0x0D, value, reg, nullptr); }
 
 HRESULT WriteCcdReg32(CUsb* usb, uint16_t reg, uint32_t value) {
-  const HRESULT hr = WriteForm(usb, 0x0D, uint16_t(value >> 16), reg, true);
+  const HRESULT hr = WriteScrambled(usb, 0x0D, reg, uint16_t(value >> 16));
   if (FAILED(hr)) return hr;
-  return WriteForm(usb, 0x0E, uint16_t(value), reg, true);
+  return WriteScrambled(usb, 0x0E, reg, uint16_t(value));
 }
 
-HRESULT WriteSonyI2C(CUsb* usb, uint16_t reg, uint16_t value) { return WriteForm(usb, 0x26, value, reg, true); }
+HRESULT WriteSonyI2C(CUsb* usb, uint16_t reg, uint16_t value) { return WriteScrambled(usb, 0x26, reg, value); }
 
 HRESULT WriteAfeReg(CUsb* usb, uint16_t reg, uint32_t value) {
   const uint16_t key = usb::protocol::RequestKey(usb->token());

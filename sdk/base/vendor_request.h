@@ -12,6 +12,11 @@
 
 namespace ostrel {
 
+// A scrambled register write with any request code (0x0B, 0x91 and the like). On
+// legacy firmware its one-byte IN stage starts as *legacy_byte (0 when null) and the
+// camera's answer lands there.
+HRESULT WriteScrambled(CUsb* usb, uint8_t request, uint16_t reg, uint16_t value, uint8_t* legacy_byte = nullptr);
+
 HRESULT WriteRegister(CUsb* usb, uint16_t reg, uint16_t value);
 HRESULT WriteRegisterList(CUsb* usb, const uint16_t* table, uint32_t words);
 HRESULT SetSampleDepth(CUsb* usb, uint8_t byte, uint16_t value);

@@ -12,6 +12,8 @@ add_library(ostrel_demosaic STATIC
 )
 # ostrel_pixel_routines: the narrowing of 16-bit images to 8 bits.
 target_link_libraries(ostrel_demosaic PUBLIC ostrel_headers ostrel_base ostrel_pixel_routines)
+# The raw export converts YUV 4:2:2 frames with the USB base's frame helpers.
+target_link_libraries(ostrel_demosaic PUBLIC ostrel_frame_helpers)
 ostrel_project_warnings(ostrel_demosaic)
 set_property(GLOBAL APPEND PROPERTY OSTREL_INTERNAL_LIBS ostrel_demosaic)
 
