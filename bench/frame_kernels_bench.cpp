@@ -86,6 +86,7 @@ void Bin(benchmark::State& state) {
 }
 
 void CvResizeArea(benchmark::State& state) {
+  cv::setNumThreads(1);  // our kernels are single-threaded too
   const FrameKind& f = kFrames[state.range(0)];
   std::vector<uint8_t> src = Source(int(state.range(0)));
   const int factor = int(state.range(1));
@@ -116,6 +117,7 @@ void Mirror(benchmark::State& state) {
 }
 
 void CvFlip(benchmark::State& state) {
+  cv::setNumThreads(1);  // our kernels are single-threaded too
   const FrameKind& f = kFrames[state.range(0)];
   std::vector<uint8_t> src = Source(int(state.range(0)));
   const int code = state.range(1) == 1 ? 1 : state.range(1) == 2 ? 0 : -1;
@@ -157,6 +159,7 @@ void Rotate(benchmark::State& state) {
 }
 
 void CvRotate(benchmark::State& state) {
+  cv::setNumThreads(1);  // our kernels are single-threaded too
   const FrameKind& f = kFrames[state.range(0)];
   std::vector<uint8_t> src = Source(int(state.range(0)));
   const int turn = int(state.range(1));

@@ -58,4 +58,11 @@ using Rgb888BinKernel = void (*)(uint8_t* frame, uint32_t width, uint32_t height
 // Null for a factor outside 2..8; method as for the raw kernels.
 Rgb888BinKernel SelectBinRgb888(uint32_t factor, uint8_t method);
 
+namespace binning_detail {
+// The AVX2 form of the 8-bit raw rows (binning_256.cpp); only called when the active
+// SIMD level is k256. `limit` is the clip value of the sums (unused by the average).
+void BinRaw8Rows256(uint8_t* samples, uint32_t width, uint32_t outWidth, uint32_t outHeight,
+                    uint32_t factor, uint8_t method, bool colour, uint32_t limit);
+}  // namespace binning_detail
+
 }  // namespace ostrel

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "pipeline/binning_reference.h"
+#include "pipeline/cpu_dispatch.h"
 
 namespace ostrel {
 namespace {
@@ -118,6 +121,77 @@ TEST_P(BinningByFactor, Rgb888KernelsMatchReferenceAndKeepTail) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Factors, BinningByFactor, ::testing::Range(2u, 9u));
+
+// Every vector form of the 8-bit raw kernels against the plain form and the
+// reference, on the same frames: each factor, method and layout, widths that leave
+// remainders at every vector step and chunk, depths below 8 (saturating limit),
+// all-255 frames (largest sums) and frames starting off any alignment.
+class BinningForms : public ::testing::TestWithParam<SimdLevel> {
+ protected:
+  void SetUp() override {
+    if (!CpuSupportsSimdLevel(GetParam()))
+      GTEST_SKIP() << "this processor lacks the " << SimdLevelName(GetParam()) << " form";
+  }
+  void TearDown() override { SetSimdLevelOverride(std::nullopt); }
+};
+
+TEST_P(BinningForms, Raw8MatchesPlainFormAndReference) {
+  std::mt19937 rng(3000 + uint32_t(GetParam()));
+  for (uint32_t f = kBinFactorMin; f <= kBinFactorMax; ++f) {
+    const std::pair<uint32_t, uint32_t> sizes[] = {
+        {2 * f * 17 + f - 1, 2 * f + 1},    // 34 outputs: two 16-output steps and a rest
+        {2 * f * 128 + 3, 4 * f},           // exactly two chunks
+        {2 * f * 151 + 1, 2 * f * 2 + 1},   // 302 outputs: chunks and a rest
+        {2 * f * 8, 2 * f},                 // 16 outputs: one vector step, nothing left
+        {2 * f * 3, 2 * f}};
+    for (const auto& [w, h] : sizes) {
+      for (const bool colour : {false, true}) {
+        for (const Method& method : kMethods) {
+          for (const uint32_t depth : {8u, 5u}) {
+            for (const size_t offset : {size_t{0}, size_t{1}, size_t{7}}) {
+              SCOPED_TRACE(std::string(SimdLevelName(GetParam())) + " " + std::to_string(w) +
+                           "x" + std::to_string(h) + " f=" + std::to_string(f) + " " +
+                           method.name + " depth=" + std::to_string(depth) +
+                           (colour ? " colour" : " mono") + " offset=" + std::to_string(offset));
+              const size_t n = size_t(w) * h;
+              for (const bool full : {false, true}) {
+                std::vector<uint8_t> frame = RandomSamples<uint8_t>(offset + n + kTailSamples,
+                                                                    255, rng);
+                if (full) std::fill(frame.begin() + offset, frame.begin() + offset + n, 255);
+                ASSERT_TRUE(SetSimdLevelOverride(SimdLevel::kPlain));
+                std::vector<uint8_t> plain = frame;
+                ASSERT_TRUE(BinRawFrame(plain.data() + offset, w, h, depth, f, method.byte,
+                                        colour));
+                ASSERT_TRUE(SetSimdLevelOverride(GetParam()));
+                std::vector<uint8_t> work = frame;
+                ASSERT_TRUE(BinRawFrame(work.data() + offset, w, h, depth, f, method.byte,
+                                        colour));
+                ASSERT_EQ(work, plain);
+
+                const std::vector<uint32_t> source(frame.begin() + offset,
+                                                   frame.begin() + offset + n);
+                const auto expected = reference::BinRaw(source, w, h, f, method.raw, depth, 8,
+                                                        colour);
+                for (size_t i = 0; i < expected.samples.size(); ++i)
+                  ASSERT_EQ(work[offset + i], expected.samples[i]) << "output sample " << i;
+                for (size_t i = offset + expected.samples.size(); i < work.size(); ++i)
+                  ASSERT_EQ(work[i], frame[i]) << "byte " << i << " past the binned image";
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, BinningForms,
+                         ::testing::Values(SimdLevel::kPlain, SimdLevel::k128, SimdLevel::k256),
+                         [](const auto& info) {
+                           return info.param == SimdLevel::kPlain ? std::string("Plain")
+                                  : info.param == SimdLevel::k128 ? std::string("V128")
+                                                                  : std::string("V256");
+                         });
 
 TEST(Binning, BinnedSizesFollowTheEvenQuotientRule) {
   struct Case {

@@ -2,6 +2,7 @@
 # stage with its mirror and rotation kernels.
 add_library(ostrel_frame_kernels STATIC
   binning.cpp
+  binning_256.cpp
   unpack_raw12.cpp
   pseudo_colour_maps.cpp
   pseudo_colour.cpp

@@ -73,13 +73,25 @@ struct HalfTurn {
   };
 };
 
+// Swaps two rows through a cache-sized buffer with memcpy: an element-wise
+// swap_ranges stays scalar here and ran several times slower than a row copy.
+void SwapBytes(uint8_t* a, uint8_t* b, size_t bytes) {
+  constexpr size_t kBlock = 4096;
+  uint8_t tmp[kBlock];
+  for (size_t done = 0; done < bytes; done += kBlock) {
+    const size_t n = std::min(kBlock, bytes - done);
+    std::memcpy(tmp, a + done, n);
+    std::memcpy(a + done, b + done, n);
+    std::memcpy(b + done, tmp, n);
+  }
+}
+
 template <typename T>
 void FlipRowsOf(uint32_t width, uint32_t height, T* image, uint32_t channels) {
   const size_t stride = StrideSamples<T>(width, channels);
-  for (uint32_t i = 0; i < height / 2; ++i) {
-    T* top = image + i * stride;
-    std::swap_ranges(top, top + stride, image + (height - 1 - i) * stride);
-  }
+  for (uint32_t i = 0; i < height / 2; ++i)
+    SwapBytes(reinterpret_cast<uint8_t*>(image + i * stride),
+              reinterpret_cast<uint8_t*>(image + (height - 1 - i) * stride), stride * sizeof(T));
 }
 
 template <typename T>

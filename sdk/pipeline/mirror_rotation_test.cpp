@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -139,6 +140,32 @@ void CheckEveryCombination() {
 
 TEST(MirrorRotation, EveryMirrorAndTurnMatchesThePixelModel8) { CheckEveryCombination<uint8_t>(); }
 TEST(MirrorRotation, EveryMirrorAndTurnMatchesThePixelModel16) { CheckEveryCombination<uint16_t>(); }
+
+// Rows longer than the block the row swap goes through, with padding: every row,
+// padding included, lands at its mirrored position; the middle row of an odd height
+// stays.
+template <typename T>
+void CheckWideRowFlip(uint32_t width, uint32_t height, uint32_t channels) {
+  const size_t stride = OutputRowBytes(width, channels, sizeof(T)) / sizeof(T);
+  std::vector<T> image(stride * height);
+  for (size_t i = 0; i < image.size(); ++i) image[i] = T(i * 2654435761u >> 7);
+  std::vector<T> flipped = image;
+  if constexpr (sizeof(T) == 1)
+    MirrorImage(2, width, height, flipped.data(), channels, false);
+  else
+    MirrorImage16(2, width, height, flipped.data(), channels, false);
+  for (uint32_t r = 0; r < height; ++r)
+    ASSERT_TRUE(std::equal(flipped.begin() + r * stride, flipped.begin() + (r + 1) * stride,
+                           image.begin() + (height - 1 - r) * stride))
+        << width << "x" << height << "x" << channels << " row " << r;
+}
+
+TEST(MirrorRotation, TopBottomFlipOfRowsLongerThanOneBlock) {
+  CheckWideRowFlip<uint8_t>(4097, 5, 1);
+  CheckWideRowFlip<uint8_t>(3001, 4, 3);
+  CheckWideRowFlip<uint16_t>(2049, 3, 1);
+  CheckWideRowFlip<uint16_t>(1367, 6, 4);
+}
 
 TEST(MirrorRotation, TwoPixelQuarterTurns) {
   // A, B in one row (1 sample each): counter-clockwise gives B over A, clockwise A over B.
