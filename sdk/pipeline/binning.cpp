@@ -114,13 +114,18 @@ void BinRaw(T* samples, uint32_t width, uint32_t height, uint32_t bitDepth, bool
   const uint32_t outHeight = BinnedExtent(height, F);
   if (outWidth == 0 || outHeight == 0) return;
   const uint32_t limit = DepthLimit<T>(bitDepth);
-  if constexpr (std::is_same_v<T, uint8_t> && A != Arith::Wrap) {
+  if constexpr (A != Arith::Wrap) {
     if (ActiveSimdLevel() == SimdLevel::k256) {
       constexpr uint8_t method = A == Arith::Saturate    ? kBinSaturatingSum
                                  : A == Arith::Unclipped ? kBinUnclippedSum
                                                          : kBinAverage;
-      binning_detail::BinRaw8Rows256(samples, width, outWidth, outHeight, F, method, colour,
-                                     A == Arith::Unclipped ? kSampleMax<T> : limit);
+      const uint32_t clip = A == Arith::Unclipped ? kSampleMax<T> : limit;
+      if constexpr (std::is_same_v<T, uint8_t>)
+        binning_detail::BinRaw8Rows256(samples, width, outWidth, outHeight, F, method, colour,
+                                       clip);
+      else
+        binning_detail::BinRaw16Rows256(samples, width, outWidth, outHeight, F, method, colour,
+                                        clip);
       return;
     }
   }

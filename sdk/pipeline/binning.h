@@ -63,6 +63,9 @@ namespace binning_detail {
 // SIMD level is k256. `limit` is the clip value of the sums (unused by the average).
 void BinRaw8Rows256(uint8_t* samples, uint32_t width, uint32_t outWidth, uint32_t outHeight,
                     uint32_t factor, uint8_t method, bool colour, uint32_t limit);
+// The same for the 16-bit raw rows (binning_256_16.cpp).
+void BinRaw16Rows256(uint16_t* samples, uint32_t width, uint32_t outWidth, uint32_t outHeight,
+                     uint32_t factor, uint8_t method, bool colour, uint32_t limit);
 }  // namespace binning_detail
 
 }  // namespace ostrel

@@ -185,6 +185,62 @@ TEST_P(BinningForms, Raw8MatchesPlainFormAndReference) {
   }
 }
 
+// The 16-bit raw kernels likewise: depths 10 to 16 (saturating limits), samples
+// above the depth, all-65535 frames (largest sums, every clip and the largest
+// average dividend), widths leaving remainders at the 16- and 8-output steps and
+// the chunks, start offsets off any alignment.
+TEST_P(BinningForms, Raw16MatchesPlainFormAndReference) {
+  std::mt19937 rng(4000 + uint32_t(GetParam()));
+  for (uint32_t f = kBinFactorMin; f <= kBinFactorMax; ++f) {
+    const std::pair<uint32_t, uint32_t> sizes[] = {
+        {2 * f * 12 + f - 1, 2 * f + 1},   // 24 outputs: a 16-output step, an 8, nothing left
+        {2 * f * 15 + 1, 2 * f},           // 30 outputs: 16 + 8 + 6 left
+        {2 * f * 128 + 3, 4 * f},          // exactly two chunks
+        {2 * f * 151 + 1, 2 * f * 2 + 1},  // 302 outputs: chunks and a rest
+        {2 * f * 4, 2 * f},                // 8 outputs: one 8-output step
+        {2 * f * 3, 2 * f}};               // 6 outputs: no vector step
+    for (const auto& [w, h] : sizes) {
+      for (const bool colour : {false, true}) {
+        for (const Method& method : kMethods) {
+          for (const uint32_t depth : {16u, 14u, 12u, 10u}) {
+            for (const size_t offset : {size_t{0}, size_t{1}, size_t{5}}) {
+              SCOPED_TRACE(std::string(SimdLevelName(GetParam())) + " " + std::to_string(w) +
+                           "x" + std::to_string(h) + " f=" + std::to_string(f) + " " +
+                           method.name + " depth=" + std::to_string(depth) +
+                           (colour ? " colour" : " mono") + " offset=" + std::to_string(offset));
+              const size_t n = size_t(w) * h;
+              for (const int fill : {0, 1, 2}) {  // in range, full 16-bit range, all 65535
+                std::vector<uint16_t> frame = RandomSamples<uint16_t>(
+                    offset + n + kTailSamples, fill == 0 ? (1u << depth) - 1 : 65535, rng);
+                if (fill == 2)
+                  std::fill(frame.begin() + offset, frame.begin() + offset + n, uint16_t{65535});
+                ASSERT_TRUE(SetSimdLevelOverride(SimdLevel::kPlain));
+                std::vector<uint16_t> plain = frame;
+                ASSERT_TRUE(BinRawFrame(plain.data() + offset, w, h, depth, f, method.byte,
+                                        colour));
+                ASSERT_TRUE(SetSimdLevelOverride(GetParam()));
+                std::vector<uint16_t> work = frame;
+                ASSERT_TRUE(BinRawFrame(work.data() + offset, w, h, depth, f, method.byte,
+                                        colour));
+                ASSERT_EQ(work, plain);
+
+                const std::vector<uint32_t> source(frame.begin() + offset,
+                                                   frame.begin() + offset + n);
+                const auto expected = reference::BinRaw(source, w, h, f, method.raw, depth, 16,
+                                                        colour);
+                for (size_t i = 0; i < expected.samples.size(); ++i)
+                  ASSERT_EQ(work[offset + i], expected.samples[i]) << "output sample " << i;
+                for (size_t i = offset + expected.samples.size(); i < work.size(); ++i)
+                  ASSERT_EQ(work[i], frame[i]) << "sample " << i << " past the binned image";
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, BinningForms,
                          ::testing::Values(SimdLevel::kPlain, SimdLevel::k128, SimdLevel::k256),
                          [](const auto& info) {

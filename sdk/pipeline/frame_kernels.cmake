@@ -3,6 +3,7 @@
 add_library(ostrel_frame_kernels STATIC
   binning.cpp
   binning_256.cpp
+  binning_256_16.cpp
   unpack_raw12.cpp
   pseudo_colour_maps.cpp
   pseudo_colour.cpp
