@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "pipeline/binning.h"
+#include "pipeline/binning_row_table.h"
 
 namespace ostrel::binning_detail {
 namespace {
@@ -251,24 +252,20 @@ void RawRows(uint16_t* samples, uint32_t width, uint32_t outWidth, uint32_t outH
   }
 }
 
-using Rows = void (*)(uint16_t*, uint32_t, uint32_t, uint32_t, uint32_t);
-
-template <size_t... I>
-constexpr auto MakeRows(std::index_sequence<I...>) {
-  // [factor - 2][method][colour]
-  return std::array<std::array<std::array<Rows, 2>, 3>, sizeof...(I)>{{
-      {{{&RawRows<I + 2, kBinSaturatingSum, false>, &RawRows<I + 2, kBinSaturatingSum, true>},
-        {&RawRows<I + 2, kBinUnclippedSum, false>, &RawRows<I + 2, kBinUnclippedSum, true>},
-        {&RawRows<I + 2, kBinAverage, false>, &RawRows<I + 2, kBinAverage, true>}}}...}};
-}
-constexpr auto kRows = MakeRows(std::make_index_sequence<kBinFactorMax - kBinFactorMin + 1>{});
+// Adapts the row kernels to the shared selection table.
+template <uint32_t F, uint8_t A, bool Colour>
+struct RowKernel {
+  static void Run(uint16_t* samples, uint32_t width, uint32_t outWidth, uint32_t outHeight,
+                  uint32_t limit) {
+    RawRows<F, A, Colour>(samples, width, outWidth, outHeight, limit);
+  }
+};
 
 }  // namespace
 
 void BinRaw16Rows256(uint16_t* samples, uint32_t width, uint32_t outWidth, uint32_t outHeight,
                      uint32_t factor, uint8_t method, bool colour, uint32_t limit) {
-  const size_t m = method == kBinSaturatingSum ? 0 : method == kBinUnclippedSum ? 1 : 2;
-  kRows[factor - kBinFactorMin][m][colour ? 1 : 0](samples, width, outWidth, outHeight, limit);
+  RunBinRows<uint16_t, RowKernel>(samples, width, outWidth, outHeight, factor, method, colour, limit);
 }
 
 }  // namespace ostrel::binning_detail
