@@ -2,6 +2,7 @@
 add_library(ostrel_catalogue STATIC
   catalogue_sections.cpp
   complete_model_info.cpp
+  family_drivers.cpp
   model_catalogue.cpp
   model_query.cpp
   model_table.cpp
@@ -14,6 +15,10 @@ add_library(ostrel_catalogue STATIC
   models_128_174.cpp
   models_175_216.cpp
   models_217_256.cpp
+  models_257_308.cpp
+  models_309_367.cpp
+  models_368_443.cpp
+  models_444_523.cpp
 )
 target_link_libraries(ostrel_catalogue PUBLIC ostrel_base ostrel_headers)
 ostrel_project_warnings(ostrel_catalogue)
@@ -25,6 +30,10 @@ ostrel_add_test(model_table_test LABELS ostrel-catalogue threads
   SOURCES model_table_test.cpp LIBS ostrel_catalogue)
 ostrel_add_test(model_catalogue_test LABELS ostrel-catalogue
   SOURCES model_catalogue_test.cpp LIBS ostrel_catalogue)
+ostrel_add_test(models_257_523_test LABELS ostrel-catalogue
+  SOURCES models_257_523_test.cpp LIBS ostrel_catalogue)
+ostrel_add_test(family_drivers_test LABELS ostrel-catalogue
+  SOURCES family_drivers_test.cpp LIBS ostrel_catalogue)
 ostrel_add_test(model_pixel_format_test LABELS ostrel-catalogue
   SOURCES model_pixel_format_test.cpp LIBS ostrel_catalogue)
 ostrel_add_test(model_query_test LABELS ostrel-catalogue

@@ -14,6 +14,10 @@ extern const std::span<const RecordSeed> kModels092_127;
 extern const std::span<const RecordSeed> kModels128_174;
 extern const std::span<const RecordSeed> kModels175_216;
 extern const std::span<const RecordSeed> kModels217_256;
+extern const std::span<const RecordSeed> kModels257_308;
+extern const std::span<const RecordSeed> kModels309_367;
+extern const std::span<const RecordSeed> kModels368_443;
+extern const std::span<const RecordSeed> kModels444_523;
 
 // Every section in registration order; a record's index follows from it.
 std::span<const std::span<const RecordSeed>> CatalogueSections();

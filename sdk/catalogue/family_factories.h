@@ -33,4 +33,36 @@ ModelFactoryFunction M1330, M13C1, M132D, M1205, M12FE, M1203, M12AF, M12D6, M12
 
 // Camera models with other CMOS sensors, group A.
 ModelFactoryFunction M1239, M149B, M120F, M1375, M12AD, M123B, M1377, M1379;
+
+// Cooled camera models, group B.
+ModelFactoryFunction M139D, M139F, M147B, M147D, M13EC, M13EE, M13F0, M13F2, M13FC;
+
+// Cooled camera models, group C.
+ModelFactoryFunction M13EA, M14EF, M14ED, M14F7, M14F5, M1308, M130C, M1416, M1414, M1437, M140E,
+    M141A, M1418, M1471, M1412, M1410;
+
+// Uncooled camera models, group A.
+ModelFactoryFunction M14FB, M116E, M1170, M110D, M11F8, M11CE, M1144, M14D2, M3723, M4006, M1174,
+    M4008, M10A9, M1172, M10A8, M14B2, M10F8, M136E, M4000, M4002, M1201, M14B6, M11DE, M1110,
+    M1233, M14BA, M12E6, M1343, M117E, M1180, M1152, M400C, M1154, M1150, M1100, M114E;
+
+// Camera models with on-camera image processing.
+ModelFactoryFunction M11D0, M11C0, M1304, M1138, M113A, M111C, M114C, M14B0, M111A, M1217, M134B,
+    M1314, M116C, M11FA, M12CB, M1388, M13A9, M14A9, M116A, M12C7, M1134, M132B, M14CA, M118A,
+    M14B4, M128D, M1252, M1122, M1254, M1328, M14B8, M1256, M13AD, M1312, M1324, M1300, M1322,
+    M138E;
+
+// Uncooled camera models, group B (continued).
+ModelFactoryFunction M11E4, M1495, M14D0, M14AB, M14C2, M1487, M14AE, M14BC, M14C8;
+
+// Uncooled camera models, group C.
+ModelFactoryFunction M150F, M1511, M14E5, M13BD, M14D9, M14D5, M1513, M1522, M1483, M150D, M14EB,
+    M13B9, M1598, M1457, M1481;
+
+// Camera models with other CMOS sensors, group A (continued).
+ModelFactoryFunction M132A, M110F, M1106, M1107, M1381, M1208, M128C, M1108, M117D, M117C, M14FF,
+    M1500;
+
+// CCD camera models (continued).
+ModelFactoryFunction M8306, M8307, M8309, M830A, M804D, M804C, M804B, M804A, M805A, M814D;
 }  // namespace ostrel::factory

@@ -12,25 +12,23 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/catalogue_test_support.h"
 #include "catalogue/model_pixel_format.h"
 #include "ostrel.h"
 
 namespace ostrel {
 namespace {
 
+// These tests cover the first catalogue section, records 0 to 256; the later
+// sections have tests of their own.
 constexpr size_t kRecords = 257;
 
-const ModelRecord& Rec(size_t index) {
-  const ModelRecord* r = Models().at(index);
-  if (r == nullptr) throw std::out_of_range("record " + std::to_string(index));
-  return *r;
-}
+using catalogue_test::ExpectSameModel;
+using catalogue_test::FamilyStart;
+using catalogue_test::KeyOf;
+using catalogue_test::Rec;
 
 // First record of every family, in registration order, as the catalogue lists them.
-struct FamilyStart {
-  size_t index;
-  const char* key;
-};
 constexpr FamilyStart kFamilies[] = {
     {0, "M15D3"},   {2, "M12A9"},   {4, "M15CE"},   {6, "M157C"},   {8, "M15BA"},
     {10, "M1556"},  {12, "M15B2"},  {14, "M1558"},  {16, "M157E"},  {18, "M15B4"},
@@ -61,45 +59,11 @@ constexpr FamilyStart kFamilies[] = {
 };
 
 size_t FamilySize(size_t family) {
-  const size_t end = family + 1 < std::size(kFamilies) ? kFamilies[family + 1].index : kRecords;
-  return end - kFamilies[family].index;
+  return catalogue_test::FamilySize(kFamilies, family, kRecords);
 }
 
-std::string KeyOf(uint16_t pid) {
-  char key[8];
-  std::snprintf(key, sizeof key, "M%04X", pid);
-  return key;
-}
-
-// Everything but the display name, product ids, flag word, variant, I/O lines,
-// transfer block and legacy block, which twins and GPS variants may change.
-void ExpectSameModel(const ModelRecord& a, const ModelRecord& b, size_t index) {
-  SCOPED_TRACE("record " + std::to_string(index));
-  EXPECT_EQ(a.factory, b.factory);
-  EXPECT_EQ(a.cls, b.cls);
-  EXPECT_EQ(a.restab, b.restab);
-  EXPECT_EQ(a.expotab, b.expotab);
-  EXPECT_EQ(a.info.maxspeed, b.info.maxspeed);
-  EXPECT_EQ(a.info.preview, b.info.preview);
-  EXPECT_EQ(a.info.still, b.info.still);
-  EXPECT_EQ(a.info.maxfanspeed, b.info.maxfanspeed);
-  EXPECT_EQ(a.info.xpixsz, b.info.xpixsz);
-  EXPECT_EQ(a.info.ypixsz, b.info.ypixsz);
-  EXPECT_EQ(std::memcmp(a.info.res, b.info.res, sizeof a.info.res), 0);
-  EXPECT_EQ(a.maxwidth, b.maxwidth);
-  EXPECT_EQ(a.maxheight, b.maxheight);
-  EXPECT_EQ(a.defectnum, b.defectnum);
-  EXPECT_EQ(a.maxbitdepth, b.maxbitdepth);
-#define OSTREL_EXPECT_SAME(type, name)                                              \
-  if (std::string_view(#name) != "blocksize" && std::string_view(#name) != "variant") { \
-    EXPECT_EQ(a.name, b.name) << #name;                                               \
-  }
-  OSTREL_MODEL_RECORD_VALUES(OSTREL_EXPECT_SAME)
-#undef OSTREL_EXPECT_SAME
-}
-
-TEST(ModelCatalogue, Registers257RecordsInFamilyOrder) {
-  ASSERT_EQ(Models().size(), kRecords);
+TEST(ModelCatalogue, FirstSectionHolds257RecordsInFamilyOrder) {
+  ASSERT_GE(Models().size(), kRecords);
   size_t next = 0;
   for (size_t f = 0; f < std::size(kFamilies); ++f) {
     const FamilyStart& family = kFamilies[f];
@@ -116,8 +80,8 @@ TEST(ModelCatalogue, Registers257RecordsInFamilyOrder) {
 TEST(ModelCatalogue, PublicArrayListsEveryRecordThenNull) {
   const ::ModelInfo* const* all = Ostrel_all_Model();
   ASSERT_NE(all, nullptr);
-  for (size_t i = 0; i < kRecords; ++i) EXPECT_EQ(all[i], &Rec(i).info) << i;
-  EXPECT_EQ(all[kRecords], nullptr);
+  for (size_t i = 0; i < Models().size(); ++i) EXPECT_EQ(all[i], &Rec(i).info) << i;
+  EXPECT_EQ(all[Models().size()], nullptr);
 }
 
 TEST(ModelCatalogue, TwinRuleForEveryUsb3Family) {
@@ -619,18 +583,17 @@ TEST(ModelCatalogue, EveryRecordStartsInAFormatItOffers) {
 TEST(ModelCatalogue, LoadStepVisitsEveryRecord) {
   size_t usb3 = 0, visited = 0;
   ForEachModelRecord([&](ModelRecord& r) {
-    ++visited;
-    if ((r.info.flag & kFlagUsb3) != 0) ++usb3;
+    if (visited++ < kRecords && (r.info.flag & kFlagUsb3) != 0) ++usb3;
   });
-  EXPECT_EQ(visited, kRecords);
-  EXPECT_EQ(usb3, 127u);  // 123 pairs and two four-record families
+  EXPECT_EQ(visited, Models().size());
+  EXPECT_EQ(usb3, 127u);  // first section: 123 pairs and two four-record families
 }
 
 TEST(ModelCatalogue, RegistrationPassFillsAFreshTableTheSameWay) {
   auto table = std::make_unique<ModelTable>();
-  EXPECT_EQ(RegisterAllModels(*table), kRecords);
-  ASSERT_EQ(table->size(), kRecords);
-  for (size_t i = 0; i < kRecords; ++i) {
+  EXPECT_EQ(RegisterAllModels(*table), Models().size());
+  ASSERT_EQ(table->size(), Models().size());
+  for (size_t i = 0; i < table->size(); ++i) {
     EXPECT_EQ(table->at(i)->info.name, Rec(i).info.name);
     EXPECT_EQ(table->at(i)->framesize, Rec(i).framesize);
   }

@@ -105,8 +105,9 @@ struct ModelRecord {
   uint8_t deftec = 0;
   uint8_t defskip = 0;
   uint8_t fanstop = 0;             // non-zero: closing the camera stops the fan
-  uint16_t lutmode = 0;
-  uint8_t fieldnum = 0;
+  uint16_t lutmode = 0;            // 1: the tone table uses the alternative contrast mapping
+  uint8_t zerooffset = 0;          // pedestal taken off 8-bit raw pixels in software; 0: none
+  uint8_t fieldnum = 0;            // readout fields per frame, also the frame read's retry count
   uint8_t maxbitdepth = 0;         // derived: 8..16
   uint8_t defdenoise = 0;
   uint8_t denoisemax = 0;

@@ -45,6 +45,7 @@ namespace ostrel {
   X(uint8_t, defskip)                            \
   X(uint8_t, fanstop)                            \
   X(uint16_t, lutmode)                           \
+  X(uint8_t, zerooffset)                         \
   X(uint8_t, fieldnum)                           \
   X(uint8_t, defdenoise)                         \
   X(uint8_t, denoisemax)                         \
@@ -88,6 +89,16 @@ using WhiteBalanceGains = std::array<uint32_t, 3>;
 using TriggerTimeouts = std::array<uint16_t, 3>;
 
 inline constexpr ColorMatrix kIdentityMatrix = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+// A colour calibration: the matrix and the white-balance gains that go with it.
+struct ColourCalibration {
+  ColorMatrix matrix;
+  WhiteBalanceGains gains;
+};
+
+// Colour models whose calibration was never published: the identity matrix and unit
+// gains, which the pipeline accepts. Rows that name it are waiting for real values.
+inline constexpr ColourCalibration kUncalibratedColour = {kIdentityMatrix, {256, 256, 256}};
 
 // Plain values; every field zero unless given.
 struct ModelValues {
@@ -198,5 +209,113 @@ inline constexpr ResolutionEntry kRes3008x3008[] = {
     {3008, 3008, 40, 1, 1},
     {1488, 1500, 60, 2, 1},
     {992, 998, 180, 3, 1}};
+
+
+// M1565, M1567 and M1511: 1600 x 1100 at 180 fps.
+inline constexpr ResolutionEntry kRes1600x1100At180[] = {{1600, 1100, 180, 1, 1}};
+
+// M156C, M1437 and M140E: 4128 x 2808 at 30 fps, a 4096 x 2160 window and binned
+// 2x and 3x.
+inline constexpr ResolutionEntry kRes4128x2808At30[] = {
+    {4128, 2808, 30, 1, 1},
+    {4096, 2160, 40, 1, 1},
+    {2048, 1080, 60, 2, 1},
+    {1360, 720, 90, 3, 1}};
+
+// M1509, M1485, M14F7 and M14F5: 1920 x 1200 at 120 fps and binned 2x.
+inline constexpr ResolutionEntry kRes1920x1200At120[] = {
+    {1920, 1200, 120, 1, 1},
+    {960, 600, 240, 2, 1}};
+
+// M1473 and M1471: 5280 x 3954 at 5 fps, a 3952 x 3952 window and binned 2x, 3x, 9x.
+inline constexpr ResolutionEntry kRes5280x3954At5[] = {
+    {5280, 3954, 5, 1, 1},
+    {3952, 3952, 5, 1, 1},
+    {2640, 1976, 15, 2, 1},
+    {1760, 1316, 30, 3, 1},
+    {576, 438, 215, 9, 1}};
+
+// M15B2, M14D0 and M1487: 1920 x 1080 at 105 fps and binned 2x.
+inline constexpr ResolutionEntry kRes1920x1080At105[] = {
+    {1920, 1080, 105, 1, 1},
+    {960, 540, 105, 2, 1}};
+
+// M157E, M15B4 and M14C8: 3840 x 2160 at 47 fps and binned 2x.
+inline constexpr ResolutionEntry kRes3840x2160At47[] = {
+    {3840, 2160, 47, 1, 1},
+    {1920, 1080, 75, 2, 1}};
+
+// Tables that rows of several groups of the second section share.
+
+// M147B, M147D, M150F, M1483, M14EF and M14ED: 1600 x 1100 at 98 fps.
+inline constexpr ResolutionEntry kRes1600x1100At98[] = {{1600, 1100, 98, 1, 1}};
+
+// M1556 and M1122: 5440 x 3648 at 15 fps and binned 2x and 3x (60 fps).
+inline constexpr ResolutionEntry kRes5440x3648Bin3At60[] = {
+    {5440, 3648, 15, 1, 1},
+    {2736, 1824, 50, 2, 1},
+    {1824, 1216, 60, 3, 1}};
+
+// M13F0, M13F2, M141A and M1418: 5440 x 3648 at 15 fps and binned 2x and 3x (61 fps).
+inline constexpr ResolutionEntry kRes5440x3648Bin3At61[] = {
+    {5440, 3648, 15, 1, 1},
+    {2736, 1824, 50, 2, 1},
+    {1824, 1216, 61, 3, 1}};
+
+// M116E, M1170, M117E and M1180: 720 x 540 at 300 fps.
+inline constexpr ResolutionEntry kRes720x540At300[] = {{720, 540, 300, 1, 1}};
+
+// M14D2 and M14EB: 1920 x 1200 at 164 fps.
+inline constexpr ResolutionEntry kRes1920x1200At164[] = {{1920, 1200, 164, 1, 1}};
+
+// M3723 and M400C: 1920 x 1200 at 30 fps and binned 2x.
+inline constexpr ResolutionEntry kRes1920x1200At30Binned[] = {
+    {1920, 1200, 30, 1, 1},
+    {960, 600, 65, 2, 1}};
+
+// M4006, M13BD, M13B9 and M1598: 1920 x 1200 at 30 fps.
+inline constexpr ResolutionEntry kRes1920x1200At30[] = {{1920, 1200, 30, 1, 1}};
+
+// M1174 and M1138: 2048 x 1536 at 53 fps and binned 2x.
+inline constexpr ResolutionEntry kRes2048x1536At53[] = {
+    {2048, 1536, 53, 1, 1},
+    {1024, 768, 85, 2, 1}};
+
+// M14B2 and M14B0: 2448 x 2048 at 63 fps and binned 2x.
+inline constexpr ResolutionEntry kRes2448x2048At63[] = {
+    {2448, 2048, 63, 1, 1},
+    {1216, 1024, 208, 2, 1}};
+
+// M4000, M1150 and M1100: 3072 x 2048 at 15 fps and binned 2x.
+inline constexpr ResolutionEntry kRes3072x2048At15[] = {
+    {3072, 2048, 15, 1, 1},
+    {1536, 1024, 25, 2, 1}};
+
+// M1201 and M118A: 4096 x 3000 at 24 fps and binned 2x.
+inline constexpr ResolutionEntry kRes4096x3000At24[] = {
+    {4096, 3000, 24, 1, 1},
+    {2048, 1500, 47, 2, 1}};
+
+// M14B6 and M14B4: 4096 x 3000 at 28 fps and binned 2x and 4x.
+inline constexpr ResolutionEntry kRes4096x3000At28[] = {
+    {4096, 3000, 28, 1, 1},
+    {2048, 1500, 100, 2, 1},
+    {1024, 750, 100, 4, 1}};
+
+// Colour calibrations that rows of several groups of the second section share.
+inline constexpr ColourCalibration kColourM13F2 = {
+    {1.376664, -0.300068, -0.076595, -0.193335, 1.282028, -0.088693, 0.068079, -0.578624,
+     1.510545},
+    {502, 256, 436}};
+inline constexpr ColourCalibration kColourM147D = {
+    {1.636978, -0.326912, -0.310066, -0.427237, 1.981837, -0.5546, 0.145297, -0.739285,
+     1.593988},
+    {465, 256, 498}};
+inline constexpr ColourCalibration kColourM13EE = {
+    {1.612665, -0.296923, -0.315742, -0.419163, 1.933209, -0.514046, 0.132316, -0.67096,
+     1.538644},
+    {457, 256, 482}};
+// M4008's own calibration is not published; M113A shares it.
+inline constexpr ColourCalibration kColourM4008 = kUncalibratedColour;
 
 }  // namespace ostrel

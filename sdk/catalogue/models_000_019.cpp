@@ -19,13 +19,6 @@ constexpr ResolutionEntry kResM12A9[] = {
     {4096, 2160, 40, 2, 1},
     {2048, 1080, 60, 4, 1},
     {1360, 720, 95, 6, 1}};
-constexpr ResolutionEntry kResM1556[] = {
-    {5440, 3648, 15, 1, 1},
-    {2736, 1824, 50, 2, 1},
-    {1824, 1216, 60, 3, 1}};
-constexpr ResolutionEntry kResM15B2[] = {{1920, 1080, 105, 1, 1}, {960, 540, 105, 2, 1}};
-// M157E and M15B4: 3840 x 2160 at 47 fps and binned 2x.
-constexpr ResolutionEntry kRes3840x2160At47[] = {{3840, 2160, 47, 1, 1}, {1920, 1080, 75, 2, 1}};
 
 constexpr FamilyRow kFamilies[] = {
     {.cls = "M15D3",
@@ -84,7 +77,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1556},
      .twin_ids = {0x1557},
      .factory = factory::M1556,
-     .restab = kResM1556,
+     .restab = kRes5440x3648Bin3At60,
      .values = Row{.flag = 0x0000000081042049ULL, .maxspeed = 2, .still = 3, .xpixsz = 2.4f,
                    .ypixsz = 2.4f, .bayer = 1, .supportcurve = 1, .defspeed = 2,
                    .colormatrix = {1.376664, -0.300068, -0.076595,
@@ -96,7 +89,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x15B2},
      .twin_ids = {0x15B3},
      .factory = factory::M15B2,
-     .restab = kResM15B2,
+     .restab = kRes1920x1080At105,
      .values = Row{.flag = 0x0000040887688259ULL, .maxspeed = 2, .xpixsz = 2.9f,
                    .ypixsz = 2.9f, .defcg = 1, .defspeed = 2, .defblacklevel = 1,
                    .gainmax = 15000, .expomax = 1000000000}},

@@ -13,13 +13,6 @@ using Row = ModelValuesOver<kSectionDefaults>;
 // Resolution tables that rows of other sections use too are in model_values.h.
 
 constexpr ResolutionEntry kResM1578[] = {{3536, 3536, 30, 1, 1}, {1760, 1760, 60, 2, 1}};
-constexpr ResolutionEntry kResM156C[] = {
-    {4128, 2808, 30, 1, 1},
-    {4096, 2160, 40, 1, 1},
-    {2048, 1080, 60, 2, 1},
-    {1360, 720, 90, 3, 1}};
-// M1565 and M1567: 1600 x 1100 at 180 fps.
-constexpr ResolutionEntry kRes1600x1100[] = {{1600, 1100, 180, 1, 1}};
 constexpr ResolutionEntry kResM156A[] = {{2032, 2046, 45, 1, 1}, {1008, 1022, 45, 2, 1}};
 constexpr ResolutionEntry kResM15A4[] = {
     {8176, 5616, 8, 1, 1},
@@ -88,7 +81,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x156C},
      .twin_ids = {0x156D},
      .factory = factory::M156C,
-     .restab = kResM156C,
+     .restab = kRes4128x2808At30,
      .values = Row{.flag = 0x00000400875C4449ULL, .maxspeed = 2, .still = 4, .ioctrol = 4,
                    .xpixsz = 4.63f, .ypixsz = 4.63f, .bayer = 1, .supportcurve = 1, .defcg = 1,
                    .defspeed = 2,
@@ -101,7 +94,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1565},
      .twin_ids = {0x1566},
      .factory = factory::M1565,
-     .restab = kRes1600x1100,
+     .restab = kRes1600x1100At180,
      .values = Row{.flag = 0x0040045087182459ULL, .maxspeed = 9, .ioctrol = 4, .xpixsz = 9.0f,
                    .ypixsz = 9.0f, .defcg = 1, .roinum = 8, .defHdrK = 393, .defHdrB = 47,
                    .defHdrThreshold = 4000, .expomin = 1, .defexpo = 2000},
@@ -111,7 +104,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1567},
      .twin_ids = {0x1568},
      .factory = factory::M1567,
-     .restab = kRes1600x1100,
+     .restab = kRes1600x1100At180,
      .values = Row{.flag = 0x00000450C71C2449ULL, .maxspeed = 9, .ioctrol = 3, .xpixsz = 9.0f,
                    .ypixsz = 9.0f, .bayer = 1, .supportcurve = 1, .defcg = 1,
                    .colormatrix = {1.636978, -0.326912, -0.310066,

@@ -26,8 +26,6 @@ constexpr ResolutionEntry kResM124D[] = {{1600, 1100, 94, 1, 1}};
 // M14DF and M1465: 1600 x 1100 at 130 fps.
 constexpr ResolutionEntry kRes1600x1100At130[] = {{1600, 1100, 130, 1, 1}};
 constexpr ResolutionEntry kResM1249[] = {{1600, 1100, 120, 1, 1}};
-// M1509 and M1485: 1920 x 1200 at 120 fps and binned 2x.
-constexpr ResolutionEntry kRes1920x1200[] = {{1920, 1200, 120, 1, 1}, {960, 600, 240, 2, 1}};
 
 // Cooled 3.45 um mono cameras: TEC voltage 96, target 5.0 degC, eight regions.
 constexpr ModelValues kCooled345MonoValues =
@@ -220,7 +218,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1509},
      .twin_ids = {0x150A},
      .factory = factory::M1509,
-     .restab = kRes1920x1200,
+     .restab = kRes1920x1200At120,
      .values = Row{.flag = 0x00000488876B44D9ULL, .maxspeed = 2, .maxfanspeed = 1,
                    .xpixsz = 12.0f, .ypixsz = 12.0f, .aedelay = 5, .deftec = 1, .defcg = 1,
                    .defspeed = 2, .deffanspeed = 1, .deftecvoltage = 61, .defblacklevel = 1,
@@ -231,7 +229,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1485},
      .twin_ids = {0x1486},
      .factory = factory::M1485,
-     .restab = kRes1920x1200,
+     .restab = kRes1920x1200At120,
      .values = Row{.flag = 0x00000488876B44C9ULL, .maxspeed = 2, .maxfanspeed = 1,
                    .xpixsz = 12.0f, .ypixsz = 12.0f, .aedelay = 5, .bayer = 2, .deftec = 1,
                    .defcg = 1, .defspeed = 2, .deffanspeed = 1, .deftecvoltage = 61,

@@ -46,12 +46,6 @@ constexpr ResolutionEntry kResM1258[] = {
     {2640, 1978, 18, 2, 1},
     {1760, 1318, 75, 3, 1},
     {584, 440, 215, 9, 1}};
-constexpr ResolutionEntry kResM1473[] = {
-    {5280, 3954, 5, 1, 1},
-    {3952, 3952, 5, 1, 1},
-    {2640, 1976, 15, 2, 1},
-    {1760, 1316, 30, 3, 1},
-    {576, 438, 215, 9, 1}};
 
 // Cooled 4.63 um mono cameras with a heater.
 constexpr ModelValues kCooled463MonoValues =
@@ -249,7 +243,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1473},
      .twin_ids = {0x1474},
      .factory = factory::M1473,
-     .restab = kResM1473,
+     .restab = kRes5280x3954At5,
      .values = Row{.flag = 0x00000480876B24C9ULL, .maxspeed = 3, .still = 5, .maxfanspeed = 1,
                    .xpixsz = 3.3f, .ypixsz = 3.3f, .bayer = 1, .deftec = 1, .defcg = 1,
                    .defspeed = 3, .deffanspeed = 1, .deftecvoltage = 61, .tecvoltagemin = 61,

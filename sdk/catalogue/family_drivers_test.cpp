@@ -1,0 +1,135 @@
+#include "catalogue/family_drivers.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/catalogue_test_support.h"
+#include "catalogue/model_catalogue.h"
+
+namespace ostrel {
+namespace {
+
+using catalogue_test::Rec;
+
+// Family keys of the catalogue in registration order, each with its first record.
+std::vector<std::pair<std::string_view, size_t>> CatalogueFamilies() {
+  std::vector<std::pair<std::string_view, size_t>> families;
+  std::set<std::string_view> seen;
+  for (size_t i = 0; i < Models().size(); ++i)
+    if (seen.insert(Rec(i).cls).second) families.emplace_back(Rec(i).cls, i);
+  return families;
+}
+
+TEST(FamilyDrivers, OneRowForEveryFamilyOfTheCatalogue) {
+  std::set<std::string_view> table_keys;
+  for (const FamilyDriver& driver : FamilyDrivers())
+    EXPECT_TRUE(table_keys.insert(driver.key).second) << "twice: " << driver.key;
+  std::set<std::string_view> catalogue_keys;
+  for (const auto& [key, index] : CatalogueFamilies()) catalogue_keys.insert(key);
+  EXPECT_EQ(table_keys, catalogue_keys);
+  EXPECT_EQ(FindFamilyDriver("M15D3")->subsystem, 6);
+  EXPECT_EQ(FindFamilyDriver("M9999"), nullptr);
+  EXPECT_EQ(FindFamilyDriver("m15d3"), nullptr);
+}
+
+TEST(FamilyDrivers, SecondSectionSensorBasesAndIoMixin) {
+  std::map<SensorBase, size_t> bases;
+  size_t io = 0;
+  for (size_t i = 257; i < 524; ++i) {
+    const FamilyDriver* driver = FindFamilyDriver(Rec(i).cls);
+    ASSERT_NE(driver, nullptr) << i;
+    ++bases[driver->base];
+    io += driver->io == IoMixin::kIoUsb;
+    EXPECT_NE(driver->io, IoMixin::kUnstated) << i;
+  }
+  EXPECT_EQ(bases[SensorBase::kSonyCmos], 245u);
+  EXPECT_EQ(bases[SensorBase::kCmos], 12u);
+  EXPECT_EQ(bases[SensorBase::kCcd], 10u);
+  EXPECT_EQ(io, 94u);
+}
+
+// The number at the end of a label ("Ua07" -> 7).
+int LabelNumber(std::string_view label) {
+  size_t digits = label.size();
+  while (digits > 0 && label[digits - 1] >= '0' && label[digits - 1] <= '9') --digits;
+  int n = -1;
+  std::from_chars(label.data() + digits, label.data() + label.size(), n);
+  return n;
+}
+
+TEST(FamilyDrivers, NumberedLabelsFollowRegistrationOrder) {
+  // Per subsystem and label prefix, the families in registration order count 1, 2, ...
+  std::map<std::string, int> last;
+  for (const auto& [key, index] : CatalogueFamilies()) {
+    const FamilyDriver& driver = *FindFamilyDriver(key);
+    if (driver.naming != ClassNaming::kLabel) continue;
+    const std::string_view label = driver.label;
+    const std::string prefix = std::to_string(driver.subsystem) + "/" +
+                               std::string(label.substr(0, label.find_first_of("0123456789")));
+    EXPECT_EQ(LabelNumber(label), ++last[prefix]) << key << " " << label;
+  }
+  EXPECT_EQ(last["31/TB"], 9);
+  EXPECT_EQ(last["32/CCooledC"], 16);
+  EXPECT_EQ(last["34/Ua"], 36);
+  EXPECT_EQ(last["35/Oc"], 31);
+  EXPECT_EQ(last["43/CcdA"], 10);
+  EXPECT_EQ(last["43/CcdB"], 2);
+  EXPECT_EQ(last["6/A"], 9);
+  EXPECT_EQ(last["6/C"], 2);
+  EXPECT_EQ(last["6/D"], 21);
+}
+
+TEST(FamilyDrivers, AnchorsTheDriversGive) {
+  // Ua01: the colour 5440 x 3648 model with processing in the camera.
+  const ModelRecord* ua01 = Models().FindByClass("M14FB");
+  ASSERT_NE(ua01, nullptr);
+  EXPECT_EQ(DriverClassName(*FindFamilyDriver("M14FB")), "Ua01");
+  EXPECT_NE(ua01->info.flag & (1ULL << 18), 0u);
+  EXPECT_EQ(ua01->info.res[0].width, 5440u);
+  EXPECT_EQ(ua01->info.res[0].height, 3648u);
+  // Oc20: four resolutions with bin or skip.
+  const ModelRecord* oc20 = Models().FindByClass("M12C7");
+  ASSERT_NE(oc20, nullptr);
+  EXPECT_EQ(DriverClassName(*FindFamilyDriver("M12C7")), "Oc20");
+  EXPECT_EQ(oc20->info.preview, 4u);
+  EXPECT_NE(oc20->info.flag & kFlagBinSkip, 0u);
+  // CcdA01 to CcdA10 are the CCcd families, in registration order.
+  std::vector<std::string> ccd;
+  for (const auto& [key, index] : CatalogueFamilies())
+    if (FindFamilyDriver(key)->base == SensorBase::kCcd)
+      ccd.push_back(DriverClassName(*FindFamilyDriver(key)));
+  EXPECT_EQ(ccd, (std::vector<std::string>{"CcdA01", "CcdA02", "CcdA03", "CcdA04", "CcdA05",
+                                           "CcdA06", "CcdA07", "CcdA08", "CcdA09", "CcdA10"}));
+  // The first family of the uncooled group C drivers is 0x150F.
+  for (const auto& [key, index] : CatalogueFamilies()) {
+    if (FindFamilyDriver(key)->subsystem == 37) {
+      EXPECT_EQ(key, "M150F");
+      break;
+    }
+  }
+}
+
+TEST(FamilyDrivers, ClassNames) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"M139D", "TB01"},       {"M13FC", "TB09"},   {"M13EA", "CCooledC01"},
+      {"M1410", "CCooledC16"}, {"M114E", "Ua36"},   {"M14B8", "Oc31"},
+      {"M1256", "CModel1256"}, {"M150F", "CModel150F"}, {"M1500", "CModel1500"},
+      {"M1330", "CModel1330"}, {"M1239", "CModel1239"}, {"M814D", "CcdA10"},
+      {"M1039", "CcdB02"},     {"M15D3", "A1"},     {"M1541", "C2"},
+      {"M15BC", "D21"},        {"M156C", ""},       {"M13DA", ""},
+  };
+  for (const auto& [key, name] : cases) {
+    const FamilyDriver* driver = FindFamilyDriver(key);
+    ASSERT_NE(driver, nullptr) << key;
+    EXPECT_EQ(DriverClassName(*driver), name) << key;
+  }
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -1,0 +1,735 @@
+// Records 257 to 523: the second catalogue section, and the whole table it completes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/catalogue_test_support.h"
+#include "catalogue/family_drivers.h"
+#include "catalogue/model_catalogue.h"
+#include "ostrel.h"
+
+namespace ostrel {
+namespace {
+
+using catalogue_test::ExpectSameModel;
+using catalogue_test::FamilyStart;
+using catalogue_test::KeyOf;
+using catalogue_test::Rec;
+
+constexpr size_t kFirst = 257;
+constexpr size_t kEnd = 524;  // one past the last record of the section and the table
+
+// First record of every family of the section, in registration order.
+constexpr FamilyStart kFamilies[] = {
+    {257, "M139D"}, {259, "M139F"}, {261, "M147B"}, {263, "M147D"}, {265, "M13EC"},
+    {267, "M13EE"}, {269, "M13F0"}, {271, "M13F2"}, {273, "M13FC"}, {275, "M14FB"},
+    {277, "M116E"}, {279, "M1170"}, {281, "M110D"}, {283, "M11F8"}, {285, "M11CE"},
+    {287, "M1144"}, {289, "M14D2"}, {291, "M3723"}, {293, "M4006"}, {295, "M1174"},
+    {297, "M4008"}, {299, "M10A9"}, {301, "M1172"}, {303, "M10A8"}, {305, "M14B2"},
+    {307, "M10F8"},
+    {309, "M136E"}, {310, "M4000"}, {312, "M4002"}, {314, "M1201"}, {316, "M14B6"},
+    {318, "M11DE"}, {320, "M1110"}, {322, "M1233"}, {324, "M14BA"}, {326, "M12E6"},
+    {328, "M1343"}, {330, "M11D0"}, {332, "M11C0"}, {334, "M1304"}, {336, "M1138"},
+    {338, "M113A"}, {340, "M111C"}, {342, "M114C"}, {344, "M14B0"}, {346, "M111A"},
+    {348, "M1217"}, {350, "M134B"}, {352, "M1314"}, {354, "M116C"}, {356, "M11FA"},
+    {358, "M12CB"}, {360, "M1388"}, {362, "M13A9"}, {364, "M14A9"}, {366, "M116A"},
+    {368, "M11E4"}, {370, "M12C7"}, {372, "M1134"}, {374, "M132B"}, {376, "M14CA"},
+    {378, "M118A"}, {380, "M14B4"}, {382, "M128D"}, {384, "M1252"}, {386, "M1122"},
+    {388, "M1254"}, {390, "M1328"}, {392, "M14B8"}, {394, "M1256"}, {396, "M13AD"},
+    {398, "M1312"}, {400, "M1324"}, {402, "M1300"}, {404, "M1322"}, {406, "M138E"},
+    {408, "M132A"}, {409, "M110F"}, {410, "M1106"}, {411, "M1107"}, {412, "M1381"},
+    {413, "M1208"}, {414, "M128C"}, {415, "M1108"}, {416, "M117D"}, {417, "M117C"},
+    {418, "M117E"}, {420, "M1180"}, {422, "M1152"}, {424, "M400C"}, {426, "M1154"},
+    {428, "M1150"}, {430, "M1100"}, {432, "M114E"},
+    {434, "M8306"}, {435, "M8307"}, {436, "M8309"}, {437, "M830A"}, {438, "M804D"},
+    {439, "M804C"}, {440, "M804B"}, {441, "M804A"}, {442, "M805A"}, {443, "M814D"},
+    {444, "M1495"}, {446, "M14D0"}, {448, "M14AB"}, {450, "M14C2"}, {452, "M1487"},
+    {454, "M14AE"}, {456, "M14BC"}, {458, "M14C8"}, {460, "M14FF"}, {461, "M1500"},
+    {462, "M150F"}, {464, "M1511"}, {466, "M14E5"}, {468, "M13BD"}, {470, "M14D9"},
+    {472, "M14D5"}, {474, "M1513"}, {476, "M1522"}, {478, "M1483"}, {480, "M150D"},
+    {482, "M14EB"}, {484, "M13B9"}, {486, "M1598"}, {488, "M1457"}, {490, "M1481"},
+    {492, "M13EA"}, {494, "M14EF"}, {496, "M14ED"}, {498, "M14F7"}, {500, "M14F5"},
+    {502, "M1308"}, {504, "M130C"}, {506, "M1416"}, {508, "M1414"}, {510, "M1437"},
+    {512, "M140E"}, {514, "M141A"}, {516, "M1418"}, {518, "M1471"}, {520, "M1412"},
+    {522, "M1410"},
+};
+
+size_t FamilySize(size_t family) {
+  return catalogue_test::FamilySize(kFamilies, family, kEnd);
+}
+
+bool Has(const ModelRecord& r, int bit) { return (r.info.flag >> bit & 1) != 0; }
+
+const FamilyDriver& DriverOf(const ModelRecord& r) {
+  const FamilyDriver* driver = FindFamilyDriver(r.cls);
+  if (driver == nullptr) throw std::out_of_range(std::string("no driver row for ") + r.cls);
+  return *driver;
+}
+
+// The frame buffer rule of the registration, over the record's largest size.
+uint64_t RuleFrameSize(const ModelRecord& r) {
+  const uint64_t a = uint64_t(r.maxwidth) * r.maxheight;
+  const uint64_t f = r.info.flag;
+  if ((f & (1ULL << 29 | 1ULL << 30)) != 0) return (a + 8192) * 3;
+  for (int bit : {12, 13, 14, 15, 27, 28, 33, 34, 53})
+    if ((f >> bit & 1) != 0) return 2 * a + 16384;
+  return a + 8192;
+}
+
+TEST(SecondSection, OrderAndShape) {
+  ASSERT_EQ(Models().size(), kEnd);
+  const std::pair<size_t, uint16_t> anchors[] = {{257, 0x139D}, {308, 0x10F9}, {309, 0x136E},
+                                                 {367, 0x116B}, {368, 0x11E4}, {443, 0x814D},
+                                                 {444, 0x1495}, {523, 0x1411}};
+  for (const auto& [index, pid] : anchors) EXPECT_EQ(Rec(index).pid0, pid) << index;
+
+  const std::set<std::string_view> singles = {
+      "M136E", "M132A", "M110F", "M1106", "M1107", "M1381", "M1208", "M128C",
+      "M1108", "M117D", "M117C", "M8306", "M8307", "M8309", "M830A", "M804D",
+      "M804C", "M804B", "M804A", "M805A", "M814D", "M14FF", "M1500"};
+  size_t next = kFirst, twinned = 0, single = 0;
+  for (size_t f = 0; f < std::size(kFamilies); ++f) {
+    const FamilyStart& family = kFamilies[f];
+    ASSERT_EQ(family.index, next) << family.key;
+    EXPECT_EQ(KeyOf(Rec(family.index).pid0), family.key);
+    EXPECT_EQ(FamilySize(f), singles.count(family.key) != 0 ? 1u : 2u) << family.key;
+    for (size_t i = family.index; i < family.index + FamilySize(f); ++i)
+      EXPECT_STREQ(Rec(i).cls, family.key) << i;
+    (FamilySize(f) == 1 ? single : twinned)++;
+    next += FamilySize(f);
+  }
+  EXPECT_EQ(next, kEnd);
+  EXPECT_EQ(twinned, 122u);
+  EXPECT_EQ(single, 23u);
+
+  const ::ModelInfo* const* all = Ostrel_all_Model();
+  ASSERT_NE(all, nullptr);
+  for (size_t i = 0; i < kEnd; ++i) EXPECT_EQ(all[i], &Rec(i).info) << i;
+  EXPECT_EQ(all[kEnd], nullptr);
+}
+
+TEST(SecondSection, TwinRule) {
+  const std::map<uint16_t, uint16_t> irregular = {
+      {0x3723, 0x4723}, {0x10A9, 0x10AB}, {0x10A8, 0x10AA}};
+  for (size_t f = 0; f < std::size(kFamilies); ++f) {
+    const size_t i = kFamilies[f].index;
+    const ModelRecord& first = Rec(i);
+    if (FamilySize(f) == 1) {
+      EXPECT_EQ(first.info.flag & (kFlagUsb3 | kFlagUsb3OverUsb2), 0u) << i;
+      // Only the two-field CCD records preset their transfer block.
+      EXPECT_EQ(first.blocksize, first.fieldnum == 2 ? 95744u : 0x40000u) << i;
+      continue;
+    }
+    const ModelRecord& twin = Rec(i + 1);
+    SCOPED_TRACE(kFamilies[f].key);
+    EXPECT_EQ(std::string(twin.info.name), std::string(first.info.name) + "(USB2.0)");
+    const auto odd = irregular.find(first.pid0);
+    EXPECT_EQ(twin.pid0, odd != irregular.end() ? odd->second : uint16_t(first.pid0 + 1));
+    EXPECT_NE(first.info.flag & kFlagUsb3, 0u);
+    EXPECT_EQ(twin.info.flag, (first.info.flag & ~kFlagUsb3) | kFlagUsb3OverUsb2);
+    EXPECT_EQ(twin.legacy.flag, uint32_t(twin.info.flag));
+    EXPECT_EQ(first.blocksize, first.maxwidth >= 1024 ? 0x80000u : 0x40000u);
+    EXPECT_EQ(twin.blocksize, 0x40000u);
+    EXPECT_EQ(twin.variant, first.variant);
+    EXPECT_EQ(twin.pid1, first.pid1);
+    EXPECT_EQ(twin.info.ioctrol, first.info.ioctrol);
+    ExpectSameModel(first, twin, i + 1);
+  }
+  EXPECT_EQ(Models().FindByProductId(0x3724), nullptr);
+  // 0x1500 follows 0x14FF but is a camera of its own, not its USB2 twin.
+  const ModelRecord& m14ff = Rec(460);
+  const ModelRecord& m1500 = Rec(461);
+  EXPECT_STREQ(m1500.info.name, "M1500");
+  EXPECT_STREQ(m1500.cls, "M1500");
+  EXPECT_NE(m1500.factory, m14ff.factory);
+  EXPECT_EQ((m14ff.info.flag | m1500.info.flag) & (kFlagUsb3 | kFlagUsb3OverUsb2), 0u);
+}
+
+TEST(SecondSection, DerivedValuesTheCatalogueStates) {
+  struct Block {
+    size_t index;
+    uint32_t maxwidth;
+    uint32_t blocksize;
+  };
+  const Block blocks[] = {
+      {257, 720, 0x40000},  {258, 720, 0x40000},  {259, 800, 0x40000},  {260, 800, 0x40000},
+      {277, 720, 0x40000},  {278, 720, 0x40000},  {279, 720, 0x40000},  {280, 720, 0x40000},
+      {418, 720, 0x40000},  {419, 720, 0x40000},  {420, 720, 0x40000},  {421, 720, 0x40000},
+      {492, 800, 0x40000},  {493, 800, 0x40000},  {309, 3072, 0x40000}, {368, 4096, 0x80000},
+      {369, 4096, 0x40000}, {438, 748, 95744},    {439, 748, 95744},    {440, 748, 95744},
+      {441, 748, 95744},    {442, 748, 95744},
+  };
+  for (const Block& b : blocks) {
+    EXPECT_EQ(Rec(b.index).maxwidth, b.maxwidth) << b.index;
+    EXPECT_EQ(Rec(b.index).blocksize, b.blocksize) << b.index;
+  }
+  EXPECT_EQ(Rec(309).info.flag & (kFlagUsb3 | kFlagUsb3OverUsb2), 0u);
+
+  struct Frame {
+    size_t index;
+    uint32_t framesize;
+  };
+  const Frame frames[] = {
+      {376, 25022976},  // 2 x 3536 x 3536 + 16384
+      {486, 6936576},   // (1920 x 1200 + 8192) x 3: bit 30
+      {484, 4624384},   // 2 x 1920 x 1200 + 16384
+      {408, 396992},    // 720 x 540 + 8192
+      {273, 91849216},  // 2 x 8176 x 5616 + 16384
+      {439, 928944},    // preset
+      {438, 440536},    // same size and flags, derived: 748 x 578 + 8192
+      {440, 925952},  {441, 925952}, {442, 925952},  // preset
+  };
+  for (const Frame& f : frames) EXPECT_EQ(Rec(f.index).framesize, f.framesize) << f.index;
+
+  struct Depth {
+    size_t index;
+    uint8_t maxbitdepth;
+    uint32_t defectnum;
+  };
+  const Depth depths[] = {
+      {283, 10, 2}, {281, 12, 3}, {273, 12, 8},  {316, 12, 5}, {324, 12, 5}, {370, 14, 7},
+      {409, 8, 3},  {466, 12, 17}, {464, 16, 1}, {465, 16, 1}, {462, 12, 1},
+  };
+  for (const Depth& d : depths) {
+    EXPECT_EQ(Rec(d.index).maxbitdepth, d.maxbitdepth) << d.index;
+    EXPECT_EQ(Rec(d.index).defectnum, d.defectnum) << d.index;
+  }
+
+  // M13FC fills eight resolutions, in its public and its legacy information.
+  const ModelRecord& m13fc = Rec(273);
+  EXPECT_EQ(m13fc.info.res[7].width, 1360u);
+  EXPECT_EQ(m13fc.legacy.res[7].height, 720u);
+  EXPECT_EQ(m13fc.info.res[8].width, 0u);
+  EXPECT_EQ(m13fc.legacy.preview, 8u);
+
+  // CCD records gain bit 36; their legacy word keeps only the low 32 bits.
+  const std::pair<size_t, uint64_t> ccd[] = {{434, 0x1080000012ULL},
+                                             {438, 0x1080080014ULL},
+                                             {440, 0x1100080004ULL},
+                                             {442, 0x1300080004ULL}};
+  for (const auto& [index, flag] : ccd) {
+    EXPECT_EQ(Rec(index).info.flag, flag) << index;
+    EXPECT_EQ(Rec(index).legacy.flag, uint32_t(flag)) << index;
+  }
+}
+
+TEST(SecondSection, ValuesEveryRecordShares) {
+  size_t mono = 0, fan = 0, cooler = 0, heater = 0, warm_target = 0, two_fields = 0;
+  const std::set<size_t> slow_ae = {446, 447, 448, 449};
+  // Classes whose default speed is below their highest.
+  const std::set<std::string_view> slower_default = {"M3723", "M4006", "M12CB", "M1388",
+                                                     "M13A9", "M14A9", "M1134", "M400C"};
+  for (size_t i = kFirst; i < kEnd; ++i) {
+    const ModelRecord& r = Rec(i);
+    SCOPED_TRACE("record " + std::to_string(i));
+    EXPECT_EQ(r.pid2, 0);
+    EXPECT_EQ(r.pid1, i == 417 ? 0x1220 : 0);
+    EXPECT_EQ(r.variant, 1);
+    EXPECT_EQ(r.expotab, nullptr);
+    EXPECT_EQ(r.lowpowertime, 0u);
+    EXPECT_EQ(r.defhighfullwell | r.deflowpower | r.defdenoise | r.defAntiShutter |
+                  r.defReadoutMode | r.deftriggercancelmode | r.defCDS | r.defusm,
+              0);
+    EXPECT_EQ(r.fanstop, 1);
+    EXPECT_EQ(r.denoisemax, 100);
+    EXPECT_EQ(r.usmmax, 500);
+    EXPECT_EQ(r.tectargetmin, -500);
+    EXPECT_EQ(r.tectargetmax, 400);
+    EXPECT_EQ(r.gainmin, 100);
+    EXPECT_EQ(r.defgain, 100);
+    EXPECT_EQ(r.triggertimeout, (TriggerTimeouts{102, 4000, 8000}));
+    EXPECT_EQ(r.deffanspeed, r.info.maxfanspeed);
+    EXPECT_EQ(r.tecvoltagemin, r.deftecvoltage);
+    EXPECT_EQ(r.tecvoltagemax, r.deftecvoltage);
+    EXPECT_TRUE(std::set<int>({0, 11, 15, 16, 53, 61}).count(r.deftecvoltage))
+        << r.deftecvoltage;
+    EXPECT_EQ(r.aedelay, slow_ae.count(i) != 0 ? 4u : 3u);
+    EXPECT_EQ(r.info.maxspeed > r.defspeed, slower_default.count(r.cls) != 0);
+    EXPECT_GE(r.info.maxspeed, r.defspeed);
+    EXPECT_EQ(r.lutmode, i == 394 || i == 395 ? 1 : 0);
+    EXPECT_EQ(r.zerooffset, i == 466 || i == 467 ? 1 : 0);
+    EXPECT_EQ(r.roinum, i == 464 || i == 465 ? 8 : 0);
+    EXPECT_EQ(r.lightsourcemax, i == 309 ? 100 : 0);
+    EXPECT_EQ(r.defectnum, Has(r, 5) ? 2 * r.info.preview - 1 : r.info.preview);
+    for (uint32_t k = 0; k < r.info.preview; ++k) EXPECT_EQ(r.restab[k].denominator, 1u);
+
+    const bool is_mono = Has(r, 4);
+    EXPECT_EQ(is_mono, r.bayer == 4);
+    EXPECT_EQ(is_mono, r.wbgain == (WhiteBalanceGains{}));
+    EXPECT_EQ(is_mono, r.colormatrix == (ColorMatrix{}));
+    if (!is_mono) {
+      EXPECT_EQ(r.wbgain[1], 256u);
+    }
+
+    if (Has(r, 17)) {
+      ++cooler;
+      if (r.deftectarget == 200) ++warm_target;
+      EXPECT_EQ(r.deftectarget, std::string_view(r.cls) == "M1471" ? 100 : 200);
+    } else {
+      EXPECT_EQ(r.deftectarget, 100);
+    }
+    mono += is_mono;
+    fan += Has(r, 16);
+    heater += Has(r, 39);
+    EXPECT_EQ(Has(r, 39), r.heatmax == 4);
+    two_fields += r.fieldnum == 2;
+    EXPECT_EQ(r.fieldnum == 2, i >= 438 && i <= 442);
+  }
+  EXPECT_EQ(mono, 94u);
+  EXPECT_EQ(fan, 54u);
+  EXPECT_EQ(cooler, 50u);
+  EXPECT_EQ(warm_target, 48u);
+  EXPECT_EQ(heater, 32u);
+  EXPECT_EQ(two_fields, 5u);
+}
+
+// Asserts over records [first, last] that `bit` is set in exactly the families `keys`.
+void ExpectBitIn(size_t first, size_t last, int bit, const std::set<std::string_view>& keys) {
+  for (size_t i = first; i <= last; ++i)
+    EXPECT_EQ(Has(Rec(i), bit), keys.count(Rec(i).cls) != 0) << "bit " << bit << ", " << i;
+}
+
+void ExpectBitEverywhere(size_t first, size_t last, int bit) {
+  for (size_t i = first; i <= last; ++i)
+    EXPECT_TRUE(Has(Rec(i), bit)) << "bit " << bit << ", " << i;
+}
+
+// The one depth bit of every record in [first, last]: 13 unless listed.
+void ExpectDepthBits(size_t first, size_t last, const std::map<std::string_view, int>& other) {
+  for (size_t i = first; i <= last; ++i) {
+    const auto it = other.find(Rec(i).cls);
+    const int depth = it != other.end() ? it->second : 13;
+    for (int bit : {12, 13, 14, 15})
+      EXPECT_EQ(Has(Rec(i), bit), bit == depth) << "bit " << bit << ", " << i;
+  }
+}
+
+void ExpectBitWithIoMixin(size_t first, size_t last, int bit) {
+  for (size_t i = first; i <= last; ++i)
+    EXPECT_EQ(Has(Rec(i), bit), DriverOf(Rec(i)).io == IoMixin::kIoUsb) << bit << ", " << i;
+}
+
+void ExpectConversionGainBit(size_t first, size_t last) {
+  for (size_t i = first; i <= last; ++i) EXPECT_EQ(Has(Rec(i), 26), Rec(i).defcg == 1) << i;
+}
+
+TEST(SecondSection, FlagsOfTheFirstGroup) {
+  constexpr size_t a = 257, b = 308;
+  for (int bit : {0, 24, 31}) ExpectBitEverywhere(a, b, bit);
+  ExpectBitWithIoMixin(a, b, 19);
+  const std::set<std::string_view> cooled = {"M139D", "M139F", "M147B", "M147D", "M13EC",
+                                             "M13EE", "M13F0", "M13F2", "M13FC"};
+  for (int bit : {7, 16, 17, 20}) ExpectBitIn(a, b, bit, cooled);
+  ExpectBitIn(a, b, 18, {"M147D", "M13EE", "M13F2", "M14FB"});
+  ExpectBitIn(a, b, 25, {"M139D", "M139F", "M147B", "M147D", "M13EC", "M13EE", "M13F0",
+                         "M13F2", "M13FC", "M14D2", "M14B2", "M14FB"});
+  ExpectBitIn(a, b, 38, {"M139D", "M139F", "M147B", "M147D", "M13EC", "M13EE", "M13F0",
+                         "M13F2", "M14FB", "M14B2"});
+  ExpectBitIn(a, b, 5, {"M110D", "M10A9", "M14B2"});
+  ExpectBitIn(a, b, 22, {"M13FC"});
+  ExpectBitIn(a, b, 40, {"M13FC"});
+  ExpectBitIn(a, b, 37, {"M14FB"});
+  for (size_t i = a; i <= b; ++i) {
+    const std::string_view cls = Rec(i).cls;
+    EXPECT_EQ(Has(Rec(i), 3), cls != "M3723" && cls != "M4006" && cls != "M4008" && cls != "M10F8")
+        << i;
+    EXPECT_EQ(Rec(i).defskip, Has(Rec(i), 5) ? 1 : 0) << i;
+  }
+  ExpectDepthBits(a, b, {{"M11F8", 12}, {"M4008", 14}, {"M10F8", 14}});
+  ExpectConversionGainBit(a, b);
+}
+
+TEST(SecondSection, FlagsOfTheSecondGroup) {
+  constexpr size_t a = 309, b = 367;
+  for (int bit : {0, 24, 31}) ExpectBitEverywhere(a, b, bit);
+  for (size_t i = a; i <= b; ++i) {
+    EXPECT_EQ(Has(Rec(i), 18), i >= 330) << i;  // the image-processing family
+    EXPECT_FALSE(Has(Rec(i), 20)) << i;
+    EXPECT_EQ(Rec(i).info.ioctrol, 0u) << i;
+    const std::string_view cls = Rec(i).cls;
+    EXPECT_EQ(Has(Rec(i), 3), cls != "M4000" && cls != "M4002" && cls != "M1110" && cls != "M1233")
+        << i;
+  }
+  ExpectBitWithIoMixin(a, b, 19);
+  ExpectBitIn(a, b, 25, {"M136E", "M14B6", "M14BA", "M12E6", "M1343", "M14B0", "M1217",
+                         "M134B", "M1314"});
+  ExpectBitIn(a, b, 38, {"M14B6", "M14BA", "M14B0", "M134B"});
+  ExpectBitIn(a, b, 5, {"M14B6", "M14BA"});
+  ExpectBitIn(a, b, 22, {"M12E6", "M1343", "M111A", "M1217", "M134B", "M11FA", "M1388",
+                         "M13A9", "M14A9", "M116A"});
+  ExpectBitIn(a, b, 37, {"M136E"});
+  ExpectBitIn(a, b, 43, {"M136E"});
+  ExpectBitIn(a, b, 40, {"M1343"});
+  ExpectDepthBits(a, b, {{"M136E", 12}, {"M11C0", 12}, {"M1304", 12}, {"M1217", 12},
+                         {"M134B", 12}, {"M4000", 14}, {"M1314", 14}});
+  ExpectConversionGainBit(a, b);
+}
+
+TEST(SecondSection, FlagsOfTheThirdGroup) {
+  constexpr size_t a = 368, b = 443;
+  for (size_t i = a; i <= b; ++i) {
+    const ModelRecord& r = Rec(i);
+    EXPECT_EQ(Has(r, 18), i <= 407) << i;
+    const bool wide_ccd = i >= 440 && i <= 442;  // M804B, M804A, M805A
+    EXPECT_EQ(Has(r, 31), !wide_ccd) << i;
+    EXPECT_EQ(Has(r, 32), wide_ccd) << i;
+    EXPECT_EQ(Has(r, 33), i == 442) << i;
+    EXPECT_FALSE(Has(r, 17)) << i;
+    EXPECT_EQ(r.info.ioctrol, 0u) << i;
+    // The CCD rows register bit 1 or bit 2, and the registration adds bit 36.
+    const bool ccd = i >= 434;
+    EXPECT_EQ(Has(r, 1), ccd && (i <= 437 || i == 443)) << i;
+    EXPECT_EQ(Has(r, 2), i >= 438 && i <= 442) << i;
+    EXPECT_TRUE(!ccd || Has(r, 36)) << i;
+  }
+  ExpectBitIn(a, b, 5, {"M12C7", "M110F"});
+  ExpectBitIn(a, b, 16, {"M114E"});
+}
+
+TEST(SecondSection, FlagsOfTheFourthGroup) {
+  constexpr size_t a = 444, b = 523;
+  for (int bit : {0, 3, 19, 24, 31}) ExpectBitEverywhere(a, b, bit);
+  for (size_t i = a; i <= b; ++i) {
+    const ModelRecord& r = Rec(i);
+    const bool cooled = i >= 492;
+    EXPECT_EQ(Has(r, 25), i != 460 && i != 461) << i;
+    EXPECT_EQ(Has(r, 9), i <= 461) << i;
+    for (int bit : {7, 17, 39}) EXPECT_EQ(Has(r, bit), cooled) << bit << ", " << i;
+    EXPECT_EQ(Has(r, 16), cooled || i == 444 || i == 445) << i;
+    EXPECT_EQ(r.deftec, cooled ? 1 : 0) << i;
+    EXPECT_EQ(r.defheat == 2 || r.defheat == 4, cooled) << i;
+  }
+  ExpectBitWithIoMixin(a, b, 20);
+  ExpectBitIn(a, b, 5, {"M14E5"});
+  ExpectBitIn(a, b, 30, {"M1483", "M150D", "M1598", "M1481"});
+  ExpectBitIn(a, b, 53, {"M1522"});
+  ExpectBitIn(a, b, 54, {"M1511"});
+}
+
+TEST(SecondSection, LookupsByProductIdAndClass) {
+  const std::pair<uint16_t, size_t> cases[] = {
+      {0x139E, 258}, {0x4723, 292}, {0x10AB, 300}, {0x10AA, 304}, {0x117C, 417},
+      {0x1220, 417}, {0x11E5, 369}, {0x14FF, 460}, {0x1500, 461}, {0x1512, 465},
+      {0x13EA, 492}, {0x1496, 445}, {0x1411, 523}, {0x136E, 309}};
+  for (const auto& [pid, index] : cases)
+    EXPECT_EQ(Ostrel_get_Model(0x0547, pid), &Rec(index).info) << std::hex << pid;
+  EXPECT_EQ(Ostrel_get_Model(0x0547, 0x3724), nullptr);
+  EXPECT_STREQ(Ostrel_get_Model(0x0547, 0x4723)->name, "M3723(USB2.0)");
+  // 0x10AA and 0x10AB interleave two families: colour M10A8 and mono M10A9.
+  EXPECT_STREQ(Rec(304).cls, "M10A8");
+  EXPECT_STREQ(Rec(300).cls, "M10A9");
+  EXPECT_EQ(Models().FindByClass("M1343"), &Rec(328));
+  EXPECT_EQ(Models().FindByClass("M12E6"), &Rec(326));
+  EXPECT_STREQ(Rec(328).info.name, "M12E6");
+}
+
+TEST(SecondSection, DisplayNameGroups) {
+  struct Group {
+    const char* name;
+    std::vector<const char*> keys;
+  };
+  const Group groups[] = {
+      {"M110D", {"M110D", "M11F8"}},          {"M1144", {"M1144", "M14D2"}},
+      {"M10A9", {"M10A9", "M1172"}},          {"M12E6", {"M12E6", "M1343"}},
+      {"M111C", {"M111C", "M114C"}},          {"M1217", {"M1217", "M134B"}},
+      {"M13A9", {"M13A9", "M14A9"}},          {"M1312", {"M1312", "M1324"}},
+      {"M1300", {"M1300", "M1322"}},          {"M1107", {"M1107", "M1381"}},
+      {"M8306", {"M8306", "M8307", "M8309"}}, {"M804A", {"M804A", "M805A"}},
+      {"M13B9", {"M13B9", "M1598"}},          {"M1495", {"M1495"}},
+      {"M1457", {"M1457"}},
+  };
+  std::set<std::string> grouped;
+  for (const Group& group : groups) {
+    std::set<ModelFactory> factories;
+    for (const char* key : group.keys) {
+      grouped.insert(key);
+      const ModelRecord* r = Models().FindByClass(key);
+      ASSERT_NE(r, nullptr) << key;
+      EXPECT_STREQ(r->info.name, group.name) << key;
+      EXPECT_EQ(Models().FindByProductId(r->pid0), r) << key;
+      factories.insert(r->factory);
+    }
+    EXPECT_EQ(factories.size(), group.keys.size()) << group.name;
+  }
+  // Every other family shows its own key.
+  for (const FamilyStart& family : kFamilies) {
+    if (grouped.count(family.key) == 0) {
+      EXPECT_STREQ(Rec(family.index).info.name, family.key);
+    }
+  }
+}
+
+TEST(WholeCatalogue, ProductIdsAreUniqueAndFrameBuffersLargeEnough) {
+  std::map<uint16_t, size_t> owner;
+  for (size_t i = 0; i < Models().size(); ++i) {
+    const ModelRecord& r = Rec(i);
+    for (uint16_t pid : {r.pid0, r.pid1, r.pid2}) {
+      if (pid == 0) continue;
+      const auto [it, fresh] = owner.emplace(pid, i);
+      EXPECT_TRUE(fresh) << std::hex << pid << std::dec << " in " << it->second << " and " << i;
+    }
+    // A preset frame buffer below the derived size would let a frame overrun it.
+    EXPECT_GE(uint64_t(r.framesize), RuleFrameSize(r)) << i;
+  }
+}
+
+// Rows typed from the catalogue's tables: every stored value, the resolution table
+// and the derived fields. Values not named here are the section's shared ones.
+constexpr ModelValues kShared{
+    .variant = 1,
+    .aedelay = 3,
+    .bayer = 4,
+    .fanstop = 1,
+    .fieldnum = 1,
+    .denoisemax = 100,
+    .usmmax = 500,
+    .defHdrK = 1,
+    .deftectarget = 100,
+    .tectargetmin = -500,
+    .tectargetmax = 400,
+    .gainmin = 100,
+    .defgain = 100,
+    .triggertimeout = {102, 4000, 8000},
+};
+using Expected = ModelValuesOver<kShared>;
+constexpr ColorMatrix kIdentity = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+constexpr WhiteBalanceGains kUnitGains = {256, 256, 256};
+
+struct Sample {
+  size_t index;
+  const char* name;
+  const char* cls;
+  uint16_t pid0;
+  uint16_t pid1;
+  ModelValues values;  // flag as read back
+  std::vector<ResolutionEntry> restab;
+  uint32_t framesize;
+  uint32_t blocksize;
+  uint8_t maxbitdepth;
+  uint32_t defectnum;
+};
+
+void PrintTo(const Sample& sample, std::ostream* out) { *out << "record " << sample.index; }
+
+const Sample kSamples[] = {
+    {257, "M139D", "M139D", 0x139D, 0,
+     Expected{.flag = 0x450831B24D9, .maxspeed = 9, .maxfanspeed = 1, .ioctrol = 4,
+              .xpixsz = 6.9f, .ypixsz = 6.9f, .deftec = 1, .defspeed = 9, .deffanspeed = 1,
+              .deftecvoltage = 53, .deftectarget = 200, .tecvoltagemin = 53,
+              .tecvoltagemax = 53, .gainmax = 5000, .expomin = 16, .expomax = 300000000,
+              .defexpo = 2000},
+     {{720, 540, 20, 1, 1}}, 2 * 720 * 540 + 16384, 0x40000, 12, 1},
+    {292, "M3723(USB2.0)", "M3723", 0x4723, 0,
+     Expected{.flag = 0x81002101, .maxspeed = 2, .still = 2, .xpixsz = 3.75f, .ypixsz = 3.75f,
+              .bayer = 3, .supportcurve = 1, .defspeed = 1, .colormatrix = kIdentity,
+              .wbgain = kUnitGains, .gainmax = 5000, .expomin = 244, .expomax = 2000000,
+              .defexpo = 94000},
+     {{1920, 1200, 30, 1, 1}, {960, 600, 65, 2, 1}}, 4624384, 0x40000, 12, 2},
+    {273, "M13FC", "M13FC", 0x13FC, 0,
+     Expected{.flag = 0x500875B24D9, .maxspeed = 2, .still = 8, .maxfanspeed = 1, .ioctrol = 4,
+              .xpixsz = 4.63f, .ypixsz = 4.63f, .deflownoise = 1, .deftec = 1, .defcg = 1,
+              .defspeed = 2, .deffanspeed = 1, .deftecvoltage = 16, .defblacklevel = 1,
+              .deftectarget = 200, .tecvoltagemin = 16, .tecvoltagemax = 16, .gainmax = 5000,
+              .expomin = 100, .expomax = 60000000, .defexpo = 10000},
+     {{8176, 5616, 8, 1, 1},
+      {4080, 2808, 30, 1, 1},
+      {7408, 5556, 9, 1, 1},
+      {3696, 2778, 36, 1, 1},
+      {8176, 4320, 10, 1, 1},
+      {4096, 2160, 34, 1, 1},
+      {2048, 1080, 64, 2, 1},
+      {1360, 720, 97, 3, 1}},
+     91849216, 0x80000, 12, 8},
+    {263, "M147D", "M147D", 0x147D, 0,
+     Expected{.flag = 0x450871F24C9, .maxspeed = 9, .maxfanspeed = 1, .ioctrol = 4,
+              .xpixsz = 9.0f, .ypixsz = 9.0f, .bayer = 1, .supportcurve = 1, .deftec = 1,
+              .defcg = 1, .defspeed = 9, .deffanspeed = 1, .deftecvoltage = 16,
+              .deftectarget = 200, .tecvoltagemin = 16, .tecvoltagemax = 16,
+              .colormatrix = {1.636978, -0.326912, -0.310066, -0.427237, 1.981837, -0.5546,
+                              0.145297, -0.739285, 1.593988},
+              .wbgain = {465, 256, 498}, .gainmax = 5000, .expomin = 6, .expomax = 60000000,
+              .defexpo = 2000},
+     {{1600, 1100, 98, 1, 1}}, 2 * 1600 * 1100 + 16384, 0x80000, 12, 1},
+    {309, "M136E", "M136E", 0x136E, 0,
+     Expected{.flag = 0x82083001419, .maxspeed = 2, .still = 2, .xpixsz = 2.4f, .ypixsz = 2.4f,
+              .defspeed = 2, .gainmax = 5000, .lightsourcemax = 100, .expomin = 8,
+              .expomax = 15000000, .defexpo = 10000},
+     {{3072, 2048, 60, 1, 1}, {1536, 1024, 60, 2, 1}}, 2 * 3072 * 2048 + 16384, 0x40000, 10, 2},
+    {328, "M12E6", "M1343", 0x1343, 0,
+     Expected{.flag = 0x10087402459, .maxspeed = 2, .still = 8, .xpixsz = 4.63f,
+              .ypixsz = 4.63f, .deflownoise = 1, .defcg = 1, .defspeed = 2, .defblacklevel = 1,
+              .gainmax = 5000, .expomin = 100, .expomax = 15000000, .defexpo = 10000},
+     {{8176, 5616, 8, 1, 1},
+      {4080, 2808, 9, 1, 1},
+      {7408, 5556, 30, 1, 1},
+      {3696, 2778, 36, 1, 1},
+      {8176, 4320, 10, 1, 1},
+      {4096, 2160, 34, 1, 1},
+      {2048, 1080, 62, 2, 1},
+      {1360, 720, 86, 3, 1}},
+     91849216, 0x80000, 12, 8},
+    {346, "M111A", "M111A", 0x111A, 0,
+     Expected{.flag = 0x81442049, .maxspeed = 2, .still = 2, .xpixsz = 2.4f, .ypixsz = 2.4f,
+              .bayer = 3, .supportcurve = 1, .defspeed = 2,
+              .colormatrix = {1.575507, -0.44845, -0.127056, -0.282863, 1.76596, -0.483097,
+                              0.107493, -0.632901, 1.525408},
+              .wbgain = {516, 256, 418}, .gainmax = 5000, .expomin = 244, .expomax = 15000000,
+              .defexpo = 10000},
+     {{3072, 2048, 30, 1, 1}, {1536, 1024, 38, 2, 1}}, 2 * 3072 * 2048 + 16384, 0x80000, 12, 2},
+    {332, "M11C0", "M11C0", 0x11C0, 0,
+     Expected{.flag = 0x81041449, .maxspeed = 2, .xpixsz = 3.75f, .ypixsz = 3.75f, .bayer = 0,
+              .supportcurve = 1, .defspeed = 2, .colormatrix = kIdentity, .wbgain = kUnitGains,
+              .gainmax = 5000, .expomin = 30, .expomax = 15000000, .defexpo = 5000},
+     {{1920, 1080, 125, 1, 1}}, 2 * 1920 * 1080 + 16384, 0x80000, 10, 1},
+    {417, "M117C", "M117C", 0x117C, 0x1220,
+     Expected{.flag = 0x81000009, .maxspeed = 2, .still = 2, .xpixsz = 1.62f, .ypixsz = 1.62f,
+              .bayer = 1, .supportcurve = 1, .defspeed = 2, .colormatrix = kIdentity,
+              .wbgain = kUnitGains, .gainmax = 5000, .expomin = 105, .expomax = 15000000,
+              .defexpo = 10000},
+     {{3840, 2160, 4, 1, 1}, {1920, 1080, 16, 2, 1}}, 3840 * 2160 + 8192, 0x40000, 8, 2},
+    {439, "M804C", "M804C", 0x804C, 0,
+     Expected{.flag = 0x1080080014, .maxspeed = 1, .xpixsz = 8.6f, .ypixsz = 8.3f,
+              .framesize = 928944, .blocksize = 95744, .fieldnum = 2, .defspeed = 1,
+              .gainmax = 500, .expomin = 203, .expomax = 3600000000u, .defexpo = 50000},
+     {{748, 578, 25, 1, 1}}, 928944, 95744, 8, 1},
+    {440, "M804B", "M804B", 0x804B, 0,
+     Expected{.flag = 0x1100080004, .maxspeed = 1, .xpixsz = 8.6f, .ypixsz = 8.3f,
+              .framesize = 925952, .blocksize = 95744, .defpixelformat = 9, .bayer = 1,
+              .fieldnum = 2, .defspeed = 1,
+              .colormatrix = {1.003128, -0.281329, 0.278201, -0.165548, 1.248416, -0.082868,
+                              -0.074785, -0.279399, 1.354184},
+              .wbgain = {298, 256, 480}, .gainmax = 500, .expomin = 203,
+              .expomax = 3600000000u, .defexpo = 50000},
+     {{748, 576, 25, 1, 1}}, 925952, 95744, 8, 1},
+    {394, "M1256", "M1256", 0x1256, 0,
+     Expected{.flag = 0x85042049, .maxspeed = 3, .still = 5, .xpixsz = 3.3f, .ypixsz = 3.3f,
+              .bayer = 1, .supportcurve = 1, .lutmode = 1, .defcg = 1, .defspeed = 3,
+              .colormatrix = kIdentity, .wbgain = kUnitGains, .gainmax = 3000, .expomin = 100,
+              .expomax = 15000000, .defexpo = 50000},
+     {{5280, 3954, 17, 1, 1},
+      {3952, 3952, 17, 1, 1},
+      {2640, 1976, 56, 2, 1},
+      {1760, 1316, 67, 3, 1},
+      {584, 438, 190, 9, 1}},
+     2 * 5280 * 3954 + 16384, 0x80000, 12, 5},
+    {368, "M11E4", "M11E4", 0x11E4, 0,
+     Expected{.flag = 0x81042449, .maxspeed = 2, .still = 5, .xpixsz = 4.63f, .ypixsz = 4.63f,
+              .bayer = 1, .supportcurve = 1, .defspeed = 2,
+              .colormatrix = {1.636122, -0.283151, -0.352971, -0.384706, 1.974871, -0.590165,
+                              0.051587, -0.559986, 1.508398},
+              .wbgain = {517, 256, 432}, .gainmax = 16000, .expomin = 100, .expomax = 15000000,
+              .defexpo = 10000},
+     {{3704, 2778, 30, 1, 1},
+      {4096, 2160, 40, 1, 1},
+      {2760, 2072, 34, 1, 1},
+      {2048, 1080, 65, 2, 1},
+      {1360, 720, 85, 3, 1}},
+     2 * 4096 * 2778 + 16384, 0x80000, 12, 5},
+    {464, "M1511", "M1511", 0x1511, 0,
+     Expected{.flag = 0x40045087182459, .maxspeed = 9, .ioctrol = 3, .xpixsz = 9.0f,
+              .ypixsz = 9.0f, .defcg = 1, .defspeed = 9, .roinum = 8, .defHdrK = 393,
+              .defHdrB = 47, .defHdrThreshold = 4000, .gainmax = 5000, .expomin = 1,
+              .expomax = 15000000, .defexpo = 2000},
+     {{1600, 1100, 180, 1, 1}}, 2 * 1600 * 1100 + 16384, 0x80000, 16, 1},
+    {466, "M14E5", "M14E5", 0x14E5, 0,
+     Expected{.flag = 0x45083582079, .maxspeed = 9, .ioctrol = 3, .xpixsz = 5.86f,
+              .ypixsz = 5.86f, .defskip = 1, .zerooffset = 1, .defspeed = 9,
+              .defblacklevel = 1, .gainmax = 4800, .expomin = 15, .expomax = 15000000,
+              .defexpo = 2000},
+     {{1920, 1200, 82, 1, 1},
+      {960, 1200, 128, 1, 1},
+      {480, 1200, 128, 1, 1},
+      {1920, 600, 128, 1, 1},
+      {960, 600, 128, 2, 1},
+      {480, 600, 128, 1, 1},
+      {1920, 300, 128, 1, 1},
+      {960, 300, 128, 1, 1},
+      {480, 300, 128, 4, 1}},
+     2 * 1920 * 1200 + 16384, 0x80000, 12, 17},
+    {492, "M13EA", "M13EA", 0x13EA, 0,
+     Expected{.flag = 0x5C8871B84D9, .maxspeed = 9, .still = 2, .maxfanspeed = 1, .ioctrol = 4,
+              .xpixsz = 16.0f, .ypixsz = 16.0f, .deftec = 1, .defspeed = 9, .deffanspeed = 1,
+              .deftecvoltage = 61, .deftectarget = 200, .tecvoltagemin = 61,
+              .tecvoltagemax = 61, .gainmax = 1600, .heatmax = 4, .defheat = 4, .expomin = 27,
+              .expomax = 1000000000, .defexpo = 10000},
+     {{800, 600, 60, 1, 1}, {400, 300, 60, 2, 1}}, 2 * 800 * 600 + 16384, 0x40000, 16, 2},
+    {518, "M1471", "M1471", 0x1471, 0,
+     Expected{.flag = 0x4C0871F24C9, .maxspeed = 9, .still = 5, .maxfanspeed = 1, .ioctrol = 4,
+              .xpixsz = 3.3f, .ypixsz = 3.3f, .bayer = 1, .supportcurve = 1, .deftec = 1,
+              .defcg = 1, .defspeed = 9, .deffanspeed = 1, .deftecvoltage = 61,
+              .deftectarget = 100, .tecvoltagemin = 61, .tecvoltagemax = 61,
+              .colormatrix = kIdentity, .wbgain = kUnitGains, .gainmax = 2000, .heatmax = 4,
+              .defheat = 2, .expomin = 100, .expomax = 3600000000u, .defexpo = 10000},
+     {{5280, 3954, 5, 1, 1},
+      {3952, 3952, 5, 1, 1},
+      {2640, 1976, 15, 2, 1},
+      {1760, 1316, 30, 3, 1},
+      {576, 438, 215, 9, 1}},
+     2 * 5280 * 3954 + 16384, 0x80000, 12, 5},
+    {486, "M13B9", "M1598", 0x1598, 0,
+     Expected{.flag = 0x50C31C2049, .maxspeed = 9, .ioctrol = 3, .xpixsz = 5.86f,
+              .ypixsz = 5.86f, .bayer = 1, .supportcurve = 1, .defspeed = 9,
+              .colormatrix = {1.612665, -0.296923, -0.315742, -0.419163, 1.933209, -0.514046,
+                              0.132316, -0.67096, 1.538644},
+              .wbgain = {457, 256, 482}, .gainmax = 4800, .expomin = 42, .expomax = 15000000,
+              .defexpo = 2000},
+     {{1920, 1200, 30, 1, 1}}, 6936576, 0x80000, 12, 1},
+};
+
+class SecondSectionRow : public ::testing::TestWithParam<Sample> {};
+
+TEST_P(SecondSectionRow, HoldsEveryValueOfItsRow) {
+  const Sample& s = GetParam();
+  const ModelRecord& r = Rec(s.index);
+  EXPECT_STREQ(r.info.name, s.name);
+  EXPECT_STREQ(r.cls, s.cls);
+  EXPECT_EQ(r.pid0, s.pid0);
+  EXPECT_EQ(r.pid1, s.pid1);
+  EXPECT_EQ(r.pid2, 0);
+  EXPECT_EQ(r.expotab, nullptr);
+  const ModelValues& e = s.values;
+#define OSTREL_EXPECT_INFO(type, name) EXPECT_EQ(r.info.name, e.name) << #name;
+  OSTREL_MODEL_INFO_VALUES(OSTREL_EXPECT_INFO)
+#undef OSTREL_EXPECT_INFO
+  // framesize and blocksize are checked against the derived values below.
+#define OSTREL_EXPECT_RECORD(type, name)                                                  \
+  if (std::string_view(#name) != "framesize" && std::string_view(#name) != "blocksize") { \
+    EXPECT_EQ(r.name, e.name) << #name;                                                   \
+  }
+  OSTREL_MODEL_RECORD_VALUES(OSTREL_EXPECT_RECORD)
+#undef OSTREL_EXPECT_RECORD
+  ASSERT_EQ(r.info.preview, s.restab.size());
+  uint32_t width = 0, height = 0;
+  for (size_t k = 0; k < s.restab.size(); ++k) {
+    const ResolutionEntry& got = r.restab[k];
+    const ResolutionEntry& want = s.restab[k];
+    EXPECT_TRUE(got.width == want.width && got.height == want.height && got.fps == want.fps &&
+                got.numerator == want.numerator && got.denominator == want.denominator)
+        << "entry " << k << ": " << got.width << "x" << got.height << " at " << got.fps;
+    EXPECT_EQ(r.legacy.res[k].width, want.width);
+    width = std::max(width, want.width);
+    height = std::max(height, want.height);
+  }
+  EXPECT_EQ(r.maxwidth, width);
+  EXPECT_EQ(r.maxheight, height);
+  EXPECT_EQ(r.framesize, s.framesize);
+  EXPECT_EQ(r.blocksize, s.blocksize);
+  EXPECT_EQ(r.maxbitdepth, s.maxbitdepth);
+  EXPECT_EQ(r.defectnum, s.defectnum);
+  EXPECT_EQ(r.legacy.flag, uint32_t(e.flag));
+  EXPECT_EQ(r.legacy.name, r.info.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SecondSectionRow, ::testing::ValuesIn(kSamples),
+                         [](const ::testing::TestParamInfo<Sample>& info) {
+                           return "Record" + std::to_string(info.param.index);
+                         });
+
+}  // namespace
+}  // namespace ostrel
