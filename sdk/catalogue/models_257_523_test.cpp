@@ -465,6 +465,38 @@ TEST(SecondSection, DisplayNameGroups) {
   }
 }
 
+TEST(SecondSection, SharedColourCalibrations) {
+  const ModelTable& models = Models();
+  auto by_key = [&](const char* key) -> const ModelRecord& {
+    const ModelRecord* r = models.FindByClass(key);
+    if (r == nullptr) throw std::out_of_range(key);
+    return *r;
+  };
+  // Families that register one calibration: the same matrix and the same gains.
+  const std::pair<const char*, const char*> shared[] = {
+      {"M1110", "M13F2"}, {"M14FB", "M13F2"}, {"M113A", "M4008"}, {"M1312", "M1324"},
+      {"M14B4", "M14B8"}, {"M128D", "M1256"}, {"M1122", "M1328"}, {"M1107", "M1381"},
+      {"M128C", "M1108"}, {"M804B", "M804A"}, {"M1483", "M147D"}, {"M130C", "M13EE"},
+      {"M13B9", "M1598"}, {"M11E4", "M1300"},
+  };
+  for (const auto& [a, b] : shared) {
+    EXPECT_EQ(by_key(a).colormatrix, by_key(b).colormatrix) << a << " " << b;
+    EXPECT_EQ(by_key(a).wbgain, by_key(b).wbgain) << a << " " << b;
+  }
+  // The same matrix with gains of their own.
+  EXPECT_EQ(by_key("M4000").colormatrix, by_key("M111A").colormatrix);
+  EXPECT_EQ(by_key("M4000").wbgain, (WhiteBalanceGains{514, 256, 414}));
+  EXPECT_EQ(by_key("M1388").colormatrix, by_key("M12CB").colormatrix);
+  EXPECT_EQ(by_key("M1388").wbgain, (WhiteBalanceGains{458, 256, 474}));
+  EXPECT_EQ(by_key("M12CB").wbgain, (WhiteBalanceGains{441, 256, 414}));
+  // Colour families that register the identity matrix and unit gains.
+  for (const char* key : {"M1180", "M400C", "M1154", "M1100", "M114E", "M830A", "M805A",
+                          "M1495", "M14D0", "M1487", "M14AE", "M14C8", "M14FF"}) {
+    EXPECT_EQ(by_key(key).colormatrix, (ColorMatrix{1, 0, 0, 0, 1, 0, 0, 0, 1})) << key;
+    EXPECT_EQ(by_key(key).wbgain, (WhiteBalanceGains{256, 256, 256})) << key;
+  }
+}
+
 TEST(WholeCatalogue, ProductIdsAreUniqueAndFrameBuffersLargeEnough) {
   std::map<uint16_t, size_t> owner;
   for (size_t i = 0; i < Models().size(); ++i) {

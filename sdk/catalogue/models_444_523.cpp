@@ -59,6 +59,9 @@ constexpr ResolutionEntry kResM150D[] = {{1584, 1100, 180, 1, 1}};
 constexpr ResolutionEntry kResM1457[] = {{3072, 2048, 69, 1, 1}, {1536, 1024, 69, 2, 1}};
 constexpr ResolutionEntry kResM1481[] = {{3200, 2200, 51, 1, 1}, {1584, 1100, 51, 2, 1}};
 constexpr ResolutionEntry kResM13EA[] = {{800, 600, 60, 1, 1}, {400, 300, 60, 2, 1}};
+// M1308 and M130C: 3200 x 2200 at 51 fps and binned 2x.
+constexpr ResolutionEntry kRes3200x2200At51Bin133[] = {{3200, 2200, 51, 1, 1},
+                                                     {1600, 1100, 133, 2, 1}};
 // M1416 and M1414: 2992 x 3000 at 40 fps and binned 2x and 3x.
 constexpr ResolutionEntry kResM1416[] = {
     {2992, 3000, 40, 1, 1},
@@ -333,7 +336,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1308},
      .twin_ids = {0x1309},
      .factory = factory::M1308,
-     .restab = kRes3200x2200,
+     .restab = kRes3200x2200At51Bin133,
      .values = CooledRow{.flag = 0x000004D0831B24D9ULL, .still = 2, .xpixsz = 4.5f, .ypixsz = 4.5f,
                          .gainmax = 25000, .expomin = 6, .defexpo = 2000}},
     {.cls = "M130C",
@@ -341,7 +344,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x130C},
      .twin_ids = {0x130D},
      .factory = factory::M130C,
-     .restab = kRes3200x2200,
+     .restab = kRes3200x2200At51Bin133,
      .values = CooledRow{.flag = 0x000004D0831F24C9ULL, .still = 2, .xpixsz = 4.5f, .ypixsz = 4.5f,
                          .bayer = 1, .supportcurve = 1, .colormatrix = kColourM13EE.matrix,
                          .wbgain = kColourM13EE.gains, .gainmax = 25000, .expomin = 6,
