@@ -11,10 +11,10 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-#include "pipeline/bayer_arrangement.h"
-#include "pipeline/demosaic_bilinear.h"
-#include "pipeline/demosaic_edge.h"
-#include "pipeline/demosaic_vng.h"
+#include "kernels/bayer_arrangement.h"
+#include "kernels/demosaic_bilinear.h"
+#include "kernels/demosaic_edge.h"
+#include "kernels/demosaic_vng.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <random>
 #include <vector>
 
-#include "pipeline/binning.h"
-#include "pipeline/mirror_rotation.h"
+#include "kernels/binning.h"
+#include "kernels/mirror_rotation.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "base/usb_backend_select.h"
-#include "base/usb_frame_read.h"
+#include "base/usb/usb_backend_select.h"
+#include "base/usb/usb_frame_read.h"
 #include "camsim/frame_stream.h"
 #include "camsim/simulator.h"
 #include "catalogue/model_record.h"

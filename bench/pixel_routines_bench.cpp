@@ -11,9 +11,9 @@
 #include <random>
 #include <vector>
 
-#include "pipeline/cpu_dispatch.h"
-#include "pipeline/unsharp_mask.h"
-#include "pipeline/vector_routines.h"
+#include "kernels/cpu_dispatch.h"
+#include "kernels/unsharp_mask.h"
+#include "kernels/vector_routines.h"
 
 namespace {
 

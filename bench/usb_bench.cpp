@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "base/cusb.h"
-#include "base/usb_backend_select.h"
-#include "base/vendor_request.h"
+#include "base/usb/cusb.h"
+#include "base/usb/usb_backend_select.h"
+#include "base/usb/vendor_request.h"
 #include "camsim/simulator.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "base/implcfg.h"
+#include "base/config/implcfg.h"
 #include "win/hresult.h"
 
 namespace {

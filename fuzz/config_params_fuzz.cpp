@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "base/config_tree.h"
-#include "base/global_options.h"
-#include "base/implcfg.h"
-#include "base/trace_log.h"
+#include "base/config/config_tree.h"
+#include "base/log/global_options.h"
+#include "base/config/implcfg.h"
+#include "base/log/trace_log.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Keeps every source closed: the text may name any file or registry key, and

@@ -12,9 +12,9 @@
 #include <cstring>
 #include <vector>
 
-#include "pipeline/bayer_arrangement.h"
-#include "pipeline/demosaic_frame.h"
-#include "pipeline/demosaic_reference.h"
+#include "kernels/bayer_arrangement.h"
+#include "kernels/demosaic_frame.h"
+#include "kernels/demosaic_reference.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "pipeline/binning.h"
-#include "pipeline/binning_reference.h"
-#include "pipeline/unpack_raw12.h"
-#include "pipeline/unpack_raw12_reference.h"
+#include "kernels/binning.h"
+#include "kernels/binning_reference.h"
+#include "kernels/unpack_raw12.h"
+#include "kernels/unpack_raw12_reference.h"
 
 namespace {
 

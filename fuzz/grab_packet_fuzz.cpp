@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "base/c2630_protocol.h"
-#include "base/usb_frame_read.h"
+#include "base/usb/c2630_protocol.h"
+#include "base/usb/usb_frame_read.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

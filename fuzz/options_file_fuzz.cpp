@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "base/global_options.h"
-#include "base/trace_log.h"
+#include "base/log/global_options.h"
+#include "base/log/trace_log.h"
 #include "device/global_options_reader.h"
 #include "win/debug_output.h"
 

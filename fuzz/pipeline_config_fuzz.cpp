@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "base/implcfg.h"
+#include "base/config/implcfg.h"
 #include "catalogue/model_record.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/pipeline_test_support.h"

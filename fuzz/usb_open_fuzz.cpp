@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "base/cusb.h"
-#include "base/usb_backend_select.h"
-#include "base/vendor_request.h"
+#include "base/usb/cusb.h"
+#include "base/usb/usb_backend_select.h"
+#include "base/usb/vendor_request.h"
 #include "camsim/simulator.h"
 #include "win/virtual_clock.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "base/trace_log.h"
+#include "base/log/trace_log.h"
 
 namespace ostrel {
 namespace {

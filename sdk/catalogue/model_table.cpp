@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "base/trace_log.h"
+#include "base/log/trace_log.h"
 #include "catalogue/complete_model_info.h"
 
 namespace ostrel {

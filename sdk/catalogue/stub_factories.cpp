@@ -3,7 +3,7 @@
 // its factory in the driver and deleting its line here and in stub_factories.txt.
 #include "catalogue/stub_factories.h"
 
-#include "base/trace_log.h"
+#include "base/log/trace_log.h"
 #include "catalogue/family_factories.h"
 
 #define OSTREL_STUB_FACTORIES(X) \

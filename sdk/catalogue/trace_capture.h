@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/trace_log.h"
+#include "base/log/trace_log.h"
 #include "win/debug_output.h"
 
 namespace ostrel {

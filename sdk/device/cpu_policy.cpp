@@ -9,8 +9,8 @@
 #include <mutex>
 #include <thread>
 
-#include "base/global_options.h"
-#include "base/trace_log.h"
+#include "base/log/global_options.h"
+#include "base/log/trace_log.h"
 #include "win/clock.h"
 #include "win/registry_store.h"
 

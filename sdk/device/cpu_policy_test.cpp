@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "base/global_options.h"
-#include "base/trace_log.h"
+#include "base/log/global_options.h"
+#include "base/log/trace_log.h"
 #include "win/clock.h"
 #include "win/debug_output.h"
 #include "win/registry_store.h"

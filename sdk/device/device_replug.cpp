@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "base/library_info.h"
-#include "base/trace_log.h"
+#include "base/log/library_info.h"
+#include "base/log/trace_log.h"
 #include "device/camera_id.h"
 #include "device/camera_road.h"
 #include "ostrel.h"

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/trace_log.h"
+#include "base/log/trace_log.h"
 #include "device/camera_road.h"
 #include "device/usb_device_tree.h"
 #include "ostrel.h"

@@ -1,8 +1,8 @@
 // The option exports with a null handle: the two process-wide network loss limits.
 // The camera form (a handle) answers E_NOTIMPL until camera objects exist.
-#include "base/global_options.h"
-#include "base/library_info.h"
-#include "base/trace_log.h"
+#include "base/log/global_options.h"
+#include "base/log/library_info.h"
+#include "base/log/trace_log.h"
 #include "ostrel.h"
 #include "win/hresult.h"
 

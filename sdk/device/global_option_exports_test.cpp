@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "base/global_options.h"
-#include "base/trace_log.h"
+#include "base/log/global_options.h"
+#include "base/log/trace_log.h"
 #include "ostrel.h"
 #include "win/debug_output.h"
 #include "win/hresult.h"

@@ -9,8 +9,8 @@
 #include <boost/property_tree/ini_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
-#include "base/global_options.h"
-#include "base/trace_log.h"
+#include "base/log/global_options.h"
+#include "base/log/trace_log.h"
 #include "ostrel.h"
 #include "win/registry_store.h"
 

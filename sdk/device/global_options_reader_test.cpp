@@ -16,9 +16,9 @@
 #include <boost/property_tree/ini_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
-#include "base/global_options.h"
-#include "base/trace_log.h"
-#include "base/trace_log_internal.h"
+#include "base/log/global_options.h"
+#include "base/log/trace_log.h"
+#include "base/log/trace_log_internal.h"
 #include "device/library_load.h"
 #include "win/debug_output.h"
 #include "win/registry_store.h"

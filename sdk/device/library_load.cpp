@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "base/global_options.h"
-#include "base/trace_log.h"
-#include "base/trace_log_internal.h"
+#include "base/log/global_options.h"
+#include "base/log/trace_log.h"
+#include "base/log/trace_log_internal.h"
 #include "catalogue/model_catalogue.h"
 #include "ostrel.h"
 #include "device/cpu_policy.h"

@@ -1,6 +1,6 @@
 #include "device/usb_block_size.h"
 
-#include "base/trace_log.h"
+#include "base/log/trace_log.h"
 #include "catalogue/model_catalogue.h"
 
 namespace ostrel {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/trace_log.h"
+#include "base/log/trace_log.h"
 #include "win/debug_output.h"
 
 namespace {

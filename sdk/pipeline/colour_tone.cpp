@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/global_options.h"
+#include "base/log/global_options.h"
 
 namespace ostrel {
 

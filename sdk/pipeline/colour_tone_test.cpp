@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "base/global_options.h"
+#include "base/log/global_options.h"
 #include "pipeline/hue_saturation.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/pipeline_test_support.h"

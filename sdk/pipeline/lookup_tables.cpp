@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "base/trace_log.h"
+#include "base/log/trace_log.h"
 #include "catalogue/model_record.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/tone_mapping.h"

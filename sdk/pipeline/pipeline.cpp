@@ -7,8 +7,8 @@
 #include <exception>
 #include <new>
 
-#include "base/implcfg.h"
-#include "base/trace_log.h"
+#include "base/config/implcfg.h"
+#include "base/log/trace_log.h"
 #include "catalogue/model_record.h"
 #include "pipeline/tone_mapping.h"
 

@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "pipeline/pl_settings.h"
-#include "pipeline/pseudo_colour.h"
+#include "kernels/pseudo_colour.h"
 #include "win/event.h"
 #include "win/hresult.h"
 

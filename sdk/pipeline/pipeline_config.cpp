@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "base/implcfg.h"
+#include "base/config/implcfg.h"
 #include "catalogue/model_record.h"
 #include "pipeline/pipeline.h"
 

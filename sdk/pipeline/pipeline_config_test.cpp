@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "base/config_test_support.h"
-#include "base/implcfg.h"
+#include "base/config/config_test_support.h"
+#include "base/config/implcfg.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/pipeline_test_support.h"
 #include "win/registry_store.h"

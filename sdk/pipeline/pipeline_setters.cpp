@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/implcfg.h"
-#include "base/trace_log.h"
+#include "base/config/implcfg.h"
+#include "base/log/trace_log.h"
 #include "catalogue/model_record.h"
 #include "pipeline/colour_temperature.h"
 #include "pipeline/hue_saturation.h"

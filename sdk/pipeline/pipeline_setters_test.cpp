@@ -4,8 +4,8 @@
 #include <cmath>
 #include <mutex>
 
-#include "base/implcfg.h"
-#include "base/trace_log.h"
+#include "base/config/implcfg.h"
+#include "base/log/trace_log.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/pipeline_test_support.h"
 

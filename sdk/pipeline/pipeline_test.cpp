@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "base/implcfg.h"
+#include "base/config/implcfg.h"
 #include "pipeline/pipeline_test_support.h"
 
 namespace ostrel {

@@ -1,6 +1,6 @@
 #include "pipeline/raw_stage.h"
 
-#include "pipeline/hot_pixels.h"
+#include "kernels/hot_pixels.h"
 
 #include <algorithm>
 

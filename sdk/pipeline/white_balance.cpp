@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "base/implcfg.h"
+#include "base/config/implcfg.h"
 #include "pipeline/colour_temperature.h"
 #include "pipeline/pipeline.h"
 

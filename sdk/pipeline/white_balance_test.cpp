@@ -5,8 +5,8 @@
 #include <array>
 #include <climits>
 
-#include "base/config_test_support.h"
-#include "base/implcfg.h"
+#include "base/config/config_test_support.h"
+#include "base/config/implcfg.h"
 #include "ostrel.h"
 #include "pipeline/colour_temperature.h"
 #include "pipeline/pipeline.h"

@@ -1,0 +1,126 @@
+#include "base/usb/vendor_request.h"
+
+#include <gtest/gtest.h>
+
+#include "base/usb/usb_test_support.h"
+
+namespace ostrel {
+namespace {
+
+using camsim::OpKind;
+using camsim::Space;
+
+struct FormCase {
+  const char* name;
+  const char* model;
+  HRESULT (*write)(CUsb*);
+  Space space;
+  uint32_t address;
+  uint32_t value;
+};
+
+const FormCase kForms[] = {
+    {"WriteRegister", "SIMCMOS", [](CUsb* u) { return WriteRegister(u, 0x0123, 0x4567); }, Space::kRegister, 0x0123, 0x4567},
+    {"SetSampleDepth", "SIMCMOS", [](CUsb* u) { return SetSampleDepth(u, 0, 12); }, Space::kRegister, 0x0200, 12},
+    {"SetSensorMode", "SIMCMOS", [](CUsb* u) { return SetSensorMode(u, 0, 3); }, Space::kRegister, 0x2000, 3},
+    {"WriteSensorReg8", "SIMCMOS", [](CUsb* u) { return WriteSensorReg8(u, 0x3012, 0x5A); }, Space::kSensor, 0x3012, 0x5A},
+    {"WriteSensorRegShortAddr", "SIMCCD", [](CUsb* u) { return WriteSensorRegShortAddr(u, 0x44, 0xABCD); }, Space::kSensor, 0x44, 0xABCD},
+    {"WriteSensorRegPair", "SIMLEGACY", [](CUsb* u) { return WriteSensorRegPair(u, 0x3456, 0x0102); }, Space::kSensor, 0x3456, 0x0102},
+    {"bWriteFPGA", "SIMCMOS", [](CUsb* u) { return bWriteFPGA(u, 0x0040, 0xBEEF); }, Space::kFpga, 0x0040, 0xBEEF},
+    {"WriteCcdFpgaReg", "SIMCCD", [](CUsb* u) { return WriteCcdFpgaReg(u, 0x0031, 0x2222); }, Space::kFpga, 0x0031, 0x2222},
+    {"WriteCcdReg32", "SIMCCD", [](CUsb* u) { return WriteCcdReg32(u, 0x0022, 0x12345678); }, Space::kCcd32, 0x0022, 0x12345678},
+    {"WriteSonyI2C", "SIMCMOS", [](CUsb* u) { return WriteSonyI2C(u, 0x0301, 0x0077); }, Space::kSonyI2c, 0x0301, 0x0077},
+    {"WriteAfeReg", "SIMCCD", [](CUsb* u) { return WriteAfeReg(u, 0x12, 0xABCD); }, Space::kAfe, 0x12, 0xABCD},
+    {"WriteAfeRegPacked", "SIMCCD", [](CUsb* u) { return WriteAfeRegPacked(u, 0xABC, 0x123456); }, Space::kAfe, 0xABC, 0x123456},
+};
+
+TEST_F(CUsbSimTest, EveryWriteFormArrivesDecoded) {
+  for (const FormCase& form : kForms) {
+    camsim::SimCamera& cam = *sim.Plug(form.model);
+    HRESULT hr = S_OK;
+    auto usb = Open(cam, hr);
+    ASSERT_EQ(hr, S_OK) << form.name;
+    const size_t mark = cam.trace().Mark();
+    ASSERT_EQ(form.write(usb.get()), S_OK) << form.name;
+    const auto writes = cam.trace().Since(mark, OpKind::kRegisterWrite);
+    ASSERT_EQ(writes.size(), 1u) << form.name;
+    EXPECT_EQ(writes[0].space, form.space) << form.name;
+    EXPECT_EQ(writes[0].address, form.address) << form.name;
+    EXPECT_EQ(writes[0].value, form.value) << form.name;
+    // Legacy firmware takes register writes as IN requests with one data byte.
+    const bool legacy = usb->legacy_firmware();
+    const bool afe = form.space == Space::kAfe;
+    EXPECT_EQ(writes[0].legacy_form, legacy && !afe) << form.name;
+    for (const auto& request : cam.trace().Since(mark, OpKind::kVendorRequest)) {
+      EXPECT_EQ(request.in, legacy && !afe) << form.name;
+      EXPECT_EQ(request.length, legacy && !afe ? 1u : (form.space == Space::kAfe && form.address == 0xABC ? 5u : 0u));
+    }
+  }
+}
+
+TEST_F(CUsbSimTest, RegisterFormsOnCurrentAndLegacyRevisions) {
+  for (const char* model : {"SIMCMOS", "SIMLEGACY"}) {
+    camsim::SimCamera& cam = *sim.Plug(model);
+    HRESULT hr = S_OK;
+    auto usb = Open(cam, hr);
+    ASSERT_EQ(hr, S_OK);
+    const size_t mark = cam.trace().Mark();
+    const uint16_t table[] = {0x0100, 1, 0xFFFF, 50, 0x0101, 2};
+    ASSERT_EQ(WriteRegisterList(usb.get(), table, 6), S_OK);
+    const auto writes = cam.trace().Since(mark, OpKind::kRegisterWrite);
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[1].time_ns - writes[0].time_ns, 50000000u);  // the host's sleep, nothing sent
+    EXPECT_EQ(writes[0].legacy_form, std::string(model) == "SIMLEGACY");
+    uint16_t value = 0;
+    ASSERT_EQ(ReadRegister(usb.get(), 0x0010, &value), S_OK);
+    EXPECT_EQ(value, 0x1234);
+    ASSERT_EQ(bReadFPGA(usb.get(), 0x0042, &value), S_OK);
+    EXPECT_EQ(value, 1);  // set by the profile's rule on register 0x100
+  }
+}
+
+TEST_F(CUsbSimTest, BulkTablesGoInPieces) {
+  camsim::SimCamera& cam = *sim.Plug("SIMCMOS");
+  HRESULT hr = S_OK;
+  auto usb = Open(cam, hr);
+  ASSERT_EQ(hr, S_OK);
+  std::vector<uint16_t> pairs(5000);
+  for (size_t i = 0; i < pairs.size(); i += 2) {
+    pairs[i] = uint16_t(0x0300 + i / 2);
+    pairs[i + 1] = uint16_t(i);
+  }
+  size_t mark = cam.trace().Mark();
+  ASSERT_EQ(bWriteRegBulk(usb.get(), 10000, pairs.data()), S_OK);
+  auto lists = cam.trace().Since(mark, OpKind::kBulkListBegin);
+  ASSERT_EQ(lists.size(), 3u);
+  EXPECT_EQ(lists[0].length, 4096u);
+  EXPECT_EQ(lists[1].length, 4096u);
+  EXPECT_EQ(lists[2].length, 1808u);
+  EXPECT_EQ(cam.Register(Space::kRegister, 0x0300 + 2499), 4998u);
+
+  std::vector<uint16_t> triples(4092, 0);
+  mark = cam.trace().Mark();
+  ASSERT_EQ(bWriteHwBulk(usb.get(), 8184, triples.data()), S_OK);
+  lists = cam.trace().Since(mark, OpKind::kBulkListBegin);
+  ASSERT_EQ(lists.size(), 2u);
+  EXPECT_EQ(lists[0].length, 4092u);
+  EXPECT_EQ(lists[1].length, 4092u);
+}
+
+TEST_F(CUsbSimTest, ListStopsAtTheFirstFailingWrite) {
+  camsim::SimCamera& cam = *sim.Plug("SIMCMOS");
+  HRESULT hr = S_OK;
+  auto usb = Open(cam, hr);
+  ASSERT_EQ(hr, S_OK);
+  camsim::Faults f;
+  f.stall_request = 0x0B;
+  cam.SetFaults(f);
+  const size_t mark = cam.trace().Mark();
+  const uint16_t table[] = {1, 1, 2, 2};
+  EXPECT_EQ(WriteRegisterList(usb.get(), table, 4), HRESULT_FROM_WIN32(usb::kErrorStall));
+  // One request and its retry from the local buffer is not made: there is no data.
+  EXPECT_EQ(cam.trace().Since(mark, OpKind::kVendorRequest).size(), 1u);
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -1,0 +1,38 @@
+# Demosaic: border fill, the four methods, the dispatch of a colour frame and the raw
+# conversion of the stand-alone demosaic export.
+add_library(ostrel_demosaic STATIC
+  bayer_border.cpp
+  demosaic_bilinear.cpp
+  demosaic_bilinear_vector.cpp
+  demosaic_vng.cpp
+  demosaic_edge.cpp
+  demosaic_ahd.cpp
+  demosaic_frame.cpp
+  debayer_raw.cpp
+)
+# ostrel_pixel_routines: the narrowing of 16-bit images to 8 bits.
+target_link_libraries(ostrel_demosaic PUBLIC ostrel_headers ostrel_base ostrel_pixel_routines)
+# The raw export converts YUV 4:2:2 frames with the frame helpers.
+target_link_libraries(ostrel_demosaic PUBLIC ostrel_frame_helpers)
+ostrel_project_warnings(ostrel_demosaic)
+set_property(GLOBAL APPEND PROPERTY OSTREL_INTERNAL_LIBS ostrel_demosaic)
+
+# Plain reference methods that the kernel tests and the fuzz target compare against.
+add_library(ostrel_demosaic_reference STATIC demosaic_reference.cpp)
+ostrel_project_warnings(ostrel_demosaic_reference)
+
+# Every method against the reference, one program per method.
+set(_demosaic_methods bilinear vng edge ahd)
+foreach(method IN LISTS _demosaic_methods)
+  list(FIND _demosaic_methods ${method} method_index)
+  ostrel_add_test(demosaic_${method}_matrix_test LABELS ostrel-kernels
+    SOURCES demosaic_kernels_test.cpp
+    LIBS ostrel_demosaic ostrel_demosaic_reference)
+  target_compile_definitions(demosaic_${method}_matrix_test PRIVATE DEMOSAIC_TEST_METHOD=${method_index})
+endforeach()
+
+ostrel_add_test(demosaic_test LABELS ostrel-kernels
+  SOURCES bayer_border_test.cpp demosaic_bilinear_test.cpp demosaic_vng_test.cpp
+          demosaic_edge_test.cpp demosaic_ahd_test.cpp demosaic_frame_test.cpp
+          debayer_raw_test.cpp
+  LIBS ostrel_demosaic ostrel_demosaic_reference)

@@ -1,0 +1,82 @@
+#include "kernels/frame_helpers.h"
+
+#include <array>
+#include <cstring>
+
+namespace ostrel {
+
+namespace {
+
+// The five conversion tables, built once (at compile time): luma scaled from the
+// video range, and the four chroma terms; each truncated toward zero.
+struct YuvTables {
+  std::array<int32_t, 256> luma{};
+  std::array<int32_t, 256> green_blue{};  // 0.391 (blue chroma's share of green)
+  std::array<int32_t, 256> green_red{};   // 0.813 (red chroma's share of green)
+  std::array<int32_t, 256> red{};         // 1.596
+  std::array<int32_t, 256> blue{};        // 2.018
+};
+
+constexpr YuvTables MakeTables() {
+  YuvTables t;
+  for (int i = 0; i < 256; ++i) {
+    const int c = i - 128;
+    t.luma[size_t(i)] = int32_t((i - 16) * 1.164);
+    t.green_blue[size_t(i)] = int32_t(c * 0.391);
+    t.green_red[size_t(i)] = int32_t(c * 0.813);
+    t.red[size_t(i)] = int32_t(c * 1.596);
+    t.blue[size_t(i)] = int32_t(c * 2.018);
+  }
+  return t;
+}
+
+constexpr YuvTables kTables = MakeTables();
+
+inline uint8_t Clamp(int32_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+// Two pixels from their lumas and shared chromas.
+inline void Pair(uint8_t* out, uint8_t luma1, uint8_t luma2, uint8_t red_chroma, uint8_t blue_chroma) {
+  const int32_t r = kTables.red[red_chroma];
+  const int32_t g = kTables.green_blue[blue_chroma] + kTables.green_red[red_chroma];
+  const int32_t b = kTables.blue[blue_chroma];
+  const int32_t l1 = kTables.luma[luma1];
+  const int32_t l2 = kTables.luma[luma2];
+  out[0] = Clamp(l1 + r);
+  out[1] = Clamp(l1 - g);
+  out[2] = Clamp(l1 + b);
+  out[3] = Clamp(l2 + r);
+  out[4] = Clamp(l2 - g);
+  out[5] = Clamp(l2 + b);
+}
+
+size_t Groups(uint32_t width, uint32_t height) { return size_t(width) * height / 2; }
+
+}  // namespace
+
+void ConvertYuv422A(const uint8_t* s, uint8_t* d, uint32_t width, uint32_t height) {
+  for (size_t n = Groups(width, height); n > 0; --n, s += 4, d += 6) Pair(d, s[3], s[2], s[1], s[0]);
+}
+
+void ConvertYuv422B(const uint8_t* s, uint8_t* d, uint32_t width, uint32_t height) {
+  for (size_t n = Groups(width, height); n > 0; --n, s += 4, d += 6) Pair(d, s[1], s[3], s[0], s[2]);
+}
+
+bool CopyRoiRows(uint8_t* frame, uint32_t full_width, uint32_t full_height, uint32_t window_width,
+                 uint32_t window_height, uint32_t left, uint32_t top, uint8_t bytes_per_pixel, uint32_t trailer) {
+  if (uint64_t(left) + window_width > full_width || uint64_t(top) + window_height > full_height) return false;
+  const size_t row = size_t(window_width) * bytes_per_pixel;
+  const size_t full_row = size_t(full_width) * bytes_per_pixel;
+  // Front to back: a row never moves past the start of a row still to be read.
+  for (uint32_t y = 0; y < window_height; ++y) {
+    std::memmove(frame + y * row, frame + (top + y) * full_row + size_t(left) * bytes_per_pixel, row);
+  }
+  std::memmove(frame + window_height * row, frame + full_height * full_row, trailer);
+  return true;
+}
+
+void Rotate16Left4(uint16_t* samples, uint32_t width, uint32_t height) {
+  const size_t n = size_t(width) * height;
+  for (size_t i = 0; i < n; ++i) samples[i] = uint16_t(samples[i] << 4 | samples[i] >> 12);
+}
+
+}  // namespace ostrel
