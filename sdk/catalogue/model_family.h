@@ -50,7 +50,7 @@ struct FamilyRow {
   ModelFactory factory = nullptr;
   std::span<const ResolutionEntry> restab{};
   ModelValues values{};
-  bool hdr = false;                    // the model offers HDR pixel formats
+  bool hdr = false;                    // HDR pixel formats: 16-bit depth whatever the flags say
 };
 
 // Everything one registration stores.

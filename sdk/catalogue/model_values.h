@@ -156,7 +156,7 @@ inline constexpr ResolutionEntry kRes3200x2200[] = {
     {3200, 2200, 51, 1, 1},
     {1600, 1100, 133, 1, 1}};
 
-// M157C, M15BA and M1435: 3840 x 2160 at 45 fps and binned 2x.
+// M157C, M15BA, M1435, M12CB, M1388, M13A9 and M14A9: 3840 x 2160 at 45 fps and binned 2x.
 inline constexpr ResolutionEntry kRes3840x2160At45[] = {
     {3840, 2160, 45, 1, 1},
     {1920, 1080, 60, 2, 1}};
@@ -166,7 +166,7 @@ inline constexpr ResolutionEntry kRes2688x1520[] = {
     {2688, 1520, 100, 1, 1},
     {1344, 760, 130, 2, 1}};
 
-// M1570 and M1574: 4496 x 4496 at 17 fps and binned 2x and 4x.
+// M1570, M1574, M14BA and M14B8: 4496 x 4496 at 17 fps and binned 2x and 4x.
 inline constexpr ResolutionEntry kRes4496x4496[] = {
     {4496, 4496, 17, 1, 1},
     {2240, 2240, 17, 2, 1},
@@ -187,7 +187,7 @@ inline constexpr ResolutionEntry kRes1280x1024At30[] = {
     {1280, 1024, 30, 1, 1},
     {640, 512, 30, 2, 1}};
 
-// M1537, M154A, M152B, M1529, M12BF, M1428, M12B7 and M13DA:
+// M1537, M154A, M152B, M1529, M12BF, M1428, M12B7, M13DA, M1412 and M1410:
 // 6224 x 4168 at 14 fps and binned 2x and 3x.
 inline constexpr ResolutionEntry kRes6224x4168[] = {
     {6224, 4168, 14, 1, 1},
