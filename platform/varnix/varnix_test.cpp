@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -57,6 +59,28 @@ TEST_F(VarnixBinding, PrivateFlagChangesOnlyTheMaskedBits) {
   };
   for (const auto& s : steps)
     EXPECT_EQ(pri_flag(s.value, s.mask), s.expected) << std::hex << s.value << " " << s.mask;
+}
+
+}  // namespace
+
+namespace {
+
+// Callers on several threads each own one bit: no change may be lost.
+TEST_F(VarnixBinding, ConcurrentChangesOfDifferentBitsAreAllKept) {
+  const auto pri_flag = reinterpret_cast<PriFlag>(Bind("PriFlag"));
+  ASSERT_NE(pri_flag, nullptr);
+  pri_flag(0, 0xFFFFFFFFu);
+  std::vector<std::thread> threads;
+  for (uint32_t bit = 0; bit < 4; ++bit) {
+    threads.emplace_back([pri_flag, bit] {
+      for (int i = 0; i < 2000; ++i) {
+        pri_flag(0, 1u << bit);
+        pri_flag(1u << bit, 1u << bit);
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(pri_flag(0, 0), 0x0Fu);
 }
 
 }  // namespace
