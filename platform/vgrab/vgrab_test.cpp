@@ -226,6 +226,10 @@ TEST_F(VgrabTest, ListsSimulatedCamerasOfTheCameraLibrary) {
   unsetenv("OSTREL_SIMULATE");
   ASSERT_EQ(count, 2u);
   EXPECT_EQ(listed, expected);
+  for (const auto& d : listed) {
+    EXPECT_FALSE(d.id.empty());
+    EXPECT_FALSE(d.displayname.empty());
+  }
 }
 
 }  // namespace
