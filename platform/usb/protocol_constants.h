@@ -4,7 +4,7 @@
 //
 // They were chosen for this project. Real camera firmware uses other values, so a
 // real camera will refuse the open-time challenge of this library. The host side
-// (sdk/base) and the simulated cameras (platform/camsim) share this header and
+// (sdk/base/usb) and the simulated cameras (platform/camsim) share this header and
 // nothing else; protocol_constants_test.cpp pins every value with written-out vectors.
 #pragma once
 
