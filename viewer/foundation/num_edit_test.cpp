@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "qt_test_print.h"
+
 #include "focus_edit.h"
 #include "num_spin_ctrl.h"
 #include "private_events.h"
