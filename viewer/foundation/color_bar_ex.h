@@ -38,6 +38,9 @@ class CMFCColorBarEx : public QWidget {
   COLORREF GetColor() const { return selected_; }
   const std::vector<COLORREF>& Colours() const { return setup_.colours; }
   int Columns() const { return setup_.columns; }
+  const QString& AutomaticText() const { return setup_.automaticText; }
+  const QString& OtherText() const { return setup_.otherText; }
+  COLORREF AutomaticColour() const { return setup_.automaticColour; }
 
   // Geometry, in the bar's coordinates; empty rectangles for absent entries.
   QRect CellRect(int index) const;

@@ -102,6 +102,9 @@ TEST_F(ColourButtonTest, OpensATenColumnPopupWithTheProgramsEntries) {
   CMFCColorBarEx* bar = popup->GetMenuBar();
   EXPECT_EQ(bar->Columns(), 10);
   EXPECT_EQ(bar->Colours().size(), kDefaultColourPalette.size());
+  EXPECT_EQ(bar->AutomaticText(), QStringLiteral("Automatic"));  // "ids_default"
+  EXPECT_EQ(bar->OtherText(), QStringLiteral("More Colors..."));  // "ids_colorbuttonother"
+  EXPECT_EQ(bar->AutomaticColour(), RGB(1, 2, 3));
   EXPECT_FALSE(bar->AutomaticRect().isEmpty());
   EXPECT_FALSE(bar->OtherRect().isEmpty());
   EXPECT_EQ(bar->Listener(), nullptr);
@@ -154,13 +157,17 @@ CMFCColorPopupMenuEx* StandAlone(RecordingListener* listener) {
   return popup;
 }
 
-TEST(StandAloneColourPopup, EscClosesAndOnlyReportsTheDestruction) {
-  RecordingListener listener;
-  CMFCColorPopupMenuEx* popup = StandAlone(&listener);
-  ASSERT_TRUE(popup->GetMenuBar()->InListenerMode());
-  QTest::keyClick(popup, Qt::Key_Escape);
-  FlushDeletes();
-  EXPECT_EQ(listener.events, Events{"destroyed"});
+TEST(StandAloneColourPopup, EscAndTheMenuKeysCloseAndOnlyReportTheDestruction) {
+  const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+      {Qt::Key_Escape, Qt::NoModifier}, {Qt::Key_Menu, Qt::NoModifier}, {Qt::Key_F, Qt::AltModifier}};
+  for (auto [key, modifiers] : keys) {
+    RecordingListener listener;
+    CMFCColorPopupMenuEx* popup = StandAlone(&listener);
+    ASSERT_TRUE(popup->GetMenuBar()->InListenerMode());
+    QTest::keyClick(popup, key, modifiers);
+    FlushDeletes();
+    EXPECT_EQ(listener.events, Events{"destroyed"}) << key;
+  }
 }
 
 TEST(StandAloneColourPopup, AClickOutsideCloses) {

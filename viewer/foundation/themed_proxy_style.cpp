@@ -1,11 +1,14 @@
 #include "themed_proxy_style.h"
 
 #include <QPainter>
+#include <QStatusBar>
+#include <algorithm>
 #include <QStyleOption>
 #include <QVariant>
 #include <QWidget>
 
 #include "control_metrics.h"
+#include "mnemonic_text.h"
 #include "screen_dpi.h"
 #include "visual_style.h"
 
@@ -14,6 +17,7 @@ namespace {
 const QColor kGreyText(128, 128, 128);
 // The system's button-highlight colour, under the grey of disabled captions.
 const QColor kButtonHighlight(255, 255, 255);
+const QColor kStatusProgress(120, 120, 120);
 
 bool FlatBars() {
   const int s = CurrentUIStyle();
@@ -71,6 +75,17 @@ void ThemedProxyStyle::drawControl(ControlElement element, const QStyleOption* o
       QStyleOptionHeader copy = *header;
       copy.palette.setColor(QPalette::ButtonText, ToQColor(GetThemeTextColor()));
       QProxyStyle::drawControl(element, &copy, painter, widget);
+      return;
+    }
+  }
+  if (element == CE_ProgressBarContents && IsDarkStyle() && widget &&
+      qobject_cast<const QStatusBar*>(widget->parentWidget())) {
+    // A status-bar progress is one flat grey bar under the dark style.
+    if (const auto* bar = qstyleoption_cast<const QStyleOptionProgressBar*>(option); bar && bar->maximum > bar->minimum) {
+      const double done = std::clamp(double(bar->progress - bar->minimum) / (bar->maximum - bar->minimum), 0.0, 1.0);
+      QRect filled = option->rect;
+      filled.setWidth(int(filled.width() * done));
+      painter->fillRect(filled, kStatusProgress);
       return;
     }
   }
@@ -144,7 +159,7 @@ void ThemedProxyStyle::PaintDarkGroupBox(const QStyleOptionComplex* option, QPai
   painter->setPen(QPen(ToQColor(GetThemeTextColor()), 0));
   painter->drawRect(QRect(r.left(), r.top() + captionHeight / 2, r.width() - 1, r.height() - captionHeight / 2 - 1));
   if (!caption.isEmpty()) {
-    const QRect text(r.left() + ScaleX(6), r.top(), metrics.horizontalAdvance(QString(caption).remove(QLatin1Char('&'))),
+    const QRect text(r.left() + ScaleX(6), r.top(), metrics.horizontalAdvance(TextWithoutMnemonics(caption)),
                      captionHeight);
     painter->fillRect(text, ToQColor(GetThemeBackColor()));
     painter->setPen(ToQColor(GetThemeTextColor()));

@@ -3,7 +3,8 @@
 // controls that ThemeChildControl marked (check boxes, radio buttons, group
 // boxes, combo boxes) in the theme colours; under every look it draws marked
 // spin arrows on the theme background, and header texts of the scheme looks in
-// the theme text colour. Bars are flat under the flat looks.
+// the theme text colour. Bars are flat under the flat looks, and a status-bar
+// progress is flat grey RGB(120, 120, 120) under the dark style.
 #include <QProxyStyle>
 
 // Dynamic property that marks a themed control.

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QUuid>
 
+#include "mnemonic_text.h"
 #include "tooltip_text.h"
 #include "viewer_globals.h"
 #include "visual_style.h"
@@ -21,20 +22,8 @@ unsigned CommandIdOf(const QAction* action) {
 }
 
 QString ButtonTextForTooltip(const QString& text) {
-  QString out;
-  const QString head = text.left(text.indexOf(QLatin1Char('\t')) < 0 ? text.size() : text.indexOf(QLatin1Char('\t')));
-  for (qsizetype i = 0; i < head.size(); ++i) {
-    if (head[i] == QLatin1Char('&')) {
-      // "&&" stands for one ampersand; a single one marks the mnemonic.
-      if (i + 1 < head.size() && head[i + 1] == QLatin1Char('&')) {
-        out += QLatin1Char('&');
-        ++i;
-      }
-      continue;
-    }
-    out += head[i];
-  }
-  return out.remove(QStringLiteral("..."));
+  const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+  return TextWithoutMnemonics(tab < 0 ? text : text.left(tab)).remove(QStringLiteral("..."));
 }
 
 CMFCToolBarEx::CMFCToolBarEx(const QString& title, QWidget* parent) : QToolBar(title, parent) {}

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "control_metrics.h"
+#include "mnemonic_text.h"
 #include "screen_dpi.h"
 #include "themed_proxy_style.h"
 #include "visual_style.h"
@@ -86,7 +87,7 @@ CVisualManagerComboBox::CVisualManagerComboBox(QWidget* parent) : QComboBox(pare
 
 void FitButtonToText(QAbstractButton* button) {
   if (!button) return;
-  const QString caption = button->text().left(259).remove(QLatin1Char('&'));
+  const QString caption = TextWithoutMnemonics(button->text().left(259));
   const int width = button->fontMetrics().horizontalAdvance(caption) + GetCheckBoxGlyphSize(button).width() + ScaleX(4);
   button->resize(width, button->height());
 }

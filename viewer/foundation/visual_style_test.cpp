@@ -3,7 +3,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTreeWidget>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -23,6 +27,35 @@
 #include "visual_manager_dialog.h"
 
 namespace {
+
+int CountColour(const QImage& image, const QColor& colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += QColor(image.pixel(x, y)) == colour;
+  return n;
+}
+
+bool Near(QRgb pixel, const QColor& colour, int tolerance) {
+  return std::abs(qRed(pixel) - colour.red()) <= tolerance && std::abs(qGreen(pixel) - colour.green()) <= tolerance &&
+         std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
+}
+
+// Pixels of (nearly) `colour`; glyph edges are antialiased.
+int CountNear(const QImage& image, const QColor& colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += Near(image.pixel(x, y), colour, 8);
+  return n;
+}
+
+// The box of the pixels that differ from the background: where text was drawn.
+QRect InkBox(const QImage& image, const QColor& back) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (!Near(image.pixel(x, y), back, 6)) box |= QRect(x, y, 1, 1);
+  return box;
+}
 
 class StyleTest : public ::testing::Test {
  protected:
@@ -113,6 +146,49 @@ TEST_F(StyleTest, OnlyTheDarkStylePaintsTheThemedControls) {
   }
 }
 
+TEST_F(StyleTest, SchemeLooksDrawHeaderTextsInTheThemeTextColour) {
+  // The headers carry a palette of their own with black texts, as a list may.
+  for (int style : {0, 3, 5}) {
+    SelectUIStyle(style);
+    QTreeWidget themed, plain;
+    for (QTreeWidget* t : {&themed, &plain}) {
+      t->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
+      QPalette p = t->header()->palette();
+      p.setColor(QPalette::ButtonText, Qt::black);
+      t->header()->setPalette(p);
+      t->resize(160, 80);
+    }
+    CVisualManagerDialog::ThemeChildControl(themed.header(), false);
+    const QImage a = themed.header()->grab().toImage();
+    const QImage b = plain.header()->grab().toImage();
+    EXPECT_EQ(a != b, style != 0) << style;
+    int near = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x) near += Near(a.pixel(x, y), ToQColor(GetThemeTextColor()), 30);
+    if (style != 0) {
+      EXPECT_GT(near, 5) << style;
+    }
+  }
+}
+
+TEST_F(StyleTest, StatusBarProgressIsFlatGreyUnderTheDarkStyle) {
+  for (int style : {0, 4}) {
+    SelectUIStyle(style);
+    QStatusBar status;
+    auto* progress = new QProgressBar;
+    progress->setTextVisible(false);
+    progress->setRange(0, 100);
+    progress->setValue(50);
+    status.addWidget(progress);
+    progress->resize(100, 16);
+    const QImage image = progress->grab().toImage();
+    EXPECT_EQ(QColor(image.pixel(25, 8)) == QColor(120, 120, 120), style == 4) << style;
+    if (style == 4) {
+      EXPECT_NE(QColor(image.pixel(75, 8)), QColor(120, 120, 120));
+    }
+  }
+}
+
 TEST_F(StyleTest, ATristateCheckBoxKeepsTheSystemLook) {
   SelectUIStyle(4);
   EXPECT_FALSE(PaintsItsOwnWay<QCheckBox>([](QCheckBox* b) {
@@ -174,35 +250,6 @@ TEST_F(StyleTest, EnableWindowDarkAwareAnswersThePreviousState) {
   EXPECT_FALSE(w.isEnabled());
   EXPECT_TRUE(EnableWindowDarkAware(&w, true));
   EXPECT_TRUE(w.isEnabled());
-}
-
-int CountColour(const QImage& image, const QColor& colour) {
-  int n = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) n += QColor(image.pixel(x, y)) == colour;
-  return n;
-}
-
-bool Near(QRgb pixel, const QColor& colour, int tolerance) {
-  return std::abs(qRed(pixel) - colour.red()) <= tolerance && std::abs(qGreen(pixel) - colour.green()) <= tolerance &&
-         std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
-}
-
-// Pixels of (nearly) `colour`; glyph edges are antialiased.
-int CountNear(const QImage& image, const QColor& colour) {
-  int n = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) n += Near(image.pixel(x, y), colour, 8);
-  return n;
-}
-
-// The box of the pixels that differ from the background: where text was drawn.
-QRect InkBox(const QImage& image, const QColor& back) {
-  QRect box;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (!Near(image.pixel(x, y), back, 6)) box |= QRect(x, y, 1, 1);
-  return box;
 }
 
 TEST_F(StyleTest, DarkCaptionsUseTheThemeColoursAndEmbossWhenDisabled) {
