@@ -116,6 +116,9 @@ const char* lookup(const LanguageTable* table, const TextMap LanguageTable::*map
   return it != m.end() ? it->second.c_str() : nullptr;
 }
 
+// A translation left empty counts as missing, so English shows instead of nothing.
+const char* translated(const char* text) { return text != nullptr && *text != '\0' ? text : nullptr; }
+
 const char* lookup_dialog(const LanguageTable* table, const char* templ, const char* control) {
   if (table == nullptr) return nullptr;
   const auto d = table->dialogs.find(templ);
@@ -163,7 +166,7 @@ bool xlate_init(const char* folder, const char* language) {
 const char* xlate_string(const char* key) {
   if (key == nullptr) return "";
   const Catalog& c = current_catalog();
-  if (const char* t = lookup(c.current, &LanguageTable::strings, key)) return t;
+  if (const char* t = translated(lookup(c.current, &LanguageTable::strings, key))) return t;
   if (const char* t = lookup(c.english, &LanguageTable::strings, key)) return t;
   return "";
 }
@@ -175,14 +178,14 @@ const XlateLanguage* xlate_list() { return current_catalog().list.data(); }
 const char* xlate_dialog_text(const char* templ, const char* control) {
   if (templ == nullptr || control == nullptr) return nullptr;
   const Catalog& c = current_catalog();
-  if (const char* t = lookup_dialog(c.current, templ, control)) return t;
+  if (const char* t = translated(lookup_dialog(c.current, templ, control))) return t;
   return lookup_dialog(c.english, templ, control);
 }
 
 const char* xlate_menu_text(const char* command) {
   if (command == nullptr) return nullptr;
   const Catalog& c = current_catalog();
-  if (const char* t = lookup(c.current, &LanguageTable::menus, command)) return t;
+  if (const char* t = translated(lookup(c.current, &LanguageTable::menus, command))) return t;
   return lookup(c.english, &LanguageTable::menus, command);
 }
 
@@ -196,7 +199,7 @@ const char* pick_format(const char* key, std::span<const ArgKind> kinds, bool& o
     const auto sig = format_signature(text);
     return sig && std::equal(sig->begin(), sig->end(), kinds.begin(), kinds.end());
   };
-  const char* current = key != nullptr ? lookup(c.current, &LanguageTable::strings, key) : nullptr;
+  const char* current = key != nullptr ? translated(lookup(c.current, &LanguageTable::strings, key)) : nullptr;
   if (current != nullptr && matches(current)) {
     ok = true;
     return current;

@@ -1,7 +1,8 @@
 // Language tables: user-visible texts by key ("ids_..."), dialog texts by template
 // name ("IDD_...") and control id, menu texts by command id. One table per language
-// (language_table.h), English complete; a text missing in the current language comes
-// from English, and one missing in English too is the empty text.
+// (language_table.h), English complete; a text missing (or left empty) in the
+// current language comes from English, and one missing in English too is the empty
+// text.
 //
 // Threads: xlate_init runs once at start-up on the user-interface thread; every
 // other function may be called from any thread. Texts returned are owned by the

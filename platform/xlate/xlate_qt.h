@@ -24,8 +24,17 @@ void xlate_menu(QWidget* menu);
 // xlate_string as a QString.
 QString xlate_qstring(const char* key);
 
-// xlate_format as a QString.
+namespace xlate::detail {
+// QString arguments go in as UTF-8 text; everything else as it is.
+template <class T>
+const T& qt_arg(const T& v) {
+  return v;
+}
+inline std::string qt_arg(const QString& v) { return v.toStdString(); }
+}  // namespace xlate::detail
+
+// xlate_format as a QString; QString arguments are accepted where a "%s" reads.
 template <class... Args>
 QString xlate_qformat(const char* key, const Args&... args) {
-  return QString::fromStdString(xlate_format(key, args...));
+  return QString::fromStdString(xlate_format(key, xlate::detail::qt_arg(args)...));
 }

@@ -96,7 +96,12 @@ TEST_F(XlateQtTest, AMenuOfThreeCommands) {
 
 TEST_F(XlateQtTest, QtFormsOfTextAndFormat) {
   EXPECT_EQ(xlate_qstring("ids_camera"), "Kamera");
-  EXPECT_EQ(xlate_qformat("ids_imagesizenotsame", 1u, 2u, 3u, 4u), QString::fromUtf8("Die Bildgröße 1 x 2 weicht von 3 x 4 ab."));
+  EXPECT_EQ(xlate_qformat("ids_imagesizenotsame", 1u, 2u, 3u, 4u),
+            QString::fromUtf8("Die Bildgröße 1 x 2 weicht von 3 x 4 ab."));
+  // A QString goes where "%s" reads; where "%d" reads it does not fit, and the
+  // text comes back unformatted.
+  EXPECT_EQ(xlate_qformat("ids_pair", QString::fromUtf8("Größe"), 7), QString::fromUtf8("Größe: 7"));
+  EXPECT_EQ(xlate_qformat("ids_intminmax", QString("1"), 2), "Please enter an integer between %d and %d.");
 }
 
 }  // namespace

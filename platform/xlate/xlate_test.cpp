@@ -89,6 +89,15 @@ TEST_F(XlateTest, MissingTextsComeFromEnglishThenAreEmpty) {
   EXPECT_EQ(xlate_dialog_text("IDD_OTHER", "1039"), nullptr);
 }
 
+TEST_F(XlateTest, AnEmptyTranslationShowsEnglish) {
+  Write("de.json", R"({"code": "de", "strings": {"ids_camera": ""}, "menus": {"57664": ""},
+    "dialogs": {"IDD_NAME": {"1039": ""}}})");
+  Init("de");
+  EXPECT_STREQ(xlate_string("ids_camera"), "Camera");
+  EXPECT_STREQ(xlate_menu_text("57664"), "&About...");
+  EXPECT_STREQ(xlate_dialog_text("IDD_NAME", "1039"), "Untitled");
+}
+
 TEST_F(XlateTest, TextsStayValidAfterAnotherInit) {
   Init("de");
   const char* german = xlate_string("ids_camera");
