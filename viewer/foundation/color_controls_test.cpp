@@ -71,12 +71,13 @@ TEST(CMFCColorDialogEx, AnotherLanguageReplacesEveryTextThatHasATranslation) {
   for (const char* translated : {"T-Hue:", "T-Value:", "T-Red:", "T-Green:", "T-Blue:", "T-Pick", "T-Basic",
                                  "T-Custom", "T-OK"})
     EXPECT_TRUE(texts.contains(QString::fromUtf8(translated))) << translated;
-  // Empty translations keep Qt's English.
-  EXPECT_TRUE(texts.contains(QStringLiteral("&Sat:")));
+  // An empty translation gives the English table's text (the language tables
+  // fall back to English), which still replaces Qt's own.
+  EXPECT_TRUE(texts.contains(QStringLiteral("&Saturation:")));
+  EXPECT_FALSE(texts.contains(QStringLiteral("&Sat:")));
   auto* box = dialog.findChild<QDialogButtonBox*>();
   ASSERT_TRUE(box);
-  EXPECT_FALSE(box->button(QDialogButtonBox::Cancel)->text().isEmpty());
-  EXPECT_FALSE(box->button(QDialogButtonBox::Cancel)->text().startsWith(QLatin1String("T-")));
+  EXPECT_EQ(box->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("T-Colour"));
 }
 

@@ -252,7 +252,7 @@ TEST(TranslatePaneMenu, AnotherLanguageTranslatesKeepingCommandsAndStates) {
   ASSERT_EQ(actions, QList<QAction*>(kept.begin(), kept.end()));
   EXPECT_EQ(actions[0]->text(), QStringLiteral("T-Floating"));
   EXPECT_EQ(actions[1]->text(), QStringLiteral("T-Docking"));
-  EXPECT_EQ(actions[2]->text(), QStringLiteral("&Auto Hide"));  // empty translation
+  EXPECT_EQ(actions[2]->text(), QStringLiteral("&Auto Hide"));  // empty translation: the English text
   EXPECT_EQ(actions[3]->text(), QStringLiteral("T-Hide"));
   EXPECT_TRUE(actions[1]->isChecked());
   EXPECT_FALSE(actions[2]->isEnabled());
