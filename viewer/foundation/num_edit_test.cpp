@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include "qt_test_print.h"
@@ -162,6 +163,28 @@ TEST(CNumSpinCtrl, StepsItsBuddyWithinTheRange) {
   spin->GetRange(lo, hi);
   EXPECT_EQ(lo, 0.0f);
   EXPECT_EQ(hi, 0.0999f);
+}
+
+TEST(CNumSpinCtrl, TheWheelStepsAndStopsAtTheMinimum) {
+  QWidget host;
+  auto* edit = new CNumEdit(&host);
+  auto* spin = new CNumSpinCtrl(&host);
+  spin->SetBuddy(edit);
+  spin->SetRange(-1.0f, 1.0f);
+  spin->SetDelta(0.5f);
+  auto wheel = [&](QWidget* target, int dy) {
+    QWheelEvent event(QPointF(2, 2), target->mapToGlobal(QPointF(2, 2)), QPoint(), QPoint(0, dy), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(target, &event);
+  };
+  wheel(spin, 120);
+  EXPECT_EQ(edit->text(), QStringLiteral("0.5"));
+  wheel(edit, -120);  // on the buddy too
+  wheel(spin, -120);
+  wheel(spin, -120);
+  wheel(spin, -120);
+  EXPECT_EQ(edit->text(), QStringLiteral("-1.0"));
+  EXPECT_FLOAT_EQ(spin->GetPos(), -1.0f);
 }
 
 TEST(CNumSpinCtrl, APlainEditBuddyIsLeftAlone) {
