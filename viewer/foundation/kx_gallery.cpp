@@ -1,0 +1,193 @@
+// kx_gallery: writes a PNG of every foundation widget in the default and the dark
+// style, for review.  kx_gallery <output folder> <language folder>
+// Exits 1 when a picture can't be written or read back.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QFont>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStyleFactory>
+#include <QTextStream>
+#include <QVBoxLayout>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "color_button.h"
+#include "color_dialog_ex.h"
+#include "color_palette.h"
+#include "color_popup_menu_ex.h"
+#include "draw_helpers.h"
+#include "edit_browse_ctrl_ex.h"
+#include "edit_with_return.h"
+#include "focus_edit.h"
+#include "list_ctrl_ex.h"
+#include "name_dlg.h"
+#include "num_edit.h"
+#include "num_spin_ctrl.h"
+#include "pane_title_bar.h"
+#include "toolbar_combo_box.h"
+#include "toolbar_ex.h"
+#include "viewer_globals.h"
+#include "visual_manager_dialog.h"
+#include "visual_style.h"
+#include "xlate.h"
+
+namespace {
+
+struct Shot {
+  const char* name;
+  std::function<std::unique_ptr<QWidget>()> make;
+};
+
+std::unique_ptr<QWidget> NumericEdits() {
+  auto w = std::make_unique<QWidget>();
+  auto* layout = new QHBoxLayout(w.get());
+  auto* edit = new CNumEdit;
+  auto* spin = new CNumSpinCtrl;
+  layout->addWidget(edit);
+  layout->addWidget(spin);
+  spin->SetBuddy(edit);
+  spin->SetRange(0, 10);
+  spin->SetDelta(0.25f);
+  spin->SetPos(2.5f);
+  auto* focus = new CFocusEdit;
+  focus->setText(QStringLiteral("focus edit"));
+  layout->addWidget(focus);
+  auto* ret = new CMFCEditWithReturn(QEvent::Type(QEvent::User + 1), true);
+  ret->setText(QStringLiteral("return edit"));
+  layout->addWidget(ret);
+  return w;
+}
+
+std::unique_ptr<QWidget> ThemedDialog() {
+  auto dialog = std::make_unique<CVisualManagerDialog>();
+  auto* layout = new QVBoxLayout(dialog.get());
+  auto* check = new QCheckBox(QStringLiteral("Check box"));
+  check->setChecked(true);
+  auto* checkOff = new QCheckBox(QStringLiteral("Disabled check box"));
+  checkOff->setEnabled(false);
+  auto* radio = new QRadioButton(QStringLiteral("Radio button"));
+  radio->setChecked(true);
+  auto* group = new QGroupBox(QStringLiteral("Group box"));
+  auto* inner = new QVBoxLayout(group);
+  auto* combo = new CVisualManagerComboBox;
+  combo->addItem(QStringLiteral("Combo item"));
+  inner->addWidget(combo);
+  inner->addWidget(new QSpinBox);
+  inner->addWidget(new QSlider(Qt::Horizontal));
+  for (QWidget* w : std::initializer_list<QWidget*>{check, checkOff, radio, group,
+                                                    new QPushButton(QStringLiteral("Push button")),
+                                                    new QLabel(QStringLiteral("Label"))})
+    layout->addWidget(w);
+  auto* browse = new CMFCEditBrowseCtrlEx;
+  browse->setText(QStringLiteral("/home/user/image.tif"));
+  layout->addWidget(browse);
+  dialog->ApplyTheme(false);
+  return dialog;
+}
+
+std::unique_ptr<QWidget> ToolbarAndPane() {
+  auto window = std::make_unique<QMainWindow>();
+  auto* bar = new CMFCToolBarEx(QStringLiteral("Tools"), window.get());
+  auto* open = new QAction(QStringLiteral("&Open...\tCtrl+O"), bar);
+  open->setObjectName(QStringLiteral("57601"));
+  QAction* const buttons[] = {open, nullptr};
+  bar->LoadToolBarWithTexts(buttons, false, nullptr);
+  auto* combo = new CMFCToolBarComboBoxButtonTooltip(32801);
+  combo->addItem(QStringLiteral("100 %"));
+  bar->addWidget(combo);
+  auto* edit = new QLineEdit(QStringLiteral("toolbar edit"));
+  bar->addWidget(edit);
+  window->addToolBar(bar);
+  auto* dock = new QDockWidget(QStringLiteral("Camera"), window.get());
+  InstallPaneTitleBar(dock, true);
+  auto* list = new CListCtrlCy;
+  list->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
+  list->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("Exposure"), QStringLiteral("10 ms")}));
+  list->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("Gain"), QStringLiteral("100 %")}));
+  dock->setWidget(list);
+  window->addDockWidget(Qt::LeftDockWidgetArea, dock);
+  window->setCentralWidget(new QLabel(QStringLiteral("image view")));
+  window->resize(520, 260);
+  return window;
+}
+
+std::unique_ptr<QWidget> Drawing() {
+  auto label = std::make_unique<QLabel>();
+  QImage image(160, 80, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  Draw3dRectD2D(p, RectI{4, 4, 40, 40}, RGB(255, 255, 255), RGB(64, 64, 64));
+  Draw3dRectD2D(p, RectI{5, 5, 39, 39}, RGB(200, 200, 200), RGB(128, 128, 128));
+  for (int i = 0; i < 5; ++i) {
+    QPen pen = StrokeStyles()[size_t(i)];
+    pen.setWidth(2);
+    p.setPen(pen);
+    p.drawLine(50, 10 + 14 * i, 150, 10 + 14 * i);
+  }
+  p.end();
+  label->setPixmap(QPixmap::fromImage(image));
+  return label;
+}
+
+std::unique_ptr<QWidget> ColourBar() {
+  std::vector<COLORREF> colours(kDefaultColourPalette.begin(), kDefaultColourPalette.end());
+  auto popup = std::make_unique<CMFCColorPopupMenuEx>(nullptr, colours, colours[13], QStringLiteral("Automatic"),
+                                                      QStringLiteral("More Colors..."), QString(),
+                                                      std::vector<COLORREF>{}, 10, 0);
+  popup->setAttribute(Qt::WA_DeleteOnClose, false);
+  return popup;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc < 3) {
+    QTextStream(stderr) << "usage: kx_gallery <output folder> <language folder>\n";
+    return 2;
+  }
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+  xlate_init(argv[2], "en");
+  ViewerGlobals globals;
+  const QDir out(QString::fromLocal8Bit(argv[1]));
+  if (!QDir().mkpath(out.path())) return 1;
+
+  const std::vector<Shot> shots = {
+      {"name_dialog", [] { return std::make_unique<CNameDlg>(QStringLiteral("Preset 1"), 64, 1); }},
+      {"numeric_edits", NumericEdits},
+      {"colour_button", [] { return std::make_unique<CColorButton>(RGB(255, 0, 0)); }},
+      {"colour_popup", ColourBar},
+      {"colour_dialog", [] { return std::make_unique<CMFCColorDialogEx>(RGB(40, 120, 200)); }},
+      {"themed_dialog", ThemedDialog},
+      {"toolbar_and_pane", ToolbarAndPane},
+      {"drawing_helpers", Drawing},
+  };
+  int failures = 0;
+  for (int style : {0, kDarkUIStyle}) {
+    SelectUIStyle(style);
+    for (const Shot& shot : shots) {
+      std::unique_ptr<QWidget> widget = shot.make();
+      widget->adjustSize();
+      const QString path = out.filePath(QStringLiteral("%1_style%2.png").arg(QLatin1String(shot.name)).arg(style));
+      if (!widget->grab().save(path) || QImage(path).isNull()) {
+        QTextStream(stderr) << "kx_gallery: could not write " << path << "\n";
+        ++failures;
+      }
+    }
+  }
+  return failures == 0 ? 0 : 1;
+}
