@@ -1,0 +1,31 @@
+// The capture fields of an ImageInfo as EXIF and XMP inside encoded files, through
+// exiv2. Fields with a standard EXIF tag go there; the others, and the significant bits
+// of a deep picture, go to XMP under our own namespace. Empty texts and zero numbers
+// are not written.
+#pragma once
+
+#include "rastio/dib_block.h"
+#include "rastio/image_info.h"
+
+namespace rastio {
+
+// True when `info` holds any field that WriteCaptureMetadata would write.
+bool HasCaptureMetadata(const ImageInfo& info);
+
+// A copy of the encoded file with the metadata of `info` (null: none) added; the image
+// id is the MD5 of `dib`'s pixel rows. `significantBits` (0: none) is stored for deep
+// pictures in formats without a place of their own for it.
+Bytes WriteCaptureMetadata(ByteView encoded, const ImageInfo* info, const BITMAPINFOHEADER* dib,
+                           int significantBits);
+
+struct ReadMetadataResult {
+  int significantBits = 0;
+};
+// Reads the file's metadata into `info` (when not null) and our significant-bits
+// property. Files without metadata, or with metadata exiv2 cannot parse, read as empty.
+ReadMetadataResult ReadCaptureMetadata(ByteView file, ImageInfo* info);
+
+// 32 lower-case hexadecimal digits of the MD5 of the bitmap's pixel rows.
+std::string PixelRowsMd5(const BITMAPINFOHEADER* dib);
+
+}  // namespace rastio

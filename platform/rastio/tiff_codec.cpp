@@ -1,0 +1,172 @@
+#include "rastio/tiff_codec.h"
+
+#include "rastio/dib_mat.h"
+#include "rastio/memory_tiff.h"
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cstring>
+
+namespace rastio {
+
+namespace {
+
+uint16_t Field16(TIFF* t, ttag_t tag, uint16_t fallback) {
+  uint16_t v = fallback;
+  return TIFFGetFieldDefaulted(t, tag, &v) == 1 ? v : fallback;
+}
+
+DibPtr ReadThroughOpenCv(ByteView file, int significantBits) {
+  const cv::Mat in(1, int(file.size()), CV_8UC1, const_cast<uint8_t*>(file.data()));
+  const cv::Mat img = cv::imdecode(in, cv::IMREAD_UNCHANGED);
+  if (img.empty()) Fail("This TIFF form could not be decoded, or the file is damaged.");
+  return FromDecodedPicture(img, significantBits);
+}
+
+// Rows of a strip-organised, contiguous TIFF, one strip at a time, top-down.
+template <typename RowSink>
+void ReadStrips(TIFF* t, uint32_t height, RowSink sink) {
+  const tmsize_t stripSize = TIFFStripSize(t);
+  const tmsize_t rowBytes = TIFFScanlineSize(t);
+  uint32_t rowsPerStrip = height;
+  TIFFGetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+  if (stripSize <= 0 || rowBytes <= 0 || rowsPerStrip == 0) Fail("The TIFF file's strip layout is damaged.");
+  Bytes strip(static_cast<size_t>(stripSize));
+  for (uint32_t y = 0; y < height; y += rowsPerStrip) {
+    const tstrip_t s = TIFFComputeStrip(t, y, 0);
+    if (TIFFReadEncodedStrip(t, s, strip.data(), stripSize) < 0) Fail("The TIFF file is truncated or damaged.");
+    const uint32_t rows = std::min(rowsPerStrip, height - y);
+    if (uint64_t(rows) * uint64_t(rowBytes) > strip.size()) Fail("The TIFF file's strip layout is damaged.");
+    for (uint32_t r = 0; r < rows; ++r) sink(y + r, strip.data() + size_t(r) * size_t(rowBytes));
+  }
+}
+
+}  // namespace
+
+bool LooksLikeTiff(ByteView f) {
+  return f.size() >= 4 && ((f[0] == 'I' && f[1] == 'I' && f[2] == 42 && f[3] == 0) ||
+                           (f[0] == 'M' && f[1] == 'M' && f[2] == 0 && f[3] == 42) ||
+                           (f[0] == 'I' && f[1] == 'I' && f[2] == 43 && f[3] == 0) ||
+                           (f[0] == 'M' && f[1] == 'M' && f[2] == 0 && f[3] == 43));
+}
+
+TiffPicture ReadTiff(ByteView file, int significantBits, bool wantBlock) {
+  auto m = MemoryTiff::OpenForReading(file);
+  TIFF* t = m->tiff();
+  uint32_t width = 0, height = 0;
+  TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(t, TIFFTAG_IMAGELENGTH, &height);
+  CheckPictureSize(width, height);
+  const uint16_t bits = Field16(t, TIFFTAG_BITSPERSAMPLE, 1);
+  const uint16_t spp = Field16(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+  const uint16_t photometric = Field16(t, TIFFTAG_PHOTOMETRIC, 0xFFFF);
+  const uint16_t planar = Field16(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  const uint16_t format = Field16(t, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT);
+
+  TiffPicture out;
+  if (wantBlock) {
+    uint32_t count = 0;
+    const uint8_t* data = nullptr;
+    if (TIFFGetField(t, kTiffBlockTag, &count, &data) == 1 && data != nullptr) out.block = Bytes(data, data + count);
+  }
+
+  const bool grey = photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
+  const bool ours = !TIFFIsTiled(t) && planar == PLANARCONFIG_CONTIG && format == SAMPLEFORMAT_UINT &&
+                    ((photometric == PHOTOMETRIC_PALETTE && spp == 1 && (bits == 1 || bits == 4 || bits == 8)) ||
+                     (grey && spp == 1 && (bits == 1 || bits == 8 || bits == 16)) ||
+                     (photometric == PHOTOMETRIC_RGB && (spp == 3 || spp == 4) && (bits == 8 || bits == 16)));
+  if (!ours) {
+    out.dib = ReadThroughOpenCv(file, significantBits);
+    return out;
+  }
+
+  if (photometric == PHOTOMETRIC_PALETTE || (grey && bits == 1)) {
+    DibPtr dib = AllocDib(width, height, bits);
+    const auto l = dib_layout::LayoutOf(*dib);
+    RGBQUAD* pal = PaletteOf(dib.get());
+    const uint32_t entries = 1u << bits;
+    if (photometric == PHOTOMETRIC_PALETTE) {
+      uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
+      if (TIFFGetField(t, TIFFTAG_COLORMAP, &r, &g, &b) != 1) Fail("The TIFF file's colour map is missing.");
+      for (uint32_t i = 0; i < entries; ++i) pal[i] = RGBQUAD{uint8_t(b[i] >> 8), uint8_t(g[i] >> 8), uint8_t(r[i] >> 8), 0};
+    } else {
+      const bool white0 = photometric == PHOTOMETRIC_MINISWHITE;
+      pal[white0 ? 1 : 0] = RGBQUAD{0, 0, 0, 0};
+      pal[white0 ? 0 : 1] = RGBQUAD{255, 255, 255, 0};
+    }
+    const size_t rowBytes = (size_t(width) * bits + 7) / 8;
+    ReadStrips(t, height, [&](uint32_t y, const uint8_t* row) {
+      std::memcpy(PixelsOf(dib.get(), l) + uint64_t(height - 1 - y) * l.stride, row, rowBytes);
+    });
+    out.dib = std::move(dib);
+    return out;
+  }
+
+  // Grey and RGB samples into a matrix, then the shared decoded-picture conversion.
+  const int depth = bits == 16 ? CV_16U : CV_8U;
+  cv::Mat img(int(height), int(width), CV_MAKETYPE(depth, spp == 4 ? 4 : spp));
+  const size_t rowBytes = size_t(width) * spp * (bits / 8);
+  ReadStrips(t, height, [&](uint32_t y, const uint8_t* row) { std::memcpy(img.ptr(int(y)), row, rowBytes); });
+  if (photometric == PHOTOMETRIC_MINISWHITE) cv::bitwise_not(img, img);
+  if (spp >= 3) {
+    cv::Mat bgr;
+    cv::cvtColor(img, bgr, spp == 4 ? cv::COLOR_RGBA2BGRA : cv::COLOR_RGB2BGR);
+    img = bgr;
+  }
+  out.dib = FromDecodedPicture(img, significantBits);
+  return out;
+}
+
+Bytes WriteTiff(const BITMAPINFOHEADER* dib, TiffCompression compression, ByteView block) {
+  const auto l = CheckedLayout(dib);
+  auto m = MemoryTiff::OpenForWriting();
+  TIFF* t = m->tiff();
+  const uint32_t width = uint32_t(dib->biWidth), height = uint32_t(dib->biHeight);
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
+  TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  const uint16_t codes[] = {COMPRESSION_NONE, COMPRESSION_LZW, COMPRESSION_ADOBE_DEFLATE};
+  TIFFSetField(t, TIFFTAG_COMPRESSION, codes[uint8_t(compression) % 3]);
+  if (!block.empty()) TIFFSetField(t, kTiffBlockTag, uint32_t(block.size()), block.data());
+
+  const uint16_t bc = dib->biBitCount;
+  auto writeRows = [&](auto rowOf) {
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
+    for (uint32_t y = 0; y < height; ++y) {
+      if (TIFFWriteScanline(t, const_cast<uint8_t*>(rowOf(y)), y, 0) < 0) {
+        Fail("The TIFF picture could not be encoded: " + m->lastError());
+      }
+    }
+  };
+
+  if (dib_layout::IsPaletteBitCount(bc) && !HasGreyRamp(dib)) {
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bc);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
+    const uint32_t n = 1u << bc;
+    std::vector<uint16_t> r(n), g(n), b(n);
+    const RGBQUAD* pal = PaletteOf(dib);
+    for (uint32_t i = 0; i < n; ++i) {
+      r[i] = uint16_t(pal[i].rgbRed * 257);
+      g[i] = uint16_t(pal[i].rgbGreen * 257);
+      b[i] = uint16_t(pal[i].rgbBlue * 257);
+    }
+    TIFFSetField(t, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
+    writeRows([&](uint32_t y) { return PixelsOf(dib, l) + uint64_t(height - 1 - y) * l.stride; });
+    return m->Finish();
+  }
+
+  EncodePicture pic = ToEncodePicture(dib);
+  const int channels = pic.mat.channels();
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, pic.mat.depth() == CV_16U ? 16 : 8);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, channels);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, channels == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+  if (compression != TiffCompression::None) TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+  if (channels == 3) cv::cvtColor(pic.mat, pic.mat, cv::COLOR_BGR2RGB);
+  writeRows([&](uint32_t y) { return pic.mat.ptr(int(y)); });
+  return m->Finish();
+}
+
+}  // namespace rastio
