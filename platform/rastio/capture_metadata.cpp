@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <mutex>
-#include <numeric>
 
 namespace rastio {
 
@@ -103,8 +102,8 @@ void FillExif(Exiv2::ExifData& exif, const ImageInfo& info, const BITMAPINFOHEAD
     exif["Exif.Photo.DateTimeDigitized"] = ToExifDate(FieldText(info.dateDigitized));
   }
   if (info.exposureNumerator != 0 && info.exposureDenominator != 0) {
-    const uint32_t g = std::gcd(info.exposureNumerator, info.exposureDenominator);
-    exif["Exif.Photo.ExposureTime"] = Exiv2::URational(info.exposureNumerator / g, info.exposureDenominator / g);
+    // Kept as given (readers print 4000/1000000 as 1/250 s), so an open gives it back.
+    exif["Exif.Photo.ExposureTime"] = Exiv2::URational(info.exposureNumerator, info.exposureDenominator);
   }
   SetIfText(exif, "Exif.Image.Copyright", info.copyright);
   SetIfText(exif, "Exif.Image.Artist", info.observer);
