@@ -1,3 +1,5 @@
 # Tests of Rastio. The fixture writers live in rastio_test_support.h.
 ostrel_add_test(rastio_roundtrip_test LABELS rastio SOURCES rastio_roundtrip_test.cpp LIBS rastio)
 ostrel_add_test(rastio_metadata_test LABELS rastio SOURCES rastio_metadata_test.cpp LIBS rastio)
+ostrel_add_test(rastio_block_test LABELS rastio SOURCES rastio_block_test.cpp LIBS rastio)
+ostrel_add_test(rastio_errors_test LABELS rastio SOURCES rastio_errors_test.cpp LIBS rastio)
