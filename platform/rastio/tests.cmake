@@ -3,3 +3,5 @@ ostrel_add_test(rastio_roundtrip_test LABELS rastio SOURCES rastio_roundtrip_tes
 ostrel_add_test(rastio_metadata_test LABELS rastio SOURCES rastio_metadata_test.cpp LIBS rastio)
 ostrel_add_test(rastio_block_test LABELS rastio SOURCES rastio_block_test.cpp LIBS rastio)
 ostrel_add_test(rastio_errors_test LABELS rastio SOURCES rastio_errors_test.cpp LIBS rastio)
+ostrel_add_test(rastio_formats_test LABELS rastio SOURCES rastio_formats_test.cpp LIBS rastio opencv::imgcodecs)
+ostrel_add_test(rastio_threads_test LABELS rastio threads SOURCES rastio_threads_test.cpp LIBS rastio)
