@@ -24,3 +24,26 @@ inline constexpr int PIXWORK_RESIZE_LANCZOS = 4;
 // sample; the padding bytes of the target rows are written 0. The result does not depend
 // on whether the rows are stored bottom-up or top-down.
 int pixwork_resizeV1(const BITMAPINFOHEADER* source, BITMAPINFOHEADER* target, int mode);
+
+// Switches of the processing library: OpenCL through OpenCV's OpenCL layer, and the IPP
+// switch (Debian's OpenCV is built without IPP: pxop_get_ipp answers false and
+// pxop_set_ipp changes nothing).
+struct PXOP_OCLDEVICE {
+  const char* name;        // device name; null ends the list
+  const char* identifier;  // "platform/device", what pxop_opencl_set_device takes
+};
+
+// Whether an OpenCL device can be used (a driver is installed and offers a device).
+bool pxop_has_opencl();
+// Whether OpenCL is in use: available and switched on.
+bool pxop_use_opencl();
+void pxop_set_opencl(bool on);
+// The OpenCL devices, ended by an entry with a null name; owned by the library and
+// valid until the next call. Without a driver the list holds only the end entry.
+const PXOP_OCLDEVICE* pxop_opencl_enum_device();
+// Makes the device with this identifier the one OpenCL work uses on the calling
+// thread; false when no device has it.
+bool pxop_opencl_set_device(const char* identifier);
+
+bool pxop_get_ipp();
+void pxop_set_ipp(bool on);

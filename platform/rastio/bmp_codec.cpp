@@ -1,5 +1,7 @@
 #include "rastio/bmp_codec.h"
 
+#include "rastio/cv_codec.h"
+
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
@@ -52,8 +54,7 @@ DibPtr ReadMasked(const uint8_t* rows, uint64_t stride, int64_t width, int64_t h
 
 // Run-length files are rare; OpenCV's reader handles them into a 24-bit picture.
 DibPtr ReadThroughOpenCv(ByteView file) {
-  const cv::Mat in(1, int(file.size()), CV_8UC1, const_cast<uint8_t*>(file.data()));
-  const cv::Mat img = cv::imdecode(in, cv::IMREAD_COLOR);
+  const cv::Mat img = OpenCvDecode(file, cv::IMREAD_COLOR);
   if (img.empty()) Fail("The run-length bitmap could not be decoded; the file is damaged.");
   DibPtr dib = AllocDib(img.cols, img.rows, 24);
   const auto l = dib_layout::LayoutOf(*dib);
@@ -84,6 +85,7 @@ DibPtr ReadBmp(ByteView file) {
   const bool topDown = rawHeight < 0;
   const int64_t height = topDown ? -rawHeight : rawHeight;
 
+  CheckPictureSize(width, height);
   if (compression == BI_RLE8 || compression == BI_RLE4) return ReadThroughOpenCv(file);
   const bool masked = compression == BI_BITFIELDS && (bitCount == 16 || bitCount == 32);
   if (!(compression == BI_RGB || masked) ||
@@ -91,7 +93,6 @@ DibPtr ReadBmp(ByteView file) {
     Fail("This bitmap form (" + std::to_string(bitCount) + " bits, compression " + std::to_string(compression) +
          ") is not supported.");
   }
-  CheckPictureSize(width, height);
 
   // Masks follow a 40-byte header for BI_BITFIELDS, or sit inside a larger header.
   uint64_t tableAt = kFileHeaderSize + headerSize;

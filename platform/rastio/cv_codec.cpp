@@ -4,11 +4,25 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include <mutex>
+
 namespace rastio {
 
 namespace {
 
+// OpenCV builds its codec registry lazily on first use, with an unsynchronised check;
+// building it once here, before any concurrent call, makes later calls only read it.
+void InitialiseCodecsOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    std::vector<uint8_t> probe;
+    cv::imencode(".png", cv::Mat(1, 1, CV_8UC1, cv::Scalar(0)), probe);
+    cv::imdecode(probe, cv::IMREAD_UNCHANGED);
+  });
+}
+
 Bytes Encode(const char* ext, const cv::Mat& mat, const std::vector<int>& params) {
+  InitialiseCodecsOnce();
   std::vector<uint8_t> out;
   // 8-bit only for JPEG and WebP: deep pictures are reduced to their top 8 bits.
   cv::Mat src = mat;
@@ -37,6 +51,17 @@ Bytes EncodeWebp(const EncodePicture& pic, int quality, bool lossless) {
   return Encode(".webp", pic.mat, {cv::IMWRITE_WEBP_QUALITY, lossless ? 101 : quality});
 }
 
+cv::Mat OpenCvDecode(ByteView file, int flags) {
+  if (file.size() > size_t(INT32_MAX)) Fail("The file is too large to decode (2 GB at most).");
+  InitialiseCodecsOnce();
+  const cv::Mat in(1, int(file.size()), CV_8UC1, const_cast<uint8_t*>(file.data()));
+  try {
+    return cv::imdecode(in, flags);
+  } catch (const cv::Exception&) {
+    return cv::Mat();
+  }
+}
+
 DibPtr DecodeWithOpenCv(ByteView file, int significantBits) {
   std::optional<PictureSize> size;
   if (LooksLikePng(file)) {
@@ -51,14 +76,7 @@ DibPtr DecodeWithOpenCv(ByteView file, int significantBits) {
     size = WebpSize(file);
   }
   if (size) CheckPictureSize(size->width, size->height);
-  if (file.size() > size_t(INT32_MAX)) Fail("The file is too large to decode (2 GB at most).");
-  const cv::Mat in(1, int(file.size()), CV_8UC1, const_cast<uint8_t*>(file.data()));
-  cv::Mat img;
-  try {
-    img = cv::imdecode(in, cv::IMREAD_UNCHANGED);
-  } catch (const cv::Exception&) {
-    img.release();
-  }
+  const cv::Mat img = OpenCvDecode(file, cv::IMREAD_UNCHANGED);
   if (img.empty()) Fail("The picture could not be decoded; the file is damaged or truncated.");
   return FromDecodedPicture(img, significantBits);
 }

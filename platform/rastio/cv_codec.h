@@ -11,6 +11,9 @@ Bytes EncodeJpeg(const EncodePicture& pic, int quality);
 Bytes EncodePng(const EncodePicture& pic, int level);
 Bytes EncodeWebp(const EncodePicture& pic, int quality, bool lossless);
 
+// OpenCV's decoder on bytes (flags as cv::imdecode); an empty matrix when it fails.
+cv::Mat OpenCvDecode(ByteView file, int flags);
+
 // Decodes JPEG, PNG, WebP or anything else OpenCV reads, after checking the header
 // size against the pixel limit. `significantBits` gives 16-bit pictures their form;
 // PNG's own sBIT chunk is used when it is 0.

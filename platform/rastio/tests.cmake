@@ -5,3 +5,5 @@ ostrel_add_test(rastio_block_test LABELS rastio SOURCES rastio_block_test.cpp LI
 ostrel_add_test(rastio_errors_test LABELS rastio SOURCES rastio_errors_test.cpp LIBS rastio)
 ostrel_add_test(rastio_formats_test LABELS rastio SOURCES rastio_formats_test.cpp LIBS rastio opencv::imgcodecs)
 ostrel_add_test(rastio_threads_test LABELS rastio threads SOURCES rastio_threads_test.cpp LIBS rastio)
+set_property(TEST rastio_threads_test APPEND PROPERTY ENVIRONMENT
+  "TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/tsan.supp")

@@ -1,5 +1,6 @@
 #include "rastio/tiff_codec.h"
 
+#include "rastio/cv_codec.h"
 #include "rastio/dib_mat.h"
 #include "rastio/memory_tiff.h"
 
@@ -18,8 +19,7 @@ uint16_t Field16(TIFF* t, ttag_t tag, uint16_t fallback) {
 }
 
 DibPtr ReadThroughOpenCv(ByteView file, int significantBits) {
-  const cv::Mat in(1, int(file.size()), CV_8UC1, const_cast<uint8_t*>(file.data()));
-  const cv::Mat img = cv::imdecode(in, cv::IMREAD_UNCHANGED);
+  const cv::Mat img = OpenCvDecode(file, cv::IMREAD_UNCHANGED);
   if (img.empty()) Fail("This TIFF form could not be decoded, or the file is damaged.");
   return FromDecodedPicture(img, significantBits);
 }
