@@ -7,3 +7,8 @@ ostrel_add_test(rastio_formats_test LABELS rastio SOURCES rastio_formats_test.cp
 ostrel_add_test(rastio_threads_test LABELS rastio threads SOURCES rastio_threads_test.cpp LIBS rastio)
 set_property(TEST rastio_threads_test APPEND PROPERTY ENVIRONMENT
   "TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/tsan.supp")
+
+# Not a test: writes the fuzz seed corpora (run by hand when the formats change).
+add_executable(rastio_fuzz_seed_writer fuzz_seed_writer.cpp)
+target_link_libraries(rastio_fuzz_seed_writer PRIVATE rastio GTest::gtest)
+ostrel_project_warnings(rastio_fuzz_seed_writer)
