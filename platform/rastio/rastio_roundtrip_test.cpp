@@ -131,3 +131,44 @@ INSTANTIATE_TEST_SUITE_P(Formats, RoundTrip, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// Every form the viewer holds saves in every writable format (TFT takes the forms its
+// reader knows) and reopens the right way up. LibRaw reads no raw picture below 22
+// pixels a side, hence the size.
+TEST(EveryForm, SavesInEveryFormatAndReopensUpright) {
+  const auto dir = ScratchDir("every_form");
+  struct Form {
+    uint16_t bitCount;
+    bool grey;
+  };
+  constexpr Form kForms[] = {{1, false}, {4, false}, {8, true}, {8, false}, {24, false},
+                             {32, false}, {30, false}, {36, false}, {48, false}};
+  constexpr const char* kExts[] = {"bmp", "jpg", "png", "tif", "webp", "dng", "tft"};
+  for (const Form& f : kForms) {
+    DibPtr pic = MakePicture(24, 22, f.bitCount, f.grey, 4);
+    for (const char* ext : kExts) {
+      const std::string what = std::to_string(f.bitCount) + (f.grey ? " grey " : " ") + ext;
+      const std::string path = (dir / (std::to_string(f.bitCount) + (f.grey ? "g." : ".") + ext)).string();
+      ImageInfo save{};
+      const bool tftRefuses = std::string(ext) == "tft" && !(f.bitCount <= 8 || f.bitCount == 24);
+      const int saved = Rastio_Save(path.c_str(), pic.get(), &save);
+      if (tftRefuses) {
+        EXPECT_EQ(saved, 0) << what;
+        EXPECT_NE(std::string(save.errorText).find(std::to_string(f.bitCount)), std::string::npos) << save.errorText;
+        continue;
+      }
+      ASSERT_NE(saved, 0) << what << ": " << save.errorText;
+      OwnedInfo back;
+      OpenedDib dib(Rastio_Open(path.c_str(), &back.info));
+      ASSERT_TRUE(dib) << what << ": " << back.info.errorText;
+      EXPECT_EQ(dib->biWidth, 24) << what;
+      EXPECT_EQ(dib->biHeight, 22) << what;
+      const double max = dib_layout::DeepSampleMax(dib->biBitCount);
+      EXPECT_GE(DibView(dib.get()).Bgr(12, 21)[2], 0.7 * max) << what << " top row is the last stored row";
+    }
+  }
+}
+
+}  // namespace
