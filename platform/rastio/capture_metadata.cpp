@@ -236,7 +236,7 @@ bool HasCaptureMetadata(const ImageInfo& info) {
   return !exif.empty() || !xmp.empty() || info.imageIdFlag == 1;
 }
 
-Bytes WriteCaptureMetadata(ByteView encoded, const ImageInfo* info, const BITMAPINFOHEADER* dib,
+Bytes WriteCaptureMetadata(Bytes encoded, const ImageInfo* info, const BITMAPINFOHEADER* dib,
                            int significantBits) {
   InitialiseExiv2();
   Exiv2::ExifData exif;
@@ -246,7 +246,7 @@ Bytes WriteCaptureMetadata(ByteView encoded, const ImageInfo* info, const BITMAP
     FillXmp(xmp, *info);
   }
   if (significantBits > 0) xmp[XmpKey("SignificantBits")] = NumberText(significantBits);
-  if (exif.empty() && xmp.empty()) return Bytes(encoded.begin(), encoded.end());
+  if (exif.empty() && xmp.empty()) return encoded;
   try {
     auto image = Exiv2::ImageFactory::open(encoded.data(), long(encoded.size()));
     image->readMetadata();

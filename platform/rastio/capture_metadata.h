@@ -15,7 +15,8 @@ bool HasCaptureMetadata(const ImageInfo& info);
 // A copy of the encoded file with the metadata of `info` (null: none) added; the image
 // id is the MD5 of `dib`'s pixel rows. `significantBits` (0: none) is stored for deep
 // pictures in formats without a place of their own for it.
-Bytes WriteCaptureMetadata(ByteView encoded, const ImageInfo* info, const BITMAPINFOHEADER* dib,
+// The bytes are moved through untouched when there is nothing to write.
+Bytes WriteCaptureMetadata(Bytes encoded, const ImageInfo* info, const BITMAPINFOHEADER* dib,
                            int significantBits);
 
 struct ReadMetadataResult {

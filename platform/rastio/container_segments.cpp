@@ -101,6 +101,20 @@ std::optional<PictureSize> JpegSize(ByteView jpeg) {
   return size;
 }
 
+int JpegComponents(ByteView jpeg) {
+  int components = 0;
+  if (!LooksLikeJpeg(jpeg)) return components;
+  ForEachJpegSegment(jpeg, [&](uint8_t marker, size_t, ByteView data) {
+    const bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (sof && data.size() >= 6) {
+      components = data[5];
+      return false;
+    }
+    return true;
+  });
+  return components;
+}
+
 std::optional<PictureSize> WebpSize(ByteView webp) {
   if (!LooksLikeWebp(webp) || webp.size() < 30) return std::nullopt;
   const uint8_t* c = webp.data() + 12;

@@ -24,6 +24,8 @@ bool LooksLikeWebp(ByteView file);
 std::optional<PictureSize> PngSize(ByteView png);
 std::optional<PictureSize> JpegSize(ByteView jpeg);
 std::optional<PictureSize> WebpSize(ByteView webp);
+// Colour components of a JPEG's frame header (1 grey, 3 colour, 4 CMYK); 0 when unknown.
+int JpegComponents(ByteView jpeg);
 
 // True when the JPEG's scan data ends with the EOI marker: libjpeg decodes a truncated
 // file into a picture padded with grey, which must not pass for the real one.

@@ -62,6 +62,25 @@ cv::Mat OpenCvDecode(ByteView file, int flags) {
   }
 }
 
+namespace {
+
+// The bitmap form a PNG or JPEG decodes to, when its header tells it for sure: then the
+// decoder writes straight into the bitmap's rows. 0 when unknown (decode, then convert).
+int DirectType(ByteView file) {
+  if (LooksLikeJpeg(file)) {
+    const auto components = JpegComponents(file);
+    return components == 1 ? CV_8UC1 : components == 3 ? CV_8UC3 : 0;
+  }
+  if (LooksLikePng(file) && file.size() > 25 && !FindPngChunk(file, "tRNS")) {
+    const uint8_t depth = file[24], colour = file[25];
+    if (colour == 0 && depth == 8) return CV_8UC1;
+    if (colour == 2) return depth == 8 ? CV_8UC3 : depth == 16 ? CV_16UC3 : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
 DibPtr DecodeWithOpenCv(ByteView file, int significantBits) {
   std::optional<PictureSize> size;
   if (LooksLikePng(file)) {
@@ -76,6 +95,36 @@ DibPtr DecodeWithOpenCv(ByteView file, int significantBits) {
     size = WebpSize(file);
   }
   if (size) CheckPictureSize(size->width, size->height);
+
+  const int type = size ? DirectType(file) : 0;
+  if (type != 0) {
+    const bool deep = CV_MAT_DEPTH(type) == CV_16U;
+    const uint16_t bc = type == CV_8UC1 ? 8 : deep ? DeepBitCountFor(significantBits) : 24;
+    DibPtr dib = AllocDib(size->width, size->height, bc);
+    const auto l = dib_layout::LayoutOf(*dib);
+    uint8_t* pixels = PixelsOf(dib.get(), l);
+    cv::Mat rows(int(size->height), int(size->width), type, pixels, size_t(l.stride));
+    if (file.size() > size_t(INT32_MAX)) Fail("The file is too large to decode (2 GB at most).");
+    InitialiseCodecsOnce();
+    const cv::Mat in(1, int(file.size()), CV_8UC1, const_cast<uint8_t*>(file.data()));
+    try {
+      cv::imdecode(in, cv::IMREAD_UNCHANGED, &rows);
+    } catch (const cv::Exception&) {
+      rows.release();
+    }
+    if (rows.empty()) Fail("The picture could not be decoded; the file is damaged or truncated.");
+    if (rows.data != pixels) return FromDecodedPicture(rows, significantBits);  // not the form announced
+    cv::flip(rows, rows, 0);  // decoders write top-down; bitmaps are bottom-up
+    if (bc == 8) WriteGreyRamp(dib.get());
+    if (deep && bc != 48) {
+      const int shift = 16 - bc / 3;
+      for (int y = 0; y < rows.rows; ++y) {
+        uint16_t* r = rows.ptr<uint16_t>(y);
+        for (int i = 0; i < 3 * rows.cols; ++i) r[i] = uint16_t(r[i] >> shift);
+      }
+    }
+    return dib;
+  }
   const cv::Mat img = OpenCvDecode(file, cv::IMREAD_UNCHANGED);
   if (img.empty()) Fail("The picture could not be decoded; the file is damaged or truncated.");
   return FromDecodedPicture(img, significantBits);

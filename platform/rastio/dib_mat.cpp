@@ -16,6 +16,21 @@ uint16_t DeepBitCountFor(int significantBits) {
   }
 }
 
+namespace {
+
+// The flipped copy an encoder reads, kept per thread: a capture worker saving frame
+// after frame reuses the same (already mapped) memory instead of faulting in a fresh
+// block of the picture's size each time. A buffer still held by an earlier result is
+// never reused.
+cv::Mat& ScratchFor(int rows, int cols, int type) {
+  thread_local cv::Mat scratch;
+  if (scratch.u != nullptr && scratch.u->refcount > 1) scratch = cv::Mat();
+  scratch.create(rows, cols, type);
+  return scratch;
+}
+
+}  // namespace
+
 EncodePicture ToEncodePicture(const BITMAPINFOHEADER* dib) {
   const auto l = CheckedLayout(dib);
   const int w = dib->biWidth, h = dib->biHeight;
@@ -24,11 +39,11 @@ EncodePicture ToEncodePicture(const BITMAPINFOHEADER* dib) {
   auto storedRow = [&](int topDownRow) { return pixels + uint64_t(h - 1 - topDownRow) * l.stride; };
   EncodePicture out;
   if (bc == 8 && HasGreyRamp(dib)) {
-    out.mat.create(h, w, CV_8UC1);
+    out.mat = ScratchFor(h, w, CV_8UC1);
     for (int y = 0; y < h; ++y) std::memcpy(out.mat.ptr(y), storedRow(y), size_t(w));
   } else if (dib_layout::IsPaletteBitCount(bc)) {
     const RGBQUAD* pal = PaletteOf(dib);
-    out.mat.create(h, w, CV_8UC3);
+    out.mat = ScratchFor(h, w, CV_8UC3);
     const int perByte = 8 / bc;
     for (int y = 0; y < h; ++y) {
       const uint8_t* s = storedRow(y);
@@ -43,16 +58,17 @@ EncodePicture ToEncodePicture(const BITMAPINFOHEADER* dib) {
     }
   } else if (bc == 24 || bc == 32) {
     const cv::Mat view(h, w, bc == 24 ? CV_8UC3 : CV_8UC4, const_cast<uint8_t*>(pixels), size_t(l.stride));
-    cv::Mat flipped;
-    cv::flip(view, flipped, 0);
+    out.mat = ScratchFor(h, w, CV_8UC3);
     if (bc == 24) {
-      out.mat = flipped;
+      cv::flip(view, out.mat, 0);
     } else {
-      cv::cvtColor(flipped, out.mat, cv::COLOR_BGRA2BGR);
+      cv::cvtColor(view, out.mat, cv::COLOR_BGRA2BGR);
+      cv::flip(out.mat, out.mat, 0);
     }
   } else {
     const int bits = bc / 3;
     const cv::Mat view(h, w, CV_16UC3, const_cast<uint8_t*>(pixels), size_t(l.stride));
+    out.mat = ScratchFor(h, w, CV_16UC3);
     cv::flip(view, out.mat, 0);
     if (bits < 16) out.mat *= double(1 << (16 - bits));
     out.significantBits = bits;

@@ -153,7 +153,11 @@ TEST(EveryForm, SavesInEveryFormatAndReopensUpright) {
       const std::string path = (dir / (std::to_string(f.bitCount) + (f.grey ? "g." : ".") + ext)).string();
       ImageInfo save{};
       const bool tftRefuses = std::string(ext) == "tft" && !(f.bitCount <= 8 || f.bitCount == 24);
+      const auto before = dib_layout::LayoutOf(*pic).blockSize;
+      const std::vector<uint8_t> original(reinterpret_cast<uint8_t*>(pic.get()),
+                                          reinterpret_cast<uint8_t*>(pic.get()) + before);
       const int saved = Rastio_Save(path.c_str(), pic.get(), &save);
+      EXPECT_EQ(std::memcmp(original.data(), pic.get(), before), 0) << what << ": saving changed the caller's picture";
       if (tftRefuses) {
         EXPECT_EQ(saved, 0) << what;
         EXPECT_NE(std::string(save.errorText).find(std::to_string(f.bitCount)), std::string::npos) << save.errorText;

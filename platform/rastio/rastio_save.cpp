@@ -51,24 +51,24 @@ Bytes Encode(const BITMAPINFOHEADER* dib, uint32_t format, const ImageInfo* info
     }
     case RASTIO_FMT_JPEG: {
       if (block.size() > kMaxJpegBlock) InsertJpegBlock({}, block);  // refuses with the error text
-      const Bytes jpeg = EncodeJpeg(ToEncodePicture(dib), Option(options, format, "quality"));
-      const Bytes tagged = WriteCaptureMetadata(jpeg, info, dib, 0);
+      Bytes tagged = WriteCaptureMetadata(EncodeJpeg(ToEncodePicture(dib), Option(options, format, "quality")), info,
+                                          dib, 0);
       return block.empty() ? tagged : InsertJpegBlock(tagged, block);
     }
     case RASTIO_FMT_PNG: {
       const EncodePicture pic = ToEncodePicture(dib);
-      const Bytes png = WriteCaptureMetadata(EncodePng(pic, Option(options, format, "compression")), info, dib, 0);
+      Bytes png = WriteCaptureMetadata(EncodePng(pic, Option(options, format, "compression")), info, dib, 0);
       return block.empty() ? png : InsertPngChunk(png, kPngBlockChunk, block, false);
     }
     case RASTIO_FMT_TIFF: {
-      const Bytes tiff = WriteTiff(dib, TiffCompression(Option(options, format, "compression")), block);
       const int bits = dib_layout::IsDeepBitCount(dib->biBitCount) ? dib->biBitCount / 3 : 0;
-      return WriteCaptureMetadata(tiff, info, dib, bits);
+      return WriteCaptureMetadata(WriteTiff(dib, TiffCompression(Option(options, format, "compression")), block), info,
+                                  dib, bits);
     }
     case RASTIO_FMT_WEBP: {
-      const Bytes webp = EncodeWebp(ToEncodePicture(dib), Option(options, format, "quality"),
+      Bytes webp = EncodeWebp(ToEncodePicture(dib), Option(options, format, "quality"),
                                     Option(options, format, "lossless") != 0);
-      return WriteCaptureMetadata(webp, info, dib, 0);
+      return WriteCaptureMetadata(std::move(webp), info, dib, 0);
     }
     case RASTIO_FMT_DNG:
       return WriteCaptureMetadata(WriteLinearDng(dib), info, dib, 0);

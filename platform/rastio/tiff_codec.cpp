@@ -103,18 +103,40 @@ TiffPicture ReadTiff(ByteView file, int significantBits, bool wantBlock) {
     return out;
   }
 
-  // Grey and RGB samples into a matrix, then the shared decoded-picture conversion.
-  const int depth = bits == 16 ? CV_16U : CV_8U;
-  cv::Mat img(int(height), int(width), CV_MAKETYPE(depth, spp == 4 ? 4 : spp));
-  const size_t rowBytes = size_t(width) * spp * (bits / 8);
-  ReadStrips(t, height, [&](uint32_t y, const uint8_t* row) { std::memcpy(img.ptr(int(y)), row, rowBytes); });
-  if (photometric == PHOTOMETRIC_MINISWHITE) cv::bitwise_not(img, img);
-  if (spp >= 3) {
-    cv::Mat bgr;
-    cv::cvtColor(img, bgr, spp == 4 ? cv::COLOR_RGBA2BGRA : cv::COLOR_RGB2BGR);
-    img = bgr;
-  }
-  out.dib = FromDecodedPicture(img, significantBits);
+  // Grey and RGB samples straight into the bitmap's rows: grey 8-bit keeps one sample
+  // (grey ramp), everything else becomes B, G, R; 16-bit samples take the deep form of
+  // the significant bits, shifted down (never rounded up past the form's maximum).
+  const bool wide = bits == 16;
+  const uint16_t bc = wide ? DeepBitCountFor(significantBits) : (spp == 1 ? 8 : 24);
+  DibPtr dib = AllocDib(width, height, bc);
+  if (bc == 8) WriteGreyRamp(dib.get());
+  const auto l = dib_layout::LayoutOf(*dib);
+  const int shift = wide ? 16 - bc / 3 : 0;
+  const uint16_t invert = photometric == PHOTOMETRIC_MINISWHITE ? (wide ? 0xFFFF : 0xFF) : 0;
+  ReadStrips(t, height, [&](uint32_t y, const uint8_t* row) {
+    uint8_t* d = PixelsOf(dib.get(), l) + uint64_t(height - 1 - y) * l.stride;
+    for (uint32_t x = 0; x < width; ++x) {
+      unsigned rgb[3];
+      for (int c = 0; c < 3; ++c) {
+        const size_t i = size_t(x) * spp + (spp == 1 ? 0 : size_t(c));
+        const unsigned v = wide ? unsigned(ReadLe16(row + 2 * i)) : row[i];
+        rgb[c] = (v ^ invert) >> shift;
+      }
+      if (bc == 8) {
+        d[x] = uint8_t(rgb[0]);
+      } else if (wide) {
+        for (int c = 0; c < 3; ++c) {
+          const uint16_t v = uint16_t(rgb[2 - c]);
+          std::memcpy(d + 6 * x + 2 * c, &v, 2);
+        }
+      } else {
+        d[3 * x] = uint8_t(rgb[2]);
+        d[3 * x + 1] = uint8_t(rgb[1]);
+        d[3 * x + 2] = uint8_t(rgb[0]);
+      }
+    }
+  });
+  out.dib = std::move(dib);
   return out;
 }
 
@@ -154,18 +176,48 @@ Bytes WriteTiff(const BITMAPINFOHEADER* dib, TiffCompression compression, ByteVi
       b[i] = uint16_t(pal[i].rgbBlue * 257);
     }
     TIFFSetField(t, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
-    writeRows([&](uint32_t y) { return PixelsOf(dib, l) + uint64_t(height - 1 - y) * l.stride; });
+    Bytes row(size_t(l.stride));
+    writeRows([&](uint32_t y) {
+      std::memcpy(row.data(), PixelsOf(dib, l) + uint64_t(height - 1 - y) * l.stride, row.size());
+      return row.data();
+    });
     return m->Finish();
   }
 
-  EncodePicture pic = ToEncodePicture(dib);
-  const int channels = pic.mat.channels();
-  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, pic.mat.depth() == CV_16U ? 16 : 8);
+  // Grey, 8-bit RGB or 16-bit RGB, converted one row at a time from the stored rows:
+  // no copy of the whole picture.
+  const bool grey = bc == 8 && HasGreyRamp(dib);
+  const bool deep = dib_layout::IsDeepBitCount(bc);
+  if (dib_layout::IsPaletteBitCount(bc) && !grey) Fail("Internal: palette bitmaps are written with their palette.");
+  const int channels = grey ? 1 : 3;
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, deep ? 16 : 8);
   TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, channels);
-  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, channels == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, grey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
   if (compression != TiffCompression::None) TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
-  if (channels == 3) cv::cvtColor(pic.mat, pic.mat, cv::COLOR_BGR2RGB);
-  writeRows([&](uint32_t y) { return pic.mat.ptr(int(y)); });
+  const int shift = deep ? 16 - bc / 3 : 0;
+  const size_t pixelBytes = deep ? 6 : bc / 8;
+  Bytes row(size_t(width) * channels * (deep ? 2 : 1));
+  writeRows([&](uint32_t y) -> const uint8_t* {
+    // Always a copy: libtiff's predictor rewrites the row it is given in place.
+    const uint8_t* s = PixelsOf(dib, l) + uint64_t(height - 1 - y) * l.stride;
+    if (grey) {
+      std::memcpy(row.data(), s, width);
+      return row.data();
+    }
+    for (uint32_t x = 0; x < width; ++x) {
+      const uint8_t* p = s + x * pixelBytes;
+      if (deep) {
+        uint16_t* d = reinterpret_cast<uint16_t*>(row.data()) + 3 * x;
+        for (int c = 0; c < 3; ++c) d[c] = uint16_t(ReadLe16(p + 2 * (2 - c)) << shift);
+      } else {
+        uint8_t* d = row.data() + 3 * x;
+        d[0] = p[2];
+        d[1] = p[1];
+        d[2] = p[0];
+      }
+    }
+    return row.data();
+  });
   return m->Finish();
 }
 
