@@ -12,3 +12,4 @@ set_property(TEST rastio_threads_test APPEND PROPERTY ENVIRONMENT
 add_executable(rastio_fuzz_seed_writer fuzz_seed_writer.cpp)
 target_link_libraries(rastio_fuzz_seed_writer PRIVATE rastio GTest::gtest)
 ostrel_project_warnings(rastio_fuzz_seed_writer)
+ostrel_add_test(bmp_codec_test LABELS rastio SOURCES bmp_codec_test.cpp LIBS rastio)
