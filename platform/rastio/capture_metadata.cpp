@@ -73,8 +73,9 @@ int32_t FromDms(const Exiv2::Value& v, bool negative) {
     if (r.second == 0) return 0;
     deg += double(r.first) / double(r.second) / scale[i];
   }
+  // A coordinate beyond 180 degrees (or not a number) is not one: ignore it.
   const double micro = std::round(deg * 1e6);
-  if (!(micro <= 2e9)) return 0;
+  if (!(std::fabs(micro) <= 180e6)) return 0;
   return int32_t(negative ? -micro : micro);
 }
 

@@ -165,4 +165,23 @@ TEST(MetadataRules, EmptyTextsAndZeroNumbersAreNotWritten) {
   }
 }
 
+// Found by fuzzing: a file whose GPS rationals make no coordinate (signed, huge) must
+// open with the coordinate left empty.
+TEST(MetadataRules, ImpossibleCoordinatesAreIgnored) {
+  const auto dir = ScratchDir("metadata_bad_gps");
+  const std::string path = (dir / "g.jpg").string();
+  DibPtr pic = MakePicture(16, 16, 24);
+  ImageInfo save = FullInfo();
+  ASSERT_NE(Rastio_Save(path.c_str(), pic.get(), &save), 0) << save.errorText;
+  const std::string edit = "exiv2 -M'set Exif.GPSInfo.GPSLatitude SRational -2000000000/3 0/1 0/1' -M'set "
+                           "Exif.GPSInfo.GPSLongitude Rational 4000000000/1 0/1 0/1' '" + path + "' 2>/dev/null";
+  ASSERT_EQ(std::system(edit.c_str()), 0);
+  OwnedInfo back;
+  OpenedDib dib(Rastio_Open(path.c_str(), &back.info));
+  ASSERT_TRUE(dib) << back.info.errorText;
+  EXPECT_EQ(back.info.latitude, 0);
+  EXPECT_EQ(back.info.longitude, 0);
+  EXPECT_STREQ(back.info.cameraModel, "Model X") << "the rest of the metadata still reads";
+}
+
 }  // namespace
