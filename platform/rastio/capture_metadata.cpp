@@ -228,15 +228,6 @@ std::string PixelRowsMd5(const BITMAPINFOHEADER* dib) {
   return hex;
 }
 
-bool HasCaptureMetadata(const ImageInfo& info) {
-  Exiv2::ExifData exif;
-  Exiv2::XmpData xmp;
-  InitialiseExiv2();
-  FillExif(exif, info, nullptr);
-  FillXmp(xmp, info);
-  return !exif.empty() || !xmp.empty() || info.imageIdFlag == 1;
-}
-
 Bytes WriteCaptureMetadata(Bytes encoded, const ImageInfo* info, const BITMAPINFOHEADER* dib,
                            int significantBits) {
   InitialiseExiv2();

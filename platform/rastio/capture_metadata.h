@@ -9,9 +9,6 @@
 
 namespace rastio {
 
-// True when `info` holds any field that WriteCaptureMetadata would write.
-bool HasCaptureMetadata(const ImageInfo& info);
-
 // A copy of the encoded file with the metadata of `info` (null: none) added; the image
 // id is the MD5 of `dib`'s pixel rows. `significantBits` (0: none) is stored for deep
 // pictures in formats without a place of their own for it.

@@ -119,6 +119,44 @@ TEST(DeepForms, ThirtyTwoBitPicturesAreSavedOpaque) {
   EXPECT_EQ(seen.channels(), 3);
 }
 
+// In memory there is no extension: a plain TFT file is a BMP whose exact bitmap part is
+// followed by the measurement block. Other BMPs stay BMPs, even with a wrong size field.
+TEST(FormatDetection, PlainTftInMemoryIsToldFromBmp) {
+  const auto dir = ScratchDir("detect_plain_tft");
+  DibPtr pic = MakePicture(10, 6, 24, false, 2);
+  std::vector<uint8_t> block(50, 9);
+  ImageInfo save{};
+  save.tftForm = 0;
+  save.measurementBlock = block.data();
+  save.measurementSize = uint32_t(block.size());
+  ASSERT_NE(Rastio_Save((dir / "p.tft").c_str(), pic.get(), &save), 0) << save.errorText;
+  ASSERT_NE(Rastio_Save((dir / "p.bmp").c_str(), pic.get(), nullptr), 0);
+
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    uint32_t format;
+    size_t block;
+  };
+  Bytes tft = ReadFile(dir / "p.tft");
+  Bytes bmp = ReadFile(dir / "p.bmp");
+  Bytes bmpWrongSize = bmp;
+  bmpWrongSize[2] ^= 0x10;
+  bmpWrongSize.insert(bmpWrongSize.end(), 20, 0);
+  const Case cases[] = {{"plain TFT", tft, RASTIO_FMT_TFT, 50},
+                        {"BMP", bmp, RASTIO_FMT_BMP, 0},
+                        {"BMP with a wrong size and trailing bytes", bmpWrongSize, RASTIO_FMT_BMP, 0}};
+  for (const Case& c : cases) {
+    OwnedInfo info;
+    info.info.measurementSize = 1;
+    OpenedDib dib(Rastio_OpenMemory(c.bytes.data(), c.bytes.size(), &info.info));
+    ASSERT_TRUE(dib) << c.what << ": " << info.info.errorText;
+    EXPECT_EQ(info.info.FormatNumber(), c.format) << c.what;
+    EXPECT_EQ(info.info.measurementSize, c.block) << c.what;
+    EXPECT_EQ(DifferentPixels(pic.get(), dib.get()), 0u) << c.what;
+  }
+}
+
 TEST(Greyscale, CheckAndConvertGiveOneSampleRecords) {
   struct Case {
     uint16_t bitCount;

@@ -28,11 +28,17 @@ bool IsDng(ByteView file) {
   return TIFFGetField(m->tiff(), TIFFTAG_DNGVERSION, &version) == 1;
 }
 
-// A "BM" file whose bitmap part is followed by more bytes is a plain TFT file.
+// A "BM" file laid out exactly as a plain TFT bitmap part (40-byte header, full table,
+// size field = 54 + table + rows) and followed by more bytes is a plain TFT file; any
+// other BMP, even one with a wrong size field, stays a BMP.
 bool LooksLikePlainTft(ByteView file) {
   if (file.size() < 54 || tft::DetectForm(file) != tft::Form::Plain) return false;
+  const BITMAPINFOHEADER h = dib_layout::HeaderOf(file.data() + 14);
+  const uint16_t bc = h.biBitCount;
+  if (h.biSize != 40 || !(bc == 1 || bc == 4 || bc == 8 || bc == 24)) return false;
+  const dib_layout::Layout l = dib_layout::LayoutOf(h);
   const uint64_t declared = ReadLe32(file.data() + 2);
-  return declared >= 54 && declared < file.size();
+  return l.valid && declared == 54 + dib_layout::ColourTableBytes(bc) + l.pixelBytes && declared < file.size();
 }
 
 uint32_t DetectFormat(ByteView file, uint32_t hint) {
