@@ -184,7 +184,8 @@ void BM_PixworkResize(benchmark::State& state) {
 void BM_OpenCvResize(benchmark::State& state) {
   Picture& p = PictureOf(uint16_t(state.range(0)));
   const bool up = state.range(1) != 0;
-  cv::Mat out(up ? 6144 : 768, up ? 8192 : 1024, p.mat.type());
+  // Touched before timing, as pixwork's target is: page faults are not the resize.
+  cv::Mat out(up ? 6144 : 768, up ? 8192 : 1024, p.mat.type(), cv::Scalar::all(0));
   for (auto _ : state) cv::resize(p.mat, out, out.size(), 0, 0, up ? cv::INTER_CUBIC : cv::INTER_AREA);
   state.SetLabel(std::to_string(state.range(0)) + "-bit " + (up ? "bicubic up" : "area down") + " peer");
 }

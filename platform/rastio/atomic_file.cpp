@@ -85,7 +85,7 @@ void WriteFileAtomically(const std::string& path, ByteView bytes) {
   tmp.Commit(path);
 }
 
-Bytes ReadWholeFile(const std::string& path, uint64_t limit) {
+FileBytes ReadWholeFile(const std::string& path, uint64_t limit) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     const int e = errno;
@@ -98,16 +98,16 @@ Bytes ReadWholeFile(const std::string& path, uint64_t limit) {
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) Fail("\"" + path + "\" is not a file that can be opened.");
   if (uint64_t(st.st_size) > limit) Fail("The file \"" + path + "\" is too large to open.");
-  Bytes out(static_cast<size_t>(st.st_size));
-  size_t done = 0;
-  while (done < out.size()) {
-    const ssize_t n = read(fd, out.data() + done, out.size() - done);
+  FileBytes out;
+  out.data.reset(new uint8_t[size_t(st.st_size) + 1]);  // default-initialised: no fill
+  const size_t want = size_t(st.st_size);
+  while (out.size < want) {
+    const ssize_t n = read(fd, out.data.get() + out.size, want - out.size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) Fail("The file \"" + path + "\" could not be read (" + SystemText(errno) + ").");
-    if (n == 0) break;
-    done += size_t(n);
+    if (n == 0) break;  // the file shrank meanwhile: take what is there
+    out.size += size_t(n);
   }
-  out.resize(done);
   return out;
 }
 

@@ -5,13 +5,21 @@
 
 #include "rastio/dib_block.h"
 
+#include <memory>
 #include <string>
 
 namespace rastio {
 
 void WriteFileAtomically(const std::string& path, ByteView bytes);
 
+// The bytes of a whole file, in a buffer that is not zero-filled first (pictures are
+// large; every byte is overwritten by the read).
+struct FileBytes {
+  std::unique_ptr<uint8_t[]> data;
+  size_t size = 0;
+  ByteView view() const { return ByteView(data.get(), size); }
+};
 // The whole file, refused above `limit` bytes.
-Bytes ReadWholeFile(const std::string& path, uint64_t limit);
+FileBytes ReadWholeFile(const std::string& path, uint64_t limit);
 
 }  // namespace rastio

@@ -140,8 +140,8 @@ constexpr uint64_t kMaxFileBytes = uint64_t(2) << 30;
 BITMAPINFOHEADER* Rastio_Open(const char* path, ImageInfo* info) {
   return rastio::AtBoundary<BITMAPINFOHEADER*>(info, nullptr, [&] {
     if (path == nullptr || *path == '\0') rastio::Fail("No file name was given.");
-    const rastio::Bytes file = rastio::ReadWholeFile(path, rastio::kMaxFileBytes);
-    return rastio::OpenBytes(file, info, Rastio_GetExtFmt(path));
+    const rastio::FileBytes file = rastio::ReadWholeFile(path, rastio::kMaxFileBytes);
+    return rastio::OpenBytes(file.view(), info, Rastio_GetExtFmt(path));
   });
 }
 

@@ -113,26 +113,25 @@ TiffPicture ReadTiff(ByteView file, int significantBits, bool wantBlock) {
   const auto l = dib_layout::LayoutOf(*dib);
   const int shift = wide ? 16 - bc / 3 : 0;
   const uint16_t invert = photometric == PHOTOMETRIC_MINISWHITE ? (wide ? 0xFFFF : 0xFF) : 0;
+  // One plain loop per form; rows of 16-bit samples are 2-byte aligned in both buffers.
   ReadStrips(t, height, [&](uint32_t y, const uint8_t* row) {
     uint8_t* d = PixelsOf(dib.get(), l) + uint64_t(height - 1 - y) * l.stride;
-    for (uint32_t x = 0; x < width; ++x) {
-      unsigned rgb[3];
-      for (int c = 0; c < 3; ++c) {
-        const size_t i = size_t(x) * spp + (spp == 1 ? 0 : size_t(c));
-        const unsigned v = wide ? unsigned(ReadLe16(row + 2 * i)) : row[i];
-        rgb[c] = (v ^ invert) >> shift;
+    if (bc == 8) {
+      for (uint32_t x = 0; x < width; ++x) d[x] = uint8_t(row[x] ^ invert);
+    } else if (!wide) {
+      for (uint32_t x = 0; x < width; ++x, row += spp, d += 3) {
+        d[0] = uint8_t(row[2] ^ invert);
+        d[1] = uint8_t(row[1] ^ invert);
+        d[2] = uint8_t(row[0] ^ invert);
       }
-      if (bc == 8) {
-        d[x] = uint8_t(rgb[0]);
-      } else if (wide) {
-        for (int c = 0; c < 3; ++c) {
-          const uint16_t v = uint16_t(rgb[2 - c]);
-          std::memcpy(d + 6 * x + 2 * c, &v, 2);
-        }
-      } else {
-        d[3 * x] = uint8_t(rgb[2]);
-        d[3 * x + 1] = uint8_t(rgb[1]);
-        d[3 * x + 2] = uint8_t(rgb[0]);
+    } else {
+      const auto* s16 = reinterpret_cast<const uint16_t*>(row);
+      auto* d16 = reinterpret_cast<uint16_t*>(d);
+      const size_t blue = spp == 1 ? 0 : 2, red = 0, green = spp == 1 ? 0 : 1;
+      for (uint32_t x = 0; x < width; ++x, s16 += spp, d16 += 3) {
+        d16[0] = uint16_t((s16[blue] ^ invert) >> shift);
+        d16[1] = uint16_t((s16[green] ^ invert) >> shift);
+        d16[2] = uint16_t((s16[red] ^ invert) >> shift);
       }
     }
   });
