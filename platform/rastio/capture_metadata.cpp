@@ -207,6 +207,15 @@ void ReadXmp(const Exiv2::XmpData& xmp, ImageInfo& info) {
 
 }  // namespace
 
+std::string SignificantBitsPacket(int significantBits) {
+  return std::string("<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
+                     "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+                     "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description rdf:about=\"\" "
+                     "xmlns:") +
+         kPrefix + "=\"" + kNamespace + "\" " + kPrefix + ":SignificantBits=\"" + NumberText(significantBits) +
+         "\"/></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>";
+}
+
 std::string PixelRowsMd5(const BITMAPINFOHEADER* dib) {
   const auto l = CheckedLayout(dib);
   MD5_CTX ctx;

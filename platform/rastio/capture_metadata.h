@@ -23,6 +23,11 @@ struct ReadMetadataResult {
 // property. Files without metadata, or with metadata exiv2 cannot parse, read as empty.
 ReadMetadataResult ReadCaptureMetadata(ByteView file, ImageInfo* info);
 
+// A complete XMP packet holding only the significant-bits property, for writers that
+// embed XMP themselves (TIFF), so a deep picture without other metadata needs no exiv2
+// pass over the whole file.
+std::string SignificantBitsPacket(int significantBits);
+
 // 32 lower-case hexadecimal digits of the MD5 of the bitmap's pixel rows.
 std::string PixelRowsMd5(const BITMAPINFOHEADER* dib);
 

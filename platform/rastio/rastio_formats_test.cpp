@@ -85,12 +85,17 @@ TEST(FormatOptions, DefaultsFollowTheDescriptions) {
 TEST(DeepForms, SignificantBitsSurviveWhileOtherReadersSeeFullRange) {
   const auto dir = ScratchDir("deep_forms");
   DibPtr pic = MakePicture(19, 11, 36, false, 4);
-  for (const char* name : {"d.png", "d.tif"}) {
+  // With and without other metadata: the significant bits must survive both ways.
+  for (const char* name : {"d.png", "d.tif", "m.png", "m.tif"}) {
     const std::string path = (dir / name).string();
-    ASSERT_NE(Rastio_Save(path.c_str(), pic.get(), nullptr), 0);
-    OpenedDib back(Rastio_Open(path.c_str(), nullptr));
+    ImageInfo save{};
+    if (name[0] == 'm') rastio::SetFieldText(save.cameraModel, "Deep camera");
+    ASSERT_NE(Rastio_Save(path.c_str(), pic.get(), &save), 0) << save.errorText;
+    OwnedInfo info;
+    OpenedDib back(Rastio_Open(path.c_str(), &info.info));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->biBitCount, 36) << name;
+    EXPECT_STREQ(info.info.cameraModel, name[0] == 'm' ? "Deep camera" : "") << name;
     EXPECT_EQ(DifferentPixels(pic.get(), back.get()), 0u) << name;
 
     const cv::Mat seen = cv::imread(path, cv::IMREAD_UNCHANGED);

@@ -61,9 +61,8 @@ Bytes Encode(const BITMAPINFOHEADER* dib, uint32_t format, const ImageInfo* info
       return block.empty() ? png : InsertPngChunk(png, kPngBlockChunk, block, false);
     }
     case RASTIO_FMT_TIFF: {
-      const int bits = dib_layout::IsDeepBitCount(dib->biBitCount) ? dib->biBitCount / 3 : 0;
       return WriteCaptureMetadata(WriteTiff(dib, TiffCompression(Option(options, format, "compression")), block), info,
-                                  dib, bits);
+                                  dib, 0);
     }
     case RASTIO_FMT_WEBP: {
       Bytes webp = EncodeWebp(ToEncodePicture(dib), Option(options, format, "quality"),

@@ -1,5 +1,6 @@
 #include "rastio/tiff_codec.h"
 
+#include "rastio/capture_metadata.h"
 #include "rastio/cv_codec.h"
 #include "rastio/dib_mat.h"
 #include "rastio/memory_tiff.h"
@@ -194,6 +195,10 @@ Bytes WriteTiff(const BITMAPINFOHEADER* dib, TiffCompression compression, ByteVi
   TIFFSetField(t, TIFFTAG_PHOTOMETRIC, grey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
   if (compression != TiffCompression::None) TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
   const int shift = deep ? 16 - bc / 3 : 0;
+  if (deep && shift > 0) {
+    const std::string packet = SignificantBitsPacket(bc / 3);
+    TIFFSetField(t, TIFFTAG_XMLPACKET, uint32_t(packet.size()), packet.data());
+  }
   const size_t pixelBytes = deep ? 6 : bc / 8;
   Bytes row(size_t(width) * channels * (deep ? 2 : 1));
   writeRows([&](uint32_t y) -> const uint8_t* {

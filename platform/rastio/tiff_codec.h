@@ -19,6 +19,7 @@ struct TiffPicture {
 TiffPicture ReadTiff(ByteView file, int significantBits, bool wantBlock);
 
 enum class TiffCompression : uint8_t { None = 0, Lzw = 1, Deflate = 2 };
+// Deep pictures carry their significant bits in the file's XMP packet.
 Bytes WriteTiff(const BITMAPINFOHEADER* dib, TiffCompression compression, ByteView block);
 
 }  // namespace rastio
