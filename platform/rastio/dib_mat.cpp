@@ -21,9 +21,16 @@ namespace {
 // The flipped copy an encoder reads, kept per thread: a capture worker saving frame
 // after frame reuses the same (already mapped) memory instead of faulting in a fresh
 // block of the picture's size each time. A buffer still held by an earlier result is
-// never reused.
-cv::Mat& ScratchFor(int rows, int cols, int type) {
+// never reused, and pictures above kMaxKeptBytes get a block of their own that is freed
+// afterwards, so no thread keeps more than that.
+constexpr size_t kMaxKeptBytes = size_t(160) << 20;
+
+cv::Mat ScratchFor(int rows, int cols, int type) {
   thread_local cv::Mat scratch;
+  if (size_t(rows) * size_t(cols) * CV_ELEM_SIZE(type) > kMaxKeptBytes) {
+    scratch.release();
+    return cv::Mat(rows, cols, type);
+  }
   if (scratch.u != nullptr && scratch.u->refcount > 1) scratch = cv::Mat();
   scratch.create(rows, cols, type);
   return scratch;
