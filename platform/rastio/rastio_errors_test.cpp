@@ -144,6 +144,7 @@ TEST(SaveErrors, RefusedSavesLeaveNoFile) {
       {"unknown extension", "x.fits", pic24.get(), 0, 0},
       {"camera raw", "x.cr2", pic24.get(), 0, 0},
       {"raw format number", "x.png", pic24.get(), RASTIO_FMT_CAMERA_RAW, 0},
+      {"format number without a record", "w.png", pic24.get(), 7, 0},
       {"32-bit TFT", "x.tft", pic32.get(), 0, 1},
       {"TFT form 3", "y.tft", pic24.get(), 0, 3},
       {"no picture", "x.png", nullptr, 0, 0},

@@ -73,8 +73,10 @@ Bytes Encode(const BITMAPINFOHEADER* dib, uint32_t format, const ImageInfo* info
       return WriteCaptureMetadata(WriteLinearDng(dib), info, dib, 0);
     case RASTIO_FMT_CAMERA_RAW:
       Fail("Camera raw files can be opened but not saved; choose another format such as DNG or TIFF.");
-    default:
+    case RASTIO_FMT_NONE:
       Fail("The format of this file name is unknown; use an extension such as .png, .jpg, .tif or .tft.");
+    default:
+      Fail("Format number " + std::to_string(format) + " is not one this program writes; choose another format.");
   }
 }
 
