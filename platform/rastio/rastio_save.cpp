@@ -1,0 +1,102 @@
+// Rastio_Save: picks the format, encodes in memory, adds the metadata and the
+// measurement block, and replaces the file atomically.
+#include "rastio/atomic_file.h"
+#include "rastio/bmp_codec.h"
+#include "rastio/boundary.h"
+#include "rastio/capture_metadata.h"
+#include "rastio/container_segments.h"
+#include "rastio/cv_codec.h"
+#include "rastio/raw_codec.h"
+#include "rastio/rastio.h"
+#include "rastio/save_options.h"
+#include "rastio/tft_format.h"
+#include "rastio/tiff_codec.h"
+
+namespace rastio {
+
+namespace {
+
+// The options a save uses: those of the record when its format number names the
+// format being written, else the built-in defaults. The TFT fields are always the
+// caller's.
+ImageInfo EffectiveOptions(const ImageInfo* info, uint32_t format) {
+  ImageInfo options{};
+  if (info && info->FormatNumber() == format) {
+    std::memcpy(options.formatOptions, info->formatOptions, sizeof options.formatOptions);
+  } else {
+    ApplyBuiltInDefaults(format, options);
+  }
+  if (info) {
+    options.tftForm = info->tftForm;
+    options.tftRatio = info->tftRatio;
+  }
+  return options;
+}
+
+int32_t Option(const ImageInfo& options, uint32_t format, const char* key) {
+  for (const OptionDescription& o : OptionsOf(format)) {
+    if (std::strcmp(o.nameKey, key) == 0) return OptionValue(options, o);
+  }
+  return 0;
+}
+
+Bytes Encode(const BITMAPINFOHEADER* dib, uint32_t format, const ImageInfo* info, ByteView block) {
+  const ImageInfo options = EffectiveOptions(info, format);
+  switch (format) {
+    case RASTIO_FMT_BMP:
+      return WriteBmp(dib);
+    case RASTIO_FMT_TFT: {
+      if (info && info->tftForm > 2) Fail("TFT form " + std::to_string(info->tftForm) + " does not exist; use 0, 1 or 2.");
+      return tft::Write(dib, tft::Form(info ? info->tftForm : 1u), options.tftRatio, block);
+    }
+    case RASTIO_FMT_JPEG: {
+      if (block.size() > kMaxJpegBlock) InsertJpegBlock({}, block);  // refuses with the error text
+      Bytes tagged = WriteCaptureMetadata(EncodeJpeg(ToEncodePicture(dib), Option(options, format, "quality")), info,
+                                          dib, 0);
+      return block.empty() ? tagged : InsertJpegBlock(tagged, block);
+    }
+    case RASTIO_FMT_PNG: {
+      const EncodePicture pic = ToEncodePicture(dib);
+      Bytes png = WriteCaptureMetadata(EncodePng(pic, Option(options, format, "compression")), info, dib, 0);
+      return block.empty() ? png : InsertPngChunk(png, kPngBlockChunk, block, false);
+    }
+    case RASTIO_FMT_TIFF: {
+      return WriteCaptureMetadata(WriteTiff(dib, TiffCompression(Option(options, format, "compression")), block), info,
+                                  dib, 0);
+    }
+    case RASTIO_FMT_WEBP: {
+      Bytes webp = EncodeWebp(ToEncodePicture(dib), Option(options, format, "quality"),
+                                    Option(options, format, "lossless") != 0);
+      return WriteCaptureMetadata(std::move(webp), info, dib, 0);
+    }
+    case RASTIO_FMT_DNG:
+      return WriteCaptureMetadata(WriteLinearDng(dib), info, dib, 0);
+    case RASTIO_FMT_CAMERA_RAW:
+      Fail("Camera raw files can be opened but not saved; choose another format such as DNG or TIFF.");
+    case RASTIO_FMT_NONE:
+      Fail("The format of this file name is unknown; use an extension such as .png, .jpg, .tif or .tft.");
+    default:
+      Fail("Format number " + std::to_string(format) + " is not one this program writes; choose another format.");
+  }
+}
+
+}  // namespace
+
+}  // namespace rastio
+
+int Rastio_Save(const char* path, const BITMAPINFOHEADER* dib, ImageInfo* info) {
+  return rastio::AtBoundary<int>(info, 0, [&] {
+    if (path == nullptr || *path == '\0') rastio::Fail("No file name was given.");
+    rastio::CheckedLayout(dib);
+    uint32_t format = info ? info->FormatNumber() : 0;
+    if (format == RASTIO_FMT_NONE) format = Rastio_GetExtFmt(path);
+    const RASTIO_FMTINFO* fmt = Rastio_GetFmtInfo(format);
+    rastio::ByteView block;
+    if (fmt && (fmt->flags & RASTIO_FMTF_MEASUREMENT) && info && info->measurementBlock && info->measurementSize > 0) {
+      block = rastio::ByteView(static_cast<const uint8_t*>(info->measurementBlock), info->measurementSize);
+    }
+    const rastio::Bytes bytes = rastio::Encode(dib, format, info, block);
+    rastio::WriteFileAtomically(path, bytes);
+    return 1;
+  });
+}
