@@ -5,8 +5,11 @@
 add_compile_options(-ffp-contract=off -fno-fast-math)
 
 if(OSTREL_FUZZ)
-  # Coverage for libFuzzer in every object, ASan to catch what it finds.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # Coverage for libFuzzer in every object, ASan and UBSan to catch what it finds;
+  # undefined behaviour stops the run, so a finding fails the CI run instead of
+  # scrolling past in its log.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
