@@ -1,0 +1,31 @@
+#pragma once
+// A colour table as a value: the palette that the samplers and the automatic
+// contrast match colours against.
+
+#include <array>
+#include <cstdint>
+
+#include "dib.h"
+
+namespace kestrix {
+
+struct PaletteColour {
+  uint8_t red = 0;
+  uint8_t green = 0;
+  uint8_t blue = 0;
+};
+
+struct DibPalette {
+  uint16_t count = 0;  // 2, 16 or 256; 0 for an image without colour table
+  std::array<PaletteColour, 256> colours{};
+};
+
+// The colour table of a 1-, 4- or 8-bit image (2, 16 or 256 entries); count 0
+// for other images.
+DibPalette DibCreatePalette(const Dib& dib) noexcept;
+
+// Index of the entry nearest to (red, green, blue): the smallest squared distance,
+// the lowest index winning ties. 0 for an empty palette.
+unsigned DibNearestPaletteIndex(const DibPalette& palette, int red, int green, int blue) noexcept;
+
+}  // namespace kestrix
