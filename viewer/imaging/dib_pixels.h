@@ -100,4 +100,13 @@ inline unsigned DeepMax(int bitCount) { return (1u << (bitCount / 3)) - 1u; }
 // Grey level used by the tone operations: (30 R + 59 G + 11 B) / 100.
 inline unsigned GreyLevel(unsigned r, unsigned g, unsigned b) { return (30 * r + 59 * g + 11 * b) / 100; }
 
+// Stretch of a value between two bounds: 0 below `low`, 255 above `high`,
+// (v - low) x 255 / (high - low) between. Bounds that coincide split the values:
+// at or below the bound 0, above it 255.
+inline uint8_t Stretch(int64_t v, int64_t low, int64_t high) {
+  if (v < low || (v == low && low == high)) return 0;
+  if (v > high) return 255;
+  return ClampByte((v - low) * 255 / (high - low));
+}
+
 }  // namespace kestrix::pixels
