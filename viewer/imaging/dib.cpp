@@ -230,21 +230,9 @@ Dib Dib48To24(const Dib& dib) noexcept {
 Dib DibGrey16To8(const Dib& dib) noexcept {
   if (!dib || !IsGrey16BitCount(dib.header().biBitCount)) return {};
   const unsigned shift = static_cast<unsigned>(dib.bitCount() - 8);
-  // The source's 16-bit samples are addressed as two-byte pixels.
-  Dib out = DibAllocateLike(dib, dib.width(), dib.height(), 8);
-  if (!out) return out;
-  RGBQUAD* table = DibColours(out);
-  for (unsigned i = 0; i < 256; ++i) table[i] = RGBQUAD{uint8_t(i), uint8_t(i), uint8_t(i), 0};
-  const uint8_t* sbits = DibGetBits(dib);
-  uint8_t* dbits = DibGetBits(out);
-  const size_t ss = DibStride(dib), ds = DibStride(out), w = dib.width();
-  for (size_t y = 0; y < dib.height(); ++y) {
-    const uint8_t* s = pixels::Row(sbits, ss, y);
-    uint8_t* d = pixels::Row(dbits, ds, y);
-    for (size_t x = 0; x < w; ++x) d[x] = static_cast<uint8_t>(pixels::ReadSample(s + 2 * x) >> shift);
-    std::memset(d + w, 0, ds - w);
-  }
-  return out;
+  return pixels::MakeEightBit(
+      dib, [shift](const uint8_t* row, size_t x) { return uint8_t(pixels::ReadSample(row + 2 * x) >> shift); },
+      [](uint8_t i) { return RGBQUAD{i, i, i, 0}; });
 }
 
 Dib DibPaletteTo32(const Dib& dib, bool flip) noexcept { return ExpandPalette(dib, 32, flip); }

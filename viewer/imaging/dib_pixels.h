@@ -109,4 +109,26 @@ inline uint8_t Stretch(int64_t v, int64_t low, int64_t high) {
   return ClampByte((v - low) * 255 / (high - low));
 }
 
+// A new 8-bit image of `dib`'s size whose pixel x of row y is `value(srcRow, x)`
+// and whose table entry i is `entry(i)`.
+template <typename Value, typename Entry>
+inline Dib MakeEightBit(const Dib& dib, Value value, Entry entry) {
+  Dib out = DibAllocateLike(dib, dib.width(), dib.height(), 8);
+  if (!out) return out;
+  out.header().biClrUsed = 0;
+  out.header().biClrImportant = 0;
+  RGBQUAD* table = DibColours(out);
+  for (unsigned i = 0; i < 256; ++i) table[i] = entry(uint8_t(i));
+  const uint8_t* sbits = DibGetBits(dib);
+  uint8_t* dbits = DibGetBits(out);
+  const size_t ss = DibStride(dib), ds = DibStride(out), w = dib.width();
+  for (size_t y = 0; y < dib.height(); ++y) {
+    const uint8_t* s = pixels::Row(sbits, ss, y);
+    uint8_t* d = pixels::Row(dbits, ds, y);
+    std::memset(d, 0, ds);
+    for (size_t x = 0; x < w; ++x) d[x] = value(s, x);
+  }
+  return out;
+}
+
 }  // namespace kestrix::pixels

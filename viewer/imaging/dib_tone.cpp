@@ -205,32 +205,6 @@ bool DibAdjustHms(Dib& dib, int highlight, int middle, int shadow) noexcept {
   return true;
 }
 
-namespace {
-
-// A new 8-bit image of `dib`'s size whose pixel x of row y is `value(srcRow, x)`
-// and whose table entry i is `entry(i)`.
-template <typename Value, typename Entry>
-Dib MakeEightBit(const Dib& dib, Value value, Entry entry) {
-  Dib out = DibAllocateLike(dib, dib.width(), dib.height(), 8);
-  if (!out) return out;
-  out.header().biClrUsed = 0;
-  out.header().biClrImportant = 0;
-  RGBQUAD* table = DibColours(out);
-  for (unsigned i = 0; i < 256; ++i) table[i] = entry(uint8_t(i));
-  const uint8_t* sbits = DibGetBits(dib);
-  uint8_t* dbits = DibGetBits(out);
-  const size_t ss = DibStride(dib), ds = DibStride(out), w = dib.width();
-  for (size_t y = 0; y < dib.height(); ++y) {
-    const uint8_t* s = pixels::Row(sbits, ss, y);
-    uint8_t* d = pixels::Row(dbits, ds, y);
-    std::memset(d, 0, ds);
-    for (size_t x = 0; x < w; ++x) d[x] = value(s, x);
-  }
-  return out;
-}
-
-}  // namespace
-
 bool DibToGrey(Dib& dib) noexcept {
   if (!dib) return false;
   if (DibPaletteCount(dib) != 0) {
@@ -242,7 +216,7 @@ bool DibToGrey(Dib& dib) noexcept {
   const int bits = dib.bitCount();
   if (bits != 24 && bits != 32) return false;
   const size_t bytes = pixels::PixelBytes(bits);
-  Dib grey = MakeEightBit(
+  Dib grey = pixels::MakeEightBit(
       dib,
       [bytes](const uint8_t* row, size_t x) {
         const uint8_t* p = row + x * bytes;
@@ -284,7 +258,7 @@ void DibExtractChannel(Dib& dib, int channel) noexcept {
     return;
   }
   if (dib.bitCount() != 24) return;
-  Dib out = MakeEightBit(
+  Dib out = pixels::MakeEightBit(
       dib, [index](const uint8_t* row, size_t x) { return row[3 * x + size_t(index)]; },
       [index](uint8_t i) {
         RGBQUAD q{0, 0, 0, 0};
