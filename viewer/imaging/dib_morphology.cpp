@@ -1,0 +1,340 @@
+#include "dib_morphology.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "dib_filters.h"
+#include "dib_pixels.h"
+
+namespace kestrix {
+namespace {
+
+struct Rows {
+  std::vector<uint8_t> bytes;
+  bool ok = false;
+};
+
+Rows Snapshot(const Dib& dib) {
+  Rows r;
+  try {
+    r.bytes.assign(DibGetBits(dib), DibGetBits(dib) + DibStride(dib) * dib.height());
+    r.ok = true;
+  } catch (...) {
+  }
+  return r;
+}
+
+// The box of an element's points, for the pixels where every point lands inside.
+struct Reach {
+  int64_t minDx = 0, maxDx = 0, minDy = 0, maxDy = 0;
+};
+
+Reach ReachOf(const KernelPoint* points, int count) {
+  Reach r;
+  for (int i = 0; i < count; ++i) {
+    r.minDx = std::min<int64_t>(r.minDx, points[i].dx);
+    r.maxDx = std::max<int64_t>(r.maxDx, points[i].dx);
+    r.minDy = std::min<int64_t>(r.minDy, points[i].dy);
+    r.maxDy = std::max<int64_t>(r.maxDy, points[i].dy);
+  }
+  return r;
+}
+
+// One flat erosion or dilation pass over `channels` bytes a pixel.
+void FlatPass(Dib& dib, const std::vector<uint8_t>& snap, const KernelPoint* points, int count, bool dilate,
+              size_t channels) {
+  const int64_t w = int64_t(dib.width()), h = int64_t(dib.height());
+  const size_t stride = DibStride(dib);
+  uint8_t* bits = DibGetBits(dib);
+  const uint8_t start = dilate ? 0 : 255;
+  const Reach reach = ReachOf(points, count);
+  std::vector<ptrdiff_t> offsets(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i)
+    offsets[size_t(i)] = ptrdiff_t(points[i].dy) * ptrdiff_t(stride) + ptrdiff_t(points[i].dx) * ptrdiff_t(channels);
+  for (int64_t y = 0; y < h; ++y) {
+    const bool rowInside = y + reach.minDy >= 0 && y + reach.maxDy < h;
+    for (int64_t x = 0; x < w; ++x) {
+      const bool inside = rowInside && x + reach.minDx >= 0 && x + reach.maxDx < w;
+      for (size_t c = 0; c < channels; ++c) {
+        const size_t at = size_t(y) * stride + size_t(x) * channels + c;
+        uint8_t v = start;
+        if (inside) {
+          const uint8_t* centre = snap.data() + at;
+          for (size_t i = 0; i < offsets.size(); ++i)
+            v = dilate ? std::max(v, centre[offsets[i]]) : std::min(v, centre[offsets[i]]);
+        } else {
+          for (int i = 0; i < count; ++i) {
+            const int64_t xx = x + points[i].dx, yy = y + points[i].dy;
+            if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
+            const uint8_t s = snap[size_t(yy) * stride + size_t(xx) * channels + c];
+            v = dilate ? std::max(v, s) : std::min(v, s);
+          }
+        }
+        if (v != start) bits[at] = v;
+      }
+    }
+  }
+}
+
+int Flat(Dib& dib, const KernelPoint* points, int count, int passes, bool dilate, int bitCount) {
+  if (!dib || dib.bitCount() != bitCount) return 0;
+  if (points == nullptr || count <= 0) return 1;
+  for (int pass = 0; pass < passes; ++pass) {
+    const Rows snap = Snapshot(dib);
+    if (!snap.ok) return 0;
+    try {
+      FlatPass(dib, snap.bytes, points, count, dilate, pixels::PixelBytes(bitCount));
+    } catch (...) {
+      return 0;
+    }
+  }
+  return 1;
+}
+
+int Compound(Dib& dib, const FilterKernel& e, int passes, bool open, int bitCount) {
+  const bool firstDilates = !open;
+  if (!Flat(dib, e.points, e.count, passes, firstDilates, bitCount)) return 0;
+  return Flat(dib, e.points, e.count, passes, !firstDilates, bitCount);
+}
+
+int Weighted(Dib& dib, const KernelPoint* points, const int32_t* weights, int count, bool dilate) {
+  if (!dib || dib.bitCount() != 8) return 0;
+  if (points == nullptr || weights == nullptr || count <= 0) return 1;
+  const Rows snap = Snapshot(dib);
+  if (!snap.ok) return 0;
+  const int64_t w = int64_t(dib.width()), h = int64_t(dib.height());
+  const size_t stride = DibStride(dib);
+  uint8_t* bits = DibGetBits(dib);
+  for (int64_t y = 0; y < h; ++y) {
+    for (int64_t x = 0; x < w; ++x) {
+      bool counted = false;
+      uint8_t best = 0;
+      for (int i = 0; i < count; ++i) {
+        // The dilation reads at the mirrored point, the erosion at the point.
+        const int64_t xx = dilate ? x - points[i].dx : x + points[i].dx;
+        const int64_t yy = dilate ? y - points[i].dy : y + points[i].dy;
+        if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
+        const uint8_t s = snap.bytes[size_t(yy) * stride + size_t(xx)];
+        const uint8_t weight = uint8_t(weights[i] & 0xFF);
+        const uint8_t v = dilate ? uint8_t(s + weight) : uint8_t(s - weight);
+        best = !counted ? v : dilate ? std::max(best, v) : std::min(best, v);
+        counted = true;
+      }
+      if (counted) bits[size_t(y) * stride + size_t(x)] = best;
+    }
+  }
+  return 1;
+}
+
+// Applies fn to the first `width` bytes of every row of an 8-bit image.
+template <typename Fn>
+int ForEachGreyByte(Dib& dib, Fn fn) {
+  if (!dib || dib.bitCount() != 8) return 0;
+  const size_t stride = DibStride(dib);
+  uint8_t* bits = DibGetBits(dib);
+  for (size_t y = 0; y < dib.height(); ++y)
+    for (size_t x = 0; x < dib.width(); ++x) fn(bits[y * stride + x], y * stride + x);
+  return 1;
+}
+
+int64_t IntegerSqrt(int64_t v) {
+  int64_t r = int64_t(std::sqrt(double(v)));
+  while (r * r > v) --r;
+  while ((r + 1) * (r + 1) <= v) ++r;
+  return r;
+}
+
+}  // namespace
+
+int DibErodeGrey(Dib& dib, const KernelPoint* points, int count, int passes) noexcept {
+  return Flat(dib, points, count, passes, false, 8);
+}
+int DibDilateGrey(Dib& dib, const KernelPoint* points, int count, int passes) noexcept {
+  return Flat(dib, points, count, passes, true, 8);
+}
+int DibErodeColor(Dib& dib, const KernelPoint* points, int count, int passes) noexcept {
+  return Flat(dib, points, count, passes, false, 24);
+}
+int DibDilateColor(Dib& dib, const KernelPoint* points, int count, int passes) noexcept {
+  return Flat(dib, points, count, passes, true, 24);
+}
+int DibOpenGrey(Dib& dib, const FilterKernel& element, int passes) noexcept {
+  return Compound(dib, element, passes, true, 8);
+}
+int DibCloseGrey(Dib& dib, const FilterKernel& element, int passes) noexcept {
+  return Compound(dib, element, passes, false, 8);
+}
+int DibOpenColor(Dib& dib, const FilterKernel& element, int passes) noexcept {
+  return Compound(dib, element, passes, true, 24);
+}
+int DibCloseColor(Dib& dib, const FilterKernel& element, int passes) noexcept {
+  return Compound(dib, element, passes, false, 24);
+}
+int DibDilateWeighted(Dib& dib, const KernelPoint* points, const int32_t* weights, int count) noexcept {
+  return Weighted(dib, points, weights, count, true);
+}
+int DibErodeWeighted(Dib& dib, const KernelPoint* points, const int32_t* weights, int count) noexcept {
+  return Weighted(dib, points, weights, count, false);
+}
+
+int DibSubtract(Dib& dib, const Dib& other) noexcept {
+  if (!dib || !other || other.bitCount() != 8 || other.width() != dib.width() || other.height() != dib.height()) {
+    return 0;
+  }
+  const uint8_t* b = DibGetBits(other);
+  return ForEachGreyByte(dib, [b](uint8_t& v, size_t at) { v = v > b[at] ? uint8_t(v - b[at]) : 0; });
+}
+
+int DibGradient(Dib& dib, const FilterKernel& element) noexcept {
+  if (!dib || dib.bitCount() != 8) return 0;
+  Dib eroded = dib.clone();
+  if (!eroded) return 0;
+  if (!DibDilateWeighted(dib, element.points, element.weights, element.count)) return 0;
+  if (!DibErodeWeighted(eroded, element.points, element.weights, element.count)) return 0;
+  return DibSubtract(dib, eroded);
+}
+
+int DibThreshold(Dib& dib, int percent) noexcept {
+  const int64_t t = int64_t(percent) * 255 / 100;
+  return ForEachGreyByte(dib, [t](uint8_t& v, size_t) { v = v > t ? 255 : 0; });
+}
+
+int DibInvertBytes(Dib& dib) noexcept {
+  return ForEachGreyByte(dib, [](uint8_t& v, size_t) { v = uint8_t(255 - v); });
+}
+
+int DibDistance(Dib& dib, int percent) noexcept {
+  if (!DibThreshold(dib, percent)) return 0;
+  const size_t w = dib.width(), h = dib.height(), stride = DibStride(dib);
+  uint8_t* bits = DibGetBits(dib);
+  // Rows: the left and right edges count as background lying sqrt(width) beyond.
+  const int64_t edge = IntegerSqrt(int64_t(w));
+  for (size_t y = 0; y < h; ++y) {
+    uint8_t* row = bits + y * stride;
+    int64_t c = edge;
+    for (size_t x = 0; x < w; ++x) {
+      c = row[x] != 0 ? c + 1 : 0;
+      row[x] = uint8_t(std::min<int64_t>(c, 255));
+    }
+    c = edge;
+    for (size_t x = w; x-- > 0;) {
+      c = row[x] != 0 ? c + 1 : 0;
+      row[x] = uint8_t(std::min<int64_t>(c, row[x]));
+    }
+  }
+  // Columns: the nearest background within +-sqrt(q) rows.
+  std::vector<int64_t> q;
+  try {
+    q.resize(h);
+  } catch (...) {
+    return 0;
+  }
+  for (size_t x = 0; x < w; ++x) {
+    for (size_t y = 0; y < h; ++y) q[y] = int64_t(bits[y * stride + x]) * bits[y * stride + x];
+    for (size_t y = 0; y < h; ++y) {
+      int64_t best = 0;
+      if (q[y] != 0) {
+        const int64_t r = IntegerSqrt(q[y]);
+        best = q[y];
+        for (int64_t k = -r; k <= r; ++k) {
+          const int64_t yy = int64_t(y) + k;
+          if (yy >= 0 && yy < int64_t(h)) best = std::min(best, q[size_t(yy)] + k * k);
+        }
+      }
+      bits[y * stride + x] = uint8_t(std::min<int64_t>(10 * IntegerSqrt(best), 255));
+    }
+  }
+  return 1;
+}
+
+namespace {
+
+// The eight neighbours in the circular order N, NW, W, SW, S, SE, E, NE.
+constexpr int kRing[8][2] = {{0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}};
+
+struct Thinning {
+  const std::vector<uint8_t>& snap;
+  size_t stride;
+  int o(size_t x, size_t y, int dx, int dy) const {
+    return snap[(y + size_t(int64_t(dy))) * stride + x + size_t(int64_t(dx))] == 0 ? 1 : 0;
+  }
+  int B(size_t x, size_t y) const {
+    int n = 0;
+    for (const auto& d : kRing) n += o(x, y, d[0], d[1]);
+    return n;
+  }
+  int A(size_t x, size_t y) const {
+    int n = 0;
+    for (int i = 0; i < 8; ++i) {
+      const auto& a = kRing[i];
+      const auto& b = kRing[(i + 1) % 8];
+      n += o(x, y, a[0], a[1]) == 0 && o(x, y, b[0], b[1]) == 1;
+    }
+    return n;
+  }
+};
+
+}  // namespace
+
+int DibThin(Dib& dib, int percent) noexcept {
+  if (!DibInvertBytes(dib) || !DibThreshold(dib, percent)) return 0;
+  const size_t w = dib.width(), h = dib.height(), stride = DibStride(dib);
+  uint8_t* bits = DibGetBits(dib);
+  for (bool deleted = true; deleted && w > 4 && h > 4;) {
+    deleted = false;
+    const Rows snap = Snapshot(dib);
+    if (!snap.ok) return 0;
+    const Thinning t{snap.bytes, stride};
+    for (size_t y = 2; y + 2 < h; ++y) {
+      for (size_t x = 2; x + 2 < w; ++x) {
+        if (snap.bytes[y * stride + x] != 0) continue;
+        const int b = t.B(x, y);
+        if (b < 2 || b > 6 || t.A(x, y) != 1) continue;
+        const int n = t.o(x, y, 0, 1), e = t.o(x, y, 1, 0), s = t.o(x, y, 0, -1), wv = t.o(x, y, -1, 0);
+        if (n * e * wv != 0 && t.A(x, y + 1) == 1) continue;
+        if (n * s * wv != 0 && t.A(x - 1, y) == 1) continue;
+        bits[y * stride + x] = 255;
+        deleted = true;
+      }
+    }
+  }
+  return DibInvertBytes(dib);
+}
+
+int DibMorphology(Dib& dib, int bitCount, int passes, int strength, int elementIndex, int sizeIndex, int kind,
+                  int threshold) noexcept {
+  if (!dib || (bitCount != 8 && bitCount != 24) || dib.bitCount() != bitCount) return 0;
+  const bool grey = bitCount == 8;
+  if (kind >= 0 && kind <= 3) {
+    const FilterKernel* e = MorphologyElement(elementIndex);
+    if (e == nullptr) return 0;
+    switch (kind) {
+      case 0: return Flat(dib, e->points, e->count, passes, false, bitCount) ? 1 : 0;
+      case 1: return Flat(dib, e->points, e->count, passes, true, bitCount) ? 1 : 0;
+      case 2: return Compound(dib, *e, passes, true, bitCount);
+      default: return Compound(dib, *e, passes, false, bitCount);
+    }
+  }
+  if (kind == 4 || kind == 5) {
+    static constexpr const char* kTopHat[] = {"tophat 3x3", "tophat 5x5", "tophat 7x7"};
+    static constexpr const char* kWell[] = {"well 3x3", "well 5x5", "well 7x7"};
+    if (sizeIndex < 0 || sizeIndex > 2) return 0;
+    const FilterKernel* k = FindBuiltInKernel(kind == 4 ? kTopHat[sizeIndex] : kWell[sizeIndex]);
+    return k ? DibConvolve(dib, *k, passes, strength) : 0;
+  }
+  if (!grey) return 0;
+  switch (kind) {
+    case 6: {
+      const FilterKernel* e = GradientElement(sizeIndex);
+      return e ? DibGradient(dib, *e) : 0;
+    }
+    case 7: return DibDistance(dib, threshold);
+    case 8: return DibThin(dib, threshold);
+    case 9: return 1;  // "Watershed" has no algorithm
+    default: return 0;
+  }
+}
+
+}  // namespace kestrix
