@@ -8,6 +8,7 @@
 
 #include "dib_equalize.h"
 #include "dib_pixels.h"
+#include "dib_reference.h"
 
 namespace kestrix {
 namespace {
@@ -45,46 +46,98 @@ std::vector<uint8_t> CopyRows(const Dib& dib) {
 
 }  // namespace
 
-int DibConvolve(Dib& dib, const FilterKernel& kernel, int passes, int strength) noexcept {
+namespace {
+
+// The result byte of one sample from its weighted sum: divided by the weight sum,
+// blended with the pixel by strength, raised by the offset, limited.
+inline uint8_t Finish(int64_t s, int64_t weightSum, int strength, uint8_t pixel, int32_t offset) {
+  if (weightSum != 0) s /= weightSum;
+  if (strength != 10) s = int64_t(pixel) + int64_t(strength) * (s - int64_t(pixel)) / 10;
+  return pixels::ClampByte(s + offset);
+}
+
+// One output row, sample by sample: the reference form.
+void ConvolveRowPlain(const uint8_t* in, uint8_t* out, size_t first, size_t bytes, const std::vector<ptrdiff_t>& offsets,
+                      const int32_t* weights, int64_t weightSum, int strength, int32_t offset) {
+  for (size_t j = first; j < first + bytes; ++j) {
+    const uint8_t* centre = in + j;
+    int64_t s = 0;
+    for (size_t i = 0; i < offsets.size(); ++i) s += int64_t(weights[i]) * centre[offsets[i]];
+    out[j] = Finish(s, weightSum, strength, *centre, offset);
+  }
+}
+
+// One output row, point by point over the whole span into an accumulator row, so
+// the multiply-adds run as vector code. `Acc` is wide enough for every sum.
+template <typename Acc>
+void ConvolveRowSpan(const uint8_t* in, uint8_t* out, size_t first, size_t bytes, const std::vector<ptrdiff_t>& offsets,
+                     const int32_t* weights, int64_t weightSum, int strength, int32_t offset, std::vector<Acc>& acc) {
+  Acc* a = acc.data();
+  std::fill(a, a + bytes, Acc(0));
+  for (size_t i = 0; i < offsets.size(); ++i) {
+    const uint8_t* src = in + first + offsets[i];
+    const Acc w = Acc(weights[i]);
+    for (size_t j = 0; j < bytes; ++j) a[j] += w * Acc(src[j]);
+  }
+  for (size_t j = 0; j < bytes; ++j) out[first + j] = Finish(a[j], weightSum, strength, in[first + j], offset);
+}
+
+int Convolve(Dib& dib, const FilterKernel& kernel, int passes, int strength, bool fast) {
   if (!dib || !KernelIsConsistent(kernel)) return 0;
   if (!Filterable(dib) || passes <= 0) return 1;
   const size_t w = dib.width(), h = dib.height(), stride = DibStride(dib);
   const size_t kw = size_t(kernel.width), kh = size_t(kernel.height);
   const size_t ax = size_t(kernel.anchorX), ay = size_t(kernel.anchorY);
   if (w < kw || h < kh) return 1;
+  const size_t channels = pixels::PixelBytes(dib.bitCount());
   std::vector<uint8_t> in = CopyRows(dib), out = CopyRows(dib);
   std::vector<ptrdiff_t> offsets;
+  std::vector<int32_t> acc32;
+  std::vector<int64_t> acc64;
+  int64_t weightSum = 0, weightMagnitude = 0;
   try {
     offsets.resize(size_t(kernel.count));
+    for (int32_t i = 0; i < kernel.count; ++i) {
+      offsets[size_t(i)] = ptrdiff_t(kernel.points[i].dy) * ptrdiff_t(stride) +
+                           ptrdiff_t(kernel.points[i].dx) * ptrdiff_t(channels);
+      weightSum += kernel.weights[i];
+      weightMagnitude += std::abs(int64_t(kernel.weights[i]));
+    }
+    // 32-bit sums when no sum can leave their range, else 64-bit ones.
+    if (fast && weightMagnitude <= INT32_MAX / 255) acc32.resize(stride);
+    if (fast && weightMagnitude > INT32_MAX / 255) acc64.resize(stride);
   } catch (...) {
     return 0;
   }
   if (in.empty() || out.empty()) return 0;
-  const size_t channels = pixels::PixelBytes(dib.bitCount());
-  int64_t weightSum = 0;
-  for (int32_t i = 0; i < kernel.count; ++i) {
-    offsets[size_t(i)] = ptrdiff_t(kernel.points[i].dy) * ptrdiff_t(stride) + ptrdiff_t(kernel.points[i].dx) * ptrdiff_t(channels);
-    weightSum += kernel.weights[i];
-  }
-  const int32_t* weights = kernel.weights;
+  // Columns where the whole kernel fits: x from anchorX to width - kernel width + anchorX.
+  const size_t first = ax * channels, bytes = (w - kw + 1) * channels;
   for (int pass = 0; pass < passes; ++pass) {
     for (size_t y = kh - 1 - ay; y <= h - 1 - ay; ++y) {
-      for (size_t x = ax; x <= w - kw + ax; ++x) {
-        for (size_t c = 0; c < channels; ++c) {
-          const size_t at = y * stride + x * channels + c;
-          const uint8_t* centre = in.data() + at;
-          int64_t s = 0;
-          for (size_t i = 0; i < offsets.size(); ++i) s += int64_t(weights[i]) * centre[offsets[i]];
-          if (weightSum != 0) s /= weightSum;
-          if (strength != 10) s = int64_t(*centre) + int64_t(strength) * (s - int64_t(*centre)) / 10;
-          out[at] = pixels::ClampByte(s + kernel.offset);
-        }
+      const uint8_t* inRow = in.data() + y * stride;
+      uint8_t* outRow = out.data() + y * stride;
+      if (!acc32.empty()) {
+        ConvolveRowSpan(inRow, outRow, first, bytes, offsets, kernel.weights, weightSum, strength, kernel.offset, acc32);
+      } else if (!acc64.empty()) {
+        ConvolveRowSpan(inRow, outRow, first, bytes, offsets, kernel.weights, weightSum, strength, kernel.offset, acc64);
+      } else {
+        ConvolveRowPlain(inRow, outRow, first, bytes, offsets, kernel.weights, weightSum, strength, kernel.offset);
       }
     }
     in.swap(out);  // the next pass reads this one's result; unreached pixels are alike in both
   }
   std::memcpy(DibGetBits(dib), in.data(), in.size());
   return 1;
+}
+
+}  // namespace
+
+int DibConvolve(Dib& dib, const FilterKernel& kernel, int passes, int strength) noexcept {
+  return Convolve(dib, kernel, passes, strength, true);
+}
+
+int reference::Convolve(Dib& dib, const FilterKernel& kernel, int passes, int strength) noexcept {
+  return kestrix::Convolve(dib, kernel, passes, strength, false);
 }
 
 namespace {
@@ -156,23 +209,75 @@ int CompareBytes(const void* a, const void* b) noexcept {
   return x < y ? -1 : x > y ? 1 : 0;
 }
 
-int DibRankFilter(Dib& dib, int window, int passes, int rank) noexcept {
+namespace {
+
+// Batcher's odd-even merge sort network for n values, keeping only the
+// comparators whose results reach position `keep`.
+std::vector<std::pair<uint16_t, uint16_t>> RankNetwork(size_t n, size_t keep) {
+  std::vector<std::pair<uint16_t, uint16_t>> all;
+  for (size_t p = 1; p < n; p *= 2)
+    for (size_t k = p; k >= 1; k /= 2) {
+      for (size_t j = k % p; j + k < n; j += 2 * k)
+        for (size_t i = 0; i < k && i + j + k < n; ++i)
+          if ((i + j) / (2 * p) == (i + j + k) / (2 * p)) all.push_back({uint16_t(i + j), uint16_t(i + j + k)});
+      if (k == 1) break;
+    }
+  std::vector<bool> needed(n, false);
+  needed[keep] = true;
+  std::vector<std::pair<uint16_t, uint16_t>> kept;
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    if (needed[it->first] || needed[it->second]) {
+      needed[it->first] = needed[it->second] = true;
+      kept.push_back(*it);
+    }
+  }
+  return {kept.rbegin(), kept.rend()};
+}
+
+// The largest window the network form takes; larger ones rank by selection.
+constexpr int kNetworkWindow = 7;
+
+int Rank(Dib& dib, int window, int passes, int rank, bool fast) {
   if (!dib || window < 1 || window > 255 || window % 2 == 0 || rank < 0 || rank > 100) return 0;
   if (!Filterable(dib) || passes <= 0) return 1;
   const size_t w = dib.width(), h = dib.height(), stride = DibStride(dib);
   const size_t half = size_t(window - 1) / 2, n = size_t(window) * size_t(window);
   if (w <= 2 * half || h <= 2 * half) return 1;
+  const size_t channels = pixels::PixelBytes(dib.bitCount());
+  const size_t k = size_t(rank) * (n - 1) / 100;
+  const size_t first = half * channels, span = (w - 2 * half) * channels;
+  const bool network = fast && window <= kNetworkWindow;
   std::vector<uint8_t> in = CopyRows(dib), out = CopyRows(dib), values;
+  std::vector<std::pair<uint16_t, uint16_t>> comparators;
   try {
-    values.resize(n);
+    values.resize(network ? n * span : n);
+    if (network) comparators = RankNetwork(n, k);
   } catch (...) {
     return 0;
   }
   if (in.empty() || out.empty()) return 0;
-  const size_t channels = pixels::PixelBytes(dib.bitCount());
-  const size_t k = size_t(rank) * (n - 1) / 100;
   for (int pass = 0; pass < passes; ++pass) {
     for (size_t y = half; y < h - half; ++y) {
+      uint8_t* outRow = out.data() + y * stride;
+      if (network) {
+        // Slice i holds window value i of every sample of the row; the network
+        // sorts all samples at once, slice k ends with each sample's k-th value.
+        for (size_t ky = 0; ky < size_t(window); ++ky)
+          for (size_t kx = 0; kx < size_t(window); ++kx)
+            std::memcpy(values.data() + (ky * size_t(window) + kx) * span,
+                        in.data() + (y - half + ky) * stride + kx * channels, span);
+        for (const auto& [a, b] : comparators) {
+          uint8_t* lo = values.data() + a * span;
+          uint8_t* hi = values.data() + b * span;
+          for (size_t j = 0; j < span; ++j) {
+            const uint8_t l = std::min(lo[j], hi[j]), g = std::max(lo[j], hi[j]);
+            lo[j] = l;
+            hi[j] = g;
+          }
+        }
+        std::memcpy(outRow + first, values.data() + k * span, span);
+        continue;
+      }
       for (size_t x = half; x < w - half; ++x) {
         for (size_t c = 0; c < channels; ++c) {
           size_t i = 0;
@@ -181,8 +286,8 @@ int DibRankFilter(Dib& dib, int window, int passes, int rank) noexcept {
             for (size_t xx = x - half; xx <= x + half; ++xx) values[i++] = r[xx * channels];
           }
           // The element a full ascending sort puts at index k.
-          std::nth_element(values.begin(), values.begin() + ptrdiff_t(k), values.end());
-          out[y * stride + x * channels + c] = values[k];
+          std::nth_element(values.begin(), values.begin() + ptrdiff_t(k), values.begin() + ptrdiff_t(n));
+          outRow[x * channels + c] = values[k];
         }
       }
     }
@@ -190,6 +295,14 @@ int DibRankFilter(Dib& dib, int window, int passes, int rank) noexcept {
   }
   std::memcpy(DibGetBits(dib), in.data(), in.size());
   return 1;
+}
+
+}  // namespace
+
+int DibRankFilter(Dib& dib, int window, int passes, int rank) noexcept { return Rank(dib, window, passes, rank, true); }
+
+int reference::RankFilter(Dib& dib, int window, int passes, int rank) noexcept {
+  return Rank(dib, window, passes, rank, false);
 }
 
 namespace {

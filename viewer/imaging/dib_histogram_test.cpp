@@ -118,6 +118,19 @@ TEST(DibAutoLevel, UsesTheTailCountsOfAMillionPixels) {
   EXPECT_EQ(bits[2 + 3 * 200], (200 - 1) * 255 / (253 - 1));  // red: bounds 1 and 253 of a ramp
 }
 
+TEST(DibAutoLevel, CoincidingChannelBoundsSplitTheValues) {
+  // Two entries: L = 0 and H = 1; green and red have low 50 and high 50.
+  Dib dib = Blank(2, 1, 1);
+  SetColour(dib, 0, 50, 50, 50);
+  SetColour(dib, 1, 200, 51, 51);
+  ASSERT_TRUE(DibAutoLevel(dib, 0.005, 0.995));
+  const RGBQUAD* e = DibColours(dib);
+  EXPECT_EQ(e[0].rgbGreen, 0);
+  EXPECT_EQ(e[1].rgbGreen, 255);
+  EXPECT_EQ(e[0].rgbBlue, 0);    // blue: bounds 50 and 199
+  EXPECT_EQ(e[1].rgbBlue, 255);
+}
+
 TEST(DibAutoRangeBounds, CountsTheEntriesOfPaletteImages) {
   for (int fill : {0, 128, 255}) {
     Dib dib = Grey8Filled(7, 3, uint8_t(fill));

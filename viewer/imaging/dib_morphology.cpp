@@ -7,6 +7,7 @@
 
 #include "dib_filters.h"
 #include "dib_pixels.h"
+#include "dib_reference.h"
 
 namespace kestrix {
 namespace {
@@ -42,9 +43,43 @@ Reach ReachOf(const KernelPoint* points, int count) {
   return r;
 }
 
-// One flat erosion or dilation pass over `channels` bytes a pixel.
+// Erosion or dilation of one pixel channel, checking each point against the image.
+uint8_t FlatAt(const std::vector<uint8_t>& snap, size_t stride, int64_t w, int64_t h, int64_t x, int64_t y, size_t c,
+               size_t channels, const KernelPoint* points, int count, bool dilate) {
+  uint8_t v = dilate ? 0 : 255;
+  for (int i = 0; i < count; ++i) {
+    const int64_t xx = x + points[i].dx, yy = y + points[i].dy;
+    if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
+    const uint8_t s = snap[size_t(yy) * stride + size_t(xx) * channels + c];
+    v = dilate ? std::max(v, s) : std::min(v, s);
+  }
+  return v;
+}
+
+// The span of a row where every point lands inside, as whole rows of bytes: each
+// point's shifted source row is folded into the result with min or max, which the
+// compiler turns into vector code.
+void FlatSpan(uint8_t* out, const uint8_t* snapRow, const std::vector<ptrdiff_t>& offsets, size_t bytes, bool dilate,
+              std::vector<uint8_t>& acc) {
+  const uint8_t start = dilate ? 0 : 255;
+  std::fill(acc.begin(), acc.begin() + ptrdiff_t(bytes), start);
+  uint8_t* a = acc.data();
+  for (ptrdiff_t offset : offsets) {
+    const uint8_t* src = snapRow + offset;
+    if (dilate) {
+      for (size_t j = 0; j < bytes; ++j) a[j] = std::max(a[j], src[j]);
+    } else {
+      for (size_t j = 0; j < bytes; ++j) a[j] = std::min(a[j], src[j]);
+    }
+  }
+  for (size_t j = 0; j < bytes; ++j) out[j] = a[j] != start ? a[j] : out[j];
+}
+
+// One flat erosion or dilation pass over `channels` bytes a pixel. `fast` takes
+// the vector span where the element fits; without it every pixel goes through the
+// per-point checks, the reference the fast form is tested against.
 void FlatPass(Dib& dib, const std::vector<uint8_t>& snap, const KernelPoint* points, int count, bool dilate,
-              size_t channels) {
+              size_t channels, bool fast) {
   const int64_t w = int64_t(dib.width()), h = int64_t(dib.height());
   const size_t stride = DibStride(dib);
   uint8_t* bits = DibGetBits(dib);
@@ -53,39 +88,35 @@ void FlatPass(Dib& dib, const std::vector<uint8_t>& snap, const KernelPoint* poi
   std::vector<ptrdiff_t> offsets(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i)
     offsets[size_t(i)] = ptrdiff_t(points[i].dy) * ptrdiff_t(stride) + ptrdiff_t(points[i].dx) * ptrdiff_t(channels);
+  std::vector<uint8_t> acc(stride);
+  // Columns [x0, x1) of a row hold the element wholly inside the image.
+  const int64_t x0 = std::max<int64_t>(0, -reach.minDx), x1 = std::min<int64_t>(w, w - reach.maxDx);
   for (int64_t y = 0; y < h; ++y) {
-    const bool rowInside = y + reach.minDy >= 0 && y + reach.maxDy < h;
+    const bool rowInside = fast && y + reach.minDy >= 0 && y + reach.maxDy < h && x0 < x1;
+    uint8_t* row = bits + size_t(y) * stride;
+    if (rowInside) {
+      FlatSpan(row + size_t(x0) * channels, snap.data() + size_t(y) * stride + size_t(x0) * channels, offsets,
+               size_t(x1 - x0) * channels, dilate, acc);
+    }
     for (int64_t x = 0; x < w; ++x) {
-      const bool inside = rowInside && x + reach.minDx >= 0 && x + reach.maxDx < w;
+      if (rowInside && x == x0) x = x1;
+      if (x >= w) break;
       for (size_t c = 0; c < channels; ++c) {
-        const size_t at = size_t(y) * stride + size_t(x) * channels + c;
-        uint8_t v = start;
-        if (inside) {
-          const uint8_t* centre = snap.data() + at;
-          for (size_t i = 0; i < offsets.size(); ++i)
-            v = dilate ? std::max(v, centre[offsets[i]]) : std::min(v, centre[offsets[i]]);
-        } else {
-          for (int i = 0; i < count; ++i) {
-            const int64_t xx = x + points[i].dx, yy = y + points[i].dy;
-            if (xx < 0 || yy < 0 || xx >= w || yy >= h) continue;
-            const uint8_t s = snap[size_t(yy) * stride + size_t(xx) * channels + c];
-            v = dilate ? std::max(v, s) : std::min(v, s);
-          }
-        }
-        if (v != start) bits[at] = v;
+        const uint8_t v = FlatAt(snap, stride, w, h, x, y, c, channels, points, count, dilate);
+        if (v != start) row[size_t(x) * channels + c] = v;
       }
     }
   }
 }
 
-int Flat(Dib& dib, const KernelPoint* points, int count, int passes, bool dilate, int bitCount) {
+int Flat(Dib& dib, const KernelPoint* points, int count, int passes, bool dilate, int bitCount, bool fast = true) {
   if (!dib || dib.bitCount() != bitCount) return 0;
   if (points == nullptr || count <= 0) return 1;
   for (int pass = 0; pass < passes; ++pass) {
     const Rows snap = Snapshot(dib);
     if (!snap.ok) return 0;
     try {
-      FlatPass(dib, snap.bytes, points, count, dilate, pixels::PixelBytes(bitCount));
+      FlatPass(dib, snap.bytes, points, count, dilate, pixels::PixelBytes(bitCount), fast);
     } catch (...) {
       return 0;
     }
@@ -147,6 +178,10 @@ int64_t IntegerSqrt(int64_t v) {
 }
 
 }  // namespace
+
+int reference::FlatMorphology(Dib& dib, const KernelPoint* points, int count, int passes, bool dilate) noexcept {
+  return Flat(dib, points, count, passes, dilate, dib ? dib.bitCount() : 0, false);
+}
 
 int DibErodeGrey(Dib& dib, const KernelPoint* points, int count, int passes) noexcept {
   return Flat(dib, points, count, passes, false, 8);

@@ -87,3 +87,41 @@ TEST(DibSampleScaled, BicubicOnAFlatPictureKeepsItsValue) {
 
 }  // namespace
 }  // namespace kestrix
+
+namespace kestrix {
+namespace {
+
+TEST(DibPalette, NearestEntryBySquaredDistanceLowestIndexOnTies) {
+  Dib dib = fixtures::Blank(1, 1, 4);
+  fixtures::SetColour(dib, 0, 0, 0, 0);
+  fixtures::SetColour(dib, 3, 10, 10, 10);    // blue, green, red
+  fixtures::SetColour(dib, 5, 0, 0, 20);
+  fixtures::SetColour(dib, 9, 10, 10, 10);    // same as 3
+  const DibPalette palette = DibCreatePalette(dib);
+  ASSERT_EQ(palette.count, 16);
+  EXPECT_EQ(palette.colours[5].red, 20);
+  struct Case {
+    int r, g, b;
+    unsigned index;
+  };
+  for (const Case& c : {Case{10, 10, 10, 3}, Case{9, 9, 9, 3}, Case{20, 0, 0, 5}, Case{3, 3, 3, 0},
+                        Case{15, 5, 5, 3}}) {
+    EXPECT_EQ(DibNearestPaletteIndex(palette, c.r, c.g, c.b), c.index) << c.r << "," << c.g << "," << c.b;
+  }
+  // (10, 0, 0) lies at squared distance 100 from entries 0 and 5: the lower index wins.
+  EXPECT_EQ(DibNearestPaletteIndex(palette, 10, 0, 0), 0u);
+  EXPECT_EQ(DibCreatePalette(fixtures::Blank(2, 2, 24)).count, 0);
+}
+
+TEST(DibSampleScaled, OnePixelHighPicturesUseTheirSingleRow) {
+  const Dib src = fixtures::Grey8({{10, 20, 30}});
+  Dib dst = fixtures::Grey8({{0}});
+  for (float y : {0.0f, 0.5f}) {
+    DibSampleScaled(1.0f, y, 1, 0, 0, 0, DibGetBits(src), 1, 3, DibStride(src), DibGetBits(dst), 1, 1,
+                    DibStride(dst), DibCreatePalette(src), src, 1);
+    EXPECT_EQ(fixtures::Byte(dst, 0, 0), 20) << y;
+  }
+}
+
+}  // namespace
+}  // namespace kestrix

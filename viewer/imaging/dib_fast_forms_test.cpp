@@ -1,0 +1,98 @@
+// The fast forms of the convolution, the flat morphology and the rank filter give
+// the same bytes as their plain forms, on random pictures, kernels and elements.
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "imaging/dib_filters.h"
+#include "imaging/dib_fixtures.h"
+#include "imaging/dib_morphology.h"
+#include "imaging/dib_reference.h"
+
+namespace kestrix {
+namespace {
+
+using namespace fixtures;
+
+struct RandomKernel {
+  FilterKernel kernel;
+  std::vector<KernelPoint> points;
+  std::vector<int32_t> weights;
+};
+
+// A consistent kernel: a random box and anchor, entries at random grid cells.
+RandomKernel MakeKernel(std::mt19937& rng, bool hugeWeights) {
+  RandomKernel k;
+  const int w = 1 + int(rng() % 7), h = 1 + int(rng() % 7);
+  const int ax = int(rng() % unsigned(w)), ay = int(rng() % unsigned(h));
+  const int count = 1 + int(rng() % unsigned(w * h));
+  for (int i = 0; i < count; ++i) {
+    k.points.push_back({int(rng() % unsigned(w)) - ax, ay - int(rng() % unsigned(h))});
+    k.weights.push_back(hugeWeights ? int32_t(rng()) : int32_t(rng() % 21) - 8);
+  }
+  k.kernel = {w, h, ax, ay, count, int32_t(rng() % 301) - 150, k.points.data(), "random", k.weights.data()};
+  return k;
+}
+
+Dib RandomPicture(std::mt19937& rng, int bits) {
+  Dib dib = Blank(1 + int(rng() % 40), 1 + int(rng() % 30), bits);
+  Noise(dib, uint32_t(rng()));
+  return dib;
+}
+
+TEST(DibFastForms, ConvolutionMatchesThePlainForm) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 300; ++round) {
+    const int bits = round % 2 ? 24 : 8;
+    const RandomKernel k = MakeKernel(rng, round % 7 == 0);
+    const Dib source = RandomPicture(rng, bits);
+    const int passes = int(rng() % 3), strength = int(rng() % 13) - 1;
+    Dib fast = source.clone(), plain = source.clone();
+    ASSERT_EQ(DibConvolve(fast, k.kernel, passes, strength), reference::Convolve(plain, k.kernel, passes, strength));
+    ASSERT_EQ(Pixels(fast), Pixels(plain)) << "round " << round;
+  }
+  for (const FilterKernel& k : BuiltInKernels()) {
+    const Dib source = RandomPicture(rng, 24);
+    Dib fast = source.clone(), plain = source.clone();
+    DibConvolve(fast, k, 2, 10);
+    reference::Convolve(plain, k, 2, 10);
+    ASSERT_EQ(Pixels(fast), Pixels(plain)) << k.name;
+  }
+}
+
+TEST(DibFastForms, FlatMorphologyMatchesThePlainForm) {
+  std::mt19937 rng(12);
+  for (int round = 0; round < 300; ++round) {
+    const int bits = round % 2 ? 24 : 8;
+    std::vector<KernelPoint> points;
+    const int count = 1 + int(rng() % 12);
+    for (int i = 0; i < count; ++i) points.push_back({int(rng() % 9) - 4, int(rng() % 9) - 4});
+    const Dib source = RandomPicture(rng, bits);
+    const bool dilate = rng() % 2;
+    const int passes = int(rng() % 3);
+    Dib fast = source.clone(), plain = source.clone();
+    const int a = dilate ? (bits == 8 ? DibDilateGrey(fast, points.data(), count, passes)
+                                      : DibDilateColor(fast, points.data(), count, passes))
+                         : (bits == 8 ? DibErodeGrey(fast, points.data(), count, passes)
+                                      : DibErodeColor(fast, points.data(), count, passes));
+    ASSERT_EQ(a, reference::FlatMorphology(plain, points.data(), count, passes, dilate));
+    ASSERT_EQ(Pixels(fast), Pixels(plain)) << "round " << round;
+  }
+}
+
+TEST(DibFastForms, RankNetworksMatchTheSelection) {
+  std::mt19937 rng(13);
+  for (int round = 0; round < 120; ++round) {
+    const int bits = round % 2 ? 24 : 8;
+    const int window = 1 + 2 * int(rng() % 4);
+    const int rank = round % 5 == 0 ? 0 : round % 5 == 1 ? 100 : int(rng() % 101);
+    const Dib source = RandomPicture(rng, bits);
+    Dib fast = source.clone(), plain = source.clone();
+    ASSERT_EQ(DibRankFilter(fast, window, 1 + round % 2, rank), reference::RankFilter(plain, window, 1 + round % 2, rank));
+    ASSERT_EQ(Pixels(fast), Pixels(plain)) << "window " << window << " rank " << rank;
+  }
+}
+
+}  // namespace
+}  // namespace kestrix
