@@ -42,13 +42,17 @@ void ForEachPixel(Dib& dib, const Area& a, Fn fn) {
   }
 }
 
-// Level of a pixel: its byte (8-bit) or the integer part of its luminance.
-unsigned Level(const uint8_t* p, bool colour) { return colour ? unsigned(Luminance(p)) : p[0]; }
-
 Cdf CdfOf(Dib& dib, const Area& a) {
-  const bool colour = dib.bitCount() == 24;
   std::array<uint64_t, 256> counts{};
-  ForEachPixel(dib, a, [&](uint8_t* p) { ++counts[std::min(255u, Level(p, colour))]; });
+  if (dib.bitCount() == 8) {
+    const size_t stride = DibStride(dib);
+    const uint8_t* bits = DibGetBits(dib);
+    for (size_t y = a.y0; y < a.y1; ++y)
+      for (size_t x = a.x0; x < a.x1; ++x) ++counts[bits[y * stride + x]];
+  } else {
+    // The bin of a colour pixel is the integer part of its luminance.
+    ForEachPixel(dib, a, [&](uint8_t* p) { ++counts[std::min(255u, unsigned(Luminance(p)))]; });
+  }
   Cdf cdf{};
   uint64_t cum = 0;
   const double n = double(a.Pixels());
@@ -86,10 +90,10 @@ int Global(Dib& dib, Mapping m) {
     for (size_t v = 0; v < 256; ++v) table[v] = pixels::ClampByte(Map(m, cdf[v]));
   }
   // Each channel of a colour pixel goes through the luminance table by its own value.
-  const size_t n = pixels::PixelBytes(dib.bitCount());
-  ForEachPixel(dib, all, [&](uint8_t* p) {
-    for (size_t c = 0; c < n; ++c) p[c] = table[p[c]];
-  });
+  const size_t bytes = dib.width() * pixels::PixelBytes(dib.bitCount()), stride = DibStride(dib);
+  uint8_t* bits = DibGetBits(dib);
+  for (size_t y = 0; y < dib.height(); ++y)
+    for (uint8_t *p = bits + y * stride, *end = p + bytes; p < end; ++p) *p = table[*p];
   return 1;
 }
 

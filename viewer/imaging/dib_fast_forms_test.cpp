@@ -8,6 +8,7 @@
 #include "imaging/dib_filters.h"
 #include "imaging/dib_fixtures.h"
 #include "imaging/dib_morphology.h"
+#include "imaging/dib_palette.h"
 #include "imaging/dib_reference.h"
 
 namespace kestrix {
@@ -91,6 +92,40 @@ TEST(DibFastForms, RankNetworksMatchTheSelection) {
     Dib fast = source.clone(), plain = source.clone();
     ASSERT_EQ(DibRankFilter(fast, window, 1 + round % 2, rank), reference::RankFilter(plain, window, 1 + round % 2, rank));
     ASSERT_EQ(Pixels(fast), Pixels(plain)) << "window " << window << " rank " << rank;
+  }
+}
+
+}  // namespace
+}  // namespace kestrix
+
+namespace kestrix {
+namespace {
+
+TEST(DibFastForms, DistanceEnvelopeMatchesTheLimitedSearch) {
+  std::mt19937 rng(14);
+  for (int round = 0; round < 200; ++round) {
+    Dib source = fixtures::Blank(1 + int(rng() % 60), 1 + int(rng() % 60), 8);
+    // Blobs: mostly bright with random dark holes, so distances of all sizes occur.
+    const unsigned holes = 1 + rng() % 40;
+    uint8_t* bits = DibGetBits(source);
+    for (size_t y = 0; y < source.height(); ++y)
+      for (size_t x = 0; x < source.width(); ++x) bits[y * DibStride(source) + x] = (rng() % 1000) < holes ? 0 : 200;
+    const int percent = int(rng() % 101);
+    Dib fast = source.clone(), plain = source.clone();
+    ASSERT_EQ(DibDistance(fast, percent), reference::Distance(plain, percent));
+    ASSERT_EQ(fixtures::Pixels(fast), fixtures::Pixels(plain)) << "round " << round;
+  }
+}
+
+TEST(DibFastForms, RememberedPaletteMatchesFreshSearches) {
+  std::mt19937 rng(15);
+  Dib dib = fixtures::Blank(1, 1, 8);
+  fixtures::Noise(dib, 5);
+  const DibPalette remembered = DibCreatePalette(dib);
+  for (int i = 0; i < 5000; ++i) {
+    const int r = int(rng() % 64) * 4, g = int(rng() % 64) * 4, b = int(rng() % 64) * 4;
+    const DibPalette fresh = DibCreatePalette(dib);
+    ASSERT_EQ(DibNearestPaletteIndex(remembered, r, g, b), DibNearestPaletteIndex(fresh, r, g, b));
   }
 }
 

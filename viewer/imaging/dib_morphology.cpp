@@ -240,7 +240,59 @@ int DibInvertBytes(Dib& dib) noexcept {
   return ForEachGreyByte(dib, [](uint8_t& v, size_t) { v = uint8_t(255 - v); });
 }
 
-int DibDistance(Dib& dib, int percent) noexcept {
+namespace {
+
+// Column pass of the distance map, the plain way: for every pixel the nearest
+// background within +-sqrt(q) rows.
+void DistanceColumnPlain(std::vector<int64_t>& q, std::vector<int64_t>& d) {
+  const size_t h = q.size();
+  for (size_t y = 0; y < h; ++y) {
+    int64_t best = 0;
+    if (q[y] != 0) {
+      const int64_t r = IntegerSqrt(q[y]);
+      best = q[y];
+      for (int64_t k = -r; k <= r; ++k) {
+        const int64_t yy = int64_t(y) + k;
+        if (yy >= 0 && yy < int64_t(h)) best = std::min(best, q[size_t(yy)] + k * k);
+      }
+    }
+    d[y] = best;
+  }
+}
+
+// The same minimum as the lower envelope of the parabolas q(y') + (y - y')^2
+// (Felzenszwalb and Huttenlocher): a row further than sqrt(q(y)) cannot beat
+// q(y) itself, so searching every row gives what the limited search gives.
+void DistanceColumnEnvelope(const std::vector<int64_t>& q, std::vector<int64_t>& d, std::vector<size_t>& v,
+                            std::vector<double>& z) {
+  const size_t h = q.size();
+  const auto meet = [&](size_t a, size_t b) {  // where the parabolas of rows a < b cross
+    return double((q[b] + int64_t(b * b)) - (q[a] + int64_t(a * a))) / double(2 * (b - a));
+  };
+  size_t k = 0;
+  v[0] = 0;
+  z[0] = -HUGE_VAL;
+  z[1] = HUGE_VAL;
+  for (size_t y = 1; y < h; ++y) {
+    double s = meet(v[k], y);
+    while (s <= z[k]) {
+      --k;
+      s = meet(v[k], y);
+    }
+    ++k;
+    v[k] = y;
+    z[k] = s;
+    z[k + 1] = HUGE_VAL;
+  }
+  k = 0;
+  for (size_t y = 0; y < h; ++y) {
+    while (z[k + 1] < double(y)) ++k;
+    const int64_t dy = int64_t(y) - int64_t(v[k]);
+    d[y] = q[y] == 0 ? 0 : dy * dy + q[v[k]];
+  }
+}
+
+int Distance(Dib& dib, int percent, bool fast) {
   if (!DibThreshold(dib, percent)) return 0;
   const size_t w = dib.width(), h = dib.height(), stride = DibStride(dib);
   uint8_t* bits = DibGetBits(dib);
@@ -259,30 +311,37 @@ int DibDistance(Dib& dib, int percent) noexcept {
       row[x] = uint8_t(std::min<int64_t>(c, row[x]));
     }
   }
-  // Columns: the nearest background within +-sqrt(q) rows.
-  std::vector<int64_t> q;
+  // Columns: ten times the root of the smallest squared distance, limited to 255.
+  std::vector<int64_t> q, d;
+  std::vector<size_t> v;
+  std::vector<double> z;
   try {
     q.resize(h);
+    d.resize(h);
+    if (fast) {
+      v.resize(h);
+      z.resize(h + 1);
+    }
   } catch (...) {
     return 0;
   }
   for (size_t x = 0; x < w; ++x) {
     for (size_t y = 0; y < h; ++y) q[y] = int64_t(bits[y * stride + x]) * bits[y * stride + x];
-    for (size_t y = 0; y < h; ++y) {
-      int64_t best = 0;
-      if (q[y] != 0) {
-        const int64_t r = IntegerSqrt(q[y]);
-        best = q[y];
-        for (int64_t k = -r; k <= r; ++k) {
-          const int64_t yy = int64_t(y) + k;
-          if (yy >= 0 && yy < int64_t(h)) best = std::min(best, q[size_t(yy)] + k * k);
-        }
-      }
-      bits[y * stride + x] = uint8_t(std::min<int64_t>(10 * IntegerSqrt(best), 255));
+    if (fast) {
+      DistanceColumnEnvelope(q, d, v, z);
+    } else {
+      DistanceColumnPlain(q, d);
     }
+    for (size_t y = 0; y < h; ++y) bits[y * stride + x] = uint8_t(std::min<int64_t>(10 * IntegerSqrt(d[y]), 255));
   }
   return 1;
 }
+
+}  // namespace
+
+int DibDistance(Dib& dib, int percent) noexcept { return Distance(dib, percent, true); }
+
+int reference::Distance(Dib& dib, int percent) noexcept { return kestrix::Distance(dib, percent, false); }
 
 namespace {
 

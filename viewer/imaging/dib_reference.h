@@ -11,5 +11,6 @@ namespace kestrix::reference {
 int FlatMorphology(Dib& dib, const KernelPoint* points, int count, int passes, bool dilate) noexcept;
 int Convolve(Dib& dib, const FilterKernel& kernel, int passes, int strength) noexcept;
 int RankFilter(Dib& dib, int window, int passes, int rank) noexcept;
+int Distance(Dib& dib, int percent) noexcept;
 
 }  // namespace kestrix::reference
