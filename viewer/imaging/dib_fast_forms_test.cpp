@@ -1,5 +1,6 @@
 // The fast forms of the convolution, the flat morphology and the rank filter give
-// the same bytes as their plain forms, on random pictures, kernels and elements.
+// the same bytes as their plain forms, on random pictures, kernels and elements,
+// in both compiled forms (AVX2 where the processor has it, and the baseline).
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "imaging/dib_morphology.h"
 #include "imaging/dib_palette.h"
 #include "imaging/dib_reference.h"
+#include "imaging/dib_vector_forms.h"
 
 namespace kestrix {
 namespace {
@@ -42,7 +44,16 @@ Dib RandomPicture(std::mt19937& rng, int bits) {
   return dib;
 }
 
-TEST(DibFastForms, ConvolutionMatchesThePlainForm) {
+class DibFastForms : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { vector_forms::AllowAvx2(GetParam()); }
+  void TearDown() override { vector_forms::AllowAvx2(true); }
+};
+
+INSTANTIATE_TEST_SUITE_P(CompiledForms, DibFastForms, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Avx2WhereAvailable" : "Baseline"; });
+
+TEST_P(DibFastForms, ConvolutionMatchesThePlainForm) {
   std::mt19937 rng(11);
   for (int round = 0; round < 300; ++round) {
     const int bits = round % 2 ? 24 : 8;
@@ -62,7 +73,7 @@ TEST(DibFastForms, ConvolutionMatchesThePlainForm) {
   }
 }
 
-TEST(DibFastForms, FlatMorphologyMatchesThePlainForm) {
+TEST_P(DibFastForms, FlatMorphologyMatchesThePlainForm) {
   std::mt19937 rng(12);
   for (int round = 0; round < 300; ++round) {
     const int bits = round % 2 ? 24 : 8;
@@ -82,7 +93,7 @@ TEST(DibFastForms, FlatMorphologyMatchesThePlainForm) {
   }
 }
 
-TEST(DibFastForms, RankNetworksMatchTheSelection) {
+TEST_P(DibFastForms, RankNetworksMatchTheSelection) {
   std::mt19937 rng(13);
   for (int round = 0; round < 120; ++round) {
     const int bits = round % 2 ? 24 : 8;
@@ -101,7 +112,7 @@ TEST(DibFastForms, RankNetworksMatchTheSelection) {
 namespace kestrix {
 namespace {
 
-TEST(DibFastForms, DistanceEnvelopeMatchesTheLimitedSearch) {
+TEST(DibFastDistance, EnvelopeMatchesTheLimitedSearch) {
   std::mt19937 rng(14);
   for (int round = 0; round < 200; ++round) {
     Dib source = fixtures::Blank(1 + int(rng() % 60), 1 + int(rng() % 60), 8);
@@ -117,7 +128,7 @@ TEST(DibFastForms, DistanceEnvelopeMatchesTheLimitedSearch) {
   }
 }
 
-TEST(DibFastForms, RememberedPaletteMatchesFreshSearches) {
+TEST(DibFastPalette, RememberedMatchesMatchFreshSearches) {
   std::mt19937 rng(15);
   Dib dib = fixtures::Blank(1, 1, 8);
   fixtures::Noise(dib, 5);

@@ -9,6 +9,8 @@
 #include "dib_equalize.h"
 #include "dib_pixels.h"
 #include "dib_reference.h"
+#include "dib_vector_forms.h"
+#include "row_ring.h"
 
 namespace kestrix {
 namespace {
@@ -70,16 +72,44 @@ void ConvolveRowPlain(const uint8_t* in, uint8_t* out, size_t first, size_t byte
 // One output row, point by point over the whole span into an accumulator row, so
 // the multiply-adds run as vector code. `Acc` is wide enough for every sum.
 template <typename Acc>
-void ConvolveRowSpan(const uint8_t* in, uint8_t* out, size_t first, size_t bytes, const std::vector<ptrdiff_t>& offsets,
-                     const int32_t* weights, int64_t weightSum, int strength, int32_t offset, std::vector<Acc>& acc) {
-  Acc* a = acc.data();
+[[gnu::always_inline]] inline void ConvolveSpanBody(const uint8_t* in, uint8_t* out, size_t first, size_t bytes,
+                                                    const std::vector<ptrdiff_t>& offsets, const int32_t* weights,
+                                                    int64_t weightSum, int strength, int32_t offset, Acc* __restrict a) {
   std::fill(a, a + bytes, Acc(0));
   for (size_t i = 0; i < offsets.size(); ++i) {
-    const uint8_t* src = in + first + offsets[i];
+    const uint8_t* __restrict src = in + first + offsets[i];
     const Acc w = Acc(weights[i]);
-    for (size_t j = 0; j < bytes; ++j) a[j] += w * Acc(src[j]);
+    for (size_t j = 0; j < bytes; ++j) a[j] = Acc(a[j] + w * src[j]);
+  }
+  if constexpr (sizeof(Acc) <= 4) {
+    // Sums and weight sums of these rows stay below 2^31: the quotient rounded to
+    // double and truncated is the integer quotient, and it divides much faster.
+    if (strength == 10) {
+      const double divisor = weightSum != 0 ? double(weightSum) : 1.0, raise = double(offset);
+      uint8_t* __restrict o = out + first;
+      for (size_t j = 0; j < bytes; ++j) {
+        const double q = std::trunc(double(a[j]) / divisor) + raise;
+        o[j] = uint8_t(int32_t(std::min(std::max(q, 0.0), 255.0)));
+      }
+      return;
+    }
   }
   for (size_t j = 0; j < bytes; ++j) out[first + j] = Finish(a[j], weightSum, strength, in[first + j], offset);
+}
+
+// The 16- and 32-bit widths in an AVX2 and a baseline form.
+#define KX_SPAN_PARAMS(Acc)                                                                                  \
+  (const uint8_t* in, uint8_t* out, size_t first, size_t bytes, const std::vector<ptrdiff_t>& offsets,       \
+   const int32_t* weights, int64_t weightSum, int strength, int32_t offset, Acc* a)
+#define KX_SPAN_ARGS (in, out, first, bytes, offsets, weights, weightSum, strength, offset, a)
+KX_VECTOR_FORMS(ConvolveSpan16, ConvolveSpanBody<int16_t>, KX_SPAN_PARAMS(int16_t), KX_SPAN_ARGS)
+KX_VECTOR_FORMS(ConvolveSpan32, ConvolveSpanBody<int32_t>, KX_SPAN_PARAMS(int32_t), KX_SPAN_ARGS)
+#undef KX_SPAN_PARAMS
+#undef KX_SPAN_ARGS
+
+void ConvolveSpan64(const uint8_t* in, uint8_t* out, size_t first, size_t bytes, const std::vector<ptrdiff_t>& offsets,
+                    const int32_t* weights, int64_t weightSum, int strength, int32_t offset, int64_t* a) {
+  ConvolveSpanBody<int64_t>(in, out, first, bytes, offsets, weights, weightSum, strength, offset, a);
 }
 
 int Convolve(Dib& dib, const FilterKernel& kernel, int passes, int strength, bool fast) {
@@ -90,10 +120,12 @@ int Convolve(Dib& dib, const FilterKernel& kernel, int passes, int strength, boo
   const size_t ax = size_t(kernel.anchorX), ay = size_t(kernel.anchorY);
   if (w < kw || h < kh) return 1;
   const size_t channels = pixels::PixelBytes(dib.bitCount());
-  std::vector<uint8_t> in = CopyRows(dib), out = CopyRows(dib);
   std::vector<ptrdiff_t> offsets;
+  std::vector<int16_t> acc16;
   std::vector<int32_t> acc32;
   std::vector<int64_t> acc64;
+  std::vector<uint8_t> in, out;
+  RowRing ring;
   int64_t weightSum = 0, weightMagnitude = 0;
   try {
     offsets.resize(size_t(kernel.count));
@@ -103,30 +135,55 @@ int Convolve(Dib& dib, const FilterKernel& kernel, int passes, int strength, boo
       weightSum += kernel.weights[i];
       weightMagnitude += std::abs(int64_t(kernel.weights[i]));
     }
-    // 32-bit sums when no sum can leave their range, else 64-bit ones.
-    if (fast && weightMagnitude <= INT32_MAX / 255) acc32.resize(stride);
-    if (fast && weightMagnitude > INT32_MAX / 255) acc64.resize(stride);
+    if (fast) {
+      // The narrowest sums no result can leave: 16, 32 or 64 bits. Rows are
+      // filtered in place through a ring of kernel-height rows.
+      if (weightMagnitude <= INT16_MAX / 255) {
+        acc16.resize(stride);
+      } else if (weightMagnitude <= INT32_MAX / 255) {
+        acc32.resize(stride);
+      } else {
+        acc64.resize(stride);
+      }
+      if (!ring.Init(DibGetBits(dib), stride, kh - 1 - ay, h)) return 0;
+    } else {
+      in = CopyRows(dib);
+      out = CopyRows(dib);
+      if (in.empty() || out.empty()) return 0;
+    }
   } catch (...) {
     return 0;
   }
-  if (in.empty() || out.empty()) return 0;
   // Columns where the whole kernel fits: x from anchorX to width - kernel width + anchorX.
   const size_t first = ax * channels, bytes = (w - kw + 1) * channels;
+  uint8_t* bits = DibGetBits(dib);
   for (int pass = 0; pass < passes; ++pass) {
     for (size_t y = kh - 1 - ay; y <= h - 1 - ay; ++y) {
-      const uint8_t* inRow = in.data() + y * stride;
-      uint8_t* outRow = out.data() + y * stride;
-      if (!acc32.empty()) {
-        ConvolveRowSpan(inRow, outRow, first, bytes, offsets, kernel.weights, weightSum, strength, kernel.offset, acc32);
-      } else if (!acc64.empty()) {
-        ConvolveRowSpan(inRow, outRow, first, bytes, offsets, kernel.weights, weightSum, strength, kernel.offset, acc64);
+      if (!fast) {
+        ConvolveRowPlain(in.data() + y * stride, out.data() + y * stride, first, bytes, offsets, kernel.weights,
+                         weightSum, strength, kernel.offset);
+        continue;
+      }
+      uint8_t* outRow = ring.Begin(y);
+      const uint8_t* inRow = bits + y * stride;
+      if (!acc16.empty()) {
+        ConvolveSpan16(inRow, outRow, first, bytes, offsets, kernel.weights, weightSum, strength, kernel.offset,
+                       acc16.data());
+      } else if (!acc32.empty()) {
+        ConvolveSpan32(inRow, outRow, first, bytes, offsets, kernel.weights, weightSum, strength, kernel.offset,
+                       acc32.data());
       } else {
-        ConvolveRowPlain(inRow, outRow, first, bytes, offsets, kernel.weights, weightSum, strength, kernel.offset);
+        ConvolveSpan64(inRow, outRow, first, bytes, offsets, kernel.weights, weightSum, strength, kernel.offset,
+                       acc64.data());
       }
     }
-    in.swap(out);  // the next pass reads this one's result; unreached pixels are alike in both
+    if (fast) {
+      ring.Flush();
+    } else {
+      in.swap(out);  // the next pass reads this one's result; unreached pixels are alike in both
+    }
   }
-  std::memcpy(DibGetBits(dib), in.data(), in.size());
+  if (!fast) std::memcpy(bits, in.data(), in.size());
   return 1;
 }
 
@@ -234,6 +291,20 @@ std::vector<std::pair<uint16_t, uint16_t>> RankNetwork(size_t n, size_t keep) {
   return {kept.rbegin(), kept.rend()};
 }
 
+// One comparator of the network applied to every sample of a row at once: the
+// smaller values of `a` and `b` go to `lo`, the larger to `hi` (`lo` may be `a`
+// and `hi` may be `b`).
+[[gnu::always_inline]] inline void CompareExchangeBody(const uint8_t* a, const uint8_t* b, uint8_t* lo, uint8_t* hi,
+                                                       size_t n) {
+  for (size_t j = 0; j < n; ++j) {
+    const uint8_t l = std::min(a[j], b[j]), g = std::max(a[j], b[j]);
+    lo[j] = l;
+    hi[j] = g;
+  }
+}
+KX_VECTOR_FORMS(CompareExchangeRows, CompareExchangeBody,
+                (const uint8_t* a, const uint8_t* b, uint8_t* lo, uint8_t* hi, size_t n), (a, b, lo, hi, n))
+
 // The largest window the network form takes; larger ones rank by selection.
 constexpr int kNetworkWindow = 7;
 
@@ -247,37 +318,47 @@ int Rank(Dib& dib, int window, int passes, int rank, bool fast) {
   const size_t k = size_t(rank) * (n - 1) / 100;
   const size_t first = half * channels, span = (w - 2 * half) * channels;
   const bool network = fast && window <= kNetworkWindow;
-  std::vector<uint8_t> in = CopyRows(dib), out = CopyRows(dib), values;
+  std::vector<uint8_t> in, out, values;
   std::vector<std::pair<uint16_t, uint16_t>> comparators;
+  std::vector<const uint8_t*> source;
+  RowRing ring;
+  uint8_t* bits = DibGetBits(dib);
   try {
-    values.resize(network ? n * span : n);
-    if (network) comparators = RankNetwork(n, k);
+    if (network) {
+      source.resize(n);
+      // Rows are ranked in place through a ring of window rows.
+      values.resize(n * span);
+      comparators = RankNetwork(n, k);
+      if (!ring.Init(bits, stride, half, h)) return 0;
+    } else {
+      values.resize(n);
+      in = CopyRows(dib);
+      out = CopyRows(dib);
+      if (in.empty() || out.empty()) return 0;
+    }
   } catch (...) {
     return 0;
   }
-  if (in.empty() || out.empty()) return 0;
   for (int pass = 0; pass < passes; ++pass) {
     for (size_t y = half; y < h - half; ++y) {
-      uint8_t* outRow = out.data() + y * stride;
       if (network) {
         // Slice i holds window value i of every sample of the row; the network
         // sorts all samples at once, slice k ends with each sample's k-th value.
+        // A slice is read from the picture until its first comparator writes it.
         for (size_t ky = 0; ky < size_t(window); ++ky)
           for (size_t kx = 0; kx < size_t(window); ++kx)
-            std::memcpy(values.data() + (ky * size_t(window) + kx) * span,
-                        in.data() + (y - half + ky) * stride + kx * channels, span);
+            source[ky * size_t(window) + kx] = bits + (y - half + ky) * stride + kx * channels;
         for (const auto& [a, b] : comparators) {
           uint8_t* lo = values.data() + a * span;
           uint8_t* hi = values.data() + b * span;
-          for (size_t j = 0; j < span; ++j) {
-            const uint8_t l = std::min(lo[j], hi[j]), g = std::max(lo[j], hi[j]);
-            lo[j] = l;
-            hi[j] = g;
-          }
+          CompareExchangeRows(source[a], source[b], lo, hi, span);
+          source[a] = lo;
+          source[b] = hi;
         }
-        std::memcpy(outRow + first, values.data() + k * span, span);
+        std::memcpy(ring.Begin(y) + first, source[k], span);
         continue;
       }
+      uint8_t* outRow = out.data() + y * stride;
       for (size_t x = half; x < w - half; ++x) {
         for (size_t c = 0; c < channels; ++c) {
           size_t i = 0;
@@ -291,9 +372,13 @@ int Rank(Dib& dib, int window, int passes, int rank, bool fast) {
         }
       }
     }
-    in.swap(out);
+    if (network) {
+      ring.Flush();
+    } else {
+      in.swap(out);
+    }
   }
-  std::memcpy(DibGetBits(dib), in.data(), in.size());
+  if (!network) std::memcpy(bits, in.data(), in.size());
   return 1;
 }
 

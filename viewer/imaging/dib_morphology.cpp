@@ -8,6 +8,8 @@
 #include "dib_filters.h"
 #include "dib_pixels.h"
 #include "dib_reference.h"
+#include "dib_vector_forms.h"
+#include "row_ring.h"
 
 namespace kestrix {
 namespace {
@@ -44,7 +46,7 @@ Reach ReachOf(const KernelPoint* points, int count) {
 }
 
 // Erosion or dilation of one pixel channel, checking each point against the image.
-uint8_t FlatAt(const std::vector<uint8_t>& snap, size_t stride, int64_t w, int64_t h, int64_t x, int64_t y, size_t c,
+uint8_t FlatAt(const uint8_t* snap, size_t stride, int64_t w, int64_t h, int64_t x, int64_t y, size_t c,
                size_t channels, const KernelPoint* points, int count, bool dilate) {
   uint8_t v = dilate ? 0 : 255;
   for (int i = 0; i < count; ++i) {
@@ -59,13 +61,14 @@ uint8_t FlatAt(const std::vector<uint8_t>& snap, size_t stride, int64_t w, int64
 // The span of a row where every point lands inside, as whole rows of bytes: each
 // point's shifted source row is folded into the result with min or max, which the
 // compiler turns into vector code.
-void FlatSpan(uint8_t* out, const uint8_t* snapRow, const std::vector<ptrdiff_t>& offsets, size_t bytes, bool dilate,
-              std::vector<uint8_t>& acc) {
+[[gnu::always_inline]] inline void FlatSpanBody(uint8_t* out, const uint8_t* snapRow,
+                                                const std::vector<ptrdiff_t>& offsets, size_t bytes, bool dilate,
+                                                std::vector<uint8_t>& acc) {
   const uint8_t start = dilate ? 0 : 255;
   std::fill(acc.begin(), acc.begin() + ptrdiff_t(bytes), start);
-  uint8_t* a = acc.data();
+  uint8_t* __restrict a = acc.data();
   for (ptrdiff_t offset : offsets) {
-    const uint8_t* src = snapRow + offset;
+    const uint8_t* __restrict src = snapRow + offset;
     if (dilate) {
       for (size_t j = 0; j < bytes; ++j) a[j] = std::max(a[j], src[j]);
     } else {
@@ -74,28 +77,33 @@ void FlatSpan(uint8_t* out, const uint8_t* snapRow, const std::vector<ptrdiff_t>
   }
   for (size_t j = 0; j < bytes; ++j) out[j] = a[j] != start ? a[j] : out[j];
 }
+KX_VECTOR_FORMS(FlatSpan, FlatSpanBody,
+                (uint8_t * out, const uint8_t* snapRow, const std::vector<ptrdiff_t>& offsets, size_t bytes,
+                 bool dilate, std::vector<uint8_t>& acc),
+                (out, snapRow, offsets, bytes, dilate, acc))
 
-// One flat erosion or dilation pass over `channels` bytes a pixel. `fast` takes
-// the vector span where the element fits; without it every pixel goes through the
-// per-point checks, the reference the fast form is tested against.
-void FlatPass(Dib& dib, const std::vector<uint8_t>& snap, const KernelPoint* points, int count, bool dilate,
-              size_t channels, bool fast) {
+// One flat erosion or dilation pass over `channels` bytes a pixel, reading `snap`
+// and writing the rows `target(y)` gives. The fast form takes the vector span where
+// the element fits and reads the picture itself, writing through a ring of rows;
+// the plain form sends every pixel through the per-point checks and reads a
+// snapshot: the reference the fast form is tested against.
+template <typename Target>
+void FlatPass(Dib& dib, const uint8_t* snap, const KernelPoint* points, int count, bool dilate, size_t channels,
+              bool fast, Target target, std::vector<uint8_t>& acc) {
   const int64_t w = int64_t(dib.width()), h = int64_t(dib.height());
   const size_t stride = DibStride(dib);
-  uint8_t* bits = DibGetBits(dib);
   const uint8_t start = dilate ? 0 : 255;
   const Reach reach = ReachOf(points, count);
   std::vector<ptrdiff_t> offsets(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i)
     offsets[size_t(i)] = ptrdiff_t(points[i].dy) * ptrdiff_t(stride) + ptrdiff_t(points[i].dx) * ptrdiff_t(channels);
-  std::vector<uint8_t> acc(stride);
   // Columns [x0, x1) of a row hold the element wholly inside the image.
   const int64_t x0 = std::max<int64_t>(0, -reach.minDx), x1 = std::min<int64_t>(w, w - reach.maxDx);
   for (int64_t y = 0; y < h; ++y) {
     const bool rowInside = fast && y + reach.minDy >= 0 && y + reach.maxDy < h && x0 < x1;
-    uint8_t* row = bits + size_t(y) * stride;
+    uint8_t* row = target(size_t(y));
     if (rowInside) {
-      FlatSpan(row + size_t(x0) * channels, snap.data() + size_t(y) * stride + size_t(x0) * channels, offsets,
+      FlatSpan(row + size_t(x0) * channels, snap + size_t(y) * stride + size_t(x0) * channels, offsets,
                size_t(x1 - x0) * channels, dilate, acc);
     }
     for (int64_t x = 0; x < w; ++x) {
@@ -111,15 +119,28 @@ void FlatPass(Dib& dib, const std::vector<uint8_t>& snap, const KernelPoint* poi
 
 int Flat(Dib& dib, const KernelPoint* points, int count, int passes, bool dilate, int bitCount, bool fast = true) {
   if (!dib || dib.bitCount() != bitCount) return 0;
-  if (points == nullptr || count <= 0) return 1;
-  for (int pass = 0; pass < passes; ++pass) {
-    const Rows snap = Snapshot(dib);
-    if (!snap.ok) return 0;
-    try {
-      FlatPass(dib, snap.bytes, points, count, dilate, pixels::PixelBytes(bitCount), fast);
-    } catch (...) {
-      return 0;
+  if (points == nullptr || count <= 0 || passes <= 0) return 1;
+  const size_t channels = pixels::PixelBytes(bitCount), stride = DibStride(dib);
+  uint8_t* bits = DibGetBits(dib);
+  try {
+    std::vector<uint8_t> acc(stride);
+    if (fast) {
+      RowRing ring;
+      if (!ring.Init(bits, stride, size_t(-ReachOf(points, count).minDy), dib.height())) return 0;
+      for (int pass = 0; pass < passes; ++pass) {
+        FlatPass(dib, bits, points, count, dilate, channels, true, [&](size_t y) { return ring.Begin(y); }, acc);
+        ring.Flush();
+      }
+      return 1;
     }
+    for (int pass = 0; pass < passes; ++pass) {
+      const Rows snap = Snapshot(dib);
+      if (!snap.ok) return 0;
+      FlatPass(dib, snap.bytes.data(), points, count, dilate, channels, false,
+               [&](size_t y) { return bits + y * stride; }, acc);
+    }
+  } catch (...) {
+    return 0;
   }
   return 1;
 }
