@@ -131,7 +131,9 @@ void BM_Peer_DistanceTransform(benchmark::State& s) {
 void BM_Rotate30(benchmark::State& s) {
   const Dib& source = Source(Bits(s));
   for (auto _ : s) {
+    s.PauseTiming();
     Dib work = source.clone();
+    s.ResumeTiming();
     benchmark::DoNotOptimize(DibRotate(work, 30.0f, 0));
   }
   s.SetLabel(std::string("ours DibRotate 30 bilinear") + (Bits(s) == 8 ? " grey" : " 24-bit"));
@@ -148,7 +150,9 @@ void BM_Peer_WarpAffine30(benchmark::State& s) {
 void BM_Scale4BitBicubic(benchmark::State& s) {
   const Dib& source = Source(4);
   for (auto _ : s) {
+    s.PauseTiming();
     Dib work = source.clone();
+    s.ResumeTiming();
     benchmark::DoNotOptimize(DibScale(work, kWidth * 3 / 4, kHeight * 3 / 4, 2));
   }
   s.SetLabel("ours DibScale 4-bit bicubic 0.75");

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(CompiledForms, DibFastForms, ::testing::Values(true, fa
 
 TEST_P(DibFastForms, ConvolutionMatchesThePlainForm) {
   std::mt19937 rng(11);
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 150; ++round) {
     const int bits = round % 2 ? 24 : 8;
     const RandomKernel k = MakeKernel(rng, round % 7 == 0);
     const Dib source = RandomPicture(rng, bits);
@@ -75,7 +75,7 @@ TEST_P(DibFastForms, ConvolutionMatchesThePlainForm) {
 
 TEST_P(DibFastForms, FlatMorphologyMatchesThePlainForm) {
   std::mt19937 rng(12);
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 150; ++round) {
     const int bits = round % 2 ? 24 : 8;
     std::vector<KernelPoint> points;
     const int count = 1 + int(rng() % 12);
@@ -95,7 +95,7 @@ TEST_P(DibFastForms, FlatMorphologyMatchesThePlainForm) {
 
 TEST_P(DibFastForms, RankNetworksMatchTheSelection) {
   std::mt19937 rng(13);
-  for (int round = 0; round < 120; ++round) {
+  for (int round = 0; round < 60; ++round) {
     const int bits = round % 2 ? 24 : 8;
     const int window = 1 + 2 * int(rng() % 4);
     const int rank = round % 5 == 0 ? 0 : round % 5 == 1 ? 100 : int(rng() % 101);

@@ -90,14 +90,7 @@ bool DibRotate(Dib& dib, float angle, int mode) noexcept {
   uint8_t* dbits = DibGetBits(out);
   const size_t ds = DibStride(out);
   std::memset(dbits, 255, ds * nh);
-  const DibPalette palette = DibCreatePalette(dib);
-  const uint8_t* sbits = DibGetBits(dib);
-  const size_t ss = DibStride(dib);
-  for (size_t y = 0; y < nh; ++y) {
-    for (size_t x = 0; x < nw; ++x) {
-      DibSampleRotated(c, s, palette, dib, x, y, mode, sbits, dib.height(), dib.width(), ss, dbits, nh, nw, ds);
-    }
-  }
+  DibSampleRotatedPicture(dib, c, s, DibCreatePalette(dib), mode, dbits, nh, nw, ds);
   dib = std::move(out);
   return true;
 }
@@ -123,18 +116,7 @@ bool DibScale(Dib& dib, unsigned newWidth, unsigned newHeight, int mode) noexcep
   uint8_t* dbits = DibGetBits(out);
   const size_t ds = DibStride(out);
   std::memset(dbits, 0, ds * newHeight);
-  const DibPalette palette = DibCreatePalette(dib);
-  const uint8_t* sbits = DibGetBits(dib);
-  const size_t ss = DibStride(dib), sw = dib.width(), sh = dib.height();
-  const float xRatio = float(sw) / float(newWidth), yRatio = float(sh) / float(newHeight);
-  for (size_t i = 0; i < newHeight; ++i) {
-    const float y = yRatio * float(i);
-    for (size_t j = 0; j < newWidth; ++j) {
-      const float x = xRatio * float(j);
-      DibSampleScaled(x, y, int(x), int(y), j, i, sbits, sh, sw, ss, dbits, newHeight, newWidth, ds, palette, dib,
-                      mode);
-    }
-  }
+  DibSampleScaledPicture(dib, DibCreatePalette(dib), mode, dbits, newHeight, newWidth, ds);
   dib = std::move(out);
   return true;
 }

@@ -103,15 +103,40 @@ double CubicWeight(float x) noexcept {
   return 0.0;
 }
 
+namespace {
+
+// One scaled sample into pixel `column` of `dstRow`.
+inline void ScaledAt(const Source& s, float x, float y, int64_t x0, int64_t y0, uint8_t* dstRow, size_t column,
+                     const DibPalette& palette, int mode) {
+  const int64_t cx = std::min<int64_t>(x0, int64_t(s.width) - 1), cy = std::min<int64_t>(y0, int64_t(s.height) - 1);
+  const Colour c = mode == 1 ? Bilinear(s, x, y, cx, cy) : Bicubic(s, x, y, cx, cy);
+  Store(c, s, palette, dstRow, column);
+}
+
+// One rotated sample into target pixel (column, row) of a dstWidth x dstHeight
+// picture, or nothing when its source position lies outside the source.
+inline void RotatedAt(const Source& s, float cosAngle, float sinAngle, size_t column, size_t row, size_t dstWidth,
+                      size_t dstHeight, uint8_t* dstRow, const DibPalette& palette, int mode) {
+  const float dx = float(int64_t(column) - int64_t(dstWidth / 2));
+  const float dy = float(int64_t(dstHeight / 2) - int64_t(row));
+  const float x = cosAngle * dx + sinAngle * dy + float(s.width / 2);
+  const float y = float(s.height / 2) - (cosAngle * dy - sinAngle * dx);
+  if (!(std::fabs(x) < float(s.width) + 1.0f) || !(std::fabs(y) < float(s.height) + 1.0f)) return;
+  const int64_t x0 = int64_t(x), y0 = int64_t(y);  // toward zero
+  if (x0 < 0 || y0 < 0 || x0 >= int64_t(s.width) || y0 >= int64_t(s.height)) return;
+  const Colour c = mode == 0 ? Bilinear(s, x, y, x0, y0) : Bicubic(s, x, y, x0, y0);
+  Store(c, s, palette, dstRow, column);
+}
+
+}  // namespace
+
 void DibSampleScaled(float x, float y, int x0, int y0, size_t column, size_t row, const uint8_t* srcBits,
                      size_t srcHeight, size_t srcWidth, size_t srcStride, uint8_t* dstBits, size_t dstHeight,
                      size_t dstWidth, size_t dstStride, const DibPalette& palette, const Dib& src,
                      int mode) noexcept {
   if (!Samplable(src) || srcWidth == 0 || srcHeight == 0 || column >= dstWidth || row >= dstHeight) return;
-  const Source s = SourceOf(src, srcBits, srcHeight, srcWidth, srcStride);
-  const int64_t cx = std::min<int64_t>(x0, int64_t(srcWidth) - 1), cy = std::min<int64_t>(y0, int64_t(srcHeight) - 1);
-  const Colour c = mode == 1 ? Bilinear(s, x, y, cx, cy) : Bicubic(s, x, y, cx, cy);
-  Store(c, s, palette, pixels::Row(dstBits, dstStride, row), column);
+  ScaledAt(SourceOf(src, srcBits, srcHeight, srcWidth, srcStride), x, y, x0, y0,
+           pixels::Row(dstBits, dstStride, row), column, palette, mode);
 }
 
 void DibSampleRotated(float cosAngle, float sinAngle, const DibPalette& palette, const Dib& src, size_t column,
@@ -119,16 +144,33 @@ void DibSampleRotated(float cosAngle, float sinAngle, const DibPalette& palette,
                       size_t srcStride, uint8_t* dstBits, size_t dstHeight, size_t dstWidth,
                       size_t dstStride) noexcept {
   if (!Samplable(src) || column >= dstWidth || row >= dstHeight) return;
-  const float dx = float(int64_t(column) - int64_t(dstWidth / 2));
-  const float dy = float(int64_t(dstHeight / 2) - int64_t(row));
-  const float x = cosAngle * dx + sinAngle * dy + float(srcWidth / 2);
-  const float y = float(srcHeight / 2) - (cosAngle * dy - sinAngle * dx);
-  if (!(std::fabs(x) < float(srcWidth) + 1.0f) || !(std::fabs(y) < float(srcHeight) + 1.0f)) return;
-  const int64_t x0 = int64_t(x), y0 = int64_t(y);  // toward zero
-  if (x0 < 0 || y0 < 0 || x0 >= int64_t(srcWidth) || y0 >= int64_t(srcHeight)) return;
-  const Source s = SourceOf(src, srcBits, srcHeight, srcWidth, srcStride);
-  const Colour c = mode == 0 ? Bilinear(s, x, y, x0, y0) : Bicubic(s, x, y, x0, y0);
-  Store(c, s, palette, pixels::Row(dstBits, dstStride, row), column);
+  RotatedAt(SourceOf(src, srcBits, srcHeight, srcWidth, srcStride), cosAngle, sinAngle, column, row, dstWidth,
+            dstHeight, pixels::Row(dstBits, dstStride, row), palette, mode);
+}
+
+void DibSampleScaledPicture(const Dib& src, const DibPalette& palette, int mode, uint8_t* dstBits, size_t dstHeight,
+                            size_t dstWidth, size_t dstStride) noexcept {
+  if (!Samplable(src)) return;
+  const Source s = SourceOf(src, DibGetBits(src), src.height(), src.width(), DibStride(src));
+  const float xRatio = float(s.width) / float(dstWidth), yRatio = float(s.height) / float(dstHeight);
+  for (size_t i = 0; i < dstHeight; ++i) {
+    const float y = yRatio * float(i);
+    uint8_t* row = pixels::Row(dstBits, dstStride, i);
+    for (size_t j = 0; j < dstWidth; ++j) {
+      const float x = xRatio * float(j);
+      ScaledAt(s, x, y, int64_t(x), int64_t(y), row, j, palette, mode);
+    }
+  }
+}
+
+void DibSampleRotatedPicture(const Dib& src, float cosAngle, float sinAngle, const DibPalette& palette, int mode,
+                             uint8_t* dstBits, size_t dstHeight, size_t dstWidth, size_t dstStride) noexcept {
+  if (!Samplable(src)) return;
+  const Source s = SourceOf(src, DibGetBits(src), src.height(), src.width(), DibStride(src));
+  for (size_t y = 0; y < dstHeight; ++y) {
+    uint8_t* row = pixels::Row(dstBits, dstStride, y);
+    for (size_t x = 0; x < dstWidth; ++x) RotatedAt(s, cosAngle, sinAngle, x, y, dstWidth, dstHeight, row, palette, mode);
+  }
 }
 
 namespace {

@@ -30,6 +30,13 @@ void DibSampleRotated(float cosAngle, float sinAngle, const DibPalette& palette,
                       size_t srcStride, uint8_t* dstBits, size_t dstHeight, size_t dstWidth,
                       size_t dstStride) noexcept;
 
+// Every pixel of a target picture: what DibScale (x = source width / target width
+// x column, likewise y) and DibRotate do with the two samplers above.
+void DibSampleScaledPicture(const Dib& src, const DibPalette& palette, int mode, uint8_t* dstBits, size_t dstHeight,
+                            size_t dstWidth, size_t dstStride) noexcept;
+void DibSampleRotatedPicture(const Dib& src, float cosAngle, float sinAngle, const DibPalette& palette, int mode,
+                             uint8_t* dstBits, size_t dstHeight, size_t dstWidth, size_t dstStride) noexcept;
+
 // Exact turns of 1-, 4-, 8- and 24-bit images: 1 after replacing the image, 0
 // (image unchanged) for an empty image, another bit count or want of memory.
 int DibRotate90(Dib& dib) noexcept;   // clockwise
