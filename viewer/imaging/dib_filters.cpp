@@ -220,9 +220,8 @@ int DibEdgeSobel(Dib& dib) noexcept {
     uint8_t* row = bits + y * stride;
     for (size_t x = 1; x + 1 < w; ++x) {
       for (size_t c = 0; c < n; ++c) {
-        const auto P = [&](int dx, int dy) -> int {
-          return src[(y + size_t(dy + 1) - 1) * stride + (x + size_t(dx + 1) - 1) * n + c];
-        };
+        const uint8_t* centre = src.data() + y * stride + x * n + c;
+        const auto P = [&](int dx, int dy) -> int { return centre[ptrdiff_t(dy) * ptrdiff_t(stride) + dx * ptrdiff_t(n)]; };
         const int gx = P(1, 1) + 2 * P(1, 0) + P(1, -1) - P(-1, 1) - 2 * P(-1, 0) - P(-1, -1);
         const int gy = P(-1, -1) + 2 * P(0, -1) + P(1, -1) - P(-1, 1) - 2 * P(0, 1) - P(1, 1);
         row[x * n + c] = Magnitude(gx, gy);

@@ -373,7 +373,7 @@ struct Thinning {
   const std::vector<uint8_t>& snap;
   size_t stride;
   int o(size_t x, size_t y, int dx, int dy) const {
-    return snap[(y + size_t(int64_t(dy))) * stride + x + size_t(int64_t(dx))] == 0 ? 1 : 0;
+    return snap[y * stride + x + ptrdiff_t(dy) * ptrdiff_t(stride) + dx] == 0 ? 1 : 0;
   }
   int B(size_t x, size_t y) const {
     int n = 0;
