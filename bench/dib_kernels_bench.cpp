@@ -111,8 +111,8 @@ void BM_Peer_EqualizeHist(benchmark::State& s) {
 
 void BM_EdgeSobel(benchmark::State& s) { RunOurs(s, Bits(s), "DibEdgeSobel", [](Dib& d) { return DibEdgeSobel(d); }); }
 void BM_Peer_SobelMagnitude(benchmark::State& s) {
-  RunPeer(s, Bits(s), "Sobel x 2 + magnitude", [](const cv::Mat& in, cv::Mat& out) {
-    cv::Mat gx, gy;
+  cv::Mat gx, gy;  // kept across iterations, as the peer's output is
+  RunPeer(s, Bits(s), "Sobel x 2 + magnitude", [&](const cv::Mat& in, cv::Mat& out) {
     cv::Sobel(in, gx, CV_32F, 1, 0);
     cv::Sobel(in, gy, CV_32F, 0, 1);
     cv::magnitude(gx, gy, out);
