@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "dib_equalize.h"
@@ -82,14 +83,19 @@ template <typename Acc>
     for (size_t j = 0; j < bytes; ++j) a[j] = Acc(a[j] + w * src[j]);
   }
   if constexpr (sizeof(Acc) <= 4) {
-    // Sums and weight sums of these rows stay below 2^31: the quotient rounded to
-    // double and truncated is the integer quotient, and it divides much faster.
+    // Without the strength blend the quotient can be taken in floating point and
+    // truncated by the conversion to int32, which vectorises: 16-bit sums (below
+    // 2^15, weight sums at most 128) in single precision, 32-bit sums in double.
+    // The true quotient lies at least 1 / |weight sum| from the next integer,
+    // more than the rounding error, so the truncation gives the integer quotient.
+    // The offset is added in the same type; values that far out are limited anyway.
+    using Real = std::conditional_t<sizeof(Acc) == 2, float, double>;
     if (strength == 10) {
-      const double divisor = weightSum != 0 ? double(weightSum) : 1.0, raise = double(offset);
+      const Real divisor = weightSum != 0 ? Real(weightSum) : Real(1), raise = Real(offset);
       uint8_t* __restrict o = out + first;
       for (size_t j = 0; j < bytes; ++j) {
-        const double q = std::trunc(double(a[j]) / divisor) + raise;
-        o[j] = uint8_t(int32_t(std::min(std::max(q, 0.0), 255.0)));
+        const Real q = Real(int32_t(Real(a[j]) / divisor)) + raise;
+        o[j] = uint8_t(int32_t(std::min(std::max(q, Real(0)), Real(255))));
       }
       return;
     }
