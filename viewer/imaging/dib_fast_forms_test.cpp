@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <random>
 
 #include "imaging/dib_filters.h"
 #include "imaging/dib_fixtures.h"
 #include "imaging/dib_morphology.h"
 #include "imaging/dib_palette.h"
+#include "imaging/dib_geometry.h"
 #include "imaging/dib_reference.h"
+#include "imaging/dib_sampling.h"
 #include "imaging/dib_vector_forms.h"
 
 namespace kestrix {
@@ -137,6 +141,37 @@ TEST(DibFastPalette, RememberedMatchesMatchFreshSearches) {
     const int r = int(rng() % 64) * 4, g = int(rng() % 64) * 4, b = int(rng() % 64) * 4;
     const DibPalette fresh = DibCreatePalette(dib);
     ASSERT_EQ(DibNearestPaletteIndex(remembered, r, g, b), DibNearestPaletteIndex(fresh, r, g, b));
+  }
+}
+
+}  // namespace
+}  // namespace kestrix
+
+namespace kestrix {
+namespace {
+
+TEST(DibFastScale, WholePictureSamplingMatchesThePerPixelSampler) {
+  std::mt19937 rng(16);
+  for (int round = 0; round < 40; ++round) {
+    const int bits = std::array{1, 4, 8, 24}[size_t(round % 4)];
+    Dib source = fixtures::Blank(1 + int(rng() % 20), 1 + int(rng() % 20), bits);
+    fixtures::Noise(source, uint32_t(rng()));
+    const unsigned w = 1 + rng() % 30, h = 1 + rng() % 30;
+    // 24-bit pictures reach the sampler only with a mode pixwork refuses.
+    const int mode = round % 3 == 0 && bits != 24 ? 1 : 5;
+    Dib scaled = source.clone();
+    if (!DibScale(scaled, w, h, mode)) continue;  // the same size
+    Dib expected = source.clone();
+    ASSERT_TRUE(DibScale(expected, w, h, mode));
+    std::memset(DibGetBits(expected), 0, DibStride(expected) * h);
+    const DibPalette palette = DibCreatePalette(source);
+    for (size_t i = 0; i < h; ++i)
+      for (size_t j = 0; j < w; ++j) {
+        const float x = float(source.width()) / float(w) * float(j), y = float(source.height()) / float(h) * float(i);
+        DibSampleScaled(x, y, int(x), int(y), j, i, DibGetBits(source), source.height(), source.width(),
+                        DibStride(source), DibGetBits(expected), h, w, DibStride(expected), palette, source, mode);
+      }
+    ASSERT_EQ(fixtures::Pixels(scaled), fixtures::Pixels(expected)) << bits << " bits, mode " << mode;
   }
 }
 

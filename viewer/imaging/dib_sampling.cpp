@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "dib_pixels.h"
 
@@ -56,27 +57,38 @@ Colour Bilinear(const Source& s, float x, float y, int64_t x0, int64_t y0) {
           p00.r * w00 + p10.r * w10 + p01.r * w01 + p11.r * w11};
 }
 
-// The 4 x 4 block around (x0, y0), positions outside replaced by the nearest
-// inside; weights not normalised.
-Colour Bicubic(const Source& s, float x, float y, int64_t x0, int64_t y0) {
-  const float fx = x - float(x0), fy = y - float(y0);
-  const double cw[4] = {CubicWeight(1.0f + fx), CubicWeight(fx), CubicWeight(1.0f - fx), CubicWeight(2.0f - fx)};
-  const double rw[4] = {CubicWeight(1.0f + fy), CubicWeight(fy), CubicWeight(1.0f - fy), CubicWeight(2.0f - fy)};
+// Columns (or rows) of the 4 x 4 block around v0 and their weights; positions
+// outside are replaced by the nearest inside, the weights are not normalised.
+struct Taps {
+  size_t at[4];
+  double weight[4];
+};
+
+Taps CubicTaps(float v, int64_t v0, size_t size) {
+  const float f = v - float(v0);
+  return {{Clamp(v0 - 1, size), Clamp(v0, size), Clamp(v0 + 1, size), Clamp(v0 + 2, size)},
+          {CubicWeight(1.0f + f), CubicWeight(f), CubicWeight(1.0f - f), CubicWeight(2.0f - f)}};
+}
+
+Colour Bicubic(const Source& s, const Taps& columns, const Taps& rows) {
   Colour sum;
   for (int j = 0; j < 4; ++j) {
-    const size_t row = Clamp(y0 - 1 + j, s.height);
     Colour line;
     for (int i = 0; i < 4; ++i) {
-      const Colour p = s.At(Clamp(x0 - 1 + i, s.width), row);
-      line.b += cw[i] * p.b;
-      line.g += cw[i] * p.g;
-      line.r += cw[i] * p.r;
+      const Colour p = s.At(columns.at[i], rows.at[j]);
+      line.b += columns.weight[i] * p.b;
+      line.g += columns.weight[i] * p.g;
+      line.r += columns.weight[i] * p.r;
     }
-    sum.b += rw[j] * line.b;
-    sum.g += rw[j] * line.g;
-    sum.r += rw[j] * line.r;
+    sum.b += rows.weight[j] * line.b;
+    sum.g += rows.weight[j] * line.g;
+    sum.r += rows.weight[j] * line.r;
   }
   return sum;
+}
+
+Colour Bicubic(const Source& s, float x, float y, int64_t x0, int64_t y0) {
+  return Bicubic(s, CubicTaps(x, x0, s.width), CubicTaps(y, y0, s.height));
 }
 
 void Store(const Colour& c, const Source& s, const DibPalette& palette, uint8_t* dstRow, size_t column) {
@@ -153,9 +165,28 @@ void DibSampleScaledPicture(const Dib& src, const DibPalette& palette, int mode,
   if (!Samplable(src)) return;
   const Source s = SourceOf(src, DibGetBits(src), src.height(), src.width(), DibStride(src));
   const float xRatio = float(s.width) / float(dstWidth), yRatio = float(s.height) / float(dstHeight);
+  // The bicubic taps of a column (row) are the same all down (across) the picture:
+  // computed once, they give the bytes the per-pixel sampler gives.
+  std::vector<Taps> columnTaps;
+  if (mode != 1) {
+    try {
+      columnTaps.resize(dstWidth);
+    } catch (...) {
+      return;
+    }
+    for (size_t j = 0; j < dstWidth; ++j) {
+      const float x = xRatio * float(j);
+      columnTaps[j] = CubicTaps(x, std::min<int64_t>(int64_t(x), int64_t(s.width) - 1), s.width);
+    }
+  }
   for (size_t i = 0; i < dstHeight; ++i) {
     const float y = yRatio * float(i);
     uint8_t* row = pixels::Row(dstBits, dstStride, i);
+    if (mode != 1) {
+      const Taps rowTaps = CubicTaps(y, std::min<int64_t>(int64_t(y), int64_t(s.height) - 1), s.height);
+      for (size_t j = 0; j < dstWidth; ++j) Store(Bicubic(s, columnTaps[j], rowTaps), s, palette, row, j);
+      continue;
+    }
     for (size_t j = 0; j < dstWidth; ++j) {
       const float x = xRatio * float(j);
       ScaledAt(s, x, y, int64_t(x), int64_t(y), row, j, palette, mode);
