@@ -79,6 +79,7 @@ Dib DibFromImage(const QImage& image) {
 
 Dib GrabScreenRectToDib(const RECT& rect) {
   if (rect.right <= rect.left || rect.bottom <= rect.top) return {};
+  if (qGuiApp == nullptr) return {};  // no application, no screen
   if (QGuiApplication::platformName() == QLatin1String("wayland")) return {};  // no screen reading there
   QScreen* primary = QGuiApplication::primaryScreen();
   if (primary == nullptr) return {};
