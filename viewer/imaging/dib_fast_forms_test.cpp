@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <random>
 
@@ -172,6 +173,35 @@ TEST(DibFastScale, WholePictureSamplingMatchesThePerPixelSampler) {
                         DibStride(source), DibGetBits(expected), h, w, DibStride(expected), palette, source, mode);
       }
     ASSERT_EQ(fixtures::Pixels(scaled), fixtures::Pixels(expected)) << bits << " bits, mode " << mode;
+  }
+}
+
+}  // namespace
+}  // namespace kestrix
+
+namespace kestrix {
+namespace {
+
+TEST(DibFastRotate, WholePictureSamplingMatchesThePerPixelSampler) {
+  std::mt19937 rng(17);
+  for (int round = 0; round < 24; ++round) {
+    const int bits = std::array{1, 4, 8, 24}[size_t(round % 4)];
+    Dib source = fixtures::Blank(1 + int(rng() % 16), 1 + int(rng() % 16), bits);
+    fixtures::Noise(source, uint32_t(rng()));
+    const float angle = float(int(rng() % 3500) - 1750) / 10.0f;
+    const int mode = round % 2;
+    Dib rotated = source.clone();
+    if (!DibRotate(rotated, angle, mode)) continue;  // near a quarter or whole turn
+    const float radians = angle * 3.14159265358979f / 180.0f;
+    Dib expected = rotated.clone();
+    std::memset(DibGetBits(expected), 255, DibStride(expected) * expected.height());
+    const DibPalette palette = DibCreatePalette(source);
+    for (size_t y = 0; y < expected.height(); ++y)
+      for (size_t x = 0; x < expected.width(); ++x)
+        DibSampleRotated(std::cos(radians), std::sin(radians), palette, source, x, y, mode, DibGetBits(source),
+                         source.height(), source.width(), DibStride(source), DibGetBits(expected), expected.height(),
+                         expected.width(), DibStride(expected));
+    ASSERT_EQ(fixtures::Pixels(rotated), fixtures::Pixels(expected)) << bits << " bits by " << angle;
   }
 }
 
