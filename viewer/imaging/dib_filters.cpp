@@ -47,16 +47,16 @@ std::vector<uint8_t> CopyRows(const Dib& dib) {
   return rows;
 }
 
-}  // namespace
-
-namespace {
-
 // The result byte of one sample from its weighted sum: divided by the weight sum,
 // blended with the pixel by strength, raised by the offset, limited.
 inline uint8_t Finish(int64_t s, int64_t weightSum, int strength, uint8_t pixel, int32_t offset) {
   if (weightSum != 0) s /= weightSum;
-  if (strength != 10) s = int64_t(pixel) + int64_t(strength) * (s - int64_t(pixel)) / 10;
-  return pixels::ClampByte(s + offset);
+  if (strength != 10) {
+    // Wide enough for any strength; a blend that far out is limited below anyway.
+    const __int128 blend = __int128(strength) * (s - int64_t(pixel)) / 10;
+    s = int64_t(pixel) + int64_t(std::clamp<__int128>(blend, -(int64_t(1) << 40), int64_t(1) << 40));
+  }
+  return pixels::ClampByte(s + int64_t(offset));
 }
 
 // One output row, sample by sample: the reference form.

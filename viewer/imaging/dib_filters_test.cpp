@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -112,6 +113,18 @@ TEST(DibConvolve, WeightingStrengthOffsetAndClamping) {
     EXPECT_EQ(Byte(dib, 1, 1), c.centre) << c.what;
     EXPECT_EQ(Byte(dib, 0, 0), c.rows[0][0]) << c.what << ": border pixels keep their values";
     EXPECT_EQ(Byte(dib, 2, 1), c.rows[1][2]) << c.what;
+  }
+}
+
+TEST(DibConvolve, StrengthsFarOutsideThePageRangeAreLimited) {
+  struct Case {
+    int strength;
+    uint8_t centre;
+  };
+  for (const Case& c : {Case{1000, 255}, Case{INT32_MAX, 255}, Case{-1000, 0}, Case{INT32_MIN, 0}, Case{0, 51}}) {
+    Dib dib = Grey8({{100, 100, 100}, {100, 51, 100}, {100, 100, 100}});
+    ASSERT_EQ(DibConvolve(dib, Kernel("lopass 3x3"), 1, c.strength), 1);
+    EXPECT_EQ(Byte(dib, 1, 1), c.centre) << c.strength;
   }
 }
 
