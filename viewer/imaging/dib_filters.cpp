@@ -298,13 +298,40 @@ std::vector<std::pair<uint16_t, uint16_t>> RankNetwork(size_t n, size_t keep) {
 
 // One comparator of the network applied to every sample of a row at once: the
 // smaller values of `a` and `b` go to `lo`, the larger to `hi` (`lo` may be `a`
-// and `hi` may be `b`).
-[[gnu::always_inline]] inline void CompareExchangeBody(const uint8_t* a, const uint8_t* b, uint8_t* lo, uint8_t* hi,
-                                                       size_t n) {
+// and `hi` may be `b`). Each way the rows can coincide has its own loop whose
+// pointers provably do not overlap, so that every loop becomes vector min and max.
+[[gnu::always_inline]] inline void ExchangeInPlace(uint8_t* __restrict a, uint8_t* __restrict b, size_t n) {
   for (size_t j = 0; j < n; ++j) {
     const uint8_t l = std::min(a[j], b[j]), g = std::max(a[j], b[j]);
-    lo[j] = l;
-    hi[j] = g;
+    a[j] = l;
+    b[j] = g;
+  }
+}
+[[gnu::always_inline]] inline void ExchangeIntoOne(uint8_t* __restrict kept, const uint8_t* __restrict other,
+                                                   uint8_t* __restrict out, size_t n, bool keptTakesMin) {
+  for (size_t j = 0; j < n; ++j) {
+    const uint8_t l = std::min(kept[j], other[j]), g = std::max(kept[j], other[j]);
+    kept[j] = keptTakesMin ? l : g;
+    out[j] = keptTakesMin ? g : l;
+  }
+}
+[[gnu::always_inline]] inline void ExchangeApart(const uint8_t* __restrict a, const uint8_t* __restrict b,
+                                                 uint8_t* __restrict lo, uint8_t* __restrict hi, size_t n) {
+  for (size_t j = 0; j < n; ++j) {
+    lo[j] = std::min(a[j], b[j]);
+    hi[j] = std::max(a[j], b[j]);
+  }
+}
+[[gnu::always_inline]] inline void CompareExchangeBody(const uint8_t* a, const uint8_t* b, uint8_t* lo, uint8_t* hi,
+                                                       size_t n) {
+  if (lo == a && hi == b) {
+    ExchangeInPlace(lo, hi, n);
+  } else if (lo == a) {
+    ExchangeIntoOne(lo, b, hi, n, true);
+  } else if (hi == b) {
+    ExchangeIntoOne(hi, a, lo, n, false);
+  } else {
+    ExchangeApart(a, b, lo, hi, n);
   }
 }
 KX_VECTOR_FORMS(CompareExchangeRows, CompareExchangeBody,
@@ -323,6 +350,8 @@ int Rank(Dib& dib, int window, int passes, int rank, bool fast) {
   const size_t k = size_t(rank) * (n - 1) / 100;
   const size_t first = half * channels, span = (w - 2 * half) * channels;
   const bool network = fast && window <= kNetworkWindow;
+  // Bytes of a row ranked at a time: all n slices of a chunk take about 24 KiB.
+  const size_t chunk = std::max<size_t>(64, (24 * 1024 / n) & ~size_t(31));
   std::vector<uint8_t> in, out, values;
   std::vector<std::pair<uint16_t, uint16_t>> comparators;
   std::vector<const uint8_t*> source;
@@ -332,7 +361,7 @@ int Rank(Dib& dib, int window, int passes, int rank, bool fast) {
     if (network) {
       source.resize(n);
       // Rows are ranked in place through a ring of window rows.
-      values.resize(n * span);
+      values.resize(n * chunk);
       comparators = RankNetwork(n, k);
       if (!ring.Init(bits, stride, half, h)) return 0;
     } else {
@@ -350,17 +379,22 @@ int Rank(Dib& dib, int window, int passes, int rank, bool fast) {
         // Slice i holds window value i of every sample of the row; the network
         // sorts all samples at once, slice k ends with each sample's k-th value.
         // A slice is read from the picture until its first comparator writes it.
-        for (size_t ky = 0; ky < size_t(window); ++ky)
-          for (size_t kx = 0; kx < size_t(window); ++kx)
-            source[ky * size_t(window) + kx] = bits + (y - half + ky) * stride + kx * channels;
-        for (const auto& [a, b] : comparators) {
-          uint8_t* lo = values.data() + a * span;
-          uint8_t* hi = values.data() + b * span;
-          CompareExchangeRows(source[a], source[b], lo, hi, span);
-          source[a] = lo;
-          source[b] = hi;
+        // The row goes in chunks small enough for all slices to stay in the cache.
+        uint8_t* slot = ring.Begin(y) + first;
+        for (size_t c0 = 0; c0 < span; c0 += chunk) {
+          const size_t len = std::min(chunk, span - c0);
+          for (size_t ky = 0; ky < size_t(window); ++ky)
+            for (size_t kx = 0; kx < size_t(window); ++kx)
+              source[ky * size_t(window) + kx] = bits + (y - half + ky) * stride + kx * channels + c0;
+          for (const auto& [a, b] : comparators) {
+            uint8_t* lo = values.data() + a * chunk;
+            uint8_t* hi = values.data() + b * chunk;
+            CompareExchangeRows(source[a], source[b], lo, hi, len);
+            source[a] = lo;
+            source[b] = hi;
+          }
+          std::memcpy(slot + c0, source[k], len);
         }
-        std::memcpy(ring.Begin(y) + first, source[k], span);
         continue;
       }
       uint8_t* outRow = out.data() + y * stride;
