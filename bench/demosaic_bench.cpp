@@ -11,6 +11,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "base/log/trace_log.h"
 #include "kernels/bayer_arrangement.h"
 #include "kernels/demosaic_bilinear.h"
 #include "kernels/demosaic_edge.h"
@@ -60,6 +61,8 @@ void RunOurs(benchmark::State& state, Ours method) {
   a.bit_depth = uint8_t(f.bits);
   a.out_channels = 3;
   a.upside_down = true;
+  // The vector forms run while the library's SIMD switch is on, as in a pipeline.
+  ostrel::g_private_flag |= ostrel::kFlagUseSimd;
   for (auto _ : state) {
     if constexpr (sizeof(T) == 1) {
       if (method == Ours::kBilinear) ostrel::DemosaicBilinear(a);

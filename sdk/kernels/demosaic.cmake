@@ -5,6 +5,8 @@ add_library(ostrel_demosaic STATIC
   demosaic_bilinear.cpp
   demosaic_bilinear_vector.cpp
   demosaic_vng.cpp
+  demosaic_vng_128.cpp
+  demosaic_vng_256.cpp
   demosaic_edge.cpp
   demosaic_ahd.cpp
   demosaic_frame.cpp

@@ -16,8 +16,40 @@
 
 #define OSTREL_TARGET_SSSE3 __attribute__((target("ssse3"), always_inline))
 #define OSTREL_TARGET_AVX2 __attribute__((target("avx2"), always_inline))
+#define OSTREL_LANE_INLINE __attribute__((always_inline))
 
 namespace ostrel::simd {
+
+// One 32-bit lane: the plain form of kernels written over 32-bit lanes, and the tail
+// of a row that is not a whole vector. Masks are all ones or all zeros as in the
+// vector structs, so a body gives the same results over every lane type.
+struct LanesScalar {
+  using V = int32_t;
+  static constexpr size_t kBytes = 4;
+
+  OSTREL_LANE_INLINE static inline V Load(const void* p) {
+    V v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+  }
+  OSTREL_LANE_INLINE static inline void Store(void* p, V v) { __builtin_memcpy(p, &v, sizeof v); }
+  OSTREL_LANE_INLINE static inline V Zero() { return 0; }
+  OSTREL_LANE_INLINE static inline V Set32(int32_t v) { return v; }
+  OSTREL_LANE_INLINE static inline V And(V a, V b) { return a & b; }
+  OSTREL_LANE_INLINE static inline V AndNot(V a, V b) { return ~a & b; }
+  OSTREL_LANE_INLINE static inline V Or(V a, V b) { return a | b; }
+  OSTREL_LANE_INLINE static inline V Select(V mask, V a, V b) { return (mask & a) | (~mask & b); }
+  OSTREL_LANE_INLINE static inline V Add32(V a, V b) { return a + b; }
+  OSTREL_LANE_INLINE static inline V Sub32(V a, V b) { return a - b; }
+  OSTREL_LANE_INLINE static inline V Abs32(V a) { return a < 0 ? -a : a; }
+  OSTREL_LANE_INLINE static inline V Srai32(V a, int n) { return a >> n; }
+  OSTREL_LANE_INLINE static inline V Slli32(V a, int n) { return static_cast<V>(static_cast<uint32_t>(a) << n); }
+  OSTREL_LANE_INLINE static inline V CmpGt32(V a, V b) { return a > b ? -1 : 0; }
+  OSTREL_LANE_INLINE static inline V CmpEq32(V a, V b) { return a == b ? -1 : 0; }
+  OSTREL_LANE_INLINE static inline V Min32(V a, V b) { return a < b ? a : b; }
+  OSTREL_LANE_INLINE static inline V Max32(V a, V b) { return a > b ? a : b; }
+  OSTREL_LANE_INLINE static inline V DivSmall32(V a, V b) { return a / b; }
+};
 
 struct Lanes128 {
   using V = __m128i;
