@@ -23,14 +23,27 @@ set_property(GLOBAL APPEND PROPERTY OSTREL_INTERNAL_LIBS ostrel_demosaic)
 add_library(ostrel_demosaic_reference STATIC demosaic_reference.cpp)
 ostrel_project_warnings(ostrel_demosaic_reference)
 
-# Every method against the reference, one program per method.
+# Every method against the reference, one program per method and form (plain, 128-bit,
+# 256-bit; the homogeneity-directed method has the plain form only).
 set(_demosaic_methods bilinear vng edge ahd)
+set(_demosaic_levels plain v128 v256)
 foreach(method IN LISTS _demosaic_methods)
   list(FIND _demosaic_methods ${method} method_index)
-  ostrel_add_test(demosaic_${method}_matrix_test LABELS ostrel-kernels
-    SOURCES demosaic_kernels_test.cpp
-    LIBS ostrel_demosaic ostrel_demosaic_reference)
-  target_compile_definitions(demosaic_${method}_matrix_test PRIVATE DEMOSAIC_TEST_METHOD=${method_index})
+  foreach(level IN LISTS _demosaic_levels)
+    list(FIND _demosaic_levels ${level} level_index)
+    if(method STREQUAL "ahd" AND NOT level STREQUAL "plain")
+      continue()
+    endif()
+    set(_name demosaic_${method}_matrix_test)
+    if(NOT level STREQUAL "plain")
+      set(_name demosaic_${method}_${level}_matrix_test)
+    endif()
+    ostrel_add_test(${_name} LABELS ostrel-kernels
+      SOURCES demosaic_kernels_test.cpp
+      LIBS ostrel_demosaic ostrel_demosaic_reference)
+    target_compile_definitions(${_name} PRIVATE
+      DEMOSAIC_TEST_METHOD=${method_index} DEMOSAIC_TEST_LEVEL=${level_index})
+  endforeach()
 endforeach()
 
 ostrel_add_test(demosaic_test LABELS ostrel-kernels
