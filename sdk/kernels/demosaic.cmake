@@ -8,6 +8,8 @@ add_library(ostrel_demosaic STATIC
   demosaic_vng_128.cpp
   demosaic_vng_256.cpp
   demosaic_edge.cpp
+  demosaic_edge_128.cpp
+  demosaic_edge_256.cpp
   demosaic_ahd.cpp
   demosaic_frame.cpp
   debayer_raw.cpp

@@ -49,6 +49,10 @@ struct LanesScalar {
   OSTREL_LANE_INLINE static inline V Min32(V a, V b) { return a < b ? a : b; }
   OSTREL_LANE_INLINE static inline V Max32(V a, V b) { return a > b ? a : b; }
   OSTREL_LANE_INLINE static inline V DivSmall32(V a, V b) { return a / b; }
+  OSTREL_LANE_INLINE static inline V MulDiv32(V a, V b, V d) {
+    return static_cast<V>(int64_t{a} * b / d);
+  }
+  OSTREL_LANE_INLINE static inline V MulDivSmall32(V a, V b, V d) { return a * b / d; }
 };
 
 struct Lanes128 {
@@ -167,6 +171,23 @@ struct Lanes128 {
   // 1/b to the next integer).
   OSTREL_TARGET_SSSE3 static inline V DivSmall32(V a, V b) {
     return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(a), _mm_cvtepi32_ps(b)));
+  }
+
+  // Truncated a x b / d in double precision, exact for |a|, |b| <= 65535 and a
+  // quotient below 2^16 (the product is exact, the rounding error far below 1 / |d|).
+  // d must not be 0.
+  OSTREL_TARGET_SSSE3 static inline V MulDiv32(V a, V b, V d) {
+    const __m128i ah = _mm_srli_si128(a, 8), bh = _mm_srli_si128(b, 8), dh = _mm_srli_si128(d, 8);
+    const __m128d lo = _mm_div_pd(_mm_mul_pd(_mm_cvtepi32_pd(a), _mm_cvtepi32_pd(b)), _mm_cvtepi32_pd(d));
+    const __m128d hi = _mm_div_pd(_mm_mul_pd(_mm_cvtepi32_pd(ah), _mm_cvtepi32_pd(bh)), _mm_cvtepi32_pd(dh));
+    return _mm_unpacklo_epi64(_mm_cvttpd_epi32(lo), _mm_cvttpd_epi32(hi));
+  }
+
+  // The same in single precision, exact for |a|, |b| <= 255: the product stays below
+  // 2^24 and the quotient below 2^8.
+  OSTREL_TARGET_SSSE3 static inline V MulDivSmall32(V a, V b, V d) {
+    const __m128 product = _mm_mul_ps(_mm_cvtepi32_ps(a), _mm_cvtepi32_ps(b));
+    return _mm_cvttps_epi32(_mm_div_ps(product, _mm_cvtepi32_ps(d)));
   }
 
   // kBytes / 2 samples of p widened to doubles, in order (out[4]).
@@ -291,6 +312,22 @@ struct Lanes256 {
 
   OSTREL_TARGET_AVX2 static inline V DivSmall32(V a, V b) {
     return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(a), _mm256_cvtepi32_ps(b)));
+  }
+
+  OSTREL_TARGET_AVX2 static inline __m128i MulDivHalf(__m128i a, __m128i b, __m128i d) {
+    return _mm256_cvttpd_epi32(
+        _mm256_div_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(a), _mm256_cvtepi32_pd(b)), _mm256_cvtepi32_pd(d)));
+  }
+  OSTREL_TARGET_AVX2 static inline V MulDiv32(V a, V b, V d) {
+    const __m128i lo = MulDivHalf(_mm256_castsi256_si128(a), _mm256_castsi256_si128(b),
+                                  _mm256_castsi256_si128(d));
+    const __m128i hi = MulDivHalf(_mm256_extracti128_si256(a, 1), _mm256_extracti128_si256(b, 1),
+                                  _mm256_extracti128_si256(d, 1));
+    return _mm256_setr_m128i(lo, hi);
+  }
+
+  OSTREL_TARGET_AVX2 static inline V MulDivSmall32(V a, V b, V d) {
+    return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(_mm256_mullo_epi32(a, b)), _mm256_cvtepi32_ps(d)));
   }
 
   OSTREL_TARGET_AVX2 static inline void WidenHalves(__m256i a, __m256i b, D v[4]) {
