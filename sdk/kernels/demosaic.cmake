@@ -53,3 +53,11 @@ ostrel_add_test(demosaic_test LABELS ostrel-kernels
           demosaic_edge_test.cpp demosaic_ahd_test.cpp demosaic_frame_test.cpp
           debayer_raw_test.cpp
   LIBS ostrel_demosaic ostrel_demosaic_reference)
+
+# The gradient and edge-directed demosaics split raw rows into column planes and
+# interleave their results back into pixels with plain loops; GCC's dynamic cost
+# model turns them into SSE2 code (the x86-64 baseline) with identical results.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set_source_files_properties(demosaic_vng.cpp demosaic_edge.cpp
+    PROPERTIES COMPILE_OPTIONS "-fvect-cost-model=dynamic")
+endif()

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "base/log/trace_log.h"
@@ -32,6 +33,12 @@ class ColumnPlanes {
   int32_t* Shifted(int32_t row, int32_t plane, int32_t parity, int32_t dx) {
     const int32_t column = parity + dx;
     return Plane(row, plane, column & 1) + (column >> 1);
+  }
+
+  // Copies plane (fromRow, fromPlane) of `from`, which has the same width, to (row, plane).
+  void CopyPlane(ColumnPlanes& from, int32_t fromRow, int32_t fromPlane, int32_t row, int32_t plane,
+                 int32_t parity) {
+    std::memcpy(Plane(row, plane, parity), from.Plane(fromRow, fromPlane, parity), half_ * sizeof(int32_t));
   }
 
   // Splits `width` samples into the even and odd planes of (row, plane).

@@ -66,8 +66,12 @@ class EstimatedRows {
     const uint8_t even = a_.Colour(0, row);
     const int32_t colour_parity = even == 1 ? 1 : 0;
     const uint8_t c = a_.Colour(colour_parity, row);
-    est_.Split(a_.RawRow(row), a_.width, row, 1);
-    est_.Split(a_.RawRow(row), a_.width, row, c);
+    // Inner cells keep their raw sample: green cells at position 1, red and blue
+    // cells at their own (the green estimate replaces position 1 of the latter).
+    for (int32_t parity = 0; parity < 2; ++parity) {
+      est_.CopyPlane(raw_, row, 0, row, 1, parity);
+      est_.CopyPlane(raw_, row, 0, row, c, parity);
+    }
     EdgeRun run{};
     for (int32_t dy = -2; dy <= 2; ++dy)
       for (int32_t dx = -2; dx <= 2; ++dx)
