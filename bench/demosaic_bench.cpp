@@ -148,10 +148,10 @@ class OpenCvDemosaic {
   cv::Mat src_, dst_;
 };
 
-// LibRaw's AHD on the same mosaic (RGGB, `bits` significant bits), one thread. unpack()
-// restores the mosaic before each run and is not timed; dcraw_process() with the AHD
-// quality is, which besides the interpolation scales the samples and converts the
-// colours, as a raw converter does.
+// LibRaw's AHD on the same mosaic (RGGB, `bits` significant bits), one thread. The
+// mosaic is unpacked once; each dcraw_process() with the AHD quality starts again from
+// it and, besides the interpolation, scales the samples and converts the colours, as a
+// raw converter does.
 class LibRawAhd {
  public:
   LibRawAhd(const FrameSize& f, const std::vector<uint16_t>& raw) : bytes_(raw.size() * 2) {
@@ -162,9 +162,9 @@ class LibRawAhd {
           LIBRAW_SUCCESS;
     lr_.imgdata.params.user_qual = 3;  // AHD
     lr_.imgdata.params.output_bps = 16;
+    ok_ = ok_ && lr_.unpack() == LIBRAW_SUCCESS;
   }
   bool ok() const { return ok_; }
-  void Prepare() { ok_ = ok_ && lr_.unpack() == LIBRAW_SUCCESS; }
   void Run() { ok_ = ok_ && lr_.dcraw_process() == LIBRAW_SUCCESS; }
 
  private:
@@ -227,13 +227,16 @@ void BM_Ahd_vs_LibRawAhd(benchmark::State& state) {
     state.SkipWithError("LibRaw did not open the mosaic");
     return;
   }
+  // One untimed frame each first: our work buffers and LibRaw's images are allocated
+  // on the first frame only.
+  ours.Run(Method::kAhd);
+  peer.Run();
   double ours_s = 0, peer_s = 0, bilinear_s = 0;
   for (auto _ : state) {
     const double t = Seconds([&] { ours.Run(Method::kAhd); });
     state.SetIterationTime(t);
     ours_s += t;
     bilinear_s += Seconds([&] { ours.Run(Method::kBilinear); });
-    peer.Prepare();
     peer_s += Seconds([&] { peer.Run(); });
   }
   if (!peer.ok()) {
@@ -262,7 +265,7 @@ void BM_Memcpy(benchmark::State& state) {
 BENCHMARK(BM_Bilinear_vs_OpenCv)->FRAMES->UseManualTime();
 BENCHMARK(BM_Vng_vs_OpenCvVng)->FRAMES->UseManualTime();
 BENCHMARK(BM_Edge_vs_OpenCvEa)->FRAMES->UseManualTime();
-BENCHMARK(BM_Ahd_vs_LibRawAhd)->FRAMES->UseManualTime();
+BENCHMARK(BM_Ahd_vs_LibRawAhd)->FRAMES->UseManualTime()->MinTime(2.0);
 BENCHMARK(BM_Memcpy)->FRAMES;
 
 }  // namespace
