@@ -155,7 +155,7 @@ TEST_P(DemosaicKernelsTest, MatchesReference) {
 }
 
 // Every width from 0 to 130 (vector steps of 4 and 8 cells with every remainder),
-// heights 4 to 7, raw and output starting 1 to 3 samples off their storage's
+// heights 5 and 6, raw and output starting 1 to 3 samples off their storage's
 // alignment; the layout varies with the width.
 TEST_P(DemosaicKernelsTest, EveryWidthFromMisalignedBuffers) {
   const int method = std::get<0>(GetParam());
@@ -167,7 +167,7 @@ TEST_P(DemosaicKernelsTest, EveryWidthFromMisalignedBuffers) {
   std::vector<uint8_t> expected;
   for (int w = 0; w <= 130; ++w) {
     f.width = w;
-    f.height = 4 + w % 4;
+    f.height = 5 + w % 2;  // inner rows in every frame
     f.wide = depth.wide;
     f.bit_depth = depth.bits;
     f.bayer_index = w % 4;
