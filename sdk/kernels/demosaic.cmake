@@ -10,6 +10,7 @@ add_library(ostrel_demosaic STATIC
   demosaic_edge.cpp
   demosaic_edge_128.cpp
   demosaic_edge_256.cpp
+  demosaic_column_store_128.cpp
   demosaic_ahd.cpp
   demosaic_frame.cpp
   debayer_raw.cpp

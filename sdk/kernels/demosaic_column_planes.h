@@ -77,15 +77,25 @@ void StorePairs(T* out, const int32_t* const r[2][3], size_t jBegin, size_t jEnd
   }
 }
 
+// The same for 8-bit, three-sample pixels, four pairs at a time (SSSE3); answers where
+// it stopped. Not guarded: callers check the processor.
+size_t StorePairs8x3Vector(uint8_t* out, const int32_t* const r[2][3], size_t j, size_t end);
+
+// `level`: the form the row was computed in; any vector level may interleave with SSSE3.
 template <typename T>
-void StoreInnerPixels(const DemosaicArgs<T>& a, T* out, ColumnPlanes& results, int32_t row) {
+void StoreInnerPixels(const DemosaicArgs<T>& a, T* out, ColumnPlanes& results, int32_t row,
+                      SimdLevel level) {
   const int32_t* r[2][3];
   for (int32_t parity = 0; parity < 2; ++parity)
     for (int32_t k = 0; k < 3; ++k) r[parity][k] = results.Plane(row, k, parity);
   // Whole pairs from pixel 2 on; an odd count of inner pixels leaves one even pixel.
   const size_t pairsEnd = size_t(a.width - 2) / 2;  // pixel 2 pairsEnd - 1 <= width - 3
-  if (a.out_channels == 4) StorePairs<T, 4>(out, r, 1, pairsEnd);
-  else StorePairs<T, 3>(out, r, 1, pairsEnd);
+  size_t j = 1;
+  if constexpr (sizeof(T) == 1) {
+    if (a.out_channels == 3 && level != SimdLevel::kPlain) j = StorePairs8x3Vector(out, r, j, pairsEnd);
+  }
+  if (a.out_channels == 4) StorePairs<T, 4>(out, r, j, pairsEnd);
+  else StorePairs<T, 3>(out, r, j, pairsEnd);
   if (2 * pairsEnd < size_t(a.width - 2)) {
     T* o = out + 2 * pairsEnd * a.out_channels;
     for (int32_t k = 0; k < 3; ++k) o[k] = T(r[0][k][pairsEnd]);

@@ -133,7 +133,7 @@ void Edge(const DemosaicArgs<T>& a) {
         RunCells(form.colour_cells, plain.colour_cells, run, end);
       }
     }
-    demosaic_detail::StoreInnerPixels(a, a.OutRow(y), results, 0);
+    demosaic_detail::StoreInnerPixels(a, a.OutRow(y), results, 0, form.level);
   }
 }
 

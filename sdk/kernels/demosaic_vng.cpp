@@ -65,7 +65,7 @@ void Vng(const DemosaicArgs<T>& a) {
       const size_t j = kernel(run, 1, end);
       if (j < end) (green ? plain.green : plain.colour)(run, j, end);
     }
-    demosaic_detail::StoreInnerPixels(a, a.OutRow(y), results, 0);
+    demosaic_detail::StoreInnerPixels(a, a.OutRow(y), results, 0, form.level);
   }
 }
 
