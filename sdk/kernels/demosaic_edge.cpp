@@ -18,12 +18,7 @@ extern const EdgeRunForms kEdgeRun256;
 constexpr EdgeRunForms kEdgeRunPlain = EdgeRunFormsOf<simd::LanesScalar>(SimdLevel::kPlain);
 
 const EdgeRunForms& EdgeRunFormsFor(SimdLevel level) {
-  switch (level) {
-    case SimdLevel::k256: return kEdgeRun256;
-    case SimdLevel::k128: return kEdgeRun128;
-    case SimdLevel::kPlain: break;
-  }
-  return kEdgeRunPlain;
+  return FormsOfLevel(level, kEdgeRunPlain, kEdgeRun128, kEdgeRun256);
 }
 
 }  // namespace edge_detail

@@ -18,12 +18,7 @@ extern const VngRunForms kVngRun256;
 constexpr VngRunForms kVngRunPlain = VngRunFormsOf<simd::LanesScalar>(SimdLevel::kPlain);
 
 const VngRunForms& VngRunFormsFor(SimdLevel level) {
-  switch (level) {
-    case SimdLevel::k256: return kVngRun256;
-    case SimdLevel::k128: return kVngRun128;
-    case SimdLevel::kPlain: break;
-  }
-  return kVngRunPlain;
+  return FormsOfLevel(level, kVngRunPlain, kVngRun128, kVngRun256);
 }
 
 }  // namespace vng_detail
