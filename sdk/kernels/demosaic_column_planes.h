@@ -15,18 +15,19 @@
 namespace ostrel::demosaic_detail {
 
 // `rowsKept` rows of `planesPerRow` planes, each split by column parity; cell j of
-// parity p is column 2j + p. Row r occupies ring slot r mod rowsKept.
+// parity p is column 2j + p. Row r occupies ring slot r mod rowsKept. Each plane has a
+// spare cell before it, so Shifted() never points before the storage.
 class ColumnPlanes {
  public:
   ColumnPlanes(int32_t width, int32_t rowsKept, int32_t planesPerRow)
       : half_(size_t(width + 1) / 2),
         rows_(rowsKept),
         planes_(planesPerRow),
-        data_(size_t(rowsKept) * size_t(planesPerRow) * 2 * half_) {}
+        data_(size_t(rowsKept) * size_t(planesPerRow) * 2 * (half_ + 1)) {}
 
   int32_t* Plane(int32_t row, int32_t plane, int32_t parity) {
     const size_t index = (size_t(row % rows_) * size_t(planes_) + size_t(plane)) * 2 + size_t(parity);
-    return data_.data() + index * half_;
+    return data_.data() + index * (half_ + 1) + 1;
   }
   // Cell 0 of parity `parity`'s neighbour `dx` columns away, so that the returned
   // pointer + j is the sample at column 2j + parity + dx.
