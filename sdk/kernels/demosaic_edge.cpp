@@ -62,11 +62,10 @@ class EstimatedRows {
     const int32_t colour_parity = even == 1 ? 1 : 0;
     const uint8_t c = a_.Colour(colour_parity, row);
     // Inner cells keep their raw sample: green cells at position 1, red and blue
-    // cells at their own (the green estimate replaces position 1 of the latter).
-    for (int32_t parity = 0; parity < 2; ++parity) {
-      est_.CopyPlane(raw_, row, 0, row, 1, parity);
-      est_.CopyPlane(raw_, row, 0, row, c, parity);
-    }
+    // cells at their own (their position 1 gets the green estimate below; the border
+    // cells are copied from the output last).
+    est_.CopyPlane(raw_, row, 0, row, 1, 1 - colour_parity);
+    est_.CopyPlane(raw_, row, 0, row, c, colour_parity);
     EdgeRun run{};
     for (int32_t dy = -2; dy <= 2; ++dy)
       for (int32_t dx = -2; dx <= 2; ++dx)
