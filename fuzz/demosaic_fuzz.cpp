@@ -1,18 +1,22 @@
 // Input: a header of 8 bytes, then raw samples (missing bytes read as 0).
-//   0: width 0..16   1: height 0..16   2: second width   3: second height
+//   0: width 0..40 (wide enough for whole vector steps)   1: height 0..16
+//   2: second width   3: second height
 //   4: bits 0-1 arrangement, bit 2 blue first, bit 3 top-down, bit 4 four samples,
 //      bits 5-7 depth (0 = 8-bit samples, 1..4 = 16-bit samples of 10, 12, 14, 16 bits,
 //      5..7 = 16-bit samples of 9, 11, 13 bits)
 //   5: bit 0 lets 16-bit samples exceed the depth
 //   6, 7: unused
 // Every method runs on the first frame and then on the second, sharing the homogeneity
-// buffers; each result must equal the reference and touch nothing outside the frame.
+// buffers, once in every form the processor runs (plain, 128-bit, 256-bit); each
+// result must equal the reference and touch nothing outside the frame.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "base/log/trace_log.h"
 #include "kernels/bayer_arrangement.h"
+#include "kernels/cpu_dispatch.h"
 #include "kernels/demosaic_frame.h"
 #include "kernels/demosaic_reference.h"
 
@@ -87,15 +91,22 @@ void RunFrame(Reader& in, int w, int h, uint8_t layout, bool beyond_depth,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader in{data, size};
-  const int w1 = in.Byte() % 17, h1 = in.Byte() % 17;
-  const int w2 = in.Byte() % 17, h2 = in.Byte() % 17;
+  const int w1 = in.Byte() % 41, h1 = in.Byte() % 17;
+  const int w2 = in.Byte() % 41, h2 = in.Byte() % 17;
   const uint8_t layout = in.Byte();
   const bool beyond_depth = (in.Byte() & 1) != 0;
   in.Byte();
   in.Byte();
-  ostrel::AhdWorkBuffers8 ahd8;
-  ostrel::AhdWorkBuffers16 ahd16;
-  RunFrame(in, w1, h1, layout, beyond_depth, ahd8, ahd16);
-  RunFrame(in, w2, h2, layout, beyond_depth, ahd8, ahd16);
+  const size_t samples_at = in.pos;
+  for (const auto level : {ostrel::SimdLevel::kPlain, ostrel::SimdLevel::k128, ostrel::SimdLevel::k256}) {
+    if (!ostrel::SetSimdLevelOverride(level)) continue;
+    if (level == ostrel::SimdLevel::kPlain) ostrel::g_private_flag &= ~ostrel::kFlagUseSimd;
+    else ostrel::g_private_flag |= ostrel::kFlagUseSimd;
+    in.pos = samples_at;
+    ostrel::AhdWorkBuffers8 ahd8;
+    ostrel::AhdWorkBuffers16 ahd16;
+    RunFrame(in, w1, h1, layout, beyond_depth, ahd8, ahd16);
+    RunFrame(in, w2, h2, layout, beyond_depth, ahd8, ahd16);
+  }
   return 0;
 }

@@ -32,4 +32,15 @@ SimdLevel ActiveSimdLevel();
 // to be called while frames are processed.
 bool SetSimdLevelOverride(std::optional<SimdLevel> level);
 
+// The one of a kernel's three form tables that belongs to `level`.
+template <class Forms>
+const Forms& FormsOfLevel(SimdLevel level, const Forms& plain, const Forms& v128, const Forms& v256) {
+  switch (level) {
+    case SimdLevel::k256: return v256;
+    case SimdLevel::k128: return v128;
+    case SimdLevel::kPlain: break;
+  }
+  return plain;
+}
+
 }  // namespace ostrel

@@ -5,7 +5,12 @@ add_library(ostrel_demosaic STATIC
   demosaic_bilinear.cpp
   demosaic_bilinear_vector.cpp
   demosaic_vng.cpp
+  demosaic_vng_128.cpp
+  demosaic_vng_256.cpp
   demosaic_edge.cpp
+  demosaic_edge_128.cpp
+  demosaic_edge_256.cpp
+  demosaic_column_store_128.cpp
   demosaic_ahd.cpp
   demosaic_frame.cpp
   debayer_raw.cpp
@@ -21,14 +26,27 @@ set_property(GLOBAL APPEND PROPERTY OSTREL_INTERNAL_LIBS ostrel_demosaic)
 add_library(ostrel_demosaic_reference STATIC demosaic_reference.cpp)
 ostrel_project_warnings(ostrel_demosaic_reference)
 
-# Every method against the reference, one program per method.
+# Every method against the reference, one program per method and form (plain, 128-bit,
+# 256-bit; the homogeneity-directed method has the plain form only).
 set(_demosaic_methods bilinear vng edge ahd)
+set(_demosaic_levels plain v128 v256)
 foreach(method IN LISTS _demosaic_methods)
   list(FIND _demosaic_methods ${method} method_index)
-  ostrel_add_test(demosaic_${method}_matrix_test LABELS ostrel-kernels
-    SOURCES demosaic_kernels_test.cpp
-    LIBS ostrel_demosaic ostrel_demosaic_reference)
-  target_compile_definitions(demosaic_${method}_matrix_test PRIVATE DEMOSAIC_TEST_METHOD=${method_index})
+  foreach(level IN LISTS _demosaic_levels)
+    list(FIND _demosaic_levels ${level} level_index)
+    if(method STREQUAL "ahd" AND NOT level STREQUAL "plain")
+      continue()
+    endif()
+    set(_name demosaic_${method}_matrix_test)
+    if(NOT level STREQUAL "plain")
+      set(_name demosaic_${method}_${level}_matrix_test)
+    endif()
+    ostrel_add_test(${_name} LABELS ostrel-kernels
+      SOURCES demosaic_kernels_test.cpp
+      LIBS ostrel_demosaic ostrel_demosaic_reference)
+    target_compile_definitions(${_name} PRIVATE
+      DEMOSAIC_TEST_METHOD=${method_index} DEMOSAIC_TEST_LEVEL=${level_index})
+  endforeach()
 endforeach()
 
 ostrel_add_test(demosaic_test LABELS ostrel-kernels
@@ -36,3 +54,11 @@ ostrel_add_test(demosaic_test LABELS ostrel-kernels
           demosaic_edge_test.cpp demosaic_ahd_test.cpp demosaic_frame_test.cpp
           debayer_raw_test.cpp
   LIBS ostrel_demosaic ostrel_demosaic_reference)
+
+# The gradient and edge-directed demosaics split raw rows into column planes and
+# interleave their results back into pixels with plain loops; GCC's dynamic cost
+# model turns them into SSE2 code (the x86-64 baseline) with identical results.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set_source_files_properties(demosaic_vng.cpp demosaic_edge.cpp
+    PROPERTIES COMPILE_OPTIONS "-fvect-cost-model=dynamic")
+endif()

@@ -47,6 +47,26 @@ void ToYcc(int32_t r, int32_t g, int32_t b, T& y, T& cb, T& cr, uint8_t bit_dept
 
 inline int32_t Abs(int32_t v) { return v < 0 ? -v : v; }
 
+// Sorts eight values with a fixed network of 19 compare-exchanges (no branches).
+[[gnu::always_inline]] inline void Sort8(int32_t d[8]) {
+  static constexpr int kPairs[19][2] = {{0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6},
+                                        {3, 7}, {0, 1}, {2, 3}, {4, 5}, {6, 7}, {2, 4}, {3, 5},
+                                        {1, 4}, {3, 6}, {1, 2}, {3, 4}, {5, 6}};
+#pragma GCC unroll 19
+  for (const auto& p : kPairs) {
+    const int32_t lo = std::min(d[p[0]], d[p[1]]), hi = std::max(d[p[0]], d[p[1]]);
+    d[p[0]] = lo;
+    d[p[1]] = hi;
+  }
+}
+
+// The second plus the third smallest of four values: the sum without the extremes.
+int32_t MiddleTwo(const int32_t v[4]) {
+  const int32_t lo = std::min(std::min(v[0], v[1]), std::min(v[2], v[3]));
+  const int32_t hi = std::max(std::max(v[0], v[1]), std::max(v[2], v[3]));
+  return v[0] + v[1] + v[2] + v[3] - lo - hi;
+}
+
 // Integer part of the square root.
 uint32_t FloorSqrt(uint64_t n) {
   uint64_t r = uint64_t(std::sqrt(double(n)));
@@ -186,11 +206,11 @@ class Ahd {
         const uint64_t ec = w_.eps_c[Index(x, y)];
         const uint64_t ec2 = ec * ec;
         // (x, y) itself always counts.
-        uint8_t count = 1;
-        for (const T* n : {c + 3 * W_, c + 3, c - 3, c - 3 * W_}) {
-          if (Abs(int32_t(n[0]) - c[0]) <= el && Dist(n, c) <= ec2) ++count;
-        }
-        hom[Index(x, y)] = count;
+        // Both conditions are evaluated for every neighbour: no branch to mispredict.
+        int count = 1;
+        for (const T* n : {c + 3 * W_, c + 3, c - 3, c - 3 * W_})
+          count += int(Abs(int32_t(n[0]) - c[0]) <= el) & int(Dist(n, c) <= ec2);
+        hom[Index(x, y)] = uint8_t(count);
       }
     }
   }
@@ -231,7 +251,7 @@ class Ahd {
               d[i++] = int32_t(n[pos]) - n[1];
             }
           }
-          std::sort(d, d + 8);
+          Sort8(d);
           o[pos] = Clamp((d[3] + d[4]) / 2 + o[1]);
         }
         int32_t av[4], bv[4];
@@ -240,9 +260,7 @@ class Ahd {
           av[i] = int32_t(n4[i][1]) - n4[i][0];
           bv[i] = int32_t(n4[i][1]) - n4[i][2];
         }
-        std::sort(av, av + 4);
-        std::sort(bv, bv + 4);
-        o[1] = Clamp(((av[1] + av[2]) / 2 + o[2] + o[0] + (bv[1] + bv[2]) / 2) / 2);
+        o[1] = Clamp((MiddleTwo(av) / 2 + o[2] + o[0] + MiddleTwo(bv) / 2) / 2);
       }
     }
   }

@@ -92,12 +92,7 @@ extern const BilinearRowForms kBilinearRow128;
 extern const BilinearRowForms kBilinearRow256;
 
 const BilinearRowForms& BilinearRowFormsFor(SimdLevel level) {
-  switch (level) {
-    case SimdLevel::k256: return kBilinearRow256;
-    case SimdLevel::k128: return kBilinearRow128;
-    case SimdLevel::kPlain: break;
-  }
-  return kBilinearRowPlain;
+  return FormsOfLevel(level, kBilinearRowPlain, kBilinearRow128, kBilinearRow256);
 }
 
 void DemosaicBilinear(const DemosaicArgs8& args) { Bilinear(args); }

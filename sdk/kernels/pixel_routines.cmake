@@ -8,7 +8,8 @@ add_library(ostrel_pixel_routines STATIC
   vector_routines_256.cpp
   vector_routines_tables.cpp
   unsharp_mask.cpp
-  unsharp_mask_vector.cpp
+  unsharp_mask_blur_128.cpp
+  unsharp_mask_blur_256.cpp
   hot_pixels.cpp
   intensity_statistics.cpp
   clarity_factor.cpp

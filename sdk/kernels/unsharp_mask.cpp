@@ -220,12 +220,7 @@ bool UsmFixedWeights(const double* w, size_t k, double weightSum, int16_t* coef,
 }
 
 const UsmBlurForms& UsmBlurFormsFor(SimdLevel level) {
-  switch (level) {
-    case SimdLevel::k256: return kUsmBlur256;
-    case SimdLevel::k128: return kUsmBlur128;
-    case SimdLevel::kPlain: break;
-  }
-  return kUsmBlurPlain;
+  return FormsOfLevel(level, kUsmBlurPlain, kUsmBlur128, kUsmBlur256);
 }
 
 void UnsharpMask(UsmBuffers& buffers, uint8_t* image, int32_t width, int32_t height,

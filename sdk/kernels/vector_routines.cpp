@@ -45,12 +45,7 @@ uint16_t MaxOfBitDepth16(int32_t bitDepth) {
 }  // namespace
 
 const VectorForms& VectorFormsFor(SimdLevel level) {
-  switch (level) {
-    case SimdLevel::k256: return k256Forms;
-    case SimdLevel::k128: return k128Forms;
-    case SimdLevel::kPlain: break;
-  }
-  return kPlainForms;
+  return FormsOfLevel(level, kPlainForms, k128Forms, k256Forms);
 }
 
 const VectorForms& ActiveVectorForms() { return VectorFormsFor(ActiveSimdLevel()); }

@@ -1,0 +1,117 @@
+// Internal to the demosaics that compute a row's cells one column parity at a time:
+// rows split into their even and odd columns as 32-bit samples, kept in a ring of the
+// last few rows, and the interleaving of a row's results back into output pixels.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "base/log/trace_log.h"
+#include "kernels/cpu_dispatch.h"
+#include "kernels/demosaic_args.h"
+
+namespace ostrel::demosaic_detail {
+
+// `rowsKept` rows of `planesPerRow` planes, each split by column parity; cell j of
+// parity p is column 2j + p. Row r occupies ring slot r mod rowsKept. Each plane has a
+// spare cell before it, so Shifted() never points before the storage.
+class ColumnPlanes {
+ public:
+  ColumnPlanes(int32_t width, int32_t rowsKept, int32_t planesPerRow)
+      : half_(size_t(width + 1) / 2),
+        rows_(rowsKept),
+        planes_(planesPerRow),
+        data_(size_t(rowsKept) * size_t(planesPerRow) * 2 * (half_ + 1)) {}
+
+  int32_t* Plane(int32_t row, int32_t plane, int32_t parity) {
+    const size_t index = (size_t(row % rows_) * size_t(planes_) + size_t(plane)) * 2 + size_t(parity);
+    return data_.data() + index * (half_ + 1) + 1;
+  }
+  // Cell 0 of parity `parity`'s neighbour `dx` columns away, so that the returned
+  // pointer + j is the sample at column 2j + parity + dx.
+  int32_t* Shifted(int32_t row, int32_t plane, int32_t parity, int32_t dx) {
+    const int32_t column = parity + dx;
+    return Plane(row, plane, column & 1) + (column >> 1);
+  }
+
+  // Copies plane (fromRow, fromPlane) of `from`, which has the same width, to (row, plane).
+  void CopyPlane(ColumnPlanes& from, int32_t fromRow, int32_t fromPlane, int32_t row, int32_t plane,
+                 int32_t parity) {
+    std::memcpy(Plane(row, plane, parity), from.Plane(fromRow, fromPlane, parity), half_ * sizeof(int32_t));
+  }
+
+  // Splits `width` samples into the even and odd planes of (row, plane).
+  template <typename T>
+  void Split(const T* samples, int32_t width, int32_t row, int32_t plane) {
+    int32_t* even = Plane(row, plane, 0);
+    int32_t* odd = Plane(row, plane, 1);
+    const size_t pairs = size_t(width) / 2;
+    for (size_t i = 0; i < pairs; ++i) {
+      even[i] = samples[2 * i];
+      odd[i] = samples[2 * i + 1];
+    }
+    if (width & 1) even[width >> 1] = samples[width - 1];
+  }
+
+ private:
+  size_t half_;
+  int32_t rows_;
+  int32_t planes_;
+  std::vector<int32_t> data_;
+};
+
+// Writes samples 0..2 of the inner pixels 2 .. width - 3 of one output row from result
+// planes: results.Plane(row, k, x & 1)[x >> 1] is sample k of pixel x.
+// Pixel pairs (2j, 2j + 1) from cell j of both parities; C samples per pixel.
+template <typename T, int C>
+void StorePairs(T* out, const int32_t* const r[2][3], size_t jBegin, size_t jEnd) {
+  for (size_t j = jBegin; j < jEnd; ++j) {
+    T* o = out + 2 * j * C;
+    o[0] = T(r[0][0][j]);
+    o[1] = T(r[0][1][j]);
+    o[2] = T(r[0][2][j]);
+    o[C] = T(r[1][0][j]);
+    o[C + 1] = T(r[1][1][j]);
+    o[C + 2] = T(r[1][2][j]);
+  }
+}
+
+// The same for 8-bit, three-sample pixels, four pairs at a time (SSSE3); answers where
+// it stopped. Not guarded: callers check the processor.
+size_t StorePairs8x3Vector(uint8_t* out, const int32_t* const r[2][3], size_t j, size_t end);
+
+// `level`: the form the row was computed in; any vector level may interleave with SSSE3.
+template <typename T>
+void StoreInnerPixels(const DemosaicArgs<T>& a, T* out, ColumnPlanes& results, int32_t row,
+                      SimdLevel level) {
+  const int32_t* r[2][3];
+  for (int32_t parity = 0; parity < 2; ++parity)
+    for (int32_t k = 0; k < 3; ++k) r[parity][k] = results.Plane(row, k, parity);
+  // Whole pairs from pixel 2 on; an odd count of inner pixels leaves one even pixel.
+  const size_t pairsEnd = size_t(a.width - 2) / 2;  // pixel 2 pairsEnd - 1 <= width - 3
+  size_t j = 1;
+  if constexpr (sizeof(T) == 1) {
+    if (a.out_channels == 3 && level != SimdLevel::kPlain) j = StorePairs8x3Vector(out, r, j, pairsEnd);
+  }
+  if (a.out_channels == 4) StorePairs<T, 4>(out, r, j, pairsEnd);
+  else StorePairs<T, 3>(out, r, j, pairsEnd);
+  if (2 * pairsEnd < size_t(a.width - 2)) {
+    T* o = out + 2 * pairsEnd * a.out_channels;
+    for (int32_t k = 0; k < 3; ++k) o[k] = T(r[0][k][pairsEnd]);
+  }
+}
+
+// Cells 1 .. end - 1 of a parity are the inner pixels 2 .. width - 3 of that parity.
+inline size_t InnerCellsEnd(int32_t width, int32_t parity) {
+  return size_t((width - 3 - parity) / 2 + 1);
+}
+
+// The form these demosaics run: the active vector form while the library's SIMD switch
+// is on, else the plain one.
+inline SimdLevel DemosaicFormLevel() {
+  return (PrivateFlag() & kFlagUseSimd) != 0 ? ActiveSimdLevel() : SimdLevel::kPlain;
+}
+
+}  // namespace ostrel::demosaic_detail
