@@ -93,7 +93,8 @@ void PlBase::SaveEEPROMCfg(uint8_t version, const uint8_t* bytes, uint32_t lengt
   OSTREL_TRACE("%s: ver = %hhu, len = %u, maxlen = %u", "SaveEEPROMCfg", version, length, max_length);
   if (m_sensor == nullptr || max_length <= 5) return;
   std::vector<uint8_t> block(max_length);
-  unsigned int compressed = std::min<uint32_t>(max_length - 5, 0xFFFF);
+  // The reader takes at most 123 body bytes: a longer body would be written unreadable.
+  unsigned int compressed = std::min<uint32_t>(max_length - 5, kCfgBlockBodyLimit);
   std::vector<uint8_t> source(bytes, bytes + length);
   if (BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(block.data() + 5), &compressed,
                                reinterpret_cast<char*>(source.data()), length, 9, 0, 0) != BZ_OK) {

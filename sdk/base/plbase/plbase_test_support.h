@@ -59,6 +59,8 @@ class RecordingCam : public StubCam {
     list = defect_bytes;
     return uint32_t(list.size());
   }
+  void SetHighBitDepth(bool deep) override { Log("SetHighBitDepth", deep); }
+  void SetPixelFormat(uint8_t f) override { Log("SetPixelFormat", f); }
   HRESULT SetBinSkipMode(int32_t m) override { Log("SetBinSkipMode", m); return S_OK; }
   HRESULT SetHeat(int32_t v) override { Log("SetHeat", v); return S_OK; }
   HRESULT SetTecEnable(int32_t v) override { Log("SetTecEnable", v); return S_OK; }
