@@ -27,15 +27,16 @@ constexpr uint64_t kTrivialFlags = (uint64_t(1) << 44) | (uint64_t(1) << 49) | (
 constexpr uint32_t kEepromAddressRange = 0x10000;
 constexpr uint32_t kPiece = 4096;
 
-// The block size from the record's transfer size t and the "usbblocksize" percentage.
-uint32_t BlockSize(uint32_t t, uint32_t percent, bool usb3) {
-  if (percent == 100) return t;
-  const uint32_t unit = usb3 ? 1024 : 512;
-  const uint32_t size = (percent * t / 100 + unit - 1) / unit * unit;
-  return size < unit ? t : size;
-}
-
 }  // namespace
+
+uint32_t UsbBlockSize(uint32_t t, uint32_t percent, bool usb3) {
+  if (percent == 100) return t;
+  const uint64_t unit = usb3 ? 1024 : 512;
+  // 64 bits: percent x t leaves 32 bits for large transfers.
+  uint64_t size = (uint64_t(percent) * t / 100 + unit - 1) / unit * unit;
+  if (size > UINT32_MAX) size = UINT32_MAX / unit * unit;
+  return size < unit ? t : uint32_t(size);
+}
 
 CUsb::CUsb(int* resolution_index, uint8_t endpoint, const ModelRecord* model, Implcfg* config,
            const std::string& path, uint32_t block_count, uint8_t c2630)
@@ -46,7 +47,7 @@ CUsb::CUsb(int* resolution_index, uint8_t endpoint, const ModelRecord* model, Im
   path_ = path.substr(0, 260);
   const uint32_t t = model != nullptr ? model->blocksize : 0;
   const uint32_t percent = config != nullptr ? uint32_t(config->usbblocksize) : 100;
-  block_size_ = BlockSize(t, percent, (model_flags() & 0x40) != 0);
+  block_size_ = UsbBlockSize(t, percent, (model_flags() & 0x40) != 0);
   CommonInit(t);
 }
 

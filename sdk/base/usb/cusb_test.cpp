@@ -10,6 +10,26 @@ namespace {
 
 using camsim::OpKind;
 
+TEST(UsbBlockSize, PercentageRoundedToWholeUnits) {
+  struct Case {
+    uint32_t t, percent;
+    bool usb3;
+    uint32_t want;
+  };
+  const Case cases[] = {
+      {0x100000, 100, false, 0x100000},          // 100 % keeps t
+      {0x100000, 50, false, 0x80000},
+      {1000, 60, false, 1024},                   // 600 rounded up to two 512-byte units
+      {1000, 60, true, 1024},
+      {3000, 60, true, 2048},                    // 1800 up to two 1024-byte units
+      {1000, 10, false, 512},                    // 100 is below one unit: rounded up to it
+      {3, 10, false, 3},                         // nothing left: keeps t
+      {0x10000000, 1000, true, 0xA0000000u},     // 1000 x t leaves 32 bits
+      {0xF0000000u, 200, false, 0xFFFFFE00u},    // beyond 32 bits: the largest whole unit
+  };
+  for (const Case& c : cases) EXPECT_EQ(UsbBlockSize(c.t, c.percent, c.usb3), c.want) << c.t << " " << c.percent;
+}
+
 TEST_F(CUsbSimTest, OpensOnBothRoadsWithCheckChallengeAndOpenRequest) {
   camsim::SimCamera& cam = *sim.Plug("SIMCMOS");
   for (const std::string& path : {sim.Path(cam), std::string("0-5101")}) {
