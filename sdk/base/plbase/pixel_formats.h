@@ -34,6 +34,9 @@ constexpr const char* PixelFormatName(uint8_t format) {
 constexpr uint8_t BitsOfFormat(uint8_t format) {
   return format < kPixelFormatCount ? kPixelFormatInfo[format].bits : 8;
 }
+constexpr uint8_t BytesOfFormat(uint8_t format) {
+  return format < kPixelFormatCount ? kPixelFormatInfo[format].bytes : 1;
+}
 // More than 8 bits per sample.
 constexpr bool IsDeepFormat(uint8_t format) { return BitsOfFormat(format) > 8; }
 constexpr bool IsYuvFormat(uint8_t format) {

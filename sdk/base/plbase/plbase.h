@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "base/plbase/defect_storage.h"
+#include "base/plbase/frame_step.h"
 #include "base/plbase/preset_list.h"
 #include "base/sensor/cam.h"
 #include "catalogue/model_record.h"
@@ -188,6 +189,20 @@ class PlBase : public Preset {
   void SaveEEPROMCfg(uint8_t version, const uint8_t* bytes, uint32_t length, uint32_t max_length);
   const CameraDefectList* defect_tables() const { return m_defects.data(); }
 
+  // ---- Frame step ------------------------------------------------------------------------
+  uint64_t CalcFrameBytes(const PlbFrame& frame, uint32_t width, uint32_t height) const;
+  void PlbPrepareFrameInfo(PlbFrame& frame);
+  int32_t GrabFrame(PlbFrame& frame, uint32_t width, uint32_t height, win::Event* stop);
+  uint32_t DefectTableIndex(uint8_t resolution) const;
+  const CameraDefectList* PlbDefectsFor(uint8_t resolution, bool shifted);
+  void PlbGetFinalSize(uint32_t& width, uint32_t& height) const;
+  // Reads one still frame of `still_resolution`; `image` gets it converted to `bits`
+  // per pixel (raw bytes with 0), `raw_out` the raw bytes.
+  PlbStillResult PlbGrabFrame(void* image, uint8_t* raw_out, uint32_t bits, win::Event* stop,
+                              uint8_t still_resolution);
+  Pipeline* PipelineFor(uint8_t format) const;
+  FrameRoad m_frame_road;
+
   // ---- Settings records ----------------------------------------------------------------
   uint8_t* PlbDefaultRecord(uint8_t* buffer);
   uint8_t* PlbSnapshot(uint8_t* buffer);
@@ -298,6 +313,7 @@ class PlBase : public Preset {
     void operator()(uint8_t* p) const { ::operator delete[](p, std::align_val_t(256)); }
   };
   std::unique_ptr<uint8_t[], AlignedFree> m_raw_buffer;
+  size_t m_raw_buffer_size = 0;
   Pipeline* m_pipeline8 = nullptr;
   Pipeline* m_pipeline16 = nullptr;
 

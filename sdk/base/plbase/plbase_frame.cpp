@@ -1,0 +1,176 @@
+// The per-frame steps of the pipeline base: the byte count of a raw transfer, the
+// frame record before a read, the defect table of a resolution (with its copy shifted
+// by the camera-side processor's origin), the output size and the still grab.
+#include <algorithm>
+#include <cstring>
+
+#include "base/log/trace_log.h"
+#include "base/plbase/pixel_formats.h"
+#include "base/plbase/plbase.h"
+#include "win/event.h"
+
+namespace ostrel {
+
+RoiRect MirrorRect(const RoiRect& rect, int32_t height) {
+  return {rect.left, height - rect.bottom, rect.right, height - rect.top};
+}
+
+bool RegionActive(const RoiRect& r, uint32_t width, uint32_t height) {
+  if (r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0) return false;
+  return !(int64_t(r.right) - r.left >= int64_t(width) && int64_t(r.bottom) - r.top >= int64_t(height));
+}
+
+uint64_t PlBase::CalcFrameBytes(const PlbFrame& frame, uint32_t width, uint32_t height) const {
+  const RoiRect& e = frame.effective;
+  const uint64_t pixels = frame.use_effective != 0 ? uint64_t(std::max(0, e.right - e.left)) * uint64_t(std::max(0, e.bottom - e.top))
+                                                  : uint64_t(width) * height;
+  return FrameBytesOf(frame.pixel_format, pixels, frame.trailer_length);
+}
+
+void PlBase::PlbPrepareFrameInfo(PlbFrame& frame) {
+  const RoiRect region = m_sensor != nullptr ? m_sensor->Roi() : RoiRect{};
+  frame.region = region;
+  frame.effective = region;
+  const uint32_t w = BinnedWidth(), h = BinnedHeight();
+  frame.region_active = RegionActive(region, w, h) ? 1 : 0;
+  frame.use_effective = frame.region_active != 0 && RegionActive(frame.effective, w, h) ? 1 : 0;
+  frame.pixel_format = m_pixel_format;
+  frame.info = {};
+}
+
+uint32_t PlBase::DefectTableIndex(uint8_t resolution) const {
+  if (!HasFlag(kFlagBinSkip) || resolution == 0) return resolution;
+  return m_skip != 0 ? 2u * resolution : 2u * resolution - 1;
+}
+
+const CameraDefectList* PlBase::PlbDefectsFor(uint8_t resolution, bool shifted) {
+  const uint32_t index = DefectTableIndex(resolution);
+  if (index >= kDefectTableSlots) return nullptr;
+  const CameraDefectList& table = m_defects[index];
+  if (!shifted || m_isp_origin == 0 || m_sensor == nullptr) return &table;
+  CameraDefectList& copy = m_defects_shifted[index];
+  if (copy.Entries == nullptr && table.Count > 0) {
+    const IspStateList state = m_sensor->GetIspState();
+    const uint16_t n = state.count;
+    int32_t ox = 0, oy = 0;
+    if (n == 2) {
+      ox = state.values[0];
+      oy = state.values[1];
+    } else if (n == 2 * m_model->defectnum && 2 * index + 1 < state.values.size()) {
+      ox = state.values[2 * index];
+      oy = state.values[2 * index + 1];
+    } else if (n == 2 * m_model->info.preview && 2u * resolution + 1 < state.values.size()) {
+      ox = state.values[2u * resolution];
+      oy = state.values[2u * resolution + 1];
+    }
+    if (ox == 0 && oy == 0) return &table;
+    const int32_t w = int32_t(m_model->info.res[resolution & 15].width);
+    const int32_t h = int32_t(m_model->info.res[resolution & 15].height);
+    auto* entries = static_cast<DefectEntry*>(std::calloc(size_t(table.Count), sizeof(DefectEntry)));
+    if (entries == nullptr) return &table;
+    for (int32_t k = 0; k < table.Count; ++k) {
+      entries[k] = table.Entries[k];
+      entries[k].x = int16_t(std::clamp(table.Entries[k].x + ox, 0, std::max(0, w - 1)));
+      entries[k].y = int16_t(std::clamp(table.Entries[k].y + oy, 0, std::max(0, h - 1)));
+    }
+    copy.ResIndex = table.ResIndex;
+    copy.Res = table.Res;
+    copy.Still = 1;
+    copy.Entries = entries;
+    copy.Count = table.Count;
+  }
+  return copy.Count > 0 ? &copy : &table;
+}
+
+void PlBase::PlbGetFinalSize(uint32_t& width, uint32_t& height) const {
+  const RoiRect r = m_sensor != nullptr ? m_sensor->Roi() : RoiRect{};
+  if (r.left != 0 || r.top != 0 || r.right != 0 || r.bottom != 0) {
+    width = uint32_t(std::max(0, r.right - r.left));
+    height = uint32_t(std::max(0, r.bottom - r.top));
+  } else {
+    width = BinnedWidth();
+    height = BinnedHeight();
+  }
+  const uint8_t factor = m_binning & 0x7F;
+  if (factor > 1) {
+    width = (width / factor) & ~1u;
+    height = (height / factor) & ~1u;
+  }
+}
+
+int32_t PlBase::GrabFrame(PlbFrame& frame, uint32_t width, uint32_t height, win::Event* stop) {
+  (void)width;
+  (void)height;
+  (void)stop;
+  OSTREL_TRACE_VERBOSE("%s: <--", "GrabFrame");
+  const int32_t r = ReadFrame(&frame);
+  if (r > 0) {
+    OSTREL_TRACE_VERBOSE("%s: -->, seq = %u, ts = %llu", "GrabFrame", frame.info.seq,
+                         static_cast<unsigned long long>(frame.info.timestamp));
+  } else {
+    OSTREL_TRACE_VERBOSE("%s: -->, %d", "GrabFrame", r);
+  }
+  return r;
+}
+
+Pipeline* PlBase::PipelineFor(uint8_t format) const {
+  if (m_model->maxbitdepth > 8 && m_pipeline16 != nullptr && IsDeepFormat(format)) return m_pipeline16;
+  if (m_pipeline8 != nullptr && !IsDeepFormat(format)) return m_pipeline8;
+  return nullptr;
+}
+
+PlbStillResult PlBase::PlbGrabFrame(void* image, uint8_t* raw_out, uint32_t bits, win::Event* stop,
+                                     uint8_t still_resolution) {
+  PlbStillResult out;
+  if (!m_raw_buffer) {
+    const size_t size = std::max<size_t>((size_t(m_model->framesize) + 255) / 256 * 256, 256);
+    m_raw_buffer.reset(static_cast<uint8_t*>(::operator new[](size, std::align_val_t(256), std::nothrow)));
+    if (!m_raw_buffer) return out;
+    m_raw_buffer_size = size;
+  }
+  PlbFrame frame;
+  frame.data = m_raw_buffer.get();
+  frame.pixel_format = m_pixel_format;
+  frame.still = 1;
+  frame.info.flag = kFrameInfoStill;
+  const uint32_t w = m_model->info.res[still_resolution & 15].width;
+  const uint32_t h = m_model->info.res[still_resolution & 15].height;
+  for (;;) {
+    const int32_t r = GrabFrame(frame, w, h, stop);
+    if (r < 0) {
+      out.result = r;
+      return out;
+    }
+    if (r > 0) break;
+    if (stop != nullptr && stop->Wait(0) == 0) {
+      out.result = 0;
+      return out;
+    }
+  }
+  Pipeline* p = PipelineFor(frame.pixel_format);
+  if (p != nullptr && m_frame_road.correct_defects) {
+    if (const CameraDefectList* list = PlbDefectsFor(still_resolution, raw_out != nullptr)) {
+      m_frame_road.correct_defects(p, *list, w, h, frame.data, nullptr);
+    }
+  }
+  // Never past the buffer, whatever the resolution table says.
+  const size_t raw_bytes = std::min(size_t(w) * h * BytesOfFormat(frame.pixel_format), m_raw_buffer_size);
+  if (raw_out != nullptr) std::memcpy(raw_out, frame.data, raw_bytes);
+  if (image != nullptr) {
+    if (bits != 0) {
+      // A failed conversion is a failed grab: the caller must not take the image.
+      if (p == nullptr || !m_frame_road.convert_still || !m_frame_road.convert_still(p, frame.data, image, bits, w, h)) {
+        out.result = -1;
+        return out;
+      }
+    } else {
+      std::memcpy(image, frame.data, raw_bytes);
+    }
+  }
+  out.result = 1;
+  out.pixel_format = frame.pixel_format;
+  out.info = frame.info;
+  return out;
+}
+
+}  // namespace ostrel

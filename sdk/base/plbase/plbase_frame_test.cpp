@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <vector>
+
+#include "base/plbase/plbase.h"
+#include "base/plbase/plbase_test_support.h"
+#include "catalogue/model_pixel_format.h"
+#include "win/event.h"
+
+namespace ostrel {
+namespace {
+
+using testing::MakeModel;
+using testing::PlBaseTest;
+using testing::RecordingCam;
+
+// A pipeline base whose frame read answers from a queue and fills the raw bytes.
+class QueuedReads : public PlBase {
+ public:
+  using PlBase::PlBase;
+  std::deque<int32_t> answers;
+  int reads = 0;
+  int32_t ReadFrame(void* record) override {
+    ++reads;
+    auto* frame = static_cast<PlbFrame*>(record);
+    for (size_t i = 0; i < 64 * 48; ++i) frame->data[i] = uint8_t(i);
+    frame->info.seq = 42;
+    if (answers.empty()) return 1;
+    const int32_t r = answers.front();
+    answers.pop_front();
+    return r;
+  }
+};
+
+struct StillRig {
+  ModelRecord model = [] {
+    ModelRecord m = MakeModel();
+    m.framesize = 64 * 48;
+    return m;
+  }();
+  RecordingCam cam;
+  QueuedReads base{&model, nullptr};
+  int conversions = 0;
+  bool convert_ok = true;
+  StillRig() {
+    cam.m_model = &model;
+    base.m_sensor = &cam;
+    base.PlbNew(nullptr);
+    base.m_frame_road.convert_still = [this](Pipeline*, uint8_t*, void*, uint32_t, uint32_t, uint32_t) {
+      ++conversions;
+      return convert_ok;
+    };
+  }
+};
+
+TEST(StillGrab, ResultsOfReadConversionAndStop) {
+  std::vector<uint8_t> image(64 * 48 * 3), raw(64 * 48);
+  {
+    StillRig rig;
+    const PlbStillResult r = rig.base.PlbGrabFrame(image.data(), raw.data(), 24, nullptr, 0);
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(r.pixel_format, RAW8);
+    EXPECT_EQ(r.info.seq, 42u);
+    EXPECT_EQ(r.info.flag & kFrameInfoStill, kFrameInfoStill);
+    EXPECT_EQ(raw[100], 100);
+    EXPECT_EQ(rig.conversions, 1);
+  }
+  {
+    // A failed conversion is a failed grab, not the read's positive answer.
+    StillRig rig;
+    rig.convert_ok = false;
+    EXPECT_EQ(rig.base.PlbGrabFrame(image.data(), nullptr, 24, nullptr, 0).result, -1);
+  }
+  {
+    StillRig rig;
+    rig.base.answers = {0, 0, -2};
+    EXPECT_EQ(rig.base.PlbGrabFrame(image.data(), nullptr, 24, nullptr, 0).result, -2);
+    EXPECT_EQ(rig.base.reads, 3);
+  }
+  {
+    // Stop already signalled and nothing read yet: 0 after one read.
+    StillRig rig;
+    rig.base.answers = {0, 1};
+    win::Event stop(true, true);
+    const PlbStillResult r = rig.base.PlbGrabFrame(image.data(), nullptr, 24, &stop, 0);
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(rig.base.reads, 1);
+    EXPECT_EQ(rig.conversions, 0);
+  }
+  {
+    // Zero bits: the raw bytes are the image.
+    StillRig rig;
+    std::vector<uint8_t> copy(64 * 48, 0xEE);
+    EXPECT_EQ(rig.base.PlbGrabFrame(copy.data(), nullptr, 0, nullptr, 0).result, 1);
+    EXPECT_EQ(copy[7], 7);
+    EXPECT_EQ(rig.conversions, 0);
+  }
+}
+
+TEST(FrameStep, RegionsAndRectangles) {
+  struct Case {
+    RoiRect r;
+    bool active;
+  };
+  const Case cases[] = {{{0, 0, 0, 0}, false}, {{0, 0, 64, 48}, false}, {{0, 0, 62, 48}, true}, {{2, 2, 64, 48}, true}};
+  for (const Case& c : cases) EXPECT_EQ(RegionActive(c.r, 64, 48), c.active) << c.r.right;
+  EXPECT_EQ(MirrorRect({0, 10, 100, 50}, 100), (RoiRect{0, 50, 100, 90}));
+}
+
+TEST_F(PlBaseTest, FrameBytesAndFinalSize) {
+  ModelRecord m = MakeModel(testing::kColourSensor | kPixelFormatFlags[RAW12PACK]);
+  RecordingCam cam;
+  cam.m_model = &m;
+  PlBase b(&m, nullptr);
+  b.m_sensor = &cam;
+  PlbFrame frame;
+  frame.pixel_format = RAW12PACK;
+  frame.trailer_length = 8;
+  EXPECT_EQ(b.CalcFrameBytes(frame, 1001, 1), 1501u + 8);
+  frame.use_effective = 1;
+  frame.effective = {10, 10, 20, 12};
+  EXPECT_EQ(b.CalcFrameBytes(frame, 1001, 1), 30u + 8);  // 20 pixels x 3 / 2
+
+  uint32_t w = 0, h = 0;
+  b.PlbGetFinalSize(w, h);
+  EXPECT_EQ(w, 64u);
+  EXPECT_EQ(h, 48u);
+  cam.SetRoi({4, 4, 36, 30});
+  b.m_binning = 0x83;  // averaging by 3
+  b.PlbGetFinalSize(w, h);
+  EXPECT_EQ(w, 10u);  // 32 / 3 = 10
+  EXPECT_EQ(h, 8u);   // 26 / 3 = 8
+  b.PlbPrepareFrameInfo(frame);
+  EXPECT_EQ(frame.region_active, 1);
+  EXPECT_EQ(frame.use_effective, 1);
+}
+
+TEST_F(PlBaseTest, DefectTablesByResolutionAndShiftedByTheOrigin) {
+  ModelRecord m = MakeModel(testing::kColourSensor | kFlagBinSkip);
+  m.defectnum = 3;
+  RecordingCam cam;
+  cam.m_model = &m;
+  PlBase b(&m, nullptr);
+  b.m_sensor = &cam;
+  EXPECT_EQ(b.DefectTableIndex(0), 0u);
+  EXPECT_EQ(b.DefectTableIndex(1), 1u);  // binning
+  b.m_skip = 1;
+  EXPECT_EQ(b.DefectTableIndex(1), 2u);  // skipping
+  b.m_skip = 0;
+
+  CameraDefectList& table = b.m_defects[0];
+  table.Entries = static_cast<DefectEntry*>(std::calloc(2, sizeof(DefectEntry)));
+  table.Count = 2;
+  table.Entries[0].x = 1;
+  table.Entries[0].y = 1;
+  table.Entries[1].x = 62;
+  table.Entries[1].y = 40;
+  EXPECT_EQ(b.PlbDefectsFor(0, true), &table);  // no origin flag: the table as read
+  b.m_isp_origin = 1;
+  class OriginCam : public RecordingCam {
+   public:
+    IspStateList GetIspState() override {
+      IspStateList s;
+      s.values[0] = 5;
+      s.values[1] = 10;
+      s.count = 2;
+      return s;
+    }
+  } origin;
+  origin.m_model = &m;
+  b.m_sensor = &origin;
+  const CameraDefectList* shifted = b.PlbDefectsFor(0, true);
+  ASSERT_NE(shifted, &table);
+  ASSERT_EQ(shifted->Count, 2);
+  EXPECT_EQ(shifted->Entries[0].x, 6);
+  EXPECT_EQ(shifted->Entries[0].y, 11);
+  EXPECT_EQ(shifted->Entries[1].x, 63);  // clamped to the width
+  EXPECT_EQ(shifted->Entries[1].y, 47);  // clamped to the height
+  EXPECT_EQ(b.PlbDefectsFor(0, false), &table);
+}
+
+}  // namespace
+}  // namespace ostrel
