@@ -162,6 +162,11 @@ class PlBase : public Preset {
   HRESULT PlbSetHdrKb(uint16_t gain, uint16_t offset);
   HRESULT PlbSetHdrThreshold(uint16_t threshold);
   HRESULT SetLevelRangeV2(int16_t mode, const RoiRect* rect, const uint16_t* low, const uint16_t* high);
+  HRESULT LevelRangeAuto();
+  // The range the camera measured (frame trailer), kept for the next open in mode 1.
+  void SaveLevelRange(const uint8_t* low, const uint8_t* high);
+  // 36 bytes: sensing area, thresholds, time, gain, counts (see the member).
+  HRESULT SetSelfTrigger(const uint8_t* settings);
   HRESULT SetDenoise(uint8_t value);
   HRESULT PlbSetDenoise(uint8_t value);
   HRESULT SetAntiShutter(uint8_t value);

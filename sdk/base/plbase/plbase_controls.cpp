@@ -2,6 +2,7 @@
 // or the capability word, store in a member or the pipeline, persist where the value
 // survives a restart, and push to the sensor while the device is open.
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "base/plbase/pixel_formats.h"
 #include "base/plbase/plbase.h"
 #include "base/sensor/capability.h"
+#include "base/sensor/isp_level_range.h"
 #include "pipeline/colour_temperature.h"
 #include "win/clock.h"
 
@@ -226,7 +228,8 @@ HRESULT PlBase::SetLevelRangeV2(int16_t mode, const RoiRect* rect, const uint16_
     }
   };
   if (!HasFlag(kFlagHwLevelRange)) {
-    if (mode != 0) return mode == 1 ? S_OK : E_INVALIDARG;
+    if (mode == 1) return LevelRangeAuto();
+    if (mode != 0) return E_INVALIDARG;
     if (low == nullptr || high == nullptr) return E_POINTER;
     uint8_t lo[4], hi[4];
     bounded(lo, hi);
@@ -282,6 +285,66 @@ HRESULT PlBase::SetLevelRangeV2(int16_t mode, const RoiRect* rect, const uint16_
     default:
       return E_INVALIDARG;
   }
+}
+
+HRESULT PlBase::LevelRangeAuto() {
+  Pipeline* p = pipeline();
+  if (p == nullptr) return E_UNEXPECTED;
+  float histograms[4][256];
+  {
+    std::lock_guard<std::mutex> lock(p->FrameMutex);
+    std::memcpy(histograms, p->Histogram, sizeof histograms);
+  }
+  uint8_t low[4] = {0, 0, 0, 0}, high[4] = {255, 255, 255, 255};
+  // The pipeline keeps its histograms grey first, then by the output's byte order.
+  const std::array<const float*, 4> order =
+      m_bgr != 0 ? std::array<const float*, 4>{histograms[3], histograms[2], histograms[1], histograms[0]}
+                 : std::array<const float*, 4>{histograms[1], histograms[2], histograms[3], histograms[0]};
+  CalcLevelRangeAuto(order, low, high);
+  for (int c = 0; c < 4; ++c) {
+    if (low[c] >= high[c]) {
+      low[c] = 0;
+      high[c] = 255;
+    }
+  }
+  PL_SetLevelRange(p, low, high);
+  return S_OK;
+}
+
+void PlBase::SaveLevelRange(const uint8_t* low, const uint8_t* high) {
+  if (m_level_range_mode != 1) return;
+  // The first report follows the switch to automatic; the second is the settled one.
+  if (++m_level_range_saves != 2) return;
+  OSTREL_TRACE("%s: low = (%hu, %hu, %hu, %hu), high = (%hu, %hu, %hu, %hu)", "SaveLevelRange", low[0], low[1],
+               low[2], low[3], high[0], high[1], high[2], high[3]);
+  if (m_config != nullptr) m_config->CfgPutLevelRange(0, low, high);
+}
+
+HRESULT PlBase::SetSelfTrigger(const uint8_t* settings) {
+  uint32_t v[7];
+  std::memcpy(v, settings, sizeof v);
+  uint16_t gain = 0, count_low = 0, count_high = 0;
+  std::memcpy(&gain, settings + 28, 2);
+  std::memcpy(&count_low, settings + 30, 2);
+  std::memcpy(&count_high, settings + 32, 2);
+  OSTREL_TRACE("%s: sensing = [%u, %u, %u, %u]", "SetSelfTrigger", v[0], v[1], v[2], v[3]);
+  OSTREL_TRACE("%s: threshold = [%u, %u], count = [%u, %u]", "SetSelfTrigger", v[4], v[5], count_low, count_high);
+  OSTREL_TRACE("%s: expoTime = %u, expoGain = %hu", "SetSelfTrigger", v[6], gain);
+  const bool area_ok = uint64_t(v[0]) + v[2] <= BinnedWidth() && uint64_t(v[1]) + v[3] <= BinnedHeight();
+  const bool time_ok = v[6] >= m_expo_min && v[6] <= m_expo_max;
+  const bool gain_ok = gain >= m_model->gainmin && gain <= m_model->gainmax;
+  const bool counts_ok = count_low >= 1 && count_low <= 1000 && count_high >= 1 && count_high <= 1000;
+  if (!area_ok || !time_ok || !gain_ok || !counts_ok) {
+    OSTREL_TRACE_ERROR("%s: invalidarg", "SetSelfTrigger");
+    return E_INVALIDARG;
+  }
+  if (std::memcmp(settings, m_self_trigger.data(), m_self_trigger.size()) == 0) {
+    OSTREL_TRACE("%s: sfalse", "SetSelfTrigger");
+    return S_FALSE;
+  }
+  // The last two bytes are not the camera's.
+  std::memcpy(m_self_trigger.data(), settings, 34);
+  return m_sensor != nullptr ? m_sensor->SetSelfTrigger(m_self_trigger.data()) : S_FALSE;
 }
 
 // ---- Simple settings --------------------------------------------------------------------------

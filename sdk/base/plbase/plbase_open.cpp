@@ -247,7 +247,8 @@ void PlBase::EpfPixelFormat(uint8_t resolution) {
 }
 
 void PlBase::ApplyStoredLevelRange() {
-  int32_t mode = m_config->CfgGetInt("LevelRange", 0);
+  // The mode is kept as a 16-bit value: 65534 is -2.
+  int32_t mode = int16_t(uint16_t(m_config->CfgGetInt("LevelRange", 0)));
   if (mode != 2 && mode != -2) mode = 0;
   const uint32_t low = m_config->CfgGetUInt("LevelRangeLow", 0);
   const uint32_t high = m_config->CfgGetUInt("LevelRangeHigh", 0xFFFFFFFFu);
