@@ -13,6 +13,7 @@
 #include "catalogue/model_record.h"
 #include "usb/protocol_constants.h"
 #include "win/clock.h"
+#include "win/event.h"
 
 namespace ostrel {
 
@@ -370,15 +371,22 @@ void CUsb::ResetPort() {
 
 int64_t CUsb::ReadPipe(uint32_t pipe, void* buffer, uint32_t size, win::Event* cancel) {
   if (!device_) return E_UNEXPECTED;
-  uint32_t got = 0;
-  const uint32_t error = device_->ReadPipe(uint8_t(pipe), static_cast<uint8_t*>(buffer), size, cancel, &got);
-  if (error == 0) return got;
-  if (error == ERROR_OPERATION_ABORTED) {
-    OSTREL_TRACE("%s: abort pipe = %u", "ReadPipe", pipe);
-    return E_UNEXPECTED;
+  const uint8_t in_pipe = uint8_t(pipe | 0x80);
+  usb::BulkRead read(static_cast<uint8_t*>(buffer), size);
+  const uint32_t started = device_->SubmitBulkRead(in_pipe, read);
+  if (started != 0) {
+    OSTREL_TRACE_ERROR("%s: errno = %u", "ReadPipe", started);
+    return started == ERROR_INVALID_FUNCTION ? E_INVALIDARG : HRESULT_FROM_WIN32(started);
   }
-  OSTREL_TRACE_ERROR("%s: errno = %u", "ReadPipe", error);
-  return error == ERROR_INVALID_FUNCTION ? E_INVALIDARG : HRESULT_FROM_WIN32(error);
+  // No time-out: the read ends with its data, the cancel event or a failure.
+  const uint32_t w = cancel != nullptr ? win::WaitForMultiple({&read.done, cancel}, false, INFINITE)
+                                       : read.done.Wait(INFINITE);
+  if (w == WAIT_OBJECT_0 && read.error == 0) return read.bytes;
+  // A cancel or a failed completion leaves nothing in flight on the pipe.
+  OSTREL_TRACE("%s: abort pipe = %u", "ReadPipe", pipe);
+  device_->AbortPipe(in_pipe);
+  read.done.Wait(INFINITE);
+  return E_UNEXPECTED;
 }
 
 int64_t CUsb::WritePipe(uint32_t pipe, const void* buffer, uint32_t size) {
