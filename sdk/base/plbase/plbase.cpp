@@ -125,6 +125,7 @@ PlBase::PlBase(const ModelRecord* model, Implcfg* config)
     m_format_count = uint8_t(m_format_count + m_supported[format]);
   }
   m_pixel_format = ValidDefaultFormat();
+  m_frame_read.slow_usb_grab_ms = g_options.slow_usb_grab;
   const ExposureEntry range = ExposureRangeOf(m, m_resolution);
   m_expo_min = range.expomin;
   m_expo_max = range.expomax;

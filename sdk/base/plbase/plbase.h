@@ -30,6 +30,7 @@
 #include "base/plbase/frame_step.h"
 #include "base/plbase/preset_list.h"
 #include "base/sensor/cam.h"
+#include "base/usb/usb_frame_read.h"
 #include "catalogue/model_record.h"
 #include "pipeline/pipeline.h"
 
@@ -206,7 +207,12 @@ class PlBase : public Preset {
   PlbStillResult PlbGrabFrame(void* image, uint8_t* raw_out, uint32_t bits, win::Event* stop,
                               uint8_t still_resolution);
   Pipeline* PipelineFor(uint8_t format) const;
+  // The USB frame read of a model's slot 3 with this camera's read settings: the
+  // frame of `frame_size` bytes into frame.data, `stop` ending the wait.
+  int32_t PlbUsbReadFrame(CUsb& usb, PlbFrame& frame, uint32_t frame_size, uint32_t timeout_ms, win::Event* stop);
   FrameRoad m_frame_road;
+  // No-packet time-out (camera option), frame retries and the global SlowUsbGrab.
+  FrameReadSettings m_frame_read;
 
   // ---- Settings records ----------------------------------------------------------------
   uint8_t* PlbDefaultRecord(uint8_t* buffer);

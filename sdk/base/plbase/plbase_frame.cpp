@@ -113,6 +113,11 @@ int32_t PlBase::GrabFrame(PlbFrame& frame, uint32_t width, uint32_t height, win:
   return r;
 }
 
+int32_t PlBase::PlbUsbReadFrame(CUsb& usb, PlbFrame& frame, uint32_t frame_size, uint32_t timeout_ms,
+                                win::Event* stop) {
+  return UsbGrabFrame(usb, m_frame_read, frame.data, stop, frame_size, timeout_ms, 0, nullptr);
+}
+
 Pipeline* PlBase::PipelineFor(uint8_t format) const {
   if (m_model->maxbitdepth > 8 && m_pipeline16 != nullptr && IsDeepFormat(format)) return m_pipeline16;
   if (m_pipeline8 != nullptr && !IsDeepFormat(format)) return m_pipeline8;

@@ -6,6 +6,8 @@
 #include "base/plbase/plbase.h"
 #include "base/plbase/plbase_test_support.h"
 #include "catalogue/model_pixel_format.h"
+#include "base/usb/usb_test_support.h"
+#include "win/clock.h"
 #include "win/event.h"
 
 namespace ostrel {
@@ -178,6 +180,27 @@ TEST_F(PlBaseTest, DefectTablesByResolutionAndShiftedByTheOrigin) {
   EXPECT_EQ(shifted->Entries[1].x, 63);  // clamped to the width
   EXPECT_EQ(shifted->Entries[1].y, 47);  // clamped to the height
   EXPECT_EQ(b.PlbDefectsFor(0, false), &table);
+}
+
+// The read settings of the pipeline base reach the USB frame read: with a no-packet
+// time-out in video mode, a silent camera answers -3 once it has passed.
+TEST_F(CUsbSimTest, FrameReadTakesThePipelineBaseSettings) {
+  camsim::SimCamera& cam = *sim.Plug("SIMCMOS");
+  HRESULT hr = S_OK;
+  auto usb = Open(cam, hr);
+  ASSERT_EQ(hr, S_OK);
+  ModelRecord m = MakeModel();
+  PlBase b(&m, nullptr);
+  std::vector<uint8_t> frame_bytes(4096);
+  PlbFrame frame;
+  frame.data = frame_bytes.data();
+  const uint64_t t0 = win::SteadyMs();
+  EXPECT_EQ(b.PlbUsbReadFrame(*usb, frame, 4096, 2000, nullptr), 0);  // no time-out set: the frame is lost
+  EXPECT_GE(win::SteadyMs() - t0, 2000u);
+  b.m_frame_read.no_packet_timeout_ms = 100;
+  const uint64_t t1 = win::SteadyMs();
+  EXPECT_EQ(b.PlbUsbReadFrame(*usb, frame, 4096, 2000, nullptr), -3);
+  EXPECT_LT(win::SteadyMs() - t1, 2000u);
 }
 
 }  // namespace
