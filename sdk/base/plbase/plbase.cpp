@@ -224,6 +224,19 @@ void PlBase::TakeCompletion(std::atomic<Completion*>& slot, int32_t a, int32_t b
   if (taken != nullptr && taken->fn != nullptr) taken->fn(a, b, taken->ctx);
 }
 
+void PlBase::MatrixToApply(double* out) const {
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  std::copy(identity, identity + 9, out);
+  if (m_apply_color_matrix == 0) return;
+  // Rows only: a row whose sum is more than 0.01 away from 1 is divided by its sum.
+  for (int row = 0; row < 3; ++row) {
+    const double* r = &m_color_matrix[size_t(row) * 3];
+    const double sum = r[0] + r[1] + r[2];
+    const double divisor = std::fabs(sum - 1.0) > 0.01 ? sum : 1.0;
+    for (int k = 0; k < 3; ++k) out[row * 3 + k] = r[k] / divisor;
+  }
+}
+
 // ---- Pipeline creation ------------------------------------------------------------------------
 
 PlCallbacks PlBase::MakeCallbacks() {
@@ -299,14 +312,7 @@ void PlBase::PlbNew(const PlSettings* carry) {
   if (m_apply_init_gains != 0 && int32_t(m_init_wb_gain[0]) > 0) {
     for (int i = 0; i < 3; ++i) rec.InitWbGain[i] = int32_t(m_init_wb_gain[i]);
   }
-  if (m_apply_color_matrix != 0 && m_color_matrix[0] > kMatrixEpsilon) {
-    for (int row = 0; row < 3; ++row) {
-      const double* r = &m_color_matrix[size_t(row) * 3];
-      const double sum = r[0] + r[1] + r[2];
-      const double divisor = std::fabs(sum - 1.0) > 0.01 ? sum : 1.0;
-      for (int k = 0; k < 3; ++k) rec.ColorMatrix[row * 3 + k] = r[k] / divisor;
-    }
-  }
+  if (m_color_matrix[0] > kMatrixEpsilon) MatrixToApply(rec.ColorMatrix);
   rec.SensorLut = m_linear8;
   rec.SensorLut16 = m_linear16;
   Pipeline* p = nullptr;

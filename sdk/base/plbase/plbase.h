@@ -182,6 +182,27 @@ class PlBase : public Preset {
   void PlbSetIspRects();
   void PlbApplyIspSettings();
   bool IspCondition() const;
+  void PlbApplyInitWbGain();
+  void PlbApplyColorMatrix();
+  int32_t PlbGetCurve() const;
+  HRESULT PL_SetCurve(int32_t mode);
+  HRESULT PL_SetRotate(int32_t angle);
+  bool PlbIsRotated90() const;
+  HRESULT PlbSetVignet(bool on);
+  // 0 flat field, 1 dark field, 2 fixed pattern.
+  HRESULT SetCorrectionStatus(int which, bool on);
+  HRESULT SetFfcStatus(bool on) { return SetCorrectionStatus(0, on); }
+  HRESULT SetDfcStatus(bool on) { return SetCorrectionStatus(1, on); }
+  HRESULT SetFpncStatus(bool on) { return SetCorrectionStatus(2, on); }
+  HRESULT GetLevelRangeV2(int16_t* mode, RoiRect* rect, uint16_t* low, uint16_t* high) const;
+  void SetDefHdr(uint16_t gain, uint16_t offset, uint16_t threshold);
+  bool PlbSupportsHdrFormat() const;
+  bool PlbIsHighDepth() const;
+  void PlbSetIspGamma(const uint16_t* table);
+  // Regions kept for the sensor: false when nothing changed.
+  void ClearRoi();
+  bool SetRoi(const RoiRect& rect);
+  bool SetRoiList(const RoiRect& first, const RoiRect* rects, uint32_t count);
   void PlbLoadBlackBalance(uint8_t format, uint16_t* out);
   void PlbSaveBlackBalance(const uint16_t* values, uint8_t format);
   void PlbSaveCurrentBlackBalance(uint8_t format);
@@ -334,6 +355,9 @@ class PlBase : public Preset {
   // Logical processors counted for the pipeline helpers; the camera object sets the
   // machine's count, tests force theirs.
   uint32_t m_cpu_count = 1;
+  // The region asked for (before the sensor aligned it) and whether one is set.
+  RoiRect m_roi_requested{};
+  uint8_t m_roi_set = 0;
   // Helper threads the last start asked the pipeline for.
   uint32_t m_helpers_wanted = 0;
 
@@ -349,6 +373,8 @@ class PlBase : public Preset {
   bool HasSource() const;
   uint16_t ClampGain(uint16_t gain) const;
   PlCallbacks MakeCallbacks();
+  // The stored matrix with its rows normalised when it is to be applied, else identity.
+  void MatrixToApply(double* out) const;
   void TakeCompletion(std::atomic<Completion*>& slot, int32_t a, int32_t b);
   void Raise(uint32_t code);
   void StartHelpers();
