@@ -191,6 +191,12 @@ class PlBase : public Preset {
   HRESULT PlbSetVignet(bool on);
   // 0 flat field, 1 dark field, 2 fixed pattern.
   HRESULT SetCorrectionStatus(int which, bool on);
+  // Asks the pipeline to accumulate one flat-field, dark-field or fixed-pattern
+  // reference (0, 1, 2): count 1 when unset, progress from 0, request raised.
+  HRESULT OnceCorrection(int which);
+  HRESULT OnceFfc() { return OnceCorrection(0); }
+  HRESULT OnceDfc() { return OnceCorrection(1); }
+  HRESULT OnceFpnc() { return OnceCorrection(2); }
   HRESULT SetFfcStatus(bool on) { return SetCorrectionStatus(0, on); }
   HRESULT SetDfcStatus(bool on) { return SetCorrectionStatus(1, on); }
   HRESULT SetFpncStatus(bool on) { return SetCorrectionStatus(2, on); }
@@ -228,6 +234,12 @@ class PlBase : public Preset {
   PlbStillResult PlbGrabFrame(void* image, uint8_t* raw_out, uint32_t bits, win::Event* stop,
                               uint8_t still_resolution);
   Pipeline* PipelineFor(uint8_t format) const;
+  // The RGB image the pipeline's RGB processing takes, from a VUYY, UYVY or RGB888
+  // frame (rows padded to 4 bytes for RGB888): the size of the region, else the binned
+  // resolution, divided by a software bin factor above 1 and rounded down to even.
+  // False for other formats.
+  bool PlbPrepareRgbInput(uint8_t format, const uint8_t* data, uint8_t* out, const RoiRect* region, uint8_t factor,
+                          uint32_t& width, uint32_t& height) const;
   // The USB frame read of a model's slot 3 with this camera's read settings: the
   // frame of `frame_size` bytes into frame.data, `stop` ending the wait.
   int32_t PlbUsbReadFrame(CUsb& usb, PlbFrame& frame, uint32_t frame_size, uint32_t timeout_ms, win::Event* stop);

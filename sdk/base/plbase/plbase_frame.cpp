@@ -7,6 +7,7 @@
 #include "base/log/trace_log.h"
 #include "base/plbase/pixel_formats.h"
 #include "base/plbase/plbase.h"
+#include "kernels/frame_helpers.h"
 #include "win/event.h"
 
 namespace ostrel {
@@ -116,6 +117,37 @@ int32_t PlBase::GrabFrame(PlbFrame& frame, uint32_t width, uint32_t height, win:
 int32_t PlBase::PlbUsbReadFrame(CUsb& usb, PlbFrame& frame, uint32_t frame_size, uint32_t timeout_ms,
                                 win::Event* stop) {
   return UsbGrabFrame(usb, m_frame_read, frame.data, stop, frame_size, timeout_ms, 0, nullptr);
+}
+
+bool PlBase::PlbPrepareRgbInput(uint8_t format, const uint8_t* data, uint8_t* out, const RoiRect* region,
+                                uint8_t factor, uint32_t& width, uint32_t& height) const {
+  if (region != nullptr) {
+    width = uint32_t(std::max(0, region->right - region->left));
+    height = uint32_t(std::max(0, region->bottom - region->top));
+  } else {
+    width = BinnedWidth();
+    height = BinnedHeight();
+  }
+  if (factor > 1) {
+    width = (width / factor) & ~1u;
+    height = (height / factor) & ~1u;
+  }
+  if (format == VUYY) {
+    ConvertYuv422A(data, out, width, height);
+  } else if (format == UYVY) {
+    ConvertYuv422B(data, out, width, height);
+  } else if (format == RGB888) {
+    const size_t row = size_t(width) * 3;
+    const size_t padded = (row + 3) & ~size_t(3);
+    if (row == padded) {
+      std::memcpy(out, data, row * height);
+    } else {
+      for (uint32_t y = 0; y < height; ++y) std::memcpy(out + y * padded, data + y * row, row);
+    }
+  } else {
+    return false;
+  }
+  return true;
 }
 
 Pipeline* PlBase::PipelineFor(uint8_t format) const {

@@ -137,5 +137,52 @@ TEST_F(PlBaseTest, DepthQueries) {
   EXPECT_FALSE(b.PlbIsHighDepth());
 }
 
+TEST_F(PlBaseTest, OneShotCorrectionRequests) {
+  WriteIni("");
+  Rig rig(MakeModel(), MakeConfig());
+  EXPECT_EQ(rig.base->OnceFfc(), E_UNEXPECTED);
+  rig.Open();
+  Pipeline& p = *rig.base->pipeline();
+  p.FfcAvgCount = 0;
+  p.FfcAccCount = 7;
+  p.DfcAvgCount = 5;
+  ASSERT_EQ(rig.base->OnceFfc(), S_OK);
+  ASSERT_EQ(rig.base->OnceDfc(), S_OK);
+  ASSERT_EQ(rig.base->OnceFpnc(), S_OK);
+  EXPECT_EQ(p.FfcAvgCount, 1u);  // unset: one frame
+  EXPECT_EQ(p.FfcAccCount, 0u);
+  EXPECT_EQ(p.DfcAvgCount, 5u);  // kept
+  EXPECT_EQ(p.FfcRequest, 1);
+  EXPECT_EQ(p.DfcRequest, 1);
+  EXPECT_EQ(p.FpncRequest, 1);
+}
+
+TEST_F(PlBaseTest, RgbInputForThePipeline) {
+  WriteIni("");
+  ModelRecord m = MakeModel(kFlagCmos | kFlagRaw8 | kPixelFormatFlags[RGB888] | kPixelFormatFlags[VUYY]);
+  m.info.res[0] = {6, 4};
+  Rig rig(m, MakeConfig());
+  rig.Open();
+  std::vector<uint8_t> frame(6 * 4 * 3);
+  for (size_t i = 0; i < frame.size(); ++i) frame[i] = uint8_t(i + 1);
+  std::vector<uint8_t> out(20 * 4, 0);
+  uint32_t w = 0, h = 0;
+  ASSERT_TRUE(rig.base->PlbPrepareRgbInput(RGB888, frame.data(), out.data(), nullptr, 1, w, h));
+  EXPECT_EQ(w, 6u);
+  EXPECT_EQ(h, 4u);
+  // 18-byte rows padded to 20: row 1 starts at byte 20 with frame byte 18.
+  EXPECT_EQ(out[20], frame[18]);
+  EXPECT_EQ(out[18], 0);
+  const RoiRect region{0, 0, 4, 2};
+  ASSERT_TRUE(rig.base->PlbPrepareRgbInput(RGB888, frame.data(), out.data(), &region, 1, w, h));
+  EXPECT_EQ(w, 4u);
+  EXPECT_EQ(h, 2u);
+  EXPECT_EQ(out[12], frame[12]);  // 12-byte rows need no padding: one block
+  ASSERT_TRUE(rig.base->PlbPrepareRgbInput(VUYY, frame.data(), out.data(), nullptr, 2, w, h));
+  EXPECT_EQ(w, 2u);  // 6 / 2 = 3, rounded down to even
+  EXPECT_EQ(h, 2u);
+  EXPECT_FALSE(rig.base->PlbPrepareRgbInput(RAW8, frame.data(), out.data(), nullptr, 1, w, h));
+}
+
 }  // namespace
 }  // namespace ostrel
