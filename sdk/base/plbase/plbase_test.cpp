@@ -675,5 +675,51 @@ TEST_F(PlBaseTest, ConfigurationBlockInDeviceStorage) {
   EXPECT_TRUE(rig.cam.calls.empty());
 }
 
+TEST_F(PlBaseTest, SnapshotRecordsTheCameraPartAndAppliesBack) {
+  WriteIni("");
+  const uint32_t caps = kRichCaps | kCapTailLight | kCapCds;
+  Rig rig(RichModel(), MakeConfig(), caps);
+  rig.Open();
+  PlBase& b = *rig.base;
+  b.SetHeat(9);
+  b.SetLightSource(33);
+  b.SetTECTarget(-321);
+  b.PlbSetBlackLevel(7);
+  b.SetCDS(44);
+  b.m_taillight = 0;
+  b.m_binning = 0x82;
+  b.m_trigger_time = 123456;
+  PresetRecord r{};
+  b.PlbSnapshot(r.data());
+  auto u16 = [&r](size_t at) { return uint32_t(r[at] | r[at + 1] << 8); };
+  auto u32 = [&u16](size_t at) { return u16(at) | u16(at + 2) << 16; };
+  EXPECT_EQ(r[preset::kHeat], 9);
+  EXPECT_EQ(r[preset::kLightSource], 33);
+  EXPECT_EQ(int32_t(u32(preset::kTecTarget)), -321);
+  EXPECT_EQ(u16(preset::kBlackLevel), 7u);
+  EXPECT_EQ(r[preset::kCds], 44);
+  EXPECT_EQ(r[preset::kTaillightOff], 1);
+  EXPECT_EQ(r[preset::kBinning], 0x82);
+  EXPECT_EQ(u32(preset::kTriggerTime), 123456u);
+  EXPECT_EQ(r[preset::kFormatMark], 'F');
+  EXPECT_EQ(r[0], 0);  // the name is the caller's
+
+  // Changed afterwards, the snapshot brings them back.
+  r[0] = 's';
+  b.presets().push_back(r);
+  b.SetHeat(1);
+  b.SetTECTarget(0);
+  b.m_taillight = 1;
+  b.m_binning = 1;
+  rig.cam.calls.clear();
+  ASSERT_EQ(b.PlbApplyRecord(0), 0);
+  EXPECT_EQ(b.m_heat, 9);
+  EXPECT_EQ(b.m_tec_target, -321);
+  EXPECT_EQ(b.m_binning, 0x82);
+  EXPECT_EQ(b.m_taillight, 0);
+  EXPECT_EQ(rig.cam.Matching("SetTaillight"), (Calls{"SetTaillight 0"}));
+  EXPECT_EQ(rig.cam.Matching("SetHeat"), (Calls{"SetHeat 9"}));
+}
+
 }  // namespace
 }  // namespace ostrel
