@@ -53,6 +53,8 @@ struct FrameRoad {
   std::function<void(Pipeline* p, const CameraDefectList& list, uint32_t width, uint32_t height, uint8_t* raw,
                      const RoiRect* rect)>
       correct_defects;
+  // One auto-exposure step on a raw frame, with the rectangle (or none).
+  std::function<void(Pipeline* p, const uint8_t* raw, const RoiRect* rect, const PlbFrameInfo& info)> auto_exposure;
   // Converts a still raw frame into `out` with `bits` per pixel; false on failure.
   std::function<bool(Pipeline* p, uint8_t* raw, void* out, uint32_t bits, uint32_t width, uint32_t height)>
       convert_still;

@@ -226,6 +226,10 @@ class PlBase : public Preset {
   uint64_t CalcFrameBytes(const PlbFrame& frame, uint32_t width, uint32_t height) const;
   void PlbPrepareFrameInfo(PlbFrame& frame);
   int32_t GrabFrame(PlbFrame& frame, uint32_t width, uint32_t height, win::Event* stop);
+  // After a read: defect repair (not for RAW12PACK), then one auto-exposure step unless
+  // the sensor is triggered and auto exposure in trigger mode is off.
+  void PlbPrepareFrame(PlbFrame& frame);
+  void PlbCorrectDefects(PlbFrame& frame);
   uint32_t DefectTableIndex(uint8_t resolution) const;
   const CameraDefectList* PlbDefectsFor(uint8_t resolution, bool shifted);
   void PlbGetFinalSize(uint32_t& width, uint32_t& height) const;

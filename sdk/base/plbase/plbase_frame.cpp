@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/config/implcfg.h"
 #include "base/log/trace_log.h"
 #include "base/plbase/pixel_formats.h"
 #include "base/plbase/plbase.h"
@@ -37,6 +38,30 @@ void PlBase::PlbPrepareFrameInfo(PlbFrame& frame) {
   frame.use_effective = frame.region_active != 0 && RegionActive(frame.effective, w, h) ? 1 : 0;
   frame.pixel_format = m_pixel_format;
   frame.info = {};
+}
+
+void PlBase::PlbCorrectDefects(PlbFrame& frame) {
+  Pipeline* p = PipelineFor(frame.pixel_format);
+  if (p == nullptr || !m_frame_road.correct_defects) return;
+  const bool shifted = m_config != nullptr && m_config->raw;
+  const CameraDefectList* list = PlbDefectsFor(m_resolution, shifted);
+  if (list == nullptr) return;
+  const uint32_t w = m_model->info.res[m_resolution & 15].width;
+  const uint32_t h = m_model->info.res[m_resolution & 15].height;
+  m_frame_road.correct_defects(p, *list, w, h, frame.data, frame.use_effective != 0 ? &frame.effective : nullptr);
+}
+
+void PlBase::PlbPrepareFrame(PlbFrame& frame) {
+  if (frame.pixel_format != RAW12PACK) PlbCorrectDefects(frame);
+  if (m_sensor != nullptr && m_sensor->m_trigger_mode.load() != 0 && m_ae_in_trigger == 0) return;
+  RoiRect rect{};
+  const RoiRect* ae_rect = nullptr;
+  if (frame.use_effective != 0) {
+    rect = m_upside_down != 0 ? MirrorRect(frame.effective, int32_t(BinnedHeight())) : frame.effective;
+    ae_rect = &rect;
+  }
+  Pipeline* p = PipelineFor(frame.pixel_format);
+  if (p != nullptr && m_frame_road.auto_exposure) m_frame_road.auto_exposure(p, frame.data, ae_rect, frame.info);
 }
 
 uint32_t PlBase::DefectTableIndex(uint8_t resolution) const {

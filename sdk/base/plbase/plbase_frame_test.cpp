@@ -100,6 +100,47 @@ TEST(StillGrab, ResultsOfReadConversionAndStop) {
   }
 }
 
+TEST_F(PlBaseTest, PreparedFrameGetsDefectRepairAndOneExposureStep) {
+  ModelRecord m = MakeModel(testing::kColourSensor | kPixelFormatFlags[RAW12PACK]);
+  m.info.res[0] = {100, 100};
+  RecordingCam cam;
+  cam.m_model = &m;
+  PlBase b(&m, nullptr);
+  b.m_sensor = &cam;
+  b.PlbNew(nullptr);
+  int repairs = 0;
+  std::vector<RoiRect> ae_rects;
+  b.m_frame_road.correct_defects = [&](Pipeline*, const CameraDefectList&, uint32_t, uint32_t, uint8_t*,
+                                       const RoiRect*) { ++repairs; };
+  b.m_frame_road.auto_exposure = [&](Pipeline*, const uint8_t*, const RoiRect* r, const PlbFrameInfo&) {
+    ae_rects.push_back(r != nullptr ? *r : RoiRect{-1, -1, -1, -1});
+  };
+  std::vector<uint8_t> raw(100 * 100);
+  PlbFrame frame;
+  frame.data = raw.data();
+  frame.use_effective = 1;
+  frame.effective = {0, 10, 100, 50};
+  b.PlbPrepareFrame(frame);
+  EXPECT_EQ(repairs, 1);
+  ASSERT_EQ(ae_rects.size(), 1u);
+  EXPECT_EQ(ae_rects[0], (RoiRect{0, 50, 100, 90}));  // upside-down output mirrors it
+  // Triggered without auto exposure in trigger mode: repair only.
+  cam.m_trigger_mode = 1;
+  b.PlbPrepareFrame(frame);
+  EXPECT_EQ(repairs, 2);
+  EXPECT_EQ(ae_rects.size(), 1u);
+  b.m_ae_in_trigger = 1;
+  frame.use_effective = 0;
+  b.PlbPrepareFrame(frame);
+  ASSERT_EQ(ae_rects.size(), 2u);
+  EXPECT_EQ(ae_rects[1], (RoiRect{-1, -1, -1, -1}));  // no rectangle
+  // Packed 12-bit frames are not repaired here; no pipeline of their depth, no step.
+  frame.pixel_format = RAW12PACK;
+  b.PlbPrepareFrame(frame);
+  EXPECT_EQ(repairs, 3);
+  EXPECT_EQ(ae_rects.size(), 2u);
+}
+
 TEST(FrameStep, RegionsAndRectangles) {
   struct Case {
     RoiRect r;
