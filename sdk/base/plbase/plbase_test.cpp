@@ -721,5 +721,67 @@ TEST_F(PlBaseTest, SnapshotRecordsTheCameraPartAndAppliesBack) {
   EXPECT_EQ(rig.cam.Matching("SetHeat"), (Calls{"SetHeat 9"}));
 }
 
+TEST_F(PlBaseTest, DevicesThatAreNotUsbCamerasGetTheirOwnSettingsAtFirstOpen) {
+  WriteIni("LowPower=1\nCDS=7\nBitRange=12\nTaillight=0\n");
+  const uint64_t transport = 1ull << 45;
+  Rig rig(MakeModel(kColourSensor | transport | kFlagLowNoise), MakeConfig(),
+          kCapLowPower | kCapCds | kCapBitRange | kCapTailLight);
+  rig.base->PlbFirstOpen2();
+  std::erase(rig.cam.calls, "ReadDefectList");
+  // The taillight is pushed at once when read, then the device's own settings in order.
+  EXPECT_EQ(rig.cam.calls, (Calls{"SetTaillight 0", "SetLowNoiseInternal 0", "SetLowPower 1", "SetCDS 7",
+                                  "SetBitRange 12", "SetTaillight 0"}));
+  Rig usb(MakeModel(kColourSensor | kFlagLowNoise), MakeConfig(), kCapLowPower | kCapCds | kCapBitRange);
+  usb.base->PlbFirstOpen2();
+  EXPECT_EQ(usb.cam.calls, (Calls{"ReadDefectList"}));
+}
+
+TEST_F(PlBaseTest, StartOfABandwidthModel) {
+  WriteIni("");
+  ModelRecord m = MakeModel(kColourSensor | kFlagBandwidthMode);
+  m.info.maxspeed = 3;
+  m.defspeed = 1;
+  Rig rig(m, MakeConfig());
+  rig.cam.max_frame_rate = 1000;
+  rig.cam.min_frame_rate = 10;
+  rig.Open();
+  // Bandwidth mode (the model's default): the stored bandwidth and the fixed precise value.
+  ASSERT_EQ(rig.base->m_bandwidth_mode, 1);
+  rig.base->InitPipeLineStep2();
+  ASSERT_FALSE(rig.cam.calls.empty());
+  EXPECT_EQ(rig.cam.calls.front(), "SetBandwidth 100 0");
+  EXPECT_EQ(rig.base->m_precise, 900u);  // FixPrecise(0): 90 % of the maximum
+  // Otherwise the bandwidth follows the speed and the precise value is the maximum.
+  rig.cam.calls.clear();
+  rig.base->m_bandwidth_mode = 0;
+  rig.base->InitPipeLineStep2();
+  EXPECT_EQ(rig.cam.calls.front(), "SetBandwidth 50 0");
+  EXPECT_EQ(rig.base->m_precise, 1000u);
+}
+
+TEST_F(PlBaseTest, CameraSideProcessorGetsNeutralSettingsWhenThePipelineDoesNotDriveIt) {
+  WriteIni("");
+  struct Case {
+    const char* params;
+    Calls want;
+  };
+  // The raw option turns the ISP condition off: white balance, black balance, matrix and gamma
+  // are neutralised; otherwise the pipeline drives them and only its matrix goes out.
+  const Case cases[] = {
+      {"raw", {"IspSetWB 256", "IspSetBB 0", "IspSetMatrix", "IspSetGamma 12"}},
+      {"processed", {"IspSetMatrix"}},
+  };
+  for (const Case& c : cases) {
+    ModelRecord m = MakeModel(kColourSensor | kFlagIsp);
+    m.maxbitdepth = 12;
+    Rig rig(m, MakeConfig());
+    rig.config->raw = std::string(c.params) == "raw";
+    rig.Open();
+    rig.base->m_isp = 1;
+    rig.base->PlbApplyIspSettings();
+    EXPECT_EQ(rig.cam.Matching("Isp"), c.want) << c.params;
+  }
+}
+
 }  // namespace
 }  // namespace ostrel
