@@ -162,7 +162,7 @@ uint8_t PlBase::ValidDefaultFormat() const {
 // ---- Default slots ------------------------------------------------------------------------
 
 HRESULT PlBase::OpenUSB(const char*) { return E_NOTIMPL; }
-int32_t PlBase::ReadFrame(void*) { return -1; }
+int32_t PlBase::ReadFrame(PlbFrame&, uint32_t, uint32_t, win::Event*) { return -1; }
 void PlBase::ApplyIspDefaults() {}
 bool PlBase::DeferDefects() { return false; }
 void PlBase::ApplyLightFrequency(uint8_t) {}

@@ -88,7 +88,7 @@ class PlBase : public Preset {
   // ---- Slots a per-model pipeline class overrides ------------------------------------
   virtual HRESULT OpenUSB(const char* device);                                 // 1
   virtual HRESULT SetSpeed(uint16_t speed, bool force);                        // 2
-  virtual int32_t ReadFrame(void* frame);                                      // 3
+  virtual int32_t ReadFrame(PlbFrame& frame, uint32_t width, uint32_t height, win::Event* stop);  // 3
   virtual void ApplyIspDefaults();                                             // 4
   virtual bool DeferDefects();                                                 // 5
   virtual void ApplyLightFrequency(uint8_t frequency);                         // 6

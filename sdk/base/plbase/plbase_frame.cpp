@@ -125,11 +125,8 @@ void PlBase::PlbGetFinalSize(uint32_t& width, uint32_t& height) const {
 }
 
 int32_t PlBase::GrabFrame(PlbFrame& frame, uint32_t width, uint32_t height, win::Event* stop) {
-  (void)width;
-  (void)height;
-  (void)stop;
   OSTREL_TRACE_VERBOSE("%s: <--", "GrabFrame");
-  const int32_t r = ReadFrame(&frame);
+  const int32_t r = ReadFrame(frame, width, height, stop);
   if (r > 0) {
     OSTREL_TRACE_VERBOSE("%s: -->, seq = %u, ts = %llu", "GrabFrame", frame.info.seq,
                          static_cast<unsigned long long>(frame.info.timestamp));

@@ -23,11 +23,12 @@ class QueuedReads : public PlBase {
   using PlBase::PlBase;
   std::deque<int32_t> answers;
   int reads = 0;
-  int32_t ReadFrame(void* record) override {
+  uint32_t asked_width = 0;
+  int32_t ReadFrame(PlbFrame& frame, uint32_t width, uint32_t, win::Event*) override {
     ++reads;
-    auto* frame = static_cast<PlbFrame*>(record);
-    for (size_t i = 0; i < 64 * 48; ++i) frame->data[i] = uint8_t(i);
-    frame->info.seq = 42;
+    asked_width = width;
+    for (size_t i = 0; i < 64 * 48; ++i) frame.data[i] = uint8_t(i);
+    frame.info.seq = 42;
     if (answers.empty()) return 1;
     const int32_t r = answers.front();
     answers.pop_front();
@@ -67,6 +68,7 @@ TEST(StillGrab, ResultsOfReadConversionAndStop) {
     EXPECT_EQ(r.info.flag & kFrameInfoStill, kFrameInfoStill);
     EXPECT_EQ(raw[100], 100);
     EXPECT_EQ(rig.conversions, 1);
+    EXPECT_EQ(rig.base.asked_width, 64u);  // the still resolution's full width
   }
   {
     // A failed conversion is a failed grab, not the read's positive answer.
