@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "base/plbase/frame_trailer.h"
 #include "base/sensor/cam.h"
@@ -26,9 +27,17 @@ struct PlbFrameInfo {
   uint32_t flag = 0;  // 0x1/0x2 sequence/time stamp, 0x40 position, 0x80 focus, 0x8000 still
   uint32_t seq = 0;
   uint64_t timestamp = 0;
+  uint64_t focus_value = 0;
+  uint32_t luminance = 0;
   GpsPosition gps;
 };
 inline constexpr uint32_t kFrameInfoStill = 0x8000;
+inline constexpr uint32_t kFrameInfoGps = 0x40;
+inline constexpr uint32_t kFrameInfoFocus = 0x80;
+
+// UTC nanoseconds as "YYYYMMDDThh:mm:ss.mmm.uuu.nnn", or as the number when the time
+// cannot be converted.
+std::string FormatUtc(uint64_t nanoseconds);
 
 struct PlbFrame {
   uint8_t pixel_format = 0;

@@ -2,6 +2,7 @@
 // frame record before a read, the defect table of a resolution (with its copy shifted
 // by the camera-side processor's origin), the output size and the still grab.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "base/config/implcfg.h"
@@ -124,14 +125,48 @@ void PlBase::PlbGetFinalSize(uint32_t& width, uint32_t& height) const {
   }
 }
 
+std::string FormatUtc(uint64_t nanoseconds) {
+  DateTimeParts t{};
+  char text[64];
+  if (TimestampToDateTime(nanoseconds, t)) {
+    std::snprintf(text, sizeof text, "%04hu%02hu%02huT%02hu:%02hu:%02hu.%03hu.%03hu.%03hu", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second, t.millisecond, t.microsecond, t.nanosecond);
+  } else {
+    std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(nanoseconds));
+  }
+  return text;
+}
+
+namespace {
+
+void TraceGrabbed(const PlbFrameInfo& info) {
+  const auto ts = static_cast<unsigned long long>(info.timestamp);
+  if ((info.flag & kFrameInfoGps) != 0) {
+    const GpsPosition& g = info.gps;
+    TraceLog("%s: -->, seq = %u, ts = %llu, utcstart = %s, utcend = %s, longitude = %.6f, latitude = %.6f, "
+             "altitude = %.3f, satellite = %hu",
+             "GrabFrame", info.seq, ts, FormatUtc(g.utc_start).c_str(), FormatUtc(g.utc_end).c_str(),
+             g.longitude / 1e6, g.latitude / 1e6, g.altitude / 1e3, g.satellites);
+  } else if ((info.flag & kFrameInfoFocus) != 0) {
+    TraceLog("%s: -->, seq = %u, ts = %llu, fv = %llu, lum = %u", "GrabFrame", info.seq, ts,
+             static_cast<unsigned long long>(info.focus_value), info.luminance);
+  } else if ((info.flag & 0x3) != 0) {
+    TraceLog("%s: -->, seq = %u, ts = %llu", "GrabFrame", info.seq, ts);
+  } else {
+    TraceLog("%s: -->", "GrabFrame");
+  }
+}
+
+}  // namespace
+
 int32_t PlBase::GrabFrame(PlbFrame& frame, uint32_t width, uint32_t height, win::Event* stop) {
   OSTREL_TRACE_VERBOSE("%s: <--", "GrabFrame");
   const int32_t r = ReadFrame(frame, width, height, stop);
+  if (!LogVerbose()) return r;
   if (r > 0) {
-    OSTREL_TRACE_VERBOSE("%s: -->, seq = %u, ts = %llu", "GrabFrame", frame.info.seq,
-                         static_cast<unsigned long long>(frame.info.timestamp));
+    TraceGrabbed(frame.info);
   } else {
-    OSTREL_TRACE_VERBOSE("%s: -->, %d", "GrabFrame", r);
+    TraceLog("%s: -->, %d", "GrabFrame", r);
   }
   return r;
 }

@@ -7,6 +7,7 @@
 #include "base/plbase/plbase_test_support.h"
 #include "catalogue/model_pixel_format.h"
 #include "base/usb/usb_test_support.h"
+#include "catalogue/trace_capture.h"
 #include "win/clock.h"
 #include "win/event.h"
 
@@ -141,6 +142,35 @@ TEST_F(PlBaseTest, PreparedFrameGetsDefectRepairAndOneExposureStep) {
   b.PlbPrepareFrame(frame);
   EXPECT_EQ(repairs, 3);
   EXPECT_EQ(ae_rects.size(), 2u);
+}
+
+TEST(FrameStep, GrabTraceNamesWhatTheFrameCarries) {
+  struct Case {
+    uint32_t flag;
+    const char* line;
+  };
+  const Case cases[] = {
+      {0x40, "GrabFrame: -->, seq = 42, ts = 7, utcstart = 20240229T12:34:56.789.012.345, utcend = 20240229T12:34:57.789.012.345"
+             ", longitude = 120.505000, latitude = -31.205761, altitude = 5.300, satellite = 7"},
+      {0x80, "GrabFrame: -->, seq = 42, ts = 7, fv = 99, lum = 12"},
+      {0x02, "GrabFrame: -->, seq = 42, ts = 7"},
+  };
+  for (const Case& c : cases) {
+    StillRig rig;
+    TraceCapture capture;
+    g_private_flag = kFlagLevelVerbose | kFlagLevelNormal;
+    PlbFrame frame;
+    std::vector<uint8_t> raw(64 * 48);
+    frame.data = raw.data();
+    frame.info.flag = c.flag;
+    frame.info.timestamp = 7;
+    frame.info.focus_value = 99;
+    frame.info.luminance = 12;
+    const uint64_t start = ((1709210096ull * 1000 + 789) * 1000 + 12) * 1000 + 345;
+    frame.info.gps = {start, start + 1000000000ull, 120505000, -31205761, 5300, 7};
+    ASSERT_EQ(rig.base.GrabFrame(frame, 64, 48, nullptr), 1);
+    EXPECT_TRUE(capture.Contains(c.line)) << c.line;
+  }
 }
 
 TEST(FrameStep, RegionsAndRectangles) {
