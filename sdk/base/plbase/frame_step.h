@@ -64,6 +64,14 @@ struct FrameRoad {
       correct_defects;
   // One auto-exposure step on a raw frame, with the rectangle (or none).
   std::function<void(Pipeline* p, const uint8_t* raw, const RoiRect* rect, const PlbFrameInfo& info)> auto_exposure;
+  // The 8-bit pipeline's frame drivers: monochrome and raw colour frames, and colour
+  // frames already turned into the RGB image (`data` null). Region or none, software
+  // bin factor, flip flags.
+  using Process8 = std::function<void(Pipeline* p, uint8_t* data, uint8_t* out, const RoiRect* region,
+                                      uint8_t factor, uint32_t flip, const PlbFrameInfo& info)>;
+  Process8 process_mono8;
+  Process8 process_raw8;
+  Process8 process_rgb8;
   // Converts a still raw frame into `out` with `bits` per pixel; false on failure.
   std::function<bool(Pipeline* p, uint8_t* raw, void* out, uint32_t bits, uint32_t width, uint32_t height)>
       convert_still;

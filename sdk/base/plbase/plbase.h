@@ -238,6 +238,11 @@ class PlBase : public Preset {
   PlbStillResult PlbGrabFrame(void* image, uint8_t* raw_out, uint32_t bits, win::Event* stop,
                               uint8_t still_resolution);
   Pipeline* PipelineFor(uint8_t format) const;
+  // One frame of at most 8 bits through the 8-bit pipeline: monochrome (with the
+  // camera's measured level range on hardware-range models), raw colour, or YUV/RGB
+  // input converted to the RGB image first.
+  void PlbDoPipeLine8(uint8_t* data, uint8_t* out, const RoiRect* region, uint8_t factor, uint32_t flip,
+                      const PlbFrameInfo& info, uint8_t format, size_t data_bytes);
   // The RGB image the pipeline's RGB processing takes, from a VUYY, UYVY or RGB888
   // frame (rows padded to 4 bytes for RGB888): the size of the region, else the binned
   // resolution, divided by a software bin factor above 1 and rounded down to even.

@@ -9,7 +9,9 @@
 #include "base/log/trace_log.h"
 #include "base/plbase/pixel_formats.h"
 #include "base/plbase/plbase.h"
+#include "base/sensor/isp_level_range.h"
 #include "kernels/frame_helpers.h"
+#include "pipeline/pl_builders.h"
 #include "win/event.h"
 
 namespace ostrel {
@@ -205,6 +207,59 @@ bool PlBase::PlbPrepareRgbInput(uint8_t format, const uint8_t* data, uint8_t* ou
     return false;
   }
   return true;
+}
+
+namespace {
+
+// Where the camera's measured levels go: the pipeline, the event sink and the saved range.
+class LevelRangeInto final : public HwLevelRangeTarget {
+ public:
+  LevelRangeInto(PlBase& base, Pipeline& p) : base_(base), p_(p) {}
+  void SetPipelineLevels(const uint8_t* low, const uint8_t* high) override {
+    std::copy(low, low + 4, p_.Settings.LevelRangeLow);
+    std::copy(high, high + 4, p_.Settings.LevelRangeHigh);
+  }
+  void RebuildLut() override {
+    PlBuild build(p_);
+    PlRebuildLevels(p_, build);
+  }
+  void RaiseEvent(uint32_t code) override {
+    if (base_.m_event_sink) base_.m_event_sink(code, 0, 0);
+  }
+  void StoreLevelRange(uint8_t low, uint8_t high) override {
+    const uint8_t lo[4] = {low, low, low, low}, hi[4] = {high, high, high, high};
+    base_.SaveLevelRange(lo, hi);
+  }
+
+ private:
+  PlBase& base_;
+  Pipeline& p_;
+};
+
+}  // namespace
+
+void PlBase::PlbDoPipeLine8(uint8_t* data, uint8_t* out, const RoiRect* region, uint8_t factor, uint32_t flip,
+                            const PlbFrameInfo& info, uint8_t format, size_t data_bytes) {
+  Pipeline* p = m_pipeline8;
+  if (p == nullptr) return;
+  if (Mono()) {
+    if (HasFlag(kFlagHwLevelRange)) {
+      const uint32_t w = region != nullptr ? uint32_t(std::max(0, region->right - region->left)) : BinnedWidth();
+      const uint32_t h = region != nullptr ? uint32_t(std::max(0, region->bottom - region->top)) : BinnedHeight();
+      LevelRangeInto target(*this, *p);
+      ApplyHwLevelRange(std::span<const uint8_t>(data, data_bytes), w, h, 1, Flags(), target);
+    }
+    if (m_frame_road.process_mono8) m_frame_road.process_mono8(p, data, out, region, factor, flip, info);
+    return;
+  }
+  if (format != RGB888 && !IsYuvFormat(format)) {
+    if (m_frame_road.process_raw8) m_frame_road.process_raw8(p, data, out, region, factor, flip, info);
+    return;
+  }
+  uint32_t w = 0, h = 0;
+  if (PlbPrepareRgbInput(format, data, out, region, factor, w, h) && m_frame_road.process_rgb8) {
+    m_frame_road.process_rgb8(p, nullptr, out, region, factor, flip, info);
+  }
 }
 
 Pipeline* PlBase::PipelineFor(uint8_t format) const {

@@ -7,6 +7,7 @@
 #include "base/plbase/plbase_test_support.h"
 #include "catalogue/model_pixel_format.h"
 #include "base/usb/usb_test_support.h"
+#include "base/sensor/isp_level_range.h"
 #include "catalogue/trace_capture.h"
 #include "win/clock.h"
 #include "win/event.h"
@@ -171,6 +172,61 @@ TEST(FrameStep, GrabTraceNamesWhatTheFrameCarries) {
     ASSERT_EQ(rig.base.GrabFrame(frame, 64, 48, nullptr), 1);
     EXPECT_TRUE(capture.Contains(c.line)) << c.line;
   }
+}
+
+TEST_F(PlBaseTest, EightBitDispatchByModelAndFormat) {
+  struct Case {
+    const char* what;
+    uint64_t flags;
+    uint8_t format;
+    const char* driver;
+  };
+  const uint64_t colour = testing::kColourSensor | kPixelFormatFlags[RGB888] | kPixelFormatFlags[UYVY];
+  const Case cases[] = {{"mono", kFlagCmos | kFlagRaw8 | kFlagMono, RAW8, "mono"},
+                        {"raw colour", colour, RAW8, "raw"},
+                        {"rgb", colour, RGB888, "rgb"},
+                        {"uyvy", colour, UYVY, "rgb"}};
+  for (const Case& c : cases) {
+    ModelRecord m = MakeModel(c.flags);
+    RecordingCam cam;
+    cam.m_model = &m;
+    PlBase b(&m, nullptr);
+    b.m_sensor = &cam;
+    b.PlbNew(nullptr);
+    std::string called;
+    auto record = [&called](const char* name) {
+      return [&called, name](Pipeline*, uint8_t*, uint8_t*, const RoiRect*, uint8_t, uint32_t,
+                             const PlbFrameInfo&) { called += name; };
+    };
+    b.m_frame_road.process_mono8 = record("mono");
+    b.m_frame_road.process_raw8 = record("raw");
+    b.m_frame_road.process_rgb8 = record("rgb");
+    std::vector<uint8_t> raw(64 * 48 * 3, 1), out(64 * 48 * 3);
+    b.PlbDoPipeLine8(raw.data(), out.data(), nullptr, 1, 0, PlbFrameInfo{}, c.format, raw.size());
+    EXPECT_EQ(called, c.driver) << c.what;
+  }
+}
+
+TEST_F(PlBaseTest, MonochromeHardwareRangeTakesTheMeasuredLevels) {
+  ModelRecord m = MakeModel(kFlagCmos | kFlagRaw8 | kFlagMono | kFlagHwLevelRange);
+  m.info.res[0] = {4, 2};
+  RecordingCam cam;
+  cam.m_model = &m;
+  PlBase b(&m, nullptr);
+  b.m_sensor = &cam;
+  b.PlbNew(nullptr);
+  std::vector<uint32_t> events;
+  b.m_event_sink = [&](uint32_t code, uint32_t, uint32_t) { events.push_back(code); };
+  // 8 samples, then a trailer holding the levels and their valid flag.
+  std::vector<uint8_t> frame(8 + kTrailerLevelValid + 1, 0);
+  frame[8 + kTrailerLevelLow] = 20;
+  frame[8 + kTrailerLevelHigh] = 180;
+  frame[8 + kTrailerLevelValid] = 1;
+  std::vector<uint8_t> out(64);
+  b.PlbDoPipeLine8(frame.data(), out.data(), nullptr, 1, 0, PlbFrameInfo{}, RAW8, frame.size());
+  EXPECT_EQ(b.pipeline()->Settings.LevelRangeLow[0], 20);
+  EXPECT_EQ(b.pipeline()->Settings.LevelRangeHigh[3], 180);
+  EXPECT_EQ(events, (std::vector<uint32_t>{kEventLevelRange}));
 }
 
 TEST(FrameStep, RegionsAndRectangles) {
