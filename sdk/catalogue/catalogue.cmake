@@ -2,6 +2,7 @@
 add_library(ostrel_catalogue STATIC
   catalogue_sections.cpp
   complete_model_info.cpp
+  exposure_range.cpp
   family_drivers.cpp
   model_catalogue.cpp
   model_query.cpp
@@ -26,6 +27,8 @@ set_property(GLOBAL APPEND PROPERTY OSTREL_INTERNAL_LIBS ostrel_catalogue)
 
 ostrel_add_test(complete_model_info_test LABELS ostrel-catalogue
   SOURCES complete_model_info_test.cpp LIBS ostrel_catalogue)
+ostrel_add_test(exposure_range_test LABELS ostrel-catalogue ostrel-plbase
+  SOURCES exposure_range_test.cpp LIBS ostrel_catalogue)
 ostrel_add_test(model_table_test LABELS ostrel-catalogue threads
   SOURCES model_table_test.cpp LIBS ostrel_catalogue)
 ostrel_add_test(model_catalogue_test LABELS ostrel-catalogue

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "base/sensor_bases/ccmos.h"
 #include "base/sensor_bases/csony.h"
 #include "base/sensor/sensor_cooler.h"
 #include "base/sensor/sensor_flash.h"
@@ -293,6 +294,57 @@ TEST_F(CUsbSimTest, GuidePulseLongerThanSixteenBitsOfUnitsIsRefused) {
     EXPECT_EQ(usb->St4PlusGuide(1, duration), E_INVALIDARG) << duration;
   }
   EXPECT_EQ(camera.trace().CountSince(mark, OpKind::kVendorRequest), 0u);
+}
+
+// A CMOS base with its own write request code.
+class OwnRequestCmos : public CCmos {
+ public:
+  using CCmos::CCmos;
+  uint8_t GetWriteRequest() override { return 0x91; }
+};
+
+TEST_F(CUsbSimTest, CmosWritesUseTheModelsRequestAndTheTableWalker) {
+  camsim::SimCamera& cam = *sim.Plug("SIMCMOS");
+  {
+    CCmos plain(&resolution, uint8_t(1), &record, nullptr, sim.Path(cam), 4u, uint8_t(0));
+    ASSERT_EQ(plain.bOpenUSB(true, false), S_OK);
+    const size_t mark = cam.trace().Mark();
+    const uint16_t table[] = {0x0100, 7, 0xFFFF, 20, 0x0101, 8};
+    ASSERT_EQ(plain.CmosRegWriteList(table, 6), S_OK);
+    const auto writes = cam.trace().Since(mark, OpKind::kRegisterWrite);
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[0].address, 0x0100u);
+    EXPECT_EQ(writes[1].value, 8u);
+    EXPECT_EQ(writes[1].time_ns - writes[0].time_ns, 20000000u);
+  }
+  // The simulated camera has no register behind 0x91: the raw request is what counts.
+  AllowUnknownRequests();
+  OwnRequestCmos own(&resolution, uint8_t(1), &record, nullptr, sim.Path(cam), 4u, uint8_t(0));
+  ASSERT_EQ(own.bOpenUSB(true, false), S_OK);
+  const size_t mark = cam.trace().Mark();
+  own.CmosRegWrite(0x0102, 9);
+  const auto requests = cam.trace().Since(mark, OpKind::kVendorRequest);
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].request, 0x91);
+}
+
+TEST_F(CUsbSimTest, FrontEndWriteFollowsThePackedFlag) {
+  camsim::SimCamera& cam = *sim.Plug("SIMCCD");
+  CCcd ccd(&resolution, uint8_t(1), &record, nullptr, sim.Path(cam), 4u, uint8_t(0));
+  ASSERT_EQ(ccd.bOpenUSB(true, false), S_OK);
+  for (const uint8_t packed : {uint8_t(0), uint8_t(1)}) {
+    ccd.m_packed_afe = packed;
+    const size_t mark = cam.trace().Mark();
+    ASSERT_EQ(ccd.WriteAfeReg(0x0AB, 0x123456), S_OK);
+    const auto requests = cam.trace().Since(mark, OpKind::kVendorRequest);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].length, packed != 0 ? 5u : 0u);
+    const auto writes = cam.trace().Since(mark, OpKind::kRegisterWrite);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].space, Space::kAfe);
+    EXPECT_EQ(writes[0].address, 0x0ABu);
+    EXPECT_EQ(writes[0].value, 0x123456u);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "catalogue/model_record.h"
 #include "usb/protocol_constants.h"
 #include "win/clock.h"
+#include "win/event.h"
 
 namespace ostrel {
 
@@ -27,15 +28,16 @@ constexpr uint64_t kTrivialFlags = (uint64_t(1) << 44) | (uint64_t(1) << 49) | (
 constexpr uint32_t kEepromAddressRange = 0x10000;
 constexpr uint32_t kPiece = 4096;
 
-// The block size from the record's transfer size t and the "usbblocksize" percentage.
-uint32_t BlockSize(uint32_t t, uint32_t percent, bool usb3) {
-  if (percent == 100) return t;
-  const uint32_t unit = usb3 ? 1024 : 512;
-  const uint32_t size = (percent * t / 100 + unit - 1) / unit * unit;
-  return size < unit ? t : size;
-}
-
 }  // namespace
+
+uint32_t UsbBlockSize(uint32_t t, uint32_t percent, bool usb3) {
+  if (percent == 100) return t;
+  const uint64_t unit = usb3 ? 1024 : 512;
+  // 64 bits: percent x t leaves 32 bits for large transfers.
+  uint64_t size = (uint64_t(percent) * t / 100 + unit - 1) / unit * unit;
+  if (size > UINT32_MAX) size = UINT32_MAX / unit * unit;
+  return size < unit ? t : uint32_t(size);
+}
 
 CUsb::CUsb(int* resolution_index, uint8_t endpoint, const ModelRecord* model, Implcfg* config,
            const std::string& path, uint32_t block_count, uint8_t c2630)
@@ -46,7 +48,7 @@ CUsb::CUsb(int* resolution_index, uint8_t endpoint, const ModelRecord* model, Im
   path_ = path.substr(0, 260);
   const uint32_t t = model != nullptr ? model->blocksize : 0;
   const uint32_t percent = config != nullptr ? uint32_t(config->usbblocksize) : 100;
-  block_size_ = BlockSize(t, percent, (model_flags() & 0x40) != 0);
+  block_size_ = UsbBlockSize(t, percent, (model_flags() & 0x40) != 0);
   CommonInit(t);
 }
 
@@ -369,15 +371,22 @@ void CUsb::ResetPort() {
 
 int64_t CUsb::ReadPipe(uint32_t pipe, void* buffer, uint32_t size, win::Event* cancel) {
   if (!device_) return E_UNEXPECTED;
-  uint32_t got = 0;
-  const uint32_t error = device_->ReadPipe(uint8_t(pipe), static_cast<uint8_t*>(buffer), size, cancel, &got);
-  if (error == 0) return got;
-  if (error == ERROR_OPERATION_ABORTED) {
-    OSTREL_TRACE("%s: abort pipe = %u", "ReadPipe", pipe);
-    return E_UNEXPECTED;
+  const uint8_t in_pipe = uint8_t(pipe | 0x80);
+  usb::BulkRead read(static_cast<uint8_t*>(buffer), size);
+  const uint32_t started = device_->SubmitBulkRead(in_pipe, read);
+  if (started != 0) {
+    OSTREL_TRACE_ERROR("%s: errno = %u", "ReadPipe", started);
+    return started == ERROR_INVALID_FUNCTION ? E_INVALIDARG : HRESULT_FROM_WIN32(started);
   }
-  OSTREL_TRACE_ERROR("%s: errno = %u", "ReadPipe", error);
-  return error == ERROR_INVALID_FUNCTION ? E_INVALIDARG : HRESULT_FROM_WIN32(error);
+  // No time-out: the read ends with its data, the cancel event or a failure.
+  const uint32_t w = cancel != nullptr ? win::WaitForMultiple({&read.done, cancel}, false, INFINITE)
+                                       : read.done.Wait(INFINITE);
+  if (w == WAIT_OBJECT_0 && read.error == 0) return read.bytes;
+  // A cancel or a failed completion leaves nothing in flight on the pipe.
+  OSTREL_TRACE("%s: abort pipe = %u", "ReadPipe", pipe);
+  device_->AbortPipe(in_pipe);
+  read.done.Wait(INFINITE);
+  return E_UNEXPECTED;
 }
 
 int64_t CUsb::WritePipe(uint32_t pipe, const void* buffer, uint32_t size) {

@@ -61,6 +61,11 @@ HRESULT RunChallenge(CUsb& usb, ChallengeAnswerOf answer_of, ChallengeSender sen
 // result at once.
 HRESULT PollUntilReady(const std::function<HRESULT(bool& ready)>& ask);
 
+// The bulk block size from the model's transfer size `t` and the "usbblocksize"
+// percentage: percent x t / 100 rounded up to whole 512-byte units (1024 on USB3);
+// 100 % and a result below one unit keep t.
+uint32_t UsbBlockSize(uint32_t t, uint32_t percent, bool usb3);
+
 class CUsb : public Cam {
  public:
   // Model constructor. `model` and `config` may be null (then t = 0, percentage 100).

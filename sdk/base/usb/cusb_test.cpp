@@ -4,11 +4,55 @@
 
 #include "base/usb/usb_test_support.h"
 #include "usb/protocol_constants.h"
+#include "win/event.h"
 
 namespace ostrel {
 namespace {
 
 using camsim::OpKind;
+
+TEST_F(CUsbSimTest, RawPipeReadEndsWithDataCancelOrAFailedCompletion) {
+  camsim::SimCamera& cam = *sim.Plug("SIMCMOS");
+  HRESULT hr = S_OK;
+  auto usb = Open(cam, hr);
+  ASSERT_EQ(hr, S_OK);
+  uint8_t buffer[8] = {};
+  cam.PushEvent({1, 2, 3});
+  EXPECT_EQ(usb->ReadPipe(3, buffer, sizeof buffer, nullptr), 3);
+  EXPECT_EQ(buffer[2], 3);
+  // A cancel ends the read and aborts the pipe: the next event still arrives whole.
+  win::Event cancel(win::Event::ResetMode::kManual, true);
+  EXPECT_EQ(usb->ReadPipe(3, buffer, sizeof buffer, &cancel), E_UNEXPECTED);
+  cam.PushEvent({9});
+  EXPECT_EQ(usb->ReadPipe(3, buffer, sizeof buffer, nullptr), 1);
+  EXPECT_EQ(buffer[0], 9);
+  // A read that completes with a failure answers E_UNEXPECTED, not the device's error.
+  cam.SetFrameSource([](uint8_t*, uint32_t, uint32_t& transferred, win::Event&) {
+    transferred = 0;
+    return usb::SimResult::kStall;
+  });
+  EXPECT_EQ(usb->ReadPipe(1, buffer, sizeof buffer, nullptr), E_UNEXPECTED);
+}
+
+TEST(UsbBlockSize, PercentageRoundedToWholeUnits) {
+  struct Case {
+    uint32_t t, percent;
+    bool usb3;
+    uint32_t want;
+  };
+  const Case cases[] = {
+      {0x100000, 100, false, 0x100000},          // 100 % keeps t
+      {0x100000, 50, false, 0x80000},
+      {1000, 60, false, 1024},                   // 600 rounded up to two 512-byte units
+      {1000, 60, true, 1024},
+      {3000, 60, true, 2048},                    // 1800 up to two 1024-byte units
+      {1000, 10, false, 512},                    // 100 is below one unit: rounded up to it
+      {3, 10, false, 3},                         // nothing left: keeps t
+      {0x10000000, 1000, true, 0xA0000000u},     // 1000 x t leaves 32 bits
+      {0xF0000000u, 200, false, 0xFFFFFE00u},    // beyond 32 bits: the largest whole unit
+  };
+  for (const Case& c : cases) EXPECT_EQ(UsbBlockSize(c.t, c.percent, c.usb3), c.want) << c.t << " " << c.percent;
+}
 
 TEST_F(CUsbSimTest, OpensOnBothRoadsWithCheckChallengeAndOpenRequest) {
   camsim::SimCamera& cam = *sim.Plug("SIMCMOS");

@@ -22,18 +22,9 @@ HRESULT WriteForm(CUsb* usb, uint8_t request, uint16_t value, uint16_t index, ui
   return hr;
 }
 
-// Walks a 16-bit table of {register, value} pairs, sleeping at the marker.
 template <class Write>
 HRESULT ForEachPair(const uint16_t* table, uint32_t words, Write write) {
-  for (uint32_t i = 0; i + 1 < words; i += 2) {
-    if (table[i] == kSleepMarker) {
-      win::SleepMs(table[i + 1]);
-      continue;
-    }
-    const HRESULT hr = write(table[i], table[i + 1]);
-    if (FAILED(hr)) return hr;
-  }
-  return S_OK;
+  return WalkRegisterTable<uint16_t>(table, words, kSleepMarker, write);
 }
 
 HRESULT BulkPieces(CUsb* usb, uint8_t request, uint32_t piece_size, uint32_t bytes, const uint16_t* table,
@@ -119,6 +110,31 @@ HRESULT bWriteRegBulk(CUsb* usb, uint32_t bytes, const uint16_t* table) {
 
 HRESULT bWriteHwBulk(CUsb* usb, uint32_t bytes, const uint16_t* table) {
   return BulkPieces(usb, 0x22, 4092, bytes, table, 3, "bWriteHwBulk");
+}
+
+HRESULT bWriteFPGAList(CUsb* usb, const uint16_t* table, uint32_t words) {
+  return ForEachPair(table, words, [&](uint16_t r, uint16_t v) { return bWriteFPGA(usb, r, v); });
+}
+
+HRESULT WriteCcdFpgaRegList(CUsb* usb, const uint16_t* table, uint32_t words) {
+  return ForEachPair(table, words, [&](uint16_t r, uint16_t v) { return WriteCcdFpgaReg(usb, r, v); });
+}
+
+HRESULT WriteSensorReg8List(CUsb* usb, const uint16_t* table, uint32_t words) {
+  return ForEachPair(table, words, [&](uint16_t r, uint16_t v) { return WriteSensorReg8(usb, r, uint8_t(v)); });
+}
+
+HRESULT WriteSensorRegPairList(CUsb* usb, const uint16_t* table, uint32_t words) {
+  return ForEachPair(table, words, [&](uint16_t r, uint16_t v) { return WriteSensorRegPair(usb, r, v); });
+}
+
+HRESULT WriteSonyI2CList(CUsb* usb, const uint16_t* table, uint32_t words) {
+  return ForEachPair(table, words, [&](uint16_t r, uint16_t v) { return WriteSonyI2C(usb, r, v); });
+}
+
+HRESULT WriteCcdReg32List(CUsb* usb, const uint32_t* table, uint32_t words) {
+  return WalkRegisterTable<uint32_t>(table, words, kSleepMarker32,
+                                     [&](uint32_t r, uint32_t v) { return WriteCcdReg32(usb, uint16_t(r), v); });
 }
 
 HRESULT ReadRegister(CUsb* usb, uint16_t reg, uint16_t* value) {

@@ -8,7 +8,9 @@
 
 #include <cstdint>
 
+#include "base/sensor/register_port.h"
 #include "base/usb/cusb.h"
+#include "win/clock.h"
 
 namespace ostrel {
 
@@ -16,6 +18,23 @@ namespace ostrel {
 // legacy firmware its one-byte IN stage starts as *legacy_byte (0 when null) and the
 // camera's answer lands there.
 HRESULT WriteScrambled(CUsb* usb, uint8_t request, uint16_t reg, uint16_t value, uint8_t* legacy_byte = nullptr);
+
+// The one walker of register tables: `words` table words of {register, value} pairs,
+// a register equal to `sleep_marker` sleeping value ms instead of a write; stops at
+// the first failing write and answers it.
+template <class Word, class Write>
+HRESULT WalkRegisterTable(const Word* table, uint32_t words, Word sleep_marker, Write write) {
+  for (uint32_t i = 0; i + 1 < words; i += 2) {
+    if (table[i] == sleep_marker) {
+      win::SleepMs(uint32_t(table[i + 1]));
+      continue;
+    }
+    const HRESULT hr = write(table[i], table[i + 1]);
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+inline constexpr uint32_t kSleepMarker32 = 0x0000FFFF;
 
 HRESULT WriteRegister(CUsb* usb, uint16_t reg, uint16_t value);
 HRESULT WriteRegisterList(CUsb* usb, const uint16_t* table, uint32_t words);
@@ -32,6 +51,14 @@ HRESULT WriteAfeReg(CUsb* usb, uint16_t reg, uint32_t value);
 HRESULT WriteAfeRegPacked(CUsb* usb, uint16_t reg, uint32_t value);
 HRESULT bWriteRegBulk(CUsb* usb, uint32_t bytes, const uint16_t* table);
 HRESULT bWriteHwBulk(CUsb* usb, uint32_t bytes, const uint16_t* table);
+
+// Table forms of the single writes (16-bit tables; the CCD form 32-bit).
+HRESULT bWriteFPGAList(CUsb* usb, const uint16_t* table, uint32_t words);
+HRESULT WriteCcdFpgaRegList(CUsb* usb, const uint16_t* table, uint32_t words);
+HRESULT WriteSensorReg8List(CUsb* usb, const uint16_t* table, uint32_t words);
+HRESULT WriteSensorRegPairList(CUsb* usb, const uint16_t* table, uint32_t words);
+HRESULT WriteSonyI2CList(CUsb* usb, const uint16_t* table, uint32_t words);
+HRESULT WriteCcdReg32List(CUsb* usb, const uint32_t* table, uint32_t words);
 
 HRESULT ReadRegister(CUsb* usb, uint16_t reg, uint16_t* value);
 HRESULT bReadFPGA(CUsb* usb, uint16_t reg, uint16_t* value);

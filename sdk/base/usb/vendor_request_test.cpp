@@ -58,6 +58,49 @@ TEST_F(CUsbSimTest, EveryWriteFormArrivesDecoded) {
   }
 }
 
+// Each table form: two entries around a 50 ms sleep entry, decoded by the simulator.
+struct ListCase {
+  const char* name;
+  const char* model;
+  HRESULT (*write)(CUsb*);
+  Space space;
+  std::pair<uint32_t, uint32_t> first, second;
+};
+const uint16_t kTable[] = {0x0301, 0x00A1, 0xFFFF, 50, 0x0302, 0x00B2};
+const uint32_t kTable32[] = {0x0021, 0x12345678, 0x0000FFFF, 50, 0x0022, 0x9ABCDEF0};
+const ListCase kLists[] = {
+    {"bWriteFPGAList", "SIMCMOS", [](CUsb* u) { return bWriteFPGAList(u, kTable, 6); }, Space::kFpga,
+     {0x0301, 0xA1}, {0x0302, 0xB2}},
+    {"WriteCcdFpgaRegList", "SIMCCD", [](CUsb* u) { return WriteCcdFpgaRegList(u, kTable, 6); }, Space::kFpga,
+     {0x0301, 0xA1}, {0x0302, 0xB2}},
+    {"WriteSensorReg8List", "SIMCMOS", [](CUsb* u) { return WriteSensorReg8List(u, kTable, 6); }, Space::kSensor,
+     {0x0301, 0xA1}, {0x0302, 0xB2}},
+    {"WriteSensorRegPairList", "SIMLEGACY", [](CUsb* u) { return WriteSensorRegPairList(u, kTable, 6); },
+     Space::kSensor, {0x0301, 0xA1}, {0x0302, 0xB2}},
+    {"WriteSonyI2CList", "SIMCMOS", [](CUsb* u) { return WriteSonyI2CList(u, kTable, 6); }, Space::kSonyI2c,
+     {0x0301, 0xA1}, {0x0302, 0xB2}},
+    {"WriteCcdReg32List", "SIMCCD", [](CUsb* u) { return WriteCcdReg32List(u, kTable32, 6); }, Space::kCcd32,
+     {0x0021, 0x12345678}, {0x0022, 0x9ABCDEF0}},
+};
+
+TEST_F(CUsbSimTest, EveryTableFormArrivesDecodedAndSleepsAtItsMarker) {
+  for (const ListCase& form : kLists) {
+    camsim::SimCamera& cam = *sim.Plug(form.model);
+    HRESULT hr = S_OK;
+    auto usb = Open(cam, hr);
+    ASSERT_EQ(hr, S_OK) << form.name;
+    const size_t mark = cam.trace().Mark();
+    ASSERT_EQ(form.write(usb.get()), S_OK) << form.name;
+    const auto writes = cam.trace().Since(mark, OpKind::kRegisterWrite);
+    ASSERT_EQ(writes.size(), 2u) << form.name;
+    for (const auto& w : writes) EXPECT_EQ(w.space, form.space) << form.name;
+    EXPECT_EQ(std::make_pair(writes[0].address, writes[0].value), form.first) << form.name;
+    EXPECT_EQ(std::make_pair(writes[1].address, writes[1].value), form.second) << form.name;
+    // The sleep entry sends nothing and costs its 50 ms of virtual time.
+    EXPECT_EQ(writes[1].time_ns - writes[0].time_ns, 50000000u) << form.name;
+  }
+}
+
 TEST_F(CUsbSimTest, RegisterFormsOnCurrentAndLegacyRevisions) {
   for (const char* model : {"SIMCMOS", "SIMLEGACY"}) {
     camsim::SimCamera& cam = *sim.Plug(model);

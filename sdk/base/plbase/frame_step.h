@@ -1,0 +1,85 @@
+// The frame record the pipeline base prepares before each read and the steps that
+// run on it: byte count, region activity, defect table choice, the still grab.
+//
+// The defect repair, the auto-exposure step and the still conversion are the
+// pipeline's frame road; the pipeline base reaches them through `FrameRoad`, which
+// the owner of the road installs (the camera object, or a test).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "base/plbase/frame_trailer.h"
+#include "base/sensor/cam.h"
+#include "pipeline/pipeline.h"
+
+namespace win {
+class Event;
+}
+
+namespace ostrel {
+
+// The parts of the frame information this step reads or fills.
+struct PlbFrameInfo {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t flag = 0;  // 0x1/0x2 sequence/time stamp, 0x40 position, 0x80 focus, 0x8000 still
+  uint32_t seq = 0;
+  uint64_t timestamp = 0;
+  uint64_t focus_value = 0;
+  uint32_t luminance = 0;
+  GpsPosition gps;
+};
+inline constexpr uint32_t kFrameInfoStill = 0x8000;
+inline constexpr uint32_t kFrameInfoGps = 0x40;
+inline constexpr uint32_t kFrameInfoFocus = 0x80;
+
+// UTC nanoseconds as "YYYYMMDDThh:mm:ss.mmm.uuu.nnn", or as the number when the time
+// cannot be converted.
+std::string FormatUtc(uint64_t nanoseconds);
+
+struct PlbFrame {
+  uint8_t pixel_format = 0;
+  uint8_t region_active = 0;
+  uint8_t use_effective = 0;
+  uint8_t still = 0;
+  RoiRect region{};
+  RoiRect effective{};
+  uint8_t* data = nullptr;
+  uint32_t trailer_length = 0;
+  PlbFrameInfo info;
+};
+
+struct PlbStillResult {
+  int32_t result = -1;
+  uint8_t pixel_format = 19;
+  PlbFrameInfo info;
+};
+
+struct FrameRoad {
+  // Repairs the defect pixels of `frame` with `list` (8- or 16-bit pipeline).
+  std::function<void(Pipeline* p, const CameraDefectList& list, uint32_t width, uint32_t height, uint8_t* raw,
+                     const RoiRect* rect)>
+      correct_defects;
+  // One auto-exposure step on a raw frame, with the rectangle (or none).
+  std::function<void(Pipeline* p, const uint8_t* raw, const RoiRect* rect, const PlbFrameInfo& info)> auto_exposure;
+  // The 8-bit pipeline's frame drivers: monochrome and raw colour frames, and colour
+  // frames already turned into the RGB image (`data` null). Region or none, software
+  // bin factor, flip flags.
+  using Process8 = std::function<void(Pipeline* p, uint8_t* data, uint8_t* out, const RoiRect* region,
+                                      uint8_t factor, uint32_t flip, const PlbFrameInfo& info)>;
+  Process8 process_mono8;
+  Process8 process_raw8;
+  Process8 process_rgb8;
+  // Converts a still raw frame into `out` with `bits` per pixel; false on failure.
+  std::function<bool(Pipeline* p, uint8_t* raw, void* out, uint32_t bits, uint32_t width, uint32_t height)>
+      convert_still;
+};
+
+// Mirrors a rectangle's top and bottom within `height` (upside-down output).
+RoiRect MirrorRect(const RoiRect& rect, int32_t height);
+// Whether a region is active in a W x H frame: not all zero and smaller than the frame.
+bool RegionActive(const RoiRect& region, uint32_t width, uint32_t height);
+
+}  // namespace ostrel

@@ -1,0 +1,325 @@
+// The per-frame steps of the pipeline base: the byte count of a raw transfer, the
+// frame record before a read, the defect table of a resolution (with its copy shifted
+// by the camera-side processor's origin), the output size and the still grab.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "base/config/implcfg.h"
+#include "base/log/trace_log.h"
+#include "base/plbase/pixel_formats.h"
+#include "base/plbase/plbase.h"
+#include "base/sensor/isp_level_range.h"
+#include "kernels/frame_helpers.h"
+#include "pipeline/pl_builders.h"
+#include "win/event.h"
+
+namespace ostrel {
+
+RoiRect MirrorRect(const RoiRect& rect, int32_t height) {
+  return {rect.left, height - rect.bottom, rect.right, height - rect.top};
+}
+
+bool RegionActive(const RoiRect& r, uint32_t width, uint32_t height) {
+  if (r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0) return false;
+  return !(int64_t(r.right) - r.left >= int64_t(width) && int64_t(r.bottom) - r.top >= int64_t(height));
+}
+
+uint64_t PlBase::CalcFrameBytes(const PlbFrame& frame, uint32_t width, uint32_t height) const {
+  const RoiRect& e = frame.effective;
+  const uint64_t pixels = frame.use_effective != 0 ? uint64_t(std::max(0, e.right - e.left)) * uint64_t(std::max(0, e.bottom - e.top))
+                                                  : uint64_t(width) * height;
+  return FrameBytesOf(frame.pixel_format, pixels, frame.trailer_length);
+}
+
+void PlBase::PlbPrepareFrameInfo(PlbFrame& frame) {
+  const RoiRect region = m_sensor != nullptr ? m_sensor->Roi() : RoiRect{};
+  frame.region = region;
+  frame.effective = region;
+  const uint32_t w = BinnedWidth(), h = BinnedHeight();
+  frame.region_active = RegionActive(region, w, h) ? 1 : 0;
+  frame.use_effective = frame.region_active != 0 && RegionActive(frame.effective, w, h) ? 1 : 0;
+  frame.pixel_format = m_pixel_format;
+  frame.info = {};
+}
+
+void PlBase::PlbCorrectDefects(PlbFrame& frame) {
+  Pipeline* p = PipelineFor(frame.pixel_format);
+  if (p == nullptr || !m_frame_road.correct_defects) return;
+  const bool shifted = m_config != nullptr && m_config->raw;
+  const CameraDefectList* list = PlbDefectsFor(m_resolution, shifted);
+  if (list == nullptr) return;
+  const uint32_t w = m_model->info.res[m_resolution & 15].width;
+  const uint32_t h = m_model->info.res[m_resolution & 15].height;
+  m_frame_road.correct_defects(p, *list, w, h, frame.data, frame.use_effective != 0 ? &frame.effective : nullptr);
+}
+
+void PlBase::PlbPrepareFrame(PlbFrame& frame) {
+  if (frame.pixel_format != RAW12PACK) PlbCorrectDefects(frame);
+  if (m_sensor != nullptr && m_sensor->m_trigger_mode.load() != 0 && m_ae_in_trigger == 0) return;
+  RoiRect rect{};
+  const RoiRect* ae_rect = nullptr;
+  if (frame.use_effective != 0) {
+    rect = m_upside_down != 0 ? MirrorRect(frame.effective, int32_t(BinnedHeight())) : frame.effective;
+    ae_rect = &rect;
+  }
+  Pipeline* p = PipelineFor(frame.pixel_format);
+  if (p != nullptr && m_frame_road.auto_exposure) m_frame_road.auto_exposure(p, frame.data, ae_rect, frame.info);
+}
+
+uint32_t PlBase::DefectTableIndex(uint8_t resolution) const {
+  if (!HasFlag(kFlagBinSkip) || resolution == 0) return resolution;
+  return m_skip != 0 ? 2u * resolution : 2u * resolution - 1;
+}
+
+const CameraDefectList* PlBase::PlbDefectsFor(uint8_t resolution, bool shifted) {
+  const uint32_t index = DefectTableIndex(resolution);
+  if (index >= kDefectTableSlots) return nullptr;
+  const CameraDefectList& table = m_defects[index];
+  if (!shifted || m_isp_origin == 0 || m_sensor == nullptr) return &table;
+  CameraDefectList& copy = m_defects_shifted[index];
+  if (copy.Entries == nullptr && table.Count > 0) {
+    const IspStateList state = m_sensor->GetIspState();
+    const uint16_t n = state.count;
+    int32_t ox = 0, oy = 0;
+    if (n == 2) {
+      ox = state.values[0];
+      oy = state.values[1];
+    } else if (n == 2 * m_model->defectnum && 2 * index + 1 < state.values.size()) {
+      ox = state.values[2 * index];
+      oy = state.values[2 * index + 1];
+    } else if (n == 2 * m_model->info.preview && 2u * resolution + 1 < state.values.size()) {
+      ox = state.values[2u * resolution];
+      oy = state.values[2u * resolution + 1];
+    }
+    if (ox == 0 && oy == 0) return &table;
+    const int32_t w = int32_t(m_model->info.res[resolution & 15].width);
+    const int32_t h = int32_t(m_model->info.res[resolution & 15].height);
+    auto* entries = static_cast<DefectEntry*>(std::calloc(size_t(table.Count), sizeof(DefectEntry)));
+    if (entries == nullptr) return &table;
+    for (int32_t k = 0; k < table.Count; ++k) {
+      entries[k] = table.Entries[k];
+      entries[k].x = int16_t(std::clamp(table.Entries[k].x + ox, 0, std::max(0, w - 1)));
+      entries[k].y = int16_t(std::clamp(table.Entries[k].y + oy, 0, std::max(0, h - 1)));
+    }
+    copy.ResIndex = table.ResIndex;
+    copy.Res = table.Res;
+    copy.Still = 1;
+    copy.Entries = entries;
+    copy.Count = table.Count;
+  }
+  return copy.Count > 0 ? &copy : &table;
+}
+
+void PlBase::PlbGetFinalSize(uint32_t& width, uint32_t& height) const {
+  const RoiRect r = m_sensor != nullptr ? m_sensor->Roi() : RoiRect{};
+  if (r.left != 0 || r.top != 0 || r.right != 0 || r.bottom != 0) {
+    width = uint32_t(std::max(0, r.right - r.left));
+    height = uint32_t(std::max(0, r.bottom - r.top));
+  } else {
+    width = BinnedWidth();
+    height = BinnedHeight();
+  }
+  const uint8_t factor = m_binning & 0x7F;
+  if (factor > 1) {
+    width = (width / factor) & ~1u;
+    height = (height / factor) & ~1u;
+  }
+}
+
+std::string FormatUtc(uint64_t nanoseconds) {
+  DateTimeParts t{};
+  char text[64];
+  if (TimestampToDateTime(nanoseconds, t)) {
+    std::snprintf(text, sizeof text, "%04hu%02hu%02huT%02hu:%02hu:%02hu.%03hu.%03hu.%03hu", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second, t.millisecond, t.microsecond, t.nanosecond);
+  } else {
+    std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(nanoseconds));
+  }
+  return text;
+}
+
+namespace {
+
+void TraceGrabbed(const PlbFrameInfo& info) {
+  const auto ts = static_cast<unsigned long long>(info.timestamp);
+  if ((info.flag & kFrameInfoGps) != 0) {
+    const GpsPosition& g = info.gps;
+    TraceLog("%s: -->, seq = %u, ts = %llu, utcstart = %s, utcend = %s, longitude = %.6f, latitude = %.6f, "
+             "altitude = %.3f, satellite = %hu",
+             "GrabFrame", info.seq, ts, FormatUtc(g.utc_start).c_str(), FormatUtc(g.utc_end).c_str(),
+             g.longitude / 1e6, g.latitude / 1e6, g.altitude / 1e3, g.satellites);
+  } else if ((info.flag & kFrameInfoFocus) != 0) {
+    TraceLog("%s: -->, seq = %u, ts = %llu, fv = %llu, lum = %u", "GrabFrame", info.seq, ts,
+             static_cast<unsigned long long>(info.focus_value), info.luminance);
+  } else if ((info.flag & 0x3) != 0) {
+    TraceLog("%s: -->, seq = %u, ts = %llu", "GrabFrame", info.seq, ts);
+  } else {
+    TraceLog("%s: -->", "GrabFrame");
+  }
+}
+
+}  // namespace
+
+int32_t PlBase::GrabFrame(PlbFrame& frame, uint32_t width, uint32_t height, win::Event* stop) {
+  OSTREL_TRACE_VERBOSE("%s: <--", "GrabFrame");
+  const int32_t r = ReadFrame(frame, width, height, stop);
+  if (!LogVerbose()) return r;
+  if (r > 0) {
+    TraceGrabbed(frame.info);
+  } else {
+    TraceLog("%s: -->, %d", "GrabFrame", r);
+  }
+  return r;
+}
+
+int32_t PlBase::PlbUsbReadFrame(CUsb& usb, PlbFrame& frame, uint32_t frame_size, uint32_t timeout_ms,
+                                win::Event* stop) {
+  return UsbGrabFrame(usb, m_frame_read, frame.data, stop, frame_size, timeout_ms, 0, nullptr);
+}
+
+bool PlBase::PlbPrepareRgbInput(uint8_t format, const uint8_t* data, uint8_t* out, const RoiRect* region,
+                                uint8_t factor, uint32_t& width, uint32_t& height) const {
+  if (region != nullptr) {
+    width = uint32_t(std::max(0, region->right - region->left));
+    height = uint32_t(std::max(0, region->bottom - region->top));
+  } else {
+    width = BinnedWidth();
+    height = BinnedHeight();
+  }
+  if (factor > 1) {
+    width = (width / factor) & ~1u;
+    height = (height / factor) & ~1u;
+  }
+  if (format == VUYY) {
+    ConvertYuv422A(data, out, width, height);
+  } else if (format == UYVY) {
+    ConvertYuv422B(data, out, width, height);
+  } else if (format == RGB888) {
+    const size_t row = size_t(width) * 3;
+    const size_t padded = (row + 3) & ~size_t(3);
+    if (row == padded) {
+      std::memcpy(out, data, row * height);
+    } else {
+      for (uint32_t y = 0; y < height; ++y) std::memcpy(out + y * padded, data + y * row, row);
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Where the camera's measured levels go: the pipeline, the event sink and the saved range.
+class LevelRangeInto final : public HwLevelRangeTarget {
+ public:
+  LevelRangeInto(PlBase& base, Pipeline& p) : base_(base), p_(p) {}
+  void SetPipelineLevels(const uint8_t* low, const uint8_t* high) override {
+    std::copy(low, low + 4, p_.Settings.LevelRangeLow);
+    std::copy(high, high + 4, p_.Settings.LevelRangeHigh);
+  }
+  void RebuildLut() override {
+    PlBuild build(p_);
+    PlRebuildLevels(p_, build);
+  }
+  void RaiseEvent(uint32_t code) override {
+    if (base_.m_event_sink) base_.m_event_sink(code, 0, 0);
+  }
+  void StoreLevelRange(uint8_t low, uint8_t high) override {
+    const uint8_t lo[4] = {low, low, low, low}, hi[4] = {high, high, high, high};
+    base_.SaveLevelRange(lo, hi);
+  }
+
+ private:
+  PlBase& base_;
+  Pipeline& p_;
+};
+
+}  // namespace
+
+void PlBase::PlbDoPipeLine8(uint8_t* data, uint8_t* out, const RoiRect* region, uint8_t factor, uint32_t flip,
+                            const PlbFrameInfo& info, uint8_t format, size_t data_bytes) {
+  Pipeline* p = m_pipeline8;
+  if (p == nullptr) return;
+  if (Mono()) {
+    if (HasFlag(kFlagHwLevelRange)) {
+      const uint32_t w = region != nullptr ? uint32_t(std::max(0, region->right - region->left)) : BinnedWidth();
+      const uint32_t h = region != nullptr ? uint32_t(std::max(0, region->bottom - region->top)) : BinnedHeight();
+      LevelRangeInto target(*this, *p);
+      ApplyHwLevelRange(std::span<const uint8_t>(data, data_bytes), w, h, 1, Flags(), target);
+    }
+    if (m_frame_road.process_mono8) m_frame_road.process_mono8(p, data, out, region, factor, flip, info);
+    return;
+  }
+  if (format != RGB888 && !IsYuvFormat(format)) {
+    if (m_frame_road.process_raw8) m_frame_road.process_raw8(p, data, out, region, factor, flip, info);
+    return;
+  }
+  uint32_t w = 0, h = 0;
+  if (PlbPrepareRgbInput(format, data, out, region, factor, w, h) && m_frame_road.process_rgb8) {
+    m_frame_road.process_rgb8(p, nullptr, out, region, factor, flip, info);
+  }
+}
+
+Pipeline* PlBase::PipelineFor(uint8_t format) const {
+  if (m_model->maxbitdepth > 8 && m_pipeline16 != nullptr && IsDeepFormat(format)) return m_pipeline16;
+  if (m_pipeline8 != nullptr && !IsDeepFormat(format)) return m_pipeline8;
+  return nullptr;
+}
+
+PlbStillResult PlBase::PlbGrabFrame(void* image, uint8_t* raw_out, uint32_t bits, win::Event* stop,
+                                     uint8_t still_resolution) {
+  PlbStillResult out;
+  if (!m_raw_buffer) {
+    const size_t size = std::max<size_t>((size_t(m_model->framesize) + 255) / 256 * 256, 256);
+    m_raw_buffer.reset(static_cast<uint8_t*>(::operator new[](size, std::align_val_t(256), std::nothrow)));
+    if (!m_raw_buffer) return out;
+    m_raw_buffer_size = size;
+  }
+  PlbFrame frame;
+  frame.data = m_raw_buffer.get();
+  frame.pixel_format = m_pixel_format;
+  frame.still = 1;
+  frame.info.flag = kFrameInfoStill;
+  const uint32_t w = m_model->info.res[still_resolution & 15].width;
+  const uint32_t h = m_model->info.res[still_resolution & 15].height;
+  for (;;) {
+    const int32_t r = GrabFrame(frame, w, h, stop);
+    if (r < 0) {
+      out.result = r;
+      return out;
+    }
+    if (r > 0) break;
+    if (stop != nullptr && stop->Wait(0) == 0) {
+      out.result = 0;
+      return out;
+    }
+  }
+  Pipeline* p = PipelineFor(frame.pixel_format);
+  if (p != nullptr && m_frame_road.correct_defects) {
+    if (const CameraDefectList* list = PlbDefectsFor(still_resolution, raw_out != nullptr)) {
+      m_frame_road.correct_defects(p, *list, w, h, frame.data, nullptr);
+    }
+  }
+  // Never past the buffer, whatever the resolution table says.
+  const size_t raw_bytes = std::min(size_t(w) * h * BytesOfFormat(frame.pixel_format), m_raw_buffer_size);
+  if (raw_out != nullptr) std::memcpy(raw_out, frame.data, raw_bytes);
+  if (image != nullptr) {
+    if (bits != 0) {
+      // A failed conversion is a failed grab: the caller must not take the image.
+      if (p == nullptr || !m_frame_road.convert_still || !m_frame_road.convert_still(p, frame.data, image, bits, w, h)) {
+        out.result = -1;
+        return out;
+      }
+    } else {
+      std::memcpy(image, frame.data, raw_bytes);
+    }
+  }
+  out.result = 1;
+  out.pixel_format = frame.pixel_format;
+  out.info = frame.info;
+  return out;
+}
+
+}  // namespace ostrel

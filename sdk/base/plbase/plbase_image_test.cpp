@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "base/plbase/plbase.h"
+#include "base/plbase/plbase_test_support.h"
+#include "catalogue/model_pixel_format.h"
+
+namespace ostrel {
+namespace {
+
+using testing::kColourSensor;
+using testing::MakeModel;
+using testing::PlBaseTest;
+using testing::Rig;
+
+TEST_F(PlBaseTest, PipelineSwitchesNeedAPipeline) {
+  WriteIni("");
+  Rig rig(MakeModel(), MakeConfig());
+  struct Case {
+    const char* what;
+    HRESULT got;
+  };
+  const Case before[] = {{"curve", rig.base->PL_SetCurve(1)},     {"rotate", rig.base->PL_SetRotate(90)},
+                         {"vignet", rig.base->PlbSetVignet(true)}, {"ffc", rig.base->SetFfcStatus(true)},
+                         {"dfc", rig.base->SetDfcStatus(true)},    {"fpnc", rig.base->SetFpncStatus(true)}};
+  for (const Case& c : before) EXPECT_EQ(c.got, E_UNEXPECTED) << c.what;
+  rig.Open();
+  EXPECT_EQ(rig.base->PL_SetRotate(270), S_OK);
+  EXPECT_TRUE(rig.base->PlbIsRotated90());
+  EXPECT_EQ(rig.base->PL_SetRotate(270), S_FALSE);
+  EXPECT_EQ(rig.base->PL_SetRotate(45), S_OK);  // any other angle: no rotation
+  EXPECT_FALSE(rig.base->PlbIsRotated90());
+  EXPECT_EQ(rig.base->PlbSetVignet(true), S_OK);
+  EXPECT_EQ(rig.base->pipeline()->Settings.VignetEnable, 1);
+}
+
+TEST_F(PlBaseTest, CurveChoiceOnlyWhereTheModelOffersIt) {
+  WriteIni("");
+  ModelRecord m = MakeModel();
+  m.supportcurve = 1;
+  Rig rig(m, MakeConfig());
+  rig.Open();
+  rig.base->PL_SetCurve(1);
+  EXPECT_EQ(rig.base->PlbGetCurve(), 1);
+  EXPECT_EQ(rig.base->PL_SetCurve(2), S_OK);
+  EXPECT_EQ(rig.base->PlbGetCurve(), 2);
+  EXPECT_EQ(rig.base->PL_SetCurve(2), S_FALSE);
+  EXPECT_EQ(rig.base->PL_SetCurve(7), S_OK);  // neither mode
+  EXPECT_EQ(rig.base->PlbGetCurve(), 0);
+  Rig plain(MakeModel(), MakeConfig());
+  plain.Open();
+  plain.base->PL_SetCurve(1);
+  EXPECT_EQ(plain.base->PlbGetCurve(), 0);
+}
+
+TEST_F(PlBaseTest, InitialGainsAndColourMatrixFollowTheirFlags) {
+  WriteIni("");
+  ModelRecord m = MakeModel();
+  m.wbgain = {300, 256, 200};
+  m.colormatrix = {2, 0, 0, 0, 1, 0, 0, 0.5, 0.5};
+  Rig rig(m, MakeConfig());
+  rig.Open();
+  rig.base->PlbApplyInitWbGain();
+  EXPECT_EQ(rig.base->pipeline()->InitWbGain[0], 300);
+  rig.base->m_apply_init_gains = 0;
+  rig.base->PlbApplyInitWbGain();
+  EXPECT_EQ(rig.base->pipeline()->InitWbGain[0], 256);
+  rig.base->PlbApplyColorMatrix();
+  const double* c = rig.base->pipeline()->ColorMatrix;
+  EXPECT_DOUBLE_EQ(c[0], 1.0);  // row sum 2: divided
+  EXPECT_DOUBLE_EQ(c[7], 0.5);  // row sum 1: kept
+  rig.base->m_apply_color_matrix = 0;
+  rig.base->PlbApplyColorMatrix();
+  EXPECT_DOUBLE_EQ(rig.base->pipeline()->ColorMatrix[7], 0.0);
+}
+
+TEST_F(PlBaseTest, LevelRangeQueryAndHdr) {
+  WriteIni("");
+  Rig rig(MakeModel(kColourSensor | kFlagHwLevelRange), MakeConfig());
+  int16_t mode = 9;
+  RoiRect rect;
+  uint16_t low[4], high[4];
+  ASSERT_EQ(rig.base->GetLevelRangeV2(&mode, &rect, low, high), S_OK);
+  EXPECT_EQ(high[0], 0);  // no pipeline: zero
+  EXPECT_EQ(rig.base->GetLevelRangeV2(nullptr, &rect, low, high), E_POINTER);
+  rig.Open();
+  const uint16_t lo[4] = {1, 2, 3, 4}, hi[4] = {10, 20, 30, 40};
+  const RoiRect r{2, 2, 20, 20};
+  rig.base->SetLevelRangeV2(0, &r, lo, hi);
+  ASSERT_EQ(rig.base->GetLevelRangeV2(&mode, &rect, low, high), S_OK);
+  EXPECT_EQ(mode, 0);
+  EXPECT_EQ(rect, r);
+  EXPECT_EQ(low[3], 4);
+  EXPECT_EQ(high[1], 20);
+
+  EXPECT_FALSE(rig.base->PlbSupportsHdrFormat());
+  rig.base->m_supported[HDR12HL] = 1;
+  EXPECT_TRUE(rig.base->PlbSupportsHdrFormat());
+  rig.cam.calls.clear();
+  rig.base->SetDefHdr(3, 4, 5);
+  EXPECT_EQ(rig.base->m_hdr_gain, 3);
+  EXPECT_EQ(rig.base->m_def_hdr_threshold, 5);
+  EXPECT_TRUE(rig.cam.calls.empty());  // nothing pushed
+}
+
+TEST_F(PlBaseTest, RegionsKeptForTheSensor) {
+  WriteIni("");
+  Rig rig(MakeModel(), MakeConfig());
+  const RoiRect a{0, 0, 32, 24};
+  EXPECT_TRUE(rig.base->SetRoi(a));
+  EXPECT_FALSE(rig.base->SetRoi(a));
+  EXPECT_EQ(rig.cam.Roi(), a);
+  const RoiRect list[2] = {{0, 0, 8, 8}, {8, 8, 16, 16}};
+  EXPECT_TRUE(rig.base->SetRoiList(list[0], list, 2));
+  EXPECT_FALSE(rig.base->SetRoiList(list[0], list, 2));
+  EXPECT_EQ(rig.cam.m_roi_list.size(), 2u);
+  rig.base->ClearRoi();
+  EXPECT_TRUE(rig.cam.m_roi_list.empty());
+  EXPECT_EQ(rig.cam.Roi(), RoiRect{});
+  EXPECT_FALSE(rig.base->SetRoiList(a, nullptr, 0));  // zero count on an empty list
+  EXPECT_TRUE(rig.base->SetRoi(a));
+}
+
+TEST_F(PlBaseTest, DepthQueries) {
+  WriteIni("");
+  ModelRecord m = MakeModel(kFlagCmos | kFlagRaw8 | kFlagRaw12);
+  m.maxbitdepth = 12;
+  Rig rig(m, MakeConfig());
+  EXPECT_FALSE(rig.base->PlbIsHighDepth());
+  rig.base->m_pixel_format = RAW12;
+  EXPECT_TRUE(rig.base->PlbIsHighDepth());
+  ModelRecord shallow = MakeModel(kFlagCmos | kFlagRaw8 | kFlagRaw12);
+  shallow.maxbitdepth = 8;
+  PlBase b(&shallow, nullptr);
+  b.m_pixel_format = RAW12;
+  EXPECT_FALSE(b.PlbIsHighDepth());
+}
+
+TEST_F(PlBaseTest, OneShotCorrectionRequests) {
+  WriteIni("");
+  Rig rig(MakeModel(), MakeConfig());
+  EXPECT_EQ(rig.base->OnceFfc(), E_UNEXPECTED);
+  rig.Open();
+  Pipeline& p = *rig.base->pipeline();
+  p.FfcAvgCount = 0;
+  p.FfcAccCount = 7;
+  p.DfcAvgCount = 5;
+  ASSERT_EQ(rig.base->OnceFfc(), S_OK);
+  ASSERT_EQ(rig.base->OnceDfc(), S_OK);
+  ASSERT_EQ(rig.base->OnceFpnc(), S_OK);
+  EXPECT_EQ(p.FfcAvgCount, 1u);  // unset: one frame
+  EXPECT_EQ(p.FfcAccCount, 0u);
+  EXPECT_EQ(p.DfcAvgCount, 5u);  // kept
+  EXPECT_EQ(p.FfcRequest, 1);
+  EXPECT_EQ(p.DfcRequest, 1);
+  EXPECT_EQ(p.FpncRequest, 1);
+}
+
+TEST_F(PlBaseTest, RgbInputForThePipeline) {
+  WriteIni("");
+  ModelRecord m = MakeModel(kFlagCmos | kFlagRaw8 | kPixelFormatFlags[RGB888] | kPixelFormatFlags[VUYY]);
+  m.info.res[0] = {6, 4};
+  Rig rig(m, MakeConfig());
+  rig.Open();
+  std::vector<uint8_t> frame(6 * 4 * 3);
+  for (size_t i = 0; i < frame.size(); ++i) frame[i] = uint8_t(i + 1);
+  std::vector<uint8_t> out(20 * 4, 0);
+  uint32_t w = 0, h = 0;
+  ASSERT_TRUE(rig.base->PlbPrepareRgbInput(RGB888, frame.data(), out.data(), nullptr, 1, w, h));
+  EXPECT_EQ(w, 6u);
+  EXPECT_EQ(h, 4u);
+  // 18-byte rows padded to 20: row 1 starts at byte 20 with frame byte 18.
+  EXPECT_EQ(out[20], frame[18]);
+  EXPECT_EQ(out[18], 0);
+  const RoiRect region{0, 0, 4, 2};
+  ASSERT_TRUE(rig.base->PlbPrepareRgbInput(RGB888, frame.data(), out.data(), &region, 1, w, h));
+  EXPECT_EQ(w, 4u);
+  EXPECT_EQ(h, 2u);
+  EXPECT_EQ(out[12], frame[12]);  // 12-byte rows need no padding: one block
+  ASSERT_TRUE(rig.base->PlbPrepareRgbInput(VUYY, frame.data(), out.data(), nullptr, 2, w, h));
+  EXPECT_EQ(w, 2u);  // 6 / 2 = 3, rounded down to even
+  EXPECT_EQ(h, 2u);
+  EXPECT_FALSE(rig.base->PlbPrepareRgbInput(RAW8, frame.data(), out.data(), nullptr, 1, w, h));
+}
+
+}  // namespace
+}  // namespace ostrel
