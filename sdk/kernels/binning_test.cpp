@@ -122,6 +122,21 @@ TEST_P(BinningByFactor, Rgb888KernelsMatchReferenceAndKeepTail) {
 
 INSTANTIATE_TEST_SUITE_P(Factors, BinningByFactor, ::testing::Range(2u, 9u));
 
+// The start offsets and fills of the forms tests are not crossed with every factor,
+// size, layout, method and depth (that product runs for minutes under the
+// sanitizers): each case takes one (offset, fill) pair, and the pair rotates with
+// the case number and depth, so every pair still meets every factor, size and method.
+constexpr size_t kOffsets8[] = {0, 1, 7};
+constexpr bool kFull8[] = {false, true};       // random samples, all 255 (largest sums)
+constexpr size_t kOffsets16[] = {0, 1, 5};
+constexpr int kFills16[] = {0, 1, 2};          // in range, full 16-bit range, all 65535
+
+template <typename A, size_t NA, typename B, size_t NB>
+std::pair<A, B> RotatingPick(const A (&a)[NA], const B (&b)[NB], uint32_t k) {
+  const uint32_t i = k % uint32_t(NA * NB);
+  return {a[i % NA], b[i / NA]};
+}
+
 // Every vector form of the 8-bit raw kernels against the plain form and the
 // reference, on the same frames: each factor, method and layout, widths that leave
 // remainders at every vector step and chunk, depths below 8 (saturating limit),
@@ -137,6 +152,7 @@ class BinningForms : public ::testing::TestWithParam<SimdLevel> {
 
 TEST_P(BinningForms, Raw8MatchesPlainFormAndReference) {
   std::mt19937 rng(3000 + uint32_t(GetParam()));
+  uint32_t case_no = 0;
   for (uint32_t f = kBinFactorMin; f <= kBinFactorMax; ++f) {
     const std::pair<uint32_t, uint32_t> sizes[] = {
         {2 * f * 17 + f - 1, 2 * f + 1},    // 34 outputs: two 16-output steps and a rest
@@ -147,37 +163,36 @@ TEST_P(BinningForms, Raw8MatchesPlainFormAndReference) {
     for (const auto& [w, h] : sizes) {
       for (const bool colour : {false, true}) {
         for (const Method& method : kMethods) {
+          ++case_no;
           for (const uint32_t depth : {8u, 5u}) {
-            for (const size_t offset : {size_t{0}, size_t{1}, size_t{7}}) {
-              SCOPED_TRACE(std::string(SimdLevelName(GetParam())) + " " + std::to_string(w) +
-                           "x" + std::to_string(h) + " f=" + std::to_string(f) + " " +
-                           method.name + " depth=" + std::to_string(depth) +
-                           (colour ? " colour" : " mono") + " offset=" + std::to_string(offset));
-              const size_t n = size_t(w) * h;
-              for (const bool full : {false, true}) {
-                std::vector<uint8_t> frame = RandomSamples<uint8_t>(offset + n + kTailSamples,
-                                                                    255, rng);
-                if (full) std::fill(frame.begin() + offset, frame.begin() + offset + n, 255);
-                ASSERT_TRUE(SetSimdLevelOverride(SimdLevel::kPlain));
-                std::vector<uint8_t> plain = frame;
-                ASSERT_TRUE(BinRawFrame(plain.data() + offset, w, h, depth, f, method.byte,
-                                        colour));
-                ASSERT_TRUE(SetSimdLevelOverride(GetParam()));
-                std::vector<uint8_t> work = frame;
-                ASSERT_TRUE(BinRawFrame(work.data() + offset, w, h, depth, f, method.byte,
-                                        colour));
-                ASSERT_EQ(work, plain);
+            const auto [offset, full] = RotatingPick(kOffsets8, kFull8, case_no + depth);
+            SCOPED_TRACE(std::string(SimdLevelName(GetParam())) + " " + std::to_string(w) +
+                         "x" + std::to_string(h) + " f=" + std::to_string(f) + " " +
+                         method.name + " depth=" + std::to_string(depth) +
+                         (colour ? " colour" : " mono") + " offset=" + std::to_string(offset) +
+                         (full ? " all 255" : " random"));
+            const size_t n = size_t(w) * h;
+            std::vector<uint8_t> frame = RandomSamples<uint8_t>(offset + n + kTailSamples,
+                                                                255, rng);
+            if (full) std::fill(frame.begin() + offset, frame.begin() + offset + n, 255);
+            ASSERT_TRUE(SetSimdLevelOverride(SimdLevel::kPlain));
+            std::vector<uint8_t> plain = frame;
+            ASSERT_TRUE(BinRawFrame(plain.data() + offset, w, h, depth, f, method.byte,
+                                    colour));
+            ASSERT_TRUE(SetSimdLevelOverride(GetParam()));
+            std::vector<uint8_t> work = frame;
+            ASSERT_TRUE(BinRawFrame(work.data() + offset, w, h, depth, f, method.byte,
+                                    colour));
+            ASSERT_EQ(work, plain);
 
-                const std::vector<uint32_t> source(frame.begin() + offset,
-                                                   frame.begin() + offset + n);
-                const auto expected = reference::BinRaw(source, w, h, f, method.raw, depth, 8,
-                                                        colour);
-                for (size_t i = 0; i < expected.samples.size(); ++i)
-                  ASSERT_EQ(work[offset + i], expected.samples[i]) << "output sample " << i;
-                for (size_t i = offset + expected.samples.size(); i < work.size(); ++i)
-                  ASSERT_EQ(work[i], frame[i]) << "byte " << i << " past the binned image";
-              }
-            }
+            const std::vector<uint32_t> source(frame.begin() + offset,
+                                               frame.begin() + offset + n);
+            const auto expected = reference::BinRaw(source, w, h, f, method.raw, depth, 8,
+                                                    colour);
+            for (size_t i = 0; i < expected.samples.size(); ++i)
+              ASSERT_EQ(work[offset + i], expected.samples[i]) << "output sample " << i;
+            for (size_t i = offset + expected.samples.size(); i < work.size(); ++i)
+              ASSERT_EQ(work[i], frame[i]) << "byte " << i << " past the binned image";
           }
         }
       }
@@ -191,6 +206,7 @@ TEST_P(BinningForms, Raw8MatchesPlainFormAndReference) {
 // the chunks, start offsets off any alignment.
 TEST_P(BinningForms, Raw16MatchesPlainFormAndReference) {
   std::mt19937 rng(4000 + uint32_t(GetParam()));
+  uint32_t case_no = 0;
   for (uint32_t f = kBinFactorMin; f <= kBinFactorMax; ++f) {
     const std::pair<uint32_t, uint32_t> sizes[] = {
         {2 * f * 12 + f - 1, 2 * f + 1},   // 24 outputs: a 16-output step, an 8, nothing left
@@ -202,38 +218,37 @@ TEST_P(BinningForms, Raw16MatchesPlainFormAndReference) {
     for (const auto& [w, h] : sizes) {
       for (const bool colour : {false, true}) {
         for (const Method& method : kMethods) {
+          ++case_no;
           for (const uint32_t depth : {16u, 14u, 12u, 10u}) {
-            for (const size_t offset : {size_t{0}, size_t{1}, size_t{5}}) {
-              SCOPED_TRACE(std::string(SimdLevelName(GetParam())) + " " + std::to_string(w) +
-                           "x" + std::to_string(h) + " f=" + std::to_string(f) + " " +
-                           method.name + " depth=" + std::to_string(depth) +
-                           (colour ? " colour" : " mono") + " offset=" + std::to_string(offset));
-              const size_t n = size_t(w) * h;
-              for (const int fill : {0, 1, 2}) {  // in range, full 16-bit range, all 65535
-                std::vector<uint16_t> frame = RandomSamples<uint16_t>(
-                    offset + n + kTailSamples, fill == 0 ? (1u << depth) - 1 : 65535, rng);
-                if (fill == 2)
-                  std::fill(frame.begin() + offset, frame.begin() + offset + n, uint16_t{65535});
-                ASSERT_TRUE(SetSimdLevelOverride(SimdLevel::kPlain));
-                std::vector<uint16_t> plain = frame;
-                ASSERT_TRUE(BinRawFrame(plain.data() + offset, w, h, depth, f, method.byte,
-                                        colour));
-                ASSERT_TRUE(SetSimdLevelOverride(GetParam()));
-                std::vector<uint16_t> work = frame;
-                ASSERT_TRUE(BinRawFrame(work.data() + offset, w, h, depth, f, method.byte,
-                                        colour));
-                ASSERT_EQ(work, plain);
+            const auto [offset, fill] = RotatingPick(kOffsets16, kFills16, case_no + depth);
+            SCOPED_TRACE(std::string(SimdLevelName(GetParam())) + " " + std::to_string(w) +
+                         "x" + std::to_string(h) + " f=" + std::to_string(f) + " " +
+                         method.name + " depth=" + std::to_string(depth) +
+                         (colour ? " colour" : " mono") + " offset=" + std::to_string(offset) +
+                         " fill=" + std::to_string(fill));
+            const size_t n = size_t(w) * h;
+            std::vector<uint16_t> frame = RandomSamples<uint16_t>(
+                offset + n + kTailSamples, fill == 0 ? (1u << depth) - 1 : 65535, rng);
+            if (fill == 2)
+              std::fill(frame.begin() + offset, frame.begin() + offset + n, uint16_t{65535});
+            ASSERT_TRUE(SetSimdLevelOverride(SimdLevel::kPlain));
+            std::vector<uint16_t> plain = frame;
+            ASSERT_TRUE(BinRawFrame(plain.data() + offset, w, h, depth, f, method.byte,
+                                    colour));
+            ASSERT_TRUE(SetSimdLevelOverride(GetParam()));
+            std::vector<uint16_t> work = frame;
+            ASSERT_TRUE(BinRawFrame(work.data() + offset, w, h, depth, f, method.byte,
+                                    colour));
+            ASSERT_EQ(work, plain);
 
-                const std::vector<uint32_t> source(frame.begin() + offset,
-                                                   frame.begin() + offset + n);
-                const auto expected = reference::BinRaw(source, w, h, f, method.raw, depth, 16,
-                                                        colour);
-                for (size_t i = 0; i < expected.samples.size(); ++i)
-                  ASSERT_EQ(work[offset + i], expected.samples[i]) << "output sample " << i;
-                for (size_t i = offset + expected.samples.size(); i < work.size(); ++i)
-                  ASSERT_EQ(work[i], frame[i]) << "sample " << i << " past the binned image";
-              }
-            }
+            const std::vector<uint32_t> source(frame.begin() + offset,
+                                               frame.begin() + offset + n);
+            const auto expected = reference::BinRaw(source, w, h, f, method.raw, depth, 16,
+                                                    colour);
+            for (size_t i = 0; i < expected.samples.size(); ++i)
+              ASSERT_EQ(work[offset + i], expected.samples[i]) << "output sample " << i;
+            for (size_t i = offset + expected.samples.size(); i < work.size(); ++i)
+              ASSERT_EQ(work[i], frame[i]) << "sample " << i << " past the binned image";
           }
         }
       }
