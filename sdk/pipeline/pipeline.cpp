@@ -67,6 +67,10 @@ void FillFixedTables(Pipeline& p) {
 
 void AllocateBuffers(Pipeline& p) {
   const ModelRecord& m = *p.Model;
+  // The homogeneity demosaic's buffers are allocated on its first frame, for the
+  // model's largest frame, so a later resolution never reallocates while streaming.
+  p.AhdWork8.SetLargestFrame(m.maxwidth, m.maxheight);
+  p.AhdWork16.SetLargestFrame(m.maxwidth, m.maxheight);
   if (p.UseIpp != 0 && (m.info.flag & kFlagMono) == 0) {
     const size_t w = m.maxwidth;
     const size_t h = m.maxheight;
@@ -76,8 +80,10 @@ void AllocateBuffers(Pipeline& p) {
   }
   if (p.Form16 && p.RgbMode != 1 && p.RgbMode != 5 && !(PlIsMono(p) && p.RgbMode == 4)) {
     const size_t row = (size_t(p.Width) * p.OutChannels + 1) & ~size_t(1);
-    // Written whole by every frame before it is read: not cleared.
-    p.Work16.reset(new uint16_t[row * size_t(p.Height)]);
+    // Frames write samples 0..2 of every pixel; a fourth sample is never written but
+    // is narrowed into the output with the rest, so four-sample images start cleared.
+    if (p.OutChannels == 4) p.Work16.reset(new uint16_t[row * size_t(p.Height)]());
+    else p.Work16.reset(new uint16_t[row * size_t(p.Height)]);
   }
 }
 

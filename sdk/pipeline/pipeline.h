@@ -32,7 +32,10 @@
 #include <vector>
 
 #include "pipeline/pl_settings.h"
+#include "kernels/demosaic_ahd.h"
+#include "kernels/mirror_rotation.h"
 #include "kernels/pseudo_colour.h"
+#include "kernels/unsharp_mask.h"
 #include "win/event.h"
 #include "win/hresult.h"
 
@@ -233,6 +236,20 @@ struct CameraDefectList {
   DefectEntry* Entries = nullptr;
 };
 
+// The fields of a frame's header that the frame road reads (the camera object fills it
+// from its own frame header).
+struct PlFrameHeader {
+  uint32_t Flag = 0;          // 0x200: may feed a dark-field run on IspDarkField cameras
+  uint32_t ExpoTime = 0;      // microseconds the frame was taken with
+  uint16_t ExpoGain = 0;      // percent
+  uint32_t Brightness[2] = {};  // camera-measured plain mean and percentile mean
+};
+inline constexpr uint32_t kPlFrameDarkFieldOk = 0x200;
+
+// One frame's hand-over to the helper threads: the tables and settings every band of
+// the frame uses, taken once by the frame driver (so every band sees the same ones).
+struct PlBandJob;
+
 class Pipeline;
 struct PlThreadParam {
   Pipeline* Owner = nullptr;
@@ -249,17 +266,26 @@ class Pipeline {
 
   PlSettings Settings{};
 
-  // Helper-thread block (the helpers themselves are started by the pipeline base).
+  // Helper-thread block (PL_Start .. PL_Stop). The frame driver writes the band fields
+  // and `BandJob` before it sets a helper's WorkEvent and reads them back after
+  // DoneEvent; the events order those accesses. `HelperCounts[i]` belongs to helper i
+  // while its band runs, to the driver after DoneEvent.
   std::atomic<uint8_t> Running{0};
   void* BandStart[3] = {};
   uint32_t BandRows[3] = {};
   std::atomic<uint32_t> ThreadsDone{0};
   uint8_t BandGrey = 0;
-  uint32_t ThreadCount = 0;
+  std::atomic<uint32_t> ThreadCount{0};  // helpers started; indices 0..ThreadCount-1
   PlThreadParam ThreadParam[3];
   std::unique_ptr<win::Event> WorkEvent[3];
   std::thread ThreadHandle[3];
   std::unique_ptr<win::Event> DoneEvent;
+  const PlBandJob* BandJob = nullptr;
+  int32_t HelperCounts[3][4][256] = {};
+  // The current frame's region (HasFrameRect) and reduction factor.
+  bool HasFrameRect = false;
+  int32_t FrameRect[4] = {};
+  uint8_t FrameFactor = 0;
 
   PlCallbacks Callbacks;
 
@@ -337,7 +363,9 @@ class Pipeline {
   std::mutex FpncMutex;
 
   // Hooks set by the pipeline base.
-  uint32_t HistogramRequestBits = 0;
+  // Bit 0 asks for one histogram (cleared by the frame that serves it), other bits for
+  // one per frame; setters and the frame thread change it by atomic operations.
+  std::atomic<uint32_t> HistogramRequestBits{0};
   PlHistogramCallback HistogramCallback = nullptr;
   void* HistogramContext = nullptr;
   PlHistogramCallbackV2 HistogramCallbackV2 = nullptr;
@@ -354,6 +382,11 @@ class Pipeline {
   std::unique_ptr<uint8_t[], AlignedFree> IppDemosaicBuf;
   std::unique_ptr<uint8_t[], AlignedFree> IppDemosaicBuf2;
   std::unique_ptr<uint16_t[]> Work16;  // 16-bit form, 8-bit output only
+  // Frame-thread work buffers, sized for the model's largest frame on first use.
+  AhdWorkBuffers8 AhdWork8;
+  AhdWorkBuffers16 AhdWork16;
+  UsmBuffers UsmWork;
+  RotateScratch RotateWork;
 
   // Fixed tables (filled by PL_New, read-only afterwards).
   std::array<std::vector<double>, 3> GreyWeight;  // i x 0.299, 0.587, 0.114
