@@ -25,6 +25,20 @@ bool PlToneMappingOn(const Pipeline& p) {
 
 namespace {
 
+}  // namespace
+
+template <typename S>
+void ApplyLevelTables(bool bgr, const std::array<Lut<S>, 4>& lut, int32_t w, int32_t rows, S* image, uint8_t ch) {
+  // Tables 1..3 belong to output sample positions 0..2; the kernel takes them by colour.
+  const S* red = (bgr ? lut[3] : lut[1]).data();
+  const S* blue = (bgr ? lut[1] : lut[3]).data();
+  FormKernels<S>::Level(bgr)(red, lut[2].data(), blue, w, rows, image, ch);
+}
+template void ApplyLevelTables(bool, const std::array<Lut<uint8_t>, 4>&, int32_t, int32_t, uint8_t*, uint8_t);
+template void ApplyLevelTables(bool, const std::array<Lut<uint16_t>, 4>&, int32_t, int32_t, uint16_t*, uint8_t);
+
+namespace {
+
 template <typename S>
 void RunBand(Pipeline& p, const PlBandJob& job, S* start, int32_t first_row, int32_t rows,
              int32_t (*counts)[256]) {
@@ -46,7 +60,7 @@ void RunBand(Pipeline& p, const PlBandJob& job, S* start, int32_t first_row, int
     if (job.Grey) {
       K::LevelGrey(lut[0].data(), w, rows, start, p.OutChannels);
     } else {
-      K::Level(bgr)(lut[1].data(), lut[2].data(), lut[3].data(), w, rows, start, p.OutChannels);
+      ApplyLevelTables(bgr, lut, w, rows, start, p.OutChannels);
     }
   }
   if (PlToneMappingOn(p)) {

@@ -4,6 +4,7 @@
 // from one `PlBandJob` the driver fills once per frame.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "pipeline/pipeline.h"
@@ -33,6 +34,10 @@ const PlFrameTables<S>& FormTables(const PlBandJob& job) {
 bool PlLevelRangeSet(const PlSettings& s, bool grey);
 // The model offers tone mapping and the pipeline, not the camera, applies tone.
 bool PlToneMappingOn(const Pipeline& p);
+
+// The colour level range: LevelLut tables 1..3 on output sample positions 0..2.
+template <typename S>
+void ApplyLevelTables(bool bgr, const std::array<Lut<S>, 4>& lut, int32_t w, int32_t rows, S* image, uint8_t ch);
 
 // Fills the parts of a job that depend only on the pipeline and the frame size.
 void PrepareBandJob(Pipeline& p, PlBandJob& job, int32_t width, int32_t height, bool has_rect,

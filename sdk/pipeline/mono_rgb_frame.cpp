@@ -129,8 +129,7 @@ void ProcessRgb(Pipeline& p, uint8_t* image, const PlFrameSize& f) {
   if (p.HistogramCallbackV2 != nullptr) K::UserHist(bgr)(p, image, w, h, grey, p.HistogramCallbackV2, p.HistogramContextV2);
   // This driver has no grey branch: a grey frame still takes the colour tables.
   if (!LevelInCamera(p) && PlLevelRangeSet(s, false)) {
-    const auto& lut = t.Level->LevelLut;
-    K::Level(bgr)(lut[1].data(), lut[2].data(), lut[3].data(), w, h, image, ch);
+    ApplyLevelTables(bgr, t.Level->LevelLut, w, h, image, ch);
   }
   if (PlToneMappingOn(p)) {
     const void* table = SelectToneTable(p, p.BitDepth, t.ToneMap->ToneMapLut.data());

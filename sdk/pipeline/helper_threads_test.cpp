@@ -1,0 +1,138 @@
+// Helper threads: how many start for a processor count and a model, what happens when
+// a thread cannot be started, stopping while they sleep, and how a frame is cut into
+// bands. Run under ThreadSanitizer in CI.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <numeric>
+#include <thread>
+#include <vector>
+
+#include "pipeline/pipeline_host.h"
+
+namespace ostrel {
+namespace {
+
+using testing::HostOptions;
+using testing::PipelineHost;
+
+struct StartCase {
+  uint32_t cpus;
+  bool mono;
+  bool isp;
+  bool multi_thread;
+  uint32_t helpers;
+};
+
+TEST(HelperThreads, StartCountFollowsProcessorsAndModel) {
+  const StartCase cases[] = {
+      {2, false, false, true, 0}, {3, false, false, true, 0}, {4, false, false, true, 1},
+      {6, false, false, true, 1}, {7, false, false, true, 1}, {8, false, false, true, 3},
+      {64, false, false, true, 3}, {8, true, false, true, 0}, {8, false, true, true, 0},
+      {8, false, false, false, 0},
+  };
+  for (const StartCase& c : cases) {
+    ModelRecord m = testing::FrameModel(8, c.mono);
+    if (c.isp) m.info.flag |= testing::kIsp;
+    HostOptions o;
+    o.MultiThread = c.multi_thread;
+    o.RgbMode = 0;
+    PipelineHost host(m, o);
+    ASSERT_NE(host.get(), nullptr);
+    EXPECT_EQ(host.StartHelpers(c.cpus), c.helpers) << c.cpus << " cpus, mono " << c.mono << " isp " << c.isp;
+    EXPECT_EQ(host->ThreadCount.load(), c.helpers);
+    EXPECT_EQ(host->Running.load(), c.helpers > 0 ? 1 : 0);
+    PL_Stop(host.get());
+    EXPECT_EQ(host->ThreadCount.load(), 0u);
+  }
+}
+
+std::vector<uint8_t> ColourFrameOut(Pipeline* p, const std::vector<uint8_t>& scene) {
+  std::vector<uint8_t> raw = scene;
+  std::vector<uint8_t> out(size_t((p->Width * 3 + 3) & ~3) * size_t(p->Height), 0);
+  PL_ProcessColor(p, raw.data(), out.data(), nullptr, nullptr, 0, false, nullptr);
+  return out;
+}
+
+// Starts every thread but those whose turn is in `fail`.
+std::atomic<uint32_t> g_start_turn{0};
+uint32_t g_fail_mask = 0;
+bool FlakyStarter(std::thread& handle, uint32_t (*entry)(PlThreadParam*), PlThreadParam* param) {
+  const uint32_t turn = g_start_turn.fetch_add(1);
+  if ((g_fail_mask >> turn) & 1) return false;
+  return PlStartStdThread(handle, entry, param);
+}
+
+TEST(HelperThreads, AFailedStartIsNotWaitedFor) {
+  const ModelRecord m = testing::FrameModel(8);
+  HostOptions o;
+  o.Width = 32;
+  o.Height = 25;
+  const std::vector<uint8_t> scene = testing::BayerScene<uint8_t>(o.Width, o.Height, o.BayerPattern, 8);
+  PipelineHost alone(m, o);
+  const std::vector<uint8_t> expected = ColourFrameOut(alone.get(), scene);
+
+  struct Case {
+    uint32_t fail_mask;
+    uint32_t started;
+  };
+  for (const Case c : {Case{0b010, 2}, Case{0b001, 2}, Case{0b011, 1}, Case{0b111, 0}}) {
+    PipelineHost host(m, o);
+    g_start_turn = 0;
+    g_fail_mask = c.fail_mask;
+    ASSERT_EQ(PL_Start(host.get(), 8, &FlakyStarter), c.started);
+    // Indices stay dense: helper i runs with parameter i.
+    for (uint32_t i = 0; i < c.started; ++i) {
+      EXPECT_TRUE(host->ThreadHandle[i].joinable());
+      EXPECT_EQ(host->ThreadParam[i].Index, i);
+    }
+    EXPECT_EQ(host->Running.load(), c.started > 0 ? 1 : 0);
+    // Two frames: the driver must neither hang nor skip a band.
+    EXPECT_EQ(ColourFrameOut(host.get(), scene), expected) << "mask " << c.fail_mask;
+    EXPECT_EQ(ColourFrameOut(host.get(), scene), expected) << "mask " << c.fail_mask;
+  }
+}
+
+TEST(HelperThreads, StopWakesSleepingHelpersAndFramesGoOnAlone) {
+  const ModelRecord m = testing::FrameModel(8);
+  HostOptions o;
+  o.Width = 32;
+  o.Height = 24;
+  const std::vector<uint8_t> scene = testing::BayerScene<uint8_t>(o.Width, o.Height, o.BayerPattern, 8);
+  PipelineHost host(m, o);
+  ASSERT_EQ(host.StartHelpers(8), 3u);
+  const std::vector<uint8_t> with_helpers = ColourFrameOut(host.get(), scene);
+  PL_Stop(host.get());  // the helpers sleep on their events
+  EXPECT_EQ(host->Running.load(), 0);
+  EXPECT_FALSE(host->ThreadHandle[0].joinable());
+  EXPECT_EQ(ColourFrameOut(host.get(), scene), with_helpers);
+  // A pipeline can get helpers again.
+  EXPECT_EQ(host.StartHelpers(4), 1u);
+  EXPECT_EQ(ColourFrameOut(host.get(), scene), with_helpers);
+}
+
+TEST(HelperThreads, BandsCoverEveryRowOnce) {
+  struct Case {
+    uint32_t cpus;
+    int32_t height;
+    uint32_t band;  // rows of each helper's band
+  };
+  const ModelRecord m = testing::FrameModel(8);
+  for (const Case c : {Case{6, 9, 4}, Case{8, 41, 10}, Case{8, 3, 0}}) {
+    HostOptions o;
+    o.Width = 8;
+    o.Height = c.height;
+    PipelineHost host(m, o);
+    ASSERT_GT(host.StartHelpers(c.cpus), 0u);
+    host->HistogramRequestBits.store(1);
+    (void)ColourFrameOut(host.get(), testing::BayerScene<uint8_t>(o.Width, o.Height, 1, 8));
+    for (uint32_t i = 0; i < host->ThreadCount.load(); ++i) EXPECT_EQ(host->BandRows[i], c.band);
+    // The published histogram counts every pixel once: bands neither overlap nor miss.
+    const float total = std::accumulate(&host->Histogram[0][0], &host->Histogram[0][0] + 256, 0.0f);
+    EXPECT_EQ(total, float(o.Width * o.Height)) << "height " << c.height;
+    EXPECT_EQ(host->ThreadsDone.load(), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace ostrel
