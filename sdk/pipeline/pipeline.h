@@ -220,20 +220,36 @@ struct PlCreateRecord {
   Implcfg* Cfg = nullptr;
 };
 
-// One defect list of a resolution (entries owned by the pipeline, malloc'ed).
+// One defect of a camera's list or of a pipeline's table (14 bytes, the stored
+// layout). Kinds 6 and 7 (segments): x and y are the first and last position and the
+// first two offset bytes hold the segment's row (6) or column (7) as an i16.
 struct DefectEntry {
   int16_t x;
   int16_t y;
   int8_t dx[4];
   int8_t dy[4];
   uint8_t kind;
+  uint8_t reserved;
 };
+static_assert(sizeof(DefectEntry) == 14);
+
+// A camera's defect list of one resolution, built by the pipeline base and only read
+// by the pipeline.
 struct CameraDefectList {
   uint16_t ResIndex = 0;
   uint16_t Res = 0;
   int32_t Count = 0;
   uint8_t Still = 0;
+  const DefectEntry* Entries = nullptr;
+};
+
+// A list turned into frame coordinates for one region (the key). Entries are
+// malloc'ed, owned by the pipeline, and hold `Capacity` records.
+struct DefectTable {
+  int32_t Count = 0;
+  int32_t Key[4] = {};
   DefectEntry* Entries = nullptr;
+  int32_t Capacity = 0;
 };
 
 // The fields of a frame's header that the frame road reads (the camera object fills it
@@ -351,8 +367,8 @@ class Pipeline {
   uint32_t AeStepCount[2] = {};  // under SettingsMutex
   int32_t AeState = -1;
   int32_t AeCounter = 0;
-  CameraDefectList DefectVideo[32];
-  CameraDefectList DefectStill[32];
+  DefectTable DefectVideo[32];  // by resolution index; frame thread only
+  DefectTable DefectStill[32];
 
   // Locks (see the file comment).
   std::mutex BuildMutex;
