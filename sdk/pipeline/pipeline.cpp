@@ -121,7 +121,7 @@ void CopyRecordSettings(Pipeline& p, const PlSettings& in) {
   p.Settings = s;
   p.CurExpoTime = s.ExposureTime;
   p.CurGain = s.ExposureAGain;
-  p.AeStepCount[0] = p.AeStepCount[1] = 0;
+  p.AeFrameCount = p.AeStatus = 0;
 }
 
 Pipeline* NewPipeline(const PlCreateRecord& rec, bool form16) {

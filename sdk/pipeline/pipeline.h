@@ -364,9 +364,16 @@ class Pipeline {
   uint32_t ExpoTimeMin = 0, ExpoTimeMax = 0, ExpoTimeDef = 0;
   uint32_t AeTimeMin = 0, AeTimeMax = 0;
   uint32_t CurExpoTime = 0;  // under SettingsMutex
-  uint32_t AeStepCount[2] = {};  // under SettingsMutex
-  int32_t AeState = -1;
-  int32_t AeCounter = 0;
+  // Auto-exposure state, under SettingsMutex (exposure setters clear the first two).
+  uint32_t AeFrameCount = 0;   // frames seen while frames still show older values
+  uint32_t AeStatus = 0;       // state 0..4 of the state machine
+  int32_t AeStable = -1;       // 1 after a stable evaluation, 0 after another result
+  uint32_t AeOverPolicy = 0;   // 0 jump down, 1 nothing special, > 1 cap in 1/1000
+  int32_t AeRefBri[4] = {};
+  uint32_t AeRefTime[4] = {};
+  uint32_t AeRefGain[4] = {};
+  int32_t AeLastBri = 0;
+  std::vector<uint32_t> AeHistogram;  // scratch of the percentile measurement
   DefectTable DefectVideo[32];  // by resolution index; frame thread only
   DefectTable DefectStill[32];
 

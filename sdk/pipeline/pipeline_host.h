@@ -5,11 +5,13 @@
 // depth, grey fields with hot pixels, and RGB images.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "catalogue/model_record.h"
 #include "kernels/bayer_arrangement.h"
+#include "pipeline/auto_exposure.h"
 #include "pipeline/frame_road.h"
 #include "pipeline/helper_threads.h"
 #include "pipeline/pipeline.h"
@@ -126,5 +128,77 @@ inline std::vector<uint8_t> RgbScene(int32_t w, int32_t h, uint8_t ch, bool bgr)
   }
   return img;
 }
+
+}  // namespace ostrel::testing
+
+namespace ostrel::testing {
+
+// A sensor for auto exposure: a uniform scene whose brightness is
+// clip(scene x T x G / k) with T in µs and G in percent (k = 10000 x 100). It applies
+// what ExpoProcBoth hands it after `lag` frames, records every time the pipeline asks
+// the sensor to realise, and every event.
+class AeSimulator {
+ public:
+  AeSimulator(PipelineHost& host, double scene, uint32_t lag = 0) : host_(host), scene_(scene), lag_(lag) {
+    Pipeline& p = *host;
+    p.Callbacks.ExpoProcBoth = [this](uint16_t gain) {
+      pending_.push_back({host_->Settings.ExposureTime, gain, lag_});
+      return HRESULT(0);
+    };
+    p.Callbacks.RealExpoTime = [this](uint32_t t) {
+      asked.push_back(t);
+      return t;
+    };
+    p.Callbacks.EventProc = [this](uint32_t e) { events.push_back(e); };
+    time_ = p.Settings.ExposureTime;
+    gain_ = p.Settings.ExposureAGain;
+  }
+
+  uint8_t Brightness() const {
+    const double v = scene_ * double(time_) * double(gain_) / 1e6;
+    return uint8_t(std::min(v, 255.0));
+  }
+
+  // One frame through auto exposure; answers its brightness.
+  uint8_t Frame() {
+    for (auto& c : pending_) {
+      if (c.wait > 0) {
+        --c.wait;
+        continue;
+      }
+      time_ = c.time;
+      gain_ = c.gain;
+      c.done = true;
+    }
+    std::erase_if(pending_, [](const Change& c) { return c.done; });
+    Pipeline& p = *host_;
+    const uint8_t b = Brightness();
+    std::vector<uint8_t> frame(size_t(p.Width) * size_t(p.Height), b);
+    PlFrameHeader info;
+    info.ExpoTime = time_;
+    info.ExpoGain = gain_;
+    PL_AutoExposure(&p, frame.data(), nullptr, &info);
+    return b;
+  }
+  uint32_t time() const { return time_; }
+  uint16_t gain() const { return gain_; }
+
+  std::vector<uint32_t> asked;
+  std::vector<uint32_t> events;
+
+ private:
+  struct Change {
+    uint32_t time;
+    uint16_t gain;
+    uint32_t wait;
+    bool done = false;
+  };
+  PipelineHost& host_;
+  double scene_;
+  uint32_t lag_;
+  uint32_t time_ = 0;
+  uint16_t gain_ = 0;
+  std::vector<Change> pending_;
+};
 
 }  // namespace ostrel::testing
