@@ -4,6 +4,7 @@
 #include "base/log/global_options.h"
 #include "catalogue/model_record.h"
 #include "pipeline/band_stages.h"
+#include "pipeline/corrections.h"
 #include "pipeline/form_kernels.h"
 #include "pipeline/frame_common.h"
 #include "pipeline/frame_road.h"
@@ -22,7 +23,7 @@ uint32_t RunBands(Pipeline& p, const PlBandJob& j, uint16_t* d, size_t row, int3
 
 template <typename S>
 void ProcessColour(Pipeline& p, S* raw, S* dest, uint8_t* out, uint16_t* out16, const PlFrameSize& f, bool snap,
-                   [[maybe_unused]] const PlFrameHeader* info, bool histogram) {
+                   const PlFrameHeader* info, bool histogram) {
   using K = FormKernels<S>;
   const int32_t w = f.Width;
   const int32_t h = f.Height;
@@ -30,6 +31,7 @@ void ProcessColour(Pipeline& p, S* raw, S* dest, uint8_t* out, uint16_t* out16, 
   const bool bgr = p.ColorBGR.load(std::memory_order_relaxed) != 0;
 
   CallProcessHook(p, 'F', snap, w, h, raw);
+  RunCorrections(p, PlCorrectionFrame{w, h, f.Pattern, false, false}, raw, info);
   CallProcessHook(p, 'B', snap, w, h, raw);
   if (BlackLevelsSet(p, s)) K::Black(f.Pattern, s, w, h, raw);
   PlBandJob job;

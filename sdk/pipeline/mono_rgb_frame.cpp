@@ -7,6 +7,7 @@
 #include "catalogue/model_record.h"
 #include "kernels/vector_routines.h"
 #include "pipeline/band_stages.h"
+#include "pipeline/corrections.h"
 #include "pipeline/form_kernels.h"
 #include "pipeline/frame_common.h"
 #include "pipeline/frame_road.h"
@@ -36,7 +37,7 @@ void SubtractGreyBlack(uint16_t* raw, int32_t w, int32_t h, uint16_t level) { Su
 
 template <typename S>
 void ProcessMono(Pipeline& p, S* raw, S* dest, uint8_t* out, uint16_t* out16, const PlFrameSize& f, uint8_t factor,
-                 bool snap, [[maybe_unused]] const PlFrameHeader* info) {
+                 bool snap, const PlFrameHeader* info) {
   using K = FormKernels<S>;
   const int32_t w = f.Width;
   const int32_t h = f.Height;
@@ -47,6 +48,7 @@ void ProcessMono(Pipeline& p, S* raw, S* dest, uint8_t* out, uint16_t* out16, co
   const PlFrameTables<S>& t = FormTables<S>(job);
 
   CallProcessHook(p, 'F', snap, w, h, raw);
+  RunCorrections(p, PlCorrectionFrame{w, h, 0, true, false}, raw, info);
   CallProcessHook(p, 'B', snap, w, h, raw);
   // Only the first level counts on a grey sensor.
   if (p.IspBlackBalance == 0 && s.BlackBalance[0] != 0) SubtractGreyBlack(raw, w, h, s.BlackBalance[0]);
@@ -91,7 +93,7 @@ void EachColourSample(uint8_t* image, int32_t w, int32_t h, uint8_t ch, bool bgr
   }
 }
 
-void ProcessRgb(Pipeline& p, uint8_t* image, const PlFrameSize& f) {
+void ProcessRgb(Pipeline& p, uint8_t* image, const PlFrameSize& f, const PlFrameHeader* info) {
   using K = FormKernels<uint8_t>;
   const int32_t w = f.Width;
   const int32_t h = f.Height;
@@ -103,6 +105,7 @@ void ProcessRgb(Pipeline& p, uint8_t* image, const PlFrameSize& f) {
   const PlFrameTables<uint8_t>& t = job.T8;
   const bool grey = job.Grey;
 
+  RunCorrections(p, PlCorrectionFrame{w, h, 0, false, true}, image, info);
   if (BlackLevelsSet(p, s)) {
     const uint8_t level[3] = {uint8_t(s.BlackBalance[0]), uint8_t(s.BlackBalance[1]), uint8_t(s.BlackBalance[2])};
     EachColourSample(image, w, h, ch, bgr,
@@ -160,11 +163,11 @@ void PL_ProcessMono16(Pipeline* p, uint16_t* raw16, uint8_t* out, uint16_t* out1
 }
 
 void PL_ProcessRgb(Pipeline* p, uint8_t* image, const int32_t* rect, uint8_t factor, const uint8_t*,
-                   const PlFrameHeader*) {
+                   const PlFrameHeader* info) {
   if (p == nullptr || p->Form16) return;
   const PlFrameSize f = BeginFrame(*p, rect, factor);
   if (f.Width <= 0 || f.Height <= 0 || image == nullptr || p->OutChannels < 3) return;
-  ProcessRgb(*p, image, f);
+  ProcessRgb(*p, image, f, info);
 }
 
 }  // namespace ostrel

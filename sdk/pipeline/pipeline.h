@@ -29,6 +29,7 @@
 #include <mutex>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "pipeline/pl_settings.h"
@@ -266,6 +267,28 @@ inline constexpr uint32_t kPlFrameDarkFieldOk = 0x200;
 // the frame uses, taken once by the frame driver (so every band sees the same ones).
 struct PlBandJob;
 
+// The tables one correction learnt or imported, for one frame geometry: `Planes` of
+// Width x Height entries (1 for raw frames, 3 for RGB input: red, green, blue).
+// Published whole (a frame holds the set it started with).
+struct PlCorrectionTables {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  uint8_t Planes = 1;
+  std::vector<uint32_t> Gain;    // flat field, 4096 = 1.0
+  std::vector<uint16_t> Dark;    // dark field (8-bit pipeline: values below 256)
+  std::vector<std::pair<uint16_t, uint16_t>> DarkPixels;  // (column, row) of hot dark pixels
+  std::vector<int32_t> Offset;   // fixed pattern
+};
+
+// A correction's learning run and its current tables, under the correction's mutex.
+struct PlCorrectionRun {
+  std::vector<uint32_t> Acc;     // running sums, AccPlanes x AccWidth x AccHeight
+  int32_t AccWidth = 0;
+  int32_t AccHeight = 0;
+  uint8_t AccPlanes = 0;
+  std::shared_ptr<const PlCorrectionTables> Tables;
+};
+
 class Pipeline;
 struct PlThreadParam {
   Pipeline* Owner = nullptr;
@@ -332,6 +355,9 @@ class Pipeline {
   uint32_t FfcAvgCount = 0, FfcAccCount = 0;
   uint32_t DfcAvgCount = 0, DfcAccCount = 0;
   uint32_t FpncAvgCount = 0, FpncAccCount = 0;
+  PlCorrectionRun FfcRun;   // under FfcMutex
+  PlCorrectionRun DfcRun;   // under DfcMutex
+  PlCorrectionRun FpncRun;  // under FpncMutex
   uint8_t UseIpp = 0;
   uint8_t UseSimd = 0;
   uint8_t BayerPattern = 0;
