@@ -3,6 +3,7 @@
 // caller's hooks, sharpening, hot pixels, the marker and the output stage.
 #include "base/log/global_options.h"
 #include "catalogue/model_record.h"
+#include "pipeline/balance_measurement.h"
 #include "pipeline/band_stages.h"
 #include "pipeline/corrections.h"
 #include "pipeline/form_kernels.h"
@@ -27,13 +28,24 @@ void ProcessColour(Pipeline& p, S* raw, S* dest, uint8_t* out, uint16_t* out16, 
   using K = FormKernels<S>;
   const int32_t w = f.Width;
   const int32_t h = f.Height;
-  const PlSettings s = p.Settings;
   const bool bgr = p.ColorBGR.load(std::memory_order_relaxed) != 0;
 
   CallProcessHook(p, 'F', snap, w, h, raw);
   RunCorrections(p, PlCorrectionFrame{w, h, f.Pattern, false, false}, raw, info);
   CallProcessHook(p, 'B', snap, w, h, raw);
+  // Camera sums, where the camera measures, follow the pixels.
+  const PlBalanceFrame measured{raw, reinterpret_cast<const uint8_t*>(raw + size_t(w) * size_t(h)),
+                                f.HasRect ? p.FrameRect : nullptr, p.FrameFactor, f.Pattern};
+  if (p.AbbRequest.exchange(0) != 0) {
+    BBInitRaw(p, measured);
+    p.Callbacks.AbbDone(p.Settings.BlackBalance);
+  }
+  const PlSettings s = p.Settings;
   if (BlackLevelsSet(p, s)) K::Black(f.Pattern, s, w, h, raw);
+  if (AwbDue(p)) {
+    WBInitRaw(p, measured);
+    ReportWhiteBalance(p);
+  }
   PlBandJob job;
   PrepareBandJob(p, job, w, h, f.HasRect, histogram);
   const PlFrameTables<S>& t = FormTables<S>(job);

@@ -5,12 +5,15 @@
 
 #include "base/log/global_options.h"
 #include "catalogue/model_record.h"
+#include "kernels/intensity_statistics.h"
 #include "kernels/vector_routines.h"
+#include "pipeline/balance_measurement.h"
 #include "pipeline/band_stages.h"
 #include "pipeline/corrections.h"
 #include "pipeline/form_kernels.h"
 #include "pipeline/frame_common.h"
 #include "pipeline/frame_road.h"
+#include "pipeline/frame_trailer.h"
 
 namespace ostrel {
 
@@ -29,7 +32,7 @@ void CallHistogramCallback(Pipeline& p) {
 // level range itself; its block starts 64 bytes after them.
 void ReadTrailerHistogram(Pipeline& p, const uint8_t* raw, size_t pixel_bytes) {
   std::lock_guard<std::mutex> lock(p.FrameMutex);
-  ImportCameraHistogram(raw + pixel_bytes + 64, p.Histogram[0], p.Histogram[1], p.Histogram[2], p.Histogram[3]);
+  ImportCameraHistogram(raw + pixel_bytes + kTrailerHistogram, p.Histogram[0], p.Histogram[1], p.Histogram[2], p.Histogram[3]);
 }
 
 void SubtractGreyBlack(uint8_t* raw, int32_t w, int32_t h, uint16_t level) { SubtractSat8(w, h, raw, level & 0xFF); }
@@ -41,15 +44,19 @@ void ProcessMono(Pipeline& p, S* raw, S* dest, uint8_t* out, uint16_t* out16, co
   using K = FormKernels<S>;
   const int32_t w = f.Width;
   const int32_t h = f.Height;
-  const PlSettings s = p.Settings;
   const uint8_t ch = p.OutChannels;
-  PlBandJob job;
-  PrepareBandJob(p, job, w, h, f.HasRect, false);
-  const PlFrameTables<S>& t = FormTables<S>(job);
-
   CallProcessHook(p, 'F', snap, w, h, raw);
   RunCorrections(p, PlCorrectionFrame{w, h, 0, true, false}, raw, info);
   CallProcessHook(p, 'B', snap, w, h, raw);
+  if (p.AbbRequest.exchange(0) != 0) {
+    BBInitMono(p, PlBalanceFrame{raw, reinterpret_cast<const uint8_t*>(raw + size_t(w) * size_t(h)),
+                                 f.HasRect ? p.FrameRect : nullptr, factor, 0});
+    p.Callbacks.AbbDone(p.Settings.BlackBalance);
+  }
+  const PlSettings s = p.Settings;
+  PlBandJob job;
+  PrepareBandJob(p, job, w, h, f.HasRect, false);
+  const PlFrameTables<S>& t = FormTables<S>(job);
   // Only the first level counts on a grey sensor.
   if (p.IspBlackBalance == 0 && s.BlackBalance[0] != 0) SubtractGreyBlack(raw, w, h, s.BlackBalance[0]);
   K::Sensor(p, s, raw, size_t(w) * size_t(h));
@@ -93,24 +100,35 @@ void EachColourSample(uint8_t* image, int32_t w, int32_t h, uint8_t ch, bool bgr
   }
 }
 
-void ProcessRgb(Pipeline& p, uint8_t* image, const PlFrameSize& f, const PlFrameHeader* info) {
+void ProcessRgb(Pipeline& p, uint8_t* image, const PlFrameSize& f, const uint8_t* raw, const PlFrameHeader* info) {
   using K = FormKernels<uint8_t>;
   const int32_t w = f.Width;
   const int32_t h = f.Height;
-  const PlSettings s = p.Settings;
   const uint8_t ch = p.OutChannels;
   const bool bgr = p.ColorBGR.load(std::memory_order_relaxed) != 0;
-  PlBandJob job;
-  PrepareBandJob(p, job, w, h, f.HasRect, false);
-  const PlFrameTables<uint8_t>& t = job.T8;
-  const bool grey = job.Grey;
 
   RunCorrections(p, PlCorrectionFrame{w, h, 0, false, true}, image, info);
+  // The camera's sums follow the frame as received.
+  const uint8_t* trailer = raw != nullptr ? raw + IspTrailerOffset(w, h, p.PixelFormat, 1) : nullptr;
+  const PlBalanceFrame measured{image, trailer, f.HasRect ? p.FrameRect : nullptr, p.FrameFactor, 0};
+  if (p.AbbRequest.exchange(0) != 0) {
+    BBInitBmp(p, measured);
+    p.Callbacks.AbbDone(p.Settings.BlackBalance);
+  }
+  const PlSettings s = p.Settings;
   if (BlackLevelsSet(p, s)) {
     const uint8_t level[3] = {uint8_t(s.BlackBalance[0]), uint8_t(s.BlackBalance[1]), uint8_t(s.BlackBalance[2])};
     EachColourSample(image, w, h, ch, bgr,
                      [&](uint8_t v, int c) { return uint8_t(v > level[c] ? v - level[c] : 0); });
   }
+  if (AwbDue(p)) {
+    WBInitBmp(p, measured);
+    ReportWhiteBalance(p);
+  }
+  PlBandJob job;
+  PrepareBandJob(p, job, w, h, f.HasRect, false);
+  const PlFrameTables<uint8_t>& t = job.T8;
+  const bool grey = job.Grey;
   if (g_options.pipeline_wb && !PlHasIsp(p) && t.Wb->WbActive != 0) {
     const auto& lut = t.Wb->OutLut;
     EachColourSample(image, w, h, ch, bgr, [&](uint8_t v, int c) { return lut[size_t(c)][v]; });
@@ -162,12 +180,12 @@ void PL_ProcessMono16(Pipeline* p, uint16_t* raw16, uint8_t* out, uint16_t* out1
   ProcessMono<uint16_t>(*p, raw16, Dest16(*p, out, out16, f.Width, f.Height), out, out16, f, factor, snap, info);
 }
 
-void PL_ProcessRgb(Pipeline* p, uint8_t* image, const int32_t* rect, uint8_t factor, const uint8_t*,
+void PL_ProcessRgb(Pipeline* p, uint8_t* image, const int32_t* rect, uint8_t factor, const uint8_t* raw,
                    const PlFrameHeader* info) {
   if (p == nullptr || p->Form16) return;
   const PlFrameSize f = BeginFrame(*p, rect, factor);
   if (f.Width <= 0 || f.Height <= 0 || image == nullptr || p->OutChannels < 3) return;
-  ProcessRgb(*p, image, f, info);
+  ProcessRgb(*p, image, f, raw, info);
 }
 
 }  // namespace ostrel
