@@ -136,3 +136,48 @@ TEST(HelperThreads, BandsCoverEveryRowOnce) {
 
 }  // namespace
 }  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+// A caller asks for histograms while frames with helpers run: each request is served
+// once (atomic clear of the served bit) and every published histogram counts the
+// whole frame. Clean under ThreadSanitizer.
+TEST(HelperThreads, HistogramRequestsFromAnotherThread) {
+  const ModelRecord m = testing::FrameModel(8);
+  testing::HostOptions o;
+  o.Width = 16;
+  o.Height = 13;
+  testing::PipelineHost host(m, o);
+  ASSERT_EQ(host.StartHelpers(8), 3u);
+  struct Count {
+    std::atomic<int> calls{0};
+    std::atomic<bool> whole{true};
+  } count;
+  host->HistogramContext = &count;
+  host->HistogramCallback = [](const float* lum, const float*, const float*, const float*, void* ctx) {
+    auto& c = *static_cast<Count*>(ctx);
+    float total = 0;
+    for (int i = 0; i < 256; ++i) total += lum[i];
+    if (total != 16.0f * 13.0f) c.whole = false;
+    ++c.calls;
+  };
+  std::atomic<bool> stop{false};
+  std::atomic<int> asked{0};
+  std::thread caller([&] {
+    while (!stop.load()) {
+      if ((host->HistogramRequestBits.fetch_or(1) & 1) == 0) ++asked;
+      std::this_thread::yield();
+    }
+  });
+  const std::vector<uint8_t> scene = testing::BayerScene<uint8_t>(16, 13, 1, 8);
+  for (int f = 0; f < 60; ++f) (void)ColourFrameOut(host.get(), scene);
+  stop = true;
+  caller.join();
+  const bool pending = (host->HistogramRequestBits.load() & 1) != 0;
+  EXPECT_EQ(count.calls.load() + (pending ? 1 : 0), asked.load()) << "each request served exactly once";
+  EXPECT_TRUE(count.whole.load());
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -157,7 +157,9 @@ Pipeline* NewPipeline(const PlCreateRecord& rec, bool form16) {
   p->IspBrightness = rec.IspBrightness;
   p->HasAntiShutter = rec.HasAntiShutter;
   p->IspDarkField = rec.IspDarkField;
-  p->ContrastForm = rec.ContrastForm;
+  // The model's record chooses the contrast formula; any non-zero value (also one
+  // beyond a byte) selects the second one.
+  p->ContrastForm = (rec.Model->lutmode != 0 || rec.ContrastForm != 0) ? 1 : 0;
   p->MultiThread = rec.MultiThread;
   PL_SetByteOrder(p.get(), rec.ColorBGR != 0);
   p->UpsideDown = rec.UpsideDown;

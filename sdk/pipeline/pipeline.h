@@ -208,7 +208,7 @@ struct PlCreateRecord {
   uint8_t IspBrightness = 0;    // resolution bit 7
   uint8_t HasAntiShutter = 0;   // bit 8
   uint8_t IspDarkField = 0;     // bit 25
-  // The model's contrast formula; the model record holds no such byte yet.
+  // Second contrast formula also when the model record's lutmode is not set.
   uint8_t ContrastForm = 0;
   int32_t InitWbGain[3] = {256, 256, 256};
   double ColorMatrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
