@@ -3,6 +3,7 @@
 // round trips, the S_OK / S_FALSE answers and every refusal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -188,6 +189,30 @@ TEST(Corrections, FixedPatternOffsets) {
   std::vector<uint8_t> small(16, 100);
   RunCorrections(p, PlCorrectionFrame{4, 4, 0, true, false}, small.data(), nullptr);
   EXPECT_EQ(small, std::vector<uint8_t>(16, 100));
+}
+
+// Through the grey frame driver: the run learns from the frames it processes, and the
+// next frames leave the driver flat.
+TEST(Corrections, GreyDriverLearnsAndFlattens) {
+  ModelRecord m = testing::FrameModel(8, true);
+  m.supportcurve = 0;
+  PipelineHost host(m, Frame(32, 24, 0, false, 3));
+  Pipeline& p = *host;
+  const std::vector<uint8_t> field = VignettedField<uint8_t>(p, true);
+  PL_SetFfcStatus(&p, 0xFF000002);
+  PL_StartCorrectionRun(&p, PlCorrection::kFlat);
+  std::vector<uint8_t> out(32 * 24 + 64);
+  for (int i = 0; i < 2; ++i) {
+    std::vector<uint8_t> raw = field;
+    PL_ProcessMono(&p, raw.data(), out.data(), nullptr, nullptr, 0, false, nullptr);
+  }
+  ASSERT_EQ(p.FfcReady, 1);
+  ASSERT_EQ(PL_SetFfcStatus(&p, 1), S_OK);
+  std::vector<uint8_t> raw = field;
+  PL_ProcessMono(&p, raw.data(), out.data(), nullptr, nullptr, 0, false, nullptr);
+  const auto [lo, hi] = std::minmax_element(out.begin(), out.begin() + 32 * 24);
+  EXPECT_LE(*hi - *lo, 1);
+  EXPECT_GT(*lo, 100);
 }
 
 // ---- Files ---------------------------------------------------------------------------
