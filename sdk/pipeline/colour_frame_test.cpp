@@ -26,17 +26,25 @@ using testing::PipelineHost;
 // Every look setting a frame can carry: white balance, matrix, vignetting, levels,
 // tone curve (tone mapping is on by default) and a histogram per frame.
 void SetLook(Pipeline* p) {
-  PL_SetWhiteBalanceTempTint(p, 4200, 1150);
   const double m[9] = {1.2, -0.1, -0.1, -0.05, 1.1, -0.05, 0.0, -0.2, 1.2};
   PL_SetColorMatrix(p, m);
-  const int32_t hsb[3] = {10, 150, 5};
-  PL_SetHSB(p, hsb);
-  PL_SetContrastGamma(p, 20, 110);
-  PL_SetVignet(p, 40.0, 0.1);
-  PL_SetVignetEnable(p, true);
+  // The rest as a loaded preset carries it, derived in one pass.
+  PlSettings& s = p->Settings;
+  s.WhiteBalanceTemp = 4200;
+  s.WhiteBalanceTint = 1150;
+  s.Hue = 10;
+  s.Saturation = 150;
+  s.Brightness = 5;
+  s.Contrast = 20;
+  s.Gamma = 110;
+  s.VignetAmount = 40.0;
+  s.VignetMidPoint = 0.1;
+  s.VignetEnable = 1;
   const uint8_t low[4] = {4, 6, 8, 0};
   const uint8_t high[4] = {250, 245, 240, 255};
-  PL_SetLevelRange(p, low, high);
+  std::copy(low, low + 4, s.LevelRangeLow);
+  std::copy(high, high + 4, s.LevelRangeHigh);
+  PL_ApplySettings(p, 1);
   p->HistogramRequestBits.store(2);
 }
 
@@ -148,6 +156,9 @@ void CheckCase(const ColourCase& c) {
   PipelineHost host(model, o);
   ASSERT_NE(host.get(), nullptr);
   SetLook(host.get());
+  // The default path with white balance and matrix active.
+  ASSERT_NE(PL_Snapshot<S>(*host).Wb->WbActive, 0);
+  ASSERT_NE(PL_Snapshot<S>(*host).Matrix->MatrixActive, 0);
   Frame results[3];
   const uint32_t cpus[3] = {2, 4, 8};
   const uint32_t helpers[3] = {0, 1, 3};
