@@ -131,7 +131,7 @@ bool AwbDue(Pipeline& p) {
     p.AwbTick = 0;
     return true;
   }
-  const int32_t v = p.Settings.AwbContinuous;
+  const int32_t v = PL_SettingsSnapshot(p).AwbContinuous;
   if (v == 0) return false;
   if (v > 0) {
     const uint32_t now = win::TickCount();
@@ -147,7 +147,7 @@ bool AwbDue(Pipeline& p) {
 
 void FinishAbbOnce(Pipeline& p, double sr, double sg, double sb, uint32_t nr, uint32_t ng, uint32_t nb) {
   const int16_t levels[3] = {Level(sr, nr), Level(sg, ng), Level(sb, nb)};
-  for (int c = 0; c < 3; ++c) p.Settings.BlackBalance[c] = uint16_t(levels[c]);
+  PL_StoreBlackLevels(p, levels);
   if (p.IspBlackBalance != 0) p.Callbacks.BbLevelNotify(levels);
 }
 
@@ -182,11 +182,9 @@ void BBInitMono(Pipeline& p, const PlBalanceFrame& f) {
                           : Measure<uint8_t>(p, f, p.AbbRectPx, Kind::kMono, camera, kTrailerMonoBbSum, "BBInitMono");
   if (!s.measured) return;
   const int16_t level = Level(s.sum[0], s.count[0]);
-  for (int c = 0; c < 3; ++c) p.Settings.BlackBalance[c] = uint16_t(level);
-  if (camera) {
-    const int16_t levels[3] = {level, level, level};
-    p.Callbacks.BbLevelNotify(levels);
-  }
+  const int16_t levels[3] = {level, level, level};
+  PL_StoreBlackLevels(p, levels);
+  if (camera) p.Callbacks.BbLevelNotify(levels);
 }
 
 }  // namespace ostrel

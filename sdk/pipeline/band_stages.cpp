@@ -64,17 +64,17 @@ void RunBand(Pipeline& p, const PlBandJob& job, S* start, int32_t first_row, int
     }
   }
   if (PlToneMappingOn(p)) {
-    const void* table = SelectToneTable(p, p.BitDepth, t.ToneMap->ToneMapLut.data());
+    const void* table = SelectToneTable(p, job.Settings.Flags, p.BitDepth, t.ToneMap->ToneMapLut.data());
     if (table != nullptr) K::ToneTable(static_cast<const S*>(table), w, rows, start, p.OutChannels);
   }
 }
 
 }  // namespace
 
-void PrepareBandJob(Pipeline& p, PlBandJob& job, int32_t width, int32_t height, bool has_rect,
-                    bool histogram) {
+void PrepareBandJob(Pipeline& p, PlBandJob& job, const PlSettings& s, int32_t width, int32_t height,
+                    bool has_rect, bool histogram) {
   if (p.Form16) job.T16 = PL_Snapshot<uint16_t>(p); else job.T8 = PL_Snapshot<uint8_t>(p);
-  job.Settings = p.Settings;
+  job.Settings = s;
   job.Width = width;
   job.Height = height;
   job.Grey = job.Settings.MonochromeEnable != 0;

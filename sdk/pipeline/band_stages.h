@@ -40,8 +40,8 @@ template <typename S>
 void ApplyLevelTables(bool bgr, const std::array<Lut<S>, 4>& lut, int32_t w, int32_t rows, S* image, uint8_t ch);
 
 // Fills the parts of a job that depend only on the pipeline and the frame size.
-void PrepareBandJob(Pipeline& p, PlBandJob& job, int32_t width, int32_t height, bool has_rect,
-                    bool histogram);
+void PrepareBandJob(Pipeline& p, PlBandJob& job, const PlSettings& s, int32_t width, int32_t height,
+                    bool has_rect, bool histogram);
 
 // Runs the band stages on `rows` rows of the output image starting at buffer row
 // `first_row`; counts the histogram into `counts` (4 x 256) without publishing.

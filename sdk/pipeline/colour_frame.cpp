@@ -36,18 +36,17 @@ void ProcessColour(Pipeline& p, S* raw, S* dest, uint8_t* out, uint16_t* out16, 
   // Camera sums, where the camera measures, follow the pixels.
   const PlBalanceFrame measured{raw, reinterpret_cast<const uint8_t*>(raw + size_t(w) * size_t(h)),
                                 f.HasRect ? p.FrameRect : nullptr, p.FrameFactor, f.Pattern};
-  if (p.AbbRequest.exchange(0) != 0) {
-    BBInitRaw(p, measured);
-    p.Callbacks.AbbDone(p.Settings.BlackBalance);
-  }
-  const PlSettings s = p.Settings;
+  const bool abb = p.AbbRequest.exchange(0) != 0;
+  if (abb) BBInitRaw(p, measured);
+  const PlSettings s = PL_SettingsSnapshot(p);
+  if (abb) p.Callbacks.AbbDone(s.BlackBalance);
   if (BlackLevelsSet(p, s)) K::Black(f.Pattern, s, w, h, raw);
   if (AwbDue(p)) {
     WBInitRaw(p, measured);
     ReportWhiteBalance(p);
   }
   PlBandJob job;
-  PrepareBandJob(p, job, w, h, f.HasRect, histogram);
+  PrepareBandJob(p, job, s, w, h, f.HasRect, histogram);
   const PlFrameTables<S>& t = FormTables<S>(job);
   if (g_options.pipeline_wb && !PlHasIsp(p) && t.Wb->WbActive != 0) {
     const auto& lut = t.Wb->OutLut;

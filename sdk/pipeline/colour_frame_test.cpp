@@ -109,7 +109,7 @@ Frame Reference(Pipeline* p, std::vector<S> raw) {
   }
 
   PlBandJob job;
-  PrepareBandJob(*p, job, w, h, false, true);
+  PrepareBandJob(*p, job, PL_SettingsSnapshot(*p), w, h, false, true);
   EXPECT_TRUE(job.Vignette);
   int32_t counts[4][256];
   if constexpr (sizeof(S) == 1) RunBandStages8(*p, job, img.data(), 0, h, counts);

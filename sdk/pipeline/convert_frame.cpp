@@ -4,6 +4,7 @@
 // measurements, histograms or helper threads. Vignetting tables are built for the frame
 // at hand.
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "base/log/global_options.h"
@@ -50,7 +51,11 @@ void ConvertInto(Pipeline& p, S* raw, S* dest, int32_t w, int32_t h, const PlSet
   if (s.VignetEnable != 0) {
     std::vector<int32_t> radius;
     std::vector<double> factor;
-    BuildVignetTables(p, w, h, radius, factor);
+    {
+      // The builder reads the amount and mid point from the settings.
+      std::lock_guard<std::mutex> build(p.BuildMutex);
+      BuildVignetTables(p, w, h, radius, factor);
+    }
     if (!radius.empty() && !factor.empty()) {
       K::Vignet(bgr)(p, dest, w, h, radius.data(), factor.data(), factor.size(), p.BitDepth);
     }
@@ -79,9 +84,9 @@ bool PL_ConvertFrame(Pipeline* p, uint8_t* raw, uint8_t* out, uint32_t bits, int
     OSTREL_TRACE_ERROR("%s: %u bits per pixel need the 16-bit pipeline", "PL_ConvertFrame", bits);
     return false;
   }
-  const PlSettings s = p->Settings;
+  const PlSettings s = PL_SettingsSnapshot(*p);
   PlBandJob job;
-  PrepareBandJob(*p, job, w, h, true, false);
+  PrepareBandJob(*p, job, s, w, h, true, false);
   ConvertInto<uint8_t>(*p, raw, out, w, h, s, job);
   if (bits == 24) FinishOutput(*p, s, job.T8.Pseudo.get(), out, nullptr, w, h, job.Grey);
   return true;
@@ -89,9 +94,9 @@ bool PL_ConvertFrame(Pipeline* p, uint8_t* raw, uint8_t* out, uint32_t bits, int
 
 bool PL_ConvertFrame16(Pipeline* p, uint16_t* raw16, uint8_t* out, uint32_t bits, int32_t w, int32_t h) {
   if (p == nullptr || !p->Form16 || raw16 == nullptr || out == nullptr || w <= 0 || h <= 0) return false;
-  const PlSettings s = p->Settings;
+  const PlSettings s = PL_SettingsSnapshot(*p);
   PlBandJob job;
-  PrepareBandJob(*p, job, w, h, true, false);
+  PrepareBandJob(*p, job, s, w, h, true, false);
   const uint8_t ch = p->OutChannels;
   const uint32_t mode = p->RgbMode;
   const bool narrow = !(mode == 1 || mode == 4 || mode == 5 || bits == 48 || bits == 64);

@@ -231,8 +231,8 @@ void ApplyRaw(Pipeline& p, PlCorrection which, const PlCorrectionFrame& f, const
 // Hot pixels of the dark frame, replaced by their four neighbours at distance d (RGB:
 // each sample from the same sample of the four pixels next to it).
 template <typename S>
-void FixDarkPixels(const Pipeline& p, const PlCorrectionFrame& f, const PlCorrectionTables& t, S* v) {
-  if (!g_options.enable_defect || (p.Settings.Flags & kPlFlagDefect) == 0) return;
+void FixDarkPixels(Pipeline& p, const PlCorrectionFrame& f, const PlCorrectionTables& t, S* v) {
+  if (!g_options.enable_defect || (PL_SettingsSnapshot(p).Flags & kPlFlagDefect) == 0) return;
   const int32_t d = f.Rgb || f.Mono ? 1 : 2;
   const uint8_t step = f.Rgb ? p.OutChannels : 1;
   const size_t row = f.Rgb ? OutputRowSamples8(f.Width, step) : size_t(f.Width);

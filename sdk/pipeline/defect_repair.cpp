@@ -81,7 +81,7 @@ FrameKind KindOf(uint8_t pixel_format) {
 template <typename S>
 void ProcessFrame(Pipeline& p, const CameraDefectList* source, int32_t width, int32_t height, void* frame,
                   const int32_t* rect) {
-  if (!g_options.enable_defect || (p.Settings.Flags & kPlFlagDefect) == 0) return;
+  if (!g_options.enable_defect || (PL_SettingsSnapshot(p).Flags & kPlFlagDefect) == 0) return;
   if (source == nullptr || frame == nullptr) return;
   // A list of an unknown resolution has no table: the frame goes on unrepaired.
   if (source->ResIndex >= 32) return;

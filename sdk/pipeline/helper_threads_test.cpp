@@ -181,3 +181,47 @@ TEST(HelperThreads, HistogramRequestsFromAnotherThread) {
 
 }  // namespace
 }  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+// Setters on a caller's thread while frames with helpers run: every frame reads its
+// settings from one copy and its tables from one snapshot. Run under ThreadSanitizer.
+TEST(HelperThreads, SettersRaceFramesSafely) {
+  const ModelRecord m = testing::FrameModel(8);
+  testing::HostOptions o;
+  o.Width = 24;
+  o.Height = 18;
+  testing::PipelineHost host(m, o);
+  ASSERT_EQ(host.StartHelpers(8), 3u);
+  PL_SetVignetEnable(host.get(), true);
+  std::atomic<bool> stop{false};
+  std::thread setters([&] {
+    for (int i = 0; !stop.load(); ++i) {
+      PL_SetContrastGamma(host.get(), (i * 37) % 200 - 100, 20 + (i * 13) % 160);
+      const uint8_t low[4] = {uint8_t(i % 40), 0, 0, 0};
+      const uint8_t high[4] = {255, uint8_t(200 + i % 50), 255, 255};
+      PL_SetLevelRange(host.get(), low, high);
+      PL_SetVignet(host.get(), double(i % 100), 0.1);
+      PL_SetNegative(host.get(), (i & 1) != 0);
+      const uint16_t levels[3] = {uint16_t(i % 7), 0, 0};
+      PL_SetBlackBalance(host.get(), levels);
+      PL_SetExpoTime(host.get(), 1000 + uint32_t(i));
+    }
+  });
+  const std::vector<uint8_t> scene = testing::BayerScene<uint8_t>(24, 18, 1, 8);
+  for (int f = 0; f < 40; ++f) {
+    host->AbbRequest.store(f % 5 == 0 ? 1 : 0);
+    host->AwbRequest.store(f % 7 == 0 ? 1 : 0);
+    (void)ColourFrameOut(host.get(), scene);
+  }
+  stop = true;
+  setters.join();
+  // With the setters stopped, the helpers still agree with the driver alone.
+  const std::vector<uint8_t> with_helpers = ColourFrameOut(host.get(), scene);
+  PL_Stop(host.get());
+  EXPECT_EQ(ColourFrameOut(host.get(), scene), with_helpers);
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -48,14 +48,15 @@ void ProcessMono(Pipeline& p, S* raw, S* dest, uint8_t* out, uint16_t* out16, co
   CallProcessHook(p, 'F', snap, w, h, raw);
   RunCorrections(p, PlCorrectionFrame{w, h, 0, true, false}, raw, info);
   CallProcessHook(p, 'B', snap, w, h, raw);
-  if (p.AbbRequest.exchange(0) != 0) {
+  const bool abb = p.AbbRequest.exchange(0) != 0;
+  if (abb) {
     BBInitMono(p, PlBalanceFrame{raw, reinterpret_cast<const uint8_t*>(raw + size_t(w) * size_t(h)),
                                  f.HasRect ? p.FrameRect : nullptr, factor, 0});
-    p.Callbacks.AbbDone(p.Settings.BlackBalance);
   }
-  const PlSettings s = p.Settings;
+  const PlSettings s = PL_SettingsSnapshot(p);
+  if (abb) p.Callbacks.AbbDone(s.BlackBalance);
   PlBandJob job;
-  PrepareBandJob(p, job, w, h, f.HasRect, false);
+  PrepareBandJob(p, job, s, w, h, f.HasRect, false);
   const PlFrameTables<S>& t = FormTables<S>(job);
   // Only the first level counts on a grey sensor.
   if (p.IspBlackBalance == 0 && s.BlackBalance[0] != 0) SubtractGreyBlack(raw, w, h, s.BlackBalance[0]);
@@ -111,11 +112,10 @@ void ProcessRgb(Pipeline& p, uint8_t* image, const PlFrameSize& f, const uint8_t
   // The camera's sums follow the frame as received.
   const uint8_t* trailer = raw != nullptr ? raw + IspTrailerOffset(w, h, p.PixelFormat, 1) : nullptr;
   const PlBalanceFrame measured{image, trailer, f.HasRect ? p.FrameRect : nullptr, p.FrameFactor, 0};
-  if (p.AbbRequest.exchange(0) != 0) {
-    BBInitBmp(p, measured);
-    p.Callbacks.AbbDone(p.Settings.BlackBalance);
-  }
-  const PlSettings s = p.Settings;
+  const bool abb = p.AbbRequest.exchange(0) != 0;
+  if (abb) BBInitBmp(p, measured);
+  const PlSettings s = PL_SettingsSnapshot(p);
+  if (abb) p.Callbacks.AbbDone(s.BlackBalance);
   if (BlackLevelsSet(p, s)) {
     const uint8_t level[3] = {uint8_t(s.BlackBalance[0]), uint8_t(s.BlackBalance[1]), uint8_t(s.BlackBalance[2])};
     EachColourSample(image, w, h, ch, bgr,
@@ -126,7 +126,7 @@ void ProcessRgb(Pipeline& p, uint8_t* image, const PlFrameSize& f, const uint8_t
     ReportWhiteBalance(p);
   }
   PlBandJob job;
-  PrepareBandJob(p, job, w, h, f.HasRect, false);
+  PrepareBandJob(p, job, s, w, h, f.HasRect, false);
   const PlFrameTables<uint8_t>& t = job.T8;
   const bool grey = job.Grey;
   if (g_options.pipeline_wb && !PlHasIsp(p) && t.Wb->WbActive != 0) {
@@ -153,7 +153,7 @@ void ProcessRgb(Pipeline& p, uint8_t* image, const PlFrameSize& f, const uint8_t
     ApplyLevelTables(bgr, t.Level->LevelLut, w, h, image, ch);
   }
   if (PlToneMappingOn(p)) {
-    const void* table = SelectToneTable(p, p.BitDepth, t.ToneMap->ToneMapLut.data());
+    const void* table = SelectToneTable(p, s.Flags, p.BitDepth, t.ToneMap->ToneMapLut.data());
     if (table != nullptr) K::ToneTable(static_cast<const uint8_t*>(table), w, h, image, ch);
   }
   K::Usm(p.UsmWork, image, w, h, ch, p.BitDepth, UsmSettingsOf(p), p.UseSimd != 0);

@@ -212,6 +212,17 @@ PlBuild::~PlBuild() noexcept(false) {
   for (auto& call : calls) call();
 }
 
+PlSettings PL_SettingsSnapshot(Pipeline& p) {
+  std::lock_guard<std::mutex> build(p.BuildMutex);
+  std::lock_guard<std::mutex> settings(p.SettingsMutex);
+  return p.Settings;
+}
+
+void PL_StoreBlackLevels(Pipeline& p, const int16_t* levels) {
+  std::lock_guard<std::mutex> build(p.BuildMutex);
+  for (int c = 0; c < 3; ++c) p.Settings.BlackBalance[c] = uint16_t(levels[c]);
+}
+
 template <typename S>
 PlFrameTables<S> PL_Snapshot(const Pipeline& p) {
   const PlPublished<S>& t = p.Tables<S>();

@@ -480,6 +480,12 @@ class PlBuild {
   std::vector<std::function<void()>> deferred_;
 };
 
+// The settings as they stand, copied under BuildMutex and SettingsMutex (writers hold
+// one of them): frames read their settings from such a copy.
+PlSettings PL_SettingsSnapshot(Pipeline& p);
+// Stores black levels measured by a frame (as a setter would, under BuildMutex).
+void PL_StoreBlackLevels(Pipeline& p, const int16_t* levels);
+
 // Snapshot of every table a frame reads.
 template <typename S>
 PlFrameTables<S> PL_Snapshot(const Pipeline& p);
