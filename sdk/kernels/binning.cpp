@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/log/trace_log.h"
 #include "kernels/cpu_dispatch.h"
 
 namespace ostrel {
@@ -115,7 +116,8 @@ void BinRaw(T* samples, uint32_t width, uint32_t height, uint32_t bitDepth, bool
   if (outWidth == 0 || outHeight == 0) return;
   const uint32_t limit = DepthLimit<T>(bitDepth);
   if constexpr (A != Arith::Wrap) {
-    if (ActiveSimdLevel() == SimdLevel::k256) {
+    // Like every vector routine, the 256-bit rows run only while the SIMD switch is on.
+    if ((PrivateFlag() & kFlagUseSimd) != 0 && ActiveSimdLevel() == SimdLevel::k256) {
       constexpr uint8_t method = A == Arith::Saturate    ? kBinSaturatingSum
                                  : A == Arith::Unclipped ? kBinUnclippedSum
                                                          : kBinAverage;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/log/trace_log.h"
 #include "kernels/binning_reference.h"
 #include "kernels/cpu_dispatch.h"
 
@@ -146,8 +147,14 @@ class BinningForms : public ::testing::TestWithParam<SimdLevel> {
   void SetUp() override {
     if (!CpuSupportsSimdLevel(GetParam()))
       GTEST_SKIP() << "this processor lacks the " << SimdLevelName(GetParam()) << " form";
+    // The vector forms run only while the global SIMD switch is on.
+    saved_flag_ = g_private_flag.fetch_or(kFlagUseSimd);
   }
-  void TearDown() override { SetSimdLevelOverride(std::nullopt); }
+  void TearDown() override {
+    SetSimdLevelOverride(std::nullopt);
+    g_private_flag = saved_flag_;
+  }
+  uint32_t saved_flag_ = g_private_flag.load();
 };
 
 TEST_P(BinningForms, Raw8MatchesPlainFormAndReference) {

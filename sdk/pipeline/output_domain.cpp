@@ -211,7 +211,10 @@ void ApplyLevelLut16Rgb(const uint16_t* r, const uint16_t* g, const uint16_t* b,
 }
 
 const void* SelectToneTable(const Pipeline& p, uint8_t bit_depth, const void* tone_map) {
-  const uint32_t flags = p.Settings.Flags;
+  return SelectToneTable(p, p.Settings.Flags, bit_depth, tone_map);
+}
+
+const void* SelectToneTable(const Pipeline& p, uint32_t flags, uint8_t bit_depth, const void* tone_map) {
   if (bit_depth == 8) {
     if (const uint8_t* user = p.UserCurve.load(); user != nullptr) return user;
     if ((flags & kPlFlagToneMap1) != 0) return ToneMapCurveTable8().data();

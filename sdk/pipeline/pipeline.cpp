@@ -67,6 +67,10 @@ void FillFixedTables(Pipeline& p) {
 
 void AllocateBuffers(Pipeline& p) {
   const ModelRecord& m = *p.Model;
+  // The homogeneity demosaic's buffers are allocated on its first frame, for the
+  // model's largest frame, so a later resolution never reallocates while streaming.
+  p.AhdWork8.SetLargestFrame(m.maxwidth, m.maxheight);
+  p.AhdWork16.SetLargestFrame(m.maxwidth, m.maxheight);
   if (p.UseIpp != 0 && (m.info.flag & kFlagMono) == 0) {
     const size_t w = m.maxwidth;
     const size_t h = m.maxheight;
@@ -76,8 +80,10 @@ void AllocateBuffers(Pipeline& p) {
   }
   if (p.Form16 && p.RgbMode != 1 && p.RgbMode != 5 && !(PlIsMono(p) && p.RgbMode == 4)) {
     const size_t row = (size_t(p.Width) * p.OutChannels + 1) & ~size_t(1);
-    // Written whole by every frame before it is read: not cleared.
-    p.Work16.reset(new uint16_t[row * size_t(p.Height)]);
+    // Frames write samples 0..2 of every pixel; a fourth sample is never written but
+    // is narrowed into the output with the rest, so four-sample images start cleared.
+    if (p.OutChannels == 4) p.Work16.reset(new uint16_t[row * size_t(p.Height)]());
+    else p.Work16.reset(new uint16_t[row * size_t(p.Height)]);
   }
 }
 
@@ -115,7 +121,7 @@ void CopyRecordSettings(Pipeline& p, const PlSettings& in) {
   p.Settings = s;
   p.CurExpoTime = s.ExposureTime;
   p.CurGain = s.ExposureAGain;
-  p.AeStepCount[0] = p.AeStepCount[1] = 0;
+  p.AeFrameCount = p.AeStatus = 0;
 }
 
 Pipeline* NewPipeline(const PlCreateRecord& rec, bool form16) {
@@ -151,7 +157,9 @@ Pipeline* NewPipeline(const PlCreateRecord& rec, bool form16) {
   p->IspBrightness = rec.IspBrightness;
   p->HasAntiShutter = rec.HasAntiShutter;
   p->IspDarkField = rec.IspDarkField;
-  p->ContrastForm = rec.ContrastForm;
+  // The model's record chooses the contrast formula; any non-zero value (also one
+  // beyond a byte) selects the second one.
+  p->ContrastForm = (rec.Model->lutmode != 0 || rec.ContrastForm != 0) ? 1 : 0;
   p->MultiThread = rec.MultiThread;
   PL_SetByteOrder(p.get(), rec.ColorBGR != 0);
   p->UpsideDown = rec.UpsideDown;
@@ -202,6 +210,17 @@ PlBuild::~PlBuild() noexcept(false) {
   if (std::uncaught_exceptions() > 0) return;
   std::vector<std::function<void()>> calls = std::move(deferred_);
   for (auto& call : calls) call();
+}
+
+PlSettings PL_SettingsSnapshot(Pipeline& p) {
+  std::lock_guard<std::mutex> build(p.BuildMutex);
+  std::lock_guard<std::mutex> settings(p.SettingsMutex);
+  return p.Settings;
+}
+
+void PL_StoreBlackLevels(Pipeline& p, const int16_t* levels) {
+  std::lock_guard<std::mutex> build(p.BuildMutex);
+  for (int c = 0; c < 3; ++c) p.Settings.BlackBalance[c] = uint16_t(levels[c]);
 }
 
 template <typename S>

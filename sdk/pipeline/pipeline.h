@@ -29,10 +29,14 @@
 #include <mutex>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "pipeline/pl_settings.h"
+#include "kernels/demosaic_ahd.h"
+#include "kernels/mirror_rotation.h"
 #include "kernels/pseudo_colour.h"
+#include "kernels/unsharp_mask.h"
 #include "win/event.h"
 #include "win/hresult.h"
 
@@ -204,7 +208,7 @@ struct PlCreateRecord {
   uint8_t IspBrightness = 0;    // resolution bit 7
   uint8_t HasAntiShutter = 0;   // bit 8
   uint8_t IspDarkField = 0;     // bit 25
-  // The model's contrast formula; the model record holds no such byte yet.
+  // Second contrast formula also when the model record's lutmode is not set.
   uint8_t ContrastForm = 0;
   int32_t InitWbGain[3] = {256, 256, 256};
   double ColorMatrix[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
@@ -217,20 +221,72 @@ struct PlCreateRecord {
   Implcfg* Cfg = nullptr;
 };
 
-// One defect list of a resolution (entries owned by the pipeline, malloc'ed).
+// One defect of a camera's list or of a pipeline's table (14 bytes, the stored
+// layout). Kinds 6 and 7 (segments): x and y are the first and last position and the
+// first two offset bytes hold the segment's row (6) or column (7) as an i16.
 struct DefectEntry {
   int16_t x;
   int16_t y;
   int8_t dx[4];
   int8_t dy[4];
   uint8_t kind;
+  uint8_t reserved;
 };
+static_assert(sizeof(DefectEntry) == 14);
+
+// A camera's defect list of one resolution, built by the pipeline base and only read
+// by the pipeline.
 struct CameraDefectList {
   uint16_t ResIndex = 0;
   uint16_t Res = 0;
   int32_t Count = 0;
   uint8_t Still = 0;
+  const DefectEntry* Entries = nullptr;
+};
+
+// A list turned into frame coordinates for one region (the key). Entries are
+// malloc'ed, owned by the pipeline, and hold `Capacity` records.
+struct DefectTable {
+  int32_t Count = 0;
+  int32_t Key[4] = {};
   DefectEntry* Entries = nullptr;
+  int32_t Capacity = 0;
+};
+
+// The fields of a frame's header that the frame road reads (the camera object fills it
+// from its own frame header).
+struct PlFrameHeader {
+  uint32_t Flag = 0;          // 0x200: may feed a dark-field run on IspDarkField cameras
+  uint32_t ExpoTime = 0;      // microseconds the frame was taken with
+  uint16_t ExpoGain = 0;      // percent
+  uint32_t Brightness[2] = {};  // camera-measured plain mean and percentile mean
+};
+inline constexpr uint32_t kPlFrameDarkFieldOk = 0x200;
+
+// One frame's hand-over to the helper threads: the tables and settings every band of
+// the frame uses, taken once by the frame driver (so every band sees the same ones).
+struct PlBandJob;
+
+// The tables one correction learnt or imported, for one frame geometry: `Planes` of
+// Width x Height entries (1 for raw frames, 3 for RGB input: red, green, blue).
+// Published whole (a frame holds the set it started with).
+struct PlCorrectionTables {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  uint8_t Planes = 1;
+  std::vector<uint32_t> Gain;    // flat field, 4096 = 1.0
+  std::vector<uint16_t> Dark;    // dark field (8-bit pipeline: values below 256)
+  std::vector<std::pair<uint16_t, uint16_t>> DarkPixels;  // (column, row) of hot dark pixels
+  std::vector<int32_t> Offset;   // fixed pattern
+};
+
+// A correction's learning run and its current tables, under the correction's mutex.
+struct PlCorrectionRun {
+  std::vector<uint32_t> Acc;     // running sums, AccPlanes x AccWidth x AccHeight
+  int32_t AccWidth = 0;
+  int32_t AccHeight = 0;
+  uint8_t AccPlanes = 0;
+  std::shared_ptr<const PlCorrectionTables> Tables;
 };
 
 class Pipeline;
@@ -249,17 +305,26 @@ class Pipeline {
 
   PlSettings Settings{};
 
-  // Helper-thread block (the helpers themselves are started by the pipeline base).
+  // Helper-thread block (PL_Start .. PL_Stop). The frame driver writes the band fields
+  // and `BandJob` before it sets a helper's WorkEvent and reads them back after
+  // DoneEvent; the events order those accesses. `HelperCounts[i]` belongs to helper i
+  // while its band runs, to the driver after DoneEvent.
   std::atomic<uint8_t> Running{0};
   void* BandStart[3] = {};
   uint32_t BandRows[3] = {};
   std::atomic<uint32_t> ThreadsDone{0};
   uint8_t BandGrey = 0;
-  uint32_t ThreadCount = 0;
+  std::atomic<uint32_t> ThreadCount{0};  // helpers started; indices 0..ThreadCount-1
   PlThreadParam ThreadParam[3];
   std::unique_ptr<win::Event> WorkEvent[3];
   std::thread ThreadHandle[3];
   std::unique_ptr<win::Event> DoneEvent;
+  const PlBandJob* BandJob = nullptr;
+  int32_t HelperCounts[3][4][256] = {};
+  // The current frame's region (HasFrameRect) and reduction factor.
+  bool HasFrameRect = false;
+  int32_t FrameRect[4] = {};
+  uint8_t FrameFactor = 0;
 
   PlCallbacks Callbacks;
 
@@ -290,6 +355,9 @@ class Pipeline {
   uint32_t FfcAvgCount = 0, FfcAccCount = 0;
   uint32_t DfcAvgCount = 0, DfcAccCount = 0;
   uint32_t FpncAvgCount = 0, FpncAccCount = 0;
+  PlCorrectionRun FfcRun;   // under FfcMutex
+  PlCorrectionRun DfcRun;   // under DfcMutex
+  PlCorrectionRun FpncRun;  // under FpncMutex
   uint8_t UseIpp = 0;
   uint8_t UseSimd = 0;
   uint8_t BayerPattern = 0;
@@ -322,11 +390,18 @@ class Pipeline {
   uint32_t ExpoTimeMin = 0, ExpoTimeMax = 0, ExpoTimeDef = 0;
   uint32_t AeTimeMin = 0, AeTimeMax = 0;
   uint32_t CurExpoTime = 0;  // under SettingsMutex
-  uint32_t AeStepCount[2] = {};  // under SettingsMutex
-  int32_t AeState = -1;
-  int32_t AeCounter = 0;
-  CameraDefectList DefectVideo[32];
-  CameraDefectList DefectStill[32];
+  // Auto-exposure state, under SettingsMutex (exposure setters clear the first two).
+  uint32_t AeFrameCount = 0;   // frames seen while frames still show older values
+  uint32_t AeStatus = 0;       // state 0..4 of the state machine
+  int32_t AeStable = -1;       // 1 after a stable evaluation, 0 after another result
+  uint32_t AeOverPolicy = 0;   // 0 jump down, 1 nothing special, > 1 cap in 1/1000
+  int32_t AeRefBri[4] = {};
+  uint32_t AeRefTime[4] = {};
+  uint32_t AeRefGain[4] = {};
+  int32_t AeLastBri = 0;
+  std::vector<uint32_t> AeHistogram;  // scratch of the percentile measurement
+  DefectTable DefectVideo[32];  // by resolution index; frame thread only
+  DefectTable DefectStill[32];
 
   // Locks (see the file comment).
   std::mutex BuildMutex;
@@ -337,7 +412,9 @@ class Pipeline {
   std::mutex FpncMutex;
 
   // Hooks set by the pipeline base.
-  uint32_t HistogramRequestBits = 0;
+  // Bit 0 asks for one histogram (cleared by the frame that serves it), other bits for
+  // one per frame; setters and the frame thread change it by atomic operations.
+  std::atomic<uint32_t> HistogramRequestBits{0};
   PlHistogramCallback HistogramCallback = nullptr;
   void* HistogramContext = nullptr;
   PlHistogramCallbackV2 HistogramCallbackV2 = nullptr;
@@ -354,6 +431,11 @@ class Pipeline {
   std::unique_ptr<uint8_t[], AlignedFree> IppDemosaicBuf;
   std::unique_ptr<uint8_t[], AlignedFree> IppDemosaicBuf2;
   std::unique_ptr<uint16_t[]> Work16;  // 16-bit form, 8-bit output only
+  // Frame-thread work buffers, sized for the model's largest frame on first use.
+  AhdWorkBuffers8 AhdWork8;
+  AhdWorkBuffers16 AhdWork16;
+  UsmBuffers UsmWork;
+  RotateScratch RotateWork;
 
   // Fixed tables (filled by PL_New, read-only afterwards).
   std::array<std::vector<double>, 3> GreyWeight;  // i x 0.299, 0.587, 0.114
@@ -397,6 +479,12 @@ class PlBuild {
   std::unique_lock<std::mutex> lock_;
   std::vector<std::function<void()>> deferred_;
 };
+
+// The settings as they stand, copied under BuildMutex and SettingsMutex (writers hold
+// one of them): frames read their settings from such a copy.
+PlSettings PL_SettingsSnapshot(Pipeline& p);
+// Stores black levels measured by a frame (as a setter would, under BuildMutex).
+void PL_StoreBlackLevels(Pipeline& p, const int16_t* levels);
 
 // Snapshot of every table a frame reads.
 template <typename S>

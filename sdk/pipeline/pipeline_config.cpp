@@ -13,6 +13,9 @@ namespace ostrel {
 namespace {
 
 constexpr uint64_t kModelLowNoise = 1ULL << 40;
+// Continuous white balance: at most an hour between runs, at most one frame in 1000.
+constexpr int32_t kAwbContinuousMin = -1000;
+constexpr int32_t kAwbContinuousMax = 3600000;
 constexpr uint64_t kModelCgThree = (1ULL << 35) | (1ULL << 56);
 
 bool PerResolutionExposure(const Pipeline& p) { return p.Model->expotab != nullptr; }
@@ -98,7 +101,9 @@ void PL_LoadCfg(Pipeline* p) {
     s.Saturation = CfgGetIntRange(c, "Saturation", 128, 0, 255);
     s.Brightness = CfgGetIntRange(c, "Brightness", 0, -255, 255);
     s.MonochromeEnable = uint8_t(CfgGetIntRange(c, "MonochromeEnable", 0, 0, 1));
-    s.AwbContinuous = c ? c->CfgGetInt("AwbContinuous", 0) : 0;
+    // A stored value outside the range (an hour, or one frame in 1000) is clamped: the
+    // frame-counting mode negates it.
+    s.AwbContinuous = CfgGetIntRange(c, "AwbContinuous", 0, kAwbContinuousMin, kAwbContinuousMax);
   } else {
     s.WhiteBalanceTemp = 6503;
     s.WhiteBalanceTint = 1000;

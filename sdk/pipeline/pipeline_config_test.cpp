@@ -171,3 +171,31 @@ TEST(NormalizeAuxRect, Conversion) {
 
 }  // namespace
 }  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+class AwbContinuousLoad : public ostrel::testing::ConfigTest {};
+
+// The frame-counting mode negates the stored value: the most negative one must never
+// reach it, nor an interval beyond an hour.
+TEST_F(AwbContinuousLoad, StoredValueIsClamped) {
+  const ModelRecord colour = testing::ColourModel();
+  struct Case {
+    const char* stored;
+    int32_t loaded;
+  };
+  for (const Case c : {Case{"-2147483648", -1000}, Case{"99999999", 3600000}, Case{"-3", -3}, Case{"1500", 1500}}) {
+    testing::CallbackRecorder rec;
+    const std::string path = WriteFile("awb.ini", std::string("AwbContinuous=") + c.stored + "\n");
+    Implcfg cfg("M", "ini=" + path);
+    PlCreateRecord r = testing::MakeRecord(colour, rec, 64, 48, 0);
+    r.Cfg = &cfg;
+    testing::PipelinePtr p(PL_New(r));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Settings.AwbContinuous, c.loaded) << c.stored;
+  }
+}
+
+}  // namespace
+}  // namespace ostrel

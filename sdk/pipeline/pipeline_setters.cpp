@@ -193,7 +193,7 @@ HRESULT PL_SetExpoTime(Pipeline* p, uint32_t time_us) {
   std::lock_guard<std::mutex> lock(p->SettingsMutex);
   p->CurExpoTime = t;
   p->Settings.ExposureTime = t;
-  p->AeStepCount[0] = p->AeStepCount[1] = 0;
+  p->AeFrameCount = p->AeStatus = 0;
   return S_OK;
 }
 

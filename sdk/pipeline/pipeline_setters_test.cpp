@@ -30,11 +30,11 @@ TEST_F(SettersTest, ExpoTimeClampsAndRestartsAutoExposure) {
     uint32_t out;
   };
   for (Case c : {Case{0, 100}, Case{5000, 5000}, Case{2000000, 1000000}}) {
-    p_->AeStepCount[0] = p_->AeStepCount[1] = 9;
+    p_->AeFrameCount = p_->AeStatus = 9;
     EXPECT_EQ(PL_SetExpoTime(p_.get(), c.in), S_OK);
     EXPECT_EQ(p_->CurExpoTime, c.out);
     EXPECT_EQ(p_->Settings.ExposureTime, c.out);
-    EXPECT_EQ(p_->AeStepCount[0] + p_->AeStepCount[1], 0u);
+    EXPECT_EQ(p_->AeFrameCount + p_->AeStatus, 0u);
   }
 }
 

@@ -224,3 +224,24 @@ TEST(PipelineObject, CameraHistogramImport) {
 
 }  // namespace
 }  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+TEST(PipelineCreation, ContrastFormFollowsTheModelRecord) {
+  struct Case {
+    uint16_t lutmode;
+    uint8_t form;
+  };
+  for (const Case c : {Case{0, 0}, Case{1, 1}, Case{256, 1}, Case{0x8000, 1}}) {
+    testing::CallbackRecorder rec;
+    ModelRecord m = testing::ColourModel();
+    m.lutmode = c.lutmode;
+    testing::PipelinePtr p(PL_New(testing::MakeRecord(m, rec, 16, 8, 0)));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->ContrastForm, c.form) << c.lutmode;
+  }
+}
+
+}  // namespace
+}  // namespace ostrel

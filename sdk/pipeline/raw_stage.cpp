@@ -3,6 +3,7 @@
 #include "kernels/hot_pixels.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "pipeline/pipeline.h"
 
@@ -91,12 +92,17 @@ void SubtractFpn16(int32_t width, int32_t height, uint16_t* raw16, const int32_t
 
 void ReportWhiteBalance(Pipeline& p) {
   if (PlTempTintMode(p)) {
-    const uint32_t temp = p.Settings.WhiteBalanceTemp;
-    const uint32_t tint = p.Settings.WhiteBalanceTint;
+    const PlSettings s = PL_SettingsSnapshot(p);
+    const uint32_t temp = s.WhiteBalanceTemp;
+    const uint32_t tint = s.WhiteBalanceTint;
     p.Callbacks.WbTempTintDone(temp, tint);
     return;
   }
-  const int32_t gains[3] = {p.WbGain[0] - 128, p.WbGain[1] - 128, p.WbGain[2] - 128};
+  int32_t gains[3];
+  {
+    std::lock_guard<std::mutex> build(p.BuildMutex);
+    for (int c = 0; c < 3; ++c) gains[c] = p.WbGain[c] - 128;
+  }
   p.Callbacks.WbGainDone(gains);
 }
 
