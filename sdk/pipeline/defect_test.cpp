@@ -36,7 +36,7 @@ CameraDefectList ListOf(const std::vector<DefectEntry>& entries, uint16_t index 
   l.ResIndex = index;
   l.Count = int32_t(entries.size());
   l.Still = still ? 1 : 0;
-  l.Entries = entries.data();
+  l.Entries = const_cast<DefectEntry*>(entries.data());  // the pipeline only reads them
   return l;
 }
 

@@ -234,14 +234,14 @@ struct DefectEntry {
 };
 static_assert(sizeof(DefectEntry) == 14);
 
-// A camera's defect list of one resolution, built by the pipeline base and only read
-// by the pipeline.
+// A camera's defect list of one resolution. The pipeline base owns the entries (it
+// builds, grows and frees them); the pipeline only reads them.
 struct CameraDefectList {
   uint16_t ResIndex = 0;
   uint16_t Res = 0;
   int32_t Count = 0;
   uint8_t Still = 0;
-  const DefectEntry* Entries = nullptr;
+  DefectEntry* Entries = nullptr;
 };
 
 // A list turned into frame coordinates for one region (the key). Entries are

@@ -172,7 +172,7 @@ HRESULT PlBase::SetExpoGain(uint16_t gain) {
     std::lock_guard<std::mutex> lock(p->SettingsMutex);
     p->Settings.ExposureAGain = ClampGain(gain);
     p->CurGain = p->Settings.ExposureAGain;
-    p->AeStepCount[0] = p->AeStepCount[1] = 0;
+    p->AeFrameCount = 0;
   }
   return ExpoProcGain(gain, false);
 }
@@ -185,8 +185,8 @@ HRESULT PlBase::SetAutoExpoEnable(int32_t on) {
   {
     std::lock_guard<std::mutex> lock(p->SettingsMutex);
     if (on != 0) {
-      p->AeState = -1;
-      p->AeStepCount[0] = p->AeStepCount[1] = 0;
+      p->AeStatus = 0;
+      p->AeFrameCount = 0;
     }
     p->Settings.AutoExposureEnable = uint32_t(on);
   }
@@ -201,7 +201,7 @@ HRESULT PlBase::SetAutoExpoTarget(uint8_t target) {
   OSTREL_TRACE("%s: %hhu", "PL_SetAutoExpoTarget", target);
   std::lock_guard<std::mutex> lock(p->SettingsMutex);
   if (p->Settings.AutoExposureTarget == target) return S_FALSE;
-  p->AeState = -1;
+  p->AeStatus = 0;
   p->Settings.AutoExposureTarget = target;
   return S_OK;
 }

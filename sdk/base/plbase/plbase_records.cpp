@@ -258,8 +258,8 @@ int32_t PlBase::PlbApplyRecord(int32_t index) {
     p->Settings = block;
     p->CurExpoTime = block.ExposureTime;
     p->CurGain = block.ExposureAGain;
-    p->AeState = -1;
-    p->AeStepCount[0] = p->AeStepCount[1] = 0;
+    p->AeStatus = 0;
+    p->AeFrameCount = 0;
   }
   PL_ApplySettings(p, 1);
   PL_SaveCfg(p);
