@@ -128,7 +128,7 @@ TEST_F(OpenTest, OpenRoutesByIdentifierAndLogsTheFirstOpen) {
   EXPECT_TRUE(trace.Contains("FirstOpen: hropen = 0x00000000"));
   EXPECT_TRUE(trace.Contains("log: sensor = mono"));
   EXPECT_TRUE(trace.Contains("log: preview = 2, still = 2"));
-  EXPECT_TRUE(trace.Contains("log: trigger = software, multiple"));
+  EXPECT_TRUE(trace.Contains("log: trigger = na"));
   EXPECT_TRUE(trace.Contains("log: USB2"));
   Ostrel_Close(reinterpret_cast<HOstrel>(static_cast<ICam*>(camera)));
 

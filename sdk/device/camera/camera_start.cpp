@@ -292,7 +292,8 @@ void BaseImpl::GrabLoop() {
     FrontBuffer* buffer = TakeFree();
     if (buffer == nullptr) {
       if (took_trigger) trigger_count_.fetch_add(1);
-      OSTREL_TRACE("%s: full front buffer, %u", "thread_grab", ++front_full_);
+      const uint32_t counted = ++front_full_;
+      OSTREL_TRACE("%s: full front buffer, %u", "thread_grab", counted);
       free_event.Wait(INFINITE);
       continue;
     }
@@ -326,12 +327,14 @@ int32_t BaseImpl::PriPreviewFrame(FrontBuffer& buffer) {
     seen_frame_ = true;
   }
   if (result < 0 && result != -3) {
-    OSTREL_TRACE_ERROR("%s: -->, %d, grab err = %u", "PriPreviewFrame", result, ++grab_error_);
+    const uint32_t counted = ++grab_error_;
+    OSTREL_TRACE_ERROR("%s: -->, %d, grab err = %u", "PriPreviewFrame", result, counted);
     return result;
   }
   if (result == -3) {
     EvtCallback(OSTREL_EVENT_NOPACKETTIMEOUT, 0, nullptr);
-    OSTREL_TRACE("%s: -->, %d, grab retry = %u", "PriPreviewFrame", 0, ++grab_retry_);
+    const uint32_t counted = ++grab_retry_;
+    OSTREL_TRACE("%s: -->, %d, grab retry = %u", "PriPreviewFrame", 0, counted);
     return 0;
   }
   if (result == 0) {
@@ -346,7 +349,8 @@ int32_t BaseImpl::PriPreviewFrame(FrontBuffer& buffer) {
         EvtCallback(OSTREL_EVENT_NOFRAMETIMEOUT, 0, nullptr);
       }
     }
-    OSTREL_TRACE("%s: -->, %d, grab retry = %u", "PriPreviewFrame", 0, ++grab_retry_);
+    const uint32_t counted = ++grab_retry_;
+    OSTREL_TRACE("%s: -->, %d, grab retry = %u", "PriPreviewFrame", 0, counted);
     return 0;
   }
   if ((buffer.info.flag & OSTREL_FRAMEINFO_FLAG_SEQ) != 0) {
@@ -354,7 +358,8 @@ int32_t BaseImpl::PriPreviewFrame(FrontBuffer& buffer) {
     if (last_sequence_ >= 0 && sequence - 1 > last_sequence_) sequence_gap_ = uint32_t(sequence - last_sequence_ - 1);
     last_sequence_ = sequence;
   }
-  OSTREL_TRACE_VERBOSE("%s: -->, %d, grab ok = %u", "PriPreviewFrame", result, ++grab_ok_);
+  const uint32_t counted = ++grab_ok_;
+  OSTREL_TRACE_VERBOSE("%s: -->, %d, grab ok = %u", "PriPreviewFrame", result, counted);
   return result;
 }
 

@@ -43,7 +43,10 @@ HRESULT BaseImpl::EnsureOpen() {
         [this](FrontBuffer* returned) -> FrontBuffer* {
           if (returned != nullptr) Return(returned);
           FrontBuffer* next = TakeFree();
-          if (next == nullptr) OSTREL_TRACE("%s: full front buffer, %u", "get_front", ++front_full_);
+          if (next == nullptr) {
+            const uint32_t counted = ++front_full_;
+            OSTREL_TRACE("%s: full front buffer, %u", "get_front", counted);
+          }
           return next;
         },
         [this](FrontBuffer* filled) { QueueFull(filled, false); });

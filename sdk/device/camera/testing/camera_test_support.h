@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ namespace ostrel::testing {
 class CameraSimTest : public CUsbSimTest {
  protected:
   CameraSimTest() {
+    // CAMTEST_TRACE=1 (with OSTREL_DEBUG_OUTPUT=1) shows the library's trace of a test.
+    if (std::getenv("CAMTEST_TRACE") != nullptr) g_private_flag = 0xFFFF & ~kFlagRegisterTrace;
     records_ = {MakeTestRecord()};
     SetExtraModelsForTesting(records_);
     Settings() = TestCameraSettings{};

@@ -128,7 +128,7 @@ ModelRecord MakeTestRecord(uint64_t flags, uint8_t zero_offset) {
   ModelRecord r;
   r.factory = &TestCameraFactory;
   r.info.name = "TESTCAM";
-  r.info.flag = kFlagMono | 0x80000ULL | flags;  // monochrome, software trigger
+  r.info.flag = kFlagMono | flags;  // monochrome; its triggers are emulated by the grab thread
   r.info.maxspeed = 2;
   r.info.preview = 2;
   r.info.still = 2;

@@ -85,8 +85,9 @@ class TestCameraDriver : public CCmos, public CameraPipeline {
 using TestCamera = ImplUsb<TestCameraDriver>;
 
 // The record: "TESTCAM" on product id 0x5101 (the simulated CMOS camera), two
-// resolutions 64 x 48 and 32 x 24 (both usable as stills), monochrome, software
-// trigger; `flags` are added to the record's flags.
+// resolutions 64 x 48 and 32 x 24 (both usable as stills), monochrome, without a
+// trigger of its own (the grab thread emulates it); `flags` are added to the record's
+// flags.
 ModelRecord MakeTestRecord(uint64_t flags = 0, uint8_t zero_offset = 0);
 // The factory the record carries.
 ICam* TestCameraFactory(const char* camera_id, Implcfg* config, const ::ModelInfo* model);
