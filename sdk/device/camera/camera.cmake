@@ -29,3 +29,5 @@ ostrel_add_test(camera_open_test LABELS ostrel-stream
   SOURCES camera/camera_open_test.cpp camera/icam_call_by_index.cpp LIBS ostrel_camera_testing)
 ostrel_add_test(camera_stream_test LABELS ostrel-stream threads
   SOURCES camera/camera_stream_test.cpp LIBS ostrel_camera_testing)
+ostrel_add_test(frame_formats_test LABELS ostrel-stream
+  SOURCES camera/frame_formats_test.cpp LIBS ostrel_device)
