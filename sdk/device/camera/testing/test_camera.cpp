@@ -7,6 +7,7 @@
 #include "base/usb/usb_requests.h"
 #include "device/camera/camera_models.h"
 #include "device/camera/frame_formats.h"
+#include "win/clock.h"
 
 namespace ostrel::testing {
 namespace {
@@ -37,6 +38,10 @@ TestCameraDriver::TestCameraDriver(const ModelRecord* record, Implcfg* config, c
 
 HRESULT TestCameraDriver::OpenDevice() { return bOpenUSB(true, false); }
 
+const ResolutionEntry& TestCameraDriver::Resolution(uint8_t index) const {
+  return m_model->restab[std::min<uint32_t>(index, m_model->info.preview - 1)];
+}
+
 uint32_t TestCameraDriver::CalcFrameBytes(uint32_t width, uint32_t height) const {
   return width * height * RawFormatOf(format_).bytes_per_pixel + kTrailerBytes;
 }
@@ -55,6 +60,9 @@ int32_t TestCameraDriver::ReadFrame(uint8_t* destination, uint32_t width, uint32
   std::memcpy(&info.seq, trailer, 4);
   std::memcpy(&info.timestamp, trailer + kTrailerBytes - 8, 8);
   info.flag = OSTREL_FRAMEINFO_FLAG_SEQ | OSTREL_FRAMEINFO_FLAG_TIMESTAMP;
+  // The host's time the frame was complete, for latency figures (no flag bit: never
+  // a value a caller of the library sees as valid).
+  info.valueE = win::SteadyNs();
   return 1;
 }
 
@@ -92,7 +100,7 @@ void TestCameraDriver::Process(const uint8_t* raw, uint8_t pixel_format, uint32_
 HRESULT TestCameraDriver::StartCamera(uint8_t resolution) {
   resolution_ = resolution;
   resolution_index_ = resolution;
-  const ResolutionEntry& r = kResolutions[resolution & 1];
+  const ResolutionEntry& r = Resolution(resolution);
   for (auto [reg, value] : {std::pair<uint16_t, uint16_t>{kWidthRegister, uint16_t(r.width)},
                             {kHeightRegister, uint16_t(r.height)},
                             {kStartRegister, 1}}) {
@@ -105,7 +113,7 @@ HRESULT TestCameraDriver::StartCamera(uint8_t resolution) {
 HRESULT TestCameraDriver::StopCamera() { return Port().WriteRegister(kStartRegister, 0); }
 
 HRESULT TestCameraDriver::SwitchStill(uint8_t resolution, uint8_t, uint8_t) {
-  const ResolutionEntry& r = kResolutions[resolution & 1];
+  const ResolutionEntry& r = Resolution(resolution);
   HRESULT hr = Port().WriteRegister(kWidthRegister, uint16_t(r.width));
   if (SUCCEEDED(hr)) hr = Port().WriteRegister(kHeightRegister, uint16_t(r.height));
   // The frame on its way has the old size: drop it.
@@ -114,7 +122,7 @@ HRESULT TestCameraDriver::SwitchStill(uint8_t resolution, uint8_t, uint8_t) {
 }
 
 void TestCameraDriver::GrabFrame(StillGrabResult* result, const StillGrabArgs& args) {
-  const ResolutionEntry& r = kResolutions[args.resolution & 1];
+  const ResolutionEntry& r = Resolution(args.resolution);
   still_frame_.resize(CalcFrameBytes(r.width, r.height));
   result->pixel_format = format_;
   result->result = ReadFrame(still_frame_.data(), r.width, r.height, result->info, args.stop);

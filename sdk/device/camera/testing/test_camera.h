@@ -3,6 +3,9 @@
 // its handle class, and a model record that is never registered in the model table
 // (tests hand it to the camera look-ups with SetExtraModelsForTesting).
 //
+// Each frame's FrameInfo carries the host's steady-clock time of its arrival in
+// valueE (its flag bit stays clear), for latency figures.
+//
 // The driver's pipeline is an identity: every output sample is the raw sample scaled
 // to the output depth; colour outputs carry blue = s, green = s + 1, red = s + 2 (and
 // 0x80 / 0x8000 in a fourth sample), so a test can tell every channel apart.
@@ -66,9 +69,11 @@ class TestCameraDriver : public CCmos, public CameraPipeline {
   HRESULT SwitchStill(uint8_t resolution, uint8_t still, uint8_t raw);
   void GrabFrame(StillGrabResult* result, const StillGrabArgs& args);
 
+  // Bytes of one transfer: pixels at the raw format's size and the trailer.
   uint32_t CalcFrameBytes(uint32_t width, uint32_t height) const;
 
  private:
+  const ResolutionEntry& Resolution(uint8_t index) const;
   int32_t ReadFrame(uint8_t* destination, uint32_t width, uint32_t height, FrameInfo& info, win::Event* cancel);
 
   int resolution_index_ = 0;
