@@ -332,8 +332,8 @@ int32_t BaseImpl::PriPreviewFrame(FrontBuffer& buffer) {
     return result;
   }
   if (result == -3) {
-    EvtCallback(OSTREL_EVENT_NOPACKETTIMEOUT, 0, nullptr);
     const uint32_t counted = ++grab_retry_;
+    EvtCallback(OSTREL_EVENT_NOPACKETTIMEOUT, 0, nullptr);
     OSTREL_TRACE("%s: -->, %d, grab retry = %u", "PriPreviewFrame", 0, counted);
     return 0;
   }

@@ -40,8 +40,8 @@ HRESULT BaseImpl::EnsureOpen() {
   HRESULT opened = E_UNEXPECTED;
   if ((ModelFlags() & kFlagNotUsb) != 0) {
     opened = device_->OpenCam(
-        [this](FrontBuffer* returned) -> FrontBuffer* {
-          if (returned != nullptr) Return(returned);
+        [this](FrontBuffer* given) -> FrontBuffer* {
+          if (given != nullptr) return Claim(given);
           FrontBuffer* next = TakeFree();
           if (next == nullptr) {
             const uint32_t counted = ++front_full_;
@@ -49,7 +49,13 @@ HRESULT BaseImpl::EnsureOpen() {
           }
           return next;
         },
-        [this](FrontBuffer* filled) { QueueFull(filled, false); });
+        [this](FrontBuffer* buffer, bool ok) {
+          if (ok) {
+            QueueFull(buffer, false);
+          } else {
+            Return(buffer);
+          }
+        });
   } else if (pipeline_ != nullptr) {
     opened = pipeline_->OpenDevice();
   }

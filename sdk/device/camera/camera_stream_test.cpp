@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -107,14 +108,18 @@ class StreamTest : public CameraSimTest {
     camera_ = nullptr;
   }
 
+  // Callback records live until the camera is closed in TearDown.
+  Seen& NewSeen() { return *seens_.emplace_back(std::make_unique<Seen>()); }
+
   TestCamera* camera_ = nullptr;
+  std::vector<std::unique_ptr<Seen>> seens_;
 };
 
 TEST_F(StreamTest, PushFormsDeliverConsecutiveFramesWithTheirHeaders) {
   for (int form : {4, 2, 1}) {
     SCOPED_TRACE(form);
     OpenStreaming();
-    Seen seen;
+    Seen& seen = NewSeen();
     seen.wanted = 5;
     ASSERT_EQ(StartPush(seen, form), S_OK);
     ASSERT_EQ(seen.enough.Wait(5000), WAIT_OBJECT_0);
@@ -145,7 +150,7 @@ TEST_F(StreamTest, PushFormsDeliverConsecutiveFramesWithTheirHeaders) {
 
 TEST_F(StreamTest, PullByCallbackAndByWindowMessage) {
   OpenStreaming();
-  Seen seen;
+  Seen& seen = NewSeen();
   seen.wanted_event = OSTREL_EVENT_IMAGE;
   ASSERT_EQ(StartPull(seen), S_OK);
   ASSERT_EQ(seen.enough.Wait(5000), WAIT_OBJECT_0);
@@ -190,7 +195,7 @@ TEST_F(StreamTest, PullCopiesEveryBitsAndOutputFormatPair) {
     SCOPED_TRACE(int(output));
     Settings().output_format = output;
     OpenStreaming();
-    Seen seen;
+    Seen& seen = NewSeen();
     ASSERT_EQ(StartPull(seen), S_OK);
     const uint32_t out_bits = OutputBits(output);
     const bool wide_output = out_bits == 16 || out_bits == 48 || out_bits == 64;
@@ -241,7 +246,7 @@ TEST_F(StreamTest, PullCopiesEveryBitsAndOutputFormatPair) {
 
 TEST_F(StreamTest, SnapsFromTheStreamAndAtAnotherResolution) {
   OpenStreaming();
-  Seen seen;
+  Seen& seen = NewSeen();
   ASSERT_EQ(StartPull(seen), S_OK);
   ASSERT_EQ(camera_->Snap(0xFFFFFFFFu, 2, 0, 0), S_OK);
   std::vector<uint8_t> image(64 * 48);
@@ -278,7 +283,7 @@ TEST_F(StreamTest, SnapsFromTheStreamAndAtAnotherResolution) {
 TEST_F(StreamTest, SoftwareTriggerDeliversExactlyTheTriggeredFrames) {
   OpenStreaming();
   camera_->m_trigger_mode = 1;
-  Seen seen;
+  Seen& seen = NewSeen();
   ASSERT_EQ(StartPush(seen, 4), S_OK);
   win::SleepMs(500);
   EXPECT_EQ(seen.frames.size(), 0u);
@@ -300,7 +305,7 @@ TEST_F(StreamTest, RealTimeModeDeliversOnlyTheNewestFrame) {
     SCOPED_TRACE(realtime);
     Settings().realtime = realtime;
     OpenStreaming();
-    Seen seen;
+    Seen& seen = NewSeen();
     seen.slow_ms = 150;  // the caller takes longer than three frame periods
     seen.wanted = 6;
     ASSERT_EQ(StartPush(seen, 4), S_OK);
@@ -319,7 +324,7 @@ TEST_F(StreamTest, RealTimeModeDeliversOnlyTheNewestFrame) {
 
 TEST_F(StreamTest, UnpulledImagesFillTheBackAndThenTheFrontBuffers) {
   OpenStreaming();
-  Seen seen;
+  Seen& seen = NewSeen();
   ASSERT_EQ(StartPull(seen), S_OK);
   win::SleepMs(2000);  // 50 frame periods, no pull
   const BaseImpl::Statistics s = camera_->statistics();
@@ -330,7 +335,7 @@ TEST_F(StreamTest, UnpulledImagesFillTheBackAndThenTheFrontBuffers) {
 
 TEST_F(StreamTest, UnplugEndsTheStreamWithAnEmptyImageAndEvent0x81) {
   OpenStreaming();
-  Seen seen;
+  Seen& seen = NewSeen();
   seen.wanted_event = OSTREL_EVENT_DISCONNECTED;
   ASSERT_EQ(StartPush(seen, 4), S_OK);
   camsim::StreamFaults faults;
@@ -346,7 +351,7 @@ TEST_F(StreamTest, SilenceRaisesTheNoFrameTimeoutOnEveryEmptyGrab) {
   Settings().grab_timeout_ms = 300;
   OpenStreaming();
   ASSERT_EQ(camera_->put_Option(1, 500), S_OK);
-  Seen seen;
+  Seen& seen = NewSeen();
   seen.wanted_event = OSTREL_EVENT_NOFRAMETIMEOUT;
   seen.wanted_event_count = 3;
   ASSERT_EQ(StartPush(seen, 4), S_OK);
@@ -359,7 +364,7 @@ TEST_F(StreamTest, SilenceRaisesTheNoFrameTimeoutOnEveryEmptyGrab) {
 TEST_F(StreamTest, NoDataWithinTheNoPacketTimeoutRaises0x85) {
   Settings().no_packet_timeout_ms = 200;
   OpenStreaming();
-  Seen seen;
+  Seen& seen = NewSeen();
   seen.wanted_event = OSTREL_EVENT_NOPACKETTIMEOUT;
   ASSERT_EQ(StartPush(seen, 4), S_OK);
   win::SleepMs(200);
@@ -374,7 +379,7 @@ TEST_F(StreamTest, NoDataWithinTheNoPacketTimeoutRaises0x85) {
 TEST_F(StreamTest, TheCallbackThreadDeliversEventsInOrderOnOneThread) {
   OpenStreaming();
   ASSERT_EQ(camera_->put_Option(48, 1), S_OK);
-  Seen seen;
+  Seen& seen = NewSeen();
   ASSERT_EQ(StartPull(seen), S_OK);
   std::vector<uint8_t> image(64 * 48);
   for (int i = 0; i < 4; ++i) ASSERT_EQ(camera_->PullImageWait(2000, image.data(), 8, 0, nullptr), S_OK);
@@ -391,7 +396,7 @@ TEST_F(StreamTest, TheCallbackThreadDeliversEventsInOrderOnOneThread) {
 
 TEST_F(StreamTest, StopAndPullsRefuseTheCamerasOwnThreads) {
   OpenStreaming();
-  Seen seen;
+  Seen& seen = NewSeen();
   seen.camera = camera_;
   seen.wanted = 2;
   ASSERT_EQ(StartPush(seen, 4), S_OK);
@@ -409,7 +414,7 @@ TEST_F(StreamTest, StopWritesTheStatisticsAndControlsAnswerTheirErrors) {
   EXPECT_EQ(camera_->BaseImpl::Pause(1), E_UNEXPECTED);
   TraceCapture trace;
   g_private_flag = kFlagLevelNormal;
-  Seen seen;
+  Seen& seen = NewSeen();
   seen.wanted = 3;
   ASSERT_EQ(StartPush(seen, 4), S_OK);
   EXPECT_EQ(StartPush(seen, 4), E_UNEXPECTED);
@@ -431,7 +436,7 @@ TEST_F(StreamTest, NoFrontBufferFailsTheStartInsteadOfWaitingForever) {
   g_options.front_end = 0;
   OpenStreaming();
   g_options.front_end = saved;
-  Seen seen;
+  Seen& seen = NewSeen();
   EXPECT_EQ(StartPush(seen, 4), E_OUTOFMEMORY);
   EXPECT_FALSE(camera_->started());
 }
@@ -439,7 +444,7 @@ TEST_F(StreamTest, NoFrontBufferFailsTheStartInsteadOfWaitingForever) {
 TEST_F(StreamTest, TriggerSyncPullsOneTriggeredFrame) {
   OpenStreaming();
   camera_->m_trigger_mode = 1;
-  Seen seen;
+  Seen& seen = NewSeen();
   ASSERT_EQ(StartPull(seen), S_OK);
   std::vector<uint8_t> image(64 * 48);
   FrameInfo info{};

@@ -169,6 +169,12 @@ TEST(FrontBufferStore, ListsAndRateMeasurement) {
   store.Return(a);
   EXPECT_EQ(store.TakeFree(), a);
   FrontBuffer* b = store.TakeFree();
+  // A transport engine claims the buffer it names, once.
+  FrontBuffer* c = store.descriptors() + 4;
+  EXPECT_EQ(store.Claim(c), c);
+  EXPECT_EQ(store.Claim(c), nullptr);
+  EXPECT_EQ(store.Claim(a), nullptr);  // not free
+  store.Return(c);
   store.QueueFull(a, false);
   store.QueueFull(b, false);
   EXPECT_EQ(store.TakeFull(true), b);  // the newest; the older one goes back

@@ -81,6 +81,15 @@ FrontBuffer* FrontBufferStore::TakeFree() {
   return b;
 }
 
+FrontBuffer* FrontBufferStore::Claim(FrontBuffer* buffer) {
+  std::lock_guard<std::mutex> lock(list_mutex_);
+  const auto at = std::find(free_.begin(), free_.end(), buffer);
+  if (at == free_.end()) return nullptr;
+  free_.erase(at);
+  Rearm(*buffer);
+  return buffer;
+}
+
 void FrontBufferStore::Return(FrontBuffer* buffer) {
   if (buffer == nullptr) return;
   {

@@ -57,6 +57,8 @@ class FrontBufferStore {
 
   // The first free buffer, re-armed; null when none is free.
   FrontBuffer* TakeFree();
+  // Takes `buffer` out of the free list and re-arms it; null when it is not free.
+  FrontBuffer* Claim(FrontBuffer* buffer);
   // Returns a used buffer: to the front of the free list with more than 4 front
   // buffers, else to the back; sets the free-buffer event (or hands it back).
   void Return(FrontBuffer* buffer);
