@@ -103,6 +103,12 @@ HRESULT BaseImpl::Trigger(uint16_t count) {
   return TriggerOne(count, "trigger");
 }
 
+uint32_t TriggerSyncWaitMs(uint32_t exposure_us, uint32_t factor, uint32_t addend_ms) {
+  // In 64 bits: a long exposure must not wrap the wait round to a short one (or 0).
+  const uint64_t total = (uint64_t(exposure_us) * factor + 50) / 100 + addend_ms;
+  return uint32_t(std::min<uint64_t>(total, INFINITE - 1));
+}
+
 HRESULT BaseImpl::TriggerSync(uint32_t wait_ms, void* buffer, int32_t bits, int32_t row_pitch, FrameInfo* info) {
   OSTREL_TRACE_VERBOSE("%s: waitms = %u, bits = %d, rowpitch = %d", "triggersync", wait_ms, bits, row_pitch);
   if (buffer == nullptr) return E_POINTER;
@@ -121,15 +127,10 @@ HRESULT BaseImpl::TriggerSync(uint32_t wait_ms, void* buffer, int32_t bits, int3
   triggered_frame_->Reset();
   if (FAILED(TriggerOne(1, "trigger"))) waiting_triggered_ = false;
   if (waiting_triggered_.load()) {
-    uint32_t wait = wait_ms;
-    if (wait_ms == 0) {
-      // Computed in 64 bits: a long exposure must not wrap the wait round to zero.
-      const uint64_t expo = pipeline_->ExposureTime();
-      const uint64_t factor = record_ != nullptr ? record_->triggertimeout[0] : 0;
-      const uint64_t addend = record_ != nullptr ? record_->triggertimeout[1] : 0;
-      const uint64_t total = (expo * factor + 50) / 100 + addend;
-      wait = uint32_t(std::min<uint64_t>(total, std::numeric_limits<uint32_t>::max() - 1));
-    }
+    const uint32_t wait =
+        wait_ms != 0 ? wait_ms
+                     : TriggerSyncWaitMs(pipeline_->ExposureTime(), record_ != nullptr ? record_->triggertimeout[0] : 0,
+                                         record_ != nullptr ? record_->triggertimeout[1] : 0);
     triggered_frame_->Wait(wait);
     waiting_triggered_ = false;
   }

@@ -58,6 +58,7 @@ struct Seen {
     if (camera != nullptr) {
       reentry.push_back(camera->Stop());
       reentry.push_back(camera->PullImageWait(0, nullptr, 0, 0, nullptr));
+      camera->Close();  // refused: the camera streams on
       camera = nullptr;
     }
     if (wanted != 0 && frames.size() >= wanted) enough.Set();
@@ -394,11 +395,11 @@ TEST_F(StreamTest, TheCallbackThreadDeliversEventsInOrderOnOneThread) {
   EXPECT_NE(std::find(seen.events.begin(), seen.events.end(), uint32_t(OSTREL_EVENT_FFC)), seen.events.end());
 }
 
-TEST_F(StreamTest, StopAndPullsRefuseTheCamerasOwnThreads) {
+TEST_F(StreamTest, StopCloseAndPullsRefuseTheCamerasOwnThreads) {
   OpenStreaming();
   Seen& seen = NewSeen();
   seen.camera = camera_;
-  seen.wanted = 2;
+  seen.wanted = 3;
   ASSERT_EQ(StartPush(seen, 4), S_OK);
   ASSERT_EQ(seen.enough.Wait(5000), WAIT_OBJECT_0);
   std::lock_guard<std::mutex> lock(seen.mutex);
@@ -453,6 +454,19 @@ TEST_F(StreamTest, TriggerSyncPullsOneTriggeredFrame) {
     EXPECT_EQ(info.width, 64u);
   }
   EXPECT_EQ(camera_->TriggerSync(0, nullptr, 8, 0, &info), E_POINTER);
+}
+
+TEST(TriggerSyncWait, ComputedWideAndSaturated) {
+  struct Case {
+    uint32_t exposure_us, factor, addend_ms, wait_ms;
+  } const cases[] = {
+      {10000, 150, 2000, 17000},  // the product is taken as it stands, plus the addend
+      {0, 150, 0, 0},
+      {0xFFFFFFFFu, 150, 0, 0xFFFFFFFEu},         // would wrap in 32 bits
+      {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFEu},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TriggerSyncWaitMs(c.exposure_us, c.factor, c.addend_ms), c.wait_ms) << c.exposure_us;
 }
 
 }  // namespace
