@@ -456,6 +456,34 @@ TEST_F(StreamTest, TriggerSyncPullsOneTriggeredFrame) {
   EXPECT_EQ(camera_->TriggerSync(0, nullptr, 8, 0, &info), E_POINTER);
 }
 
+TEST_F(StreamTest, DeviceEventsAreMappedOnTheEventThread) {
+  UseRecords({MakeTestRecord(kFlagHardwareEvents)});
+  // The event thread reads pipe 2: a camera whose event endpoint is 0x82.
+  static const camsim::Profile profile = [] {
+    camsim::Profile p = *camsim::FindProfile("SIMCMOS");
+    p.event_endpoint = 0x82;
+    return p;
+  }();
+  camera_ = Open(PlugStreaming(PixelEncoding::kRaw8, 8, 40, camsim::Delivery::kFreeRun, &profile));
+  ASSERT_NE(camera_, nullptr);
+  ASSERT_EQ(camera_->put_Option(0x4000000, 1), S_OK);
+  Seen& seen = NewSeen();
+  seen.wanted_event = OSTREL_EVENT_TRIGGER_IN;
+  ASSERT_EQ(StartPush(seen, 4), S_OK);
+  for (std::vector<uint8_t> record : {std::vector<uint8_t>{255, 0, 0, 0, 0}, {1, 7, 0, 0, 0}, {238}, {99},
+                                      {2, 7, 0, 0, 0}, {3}, {4}}) {
+    cameras_.back()->PushEvent(record);
+  }
+  ASSERT_EQ(seen.enough.Wait(5000), WAIT_OBJECT_0);
+  std::lock_guard<std::mutex> lock(seen.mutex);
+  std::vector<uint32_t> device_events;
+  for (uint32_t code : seen.events)
+    if (code >= 0x4000 && code < 0x5000) device_events.push_back(code);
+  EXPECT_EQ(device_events, (std::vector<uint32_t>{OSTREL_EVENT_EXPO_START, OSTREL_EVENT_HEARTBEAT,
+                                                  OSTREL_EVENT_EXPO_STOP, OSTREL_EVENT_TRIGGER_ALLOW,
+                                                  OSTREL_EVENT_TRIGGER_IN}));
+}
+
 TEST(TriggerSyncWait, ComputedWideAndSaturated) {
   struct Case {
     uint32_t exposure_us, factor, addend_ms, wait_ms;

@@ -43,8 +43,9 @@ class CameraSimTest : public CUsbSimTest {
   // Plugs a simulated CMOS camera streaming `encoding` frames `period_ms` apart at the
   // size the driver programs; answers its path.
   std::string PlugStreaming(camsim::PixelEncoding encoding = camsim::PixelEncoding::kRaw8, uint8_t bits = 8,
-                            uint32_t period_ms = 40, camsim::Delivery delivery = camsim::Delivery::kFreeRun) {
-    camsim::SimCamera* cam = sim.Plug("SIMCMOS");
+                            uint32_t period_ms = 40, camsim::Delivery delivery = camsim::Delivery::kFreeRun,
+                            const camsim::Profile* profile = nullptr) {
+    camsim::SimCamera* cam = profile != nullptr ? &sim.Plug(*profile) : sim.Plug("SIMCMOS");
     camsim::FrameStream::Settings s;
     s.frame.geometry = {64, 48, encoding, bits};
     s.frame.period_ms = period_ms;
