@@ -169,6 +169,23 @@ OSTREL_API unsigned Ostrel_EnumWithName(CameraDevice devices[OSTREL_MAX_CAMERAS]
 /* As Ostrel_EnumV2 without accessory devices. */
 OSTREL_API unsigned DllEnumCamera(CameraDevice devices[OSTREL_MAX_CAMERAS]);
 
+/* The legacy enumeration: names and identifiers as Ostrel_EnumV2; `model` points to the
+ * model's LegacyModelInfo (cast) for models of the model table, and is left as it was
+ * for the others. */
+OSTREL_API unsigned Ostrel_Enum(CameraDevice devices[OSTREL_MAX_CAMERAS]);
+
+/* Stores a user-given name (UTF-8, below 64 bytes) in a USB camera, by identifier.
+ * Returns 0; 0x80070057 for a null or empty identifier, a null name or one of 64 bytes
+ * or more; the device's failure otherwise. */
+OSTREL_API HRESULT Ostrel_put_Name(const char* camId, const char* name);
+OSTREL_API HRESULT DllputName(const char* camId, const char* name);
+/* Reads the stored name into `name` (64 bytes, zero-terminated). Returns 0, 1 when no
+ * name is stored (`name` unchanged), 0x80004003 for a null buffer, 0x8000FFFF for a
+ * network identifier (no network cameras yet), 0x80004001 for a GenTL identifier. */
+OSTREL_API HRESULT Ostrel_get_Name(const char* camId, char name[64]);
+/* The same for USB identifiers only. */
+OSTREL_API HRESULT DllgetName(const char* camId, char name[64]);
+
 /* Opens a camera by identifier: an optional marker ('$' white balance by gains and
  * manual exposure, '@' gains and auto exposure), the device part, and an optional
  * ";key=value" tail for the camera's configuration. Null or empty (or a lone marker)

@@ -8,6 +8,7 @@ target_sources(ostrel_device PRIVATE
   camera/camera_enum.cpp
   camera/camera_events.cpp
   camera/camera_models.cpp
+  camera/camera_names.cpp
   camera/camera_open.cpp
   camera/camera_start.cpp
   camera/camera_storage.cpp

@@ -96,6 +96,39 @@ TEST_F(OpenTest, AtMostTheCallersArrayIsWritten) {
   EXPECT_EQ(Ostrel_EnumV2(nullptr), OSTREL_MAX_CAMERAS);
 }
 
+TEST_F(OpenTest, StoredNamesByIdentifier) {
+  const std::string path = PlugStreaming();
+  const std::string name63(63, 'n');
+  EXPECT_EQ(Ostrel_put_Name(path.c_str(), std::string(64, 'n').c_str()), E_INVALIDARG);
+  EXPECT_EQ(Ostrel_put_Name("", "x"), E_INVALIDARG);
+  EXPECT_EQ(Ostrel_put_Name(nullptr, "x"), E_INVALIDARG);
+  ASSERT_EQ(Ostrel_put_Name(("@" + path + ";raw=1").c_str(), name63.c_str()), S_OK);
+  char name[64] = {};
+  ASSERT_EQ(Ostrel_get_Name(path.c_str(), name), S_OK);
+  EXPECT_EQ(std::string(name), name63);
+  ASSERT_EQ(DllputName(path.c_str(), "Scope 2"), S_OK);
+  ASSERT_EQ(DllgetName(path.c_str(), name), S_OK);
+  EXPECT_STREQ(name, "Scope 2");
+  const auto listed = Enumerate(&Ostrel_EnumWithName);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_STREQ(listed[0].displayname, "Scope 2");
+  EXPECT_EQ(Ostrel_get_Name(path.c_str(), nullptr), E_POINTER);
+  EXPECT_EQ(Ostrel_get_Name("^gentl0", name), E_NOTIMPL);
+  EXPECT_EQ(Ostrel_get_Name("~cam", name), E_UNEXPECTED);
+}
+
+TEST_F(OpenTest, LegacyEnumerationCopiesNamesAndLeavesForeignModelsAlone) {
+  const std::string path = PlugStreaming();
+  CameraDevice array[2];
+  std::memset(array, 0x5A, sizeof array);
+  const void* untouched = array[0].model;
+  ASSERT_EQ(Ostrel_Enum(array), 1u);
+  EXPECT_STREQ(array[0].displayname, "TESTCAM");
+  EXPECT_EQ(array[0].id, path);
+  EXPECT_EQ(array[0].model, untouched);  // the test record is not in the model table
+  EXPECT_EQ(Ostrel_Enum(nullptr), 1u);
+}
+
 TEST(OpenIdentifier, MarkersAndTailMakeTheParameterText) {
   struct Case {
     const char* identifier;
