@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "device/camera_id.h"
 #include "ostrel.h"
 
 namespace ostrel {
@@ -19,13 +20,6 @@ std::vector<CameraDevice> CollectCameras(EnumKind kind);
 // Copies at most OSTREL_MAX_CAMERAS entries into `devices` (null: none); answers
 // the count written (or that a non-null array would get).
 unsigned EnumerateInto(CameraDevice* devices, EnumKind kind);
-
-// The parameter text and bare identifier of an identifier for opening.
-struct OpenTarget {
-  std::string id;      // marker and tail removed
-  std::string params;  // for the camera's configuration
-};
-OpenTarget ParseOpenIdentifier(std::string_view identifier);
 
 // Opens the identifier (markers and tail as Ostrel_Open takes them); null when no
 // camera opens.
