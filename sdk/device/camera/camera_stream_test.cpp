@@ -281,6 +281,28 @@ TEST_F(StreamTest, SnapsFromTheStreamAndAtAnotherResolution) {
   EXPECT_EQ(camera_->Snap(7, 1, 0, 0), E_INVALIDARG);
 }
 
+TEST_F(StreamTest, PushedSnapsCarryTheStillFlag) {
+  OpenStreaming();
+  Seen& seen = NewSeen();
+  seen.wanted = 2;
+  ASSERT_EQ(StartPush(seen, 4), S_OK);
+  ASSERT_EQ(seen.enough.Wait(5000), WAIT_OBJECT_0);
+  {
+    std::lock_guard<std::mutex> lock(seen.mutex);
+    seen.enough.Reset();
+    seen.wanted = seen.frames.size() + 6;
+  }
+  ASSERT_EQ(camera_->Snap(0xFFFFFFFFu, 1, 0, 0), S_OK);  // from the stream
+  ASSERT_EQ(camera_->Snap(1, 1, 0, 0), S_OK);            // at the still resolution
+  ASSERT_EQ(seen.enough.Wait(5000), WAIT_OBJECT_0);
+  Close();
+  std::lock_guard<std::mutex> lock(seen.mutex);
+  std::vector<std::pair<uint32_t, uint32_t>> stills;  // (width, flag & still)
+  for (size_t i = 0; i < seen.frames.size(); ++i)
+    if (seen.snaps[i] == 1) stills.emplace_back(seen.frames[i].width, seen.frames[i].flag & OSTREL_FRAMEINFO_FLAG_STILL);
+  EXPECT_EQ(stills, (std::vector<std::pair<uint32_t, uint32_t>>{{64, OSTREL_FRAMEINFO_FLAG_STILL}, {32, 0}}));
+}
+
 TEST_F(StreamTest, SoftwareTriggerDeliversExactlyTheTriggeredFrames) {
   OpenStreaming();
   camera_->m_trigger_mode = 1;
