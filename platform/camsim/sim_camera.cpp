@@ -15,7 +15,7 @@ namespace {
 // Requests the device knows that carry no register: answered OK, IN data zeroed
 // (except where the switch in HandleLocked answers otherwise).
 constexpr uint8_t kPlainRequests[] = {0x01, 0x11, 0x17, 0x23, 0x25, 0x2A, 0x2F, 0x36, 0x81, 0x82, 0x83,
-                                      0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0xD9, 0xED};
+                                      0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8A, 0x8B, 0xD9, 0xED};
 
 bool IsPlainRequest(uint8_t request) {
   return std::find(std::begin(kPlainRequests), std::end(kPlainRequests), request) != std::end(kPlainRequests);

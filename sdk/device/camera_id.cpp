@@ -60,4 +60,24 @@ bool IsUsbPathIdentifier(std::string_view identifier) {
          identifier.find(R"(\\?\USB#VID)") != std::string_view::npos;
 }
 
+OpenTarget ParseOpenIdentifier(std::string_view identifier) {
+  OpenTarget target;
+  if (!identifier.empty() && identifier.front() == '$') {
+    target.params = "wb=rgb;ae=false";
+    identifier.remove_prefix(1);
+  } else if (!identifier.empty() && identifier.front() == '@') {
+    target.params = "wb=rgb;ae=true";
+    identifier.remove_prefix(1);
+  } else if (identifier.find(';') == std::string_view::npos) {
+    target.params = "wb=temptint;ae=true";
+  }
+  const size_t tail = identifier.find(';');
+  if (tail != std::string_view::npos) {
+    target.params += identifier.substr(tail);
+    identifier = identifier.substr(0, tail);
+  }
+  target.id = std::string(identifier);
+  return target;
+}
+
 }  // namespace ostrel

@@ -32,4 +32,14 @@ std::optional<UsbIdentifier> ParseUsbIdentifier(std::string_view bare_identifier
 // True when the identifier holds the path-form marker "\\?\usb#vid" (either case).
 bool IsUsbPathIdentifier(std::string_view identifier);
 
+// An identifier for opening: the bare identifier (marker and tail removed) and the
+// parameter text of the camera's configuration ('$' "wb=rgb;ae=false", '@'
+// "wb=rgb;ae=true", no marker and no tail "wb=temptint;ae=true", then the tail from the
+// first ';').
+struct OpenTarget {
+  std::string id;
+  std::string params;
+};
+OpenTarget ParseOpenIdentifier(std::string_view identifier);
+
 }  // namespace ostrel

@@ -9,6 +9,7 @@
 #include "base/log/trace_log_internal.h"
 #include "catalogue/model_catalogue.h"
 #include "ostrel.h"
+#include "device/camera/camera_open.h"
 #include "device/cpu_policy.h"
 #include "device/global_options_reader.h"
 #include "device/usb_block_size.h"
@@ -78,6 +79,7 @@ void InitDll(const std::string& library_path) {
 
     TraceLog("log: %s", LevelName(PrivateFlag()));
     InitCpuPolicy();
+    RegisterOpenRoad();
   } catch (const std::exception& e) {
     OSTREL_TRACE_ERROR("%s: err = %s", "InitDll", e.what());
   } catch (...) {

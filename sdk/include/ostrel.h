@@ -147,6 +147,154 @@ OSTREL_API const ModelInfo* Ostrel_get_Model(uint16_t idVendor, uint16_t idProdu
  * time are not listed. */
 OSTREL_API const ModelInfo* const* Ostrel_all_Model(void);
 
+/* ---- Cameras: enumeration, open, close ------------------------------------------ */
+
+/* One entry of an enumeration (UTF-8 texts, zero-terminated; Windows: wide texts).
+ * Callers pass an array of OSTREL_MAX_CAMERAS entries. */
+#define OSTREL_MAX_CAMERAS 128
+typedef struct CameraDevice {
+  char displayname[64]; /* model name, " #n" or "(address)" telling equal names apart */
+  char id[64];          /* the identifier for Ostrel_Open */
+  const ModelInfo* model;
+} CameraDevice;
+
+/* Every attached camera and accessory device, at most OSTREL_MAX_CAMERAS entries
+ * written from `devices[0]` on (a null array only counts). Returns the count written
+ * (or that would be written). */
+OSTREL_API unsigned Ostrel_EnumV2(CameraDevice devices[OSTREL_MAX_CAMERAS]);
+OSTREL_API unsigned DllEnumV2(CameraDevice devices[OSTREL_MAX_CAMERAS]);
+/* As Ostrel_EnumV2 without accessory devices, showing each camera's stored name
+ * where it has one. */
+OSTREL_API unsigned Ostrel_EnumWithName(CameraDevice devices[OSTREL_MAX_CAMERAS]);
+/* As Ostrel_EnumV2 without accessory devices. */
+OSTREL_API unsigned DllEnumCamera(CameraDevice devices[OSTREL_MAX_CAMERAS]);
+
+/* The legacy enumeration: names and identifiers as Ostrel_EnumV2; `model` points to the
+ * model's LegacyModelInfo (cast) for models of the model table, and is left as it was
+ * for the others. */
+OSTREL_API unsigned Ostrel_Enum(CameraDevice devices[OSTREL_MAX_CAMERAS]);
+
+/* Stores a user-given name (UTF-8, below 64 bytes) in a USB camera, by identifier.
+ * Returns 0; 0x80070057 for a null or empty identifier, a null name or one of 64 bytes
+ * or more; the device's failure otherwise. */
+OSTREL_API HRESULT Ostrel_put_Name(const char* camId, const char* name);
+OSTREL_API HRESULT DllputName(const char* camId, const char* name);
+/* Reads the stored name into `name` (64 bytes, zero-terminated). Returns 0, 1 when no
+ * name is stored (`name` unchanged), 0x80004003 for a null buffer, 0x8000FFFF for a
+ * network identifier (no network cameras yet), 0x80004001 for a GenTL identifier. */
+OSTREL_API HRESULT Ostrel_get_Name(const char* camId, char name[64]);
+/* The same for USB identifiers only. */
+OSTREL_API HRESULT DllgetName(const char* camId, char name[64]);
+
+/* Opens a camera by identifier: an optional marker ('$' white balance by gains and
+ * manual exposure, '@' gains and auto exposure), the device part, and an optional
+ * ";key=value" tail for the camera's configuration. Null or empty (or a lone marker)
+ * opens the first camera listed. Returns null when nothing could be opened. */
+OSTREL_API HOstrel Ostrel_Open(const char* camId);
+OSTREL_API HOstrel DllOpen(const char* camId);
+/* Opens entry `index` of Ostrel_EnumV2; null for an index not below the count. */
+OSTREL_API HOstrel Ostrel_OpenByIndex(unsigned index);
+/* Stops the camera, closes the device and frees the handle (null: nothing). Must not
+ * be called from one of the camera's own callbacks. */
+OSTREL_API void Ostrel_Close(HOstrel h);
+/* The model of an open camera; null for a null handle. */
+OSTREL_API const ModelInfo* Ostrel_query_Model(HOstrel h);
+
+/* ---- Frames and events ------------------------------------------------------------ */
+
+/* The header of every delivered image (112 bytes; callers receive the first 24 (V2),
+ * 40 (V3) or 104 (V4) bytes). Fields after `flag` are valid when their flag bit is
+ * set; flag bit 0x8000 marks a still image taken from the video stream. */
+typedef struct FrameInfo {
+  uint32_t width;      /* after binning and rotation */
+  uint32_t height;
+  uint32_t flag;
+  uint32_t seq;        /* 0x1 */
+  uint64_t timestamp;  /* 0x2, microseconds */
+  uint32_t valueA;     /* 0x20 */
+  uint32_t valueB;     /* 0x4 */
+  uint16_t valueC;     /* 0x8 */
+  uint16_t valueD;     /* 0x10 */
+  uint8_t reserved1[8];
+  uint32_t lum;        /* 0x80 */
+  uint64_t fv;         /* 0x80 */
+  uint64_t valueE;     /* 0x100 */
+  uint32_t valueF;     /* 0x100 */
+  uint32_t valueG;     /* 0x100 */
+  uint64_t utcstart;   /* 0x40 */
+  uint64_t utcend;     /* 0x40 */
+  int32_t longitude;   /* 0x40, millionths of a degree */
+  int32_t latitude;
+  int32_t altitude;    /* 0x40, thousandths of a metre */
+  uint16_t satellites; /* 0x40 */
+  uint8_t reserved2[2];
+  uint32_t brightness[2]; /* library-internal, never handed out */
+} FrameInfo;
+
+#define OSTREL_FRAMEINFO_FLAG_SEQ 0x1
+#define OSTREL_FRAMEINFO_FLAG_TIMESTAMP 0x2
+#define OSTREL_FRAMEINFO_FLAG_STILL 0x8000
+
+/* The bitmap header handed to the first push callback form (BITMAPINFOHEADER). */
+typedef struct OstrelBitmapHeader {
+  uint32_t biSize;
+  int32_t biWidth;
+  int32_t biHeight;
+  uint16_t biPlanes;
+  uint16_t biBitCount;
+  uint32_t biCompression;
+  uint32_t biSizeImage;
+  int32_t biXPelsPerMeter;
+  int32_t biYPelsPerMeter;
+  uint32_t biClrUsed;
+  uint32_t biClrImportant;
+} OstrelBitmapHeader;
+
+/* Events of a started camera. */
+#define OSTREL_EVENT_EXPOSURE 0x0001
+#define OSTREL_EVENT_TEMPTINT 0x0002
+#define OSTREL_EVENT_CHROME 0x0003
+#define OSTREL_EVENT_IMAGE 0x0004
+#define OSTREL_EVENT_STILLIMAGE 0x0005
+#define OSTREL_EVENT_WBGAIN 0x0006
+#define OSTREL_EVENT_BLACK 0x0008
+#define OSTREL_EVENT_FFC 0x0009
+#define OSTREL_EVENT_DFC 0x000a
+#define OSTREL_EVENT_ROI 0x000b
+#define OSTREL_EVENT_LEVELRANGE 0x000c
+#define OSTREL_EVENT_FPNC 0x000f
+#define OSTREL_EVENT_ERROR 0x0080
+#define OSTREL_EVENT_DISCONNECTED 0x0081
+#define OSTREL_EVENT_NOFRAMETIMEOUT 0x0082
+#define OSTREL_EVENT_FOCUSPOS 0x0084
+#define OSTREL_EVENT_NOPACKETTIMEOUT 0x0085
+#define OSTREL_EVENT_EXPO_START 0x4000
+#define OSTREL_EVENT_EXPO_STOP 0x4001
+#define OSTREL_EVENT_TRIGGER_ALLOW 0x4002
+#define OSTREL_EVENT_HEARTBEAT 0x4003
+#define OSTREL_EVENT_TRIGGER_IN 0x4004
+#define OSTREL_EVENT_FACTORY 0x8001
+
+/* Push callbacks: (image or null at the end of a failed stream, header, still flag,
+ * context). */
+typedef void (*OSTREL_DATA_CALLBACK)(const void* data, const OstrelBitmapHeader* header, int snap,
+                                     void* ctx);
+typedef void (*OSTREL_DATA_CALLBACK_V2)(const void* data, const FrameInfo* info, int snap, void* ctx);
+typedef void (*OSTREL_DATA_CALLBACK_V4)(const void* data, const FrameInfo* info, int snap, void* ctx);
+/* The extended push callback: (image, header, still flag, raw copy, second image,
+ * frame header, raw pixel format, FOURCC of the raw data, caller value, context). */
+typedef void (*OSTREL_DATA_CALLBACK_EXT)(const void* data, const OstrelBitmapHeader* header, int snap,
+                                         const void* raw, const void* second, const FrameInfo* info,
+                                         uint8_t pixel_format, uint32_t fourcc, uint64_t user, void* ctx);
+/* The caller's buffers for one frame: (0 live / 1 still, image, raw copy, second
+ * image, raw pixel format, context). */
+typedef void (*OSTREL_BUFFER_PROVIDER)(int kind, void** image, void** raw, void** second,
+                                       uint8_t pixel_format, void* ctx);
+typedef void (*OSTREL_EVENT_CALLBACK)(unsigned event, void* ctx);
+typedef void (*OSTREL_EVENT_CALLBACK_EXT)(unsigned event, const void* data, unsigned length, void* ctx);
+/* The raw-data callback: (frame, region or null, raw pixel format, context). */
+typedef void (*OSTREL_RAW_CALLBACK)(const void* data, const int32_t* rect, uint8_t pixel_format, void* ctx);
+
 /* ---- Image functions that need no camera ---------------------------------------- */
 
 /* Demosaics a caller's frame without a camera; rows top to bottom in input order, each

@@ -90,7 +90,7 @@ uint32_t Cam::WriteDefect(uint32_t, const void*) { return uint32_t(E_NOTIMPL); }
 HRESULT Cam::SetOverclock(int32_t) { return E_NOTIMPL; }
 HRESULT Cam::SetBitRange(int32_t) { return E_NOTIMPL; }
 HRESULT Cam::SetModeSeqTimestamp(int32_t) { return E_NOTIMPL; }
-bool Cam::HasOverClock() { return false; }
+uint8_t Cam::HasOverClock() { return 0; }
 HRESULT Cam::ResetSensor() { return E_NOTIMPL; }
 HRESULT Cam::ResetSeqTimestamp(int32_t) { return E_NOTIMPL; }
 FormatList Cam::GetExcludedFormats(uint8_t) { return {}; }

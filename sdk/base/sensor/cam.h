@@ -71,11 +71,14 @@ using NameList = ValueList<const char*, 64>;    // slots 134, 135: names of valu
 
 // The camera object's event sink: (event code, payload length, payload or null).
 using EventSink = std::function<void(uint32_t code, uint32_t length, const void* payload)>;
-// Callables handed to OpenCam by the camera object: the supplier takes a buffer the
-// engine gives back (or null) and answers the next empty front buffer (null when
-// none is free); the receiver queues a filled front buffer.
-using FrontBufferSupplier = std::function<FrontBuffer*(FrontBuffer* returned)>;
-using FrontBufferReceiver = std::function<void(FrontBuffer* filled)>;
+// Callables handed to OpenCam by the camera object, the same for every transport.
+// The supplier with null takes the first free front buffer, re-armed for the current
+// resolution (null when none is free: it counts and logs the miss, never waits);
+// given a buffer it claims that one from the free list and re-arms it the same way.
+// The receiver with ok true queues a filled buffer for the pipeline thread; with ok
+// false it gives the buffer back as free.
+using FrontBufferSupplier = std::function<FrontBuffer*(FrontBuffer* given)>;
+using FrontBufferReceiver = std::function<void(FrontBuffer* buffer, bool ok)>;
 
 inline constexpr HRESULT kDeviceNotOpen = E_UNEXPECTED;  // device status before open
 inline constexpr uint32_t kEventRoiChanged = 0x0B;
@@ -304,8 +307,8 @@ class Cam {
   virtual HRESULT SetBitRange(int32_t bits);
   // 105: sequencer time-stamp mode. NI.
   virtual HRESULT SetModeSeqTimestamp(int32_t mode);
-  // 106: false.
-  virtual bool HasOverClock();
+  // 106: the sensor's overclock maximum (0: no overclock). 0.
+  virtual uint8_t HasOverClock();
   // 107: NI.
   virtual HRESULT ResetSensor();
   // 108: NI.

@@ -1,0 +1,422 @@
+// BaseImpl: the object behind every open camera handle. Its first base is ICam (the
+// handle is an ICam*), then the secondary interfaces in their binding order, then the
+// front-buffer store. A per-model handle class derives from BaseImpl first and from
+// the model's device part second (impl_usb.h), and fills the five slots that follow
+// ICam's 193: 193 destroy, 194 start the sensor, 195 stop it, 196 switch between
+// video and still capture, 197 grab one still frame.
+//
+// Threads and ownership. The caller's threads run the slots; start creates up to four
+// worker threads (grab, pipeline, callback, event) that Stop and Close join without a
+// time limit, which is why those two refuse to run on a worker thread (0x8001010E).
+// Locks, never two at once and none while a callback runs: the front-buffer list and
+// counter mutexes (FrontBufferStore), `back_mutex_` with `back_cv_` (all back-buffer
+// queues), `snap_mutex_` (snap queue), `event_mutex_` (event queue). The loop states
+// change only by compare-and-swap; flags the loops read every pass are atomics. Every
+// other member is written only while no worker thread runs.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "device/camera/camera_interfaces.h"
+#include "device/camera/camera_pipeline.h"
+#include "device/camera/front_buffer.h"
+#include "device/camera/icam.h"
+#include "win/condition_variable.h"
+#include "win/event.h"
+#include "win/thread.h"
+
+namespace ostrel {
+
+class Cam;
+class CUsb;
+class Implcfg;
+struct ModelRecord;
+
+#define OSTREL_ICAM_DEFAULT(slot, result, name, args, fallback) \
+  result name args override { return fallback; }
+
+// The 193 ICam operations with the answer of a camera that does not serve them.
+class ImplBase : public ICam {
+ public:
+  OSTREL_ICAM_SLOTS(OSTREL_ICAM_DEFAULT)
+
+ protected:
+  ImplBase() = default;
+  ~ImplBase() = default;
+};
+
+#undef OSTREL_ICAM_DEFAULT
+
+// Loop states of the grab and pipeline loops.
+enum LoopState : int32_t { kLoopStop = 0, kLoopInterrupting = 1, kLoopInterrupted = 2, kLoopRun = 3 };
+const char* LoopStateName(int32_t state);
+
+// One still request of Snap.
+struct SnapRequest {
+  uint64_t user = 0;
+  uint32_t count = 0;
+  uint8_t resolution = 0;
+  uint8_t raw = 0;
+};
+
+// A finished image waiting to be pulled.
+struct BackBuffer {
+  uint8_t* data = nullptr;           // own block ('B'), a still block ('S'), or null
+  FrontBuffer* front = nullptr;      // raw images hold their front buffer
+  FrameInfo info{};
+  uint8_t pixel_format = 19;
+  char kind = 'B';                   // 'B' pool block, 'S' still block, 'N' raw still
+  bool raw = false;
+};
+
+// The result record of slot 197.
+struct StillGrabResult {
+  int32_t result = -1;
+  uint8_t pixel_format = 19;
+  FrameInfo info{};
+};
+struct StillGrabArgs {
+  void* image = nullptr;
+  void* raw = nullptr;
+  uint32_t bits = 0;
+  win::Event* stop = nullptr;
+  uint8_t resolution = 0;
+};
+
+// Model flag masks the camera object reads.
+inline constexpr uint64_t kFlagAccessory = 0x6100000000000ULL;
+inline constexpr uint64_t kFlagNetwork = 0x1E00000000000ULL;
+inline constexpr uint64_t kFlagPcieGenTL = 0x8018000000000000ULL;
+inline constexpr uint64_t kFlagNotUsb = 0x8019E00000000000ULL;
+inline constexpr uint64_t kFlagHardwareTrigger = 0x180000ULL;
+inline constexpr uint64_t kFlagSingleTrigger = 0x200000ULL;
+inline constexpr uint64_t kFlagDdr = 0x2000000ULL;
+inline constexpr uint64_t kFlagMonochrome = 0x10ULL;
+inline constexpr uint64_t kFlagHardwareEvents = 1ULL << 42;
+inline constexpr uint64_t kFlagLens = 0x800000ULL;
+
+inline constexpr HRESULT kWrongThread = int32_t(0x8001010Eu);
+inline constexpr HRESULT kTimeout = int32_t(0x8001011Fu);
+inline constexpr HRESULT kNotReady = E_PENDING;  // 0x8000000A: nothing to pull yet
+inline constexpr uint32_t kEventPrivateFirst = 0x1000000;
+inline constexpr uint32_t kEventDeviceGone = 0x8007001Fu;
+
+// The wait of a trigger-and-pull with wait 0: (exposure x factor + 50) / 100 + addend
+// milliseconds, saturating just below INFINITE.
+uint32_t TriggerSyncWaitMs(uint32_t exposure_us, uint32_t factor, uint32_t addend_ms);
+
+class BaseImpl : public ImplBase,
+                 public IStillImage,
+                 public ISerialNumber,
+                 public IInternal,
+                 public IPreset,
+                 public ImplCallback,
+                 public IVersion,
+                 public IST4,
+                 public IUpdate,
+                 public IAF,
+                 public FrontBufferStore {
+ public:
+  // ---- IUnknown part, shared by every interface --------------------------------------
+  HRESULT QueryInterface(const win::GUID& iid, void** out) override;
+  uint32_t AddRef() override { return 2; }
+  uint32_t Release() override { return 2; }
+
+  // ---- ICam slots served here ----------------------------------------------------------
+  HRESULT get_Size(int32_t* width, int32_t* height) override;
+  HRESULT get_eSize(uint32_t* index) override;
+  HRESULT put_ExpoCallback(ExpoCallback callback, void* ctx) override;
+  uint32_t get_MaxSpeed() override;
+  HRESULT put_ChromeCallback(ChromeCallback callback, void* ctx) override;
+  HRESULT get_ExpoAGainRange(uint16_t* min, uint16_t* max, uint16_t* def) override;
+  uint32_t get_ResolutionNumber() override;
+  HRESULT get_Resolution(uint32_t index, int32_t* width, int32_t* height) override;
+  HRESULT get_MonoMode() override;
+  uint32_t get_MaxBitDepth() override;
+  HRESULT get_ResolutionRatio(uint32_t index, int32_t* numerator, int32_t* denominator) override;
+  uint32_t get_Field() override;
+  HRESULT get_FanMaxSpeed() override;
+  HRESULT get_FrameRate(uint32_t* frames, uint32_t* ms, uint32_t* total) override;
+  // The options the stream needs: 1 no-frame timeout, 2 thread priority, 17 frame-rate
+  // limit, 48 callback thread, 120 zero padding, 0x4000000 hardware events. Others
+  // answer E_NOTIMPL until the option table exists.
+  HRESULT put_Option(uint32_t option, int32_t value) override;
+  HRESULT get_Option(uint32_t option, int32_t* value) override;
+  HRESULT get_RealTime(int32_t* value) override;
+  HRESULT Flush() override;
+  HRESULT read_EEPROM(uint32_t address, uint8_t* buffer, uint32_t length) override;
+  HRESULT write_EEPROM(uint32_t address, const uint8_t* buffer, uint32_t length) override;
+  HRESULT Trigger(uint16_t count) override;
+  HRESULT get_DeviceWord(int32_t* unused) override;
+  HRESULT put_RoiMode(int32_t, int32_t, int32_t) override { return E_NOTIMPL; }
+  HRESULT get_RoiMode(int32_t*, int32_t*, int32_t*) override { return E_NOTIMPL; }
+  HRESULT start(OSTREL_DATA_CALLBACK v1, OSTREL_DATA_CALLBACK_V2 v2, OSTREL_DATA_CALLBACK_V4 v4,
+                OSTREL_DATA_CALLBACK_EXT ext, OSTREL_BUFFER_PROVIDER provider, void* data_ctx,
+                OSTREL_EVENT_CALLBACK event, OSTREL_EVENT_CALLBACK_EXT event_ext, void* event_ctx, void* window,
+                uint32_t message) override;
+  HRESULT Stop() override;
+  void Close() override;
+  HRESULT Snap(uint32_t resolution, uint32_t count, uint8_t raw, uint64_t user) override;
+  HRESULT Pause(int32_t value) override;
+  HRESULT put_RawCallback(OSTREL_RAW_CALLBACK callback, void* ctx) override;
+  HRESULT get_FrameRateV2(uint32_t* frames, uint32_t* ms, uint32_t* total, uint32_t* delivered,
+                          uint32_t* delivered_total) override;
+  const ModelInfo* query_Model() override { return model_; }
+  HRESULT RdEEPROM(uint32_t address, uint8_t* buffer, uint32_t length) override;
+  HRESULT WrEEPROM(uint32_t address, const uint8_t* buffer, uint32_t length) override;
+  HRESULT PullImageWait(uint32_t wait_ms, void* buffer, int32_t bits, int32_t row_pitch, FrameInfo* info) override;
+  HRESULT PullStillImageWait(uint32_t wait_ms, void* buffer, int32_t bits, int32_t row_pitch,
+                             FrameInfo* info) override;
+  HRESULT TriggerSync(uint32_t wait_ms, void* buffer, int32_t bits, int32_t row_pitch, FrameInfo* info) override;
+
+  // ---- BaseImpl's own slots 193..197 ------------------------------------------------------
+  // 193: destroys the object; frees it when bit 0 is set.
+  virtual void DeleteObject(uint32_t flags) = 0;
+  // 194: starts the sensor at a resolution.
+  virtual HRESULT StartCamera(uint8_t resolution) = 0;
+  // 195: stops the sensor.
+  virtual HRESULT StopCamera() = 0;
+  // 196: switches the sensor between video (still 0) and still capture; does nothing
+  // by default.
+  virtual HRESULT SwitchStill(uint8_t resolution, uint8_t still, uint8_t raw);
+  // 197: grabs one still frame; the default answers result -1 and pixel format 19.
+  virtual void GrabFrame(StillGrabResult* result, const StillGrabArgs& args);
+
+  // ---- Secondary interfaces (served by later work; they answer E_NOTIMPL) ---------------
+  HRESULT put_StillSize(int32_t, int32_t) override { return E_NOTIMPL; }
+  HRESULT get_StillSize(int32_t*, int32_t*) override { return E_NOTIMPL; }
+  HRESULT put_eStillSize(uint32_t) override { return E_NOTIMPL; }
+  HRESULT get_eStillSize(uint32_t*) override { return E_NOTIMPL; }
+  uint32_t get_StillResolutionNumber() override;
+  HRESULT get_StillResolution(uint32_t, int32_t*, int32_t*) override { return E_NOTIMPL; }
+  HRESULT get_SerialNumber(char*) override { return E_NOTIMPL; }
+  HRESULT get_ModelName(char* text) override;
+  uint32_t get_ResolutionFrameRate() override { return kNotImplValue; }
+  uint32_t get_ResolutionFrameRateN(uint32_t) override { return kNotImplValue; }
+  HRESULT put_FrameHook(FrameHook, void*, int32_t) override { return E_NOTIMPL; }
+  HRESULT put_ModeTime(int32_t, int32_t) override { return E_NOTIMPL; }
+  HRESULT get_ModeTime(int32_t, int32_t*) override { return E_NOTIMPL; }
+  HRESULT put_PipelineMode(int32_t) override { return E_NOTIMPL; }
+  HRESULT get_PipelineMode(int32_t*) override { return E_NOTIMPL; }
+  uint32_t get_PresetCount() override { return 0; }
+  HRESULT get_PresetName(char16_t*) override { return E_NOTIMPL; }
+  HRESULT get_Preset(int32_t, void*) override { return E_NOTIMPL; }
+  HRESULT add_Preset(const char*) override { return E_NOTIMPL; }
+  HRESULT load_Preset(int32_t) override { return E_NOTIMPL; }
+  HRESULT put_Preset(uint32_t) override { return E_NOTIMPL; }
+  HRESULT put_Presets(const void*, uint32_t) override { return E_NOTIMPL; }
+  HRESULT get_FwVersion(char*) override { return E_NOTIMPL; }
+  HRESULT get_HwVersion(char*) override { return E_NOTIMPL; }
+  HRESULT get_ProductionDate(char*) override { return E_NOTIMPL; }
+  HRESULT get_FpgaVersion(char*) override { return E_NOTIMPL; }
+  HRESULT get_Revision(uint16_t*) override { return E_NOTIMPL; }
+  HRESULT ST4PlusGuide(uint32_t, uint32_t) override { return E_NOTIMPL; }
+  HRESULT ST4PlusGuideState() override { return E_NOTIMPL; }
+  HRESULT WriteFlashPage(uint32_t, const void*, uint32_t, uint32_t) override { return E_NOTIMPL; }
+  HRESULT FlashBusy(uint32_t) override { return E_NOTIMPL; }
+  HRESULT SelectFlash(uint32_t) override { return E_NOTIMPL; }
+  HRESULT ResetDevice(uint32_t, uint32_t, uint32_t) override { return E_NOTIMPL; }
+  HRESULT Reboot() override { return E_NOTIMPL; }
+  HRESULT ReadFlashPage(uint32_t, void*, uint32_t, uint32_t) override { return E_NOTIMPL; }
+  HRESULT Erase(uint32_t, uint32_t) override { return E_NOTIMPL; }
+  HRESULT bFWWrite(uint32_t, const void*) override { return E_NOTIMPL; }
+  HRESULT bFWRead(uint32_t, void*) override { return E_NOTIMPL; }
+  HRESULT ProgramFpga(uint32_t, const void*, FlashProgress, void*) override { return E_NOTIMPL; }
+
+  // ---- ImplCallback: the bases report here ------------------------------------------------
+  void OnExposure() override;
+  void OnTempTint(int32_t temp, int32_t tint) override;
+  void OnWhiteBalance(const int32_t gain[3]) override;
+  void OnChrome() override;
+  void OnBlackBalance(const uint16_t level[3]) override;
+  void OnFlatFieldDone() override;
+  void OnDarkFieldDone() override;
+  void OnFpncDone() override;
+
+  // ---- IAF ----------------------------------------------------------------------------------
+  HRESULT WriteLensRegister(uint16_t address, uint16_t value) override;
+  HRESULT ReadLensRegister(uint16_t address, uint16_t* value) override;
+  HRESULT WriteLensStorage(uint32_t address, const uint8_t* buffer, uint32_t length) override;
+  HRESULT ReadLensStorage(uint32_t address, uint8_t* buffer, uint32_t length) override;
+
+  // ---- Events ---------------------------------------------------------------------------------
+  // Raises an event: counts image and still events, marks the device gone on
+  // 0x8007001F, then the extended callback at once, or the callback thread's queue,
+  // or the plain callback at once.
+  void EvtCallback(uint32_t code, uint32_t length, const void* data);
+
+  // ---- Open road ------------------------------------------------------------------------------
+  // Opens the device part when it was not yet opened; answers its status.
+  HRESULT EnsureOpen();
+  // The first-open steps every handle class runs at the end of its construction.
+  void FirstOpen();
+
+  const ModelRecord* record() const { return record_; }
+  Implcfg& config() { return *config_; }
+  uint64_t ModelFlags() const { return model_ != nullptr ? model_->flag : 0; }
+  bool started() const { return started_.load(std::memory_order_relaxed); }
+
+  // Statistics, as the stop step prints them.
+  struct Statistics {
+    uint32_t grab_ok, grab_retry, grab_error, sequence_gap, front_full, back_full, pipeline, image_events,
+        pulled_images, still_events, pulled_stills;
+  };
+  Statistics statistics() const;
+
+ protected:
+  // `model`: the record's public information; `config` becomes owned by the object.
+  BaseImpl(const ModelInfo* model, Implcfg* config);
+  ~BaseImpl();
+  BaseImpl(const BaseImpl&) = delete;
+  BaseImpl& operator=(const BaseImpl&) = delete;
+
+  // Set by the handle class's constructor before FirstOpen.
+  void AttachParts(Cam* device, CUsb* usb, CameraPipeline* pipeline);
+
+ private:
+  // Start road (camera_start.cpp).
+  HRESULT startStep(bool start_camera);
+  uint32_t FrontBufferSize();
+  HRESULT CreateThreads();
+  void GrabLoop();
+  int32_t PriPreviewFrame(FrontBuffer& buffer);
+  void PipelineLoop();
+  // Serves one full front buffer; false when the frame was not delivered.
+  bool ServeFrame(FrontBuffer* buffer, bool in_stream_still, const SnapRequest& request);
+  void HookSkippedFrame(FrontBuffer& buffer);
+  void PushStillBlock(uint8_t* block);
+  void EndNotification();
+  void StillGrab(const SnapRequest& request);
+  void EndStillGrab(uint8_t resolution, bool flush);
+  BackBuffer* PopBackBuffer();
+  bool PushMode() const;
+  bool PullMode() const;
+  bool InTriggerMode() const;
+  void ReturnRecord(BackBuffer* record, bool still);
+
+  // Delivery (camera_delivery.cpp).
+  void PipelineAccept(FrontBuffer& buffer, BackBuffer* record, uint8_t* image, void* second, void* raw_copy,
+                      bool snap);
+  void DeliverStreamStill(FrontBuffer& buffer, const SnapRequest& request);
+  void DeliverStill(OstrelBitmapHeader header, uint8_t* image, uint8_t pixel_format, FrameInfo info, bool raw,
+                    uint64_t user);
+  HRESULT PullOnce(bool still, void* buffer, int32_t bits, int32_t row_pitch, FrameInfo* info);
+  HRESULT PullWait(bool still, uint32_t wait_ms, void* buffer, int32_t bits, int32_t row_pitch, FrameInfo* info);
+  HRESULT PullBuffer(bool still, void* buffer, int32_t bits, int32_t row_pitch, FrameInfo* info,
+                     BackBuffer*& taken);
+  void BinnedResolution(uint32_t& width, uint32_t& height) const;
+
+  // Control (camera_control.cpp).
+  HRESULT FlushFrames(int32_t mode, bool interrupt);
+  bool interrupt_grab(bool enter);
+  void interrupt_pipeline(bool enter);
+  void stopStep();
+  void stopThread();
+  void reset_backbuffer();
+  void FreeBackBuffers();
+  bool OnWorkerThread() const;
+  HRESULT TriggerOne(uint16_t count, const char* tag);
+
+  // Storage (camera_storage.cpp): one transfer in the window starting at
+  // `window_start` (USB absolute address), bounded by the user area or, `to_end`, by
+  // the device's size.
+  HRESULT StorageTransfer(uint32_t window_start, bool to_end, uint32_t address, void* buffer, uint32_t length,
+                          bool write);
+
+  // Events (camera_events.cpp).
+  void CallbackLoop();
+  void EventLoop();
+  static void HwndCallback(unsigned code, void* camera);
+
+ protected:
+  const ModelInfo* const model_;
+  const ModelRecord* const record_;
+  std::unique_ptr<Implcfg> config_;
+  Cam* device_ = nullptr;
+  CUsb* usb_ = nullptr;
+  CameraPipeline* pipeline_ = nullptr;
+
+ private:
+  // State.
+  std::atomic<bool> started_{false};
+  std::atomic<bool> grab_running_{false};
+  std::atomic<bool> pipeline_running_{false};
+  std::atomic<bool> paused_{false};
+  std::atomic<int32_t> trigger_count_{0};
+  std::atomic<bool> device_gone_{false};
+  std::atomic<bool> waiting_triggered_{false};
+  bool callback_thread_wanted_ = false;
+  std::atomic<bool> callback_queue_on_{false};
+  std::atomic<int32_t> thread_priority_{1};
+  bool hardware_events_wanted_ = false;
+  std::atomic<bool> zero_padding_{false};
+  std::atomic<uint32_t> no_frame_timeout_{0};
+  uint8_t still_index_ = 0;
+  std::atomic<int32_t> grab_loop_{kLoopStop};
+  std::atomic<int32_t> pipeline_loop_{kLoopStop};
+  std::atomic<uint32_t> grab_thread_id_{0};
+  std::atomic<uint32_t> pipeline_thread_id_{0};
+  std::atomic<uint32_t> callback_thread_id_{0};
+  std::atomic<uint32_t> event_thread_id_{0};
+  std::unique_ptr<win::Thread> grab_thread_, pipeline_thread_, callback_thread_, event_thread_;
+  std::atomic<int32_t> grab_result_{1};
+  std::atomic<int32_t> pulls_in_progress_{0};
+  uint64_t last_attempt_ms_ = 0;  // grab thread only
+  uint64_t last_frame_ms_ = 0;
+  bool seen_frame_ = false;
+
+  // Events.
+  win::Event stop_event_{win::Event::ResetMode::kManual};
+  win::Event grab_interrupt_{win::Event::ResetMode::kManual};
+  std::unique_ptr<win::Event> trigger_event_;  // only without hardware trigger
+  std::unique_ptr<win::Event> triggered_frame_;
+  win::Event callback_event_{win::Event::ResetMode::kAuto};
+
+  // Queues.
+  std::mutex back_mutex_;
+  win::ConditionVariable back_cv_;
+  std::deque<BackBuffer*> free_back_, live_queue_, still_queue_;
+  std::deque<uint8_t*> still_blocks_;
+  std::mutex snap_mutex_;
+  std::deque<SnapRequest> snap_queue_;
+  std::atomic<bool> snap_pending_{false};
+  std::mutex event_mutex_;
+  std::deque<uint32_t> event_queue_;
+
+  // Callbacks (set by start while no worker thread runs).
+  OSTREL_DATA_CALLBACK data_v1_ = nullptr;
+  OSTREL_DATA_CALLBACK_V2 data_v2_ = nullptr;
+  OSTREL_DATA_CALLBACK_V4 data_v4_ = nullptr;
+  OSTREL_DATA_CALLBACK_EXT data_ext_ = nullptr;
+  OSTREL_BUFFER_PROVIDER provider_ = nullptr;
+  void* data_ctx_ = nullptr;
+  OSTREL_EVENT_CALLBACK event_cb_ = nullptr;
+  OSTREL_EVENT_CALLBACK_EXT event_ext_ = nullptr;
+  void* event_ctx_ = nullptr;
+  void* window_ = nullptr;
+  uint32_t message_ = 0;
+  ExpoCallback expo_cb_ = nullptr;
+  void* expo_ctx_ = nullptr;
+  ChromeCallback chrome_cb_ = nullptr;
+  void* chrome_ctx_ = nullptr;
+  std::atomic<OSTREL_RAW_CALLBACK> raw_cb_{nullptr};
+  std::atomic<void*> raw_ctx_{nullptr};
+
+  // Statistics.
+  std::atomic<uint32_t> grab_ok_{0}, grab_retry_{0}, grab_error_{0}, sequence_gap_{0};
+  int64_t last_sequence_ = -1;  // grab thread only
+  std::atomic<uint32_t> front_full_{0}, back_full_{0}, pipeline_count_{0}, image_events_{0}, pulled_images_{0},
+      still_events_{0}, pulled_stills_{0};
+
+  uint8_t* push_block_ = nullptr;  // pipeline thread only
+  uint32_t push_block_size_ = 0;
+  // The resolution a still capture switched away from (pipeline thread only).
+  uint8_t video_resolution_ = 0;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,122 @@
+// Enumeration of attached cameras. Every present USB device of the vendor is listed
+// once, by its device path (the kernel-driver name form "%u-%04x" opens the same
+// device and is not listed a second time); the network, PCIe and GenTL transports
+// contribute nothing until they exist.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "base/log/trace_log.h"
+#include "base/usb/cusb.h"
+#include "base/usb/usb_backend_select.h"
+#include "catalogue/model_record.h"
+#include "device/camera/base_impl.h"
+#include "device/camera/camera_models.h"
+#include "device/camera/camera_open.h"
+#include "ostrel.h"
+
+namespace ostrel {
+namespace {
+
+constexpr size_t kTextField = sizeof(CameraDevice::displayname);
+
+// Copies `text` into a 64-byte field, cut (on a character boundary) to 63 bytes.
+void SetText(char (&field)[kTextField], std::string_view text) {
+  size_t n = std::min(text.size(), kTextField - 1);
+  while (n > 0 && n < text.size() && (uint8_t(text[n]) & 0xC0) == 0x80) --n;
+  std::memcpy(field, text.data(), n);
+  field[n] = '\0';
+}
+
+void AddSuffixes(std::vector<CameraDevice>& list) {
+  if (list.size() < 2) return;
+  std::vector<std::string> names;
+  for (const CameraDevice& d : list) names.emplace_back(d.displayname);
+  for (size_t i = 0; i < list.size(); ++i) {
+    const size_t equal = size_t(std::count(names.begin(), names.end(), names[i]));
+    if (equal < 2) continue;
+    const size_t before = size_t(std::count(names.begin(), names.begin() + ptrdiff_t(i), names[i]));
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, " #%u", unsigned(before + 1));
+    SetText(list[i].displayname, names[i] + suffix);
+  }
+}
+
+}  // namespace
+
+std::vector<CameraDevice> CollectCameras(EnumKind kind) {
+  std::vector<CameraDevice> list;
+  for (const usb::DeviceInfo& d : UsbBackend().Enumerate(kModelVendorId)) {
+    const ModelRecord* record = FindCameraModel(d.product_id);
+    // An identifier that does not fit its field could not be opened again from it.
+    if (record == nullptr || d.path.empty() || d.path.size() >= kTextField) continue;
+    if (std::any_of(list.begin(), list.end(), [&](const CameraDevice& e) { return d.path == e.id; })) continue;
+    CameraDevice entry{};
+    SetText(entry.displayname, record->info.name != nullptr ? record->info.name : "");
+    SetText(entry.id, d.path);
+    entry.model = &record->info;
+    list.push_back(entry);
+  }
+  OSTREL_TRACE_VERBOSE("%s: %u", "EnumBottomHalf", unsigned(list.size()));
+  if (list.empty()) {
+    OSTREL_TRACE_VERBOSE("%s: empty", "EnumBottomHalf");
+    return list;
+  }
+  if (kind != EnumKind::kAll) {
+    std::erase_if(list, [](const CameraDevice& e) { return (e.model->flag & kFlagAccessory) != 0; });
+  }
+  if (kind == EnumKind::kWithNames) {
+    for (CameraDevice& e : list) {
+      std::array<char, 256> name{};
+      if (SUCCEEDED(CUsb::ReadNameByPath(e.id, name.data())) && name[0] != '\0') {
+        name.back() = '\0';
+        SetText(e.displayname, name.data());
+      }
+    }
+  }
+  AddSuffixes(list);
+  return list;
+}
+
+unsigned EnumerateInto(CameraDevice* devices, EnumKind kind) {
+  std::vector<CameraDevice> list = CollectCameras(kind);
+  // The caller's array holds OSTREL_MAX_CAMERAS entries: never write past it.
+  if (list.size() > OSTREL_MAX_CAMERAS) list.resize(OSTREL_MAX_CAMERAS);
+  if (devices != nullptr) std::copy(list.begin(), list.end(), devices);
+  OSTREL_TRACE_VERBOSE("%s: %u", "EnumBottomHalf", unsigned(list.size()));
+  return unsigned(list.size());
+}
+
+}  // namespace ostrel
+
+extern "C" {
+
+OSTREL_API unsigned Ostrel_EnumV2(CameraDevice devices[OSTREL_MAX_CAMERAS]) {
+  try {
+    return ostrel::EnumerateInto(devices, ostrel::EnumKind::kAll);
+  } catch (...) {
+    return 0;
+  }
+}
+
+OSTREL_API unsigned DllEnumV2(CameraDevice devices[OSTREL_MAX_CAMERAS]) { return Ostrel_EnumV2(devices); }
+
+OSTREL_API unsigned Ostrel_EnumWithName(CameraDevice devices[OSTREL_MAX_CAMERAS]) {
+  try {
+    return ostrel::EnumerateInto(devices, ostrel::EnumKind::kWithNames);
+  } catch (...) {
+    return 0;
+  }
+}
+
+OSTREL_API unsigned DllEnumCamera(CameraDevice devices[OSTREL_MAX_CAMERAS]) {
+  try {
+    return ostrel::EnumerateInto(devices, ostrel::EnumKind::kCamerasOnly);
+  } catch (...) {
+    return 0;
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,178 @@
+// First open, the lazy device open and the device-storage slots of the camera object.
+//
+// Storage windows of USB cameras (absolute addresses): 0..71 the name record, 72..91
+// the AD offset record, 72..191 the raw window (RdEEPROM, WrEEPROM), 106..191 the lens
+// data (IAF), 192..end the user area (read_EEPROM, write_EEPROM). Other transports
+// take the caller's address unchanged. Every range is checked in 64 bits against its
+// window and the device's size before anything is sent.
+#include <cstdint>
+
+#include "base/config/implcfg.h"
+#include "base/log/trace_log.h"
+#include "base/sensor/cam.h"
+#include "base/usb/cusb.h"
+#include "device/camera/base_impl.h"
+
+namespace ostrel {
+namespace {
+
+constexpr uint32_t kRawWindowStart = 72;
+constexpr uint32_t kLensWindowStart = 106;
+constexpr uint32_t kUserAreaStart = 192;
+
+HRESULT AsResult(int64_t answer) { return answer < 0 ? HRESULT(answer) : HRESULT(int32_t(answer)); }
+
+const char* YesNo(bool v) { return v ? "true" : "false"; }
+
+// The device's storage size. USB parts answer it in 16 bits, so a full 64 KiB part
+// answers 0.
+uint64_t StorageSize(Cam& device, bool usb) {
+  const uint32_t size = device.GetEepromSize();
+  return usb && size == 0 ? 0x10000 : size;
+}
+
+}  // namespace
+
+HRESULT BaseImpl::EnsureOpen() {
+  if (device_ == nullptr) return E_UNEXPECTED;
+  const HRESULT status = device_->m_status.load();
+  if (status != kDeviceNotOpen) return status;
+  HRESULT opened = E_UNEXPECTED;
+  if ((ModelFlags() & kFlagNotUsb) != 0) {
+    opened = device_->OpenCam(
+        [this](FrontBuffer* given) -> FrontBuffer* {
+          if (given != nullptr) return Claim(given);
+          FrontBuffer* next = TakeFree();
+          if (next == nullptr) {
+            const uint32_t counted = ++front_full_;
+            OSTREL_TRACE("%s: full front buffer, %u", "get_front", counted);
+          }
+          return next;
+        },
+        [this](FrontBuffer* buffer, bool ok) {
+          if (ok) {
+            QueueFull(buffer, false);
+          } else {
+            Return(buffer);
+          }
+        });
+  } else if (pipeline_ != nullptr) {
+    opened = pipeline_->OpenDevice();
+  }
+  device_->m_status.store(opened);
+  return opened;
+}
+
+void BaseImpl::FirstOpen() {
+  const HRESULT status = EnsureOpen();
+  OSTREL_TRACE("%s: hropen = 0x%08x", "FirstOpen", unsigned(status));
+  if ((PrivateFlag() & kFlagSlowDevice) == 0 && SUCCEEDED(status) && device_ != nullptr) {
+    OSTREL_TRACE("%s", "PlbFirstOpen1");
+    const uint64_t flags = ModelFlags();
+    if ((flags & kFlagAccessory) == 0 && LogNormal()) {
+      const uint32_t caps = device_->GetCaps();
+      OSTREL_TRACE("%s: sensor = %s", "log", (flags & kFlagMonochrome) != 0 ? "mono" : "color");
+      OSTREL_TRACE("%s: preview = %u, still = %u", "log", model_->preview, model_->still);
+      const char* multiplicity = (flags & kFlagSingleTrigger) != 0 ? "single" : "multiple";
+      const bool soft = (flags & 0x80000) != 0, external = (flags & 0x100000) != 0;
+      if (soft && external) {
+        OSTREL_TRACE("%s: trigger = software, external, %s", "log", multiplicity);
+      } else if (soft) {
+        OSTREL_TRACE("%s: trigger = software, %s", "log", multiplicity);
+      } else if (external) {
+        OSTREL_TRACE("%s: trigger = external, %s", "log", multiplicity);
+      } else {
+        OSTREL_TRACE("%s: trigger = na", "log");
+      }
+      OSTREL_TRACE("%s: ddr = %s", "log", (flags & kFlagDdr) != 0 ? "yes" : "no");
+      OSTREL_TRACE("%s: roi = %s", "log", (flags & 0x8) != 0 ? "hardware" : "software");
+      // One line per capability bit, in the order the log has always shown them.
+      static constexpr struct {
+        const char* name;
+        int bit;
+      } kCaps[] = {{"reload", 0},         {"loop trigger", 6},   {"sequencer", 28},
+                   {"sequencer expotime precise", 11}, {"hw percent", 7}, {"anti shutter", 8},
+                   {"delay", 9},          {"global reset", 10},  {"low power", 12},
+                   {"readout", 13},       {"hdrkb", 14},         {"hwdefect", 16},
+                   {"hwfpnc", 15},        {"expo active mode", 18}, {"cds", 20},
+                   {"zero offset", 22},   {"tail light", 4},     {"reset seq timestamp", 23},
+                   {"trigger cancel mode", 24}, {"mechanical shutter", 25}, {"uptime", 26},
+                   {"bit range", 27}};
+      for (const auto& c : kCaps) OSTREL_TRACE("%s: %s = %s", "log", c.name, YesNo((caps >> c.bit) & 1u));
+      if (usb_ != nullptr) {
+        OSTREL_TRACE("%s: 2630 = %s", "log", YesNo(usb_->c2630()));
+        OSTREL_TRACE("%s: %s", "log",
+                     (flags & 0x40) != 0 ? "USB3" : ((flags & 0x100) != 0 ? "USB3 over USB2" : "USB2"));
+      }
+    }
+  }
+  if (device_ != nullptr) device_->InitAfterOpen();
+}
+
+HRESULT BaseImpl::StorageTransfer(uint32_t window_start, bool to_end, uint32_t address, void* buffer,
+                                  uint32_t length, bool write) {
+  if (buffer == nullptr) return E_POINTER;
+  if (length == 0) return E_INVALIDARG;
+  const bool usb = usb_ != nullptr;
+  // Windows of USB cameras end at the user area, or with the user area at the end of
+  // the device; other transports check their own ranges.
+  if (usb && !to_end && uint64_t(address) + length + window_start > kUserAreaStart) return E_INVALIDARG;
+  const HRESULT open = EnsureOpen();
+  if (FAILED(open)) return open;
+  const uint64_t absolute = uint64_t(address) + (usb ? window_start : 0);
+  if (usb && to_end && absolute + length > StorageSize(*device_, true)) return E_INVALIDARG;
+  return AsResult(write ? device_->WriteEEPROM(uint32_t(absolute), buffer, length)
+                        : device_->ReadEEPROM(uint32_t(absolute), buffer, length));
+}
+
+HRESULT BaseImpl::read_EEPROM(uint32_t address, uint8_t* buffer, uint32_t length) {
+  // Absolute addressing (bit 31) reaches the name record and the AD offset record:
+  // only the library's own code may use it, never a caller of the slot.
+  if ((address & 0x80000000u) != 0) return E_INVALIDARG;
+  const HRESULT hr = StorageTransfer(kUserAreaStart, true, address, buffer, length, false);
+  OSTREL_TRACE("%s: addr = 0x%04x, bufferlen = %u, hr = %d", "read_EEPROM", address, length, hr);
+  return hr;
+}
+
+HRESULT BaseImpl::write_EEPROM(uint32_t address, const uint8_t* buffer, uint32_t length) {
+  if ((address & 0x80000000u) != 0) return E_INVALIDARG;
+  const HRESULT hr = StorageTransfer(kUserAreaStart, true, address, const_cast<uint8_t*>(buffer), length, true);
+  OSTREL_TRACE("%s: addr = 0x%04x, bufferlen = %u, hr = %d", "write_EEPROM", address, length, hr);
+  return hr;
+}
+
+HRESULT BaseImpl::get_DeviceWord(int32_t*) {
+  const HRESULT open = EnsureOpen();
+  if (FAILED(open)) return open;
+  const int32_t size = int32_t(StorageSize(*device_, usb_ != nullptr));
+  if (size < 0 || usb_ == nullptr) return size;
+  return size <= int32_t(kUserAreaStart) ? 0 : size - int32_t(kUserAreaStart);
+}
+
+HRESULT BaseImpl::RdEEPROM(uint32_t address, uint8_t* buffer, uint32_t length) {
+  return StorageTransfer(kRawWindowStart, false, address, buffer, length, false);
+}
+
+HRESULT BaseImpl::WrEEPROM(uint32_t address, const uint8_t* buffer, uint32_t length) {
+  return StorageTransfer(kRawWindowStart, false, address, const_cast<uint8_t*>(buffer), length, true);
+}
+
+// ---- IAF: the lens controller's registers and storage ---------------------------------
+
+HRESULT BaseImpl::WriteLensRegister(uint16_t address, uint16_t value) {
+  return device_ != nullptr ? device_->WriteFpgaRegister(address, value) : E_UNEXPECTED;
+}
+
+HRESULT BaseImpl::ReadLensRegister(uint16_t address, uint16_t* value) {
+  return device_ != nullptr ? device_->ReadFpgaRegister(address, value) : E_UNEXPECTED;
+}
+
+HRESULT BaseImpl::WriteLensStorage(uint32_t address, const uint8_t* buffer, uint32_t length) {
+  return StorageTransfer(kLensWindowStart, false, address, const_cast<uint8_t*>(buffer), length, true);
+}
+
+HRESULT BaseImpl::ReadLensStorage(uint32_t address, uint8_t* buffer, uint32_t length) {
+  return StorageTransfer(kLensWindowStart, false, address, buffer, length, false);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,255 @@
+#include "device/camera/front_buffer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace ostrel {
+
+uint8_t* AllocateAligned(size_t size, bool zero) {
+  if (size == 0) return nullptr;
+  const size_t rounded = (size + 255) & ~size_t{255};
+  auto* block = static_cast<uint8_t*>(std::aligned_alloc(256, rounded));
+  if (block != nullptr && zero) std::memset(block, 0, rounded);
+  return block;
+}
+
+void FreeAligned(uint8_t* block) { std::free(block); }
+
+FrontBufferStore::FrontBufferStore(uint32_t front, uint32_t back) : front_count(front), back_count(back) {}
+
+FrontBufferStore::~FrontBufferStore() { Fini(); }
+
+uint32_t FrontBufferStore::Init(uint32_t count, uint32_t size, const BinByteSource& bin) {
+  Fini();
+  bin_ = bin;
+  count = std::min<uint32_t>(count, kMaxFrontBuffers);
+  std::lock_guard<std::mutex> lock(list_mutex_);
+  free_.clear();
+  full_.clear();
+  uint32_t made = 0;
+  for (; made < count; ++made) {
+    FrontBuffer& d = descriptors_[made];
+    d = FrontBuffer{};
+    d.data = AllocateAligned(size, false);
+    if (d.data == nullptr) break;
+    d.capacity = size;
+    Rearm(d);
+    free_.push_back(&d);
+  }
+  count_ = made;
+  return made;
+}
+
+void FrontBufferStore::Fini() {
+  std::lock_guard<std::mutex> lock(list_mutex_);
+  for (uint32_t i = 0; i < count_; ++i) FreeAligned(descriptors_[i].data);
+  if (count_ != 0) descriptors_.fill(FrontBuffer{});
+  free_.clear();
+  full_.clear();
+  count_ = 0;
+}
+
+void FrontBufferStore::Rearm(FrontBuffer& d) {
+  d.write = d.data;
+  d.pixel_format = 19;
+  const uint8_t bin = bin_ ? bin_() : 1;
+  d.bin_method = bin & 0xF0;
+  d.bin_factor = std::max<uint8_t>(bin & 0x0F, 1);
+  d.filled = 0;
+}
+
+void FrontBufferStore::SetHandBack(std::function<void(FrontBuffer* const*, uint32_t)> hand_back) {
+  hand_back_ = std::move(hand_back);
+}
+
+void FrontBufferStore::Signal(std::vector<FrontBuffer*> returned) {
+  if (hand_back_) {
+    if (!returned.empty()) hand_back_(returned.data(), uint32_t(returned.size()));
+  } else {
+    free_event.Set();
+  }
+}
+
+FrontBuffer* FrontBufferStore::TakeFree() {
+  std::lock_guard<std::mutex> lock(list_mutex_);
+  if (free_.empty()) return nullptr;
+  FrontBuffer* b = free_.front();
+  free_.pop_front();
+  Rearm(*b);
+  return b;
+}
+
+FrontBuffer* FrontBufferStore::Claim(FrontBuffer* buffer) {
+  std::lock_guard<std::mutex> lock(list_mutex_);
+  const auto at = std::find(free_.begin(), free_.end(), buffer);
+  if (at == free_.end()) return nullptr;
+  free_.erase(at);
+  Rearm(*buffer);
+  return buffer;
+}
+
+void FrontBufferStore::Return(FrontBuffer* buffer) {
+  if (buffer == nullptr) return;
+  {
+    std::lock_guard<std::mutex> lock(list_mutex_);
+    if (hand_back_) Rearm(*buffer);
+    // With many buffers the one just used is still warm in the cache: reuse it first.
+    if (front_count > 4) {
+      free_.push_front(buffer);
+    } else {
+      free_.push_back(buffer);
+    }
+  }
+  Signal({buffer});
+}
+
+void FrontBufferStore::ReturnUnfilled(FrontBuffer* buffer) {
+  {
+    std::lock_guard<std::mutex> lock(list_mutex_);
+    if (hand_back_) Rearm(*buffer);
+    free_.push_front(buffer);
+  }
+  Signal({buffer});
+}
+
+void FrontBufferStore::QueueFull(FrontBuffer* buffer, bool drop_older) {
+  CountGrabbed(0);
+  std::vector<FrontBuffer*> dropped;
+  {
+    std::lock_guard<std::mutex> lock(list_mutex_);
+    if (drop_older) {
+      for (FrontBuffer* b : full_) {
+        if (hand_back_) Rearm(*b);
+        free_.push_front(b);
+        dropped.push_back(b);
+      }
+      full_.clear();
+    }
+    full_.push_back(buffer);
+  }
+  if (hand_back_ && !dropped.empty()) hand_back_(dropped.data(), uint32_t(dropped.size()));
+  full_event.Set();
+}
+
+FrontBuffer* FrontBufferStore::TakeFull(bool newest) {
+  std::vector<FrontBuffer*> dropped;
+  FrontBuffer* taken = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(list_mutex_);
+    if (full_.empty()) return nullptr;
+    if (newest) {
+      taken = full_.back();
+      full_.pop_back();
+      for (FrontBuffer* b : full_) {
+        if (hand_back_) Rearm(*b);
+        free_.push_front(b);
+        dropped.push_back(b);
+      }
+      full_.clear();
+    } else {
+      taken = full_.front();
+      full_.pop_front();
+    }
+  }
+  if (hand_back_ && !dropped.empty()) hand_back_(dropped.data(), uint32_t(dropped.size()));
+  return taken;
+}
+
+void FrontBufferStore::Requeue(FrontBuffer* buffer) {
+  {
+    std::lock_guard<std::mutex> lock(list_mutex_);
+    full_.push_front(buffer);
+  }
+  full_event.Set();
+}
+
+uint32_t FrontBufferStore::DropFull() {
+  std::vector<FrontBuffer*> moved;
+  {
+    std::lock_guard<std::mutex> lock(list_mutex_);
+    for (FrontBuffer* b : full_) {
+      if (hand_back_) Rearm(*b);
+      free_.push_back(b);
+      moved.push_back(b);
+    }
+    full_.clear();
+  }
+  if (!moved.empty()) Signal(moved);
+  return uint32_t(moved.size());
+}
+
+void FrontBufferStore::ResetCounters() {
+  std::lock_guard<std::mutex> lock(counter_mutex_);
+  first_frame_ms_ = 0;
+  counted_any_ = false;
+  grabbed_ = delivered_ = 0;
+  ring_begin_ = ring_size_ = 0;
+}
+
+void FrontBufferStore::Count(uint32_t now_ms, bool delivered) {
+  std::lock_guard<std::mutex> lock(counter_mutex_);
+  if (!counted_any_) {
+    counted_any_ = true;
+    first_frame_ms_ = now_ms;
+  }
+  (delivered ? delivered_ : grabbed_) += 1;
+  if (ring_size_ != 0) {
+    const RingEntry& newest = ring_[(ring_begin_ + ring_size_ - 1) % ring_.size()];
+    if (now_ms - newest.time_ms < 100) return;
+  }
+  const RingEntry entry{now_ms, grabbed_, delivered_};
+  if (ring_size_ < ring_.size()) {
+    ring_[(ring_begin_ + ring_size_) % ring_.size()] = entry;
+    ++ring_size_;
+  } else {
+    ring_[ring_begin_] = entry;
+    ring_begin_ = (ring_begin_ + 1) % ring_.size();
+  }
+}
+
+void FrontBufferStore::CountGrabbed(uint32_t now_ms) { Count(now_ms == 0 ? win::TickCount() : now_ms, false); }
+void FrontBufferStore::CountDelivered(uint32_t now_ms) { Count(now_ms, true); }
+
+const FrontBufferStore::RingEntry* FrontBufferStore::Reference(uint32_t now_ms) const {
+  if (ring_size_ == 0) return nullptr;
+  for (size_t i = ring_size_; i-- > 0;) {
+    const RingEntry& e = ring_[(ring_begin_ + i) % ring_.size()];
+    if (now_ms - e.time_ms > 999) return &e;
+  }
+  return &ring_[ring_begin_];
+}
+
+bool FrontBufferStore::LimitAllows(uint32_t now_ms, bool exempt) {
+  std::lock_guard<std::mutex> lock(counter_mutex_);
+  if (exempt || rate_limit_ == 0 || ring_size_ == 0) return true;
+  const RingEntry* ref = Reference(now_ms);
+  return uint64_t(uint32_t(delivered_ - ref->delivered)) * 1000 < uint64_t(now_ms - ref->time_ms) * rate_limit_;
+}
+
+void FrontBufferStore::SetRateLimit(uint32_t limit) {
+  std::lock_guard<std::mutex> lock(counter_mutex_);
+  rate_limit_ = limit;
+}
+
+FrontBufferStore::Rate FrontBufferStore::Measure(uint32_t now_ms) {
+  std::lock_guard<std::mutex> lock(counter_mutex_);
+  Rate r{};
+  r.total = uint32_t(grabbed_);
+  r.delivered_total = uint32_t(delivered_);
+  const RingEntry* ref = Reference(now_ms);
+  if (ref != nullptr && now_ms - ref->time_ms > 500) {
+    r.frames = uint32_t(grabbed_ - ref->grabbed + 1);
+    r.delivered = uint32_t(delivered_ - ref->delivered + 1);
+    r.ms = now_ms - ref->time_ms;
+  } else {
+    r.frames = uint32_t(grabbed_);
+    r.delivered = uint32_t(delivered_);
+    r.ms = counted_any_ ? now_ms - first_frame_ms_ : 1;
+  }
+  if (r.ms == 0) r.ms = 1;
+  return r;
+}
+
+}  // namespace ostrel

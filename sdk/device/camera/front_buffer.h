@@ -1,0 +1,131 @@
+// Front buffers: the raw-frame descriptors that carry frames from the grab side to
+// the pipeline thread, their free and full lists, and the frame counter with its
+// rate ring (frame-rate measurement and the frame-rate limit).
+//
+// Threads: the grab thread (or a transport engine) takes free buffers and queues full
+// ones; the pipeline thread takes full ones and returns them; pull callers return the
+// buffers that raw images held. `list_mutex_` guards both lists, `counter_mutex_` the
+// counters and the ring; the two are never held together, and neither while waiting.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "ostrel.h"
+#include "win/event.h"
+
+namespace ostrel {
+
+inline constexpr size_t kMaxFrontBuffers = 1024;
+
+struct FrontBuffer {
+  uint8_t pixel_format = 19;  // 19: not yet known; set by every re-arm
+  uint8_t bin_method = 0;     // high nibble of the device part's bin byte
+  uint8_t bin_factor = 1;     // low nibble
+  bool cropped = false;
+  bool sensor_window = false;
+  int32_t roi[4] = {};        // x0, y0, x1, y1
+  int32_t window[4] = {};     // the sensor's full window, same form
+  uint8_t* write = nullptr;   // reset to `data` on re-arm
+  uint8_t* data = nullptr;    // 256-byte aligned, owned by the store
+  uint32_t capacity = 0;
+  uint32_t filled = 0;
+  FrameInfo info{};
+};
+
+// How a re-arm reads the device part's current bin byte.
+using BinByteSource = std::function<uint8_t()>;
+
+class FrontBufferStore {
+ public:
+  FrontBufferStore(uint32_t front_count, uint32_t back_count);
+  ~FrontBufferStore();
+  FrontBufferStore(const FrontBufferStore&) = delete;
+  FrontBufferStore& operator=(const FrontBufferStore&) = delete;
+
+  // Arms `count` descriptors (clamped to the store) with blocks of `size` bytes;
+  // answers the number made (fewer when an allocation fails).
+  uint32_t Init(uint32_t count, uint32_t size, const BinByteSource& bin);
+  void Fini();
+  uint32_t count() const { return count_; }
+  FrontBuffer* descriptors() { return descriptors_.data(); }
+
+  // The first free buffer, re-armed; null when none is free.
+  FrontBuffer* TakeFree();
+  // Takes `buffer` out of the free list and re-arms it; null when it is not free.
+  FrontBuffer* Claim(FrontBuffer* buffer);
+  // Returns a used buffer: to the front of the free list with more than 4 front
+  // buffers, else to the back; sets the free-buffer event (or hands it back).
+  void Return(FrontBuffer* buffer);
+  // A buffer the grab could not fill: front of the free list, then the event.
+  void ReturnUnfilled(FrontBuffer* buffer);
+  // Queues a filled buffer after counting it as grabbed; with `drop_older` the
+  // buffers still queued go back to the free list first. Sets the full-buffer event.
+  void QueueFull(FrontBuffer* buffer, bool drop_older);
+  // The oldest (or with `newest` the newest, older ones returned) full buffer.
+  FrontBuffer* TakeFull(bool newest);
+  // Puts a buffer back at the front of the full list.
+  void Requeue(FrontBuffer* buffer);
+  // Moves every full buffer to the free list; answers how many.
+  uint32_t DropFull();
+
+  // Hand-back mode (transport engines that fill buffers themselves).
+  void SetHandBack(std::function<void(FrontBuffer* const*, uint32_t)> hand_back);
+
+  // Frame counting and measurement (times in ms of the installed clock).
+  void ResetCounters();
+  void CountGrabbed(uint32_t now_ms);
+  void CountDelivered(uint32_t now_ms);
+  // The frame-rate limit test of the pipeline thread.
+  bool LimitAllows(uint32_t now_ms, bool exempt);
+  void SetRateLimit(uint32_t limit);
+  struct Rate {
+    uint32_t frames, ms, total, delivered, delivered_total;
+  };
+  Rate Measure(uint32_t now_ms);
+
+  win::Event free_event{win::Event::ResetMode::kAuto, true};
+  win::Event full_event{win::Event::ResetMode::kAuto};
+  const uint32_t front_count;
+  const uint32_t back_count;
+
+ private:
+  struct RingEntry {
+    uint32_t time_ms;
+    int32_t grabbed;
+    int32_t delivered;
+  };
+  void Count(uint32_t now_ms, bool delivered);
+  const RingEntry* Reference(uint32_t now_ms) const;  // counter mutex held
+  void Rearm(FrontBuffer& buffer);
+  void Signal(std::vector<FrontBuffer*> returned);
+
+  std::mutex list_mutex_;
+  std::deque<FrontBuffer*> free_;
+  std::deque<FrontBuffer*> full_;
+  std::array<FrontBuffer, kMaxFrontBuffers> descriptors_{};
+  uint32_t count_ = 0;
+  BinByteSource bin_;
+  std::function<void(FrontBuffer* const*, uint32_t)> hand_back_;
+
+  std::mutex counter_mutex_;
+  uint32_t first_frame_ms_ = 0;
+  bool counted_any_ = false;
+  int32_t grabbed_ = 0;
+  int32_t delivered_ = 0;
+  uint32_t rate_limit_ = 0;
+  std::array<RingEntry, 11> ring_{};
+  size_t ring_begin_ = 0;
+  size_t ring_size_ = 0;
+};
+
+// A 256-byte aligned block (nullptr when it cannot be had); freed with FreeAligned.
+uint8_t* AllocateAligned(size_t size, bool zero);
+void FreeAligned(uint8_t* block);
+
+}  // namespace ostrel
