@@ -48,7 +48,8 @@ TEST(ScreenCapture, GrabsAWindowAsItShows) {
   window.repaint();
   QCoreApplication::processEvents();
   Dib dib;
-  for (int attempt = 0; attempt < 50; ++attempt) {  // the X server draws asynchronously
+  // The X server draws asynchronously, and late on a loaded machine: allow seconds.
+  for (int attempt = 0; attempt < 250; ++attempt) {
     dib = GrabWindowToDib(&window);
     if (dib && At(dib, 119, 79) == Pattern::kColours[3]) break;
     QTest::qWait(20);

@@ -59,7 +59,8 @@ void PlBase::ReadFirstOpenKeys() {
     m_hdr_threshold = c.CfgGetUShort("HdrThreshold", m_hdr_threshold, 0, 4094);
   }
   if (HasCap(kCapGlobalReset)) m_global_reset = c.CfgGetInt("GlobalResetMode", m_global_reset) != 0 ? 1 : 0;
-  if (m_sensor != nullptr && m_sensor->HasOverClock()) m_overclock = c.CfgGetByte("Overclock", m_overclock, 0, 1);
+  const uint8_t overclock_max = m_sensor != nullptr ? m_sensor->HasOverClock() : 0;
+  if (overclock_max != 0) m_overclock = c.CfgGetByte("Overclock", m_overclock, 0, overclock_max);
   if (HasCap(kCapBitRange)) m_bit_range = c.CfgGetByte("BitRange", m_bit_range, 0, 16);
   if (HasCap(kCapCds)) m_cds = c.CfgGetByte("CDS", m_cds, 0, 100);
   if (HasCap(kCapTailLight)) {

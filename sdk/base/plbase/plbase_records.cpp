@@ -198,7 +198,7 @@ void PlBase::PlbSanitizeRecord(uint8_t* r, uint8_t resolution) {
   } else if (m.lowpowertime == 0) {
     PutLe32(r + kLowPowerTime, 0);
   }
-  const uint8_t overclock_max = m_sensor != nullptr && m_sensor->HasOverClock() ? 1 : 0;
+  const uint8_t overclock_max = m_sensor != nullptr ? m_sensor->HasOverClock() : 0;
   r[kOverclock] = std::min(r[kOverclock], overclock_max);
   r[kCds] = HasCap(kCapCds) ? std::min<uint8_t>(r[kCds], 100) : 0;
   r[kTaillightOff] = HasCap(kCapTailLight) ? std::min<uint8_t>(r[kTaillightOff], 1) : 0;

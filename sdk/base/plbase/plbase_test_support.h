@@ -28,7 +28,7 @@ class RecordingCam : public StubCam {
   bool open = true;
   uint32_t max_frame_rate = 0;
   uint32_t min_frame_rate = 1;
-  bool overclock = false;
+  uint8_t overclock = 0;  // the overclock maximum slot 106 answers
   std::vector<uint8_t> defect_bytes;
   std::vector<uint8_t> eeprom = std::vector<uint8_t>(256, 0xFF);
   std::vector<FormatList> excluded;  // per resolution
@@ -90,7 +90,7 @@ class RecordingCam : public StubCam {
   HRESULT SetHdrThreshold(uint16_t t) override { Log("SetHdrThreshold", t); return S_OK; }
   HRESULT SetOverclock(int32_t v) override { Log("SetOverclock", v); return S_OK; }
   HRESULT SetBitRange(int32_t v) override { Log("SetBitRange", v); return S_OK; }
-  bool HasOverClock() override { return overclock; }
+  uint8_t HasOverClock() override { return overclock; }
   FormatList GetExcludedFormats(uint8_t r) override { return r < excluded.size() ? excluded[r] : FormatList{}; }
   HRESULT SetLowPower(int32_t v) override { Log("SetLowPower", v); return S_OK; }
   HRESULT SetDefectHW(int32_t v) override { Log("SetDefectHW", v); return S_OK; }
