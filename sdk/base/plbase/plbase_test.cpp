@@ -784,4 +784,27 @@ TEST_F(PlBaseTest, CameraSideProcessorGetsNeutralSettingsWhenThePipelineDoesNotD
 }
 
 }  // namespace
+// The sensor's overclock maximum (0 = no overclock) bounds the stored value, both when
+// first open reads it and when a stored record is sanitized.
+TEST_F(PlBaseTest, OverclockIsBoundedByTheSensorsMaximum) {
+  struct Case {
+    uint8_t maximum, stored, want;
+  };
+  const Case cases[] = {{0, 2, 0}, {1, 2, 1}, {3, 2, 2}, {3, 7, 3}};
+  for (const Case& c : cases) {
+    WriteIni("Overclock=" + std::to_string(c.stored) + "\n");
+    Rig rig(RichModel(), MakeConfig(), kRichCaps);
+    rig.cam.overclock = c.maximum;
+    rig.base->PlbFirstOpen2();
+    EXPECT_EQ(rig.base->m_overclock, c.want) << "maximum " << int(c.maximum) << ", stored " << int(c.stored);
+
+    rig.base->InitPipeLineStep1(0);
+    PresetRecord r{};
+    rig.base->PlbDefaultRecord(r.data());
+    r[preset::kOverclock] = c.stored;
+    rig.base->PlbSanitizeRecord(r.data(), 0);
+    EXPECT_EQ(r[preset::kOverclock], c.want) << "record, maximum " << int(c.maximum);
+  }
+}
+
 }  // namespace ostrel
