@@ -12,7 +12,7 @@
 #include "property_grid_color_property.h"
 #include "property_grid_ctrl.h"
 
-class CMFCColorPopupMenuEx;
+#include "color_popup_menu_ex.h"
 
 // Posted to the grid by an edit-dialog row's "..." button.
 class PropertyGridEvent : public QEvent {
@@ -89,6 +89,10 @@ class CMFCPropertyGridPropertyLabel : public CMFCPropertyGridPropertyCombo {
 
   bool AddItem(const QString& text, bool checked, const std::string& key = {});
   void SetItemCheck(const std::string& key, bool checked);
+  // Sets the check of the item at `index` (in the order added).
+  void SetItemCheckAt(size_t index, bool checked) {
+    if (index < items_.size()) items_[index].checked = checked;
+  }
   // 1 or 0, -1 when no item has the key.
   int GetItemCheck(const std::string& key) const;
   bool HasItem(const std::string& key) const;
