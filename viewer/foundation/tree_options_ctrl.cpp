@@ -8,6 +8,7 @@
 
 #include "control_metrics.h"
 #include "mnemonic_text.h"
+#include "tree_options_editors.h"
 #include "xlate_qt.h"
 
 namespace {
@@ -75,6 +76,20 @@ CTreeOptionsCtrl::CTreeOptionsCtrl(QWidget* parent) : QTreeWidget(parent) {
   setColumnCount(1);
   setIconSize(QSize(16, 16));
   setItemDelegate(new TreeOptionsDelegate(this));
+  connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* now) {
+    CommitAndCloseEditors();
+    if (now != nullptr) CreateEditors(now);
+  });
+  connect(this, &QTreeWidget::itemExpanded, this, &CTreeOptionsCtrl::CommitAndCloseEditors);
+  connect(this, &QTreeWidget::itemCollapsed, this, &CTreeOptionsCtrl::CommitAndCloseEditors);
+  focusConnection_ =
+      connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { OnFocusChange(now); });
+}
+
+CTreeOptionsCtrl::~CTreeOptionsCtrl() {
+  // The widget's own destruction moves the focus; by then this part is gone.
+  disconnect(focusConnection_);
+  DestroyEditors();
 }
 
 TreeItemRecord* CTreeOptionsCtrl::Record(const QTreeWidgetItem* item) const {
@@ -166,7 +181,11 @@ void CTreeOptionsCtrl::SetIPAddressValue(QTreeWidgetItem* item, quint32 address)
                                       address & 0xFF));
 }
 
-void CTreeOptionsCtrl::DeleteAllItems() { clear(); }
+void CTreeOptionsCtrl::DeleteAllItems() {
+  DestroyEditors();  // their items go too: nothing to commit
+  const QSignalBlocker block(this);
+  clear();
+}
 
 void CTreeOptionsCtrl::Redraw(const QTreeWidgetItem* item) { viewport()->update(visualItemRect(item)); }
 
@@ -364,6 +383,17 @@ QTreeWidgetItem* CTreeOptionsCtrl::CopyBranch(QTreeWidgetItem* item, QTreeWidget
 }
 
 QRect CTreeOptionsCtrl::IconRect(const QTreeWidgetItem* item) const {
+  return SubRect(item, QStyle::SE_ItemViewItemDecoration);
+}
+
+QRect CTreeOptionsCtrl::LabelRect(const QTreeWidgetItem* item) const {
+  QRect text = SubRect(item, QStyle::SE_ItemViewItemText);
+  if (text.isEmpty()) return text;
+  text.setWidth(std::min(text.width(), fontMetrics().horizontalAdvance(item->text(0)) + 4));
+  return text;
+}
+
+QRect CTreeOptionsCtrl::SubRect(const QTreeWidgetItem* item, QStyle::SubElement element) const {
   const QModelIndex index = indexFromItem(item);
   if (!index.isValid()) return {};
   QStyleOptionViewItem option;
@@ -375,7 +405,78 @@ QRect CTreeOptionsCtrl::IconRect(const QTreeWidgetItem* item) const {
   option.icon = item->icon(0);
   option.text = item->text(0);
   option.features |= QStyleOptionViewItem::HasDisplay;
-  return style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &option, this);
+  return style()->subElementRect(element, &option, this);
+}
+
+void CTreeOptionsCtrl::CreateEditors(QTreeWidgetItem* item) {
+  const TreeItemRecord* record = Record(item);
+  const EditorClassInfo* editor = record != nullptr ? FindEditorClass(record->editorClass) : nullptr;
+  if (editor == nullptr || editor->family != EditorFamily::Edit) return;  // other editors are still to come
+  editing_ = item;
+  const QString value = GetEditText(item);
+  StripItemValue(item);
+  scrollToItem(item);
+  const QRect label = LabelRect(item);
+  const QRect row = visualItemRect(item);
+  auto* edit = new CTreeOptionsEdit(*editor, this, item, viewport());
+  edit->setText(value);
+  const int left = label.right() + 2;
+  const QRect area(left, label.top(), std::max(20, row.right() - left), CTreeOptionsEdit::GetEditHeight(label.height()));
+  edit->setGeometry(area);
+  edit->setFont(font());
+  edit_ = edit;
+  if (const EditorClassInfo* companion = FindEditorClass(record->companionClass);
+      companion != nullptr && companion->family == EditorFamily::Spin) {
+    auto* spin = new CTreeOptionsSpinCtrl(*companion, edit, viewport());
+    const int w = spin->sizeHint().height();
+    spin->setGeometry(area.right() - w + 1, area.top(), w, area.height());
+    edit->setGeometry(area.adjusted(0, 0, -w, 0));
+    spin_ = spin;
+    spin->show();
+  }
+  edit->show();
+  edit->FinishCreation();
+  if (FocusEditorOnOpen) edit->setFocus();
+}
+
+void CTreeOptionsCtrl::CommitEditor(QTreeWidgetItem* item) {
+  if (item == nullptr || item != editing_ || edit_ == nullptr) return;
+  SetEditText(item, edit_->text());
+}
+
+void CTreeOptionsCtrl::DestroyEditors() {
+  for (QWidget* w : {static_cast<QWidget*>(edit_.data()), static_cast<QWidget*>(spin_.data())})
+    if (w != nullptr) {
+      w->hide();
+      w->deleteLater();
+    }
+  edit_ = nullptr;
+  spin_ = nullptr;
+  editing_ = nullptr;
+}
+
+void CTreeOptionsCtrl::CommitAndCloseEditors() {
+  if (editing_ == nullptr) return;
+  CommitEditor(editing_);
+  DestroyEditors();
+}
+
+void CTreeOptionsCtrl::OnFocusChange(QWidget* now) {
+  if (editing_ == nullptr || now == nullptr) return;
+  for (QWidget* w = now; w != nullptr; w = w->parentWidget())
+    if (w == edit_ || w == spin_) return;
+  if (now == this || now == viewport()) return;
+  CommitAndCloseEditors();
+}
+
+void CTreeOptionsCtrl::wheelEvent(QWheelEvent* event) {
+  CommitAndCloseEditors();
+  QTreeWidget::wheelEvent(event);
+}
+
+void CTreeOptionsCtrl::scrollContentsBy(int dx, int dy) {
+  CommitAndCloseEditors();
+  QTreeWidget::scrollContentsBy(dx, dy);
 }
 
 void CTreeOptionsCtrl::UserToggle(QTreeWidgetItem* item) {

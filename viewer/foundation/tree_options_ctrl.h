@@ -4,10 +4,12 @@
 // Check and radio glyphs are drawn in the item's icon area. Each item owns its
 // record (freed with the item). User-interface thread only.
 #include <QDate>
+#include <QPointer>
 #include <QTreeWidget>
 #include <memory>
 
 #include "colorref.h"
+#include "tree_options_editors.h"
 
 // The kinds of item.
 enum TreeItemKind : int {
@@ -46,8 +48,10 @@ class CTreeOptionsCtrl : public QTreeWidget {
   static constexpr int kCodeEditorChange = 0x0300;
 
   explicit CTreeOptionsCtrl(QWidget* parent = nullptr);
+  ~CTreeOptionsCtrl() override;
 
   bool ToggleOnIconOnly = true;
+  bool FocusEditorOnOpen = false;
   QString separator = QStringLiteral(": ");
 
   QTreeWidgetItem* InsertGroup(const QString& text, const QIcon& icon, QTreeWidgetItem* parent = nullptr);
@@ -92,6 +96,19 @@ class CTreeOptionsCtrl : public QTreeWidget {
 
   // The icon area of an item, in viewport coordinates.
   QRect IconRect(const QTreeWidgetItem* item) const;
+  // The label text area of an item, in viewport coordinates.
+  QRect LabelRect(const QTreeWidgetItem* item) const;
+
+  // In-place editing of the item whose record names an editor.
+  void CreateEditors(QTreeWidgetItem* item);
+  void CommitEditor(QTreeWidgetItem* item);
+  void DestroyEditors();
+  void CommitAndCloseEditors();
+  // Ends the editing unless the focus went to one of the editors or the tree.
+  void OnFocusChange(QWidget* now);
+  QTreeWidgetItem* EditedItem() const { return editing_; }
+  CTreeOptionsEdit* OpenEdit() const { return edit_; }
+  CTreeOptionsSpinCtrl* OpenSpin() const { return spin_; }
 
  signals:
   // The user changed an item (code 0) or an open editor's text (0x0300).
@@ -100,6 +117,8 @@ class CTreeOptionsCtrl : public QTreeWidget {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
 
  private:
   friend class TreeOptionsDelegate;
@@ -107,6 +126,12 @@ class CTreeOptionsCtrl : public QTreeWidget {
   // A click or space on the item: toggles it when it is an enabled check box or radio button.
   void UserToggle(QTreeWidgetItem* item);
   void Redraw(const QTreeWidgetItem* item);
+  QRect SubRect(const QTreeWidgetItem* item, QStyle::SubElement element) const;
+
+  QTreeWidgetItem* editing_ = nullptr;
+  QPointer<CTreeOptionsEdit> edit_;
+  QPointer<CTreeOptionsSpinCtrl> spin_;
+  QMetaObject::Connection focusConnection_;
 };
 
 // Dialog data exchange for the option tree. `save` reads the tree into the variable.

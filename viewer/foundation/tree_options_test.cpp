@@ -1,10 +1,12 @@
 #include <QApplication>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include "mnemonic_text.h"
 #include "qt_test_print.h"
 #include "tree_options_ctrl.h"
+#include "tree_options_editors.h"
 #include "xlate_qt.h"
 
 namespace {
@@ -245,6 +247,115 @@ TEST(CTreeOptionsCtrl, GlyphsSemiCheckedBackgroundAndColourSwatch) {
   // Ticked and cleared glyphs differ.
   const QRect ra = t.tree.IconRect(a), rb = t.tree.IconRect(parent->child(1));
   EXPECT_NE(picture.copy(ra), picture.copy(QRect(rb.topLeft(), ra.size())));
+}
+
+}  // namespace
+
+namespace {
+
+struct EditorTree : ShownTree {
+  EditorTree() {
+    other = tree.InsertCheckBox(QStringLiteral("Other"), nullptr);
+    buffers = tree.InsertGroup(QStringLiteral("Frontend buffers: 8"), QIcon());
+    tree.AddNumericEdit(buffers, "CTreeOptionsSpinCtrlFrontend");
+    recent = tree.InsertGroup(QStringLiteral("Recent files: 4"), QIcon());
+    tree.AddNumericEdit(recent, "CTreeOptionsSpinCtrlRecentFiles");
+    base = tree.InsertGroup(QStringLiteral("Base: 50"), QIcon());
+    tree.AddNumericEdit(base, "CTreeOptionsSpinCtrl");
+    program = tree.InsertGroup(QStringLiteral("Editor: /usr/bin/gimp"), QIcon());
+    tree.AddExternalProgramEdit(program);
+    QApplication::processEvents();
+  }
+  QTreeWidgetItem *other, *buffers, *recent, *base, *program;
+};
+
+TEST(CTreeOptionsEditors, SelectingANumericItemOpensEditAndSpinAndCommitsOnLeaving) {
+  EditorTree t;
+  t.tree.setCurrentItem(t.buffers);
+  ASSERT_EQ(t.tree.EditedItem(), t.buffers);
+  ASSERT_NE(t.tree.OpenEdit(), nullptr);
+  ASSERT_NE(t.tree.OpenSpin(), nullptr);
+  EXPECT_EQ(t.tree.OpenEdit()->text(), QStringLiteral("8"));
+  EXPECT_EQ(t.buffers->text(0), QStringLiteral("Frontend buffers"));  // the value lives in the editor meanwhile
+  EXPECT_GT(t.tree.OpenEdit()->x(), t.tree.LabelRect(t.buffers).right());
+  EXPECT_TRUE(t.changes.empty());  // opening is not a change
+  t.tree.OpenEdit()->selectAll();
+  QTest::keyClicks(t.tree.OpenEdit(), QStringLiteral("1x6"));  // digits only
+  EXPECT_EQ(t.tree.OpenEdit()->text(), QStringLiteral("16"));
+  ASSERT_EQ(t.changes.size(), 2u);  // "1" and "16": one notification per change
+  EXPECT_EQ(t.changes[0], std::make_pair(t.buffers, int(CTreeOptionsCtrl::kCodeEditorChange)));
+  t.tree.setCurrentItem(t.other);
+  EXPECT_EQ(t.buffers->text(0), QStringLiteral("Frontend buffers: 16"));
+  EXPECT_EQ(t.tree.EditedItem(), nullptr);
+  int saved = 0;
+  DDX_TreeEditInt(true, t.tree, t.buffers, saved);
+  EXPECT_EQ(saved, 16);
+}
+
+TEST(CTreeOptionsEditors, SpinControlsStopAtTheirClassBounds) {
+  EditorTree t;
+  struct Case {
+    QTreeWidgetItem* item;
+    int low, high;
+  };
+  for (const Case& c : {Case{t.recent, 0, 8}, Case{t.buffers, 2, 1024}, Case{t.base, 0, 100}}) {
+    t.tree.setCurrentItem(c.item);
+    CTreeOptionsSpinCtrl* spin = t.tree.OpenSpin();
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->minimum(), c.low);
+    EXPECT_EQ(spin->maximum(), c.high);
+    spin->setValue(c.high);
+    spin->stepUp();
+    EXPECT_EQ(t.tree.OpenEdit()->text(), QString::number(c.high));
+    spin->setValue(c.low);
+    spin->stepDown();
+    EXPECT_EQ(t.tree.OpenEdit()->text(), QString::number(c.low));
+    t.tree.setCurrentItem(t.other);
+    EXPECT_EQ(t.tree.GetEditText(c.item), QString::number(c.low));
+  }
+}
+
+TEST(CTreeOptionsEditors, SpinScrollingKeepsTheEditorTreeScrollingClosesIt) {
+  EditorTree t;
+  for (int i = 0; i < 40; ++i) t.tree.InsertCheckBox(QStringLiteral("filler %1").arg(i), nullptr);
+  QApplication::processEvents();
+  t.tree.setCurrentItem(t.base);
+  CTreeOptionsSpinCtrl* spin = t.tree.OpenSpin();
+  ASSERT_NE(spin, nullptr);
+  QWheelEvent onSpin(QPointF(2, 2), spin->mapToGlobal(QPointF(2, 2)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(spin, &onSpin);
+  EXPECT_EQ(t.tree.EditedItem(), t.base);
+  EXPECT_EQ(t.tree.OpenEdit()->text(), QStringLiteral("51"));
+  QWheelEvent onTree(QPointF(5, 5), t.tree.viewport()->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(t.tree.viewport(), &onTree);
+  EXPECT_EQ(t.tree.EditedItem(), nullptr);
+  EXPECT_EQ(t.base->text(0), QStringLiteral("Base: 51"));
+}
+
+TEST(CTreeOptionsEditors, ExternalProgramEditReportsChangesAndOthersOpenNothing) {
+  EditorTree t;
+  t.tree.setCurrentItem(t.program);
+  ASSERT_NE(t.tree.OpenEdit(), nullptr);
+  EXPECT_EQ(t.tree.OpenSpin(), nullptr);
+  EXPECT_EQ(t.tree.OpenEdit()->text(), QStringLiteral("/usr/bin/gimp"));
+  t.tree.OpenEdit()->setText(QStringLiteral("/usr/bin/x"));
+  EXPECT_EQ(t.changes.size(), 1u);
+  t.tree.setCurrentItem(t.other);  // a check box has no editor
+  EXPECT_EQ(t.tree.EditedItem(), nullptr);
+  EXPECT_EQ(t.tree.GetEditText(t.program), QStringLiteral("/usr/bin/x"));
+}
+
+TEST(CTreeOptionsEditors, MultiLineValuesShowTheirFirstLine) {
+  struct Case {
+    const char* value;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"a\r\nb", "a..."}, Case{"single", "single"}, Case{"\r\nx", "..."}})
+    EXPECT_EQ(CTreeOptionsEdit::GetDisplayText(QString::fromLatin1(c.value)), QString::fromLatin1(c.shown)) << c.value;
+  EXPECT_EQ(CTreeOptionsEdit::GetEditHeight(14), 20);
+  EXPECT_EQ(CTreeOptionsEdit::GetEditHeight(26), 26);
 }
 
 }  // namespace
