@@ -9,6 +9,7 @@
 #include "control_metrics.h"
 #include "mnemonic_text.h"
 #include "tree_options_editors.h"
+#include "tree_options_value_ctrls.h"
 #include "xlate_qt.h"
 
 namespace {
@@ -177,8 +178,12 @@ void CTreeOptionsCtrl::SetColourValue(QTreeWidgetItem* item, COLORREF colour) {
 
 void CTreeOptionsCtrl::SetIPAddressValue(QTreeWidgetItem* item, quint32 address) {
   if (TreeItemRecord* r = Record(item)) r->address = address;
-  SetEditText(item, QString::asprintf("%u.%u.%u.%u", address >> 24, (address >> 16) & 0xFF, (address >> 8) & 0xFF,
-                                      address & 0xFF));
+  SetEditText(item, CTreeOptionsIPAddressCtrl::FormatAddress(address));
+}
+
+void CTreeOptionsCtrl::SetDateValue(QTreeWidgetItem* item, const QDate& date) {
+  if (TreeItemRecord* r = Record(item)) r->date = date;
+  SetEditText(item, CTreeOptionsDateCtrl::FormatDate(date));
 }
 
 void CTreeOptionsCtrl::DeleteAllItems() {
@@ -411,7 +416,12 @@ QRect CTreeOptionsCtrl::SubRect(const QTreeWidgetItem* item, QStyle::SubElement 
 void CTreeOptionsCtrl::CreateEditors(QTreeWidgetItem* item) {
   const TreeItemRecord* record = Record(item);
   const EditorClassInfo* editor = record != nullptr ? FindEditorClass(record->editorClass) : nullptr;
-  if (editor == nullptr || editor->family != EditorFamily::Edit) return;  // other editors are still to come
+  if (editor == nullptr) return;
+  if (editor->family == EditorFamily::Date || editor->family == EditorFamily::IPAddress) {
+    CreateValueEditor(item, *editor);
+    return;
+  }
+  if (editor->family != EditorFamily::Edit) return;  // combo and browse-button editors are still to come
   editing_ = item;
   const QString value = GetEditText(item);
   StripItemValue(item);
@@ -439,19 +449,54 @@ void CTreeOptionsCtrl::CreateEditors(QTreeWidgetItem* item) {
   if (FocusEditorOnOpen) edit->setFocus();
 }
 
+void CTreeOptionsCtrl::CreateValueEditor(QTreeWidgetItem* item, const EditorClassInfo& editor) {
+  const TreeItemRecord* record = Record(item);
+  editing_ = item;
+  StripItemValue(item);
+  scrollToItem(item);
+  const QRect label = LabelRect(item);
+  const QRect row = visualItemRect(item);
+  const int left = label.right() + 2;
+  const QRect area(left, label.top(), std::max(60, row.right() - left), std::max(row.height(), 20));
+  if (editor.family == EditorFamily::Date) {
+    auto* date = new CTreeOptionsDateCtrl(viewport());
+    date->setDate(record->date.isValid() ? record->date : QDate::currentDate());
+    date->setGeometry(area);
+    date_ = date;
+    date->show();
+  } else {
+    auto* ip = new CTreeOptionsIPAddressCtrl(viewport());
+    ip->SetAddress(record->address);
+    ip->setGeometry(area);
+    ip_ = ip;
+    ip->show();
+  }
+}
+
 void CTreeOptionsCtrl::CommitEditor(QTreeWidgetItem* item) {
-  if (item == nullptr || item != editing_ || edit_ == nullptr) return;
-  SetEditText(item, edit_->text());
+  if (item == nullptr || item != editing_) return;
+  if (edit_ != nullptr) SetEditText(item, edit_->text());
+  if (date_ != nullptr) SetDateValue(item, date_->date().isValid() ? date_->date() : Record(item)->date);
+  if (ip_ != nullptr) {
+    quint32 address = 0;
+    if (ip_->GetAddress(address) == 4)
+      SetIPAddressValue(item, address);
+    else
+      SetEditText(item, CTreeOptionsIPAddressCtrl::FormatAddress(Record(item)->address));  // left as it was
+  }
 }
 
 void CTreeOptionsCtrl::DestroyEditors() {
-  for (QWidget* w : {static_cast<QWidget*>(edit_.data()), static_cast<QWidget*>(spin_.data())})
+  for (QWidget* w : {static_cast<QWidget*>(edit_.data()), static_cast<QWidget*>(spin_.data()),
+                     static_cast<QWidget*>(date_.data()), static_cast<QWidget*>(ip_.data())})
     if (w != nullptr) {
       w->hide();
       w->deleteLater();
     }
   edit_ = nullptr;
   spin_ = nullptr;
+  date_ = nullptr;
+  ip_ = nullptr;
   editing_ = nullptr;
 }
 
@@ -465,6 +510,7 @@ void CTreeOptionsCtrl::OnFocusChange(QWidget* now) {
   if (editing_ == nullptr || now == nullptr) return;
   for (QWidget* w = now; w != nullptr; w = w->parentWidget())
     if (w == edit_ || w == spin_) return;
+  if ((date_ != nullptr && date_->IsOwnWindow(now)) || (ip_ != nullptr && ip_->IsOwnWindow(now))) return;
   if (now == this || now == viewport()) return;
   CommitAndCloseEditors();
 }

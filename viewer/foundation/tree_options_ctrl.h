@@ -10,6 +10,7 @@
 
 #include "colorref.h"
 #include "tree_options_editors.h"
+#include "tree_options_value_ctrls.h"
 
 // The kinds of item.
 enum TreeItemKind : int {
@@ -71,6 +72,7 @@ class CTreeOptionsCtrl : public QTreeWidget {
   void StripItemValue(QTreeWidgetItem* item);
   void SetColourValue(QTreeWidgetItem* item, COLORREF colour);
   void SetIPAddressValue(QTreeWidgetItem* item, quint32 address);
+  void SetDateValue(QTreeWidgetItem* item, const QDate& date);
 
   void DeleteAllItems();
   bool SetCheckBox(QTreeWidgetItem* item, bool checked);
@@ -109,6 +111,8 @@ class CTreeOptionsCtrl : public QTreeWidget {
   QTreeWidgetItem* EditedItem() const { return editing_; }
   CTreeOptionsEdit* OpenEdit() const { return edit_; }
   CTreeOptionsSpinCtrl* OpenSpin() const { return spin_; }
+  CTreeOptionsDateCtrl* OpenDate() const { return date_; }
+  CTreeOptionsIPAddressCtrl* OpenIPAddress() const { return ip_; }
 
  signals:
   // The user changed an item (code 0) or an open editor's text (0x0300).
@@ -127,10 +131,13 @@ class CTreeOptionsCtrl : public QTreeWidget {
   void UserToggle(QTreeWidgetItem* item);
   void Redraw(const QTreeWidgetItem* item);
   QRect SubRect(const QTreeWidgetItem* item, QStyle::SubElement element) const;
+  void CreateValueEditor(QTreeWidgetItem* item, const EditorClassInfo& editor);
 
   QTreeWidgetItem* editing_ = nullptr;
   QPointer<CTreeOptionsEdit> edit_;
   QPointer<CTreeOptionsSpinCtrl> spin_;
+  QPointer<CTreeOptionsDateCtrl> date_;
+  QPointer<CTreeOptionsIPAddressCtrl> ip_;
   QMetaObject::Connection focusConnection_;
 };
 

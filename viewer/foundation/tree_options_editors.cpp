@@ -8,7 +8,9 @@
 
 namespace {
 
-constexpr std::array<EditorClassInfo, 8> kEditorClasses = {{
+constexpr std::array<EditorClassInfo, 10> kEditorClasses = {{
+    {"CTreeOptionsDateCtrl", EditorFamily::Date, false, false, 0, 0},
+    {"CTreeOptionsIPAddressCtrl", EditorFamily::IPAddress, false, false, 0, 0},
     {"CTreeOptionsEdit", EditorFamily::Edit, false, false, 0, 0},
     {"CTreeOptionsEditEx", EditorFamily::Edit, true, false, 0, 0},
     {"CTreeOptionsNumEdit", EditorFamily::Edit, true, true, 0, 0},

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -356,6 +357,65 @@ TEST(CTreeOptionsEditors, MultiLineValuesShowTheirFirstLine) {
     EXPECT_EQ(CTreeOptionsEdit::GetDisplayText(QString::fromLatin1(c.value)), QString::fromLatin1(c.shown)) << c.value;
   EXPECT_EQ(CTreeOptionsEdit::GetEditHeight(14), 20);
   EXPECT_EQ(CTreeOptionsEdit::GetEditHeight(26), 26);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CTreeOptionsValueCtrls, Formats) {
+  EXPECT_EQ(CTreeOptionsDateCtrl::FormatDate(QDate(2024, 5, 30), QLocale(QLocale::English, QLocale::UnitedStates)),
+            QStringLiteral("5/30/24"));
+  EXPECT_EQ(CTreeOptionsDateCtrl::FormatDate(QDate()), QString());
+  EXPECT_EQ(CTreeOptionsIPAddressCtrl::FormatAddress(0xC0A80001), QStringLiteral("192.168.0.1"));
+  EXPECT_EQ(CTreeOptionsIPAddressCtrl::FormatAddress(0xFFFFFFFF), QStringLiteral("255.255.255.255"));
+}
+
+struct ValueTree : ShownTree {
+  ValueTree() {
+    other = tree.InsertCheckBox(QStringLiteral("Other"), nullptr);
+    ip = tree.InsertGroup(QStringLiteral("Server"), QIcon());
+    tree.SetItemEditor(ip, "CTreeOptionsIPAddressCtrl");
+    tree.SetIPAddressValue(ip, 0x0A000001);
+    date = tree.InsertGroup(QStringLiteral("Since"), QIcon());
+    tree.SetItemEditor(date, "CTreeOptionsDateCtrl");
+    tree.SetDateValue(date, QDate(2024, 5, 30));
+    QApplication::processEvents();
+  }
+  QTreeWidgetItem *other, *ip, *date;
+};
+
+TEST(CTreeOptionsValueCtrls, IPAddressWithAnEmptyFieldIsNotWrittenBack) {
+  struct Case {
+    std::array<const char*, 4> fields;
+    quint32 stored;
+  };
+  for (const Case& c : {Case{{"192", "168", "0", "7"}, 0xC0A80007}, Case{{"192", "", "0", "7"}, 0x0A000001}}) {
+    ValueTree t;
+    t.tree.setCurrentItem(t.ip);
+    CTreeOptionsIPAddressCtrl* editor = t.tree.OpenIPAddress();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Field(3)->text(), QStringLiteral("1"));
+    for (int i = 0; i < 4; ++i) editor->Field(i)->setText(QString::fromLatin1(c.fields[size_t(i)]));
+    t.tree.setCurrentItem(t.other);
+    EXPECT_EQ(t.tree.Record(t.ip)->address, c.stored);
+    EXPECT_EQ(t.tree.GetEditText(t.ip), CTreeOptionsIPAddressCtrl::FormatAddress(c.stored));
+  }
+}
+
+TEST(CTreeOptionsValueCtrls, DateCalendarTakingTheFocusKeepsTheEditor) {
+  ValueTree t;
+  t.tree.setCurrentItem(t.date);
+  CTreeOptionsDateCtrl* editor = t.tree.OpenDate();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->date(), QDate(2024, 5, 30));
+  t.tree.OnFocusChange(editor->calendarWidget());
+  EXPECT_EQ(t.tree.EditedItem(), t.date);
+  editor->setDate(QDate(2025, 1, 2));
+  QLineEdit elsewhere;
+  t.tree.OnFocusChange(&elsewhere);
+  EXPECT_EQ(t.tree.EditedItem(), nullptr);
+  EXPECT_EQ(t.tree.Record(t.date)->date, QDate(2025, 1, 2));
 }
 
 }  // namespace
