@@ -443,6 +443,14 @@ void CTreeOptionsCtrl::CreateEditors(QTreeWidgetItem* item) {
     edit->setGeometry(area.adjusted(0, 0, -w, 0));
     spin_ = spin;
     spin->show();
+  } else if (companion != nullptr && companion->family == EditorFamily::BrowseButton) {
+    // The browse button sits at the row's right end, from the row's top to the edit's bottom.
+    auto* browse = new CTreeOptionsBrowseButton(this, viewport());
+    const int w = browse->GetButtonWidth();
+    browse->setGeometry(row.right() - w + 1, row.top(), w, area.bottom() - row.top() + 1);
+    edit->setGeometry(area.adjusted(0, 0, -w, 0));
+    browse_ = browse;
+    browse->show();
   }
   edit->show();
   edit->FinishCreation();
@@ -488,7 +496,8 @@ void CTreeOptionsCtrl::CommitEditor(QTreeWidgetItem* item) {
 
 void CTreeOptionsCtrl::DestroyEditors() {
   for (QWidget* w : {static_cast<QWidget*>(edit_.data()), static_cast<QWidget*>(spin_.data()),
-                     static_cast<QWidget*>(date_.data()), static_cast<QWidget*>(ip_.data())})
+                     static_cast<QWidget*>(date_.data()), static_cast<QWidget*>(ip_.data()),
+                     static_cast<QWidget*>(browse_.data())})
     if (w != nullptr) {
       w->hide();
       w->deleteLater();
@@ -497,6 +506,7 @@ void CTreeOptionsCtrl::DestroyEditors() {
   spin_ = nullptr;
   date_ = nullptr;
   ip_ = nullptr;
+  browse_ = nullptr;
   editing_ = nullptr;
 }
 
@@ -508,8 +518,9 @@ void CTreeOptionsCtrl::CommitAndCloseEditors() {
 
 void CTreeOptionsCtrl::OnFocusChange(QWidget* now) {
   if (editing_ == nullptr || now == nullptr) return;
+  if (edit_ != nullptr && edit_->Browsing()) return;  // its dialog has the focus
   for (QWidget* w = now; w != nullptr; w = w->parentWidget())
-    if (w == edit_ || w == spin_) return;
+    if (w == edit_ || w == spin_ || w == browse_) return;
   if ((date_ != nullptr && date_->IsOwnWindow(now)) || (ip_ != nullptr && ip_->IsOwnWindow(now))) return;
   if (now == this || now == viewport()) return;
   CommitAndCloseEditors();

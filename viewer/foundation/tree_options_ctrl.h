@@ -112,6 +112,7 @@ class CTreeOptionsCtrl : public QTreeWidget {
   CTreeOptionsEdit* OpenEdit() const { return edit_; }
   CTreeOptionsSpinCtrl* OpenSpin() const { return spin_; }
   CTreeOptionsDateCtrl* OpenDate() const { return date_; }
+  CTreeOptionsBrowseButton* OpenBrowseButton() const { return browse_; }
   CTreeOptionsIPAddressCtrl* OpenIPAddress() const { return ip_; }
 
  signals:
@@ -137,6 +138,7 @@ class CTreeOptionsCtrl : public QTreeWidget {
   QPointer<CTreeOptionsEdit> edit_;
   QPointer<CTreeOptionsSpinCtrl> spin_;
   QPointer<CTreeOptionsDateCtrl> date_;
+  QPointer<CTreeOptionsBrowseButton> browse_;
   QPointer<CTreeOptionsIPAddressCtrl> ip_;
   QMetaObject::Connection focusConnection_;
 };

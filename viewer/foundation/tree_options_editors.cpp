@@ -1,14 +1,19 @@
 #include "tree_options_editors.h"
 
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QRegularExpressionValidator>
+#include <QSortFilterProxyModel>
 #include <array>
 #include <cstring>
 
 #include "tree_options_ctrl.h"
+#include "xlate_qt.h"
 
 namespace {
 
-constexpr std::array<EditorClassInfo, 10> kEditorClasses = {{
+constexpr std::array<EditorClassInfo, 11> kEditorClasses = {{
+    {"CTreeOptionsBrowseButton", EditorFamily::BrowseButton, false, false, 0, 0},
     {"CTreeOptionsDateCtrl", EditorFamily::Date, false, false, 0, 0},
     {"CTreeOptionsIPAddressCtrl", EditorFamily::IPAddress, false, false, 0, 0},
     {"CTreeOptionsEdit", EditorFamily::Edit, false, false, 0, 0},
@@ -44,6 +49,79 @@ void CTreeOptionsEdit::FinishCreation() {
   if (info_.reportsChanges)
     connect(this, &QLineEdit::textChanged, this,
             [this] { emit tree_->optionChanged(item_, CTreeOptionsCtrl::kCodeEditorChange); });
+}
+
+// Keeps folders and executable files of the dialog's file-system model.
+class ExecutableFilter final : public QSortFilterProxyModel {
+ public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (files == nullptr) return true;
+    return ListedAsExecutable(files->fileInfo(files->index(row, 0, parent)));
+  }
+};
+
+bool ListedAsExecutable(const QFileInfo& info) { return info.isDir() || (info.isFile() && info.isExecutable()); }
+
+std::function<int(QFileDialog&)> CTreeOptionsEdit::runDialog = [](QFileDialog& d) { return d.exec(); };
+
+void CTreeOptionsEdit::BrowseForFile(const QString& initial) {
+  QFileDialog dialog(tree_, QString());
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setLabelText(QFileDialog::Accept, xlate_qstring("ids_ok"));
+  const bool executables = std::strcmp(info_.name, "CTreeOptionsEditExternal") == 0;
+  if (executables) {
+    dialog.setNameFilter(QStringLiteral("Executable Files (*)"));
+    dialog.setProxyModel(new ExecutableFilter(&dialog));
+  } else {
+    dialog.setNameFilter(QStringLiteral("All Files (*)"));
+  }
+  const QFileInfo start(initial);
+  if (!initial.isEmpty()) {
+    dialog.setDirectory(start.absolutePath());
+    dialog.selectFile(start.fileName());
+  }
+  browsing_ = true;
+  const int result = runDialog(dialog);
+  browsing_ = false;
+  if (result == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) setText(dialog.selectedFiles().first());
+}
+
+void CTreeOptionsEdit::BrowseForFolder(const QString& initial) {
+  QFileDialog dialog(tree_, QString());
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  if (!initial.isEmpty()) dialog.setDirectory(initial);
+  browsing_ = true;
+  const int result = runDialog(dialog);
+  browsing_ = false;
+  if (result == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) setText(dialog.selectedFiles().first());
+}
+
+CTreeOptionsBrowseButton::CTreeOptionsBrowseButton(CTreeOptionsCtrl* tree, QWidget* parent)
+    : QToolButton(parent), tree_(tree) {
+  setObjectName(QStringLiteral("103"));
+  setText(QStringLiteral("..."));
+  connect(this, &QToolButton::clicked, this, &CTreeOptionsBrowseButton::OnClicked);
+}
+
+int CTreeOptionsBrowseButton::GetButtonWidth() const {
+  return fontMetrics().horizontalAdvance(QStringLiteral("    ") + text());
+}
+
+void CTreeOptionsBrowseButton::OnClicked() {
+  QTreeWidgetItem* item = tree_->EditedItem();
+  CTreeOptionsEdit* edit = tree_->OpenEdit();
+  const TreeItemRecord* record = tree_->Record(item);
+  if (edit == nullptr || record == nullptr) return;
+  if (record->kind == kTreeItemFile) edit->BrowseForFile(edit->text());
+  if (record->kind == kTreeItemFolder) edit->BrowseForFolder(edit->text());
 }
 
 QString CTreeOptionsEdit::GetDisplayText(const QString& value) {

@@ -3,8 +3,13 @@
 // edit family (plain, change-reporting, digits-only, external program) and the
 // spin controls bound to a numeric edit. Editors are made by name from a small
 // registry, so the tree can test an editor's family most specific first.
+#include <QFileInfo>
+#include <functional>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QToolButton>
+
+class QFileDialog;
 
 class CTreeOptionsCtrl;
 class QTreeWidgetItem;
@@ -35,12 +40,39 @@ class CTreeOptionsEdit : public QLineEdit {
   static QString GetDisplayText(const QString& value);
   // Starts reporting text changes (after creation, so the initial text is not one).
   void FinishCreation();
+  // The file dialog (non-native, accept button "ids_ok") with `initial` preselected;
+  // on OK the chosen path becomes the text.
+  void BrowseForFile(const QString& initial);
+  // The folder dialog with `initial` selected; on OK the folder becomes the text.
+  void BrowseForFolder(const QString& initial);
+  // True while a browse dialog of this edit is open.
+  bool Browsing() const { return browsing_; }
+  // Runs a browse dialog; tests replace it.
+  static std::function<int(QFileDialog&)> runDialog;
 
  private:
   const EditorClassInfo& info_;
   CTreeOptionsCtrl* tree_;
   QTreeWidgetItem* item_;
   bool creating_ = true;
+  bool browsing_ = false;
+};
+
+// What the external-program file dialog lists: folders and files one may run
+// (Linux programs have no ".exe").
+bool ListedAsExecutable(const QFileInfo& info);
+
+// The "..." button at the end of an option row.
+class CTreeOptionsBrowseButton : public QToolButton {
+  Q_OBJECT
+ public:
+  CTreeOptionsBrowseButton(CTreeOptionsCtrl* tree, QWidget* parent);
+  // The extent of four spaces and the button text.
+  int GetButtonWidth() const;
+
+ private:
+  void OnClicked();
+  CTreeOptionsCtrl* tree_;
 };
 
 // A spin control bound to a numeric edit: its arrows step the edit's number within the class's range.

@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -416,6 +418,62 @@ TEST(CTreeOptionsValueCtrls, DateCalendarTakingTheFocusKeepsTheEditor) {
   t.tree.OnFocusChange(&elsewhere);
   EXPECT_EQ(t.tree.EditedItem(), nullptr);
   EXPECT_EQ(t.tree.Record(t.date)->date, QDate(2025, 1, 2));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CTreeOptionsBrowse, ExecutableListingRule) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QFile tool(dir.filePath(QStringLiteral("tool")));
+  ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
+  tool.close();
+  tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QFile text(dir.filePath(QStringLiteral("notes.txt")));
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.close();
+  QDir(dir.path()).mkdir(QStringLiteral("sub"));
+  EXPECT_TRUE(ListedAsExecutable(QFileInfo(dir.filePath(QStringLiteral("tool")))));
+  EXPECT_TRUE(ListedAsExecutable(QFileInfo(dir.filePath(QStringLiteral("sub")))));
+  EXPECT_FALSE(ListedAsExecutable(QFileInfo(dir.filePath(QStringLiteral("notes.txt")))));
+}
+
+TEST(CTreeOptionsBrowse, ExternalProgramButtonOpensTheFileDialogOnTheCurrentPath) {
+  EditorTree t;
+  t.tree.setCurrentItem(t.program);
+  CTreeOptionsBrowseButton* button = t.tree.OpenBrowseButton();
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->geometry().right(), t.tree.visualItemRect(t.program).right());
+  EXPECT_LE(t.tree.OpenEdit()->geometry().right(), button->x());
+  struct Case {
+    int result;
+    QString chosen, expected;
+  };
+  for (const Case& c : {Case{QDialog::Rejected, QStringLiteral("/bin/sh"), QStringLiteral("/usr/bin/gimp")},
+                        Case{QDialog::Accepted, QStringLiteral("/bin/sh"), QStringLiteral("/bin/sh")}}) {
+    bool ran = false;
+    CTreeOptionsEdit::runDialog = [&](QFileDialog& dialog) {
+      ran = true;
+      EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+      EXPECT_EQ(dialog.labelText(QFileDialog::Accept), xlate_qstring("ids_ok"));
+      EXPECT_NE(dialog.proxyModel(), nullptr);  // folders and executables only
+      EXPECT_TRUE(dialog.nameFilters().first().startsWith(QStringLiteral("Executable Files")));
+      EXPECT_EQ(dialog.directory().absolutePath(), QStringLiteral("/usr/bin"));
+      EXPECT_TRUE(t.tree.OpenEdit()->Browsing());
+      // The dialog taking the focus does not end the editing.
+      t.tree.OnFocusChange(&dialog);
+      EXPECT_EQ(t.tree.EditedItem(), t.program);
+      dialog.selectFile(c.chosen);
+      return c.result;
+    };
+    button->click();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(t.tree.EditedItem(), t.program);
+    EXPECT_EQ(t.tree.OpenEdit()->text(), c.expected);
+  }
+  CTreeOptionsEdit::runDialog = [](QFileDialog& d) { return d.exec(); };
 }
 
 }  // namespace
