@@ -421,7 +421,21 @@ void CTreeOptionsCtrl::CreateEditors(QTreeWidgetItem* item) {
     CreateValueEditor(item, *editor);
     return;
   }
-  if (editor->family != EditorFamily::Edit) return;  // combo and browse-button editors are still to come
+  if (editor->family == EditorFamily::BrowseButton && record->kind == kTreeItemColour) {
+    // A colour item: the button alone, at the row's right end beside the label.
+    editing_ = item;
+    StripItemValue(item);
+    const QRect label = LabelRect(item);
+    const QRect row = visualItemRect(item);
+    auto* browse = new CTreeOptionsBrowseButton(this, viewport());
+    browse->SetColour(record->colour);
+    const int w = browse->GetButtonWidth();
+    browse->setGeometry(row.right() - w + 1, label.top(), w, label.height());
+    browse_ = browse;
+    browse->show();
+    return;
+  }
+  if (editor->family != EditorFamily::Edit) return;  // combo and font editors are still to come
   editing_ = item;
   const QString value = GetEditText(item);
   StripItemValue(item);
@@ -484,6 +498,8 @@ void CTreeOptionsCtrl::CreateValueEditor(QTreeWidgetItem* item, const EditorClas
 void CTreeOptionsCtrl::CommitEditor(QTreeWidgetItem* item) {
   if (item == nullptr || item != editing_) return;
   if (edit_ != nullptr) SetEditText(item, edit_->text());
+  if (browse_ != nullptr && edit_ == nullptr && Record(item)->kind == kTreeItemColour)
+    SetColourValue(item, browse_->Colour());
   if (date_ != nullptr) SetDateValue(item, date_->date().isValid() ? date_->date() : Record(item)->date);
   if (ip_ != nullptr) {
     quint32 address = 0;
@@ -514,6 +530,14 @@ void CTreeOptionsCtrl::CommitAndCloseEditors() {
   if (editing_ == nullptr) return;
   CommitEditor(editing_);
   DestroyEditors();
+}
+
+void CTreeOptionsCtrl::RebuildEditors() {
+  QTreeWidgetItem* item = editing_;
+  if (item == nullptr) return;
+  CommitEditor(item);
+  DestroyEditors();
+  CreateEditors(item);
 }
 
 void CTreeOptionsCtrl::OnFocusChange(QWidget* now) {

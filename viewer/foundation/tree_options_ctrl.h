@@ -106,6 +106,8 @@ class CTreeOptionsCtrl : public QTreeWidget {
   void CommitEditor(QTreeWidgetItem* item);
   void DestroyEditors();
   void CommitAndCloseEditors();
+  // Commits the caret item's editors, closes them and opens them again.
+  void RebuildEditors();
   // Ends the editing unless the focus went to one of the editors or the tree.
   void OnFocusChange(QWidget* now);
   QTreeWidgetItem* EditedItem() const { return editing_; }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "tree_options_ctrl.h"
+#include "color_dialog_ex.h"
 #include "xlate_qt.h"
 
 namespace {
@@ -115,13 +116,35 @@ int CTreeOptionsBrowseButton::GetButtonWidth() const {
   return fontMetrics().horizontalAdvance(QStringLiteral("    ") + text());
 }
 
+std::function<bool(QWidget*, uint32_t&)> CTreeOptionsBrowseButton::runColourDialog = [](QWidget* parent,
+                                                                                          uint32_t& colour) {
+  CMFCColorDialogEx dialog(colour, parent);
+  dialog.setOption(QColorDialog::DontUseNativeDialog);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  colour = ToColorRef(dialog.selectedColor());
+  return true;
+};
+
 void CTreeOptionsBrowseButton::OnClicked() {
   QTreeWidgetItem* item = tree_->EditedItem();
   CTreeOptionsEdit* edit = tree_->OpenEdit();
   const TreeItemRecord* record = tree_->Record(item);
-  if (edit == nullptr || record == nullptr) return;
-  if (record->kind == kTreeItemFile) edit->BrowseForFile(edit->text());
-  if (record->kind == kTreeItemFolder) edit->BrowseForFolder(edit->text());
+  if (record == nullptr) return;
+  if (edit != nullptr) {
+    if (record->kind == kTreeItemFile) edit->BrowseForFile(edit->text());
+    if (record->kind == kTreeItemFolder) edit->BrowseForFolder(edit->text());
+    return;
+  }
+  if (record->kind == kTreeItemColour) BrowseColour();
+}
+
+void CTreeOptionsBrowseButton::BrowseColour() {
+  uint32_t colour = colour_;
+  if (!runColourDialog(tree_, colour)) return;
+  colour_ = colour;
+  if (QTreeWidgetItem* item = tree_->EditedItem()) tree_->Record(item)->colour = colour;
+  // Rebuilt once this click has been handled: the button itself goes.
+  QMetaObject::invokeMethod(tree_, &CTreeOptionsCtrl::RebuildEditors, Qt::QueuedConnection);
 }
 
 QString CTreeOptionsEdit::GetDisplayText(const QString& value) {

@@ -69,10 +69,18 @@ class CTreeOptionsBrowseButton : public QToolButton {
   CTreeOptionsBrowseButton(CTreeOptionsCtrl* tree, QWidget* parent);
   // The extent of four spaces and the button text.
   int GetButtonWidth() const;
+  void SetColour(uint32_t colour) { colour_ = colour; }
+  uint32_t Colour() const { return colour_; }
+  // The full colour dialog on the button's colour; on OK the colour goes to the
+  // button and the caret item, and the tree rebuilds its editors.
+  void BrowseColour();
+  // Runs the colour dialog: true and the chosen colour on OK. Tests replace it.
+  static std::function<bool(QWidget* parent, uint32_t& colour)> runColourDialog;
 
  private:
   void OnClicked();
   CTreeOptionsCtrl* tree_;
+  uint32_t colour_ = 0;
 };
 
 // A spin control bound to a numeric edit: its arrows step the edit's number within the class's range.

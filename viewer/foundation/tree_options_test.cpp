@@ -447,6 +447,7 @@ TEST(CTreeOptionsBrowse, ExternalProgramButtonOpensTheFileDialogOnTheCurrentPath
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->geometry().right(), t.tree.visualItemRect(t.program).right());
   EXPECT_LE(t.tree.OpenEdit()->geometry().right(), button->x());
+  const auto savedRun = CTreeOptionsEdit::runDialog;
   struct Case {
     int result;
     QString chosen, expected;
@@ -473,7 +474,44 @@ TEST(CTreeOptionsBrowse, ExternalProgramButtonOpensTheFileDialogOnTheCurrentPath
     EXPECT_EQ(t.tree.EditedItem(), t.program);
     EXPECT_EQ(t.tree.OpenEdit()->text(), c.expected);
   }
-  CTreeOptionsEdit::runDialog = [](QFileDialog& d) { return d.exec(); };
+  CTreeOptionsEdit::runDialog = savedRun;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CTreeOptionsBrowse, ColourItemChoosesThroughTheColourDialogAndRebuilds) {
+  ShownTree t;
+  QTreeWidgetItem* other = t.tree.InsertCheckBox(QStringLiteral("Other"), nullptr);
+  QTreeWidgetItem* colour = t.tree.InsertGroup(QStringLiteral("Grid colour"), QIcon());
+  t.tree.SetItemEditor(colour, "CTreeOptionsBrowseButton");
+  t.tree.Record(colour)->kind = kTreeItemColour;
+  t.tree.SetColourValue(colour, RGB(1, 2, 3));
+  QApplication::processEvents();
+  const auto savedRun = CTreeOptionsBrowseButton::runColourDialog;
+  t.tree.setCurrentItem(colour);
+  CTreeOptionsBrowseButton* button = t.tree.OpenBrowseButton();
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->Colour(), RGB(1, 2, 3));
+  for (bool ok : {false, true}) {
+    COLORREF offered = 0;
+    CTreeOptionsBrowseButton::runColourDialog = [&](QWidget*, uint32_t& c) {
+      offered = c;
+      c = RGB(0x12, 0xAB, 0xCD);
+      return ok;
+    };
+    t.tree.OpenBrowseButton()->click();
+    QApplication::processEvents();  // the queued rebuild
+    EXPECT_EQ(offered, RGB(1, 2, 3)) << ok;
+    ASSERT_NE(t.tree.OpenBrowseButton(), nullptr) << ok;
+    EXPECT_EQ(t.tree.OpenBrowseButton()->Colour(), ok ? RGB(0x12, 0xAB, 0xCD) : RGB(1, 2, 3)) << ok;
+    if (ok) break;
+  }
+  t.tree.setCurrentItem(other);
+  EXPECT_EQ(colour->text(0), QStringLiteral("Grid colour: &12ABCD"));
+  EXPECT_EQ(t.tree.Record(colour)->colour, RGB(0x12, 0xAB, 0xCD));
+  CTreeOptionsBrowseButton::runColourDialog = savedRun;
 }
 
 }  // namespace
