@@ -468,7 +468,8 @@ void CTreeOptionsCtrl::CreateEditors(QTreeWidgetItem* item) {
   }
   edit->show();
   edit->FinishCreation();
-  if (FocusEditorOnOpen) edit->setFocus();
+  // Handed over once the selection change is through (the WM_USER + 1 of the original).
+  if (FocusEditorOnOpen) QMetaObject::invokeMethod(this, &CTreeOptionsCtrl::FocusFirstEditor, Qt::QueuedConnection);
 }
 
 void CTreeOptionsCtrl::CreateValueEditor(QTreeWidgetItem* item, const EditorClassInfo& editor) {
@@ -584,7 +585,22 @@ void CTreeOptionsCtrl::mousePressEvent(QMouseEvent* event) {
   QTreeWidget::mousePressEvent(event);
 }
 
+QWidget* CTreeOptionsCtrl::FirstOpenEditor() const {
+  for (QWidget* w : {static_cast<QWidget*>(edit_.data()), static_cast<QWidget*>(date_.data()),
+                     static_cast<QWidget*>(ip_.data()), static_cast<QWidget*>(browse_.data())})
+    if (w != nullptr && w->isVisible()) return w;
+  return nullptr;
+}
+
+void CTreeOptionsCtrl::FocusFirstEditor() {
+  if (QWidget* editor = FirstOpenEditor()) editor->setFocus();
+}
+
 void CTreeOptionsCtrl::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Right && editing_ != nullptr && editing_ == currentItem() && FirstOpenEditor() != nullptr) {
+    FocusFirstEditor();
+    return;
+  }
   if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && currentItem() != nullptr) {
     UserToggle(currentItem());
     return;

@@ -108,6 +108,8 @@ class CTreeOptionsCtrl : public QTreeWidget {
   void CommitAndCloseEditors();
   // Commits the caret item's editors, closes them and opens them again.
   void RebuildEditors();
+  // Gives the focus to the first open editor (edit, date, IP address, browse button).
+  void FocusFirstEditor();
   // Ends the editing unless the focus went to one of the editors or the tree.
   void OnFocusChange(QWidget* now);
   QTreeWidgetItem* EditedItem() const { return editing_; }
@@ -135,6 +137,7 @@ class CTreeOptionsCtrl : public QTreeWidget {
   void Redraw(const QTreeWidgetItem* item);
   QRect SubRect(const QTreeWidgetItem* item, QStyle::SubElement element) const;
   void CreateValueEditor(QTreeWidgetItem* item, const EditorClassInfo& editor);
+  QWidget* FirstOpenEditor() const;
 
   QTreeWidgetItem* editing_ = nullptr;
   QPointer<CTreeOptionsEdit> edit_;

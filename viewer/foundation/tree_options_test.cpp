@@ -515,3 +515,25 @@ TEST(CTreeOptionsBrowse, ColourItemChoosesThroughTheColourDialogAndRebuilds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CTreeOptionsEditors, RightArrowAndFocusOnOpenHandTheFocusToTheEditor) {
+  EditorTree t;
+  t.tree.activateWindow();
+  t.tree.setFocus();
+  t.tree.setCurrentItem(t.buffers);
+  EXPECT_FALSE(t.tree.OpenEdit()->hasFocus());
+  QTest::keyClick(&t.tree, Qt::Key_Right);
+  EXPECT_TRUE(t.tree.OpenEdit()->hasFocus());
+  EXPECT_EQ(t.tree.EditedItem(), t.buffers);  // the focus moving into the editor keeps it open
+  t.tree.setFocus();
+  t.tree.FocusEditorOnOpen = true;
+  t.tree.setCurrentItem(t.recent);
+  QApplication::processEvents();
+  ASSERT_NE(t.tree.OpenEdit(), nullptr);
+  EXPECT_TRUE(t.tree.OpenEdit()->hasFocus());
+  EXPECT_EQ(t.buffers->text(0), QStringLiteral("Frontend buffers: 8"));
+}
+
+}  // namespace
