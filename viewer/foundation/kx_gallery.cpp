@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -24,6 +25,14 @@
 #include <vector>
 
 #include "color_button.h"
+#include "compare_dlg.h"
+#include "dpi_dlg.h"
+#include "profile_store.h"
+#include "progress_dlg.h"
+#include "property_grid_types.h"
+#include "res_dlg.h"
+#include "tree_options_ctrl.h"
+#include "wait_dlg.h"
 #include "color_dialog_ex.h"
 #include "color_palette.h"
 #include "color_popup_menu_ex.h"
@@ -151,6 +160,78 @@ std::unique_ptr<QWidget> ColourBar() {
   return popup;
 }
 
+std::unique_ptr<QWidget> PropertyGrid() {
+  auto grid = std::make_unique<PropertyGridCtrl>();
+  grid->resize(320, 260);
+  auto* group = new PropertyGridProperty(QStringLiteral("Appearance"));
+  auto* width = new CMFCPropertyGridProperty2(QStringLiteral("Line width"), QVariant(2));
+  width->EnableSpinControl(true, 0, 8);
+  group->AddSubItem(width);
+  group->AddSubItem(new CMFCPropertyGridProperty2(QStringLiteral("Fill"), QVariant(true)));
+  group->AddSubItem(new CMFCPropertyGridColorProperty2(QStringLiteral("Line color"), RGB(200, 40, 40)));
+  group->AddSubItem(new CMFCPropertyGridPropertyLineStyle(QStringLiteral("Line style"), 1, 0));
+  group->AddSubItem(new CMFCPropertyGridPropertyLineArrow(0, QStringLiteral("Arrow"), 5, 0));
+  auto* align = new CMFCPropertyGridPropertyCombo(QStringLiteral("Text alignment"), 0);
+  for (const char* o : {"Left", "Center", "Right"}) align->AddOption(QString::fromLatin1(o));
+  align->SetValue(QVariant(2));
+  group->AddSubItem(align);
+  auto* label = new CMFCPropertyGridPropertyLabel(QStringLiteral("Label"), 0);
+  label->AddItem(QStringLiteral("Name"), true, "name");
+  label->AddItem(QStringLiteral("Length"), true);
+  group->AddSubItem(label);
+  group->AddSubItem(new CMFCPropertyGridPropertyEditDlg(QStringLiteral("Text"), QVariant(QStringLiteral("Sample")), 0));
+  grid->AddProperty(group);
+  group->Expand(true);
+  return grid;
+}
+
+std::unique_ptr<QWidget> OptionTree() {
+  auto tree = std::make_unique<CTreeOptionsCtrl>();
+  tree->resize(300, 220);
+  QTreeWidgetItem* group = tree->InsertGroup(QStringLiteral("Export"), QIcon());
+  QTreeWidgetItem* box = tree->InsertCheckBox(QStringLiteral("Write metadata"), group);
+  tree->InsertCheckBox(QStringLiteral("Keep EXIF"), box);
+  tree->InsertCheckBox(QStringLiteral("Keep scale"), box);
+  tree->SetCheckBox(box->child(0), true);
+  QTreeWidgetItem* off = tree->InsertCheckBox(QStringLiteral("Disabled"), group, true);
+  tree->SetCheckBoxEnable(off, false);
+  tree->InsertRadioButton(QStringLiteral("TIFF"), group, true);
+  tree->InsertRadioButton(QStringLiteral("PNG"), group);
+  QTreeWidgetItem* colour = tree->InsertGroup(QStringLiteral("Grid colour"), QIcon(), group);
+  tree->Record(colour)->kind = kTreeItemColour;
+  tree->SetColourValue(colour, RGB(0, 160, 80));
+  QTreeWidgetItem* buffers = tree->InsertGroup(QStringLiteral("Buffers"), QIcon(), group);
+  tree->SetEditText(buffers, QStringLiteral("8"));
+  tree->expandAll();
+  return tree;
+}
+
+class GalleryResolution final : public ResolutionProviders {
+ public:
+  std::vector<ResolutionUnit> Units() const override {
+    return {{"pixel", "px", 1, true}, {"nanometre", "nm", 1, true}, {"micrometre", "um", 1000, true}};
+  }
+  int DecimalsIndex() const override { return 2; }
+  std::vector<MagnificationPreset> Magnifications() const override { return {{"10x", 650}}; }
+};
+
+std::unique_ptr<QWidget> ResolutionDialog() {
+  static GalleryResolution providers;
+  static MemoryProfileStore profile;
+  auto dialog = std::make_unique<CResDlg>(1500, providers, profile);
+  dialog->OnInitDialog();
+  return dialog;
+}
+
+std::unique_ptr<QWidget> CompareDialog() {
+  std::vector<CompareCandidate> candidates;
+  for (const char* name : {"/img/a.tif", "/img/b.tif", "/img/c.tif"})
+    candidates.push_back(CompareCandidate{nullptr, QString::fromLatin1(name), nullptr});
+  auto dialog = std::make_unique<CCompareDlg>(candidates, QStringLiteral("/img/current.tif"));
+  dialog->OnInitDialog();
+  return dialog;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -175,6 +256,22 @@ int main(int argc, char** argv) {
       {"themed_dialog", ThemedDialog},
       {"toolbar_and_pane", ToolbarAndPane},
       {"drawing_helpers", Drawing},
+      {"property_grid", PropertyGrid},
+      {"option_tree", OptionTree},
+      {"progress_dialog", [] {
+         auto d = std::make_unique<CProgressDlg>(nullptr);
+         d->OnInitDialog();
+         d->Bar()->setValue(42);
+         return std::unique_ptr<QWidget>(std::move(d));
+       }},
+      {"wait_dialog", [] { return std::unique_ptr<QWidget>(std::make_unique<CWaitDlg>(5000)); }},
+      {"compare_dialog", CompareDialog},
+      {"resolution_dialog", ResolutionDialog},
+      {"dpi_dialog", [] {
+         auto d = std::make_unique<CDpiDlg>(300);
+         d->OnInitDialog();
+         return std::unique_ptr<QWidget>(std::move(d));
+       }},
   };
   int failures = 0;
   for (int style : {0, kDarkUIStyle}) {

@@ -1,0 +1,32 @@
+#pragma once
+// A user-made group of objects of one layer with a label of its own.
+#include <QRect>
+#include <QString>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class IPropertyObject;
+
+struct CCombination {
+  struct CachedValue {
+    QString text;
+    double value = 0;
+  };
+
+  std::string typeKey;  // key of its user measurement type; empty for none
+  bool bLabel = false;
+  bool bMemberLabels = true;
+  QString name;
+  QRect labelRect;
+  QPoint labelOffset;
+  uint32_t labelColor = 0;
+  std::vector<IPropertyObject*> members;  // not owned
+  std::vector<std::string> labelKeys;
+  std::map<std::string, CachedValue> valueCache;
+
+  bool HasKey() const { return !typeKey.empty(); }
+  // Same combination as far as the grid is concerned: key and member list.
+  bool SameAs(const CCombination& other) const { return typeKey == other.typeKey && members == other.members; }
+};
