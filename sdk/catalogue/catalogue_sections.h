@@ -18,6 +18,12 @@ extern const std::span<const RecordSeed> kModels257_308;
 extern const std::span<const RecordSeed> kModels309_367;
 extern const std::span<const RecordSeed> kModels368_443;
 extern const std::span<const RecordSeed> kModels444_523;
+extern const std::span<const RecordSeed> kModels524_577;
+extern const std::span<const RecordSeed> kModels578_629;
+extern const std::span<const RecordSeed> kModels630_633;
+extern const std::span<const RecordSeed> kModels634_679;
+extern const std::span<const RecordSeed> kModels680_723;
+extern const std::span<const RecordSeed> kModels724_773;
 
 // Every section in registration order; a record's index follows from it.
 std::span<const std::span<const RecordSeed>> CatalogueSections();

@@ -18,11 +18,13 @@ namespace {
 using catalogue_test::Rec;
 
 // Family keys of the catalogue in registration order, each with its first record.
-std::vector<std::pair<std::string_view, size_t>> CatalogueFamilies() {
-  std::vector<std::pair<std::string_view, size_t>> families;
-  std::set<std::string_view> seen;
-  for (size_t i = 0; i < Models().size(); ++i)
-    if (seen.insert(Rec(i).cls).second) families.emplace_back(Rec(i).cls, i);
+std::vector<std::pair<std::string, size_t>> CatalogueFamilies() {
+  std::vector<std::pair<std::string, size_t>> families;
+  std::set<std::string> seen;
+  for (size_t i = 0; i < Models().size(); ++i) {
+    const std::string key = FamilyKeyOf(Rec(i));
+    if (seen.insert(key).second) families.emplace_back(key, i);
+  }
   return families;
 }
 
@@ -31,7 +33,8 @@ TEST(FamilyDrivers, OneRowForEveryFamilyOfTheCatalogue) {
   for (const FamilyDriver& driver : FamilyDrivers())
     EXPECT_TRUE(table_keys.insert(driver.key).second) << "twice: " << driver.key;
   std::set<std::string_view> catalogue_keys;
-  for (const auto& [key, index] : CatalogueFamilies()) catalogue_keys.insert(key);
+  const auto families = CatalogueFamilies();
+  for (const auto& [key, index] : families) catalogue_keys.insert(key);
   EXPECT_EQ(table_keys, catalogue_keys);
   EXPECT_EQ(FindFamilyDriver("M15D3")->subsystem, 6);
   EXPECT_EQ(FindFamilyDriver("M9999"), nullptr);
@@ -68,18 +71,20 @@ TEST(FamilyDrivers, NumberedLabelsFollowRegistrationOrder) {
   std::map<std::string, int> last;
   for (const auto& [key, index] : CatalogueFamilies()) {
     const FamilyDriver& driver = *FindFamilyDriver(key);
-    if (driver.naming != ClassNaming::kLabel) continue;
+    // The accessories' device classes are named, not numbered.
+    if (driver.naming != ClassNaming::kLabel || driver.subsystem == 2) continue;
     const std::string_view label = driver.label;
     const std::string prefix = std::to_string(driver.subsystem) + "/" +
                                std::string(label.substr(0, label.find_first_of("0123456789")));
     EXPECT_EQ(LabelNumber(label), ++last[prefix]) << key << " " << label;
   }
-  EXPECT_EQ(last["31/TB"], 9);
-  EXPECT_EQ(last["32/CCooledC"], 16);
+  EXPECT_EQ(last["31/TB"], 19);
+  EXPECT_EQ(last["32/CCooledC"], 22);
+  EXPECT_EQ(last["33/CCooledD"], 7);
   EXPECT_EQ(last["34/Ua"], 36);
   EXPECT_EQ(last["35/Oc"], 31);
   EXPECT_EQ(last["43/CcdA"], 10);
-  EXPECT_EQ(last["43/CcdB"], 2);
+  EXPECT_EQ(last["43/CcdB"], 3);
   EXPECT_EQ(last["6/A"], 9);
   EXPECT_EQ(last["6/C"], 2);
   EXPECT_EQ(last["6/D"], 21);
@@ -115,6 +120,57 @@ TEST(FamilyDrivers, AnchorsTheDriversGive) {
   }
 }
 
+TEST(FamilyDrivers, ThirdSectionAnchors) {
+  // TB10 to TB19: the later-board models in the order of the earlier board's sensors.
+  struct Board {
+    const char* label;
+    uint32_t width;
+    uint32_t height;
+    bool mono;
+  };
+  const Board boards[] = {
+      {"TB10", 1600, 1100, false}, {"TB11", 1920, 1200, true},  {"TB12", 1920, 1200, false},
+      {"TB13", 3200, 2200, false}, {"TB14", 2992, 3000, true},  {"TB15", 2992, 3000, false},
+      {"TB16", 4128, 2808, true},  {"TB17", 6224, 4168, true},  {"TB18", 6224, 4168, false},
+      {"TB19", 8256, 5616, true},
+  };
+  for (const Board& b : boards) {
+    const FamilyDriver* driver = nullptr;
+    for (const FamilyDriver& d : FamilyDrivers())
+      if (d.label == b.label) driver = &d;
+    ASSERT_NE(driver, nullptr) << b.label;
+    const ModelRecord* r = Models().FindByClass(driver->key);
+    ASSERT_NE(r, nullptr) << b.label;
+    EXPECT_EQ(r->maxwidth, b.width) << b.label;
+    EXPECT_EQ(r->maxheight, b.height) << b.label;
+    EXPECT_EQ((r->info.flag & kFlagMono) != 0, b.mono) << b.label;
+  }
+  // CCooledD04 to D06: the 11648 x 8742 and 14176 x 10640 models; D07 forces 16 bits.
+  EXPECT_EQ(Models().FindByClass("M1507")->maxwidth, 11648u);
+  EXPECT_EQ(Models().FindByClass("M1594")->maxwidth, 11648u);
+  EXPECT_EQ(Models().FindByClass("M1515")->maxwidth, 14176u);
+  // CcdB03: the only CCD with the I/O mix-in.
+  size_t ccd_io = 0;
+  for (const FamilyDriver& d : FamilyDrivers()) {
+    if ((d.base == SensorBase::kCcd || d.base == SensorBase::kSonyCcd) && d.io == IoMixin::kIoUsb) {
+      ++ccd_io;
+      EXPECT_EQ(d.label, "CcdB03");
+    }
+  }
+  EXPECT_EQ(ccd_io, 1u);
+  // The accessories are the device object's, keyed like every family.
+  for (const char* key : {"M14D4", "M158E", "M14AD", "MBF10"})
+    EXPECT_EQ(FindFamilyDriver(key)->subsystem, 2) << key;
+}
+
+TEST(FamilyDrivers, ThirdSectionSubsystemCounts) {
+  std::map<int, size_t> families;
+  for (const auto& [key, index] : CatalogueFamilies())
+    if (index >= 524) ++families[FindFamilyDriver(key)->subsystem];
+  EXPECT_EQ(families, (std::map<int, size_t>{{2, 4}, {31, 10}, {32, 6}, {33, 7}, {36, 32},
+                                             {38, 24}, {39, 23}, {41, 30}, {43, 1}}));
+}
+
 TEST(FamilyDrivers, ClassNames) {
   const std::pair<const char*, const char*> cases[] = {
       {"M139D", "TB01"},       {"M13FC", "TB09"},   {"M13EA", "CCooledC01"},
@@ -123,6 +179,11 @@ TEST(FamilyDrivers, ClassNames) {
       {"M1330", "CModel1330"}, {"M1239", "CModel1239"}, {"M814D", "CcdA10"},
       {"M1039", "CcdB02"},     {"M15D3", "A1"},     {"M1541", "C2"},
       {"M15BC", "D21"},        {"M156C", ""},       {"M13DA", ""},
+      {"M14F1", "TB10"},       {"M143D", "TB19"},   {"M13F8", "CCooledC17"},
+      {"M14E7", "CCooledC22"}, {"M13C4", "CCooledD01"}, {"M14A5", "CCooledD07"},
+      {"M13B7", "CcdB03"},     {"M14F9", "CPid14F9"}, {"M14C4", "CPid14C4"},
+      {"M13A3", "CModel13A3"}, {"M129E", "CModel129E"}, {"M12DE", "CModel12DE"},
+      {"MBF10", "CFILTERWHEEL"}, {"M14D4", "CLEDLIGHTSOURCE"}, {"M14AD", ""},
   };
   for (const auto& [key, name] : cases) {
     const FamilyDriver* driver = FindFamilyDriver(key);

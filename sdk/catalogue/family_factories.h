@@ -65,4 +65,37 @@ ModelFactoryFunction M132A, M110F, M1106, M1107, M1381, M1208, M128C, M1108, M11
 
 // CCD camera models (continued).
 ModelFactoryFunction M8306, M8307, M8309, M830A, M804D, M804C, M804B, M804A, M805A, M814D;
+// Uncooled camera models, group D.
+ModelFactoryFunction M14F9, M1359, M14CC, M135B, M14CE, M1337, M13B3, M14C0, M13B1, M14BE,
+    M1404, M148F, M1402, M148D, M14DD, M14DB, M12A3, M12A7, M12A1, M14E1, M134D, M134F, M1479,
+    M1477;
+
+// Uncooled camera models, group E.
+ModelFactoryFunction M13CA, M13CC, M13C8, M1386, M13F6, M1339, M13CE, M1406, M13D4, M140A,
+    M13D2, M1467, M13C6, M13B5, M13D0, M1361, M1363, M1408, M13E2, M149D, M1519, M1431, M14C4;
+
+// Accessory and service devices: the device object builds them.
+ModelFactoryFunction M14D4, M158E, M14AD, MBF10;
+
+// Cooled camera models, group D.
+ModelFactoryFunction M13C4, M13D6, M13D8, M1507, M1594, M1515, M14A5;
+
+// Later-board cooled models (the TB driver group, continued).
+ModelFactoryFunction M14F1, M1505, M1503, M13E4, M141E, M141C, M1439, M13DE, M13DC, M143D;
+
+// Cooled camera models, group C (continued).
+ModelFactoryFunction M13F8, M1592, M14E9, M13BF, M144B, M14E7;
+
+// CCD camera models (continued, on the Sony CCD base).
+ModelFactoryFunction M13B7;
+
+// Uncooled camera models, group B (the third section).
+ModelFactoryFunction M119C, M11C2, M1009, M10F6, M1302, M146F, M11C6, M121E, M1104, M1184,
+    M1215, M1102, M1182, M1213, M11A0, M11EC, M1497, M1112, M11A2, M11E6, M12CD, M115A, M11CA,
+    M115C, M11CC, M1162, M1176, M1178, M115E, M1160, M117A, M12DE;
+
+// Camera models with other CMOS sensors, group A (the third section).
+ModelFactoryFunction M13A3, M1394, M13AB, M13C3, M1396, M13A7, M13A8, M1397, M1398, M1499,
+    M13A1, M139B, M1390, M1501, M1349, M134A, M1475, M14E3, M14A1, M14A2, M151B, M1430, M1476,
+    M1524, M13A5, M13A6, M137E, M137F, M1002, M129E;
 }  // namespace ostrel::factory

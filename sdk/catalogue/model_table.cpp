@@ -13,7 +13,7 @@ ModelRecord RecordFromSeed(const RecordSeed& seed) {
   ModelRecord record;
   record.factory = seed.factory;
   record.info.name = seed.name.c_str();
-  record.info.preview = uint32_t(seed.restab.size());
+  record.info.preview = seed.preview;
   record.pid0 = seed.pid0;
   record.pid1 = seed.pid1;
   record.cls = seed.cls;

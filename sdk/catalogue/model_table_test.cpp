@@ -25,6 +25,7 @@ RecordSeed Seed(const char* name, const char* cls, uint16_t pid,
   for (size_t i = 0; name[i] != '\0'; ++i) seed.name.text[i] = name[i];
   seed.cls = cls;
   seed.restab = restab;
+  seed.preview = uint32_t(restab.size());
   seed.pid0 = pid;
   seed.values.flag = flag;
   seed.values.variant = 1;

@@ -148,6 +148,15 @@ inline constexpr ModelValues kCommonDefaults{
     .triggertimeout = {102, 4000, 8000},
 };
 
+// For the groups whose rows all default to the highest speed and the fastest fan and
+// whose cooler voltage range is the one default voltage.
+constexpr ModelValues TiedDefaults(ModelValues v) {
+  v.defspeed = uint8_t(v.maxspeed);
+  v.deffanspeed = uint16_t(v.maxfanspeed);
+  v.tecvoltagemin = v.tecvoltagemax = v.deftecvoltage;
+  return v;
+}
+
 // Resolution tables that rows in several sections share, named after the full size
 // (and its frame rate where one size comes at several rates).
 
@@ -302,6 +311,191 @@ inline constexpr ResolutionEntry kRes4096x3000At28[] = {
     {2048, 1500, 100, 2, 1},
     {1024, 750, 100, 4, 1}};
 
+// Tables that rows of the third section share with earlier ones.
+
+// M1578 and M14F9: 3536 x 3536 at 30 fps and binned 2x.
+inline constexpr ResolutionEntry kRes3536x3536At30[] = {
+    {3536, 3536, 30, 1, 1},
+    {1760, 1760, 60, 2, 1}};
+
+// M155C and M1337: 1280 x 1024 at 90 fps and binned 2x.
+inline constexpr ResolutionEntry kRes1280x1024At90[] = {
+    {1280, 1024, 90, 1, 1},
+    {640, 512, 90, 2, 1}};
+
+// M150B and M13CC: 1920 x 1464 at 121 fps and binned 2x.
+inline constexpr ResolutionEntry kRes1920x1464At121[] = {
+    {1920, 1464, 121, 1, 1},
+    {960, 732, 121, 2, 1}};
+
+// M1527, M13D6 and M14A5: 2048 x 2048 at 43 fps and binned 2x.
+inline constexpr ResolutionEntry kRes2048x2048At43[] = {
+    {2048, 2048, 43, 1, 1},
+    {1024, 1024, 43, 2, 1}};
+
+// M15A6 and M1592: 1280 x 1024 at 120 fps.
+inline constexpr ResolutionEntry kRes1280x1024At120[] = {{1280, 1024, 120, 1, 1}};
+
+// M12FE, M12FC and M13C4: 2048 x 2048 at 44 fps and binned 2x.
+inline constexpr ResolutionEntry kRes2048x2048At44[] = {
+    {2048, 2048, 44, 1, 1},
+    {1024, 1024, 44, 2, 1}};
+
+// M12AF, M12D6, M12F4 and M13D8: 2048 x 2048 at 22 fps and binned 2x.
+inline constexpr ResolutionEntry kRes2048x2048At22[] = {
+    {2048, 2048, 22, 1, 1},
+    {1024, 1024, 22, 2, 1}};
+
+// M149B and M1499: 2688 x 1520 at 26 fps and three windows.
+inline constexpr ResolutionEntry kRes2688x1520At26[] = {
+    {2688, 1520, 26, 1, 1},
+    {2040, 1520, 35, 1, 1},
+    {1512, 1512, 47, 1, 1},
+    {1344, 760, 106, 1, 1}};
+
+// M1377, M1394 and M139B: 3664 x 2748 at 7 fps and binned 2x and 4x.
+inline constexpr ResolutionEntry kRes3664x2748At7[] = {
+    {3664, 2748, 7, 1, 1},
+    {1832, 1374, 40, 2, 1},
+    {912, 686, 100, 4, 1}};
+
+// M1379, M13AB and M1390: 3840 x 3040 at 7 fps and binned 2x and 4x.
+inline constexpr ResolutionEntry kRes3840x3040At7[] = {
+    {3840, 3040, 7, 1, 1},
+    {1920, 1516, 40, 2, 1},
+    {960, 758, 100, 4, 1}};
+
+// M139F and M13B5: 800 x 620 at 20 fps.
+inline constexpr ResolutionEntry kRes800x620At20[] = {{800, 620, 20, 1, 1}};
+
+// M1144 and M1009: 1920 x 1200 at 120 fps, no binning.
+inline constexpr ResolutionEntry kRes1920x1200At120Only[] = {{1920, 1200, 120, 1, 1}};
+
+// M114E and M1112: 5440 x 3648 at 18 fps and binned 2x and 3x (26 fps).
+inline constexpr ResolutionEntry kRes5440x3648At18Bin26[] = {
+    {5440, 3648, 18, 1, 1},
+    {2736, 1824, 26, 2, 1},
+    {1824, 1216, 26, 3, 1}};
+
+// M1495, M11EC, M1497 and M11E6: 5440 x 3648 at 18 fps, a 4096 x 2160 window and binned 2x and 3x.
+inline constexpr ResolutionEntry kRes5440x3648At18[] = {
+    {5440, 3648, 18, 1, 1},
+    {4096, 2160, 40, 1, 1},
+    {2736, 1824, 48, 2, 1},
+    {1824, 1216, 60, 3, 1}};
+
+// M14D9 and M13CA: 1936 x 1464 at 121 fps and binned 2x.
+inline constexpr ResolutionEntry kRes1936x1464At121[] = {
+    {1936, 1464, 121, 1, 1},
+    {960, 732, 121, 2, 1}};
+
+// M1522 and M14CC: 4096 x 3000 at 28 fps and binned 2x and 4x (1008 wide).
+inline constexpr ResolutionEntry kRes4096x3000At28W1008[] = {
+    {4096, 3000, 28, 1, 1},
+    {2048, 1500, 100, 2, 1},
+    {1008, 750, 100, 4, 1}};
+
+// M1457 and M1408: 3072 x 2048 at 69 fps and binned 2x.
+inline constexpr ResolutionEntry kRes3072x2048At69[] = {
+    {3072, 2048, 69, 1, 1},
+    {1536, 1024, 69, 2, 1}};
+
+// M13EA and M1467: 800 x 600 at 60 fps and binned 2x.
+inline constexpr ResolutionEntry kRes800x600At60[] = {{800, 600, 60, 1, 1}, {400, 300, 60, 2, 1}};
+
+// M1308, M130C and M13E4: 3200 x 2200 at 51 fps and binned 2x.
+inline constexpr ResolutionEntry kRes3200x2200At51Bin133[] = {{3200, 2200, 51, 1, 1},
+                                                     {1600, 1100, 133, 2, 1}};
+
+// M1416, M1414, M141E and M141C: 2992 x 3000 at 40 fps and binned 2x and 3x.
+inline constexpr ResolutionEntry kRes2992x3000At40[] = {
+    {2992, 3000, 40, 1, 1},
+    {1488, 1500, 60, 2, 1},
+    {992, 998, 180, 3, 1}};
+
+// M106D, M11F6, M106B, M11EA and M1213: 4640 x 3506 at 19 fps and binned 2x and 3x.
+inline constexpr ResolutionEntry kRes4640x3506[] = {
+    {4640, 3506, 19, 1, 1},
+    {2304, 1750, 30, 2, 1},
+    {1536, 1160, 40, 3, 1}};
+
+// M1258 and M12CD: 5280 x 3956 at 18 fps, a 3952 x 3952 window and binned 2x, 3x and 9x.
+inline constexpr ResolutionEntry kRes5280x3956At18[] = {
+    {5280, 3956, 18, 1, 1},
+    {3952, 3952, 18, 1, 1},
+    {2640, 1978, 18, 2, 1},
+    {1760, 1318, 75, 3, 1},
+    {584, 440, 215, 9, 1}};
+
+// M15A4 and M1406: 8176 x 5616 at 8 fps, five windows and binned 2x and 3x (87 fps).
+inline constexpr ResolutionEntry kRes8176x5616To1360At87[] = {
+    {8176, 5616, 8, 1, 1},
+    {4080, 2808, 30, 1, 1},
+    {7408, 5556, 9, 1, 1},
+    {3696, 2778, 36, 1, 1},
+    {8176, 4320, 10, 1, 1},
+    {4096, 2160, 34, 1, 1},
+    {2048, 1080, 64, 2, 1},
+    {1360, 720, 87, 3, 1}};
+
+// M1322 and M13CE: 8176 x 5616 at 8 fps, five windows and binned 2x and 3x (86 fps).
+inline constexpr ResolutionEntry kRes8176x5616To1360At86[] = {
+    {8176, 5616, 8, 1, 1},
+    {4080, 2808, 30, 1, 1},
+    {7408, 5556, 9, 1, 1},
+    {3696, 2778, 36, 1, 1},
+    {8176, 4320, 10, 1, 1},
+    {4096, 2160, 34, 1, 1},
+    {2048, 1080, 62, 2, 1},
+    {1360, 720, 86, 3, 1}};
+
+// Tables of the 2630-sensor colour cameras that the third section's rows share.
+
+// M13A3 and M13A1: 3328 x 2548 at 10 fps and binned 2x.
+inline constexpr ResolutionEntry kRes3328x2548At10[] = {
+    {3328, 2548, 10, 1, 1},
+    {1664, 1272, 50, 2, 1}};
+
+// M13A7 and M13A5: 3264 x 2448 at 7 fps and binned 2x and 4x.
+inline constexpr ResolutionEntry kRes3264x2448At7[] = {
+    {3264, 2448, 7, 1, 1},
+    {1600, 1200, 40, 2, 1},
+    {800, 600, 100, 4, 1}};
+
+// M13A8 and M13A6: 3488 x 2616 at 7 fps and binned 2x and 4x.
+inline constexpr ResolutionEntry kRes3488x2616At7[] = {
+    {3488, 2616, 7, 1, 1},
+    {1744, 1308, 40, 2, 1},
+    {872, 654, 100, 4, 1}};
+
+// M1397, M1349 and M137E: 3584 x 2748 at 3 fps and binned 2x and 4x.
+inline constexpr ResolutionEntry kRes3584x2748At3[] = {
+    {3584, 2748, 3, 1, 1},
+    {1792, 1374, 12, 2, 1},
+    {896, 684, 50, 4, 1}};
+
+// M1398, M134A and M137F: 3840 x 3040 at 3 fps and binned 2x and 4x.
+inline constexpr ResolutionEntry kRes3840x3040At3[] = {
+    {3840, 3040, 3, 1, 1},
+    {1920, 1516, 12, 2, 1},
+    {960, 758, 50, 4, 1}};
+
+// M13C3 and M1430: 2048 x 1536 at 10 fps and a 1024 x 768 size at ratio 1.
+inline constexpr ResolutionEntry kRes2048x1536At10[] = {
+    {2048, 1536, 10, 1, 1},
+    {1024, 768, 20, 1, 1}};
+
+// M13BF, M144B and M14E7: 640 x 512 at 258 fps and binned 2x.
+inline constexpr ResolutionEntry kRes640x512At258[] = {
+    {640, 512, 258, 1, 1},
+    {320, 256, 486, 2, 1}};
+
+// M1104 and M1102: 4640 x 3506 at 23 fps and binned 2x and 3x (1536 x 1168).
+inline constexpr ResolutionEntry kRes4640x3506At23H1168[] = {
+    {4640, 3506, 23, 1, 1},
+    {2304, 1750, 43, 2, 1},
+    {1536, 1168, 48, 3, 1}};
+
 // Colour calibrations that rows of several groups of the second section share.
 inline constexpr ColourCalibration kColourM13F2 = {
     {1.376664, -0.300068, -0.076595, -0.193335, 1.282028, -0.088693, 0.068079, -0.578624,
@@ -315,6 +509,37 @@ inline constexpr ColourCalibration kColourM13EE = {
     {1.612665, -0.296923, -0.315742, -0.419163, 1.933209, -0.514046, 0.132316, -0.67096,
      1.538644},
     {457, 256, 482}};
+// Calibrations that rows of the third section share.
+// M135B, M134F and M1363.
+inline constexpr ColourCalibration kColourM135B = {
+    {1.487655, -0.237005, -0.250651, -0.401775, 1.747072, -0.345297, 0.137823, -0.648191,
+     1.510368},
+    {592, 256, 497}};
+// The 1.55 um cameras on the 2630 sensor base: M13A3, M1394, M13AB, M13A7, M13A8, M1397,
+// M1398, M13A1, M139B, M1390, M1349, M134A, M13A5, M13A6, M137E and M137F.
+inline constexpr ColourCalibration kColourM13A3 = {
+    {1.666768, 0.013143, -0.679911, -0.448046, 2.009899, -0.561853, -0.346213, -0.252238,
+     1.598451},
+    {508, 256, 409}};
+// M13C3 and M1430.
+inline constexpr ColourCalibration kColourM13C3 = {
+    {1.421647, -0.441686, 0.020039, -0.261778, 1.460618, -0.19884, 0.153489, -0.689408,
+     1.535918},
+    {466, 256, 448}};
+// The 1.55 um colour cameras on the 2630 sensor base with three resolutions: two
+// speed levels, no I/O line, 200 us to 2 s exposures (70 ms by default). The USB3
+// records of several sections, and their USB2-only siblings.
+inline constexpr ModelValues kColour155Values = ModelValuesOver<kCommonDefaults>{
+    .flag = 0x0000000081000049ULL, .maxspeed = 2, .still = 3, .xpixsz = 1.55f,
+    .ypixsz = 1.55f, .bayer = 1, .supportcurve = 1, .defspeed = 2,
+    .colormatrix = kColourM13A3.matrix, .wbgain = kColourM13A3.gains, .expomin = 200,
+    .expomax = 2000000, .defexpo = 70000};
+inline constexpr ModelValues kColour155Usb2Values = ModelValuesOver<kColour155Values>{
+    .flag = 0x0000000081000009ULL};
+
+// Rows that register the identity matrix and unit gains as their own calibration
+// (not waiting for one, unlike kUncalibratedColour).
+inline constexpr ColourCalibration kIdentityColour = {kIdentityMatrix, {256, 256, 256}};
 // M4008's own calibration is not published; M113A shares it.
 inline constexpr ColourCalibration kColourM4008 = kUncalibratedColour;
 

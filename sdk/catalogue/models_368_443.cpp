@@ -74,15 +74,6 @@ constexpr ResolutionEntry kResM1300[] = {
     {4096, 2160, 34, 1, 1},
     {2048, 1080, 62, 2, 1},
     {1360, 720, 86, 3, 1}};
-constexpr ResolutionEntry kResM1322[] = {
-    {8176, 5616, 8, 1, 1},
-    {4080, 2808, 30, 1, 1},
-    {7408, 5556, 9, 1, 1},
-    {3696, 2778, 36, 1, 1},
-    {8176, 4320, 10, 1, 1},
-    {4096, 2160, 34, 1, 1},
-    {2048, 1080, 62, 2, 1},
-    {1360, 720, 86, 3, 1}};
 constexpr ResolutionEntry kResM138E[] = {
     {8176, 5616, 8, 1, 1},
     {4080, 2808, 30, 1, 1},
@@ -118,10 +109,6 @@ constexpr ResolutionEntry kResM117D[] = {
 constexpr ResolutionEntry kResM117C[] = {{3840, 2160, 4, 1, 1}, {1920, 1080, 16, 2, 1}};
 // M1152 and M1154: 1920 x 1200 at 60 fps.
 constexpr ResolutionEntry kRes1920x1200At60[] = {{1920, 1200, 60, 1, 1}};
-constexpr ResolutionEntry kResM114E[] = {
-    {5440, 3648, 18, 1, 1},
-    {2736, 1824, 26, 2, 1},
-    {1824, 1216, 26, 3, 1}};
 // M8306, M8307, M8309 and M830A: 640 x 480 at 15 fps.
 constexpr ResolutionEntry kRes640x480At15[] = {{640, 480, 15, 1, 1}};
 // M804D and M804C: 748 x 578 at 25 fps.
@@ -346,7 +333,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1322},
      .twin_ids = {0x1323},
      .factory = factory::M1322,
-     .restab = kResM1322,
+     .restab = kRes8176x5616To1360At86,
      .values = kValuesM1300},
     {.cls = "M138E",
      .name = "M138E",
@@ -507,7 +494,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x114E},
      .twin_ids = {0x114F},
      .factory = factory::M114E,
-     .restab = kResM114E,
+     .restab = kRes5440x3648At18Bin26,
      .values = Row{.flag = 0x0000000081492241ULL, .maxspeed = 2, .still = 3, .maxfanspeed = 1,
                    .xpixsz = 2.4f, .ypixsz = 2.4f, .bayer = 1, .defspeed = 2, .deffanspeed = 1,
                    .colormatrix = kIdentityMatrix, .wbgain = {256, 256, 256}, .expomin = 264,
