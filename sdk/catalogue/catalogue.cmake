@@ -25,6 +25,11 @@ add_library(ostrel_catalogue STATIC
   models_634_679.cpp
   models_680_723.cpp
   models_724_773.cpp
+  models_774_830.cpp
+  models_831_883.cpp
+  models_884_937.cpp
+  models_938_980.cpp
+  models_981_1020.cpp
 )
 target_link_libraries(ostrel_catalogue PUBLIC ostrel_base ostrel_headers)
 ostrel_project_warnings(ostrel_catalogue)
@@ -40,6 +45,8 @@ ostrel_add_test(models_257_523_test LABELS ostrel-catalogue
   SOURCES models_257_523_test.cpp LIBS ostrel_catalogue)
 ostrel_add_test(models_524_773_test LABELS ostrel-catalogue
   SOURCES models_524_773_test.cpp LIBS ostrel_catalogue)
+ostrel_add_test(models_774_1020_test LABELS ostrel-catalogue
+  SOURCES models_774_1020_test.cpp LIBS ostrel_catalogue)
 ostrel_add_test(family_drivers_test LABELS ostrel-catalogue
   SOURCES family_drivers_test.cpp LIBS ostrel_catalogue)
 ostrel_add_test(model_pixel_format_test LABELS ostrel-catalogue

@@ -24,6 +24,11 @@ extern const std::span<const RecordSeed> kModels630_633;
 extern const std::span<const RecordSeed> kModels634_679;
 extern const std::span<const RecordSeed> kModels680_723;
 extern const std::span<const RecordSeed> kModels724_773;
+extern const std::span<const RecordSeed> kModels774_830;
+extern const std::span<const RecordSeed> kModels831_883;
+extern const std::span<const RecordSeed> kModels884_937;
+extern const std::span<const RecordSeed> kModels938_980;
+extern const std::span<const RecordSeed> kModels981_1020;
 
 // Every section in registration order; a record's index follows from it.
 std::span<const std::span<const RecordSeed>> CatalogueSections();

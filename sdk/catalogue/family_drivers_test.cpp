@@ -68,23 +68,28 @@ int LabelNumber(std::string_view label) {
 
 TEST(FamilyDrivers, NumberedLabelsFollowRegistrationOrder) {
   // Per subsystem and label prefix, the families in registration order count 1, 2, ...
+  const std::set<std::string> numbered = {"31/TB", "32/CCooledC", "33/CCooledD", "34/Ua",
+                                           "35/Oc", "43/CcdA",    "43/CcdB",     "6/A",
+                                           "6/C",   "6/D"};
   std::map<std::string, int> last;
   for (const auto& [key, index] : CatalogueFamilies()) {
     const FamilyDriver& driver = *FindFamilyDriver(key);
-    // The accessories' device classes are named, not numbered.
-    if (driver.naming != ClassNaming::kLabel || driver.subsystem == 2) continue;
+    if (driver.naming != ClassNaming::kLabel) continue;
     const std::string_view label = driver.label;
     const std::string prefix = std::to_string(driver.subsystem) + "/" +
                                std::string(label.substr(0, label.find_first_of("0123456789")));
+    // Device classes of the accessories and of group A are named, not numbered; Cd14
+    // continues the group-D count under a prefix of its own.
+    if (numbered.count(prefix) == 0) continue;
     EXPECT_EQ(LabelNumber(label), ++last[prefix]) << key << " " << label;
   }
-  EXPECT_EQ(last["31/TB"], 19);
-  EXPECT_EQ(last["32/CCooledC"], 22);
-  EXPECT_EQ(last["33/CCooledD"], 7);
+  EXPECT_EQ(last["31/TB"], 47);
+  EXPECT_EQ(last["32/CCooledC"], 28);
+  EXPECT_EQ(last["33/CCooledD"], 13);
   EXPECT_EQ(last["34/Ua"], 36);
   EXPECT_EQ(last["35/Oc"], 31);
   EXPECT_EQ(last["43/CcdA"], 10);
-  EXPECT_EQ(last["43/CcdB"], 3);
+  EXPECT_EQ(last["43/CcdB"], 7);
   EXPECT_EQ(last["6/A"], 9);
   EXPECT_EQ(last["6/C"], 2);
   EXPECT_EQ(last["6/D"], 21);
@@ -152,7 +157,8 @@ TEST(FamilyDrivers, ThirdSectionAnchors) {
   // CcdB03: the only CCD with the I/O mix-in.
   size_t ccd_io = 0;
   for (const FamilyDriver& d : FamilyDrivers()) {
-    if ((d.base == SensorBase::kCcd || d.base == SensorBase::kSonyCcd) && d.io == IoMixin::kIoUsb) {
+    if ((d.base == SensorBase::kCcd || d.base == SensorBase::kSonyCcd) &&
+        d.io == IoMixin::kIoUsb) {
       ++ccd_io;
       EXPECT_EQ(d.label, "CcdB03");
     }
@@ -166,9 +172,38 @@ TEST(FamilyDrivers, ThirdSectionAnchors) {
 TEST(FamilyDrivers, ThirdSectionSubsystemCounts) {
   std::map<int, size_t> families;
   for (const auto& [key, index] : CatalogueFamilies())
-    if (index >= 524) ++families[FindFamilyDriver(key)->subsystem];
+    if (index >= 524 && index < 774) ++families[FindFamilyDriver(key)->subsystem];
   EXPECT_EQ(families, (std::map<int, size_t>{{2, 4}, {31, 10}, {32, 6}, {33, 7}, {36, 32},
                                              {38, 24}, {39, 23}, {41, 30}, {43, 1}}));
+}
+
+TEST(FamilyDrivers, FourthSectionAnchors) {
+  // TB28: the only later-board model with four records.
+  EXPECT_EQ(DriverClassName(*FindFamilyDriver("M124F")), "TB28");
+  size_t records = 0;
+  for (size_t i = 0; i < Models().size(); ++i) records += FamilyKeyOf(Rec(i)) == "M124F";
+  EXPECT_EQ(records, 4u);
+  // Cd14: the 9552 x 6336 model closes group D's fourteen classes.
+  EXPECT_EQ(DriverClassName(*FindFamilyDriver("M138C")), "Cd14");
+  EXPECT_EQ(Models().FindByClass("M138C")->maxwidth, 9552u);
+  size_t group_d = 0;
+  for (const FamilyDriver& d : FamilyDrivers()) group_d += d.subsystem == 33;
+  EXPECT_EQ(group_d, 14u);
+  // CCooledC28: the one group-C class without the I/O mix-in on the 1280 x 1024 sensor.
+  EXPECT_EQ(DriverClassName(*FindFamilyDriver("M1332")), "CCooledC28");
+  EXPECT_EQ(FindFamilyDriver("M1332")->io, IoMixin::kNone);
+  // The cooled group-A classes by sensor and revision.
+  const std::pair<const char*, const char*> tec[] = {{"M12E4", "CTecA11Color"},
+                                                     {"M12E0", "CTecA12Color"},
+                                                     {"M12E2", "CTecA12Mono"},
+                                                     {"M146B", "CTecA12ColorRev4"},
+                                                     {"M1469", "CTecA12MonoRev4"}};
+  for (const auto& [key, label] : tec) {
+    EXPECT_EQ(DriverClassName(*FindFamilyDriver(key)), label) << key;
+    const bool rev4 = std::string_view(label).ends_with("Rev4");
+    const bool fast = rev4 || std::string_view(key) == "M12E4";
+    EXPECT_EQ(Models().FindByClass(key)->info.maxspeed, fast ? 9u : 2u) << key;
+  }
 }
 
 TEST(FamilyDrivers, ClassNames) {
@@ -184,6 +219,8 @@ TEST(FamilyDrivers, ClassNames) {
       {"M13B7", "CcdB03"},     {"M14F9", "CPid14F9"}, {"M14C4", "CPid14C4"},
       {"M13A3", "CModel13A3"}, {"M129E", "CModel129E"}, {"M12DE", "CModel12DE"},
       {"MBF10", "CFILTERWHEEL"}, {"M14D4", "CLEDLIGHTSOURCE"}, {"M14AD", ""},
+      {"M1351", "CPid1351"},   {"M1291", "CPid1291"}, {"M1207", "CModel1207"},
+      {"M11D4", "CcdB04"},     {"M1021", "CcdB07"},   {"M12AB", "TB47"},
   };
   for (const auto& [key, name] : cases) {
     const FamilyDriver* driver = FindFamilyDriver(key);

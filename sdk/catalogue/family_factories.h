@@ -98,4 +98,38 @@ ModelFactoryFunction M119C, M11C2, M1009, M10F6, M1302, M146F, M11C6, M121E, M11
 ModelFactoryFunction M13A3, M1394, M13AB, M13C3, M1396, M13A7, M13A8, M1397, M1398, M1499,
     M13A1, M139B, M1390, M1501, M1349, M134A, M1475, M14E3, M14A1, M14A2, M151B, M1430, M1476,
     M1524, M13A5, M13A6, M137E, M137F, M1002, M129E;
+// Cooled camera models, group A (the fourth section).
+ModelFactoryFunction M12E4, M12E0, M146B, M12E2, M1469;
+
+// Later-board cooled models (the TB driver group, the fourth section).
+ModelFactoryFunction M12F6, M1449, M12BD, M12D1, M143B, M1318, M12C1, M12B9, M124F, M14F3,
+    M124B, M1247, M13E6, M1243, M11FF, M121C, M1064, M11F4, M1063, M11F0, M11F2, M11EE, M1422,
+    M1116, M1420, M125A, M146D, M12AB;
+
+// Cooled camera models, group C (the fourth section).
+ModelFactoryFunction M1310, M1447, M12D4, M1306, M140C, M1332;
+
+// Cooled camera models, group D (the fourth section).
+ModelFactoryFunction M12EE, M12F0, M12F2, M12EC, M12E8, M12EA, M138C;
+
+// Uncooled camera models, group B (the fourth section).
+ModelFactoryFunction M1156, M1158;
+
+// Uncooled camera models, group C (the fourth section).
+ModelFactoryFunction M1371, M14D7, M1264, M10C1, M1596, M120B, M10C8, M125C, M10C7, M10CA,
+    M125E, M1268, M1266, M1209, M120D, M123F, M1260, M123D, M1262, M1455, M126A, M11C4;
+
+// Uncooled camera models, group F.
+ModelFactoryFunction M1351, M1491, M1353, M1493, M12DA, M1335, M1384, M12D8, M133B, M149F,
+    M1341, M131A, M1382, M1373, M1316, M128A, M1288, M1227, M1225, M12A5, M1223, M1221, M1286,
+    M148B, M1284, M1489, M122B, M122D, M1293, M154C, M122F, M1231, M128F, M1291;
+
+// Camera models with other CMOS sensors, group A (the fourth section).
+ModelFactoryFunction M10FF, M10FE, M1219, M10B9, M1251;
+
+// Camera models with other CMOS sensors, group B.
+ModelFactoryFunction M1207;
+
+// CCD camera models (the fourth section).
+ModelFactoryFunction M11D4, M101D, M1022, M1021;
 }  // namespace ostrel::factory

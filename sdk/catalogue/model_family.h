@@ -56,6 +56,11 @@ struct RecordVariant {
 
 inline constexpr size_t kMaxFamilyVariants = 2;
 
+// The usual second hardware variant: frame memory and one I/O line fewer (three).
+constexpr RecordVariant FrameMemoryVariant(RecordIds ids, RecordIds twin_ids) {
+  return {.ids = ids, .variant = 2, .set = 0x2000000, .ioctrol = 3, .twin_ids = twin_ids};
+}
+
 // `preview` value of a row whose resolution count is its table's length.
 inline constexpr int32_t kWholeTable = -1;
 

@@ -496,6 +496,78 @@ inline constexpr ResolutionEntry kRes4640x3506At23H1168[] = {
     {2304, 1750, 43, 2, 1},
     {1536, 1168, 48, 3, 1}};
 
+// Shared with the fourth section.
+
+// M14FF, M1500, M10FF and M10FE: 1920 x 1080 at 16 fps.
+inline constexpr ResolutionEntry kRes1920x1080At16[] = {{1920, 1080, 16, 1, 1}};
+
+// M1302, M1310 and M1373: 3840 x 2160 at 43 fps and binned 2x.
+inline constexpr ResolutionEntry kRes3840x2160At43[] = {
+    {3840, 2160, 43, 1, 1},
+    {1920, 1080, 62, 2, 1}};
+
+// M12E6, M1306 and M12AB: 8256 x 5616 at 8 fps and binned 2x, 4x and 6x.
+inline constexpr ResolutionEntry kRes8256x5616Bin6[] = {
+    {8256, 5616, 8, 1, 1},
+    {4128, 2808, 30, 2, 1},
+    {2048, 1080, 30, 4, 1},
+    {1360, 720, 30, 6, 1}};
+
+// M143D and M140C: 8256 x 5616 at 8 fps, five windows and binned 2x and 3x (87 fps).
+inline constexpr ResolutionEntry kRes8256x5616To1360At87[] = {
+    {8256, 5616, 8, 1, 1},
+    {4080, 2808, 30, 1, 1},
+    {7408, 5556, 9, 1, 1},
+    {3696, 2778, 36, 1, 1},
+    {8176, 4320, 10, 1, 1},
+    {4096, 2160, 34, 1, 1},
+    {2048, 1080, 64, 2, 1},
+    {1360, 720, 87, 3, 1}};
+
+// M13F6 and M12D8: 2688 x 1520 at 90 fps.
+inline constexpr ResolutionEntry kRes2688x1520At90[] = {{2688, 1520, 90, 1, 1}};
+
+// M13D0, M1264 and M1266: 800 x 620 at 166 fps.
+inline constexpr ResolutionEntry kRes800x620At166[] = {{800, 620, 166, 1, 1}};
+
+// M158C and M1596: 1280 x 960 at 60 fps and a 640 x 480 window.
+inline constexpr ResolutionEntry kRes1280x960At60Window[] = {
+    {1280, 960, 60, 1, 1},
+    {640, 480, 120, 1, 1}};
+
+// M14D5 and M10CA: 2448 x 2048 at 71 fps and binned 2x.
+inline constexpr ResolutionEntry kRes2448x2048At71[] = {
+    {2448, 2048, 71, 1, 1},
+    {1224, 1024, 71, 2, 1}};
+
+// M12EC and M12E4: 6064 x 4040 at 15 fps and binned 2x and 3x.
+inline constexpr ResolutionEntry kRes6064x4040[] = {
+    {6064, 4040, 15, 1, 1},
+    {3024, 2012, 40, 2, 1},
+    {2016, 1342, 116, 3, 1}};
+
+// M125E, M123D and M1262: 2448 x 2048 at 69 fps and binned 2x.
+inline constexpr ResolutionEntry kRes2448x2048At69[] = {
+    {2448, 2048, 69, 1, 1},
+    {1224, 1024, 69, 2, 1}};
+
+// M13D4, M140A, M13D2 and M1455: 2448 x 2048 at 35 fps and binned 2x to 1216 x 1018.
+inline constexpr ResolutionEntry kRes2448x2048At35H1018[] = {{2448, 2048, 35, 1, 1},
+                                                      {1216, 1018, 35, 2, 1}};
+
+// M1481, M1286, M148B, M1284 and M1489: 3200 x 2200 at 51 fps and binned 2x to 1584 x 1100.
+inline constexpr ResolutionEntry kRes3200x2200At51W1584[] = {
+    {3200, 2200, 51, 1, 1},
+    {1584, 1100, 51, 2, 1}};
+
+// M11D2, M1445, M1114, M1443 and M11EE: 5440 x 3648 at 17 fps, a 4096 x 2160 window and
+// binned 2x and 3x.
+inline constexpr ResolutionEntry kRes5440x3648At17[] = {
+    {5440, 3648, 17, 1, 1},
+    {4096, 2160, 40, 1, 1},
+    {2736, 1824, 50, 2, 1},
+    {1824, 1216, 60, 3, 1}};
+
 // Colour calibrations that rows of several groups of the second section share.
 inline constexpr ColourCalibration kColourM13F2 = {
     {1.376664, -0.300068, -0.076595, -0.193335, 1.282028, -0.088693, 0.068079, -0.578624,
@@ -537,6 +609,66 @@ inline constexpr ModelValues kColour155Values = ModelValuesOver<kCommonDefaults>
 inline constexpr ModelValues kColour155Usb2Values = ModelValuesOver<kColour155Values>{
     .flag = 0x0000000081000009ULL};
 
+// M1503, M1447 and M1449.
+inline constexpr ColourCalibration kColourM1503 = {
+    {1.404771, -0.213838, -0.190932, -0.243525, 1.396688, -0.153163, 0.056394, -0.43442,
+     1.378026},
+    {458, 256, 474}};
+// M13F6 and M12D8.
+inline constexpr ColourCalibration kColourM13F6 = {
+    {1.54255, -0.531062, -0.011488, -0.323973, 1.660886, -0.336913, 0.061678, -0.786031,
+     1.724352},
+    {460, 256, 403}};
+// M140A, M13D2, M131A, M1262 and M1455.
+inline constexpr ColourCalibration kColourM140A = {
+    {1.502132, -0.405212, -0.09692, -0.30404, 1.659722, -0.355681, 0.142064, -0.673373,
+     1.531308},
+    {448, 256, 493}};
+// M1501 (M1373 has the matrix with gains of its own).
+inline constexpr ColourCalibration kColourM1501 = {
+    {1.527978, -0.363361, -0.164617, -0.216553, 1.319565, -0.103012, 0.105034, -0.652,
+     1.546966},
+    {461, 256, 433}};
+// M1310 and M12F6.
+inline constexpr ColourCalibration kColourM1310 = {
+    {1.602696, -0.432644, -0.170052, -0.356758, 1.757899, -0.401142, 0.121065, -0.757834,
+     1.636769},
+    {432, 256, 421}};
+// M143B, M1318, M11FF and M121C.
+inline constexpr ColourCalibration kColourM143B = {
+    {1.531716, -0.439187, -0.092529, -0.304549, 1.727192, -0.422643, 0.108305, -0.603331,
+     1.495026},
+    {531, 256, 428}};
+// M12E8 and M1291.
+inline constexpr ColourCalibration kColourM12E8 = {
+    {1.750139, -0.486023, -0.264116, -0.240908, 1.899065, -0.658157, 0.07809, -0.603084,
+     1.524994},
+    {526, 256, 425}};
+// M141C and M12BD.
+inline constexpr ColourCalibration kColourM141C = {
+    {1.752276, -0.591399, -0.160876, -0.317302, 1.927348, -0.610046, 0.156112, -0.847088,
+     1.690976},
+    {555, 256, 443}};
+// M13DC, M12B9, M1293 and M154C.
+inline constexpr ColourCalibration kColourM13DC = {
+    {1.520098, -0.381791, -0.138307, -0.195978, 1.67181, -0.475831, 0.074224, -0.532917,
+     1.458693},
+    {544, 256, 426}};
+// M14F1, M1266 and M124B.
+inline constexpr ColourCalibration kColourM14F1 = {
+    {1.642039, -0.54139, -0.100649, -0.300427, 1.743467, -0.443041, 0.212152, -0.895449,
+     1.683297},
+    {468, 256, 466}};
+// M13B1, M14BE, M1209, M123F, M1260 and M123D.
+inline constexpr ColourCalibration kColourM13B1 = {
+    {1.237851, -0.25444, 0.016588, -0.284764, 1.440001, -0.155237, 0.109099, -0.611869,
+     1.50277},
+    {456, 256, 493}};
+// M1408, M126A and M1221.
+inline constexpr ColourCalibration kColourM1408 = {
+    {1.358517, -0.385351, 0.026834, -0.140172, 1.18355, -0.043378, 0.108396, -0.592409,
+     1.484013},
+    {516, 256, 418}};
 // Rows that register the identity matrix and unit gains as their own calibration
 // (not waiting for one, unlike kUncalibratedColour).
 inline constexpr ColourCalibration kIdentityColour = {kIdentityMatrix, {256, 256, 256}};

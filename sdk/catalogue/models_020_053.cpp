@@ -18,7 +18,6 @@ constexpr ResolutionEntry kResM1541[] = {{720, 544, 100, 1, 1}};
 constexpr ResolutionEntry kRes1616x1240[] = {{1616, 1240, 89, 1, 1}};
 // M157A and M1576: 2048 x 1536 at 53 fps and binned 2x.
 constexpr ResolutionEntry kRes2048x1536[] = {{2048, 1536, 53, 1, 1}, {1024, 768, 126, 2, 1}};
-constexpr ResolutionEntry kResM158C[] = {{1280, 960, 60, 1, 1}, {640, 480, 120, 1, 1}};
 constexpr ResolutionEntry kResM1554[] = {{1936, 1464, 121, 1, 1}, {960, 732, 423, 2, 1}};
 constexpr ResolutionEntry kResM153D[] = {{2448, 2048, 70, 1, 1}, {1224, 1024, 140, 2, 1}};
 constexpr ResolutionEntry kResM1453[] = {
@@ -87,7 +86,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x158C},
      .twin_ids = {0x158D},
      .factory = factory::M158C,
-     .restab = kResM158C,
+     .restab = kRes1280x960At60Window,
      .values = Row{.flag = 0x00000440875C2049ULL, .maxspeed = 9, .still = 2, .ioctrol = 4,
                    .xpixsz = 3.75f, .ypixsz = 3.75f, .bayer = 1, .supportcurve = 1, .defcg = 1,
                    .colormatrix = {0.943121, -0.21281, 0.269689,

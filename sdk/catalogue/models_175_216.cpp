@@ -29,12 +29,6 @@ constexpr ResolutionEntry kResM11FD[] = {
     {2048, 1080, 60, 2, 1},
     {1360, 720, 95, 3, 1}};
 constexpr ResolutionEntry kResM11E0[] = {{4944, 3260, 10, 1, 1}, {1640, 1060, 20, 2, 1}};
-// M11D2, M1445, M1114 and M1443: 5440 x 3648 at 17 fps, a 4096 x 2160 window and binned 2x and 3x.
-constexpr ResolutionEntry kRes5440x3648[] = {
-    {5440, 3648, 17, 1, 1},
-    {4096, 2160, 40, 1, 1},
-    {2736, 1824, 50, 2, 1},
-    {1824, 1216, 60, 3, 1}};
 
 // Cooled 4.63 um mono cameras with a heater.
 constexpr ModelValues kCooled463MonoValues =
@@ -178,7 +172,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x11D2},
      .twin_ids = {0x11D3},
      .factory = factory::M11D2,
-     .restab = kRes5440x3648,
+     .restab = kRes5440x3648At17,
      .values = Row{.flag = 0x00000000836B24D9ULL, .maxspeed = 3, .maxfanspeed = 1,
                    .xpixsz = 2.4f, .ypixsz = 2.4f, .deftec = 1, .defspeed = 3,
                    .deffanspeed = 1, .deftecvoltage = 61, .defblacklevel = 1,
@@ -188,7 +182,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1445},
      .twin_ids = {0x1446},
      .factory = factory::M1445,
-     .restab = kRes5440x3648,
+     .restab = kRes5440x3648At17,
      .values = Row{.flag = 0x00000080836B24D9ULL, .maxspeed = 3, .maxfanspeed = 1,
                    .xpixsz = 2.4f, .ypixsz = 2.4f, .deftec = 1, .defspeed = 3,
                    .deffanspeed = 1, .deftecvoltage = 61, .defblacklevel = 1,
@@ -199,7 +193,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1114},
      .twin_ids = {0x1115},
      .factory = factory::M1114,
-     .restab = kRes5440x3648,
+     .restab = kRes5440x3648At17,
      .values = Row{.flag = 0x00000000836B24C9ULL, .maxspeed = 3, .maxfanspeed = 1,
                    .xpixsz = 2.4f, .ypixsz = 2.4f, .bayer = 1, .deftec = 1, .defspeed = 3,
                    .deffanspeed = 1, .deftecvoltage = 61, .tecvoltagemin = 61,
@@ -210,7 +204,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1443},
      .twin_ids = {0x1444},
      .factory = factory::M1443,
-     .restab = kRes5440x3648,
+     .restab = kRes5440x3648At17,
      .values = Row{.flag = 0x00000080836B24C9ULL, .maxspeed = 3, .maxfanspeed = 1,
                    .xpixsz = 2.4f, .ypixsz = 2.4f, .bayer = 1, .deftec = 1, .defspeed = 3,
                    .deffanspeed = 1, .deftecvoltage = 61, .tecvoltagemin = 61,

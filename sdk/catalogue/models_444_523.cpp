@@ -30,8 +30,6 @@ constexpr ResolutionEntry kResM14C2[] = {{1920, 1080, 140, 1, 1}};
 // M14AE and M14BC: 3840 x 2160 at 47 fps and binned 2x at 70 fps.
 constexpr ResolutionEntry kRes3840x2160At47Bin70[] = {{3840, 2160, 47, 1, 1},
                                                       {1920, 1080, 70, 2, 1}};
-// M14FF and M1500: 1920 x 1080 at 16 fps.
-constexpr ResolutionEntry kRes1920x1080At16[] = {{1920, 1080, 16, 1, 1}};
 constexpr ResolutionEntry kResM14E5[] = {
     {1920, 1200, 82, 1, 1},
     {960, 1200, 128, 1, 1},
@@ -42,10 +40,8 @@ constexpr ResolutionEntry kResM14E5[] = {
     {1920, 300, 128, 1, 1},
     {960, 300, 128, 1, 1},
     {480, 300, 128, 4, 1}};
-constexpr ResolutionEntry kResM14D5[] = {{2448, 2048, 71, 1, 1}, {1224, 1024, 71, 2, 1}};
 constexpr ResolutionEntry kResM1513[] = {{3200, 2200, 51, 1, 1}, {1600, 1100, 51, 2, 1}};
 constexpr ResolutionEntry kResM150D[] = {{1584, 1100, 180, 1, 1}};
-constexpr ResolutionEntry kResM1481[] = {{3200, 2200, 51, 1, 1}, {1584, 1100, 51, 2, 1}};
 
 constexpr FamilyRow kFamilies[] = {
     {.cls = "M1495",
@@ -181,7 +177,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x14D5},
      .twin_ids = {0x14D6},
      .factory = factory::M14D5,
-     .restab = kResM14D5,
+     .restab = kRes2448x2048At71,
      .values = IoRow{.flag = 0x0000005083182459ULL, .ioctrol = 4, .xpixsz = 3.45f, .ypixsz = 3.45f,
                      .expomin = 15}},
     {.cls = "M1513",
@@ -259,7 +255,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1481},
      .twin_ids = {0x1482},
      .factory = factory::M1481,
-     .restab = kResM1481,
+     .restab = kRes3200x2200At51W1584,
      .values = IoRow{.flag = 0x00000450C71C2449ULL, .ioctrol = 3, .xpixsz = 4.5f, .ypixsz = 4.5f,
                      .bayer = 1, .supportcurve = 1, .defcg = 1, .colormatrix = kColourM13EE.matrix,
                      .wbgain = kColourM13EE.gains, .expomin = 6}},

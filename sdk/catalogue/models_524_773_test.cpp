@@ -28,7 +28,7 @@ using catalogue_test::Rec;
 using catalogue_test::Sample;
 
 constexpr size_t kFirst = 524;
-constexpr size_t kEnd = 774;  // one past the last record of the section and the table
+constexpr size_t kEnd = 774;  // one past the last record of the section
 
 struct Family {
   size_t index;  // its first record
@@ -109,7 +109,7 @@ std::set<std::string> Keys(std::initializer_list<const char*> keys) {
 }
 
 TEST(ThirdSection, OrderAndShape) {
-  ASSERT_EQ(Models().size(), kEnd);
+  ASSERT_GE(Models().size(), kEnd);
   const std::pair<size_t, uint16_t> anchors[] = {{524, 0x14F9}, {578, 0x1386}, {630, 0x14D4},
                                                  {634, 0x13C4}, {680, 0x14E7}, {724, 0x1184},
                                                  {773, 0x1591}};
@@ -132,7 +132,6 @@ TEST(ThirdSection, OrderAndShape) {
   const ::ModelInfo* const* all = Ostrel_all_Model();
   ASSERT_NE(all, nullptr);
   for (size_t i = 0; i < kEnd; ++i) EXPECT_EQ(all[i], &Rec(i).info) << i;
-  EXPECT_EQ(all[kEnd], nullptr);
 }
 
 TEST(ThirdSection, TwinsAreTheSameCameraOnAUsb2Port) {
@@ -404,7 +403,7 @@ TEST(ThirdSection, AccessoriesDescribeNoImage) {
     EXPECT_LT(r.gainmax, r.gainmin);
   }
   // No camera of the catalogue carries an accessory bit.
-  for (size_t i = 0; i < kEnd; ++i)
+  for (size_t i = 0; i < Models().size(); ++i)
     if (i < kAccessories.begin || i >= kAccessories.end) {
       EXPECT_FALSE(IsAccessory(Rec(i))) << i;
     }

@@ -26,13 +26,8 @@ using Raw8Row = ModelValuesOver<kRaw8Defaults>;
 
 // Resolution tables that rows of other groups use too are in model_values.h.
 constexpr ResolutionEntry kResM1386[] = {{768, 512, 20, 1, 1}};
-constexpr ResolutionEntry kResM13F6[] = {{2688, 1520, 90, 1, 1}};
 constexpr ResolutionEntry kResM1339[] = {{2048, 2048, 45, 1, 1}, {1024, 1024, 45, 2, 1}};
-// M13D4, M140A and M13D2: 2448 x 2048 at 35 fps and binned 2x to 1216 x 1018.
-constexpr ResolutionEntry kRes2448x2048At35H1018[] = {{2448, 2048, 35, 1, 1},
-                                                      {1216, 1018, 35, 2, 1}};
 constexpr ResolutionEntry kResM13C6[] = {{800, 620, 748, 1, 1}};
-constexpr ResolutionEntry kResM13D0[] = {{800, 620, 166, 1, 1}};
 // M13E2 and M149D: 2848 x 2848 at 45 fps and binned 2x.
 constexpr ResolutionEntry kRes2848x2848At45[] = {{2848, 2848, 45, 1, 1},
                                                  {1408, 1408, 180, 2, 1}};
@@ -41,19 +36,6 @@ constexpr ResolutionEntry kResM1396[] = {
     {1296, 972, 27, 2, 1},
     {648, 486, 100, 4, 1}};
 
-constexpr ColourCalibration kColourM13F6 = {
-    {1.54255, -0.531062, -0.011488, -0.323973, 1.660886, -0.336913, 0.061678, -0.786031,
-     1.724352},
-    {460, 256, 403}};
-// M140A and M13D2.
-constexpr ColourCalibration kColourM140A = {
-    {1.502132, -0.405212, -0.09692, -0.30404, 1.659722, -0.355681, 0.142064, -0.673373,
-     1.531308},
-    {448, 256, 493}};
-constexpr ColourCalibration kColourM1408 = {
-    {1.358517, -0.385351, 0.026834, -0.140172, 1.18355, -0.043378, 0.108396, -0.592409,
-     1.484013},
-    {516, 256, 418}};
 constexpr ColourCalibration kColourM1431 = {
     {1.016383, 0.032613, -0.048996, -0.323791, 1.556486, -0.232695, 0.034584, -0.511324,
      1.47674},
@@ -96,7 +78,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x13F6},
      .twin_ids = {0x13F7},
      .factory = factory::M13F6,
-     .restab = kResM13F6,
+     .restab = kRes2688x1520At90,
      .values = ColourRow{.flag = 0x00000040871C2449ULL, .xpixsz = 2.9f, .ypixsz = 2.9f,
                          .defcg = 1, .colormatrix = kColourM13F6.matrix,
                          .wbgain = kColourM13F6.gains, .expomin = 11, .defexpo = 2000}},
@@ -177,7 +159,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x13D0},
      .twin_ids = {0x13D1},
      .factory = factory::M13D0,
-     .restab = kResM13D0,
+     .restab = kRes800x620At166,
      .values = kValuesM13C6},
     {.cls = "M1361",
      .name = "M1361",

@@ -26,15 +26,6 @@ constexpr ResolutionEntry kResM1515[] = {
     {7072, 5320, 8, 2, 1},
     {4704, 3546, 18, 3, 1},
     {1568, 1178, 162, 9, 1}};
-constexpr ResolutionEntry kResM143D[] = {
-    {8256, 5616, 8, 1, 1},
-    {4080, 2808, 30, 1, 1},
-    {7408, 5556, 9, 1, 1},
-    {3696, 2778, 36, 1, 1},
-    {8176, 4320, 10, 1, 1},
-    {4096, 2160, 34, 1, 1},
-    {2048, 1080, 64, 2, 1},
-    {1360, 720, 87, 3, 1}};
 constexpr ResolutionEntry kResM13B7[] = {
     {2688, 2200, 1, 1, 1},
     {1344, 1100, 2, 2, 1},
@@ -48,22 +39,6 @@ constexpr ColourCalibration kColourM1594 = {
     {1.290412, -0.335646, 0.045234, -0.244604, 1.609086, -0.364482, -0.030403, -0.478132,
      1.508535},
     {547, 256, 415}};
-constexpr ColourCalibration kColourM14F1 = {
-    {1.642039, -0.54139, -0.100649, -0.300427, 1.743467, -0.443041, 0.212152, -0.895449,
-     1.683297},
-    {468, 256, 466}};
-constexpr ColourCalibration kColourM1503 = {
-    {1.404771, -0.213838, -0.190932, -0.243525, 1.396688, -0.153163, 0.056394, -0.43442,
-     1.378026},
-    {458, 256, 474}};
-constexpr ColourCalibration kColourM141C = {
-    {1.752276, -0.591399, -0.160876, -0.317302, 1.927348, -0.610046, 0.156112, -0.847088,
-     1.690976},
-    {555, 256, 443}};
-constexpr ColourCalibration kColourM13DC = {
-    {1.520098, -0.381791, -0.138307, -0.195978, 1.67181, -0.475831, 0.074224, -0.532917,
-     1.458693},
-    {544, 256, 426}};
 
 constexpr FamilyRow kFamilies[] = {
     {.cls = "M13C4",
@@ -239,7 +214,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x143D},
      .twin_ids = {0x143E},
      .factory = factory::M143D,
-     .restab = kResM143D,
+     .restab = kRes8256x5616To1360At87,
      .values = TiedDefaults(Row{.flag = 0x00000480874B24D9ULL, .maxspeed = 2, .still = 8,
                                 .maxfanspeed = 1, .xpixsz = 2.315f, .ypixsz = 2.315f,
                                 .defcg = 1, .deftecvoltage = 61, .defblacklevel = 1,

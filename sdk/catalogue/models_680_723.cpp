@@ -53,7 +53,6 @@ constexpr ResolutionEntry kResM151B[] = {
     {1280, 720, 15, 1, 1}};
 constexpr ResolutionEntry kResM119C[] = {{1920, 1200, 160, 1, 1}};
 constexpr ResolutionEntry kResM10F6[] = {{3040, 2048, 35, 1, 1}, {1520, 1024, 51, 2, 1}};
-constexpr ResolutionEntry kResM1302[] = {{3840, 2160, 43, 1, 1}, {1920, 1080, 62, 2, 1}};
 constexpr ResolutionEntry kResM146F[] = {{3840, 2160, 47, 1, 1}, {1920, 1080, 60, 2, 1}};
 constexpr ResolutionEntry kResM11C6[] = {
     {3704, 2778, 33, 1, 1},
@@ -71,10 +70,6 @@ constexpr ColourCalibration kColourM1499 = {
     {1.536909, -0.396421, -0.140488, -0.329873, 1.643539, -0.313666, 0.112907, -0.675251,
      1.562344},
     {447, 256, 447}};
-constexpr ColourCalibration kColourM1501 = {
-    {1.527978, -0.363361, -0.164617, -0.216553, 1.319565, -0.103012, 0.105034, -0.652,
-     1.546966},
-    {461, 256, 433}};
 constexpr ColourCalibration kColourM14A1 = {
     {1.575507, -0.44845, -0.127056, -0.282863, 1.76596, -0.483097, 0.107493, -0.632901,
      1.525408},
@@ -275,7 +270,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1302},
      .twin_ids = {0x1303},
      .factory = factory::M1302,
-     .restab = kResM1302,
+     .restab = kRes3840x2160At43,
      .values = FanColourRow{.flag = 0x0000000087692649ULL, .xpixsz = 2.9f, .ypixsz = 2.9f,
                             .supportcurve = 0, .gainmax = 15000, .expomax = 3600000000u}},
     {.cls = "M146F",
