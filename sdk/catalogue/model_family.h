@@ -37,9 +37,11 @@ struct ModelName {
   constexpr std::string_view view() const { return text.data(); }
 };
 
+// The three product-id slots of a record; a slot may stay 0 between two others.
 struct RecordIds {
   uint16_t pid0 = 0;
   uint16_t pid1 = 0;
+  uint16_t pid2 = 0;
 };
 
 // A further record of a family: another hardware variant of the same camera. It
@@ -73,6 +75,9 @@ struct FamilyRow {
   ModelFactory factory = nullptr;
   std::span<const ResolutionEntry> restab{};
   int32_t preview = kWholeTable;       // resolution count; 0 only for accessories
+  // Exposure range per resolution, one entry per resolution; empty: the record's
+  // expomin..expomax for every resolution.
+  std::span<const ExposureEntry> expotab{};
   ModelValues values{};
   bool hdr = false;                    // HDR pixel formats: 16-bit depth whatever the flags say
 };
@@ -84,8 +89,10 @@ struct RecordSeed {
   ModelFactory factory = nullptr;
   std::span<const ResolutionEntry> restab{};
   uint32_t preview = 0;                // resolution count
+  std::span<const ExposureEntry> expotab{};
   uint16_t pid0 = 0;
   uint16_t pid1 = 0;
+  uint16_t pid2 = 0;
   ModelValues values{};
   bool hdr = false;
 };
@@ -115,9 +122,11 @@ constexpr RecordSeed MakeSeed(const FamilyRow& row, std::string_view name, Recor
   seed.cls = row.cls;
   seed.factory = row.factory;
   seed.restab = row.restab;
+  seed.expotab = row.expotab;
   seed.preview = row.preview == kWholeTable ? uint32_t(row.restab.size()) : uint32_t(row.preview);
   seed.pid0 = ids.pid0;
   seed.pid1 = ids.pid1;
+  seed.pid2 = ids.pid2;
   seed.values = row.values;
   seed.hdr = row.hdr;
   return seed;
@@ -129,6 +138,7 @@ constexpr RecordSeed MakeTwin(const RecordSeed& first, RecordIds ids) {
   twin.name = MakeName(first.name.view(), kUsb2Suffix);
   twin.pid0 = ids.pid0;
   twin.pid1 = ids.pid1;
+  twin.pid2 = ids.pid2;
   twin.values.flag = (first.values.flag & ~kFlagUsb3) | kFlagUsb3OverUsb2;
   return twin;
 }
@@ -173,6 +183,9 @@ constexpr void CheckRow(const FamilyRow& row) {
   } else {
     Require(row.preview == 0 && accessory, "resolution count 0 only for an accessory");
   }
+  Require(row.expotab.empty() || (row.preview == kWholeTable &&
+                                  row.expotab.size() == row.restab.size()),
+          "one exposure range per resolution");
   Require(row.ids.pid0 != 0, "product id 0");
   CheckTwin(row.values.flag, row.twin_ids);
   for (size_t i = 0; i < row.variants.size(); ++i) {

@@ -16,8 +16,10 @@ ModelRecord RecordFromSeed(const RecordSeed& seed) {
   record.info.preview = seed.preview;
   record.pid0 = seed.pid0;
   record.pid1 = seed.pid1;
+  record.pid2 = seed.pid2;
   record.cls = seed.cls;
   record.restab = seed.restab.data();
+  record.expotab = seed.expotab.empty() ? nullptr : seed.expotab.data();
   const ModelValues& v = seed.values;
 #define OSTREL_STORE_INFO(type, name) record.info.name = v.name;
   OSTREL_MODEL_INFO_VALUES(OSTREL_STORE_INFO)

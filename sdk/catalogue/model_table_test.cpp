@@ -98,6 +98,22 @@ TEST_F(ModelTableTest, LookupsByProductIdVendorClassAndInfo) {
   EXPECT_EQ(table_->FindByInfo(&elsewhere), nullptr);
 }
 
+TEST_F(ModelTableTest, RegistrationKeepsTheThirdIdSlotAndTheExposureTable) {
+  static constexpr ExposureEntry kRanges[] = {{244, 8000000, 94000}, {244, 2700000, 94000}};
+  RecordSeed seed = Seed("Slots", "MSLOT", 0x3510);
+  seed.pid2 = 0x3511;  // slot 1 stays empty
+  seed.expotab = kRanges;
+  ASSERT_TRUE(Register(seed));
+  ASSERT_TRUE(Register(Seed("Plain", "MPLAIN", 0x3600)));
+  const ModelRecord* slots = table_->FindByProductId(0x3511);
+  ASSERT_NE(slots, nullptr);
+  EXPECT_EQ(slots, table_->FindByProductId(0x3510));
+  EXPECT_EQ(slots->pid1, 0);
+  EXPECT_EQ(slots->expotab, kRanges);
+  EXPECT_EQ(table_->FindByProductId(0x3600)->expotab, nullptr);
+  EXPECT_EQ(table_->FindByProductId(0), nullptr);  // an empty slot matches nothing
+}
+
 TEST_F(ModelTableTest, FullTableRefusesFurtherRegistrationsAndKeepsANullAfterTheLast) {
   TraceCapture trace;
   ASSERT_NO_FATAL_FAILURE(FillTable());

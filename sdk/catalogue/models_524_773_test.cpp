@@ -569,6 +569,8 @@ TEST(ThirdSection, HardwareVariantsOfOneCamera) {
 
 // The shapes a family can take, expanded from small rows.
 constexpr ResolutionEntry kOneSize[] = {{1920, 1080, 30, 1, 1}};
+constexpr ResolutionEntry kTwoSizes[] = {{1920, 1200, 30, 1, 1}, {960, 600, 65, 2, 1}};
+constexpr ExposureEntry kTwoRanges[] = {{244, 8000000, 94000}, {244, 2700000, 94000}};
 constexpr ModelValues kUsb3Camera{.flag = 0x80000049, .ioctrol = 4, .variant = 1};
 constexpr ModelValues kUsb2Camera{.flag = 0x80000009, .variant = 1};
 constexpr FamilyRow kShapes[] = {
@@ -591,6 +593,10 @@ constexpr FamilyRow kShapes[] = {
      .variants = {{{.ids = {0xD002}, .name = "D-B", .variant = 2, .clear = 0x100000,
                     .ioctrol = 0, .twin_ids = {0xD003}}}},
      .restab = kOneSize, .values = ModelValues{.flag = 0x80100049, .ioctrol = 4, .variant = 1}},
+    // Three id slots with the middle one empty, twinned slot by slot, and an exposure
+    // range per resolution.
+    {.cls = "MF000", .name = "F", .ids = {0xF000, 0, 0xF001}, .twin_ids = {0xF100, 0, 0xF101},
+     .restab = kTwoSizes, .expotab = kTwoRanges, .values = kUsb3Camera},
     // An accessory: a table to point at, no resolution taken from it.
     {.cls = "WHEEL", .name = "WHEEL", .ids = {0xE000}, .restab = kOneSize, .preview = 0,
      .values = ModelValues{.flag = 0x100000000000, .variant = 1}},
@@ -621,6 +627,8 @@ TEST(FamilyExpansion, FirstRecordsThenVariantsThenTheirTwins) {
       {"D-B", 0xD002, 0x80000049, 2, 0, 1},
       {"D(USB2.0)", 0xD001, 0x80100109, 1, 4, 1},
       {"D-B(USB2.0)", 0xD003, 0x80000109, 2, 0, 1},
+      {"F", 0xF000, 0x80000049, 1, 4, 2},
+      {"F(USB2.0)", 0xF100, 0x80000109, 1, 4, 2},
       {"WHEEL", 0xE000, 0x100000000000, 1, 0, 0},
   };
   ASSERT_EQ(kShapeSeeds.size(), std::size(want));
@@ -633,8 +641,14 @@ TEST(FamilyExpansion, FirstRecordsThenVariantsThenTheirTwins) {
     EXPECT_EQ(seed.values.variant, want[i].variant);
     EXPECT_EQ(seed.values.ioctrol, want[i].ioctrol);
     EXPECT_EQ(seed.preview, want[i].preview);
-    EXPECT_EQ(seed.restab.data(), kOneSize);
+    EXPECT_EQ(seed.restab.data(), seed.preview == 2 ? kTwoSizes : kOneSize);
+    EXPECT_EQ(seed.expotab.data(), seed.preview == 2 ? kTwoRanges : nullptr);
   }
+  // Slot by slot: the middle slot stays empty in the first record and its twin.
+  EXPECT_EQ(kShapeSeeds[14].pid1, 0);
+  EXPECT_EQ(kShapeSeeds[14].pid2, 0xF001);
+  EXPECT_EQ(kShapeSeeds[15].pid1, 0);
+  EXPECT_EQ(kShapeSeeds[15].pid2, 0xF101);
   EXPECT_STREQ(kShapeSeeds[3].cls, "MA000");  // every record keeps the family's key
 }
 
