@@ -30,6 +30,7 @@ add_library(ostrel_catalogue STATIC
   models_884_937.cpp
   models_938_980.cpp
   models_981_1020.cpp
+  models_1021_1059.cpp
 )
 target_link_libraries(ostrel_catalogue PUBLIC ostrel_base ostrel_headers)
 ostrel_project_warnings(ostrel_catalogue)
@@ -47,6 +48,8 @@ ostrel_add_test(models_524_773_test LABELS ostrel-catalogue
   SOURCES models_524_773_test.cpp LIBS ostrel_catalogue)
 ostrel_add_test(models_774_1020_test LABELS ostrel-catalogue
   SOURCES models_774_1020_test.cpp LIBS ostrel_catalogue)
+ostrel_add_test(models_1021_1216_test LABELS ostrel-catalogue
+  SOURCES models_1021_1216_test.cpp LIBS ostrel_catalogue)
 ostrel_add_test(family_drivers_test LABELS ostrel-catalogue
   SOURCES family_drivers_test.cpp LIBS ostrel_catalogue)
 ostrel_add_test(model_pixel_format_test LABELS ostrel-catalogue

@@ -37,6 +37,20 @@ struct FamilyStart {
   const char* key;
 };
 
+// A family of a section's test: its first record and how many it registers.
+struct FamilyRecords {
+  size_t index;
+  const char* key;
+  size_t records;
+};
+
+inline const FamilyRecords& FindFamily(std::span<const FamilyRecords> families,
+                                       std::string_view key) {
+  for (const FamilyRecords& f : families)
+    if (key == f.key) return f;
+  throw std::out_of_range(std::string(key));
+}
+
 // Records of `families[family]`: up to the next family's first, or to `end`.
 inline size_t FamilySize(std::span<const FamilyStart> families, size_t family, size_t end) {
   const size_t next = family + 1 < families.size() ? families[family + 1].index : end;

@@ -83,13 +83,13 @@ TEST(FamilyDrivers, NumberedLabelsFollowRegistrationOrder) {
     if (numbered.count(prefix) == 0) continue;
     EXPECT_EQ(LabelNumber(label), ++last[prefix]) << key << " " << label;
   }
-  EXPECT_EQ(last["31/TB"], 47);
-  EXPECT_EQ(last["32/CCooledC"], 28);
+  EXPECT_EQ(last["31/TB"], 48);
+  EXPECT_EQ(last["32/CCooledC"], 29);
   EXPECT_EQ(last["33/CCooledD"], 13);
   EXPECT_EQ(last["34/Ua"], 36);
   EXPECT_EQ(last["35/Oc"], 31);
   EXPECT_EQ(last["43/CcdA"], 10);
-  EXPECT_EQ(last["43/CcdB"], 7);
+  EXPECT_EQ(last["43/CcdB"], 11);
   EXPECT_EQ(last["6/A"], 9);
   EXPECT_EQ(last["6/C"], 2);
   EXPECT_EQ(last["6/D"], 21);

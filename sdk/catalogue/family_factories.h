@@ -132,4 +132,8 @@ ModelFactoryFunction M1207;
 
 // CCD camera models (the fourth section).
 ModelFactoryFunction M11D4, M101D, M1022, M1021;
+// The fifth section, first group.
+ModelFactoryFunction M1365, M138A, M1083, M1082, M108C, M1090, M1148, M107D, M1168, M11C8,
+    M113C, M113E, M1142, M1188, M1237, M1238, M1189, M1186, M1235, M1345, M1187, M1236, M1346,
+    M1380, M11FC, M137B;
 }  // namespace ostrel::factory

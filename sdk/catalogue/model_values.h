@@ -568,6 +568,35 @@ inline constexpr ResolutionEntry kRes5440x3648At17[] = {
     {2736, 1824, 50, 2, 1},
     {1824, 1216, 60, 3, 1}};
 
+// M13F8, M14E9 and M138A: 1280 x 1024 at 134 fps and binned 2x.
+inline constexpr ResolutionEntry kRes1280x1024At134[] = {{1280, 1024, 134, 1, 1},
+                                                  {640, 512, 257, 2, 1}};
+
+// M101D and M108C: 3388 x 2712 at 7 fps and binned 2x.
+inline constexpr ResolutionEntry kRes3388x2712At7[] = {
+    {3388, 2712, 7, 1, 1},
+    {1694, 1356, 7, 2, 1}};
+
+// M1022, M1021 and M1090: 4248 x 2836 at 4 fps and binned 2x.
+inline constexpr ResolutionEntry kRes4248x2836[] = {{4248, 2836, 4, 1, 1}, {2124, 1418, 4, 2, 1}};
+
+// M1207 and M11FC: 1280 x 960 at 20 fps and a 1280 x 720 crop.
+inline constexpr ResolutionEntry kRes1280x960At20Crop720[] = {
+    {1280, 960, 20, 1, 1},
+    {1280, 720, 20, 1, 1}};
+
+// M123B and M1237: 3664 x 2748 at 7 fps and binned 2x and 4x (26 fps).
+inline constexpr ResolutionEntry kRes3664x2748At7Bin26[] = {
+    {3664, 2748, 7, 1, 1},
+    {1832, 1374, 26, 2, 1},
+    {912, 686, 70, 4, 1}};
+
+// M1396, M1346, M1380 and M137B: 2592 x 1944 at 7 fps and binned 2x and 4x.
+inline constexpr ResolutionEntry kRes2592x1944At7[] = {
+    {2592, 1944, 7, 1, 1},
+    {1296, 972, 27, 2, 1},
+    {648, 486, 100, 4, 1}};
+
 // Colour calibrations that rows of several groups of the second section share.
 inline constexpr ColourCalibration kColourM13F2 = {
     {1.376664, -0.300068, -0.076595, -0.193335, 1.282028, -0.088693, 0.068079, -0.578624,
@@ -669,6 +698,21 @@ inline constexpr ColourCalibration kColourM1408 = {
     {1.358517, -0.385351, 0.026834, -0.140172, 1.18355, -0.043378, 0.108396, -0.592409,
      1.484013},
     {516, 256, 418}};
+// M1063, M11F0, M11F2, M11C8 and M113E.
+inline constexpr ColourCalibration kColourM1063 = {
+    {1.617108, -0.351213, -0.265895, -0.265127, 1.827275, -0.562148, 0.049028, -0.681882,
+     1.632853},
+    {454, 256, 390}};
+// M1207, M1238 and M11FC.
+inline constexpr ColourCalibration kColourM1207 = {
+    {1.552267, -0.517315, -0.034953, -0.304876, 1.656014, -0.351138, 0.08591, -0.994807,
+     1.908897},
+    {394, 256, 317}};
+// M1396, M1346, M1380 and M137B.
+inline constexpr ColourCalibration kColourM1396 = {
+    {1.921999, -0.668022, -0.253977, -0.37377, 1.725966, -0.352196, 0.06825, -1.004341,
+     1.936091},
+    {457, 256, 403}};
 // Rows that register the identity matrix and unit gains as their own calibration
 // (not waiting for one, unlike kUncalibratedColour).
 inline constexpr ColourCalibration kIdentityColour = {kIdentityMatrix, {256, 256, 256}};

@@ -44,10 +44,6 @@ constexpr ResolutionEntry kResM1375[] = {
     {1296, 972, 30, 2, 1},
     {648, 486, 100, 4, 1}};
 constexpr ResolutionEntry kResM12AD[] = {{2592, 1944, 20, 1, 1}, {1296, 972, 40, 2, 1}};
-constexpr ResolutionEntry kResM123B[] = {
-    {3664, 2748, 7, 1, 1},
-    {1832, 1374, 26, 2, 1},
-    {912, 686, 70, 4, 1}};
 
 
 constexpr FamilyRow kFamilies[] = {
@@ -233,7 +229,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x123B},
      .twin_ids = {0x123C},
      .factory = factory::M123B,
-     .restab = kResM123B,
+     .restab = kRes3664x2748At7Bin26,
      .values = Row{.flag = 0x0000000081000069ULL, .maxspeed = 3, .still = 3, .xpixsz = 1.67f,
                    .ypixsz = 1.67f, .bayer = 1, .supportcurve = 1, .defskip = 1, .defspeed = 3,
                    .colormatrix = {2.08355, -1.15422, 0.0706676,

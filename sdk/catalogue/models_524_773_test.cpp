@@ -30,11 +30,7 @@ using catalogue_test::Sample;
 constexpr size_t kFirst = 524;
 constexpr size_t kEnd = 774;  // one past the last record of the section
 
-struct Family {
-  size_t index;  // its first record
-  const char* key;
-  size_t records;
-};
+using Family = catalogue_test::FamilyRecords;
 
 // Every family of the section in registration order: two records for a USB3 camera
 // and its USB2 twin, one for a USB2 camera or an accessory, three for M129E.
@@ -76,11 +72,7 @@ const Family kFamilies[] = {
     {771, "M129E", 3}
 };
 
-const Family& FamilyOf(std::string_view key) {
-  for (const Family& f : kFamilies)
-    if (key == f.key) return f;
-  throw std::out_of_range(std::string(key));
-}
+const Family& FamilyOf(std::string_view key) { return catalogue_test::FindFamily(kFamilies, key); }
 
 const ModelRecord& First(std::string_view key) { return Rec(FamilyOf(key).index); }
 

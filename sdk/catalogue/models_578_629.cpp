@@ -31,10 +31,6 @@ constexpr ResolutionEntry kResM13C6[] = {{800, 620, 748, 1, 1}};
 // M13E2 and M149D: 2848 x 2848 at 45 fps and binned 2x.
 constexpr ResolutionEntry kRes2848x2848At45[] = {{2848, 2848, 45, 1, 1},
                                                  {1408, 1408, 180, 2, 1}};
-constexpr ResolutionEntry kResM1396[] = {
-    {2592, 1944, 7, 1, 1},
-    {1296, 972, 27, 2, 1},
-    {648, 486, 100, 4, 1}};
 
 constexpr ColourCalibration kColourM1431 = {
     {1.016383, 0.032613, -0.048996, -0.323791, 1.556486, -0.232695, 0.034584, -0.511324,
@@ -44,10 +40,6 @@ constexpr ColourCalibration kColourM14C4 = {
     {1.371747, -0.237484, -0.134263, -0.215809, 1.295295, -0.079486, 0.066861, -0.456892,
      1.390031},
     {454, 256, 479}};
-constexpr ColourCalibration kColourM1396 = {
-    {1.921999, -0.668022, -0.253977, -0.37377, 1.725966, -0.352196, 0.06825, -1.004341,
-     1.936091},
-    {457, 256, 403}};
 
 // M13CE and M1406 (their tables differ in two frame rates).
 constexpr ModelValues kValuesM13CE =
@@ -263,7 +255,7 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1396",
      .ids = {0x1396},
      .factory = factory::M1396,
-     .restab = kResM1396,
+     .restab = kRes2592x1944At7,
      .values = Raw8Row{.flag = 0x0000000081000029ULL, .still = 3, .xpixsz = 2.2f,
                        .ypixsz = 2.2f, .defskip = 1, .colormatrix = kColourM1396.matrix,
                        .wbgain = kColourM1396.gains, .gainmax = 500, .expomin = 50}},

@@ -31,9 +31,6 @@ constexpr ResolutionEntry kResM13B7[] = {
     {1344, 1100, 2, 2, 1},
     {896, 732, 3, 3, 1},
     {672, 550, 4, 4, 1}};
-// M13F8 and M14E9: 1280 x 1024 at 134 fps and binned 2x.
-constexpr ResolutionEntry kRes1280x1024At134[] = {{1280, 1024, 134, 1, 1},
-                                                  {640, 512, 257, 2, 1}};
 
 constexpr ColourCalibration kColourM1594 = {
     {1.290412, -0.335646, 0.045234, -0.244604, 1.609086, -0.364482, -0.030403, -0.478132,

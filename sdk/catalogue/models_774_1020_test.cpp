@@ -25,13 +25,9 @@ using catalogue_test::Rec;
 using catalogue_test::Sample;
 
 constexpr size_t kFirst = 774;
-constexpr size_t kEnd = 1021;  // one past the last record of the section and the table
+constexpr size_t kEnd = 1021;  // one past the last record of the section
 
-struct Family {
-  size_t index;  // its first record
-  const char* key;
-  size_t records;
-};
+using Family = catalogue_test::FamilyRecords;
 
 // Every family of the section in registration order: one record for a USB2 camera,
 // two for a USB3 camera and its twin (or M1219's two USB2 variants), four for a camera
@@ -68,11 +64,7 @@ const Family kFamilies[] = {
     {1017, "M1469", 2}, {1019, "M1332", 2}
 };
 
-const Family& FamilyOf(std::string_view key) {
-  for (const Family& f : kFamilies)
-    if (key == f.key) return f;
-  throw std::out_of_range(std::string(key));
-}
+const Family& FamilyOf(std::string_view key) { return catalogue_test::FindFamily(kFamilies, key); }
 
 const ModelRecord& First(std::string_view key) { return Rec(FamilyOf(key).index); }
 bool IsMono(const ModelRecord& r) { return (r.info.flag & kFlagMono) != 0; }
@@ -91,7 +83,7 @@ std::set<std::string> FamiliesWhere(size_t begin, size_t end, Pred pred) {
 }
 
 TEST(FourthSection, OrderAndShape) {
-  ASSERT_EQ(Models().size(), kEnd);
+  ASSERT_GE(Models().size(), kEnd);
   const std::pair<size_t, uint16_t> anchors[] = {{774, 0x10FF}, {831, 0x12EC}, {884, 0x1268},
                                                  {938, 0x122B}, {981, 0x11FF}, {1020, 0x1333}};
   for (const auto& [index, pid] : anchors) EXPECT_EQ(Rec(index).pid0, pid) << index;
@@ -115,7 +107,6 @@ TEST(FourthSection, OrderAndShape) {
   const ::ModelInfo* const* all = Ostrel_all_Model();
   ASSERT_NE(all, nullptr);
   for (size_t i = 0; i < kEnd; ++i) EXPECT_EQ(all[i], &Rec(i).info) << i;
-  EXPECT_EQ(all[kEnd], nullptr);
 }
 
 TEST(FourthSection, TwinsFollowTheirRecordsWithTheIdsTheRowsGive) {

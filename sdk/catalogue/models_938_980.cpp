@@ -31,15 +31,11 @@ constexpr ResolutionEntry kResM122B[] = {{2048, 2046, 70, 1, 1}, {1024, 1022, 70
 constexpr ResolutionEntry kResM122D[] = {{7904, 5432, 8, 1, 1}};
 // M122F and M1231: 6464 x 4852 at 12 fps and binned 2x.
 constexpr ResolutionEntry kRes6464x4852[] = {{6464, 4852, 12, 1, 1}, {3216, 2426, 45, 2, 1}};
-constexpr ResolutionEntry kResM1207[] = {{1280, 960, 20, 1, 1}, {1280, 720, 20, 1, 1}};
 constexpr ResolutionEntry kResM1158[] = {
     {4640, 3506, 5, 1, 1},
     {2304, 1750, 15, 2, 1},
     {1536, 1168, 30, 3, 1}};
 constexpr ResolutionEntry kResM11D4[] = {{1376, 1040, 25, 1, 1}, {688, 520, 25, 2, 1}};
-constexpr ResolutionEntry kResM101D[] = {{3388, 2712, 7, 1, 1}, {1694, 1356, 7, 2, 1}};
-// M1022 and M1021: 4248 x 2836 at 4 fps and binned 2x.
-constexpr ResolutionEntry kRes4248x2836[] = {{4248, 2836, 4, 1, 1}, {2124, 1418, 4, 2, 1}};
 constexpr ResolutionEntry kResM124F[] = {{1600, 1100, 94, 1, 1}};
 constexpr ResolutionEntry kResM124B[] = {{1600, 1100, 47, 1, 1}};
 constexpr ResolutionEntry kResM1243[] = {{3200, 2200, 12, 1, 1}, {1600, 1100, 33, 1, 1}};
@@ -48,10 +44,6 @@ constexpr ColourCalibration kColourM1231 = {
     {1.625763, -0.273301, -0.352462, -0.435219, 1.982779, -0.54756, 0.031073, -0.480665,
      1.449592},
     {470, 256, 499}};
-constexpr ColourCalibration kColourM1207 = {
-    {1.552267, -0.517315, -0.034953, -0.304876, 1.656014, -0.351138, 0.08591, -0.994807,
-     1.908897},
-    {394, 256, 317}};
 constexpr ColourCalibration kColourM1156 = {
     {1.242792, -0.148056, -0.094737, -0.408063, 1.540885, -0.132822, -0.125065, -0.458971,
      1.584036},
@@ -153,7 +145,7 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1207",
      .ids = {0x1207},
      .factory = factory::M1207,
-     .restab = kResM1207,
+     .restab = kRes1280x960At20Crop720,
      .values = ColourRow{.flag = 0x0000000080000001ULL, .maxspeed = 2, .xpixsz = 3.75f,
                          .ypixsz = 3.75f, .defspeed = 2, .colormatrix = kColourM1207.matrix,
                          .wbgain = kColourM1207.gains, .gainmax = 500, .expomax = 2000000}},
@@ -196,7 +188,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x101D},
      .twin_ids = {0x1031},
      .factory = factory::M101D,
-     .restab = kResM101D,
+     .restab = kRes3388x2712At7,
      .values = TiedDefaults(CcdRow{.flag = 0x00000000811B44C2ULL, .maxspeed = 1,
                                    .xpixsz = 3.69f, .ypixsz = 3.69f,
                                    .colormatrix = kColourM101D.matrix,

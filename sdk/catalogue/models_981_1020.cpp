@@ -59,11 +59,6 @@ constexpr ResolutionEntry kRes9568x6380At20[] = {
     {3184, 2124, 55, 3, 1}};
 constexpr ResolutionEntry kResM1332[] = {{1280, 1024, 71, 1, 1}, {640, 512, 135, 2, 1}};
 
-// M1063, M11F0 and M11F2.
-constexpr ColourCalibration kColourM1063 = {
-    {1.617108, -0.351213, -0.265895, -0.265127, 1.827275, -0.562148, 0.049028, -0.681882,
-     1.632853},
-    {454, 256, 390}};
 // M125A and M146D.
 constexpr ColourCalibration kColourM125A = {
     {1.827384, -0.596987, -0.230398, -0.394419, 1.95182, -0.557401, 0.122981, -0.70321,
