@@ -31,6 +31,7 @@ add_library(ostrel_catalogue STATIC
   models_938_980.cpp
   models_981_1020.cpp
   models_1021_1059.cpp
+  models_1060_1101.cpp
 )
 target_link_libraries(ostrel_catalogue PUBLIC ostrel_base ostrel_headers)
 ostrel_project_warnings(ostrel_catalogue)

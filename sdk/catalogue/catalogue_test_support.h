@@ -118,6 +118,7 @@ struct Sample {
   uint32_t blocksize;
   uint8_t maxbitdepth;
   uint32_t defectnum;
+  std::vector<ExposureEntry> expotab = {};  // empty: the record has no exposure table
 };
 
 inline void PrintTo(const Sample& sample, std::ostream* out) { *out << "record " << sample.index; }
@@ -129,7 +130,16 @@ inline void ExpectHoldsSample(const Sample& s) {
   EXPECT_EQ(r.pid0, s.pid0);
   EXPECT_EQ(r.pid1, s.pid1);
   EXPECT_EQ(r.pid2, 0);
-  EXPECT_EQ(r.expotab, nullptr);
+  if (s.expotab.empty()) {
+    EXPECT_EQ(r.expotab, nullptr);
+  } else {
+    ASSERT_NE(r.expotab, nullptr);
+    for (size_t k = 0; k < s.expotab.size(); ++k) {
+      EXPECT_EQ(r.expotab[k].expomin, s.expotab[k].expomin) << "exposure entry " << k;
+      EXPECT_EQ(r.expotab[k].expomax, s.expotab[k].expomax) << "exposure entry " << k;
+      EXPECT_EQ(r.expotab[k].defexpo, s.expotab[k].defexpo) << "exposure entry " << k;
+    }
+  }
   const ModelValues& e = s.values;
 #define OSTREL_EXPECT_INFO(type, name) EXPECT_EQ(r.info.name, e.name) << #name;
   OSTREL_MODEL_INFO_VALUES(OSTREL_EXPECT_INFO)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -86,9 +87,9 @@ TEST(FamilyDrivers, NumberedLabelsFollowRegistrationOrder) {
   EXPECT_EQ(last["31/TB"], 48);
   EXPECT_EQ(last["32/CCooledC"], 29);
   EXPECT_EQ(last["33/CCooledD"], 13);
-  EXPECT_EQ(last["34/Ua"], 36);
+  EXPECT_EQ(last["34/Ua"], 37);
   EXPECT_EQ(last["35/Oc"], 31);
-  EXPECT_EQ(last["43/CcdA"], 10);
+  EXPECT_EQ(last["43/CcdA"], 19);
   EXPECT_EQ(last["43/CcdB"], 11);
   EXPECT_EQ(last["6/A"], 9);
   EXPECT_EQ(last["6/C"], 2);
@@ -109,13 +110,17 @@ TEST(FamilyDrivers, AnchorsTheDriversGive) {
   EXPECT_EQ(DriverClassName(*FindFamilyDriver("M12C7")), "Oc20");
   EXPECT_EQ(oc20->info.preview, 4u);
   EXPECT_NE(oc20->info.flag & kFlagBinSkip, 0u);
-  // CcdA01 to CcdA10 are the CCcd families, in registration order.
+  // The CcdA classes are the CCcd families, numbered in registration order.
   std::vector<std::string> ccd;
   for (const auto& [key, index] : CatalogueFamilies())
     if (FindFamilyDriver(key)->base == SensorBase::kCcd)
       ccd.push_back(DriverClassName(*FindFamilyDriver(key)));
-  EXPECT_EQ(ccd, (std::vector<std::string>{"CcdA01", "CcdA02", "CcdA03", "CcdA04", "CcdA05",
-                                           "CcdA06", "CcdA07", "CcdA08", "CcdA09", "CcdA10"}));
+  ASSERT_GE(ccd.size(), 10u);
+  for (size_t i = 0; i < ccd.size(); ++i) {
+    char label[32];
+    std::snprintf(label, sizeof label, "CcdA%02zu", i + 1);
+    EXPECT_EQ(ccd[i], label);
+  }
   // The first family of the uncooled group C drivers is 0x150F.
   for (const auto& [key, index] : CatalogueFamilies()) {
     if (FindFamilyDriver(key)->subsystem == 37) {

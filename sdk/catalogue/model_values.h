@@ -597,6 +597,31 @@ inline constexpr ResolutionEntry kRes2592x1944At7[] = {
     {1296, 972, 27, 2, 1},
     {648, 486, 100, 4, 1}};
 
+// M110F and M1005: 1280 x 960 at 27 fps and binned 2x.
+inline constexpr ResolutionEntry kRes1280x960At27[] = {{1280, 960, 27, 1, 1}, {640, 480, 54, 2, 1}};
+
+// M1152, M1154 and M100A: 1920 x 1200 at 60 fps.
+inline constexpr ResolutionEntry kRes1920x1200At60[] = {{1920, 1200, 60, 1, 1}};
+
+// M804D, M804C, M8045, M8047 and M8044: 748 x 578 at 25 fps.
+inline constexpr ResolutionEntry kRes748x578[] = {{748, 578, 25, 1, 1}};
+
+// The 748 x 576 CCDs at 25 fps.
+inline constexpr ResolutionEntry kRes748x576[] = {{748, 576, 25, 1, 1}};
+
+// M814D, M8142, M814F, M8141 and M814E: 1360 x 1024 at 15 fps.
+inline constexpr ResolutionEntry kRes1360x1024At15[] = {{1360, 1024, 15, 1, 1}};
+
+// M10F6 and M100B: 3040 x 2048 at 35 fps and binned 2x.
+inline constexpr ResolutionEntry kRes3040x2048At35[] = {
+    {3040, 2048, 35, 1, 1},
+    {1520, 1024, 51, 2, 1}};
+
+// M1002, M1004 and M1003: 1280 x 960 at 30 fps and binned 2x.
+inline constexpr ResolutionEntry kRes1280x960At30Binned[] = {
+    {1280, 960, 30, 1, 1},
+    {640, 480, 30, 2, 1}};
+
 // Colour calibrations that rows of several groups of the second section share.
 inline constexpr ColourCalibration kColourM13F2 = {
     {1.376664, -0.300068, -0.076595, -0.193335, 1.282028, -0.088693, 0.068079, -0.578624,
@@ -713,6 +738,11 @@ inline constexpr ColourCalibration kColourM1396 = {
     {1.921999, -0.668022, -0.253977, -0.37377, 1.725966, -0.352196, 0.06825, -1.004341,
      1.936091},
     {457, 256, 403}};
+// M1188, M1237 and MA010.
+inline constexpr ColourCalibration kColourM1188 = {
+    {2.08355, -1.15422, 0.0706676, -0.373879, 1.91444, -0.540561, -0.0656124, -0.981795,
+     2.04741},
+    {256, 256, 256}};
 // Rows that register the identity matrix and unit gains as their own calibration
 // (not waiting for one, unlike kUncalibratedColour).
 inline constexpr ColourCalibration kIdentityColour = {kIdentityMatrix, {256, 256, 256}};

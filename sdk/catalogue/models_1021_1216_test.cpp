@@ -38,6 +38,20 @@ const Family kFamilies[] = {
     {1058, "M11FC", 1}, {1059, "M137B", 1},
 };
 
+// The second group: older CCD and CMOS cameras.
+constexpr size_t kSecondGroupEnd = 1102;
+const Family kSecondGroup[] = {
+    {1060, "M3731", 2}, {1062, "M8031", 1}, {1063, "M8045", 1}, {1064, "M8047", 1},
+    {1065, "M8044", 1}, {1066, "M8046", 1}, {1067, "M8142", 1}, {1068, "M814F", 1},
+    {1069, "M8141", 1}, {1070, "M814E", 1}, {1071, "M1007", 2}, {1073, "M100A", 2},
+    {1075, "ME317", 2}, {1077, "M1008", 2}, {1079, "M100B", 2}, {1081, "MB121", 1},
+    {1082, "MB135", 1}, {1083, "MB124", 1}, {1084, "MB134", 1}, {1085, "MB122", 1},
+    {1086, "MB123", 1}, {1087, "MB133", 1}, {1088, "MB310", 1}, {1089, "M1004", 1},
+    {1090, "M1003", 1}, {1091, "M1005", 1}, {1092, "MA131", 1}, {1093, "MA310", 1},
+    {1094, "MA312", 1}, {1095, "MA010", 1}, {1096, "MA014", 1}, {1097, "MFC15", 1},
+    {1098, "MC310", 2}, {1100, "MC312", 2},
+};
+
 const Family& FamilyOf(std::string_view key) { return catalogue_test::FindFamily(kFamilies, key); }
 
 const ModelRecord& First(std::string_view key) { return Rec(FamilyOf(key).index); }
@@ -165,6 +179,114 @@ TEST(FifthSection, FirstGroupDisplayNames) {
     }
 }
 
+TEST(FifthSection, SecondGroupOrderAndTwins) {
+  ASSERT_GE(Models().size(), kSecondGroupEnd);
+  // The USB2 ids: 0x1000 higher for M3731, MC310, MC312; 5 for the fan cameras;
+  // 0x100 lower for ME317.
+  const std::map<std::string_view, uint16_t> twin_of = {
+      {"M3731", 0x4731}, {"M1007", 0x100C}, {"M100A", 0x100F}, {"ME317", 0xE217},
+      {"M1008", 0x100D}, {"M100B", 0x1010}, {"MC310", 0xD310}, {"MC312", 0xD312}};
+  size_t next = kFirstGroupEnd;
+  for (const Family& f : kSecondGroup) {
+    ASSERT_EQ(f.index, next) << f.key;
+    EXPECT_EQ(KeyOf(Rec(f.index).pid0), f.key);
+    EXPECT_EQ(f.records == 2, twin_of.count(f.key) == 1) << f.key;
+    if (f.records == 2) {
+      const ModelRecord& first = Rec(f.index);
+      const ModelRecord& twin = Rec(f.index + 1);
+      EXPECT_EQ(twin.pid0, twin_of.at(f.key)) << f.key;
+      EXPECT_EQ(twin.info.flag, first.info.flag ^ 0x140) << f.key;
+      EXPECT_EQ(twin.blocksize, 262144u) << f.key;
+      ExpectSameModel(first, twin, f.index + 1);
+    }
+    next += f.records;
+  }
+  EXPECT_EQ(next, kSecondGroupEnd);
+  const ::ModelInfo* m3731 = Ostrel_get_Model(0x0547, 0x4731);
+  ASSERT_EQ(m3731, &Rec(1061).info);
+  EXPECT_EQ(m3731->flag, 0x81002101u);
+  EXPECT_EQ(Rec(1061).factory, Rec(1060).factory);
+  EXPECT_EQ(Ostrel_get_Model(0x0547, 0xB134), &Rec(1084).info);
+  EXPECT_EQ(Ostrel_get_Model(0x0547, 0xB136), &Rec(1084).info);
+  EXPECT_EQ(Rec(1084).pid2, 0);
+  EXPECT_EQ(Ostrel_get_Model(0x0547, 0), nullptr);
+  EXPECT_EQ(Ostrel_get_Model(0x0547, 0xE217), &Rec(1076).info);
+}
+
+TEST(FifthSection, ExposureTablesReplaceTheRecordRange) {
+  // Full size up to 8 s, half size up to 2.7 s; the record's own range stays 0.
+  for (size_t index : {1060, 1061, 1100, 1101}) {
+    const ModelRecord& r = Rec(index);
+    SCOPED_TRACE(index);
+    ASSERT_NE(r.expotab, nullptr);
+    EXPECT_EQ(r.expotab[0].expomin, 244u);
+    EXPECT_EQ(r.expotab[0].expomax, 8000000u);
+    EXPECT_EQ(r.expotab[0].defexpo, 94000u);
+    EXPECT_EQ(r.expotab[1].expomin, 244u);
+    EXPECT_EQ(r.expotab[1].expomax, 2700000u);
+    EXPECT_EQ(r.expotab[1].defexpo, 94000u);
+    EXPECT_EQ(r.expomin, 0u);
+    EXPECT_EQ(r.expomax, 0u);
+    EXPECT_EQ(r.defexpo, 0u);
+  }
+  // Every other record of the groups so far gives one range.
+  for (size_t i = kFirst; i < kSecondGroupEnd; ++i) {
+    if (i == 1060 || i == 1061 || i == 1100 || i == 1101) continue;
+    EXPECT_EQ(Rec(i).expotab, nullptr) << i;
+    EXPECT_GT(Rec(i).expomax, Rec(i).expomin) << i;
+  }
+}
+
+TEST(FifthSection, SecondGroupValuesTheRowsState) {
+  auto at = [](std::string_view key) -> const ModelRecord& {
+    return Rec(catalogue_test::FindFamily(kSecondGroup, key).index);
+  };
+  // The CCDs with 748-pixel rows: two fields, a preset block, presets above the rule.
+  for (const char* key : {"M8045", "M8047", "M8044", "M8046"}) {
+    EXPECT_EQ(at(key).fieldnum, 2) << key;
+    EXPECT_EQ(at(key).blocksize, 95744u) << key;
+    EXPECT_NE(at(key).info.flag & kFlagCcdMarker, 0u) << key;
+  }
+  EXPECT_EQ(at("M8045").framesize, 748u * 578u + 8192u);
+  EXPECT_EQ(at("M8047").framesize, 928944u);
+  EXPECT_EQ(at("M8044").framesize, 928944u);
+  EXPECT_EQ(at("M8046").framesize, 925952u);
+  EXPECT_EQ(at("M8046").defpixelformat, 9);
+  EXPECT_EQ(at("M8046").info.flag & (kFlagRaw8 | 0x100000000ULL), 0x100000000u);
+  // Start resolutions.
+  EXPECT_EQ(at("MA310").defres, 1);
+  EXPECT_EQ(at("MA312").defres, 1);
+  EXPECT_EQ(at("MFC15").defres, 1);
+  EXPECT_EQ(at("MA010").defres, 2);
+  EXPECT_EQ(at("MA014").defres, 2);
+  EXPECT_EQ(at("MA010").info.res[2].width, 896u);
+  EXPECT_EQ(at("MA014").info.res[2].height, 822u);
+  // MFC15: the largest width and height come from different entries.
+  EXPECT_EQ(at("MFC15").framesize, 1032192u);
+  // Colour rows whose green gain is not 256.
+  std::set<std::string> green;
+  for (const Family& f : kSecondGroup) {
+    const ModelRecord& r = Rec(f.index);
+    if ((r.info.flag & kFlagMono) == 0 && r.wbgain[1] != 256) green.insert(f.key);
+    EXPECT_EQ((r.info.flag & kFlagMono) != 0, r.bayer == 4) << f.key;
+  }
+  EXPECT_EQ(green, Keys({"MA310", "MA312", "MC312"}));
+  // Defaults below the highest speed: ME317 and M1008.
+  for (const Family& f : kSecondGroup) {
+    const ModelRecord& r = Rec(f.index);
+    const bool slow = std::string_view(f.key) == "ME317" || std::string_view(f.key) == "M1008";
+    EXPECT_EQ(r.defspeed, slow ? 1u : r.info.maxspeed) << f.key;
+  }
+  // Shared display names.
+  const std::pair<const char*, const char*> names[] = {
+      {"M814F", "M8142"}, {"M814E", "M8141"}, {"MB135", "MB121"}, {"MB134", "MB124"},
+      {"MB123", "MB122"}, {"MB133", "MB122"}, {"MA312", "MA310"}};
+  for (const auto& [key, name] : names) {
+    EXPECT_STREQ(at(key).info.name, name) << key;
+    EXPECT_NE(at(key).factory, at(name).factory) << key;
+  }
+}
+
 const Sample kSamples[] = {
     {1021, "M1365", "M1365", 0x1365, 0,
      Expected{.flag = 0x836B24D9, .maxspeed = 2, .maxfanspeed = 1, .xpixsz = 6.9f,
@@ -197,6 +319,45 @@ const Sample kSamples[] = {
               .wbgain = {394, 256, 317}, .gainmax = 500, .expomin = 100, .expomax = 2000000,
               .defexpo = 10000},
      {{1280, 960, 20, 1, 1}, {1280, 720, 20, 1, 1}}, 1280 * 960 + 8192, 262144, 8, 2},
+    {1060, "M3731", "M3731", 0x3731, 0,
+     Expected{.flag = 0x81002041, .maxspeed = 2, .still = 2, .xpixsz = 2.5f, .ypixsz = 2.5f,
+              .bayer = 1, .supportcurve = 1, .defspeed = 2,
+              .colormatrix = {1.312434, -0.372064, 0.059631, -0.156365, 1.366028, -0.209663,
+                              0.028925, -0.523472, 1.494546},
+              .wbgain = {421, 256, 379}, .gainmax = 400, .expomin = 0, .expomax = 0,
+              .defexpo = 0},
+     {{2048, 1536, 28, 1, 1}, {1024, 768, 28, 2, 1}}, 2 * 2048 * 1536 + 16384, 524288, 12, 2,
+     {{244, 8000000, 94000}, {244, 2700000, 94000}}},
+    {1066, "M8046", "M8046", 0x8046, 0,
+     Expected{.flag = 0x1100000004, .maxspeed = 1, .xpixsz = 8.6f, .ypixsz = 8.3f,
+              .defpixelformat = 9, .bayer = 1, .fieldnum = 2, .defspeed = 1,
+              .colormatrix = {1.003128, -0.281329, 0.278201, -0.165548, 1.248416, -0.082868,
+                              -0.074785, -0.279399, 1.354184},
+              .wbgain = {298, 256, 480}, .gainmax = 500, .expomin = 203,
+              .expomax = 3600000000u, .defexpo = 50000},
+     {{748, 576, 25, 1, 1}}, 925952, 95744, 8, 1},
+    {1084, "MB124", "MB134", 0xB134, 0xB136,
+     Expected{.flag = 0x80682219, .maxspeed = 4, .xpixsz = 3.75f, .ypixsz = 3.75f,
+              .defspeed = 4, .defblacklevel = 1, .gainmax = 1000, .expomin = 180,
+              .expomax = 800000000, .defexpo = 85000, .triggertimeout = {102, 12000, 20000}},
+     {{1280, 960, 18, 1, 1}, {640, 480, 30, 2, 1}}, 2 * 1280 * 960 + 16384, 262144, 12, 2},
+    {1075, "ME317", "ME317", 0xE317, 0,
+     Expected{.flag = 0x81492241, .maxspeed = 2, .maxfanspeed = 1, .xpixsz = 3.75f,
+              .ypixsz = 3.75f, .bayer = 3, .defspeed = 1, .deffanspeed = 1,
+              .colormatrix = catalogue_test::kIdentity, .wbgain = catalogue_test::kUnitGains,
+              .gainmax = 5000, .expomin = 25, .expomax = 1000000000, .defexpo = 94000},
+     {{1920, 1200, 30, 1, 1}, {960, 600, 65, 2, 1}}, 2 * 1920 * 1200 + 16384, 524288, 12, 2},
+    {1097, "MFC15", "MFC15", 0xFC15, 0,
+     Expected{.flag = 0x81000001, .maxspeed = 1, .xpixsz = 1.4f, .ypixsz = 1.4f, .defres = 1,
+              .bayer = 0, .supportcurve = 1, .defspeed = 1,
+              .colormatrix = {2.068172, -0.947522, -0.121386, -0.326285, 1.577588, -0.213528,
+                              0.022662, -0.813646, 1.760265},
+              .wbgain = {256, 256, 256}, .gainmax = 300, .expomin = 400, .expomax = 2000000,
+              .defexpo = 85000},
+     {{1280, 720, 24, 1, 1}, {1280, 720, 24, 1, 1}, {1100, 800, 24, 1, 1},
+      {1100, 800, 28, 1, 1}, {1100, 800, 28, 1, 1}, {1024, 768, 28, 1, 1},
+      {1024, 768, 28, 1, 1}, {1024, 768, 28, 1, 1}},
+     1032192, 262144, 8, 8},
 };
 
 class FifthSectionRow : public ::testing::TestWithParam<Sample> {};

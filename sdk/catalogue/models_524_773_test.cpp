@@ -200,7 +200,10 @@ TEST(ThirdSection, LookupsByProductId) {
   EXPECT_EQ(Rec(711).factory, Rec(710).factory);
   EXPECT_EQ(Rec(772).factory, Rec(771).factory);
   EXPECT_EQ(Rec(773).factory, Rec(771).factory);
-  EXPECT_EQ(Ostrel_get_Model(0x0547, 0x100A), nullptr);  // between 0x1009 and 0x100E
+  // 0x100A lies between M1009's two ids and reaches neither of its records.
+  const ::ModelInfo* between = Ostrel_get_Model(0x0547, 0x100A);
+  EXPECT_NE(between, &Rec(710).info);
+  EXPECT_NE(between, &Rec(711).info);
   EXPECT_EQ(Ostrel_get_Model(0x0548, 0xBF10), nullptr);
 }
 

@@ -52,7 +52,6 @@ constexpr ResolutionEntry kResM151B[] = {
     {1280, 960, 15, 1, 1},
     {1280, 720, 15, 1, 1}};
 constexpr ResolutionEntry kResM119C[] = {{1920, 1200, 160, 1, 1}};
-constexpr ResolutionEntry kResM10F6[] = {{3040, 2048, 35, 1, 1}, {1520, 1024, 51, 2, 1}};
 constexpr ResolutionEntry kResM146F[] = {{3840, 2160, 47, 1, 1}, {1920, 1080, 60, 2, 1}};
 constexpr ResolutionEntry kResM11C6[] = {
     {3704, 2778, 33, 1, 1},
@@ -262,7 +261,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x10F6},
      .twin_ids = {0x10F7},
      .factory = factory::M10F6,
-     .restab = kResM10F6,
+     .restab = kRes3040x2048At35,
      .values = FanMonoRow{.flag = 0x0000000081494259ULL, .xpixsz = 2.4f, .ypixsz = 2.4f,
                           .expomin = 244}},
     {.cls = "M1302",

@@ -43,7 +43,6 @@ constexpr ResolutionEntry kResM1162[] = {{1280, 960, 150, 1, 1}, {640, 480, 240,
 constexpr ResolutionEntry kRes720x540At520[] = {{720, 540, 520, 1, 1}};
 // M115E, M1160, M117A and M12DE: 1920 x 1080 at 126 fps.
 constexpr ResolutionEntry kRes1920x1080At126[] = {{1920, 1080, 126, 1, 1}};
-constexpr ResolutionEntry kResM1002[] = {{1280, 960, 30, 1, 1}, {640, 480, 30, 2, 1}};
 constexpr ResolutionEntry kResM129E[] = {{1280, 960, 30, 1, 1}, {640, 480, 110, 2, 1}};
 
 constexpr FamilyRow kFamilies[] = {
@@ -257,7 +256,7 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M1002",
      .ids = {0x1002},
      .factory = factory::M1002,
-     .restab = kResM1002,
+     .restab = kRes1280x960At30Binned,
      .values = TiedDefaults(MonoRow{.flag = 0x0000000080682219ULL, .maxspeed = 4,
                                     .xpixsz = 3.75f, .ypixsz = 3.75f, .gainmax = 1000,
                                     .expomin = 115, .expomax = 800000000, .defexpo = 85000,
