@@ -32,6 +32,7 @@ add_library(ostrel_catalogue STATIC
   models_981_1020.cpp
   models_1021_1059.cpp
   models_1060_1101.cpp
+  models_1102_1138.cpp
 )
 target_link_libraries(ostrel_catalogue PUBLIC ostrel_base ostrel_headers)
 ostrel_project_warnings(ostrel_catalogue)

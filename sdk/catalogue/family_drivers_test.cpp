@@ -89,8 +89,8 @@ TEST(FamilyDrivers, NumberedLabelsFollowRegistrationOrder) {
   EXPECT_EQ(last["33/CCooledD"], 13);
   EXPECT_EQ(last["34/Ua"], 37);
   EXPECT_EQ(last["35/Oc"], 31);
-  EXPECT_EQ(last["43/CcdA"], 19);
-  EXPECT_EQ(last["43/CcdB"], 11);
+  EXPECT_EQ(last["43/CcdA"], 24);
+  EXPECT_EQ(last["43/CcdB"], 17);
   EXPECT_EQ(last["6/A"], 9);
   EXPECT_EQ(last["6/C"], 2);
   EXPECT_EQ(last["6/D"], 21);

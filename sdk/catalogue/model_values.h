@@ -622,6 +622,33 @@ inline constexpr ResolutionEntry kRes1280x960At30Binned[] = {
     {1280, 960, 30, 1, 1},
     {640, 480, 30, 2, 1}};
 
+// M1148 and MC010: 3584 x 2746 at 8 fps and binned 2x and 4x.
+inline constexpr ResolutionEntry kRes3584x2746At8[] = {
+    {3584, 2746, 8, 1, 1},
+    {1792, 1372, 26, 2, 1},
+    {896, 680, 70, 4, 1}};
+
+// MA010 and MF010: 3584 x 2748 at 5 fps and binned 2x and 4x.
+inline constexpr ResolutionEntry kRes3584x2748At5[] = {
+    {3584, 2748, 5, 1, 1},
+    {1792, 1374, 15, 2, 1},
+    {896, 684, 48, 4, 1}};
+
+// MA014 and MF014: 4096 x 3288 at 3 fps and binned 2x and 4x.
+inline constexpr ResolutionEntry kRes4096x3288At3[] = {
+    {4096, 3288, 3, 1, 1},
+    {2048, 1644, 11, 2, 1},
+    {1024, 822, 46, 4, 1}};
+
+// MA310, MA312 and MF310: 2048 x 1536 at 13 fps and binned 2x and 3x.
+inline constexpr ResolutionEntry kRes2048x1536At13[] = {
+    {2048, 1536, 13, 1, 1},
+    {1024, 768, 33, 2, 1},
+    {680, 510, 45, 3, 1}};
+
+// M1083, M1082, M101C and M101B: 1376 x 1040 at 15 fps.
+inline constexpr ResolutionEntry kRes1376x1040At15[] = {{1376, 1040, 15, 1, 1}};
+
 // Colour calibrations that rows of several groups of the second section share.
 inline constexpr ColourCalibration kColourM13F2 = {
     {1.376664, -0.300068, -0.076595, -0.193335, 1.282028, -0.088693, 0.068079, -0.578624,
@@ -743,6 +770,36 @@ inline constexpr ColourCalibration kColourM1188 = {
     {2.08355, -1.15422, 0.0706676, -0.373879, 1.91444, -0.540561, -0.0656124, -0.981795,
      2.04741},
     {256, 256, 256}};
+// MA014, MFC15, MC014, MF132 and MF014.
+inline constexpr ColourCalibration kColourMA014 = {
+    {2.068172, -0.947522, -0.121386, -0.326285, 1.577588, -0.213528, 0.022662, -0.813646,
+     1.760265},
+    {256, 256, 256}};
+// MA310, MA312 and MF200: gains on a scale of 100.
+inline constexpr ColourCalibration kColourMA310 = {
+    {1.80786, -0.802389, -0.0054749, -0.491062, 1.71535, -0.224286, -0.1532, -1.11831,
+     2.27151},
+    {115, 100, 122}};
+// M1186, M1235 and MF310: gains on a scale of 100.
+inline constexpr ColourCalibration kColourM1186 = {
+    {1.464067, -0.603282, 0.139215, -0.285173, 1.233113, 0.05206, -0.059892, -0.868386,
+     1.928278},
+    {115, 100, 122}};
+// MC312 and MF312.
+inline constexpr ColourCalibration kColourMC312 = {
+    {1.277592, -0.365244, 0.087652, -0.20856, 1.316861, -0.108301, -0.02804, -0.556305,
+     1.584345},
+    {230, 252, 255}};
+// M11D4 and M101B.
+inline constexpr ColourCalibration kColourM11D4 = {
+    {1.801116, 0.489228, -1.290344, -0.593068, 2.659261, -1.066193, -0.344534, 0.273793,
+     1.070741},
+    {349, 256, 395}};
+// M8141, M814E and M9141.
+inline constexpr ColourCalibration kColourM8141 = {
+    {1.267239, -0.312888, -0.028034, -0.093572, 1.189703, -0.1849, 0.078343, -0.444512,
+     1.24067},
+    {317, 256, 384}};
 // Rows that register the identity matrix and unit gains as their own calibration
 // (not waiting for one, unlike kUncalibratedColour).
 inline constexpr ColourCalibration kIdentityColour = {kIdentityMatrix, {256, 256, 256}};

@@ -21,12 +21,6 @@ using CcdRow = ModelValuesOver<kCcdDefaults>;
 
 // Resolution tables that rows of other groups use too are in model_values.h.
 constexpr ResolutionEntry kResM1365[] = {{720, 540, 523, 1, 1}};
-// M1083 and M1082: 1376 x 1040 at 15 fps.
-constexpr ResolutionEntry kRes1376x1040At15[] = {{1376, 1040, 15, 1, 1}};
-constexpr ResolutionEntry kResM1148[] = {
-    {3584, 2746, 8, 1, 1},
-    {1792, 1372, 26, 2, 1},
-    {896, 680, 70, 4, 1}};
 constexpr ResolutionEntry kResM107D[] = {
     {4648, 3506, 6, 1, 1},
     {2304, 1750, 15, 2, 1},
@@ -99,11 +93,6 @@ constexpr ColourCalibration kColourM1142 = {
     {1.191714, -0.237004, 0.04529, -0.451213, 1.499421, -0.048208, -0.160369, -0.515478,
      1.675847},
     {392, 256, 438}};
-// M1186 and M1235: gains on a scale of 100.
-constexpr ColourCalibration kColourM1186 = {
-    {1.464067, -0.603282, 0.139215, -0.285173, 1.233113, 0.05206, -0.059892, -0.868386,
-     1.928278},
-    {115, 100, 122}};
 // M1187 and M1236.
 constexpr ColourCalibration kColourM1187 = {
     {1.605827, -0.486844, -0.118983, -0.286934, 1.391442, -0.104508, -0.002111, -0.526306,
@@ -192,7 +181,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1148},
      .twin_ids = {0x1149},
      .factory = factory::M1148,
-     .restab = kResM1148,
+     .restab = kRes3584x2746At8,
      .values = TiedDefaults(Row{.flag = 0x0000000081000071ULL, .maxspeed = 3, .still = 3,
                                 .xpixsz = 1.67f, .ypixsz = 1.67f, .defskip = 1, .gainmax = 300,
                                 .expomin = 50, .expomax = 2000000, .defexpo = 150000})},

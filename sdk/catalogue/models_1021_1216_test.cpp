@@ -52,6 +52,18 @@ const Family kSecondGroup[] = {
     {1098, "MC310", 2}, {1100, "MC312", 2},
 };
 
+// The third group: colour CMOS cameras and CCDs.
+constexpr size_t kThirdGroupEnd = 1139;
+const Family kThirdGroup[] = {
+    {1102, "MC510", 2}, {1104, "M1392", 2}, {1106, "MC850", 2}, {1108, "MC010", 2},
+    {1110, "MC014", 2}, {1112, "MF132", 1}, {1113, "MF130", 1}, {1114, "MF200", 1},
+    {1115, "MF310", 1}, {1116, "MF312", 1}, {1117, "MF510", 1}, {1118, "MF800", 1},
+    {1119, "MF900", 1}, {1120, "MF010", 1}, {1121, "MF014", 1}, {1122, "M101A", 2},
+    {1124, "M101C", 2}, {1126, "M101B", 2}, {1128, "M1016", 2}, {1130, "M1015", 2},
+    {1132, "M1012", 2}, {1134, "M9142", 1}, {1135, "M9143", 1}, {1136, "M9141", 1},
+    {1137, "M9146", 1}, {1138, "M9520", 1},
+};
+
 const Family& FamilyOf(std::string_view key) { return catalogue_test::FindFamily(kFamilies, key); }
 
 const ModelRecord& First(std::string_view key) { return Rec(FamilyOf(key).index); }
@@ -287,6 +299,70 @@ TEST(FifthSection, SecondGroupValuesTheRowsState) {
   }
 }
 
+TEST(FifthSection, ThirdGroup) {
+  ASSERT_GE(Models().size(), kThirdGroupEnd);
+  size_t next = kSecondGroupEnd;
+  for (const Family& f : kThirdGroup) {
+    ASSERT_EQ(f.index, next) << f.key;
+    EXPECT_EQ(KeyOf(Rec(f.index).pid0), f.key);
+    const ModelRecord& r = Rec(f.index);
+    // Skip mode by default exactly where the flags offer it; the highest speed.
+    EXPECT_EQ(r.defskip == 1, (r.info.flag & kFlagBinSkip) != 0) << f.key;
+    EXPECT_EQ(r.defspeed, r.info.maxspeed) << f.key;
+    for (uint32_t k = 0; k < r.info.preview; ++k) EXPECT_NE(r.restab[k].fps, 0u) << f.key;
+    if (f.records == 2) {
+      EXPECT_EQ(Rec(f.index + 1).info.flag, r.info.flag ^ 0x140) << f.key;
+      ExpectSameModel(r, Rec(f.index + 1), f.index + 1);
+    }
+    next += f.records;
+  }
+  EXPECT_EQ(next, kThirdGroupEnd);
+  const std::pair<uint16_t, size_t> lookups[] = {
+      {0xD510, 1103}, {0x1393, 1105}, {0x102E, 1123}, {0x1030, 1125},
+      {0xC014, 1110}, {0xCB14, 1110}, {0xD014, 1111}, {0xDB14, 1111}};
+  for (const auto& [pid, index] : lookups)
+    EXPECT_EQ(Ostrel_get_Model(0x0547, pid), &Rec(index).info) << pid;
+  EXPECT_EQ(Rec(1123).factory, Rec(1122).factory);
+  // One display name, two drivers and two sensors.
+  EXPECT_STREQ(Rec(1102).info.name, Rec(1104).info.name);
+  EXPECT_NE(Rec(1102).factory, Rec(1104).factory);
+  EXPECT_EQ(Rec(1102).info.res[0].width, 2560u);
+  EXPECT_EQ(Rec(1104).info.res[0].width, 2592u);
+  // MF312: three exposure ranges; it starts at resolution 1.
+  const ModelRecord& mf312 = Rec(1116);
+  ASSERT_NE(mf312.expotab, nullptr);
+  EXPECT_EQ(mf312.defres, 1);
+  EXPECT_EQ(mf312.expotab[0].expomax, 8000000u);
+  EXPECT_EQ(mf312.expotab[1].expomax, 2700000u);
+  EXPECT_EQ(mf312.expotab[2].expomax, 2700000u);
+  EXPECT_EQ(mf312.expotab[1].defexpo, 94000u);
+  EXPECT_EQ(mf312.expomax, 0u);
+  // Preset above the rule; ratios read from the table.
+  EXPECT_EQ(Rec(1106).framesize, 8490240u);
+  EXPECT_EQ(Rec(1107).framesize, 8490240u);
+  EXPECT_EQ(Rec(1115).restab[2].numerator, 3u);
+  EXPECT_EQ(Rec(1138).restab[1].numerator, 1u);
+  // Still resolutions, green gains, display names lent by earlier sections.
+  std::set<std::string> no_still, green;
+  for (const Family& f : kThirdGroup) {
+    const ModelRecord& r = Rec(f.index);
+    if (r.info.still == 0) no_still.insert(f.key);
+    if ((r.info.flag & kFlagMono) == 0 && r.wbgain[1] != 256) green.insert(f.key);
+  }
+  EXPECT_EQ(no_still, Keys({"MF130", "M101A", "M101C", "M101B", "M1016", "M1015", "M1012",
+                            "M9142", "M9143", "M9141", "M9146"}));
+  EXPECT_EQ(green, Keys({"MF200", "MF310", "MF312", "M9146", "M9520"}));
+  const std::pair<const char*, size_t> lent[] = {{"M13A3", 1106}, {"M1394", 1108},
+                                                 {"M13C3", 1116}, {"M1396", 1117},
+                                                 {"M13A7", 1118}, {"M13A8", 1119},
+                                                 {"M1397", 1120}};
+  for (const auto& [name, index] : lent) {
+    EXPECT_STREQ(Rec(index).info.name, name) << index;
+    EXPECT_STREQ(Models().FindByClass(name)->info.name, name);
+  }
+  EXPECT_EQ(Rec(1124).info.ioctrol, 2u);  // M101C
+}
+
 const Sample kSamples[] = {
     {1021, "M1365", "M1365", 0x1365, 0,
      Expected{.flag = 0x836B24D9, .maxspeed = 2, .maxfanspeed = 1, .xpixsz = 6.9f,
@@ -358,6 +434,41 @@ const Sample kSamples[] = {
       {1100, 800, 28, 1, 1}, {1100, 800, 28, 1, 1}, {1024, 768, 28, 1, 1},
       {1024, 768, 28, 1, 1}, {1024, 768, 28, 1, 1}},
      1032192, 262144, 8, 8},
+    {1116, "M13C3", "MF312", 0xF312, 0,
+     Expected{.flag = 0x81000001, .maxspeed = 2, .still = 3, .xpixsz = 2.5f, .ypixsz = 2.5f,
+              .defres = 1, .bayer = 1, .supportcurve = 1, .defspeed = 2,
+              .colormatrix = {1.277592, -0.365244, 0.087652, -0.20856, 1.316861, -0.108301,
+                              -0.02804, -0.556305, 1.584345},
+              .wbgain = {230, 252, 255}, .gainmax = 400, .expomin = 0, .expomax = 0,
+              .defexpo = 0},
+     {{2048, 1536, 13, 1, 1}, {1024, 768, 33, 2, 1}, {684, 512, 45, 3, 1}},
+     2048 * 1536 + 8192, 262144, 8, 3,
+     {{244, 8000000, 94000}, {244, 2700000, 94000}, {244, 2700000, 94000}}},
+    {1110, "MC014", "MC014", 0xC014, 0xCB14,
+     Expected{.flag = 0x81000061, .maxspeed = 3, .still = 3, .xpixsz = 1.4f, .ypixsz = 1.4f,
+              .bayer = 0, .supportcurve = 1, .defskip = 1, .defspeed = 3,
+              .colormatrix = {2.068172, -0.947522, -0.121386, -0.326285, 1.577588, -0.213528,
+                              0.022662, -0.813646, 1.760265},
+              .wbgain = {256, 256, 256}, .gainmax = 300, .expomin = 100, .expomax = 2000000,
+              .defexpo = 85000},
+     {{4096, 3286, 7, 1, 1}, {2048, 1644, 22, 2, 1}, {1024, 822, 60, 4, 1}},
+     4096 * 3286 + 8192, 524288, 8, 5},
+    {1106, "M13A3", "MC850", 0xC850, 0,
+     Expected{.flag = 0x81000061, .maxspeed = 3, .still = 2, .xpixsz = 1.67f, .ypixsz = 1.67f,
+              .bayer = 0, .supportcurve = 1, .defskip = 1, .defspeed = 3,
+              .colormatrix = {2.08355, -1.15422, 0.0706676, -0.373879, 1.91444, -0.540561,
+                              -0.0656124, -0.981795, 2.04741},
+              .wbgain = {256, 256, 256}, .gainmax = 300, .expomin = 100, .expomax = 2000000,
+              .defexpo = 150000},
+     {{3328, 2548, 9, 1, 1}, {1664, 1272, 26, 2, 1}}, 8490240, 524288, 8, 3},
+    {1138, "M9520", "M9520", 0x9520, 0,
+     Expected{.flag = 0x1080000082, .maxspeed = 1, .still = 2, .xpixsz = 3.45f,
+              .ypixsz = 3.45f, .bayer = 0, .supportcurve = 1, .defspeed = 1,
+              .colormatrix = {1.035416, -0.201492, 0.166076, -0.241309, 1.310634, -0.069325,
+                              -0.048737, -0.257595, 1.306332},
+              .wbgain = {78, 50, 87}, .gainmax = 500, .expomin = 224, .expomax = 240000000,
+              .defexpo = 12000},
+     {{2448, 2040, 4, 1, 1}, {816, 680, 30, 1, 1}}, 2448 * 2040 + 8192, 262144, 8, 2},
 };
 
 class FifthSectionRow : public ::testing::TestWithParam<Sample> {};

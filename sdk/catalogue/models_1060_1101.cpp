@@ -50,19 +50,6 @@ constexpr ResolutionEntry kResMB121[] = {{1280, 960, 19, 1, 1}, {640, 480, 30, 2
 constexpr ResolutionEntry kRes1280x960At18[] = {{1280, 960, 18, 1, 1}, {640, 480, 30, 2, 1}};
 constexpr ResolutionEntry kResMB310[] = {{2048, 1536, 19, 1, 1}, {1024, 768, 38, 2, 1}};
 constexpr ResolutionEntry kResMA131[] = {{1280, 1024, 15, 1, 1}};
-// MA310 and MA312: 2048 x 1536 at 13 fps and binned 2x and 3x.
-constexpr ResolutionEntry kRes2048x1536At13[] = {
-    {2048, 1536, 13, 1, 1},
-    {1024, 768, 33, 2, 1},
-    {680, 510, 45, 3, 1}};
-constexpr ResolutionEntry kResMA010[] = {
-    {3584, 2748, 5, 1, 1},
-    {1792, 1374, 15, 2, 1},
-    {896, 684, 48, 4, 1}};
-constexpr ResolutionEntry kResMA014[] = {
-    {4096, 3288, 3, 1, 1},
-    {2048, 1644, 11, 2, 1},
-    {1024, 822, 46, 4, 1}};
 constexpr ResolutionEntry kResMFC15[] = {
     {1280, 720, 24, 1, 1},
     {1280, 720, 24, 1, 1},
@@ -88,29 +75,10 @@ constexpr ColourCalibration kColourM8046 = {
     {1.003128, -0.281329, 0.278201, -0.165548, 1.248416, -0.082868, -0.074785, -0.279399,
      1.354184},
     {298, 256, 480}};
-// M8141 and M814E.
-constexpr ColourCalibration kColourM8141 = {
-    {1.267239, -0.312888, -0.028034, -0.093572, 1.189703, -0.1849, 0.078343, -0.444512,
-     1.24067},
-    {317, 256, 384}};
-// MA310 and MA312: gains on a scale of 100.
-constexpr ColourCalibration kColourMA310 = {
-    {1.80786, -0.802389, -0.0054749, -0.491062, 1.71535, -0.224286, -0.1532, -1.11831,
-     2.27151},
-    {115, 100, 122}};
-// MA014 and MFC15.
-constexpr ColourCalibration kColourMA014 = {
-    {2.068172, -0.947522, -0.121386, -0.326285, 1.577588, -0.213528, 0.022662, -0.813646,
-     1.760265},
-    {256, 256, 256}};
 constexpr ColourCalibration kColourMC310 = {
     {1.343064, -0.187384, -0.15568, -0.412542, 1.377785, 0.034757, -0.140301, -0.412295,
      1.552596},
     {372, 256, 379}};
-constexpr ColourCalibration kColourMC312 = {
-    {1.277592, -0.365244, 0.087652, -0.20856, 1.316861, -0.108301, -0.02804, -0.556305,
-     1.584345},
-    {230, 252, 255}};
 
 // MB121 and MB135, MB124 and MB134, MB123 and MB133 differ in flags or frame rate only.
 constexpr ModelValues kValuesMB124 =
@@ -347,7 +315,7 @@ constexpr FamilyRow kFamilies[] = {
      .name = "MA010",
      .ids = {0xA010},
      .factory = factory::MA010,
-     .restab = kResMA010,
+     .restab = kRes3584x2748At5,
      .values = Row{.flag = 0x0000000080000029ULL, .maxspeed = 5, .still = 3, .xpixsz = 1.67f,
                    .ypixsz = 1.67f, .defres = 2, .bayer = 0, .supportcurve = 1, .defskip = 1,
                    .defspeed = 5, .colormatrix = kColourM1188.matrix,
@@ -357,7 +325,7 @@ constexpr FamilyRow kFamilies[] = {
      .name = "MA014",
      .ids = {0xA014},
      .factory = factory::MA014,
-     .restab = kResMA014,
+     .restab = kRes4096x3288At3,
      .values = Row{.flag = 0x0000000080000021ULL, .maxspeed = 5, .still = 3, .xpixsz = 1.4f,
                    .ypixsz = 1.4f, .defres = 2, .bayer = 0, .supportcurve = 1, .defskip = 1,
                    .defspeed = 5, .colormatrix = kColourMA014.matrix,

@@ -590,7 +590,33 @@
   X(MA014) \
   X(MFC15) \
   X(MC310) \
-  X(MC312)
+  X(MC312) \
+  X(MC510) \
+  X(M1392) \
+  X(MC850) \
+  X(MC010) \
+  X(MC014) \
+  X(MF132) \
+  X(MF130) \
+  X(MF200) \
+  X(MF310) \
+  X(MF312) \
+  X(MF510) \
+  X(MF800) \
+  X(MF900) \
+  X(MF010) \
+  X(MF014) \
+  X(M101A) \
+  X(M101C) \
+  X(M101B) \
+  X(M1016) \
+  X(M1015) \
+  X(M1012) \
+  X(M9142) \
+  X(M9143) \
+  X(M9141) \
+  X(M9146) \
+  X(M9520)
 
 namespace ostrel {
 namespace {
