@@ -119,6 +119,7 @@ struct Sample {
   uint8_t maxbitdepth;
   uint32_t defectnum;
   std::vector<ExposureEntry> expotab = {};  // empty: the record has no exposure table
+  uint16_t pid2 = 0;
 };
 
 inline void PrintTo(const Sample& sample, std::ostream* out) { *out << "record " << sample.index; }
@@ -129,7 +130,7 @@ inline void ExpectHoldsSample(const Sample& s) {
   EXPECT_STREQ(r.cls, s.cls);
   EXPECT_EQ(r.pid0, s.pid0);
   EXPECT_EQ(r.pid1, s.pid1);
-  EXPECT_EQ(r.pid2, 0);
+  EXPECT_EQ(r.pid2, s.pid2);
   if (s.expotab.empty()) {
     EXPECT_EQ(r.expotab, nullptr);
   } else {

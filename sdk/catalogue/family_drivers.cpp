@@ -621,6 +621,19 @@ constexpr FamilyDriver kFamilyDrivers[] = {
     {"M9141", 43, SensorBase::kCcd, IoMixin::kNone, ClassNaming::kLabel, "CcdA22"},
     {"M9146", 43, SensorBase::kCcd, IoMixin::kNone, ClassNaming::kLabel, "CcdA23"},
     {"M9520", 43, SensorBase::kCcd, IoMixin::kNone, ClassNaming::kLabel, "CcdA24"},
+    {"M4020", 43, SensorBase::kSonyCcd, IoMixin::kNone, ClassNaming::kLabel, "CcdB18"},
+    {"M400A", 43, SensorBase::kSonyCcd, IoMixin::kNone, ClassNaming::kLabel, "CcdB19"},
+    {"M1085", 43, SensorBase::kSonyCcd, IoMixin::kNone, ClassNaming::kLabel, "CcdB20"},
+    {"M4004", 43, SensorBase::kSonyCcd, IoMixin::kNone, ClassNaming::kLabel, "CcdB21"},
+    {"M1089", 43, SensorBase::kSonyCcd, IoMixin::kNone, ClassNaming::kLabel, "CcdB22"},
+    {"M2106", 43, SensorBase::kSonyCcd, IoMixin::kNone, ClassNaming::kLabel, "CcdB23"},
+    {"M3310", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
+    {"M3312", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
+    {"M3314", 42, SensorBase::kSonyCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
+    {"M3510", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
+    {"M1399", 42, SensorBase::kC2630, IoMixin::kNone, ClassNaming::kProductId, {}},
+    {"M14C6", 42, SensorBase::kC2630, IoMixin::kNone, ClassNaming::kProductId, {}},
+    {"M3850", 42, SensorBase::kCmos, IoMixin::kNone, ClassNaming::kProductId, {}},
 };
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST(FamilyDrivers, NumberedLabelsFollowRegistrationOrder) {
   EXPECT_EQ(last["34/Ua"], 37);
   EXPECT_EQ(last["35/Oc"], 31);
   EXPECT_EQ(last["43/CcdA"], 24);
-  EXPECT_EQ(last["43/CcdB"], 17);
+  EXPECT_EQ(last["43/CcdB"], 23);
   EXPECT_EQ(last["6/A"], 9);
   EXPECT_EQ(last["6/C"], 2);
   EXPECT_EQ(last["6/D"], 21);

@@ -649,6 +649,37 @@ inline constexpr ResolutionEntry kRes2048x1536At13[] = {
 // M1083, M1082, M101C and M101B: 1376 x 1040 at 15 fps.
 inline constexpr ResolutionEntry kRes1376x1040At15[] = {{1376, 1040, 15, 1, 1}};
 
+// M1012, M400A, M1089 and M2106: 2748 x 2200 at 7 fps and a 2748 x 1092 window.
+inline constexpr ResolutionEntry kRes2748x2200At7[] = {
+    {2748, 2200, 7, 1, 1},
+    {2748, 1092, 13, 1, 1}};
+
+// M1016, M1015, M1085 and M4004: 1938 x 1460 at 15 fps and two windows.
+inline constexpr ResolutionEntry kRes1938x1460[] = {
+    {1938, 1460, 15, 1, 1},
+    {1610, 1212, 20, 1, 1},
+    {1930, 1092, 25, 1, 1}};
+
+// MC310 and M3310: 2048 x 1534 at 28 fps and binned 2x.
+inline constexpr ResolutionEntry kRes2048x1534At28[] = {
+    {2048, 1534, 28, 1, 1},
+    {1024, 770, 60, 2, 1}};
+
+// MC312 and M3314: 2048 x 1536 at 13 fps and binned 2x.
+inline constexpr ResolutionEntry kRes2048x1536At13Bin2[] = {
+    {2048, 1536, 13, 1, 1},
+    {1024, 768, 33, 2, 1}};
+
+// MC850 and M3850: 3328 x 2548 at 9 fps and binned 2x.
+inline constexpr ResolutionEntry kRes3328x2548At9[] = {
+    {3328, 2548, 9, 1, 1},
+    {1664, 1272, 26, 2, 1}};
+
+// M3731, MC312 and M3314: up to 8 s at full size, 2.7 s binned (244 us, 94 ms by default).
+inline constexpr ExposureEntry kExposure8sAnd2700ms[] = {
+    {244, 8000000, 94000},
+    {244, 2700000, 94000}};
+
 // Colour calibrations that rows of several groups of the second section share.
 inline constexpr ColourCalibration kColourM13F2 = {
     {1.376664, -0.300068, -0.076595, -0.193335, 1.282028, -0.088693, 0.068079, -0.578624,
@@ -800,6 +831,26 @@ inline constexpr ColourCalibration kColourM8141 = {
     {1.267239, -0.312888, -0.028034, -0.093572, 1.189703, -0.1849, 0.078343, -0.444512,
      1.24067},
     {317, 256, 384}};
+// M101D, M1021, M400A and M2106.
+inline constexpr ColourCalibration kColourM101D = {
+    {1.47234, -0.482594, 0.010254, -0.233591, 1.405095, -0.171505, 0.189322, -0.81178,
+     1.622458},
+    {379, 256, 408}};
+// M1015 and M4004.
+inline constexpr ColourCalibration kColourM1015 = {
+    {1.207408, -0.202043, -0.005365, -0.123718, 1.149408, -0.025689, 0.090248, -0.433927,
+     1.343679},
+    {403, 256, 442}};
+// MC310 and M3310.
+inline constexpr ColourCalibration kColourMC310 = {
+    {1.343064, -0.187384, -0.15568, -0.412542, 1.377785, 0.034757, -0.140301, -0.412295,
+     1.552596},
+    {372, 256, 379}};
+// MC510, MF510 and M3510.
+inline constexpr ColourCalibration kColourMC510 = {
+    {1.568188, -0.353323, -0.214865, -0.287717, 1.377412, -0.089695, -0.013719, -0.478024,
+     1.491743},
+    {327, 256, 356}};
 // Rows that register the identity matrix and unit gains as their own calibration
 // (not waiting for one, unlike kUncalibratedColour).
 inline constexpr ColourCalibration kIdentityColour = {kIdentityMatrix, {256, 256, 256}};

@@ -64,6 +64,15 @@ const Family kThirdGroup[] = {
     {1137, "M9146", 1}, {1138, "M9520", 1},
 };
 
+// The fourth group: USB3 CCD and CMOS cameras with their twins.
+constexpr size_t kFourthGroupEnd = 1165;
+const Family kFourthGroup[] = {
+    {1139, "M4020", 2}, {1141, "M400A", 2}, {1143, "M1085", 2}, {1145, "M4004", 2},
+    {1147, "M1089", 2}, {1149, "M2106", 2}, {1151, "M3310", 2}, {1153, "M3312", 2},
+    {1155, "M3314", 2}, {1157, "M3510", 2}, {1159, "M1399", 2}, {1161, "M14C6", 2},
+    {1163, "M3850", 2},
+};
+
 const Family& FamilyOf(std::string_view key) { return catalogue_test::FindFamily(kFamilies, key); }
 
 const ModelRecord& First(std::string_view key) { return Rec(FamilyOf(key).index); }
@@ -363,6 +372,69 @@ TEST(FifthSection, ThirdGroup) {
   EXPECT_EQ(Rec(1124).info.ioctrol, 2u);  // M101C
 }
 
+TEST(FifthSection, FourthGroup) {
+  ASSERT_GE(Models().size(), kFourthGroupEnd);
+  // USB2 ids: 0x14 higher for M1085 and M1089 (and M2106's second id), 0x1000 for the
+  // CMOS cameras but the two revisions, 1 for the rest.
+  const std::map<std::string_view, uint16_t> twin_of = {
+      {"M4020", 0x4021}, {"M400A", 0x400B}, {"M1085", 0x1099}, {"M4004", 0x4005},
+      {"M1089", 0x109D}, {"M2106", 0x2107}, {"M3310", 0x4310}, {"M3312", 0x4312},
+      {"M3314", 0x4314}, {"M3510", 0x4510}, {"M1399", 0x139A}, {"M14C6", 0x14C7},
+      {"M3850", 0x4850}};
+  size_t next = kThirdGroupEnd;
+  for (const Family& f : kFourthGroup) {
+    ASSERT_EQ(f.index, next) << f.key;
+    const ModelRecord& r = Rec(f.index);
+    const ModelRecord& twin = Rec(f.index + 1);
+    EXPECT_EQ(KeyOf(r.pid0), f.key);
+    EXPECT_EQ(twin.pid0, twin_of.at(f.key)) << f.key;
+    EXPECT_EQ(twin.info.flag, r.info.flag ^ 0x140) << f.key;
+    EXPECT_EQ(r.blocksize, 524288u) << f.key;
+    EXPECT_EQ(twin.blocksize, 262144u) << f.key;
+    ExpectSameModel(r, twin, f.index + 1);
+    const bool ccd = (r.info.flag & 0x2) != 0;
+    EXPECT_EQ(r.maxbitdepth, ccd ? 14 : 8) << f.key;
+    if (ccd) {
+      EXPECT_NE(r.info.flag & kFlagCcdMarker, 0u) << f.key;
+    }
+    EXPECT_EQ(r.info.still, ccd ? 0u : r.info.preview) << f.key;
+    EXPECT_EQ(r.defspeed, r.info.maxspeed) << f.key;
+    next += f.records;
+  }
+  EXPECT_EQ(next, kFourthGroupEnd);
+  EXPECT_EQ(Ostrel_get_Model(0x0547, 0x4021)->flag, 0x10811B4582u);
+  EXPECT_EQ(Ostrel_get_Model(0x0547, 0x4020)->flag, 0x10811B44C2u);
+  const std::pair<uint16_t, size_t> lookups[] = {
+      {0x2106, 1149}, {0x1088, 1149}, {0x2107, 1150}, {0x109C, 1150},
+      {0x3511, 1157}, {0x4511, 1158}, {0x4021, 1140}};
+  for (const auto& [pid, index] : lookups)
+    EXPECT_EQ(Ostrel_get_Model(0x0547, pid), &Rec(index).info) << pid;
+  EXPECT_EQ(Rec(1157).pid1, 0);
+  EXPECT_EQ(Rec(1157).pid2, 0x3511);
+  EXPECT_EQ(Rec(1158).pid2, 0x4511);
+  EXPECT_EQ(Rec(1140).factory, Rec(1139).factory);
+  const std::pair<size_t, uint32_t> sizes[] = {
+      {1153, 2089472}, {1163, 8491264}, {1151, 3149824}, {1139, 2801664},
+      {1159, 5047040}, {1157, 4928512}, {1161, 4928512}};
+  for (const auto& [index, framesize] : sizes) EXPECT_EQ(Rec(index).framesize, framesize) << index;
+  EXPECT_EQ(Rec(1157).defectnum, 5u);
+  EXPECT_EQ(Rec(1159).defectnum, 5u);
+  EXPECT_EQ(Rec(1161).defectnum, 5u);
+  EXPECT_EQ(Rec(1163).defectnum, 3u);
+  for (size_t index : {1155, 1156}) {
+    ASSERT_NE(Rec(index).expotab, nullptr);
+    EXPECT_EQ(Rec(index).expotab[0].expomax, 8000000u);
+    EXPECT_EQ(Rec(index).expotab[1].expomax, 2700000u);
+  }
+  // Revisions under one name, each with its own driver; a name lent by section 4.
+  for (size_t index : {1159, 1161}) {
+    EXPECT_STREQ(Rec(index).info.name, Rec(1157).info.name);
+    EXPECT_NE(Rec(index).factory, Rec(1157).factory);
+  }
+  EXPECT_STREQ(Rec(1163).info.name, "M13A1");
+  EXPECT_STREQ(Rec(1164).info.name, "M13A1(USB2.0)");
+}
+
 const Sample kSamples[] = {
     {1021, "M1365", "M1365", 0x1365, 0,
      Expected{.flag = 0x836B24D9, .maxspeed = 2, .maxfanspeed = 1, .xpixsz = 6.9f,
@@ -469,6 +541,40 @@ const Sample kSamples[] = {
               .wbgain = {78, 50, 87}, .gainmax = 500, .expomin = 224, .expomax = 240000000,
               .defexpo = 12000},
      {{2448, 2040, 4, 1, 1}, {816, 680, 30, 1, 1}}, 2448 * 2040 + 8192, 262144, 8, 2},
+    {1157, "M3510", "M3510", 0x3510, 0,
+     Expected{.flag = 0x81000061, .maxspeed = 6, .still = 3, .xpixsz = 2.2f, .ypixsz = 2.2f,
+              .defres = 1, .bayer = 1, .supportcurve = 1, .defskip = 1, .defspeed = 6,
+              .colormatrix = {1.568188, -0.353323, -0.214865, -0.287717, 1.377412, -0.089695,
+                              -0.013719, -0.478024, 1.491743},
+              .wbgain = {327, 256, 356}, .gainmax = 300, .expomin = 50, .expomax = 2000000,
+              .defexpo = 70000},
+     {{2560, 1922, 15, 1, 1}, {1280, 960, 38, 2, 1}, {640, 480, 102, 4, 1}}, 4928512, 524288,
+     8, 5, {}, 0x3511},
+    {1155, "M3314", "M3314", 0x3314, 0,
+     Expected{.flag = 0x81000041, .maxspeed = 2, .still = 2, .xpixsz = 2.5f, .ypixsz = 2.5f,
+              .bayer = 1, .supportcurve = 1, .defspeed = 2,
+              .colormatrix = {1.277592, -0.365244, 0.087652, -0.20856, 1.316861, -0.108301,
+                              -0.02804, -0.556305, 1.584345},
+              .wbgain = {230, 252, 255}, .gainmax = 500, .expomin = 0, .expomax = 0,
+              .defexpo = 0},
+     {{2048, 1536, 13, 1, 1}, {1024, 768, 33, 2, 1}}, 2048 * 1536 + 8192, 524288, 8, 2,
+     {{244, 8000000, 94000}, {244, 2700000, 94000}}},
+    {1149, "M2106", "M2106", 0x2106, 0x1088,
+     Expected{.flag = 0x1081084042, .maxspeed = 1, .xpixsz = 4.54f, .ypixsz = 4.54f,
+              .defpixelformat = 3, .bayer = 3, .supportcurve = 1, .defspeed = 1,
+              .colormatrix = {1.47234, -0.482594, 0.010254, -0.233591, 1.405095, -0.171505,
+                              0.189322, -0.81178, 1.622458},
+              .wbgain = {379, 256, 408}, .gainmax = 4700, .expomin = 60,
+              .expomax = 1000000000, .defexpo = 100000},
+     {{2748, 2200, 7, 1, 1}, {2748, 1092, 13, 1, 1}}, 2 * 2748 * 2200 + 16384, 524288, 14, 2},
+    {1153, "M3312", "M3312", 0x3312, 0,
+     Expected{.flag = 0x81000041, .maxspeed = 2, .still = 2, .xpixsz = 2.2f, .ypixsz = 2.2f,
+              .bayer = 0, .supportcurve = 1, .defspeed = 2,
+              .colormatrix = {1.80786, -0.802389, -0.0054749, -0.491062, 1.71535, -0.224286,
+                              -0.1532, -1.11831, 2.27151},
+              .wbgain = {115, 100, 122}, .gainmax = 300, .expomin = 100, .expomax = 2000000,
+              .defexpo = 94000},
+     {{1920, 1080, 28, 1, 1}, {1280, 720, 60, 1, 1}}, 2089472, 524288, 8, 2},
 };
 
 class FifthSectionRow : public ::testing::TestWithParam<Sample> {};

@@ -42,7 +42,6 @@ using TriggerColourRow = ModelValuesOver<kTriggerColourDefaults>;
 
 // Resolution tables that rows of other groups use too are in model_values.h.
 constexpr ResolutionEntry kResM3731[] = {{2048, 1536, 28, 1, 1}, {1024, 768, 28, 2, 1}};
-constexpr ExposureEntry kExpoM3731[] = {{244, 8000000, 94000}, {244, 2700000, 94000}};
 constexpr ResolutionEntry kResM8031[] = {{640, 480, 90, 1, 1}};
 constexpr ResolutionEntry kResM1007[] = {{1280, 960, 120, 1, 1}, {640, 480, 240, 2, 1}};
 constexpr ResolutionEntry kResMB121[] = {{1280, 960, 19, 1, 1}, {640, 480, 30, 2, 1}};
@@ -59,9 +58,6 @@ constexpr ResolutionEntry kResMFC15[] = {
     {1024, 768, 28, 1, 1},
     {1024, 768, 28, 1, 1},
     {1024, 768, 28, 1, 1}};
-constexpr ResolutionEntry kResMC310[] = {{2048, 1534, 28, 1, 1}, {1024, 770, 60, 2, 1}};
-constexpr ResolutionEntry kResMC312[] = {{2048, 1536, 13, 1, 1}, {1024, 768, 33, 2, 1}};
-// MC312 takes the exposure ranges of M3731.
 
 constexpr ColourCalibration kColourM3731 = {
     {1.312434, -0.372064, 0.059631, -0.156365, 1.366028, -0.209663, 0.028925, -0.523472,
@@ -75,10 +71,6 @@ constexpr ColourCalibration kColourM8046 = {
     {1.003128, -0.281329, 0.278201, -0.165548, 1.248416, -0.082868, -0.074785, -0.279399,
      1.354184},
     {298, 256, 480}};
-constexpr ColourCalibration kColourMC310 = {
-    {1.343064, -0.187384, -0.15568, -0.412542, 1.377785, 0.034757, -0.140301, -0.412295,
-     1.552596},
-    {372, 256, 379}};
 
 // MB121 and MB135, MB124 and MB134, MB123 and MB133 differ in flags or frame rate only.
 constexpr ModelValues kValuesMB124 =
@@ -100,7 +92,7 @@ constexpr FamilyRow kFamilies[] = {
      .twin_ids = {0x4731},
      .factory = factory::M3731,
      .restab = kResM3731,
-     .expotab = kExpoM3731,
+     .expotab = kExposure8sAnd2700ms,
      .values = Row{.flag = 0x0000000081002041ULL, .maxspeed = 2, .still = 2, .xpixsz = 2.5f,
                    .ypixsz = 2.5f, .bayer = 1, .supportcurve = 1, .defspeed = 2,
                    .colormatrix = kColourM3731.matrix, .wbgain = kColourM3731.gains,
@@ -346,7 +338,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0xC310},
      .twin_ids = {0xD310},
      .factory = factory::MC310,
-     .restab = kResMC310,
+     .restab = kRes2048x1534At28,
      .values = Row{.flag = 0x0000000081000041ULL, .maxspeed = 2, .still = 2, .xpixsz = 2.2f,
                    .ypixsz = 2.2f, .bayer = 0, .supportcurve = 1, .defspeed = 2,
                    .colormatrix = kColourMC310.matrix, .wbgain = kColourMC310.gains,
@@ -356,8 +348,8 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0xC312},
      .twin_ids = {0xD312},
      .factory = factory::MC312,
-     .restab = kResMC312,
-     .expotab = kExpoM3731,
+     .restab = kRes2048x1536At13Bin2,
+     .expotab = kExposure8sAnd2700ms,
      .values = Row{.flag = 0x0000000081000041ULL, .maxspeed = 2, .still = 2, .xpixsz = 2.5f,
                    .ypixsz = 2.5f, .bayer = 1, .supportcurve = 1, .defspeed = 2,
                    .colormatrix = kColourMC312.matrix, .wbgain = kColourMC312.gains,

@@ -35,7 +35,6 @@ constexpr ResolutionEntry kResM1392[] = {
     {2592, 1944, 15, 1, 1},
     {1296, 972, 30, 2, 1},
     {648, 486, 100, 4, 1}};
-constexpr ResolutionEntry kResMC850[] = {{3328, 2548, 9, 1, 1}, {1664, 1272, 26, 2, 1}};
 constexpr ResolutionEntry kResMC014[] = {
     {4096, 3286, 7, 1, 1},
     {2048, 1644, 22, 2, 1},
@@ -64,29 +63,14 @@ constexpr ResolutionEntry kResMF900[] = {
     {3488, 2616, 5, 1, 1},
     {1744, 1308, 10, 2, 1},
     {872, 654, 52, 4, 1}};
-// M1016 and M1015: 1938 x 1460 at 15 fps and two windows.
-constexpr ResolutionEntry kRes1938x1460[] = {
-    {1938, 1460, 15, 1, 1},
-    {1610, 1212, 20, 1, 1},
-    {1930, 1092, 25, 1, 1}};
-constexpr ResolutionEntry kResM1012[] = {{2748, 2200, 7, 1, 1}, {2748, 1092, 13, 1, 1}};
 // M9143 and M9146: 1360 x 1024 at 12 fps.
 constexpr ResolutionEntry kRes1360x1024At12[] = {{1360, 1024, 12, 1, 1}};
 constexpr ResolutionEntry kResM9520[] = {{2448, 2040, 4, 1, 1}, {816, 680, 30, 1, 1}};
 
-// MC510 and MF510.
-constexpr ColourCalibration kColourMC510 = {
-    {1.568188, -0.353323, -0.214865, -0.287717, 1.377412, -0.089695, -0.013719, -0.478024,
-     1.491743},
-    {327, 256, 356}};
 constexpr ColourCalibration kColourMF130 = {
     {1.97787, -0.895394, -0.0824724, -0.411348, 1.77948, -0.368129, -0.0926084, -1.29428,
      2.38689},
     {256, 256, 256}};
-constexpr ColourCalibration kColourM1015 = {
-    {1.207408, -0.202043, -0.005365, -0.123718, 1.149408, -0.025689, 0.090248, -0.433927,
-     1.343679},
-    {403, 256, 442}};
 constexpr ColourCalibration kColourM9146 = {
     {1.61359, -0.576641, -0.0369465, -0.246383, 1.64853, -0.402151, 0.0333748, -0.752198,
      1.71882},
@@ -137,7 +121,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0xC850},
      .twin_ids = {0xD850},
      .factory = factory::MC850,
-     .restab = kResMC850,
+     .restab = kRes3328x2548At9,
      .values = TiedDefaults(CmosRow{.flag = 0x0000000081000061ULL, .maxspeed = 3, .still = 2,
                                     .xpixsz = 1.67f, .ypixsz = 1.67f, .framesize = 8490240,
                                     .defskip = 1, .colormatrix = kColourM1188.matrix,
@@ -304,7 +288,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1012},
      .twin_ids = {0x1026},
      .factory = factory::M1012,
-     .restab = kResM1012,
+     .restab = kRes2748x2200At7,
      .values = TiedDefaults(ModelValuesOver<kCooledMonoDefaults>{.xpixsz = 4.54f,
                                                                  .ypixsz = 4.54f})},
     {.cls = "M9142",
