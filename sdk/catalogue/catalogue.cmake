@@ -34,6 +34,7 @@ add_library(ostrel_catalogue STATIC
   models_1060_1101.cpp
   models_1102_1138.cpp
   models_1139_1164.cpp
+  models_1165_1188.cpp
 )
 target_link_libraries(ostrel_catalogue PUBLIC ostrel_base ostrel_headers)
 ostrel_project_warnings(ostrel_catalogue)

@@ -70,8 +70,8 @@ int LabelNumber(std::string_view label) {
 TEST(FamilyDrivers, NumberedLabelsFollowRegistrationOrder) {
   // Per subsystem and label prefix, the families in registration order count 1, 2, ...
   const std::set<std::string> numbered = {"31/TB", "32/CCooledC", "33/CCooledD", "34/Ua",
-                                           "35/Oc", "43/CcdA",    "43/CcdB",     "6/A",
-                                           "6/C",   "6/D"};
+                                           "35/Oc", "43/CcdA",    "43/CcdB",     "42/CmosQ",
+                                           "6/A",   "6/C",        "6/D"};
   std::map<std::string, int> last;
   for (const auto& [key, index] : CatalogueFamilies()) {
     const FamilyDriver& driver = *FindFamilyDriver(key);
@@ -91,6 +91,7 @@ TEST(FamilyDrivers, NumberedLabelsFollowRegistrationOrder) {
   EXPECT_EQ(last["35/Oc"], 31);
   EXPECT_EQ(last["43/CcdA"], 24);
   EXPECT_EQ(last["43/CcdB"], 23);
+  EXPECT_EQ(last["42/CmosQ"], 8);
   EXPECT_EQ(last["6/A"], 9);
   EXPECT_EQ(last["6/C"], 2);
   EXPECT_EQ(last["6/D"], 21);

@@ -147,4 +147,7 @@ ModelFactoryFunction MC510, M1392, MC850, MC010, MC014, MF132, MF130, MF200, MF3
 // The fifth section, fourth group.
 ModelFactoryFunction M4020, M400A, M1085, M4004, M1089, M2106, M3310, M3312, M3314, M3510,
     M1399, M14C6, M3850;
+// The fifth section, fifth group.
+ModelFactoryFunction M3010, M3014, M3BB4, M3016, M107C, M3018, M6035, M6121, M6122, M6131,
+    M6130, M6200, M6201, M5002, M6310, M5003, M6511, M6510;
 }  // namespace ostrel::factory

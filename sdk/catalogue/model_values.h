@@ -680,6 +680,35 @@ inline constexpr ExposureEntry kExposure8sAnd2700ms[] = {
     {244, 8000000, 94000},
     {244, 2700000, 94000}};
 
+// MC014, M3014 and M3BB4: 4096 x 3286 at 7 fps and binned 2x and 4x.
+inline constexpr ResolutionEntry kRes4096x3286At7[] = {
+    {4096, 3286, 7, 1, 1},
+    {2048, 1644, 22, 2, 1},
+    {1024, 822, 60, 4, 1}};
+
+// M107D and M107C: 4648 x 3506 at 6 fps and binned 2x and 3x.
+inline constexpr ResolutionEntry kRes4648x3506At6[] = {
+    {4648, 3506, 6, 1, 1},
+    {2304, 1750, 15, 2, 1},
+    {1536, 1168, 30, 3, 1}};
+
+// MB121: 1280 x 960 at 19 fps and binned 2x (30 fps).
+inline constexpr ResolutionEntry kRes1280x960At19[] = {
+    {1280, 960, 19, 1, 1},
+    {640, 480, 30, 2, 1}};
+
+// MA131 and M6131: 1280 x 1024 at 15 fps.
+inline constexpr ResolutionEntry kRes1280x1024At15[] = {{1280, 1024, 15, 1, 1}};
+
+// MF130 and M6130: 1280 x 1024 at 15 fps and binned 2x and 4x.
+inline constexpr ResolutionEntry kRes1280x1024At15Bin4[] = {
+    {1280, 1024, 15, 1, 1},
+    {640, 512, 26, 2, 1},
+    {320, 256, 50, 4, 1}};
+
+// MF200 and M6201: 1600 x 1200 at 12 fps and binned 2x.
+inline constexpr ResolutionEntry kRes1600x1200At12[] = {{1600, 1200, 12, 1, 1}, {800, 600, 30, 2, 1}};
+
 // Colour calibrations that rows of several groups of the second section share.
 inline constexpr ColourCalibration kColourM13F2 = {
     {1.376664, -0.300068, -0.076595, -0.193335, 1.282028, -0.088693, 0.068079, -0.578624,
@@ -851,6 +880,26 @@ inline constexpr ColourCalibration kColourMC510 = {
     {1.568188, -0.353323, -0.214865, -0.287717, 1.377412, -0.089695, -0.013719, -0.478024,
      1.491743},
     {327, 256, 356}};
+// M113C, M1189 and M3016.
+inline constexpr ColourCalibration kColourM113C = {
+    {1.707849, -0.624353, -0.083496, -0.263264, 1.775968, -0.512704, 0.113383, -0.844923,
+     1.73154},
+    {552, 256, 446}};
+// M1142 (M3018 has its matrix with gains of its own).
+inline constexpr ColourCalibration kColourM1142 = {
+    {1.191714, -0.237004, 0.04529, -0.451213, 1.499421, -0.048208, -0.160369, -0.515478,
+     1.675847},
+    {392, 256, 438}};
+// MF130 and M6130.
+inline constexpr ColourCalibration kColourMF130 = {
+    {1.97787, -0.895394, -0.0824724, -0.411348, 1.77948, -0.368129, -0.0926084, -1.29428,
+     2.38689},
+    {256, 256, 256}};
+// M1187, M1236 and M6510.
+inline constexpr ColourCalibration kColourM1187 = {
+    {1.605827, -0.486844, -0.118983, -0.286934, 1.391442, -0.104508, -0.002111, -0.526306,
+     1.528417},
+    {334, 256, 353}};
 // Rows that register the identity matrix and unit gains as their own calibration
 // (not waiting for one, unlike kUncalibratedColour).
 inline constexpr ColourCalibration kIdentityColour = {kIdentityMatrix, {256, 256, 256}};

@@ -21,10 +21,6 @@ using CcdRow = ModelValuesOver<kCcdDefaults>;
 
 // Resolution tables that rows of other groups use too are in model_values.h.
 constexpr ResolutionEntry kResM1365[] = {{720, 540, 523, 1, 1}};
-constexpr ResolutionEntry kResM107D[] = {
-    {4648, 3506, 6, 1, 1},
-    {2304, 1750, 15, 2, 1},
-    {1536, 1168, 30, 3, 1}};
 // M1168 and M11C8: 4640 x 3506 at 22 fps with two windows, binned 2x and 3x.
 constexpr ResolutionEntry kRes4640x3506At22[] = {
     {4640, 3506, 22, 1, 1},
@@ -84,20 +80,6 @@ constexpr ColourCalibration kColourM1090 = {
     {1.311287, -0.215634, -0.095654, -0.162542, 1.447521, -0.284978, 0.0305, -0.36409,
      1.33359},
     {425, 256, 474}};
-// M113C and M1189.
-constexpr ColourCalibration kColourM113C = {
-    {1.707849, -0.624353, -0.083496, -0.263264, 1.775968, -0.512704, 0.113383, -0.844923,
-     1.73154},
-    {552, 256, 446}};
-constexpr ColourCalibration kColourM1142 = {
-    {1.191714, -0.237004, 0.04529, -0.451213, 1.499421, -0.048208, -0.160369, -0.515478,
-     1.675847},
-    {392, 256, 438}};
-// M1187 and M1236.
-constexpr ColourCalibration kColourM1187 = {
-    {1.605827, -0.486844, -0.118983, -0.286934, 1.391442, -0.104508, -0.002111, -0.526306,
-     1.528417},
-    {334, 256, 353}};
 
 // M1186 and M1235 differ in one frame rate; M1346, M1380 and M137B not at all.
 constexpr ModelValues kValuesM1186 =
@@ -191,7 +173,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x107D},
      .twin_ids = {0x107F},
      .factory = factory::M107D,
-     .restab = kResM107D,
+     .restab = kRes4648x3506At6,
      .values = TiedDefaults(Row{.flag = 0x0000000081001051ULL, .maxspeed = 2, .still = 3,
                                 .xpixsz = 3.8f, .ypixsz = 3.8f, .gainmax = 2000,
                                 .expomin = 244})},

@@ -73,6 +73,16 @@ const Family kFourthGroup[] = {
     {1163, "M3850", 2},
 };
 
+// The fifth group: USB3 CMOS cameras with twins, then single USB2 CMOS cameras.
+constexpr size_t kFifthGroupEnd = 1189;
+const Family kFifthGroup[] = {
+    {1165, "M3010", 2}, {1167, "M3014", 2}, {1169, "M3BB4", 2}, {1171, "M3016", 2},
+    {1173, "M107C", 2}, {1175, "M3018", 2}, {1177, "M6035", 1}, {1178, "M6121", 1},
+    {1179, "M6122", 1}, {1180, "M6131", 1}, {1181, "M6130", 1}, {1182, "M6200", 1},
+    {1183, "M6201", 1}, {1184, "M5002", 1}, {1185, "M6310", 1}, {1186, "M5003", 1},
+    {1187, "M6511", 1}, {1188, "M6510", 1},
+};
+
 const Family& FamilyOf(std::string_view key) { return catalogue_test::FindFamily(kFamilies, key); }
 
 const ModelRecord& First(std::string_view key) { return Rec(FamilyOf(key).index); }
@@ -435,6 +445,57 @@ TEST(FifthSection, FourthGroup) {
   EXPECT_STREQ(Rec(1164).info.name, "M13A1(USB2.0)");
 }
 
+TEST(FifthSection, FifthGroup) {
+  ASSERT_GE(Models().size(), kFifthGroupEnd);
+  size_t next = kFourthGroupEnd;
+  std::set<std::string> skip, slow, green;
+  for (const Family& f : kFifthGroup) {
+    ASSERT_EQ(f.index, next) << f.key;
+    const ModelRecord& r = Rec(f.index);
+    EXPECT_EQ(KeyOf(r.pid0), f.key);
+    if (f.records == 2) {
+      const ModelRecord& twin = Rec(f.index + 1);
+      const uint16_t offset = std::string_view(f.key) == "M107C" ? 2 : 0x1000;
+      EXPECT_EQ(twin.pid0, r.pid0 + offset) << f.key;
+      EXPECT_EQ(twin.info.flag, r.info.flag ^ 0x140) << f.key;
+      EXPECT_EQ(r.blocksize, 524288u) << f.key;
+      ExpectSameModel(r, twin, f.index + 1);
+    } else {
+      EXPECT_EQ(r.info.flag & (kFlagUsb3 | kFlagUsb3OverUsb2 | kFlagFrameMemoryMarker), 0u)
+          << f.key;
+    }
+    EXPECT_EQ(Rec(f.index + f.records - 1).blocksize, 262144u) << f.key;
+    if ((r.info.flag & kFlagBinSkip) != 0) skip.insert(f.key);
+    EXPECT_EQ(r.defskip == 1, (r.info.flag & kFlagBinSkip) != 0) << f.key;
+    EXPECT_EQ(r.defectnum, (r.info.flag & kFlagBinSkip) != 0 ? 5u : r.info.preview) << f.key;
+    if (r.defspeed != r.info.maxspeed) slow.insert(f.key);
+    if ((r.info.flag & kFlagMono) == 0 && r.wbgain[1] != 256) green.insert(f.key);
+    next += f.records;
+  }
+  EXPECT_EQ(next, kFifthGroupEnd);
+  EXPECT_EQ(skip, Keys({"M3010", "M3014", "M3BB4", "M3018", "M6511", "M6510"}));
+  EXPECT_EQ(slow, Keys({"M3BB4", "M6200"}));
+  EXPECT_EQ(green, Keys({"M3018", "M6201", "M5002", "M6310", "M5003"}));
+  const std::pair<uint16_t, size_t> lookups[] = {
+      {0x4010, 1166}, {0x3014, 1167}, {0x3B14, 1167}, {0x4014, 1168}, {0x4B14, 1168},
+      {0x6510, 1188}, {0x6512, 1188}, {0x107E, 1174}};
+  for (const auto& [pid, index] : lookups)
+    EXPECT_EQ(Ostrel_get_Model(0x0547, pid), &Rec(index).info) << pid;
+  EXPECT_EQ(Rec(1166).info.flag, 0x81000121u);
+  EXPECT_EQ(Rec(1165).info.flag, 0x81000061u);
+  EXPECT_EQ(Rec(1182).framesize, 3856384u);  // UYVY only: two bytes a pixel
+  EXPECT_EQ(Rec(1182).info.flag & kFlagRaw8, 0u);
+  EXPECT_EQ(Rec(1171).framesize, 32329216u);
+  EXPECT_EQ(Rec(1171).maxbitdepth, 12);
+  EXPECT_EQ(Rec(1165).framesize, 9849856u);
+  EXPECT_EQ(Rec(1165).maxbitdepth, 8);
+  // Names lent by the first group of this section.
+  EXPECT_STREQ(Rec(1181).info.name, Rec(1058).info.name);  // M6130 and M11FC
+  EXPECT_STREQ(Rec(1188).info.name, Rec(1059).info.name);  // M6510 and M137B
+  EXPECT_STREQ(Rec(1173).info.name, Rec(1039).info.name);  // M107C and M11C8
+  EXPECT_NE(Rec(1188).factory, Rec(1059).factory);
+}
+
 const Sample kSamples[] = {
     {1021, "M1365", "M1365", 0x1365, 0,
      Expected{.flag = 0x836B24D9, .maxspeed = 2, .maxfanspeed = 1, .xpixsz = 6.9f,
@@ -575,6 +636,39 @@ const Sample kSamples[] = {
               .wbgain = {115, 100, 122}, .gainmax = 300, .expomin = 100, .expomax = 2000000,
               .defexpo = 94000},
      {{1920, 1080, 28, 1, 1}, {1280, 720, 60, 1, 1}}, 2089472, 524288, 8, 2},
+    {1182, "M6200", "M6200", 0x6200, 0,
+     Expected{.flag = 0x400000001, .maxspeed = 6, .xpixsz = 2.8f, .ypixsz = 2.8f, .bayer = 0,
+              .defspeed = 5, .colormatrix = catalogue_test::kIdentity,
+              .wbgain = catalogue_test::kUnitGains, .gainmax = 300, .expomin = 163,
+              .expomax = 2000000, .defexpo = 200816},
+     {{1600, 1200, 8, 1, 1}, {800, 600, 18, 2, 1}}, 3856384, 262144, 8, 2},
+    {1167, "M3014", "M3014", 0x3014, 0x3B14,
+     Expected{.flag = 0x81000061, .maxspeed = 3, .still = 3, .xpixsz = 1.4f, .ypixsz = 1.4f,
+              .bayer = 0, .supportcurve = 1, .defskip = 1, .defspeed = 3,
+              .colormatrix = {2.068172, -0.947522, -0.121386, -0.326285, 1.577588, -0.213528,
+                              0.022662, -0.813646, 1.760265},
+              .wbgain = {256, 256, 256}, .gainmax = 300, .expomin = 100, .expomax = 2000000,
+              .defexpo = 85000},
+     {{4096, 3286, 7, 1, 1}, {2048, 1644, 22, 2, 1}, {1024, 822, 60, 4, 1}},
+     4096 * 3286 + 8192, 524288, 8, 5},
+    {1173, "M11C8", "M107C", 0x107C, 0,
+     Expected{.flag = 0x81001041, .maxspeed = 2, .still = 3, .xpixsz = 3.8f, .ypixsz = 3.8f,
+              .bayer = 2, .supportcurve = 1, .defspeed = 2,
+              .colormatrix = {1.617108, -0.351213, -0.265895, -0.265127, 1.827275, -0.562148,
+                              0.049028, -0.681882, 1.632853},
+              .wbgain = {454, 256, 390}, .gainmax = 2000, .expomin = 244,
+              .expomax = 15000000, .defexpo = 10000},
+     {{4648, 3506, 6, 1, 1}, {2304, 1750, 15, 2, 1}, {1536, 1168, 30, 3, 1}},
+     2 * 4648 * 3506 + 16384, 524288, 10, 3},
+    {1171, "M3016", "M3016", 0x3016, 0,
+     Expected{.flag = 0x81002041, .maxspeed = 2, .still = 3, .xpixsz = 1.335f,
+              .ypixsz = 1.335f, .bayer = 2, .supportcurve = 1, .defspeed = 2,
+              .colormatrix = {1.707849, -0.624353, -0.083496, -0.263264, 1.775968, -0.512704,
+                              0.113383, -0.844923, 1.73154},
+              .wbgain = {552, 256, 446}, .gainmax = 1400, .expomin = 244, .expomax = 2000000,
+              .defexpo = 94000},
+     {{4632, 3488, 6, 1, 1}, {2320, 1740, 15, 2, 1}, {1536, 1160, 26, 3, 1}}, 32329216,
+     524288, 12, 3},
 };
 
 class FifthSectionRow : public ::testing::TestWithParam<Sample> {};

@@ -44,11 +44,9 @@ using TriggerColourRow = ModelValuesOver<kTriggerColourDefaults>;
 constexpr ResolutionEntry kResM3731[] = {{2048, 1536, 28, 1, 1}, {1024, 768, 28, 2, 1}};
 constexpr ResolutionEntry kResM8031[] = {{640, 480, 90, 1, 1}};
 constexpr ResolutionEntry kResM1007[] = {{1280, 960, 120, 1, 1}, {640, 480, 240, 2, 1}};
-constexpr ResolutionEntry kResMB121[] = {{1280, 960, 19, 1, 1}, {640, 480, 30, 2, 1}};
 // MB135, MB124, MB134, MB122, MB123 and MB133: 1280 x 960 at 18 fps and binned 2x.
 constexpr ResolutionEntry kRes1280x960At18[] = {{1280, 960, 18, 1, 1}, {640, 480, 30, 2, 1}};
 constexpr ResolutionEntry kResMB310[] = {{2048, 1536, 19, 1, 1}, {1024, 768, 38, 2, 1}};
-constexpr ResolutionEntry kResMA131[] = {{1280, 1024, 15, 1, 1}};
 constexpr ResolutionEntry kResMFC15[] = {
     {1280, 720, 24, 1, 1},
     {1280, 720, 24, 1, 1},
@@ -211,7 +209,7 @@ constexpr FamilyRow kFamilies[] = {
      .name = "MB121",
      .ids = {0xB121},
      .factory = factory::MB121,
-     .restab = kResMB121,
+     .restab = kRes1280x960At19,
      .values = kValuesMB124},
     {.cls = "MB135",
      .name = "MB121",
@@ -285,7 +283,7 @@ constexpr FamilyRow kFamilies[] = {
      .name = "MA131",
      .ids = {0xA131},
      .factory = factory::MA131,
-     .restab = kResMA131,
+     .restab = kRes1280x1024At15,
      .values = Row{.flag = 0x0000000080000011ULL, .maxspeed = 1, .xpixsz = 5.2f, .ypixsz = 5.2f,
                    .defspeed = 1, .gainmax = 300, .expomin = 96, .expomax = 750000,
                    .defexpo = 6400}},

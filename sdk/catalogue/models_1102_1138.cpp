@@ -35,16 +35,7 @@ constexpr ResolutionEntry kResM1392[] = {
     {2592, 1944, 15, 1, 1},
     {1296, 972, 30, 2, 1},
     {648, 486, 100, 4, 1}};
-constexpr ResolutionEntry kResMC014[] = {
-    {4096, 3286, 7, 1, 1},
-    {2048, 1644, 22, 2, 1},
-    {1024, 822, 60, 4, 1}};
 constexpr ResolutionEntry kResMF132[] = {{1280, 960, 30, 1, 1}, {640, 480, 60, 2, 1}};
-constexpr ResolutionEntry kResMF130[] = {
-    {1280, 1024, 15, 1, 1},
-    {640, 512, 26, 2, 1},
-    {320, 256, 50, 4, 1}};
-constexpr ResolutionEntry kResMF200[] = {{1600, 1200, 12, 1, 1}, {800, 600, 30, 2, 1}};
 constexpr ResolutionEntry kResMF312[] = {
     {2048, 1536, 13, 1, 1},
     {1024, 768, 33, 2, 1},
@@ -67,10 +58,6 @@ constexpr ResolutionEntry kResMF900[] = {
 constexpr ResolutionEntry kRes1360x1024At12[] = {{1360, 1024, 12, 1, 1}};
 constexpr ResolutionEntry kResM9520[] = {{2448, 2040, 4, 1, 1}, {816, 680, 30, 1, 1}};
 
-constexpr ColourCalibration kColourMF130 = {
-    {1.97787, -0.895394, -0.0824724, -0.411348, 1.77948, -0.368129, -0.0926084, -1.29428,
-     2.38689},
-    {256, 256, 256}};
 constexpr ColourCalibration kColourM9146 = {
     {1.61359, -0.576641, -0.0369465, -0.246383, 1.64853, -0.402151, 0.0333748, -0.752198,
      1.71882},
@@ -144,7 +131,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0xC014, 0xCB14},
      .twin_ids = {0xD014, 0xDB14},
      .factory = factory::MC014,
-     .restab = kResMC014,
+     .restab = kRes4096x3286At7,
      .values = TiedDefaults(CmosRow{.flag = 0x0000000081000061ULL, .maxspeed = 3, .still = 3,
                                     .xpixsz = 1.4f, .ypixsz = 1.4f, .defskip = 1,
                                     .colormatrix = kColourMA014.matrix,
@@ -164,7 +151,7 @@ constexpr FamilyRow kFamilies[] = {
      .name = "MF130",
      .ids = {0xF130},
      .factory = factory::MF130,
-     .restab = kResMF130,
+     .restab = kRes1280x1024At15Bin4,
      .values = TiedDefaults(CmosRow{.flag = 0x0000000080000001ULL, .maxspeed = 2,
                                     .xpixsz = 3.6f, .ypixsz = 3.6f,
                                     .colormatrix = kColourMF130.matrix,
@@ -174,7 +161,7 @@ constexpr FamilyRow kFamilies[] = {
      .name = "MF200",
      .ids = {0xF200},
      .factory = factory::MF200,
-     .restab = kResMF200,
+     .restab = kRes1600x1200At12,
      .values = TiedDefaults(CmosRow{.flag = 0x0000000080000001ULL, .maxspeed = 5, .still = 2,
                                     .xpixsz = 3.2f, .ypixsz = 3.2f, .defres = 1,
                                     .colormatrix = kColourMA310.matrix,
