@@ -35,6 +35,7 @@ add_library(ostrel_catalogue STATIC
   models_1102_1138.cpp
   models_1139_1164.cpp
   models_1165_1188.cpp
+  models_1189_1216.cpp
 )
 target_link_libraries(ostrel_catalogue PUBLIC ostrel_base ostrel_headers)
 ostrel_project_warnings(ostrel_catalogue)

@@ -34,6 +34,7 @@ extern const std::span<const RecordSeed> kModels1060_1101;
 extern const std::span<const RecordSeed> kModels1102_1138;
 extern const std::span<const RecordSeed> kModels1139_1164;
 extern const std::span<const RecordSeed> kModels1165_1188;
+extern const std::span<const RecordSeed> kModels1189_1216;
 
 // Every section in registration order; a record's index follows from it.
 std::span<const std::span<const RecordSeed>> CatalogueSections();

@@ -89,9 +89,9 @@ TEST(FamilyDrivers, NumberedLabelsFollowRegistrationOrder) {
   EXPECT_EQ(last["33/CCooledD"], 13);
   EXPECT_EQ(last["34/Ua"], 37);
   EXPECT_EQ(last["35/Oc"], 31);
-  EXPECT_EQ(last["43/CcdA"], 24);
+  EXPECT_EQ(last["43/CcdA"], 42);
   EXPECT_EQ(last["43/CcdB"], 23);
-  EXPECT_EQ(last["42/CmosQ"], 8);
+  EXPECT_EQ(last["42/CmosQ"], 18);
   EXPECT_EQ(last["6/A"], 9);
   EXPECT_EQ(last["6/C"], 2);
   EXPECT_EQ(last["6/D"], 21);
@@ -210,6 +210,28 @@ TEST(FamilyDrivers, FourthSectionAnchors) {
     const bool fast = rev4 || std::string_view(key) == "M12E4";
     EXPECT_EQ(Models().FindByClass(key)->info.maxspeed, fast ? 9u : 2u) << key;
   }
+}
+
+TEST(FamilyDrivers, CountsPerDriverGroupOfTheCompleteCatalogue) {
+  std::map<int, size_t> families;
+  for (const FamilyDriver& d : FamilyDrivers()) ++families[d.subsystem];
+  EXPECT_EQ(families[31], 48u);
+  EXPECT_EQ(families[32], 29u);
+  EXPECT_EQ(families[33], 14u);
+  EXPECT_EQ(families[34], 37u);
+  EXPECT_EQ(families[37], 37u);
+  EXPECT_EQ(families[43], 65u);
+  size_t ccd = 0, sony_ccd = 0;
+  for (const FamilyDriver& d : FamilyDrivers()) {
+    ccd += d.base == SensorBase::kCcd;
+    sony_ccd += d.base == SensorBase::kSonyCcd;
+  }
+  EXPECT_EQ(ccd, 42u);
+  EXPECT_EQ(sony_ccd, 23u);
+  EXPECT_EQ(DriverClassName(*FindFamilyDriver("M6510")), "CmosQ08");
+  EXPECT_EQ(DriverClassName(*FindFamilyDriver("M101C")), "CcdB13");
+  EXPECT_EQ(DriverClassName(*FindFamilyDriver("M13B7")), "CcdB03");
+  EXPECT_EQ(DriverClassName(*FindFamilyDriver("M124F")), "TB28");
 }
 
 TEST(FamilyDrivers, ClassNames) {

@@ -150,4 +150,8 @@ ModelFactoryFunction M4020, M400A, M1085, M4004, M1089, M2106, M3310, M3312, M33
 // The fifth section, fifth group.
 ModelFactoryFunction M3010, M3014, M3BB4, M3016, M107C, M3018, M6035, M6121, M6122, M6131,
     M6130, M6200, M6201, M5002, M6310, M5003, M6511, M6510;
+// The fifth section, last group.
+ModelFactoryFunction M6518, M6800, M6801, M6900, M6901, M6010, M6014, M8080, M7140, M7141,
+    M8149, M8140, M8146, M8148, M8200, M8206, M8311, M8316, M8500, M8506, M8510, M8516, M8527,
+    M8520, M8526, M6B10, M0A12, M0A51;
 }  // namespace ostrel::factory

@@ -707,7 +707,26 @@ inline constexpr ResolutionEntry kRes1280x1024At15Bin4[] = {
     {320, 256, 50, 4, 1}};
 
 // MF200 and M6201: 1600 x 1200 at 12 fps and binned 2x.
-inline constexpr ResolutionEntry kRes1600x1200At12[] = {{1600, 1200, 12, 1, 1}, {800, 600, 30, 2, 1}};
+inline constexpr ResolutionEntry kRes1600x1200At12[] = {
+    {1600, 1200, 12, 1, 1},
+    {800, 600, 30, 2, 1}};
+
+// M6511, M6510, M6518 and M0A51: 2592 x 1944 at 5 fps and binned 2x and 4x.
+inline constexpr ResolutionEntry kRes2592x1944At5[] = {
+    {2592, 1944, 5, 1, 1},
+    {1280, 960, 18, 2, 1},
+    {640, 480, 60, 4, 1}};
+
+// The 1360 x 1024 CCDs at 12 fps.
+inline constexpr ResolutionEntry kRes1360x1024At12[] = {{1360, 1024, 12, 1, 1}};
+
+// M9520, M8527, M8520 and M8526: 2448 x 2040 at 4 fps and an 816 x 680 size at ratio 1.
+inline constexpr ResolutionEntry kRes2448x2040At4[] = {{2448, 2040, 4, 1, 1}, {816, 680, 30, 1, 1}};
+
+// M6122 and M0A12: 1280 x 960 at 19 fps and binned 2x (38 fps).
+inline constexpr ResolutionEntry kRes1280x960At19Bin38[] = {
+    {1280, 960, 19, 1, 1},
+    {640, 480, 38, 2, 1}};
 
 // Colour calibrations that rows of several groups of the second section share.
 inline constexpr ColourCalibration kColourM13F2 = {
@@ -900,6 +919,16 @@ inline constexpr ColourCalibration kColourM1187 = {
     {1.605827, -0.486844, -0.118983, -0.286934, 1.391442, -0.104508, -0.002111, -0.526306,
      1.528417},
     {334, 256, 353}};
+// M9146, M8140, M8146 and M8148.
+inline constexpr ColourCalibration kColourM9146 = {
+    {1.61359, -0.576641, -0.0369465, -0.246383, 1.64853, -0.402151, 0.0333748, -0.752198,
+     1.71882},
+    {337, 221, 311}};
+// M9520, M8520 and M8526: gains on a scale of 50.
+inline constexpr ColourCalibration kColourM9520 = {
+    {1.035416, -0.201492, 0.166076, -0.241309, 1.310634, -0.069325, -0.048737, -0.257595,
+     1.306332},
+    {78, 50, 87}};
 // Rows that register the identity matrix and unit gains as their own calibration
 // (not waiting for one, unlike kUncalibratedColour).
 inline constexpr ColourCalibration kIdentityColour = {kIdentityMatrix, {256, 256, 256}};

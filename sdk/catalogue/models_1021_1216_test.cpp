@@ -496,6 +496,66 @@ TEST(FifthSection, FifthGroup) {
   EXPECT_NE(Rec(1188).factory, Rec(1059).factory);
 }
 
+// The last group and the whole catalogue.
+TEST(FifthSection, LastGroupAndTheWholeCatalogue) {
+  ASSERT_EQ(Models().size(), 1217u);
+  const ::ModelInfo* const* all = Ostrel_all_Model();
+  ASSERT_NE(all, nullptr);
+  EXPECT_EQ(all[1216], &Rec(1216).info);
+  EXPECT_EQ(all[1217], nullptr);
+  EXPECT_EQ(Rec(1189).pid0, 0x6518);
+  EXPECT_EQ(Rec(1216).pid0, 0x0A51);
+  // Every record of the last group is a single registration.
+  for (size_t i = kFifthGroupEnd; i < 1217; ++i) {
+    const ModelRecord& r = Rec(i);
+    EXPECT_EQ(r.info.flag & (kFlagUsb3 | kFlagUsb3OverUsb2), 0u) << i;
+    // USB2 transfer blocks but for the six CCDs that register their own (1205-1210).
+    if (i < 1205 || i > 1210) {
+      EXPECT_EQ(r.blocksize, 262144u) << i;
+    }
+    if ((r.info.flag & 0x2) != 0) {
+      EXPECT_NE(r.info.flag & kFlagCcdMarker, 0u) << i;
+    }
+  }
+  EXPECT_EQ(Rec(1196).info.flag, 0x1080000002u);  // M8080, registered as 0x80000002
+  EXPECT_EQ(Ostrel_get_Model(0x0547, 0x7808), &Rec(1191).info);  // M6801's second id
+  // Second revisions show their first revision's name with a driver of their own.
+  const std::pair<size_t, size_t> revisions[] = {{1198, 1199}, {1201, 1202}, {1203, 1204},
+                                                 {1205, 1206}, {1207, 1208}, {1209, 1210},
+                                                 {1212, 1213}};
+  for (const auto& [first, second] : revisions) {
+    EXPECT_STREQ(Rec(second).info.name, Rec(first).info.name) << second;
+    EXPECT_NE(Rec(second).factory, Rec(first).factory) << second;
+  }
+  // Presets and fields of the revision CCDs.
+  EXPECT_EQ(Rec(1209).fieldnum, 3);
+  EXPECT_EQ(Rec(1209).blocksize, 331776u);
+  EXPECT_EQ(Rec(1209).expomax, 77503u);
+  EXPECT_EQ(Rec(1207).blocksize, 327680u);
+  EXPECT_EQ(Rec(1205).blocksize, 524288u);
+  // The guide port only on M0A12 in this group; M0A12 has two resolutions.
+  for (size_t i = kFifthGroupEnd; i < 1217; ++i)
+    EXPECT_EQ((Rec(i).info.flag & 0x200) != 0, i == 1215) << i;
+  EXPECT_EQ(Rec(1215).defectnum, 2u);
+  // Start resolutions.
+  EXPECT_EQ(Rec(1189).info.res[Rec(1189).defres].width, 1280u);
+  EXPECT_EQ(Rec(1216).info.res[Rec(1216).defres].height, 960u);
+  EXPECT_EQ(Rec(1195).info.res[Rec(1195).defres].width, 1024u);
+  EXPECT_EQ(Rec(1196).defres, 0);
+  // No product id in two records and no internal name in two families.
+  std::map<uint16_t, size_t> pids;
+  std::map<std::string, ModelFactory> factories;
+  for (size_t i = 0; i < Models().size(); ++i) {
+    const ModelRecord& r = Rec(i);
+    for (uint16_t pid : {r.pid0, r.pid1, r.pid2}) {
+      if (pid == 0) continue;
+      EXPECT_TRUE(pids.emplace(pid, i).second) << std::hex << pid;
+    }
+    const auto [it, fresh] = factories.emplace(r.cls, r.factory);
+    EXPECT_EQ(it->second, r.factory) << r.cls;
+  }
+}
+
 const Sample kSamples[] = {
     {1021, "M1365", "M1365", 0x1365, 0,
      Expected{.flag = 0x836B24D9, .maxspeed = 2, .maxfanspeed = 1, .xpixsz = 6.9f,
@@ -669,6 +729,38 @@ const Sample kSamples[] = {
               .defexpo = 94000},
      {{4632, 3488, 6, 1, 1}, {2320, 1740, 15, 2, 1}, {1536, 1160, 26, 3, 1}}, 32329216,
      524288, 12, 3},
+    {1189, "M6518", "M6518", 0x6518, 0,
+     Expected{.flag = 0x80000029, .maxspeed = 6, .still = 3, .xpixsz = 2.2f, .ypixsz = 2.2f,
+              .defres = 1, .bayer = 0, .supportcurve = 1, .defskip = 1, .defspeed = 6,
+              .colormatrix = {2.05365, -1.15287, 0.0992214, -0.420908, 1.83723, -0.41632,
+                              -0.180996, -1.2638, 2.4448},
+              .wbgain = {256, 256, 256}, .gainmax = 300, .expomin = 294, .expomax = 2000000,
+              .defexpo = 70000},
+     {{2592, 1944, 5, 1, 1}, {1280, 960, 18, 2, 1}, {640, 480, 60, 4, 1}},
+     2592 * 1944 + 8192, 262144, 8, 5},
+    {1209, "M8510", "M8510", 0x8510, 0,
+     Expected{.flag = 0x1080000004, .maxspeed = 1, .xpixsz = 2.775f, .ypixsz = 2.775f,
+              .bayer = 2, .supportcurve = 1, .fieldnum = 3, .defspeed = 1,
+              .colormatrix = {1.493814, -0.469627, -0.066095, -0.185461, 1.452483, -0.345314,
+                              0.060192, -0.581342, 1.465509},
+              .wbgain = {397, 256, 371}, .gainmax = 500, .expomin = 212, .expomax = 77503,
+              .defexpo = 77503},
+     {{2592, 1944, 4, 1, 1}}, 5218112, 331776, 8, 1},
+    {1191, "M6801", "M6801", 0x6801, 0x7808,
+     Expected{.flag = 0x80000029, .maxspeed = 5, .still = 3, .xpixsz = 1.67f, .ypixsz = 1.67f,
+              .defres = 2, .bayer = 0, .supportcurve = 1, .defskip = 1, .defspeed = 5,
+              .colormatrix = {2.08355, -1.15422, 0.0706676, -0.373879, 1.91444, -0.540561,
+                              -0.0656124, -0.981795, 2.04741},
+              .wbgain = {256, 256, 256}, .gainmax = 300, .expomin = 400, .expomax = 2000000,
+              .defexpo = 6400},
+     {{3264, 2448, 2, 1, 1}, {1600, 1200, 8, 2, 1}, {800, 600, 27, 4, 1}},
+     3264 * 2448 + 8192, 262144, 8, 5},
+    {1215, "M0A12", "M0A12", 0x0A12, 0,
+     Expected{.flag = 0x80000209, .maxspeed = 4, .xpixsz = 3.75f, .ypixsz = 3.75f,
+              .bayer = 0, .supportcurve = 1, .defspeed = 4,
+              .colormatrix = catalogue_test::kIdentity, .wbgain = catalogue_test::kUnitGains,
+              .gainmax = 1000, .expomin = 180, .expomax = 800000000, .defexpo = 85000},
+     {{1280, 960, 19, 1, 1}, {640, 480, 38, 2, 1}}, 1280 * 960 + 8192, 262144, 8, 2},
 };
 
 class FifthSectionRow : public ::testing::TestWithParam<Sample> {};

@@ -54,18 +54,7 @@ constexpr ResolutionEntry kResMF900[] = {
     {3488, 2616, 5, 1, 1},
     {1744, 1308, 10, 2, 1},
     {872, 654, 52, 4, 1}};
-// M9143 and M9146: 1360 x 1024 at 12 fps.
-constexpr ResolutionEntry kRes1360x1024At12[] = {{1360, 1024, 12, 1, 1}};
-constexpr ResolutionEntry kResM9520[] = {{2448, 2040, 4, 1, 1}, {816, 680, 30, 1, 1}};
 
-constexpr ColourCalibration kColourM9146 = {
-    {1.61359, -0.576641, -0.0369465, -0.246383, 1.64853, -0.402151, 0.0333748, -0.752198,
-     1.71882},
-    {337, 221, 311}};
-constexpr ColourCalibration kColourM9520 = {
-    {1.035416, -0.201492, 0.166076, -0.241309, 1.310634, -0.069325, -0.048737, -0.257595,
-     1.306332},
-    {78, 50, 87}};
 
 // MF800, MF900 and MF010 differ only in their tables.
 constexpr ModelValues kValuesMF800 =
@@ -313,7 +302,7 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M9520",
      .ids = {0x9520},
      .factory = factory::M9520,
-     .restab = kResM9520,
+     .restab = kRes2448x2040At4,
      .values = CcdRow{.flag = 0x0000000080000082ULL, .still = 2, .xpixsz = 3.45f,
                       .ypixsz = 3.45f, .bayer = 0, .colormatrix = kColourM9520.matrix,
                       .wbgain = kColourM9520.gains, .expomin = 224, .defexpo = 12000}},

@@ -28,7 +28,6 @@ constexpr ResolutionEntry kResM3018[] = {
     {1228, 922, 60, 4, 1}};
 constexpr ResolutionEntry kResM6035[] = {{640, 480, 30, 1, 1}, {320, 240, 80, 2, 1}};
 constexpr ResolutionEntry kResM6121[] = {{1280, 960, 15, 1, 1}};
-constexpr ResolutionEntry kResM6122[] = {{1280, 960, 19, 1, 1}, {640, 480, 38, 2, 1}};
 constexpr ResolutionEntry kResM6200[] = {{1600, 1200, 8, 1, 1}, {800, 600, 18, 2, 1}};
 constexpr ResolutionEntry kResM5002[] = {
     {1600, 1200, 15, 1, 1},
@@ -42,11 +41,6 @@ constexpr ResolutionEntry kResM5003[] = {
     {2048, 1536, 11, 1, 1},
     {1024, 768, 30, 2, 1},
     {512, 384, 43, 4, 1}};
-// M6511 and M6510: 2592 x 1944 at 5 fps and binned 2x and 4x.
-constexpr ResolutionEntry kRes2592x1944At5[] = {
-    {2592, 1944, 5, 1, 1},
-    {1280, 960, 18, 2, 1},
-    {640, 480, 60, 4, 1}};
 
 constexpr ColourCalibration kColourM3018 = {kColourM1142.matrix, {153, 100, 171}};
 constexpr ColourCalibration kColourM6035 = {
@@ -143,7 +137,7 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M6122",
      .ids = {0x6122},
      .factory = factory::M6122,
-     .restab = kResM6122,
+     .restab = kRes1280x960At19Bin38,
      .values = Row{.flag = 0x0000000080000001ULL, .maxspeed = 4, .still = 2, .xpixsz = 3.75f,
                    .ypixsz = 3.75f, .defspeed = 4, .colormatrix = kColourM6122.matrix,
                    .wbgain = kColourM6122.gains, .expomin = 400, .defexpo = 85000}},
