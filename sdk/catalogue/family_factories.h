@@ -86,7 +86,7 @@ ModelFactoryFunction M14F1, M1505, M1503, M13E4, M141E, M141C, M1439, M13DE, M13
 // Cooled camera models, group C (continued).
 ModelFactoryFunction M13F8, M1592, M14E9, M13BF, M144B, M14E7;
 
-// CCD camera models (continued, on the Sony CCD base).
+// CCD camera models (continued, on the CSonyCcd base).
 ModelFactoryFunction M13B7;
 
 // Uncooled camera models, group B (the third section).

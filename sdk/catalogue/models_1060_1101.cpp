@@ -23,7 +23,7 @@ constexpr ModelValues kCcd1360Defaults =
     Row{.maxspeed = 1, .xpixsz = 6.45f, .ypixsz = 6.45f, .defspeed = 1, .gainmax = 500,
         .expomin = 126, .expomax = 240000000, .defexpo = 12000};
 using Ccd1360Row = ModelValuesOver<kCcd1360Defaults>;
-// The families with a fan on the Sony CMOS base: exposures up to 1000 s.
+// The families with a fan on the CSonyCmos base: exposures up to 1000 s.
 constexpr ModelValues kFanDefaults =
     Row{.maxspeed = 2, .maxfanspeed = 1, .deffanspeed = 1, .gainmax = 5000,
         .expomax = 1000000000};

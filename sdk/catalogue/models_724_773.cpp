@@ -1,4 +1,4 @@
-// Model records 724 to 773: twenty-three USB3 families on the Sony CMOS base, each a
+// Model records 724 to 773: twenty-three USB3 families on the CSonyCmos base, each a
 // USB3 record and its twin, then two USB2 cameras on the generic CMOS base, one of
 // them with three hardware variants.
 #include "catalogue/catalogue_sections.h"
