@@ -20,6 +20,23 @@ add_library(ostrel_catalogue STATIC
   models_309_367.cpp
   models_368_443.cpp
   models_444_523.cpp
+  models_524_577.cpp
+  models_578_629.cpp
+  models_630_633.cpp
+  models_634_679.cpp
+  models_680_723.cpp
+  models_724_773.cpp
+  models_774_830.cpp
+  models_831_883.cpp
+  models_884_937.cpp
+  models_938_980.cpp
+  models_981_1020.cpp
+  models_1021_1059.cpp
+  models_1060_1101.cpp
+  models_1102_1138.cpp
+  models_1139_1164.cpp
+  models_1165_1188.cpp
+  models_1189_1216.cpp
 )
 target_link_libraries(ostrel_catalogue PUBLIC ostrel_base ostrel_headers)
 ostrel_project_warnings(ostrel_catalogue)
@@ -35,6 +52,12 @@ ostrel_add_test(model_catalogue_test LABELS ostrel-catalogue
   SOURCES model_catalogue_test.cpp LIBS ostrel_catalogue)
 ostrel_add_test(models_257_523_test LABELS ostrel-catalogue
   SOURCES models_257_523_test.cpp LIBS ostrel_catalogue)
+ostrel_add_test(models_524_773_test LABELS ostrel-catalogue
+  SOURCES models_524_773_test.cpp LIBS ostrel_catalogue)
+ostrel_add_test(models_774_1020_test LABELS ostrel-catalogue
+  SOURCES models_774_1020_test.cpp LIBS ostrel_catalogue)
+ostrel_add_test(models_1021_1216_test LABELS ostrel-catalogue
+  SOURCES models_1021_1216_test.cpp LIBS ostrel_catalogue)
 ostrel_add_test(family_drivers_test LABELS ostrel-catalogue
   SOURCES family_drivers_test.cpp LIBS ostrel_catalogue)
 ostrel_add_test(model_pixel_format_test LABELS ostrel-catalogue

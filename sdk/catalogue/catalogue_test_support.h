@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/model_catalogue.h"
 #include "catalogue/model_values.h"
@@ -34,6 +36,20 @@ struct FamilyStart {
   size_t index;
   const char* key;
 };
+
+// A family of a section's test: its first record and how many it registers.
+struct FamilyRecords {
+  size_t index;
+  const char* key;
+  size_t records;
+};
+
+inline const FamilyRecords& FindFamily(std::span<const FamilyRecords> families,
+                                       std::string_view key) {
+  for (const FamilyRecords& f : families)
+    if (key == f.key) return f;
+  throw std::out_of_range(std::string(key));
+}
 
 // Records of `families[family]`: up to the next family's first, or to `end`.
 inline size_t FamilySize(std::span<const FamilyStart> families, size_t family, size_t end) {
@@ -66,6 +82,96 @@ inline void ExpectSameModel(const ModelRecord& a, const ModelRecord& b, size_t i
   }
   OSTREL_MODEL_RECORD_VALUES(OSTREL_EXPECT_SAME)
 #undef OSTREL_EXPECT_SAME
+}
+
+// Rows typed from the catalogue's tables: every stored value, the resolution table
+// and the derived fields. Values a sample leaves out are the values most rows share.
+inline constexpr ModelValues kSampleShared{
+    .variant = 1,
+    .aedelay = 3,
+    .bayer = 4,
+    .fanstop = 1,
+    .fieldnum = 1,
+    .denoisemax = 100,
+    .usmmax = 500,
+    .defHdrK = 1,
+    .deftectarget = 100,
+    .tectargetmin = -500,
+    .tectargetmax = 400,
+    .gainmin = 100,
+    .defgain = 100,
+    .triggertimeout = {102, 4000, 8000},
+};
+using Expected = ModelValuesOver<kSampleShared>;
+inline constexpr ColorMatrix kIdentity = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+inline constexpr WhiteBalanceGains kUnitGains = {256, 256, 256};
+
+struct Sample {
+  size_t index;
+  const char* name;
+  const char* cls;
+  uint16_t pid0;
+  uint16_t pid1;
+  ModelValues values;  // flag as read back
+  std::vector<ResolutionEntry> restab;
+  uint32_t framesize;
+  uint32_t blocksize;
+  uint8_t maxbitdepth;
+  uint32_t defectnum;
+  std::vector<ExposureEntry> expotab = {};  // empty: the record has no exposure table
+  uint16_t pid2 = 0;
+};
+
+inline void PrintTo(const Sample& sample, std::ostream* out) { *out << "record " << sample.index; }
+
+inline void ExpectHoldsSample(const Sample& s) {
+  const ModelRecord& r = Rec(s.index);
+  EXPECT_STREQ(r.info.name, s.name);
+  EXPECT_STREQ(r.cls, s.cls);
+  EXPECT_EQ(r.pid0, s.pid0);
+  EXPECT_EQ(r.pid1, s.pid1);
+  EXPECT_EQ(r.pid2, s.pid2);
+  if (s.expotab.empty()) {
+    EXPECT_EQ(r.expotab, nullptr);
+  } else {
+    ASSERT_NE(r.expotab, nullptr);
+    for (size_t k = 0; k < s.expotab.size(); ++k) {
+      EXPECT_EQ(r.expotab[k].expomin, s.expotab[k].expomin) << "exposure entry " << k;
+      EXPECT_EQ(r.expotab[k].expomax, s.expotab[k].expomax) << "exposure entry " << k;
+      EXPECT_EQ(r.expotab[k].defexpo, s.expotab[k].defexpo) << "exposure entry " << k;
+    }
+  }
+  const ModelValues& e = s.values;
+#define OSTREL_EXPECT_INFO(type, name) EXPECT_EQ(r.info.name, e.name) << #name;
+  OSTREL_MODEL_INFO_VALUES(OSTREL_EXPECT_INFO)
+#undef OSTREL_EXPECT_INFO
+  // framesize and blocksize are checked against the derived values below.
+#define OSTREL_EXPECT_RECORD(type, name)                                                  \
+  if (std::string_view(#name) != "framesize" && std::string_view(#name) != "blocksize") { \
+    EXPECT_EQ(r.name, e.name) << #name;                                                   \
+  }
+  OSTREL_MODEL_RECORD_VALUES(OSTREL_EXPECT_RECORD)
+#undef OSTREL_EXPECT_RECORD
+  ASSERT_EQ(r.info.preview, s.restab.size());
+  uint32_t width = 0, height = 0;
+  for (size_t k = 0; k < s.restab.size(); ++k) {
+    const ResolutionEntry& got = r.restab[k];
+    const ResolutionEntry& want = s.restab[k];
+    EXPECT_TRUE(got.width == want.width && got.height == want.height && got.fps == want.fps &&
+                got.numerator == want.numerator && got.denominator == want.denominator)
+        << "entry " << k << ": " << got.width << "x" << got.height << " at " << got.fps;
+    EXPECT_EQ(r.legacy.res[k].width, want.width);
+    width = std::max(width, want.width);
+    height = std::max(height, want.height);
+  }
+  EXPECT_EQ(r.maxwidth, width);
+  EXPECT_EQ(r.maxheight, height);
+  EXPECT_EQ(r.framesize, s.framesize);
+  EXPECT_EQ(r.blocksize, s.blocksize);
+  EXPECT_EQ(r.maxbitdepth, s.maxbitdepth);
+  EXPECT_EQ(r.defectnum, s.defectnum);
+  EXPECT_EQ(r.legacy.flag, uint32_t(e.flag));
+  EXPECT_EQ(r.legacy.name, r.info.name);
 }
 
 }  // namespace ostrel::catalogue_test

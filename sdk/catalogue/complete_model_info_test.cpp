@@ -138,6 +138,38 @@ TEST(CompleteModelInfo, FlagFixUps) {
   }
 }
 
+TEST(CompleteModelInfo, SizesOfA4096x3000Row) {
+  // Worked by hand from the rule: 4096 x 3000 = 12,288,000 pixels.
+  struct Case {
+    uint64_t flag;
+    uint32_t framesize;
+  };
+  const Case cases[] = {
+      {kFlagCmos | kFlagRaw8 | kFlagRaw12, 24592384},  // 2 x p + 16384
+      {kFlagCmos | kFlagRaw8, 12296192},               // p + 8192
+      {kFlagCmos | 0x40000000ULL, 36888576},           // RGB888: (p + 8192) x 3
+  };
+  for (const Case& c : cases) {
+    RecordFixture f(c.flag, {{4096, 3000, 28, 1, 1}, {2048, 1500, 100, 2, 1}});
+    ASSERT_TRUE(CompleteModelInfo(f.record, false));
+    EXPECT_EQ(f.record.framesize, c.framesize) << std::hex << c.flag;
+  }
+}
+
+TEST(CompleteModelInfo, ForcedDepthKeepsConversionGainAsGiven) {
+  // RAW12 and RAW11 give 12; forced, 16, and bit 26 stays as the row gives it.
+  const uint64_t raw12_raw11 = kFlagCmos | kFlagRaw12 | kFlagRaw11;
+  RecordFixture plain(raw12_raw11, {{2048, 2048, 43, 1, 1}});
+  ASSERT_TRUE(CompleteModelInfo(plain.record, false));
+  EXPECT_EQ(plain.record.maxbitdepth, 12u);
+  for (uint64_t given : {uint64_t{0}, kFlagCg}) {
+    RecordFixture forced(raw12_raw11 | kFlagCgHdr | given, {{2048, 2048, 43, 1, 1}});
+    ASSERT_TRUE(CompleteModelInfo(forced.record, true));
+    EXPECT_EQ(forced.record.maxbitdepth, 16u);
+    EXPECT_EQ(forced.record.info.flag & kFlagCg, given);
+  }
+}
+
 TEST(CompleteModelInfo, LegacyBlockCarriesLow32BitsAfterFixUps) {
   RecordFixture f(kFlagCcd | kFlagFrameMemory | kFlagUsb3 | kFlagRaw14,
                   {{2748, 2200, 7, 1, 1}, {2748, 1092, 13, 1, 1}});

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "catalogue/model_record.h"
+
 namespace ostrel {
 
 enum class SensorBase : uint8_t {
@@ -19,6 +21,7 @@ enum class SensorBase : uint8_t {
   kC2630,     // C2630
   kCcd,       // CCcd
   kSonyCcd,   // CSonyCcd
+  kNone,      // no sensor: the accessories built on the USB device part alone
 };
 
 enum class IoMixin : uint8_t {
@@ -30,6 +33,7 @@ enum class IoMixin : uint8_t {
 enum class ClassNaming : uint8_t {
   kLabel,      // the driver names the class by `label`
   kProductId,  // the driver names the class "CModel" and the family's first product id
+  kPid,        // the driver names the class "CPid" and the family's first product id
   kOpen,       // the driver work has not named it yet
 };
 
@@ -43,6 +47,11 @@ struct FamilyDriver {
 };
 
 std::span<const FamilyDriver> FamilyDrivers();
+
+// The family key of a catalogue record: its internal name, except for the accessory
+// records, whose internal names are the devices' own ("FILTERWHEEL", ...); their key
+// is "M" and their product id, as for every family.
+std::string FamilyKeyOf(const ModelRecord& record);
 
 // The row of a family key; null for a key the catalogue does not have.
 const FamilyDriver* FindFamilyDriver(std::string_view key);

@@ -65,4 +65,93 @@ ModelFactoryFunction M132A, M110F, M1106, M1107, M1381, M1208, M128C, M1108, M11
 
 // CCD camera models (continued).
 ModelFactoryFunction M8306, M8307, M8309, M830A, M804D, M804C, M804B, M804A, M805A, M814D;
+// Uncooled camera models, group D.
+ModelFactoryFunction M14F9, M1359, M14CC, M135B, M14CE, M1337, M13B3, M14C0, M13B1, M14BE,
+    M1404, M148F, M1402, M148D, M14DD, M14DB, M12A3, M12A7, M12A1, M14E1, M134D, M134F, M1479,
+    M1477;
+
+// Uncooled camera models, group E.
+ModelFactoryFunction M13CA, M13CC, M13C8, M1386, M13F6, M1339, M13CE, M1406, M13D4, M140A,
+    M13D2, M1467, M13C6, M13B5, M13D0, M1361, M1363, M1408, M13E2, M149D, M1519, M1431, M14C4;
+
+// Accessory and service devices: the device object builds them.
+ModelFactoryFunction M14D4, M158E, M14AD, MBF10;
+
+// Cooled camera models, group D.
+ModelFactoryFunction M13C4, M13D6, M13D8, M1507, M1594, M1515, M14A5;
+
+// Later-board cooled models (the TB driver group, continued).
+ModelFactoryFunction M14F1, M1505, M1503, M13E4, M141E, M141C, M1439, M13DE, M13DC, M143D;
+
+// Cooled camera models, group C (continued).
+ModelFactoryFunction M13F8, M1592, M14E9, M13BF, M144B, M14E7;
+
+// CCD camera models (continued, on the CSonyCcd base).
+ModelFactoryFunction M13B7;
+
+// Uncooled camera models, group B (the third section).
+ModelFactoryFunction M119C, M11C2, M1009, M10F6, M1302, M146F, M11C6, M121E, M1104, M1184,
+    M1215, M1102, M1182, M1213, M11A0, M11EC, M1497, M1112, M11A2, M11E6, M12CD, M115A, M11CA,
+    M115C, M11CC, M1162, M1176, M1178, M115E, M1160, M117A, M12DE;
+
+// Camera models with other CMOS sensors, group A (the third section).
+ModelFactoryFunction M13A3, M1394, M13AB, M13C3, M1396, M13A7, M13A8, M1397, M1398, M1499,
+    M13A1, M139B, M1390, M1501, M1349, M134A, M1475, M14E3, M14A1, M14A2, M151B, M1430, M1476,
+    M1524, M13A5, M13A6, M137E, M137F, M1002, M129E;
+// Cooled camera models, group A (the fourth section).
+ModelFactoryFunction M12E4, M12E0, M146B, M12E2, M1469;
+
+// Later-board cooled models (the TB driver group, the fourth section).
+ModelFactoryFunction M12F6, M1449, M12BD, M12D1, M143B, M1318, M12C1, M12B9, M124F, M14F3,
+    M124B, M1247, M13E6, M1243, M11FF, M121C, M1064, M11F4, M1063, M11F0, M11F2, M11EE, M1422,
+    M1116, M1420, M125A, M146D, M12AB;
+
+// Cooled camera models, group C (the fourth section).
+ModelFactoryFunction M1310, M1447, M12D4, M1306, M140C, M1332;
+
+// Cooled camera models, group D (the fourth section).
+ModelFactoryFunction M12EE, M12F0, M12F2, M12EC, M12E8, M12EA, M138C;
+
+// Uncooled camera models, group B (the fourth section).
+ModelFactoryFunction M1156, M1158;
+
+// Uncooled camera models, group C (the fourth section).
+ModelFactoryFunction M1371, M14D7, M1264, M10C1, M1596, M120B, M10C8, M125C, M10C7, M10CA,
+    M125E, M1268, M1266, M1209, M120D, M123F, M1260, M123D, M1262, M1455, M126A, M11C4;
+
+// Uncooled camera models, group F.
+ModelFactoryFunction M1351, M1491, M1353, M1493, M12DA, M1335, M1384, M12D8, M133B, M149F,
+    M1341, M131A, M1382, M1373, M1316, M128A, M1288, M1227, M1225, M12A5, M1223, M1221, M1286,
+    M148B, M1284, M1489, M122B, M122D, M1293, M154C, M122F, M1231, M128F, M1291;
+
+// Camera models with other CMOS sensors, group A (the fourth section).
+ModelFactoryFunction M10FF, M10FE, M1219, M10B9, M1251;
+
+// Camera models with other CMOS sensors, group B.
+ModelFactoryFunction M1207;
+
+// CCD camera models (the fourth section).
+ModelFactoryFunction M11D4, M101D, M1022, M1021;
+// The fifth section, first group.
+ModelFactoryFunction M1365, M138A, M1083, M1082, M108C, M1090, M1148, M107D, M1168, M11C8,
+    M113C, M113E, M1142, M1188, M1237, M1238, M1189, M1186, M1235, M1345, M1187, M1236, M1346,
+    M1380, M11FC, M137B;
+// The fifth section, second group.
+ModelFactoryFunction M3731, M8031, M8045, M8047, M8044, M8046, M8142, M814F, M8141, M814E,
+    M1007, M100A, ME317, M1008, M100B, MB121, MB135, MB124, MB134, MB122, MB123, MB133, MB310,
+    M1004, M1003, M1005, MA131, MA310, MA312, MA010, MA014, MFC15, MC310, MC312;
+// The fifth section, third group.
+ModelFactoryFunction MC510, M1392, MC850, MC010, MC014, MF132, MF130, MF200, MF310, MF312,
+    MF510, MF800, MF900, MF010, MF014, M101A, M101C, M101B, M1016, M1015, M1012, M9142, M9143,
+    M9141, M9146, M9520;
+// The fifth section, fourth group.
+ModelFactoryFunction M4020, M400A, M1085, M4004, M1089, M2106, M3310, M3312, M3314, M3510,
+    M1399, M14C6, M3850;
+// The fifth section, fifth group.
+ModelFactoryFunction M3010, M3014, M3BB4, M3016, M107C, M3018, M6035, M6121, M6122, M6131,
+    M6130, M6200, M6201, M5002, M6310, M5003, M6511, M6510;
+// The fifth section, last group.
+ModelFactoryFunction M6518, M6800, M6801, M6900, M6901, M6010, M6014, M8080, M7140, M7141,
+    M8149, M8140, M8146, M8148, M8200, M8206, M8311, M8316, M8500, M8506, M8510, M8516, M8527,
+    M8520, M8526, M6B10, M0A12, M0A51;
 }  // namespace ostrel::factory

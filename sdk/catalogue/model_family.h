@@ -1,13 +1,16 @@
 // Catalogue rows and the records they expand into, at compile time.
 //
 // A row describes one model family. It expands into its records in registration
-// order:
+// order: the first record, the further variants' records in list order, then the
+// "(USB2.0)" twin of the first record and the variants' twins in the same order.
 //   - a single record: an older USB2 model (no twin ids);
-//   - a USB3 record, then its "(USB2.0)" twin: the same camera on a USB2 port, with
-//     its own product id, the name suffix and flag bit 0x100 in place of 0x40;
-//   - four records: the first name, the second name (the variant with a GPS
-//     receiver: variant 2, no external trigger, no I/O lines), then the twin of the
-//     first name, then the twin of the second.
+//   - a USB3 record, then its twin: the same camera on a USB2 port, with its own
+//     product id, the name suffix and flag bit 0x100 in place of 0x40;
+//   - further hardware variants of one camera (another product id, variant number,
+//     flag bits and I/O lines, sometimes a display name of their own), e.g. the
+//     variant with a GPS receiver: variant 2, no external trigger, no I/O lines.
+// Accessories (light source, filter wheel, focuser, the device in firmware-update
+// mode) describe no image: their rows give a resolution count of 0.
 // The expansion checks the rules it relies on; a row that breaks one fails to compile.
 #pragma once
 
@@ -34,21 +37,47 @@ struct ModelName {
   constexpr std::string_view view() const { return text.data(); }
 };
 
+// The three product-id slots of a record; a slot may stay 0 between two others.
 struct RecordIds {
   uint16_t pid0 = 0;
   uint16_t pid1 = 0;
+  uint16_t pid2 = 0;
 };
+
+// A further record of a family: another hardware variant of the same camera. It
+// stores the first record's values but for the fields named here.
+struct RecordVariant {
+  RecordIds ids{};                     // pid0 0: no such record
+  const char* name = nullptr;          // null: the family's display name
+  uint16_t variant = 0;                // the hardware variant it stores
+  uint64_t set = 0;                    // flag bits added to the first record's word
+  uint64_t clear = 0;                  // and taken from it
+  int32_t ioctrol = -1;                // I/O lines; -1: the first record's
+  RecordIds twin_ids{};                // its "(USB2.0)" twin; none: no twin
+};
+
+inline constexpr size_t kMaxFamilyVariants = 2;
+
+// The usual second hardware variant: frame memory and one I/O line fewer (three).
+constexpr RecordVariant FrameMemoryVariant(RecordIds ids, RecordIds twin_ids) {
+  return {.ids = ids, .variant = 2, .set = 0x2000000, .ioctrol = 3, .twin_ids = twin_ids};
+}
+
+// `preview` value of a row whose resolution count is its table's length.
+inline constexpr int32_t kWholeTable = -1;
 
 struct FamilyRow {
   const char* cls = nullptr;           // family key, e.g. "M15D3"
   const char* name = nullptr;          // display name of the first record
   RecordIds ids{};                     // the first record
   RecordIds twin_ids{};                // its "(USB2.0)" twin; none: a single USB2 record
-  const char* gps_name = nullptr;      // four-record families: the second display name
-  RecordIds gps_ids{};
-  RecordIds gps_twin_ids{};
+  std::array<RecordVariant, kMaxFamilyVariants> variants{};
   ModelFactory factory = nullptr;
   std::span<const ResolutionEntry> restab{};
+  int32_t preview = kWholeTable;       // resolution count; 0 only for accessories
+  // Exposure range per resolution, one entry per resolution; empty: the record's
+  // expomin..expomax for every resolution.
+  std::span<const ExposureEntry> expotab{};
   ModelValues values{};
   bool hdr = false;                    // HDR pixel formats: 16-bit depth whatever the flags say
 };
@@ -59,8 +88,11 @@ struct RecordSeed {
   const char* cls = nullptr;
   ModelFactory factory = nullptr;
   std::span<const ResolutionEntry> restab{};
+  uint32_t preview = 0;                // resolution count
+  std::span<const ExposureEntry> expotab{};
   uint16_t pid0 = 0;
   uint16_t pid1 = 0;
+  uint16_t pid2 = 0;
   ModelValues values{};
   bool hdr = false;
 };
@@ -90,8 +122,11 @@ constexpr RecordSeed MakeSeed(const FamilyRow& row, std::string_view name, Recor
   seed.cls = row.cls;
   seed.factory = row.factory;
   seed.restab = row.restab;
+  seed.expotab = row.expotab;
+  seed.preview = row.preview == kWholeTable ? uint32_t(row.restab.size()) : uint32_t(row.preview);
   seed.pid0 = ids.pid0;
   seed.pid1 = ids.pid1;
+  seed.pid2 = ids.pid2;
   seed.values = row.values;
   seed.hdr = row.hdr;
   return seed;
@@ -103,34 +138,66 @@ constexpr RecordSeed MakeTwin(const RecordSeed& first, RecordIds ids) {
   twin.name = MakeName(first.name.view(), kUsb2Suffix);
   twin.pid0 = ids.pid0;
   twin.pid1 = ids.pid1;
+  twin.pid2 = ids.pid2;
   twin.values.flag = (first.values.flag & ~kFlagUsb3) | kFlagUsb3OverUsb2;
   return twin;
 }
 
-// The variant with a GPS receiver.
-constexpr RecordSeed MakeGpsVariant(const FamilyRow& row) {
-  RecordSeed seed = MakeSeed(row, row.gps_name, row.gps_ids);
-  seed.values.variant = 2;
-  seed.values.ioctrol = 0;
-  seed.values.flag &= ~kFlagTrigExternal;
+constexpr bool HasTwin(RecordIds twin_ids) { return twin_ids.pid0 != 0; }
+
+constexpr RecordSeed MakeVariant(const FamilyRow& row, const RecordVariant& v) {
+  RecordSeed seed = MakeSeed(row, v.name != nullptr ? v.name : row.name, v.ids);
+  seed.values.variant = v.variant;
+  seed.values.flag = (seed.values.flag & ~v.clear) | v.set;
+  if (v.ioctrol >= 0) seed.values.ioctrol = uint32_t(v.ioctrol);
   return seed;
 }
 
+constexpr size_t VariantsOf(const FamilyRow& row) {
+  size_t n = 0;
+  while (n < row.variants.size() && row.variants[n].ids.pid0 != 0) ++n;
+  return n;
+}
+
 constexpr size_t RecordsOf(const FamilyRow& row) {
-  if (row.twin_ids.pid0 == 0) return 1;
-  return row.gps_name != nullptr ? 4 : 2;
+  size_t n = 1 + (HasTwin(row.twin_ids) ? 1 : 0);
+  for (size_t i = 0; i < VariantsOf(row); ++i) n += 1 + (HasTwin(row.variants[i].twin_ids) ? 1 : 0);
+  return n;
+}
+
+// A USB3 record needs its twin, a USB2 one none.
+constexpr void CheckTwin(uint64_t flag, RecordIds twin_ids) {
+  Require((flag & kFlagUsb3OverUsb2) == 0, "first record with bit 0x100");
+  Require(((flag & kFlagUsb3) != 0) == HasTwin(twin_ids),
+          "a USB3 record needs its twin, a USB2 one none");
 }
 
 constexpr void CheckRow(const FamilyRow& row) {
   // (The factory is checked by the tests: a function's address is no constant here.)
   Require(row.cls != nullptr && row.name != nullptr, "incomplete row");
-  Require(!row.restab.empty() && row.restab.size() <= kMaxResolutions, "1 to 16 resolutions");
+  Require(!row.restab.empty() && row.restab.size() <= kMaxResolutions,
+          "a table of 1 to 16 resolutions");
+  const bool accessory = (row.values.flag & kFlagsWithoutImages) != 0;
+  if (row.preview == kWholeTable) {
+    Require(!accessory, "an accessory describes no resolution");
+  } else {
+    Require(row.preview == 0 && accessory, "resolution count 0 only for an accessory");
+  }
+  Require(row.expotab.empty() || (row.preview == kWholeTable &&
+                                  row.expotab.size() == row.restab.size()),
+          "one exposure range per resolution");
   Require(row.ids.pid0 != 0, "product id 0");
-  Require((row.values.flag & kFlagUsb3OverUsb2) == 0, "first record with bit 0x100");
-  const bool usb3 = (row.values.flag & kFlagUsb3) != 0;
-  Require(usb3 == (row.twin_ids.pid0 != 0), "a USB3 record needs its twin, a USB2 one none");
-  if (row.gps_name != nullptr)
-    Require(row.gps_ids.pid0 != 0 && row.gps_twin_ids.pid0 != 0, "GPS variant ids");
+  CheckTwin(row.values.flag, row.twin_ids);
+  for (size_t i = 0; i < row.variants.size(); ++i) {
+    const RecordVariant& v = row.variants[i];
+    if (i >= VariantsOf(row)) {
+      Require(v.ids.pid0 == 0 && v.name == nullptr && !HasTwin(v.twin_ids),
+              "variants follow each other without a gap");
+      continue;
+    }
+    Require(v.variant >= 2, "a further variant has variant number 2 or more");
+    CheckTwin((row.values.flag & ~v.clear) | v.set, v.twin_ids);
+  }
 }
 
 }  // namespace detail
@@ -148,16 +215,18 @@ constexpr std::array<RecordSeed, N> ExpandFamilies(std::span<const FamilyRow> ro
   size_t n = 0;
   for (const FamilyRow& row : rows) {
     detail::CheckRow(row);
-    const RecordSeed first = detail::MakeSeed(row, row.name, row.ids);
-    out[n++] = first;
-    if (detail::RecordsOf(row) == 4) {
-      const RecordSeed gps = detail::MakeGpsVariant(row);
-      out[n++] = gps;
-      out[n++] = detail::MakeTwin(first, row.twin_ids);
-      out[n++] = detail::MakeTwin(gps, row.gps_twin_ids);
-    } else if (detail::RecordsOf(row) == 2) {
-      out[n++] = detail::MakeTwin(first, row.twin_ids);
+    const size_t variants = detail::VariantsOf(row);
+    std::array<RecordSeed, 1 + kMaxFamilyVariants> seeds{};
+    std::array<RecordIds, 1 + kMaxFamilyVariants> twins{};
+    seeds[0] = detail::MakeSeed(row, row.name, row.ids);
+    twins[0] = row.twin_ids;
+    for (size_t i = 0; i < variants; ++i) {
+      seeds[1 + i] = detail::MakeVariant(row, row.variants[i]);
+      twins[1 + i] = row.variants[i].twin_ids;
     }
+    for (size_t i = 0; i <= variants; ++i) out[n++] = seeds[i];
+    for (size_t i = 0; i <= variants; ++i)
+      if (detail::HasTwin(twins[i])) out[n++] = detail::MakeTwin(seeds[i], twins[i]);
   }
   detail::Require(n == N, "record count");
   return out;

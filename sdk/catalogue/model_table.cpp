@@ -13,11 +13,13 @@ ModelRecord RecordFromSeed(const RecordSeed& seed) {
   ModelRecord record;
   record.factory = seed.factory;
   record.info.name = seed.name.c_str();
-  record.info.preview = uint32_t(seed.restab.size());
+  record.info.preview = seed.preview;
   record.pid0 = seed.pid0;
   record.pid1 = seed.pid1;
+  record.pid2 = seed.pid2;
   record.cls = seed.cls;
   record.restab = seed.restab.data();
+  record.expotab = seed.expotab.empty() ? nullptr : seed.expotab.data();
   const ModelValues& v = seed.values;
 #define OSTREL_STORE_INFO(type, name) record.info.name = v.name;
   OSTREL_MODEL_INFO_VALUES(OSTREL_STORE_INFO)

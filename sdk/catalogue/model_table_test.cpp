@@ -25,6 +25,7 @@ RecordSeed Seed(const char* name, const char* cls, uint16_t pid,
   for (size_t i = 0; name[i] != '\0'; ++i) seed.name.text[i] = name[i];
   seed.cls = cls;
   seed.restab = restab;
+  seed.preview = uint32_t(restab.size());
   seed.pid0 = pid;
   seed.values.flag = flag;
   seed.values.variant = 1;
@@ -95,6 +96,22 @@ TEST_F(ModelTableTest, LookupsByProductIdVendorClassAndInfo) {
   EXPECT_EQ(table_->FindByInfo(&table_->at(2)->info), table_->at(2));
   ::ModelInfo elsewhere{};
   EXPECT_EQ(table_->FindByInfo(&elsewhere), nullptr);
+}
+
+TEST_F(ModelTableTest, RegistrationKeepsTheThirdIdSlotAndTheExposureTable) {
+  static constexpr ExposureEntry kRanges[] = {{244, 8000000, 94000}, {244, 2700000, 94000}};
+  RecordSeed seed = Seed("Slots", "MSLOT", 0x3510);
+  seed.pid2 = 0x3511;  // slot 1 stays empty
+  seed.expotab = kRanges;
+  ASSERT_TRUE(Register(seed));
+  ASSERT_TRUE(Register(Seed("Plain", "MPLAIN", 0x3600)));
+  const ModelRecord* slots = table_->FindByProductId(0x3511);
+  ASSERT_NE(slots, nullptr);
+  EXPECT_EQ(slots, table_->FindByProductId(0x3510));
+  EXPECT_EQ(slots->pid1, 0);
+  EXPECT_EQ(slots->expotab, kRanges);
+  EXPECT_EQ(table_->FindByProductId(0x3600)->expotab, nullptr);
+  EXPECT_EQ(table_->FindByProductId(0), nullptr);  // an empty slot matches nothing
 }
 
 TEST_F(ModelTableTest, FullTableRefusesFurtherRegistrationsAndKeepsANullAfterTheLast) {

@@ -14,14 +14,11 @@ using Row = ModelValuesOver<kSectionDefaults>;
 
 constexpr ResolutionEntry kResM15D0[] = {{1920, 1200, 16, 1, 1}};
 constexpr ResolutionEntry kResM1541[] = {{720, 544, 100, 1, 1}};
-constexpr ResolutionEntry kResM155C[] = {{1280, 1024, 90, 1, 1}, {640, 512, 90, 2, 1}};
 // M10C6 and M1552: 1616 x 1240 at 89 fps.
 constexpr ResolutionEntry kRes1616x1240[] = {{1616, 1240, 89, 1, 1}};
 // M157A and M1576: 2048 x 1536 at 53 fps and binned 2x.
 constexpr ResolutionEntry kRes2048x1536[] = {{2048, 1536, 53, 1, 1}, {1024, 768, 126, 2, 1}};
-constexpr ResolutionEntry kResM158C[] = {{1280, 960, 60, 1, 1}, {640, 480, 120, 1, 1}};
 constexpr ResolutionEntry kResM1554[] = {{1936, 1464, 121, 1, 1}, {960, 732, 423, 2, 1}};
-constexpr ResolutionEntry kResM150B[] = {{1920, 1464, 121, 1, 1}, {960, 732, 121, 2, 1}};
 constexpr ResolutionEntry kResM153D[] = {{2448, 2048, 70, 1, 1}, {1224, 1024, 140, 2, 1}};
 constexpr ResolutionEntry kResM1453[] = {
     {2448, 4096, 35, 1, 1},
@@ -55,7 +52,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x155C},
      .twin_ids = {0x155D},
      .factory = factory::M155C,
-     .restab = kResM155C,
+     .restab = kRes1280x1024At90,
      .values = Row{.flag = 0x0000050887188459ULL, .maxspeed = 3, .ioctrol = 4, .xpixsz = 9.76f,
                    .ypixsz = 9.76f, .defspeed = 3, .defHdrK = 4162, .defHdrB = 3929,
                    .defHdrThreshold = 3800, .gainmax = 1600, .expomin = 63, .expomax = 60000000}},
@@ -89,7 +86,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x158C},
      .twin_ids = {0x158D},
      .factory = factory::M158C,
-     .restab = kResM158C,
+     .restab = kRes1280x960At60Window,
      .values = Row{.flag = 0x00000440875C2049ULL, .maxspeed = 9, .still = 2, .ioctrol = 4,
                    .xpixsz = 3.75f, .ypixsz = 3.75f, .bayer = 1, .supportcurve = 1, .defcg = 1,
                    .colormatrix = {0.943121, -0.21281, 0.269689,
@@ -121,7 +118,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x150B},
      .twin_ids = {0x150C},
      .factory = factory::M150B,
-     .restab = kResM150B,
+     .restab = kRes1920x1464At121,
      .values = Row{.flag = 0x00000450C71C2449ULL, .maxspeed = 9, .ioctrol = 3, .xpixsz = 4.5f,
                    .ypixsz = 4.5f, .bayer = 1, .supportcurve = 1, .defcg = 1,
                    .colormatrix = {1.612665, -0.296923, -0.315742,

@@ -12,17 +12,7 @@ using Row = ModelValuesOver<kSectionDefaults>;
 
 // Resolution tables that rows of other sections use too are in model_values.h.
 
-constexpr ResolutionEntry kResM1578[] = {{3536, 3536, 30, 1, 1}, {1760, 1760, 60, 2, 1}};
 constexpr ResolutionEntry kResM156A[] = {{2032, 2046, 45, 1, 1}, {1008, 1022, 45, 2, 1}};
-constexpr ResolutionEntry kResM15A4[] = {
-    {8176, 5616, 8, 1, 1},
-    {4080, 2808, 30, 1, 1},
-    {7408, 5556, 9, 1, 1},
-    {3696, 2778, 36, 1, 1},
-    {8176, 4320, 10, 1, 1},
-    {4096, 2160, 34, 1, 1},
-    {2048, 1080, 64, 2, 1},
-    {1360, 720, 87, 3, 1}};
 constexpr ResolutionEntry kResM15A8[] = {{4496, 4496, 14, 1, 1}, {2240, 2240, 37, 2, 1}};
 constexpr ResolutionEntry kResM15A2[] = {
     {5280, 3956, 14, 1, 1},
@@ -35,7 +25,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1578},
      .twin_ids = {0x1579},
      .factory = factory::M1578,
-     .restab = kResM1578,
+     .restab = kRes3536x3536At30,
      .values = Row{.flag = 0x00000440871C2049ULL, .maxspeed = 9, .still = 2, .ioctrol = 4,
                    .xpixsz = 2.0f, .ypixsz = 2.0f, .bayer = 1, .supportcurve = 1, .defcg = 1,
                    .colormatrix = {1.497918, -0.447877, -0.050041,
@@ -129,7 +119,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x15A4},
      .twin_ids = {0x15A5},
      .factory = factory::M15A4,
-     .restab = kResM15A4,
+     .restab = kRes8176x5616To1360At87,
      .values = Row{.flag = 0x00000500875C2449ULL, .maxspeed = 2, .still = 8, .ioctrol = 4,
                    .xpixsz = 4.63f, .ypixsz = 4.63f, .bayer = 1, .supportcurve = 1,
                    .deflownoise = 1, .defcg = 1, .defspeed = 2,

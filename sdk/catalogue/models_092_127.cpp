@@ -26,12 +26,10 @@ constexpr ResolutionEntry kResM152D[] = {
     {9568, 6380, 6, 1, 1},
     {4784, 3190, 20, 2, 1},
     {3184, 2124, 55, 3, 1}};
-constexpr ResolutionEntry kResM1527[] = {{2048, 2048, 43, 1, 1}, {1024, 1024, 43, 2, 1}};
 constexpr ResolutionEntry kResM159E[] = {{4096, 4096, 20, 1, 1}, {2048, 2048, 20, 1, 1}};
 constexpr ResolutionEntry kResM15CA[] = {{8900, 9120, 1, 1, 1}};
 constexpr ResolutionEntry kResM15B6[] = {{27200, 20480, 1, 1, 1}};
 constexpr ResolutionEntry kResM15AA[] = {{320, 256, 1520, 1, 1}};
-constexpr ResolutionEntry kResM15A6[] = {{1280, 1024, 120, 1, 1}};
 
 constexpr FamilyRow kFamilies[] = {
     {.cls = "M1544",
@@ -105,9 +103,9 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M14FD",
      .ids = {0x14FD},
      .twin_ids = {0x14FE},
-     .gps_name = "M14FD-B",
-     .gps_ids = {0x159A},
-     .gps_twin_ids = {0x159B},
+     // The variant with a GPS receiver, which takes no external trigger.
+     .variants = {{{.ids = {0x159A}, .name = "M14FD-B", .variant = 2,
+                    .clear = kFlagTrigExternal, .ioctrol = 0, .twin_ids = {0x159B}}}},
      .factory = factory::M14FD,
      .restab = kResM14FD,
      .values = Row{.flag = 0x000000C0871B24D9ULL, .maxspeed = 9, .maxfanspeed = 4,
@@ -145,7 +143,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1527},
      .twin_ids = {0x1528},
      .factory = factory::M1527,
-     .restab = kResM1527,
+     .restab = kRes2048x2048At43,
      .values = Row{.flag = 0x00800180871B24D9ULL, .maxspeed = 3, .maxfanspeed = 4,
                    .ioctrol = 4, .xpixsz = 6.5f, .ypixsz = 6.5f, .deftec = 1, .defspeed = 3,
                    .deffanspeed = 4, .deftecvoltage = 60, .defHdrK = 2359, .defHdrB = 2657,
@@ -157,9 +155,9 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M159E",
      .ids = {0x159E},
      .twin_ids = {0x159F},
-     .gps_name = "M159E-B",
-     .gps_ids = {0x15A0},
-     .gps_twin_ids = {0x15A1},
+     // The variant with a GPS receiver, which takes no external trigger.
+     .variants = {{{.ids = {0x15A0}, .name = "M159E-B", .variant = 2,
+                    .clear = kFlagTrigExternal, .ioctrol = 0, .twin_ids = {0x15A1}}}},
      .factory = factory::M159E,
      .restab = kResM159E,
      .values = Row{.flag = 0x000000C0871B24D9ULL, .maxspeed = 9, .maxfanspeed = 4,
@@ -220,7 +218,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x15A6},
      .twin_ids = {0x15A7},
      .factory = factory::M15A6,
-     .restab = kResM15A6,
+     .restab = kRes1280x1024At120,
      .values = Row{.flag = 0x01200050871B44D9ULL, .maxspeed = 9, .maxfanspeed = 1,
                    .ioctrol = 4, .xpixsz = 15.0f, .ypixsz = 15.0f, .defpixelformat = 3,
                    .deftec = 1, .fanstop = 0, .defcg = 2, .defAntiShutter = 1, .defCDS = 50,

@@ -28,24 +28,7 @@ constexpr ResolutionEntry kResM11FD[] = {
     {4096, 2160, 40, 1, 1},
     {2048, 1080, 60, 2, 1},
     {1360, 720, 95, 3, 1}};
-// M106D, M11F6, M106B and M11EA: 4640 x 3506 at 19 fps and binned 2x and 3x.
-constexpr ResolutionEntry kRes4640x3506[] = {
-    {4640, 3506, 19, 1, 1},
-    {2304, 1750, 30, 2, 1},
-    {1536, 1160, 40, 3, 1}};
 constexpr ResolutionEntry kResM11E0[] = {{4944, 3260, 10, 1, 1}, {1640, 1060, 20, 2, 1}};
-// M11D2, M1445, M1114 and M1443: 5440 x 3648 at 17 fps, a 4096 x 2160 window and binned 2x and 3x.
-constexpr ResolutionEntry kRes5440x3648[] = {
-    {5440, 3648, 17, 1, 1},
-    {4096, 2160, 40, 1, 1},
-    {2736, 1824, 50, 2, 1},
-    {1824, 1216, 60, 3, 1}};
-constexpr ResolutionEntry kResM1258[] = {
-    {5280, 3956, 18, 1, 1},
-    {3952, 3952, 18, 1, 1},
-    {2640, 1978, 18, 2, 1},
-    {1760, 1318, 75, 3, 1},
-    {584, 440, 215, 9, 1}};
 
 // Cooled 4.63 um mono cameras with a heater.
 constexpr ModelValues kCooled463MonoValues =
@@ -189,7 +172,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x11D2},
      .twin_ids = {0x11D3},
      .factory = factory::M11D2,
-     .restab = kRes5440x3648,
+     .restab = kRes5440x3648At17,
      .values = Row{.flag = 0x00000000836B24D9ULL, .maxspeed = 3, .maxfanspeed = 1,
                    .xpixsz = 2.4f, .ypixsz = 2.4f, .deftec = 1, .defspeed = 3,
                    .deffanspeed = 1, .deftecvoltage = 61, .defblacklevel = 1,
@@ -199,7 +182,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1445},
      .twin_ids = {0x1446},
      .factory = factory::M1445,
-     .restab = kRes5440x3648,
+     .restab = kRes5440x3648At17,
      .values = Row{.flag = 0x00000080836B24D9ULL, .maxspeed = 3, .maxfanspeed = 1,
                    .xpixsz = 2.4f, .ypixsz = 2.4f, .deftec = 1, .defspeed = 3,
                    .deffanspeed = 1, .deftecvoltage = 61, .defblacklevel = 1,
@@ -210,7 +193,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1114},
      .twin_ids = {0x1115},
      .factory = factory::M1114,
-     .restab = kRes5440x3648,
+     .restab = kRes5440x3648At17,
      .values = Row{.flag = 0x00000000836B24C9ULL, .maxspeed = 3, .maxfanspeed = 1,
                    .xpixsz = 2.4f, .ypixsz = 2.4f, .bayer = 1, .deftec = 1, .defspeed = 3,
                    .deffanspeed = 1, .deftecvoltage = 61, .tecvoltagemin = 61,
@@ -221,7 +204,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1443},
      .twin_ids = {0x1444},
      .factory = factory::M1443,
-     .restab = kRes5440x3648,
+     .restab = kRes5440x3648At17,
      .values = Row{.flag = 0x00000080836B24C9ULL, .maxspeed = 3, .maxfanspeed = 1,
                    .xpixsz = 2.4f, .ypixsz = 2.4f, .bayer = 1, .deftec = 1, .defspeed = 3,
                    .deffanspeed = 1, .deftecvoltage = 61, .tecvoltagemin = 61,
@@ -232,7 +215,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1258},
      .twin_ids = {0x1259},
      .factory = factory::M1258,
-     .restab = kResM1258,
+     .restab = kRes5280x3956At18,
      .values = Row{.flag = 0x00000000876B24C9ULL, .maxspeed = 3, .maxfanspeed = 1,
                    .xpixsz = 3.3f, .ypixsz = 3.3f, .bayer = 1, .deftec = 1, .defcg = 1,
                    .defspeed = 3, .deffanspeed = 1, .deftecvoltage = 61, .tecvoltagemin = 61,

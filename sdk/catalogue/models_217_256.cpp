@@ -28,10 +28,6 @@ constexpr ResolutionEntry kResM13C1[] = {
     {1856, 1404, 65, 2, 1}};
 // M1205 and M1203: 2048 x 2046 at 22 fps and binned 2x.
 constexpr ResolutionEntry kRes2048x2046[] = {{2048, 2046, 22, 1, 1}, {1024, 1022, 22, 2, 1}};
-// M12FE and M12FC: 2048 x 2048 at 44 fps and binned 2x.
-constexpr ResolutionEntry kRes2048x2048At44[] = {{2048, 2048, 44, 1, 1}, {1024, 1024, 44, 2, 1}};
-// M12AF, M12D6 and M12F4: 2048 x 2048 at 22 fps and binned 2x.
-constexpr ResolutionEntry kRes2048x2048At22[] = {{2048, 2048, 22, 1, 1}, {1024, 1024, 22, 2, 1}};
 constexpr ResolutionEntry kResM12FA[] = {
     {2048, 2048, 22, 1, 1},
     {1024, 1024, 22, 2, 1},
@@ -39,11 +35,6 @@ constexpr ResolutionEntry kResM12FA[] = {
     {512, 512, 22, 4, 1},
     {256, 256, 22, 8, 1}};
 constexpr ResolutionEntry kResM1239[] = {{2304, 1536, 30, 1, 1}, {1152, 768, 30, 2, 1}};
-constexpr ResolutionEntry kResM149B[] = {
-    {2688, 1520, 26, 1, 1},
-    {2040, 1520, 35, 1, 1},
-    {1512, 1512, 47, 1, 1},
-    {1344, 760, 106, 1, 1}};
 constexpr ResolutionEntry kResM120F[] = {
     {2592, 1944, 15, 1, 1},
     {1280, 960, 30, 2, 1},
@@ -53,27 +44,7 @@ constexpr ResolutionEntry kResM1375[] = {
     {1296, 972, 30, 2, 1},
     {648, 486, 100, 4, 1}};
 constexpr ResolutionEntry kResM12AD[] = {{2592, 1944, 20, 1, 1}, {1296, 972, 40, 2, 1}};
-constexpr ResolutionEntry kResM123B[] = {
-    {3664, 2748, 7, 1, 1},
-    {1832, 1374, 26, 2, 1},
-    {912, 686, 70, 4, 1}};
-constexpr ResolutionEntry kResM1377[] = {
-    {3664, 2748, 7, 1, 1},
-    {1832, 1374, 40, 2, 1},
-    {912, 686, 100, 4, 1}};
-constexpr ResolutionEntry kResM1379[] = {
-    {3840, 3040, 7, 1, 1},
-    {1920, 1516, 40, 2, 1},
-    {960, 758, 100, 4, 1}};
 
-// 1.55 um RGGB colour cameras sharing one colour calibration.
-constexpr ModelValues kColour155Values =
-    Row{.flag = 0x0000000081000049ULL, .maxspeed = 2, .still = 3, .xpixsz = 1.55f,
-        .ypixsz = 1.55f, .bayer = 1, .supportcurve = 1, .defspeed = 2,
-        .colormatrix = {1.666768, 0.013143, -0.679911,
-                        -0.448046, 2.009899, -0.561853,
-                        -0.346213, -0.252238, 1.598451}, .wbgain = {508, 256, 409},
-        .expomin = 200, .expomax = 2000000, .defexpo = 70000};
 
 constexpr FamilyRow kFamilies[] = {
     {.cls = "M13DA",
@@ -210,7 +181,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x149B},
      .twin_ids = {0x149C},
      .factory = factory::M149B,
-     .restab = kResM149B,
+     .restab = kRes2688x1520At26,
      .values = Row{.flag = 0x0000000085000049ULL, .maxspeed = 2, .still = 4, .xpixsz = 2.9f,
                    .ypixsz = 2.9f, .bayer = 3, .supportcurve = 1, .defspeed = 2,
                    .colormatrix = {1.536909, -0.396421, -0.140488,
@@ -258,7 +229,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x123B},
      .twin_ids = {0x123C},
      .factory = factory::M123B,
-     .restab = kResM123B,
+     .restab = kRes3664x2748At7Bin26,
      .values = Row{.flag = 0x0000000081000069ULL, .maxspeed = 3, .still = 3, .xpixsz = 1.67f,
                    .ypixsz = 1.67f, .bayer = 1, .supportcurve = 1, .defskip = 1, .defspeed = 3,
                    .colormatrix = {2.08355, -1.15422, 0.0706676,
@@ -270,14 +241,14 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1377},
      .twin_ids = {0x1378},
      .factory = factory::M1377,
-     .restab = kResM1377,
+     .restab = kRes3664x2748At7,
      .values = kColour155Values},
     {.cls = "M1379",
      .name = "M1379",
      .ids = {0x1379},
      .twin_ids = {0x137A},
      .factory = factory::M1379,
-     .restab = kResM1379,
+     .restab = kRes3840x3040At7,
      .values = kColour155Values},
 };
 

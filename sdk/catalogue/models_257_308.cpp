@@ -20,7 +20,6 @@ using CooledRow = ModelValuesOver<kCooledDefaults>;
 
 // Resolution tables that rows of other groups use too are in model_values.h.
 constexpr ResolutionEntry kResM139D[] = {{720, 540, 20, 1, 1}};
-constexpr ResolutionEntry kResM139F[] = {{800, 620, 20, 1, 1}};
 // M13EC and M13EE: 3200 x 2200 at 51 fps and binned 2x.
 constexpr ResolutionEntry kRes3200x2200At51Binned[] = {{3200, 2200, 51, 1, 1},
                                                        {1584, 1100, 133, 2, 1}};
@@ -40,7 +39,6 @@ constexpr ResolutionEntry kResM14FB[] = {
 // M110D and M11F8: 1280 x 960 at 60 fps and binned 2x.
 constexpr ResolutionEntry kRes1280x960At60[] = {{1280, 960, 60, 1, 1}, {640, 480, 120, 2, 1}};
 constexpr ResolutionEntry kResM11CE[] = {{1440, 1080, 228, 1, 1}, {720, 540, 530, 2, 1}};
-constexpr ResolutionEntry kResM1144[] = {{1920, 1200, 120, 1, 1}};
 constexpr ResolutionEntry kResM4008[] = {{2048, 1536, 25, 1, 1}, {1920, 1080, 30, 1, 1}};
 // M10A9 and M1172: 2448 x 2048 at 35 fps and binned 2x.
 constexpr ResolutionEntry kRes2448x2048At35[] = {{2448, 2048, 35, 1, 1},
@@ -69,7 +67,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x139F},
      .twin_ids = {0x13A0},
      .factory = factory::M139F,
-     .restab = kResM139F,
+     .restab = kRes800x620At20,
      .values = CooledRow{.flag = 0x00000450831B24D9ULL, .xpixsz = 9.0f, .ypixsz = 9.0f,
                          .deftecvoltage = 53, .tecvoltagemin = 53, .tecvoltagemax = 53,
                          .expomin = 6, .expomax = 300000000}},
@@ -205,7 +203,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1144},
      .twin_ids = {0x1145},
      .factory = factory::M1144,
-     .restab = kResM1144,
+     .restab = kRes1920x1200At120Only,
      .values = Row{.flag = 0x0000001081002059ULL, .maxspeed = 2, .xpixsz = 5.86f,
                    .ypixsz = 5.86f, .defspeed = 2, .expomin = 25, .expomax = 60000000}},
     {.cls = "M14D2",

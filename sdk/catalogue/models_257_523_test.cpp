@@ -17,13 +17,18 @@
 namespace ostrel {
 namespace {
 
+using catalogue_test::ExpectHoldsSample;
+using catalogue_test::Expected;
 using catalogue_test::ExpectSameModel;
 using catalogue_test::FamilyStart;
 using catalogue_test::KeyOf;
+using catalogue_test::kIdentity;
+using catalogue_test::kUnitGains;
 using catalogue_test::Rec;
+using catalogue_test::Sample;
 
 constexpr size_t kFirst = 257;
-constexpr size_t kEnd = 524;  // one past the last record of the section and the table
+constexpr size_t kEnd = 524;  // one past the last record of the section
 
 // First record of every family of the section, in registration order.
 constexpr FamilyStart kFamilies[] = {
@@ -83,7 +88,7 @@ uint64_t RuleFrameSize(const ModelRecord& r) {
 }
 
 TEST(SecondSection, OrderAndShape) {
-  ASSERT_EQ(Models().size(), kEnd);
+  ASSERT_GE(Models().size(), kEnd);
   const std::pair<size_t, uint16_t> anchors[] = {{257, 0x139D}, {308, 0x10F9}, {309, 0x136E},
                                                  {367, 0x116B}, {368, 0x11E4}, {443, 0x814D},
                                                  {444, 0x1495}, {523, 0x1411}};
@@ -111,7 +116,6 @@ TEST(SecondSection, OrderAndShape) {
   const ::ModelInfo* const* all = Ostrel_all_Model();
   ASSERT_NE(all, nullptr);
   for (size_t i = 0; i < kEnd; ++i) EXPECT_EQ(all[i], &Rec(i).info) << i;
-  EXPECT_EQ(all[kEnd], nullptr);
 }
 
 TEST(SecondSection, TwinRule) {
@@ -507,47 +511,12 @@ TEST(WholeCatalogue, ProductIdsAreUniqueAndFrameBuffersLargeEnough) {
       EXPECT_TRUE(fresh) << std::hex << pid << std::dec << " in " << it->second << " and " << i;
     }
     // A preset frame buffer below the derived size would let a frame overrun it.
-    EXPECT_GE(uint64_t(r.framesize), RuleFrameSize(r)) << i;
+    // (Accessories have no frames and no buffer.)
+    if ((r.info.flag & kFlagsWithoutImages) == 0) {
+      EXPECT_GE(uint64_t(r.framesize), RuleFrameSize(r)) << i;
+    }
   }
 }
-
-// Rows typed from the catalogue's tables: every stored value, the resolution table
-// and the derived fields. Values not named here are the section's shared ones.
-constexpr ModelValues kShared{
-    .variant = 1,
-    .aedelay = 3,
-    .bayer = 4,
-    .fanstop = 1,
-    .fieldnum = 1,
-    .denoisemax = 100,
-    .usmmax = 500,
-    .defHdrK = 1,
-    .deftectarget = 100,
-    .tectargetmin = -500,
-    .tectargetmax = 400,
-    .gainmin = 100,
-    .defgain = 100,
-    .triggertimeout = {102, 4000, 8000},
-};
-using Expected = ModelValuesOver<kShared>;
-constexpr ColorMatrix kIdentity = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-constexpr WhiteBalanceGains kUnitGains = {256, 256, 256};
-
-struct Sample {
-  size_t index;
-  const char* name;
-  const char* cls;
-  uint16_t pid0;
-  uint16_t pid1;
-  ModelValues values;  // flag as read back
-  std::vector<ResolutionEntry> restab;
-  uint32_t framesize;
-  uint32_t blocksize;
-  uint8_t maxbitdepth;
-  uint32_t defectnum;
-};
-
-void PrintTo(const Sample& sample, std::ostream* out) { *out << "record " << sample.index; }
 
 const Sample kSamples[] = {
     {257, "M139D", "M139D", 0x139D, 0,
@@ -716,47 +685,7 @@ const Sample kSamples[] = {
 
 class SecondSectionRow : public ::testing::TestWithParam<Sample> {};
 
-TEST_P(SecondSectionRow, HoldsEveryValueOfItsRow) {
-  const Sample& s = GetParam();
-  const ModelRecord& r = Rec(s.index);
-  EXPECT_STREQ(r.info.name, s.name);
-  EXPECT_STREQ(r.cls, s.cls);
-  EXPECT_EQ(r.pid0, s.pid0);
-  EXPECT_EQ(r.pid1, s.pid1);
-  EXPECT_EQ(r.pid2, 0);
-  EXPECT_EQ(r.expotab, nullptr);
-  const ModelValues& e = s.values;
-#define OSTREL_EXPECT_INFO(type, name) EXPECT_EQ(r.info.name, e.name) << #name;
-  OSTREL_MODEL_INFO_VALUES(OSTREL_EXPECT_INFO)
-#undef OSTREL_EXPECT_INFO
-  // framesize and blocksize are checked against the derived values below.
-#define OSTREL_EXPECT_RECORD(type, name)                                                  \
-  if (std::string_view(#name) != "framesize" && std::string_view(#name) != "blocksize") { \
-    EXPECT_EQ(r.name, e.name) << #name;                                                   \
-  }
-  OSTREL_MODEL_RECORD_VALUES(OSTREL_EXPECT_RECORD)
-#undef OSTREL_EXPECT_RECORD
-  ASSERT_EQ(r.info.preview, s.restab.size());
-  uint32_t width = 0, height = 0;
-  for (size_t k = 0; k < s.restab.size(); ++k) {
-    const ResolutionEntry& got = r.restab[k];
-    const ResolutionEntry& want = s.restab[k];
-    EXPECT_TRUE(got.width == want.width && got.height == want.height && got.fps == want.fps &&
-                got.numerator == want.numerator && got.denominator == want.denominator)
-        << "entry " << k << ": " << got.width << "x" << got.height << " at " << got.fps;
-    EXPECT_EQ(r.legacy.res[k].width, want.width);
-    width = std::max(width, want.width);
-    height = std::max(height, want.height);
-  }
-  EXPECT_EQ(r.maxwidth, width);
-  EXPECT_EQ(r.maxheight, height);
-  EXPECT_EQ(r.framesize, s.framesize);
-  EXPECT_EQ(r.blocksize, s.blocksize);
-  EXPECT_EQ(r.maxbitdepth, s.maxbitdepth);
-  EXPECT_EQ(r.defectnum, s.defectnum);
-  EXPECT_EQ(r.legacy.flag, uint32_t(e.flag));
-  EXPECT_EQ(r.legacy.name, r.info.name);
-}
+TEST_P(SecondSectionRow, HoldsEveryValueOfItsRow) { ExpectHoldsSample(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SecondSectionRow, ::testing::ValuesIn(kSamples),
                          [](const ::testing::TestParamInfo<Sample>& info) {

@@ -30,11 +30,6 @@ constexpr ResolutionEntry kResM1233[] = {
     {5200, 3888, 6, 1, 1},
     {2592, 1944, 15, 2, 1},
     {1728, 1296, 30, 3, 1}};
-constexpr ResolutionEntry kResM12E6[] = {
-    {8256, 5616, 8, 1, 1},
-    {4128, 2808, 30, 2, 1},
-    {2048, 1080, 30, 4, 1},
-    {1360, 720, 30, 6, 1}};
 constexpr ResolutionEntry kResM1343[] = {
     {8176, 5616, 8, 1, 1},
     {4080, 2808, 9, 1, 1},
@@ -179,7 +174,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x12E6},
      .twin_ids = {0x12E7},
      .factory = factory::M12E6,
-     .restab = kResM12E6,
+     .restab = kRes8256x5616Bin6,
      .values = Row{.flag = 0x0000000087402459ULL, .maxspeed = 2, .still = 4, .xpixsz = 2.315f,
                    .ypixsz = 2.315f, .defcg = 1, .defspeed = 2, .defblacklevel = 1,
                    .gainmax = 4000}},

@@ -74,15 +74,6 @@ constexpr ResolutionEntry kResM1300[] = {
     {4096, 2160, 34, 1, 1},
     {2048, 1080, 62, 2, 1},
     {1360, 720, 86, 3, 1}};
-constexpr ResolutionEntry kResM1322[] = {
-    {8176, 5616, 8, 1, 1},
-    {4080, 2808, 30, 1, 1},
-    {7408, 5556, 9, 1, 1},
-    {3696, 2778, 36, 1, 1},
-    {8176, 4320, 10, 1, 1},
-    {4096, 2160, 34, 1, 1},
-    {2048, 1080, 62, 2, 1},
-    {1360, 720, 86, 3, 1}};
 constexpr ResolutionEntry kResM138E[] = {
     {8176, 5616, 8, 1, 1},
     {4080, 2808, 30, 1, 1},
@@ -93,7 +84,6 @@ constexpr ResolutionEntry kResM138E[] = {
     {2048, 1080, 62, 2, 1},
     {1344, 720, 86, 3, 1}};
 constexpr ResolutionEntry kResM132A[] = {{720, 540, 50, 1, 1}};
-constexpr ResolutionEntry kResM110F[] = {{1280, 960, 27, 1, 1}, {640, 480, 54, 2, 1}};
 constexpr ResolutionEntry kResM1106[] = {{1920, 1080, 17, 1, 1}};
 constexpr ResolutionEntry kResM1107[] = {
     {2048, 1536, 10, 1, 1},
@@ -116,19 +106,8 @@ constexpr ResolutionEntry kResM117D[] = {
     {3072, 1728, 6, 1, 1},
     {2160, 2160, 6, 1, 1}};
 constexpr ResolutionEntry kResM117C[] = {{3840, 2160, 4, 1, 1}, {1920, 1080, 16, 2, 1}};
-// M1152 and M1154: 1920 x 1200 at 60 fps.
-constexpr ResolutionEntry kRes1920x1200At60[] = {{1920, 1200, 60, 1, 1}};
-constexpr ResolutionEntry kResM114E[] = {
-    {5440, 3648, 18, 1, 1},
-    {2736, 1824, 26, 2, 1},
-    {1824, 1216, 26, 3, 1}};
 // M8306, M8307, M8309 and M830A: 640 x 480 at 15 fps.
 constexpr ResolutionEntry kRes640x480At15[] = {{640, 480, 15, 1, 1}};
-// M804D and M804C: 748 x 578 at 25 fps.
-constexpr ResolutionEntry kRes748x578[] = {{748, 578, 25, 1, 1}};
-// M804B, M804A and M805A: 748 x 576 at 25 fps.
-constexpr ResolutionEntry kRes748x576[] = {{748, 576, 25, 1, 1}};
-constexpr ResolutionEntry kResM814D[] = {{1360, 1024, 15, 1, 1}};
 
 // M11E4, M1300, M1322 and M138E.
 constexpr ColourCalibration kColourM11E4 = {
@@ -346,7 +325,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1322},
      .twin_ids = {0x1323},
      .factory = factory::M1322,
-     .restab = kResM1322,
+     .restab = kRes8176x5616To1360At86,
      .values = kValuesM1300},
     {.cls = "M138E",
      .name = "M138E",
@@ -366,7 +345,7 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M110F",
      .ids = {0x110F},
      .factory = factory::M110F,
-     .restab = kResM110F,
+     .restab = kRes1280x960At27,
      .values = Row{.flag = 0x0000000081000029ULL, .maxspeed = 2, .xpixsz = 3.75f, .ypixsz = 3.75f,
                    .bayer = 1, .supportcurve = 1, .defskip = 1, .defspeed = 2,
                    .colormatrix = kColourM110F.matrix, .wbgain = kColourM110F.gains,
@@ -507,7 +486,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x114E},
      .twin_ids = {0x114F},
      .factory = factory::M114E,
-     .restab = kResM114E,
+     .restab = kRes5440x3648At18Bin26,
      .values = Row{.flag = 0x0000000081492241ULL, .maxspeed = 2, .still = 3, .maxfanspeed = 1,
                    .xpixsz = 2.4f, .ypixsz = 2.4f, .bayer = 1, .defspeed = 2, .deffanspeed = 1,
                    .colormatrix = kIdentityMatrix, .wbgain = {256, 256, 256}, .expomin = 264,
@@ -587,7 +566,7 @@ constexpr FamilyRow kFamilies[] = {
      .name = "M814D",
      .ids = {0x814D},
      .factory = factory::M814D,
-     .restab = kResM814D,
+     .restab = kRes1360x1024At15,
      .values = Row{.flag = 0x0000000080082002ULL, .maxspeed = 3, .xpixsz = 6.45f, .ypixsz = 6.45f,
                    .bayer = 1, .supportcurve = 1, .defspeed = 3,
                    .colormatrix = kUncalibratedColour.matrix, .wbgain = kUncalibratedColour.gains,

@@ -25,19 +25,11 @@ constexpr ModelValues kCooledDefaults =
         .heatmax = 4, .defheat = 2, .expomax = 3600000000u};
 using CooledRow = ModelValuesOver<kCooledDefaults>;
 
-// Resolution tables that rows of other groups use too are in model_values.h.
-constexpr ResolutionEntry kResM1495[] = {
-    {5440, 3648, 18, 1, 1},
-    {4096, 2160, 40, 1, 1},
-    {2736, 1824, 48, 2, 1},
-    {1824, 1216, 60, 3, 1}};
 constexpr ResolutionEntry kResM14AB[] = {{1920, 1080, 155, 1, 1}, {960, 540, 190, 2, 1}};
 constexpr ResolutionEntry kResM14C2[] = {{1920, 1080, 140, 1, 1}};
 // M14AE and M14BC: 3840 x 2160 at 47 fps and binned 2x at 70 fps.
 constexpr ResolutionEntry kRes3840x2160At47Bin70[] = {{3840, 2160, 47, 1, 1},
                                                       {1920, 1080, 70, 2, 1}};
-// M14FF and M1500: 1920 x 1080 at 16 fps.
-constexpr ResolutionEntry kRes1920x1080At16[] = {{1920, 1080, 16, 1, 1}};
 constexpr ResolutionEntry kResM14E5[] = {
     {1920, 1200, 82, 1, 1},
     {960, 1200, 128, 1, 1},
@@ -48,25 +40,8 @@ constexpr ResolutionEntry kResM14E5[] = {
     {1920, 300, 128, 1, 1},
     {960, 300, 128, 1, 1},
     {480, 300, 128, 4, 1}};
-constexpr ResolutionEntry kResM14D9[] = {{1936, 1464, 121, 1, 1}, {960, 732, 121, 2, 1}};
-constexpr ResolutionEntry kResM14D5[] = {{2448, 2048, 71, 1, 1}, {1224, 1024, 71, 2, 1}};
 constexpr ResolutionEntry kResM1513[] = {{3200, 2200, 51, 1, 1}, {1600, 1100, 51, 2, 1}};
-constexpr ResolutionEntry kResM1522[] = {
-    {4096, 3000, 28, 1, 1},
-    {2048, 1500, 100, 2, 1},
-    {1008, 750, 100, 4, 1}};
 constexpr ResolutionEntry kResM150D[] = {{1584, 1100, 180, 1, 1}};
-constexpr ResolutionEntry kResM1457[] = {{3072, 2048, 69, 1, 1}, {1536, 1024, 69, 2, 1}};
-constexpr ResolutionEntry kResM1481[] = {{3200, 2200, 51, 1, 1}, {1584, 1100, 51, 2, 1}};
-constexpr ResolutionEntry kResM13EA[] = {{800, 600, 60, 1, 1}, {400, 300, 60, 2, 1}};
-// M1308 and M130C: 3200 x 2200 at 51 fps and binned 2x.
-constexpr ResolutionEntry kRes3200x2200At51Bin133[] = {{3200, 2200, 51, 1, 1},
-                                                     {1600, 1100, 133, 2, 1}};
-// M1416 and M1414: 2992 x 3000 at 40 fps and binned 2x and 3x.
-constexpr ResolutionEntry kResM1416[] = {
-    {2992, 3000, 40, 1, 1},
-    {1488, 1500, 60, 2, 1},
-    {992, 998, 180, 3, 1}};
 
 constexpr FamilyRow kFamilies[] = {
     {.cls = "M1495",
@@ -74,7 +49,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1495},
      .twin_ids = {0x1496},
      .factory = factory::M1495,
-     .restab = kResM1495,
+     .restab = kRes5440x3648At18,
      .values = Row{.flag = 0x0000000083492649ULL, .maxspeed = 2, .maxfanspeed = 1, .xpixsz = 2.4f,
                    .ypixsz = 2.4f, .bayer = 1, .defspeed = 2, .deffanspeed = 1,
                    .colormatrix = kIdentityMatrix, .wbgain = {256, 256, 256}, .expomin = 264,
@@ -194,7 +169,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x14D9},
      .twin_ids = {0x14DA},
      .factory = factory::M14D9,
-     .restab = kResM14D9,
+     .restab = kRes1936x1464At121,
      .values = IoRow{.flag = 0x0000045087182459ULL, .ioctrol = 3, .xpixsz = 4.5f, .ypixsz = 4.5f,
                      .defcg = 1, .expomin = 6}},
     {.cls = "M14D5",
@@ -202,7 +177,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x14D5},
      .twin_ids = {0x14D6},
      .factory = factory::M14D5,
-     .restab = kResM14D5,
+     .restab = kRes2448x2048At71,
      .values = IoRow{.flag = 0x0000005083182459ULL, .ioctrol = 4, .xpixsz = 3.45f, .ypixsz = 3.45f,
                      .expomin = 15}},
     {.cls = "M1513",
@@ -218,7 +193,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1522},
      .twin_ids = {0x1523},
      .factory = factory::M1522,
-     .restab = kResM1522,
+     .restab = kRes4096x3000At28W1008,
      .values = IoRow{.flag = 0x0020045083182459ULL, .still = 3, .ioctrol = 4, .xpixsz = 3.45f,
                      .ypixsz = 3.45f, .expomin = 20, .defexpo = 10000}},
     {.cls = "M1483",
@@ -271,7 +246,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1457},
      .twin_ids = {0x1458},
      .factory = factory::M1457,
-     .restab = kResM1457,
+     .restab = kRes3072x2048At69,
      .values = IoRow{.flag = 0x00000040835C2049ULL, .ioctrol = 3, .xpixsz = 2.4f, .ypixsz = 2.4f,
                      .bayer = 1, .supportcurve = 1, .colormatrix = kUncalibratedColour.matrix,
                      .wbgain = kUncalibratedColour.gains, .expomin = 17}},
@@ -280,7 +255,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1481},
      .twin_ids = {0x1482},
      .factory = factory::M1481,
-     .restab = kResM1481,
+     .restab = kRes3200x2200At51W1584,
      .values = IoRow{.flag = 0x00000450C71C2449ULL, .ioctrol = 3, .xpixsz = 4.5f, .ypixsz = 4.5f,
                      .bayer = 1, .supportcurve = 1, .defcg = 1, .colormatrix = kColourM13EE.matrix,
                      .wbgain = kColourM13EE.gains, .expomin = 6}},
@@ -289,7 +264,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x13EA},
      .twin_ids = {0x13EB},
      .factory = factory::M13EA,
-     .restab = kResM13EA,
+     .restab = kRes800x600At60,
      .values = CooledRow{.flag = 0x000005C8871B84D9ULL, .still = 2, .xpixsz = 16.0f,
                          .ypixsz = 16.0f, .gainmax = 1600, .defheat = 4, .expomin = 27,
                          .expomax = 1000000000, .defexpo = 10000}},
@@ -354,7 +329,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1416},
      .twin_ids = {0x1417},
      .factory = factory::M1416,
-     .restab = kResM1416,
+     .restab = kRes2992x3000At40,
      .values = CooledRow{.flag = 0x00000580875B44D9ULL, .maxspeed = 2, .still = 3, .xpixsz = 3.76f,
                          .ypixsz = 3.76f, .defspeed = 2, .defblacklevel = 1, .gainmax = 10000}},
     {.cls = "M1414",
@@ -362,7 +337,7 @@ constexpr FamilyRow kFamilies[] = {
      .ids = {0x1414},
      .twin_ids = {0x1415},
      .factory = factory::M1414,
-     .restab = kResM1416,
+     .restab = kRes2992x3000At40,
      .values = CooledRow{.flag = 0x00000580871F44C9ULL, .maxspeed = 2, .still = 3, .xpixsz = 3.76f,
                          .ypixsz = 3.76f, .bayer = 1, .supportcurve = 1, .defspeed = 2,
                          .colormatrix = kUncalibratedColour.matrix,
