@@ -8,8 +8,8 @@
 
 namespace ostrel {
 
-// The record's per-resolution row when it has a table and `resolution` is one of its
-// preview resolutions; otherwise the record's single range.
+// The record's per-resolution row when it has a table (row 0 when `resolution` is not
+// one of its preview resolutions); otherwise the record's single range.
 ExposureEntry ExposureRangeOf(const ModelRecord& record, uint32_t resolution);
 
 }  // namespace ostrel

@@ -64,10 +64,11 @@ inline constexpr uint64_t kFlagCgHdr = 0x800000000ULL;
 inline constexpr uint64_t kFlagCcdMarker = 0x1000000000ULL;  // bit 36, follows bits 1 and 2
 inline constexpr uint64_t kFlagRaw11 = 0x80000000000000ULL;
 inline constexpr uint64_t kFlagNoBandwidth = 0x8000000000000000ULL;
+inline constexpr uint64_t kFlagLightSource = 0x80000000000ULL;    // bit 43: light-source level (lightsourcemax)
 // Devices without images (filter wheel, focuser, ...): no sizes are derived.
 inline constexpr uint64_t kFlagFilterWheel = 0x100000000000ULL;   // bit 44
 inline constexpr uint64_t kFlagFocuser = 0x2000000000000ULL;      // bit 49
-inline constexpr uint64_t kFlagLightSource = 0x4000000000000ULL;  // bit 50, also firmware update
+inline constexpr uint64_t kFlagOtherDevice = 0x4000000000000ULL;  // bit 50: LED light source, firmware update
 inline constexpr uint64_t kFlagsWithoutImages = 0x6100000000000ULL;
 // Transports other than USB: no USB transfer block.
 inline constexpr uint64_t kFlagsOtherTransport = 0x1E00000000000ULL;

@@ -50,7 +50,6 @@ inline constexpr uint64_t kFlagBandwidthMode = 1ull << 38;
 inline constexpr uint64_t kFlagHeat = 1ull << 39;
 inline constexpr uint64_t kFlagLowNoise = 1ull << 40;
 inline constexpr uint64_t kFlagHwLevelRange = 1ull << 41;
-inline constexpr uint64_t kFlagLightSource = 1ull << 43;
 inline constexpr uint64_t kFlagsSensorKind = 0x7;  // bits 0..2: a sensor with exposure slots
 // Any of these: not a USB camera (network, GenTL, PCIe, ...).
 inline constexpr uint64_t kFlagsNotUsb = (0xFull << 45) | (1ull << 51) | (1ull << 52) | (1ull << 63);
