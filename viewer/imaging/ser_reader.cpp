@@ -1,5 +1,6 @@
 #include "imaging/ser_reader.h"
 
+#include "imaging/bayer_patterns.h"
 #include "imaging/memory_budget.h"
 
 #include <fcntl.h>
@@ -7,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -15,45 +15,24 @@
 namespace kestrix {
 namespace {
 
-std::atomic<DemosaicFunction> demosaic{nullptr};
-
 constexpr char kFileId[] = "LUCAM-RECORDER";
 constexpr uint32_t kMinSide = 8;
 constexpr uint32_t kMaxSide = 8192;
 constexpr uint64_t kStampSize = 8;
 
-constexpr uint32_t FourCc(const char (&s)[5]) {
-  return uint32_t(uint8_t(s[0])) | uint32_t(uint8_t(s[1])) << 8 | uint32_t(uint8_t(s[2])) << 16 |
-         uint32_t(uint8_t(s[3])) << 24;
-}
-
 // The colour pattern of each colour id, top file row first.
 struct ColourId {
   uint32_t id;
-  char pattern[5];
+  std::string_view pattern;
 };
 constexpr ColourId kColourIds[] = {{8, "RGGB"}, {9, "GRBG"}, {10, "GBRG"}, {11, "BGGR"}};
 
-// The demosaic export's code for the pattern of the first row it is given.
-struct DemosaicCode {
-  char firstRows[5];
-  char code[5];
-};
-constexpr DemosaicCode kDemosaicCodes[] = {{"RGGB", "RGGB"}, {"GBRG", "GRBG"}, {"GRBG", "GBRG"}, {"BGGR", "BGGR"}};
-
-// The frame is handed over bottom row first. With an even height the bottom row has the
-// other parity than the top row, so the pattern's rows swap; with an odd height they
-// do not.
+// The frame is handed over bottom row first.
 uint32_t CodeFor(uint32_t colourId, uint32_t height) {
   for (const ColourId& c : kColourIds) {
-    if (c.id != colourId) continue;
-    const char* p = c.pattern;
-    const char first[5] = {p[height % 2 ? 0 : 2], p[height % 2 ? 1 : 3], p[height % 2 ? 2 : 0], p[height % 2 ? 3 : 1], 0};
-    for (const DemosaicCode& d : kDemosaicCodes) {
-      if (std::memcmp(d.firstRows, first, 4) == 0) return FourCc(d.code);
-    }
+    if (c.id == colourId) return DemosaicCodeFor(LastRowPattern(*ParseBayerPattern(c.pattern), height));
   }
-  return FourCc("YYYY");
+  return kMonoCode;
 }
 
 // The Dib form that holds samples of `bits` bits.
@@ -76,7 +55,7 @@ int Check(SerFile& ser) {
   if (id != 0 && !(id >= 8 && id <= 11)) return kSerUnsupported;
   const std::optional<uint64_t> size = ser.file->Size();
   if (!size || *size < kSerHeaderSize + uint64_t(ser.frameCount()) * ser.frameSize()) return kSerBadFile;
-  if (!SerDemosaic()) return kSerUnsupported;
+  if (!BoundDemosaic()) return kSerUnsupported;
   return kSerOk;
 }
 
@@ -107,9 +86,6 @@ bool MoveDown(ByteSource& file, uint64_t from, uint64_t end, uint64_t to, std::v
 }
 
 }  // namespace
-
-void BindSerDemosaic(DemosaicFunction function) { demosaic.store(function); }
-DemosaicFunction SerDemosaic() { return demosaic.load(); }
 
 uint32_t SerFile::Field(size_t at) const {
   uint32_t v;
@@ -150,7 +126,7 @@ int SerOpen(const std::string& path, SerFile& ser) {
 }
 
 Dib SerReadFrame(SerFile& ser, int32_t request) {
-  const DemosaicFunction deBayer = SerDemosaic();
+  const DemosaicFunction deBayer = BoundDemosaic();
   if (!ser.file || !deBayer) return {};
   ser.index = NextIndex(ser.index, request, ser.frameCount());
 
@@ -181,6 +157,7 @@ Dib SerReadFrame(SerFile& ser, int32_t request) {
 
   Dib dib = Dib::allocate(size_t(layout.blockSize));
   if (!dib) return {};
+  std::memset(dib.data(), 0, dib.size());  // row padding
   dib.header() = dib_layout::MakeHeader(int32_t(w), int32_t(h), bitCount);
   dib.header().biSizeImage = uint32_t(layout.pixelBytes);
   // Samples up to 8 bits come one per byte, as the camera library's byte path takes them.

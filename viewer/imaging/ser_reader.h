@@ -1,7 +1,8 @@
 #pragma once
 // Reads SER videos (178-byte header, frames one after another, an optional trailer of
 // time stamps) frame by frame into Dibs, and deletes frames in place. Colour-filter-array
-// frames are demosaiced by the camera library's export, bound at start-up.
+// frames are demosaiced by the camera library's export bound with BindDemosaic; without
+// it SerOpen answers -3.
 
 #include "imaging/byte_source.h"
 #include "imaging/dib.h"
@@ -12,14 +13,6 @@
 #include <string>
 
 namespace kestrix {
-
-// The camera library's demosaic export (fourcc, width, height, input, output, bits per
-// sample, output bits) -> HRESULT.
-using DemosaicFunction = int32_t (*)(uint32_t, int32_t, int32_t, const void*, void*, uint8_t, uint8_t);
-
-// Bound by the shell at start-up; null until then (SER frames cannot be read).
-void BindSerDemosaic(DemosaicFunction function);
-DemosaicFunction SerDemosaic();
 
 inline constexpr size_t kSerHeaderSize = 178;
 

@@ -1,5 +1,6 @@
 #include "imaging/ser_reader.h"
 
+#include "imaging/bayer_patterns.h"
 #include "imaging/dib_fixtures.h"
 #include "ostrel.h"
 
@@ -55,8 +56,8 @@ Bytes SerBytes(const Header& h, size_t trailer = 0) {
 
 class SerReader : public ::testing::Test {
  protected:
-  void SetUp() override { BindSerDemosaic(&Ostrel_deBayerV2); }
-  void TearDown() override { BindSerDemosaic(nullptr); }
+  void SetUp() override { BindDemosaic(&Ostrel_deBayerV2); }
+  void TearDown() override { BindDemosaic(nullptr); }
 
   static int OpenBytes(Bytes bytes, SerFile& ser) {
     return SerOpen(std::make_unique<MemoryByteSource>(std::move(bytes)), ser);
@@ -107,7 +108,7 @@ TEST_F(SerReader, HeaderChecksGiveTheirCodes) {
     EXPECT_EQ(OpenBytes(c.file, ser), c.rc) << c.name;
     EXPECT_EQ(ser.file != nullptr, c.rc == kSerOk) << c.name;
   }
-  BindSerDemosaic(nullptr);
+  BindDemosaic(nullptr);
   SerFile ser;
   EXPECT_EQ(OpenBytes(SerBytes(smallest), ser), kSerUnsupported);
 }
