@@ -258,7 +258,8 @@ Dib OpenFitsImage(const uint8_t* data, size_t size) {
   return ReadOpened(f);
 }
 
-int SaveFitsBayer(const std::string& path, const BITMAPINFOHEADER& frame, const FitsSaveOptions& options) {
+int SaveFitsBayer(const std::string& path, const BITMAPINFOHEADER& frame, const FitsSaveOptions& options,
+                  const FitsMetadata* metadata) {
   const int bits = frame.biBitCount;
   if (frame.biWidth <= 0 || frame.biHeight <= 0 || bits < 1 || bits > 16) return BAD_DIMEN;
   const size_t w = size_t(frame.biWidth), h = size_t(frame.biHeight);
@@ -294,6 +295,7 @@ int SaveFitsBayer(const std::string& path, const BITMAPINFOHEADER& frame, const 
   fits_write_img(out.get(), wide ? TUSHORT : TBYTE, 1, LONGLONG(w * h), rows.data(), &status);
   if (status) return out.Commit(status);
   WriteRowOrder(out.get(), status);
+  if (metadata) WriteFitsMetadataKeys(out.get(), *metadata);
   // The pattern of the first FITS row: the frame's last memory row.
   if (const std::optional<BayerPattern> frameOrder = PatternOfDemosaicCode(frame.biCompression)) {
     const BayerPattern written = LastRowPattern(*frameOrder, uint32_t(h));
@@ -312,7 +314,8 @@ int SaveFitsBayer(const std::string& path, const BITMAPINFOHEADER& frame, const 
   return out.Commit(status);
 }
 
-int32_t SaveFitsImage(const std::string& path, const Dib& dib, const FitsSaveOptions& options, bool greyCheck) {
+int32_t SaveFitsImage(const std::string& path, const Dib& dib, const FitsSaveOptions& options, bool greyCheck,
+                      const FitsMetadata* metadata) {
   if (!dib) return kFitsNotImplemented;
   const int bc = dib.bitCount();
   const bool deep = DibIsDeep(dib);
@@ -330,7 +333,7 @@ int32_t SaveFitsImage(const std::string& path, const Dib& dib, const FitsSaveOpt
     if (BITMAPINFOHEADER* grey = rastio_convertgreyscale(&dib.header(), 0)) {
       grey->biCompression = kMonoCode;
       // The grey copy's rows are in the Dib's stored order, as a raw frame's are.
-      const int rc = SaveFitsBayer(path, *grey, options);
+      const int rc = SaveFitsBayer(path, *grey, options, metadata);
       Rastio_Free(grey);
       return rc;
     }
@@ -378,6 +381,7 @@ int32_t SaveFitsImage(const std::string& path, const Dib& dib, const FitsSaveOpt
     unsigned depth = unsigned(bc / 3);
     fits_write_key(out.get(), TUINT, "BITDEPTH", &depth, "Bit Depth", &status);
   }
+  if (metadata) WriteFitsMetadataKeys(out.get(), *metadata);
   return out.Commit(status);
 }
 

@@ -8,6 +8,7 @@
 // written); a file that says ROWORDER 'BOTTOM-UP' is read the other way round.
 
 #include "imaging/dib.h"
+#include "imaging/fits_keywords.h"
 
 #include <cstdint>
 #include <string>
@@ -35,11 +36,14 @@ Dib OpenFitsImage(const uint8_t* data, size_t size);
 // Writes a raw frame record: a 40-byte header (width, height, bit count = significant
 // bits, compression = the Bayer order as four characters or "YYYY") followed by the
 // samples, rows in memory order without padding. 0, a cfitsio status or -1.
-int SaveFitsBayer(const std::string& path, const BITMAPINFOHEADER& frame, const FitsSaveOptions& options);
+// `metadata` (may be null) gives the observation keywords.
+int SaveFitsBayer(const std::string& path, const BITMAPINFOHEADER& frame, const FitsSaveOptions& options,
+                  const FitsMetadata* metadata = nullptr);
 
 // Writes an 8-bit grey-ramp, 24-bit or deep Dib. With greyCheck a colour picture whose
 // channels are equal is stored as a single plane. 0, a cfitsio status, -1 or
 // kFitsNotImplemented.
-int32_t SaveFitsImage(const std::string& path, const Dib& dib, const FitsSaveOptions& options, bool greyCheck);
+int32_t SaveFitsImage(const std::string& path, const Dib& dib, const FitsSaveOptions& options, bool greyCheck,
+                      const FitsMetadata* metadata = nullptr);
 
 }  // namespace kestrix

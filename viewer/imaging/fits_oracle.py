@@ -10,9 +10,6 @@ import sys
 import numpy as np
 from astropy.io import fits
 
-KEYS = ["COLORTYP", "BAYERPAT", "BAYOFFX", "BAYOFFY", "BITDEPTH", "ROWORDER", "BITPIX"]
-
-
 def image_hdu(hdul):
     for hdu in hdul:
         if hdu.is_image and hdu.data is not None:
@@ -27,7 +24,7 @@ def read(paths):
             data = hdu.data
             out = data.astype("<u2" if data.dtype.itemsize > 1 else "u1")
             out.tofile(path + ".raw")
-            keys = {k: hdu.header[k] for k in KEYS if k in hdu.header}
+            keys = {k: hdu.header[k] for k in hdu.header if k not in ("COMMENT", "HISTORY", "")}
             comments = [str(c) for c in hdu.header.get("COMMENT", [])]
             print(json.dumps({"path": path, "shape": list(data.shape), "keys": keys, "comments": comments}))
 

@@ -7,6 +7,7 @@
 
 #include "imaging/byte_source.h"
 #include "imaging/dib.h"
+#include "imaging/edition.h"
 
 #include <cstdint>
 #include <string>
@@ -33,7 +34,7 @@ class TftViewSink {
   virtual void SetResolution(double resolution) = 0;
 };
 
-enum class Edition { Standard, Astronomy };
+
 
 // Reads a TFT file of any form into the view. False on failure, with the message for
 // the user in `message` (empty when there is nothing to say, as for a JPEG that does
