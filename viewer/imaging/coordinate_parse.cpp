@@ -1,6 +1,7 @@
 #include "imaging/coordinate_parse.h"
 
 #include <cctype>
+#include <cmath>
 #include <charconv>
 #include <optional>
 
@@ -69,7 +70,21 @@ bool ApplyHemisphere(double& value, char letter, Axis axis) {
   return true;
 }
 
+namespace {
+bool ParseAny(std::string_view text, double& value, Axis axis);
+}
+
 bool ParseCoordinate(std::string_view text, double& value, Axis axis) {
+  // "nan" and "inf" are numbers to the converter but no place on Earth.
+  double v = 0;
+  if (!ParseAny(text, v, axis) || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+namespace {
+
+bool ParseAny(std::string_view text, double& value, Axis axis) {
   if (text.empty()) return false;
   // A plain number (which also takes "1E" as the start of an exponent: handled next).
   {
@@ -137,4 +152,5 @@ bool ParseCoordinate(std::string_view text, double& value, Axis axis) {
   return false;
 }
 
+}  // namespace
 }  // namespace kestrix

@@ -160,6 +160,9 @@ TEST(CoordinateParse, Texts) {
       {"12.5SS", Axis::Latitude, false, 0},
       {"N", Axis::Latitude, false, 0},
       {"12,5", Axis::Latitude, false, 0},
+      {"nan", Axis::Latitude, false, 0},
+      {"infN", Axis::Latitude, false, 0},
+      {"1e999", Axis::Longitude, false, 0},
   };
   for (const Case& c : cases) {
     double v = 99;
