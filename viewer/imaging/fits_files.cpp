@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kestrix {
@@ -158,11 +159,20 @@ Dib ReadSamples(fitsfile* f, int naxis, const long* size, int cfitsType) {
   return dib;
 }
 
-Dib ReadOpened(fitsfile* raw) {
+// `limit`: the bytes a memory file holds; the image's data must lie within them (cfitsio
+// reads whole 2880-byte records and does not check a memory file's end).
+Dib ReadOpened(fitsfile* raw, std::optional<uint64_t> limit) {
   FitsPtr f(raw);
   int naxis = 0;
   if (!FindImage(f.get(), naxis)) return {};
   int status = 0;
+  if (limit) {
+    LONGLONG headStart = 0, dataStart = 0, dataEnd = 0;
+    if (fits_get_hduaddrll(f.get(), &headStart, &dataStart, &dataEnd, &status) || dataEnd < 0 ||
+        uint64_t(dataEnd) > *limit) {
+      return {};
+    }
+  }
   long size[3] = {0, 0, 1};
   int bitpix = 0;
   if (fits_get_img_size(f.get(), 3, size, &status) || fits_get_img_type(f.get(), &bitpix, &status)) return {};
@@ -244,18 +254,27 @@ Dib OpenFitsImage(const std::string& path) {
   int status = 0;
   fitsfile* f = nullptr;
   if (fits_open_diskfile(&f, path.c_str(), READONLY, &status)) return {};
-  return ReadOpened(f);
+  return ReadOpened(f, std::nullopt);
 }
 
 Dib OpenFitsImage(const uint8_t* data, size_t size) {
-  if (!data || size == 0) return {};
-  // cfitsio reads the buffer in place (read-only, never reallocated).
-  void* buffer = const_cast<uint8_t*>(data);
-  size_t bufferSize = size;
+  constexpr size_t kRecord = 2880;
+  if (!data || size == 0 || size > ImageMemoryBudget()) return {};
+  // cfitsio reads whole records: a copy padded with zeros (FITS's own padding) to the
+  // next record keeps every read inside the buffer.
+  std::vector<uint8_t> copy;
+  try {
+    copy.assign(data, data + size);
+    copy.resize((size + kRecord - 1) / kRecord * kRecord, 0);
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+  void* buffer = copy.data();
+  size_t bufferSize = copy.size();
   int status = 0;
   fitsfile* f = nullptr;
   if (fits_open_memfile(&f, "fits", READONLY, &buffer, &bufferSize, 0, nullptr, &status)) return {};
-  return ReadOpened(f);
+  return ReadOpened(f, copy.size());
 }
 
 int SaveFitsBayer(const std::string& path, const BITMAPINFOHEADER& frame, const FitsSaveOptions& options,

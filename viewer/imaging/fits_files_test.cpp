@@ -259,6 +259,25 @@ TEST_F(FitsFiles, ForeignFilesOpenOrAreRefused) {
   EXPECT_FALSE(OpenFitsImage(dir + "/missing.fits"));
 }
 
+TEST_F(FitsFiles, MemoryFilesCutShortAreRefusedWithinTheirBytes) {
+  const std::string path = Folder("fits_cut") + "/whole.fits";
+  const Dib picture = ColourPicture(24, 40, 40, 8);
+  ASSERT_EQ(SaveFitsImage(path, picture, {}, false), 0);
+  const Bytes whole = ReadAll(path);
+  EXPECT_TRUE(SameDib(OpenFitsImage(whole.data(), whole.size()), picture));
+  // Cut inside the header, inside the data, and one byte short of the last record.
+  for (size_t size : {size_t(100), size_t(3000), whole.size() - 1 - 2880, whole.size() - 1}) {
+    const Bytes cut(whole.begin(), whole.begin() + ptrdiff_t(size));
+    const Dib d = OpenFitsImage(cut.data(), cut.size());
+    // The final record's padding may be missing: then the picture still opens whole.
+    if (size + 2880 > whole.size()) {
+      EXPECT_TRUE(SameDib(d, picture)) << size;
+    } else {
+      EXPECT_FALSE(d) << size;
+    }
+  }
+}
+
 TEST_F(FitsFiles, UnwrittenFormsCreateNoFile) {
   const std::string dir = Folder("fits_refused");
   Dib palette = ColourPicture(8, 4, 4, 1);
