@@ -13,3 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   kestrix::OpenFitsImage(data, size);
   return 0;
 }
+
+// cfitsio sizes some of its own buffers from header values and handles a failed
+// allocation itself; let such an allocation fail (as it does outside the sanitizer)
+// instead of aborting the run.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
