@@ -82,7 +82,7 @@ void PutSample(uint8_t* pixel, int channel, T v) {
 }
 
 template <class T>
-void FillPlanes(Dib& dib, const std::vector<T>& samples, int planes, bool topDown) {
+void FillPlanes(Dib& dib, const T* samples, int planes, bool topDown) {
   const size_t w = dib.width(), h = dib.height();
   const size_t stride = dib_layout::Stride(int32_t(w), dib.header().biBitCount);
   uint8_t* bits = DibGetBits(dib);
@@ -111,15 +111,13 @@ Dib ReadSamples(fitsfile* f, int naxis, const long* size, int cfitsType) {
   const dib_layout::Layout layout = dib_layout::LayoutOf(40, int64_t(w), int64_t(h), outBits);
   const uint64_t sampleBytes = uint64_t(w) * h * planes * sizeof(T);
   if (!layout.valid || layout.blockSize + sampleBytes > ImageMemoryBudget()) return {};
-  std::vector<T> samples;
-  try {
-    samples.resize(w * h * planes);
-  } catch (const std::bad_alloc&) {
-    return {};
-  }
+  // Every sample is written by the read: no zeroing pass over fresh memory.
+  const size_t count = w * h * size_t(planes);
+  std::unique_ptr<T[]> samples(new (std::nothrow) T[count]);
+  if (!samples) return {};
   long first[3] = {1, 1, 1};
   int status = 0;
-  if (fits_read_pix(f, cfitsType, first, LONGLONG(samples.size()), nullptr, samples.data(), nullptr, &status)) {
+  if (fits_read_pix(f, cfitsType, first, LONGLONG(count), nullptr, samples.get(), nullptr, &status)) {
     return {};
   }
   const std::string colourType = ReadText(f, "COLORTYP");
@@ -128,8 +126,8 @@ Dib ReadSamples(fitsfile* f, int naxis, const long* size, int cfitsType) {
 
   Dib dib = Dib::allocate(size_t(layout.blockSize));
   if (!dib) return {};
-  std::memset(dib.data(), 0, dib.size());  // row padding
   dib.header() = dib_layout::MakeHeader(int32_t(w), int32_t(h), outBits);
+  ZeroRowPadding(dib);
   dib.header().biSizeImage = uint32_t(layout.pixelBytes);
 
   const std::optional<BayerPattern> bayer = naxis == 2 ? ParseBayerPattern(colourType) : std::nullopt;
@@ -141,13 +139,12 @@ Dib ReadSamples(fitsfile* f, int naxis, const long* size, int cfitsType) {
     if (topDown) {
       const size_t row = w;
       for (size_t a = 0, b = h - 1; a < b; ++a, --b) {
-        std::swap_ranges(samples.begin() + ptrdiff_t(a * row), samples.begin() + ptrdiff_t((a + 1) * row),
-                         samples.begin() + ptrdiff_t(b * row));
+        std::swap_ranges(samples.get() + a * row, samples.get() + (a + 1) * row, samples.get() + b * row);
       }
       firstHanded = LastRowPattern(*bayer, uint32_t(h));
     }
     const uint8_t inBits = sizeof(T) == 1 ? 8 : uint8_t(bitDepth > 8 && bitDepth <= 16 ? bitDepth : 16);
-    if (deBayer(DemosaicCodeFor(firstHanded), int32_t(w), int32_t(h), samples.data(), DibGetBits(dib), inBits,
+    if (deBayer(DemosaicCodeFor(firstHanded), int32_t(w), int32_t(h), samples.get(), DibGetBits(dib), inBits,
                 uint8_t(outBits)) != 0) {
       return {};
     }
@@ -155,7 +152,7 @@ Dib ReadSamples(fitsfile* f, int naxis, const long* size, int cfitsType) {
     return dib;
   }
   if (planes == 3 && sizeof(T) == 2) dib.header().biBitCount = ColourBitCount(bitDepth);
-  FillPlanes(dib, samples, planes, topDown);
+  FillPlanes(dib, samples.get(), planes, topDown);
   return dib;
 }
 

@@ -157,8 +157,8 @@ Dib SerReadFrame(SerFile& ser, int32_t request) {
 
   Dib dib = Dib::allocate(size_t(layout.blockSize));
   if (!dib) return {};
-  std::memset(dib.data(), 0, dib.size());  // row padding
   dib.header() = dib_layout::MakeHeader(int32_t(w), int32_t(h), bitCount);
+  ZeroRowPadding(dib);
   dib.header().biSizeImage = uint32_t(layout.pixelBytes);
   // Samples up to 8 bits come one per byte, as the camera library's byte path takes them.
   const uint8_t inBits = ser.bits() <= 8 ? 8 : uint8_t(ser.bits());
