@@ -9,4 +9,17 @@ if(TARGET kx_imaging)
     SOURCES dib_ops_fuzz.cpp
     LIBS kx_imaging
     CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/dib_ops_fuzz)
+  # The file readers and the metadata texts (seeds: image_files_seeds).
+  foreach(target tft_reader_fuzz packed_dib_fuzz metadata_profile_fuzz coordinate_fuzz)
+    ostrel_add_fuzz(${target}
+      SOURCES ${target}.cpp
+      LIBS kx_imaging
+      CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${target})
+  endforeach()
+  foreach(target ser_reader_fuzz fits_reader_fuzz)
+    ostrel_add_fuzz(${target}
+      SOURCES ${target}.cpp
+      LIBS kx_imaging ostrel
+      CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${target})
+  endforeach()
 endif()

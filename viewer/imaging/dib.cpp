@@ -299,3 +299,16 @@ Dib DibCropTo32(const Dib& dib, const RECT& rect) noexcept {
 }
 
 }  // namespace kestrix
+
+namespace kestrix {
+
+void ZeroRowPadding(Dib& dib) noexcept {
+  if (!dib) return;
+  const size_t used = (dib.width() * size_t(dib_layout::StoredBitsPerPixel(uint16_t(dib.bitCount()))) + 7) / 8;
+  const size_t stride = dib_layout::Stride(int32_t(dib.width()), uint16_t(dib.bitCount()));
+  if (used == stride) return;
+  uint8_t* row = DibGetBits(dib);
+  for (size_t y = 0; y < dib.height(); ++y, row += stride) std::memset(row + used, 0, stride - used);
+}
+
+}  // namespace kestrix

@@ -93,6 +93,10 @@ const RGBQUAD* DibColours(const Dib& dib) noexcept;
 // does not fit.
 Dib DibAllocateLike(const Dib& source, size_t width, size_t height, int bitCount) noexcept;
 
+// Zeroes the bytes that pad each row to 4 bytes (readers that write every pixel
+// need not clear the whole block).
+void ZeroRowPadding(Dib& dib) noexcept;
+
 // ---- Conversions ----
 
 // Replaces `dib` by its form with `targetBitCount` (1, 4, 8 or 24) bits; sources

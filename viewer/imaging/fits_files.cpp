@@ -1,0 +1,404 @@
+#include "imaging/fits_files.h"
+
+#include "imaging/bayer_patterns.h"
+#include "imaging/memory_budget.h"
+#include "rastio/rastio.h"
+
+#include <fitsio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace kestrix {
+namespace {
+
+struct FitsCloser {
+  void operator()(fitsfile* f) const {
+    int status = 0;
+    fits_close_file(f, &status);
+  }
+};
+using FitsPtr = std::unique_ptr<fitsfile, FitsCloser>;
+
+// ---- Reading ----
+
+// Moves to the image: the primary array, or the first image extension when the primary
+// array is empty (tile-compressed files keep their image there).
+bool FindImage(fitsfile* f, int& naxis) {
+  int status = 0;
+  int type = 0;
+  if (fits_get_hdu_type(f, &type, &status) || type != IMAGE_HDU) return false;
+  if (fits_get_img_dim(f, &naxis, &status)) return false;
+  if (naxis == 0) {
+    if (fits_movrel_hdu(f, 1, &type, &status) || type != IMAGE_HDU) return false;
+    if (fits_get_img_dim(f, &naxis, &status)) return false;
+  }
+  return naxis == 2 || naxis == 3;
+}
+
+std::string ReadText(fitsfile* f, const char* key) {
+  char value[FLEN_VALUE] = {};
+  int status = 0;
+  if (fits_read_key(f, TSTRING, key, value, nullptr, &status)) return {};
+  return value;
+}
+
+int ReadInt(fitsfile* f, const char* key) {
+  int value = 0;
+  int status = 0;
+  if (fits_read_key(f, TINT, key, &value, nullptr, &status)) return 0;
+  return value;
+}
+
+// The Dib form holding samples of `bits` bits: the next form up.
+uint16_t DeepFormFor(int bits) {
+  for (uint16_t form : {30, 33, 36, 42, 48}) {
+    if (form >= 3 * bits) return form;
+  }
+  return 48;
+}
+
+// A colour file's BITDEPTH: a sample depth (9..16), or a Dib bit count (30..48) as older
+// files of this program wrote it; anything else: full 16-bit samples.
+uint16_t ColourBitCount(int bitDepth) {
+  if (bitDepth >= 9 && bitDepth <= 16) return DeepFormFor(bitDepth);
+  if (bitDepth >= 30 && bitDepth <= 48) return DeepFormFor((bitDepth + 2) / 3);
+  return 48;
+}
+
+template <class T>
+void PutSample(uint8_t* pixel, int channel, T v) {
+  if constexpr (sizeof(T) == 1) {
+    pixel[channel] = v;
+  } else {
+    std::memcpy(pixel + 2 * channel, &v, 2);
+  }
+}
+
+template <class T>
+void FillPlanes(Dib& dib, const T* samples, int planes, bool topDown) {
+  const size_t w = dib.width(), h = dib.height();
+  const size_t stride = dib_layout::Stride(int32_t(w), dib.header().biBitCount);
+  uint8_t* bits = DibGetBits(dib);
+  const size_t plane = w * h;
+  for (size_t r = 0; r < h; ++r) {
+    uint8_t* row = bits + (topDown ? h - 1 - r : r) * stride;
+    for (size_t x = 0; x < w; ++x) {
+      uint8_t* pixel = row + x * 3 * sizeof(T);
+      const size_t at = r * w + x;
+      if (planes == 3) {
+        PutSample<T>(pixel, 0, samples[2 * plane + at]);
+        PutSample<T>(pixel, 1, samples[plane + at]);
+        PutSample<T>(pixel, 2, samples[at]);
+      } else {
+        for (int c = 0; c < 3; ++c) PutSample<T>(pixel, c, samples[at]);
+      }
+    }
+  }
+}
+
+template <class T>
+Dib ReadSamples(fitsfile* f, int naxis, const long* size, int cfitsType) {
+  const size_t w = size_t(size[0]), h = size_t(size[1]);
+  const int planes = naxis == 3 ? 3 : 1;
+  const uint16_t outBits = sizeof(T) == 1 ? 24 : 48;
+  const dib_layout::Layout layout = dib_layout::LayoutOf(40, int64_t(w), int64_t(h), outBits);
+  const uint64_t sampleBytes = uint64_t(w) * h * planes * sizeof(T);
+  if (!layout.valid || layout.blockSize + sampleBytes > ImageMemoryBudget()) return {};
+  // Every sample is written by the read: no zeroing pass over fresh memory.
+  const size_t count = w * h * size_t(planes);
+  std::unique_ptr<T[]> samples(new (std::nothrow) T[count]);
+  if (!samples) return {};
+  long first[3] = {1, 1, 1};
+  int status = 0;
+  if (fits_read_pix(f, cfitsType, first, LONGLONG(count), nullptr, samples.get(), nullptr, &status)) {
+    return {};
+  }
+  const std::string colourType = ReadText(f, "COLORTYP");
+  const int bitDepth = sizeof(T) == 2 ? ReadInt(f, "BITDEPTH") : 0;
+  const bool topDown = ReadText(f, "ROWORDER") != "BOTTOM-UP";
+
+  Dib dib = Dib::allocate(size_t(layout.blockSize));
+  if (!dib) return {};
+  dib.header() = dib_layout::MakeHeader(int32_t(w), int32_t(h), outBits);
+  ZeroRowPadding(dib);
+  dib.header().biSizeImage = uint32_t(layout.pixelBytes);
+
+  const std::optional<BayerPattern> bayer = naxis == 2 ? ParseBayerPattern(colourType) : std::nullopt;
+  if (bayer) {
+    const DemosaicFunction deBayer = BoundDemosaic();
+    if (!deBayer) return {};
+    // The Dib is bottom-up: hand the bottom row over first.
+    BayerPattern firstHanded = *bayer;
+    if (topDown) {
+      const size_t row = w;
+      for (size_t a = 0, b = h - 1; a < b; ++a, --b) {
+        std::swap_ranges(samples.get() + a * row, samples.get() + (a + 1) * row, samples.get() + b * row);
+      }
+      firstHanded = LastRowPattern(*bayer, uint32_t(h));
+    }
+    const uint8_t inBits = sizeof(T) == 1 ? 8 : uint8_t(bitDepth > 8 && bitDepth <= 16 ? bitDepth : 16);
+    if (deBayer(DemosaicCodeFor(firstHanded), int32_t(w), int32_t(h), samples.get(), DibGetBits(dib), inBits,
+                uint8_t(outBits)) != 0) {
+      return {};
+    }
+    if (sizeof(T) == 2 && bitDepth >= 9 && bitDepth <= 15) dib.header().biBitCount = DeepFormFor(bitDepth);
+    return dib;
+  }
+  if (planes == 3 && sizeof(T) == 2) dib.header().biBitCount = ColourBitCount(bitDepth);
+  FillPlanes(dib, samples.get(), planes, topDown);
+  return dib;
+}
+
+// `limit`: the bytes a memory file holds; the image's data must lie within them (cfitsio
+// reads whole 2880-byte records and does not check a memory file's end).
+Dib ReadOpened(fitsfile* raw, std::optional<uint64_t> limit) {
+  FitsPtr f(raw);
+  int naxis = 0;
+  if (!FindImage(f.get(), naxis)) return {};
+  int status = 0;
+  if (limit) {
+    LONGLONG headStart = 0, dataStart = 0, dataEnd = 0;
+    if (fits_get_hduaddrll(f.get(), &headStart, &dataStart, &dataEnd, &status) || dataEnd < 0 ||
+        uint64_t(dataEnd) > *limit) {
+      return {};
+    }
+  }
+  long size[3] = {0, 0, 1};
+  int bitpix = 0;
+  if (fits_get_img_size(f.get(), 3, size, &status) || fits_get_img_type(f.get(), &bitpix, &status)) return {};
+  if (size[0] <= 0 || size[1] <= 0 || size[0] > INT32_MAX || size[1] > INT32_MAX) return {};
+  if (naxis == 3 && size[2] != 3) return {};
+  if (bitpix == BYTE_IMG) return ReadSamples<uint8_t>(f.get(), naxis, size, TBYTE);
+  if (bitpix == SHORT_IMG) return ReadSamples<uint16_t>(f.get(), naxis, size, TUSHORT);
+  return {};
+}
+
+// ---- Writing ----
+
+int CompressionCode(int compression) {
+  switch (compression) {
+    case 2:
+      return RICE_1;
+    case 3:
+      return HCOMPRESS_1;
+    default:
+      return GZIP_1;
+  }
+}
+
+// A file written under a temporary name beside the target and renamed over it when
+// complete; removed on every other way out.
+class AtomicFitsFile {
+ public:
+  explicit AtomicFitsFile(const std::string& target) : target_(target) {}
+  ~AtomicFitsFile() {
+    file_.reset();
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+  }
+  // Creates the file with an image of the given form; the status of the failing call.
+  int Create(int bitpix, int naxis, long* axes, int compression) {
+    std::string pattern = target_ + ".tmpXXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return FILE_NOT_CREATED;
+    ::close(fd);
+    temp_ = pattern;
+    ::unlink(temp_.c_str());  // cfitsio creates only files that do not exist
+    int status = 0;
+    fitsfile* f = nullptr;
+    if (fits_create_diskfile(&f, temp_.c_str(), &status)) return status;
+    file_.reset(f);
+    if (compression != 0) {
+      if (fits_set_compression_type(f, CompressionCode(compression), &status)) return status;
+      // One tile per plane: HCOMPRESS works on two-dimensional tiles only.
+      long tile[3] = {axes[0], axes[1], 1};
+      if (fits_set_tile_dim(f, naxis, tile, &status)) return status;
+    }
+    if (fits_create_img(f, bitpix, naxis, axes, &status)) return status;
+    return 0;
+  }
+  fitsfile* get() const { return file_.get(); }
+  // Closes the file and, when everything succeeded, moves it onto the target.
+  int Commit(int status) {
+    fitsfile* f = file_.release();
+    fits_close_file(f, &status);
+    if (status != 0) return status;
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) return FILE_NOT_CREATED;
+    temp_.clear();
+    return 0;
+  }
+
+ private:
+  std::string target_;
+  std::string temp_;
+  FitsPtr file_;
+};
+
+void WriteRowOrder(fitsfile* f, int& status) {
+  char value[] = "TOP-DOWN";
+  fits_write_key(f, TSTRING, "ROWORDER", value, "First row is the top of the picture", &status);
+}
+
+}  // namespace
+
+Dib OpenFitsImage(const std::string& path) {
+  int status = 0;
+  fitsfile* f = nullptr;
+  if (fits_open_diskfile(&f, path.c_str(), READONLY, &status)) return {};
+  return ReadOpened(f, std::nullopt);
+}
+
+Dib OpenFitsImage(const uint8_t* data, size_t size) {
+  constexpr size_t kRecord = 2880;
+  if (!data || size == 0 || size > ImageMemoryBudget()) return {};
+  // cfitsio reads whole records: a copy padded with zeros (FITS's own padding) to the
+  // next record keeps every read inside the buffer.
+  std::vector<uint8_t> copy;
+  try {
+    copy.assign(data, data + size);
+    copy.resize((size + kRecord - 1) / kRecord * kRecord, 0);
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+  void* buffer = copy.data();
+  size_t bufferSize = copy.size();
+  int status = 0;
+  fitsfile* f = nullptr;
+  if (fits_open_memfile(&f, "fits", READONLY, &buffer, &bufferSize, 0, nullptr, &status)) return {};
+  return ReadOpened(f, copy.size());
+}
+
+int SaveFitsBayer(const std::string& path, const BITMAPINFOHEADER& frame, const FitsSaveOptions& options,
+                  const FitsMetadata* metadata) {
+  const int bits = frame.biBitCount;
+  if (frame.biWidth <= 0 || frame.biHeight <= 0 || bits < 1 || bits > 16) return BAD_DIMEN;
+  const size_t w = size_t(frame.biWidth), h = size_t(frame.biHeight);
+  const bool wide = bits > 8;
+  const auto* src = reinterpret_cast<const uint8_t*>(&frame) + 40;
+  const size_t rowBytes = w * (wide ? 2 : 1);
+
+  // FITS row i is the frame's memory row h-1-i.
+  std::vector<uint8_t> rows;
+  try {
+    rows.resize(rowBytes * h);
+  } catch (const std::bad_alloc&) {
+    return kFitsNoMemory;
+  }
+  const bool stretch = options.stretch != 0 && bits >= 9 && bits <= 15;
+  for (size_t i = 0; i < h; ++i) {
+    uint8_t* to = rows.data() + i * rowBytes;
+    std::memcpy(to, src + (h - 1 - i) * rowBytes, rowBytes);
+    if (stretch) {
+      for (size_t x = 0; x < w; ++x) {
+        uint16_t v;
+        std::memcpy(&v, to + 2 * x, 2);
+        v = uint16_t(v << (16 - bits));
+        std::memcpy(to + 2 * x, &v, 2);
+      }
+    }
+  }
+
+  AtomicFitsFile out(path);
+  long axes[2] = {long(w), long(h)};
+  if (int rc = out.Create(wide ? USHORT_IMG : BYTE_IMG, 2, axes, options.compression)) return rc;
+  int status = 0;
+  fits_write_img(out.get(), wide ? TUSHORT : TBYTE, 1, LONGLONG(w * h), rows.data(), &status);
+  if (status) return out.Commit(status);
+  WriteRowOrder(out.get(), status);
+  if (metadata) WriteFitsMetadataKeys(out.get(), *metadata);
+  // The pattern of the first FITS row: the frame's last memory row.
+  if (const std::optional<BayerPattern> frameOrder = PatternOfDemosaicCode(frame.biCompression)) {
+    const BayerPattern written = LastRowPattern(*frameOrder, uint32_t(h));
+    char value[5] = {};
+    std::memcpy(value, written.cells, 4);
+    unsigned zero = 0;
+    fits_write_key(out.get(), TSTRING, "COLORTYP", value, "Bayer mosaic", &status);
+    fits_write_key(out.get(), TSTRING, "BAYERPAT", value, "Bayer pattern", &status);
+    fits_write_key(out.get(), TUINT, "BAYOFFX", &zero, "Bayer offset X", &status);
+    fits_write_key(out.get(), TUINT, "BAYOFFY", &zero, "Bayer offset Y", &status);
+  }
+  if (bits >= 9 && bits <= 15 && !stretch) {
+    unsigned depth = unsigned(bits);
+    fits_write_key(out.get(), TUINT, "BITDEPTH", &depth, "Bit Depth", &status);
+  }
+  return out.Commit(status);
+}
+
+int32_t SaveFitsImage(const std::string& path, const Dib& dib, const FitsSaveOptions& options, bool greyCheck,
+                      const FitsMetadata* metadata) {
+  if (!dib) return kFitsNotImplemented;
+  const int bc = dib.bitCount();
+  const bool deep = DibIsDeep(dib);
+  bool greyRamp = false;
+  if (bc == 8) {
+    const auto* table = reinterpret_cast<const RGBQUAD*>(dib.data() + dib.header().biSize);
+    greyRamp = true;
+    for (int i = 0; i < 256 && greyRamp; ++i) {
+      greyRamp = table[i].rgbBlue == i && table[i].rgbGreen == i && table[i].rgbRed == i;
+    }
+  }
+  if (!(deep || bc == 24 || greyRamp)) return kFitsNotImplemented;
+
+  if (greyCheck && bc % 3 == 0 && rastio_checkgreyscale(&dib.header())) {
+    if (BITMAPINFOHEADER* grey = rastio_convertgreyscale(&dib.header(), 0)) {
+      grey->biCompression = kMonoCode;
+      // The grey copy's rows are in the Dib's stored order, as a raw frame's are.
+      const int rc = SaveFitsBayer(path, *grey, options, metadata);
+      Rastio_Free(grey);
+      return rc;
+    }
+  }
+
+  const size_t w = dib.width(), h = dib.height();
+  const int planes = bc == 8 ? 1 : 3;
+  const size_t sampleSize = deep ? 2 : 1;
+  const size_t stride = dib_layout::Stride(int32_t(w), uint16_t(bc));
+  std::vector<uint8_t> buffer;
+  try {
+    buffer.resize(w * h * planes * sampleSize);
+  } catch (const std::bad_alloc&) {
+    return kFitsNoMemory;
+  }
+  const uint8_t* bits = DibGetBits(dib);
+  const size_t plane = w * h * sampleSize;
+  for (size_t i = 0; i < h; ++i) {
+    const uint8_t* row = bits + (h - 1 - i) * stride;
+    if (planes == 1) {
+      std::memcpy(buffer.data() + i * w, row, w);
+      continue;
+    }
+    for (size_t x = 0; x < w; ++x) {
+      const uint8_t* pixel = row + x * 3 * sampleSize;
+      const size_t at = (i * w + x) * sampleSize;
+      std::memcpy(buffer.data() + at, pixel + 2 * sampleSize, sampleSize);              // red
+      std::memcpy(buffer.data() + plane + at, pixel + sampleSize, sampleSize);          // green
+      std::memcpy(buffer.data() + 2 * plane + at, pixel, sampleSize);                   // blue
+    }
+  }
+
+  AtomicFitsFile out(path);
+  long axes[3] = {long(w), long(h), 3};
+  if (int rc = out.Create(deep ? USHORT_IMG : BYTE_IMG, planes == 1 ? 2 : 3, axes, options.compression)) return rc;
+  int status = 0;
+  fits_write_img(out.get(), deep ? TUSHORT : TBYTE, 1, LONGLONG(w * h * planes), buffer.data(), &status);
+  if (status) return out.Commit(status);
+  WriteRowOrder(out.get(), status);
+  if (bc > 8) {
+    char rgb[] = "RGB";
+    fits_write_key(out.get(), TSTRING, "COLORTYP", rgb, "Color type", &status);
+  }
+  if (deep) {
+    unsigned depth = unsigned(bc / 3);
+    fits_write_key(out.get(), TUINT, "BITDEPTH", &depth, "Bit Depth", &status);
+  }
+  if (metadata) WriteFitsMetadataKeys(out.get(), *metadata);
+  return out.Commit(status);
+}
+
+}  // namespace kestrix

@@ -1,0 +1,336 @@
+#include "imaging/fits_files.h"
+
+#include "imaging/bayer_patterns.h"
+#include "imaging/dib_fixtures.h"
+#include "imaging/fits_oracle.h"
+#include "ostrel.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kestrix {
+namespace {
+
+using namespace fits_test;
+
+class FitsFiles : public ::testing::Test {
+ protected:
+  void SetUp() override { BindDemosaic(&Ostrel_deBayerV2); }
+  void TearDown() override { BindDemosaic(nullptr); }
+};
+
+// FITS rows (first = top of the picture) of a Dib, as the samples of plane `plane`
+// (0 red, 1 green, 2 blue; grey 8-bit: the index).
+std::vector<uint16_t> ExpectedPlane(const Dib& d, int plane) {
+  std::vector<uint16_t> out;
+  for (int r = 0; r < int(d.height()); ++r) {
+    const int y = int(d.height()) - 1 - r;
+    for (int x = 0; x < int(d.width()); ++x) {
+      if (d.bitCount() == 8) {
+        out.push_back(uint16_t(fixtures::Index(d, x, y)));
+      } else if (DibIsDeep(d)) {
+        out.push_back(fixtures::Sample(d, x, y, 2 - plane));
+      } else {
+        out.push_back(fixtures::Byte(d, x, y, 2 - plane));
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<uint16_t> RawSamples(const std::string& path, bool wide) {
+  const Bytes raw = ReadAll(path + ".raw");
+  std::vector<uint16_t> out;
+  for (size_t i = 0; i < raw.size(); i += wide ? 2 : 1) out.push_back(wide ? uint16_t(raw[i] | raw[i + 1] << 8) : raw[i]);
+  return out;
+}
+
+Dib ColourPicture(int bitCount, int w, int h, uint32_t seed) {
+  Dib d = fixtures::Blank(w, h, bitCount);
+  fixtures::Noise(d, seed);
+  if (DibIsDeep(d)) {
+    const uint16_t mask = uint16_t((1u << (bitCount / 3)) - 1);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        for (int c = 0; c < 3; ++c) {
+          // A gradient with low-bit noise: like a picture, so every compression can hold it
+          // (HCOMPRESS cannot store pure 16-bit noise).
+          const unsigned v = (fixtures::Sample(d, x, y, c) & 0xFF) + unsigned(x) * 997 + unsigned(y) * 2503 + unsigned(c) * 40;
+          fixtures::SetSample(d, x, y, c, uint16_t(v & mask));
+        }
+  }
+  if (bitCount == 8) fixtures::GreyRamp(d);
+  return d;
+}
+
+bool SameDib(const Dib& a, const Dib& b) {
+  return a && b && std::memcmp(&a.header(), &b.header(), 40) == 0 && fixtures::Pixels(a) == fixtures::Pixels(b);
+}
+
+TEST_F(FitsFiles, PicturesRoundTripThroughTheOracles) {
+  struct Case {
+    int bitCount;
+    bool greyCheck;
+    int height;
+  };
+  const Case cases[] = {{8, false, 15}, {24, false, 16}, {24, true, 15}, {30, false, 15}, {36, false, 16},
+                        {36, true, 15}, {48, false, 17}, {48, true, 16}};
+  const std::string dir = Folder("fits_pictures");
+  std::vector<std::string> paths;
+  std::vector<Dib> pictures;
+  int i = 0;
+  for (const Case& c : cases) {
+    pictures.push_back(ColourPicture(c.bitCount, 17, c.height, uint32_t(11 + i)));
+    paths.push_back(dir + "/p" + std::to_string(i) + ".fits");
+    const int compression = i % 4;
+    ASSERT_EQ(SaveFitsImage(paths.back(), pictures.back(), {compression, 0}, c.greyCheck), 0) << i;
+    ++i;
+  }
+  ExpectVerified(paths);
+  const auto oracle = ReadWithAstropy(paths);
+  for (size_t k = 0; k < paths.size(); ++k) {
+    SCOPED_TRACE(paths[k]);
+    const Dib& d = pictures[k];
+    const Oracle& o = oracle.at(paths[k]);
+    const bool deep = DibIsDeep(d);
+    EXPECT_EQ(o.Key("ROWORDER"), "TOP-DOWN");
+    std::vector<uint16_t> want;
+    for (int plane = 0; plane < (d.bitCount() == 8 ? 1 : 3); ++plane) {
+      const auto p = ExpectedPlane(d, plane);
+      want.insert(want.end(), p.begin(), p.end());
+    }
+    EXPECT_EQ(RawSamples(paths[k], deep), want);
+    EXPECT_EQ(o.Key("COLORTYP"), d.bitCount() == 8 ? "<none>" : "RGB");
+    EXPECT_EQ(o.Key("BITDEPTH"), deep ? std::to_string(d.bitCount() / 3) : "<none>");
+
+    const Dib back = OpenFitsImage(paths[k]);
+    ASSERT_TRUE(back);
+    if (d.bitCount() == 8) {
+      // Grey reopens as 24-bit, the right way up.
+      ASSERT_EQ(back.bitCount(), 24);
+      for (int y = 0; y < int(d.height()); ++y)
+        for (int x = 0; x < int(d.width()); ++x)
+          for (int c = 0; c < 3; ++c) ASSERT_EQ(fixtures::Byte(back, x, y, c), fixtures::Index(d, x, y));
+    } else {
+      EXPECT_TRUE(SameDib(back, d));
+    }
+  }
+}
+
+TEST_F(FitsFiles, GreyCheckStoresEqualChannelsAsOnePlane) {
+  Dib grey = fixtures::Blank(8, 5, 36);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 8; ++x)
+      for (int c = 0; c < 3; ++c) fixtures::SetSample(grey, x, y, c, uint16_t(100 * y + x));
+  const std::string dir = Folder("fits_grey");
+  const std::string path = dir + "/grey.fits";
+  ASSERT_EQ(SaveFitsImage(path, grey, {0, 0}, true), 0);
+  ExpectVerified({path});
+  const Oracle o = ReadWithAstropy({path}).at(path);
+  EXPECT_EQ(o.Key("shape"), "[5");
+  EXPECT_EQ(o.Key("BITDEPTH"), "12");
+  // Reopened as grey: the first row is the top.
+  const Dib back = OpenFitsImage(path);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(fixtures::Sample(back, 3, 4, 1), 403);
+  EXPECT_EQ(fixtures::Sample(back, 3, 0, 1), 3);
+}
+
+// A raw frame record whose cells follow `pattern` (memory row 0 first): red cells full.
+Bytes RawFrame(const std::string& pattern, int w, int h, int bits) {
+  const size_t sample = bits > 8 ? 2 : 1;
+  Bytes out(40 + size_t(w) * h * sample, 0);
+  BITMAPINFOHEADER hdr{};
+  hdr.biSize = 40;
+  hdr.biWidth = w;
+  hdr.biHeight = h;
+  hdr.biBitCount = uint16_t(bits);
+  // The export's code for this first-row pattern (its own convention).
+  const std::map<std::string, std::string> code = {{"RGGB", "RGGB"}, {"GBRG", "GRBG"}, {"GRBG", "GBRG"}, {"BGGR", "BGGR"}};
+  hdr.biCompression = FourCc(code.at(pattern));
+  std::memcpy(out.data(), &hdr, 40);
+  const uint16_t full = uint16_t((1u << bits) - 1);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const uint16_t v = pattern[size_t((y % 2) * 2 + x % 2)] == 'R' ? full : uint16_t(x + y);
+      std::memcpy(out.data() + 40 + (size_t(y) * w + x) * sample, &v, sample);
+    }
+  }
+  return out;
+}
+
+TEST_F(FitsFiles, BayerFramesKeepTheirColoursAtEvenAndOddHeights) {
+  struct Case {
+    std::string pattern;
+    int bits;
+    int height;
+    int stretch;
+  };
+  std::vector<Case> cases;
+  for (const char* p : {"RGGB", "GRBG", "GBRG", "BGGR"})
+    for (int bits : {8, 12, 16})
+      for (int h : {16, 17}) cases.push_back({p, bits, h, bits == 12 ? h % 2 : 0});
+  const std::string dir = Folder("fits_bayer");
+  std::vector<std::string> paths;
+  std::vector<Bytes> frames;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    frames.push_back(RawFrame(c.pattern, 12, c.height, c.bits));
+    paths.push_back(dir + "/b" + std::to_string(i) + ".fits");
+    const auto* frame = reinterpret_cast<const BITMAPINFOHEADER*>(frames.back().data());
+    ASSERT_EQ(SaveFitsBayer(paths.back(), *frame, {int(i % 4), c.stretch}), 0);
+  }
+  ExpectVerified(paths);
+  const auto oracle = ReadWithAstropy(paths);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.pattern + " " + std::to_string(c.bits) + " bits, height " + std::to_string(c.height) +
+                 ", stretch " + std::to_string(c.stretch));
+    const Oracle& o = oracle.at(paths[i]);
+    // The top FITS row is the frame's last memory row: its cells give the pattern.
+    const std::string top = {c.pattern[size_t(((c.height - 1) % 2) * 2)], c.pattern[size_t(((c.height - 1) % 2) * 2 + 1)],
+                             c.pattern[size_t((c.height % 2) * 2)], c.pattern[size_t((c.height % 2) * 2 + 1)]};
+    EXPECT_EQ(o.Key("BAYERPAT"), top);
+    EXPECT_EQ(o.Key("COLORTYP"), top);
+    EXPECT_EQ(o.Key("BAYOFFX"), "0");
+    EXPECT_EQ(o.Key("BAYOFFY"), "0");
+    EXPECT_EQ(o.Key("BITDEPTH"), c.bits == 12 && c.stretch == 0 ? "12" : "<none>");
+    const std::vector<uint16_t> samples = RawSamples(paths[i], c.bits > 8);
+    const size_t sample = c.bits > 8 ? 2 : 1;
+    const int shift = c.stretch ? 16 - c.bits : 0;
+    ASSERT_EQ(samples.size(), size_t(12 * c.height));
+    for (int r = 0; r < c.height; ++r) {
+      for (int x = 0; x < 12; ++x) {
+        uint16_t v = 0;
+        std::memcpy(&v, frames[i].data() + 40 + (size_t(c.height - 1 - r) * 12 + x) * sample, sample);
+        ASSERT_EQ(samples[size_t(r) * 12 + x], uint16_t(v << shift)) << r << "," << x;
+      }
+    }
+    const Dib back = OpenFitsImage(paths[i]);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back.bitCount(), c.bits == 8 ? 24 : c.bits == 12 && c.stretch == 0 ? 36 : 48);
+    const unsigned full = c.bits == 8 ? 255u : c.bits == 16 ? 0xFFFFu : c.stretch ? 0xFFF0u : 0x0FFFu;
+    for (int y = 2; y < c.height - 2; ++y) {
+      for (int x = 2; x < 10; ++x) {
+        const auto at = [&](int ch) {
+          return c.bits == 8 ? unsigned(fixtures::Byte(back, x, y, ch)) : unsigned(fixtures::Sample(back, x, y, ch));
+        };
+        ASSERT_EQ(at(2), full) << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST_F(FitsFiles, ForeignFilesOpenOrAreRefused) {
+  const std::string dir = Folder("fits_foreign");
+  ASSERT_EQ(std::system((std::string(KX_PYTHON) + " " + KX_FITS_ORACLE + " make '" + dir + "'").c_str()), 0);
+  // Rows 0..5 of four samples, first row 0..3.
+  const Dib bottomUp = OpenFitsImage(dir + "/bottom_up.fits");
+  ASSERT_TRUE(bottomUp);
+  EXPECT_EQ(fixtures::Byte(bottomUp, 1, 0, 0), 1);  // the first FITS row at the bottom
+  const Dib topDown = OpenFitsImage(dir + "/top_down_unsaid.fits");
+  ASSERT_TRUE(topDown);
+  EXPECT_EQ(fixtures::Byte(topDown, 1, 5, 0), 1);  // the first FITS row at the top
+  for (const char* name : {"four_planes.fits", "bitpix32.fits", "bitpix-32.fits", "table_first.fits"}) {
+    EXPECT_FALSE(OpenFitsImage(dir + "/" + name)) << name;
+  }
+  const Dib rggbx = OpenFitsImage(dir + "/rggbx.fits");
+  ASSERT_TRUE(rggbx);
+  EXPECT_EQ(fixtures::Byte(rggbx, 3, 3, 0), 200);
+  EXPECT_EQ(fixtures::Byte(rggbx, 3, 3, 2), 200);
+
+  const Bytes file = ReadAll(dir + "/bottom_up.fits");
+  const Dib fromMemory = OpenFitsImage(file.data(), file.size());
+  EXPECT_TRUE(SameDib(fromMemory, bottomUp));
+  EXPECT_FALSE(OpenFitsImage(file.data(), 100));
+  EXPECT_FALSE(OpenFitsImage(dir + "/missing.fits"));
+}
+
+TEST_F(FitsFiles, MemoryFilesCutShortAreRefusedWithinTheirBytes) {
+  const std::string path = Folder("fits_cut") + "/whole.fits";
+  const Dib picture = ColourPicture(24, 40, 40, 8);
+  ASSERT_EQ(SaveFitsImage(path, picture, {}, false), 0);
+  const Bytes whole = ReadAll(path);
+  EXPECT_TRUE(SameDib(OpenFitsImage(whole.data(), whole.size()), picture));
+  // Cut inside the header, inside the data, and one byte short of the last record.
+  for (size_t size : {size_t(100), size_t(3000), whole.size() - 1 - 2880, whole.size() - 1}) {
+    const Bytes cut(whole.begin(), whole.begin() + ptrdiff_t(size));
+    const Dib d = OpenFitsImage(cut.data(), cut.size());
+    // The final record's padding may be missing: then the picture still opens whole.
+    if (size + 2880 > whole.size()) {
+      EXPECT_TRUE(SameDib(d, picture)) << size;
+    } else {
+      EXPECT_FALSE(d) << size;
+    }
+  }
+}
+
+TEST_F(FitsFiles, UnwrittenFormsCreateNoFile) {
+  const std::string dir = Folder("fits_refused");
+  Dib palette = ColourPicture(8, 4, 4, 1);
+  fixtures::SetColour(palette, 5, 1, 2, 3);
+  const Dib forms[] = {fixtures::Blank(4, 4, 4), fixtures::Blank(4, 4, 32), std::move(palette), Dib{}};
+  for (const Dib& d : forms) {
+    EXPECT_EQ(SaveFitsImage(dir + "/x.fits", d, {}, false), kFitsNotImplemented);
+    EXPECT_FALSE(fs::exists(dir + "/x.fits"));
+  }
+}
+
+TEST_F(FitsFiles, SpecialNamesAndReplacingFiles) {
+  const std::string dir = Folder("fits_names");
+  const Dib picture = ColourPicture(24, 6, 5, 3);
+  for (const char* name : {"a(1).fits", "b[2].fits", "plain.fits"}) {
+    const std::string path = dir + "/" + name;
+    ASSERT_EQ(SaveFitsImage(path, picture, {}, false), 0) << name;
+    EXPECT_TRUE(SameDib(OpenFitsImage(path), picture)) << name;
+  }
+  // Saving over an existing file replaces it.
+  const Dib other = ColourPicture(24, 6, 5, 4);
+  ASSERT_EQ(SaveFitsImage(dir + "/plain.fits", other, {}, false), 0);
+  EXPECT_TRUE(SameDib(OpenFitsImage(dir + "/plain.fits"), other));
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++files;
+  EXPECT_EQ(files, 3u);
+}
+
+TEST_F(FitsFiles, FailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
+  const std::string dir = Folder("fits_full");
+  const std::string path = dir + "/kept.fits";
+  ASSERT_EQ(SaveFitsImage(path, ColourPicture(24, 6, 5, 5), {}, false), 0);
+  const Bytes before = ReadAll(path);
+  const Dib big = ColourPicture(48, 300, 200, 6);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A full file system: writes past 64 KiB fail.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{65536, 65536};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const int32_t rc = SaveFitsImage(path, big, {}, false);
+    ::_exit(rc == 0 ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the save reported success";
+  EXPECT_EQ(ReadAll(path), before);
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++files;
+  EXPECT_EQ(files, 1u);
+}
+
+}  // namespace
+}  // namespace kestrix
