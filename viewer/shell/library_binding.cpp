@@ -1,7 +1,12 @@
 #include "library_binding.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace kestrix {
@@ -29,12 +34,28 @@ void* BoundLibrary::Prefixed(const char* name) const {
 
 void* BoundLibrary::Plain(const char* name) const { return handle ? dlsym(handle, name) : nullptr; }
 
-std::optional<BoundLibrary> BindLibrary(const QString& file_name, QString* message) {
+QStringList ProgramLibraryDirs(const QString& program_dir) {
+  return {QDir::cleanPath(program_dir + QStringLiteral("/../lib")),
+          QDir::cleanPath(program_dir + QStringLiteral("/../sdk"))};
+}
+
+std::optional<BoundLibrary> BindLibrary(const QString& file_name, QString* message,
+                                        const QStringList& dirs) {
+  QString path = file_name;
+  if (!file_name.contains(QLatin1Char('/'))) {
+    for (const QString& dir : dirs) {
+      if (const QString candidate = dir + QLatin1Char('/') + file_name; QFileInfo::exists(candidate)) {
+        path = candidate;
+        break;
+      }
+    }
+  }
   BoundLibrary lib;
-  lib.handle = dlopen(file_name.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+  lib.handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
   const auto prefix = lib.handle ? reinterpret_cast<PrefixFn>(dlsym(lib.handle, "DllPrefix")) : nullptr;
   const char* text = prefix ? prefix() : nullptr;
   if (!text) {
+    if (!lib.handle) std::fprintf(stderr, "kestrix: %s\n", dlerror());
     // Kept loaded when it was: unloading a library whose initialisers ran is riskier
     // than the little memory it keeps.
     if (message) *message = QStringLiteral("%1 is missing.").arg(file_name);
@@ -55,8 +76,9 @@ void* VarnixBinding::Entry(const char* name) const {
   return i >= 0 ? entries[size_t(i)] : nullptr;
 }
 
-std::optional<OstrelBinding> BindOstrel(const QString& file_name, QString* message) {
-  auto lib = BindLibrary(file_name, message);
+std::optional<OstrelBinding> BindOstrel(const QString& file_name, QString* message,
+                                        const QStringList& dirs) {
+  auto lib = BindLibrary(file_name, message, dirs);
   if (!lib) return std::nullopt;
   OstrelBinding b{*lib};
   for (size_t i = 0; i < b.prefixed.size(); ++i) b.prefixed[i] = lib->Prefixed(kOstrelPrefixedNames[i]);
@@ -73,8 +95,9 @@ std::optional<OstrelBinding> BindOstrel(const QString& file_name, QString* messa
   return b;
 }
 
-std::optional<VarnixBinding> BindVarnix(const QString& file_name, QString* message) {
-  auto lib = BindLibrary(file_name, message);
+std::optional<VarnixBinding> BindVarnix(const QString& file_name, QString* message,
+                                        const QStringList& dirs) {
+  auto lib = BindLibrary(file_name, message, dirs);
   if (!lib) return std::nullopt;
   VarnixBinding b{*lib};
   for (size_t i = 0; i < b.entries.size(); ++i) b.entries[i] = lib->Prefixed(kVarnixNames[i]);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -22,10 +23,17 @@ struct BoundLibrary {
   void* Plain(const char* name) const;
 };
 
-// Loads `file_name` and reads its prefix. A library that cannot be loaded, or that
+// Where the program's camera libraries lie: <program dir>/../lib when installed,
+// <program dir>/../sdk in the build tree. (The run path of the program cannot serve:
+// under the address sanitizer dlopen's caller is the sanitizer's runtime.)
+QStringList ProgramLibraryDirs(const QString& program_dir);
+
+// Loads `file_name` (a bare name is looked for in `dirs` first, then along the
+// system's search path) and reads its prefix. A library that cannot be loaded, or that
 // lacks DllPrefix (or answers none), counts as missing: nothing is handed out and
 // `message` receives "<file> is missing.".
-std::optional<BoundLibrary> BindLibrary(const QString& file_name, QString* message);
+std::optional<BoundLibrary> BindLibrary(const QString& file_name, QString* message,
+                                        const QStringList& dirs = {});
 
 inline constexpr const char* kOstrelPrefixedNames[] = {"deBayerV2", "write_UART", "read_UART",
                                                        "EnumV2", "Open"};
@@ -55,7 +63,9 @@ struct VarnixBinding {
 
 // Binds and asks DllGetDefAE (null first argument) and DllAfStep: a missing function
 // or a negative HRESULT gives 500, a missing function or a zero count gives 5.
-std::optional<OstrelBinding> BindOstrel(const QString& file_name, QString* message);
-std::optional<VarnixBinding> BindVarnix(const QString& file_name, QString* message);
+std::optional<OstrelBinding> BindOstrel(const QString& file_name, QString* message,
+                                        const QStringList& dirs = {});
+std::optional<VarnixBinding> BindVarnix(const QString& file_name, QString* message,
+                                        const QStringList& dirs = {});
 
 }  // namespace kestrix

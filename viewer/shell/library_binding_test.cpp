@@ -41,6 +41,17 @@ TEST(LibraryBinding, MissingLibraryOrPrefixIsMissing) {
   EXPECT_EQ(message, no_prefix + " is missing.");
 }
 
+TEST(LibraryBinding, BareNamesAreLookedForInTheProgramsFolders) {
+  // A program in <build>/viewer finds <build>/sdk/libostrel.so by its bare name.
+  const QStringList dirs = ProgramLibraryDirs(QStringLiteral(KX_SDK_DIR "/../viewer"));
+  EXPECT_TRUE(dirs.contains(QDir::cleanPath(KX_SDK_DIR)));
+  QString message;
+  EXPECT_TRUE(BindOstrel(QStringLiteral("libostrel.so"), &message, dirs).has_value())
+      << message.toStdString();
+  EXPECT_FALSE(BindOstrel(QStringLiteral("libnone.so"), &message, dirs).has_value());
+  EXPECT_EQ(message, "libnone.so is missing.");
+}
+
 TEST(LibraryBinding, RealLibraries) {
   QString message;
   const auto ostrel = BindOstrel(QStringLiteral(KX_SDK_DIR "/libostrel.so"), &message);
