@@ -1,5 +1,7 @@
 #include "main_frame.h"
 
+#include <QAction>
+#include <QKeySequence>
 #include <QStatusBar>
 
 namespace kestrix {
@@ -20,6 +22,12 @@ CMainFrame::CMainFrame(const Branding& branding, const QString& language)
   idle_pane_->setMinimumWidth(200);
   idle_pane_->setText(windowTitle());
   statusBar()->addWidget(idle_pane_, 1);
+  // Ctrl+Q closes the program, as Linux desktop programs do.
+  auto* quit = new QAction(this);
+  quit->setShortcut(QKeySequence::Quit);
+  quit->setShortcutContext(Qt::ApplicationShortcut);
+  connect(quit, &QAction::triggered, this, &QWidget::close);
+  addAction(quit);
 }
 
 }  // namespace kestrix
