@@ -9,10 +9,13 @@
 namespace kestrix {
 namespace {
 
-// 33 digits: a 1024-bit modulus plus one digit of headroom.
-constexpr int kDigits = 33;
+// 64-bit digits (products in 128 bits): a quarter of the digit products 32-bit
+// digits need. 17 digits: a 1024-bit modulus plus one digit of headroom.
+constexpr int kDigits = 17;
 constexpr int kModulusBytes = 128;
-using Digit = uint32_t;
+constexpr int kDigitBits = 64;
+using Digit = uint64_t;
+using Wide = unsigned __int128;
 using Number = std::array<Digit, kDigits>;
 using Product = std::array<Digit, 2 * kDigits>;
 
@@ -22,7 +25,7 @@ void Decode(Digit* a, int digits, const uint8_t* bytes, size_t len) {
   size_t pos = len;
   for (int i = 0; i < digits && pos > 0; ++i) {
     Digit d = 0;
-    for (int shift = 0; shift < 32 && pos > 0; shift += 8) d |= Digit(bytes[--pos]) << shift;
+    for (int shift = 0; shift < kDigitBits && pos > 0; shift += 8) d |= Digit(bytes[--pos]) << shift;
     a[i] = d;
   }
 }
@@ -31,7 +34,7 @@ void Decode(Digit* a, int digits, const uint8_t* bytes, size_t len) {
 void Encode(uint8_t* bytes, size_t len, const Digit* a, int digits) {
   size_t pos = len;
   for (int i = 0; i < digits && pos > 0; ++i)
-    for (int shift = 0; shift < 32 && pos > 0; shift += 8) bytes[--pos] = uint8_t(a[i] >> shift);
+    for (int shift = 0; shift < kDigitBits && pos > 0; shift += 8) bytes[--pos] = uint8_t(a[i] >> shift);
   std::fill(bytes, bytes + pos, 0);
 }
 
@@ -52,14 +55,28 @@ void Multiply(Digit* t, const Digit* a, const Digit* b, int digits) {
   const int a_digits = SignificantDigits(a, digits);
   const int b_digits = SignificantDigits(b, digits);
   for (int i = 0; i < a_digits; ++i) {
-    uint64_t carry = 0;
+    Digit carry = 0;
     for (int j = 0; j < b_digits; ++j) {
-      const uint64_t sum = uint64_t(a[i]) * b[j] + t[i + j] + carry;
+      const Wide sum = Wide(a[i]) * b[j] + t[i + j] + carry;
       t[i + j] = Digit(sum);
-      carry = sum >> 32;
+      carry = Digit(sum >> kDigitBits);
     }
     t[i + b_digits] = Digit(carry);
   }
+}
+
+// (hi:lo) / d with hi < d, so the quotient fits one digit.
+Digit DivideDigits(Digit hi, Digit lo, Digit d, Digit* remainder) {
+#if defined(__x86_64__)
+  Digit q, r;
+  asm("divq %4" : "=a"(q), "=d"(r) : "a"(lo), "d"(hi), "rm"(d) : "cc");
+  *remainder = r;
+  return q;
+#else
+  const Wide top = (Wide(hi) << kDigitBits) | lo;
+  *remainder = Digit(top % d);
+  return Digit(top / d);
+#endif
 }
 
 // r (n_digits of m) = u mod m, u holding u_digits; m is non-zero.
@@ -73,51 +90,62 @@ void Reduce(Digit* r, const Digit* u, int u_digits, const Digit* m, int m_digits
     return;
   }
   if (n == 1) {
-    uint64_t rem = 0;
-    for (int i = len - 1; i >= 0; --i) rem = ((rem << 32) | u[i]) % m[0];
+    Wide rem = 0;
+    for (int i = len - 1; i >= 0; --i) rem = ((rem << kDigitBits) | u[i]) % m[0];
     r[0] = Digit(rem);
     return;
   }
   const int s = std::countl_zero(m[n - 1]);
   std::array<Digit, kDigits> vn{};
   std::array<Digit, 2 * kDigits + 1> un{};
-  for (int i = n - 1; i > 0; --i) vn[i] = (m[i] << s) | (s ? m[i - 1] >> (32 - s) : 0);
+  for (int i = n - 1; i > 0; --i) vn[i] = (m[i] << s) | (s ? m[i - 1] >> (kDigitBits - s) : 0);
   vn[0] = m[0] << s;
-  un[len] = s ? u[len - 1] >> (32 - s) : 0;
-  for (int i = len - 1; i > 0; --i) un[i] = (u[i] << s) | (s ? u[i - 1] >> (32 - s) : 0);
+  un[len] = s ? u[len - 1] >> (kDigitBits - s) : 0;
+  for (int i = len - 1; i > 0; --i) un[i] = (u[i] << s) | (s ? u[i - 1] >> (kDigitBits - s) : 0);
   un[0] = u[0] << s;
 
-  constexpr uint64_t kBase = uint64_t(1) << 32;
+  constexpr Wide kBase = Wide(1) << kDigitBits;
   for (int j = len - n; j >= 0; --j) {
-    const uint64_t top = (uint64_t(un[j + n]) << 32) | un[j + n - 1];
-    uint64_t qhat = top / vn[n - 1];
-    uint64_t rhat = top % vn[n - 1];
-    while (qhat >= kBase || qhat * vn[n - 2] > ((rhat << 32) | un[j + n - 2])) {
+    const Digit d = vn[n - 1];
+    Wide qhat, rhat;
+    if (un[j + n] >= d) {  // the quotient digit would not fit: start from the largest
+      qhat = kBase - 1;
+      rhat = ((Wide(un[j + n]) << kDigitBits) | un[j + n - 1]) - qhat * d;
+    } else {
+      Digit r = 0;
+      qhat = DivideDigits(un[j + n], un[j + n - 1], d, &r);
+      rhat = r;
+    }
+    while (rhat < kBase && qhat * vn[n - 2] > ((rhat << kDigitBits) | un[j + n - 2])) {
       --qhat;
-      rhat += vn[n - 1];
-      if (rhat >= kBase) break;
+      rhat += d;
     }
     // un[j..j+n] -= qhat * vn
-    int64_t borrow = 0;
+    Digit carry = 0;
+    Digit borrow = 0;
     for (int i = 0; i < n; ++i) {
-      const uint64_t p = qhat * vn[i];
-      const int64_t t = int64_t(un[i + j]) - borrow - int64_t(p & 0xFFFFFFFFu);
-      un[i + j] = Digit(t);
-      borrow = int64_t(p >> 32) - (t >> 32);
+      const Wide p = qhat * vn[i] + carry;
+      carry = Digit(p >> kDigitBits);
+      const Digit low = Digit(p);
+      const Digit x = un[i + j];
+      const Digit d = x - low - borrow;
+      borrow = (x < low || x - low < borrow) ? 1 : 0;
+      un[i + j] = d;
     }
-    const int64_t t = int64_t(un[j + n]) - borrow;
-    un[j + n] = Digit(t);
-    if (t < 0) {  // estimate one too large: add the divisor back
-      uint64_t carry = 0;
+    const Digit x = un[j + n];
+    const bool negative = x < carry || x - carry < borrow;
+    un[j + n] = x - carry - borrow;
+    if (negative) {  // estimate one too large: add the divisor back
+      Digit add_carry = 0;
       for (int i = 0; i < n; ++i) {
-        const uint64_t sum = uint64_t(un[i + j]) + vn[i] + carry;
+        const Wide sum = Wide(un[i + j]) + vn[i] + add_carry;
         un[i + j] = Digit(sum);
-        carry = sum >> 32;
+        add_carry = Digit(sum >> kDigitBits);
       }
-      un[j + n] += Digit(carry);
+      un[j + n] += add_carry;
     }
   }
-  for (int i = 0; i < n - 1; ++i) r[i] = (un[i] >> s) | (s ? un[i + 1] << (32 - s) : 0);
+  for (int i = 0; i < n - 1; ++i) r[i] = (un[i] >> s) | (s ? un[i + 1] << (kDigitBits - s) : 0);
   r[n - 1] = un[n - 1] >> s;
   std::fill(un.begin(), un.end(), 0u);
 }
@@ -141,9 +169,9 @@ void ModExp(Digit* a, const Digit* b, const Digit* e, const Digit* m, int digits
   const int e_digits = SignificantDigits(e, digits);
   for (int i = e_digits - 1; i >= 0; --i) {
     Digit ei = e[i];
-    int bits = 32;
+    int bits = kDigitBits;
     if (i == e_digits - 1) {
-      while ((ei >> 30) == 0) {
+      while ((ei >> (kDigitBits - 2)) == 0) {
         ei <<= 2;
         bits -= 2;
       }
@@ -151,7 +179,7 @@ void ModExp(Digit* a, const Digit* b, const Digit* e, const Digit* m, int digits
     for (; bits > 0; bits -= 2, ei <<= 2) {
       ModMultiply(t.data(), t.data(), t.data(), m, digits);
       ModMultiply(t.data(), t.data(), t.data(), m, digits);
-      if (const Digit pair = ei >> 30; pair != 0)
+      if (const Digit pair = ei >> (kDigitBits - 2); pair != 0)
         ModMultiply(t.data(), t.data(), powers[pair - 1].data(), m, digits);
     }
   }

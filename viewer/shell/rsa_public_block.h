@@ -1,6 +1,6 @@
 // Opens the branding file: RSA public-key recovery of 128-byte blocks made with the
 // maker's private key (raw signature operation, PKCS #1 v1.5 block type 1).
-// Self-contained arithmetic with 32-bit digits and a 1024-bit maximum modulus.
+// Self-contained arithmetic with 64-bit digits and a 1024-bit maximum modulus.
 #pragma once
 
 #include <cstddef>
