@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
   env.physical_memory_mib = PhysicalMemoryMib();
   env.locale = QLocale::system();
   env.arguments = QCoreApplication::arguments();
+  env.temp_root = QDir::tempPath();
   kestrix::SystemProfileStore system(QStringLiteral("Halvane"), QStringLiteral("Kestrix"));
   QSettingsProfileStore profile(QStringLiteral("Halvane"), QStringLiteral("Kestrix"));
   env.system = &system;
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   }
   app.State().main_frame->show();
   const int code = QApplication::exec();
+  kestrix::RunShutdown(profile, &app.State());
   profile.Sync();
   return code;
 }

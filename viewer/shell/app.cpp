@@ -61,6 +61,8 @@ StartupResult RunStartup(const AppEnvironment& env, AppState* s) {
     ApplyAstroEditionRules(&b);
     SetUIStyle(4, profile);
   }
+  if (!env.temp_root.isEmpty())
+    s->temp_folder = std::make_unique<InstanceTempFolder>(env.temp_root, b.product);
   s->decimal_separator = DecimalSeparatorOf(env.locale);
   s->image_memory_budget = ImageMemoryBudget(env.physical_memory_mib);
 
@@ -80,6 +82,12 @@ StartupResult RunStartup(const AppEnvironment& env, AppState* s) {
   s->main_frame = std::make_unique<CMainFrame>(b, QString::fromLatin1(xlate_current()));
   s->main_frame->resize(kDefaultWidth, kDefaultHeight);
   return {true, 0, {}};
+}
+
+void RunShutdown(ProfileStore& profile, AppState* s) {
+  WriteBackSettings(profile, s->settings, s->file_formats);
+  s->main_frame.reset();
+  s->temp_folder.reset();
 }
 
 CApp::CApp(int& argc, char** argv) : QApplication(argc, argv) {}

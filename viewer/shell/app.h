@@ -17,6 +17,7 @@
 #include "main_frame.h"
 #include "settings_table.h"
 #include "startup_values.h"
+#include "temp_folder.h"
 
 class ProfileStore;
 
@@ -30,6 +31,7 @@ struct AppEnvironment {
   uint64_t physical_memory_mib = 0;
   QLocale locale;
   QStringList arguments;  // the command line, program name first
+  QString temp_root;      // the system's temporary folder; empty: none made
 };
 
 struct StartupResult {
@@ -50,6 +52,7 @@ struct AppState {
   std::vector<FileFormat> file_formats;
   int ui_style = 0;
   std::vector<QString> texts;  // the process-wide texts, in the order of kProcessTexts
+  std::unique_ptr<InstanceTempFolder> temp_folder;  // removed when the state goes
   std::unique_ptr<CMainFrame> main_frame;
 };
 
@@ -64,6 +67,9 @@ std::vector<uint8_t> BrandingKeyRecord(const ProfileStore& system);
 inline constexpr char kBrandingFileName[] = "kestrix.exml";
 
 StartupResult RunStartup(const AppEnvironment& env, AppState* state);
+
+// Shut-down: writes back what the preferences may have changed.
+void RunShutdown(ProfileStore& profile, AppState* state);
 
 // The default window size when no placement is stored.
 inline constexpr int kDefaultWidth = 1280;

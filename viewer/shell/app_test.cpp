@@ -118,6 +118,26 @@ TEST_F(StartupTest, MissingCameraLibraryEndsWithItsName) {
   EXPECT_EQ(state_.main_frame, nullptr);
 }
 
+TEST_F(StartupTest, ShutdownWritesBackAndRemovesThisInstancesTemporaryFolder) {
+  WriteBranding("");
+  QTemporaryDir temp;
+  env_.temp_root = temp.path();
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  ASSERT_NE(state_.temp_folder, nullptr);
+  const QString own = state_.temp_folder->Path();
+  EXPECT_TRUE(own.startsWith(temp.path() + QStringLiteral("/Kestrix/")));
+  InstanceTempFolder other(temp.path(), QStringLiteral("Kestrix"));
+  state_.settings.default_ext = "png";
+  state_.settings.filename_format = 3;
+  state_.file_formats.front().browse = 0;
+  RunShutdown(profile_, &state_);
+  EXPECT_FALSE(QDir(own).exists());
+  EXPECT_TRUE(QDir(other.Path()).exists());
+  EXPECT_EQ(profile_.GetProfileString("titleext", "ext", ""), "png");
+  EXPECT_EQ(profile_.GetProfileInt("Auto", "filenameFormat", -1), 3);
+  EXPECT_EQ(profile_.GetProfileInt("filefmt", "raw", -1), 0);
+}
+
 TEST_F(StartupTest, DataFolderFromTheEnvironmentWins) {
   WriteBranding("");
   QTemporaryDir other;
