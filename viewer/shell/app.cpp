@@ -2,6 +2,7 @@
 
 #include "app_paths.h"
 #include "branding_public_key.h"
+#include "layout_check.h"
 #include "rsa_public_block.h"
 #include "profile_store.h"
 #include "visual_style.h"
@@ -77,6 +78,7 @@ StartupResult RunStartup(const AppEnvironment& env, AppState* s) {
   // the stored layout is not parsed and the default layout holds.
   s->settings = ReadStartupSettings(profile, edition, 0, RawLayoutParser());
   s->file_formats = BuildFileFormatTable(profile, edition);
+  s->restore_layout = CheckSavedLayout(profile, xlate_current());
   s->ui_style = SetUIStyle(profile.GetProfileInt("Settings", "UIStyle", b.ui_style), profile);
 
   s->main_frame = std::make_unique<CMainFrame>(b, QString::fromLatin1(xlate_current()));

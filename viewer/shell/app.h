@@ -51,6 +51,7 @@ struct AppState {
   StartupSettings settings;
   std::vector<FileFormat> file_formats;
   int ui_style = 0;
+  bool restore_layout = false;  // the saved window layout still fits
   std::vector<QString> texts;  // the process-wide texts, in the order of kProcessTexts
   std::unique_ptr<InstanceTempFolder> temp_folder;  // removed when the state goes
   std::unique_ptr<CMainFrame> main_frame;
