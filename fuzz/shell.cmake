@@ -7,3 +7,7 @@ if(TARGET kx_branding)
   ostrel_add_fuzz(branding_xml_fuzz SOURCES branding_xml_fuzz.cpp LIBS kx_branding
     CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/branding_xml_fuzz)
 endif()
+if(TARGET kx_splash)
+  ostrel_add_fuzz(splash_picture_fuzz SOURCES splash_picture_fuzz.cpp LIBS kx_splash
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/splash_picture_fuzz)
+endif()
