@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <memory>
+
 #include "app.h"
 #include "message_box_sink.h"
 #include "profile_store_qsettings.h"
@@ -27,18 +29,21 @@ int main(int argc, char** argv) {
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   ViewerGlobals globals;
 
-  // The branding names the company and product the settings live under; it is read
-  // first with the defaults, and the settings are opened under the names it gives.
   kestrix::AppEnvironment env;
   env.program_dir = QCoreApplication::applicationDirPath();
   env.physical_memory_mib = PhysicalMemoryMib();
   env.locale = QLocale::system();
   env.arguments = QCoreApplication::arguments();
   env.temp_root = QDir::tempPath();
-  kestrix::SystemProfileStore system(QStringLiteral("Halvane"), QStringLiteral("Kestrix"));
-  QSettingsProfileStore profile(QStringLiteral("Halvane"), QStringLiteral("Kestrix"));
+  kestrix::SystemProfileStore system(QString::fromLatin1(kestrix::kDefaultCompany),
+                                     QString::fromLatin1(kestrix::kDefaultProduct));
   env.system = &system;
-  env.profile = &profile;
+  // The user's settings live under the company and product the branding names.
+  std::unique_ptr<QSettingsProfileStore> profile;
+  env.open_profile = [&profile](const QString& company, const QString& product) {
+    profile = std::make_unique<QSettingsProfileStore>(company, product);
+    return profile.get();
+  };
 
   const kestrix::StartupResult result = app.InitInstance(env);
   if (!result.proceed) {
@@ -47,7 +52,7 @@ int main(int argc, char** argv) {
   }
   app.State().main_frame->show();
   const int code = QApplication::exec();
-  kestrix::RunShutdown(profile, &app.State());
-  profile.Sync();
+  kestrix::RunShutdown(&app.State());
+  profile->Sync();
   return code;
 }

@@ -40,7 +40,6 @@ std::vector<uint8_t> BrandingKeyRecord(const ProfileStore& system) {
 }
 
 StartupResult RunStartup(const AppEnvironment& env, AppState* s) {
-  ProfileStore& profile = *env.profile;
   const ProfileStore& system = *env.system;
   s->machine = ReadMachineSwitches(system);
 
@@ -51,6 +50,8 @@ StartupResult RunStartup(const AppEnvironment& env, AppState* s) {
     return Fatal(BrandingErrorText(e));
   Branding& b = s->branding;
   ApplyBrandingDefaults(&b);
+  s->profile = env.open_profile(b.company, b.product);
+  ProfileStore& profile = *s->profile;
   const std::string language = profile.GetProfileString("Settings", "LanguageName", "auto");
   xlate_init(GetModuleDataFilePath(env.program_dir, QStringLiteral("xlate")).toLocal8Bit().constData(),
              language.c_str());
@@ -86,8 +87,8 @@ StartupResult RunStartup(const AppEnvironment& env, AppState* s) {
   return {true, 0, {}};
 }
 
-void RunShutdown(ProfileStore& profile, AppState* s) {
-  WriteBackSettings(profile, s->settings, s->file_formats);
+void RunShutdown(AppState* s) {
+  if (s->profile) WriteBackSettings(*s->profile, s->settings, s->file_formats);
   s->main_frame.reset();
   s->temp_folder.reset();
 }

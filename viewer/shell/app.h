@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,7 +27,9 @@ namespace kestrix {
 // Everything start-up reads from outside the program.
 struct AppEnvironment {
   QString program_dir;
-  ProfileStore* profile = nullptr;       // the user's settings
+  // The user's settings, opened under the company and product the branding names
+  // (called once, after the branding file is read; the store outlives start-up).
+  std::function<ProfileStore*(const QString& company, const QString& product)> open_profile;
   const ProfileStore* system = nullptr;  // machine-wide settings
   uint64_t physical_memory_mib = 0;
   QLocale locale;
@@ -53,12 +56,18 @@ struct AppState {
   int ui_style = 0;
   bool restore_layout = false;  // the saved window layout still fits
   std::vector<QString> texts;  // the process-wide texts, in the order of kProcessTexts
+  ProfileStore* profile = nullptr;  // the user's settings, from open_profile
   std::unique_ptr<InstanceTempFolder> temp_folder;  // removed when the state goes
   std::unique_ptr<CMainFrame> main_frame;
 };
 
 // The keys of the texts loaded at language set-up.
 extern const char* const kProcessTexts[29];
+
+// The machine-wide settings are found before the branding is read (they hold its key),
+// so they live under these names whatever the branding says.
+inline constexpr char kDefaultCompany[] = "Halvane";
+inline constexpr char kDefaultProduct[] = "Kestrix";
 
 // The public key record branding files are checked with: the system value
 // "BrandingPublicKey" (hex) when it holds 260 bytes, else the build's own.
@@ -70,7 +79,7 @@ inline constexpr char kBrandingFileName[] = "kestrix.exml";
 StartupResult RunStartup(const AppEnvironment& env, AppState* state);
 
 // Shut-down: writes back what the preferences may have changed.
-void RunShutdown(ProfileStore& profile, AppState* state);
+void RunShutdown(AppState* state);
 
 // The default window size when no placement is stored.
 inline constexpr int kDefaultWidth = 1280;

@@ -29,7 +29,10 @@ class StartupTest : public ::testing::Test {
     qunsetenv("KESTRIX_DATA_DIR");
     system_.WriteProfileString("SYSTEM", "BrandingPublicKey", ToHex(PublicKeyRecord(key_.get())));
     env_.program_dir = dir_.filePath(QStringLiteral("bin"));
-    env_.profile = &profile_;
+    env_.open_profile = [this](const QString& company, const QString& product) {
+      opened_as_ = company + QLatin1Char('/') + product;
+      return &profile_;
+    };
     env_.system = &system_;
     env_.physical_memory_mib = 8192;
     env_.locale = QLocale(QLocale::German, QLocale::Germany);
@@ -52,6 +55,7 @@ class StartupTest : public ::testing::Test {
   MemoryProfileStore system_;
   AppEnvironment env_;
   AppState state_;
+  QString opened_as_;
 };
 
 TEST_F(StartupTest, MissingBrandingEndsWithCodeOneAndNothingElseRuns) {
@@ -59,6 +63,7 @@ TEST_F(StartupTest, MissingBrandingEndsWithCodeOneAndNothingElseRuns) {
   EXPECT_FALSE(r.proceed);
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.message, "The exml file is missing.");
+  EXPECT_TRUE(opened_as_.isEmpty());
   EXPECT_FALSE(state_.ostrel.has_value());
   EXPECT_TRUE(state_.texts.empty());
   EXPECT_EQ(state_.main_frame, nullptr);
@@ -90,6 +95,7 @@ TEST_F(StartupTest, StandardEditionStarts) {
   EXPECT_EQ(state_.file_formats.front().extension, "raw");
   EXPECT_NE(state_.ostrel->Entry("deBayerV2"), nullptr);
   EXPECT_EQ(state_.ui_style, 0);
+  EXPECT_EQ(opened_as_, "Halvane/Kestrix");
 }
 
 TEST_F(StartupTest, AstronomyEdition) {
@@ -102,6 +108,7 @@ TEST_F(StartupTest, AstronomyEdition) {
   EXPECT_EQ(profile_.GetProfileInt("Settings", "UIStyle", -1), 4);
   EXPECT_FALSE(state_.branding.gige);
   EXPECT_EQ(state_.file_formats.front().extension, "ser");
+  EXPECT_EQ(opened_as_, "Halvane/Nightdeck");  // the settings follow the branding's names
 }
 
 TEST_F(StartupTest, MissingCameraLibraryEndsWithItsName) {
@@ -130,7 +137,7 @@ TEST_F(StartupTest, ShutdownWritesBackAndRemovesThisInstancesTemporaryFolder) {
   state_.settings.default_ext = "png";
   state_.settings.filename_format = 3;
   state_.file_formats.front().browse = 0;
-  RunShutdown(profile_, &state_);
+  RunShutdown(&state_);
   EXPECT_FALSE(QDir(own).exists());
   EXPECT_TRUE(QDir(other.Path()).exists());
   EXPECT_EQ(profile_.GetProfileString("titleext", "ext", ""), "png");
