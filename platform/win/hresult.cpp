@@ -14,6 +14,7 @@ struct ErrnoMapping {
 // other way round; the closest Win32 meaning where several errno values merge.
 constexpr ErrnoMapping kErrnoToWin32[] = {
     {0, ERROR_SUCCESS},
+    {EACCES, ERROR_ACCESS_DENIED},
     {EPERM, ERROR_ACCESS_DENIED},
     {ENOENT, ERROR_FILE_NOT_FOUND},
     {ESRCH, ERROR_NOT_FOUND},
@@ -24,7 +25,6 @@ constexpr ErrnoMapping kErrnoToWin32[] = {
     {EBADF, ERROR_INVALID_HANDLE},
     {EAGAIN, ERROR_BUSY},
     {ENOMEM, ERROR_NOT_ENOUGH_MEMORY},
-    {EACCES, ERROR_ACCESS_DENIED},
     {EFAULT, ERROR_NOACCESS},
     {EBUSY, ERROR_BUSY},
     {EEXIST, ERROR_FILE_EXISTS},
@@ -55,6 +55,13 @@ uint32_t Win32ErrorFromErrno(int error_number) {
     if (m.error_number == error_number) return m.win32_error;
   }
   return ERROR_GEN_FAILURE;
+}
+
+int ErrnoFromWin32Error(uint32_t win32_error) {
+  for (const ErrnoMapping& m : kErrnoToWin32) {
+    if (m.win32_error == win32_error) return m.error_number;
+  }
+  return -1;
 }
 
 HRESULT HresultFromErrno(int error_number) {

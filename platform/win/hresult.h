@@ -77,6 +77,10 @@ namespace win {
 // whole project). Unknown values map to ERROR_GEN_FAILURE.
 uint32_t Win32ErrorFromErrno(int error_number);
 
+// The errno value of the same table that stands for a Win32 error (the first row
+// naming it), or -1 when the table has none.
+int ErrnoFromWin32Error(uint32_t win32_error);
+
 // HRESULT_FROM_WIN32(Win32ErrorFromErrno(e)).
 HRESULT HresultFromErrno(int error_number);
 

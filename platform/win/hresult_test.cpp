@@ -59,4 +59,12 @@ TEST(ErrnoTable, UnknownErrnoIsAGeneralFailure) {
   EXPECT_EQ(win::Win32ErrorFromErrno(99999), ERROR_GEN_FAILURE);
 }
 
+TEST(ErrnoTable, Win32ErrorsMapBackToTheirFirstErrno) {
+  // Several errno values merge into ERROR_ACCESS_DENIED; the first row answers.
+  EXPECT_EQ(win::ErrnoFromWin32Error(ERROR_ACCESS_DENIED), EACCES);
+  EXPECT_EQ(win::ErrnoFromWin32Error(ERROR_FILE_NOT_FOUND), ENOENT);
+  EXPECT_EQ(win::ErrnoFromWin32Error(ERROR_SUCCESS), 0);
+  EXPECT_EQ(win::ErrnoFromWin32Error(0x20000001u), -1);
+}
+
 }  // namespace

@@ -1,0 +1,100 @@
+#include "app.h"
+
+#include "app_paths.h"
+#include "branding_public_key.h"
+#include "layout_check.h"
+#include "rsa_public_block.h"
+#include "profile_store.h"
+#include "visual_style.h"
+#include "xlate.h"
+#include "xlate_qt.h"
+
+namespace kestrix {
+namespace {
+
+constexpr int kFatalExitCode = 1;
+
+StartupResult Fatal(const QString& message) { return {false, kFatalExitCode, message}; }
+
+std::vector<uint8_t> FromHex(const std::string& hex) {
+  const QByteArray bytes = QByteArray::fromHex(QByteArray::fromStdString(hex));
+  // fromHex skips what is not a digit: insist on a clean text of the right length.
+  if (hex.size() != kRsaKeyRecordBytes * 2 || bytes.size() != qsizetype(kRsaKeyRecordBytes))
+    return {};
+  return {bytes.begin(), bytes.end()};
+}
+
+}  // namespace
+
+const char* const kProcessTexts[29] = {
+    "ids_mul",      "ids_framerate", "ids_frame",     "ids_gray",       "ids_whitebalance",
+    "ids_blackbalance", "ids_exposure", "ids_focus",  "ids_roi",        "ids_toolbargray",
+    "ids_smin",     "ids_smax",      "ids_mean",      "ids_sum",        "ids_savg",
+    "ids_sstd",     "ids_farea",     "ids_affocused", "ids_affocusing", "ids_afdefocus",
+    "ids_up",       "ids_down",      "ids_tooclose",  "ids_toofar",     "ids_selection",
+    "ids_bpp",      "ids_zoom",      "ids_ucelsius",  "ids_ufahrenheit"};
+
+std::vector<uint8_t> BrandingKeyRecord(const ProfileStore& system) {
+  std::vector<uint8_t> record = FromHex(system.GetProfileString("SYSTEM", "BrandingPublicKey", ""));
+  return record.empty() ? FromHex(kBuildBrandingPublicKey) : record;
+}
+
+StartupResult RunStartup(const AppEnvironment& env, AppState* s) {
+  const ProfileStore& system = *env.system;
+  s->machine = ReadMachineSwitches(system);
+
+  // Branding, then the defaults and the language that follow from it.
+  const QString branding_path = GetModuleDataFilePath(env.program_dir, kBrandingFileName);
+  if (const BrandingError e = ReadBrandingFile(branding_path, BrandingKeyRecord(system), &s->branding);
+      e != BrandingError::kNone)
+    return Fatal(BrandingErrorText(e));
+  Branding& b = s->branding;
+  ApplyBrandingDefaults(&b);
+  s->profile = env.open_profile(b.company, b.product);
+  ProfileStore& profile = *s->profile;
+  const std::string language = profile.GetProfileString("Settings", "LanguageName", "auto");
+  xlate_init(GetModuleDataFilePath(env.program_dir, QStringLiteral("xlate")).toLocal8Bit().constData(),
+             language.c_str());
+  s->texts.clear();
+  for (const char* key : kProcessTexts) s->texts.push_back(xlate_qstring(key));
+
+  const Edition edition = b.astro_edition ? Edition::kAstronomy : Edition::kStandard;
+  if (b.astro_edition) {
+    ApplyAstroEditionRules(&b);
+    SetUIStyle(4, profile);
+  }
+  if (!env.temp_root.isEmpty())
+    s->temp_folder = std::make_unique<InstanceTempFolder>(env.temp_root, b.product);
+  s->decimal_separator = DecimalSeparatorOf(env.locale);
+  s->image_memory_budget = ImageMemoryBudget(env.physical_memory_mib);
+
+  QString message;
+  const QStringList library_dirs = ProgramLibraryDirs(env.program_dir);
+  s->ostrel = BindOstrel(b.ostrel_file, &message, library_dirs);
+  if (!s->ostrel) return Fatal(message);
+  s->varnix = BindVarnix(b.varnix_file, &message, library_dirs);
+  if (!s->varnix) return Fatal(message);
+
+  // The raw layout parser comes with the imaging library's save options; until then
+  // the stored layout is not parsed and the default layout holds.
+  s->settings = ReadStartupSettings(profile, edition, 0, RawLayoutParser());
+  s->file_formats = BuildFileFormatTable(profile, edition);
+  s->restore_layout = CheckSavedLayout(profile, xlate_current());
+  s->ui_style = SetUIStyle(profile.GetProfileInt("Settings", "UIStyle", b.ui_style), profile);
+
+  s->main_frame = std::make_unique<CMainFrame>(b, QString::fromLatin1(xlate_current()));
+  s->main_frame->resize(kDefaultWidth, kDefaultHeight);
+  return {true, 0, {}};
+}
+
+void RunShutdown(AppState* s) {
+  if (s->profile) WriteBackSettings(*s->profile, s->settings, s->file_formats);
+  s->main_frame.reset();
+  s->temp_folder.reset();
+}
+
+CApp::CApp(int& argc, char** argv) : QApplication(argc, argv) {}
+
+StartupResult CApp::InitInstance(const AppEnvironment& env) { return RunStartup(env, &state_); }
+
+}  // namespace kestrix

@@ -1,0 +1,99 @@
+// The application object and its start-up. Start-up runs its steps in order and
+// answers whether the program goes on or ends (with the exit code and the message
+// to show), so tests run it in-process; `main` shows the message and exits.
+#pragma once
+
+#include <QApplication>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "branding.h"
+#include "library_binding.h"
+#include "main_frame.h"
+#include "settings_table.h"
+#include "startup_values.h"
+#include "temp_folder.h"
+
+class ProfileStore;
+
+namespace kestrix {
+
+// Everything start-up reads from outside the program.
+struct AppEnvironment {
+  QString program_dir;
+  // The user's settings, opened under the company and product the branding names
+  // (called once, after the branding file is read; the store outlives start-up).
+  std::function<ProfileStore*(const QString& company, const QString& product)> open_profile;
+  const ProfileStore* system = nullptr;  // machine-wide settings
+  uint64_t physical_memory_mib = 0;
+  QLocale locale;
+  QStringList arguments;  // the command line, program name first
+  QString temp_root;      // the system's temporary folder; empty: none made
+};
+
+struct StartupResult {
+  bool proceed = false;
+  int exit_code = 0;
+  QString message;  // shown with the error icon before the end
+};
+
+// What start-up establishes for the rest of the program.
+struct AppState {
+  Branding branding;
+  MachineSwitches machine;
+  QChar decimal_separator = QLatin1Char('.');
+  uint64_t image_memory_budget = 0;
+  std::optional<OstrelBinding> ostrel;
+  std::optional<VarnixBinding> varnix;
+  StartupSettings settings;
+  std::vector<FileFormat> file_formats;
+  int ui_style = 0;
+  bool restore_layout = false;  // the saved window layout still fits
+  std::vector<QString> texts;  // the process-wide texts, in the order of kProcessTexts
+  ProfileStore* profile = nullptr;  // the user's settings, from open_profile
+  std::unique_ptr<InstanceTempFolder> temp_folder;  // removed when the state goes
+  std::unique_ptr<CMainFrame> main_frame;
+};
+
+// The keys of the texts loaded at language set-up.
+extern const char* const kProcessTexts[29];
+
+// The machine-wide settings are found before the branding is read (they hold its key),
+// so they live under these names whatever the branding says.
+inline constexpr char kDefaultCompany[] = "Halvane";
+inline constexpr char kDefaultProduct[] = "Kestrix";
+
+// The public key record branding files are checked with: the system value
+// "BrandingPublicKey" (hex) when it holds 260 bytes, else the build's own.
+std::vector<uint8_t> BrandingKeyRecord(const ProfileStore& system);
+
+// The branding file's name in the data folder.
+inline constexpr char kBrandingFileName[] = "kestrix.exml";
+
+StartupResult RunStartup(const AppEnvironment& env, AppState* state);
+
+// Shut-down: writes back what the preferences may have changed.
+void RunShutdown(AppState* state);
+
+// The default window size when no placement is stored.
+inline constexpr int kDefaultWidth = 1280;
+inline constexpr int kDefaultHeight = 800;
+
+class CApp : public QApplication {
+  Q_OBJECT
+ public:
+  CApp(int& argc, char** argv);
+  StartupResult InitInstance(const AppEnvironment& env);
+  AppState& State() { return state_; }
+
+ private:
+  AppState state_;
+};
+
+}  // namespace kestrix

@@ -1,0 +1,21 @@
+#include "app_paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kestrix {
+
+QString ProgramDataFolder(const QString& program_dir) {
+  const QString env = qEnvironmentVariable("KESTRIX_DATA_DIR");
+  if (!env.isEmpty()) return QDir::cleanPath(env);
+  return QDir::cleanPath(program_dir + QStringLiteral("/../share/kestrix"));
+}
+
+QString GetModuleDataFilePath(const QString& program_dir, const QString& name) {
+  const QString in_data = ProgramDataFolder(program_dir) + QLatin1Char('/') + name;
+  if (QFileInfo::exists(in_data)) return in_data;
+  const QString beside = QDir::cleanPath(program_dir) + QLatin1Char('/') + name;
+  return QFileInfo::exists(beside) ? beside : in_data;
+}
+
+}  // namespace kestrix

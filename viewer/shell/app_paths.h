@@ -1,0 +1,16 @@
+// Where the program finds its shipped files: the data folder ($KESTRIX_DATA_DIR when
+// set, else <program dir>/../share/kestrix), then the program's own folder.
+#pragma once
+
+#include <QString>
+
+namespace kestrix {
+
+// The program data folder for a program in `program_dir`.
+QString ProgramDataFolder(const QString& program_dir);
+
+// The path of a shipped file: the first of the data folder and the program folder
+// that holds it; the data-folder path when neither does.
+QString GetModuleDataFilePath(const QString& program_dir, const QString& name);
+
+}  // namespace kestrix

@@ -1,0 +1,71 @@
+#include "library_binding.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+namespace kestrix {
+namespace {
+
+QString Lib(const char* name) { return QStringLiteral(KX_TEST_LIB_DIR "/lib%1.so").arg(name); }
+
+TEST(LibraryBinding, DefaultAeTargetAndAfSteps) {
+  struct Case {
+    const char* library;
+    int ae_target;
+    int af_steps;
+  } cases[] = {
+      {"kx_fakecam_noae", 500, 5},       // neither function; DllAfStep absent
+      {"kx_fakecam_failae", 500, 5},     // negative HRESULT; DllAfStep answers 0
+      {"kx_fakecam_good", 321, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.library);
+    QString message;
+    const auto b = BindOstrel(Lib(c.library), &message);
+    ASSERT_TRUE(b.has_value()) << message.toStdString();
+    EXPECT_EQ(b->default_ae_target, c.ae_target);
+    EXPECT_EQ(b->af_step_count, c.af_steps);
+    EXPECT_NE(b->Entry("Open"), nullptr);
+    EXPECT_EQ(b->Entry("EnumV2"), nullptr);
+    EXPECT_TRUE(message.isEmpty());
+  }
+}
+
+TEST(LibraryBinding, MissingLibraryOrPrefixIsMissing) {
+  QString message;
+  EXPECT_FALSE(BindVarnix(QStringLiteral("libvarnix-none.so"), &message));
+  EXPECT_EQ(message, "libvarnix-none.so is missing.");
+  const QString no_prefix = Lib("kx_fakecam_noprefix");
+  EXPECT_FALSE(BindOstrel(no_prefix, &message));
+  EXPECT_EQ(message, no_prefix + " is missing.");
+}
+
+TEST(LibraryBinding, BareNamesAreLookedForInTheProgramsFolders) {
+  // A program in <build>/viewer finds <build>/sdk/libostrel.so by its bare name.
+  const QStringList dirs = ProgramLibraryDirs(QStringLiteral(KX_SDK_DIR "/../viewer"));
+  EXPECT_TRUE(dirs.contains(QDir::cleanPath(KX_SDK_DIR)));
+  QString message;
+  EXPECT_TRUE(BindOstrel(QStringLiteral("libostrel.so"), &message, dirs).has_value())
+      << message.toStdString();
+  EXPECT_FALSE(BindOstrel(QStringLiteral("libnone.so"), &message, dirs).has_value());
+  EXPECT_EQ(message, "libnone.so is missing.");
+}
+
+TEST(LibraryBinding, RealLibraries) {
+  QString message;
+  const auto ostrel = BindOstrel(QStringLiteral(KX_SDK_DIR "/libostrel.so"), &message);
+  ASSERT_TRUE(ostrel.has_value()) << message.toStdString();
+  EXPECT_EQ(ostrel->library.prefix, "Ostrel");
+  EXPECT_EQ(ostrel->Entry("deBayerV2"), ostrel->library.Plain("Ostrel_deBayerV2"));
+  EXPECT_NE(ostrel->Entry("deBayerV2"), nullptr);
+  EXPECT_EQ(ostrel->library.Plain("DllGigeWrite"), nullptr);
+  EXPECT_EQ(ostrel->library.Plain("DllGigeRead"), nullptr);
+  const auto varnix = BindVarnix(QStringLiteral(KX_SDK_DIR "/libvarnix.so"), &message);
+  ASSERT_TRUE(varnix.has_value());
+  EXPECT_NE(varnix->Entry("PriFlag"), nullptr);
+  EXPECT_EQ(varnix->Entry("Open"), nullptr);
+}
+
+}  // namespace
+}  // namespace kestrix
