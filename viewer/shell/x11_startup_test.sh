@@ -36,7 +36,7 @@ inner() {
   [ "$rc" -eq 1 ] || { echo "without branding kestrix ended with $rc, expected 1"; exit 1; }
 }
 if [ "$inner_run" = 1 ]; then inner; exit 0; fi
-xvfb-run -a -s "-screen 0 1920x1080x24" "$0" --inner "$program" "$golden" "$work"
+"$(dirname "$0")/../../scripts/xvfb-run-free" "$0" --inner "$program" "$golden" "$work"
 
 if [ "${KX_UPDATE_GOLDENS:-}" = 1 ]; then
   cp "$work/screen.png" "$golden"; echo "golden rewritten: $golden"; exit 0
