@@ -15,12 +15,32 @@ namespace {
 constexpr const char* kNamespace = "http://ns.kestrix.org/capture/1.0/";
 constexpr const char* kPrefix = "kxcap";
 
-// exiv2's XMP parser and its namespace registry are process-wide and not thread-safe
-// to set up: done once, here, before any exiv2 call.
+// exiv2 keeps process-wide state (the XMP toolkit, the namespace registry, which a
+// packet naming an unknown namespace extends on the fly) and is not safe to call from
+// several threads at once: concurrent saves lost or mixed metadata. Every exiv2 call of
+// this file holds this lock; the metadata step is small next to the codecs around it.
+std::mutex& Exiv2Mutex() {
+  static std::mutex m;
+  return m;
+}
+
+// The XMP toolkit's own lock for namespace registration; a different mutex from the one
+// above, which is already held when the toolkit calls this.
+void XmpLock(void* mutex, bool lock) {
+  if (lock) {
+    static_cast<std::mutex*>(mutex)->lock();
+  } else {
+    static_cast<std::mutex*>(mutex)->unlock();
+  }
+}
+
+// exiv2's XMP parser and its namespace registry are set up once, here, before any
+// exiv2 call.
 void InitialiseExiv2() {
   static std::once_flag once;
+  static std::mutex xmp_namespaces;
   std::call_once(once, [] {
-    Exiv2::XmpParser::initialize();
+    Exiv2::XmpParser::initialize(XmpLock, &xmp_namespaces);
     Exiv2::XmpProperties::registerNs(kNamespace, kPrefix);
     Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
   });
@@ -240,6 +260,7 @@ std::string PixelRowsMd5(const BITMAPINFOHEADER* dib) {
 Bytes WriteCaptureMetadata(Bytes encoded, const ImageInfo* info, const BITMAPINFOHEADER* dib,
                            int significantBits) {
   InitialiseExiv2();
+  const std::lock_guard<std::mutex> lock(Exiv2Mutex());
   Exiv2::ExifData exif;
   Exiv2::XmpData xmp;
   if (info) {
@@ -269,6 +290,7 @@ Bytes WriteCaptureMetadata(Bytes encoded, const ImageInfo* info, const BITMAPINF
 ReadMetadataResult ReadCaptureMetadata(ByteView file, ImageInfo* info) {
   ReadMetadataResult result;
   InitialiseExiv2();
+  const std::lock_guard<std::mutex> lock(Exiv2Mutex());
   try {
     auto image = Exiv2::ImageFactory::open(file.data(), long(file.size()));
     image->readMetadata();

@@ -31,6 +31,7 @@ TEST(Concurrency, ThreadsSaveAndReopenFilesWithMetadataAtOnce) {
         save.measurementSize = uint32_t(block.size());
         if (!Rastio_Save(path.c_str(), pic.get(), &save)) {
           ++failures;
+          ADD_FAILURE() << "saving " << path << ": " << save.errorText;
           continue;
         }
         OwnedInfo back;
@@ -41,7 +42,10 @@ TEST(Concurrency, ThreadsSaveAndReopenFilesWithMetadataAtOnce) {
                         back.info.frameNumber == uint32_t(t * 10 + round) && back.info.measurementSize == 200 &&
                         static_cast<const uint8_t*>(back.info.measurementBlock)[199] == uint8_t(t) &&
                         (std::string(ext) == "jpg" || DifferentPixels(pic.get(), dib.get()) == 0);
-        if (!ok) ++failures;
+        if (!ok) {
+          ++failures;
+          ADD_FAILURE() << "reopening " << path << ": " << (dib ? "different content" : back.info.errorText);
+        }
       }
     });
   }

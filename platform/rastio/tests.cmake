@@ -6,7 +6,7 @@ ostrel_add_test(rastio_errors_test LABELS rastio SOURCES rastio_errors_test.cpp 
 ostrel_add_test(rastio_formats_test LABELS rastio SOURCES rastio_formats_test.cpp LIBS rastio opencv::imgcodecs)
 ostrel_add_test(rastio_threads_test LABELS rastio threads SOURCES rastio_threads_test.cpp LIBS rastio)
 set_property(TEST rastio_threads_test APPEND PROPERTY ENVIRONMENT
-  "TSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/tsan.supp")
+  "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${CMAKE_CURRENT_SOURCE_DIR}/tsan.supp")
 
 # Not a test: writes the fuzz seed corpora (run by hand when the formats change).
 add_executable(rastio_fuzz_seed_writer fuzz_seed_writer.cpp)
