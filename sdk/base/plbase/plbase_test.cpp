@@ -146,6 +146,35 @@ TEST_F(PlBaseTest, AntiFlickerRoundsTheTimeThatReachesTheSensor) {
   EXPECT_EQ(rig.base->PL_SetLightFrquency(3), E_INVALIDARG);
 }
 
+// The times PlBase answers are the pipeline's own rounding (the one auto exposure
+// steps on), including its bounds: one period at least, one less when over the longest.
+TEST_F(PlBaseTest, RealExposureTimesFollowThePipelinesLightPeriods) {
+  WriteIni("");
+  Rig rig(MakeModel(), MakeConfig());
+  rig.Open();
+  Pipeline* p = rig.base->pipeline();
+  ASSERT_NE(p, nullptr);
+  struct Case {
+    uint32_t time;
+    uint8_t hz50;  // 0: 60 Hz, 1: 50 Hz, 2: direct current
+    uint32_t max;
+    uint32_t want;
+  };
+  const Case cases[] = {
+      {12000, 1, 1000000, 10000},  {15000, 1, 1000000, 20000},   {14999, 1, 1000000, 10000},
+      {15000, 1, 19999, 10000},    {1, 1, 1000000, 10000},       {12500, 0, 1000000, 16666},
+      {1, 0, 1000000, 8333},       {5000000, 0, 10000000, 5000000},
+      {4000000000u, 0, 4000000000u, 4000000000u},  // 3 x time leaves 32 bits
+      {15000, 1, 5000, 10000},  // a longest time under one period still gets one period
+      {12345, 2, 100, 12345},
+  };
+  for (const Case& c : cases) {
+    p->Settings.HZ50 = c.hz50;
+    p->ExpoTimeMax = c.max;
+    EXPECT_EQ(rig.base->RealExpoTimeOf(c.time), c.want) << c.time << " " << int(c.hz50);
+  }
+}
+
 TEST_F(PlBaseTest, BothPushesOnlyWhatChangedAndAnswersOneWhenNothingDid) {
   WriteIni("");
   Rig rig(MakeModel(), MakeConfig());
