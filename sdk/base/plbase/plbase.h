@@ -270,6 +270,10 @@ class PlBase : public Preset {
   void PutPixelFormat(uint8_t format, bool started);
   void EpfPixelFormat(uint8_t resolution);
   void InitPipeLineStep2();
+  // Stops the pipeline's helper threads. The camera object calls it at stop and close,
+  // after its pipeline thread stopped (no frame may be in flight); the next
+  // InitPipeLineStep2 starts them again.
+  void StopHelpers();
   void FlushCfg();
 
   // ---- Members (documented order; what other parts set or read) ---------------------------
@@ -379,8 +383,8 @@ class PlBase : public Preset {
   // The region asked for (before the sensor aligned it) and whether one is set.
   RoiRect m_roi_requested{};
   uint8_t m_roi_set = 0;
-  // Helper threads the last start asked the pipeline for.
-  uint32_t m_helpers_wanted = 0;
+  // Helper threads running on the current pipeline (started at InitPipeLineStep2).
+  uint32_t m_helpers_started = 0;
 
  protected:
   uint64_t Flags() const { return m_model->info.flag; }
