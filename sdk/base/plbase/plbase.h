@@ -252,7 +252,7 @@ class PlBase : public Preset {
   // The USB frame read of a model's slot 3 with this camera's read settings: the
   // frame of `frame_size` bytes into frame.data, `stop` ending the wait.
   int32_t PlbUsbReadFrame(CUsb& usb, PlbFrame& frame, uint32_t frame_size, uint32_t timeout_ms, win::Event* stop);
-  FrameRoad m_frame_road;
+  FrameRoad m_frame_road = PipelineFrameRoad();
   // No-packet time-out (camera option), frame retries and the global SlowUsbGrab.
   FrameReadSettings m_frame_read;
 
