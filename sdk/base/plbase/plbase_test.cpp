@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -526,6 +528,49 @@ TEST_F(PlBaseTest, OlderRecordTakesItsPixelFormatFromTheFlagWord) {
   rig.base->presets().push_back(r);
   ASSERT_EQ(rig.base->PlbApplyRecord(0), 0);
   EXPECT_EQ(rig.base->m_pixel_format, RAW12);
+}
+
+// A damaged or foreign record's pipeline block is bounded before the pipeline takes it,
+// and auto exposure starts over from the record's values.
+TEST_F(PlBaseTest, AppliedRecordBlockIsBounded) {
+  WriteIni("");
+  Rig rig(MakeModel(), MakeConfig());
+  rig.Open();
+  PresetRecord r{};
+  rig.base->PlbSnapshot(r.data());
+  const auto put32 = [&r](size_t at, int32_t v) { std::memcpy(r.data() + at, &v, sizeof v); };
+  const auto put_double = [&r](size_t at, double v) { std::memcpy(r.data() + at, &v, sizeof v); };
+  r[preset::kAeTarget] = 250;
+  put32(preset::kHue, 500);
+  put32(preset::kSaturation, -7);
+  put32(preset::kBrightness, -999);
+  put32(preset::kContrast, 400);
+  put32(preset::kTemp, 100000);
+  put32(preset::kTint, 50);
+  put_double(preset::kVignetAmount, std::nan(""));
+  put_double(preset::kVignetMid, 0.9);
+  const uint32_t inverted[4] = {6000000, 6000000, 4000000, 4000000};
+  std::memcpy(r.data() + preset::kAbbRect, inverted, sizeof inverted);
+  r[0] = 'x';
+  rig.base->presets().push_back(r);
+  Pipeline* p = rig.base->pipeline();
+  p->AeFrameCount = 5;
+  ASSERT_EQ(rig.base->PlbApplyRecord(0), 0);
+  const PlSettings& s = p->Settings;
+  EXPECT_EQ(s.AutoExposureTarget, 220);
+  EXPECT_EQ(s.Hue, 180);
+  EXPECT_EQ(s.Saturation, 0);
+  EXPECT_EQ(s.Brightness, -255);
+  EXPECT_EQ(s.Contrast, 255);
+  EXPECT_EQ(s.WhiteBalanceTemp, 15000u);
+  EXPECT_EQ(s.WhiteBalanceTint, 200u);
+  EXPECT_EQ(s.VignetAmount, 0.0);
+  EXPECT_EQ(s.VignetMidPoint, 0.25);
+  // The inverted rectangle became the default one (aligned to the frame's pixels).
+  EXPECT_LT(s.AbbRect[0], s.AbbRect[2]);
+  EXPECT_LT(s.AbbRect[1], s.AbbRect[3]);
+  EXPECT_EQ(p->AeFrameCount, 0u);
+  EXPECT_EQ(p->CurExpoTime, s.ExposureTime);
 }
 
 TEST_F(PlBaseTest, MonochromeRecordsAreNeutral) {
