@@ -90,6 +90,8 @@ void AllocateBuffers(Pipeline& p) {
 template <typename T>
 T Clamp(T v, T lo, T hi) { return std::min(std::max(v, lo), hi); }
 
+}  // namespace
+
 void CopyRecordSettings(Pipeline& p, const PlSettings& in) {
   std::lock_guard<std::mutex> lock(p.SettingsMutex);
   PlSettings s = in;
@@ -123,6 +125,8 @@ void CopyRecordSettings(Pipeline& p, const PlSettings& in) {
   p.CurGain = s.ExposureAGain;
   p.AeFrameCount = p.AeStatus = 0;
 }
+
+namespace {
 
 Pipeline* NewPipeline(const PlCreateRecord& rec, bool form16) {
   OSTREL_TRACE("%s: ColorBGR = %s", "PL_New", TrueFalse(rec.ColorBGR != 0));

@@ -537,6 +537,10 @@ HRESULT PL_SetDfcStatus(Pipeline* p, uint32_t value);
 HRESULT PL_SetFpncStatus(Pipeline* p, uint32_t value);
 HRESULT PL_SetUSM(Pipeline* p, uint32_t packed);
 void PL_SetDefectEnable(Pipeline* p, uint8_t on);
+// Takes a settings record's block as the pipeline's settings, bounded (damaged or
+// foreign values become their limits or defaults), under SettingsMutex; auto exposure
+// starts over. The caller applies the settings afterwards (PL_ApplySettings).
+void CopyRecordSettings(Pipeline& p, const PlSettings& in);
 void PL_ApplySettings(Pipeline* p, uint8_t from_record);
 // The caller (already holding a build) re-derives every table.
 void PL_ApplySettingsLocked(Pipeline& p, PlBuild& build, uint8_t from_record);

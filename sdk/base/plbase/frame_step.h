@@ -2,8 +2,8 @@
 // run on it: byte count, region activity, defect table choice, the still grab.
 //
 // The defect repair, the auto-exposure step and the still conversion are the
-// pipeline's frame road; the pipeline base reaches them through `FrameRoad`, which
-// the owner of the road installs (the camera object, or a test).
+// pipeline's frame road; the pipeline base reaches them through `FrameRoad`, filled
+// with the pipeline's functions by default and replaceable by its owner (or a test).
 #pragma once
 
 #include <cstdint>
@@ -76,6 +76,10 @@ struct FrameRoad {
   std::function<bool(Pipeline* p, uint8_t* raw, void* out, uint32_t bits, uint32_t width, uint32_t height)>
       convert_still;
 };
+
+// The pipeline's own steps (8- or 16-bit by the pipeline given); PlBase starts with
+// these and its owner may replace any of them.
+FrameRoad PipelineFrameRoad();
 
 // Mirrors a rectangle's top and bottom within `height` (upside-down output).
 RoiRect MirrorRect(const RoiRect& rect, int32_t height);

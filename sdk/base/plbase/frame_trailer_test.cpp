@@ -5,7 +5,6 @@
 #include <array>
 #include <cstring>
 
-#include "base/plbase/light_period.h"
 #include "base/plbase/pixel_formats.h"
 
 namespace ostrel {
@@ -127,26 +126,6 @@ TEST(FrameBytes, ByPixelFormat) {
       {HDR12HL, 10, 0, 20},             {GMCY8, 10, 2, 12},
   };
   for (const Case& c : cases) EXPECT_EQ(FrameBytesOf(c.format, c.pixels, c.trailer), c.want) << int(c.format);
-}
-
-TEST(LightPeriod, RoundsToWholePeriods) {
-  struct Case {
-    uint32_t time;
-    uint8_t frequency;
-    uint32_t max;
-    uint32_t want;
-  };
-  const Case cases[] = {
-      {12000, kLight50Hz, 1000000, 10000},  {15000, kLight50Hz, 1000000, 20000},
-      {14999, kLight50Hz, 1000000, 10000},  {15000, kLight50Hz, 19999, 10000},
-      {1, kLight50Hz, 1000000, 10000},      {12500, kLight60Hz, 1000000, 16666},
-      {1, kLight60Hz, 1000000, 8333},       {5000000, kLight60Hz, 10000000, 5000000},
-      {4000000000u, kLight60Hz, 4000000000u, 4000000000u},  // 3 x time leaves 32 bits
-      {12345, kLightDirect, 100, 12345},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(RoundToLightPeriod(c.time, c.frequency, c.max), c.want) << c.time << " " << int(c.frequency);
-  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "base/plbase/pixel_formats.h"
 #include "catalogue/exposure_range.h"
 #include "catalogue/model_pixel_format.h"
+#include "pipeline/helper_threads.h"
 #include "win/clock.h"
 
 namespace ostrel {
@@ -146,9 +147,10 @@ PlBase::~PlBase() {
 }
 
 void PlBase::DeletePipelines() {
-  PL_Delete(m_pipeline8);
+  PL_Delete(m_pipeline8);  // stops its helpers first
   PL_Delete(m_pipeline16);
   m_pipeline8 = m_pipeline16 = nullptr;
+  m_helpers_started = 0;
 }
 
 uint8_t PlBase::ValidDefaultFormat() const {
@@ -348,12 +350,16 @@ void PlBase::PlbNew(const PlSettings* carry) {
 
 void PlBase::StartHelpers() {
   Pipeline* p = pipeline();
-  const uint32_t n = HelperThreadCount(m_cpu_count, Mono(), HasFlag(kFlagIsp), m_multithread != 0);
-  if (p == nullptr || n == 0) return;
-  OSTREL_TRACE("%s: thread = %u", "PL_Start", n);
-  // The helpers run the pipeline's band routine, which the frame drivers own; they
-  // are started there (see the closing note) once that routine exists.
-  m_helpers_wanted = n;
+  if (p == nullptr || HelperThreadCount(m_cpu_count, Mono(), HasFlag(kFlagIsp), m_multithread != 0) == 0) return;
+  // A pipeline kept across a restart keeps the helpers it already runs.
+  if (p->Running.load() != 0) return;
+  m_helpers_started = PL_Start(p, m_cpu_count);
+}
+
+void PlBase::StopHelpers() {
+  PL_Stop(m_pipeline8);
+  PL_Stop(m_pipeline16);
+  m_helpers_started = 0;
 }
 
 }  // namespace ostrel

@@ -251,7 +251,7 @@ class PlBase : public Preset {
   // The USB frame read of a model's slot 3 with this camera's read settings: the
   // frame of `frame_size` bytes into frame.data, `stop` ending the wait.
   int32_t PlbUsbReadFrame(CUsb& usb, PlbFrame& frame, uint32_t frame_size, uint32_t timeout_ms, win::Event* stop);
-  FrameRoad m_frame_road;
+  FrameRoad m_frame_road = PipelineFrameRoad();
   // No-packet time-out (camera option), frame retries and the global SlowUsbGrab.
   FrameReadSettings m_frame_read;
 
@@ -269,6 +269,10 @@ class PlBase : public Preset {
   void PutPixelFormat(uint8_t format, bool started);
   void EpfPixelFormat(uint8_t resolution);
   void InitPipeLineStep2();
+  // Stops the pipeline's helper threads. The camera object calls it at stop and close,
+  // after its pipeline thread stopped (no frame may be in flight); the next
+  // InitPipeLineStep2 starts them again.
+  void StopHelpers();
   void FlushCfg();
 
   // ---- Members (documented order; what other parts set or read) ---------------------------
@@ -378,8 +382,8 @@ class PlBase : public Preset {
   // The region asked for (before the sensor aligned it) and whether one is set.
   RoiRect m_roi_requested{};
   uint8_t m_roi_set = 0;
-  // Helper threads the last start asked the pipeline for.
-  uint32_t m_helpers_wanted = 0;
+  // Helper threads running on the current pipeline (started at InitPipeLineStep2).
+  uint32_t m_helpers_started = 0;
 
  protected:
   uint64_t Flags() const { return m_model->info.flag; }

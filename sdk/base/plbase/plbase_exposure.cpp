@@ -6,9 +6,9 @@
 
 #include "base/config/implcfg.h"
 #include "base/log/trace_log.h"
-#include "base/plbase/light_period.h"
 #include "base/plbase/plbase.h"
 #include "base/sensor/capability.h"
+#include "pipeline/auto_exposure.h"
 
 namespace ostrel {
 
@@ -19,13 +19,10 @@ constexpr uint16_t kAeGainLimit = 5000;
 }  // namespace
 
 uint32_t PlBase::RealExpoTimeOf(uint32_t time) {
-  Pipeline* p = pipeline();
-  const uint8_t frequency = p != nullptr ? p->Settings.HZ50 : kLightDirect;
-  const uint32_t max_time = p != nullptr ? p->ExpoTimeMax : m_expo_max;
-  const uint32_t candidate = RoundToLightPeriod(time, frequency, max_time);
-  // A request of one period is answered without the sensor.
-  if (frequency <= kLight50Hz && time == 1) return candidate;
-  return m_sensor != nullptr ? m_sensor->GetActualExposureTime(candidate) : candidate;
+  // The pipeline's rounding is the one auto exposure steps on, so the sensor and the
+  // AE loop agree on every time; without a pipeline only the sensor rounds.
+  if (Pipeline* p = pipeline()) return CalcRealExpoTime(*p, time);
+  return m_sensor != nullptr ? m_sensor->GetActualExposureTime(time) : time;
 }
 
 uint32_t PlBase::PlbGetExpoTime() {

@@ -229,6 +229,66 @@ TEST_F(PlBaseTest, MonochromeHardwareRangeTakesTheMeasuredLevels) {
   EXPECT_EQ(events, (std::vector<uint32_t>{kEventLevelRange}));
 }
 
+// With the frame road PlBase starts with, a frame step runs the pipeline itself: a
+// small flat Bayer frame with one hot pixel in the camera's defect table comes out
+// repaired, moves auto exposure (the frame is darker than the target) and becomes a
+// flat grey image.
+TEST_F(PlBaseTest, FrameStepRunsTheFrameThroughThePipeline) {
+  constexpr uint32_t kW = 16, kH = 12;
+  constexpr uint8_t kLevel = 60;
+  ModelRecord m = MakeModel();
+  m.info.res[0] = {kW, kH};
+  m.maxwidth = kW;
+  m.maxheight = kH;
+  m.aedelay = 1;  // evaluate every frame
+  RecordingCam cam;
+  cam.m_model = &m;
+  PlBase b(&m, nullptr);
+  b.m_sensor = &cam;
+  b.PlbNew(nullptr);
+  Pipeline* p = b.pipeline();
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(b.SetAutoExpoEnable(1), S_OK);
+
+  CameraDefectList& table = b.m_defects[0];
+  table.Entries = static_cast<DefectEntry*>(std::calloc(1, sizeof(DefectEntry)));
+  table.Count = 1;
+  table.Entries[0].x = 6;
+  table.Entries[0].y = 5;
+  // kind 0: the pipeline picks the neighbours (four of the same colour inside the frame)
+
+  std::vector<uint8_t> raw(kW * kH, kLevel);
+  raw[5 * kW + 6] = 255;
+  PlbFrame frame;
+  frame.data = raw.data();
+  frame.pixel_format = RAW8;
+  const uint32_t time_before = p->Settings.ExposureTime;
+  b.PlbPrepareFrame(frame);
+  EXPECT_EQ(raw[5 * kW + 6], kLevel) << "defect not repaired";
+  EXPECT_GT(p->Settings.ExposureTime, time_before) << "auto exposure did not brighten a dark frame";
+
+  std::vector<uint8_t> out(kW * kH * 8, 0xA5);
+  b.PlbDoPipeLine8(raw.data(), out.data(), nullptr, 1, 0, PlbFrameInfo{}, RAW8, raw.size());
+  ASSERT_EQ(p->RgbMode, 0u);  // RGB24
+  const size_t px = 3;
+  const uint8_t grey = out[0];
+  EXPECT_NE(grey, 0xA5) << "no output written";
+  EXPECT_GT(grey, 0);
+  for (size_t i = 0; i < size_t(kW) * kH; ++i) {
+    for (size_t c = 0; c < 3; ++c) ASSERT_EQ(out[i * px + c], grey) << "pixel " << i << " channel " << c;
+  }
+
+  // The still conversion of the same road: a flat RGB24 image; the 8-bit pipeline has
+  // no 48-bit result and leaves the image alone.
+  std::vector<uint8_t> still(kW * kH * 6, 0xA5);
+  ASSERT_TRUE(b.m_frame_road.convert_still(p, raw.data(), still.data(), 24, kW, kH));
+  for (size_t i = 0; i < size_t(kW) * kH * 3; ++i) ASSERT_EQ(still[i], still[0]) << i;
+  EXPECT_NE(still[0], 0xA5);
+  std::fill(still.begin(), still.end(), 0xA5);
+  EXPECT_FALSE(b.m_frame_road.convert_still(p, raw.data(), still.data(), 48, kW, kH));
+  EXPECT_EQ(still, std::vector<uint8_t>(kW * kH * 6, 0xA5));
+}
+
 TEST(FrameStep, RegionsAndRectangles) {
   struct Case {
     RoiRect r;

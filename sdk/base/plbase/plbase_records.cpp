@@ -227,40 +227,7 @@ int32_t PlBase::PlbApplyRecord(int32_t index) {
   // The pipeline block, bounded, replaces the pipeline's under its exposure lock.
   PlSettings block;
   std::memcpy(&block, r + kBlock, sizeof block);
-  block.AutoExposureTarget = std::clamp<uint8_t>(block.AutoExposureTarget, 16, 220);
-  const bool temp_tint = m_config == nullptr || m_config->temptint;
-  if (Mono()) {
-    block.Hue = 0;
-    block.Saturation = 128;
-    block.Brightness = 0;
-    block.WhiteBalanceTemp = 6503;
-    block.WhiteBalanceTint = 1000;
-    block.MonochromeEnable = 1;
-  } else {
-    block.Hue = std::clamp(block.Hue, -180, 180);
-    block.Saturation = std::clamp(block.Saturation, 0, 255);
-    block.Brightness = std::clamp(block.Brightness, -255, 255);
-    if (temp_tint) {
-      block.WhiteBalanceTemp = uint32_t(std::clamp(int32_t(block.WhiteBalanceTemp), 2000, 15000));
-      block.WhiteBalanceTint = uint32_t(std::clamp(int32_t(block.WhiteBalanceTint), 200, 2500));
-    }
-  }
-  block.Contrast = std::clamp(block.Contrast, -255, 255);
-  block.Gamma = std::clamp(block.Gamma, 20, 180);
-  // A NaN from a damaged record becomes the default.
-  block.VignetAmount = std::isnan(block.VignetAmount) ? 0.0 : std::clamp(block.VignetAmount, -100.0, 100.0);
-  block.VignetMidPoint = std::isnan(block.VignetMidPoint) ? 0.125 : std::clamp(block.VignetMidPoint, 0.0, 0.25);
-  if (!(block.AbbRect[0] < block.AbbRect[2] && block.AbbRect[1] < block.AbbRect[3])) {
-    std::copy(std::begin(kPlRectDefault), std::end(kPlRectDefault), block.AbbRect);
-  }
-  {
-    std::lock_guard<std::mutex> lock(p->SettingsMutex);
-    p->Settings = block;
-    p->CurExpoTime = block.ExposureTime;
-    p->CurGain = block.ExposureAGain;
-    p->AeStatus = 0;
-    p->AeFrameCount = 0;
-  }
+  CopyRecordSettings(*p, block);
   PL_ApplySettings(p, 1);
   PL_SaveCfg(p);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,35 @@ TEST_F(PlBaseTest, AntiFlickerRoundsTheTimeThatReachesTheSensor) {
   EXPECT_EQ(rig.base->RealExpoTimeOf(1), 10000u);
   EXPECT_EQ(rig.base->PL_SetLightFrquency(1), S_FALSE);
   EXPECT_EQ(rig.base->PL_SetLightFrquency(3), E_INVALIDARG);
+}
+
+// The times PlBase answers are the pipeline's own rounding (the one auto exposure
+// steps on), including its bounds: one period at least, one less when over the longest.
+TEST_F(PlBaseTest, RealExposureTimesFollowThePipelinesLightPeriods) {
+  WriteIni("");
+  Rig rig(MakeModel(), MakeConfig());
+  rig.Open();
+  Pipeline* p = rig.base->pipeline();
+  ASSERT_NE(p, nullptr);
+  struct Case {
+    uint32_t time;
+    uint8_t hz50;  // 0: 60 Hz, 1: 50 Hz, 2: direct current
+    uint32_t max;
+    uint32_t want;
+  };
+  const Case cases[] = {
+      {12000, 1, 1000000, 10000},  {15000, 1, 1000000, 20000},   {14999, 1, 1000000, 10000},
+      {15000, 1, 19999, 10000},    {1, 1, 1000000, 10000},       {12500, 0, 1000000, 16666},
+      {1, 0, 1000000, 8333},       {5000000, 0, 10000000, 5000000},
+      {4000000000u, 0, 4000000000u, 4000000000u},  // 3 x time leaves 32 bits
+      {15000, 1, 5000, 10000},  // a longest time under one period still gets one period
+      {12345, 2, 100, 12345},
+  };
+  for (const Case& c : cases) {
+    p->Settings.HZ50 = c.hz50;
+    p->ExpoTimeMax = c.max;
+    EXPECT_EQ(rig.base->RealExpoTimeOf(c.time), c.want) << c.time << " " << int(c.hz50);
+  }
 }
 
 TEST_F(PlBaseTest, BothPushesOnlyWhatChangedAndAnswersOneWhenNothingDid) {
@@ -497,6 +528,49 @@ TEST_F(PlBaseTest, OlderRecordTakesItsPixelFormatFromTheFlagWord) {
   rig.base->presets().push_back(r);
   ASSERT_EQ(rig.base->PlbApplyRecord(0), 0);
   EXPECT_EQ(rig.base->m_pixel_format, RAW12);
+}
+
+// A damaged or foreign record's pipeline block is bounded before the pipeline takes it,
+// and auto exposure starts over from the record's values.
+TEST_F(PlBaseTest, AppliedRecordBlockIsBounded) {
+  WriteIni("");
+  Rig rig(MakeModel(), MakeConfig());
+  rig.Open();
+  PresetRecord r{};
+  rig.base->PlbSnapshot(r.data());
+  const auto put32 = [&r](size_t at, int32_t v) { std::memcpy(r.data() + at, &v, sizeof v); };
+  const auto put_double = [&r](size_t at, double v) { std::memcpy(r.data() + at, &v, sizeof v); };
+  r[preset::kAeTarget] = 250;
+  put32(preset::kHue, 500);
+  put32(preset::kSaturation, -7);
+  put32(preset::kBrightness, -999);
+  put32(preset::kContrast, 400);
+  put32(preset::kTemp, 100000);
+  put32(preset::kTint, 50);
+  put_double(preset::kVignetAmount, std::nan(""));
+  put_double(preset::kVignetMid, 0.9);
+  const uint32_t inverted[4] = {6000000, 6000000, 4000000, 4000000};
+  std::memcpy(r.data() + preset::kAbbRect, inverted, sizeof inverted);
+  r[0] = 'x';
+  rig.base->presets().push_back(r);
+  Pipeline* p = rig.base->pipeline();
+  p->AeFrameCount = 5;
+  ASSERT_EQ(rig.base->PlbApplyRecord(0), 0);
+  const PlSettings& s = p->Settings;
+  EXPECT_EQ(s.AutoExposureTarget, 220);
+  EXPECT_EQ(s.Hue, 180);
+  EXPECT_EQ(s.Saturation, 0);
+  EXPECT_EQ(s.Brightness, -255);
+  EXPECT_EQ(s.Contrast, 255);
+  EXPECT_EQ(s.WhiteBalanceTemp, 15000u);
+  EXPECT_EQ(s.WhiteBalanceTint, 200u);
+  EXPECT_EQ(s.VignetAmount, 0.0);
+  EXPECT_EQ(s.VignetMidPoint, 0.25);
+  // The inverted rectangle became the default one (aligned to the frame's pixels).
+  EXPECT_LT(s.AbbRect[0], s.AbbRect[2]);
+  EXPECT_LT(s.AbbRect[1], s.AbbRect[3]);
+  EXPECT_EQ(p->AeFrameCount, 0u);
+  EXPECT_EQ(p->CurExpoTime, s.ExposureTime);
 }
 
 TEST_F(PlBaseTest, MonochromeRecordsAreNeutral) {
