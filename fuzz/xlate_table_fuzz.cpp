@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "format_spec.h"
+#include "printf_conversions.h"
 #include "language_table.h"
 
 namespace {

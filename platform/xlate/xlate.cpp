@@ -7,7 +7,7 @@
 #include <memory>
 #include <mutex>
 
-#include "format_spec.h"
+#include "printf_conversions.h"
 #include "language_table.h"
 #include "user_language.h"
 #include "xlate_format.h"

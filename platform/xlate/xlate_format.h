@@ -1,5 +1,5 @@
 // Formatting a table text with printf conversions, checked: the text's conversion
-// specifiers must read exactly the kinds of the arguments given (format_spec.h).
+// specifiers must read exactly the kinds of the arguments given (printf_conversions.h).
 // A translation that does not match falls back to the English text; when English
 // does not match either (a fault of the program, which the key-coverage test
 // catches), the English text is returned unformatted and the fault logged, so no
@@ -12,7 +12,7 @@
 #include <string>
 #include <type_traits>
 
-#include "format_spec.h"
+#include "printf_conversions.h"
 
 namespace xlate::detail {
 

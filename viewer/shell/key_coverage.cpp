@@ -5,7 +5,7 @@
 #include <regex>
 #include <set>
 
-#include "format_spec.h"
+#include "printf_conversions.h"
 #include "language_table.h"
 
 namespace kestrix {

@@ -1,4 +1,4 @@
-#include "format_spec.h"
+#include "printf_conversions.h"
 
 #include <gtest/gtest.h>
 

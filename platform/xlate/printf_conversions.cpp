@@ -1,4 +1,4 @@
-#include "format_spec.h"
+#include "printf_conversions.h"
 
 namespace xlate {
 namespace {
