@@ -342,10 +342,11 @@ class Cam {
   virtual HRESULT Reserved123();
   // 124: hardware fixed-pattern correction. NI.
   virtual HRESULT SetFpncHw(int32_t value);
-  // 125: named device value; `out` holds kNamedValueOutSize bytes. NI.
-  virtual HRESULT ReadNamedValue(const char* key, void* out);
-  // 126: NI.
-  virtual HRESULT WriteNamedValue(const char* key, const char* value);
+  // 125: named device value; `buffer` holds kNamedValueOutSize bytes, `value` is the
+  // caller's number argument (a length, register or index where the name takes one). NI.
+  virtual HRESULT ReadNamedValue(const char* name, void* buffer, int32_t value);
+  // 126: sets a named device value from `buffer` and/or `value`. NI.
+  virtual HRESULT WriteNamedValue(const char* name, const void* buffer, int32_t value);
   // 127: correlated double sampling. NI.
   virtual HRESULT SetCDS(int32_t value);
   // 128: NI.
