@@ -396,6 +396,9 @@ class Cam {
   std::atomic<int32_t> m_roi_top{0};
   std::atomic<int32_t> m_roi_right{0};
   std::atomic<int32_t> m_roi_bottom{0};
+  // Set when the region changed while the stream runs; the grab path writes the region
+  // (slot 2) before its next read, and a region write clears it.
+  std::atomic<uint8_t> m_roi_changed{0};
   // Region lists of non-USB device parts: the last list, and its columns and rows
   // (left/right and top/bottom pairs).
   std::vector<RoiRect> m_roi_list;
