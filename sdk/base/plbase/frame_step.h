@@ -12,6 +12,7 @@
 
 #include "base/plbase/frame_trailer.h"
 #include "base/sensor/cam.h"
+#include "ostrel.h"
 #include "pipeline/pipeline.h"
 
 namespace win {
@@ -47,6 +48,12 @@ inline constexpr uint32_t kFrameInfoExpoGain = 0x8;
 // dark-field run), the exposure values where the frame reports them (0 otherwise, so
 // auto exposure does not take them for the current ones) and the brightness measures.
 PlFrameHeader FrameHeaderOf(const PlbFrameInfo& info);
+
+// The camera object's frame header and this step's view of it. The exposure the frame
+// was taken with is the header's value B (time, us) and value C (gain); fields this
+// step does not know (values A, D to G) are left as they are in `out`.
+PlbFrameInfo PlbFrameInfoOf(const FrameInfo& info);
+void CopyIntoFrameInfo(const PlbFrameInfo& info, FrameInfo& out);
 
 // UTC nanoseconds as "YYYYMMDDThh:mm:ss.mmm.uuu.nnn", or as the number when the time
 // cannot be converted.

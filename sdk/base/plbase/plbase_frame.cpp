@@ -131,6 +131,43 @@ void PlBase::PlbGetFinalSize(uint32_t& width, uint32_t& height) const {
   }
 }
 
+PlbFrameInfo PlbFrameInfoOf(const FrameInfo& f) {
+  PlbFrameInfo i;
+  i.width = f.width;
+  i.height = f.height;
+  i.flag = f.flag;
+  i.seq = f.seq;
+  i.timestamp = f.timestamp;
+  i.focus_value = f.fv;
+  i.luminance = f.lum;
+  i.gps = {f.utcstart, f.utcend, f.longitude, f.latitude, f.altitude, f.satellites};
+  i.expo_time = f.valueB;
+  i.expo_gain = f.valueC;
+  i.brightness[0] = f.brightness[0];
+  i.brightness[1] = f.brightness[1];
+  return i;
+}
+
+void CopyIntoFrameInfo(const PlbFrameInfo& i, FrameInfo& f) {
+  f.width = i.width;
+  f.height = i.height;
+  f.flag = i.flag;
+  f.seq = i.seq;
+  f.timestamp = i.timestamp;
+  f.fv = i.focus_value;
+  f.lum = i.luminance;
+  f.utcstart = i.gps.utc_start;
+  f.utcend = i.gps.utc_end;
+  f.longitude = i.gps.longitude;
+  f.latitude = i.gps.latitude;
+  f.altitude = i.gps.altitude;
+  f.satellites = i.gps.satellites;
+  f.valueB = i.expo_time;
+  f.valueC = i.expo_gain;
+  f.brightness[0] = i.brightness[0];
+  f.brightness[1] = i.brightness[1];
+}
+
 std::string FormatUtc(uint64_t nanoseconds) {
   DateTimeParts t{};
   char text[64];

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -435,6 +436,44 @@ TEST(FrameStep, FrameHeaderKeepsOnlyReportedExposure) {
   EXPECT_EQ(FrameHeaderOf(info).ExpoGain, 300);
 }
 
+TEST(FrameStep, CameraFrameHeaderMapsBothWays) {
+  FrameInfo f{};
+  f.width = 640;
+  f.height = 480;
+  f.flag = kFrameInfoGps | kFrameInfoFocus | kFrameInfoExpoTime | kFrameInfoExpoGain | 0x3;
+  f.seq = 17;
+  f.timestamp = 123456789;
+  f.valueA = 11;
+  f.valueB = 20000;
+  f.valueC = 250;
+  f.valueD = 13;
+  f.lum = 90;
+  f.fv = 4242;
+  f.utcstart = 1000;
+  f.utcend = 2000;
+  f.longitude = 120505000;
+  f.latitude = -30250000;
+  f.altitude = 5300;
+  f.satellites = 21;
+  f.brightness[0] = 33;
+  f.brightness[1] = 44;
+  const PlbFrameInfo i = PlbFrameInfoOf(f);
+  EXPECT_EQ(i.expo_time, 20000u);
+  EXPECT_EQ(i.expo_gain, 250);
+  EXPECT_EQ(i.gps.latitude, -30250000);
+  EXPECT_EQ(FrameHeaderOf(i).ExpoTime, 20000u);
+  EXPECT_EQ(FrameHeaderOf(i).Brightness[1], 44u);
+  FrameInfo back{};
+  back.valueA = 11;
+  back.valueD = 13;
+  CopyIntoFrameInfo(i, back);
+  EXPECT_EQ(std::memcmp(&back, &f, sizeof f), 0) << "a round trip changes nothing";
+  FrameInfo untouched{};
+  untouched.valueA = 7;
+  CopyIntoFrameInfo(i, untouched);
+  EXPECT_EQ(untouched.valueA, 7u);
+}
+
 TEST(FrameStep, RegionsAndRectangles) {
   struct Case {
     RoiRect r;
@@ -566,7 +605,9 @@ TEST_F(CUsbSimTest, FrameReadTakesThePipelineBaseSettings) {
   auto usb = Open(cam, hr);
   ASSERT_EQ(hr, S_OK);
   ModelRecord m = MakeModel();
+  m.fieldnum = 2;
   PlBase b(&m, nullptr);
+  EXPECT_EQ(b.m_frame_read.frame_retries, 2) << "the model's field byte is its retry count";
   std::vector<uint8_t> frame_bytes(4096);
   PlbFrame frame;
   frame.data = frame_bytes.data();
