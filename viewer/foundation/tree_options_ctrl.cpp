@@ -1,5 +1,7 @@
 #include "tree_options_ctrl.h"
 
+#include "log_font_qt.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -174,6 +176,11 @@ void CTreeOptionsCtrl::SetColourValue(QTreeWidgetItem* item, COLORREF colour) {
   if (TreeItemRecord* r = Record(item)) r->colour = colour;
   const QColor c = ToQColor(colour);
   SetEditText(item, QString::asprintf("&%02x%02x%02x", c.red(), c.green(), c.blue()).toUpper());
+}
+
+void CTreeOptionsCtrl::SetFontValue(QTreeWidgetItem* item, const LogFontW& font) {
+  if (TreeItemRecord* r = Record(item)) r->font = font;
+  SetEditText(item, LogFontFaceName(font));
 }
 
 void CTreeOptionsCtrl::SetIPAddressValue(QTreeWidgetItem* item, quint32 address) {
@@ -421,21 +428,23 @@ void CTreeOptionsCtrl::CreateEditors(QTreeWidgetItem* item) {
     CreateValueEditor(item, *editor);
     return;
   }
-  if (editor->family == EditorFamily::BrowseButton && record->kind == kTreeItemColour) {
-    // A colour item: the button alone, at the row's right end beside the label.
+  if (editor->family == EditorFamily::BrowseButton &&
+      (record->kind == kTreeItemColour || record->kind == kTreeItemFont)) {
+    // A colour or font item: the button alone, at the row's right end beside the label.
     editing_ = item;
     StripItemValue(item);
     const QRect label = LabelRect(item);
     const QRect row = visualItemRect(item);
     auto* browse = new CTreeOptionsBrowseButton(this, viewport());
     browse->SetColour(record->colour);
+    browse->SetLogFont(record->font);
     const int w = browse->GetButtonWidth();
     browse->setGeometry(row.right() - w + 1, label.top(), w, label.height());
     browse_ = browse;
     browse->show();
     return;
   }
-  if (editor->family != EditorFamily::Edit) return;  // combo and font editors are still to come
+  if (editor->family != EditorFamily::Edit) return;  // the combo editor is still to come
   editing_ = item;
   const QString value = GetEditText(item);
   StripItemValue(item);
@@ -501,6 +510,8 @@ void CTreeOptionsCtrl::CommitEditor(QTreeWidgetItem* item) {
   if (edit_ != nullptr) SetEditText(item, edit_->text());
   if (browse_ != nullptr && edit_ == nullptr && Record(item)->kind == kTreeItemColour)
     SetColourValue(item, browse_->Colour());
+  if (browse_ != nullptr && edit_ == nullptr && Record(item)->kind == kTreeItemFont)
+    SetFontValue(item, browse_->LogFont());
   if (date_ != nullptr) SetDateValue(item, date_->date().isValid() ? date_->date() : Record(item)->date);
   if (ip_ != nullptr) {
     quint32 address = 0;

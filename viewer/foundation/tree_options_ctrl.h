@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "colorref.h"
+#include "log_font.h"
 #include "tree_options_editors.h"
 #include "tree_options_value_ctrls.h"
 
@@ -32,7 +33,7 @@ struct TreeItemRecord {
   int kind = kTreeItemNone;
   qint64 userValue = 0;
   COLORREF colour = 0x000000FF;
-  QString fontFace;
+  LogFontW font;
   QDate date;
   quint32 address = 0;
   bool showSwatch = true;
@@ -71,6 +72,8 @@ class CTreeOptionsCtrl : public QTreeWidget {
   void SetEditText(QTreeWidgetItem* item, const QString& value);
   void StripItemValue(QTreeWidgetItem* item);
   void SetColourValue(QTreeWidgetItem* item, COLORREF colour);
+  // Stores the font record; the value text is its face name.
+  void SetFontValue(QTreeWidgetItem* item, const LogFontW& font);
   void SetIPAddressValue(QTreeWidgetItem* item, quint32 address);
   void SetDateValue(QTreeWidgetItem* item, const QDate& date);
 

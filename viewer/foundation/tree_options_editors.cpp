@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontDialog>
 #include <QRegularExpressionValidator>
 #include <QSortFilterProxyModel>
 #include <array>
@@ -9,6 +10,8 @@
 
 #include "tree_options_ctrl.h"
 #include "color_dialog_ex.h"
+#include "log_font_qt.h"
+#include "screen_dpi.h"
 #include "xlate_qt.h"
 
 namespace {
@@ -136,6 +139,7 @@ void CTreeOptionsBrowseButton::OnClicked() {
     return;
   }
   if (record->kind == kTreeItemColour) BrowseColour();
+  if (record->kind == kTreeItemFont) BrowseFont();
 }
 
 void CTreeOptionsBrowseButton::BrowseColour() {
@@ -144,6 +148,23 @@ void CTreeOptionsBrowseButton::BrowseColour() {
   colour_ = colour;
   if (QTreeWidgetItem* item = tree_->EditedItem()) tree_->Record(item)->colour = colour;
   // Rebuilt once this click has been handled: the button itself goes.
+  QMetaObject::invokeMethod(tree_, &CTreeOptionsCtrl::RebuildEditors, Qt::QueuedConnection);
+}
+
+std::function<bool(QWidget*, LogFontW&)> CTreeOptionsBrowseButton::runFontDialog = [](QWidget* parent,
+                                                                                      LogFontW& font) {
+  QFontDialog dialog(FontFromLogFont(font), parent);
+  dialog.setOption(QFontDialog::DontUseNativeDialog);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  font = LogFontFromFont(dialog.selectedFont(), ScreenDpiY, font);
+  return true;
+};
+
+void CTreeOptionsBrowseButton::BrowseFont() {
+  LogFontW font = font_;
+  if (!runFontDialog(tree_, font)) return;
+  font_ = font;
+  if (QTreeWidgetItem* item = tree_->EditedItem()) tree_->SetFontValue(item, font);
   QMetaObject::invokeMethod(tree_, &CTreeOptionsCtrl::RebuildEditors, Qt::QueuedConnection);
 }
 

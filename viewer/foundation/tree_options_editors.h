@@ -9,6 +9,8 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include "log_font.h"
+
 class QFileDialog;
 
 class CTreeOptionsCtrl;
@@ -77,10 +79,19 @@ class CTreeOptionsBrowseButton : public QToolButton {
   // Runs the colour dialog: true and the chosen colour on OK. Tests replace it.
   static std::function<bool(QWidget* parent, uint32_t& colour)> runColourDialog;
 
+  void SetLogFont(const LogFontW& font) { font_ = font; }
+  const LogFontW& LogFont() const { return font_; }
+  // The font dialog on the button's font; on OK the font goes to the button and the
+  // caret item, and the tree rebuilds its editors.
+  void BrowseFont();
+  // Runs the font dialog: true and the chosen font on OK. Tests replace it.
+  static std::function<bool(QWidget* parent, LogFontW& font)> runFontDialog;
+
  private:
   void OnClicked();
   CTreeOptionsCtrl* tree_;
   uint32_t colour_ = 0;
+  LogFontW font_;
 };
 
 // A spin control bound to a numeric edit: its arrows step the edit's number within the class's range.

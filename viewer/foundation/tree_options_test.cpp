@@ -8,6 +8,7 @@
 
 #include "mnemonic_text.h"
 #include "qt_test_print.h"
+#include "log_font_qt.h"
 #include "tree_options_ctrl.h"
 #include "tree_options_editors.h"
 #include "xlate_qt.h"
@@ -481,12 +482,18 @@ TEST(CTreeOptionsBrowse, ExternalProgramButtonOpensTheFileDialogOnTheCurrentPath
 
 namespace {
 
+// An item that opens the browse button alone (colour and font items).
+QTreeWidgetItem* AddBrowseItem(CTreeOptionsCtrl& tree, const QString& text, int kind) {
+  QTreeWidgetItem* item = tree.InsertGroup(text, QIcon());
+  tree.SetItemEditor(item, "CTreeOptionsBrowseButton");
+  tree.Record(item)->kind = kind;
+  return item;
+}
+
 TEST(CTreeOptionsBrowse, ColourItemChoosesThroughTheColourDialogAndRebuilds) {
   ShownTree t;
   QTreeWidgetItem* other = t.tree.InsertCheckBox(QStringLiteral("Other"), nullptr);
-  QTreeWidgetItem* colour = t.tree.InsertGroup(QStringLiteral("Grid colour"), QIcon());
-  t.tree.SetItemEditor(colour, "CTreeOptionsBrowseButton");
-  t.tree.Record(colour)->kind = kTreeItemColour;
+  QTreeWidgetItem* colour = AddBrowseItem(t.tree, QStringLiteral("Grid colour"), kTreeItemColour);
   t.tree.SetColourValue(colour, RGB(1, 2, 3));
   QApplication::processEvents();
   const auto savedRun = CTreeOptionsBrowseButton::runColourDialog;
@@ -512,6 +519,41 @@ TEST(CTreeOptionsBrowse, ColourItemChoosesThroughTheColourDialogAndRebuilds) {
   EXPECT_EQ(colour->text(0), QStringLiteral("Grid colour: &12ABCD"));
   EXPECT_EQ(t.tree.Record(colour)->colour, RGB(0x12, 0xAB, 0xCD));
   CTreeOptionsBrowseButton::runColourDialog = savedRun;
+}
+
+TEST(CTreeOptionsBrowse, FontItemChoosesThroughTheFontDialogAndRebuilds) {
+  ShownTree t;
+  QTreeWidgetItem* other = t.tree.InsertCheckBox(QStringLiteral("Other"), nullptr);
+  QTreeWidgetItem* font = AddBrowseItem(t.tree, QStringLiteral("Label font"), kTreeItemFont);
+  LogFontW start;
+  start.lfHeight = -12;
+  SetLogFontFaceName(start, QStringLiteral("DejaVu Sans"));
+  t.tree.SetFontValue(font, start);
+  EXPECT_EQ(font->text(0), QStringLiteral("Label font: DejaVu Sans"));
+  QApplication::processEvents();
+  const auto savedRun = CTreeOptionsBrowseButton::runFontDialog;
+  t.tree.setCurrentItem(font);
+  ASSERT_NE(t.tree.OpenBrowseButton(), nullptr);
+  for (bool ok : {false, true}) {
+    QString offered;
+    CTreeOptionsBrowseButton::runFontDialog = [&](QWidget*, LogFontW& f) {
+      offered = LogFontFaceName(f);
+      SetLogFontFaceName(f, QStringLiteral("DejaVu Serif"));
+      f.lfWeight = 700;
+      return ok;
+    };
+    t.tree.OpenBrowseButton()->click();
+    QApplication::processEvents();  // the queued rebuild
+    EXPECT_EQ(offered, QStringLiteral("DejaVu Sans")) << ok;
+    ASSERT_NE(t.tree.OpenBrowseButton(), nullptr) << ok;
+    EXPECT_EQ(LogFontFaceName(t.tree.OpenBrowseButton()->LogFont()), ok ? "DejaVu Serif" : "DejaVu Sans") << ok;
+    if (ok) break;
+  }
+  t.tree.setCurrentItem(other);
+  EXPECT_EQ(font->text(0), QStringLiteral("Label font: DejaVu Serif"));
+  EXPECT_EQ(t.tree.Record(font)->font.lfWeight, 700);
+  EXPECT_EQ(t.tree.Record(font)->font.lfHeight, -12);
+  CTreeOptionsBrowseButton::runFontDialog = savedRun;
 }
 
 }  // namespace
