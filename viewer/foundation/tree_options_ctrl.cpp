@@ -1,7 +1,6 @@
 #include "tree_options_ctrl.h"
 
-#include "log_font_qt.h"
-
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -9,7 +8,9 @@
 #include <limits>
 
 #include "control_metrics.h"
+#include "log_font_qt.h"
 #include "mnemonic_text.h"
+#include "screen_dpi.h"
 #include "tree_options_editors.h"
 #include "tree_options_value_ctrls.h"
 #include "xlate_qt.h"
@@ -444,7 +445,11 @@ void CTreeOptionsCtrl::CreateEditors(QTreeWidgetItem* item) {
     browse->show();
     return;
   }
-  if (editor->family != EditorFamily::Edit) return;  // the combo editor is still to come
+  if (editor->family == EditorFamily::Combo) {
+    CreateCombo(item);
+    return;
+  }
+  if (editor->family != EditorFamily::Edit) return;
   editing_ = item;
   const QString value = GetEditText(item);
   StripItemValue(item);
@@ -466,18 +471,47 @@ void CTreeOptionsCtrl::CreateEditors(QTreeWidgetItem* item) {
     edit->setGeometry(area.adjusted(0, 0, -w, 0));
     spin_ = spin;
     spin->show();
-  } else if (companion != nullptr && companion->family == EditorFamily::BrowseButton) {
-    // The browse button sits at the row's right end, from the row's top to the edit's bottom.
-    auto* browse = new CTreeOptionsBrowseButton(this, viewport());
-    const int w = browse->GetButtonWidth();
-    browse->setGeometry(row.right() - w + 1, row.top(), w, area.bottom() - row.top() + 1);
-    edit->setGeometry(area.adjusted(0, 0, -w, 0));
-    browse_ = browse;
-    browse->show();
+  } else if (CTreeOptionsBrowseButton* browse = AddCompanionBrowseButton(*record, row, area.bottom())) {
+    edit->setGeometry(area.adjusted(0, 0, -browse->width(), 0));
   }
   edit->show();
   edit->FinishCreation();
   // Handed over once the selection change is through (the WM_USER + 1 of the original).
+  if (FocusEditorOnOpen) QMetaObject::invokeMethod(this, &CTreeOptionsCtrl::FocusFirstEditor, Qt::QueuedConnection);
+}
+
+CTreeOptionsBrowseButton* CTreeOptionsCtrl::AddCompanionBrowseButton(const TreeItemRecord& record, const QRect& row,
+                                                                     int editorBottom) {
+  const EditorClassInfo* companion = FindEditorClass(record.companionClass);
+  if (companion == nullptr || companion->family != EditorFamily::BrowseButton) return nullptr;
+  auto* browse = new CTreeOptionsBrowseButton(this, viewport());
+  const int w = browse->GetButtonWidth();
+  browse->setGeometry(row.right() - w + 1, row.top(), w, editorBottom - row.top() + 1);
+  browse_ = browse;
+  browse->show();
+  return browse;
+}
+
+void CTreeOptionsCtrl::CreateCombo(QTreeWidgetItem* item) {
+  editing_ = item;
+  const QString value = GetEditText(item);
+  StripItemValue(item);
+  scrollToItem(item);
+  const QRect label = LabelRect(item);
+  const QRect row = visualItemRect(item);
+  auto* combo = new CTreeOptionsCombo(this, item, viewport());
+  combo->setFont(font());
+  if (FillCombo) FillCombo(item, combo);
+  combo->ShowValue(value);
+  const int rowHeight = std::max(1, combo->view()->sizeHintForRow(0));
+  combo->setMaxVisibleItems(std::max(1, ScaleY(CTreeOptionsCombo::GetDropHeight()) / rowHeight));
+  const int left = label.right() + 2;
+  const int height = combo->sizeHint().height();
+  CTreeOptionsBrowseButton* browse = AddCompanionBrowseButton(*Record(item), row, label.top() + height - 1);
+  const int right = row.right() - (browse != nullptr ? browse->width() : 0);
+  combo->setGeometry(left, label.top(), std::max(20, right - left + 1), height);
+  combo_ = combo;
+  combo->show();
   if (FocusEditorOnOpen) QMetaObject::invokeMethod(this, &CTreeOptionsCtrl::FocusFirstEditor, Qt::QueuedConnection);
 }
 
@@ -507,6 +541,7 @@ void CTreeOptionsCtrl::CreateValueEditor(QTreeWidgetItem* item, const EditorClas
 
 void CTreeOptionsCtrl::CommitEditor(QTreeWidgetItem* item) {
   if (item == nullptr || item != editing_) return;
+  if (combo_ != nullptr) SetEditText(item, combo_->currentText());
   if (edit_ != nullptr) SetEditText(item, edit_->text());
   if (browse_ != nullptr && edit_ == nullptr && Record(item)->kind == kTreeItemColour)
     SetColourValue(item, browse_->Colour());
@@ -523,13 +558,14 @@ void CTreeOptionsCtrl::CommitEditor(QTreeWidgetItem* item) {
 }
 
 void CTreeOptionsCtrl::DestroyEditors() {
-  for (QWidget* w : {static_cast<QWidget*>(edit_.data()), static_cast<QWidget*>(spin_.data()),
-                     static_cast<QWidget*>(date_.data()), static_cast<QWidget*>(ip_.data()),
-                     static_cast<QWidget*>(browse_.data())})
+  for (QWidget* w : {static_cast<QWidget*>(combo_.data()), static_cast<QWidget*>(edit_.data()),
+                     static_cast<QWidget*>(spin_.data()), static_cast<QWidget*>(date_.data()),
+                     static_cast<QWidget*>(ip_.data()), static_cast<QWidget*>(browse_.data())})
     if (w != nullptr) {
       w->hide();
       w->deleteLater();
     }
+  combo_ = nullptr;
   edit_ = nullptr;
   spin_ = nullptr;
   date_ = nullptr;
@@ -556,7 +592,7 @@ void CTreeOptionsCtrl::OnFocusChange(QWidget* now) {
   if (editing_ == nullptr || now == nullptr) return;
   if (edit_ != nullptr && edit_->Browsing()) return;  // its dialog has the focus
   for (QWidget* w = now; w != nullptr; w = w->parentWidget())
-    if (w == edit_ || w == spin_ || w == browse_) return;
+    if (w == combo_ || w == edit_ || w == spin_ || w == browse_) return;  // the combo's list too
   if ((date_ != nullptr && date_->IsOwnWindow(now)) || (ip_ != nullptr && ip_->IsOwnWindow(now))) return;
   if (now == this || now == viewport()) return;
   CommitAndCloseEditors();
@@ -597,8 +633,9 @@ void CTreeOptionsCtrl::mousePressEvent(QMouseEvent* event) {
 }
 
 QWidget* CTreeOptionsCtrl::FirstOpenEditor() const {
-  for (QWidget* w : {static_cast<QWidget*>(edit_.data()), static_cast<QWidget*>(date_.data()),
-                     static_cast<QWidget*>(ip_.data()), static_cast<QWidget*>(browse_.data())})
+  for (QWidget* w : {static_cast<QWidget*>(combo_.data()), static_cast<QWidget*>(edit_.data()),
+                     static_cast<QWidget*>(date_.data()), static_cast<QWidget*>(ip_.data()),
+                     static_cast<QWidget*>(browse_.data())})
     if (w != nullptr && w->isVisible()) return w;
   return nullptr;
 }

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QPointer>
 #include <QTreeWidget>
+#include <functional>
 #include <memory>
 
 #include "colorref.h"
@@ -54,6 +55,8 @@ class CTreeOptionsCtrl : public QTreeWidget {
 
   bool ToggleOnIconOnly = true;
   bool FocusEditorOnOpen = false;
+  // Fills the list of a combo editor as it opens (the entries are the owner's).
+  std::function<void(QTreeWidgetItem* item, CTreeOptionsCombo* combo)> FillCombo;
   QString separator = QStringLiteral(": ");
 
   QTreeWidgetItem* InsertGroup(const QString& text, const QIcon& icon, QTreeWidgetItem* parent = nullptr);
@@ -117,6 +120,7 @@ class CTreeOptionsCtrl : public QTreeWidget {
   void OnFocusChange(QWidget* now);
   QTreeWidgetItem* EditedItem() const { return editing_; }
   CTreeOptionsEdit* OpenEdit() const { return edit_; }
+  CTreeOptionsCombo* OpenCombo() const { return combo_; }
   CTreeOptionsSpinCtrl* OpenSpin() const { return spin_; }
   CTreeOptionsDateCtrl* OpenDate() const { return date_; }
   CTreeOptionsBrowseButton* OpenBrowseButton() const { return browse_; }
@@ -140,9 +144,14 @@ class CTreeOptionsCtrl : public QTreeWidget {
   void Redraw(const QTreeWidgetItem* item);
   QRect SubRect(const QTreeWidgetItem* item, QStyle::SubElement element) const;
   void CreateValueEditor(QTreeWidgetItem* item, const EditorClassInfo& editor);
+  void CreateCombo(QTreeWidgetItem* item);
+  // The browse button named as the record's companion, at the row's right end from the
+  // row's top to the editor's bottom; null when the record names none.
+  CTreeOptionsBrowseButton* AddCompanionBrowseButton(const TreeItemRecord& record, const QRect& row, int editorBottom);
   QWidget* FirstOpenEditor() const;
 
   QTreeWidgetItem* editing_ = nullptr;
+  QPointer<CTreeOptionsCombo> combo_;
   QPointer<CTreeOptionsEdit> edit_;
   QPointer<CTreeOptionsSpinCtrl> spin_;
   QPointer<CTreeOptionsDateCtrl> date_;

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontDialog>
+#include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <QSortFilterProxyModel>
 #include <array>
@@ -16,7 +17,8 @@
 
 namespace {
 
-constexpr std::array<EditorClassInfo, 11> kEditorClasses = {{
+constexpr std::array<EditorClassInfo, 12> kEditorClasses = {{
+    {"CTreeOptionsCombo", EditorFamily::Combo, false, false, 0, 0},
     {"CTreeOptionsBrowseButton", EditorFamily::BrowseButton, false, false, 0, 0},
     {"CTreeOptionsDateCtrl", EditorFamily::Date, false, false, 0, 0},
     {"CTreeOptionsIPAddressCtrl", EditorFamily::IPAddress, false, false, 0, 0},
@@ -166,6 +168,39 @@ void CTreeOptionsBrowseButton::BrowseFont() {
   font_ = font;
   if (QTreeWidgetItem* item = tree_->EditedItem()) tree_->SetFontValue(item, font);
   QMetaObject::invokeMethod(tree_, &CTreeOptionsCtrl::RebuildEditors, Qt::QueuedConnection);
+}
+
+CTreeOptionsCombo::CTreeOptionsCombo(CTreeOptionsCtrl* tree, QTreeWidgetItem* item, QWidget* parent)
+    : QComboBox(parent), tree_(tree), item_(item) {
+  setObjectName(QStringLiteral("100"));
+}
+
+void CTreeOptionsCombo::setEditable(bool editable) {
+  QComboBox::setEditable(editable);
+  if (editable) setLineEdit(new CTreeOptionsComboEdit(tree_, this));
+}
+
+void CTreeOptionsCombo::ShowValue(const QString& value) {
+  if (isEditable()) {
+    setEditText(value);
+    return;
+  }
+  const int index = value.isEmpty() ? -1 : findText(value, Qt::MatchStartsWith);
+  if (index >= 0) setCurrentIndex(index);
+}
+
+CTreeOptionsComboEdit::CTreeOptionsComboEdit(CTreeOptionsCtrl* tree, QWidget* parent)
+    : QLineEdit(parent), tree_(tree) {}
+
+bool CTreeOptionsComboEdit::event(QEvent* event) {
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab) {
+    if (QWidget* browse = tree_->OpenBrowseButton())
+      browse->setFocus(Qt::TabFocusReason);
+    else
+      tree_->setFocus(Qt::TabFocusReason);
+    return true;
+  }
+  return QLineEdit::event(event);
 }
 
 QString CTreeOptionsEdit::GetDisplayText(const QString& value) {

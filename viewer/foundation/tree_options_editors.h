@@ -3,6 +3,7 @@
 // edit family (plain, change-reporting, digits-only, external program) and the
 // spin controls bound to a numeric edit. Editors are made by name from a small
 // registry, so the tree can test an editor's family most specific first.
+#include <QComboBox>
 #include <QFileInfo>
 #include <functional>
 #include <QLineEdit>
@@ -92,6 +93,39 @@ class CTreeOptionsBrowseButton : public QToolButton {
   CTreeOptionsCtrl* tree_;
   uint32_t colour_ = 0;
   LogFontW font_;
+};
+
+// The drop-down list editor. It adds no entries itself: the tree's owner fills it
+// (CTreeOptionsCtrl::FillCombo). An editable one edits through a CTreeOptionsComboEdit.
+class CTreeOptionsCombo : public QComboBox {
+  Q_OBJECT
+ public:
+  CTreeOptionsCombo(CTreeOptionsCtrl* tree, QTreeWidgetItem* item, QWidget* parent);
+  QTreeWidgetItem* Item() const { return item_; }
+  // Height of the open list in pixels at 96 DPI.
+  static constexpr int GetDropHeight() { return 100; }
+  // Shows `value`: the first entry starting with it (any case) in a drop-down list,
+  // the text itself in an editable combo.
+  void ShowValue(const QString& value);
+  void setEditable(bool editable);
+
+ private:
+  CTreeOptionsCtrl* tree_;
+  QTreeWidgetItem* item_;
+};
+
+// The edit part of an editable option combo: TAB moves on to the browse button when
+// there is one, else back to the tree.
+class CTreeOptionsComboEdit : public QLineEdit {
+  Q_OBJECT
+ public:
+  CTreeOptionsComboEdit(CTreeOptionsCtrl* tree, QWidget* parent);
+
+ protected:
+  bool event(QEvent* event) override;
+
+ private:
+  CTreeOptionsCtrl* tree_;
 };
 
 // A spin control bound to a numeric edit: its arrows step the edit's number within the class's range.

@@ -579,3 +579,84 @@ TEST(CTreeOptionsEditors, RightArrowAndFocusOnOpenHandTheFocusToTheEditor) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tree with one combo item ("Bayer order") whose list the owner fills.
+struct ComboTree : ShownTree {
+  ComboTree() {
+    tree.FillCombo = [this](QTreeWidgetItem*, CTreeOptionsCombo* combo) {
+      combo->setEditable(editable);
+      combo->addItems({QStringLiteral("RGGB"), QStringLiteral("GRBG"), QStringLiteral("GBRG")});
+    };
+    other = tree.InsertCheckBox(QStringLiteral("Other"), nullptr);
+    order = tree.InsertGroup(QStringLiteral("Bayer order"), QIcon());
+    tree.SetItemEditor(order, "CTreeOptionsCombo");
+    tree.SetEditText(order, QStringLiteral("gr"));
+    tree.activateWindow();
+    QApplication::processEvents();
+  }
+  bool editable = false;
+  QTreeWidgetItem* other;
+  QTreeWidgetItem* order;
+};
+
+TEST(CTreeOptionsCombo, OpensOnTheValueAndCommitsTheChoice) {
+  ComboTree t;
+  t.tree.setCurrentItem(t.order);
+  CTreeOptionsCombo* combo = t.tree.OpenCombo();
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->objectName(), "100");
+  EXPECT_EQ(combo->currentText(), "GRBG") << "the first entry starting with the value, any case";
+  EXPECT_EQ(t.order->text(0), "Bayer order") << "the value is stripped while the editor is open";
+  EXPECT_GE(combo->geometry().left(), t.tree.LabelRect(t.order).right() + 2);
+
+  combo->setCurrentIndex(2);
+  t.tree.setCurrentItem(t.other);
+  EXPECT_EQ(t.tree.OpenCombo(), nullptr);
+  EXPECT_EQ(t.order->text(0), "Bayer order: GBRG");
+}
+
+TEST(CTreeOptionsCombo, KeepsEditingWhileTheFocusIsInItsListAndTakesTheRightArrow) {
+  ComboTree t;
+  t.tree.setFocus();
+  t.tree.setCurrentItem(t.order);
+  ASSERT_NE(t.tree.OpenCombo(), nullptr);
+  QTest::keyClick(&t.tree, Qt::Key_Right);
+  EXPECT_TRUE(t.tree.OpenCombo()->hasFocus());
+  t.tree.OpenCombo()->showPopup();
+  QApplication::processEvents();
+  t.tree.OnFocusChange(t.tree.OpenCombo()->view());
+  EXPECT_EQ(t.tree.EditedItem(), t.order) << "the open list belongs to the combo";
+  t.tree.OpenCombo()->hidePopup();
+  QLineEdit elsewhere;
+  t.tree.OnFocusChange(&elsewhere);
+  EXPECT_EQ(t.tree.EditedItem(), nullptr);
+  EXPECT_EQ(t.order->text(0), "Bayer order: GRBG");
+}
+
+TEST(CTreeOptionsCombo, TabInTheEditPartMovesToTheBrowseButtonOrTheTree) {
+  for (bool withBrowse : {true, false}) {
+    ComboTree t;
+    t.editable = true;
+    if (withBrowse) t.tree.Record(t.order)->companionClass = "CTreeOptionsBrowseButton";
+    t.tree.setCurrentItem(t.order);
+    CTreeOptionsCombo* combo = t.tree.OpenCombo();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentText(), "gr") << "an editable combo shows the value as it is";
+    auto* part = qobject_cast<CTreeOptionsComboEdit*>(combo->lineEdit());
+    ASSERT_NE(part, nullptr);
+    part->setFocus();
+    QTest::keyClick(part, Qt::Key_Tab);
+    if (withBrowse) {
+      ASSERT_NE(t.tree.OpenBrowseButton(), nullptr);
+      EXPECT_TRUE(t.tree.OpenBrowseButton()->hasFocus());
+      EXPECT_LE(combo->geometry().right(), t.tree.OpenBrowseButton()->geometry().left());
+      EXPECT_EQ(t.tree.EditedItem(), t.order) << "the browse button belongs to the combo";
+    } else {
+      EXPECT_TRUE(t.tree.hasFocus());
+    }
+  }
+}
+
+}  // namespace
