@@ -450,12 +450,7 @@ void CTreeOptionsCtrl::CreateEditors(QTreeWidgetItem* item) {
     return;
   }
   if (editor->family != EditorFamily::Edit) return;
-  editing_ = item;
-  const QString value = GetEditText(item);
-  StripItemValue(item);
-  scrollToItem(item);
-  const QRect label = LabelRect(item);
-  const QRect row = visualItemRect(item);
+  const auto [value, label, row] = BeginEditing(item);
   auto* edit = new CTreeOptionsEdit(*editor, this, item, viewport());
   edit->setText(value);
   const int left = label.right() + 2;
@@ -492,13 +487,18 @@ CTreeOptionsBrowseButton* CTreeOptionsCtrl::AddCompanionBrowseButton(const TreeI
   return browse;
 }
 
-void CTreeOptionsCtrl::CreateCombo(QTreeWidgetItem* item) {
+CTreeOptionsCtrl::EditingStart CTreeOptionsCtrl::BeginEditing(QTreeWidgetItem* item) {
   editing_ = item;
-  const QString value = GetEditText(item);
+  EditingStart start{GetEditText(item), {}, {}};
   StripItemValue(item);
   scrollToItem(item);
-  const QRect label = LabelRect(item);
-  const QRect row = visualItemRect(item);
+  start.label = LabelRect(item);
+  start.row = visualItemRect(item);
+  return start;
+}
+
+void CTreeOptionsCtrl::CreateCombo(QTreeWidgetItem* item) {
+  const auto [value, label, row] = BeginEditing(item);
   auto* combo = new CTreeOptionsCombo(this, item, viewport());
   combo->setFont(font());
   if (FillCombo) FillCombo(item, combo);
@@ -517,11 +517,7 @@ void CTreeOptionsCtrl::CreateCombo(QTreeWidgetItem* item) {
 
 void CTreeOptionsCtrl::CreateValueEditor(QTreeWidgetItem* item, const EditorClassInfo& editor) {
   const TreeItemRecord* record = Record(item);
-  editing_ = item;
-  StripItemValue(item);
-  scrollToItem(item);
-  const QRect label = LabelRect(item);
-  const QRect row = visualItemRect(item);
+  const auto [value, label, row] = BeginEditing(item);
   const int left = label.right() + 2;
   const QRect area(left, label.top(), std::max(60, row.right() - left), std::max(row.height(), 20));
   if (editor.family == EditorFamily::Date) {

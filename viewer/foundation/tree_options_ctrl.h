@@ -145,6 +145,12 @@ class CTreeOptionsCtrl : public QTreeWidget {
   QRect SubRect(const QTreeWidgetItem* item, QStyle::SubElement element) const;
   void CreateValueEditor(QTreeWidgetItem* item, const EditorClassInfo& editor);
   void CreateCombo(QTreeWidgetItem* item);
+  // Marks the item as edited and takes its value off the label.
+  struct EditingStart {
+    QString value;
+    QRect label, row;  // viewport coordinates, after the value was taken off
+  };
+  EditingStart BeginEditing(QTreeWidgetItem* item);
   // The browse button named as the record's companion, at the row's right end from the
   // row's top to the editor's bottom; null when the record names none.
   CTreeOptionsBrowseButton* AddCompanionBrowseButton(const TreeItemRecord& record, const QRect& row, int editorBottom);
