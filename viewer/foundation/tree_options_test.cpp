@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QPainter>
 #include <QCalendarWidget>
 #include <QFileDialog>
 #include <QTemporaryDir>
@@ -8,6 +9,7 @@
 
 #include "mnemonic_text.h"
 #include "qt_test_print.h"
+#include "golden_image.h"
 #include "log_font_qt.h"
 #include "tree_options_ctrl.h"
 #include "tree_options_editors.h"
@@ -251,6 +253,40 @@ TEST(CTreeOptionsCtrl, GlyphsSemiCheckedBackgroundAndColourSwatch) {
   // Ticked and cleared glyphs differ.
   const QRect ra = t.tree.IconRect(a), rb = t.tree.IconRect(parent->child(1));
   EXPECT_NE(picture.copy(ra), picture.copy(QRect(rb.topLeft(), ra.size())));
+}
+
+// The glyph areas of every state side by side, compared with the stored picture
+// (labels are left out: they would tie the picture to the font files).
+TEST(CTreeOptionsCtrl, GlyphStatesMatchTheGoldenPicture) {
+  ShownTree t;
+  QTreeWidgetItem* semi = t.tree.InsertCheckBox(QStringLiteral("Semi"), nullptr);
+  QTreeWidgetItem* ticked = t.tree.InsertCheckBox(QStringLiteral("Ticked"), semi);
+  QTreeWidgetItem* cleared = t.tree.InsertCheckBox(QStringLiteral("Cleared"), semi);
+  QTreeWidgetItem* tickedOff = t.tree.InsertCheckBox(QStringLiteral("Ticked, disabled"), nullptr, true);
+  QTreeWidgetItem* clearedOff = t.tree.InsertCheckBox(QStringLiteral("Cleared, disabled"), nullptr);
+  QTreeWidgetItem* radios = t.tree.InsertGroup(QStringLiteral("Radios"), QIcon());
+  QTreeWidgetItem* on = t.tree.InsertRadioButton(QStringLiteral("On"), radios, true);
+  QTreeWidgetItem* off = t.tree.InsertRadioButton(QStringLiteral("Off"), radios);
+  QTreeWidgetItem* offDisabled = t.tree.InsertRadioButton(QStringLiteral("Off, disabled"), radios);
+  QTreeWidgetItem* colour = t.tree.InsertGroup(QStringLiteral("Colour"), QIcon());
+  t.tree.Record(colour)->kind = kTreeItemColour;
+  t.tree.SetColourValue(colour, RGB(0, 160, 80));
+  t.tree.SetCheckBoxEnable(tickedOff, false);
+  t.tree.SetCheckBoxEnable(clearedOff, false);
+  t.tree.SetRadioButtonEnable(offDisabled, false);
+  t.tree.SetCheckBox(ticked, true);  // the parent becomes ticked and semi-checked
+  ASSERT_TRUE(Semi(t.tree, semi));
+  t.tree.expandAll();
+  QApplication::processEvents();
+  const QImage picture = t.tree.viewport()->grab().toImage();
+  const std::vector<QTreeWidgetItem*> items = {semi, ticked, cleared, tickedOff, clearedOff, on, off, offDisabled, colour};
+  const QSize cell = t.tree.IconRect(ticked).size();
+  QImage strip(cell.width() * int(items.size()), cell.height(), QImage::Format_ARGB32);
+  QPainter painter(&strip);
+  for (size_t i = 0; i < items.size(); ++i)
+    painter.drawImage(int(i) * cell.width(), 0, picture.copy(QRect(t.tree.IconRect(items[i]).topLeft(), cell)));
+  painter.end();
+  EXPECT_TRUE(MatchesGolden(strip, "option_tree_glyphs"));
 }
 
 }  // namespace
