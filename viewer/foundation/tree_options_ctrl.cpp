@@ -450,6 +450,10 @@ void CTreeOptionsCtrl::CreateEditors(QTreeWidgetItem* item) {
     return;
   }
   if (editor->family != EditorFamily::Edit) return;
+  if (editor->multiLine) {
+    CreateMultiLine(item);
+    return;
+  }
   const auto [value, label, row] = BeginEditing(item);
   auto* edit = new CTreeOptionsEdit(*editor, this, item, viewport());
   edit->setText(value);
@@ -497,6 +501,21 @@ CTreeOptionsCtrl::EditingStart CTreeOptionsCtrl::BeginEditing(QTreeWidgetItem* i
   return start;
 }
 
+void CTreeOptionsCtrl::CreateMultiLine(QTreeWidgetItem* item) {
+  const auto [value, label, row] = BeginEditing(item);
+  const int left = label.right() + 2;
+  CTreeOptionsBrowseButton* browse = AddCompanionBrowseButton(*Record(item), row, label.bottom());
+  const int right = row.right() - (browse != nullptr ? browse->width() : 0);
+  const QRect area(left, label.top(), std::max(20, right - left + 1), CTreeOptionsEdit::GetEditHeight(label.height()));
+  auto* frame = new CMultiLineEditFrameWnd();
+  frame->SetValue(Record(item)->fullText);
+  frame->setFont(font());
+  frame->setGeometry(QRect(viewport()->mapToGlobal(area.topLeft()), area.size()));
+  multi_ = frame;
+  frame->show();
+  if (FocusEditorOnOpen) QMetaObject::invokeMethod(this, &CTreeOptionsCtrl::FocusFirstEditor, Qt::QueuedConnection);
+}
+
 void CTreeOptionsCtrl::CreateCombo(QTreeWidgetItem* item) {
   const auto [value, label, row] = BeginEditing(item);
   auto* combo = new CTreeOptionsCombo(this, item, viewport());
@@ -538,6 +557,10 @@ void CTreeOptionsCtrl::CreateValueEditor(QTreeWidgetItem* item, const EditorClas
 void CTreeOptionsCtrl::CommitEditor(QTreeWidgetItem* item) {
   if (item == nullptr || item != editing_) return;
   if (combo_ != nullptr) SetEditText(item, combo_->currentText());
+  if (multi_ != nullptr) {
+    Record(item)->fullText = multi_->Value();
+    SetEditText(item, CTreeOptionsEdit::GetDisplayText(Record(item)->fullText));
+  }
   if (edit_ != nullptr) SetEditText(item, edit_->text());
   if (browse_ != nullptr && edit_ == nullptr && Record(item)->kind == kTreeItemColour)
     SetColourValue(item, browse_->Colour());
@@ -554,14 +577,17 @@ void CTreeOptionsCtrl::CommitEditor(QTreeWidgetItem* item) {
 }
 
 void CTreeOptionsCtrl::DestroyEditors() {
-  for (QWidget* w : {static_cast<QWidget*>(combo_.data()), static_cast<QWidget*>(edit_.data()),
-                     static_cast<QWidget*>(spin_.data()), static_cast<QWidget*>(date_.data()),
+  if (multi_ != nullptr) multi_->close();
+  for (QWidget* w : {static_cast<QWidget*>(combo_.data()), static_cast<QWidget*>(multi_.data()),
+                     static_cast<QWidget*>(edit_.data()), static_cast<QWidget*>(spin_.data()),
+                     static_cast<QWidget*>(date_.data()),
                      static_cast<QWidget*>(ip_.data()), static_cast<QWidget*>(browse_.data())})
     if (w != nullptr) {
       w->hide();
       w->deleteLater();
     }
   combo_ = nullptr;
+  multi_ = nullptr;
   edit_ = nullptr;
   spin_ = nullptr;
   date_ = nullptr;
@@ -588,7 +614,7 @@ void CTreeOptionsCtrl::OnFocusChange(QWidget* now) {
   if (editing_ == nullptr || now == nullptr) return;
   if (edit_ != nullptr && edit_->Browsing()) return;  // its dialog has the focus
   for (QWidget* w = now; w != nullptr; w = w->parentWidget())
-    if (w == combo_ || w == edit_ || w == spin_ || w == browse_) return;  // the combo's list too
+    if (w == combo_ || w == multi_ || w == edit_ || w == spin_ || w == browse_) return;  // the combo's list too
   if ((date_ != nullptr && date_->IsOwnWindow(now)) || (ip_ != nullptr && ip_->IsOwnWindow(now))) return;
   if (now == this || now == viewport()) return;
   CommitAndCloseEditors();
@@ -629,9 +655,9 @@ void CTreeOptionsCtrl::mousePressEvent(QMouseEvent* event) {
 }
 
 QWidget* CTreeOptionsCtrl::FirstOpenEditor() const {
-  for (QWidget* w : {static_cast<QWidget*>(combo_.data()), static_cast<QWidget*>(edit_.data()),
-                     static_cast<QWidget*>(date_.data()), static_cast<QWidget*>(ip_.data()),
-                     static_cast<QWidget*>(browse_.data())})
+  for (QWidget* w : {static_cast<QWidget*>(combo_.data()), static_cast<QWidget*>(multi_.data()),
+                     static_cast<QWidget*>(edit_.data()), static_cast<QWidget*>(date_.data()),
+                     static_cast<QWidget*>(ip_.data()), static_cast<QWidget*>(browse_.data())})
     if (w != nullptr && w->isVisible()) return w;
   return nullptr;
 }

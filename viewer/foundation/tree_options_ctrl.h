@@ -121,6 +121,7 @@ class CTreeOptionsCtrl : public QTreeWidget {
   QTreeWidgetItem* EditedItem() const { return editing_; }
   CTreeOptionsEdit* OpenEdit() const { return edit_; }
   CTreeOptionsCombo* OpenCombo() const { return combo_; }
+  CMultiLineEditFrameWnd* OpenMultiLine() const { return multi_; }
   CTreeOptionsSpinCtrl* OpenSpin() const { return spin_; }
   CTreeOptionsDateCtrl* OpenDate() const { return date_; }
   CTreeOptionsBrowseButton* OpenBrowseButton() const { return browse_; }
@@ -145,6 +146,7 @@ class CTreeOptionsCtrl : public QTreeWidget {
   QRect SubRect(const QTreeWidgetItem* item, QStyle::SubElement element) const;
   void CreateValueEditor(QTreeWidgetItem* item, const EditorClassInfo& editor);
   void CreateCombo(QTreeWidgetItem* item);
+  void CreateMultiLine(QTreeWidgetItem* item);
   // Marks the item as edited and takes its value off the label.
   struct EditingStart {
     QString value;
@@ -158,6 +160,7 @@ class CTreeOptionsCtrl : public QTreeWidget {
 
   QTreeWidgetItem* editing_ = nullptr;
   QPointer<CTreeOptionsCombo> combo_;
+  QPointer<CMultiLineEditFrameWnd> multi_;
   QPointer<CTreeOptionsEdit> edit_;
   QPointer<CTreeOptionsSpinCtrl> spin_;
   QPointer<CTreeOptionsDateCtrl> date_;

@@ -3,11 +3,13 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontDialog>
+#include <QPlainTextEdit>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <QSortFilterProxyModel>
 #include <array>
 #include <cstring>
+#include <deque>
 
 #include "tree_options_ctrl.h"
 #include "color_dialog_ex.h"
@@ -34,11 +36,47 @@ constexpr std::array<EditorClassInfo, 12> kEditorClasses = {{
 
 }  // namespace
 
+// Classes the owners added; a deque keeps the records where FindEditorClass found them.
+std::deque<EditorClassInfo>& OwnerClasses() {
+  static std::deque<EditorClassInfo> classes;
+  return classes;
+}
+
 const EditorClassInfo* FindEditorClass(const char* name) {
   if (name == nullptr) return nullptr;
   for (const EditorClassInfo& info : kEditorClasses)
     if (std::strcmp(info.name, name) == 0) return &info;
+  for (const EditorClassInfo& info : OwnerClasses())
+    if (std::strcmp(info.name, name) == 0) return &info;
   return nullptr;
+}
+
+bool RegisterEditorClass(const EditorClassInfo& info) {
+  if (info.name == nullptr || FindEditorClass(info.name) != nullptr) return false;
+  OwnerClasses().push_back(info);
+  return true;
+}
+
+CMultiLineEditFrameWnd::CMultiLineEditFrameWnd()
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), edit_(new QPlainTextEdit(this)) {
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  edit_->setObjectName(QStringLiteral("101"));
+  edit_->setFrameShape(QFrame::NoFrame);
+  setFocusProxy(edit_);
+}
+
+void CMultiLineEditFrameWnd::SetValue(const QString& value) {
+  QString lines = value;
+  edit_->setPlainText(lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+QString CMultiLineEditFrameWnd::Value() const {
+  return edit_->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+}
+
+void CMultiLineEditFrameWnd::resizeEvent(QResizeEvent* event) {
+  edit_->setGeometry(rect());
+  QWidget::resizeEvent(event);
 }
 
 CTreeOptionsEdit::CTreeOptionsEdit(const EditorClassInfo& info, CTreeOptionsCtrl* tree, QTreeWidgetItem* item,
@@ -135,6 +173,10 @@ void CTreeOptionsBrowseButton::OnClicked() {
   CTreeOptionsEdit* edit = tree_->OpenEdit();
   const TreeItemRecord* record = tree_->Record(item);
   if (record == nullptr) return;
+  if (CMultiLineEditFrameWnd* multi = tree_->OpenMultiLine()) {
+    multi->setFocus();
+    return;
+  }
   if (edit != nullptr) {
     if (record->kind == kTreeItemFile) edit->BrowseForFile(edit->text());
     if (record->kind == kTreeItemFolder) edit->BrowseForFolder(edit->text());

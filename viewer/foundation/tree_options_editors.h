@@ -13,6 +13,7 @@
 #include "log_font.h"
 
 class QFileDialog;
+class QPlainTextEdit;
 
 class CTreeOptionsCtrl;
 class QTreeWidgetItem;
@@ -26,10 +27,32 @@ struct EditorClassInfo {
   bool reportsChanges;  // the change-reporting edits
   bool digitsOnly;
   int spinLow, spinHigh;  // spin classes
+  bool multiLine = false;  // edits: opened in a CMultiLineEditFrameWnd
 };
 
 // The registered class of that name, or null.
 const EditorClassInfo* FindEditorClass(const char* name);
+// Adds a class of the owner's (a name not yet taken; the name must outlive the program).
+// False when the name is taken.
+bool RegisterEditorClass(const EditorClassInfo& info);
+
+// The window a multi-line value is edited in: a frameless tool window of its own (no
+// parent) over the row, shown without taking the activation; it hands the focus to its
+// edit (control id 101). Values use "\r\n" line ends; the edit shows plain lines.
+class CMultiLineEditFrameWnd : public QWidget {
+  Q_OBJECT
+ public:
+  CMultiLineEditFrameWnd();
+  QPlainTextEdit* Edit() const { return edit_; }
+  void SetValue(const QString& value);
+  QString Value() const;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QPlainTextEdit* edit_;
+};
 
 class CTreeOptionsEdit : public QLineEdit {
   Q_OBJECT

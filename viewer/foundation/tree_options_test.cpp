@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QCalendarWidget>
 #include <QFileDialog>
 #include <QTemporaryDir>
@@ -693,6 +694,48 @@ TEST(CTreeOptionsCombo, TabInTheEditPartMovesToTheBrowseButtonOrTheTree) {
       EXPECT_TRUE(t.tree.hasFocus());
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CMultiLineEditFrameWnd, EditsTheFullTextInAToolWindowOverTheRow) {
+  static const EditorClassInfo kNotes{"TestMultiLineEdit", EditorFamily::Edit, false, false, 0, 0, true};
+  RegisterEditorClass(kNotes);
+  EXPECT_FALSE(RegisterEditorClass(kNotes)) << "a name is registered once";
+  EXPECT_FALSE(RegisterEditorClass({"CTreeOptionsEdit", EditorFamily::Edit, false, false, 0, 0, true}));
+  ShownTree t;
+  QTreeWidgetItem* other = t.tree.InsertCheckBox(QStringLiteral("Other"), nullptr);
+  QTreeWidgetItem* notes = t.tree.InsertGroup(QStringLiteral("Notes"), QIcon());
+  t.tree.SetItemEditor(notes, "TestMultiLineEdit");
+  t.tree.Record(notes)->fullText = QStringLiteral("first\r\nsecond");
+  t.tree.SetEditText(notes, CTreeOptionsEdit::GetDisplayText(t.tree.Record(notes)->fullText));
+  EXPECT_EQ(notes->text(0), "Notes: first...");
+  t.tree.activateWindow();
+  t.tree.setCurrentItem(notes);
+  CMultiLineEditFrameWnd* frame = t.tree.OpenMultiLine();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(t.tree.OpenEdit(), nullptr);
+  EXPECT_TRUE(frame->isWindow());
+  EXPECT_EQ(frame->parentWidget(), nullptr);
+  EXPECT_TRUE(frame->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(frame->testAttribute(Qt::WA_ShowWithoutActivating));
+  EXPECT_EQ(frame->Edit()->toPlainText(), "first\nsecond");
+  EXPECT_EQ(frame->Edit()->objectName(), "101");
+  const QRect label = t.tree.LabelRect(notes);
+  EXPECT_EQ(frame->geometry().topLeft(), t.tree.viewport()->mapToGlobal(QPoint(label.right() + 2, label.top())));
+
+  t.tree.OnFocusChange(frame->Edit());
+  EXPECT_EQ(t.tree.EditedItem(), notes) << "its own edit keeps the editing open";
+  frame->Edit()->setPlainText(QStringLiteral("one\ntwo\nthree"));
+  QPointer<CMultiLineEditFrameWnd> gone = frame;
+  t.tree.setCurrentItem(other);
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(gone.isNull());
+  EXPECT_EQ(t.tree.Record(notes)->fullText, "one\r\ntwo\r\nthree");
+  EXPECT_EQ(notes->text(0), "Notes: one...");
 }
 
 }  // namespace
