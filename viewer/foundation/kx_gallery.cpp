@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QStyleFactory>
 #include <QTextStream>
 #include <QVBoxLayout>
@@ -26,6 +27,12 @@
 
 #include "color_button.h"
 #include "compare_dlg.h"
+#include "embedded_file_dialog.h"
+#include "open_dlg.h"
+#include "prompt_save_dlg.h"
+#include "rename_dlgs.h"
+#include "save_dlg.h"
+#include "sft_dlg.h"
 #include "dpi_dlg.h"
 #include "profile_store.h"
 #include "progress_dlg.h"
@@ -232,6 +239,49 @@ std::unique_ptr<QWidget> CompareDialog() {
   return dialog;
 }
 
+// The file dialogs list a folder of their own holding one small picture.
+const QTemporaryDir& PictureFolder() {
+  static const QTemporaryDir folder = [] {
+    QTemporaryDir dir;
+    QImage picture(160, 100, QImage::Format_RGB888);
+    QPainter painter(&picture);
+    painter.fillRect(picture.rect(), QColor(30, 60, 120));
+    painter.setBrush(QColor(240, 200, 40));
+    painter.drawEllipse(QPoint(80, 50), 35, 35);
+    painter.end();
+    picture.save(dir.filePath(QStringLiteral("moon.png")));
+    return dir;
+  }();
+  return folder;
+}
+
+std::unique_ptr<QWidget> OpenDialog() {
+  static MemoryProfileStore profile;
+  auto dialog = std::make_unique<COpenDlg>(kestrix::Edition::Standard, profile);
+  dialog->SetNameFilters({QStringLiteral("Pictures (*.png *.jpg *.tif)")});
+  dialog->SetDirectory(PictureFolder().path());
+  dialog->OnInitDone();
+  const QString picture = PictureFolder().filePath(QStringLiteral("moon.png"));
+  dialog->FileDialog()->selectFile(picture);
+  dialog->OnFileNameChange(picture);
+  dialog->resize(760, 420);
+  return dialog;
+}
+
+std::unique_ptr<QWidget> SaveDialog() {
+  static MemoryProfileStore profile;
+  auto dialog = std::make_unique<CSaveDlg>(kestrix::Edition::Standard, profile, 8, QStringLiteral("moon.png"));
+  dialog->SetDirectory(PictureFolder().path());
+  dialog->SetFilters({{QStringLiteral("JPEG"), QStringLiteral("*.jpg;*.jpeg")},
+                      {QStringLiteral("PNG"), QStringLiteral("*.png")},
+                      {QStringLiteral("Raw"), QStringLiteral("*.raw")}});
+  dialog->ParseFilterPatterns();
+  dialog->UpdateDefaultName(QStringLiteral("jpg"));
+  dialog->OnInitDone();
+  dialog->resize(640, 400);
+  return dialog;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -266,6 +316,27 @@ int main(int argc, char** argv) {
        }},
       {"wait_dialog", [] { return std::unique_ptr<QWidget>(std::make_unique<CWaitDlg>(5000)); }},
       {"compare_dialog", CompareDialog},
+      {"open_dialog", OpenDialog},
+      {"save_dialog", SaveDialog},
+      {"format_reminder", [] {
+         static MemoryProfileStore profile;
+         auto d = std::make_unique<CSftDlg>(70000, profile);
+         d->OnInitDialog();
+         return std::unique_ptr<QWidget>(std::move(d));
+       }},
+      {"save_files_prompt", [] {
+         auto d = std::make_unique<CPromptSaveDlg>();
+         d->OnInitDialog();
+         return std::unique_ptr<QWidget>(std::move(d));
+       }},
+      {"rename_dialog", [] {
+         static MemoryProfileStore profile;
+         static bool showRename = true;
+         auto d = std::make_unique<CQuicksaveRenameDlg>(QStringLiteral("capture_0001"), QStringLiteral("png"),
+                                                        showRename, profile);
+         d->OnInitDialog();
+         return std::unique_ptr<QWidget>(std::move(d));
+       }},
       {"resolution_dialog", ResolutionDialog},
       {"dpi_dialog", [] {
          auto d = std::make_unique<CDpiDlg>(300);

@@ -5,11 +5,12 @@
 
 namespace {
 
+constexpr QMessageBox::Icon kIcons[] = {QMessageBox::Information, QMessageBox::Warning, QMessageBox::Critical,
+                                        QMessageBox::Question};
+
 class QMessageBoxSink final : public MessageBoxSink {
  public:
   void Show(QWidget* parent, const QString& text, MessageIcon icon) override {
-    static constexpr QMessageBox::Icon kIcons[] = {QMessageBox::Information, QMessageBox::Warning,
-                                                   QMessageBox::Critical, QMessageBox::Question};
     QMessageBox box(kIcons[int(icon)], QApplication::applicationDisplayName(), text, QMessageBox::Ok, parent);
     box.exec();
   }
@@ -17,11 +18,24 @@ class QMessageBoxSink final : public MessageBoxSink {
 
 MessageBoxSink* g_sink = nullptr;
 
+MessageBoxSink& Sink() {
+  static QMessageBoxSink standard;
+  return g_sink ? *g_sink : standard;
+}
+
 }  // namespace
+
+bool MessageBoxSink::AskYesNo(QWidget* parent, const QString& text, MessageIcon icon) {
+  QMessageBox box(kIcons[int(icon)], QApplication::applicationDisplayName(), text,
+                  QMessageBox::Yes | QMessageBox::No, parent);
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
 
 void SetMessageBoxSink(MessageBoxSink* sink) { g_sink = sink; }
 
-void ShowMessageBox(QWidget* parent, const QString& text, MessageIcon icon) {
-  static QMessageBoxSink standard;
-  (g_sink ? g_sink : &standard)->Show(parent, text, icon);
+void ShowMessageBox(QWidget* parent, const QString& text, MessageIcon icon) { Sink().Show(parent, text, icon); }
+
+bool AskYesNoBox(QWidget* parent, const QString& text, MessageIcon icon) {
+  return Sink().AskYesNo(parent, text, icon);
 }

@@ -12,8 +12,11 @@ class MessageBoxSink {
   virtual ~MessageBoxSink() = default;
   // Shows the text with an OK button; returns when the user has closed it.
   virtual void Show(QWidget* parent, const QString& text, MessageIcon icon) = 0;
+  // Asks with Yes and No buttons; true when the user chose Yes.
+  virtual bool AskYesNo(QWidget* parent, const QString& text, MessageIcon icon);
 };
 
 // Installs the sink (null: the QMessageBox one). Not owned.
 void SetMessageBoxSink(MessageBoxSink* sink);
 void ShowMessageBox(QWidget* parent, const QString& text, MessageIcon icon);
+bool AskYesNoBox(QWidget* parent, const QString& text, MessageIcon icon);

@@ -12,6 +12,12 @@ class RecordingMessageSink final : public MessageBoxSink {
     texts << text;
     icons.push_back(icon);
   }
+  // Records the question like a box and answers `answerYes`.
+  bool AskYesNo(QWidget* parent, const QString& text, MessageIcon icon) override {
+    Show(parent, text, icon);
+    return answerYes;
+  }
+  bool answerYes = false;
   QStringList texts;
   std::vector<MessageIcon> icons;
 };

@@ -1,5 +1,6 @@
 #include "tree_options_ctrl.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -7,7 +8,9 @@
 #include <limits>
 
 #include "control_metrics.h"
+#include "log_font_qt.h"
 #include "mnemonic_text.h"
+#include "screen_dpi.h"
 #include "tree_options_editors.h"
 #include "tree_options_value_ctrls.h"
 #include "xlate_qt.h"
@@ -174,6 +177,11 @@ void CTreeOptionsCtrl::SetColourValue(QTreeWidgetItem* item, COLORREF colour) {
   if (TreeItemRecord* r = Record(item)) r->colour = colour;
   const QColor c = ToQColor(colour);
   SetEditText(item, QString::asprintf("&%02x%02x%02x", c.red(), c.green(), c.blue()).toUpper());
+}
+
+void CTreeOptionsCtrl::SetFontValue(QTreeWidgetItem* item, const LogFontW& font) {
+  if (TreeItemRecord* r = Record(item)) r->font = font;
+  SetEditText(item, LogFontFaceName(font));
 }
 
 void CTreeOptionsCtrl::SetIPAddressValue(QTreeWidgetItem* item, quint32 address) {
@@ -421,27 +429,32 @@ void CTreeOptionsCtrl::CreateEditors(QTreeWidgetItem* item) {
     CreateValueEditor(item, *editor);
     return;
   }
-  if (editor->family == EditorFamily::BrowseButton && record->kind == kTreeItemColour) {
-    // A colour item: the button alone, at the row's right end beside the label.
+  if (editor->family == EditorFamily::BrowseButton &&
+      (record->kind == kTreeItemColour || record->kind == kTreeItemFont)) {
+    // A colour or font item: the button alone, at the row's right end beside the label.
     editing_ = item;
     StripItemValue(item);
     const QRect label = LabelRect(item);
     const QRect row = visualItemRect(item);
     auto* browse = new CTreeOptionsBrowseButton(this, viewport());
     browse->SetColour(record->colour);
+    browse->SetLogFont(record->font);
     const int w = browse->GetButtonWidth();
     browse->setGeometry(row.right() - w + 1, label.top(), w, label.height());
     browse_ = browse;
     browse->show();
     return;
   }
-  if (editor->family != EditorFamily::Edit) return;  // combo and font editors are still to come
-  editing_ = item;
-  const QString value = GetEditText(item);
-  StripItemValue(item);
-  scrollToItem(item);
-  const QRect label = LabelRect(item);
-  const QRect row = visualItemRect(item);
+  if (editor->family == EditorFamily::Combo) {
+    CreateCombo(item);
+    return;
+  }
+  if (editor->family != EditorFamily::Edit) return;
+  if (editor->multiLine) {
+    CreateMultiLine(item);
+    return;
+  }
+  const auto [value, label, row] = BeginEditing(item);
   auto* edit = new CTreeOptionsEdit(*editor, this, item, viewport());
   edit->setText(value);
   const int left = label.right() + 2;
@@ -457,14 +470,8 @@ void CTreeOptionsCtrl::CreateEditors(QTreeWidgetItem* item) {
     edit->setGeometry(area.adjusted(0, 0, -w, 0));
     spin_ = spin;
     spin->show();
-  } else if (companion != nullptr && companion->family == EditorFamily::BrowseButton) {
-    // The browse button sits at the row's right end, from the row's top to the edit's bottom.
-    auto* browse = new CTreeOptionsBrowseButton(this, viewport());
-    const int w = browse->GetButtonWidth();
-    browse->setGeometry(row.right() - w + 1, row.top(), w, area.bottom() - row.top() + 1);
-    edit->setGeometry(area.adjusted(0, 0, -w, 0));
-    browse_ = browse;
-    browse->show();
+  } else if (CTreeOptionsBrowseButton* browse = AddCompanionBrowseButton(*record, row, area.bottom())) {
+    edit->setGeometry(area.adjusted(0, 0, -browse->width(), 0));
   }
   edit->show();
   edit->FinishCreation();
@@ -472,13 +479,64 @@ void CTreeOptionsCtrl::CreateEditors(QTreeWidgetItem* item) {
   if (FocusEditorOnOpen) QMetaObject::invokeMethod(this, &CTreeOptionsCtrl::FocusFirstEditor, Qt::QueuedConnection);
 }
 
-void CTreeOptionsCtrl::CreateValueEditor(QTreeWidgetItem* item, const EditorClassInfo& editor) {
-  const TreeItemRecord* record = Record(item);
+CTreeOptionsBrowseButton* CTreeOptionsCtrl::AddCompanionBrowseButton(const TreeItemRecord& record, const QRect& row,
+                                                                     int editorBottom) {
+  const EditorClassInfo* companion = FindEditorClass(record.companionClass);
+  if (companion == nullptr || companion->family != EditorFamily::BrowseButton) return nullptr;
+  auto* browse = new CTreeOptionsBrowseButton(this, viewport());
+  const int w = browse->GetButtonWidth();
+  browse->setGeometry(row.right() - w + 1, row.top(), w, editorBottom - row.top() + 1);
+  browse_ = browse;
+  browse->show();
+  return browse;
+}
+
+CTreeOptionsCtrl::EditingStart CTreeOptionsCtrl::BeginEditing(QTreeWidgetItem* item) {
   editing_ = item;
+  EditingStart start{GetEditText(item), {}, {}};
   StripItemValue(item);
   scrollToItem(item);
-  const QRect label = LabelRect(item);
-  const QRect row = visualItemRect(item);
+  start.label = LabelRect(item);
+  start.row = visualItemRect(item);
+  return start;
+}
+
+void CTreeOptionsCtrl::CreateMultiLine(QTreeWidgetItem* item) {
+  const auto [value, label, row] = BeginEditing(item);
+  const int left = label.right() + 2;
+  CTreeOptionsBrowseButton* browse = AddCompanionBrowseButton(*Record(item), row, label.bottom());
+  const int right = row.right() - (browse != nullptr ? browse->width() : 0);
+  const QRect area(left, label.top(), std::max(20, right - left + 1), CTreeOptionsEdit::GetEditHeight(label.height()));
+  auto* frame = new CMultiLineEditFrameWnd();
+  frame->SetValue(Record(item)->fullText);
+  frame->setFont(font());
+  frame->setGeometry(QRect(viewport()->mapToGlobal(area.topLeft()), area.size()));
+  multi_ = frame;
+  frame->show();
+  if (FocusEditorOnOpen) QMetaObject::invokeMethod(this, &CTreeOptionsCtrl::FocusFirstEditor, Qt::QueuedConnection);
+}
+
+void CTreeOptionsCtrl::CreateCombo(QTreeWidgetItem* item) {
+  const auto [value, label, row] = BeginEditing(item);
+  auto* combo = new CTreeOptionsCombo(this, item, viewport());
+  combo->setFont(font());
+  if (FillCombo) FillCombo(item, combo);
+  combo->ShowValue(value);
+  const int rowHeight = std::max(1, combo->view()->sizeHintForRow(0));
+  combo->setMaxVisibleItems(std::max(1, ScaleY(CTreeOptionsCombo::GetDropHeight()) / rowHeight));
+  const int left = label.right() + 2;
+  const int height = combo->sizeHint().height();
+  CTreeOptionsBrowseButton* browse = AddCompanionBrowseButton(*Record(item), row, label.top() + height - 1);
+  const int right = row.right() - (browse != nullptr ? browse->width() : 0);
+  combo->setGeometry(left, label.top(), std::max(20, right - left + 1), height);
+  combo_ = combo;
+  combo->show();
+  if (FocusEditorOnOpen) QMetaObject::invokeMethod(this, &CTreeOptionsCtrl::FocusFirstEditor, Qt::QueuedConnection);
+}
+
+void CTreeOptionsCtrl::CreateValueEditor(QTreeWidgetItem* item, const EditorClassInfo& editor) {
+  const TreeItemRecord* record = Record(item);
+  const auto [value, label, row] = BeginEditing(item);
   const int left = label.right() + 2;
   const QRect area(left, label.top(), std::max(60, row.right() - left), std::max(row.height(), 20));
   if (editor.family == EditorFamily::Date) {
@@ -498,9 +556,16 @@ void CTreeOptionsCtrl::CreateValueEditor(QTreeWidgetItem* item, const EditorClas
 
 void CTreeOptionsCtrl::CommitEditor(QTreeWidgetItem* item) {
   if (item == nullptr || item != editing_) return;
+  if (combo_ != nullptr) SetEditText(item, combo_->currentText());
+  if (multi_ != nullptr) {
+    Record(item)->fullText = multi_->Value();
+    SetEditText(item, CTreeOptionsEdit::GetDisplayText(Record(item)->fullText));
+  }
   if (edit_ != nullptr) SetEditText(item, edit_->text());
   if (browse_ != nullptr && edit_ == nullptr && Record(item)->kind == kTreeItemColour)
     SetColourValue(item, browse_->Colour());
+  if (browse_ != nullptr && edit_ == nullptr && Record(item)->kind == kTreeItemFont)
+    SetFontValue(item, browse_->LogFont());
   if (date_ != nullptr) SetDateValue(item, date_->date().isValid() ? date_->date() : Record(item)->date);
   if (ip_ != nullptr) {
     quint32 address = 0;
@@ -512,13 +577,17 @@ void CTreeOptionsCtrl::CommitEditor(QTreeWidgetItem* item) {
 }
 
 void CTreeOptionsCtrl::DestroyEditors() {
-  for (QWidget* w : {static_cast<QWidget*>(edit_.data()), static_cast<QWidget*>(spin_.data()),
-                     static_cast<QWidget*>(date_.data()), static_cast<QWidget*>(ip_.data()),
-                     static_cast<QWidget*>(browse_.data())})
+  if (multi_ != nullptr) multi_->close();
+  for (QWidget* w : {static_cast<QWidget*>(combo_.data()), static_cast<QWidget*>(multi_.data()),
+                     static_cast<QWidget*>(edit_.data()), static_cast<QWidget*>(spin_.data()),
+                     static_cast<QWidget*>(date_.data()),
+                     static_cast<QWidget*>(ip_.data()), static_cast<QWidget*>(browse_.data())})
     if (w != nullptr) {
       w->hide();
       w->deleteLater();
     }
+  combo_ = nullptr;
+  multi_ = nullptr;
   edit_ = nullptr;
   spin_ = nullptr;
   date_ = nullptr;
@@ -545,7 +614,7 @@ void CTreeOptionsCtrl::OnFocusChange(QWidget* now) {
   if (editing_ == nullptr || now == nullptr) return;
   if (edit_ != nullptr && edit_->Browsing()) return;  // its dialog has the focus
   for (QWidget* w = now; w != nullptr; w = w->parentWidget())
-    if (w == edit_ || w == spin_ || w == browse_) return;
+    if (w == combo_ || w == multi_ || w == edit_ || w == spin_ || w == browse_) return;  // the combo's list too
   if ((date_ != nullptr && date_->IsOwnWindow(now)) || (ip_ != nullptr && ip_->IsOwnWindow(now))) return;
   if (now == this || now == viewport()) return;
   CommitAndCloseEditors();
@@ -586,7 +655,8 @@ void CTreeOptionsCtrl::mousePressEvent(QMouseEvent* event) {
 }
 
 QWidget* CTreeOptionsCtrl::FirstOpenEditor() const {
-  for (QWidget* w : {static_cast<QWidget*>(edit_.data()), static_cast<QWidget*>(date_.data()),
+  for (QWidget* w : {static_cast<QWidget*>(combo_.data()), static_cast<QWidget*>(multi_.data()),
+                     static_cast<QWidget*>(edit_.data()), static_cast<QWidget*>(date_.data()),
                      static_cast<QWidget*>(ip_.data()), static_cast<QWidget*>(browse_.data())})
     if (w != nullptr && w->isVisible()) return w;
   return nullptr;

@@ -6,9 +6,11 @@
 #include <QDate>
 #include <QPointer>
 #include <QTreeWidget>
+#include <functional>
 #include <memory>
 
 #include "colorref.h"
+#include "log_font.h"
 #include "tree_options_editors.h"
 #include "tree_options_value_ctrls.h"
 
@@ -32,7 +34,7 @@ struct TreeItemRecord {
   int kind = kTreeItemNone;
   qint64 userValue = 0;
   COLORREF colour = 0x000000FF;
-  QString fontFace;
+  LogFontW font;
   QDate date;
   quint32 address = 0;
   bool showSwatch = true;
@@ -53,6 +55,8 @@ class CTreeOptionsCtrl : public QTreeWidget {
 
   bool ToggleOnIconOnly = true;
   bool FocusEditorOnOpen = false;
+  // Fills the list of a combo editor as it opens (the entries are the owner's).
+  std::function<void(QTreeWidgetItem* item, CTreeOptionsCombo* combo)> FillCombo;
   QString separator = QStringLiteral(": ");
 
   QTreeWidgetItem* InsertGroup(const QString& text, const QIcon& icon, QTreeWidgetItem* parent = nullptr);
@@ -71,6 +75,8 @@ class CTreeOptionsCtrl : public QTreeWidget {
   void SetEditText(QTreeWidgetItem* item, const QString& value);
   void StripItemValue(QTreeWidgetItem* item);
   void SetColourValue(QTreeWidgetItem* item, COLORREF colour);
+  // Stores the font record; the value text is its face name.
+  void SetFontValue(QTreeWidgetItem* item, const LogFontW& font);
   void SetIPAddressValue(QTreeWidgetItem* item, quint32 address);
   void SetDateValue(QTreeWidgetItem* item, const QDate& date);
 
@@ -114,6 +120,8 @@ class CTreeOptionsCtrl : public QTreeWidget {
   void OnFocusChange(QWidget* now);
   QTreeWidgetItem* EditedItem() const { return editing_; }
   CTreeOptionsEdit* OpenEdit() const { return edit_; }
+  CTreeOptionsCombo* OpenCombo() const { return combo_; }
+  CMultiLineEditFrameWnd* OpenMultiLine() const { return multi_; }
   CTreeOptionsSpinCtrl* OpenSpin() const { return spin_; }
   CTreeOptionsDateCtrl* OpenDate() const { return date_; }
   CTreeOptionsBrowseButton* OpenBrowseButton() const { return browse_; }
@@ -137,9 +145,22 @@ class CTreeOptionsCtrl : public QTreeWidget {
   void Redraw(const QTreeWidgetItem* item);
   QRect SubRect(const QTreeWidgetItem* item, QStyle::SubElement element) const;
   void CreateValueEditor(QTreeWidgetItem* item, const EditorClassInfo& editor);
+  void CreateCombo(QTreeWidgetItem* item);
+  void CreateMultiLine(QTreeWidgetItem* item);
+  // Marks the item as edited and takes its value off the label.
+  struct EditingStart {
+    QString value;
+    QRect label, row;  // viewport coordinates, after the value was taken off
+  };
+  EditingStart BeginEditing(QTreeWidgetItem* item);
+  // The browse button named as the record's companion, at the row's right end from the
+  // row's top to the editor's bottom; null when the record names none.
+  CTreeOptionsBrowseButton* AddCompanionBrowseButton(const TreeItemRecord& record, const QRect& row, int editorBottom);
   QWidget* FirstOpenEditor() const;
 
   QTreeWidgetItem* editing_ = nullptr;
+  QPointer<CTreeOptionsCombo> combo_;
+  QPointer<CMultiLineEditFrameWnd> multi_;
   QPointer<CTreeOptionsEdit> edit_;
   QPointer<CTreeOptionsSpinCtrl> spin_;
   QPointer<CTreeOptionsDateCtrl> date_;

@@ -2,18 +2,25 @@
 
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontDialog>
+#include <QPlainTextEdit>
+#include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <QSortFilterProxyModel>
 #include <array>
 #include <cstring>
+#include <deque>
 
 #include "tree_options_ctrl.h"
 #include "color_dialog_ex.h"
+#include "log_font_qt.h"
+#include "screen_dpi.h"
 #include "xlate_qt.h"
 
 namespace {
 
-constexpr std::array<EditorClassInfo, 11> kEditorClasses = {{
+constexpr std::array<EditorClassInfo, 12> kEditorClasses = {{
+    {"CTreeOptionsCombo", EditorFamily::Combo, false, false, 0, 0},
     {"CTreeOptionsBrowseButton", EditorFamily::BrowseButton, false, false, 0, 0},
     {"CTreeOptionsDateCtrl", EditorFamily::Date, false, false, 0, 0},
     {"CTreeOptionsIPAddressCtrl", EditorFamily::IPAddress, false, false, 0, 0},
@@ -29,11 +36,47 @@ constexpr std::array<EditorClassInfo, 11> kEditorClasses = {{
 
 }  // namespace
 
+// Classes the owners added; a deque keeps the records where FindEditorClass found them.
+std::deque<EditorClassInfo>& OwnerClasses() {
+  static std::deque<EditorClassInfo> classes;
+  return classes;
+}
+
 const EditorClassInfo* FindEditorClass(const char* name) {
   if (name == nullptr) return nullptr;
   for (const EditorClassInfo& info : kEditorClasses)
     if (std::strcmp(info.name, name) == 0) return &info;
+  for (const EditorClassInfo& info : OwnerClasses())
+    if (std::strcmp(info.name, name) == 0) return &info;
   return nullptr;
+}
+
+bool RegisterEditorClass(const EditorClassInfo& info) {
+  if (info.name == nullptr || FindEditorClass(info.name) != nullptr) return false;
+  OwnerClasses().push_back(info);
+  return true;
+}
+
+CMultiLineEditFrameWnd::CMultiLineEditFrameWnd()
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), edit_(new QPlainTextEdit(this)) {
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  edit_->setObjectName(QStringLiteral("101"));
+  edit_->setFrameShape(QFrame::NoFrame);
+  setFocusProxy(edit_);
+}
+
+void CMultiLineEditFrameWnd::SetValue(const QString& value) {
+  QString lines = value;
+  edit_->setPlainText(lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+QString CMultiLineEditFrameWnd::Value() const {
+  return edit_->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+}
+
+void CMultiLineEditFrameWnd::resizeEvent(QResizeEvent* event) {
+  edit_->setGeometry(rect());
+  QWidget::resizeEvent(event);
 }
 
 CTreeOptionsEdit::CTreeOptionsEdit(const EditorClassInfo& info, CTreeOptionsCtrl* tree, QTreeWidgetItem* item,
@@ -130,12 +173,17 @@ void CTreeOptionsBrowseButton::OnClicked() {
   CTreeOptionsEdit* edit = tree_->OpenEdit();
   const TreeItemRecord* record = tree_->Record(item);
   if (record == nullptr) return;
+  if (CMultiLineEditFrameWnd* multi = tree_->OpenMultiLine()) {
+    multi->setFocus();
+    return;
+  }
   if (edit != nullptr) {
     if (record->kind == kTreeItemFile) edit->BrowseForFile(edit->text());
     if (record->kind == kTreeItemFolder) edit->BrowseForFolder(edit->text());
     return;
   }
   if (record->kind == kTreeItemColour) BrowseColour();
+  if (record->kind == kTreeItemFont) BrowseFont();
 }
 
 void CTreeOptionsBrowseButton::BrowseColour() {
@@ -145,6 +193,56 @@ void CTreeOptionsBrowseButton::BrowseColour() {
   if (QTreeWidgetItem* item = tree_->EditedItem()) tree_->Record(item)->colour = colour;
   // Rebuilt once this click has been handled: the button itself goes.
   QMetaObject::invokeMethod(tree_, &CTreeOptionsCtrl::RebuildEditors, Qt::QueuedConnection);
+}
+
+std::function<bool(QWidget*, LogFontW&)> CTreeOptionsBrowseButton::runFontDialog = [](QWidget* parent,
+                                                                                      LogFontW& font) {
+  QFontDialog dialog(FontFromLogFont(font), parent);
+  dialog.setOption(QFontDialog::DontUseNativeDialog);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  font = LogFontFromFont(dialog.selectedFont(), ScreenDpiY, font);
+  return true;
+};
+
+void CTreeOptionsBrowseButton::BrowseFont() {
+  LogFontW font = font_;
+  if (!runFontDialog(tree_, font)) return;
+  font_ = font;
+  if (QTreeWidgetItem* item = tree_->EditedItem()) tree_->SetFontValue(item, font);
+  QMetaObject::invokeMethod(tree_, &CTreeOptionsCtrl::RebuildEditors, Qt::QueuedConnection);
+}
+
+CTreeOptionsCombo::CTreeOptionsCombo(CTreeOptionsCtrl* tree, QTreeWidgetItem* item, QWidget* parent)
+    : QComboBox(parent), tree_(tree), item_(item) {
+  setObjectName(QStringLiteral("100"));
+}
+
+void CTreeOptionsCombo::setEditable(bool editable) {
+  QComboBox::setEditable(editable);
+  if (editable) setLineEdit(new CTreeOptionsComboEdit(tree_, this));
+}
+
+void CTreeOptionsCombo::ShowValue(const QString& value) {
+  if (isEditable()) {
+    setEditText(value);
+    return;
+  }
+  const int index = value.isEmpty() ? -1 : findText(value, Qt::MatchStartsWith);
+  if (index >= 0) setCurrentIndex(index);
+}
+
+CTreeOptionsComboEdit::CTreeOptionsComboEdit(CTreeOptionsCtrl* tree, QWidget* parent)
+    : QLineEdit(parent), tree_(tree) {}
+
+bool CTreeOptionsComboEdit::event(QEvent* event) {
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab) {
+    if (QWidget* browse = tree_->OpenBrowseButton())
+      browse->setFocus(Qt::TabFocusReason);
+    else
+      tree_->setFocus(Qt::TabFocusReason);
+    return true;
+  }
+  return QLineEdit::event(event);
 }
 
 QString CTreeOptionsEdit::GetDisplayText(const QString& value) {

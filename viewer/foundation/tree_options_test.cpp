@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QCalendarWidget>
 #include <QFileDialog>
 #include <QTemporaryDir>
@@ -8,6 +10,8 @@
 
 #include "mnemonic_text.h"
 #include "qt_test_print.h"
+#include "golden_image.h"
+#include "log_font_qt.h"
 #include "tree_options_ctrl.h"
 #include "tree_options_editors.h"
 #include "xlate_qt.h"
@@ -252,6 +256,40 @@ TEST(CTreeOptionsCtrl, GlyphsSemiCheckedBackgroundAndColourSwatch) {
   EXPECT_NE(picture.copy(ra), picture.copy(QRect(rb.topLeft(), ra.size())));
 }
 
+// The glyph areas of every state side by side, compared with the stored picture
+// (labels are left out: they would tie the picture to the font files).
+TEST(CTreeOptionsCtrl, GlyphStatesMatchTheGoldenPicture) {
+  ShownTree t;
+  QTreeWidgetItem* semi = t.tree.InsertCheckBox(QStringLiteral("Semi"), nullptr);
+  QTreeWidgetItem* ticked = t.tree.InsertCheckBox(QStringLiteral("Ticked"), semi);
+  QTreeWidgetItem* cleared = t.tree.InsertCheckBox(QStringLiteral("Cleared"), semi);
+  QTreeWidgetItem* tickedOff = t.tree.InsertCheckBox(QStringLiteral("Ticked, disabled"), nullptr, true);
+  QTreeWidgetItem* clearedOff = t.tree.InsertCheckBox(QStringLiteral("Cleared, disabled"), nullptr);
+  QTreeWidgetItem* radios = t.tree.InsertGroup(QStringLiteral("Radios"), QIcon());
+  QTreeWidgetItem* on = t.tree.InsertRadioButton(QStringLiteral("On"), radios, true);
+  QTreeWidgetItem* off = t.tree.InsertRadioButton(QStringLiteral("Off"), radios);
+  QTreeWidgetItem* offDisabled = t.tree.InsertRadioButton(QStringLiteral("Off, disabled"), radios);
+  QTreeWidgetItem* colour = t.tree.InsertGroup(QStringLiteral("Colour"), QIcon());
+  t.tree.Record(colour)->kind = kTreeItemColour;
+  t.tree.SetColourValue(colour, RGB(0, 160, 80));
+  t.tree.SetCheckBoxEnable(tickedOff, false);
+  t.tree.SetCheckBoxEnable(clearedOff, false);
+  t.tree.SetRadioButtonEnable(offDisabled, false);
+  t.tree.SetCheckBox(ticked, true);  // the parent becomes ticked and semi-checked
+  ASSERT_TRUE(Semi(t.tree, semi));
+  t.tree.expandAll();
+  QApplication::processEvents();
+  const QImage picture = t.tree.viewport()->grab().toImage();
+  const std::vector<QTreeWidgetItem*> items = {semi, ticked, cleared, tickedOff, clearedOff, on, off, offDisabled, colour};
+  const QSize cell = t.tree.IconRect(ticked).size();
+  QImage strip(cell.width() * int(items.size()), cell.height(), QImage::Format_ARGB32);
+  QPainter painter(&strip);
+  for (size_t i = 0; i < items.size(); ++i)
+    painter.drawImage(int(i) * cell.width(), 0, picture.copy(QRect(t.tree.IconRect(items[i]).topLeft(), cell)));
+  painter.end();
+  EXPECT_TRUE(MatchesGolden(strip, "option_tree_glyphs"));
+}
+
 }  // namespace
 
 namespace {
@@ -481,12 +519,18 @@ TEST(CTreeOptionsBrowse, ExternalProgramButtonOpensTheFileDialogOnTheCurrentPath
 
 namespace {
 
+// An item that opens the browse button alone (colour and font items).
+QTreeWidgetItem* AddBrowseItem(CTreeOptionsCtrl& tree, const QString& text, int kind) {
+  QTreeWidgetItem* item = tree.InsertGroup(text, QIcon());
+  tree.SetItemEditor(item, "CTreeOptionsBrowseButton");
+  tree.Record(item)->kind = kind;
+  return item;
+}
+
 TEST(CTreeOptionsBrowse, ColourItemChoosesThroughTheColourDialogAndRebuilds) {
   ShownTree t;
   QTreeWidgetItem* other = t.tree.InsertCheckBox(QStringLiteral("Other"), nullptr);
-  QTreeWidgetItem* colour = t.tree.InsertGroup(QStringLiteral("Grid colour"), QIcon());
-  t.tree.SetItemEditor(colour, "CTreeOptionsBrowseButton");
-  t.tree.Record(colour)->kind = kTreeItemColour;
+  QTreeWidgetItem* colour = AddBrowseItem(t.tree, QStringLiteral("Grid colour"), kTreeItemColour);
   t.tree.SetColourValue(colour, RGB(1, 2, 3));
   QApplication::processEvents();
   const auto savedRun = CTreeOptionsBrowseButton::runColourDialog;
@@ -514,6 +558,41 @@ TEST(CTreeOptionsBrowse, ColourItemChoosesThroughTheColourDialogAndRebuilds) {
   CTreeOptionsBrowseButton::runColourDialog = savedRun;
 }
 
+TEST(CTreeOptionsBrowse, FontItemChoosesThroughTheFontDialogAndRebuilds) {
+  ShownTree t;
+  QTreeWidgetItem* other = t.tree.InsertCheckBox(QStringLiteral("Other"), nullptr);
+  QTreeWidgetItem* font = AddBrowseItem(t.tree, QStringLiteral("Label font"), kTreeItemFont);
+  LogFontW start;
+  start.lfHeight = -12;
+  SetLogFontFaceName(start, QStringLiteral("DejaVu Sans"));
+  t.tree.SetFontValue(font, start);
+  EXPECT_EQ(font->text(0), QStringLiteral("Label font: DejaVu Sans"));
+  QApplication::processEvents();
+  const auto savedRun = CTreeOptionsBrowseButton::runFontDialog;
+  t.tree.setCurrentItem(font);
+  ASSERT_NE(t.tree.OpenBrowseButton(), nullptr);
+  for (bool ok : {false, true}) {
+    QString offered;
+    CTreeOptionsBrowseButton::runFontDialog = [&](QWidget*, LogFontW& f) {
+      offered = LogFontFaceName(f);
+      SetLogFontFaceName(f, QStringLiteral("DejaVu Serif"));
+      f.lfWeight = 700;
+      return ok;
+    };
+    t.tree.OpenBrowseButton()->click();
+    QApplication::processEvents();  // the queued rebuild
+    EXPECT_EQ(offered, QStringLiteral("DejaVu Sans")) << ok;
+    ASSERT_NE(t.tree.OpenBrowseButton(), nullptr) << ok;
+    EXPECT_EQ(LogFontFaceName(t.tree.OpenBrowseButton()->LogFont()), ok ? "DejaVu Serif" : "DejaVu Sans") << ok;
+    if (ok) break;
+  }
+  t.tree.setCurrentItem(other);
+  EXPECT_EQ(font->text(0), QStringLiteral("Label font: DejaVu Serif"));
+  EXPECT_EQ(t.tree.Record(font)->font.lfWeight, 700);
+  EXPECT_EQ(t.tree.Record(font)->font.lfHeight, -12);
+  CTreeOptionsBrowseButton::runFontDialog = savedRun;
+}
+
 }  // namespace
 
 namespace {
@@ -534,6 +613,129 @@ TEST(CTreeOptionsEditors, RightArrowAndFocusOnOpenHandTheFocusToTheEditor) {
   ASSERT_NE(t.tree.OpenEdit(), nullptr);
   EXPECT_TRUE(t.tree.OpenEdit()->hasFocus());
   EXPECT_EQ(t.buffers->text(0), QStringLiteral("Frontend buffers: 8"));
+}
+
+}  // namespace
+
+namespace {
+
+// A tree with one combo item ("Bayer order") whose list the owner fills.
+struct ComboTree : ShownTree {
+  ComboTree() {
+    tree.FillCombo = [this](QTreeWidgetItem*, CTreeOptionsCombo* combo) {
+      combo->setEditable(editable);
+      combo->addItems({QStringLiteral("RGGB"), QStringLiteral("GRBG"), QStringLiteral("GBRG")});
+    };
+    other = tree.InsertCheckBox(QStringLiteral("Other"), nullptr);
+    order = tree.InsertGroup(QStringLiteral("Bayer order"), QIcon());
+    tree.SetItemEditor(order, "CTreeOptionsCombo");
+    tree.SetEditText(order, QStringLiteral("gr"));
+    tree.activateWindow();
+    QApplication::processEvents();
+  }
+  bool editable = false;
+  QTreeWidgetItem* other;
+  QTreeWidgetItem* order;
+};
+
+TEST(CTreeOptionsCombo, OpensOnTheValueAndCommitsTheChoice) {
+  ComboTree t;
+  t.tree.setCurrentItem(t.order);
+  CTreeOptionsCombo* combo = t.tree.OpenCombo();
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->objectName(), "100");
+  EXPECT_EQ(combo->currentText(), "GRBG") << "the first entry starting with the value, any case";
+  EXPECT_EQ(t.order->text(0), "Bayer order") << "the value is stripped while the editor is open";
+  EXPECT_GE(combo->geometry().left(), t.tree.LabelRect(t.order).right() + 2);
+
+  combo->setCurrentIndex(2);
+  t.tree.setCurrentItem(t.other);
+  EXPECT_EQ(t.tree.OpenCombo(), nullptr);
+  EXPECT_EQ(t.order->text(0), "Bayer order: GBRG");
+}
+
+TEST(CTreeOptionsCombo, KeepsEditingWhileTheFocusIsInItsListAndTakesTheRightArrow) {
+  ComboTree t;
+  t.tree.setFocus();
+  t.tree.setCurrentItem(t.order);
+  ASSERT_NE(t.tree.OpenCombo(), nullptr);
+  QTest::keyClick(&t.tree, Qt::Key_Right);
+  EXPECT_TRUE(t.tree.OpenCombo()->hasFocus());
+  t.tree.OpenCombo()->showPopup();
+  QApplication::processEvents();
+  t.tree.OnFocusChange(t.tree.OpenCombo()->view());
+  EXPECT_EQ(t.tree.EditedItem(), t.order) << "the open list belongs to the combo";
+  t.tree.OpenCombo()->hidePopup();
+  QLineEdit elsewhere;
+  t.tree.OnFocusChange(&elsewhere);
+  EXPECT_EQ(t.tree.EditedItem(), nullptr);
+  EXPECT_EQ(t.order->text(0), "Bayer order: GRBG");
+}
+
+TEST(CTreeOptionsCombo, TabInTheEditPartMovesToTheBrowseButtonOrTheTree) {
+  for (bool withBrowse : {true, false}) {
+    ComboTree t;
+    t.editable = true;
+    if (withBrowse) t.tree.Record(t.order)->companionClass = "CTreeOptionsBrowseButton";
+    t.tree.setCurrentItem(t.order);
+    CTreeOptionsCombo* combo = t.tree.OpenCombo();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentText(), "gr") << "an editable combo shows the value as it is";
+    auto* part = qobject_cast<CTreeOptionsComboEdit*>(combo->lineEdit());
+    ASSERT_NE(part, nullptr);
+    part->setFocus();
+    QTest::keyClick(part, Qt::Key_Tab);
+    if (withBrowse) {
+      ASSERT_NE(t.tree.OpenBrowseButton(), nullptr);
+      EXPECT_TRUE(t.tree.OpenBrowseButton()->hasFocus());
+      EXPECT_LE(combo->geometry().right(), t.tree.OpenBrowseButton()->geometry().left());
+      EXPECT_EQ(t.tree.EditedItem(), t.order) << "the browse button belongs to the combo";
+    } else {
+      EXPECT_TRUE(t.tree.hasFocus());
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CMultiLineEditFrameWnd, EditsTheFullTextInAToolWindowOverTheRow) {
+  static const EditorClassInfo kNotes{"TestMultiLineEdit", EditorFamily::Edit, false, false, 0, 0, true};
+  RegisterEditorClass(kNotes);
+  EXPECT_FALSE(RegisterEditorClass(kNotes)) << "a name is registered once";
+  EXPECT_FALSE(RegisterEditorClass({"CTreeOptionsEdit", EditorFamily::Edit, false, false, 0, 0, true}));
+  ShownTree t;
+  QTreeWidgetItem* other = t.tree.InsertCheckBox(QStringLiteral("Other"), nullptr);
+  QTreeWidgetItem* notes = t.tree.InsertGroup(QStringLiteral("Notes"), QIcon());
+  t.tree.SetItemEditor(notes, "TestMultiLineEdit");
+  t.tree.Record(notes)->fullText = QStringLiteral("first\r\nsecond");
+  t.tree.SetEditText(notes, CTreeOptionsEdit::GetDisplayText(t.tree.Record(notes)->fullText));
+  EXPECT_EQ(notes->text(0), "Notes: first...");
+  t.tree.activateWindow();
+  t.tree.setCurrentItem(notes);
+  CMultiLineEditFrameWnd* frame = t.tree.OpenMultiLine();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(t.tree.OpenEdit(), nullptr);
+  EXPECT_TRUE(frame->isWindow());
+  EXPECT_EQ(frame->parentWidget(), nullptr);
+  EXPECT_TRUE(frame->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(frame->testAttribute(Qt::WA_ShowWithoutActivating));
+  EXPECT_EQ(frame->Edit()->toPlainText(), "first\nsecond");
+  EXPECT_EQ(frame->Edit()->objectName(), "101");
+  const QRect label = t.tree.LabelRect(notes);
+  EXPECT_EQ(frame->geometry().topLeft(), t.tree.viewport()->mapToGlobal(QPoint(label.right() + 2, label.top())));
+
+  t.tree.OnFocusChange(frame->Edit());
+  EXPECT_EQ(t.tree.EditedItem(), notes) << "its own edit keeps the editing open";
+  frame->Edit()->setPlainText(QStringLiteral("one\ntwo\nthree"));
+  QPointer<CMultiLineEditFrameWnd> gone = frame;
+  t.tree.setCurrentItem(other);
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(gone.isNull());
+  EXPECT_EQ(t.tree.Record(notes)->fullText, "one\r\ntwo\r\nthree");
+  EXPECT_EQ(notes->text(0), "Notes: one...");
 }
 
 }  // namespace
