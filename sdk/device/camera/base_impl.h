@@ -32,6 +32,8 @@
 
 namespace ostrel {
 
+class PlBase;
+
 class Cam;
 class CUsb;
 class Implcfg;
@@ -255,6 +257,8 @@ class BaseImpl : public ImplBase,
   HRESULT EnsureOpen();
   // The first-open steps every handle class runs at the end of its construction.
   void FirstOpen();
+  // The capability lines of the log (nothing for accessories).
+  void LogCapabilities();
 
   const ModelRecord* record() const { return record_; }
   Implcfg& config() { return *config_; }
@@ -279,6 +283,11 @@ class BaseImpl : public ImplBase,
   void AttachParts(Cam* device, CUsb* usb, CameraPipeline* pipeline);
 
  private:
+  // First open with a pipeline base (camera_first_open.cpp): the device's pixel formats
+  // and processor state into it; the stored block, still size and its own restore.
+  void TakeDeviceFormats(PlBase& base);
+  void RestoreStoredSettings(PlBase& base);
+
   // Start road (camera_start.cpp).
   HRESULT startStep(bool start_camera);
   uint32_t FrontBufferSize();
