@@ -108,8 +108,9 @@ inline constexpr HRESULT kNotReady = E_PENDING;  // 0x8000000A: nothing to pull 
 inline constexpr uint32_t kEventPrivateFirst = 0x1000000;
 inline constexpr uint32_t kEventDeviceGone = 0x8007001Fu;
 
-// The wait of a trigger-and-pull with wait 0: (exposure x factor + 50) / 100 + addend
-// milliseconds, saturating just below INFINITE.
+// The wait of a trigger-and-pull with wait 0: `factor` percent of the exposure time,
+// in milliseconds rounded to nearest, plus the addend in milliseconds; saturating just
+// below INFINITE.
 uint32_t TriggerSyncWaitMs(uint32_t exposure_us, uint32_t factor, uint32_t addend_ms);
 
 class BaseImpl : public ImplBase,
