@@ -89,12 +89,7 @@ void BaseImpl::TakeDeviceFormats(PlBase& base) {
   }
   if ((ModelFlags() & kFlagIspModel) != 0) {
     const IspStateList state = device_->GetIspState();
-    const uint16_t n = std::min<uint16_t>(state.count, uint16_t(state.values.size()));
-    if (n != 0) {
-      bool any = false;
-      for (uint16_t i = 0; i < n; ++i) any = any || state.values[i] != 0;
-      base.m_isp_origin = n >= 2 && any ? 1 : 0;
-    }
+    if (state.count != 0) base.m_isp_origin = IspStateFilled(state) ? 1 : 0;
   }
 }
 
@@ -117,7 +112,7 @@ void BaseImpl::LogCapabilities() {
   OSTREL_TRACE("%s: sensor = %s", "log", (flags & kFlagMonochrome) != 0 ? "mono" : "color");
   OSTREL_TRACE("%s: preview = %u, still = %u", "log", model_->preview, model_->still);
   std::array<char, kNamedValueOutSize> named{};
-  if (SUCCEEDED(device_->ReadNamedValue("revision", named.data()))) {
+  if (SUCCEEDED(device_->ReadNamedValue("revision", named.data(), 0))) {
     int32_t revision = 0;
     std::memcpy(&revision, named.data(), sizeof revision);
     OSTREL_TRACE("%s: revision = %d", "log", revision);
@@ -128,7 +123,7 @@ void BaseImpl::LogCapabilities() {
   }
   if ((caps & kCapOemId) != 0) {
     named.fill(0);
-    const HRESULT hr = device_->ReadNamedValue("oemid", named.data());
+    const HRESULT hr = device_->ReadNamedValue("oemid", named.data(), 0);
     uint32_t oem = 0;
     std::memcpy(&oem, named.data(), sizeof oem);
     if (SUCCEEDED(hr)) {

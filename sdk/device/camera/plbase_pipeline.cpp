@@ -8,43 +8,11 @@
 #include "catalogue/model_record.h"
 #include "device/camera/base_impl.h"
 #include "device/camera/front_buffer.h"
-#include "pipeline/frame_road.h"
 #include "pipeline/pl_settings.h"
 
 namespace ostrel {
 
-FrameInfo ToFrameInfo(const PlbFrameInfo& in) {
-  FrameInfo out{};
-  out.width = in.width;
-  out.height = in.height;
-  out.flag = in.flag;
-  out.seq = in.seq;
-  out.timestamp = in.timestamp;
-  out.lum = in.luminance;
-  out.fv = in.focus_value;
-  out.utcstart = in.gps.utc_start;
-  out.utcend = in.gps.utc_end;
-  out.longitude = in.gps.longitude;
-  out.latitude = in.gps.latitude;
-  out.altitude = in.gps.altitude;
-  out.satellites = in.gps.satellites;
-  return out;
-}
-
 namespace {
-
-PlbFrameInfo ToPlbInfo(const FrameInfo& in) {
-  PlbFrameInfo out;
-  out.width = in.width;
-  out.height = in.height;
-  out.flag = in.flag;
-  out.seq = in.seq;
-  out.timestamp = in.timestamp;
-  out.luminance = in.lum;
-  out.focus_value = in.fv;
-  out.gps = {in.utcstart, in.utcend, in.longitude, in.latitude, in.altitude, in.satellites};
-  return out;
-}
 
 RoiRect RectOf(const int32_t (&r)[4]) { return {r[0], r[1], r[2], r[3]}; }
 
@@ -68,7 +36,7 @@ PlbFrame ToPlbFrame(FrontBuffer& buffer) {
   frame.region = RectOf(buffer.roi);
   frame.effective = RectOf(buffer.window);
   frame.data = buffer.data;
-  frame.info = ToPlbInfo(buffer.info);
+  frame.info = PlbFrameInfoOf(buffer.info);
   return frame;
 }
 
@@ -119,7 +87,8 @@ int32_t PlBasePipeline::Grab(FrontBuffer& buffer, uint32_t width, uint32_t heigh
   buffer.sensor_window = frame.use_effective != 0;
   StoreRect(buffer.roi, frame.region);
   StoreRect(buffer.window, frame.effective);
-  buffer.info = ToFrameInfo(frame.info);
+  buffer.info = FrameInfo{};
+  CopyIntoFrameInfo(frame.info, buffer.info);
   if (result > 0) {
     buffer.filled = uint32_t(std::min<uint64_t>(base_.CalcFrameBytes(frame, width, height), buffer.capacity));
   }
@@ -132,26 +101,21 @@ void PlBasePipeline::FrameStep(FrontBuffer& buffer) {
 }
 
 void PlBasePipeline::Process(uint8_t* raw, size_t raw_bytes, uint8_t pixel_format, uint32_t, uint32_t,
-                             uint8_t factor, const FrameInfo& info, void* image, void* second, bool snap) {
+                             uint8_t factor, const FrameInfo& info, void* image, void* second, bool) {
   if (image == nullptr) return;
-  const PlbFrameInfo plb_info = ToPlbInfo(info);
+  const PlbFrameInfo plb_info = PlbFrameInfoOf(info);
   auto* out = static_cast<uint8_t*>(image);
   if (!IsDeepFormat(pixel_format)) {
     base_.PlbDoPipeLine8(raw, out, nullptr, factor, 0, plb_info, pixel_format, raw_bytes);
     return;
   }
-  // Deep samples run only through the 16-bit pipeline of a model deeper than 8 bits.
-  Pipeline* p = base_.PipelineFor(pixel_format);
-  if (p == nullptr || p->Form16 == 0) return;
-  auto* raw16 = reinterpret_cast<uint16_t*>(raw);
-  // 16-bit output modes write the image as the 16-bit result; 8-bit modes narrow into
-  // the image and keep the 16-bit result in `second` when one is given.
-  auto* out16 = static_cast<uint16_t*>(WideOutput(p->RgbMode) ? image : second);
-  if ((base_.m_model->info.flag & kFlagMono) != 0) {
-    PL_ProcessMono16(p, raw16, out, out16, nullptr, factor, snap, nullptr);
-  } else {
-    PL_ProcessColor16(p, raw16, out, out16, nullptr, factor, snap, nullptr);
-  }
+  // 16-bit output modes take the image as the 16-bit result; 8-bit modes narrow into
+  // it and keep the 16-bit result in `second` when one is given.
+  const Pipeline* p = base_.pipeline();
+  const bool wide = p != nullptr && WideOutput(p->RgbMode);
+  auto* out16 = static_cast<uint16_t*>(wide ? image : second);
+  base_.PlbDoPipeLine16(reinterpret_cast<uint16_t*>(raw), out, out16, nullptr, factor, 0, plb_info, pixel_format,
+                        raw_bytes);
 }
 
 void PlBasePipeline::GrabStill(StillGrabResult* result, const StillGrabArgs& args) {
@@ -160,7 +124,8 @@ void PlBasePipeline::GrabStill(StillGrabResult* result, const StillGrabArgs& arg
       base_.PlbGrabFrame(args.image, static_cast<uint8_t*>(args.raw), args.bits, args.stop, args.resolution);
   result->result = r.result;
   result->pixel_format = r.pixel_format;
-  result->info = ToFrameInfo(r.info);
+  result->info = FrameInfo{};
+  CopyIntoFrameInfo(r.info, result->info);
 }
 
 }  // namespace ostrel

@@ -56,8 +56,6 @@ class PlBasePipeline final : public CameraPipeline {
   bool software_zero_offset_ = false;
 };
 
-// PlBase's frame information as the public FrameInfo (fields it does not carry zero).
-FrameInfo ToFrameInfo(const PlbFrameInfo& in);
 // The frame record of a front buffer that a grab filled (its block, format, region
 // and sensor window, information).
 PlbFrame ToPlbFrame(FrontBuffer& buffer);
