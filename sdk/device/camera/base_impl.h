@@ -144,6 +144,15 @@ class BaseImpl : public ImplBase,
   HRESULT get_ResolutionRatio(uint32_t index, int32_t* numerator, int32_t* denominator) override;
   uint32_t get_Field() override;
   HRESULT get_FanMaxSpeed() override;
+  // Slots read from the pipeline base (camera_plbase_slots.cpp); without one they
+  // answer E_NOTIMPL.
+  HRESULT put_Size(int32_t width, int32_t height) override;
+  HRESULT get_ExpTimeRange(uint32_t* min, uint32_t* max, uint32_t* def) override;
+  HRESULT get_Temperature(int16_t* temperature) override;
+  HRESULT get_Fan(int16_t* speed) override;
+  HRESULT get_Tec(int32_t* on) override;
+  HRESULT get_TECTarget(int32_t* target) override;
+  HRESULT get_FinalSize(int32_t* width, int32_t* height) override;
   HRESULT get_FrameRate(uint32_t* frames, uint32_t* ms, uint32_t* total) override;
   // The options the stream needs: 1 no-frame timeout, 2 thread priority, 17 frame-rate
   // limit, 48 callback thread, 120 zero padding, 0x4000000 hardware events. Others
@@ -367,6 +376,9 @@ class BaseImpl : public ImplBase,
   std::atomic<bool> zero_padding_{false};
   std::atomic<uint32_t> no_frame_timeout_{0};
   uint8_t still_index_ = 0;
+  // The last good temperature reading: the value in the low 16 bits, the clock's ms of
+  // the reading above them; 0 before the first one. Readers on any thread.
+  std::atomic<uint64_t> last_temperature_{0};
   std::atomic<int32_t> grab_loop_{kLoopStop};
   std::atomic<int32_t> pipeline_loop_{kLoopStop};
   std::atomic<uint32_t> grab_thread_id_{0};

@@ -11,6 +11,7 @@ target_sources(ostrel_device PRIVATE
   camera/camera_models.cpp
   camera/camera_names.cpp
   camera/camera_open.cpp
+  camera/camera_plbase_slots.cpp
   camera/camera_start.cpp
   camera/camera_storage.cpp
   camera/frame_formats.cpp

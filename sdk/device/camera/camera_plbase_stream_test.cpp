@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/log/global_options.h"
 #include "device/camera/testing/camera_test_support.h"
 #include "device/camera/testing/test_plbase_camera.h"
 #include "pipeline/pipeline.h"
+#include "win/clock.h"
 #include "win/scaled_clock.h"
 
 namespace ostrel::testing {
@@ -117,6 +119,73 @@ TEST_F(PlBaseStreamTest, StreamsConsecutiveFramesThroughThePipelineBase) {
     EXPECT_EQ(base.pipeline()->Running.load(), 0);
     Close();
   }
+}
+
+TEST_F(PlBaseStreamTest, SlotsReadThePipelineBase) {
+  ModelRecord cooled = MakeTestPlbRecord(false, kFlagFan | kFlagTec | kFlagTecOnOff | 0x400);
+  cooled.info.maxfanspeed = 2;
+  cooled.deffanspeed = 2;
+  cooled.deftec = 1;
+  cooled.deftectarget = -100;
+  cooled.tectargetmin = -500;
+  cooled.tectargetmax = 300;
+  ASSERT_NE(OpenPlb(cooled, PixelEncoding::kRaw8, 8), nullptr);
+
+  int16_t fan = 0;
+  int32_t tec = 0, target = 0;
+  EXPECT_EQ(camera_->get_Fan(&fan), S_OK);
+  EXPECT_EQ(fan, 2);
+  EXPECT_EQ(camera_->get_Tec(&tec), S_OK);
+  EXPECT_EQ(tec, 1);
+  EXPECT_EQ(camera_->get_TECTarget(&target), S_OK);  // the device keeps none: the stored one
+  EXPECT_EQ(target, -100);
+  EXPECT_EQ(camera_->get_Fan(nullptr), E_POINTER);
+  uint32_t lo = 0, hi = 0, def = 0;
+  EXPECT_EQ(camera_->get_ExpTimeRange(&lo, &hi, &def), S_OK);
+  EXPECT_EQ(std::vector<uint32_t>({lo, hi, def}), std::vector<uint32_t>({100, 1000000, 10000}));
+
+  // Sizes: a match hands the index on (the resolution switch answers for itself);
+  // no match is refused here.
+  const struct {
+    int32_t w, h;
+    bool found;
+  } sizes[] = {{64, 48, true}, {0, 24, true}, {32, 0, true}, {33, 0, false}, {64, 24, false}, {0, 0, false}};
+  for (const auto& c : sizes) {
+    EXPECT_EQ(camera_->put_Size(c.w, c.h) != E_INVALIDARG, c.found) << c.w << " x " << c.h;
+  }
+  int32_t w = 0, h = 0;
+  EXPECT_EQ(camera_->get_FinalSize(&w, &h), S_OK);
+  EXPECT_EQ(std::make_pair(w, h), std::make_pair(64, 48));
+  static_cast<PlBase&>(*camera_).m_binning = 3;  // a software bin by 3: 21 x 16, made even
+  EXPECT_EQ(camera_->get_FinalSize(&w, &h), S_OK);
+  EXPECT_EQ(std::make_pair(w, h), std::make_pair(20, 16));
+  EXPECT_EQ(camera_->get_FinalSize(nullptr, &h), E_POINTER);
+
+  // Temperature: a good reading is kept a second for reads that fail or make no sense.
+  PlbSettings().temperatures = {{S_OK, 250}, {S_OK, 2000}, {E_FAIL, 0}, {S_OK, -1001}, {0x80070005, 0}};
+  const struct {
+    uint32_t sleep_ms;
+    HRESULT hr;
+    int16_t value;
+  } readings[] = {{0, S_OK, 250}, {0, S_OK, 250}, {500, S_OK, 250}, {600, E_FAIL, 0}, {0, HRESULT(0x80070005), 0}};
+  for (const auto& r : readings) {
+    if (r.sleep_ms != 0) win::SleepMs(r.sleep_ms);
+    int16_t t = 0;
+    EXPECT_EQ(camera_->get_Temperature(&t), r.hr);
+    if (SUCCEEDED(r.hr)) {
+      EXPECT_EQ(t, r.value);
+    }
+  }
+  EXPECT_EQ(camera_->get_Temperature(nullptr), E_POINTER);
+  Close();
+
+  // A model without fan, cooler or thermometer answers them as absent.
+  ASSERT_NE(OpenPlb(MakeTestPlbRecord(), PixelEncoding::kRaw8, 8), nullptr);
+  EXPECT_EQ(camera_->get_Fan(&fan), E_NOTIMPL);
+  EXPECT_EQ(camera_->get_Tec(&tec), E_NOTIMPL);
+  EXPECT_EQ(camera_->get_TECTarget(&target), E_NOTIMPL);
+  int16_t t = 0;
+  EXPECT_EQ(camera_->get_Temperature(&t), E_NOTIMPL);
 }
 
 }  // namespace

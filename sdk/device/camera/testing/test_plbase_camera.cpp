@@ -38,6 +38,15 @@ int32_t TestPlbDriver::ReadFrame(PlbFrame& frame, uint32_t width, uint32_t heigh
   return 1;
 }
 
+HRESULT TestPlbDriver::GetTemperature(int16_t* temperature) {
+  auto& answers = PlbSettings().temperatures;
+  if (answers.empty()) return E_NOTIMPL;
+  const auto [hr, value] = answers.front();
+  answers.pop_front();
+  if (SUCCEEDED(hr)) *temperature = value;
+  return hr;
+}
+
 HRESULT TestPlbDriver::ProgramSize(uint8_t resolution) {
   const ResolutionEntry& r = PlBase::m_model->restab[resolution < 2 ? resolution : 0];
   HRESULT hr = Port().WriteRegister(kWidthRegister, uint16_t(r.width));

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <utility>
 
 #include "base/plbase/plbase.h"
 #include "base/sensor_bases/ccmos.h"
@@ -20,6 +22,9 @@ namespace ostrel::testing {
 struct TestPlbSettings {
   uint8_t output_format = 3;  // grey 8, as the "rgb" option would choose
   uint32_t grab_timeout_ms = 1000;
+  // Answers of the sensor's temperature read (Cam slot 38), taken in order; empty:
+  // not served.
+  std::deque<std::pair<HRESULT, int16_t>> temperatures;
 };
 TestPlbSettings& PlbSettings();
 
@@ -30,6 +35,8 @@ class TestPlbDriver : public CCmos, public PlBase {
   // PlBase slots.
   HRESULT OpenUSB(const char* device) override;
   int32_t ReadFrame(PlbFrame& frame, uint32_t width, uint32_t height, win::Event* stop) override;
+  // Cam slot 38, from the settings' answers.
+  HRESULT GetTemperature(int16_t* temperature) override;
 
   // The handle slots 194..196 (197 goes through PlBase).
   HRESULT StartCamera(uint8_t resolution);
