@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/log/global_options.h"
+#include "camsim/frame_pattern.h"
 #include "device/camera/testing/camera_test_support.h"
 #include "device/camera/testing/test_plbase_camera.h"
 #include "pipeline/pipeline.h"
@@ -119,6 +120,32 @@ TEST_F(PlBaseStreamTest, StreamsConsecutiveFramesThroughThePipelineBase) {
     EXPECT_EQ(base.pipeline()->Running.load(), 0);
     Close();
   }
+}
+
+TEST_F(PlBaseStreamTest, StillAtAnotherResolutionGoesThroughThePipelineBase) {
+  ASSERT_NE(OpenPlb(MakeTestPlbRecord(), PixelEncoding::kRaw8, 8), nullptr);
+  ASSERT_EQ(StartPull(), S_OK);
+  std::vector<uint8_t> image(64 * 48);
+  FrameInfo info{};
+  ASSERT_EQ(camera_->PullImageWait(3000, image.data(), 8, 0, &info), S_OK);
+  ASSERT_EQ(camera_->Snap(1, 1, 0, 0), S_OK);
+  ASSERT_EQ(camera_->PullStillImageWait(3000, image.data(), 8, 0, &info), S_OK);
+  EXPECT_EQ(info.width, 32u);
+  EXPECT_EQ(info.height, 24u);
+  EXPECT_EQ(info.flag & OSTREL_FRAMEINFO_FLAG_STILL, uint32_t(OSTREL_FRAMEINFO_FLAG_STILL));
+  // The still is a whole 32 x 24 frame of the pattern (which one depends on the switch).
+  bool matches = false;
+  for (uint64_t frame = 0; frame < 8 && !matches; ++frame) {
+    matches = true;
+    for (uint32_t y = 0; y < 24; ++y)
+      for (uint32_t x = 0; x < 32; ++x)
+        if (image[y * 32 + x] != camsim::PatternSample(x, y, 0, frame, 8)) matches = false;
+  }
+  EXPECT_TRUE(matches);
+  // Video resumes at the video resolution.
+  ASSERT_EQ(camera_->PullImageWait(3000, image.data(), 8, 0, &info), S_OK);
+  ASSERT_EQ(camera_->PullImageWait(3000, image.data(), 8, 0, &info), S_OK);
+  EXPECT_EQ(info.width, 64u);
 }
 
 TEST_F(PlBaseStreamTest, SlotsReadThePipelineBase) {
