@@ -9,6 +9,7 @@
 
 #include "base/log/global_options.h"
 #include "camsim/frame_pattern.h"
+#include "catalogue/trace_capture.h"
 #include "device/camera/testing/camera_test_support.h"
 #include "device/camera/testing/test_plbase_camera.h"
 #include "pipeline/pipeline.h"
@@ -118,6 +119,38 @@ TEST_F(PlBaseStreamTest, StreamsConsecutiveFramesThroughThePipelineBase) {
     // The helpers are gone once the pipeline thread stopped.
     EXPECT_EQ(base.m_helpers_started, 0u);
     EXPECT_EQ(base.pipeline()->Running.load(), 0);
+    Close();
+  }
+}
+
+TEST_F(PlBaseStreamTest, FirstOpenTakesTheDeviceFormatsIntoThePipelineBase) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> listed;
+    uint8_t count, format;
+    bool deep_pipeline;
+  } cases[] = {
+      {"a deeper format the flags do not offer", {0, 2}, 2, 2, true},
+      {"a format the flags offer already counts once", {0}, 1, 0, false},
+      {"nothing listed", {}, 1, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlbSettings().device_formats = c.listed;
+    ModelRecord record = MakeTestPlbRecord();  // RAW8 by its flags
+    record.maxbitdepth = 12;
+    record.defpixelformat = 2;  // RAW12
+    TraceCapture trace;
+    g_private_flag = kFlagLevelNormal;
+    ASSERT_NE(OpenPlb(record, PixelEncoding::kRaw8, 8), nullptr);
+    const PlBase& base = *camera_;
+    EXPECT_EQ(base.m_format_count, c.count);
+    EXPECT_EQ(base.m_pixel_format, c.format);
+    ASSERT_NE(base.pipeline(), nullptr);  // the pipeline base's own first open ran
+    EXPECT_EQ(base.pipeline()->Form16 != 0, c.deep_pipeline);
+    for (const char* line : {"PlbFirstOpen1", "log: isp = no", "log: frame speed = [0, 2]", "log: max roin = 0",
+                             "log: loop trigger = false", "PlbFirstOpen2: res = 0"})
+      EXPECT_TRUE(trace.Contains(line)) << line;
     Close();
   }
 }

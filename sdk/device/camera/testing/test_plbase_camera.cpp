@@ -47,6 +47,15 @@ HRESULT TestPlbDriver::GetTemperature(int16_t* temperature) {
   return hr;
 }
 
+CapabilityList TestPlbDriver::GetCapabilityList() {
+  CapabilityList list;
+  for (uint8_t format : PlbSettings().device_formats) {
+    if (list.count == list.values.size()) break;
+    list.values[list.count++] = format;
+  }
+  return list;
+}
+
 HRESULT TestPlbDriver::ProgramSize(uint8_t resolution) {
   const ResolutionEntry& r = PlBase::m_model->restab[resolution < 2 ? resolution : 0];
   HRESULT hr = Port().WriteRegister(kWidthRegister, uint16_t(r.width));

@@ -10,6 +10,7 @@
 #include <deque>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/plbase/plbase.h"
 #include "base/sensor_bases/ccmos.h"
@@ -25,6 +26,8 @@ struct TestPlbSettings {
   // Answers of the sensor's temperature read (Cam slot 38), taken in order; empty:
   // not served.
   std::deque<std::pair<HRESULT, int16_t>> temperatures;
+  // The pixel formats the device lists (Cam slot 110).
+  std::vector<uint8_t> device_formats;
 };
 TestPlbSettings& PlbSettings();
 
@@ -37,6 +40,8 @@ class TestPlbDriver : public CCmos, public PlBase {
   int32_t ReadFrame(PlbFrame& frame, uint32_t width, uint32_t height, win::Event* stop) override;
   // Cam slot 38, from the settings' answers.
   HRESULT GetTemperature(int16_t* temperature) override;
+  // Cam slot 110, from the settings.
+  CapabilityList GetCapabilityList() override;
 
   // The handle slots 194..196 (197 goes through PlBase).
   HRESULT StartCamera(uint8_t resolution);
