@@ -147,6 +147,9 @@ class BaseImpl : public ImplBase,
   // Slots read from the pipeline base (camera_plbase_slots.cpp); without one they
   // answer E_NOTIMPL.
   HRESULT put_Size(int32_t width, int32_t height) override;
+  // Storage and configuration (camera_storage.cpp, camera_first_open.cpp).
+  HRESULT rwc_Flash(uint32_t command, uint32_t position, uint32_t length, void* buffer) override;
+  HRESULT export_Cfg(const char* text) override;
   HRESULT get_ExpTimeRange(uint32_t* min, uint32_t* max, uint32_t* def) override;
   HRESULT get_Temperature(int16_t* temperature) override;
   HRESULT get_Fan(int16_t* speed) override;
@@ -269,6 +272,10 @@ class BaseImpl : public ImplBase,
   void FirstOpen();
   // The capability lines of the log (nothing for accessories).
   void LogCapabilities();
+  // The AD offset record at absolute storage address 72 (reached through the named
+  // values "adoffset" and "~adoffset"): up to 14 data bytes between its two markers.
+  HRESULT GWrAdOffset(const uint8_t* data, uint32_t length);
+  HRESULT GRdAdOffset(uint8_t* buffer, uint32_t length);
 
   const ModelRecord* record() const { return record_; }
   Implcfg& config() { return *config_; }
@@ -296,6 +303,9 @@ class BaseImpl : public ImplBase,
   // First open with a pipeline base (camera_first_open.cpp): the device's pixel formats
   // and processor state into it; the stored block, still size and its own restore.
   void TakeDeviceFormats(PlBase& base);
+  // Preview and still size, bin value and method into the configuration, then the
+  // pipeline base's black balance of the current format (at stop and before an export).
+  void StoreSizes();
   void RestoreStoredSettings(PlBase& base);
 
   // Start road (camera_start.cpp).

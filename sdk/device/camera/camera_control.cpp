@@ -337,6 +337,7 @@ HRESULT BaseImpl::Stop() {
   }
   stopStep();
   UpdateCpuPolicy(false, ModelFlags(), config_->cpulatency);
+  StoreSizes();
   OSTREL_TRACE("%s", "Fini");
   pipeline_->Fini();
   OSTREL_TRACE("%s: StopCamera", "stop");

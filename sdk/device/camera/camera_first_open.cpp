@@ -1,11 +1,16 @@
-// First open of the camera object: the device open, the pipeline base's table of
-// supported pixel formats and camera-side processor state, the capability lines of
-// the log, the configuration block in device storage, the still size and the
-// pipeline base's restore of stored settings.
+// The camera's configuration around the device: first open (the pipeline base's
+// table of supported pixel formats and camera-side processor state, the capability
+// lines of the log, the configuration block in device storage, the still size and the
+// pipeline base's restore of stored settings), the sizes stored at stop, and the
+// export of the configuration to device storage or a file.
 #include <array>
+#include <charconv>
+#include <climits>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "base/config/config_storage.h"
 #include "base/config/implcfg.h"
@@ -169,6 +174,46 @@ void BaseImpl::LogCapabilities() {
     OSTREL_TRACE("%s: 2630 = %s", "log", TrueFalse(usb_->c2630()));
     OSTREL_TRACE("%s: %s", "log", (flags & 0x40) != 0 ? "USB3" : ((flags & 0x100) != 0 ? "USB3 over USB2" : "USB2"));
   }
+}
+
+}  // namespace ostrel
+
+namespace ostrel {
+
+void BaseImpl::StoreSizes() {
+  if (config_ == nullptr || model_ == nullptr) return;
+  if (model_->preview > 1) {
+    config_->CfgPutByte("PreviewSize", pipeline_ != nullptr ? pipeline_->ResolutionIndex() : 0);
+    if (model_->still > 1) config_->CfgPutByte("StillSize", still_index_);
+  }
+  PlBase* base = pipeline_ != nullptr ? pipeline_->Base() : nullptr;
+  if (base == nullptr || device_ == nullptr) return;
+  if (device_->GetBinningList().count > 1) {
+    config_->CfgPutByte("BinValue", base->m_bin_index);
+    if (device_->GetBinningMethodList().count > 1) config_->CfgPutByte("BinMethod", base->m_bin_method);
+  }
+  base->PlbSaveCurrentBlackBalance(base->m_pixel_format);
+}
+
+HRESULT BaseImpl::export_Cfg(const char* text) {
+  if (config_ == nullptr || !config_->has_tree()) return E_NOTIMPL;
+  if (text == nullptr) return E_POINTER;
+  const std::string_view target(text);
+  if (target.empty()) return E_INVALIDARG;
+  StoreSizes();
+  UserAreaStorage storage(*this);
+  // "*": the block goes where the configuration came from (the start of the user area
+  // when it did not come from device storage).
+  if (target == "*") return config_->dump_to_eeprom(storage, config_->source_kind() == 'e' ? -1 : 0);
+  if (target.size() > 2 && target[0] == '0' && (target[1] == 'x' || target[1] == 'X')) {
+    uint32_t address = 0;
+    const auto [end, ec] = std::from_chars(target.data() + 2, target.data() + target.size(), address, 16);
+    // Text that is not a whole hexadecimal number, or beyond the signed range the
+    // block writer takes, names no address.
+    if (ec != std::errc{} || end != target.data() + target.size() || address > INT32_MAX) return E_INVALIDARG;
+    return config_->dump_to_eeprom(storage, int32_t(address));
+  }
+  return config_->dump_to_file(std::string(target));
 }
 
 }  // namespace ostrel

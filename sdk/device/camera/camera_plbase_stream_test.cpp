@@ -2,7 +2,13 @@
 // image pipeline: a test-only model on CCmos and PlBase, served by PlBasePipeline.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -179,6 +185,61 @@ TEST_F(PlBaseStreamTest, StillAtAnotherResolutionGoesThroughThePipelineBase) {
   ASSERT_EQ(camera_->PullImageWait(3000, image.data(), 8, 0, &info), S_OK);
   ASSERT_EQ(camera_->PullImageWait(3000, image.data(), 8, 0, &info), S_OK);
   EXPECT_EQ(info.width, 64u);
+}
+
+TEST_F(PlBaseStreamTest, AdOffsetFlashAndConfigurationExport) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("camexport." + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string ini = (dir / "cam.ini").string();
+  std::ofstream(ini) << "[TESTPLB]\n";
+  UseRecords({MakeTestPlbRecord()});
+  const std::string path = PlugStreaming(PixelEncoding::kRaw8, 8, 40);
+  camera_ = static_cast<TestPlbCamera*>(reinterpret_cast<ICam*>(Ostrel_Open((path + ";ini=" + ini).c_str())));
+  ASSERT_NE(camera_, nullptr);
+
+  // AD offset record: the data between its markers; the length is the reader's to know.
+  const uint8_t data[5] = {1, 2, 3, 4, 5};
+  EXPECT_EQ(camera_->GWrAdOffset(data, 15), E_INVALIDARG);
+  ASSERT_EQ(camera_->GWrAdOffset(data, 5), S_OK);
+  uint8_t stored[24] = {};
+  ASSERT_EQ(static_cast<Cam&>(*camera_).ReadEEPROM(72, stored, 20), 20);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(stored), 3), "$1A");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(stored) + 8, 3), "#2D");
+  EXPECT_EQ(stored[19], 0);
+  uint8_t back[14] = {};
+  ASSERT_EQ(camera_->GRdAdOffset(back, 5), S_OK);
+  EXPECT_TRUE(std::equal(data, data + 5, back));
+  EXPECT_EQ(camera_->GRdAdOffset(back, 4), HRESULT(0x80070017));
+  EXPECT_EQ(camera_->GRdAdOffset(back, 15), E_INVALIDARG);
+
+  // Flash commands: checked here, answered by the device part.
+  EXPECT_EQ(camera_->rwc_Flash(7, 0, 0, nullptr), E_INVALIDARG);
+  EXPECT_EQ(camera_->rwc_Flash(4, 0, 1024, nullptr), E_POINTER);
+  EXPECT_EQ(camera_->rwc_Flash(6, 0, 0, nullptr), E_INVALIDARG);
+  EXPECT_EQ(camera_->rwc_Flash(1, 0, 0, nullptr), 65536);
+  EXPECT_EQ(camera_->rwc_Flash(2, 0, 0, nullptr), 1024);
+
+  // Export: to a file, or as a block into the user area at a hexadecimal address.
+  EXPECT_EQ(camera_->export_Cfg(nullptr), E_POINTER);
+  EXPECT_EQ(camera_->export_Cfg(""), E_INVALIDARG);
+  EXPECT_EQ(camera_->export_Cfg("0x2G0"), E_INVALIDARG);
+  const std::string out = (dir / "out.ini").string();
+  ASSERT_EQ(camera_->export_Cfg(out.c_str()), S_OK);
+  std::stringstream text;
+  text << std::ifstream(out).rdbuf();
+  EXPECT_NE(text.str().find("PreviewSize"), std::string::npos) << text.str();
+  // The block write answers the bytes it wrote: the 12-byte header and the text.
+  EXPECT_GT(camera_->export_Cfg("0x200"), 12);
+  uint8_t head[4] = {};
+  ASSERT_EQ(static_cast<Cam&>(*camera_).ReadEEPROM(192 + 0x200, head, 4), 4);  // user area starts at 192
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(head), 4), "CFBZ");
+  Close();
+  std::filesystem::remove_all(dir);
+
+  // Without a configuration source there is nothing to export.
+  ASSERT_NE(OpenPlb(MakeTestPlbRecord(), PixelEncoding::kRaw8, 8), nullptr);
+  EXPECT_EQ(camera_->export_Cfg("*"), E_NOTIMPL);
 }
 
 TEST_F(PlBaseStreamTest, SlotsReadThePipelineBase) {
