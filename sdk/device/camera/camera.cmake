@@ -15,6 +15,7 @@ target_sources(ostrel_device PRIVATE
   camera/camera_start.cpp
   camera/camera_storage.cpp
   camera/frame_formats.cpp
+  camera/frame_window.cpp
   camera/front_buffer.cpp
   camera/plbase_pipeline.cpp
 )
@@ -36,4 +37,4 @@ ostrel_add_test(camera_stream_test LABELS ostrel-stream threads
 ostrel_add_test(camera_plbase_stream_test LABELS ostrel-stream threads
   SOURCES camera/camera_plbase_stream_test.cpp LIBS ostrel_camera_testing)
 ostrel_add_test(frame_formats_test LABELS ostrel-stream
-  SOURCES camera/frame_formats_test.cpp LIBS ostrel_device)
+  SOURCES camera/frame_formats_test.cpp camera/frame_window_test.cpp LIBS ostrel_device)

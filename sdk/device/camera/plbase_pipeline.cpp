@@ -100,13 +100,27 @@ void PlBasePipeline::FrameStep(FrontBuffer& buffer) {
   base_.PlbPrepareFrame(frame);
 }
 
+void PlBasePipeline::UnpackedFrameStep(FrontBuffer& buffer) {
+  PlbFrame frame = ToPlbFrame(buffer);
+  base_.PlbCorrectDefects(frame);
+}
+
 void PlBasePipeline::Process(uint8_t* raw, size_t raw_bytes, uint8_t pixel_format, uint32_t, uint32_t,
-                             uint8_t factor, const FrameInfo& info, void* image, void* second, bool) {
+                             const int32_t* region, uint8_t factor, const FrameInfo& info, void* image,
+                             void* second, bool) {
   if (image == nullptr) return;
   const PlbFrameInfo plb_info = PlbFrameInfoOf(info);
   auto* out = static_cast<uint8_t*>(image);
+  // The pipeline's rows run bottom-up unless it turns the image: the region follows.
+  RoiRect rect{};
+  const RoiRect* rect_ptr = nullptr;
+  if (region != nullptr) {
+    rect = {region[0], region[1], region[2], region[3]};
+    if (base_.m_upside_down != 0) rect = MirrorRect(rect, int32_t(base_.BinnedHeight()));
+    rect_ptr = &rect;
+  }
   if (!IsDeepFormat(pixel_format)) {
-    base_.PlbDoPipeLine8(raw, out, nullptr, factor, 0, plb_info, pixel_format, raw_bytes);
+    base_.PlbDoPipeLine8(raw, out, rect_ptr, factor, 0, plb_info, pixel_format, raw_bytes);
     return;
   }
   // 16-bit output modes take the image as the 16-bit result; 8-bit modes narrow into
@@ -114,7 +128,7 @@ void PlBasePipeline::Process(uint8_t* raw, size_t raw_bytes, uint8_t pixel_forma
   const Pipeline* p = base_.pipeline();
   const bool wide = p != nullptr && WideOutput(p->RgbMode);
   auto* out16 = static_cast<uint16_t*>(wide ? image : second);
-  base_.PlbDoPipeLine16(reinterpret_cast<uint16_t*>(raw), out, out16, nullptr, factor, 0, plb_info, pixel_format,
+  base_.PlbDoPipeLine16(reinterpret_cast<uint16_t*>(raw), out, out16, rect_ptr, factor, 0, plb_info, pixel_format,
                         raw_bytes);
 }
 
