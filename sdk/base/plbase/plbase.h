@@ -397,7 +397,9 @@ class PlBase : public Preset {
   // Logical processors counted for the pipeline helpers; the camera object sets the
   // machine's count, tests force theirs.
   uint32_t m_cpu_count = 1;
-  // The region asked for (before the sensor aligned it) and whether one is set.
+  // The region asked for (before the sensor aligned it; zero: none), and the
+  // region-of-interest flag: set by SetRoi/SetRoiList, cleared by the camera object once
+  // it has written the region to the sensor.
   RoiRect m_roi_requested{};
   uint8_t m_roi_set = 0;
   // Helper threads running on the current pipeline (started at InitPipeLineStep2).

@@ -539,6 +539,9 @@ TEST_F(PlBaseTest, FrameRecordTakesRequestedAndEffectiveRegions) {
     EXPECT_EQ(frame.region_active, 1);
     EXPECT_EQ(frame.use_effective, 1);
     EXPECT_TRUE(cam.Matching("bWriteRoi").empty()) << "no change, no write";
+    b.m_roi_set = 0;  // the start step wrote the region: the request stays
+    b.PlbPrepareFrameInfo(frame);
+    EXPECT_EQ(frame.region, (RoiRect{6, 2, 42, 30}));
 
     cam.m_roi_changed = 1;
     b.PlbPrepareFrameInfo(frame);
