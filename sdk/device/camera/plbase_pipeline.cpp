@@ -1,11 +1,9 @@
 #include "device/camera/plbase_pipeline.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "base/log/global_options.h"
 #include "base/plbase/pixel_formats.h"
-#include "catalogue/model_record.h"
 #include "device/camera/base_impl.h"
 #include "device/camera/front_buffer.h"
 #include "pipeline/pl_settings.h"
