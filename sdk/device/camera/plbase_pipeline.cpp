@@ -45,9 +45,10 @@ PlBasePipeline::PlBasePipeline(PlBase& base) : base_(base) {
 uint8_t PlBasePipeline::OutputFormat() { return uint8_t(std::min<uint32_t>(base_.m_rgb_mode, 5)); }
 
 int32_t PlBasePipeline::Rotation() {
-  const Pipeline* p = base_.pipeline();
+  Pipeline* p = base_.pipeline();
   if (p == nullptr) return 0;
-  switch (p->Settings.Flags & kPlFlagRotateMask) {
+  // Read on the pipeline thread while a setter may change it: through the snapshot.
+  switch (PL_SettingsSnapshot(*p).Flags & kPlFlagRotateMask) {
     case kPlFlagRotate90: return 90;
     case kPlFlagRotate180: return 180;
     case kPlFlagRotate270: return 270;
