@@ -4,6 +4,9 @@
 // test model's identity pipeline into the push buffer and calls the V4 callback.
 // Figures: frames per second and the mean time from a frame's arrival on the host to
 // its callback. The peer is one memcpy of the same frame bytes, in the same run.
+// The "PlBase" rows stream a monochrome test model on the real pipeline base: its
+// frame record, defect and auto-exposure step and the image pipeline at its defaults
+// (frames per second only: its frame information carries no arrival time).
 //
 // Time is the steady clock (no virtual clock is installed).
 #include <benchmark/benchmark.h>
@@ -18,12 +21,12 @@
 #include "camsim/simulator.h"
 #include "device/camera/camera_models.h"
 #include "device/camera/testing/test_camera.h"
+#include "device/camera/testing/test_plbase_camera.h"
 #include "win/clock.h"
 #include "win/event.h"
 
 namespace {
 
-using ostrel::testing::TestCamera;
 
 constexpr uint32_t kWidth = 3840;
 constexpr uint32_t kHeight = 2160;
@@ -47,11 +50,18 @@ struct Rig {
   camsim::Simulator sim;
   std::vector<ostrel::ModelRecord> records;
   std::unique_ptr<camsim::FrameStream> stream;
-  TestCamera* camera = nullptr;
+  ostrel::ICam* camera = nullptr;
   Delivered delivered;
 
-  Rig(uint8_t pixel_format, camsim::PixelEncoding encoding, uint8_t bits) {
-    ostrel::ModelRecord r = ostrel::testing::MakeTestRecord();
+  Rig(uint8_t pixel_format, camsim::PixelEncoding encoding, uint8_t bits, bool plbase) {
+    ostrel::ModelRecord r =
+        plbase ? ostrel::testing::MakeTestPlbRecord(bits > 8) : ostrel::testing::MakeTestRecord();
+    if (plbase) {
+      // The pipeline base sizes its buffers and pipeline by these.
+      r.framesize = kWidth * kHeight * 2 + 256;
+      r.maxwidth = kWidth;
+      r.maxheight = kHeight;
+    }
     r.restab = k4K;
     r.info.preview = 1;
     r.info.still = 0;
@@ -72,18 +82,21 @@ struct Rig {
     ostrel::testing::Settings() = {};
     ostrel::testing::Settings().pixel_format = pixel_format;
     ostrel::testing::Settings().output_format = bits > 8 ? 4 : 3;  // grey 16 / grey 8
-    camera = static_cast<TestCamera*>(reinterpret_cast<ostrel::ICam*>(Ostrel_Open(sim.Path(cam).c_str())));
+    ostrel::testing::PlbSettings() = {};
+    ostrel::testing::PlbSettings().output_format = bits > 8 ? 4 : 3;
+    camera = reinterpret_cast<ostrel::ICam*>(Ostrel_Open(sim.Path(cam).c_str()));
   }
   ~Rig() {
-    if (camera != nullptr) Ostrel_Close(reinterpret_cast<HOstrel>(static_cast<ostrel::ICam*>(camera)));
+    if (camera != nullptr) Ostrel_Close(reinterpret_cast<HOstrel>(camera));
     stream.reset();
     ostrel::SetUsbBackendForTesting(nullptr);
     ostrel::SetExtraModelsForTesting({});
   }
 };
 
-void Stream(benchmark::State& state, uint8_t pixel_format, camsim::PixelEncoding encoding, uint8_t bits) {
-  Rig rig(pixel_format, encoding, bits);
+void Stream(benchmark::State& state, uint8_t pixel_format, camsim::PixelEncoding encoding, uint8_t bits,
+            bool plbase = false) {
+  Rig rig(pixel_format, encoding, bits, plbase);
   if (rig.camera == nullptr ||
       FAILED(rig.camera->start(nullptr, nullptr, &OnFrame, nullptr, nullptr, &rig.delivered, nullptr, nullptr,
                                nullptr, nullptr, 0))) {
@@ -104,8 +117,10 @@ void Stream(benchmark::State& state, uint8_t pixel_format, camsim::PixelEncoding
   }
   const uint64_t frames = rig.delivered.frames - frames0;
   state.counters["frames/s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
-  state.counters["latency_ms"] =
-      frames != 0 ? double(rig.delivered.latency_ns - latency0) / double(frames) / 1e6 : 0.0;
+  if (!plbase) {
+    state.counters["latency_ms"] =
+        frames != 0 ? double(rig.delivered.latency_ns - latency0) / double(frames) / 1e6 : 0.0;
+  }
   const uint32_t bytes = kWidth * kHeight * (bits > 8 ? 2 : 1);
   state.SetBytesProcessed(int64_t(frames) * bytes);
 }
@@ -114,6 +129,10 @@ void BM_Stream4KRaw8(benchmark::State& state) { Stream(state, 0, camsim::PixelEn
 void BM_Stream4KRaw12(benchmark::State& state) { Stream(state, 2, camsim::PixelEncoding::kRaw16, 12); }
 BENCHMARK(BM_Stream4KRaw8)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Stream4KRaw12)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+void BM_Stream4KRaw8PlBase(benchmark::State& state) { Stream(state, 0, camsim::PixelEncoding::kRaw8, 8, true); }
+void BM_Stream4KRaw12PlBase(benchmark::State& state) { Stream(state, 2, camsim::PixelEncoding::kRaw16, 12, true); }
+BENCHMARK(BM_Stream4KRaw8PlBase)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_Stream4KRaw12PlBase)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void Memcpy(benchmark::State& state, uint32_t bytes) {
   std::vector<uint8_t> from(bytes, 0x5A), to(bytes);

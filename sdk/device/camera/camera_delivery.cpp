@@ -10,6 +10,7 @@
 #include "catalogue/model_record.h"
 #include "device/camera/base_impl.h"
 #include "device/camera/frame_formats.h"
+#include "device/camera/frame_window.h"
 #include "kernels/binning.h"
 #include "win/clock.h"
 
@@ -51,6 +52,14 @@ void BaseImpl::PipelineAccept(FrontBuffer& buffer, BackBuffer* record, uint8_t* 
   const bool mono = (ModelFlags() & kFlagMonochrome) != 0;
   const uint32_t fourcc = RawFourcc(format, mono, record_ != nullptr ? record_->bayer : 0, buffer.roi[0], buffer.roi[1]);
 
+  const FrameWindow cut = CutFrameWindow(buffer, width, height, [&] { pipeline_->UnpackedFrameStep(buffer); });
+  // A window the frame cannot have is the device's fault: the frame goes on whole.
+  if (!cut.ok) OSTREL_TRACE_ERROR("%s: bad window, roi = (%d, %d, %d, %d)", "pipeline_accept", buffer.roi[0],
+                                  buffer.roi[1], buffer.roi[2], buffer.roi[3]);
+  width = cut.width;
+  height = cut.height;
+  const int32_t* region = cut.cropped ? cut.region : nullptr;
+
   PrepareSettings prepare;
   prepare.zero_offset = record_ != nullptr ? record_->zerooffset : 0;
   prepare.software_zero_offset = pipeline_->SoftwareZeroOffset();
@@ -66,9 +75,10 @@ void BaseImpl::PipelineAccept(FrontBuffer& buffer, BackBuffer* record, uint8_t* 
 
   OstrelBitmapHeader header = ImageHeader(width, height, raw, format, pipeline_->OutputFormat(), fourcc);
   if (!raw) {
-    if (const OSTREL_RAW_CALLBACK callback = raw_cb_.load()) callback(buffer.data, nullptr, format, raw_ctx_.load());
+    if (const OSTREL_RAW_CALLBACK callback = raw_cb_.load()) callback(buffer.data, region, format, raw_ctx_.load());
     if (raw_copy != nullptr) std::memcpy(raw_copy, buffer.data, size_t(width) * height * raw_format.bytes_per_pixel);
-    pipeline_->Process(buffer.data, format, width, height, buffer.info, image, second, snap);
+    pipeline_->Process(buffer.data, buffer.filled, format, width, height, region,
+                       std::max<uint8_t>(buffer.bin_factor, 1), buffer.info, image, second, snap);
     ++pipeline_count_;
   }
   if (Rotated(pipeline_->Rotation())) std::swap(header.biWidth, header.biHeight);

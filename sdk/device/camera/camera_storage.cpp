@@ -6,6 +6,7 @@
 // take the caller's address unchanged. Every range is checked in 64 bits against its
 // window and the device's size before anything is sent.
 #include <cstdint>
+#include <cstring>
 
 #include "base/config/implcfg.h"
 #include "base/log/trace_log.h"
@@ -21,8 +22,6 @@ constexpr uint32_t kLensWindowStart = 106;
 constexpr uint32_t kUserAreaStart = 192;
 
 HRESULT AsResult(int64_t answer) { return answer < 0 ? HRESULT(answer) : HRESULT(int32_t(answer)); }
-
-const char* YesNo(bool v) { return v ? "true" : "false"; }
 
 // The device's storage size. USB parts answer it in 16 bits, so a full 64 KiB part
 // answers 0.
@@ -61,52 +60,6 @@ HRESULT BaseImpl::EnsureOpen() {
   }
   device_->m_status.store(opened);
   return opened;
-}
-
-void BaseImpl::FirstOpen() {
-  const HRESULT status = EnsureOpen();
-  OSTREL_TRACE("%s: hropen = 0x%08x", "FirstOpen", unsigned(status));
-  if ((PrivateFlag() & kFlagSlowDevice) == 0 && SUCCEEDED(status) && device_ != nullptr) {
-    OSTREL_TRACE("%s", "PlbFirstOpen1");
-    const uint64_t flags = ModelFlags();
-    if ((flags & kFlagAccessory) == 0 && LogNormal()) {
-      const uint32_t caps = device_->GetCaps();
-      OSTREL_TRACE("%s: sensor = %s", "log", (flags & kFlagMonochrome) != 0 ? "mono" : "color");
-      OSTREL_TRACE("%s: preview = %u, still = %u", "log", model_->preview, model_->still);
-      const char* multiplicity = (flags & kFlagSingleTrigger) != 0 ? "single" : "multiple";
-      const bool soft = (flags & 0x80000) != 0, external = (flags & 0x100000) != 0;
-      if (soft && external) {
-        OSTREL_TRACE("%s: trigger = software, external, %s", "log", multiplicity);
-      } else if (soft) {
-        OSTREL_TRACE("%s: trigger = software, %s", "log", multiplicity);
-      } else if (external) {
-        OSTREL_TRACE("%s: trigger = external, %s", "log", multiplicity);
-      } else {
-        OSTREL_TRACE("%s: trigger = na", "log");
-      }
-      OSTREL_TRACE("%s: ddr = %s", "log", (flags & kFlagDdr) != 0 ? "yes" : "no");
-      OSTREL_TRACE("%s: roi = %s", "log", (flags & 0x8) != 0 ? "hardware" : "software");
-      // One line per capability bit, in the order the log has always shown them.
-      static constexpr struct {
-        const char* name;
-        int bit;
-      } kCaps[] = {{"reload", 0},         {"loop trigger", 6},   {"sequencer", 28},
-                   {"sequencer expotime precise", 11}, {"hw percent", 7}, {"anti shutter", 8},
-                   {"delay", 9},          {"global reset", 10},  {"low power", 12},
-                   {"readout", 13},       {"hdrkb", 14},         {"hwdefect", 16},
-                   {"hwfpnc", 15},        {"expo active mode", 18}, {"cds", 20},
-                   {"zero offset", 22},   {"tail light", 4},     {"reset seq timestamp", 23},
-                   {"trigger cancel mode", 24}, {"mechanical shutter", 25}, {"uptime", 26},
-                   {"bit range", 27}};
-      for (const auto& c : kCaps) OSTREL_TRACE("%s: %s = %s", "log", c.name, YesNo((caps >> c.bit) & 1u));
-      if (usb_ != nullptr) {
-        OSTREL_TRACE("%s: 2630 = %s", "log", YesNo(usb_->c2630()));
-        OSTREL_TRACE("%s: %s", "log",
-                     (flags & 0x40) != 0 ? "USB3" : ((flags & 0x100) != 0 ? "USB3 over USB2" : "USB2"));
-      }
-    }
-  }
-  if (device_ != nullptr) device_->InitAfterOpen();
 }
 
 HRESULT BaseImpl::StorageTransfer(uint32_t window_start, bool to_end, uint32_t address, void* buffer,
@@ -155,6 +108,73 @@ HRESULT BaseImpl::RdEEPROM(uint32_t address, uint8_t* buffer, uint32_t length) {
 
 HRESULT BaseImpl::WrEEPROM(uint32_t address, const uint8_t* buffer, uint32_t length) {
   return StorageTransfer(kRawWindowStart, false, address, const_cast<uint8_t*>(buffer), length, true);
+}
+
+// ---- AD offset record: "$1A", up to 14 data bytes, "#2D", zero filled to 20 bytes ----
+
+namespace {
+constexpr uint32_t kAdOffsetAddress = 72;
+constexpr uint32_t kAdOffsetRecord = 20;
+constexpr uint32_t kAdOffsetMaxData = 14;
+constexpr char kAdOffsetHead[] = "$1A";
+constexpr char kAdOffsetTail[] = "#2D";
+
+// The device's byte count as a result: the whole record moved is success, a short
+// transfer a failure, an error unchanged.
+HRESULT WholeTransfer(int64_t answer, uint32_t expected) {
+  if (answer < 0) return HRESULT(answer);
+  return answer == int64_t(expected) ? S_OK : E_FAIL;
+}
+}  // namespace
+
+HRESULT BaseImpl::GWrAdOffset(const uint8_t* data, uint32_t length) {
+  if (length > kAdOffsetMaxData) {
+    OSTREL_TRACE_ERROR("%s: too long, must not excceed %u", "GWrAdOffset", kAdOffsetMaxData);
+    return E_INVALIDARG;
+  }
+  if (data == nullptr && length != 0) return E_POINTER;
+  const HRESULT open = EnsureOpen();
+  if (FAILED(open)) return open;
+  uint8_t record[kAdOffsetRecord] = {};
+  std::memcpy(record, kAdOffsetHead, 3);
+  if (length != 0) std::memcpy(record + 3, data, length);
+  std::memcpy(record + 3 + length, kAdOffsetTail, 3);
+  const HRESULT hr = WholeTransfer(device_->WriteEEPROM(kAdOffsetAddress, record, kAdOffsetRecord), kAdOffsetRecord);
+  OSTREL_TRACE("%s: write eeprom, hr = 0x%08x", "GWrAdOffset", unsigned(hr));
+  if (SUCCEEDED(hr)) OSTREL_TRACE("%s: hr = 0x%08x", "GWrAdOffset", unsigned(hr));
+  return hr;
+}
+
+HRESULT BaseImpl::GRdAdOffset(uint8_t* buffer, uint32_t length) {
+  if (length > kAdOffsetMaxData) return E_INVALIDARG;
+  if (buffer == nullptr && length != 0) return E_POINTER;
+  const HRESULT open = EnsureOpen();
+  if (FAILED(open)) return open;
+  uint8_t record[kAdOffsetRecord] = {};
+  const HRESULT hr = WholeTransfer(device_->ReadEEPROM(kAdOffsetAddress, record, kAdOffsetRecord), kAdOffsetRecord);
+  if (FAILED(hr)) {
+    OSTREL_TRACE_ERROR("%s: read eeprom, hr = 0x%08x", "GRdAdOffset", unsigned(hr));
+    return hr;
+  }
+  // The length is not stored: the tail must follow exactly the data asked for.
+  if (std::memcmp(record, kAdOffsetHead, 3) != 0 || std::memcmp(record + 3 + length, kAdOffsetTail, 3) != 0) {
+    OSTREL_TRACE_ERROR("%s: crc err", "GRdAdOffset");
+    return HRESULT(0x80070017);
+  }
+  if (length != 0) std::memcpy(buffer, record + 3, length);
+  return S_OK;
+}
+
+// ---- Flash --------------------------------------------------------------------------------
+
+HRESULT BaseImpl::rwc_Flash(uint32_t command, uint32_t position, uint32_t length, void* buffer) {
+  const uint32_t operation = command & 0xFFFFFF;
+  if (operation > 6) return E_INVALIDARG;
+  if ((operation == 4 || operation == 5) && buffer == nullptr) return E_POINTER;
+  if (operation >= 4 && length == 0) return E_INVALIDARG;
+  const HRESULT open = EnsureOpen();
+  if (FAILED(open)) return open;
+  return device_->RwcFlash(command, position, length, buffer);
 }
 
 // ---- IAF: the lens controller's registers and storage ---------------------------------
