@@ -111,6 +111,25 @@ TEST_P(DibFastForms, RankNetworksMatchTheSelection) {
   }
 }
 
+// The 3 x 3 median has a form of its own: every width up to past a vector, odd and
+// even heights, both depths, and the ranks on both sides of the ones that take it.
+TEST_P(DibFastForms, Median3x3MatchesTheSelection) {
+  std::mt19937 rng(16);
+  for (int bits : {8, 24})
+    for (int width = 1; width <= 33; ++width)
+      for (int height : {1, 3, 4, 7}) {
+        Dib source = Blank(width, height, bits);
+        Noise(source, uint32_t(rng()));
+        for (int rank : {49, 50, 62, 63}) {
+          const int passes = 1 + (width + rank) % 2;
+          Dib fast = source.clone(), plain = source.clone();
+          ASSERT_EQ(DibRankFilter(fast, 3, passes, rank), reference::RankFilter(plain, 3, passes, rank));
+          ASSERT_EQ(Pixels(fast), Pixels(plain))
+              << bits << "-bit " << width << " x " << height << " rank " << rank << " passes " << passes;
+        }
+      }
+}
+
 }  // namespace
 }  // namespace kestrix
 
