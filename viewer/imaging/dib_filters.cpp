@@ -348,37 +348,35 @@ constexpr int kNetworkWindow = 7;
 // is sorted, the median of the nine is the median of the largest low, the median
 // middle and the smallest high of the window's three columns. A column serves three
 // neighbouring windows, so a row costs about half the comparisons of the 19-step
-// network. `rows` point at the first sample of the three input rows; `columns` bytes
-// of sorted columns go to lo, mid, hi; out[j] is the median of the window whose left
+// network. Restrict-qualified parameters let both loops become vector min and max.
+[[gnu::always_inline]] inline void SortColumns(const uint8_t* __restrict a, const uint8_t* __restrict b,
+                                               const uint8_t* __restrict c, uint8_t* __restrict lo,
+                                               uint8_t* __restrict mid, uint8_t* __restrict hi, size_t n) {
+  for (size_t j = 0; j < n; ++j) {
+    const uint8_t low = std::min(a[j], b[j]), high = std::max(a[j], b[j]);
+    const uint8_t t = std::max(low, c[j]);
+    lo[j] = std::min(low, c[j]);
+    mid[j] = std::min(t, high);
+    hi[j] = std::max(t, high);
+  }
+}
+[[gnu::always_inline]] inline void MedianOfColumns(const uint8_t* __restrict lo, const uint8_t* __restrict mid,
+                                                   const uint8_t* __restrict hi, uint8_t* __restrict out, size_t n,
+                                                   size_t step) {
+  for (size_t j = 0; j < n; ++j) {
+    const uint8_t maxLow = std::max(std::max(lo[j], lo[j + step]), lo[j + 2 * step]);
+    const uint8_t minHigh = std::min(std::min(hi[j], hi[j + step]), hi[j + 2 * step]);
+    out[j] = Median3(maxLow, Median3(mid[j], mid[j + step], mid[j + 2 * step]), minHigh);
+  }
+}
+// `r0..r2` point at the first sample of the three input rows; `columns` bytes of
+// sorted columns go to lo, mid, hi; out[j] is the median of the window whose left
 // column starts at byte j (neighbouring columns `step` bytes apart).
 [[gnu::always_inline]] inline void Median3x3RowBody(const uint8_t* r0, const uint8_t* r1, const uint8_t* r2,
                                                     uint8_t* out, size_t columns, size_t step, uint8_t* lo,
                                                     uint8_t* mid, uint8_t* hi) {
-  {
-    const uint8_t* __restrict a = r0;
-    const uint8_t* __restrict b = r1;
-    const uint8_t* __restrict c = r2;
-    uint8_t* __restrict l = lo;
-    uint8_t* __restrict m = mid;
-    uint8_t* __restrict h = hi;
-    for (size_t j = 0; j < columns; ++j) {
-      const uint8_t low = std::min(a[j], b[j]), high = std::max(a[j], b[j]);
-      l[j] = std::min(low, c[j]);
-      const uint8_t t = std::max(low, c[j]);
-      m[j] = std::min(t, high);
-      h[j] = std::max(t, high);
-    }
-  }
-  const uint8_t* __restrict l = lo;
-  const uint8_t* __restrict m = mid;
-  const uint8_t* __restrict h = hi;
-  uint8_t* __restrict o = out;
-  const size_t n = columns - 2 * step;
-  for (size_t j = 0; j < n; ++j) {
-    const uint8_t maxLow = std::max(std::max(l[j], l[j + step]), l[j + 2 * step]);
-    const uint8_t minHigh = std::min(std::min(h[j], h[j + step]), h[j + 2 * step]);
-    o[j] = Median3(maxLow, Median3(m[j], m[j + step], m[j + 2 * step]), minHigh);
-  }
+  SortColumns(r0, r1, r2, lo, mid, hi, columns);
+  MedianOfColumns(lo, mid, hi, out, columns - 2 * step, step);
 }
 KX_VECTOR_FORMS(Median3x3Row, Median3x3RowBody,
                 (const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, uint8_t* out, size_t columns, size_t step,
