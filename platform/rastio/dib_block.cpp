@@ -38,6 +38,23 @@ void CheckPictureSize(int64_t width, int64_t height) {
   }
 }
 
+namespace {
+thread_local Bytes t_outputBuffer;
+}
+
+Bytes TakeOutputBuffer() {
+  Bytes b;
+  b.swap(t_outputBuffer);
+  b.clear();
+  return b;
+}
+
+void ReturnOutputBuffer(Bytes&& buffer) {
+  if (buffer.capacity() <= kMaxKeptOutputBytes && buffer.capacity() > t_outputBuffer.capacity()) {
+    t_outputBuffer = std::move(buffer);
+  }
+}
+
 DibPtr AllocDib(int64_t width, int64_t height, uint16_t bitCount) {
   CheckPictureSize(width, height);
   const dib_layout::Layout l = dib_layout::LayoutOf(40, width, height, bitCount);

@@ -42,6 +42,14 @@ void CheckPictureSize(int64_t width, int64_t height);
 // only: where the system declines, nothing changes.
 void PreferHugePages(void* block, size_t bytes);
 
+// The buffer an encoder writes a file into, and its return once the file is written:
+// a thread saving picture after picture (a capture worker) then writes each file into
+// memory already mapped rather than faulting in fresh pages every time. Each thread
+// keeps at most one buffer, of at most kMaxKeptOutputBytes.
+inline constexpr size_t kMaxKeptOutputBytes = size_t(160) << 20;
+Bytes TakeOutputBuffer();
+void ReturnOutputBuffer(Bytes&& buffer);
+
 // A new bitmap of the given form, header written, palette zero, padding zero; fails
 // with a text the user can act on when it is too large or memory runs out.
 DibPtr AllocDib(int64_t width, int64_t height, uint16_t bitCount);

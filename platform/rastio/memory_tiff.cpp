@@ -105,8 +105,12 @@ std::unique_ptr<MemoryTiff> MemoryTiff::OpenForWriting(size_t expectedBytes) {
   m->writing_ = true;
   // Reserved address space costs nothing until written; it spares the copies of a
   // growing buffer. Capped, so a wrong guess cannot ask for absurd amounts.
-  m->out_.reserve(std::min<size_t>(expectedBytes, size_t(1) << 31));
-  PreferHugePages(m->out_.data(), m->out_.capacity());
+  m->out_ = TakeOutputBuffer();
+  if (m->out_.capacity() < expectedBytes) {
+    m->out_ = Bytes();
+    m->out_.reserve(std::min<size_t>(expectedBytes, size_t(1) << 31));
+    PreferHugePages(m->out_.data(), m->out_.capacity());
+  }
   TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
   TIFFOpenOptionsSetErrorHandlerExtR(opts, ErrorHandler, m.get());
   m->tiff_ = TIFFClientOpenExt("memory", "w", m.get(), Read, Write, Seek, Close, Size, nullptr, nullptr, opts);

@@ -127,8 +127,9 @@ int Rastio_Save(const char* path, const BITMAPINFOHEADER* dib, ImageInfo* info) 
     if (fmt && (fmt->flags & RASTIO_FMTF_MEASUREMENT) && info && info->measurementBlock && info->measurementSize > 0) {
       block = rastio::ByteView(static_cast<const uint8_t*>(info->measurementBlock), info->measurementSize);
     }
-    const rastio::Bytes bytes = rastio::Encode(dib, format, info, block);
+    rastio::Bytes bytes = rastio::Encode(dib, format, info, block);
     rastio::WriteFileAtomically(path, bytes);
+    rastio::ReturnOutputBuffer(std::move(bytes));
     return 1;
   });
 }
