@@ -1,4 +1,7 @@
 #include "rastio/rastio_test_support.h"
+#include "rastio/cv_codec.h"
+#include "rastio/dib_mat.h"
+#include "rastio/jpeg_writer.h"
 #include "rastio/save_options.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -199,6 +202,26 @@ TEST(Greyscale, CheckAndConvertGiveOneSampleRecords) {
   }
   EXPECT_EQ(rastio_checkgreyscale(nullptr), 0);
   EXPECT_EQ(rastio_convertgreyscale(nullptr, 0), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// JPEG is written from the stored rows without a top-down copy: the file must be the
+// one OpenCV's encoder makes of the top-down picture with the same quality, at sizes
+// that end inside a block and inside a 4:2:0 macroblock, for colour and grey.
+TEST(JpegWriter, WritesWhatOpenCvWritesOfTheTopDownPicture) {
+  for (const bool grey : {false, true})
+    for (const int width : {1, 2, 15, 16, 17, 33})
+      for (const int height : {1, 9, 17}) {
+        const rastio::DibPtr dib = MakePicture(width, height, grey ? 8 : 24, grey, height / 2);
+        for (const int quality : {1, 90}) {
+          const rastio::Bytes ours = rastio::WriteJpeg(dib.get(), quality);
+          const rastio::Bytes peer = rastio::EncodeJpeg(rastio::ToEncodePicture(dib.get()), quality);
+          ASSERT_EQ(ours, peer) << (grey ? "grey " : "colour ") << width << " x " << height << " q" << quality;
+        }
+      }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "rastio/capture_metadata.h"
 #include "rastio/container_segments.h"
 #include "rastio/cv_codec.h"
+#include "rastio/jpeg_writer.h"
 #include "rastio/raw_codec.h"
 #include "rastio/rastio.h"
 #include "rastio/save_options.h"
@@ -80,7 +81,7 @@ Bytes Encode(const BITMAPINFOHEADER* dib, uint32_t format, const ImageInfo* info
     }
     case RASTIO_FMT_JPEG: {
       if (block.size() > kMaxJpegBlock) InsertJpegBlock({}, block);  // refuses with the error text
-      Bytes jpeg = EncodeJpeg(ToEncodePicture(dib), Option(options, format, "quality"));
+      Bytes jpeg = WriteJpeg(dib, Option(options, format, "quality"));
       Bytes tagged = WriteCaptureMetadata(std::move(jpeg), info, imageId.Get(), 0);
       return block.empty() ? tagged : InsertJpegBlock(tagged, block);
     }
