@@ -37,13 +37,14 @@ void Silent(j_common_ptr) {}
 struct Destination {
   jpeg_destination_mgr mgr;
   Bytes* out;
+  size_t start;  // first size: about the file's, as every byte of it is zero-filled first
 };
 
-constexpr size_t kGrowth = size_t(1) << 20;
+constexpr size_t kFirst = size_t(64) << 10, kGrowth = size_t(1) << 20;
 
 void StartOutput(j_compress_ptr c) {
   auto* d = reinterpret_cast<Destination*>(c->dest);
-  d->out->resize(std::max(d->out->capacity(), kGrowth));
+  d->out->resize(std::max(d->start, kFirst));
   c->dest->next_output_byte = d->out->data();
   c->dest->free_in_buffer = d->out->size();
 }
@@ -88,6 +89,7 @@ bool Compress(const BITMAPINFOHEADER* dib, const dib_layout::Layout& l, bool gre
   }
   jpeg_create_compress(&c);
   dest.out = &out;
+  dest.start = size_t(l.pixelBytes / 8);  // a photograph at quality 90 takes about a tenth
   dest.mgr.init_destination = StartOutput;
   dest.mgr.empty_output_buffer = GrowOutput;
   dest.mgr.term_destination = EndOutput;

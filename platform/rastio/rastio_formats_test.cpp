@@ -222,6 +222,15 @@ TEST(JpegWriter, WritesWhatOpenCvWritesOfTheTopDownPicture) {
           ASSERT_EQ(ours, peer) << (grey ? "grey " : "colour ") << width << " x " << height << " q" << quality;
         }
       }
+  // Noise at quality 100 makes a file larger than the writer's first buffer.
+  const rastio::DibPtr noise = MakePicture(300, 200, 24);
+  const auto l = dib_layout::LayoutOf(*noise);
+  uint8_t* p = rastio::PixelsOf(noise.get(), l);
+  uint32_t seed = 1;
+  for (uint64_t i = 0; i < l.pixelBytes; ++i) p[i] = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+  const rastio::Bytes big = rastio::WriteJpeg(noise.get(), 100);
+  EXPECT_GT(big.size(), size_t(64) << 10);
+  EXPECT_EQ(big, rastio::EncodeJpeg(rastio::ToEncodePicture(noise.get()), 100));
 }
 
 }  // namespace
