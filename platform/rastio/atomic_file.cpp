@@ -100,6 +100,7 @@ FileBytes ReadWholeFile(const std::string& path, uint64_t limit) {
   if (uint64_t(st.st_size) > limit) Fail("The file \"" + path + "\" is too large to open.");
   FileBytes out;
   out.data.reset(new uint8_t[size_t(st.st_size) + 1]);  // default-initialised: no fill
+  PreferHugePages(out.data.get(), size_t(st.st_size) + 1);
   const size_t want = size_t(st.st_size);
   while (out.size < want) {
     const ssize_t n = read(fd, out.data.get() + out.size, want - out.size);

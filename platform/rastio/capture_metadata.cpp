@@ -1,5 +1,7 @@
 #include "rastio/capture_metadata.h"
 
+#include "rastio/rastio.h"
+
 #include <exiv2/exiv2.hpp>
 #include <md5.h>
 
@@ -114,10 +116,10 @@ void SetIfNonZero(Exiv2::XmpData& xmp, const char* name, T v) {
   if (v != T{}) xmp[XmpKey(name)] = NumberText(v);
 }
 
-void FillExif(Exiv2::ExifData& exif, const ImageInfo& info, const BITMAPINFOHEADER* dib) {
+void FillExif(Exiv2::ExifData& exif, const ImageInfo& info, std::string_view imageId) {
   SetIfText(exif, "Exif.Image.Model", info.cameraModel);
   SetIfText(exif, "Exif.Photo.BodySerialNumber", info.serialNumber);
-  if (info.imageIdFlag == 1 && dib != nullptr) exif["Exif.Photo.ImageUniqueID"] = PixelRowsMd5(dib);
+  if (info.imageIdFlag == 1 && !imageId.empty()) exif["Exif.Photo.ImageUniqueID"] = std::string(imageId);
   if (!FieldText(info.dateTaken).empty()) exif["Exif.Photo.DateTimeOriginal"] = ToExifDate(FieldText(info.dateTaken));
   if (!FieldText(info.dateDigitized).empty()) {
     exif["Exif.Photo.DateTimeDigitized"] = ToExifDate(FieldText(info.dateDigitized));
@@ -227,6 +229,11 @@ void ReadXmp(const Exiv2::XmpData& xmp, ImageInfo& info) {
 
 }  // namespace
 
+bool CarriesMetadata(uint32_t format) {
+  return format == RASTIO_FMT_JPEG || format == RASTIO_FMT_PNG || format == RASTIO_FMT_TIFF ||
+         format == RASTIO_FMT_WEBP || format == RASTIO_FMT_DNG;
+}
+
 std::string SignificantBitsPacket(int significantBits) {
   return std::string("<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
                      "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
@@ -257,14 +264,13 @@ std::string PixelRowsMd5(const BITMAPINFOHEADER* dib) {
   return hex;
 }
 
-Bytes WriteCaptureMetadata(Bytes encoded, const ImageInfo* info, const BITMAPINFOHEADER* dib,
-                           int significantBits) {
+Bytes WriteCaptureMetadata(Bytes encoded, const ImageInfo* info, std::string_view imageId, int significantBits) {
   InitialiseExiv2();
   const std::lock_guard<std::mutex> lock(Exiv2Mutex());
   Exiv2::ExifData exif;
   Exiv2::XmpData xmp;
   if (info) {
-    FillExif(exif, *info, dib);
+    FillExif(exif, *info, imageId);
     FillXmp(xmp, *info);
   }
   if (significantBits > 0) xmp[XmpKey("SignificantBits")] = NumberText(significantBits);
@@ -275,13 +281,16 @@ Bytes WriteCaptureMetadata(Bytes encoded, const ImageInfo* info, const BITMAPINF
     for (const auto& d : exif) image->exifData()[d.key()] = d.value();
     for (const auto& d : xmp) image->xmpData()[d.key()] = d.value();
     image->writeMetadata();
+    // The result is copied straight out of exiv2's memory (no zero-filled buffer first).
     Exiv2::BasicIo& io = image->io();
     io.open();
-    Bytes out(static_cast<size_t>(io.size()));
-    io.seek(0, Exiv2::BasicIo::beg);
-    if (io.read(out.data(), long(out.size())) != long(out.size())) Fail("The metadata could not be written.");
+    const size_t size = static_cast<size_t>(io.size());
+    const Exiv2::byte* data = io.mmap();
+    if (data == nullptr && size != 0) Fail("The metadata could not be written.");
+    encoded.assign(data, data + size);
+    io.munmap();
     io.close();
-    return out;
+    return encoded;
   } catch (const Exiv2::AnyError& e) {
     Fail(std::string("The metadata could not be written: ") + e.what());
   }

@@ -7,14 +7,19 @@
 #include "rastio/dib_block.h"
 #include "rastio/image_info.h"
 
+#include <string>
+#include <string_view>
+
 namespace rastio {
 
-// A copy of the encoded file with the metadata of `info` (null: none) added; the image
-// id is the MD5 of `dib`'s pixel rows. `significantBits` (0: none) is stored for deep
-// pictures in formats without a place of their own for it.
+// A copy of the encoded file with the metadata of `info` (null: none) added; `imageId`
+// is written when the record asks for the image id (see PixelRowsMd5). `significantBits`
+// (0: none) is stored for deep pictures in formats without a place of their own for it.
 // The bytes are moved through untouched when there is nothing to write.
-Bytes WriteCaptureMetadata(Bytes encoded, const ImageInfo* info, const BITMAPINFOHEADER* dib,
-                           int significantBits);
+Bytes WriteCaptureMetadata(Bytes encoded, const ImageInfo* info, std::string_view imageId, int significantBits);
+
+// Formats whose files carry EXIF and XMP.
+bool CarriesMetadata(uint32_t format);
 
 struct ReadMetadataResult {
   int significantBits = 0;

@@ -23,7 +23,7 @@ void InitialiseCodecsOnce() {
 
 Bytes Encode(const char* ext, const cv::Mat& mat, const std::vector<int>& params) {
   InitialiseCodecsOnce();
-  std::vector<uint8_t> out;
+  Bytes out = TakeOutputBuffer();
   // 8-bit only for JPEG and WebP: deep pictures are reduced to their top 8 bits.
   cv::Mat src = mat;
   if ((ext[1] == 'j' || ext[1] == 'w') && mat.depth() == CV_16U) mat.convertTo(src, CV_8U, 1.0 / 256.0);

@@ -1,5 +1,8 @@
 #include "rastio/dib_block.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -11,6 +14,15 @@ std::atomic<uint64_t> g_pixelLimit{uint64_t(1) << 31};
 }
 
 void Fail(const std::string& text) { throw Failure(text); }
+
+void PreferHugePages(void* block, size_t bytes) {
+  constexpr size_t kWorthIt = size_t(8) << 20;
+  if (block == nullptr || bytes < kWorthIt) return;
+  const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  const uintptr_t first = (uintptr_t(block) + page - 1) & ~(page - 1);
+  const uintptr_t end = (uintptr_t(block) + bytes) & ~(page - 1);
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
 
 uint64_t PixelLimit() { return g_pixelLimit.load(std::memory_order_relaxed); }
 void SetPixelLimit(uint64_t pixels) { g_pixelLimit.store(pixels, std::memory_order_relaxed); }
@@ -26,6 +38,23 @@ void CheckPictureSize(int64_t width, int64_t height) {
   }
 }
 
+namespace {
+thread_local Bytes t_outputBuffer;
+}
+
+Bytes TakeOutputBuffer() {
+  Bytes b;
+  b.swap(t_outputBuffer);
+  b.clear();
+  return b;
+}
+
+void ReturnOutputBuffer(Bytes&& buffer) {
+  if (buffer.capacity() <= kMaxKeptOutputBytes && buffer.capacity() > t_outputBuffer.capacity()) {
+    t_outputBuffer = std::move(buffer);
+  }
+}
+
 DibPtr AllocDib(int64_t width, int64_t height, uint16_t bitCount) {
   CheckPictureSize(width, height);
   const dib_layout::Layout l = dib_layout::LayoutOf(40, width, height, bitCount);
@@ -38,6 +67,7 @@ DibPtr AllocDib(int64_t width, int64_t height, uint16_t bitCount) {
     Fail("Not enough memory for a picture of " + std::to_string(width) + " x " + std::to_string(height) +
          " pixels; close other pictures and try again.");
   }
+  PreferHugePages(dib.get(), size_t(l.blockSize));
   *dib = dib_layout::MakeHeader(int32_t(width), int32_t(height), bitCount);
   return dib;
 }

@@ -36,6 +36,20 @@ void SetPixelLimit(uint64_t pixels);
 // Refuses a picture above the pixel limit or one whose size cannot be laid out.
 void CheckPictureSize(int64_t width, int64_t height);
 
+// Asks for huge pages behind a fresh block of many megabytes, before its first touch.
+// Such blocks come straight from the kernel, and each 4 KiB page then faults on its
+// own, which on virtual machines can cost more than the decoding that fills it. Advice
+// only: where the system declines, nothing changes.
+void PreferHugePages(void* block, size_t bytes);
+
+// The buffer an encoder writes a file into, and its return once the file is written:
+// a thread saving picture after picture (a capture worker) then writes each file into
+// memory already mapped rather than faulting in fresh pages every time. Each thread
+// keeps at most one buffer, of at most kMaxKeptOutputBytes.
+inline constexpr size_t kMaxKeptOutputBytes = size_t(160) << 20;
+Bytes TakeOutputBuffer();
+void ReturnOutputBuffer(Bytes&& buffer);
+
 // A new bitmap of the given form, header written, palette zero, padding zero; fails
 // with a text the user can act on when it is too large or memory runs out.
 DibPtr AllocDib(int64_t width, int64_t height, uint16_t bitCount);

@@ -55,9 +55,15 @@ tmsize_t MemoryTiff::Read(thandle_t h, void* buf, tmsize_t n) {
 tmsize_t MemoryTiff::Write(thandle_t h, void* buf, tmsize_t n) {
   auto* self = static_cast<MemoryTiff*>(h);
   if (!self->writing_ || n < 0) return -1;
+  Bytes& out = self->out_;
   const uint64_t end = self->pos_ + uint64_t(n);
-  if (end > self->out_.size()) self->out_.resize(size_t(end));
-  std::memcpy(self->out_.data() + self->pos_, buf, size_t(n));
+  const auto* bytes = static_cast<const uint8_t*>(buf);
+  // Strips arrive in order at the end: appended, so no byte is zero-filled first.
+  // libtiff also seeks back to patch its header, and past the end to align.
+  if (self->pos_ > out.size()) out.resize(size_t(self->pos_));
+  const size_t overlap = size_t(std::min<uint64_t>(end, out.size()) - self->pos_);
+  if (overlap > 0) std::memcpy(out.data() + self->pos_, bytes, overlap);
+  out.insert(out.end(), bytes + overlap, bytes + n);
   self->pos_ = end;
   return n;
 }
@@ -93,10 +99,18 @@ std::unique_ptr<MemoryTiff> MemoryTiff::OpenForReading(ByteView bytes) {
   return m;
 }
 
-std::unique_ptr<MemoryTiff> MemoryTiff::OpenForWriting() {
+std::unique_ptr<MemoryTiff> MemoryTiff::OpenForWriting(size_t expectedBytes) {
   InitialiseOnce();
   std::unique_ptr<MemoryTiff> m(new MemoryTiff);
   m->writing_ = true;
+  // Reserved address space costs nothing until written; it spares the copies of a
+  // growing buffer. Capped, so a wrong guess cannot ask for absurd amounts.
+  m->out_ = TakeOutputBuffer();
+  if (m->out_.capacity() < expectedBytes) {
+    m->out_ = Bytes();
+    m->out_.reserve(std::min<size_t>(expectedBytes, size_t(1) << 31));
+    PreferHugePages(m->out_.data(), m->out_.capacity());
+  }
   TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
   TIFFOpenOptionsSetErrorHandlerExtR(opts, ErrorHandler, m.get());
   m->tiff_ = TIFFClientOpenExt("memory", "w", m.get(), Read, Write, Seek, Close, Size, nullptr, nullptr, opts);

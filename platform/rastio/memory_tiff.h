@@ -18,7 +18,8 @@ class MemoryTiff {
  public:
   // Reads `bytes` (which must outlive the handle).
   static std::unique_ptr<MemoryTiff> OpenForReading(ByteView bytes);
-  static std::unique_ptr<MemoryTiff> OpenForWriting();
+  // `expectedBytes`: about the size of the file to come (the output grows past it).
+  static std::unique_ptr<MemoryTiff> OpenForWriting(size_t expectedBytes = 0);
   ~MemoryTiff();
 
   TIFF* tiff() const { return tiff_; }

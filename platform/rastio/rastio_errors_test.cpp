@@ -131,6 +131,8 @@ TEST(SaveErrors, RefusedSavesLeaveNoFile) {
   const auto dir = ScratchDir("errors_save");
   DibPtr pic24 = MakePicture(8, 8, 24);
   DibPtr pic32 = MakePicture(8, 8, 32);
+  // JPEG ends at 65,500 pixels a side: the encoder's own error path.
+  DibPtr tooWide = MakePicture(65501, 1, 24, false, 1);
   struct Case {
     const char* what;
     const char* name;
@@ -150,6 +152,7 @@ TEST(SaveErrors, RefusedSavesLeaveNoFile) {
       {"no picture", "x.png", nullptr, 0, 0},
       {"bad header", "z.png", &broken, 0, 0},
       {"missing folder", "no-folder/x.png", pic24.get(), 0, 0},
+      {"JPEG wider than 65,500", "wide.jpg", tooWide.get(), 0, 0},
   };
   for (const Case& c : cases) {
     ImageInfo info{};

@@ -1,4 +1,7 @@
 #include "rastio/rastio_test_support.h"
+#include "rastio/cv_codec.h"
+#include "rastio/dib_mat.h"
+#include "rastio/jpeg_writer.h"
 #include "rastio/save_options.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -199,6 +202,35 @@ TEST(Greyscale, CheckAndConvertGiveOneSampleRecords) {
   }
   EXPECT_EQ(rastio_checkgreyscale(nullptr), 0);
   EXPECT_EQ(rastio_convertgreyscale(nullptr, 0), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// JPEG is written from the stored rows without a top-down copy: the file must be the
+// one OpenCV's encoder makes of the top-down picture with the same quality, at sizes
+// that end inside a block and inside a 4:2:0 macroblock, for colour and grey.
+TEST(JpegWriter, WritesWhatOpenCvWritesOfTheTopDownPicture) {
+  for (const bool grey : {false, true})
+    for (const int width : {1, 2, 15, 16, 17, 33})
+      for (const int height : {1, 9, 17}) {
+        const rastio::DibPtr dib = MakePicture(width, height, grey ? 8 : 24, grey, height / 2);
+        for (const int quality : {1, 90}) {
+          const rastio::Bytes ours = rastio::WriteJpeg(dib.get(), quality);
+          const rastio::Bytes peer = rastio::EncodeJpeg(rastio::ToEncodePicture(dib.get()), quality);
+          ASSERT_EQ(ours, peer) << (grey ? "grey " : "colour ") << width << " x " << height << " q" << quality;
+        }
+      }
+  // Noise at quality 100 makes a file larger than the writer's first buffer.
+  const rastio::DibPtr noise = MakePicture(300, 200, 24);
+  const auto l = dib_layout::LayoutOf(*noise);
+  uint8_t* p = rastio::PixelsOf(noise.get(), l);
+  uint32_t seed = 1;
+  for (uint64_t i = 0; i < l.pixelBytes; ++i) p[i] = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+  const rastio::Bytes big = rastio::WriteJpeg(noise.get(), 100);
+  EXPECT_GT(big.size(), size_t(64) << 10);
+  EXPECT_EQ(big, rastio::EncodeJpeg(rastio::ToEncodePicture(noise.get()), 100));
 }
 
 }  // namespace

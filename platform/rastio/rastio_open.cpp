@@ -99,11 +99,6 @@ Opened Decode(ByteView file, uint32_t format, bool wantBlock, int significantBit
   return out;
 }
 
-bool CarriesMetadata(uint32_t format) {
-  return format == RASTIO_FMT_JPEG || format == RASTIO_FMT_PNG || format == RASTIO_FMT_TIFF ||
-         format == RASTIO_FMT_WEBP || format == RASTIO_FMT_DNG;
-}
-
 BITMAPINFOHEADER* OpenBytes(ByteView file, ImageInfo* info, uint32_t hint) {
   if (file.empty()) Fail("The file is empty.");
   const bool pictureOnly = info && info->PictureOnly();

@@ -6,11 +6,16 @@
 #include "rastio/capture_metadata.h"
 #include "rastio/container_segments.h"
 #include "rastio/cv_codec.h"
+#include "rastio/jpeg_writer.h"
 #include "rastio/raw_codec.h"
 #include "rastio/rastio.h"
 #include "rastio/save_options.h"
 #include "rastio/tft_format.h"
 #include "rastio/tiff_codec.h"
+
+#include <future>
+#include <string>
+#include <system_error>
 
 namespace rastio {
 
@@ -40,8 +45,33 @@ int32_t Option(const ImageInfo& options, uint32_t format, const char* key) {
   return 0;
 }
 
+// The image id is an MD5 over every pixel row, a serial hash about as slow as the JPEG
+// encoder, so it runs on a thread of its own while the picture is encoded. The future's
+// destructor waits for it, so the bitmap outlives the hash on every path.
+class ImageIdJob {
+ public:
+  ImageIdJob(const BITMAPINFOHEADER* dib, const ImageInfo* info) {
+    if (info == nullptr || info->imageIdFlag != 1) return;
+    try {
+      job_ = std::async(std::launch::async, [dib] { return PixelRowsMd5(dib); });
+    } catch (const std::system_error&) {
+      dib_ = dib;  // no thread to be had: hashed in Get
+    }
+  }
+  // The id, or empty when the record does not ask for one.
+  std::string Get() {
+    if (job_.valid()) return job_.get();
+    return dib_ != nullptr ? PixelRowsMd5(dib_) : std::string();
+  }
+
+ private:
+  std::future<std::string> job_;
+  const BITMAPINFOHEADER* dib_ = nullptr;
+};
+
 Bytes Encode(const BITMAPINFOHEADER* dib, uint32_t format, const ImageInfo* info, ByteView block) {
   const ImageInfo options = EffectiveOptions(info, format);
+  ImageIdJob imageId(dib, CarriesMetadata(format) ? info : nullptr);
   switch (format) {
     case RASTIO_FMT_BMP:
       return WriteBmp(dib);
@@ -51,26 +81,29 @@ Bytes Encode(const BITMAPINFOHEADER* dib, uint32_t format, const ImageInfo* info
     }
     case RASTIO_FMT_JPEG: {
       if (block.size() > kMaxJpegBlock) InsertJpegBlock({}, block);  // refuses with the error text
-      Bytes tagged = WriteCaptureMetadata(EncodeJpeg(ToEncodePicture(dib), Option(options, format, "quality")), info,
-                                          dib, 0);
+      Bytes jpeg = WriteJpeg(dib, Option(options, format, "quality"));
+      Bytes tagged = WriteCaptureMetadata(std::move(jpeg), info, imageId.Get(), 0);
       return block.empty() ? tagged : InsertJpegBlock(tagged, block);
     }
     case RASTIO_FMT_PNG: {
       const EncodePicture pic = ToEncodePicture(dib);
-      Bytes png = WriteCaptureMetadata(EncodePng(pic, Option(options, format, "compression")), info, dib, 0);
+      Bytes png = EncodePng(pic, Option(options, format, "compression"));
+      png = WriteCaptureMetadata(std::move(png), info, imageId.Get(), 0);
       return block.empty() ? png : InsertPngChunk(png, kPngBlockChunk, block, false);
     }
     case RASTIO_FMT_TIFF: {
-      return WriteCaptureMetadata(WriteTiff(dib, TiffCompression(Option(options, format, "compression")), block), info,
-                                  dib, 0);
+      Bytes tiff = WriteTiff(dib, TiffCompression(Option(options, format, "compression")), block);
+      return WriteCaptureMetadata(std::move(tiff), info, imageId.Get(), 0);
     }
     case RASTIO_FMT_WEBP: {
       Bytes webp = EncodeWebp(ToEncodePicture(dib), Option(options, format, "quality"),
                                     Option(options, format, "lossless") != 0);
-      return WriteCaptureMetadata(std::move(webp), info, dib, 0);
+      return WriteCaptureMetadata(std::move(webp), info, imageId.Get(), 0);
     }
-    case RASTIO_FMT_DNG:
-      return WriteCaptureMetadata(WriteLinearDng(dib), info, dib, 0);
+    case RASTIO_FMT_DNG: {
+      Bytes dng = WriteLinearDng(dib);
+      return WriteCaptureMetadata(std::move(dng), info, imageId.Get(), 0);
+    }
     case RASTIO_FMT_CAMERA_RAW:
       Fail("Camera raw files can be opened but not saved; choose another format such as DNG or TIFF.");
     case RASTIO_FMT_NONE:
@@ -95,8 +128,9 @@ int Rastio_Save(const char* path, const BITMAPINFOHEADER* dib, ImageInfo* info) 
     if (fmt && (fmt->flags & RASTIO_FMTF_MEASUREMENT) && info && info->measurementBlock && info->measurementSize > 0) {
       block = rastio::ByteView(static_cast<const uint8_t*>(info->measurementBlock), info->measurementSize);
     }
-    const rastio::Bytes bytes = rastio::Encode(dib, format, info, block);
+    rastio::Bytes bytes = rastio::Encode(dib, format, info, block);
     rastio::WriteFileAtomically(path, bytes);
+    rastio::ReturnOutputBuffer(std::move(bytes));
     return 1;
   });
 }

@@ -142,7 +142,8 @@ TiffPicture ReadTiff(ByteView file, int significantBits, bool wantBlock) {
 
 Bytes WriteTiff(const BITMAPINFOHEADER* dib, TiffCompression compression, ByteView block) {
   const auto l = CheckedLayout(dib);
-  auto m = MemoryTiff::OpenForWriting();
+  // At most the samples unpacked (16-bit deep forms: as stored), the tags and the block.
+  auto m = MemoryTiff::OpenForWriting(size_t(l.pixelBytes) + (size_t(64) << 10) + block.size());
   TIFF* t = m->tiff();
   const uint32_t width = uint32_t(dib->biWidth), height = uint32_t(dib->biHeight);
   TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);

@@ -111,6 +111,25 @@ TEST_P(DibFastForms, RankNetworksMatchTheSelection) {
   }
 }
 
+// The 3 x 3 median has a form of its own: every width up to past a vector, odd and
+// even heights, both depths, and the ranks on both sides of the ones that take it.
+TEST_P(DibFastForms, Median3x3MatchesTheSelection) {
+  std::mt19937 rng(16);
+  for (int bits : {8, 24})
+    for (int width = 1; width <= 33; ++width)
+      for (int height : {1, 3, 4, 7}) {
+        Dib source = Blank(width, height, bits);
+        Noise(source, uint32_t(rng()));
+        for (int rank : {49, 50, 62, 63}) {
+          const int passes = 1 + (width + rank) % 2;
+          Dib fast = source.clone(), plain = source.clone();
+          ASSERT_EQ(DibRankFilter(fast, 3, passes, rank), reference::RankFilter(plain, 3, passes, rank));
+          ASSERT_EQ(Pixels(fast), Pixels(plain))
+              << bits << "-bit " << width << " x " << height << " rank " << rank << " passes " << passes;
+        }
+      }
+}
+
 }  // namespace
 }  // namespace kestrix
 
@@ -151,29 +170,64 @@ TEST(DibFastPalette, RememberedMatchesMatchFreshSearches) {
 namespace kestrix {
 namespace {
 
-TEST(DibFastScale, WholePictureSamplingMatchesThePerPixelSampler) {
+// Random pixels and, for palette pictures, a random colour table (a blank table is
+// all black, which would hide any fault of the samplers).
+Dib NoisyPicture(int width, int height, int bits, std::mt19937& rng) {
+  Dib dib = fixtures::Blank(width, height, bits);
+  fixtures::Noise(dib, uint32_t(rng()));
+  for (unsigned i = 0; bits <= 8 && i < (1u << bits); ++i) {
+    fixtures::SetColour(dib, i, uint8_t(rng()), uint8_t(rng()), uint8_t(rng()));
+  }
+  return dib;
+}
+
+// `source` scaled to w x h pixel by pixel through the per-pixel sampler.
+Dib SampledPixelByPixel(const Dib& source, unsigned w, unsigned h, int mode) {
+  Dib expected = source.clone();
+  if (!DibScale(expected, w, h, mode)) return Dib();
+  std::memset(DibGetBits(expected), 0, DibStride(expected) * h);
+  const DibPalette palette = DibCreatePalette(source);
+  for (size_t i = 0; i < h; ++i)
+    for (size_t j = 0; j < w; ++j) {
+      const float x = float(source.width()) / float(w) * float(j), y = float(source.height()) / float(h) * float(i);
+      DibSampleScaled(x, y, int(x), int(y), j, i, DibGetBits(source), source.height(), source.width(),
+                      DibStride(source), DibGetBits(expected), h, w, DibStride(expected), palette, source, mode);
+    }
+  return expected;
+}
+
+TEST_P(DibFastForms, ScaledPictureMatchesThePerPixelSampler) {
   std::mt19937 rng(16);
   for (int round = 0; round < 40; ++round) {
     const int bits = std::array{1, 4, 8, 24}[size_t(round % 4)];
-    Dib source = fixtures::Blank(1 + int(rng() % 20), 1 + int(rng() % 20), bits);
-    fixtures::Noise(source, uint32_t(rng()));
+    const Dib source = NoisyPicture(1 + int(rng() % 20), 1 + int(rng() % 20), bits, rng);
     const unsigned w = 1 + rng() % 30, h = 1 + rng() % 30;
     // 24-bit pictures reach the sampler only with a mode pixwork refuses.
     const int mode = round % 3 == 0 && bits != 24 ? 1 : 5;
     Dib scaled = source.clone();
     if (!DibScale(scaled, w, h, mode)) continue;  // the same size
-    Dib expected = source.clone();
-    ASSERT_TRUE(DibScale(expected, w, h, mode));
-    std::memset(DibGetBits(expected), 0, DibStride(expected) * h);
-    const DibPalette palette = DibCreatePalette(source);
-    for (size_t i = 0; i < h; ++i)
-      for (size_t j = 0; j < w; ++j) {
-        const float x = float(source.width()) / float(w) * float(j), y = float(source.height()) / float(h) * float(i);
-        DibSampleScaled(x, y, int(x), int(y), j, i, DibGetBits(source), source.height(), source.width(),
-                        DibStride(source), DibGetBits(expected), h, w, DibStride(expected), palette, source, mode);
-      }
+    const Dib expected = SampledPixelByPixel(source, w, h, mode);
     ASSERT_EQ(fixtures::Pixels(scaled), fixtures::Pixels(expected)) << bits << " bits, mode " << mode;
   }
+}
+
+// The bicubic sampler reuses the row sums of a source row across target rows: every
+// source width up to past a vector, odd heights, shrinking (rows shared by several
+// target rows) and enlarging (rows clamped at both edges).
+TEST_P(DibFastForms, BicubicRowSumsMatchThePerPixelSampler) {
+  std::mt19937 rng(18);
+  for (int bits : {4, 8})
+    for (int width = 1; width <= 33; ++width)
+      for (int height : {1, 3, 7}) {
+        const Dib source = NoisyPicture(width, height, bits, rng);
+        for (const auto& [w, h] : {std::pair{unsigned(width) * 3 / 4 + 1, unsigned(height) * 2 + 1},
+                                   std::pair{unsigned(width) + 2, unsigned(height + 1) / 2}}) {
+          Dib scaled = source.clone();
+          if (!DibScale(scaled, w, h, 2)) continue;  // the same size
+          ASSERT_EQ(fixtures::Pixels(scaled), fixtures::Pixels(SampledPixelByPixel(source, w, h, 2)))
+              << bits << " bits, " << width << " x " << height << " to " << w << " x " << h;
+        }
+      }
 }
 
 }  // namespace

@@ -340,6 +340,49 @@ KX_VECTOR_FORMS(CompareExchangeRows, CompareExchangeBody,
 // The largest window the network form takes; larger ones rank by selection.
 constexpr int kNetworkWindow = 7;
 
+[[gnu::always_inline]] inline uint8_t Median3(uint8_t a, uint8_t b, uint8_t c) {
+  return std::max(std::min(a, b), std::min(std::max(a, b), c));
+}
+
+// The median of a 3 x 3 window without a full network: once every column of three
+// is sorted, the median of the nine is the median of the largest low, the median
+// middle and the smallest high of the window's three columns. A column serves three
+// neighbouring windows, so a row costs about half the comparisons of the 19-step
+// network. Restrict-qualified parameters let both loops become vector min and max.
+[[gnu::always_inline]] inline void SortColumns(const uint8_t* __restrict a, const uint8_t* __restrict b,
+                                               const uint8_t* __restrict c, uint8_t* __restrict lo,
+                                               uint8_t* __restrict mid, uint8_t* __restrict hi, size_t n) {
+  for (size_t j = 0; j < n; ++j) {
+    const uint8_t low = std::min(a[j], b[j]), high = std::max(a[j], b[j]);
+    const uint8_t t = std::max(low, c[j]);
+    lo[j] = std::min(low, c[j]);
+    mid[j] = std::min(t, high);
+    hi[j] = std::max(t, high);
+  }
+}
+[[gnu::always_inline]] inline void MedianOfColumns(const uint8_t* __restrict lo, const uint8_t* __restrict mid,
+                                                   const uint8_t* __restrict hi, uint8_t* __restrict out, size_t n,
+                                                   size_t step) {
+  for (size_t j = 0; j < n; ++j) {
+    const uint8_t maxLow = std::max(std::max(lo[j], lo[j + step]), lo[j + 2 * step]);
+    const uint8_t minHigh = std::min(std::min(hi[j], hi[j + step]), hi[j + 2 * step]);
+    out[j] = Median3(maxLow, Median3(mid[j], mid[j + step], mid[j + 2 * step]), minHigh);
+  }
+}
+// `r0..r2` point at the first sample of the three input rows; `columns` bytes of
+// sorted columns go to lo, mid, hi; out[j] is the median of the window whose left
+// column starts at byte j (neighbouring columns `step` bytes apart).
+[[gnu::always_inline]] inline void Median3x3RowBody(const uint8_t* r0, const uint8_t* r1, const uint8_t* r2,
+                                                    uint8_t* out, size_t columns, size_t step, uint8_t* lo,
+                                                    uint8_t* mid, uint8_t* hi) {
+  SortColumns(r0, r1, r2, lo, mid, hi, columns);
+  MedianOfColumns(lo, mid, hi, out, columns - 2 * step, step);
+}
+KX_VECTOR_FORMS(Median3x3Row, Median3x3RowBody,
+                (const uint8_t* r0, const uint8_t* r1, const uint8_t* r2, uint8_t* out, size_t columns, size_t step,
+                 uint8_t* lo, uint8_t* mid, uint8_t* hi),
+                (r0, r1, r2, out, columns, step, lo, mid, hi))
+
 int Rank(Dib& dib, int window, int passes, int rank, bool fast) {
   if (!dib || window < 1 || window > 255 || window % 2 == 0 || rank < 0 || rank > 100) return 0;
   if (!Filterable(dib) || passes <= 0) return 1;
@@ -350,6 +393,8 @@ int Rank(Dib& dib, int window, int passes, int rank, bool fast) {
   const size_t k = size_t(rank) * (n - 1) / 100;
   const size_t first = half * channels, span = (w - 2 * half) * channels;
   const bool network = fast && window <= kNetworkWindow;
+  // The middle of nine values: the column form.
+  const bool median3 = network && n == 9 && k == 4;
   // Bytes of a row ranked at a time: all n slices of a chunk take about 24 KiB.
   const size_t chunk = std::max<size_t>(64, (24 * 1024 / n) & ~size_t(31));
   std::vector<uint8_t> in, out, values;
@@ -361,7 +406,7 @@ int Rank(Dib& dib, int window, int passes, int rank, bool fast) {
     if (network) {
       source.resize(n);
       // Rows are ranked in place through a ring of window rows.
-      values.resize(n * chunk);
+      values.resize(median3 ? 3 * stride : n * chunk);
       comparators = RankNetwork(n, k);
       if (!ring.Init(bits, stride, half, h)) return 0;
     } else {
@@ -381,6 +426,12 @@ int Rank(Dib& dib, int window, int passes, int rank, bool fast) {
         // A slice is read from the picture until its first comparator writes it.
         // The row goes in chunks small enough for all slices to stay in the cache.
         uint8_t* slot = ring.Begin(y) + first;
+        if (median3) {
+          const uint8_t* above = bits + (y - 1) * stride;
+          Median3x3Row(above, above + stride, above + 2 * stride, slot, span + 2 * channels, channels, values.data(),
+                       values.data() + stride, values.data() + 2 * stride);
+          continue;
+        }
         for (size_t c0 = 0; c0 < span; c0 += chunk) {
           const size_t len = std::min(chunk, span - c0);
           for (size_t ky = 0; ky < size_t(window); ++ky)

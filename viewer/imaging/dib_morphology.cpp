@@ -67,8 +67,22 @@ uint8_t FlatAt(const uint8_t* snap, size_t stride, int64_t w, int64_t h, int64_t
   const uint8_t start = dilate ? 0 : 255;
   std::fill(acc.begin(), acc.begin() + ptrdiff_t(bytes), start);
   uint8_t* __restrict a = acc.data();
-  for (ptrdiff_t offset : offsets) {
-    const uint8_t* __restrict src = snapRow + offset;
+  // Four points' rows are folded at a time, so the accumulator row is read and
+  // written once per four points rather than once per point.
+  size_t i = 0;
+  for (; i + 4 <= offsets.size(); i += 4) {
+    const uint8_t* __restrict s0 = snapRow + offsets[i];
+    const uint8_t* __restrict s1 = snapRow + offsets[i + 1];
+    const uint8_t* __restrict s2 = snapRow + offsets[i + 2];
+    const uint8_t* __restrict s3 = snapRow + offsets[i + 3];
+    if (dilate) {
+      for (size_t j = 0; j < bytes; ++j) a[j] = std::max(std::max(a[j], std::max(s0[j], s1[j])), std::max(s2[j], s3[j]));
+    } else {
+      for (size_t j = 0; j < bytes; ++j) a[j] = std::min(std::min(a[j], std::min(s0[j], s1[j])), std::min(s2[j], s3[j]));
+    }
+  }
+  for (; i < offsets.size(); ++i) {
+    const uint8_t* __restrict src = snapRow + offsets[i];
     if (dilate) {
       for (size_t j = 0; j < bytes; ++j) a[j] = std::max(a[j], src[j]);
     } else {

@@ -1,11 +1,14 @@
 #include "dib_sampling.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "dib_pixels.h"
+#include "dib_vector_forms.h"
 
 namespace kestrix {
 namespace {
@@ -86,6 +89,74 @@ Colour Bicubic(const Source& s, const Taps& columns, const Taps& rows) {
   }
   return sum;
 }
+
+// Blue, green and red of a colour in the lanes of one vector (the fourth unused):
+// the whole-row loops below do the three channels' arithmetic at once, with the
+// same operations in the same order as Bicubic above, so the bytes are the same.
+// Aligned as a double: kept in vectors of doubles, four to a colour.
+typedef double Lanes __attribute__((vector_size(32), aligned(alignof(double))));
+
+// The sums of one source row across the four columns of every target column.
+[[gnu::always_inline]] inline void CubicRowSumsBody(const Lanes* colours, const Taps* columns, Lanes* line,
+                                                    size_t n) {
+  for (size_t j = 0; j < n; ++j) {
+    Lanes sum = {0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i) sum += columns[j].weight[i] * colours[columns[j].at[i]];
+    line[j] = sum;
+  }
+}
+KX_VECTOR_FORMS(CubicRowSums, CubicRowSumsBody, (const Lanes* colours, const Taps* columns, Lanes* line, size_t n),
+                (colours, columns, line, n))
+
+// Four rows of sums weighted down the rows, for every target column.
+[[gnu::always_inline]] inline void CubicColumnSumsBody(const Lanes* const* lines, const double* weights, Lanes* out,
+                                                       size_t n) {
+  for (size_t j = 0; j < n; ++j) {
+    Lanes sum = {0, 0, 0, 0};
+    for (int r = 0; r < 4; ++r) sum += weights[r] * lines[r][j];
+    out[j] = sum;
+  }
+}
+KX_VECTOR_FORMS(CubicColumnSums, CubicColumnSumsBody,
+                (const Lanes* const* lines, const double* weights, Lanes* out, size_t n), (lines, weights, out, n))
+
+// The row sums of whole source rows for every target column. A source row serves
+// the several target rows whose taps reach it, with the same column taps each
+// time, so its sums are computed once. The four rows of one target row are at
+// most four consecutive rows (clamped ones repeat), so row r keeps slot r mod 4.
+// The source row is read once into colours, not once per tap.
+class CubicLines {
+ public:
+  bool Init(size_t sourceWidth, size_t targetWidth) {
+    try {
+      lines_.resize(4 * 4 * targetWidth);
+      colours_.resize(4 * sourceWidth);
+    } catch (...) {
+      return false;
+    }
+    width_ = targetWidth;
+    rows_.fill(SIZE_MAX);
+    return true;
+  }
+  const Lanes* Row(const Source& s, const std::vector<Taps>& columns, size_t row) {
+    Lanes* line = reinterpret_cast<Lanes*>(lines_.data()) + (row % 4) * width_;
+    if (rows_[row % 4] != row) {
+      Lanes* colours = reinterpret_cast<Lanes*>(colours_.data());
+      for (size_t x = 0; x < s.width; ++x) {
+        const Colour c = s.At(x, row);
+        colours[x] = Lanes{c.b, c.g, c.r, 0};
+      }
+      CubicRowSums(colours, columns.data(), line, width_);
+      rows_[row % 4] = row;
+    }
+    return line;
+  }
+
+ private:
+  std::vector<double> lines_, colours_;
+  size_t width_ = 0;
+  std::array<size_t, 4> rows_{};
+};
 
 Colour Bicubic(const Source& s, float x, float y, int64_t x0, int64_t y0) {
   return Bicubic(s, CubicTaps(x, x0, s.width), CubicTaps(y, y0, s.height));
@@ -168,12 +239,16 @@ void DibSampleScaledPicture(const Dib& src, const DibPalette& palette, int mode,
   // The bicubic taps of a column (row) are the same all down (across) the picture:
   // computed once, they give the bytes the per-pixel sampler gives.
   std::vector<Taps> columnTaps;
+  std::vector<double> sumValues;
+  CubicLines lines;
   if (mode != 1) {
     try {
       columnTaps.resize(dstWidth);
+      sumValues.resize(4 * dstWidth);
     } catch (...) {
       return;
     }
+    if (!lines.Init(s.width, dstWidth)) return;
     for (size_t j = 0; j < dstWidth; ++j) {
       const float x = xRatio * float(j);
       columnTaps[j] = CubicTaps(x, std::min<int64_t>(int64_t(x), int64_t(s.width) - 1), s.width);
@@ -184,7 +259,11 @@ void DibSampleScaledPicture(const Dib& src, const DibPalette& palette, int mode,
     uint8_t* row = pixels::Row(dstBits, dstStride, i);
     if (mode != 1) {
       const Taps rowTaps = CubicTaps(y, std::min<int64_t>(int64_t(y), int64_t(s.height) - 1), s.height);
-      for (size_t j = 0; j < dstWidth; ++j) Store(Bicubic(s, columnTaps[j], rowTaps), s, palette, row, j);
+      const Lanes* rowLines[4];
+      for (int r = 0; r < 4; ++r) rowLines[r] = lines.Row(s, columnTaps, rowTaps.at[r]);
+      Lanes* sums = reinterpret_cast<Lanes*>(sumValues.data());
+      CubicColumnSums(rowLines, rowTaps.weight, sums, dstWidth);
+      for (size_t j = 0; j < dstWidth; ++j) Store(Colour{sums[j][0], sums[j][1], sums[j][2]}, s, palette, row, j);
       continue;
     }
     for (size_t j = 0; j < dstWidth; ++j) {
