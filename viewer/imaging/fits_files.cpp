@@ -1,6 +1,8 @@
 #include "imaging/fits_files.h"
 
 #include "imaging/bayer_patterns.h"
+#include "imaging/frame_rows.h"
+#include "imaging/large_pages.h"
 #include "imaging/memory_budget.h"
 #include "rastio/rastio.h"
 
@@ -81,25 +83,61 @@ void PutSample(uint8_t* pixel, int channel, T v) {
   }
 }
 
+// The image's rows, FITS order, one plane at a time. Uncompressed images are read in
+// blocks of rows (large reads go past cfitsio's record buffers straight into ours), so
+// no copy of the whole image is made; a
+// tile-compressed one (one tile per plane) is decompressed once as a whole, since
+// cfitsio would decompress a plane's tile again for every row.
 template <class T>
-void FillPlanes(Dib& dib, const T* samples, int planes, bool topDown) {
-  const size_t w = dib.width(), h = dib.height();
-  const size_t stride = dib_layout::Stride(int32_t(w), dib.header().biBitCount);
-  uint8_t* bits = DibGetBits(dib);
-  const size_t plane = w * h;
-  for (size_t r = 0; r < h; ++r) {
-    uint8_t* row = bits + (topDown ? h - 1 - r : r) * stride;
+class FitsRows {
+ public:
+  FitsRows(fitsfile* f, int cfitsType, size_t width, size_t height, size_t planes)
+      : f_(f), type_(cfitsType), w_(width), h_(height), planes_(planes) {}
+
+  bool Load() {
+    int status = 0;
+    if (!fits_is_compressed_image(f_, &status)) return status == 0;
+    const size_t count = w_ * h_ * planes_;
+    whole_.reset(new (std::nothrow) T[count]);  // every sample is written by the read
+    if (!whole_) return false;
+    PreferLargePages(whole_.get(), count * sizeof(T));
+    long first[3] = {1, 1, 1};
+    return fits_read_pix(f_, type_, first, LONGLONG(count), nullptr, whole_.get(), nullptr, &status) == 0;
+  }
+  // `count` rows from `row` of one plane, one after the other.
+  bool Read(size_t row, size_t count, size_t plane, T* out) {
+    if (whole_) {
+      std::memcpy(out, whole_.get() + (plane * h_ + row) * w_, count * w_ * sizeof(T));
+      return true;
+    }
+    long first[3] = {1, long(row + 1), long(plane + 1)};
+    int status = 0;
+    return fits_read_pix(f_, type_, first, LONGLONG(count * w_), nullptr, out, nullptr, &status) == 0;
+  }
+
+ private:
+  fitsfile* f_;
+  int type_;
+  size_t w_, h_, planes_;
+  std::unique_ptr<T[]> whole_;
+};
+
+// One FITS row of one or three planes (`planeStep` samples apart) into a Dib row
+// (blue, green, red per pixel).
+template <class T>
+void PutRow(uint8_t* row, const T* samples, size_t w, size_t planeStep, int planes) {
+  if (planes == 3) {
     for (size_t x = 0; x < w; ++x) {
       uint8_t* pixel = row + x * 3 * sizeof(T);
-      const size_t at = r * w + x;
-      if (planes == 3) {
-        PutSample<T>(pixel, 0, samples[2 * plane + at]);
-        PutSample<T>(pixel, 1, samples[plane + at]);
-        PutSample<T>(pixel, 2, samples[at]);
-      } else {
-        for (int c = 0; c < 3; ++c) PutSample<T>(pixel, c, samples[at]);
-      }
+      PutSample<T>(pixel, 0, samples[2 * planeStep + x]);
+      PutSample<T>(pixel, 1, samples[planeStep + x]);
+      PutSample<T>(pixel, 2, samples[x]);
     }
+    return;
+  }
+  for (size_t x = 0; x < w; ++x) {
+    uint8_t* pixel = row + x * 3 * sizeof(T);
+    for (int c = 0; c < 3; ++c) PutSample<T>(pixel, c, samples[x]);
   }
 }
 
@@ -111,21 +149,17 @@ Dib ReadSamples(fitsfile* f, int naxis, const long* size, int cfitsType) {
   const dib_layout::Layout layout = dib_layout::LayoutOf(40, int64_t(w), int64_t(h), outBits);
   const uint64_t sampleBytes = uint64_t(w) * h * planes * sizeof(T);
   if (!layout.valid || layout.blockSize + sampleBytes > ImageMemoryBudget()) return {};
-  // Every sample is written by the read: no zeroing pass over fresh memory.
-  const size_t count = w * h * size_t(planes);
-  std::unique_ptr<T[]> samples(new (std::nothrow) T[count]);
-  if (!samples) return {};
-  long first[3] = {1, 1, 1};
-  int status = 0;
-  if (fits_read_pix(f, cfitsType, first, LONGLONG(count), nullptr, samples.get(), nullptr, &status)) {
-    return {};
-  }
   const std::string colourType = ReadText(f, "COLORTYP");
   const int bitDepth = sizeof(T) == 2 ? ReadInt(f, "BITDEPTH") : 0;
   const bool topDown = ReadText(f, "ROWORDER") != "BOTTOM-UP";
+  // FITS row r goes to stored row h-1-r: the Dib is bottom-up.
+  const auto storedRow = [&](size_t r) { return topDown ? h - 1 - r : r; };
+  FitsRows<T> rows(f, cfitsType, w, h, size_t(planes));
+  if (!rows.Load()) return {};
 
   Dib dib = Dib::allocate(size_t(layout.blockSize));
   if (!dib) return {};
+  PreferLargePages(dib.data(), dib.size());
   dib.header() = dib_layout::MakeHeader(int32_t(w), int32_t(h), outBits);
   ZeroRowPadding(dib);
   dib.header().biSizeImage = uint32_t(layout.pixelBytes);
@@ -134,15 +168,13 @@ Dib ReadSamples(fitsfile* f, int naxis, const long* size, int cfitsType) {
   if (bayer) {
     const DemosaicFunction deBayer = BoundDemosaic();
     if (!deBayer) return {};
-    // The Dib is bottom-up: hand the bottom row over first.
-    BayerPattern firstHanded = *bayer;
-    if (topDown) {
-      const size_t row = w;
-      for (size_t a = 0, b = h - 1; a < b; ++a, --b) {
-        std::swap_ranges(samples.get() + a * row, samples.get() + (a + 1) * row, samples.get() + b * row);
-      }
-      firstHanded = LastRowPattern(*bayer, uint32_t(h));
-    }
+    std::unique_ptr<T[]> samples(new (std::nothrow) T[w * h]);
+    if (!samples) return {};
+    PreferLargePages(samples.get(), w * h * sizeof(T));
+    // The demosaic takes the bottom row first.
+    if (!rows.Read(0, h, 0, samples.get())) return {};
+    if (topDown) FlipRows(reinterpret_cast<uint8_t*>(samples.get()), w * sizeof(T), h);
+    const BayerPattern firstHanded = topDown ? LastRowPattern(*bayer, uint32_t(h)) : *bayer;
     const uint8_t inBits = sizeof(T) == 1 ? 8 : uint8_t(bitDepth > 8 && bitDepth <= 16 ? bitDepth : 16);
     if (deBayer(DemosaicCodeFor(firstHanded), int32_t(w), int32_t(h), samples.get(), DibGetBits(dib), inBits,
                 uint8_t(outBits)) != 0) {
@@ -152,7 +184,19 @@ Dib ReadSamples(fitsfile* f, int naxis, const long* size, int cfitsType) {
     return dib;
   }
   if (planes == 3 && sizeof(T) == 2) dib.header().biBitCount = ColourBitCount(bitDepth);
-  FillPlanes(dib, samples.get(), planes, topDown);
+  const size_t stride = dib_layout::Stride(int32_t(w), outBits);
+  // About 1 MiB of each plane at a time.
+  const size_t blockRows = std::clamp<size_t>((size_t(1) << 20) / (w * sizeof(T)), 1, h);
+  std::vector<T> block(blockRows * w * size_t(planes));
+  for (size_t r0 = 0; r0 < h; r0 += blockRows) {
+    const size_t count = std::min(blockRows, h - r0);
+    for (int p = 0; p < planes; ++p) {
+      if (!rows.Read(r0, count, size_t(p), block.data() + size_t(p) * blockRows * w)) return {};
+    }
+    for (size_t i = 0; i < count; ++i) {
+      PutRow(DibGetBits(dib) + storedRow(r0 + i) * stride, block.data() + i * w, w, blockRows * w, planes);
+    }
+  }
   return dib;
 }
 

@@ -149,6 +149,29 @@ TEST_F(FitsFiles, GreyCheckStoresEqualChannelsAsOnePlane) {
   EXPECT_EQ(fixtures::Sample(back, 3, 0, 1), 3);
 }
 
+// Rows are read about 1 MiB of each plane at a time: pictures taller than one block,
+// with a short last block, in both row orders, come back whole.
+TEST_F(FitsFiles, PicturesOfSeveralReadBlocksComeBackWhole) {
+  const std::string dir = Folder("fits_blocks");
+  for (int bitCount : {48, 24}) {
+    const int w = 1024 / (bitCount / 24);  // 1 MiB is 1024 rows of either form
+    const Dib picture = ColourPicture(bitCount, w, 1100, uint32_t(bitCount));
+    const std::string path = dir + "/tall" + std::to_string(bitCount) + ".fits";
+    ASSERT_EQ(SaveFitsImage(path, picture, {0, 0}, false), 0);
+    EXPECT_TRUE(SameDib(OpenFitsImage(path), picture)) << bitCount;
+  }
+  Dib grey = fixtures::Blank(512, 1030, 48);
+  for (int y = 0; y < 1030; ++y)
+    for (int x = 0; x < 512; ++x)
+      for (int c = 0; c < 3; ++c) fixtures::SetSample(grey, x, y, c, uint16_t(y * 61 + x));
+  const std::string greyPath = dir + "/grey.fits";
+  ASSERT_EQ(SaveFitsImage(greyPath, grey, {0, 0}, true), 0);
+  const Dib back = OpenFitsImage(greyPath);
+  ASSERT_TRUE(back);
+  for (int y : {0, 1, 1023, 1024, 1029})
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(fixtures::Sample(back, 7, y, c), uint16_t(y * 61 + 7)) << y;
+}
+
 // A raw frame record whose cells follow `pattern` (memory row 0 first): red cells full.
 Bytes RawFrame(const std::string& pattern, int w, int h, int bits) {
   const size_t sample = bits > 8 ? 2 : 1;
