@@ -284,6 +284,28 @@ class AtomicFitsFile {
   FitsPtr file_;
 };
 
+// Writes the image one block of rows of one plane at a time: `fill(row, count, plane,
+// out)` puts `count` FITS rows of a plane into `out`. Uncompressed images go out about
+// 1 MiB at a time; compressed ones a whole plane at a time, which is one tile.
+template <class Fill>
+int WriteBlocks(fitsfile* f, int cfitsType, size_t w, size_t h, size_t planes, size_t sampleSize, bool compressed,
+                Fill fill) {
+  const size_t rowBytes = w * sampleSize;
+  const size_t blockRows = compressed ? h : std::clamp<size_t>((size_t(1) << 20) / rowBytes, 1, h);
+  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[blockRows * rowBytes]);
+  if (!block) return kFitsNoMemory;
+  int status = 0;
+  for (size_t plane = 0; plane < planes; ++plane) {
+    for (size_t r0 = 0; r0 < h; r0 += blockRows) {
+      const size_t count = std::min(blockRows, h - r0);
+      fill(r0, count, plane, block.get());
+      const LONGLONG first = LONGLONG(plane * w * h + r0 * w + 1);
+      if (fits_write_img(f, cfitsType, first, LONGLONG(count * w), block.get(), &status)) return status;
+    }
+  }
+  return 0;
+}
+
 void WriteRowOrder(fitsfile* f, int& status) {
   char value[] = "TOP-DOWN";
   fits_write_key(f, TSTRING, "ROWORDER", value, "First row is the top of the picture", &status);
@@ -318,27 +340,39 @@ Dib OpenFitsImage(const uint8_t* data, size_t size) {
   return ReadOpened(f, copy.size());
 }
 
-int SaveFitsBayer(const std::string& path, const BITMAPINFOHEADER& frame, const FitsSaveOptions& options,
-                  const FitsMetadata* metadata) {
-  const int bits = frame.biBitCount;
-  if (frame.biWidth <= 0 || frame.biHeight <= 0 || bits < 1 || bits > 16) return BAD_DIMEN;
-  const size_t w = size_t(frame.biWidth), h = size_t(frame.biHeight);
-  const bool wide = bits > 8;
-  const auto* src = reinterpret_cast<const uint8_t*>(&frame) + 40;
-  const size_t rowBytes = w * (wide ? 2 : 1);
+namespace {
 
-  // FITS row i is the frame's memory row h-1-i.
-  std::vector<uint8_t> rows;
-  try {
-    rows.resize(rowBytes * h);
-  } catch (const std::bad_alloc&) {
-    return kFitsNoMemory;
+// One channel of a row of interleaved three-sample pixels into a row of samples of
+// `Size` bytes (a constant size, so each copy is a plain load and store).
+template <size_t Size>
+void TakeChannel(uint8_t* to, const uint8_t* from, size_t w, size_t channel) {
+  for (size_t x = 0; x < w; ++x) std::memcpy(to + x * Size, from + x * 3 * Size + channel * Size, Size);
+}
+
+void TakeChannel(uint8_t* to, const uint8_t* from, size_t w, size_t channel, size_t sampleSize) {
+  if (sampleSize == 2) {
+    TakeChannel<2>(to, from, w, channel);
+  } else {
+    TakeChannel<1>(to, from, w, channel);
   }
+}
+
+// One plane of samples of `bits` significant bits (up to 8: one byte each) written as a
+// grey or mosaic image; `row(i, to)` puts FITS row i (the top of the picture first) into
+// `to`. `pattern`: the mosaic pattern of the first FITS row, when there is one.
+template <class Row>
+int SavePlane(const std::string& path, size_t w, size_t h, int bits, std::optional<BayerPattern> pattern,
+              const FitsSaveOptions& options, const FitsMetadata* metadata, Row row) {
+  const bool wide = bits > 8;
+  const size_t rowBytes = w * (wide ? 2 : 1);
   const bool stretch = options.stretch != 0 && bits >= 9 && bits <= 15;
-  for (size_t i = 0; i < h; ++i) {
-    uint8_t* to = rows.data() + i * rowBytes;
-    std::memcpy(to, src + (h - 1 - i) * rowBytes, rowBytes);
-    if (stretch) {
+  AtomicFitsFile out(path);
+  long axes[2] = {long(w), long(h)};
+  if (int rc = out.Create(wide ? USHORT_IMG : BYTE_IMG, 2, axes, options.compression)) return rc;
+  const auto fill = [&](size_t first, size_t count, size_t, uint8_t* to) {
+    for (size_t i = 0; i < count; ++i, to += rowBytes) {
+      row(first + i, to);
+      if (!stretch) continue;
       for (size_t x = 0; x < w; ++x) {
         uint16_t v;
         std::memcpy(&v, to + 2 * x, 2);
@@ -346,21 +380,14 @@ int SaveFitsBayer(const std::string& path, const BITMAPINFOHEADER& frame, const 
         std::memcpy(to + 2 * x, &v, 2);
       }
     }
-  }
-
-  AtomicFitsFile out(path);
-  long axes[2] = {long(w), long(h)};
-  if (int rc = out.Create(wide ? USHORT_IMG : BYTE_IMG, 2, axes, options.compression)) return rc;
-  int status = 0;
-  fits_write_img(out.get(), wide ? TUSHORT : TBYTE, 1, LONGLONG(w * h), rows.data(), &status);
+  };
+  int status = WriteBlocks(out.get(), wide ? TUSHORT : TBYTE, w, h, 1, wide ? 2 : 1, options.compression != 0, fill);
   if (status) return out.Commit(status);
   WriteRowOrder(out.get(), status);
   if (metadata) WriteFitsMetadataKeys(out.get(), *metadata);
-  // The pattern of the first FITS row: the frame's last memory row.
-  if (const std::optional<BayerPattern> frameOrder = PatternOfDemosaicCode(frame.biCompression)) {
-    const BayerPattern written = LastRowPattern(*frameOrder, uint32_t(h));
+  if (pattern) {
     char value[5] = {};
-    std::memcpy(value, written.cells, 4);
+    std::memcpy(value, pattern->cells, 4);
     unsigned zero = 0;
     fits_write_key(out.get(), TSTRING, "COLORTYP", value, "Bayer mosaic", &status);
     fits_write_key(out.get(), TSTRING, "BAYERPAT", value, "Bayer pattern", &status);
@@ -372,6 +399,23 @@ int SaveFitsBayer(const std::string& path, const BITMAPINFOHEADER& frame, const 
     fits_write_key(out.get(), TUINT, "BITDEPTH", &depth, "Bit Depth", &status);
   }
   return out.Commit(status);
+}
+
+}  // namespace
+
+int SaveFitsBayer(const std::string& path, const BITMAPINFOHEADER& frame, const FitsSaveOptions& options,
+                  const FitsMetadata* metadata) {
+  const int bits = frame.biBitCount;
+  if (frame.biWidth <= 0 || frame.biHeight <= 0 || bits < 1 || bits > 16) return BAD_DIMEN;
+  const size_t w = size_t(frame.biWidth), h = size_t(frame.biHeight);
+  const auto* src = reinterpret_cast<const uint8_t*>(&frame) + 40;
+  const size_t rowBytes = w * (bits > 8 ? 2 : 1);
+  // The pattern of the first FITS row: the frame's last memory row.
+  std::optional<BayerPattern> pattern = PatternOfDemosaicCode(frame.biCompression);
+  if (pattern) pattern = LastRowPattern(*pattern, uint32_t(h));
+  // FITS row i is the frame's memory row h-1-i.
+  return SavePlane(path, w, h, bits, pattern, options, metadata,
+                   [&](size_t i, uint8_t* to) { std::memcpy(to, src + (h - 1 - i) * rowBytes, rowBytes); });
 }
 
 int32_t SaveFitsImage(const std::string& path, const Dib& dib, const FitsSaveOptions& options, bool greyCheck,
@@ -389,48 +433,35 @@ int32_t SaveFitsImage(const std::string& path, const Dib& dib, const FitsSaveOpt
   }
   if (!(deep || bc == 24 || greyRamp)) return kFitsNotImplemented;
 
+  const size_t w = dib.width(), h = dib.height();
+  const size_t stride = dib_layout::Stride(int32_t(w), uint16_t(bc));
+  const uint8_t* bits = DibGetBits(dib);
   if (greyCheck && bc % 3 == 0 && rastio_checkgreyscale(&dib.header())) {
-    if (BITMAPINFOHEADER* grey = rastio_convertgreyscale(&dib.header(), 0)) {
-      grey->biCompression = kMonoCode;
-      // The grey copy's rows are in the Dib's stored order, as a raw frame's are.
-      const int rc = SaveFitsBayer(path, *grey, options, metadata);
-      Rastio_Free(grey);
-      return rc;
-    }
+    // Equal channels: one plane of the first channel, as a grey raw frame is written.
+    const size_t sampleSize = deep ? 2 : 1;
+    return SavePlane(path, w, h, deep ? bc / 3 : 8, std::nullopt, options, metadata, [&](size_t i, uint8_t* to) {
+      TakeChannel(to, bits + (h - 1 - i) * stride, w, 0, sampleSize);
+    });
   }
 
-  const size_t w = dib.width(), h = dib.height();
   const int planes = bc == 8 ? 1 : 3;
   const size_t sampleSize = deep ? 2 : 1;
-  const size_t stride = dib_layout::Stride(int32_t(w), uint16_t(bc));
-  std::vector<uint8_t> buffer;
-  try {
-    buffer.resize(w * h * planes * sampleSize);
-  } catch (const std::bad_alloc&) {
-    return kFitsNoMemory;
-  }
-  const uint8_t* bits = DibGetBits(dib);
-  const size_t plane = w * h * sampleSize;
-  for (size_t i = 0; i < h; ++i) {
-    const uint8_t* row = bits + (h - 1 - i) * stride;
-    if (planes == 1) {
-      std::memcpy(buffer.data() + i * w, row, w);
-      continue;
-    }
-    for (size_t x = 0; x < w; ++x) {
-      const uint8_t* pixel = row + x * 3 * sampleSize;
-      const size_t at = (i * w + x) * sampleSize;
-      std::memcpy(buffer.data() + at, pixel + 2 * sampleSize, sampleSize);              // red
-      std::memcpy(buffer.data() + plane + at, pixel + sampleSize, sampleSize);          // green
-      std::memcpy(buffer.data() + 2 * plane + at, pixel, sampleSize);                   // blue
-    }
-  }
-
   AtomicFitsFile out(path);
   long axes[3] = {long(w), long(h), 3};
   if (int rc = out.Create(deep ? USHORT_IMG : BYTE_IMG, planes == 1 ? 2 : 3, axes, options.compression)) return rc;
-  int status = 0;
-  fits_write_img(out.get(), deep ? TUSHORT : TBYTE, 1, LONGLONG(w * h * planes), buffer.data(), &status);
+  // FITS row i is the Dib's stored row h-1-i; planes red, green, blue.
+  const auto fill = [&](size_t row, size_t count, size_t plane, uint8_t* to) {
+    for (size_t i = 0; i < count; ++i) {
+      const uint8_t* from = bits + (h - 1 - row - i) * stride;
+      if (planes == 1) {
+        std::memcpy(to + i * w, from, w);
+        continue;
+      }
+      TakeChannel(to + i * w * sampleSize, from, w, 2 - plane, sampleSize);
+    }
+  };
+  int status = WriteBlocks(out.get(), deep ? TUSHORT : TBYTE, w, h, size_t(planes), sampleSize,
+                           options.compression != 0, fill);
   if (status) return out.Commit(status);
   WriteRowOrder(out.get(), status);
   if (bc > 8) {
