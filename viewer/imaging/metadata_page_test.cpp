@@ -14,6 +14,7 @@
 #include "imaging/fits_dlg.h"
 #include "imaging/metadata_page.h"
 #include "imaging/metadata_store.h"
+#include "imaging/page_title_width.h"
 #include "imaging/raw_dlg.h"
 #include "imaging/ser_dlg.h"
 #include "modal_helper.h"
@@ -272,6 +273,16 @@ TEST(CMetadataPage, DeletingTheOnlyKeywordLeavesFieldsAndTheAddingRow) {
     QTest::keyClick(list, Qt::Key_Delete);
   }
   EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST(PageTitleWidth, TheWidestTitleButNeverBelowSixtyFour) {
+  const QFontMetrics metrics(QApplication::font());
+  EXPECT_EQ(GetPageTitleWidth({}), 64);
+  EXPECT_EQ(GetPageTitleWidth({QStringLiteral("A"), QStringLiteral("B")}), 64);
+  const QString longTitle = QStringLiteral("Miscellaneous options of the program");
+  ASSERT_GT(metrics.horizontalAdvance(longTitle), 64);
+  EXPECT_EQ(GetPageTitleWidth({QStringLiteral("Metadata"), longTitle, QStringLiteral("Files")}),
+            metrics.horizontalAdvance(longTitle));
 }
 
 QImage Cell(const CMetadataPage& page, int row, int column, bool selected) {
