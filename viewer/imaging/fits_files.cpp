@@ -1,11 +1,13 @@
 #include "imaging/fits_files.h"
 
 #include "imaging/bayer_patterns.h"
+#include "imaging/fits_header_check.h"
 #include "imaging/frame_rows.h"
 #include "imaging/large_pages.h"
 #include "imaging/memory_budget.h"
 #include "rastio/rastio.h"
 
+#include <fcntl.h>
 #include <fitsio.h>
 #include <unistd.h>
 
@@ -32,12 +34,15 @@ using FitsPtr = std::unique_ptr<fitsfile, FitsCloser>;
 
 // Moves to the image: the primary array, or the first image extension when the primary
 // array is empty (tile-compressed files keep their image there).
-bool FindImage(fitsfile* f, int& naxis) {
+bool FindImage(fitsfile* f, int& naxis, const HeaderBytesReader& read) {
   int status = 0;
   int type = 0;
   if (fits_get_hdu_type(f, &type, &status) || type != IMAGE_HDU) return false;
   if (fits_get_img_dim(f, &naxis, &status)) return false;
   if (naxis == 0) {
+    LONGLONG headStart = 0, dataStart = 0, next = 0;
+    if (fits_get_hduaddrll(f, &headStart, &dataStart, &next, &status) || next < 0) return false;
+    if (!CompressedImageHeaderIsSound(read, uint64_t(next))) return false;
     if (fits_movrel_hdu(f, 1, &type, &status) || type != IMAGE_HDU) return false;
     if (fits_get_img_dim(f, &naxis, &status)) return false;
   }
@@ -202,10 +207,10 @@ Dib ReadSamples(fitsfile* f, int naxis, const long* size, int cfitsType) {
 
 // `limit`: the bytes a memory file holds; the image's data must lie within them (cfitsio
 // reads whole 2880-byte records and does not check a memory file's end).
-Dib ReadOpened(fitsfile* raw, std::optional<uint64_t> limit) {
+Dib ReadOpened(fitsfile* raw, std::optional<uint64_t> limit, const HeaderBytesReader& read) {
   FitsPtr f(raw);
   int naxis = 0;
-  if (!FindImage(f.get(), naxis)) return {};
+  if (!FindImage(f.get(), naxis, read)) return {};
   int status = 0;
   if (limit) {
     LONGLONG headStart = 0, dataStart = 0, dataEnd = 0;
@@ -317,7 +322,22 @@ Dib OpenFitsImage(const std::string& path) {
   int status = 0;
   fitsfile* f = nullptr;
   if (fits_open_diskfile(&f, path.c_str(), READONLY, &status)) return {};
-  return ReadOpened(f, std::nullopt);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);  // the header check's own view
+  if (fd < 0) {
+    fits_close_file(f, &status);
+    return {};
+  }
+  Dib dib = ReadOpened(f, std::nullopt, [fd](uint64_t offset, uint8_t* out, size_t n) {
+    size_t done = 0;
+    while (done < n) {
+      const ssize_t got = ::pread(fd, out + done, n - done, off_t(offset + done));
+      if (got <= 0) return false;
+      done += size_t(got);
+    }
+    return true;
+  });
+  ::close(fd);
+  return dib;
 }
 
 Dib OpenFitsImage(const uint8_t* data, size_t size) {
@@ -337,7 +357,11 @@ Dib OpenFitsImage(const uint8_t* data, size_t size) {
   int status = 0;
   fitsfile* f = nullptr;
   if (fits_open_memfile(&f, "fits", READONLY, &buffer, &bufferSize, 0, nullptr, &status)) return {};
-  return ReadOpened(f, copy.size());
+  return ReadOpened(f, copy.size(), [&copy](uint64_t offset, uint8_t* out, size_t n) {
+    if (offset > copy.size() || n > copy.size() - offset) return false;
+    std::memcpy(out, copy.data() + offset, n);
+    return true;
+  });
 }
 
 namespace {

@@ -301,6 +301,43 @@ TEST_F(FitsFiles, MemoryFilesCutShortAreRefusedWithinTheirBytes) {
   }
 }
 
+// cfitsio divides by a compressed image's tile sizes as it moves to it: headers whose
+// tile or image sizes are not whole numbers of at least 1 are refused before that,
+// from a file and from memory; sound compressed files still open.
+TEST_F(FitsFiles, CompressedHeadersWithBadTileOrImageSizesAreRefused) {
+  const std::string dir = Folder("fits_tiles");
+  const Dib picture = ColourPicture(48, 8, 6, 4);
+  ASSERT_EQ(SaveFitsImage(dir + "/rice.fits", picture, {2, 0}, false), 0);
+  const Bytes sound = ReadAll(dir + "/rice.fits");
+  ASSERT_TRUE(SameDib(OpenFitsImage(sound.data(), sound.size()), picture));
+  // Replaces the value field of the first card named `key`.
+  const auto patched = [&](const std::string& key, const std::string& value) {
+    Bytes bytes = sound;
+    for (size_t at = 0; at + 80 <= bytes.size(); at += 80) {
+      if (std::string(bytes.begin() + ptrdiff_t(at), bytes.begin() + ptrdiff_t(at + 8)) != key) continue;
+      std::string field(20, ' ');
+      field.replace(20 - value.size(), value.size(), value);
+      std::copy(field.begin(), field.end(), bytes.begin() + ptrdiff_t(at + 10));
+      return bytes;
+    }
+    ADD_FAILURE() << key << " not found";
+    return bytes;
+  };
+  struct Case {
+    const char* key;
+    const char* value;
+  };
+  for (const Case& c : {Case{"ZTILE1  ", "0"}, Case{"ZTILE2  ", "0   8"}, Case{"ZNAXIS1 ", "-8"},
+                        Case{"ZNAXIS  ", "4"}, Case{"ZTILE3  ", "x"}}) {
+    const Bytes bad = patched(c.key, c.value);
+    EXPECT_FALSE(OpenFitsImage(bad.data(), bad.size())) << c.key << c.value;
+    const std::string path = dir + "/bad.fits";
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bad.data()), std::streamsize(bad.size()));
+    EXPECT_FALSE(OpenFitsImage(path)) << c.key << c.value;
+  }
+}
+
 TEST_F(FitsFiles, UnwrittenFormsCreateNoFile) {
   const std::string dir = Folder("fits_refused");
   Dib palette = ColourPicture(8, 4, 4, 1);
