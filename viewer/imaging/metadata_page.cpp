@@ -78,6 +78,7 @@ CMetadataPage::CMetadataPage(kestrix::MetadataStore& store, ProfileStore& profil
   description_->setWordWrap(true);
   list_->setRootIsDecorated(false);
   list_->setUniformRowHeights(true);
+  list_->header()->setStretchLastSection(false);  // widths in percent, as set
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->setAllColumnsShowFocus(true);
   list_->setItemDelegate(new MetadataRowDelegate(this));

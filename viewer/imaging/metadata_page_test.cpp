@@ -84,6 +84,12 @@ TEST(CMetadataPage, AstronomyEditionListsFieldsKeywordsAndTheAddingRow) {
   EXPECT_EQ(f.page.RowValue(63), 0);
   EXPECT_EQ(f.page.List()->headerItem()->text(0), QStringLiteral("FITS"));
   EXPECT_EQ(EnColumn(f.page), 2);
+  // Widths in percent of the laid-out client width less 3 px on each side.
+  f.page.show();
+  QApplication::processEvents();
+  const int client = f.page.List()->viewport()->width() - 6;
+  const int percents[] = {15, 20, 10, 50, 80};
+  for (int c = 0; c < 5; ++c) EXPECT_EQ(f.page.List()->columnWidth(c), client * percents[c] / 100) << c;
 }
 
 TEST(CMetadataPage, AClickOnTheBoxSwitchesTheRowAndNothingElseDoes) {
@@ -326,8 +332,7 @@ TEST(CMetadataPage, CellsDrawTheBoxStateTheSelectionAndTheTexts) {
   CFitsAddDlg add(f.store);
   const std::pair<QDialog*, const char*> dialogs[] = {
       {&raw, "raw_dlg"}, {&fits, "fits_dlg"}, {&ser, "ser_dlg"}, {&edit, "edit_dlg"}, {&add, "fits_add_dlg"}};
-  raw.show();
-  raw.OnInitDialog();
+  raw.OnInitDialog();  // before showing, as exec() does
   fits.OnInitDialog();
   ser.OnInitDialog();
   edit.OnInitDialog();

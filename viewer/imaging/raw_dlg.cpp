@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -53,6 +54,7 @@ CRawDlg::CRawDlg(bool forceDefaults, int bitDepth, kestrix::RawSaveOptions& curr
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->setAllColumnsShowFocus(true);  // full-row selection
   list_->setColumnCount(2);
+  list_->header()->setStretchLastSection(false);  // the two halves are set, not stretched
   list_->setMinimumHeight(list_->fontMetrics().height() * 10);
   list_->viewport()->installEventFilter(this);
   auto* side = new QVBoxLayout;
@@ -74,12 +76,16 @@ void CRawDlg::OnInitDialog() {
   InitCommon(options.byteOrder, options.zeroPadding, forceDefaults_);
   ZeroPaddingList()->setEnabled(HasZeroPadding(bitDepth_));
   list_->setHeaderLabels({xlate_qstring("ids_type"), xlate_qstring("ids_bnum")});
+  SetColumnWidths();
+  FillList();
+}
+
+void CRawDlg::SetColumnWidths() {
   CacheScreenDpi();
   const int scrollBar = list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_);
-  const int half = (list_->viewport()->width() - MulDiv(4, ScreenDpiX, 96) - scrollBar) / 2;
+  const int half = std::max(0, (list_->viewport()->width() - MulDiv(4, ScreenDpiX, 96) - scrollBar) / 2);
   list_->setColumnWidth(0, half);
   list_->setColumnWidth(1, half);
-  FillList();
 }
 
 void CRawDlg::FillList() {
@@ -162,6 +168,8 @@ void CRawDlg::SetByteCount(int row, int bytes) {
 }
 
 bool CRawDlg::eventFilter(QObject* watched, QEvent* event) {
+  // The halves follow the list's client width, which is known only once it is laid out.
+  if (watched == list_->viewport() && event->type() == QEvent::Resize) SetColumnWidths();
   if (watched == list_->viewport() && event->type() == QEvent::MouseButtonRelease) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     const QModelIndex index = list_->indexAt(mouse->position().toPoint());

@@ -38,6 +38,7 @@ class CRawDlg : public CSaveOptionDlg {
   kestrix::RawSaveOptions options;  // the dialog's copy; the caller reads it after OK
 
  private:
+  void SetColumnWidths();
   void Move(int from, int to);
   void WriteRow(int row);
   void WriteTotal();

@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QCheckBox>
+#include <QStyle>
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
@@ -102,6 +104,13 @@ TEST(CRawDlg, ListsTheLayoutWithATotalAndMovesRows) {
   EXPECT_EQ(RowTexts(list, 1), (QStringList{"4", "Disabled", "Disabled", "1", "Disabled", "Disabled", "5"}));
   EXPECT_FALSE(dlg.UpButton()->isEnabled());
   EXPECT_FALSE(dlg.DownButton()->isEnabled());
+  // Two equal halves of the laid-out client width less 4 px and the scroll bar.
+  dlg.show();
+  QApplication::processEvents();
+  const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+  EXPECT_EQ(list->columnWidth(0), list->columnWidth(1));
+  EXPECT_NEAR(2 * list->columnWidth(0), list->viewport()->width() - 4 - scrollBar, 1);
+  EXPECT_GT(list->columnWidth(0), 50);
 
   struct Step {
     int select;  // row selected before the step, -1: none
