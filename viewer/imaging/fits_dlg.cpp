@@ -8,14 +8,15 @@
 #include "profile_store.h"
 
 CFitsDlg::CFitsDlg(bool forceDefaults, int bitDepth, ProfileStore& profile, QWidget* parent)
-    : CSaveOptionDlg(QStringLiteral("FITS"), {.byteOrder = false, .saveDefaultsBox = true}, profile, parent),
+    : CSaveOptionDlg(QStringLiteral("FITS"), {.byteOrder = false, .saveDefaultsBox = true, .firstRowFree = true},
+                     profile, parent),
       zeroPadding(std::clamp(profile.GetProfileInt("Settings", "FitsStretch", 1), 0, 1)),
       forceDefaults_(forceDefaults),
       bitDepth_(bitDepth),
       compressionList_(new QComboBox(this)) {
   compressionList_->setObjectName(QStringLiteral("1036"));
-  Grid()->addWidget(new QLabel(QStringLiteral("Compression:"), this), NextRow(), 0);
-  Grid()->addWidget(compressionList_, NextRow(), 1);
+  Grid()->addWidget(new QLabel(QStringLiteral("Compression:"), this), 0, 0);
+  Grid()->addWidget(compressionList_, 0, 1);
 }
 
 void CFitsDlg::OnInitDialog() {

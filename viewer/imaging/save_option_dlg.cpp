@@ -23,7 +23,7 @@ void FillTwo(QComboBox* list, const char* first, const char* second, int selecti
 CSaveOptionDlg::CSaveOptionDlg(const QString& caption, Parts parts, ProfileStore& profile, QWidget* parent)
     : QDialog(parent), profile_(profile), zeroPadding_(new QComboBox(this)), grid_(new QGridLayout(this)) {
   setWindowTitle(caption);
-  int row = 0;
+  int row = parts.firstRowFree ? 1 : 0;
   if (parts.byteOrder) {
     byteOrder_ = new QComboBox(this);
     byteOrder_->setObjectName(QStringLiteral("1143"));
@@ -33,6 +33,7 @@ CSaveOptionDlg::CSaveOptionDlg(const QString& caption, Parts parts, ProfileStore
   zeroPadding_->setObjectName(QStringLiteral("1046"));
   grid_->addWidget(new QLabel(QStringLiteral("Zero Padding:"), this), row, 0);
   grid_->addWidget(zeroPadding_, row++, 1);
+  nextRow_ = row;
   if (parts.saveDefaultsBox) {
     saveDefaults_ = new QCheckBox(QStringLiteral("Save these settings as defaults"), this);
     saveDefaults_->setObjectName(QStringLiteral("1087"));
@@ -48,8 +49,6 @@ CSaveOptionDlg::CSaveOptionDlg(const QString& caption, Parts parts, ProfileStore
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(defaults_, &QPushButton::clicked, this, [this] { OnDefaults(); });
 }
-
-int CSaveOptionDlg::NextRow() const { return byteOrder_ ? 2 : 1; }
 
 int CSaveOptionDlg::exec() {
   OnInitDialog();

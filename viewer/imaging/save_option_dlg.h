@@ -35,6 +35,7 @@ class CSaveOptionDlg : public QDialog {
   struct Parts {
     bool byteOrder = false;
     bool saveDefaultsBox = false;
+    bool firstRowFree = false;  // row 0 left for the dialog's own first control
   };
   CSaveOptionDlg(const QString& caption, Parts parts, ProfileStore& profile, QWidget* parent);
 
@@ -45,7 +46,7 @@ class CSaveOptionDlg : public QDialog {
   bool StoresDefaults(bool forceDefaults) const;
   // Rows between the lists and the buttons (each dialog's own controls).
   QGridLayout* Grid() const { return grid_; }
-  int NextRow() const;
+  int NextRow() const { return nextRow_; }
 
   ProfileStore& profile_;
 
@@ -55,4 +56,5 @@ class CSaveOptionDlg : public QDialog {
   QCheckBox* saveDefaults_ = nullptr;
   QPushButton* defaults_;
   QGridLayout* grid_;
+  int nextRow_ = 0;
 };
