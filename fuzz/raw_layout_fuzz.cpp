@@ -1,11 +1,11 @@
 // Stored raw header layouts of arbitrary bytes: a parse never fails loudly, and six
 // entries it accepts are stored and read back as the same layout.
-#include "imaging/raw_save_options.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "imaging/raw_save_options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kestrix;

@@ -29,9 +29,9 @@ enum class Check { Accepted, NotValid, OutOfRange };
 // Reads a value or a range end of the type; false when it does not read.
 bool ReadNumber(const QString& text, const QString& type, double* value) {
   if (type == QLatin1String("latitude") || type == QLatin1String("longitude")) {
-    return kestrix::ParseCoordinate(text.toStdString(), *value,
-                                    type == QLatin1String("latitude") ? kestrix::Axis::Latitude
-                                                                      : kestrix::Axis::Longitude);
+    return kestrix::ParseCoordinate(
+        text.toStdString(), *value,
+        type == QLatin1String("latitude") ? kestrix::Axis::Latitude : kestrix::Axis::Longitude);
   }
   if (type == QLatin1String("int")) {
     long long whole = 0;
@@ -45,8 +45,8 @@ bool ReadNumber(const QString& text, const QString& type, double* value) {
 
 Check CheckValue(const QString& text, const QString& type, const std::optional<QString>& minimum,
                  const std::optional<QString>& maximum) {
-  static const QStringList kTyped = {QStringLiteral("real"), QStringLiteral("int"), QStringLiteral("latitude"),
-                                     QStringLiteral("longitude")};
+  static const QStringList kTyped = {QStringLiteral("real"), QStringLiteral("int"),
+                                     QStringLiteral("latitude"), QStringLiteral("longitude")};
   if (text.isEmpty() || !kTyped.contains(type)) return Check::Accepted;
   double value = 0;
   if (!ReadNumber(text, type, &value)) return Check::NotValid;

@@ -11,8 +11,8 @@ class QLineEdit;
 class CEditDlg : public QDialog {
   Q_OBJECT
  public:
-  CEditDlg(const QString& text, const QString& type, std::optional<QString> minimum, std::optional<QString> maximum,
-           QWidget* parent = nullptr);
+  CEditDlg(const QString& text, const QString& type, std::optional<QString> minimum,
+           std::optional<QString> maximum, QWidget* parent = nullptr);
 
   int exec() override;
   void OnInitDialog();

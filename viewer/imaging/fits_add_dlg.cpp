@@ -37,7 +37,8 @@ CFitsAddDlg::CFitsAddDlg(const kestrix::MetadataStore& store, QWidget* parent)
   auto* grid = new QGridLayout(this);
   grid->addWidget(new QLabel(QStringLiteral("FITS:"), this), 0, 0);
   grid->addWidget(name_, 0, 1);
-  grid->addWidget(new QLabel(QStringLiteral("(1~8 alphabets or digits, A~Z, a~z, 0~9)"), this), 1, 1);
+  grid->addWidget(new QLabel(QStringLiteral("(1~8 alphabets or digits, A~Z, a~z, 0~9)"), this), 1,
+                  1);
   grid->addWidget(new QLabel(QStringLiteral("Type:"), this), 2, 0);
   grid->addWidget(types_, 2, 1);
   grid->addWidget(new QLabel(QStringLiteral("Value:"), this), 3, 0);
@@ -80,8 +81,10 @@ bool CFitsAddDlg::Validate() {
   if (!text.isEmpty()) {
     long long whole = 0;
     double number = 0;
-    if (chosen == QLatin1String("int") && !ParseWholeInteger(text, &whole)) return Refuse(value_, "ids_inputv");
-    if (chosen == QLatin1String("real") && !ParseDecimalNumber(text, &number)) return Refuse(value_, "ids_inputv");
+    if (chosen == QLatin1String("int") && !ParseWholeInteger(text, &whole))
+      return Refuse(value_, "ids_inputv");
+    if (chosen == QLatin1String("real") && !ParseDecimalNumber(text, &number))
+      return Refuse(value_, "ids_inputv");
   }
   keyword = name;
   value = text;

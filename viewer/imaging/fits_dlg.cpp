@@ -8,8 +8,9 @@
 #include "profile_store.h"
 
 CFitsDlg::CFitsDlg(bool forceDefaults, int bitDepth, ProfileStore& profile, QWidget* parent)
-    : CSaveOptionDlg(QStringLiteral("FITS"), {.byteOrder = false, .saveDefaultsBox = true, .firstRowFree = true},
-                     profile, parent),
+    : CSaveOptionDlg(QStringLiteral("FITS"),
+                     {.byteOrder = false, .saveDefaultsBox = true, .firstRowFree = true}, profile,
+                     parent),
       zeroPadding(std::clamp(profile.GetProfileInt("Settings", "FitsStretch", 1), 0, 1)),
       forceDefaults_(forceDefaults),
       bitDepth_(bitDepth),
@@ -22,7 +23,8 @@ CFitsDlg::CFitsDlg(bool forceDefaults, int bitDepth, ProfileStore& profile, QWid
 void CFitsDlg::OnInitDialog() {
   InitCommon(0, zeroPadding, forceDefaults_);
   compressionList_->clear();
-  for (const char* name : {"None", "GZIP", "RICE", "HCOMPRESS"}) compressionList_->addItem(QString::fromLatin1(name));
+  for (const char* name : {"None", "GZIP", "RICE", "HCOMPRESS"})
+    compressionList_->addItem(QString::fromLatin1(name));
   compressionList_->setCurrentIndex(compression);
   // The compression belongs to the save that opened the dialog; it is shown only.
   compressionList_->setEnabled(false);

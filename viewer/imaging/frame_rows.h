@@ -13,6 +13,7 @@ void FlipRows(uint8_t* data, size_t rowBytes, size_t rows) noexcept;
 void SwapBytePairs(uint8_t* data, size_t bytes) noexcept;
 // Reads `rows` rows stored top row first at `offset` so that the first one lands last
 // (bottom-up, as pictures keep their rows): the read itself turns the frame over.
-bool ReadRowsBottomUp(ByteSource& source, uint64_t offset, uint8_t* data, size_t rowBytes, size_t rows);
+bool ReadRowsBottomUp(ByteSource& source, uint64_t offset, uint8_t* data, size_t rowBytes,
+                      size_t rows);
 
 }  // namespace kestrix

@@ -1,11 +1,11 @@
 #include "imaging/frame_rows.h"
 
-#include "imaging/byte_source.h"
-
 #include <gtest/gtest.h>
 
 #include <numeric>
 #include <vector>
+
+#include "imaging/byte_source.h"
 
 namespace kestrix {
 namespace {

@@ -11,7 +11,9 @@ void PreferLargePages(void* data, size_t bytes) noexcept {
   if (data == nullptr || bytes < 4 * kLargePage) return;
   const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
   const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kLargePage - 1);
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // a hint; failure is harmless
+  if (end > begin)
+    madvise(reinterpret_cast<void*>(begin), end - begin,
+            MADV_HUGEPAGE);  // a hint; failure is harmless
 }
 
 }  // namespace kestrix

@@ -37,11 +37,14 @@ constexpr ColumnSpec kStandardColumns[] = {{Column::Exif, "ids_exif", 20},
                                            {Column::Description, "ids_desc", 80}};
 
 std::vector<ColumnSpec> SpecsOf(kestrix::Edition edition) {
-  if (edition == kestrix::Edition::Astronomy) return {std::begin(kAstronomyColumns), std::end(kAstronomyColumns)};
+  if (edition == kestrix::Edition::Astronomy)
+    return {std::begin(kAstronomyColumns), std::end(kAstronomyColumns)};
   return {std::begin(kStandardColumns), std::end(kStandardColumns)};
 }
 
-QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+QString FromUtf8(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
 QString TrimmedRight(const std::string& text) {
   QString s = FromUtf8(text);
@@ -57,12 +60,15 @@ std::optional<QString> Bound(const std::string& text) {
 // Hands the list's painting to the page, cell by cell, at the page's row height.
 class MetadataRowDelegate final : public QStyledItemDelegate {
  public:
-  explicit MetadataRowDelegate(const CMetadataPage* page) : QStyledItemDelegate(nullptr), page_(page) {}
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+  explicit MetadataRowDelegate(const CMetadataPage* page)
+      : QStyledItemDelegate(nullptr), page_(page) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
     page_->DrawCell(*painter, option, index.row(), index.column());
   }
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), GetOwnerDrawItemHeight(page_->List()));
+    return QSize(QStyledItemDelegate::sizeHint(option, index).width(),
+                 GetOwnerDrawItemHeight(page_->List()));
   }
 
  private:
@@ -72,7 +78,11 @@ class MetadataRowDelegate final : public QStyledItemDelegate {
 }  // namespace
 
 CMetadataPage::CMetadataPage(kestrix::MetadataStore& store, ProfileStore& profile, QWidget* parent)
-    : QWidget(parent), store_(store), profile_(profile), list_(new QTreeWidget(this)), description_(new QLabel(this)) {
+    : QWidget(parent),
+      store_(store),
+      profile_(profile),
+      list_(new QTreeWidget(this)),
+      description_(new QLabel(this)) {
   list_->setObjectName(QStringLiteral("1136"));
   description_->setObjectName(QStringLiteral("1141"));
   description_->setWordWrap(true);
@@ -88,12 +98,15 @@ CMetadataPage::CMetadataPage(kestrix::MetadataStore& store, ProfileStore& profil
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(list_, 1);
   layout->addWidget(description_);
-  connect(list_, &QTreeWidget::itemClicked, this,
-          [this](QTreeWidgetItem* item, int column) { OnClick(list_->indexOfTopLevelItem(item), column); });
-  connect(list_, &QTreeWidget::itemDoubleClicked, this,
-          [this](QTreeWidgetItem* item, int column) { OnDoubleClick(list_->indexOfTopLevelItem(item), column); });
+  connect(list_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int column) {
+    OnClick(list_->indexOfTopLevelItem(item), column);
+  });
+  connect(list_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int column) {
+    OnDoubleClick(list_->indexOfTopLevelItem(item), column);
+  });
   askYesNo = [](QWidget* parent, const QString& text) {
-    return QMessageBox::question(parent, QString(), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return QMessageBox::question(parent, QString(), text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
   };
 }
 
@@ -110,15 +123,15 @@ const std::vector<Column>& CMetadataPage::Columns() const {
 
 void CMetadataPage::OnInitDialog() {
   xlate_dialog(this, "IDD_METADATA");
-  description_->setText(xlate_qstring(store_.edition() == kestrix::Edition::Astronomy ? "ids_metadescascom"
-                                                                                       : "ids_metadescmicro"));
+  description_->setText(xlate_qstring(
+      store_.edition() == kestrix::Edition::Astronomy ? "ids_metadescascom" : "ids_metadescmicro"));
   QStringList titles;
   for (const ColumnSpec& s : SpecsOf(store_.edition())) titles << xlate_qstring(s.titleKey);
   list_->setColumnCount(int(titles.size()));
   list_->setHeaderLabels(titles);
-  list_->headerItem()->setTextAlignment(int(std::find(Columns().begin(), Columns().end(), Column::En) -
-                                            Columns().begin()),
-                                        Qt::AlignCenter);
+  list_->headerItem()->setTextAlignment(
+      int(std::find(Columns().begin(), Columns().end(), Column::En) - Columns().begin()),
+      Qt::AlignCenter);
   checkBoxSize_ = GetCheckBoxGlyphSize(list_);
   SetColumnWidths();
   FillList();
@@ -128,7 +141,8 @@ void CMetadataPage::SetColumnWidths() {
   CacheScreenDpi();
   const int client = list_->viewport()->width() - 2 * MulDiv(3, ScreenDpiX, 96);
   const std::vector<ColumnSpec> specs = SpecsOf(store_.edition());
-  for (size_t c = 0; c < specs.size(); ++c) list_->setColumnWidth(int(c), client * specs[c].percent / 100);
+  for (size_t c = 0; c < specs.size(); ++c)
+    list_->setColumnWidth(int(c), client * specs[c].percent / 100);
 }
 
 void CMetadataPage::FillList() {
@@ -149,7 +163,8 @@ int CMetadataPage::RowValue(int row) const {
   return row >= 0 && row < int(rows_.size()) ? rows_[size_t(row)] : -1;
 }
 
-void CMetadataPage::DrawCell(QPainter& painter, const QStyleOptionViewItem& option, int row, int column) const {
+void CMetadataPage::DrawCell(QPainter& painter, const QStyleOptionViewItem& option, int row,
+                             int column) const {
   const bool selected = option.state & QStyle::State_Selected;
   const QPalette& palette = option.palette;
   painter.fillRect(option.rect, selected ? palette.highlight() : palette.base());
@@ -162,11 +177,18 @@ void CMetadataPage::DrawCell(QPainter& painter, const QStyleOptionViewItem& opti
   if (value >= kFieldBase) {
     const kestrix::MetadataField& f = store_.fields()[size_t(value - kFieldBase)];
     switch (kind) {
-      case Column::Fits: text = TrimmedRight(f.fitsKeyword); break;
-      case Column::Exif: text = FromUtf8(f.exifTag); break;
-      case Column::En: box = f.en; break;
+      case Column::Fits:
+        text = TrimmedRight(f.fitsKeyword);
+        break;
+      case Column::Exif:
+        text = FromUtf8(f.exifTag);
+        break;
+      case Column::En:
+        box = f.en;
+        break;
       case Column::Value:
-        text = f.automatic() ? QStringLiteral("[%1]").arg(xlate_qstring("ids_auto")) : FromUtf8(f.value);
+        text = f.automatic() ? QStringLiteral("[%1]").arg(xlate_qstring("ids_auto"))
+                             : FromUtf8(f.value);
         break;
       case Column::Description:
         if (!f.labelKey.empty()) text = xlate_qstring(f.labelKey.c_str());
@@ -192,11 +214,13 @@ void CMetadataPage::DrawCell(QPainter& painter, const QStyleOptionViewItem& opti
     return;
   }
   if (text.isEmpty()) return;
-  const QRect area = option.rect.adjusted(MulDiv(3, ScreenDpiX, 96), 0, -MulDiv(3, ScreenDpiX, 96), 0);
+  const QRect area =
+      option.rect.adjusted(MulDiv(3, ScreenDpiX, 96), 0, -MulDiv(3, ScreenDpiX, 96), 0);
   painter.setFont(option.font);
   painter.setPen(selected ? palette.highlightedText().color() : palette.text().color());
   // Single line, no mnemonic processing, an ellipsis where it does not fit.
-  const QString shown = option.fontMetrics.elidedText(text, Qt::ElideRight, area.width(), Qt::TextSingleLine);
+  const QString shown =
+      option.fontMetrics.elidedText(text, Qt::ElideRight, area.width(), Qt::TextSingleLine);
   painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
 }
 
@@ -207,7 +231,9 @@ void CMetadataPage::SetModified() {
 
 void CMetadataPage::OnClick(int row, int column) {
   const int value = RowValue(row);
-  if (value <= 0 || column < 0 || column >= int(Columns().size()) || Columns()[size_t(column)] != Column::En) return;
+  if (value <= 0 || column < 0 || column >= int(Columns().size()) ||
+      Columns()[size_t(column)] != Column::En)
+    return;
   if (value >= kFieldBase) {
     const kestrix::MetadataField& f = store_.fields()[size_t(value - kFieldBase)];
     store_.SetFieldEnabled(f.key, !f.en);
@@ -221,7 +247,9 @@ void CMetadataPage::OnClick(int row, int column) {
 void CMetadataPage::OnDoubleClick(int row, int column) {
   const int value = RowValue(row);
   if (value == 0 && store_.edition() == kestrix::Edition::Astronomy) return AddKeyword();
-  if (value < 0 || (column >= 0 && column < int(Columns().size()) && Columns()[size_t(column)] == Column::En)) return;
+  if (value < 0 ||
+      (column >= 0 && column < int(Columns().size()) && Columns()[size_t(column)] == Column::En))
+    return;
   if (value >= kFieldBase) return EditField(row);
   EditKeyword(value, row);
 }
@@ -230,7 +258,8 @@ void CMetadataPage::AddKeyword() {
   CFitsAddDlg dlg(store_, this);
   if (dlg.exec() != QDialog::Accepted) return;
   // A name the store refuses (a field's own keyword) is dropped without a word.
-  if (!store_.AddFitsKeyword(dlg.keyword.toStdString(), dlg.value.toStdString(), dlg.type.toStdString(), true))
+  if (!store_.AddFitsKeyword(dlg.keyword.toStdString(), dlg.value.toStdString(),
+                             dlg.type.toStdString(), true))
     return;
   SetModified();
   FillList();
@@ -286,6 +315,7 @@ bool CMetadataPage::eventFilter(QObject* watched, QEvent* event) {
     OnDeleteKey();
     return true;
   }
-  if (watched == list_->viewport() && event->type() == QEvent::Resize && list_->columnCount() > 1) SetColumnWidths();
+  if (watched == list_->viewport() && event->type() == QEvent::Resize && list_->columnCount() > 1)
+    SetColumnWidths();
   return QWidget::eventFilter(watched, event);
 }

@@ -1,3 +1,7 @@
+#include "imaging/metadata_page.h"
+
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -7,12 +11,10 @@
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 #include "imaging/edit_dlg.h"
 #include "imaging/fits_add_dlg.h"
 #include "imaging/fits_dlg.h"
-#include "imaging/metadata_page.h"
 #include "imaging/metadata_store.h"
 #include "imaging/page_title_width.h"
 #include "imaging/raw_dlg.h"
@@ -37,7 +39,9 @@ struct PageFixture {
   int RowOf(std::string_view key) const {
     for (int r = 0; r < page.List()->topLevelItemCount(); ++r) {
       const int v = page.RowValue(r);
-      if (v >= CMetadataPage::kFieldBase && store.fields()[size_t(v - CMetadataPage::kFieldBase)].key == key) return r;
+      if (v >= CMetadataPage::kFieldBase &&
+          store.fields()[size_t(v - CMetadataPage::kFieldBase)].key == key)
+        return r;
     }
     return -1;
   }
@@ -89,7 +93,8 @@ TEST(CMetadataPage, AstronomyEditionListsFieldsKeywordsAndTheAddingRow) {
   QApplication::processEvents();
   const int client = f.page.List()->viewport()->width() - 6;
   const int percents[] = {15, 20, 10, 50, 80};
-  for (int c = 0; c < 5; ++c) EXPECT_EQ(f.page.List()->columnWidth(c), client * percents[c] / 100) << c;
+  for (int c = 0; c < 5; ++c)
+    EXPECT_EQ(f.page.List()->columnWidth(c), client * percents[c] / 100) << c;
 }
 
 TEST(CMetadataPage, AClickOnTheBoxSwitchesTheRowAndNothingElseDoes) {
@@ -119,8 +124,8 @@ TEST(CMetadataPage, AClickOnTheBoxSwitchesTheRowAndNothingElseDoes) {
 TEST(CMetadataPage, DoubleClicksOnAutomaticFieldsTheBoxOrBelowTheRowsOpenNothing) {
   PageFixture f(Edition::Astronomy);
   bool opened = false;
-  for (auto [row, column] : {std::pair{f.RowOf("model"), 3}, std::pair{f.RowOf("observer"), EnColumn(f.page)},
-                             std::pair{-1, 0}}) {
+  for (auto [row, column] : {std::pair{f.RowOf("model"), 3},
+                             std::pair{f.RowOf("observer"), EnColumn(f.page)}, std::pair{-1, 0}}) {
     WhenModalOpens([&](QDialog* d) {
       opened = true;
       d->reject();
@@ -156,23 +161,33 @@ TEST(CEditDlg, ValuesAreCheckedByTypeAndRange) {
     const char* message;  // null: accepted
   };
   const Case cases[] = {
-      {"latitude", "-90", "90", "91", "ids_outofrange"},   {"latitude", "-90", "90", "12.5S", nullptr},
-      {"latitude", "-90", "90", "12.5W", "ids_inputv"},    {"longitude", "-180", "180", "W10.30.00", nullptr},
-      {"real", "", "", "1.5e3", nullptr},                  {"real", "", "", "1,5", "ids_inputv"},
-      {"real", "0", "10", "10.5", "ids_outofrange"},       {"real", "0", "10", "-0.1", "ids_outofrange"},
-      {"int", "", "", "12", nullptr},                      {"int", "", "", "12.0", "ids_inputv"},
-      {"int", "1", "5", "6", "ids_outofrange"},            {"int", "", "", "+7", nullptr},
-      {"real", "", "", "", nullptr},                       {"", "", "", "anything", nullptr},
+      {"latitude", "-90", "90", "91", "ids_outofrange"},
+      {"latitude", "-90", "90", "12.5S", nullptr},
+      {"latitude", "-90", "90", "12.5W", "ids_inputv"},
+      {"longitude", "-180", "180", "W10.30.00", nullptr},
+      {"real", "", "", "1.5e3", nullptr},
+      {"real", "", "", "1,5", "ids_inputv"},
+      {"real", "0", "10", "10.5", "ids_outofrange"},
+      {"real", "0", "10", "-0.1", "ids_outofrange"},
+      {"int", "", "", "12", nullptr},
+      {"int", "", "", "12.0", "ids_inputv"},
+      {"int", "1", "5", "6", "ids_outofrange"},
+      {"int", "", "", "+7", nullptr},
+      {"real", "", "", "", nullptr},
+      {"", "", "", "anything", nullptr},
       {"str", "", "", "12abc", nullptr},
   };
   for (const Case& c : cases) {
     RecordingMessageSink messages;
-    const auto bound = [](const char* s) { return *s ? std::optional<QString>(QString::fromUtf8(s)) : std::nullopt; };
+    const auto bound = [](const char* s) {
+      return *s ? std::optional<QString>(QString::fromUtf8(s)) : std::nullopt;
+    };
     CEditDlg dlg(QString(), QString::fromLatin1(c.type), bound(c.min), bound(c.max));
     dlg.OnInitDialog();
     dlg.Edit()->setText(QString::fromUtf8(c.text));
     EXPECT_EQ(dlg.Validate(), c.message == nullptr) << c.type << " " << c.text;
-    EXPECT_EQ(messages.texts, c.message ? QStringList{xlate_qstring(c.message)} : QStringList()) << c.text;
+    EXPECT_EQ(messages.texts, c.message ? QStringList{xlate_qstring(c.message)} : QStringList())
+        << c.text;
     if (!c.message) {
       EXPECT_EQ(dlg.text, QString::fromUtf8(c.text));
     }
@@ -191,11 +206,11 @@ TEST(CFitsAddDlg, RefusesBadNamesExistingNamesAndValuesOfTheWrongType) {
     bool focusOnValue;
   };
   const Case cases[] = {
-      {"", 0, "", "ids_inputv", false},          {"ABCDEFGHI", 0, "", "ids_inputv", false},
-      {"A_B", 0, "", "ids_inputv", false},       {"A-B", 0, "", "ids_inputv", false},
-      {"SITE", 0, "", "ids_fitssame", false},    {"site", 0, "x", nullptr, false},
-      {"N", 2, "12x", "ids_inputv", true},       {"N", 1, "1.5.2", "ids_inputv", true},
-      {" Seeing ", 1, " 1.5 ", nullptr, false},  {"N", 2, "", nullptr, false},
+      {"", 0, "", "ids_inputv", false},         {"ABCDEFGHI", 0, "", "ids_inputv", false},
+      {"A_B", 0, "", "ids_inputv", false},      {"A-B", 0, "", "ids_inputv", false},
+      {"SITE", 0, "", "ids_fitssame", false},   {"site", 0, "x", nullptr, false},
+      {"N", 2, "12x", "ids_inputv", true},      {"N", 1, "1.5.2", "ids_inputv", true},
+      {" Seeing ", 1, " 1.5 ", nullptr, false}, {"N", 2, "", nullptr, false},
   };
   const char* types[] = {"str", "real", "int"};
   for (const Case& c : cases) {
@@ -208,7 +223,8 @@ TEST(CFitsAddDlg, RefusesBadNamesExistingNamesAndValuesOfTheWrongType) {
     dlg.TypeList()->setCurrentIndex(c.type);
     dlg.ValueEdit()->setText(QString::fromLatin1(c.value));
     EXPECT_EQ(dlg.Validate(), c.message == nullptr) << c.name;
-    EXPECT_EQ(messages.texts, c.message ? QStringList{xlate_qstring(c.message)} : QStringList()) << c.name;
+    EXPECT_EQ(messages.texts, c.message ? QStringList{xlate_qstring(c.message)} : QStringList())
+        << c.name;
     if (c.message) {
       EXPECT_EQ(dlg.focusWidget(), c.focusOnValue ? dlg.ValueEdit() : dlg.NameEdit()) << c.name;
     } else {
@@ -234,7 +250,8 @@ TEST(CMetadataPage, AnAddedKeywordReachesTheProfileOnlyWhenThePageIsApplied) {
   EXPECT_TRUE(f.store.keywords()[0].en);
   EXPECT_EQ(f.Rows(), 61 + 1 + 1);
   EXPECT_TRUE(f.page.IsModified());
-  EXPECT_FALSE(f.profile.GetProfileBinary("Metadata", "save2").has_value());  // the sheet was cancelled
+  EXPECT_FALSE(
+      f.profile.GetProfileBinary("Metadata", "save2").has_value());  // the sheet was cancelled
 
   // A field's own keyword passes the dialog but the store refuses it quietly.
   WhenModalOpens([](QDialog* d) {
@@ -312,7 +329,8 @@ TEST(CMetadataPage, CellsDrawTheBoxStateTheSelectionAndTheTexts) {
   EXPECT_NE(Cell(f.page, row, en, false), on);
   const QImage selected = Cell(f.page, row, 4, true);
   EXPECT_EQ(selected.pixelColor(1, 1), f.page.List()->palette().highlight().color());
-  EXPECT_NE(Cell(f.page, row, 4, false), Cell(f.page, f.RowOf("model"), 4, false));  // different labels
+  EXPECT_NE(Cell(f.page, row, 4, false),
+            Cell(f.page, f.RowOf("model"), 4, false));  // different labels
 
   // Pictures for review (KX_SCREENSHOT_DIR=<folder>).
   const QString folder = qEnvironmentVariable("KX_SCREENSHOT_DIR");
@@ -330,8 +348,11 @@ TEST(CMetadataPage, CellsDrawTheBoxStateTheSelectionAndTheTexts) {
   CSerDlg ser(profile);
   CEditDlg edit(QStringLiteral("12.5S"), QStringLiteral("latitude"), std::nullopt, std::nullopt);
   CFitsAddDlg add(f.store);
-  const std::pair<QDialog*, const char*> dialogs[] = {
-      {&raw, "raw_dlg"}, {&fits, "fits_dlg"}, {&ser, "ser_dlg"}, {&edit, "edit_dlg"}, {&add, "fits_add_dlg"}};
+  const std::pair<QDialog*, const char*> dialogs[] = {{&raw, "raw_dlg"},
+                                                      {&fits, "fits_dlg"},
+                                                      {&ser, "ser_dlg"},
+                                                      {&edit, "edit_dlg"},
+                                                      {&add, "fits_add_dlg"}};
   raw.OnInitDialog();  // before showing, as exec() does
   fits.OnInitDialog();
   ser.OnInitDialog();

@@ -28,16 +28,21 @@ struct ByteCountCommand {
   const char* text;
   uint8_t bytes;
 };
-constexpr ByteCountCommand kByteCountCommands[] = {
-    {"31682", "&Disable", 0}, {"31681", "&1 Byte", 1}, {"31683", "&2 Bytes", 2}, {"31680", "&4 Bytes", 4}};
+constexpr ByteCountCommand kByteCountCommands[] = {{"31682", "&Disable", 0},
+                                                   {"31681", "&1 Byte", 1},
+                                                   {"31683", "&2 Bytes", 2},
+                                                   {"31680", "&4 Bytes", 4}};
 
-QString CountText(int bytes) { return bytes == 0 ? xlate_qstring("ids_dis") : QString::number(bytes); }
+QString CountText(int bytes) {
+  return bytes == 0 ? xlate_qstring("ids_dis") : QString::number(bytes);
+}
 
 }  // namespace
 
-CRawDlg::CRawDlg(bool forceDefaults, int bitDepth, kestrix::RawSaveOptions& current, ProfileStore& profile,
-                 QWidget* parent)
-    : CSaveOptionDlg(QStringLiteral("RAW"), {.byteOrder = true, .saveDefaultsBox = true}, profile, parent),
+CRawDlg::CRawDlg(bool forceDefaults, int bitDepth, kestrix::RawSaveOptions& current,
+                 ProfileStore& profile, QWidget* parent)
+    : CSaveOptionDlg(QStringLiteral("RAW"), {.byteOrder = true, .saveDefaultsBox = true}, profile,
+                     parent),
       options(current),
       forceDefaults_(forceDefaults),
       bitDepth_(bitDepth),
@@ -83,7 +88,8 @@ void CRawDlg::OnInitDialog() {
 void CRawDlg::SetColumnWidths() {
   CacheScreenDpi();
   const int scrollBar = list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_);
-  const int half = std::max(0, (list_->viewport()->width() - MulDiv(4, ScreenDpiX, 96) - scrollBar) / 2);
+  const int half =
+      std::max(0, (list_->viewport()->width() - MulDiv(4, ScreenDpiX, 96) - scrollBar) / 2);
   list_->setColumnWidth(0, half);
   list_->setColumnWidth(1, half);
 }
@@ -100,7 +106,8 @@ void CRawDlg::FillList() {
 void CRawDlg::WriteRow(int row) {
   const kestrix::RawHeaderEntry& e = options.layout[size_t(row)];
   QTreeWidgetItem* item = list_->topLevelItem(row);
-  item->setText(0, xlate_qstring(std::string(kestrix::RawHeaderKindInfoOf(e.kind).labelKey).c_str()));
+  item->setText(0,
+                xlate_qstring(std::string(kestrix::RawHeaderKindInfoOf(e.kind).labelKey).c_str()));
   item->setText(1, CountText(e.bytes));
 }
 

@@ -1,12 +1,12 @@
 #include "imaging/raw_save_options.h"
 
-#include "md5_digest.h"
-#include "profile_store.h"
-
 #include <algorithm>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
+
+#include "md5_digest.h"
+#include "profile_store.h"
 
 namespace kestrix {
 namespace {
@@ -22,9 +22,9 @@ constexpr uint8_t Counts(std::initializer_list<int> counts) {
 }
 
 constexpr RawHeaderKindInfo kKinds[kRawHeaderKinds] = {
-    {"ids_width", "Width", Counts({2, 4})},       {"ids_height", "Height", Counts({2, 4})},
-    {"ids_bayer", "Bayer", Counts({4})},          {"ids_bitdepth", "Bitdepth", Counts({1, 2, 4})},
-    {"ids_expti", "ExpoTime", Counts({4})},       {"ids_gain", "ExpoGain", Counts({2, 4})},
+    {"ids_width", "Width", Counts({2, 4})}, {"ids_height", "Height", Counts({2, 4})},
+    {"ids_bayer", "Bayer", Counts({4})},    {"ids_bitdepth", "Bitdepth", Counts({1, 2, 4})},
+    {"ids_expti", "ExpoTime", Counts({4})}, {"ids_gain", "ExpoGain", Counts({2, 4})},
 };
 
 uint8_t KindByName(std::string_view name) {
@@ -36,7 +36,9 @@ uint8_t KindByName(std::string_view name) {
 
 }  // namespace
 
-const RawHeaderKindInfo& RawHeaderKindInfoOf(uint8_t kind) { return kKinds[kind < kRawHeaderKinds ? kind : 0]; }
+const RawHeaderKindInfo& RawHeaderKindInfoOf(uint8_t kind) {
+  return kKinds[kind < kRawHeaderKinds ? kind : 0];
+}
 
 bool RawHeaderAllows(uint8_t kind, uint8_t bytes) {
   return bytes == 0 || (bytes < 8 && (RawHeaderKindInfoOf(kind).allowedBytes >> bytes) & 1);
@@ -48,7 +50,9 @@ RawLayout DefaultRawLayout() {
   return layout;
 }
 
-RawSaveOptions DefaultRawSaveOptions() { return {1, 0, DefaultRawLayout()}; }
+RawSaveOptions DefaultRawSaveOptions() {
+  return {1, 0, DefaultRawLayout()};
+}
 
 std::vector<uint8_t> SerializeRawLayout(const RawLayout& layout) {
   nlohmann::json array = nlohmann::json::array();
@@ -66,7 +70,8 @@ std::vector<uint8_t> SerializeRawLayout(const RawLayout& layout) {
 
 std::vector<RawHeaderEntry> ParseRawLayout(const uint8_t* data, size_t size) {
   if (data == nullptr || size < kDigestBytes) return {};
-  const std::string_view text(reinterpret_cast<const char*>(data) + kDigestBytes, size - kDigestBytes);
+  const std::string_view text(reinterpret_cast<const char*>(data) + kDigestBytes,
+                              size - kDigestBytes);
   const Md5Digest digest = md5_of(text);
   if (std::memcmp(digest.data(), data, kDigestBytes) != 0) return {};
   const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
@@ -77,8 +82,10 @@ std::vector<RawHeaderEntry> ParseRawLayout(const uint8_t* data, size_t size) {
     const auto name = element.find("e");
     const auto bytes = element.find("b");
     if (name == element.end() || !name->is_string()) return {};
-    if (bytes == element.end() || !bytes->is_number_unsigned() || bytes->get<uint64_t>() > 255) return {};
-    entries.push_back({KindByName(name->get_ref<const std::string&>()), uint8_t(bytes->get<uint64_t>())});
+    if (bytes == element.end() || !bytes->is_number_unsigned() || bytes->get<uint64_t>() > 255)
+      return {};
+    entries.push_back(
+        {KindByName(name->get_ref<const std::string&>()), uint8_t(bytes->get<uint64_t>())});
   }
   return entries;
 }
@@ -90,12 +97,14 @@ RawSaveOptions LoadRawSaveOptions(const ProfileStore& profile) {
   const auto stored = profile.GetProfileBinary(kSection, "traw");
   if (stored && stored->size() > kDigestBytes) {
     const std::vector<RawHeaderEntry> entries = ParseRawLayout(stored->data(), stored->size());
-    if (entries.size() == kRawHeaderKinds) std::copy(entries.begin(), entries.end(), options.layout.begin());
+    if (entries.size() == kRawHeaderKinds)
+      std::copy(entries.begin(), entries.end(), options.layout.begin());
   }
   return options;
 }
 
-void StoreRawSaveOptions(const RawSaveOptions& options, bool withZeroPadding, ProfileStore& profile) {
+void StoreRawSaveOptions(const RawSaveOptions& options, bool withZeroPadding,
+                         ProfileStore& profile) {
   profile.WriteProfileInt(kSection, "RawByteOrder", options.byteOrder);
   if (withZeroPadding) profile.WriteProfileInt(kSection, "RawStretch", options.zeroPadding);
   profile.WriteProfileBinary(kSection, "traw", SerializeRawLayout(options.layout));

@@ -58,7 +58,8 @@ std::vector<RawHeaderEntry> ParseRawLayout(const uint8_t* data, size_t size);
 // "traw" holds exactly six readable entries, else the default layout.
 RawSaveOptions LoadRawSaveOptions(const ProfileStore& profile);
 // Writes "RawByteOrder", "RawStretch" when `withZeroPadding`, and "traw".
-void StoreRawSaveOptions(const RawSaveOptions& options, bool withZeroPadding, ProfileStore& profile);
+void StoreRawSaveOptions(const RawSaveOptions& options, bool withZeroPadding,
+                         ProfileStore& profile);
 
 // A number of the capture engine's own settings ("SerByteOrder", "SerStretch"): the
 // stored integer, or 1 when it is missing or not an integer.

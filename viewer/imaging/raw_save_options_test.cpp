@@ -1,12 +1,12 @@
 #include "imaging/raw_save_options.h"
 
-#include "profile_store.h"
-
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
 #include <string>
 #include <vector>
+
+#include "profile_store.h"
 
 namespace kestrix {
 namespace {
@@ -24,7 +24,8 @@ Bytes Block(const std::string& text) {
 }
 
 std::string Element(int bytes, const char* name) {
-  return "    {\n        \"b\": " + std::to_string(bytes) + ",\n        \"e\": \"" + name + "\"\n    }";
+  return "    {\n        \"b\": " + std::to_string(bytes) + ",\n        \"e\": \"" + name +
+         "\"\n    }";
 }
 
 TEST(RawLayout, DefaultLayoutIsStoredAsIndentedJsonBehindItsMd5) {
@@ -52,8 +53,9 @@ TEST(RawLayout, ALayoutComesBackInItsOrderWithItsCounts) {
 TEST(RawLayout, DamagedOrForeignBlocksGiveTheDefaultLayout) {
   Bytes changed = SerializeRawLayout({{{0, 2}, {1, 2}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}});
   changed[40] = changed[40] == ' ' ? '\t' : ' ';  // one character of the text, digest kept
-  const std::string five = "[" + Element(2, "Width") + "," + Element(2, "Height") + "," + Element(0, "Bayer") +
-                           "," + Element(0, "Bitdepth") + "," + Element(0, "ExpoTime") + "]";
+  const std::string five = "[" + Element(2, "Width") + "," + Element(2, "Height") + "," +
+                           Element(0, "Bayer") + "," + Element(0, "Bitdepth") + "," +
+                           Element(0, "ExpoTime") + "]";
   struct Case {
     const char* what;
     Bytes block;
@@ -105,7 +107,8 @@ TEST(RawHeaderKinds, ByteCountsAllowedPerKind) {
     uint8_t kind;
     std::vector<int> allowed;
   };
-  const Case cases[] = {{0, {0, 2, 4}}, {1, {0, 2, 4}}, {2, {0, 4}}, {3, {0, 1, 2, 4}}, {4, {0, 4}}, {5, {0, 2, 4}}};
+  const Case cases[] = {{0, {0, 2, 4}},    {1, {0, 2, 4}}, {2, {0, 4}},
+                        {3, {0, 1, 2, 4}}, {4, {0, 4}},    {5, {0, 2, 4}}};
   for (const Case& c : cases) {
     std::vector<int> allowed;
     for (int bytes = 0; bytes <= 255; ++bytes) {

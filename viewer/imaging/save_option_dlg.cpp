@@ -20,8 +20,12 @@ void FillTwo(QComboBox* list, const char* first, const char* second, int selecti
 }
 }  // namespace
 
-CSaveOptionDlg::CSaveOptionDlg(const QString& caption, Parts parts, ProfileStore& profile, QWidget* parent)
-    : QDialog(parent), profile_(profile), zeroPadding_(new QComboBox(this)), grid_(new QGridLayout(this)) {
+CSaveOptionDlg::CSaveOptionDlg(const QString& caption, Parts parts, ProfileStore& profile,
+                               QWidget* parent)
+    : QDialog(parent),
+      profile_(profile),
+      zeroPadding_(new QComboBox(this)),
+      grid_(new QGridLayout(this)) {
   setWindowTitle(caption);
   int row = parts.firstRowFree ? 1 : 0;
   if (parts.byteOrder) {

@@ -1,11 +1,12 @@
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QCheckBox>
-#include <QStyle>
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
-#include <gtest/gtest.h>
 
 #include "imaging/fits_dlg.h"
 #include "imaging/raw_dlg.h"
@@ -24,14 +25,15 @@ TEST(CFitsDlg, ZeroPaddingIsChosenAndStoredOnlyForNineToFifteenBits) {
     bool box;
     bool stored;
   };
-  const Case cases[] = {{8, true, false, false},  {16, true, false, false}, {12, true, false, true},
-                        {12, false, true, true},  {12, false, false, false}, {9, false, true, true},
+  const Case cases[] = {{8, true, false, false}, {16, true, false, false},  {12, true, false, true},
+                        {12, false, true, true}, {12, false, false, false}, {9, false, true, true},
                         {15, true, false, true}};
   for (const Case& c : cases) {
     MemoryProfileStore profile;
     CFitsDlg dlg(c.force, c.bitDepth, profile);
     dlg.OnInitDialog();
-    EXPECT_EQ(dlg.ZeroPaddingList()->isEnabled(), c.bitDepth >= 9 && c.bitDepth <= 15) << c.bitDepth;
+    EXPECT_EQ(dlg.ZeroPaddingList()->isEnabled(), c.bitDepth >= 9 && c.bitDepth <= 15)
+        << c.bitDepth;
     EXPECT_EQ(dlg.DefaultsBox()->isEnabled(), !c.force);
     EXPECT_EQ(dlg.DefaultsBox()->isChecked(), c.force);
     if (!c.force) dlg.DefaultsBox()->setChecked(c.box);
@@ -100,8 +102,10 @@ TEST(CRawDlg, ListsTheLayoutWithATotalAndMovesRows) {
   CRawDlg dlg(false, 12, current, profile);
   dlg.OnInitDialog();
   QTreeWidget* list = dlg.HeaderList();
-  EXPECT_EQ(RowTexts(list, 0), (QStringList{"Width", "Height", "Bayer", "Bit Depth", "Exposure Time", "Gain", "Total"}));
-  EXPECT_EQ(RowTexts(list, 1), (QStringList{"4", "Disabled", "Disabled", "1", "Disabled", "Disabled", "5"}));
+  EXPECT_EQ(RowTexts(list, 0), (QStringList{"Width", "Height", "Bayer", "Bit Depth",
+                                            "Exposure Time", "Gain", "Total"}));
+  EXPECT_EQ(RowTexts(list, 1),
+            (QStringList{"4", "Disabled", "Disabled", "1", "Disabled", "Disabled", "5"}));
   EXPECT_FALSE(dlg.UpButton()->isEnabled());
   EXPECT_FALSE(dlg.DownButton()->isEnabled());
   // Two equal halves of the laid-out client width less 4 px and the scroll bar.
@@ -116,7 +120,8 @@ TEST(CRawDlg, ListsTheLayoutWithATotalAndMovesRows) {
     int select;  // row selected before the step, -1: none
     bool up, down;
   };
-  for (const Step& s : {Step{0, false, true}, Step{5, true, false}, Step{6, false, false}, Step{3, true, true}}) {
+  for (const Step& s :
+       {Step{0, false, true}, Step{5, true, false}, Step{6, false, false}, Step{3, true, true}}) {
     list->setCurrentItem(list->topLevelItem(s.select));
     EXPECT_EQ(dlg.UpButton()->isEnabled(), s.up) << "row " << s.select;
     EXPECT_EQ(dlg.DownButton()->isEnabled(), s.down) << "row " << s.select;
@@ -152,16 +157,17 @@ TEST(CRawDlg, TheByteCountMenuOffersWhatTheKindAllowsAndTheTotalFollows) {
       if (a->isEnabled()) out << a->text();
     return out;
   };
-  EXPECT_EQ(enabled(2), (QStringList{"&Disable", "&4 Bytes"}));  // Bayer
+  EXPECT_EQ(enabled(2), (QStringList{"&Disable", "&4 Bytes"}));                         // Bayer
   EXPECT_EQ(enabled(3), (QStringList{"&Disable", "&1 Byte", "&2 Bytes", "&4 Bytes"}));  // bit depth
-  EXPECT_EQ(enabled(0), (QStringList{"&Disable", "&2 Bytes", "&4 Bytes"}));  // width
+  EXPECT_EQ(enabled(0), (QStringList{"&Disable", "&2 Bytes", "&4 Bytes"}));             // width
   EXPECT_EQ(dlg.CreateByteCountMenu(6), nullptr);  // the total row has none
 
   std::unique_ptr<QMenu> menu(dlg.CreateByteCountMenu(3));
   menu->actions()[2]->trigger();  // 2 bytes of bit depth
   dlg.SetByteCount(0, 4);
   dlg.SetByteCount(2, 2);  // Bayer takes no 2 bytes: unchanged
-  EXPECT_EQ(RowTexts(dlg.HeaderList(), 1), (QStringList{"4", "Disabled", "Disabled", "2", "Disabled", "Disabled", "6"}));
+  EXPECT_EQ(RowTexts(dlg.HeaderList(), 1),
+            (QStringList{"4", "Disabled", "Disabled", "2", "Disabled", "Disabled", "6"}));
 }
 
 TEST(CRawDlg, OkStoresAndMakesCurrentOnlyWhenKeptAsDefaults) {
@@ -170,8 +176,8 @@ TEST(CRawDlg, OkStoresAndMakesCurrentOnlyWhenKeptAsDefaults) {
     bool force;
     bool box;
   };
-  for (const Case& c : {Case{12, true, false}, Case{12, false, true}, Case{12, false, false}, Case{16, true, false},
-                        Case{8, false, true}}) {
+  for (const Case& c : {Case{12, true, false}, Case{12, false, true}, Case{12, false, false},
+                        Case{16, true, false}, Case{8, false, true}}) {
     MemoryProfileStore profile;
     RawSaveOptions current = kestrix::DefaultRawSaveOptions();
     CRawDlg dlg(c.force, c.bitDepth, current, profile);
@@ -183,11 +189,13 @@ TEST(CRawDlg, OkStoresAndMakesCurrentOnlyWhenKeptAsDefaults) {
     dlg.OnOK();
     const bool keeps = c.force || c.box;
     const bool padding = c.bitDepth == 12;
-    const std::string what = "bits " + std::to_string(c.bitDepth) + " force " + std::to_string(c.force);
+    const std::string what =
+        "bits " + std::to_string(c.bitDepth) + " force " + std::to_string(c.force);
     EXPECT_EQ(dlg.options.byteOrder, 1) << what;
     EXPECT_EQ(dlg.options.zeroPadding, padding ? 0 : 1) << what;
     EXPECT_EQ(profile.GetProfileInt("Settings", "RawByteOrder", -1), keeps ? 1 : -1) << what;
-    EXPECT_EQ(profile.GetProfileInt("Settings", "RawStretch", -1), keeps && padding ? 0 : -1) << what;
+    EXPECT_EQ(profile.GetProfileInt("Settings", "RawStretch", -1), keeps && padding ? 0 : -1)
+        << what;
     EXPECT_EQ(profile.GetProfileBinary("Settings", "traw").has_value(), keeps) << what;
     EXPECT_EQ(current.layout[0].bytes, keeps ? 2 : 0) << what;
     if (keeps) {

@@ -5,7 +5,8 @@
 #include "imaging/raw_save_options.h"
 
 CSerDlg::CSerDlg(ProfileStore& profile, QWidget* parent)
-    : CSaveOptionDlg(QStringLiteral("SER"), {.byteOrder = true, .saveDefaultsBox = false}, profile, parent) {}
+    : CSaveOptionDlg(QStringLiteral("SER"), {.byteOrder = true, .saveDefaultsBox = false}, profile,
+                     parent) {}
 
 void CSerDlg::OnInitDialog() {
   InitCommon(kestrix::ReadCaptureEngineDword(profile_, "SerByteOrder"),

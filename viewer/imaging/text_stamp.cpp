@@ -21,7 +21,8 @@ TextStamp& TextStampInit(TextStamp& stamp, Dib& target) {
   return stamp;
 }
 
-void TextStampDraw(const TextStamp& stamp, const QString& text, int x, int y, uint32_t colour, bool xorMode) {
+void TextStampDraw(const TextStamp& stamp, const QString& text, int x, int y, uint32_t colour,
+                   bool xorMode) {
   if (!stamp.font || stamp.target == nullptr || stamp.target->empty() || text.isEmpty()) return;
   const QFontMetrics metrics(*stamp.font);
   const int width = metrics.horizontalAdvance(text);
@@ -42,7 +43,8 @@ void TextStampDraw(const TextStamp& stamp, const QString& text, int x, int y, ui
     const uchar* line = picture.constScanLine(height - 1 - row);
     std::copy(line, line + width, mask.begin() + ptrdiff_t(size_t(row) * size_t(width)));
   }
-  DibStampMask(*stamp.target, StampMask{mask.data(), width, height, size_t(width)}, x, y, colour, xorMode);
+  DibStampMask(*stamp.target, StampMask{mask.data(), width, height, size_t(width)}, x, y, colour,
+               xorMode);
 }
 
 }  // namespace kestrix

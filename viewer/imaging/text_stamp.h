@@ -25,6 +25,7 @@ TextStamp& TextStampInit(TextStamp& stamp, Dib& target);
 // Writes `text` as one line centred on column x and stored row y (rows counted from
 // the bottom of the picture), in `colour` (0x00BBGGRR) or XORed with white; clipped
 // at the picture's edges. An empty text or an empty stamp does nothing.
-void TextStampDraw(const TextStamp& stamp, const QString& text, int x, int y, uint32_t colour, bool xorMode);
+void TextStampDraw(const TextStamp& stamp, const QString& text, int x, int y, uint32_t colour,
+                   bool xorMode);
 
 }  // namespace kestrix

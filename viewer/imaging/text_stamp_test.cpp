@@ -1,10 +1,12 @@
+#include "imaging/text_stamp.h"
+
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QImage>
-#include <gtest/gtest.h>
 
 #include "golden_image.h"
 #include "imaging/dib_fixtures.h"
-#include "imaging/text_stamp.h"
 #include "imaging/vector_picture.h"
 #include "screen_dpi.h"
 
@@ -17,8 +19,9 @@ QImage Shown(const Dib& dib) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) {
       const int stored = image.height() - 1 - y;
-      image.setPixel(x, y, qRgb(fixtures::Byte(dib, x, stored, 2), fixtures::Byte(dib, x, stored, 1),
-                                fixtures::Byte(dib, x, stored, 0)));
+      image.setPixel(x, y,
+                     qRgb(fixtures::Byte(dib, x, stored, 2), fixtures::Byte(dib, x, stored, 1),
+                          fixtures::Byte(dib, x, stored, 0)));
     }
   return image;
 }
@@ -69,15 +72,18 @@ TEST(VectorPicture, PhysicalSizesFollowTheScreenDpiAndPixelSizesStay) {
     double dpi;
     int pixelsX, pixelsY;
   };
-  const Case cases[] = {{"25.4mm", "25.4mm", 96, 96, 96}, {"2.54cm", "1in", 120, 120, 120},
-                        {"72pt", "6pc", 96, 96, 96},      {"40", "30px", 200, 40, 30},
+  const Case cases[] = {{"25.4mm", "25.4mm", 96, 96, 96},
+                        {"2.54cm", "1in", 120, 120, 120},
+                        {"72pt", "6pc", 96, 96, 96},
+                        {"40", "30px", 200, 40, 30},
                         {"10.6mm", "0.1in", 96, 40, 10}};
   for (const Case& c : cases) {
-    const QByteArray svg = QStringLiteral(
-                               "<svg xmlns='http://www.w3.org/2000/svg' width='%1' height='%2' viewBox='0 0 10 10'>"
-                               "<rect x='0' y='0' width='5' height='10' fill='#ff0000'/></svg>")
-                               .arg(QLatin1String(c.width), QLatin1String(c.height))
-                               .toUtf8();
+    const QByteArray svg =
+        QStringLiteral(
+            "<svg xmlns='http://www.w3.org/2000/svg' width='%1' height='%2' viewBox='0 0 10 10'>"
+            "<rect x='0' y='0' width='5' height='10' fill='#ff0000'/></svg>")
+            .arg(QLatin1String(c.width), QLatin1String(c.height))
+            .toUtf8();
     const Dib dib = DibFromVectorPicture(svg, c.dpi, c.dpi);
     ASSERT_FALSE(dib.empty()) << c.width;
     EXPECT_EQ(dib.bitCount(), 24);
@@ -96,10 +102,12 @@ TEST(VectorPicture, BrokenEmptyOrHugePicturesGiveNothing) {
       "<svg xmlns='http://www.w3.org/2000/svg' width='0mm' height='10mm'/>",
       "<svg xmlns='http://www.w3.org/2000/svg' width='100000in' height='100000in'/>",
   };
-  for (const char* p : pictures) EXPECT_TRUE(DibFromVectorPicture(QByteArray(p), 96, 96).empty()) << p;
+  for (const char* p : pictures)
+    EXPECT_TRUE(DibFromVectorPicture(QByteArray(p), 96, 96).empty()) << p;
   // Without a size the view box gives it.
-  const Dib boxed = DibFromVectorPicture(
-      QByteArray("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 12 7'><rect width='12' height='7'/></svg>"));
+  const Dib boxed =
+      DibFromVectorPicture(QByteArray("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 12 "
+                                      "7'><rect width='12' height='7'/></svg>"));
   ASSERT_FALSE(boxed.empty());
   EXPECT_EQ(boxed.width(), 12u);
   EXPECT_EQ(boxed.height(), 7u);

@@ -22,7 +22,8 @@ constexpr struct {
 
 // One length of the root element in pixels; nothing when it is missing or relative.
 std::optional<double> Length(const QStringView text, double dpi) {
-  static const QRegularExpression kLength(QStringLiteral("^\\s*([0-9]*\\.?[0-9]+(?:[eE][+-]?[0-9]+)?)\\s*([a-z]*)\\s*$"));
+  static const QRegularExpression kLength(
+      QStringLiteral("^\\s*([0-9]*\\.?[0-9]+(?:[eE][+-]?[0-9]+)?)\\s*([a-z]*)\\s*$"));
   const QRegularExpressionMatch m = kLength.match(text.toString());
   if (!m.hasMatch()) return std::nullopt;
   const double value = m.captured(1).toDouble();
