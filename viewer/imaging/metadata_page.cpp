@@ -21,22 +21,22 @@ namespace {
 
 using Column = CMetadataPage::Column;
 
-struct ColumnSpec {
+struct ColumnRow {
   Column column;
   const char* titleKey;
   int percent;
 };
-constexpr ColumnSpec kAstronomyColumns[] = {{Column::Fits, "ids_fits", 15},
-                                            {Column::Exif, "ids_exif", 20},
-                                            {Column::En, "ids_en", 10},
-                                            {Column::Value, "ids_value", 50},
-                                            {Column::Description, "ids_desc", 80}};
-constexpr ColumnSpec kStandardColumns[] = {{Column::Exif, "ids_exif", 20},
+constexpr ColumnRow kAstronomyColumns[] = {{Column::Fits, "ids_fits", 15},
+                                           {Column::Exif, "ids_exif", 20},
                                            {Column::En, "ids_en", 10},
-                                           {Column::Value, "ids_value", 60},
+                                           {Column::Value, "ids_value", 50},
                                            {Column::Description, "ids_desc", 80}};
+constexpr ColumnRow kStandardColumns[] = {{Column::Exif, "ids_exif", 20},
+                                          {Column::En, "ids_en", 10},
+                                          {Column::Value, "ids_value", 60},
+                                          {Column::Description, "ids_desc", 80}};
 
-std::vector<ColumnSpec> SpecsOf(kestrix::Edition edition) {
+std::vector<ColumnRow> ColumnRowsOf(kestrix::Edition edition) {
   if (edition == kestrix::Edition::Astronomy)
     return {std::begin(kAstronomyColumns), std::end(kAstronomyColumns)};
   return {std::begin(kStandardColumns), std::end(kStandardColumns)};
@@ -113,7 +113,7 @@ CMetadataPage::CMetadataPage(kestrix::MetadataStore& store, ProfileStore& profil
 const std::vector<Column>& CMetadataPage::Columns() const {
   static const auto kinds = [](kestrix::Edition edition) {
     std::vector<Column> out;
-    for (const ColumnSpec& s : SpecsOf(edition)) out.push_back(s.column);
+    for (const ColumnRow& s : ColumnRowsOf(edition)) out.push_back(s.column);
     return out;
   };
   static const std::vector<Column> astronomy = kinds(kestrix::Edition::Astronomy);
@@ -126,7 +126,7 @@ void CMetadataPage::OnInitDialog() {
   description_->setText(xlate_qstring(
       store_.edition() == kestrix::Edition::Astronomy ? "ids_metadescascom" : "ids_metadescmicro"));
   QStringList titles;
-  for (const ColumnSpec& s : SpecsOf(store_.edition())) titles << xlate_qstring(s.titleKey);
+  for (const ColumnRow& s : ColumnRowsOf(store_.edition())) titles << xlate_qstring(s.titleKey);
   list_->setColumnCount(int(titles.size()));
   list_->setHeaderLabels(titles);
   list_->headerItem()->setTextAlignment(
@@ -140,9 +140,9 @@ void CMetadataPage::OnInitDialog() {
 void CMetadataPage::SetColumnWidths() {
   CacheScreenDpi();
   const int client = list_->viewport()->width() - 2 * MulDiv(3, ScreenDpiX, 96);
-  const std::vector<ColumnSpec> specs = SpecsOf(store_.edition());
-  for (size_t c = 0; c < specs.size(); ++c)
-    list_->setColumnWidth(int(c), client * specs[c].percent / 100);
+  const std::vector<ColumnRow> rows = ColumnRowsOf(store_.edition());
+  for (size_t c = 0; c < rows.size(); ++c)
+    list_->setColumnWidth(int(c), client * rows[c].percent / 100);
 }
 
 void CMetadataPage::FillList() {
