@@ -1,9 +1,13 @@
 #include "imaging/fits_files.h"
 
 #include "imaging/bayer_patterns.h"
+#include "imaging/fits_header_check.h"
+#include "imaging/frame_rows.h"
+#include "imaging/large_pages.h"
 #include "imaging/memory_budget.h"
 #include "rastio/rastio.h"
 
+#include <fcntl.h>
 #include <fitsio.h>
 #include <unistd.h>
 
@@ -30,12 +34,15 @@ using FitsPtr = std::unique_ptr<fitsfile, FitsCloser>;
 
 // Moves to the image: the primary array, or the first image extension when the primary
 // array is empty (tile-compressed files keep their image there).
-bool FindImage(fitsfile* f, int& naxis) {
+bool FindImage(fitsfile* f, int& naxis, const HeaderBytesReader& read) {
   int status = 0;
   int type = 0;
   if (fits_get_hdu_type(f, &type, &status) || type != IMAGE_HDU) return false;
   if (fits_get_img_dim(f, &naxis, &status)) return false;
   if (naxis == 0) {
+    LONGLONG headStart = 0, dataStart = 0, next = 0;
+    if (fits_get_hduaddrll(f, &headStart, &dataStart, &next, &status) || next < 0) return false;
+    if (!CompressedImageHeaderIsSound(read, uint64_t(next))) return false;
     if (fits_movrel_hdu(f, 1, &type, &status) || type != IMAGE_HDU) return false;
     if (fits_get_img_dim(f, &naxis, &status)) return false;
   }
@@ -81,25 +88,61 @@ void PutSample(uint8_t* pixel, int channel, T v) {
   }
 }
 
+// The image's rows, FITS order, one plane at a time. Uncompressed images are read in
+// blocks of rows (large reads go past cfitsio's record buffers straight into ours), so
+// no copy of the whole image is made; a
+// tile-compressed one (one tile per plane) is decompressed once as a whole, since
+// cfitsio would decompress a plane's tile again for every row.
 template <class T>
-void FillPlanes(Dib& dib, const T* samples, int planes, bool topDown) {
-  const size_t w = dib.width(), h = dib.height();
-  const size_t stride = dib_layout::Stride(int32_t(w), dib.header().biBitCount);
-  uint8_t* bits = DibGetBits(dib);
-  const size_t plane = w * h;
-  for (size_t r = 0; r < h; ++r) {
-    uint8_t* row = bits + (topDown ? h - 1 - r : r) * stride;
+class FitsRows {
+ public:
+  FitsRows(fitsfile* f, int cfitsType, size_t width, size_t height, size_t planes)
+      : f_(f), type_(cfitsType), w_(width), h_(height), planes_(planes) {}
+
+  bool Load() {
+    int status = 0;
+    if (!fits_is_compressed_image(f_, &status)) return status == 0;
+    const size_t count = w_ * h_ * planes_;
+    whole_.reset(new (std::nothrow) T[count]);  // every sample is written by the read
+    if (!whole_) return false;
+    PreferLargePages(whole_.get(), count * sizeof(T));
+    long first[3] = {1, 1, 1};
+    return fits_read_pix(f_, type_, first, LONGLONG(count), nullptr, whole_.get(), nullptr, &status) == 0;
+  }
+  // `count` rows from `row` of one plane, one after the other.
+  bool Read(size_t row, size_t count, size_t plane, T* out) {
+    if (whole_) {
+      std::memcpy(out, whole_.get() + (plane * h_ + row) * w_, count * w_ * sizeof(T));
+      return true;
+    }
+    long first[3] = {1, long(row + 1), long(plane + 1)};
+    int status = 0;
+    return fits_read_pix(f_, type_, first, LONGLONG(count * w_), nullptr, out, nullptr, &status) == 0;
+  }
+
+ private:
+  fitsfile* f_;
+  int type_;
+  size_t w_, h_, planes_;
+  std::unique_ptr<T[]> whole_;
+};
+
+// One FITS row of one or three planes (`planeStep` samples apart) into a Dib row
+// (blue, green, red per pixel).
+template <class T>
+void PutRow(uint8_t* row, const T* samples, size_t w, size_t planeStep, int planes) {
+  if (planes == 3) {
     for (size_t x = 0; x < w; ++x) {
       uint8_t* pixel = row + x * 3 * sizeof(T);
-      const size_t at = r * w + x;
-      if (planes == 3) {
-        PutSample<T>(pixel, 0, samples[2 * plane + at]);
-        PutSample<T>(pixel, 1, samples[plane + at]);
-        PutSample<T>(pixel, 2, samples[at]);
-      } else {
-        for (int c = 0; c < 3; ++c) PutSample<T>(pixel, c, samples[at]);
-      }
+      PutSample<T>(pixel, 0, samples[2 * planeStep + x]);
+      PutSample<T>(pixel, 1, samples[planeStep + x]);
+      PutSample<T>(pixel, 2, samples[x]);
     }
+    return;
+  }
+  for (size_t x = 0; x < w; ++x) {
+    uint8_t* pixel = row + x * 3 * sizeof(T);
+    for (int c = 0; c < 3; ++c) PutSample<T>(pixel, c, samples[x]);
   }
 }
 
@@ -111,21 +154,17 @@ Dib ReadSamples(fitsfile* f, int naxis, const long* size, int cfitsType) {
   const dib_layout::Layout layout = dib_layout::LayoutOf(40, int64_t(w), int64_t(h), outBits);
   const uint64_t sampleBytes = uint64_t(w) * h * planes * sizeof(T);
   if (!layout.valid || layout.blockSize + sampleBytes > ImageMemoryBudget()) return {};
-  // Every sample is written by the read: no zeroing pass over fresh memory.
-  const size_t count = w * h * size_t(planes);
-  std::unique_ptr<T[]> samples(new (std::nothrow) T[count]);
-  if (!samples) return {};
-  long first[3] = {1, 1, 1};
-  int status = 0;
-  if (fits_read_pix(f, cfitsType, first, LONGLONG(count), nullptr, samples.get(), nullptr, &status)) {
-    return {};
-  }
   const std::string colourType = ReadText(f, "COLORTYP");
   const int bitDepth = sizeof(T) == 2 ? ReadInt(f, "BITDEPTH") : 0;
   const bool topDown = ReadText(f, "ROWORDER") != "BOTTOM-UP";
+  // FITS row r goes to stored row h-1-r: the Dib is bottom-up.
+  const auto storedRow = [&](size_t r) { return topDown ? h - 1 - r : r; };
+  FitsRows<T> rows(f, cfitsType, w, h, size_t(planes));
+  if (!rows.Load()) return {};
 
   Dib dib = Dib::allocate(size_t(layout.blockSize));
   if (!dib) return {};
+  PreferLargePages(dib.data(), dib.size());
   dib.header() = dib_layout::MakeHeader(int32_t(w), int32_t(h), outBits);
   ZeroRowPadding(dib);
   dib.header().biSizeImage = uint32_t(layout.pixelBytes);
@@ -134,15 +173,13 @@ Dib ReadSamples(fitsfile* f, int naxis, const long* size, int cfitsType) {
   if (bayer) {
     const DemosaicFunction deBayer = BoundDemosaic();
     if (!deBayer) return {};
-    // The Dib is bottom-up: hand the bottom row over first.
-    BayerPattern firstHanded = *bayer;
-    if (topDown) {
-      const size_t row = w;
-      for (size_t a = 0, b = h - 1; a < b; ++a, --b) {
-        std::swap_ranges(samples.get() + a * row, samples.get() + (a + 1) * row, samples.get() + b * row);
-      }
-      firstHanded = LastRowPattern(*bayer, uint32_t(h));
-    }
+    std::unique_ptr<T[]> samples(new (std::nothrow) T[w * h]);
+    if (!samples) return {};
+    PreferLargePages(samples.get(), w * h * sizeof(T));
+    // The demosaic takes the bottom row first.
+    if (!rows.Read(0, h, 0, samples.get())) return {};
+    if (topDown) FlipRows(reinterpret_cast<uint8_t*>(samples.get()), w * sizeof(T), h);
+    const BayerPattern firstHanded = topDown ? LastRowPattern(*bayer, uint32_t(h)) : *bayer;
     const uint8_t inBits = sizeof(T) == 1 ? 8 : uint8_t(bitDepth > 8 && bitDepth <= 16 ? bitDepth : 16);
     if (deBayer(DemosaicCodeFor(firstHanded), int32_t(w), int32_t(h), samples.get(), DibGetBits(dib), inBits,
                 uint8_t(outBits)) != 0) {
@@ -152,16 +189,28 @@ Dib ReadSamples(fitsfile* f, int naxis, const long* size, int cfitsType) {
     return dib;
   }
   if (planes == 3 && sizeof(T) == 2) dib.header().biBitCount = ColourBitCount(bitDepth);
-  FillPlanes(dib, samples.get(), planes, topDown);
+  const size_t stride = dib_layout::Stride(int32_t(w), outBits);
+  // About 1 MiB of each plane at a time.
+  const size_t blockRows = std::clamp<size_t>((size_t(1) << 20) / (w * sizeof(T)), 1, h);
+  std::vector<T> block(blockRows * w * size_t(planes));
+  for (size_t r0 = 0; r0 < h; r0 += blockRows) {
+    const size_t count = std::min(blockRows, h - r0);
+    for (int p = 0; p < planes; ++p) {
+      if (!rows.Read(r0, count, size_t(p), block.data() + size_t(p) * blockRows * w)) return {};
+    }
+    for (size_t i = 0; i < count; ++i) {
+      PutRow(DibGetBits(dib) + storedRow(r0 + i) * stride, block.data() + i * w, w, blockRows * w, planes);
+    }
+  }
   return dib;
 }
 
 // `limit`: the bytes a memory file holds; the image's data must lie within them (cfitsio
 // reads whole 2880-byte records and does not check a memory file's end).
-Dib ReadOpened(fitsfile* raw, std::optional<uint64_t> limit) {
+Dib ReadOpened(fitsfile* raw, std::optional<uint64_t> limit, const HeaderBytesReader& read) {
   FitsPtr f(raw);
   int naxis = 0;
-  if (!FindImage(f.get(), naxis)) return {};
+  if (!FindImage(f.get(), naxis, read)) return {};
   int status = 0;
   if (limit) {
     LONGLONG headStart = 0, dataStart = 0, dataEnd = 0;
@@ -240,6 +289,28 @@ class AtomicFitsFile {
   FitsPtr file_;
 };
 
+// Writes the image one block of rows of one plane at a time: `fill(row, count, plane,
+// out)` puts `count` FITS rows of a plane into `out`. Uncompressed images go out about
+// 1 MiB at a time; compressed ones a whole plane at a time, which is one tile.
+template <class Fill>
+int WriteBlocks(fitsfile* f, int cfitsType, size_t w, size_t h, size_t planes, size_t sampleSize, bool compressed,
+                Fill fill) {
+  const size_t rowBytes = w * sampleSize;
+  const size_t blockRows = compressed ? h : std::clamp<size_t>((size_t(1) << 20) / rowBytes, 1, h);
+  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[blockRows * rowBytes]);
+  if (!block) return kFitsNoMemory;
+  int status = 0;
+  for (size_t plane = 0; plane < planes; ++plane) {
+    for (size_t r0 = 0; r0 < h; r0 += blockRows) {
+      const size_t count = std::min(blockRows, h - r0);
+      fill(r0, count, plane, block.get());
+      const LONGLONG first = LONGLONG(plane * w * h + r0 * w + 1);
+      if (fits_write_img(f, cfitsType, first, LONGLONG(count * w), block.get(), &status)) return status;
+    }
+  }
+  return 0;
+}
+
 void WriteRowOrder(fitsfile* f, int& status) {
   char value[] = "TOP-DOWN";
   fits_write_key(f, TSTRING, "ROWORDER", value, "First row is the top of the picture", &status);
@@ -251,7 +322,22 @@ Dib OpenFitsImage(const std::string& path) {
   int status = 0;
   fitsfile* f = nullptr;
   if (fits_open_diskfile(&f, path.c_str(), READONLY, &status)) return {};
-  return ReadOpened(f, std::nullopt);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);  // the header check's own view
+  if (fd < 0) {
+    fits_close_file(f, &status);
+    return {};
+  }
+  Dib dib = ReadOpened(f, std::nullopt, [fd](uint64_t offset, uint8_t* out, size_t n) {
+    size_t done = 0;
+    while (done < n) {
+      const ssize_t got = ::pread(fd, out + done, n - done, off_t(offset + done));
+      if (got <= 0) return false;
+      done += size_t(got);
+    }
+    return true;
+  });
+  ::close(fd);
+  return dib;
 }
 
 Dib OpenFitsImage(const uint8_t* data, size_t size) {
@@ -271,30 +357,46 @@ Dib OpenFitsImage(const uint8_t* data, size_t size) {
   int status = 0;
   fitsfile* f = nullptr;
   if (fits_open_memfile(&f, "fits", READONLY, &buffer, &bufferSize, 0, nullptr, &status)) return {};
-  return ReadOpened(f, copy.size());
+  return ReadOpened(f, copy.size(), [&copy](uint64_t offset, uint8_t* out, size_t n) {
+    if (offset > copy.size() || n > copy.size() - offset) return false;
+    std::memcpy(out, copy.data() + offset, n);
+    return true;
+  });
 }
 
-int SaveFitsBayer(const std::string& path, const BITMAPINFOHEADER& frame, const FitsSaveOptions& options,
-                  const FitsMetadata* metadata) {
-  const int bits = frame.biBitCount;
-  if (frame.biWidth <= 0 || frame.biHeight <= 0 || bits < 1 || bits > 16) return BAD_DIMEN;
-  const size_t w = size_t(frame.biWidth), h = size_t(frame.biHeight);
-  const bool wide = bits > 8;
-  const auto* src = reinterpret_cast<const uint8_t*>(&frame) + 40;
-  const size_t rowBytes = w * (wide ? 2 : 1);
+namespace {
 
-  // FITS row i is the frame's memory row h-1-i.
-  std::vector<uint8_t> rows;
-  try {
-    rows.resize(rowBytes * h);
-  } catch (const std::bad_alloc&) {
-    return kFitsNoMemory;
+// One channel of a row of interleaved three-sample pixels into a row of samples of
+// `Size` bytes (a constant size, so each copy is a plain load and store).
+template <size_t Size>
+void TakeChannel(uint8_t* to, const uint8_t* from, size_t w, size_t channel) {
+  for (size_t x = 0; x < w; ++x) std::memcpy(to + x * Size, from + x * 3 * Size + channel * Size, Size);
+}
+
+void TakeChannel(uint8_t* to, const uint8_t* from, size_t w, size_t channel, size_t sampleSize) {
+  if (sampleSize == 2) {
+    TakeChannel<2>(to, from, w, channel);
+  } else {
+    TakeChannel<1>(to, from, w, channel);
   }
+}
+
+// One plane of samples of `bits` significant bits (up to 8: one byte each) written as a
+// grey or mosaic image; `row(i, to)` puts FITS row i (the top of the picture first) into
+// `to`. `pattern`: the mosaic pattern of the first FITS row, when there is one.
+template <class Row>
+int SavePlane(const std::string& path, size_t w, size_t h, int bits, std::optional<BayerPattern> pattern,
+              const FitsSaveOptions& options, const FitsMetadata* metadata, Row row) {
+  const bool wide = bits > 8;
+  const size_t rowBytes = w * (wide ? 2 : 1);
   const bool stretch = options.stretch != 0 && bits >= 9 && bits <= 15;
-  for (size_t i = 0; i < h; ++i) {
-    uint8_t* to = rows.data() + i * rowBytes;
-    std::memcpy(to, src + (h - 1 - i) * rowBytes, rowBytes);
-    if (stretch) {
+  AtomicFitsFile out(path);
+  long axes[2] = {long(w), long(h)};
+  if (int rc = out.Create(wide ? USHORT_IMG : BYTE_IMG, 2, axes, options.compression)) return rc;
+  const auto fill = [&](size_t first, size_t count, size_t, uint8_t* to) {
+    for (size_t i = 0; i < count; ++i, to += rowBytes) {
+      row(first + i, to);
+      if (!stretch) continue;
       for (size_t x = 0; x < w; ++x) {
         uint16_t v;
         std::memcpy(&v, to + 2 * x, 2);
@@ -302,21 +404,14 @@ int SaveFitsBayer(const std::string& path, const BITMAPINFOHEADER& frame, const 
         std::memcpy(to + 2 * x, &v, 2);
       }
     }
-  }
-
-  AtomicFitsFile out(path);
-  long axes[2] = {long(w), long(h)};
-  if (int rc = out.Create(wide ? USHORT_IMG : BYTE_IMG, 2, axes, options.compression)) return rc;
-  int status = 0;
-  fits_write_img(out.get(), wide ? TUSHORT : TBYTE, 1, LONGLONG(w * h), rows.data(), &status);
+  };
+  int status = WriteBlocks(out.get(), wide ? TUSHORT : TBYTE, w, h, 1, wide ? 2 : 1, options.compression != 0, fill);
   if (status) return out.Commit(status);
   WriteRowOrder(out.get(), status);
   if (metadata) WriteFitsMetadataKeys(out.get(), *metadata);
-  // The pattern of the first FITS row: the frame's last memory row.
-  if (const std::optional<BayerPattern> frameOrder = PatternOfDemosaicCode(frame.biCompression)) {
-    const BayerPattern written = LastRowPattern(*frameOrder, uint32_t(h));
+  if (pattern) {
     char value[5] = {};
-    std::memcpy(value, written.cells, 4);
+    std::memcpy(value, pattern->cells, 4);
     unsigned zero = 0;
     fits_write_key(out.get(), TSTRING, "COLORTYP", value, "Bayer mosaic", &status);
     fits_write_key(out.get(), TSTRING, "BAYERPAT", value, "Bayer pattern", &status);
@@ -328,6 +423,23 @@ int SaveFitsBayer(const std::string& path, const BITMAPINFOHEADER& frame, const 
     fits_write_key(out.get(), TUINT, "BITDEPTH", &depth, "Bit Depth", &status);
   }
   return out.Commit(status);
+}
+
+}  // namespace
+
+int SaveFitsBayer(const std::string& path, const BITMAPINFOHEADER& frame, const FitsSaveOptions& options,
+                  const FitsMetadata* metadata) {
+  const int bits = frame.biBitCount;
+  if (frame.biWidth <= 0 || frame.biHeight <= 0 || bits < 1 || bits > 16) return BAD_DIMEN;
+  const size_t w = size_t(frame.biWidth), h = size_t(frame.biHeight);
+  const auto* src = reinterpret_cast<const uint8_t*>(&frame) + 40;
+  const size_t rowBytes = w * (bits > 8 ? 2 : 1);
+  // The pattern of the first FITS row: the frame's last memory row.
+  std::optional<BayerPattern> pattern = PatternOfDemosaicCode(frame.biCompression);
+  if (pattern) pattern = LastRowPattern(*pattern, uint32_t(h));
+  // FITS row i is the frame's memory row h-1-i.
+  return SavePlane(path, w, h, bits, pattern, options, metadata,
+                   [&](size_t i, uint8_t* to) { std::memcpy(to, src + (h - 1 - i) * rowBytes, rowBytes); });
 }
 
 int32_t SaveFitsImage(const std::string& path, const Dib& dib, const FitsSaveOptions& options, bool greyCheck,
@@ -345,48 +457,35 @@ int32_t SaveFitsImage(const std::string& path, const Dib& dib, const FitsSaveOpt
   }
   if (!(deep || bc == 24 || greyRamp)) return kFitsNotImplemented;
 
+  const size_t w = dib.width(), h = dib.height();
+  const size_t stride = dib_layout::Stride(int32_t(w), uint16_t(bc));
+  const uint8_t* bits = DibGetBits(dib);
   if (greyCheck && bc % 3 == 0 && rastio_checkgreyscale(&dib.header())) {
-    if (BITMAPINFOHEADER* grey = rastio_convertgreyscale(&dib.header(), 0)) {
-      grey->biCompression = kMonoCode;
-      // The grey copy's rows are in the Dib's stored order, as a raw frame's are.
-      const int rc = SaveFitsBayer(path, *grey, options, metadata);
-      Rastio_Free(grey);
-      return rc;
-    }
+    // Equal channels: one plane of the first channel, as a grey raw frame is written.
+    const size_t sampleSize = deep ? 2 : 1;
+    return SavePlane(path, w, h, deep ? bc / 3 : 8, std::nullopt, options, metadata, [&](size_t i, uint8_t* to) {
+      TakeChannel(to, bits + (h - 1 - i) * stride, w, 0, sampleSize);
+    });
   }
 
-  const size_t w = dib.width(), h = dib.height();
   const int planes = bc == 8 ? 1 : 3;
   const size_t sampleSize = deep ? 2 : 1;
-  const size_t stride = dib_layout::Stride(int32_t(w), uint16_t(bc));
-  std::vector<uint8_t> buffer;
-  try {
-    buffer.resize(w * h * planes * sampleSize);
-  } catch (const std::bad_alloc&) {
-    return kFitsNoMemory;
-  }
-  const uint8_t* bits = DibGetBits(dib);
-  const size_t plane = w * h * sampleSize;
-  for (size_t i = 0; i < h; ++i) {
-    const uint8_t* row = bits + (h - 1 - i) * stride;
-    if (planes == 1) {
-      std::memcpy(buffer.data() + i * w, row, w);
-      continue;
-    }
-    for (size_t x = 0; x < w; ++x) {
-      const uint8_t* pixel = row + x * 3 * sampleSize;
-      const size_t at = (i * w + x) * sampleSize;
-      std::memcpy(buffer.data() + at, pixel + 2 * sampleSize, sampleSize);              // red
-      std::memcpy(buffer.data() + plane + at, pixel + sampleSize, sampleSize);          // green
-      std::memcpy(buffer.data() + 2 * plane + at, pixel, sampleSize);                   // blue
-    }
-  }
-
   AtomicFitsFile out(path);
   long axes[3] = {long(w), long(h), 3};
   if (int rc = out.Create(deep ? USHORT_IMG : BYTE_IMG, planes == 1 ? 2 : 3, axes, options.compression)) return rc;
-  int status = 0;
-  fits_write_img(out.get(), deep ? TUSHORT : TBYTE, 1, LONGLONG(w * h * planes), buffer.data(), &status);
+  // FITS row i is the Dib's stored row h-1-i; planes red, green, blue.
+  const auto fill = [&](size_t row, size_t count, size_t plane, uint8_t* to) {
+    for (size_t i = 0; i < count; ++i) {
+      const uint8_t* from = bits + (h - 1 - row - i) * stride;
+      if (planes == 1) {
+        std::memcpy(to + i * w, from, w);
+        continue;
+      }
+      TakeChannel(to + i * w * sampleSize, from, w, 2 - plane, sampleSize);
+    }
+  };
+  int status = WriteBlocks(out.get(), deep ? TUSHORT : TBYTE, w, h, size_t(planes), sampleSize,
+                           options.compression != 0, fill);
   if (status) return out.Commit(status);
   WriteRowOrder(out.get(), status);
   if (bc > 8) {

@@ -149,6 +149,29 @@ TEST_F(FitsFiles, GreyCheckStoresEqualChannelsAsOnePlane) {
   EXPECT_EQ(fixtures::Sample(back, 3, 0, 1), 3);
 }
 
+// Rows are read about 1 MiB of each plane at a time: pictures taller than one block,
+// with a short last block, in both row orders, come back whole.
+TEST_F(FitsFiles, PicturesOfSeveralReadBlocksComeBackWhole) {
+  const std::string dir = Folder("fits_blocks");
+  for (int bitCount : {48, 24}) {
+    const int w = 1024 / (bitCount / 24);  // 1 MiB is 1024 rows of either form
+    const Dib picture = ColourPicture(bitCount, w, 1100, uint32_t(bitCount));
+    const std::string path = dir + "/tall" + std::to_string(bitCount) + ".fits";
+    ASSERT_EQ(SaveFitsImage(path, picture, {0, 0}, false), 0);
+    EXPECT_TRUE(SameDib(OpenFitsImage(path), picture)) << bitCount;
+  }
+  Dib grey = fixtures::Blank(512, 1030, 48);
+  for (int y = 0; y < 1030; ++y)
+    for (int x = 0; x < 512; ++x)
+      for (int c = 0; c < 3; ++c) fixtures::SetSample(grey, x, y, c, uint16_t(y * 61 + x));
+  const std::string greyPath = dir + "/grey.fits";
+  ASSERT_EQ(SaveFitsImage(greyPath, grey, {0, 0}, true), 0);
+  const Dib back = OpenFitsImage(greyPath);
+  ASSERT_TRUE(back);
+  for (int y : {0, 1, 1023, 1024, 1029})
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(fixtures::Sample(back, 7, y, c), uint16_t(y * 61 + 7)) << y;
+}
+
 // A raw frame record whose cells follow `pattern` (memory row 0 first): red cells full.
 Bytes RawFrame(const std::string& pattern, int w, int h, int bits) {
   const size_t sample = bits > 8 ? 2 : 1;
@@ -275,6 +298,43 @@ TEST_F(FitsFiles, MemoryFilesCutShortAreRefusedWithinTheirBytes) {
     } else {
       EXPECT_FALSE(d) << size;
     }
+  }
+}
+
+// cfitsio divides by a compressed image's tile sizes as it moves to it: headers whose
+// tile or image sizes are not whole numbers of at least 1 are refused before that,
+// from a file and from memory; sound compressed files still open.
+TEST_F(FitsFiles, CompressedHeadersWithBadTileOrImageSizesAreRefused) {
+  const std::string dir = Folder("fits_tiles");
+  const Dib picture = ColourPicture(48, 8, 6, 4);
+  ASSERT_EQ(SaveFitsImage(dir + "/rice.fits", picture, {2, 0}, false), 0);
+  const Bytes sound = ReadAll(dir + "/rice.fits");
+  ASSERT_TRUE(SameDib(OpenFitsImage(sound.data(), sound.size()), picture));
+  // Replaces the value field of the first card named `key`.
+  const auto patched = [&](const std::string& key, const std::string& value) {
+    Bytes bytes = sound;
+    for (size_t at = 0; at + 80 <= bytes.size(); at += 80) {
+      if (std::string(bytes.begin() + ptrdiff_t(at), bytes.begin() + ptrdiff_t(at + 8)) != key) continue;
+      std::string field(20, ' ');
+      field.replace(20 - value.size(), value.size(), value);
+      std::copy(field.begin(), field.end(), bytes.begin() + ptrdiff_t(at + 10));
+      return bytes;
+    }
+    ADD_FAILURE() << key << " not found";
+    return bytes;
+  };
+  struct Case {
+    const char* key;
+    const char* value;
+  };
+  for (const Case& c : {Case{"ZTILE1  ", "0"}, Case{"ZTILE2  ", "0   8"}, Case{"ZNAXIS1 ", "-8"},
+                        Case{"ZNAXIS  ", "4"}, Case{"ZTILE3  ", "x"}}) {
+    const Bytes bad = patched(c.key, c.value);
+    EXPECT_FALSE(OpenFitsImage(bad.data(), bad.size())) << c.key << c.value;
+    const std::string path = dir + "/bad.fits";
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bad.data()), std::streamsize(bad.size()));
+    EXPECT_FALSE(OpenFitsImage(path)) << c.key << c.value;
   }
 }
 

@@ -3,6 +3,7 @@
 #include "imaging/dib_fixtures.h"
 #include "imaging/fits_files.h"
 #include "imaging/metadata_store.h"
+#include "imaging/raw_save_options.h"
 #include "profile_store.h"
 #include "rastio/tft_format.h"
 
@@ -102,5 +103,8 @@ int main(int argc, char** argv) {
                                "45\xC2\xBA" "30.00'S"};
   int i = 0;
   for (const char* c : coordinates) Put(root / "coordinate_fuzz", "c" + std::to_string(i++), Text(c));
+
+  Put(root / "raw_layout_fuzz", "default", SerializeRawLayout(DefaultRawLayout()));
+  Put(root / "raw_layout_fuzz", "reordered", SerializeRawLayout({{{3, 1}, {0, 4}, {2, 4}, {1, 2}, {5, 0}, {4, 4}}}));
   return 0;
 }

@@ -236,6 +236,10 @@ void MetadataStore::SetKeywordValue(size_t index, std::optional<std::string_view
   keywords_[index - 1].value = std::string(value.value_or(""));
 }
 
+void MetadataStore::SetKeywordEnabled(size_t index, bool en) {
+  if (index >= 1 && index <= keywords_.size()) keywords_[index - 1].en = en;
+}
+
 bool MetadataStore::AddFitsKeyword(std::string_view name, std::string_view value, std::string_view type, bool en) {
   if (name.empty() || keywords_.size() >= kMaxFitsKeywords) return false;
   for (const MetadataField& f : fields_) {

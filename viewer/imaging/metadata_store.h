@@ -56,6 +56,8 @@ class MetadataStore {
   void SetFieldEnabled(std::string_view key, bool en);
   // 1-based keyword index; 0 or past the end does nothing.
   void SetKeywordValue(size_t index, std::optional<std::string_view> value);
+  // 1-based keyword index; 0 or past the end does nothing.
+  void SetKeywordEnabled(size_t index, bool en);
   // False, adding nothing, for an empty name, a field's FITS keyword, an existing
   // keyword's name (exact comparisons) or a 255th keyword.
   bool AddFitsKeyword(std::string_view name, std::string_view value, std::string_view type, bool en);

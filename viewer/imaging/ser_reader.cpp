@@ -1,6 +1,8 @@
 #include "imaging/ser_reader.h"
 
 #include "imaging/bayer_patterns.h"
+#include "imaging/frame_rows.h"
+#include "imaging/large_pages.h"
 #include "imaging/memory_budget.h"
 
 #include <fcntl.h>
@@ -138,25 +140,27 @@ Dib SerReadFrame(SerFile& ser, int32_t request) {
   const dib_layout::Layout layout = dib_layout::LayoutOf(40, w, h, bitCount);
   if (!layout.valid || layout.blockSize + frameSize > ImageMemoryBudget()) return {};
 
-  std::vector<uint8_t> frame;
+  std::vector<uint8_t>& frame = ser.frameBuffer;
   try {
+    if (frame.capacity() < frameSize) {
+      frame = std::vector<uint8_t>();
+      frame.reserve(size_t(frameSize));
+      PreferLargePages(frame.data(), size_t(frameSize));  // before the first touch
+    }
     frame.resize(size_t(frameSize));
   } catch (const std::bad_alloc&) {
     return {};
   }
-  if (!ser.file->ReadExactly(kSerHeaderSize + uint64_t(ser.index) * frameSize, frame.data(), frame.size())) return {};
-  if (ser.byteOrder() != 0 && ser.bits() > 8) {
-    for (size_t i = 0; i + 1 < frame.size(); i += 2) std::swap(frame[i], frame[i + 1]);
-  }
   // Top row last: the Dib's rows are bottom-up and the demosaic keeps the row order.
-  const size_t rowBytes = size_t(frameSize / h);
-  for (size_t top = 0, bottom = h - 1; top < bottom; ++top, --bottom) {
-    std::swap_ranges(frame.begin() + ptrdiff_t(top * rowBytes), frame.begin() + ptrdiff_t((top + 1) * rowBytes),
-                     frame.begin() + ptrdiff_t(bottom * rowBytes));
+  if (!ReadRowsBottomUp(*ser.file, kSerHeaderSize + uint64_t(ser.index) * frameSize, frame.data(),
+                        size_t(frameSize / h), h)) {
+    return {};
   }
+  if (ser.byteOrder() != 0 && ser.bits() > 8) SwapBytePairs(frame.data(), frame.size());
 
   Dib dib = Dib::allocate(size_t(layout.blockSize));
   if (!dib) return {};
+  PreferLargePages(dib.data(), dib.size());
   dib.header() = dib_layout::MakeHeader(int32_t(w), int32_t(h), bitCount);
   ZeroRowPadding(dib);
   dib.header().biSizeImage = uint32_t(layout.pixelBytes);

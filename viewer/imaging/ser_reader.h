@@ -8,6 +8,7 @@
 #include "imaging/dib.h"
 
 #include <array>
+#include <vector>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +22,9 @@ struct SerFile {
   std::unique_ptr<ByteSource> file;
   std::array<uint8_t, kSerHeaderSize> header{};
   int32_t index = 0;
+  // The last frame's samples, kept so that stepping through a recording does not
+  // fault in a fresh buffer for every frame. Owned here; only SerReadFrame uses it.
+  std::vector<uint8_t> frameBuffer;
 
   uint32_t colourId() const { return Field(18); }
   uint32_t byteOrder() const { return Field(22); }

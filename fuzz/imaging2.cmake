@@ -1,0 +1,7 @@
+# The raw writer's stored header layout (seeds: image_files_seeds).
+if(TARGET kx_imaging)
+  ostrel_add_fuzz(raw_layout_fuzz
+    SOURCES raw_layout_fuzz.cpp
+    LIBS kx_imaging
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/raw_layout_fuzz)
+endif()

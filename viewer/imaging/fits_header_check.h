@@ -1,0 +1,20 @@
+#pragma once
+// A look at an extension's header before cfitsio opens it. cfitsio turns a
+// tile-compressed image's keywords into tile counts as it moves to the extension and
+// divides by the tile sizes unchecked, so a file claiming a tile size of 0 would stop
+// the program; such headers are refused here first.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace kestrix {
+
+// Reads `n` bytes at `offset`; false when they are not all there.
+using HeaderBytesReader = std::function<bool(uint64_t offset, uint8_t* out, size_t n)>;
+
+// True when the header starting at `offset` is not a compressed image, or is one whose
+// ZNAXIS is 2 or 3 and whose ZNAXISn and ZTILEn are whole numbers of at least 1. False
+// for a header that cannot be read up to its END within a few hundred cards.
+bool CompressedImageHeaderIsSound(const HeaderBytesReader& read, uint64_t offset);
+
+}  // namespace kestrix
