@@ -126,7 +126,7 @@ std::vector<PropertyGridProperty*> SubItems(const CPropertyList& list, int group
   return items;
 }
 
-CPropertyRow Row(int kind, int value, int lo = 0, int hi = 0) { return CPropertyRow{kind, {}, {}, value, lo, hi, {}}; }
+CPropertyRow Row(int kind, int value, int lo = 0, int hi = 0) { return CPropertyRow{kind, {}, {}, value, lo, hi, {}, {}}; }
 
 FakeObject MakeLine() {
   FakeObject o;
