@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "property_grid_font_property.h"
 #include "property_grid_types.h"
 #include "property_rows.h"
 #include "viewer_globals.h"
@@ -106,7 +107,7 @@ PropertyGridProperty* CPropertyList::MakeRowProperty(const CPropertyRow& row, qu
       return new CMFCPropertyGridPropertyLineArrow(mode, caption, row.value, data);
     }
     case RowClass::Font:
-      return nullptr;  // no font rows yet: the font description record is still to come
+      return new PropertyGridFontProperty(caption, row.font, data);
     case RowClass::Combo: {
       auto* p = new CMFCPropertyGridPropertyCombo(caption, data);
       const QStringList options = RowOptions(row.kind);
@@ -397,6 +398,8 @@ void CPropertyList::UpdateAppearanceInPlace(const std::vector<CPropertyRow>& row
         }
         break;
       case RowClass::Font:
+        if (auto* font = dynamic_cast<PropertyGridFontProperty*>(p); font != nullptr && font->GetLogFont() != row.font)
+          font->SetLogFont(row.font);
         break;
     }
   }
@@ -669,9 +672,15 @@ void CPropertyList::EditAppearance(PropertyGridProperty* property, size_t index)
       }
       break;
     }
+    case RowClass::Font: {
+      auto* font = dynamic_cast<PropertyGridFontProperty*>(property);
+      if (font == nullptr || font->GetLogFont() == row.font) break;
+      row.font = font->GetLogFont();
+      if (object_ != nullptr) object_->ApplyPropertyRow(row);
+      break;
+    }
     case RowClass::EditText:
     case RowClass::EditName:
-    case RowClass::Font:
       break;
   }
 }

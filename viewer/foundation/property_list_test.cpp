@@ -4,13 +4,17 @@
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 
+#include "log_font_qt.h"
+#include "property_grid_font_property.h"
 #include "property_grid_types.h"
 #include "property_list.h"
 #include "property_rows.h"
 #include "qt_test_print.h"
+#include "screen_dpi.h"
 #include "viewer_globals.h"
 #include "xlate_qt.h"
 
@@ -126,7 +130,18 @@ std::vector<PropertyGridProperty*> SubItems(const CPropertyList& list, int group
   return items;
 }
 
-CPropertyRow Row(int kind, int value, int lo = 0, int hi = 0) { return CPropertyRow{kind, {}, {}, value, lo, hi, {}}; }
+CPropertyRow Row(int kind, int value, int lo = 0, int hi = 0) { return CPropertyRow{kind, {}, {}, value, lo, hi, {}, {}}; }
+
+CPropertyRow FontRow(const QString& face, int32_t height) {
+  LogFontW font;
+  font.lfHeight = height;
+  font.lfWeight = 400;
+  font.lfCharSet = kDefaultCharSet;
+  SetLogFontFaceName(font, face);
+  CPropertySet set;
+  set.AddFontRow(8, font);
+  return set.rows[0];
+}
 
 FakeObject MakeLine() {
   FakeObject o;
@@ -171,6 +186,13 @@ TEST(PropertyRows, AppearanceComparison) {
     std::vector<CPropertyRow> a, b;
     AppearanceDiff expected;
   };
+  const CPropertyRow serif = FontRow(QStringLiteral("DejaVu Serif"), -13);
+  const CPropertyRow sans = FontRow(QStringLiteral("DejaVu Sans"), -13);
+  CPropertyRow lastByte = serif;
+  reinterpret_cast<uint8_t*>(&lastByte.font)[91] = 1;  // behind the face name's terminator
+  CPropertyRow valueWords = serif;
+  valueWords.value = 5;
+  valueWords.text = QStringLiteral("not the font");
   const Case cases[] = {
       {"equal integers", {Row(1, 3, 0, 8)}, {Row(1, 3, 0, 8)}, AppearanceDiff::Equal},
       {"bound differs", {Row(1, 3, 0, 8)}, {Row(1, 3, 0, 9)}, AppearanceDiff::Values},
@@ -179,6 +201,10 @@ TEST(PropertyRows, AppearanceComparison) {
       {"colour ignores its automatic colour", {Row(2, 5, 1)}, {Row(2, 5, 2)}, AppearanceDiff::Equal},
       {"Boolean compares truth", {Row(4, 1)}, {Row(4, 7)}, AppearanceDiff::Equal},
       {"Boolean off and on", {Row(39, 0)}, {Row(39, 1)}, AppearanceDiff::Values},
+      {"equal fonts", {serif}, {serif}, AppearanceDiff::Equal},
+      {"font faces differ", {serif}, {sans}, AppearanceDiff::Values},
+      {"font differs in its last byte only", {serif}, {lastByte}, AppearanceDiff::Values},
+      {"font row ignores the value words", {serif}, {valueWords}, AppearanceDiff::Equal},
   };
   for (const Case& c : cases) EXPECT_EQ(CompareAppearance(c.a, c.b), c.expected) << c.what;
   for (int kind : {16, 17, 19, 23, 28})
@@ -375,6 +401,50 @@ TEST_F(ListFixture, RefreshAttributesUpdatesValuesAndRebuildsChangedStructure) {
   line.rows.pop_back();
   list.RefreshAttributes();
   EXPECT_EQ(SubItems(list, 0).size(), 3u);
+}
+
+TEST_F(ListFixture, FontRowShowsTheDescriptionAndHandsAChosenFontToTheObject) {
+  FakeObject line = MakeLine();
+  CPropertyRow row = FontRow(QStringLiteral("DejaVu Sans"), -int(std::lround(10 * ScreenDpiY / 72.0)));
+  row.font.lfOrientation = 9;  // a byte the font dialog has no notion of
+  line.rows = {Row(1, 3, 0, 8), row};
+  Select({&line});
+  auto* p = dynamic_cast<PropertyGridFontProperty*>(SubItems(list, 0)[1]);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetName(), xlate_qstring("ids_font"));
+  EXPECT_EQ(p->GetLogFont(), row.font);
+  EXPECT_EQ(p->FormatProperty(), QStringLiteral("DejaVu Sans, 10"));
+
+  QFont chosen = p->GetValue().value<QFont>();
+  chosen.setFamily(QStringLiteral("DejaVu Serif"));
+  chosen.setItalic(true);
+  p->TakeChosenFont(chosen);
+  ASSERT_EQ(line.applied.size(), 1u);
+  const LogFontW& applied = line.applied[0].font;
+  EXPECT_EQ(line.applied[0].kind, 8);
+  EXPECT_EQ(LogFontFaceName(applied), QStringLiteral("DejaVu Serif"));
+  EXPECT_EQ(applied.lfItalic, 1);
+  EXPECT_EQ(applied.lfOrientation, 9);
+  EXPECT_EQ(applied, p->GetLogFont());
+  EXPECT_EQ(list.Cache().rows[1].font, applied) << "the row keeps the new description";
+
+  list.OnPropertyChanged(p);  // reported again without a change
+  EXPECT_EQ(line.applied.size(), 1u);
+}
+
+TEST_F(ListFixture, RefreshAttributesPutsAChangedFontIntoTheShownRow) {
+  FakeObject line = MakeLine();
+  line.rows = {FontRow(QStringLiteral("DejaVu Sans"), -13)};
+  Select({&line});
+  const auto g0 = SubItems(list, 0);
+  auto* p = dynamic_cast<PropertyGridFontProperty*>(g0[0]);
+  ASSERT_NE(p, nullptr);
+  line.rows[0].font.lfQuality = 4;  // invisible in the QFont, still a change of the description
+  list.RefreshAttributes();
+  EXPECT_EQ(SubItems(list, 0), g0) << "updated in place";
+  EXPECT_EQ(p->GetLogFont(), line.rows[0].font);
+  EXPECT_EQ(list.Cache().rows[0].font, line.rows[0].font);
+  EXPECT_TRUE(line.applied.empty()) << "a refresh hands nothing back";
 }
 
 TEST_F(ListFixture, HidingAndShowingThePaneRebuildsFromTheSelection) {

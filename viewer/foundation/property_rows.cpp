@@ -63,7 +63,7 @@ bool RowValuesEqual(const CPropertyRow& a, const CPropertyRow& b) {
   const RowKindInfo* info = RowKind(a.kind);
   if (info != nullptr && info->rowClass == RowClass::Colour) return a.value == b.value;
   if (info != nullptr && info->rowClass == RowClass::Boolean) return (a.value != 0) == (b.value != 0);
-  if (info != nullptr && info->rowClass == RowClass::Font) return a.text == b.text;
+  if (info != nullptr && info->rowClass == RowClass::Font) return a.font == b.font;
   return a.value == b.value && a.second == b.second && a.third == b.third;
 }
 

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "log_font.h"
+
 class IPropertyObject;
 
 // An editable appearance row. Integer rows use value, second (low bound) and
 // third (high bound); colour rows value and second (automatic colour); the
 // label row value (measurement type), second (object kind) and third (label
-// item bits); text rows the text.
+// item bits); text rows the text; the font row (kind 8) the font description.
 struct CPropertyRow {
   int32_t kind = 0;
   std::string key;
@@ -22,6 +24,7 @@ struct CPropertyRow {
   int32_t second = 0;
   int64_t third = 0;
   QString text;  // at most kMaxText characters
+  LogFontW font;
 
   static constexpr int kMaxText = 47;
 };
@@ -54,14 +57,15 @@ struct CPropertySet {
   std::vector<ResultRow> valueRows;
   std::vector<QString> intensityTexts;
 
-  void AddIntRow(int kind, int value) { rows.push_back(CPropertyRow{kind, {}, {}, value, 0, 0, {}}); }
+  void AddIntRow(int kind, int value) { rows.push_back(CPropertyRow{kind, {}, {}, value, 0, 0, {}, {}}); }
   void AddIntRangeRow(int kind, int value, int minimum, int maximum) {
-    rows.push_back(CPropertyRow{kind, {}, {}, value, minimum, maximum, {}});
+    rows.push_back(CPropertyRow{kind, {}, {}, value, minimum, maximum, {}, {}});
   }
-  void AddIntPairRow(int kind, int value, int second) { rows.push_back(CPropertyRow{kind, {}, {}, value, second, 0, {}}); }
+  void AddIntPairRow(int kind, int value, int second) { rows.push_back(CPropertyRow{kind, {}, {}, value, second, 0, {}, {}}); }
   void AddTextRow(int kind, const QString& text) {
-    rows.push_back(CPropertyRow{kind, {}, {}, 0, 0, 0, text.left(CPropertyRow::kMaxText)});
+    rows.push_back(CPropertyRow{kind, {}, {}, 0, 0, 0, text.left(CPropertyRow::kMaxText), {}});
   }
+  void AddFontRow(int kind, const LogFontW& font) { rows.push_back(CPropertyRow{kind, {}, {}, 0, 0, 0, {}, font}); }
   void AddCoordinateRow(const QString& caption, QPoint point) {
     coordinateRows.push_back(CoordinateEntry{0, caption.left(65), point, {}});
   }
