@@ -2,6 +2,7 @@
 
 #include "app_paths.h"
 #include "branding_public_key.h"
+#include "command_line_files.h"
 #include "layout_check.h"
 #include "rsa_public_block.h"
 #include "profile_store.h"
@@ -15,6 +16,14 @@ namespace {
 constexpr int kFatalExitCode = 1;
 
 StartupResult Fatal(const QString& message) { return {false, kFatalExitCode, message}; }
+
+// Several instances may run in the astronomy edition, in the hidden mode and for the
+// one exempt company (exact name).
+bool SingleInstanceApplies(const AppEnvironment& env, const AppState& s) {
+  const QString& exempt = s.machine.single_instance_exempt_company;
+  return !env.runtime_dir.isEmpty() && !s.branding.astro_edition && !s.machine.hidden_mode &&
+         (exempt.isEmpty() || exempt != s.branding.company);
+}
 
 std::vector<uint8_t> FromHex(const std::string& hex) {
   const QByteArray bytes = QByteArray::fromHex(QByteArray::fromStdString(hex));
@@ -59,6 +68,10 @@ StartupResult RunStartup(const AppEnvironment& env, AppState* s) {
   for (const char* key : kProcessTexts) s->texts.push_back(xlate_qstring(key));
 
   const Edition edition = b.astro_edition ? Edition::kAstronomy : Edition::kStandard;
+  if (SingleInstanceApplies(env, *s) && !(s->instance_lock = TryTakeInstanceLock(env.runtime_dir))) {
+    HandOverFiles(InstanceServerName(env.runtime_dir), CommandLineFiles(env.arguments, edition));
+    return {false, 0, {}};
+  }
   if (b.astro_edition) {
     ApplyAstroEditionRules(&b);
     SetUIStyle(4, profile);
@@ -84,12 +97,22 @@ StartupResult RunStartup(const AppEnvironment& env, AppState* s) {
 
   s->main_frame = std::make_unique<CMainFrame>(b, QString::fromLatin1(xlate_current()));
   s->main_frame->resize(kDefaultWidth, kDefaultHeight);
+  if (s->instance_lock) {
+    CMainFrame* frame = s->main_frame.get();
+    s->instance_server = std::make_unique<InstanceServer>(
+        [frame](const QString& path) { frame->RequestCopyDataOpen(path); },
+        [frame] { frame->BringForward(); });
+    // Without the server a later start still ends; it only cannot hand its files over.
+    s->instance_server->Listen(InstanceServerName(env.runtime_dir));
+  }
   return {true, 0, {}};
 }
 
 void RunShutdown(AppState* s) {
   if (s->profile) WriteBackSettings(*s->profile, s->settings, s->file_formats);
+  s->instance_server.reset();
   s->main_frame.reset();
+  s->instance_lock.reset();
   s->temp_folder.reset();
 }
 

@@ -15,6 +15,7 @@
 
 #include "branding.h"
 #include "library_binding.h"
+#include "single_instance.h"
 #include "main_frame.h"
 #include "settings_table.h"
 #include "startup_values.h"
@@ -35,10 +36,13 @@ struct AppEnvironment {
   QLocale locale;
   QStringList arguments;  // the command line, program name first
   QString temp_root;      // the system's temporary folder; empty: none made
+  QString runtime_dir;    // the user's runtime folder; empty: no single-instance rule
 };
 
 struct StartupResult {
   bool proceed = false;
+  // A second start that handed its files to the running instance ends with 0 and
+  // no message.
   int exit_code = 0;
   QString message;  // shown with the error icon before the end
 };
@@ -58,7 +62,9 @@ struct AppState {
   std::vector<QString> texts;  // the process-wide texts, in the order of kProcessTexts
   ProfileStore* profile = nullptr;  // the user's settings, from open_profile
   std::unique_ptr<InstanceTempFolder> temp_folder;  // removed when the state goes
+  std::unique_ptr<QLockFile> instance_lock;  // the first instance's, held until exit
   std::unique_ptr<CMainFrame> main_frame;
+  std::unique_ptr<InstanceServer> instance_server;  // after the main frame, which it feeds
 };
 
 // The keys of the texts loaded at language set-up.

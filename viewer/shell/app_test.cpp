@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "branding_signer.h"
 #include "profile_store.h"
@@ -152,6 +153,96 @@ TEST_F(StartupTest, DataFolderFromTheEnvironmentWins) {
   const StartupResult r = RunStartup(env_, &state_);
   qunsetenv("KESTRIX_DATA_DIR");
   EXPECT_EQ(r.message, "The exml file is missing.");
+}
+
+// Single instance: the test plays the first instance (its lock and its server) in
+// the user's runtime folder.
+class SecondStartTest : public StartupTest {
+ protected:
+  void SetUp() override {
+    StartupTest::SetUp();
+    ASSERT_TRUE(runtime_.isValid());
+    env_.runtime_dir = runtime_.path();
+    first_lock_ = TryTakeInstanceLock(runtime_.path());
+    ASSERT_NE(first_lock_, nullptr);
+  }
+
+  QTemporaryDir runtime_;
+  std::unique_ptr<QLockFile> first_lock_;
+};
+
+TEST_F(SecondStartTest, HandsItsOpenableFilesToTheFirstAndEndsWithZero) {
+  WriteBranding("");
+  QStringList received;
+  int brought_forward = 0;
+  InstanceServer first([&](const QString& p) { received.append(p); }, [&] { ++brought_forward; });
+  ASSERT_TRUE(first.Listen(InstanceServerName(runtime_.path())));
+  env_.arguments = {"kestrix", "/pics/one.jpg", "/pics/notes.xyz", "/pics/two.tif"};
+  const StartupResult r = RunStartup(env_, &state_);
+  EXPECT_FALSE(r.proceed);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(r.message.isEmpty());
+  EXPECT_EQ(state_.main_frame, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() == 2; }, 5000));
+  EXPECT_EQ(received, (QStringList{"/pics/one.jpg", "/pics/two.tif"}));
+  EXPECT_EQ(brought_forward, 1);
+}
+
+TEST_F(SecondStartTest, EndsWithZeroWhenTheFirstHasNoServer) {
+  WriteBranding("");
+  env_.arguments = {"kestrix", "/pics/one.jpg"};
+  const StartupResult r = RunStartup(env_, &state_);
+  EXPECT_FALSE(r.proceed);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(r.message.isEmpty());
+}
+
+// Where several instances may run, start-up takes no lock and goes on beside the first.
+TEST_F(SecondStartTest, RunsBesideTheFirstWhereSeveralMay) {
+  const struct {
+    const char* name;
+    QByteArray root_attributes;
+    QByteArray oem_company;
+    const char* system_value;
+    QVariant value;
+  } cases[] = {
+      {"astronomy edition", "ascom=\"1\"", "", nullptr, {}},
+      {"hidden mode", "", "", "Magic", 0x5E21C7},
+      {"exempt company", "", " company=\"Optiq\"", "SingleInstanceExemptCompany", "Optiq"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryProfileStore system;
+    system.WriteProfileString("SYSTEM", "BrandingPublicKey", ToHex(PublicKeyRecord(key_.get())));
+    if (c.system_value && c.value.typeId() == QMetaType::Int)
+      system.WriteProfileInt("SYSTEM", c.system_value, c.value.toInt());
+    else if (c.system_value)
+      system.WriteProfileString("SYSTEM", c.system_value, c.value.toString().toStdString());
+    env_.system = &system;
+    WriteBranding(c.root_attributes, c.oem_company.isEmpty() ? QByteArray() : "<oem" + c.oem_company + "/>");
+    AppState state;
+    const StartupResult r = RunStartup(env_, &state);
+    EXPECT_TRUE(r.proceed) << r.message.toStdString();
+    EXPECT_EQ(state.instance_lock, nullptr);
+    EXPECT_EQ(state.instance_server, nullptr);
+  }
+}
+
+TEST_F(StartupTest, FirstInstanceHoldsTheLockAndServesItsMainFrame) {
+  WriteBranding("");
+  QTemporaryDir runtime;
+  env_.runtime_dir = runtime.path();
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  EXPECT_NE(state_.instance_lock, nullptr);
+  EXPECT_EQ(TryTakeInstanceLock(runtime.path()), nullptr);
+  QStringList requested;
+  QObject::connect(state_.main_frame.get(), &CMainFrame::CopyDataOpenRequested,
+                   [&](const QString& p) { requested.append(p); });
+  EXPECT_TRUE(HandOverFiles(InstanceServerName(runtime.path()), {"/pics/three.png"}));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !requested.isEmpty(); }, 5000));
+  EXPECT_EQ(requested, QStringList{"/pics/three.png"});
+  RunShutdown(&state_);
+  EXPECT_NE(TryTakeInstanceLock(runtime.path()), nullptr);
 }
 
 }  // namespace

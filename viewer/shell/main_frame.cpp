@@ -30,4 +30,10 @@ CMainFrame::CMainFrame(const Branding& branding, const QString& language)
   addAction(quit);
 }
 
+void CMainFrame::BringForward() {
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+}
+
 }  // namespace kestrix

@@ -23,6 +23,15 @@ class CMainFrame : public QMainWindow {
   int StatusMode() const { return status_mode_; }
   QString IdlePaneText() const { return idle_pane_->text(); }
 
+  // A path another start of the program handed over, to be opened here.
+  void RequestCopyDataOpen(const QString& path) { emit CopyDataOpenRequested(path); }
+  // Restores the window when minimised and asks the desktop to bring it forward
+  // (the desktop may refuse).
+  void BringForward();
+
+ signals:
+  void CopyDataOpenRequested(const QString& path);
+
  private:
   int status_mode_ = 0;
   QLabel* idle_pane_;
