@@ -52,7 +52,6 @@ int main(int argc, char** argv) {
     if (!result.message.isEmpty()) ShowMessageBox(nullptr, result.message, MessageIcon::Error);
     return result.exit_code;
   }
-  app.State().main_frame->show();
   const int code = QApplication::exec();
   kestrix::RunShutdown(&app.State());
   profile->Sync();

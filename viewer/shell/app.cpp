@@ -5,6 +5,9 @@
 #include "command_line_files.h"
 #include "layout_check.h"
 #include "rsa_public_block.h"
+#include "splash_picture.h"
+#include "splash_window.h"
+#include "win/clock.h"
 #include "profile_store.h"
 #include "visual_style.h"
 #include "xlate.h"
@@ -48,7 +51,9 @@ std::vector<uint8_t> BrandingKeyRecord(const ProfileStore& system) {
   return record.empty() ? FromHex(kBuildBrandingPublicKey) : record;
 }
 
-StartupResult RunStartup(const AppEnvironment& env, AppState* s) {
+namespace {
+
+StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   const ProfileStore& system = *env.system;
   s->machine = ReadMachineSwitches(system);
 
@@ -81,12 +86,20 @@ StartupResult RunStartup(const AppEnvironment& env, AppState* s) {
   s->decimal_separator = DecimalSeparatorOf(env.locale);
   s->image_memory_budget = ImageMemoryBudget(env.physical_memory_mib);
 
+  if (!s->input_filter) {
+    s->input_filter = std::make_unique<AppInputFilter>();
+    QCoreApplication::instance()->installEventFilter(s->input_filter.get());
+  }
+  if (profile.GetProfileInt("Settings", "SplashWnd", 1) != 0 && !CSplashWnd::Current())
+    CSplashWnd::Create(LoadSplashPicture(GetModuleDataFilePath(env.program_dir, kSplashFileName)));
+
   QString message;
   const QStringList library_dirs = ProgramLibraryDirs(env.program_dir);
   s->ostrel = BindOstrel(b.ostrel_file, &message, library_dirs);
   if (!s->ostrel) return Fatal(message);
   s->varnix = BindVarnix(b.varnix_file, &message, library_dirs);
   if (!s->varnix) return Fatal(message);
+  if (env.init_outside_libraries) env.init_outside_libraries();
 
   // The raw layout parser comes with the imaging library's save options; until then
   // the stored layout is not parsed and the default layout holds.
@@ -97,6 +110,8 @@ StartupResult RunStartup(const AppEnvironment& env, AppState* s) {
 
   s->main_frame = std::make_unique<CMainFrame>(b, QString::fromLatin1(xlate_current()));
   s->main_frame->resize(kDefaultWidth, kDefaultHeight);
+  s->main_frame->show();
+  if (CSplashWnd* splash = CSplashWnd::Current()) splash->StartCloseTimer();
   if (s->instance_lock) {
     CMainFrame* frame = s->main_frame.get();
     s->instance_server = std::make_unique<InstanceServer>(
@@ -105,7 +120,19 @@ StartupResult RunStartup(const AppEnvironment& env, AppState* s) {
     // Without the server a later start still ends; it only cannot hand its files over.
     s->instance_server->Listen(InstanceServerName(env.runtime_dir));
   }
+  if (CSplashWnd* splash = CSplashWnd::Current();
+      splash && SplashShownLongEnough(splash->CreatedAtMs(), win::SteadyMs()))
+    splash->close();
   return {true, 0, {}};
+}
+
+}  // namespace
+
+StartupResult RunStartup(const AppEnvironment& env, AppState* s) {
+  StartupResult result = RunStartupSteps(env, s);
+  // The message of a start that ends is not to be hidden behind the splash.
+  if (!result.proceed) delete CSplashWnd::Current();
+  return result;
 }
 
 void RunShutdown(AppState* s) {
@@ -113,6 +140,8 @@ void RunShutdown(AppState* s) {
   s->instance_server.reset();
   s->main_frame.reset();
   s->instance_lock.reset();
+  delete CSplashWnd::Current();
+  s->input_filter.reset();
   s->temp_folder.reset();
 }
 

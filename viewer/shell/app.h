@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "app_input_filter.h"
 #include "branding.h"
 #include "library_binding.h"
 #include "single_instance.h"
@@ -37,6 +38,9 @@ struct AppEnvironment {
   QStringList arguments;  // the command line, program name first
   QString temp_root;      // the system's temporary folder; empty: none made
   QString runtime_dir;    // the user's runtime folder; empty: no single-instance rule
+  // Starts the outside libraries whose issues bring them (updater, focus stacking,
+  // pixwork's operations); empty: none yet.
+  std::function<void()> init_outside_libraries;
 };
 
 struct StartupResult {
@@ -62,6 +66,7 @@ struct AppState {
   std::vector<QString> texts;  // the process-wide texts, in the order of kProcessTexts
   ProfileStore* profile = nullptr;  // the user's settings, from open_profile
   std::unique_ptr<InstanceTempFolder> temp_folder;  // removed when the state goes
+  std::unique_ptr<AppInputFilter> input_filter;  // installed on the application
   std::unique_ptr<QLockFile> instance_lock;  // the first instance's, held until exit
   std::unique_ptr<CMainFrame> main_frame;
   std::unique_ptr<InstanceServer> instance_server;  // after the main frame, which it feeds
@@ -79,8 +84,9 @@ inline constexpr char kDefaultProduct[] = "Kestrix";
 // "BrandingPublicKey" (hex) when it holds 260 bytes, else the build's own.
 std::vector<uint8_t> BrandingKeyRecord(const ProfileStore& system);
 
-// The branding file's name in the data folder.
+// The branding file's and the splash picture's names in the data folder.
 inline constexpr char kBrandingFileName[] = "kestrix.exml";
+inline constexpr char kSplashFileName[] = "kestrix.dis";
 
 StartupResult RunStartup(const AppEnvironment& env, AppState* state);
 

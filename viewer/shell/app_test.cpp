@@ -8,6 +8,9 @@
 #include <QTest>
 
 #include "branding_signer.h"
+#include "splash_window.h"
+#include "testdata/test_bitmaps.h"
+#include "win/virtual_clock.h"
 #include "profile_store.h"
 #include "xlate.h"
 
@@ -243,6 +246,68 @@ TEST_F(StartupTest, FirstInstanceHoldsTheLockAndServesItsMainFrame) {
   EXPECT_EQ(requested, QStringList{"/pics/three.png"});
   RunShutdown(&state_);
   EXPECT_NE(TryTakeInstanceLock(runtime.path()), nullptr);
+}
+
+// The splash picture beside the branding; start-up's outside libraries take the time
+// the case gives on the virtual clock.
+TEST_F(StartupTest, SplashClosesAtTheEndOfALongStartOrTwoSecondsAfterTheFrameShows) {
+  WriteBranding("");
+  ASSERT_TRUE(testing::WriteFile(dir_.filePath(QStringLiteral("share/kestrix/kestrix.dis")),
+                                 ScrambleSplashPicture(testing::MakeBmp(300, 20), testing::kKey)));
+  for (const uint64_t startup_ms : {3000u, 1000u}) {
+    SCOPED_TRACE(startup_ms);
+    win::VirtualClockScope clock;
+    CSplashWnd* seen = nullptr;
+    env_.init_outside_libraries = [&] {
+      seen = CSplashWnd::Current();
+      clock->Advance(startup_ms * 1000000);
+    };
+    AppState state;
+    ASSERT_TRUE(RunStartup(env_, &state).proceed);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->size(), QSize(300, 20));
+    EXPECT_TRUE(state.main_frame->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (startup_ms >= 2000) {
+      EXPECT_EQ(CSplashWnd::Current(), nullptr);
+    } else {
+      ASSERT_EQ(CSplashWnd::Current(), seen);
+      EXPECT_TRUE(seen->isVisible());
+      EXPECT_TRUE(seen->CloseTimer().isActive());
+      EXPECT_EQ(seen->CloseTimer().interval(), 2000);
+    }
+    RunShutdown(&state);
+    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+  }
+}
+
+TEST_F(StartupTest, NoSplashForAShortPictureOrWhenSwitchedOff) {
+  WriteBranding("");
+  const QString path = dir_.filePath(QStringLiteral("share/kestrix/kestrix.dis"));
+  const struct {
+    const char* name;
+    testing::Bytes file;
+    int switch_value;
+  } cases[] = {
+      {"27 bytes", testing::Bytes(27, 1), 1},
+      {"rows that do not fit", ScrambleSplashPicture([] {
+         testing::Bytes bmp = testing::MakeBmp(300, 20);
+         testing::Put32(bmp, 22, 21);
+         return bmp;
+       }(), testing::kKey), 1},
+      {"switched off", ScrambleSplashPicture(testing::MakeBmp(300, 20), testing::kKey), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(testing::WriteFile(path, c.file));
+    profile_.WriteProfileInt("Settings", "SplashWnd", c.switch_value);
+    bool splash_seen = true;
+    env_.init_outside_libraries = [&] { splash_seen = CSplashWnd::Current() != nullptr; };
+    AppState state;
+    ASSERT_TRUE(RunStartup(env_, &state).proceed);
+    EXPECT_FALSE(splash_seen);
+    RunShutdown(&state);
+  }
 }
 
 }  // namespace

@@ -47,9 +47,10 @@ class RawClient {
 };
 
 Bytes Frame(uint32_t count, const Bytes& body) {
-  Bytes b = {0x4F, 0x50, 0x45, 0x4E, uint8_t(count), uint8_t(count >> 8), uint8_t(count >> 16),
-             uint8_t(count >> 24)};
-  b.insert(b.end(), body.begin(), body.end());
+  Bytes b(8 + body.size());
+  const uint32_t header[2] = {kOpenFrameTag, count};  // little-endian machine, as the frames
+  std::memcpy(b.data(), header, sizeof header);
+  std::copy(body.begin(), body.end(), b.begin() + 8);
   return b;
 }
 
