@@ -108,7 +108,11 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   s->restore_layout = CheckSavedLayout(profile, xlate_current());
   s->ui_style = SetUIStyle(profile.GetProfileInt("Settings", "UIStyle", b.ui_style), profile);
 
-  s->main_frame = std::make_unique<CMainFrame>(b, QString::fromLatin1(xlate_current()));
+  MainFrameOptions frame_options;
+  frame_options.edition = edition;
+  frame_options.help_document = FindHelpDocument(env.program_dir, QString::fromLatin1(xlate_current()));
+  frame_options.first_run = !profile.GetProfileBinary("Workspace", "State").has_value();
+  s->main_frame = std::make_unique<CMainFrame>(b, QString::fromLatin1(xlate_current()), frame_options);
   s->main_frame->resize(kDefaultWidth, kDefaultHeight);
   s->main_frame->show();
   if (CSplashWnd* splash = CSplashWnd::Current()) splash->StartCloseTimer();

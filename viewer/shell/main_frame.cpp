@@ -1,10 +1,41 @@
 #include "main_frame.h"
 
 #include <QAction>
-#include <QKeySequence>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QStatusBar>
+#include <QUrl>
+
+#include "main_frame_menus.h"
+#include "xlate_qt.h"
 
 namespace kestrix {
+namespace {
+
+struct PaneEntry {
+  int id;
+  const char* title_key;
+  Qt::DockWidgetArea area;
+  int toggle_command;
+  bool standard_only;
+};
+
+// In creation order; the folders and history panes are tabs of the camera pane's group.
+constexpr PaneEntry kPanes[] = {
+    {kCameraPane, "ids_camera", Qt::LeftDockWidgetArea, 30235, false},
+    {kFoldersPane, "ids_folders", Qt::LeftDockWidgetArea, 30987, false},
+    {kHistoryPane, "ids_undoredo", Qt::LeftDockWidgetArea, 30988, false},
+    {kCountPane, "ids_objcount", Qt::BottomDockWidgetArea, 31671, true},
+    {kHistogramPane, "ids_histogram", Qt::BottomDockWidgetArea, 31451, false},
+};
+
+// Toggle commands of the panes other parts of the program add (the measurement
+// panes): until a pane is added under one, it does nothing and stays unchecked.
+constexpr int kOtherPaneCommands[] = {30859, 30989, 30860};
+
+constexpr int kPaneWidth = 300;
+
+}  // namespace
 
 QString MainFrameTitle(const Branding& b, const QString& language) {
   if (const QString t = TextForLanguage(b.window_titles, language); !t.isEmpty()) return t;
@@ -14,20 +45,132 @@ QString MainFrameTitle(const Branding& b, const QString& language) {
   return b.product;
 }
 
-CMainFrame::CMainFrame(const Branding& branding, const QString& language)
-    : idle_pane_(new QLabel(this)) {
+CMainFrame::CMainFrame(const Branding& branding, const QString& language, const MainFrameOptions& options)
+    : idle_pane_(new QLabel(this)), toolbar_(new QToolBar(this)), tabs_(new TabGroupArea(this)),
+      help_document_(options.help_document) {
   setObjectName(QStringLiteral("CMainFrame"));
   setWindowTitle(MainFrameTitle(branding, language));
+  setCentralWidget(tabs_);
+
+  MenuOptions menu;
+  menu.edition = options.edition;
+  menu.help_document = !help_document_.isEmpty();
+  menu.language = language;
+  menu.documents = &branding.documents;
+  BuildMenuBar(menuBar(), menu, [this](int id) { return Action(id); });
+  menuBar()->setObjectName(QStringLiteral("59398"));
+
   idle_pane_->setObjectName(QStringLiteral("122"));
   idle_pane_->setMinimumWidth(200);
   idle_pane_->setText(windowTitle());
+  statusBar()->setObjectName(QStringLiteral("59393"));
   statusBar()->addWidget(idle_pane_, 1);
-  // Ctrl+Q closes the program, as Linux desktop programs do.
-  auto* quit = new QAction(this);
-  quit->setShortcut(QKeySequence::Quit);
-  quit->setShortcutContext(Qt::ApplicationShortcut);
-  connect(quit, &QAction::triggered, this, &QWidget::close);
-  addAction(quit);
+
+  // The toolbar's buttons come with the toolbar's own commands; it shows once it has some.
+  toolbar_->setObjectName(QStringLiteral("59392"));
+  toolbar_->setWindowTitle(xlate_qstring("ids_toolbar"));
+  toolbar_->setAllowedAreas(Qt::TopToolBarArea);
+  addToolBar(Qt::TopToolBarArea, toolbar_);
+  toolbar_->setVisible(!toolbar_->actions().isEmpty());
+
+  setDockOptions(AnimatedDocks | AllowTabbedDocks | AllowNestedDocks);
+  CreatePanes(options);
+
+  connect(Action(kCmdExit), &QAction::triggered, this, &QWidget::close);
+  Action(kCmdExit)->setShortcutContext(Qt::ApplicationShortcut);
+  connect(Action(kCmdFullScreen), &QAction::triggered, this, &CMainFrame::ToggleFullScreen);
+  connect(Action(kCmdAbout), &QAction::triggered, this, &CMainFrame::AboutRequested);
+  connect(Action(kCmdHelpContents), &QAction::triggered, this, [this] { OpenHelpDocument(true); });
+  for (size_t i = 0; i < branding.documents.size(); ++i)
+    connect(Action(kFirstExtraDocumentCmd + int(i)), &QAction::triggered, this,
+            [this, i] { emit ExtraDocumentRequested(int(i)); });
+  // Actions work by shortcut even where their menu is hidden.
+  for (const auto& [id, action] : actions_) addAction(action);
+}
+
+QAction* CMainFrame::Action(int id) {
+  if (const auto it = actions_.find(id); it != actions_.end()) return it->second;
+  auto* action = new QAction(this);
+  action->setObjectName(QString::number(id));
+  if (const CommandText* c = FindCommand(id)) {
+    action->setText(QString::fromUtf8(c->text));
+    if (c->key != QKeySequence::UnknownKey) action->setShortcut(c->key);
+  }
+  actions_.emplace(id, action);
+  return action;
+}
+
+QDockWidget* CMainFrame::Pane(int id) const {
+  const auto it = panes_.find(id);
+  return it == panes_.end() ? nullptr : it->second;
+}
+
+void CMainFrame::AddPane(int id, QDockWidget* pane, int toggle_command) {
+  pane->setObjectName(QString::number(id));
+  panes_[id] = pane;
+  if (toggle_command == 0) return;
+  toggle_panes_[toggle_command] = id;
+  QAction* toggle = Action(toggle_command);
+  toggle->setChecked(!pane->isHidden());
+  connect(pane, &QDockWidget::visibilityChanged, toggle, [toggle, pane] { toggle->setChecked(!pane->isHidden()); });
+}
+
+void CMainFrame::CreatePanes(const MainFrameOptions& options) {
+  for (const PaneEntry& p : kPanes) Action(p.toggle_command)->setCheckable(true);
+  for (const int command : kOtherPaneCommands) Action(command)->setCheckable(true);
+  for (const auto& [command, action] : actions_)
+    if (action->isCheckable())
+      connect(action, &QAction::triggered, this, [this, command = command] { TogglePane(command); });
+
+  QDockWidget* group_head = nullptr;
+  for (const PaneEntry& p : kPanes) {
+    if (p.standard_only && options.edition != Edition::kStandard) continue;
+    auto* pane = new QDockWidget(xlate_qstring(p.title_key), this);
+    pane->setWidget(new QWidget(pane));  // the pane's contents are plugged in by its owner
+    pane->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                      QDockWidget::DockWidgetFloatable);
+    if (p.area == Qt::LeftDockWidgetArea && group_head) {
+      tabifyDockWidget(group_head, pane);
+    } else {
+      addDockWidget(p.area, pane);
+      if (p.area == Qt::LeftDockWidgetArea) group_head = pane;
+    }
+    AddPane(p.id, pane, p.toggle_command);
+  }
+  if (group_head) resizeDocks({group_head}, {kPaneWidth}, Qt::Horizontal);
+  // A first run shows the camera pane in front; the bottom panes wait in the View menu.
+  if (options.first_run) {
+    for (const int id : {kCountPane, kHistogramPane})
+      if (QDockWidget* pane = Pane(id)) pane->hide();
+    if (QDockWidget* camera = Pane(kCameraPane)) {
+      camera->show();
+      camera->raise();
+    }
+  }
+  for (const auto& [command, id] : toggle_panes_) Action(command)->setChecked(!Pane(id)->isHidden());
+}
+
+void CMainFrame::TogglePane(int command) {
+  const auto it = toggle_panes_.find(command);
+  QDockWidget* pane = it == toggle_panes_.end() ? nullptr : Pane(it->second);
+  if (!pane) {
+    Action(command)->setChecked(false);
+    return;
+  }
+  pane->setVisible(pane->isHidden());
+}
+
+void CMainFrame::ToggleFullScreen() {
+  const bool full = !isFullScreen();
+  menuBar()->setVisible(!full);
+  if (full) showFullScreen();
+  else showNormal();
+}
+
+bool CMainFrame::OpenHelpDocument(bool open) {
+  if (help_document_.isEmpty() || !QFileInfo::exists(help_document_)) return false;
+  if (open) QDesktopServices::openUrl(QUrl::fromLocalFile(help_document_));
+  return true;
 }
 
 void CMainFrame::BringForward() {
