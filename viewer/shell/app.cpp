@@ -22,6 +22,15 @@ StartupResult Fatal(const QString& message) { return {false, kFatalExitCode, mes
 
 // Several instances may run in the astronomy edition, in the hidden mode and for the
 // one exempt company (exact name).
+std::vector<std::pair<QString, QString>> EnumerateDevices() {
+  std::vector<std::pair<QString, QString>> list;
+  VgrabDevice* devices = vgrab_enum_device();
+  for (const VgrabDevice* d = devices; d && d->id; ++d)
+    list.emplace_back(QString::fromUtf8(d->id), QString::fromUtf8(d->displayname));
+  vgrab_free_dsvi(devices);
+  return list;
+}
+
 bool SingleInstanceApplies(const AppEnvironment& env, const AppState& s) {
   const QString& exempt = s.machine.single_instance_exempt_company;
   return !env.runtime_dir.isEmpty() && !s.branding.astro_edition && !s.machine.hidden_mode &&
@@ -93,6 +102,9 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   if (profile.GetProfileInt("Settings", "SplashWnd", 1) != 0 && !CSplashWnd::Current())
     CSplashWnd::Create(LoadSplashPicture(GetModuleDataFilePath(env.program_dir, kSplashFileName)));
 
+  const std::string company = b.company.toStdString(), product = b.product.toStdString();
+  marker_init(company.c_str(), product.c_str());
+
   QString message;
   const QStringList library_dirs = ProgramLibraryDirs(env.program_dir);
   s->ostrel = BindOstrel(b.ostrel_file, &message, library_dirs);
@@ -116,6 +128,14 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   s->main_frame->resize(kDefaultWidth, kDefaultHeight);
   s->main_frame->show();
   if (CSplashWnd* splash = CSplashWnd::Current()) splash->StartCloseTimer();
+
+  s->engine_sink = std::make_unique<EngineEventSink>(s->main_frame.get());
+  CaptureEngineRecord engine;
+  FillCaptureEngineRecord({&b, s->settings.rgb_gain, s->ostrel->library.path, s->varnix->library.path,
+                           s->engine_sink.get()},
+                          &engine);
+  vgrab_init(&engine.record);
+  s->devices = EnumerateDevices();
   if (s->instance_lock) {
     CMainFrame* frame = s->main_frame.get();
     s->instance_server = std::make_unique<InstanceServer>(
@@ -142,6 +162,11 @@ StartupResult RunStartup(const AppEnvironment& env, AppState* s) {
 void RunShutdown(AppState* s) {
   if (s->profile) WriteBackSettings(*s->profile, s->settings, s->file_formats);
   s->instance_server.reset();
+  if (s->engine_sink) {
+    vgrab_fini();
+    s->engine_sink.reset();
+  }
+  marker_fini();
   s->main_frame.reset();
   s->instance_lock.reset();
   delete CSplashWnd::Current();

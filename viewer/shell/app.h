@@ -15,6 +15,7 @@
 
 #include "app_input_filter.h"
 #include "branding.h"
+#include "capture_engine_start.h"
 #include "library_binding.h"
 #include "single_instance.h"
 #include "main_frame.h"
@@ -70,6 +71,9 @@ struct AppState {
   std::unique_ptr<QLockFile> instance_lock;  // the first instance's, held until exit
   std::unique_ptr<CMainFrame> main_frame;
   std::unique_ptr<InstanceServer> instance_server;  // after the main frame, which it feeds
+  std::unique_ptr<EngineEventSink> engine_sink;      // the capture engine's, to the main frame
+  // The capture devices found at start-up: (id, display name).
+  std::vector<std::pair<QString, QString>> devices;
 };
 
 // The keys of the texts loaded at language set-up.

@@ -310,5 +310,54 @@ TEST_F(StartupTest, NoSplashForAShortPictureOrWhenSwitchedOff) {
   }
 }
 
+// The test runs with OSTREL_SIMULATE=SIMCMOS (the camera library reads it once).
+TEST_F(StartupTest, SimulatedCameraIsInTheDeviceListAndShutDownStopsTheEngine) {
+  ASSERT_EQ(qgetenv("OSTREL_SIMULATE"), "SIMCMOS");
+  WriteBranding("");
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  ASSERT_EQ(state_.devices.size(), 1u);
+  EXPECT_FALSE(state_.devices[0].first.isEmpty());
+  EXPECT_EQ(state_.devices[0].second, "SIMCMOS");
+  RunShutdown(&state_);
+  EXPECT_EQ(vgrab_enum_device(), nullptr);  // the engine is down
+}
+
+TEST(CaptureEngineRecord, FollowsTheEditionAndTheBranding) {
+  const struct {
+    bool astro;
+    bool rgb_setting;
+    uint32_t astronomy, rgb_gain, sibling, network, uvc;
+  } cases[] = {
+      {false, false, 0, 0, 1, 1, 1},
+      {false, true, 0, 1, 1, 1, 1},
+      {true, false, 1, 1, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    Branding b;
+    b.astro_edition = c.astro;
+    ApplyBrandingDefaults(&b);
+    if (c.astro) ApplyAstroEditionRules(&b);
+    b.uvc_sam = 0x1234;
+    b.enum_name = true;
+    CaptureEngineRecord r;
+    FillCaptureEngineRecord({&b, c.rgb_setting, "/lib/libostrel.so", "/lib/libvarnix.so", nullptr}, &r);
+    EXPECT_EQ(r.record.registry_root, 0xFFFFFFFF80000001ull);
+    EXPECT_STREQ(r.record.product, c.astro ? "Nightdeck" : "Kestrix");
+    EXPECT_STREQ(r.record.company, "Halvane");
+    EXPECT_STREQ(r.record.camera_library, "/lib/libostrel.so");
+    EXPECT_EQ(std::vector<uint32_t>(r.record.messages, r.record.messages + 9),
+              (std::vector<uint32_t>{1128, 1131, 1126, 1127, 1137, 2124, 2125, 2138, 1164}));
+    EXPECT_EQ(r.record.astronomy_edition, c.astronomy);
+    EXPECT_EQ(r.record.rgb_gain, c.rgb_gain);
+    EXPECT_EQ(r.record.sibling_enabled, c.sibling);
+    EXPECT_EQ(r.record.network_cameras, c.network);
+    EXPECT_EQ(r.record.uvc_devices, c.uvc);
+    EXPECT_EQ(r.record.uvc_sample, 0x1234u);
+    EXPECT_EQ(r.record.enumerate_by_name, 1u);
+    EXPECT_EQ(r.record.demosaic_callback, nullptr);
+    EXPECT_NE(r.record.wait_callback, nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace kestrix
