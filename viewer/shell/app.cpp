@@ -125,6 +125,7 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   frame_options.help_document = FindHelpDocument(env.program_dir, QString::fromLatin1(xlate_current()));
   frame_options.first_run = !profile.GetProfileBinary("Workspace", "State").has_value();
   s->main_frame = std::make_unique<CMainFrame>(b, QString::fromLatin1(xlate_current()), frame_options);
+  s->main_frame->SetChildFrameFactory(env.child_frames);
   s->main_frame->resize(kDefaultWidth, kDefaultHeight);
   s->main_frame->show();
   if (CSplashWnd* splash = CSplashWnd::Current()) splash->StartCloseTimer();
@@ -147,6 +148,7 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   if (CSplashWnd* splash = CSplashWnd::Current();
       splash && SplashShownLongEnough(splash->CreatedAtMs(), win::SteadyMs()))
     splash->close();
+  OpenCommandLineFiles(s->main_frame.get(), env.arguments, edition);
   return {true, 0, {}};
 }
 

@@ -42,6 +42,8 @@ struct AppEnvironment {
   // Starts the outside libraries whose issues bring them (updater, focus stacking,
   // pixwork's operations); empty: none yet.
   std::function<void()> init_outside_libraries;
+  // The child frame classes of the other parts of the program; empty: none yet.
+  ChildFrameFactory child_frames;
 };
 
 struct StartupResult {

@@ -1,6 +1,7 @@
 #include "main_frame.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QStatusBar>
@@ -35,7 +36,35 @@ constexpr int kOtherPaneCommands[] = {30859, 30989, 30860};
 
 constexpr int kPaneWidth = 300;
 
+// In the order the classes are tested (a derived class before its base).
+struct FrameKind {
+  const char* frame_class;
+  int message;
+  int mode;
+};
+constexpr FrameKind kFrameKinds[] = {
+    {"CVideoFrame", 1132, kStatusVideo},      {"CStitchFrame", 1162, kStatusStitch},
+    {"CEdfFrame", 1163, kStatusFocusStacking}, {"CScopeFrame", 1134, kStatusImage},
+    {"CImageFrame", 1134, kStatusImage},      {"CSerFrame", 1134, kStatusImage},
+    {"CBrowseFrame", 1133, kStatusBrowse},    {"CThumbnailFrame", 1161, kStatusThumbnail},
+    {"CCompareFrame", 1166, kStatusCompare},  {"CDbFrame", 1167, kStatusDatabase},
+};
+constexpr int kVideoKindMessage = 1132;
+constexpr int kLiveSourceStarted = 2;
+
 }  // namespace
+
+int KindMessageOfClass(const QString& frame_class) {
+  for (const FrameKind& k : kFrameKinds)
+    if (frame_class == QLatin1String(k.frame_class)) return k.message;
+  return 0;
+}
+
+int StatusModeOfKindMessage(int message) {
+  for (const FrameKind& k : kFrameKinds)
+    if (k.message == message) return k.mode;
+  return -1;
+}
 
 QString MainFrameTitle(const Branding& b, const QString& language) {
   if (const QString t = TextForLanguage(b.window_titles, language); !t.isEmpty()) return t;
@@ -46,7 +75,7 @@ QString MainFrameTitle(const Branding& b, const QString& language) {
 }
 
 CMainFrame::CMainFrame(const Branding& branding, const QString& language, const MainFrameOptions& options)
-    : idle_pane_(new QLabel(this)), toolbar_(new QToolBar(this)), tabs_(new TabGroupArea(this)),
+    : edition_(options.edition), status_bar_(new CMFCStatusBarMoreClick(this)), toolbar_(new QToolBar(this)), tabs_(new TabGroupArea(this)),
       help_document_(options.help_document) {
   setObjectName(QStringLiteral("CMainFrame"));
   setWindowTitle(MainFrameTitle(branding, language));
@@ -60,11 +89,9 @@ CMainFrame::CMainFrame(const Branding& branding, const QString& language, const 
   BuildMenuBar(menuBar(), menu, [this](int id) { return Action(id); });
   menuBar()->setObjectName(QStringLiteral("59398"));
 
-  idle_pane_->setObjectName(QStringLiteral("122"));
-  idle_pane_->setMinimumWidth(200);
-  idle_pane_->setText(windowTitle());
-  statusBar()->setObjectName(QStringLiteral("59393"));
-  statusBar()->addWidget(idle_pane_, 1);
+  status_bar_->setObjectName(QStringLiteral("59393"));
+  setStatusBar(status_bar_);
+  SetStatusLayout(kStatusIdle);
 
   // The toolbar's buttons come with the toolbar's own commands; it shows once it has some.
   toolbar_->setObjectName(QStringLiteral("59392"));
@@ -171,6 +198,64 @@ bool CMainFrame::OpenHelpDocument(bool open) {
   if (help_document_.isEmpty() || !QFileInfo::exists(help_document_)) return false;
   if (open) QDesktopServices::openUrl(QUrl::fromLocalFile(help_document_));
   return true;
+}
+
+void CMainFrame::SetStatusLayout(int mode) {
+  StatusMetrics m = metrics_;
+  if (!m.text_width) {
+    const QFontMetrics font = status_bar_->fontMetrics();
+    m.text_width = [font](const QString& text) { return font.horizontalAdvance(text); };
+  }
+  status_bar_->SetLayout(StatusLayout(mode, edition_, m));
+  ++layout_builds_;
+  if (mode == kStatusIdle) status_bar_->SetPaneText(122, windowTitle());
+}
+
+QWidget* CMainFrame::CreateChildFrame(const QString& frame_class, int resource, bool post) {
+  if (!factory_) return nullptr;
+  creating_child_ = true;
+  QWidget* frame = factory_(frame_class, resource);
+  if (frame) tabs_->AddChild(frame, frame->windowTitle());
+  creating_child_ = false;
+  if (frame && post)
+    if (const int message = KindMessageOfClass(frame_class))
+      QCoreApplication::postEvent(this, new FrameMessage(message, 1));
+  return frame;
+}
+
+void CMainFrame::customEvent(QEvent* event) {
+  const int message = int(event->type());
+  if (message == kChildClosedMessage) {
+    // With no child left active the bar returns to its idle form; the image views'
+    // histogram refresh comes with the views.
+    if (!tabs_->ActiveChild()) {
+      status_mode_ = kStatusIdle;
+      SetStatusLayout(kStatusIdle);
+    }
+    return;
+  }
+  if (StatusModeOfKindMessage(message) >= 0) {
+    OnKindMessage(message, static_cast<FrameMessage*>(event)->wparam);
+    return;
+  }
+  QMainWindow::customEvent(event);
+}
+
+void CMainFrame::OnKindMessage(int message, uint64_t wparam) {
+  if (creating_child_) return;
+  const int mode = StatusModeOfKindMessage(message);
+  const bool live_started = message == kVideoKindMessage && wparam == kLiveSourceStarted;
+  if (status_mode_ == mode && !live_started) return;
+  if (wparam != 0) {
+    status_mode_ = mode;
+    SetStatusLayout(mode);
+    // The views write these panes; nothing stale stays from the last image.
+    if (mode == kStatusImage) {
+      status_bar_->SetPaneText(179, {});
+      status_bar_->SetPaneText(159, {});
+    }
+  }
+  status_bar_->update();
 }
 
 void CMainFrame::BringForward() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDockWidget>
+#include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QToolBar>
@@ -13,6 +14,7 @@
 
 #include "branding.h"
 #include "settings_table.h"
+#include "status_bar_more_click.h"
 #include "tab_group_area.h"
 
 namespace kestrix {
@@ -29,6 +31,35 @@ inline constexpr int kHistoryPane = 420;
 inline constexpr int kCountPane = 489;
 inline constexpr int kHistogramPane = 505;
 
+// Private messages of the child frames (event type = message number).
+inline constexpr int kChildClosedMessage = 1325;
+inline constexpr int kOpenPathMessage = 1125;
+
+// A private message with its two values.
+class FrameMessage : public QEvent {
+ public:
+  FrameMessage(int message, uint64_t wparam, int64_t lparam = 0)
+      : QEvent(QEvent::Type(message)), wparam(wparam), lparam(lparam) {}
+  const uint64_t wparam;
+  const int64_t lparam;
+};
+
+// Message 1125 to a new image frame: the path its view opens.
+class OpenPathEvent : public QEvent {
+ public:
+  explicit OpenPathEvent(QString path) : QEvent(QEvent::Type(kOpenPathMessage)), path(std::move(path)) {}
+  const QString path;
+};
+
+// The kind message a child frame class sends, and the status mode it stands for;
+// 0 for classes without one.
+int KindMessageOfClass(const QString& frame_class);
+int StatusModeOfKindMessage(int message);
+
+// Makes a child frame of a class (the frame classes belong to other parts of the
+// program), or null.
+using ChildFrameFactory = std::function<QWidget*(const QString& frame_class, int resource)>;
+
 struct MainFrameOptions {
   Edition edition = Edition::kStandard;
   QString help_document;  // empty: none
@@ -40,9 +71,17 @@ class CMainFrame : public QMainWindow {
  public:
   CMainFrame(const Branding& branding, const QString& language, const MainFrameOptions& options = {});
 
-  // Status-bar layout: 0 idle (one pane with the program icon and title).
+  // Status-bar layout (StatusMode); 0 idle: one pane with the program title.
   int StatusMode() const { return status_mode_; }
-  QString IdlePaneText() const { return idle_pane_->text(); }
+  QString IdlePaneText() const { return status_bar_->PaneText(122); }
+  CMFCStatusBarMoreClick* StatusBar() const { return status_bar_; }
+  int LayoutBuilds() const { return layout_builds_; }
+  void SetStatusMetrics(const StatusMetrics& metrics) { metrics_ = metrics; }
+
+  // Child frames are made only here: through the factory, into the tab-group area;
+  // with `post` the frame's kind message (activated) follows once it exists.
+  void SetChildFrameFactory(ChildFrameFactory factory) { factory_ = std::move(factory); }
+  QWidget* CreateChildFrame(const QString& frame_class, int resource, bool post);
 
   // The one action of a command (objectName = its id), made on first use.
   QAction* Action(int id);
@@ -68,14 +107,24 @@ class CMainFrame : public QMainWindow {
   // One of the branding's extra documents, by index.
   void ExtraDocumentRequested(int index);
 
+ protected:
+  void customEvent(QEvent* event) override;
+
  private:
+  void OnKindMessage(int message, uint64_t wparam);
+  void SetStatusLayout(int mode);
   void CreatePanes(const MainFrameOptions& options);
   // Shows the command's pane when hidden, hides it when shown.
   void TogglePane(int command);
   void ToggleFullScreen();
 
+  Edition edition_;
   int status_mode_ = 0;
-  QLabel* idle_pane_;
+  int layout_builds_ = 0;
+  bool creating_child_ = false;
+  StatusMetrics metrics_;
+  ChildFrameFactory factory_;
+  CMFCStatusBarMoreClick* status_bar_;
   QToolBar* toolbar_;
   TabGroupArea* tabs_;
   QString help_document_;

@@ -38,6 +38,15 @@ void TabGroupArea::AddChild(QWidget* child, const QString& title) {
 
 QWidget* TabGroupArea::ActiveChild() const { return CurrentGroup()->currentWidget(); }
 
+void TabGroupArea::Activate(QWidget* child) {
+  for (QTabWidget* g : groups_)
+    if (const int i = g->indexOf(child); i >= 0) {
+      g->setCurrentIndex(i);
+      current_ = g;
+      child->setFocus();
+    }
+}
+
 int TabGroupArea::ChildCount() const {
   int n = 0;
   for (const QTabWidget* g : groups_) n += g->count();

@@ -25,6 +25,9 @@ class TabGroupArea : public QWidget {
   // Moves the current child to the next group (or the previous from the last).
   bool MoveToNextGroup();
 
+  // Makes the child the current tab of its group and its group the current one.
+  void Activate(QWidget* child);
+
   int GroupCount() const { return int(groups_.size()); }
   QTabWidget* Group(int index) const { return groups_[size_t(index)]; }
   QWidget* ActiveChild() const;
