@@ -137,6 +137,13 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
                           &engine);
   vgrab_init(&engine.record);
   s->devices = EnumerateDevices();
+  // The camera panel fills its device list, the camera pane shows when asked, then the
+  // menu bar and the toolbar.
+  CMainFrame* frame = s->main_frame.get();
+  QCoreApplication::postEvent(frame, new FrameMessage(kDeviceListChanged, 0, 1));
+  if (profile.GetProfileInt("Settings", "StartupCameraPane", 0) != 0)
+    QCoreApplication::postEvent(frame, new FrameMessage(kShowPane, kCameraPane));
+  QCoreApplication::postEvent(frame, new FrameMessage(kShowPane, kShowBars));
   if (s->instance_lock) {
     CMainFrame* frame = s->main_frame.get();
     s->instance_server = std::make_unique<InstanceServer>(
@@ -149,6 +156,8 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
       splash && SplashShownLongEnough(splash->CreatedAtMs(), win::SteadyMs()))
     splash->close();
   OpenCommandLineFiles(s->main_frame.get(), env.arguments, edition);
+  if (edition == Edition::kStandard && profile.GetProfileInt("Db", "AutoConnect", 0) != 0)
+    QCoreApplication::postEvent(frame, new FrameMessage(kConnectDatabase, 0));
   return {true, 0, {}};
 }
 

@@ -359,5 +359,40 @@ TEST(CaptureEngineRecord, FollowsTheEditionAndTheBranding) {
   }
 }
 
+// What start-up posts to the main frame for the handlers that come later.
+class PostedMessages : public QObject {
+ public:
+  std::vector<std::pair<int, uint64_t>> seen;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() >= QEvent::User)
+      seen.emplace_back(int(e->type()), static_cast<FrameMessage*>(e)->wparam);
+    return false;
+  }
+};
+
+TEST_F(StartupTest, PostsTheDeviceListThePanesAndTheDatabaseConnection) {
+  WriteBranding("");
+  const struct {
+    int camera_pane, auto_connect;
+    std::vector<std::pair<int, uint64_t>> posted;
+  } cases[] = {
+      {0, 0, {{1426, 0}, {1927, 0xFFFFFFFF}}},
+      {1, 1, {{1426, 0}, {1927, 407}, {1927, 0xFFFFFFFF}, {1170, 0}}},
+  };
+  for (const auto& c : cases) {
+    profile_.WriteProfileInt("Settings", "StartupCameraPane", c.camera_pane);
+    profile_.WriteProfileInt("Db", "AutoConnect", c.auto_connect);
+    AppState state;
+    ASSERT_TRUE(RunStartup(env_, &state).proceed);
+    PostedMessages posted;
+    state.main_frame->installEventFilter(&posted);
+    QCoreApplication::sendPostedEvents(state.main_frame.get());
+    EXPECT_EQ(posted.seen, c.posted);
+    RunShutdown(&state);
+  }
+}
+
 }  // namespace
 }  // namespace kestrix

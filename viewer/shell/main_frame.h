@@ -34,6 +34,11 @@ inline constexpr int kHistogramPane = 505;
 // Private messages of the child frames (event type = message number).
 inline constexpr int kChildClosedMessage = 1325;
 inline constexpr int kOpenPathMessage = 1125;
+// Posted at the end of start-up; their handlers come with the device and pane commands.
+inline constexpr int kDeviceListChanged = 1426;
+inline constexpr int kShowPane = 1927;  // wParam: a pane id, or kShowBars
+inline constexpr uint64_t kShowBars = 0xFFFFFFFF;
+inline constexpr int kConnectDatabase = 1170;
 
 // A private message with its two values.
 class FrameMessage : public QEvent {
