@@ -31,6 +31,13 @@ std::vector<std::pair<QString, QString>> EnumerateDevices() {
   return list;
 }
 
+QByteArray StoredBytes(const ProfileStore& profile, const char* value) {
+  const auto bytes = profile.GetProfileBinary(kWorkspace, value);
+  return bytes ? QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size())) : QByteArray();
+}
+
+std::vector<uint8_t> Bytes(const QByteArray& data) { return {data.begin(), data.end()}; }
+
 bool SingleInstanceApplies(const AppEnvironment& env, const AppState& s) {
   const QString& exempt = s.machine.single_instance_exempt_company;
   return !env.runtime_dir.isEmpty() && !s.branding.astro_edition && !s.machine.hidden_mode &&
@@ -123,10 +130,18 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   MainFrameOptions frame_options;
   frame_options.edition = edition;
   frame_options.help_document = FindHelpDocument(env.program_dir, QString::fromLatin1(xlate_current()));
-  frame_options.first_run = !profile.GetProfileBinary("Workspace", "State").has_value();
+  // A saved layout that no longer fits is dropped, placement included.
+  if (!s->restore_layout) {
+    for (const char* value : {kWorkspaceState, kWorkspaceGeometry}) profile.WriteProfileBinary(kWorkspace, value, {});
+  }
+  const QByteArray saved_state = StoredBytes(profile, kWorkspaceState);
+  const QByteArray saved_geometry = StoredBytes(profile, kWorkspaceGeometry);
+  frame_options.first_run = saved_state.isEmpty();
   s->main_frame = std::make_unique<CMainFrame>(b, QString::fromLatin1(xlate_current()), frame_options);
   s->main_frame->SetChildFrameFactory(env.child_frames);
   s->main_frame->resize(kDefaultWidth, kDefaultHeight);
+  if (!saved_state.isEmpty()) s->main_frame->restoreState(saved_state);
+  if (!saved_geometry.isEmpty()) s->main_frame->restoreGeometry(saved_geometry);
   s->main_frame->show();
   if (CSplashWnd* splash = CSplashWnd::Current()) splash->StartCloseTimer();
 
@@ -172,6 +187,10 @@ StartupResult RunStartup(const AppEnvironment& env, AppState* s) {
 
 void RunShutdown(AppState* s) {
   if (s->profile) WriteBackSettings(*s->profile, s->settings, s->file_formats);
+  if (s->profile && s->main_frame) {
+    s->profile->WriteProfileBinary(kWorkspace, kWorkspaceState, Bytes(s->main_frame->saveState()));
+    s->profile->WriteProfileBinary(kWorkspace, kWorkspaceGeometry, Bytes(s->main_frame->saveGeometry()));
+  }
   s->instance_server.reset();
   if (s->engine_sink) {
     vgrab_fini();

@@ -99,6 +99,11 @@ StartupResult RunStartup(const AppEnvironment& env, AppState* state);
 // Shut-down: writes back what the preferences may have changed.
 void RunShutdown(AppState* state);
 
+// Where the main frame's docking layout and placement are kept between runs.
+inline constexpr char kWorkspace[] = "Workspace";
+inline constexpr char kWorkspaceState[] = "State";
+inline constexpr char kWorkspaceGeometry[] = "Geometry";
+
 // The default window size when no placement is stored.
 inline constexpr int kDefaultWidth = 1280;
 inline constexpr int kDefaultHeight = 800;

@@ -394,5 +394,21 @@ TEST_F(StartupTest, PostsTheDeviceListThePanesAndTheDatabaseConnection) {
   }
 }
 
+TEST_F(StartupTest, DockingLayoutIsKeptBetweenRunsUnlessItNoLongerFits) {
+  WriteBranding("");
+  const auto run = [&](const std::function<void(CMainFrame&)>& before_exit) {
+    AppState state;
+    EXPECT_TRUE(RunStartup(env_, &state).proceed);
+    const bool histogram_shown = !state.main_frame->Pane(kHistogramPane)->isHidden();
+    if (before_exit) before_exit(*state.main_frame);
+    RunShutdown(&state);
+    return histogram_shown;
+  };
+  EXPECT_FALSE(run([](CMainFrame& f) { f.Pane(kHistogramPane)->show(); }));  // first run
+  EXPECT_TRUE(run(nullptr));                                                // kept
+  profile_.WriteProfileInt("Ui", "ResetLayout", 0x12345678);
+  EXPECT_FALSE(run(nullptr));  // reset asked for: a first run again
+}
+
 }  // namespace
 }  // namespace kestrix
