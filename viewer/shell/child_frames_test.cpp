@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMenu>
 #include <QTemporaryDir>
 
 #include "command_line_files.h"
@@ -203,6 +204,41 @@ TEST_F(ChildFrameTest, CommandLineFilesOpenOnceEachAndMissingOnesAreReported) {
   ASSERT_EQ(sink.shown.size(), 1u);
   EXPECT_EQ(sink.shown[0].text, "File not found.\n" + missing);
   EXPECT_EQ(sink.shown[0].icon, MessageIcon::Information);
+}
+
+TEST_F(ChildFrameTest, PaneClicksRunCommandsAndOpenMenus) {
+  std::vector<int> ran;
+  for (const int id : {31190, 30780, 31050, 31052})
+    QObject::connect(frame_.Action(id), &QAction::triggered, [&ran, id] { ran.push_back(id); });
+  for (const int pane : {31261, 152, 999}) emit frame_.StatusBar()->PaneCommand(pane);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(ran, (std::vector<int>{31050, 31052, 30780}));
+
+  const std::unique_ptr<QMenu> file(frame_.MakePaneMenu(149));
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->objectName(), "346");
+  QStringList ids;
+  for (const QAction* a : file->actions()) ids << a->objectName();
+  EXPECT_EQ(ids, (QStringList{"31190", "31098", "31099", "31100"}));
+  EXPECT_EQ(file->actions()[1]->text(), "Cop&y Full Path");
+  const std::unique_ptr<QMenu> zoom(frame_.MakePaneMenu(152));
+  ASSERT_NE(zoom, nullptr);
+  EXPECT_EQ(zoom->actions().size(), 13);
+  EXPECT_EQ(frame_.MakePaneMenu(154), nullptr);
+}
+
+TEST_F(ChildFrameTest, ProgressShowsOnlyInTheVideoLayout) {
+  frame_.ShowStatusProgress(QStringLiteral("Saving"), 1, 40);  // idle layout: nothing
+  EXPECT_EQ(frame_.StatusBar()->Progress(31263), nullptr);
+  Post(1132, 1);
+  frame_.ShowStatusProgress(QStringLiteral("Saving"), 1, 40);
+  QProgressBar* bar = frame_.StatusBar()->Progress(31263);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->value(), 40);
+  EXPECT_EQ(bar->text(), "Saving");
+  frame_.ShowStatusProgress(QStringLiteral("Saved"), 0, 100);
+  EXPECT_EQ(frame_.StatusBar()->Progress(31263), nullptr);
+  EXPECT_EQ(frame_.StatusBar()->PaneText(31263), "Saved");
 }
 
 TEST(CommandLineFiles, FileTestPerEdition) {

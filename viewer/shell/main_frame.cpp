@@ -50,6 +50,7 @@ constexpr FrameKind kFrameKinds[] = {
     {"CCompareFrame", 1166, kStatusCompare},  {"CDbFrame", 1167, kStatusDatabase},
 };
 constexpr int kVideoKindMessage = 1132;
+constexpr int kProgressPane = 31263;
 constexpr int kLiveSourceStarted = 2;
 
 }  // namespace
@@ -92,6 +93,8 @@ CMainFrame::CMainFrame(const Branding& branding, const QString& language, const 
   status_bar_->setObjectName(QStringLiteral("59393"));
   setStatusBar(status_bar_);
   SetStatusLayout(kStatusIdle);
+  connect(status_bar_, &CMFCStatusBarMoreClick::PaneCommand, this, &CMainFrame::OnPaneCommand,
+          Qt::QueuedConnection);
 
   // The toolbar's buttons come with the toolbar's own commands; it shows once it has some.
   toolbar_->setObjectName(QStringLiteral("59392"));
@@ -223,8 +226,35 @@ QWidget* CMainFrame::CreateChildFrame(const QString& frame_class, int resource, 
   return frame;
 }
 
+void CMainFrame::OnPaneCommand(int pane) {
+  for (const int command : PaneDoubleClickCommands(pane)) Action(command)->trigger();
+}
+
+QMenu* CMainFrame::MakePaneMenu(int pane) {
+  const PaneMenu* spec = FindPaneMenu(pane);
+  if (!spec) return nullptr;
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QString::number(spec->resource));
+  for (const int command : spec->commands) menu->addAction(Action(command));
+  xlate_menu(menu);
+  return menu;
+}
+
+void CMainFrame::ShowStatusProgress(const QString& text, int mode, int percent) {
+  if (status_mode_ != kStatusVideo || status_bar_->IndexOf(kProgressPane) < 0) return;
+  status_bar_->ShowProgress(kProgressPane, text, mode > 0 ? percent : -1);
+}
+
 void CMainFrame::customEvent(QEvent* event) {
   const int message = int(event->type());
+  if (message == kPaneMenuMessage) {
+    const auto* e = static_cast<PaneMenuEvent*>(event);
+    if (QMenu* menu = MakePaneMenu(e->pane)) {
+      menu->setAttribute(Qt::WA_DeleteOnClose);
+      menu->popup(status_bar_->mapToGlobal(e->at));
+    }
+    return;
+  }
   if (message == kChildClosedMessage) {
     // With no child left active the bar returns to its idle form; the image views'
     // histogram refresh comes with the views.

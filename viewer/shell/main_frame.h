@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
 #include <QToolBar>
 
 #include <functional>
@@ -83,6 +84,12 @@ class CMainFrame : public QMainWindow {
   int LayoutBuilds() const { return layout_builds_; }
   void SetStatusMetrics(const StatusMetrics& metrics) { metrics_ = metrics; }
 
+  // Progress in pane 31263 of the video layout: mode > 0 shows the bar at `percent`
+  // with the text over it; otherwise the text alone.
+  void ShowStatusProgress(const QString& text, int mode, int percent);
+  // The context menu of a status pane (translated), or null; the caller owns it.
+  QMenu* MakePaneMenu(int pane);
+
   // Child frames are made only here: through the factory, into the tab-group area;
   // with `post` the frame's kind message (activated) follows once it exists.
   void SetChildFrameFactory(ChildFrameFactory factory) { factory_ = std::move(factory); }
@@ -117,6 +124,7 @@ class CMainFrame : public QMainWindow {
 
  private:
   void OnKindMessage(int message, uint64_t wparam);
+  void OnPaneCommand(int pane);
   void SetStatusLayout(int mode);
   void CreatePanes(const MainFrameOptions& options);
   // Shows the command's pane when hidden, hides it when shown.

@@ -19,6 +19,15 @@ constexpr CommandText kCommands[] = {
     {30989, "&Measurement"},
     {30860, "&Measurement Sheet"},
     {kCmdHelpContents, "&Help Contents", QKeySequence::HelpContents},
+    // Status-pane commands and their context menus; the views and dialogs act on them.
+    {31190, "&File Properties..."}, {31098, "Cop&y Full Path"},
+    {31099, "&Browse Containing Folder"}, {31100, "&Open Containing Folder"},
+    {30780, "&Actual Size"}, {31384, "10%"}, {31385, "20%"}, {31176, "25%"}, {31177, "50%"},
+    {31178, "75%"}, {31179, "100%"}, {31180, "150%"}, {31181, "200%"}, {31182, "300%"},
+    {31183, "400%"}, {31185, "Fit to W&idth"}, {31186, "Fit to &Height"},
+    {31187, "Fit to &Window"}, {30233, "&Angle Unit..."}, {30903, "&Image Size..."},
+    {30866, "&Resolution..."}, {30881, "Magni&fication..."}, {31055, "&Diagnose"},
+    {31050, "Rotate to &zero"}, {31052, "Move to &zero"},
     {kCmdAbout, "&About"},
 };
 
@@ -40,6 +49,18 @@ constexpr PopupEntry kMenu129[] = {
 };
 static_assert(std::size(kMenu128) == 13 && std::size(kMenu129) == 11);
 
+constexpr PaneCommands kPaneCommands[] = {
+    {149, {31190}}, {152, {30780}}, {31259, {31175}}, {154, {30903}}, {158, {30866}},
+    {31262, {30881}}, {173, {31055}}, {31261, {31050, 31052}},
+};
+
+constexpr int kFileMenu[] = {31190, 31098, 31099, 31100};
+constexpr int kZoomMenu[] = {31384, 31385, 31176, 31177, 31178, 31179, 31180,
+                             31181, 31182, 31183, 31185, 31186, 31187};
+// The length-unit and grid popups of this menu are filled by their owners.
+constexpr int kScaleMenu[] = {30233};
+constexpr PaneMenu kPaneMenus[] = {{149, 346, kFileMenu}, {152, 345, kZoomMenu}, {31259, 221, kScaleMenu}};
+
 // "&About..." -> "&About": the Help entry that stands for About reads as a plain word.
 QString WithoutTrailingStops(QString text) {
   while (text.endsWith(QLatin1Char('.'))) text.chop(1);
@@ -56,6 +77,18 @@ const CommandText* FindCommand(int id) {
 
 std::span<const PopupEntry> MenuPopups(Edition edition) {
   return edition == Edition::kStandard ? std::span<const PopupEntry>(kMenu128) : std::span<const PopupEntry>(kMenu129);
+}
+
+std::span<const int> PaneDoubleClickCommands(int pane) {
+  for (const PaneCommands& p : kPaneCommands)
+    if (p.pane == pane) return {p.commands.data(), size_t(p.commands[1] ? 2 : 1)};
+  return {};
+}
+
+const PaneMenu* FindPaneMenu(int pane) {
+  for (const PaneMenu& m : kPaneMenus)
+    if (m.pane == pane) return &m;
+  return nullptr;
 }
 
 int HelpPosition(Edition edition) { return int(MenuPopups(edition).size()) - 1; }

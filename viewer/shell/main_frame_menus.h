@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <span>
 #include <vector>
@@ -35,6 +36,21 @@ struct PopupEntry {
   std::span<const int> commands;    // kSeparator between groups
   bool standard_only = false;
 };
+
+// What a double click on a status pane runs, in order (empty: nothing).
+struct PaneCommands {
+  int pane;
+  std::array<int, 2> commands;  // the second is 0 when there is one
+};
+std::span<const int> PaneDoubleClickCommands(int pane);
+
+// The context menu of a status pane: its menu resource and commands.
+struct PaneMenu {
+  int pane;
+  int resource;
+  std::span<const int> commands;
+};
+const PaneMenu* FindPaneMenu(int pane);
 
 // The English text of a command of the table, or null.
 const CommandText* FindCommand(int id);
