@@ -139,6 +139,8 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   frame_options.first_run = saved_state.isEmpty();
   s->main_frame = std::make_unique<CMainFrame>(b, QString::fromLatin1(xlate_current()), frame_options);
   s->main_frame->SetChildFrameFactory(env.child_frames);
+  AppInputFilter* input = s->input_filter.get();
+  s->main_frame->SetMaintenanceConditions([input] { return input->SpaceBarHeld(); }, nullptr);
   s->main_frame->resize(kDefaultWidth, kDefaultHeight);
   if (!saved_state.isEmpty()) s->main_frame->restoreState(saved_state);
   if (!saved_geometry.isEmpty()) s->main_frame->restoreGeometry(saved_geometry);

@@ -241,6 +241,28 @@ TEST_F(ChildFrameTest, ProgressShowsOnlyInTheVideoLayout) {
   EXPECT_EQ(frame_.StatusBar()->PaneText(31263), "Saved");
 }
 
+TEST_F(ChildFrameTest, MaintenanceCommandsNeedTheSpaceBarAndForTwoALiveCamera) {
+  bool space = false, camera = false;
+  frame_.SetMaintenanceConditions([&] { return space; }, [&] { return camera; });
+  std::vector<int> opened;
+  QObject::connect(&frame_, &CMainFrame::MaintenanceDialogRequested, [&](int c) { opened.push_back(c); });
+  const struct {
+    bool space, camera;
+    std::vector<int> opened;
+  } cases[] = {
+      {false, true, {}},
+      {true, false, {31585}},
+      {true, true, {31585, 31586, 31678}},
+  };
+  for (const auto& c : cases) {
+    space = c.space;
+    camera = c.camera;
+    opened.clear();
+    for (const int command : {31585, 31586, 31678}) frame_.Action(command)->trigger();
+    EXPECT_EQ(opened, c.opened);
+  }
+}
+
 TEST(CommandLineFiles, FileTestPerEdition) {
   const struct {
     const char* argument;

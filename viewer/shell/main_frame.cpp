@@ -51,6 +51,9 @@ constexpr FrameKind kFrameKinds[] = {
 };
 constexpr int kVideoKindMessage = 1132;
 constexpr int kProgressPane = 31263;
+
+constexpr int kFactoryDialogCommand = 31585;
+constexpr int kMaintenanceCommands[] = {kFactoryDialogCommand, 31586, 31678};
 constexpr int kLiveSourceStarted = 2;
 
 }  // namespace
@@ -114,6 +117,10 @@ CMainFrame::CMainFrame(const Branding& branding, const QString& language, const 
   for (size_t i = 0; i < branding.documents.size(); ++i)
     connect(Action(kFirstExtraDocumentCmd + int(i)), &QAction::triggered, this,
             [this, i] { emit ExtraDocumentRequested(int(i)); });
+  for (const int command : kMaintenanceCommands)
+    connect(Action(command), &QAction::triggered, this, [this, command] {
+      if (MaintenanceCommandAllowed(command)) emit MaintenanceDialogRequested(command);
+    });
   // Actions work by shortcut even where their menu is hidden.
   for (const auto& [id, action] : actions_) addAction(action);
 }
@@ -224,6 +231,17 @@ QWidget* CMainFrame::CreateChildFrame(const QString& frame_class, int resource, 
     if (const int message = KindMessageOfClass(frame_class))
       QCoreApplication::postEvent(this, new FrameMessage(message, 1));
   return frame;
+}
+
+void CMainFrame::SetMaintenanceConditions(std::function<bool()> space_held,
+                                          std::function<bool()> live_ostrel_camera) {
+  space_held_ = std::move(space_held);
+  live_ostrel_camera_ = std::move(live_ostrel_camera);
+}
+
+bool CMainFrame::MaintenanceCommandAllowed(int command) const {
+  if (!space_held_ || !space_held_()) return false;
+  return command == kFactoryDialogCommand || (live_ostrel_camera_ && live_ostrel_camera_());
 }
 
 void CMainFrame::OnPaneCommand(int pane) {

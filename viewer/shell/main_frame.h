@@ -90,6 +90,13 @@ class CMainFrame : public QMainWindow {
   // The context menu of a status pane (translated), or null; the caller owns it.
   QMenu* MakePaneMenu(int pane);
 
+  // The maintenance commands (31585, 31586, 31678) act only while the space bar is held
+  // (`space_held` asks the application's input filter); 31586 and 31678 also need a live
+  // frame showing an Ostrel camera (`live_ostrel_camera`, answered by the live frame
+  // once it exists). Their dialogs belong to the maintenance part of the program.
+  void SetMaintenanceConditions(std::function<bool()> space_held, std::function<bool()> live_ostrel_camera);
+  bool MaintenanceCommandAllowed(int command) const;
+
   // Child frames are made only here: through the factory, into the tab-group area;
   // with `post` the frame's kind message (activated) follows once it exists.
   void SetChildFrameFactory(ChildFrameFactory factory) { factory_ = std::move(factory); }
@@ -118,6 +125,8 @@ class CMainFrame : public QMainWindow {
   void AboutRequested();
   // One of the branding's extra documents, by index.
   void ExtraDocumentRequested(int index);
+  // A maintenance command allowed to open its dialog.
+  void MaintenanceDialogRequested(int command);
 
  protected:
   void customEvent(QEvent* event) override;
@@ -137,6 +146,8 @@ class CMainFrame : public QMainWindow {
   bool creating_child_ = false;
   StatusMetrics metrics_;
   ChildFrameFactory factory_;
+  std::function<bool()> space_held_;
+  std::function<bool()> live_ostrel_camera_;
   CMFCStatusBarMoreClick* status_bar_;
   QToolBar* toolbar_;
   TabGroupArea* tabs_;
