@@ -121,6 +121,16 @@ CMainFrame::CMainFrame(const Branding& branding, const QString& language, const 
     connect(Action(command), &QAction::triggered, this, [this, command] {
       if (MaintenanceCommandAllowed(command)) emit MaintenanceDialogRequested(command);
     });
+  // The desktop gives no portable way to take keys while the program is in the
+  // background, so the hot keys work while it is in front.
+  constexpr Qt::Key kHotKeys[] = {Qt::Key_F8, Qt::Key_F6, Qt::Key_F4};
+  for (size_t i = 0; i < hot_keys_.size(); ++i) {
+    hot_keys_[i] = new QAction(this);
+    hot_keys_[i]->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | kHotKeys[i]));
+    hot_keys_[i]->setShortcutContext(Qt::ApplicationShortcut);
+    connect(hot_keys_[i], &QAction::triggered, this, [this, i] { emit HotKeyPressed(int(i)); });
+    addAction(hot_keys_[i]);
+  }
   // Actions work by shortcut even where their menu is hidden.
   for (const auto& [id, action] : actions_) addAction(action);
 }

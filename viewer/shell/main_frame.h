@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QToolBar>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <vector>
@@ -104,6 +105,8 @@ class CMainFrame : public QMainWindow {
 
   // The one action of a command (objectName = its id), made on first use.
   QAction* Action(int id);
+  // The application-wide shortcut of hot key 0..2.
+  QAction* HotKey(int index) const { return hot_keys_[size_t(index)]; }
   QToolBar* MainToolBar() const { return toolbar_; }
   TabGroupArea* TabGroups() const { return tabs_; }
   // A docking pane by id, or null. Panes other parts of the program make register
@@ -125,6 +128,9 @@ class CMainFrame : public QMainWindow {
   void AboutRequested();
   // One of the branding's extra documents, by index.
   void ExtraDocumentRequested(int index);
+  // Hot key 0 (Ctrl+Alt+Shift+F8), 1 (F6) or 2 (F4), in the order of the frame's hot-key
+  // ids; the live frame's actions for them come with the live view.
+  void HotKeyPressed(int index);
   // A maintenance command allowed to open its dialog.
   void MaintenanceDialogRequested(int command);
 
@@ -154,6 +160,7 @@ class CMainFrame : public QMainWindow {
   QString help_document_;
   std::map<int, QAction*> actions_;
   std::map<int, QDockWidget*> panes_;
+  std::array<QAction*, 3> hot_keys_{};
   std::map<int, int> toggle_panes_;  // toggle command -> pane id
 };
 

@@ -134,6 +134,21 @@ TEST(MainFramePanes, ToggleCommandsShowHideAndCheck) {
   EXPECT_TRUE(sheet->isHidden());
 }
 
+TEST(MainFrameHotKeys, ThreeApplicationWideShortcutsInOrder) {
+  CMainFrame frame(WithDocuments(0), QStringLiteral("en"), {Edition::kStandard, QString(), true});
+  const QKeySequence expected[] = {QKeySequence(QStringLiteral("Ctrl+Alt+Shift+F8")),
+                                   QKeySequence(QStringLiteral("Ctrl+Alt+Shift+F6")),
+                                   QKeySequence(QStringLiteral("Ctrl+Alt+Shift+F4"))};
+  std::vector<int> pressed;
+  QObject::connect(&frame, &CMainFrame::HotKeyPressed, [&](int i) { pressed.push_back(i); });
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(frame.HotKey(i)->shortcut(), expected[i]);
+    EXPECT_EQ(frame.HotKey(i)->shortcutContext(), Qt::ApplicationShortcut);
+    frame.HotKey(2 - i)->trigger();
+  }
+  EXPECT_EQ(pressed, (std::vector<int>{2, 1, 0}));
+}
+
 class RefusingFrame : public QWidget {
  protected:
   void closeEvent(QCloseEvent* e) override { e->ignore(); }
