@@ -94,9 +94,14 @@ class FakeFrame : public QWidget {
   explicit FakeFrame(QString frame_class) : frame_class(std::move(frame_class)) {}
   const QString frame_class;
   QString opened;
+  Dib picture;
 
  protected:
   bool event(QEvent* e) override {
+    if (int(e->type()) == kPictureMessage) {
+      picture = std::move(static_cast<PictureEvent*>(e)->dib);
+      return true;
+    }
     if (int(e->type()) == kOpenPathMessage) {
       opened = static_cast<OpenPathEvent*>(e)->path;
       setProperty("path", opened);
@@ -261,6 +266,25 @@ TEST_F(ChildFrameTest, MaintenanceCommandsNeedTheSpaceBarAndForTwoALiveCamera) {
     for (const int command : {31585, 31586, 31678}) frame_.Action(command)->trigger();
     EXPECT_EQ(opened, c.opened);
   }
+}
+
+TEST_F(ChildFrameTest, AFinishedPictureGoesToANewImageFrame) {
+  Dib dib = Dib::allocate(64);
+  ASSERT_TRUE(dib);
+  const void* block = dib.data();
+  QCoreApplication::postEvent(&frame_, new PictureEvent(std::move(dib)));
+  QCoreApplication::postEvent(&frame_, new PictureEvent(Dib()));  // no block: nothing
+  QCoreApplication::sendPostedEvents(&frame_);
+  ASSERT_EQ(made_.size(), 1u);
+  EXPECT_EQ(made_[0]->frame_class, "CImageFrame");
+  EXPECT_EQ(made_[0]->picture.data(), block);
+  QCoreApplication::sendPostedEvents(&frame_);
+  EXPECT_EQ(frame_.StatusMode(), kStatusImage);
+  // Without a frame the block is freed with the event (the address sanitizer checks).
+  frame_.SetChildFrameFactory(nullptr);
+  QCoreApplication::postEvent(&frame_, new PictureEvent(Dib::allocate(64)));
+  QCoreApplication::sendPostedEvents(&frame_);
+  EXPECT_EQ(made_.size(), 1u);
 }
 
 TEST(CommandLineFiles, FileTestPerEdition) {

@@ -51,6 +51,7 @@ constexpr FrameKind kFrameKinds[] = {
 };
 constexpr int kVideoKindMessage = 1132;
 constexpr int kProgressPane = 31263;
+constexpr int kImageFrameResource = 130;
 
 constexpr int kFactoryDialogCommand = 31585;
 constexpr int kMaintenanceCommands[] = {kFactoryDialogCommand, 31586, 31678};
@@ -275,6 +276,13 @@ void CMainFrame::ShowStatusProgress(const QString& text, int mode, int percent) 
 
 void CMainFrame::customEvent(QEvent* event) {
   const int message = int(event->type());
+  if (message == kPictureMessage) {
+    auto* picture = static_cast<PictureEvent*>(event);
+    if (!picture->dib) return;
+    if (QWidget* child = CreateChildFrame(QStringLiteral("CImageFrame"), kImageFrameResource, true))
+      QCoreApplication::sendEvent(child, picture);
+    return;
+  }
   if (message == kPaneMenuMessage) {
     const auto* e = static_cast<PaneMenuEvent*>(event);
     if (QMenu* menu = MakePaneMenu(e->pane)) {

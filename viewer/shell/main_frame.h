@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "branding.h"
+#include "imaging/dib.h"
 #include "settings_table.h"
 #include "status_bar_more_click.h"
 #include "tab_group_area.h"
@@ -56,6 +57,16 @@ class OpenPathEvent : public QEvent {
  public:
   explicit OpenPathEvent(QString path) : QEvent(QEvent::Type(kOpenPathMessage)), path(std::move(path)) {}
   const QString path;
+};
+
+// Message 1141: a finished picture for a new image frame. The event owns the block
+// from the moment it is posted; the new frame is sent the same event and takes the
+// block out of it; when no frame can be made the block goes with the event.
+inline constexpr int kPictureMessage = 1141;
+class PictureEvent : public QEvent {
+ public:
+  explicit PictureEvent(Dib dib) : QEvent(QEvent::Type(kPictureMessage)), dib(std::move(dib)) {}
+  Dib dib;
 };
 
 // The kind message a child frame class sends, and the status mode it stands for;
