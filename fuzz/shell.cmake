@@ -11,3 +11,7 @@ if(TARGET kx_splash)
   ostrel_add_fuzz(splash_picture_fuzz SOURCES splash_picture_fuzz.cpp LIBS kx_splash
     CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/splash_picture_fuzz)
 endif()
+if(TARGET kx_hand_over)
+  ostrel_add_fuzz(instance_frame_fuzz SOURCES instance_frame_fuzz.cpp LIBS kx_hand_over
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/instance_frame_fuzz)
+endif()

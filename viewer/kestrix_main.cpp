@@ -1,6 +1,7 @@
 // Kestrix: the desktop program. Start-up runs in the application object; a fatal
 // start-up failure is shown and ends the program with its exit code.
 #include <QDir>
+#include <QStandardPaths>
 #include <QStyleFactory>
 
 #include <unistd.h>
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   env.locale = QLocale::system();
   env.arguments = QCoreApplication::arguments();
   env.temp_root = QDir::tempPath();
+  env.runtime_dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   kestrix::SystemProfileStore system(QString::fromLatin1(kestrix::kDefaultCompany),
                                      QString::fromLatin1(kestrix::kDefaultProduct));
   env.system = &system;
@@ -50,7 +52,6 @@ int main(int argc, char** argv) {
     if (!result.message.isEmpty()) ShowMessageBox(nullptr, result.message, MessageIcon::Error);
     return result.exit_code;
   }
-  app.State().main_frame->show();
   const int code = QApplication::exec();
   kestrix::RunShutdown(&app.State());
   profile->Sync();

@@ -2,8 +2,12 @@
 
 #include "app_paths.h"
 #include "branding_public_key.h"
+#include "command_line_files.h"
 #include "layout_check.h"
 #include "rsa_public_block.h"
+#include "splash_picture.h"
+#include "splash_window.h"
+#include "win/clock.h"
 #include "profile_store.h"
 #include "visual_style.h"
 #include "xlate.h"
@@ -15,6 +19,30 @@ namespace {
 constexpr int kFatalExitCode = 1;
 
 StartupResult Fatal(const QString& message) { return {false, kFatalExitCode, message}; }
+
+// Several instances may run in the astronomy edition, in the hidden mode and for the
+// one exempt company (exact name).
+std::vector<std::pair<QString, QString>> EnumerateDevices() {
+  std::vector<std::pair<QString, QString>> list;
+  VgrabDevice* devices = vgrab_enum_device();
+  for (const VgrabDevice* d = devices; d && d->id; ++d)
+    list.emplace_back(QString::fromUtf8(d->id), QString::fromUtf8(d->displayname));
+  vgrab_free_dsvi(devices);
+  return list;
+}
+
+QByteArray StoredBytes(const ProfileStore& profile, const char* value) {
+  const auto bytes = profile.GetProfileBinary(kWorkspace, value);
+  return bytes ? QByteArray(reinterpret_cast<const char*>(bytes->data()), qsizetype(bytes->size())) : QByteArray();
+}
+
+std::vector<uint8_t> Bytes(const QByteArray& data) { return {data.begin(), data.end()}; }
+
+bool SingleInstanceApplies(const AppEnvironment& env, const AppState& s) {
+  const QString& exempt = s.machine.single_instance_exempt_company;
+  return !env.runtime_dir.isEmpty() && !s.branding.astro_edition && !s.machine.hidden_mode &&
+         (exempt.isEmpty() || exempt != s.branding.company);
+}
 
 std::vector<uint8_t> FromHex(const std::string& hex) {
   const QByteArray bytes = QByteArray::fromHex(QByteArray::fromStdString(hex));
@@ -39,7 +67,9 @@ std::vector<uint8_t> BrandingKeyRecord(const ProfileStore& system) {
   return record.empty() ? FromHex(kBuildBrandingPublicKey) : record;
 }
 
-StartupResult RunStartup(const AppEnvironment& env, AppState* s) {
+namespace {
+
+StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   const ProfileStore& system = *env.system;
   s->machine = ReadMachineSwitches(system);
 
@@ -59,6 +89,10 @@ StartupResult RunStartup(const AppEnvironment& env, AppState* s) {
   for (const char* key : kProcessTexts) s->texts.push_back(xlate_qstring(key));
 
   const Edition edition = b.astro_edition ? Edition::kAstronomy : Edition::kStandard;
+  if (SingleInstanceApplies(env, *s) && !(s->instance_lock = TryTakeInstanceLock(env.runtime_dir))) {
+    HandOverFiles(InstanceServerName(env.runtime_dir), CommandLineFiles(env.arguments, edition));
+    return {false, 0, {}};
+  }
   if (b.astro_edition) {
     ApplyAstroEditionRules(&b);
     SetUIStyle(4, profile);
@@ -68,12 +102,23 @@ StartupResult RunStartup(const AppEnvironment& env, AppState* s) {
   s->decimal_separator = DecimalSeparatorOf(env.locale);
   s->image_memory_budget = ImageMemoryBudget(env.physical_memory_mib);
 
+  if (!s->input_filter) {
+    s->input_filter = std::make_unique<AppInputFilter>();
+    QCoreApplication::instance()->installEventFilter(s->input_filter.get());
+  }
+  if (profile.GetProfileInt("Settings", "SplashWnd", 1) != 0 && !CSplashWnd::Current())
+    CSplashWnd::Create(LoadSplashPicture(GetModuleDataFilePath(env.program_dir, kSplashFileName)));
+
+  const std::string company = b.company.toStdString(), product = b.product.toStdString();
+  marker_init(company.c_str(), product.c_str());
+
   QString message;
   const QStringList library_dirs = ProgramLibraryDirs(env.program_dir);
   s->ostrel = BindOstrel(b.ostrel_file, &message, library_dirs);
   if (!s->ostrel) return Fatal(message);
   s->varnix = BindVarnix(b.varnix_file, &message, library_dirs);
   if (!s->varnix) return Fatal(message);
+  if (env.init_outside_libraries) env.init_outside_libraries();
 
   // The raw layout parser comes with the imaging library's save options; until then
   // the stored layout is not parsed and the default layout holds.
@@ -82,14 +127,82 @@ StartupResult RunStartup(const AppEnvironment& env, AppState* s) {
   s->restore_layout = CheckSavedLayout(profile, xlate_current());
   s->ui_style = SetUIStyle(profile.GetProfileInt("Settings", "UIStyle", b.ui_style), profile);
 
-  s->main_frame = std::make_unique<CMainFrame>(b, QString::fromLatin1(xlate_current()));
+  MainFrameOptions frame_options;
+  frame_options.edition = edition;
+  frame_options.help_document = FindHelpDocument(env.program_dir, QString::fromLatin1(xlate_current()));
+  // A saved layout that no longer fits is dropped, placement included.
+  if (!s->restore_layout) {
+    for (const char* value : {kWorkspaceState, kWorkspaceGeometry}) profile.WriteProfileBinary(kWorkspace, value, {});
+  }
+  const QByteArray saved_state = StoredBytes(profile, kWorkspaceState);
+  const QByteArray saved_geometry = StoredBytes(profile, kWorkspaceGeometry);
+  frame_options.first_run = saved_state.isEmpty();
+  s->main_frame = std::make_unique<CMainFrame>(b, QString::fromLatin1(xlate_current()), frame_options);
+  s->main_frame->SetChildFrameFactory(env.child_frames);
+  AppInputFilter* input = s->input_filter.get();
+  s->main_frame->SetMaintenanceConditions([input] { return input->SpaceBarHeld(); }, nullptr);
   s->main_frame->resize(kDefaultWidth, kDefaultHeight);
+  if (!saved_state.isEmpty()) s->main_frame->restoreState(saved_state);
+  if (!saved_geometry.isEmpty()) s->main_frame->restoreGeometry(saved_geometry);
+  s->main_frame->show();
+  if (CSplashWnd* splash = CSplashWnd::Current()) splash->StartCloseTimer();
+
+  s->engine_sink = std::make_unique<EngineEventSink>(s->main_frame.get());
+  CaptureEngineRecord engine;
+  FillCaptureEngineRecord({&b, s->settings.rgb_gain, s->ostrel->library.path, s->varnix->library.path,
+                           s->engine_sink.get()},
+                          &engine);
+  vgrab_init(&engine.record);
+  s->devices = EnumerateDevices();
+  // The camera panel fills its device list, the camera pane shows when asked, then the
+  // menu bar and the toolbar.
+  CMainFrame* frame = s->main_frame.get();
+  QCoreApplication::postEvent(frame, new FrameMessage(kDeviceListChanged, 0, 1));
+  if (profile.GetProfileInt("Settings", "StartupCameraPane", 0) != 0)
+    QCoreApplication::postEvent(frame, new FrameMessage(kShowPane, kCameraPane));
+  QCoreApplication::postEvent(frame, new FrameMessage(kShowPane, kShowBars));
+  if (s->instance_lock) {
+    CMainFrame* frame = s->main_frame.get();
+    s->instance_server = std::make_unique<InstanceServer>(
+        [frame](const QString& path) { frame->RequestCopyDataOpen(path); },
+        [frame] { frame->BringForward(); });
+    // Without the server a later start still ends; it only cannot hand its files over.
+    s->instance_server->Listen(InstanceServerName(env.runtime_dir));
+  }
+  if (CSplashWnd* splash = CSplashWnd::Current();
+      splash && SplashShownLongEnough(splash->CreatedAtMs(), win::SteadyMs()))
+    splash->close();
+  OpenCommandLineFiles(s->main_frame.get(), env.arguments, edition);
+  if (edition == Edition::kStandard && profile.GetProfileInt("Db", "AutoConnect", 0) != 0)
+    QCoreApplication::postEvent(frame, new FrameMessage(kConnectDatabase, 0));
   return {true, 0, {}};
+}
+
+}  // namespace
+
+StartupResult RunStartup(const AppEnvironment& env, AppState* s) {
+  StartupResult result = RunStartupSteps(env, s);
+  // The message of a start that ends is not to be hidden behind the splash.
+  if (!result.proceed) delete CSplashWnd::Current();
+  return result;
 }
 
 void RunShutdown(AppState* s) {
   if (s->profile) WriteBackSettings(*s->profile, s->settings, s->file_formats);
+  if (s->profile && s->main_frame) {
+    s->profile->WriteProfileBinary(kWorkspace, kWorkspaceState, Bytes(s->main_frame->saveState()));
+    s->profile->WriteProfileBinary(kWorkspace, kWorkspaceGeometry, Bytes(s->main_frame->saveGeometry()));
+  }
+  s->instance_server.reset();
+  if (s->engine_sink) {
+    vgrab_fini();
+    s->engine_sink.reset();
+  }
+  marker_fini();
   s->main_frame.reset();
+  s->instance_lock.reset();
+  delete CSplashWnd::Current();
+  s->input_filter.reset();
   s->temp_folder.reset();
 }
 

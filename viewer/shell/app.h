@@ -13,8 +13,11 @@
 #include <optional>
 #include <vector>
 
+#include "app_input_filter.h"
 #include "branding.h"
+#include "capture_engine_start.h"
 #include "library_binding.h"
+#include "single_instance.h"
 #include "main_frame.h"
 #include "settings_table.h"
 #include "startup_values.h"
@@ -35,10 +38,18 @@ struct AppEnvironment {
   QLocale locale;
   QStringList arguments;  // the command line, program name first
   QString temp_root;      // the system's temporary folder; empty: none made
+  QString runtime_dir;    // the user's runtime folder; empty: no single-instance rule
+  // Starts the outside libraries whose issues bring them (updater, focus stacking,
+  // pixwork's operations); empty: none yet.
+  std::function<void()> init_outside_libraries;
+  // The child frame classes of the other parts of the program; empty: none yet.
+  ChildFrameFactory child_frames;
 };
 
 struct StartupResult {
   bool proceed = false;
+  // A second start that handed its files to the running instance ends with 0 and
+  // no message.
   int exit_code = 0;
   QString message;  // shown with the error icon before the end
 };
@@ -58,7 +69,13 @@ struct AppState {
   std::vector<QString> texts;  // the process-wide texts, in the order of kProcessTexts
   ProfileStore* profile = nullptr;  // the user's settings, from open_profile
   std::unique_ptr<InstanceTempFolder> temp_folder;  // removed when the state goes
+  std::unique_ptr<AppInputFilter> input_filter;  // installed on the application
+  std::unique_ptr<QLockFile> instance_lock;  // the first instance's, held until exit
   std::unique_ptr<CMainFrame> main_frame;
+  std::unique_ptr<InstanceServer> instance_server;  // after the main frame, which it feeds
+  std::unique_ptr<EngineEventSink> engine_sink;      // the capture engine's, to the main frame
+  // The capture devices found at start-up: (id, display name).
+  std::vector<std::pair<QString, QString>> devices;
 };
 
 // The keys of the texts loaded at language set-up.
@@ -73,13 +90,19 @@ inline constexpr char kDefaultProduct[] = "Kestrix";
 // "BrandingPublicKey" (hex) when it holds 260 bytes, else the build's own.
 std::vector<uint8_t> BrandingKeyRecord(const ProfileStore& system);
 
-// The branding file's name in the data folder.
+// The branding file's and the splash picture's names in the data folder.
 inline constexpr char kBrandingFileName[] = "kestrix.exml";
+inline constexpr char kSplashFileName[] = "kestrix.dis";
 
 StartupResult RunStartup(const AppEnvironment& env, AppState* state);
 
 // Shut-down: writes back what the preferences may have changed.
 void RunShutdown(AppState* state);
+
+// Where the main frame's docking layout and placement are kept between runs.
+inline constexpr char kWorkspace[] = "Workspace";
+inline constexpr char kWorkspaceState[] = "State";
+inline constexpr char kWorkspaceGeometry[] = "Geometry";
 
 // The default window size when no placement is stored.
 inline constexpr int kDefaultWidth = 1280;

@@ -19,3 +19,17 @@ QString GetModuleDataFilePath(const QString& program_dir, const QString& name) {
 }
 
 }  // namespace kestrix
+
+namespace kestrix {
+
+QString FindHelpDocument(const QString& program_dir, const QString& language) {
+  QStringList codes{QStringLiteral("en")};
+  if (!language.isEmpty() && language != QLatin1String("en")) codes.prepend(language);
+  for (const QString& code : codes) {
+    const QString path = GetModuleDataFilePath(program_dir, QStringLiteral("help/%1.pdf").arg(code));
+    if (QFileInfo::exists(path)) return path;
+  }
+  return {};
+}
+
+}  // namespace kestrix

@@ -14,3 +14,11 @@ QString ProgramDataFolder(const QString& program_dir);
 QString GetModuleDataFilePath(const QString& program_dir, const QString& name);
 
 }  // namespace kestrix
+
+namespace kestrix {
+
+// The help document for the interface language: help/<code>.pdf, else help/en.pdf,
+// in the places GetModuleDataFilePath looks; empty when there is none.
+QString FindHelpDocument(const QString& program_dir, const QString& language);
+
+}  // namespace kestrix

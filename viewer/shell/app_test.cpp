@@ -5,8 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "branding_signer.h"
+#include "splash_window.h"
+#include "testdata/test_bitmaps.h"
+#include "win/virtual_clock.h"
 #include "profile_store.h"
 #include "xlate.h"
 
@@ -152,6 +156,258 @@ TEST_F(StartupTest, DataFolderFromTheEnvironmentWins) {
   const StartupResult r = RunStartup(env_, &state_);
   qunsetenv("KESTRIX_DATA_DIR");
   EXPECT_EQ(r.message, "The exml file is missing.");
+}
+
+// Single instance: the test plays the first instance (its lock and its server) in
+// the user's runtime folder.
+class SecondStartTest : public StartupTest {
+ protected:
+  void SetUp() override {
+    StartupTest::SetUp();
+    ASSERT_TRUE(runtime_.isValid());
+    env_.runtime_dir = runtime_.path();
+    first_lock_ = TryTakeInstanceLock(runtime_.path());
+    ASSERT_NE(first_lock_, nullptr);
+  }
+
+  QTemporaryDir runtime_;
+  std::unique_ptr<QLockFile> first_lock_;
+};
+
+TEST_F(SecondStartTest, HandsItsOpenableFilesToTheFirstAndEndsWithZero) {
+  WriteBranding("");
+  QStringList received;
+  int brought_forward = 0;
+  InstanceServer first([&](const QString& p) { received.append(p); }, [&] { ++brought_forward; });
+  ASSERT_TRUE(first.Listen(InstanceServerName(runtime_.path())));
+  env_.arguments = {"kestrix", "/pics/one.jpg", "/pics/notes.xyz", "/pics/two.tif"};
+  const StartupResult r = RunStartup(env_, &state_);
+  EXPECT_FALSE(r.proceed);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(r.message.isEmpty());
+  EXPECT_EQ(state_.main_frame, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() == 2; }, 5000));
+  EXPECT_EQ(received, (QStringList{"/pics/one.jpg", "/pics/two.tif"}));
+  EXPECT_EQ(brought_forward, 1);
+}
+
+TEST_F(SecondStartTest, EndsWithZeroWhenTheFirstHasNoServer) {
+  WriteBranding("");
+  env_.arguments = {"kestrix", "/pics/one.jpg"};
+  const StartupResult r = RunStartup(env_, &state_);
+  EXPECT_FALSE(r.proceed);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(r.message.isEmpty());
+}
+
+// Where several instances may run, start-up takes no lock and goes on beside the first.
+TEST_F(SecondStartTest, RunsBesideTheFirstWhereSeveralMay) {
+  const struct {
+    const char* name;
+    QByteArray root_attributes;
+    QByteArray oem_company;
+    const char* system_value;
+    QVariant value;
+  } cases[] = {
+      {"astronomy edition", "ascom=\"1\"", "", nullptr, {}},
+      {"hidden mode", "", "", "Magic", 0x5E21C7},
+      {"exempt company", "", " company=\"Optiq\"", "SingleInstanceExemptCompany", "Optiq"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryProfileStore system;
+    system.WriteProfileString("SYSTEM", "BrandingPublicKey", ToHex(PublicKeyRecord(key_.get())));
+    if (c.system_value && c.value.typeId() == QMetaType::Int)
+      system.WriteProfileInt("SYSTEM", c.system_value, c.value.toInt());
+    else if (c.system_value)
+      system.WriteProfileString("SYSTEM", c.system_value, c.value.toString().toStdString());
+    env_.system = &system;
+    WriteBranding(c.root_attributes, c.oem_company.isEmpty() ? QByteArray() : "<oem" + c.oem_company + "/>");
+    AppState state;
+    const StartupResult r = RunStartup(env_, &state);
+    EXPECT_TRUE(r.proceed) << r.message.toStdString();
+    EXPECT_EQ(state.instance_lock, nullptr);
+    EXPECT_EQ(state.instance_server, nullptr);
+  }
+}
+
+TEST_F(StartupTest, FirstInstanceHoldsTheLockAndServesItsMainFrame) {
+  WriteBranding("");
+  QTemporaryDir runtime;
+  env_.runtime_dir = runtime.path();
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  EXPECT_NE(state_.instance_lock, nullptr);
+  EXPECT_EQ(TryTakeInstanceLock(runtime.path()), nullptr);
+  QStringList requested;
+  QObject::connect(state_.main_frame.get(), &CMainFrame::CopyDataOpenRequested,
+                   [&](const QString& p) { requested.append(p); });
+  EXPECT_TRUE(HandOverFiles(InstanceServerName(runtime.path()), {"/pics/three.png"}));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !requested.isEmpty(); }, 5000));
+  EXPECT_EQ(requested, QStringList{"/pics/three.png"});
+  RunShutdown(&state_);
+  EXPECT_NE(TryTakeInstanceLock(runtime.path()), nullptr);
+}
+
+// The splash picture beside the branding; start-up's outside libraries take the time
+// the case gives on the virtual clock.
+TEST_F(StartupTest, SplashClosesAtTheEndOfALongStartOrTwoSecondsAfterTheFrameShows) {
+  WriteBranding("");
+  ASSERT_TRUE(testing::WriteFile(dir_.filePath(QStringLiteral("share/kestrix/kestrix.dis")),
+                                 ScrambleSplashPicture(testing::MakeBmp(300, 20), testing::kKey)));
+  for (const uint64_t startup_ms : {3000u, 1000u}) {
+    SCOPED_TRACE(startup_ms);
+    win::VirtualClockScope clock;
+    CSplashWnd* seen = nullptr;
+    env_.init_outside_libraries = [&] {
+      seen = CSplashWnd::Current();
+      clock->Advance(startup_ms * 1000000);
+    };
+    AppState state;
+    ASSERT_TRUE(RunStartup(env_, &state).proceed);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->size(), QSize(300, 20));
+    EXPECT_TRUE(state.main_frame->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (startup_ms >= 2000) {
+      EXPECT_EQ(CSplashWnd::Current(), nullptr);
+    } else {
+      ASSERT_EQ(CSplashWnd::Current(), seen);
+      EXPECT_TRUE(seen->isVisible());
+      EXPECT_TRUE(seen->CloseTimer().isActive());
+      EXPECT_EQ(seen->CloseTimer().interval(), 2000);
+    }
+    RunShutdown(&state);
+    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+  }
+}
+
+TEST_F(StartupTest, NoSplashForAShortPictureOrWhenSwitchedOff) {
+  WriteBranding("");
+  const QString path = dir_.filePath(QStringLiteral("share/kestrix/kestrix.dis"));
+  const struct {
+    const char* name;
+    testing::Bytes file;
+    int switch_value;
+  } cases[] = {
+      {"27 bytes", testing::Bytes(27, 1), 1},
+      {"rows that do not fit", ScrambleSplashPicture([] {
+         testing::Bytes bmp = testing::MakeBmp(300, 20);
+         testing::Put32(bmp, 22, 21);
+         return bmp;
+       }(), testing::kKey), 1},
+      {"switched off", ScrambleSplashPicture(testing::MakeBmp(300, 20), testing::kKey), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(testing::WriteFile(path, c.file));
+    profile_.WriteProfileInt("Settings", "SplashWnd", c.switch_value);
+    bool splash_seen = true;
+    env_.init_outside_libraries = [&] { splash_seen = CSplashWnd::Current() != nullptr; };
+    AppState state;
+    ASSERT_TRUE(RunStartup(env_, &state).proceed);
+    EXPECT_FALSE(splash_seen);
+    RunShutdown(&state);
+  }
+}
+
+// The test runs with OSTREL_SIMULATE=SIMCMOS (the camera library reads it once).
+TEST_F(StartupTest, SimulatedCameraIsInTheDeviceListAndShutDownStopsTheEngine) {
+  ASSERT_EQ(qgetenv("OSTREL_SIMULATE"), "SIMCMOS");
+  WriteBranding("");
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  ASSERT_EQ(state_.devices.size(), 1u);
+  EXPECT_FALSE(state_.devices[0].first.isEmpty());
+  EXPECT_EQ(state_.devices[0].second, "SIMCMOS");
+  RunShutdown(&state_);
+  EXPECT_EQ(vgrab_enum_device(), nullptr);  // the engine is down
+}
+
+TEST(CaptureEngineRecord, FollowsTheEditionAndTheBranding) {
+  const struct {
+    bool astro;
+    bool rgb_setting;
+    uint32_t astronomy, rgb_gain, sibling, network, uvc;
+  } cases[] = {
+      {false, false, 0, 0, 1, 1, 1},
+      {false, true, 0, 1, 1, 1, 1},
+      {true, false, 1, 1, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    Branding b;
+    b.astro_edition = c.astro;
+    ApplyBrandingDefaults(&b);
+    if (c.astro) ApplyAstroEditionRules(&b);
+    b.uvc_sam = 0x1234;
+    b.enum_name = true;
+    CaptureEngineRecord r;
+    FillCaptureEngineRecord({&b, c.rgb_setting, "/lib/libostrel.so", "/lib/libvarnix.so", nullptr}, &r);
+    EXPECT_EQ(r.record.registry_root, 0xFFFFFFFF80000001ull);
+    EXPECT_STREQ(r.record.product, c.astro ? "Nightdeck" : "Kestrix");
+    EXPECT_STREQ(r.record.company, "Halvane");
+    EXPECT_STREQ(r.record.camera_library, "/lib/libostrel.so");
+    EXPECT_EQ(std::vector<uint32_t>(r.record.messages, r.record.messages + 9),
+              (std::vector<uint32_t>{1128, 1131, 1126, 1127, 1137, 2124, 2125, 2138, 1164}));
+    EXPECT_EQ(r.record.astronomy_edition, c.astronomy);
+    EXPECT_EQ(r.record.rgb_gain, c.rgb_gain);
+    EXPECT_EQ(r.record.sibling_enabled, c.sibling);
+    EXPECT_EQ(r.record.network_cameras, c.network);
+    EXPECT_EQ(r.record.uvc_devices, c.uvc);
+    EXPECT_EQ(r.record.uvc_sample, 0x1234u);
+    EXPECT_EQ(r.record.enumerate_by_name, 1u);
+    EXPECT_EQ(r.record.demosaic_callback, nullptr);
+    EXPECT_NE(r.record.wait_callback, nullptr);
+  }
+}
+
+// What start-up posts to the main frame for the handlers that come later.
+class PostedMessages : public QObject {
+ public:
+  std::vector<std::pair<int, uint64_t>> seen;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() >= QEvent::User)
+      seen.emplace_back(int(e->type()), static_cast<FrameMessage*>(e)->wparam);
+    return false;
+  }
+};
+
+TEST_F(StartupTest, PostsTheDeviceListThePanesAndTheDatabaseConnection) {
+  WriteBranding("");
+  const struct {
+    int camera_pane, auto_connect;
+    std::vector<std::pair<int, uint64_t>> posted;
+  } cases[] = {
+      {0, 0, {{1426, 0}, {1927, 0xFFFFFFFF}}},
+      {1, 1, {{1426, 0}, {1927, 407}, {1927, 0xFFFFFFFF}, {1170, 0}}},
+  };
+  for (const auto& c : cases) {
+    profile_.WriteProfileInt("Settings", "StartupCameraPane", c.camera_pane);
+    profile_.WriteProfileInt("Db", "AutoConnect", c.auto_connect);
+    AppState state;
+    ASSERT_TRUE(RunStartup(env_, &state).proceed);
+    PostedMessages posted;
+    state.main_frame->installEventFilter(&posted);
+    QCoreApplication::sendPostedEvents(state.main_frame.get());
+    EXPECT_EQ(posted.seen, c.posted);
+    RunShutdown(&state);
+  }
+}
+
+TEST_F(StartupTest, DockingLayoutIsKeptBetweenRunsUnlessItNoLongerFits) {
+  WriteBranding("");
+  const auto run = [&](const std::function<void(CMainFrame&)>& before_exit) {
+    AppState state;
+    EXPECT_TRUE(RunStartup(env_, &state).proceed);
+    const bool histogram_shown = !state.main_frame->Pane(kHistogramPane)->isHidden();
+    if (before_exit) before_exit(*state.main_frame);
+    RunShutdown(&state);
+    return histogram_shown;
+  };
+  EXPECT_FALSE(run([](CMainFrame& f) { f.Pane(kHistogramPane)->show(); }));  // first run
+  EXPECT_TRUE(run(nullptr));                                                // kept
+  profile_.WriteProfileInt("Ui", "ResetLayout", 0x12345678);
+  EXPECT_FALSE(run(nullptr));  // reset asked for: a first run again
 }
 
 }  // namespace

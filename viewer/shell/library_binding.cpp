@@ -51,7 +51,8 @@ std::optional<BoundLibrary> BindLibrary(const QString& file_name, QString* messa
     }
   }
   BoundLibrary lib;
-  lib.handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+  lib.path = QFile::encodeName(path).toStdString();
+  lib.handle = dlopen(lib.path.c_str(), RTLD_NOW | RTLD_LOCAL);
   const auto prefix = lib.handle ? reinterpret_cast<PrefixFn>(dlsym(lib.handle, "DllPrefix")) : nullptr;
   const char* text = prefix ? prefix() : nullptr;
   if (!text) {

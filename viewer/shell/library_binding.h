@@ -17,6 +17,7 @@ namespace kestrix {
 struct BoundLibrary {
   void* handle = nullptr;
   std::string prefix;
+  std::string path;  // as loaded (others that load it by this path get the same copy)
   // The entry point "<prefix>_<name>", or null.
   void* Prefixed(const char* name) const;
   // The entry point by plain name, or null.

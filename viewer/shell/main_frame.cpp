@@ -1,10 +1,75 @@
 #include "main_frame.h"
 
 #include <QAction>
-#include <QKeySequence>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QStatusBar>
+#include <QUrl>
+
+#include "main_frame_menus.h"
+#include "xlate_qt.h"
 
 namespace kestrix {
+namespace {
+
+struct PaneEntry {
+  int id;
+  const char* title_key;
+  Qt::DockWidgetArea area;
+  int toggle_command;
+  bool standard_only;
+};
+
+// In creation order; the folders and history panes are tabs of the camera pane's group.
+constexpr PaneEntry kPanes[] = {
+    {kCameraPane, "ids_camera", Qt::LeftDockWidgetArea, 30235, false},
+    {kFoldersPane, "ids_folders", Qt::LeftDockWidgetArea, 30987, false},
+    {kHistoryPane, "ids_undoredo", Qt::LeftDockWidgetArea, 30988, false},
+    {kCountPane, "ids_objcount", Qt::BottomDockWidgetArea, 31671, true},
+    {kHistogramPane, "ids_histogram", Qt::BottomDockWidgetArea, 31451, false},
+};
+
+// Toggle commands of the panes other parts of the program add (the measurement
+// panes): until a pane is added under one, it does nothing and stays unchecked.
+constexpr int kOtherPaneCommands[] = {30859, 30989, 30860};
+
+constexpr int kPaneWidth = 300;
+
+// In the order the classes are tested (a derived class before its base).
+struct FrameKind {
+  const char* frame_class;
+  int message;
+  int mode;
+};
+constexpr FrameKind kFrameKinds[] = {
+    {"CVideoFrame", 1132, kStatusVideo},      {"CStitchFrame", 1162, kStatusStitch},
+    {"CEdfFrame", 1163, kStatusFocusStacking}, {"CScopeFrame", 1134, kStatusImage},
+    {"CImageFrame", 1134, kStatusImage},      {"CSerFrame", 1134, kStatusImage},
+    {"CBrowseFrame", 1133, kStatusBrowse},    {"CThumbnailFrame", 1161, kStatusThumbnail},
+    {"CCompareFrame", 1166, kStatusCompare},  {"CDbFrame", 1167, kStatusDatabase},
+};
+constexpr int kVideoKindMessage = 1132;
+constexpr int kProgressPane = 31263;
+constexpr int kImageFrameResource = 130;
+
+constexpr int kFactoryDialogCommand = 31585;
+constexpr int kMaintenanceCommands[] = {kFactoryDialogCommand, 31586, 31678};
+constexpr int kLiveSourceStarted = 2;
+
+}  // namespace
+
+int KindMessageOfClass(const QString& frame_class) {
+  for (const FrameKind& k : kFrameKinds)
+    if (frame_class == QLatin1String(k.frame_class)) return k.message;
+  return 0;
+}
+
+int StatusModeOfKindMessage(int message) {
+  for (const FrameKind& k : kFrameKinds)
+    if (k.message == message) return k.mode;
+  return -1;
+}
 
 QString MainFrameTitle(const Branding& b, const QString& language) {
   if (const QString t = TextForLanguage(b.window_titles, language); !t.isEmpty()) return t;
@@ -14,20 +79,255 @@ QString MainFrameTitle(const Branding& b, const QString& language) {
   return b.product;
 }
 
-CMainFrame::CMainFrame(const Branding& branding, const QString& language)
-    : idle_pane_(new QLabel(this)) {
+CMainFrame::CMainFrame(const Branding& branding, const QString& language, const MainFrameOptions& options)
+    : edition_(options.edition), status_bar_(new CMFCStatusBarMoreClick(this)), toolbar_(new QToolBar(this)), tabs_(new TabGroupArea(this)),
+      help_document_(options.help_document) {
   setObjectName(QStringLiteral("CMainFrame"));
   setWindowTitle(MainFrameTitle(branding, language));
-  idle_pane_->setObjectName(QStringLiteral("122"));
-  idle_pane_->setMinimumWidth(200);
-  idle_pane_->setText(windowTitle());
-  statusBar()->addWidget(idle_pane_, 1);
-  // Ctrl+Q closes the program, as Linux desktop programs do.
-  auto* quit = new QAction(this);
-  quit->setShortcut(QKeySequence::Quit);
-  quit->setShortcutContext(Qt::ApplicationShortcut);
-  connect(quit, &QAction::triggered, this, &QWidget::close);
-  addAction(quit);
+  setCentralWidget(tabs_);
+
+  MenuOptions menu;
+  menu.edition = options.edition;
+  menu.help_document = !help_document_.isEmpty();
+  menu.language = language;
+  menu.documents = &branding.documents;
+  BuildMenuBar(menuBar(), menu, [this](int id) { return Action(id); });
+  menuBar()->setObjectName(QStringLiteral("59398"));
+
+  status_bar_->setObjectName(QStringLiteral("59393"));
+  setStatusBar(status_bar_);
+  SetStatusLayout(kStatusIdle);
+  connect(status_bar_, &CMFCStatusBarMoreClick::PaneCommand, this, &CMainFrame::OnPaneCommand,
+          Qt::QueuedConnection);
+
+  // The toolbar's buttons come with the toolbar's own commands; it shows once it has some.
+  toolbar_->setObjectName(QStringLiteral("59392"));
+  toolbar_->setWindowTitle(xlate_qstring("ids_toolbar"));
+  toolbar_->setAllowedAreas(Qt::TopToolBarArea);
+  addToolBar(Qt::TopToolBarArea, toolbar_);
+  toolbar_->setVisible(!toolbar_->actions().isEmpty());
+
+  setDockOptions(AnimatedDocks | AllowTabbedDocks | AllowNestedDocks);
+  CreatePanes(options);
+
+  connect(Action(kCmdExit), &QAction::triggered, this, &QWidget::close);
+  Action(kCmdExit)->setShortcutContext(Qt::ApplicationShortcut);
+  connect(Action(kCmdFullScreen), &QAction::triggered, this, &CMainFrame::ToggleFullScreen);
+  connect(Action(kCmdAbout), &QAction::triggered, this, &CMainFrame::AboutRequested);
+  connect(Action(kCmdHelpContents), &QAction::triggered, this, [this] { OpenHelpDocument(true); });
+  for (size_t i = 0; i < branding.documents.size(); ++i)
+    connect(Action(kFirstExtraDocumentCmd + int(i)), &QAction::triggered, this,
+            [this, i] { emit ExtraDocumentRequested(int(i)); });
+  for (const int command : kMaintenanceCommands)
+    connect(Action(command), &QAction::triggered, this, [this, command] {
+      if (MaintenanceCommandAllowed(command)) emit MaintenanceDialogRequested(command);
+    });
+  // The desktop gives no portable way to take keys while the program is in the
+  // background, so the hot keys work while it is in front.
+  constexpr Qt::Key kHotKeys[] = {Qt::Key_F8, Qt::Key_F6, Qt::Key_F4};
+  for (size_t i = 0; i < hot_keys_.size(); ++i) {
+    hot_keys_[i] = new QAction(this);
+    hot_keys_[i]->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | kHotKeys[i]));
+    hot_keys_[i]->setShortcutContext(Qt::ApplicationShortcut);
+    connect(hot_keys_[i], &QAction::triggered, this, [this, i] { emit HotKeyPressed(int(i)); });
+    addAction(hot_keys_[i]);
+  }
+  // Actions work by shortcut even where their menu is hidden.
+  for (const auto& [id, action] : actions_) addAction(action);
+}
+
+QAction* CMainFrame::Action(int id) {
+  if (const auto it = actions_.find(id); it != actions_.end()) return it->second;
+  auto* action = new QAction(this);
+  action->setObjectName(QString::number(id));
+  if (const CommandText* c = FindCommand(id)) {
+    action->setText(QString::fromUtf8(c->text));
+    if (c->key != QKeySequence::UnknownKey) action->setShortcut(c->key);
+  }
+  actions_.emplace(id, action);
+  return action;
+}
+
+QDockWidget* CMainFrame::Pane(int id) const {
+  const auto it = panes_.find(id);
+  return it == panes_.end() ? nullptr : it->second;
+}
+
+void CMainFrame::AddPane(int id, QDockWidget* pane, int toggle_command) {
+  pane->setObjectName(QString::number(id));
+  panes_[id] = pane;
+  if (toggle_command == 0) return;
+  toggle_panes_[toggle_command] = id;
+  QAction* toggle = Action(toggle_command);
+  toggle->setChecked(!pane->isHidden());
+  connect(pane, &QDockWidget::visibilityChanged, toggle, [toggle, pane] { toggle->setChecked(!pane->isHidden()); });
+}
+
+void CMainFrame::CreatePanes(const MainFrameOptions& options) {
+  for (const PaneEntry& p : kPanes) Action(p.toggle_command)->setCheckable(true);
+  for (const int command : kOtherPaneCommands) Action(command)->setCheckable(true);
+  for (const auto& [command, action] : actions_)
+    if (action->isCheckable())
+      connect(action, &QAction::triggered, this, [this, command = command] { TogglePane(command); });
+
+  QDockWidget* group_head = nullptr;
+  for (const PaneEntry& p : kPanes) {
+    if (p.standard_only && options.edition != Edition::kStandard) continue;
+    auto* pane = new QDockWidget(xlate_qstring(p.title_key), this);
+    pane->setWidget(new QWidget(pane));  // the pane's contents are plugged in by its owner
+    pane->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                      QDockWidget::DockWidgetFloatable);
+    if (p.area == Qt::LeftDockWidgetArea && group_head) {
+      tabifyDockWidget(group_head, pane);
+    } else {
+      addDockWidget(p.area, pane);
+      if (p.area == Qt::LeftDockWidgetArea) group_head = pane;
+    }
+    AddPane(p.id, pane, p.toggle_command);
+  }
+  if (group_head) resizeDocks({group_head}, {kPaneWidth}, Qt::Horizontal);
+  // A first run shows the camera pane in front; the bottom panes wait in the View menu.
+  if (options.first_run) {
+    for (const int id : {kCountPane, kHistogramPane})
+      if (QDockWidget* pane = Pane(id)) pane->hide();
+    if (QDockWidget* camera = Pane(kCameraPane)) {
+      camera->show();
+      camera->raise();
+    }
+  }
+  for (const auto& [command, id] : toggle_panes_) Action(command)->setChecked(!Pane(id)->isHidden());
+}
+
+void CMainFrame::TogglePane(int command) {
+  const auto it = toggle_panes_.find(command);
+  QDockWidget* pane = it == toggle_panes_.end() ? nullptr : Pane(it->second);
+  if (!pane) {
+    Action(command)->setChecked(false);
+    return;
+  }
+  pane->setVisible(pane->isHidden());
+}
+
+void CMainFrame::ToggleFullScreen() {
+  const bool full = !isFullScreen();
+  menuBar()->setVisible(!full);
+  if (full) showFullScreen();
+  else showNormal();
+}
+
+bool CMainFrame::OpenHelpDocument(bool open) {
+  if (help_document_.isEmpty() || !QFileInfo::exists(help_document_)) return false;
+  if (open) QDesktopServices::openUrl(QUrl::fromLocalFile(help_document_));
+  return true;
+}
+
+void CMainFrame::SetStatusLayout(int mode) {
+  StatusMetrics m = metrics_;
+  if (!m.text_width) {
+    const QFontMetrics font = status_bar_->fontMetrics();
+    m.text_width = [font](const QString& text) { return font.horizontalAdvance(text); };
+  }
+  status_bar_->SetLayout(StatusLayout(mode, edition_, m));
+  ++layout_builds_;
+  if (mode == kStatusIdle) status_bar_->SetPaneText(122, windowTitle());
+}
+
+QWidget* CMainFrame::CreateChildFrame(const QString& frame_class, int resource, bool post) {
+  if (!factory_) return nullptr;
+  creating_child_ = true;
+  QWidget* frame = factory_(frame_class, resource);
+  if (frame) tabs_->AddChild(frame, frame->windowTitle());
+  creating_child_ = false;
+  if (frame && post)
+    if (const int message = KindMessageOfClass(frame_class))
+      QCoreApplication::postEvent(this, new FrameMessage(message, 1));
+  return frame;
+}
+
+void CMainFrame::SetMaintenanceConditions(std::function<bool()> space_held,
+                                          std::function<bool()> live_ostrel_camera) {
+  space_held_ = std::move(space_held);
+  live_ostrel_camera_ = std::move(live_ostrel_camera);
+}
+
+bool CMainFrame::MaintenanceCommandAllowed(int command) const {
+  if (!space_held_ || !space_held_()) return false;
+  return command == kFactoryDialogCommand || (live_ostrel_camera_ && live_ostrel_camera_());
+}
+
+void CMainFrame::OnPaneCommand(int pane) {
+  for (const int command : PaneDoubleClickCommands(pane)) Action(command)->trigger();
+}
+
+QMenu* CMainFrame::MakePaneMenu(int pane) {
+  const PaneMenu* spec = FindPaneMenu(pane);
+  if (!spec) return nullptr;
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QString::number(spec->resource));
+  for (const int command : spec->commands) menu->addAction(Action(command));
+  xlate_menu(menu);
+  return menu;
+}
+
+void CMainFrame::ShowStatusProgress(const QString& text, int mode, int percent) {
+  if (status_mode_ != kStatusVideo || status_bar_->IndexOf(kProgressPane) < 0) return;
+  status_bar_->ShowProgress(kProgressPane, text, mode > 0 ? percent : -1);
+}
+
+void CMainFrame::customEvent(QEvent* event) {
+  const int message = int(event->type());
+  if (message == kPictureMessage) {
+    auto* picture = static_cast<PictureEvent*>(event);
+    if (!picture->dib) return;
+    if (QWidget* child = CreateChildFrame(QStringLiteral("CImageFrame"), kImageFrameResource, true))
+      QCoreApplication::sendEvent(child, picture);
+    return;
+  }
+  if (message == kPaneMenuMessage) {
+    const auto* e = static_cast<PaneMenuEvent*>(event);
+    if (QMenu* menu = MakePaneMenu(e->pane)) {
+      menu->setAttribute(Qt::WA_DeleteOnClose);
+      menu->popup(status_bar_->mapToGlobal(e->at));
+    }
+    return;
+  }
+  if (message == kChildClosedMessage) {
+    // With no child left active the bar returns to its idle form; the image views'
+    // histogram refresh comes with the views.
+    if (!tabs_->ActiveChild()) {
+      status_mode_ = kStatusIdle;
+      SetStatusLayout(kStatusIdle);
+    }
+    return;
+  }
+  if (StatusModeOfKindMessage(message) >= 0) {
+    OnKindMessage(message, static_cast<FrameMessage*>(event)->wparam);
+    return;
+  }
+  QMainWindow::customEvent(event);
+}
+
+void CMainFrame::OnKindMessage(int message, uint64_t wparam) {
+  if (creating_child_) return;
+  const int mode = StatusModeOfKindMessage(message);
+  const bool live_started = message == kVideoKindMessage && wparam == kLiveSourceStarted;
+  if (status_mode_ == mode && !live_started) return;
+  if (wparam != 0) {
+    status_mode_ = mode;
+    SetStatusLayout(mode);
+    // The views write these panes; nothing stale stays from the last image.
+    if (mode == kStatusImage) {
+      status_bar_->SetPaneText(179, {});
+      status_bar_->SetPaneText(159, {});
+    }
+  }
+  status_bar_->update();
+}
+
+void CMainFrame::BringForward() {
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
 }
 
 }  // namespace kestrix

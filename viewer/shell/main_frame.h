@@ -1,11 +1,24 @@
-// The program's one top-level window: caption, menu bar, tab-group area of child
-// frames, status bar. This first form carries the caption and the idle status pane.
+// The program's one top-level window: caption, menu bar, main toolbar, the tab-group
+// area of child frames, the docking panes it owns, and the status bar (idle form).
 #pragma once
 
+#include <QDockWidget>
+#include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
+#include <QToolBar>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <vector>
 
 #include "branding.h"
+#include "imaging/dib.h"
+#include "settings_table.h"
+#include "status_bar_more_click.h"
+#include "tab_group_area.h"
 
 namespace kestrix {
 
@@ -14,18 +27,152 @@ namespace kestrix {
 // company; else the product.
 QString MainFrameTitle(const Branding& branding, const QString& language);
 
+// The panes the main frame owns, by id.
+inline constexpr int kCameraPane = 407;
+inline constexpr int kFoldersPane = 421;
+inline constexpr int kHistoryPane = 420;
+inline constexpr int kCountPane = 489;
+inline constexpr int kHistogramPane = 505;
+
+// Private messages of the child frames (event type = message number).
+inline constexpr int kChildClosedMessage = 1325;
+inline constexpr int kOpenPathMessage = 1125;
+// Posted at the end of start-up; their handlers come with the device and pane commands.
+inline constexpr int kDeviceListChanged = 1426;
+inline constexpr int kShowPane = 1927;  // wParam: a pane id, or kShowBars
+inline constexpr uint64_t kShowBars = 0xFFFFFFFF;
+inline constexpr int kConnectDatabase = 1170;
+
+// A private message with its two values.
+class FrameMessage : public QEvent {
+ public:
+  FrameMessage(int message, uint64_t wparam, int64_t lparam = 0)
+      : QEvent(QEvent::Type(message)), wparam(wparam), lparam(lparam) {}
+  const uint64_t wparam;
+  const int64_t lparam;
+};
+
+// Message 1125 to a new image frame: the path its view opens.
+class OpenPathEvent : public QEvent {
+ public:
+  explicit OpenPathEvent(QString path) : QEvent(QEvent::Type(kOpenPathMessage)), path(std::move(path)) {}
+  const QString path;
+};
+
+// Message 1141: a finished picture for a new image frame. The event owns the block
+// from the moment it is posted; the new frame is sent the same event and takes the
+// block out of it; when no frame can be made the block goes with the event.
+inline constexpr int kPictureMessage = 1141;
+class PictureEvent : public QEvent {
+ public:
+  explicit PictureEvent(Dib dib) : QEvent(QEvent::Type(kPictureMessage)), dib(std::move(dib)) {}
+  Dib dib;
+};
+
+// The kind message a child frame class sends, and the status mode it stands for;
+// 0 for classes without one.
+int KindMessageOfClass(const QString& frame_class);
+int StatusModeOfKindMessage(int message);
+
+// Makes a child frame of a class (the frame classes belong to other parts of the
+// program), or null.
+using ChildFrameFactory = std::function<QWidget*(const QString& frame_class, int resource)>;
+
+struct MainFrameOptions {
+  Edition edition = Edition::kStandard;
+  QString help_document;  // empty: none
+  bool first_run = true;  // no stored workspace yet
+};
+
 class CMainFrame : public QMainWindow {
   Q_OBJECT
  public:
-  CMainFrame(const Branding& branding, const QString& language);
+  CMainFrame(const Branding& branding, const QString& language, const MainFrameOptions& options = {});
 
-  // Status-bar layout: 0 idle (one pane with the program icon and title).
+  // Status-bar layout (StatusMode); 0 idle: one pane with the program title.
   int StatusMode() const { return status_mode_; }
-  QString IdlePaneText() const { return idle_pane_->text(); }
+  QString IdlePaneText() const { return status_bar_->PaneText(122); }
+  CMFCStatusBarMoreClick* StatusBar() const { return status_bar_; }
+  int LayoutBuilds() const { return layout_builds_; }
+  void SetStatusMetrics(const StatusMetrics& metrics) { metrics_ = metrics; }
+
+  // Progress in pane 31263 of the video layout: mode > 0 shows the bar at `percent`
+  // with the text over it; otherwise the text alone.
+  void ShowStatusProgress(const QString& text, int mode, int percent);
+  // The context menu of a status pane (translated), or null; the caller owns it.
+  QMenu* MakePaneMenu(int pane);
+
+  // The maintenance commands (31585, 31586, 31678) act only while the space bar is held
+  // (`space_held` asks the application's input filter); 31586 and 31678 also need a live
+  // frame showing an Ostrel camera (`live_ostrel_camera`, answered by the live frame
+  // once it exists). Their dialogs belong to the maintenance part of the program.
+  void SetMaintenanceConditions(std::function<bool()> space_held, std::function<bool()> live_ostrel_camera);
+  bool MaintenanceCommandAllowed(int command) const;
+
+  // Child frames are made only here: through the factory, into the tab-group area;
+  // with `post` the frame's kind message (activated) follows once it exists.
+  void SetChildFrameFactory(ChildFrameFactory factory) { factory_ = std::move(factory); }
+  QWidget* CreateChildFrame(const QString& frame_class, int resource, bool post);
+
+  // The one action of a command (objectName = its id), made on first use.
+  QAction* Action(int id);
+  // The application-wide shortcut of hot key 0..2.
+  QAction* HotKey(int index) const { return hot_keys_[size_t(index)]; }
+  QToolBar* MainToolBar() const { return toolbar_; }
+  TabGroupArea* TabGroups() const { return tabs_; }
+  // A docking pane by id, or null. Panes other parts of the program make register
+  // here, with the command that shows and hides them (0: none).
+  QDockWidget* Pane(int id) const;
+  void AddPane(int id, QDockWidget* pane, int toggle_command);
+  // Whether the help document exists; opens it when asked to.
+  bool OpenHelpDocument(bool open);
+
+  // A path another start of the program handed over, to be opened here.
+  void RequestCopyDataOpen(const QString& path) { emit CopyDataOpenRequested(path); }
+  // Restores the window when minimised and asks the desktop to bring it forward
+  // (the desktop may refuse).
+  void BringForward();
+
+ signals:
+  void CopyDataOpenRequested(const QString& path);
+  // The About command; the About box belongs to another part of the program.
+  void AboutRequested();
+  // One of the branding's extra documents, by index.
+  void ExtraDocumentRequested(int index);
+  // Hot key 0 (Ctrl+Alt+Shift+F8), 1 (F6) or 2 (F4), in the order of the frame's hot-key
+  // ids; the live frame's actions for them come with the live view.
+  void HotKeyPressed(int index);
+  // A maintenance command allowed to open its dialog.
+  void MaintenanceDialogRequested(int command);
+
+ protected:
+  void customEvent(QEvent* event) override;
 
  private:
+  void OnKindMessage(int message, uint64_t wparam);
+  void OnPaneCommand(int pane);
+  void SetStatusLayout(int mode);
+  void CreatePanes(const MainFrameOptions& options);
+  // Shows the command's pane when hidden, hides it when shown.
+  void TogglePane(int command);
+  void ToggleFullScreen();
+
+  Edition edition_;
   int status_mode_ = 0;
-  QLabel* idle_pane_;
+  int layout_builds_ = 0;
+  bool creating_child_ = false;
+  StatusMetrics metrics_;
+  ChildFrameFactory factory_;
+  std::function<bool()> space_held_;
+  std::function<bool()> live_ostrel_camera_;
+  CMFCStatusBarMoreClick* status_bar_;
+  QToolBar* toolbar_;
+  TabGroupArea* tabs_;
+  QString help_document_;
+  std::map<int, QAction*> actions_;
+  std::map<int, QDockWidget*> panes_;
+  std::array<QAction*, 3> hot_keys_{};
+  std::map<int, int> toggle_panes_;  // toggle command -> pane id
 };
 
 }  // namespace kestrix

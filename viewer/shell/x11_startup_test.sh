@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program on a real X server: it starts with a simulated camera, its main
 # window maps, the screen captured from outside matches the golden picture, and Ctrl+Q
-# ends it with 0. Without a branding file it shows the fatal message and ends with 1.
+# ends it with 0; a second start meanwhile ends with 0. Without a branding file it shows the fatal message and ends with 1.
 #   x11_startup_test.sh <kestrix> <golden.png> <work dir>
 # KX_UPDATE_GOLDENS=1 rewrites the golden picture (look at it before committing).
 set -euo pipefail
@@ -20,6 +20,9 @@ inner() {
   wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Kestrix$' | head -1)
   sleep 1  # let the first paint land
   import -window root "$work/screen.png"
+  # A second start hands its file to this one and ends with 0 at once.
+  rc=0; timeout 30 "$program" "$work/handed.png" || rc=$?
+  [ "$rc" -eq 0 ] || { echo "the second start ended with $rc, expected 0"; kill "$pid"; exit 1; }
   xdotool windowfocus --sync "$wid"
   xdotool key ctrl+q
   rc=0; timeout 30 tail --pid="$pid" -f /dev/null || rc=$?

@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include "command_line_files.h"
+#include "main_frame.h"
+#include "recording_message_sink.h"
+#include "status_layouts.h"
+#include "xlate_qt.h"
+
+namespace kestrix {
+namespace {
+
+std::vector<int> Ids(const std::vector<StatusPaneSpec>& panes) {
+  std::vector<int> ids;
+  for (const auto& p : panes) ids.push_back(p.id);
+  return ids;
+}
+
+const StatusPaneSpec& PaneOf(const std::vector<StatusPaneSpec>& panes, int id) {
+  for (const auto& p : panes)
+    if (p.id == id) return p;
+  throw std::runtime_error("no such pane");
+}
+
+StatusMetrics Metrics(int w = 1024, int dpi = 96) {
+  StatusMetrics m;
+  m.maximised_width = w;
+  m.dpi = dpi;
+  m.text_width = [](const QString& text) { return int(text.size()) * 7; };
+  return m;
+}
+
+TEST(StatusLayouts, ImageAndVideoPanesPerEdition) {
+  const struct {
+    int mode;
+    Edition edition;
+    std::vector<int> ids;
+  } cases[] = {
+      {kStatusImage, Edition::kStandard, {149, 154, 283, 152, 156, 179, 31259, 158}},
+      {kStatusImage, Edition::kAstronomy, {149, 154, 283, 152, 156, 179, 159}},
+      {kStatusVideo, Edition::kStandard, {140, 31263, 173, 147, 31262, 31259, 31260}},
+      {kStatusVideo, Edition::kAstronomy, {140, 31263, 173, 147, 31260}},
+  };
+  for (const auto& c : cases) {
+    const auto panes = StatusLayout(c.mode, c.edition, Metrics());
+    EXPECT_EQ(Ids(panes), c.ids);
+    EXPECT_TRUE(panes.front().stretch);
+    EXPECT_FALSE(panes.back().stretch);
+  }
+}
+
+TEST(StatusLayouts, WidthRules) {
+  const auto standard = StatusLayout(kStatusImage, Edition::kStandard, Metrics());
+  EXPECT_EQ(PaneOf(standard, 149).width, 1024 * 200 / 1200);          // by weight
+  EXPECT_EQ(PaneOf(standard, 31259).width, 1024 * 120 / 1200);        // no units table yet
+  EXPECT_EQ(PaneOf(standard, 152).icon, 348);
+  const auto astro = StatusLayout(kStatusImage, Edition::kAstronomy, Metrics());
+  EXPECT_EQ(PaneOf(astro, 149).width, 1024 * 200 / 880);
+  EXPECT_EQ(PaneOf(astro, 159).width, 11 * 7 + 24);                  // "99999/99999" + 24 px
+
+  StatusMetrics scaled = Metrics(1024, 192);
+  scaled.scale_pane_width = [] { return 50; };
+  EXPECT_EQ(PaneOf(StatusLayout(kStatusImage, Edition::kStandard, scaled), 31259).width, 50 + 48);
+
+  StatusMetrics m = Metrics();
+  EXPECT_EQ(PaneOf(StatusLayout(kStatusVideo, Edition::kAstronomy, m), 31260).width, 16 + 8);
+  m.camera_reports_temperature = true;
+  const int sample = int(QStringLiteral("-999.9").size() + xlate_qstring("ids_ucelsius").size()) * 7;
+  EXPECT_EQ(PaneOf(StatusLayout(kStatusVideo, Edition::kAstronomy, m), 31260).width, 16 + 8 + sample + 24);
+}
+
+TEST(StatusLayouts, FixedLayouts) {
+  const auto browse = StatusLayout(kStatusBrowse, Edition::kStandard, Metrics(2048));
+  EXPECT_EQ(Ids(browse), (std::vector<int>{141, 144, 142}));
+  EXPECT_EQ(browse[0].width, 240);
+  EXPECT_EQ(browse[1].width, 400);
+  EXPECT_EQ(browse[2].width, 360);
+  EXPECT_EQ(browse[2].icon, 408);
+  const auto thumbnail = StatusLayout(kStatusThumbnail, Edition::kStandard, Metrics());
+  ASSERT_EQ(thumbnail.size(), 1u);
+  EXPECT_EQ(thumbnail[0].width, 256);
+  EXPECT_FALSE(thumbnail[0].stretch);
+  EXPECT_EQ(PaneOf(StatusLayout(kStatusStitch, Edition::kStandard, Metrics()), 151).text, "Quality");
+  EXPECT_EQ(StatusLayout(kStatusIdle, Edition::kStandard, Metrics(1024, 192))[0].width, 400);
+}
+
+// A child frame of the fake classes: notes the path its view is sent.
+class FakeFrame : public QWidget {
+ public:
+  explicit FakeFrame(QString frame_class) : frame_class(std::move(frame_class)) {}
+  const QString frame_class;
+  QString opened;
+  Dib picture;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (int(e->type()) == kPictureMessage) {
+      picture = std::move(static_cast<PictureEvent*>(e)->dib);
+      return true;
+    }
+    if (int(e->type()) == kOpenPathMessage) {
+      opened = static_cast<OpenPathEvent*>(e)->path;
+      setProperty("path", opened);
+      return true;
+    }
+    return QWidget::event(e);
+  }
+};
+
+class ChildFrameTest : public ::testing::Test {
+ protected:
+  ChildFrameTest() : frame_(Branding{}, QStringLiteral("en"), {}) {
+    frame_.SetChildFrameFactory([this](const QString& frame_class, int resource) -> QWidget* {
+      if (frame_class == "CNothing") return nullptr;
+      EXPECT_EQ(resource, 130);
+      // A frame that announces itself while it is being made is not listened to.
+      FrameMessage early(1161, 1);
+      QCoreApplication::sendEvent(&frame_, &early);
+      auto* f = new FakeFrame(frame_class);
+      made_.push_back(f);
+      return f;
+    });
+  }
+  void Post(int message, uint64_t wparam) {
+    QCoreApplication::postEvent(&frame_, new FrameMessage(message, wparam));
+    QCoreApplication::sendPostedEvents(&frame_);
+  }
+
+  CMainFrame frame_;
+  std::vector<FakeFrame*> made_;
+};
+
+TEST_F(ChildFrameTest, KindMessagesSwitchTheLayoutOnlyWhenItChanges) {
+  EXPECT_EQ(frame_.StatusMode(), kStatusIdle);
+  const int builds = frame_.LayoutBuilds();
+  ASSERT_NE(frame_.CreateChildFrame(QStringLiteral("CImageFrame"), 130, true), nullptr);
+  QCoreApplication::sendPostedEvents(&frame_);
+  EXPECT_EQ(frame_.StatusMode(), kStatusImage);  // not the thumbnail the frame sent early
+  EXPECT_EQ(frame_.StatusBar()->PaneCount(), 8);
+  EXPECT_EQ(frame_.LayoutBuilds(), builds + 1);
+
+  const struct {
+    int message;
+    uint64_t wparam;
+    int mode;
+    int rebuilds;
+  } steps[] = {
+      {1134, 1, kStatusImage, 0},  // the same kind again: nothing rebuilt
+      {1132, 1, kStatusVideo, 1},
+      {1132, 2, kStatusVideo, 1},  // a live source started: the video layout again
+      {1132, 1, kStatusVideo, 0},
+      {1133, 0, kStatusVideo, 0},  // deactivation keeps the layout
+      {1167, 1, kStatusDatabase, 1},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.message);
+    const int before = frame_.LayoutBuilds();
+    Post(s.message, s.wparam);
+    EXPECT_EQ(frame_.StatusMode(), s.mode);
+    EXPECT_EQ(frame_.LayoutBuilds() - before, s.rebuilds);
+  }
+}
+
+TEST_F(ChildFrameTest, ClosingTheLastChildBringsBackTheIdlePane) {
+  QWidget* a = frame_.CreateChildFrame(QStringLiteral("CImageFrame"), 130, true);
+  QWidget* b = frame_.CreateChildFrame(QStringLiteral("CSerFrame"), 130, true);
+  QCoreApplication::sendPostedEvents(&frame_);
+  delete b;
+  Post(kChildClosedMessage, 0);
+  EXPECT_EQ(frame_.StatusMode(), kStatusImage);  // another child is still active
+  delete a;
+  Post(kChildClosedMessage, 0);
+  EXPECT_EQ(frame_.StatusMode(), kStatusIdle);
+  EXPECT_EQ(frame_.StatusBar()->PaneCount(), 1);
+  EXPECT_EQ(frame_.IdlePaneText(), frame_.windowTitle());
+  EXPECT_EQ(frame_.CreateChildFrame(QStringLiteral("CNothing"), 130, true), nullptr);
+  QCoreApplication::sendPostedEvents(&frame_);
+  EXPECT_EQ(frame_.StatusMode(), kStatusIdle);
+}
+
+TEST_F(ChildFrameTest, CommandLineFilesOpenOnceEachAndMissingOnesAreReported) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const auto make = [&](const char* name) {
+    QFile f(dir.filePath(QLatin1String(name)));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    return f.fileName();
+  };
+  const QString a = make("a.jpg"), c = make("c.ser"), d = make("d.png");
+  const QString link = dir.filePath(QStringLiteral("link.png"));
+  ASSERT_TRUE(QFile::link(d, link));
+  const QString missing = dir.filePath(QStringLiteral("b.tif"));
+  RecordingMessageSink sink;
+  OpenCommandLineFiles(&frame_,
+                       {"kestrix", a, missing, c, link, "http://host/x.jpg", "", a.toUpper(), "notes.xyz"},
+                       Edition::kAstronomy);  // where SER files pass the file test
+  ASSERT_EQ(made_.size(), 4u);
+  const std::pair<QString, QString> expected[] = {
+      {"CImageFrame", a}, {"CSerFrame", c}, {"CImageFrame", d}, {"CImageFrame", "http://host/x.jpg"}};
+  for (size_t i = 0; i < made_.size(); ++i) {
+    EXPECT_EQ(made_[i]->frame_class, expected[i].first);
+    EXPECT_EQ(made_[i]->opened, expected[i].second);
+  }
+  EXPECT_EQ(frame_.TabGroups()->ActiveChild(), made_[0]);  // the path shown again was activated
+  ASSERT_EQ(sink.shown.size(), 1u);
+  EXPECT_EQ(sink.shown[0].text, "File not found.\n" + missing);
+  EXPECT_EQ(sink.shown[0].icon, MessageIcon::Information);
+}
+
+TEST_F(ChildFrameTest, PaneClicksRunCommandsAndOpenMenus) {
+  std::vector<int> ran;
+  for (const int id : {31190, 30780, 31050, 31052})
+    QObject::connect(frame_.Action(id), &QAction::triggered, [&ran, id] { ran.push_back(id); });
+  for (const int pane : {31261, 152, 999}) emit frame_.StatusBar()->PaneCommand(pane);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(ran, (std::vector<int>{31050, 31052, 30780}));
+
+  const std::unique_ptr<QMenu> file(frame_.MakePaneMenu(149));
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->objectName(), "346");
+  QStringList ids;
+  for (const QAction* a : file->actions()) ids << a->objectName();
+  EXPECT_EQ(ids, (QStringList{"31190", "31098", "31099", "31100"}));
+  EXPECT_EQ(file->actions()[1]->text(), "Cop&y Full Path");
+  const std::unique_ptr<QMenu> zoom(frame_.MakePaneMenu(152));
+  ASSERT_NE(zoom, nullptr);
+  EXPECT_EQ(zoom->actions().size(), 13);
+  EXPECT_EQ(frame_.MakePaneMenu(154), nullptr);
+}
+
+TEST_F(ChildFrameTest, ProgressShowsOnlyInTheVideoLayout) {
+  frame_.ShowStatusProgress(QStringLiteral("Saving"), 1, 40);  // idle layout: nothing
+  EXPECT_EQ(frame_.StatusBar()->Progress(31263), nullptr);
+  Post(1132, 1);
+  frame_.ShowStatusProgress(QStringLiteral("Saving"), 1, 40);
+  QProgressBar* bar = frame_.StatusBar()->Progress(31263);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->value(), 40);
+  EXPECT_EQ(bar->text(), "Saving");
+  frame_.ShowStatusProgress(QStringLiteral("Saved"), 0, 100);
+  EXPECT_EQ(frame_.StatusBar()->Progress(31263), nullptr);
+  EXPECT_EQ(frame_.StatusBar()->PaneText(31263), "Saved");
+}
+
+TEST_F(ChildFrameTest, MaintenanceCommandsNeedTheSpaceBarAndForTwoALiveCamera) {
+  bool space = false, camera = false;
+  frame_.SetMaintenanceConditions([&] { return space; }, [&] { return camera; });
+  std::vector<int> opened;
+  QObject::connect(&frame_, &CMainFrame::MaintenanceDialogRequested, [&](int c) { opened.push_back(c); });
+  const struct {
+    bool space, camera;
+    std::vector<int> opened;
+  } cases[] = {
+      {false, true, {}},
+      {true, false, {31585}},
+      {true, true, {31585, 31586, 31678}},
+  };
+  for (const auto& c : cases) {
+    space = c.space;
+    camera = c.camera;
+    opened.clear();
+    for (const int command : {31585, 31586, 31678}) frame_.Action(command)->trigger();
+    EXPECT_EQ(opened, c.opened);
+  }
+}
+
+TEST_F(ChildFrameTest, AFinishedPictureGoesToANewImageFrame) {
+  Dib dib = Dib::allocate(64);
+  ASSERT_TRUE(dib);
+  const void* block = dib.data();
+  QCoreApplication::postEvent(&frame_, new PictureEvent(std::move(dib)));
+  QCoreApplication::postEvent(&frame_, new PictureEvent(Dib()));  // no block: nothing
+  QCoreApplication::sendPostedEvents(&frame_);
+  ASSERT_EQ(made_.size(), 1u);
+  EXPECT_EQ(made_[0]->frame_class, "CImageFrame");
+  EXPECT_EQ(made_[0]->picture.data(), block);
+  QCoreApplication::sendPostedEvents(&frame_);
+  EXPECT_EQ(frame_.StatusMode(), kStatusImage);
+  // Without a frame the block is freed with the event (the address sanitizer checks).
+  frame_.SetChildFrameFactory(nullptr);
+  QCoreApplication::postEvent(&frame_, new PictureEvent(Dib::allocate(64)));
+  QCoreApplication::sendPostedEvents(&frame_);
+  EXPECT_EQ(made_.size(), 1u);
+}
+
+TEST(CommandLineFiles, FileTestPerEdition) {
+  const struct {
+    const char* argument;
+    bool standard, astronomy;
+  } cases[] = {
+      {"x.JPG", true, true}, {"slide.tft", true, true}, {"m.fits", false, true},
+      {"m.fit", false, true}, {"v.SER", false, true},   {"notes.xyz", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.argument);
+    EXPECT_EQ(PassesCommandLineFileTest(QLatin1String(c.argument), Edition::kStandard), c.standard);
+    EXPECT_EQ(PassesCommandLineFileTest(QLatin1String(c.argument), Edition::kAstronomy), c.astronomy);
+  }
+  EXPECT_TRUE(IsUrl(QStringLiteral("https://a/b.jpg")));
+  EXPECT_FALSE(IsUrl(QStringLiteral("/tmp/a:b//c.jpg")));
+}
+
+}  // namespace
+}  // namespace kestrix

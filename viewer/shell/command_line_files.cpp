@@ -1,0 +1,84 @@
+#include "command_line_files.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <array>
+
+#include "main_frame.h"
+#include "message_box_sink.h"
+#include "xlate_qt.h"
+
+#include "rastio/rastio.h"
+
+namespace kestrix {
+namespace {
+
+constexpr std::array kStandardExtras = {".tft"};
+constexpr std::array kAstronomyExtras = {".ser", ".fit", ".fits"};
+
+template <size_t N>
+bool EndsWithAny(const QString& argument, const std::array<const char*, N>& suffixes) {
+  for (const char* s : suffixes)
+    if (argument.endsWith(QLatin1String(s), Qt::CaseInsensitive)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool PassesCommandLineFileTest(const QString& argument, Edition edition) {
+  if (Rastio_GetExtFmt(argument.toUtf8().constData()) != 0) return true;
+  return edition == Edition::kStandard ? EndsWithAny(argument, kStandardExtras)
+                                       : EndsWithAny(argument, kAstronomyExtras);
+}
+
+QStringList CommandLineFiles(const QStringList& arguments, Edition edition) {
+  QStringList files;
+  for (qsizetype i = 1; i < arguments.size(); ++i)
+    if (PassesCommandLineFileTest(arguments[i], edition)) files.append(arguments[i]);
+  return files;
+}
+
+bool IsUrl(const QString& text) {
+  static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+  return scheme.match(text).hasMatch();
+}
+
+QWidget* FindFrameShowing(const CMainFrame& frame, const QString& path) {
+  const TabGroupArea* area = frame.TabGroups();
+  for (int g = 0; g < area->GroupCount(); ++g)
+    for (int i = 0; i < area->Group(g)->count(); ++i) {
+      QWidget* child = area->Group(g)->widget(i);
+      if (child->property("path").toString().compare(path, Qt::CaseInsensitive) == 0) return child;
+    }
+  return nullptr;
+}
+
+void OpenCommandLineFiles(CMainFrame* frame, const QStringList& arguments, Edition edition) {
+  constexpr int kImageFrameResource = 130;
+  for (QString path : CommandLineFiles(arguments, edition)) {
+    if (path.isEmpty()) continue;
+    const bool url = IsUrl(path);
+    if (!url) {
+      const QFileInfo info(path);
+      if (info.isSymLink() && info.exists()) path = info.symLinkTarget();
+    }
+    if (QWidget* shown = FindFrameShowing(*frame, path)) {
+      frame->TabGroups()->Activate(shown);
+      continue;
+    }
+    if (!url && !QFileInfo::exists(path)) {
+      ShowMessageBox(frame, xlate_qstring("ids_filenofound") + QLatin1Char('\n') + path, MessageIcon::Information);
+      continue;
+    }
+    const bool ser = path.endsWith(QLatin1String(".ser"), Qt::CaseInsensitive);
+    if (QWidget* child = frame->CreateChildFrame(QLatin1String(ser ? "CSerFrame" : "CImageFrame"),
+                                                 kImageFrameResource, true)) {
+      OpenPathEvent open(path);
+      QCoreApplication::sendEvent(child, &open);
+    }
+  }
+}
+
+}  // namespace kestrix

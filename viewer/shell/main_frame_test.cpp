@@ -1,0 +1,209 @@
+#include "main_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+
+#include "app_paths.h"
+#include "main_frame_menus.h"
+
+namespace kestrix {
+namespace {
+
+QStringList ActionIds(const QMenu* menu) {
+  QStringList ids;
+  for (const QAction* a : menu->actions()) ids << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+  return ids;
+}
+
+Branding WithDocuments(int count) {
+  Branding b;
+  b.product = QStringLiteral("Kestrix");
+  for (int i = 0; i < count; ++i) {
+    HelpDocument d;
+    d.titles = {{QStringLiteral("en"), QStringLiteral("Guide %1").arg(i)}};
+    if (i == 1) d.titles.emplace_back(QStringLiteral("de"), QStringLiteral("Anleitung"));
+    b.documents.push_back(d);
+  }
+  return b;
+}
+
+TEST(MainFrameMenus, PopupsKeepTheirPositionsInBothEditions) {
+  const struct {
+    Edition edition;
+    int popups;
+  } cases[] = {{Edition::kStandard, 13}, {Edition::kAstronomy, 11}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.popups);
+    CMainFrame frame(WithDocuments(0), QStringLiteral("en"), {c.edition, QStringLiteral("/x/help.pdf"), true});
+    const QList<QAction*> top = frame.menuBar()->actions();
+    ASSERT_EQ(top.size(), c.popups);
+    EXPECT_EQ(top[kSetupPosition]->text(), "&Setup");
+    EXPECT_FALSE(top[kSetupPosition]->isVisible());  // nothing in it yet
+    const QAction* help = top[HelpPosition(c.edition)];
+    EXPECT_EQ(help->text(), "&Help");
+    ASSERT_NE(help->menu(), nullptr);
+    EXPECT_EQ(ActionIds(help->menu()), (QStringList{"57667", "-", "57664"}));
+    EXPECT_TRUE(top[0]->isVisible());
+    EXPECT_FALSE(top[c.edition == Edition::kStandard ? 1 : 2]->isVisible());  // another part's
+  }
+}
+
+TEST(MainFrameMenus, WithoutHelpDocumentTheHelpEntryIsAbout) {
+  for (const Edition edition : {Edition::kStandard, Edition::kAstronomy}) {
+    CMainFrame frame(WithDocuments(0), QStringLiteral("en"), {edition, QString(), true});
+    const QAction* entry = frame.menuBar()->actions().at(HelpPosition(edition));
+    EXPECT_EQ(entry->objectName(), "57664");
+    EXPECT_EQ(entry->menu(), nullptr);
+    EXPECT_EQ(entry->text(), "&About");
+    for (const QAction* top : frame.menuBar()->actions())
+      if (top->menu()) {
+        EXPECT_FALSE(ActionIds(top->menu()).contains("57667"));
+      }
+  }
+}
+
+TEST(MainFrameMenus, ExtraDocumentsEndTheSetupMenuInTheStandardEditionOnly) {
+  CMainFrame standard(WithDocuments(3), QStringLiteral("de"), {Edition::kStandard, QString(), true});
+  const QAction* setup = standard.menuBar()->actions().at(kSetupPosition);
+  EXPECT_TRUE(setup->isVisible());
+  EXPECT_EQ(ActionIds(setup->menu()), (QStringList{"-", "30700", "30701", "30702"}));
+  const QList<QAction*> items = setup->menu()->actions();
+  EXPECT_EQ(items[1]->text(), "Guide 0");    // no German name: the English one
+  EXPECT_EQ(items[2]->text(), "Anleitung");  // the interface language's name
+  int requested = -1;
+  QObject::connect(&standard, &CMainFrame::ExtraDocumentRequested, [&](int i) { requested = i; });
+  items[3]->trigger();
+  EXPECT_EQ(requested, 2);
+
+  CMainFrame astronomy(WithDocuments(3), QStringLiteral("de"), {Edition::kAstronomy, QString(), true});
+  EXPECT_FALSE(astronomy.menuBar()->actions().at(kSetupPosition)->isVisible());
+}
+
+TEST(MainFramePanes, EditionDecidesThePanesAndAFirstRunHidesTheBottomOnes) {
+  CMainFrame standard(WithDocuments(0), QStringLiteral("en"), {Edition::kStandard, QString(), true});
+  for (const int id : {kCameraPane, kFoldersPane, kHistoryPane, kCountPane, kHistogramPane})
+    ASSERT_NE(standard.Pane(id), nullptr) << id;
+  EXPECT_EQ(standard.dockWidgetArea(standard.Pane(kHistogramPane)), Qt::BottomDockWidgetArea);
+  EXPECT_EQ(standard.tabifiedDockWidgets(standard.Pane(kCameraPane)).size(), 2);
+  EXPECT_TRUE(standard.Pane(kCountPane)->isHidden());
+  EXPECT_TRUE(standard.Pane(kHistogramPane)->isHidden());
+  EXPECT_FALSE(standard.Pane(kCameraPane)->isHidden());
+  EXPECT_EQ(standard.Pane(kCountPane)->windowTitle(), "Segmentation & Count");
+
+  CMainFrame later(WithDocuments(0), QStringLiteral("en"), {Edition::kStandard, QString(), false});
+  EXPECT_FALSE(later.Pane(kHistogramPane)->isHidden());
+
+  CMainFrame astronomy(WithDocuments(0), QStringLiteral("en"), {Edition::kAstronomy, QString(), true});
+  EXPECT_EQ(astronomy.Pane(kCountPane), nullptr);
+  EXPECT_NE(astronomy.Pane(kHistogramPane), nullptr);
+}
+
+TEST(MainFramePanes, ToggleCommandsShowHideAndCheck) {
+  CMainFrame frame(WithDocuments(0), QStringLiteral("en"), {Edition::kStandard, QString(), true});
+  frame.show();
+  QAction* histogram = frame.Action(31451);
+  EXPECT_FALSE(histogram->isChecked());
+  histogram->trigger();
+  EXPECT_FALSE(frame.Pane(kHistogramPane)->isHidden());
+  EXPECT_TRUE(histogram->isChecked());
+  histogram->trigger();
+  EXPECT_TRUE(frame.Pane(kHistogramPane)->isHidden());
+  EXPECT_FALSE(histogram->isChecked());
+  // Closing the pane by its own button unchecks the command too.
+  frame.Action(30987)->trigger();
+  EXPECT_TRUE(frame.Pane(kFoldersPane)->isHidden());
+  frame.Action(30987)->trigger();
+  frame.Pane(kFoldersPane)->close();
+  EXPECT_FALSE(frame.Action(30987)->isChecked());
+  // A measurement pane nobody added: nothing happens and the item stays unchecked.
+  frame.Action(30989)->trigger();
+  EXPECT_FALSE(frame.Action(30989)->isChecked());
+  // Once added, its command works like the others.
+  auto* sheet = new QDockWidget(QStringLiteral("Sheet"), &frame);
+  frame.addDockWidget(Qt::LeftDockWidgetArea, sheet);
+  sheet->show();
+  frame.AddPane(600, sheet, 30989);
+  EXPECT_TRUE(frame.Action(30989)->isChecked());
+  frame.Action(30989)->trigger();
+  EXPECT_TRUE(sheet->isHidden());
+}
+
+TEST(MainFrameHotKeys, ThreeApplicationWideShortcutsInOrder) {
+  CMainFrame frame(WithDocuments(0), QStringLiteral("en"), {Edition::kStandard, QString(), true});
+  const QKeySequence expected[] = {QKeySequence(QStringLiteral("Ctrl+Alt+Shift+F8")),
+                                   QKeySequence(QStringLiteral("Ctrl+Alt+Shift+F6")),
+                                   QKeySequence(QStringLiteral("Ctrl+Alt+Shift+F4"))};
+  std::vector<int> pressed;
+  QObject::connect(&frame, &CMainFrame::HotKeyPressed, [&](int i) { pressed.push_back(i); });
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(frame.HotKey(i)->shortcut(), expected[i]);
+    EXPECT_EQ(frame.HotKey(i)->shortcutContext(), Qt::ApplicationShortcut);
+    frame.HotKey(2 - i)->trigger();
+  }
+  EXPECT_EQ(pressed, (std::vector<int>{2, 1, 0}));
+}
+
+class RefusingFrame : public QWidget {
+ protected:
+  void closeEvent(QCloseEvent* e) override { e->ignore(); }
+};
+
+TEST(TabGroups, ChildrenMoveBetweenGroupsAndEmptyGroupsGo) {
+  TabGroupArea area;
+  auto* a = new QWidget;
+  auto* b = new QWidget;
+  auto* c = new RefusingFrame;
+  area.AddChild(a, QStringLiteral("a"));
+  area.AddChild(b, QStringLiteral("b"));
+  area.AddChild(c, QStringLiteral("c"));
+  EXPECT_EQ(area.GroupCount(), 1);
+  EXPECT_EQ(area.ActiveChild(), c);
+  const QTabWidget* first = area.Group(0);
+  EXPECT_TRUE(first->tabsClosable());
+  EXPECT_TRUE(first->isMovable());
+  EXPECT_EQ(first->tabPosition(), QTabWidget::North);
+
+  ASSERT_TRUE(area.MoveToNewGroup(Qt::Horizontal));
+  EXPECT_EQ(area.GroupCount(), 2);
+  EXPECT_EQ(area.Group(1)->widget(0), c);
+  EXPECT_EQ(area.ChildCount(), 3);
+  // c refuses to close: its tab and group stay.
+  emit area.Group(1)->tabCloseRequested(0);
+  EXPECT_EQ(area.GroupCount(), 2);
+  // Moving it back empties the second group, which goes.
+  ASSERT_TRUE(area.MoveToNextGroup());
+  EXPECT_EQ(area.GroupCount(), 1);
+  EXPECT_EQ(area.Group(0)->count(), 3);
+  QWidget* closed = nullptr;
+  QObject::connect(&area, &TabGroupArea::ChildClosed, [&](QWidget* w) { closed = w; });
+  emit area.Group(0)->tabCloseRequested(area.Group(0)->indexOf(a));
+  EXPECT_EQ(closed, a);
+  EXPECT_EQ(area.ChildCount(), 2);
+  EXPECT_FALSE(area.MoveToNextGroup());  // one group only
+}
+
+TEST(HelpDocument, InterfaceLanguageFirstThenEnglish) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString data = dir.filePath(QStringLiteral("share/kestrix/help"));
+  QDir().mkpath(data);
+  QDir().mkpath(dir.filePath(QStringLiteral("bin")));
+  const QString program_dir = dir.filePath(QStringLiteral("bin"));
+  EXPECT_TRUE(FindHelpDocument(program_dir, QStringLiteral("de")).isEmpty());
+  for (const char* code : {"de", "en"}) {
+    QFile f(data + QStringLiteral("/%1.pdf").arg(QLatin1String(code)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  EXPECT_TRUE(FindHelpDocument(program_dir, QStringLiteral("de")).endsWith("/help/de.pdf"));
+  EXPECT_TRUE(FindHelpDocument(program_dir, QStringLiteral("fr")).endsWith("/help/en.pdf"));
+  EXPECT_TRUE(FindHelpDocument(program_dir, QStringLiteral("en")).endsWith("/help/en.pdf"));
+}
+
+}  // namespace
+}  // namespace kestrix

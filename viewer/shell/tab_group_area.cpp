@@ -1,0 +1,103 @@
+#include "tab_group_area.h"
+
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kestrix {
+
+TabGroupArea::TabGroupArea(QWidget* parent) : QWidget(parent), splitter_(new QSplitter(this)) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(splitter_);
+  splitter_->setChildrenCollapsible(false);
+  current_ = NewGroup(0);
+}
+
+QTabWidget* TabGroupArea::NewGroup(int at) {
+  auto* group = new QTabWidget;
+  group->setTabPosition(QTabWidget::North);
+  group->setTabsClosable(true);
+  group->setMovable(true);
+  group->setDocumentMode(true);
+  group->setIconSize(QSize(0, 0));
+  connect(group, &QTabWidget::tabCloseRequested, this, [this, group](int index) { CloseTab(group, index); });
+  connect(group, &QTabWidget::currentChanged, this, [this, group] { current_ = group; });
+  splitter_->insertWidget(at, group);
+  groups_.insert(groups_.begin() + at, group);
+  return group;
+}
+
+QTabWidget* TabGroupArea::CurrentGroup() const { return current_ ? current_ : groups_.front(); }
+
+void TabGroupArea::AddChild(QWidget* child, const QString& title) {
+  QTabWidget* group = CurrentGroup();
+  group->setCurrentIndex(group->addTab(child, title));
+}
+
+QWidget* TabGroupArea::ActiveChild() const { return CurrentGroup()->currentWidget(); }
+
+void TabGroupArea::Activate(QWidget* child) {
+  for (QTabWidget* g : groups_)
+    if (const int i = g->indexOf(child); i >= 0) {
+      g->setCurrentIndex(i);
+      current_ = g;
+      child->setFocus();
+    }
+}
+
+int TabGroupArea::ChildCount() const {
+  int n = 0;
+  for (const QTabWidget* g : groups_) n += g->count();
+  return n;
+}
+
+bool TabGroupArea::MoveToNewGroup(Qt::Orientation orientation) {
+  QTabWidget* from = CurrentGroup();
+  if (from->count() < 2) return false;
+  const int index = from->currentIndex();
+  const QString title = from->tabText(index);
+  QWidget* child = from->widget(index);
+  from->removeTab(index);
+  splitter_->setOrientation(orientation);
+  const auto at = std::find(groups_.begin(), groups_.end(), from) - groups_.begin();
+  QTabWidget* to = NewGroup(int(at) + 1);
+  to->addTab(child, title);
+  current_ = to;
+  return true;
+}
+
+bool TabGroupArea::MoveToNextGroup() {
+  if (groups_.size() < 2) return false;
+  QTabWidget* from = CurrentGroup();
+  const auto at = size_t(std::find(groups_.begin(), groups_.end(), from) - groups_.begin());
+  QTabWidget* to = groups_[at + 1 < groups_.size() ? at + 1 : at - 1];
+  const int index = from->currentIndex();
+  const QString title = from->tabText(index);
+  QWidget* child = from->widget(index);
+  from->removeTab(index);
+  to->setCurrentIndex(to->addTab(child, title));
+  current_ = to;
+  DropIfEmpty(from);
+  return true;
+}
+
+void TabGroupArea::CloseTab(QTabWidget* group, int index) {
+  QWidget* child = group->widget(index);
+  // A frame may refuse to close (an unsaved image whose question was cancelled).
+  if (!child || !child->close()) return;
+  group->removeTab(group->indexOf(child));
+  emit ChildClosed(child);
+  child->deleteLater();
+  DropIfEmpty(group);
+}
+
+void TabGroupArea::DropIfEmpty(QTabWidget* group) {
+  if (group->count() > 0 || groups_.size() < 2) return;
+  groups_.erase(std::find(groups_.begin(), groups_.end(), group));
+  if (current_ == group) current_ = groups_.front();
+  group->deleteLater();
+}
+
+}  // namespace kestrix

@@ -1,0 +1,51 @@
+// The area of the child frames: tab groups side by side in a splitter, each a tab
+// bar on top with a close button per tab, no icons, tabs movable within the group.
+// A group that loses its last tab goes away; the first group always stays.
+#pragma once
+
+#include <QSplitter>
+#include <QTabWidget>
+#include <QWidget>
+
+#include <vector>
+
+namespace kestrix {
+
+class TabGroupArea : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TabGroupArea(QWidget* parent = nullptr);
+
+  // Adds a child frame to the current group and makes it current; the area owns it.
+  void AddChild(QWidget* child, const QString& title);
+  // Moves the current child of the current group into a new group after it; the
+  // splitter takes the orientation (Horizontal: side by side). False with fewer
+  // than two tabs in the group.
+  bool MoveToNewGroup(Qt::Orientation orientation);
+  // Moves the current child to the next group (or the previous from the last).
+  bool MoveToNextGroup();
+
+  // Makes the child the current tab of its group and its group the current one.
+  void Activate(QWidget* child);
+
+  int GroupCount() const { return int(groups_.size()); }
+  QTabWidget* Group(int index) const { return groups_[size_t(index)]; }
+  QWidget* ActiveChild() const;
+  int ChildCount() const;
+
+ signals:
+  // A child frame was closed through its tab (deleted afterwards).
+  void ChildClosed(QWidget* child);
+
+ private:
+  QTabWidget* NewGroup(int at);
+  void CloseTab(QTabWidget* group, int index);
+  void DropIfEmpty(QTabWidget* group);
+  QTabWidget* CurrentGroup() const;
+
+  QSplitter* splitter_;
+  std::vector<QTabWidget*> groups_;
+  QTabWidget* current_ = nullptr;
+};
+
+}  // namespace kestrix
