@@ -28,11 +28,18 @@ constexpr std::array<Responder, 3> kIdsA4Gps = {{
     {Space::kRegister, 0x6F00, ResponderKind::kConstant, 1},
 }};
 
-// The generic CMOS rows read their FPGA by request 0x0C (chip id at 0xFFFF).
-template <uint16_t kChipId>
-constexpr std::array<Responder, 2> kFpgaIds = {{
-    {Space::kFpga, 0xFFFF, ResponderKind::kConstant, kChipId},
+// The generic CMOS rows read their FPGA by request 0x0C (chip id at 0xFFFF). C2 also
+// answers its on-chip temperature: low byte at 0x821E (second byte of the answer),
+// high word at 0x821F; raw 700 is 33.5 degrees.
+constexpr std::array<Responder, 2> kFpgaIdsC1 = {{
+    {Space::kFpga, 0xFFFF, ResponderKind::kConstant, 0x174A},
     {Space::kFpga, 0xFEFF, ResponderKind::kConstant, 0x0101},
+}};
+constexpr std::array<Responder, 4> kFpgaIdsC2 = {{
+    {Space::kFpga, 0xFFFF, ResponderKind::kConstant, 0x287A},
+    {Space::kFpga, 0xFEFF, ResponderKind::kConstant, 0x0100},
+    {Space::kFpga, 0x821E, ResponderKind::kConstant, 0x00BC},
+    {Space::kFpga, 0x821F, ResponderKind::kConstant, 0x0002},
 }};
 
 // The cooled rows: temperature in signed tenths at 0x4000, the cooler value at
@@ -126,8 +133,8 @@ constexpr std::array<Profile, 12> kGroup1 = {{
     FamilyA("SIM-M15B2", 0x15B2, kIds<0xFF00, 0x662C, 0xFEFF, 0x0410>, &kFrameA7),
     FamilyA("SIM-M1558", 0x1558, kIds<0xFF00, 0x664C, 0xFEFF, 0x0410>, &kFrameA8),
     FamilyA("SIM-M157E", 0x157E, kIds<0xFF00, 0x715C, 0xFEFF, 0x0410>, &kFrameA9),
-    GenericCmos("SIM-M15D0", 0x15D0, kFpgaIds<0x174A>, &kFrameC1),
-    GenericCmos("SIM-M1541", 0x1541, kFpgaIds<0x287A>, &kFrameC2),
+    GenericCmos("SIM-M15D0", 0x15D0, kFpgaIdsC1, &kFrameC1),
+    GenericCmos("SIM-M1541", 0x1541, kFpgaIdsC2, &kFrameC2),
 }};
 
 }  // namespace

@@ -27,12 +27,13 @@ struct CmosRow {
   uint16_t shutter_reg;      // low byte; C2 adds a third, 4-bit byte
   uint8_t shutter_bytes;
   uint16_t window_a8;        // FPGA 0xA800 with every window
+  uint32_t initial_line_length;
 };
 
 inline constexpr CmosRow kRowC1 = {0x174A, 27, true, 1920, 1200, {16, 16, 368, 304}, 110, 120, 10,
-                                   {2600, 2000, 1340, 2400}, 0x020C, 0x029A, 2, 0x0D};
+                                   {2600, 2000, 1340, 2400}, 0x020C, 0x029A, 2, 0x0D, 3400};
 inline constexpr CmosRow kRowC2 = {0x287A, 74.25, false, 720, 544, {16, 16, 360, 32}, 31, 46, 15,
-                                   {2800, 2100, 1400, 3400}, 0x0208, 0x028D, 3, 0x10};
+                                   {2800, 2100, 1400, 3400}, 0x0208, 0x028D, 3, 0x10, 1400};
 
 // Exposure lines of time t (microseconds) at `line_length`; 1 when the count is 0,
 // does not fit 32 bits or the line length is 0.

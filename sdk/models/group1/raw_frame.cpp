@@ -53,7 +53,7 @@ void RotateSamples12(uint8_t* data, uint64_t samples) {
 
 int32_t ReadRawFrameWith(const RawRead& read, PlbFrame& frame, uint32_t width, uint32_t height,
                          const FrameReadPlan& plan) {
-  if (plan.trailer != nullptr) frame.trailer_length = plan.trailer->length;
+  frame.trailer_length = plan.trailer != nullptr ? plan.trailer->length : 0;
   const RoiRect* region = frame.region_active != 0 ? &frame.region : nullptr;
   const std::optional<uint64_t> bytes = RawFrameBytes(frame.pixel_format, region, width, height, frame.trailer_length);
   if (!bytes || *bytes > 0xFFFFFFFFu || (plan.capacity != 0 && *bytes > plan.capacity) || frame.data == nullptr) {

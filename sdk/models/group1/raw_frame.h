@@ -49,7 +49,7 @@ void RotateSamples12(uint8_t* data, uint64_t samples);
 
 // How a model reads its raw frames.
 struct FrameReadPlan {
-  const TrailerSpec* trailer = nullptr;  // null: the record's trailer length as it stands, not parsed
+  const TrailerSpec* trailer = nullptr;  // null: frames without a trailer
   uint32_t wait_ms = kWaitForever;
   uint64_t capacity = 0;                 // bytes of the buffer the frame goes to; 0: not known
   bool rotate12 = false;                 // samples deeper than 8 bits come with turned nibbles

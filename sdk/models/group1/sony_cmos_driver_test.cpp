@@ -5,16 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <vector>
 
-#include "base/config/implcfg.h"
-#include "base/usb/usb_test_support.h"
 #include "camsim/frame_stream.h"
 #include "camsim/group1_profiles.h"
-#include "catalogue/model_catalogue.h"
+#include "models/group1/driver_test_support.h"
 
 namespace ostrel {
 namespace {
@@ -22,34 +17,9 @@ namespace {
 using camsim::OpKind;
 using camsim::Space;
 
-struct SonyCmosDriverTest : CUsbSimTest {
-  void SetUp() override {
-    EnsureModelsRegistered();
-    const char* base = std::getenv("OSTREL_TEST_TMP");
-    dir = std::filesystem::path(base != nullptr ? base : "/tmp") / "sony_cmos_driver";
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override {
-    driver.reset();
-    CUsbSimTest::TearDown();
-  }
-  // Opens the driver of catalogue record `index` on the simulated camera `model`.
-  SonyCmosDriver& Open(size_t index, const char* model, const SonyCmosRow& row) {
-    cam = &sim.Plug(*camsim::FindProfile(model));
-    config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
-    driver = std::make_unique<SonyCmosDriver>(row, Models().at(index), config.get(), sim.Path(*cam));
-    EXPECT_EQ(driver->OpenUSB(nullptr), S_OK);
-    driver->m_status = S_OK;
-    driver->PlbFirstOpen2();
-    return *driver;
-  }
+struct SonyCmosDriverTest : testing::DriverSimTest<SonyCmosDriver, SonyCmosRow> {
   uint32_t Reg(uint32_t address) { return cam->Register(Space::kRegister, address); }
   uint32_t I2c(uint32_t address) { return cam->Register(Space::kSonyI2c, address); }
-
-  std::filesystem::path dir;
-  camsim::SimCamera* cam = nullptr;
-  std::unique_ptr<Implcfg> config;
-  std::unique_ptr<SonyCmosDriver> driver;
 };
 
 TEST_F(SonyCmosDriverTest, A1StartsStreamsAndStops) {
@@ -144,10 +114,7 @@ TEST_F(SonyCmosDriverTest, BinnedWindowsOfA7AndA9) {
 
 TEST_F(SonyCmosDriverTest, FramesThroughThePipelinePart) {
   SonyCmosDriver& d = Open(0, "SIM-M15D3", kRowA1);
-  camsim::FrameStream::Settings settings;
-  settings.frame = *cam->profile().frame;
-  settings.frame.geometry = {64, 48, camsim::PixelEncoding::kRaw8, 8};
-  camsim::FrameStream stream(*cam, settings);
+  camsim::FrameStream stream(*cam, SmallFrames({64, 48, camsim::PixelEncoding::kRaw8, 8}));
   ASSERT_EQ(d.StartCamera(0), S_OK);  // 0x0100 = 0xFFFF starts the stream
   std::vector<uint8_t> buffer(64 * 48 + 68);
   std::vector<uint32_t> sequence;
