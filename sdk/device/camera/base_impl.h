@@ -32,6 +32,8 @@
 
 namespace ostrel {
 
+class PlBase;
+
 class Cam;
 class CUsb;
 class Implcfg;
@@ -106,8 +108,9 @@ inline constexpr HRESULT kNotReady = E_PENDING;  // 0x8000000A: nothing to pull 
 inline constexpr uint32_t kEventPrivateFirst = 0x1000000;
 inline constexpr uint32_t kEventDeviceGone = 0x8007001Fu;
 
-// The wait of a trigger-and-pull with wait 0: (exposure x factor + 50) / 100 + addend
-// milliseconds, saturating just below INFINITE.
+// The wait of a trigger-and-pull with wait 0: `factor` percent of the exposure time,
+// in milliseconds rounded to nearest, plus the addend in milliseconds; saturating just
+// below INFINITE.
 uint32_t TriggerSyncWaitMs(uint32_t exposure_us, uint32_t factor, uint32_t addend_ms);
 
 class BaseImpl : public ImplBase,
@@ -255,6 +258,8 @@ class BaseImpl : public ImplBase,
   HRESULT EnsureOpen();
   // The first-open steps every handle class runs at the end of its construction.
   void FirstOpen();
+  // The capability lines of the log (nothing for accessories).
+  void LogCapabilities();
 
   const ModelRecord* record() const { return record_; }
   Implcfg& config() { return *config_; }
@@ -279,6 +284,11 @@ class BaseImpl : public ImplBase,
   void AttachParts(Cam* device, CUsb* usb, CameraPipeline* pipeline);
 
  private:
+  // First open with a pipeline base (camera_first_open.cpp): the device's pixel formats
+  // and processor state into it; the stored block, still size and its own restore.
+  void TakeDeviceFormats(PlBase& base);
+  void RestoreStoredSettings(PlBase& base);
+
   // Start road (camera_start.cpp).
   HRESULT startStep(bool start_camera);
   uint32_t FrontBufferSize();
