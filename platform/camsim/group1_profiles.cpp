@@ -116,6 +116,7 @@ constexpr Profile GenericCmos(std::string_view name, uint16_t pid, std::span<con
   p.model = name;
   p.product_id = pid;
   p.frame_endpoint = 0x82;
+  p.event_endpoint = 0x83;  // pipe 2 carries the frames
   p.window = SensorWindow::kAddr16Data8;
   p.responders = ids;
   p.frame = frame;

@@ -43,6 +43,9 @@ class PlUsb : public PlBase {
 
   void ApplyLightFrequency(uint8_t frequency) override { (void)PL_SetLightFrquency(frequency); }
 
+  // The handle's still switch: models without a separate still readout do nothing.
+  HRESULT SwitchStill(uint8_t /*resolution*/, uint8_t /*still*/, uint8_t /*flag*/) { return S_OK; }
+
  private:
   Sensor& Self() { return static_cast<Sensor&>(*this); }
 };
