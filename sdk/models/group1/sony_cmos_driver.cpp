@@ -1,5 +1,7 @@
 #include "models/group1/sony_cmos_driver.h"
 
+#include <cmath>
+
 #include "base/log/trace_log.h"
 #include "base/plbase/pixel_formats.h"
 #include "base/usb/vendor_request.h"
@@ -28,7 +30,7 @@ const SonyCmosRow kRowA1 = {
       {{450, 900}, {450, 900}, {9000, 9000}},
       {{500, 500}, {500, 500}, {500, 500}}}},
     false, kGrid320, kGrid320,
-    {0x303C, 48, 1, 1, 48, {4, 0x22}, BinnedWindow::kNone, false, {}}, {4, 3}, 0, kCommonA1, 127, true};
+    {0x303C, 48, 1, 1, 48, {4, 0x22}, BinnedWindow::kNone, false, {}}, {4, 3}, 0, kCommonA1, 127, true, BlackLevelForm::kA1, false};
 
 const SonyCmosRow kRowA7 = {
     "A7", {0xFF00, {0x662C, 100, 0, 0}}, &kTrailer180, &kExposureA7, 0x3070, 7, true, 0x1, 500, 1130,
@@ -37,7 +39,7 @@ const SonyCmosRow kRowA7 = {
       {{205, 300}, {205, 280}, {3000, 2800}},
       {{500, 500}, {500, 500}, {500, 500}}}},
     false, kGrid320, kGrid320,
-    {0x303C, 16, 1, 1, 16, {0, 0x14}, BinnedWindow::kShiftedStart, false, {}}, {4, 4}, 0, {}, 87, true};
+    {0x303C, 16, 1, 1, 16, {0, 0x14}, BinnedWindow::kShiftedStart, false, {}}, {4, 4}, 0, {}, 87, true, BlackLevelForm::kA7, false};
 
 const SonyCmosRow kRowA8 = {
     "A8", {0xFF00, {0x664C, 100, 0, 0}}, &kTrailer180, &kExposureA8, 0x3070, 7, true, 0x4001, 1000, 1560,
@@ -46,7 +48,7 @@ const SonyCmosRow kRowA8 = {
       {{520, 1040}, {375, 750}, {10400, 7500}},
       {{1000, 1000}, {1000, 1000}, {1000, 1000}}}},
     false, kGrid320, kGrid320,
-    {0x303C, 16, 1, 1, 16, {3, 0x16}, BinnedWindow::kConstants, true, {2, 0x0A}}, {0, 3}, 0, {}, 128, true};
+    {0x303C, 16, 1, 1, 16, {3, 0x16}, BinnedWindow::kConstants, true, {2, 0x0A}}, {0, 3}, 0, {}, 128, true, BlackLevelForm::kA8, true};
 
 const SonyCmosRow kRowA9 = {
     "A9", {0xFF00, {0x715C, 100, 0, 0}}, &kTrailer180, &kExposureA9, 0x3090, 1, false, 0x1, 1000, 2250,
@@ -55,7 +57,32 @@ const SonyCmosRow kRowA9 = {
       {{235, 450}, {150, 150}, {0, 0}},
       {{2000, 2000}, {2000, 2000}, {0, 0}}}},
     true, {16, 4, 304, 372}, {16, 4, 0, 0, true},
-    {0x3040, 24, 2, 2, 64, {4, 0x2A}, BinnedWindow::kFpgaOnly, false, {}}, {0, 0}, 50, kCommonA9, 117, false};
+    {0x3040, 24, 2, 2, 64, {4, 0x2A}, BinnedWindow::kFpgaOnly, false, {}}, {0, 0}, 50, kCommonA9, 117, false, BlackLevelForm::kA9, false};
+
+HwList SonyBlackLevelList(BlackLevelForm form, uint32_t b, bool high_depth, bool hdr) {
+  HwList list;
+  if (form == BlackLevelForm::kA9) {
+    const uint32_t v = high_depth ? b : b << 2;
+    return list.Sensor(0x30E2, v & 0xFF).Sensor(0x30E3, (v >> 8) & 1);
+  }
+  if (hdr && form == BlackLevelForm::kA8) return list.Sensor(0x30DC, 128).Sensor(0x30DD, 64);
+  uint32_t level = high_depth ? b >> 6 : b * 4;
+  if (hdr) level = form == BlackLevelForm::kA1 ? (high_depth ? 128 : 256) : 0;
+  if (form == BlackLevelForm::kA1) list.Fpga(0x1F10, hdr ? (high_depth ? 512 : 4) : level);
+  return list.Sensor(0x30DC, level & 0xFF).Sensor(0x30DD, high_depth ? level >> 8 : (level >> 8) & 3);
+}
+
+int16_t A8TemperatureTenths(uint16_t raw) {
+  const double celsius = -45.0 + 175.0 * raw / 65535.0;
+  return int16_t(std::trunc(celsius * 10.0));
+}
+
+HwList A8HdrKbList(uint16_t k, uint16_t b) {
+  const double x = (double(k) - 1.0) * 0.5725714733911134 + 3400.0;
+  HwList list;
+  list.Sensor(0x304C, uint32_t(x / 100.0));
+  return list.Fpga(0x1F0C, uint32_t(9.0 * std::pow(10.0, 0.00015 * x))).Fpga(0x1F0D, b);
+}
 
 SonyCmosDriver::SonyCmosDriver(const SonyCmosRow& row, const ModelRecord* model, Implcfg* config,
                                const std::string& path)
@@ -200,6 +227,24 @@ void SonyCmosDriver::WriteWindow(uint32_t width, uint32_t height, int32_t x, int
   list.Fpga(0x0A00, start[0]).Fpga(0x0B00, start[1]);
   (void)Send(list);
   (void)SetSpeed(m_speed, true);
+}
+
+HRESULT SonyCmosDriver::SetBlackLevel(int32_t level) {
+  return Send(SonyBlackLevelList(m_row.black_level, uint32_t(level), PlbIsHighDepth(), PlbGetCG() == 2));
+}
+
+HRESULT SonyCmosDriver::GetTemperature(int16_t* temperature) {
+  if (!m_row.sensor_temperature) return CSonyCmos::GetTemperature(temperature);
+  uint16_t raw = 0;
+  const HRESULT hr = ReadRegister(this, 0x1F09, &raw);
+  if (FAILED(hr)) return hr;
+  *temperature = A8TemperatureTenths(raw);
+  return S_OK;
+}
+
+HRESULT SonyCmosDriver::SetHdrKb(uint16_t k, uint16_t b) {
+  if (!m_row.sensor_temperature) return CSonyCmos::SetHdrKb(k, b);
+  return Send(A8HdrKbList(k, b));
 }
 
 HRESULT SonyCmosDriver::InitSensor(uint8_t resolution) {

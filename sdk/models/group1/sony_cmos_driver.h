@@ -51,6 +51,10 @@ struct WindowRule {
   std::array<uint16_t, 2> binned_start;  // kConstants
 };
 
+// How a row writes its black level (sensor 0x30DC/0x30DD, A1 also FPGA 0x1F10; A9
+// 0x30E2/0x30E3) and what it writes with the HDR conversion gain.
+enum class BlackLevelForm : uint8_t { kA1, kA7, kA8, kA9 };
+
 struct SonyCmosRow {
   const char* name;
   FamilyAOpen open;
@@ -72,7 +76,16 @@ struct SonyCmosRow {
   std::span<const HwTriple> common;    // the common start-up table
   uint32_t common_rows;                // its documented length
   bool common_twice;                   // sent again after the window
+  BlackLevelForm black_level;
+  bool sensor_temperature;             // A8: temperature at 0x1F09 and SetHdrKb
 };
+
+// The black-level list of a row for level `b` (already scaled to the output depth).
+HwList SonyBlackLevelList(BlackLevelForm form, uint32_t b, bool high_depth, bool hdr);
+// A8's on-chip temperature in tenths of a degree from its 16-bit reading.
+int16_t A8TemperatureTenths(uint16_t raw);
+// A8's HDR gain (K) and offset (B) list.
+HwList A8HdrKbList(uint16_t k, uint16_t b);
 
 extern const SonyCmosRow kRowA1;
 extern const SonyCmosRow kRowA7;
@@ -105,6 +118,9 @@ class SonyCmosDriver : public CSonyCmos, public PlUsb<SonyCmosDriver> {
   HRESULT SetRealtime(uint8_t mode) override;
   HRESULT ReadFpgaVersion(uint16_t* version) override;
   void WriteRoiRegisters(const RoiRect& rect) override;
+  HRESULT SetBlackLevel(int32_t level) override;
+  HRESULT GetTemperature(int16_t* temperature) override;  // A8
+  HRESULT SetHdrKb(uint16_t k, uint16_t b) override;       // A8
 
   // ---- Shared bodies (later groups reuse them) ---------------------------------------
   // Writes the sensor window and re-runs the speed setter with force.

@@ -134,3 +134,44 @@ TEST_F(SonyCmosDriverTest, FramesThroughThePipelinePart) {
 
 }  // namespace
 }  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+TEST(SonyCmosLists, BlackLevelByRowDepthAndHdr) {
+  struct Case {
+    const char* what;
+    BlackLevelForm form;
+    uint32_t b;
+    bool deep, hdr;
+    std::vector<HwTriple> list;
+  };
+  const Case cases[] = {
+      {"A1 8-bit", BlackLevelForm::kA1, 70, false, false,
+       {{kTargetFpga, 0x1F10, 280}, {kTargetSensor34, 0x30DC, 280 & 0xFF}, {kTargetSensor34, 0x30DD, 1}}},
+      {"A1 high depth", BlackLevelForm::kA1, 1984, true, false,
+       {{kTargetFpga, 0x1F10, 31}, {kTargetSensor34, 0x30DC, 31}, {kTargetSensor34, 0x30DD, 0}}},
+      {"A1 HDR 8-bit", BlackLevelForm::kA1, 70, false, true,
+       {{kTargetFpga, 0x1F10, 4}, {kTargetSensor34, 0x30DC, 0}, {kTargetSensor34, 0x30DD, 1}}},
+      {"A1 HDR high depth", BlackLevelForm::kA1, 70, true, true,
+       {{kTargetFpga, 0x1F10, 512}, {kTargetSensor34, 0x30DC, 128}, {kTargetSensor34, 0x30DD, 0}}},
+      {"A7 HDR", BlackLevelForm::kA7, 70, false, true, {{kTargetSensor34, 0x30DC, 0}, {kTargetSensor34, 0x30DD, 0}}},
+      {"A8 HDR", BlackLevelForm::kA8, 70, false, true,
+       {{kTargetSensor34, 0x30DC, 128}, {kTargetSensor34, 0x30DD, 64}}},
+      {"A9 8-bit", BlackLevelForm::kA9, 100, false, false,
+       {{kTargetSensor34, 0x30E2, 400 & 0xFF}, {kTargetSensor34, 0x30E3, 1}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SonyBlackLevelList(c.form, c.b, c.deep, c.hdr).triples(), c.list) << c.what;
+}
+
+TEST(SonyCmosLists, A8TemperatureAndHdrKb) {
+  EXPECT_EQ(A8TemperatureTenths(0), -450);
+  EXPECT_EQ(A8TemperatureTenths(32768), 425);
+  EXPECT_EQ(A8TemperatureTenths(65535), 1300);
+  const std::vector<HwTriple> kb = {{kTargetSensor34, 0x304C, 45}, {kTargetFpga, 0x1F0C, 43}, {kTargetFpga, 0x1F0D, 24}};
+  EXPECT_EQ(A8HdrKbList(2048, 24).triples(), kb);
+  EXPECT_EQ(A8HdrKbList(1, 0).triples()[1].value, 29);
+}
+
+}  // namespace
+}  // namespace ostrel
