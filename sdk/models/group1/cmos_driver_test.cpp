@@ -32,7 +32,6 @@ struct CmosDriverTest : testing::DriverSimTest<CmosDriver, CmosRow> {
   static bool Contains(const std::vector<uint16_t>& haystack, const std::vector<uint16_t>& needle) {
     return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
   }
-  uint32_t Fpga(uint32_t address) { return cam->Register(Space::kFpga, address); }
 };
 
 TEST_F(CmosDriverTest, C1StartUpSendsItsTablesAndStreams) {

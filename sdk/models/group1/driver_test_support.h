@@ -39,6 +39,10 @@ class DriverSimTest : public CUsbSimTest {
     driver->PlbFirstOpen2();
     return *driver;
   }
+  // Register values as the camera holds them, by space.
+  uint32_t Reg(uint32_t address) const { return cam->Register(camsim::Space::kRegister, address); }
+  uint32_t I2c(uint32_t address) const { return cam->Register(camsim::Space::kSonyI2c, address); }
+  uint32_t Fpga(uint32_t address) const { return cam->Register(camsim::Space::kFpga, address); }
   // The opened camera's frame description with small frames of `geometry`.
   camsim::FrameStream::Settings SmallFrames(const camsim::FrameGeometry& geometry) const {
     camsim::FrameStream::Settings settings;

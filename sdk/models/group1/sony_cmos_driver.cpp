@@ -30,7 +30,7 @@ const SonyCmosRow kRowA1 = {
       {{450, 900}, {450, 900}, {9000, 9000}},
       {{500, 500}, {500, 500}, {500, 500}}}},
     false, kGrid320, kGrid320,
-    {0x303C, 48, 1, 1, 48, {4, 0x22}, BinnedWindow::kNone, false, {}}, {4, 3}, 0, kCommonA1, 127, true, BlackLevelForm::kA1, false};
+    {0x303C, 48, 1, 1, 48, {4, 0x22}, BinnedWindow::kNone, false, false, {}}, {4, 3}, 0, kCommonA1, 127, true, BlackLevelForm::kA1, false};
 
 const SonyCmosRow kRowA7 = {
     "A7", {0xFF00, {0x662C, 100, 0, 0}}, &kTrailer180, &kExposureA7, 0x3070, 7, true, 0x1, 500, 1130,
@@ -39,7 +39,7 @@ const SonyCmosRow kRowA7 = {
       {{205, 300}, {205, 280}, {3000, 2800}},
       {{500, 500}, {500, 500}, {500, 500}}}},
     false, kGrid320, kGrid320,
-    {0x303C, 16, 1, 1, 16, {0, 0x14}, BinnedWindow::kShiftedStart, false, {}}, {4, 4}, 0, {}, 87, true, BlackLevelForm::kA7, false};
+    {0x303C, 16, 1, 1, 16, {0, 0x14}, BinnedWindow::kShiftedStart, false, false, {}}, {4, 4}, 0, {}, 87, true, BlackLevelForm::kA7, false};
 
 const SonyCmosRow kRowA8 = {
     "A8", {0xFF00, {0x664C, 100, 0, 0}}, &kTrailer180, &kExposureA8, 0x3070, 7, true, 0x4001, 1000, 1560,
@@ -48,7 +48,7 @@ const SonyCmosRow kRowA8 = {
       {{520, 1040}, {375, 750}, {10400, 7500}},
       {{1000, 1000}, {1000, 1000}, {1000, 1000}}}},
     false, kGrid320, kGrid320,
-    {0x303C, 16, 1, 1, 16, {3, 0x16}, BinnedWindow::kConstants, true, {2, 0x0A}}, {0, 3}, 0, {}, 128, true, BlackLevelForm::kA8, true};
+    {0x303C, 16, 1, 1, 16, {3, 0x16}, BinnedWindow::kConstants, true, false, {2, 0x0A}}, {0, 3}, 0, {}, 128, true, BlackLevelForm::kA8, true};
 
 const SonyCmosRow kRowA9 = {
     "A9", {0xFF00, {0x715C, 100, 0, 0}}, &kTrailer180, &kExposureA9, 0x3090, 1, false, 0x1, 1000, 2250,
@@ -57,7 +57,7 @@ const SonyCmosRow kRowA9 = {
       {{235, 450}, {150, 150}, {0, 0}},
       {{2000, 2000}, {2000, 2000}, {0, 0}}}},
     true, {16, 4, 304, 372}, {16, 4, 0, 0, true},
-    {0x3040, 24, 2, 2, 64, {4, 0x2A}, BinnedWindow::kFpgaOnly, false, {}}, {0, 0}, 50, kCommonA9, 117, false, BlackLevelForm::kA9, false};
+    {0x3040, 24, 2, 2, 64, {4, 0x2A}, BinnedWindow::kFpgaOnly, false, false, {}}, {0, 0}, 50, kCommonA9, 117, false, BlackLevelForm::kA9, false};
 
 HwList SonyBlackLevelList(BlackLevelForm form, uint32_t b, bool high_depth, bool hdr) {
   HwList list;
@@ -209,10 +209,12 @@ void SonyCmosDriver::WriteWindow(uint32_t width, uint32_t height, int32_t x, int
   const bool binned = Binned();
   const bool sensor = !binned || w.binned != BinnedWindow::kFpgaOnly;
   if (sensor) {
-    const uint32_t k = binned && w.binned_sensor_doubled ? 2 : 1;
-    list.SensorSplit(w.x_reg, uint32_t(x) * k, 0x1F).SensorSplit(uint16_t(w.x_reg + 2), (width + w.width_add) * k, 0x1F);
-    list.SensorSplit(0x3044, uint32_t(y) * w.y_mul * k, 0x1F);
-    list.SensorSplit(0x3046, (height * w.height_mul + w.height_add) * k, 0x1F);
+    const uint32_t k = binned && w.binned_sensor_doubled ? 2 : 1;  // the sensor values doubled
+    const uint32_t s = binned && w.binned_sizes_doubled ? 2 : 1;   // the sizes doubled
+    list.SensorSplit(w.x_reg, uint32_t(x) * k * s, 0x1F);
+    list.SensorSplit(uint16_t(w.x_reg + 2), (width * s + w.width_add) * k, 0x1F);
+    list.SensorSplit(0x3044, uint32_t(y) * w.y_mul * k * s, 0x1F);
+    list.SensorSplit(0x3046, (height * w.height_mul * s + w.height_add) * k, 0x1F);
   }
   list.Fpga(0x0800, width >> 2).Fpga(0x0900, height);
   std::array<uint32_t, 2> start = {w.start[0], w.start[1]};

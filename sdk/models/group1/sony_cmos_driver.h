@@ -48,6 +48,7 @@ struct WindowRule {
   std::array<uint16_t, 2> start;         // FPGA 0x0A00, 0x0B00 at index 0
   BinnedWindow binned;
   bool binned_sensor_doubled;            // A8: the four values doubled in the binned readout
+  bool binned_sizes_doubled;             // A4: x, w, y and h doubled before the additions
   std::array<uint16_t, 2> binned_start;  // kConstants
 };
 
@@ -97,9 +98,9 @@ class SonyCmosDriver : public CSonyCmos, public PlUsb<SonyCmosDriver> {
   SonyCmosDriver(const SonyCmosRow& row, const ModelRecord* model, Implcfg* config, const std::string& path);
   ~SonyCmosDriver() override;
 
-  // ---- What PlUsb takes from the sensor class ---------------------------------------
-  HRESULT OpenDevice();
-  FrameReadPlan FrameRead();
+  // ---- What PlUsb takes from the sensor class (rows with their own forms override) ----
+  virtual HRESULT OpenDevice();
+  virtual FrameReadPlan FrameRead();
 
   // ---- Handle operations ------------------------------------------------------------
   HRESULT StartCamera(uint8_t resolution);
@@ -133,7 +134,7 @@ class SonyCmosDriver : public CSonyCmos, public PlUsb<SonyCmosDriver> {
   uint32_t window_height() const { return m_window_height; }
   uint16_t ring_depth() const { return m_ring_depth; }
 
- private:
+ protected:
   bool Binned() const { return m_resolution != 0; }
   bool Usb3() const { return (Cam::m_model->info.flag & kFlagUsb3) != 0; }
   HRESULT InitSensor(uint8_t resolution);

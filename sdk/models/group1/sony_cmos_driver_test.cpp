@@ -17,10 +17,7 @@ namespace {
 using camsim::OpKind;
 using camsim::Space;
 
-struct SonyCmosDriverTest : testing::DriverSimTest<SonyCmosDriver, SonyCmosRow> {
-  uint32_t Reg(uint32_t address) { return cam->Register(Space::kRegister, address); }
-  uint32_t I2c(uint32_t address) { return cam->Register(Space::kSonyI2c, address); }
-};
+using SonyCmosDriverTest = testing::DriverSimTest<SonyCmosDriver, SonyCmosRow>;
 
 TEST_F(SonyCmosDriverTest, A1StartsStreamsAndStops) {
   SonyCmosDriver& d = Open(0, "SIM-M15D3", kRowA1);
