@@ -9,7 +9,6 @@
 #define OSTREL_STUB_FACTORIES(X) \
   X(M12A9) \
   X(M15CE) \
-  X(M1556) \
   X(M15B4) \
   X(M155C) \
   X(M10C6) \

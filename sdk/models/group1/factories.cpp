@@ -11,6 +11,7 @@
 #include "models/group1/cooled_a4_driver.h"
 #include "models/group1/sony_cmos_driver.h"
 #include "models/group1/still_a5_driver.h"
+#include "models/group1/still_a6_driver.h"
 
 namespace ostrel::factory {
 
@@ -26,6 +27,7 @@ ICam* Make(const Row& row, const char* camera_id, Implcfg* config, const ::Model
 ICam* M15D3(const char* id, Implcfg* config, const ::ModelInfo* model) { return Make<SonyCmosDriver>(kRowA1, id, config, model); }
 ICam* M157C(const char* id, Implcfg* config, const ::ModelInfo* model) { return Make<CooledA4Driver>(kRowA4, id, config, model); }
 ICam* M15BA(const char* id, Implcfg* config, const ::ModelInfo* model) { return Make<StillA5Driver>(kRowA5, id, config, model); }
+ICam* M1556(const char* id, Implcfg* config, const ::ModelInfo* model) { return Make<StillA6Driver>(kRowA6, id, config, model); }
 ICam* M15B2(const char* id, Implcfg* config, const ::ModelInfo* model) { return Make<SonyCmosDriver>(kRowA7, id, config, model); }
 ICam* M1558(const char* id, Implcfg* config, const ::ModelInfo* model) { return Make<SonyCmosDriver>(kRowA8, id, config, model); }
 ICam* M157E(const char* id, Implcfg* config, const ::ModelInfo* model) { return Make<SonyCmosDriver>(kRowA9, id, config, model); }

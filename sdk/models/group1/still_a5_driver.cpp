@@ -52,16 +52,52 @@ uint32_t LineLengthA5(uint16_t level, bool usb3, bool binned, bool high_depth) {
   return std::min<uint32_t>(high_depth ? l * 2 : l, 0xFFFF);
 }
 
-StillA5Driver::StillA5Driver(const SonyCmosRow& row, const ModelRecord* model, Implcfg* config,
-                             const std::string& path)
-    : SonyCmosDriver(row, model, config, path) {}
+StillReadoutDriver::StillReadoutDriver(const SonyCmosRow& row, const ModelRecord* model, Implcfg* config,
+                                       const std::string& path, uint32_t line_length)
+    : SonyCmosDriver(row, model, config, path), m_line_length(line_length) {}
 
-HRESULT StillA5Driver::OpenDevice() { return OpenFamilyA(*this, m_row.open, m_version); }
+HRESULT StillReadoutDriver::OpenDevice() { return OpenFamilyA(*this, m_row.open, m_version); }
 
-HRESULT StillA5Driver::ReadFpgaVersion(uint16_t* version) {
+HRESULT StillReadoutDriver::ReadFpgaVersion(uint16_t* version) {
   *version = m_version;
   return S_OK;
 }
+
+HRESULT StillReadoutDriver::SensorPairs(std::span<const uint16_t> pairs) {
+  return WriteSonyI2CList(this, pairs.data(), uint32_t(pairs.size()));
+}
+
+void StillReadoutDriver::SetHighBitDepth(bool deep) {
+  (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
+  (void)SetSpeed(m_speed, true);
+}
+
+RoiRect StillReadoutDriver::AlignRoi(const RoiRect& rect) {
+  const ResolutionEntry& res = Cam::m_model->restab[m_resolution];
+  return AlignRegion(rect, Binned() ? m_row.binned_grid : m_row.grid, int32_t(res.width), int32_t(res.height));
+}
+
+RoiRect StillReadoutDriver::FullWhenEmpty(const RoiRect& rect) const {
+  if (rect.left != 0 || rect.top != 0 || rect.right != 0 || rect.bottom != 0) return rect;
+  const ResolutionEntry& res = Cam::m_model->restab[m_resolution];
+  return {0, 0, int32_t(res.width), int32_t(res.height)};
+}
+
+HRESULT StillReadoutDriver::SwitchStill(uint8_t resolution, uint8_t /*still*/, uint8_t /*flag*/) {
+  m_resolution = resolution;
+  m_resolution_link = resolution;
+  (void)SensorPairs(StopPairs());
+  WriteMode(resolution);
+  (void)SensorPairs(StartPairs());
+  return S_OK;
+}
+
+StillA5Driver::StillA5Driver(const SonyCmosRow& row, const ModelRecord* model, Implcfg* config,
+                             const std::string& path)
+    : StillReadoutDriver(row, model, config, path, 1000) {}
+
+std::span<const uint16_t> StillA5Driver::StopPairs() const { return kStopPairs; }
+std::span<const uint16_t> StillA5Driver::StartPairs() const { return kStartPairs; }
 
 HRESULT StillA5Driver::Pairs(std::initializer_list<uint16_t> pairs) {
   const std::vector<uint16_t> words(pairs);
@@ -86,11 +122,6 @@ HRESULT StillA5Driver::SetSpeedInternal(uint16_t level, bool /*force*/) {
   return Pairs({0x3001, 1, 0x302C, uint16_t(m_line_length & 0xFF), 0x302D, uint16_t(m_line_length >> 8), 0x3001, 0});
 }
 
-void StillA5Driver::SetHighBitDepth(bool deep) {
-  (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
-  (void)SetSpeed(m_speed, true);
-}
-
 HRESULT StillA5Driver::SetConversionGain(int32_t mode) {
   const HRESULT hr = WriteSonyI2C(this, 0x3030, mode != 0 ? 1 : 0);
   return FAILED(hr) ? hr : CallExpoProcGain();
@@ -108,15 +139,8 @@ HRESULT StillA5Driver::GetTemperature(int16_t* temperature) {
   return S_OK;
 }
 
-RoiRect StillA5Driver::AlignRoi(const RoiRect& rect) {
-  const ResolutionEntry& res = Cam::m_model->restab[m_resolution];
-  return AlignRegion(rect, Binned() ? m_row.binned_grid : m_row.grid, int32_t(res.width), int32_t(res.height));
-}
-
 void StillA5Driver::WriteRoiRegisters(const RoiRect& rect) {
-  const ResolutionEntry& res = Cam::m_model->restab[m_resolution];
-  RoiRect r = rect;
-  if (r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0) r = {0, 0, int32_t(res.width), int32_t(res.height)};
+  const RoiRect r = FullWhenEmpty(rect);
   // The sensor's columns run mirrored at full resolution.
   const uint32_t x = Binned() ? uint32_t(r.left) : 3840u - uint32_t(r.right);
   WriteWindowA5(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), x, uint32_t(r.top));
@@ -169,16 +193,7 @@ HRESULT StillA5Driver::StartCamera(uint8_t resolution) {
 }
 
 HRESULT StillA5Driver::StopCamera() {
-  (void)WriteSonyI2CList(this, kStopPairs, uint32_t(std::size(kStopPairs)));
-  return S_OK;
-}
-
-HRESULT StillA5Driver::SwitchStill(uint8_t resolution, uint8_t /*still*/, uint8_t /*flag*/) {
-  m_resolution = resolution;
-  m_resolution_link = resolution;
-  (void)WriteSonyI2CList(this, kStopPairs, uint32_t(std::size(kStopPairs)));
-  WriteMode(resolution);
-  (void)WriteSonyI2CList(this, kStartPairs, uint32_t(std::size(kStartPairs)));
+  (void)SensorPairs(kStopPairs);
   return S_OK;
 }
 
