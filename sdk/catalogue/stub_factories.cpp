@@ -8,7 +8,6 @@
 
 #define OSTREL_STUB_FACTORIES(X) \
   X(M12A9) \
-  X(M15CE) \
   X(M15B4) \
   X(M155C) \
   X(M10C6) \

@@ -25,9 +25,7 @@ const SonyCmosRow kRowA4 = {
 
 CooledA4Driver::CooledA4Driver(const SonyCmosRow& row, const ModelRecord* model, Implcfg* config,
                                const std::string& path)
-    : SonyCmosDriver(row, model, config, path) {}
-
-HRESULT CooledA4Driver::OpenDevice() { return OpenFamilyA(*this, m_row.open, m_version); }
+    : CooledSonyDriver(row, model, config, path, {}) {}
 
 FrameReadPlan CooledA4Driver::FrameRead() {
   FrameReadPlan plan = SonyCmosDriver::FrameRead();
@@ -37,8 +35,6 @@ FrameReadPlan CooledA4Driver::FrameRead() {
   }
   return plan;
 }
-
-uint32_t CooledA4Driver::GetCaps() { return SonyCmosDriver::GetCaps() | (m_version >= 1056 ? 0x10u : 0u); }
 
 HRESULT CooledA4Driver::SetExpoTimeInternal(uint32_t time) {
   return Send(ExposureA4List(ExposureA4(time, line_period(), m_version, window_height(), Binned(), PlbGetCG() == 2)));
@@ -70,31 +66,15 @@ void CooledA4Driver::SetTriggerMode(uint8_t /*previous*/) {
   win::SleepMs(30);
 }
 
-HRESULT CooledA4Driver::ReadFpgaVersion(uint16_t* version) {
-  *version = m_version;
-  return S_OK;
-}
-
 void CooledA4Driver::WriteRoiRegisters(const RoiRect& rect) {
   SonyCmosDriver::WriteRoiRegisters(rect);
   (void)SetSpeed(m_speed, true);
-}
-
-HRESULT CooledA4Driver::GetTemperature(int16_t* temperature) {
-  return ReadCoolerTemperature(Port(), m_cooler_on, temperature);
 }
 
 HRESULT CooledA4Driver::SetHdrKb(uint16_t k, uint16_t b) {
   return Send(HwList().Fpga(0x1F0C, uint32_t(k * 1.28)).Fpga(0x1F0D, b));
 }
 
-HRESULT CooledA4Driver::SetHeat(int32_t level) { return ostrel::SetHeat(Port(), level); }
-HRESULT CooledA4Driver::SetTecEnable(int32_t on) { return SetTec(Port(), m_cooler_on, on != 0); }
-HRESULT CooledA4Driver::SetTECTarget(int16_t target) { return SetTecTarget(Port(), target); }
-HRESULT CooledA4Driver::SetFanSpeed(int32_t speed) { return SetFan(Port(), m_cooler_on, speed); }
-int32_t CooledA4Driver::GetTecVoltage() { return ReadCoolerValue(Port(), m_cooler_on, cooler_reg::kCoolerValue); }
-HRESULT CooledA4Driver::SetLedState(uint8_t, uint16_t state, uint16_t) { return SetLight(Port(), state); }
-HRESULT CooledA4Driver::SetTaillight(int32_t on) { return SetLight(Port(), on); }
 uint32_t CooledA4Driver::GetLineTime() { return LineTimeNs(line_period(), m_version); }
 
 HRESULT CooledA4Driver::StartCamera(uint8_t resolution) {
