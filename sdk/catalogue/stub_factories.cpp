@@ -7,7 +7,6 @@
 #include "catalogue/family_factories.h"
 
 #define OSTREL_STUB_FACTORIES(X) \
-  X(M12A9) \
   X(M15B4) \
   X(M155C) \
   X(M10C6) \

@@ -87,17 +87,8 @@ void CooledA3Driver::SetTriggerMode(uint8_t /*previous*/) {
   }
 }
 
-RoiRect CooledA3Driver::AlignRoi(const RoiRect& rect) {
-  const ResolutionEntry& res = Cam::m_model->restab[m_resolution];
-  return AlignRegion(rect, Binned() ? m_row.binned_grid : m_row.grid, int32_t(res.width), int32_t(res.height));
-}
-
 void CooledA3Driver::WriteRoiRegisters(const RoiRect& rect) {
-  RoiRect r = rect;
-  if (r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0) {
-    const ResolutionEntry& res = Cam::m_model->restab[m_resolution];
-    r = {0, 0, int32_t(res.width), int32_t(res.height)};
-  }
+  const RoiRect r = FullWhenEmpty(rect);
   SetSensorWindow6(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), uint32_t(r.top));
 }
 

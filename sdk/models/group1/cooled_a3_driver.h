@@ -31,7 +31,6 @@ class CooledA3Driver : public CooledSonyDriver {
   void SetHighBitDepth(bool deep) override;
   void SetTriggerMode(uint8_t previous) override;
   HRESULT SetRealtime(uint8_t mode) override { return CUsb::SetRealtime(mode); }
-  RoiRect AlignRoi(const RoiRect& rect) override;
   void WriteRoiRegisters(const RoiRect& rect) override;
   HRESULT SetConversionGain(int32_t mode) override;
   HRESULT SetBlackLevel(int32_t level) override;

@@ -8,6 +8,7 @@
 #include "device/camera/camera_models.h"
 #include "device/camera/impl_usb.h"
 #include "models/group1/cmos_driver.h"
+#include "models/group1/cooled_a2_driver.h"
 #include "models/group1/cooled_a3_driver.h"
 #include "models/group1/cooled_a4_driver.h"
 #include "models/group1/sony_cmos_driver.h"
@@ -26,6 +27,7 @@ ICam* Make(const Row& row, const char* camera_id, Implcfg* config, const ::Model
 }  // namespace
 
 ICam* M15D3(const char* id, Implcfg* config, const ::ModelInfo* model) { return Make<SonyCmosDriver>(kRowA1, id, config, model); }
+ICam* M12A9(const char* id, Implcfg* config, const ::ModelInfo* model) { return Make<CooledA2Driver>(kRowA2, id, config, model); }
 ICam* M15CE(const char* id, Implcfg* config, const ::ModelInfo* model) { return Make<CooledA3Driver>(kRowA3, id, config, model); }
 ICam* M157C(const char* id, Implcfg* config, const ::ModelInfo* model) { return Make<CooledA4Driver>(kRowA4, id, config, model); }
 ICam* M15BA(const char* id, Implcfg* config, const ::ModelInfo* model) { return Make<StillA5Driver>(kRowA5, id, config, model); }

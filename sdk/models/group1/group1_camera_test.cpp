@@ -48,11 +48,11 @@ struct Key {
   const char* model;
 };
 // Both registrations of each model (the second under its twin product id).
-constexpr Key kKeys[] = {{0, "SIM-M15D3"},  {1, "SIM-M15D3"},  {4, "SIM-M15CE"},  {5, "SIM-M15CE"},  {6, "SIM-M157C"},  {7, "SIM-M157C"},
+constexpr Key kKeys[] = {{0, "SIM-M15D3"},  {1, "SIM-M15D3"},  {2, "SIM-M12A9"},  {3, "SIM-M12A9"},
+                         {4, "SIM-M15CE"},  {5, "SIM-M15CE"},  {6, "SIM-M157C"},  {7, "SIM-M157C"},
                          {8, "SIM-M15BA"},  {9, "SIM-M15BA"},  {10, "SIM-M1556"}, {11, "SIM-M1556"},
-                         {12, "SIM-M15B2"}, {13, "SIM-M15B2"},
-                         {14, "SIM-M1558"}, {15, "SIM-M1558"}, {16, "SIM-M157E"}, {17, "SIM-M157E"},
-                         {20, "SIM-M15D0"}, {21, "SIM-M1541"}};
+                         {12, "SIM-M15B2"}, {13, "SIM-M15B2"}, {14, "SIM-M1558"}, {15, "SIM-M1558"},
+                         {16, "SIM-M157E"}, {17, "SIM-M157E"}, {20, "SIM-M15D0"}, {21, "SIM-M1541"}};
 
 TEST_F(Group1CameraTest, EveryRecordOpensOnItsModel) {
   for (const Key& k : kKeys) {

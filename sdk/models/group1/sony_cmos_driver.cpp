@@ -192,18 +192,25 @@ RoiRect SonyCmosDriver::AlignRoi(const RoiRect& rect) {
   return AlignRegion(rect, Binned() ? m_row.binned_grid : m_row.grid, int32_t(res.width), int32_t(res.height));
 }
 
+RoiRect SonyCmosDriver::FullWhenEmpty(const RoiRect& rect) const {
+  if (rect.left != 0 || rect.top != 0 || rect.right != 0 || rect.bottom != 0) return rect;
+  const ResolutionEntry& res = Cam::m_model->restab[m_resolution];
+  return {0, 0, int32_t(res.width), int32_t(res.height)};
+}
+
 void SonyCmosDriver::WriteRoiRegisters(const RoiRect& rect) {
-  RoiRect r = rect;
-  if (r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0) {
-    const ResolutionEntry& res = Cam::m_model->restab[m_resolution];
-    r = {0, 0, int32_t(res.width), int32_t(res.height)};
-  }
+  const RoiRect r = FullWhenEmpty(rect);
   WriteWindow(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), r.left, r.top);
 }
 
-void SonyCmosDriver::WriteWindow(uint32_t width, uint32_t height, int32_t x, int32_t y) {
+void SonyCmosDriver::ApplyWindow(uint32_t width, uint32_t height, const HwList& list) {
   m_window_width = width;
   m_window_height = height;
+  (void)Send(list);
+  (void)SetSpeed(m_speed, true);
+}
+
+void SonyCmosDriver::WriteWindow(uint32_t width, uint32_t height, int32_t x, int32_t y) {
   const WindowRule& w = m_row.window;
   HwList list;
   const bool binned = Binned();
@@ -227,8 +234,7 @@ void SonyCmosDriver::WriteWindow(uint32_t width, uint32_t height, int32_t x, int
     }
   }
   list.Fpga(0x0A00, start[0]).Fpga(0x0B00, start[1]);
-  (void)Send(list);
-  (void)SetSpeed(m_speed, true);
+  ApplyWindow(width, height, list);
 }
 
 HRESULT SonyCmosDriver::SetBlackLevel(int32_t level) {

@@ -136,6 +136,10 @@ class SonyCmosDriver : public CSonyCmos, public PlUsb<SonyCmosDriver> {
 
  protected:
   bool Binned() const { return m_resolution != 0; }
+  // Keeps the window size, sends its list and re-runs the speed setter with force.
+  void ApplyWindow(uint32_t width, uint32_t height, const HwList& list);
+  // The frame of the current resolution for an all-zero region, else the region.
+  RoiRect FullWhenEmpty(const RoiRect& rect) const;
   bool Usb3() const { return (Cam::m_model->info.flag & kFlagUsb3) != 0; }
   HRESULT InitSensor(uint8_t resolution);
 

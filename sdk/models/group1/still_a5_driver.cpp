@@ -72,17 +72,6 @@ void StillReadoutDriver::SetHighBitDepth(bool deep) {
   (void)SetSpeed(m_speed, true);
 }
 
-RoiRect StillReadoutDriver::AlignRoi(const RoiRect& rect) {
-  const ResolutionEntry& res = Cam::m_model->restab[m_resolution];
-  return AlignRegion(rect, Binned() ? m_row.binned_grid : m_row.grid, int32_t(res.width), int32_t(res.height));
-}
-
-RoiRect StillReadoutDriver::FullWhenEmpty(const RoiRect& rect) const {
-  if (rect.left != 0 || rect.top != 0 || rect.right != 0 || rect.bottom != 0) return rect;
-  const ResolutionEntry& res = Cam::m_model->restab[m_resolution];
-  return {0, 0, int32_t(res.width), int32_t(res.height)};
-}
-
 HRESULT StillReadoutDriver::SwitchStill(uint8_t resolution, uint8_t /*still*/, uint8_t /*flag*/) {
   m_resolution = resolution;
   m_resolution_link = resolution;

@@ -32,7 +32,6 @@ class StillReadoutDriver : public SonyCmosDriver {
   HRESULT DdrFlush() override { return CUsb::DdrFlush(); }
   HRESULT SetRealtime(uint8_t mode) override { return CUsb::SetRealtime(mode); }
   HRESULT ReadFpgaVersion(uint16_t* version) override;
-  RoiRect AlignRoi(const RoiRect& rect) override;
 
   uint32_t line_length() const { return m_line_length; }
 
@@ -43,8 +42,6 @@ class StillReadoutDriver : public SonyCmosDriver {
   virtual std::span<const uint16_t> StopPairs() const = 0;
   virtual std::span<const uint16_t> StartPairs() const = 0;
   HRESULT SensorPairs(std::span<const uint16_t> pairs);
-  // The frame of the current resolution for an all-zero region.
-  RoiRect FullWhenEmpty(const RoiRect& rect) const;
 
   uint16_t m_version = 0;
   uint32_t m_line_length;

@@ -103,10 +103,7 @@ void StillA6Driver::WriteRoiRegisters(const RoiRect& rect) {
 }
 
 void StillA6Driver::WriteWindowA6(uint32_t width, uint32_t height, uint32_t x, uint32_t y) {
-  m_window_width = width;
-  m_window_height = height;
-  (void)Send(WindowListA6(m_resolution, width, height, x, y));
-  (void)SetSpeed(m_speed, true);
+  ApplyWindow(width, height, WindowListA6(m_resolution, width, height, x, y));
 }
 
 void StillA6Driver::WriteMode(uint8_t resolution) {
