@@ -121,5 +121,42 @@ TEST_F(Group1CameraTest, MonochromeModelsStreamTheirGeometry) {
   }
 }
 
+TEST_F(Group1CameraTest, TriggeredFramesOnASingleTriggerModel) {
+  camsim::SimCamera& cam = sim.Plug(*camsim::FindProfile("SIM-M15B2"));
+  // The camera sends as many frames as the count register asks for (1 here).
+  camsim::FrameStream::Settings settings;
+  settings.frame = *cam.profile().frame;
+  settings.delivery = camsim::Delivery::kCount;
+  settings.frame_count = 1;
+  camsim::FrameStream stream(cam, settings);
+  BaseImpl* camera = Open(cam);
+  ASSERT_NE(camera, nullptr);
+  // Software trigger mode, as the trigger option stores it in the sensor part.
+  dynamic_cast<Cam*>(static_cast<ICam*>(camera))->m_trigger_mode = 1;
+  ASSERT_EQ(camera->start(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &IgnoreEvent, nullptr, nullptr,
+                          nullptr, 0),
+            S_OK);
+  EXPECT_EQ(cam.Register(camsim::Space::kRegister, 0x0100), 0u);  // armed, not streaming
+  // The record is a single-trigger model (flag 0x200000): a count of 3 is refused
+  // before it reaches the camera.
+  size_t mark = cam.trace().Mark();
+  EXPECT_EQ(camera->Trigger(3), E_INVALIDARG);
+  EXPECT_EQ(cam.trace().CountSince(mark, OpKind::kRegisterWrite), 0u);
+  mark = cam.trace().Mark();
+  ASSERT_EQ(camera->Trigger(1), S_OK);
+  uint32_t count_written = 0;
+  for (const camsim::Op& op : cam.trace().Since(mark, OpKind::kRegisterWrite)) {
+    if (op.address == 0x0100) count_written = op.value;
+  }
+  EXPECT_EQ(count_written, 1u);
+  std::vector<uint8_t> image(size_t(1920) * 1080 * 8);
+  FrameInfo info{};
+  ASSERT_EQ(camera->PullImageWait(5000, image.data(), 24, 0, &info), S_OK);
+  EXPECT_NE(camera->PullImageWait(3000, image.data(), 24, 0, &info), S_OK);  // no second frame
+  EXPECT_EQ(stream.FramesSent(), 1u);
+  EXPECT_EQ(camera->Stop(), S_OK);
+  Close(camera);
+}
+
 }  // namespace
 }  // namespace ostrel
