@@ -81,6 +81,7 @@ struct Profile {
   std::span<const uint8_t> defect_image = {};
   uint32_t ready_delay_ms = 400;  // the open-time check answers ready this long after its first poll
   uint8_t device_flag = 0;        // answer of request 0x2E
+  uint8_t feature_level = 0;      // answer of request 0x10 (the firmware's feature byte)
   int32_t temperature_eighths = 200;  // board temperature in 1/8 degree (25.0 C)
   std::span<const Responder> responders = {};
   std::span<const WriteRule> rules = {};

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "camsim/frame_stream.h"
+#include "camsim/group1_profiles.h"
 #include "camsim/profile.h"
 #include "camsim/sensor_personality.h"
 
@@ -140,6 +141,9 @@ std::span<const Profile> Profiles() { return kProfiles; }
 
 const Profile* FindProfile(std::string_view model) {
   for (const Profile& p : kProfiles) {
+    if (p.model == model) return &p;
+  }
+  for (const Profile& p : Group1Profiles()) {
     if (p.model == model) return &p;
   }
   return nullptr;

@@ -224,7 +224,9 @@ SimCamera::Reply SimCamera::BulkList(const usb::ControlSetup& setup, const uint8
     {
       std::lock_guard lock(mutex_);
       // Pairs: {register, value}; triples: {space selector, register, value} with
-      // selector 0 register, 1 FPGA, 2 sensor; 0xFFFF in the first word is a wait.
+      // selector 0 register, 1 FPGA, 2 sensor, or the camera's own targets: 0x02BA
+      // its FPGA registers (those of request 0x0B), 0x0134 and 0x0120 the image
+      // sensor on I2C (those of request 0x26); 0xFFFF in the first word is a wait.
       const uint16_t first = LittleEndian16(e);
       if (first == 0xFFFF) {
         wait_ms = triples ? LittleEndian16(e + 4) : LittleEndian16(e + 2);
@@ -236,7 +238,10 @@ SimCamera::Reply SimCamera::BulkList(const usb::ControlSetup& setup, const uint8
       } else if (!triples) {
         WriteLocked(Space::kRegister, first, LittleEndian16(e + 2), setup.request, false);
       } else {
-        const Space space = first == 1 ? Space::kFpga : first == 2 ? Space::kSensor : Space::kRegister;
+        const Space space = first == 1                       ? Space::kFpga
+                            : first == 2                     ? Space::kSensor
+                            : first == 0x0134 || first == 0x0120 ? Space::kSonyI2c
+                                                             : Space::kRegister;
         WriteLocked(space, LittleEndian16(e + 2), LittleEndian16(e + 4), setup.request, false);
       }
     }
@@ -544,6 +549,11 @@ SimCamera::Reply SimCamera::HandleLocked(const usb::ControlSetup& setup, uint8_t
       reply.transferred = 2;
       return reply;
     }
+    case 0x10:
+      if (!in || length < 1) break;
+      data[0] = profile_.feature_level;
+      reply.transferred = 1;
+      return reply;
     case 0x2E:
       if (!in || length < 1) break;
       data[0] = profile_.device_flag;

@@ -7,18 +7,7 @@
 #include "catalogue/family_factories.h"
 
 #define OSTREL_STUB_FACTORIES(X) \
-  X(M15D3) \
-  X(M12A9) \
-  X(M15CE) \
-  X(M157C) \
-  X(M15BA) \
-  X(M1556) \
-  X(M15B2) \
-  X(M1558) \
-  X(M157E) \
   X(M15B4) \
-  X(M15D0) \
-  X(M1541) \
   X(M155C) \
   X(M10C6) \
   X(M157A) \

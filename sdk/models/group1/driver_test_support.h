@@ -1,0 +1,60 @@
+// Test fixture for the model drivers on simulated cameras: the driver of a catalogue
+// record opened on a simulated camera of the model (chip id checked), first-open
+// steps run, with a private INI file as its configuration.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "base/config/implcfg.h"
+#include "base/usb/usb_test_support.h"
+#include "camsim/frame_stream.h"
+#include "camsim/group1_profiles.h"
+#include "catalogue/model_catalogue.h"
+
+namespace ostrel::testing {
+
+template <class Driver, class Row>
+class DriverSimTest : public CUsbSimTest {
+ protected:
+  void SetUp() override {
+    EnsureModelsRegistered();
+    const char* base = std::getenv("OSTREL_TEST_TMP");
+    dir = std::filesystem::path(base != nullptr ? base : "/tmp") / "model_drivers";
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override {
+    driver.reset();
+    CUsbSimTest::TearDown();
+  }
+  Driver& Open(size_t record, const char* model, const Row& row) {
+    cam = &sim.Plug(*camsim::FindProfile(model));
+    config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
+    driver = std::make_unique<Driver>(row, Models().at(record), config.get(), sim.Path(*cam));
+    EXPECT_EQ(driver->OpenUSB(nullptr), S_OK);
+    driver->m_status = S_OK;
+    driver->PlbFirstOpen2();
+    return *driver;
+  }
+  // Register values as the camera holds them, by space.
+  uint32_t Reg(uint32_t address) const { return cam->Register(camsim::Space::kRegister, address); }
+  uint32_t I2c(uint32_t address) const { return cam->Register(camsim::Space::kSonyI2c, address); }
+  uint32_t Fpga(uint32_t address) const { return cam->Register(camsim::Space::kFpga, address); }
+  // The opened camera's frame description with small frames of `geometry`.
+  camsim::FrameStream::Settings SmallFrames(const camsim::FrameGeometry& geometry) const {
+    camsim::FrameStream::Settings settings;
+    settings.frame = *cam->profile().frame;
+    settings.frame.geometry = geometry;
+    return settings;
+  }
+
+  std::filesystem::path dir;
+  camsim::SimCamera* cam = nullptr;
+  std::unique_ptr<Implcfg> config;
+  std::unique_ptr<Driver> driver;
+};
+
+}  // namespace ostrel::testing

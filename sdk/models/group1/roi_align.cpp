@@ -1,0 +1,36 @@
+#include "models/group1/roi_align.h"
+
+namespace ostrel {
+
+namespace {
+
+int32_t Down(int32_t v, int32_t step) { return v / step * step; }
+int32_t Up(int32_t v, int32_t step, int32_t edge) {
+  const int32_t up = (v + step - 1) / step * step;
+  return up > edge ? Down(v, step) : up;
+}
+
+// One axis: grow [low, high) to `minimum` toward the side with more room.
+void Grow(int32_t& low, int32_t& high, int32_t minimum, int32_t size) {
+  if ((low == 0 && high == 0) || high - low < minimum) {
+    if (low + high < size) {
+      high = low + minimum;
+    } else {
+      low = high - minimum;
+    }
+  }
+}
+
+}  // namespace
+
+RoiRect AlignRegion(const RoiRect& in, const RoiGrid& grid, int32_t width, int32_t height) {
+  RoiRect r{Down(in.left, grid.column_step), Down(in.top, grid.row_step), Up(in.right, grid.column_step, width),
+            Up(in.bottom, grid.row_step, height)};
+  if (grid.snap_only) return r;
+  if (r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0) return RoiRect{0, 0, width, height};
+  Grow(r.left, r.right, grid.min_width, width);
+  Grow(r.top, r.bottom, grid.min_height, height);
+  return r;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,25 @@
+// Region alignment of the sensors of this group: edges snapped to the sensor's grid,
+// an all-zero region taken as the full frame, and a region below the smallest window
+// grown to it on the side where there is room.
+#pragma once
+
+#include <cstdint>
+
+#include "base/sensor/cam.h"
+
+namespace ostrel {
+
+struct RoiGrid {
+  int32_t column_step = 16;  // left rounded down, right up to multiples of this
+  int32_t row_step = 4;      // top rounded down, bottom up
+  int32_t min_width = 0;
+  int32_t min_height = 0;
+  bool snap_only = false;    // only the rounding (binned readouts of some rows)
+};
+
+// Aligns `in` inside a frame of `width` x `height`. Where rounding an edge up passes
+// the frame's edge (a frame size that is no multiple of the step), it rounds down
+// instead: the window must stay on the sensor.
+RoiRect AlignRegion(const RoiRect& in, const RoiGrid& grid, int32_t width, int32_t height);
+
+}  // namespace ostrel

@@ -1,0 +1,63 @@
+#include "models/group1/roi_align.h"
+
+#include <gtest/gtest.h>
+
+#include "models/group1/family_c_timing.h"
+
+namespace ostrel {
+namespace {
+
+constexpr RoiGrid kGridA1 = {16, 4, 320, 32};
+constexpr RoiGrid kGridA6 = {12, 4, 720, 372};
+constexpr RoiGrid kGridA3 = {16, 16, 64, 64};
+
+struct Case {
+  const char* what;
+  RoiGrid grid;
+  int32_t width, height;
+  RoiRect in, out;
+};
+
+TEST(AlignRegion, Rows) {
+  const Case cases[] = {
+      {"A1 all zero: full frame", kGridA1, 3536, 3536, {0, 0, 0, 0}, {0, 0, 3536, 3536}},
+      {"A1 narrow at the right edge grows to the left", kGridA1, 3536, 3536, {3436, 100, 3536, 400},
+       {3216, 100, 3536, 400}},
+      {"A1 narrow at the left grows to the right", kGridA1, 3536, 3536, {20, 0, 120, 400}, {16, 0, 336, 400}},
+      {"A1 only the height given", kGridA1, 3536, 3536, {0, 10, 0, 20}, {0, 8, 320, 40}},
+      {"A6 keeps a wide region", kGridA6, 5440, 3648, {100, 0, 905, 400}, {96, 0, 912, 400}},
+      // 5440 is no multiple of 12: rounding up would pass the sensor's edge.
+      {"A6 right edge rounds down", kGridA6, 5440, 3648, {4000, 0, 5440, 400}, {3996, 0, 5436, 400}},
+      {"A3 bottom edge rounds down", kGridA3, 3200, 2200, {0, 2000, 3200, 2200}, {0, 2000, 3200, 2192}},
+      {"A3 all zero at index 0", kGridA3, 3200, 2200, {0, 0, 0, 0}, {0, 0, 3200, 2200}},
+      {"C1 small region", kRowC1.grid, 1920, 1200, {100, 100, 200, 200}, {96, 96, 464, 400}},
+      {"C1 small region near the corner", kRowC1.grid, 1920, 1200, {1800, 1000, 1900, 1100},
+       {1536, 800, 1904, 1104}},
+      {"C2 all zero", kRowC2.grid, 720, 544, {0, 0, 0, 0}, {0, 0, 720, 544}},
+      {"binned snap only", {4, 4, 256, 372, true}, 1920, 1080, {5, 6, 7, 9}, {4, 4, 8, 12}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AlignRegion(c.in, c.grid, c.width, c.height), c.out) << c.what;
+  }
+}
+
+TEST(AlignRegion, EveryAlignedRegionStaysOnTheSensor) {
+  // A sample of requests over the rows whose frame sizes are no multiple of their step.
+  const Case rows[] = {{"A6", kGridA6, 5440, 3648, {}, {}}, {"A3", kGridA3, 3200, 2200, {}, {}},
+                       {"A3 binned", kGridA3, 1600, 1100, {}, {}}};
+  for (const Case& row : rows) {
+    for (int32_t right = row.width - 40; right <= row.width; right += 7) {
+      for (int32_t bottom = row.height - 40; bottom <= row.height; bottom += 5) {
+        const RoiRect r = AlignRegion({right - 900, bottom - 500, right, bottom}, row.grid, row.width, row.height);
+        EXPECT_LE(r.right, row.width) << row.what << " " << right;
+        EXPECT_LE(r.bottom, row.height) << row.what << " " << bottom;
+        EXPECT_GE(r.left, 0);
+        EXPECT_EQ(r.left % row.grid.column_step, 0);
+        EXPECT_EQ(r.right % row.grid.column_step, 0);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -1,0 +1,60 @@
+// Row A5 on a simulated camera of its record: sensor-side timing as pair lists, the
+// USB2 line length saturating, the mirrored window, and the still switch.
+#include "models/group1/still_a5_driver.h"
+
+#include <gtest/gtest.h>
+
+#include "models/group1/driver_test_support.h"
+
+namespace ostrel {
+namespace {
+
+TEST(StillA5, LineLengthsSaturateAt16Bits) {
+  EXPECT_EQ(LineLengthA5(0, true, false, true), 6560u);
+  EXPECT_EQ(LineLengthA5(4, true, true, false), 546u);
+  EXPECT_EQ(LineLengthA5(1, false, false, true), 32800u);
+  // 32800 doubled would be 65600: the register holds 16 bits.
+  EXPECT_EQ(LineLengthA5(0, false, false, true), 0xFFFFu);
+  EXPECT_EQ(LineLengthA5(0, false, true, true), 29648u);
+  EXPECT_EQ(LineLengthA5(9, true, false, false), 500u);
+}
+
+using StillA5Test = testing::DriverSimTest<StillA5Driver, SonyCmosRow>;
+
+TEST_F(StillA5Test, TimingWindowAndStillSwitch) {
+  StillA5Driver& d = Open(8, "SIM-M15BA", kRowA5);
+  EXPECT_EQ(d.feature_level(), 56);
+  EXPECT_EQ(d.GetCaps() & 0x20000u, 0x20000u);  // firmware byte 56 or more
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  EXPECT_EQ(Reg(0x2000), 0u);
+  EXPECT_EQ(Reg(0xA600), 11u);
+  EXPECT_EQ(Reg(0xA800), 34u);
+  ASSERT_EQ(d.SetSpeedInternal(4, true), S_OK);
+  EXPECT_EQ(I2c(0x302C) | I2c(0x302D) << 8, 730u);
+  // 60 s at line length 730: 762,842 lines of a line stretched to 5840.
+  ASSERT_EQ(d.SetExpoTimeInternal(60000000), S_OK);
+  EXPECT_EQ(I2c(0x3028) | I2c(0x3029) << 8 | I2c(0x302A) << 16, 762850u);
+  EXPECT_EQ(I2c(0x3050), 8u);
+  EXPECT_EQ(I2c(0x302C) | I2c(0x302D) << 8, 5840u);
+  EXPECT_EQ(I2c(0x3001), 0u);
+  // Full resolution runs mirrored: a region ending 32 columns from the right edge
+  // starts at sensor column 32.
+  const RoiRect aligned = d.AlignRoi({3000, 100, 3800, 600});
+  EXPECT_EQ(aligned, (RoiRect{2992, 100, 3808, 600}));
+  d.WriteRoiRegisters(aligned);
+  EXPECT_EQ(I2c(0x303C) | I2c(0x303D) << 8, 32u);
+  EXPECT_EQ(Reg(0xA200), 816u / 4);
+  // The still switch changes the readout while the sensor is stopped.
+  ASSERT_EQ(d.SwitchStill(1, 1, 0), S_OK);
+  EXPECT_EQ(d.m_resolution, 1);
+  EXPECT_EQ(Reg(0x2000), 1u);
+  EXPECT_EQ(Reg(0xA600), 1u);  // (0 + 4) / 4
+  EXPECT_EQ(Reg(0xA800), 18u);
+  EXPECT_EQ(I2c(0x3002), 0u);  // master start again
+  d.StopCamera();
+  EXPECT_EQ(I2c(0x3002), 1u);
+  EXPECT_EQ(I2c(0x3000), 1u);
+}
+
+}  // namespace
+}  // namespace ostrel

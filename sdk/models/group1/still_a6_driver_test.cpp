@@ -1,0 +1,55 @@
+// Row A6 on a simulated camera of its record: inverse gain, the mirrored window in
+// three readouts, the image-processor set-up at start, and the still switch.
+#include "models/group1/still_a6_driver.h"
+
+#include <gtest/gtest.h>
+
+#include "models/group1/driver_test_support.h"
+
+namespace ostrel {
+namespace {
+
+TEST(StillA6, LineLengths) {
+  EXPECT_EQ(LineLengthA6(0, true, 0, true), 4800u);
+  EXPECT_EQ(LineLengthA6(1, true, 1, false), 482u);
+  EXPECT_EQ(LineLengthA6(2, true, 2, true), 284u);
+  EXPECT_EQ(LineLengthA6(0, false, 0, true), 40000u);
+  EXPECT_EQ(LineLengthA6(5, true, 0, false), 740u);
+}
+
+using StillA6Test = testing::DriverSimTest<StillA6Driver, SonyCmosRow>;
+
+TEST_F(StillA6Test, GainWindowAndStillSwitch) {
+  StillA6Driver& d = Open(10, "SIM-M1556", kRowA6);
+  uint16_t version = 0;
+  ASSERT_EQ(d.ReadFpgaVersion(&version), S_OK);
+  EXPECT_EQ(version, 0x0103);  // register 0xFE00 on this row
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  EXPECT_EQ(Reg(0xF400), 4u);  // Bayer code and demosaic of the camera-side processor
+  EXPECT_EQ(Reg(0xF600), 1u);
+  EXPECT_EQ(Reg(0xEE00), 1u);
+  ASSERT_EQ(d.SetExpoGainInternal(400), S_OK);
+  EXPECT_EQ(I2c(0x3042), 0x00u);
+  EXPECT_EQ(I2c(0x3043), 6u);
+  ASSERT_EQ(d.SetExpoGainInternal(0), S_OK);  // kept from the division: unity
+  EXPECT_EQ(I2c(0x3043), 0u);
+  const RoiRect aligned = d.AlignRoi({100, 0, 905, 400});
+  EXPECT_EQ(aligned, (RoiRect{96, 0, 912, 400}));
+  d.WriteRoiRegisters(aligned);
+  EXPECT_EQ(I2c(0x3058) | I2c(0x3059) << 8, 5440u - 912 + 120);  // mirrored columns
+  EXPECT_EQ(I2c(0x3011) | I2c(0x3012) << 8, (3694u - 400) / 8);
+  EXPECT_EQ(Reg(0x0800), 816u / 4);
+  EXPECT_EQ(Reg(0x0900), 400u);
+  // A region to the right edge stays on the sensor (5440 is no multiple of 12).
+  EXPECT_EQ(d.AlignRoi({4000, 0, 5440, 400}).right, 5436);
+  ASSERT_EQ(d.SwitchStill(2, 1, 0), S_OK);
+  EXPECT_EQ(Reg(0x0400), 2u);
+  EXPECT_EQ(Reg(0x0A00), 1u);
+  EXPECT_EQ(Reg(0x0900), 1216u);
+  EXPECT_EQ(I2c(0x3000), 0u);
+  d.StopCamera();
+  EXPECT_EQ(I2c(0x3000), 1u);
+}
+
+}  // namespace
+}  // namespace ostrel
