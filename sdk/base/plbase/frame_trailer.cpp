@@ -32,6 +32,12 @@ uint64_t BlockTime(const uint8_t* t) {
   return ((uint64_t(seconds) * 1000 + ms) * 1000 + us) * 1000 + ns;
 }
 
+bool AllDigits(const uint8_t* d, int n) {
+  for (int i = 0; i < n; ++i)
+    if (d[i] > 9) return false;
+  return true;
+}
+
 int32_t Digits(const uint8_t* d, int n) {
   int32_t v = 0;
   for (int i = 0; i < n; ++i) v = v * 10 + d[i];
@@ -61,6 +67,9 @@ bool ParseGpsInfo(GpsPosition& out, const uint8_t* block) {
   out.utc_start = BlockTime(block);
   out.utc_end = BlockTime(block + 15);
   if (block[30] == 21 && block[31] == 21) return true;
+  // Coordinates are digit values 0..9; anything else is damaged device data, which
+  // would also overflow the degree arithmetic: keep the times, report no position.
+  if (!AllDigits(block + 32, 10) || !AllDigits(block + 43, 9)) return true;
   out.longitude = Coordinate(block + 32, 3, block + 35) * (block[42] == 'W' ? -1 : 1);
   out.latitude = Coordinate(block + 43, 2, block + 45) * (block[52] == 'S' ? -1 : 1);
   out.altitude = ParseGpsAltitude(block + 54);

@@ -26,7 +26,8 @@ struct GpsPosition {
   uint16_t satellites = 0;
 };
 
-// False when the block is absent; with no fix only the two times are set.
+// False when the block is absent; with no fix, or coordinate digits that are not
+// digits, only the two times are set.
 bool ParseGpsInfo(GpsPosition& out, const uint8_t* block);
 // Millimetres of the six-byte altitude field.
 int32_t ParseGpsAltitude(const uint8_t* field);

@@ -68,6 +68,18 @@ TEST(GpsBlock, AbsentAndNoFix) {
   EXPECT_EQ(pos.satellites, 21);
 }
 
+TEST(GpsBlock, DamagedCoordinateDigitsGiveTimesOnly) {
+  for (const int at : {32, 34, 41, 43, 51}) {
+    auto b = Block();
+    b[at] = 0xFF;
+    GpsPosition pos;
+    ASSERT_TRUE(ParseGpsInfo(pos, b.data())) << at;
+    EXPECT_NE(pos.utc_start, 0u) << at;
+    EXPECT_EQ(pos.longitude, 0) << at;
+    EXPECT_EQ(pos.latitude, 0) << at;
+  }
+}
+
 TEST(GpsBlock, MonthsBeyondTheYearCarry) {
   auto b = Block();
   b[2] = 1;
