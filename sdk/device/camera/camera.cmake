@@ -7,6 +7,8 @@ target_sources(ostrel_device PRIVATE
   camera/camera_delivery.cpp
   camera/camera_enum.cpp
   camera/camera_events.cpp
+  camera/camera_exports.cpp
+  camera/camera_exports_checked.cpp
   camera/camera_models.cpp
   camera/camera_names.cpp
   camera/camera_open.cpp
@@ -32,3 +34,7 @@ ostrel_add_test(camera_stream_test LABELS ostrel-stream threads
   SOURCES camera/camera_stream_test.cpp LIBS ostrel_camera_testing)
 ostrel_add_test(frame_formats_test LABELS ostrel-stream
   SOURCES camera/frame_formats_test.cpp LIBS ostrel_device)
+
+# The exported interface (label ostrel-api).
+ostrel_add_test(camera_exports_test LABELS ostrel-api
+  SOURCES camera/camera_exports_test.cpp LIBS ostrel_device)
