@@ -38,3 +38,11 @@ ostrel_add_test(frame_formats_test LABELS ostrel-stream
 # The exported interface (label ostrel-api).
 ostrel_add_test(camera_exports_test LABELS ostrel-api
   SOURCES camera/camera_exports_test.cpp LIBS ostrel_device)
+# These two load the built libostrel.so (defined by sdk/CMakeLists.txt) as programs do.
+ostrel_add_test(export_list_test LABELS ostrel-api SOURCES camera/export_list_test.cpp)
+ostrel_add_test(viewer_binding_test LABELS ostrel-api
+  SOURCES camera/viewer_binding_test.cpp camera/viewer_binding_slots.cpp LIBS ostrel_headers ${CMAKE_DL_LIBS})
+foreach(t export_list_test viewer_binding_test)
+  target_compile_definitions(${t} PRIVATE OSTREL_LIBRARY_FILE="$<TARGET_FILE:ostrel>")
+  add_dependencies(${t} ostrel)
+endforeach()
