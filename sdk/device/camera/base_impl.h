@@ -146,7 +146,7 @@ class BaseImpl : public ImplBase,
   // limit, 48 callback thread, 120 zero padding, 0x4000000 hardware events. Others
   // answer E_NOTIMPL until the option table exists.
   HRESULT put_Option(uint32_t option, int32_t value) override;
-  HRESULT get_Option(uint32_t option, int32_t* value) override;
+  HRESULT get_Option(uint32_t option, int32_t* value) override;  // camera_options.cpp
   HRESULT get_RealTime(int32_t* value) override;
   HRESULT Flush() override;
   HRESULT read_EEPROM(uint32_t address, uint8_t* buffer, uint32_t length) override;
@@ -310,6 +310,10 @@ class BaseImpl : public ImplBase,
   HRESULT PullBuffer(bool still, void* buffer, int32_t bits, int32_t row_pitch, FrameInfo* info,
                      BackBuffer*& taken);
   void BinnedResolution(uint32_t& width, uint32_t& height) const;
+
+  // Option values kept by the object itself (camera_options.cpp).
+  int32_t OptionValue(uint32_t option);
+  void SetOptionValue(uint32_t option, int32_t value);
 
   // Control (camera_control.cpp).
   HRESULT FlushFrames(int32_t mode, bool interrupt);

@@ -12,6 +12,7 @@ target_sources(ostrel_device PRIVATE
   camera/camera_models.cpp
   camera/camera_names.cpp
   camera/camera_open.cpp
+  camera/camera_options.cpp
   camera/camera_start.cpp
   camera/camera_storage.cpp
   camera/frame_formats.cpp
@@ -46,3 +47,5 @@ foreach(t export_list_test viewer_binding_test)
   target_compile_definitions(${t} PRIVATE OSTREL_LIBRARY_FILE="$<TARGET_FILE:ostrel>")
   add_dependencies(${t} ostrel)
 endforeach()
+ostrel_add_test(camera_options_test LABELS ostrel-api
+  SOURCES camera/camera_options_test.cpp LIBS ostrel_camera_testing)
