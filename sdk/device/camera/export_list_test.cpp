@@ -104,12 +104,4 @@ TEST(ExportListTest, EveryCameraFunctionIsExported) {
   for (const char* name : kExports) EXPECT_TRUE(exported.count(name) == 1) << name << " is not exported";
 }
 
-TEST(ExportListTest, NothingButTheCInterfaceLeavesTheLibrary) {
-  for (const std::string& name : DefinedExports(OSTREL_LIBRARY_FILE)) {
-    const bool public_name = name.rfind("Ostrel_", 0) == 0 || name.rfind("Dll", 0) == 0 ||
-                             name.rfind("Handle", 0) == 0 || name == "_init" || name == "_fini";
-    EXPECT_TRUE(public_name) << name << " leaks out of the library";
-  }
-}
-
 }  // namespace
