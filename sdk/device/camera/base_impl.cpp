@@ -112,7 +112,6 @@ HRESULT BaseImpl::put_ChromeCallback(ChromeCallback callback, void* ctx) {
 
 uint32_t BaseImpl::get_MaxSpeed() { return model_ != nullptr ? model_->maxspeed : 0; }
 uint32_t BaseImpl::get_ResolutionNumber() { return model_ != nullptr ? model_->preview : 0; }
-uint32_t BaseImpl::get_StillResolutionNumber() { return model_ != nullptr ? model_->still : 0; }
 
 HRESULT BaseImpl::get_ExpoAGainRange(uint16_t* min, uint16_t* max, uint16_t* def) {
   if (record_ == nullptr) return E_UNEXPECTED;

@@ -147,6 +147,10 @@ class BaseImpl : public ImplBase,
   // answer E_NOTIMPL until the option table exists.
   HRESULT put_Option(uint32_t option, int32_t value) override;
   HRESULT get_Option(uint32_t option, int32_t* value) override;  // camera_options.cpp
+  // Named values (named_values.cpp).
+  HRESULT query_Capability(const char* name, int32_t* unused) override;
+  HRESULT query_Name(const char* name, void* buffer, uint32_t value) override;
+  HRESULT set_Name(const char* name, const void* buffer, uint32_t value) override;
   HRESULT get_RealTime(int32_t* value) override;
   HRESULT Flush() override;
   HRESULT read_EEPROM(uint32_t address, uint8_t* buffer, uint32_t length) override;
@@ -188,12 +192,13 @@ class BaseImpl : public ImplBase,
   virtual void GrabFrame(StillGrabResult* result, const StillGrabArgs& args);
 
   // ---- Secondary interfaces (served by later work; they answer E_NOTIMPL) ---------------
-  HRESULT put_StillSize(int32_t, int32_t) override { return E_NOTIMPL; }
-  HRESULT get_StillSize(int32_t*, int32_t*) override { return E_NOTIMPL; }
-  HRESULT put_eStillSize(uint32_t) override { return E_NOTIMPL; }
-  HRESULT get_eStillSize(uint32_t*) override { return E_NOTIMPL; }
+  // IStillImage (still_image.cpp).
+  HRESULT put_StillSize(int32_t width, int32_t height) override;
+  HRESULT get_StillSize(int32_t* width, int32_t* height) override;
+  HRESULT put_eStillSize(uint32_t index) override;
+  HRESULT get_eStillSize(uint32_t* index) override;
   uint32_t get_StillResolutionNumber() override;
-  HRESULT get_StillResolution(uint32_t, int32_t*, int32_t*) override { return E_NOTIMPL; }
+  HRESULT get_StillResolution(uint32_t index, int32_t* width, int32_t* height) override;
   HRESULT get_SerialNumber(char*) override { return E_NOTIMPL; }
   HRESULT get_ModelName(char* text) override;
   uint32_t get_ResolutionFrameRate() override { return kNotImplValue; }

@@ -17,6 +17,8 @@ target_sources(ostrel_device PRIVATE
   camera/camera_storage.cpp
   camera/frame_formats.cpp
   camera/front_buffer.cpp
+  camera/named_values.cpp
+  camera/still_image.cpp
 )
 target_link_libraries(ostrel_device PUBLIC ostrel_grab ostrel_usb ostrel_sensor ostrel_frame_kernels
   ostrel_pixel_routines PRIVATE platform_camsim)
@@ -49,3 +51,5 @@ foreach(t export_list_test viewer_binding_test)
 endforeach()
 ostrel_add_test(camera_options_test LABELS ostrel-api
   SOURCES camera/camera_options_test.cpp LIBS ostrel_camera_testing)
+ostrel_add_test(named_values_test LABELS ostrel-api
+  SOURCES camera/named_values_test.cpp LIBS ostrel_camera_testing)
