@@ -215,11 +215,12 @@ class BaseImpl : public ImplBase,
   HRESULT load_Preset(int32_t) override { return E_NOTIMPL; }
   HRESULT put_Preset(uint32_t) override { return E_NOTIMPL; }
   HRESULT put_Presets(const void*, uint32_t) override { return E_NOTIMPL; }
-  HRESULT get_FwVersion(char*) override { return E_NOTIMPL; }
-  HRESULT get_HwVersion(char*) override { return E_NOTIMPL; }
-  HRESULT get_ProductionDate(char*) override { return E_NOTIMPL; }
-  HRESULT get_FpgaVersion(char*) override { return E_NOTIMPL; }
-  HRESULT get_Revision(uint16_t*) override { return E_NOTIMPL; }
+  // IVersion (named_values.cpp).
+  HRESULT get_FwVersion(char* text) override;
+  HRESULT get_HwVersion(char* text) override;
+  HRESULT get_ProductionDate(char* text) override;
+  HRESULT get_FpgaVersion(char* text) override;
+  HRESULT get_Revision(uint16_t* revision) override;
   HRESULT ST4PlusGuide(uint32_t, uint32_t) override { return E_NOTIMPL; }
   HRESULT ST4PlusGuideState() override { return E_NOTIMPL; }
   HRESULT WriteFlashPage(uint32_t, const void*, uint32_t, uint32_t) override { return E_NOTIMPL; }
@@ -315,6 +316,9 @@ class BaseImpl : public ImplBase,
   HRESULT PullBuffer(bool still, void* buffer, int32_t bits, int32_t row_pitch, FrameInfo* info,
                      BackBuffer*& taken);
   void BinnedResolution(uint32_t& width, uint32_t& height) const;
+
+  // A version text by its named value (named_values.cpp).
+  HRESULT VersionText(const char* key, char* text);
 
   // Option values kept by the object itself (camera_options.cpp).
   int32_t OptionValue(uint32_t option);

@@ -5,10 +5,12 @@
 // that does not fit is refused rather than written past the buffer (0: the value's
 // own size, as the callers that predate the size pass).
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
 #include "base/sensor/cam.h"
+#include "base/usb/cusb.h"
 #include "base/usb/usb_frame_read.h"
 #include "catalogue/model_record.h"
 #include "device/camera/base_impl.h"
@@ -116,6 +118,14 @@ HRESULT BaseImpl::query_Name(const char* name, void* buffer, uint32_t value) {
     }
     return CopyOut(buffer, value, record, sizeof record);
   }
+  if (key == "fpgaversion" && usb_ != nullptr) {
+    uint16_t version = 0;
+    const HRESULT hr = usb_->ReadFpgaVersion(&version);
+    if (FAILED(hr)) return hr;
+    char text[16];
+    const int length = std::snprintf(text, sizeof text, "%hu.%hu", uint16_t(version >> 8), uint16_t(version & 0xFF));
+    return CopyOut(buffer, value, text, size_t(length) + 1);
+  }
   if (device_ == nullptr) return E_NOTIMPL;
   if (key == "fpga") {
     uint16_t reg = 0;
@@ -125,7 +135,8 @@ HRESULT BaseImpl::query_Name(const char* name, void* buffer, uint32_t value) {
   }
   // The device part writes up to kNamedValueOutSize bytes: read into a local buffer and
   // hand out only what the caller's buffer holds.
-  if (buffer == nullptr) return E_POINTER;
+  // Some values are the answer itself and need no buffer ("revision").
+  if (buffer == nullptr) return device_->ReadNamedValue(name, nullptr);
   char local[kNamedValueOutSize] = {};
   const HRESULT hr = device_->ReadNamedValue(name, local);
   if (FAILED(hr)) return hr;
@@ -153,6 +164,30 @@ HRESULT BaseImpl::set_Name(const char* name, const void* buffer, uint32_t value)
     return device_->WriteFpgaRegister(words[0], words[1]);
   }
   return device_->WriteNamedValue(name, static_cast<const char*>(buffer));
+}
+
+// IVersion: texts through the named values, handed out up to their terminator (the
+// device part's answer buffer is larger than the callers' version buffers).
+HRESULT BaseImpl::VersionText(const char* key, char* text) {
+  if (text == nullptr) return E_POINTER;
+  char local[kNamedValueOutSize] = {};
+  const HRESULT hr = query_Name(key, local, 0);
+  if (FAILED(hr)) return hr;
+  local[sizeof local - 1] = '\0';
+  std::memcpy(text, local, std::strlen(local) + 1);
+  return hr;
+}
+
+HRESULT BaseImpl::get_FwVersion(char* text) { return VersionText("fwversion", text); }
+HRESULT BaseImpl::get_HwVersion(char* text) { return VersionText("hwversion", text); }
+HRESULT BaseImpl::get_ProductionDate(char* text) { return VersionText("productiondate", text); }
+HRESULT BaseImpl::get_FpgaVersion(char* text) { return VersionText("fpgaversion", text); }
+
+HRESULT BaseImpl::get_Revision(uint16_t* revision) {
+  if (revision == nullptr) return E_POINTER;
+  // The revision is the answer itself.
+  *revision = uint16_t(query_Name("revision", nullptr, 0) & 0xFFFF);
+  return S_OK;
 }
 
 }  // namespace ostrel

@@ -136,5 +136,22 @@ TEST_F(NamedValuesTest, FpgaWriteNeedsTwoWords) {
   EXPECT_EQ(camera_->set_Name("framerate", nullptr, 1), E_NOTIMPL);
 }
 
+TEST_F(NamedValuesTest, VersionsThroughTheExports) {
+  OpenCamera(MakeTestRecord());
+  uint16_t revision = 0;
+  EXPECT_EQ(Ostrel_get_Revision(handle(), &revision), S_OK);
+  EXPECT_EQ(revision, uint16_t(camera_->query_Name("revision", nullptr, 0)));
+  EXPECT_NE(revision, 0);
+  EXPECT_EQ(Ostrel_get_Revision(handle(), nullptr), E_POINTER);
+  EXPECT_EQ(Ostrel_get_HwVersion(handle(), nullptr), E_POINTER);
+  // The simulated firmware has no version request: its refusal comes back unchanged
+  // and the caller's 16-byte buffer is not touched.
+  AllowUnknownRequests();
+  char text[16];
+  std::memset(text, 'x', sizeof text);
+  EXPECT_TRUE(FAILED(Ostrel_get_FwVersion(handle(), text)));
+  EXPECT_EQ(std::string(text, sizeof text), std::string(sizeof text, 'x'));
+}
+
 }  // namespace
 }  // namespace ostrel::testing
