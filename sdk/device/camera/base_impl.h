@@ -33,6 +33,7 @@
 namespace ostrel {
 
 class Cam;
+class CIo;
 class CUsb;
 class Implcfg;
 struct ModelRecord;
@@ -147,6 +148,11 @@ class BaseImpl : public ImplBase,
   // answer E_NOTIMPL until the option table exists.
   HRESULT put_Option(uint32_t option, int32_t value) override;
   HRESULT get_Option(uint32_t option, int32_t* value) override;  // camera_options.cpp
+  // I/O lines (io_control.cpp).
+  HRESULT IoControl(uint32_t line, uint32_t type, int32_t value, int32_t* out) override;
+  // The model's I/O part (a second base of USB drivers); set by the handle class
+  // before first open. Without one, IoControl answers E_NOTIMPL.
+  void AttachIo(CIo* io) { io_ = io; }
   // Named values (named_values.cpp).
   HRESULT query_Capability(const char* name, int32_t* unused) override;
   HRESULT query_Name(const char* name, void* buffer, uint32_t value) override;
@@ -351,6 +357,7 @@ class BaseImpl : public ImplBase,
   const ModelRecord* const record_;
   std::unique_ptr<Implcfg> config_;
   Cam* device_ = nullptr;
+  CIo* io_ = nullptr;
   CUsb* usb_ = nullptr;
   CameraPipeline* pipeline_ = nullptr;
 

@@ -17,6 +17,7 @@ target_sources(ostrel_device PRIVATE
   camera/camera_storage.cpp
   camera/frame_formats.cpp
   camera/front_buffer.cpp
+  camera/io_control.cpp
   camera/named_values.cpp
   camera/still_image.cpp
 )
@@ -53,3 +54,5 @@ ostrel_add_test(camera_options_test LABELS ostrel-api
   SOURCES camera/camera_options_test.cpp LIBS ostrel_camera_testing)
 ostrel_add_test(named_values_test LABELS ostrel-api
   SOURCES camera/named_values_test.cpp LIBS ostrel_camera_testing)
+ostrel_add_test(io_control_test LABELS ostrel-api
+  SOURCES camera/io_control_test.cpp LIBS ostrel_camera_testing)
