@@ -72,7 +72,7 @@ struct Profile {
   uint16_t bcd_device = 0x0100;  // >= 0x0100 current command set; below legacy
   bool usb3 = false;
   uint8_t frame_endpoint = 0x81;
-  uint8_t event_endpoint = 0x83;
+  uint8_t event_endpoint = 0x82;  // the host reads device events on pipe 2
   SensorBase base = SensorBase::kCmos;
   SensorWindow window = SensorWindow::kNone;
   uint32_t eeprom_size = 0x10000;

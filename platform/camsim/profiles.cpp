@@ -126,6 +126,7 @@ constexpr std::array<Profile, 5> kProfiles = {{
      .window = SensorWindow::kAddr8Data16, .eeprom_size = 0x8000, .eeprom_image = kNameRecord,
      .responders = kCcdResponders, .sensor = &kCcdSensor},
     {.model = "SIMUSB3", .product_id = 0x5104, .bcd_device = 0x0200, .usb3 = true, .frame_endpoint = 0x82,
+     .event_endpoint = 0x83,  // pipe 2 carries its frames
      .base = SensorBase::kCmos, .window = SensorWindow::kAddr16Data8, .eeprom_image = kNamedRecord,
      .responders = kCmosResponders, .sensor = &kUsb3Sensor},
     {.model = "SIM2630", .product_id = 0x5105, .bcd_device = 0x0001, .base = SensorBase::kC2630,

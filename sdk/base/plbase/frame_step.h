@@ -12,6 +12,7 @@
 
 #include "base/plbase/frame_trailer.h"
 #include "base/sensor/cam.h"
+#include "ostrel.h"
 #include "pipeline/pipeline.h"
 
 namespace win {
@@ -30,10 +31,29 @@ struct PlbFrameInfo {
   uint64_t focus_value = 0;
   uint32_t luminance = 0;
   GpsPosition gps;
+  // What the pipeline reads of a frame: the exposure time (us, valid with 0x4) and gain
+  // (percent, valid with 0x8) it was taken with, and the camera's own brightness
+  // measures (plain mean, percentile mean) on cameras that measure it themselves.
+  uint32_t expo_time = 0;
+  uint16_t expo_gain = 0;
+  uint32_t brightness[2] = {};
 };
 inline constexpr uint32_t kFrameInfoStill = 0x8000;
 inline constexpr uint32_t kFrameInfoGps = 0x40;
 inline constexpr uint32_t kFrameInfoFocus = 0x80;
+inline constexpr uint32_t kFrameInfoExpoTime = 0x4;
+inline constexpr uint32_t kFrameInfoExpoGain = 0x8;
+
+// The pipeline's view of a frame: the flag word (0x200 marks a frame that may feed a
+// dark-field run), the exposure values where the frame reports them (0 otherwise, so
+// auto exposure does not take them for the current ones) and the brightness measures.
+PlFrameHeader FrameHeaderOf(const PlbFrameInfo& info);
+
+// The camera object's frame header and this step's view of it. The exposure the frame
+// was taken with is the header's value B (time, us) and value C (gain); fields this
+// step does not know (values A, D to G) are left as they are in `out`.
+PlbFrameInfo PlbFrameInfoOf(const FrameInfo& info);
+void CopyIntoFrameInfo(const PlbFrameInfo& info, FrameInfo& out);
 
 // UTC nanoseconds as "YYYYMMDDThh:mm:ss.mmm.uuu.nnn", or as the number when the time
 // cannot be converted.
@@ -72,6 +92,13 @@ struct FrameRoad {
   Process8 process_mono8;
   Process8 process_raw8;
   Process8 process_rgb8;
+  // The 16-bit pipeline's frame drivers for frames deeper than 8 bits: colour raw and
+  // monochrome, into the 8-bit output `out` or the 16-bit output `out16`.
+  using Process16 = std::function<void(Pipeline* p, uint16_t* data, uint8_t* out, uint16_t* out16,
+                                       const RoiRect* region, uint8_t factor, uint32_t flip,
+                                       const PlbFrameInfo& info)>;
+  Process16 process_mono16;
+  Process16 process_raw16;
   // Converts a still raw frame into `out` with `bits` per pixel; false on failure.
   std::function<bool(Pipeline* p, uint8_t* raw, void* out, uint32_t bits, uint32_t width, uint32_t height)>
       convert_still;

@@ -127,6 +127,8 @@ PlBase::PlBase(const ModelRecord* model, Implcfg* config)
   }
   m_pixel_format = ValidDefaultFormat();
   m_frame_read.slow_usb_grab_ms = g_options.slow_usb_grab;
+  // The catalogue's field byte is also the model's frame-retry count.
+  m_frame_read.frame_retries = m.fieldnum;
   const ExposureEntry range = ExposureRangeOf(m, m_resolution);
   m_expo_min = range.expomin;
   m_expo_max = range.expomax;
@@ -210,6 +212,52 @@ bool PlBase::PlbHasPerResFormats() {
     if (m_sensor->GetExcludedFormats(uint8_t(r)).count != 0) return true;
   }
   return false;
+}
+
+bool IspStateFilled(const IspStateList& state) {
+  const size_t n = std::min<size_t>(state.count, state.values.size());
+  if (n < 2) return false;
+  return std::any_of(state.values.begin(), state.values.begin() + n, [](uint16_t v) { return v != 0; });
+}
+
+bool PlBase::IspStateValid() { return m_sensor != nullptr && IspStateFilled(m_sensor->GetIspState()); }
+
+namespace {
+
+// Each hook is kept for the pipelines built later and handed to the current one; the
+// pipeline thread reads it at its next frame.
+template <class Fn>
+void KeepHook(Fn& kept, void*& kept_ctx, Pipeline* p, Fn Pipeline::*field, void* Pipeline::*ctx_field, Fn fn,
+              void* ctx) {
+  kept = fn;
+  kept_ctx = ctx;
+  if (p != nullptr) {
+    p->*field = fn;
+    p->*ctx_field = ctx;
+  }
+}
+
+}  // namespace
+
+void PlBase::PlbSetHistogram(PlHistogramCallback fn, void* ctx, uint32_t mode) {
+  KeepHook(m_histogram_fn, m_histogram_ctx, pipeline(), &Pipeline::HistogramCallback, &Pipeline::HistogramContext, fn,
+           ctx);
+  m_histogram_mode = mode;
+  if (Pipeline* p = pipeline()) p->HistogramRequestBits.store(mode);
+}
+
+void PlBase::PlbSetHistogramV2(PlHistogramCallbackV2 fn, void* ctx) {
+  KeepHook(m_histogram_v2, m_histogram_v2_ctx, pipeline(), &Pipeline::HistogramCallbackV2,
+           &Pipeline::HistogramContextV2, fn, ctx);
+}
+
+void PlBase::PlbSetDemosaic(PlDemosaicCallback fn, void* ctx) {
+  KeepHook(m_demosaic_hook, m_demosaic_ctx, pipeline(), &Pipeline::DemosaicCallback, &Pipeline::DemosaicContext, fn,
+           ctx);
+}
+
+void PlBase::PlbSetProcess(PlProcessCallback fn, void* ctx) {
+  KeepHook(m_process_hook, m_process_ctx, pipeline(), &Pipeline::ProcessCallback, &Pipeline::ProcessContext, fn, ctx);
 }
 
 bool PlBase::IspCondition() const {

@@ -101,6 +101,15 @@ class PlBase : public Preset {
   void PlbNew(const PlSettings* carry);
   Pipeline* pipeline() const { return m_pipeline8 != nullptr ? m_pipeline8 : m_pipeline16; }
   bool PlbHasPerResFormats();
+  // Whether the sensor reports a filled camera-side processor state (slot 64).
+  bool IspStateValid();
+  // The caller's hooks: kept here for every later pipeline and handed to the current
+  // one. Null removes a hook. `mode` is the histogram request (bit 0 one histogram,
+  // other bits one per frame).
+  void PlbSetHistogram(PlHistogramCallback fn, void* ctx, uint32_t mode);
+  void PlbSetHistogramV2(PlHistogramCallbackV2 fn, void* ctx);
+  void PlbSetDemosaic(PlDemosaicCallback fn, void* ctx);
+  void PlbSetProcess(PlProcessCallback fn, void* ctx);
   bool IsExcluded(uint8_t format, uint8_t resolution);
   bool IsSupported(uint8_t format) const { return format < 19 && m_supported[format] != 0; }
   uint8_t ValidDefaultFormat() const;
@@ -242,6 +251,12 @@ class PlBase : public Preset {
   // input converted to the RGB image first.
   void PlbDoPipeLine8(uint8_t* data, uint8_t* out, const RoiRect* region, uint8_t factor, uint32_t flip,
                       const PlbFrameInfo& info, uint8_t format, size_t data_bytes);
+  // One frame deeper than 8 bits through the 16-bit pipeline: monochrome (with the
+  // camera's measured level range on hardware-range models) or raw colour, into `out`
+  // or `out16` as the output format asks. False when no 16-bit pipeline serves
+  // `format` (a deep frame of a model of at most 8 bits): nothing was processed.
+  bool PlbDoPipeLine16(uint16_t* data, uint8_t* out, uint16_t* out16, const RoiRect* region, uint8_t factor,
+                       uint32_t flip, const PlbFrameInfo& info, uint8_t format, size_t data_bytes);
   // The RGB image the pipeline's RGB processing takes, from a VUYY, UYVY or RGB888
   // frame (rows padded to 4 bytes for RGB888): the size of the region, else the binned
   // resolution, divided by a software bin factor above 1 and rounded down to even.
@@ -373,9 +388,12 @@ class PlBase : public Preset {
   Pipeline* m_pipeline8 = nullptr;
   Pipeline* m_pipeline16 = nullptr;
 
-  // The sensor's binning value (1..8, bit 7 averaging): kept here for the sensor
-  // parts that have no member of their own for it.
+  // The sensor's binning value (1..8, bit 7 averaging), its bin method and the index
+  // of its bin value in the sensor's list (slots 135, 134): kept here for the sensor
+  // parts that have no member of their own for them.
   uint8_t m_binning = 1;
+  uint8_t m_bin_method = 0;
+  uint8_t m_bin_index = 0;
   // Logical processors counted for the pipeline helpers; the camera object sets the
   // machine's count, tests force theirs.
   uint32_t m_cpu_count = 1;
@@ -406,6 +424,9 @@ class PlBase : public Preset {
   void ReadFirstOpenKeys();
   void PushNonUsbSettings();
   void ApplyStoredLevelRange();
+  // Takes over the level range a hardware-range model appended to the frame.
+  void TakeHwLevelRange(Pipeline& p, const uint8_t* data, size_t data_bytes, uint32_t sample_bytes,
+                        const RoiRect* region);
   HRESULT PushExposureValue(const std::function<HRESULT(Cam&)>& plain, const std::function<HRESULT(Cam&)>& step0);
 
  private:
@@ -418,6 +439,9 @@ uint16_t ScaledDefaultBlackLevel(const ModelRecord& model, bool one_chain);
 uint16_t BlackLevelBoundOf(uint64_t flags, bool deepest);
 // The binning value as stored: 1..8, or bit 7 with 1..8; otherwise the fallback.
 uint8_t ReduceBinning(uint32_t value);
+// A camera-side processor state is filled when it holds at least two values and one of
+// them is not zero (an empty or all-zero record is a camera without that state).
+bool IspStateFilled(const IspStateList& state);
 // Number of helper threads the pipeline starts on `cpus` logical processors.
 uint32_t HelperThreadCount(uint32_t cpus, bool mono, bool isp, bool multithread);
 

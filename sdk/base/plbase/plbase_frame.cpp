@@ -33,11 +33,15 @@ uint64_t PlBase::CalcFrameBytes(const PlbFrame& frame, uint32_t width, uint32_t 
 }
 
 void PlBase::PlbPrepareFrameInfo(PlbFrame& frame) {
-  const RoiRect region = m_sensor != nullptr ? m_sensor->Roi() : RoiRect{};
-  frame.region = region;
-  frame.effective = region;
+  // The sensor keeps the aligned rectangle it delivers; the region asked for is ours.
+  const RoiRect effective = m_sensor != nullptr ? m_sensor->Roi() : RoiRect{};
+  frame.region = m_roi_set != 0 ? m_roi_requested : effective;
+  frame.effective = effective;
+  if (m_sensor != nullptr && IsUsbCamera() && m_sensor->m_roi_changed.exchange(0) != 0) {
+    m_sensor->bWriteRoi(effective);
+  }
   const uint32_t w = BinnedWidth(), h = BinnedHeight();
-  frame.region_active = RegionActive(region, w, h) ? 1 : 0;
+  frame.region_active = RegionActive(frame.region, w, h) ? 1 : 0;
   frame.use_effective = frame.region_active != 0 && RegionActive(frame.effective, w, h) ? 1 : 0;
   frame.pixel_format = m_pixel_format;
   frame.info = {};
@@ -125,6 +129,43 @@ void PlBase::PlbGetFinalSize(uint32_t& width, uint32_t& height) const {
     width = (width / factor) & ~1u;
     height = (height / factor) & ~1u;
   }
+}
+
+PlbFrameInfo PlbFrameInfoOf(const FrameInfo& f) {
+  PlbFrameInfo i;
+  i.width = f.width;
+  i.height = f.height;
+  i.flag = f.flag;
+  i.seq = f.seq;
+  i.timestamp = f.timestamp;
+  i.focus_value = f.fv;
+  i.luminance = f.lum;
+  i.gps = {f.utcstart, f.utcend, f.longitude, f.latitude, f.altitude, f.satellites};
+  i.expo_time = f.valueB;
+  i.expo_gain = f.valueC;
+  i.brightness[0] = f.brightness[0];
+  i.brightness[1] = f.brightness[1];
+  return i;
+}
+
+void CopyIntoFrameInfo(const PlbFrameInfo& i, FrameInfo& f) {
+  f.width = i.width;
+  f.height = i.height;
+  f.flag = i.flag;
+  f.seq = i.seq;
+  f.timestamp = i.timestamp;
+  f.fv = i.focus_value;
+  f.lum = i.luminance;
+  f.utcstart = i.gps.utc_start;
+  f.utcend = i.gps.utc_end;
+  f.longitude = i.gps.longitude;
+  f.latitude = i.gps.latitude;
+  f.altitude = i.gps.altitude;
+  f.satellites = i.gps.satellites;
+  f.valueB = i.expo_time;
+  f.valueC = i.expo_gain;
+  f.brightness[0] = i.brightness[0];
+  f.brightness[1] = i.brightness[1];
 }
 
 std::string FormatUtc(uint64_t nanoseconds) {
@@ -238,17 +279,21 @@ class LevelRangeInto final : public HwLevelRangeTarget {
 
 }  // namespace
 
+void PlBase::TakeHwLevelRange(Pipeline& p, const uint8_t* data, size_t data_bytes, uint32_t sample_bytes,
+                              const RoiRect* region) {
+  if (!HasFlag(kFlagHwLevelRange)) return;
+  const uint32_t w = region != nullptr ? uint32_t(std::max(0, region->right - region->left)) : BinnedWidth();
+  const uint32_t h = region != nullptr ? uint32_t(std::max(0, region->bottom - region->top)) : BinnedHeight();
+  LevelRangeInto target(*this, p);
+  ApplyHwLevelRange(std::span<const uint8_t>(data, data_bytes), w, h, sample_bytes, Flags(), target);
+}
+
 void PlBase::PlbDoPipeLine8(uint8_t* data, uint8_t* out, const RoiRect* region, uint8_t factor, uint32_t flip,
                             const PlbFrameInfo& info, uint8_t format, size_t data_bytes) {
   Pipeline* p = m_pipeline8;
   if (p == nullptr) return;
   if (Mono()) {
-    if (HasFlag(kFlagHwLevelRange)) {
-      const uint32_t w = region != nullptr ? uint32_t(std::max(0, region->right - region->left)) : BinnedWidth();
-      const uint32_t h = region != nullptr ? uint32_t(std::max(0, region->bottom - region->top)) : BinnedHeight();
-      LevelRangeInto target(*this, *p);
-      ApplyHwLevelRange(std::span<const uint8_t>(data, data_bytes), w, h, 1, Flags(), target);
-    }
+    TakeHwLevelRange(*p, data, data_bytes, 1, region);
     if (m_frame_road.process_mono8) m_frame_road.process_mono8(p, data, out, region, factor, flip, info);
     return;
   }
@@ -260,6 +305,20 @@ void PlBase::PlbDoPipeLine8(uint8_t* data, uint8_t* out, const RoiRect* region, 
   if (PlbPrepareRgbInput(format, data, out, region, factor, w, h) && m_frame_road.process_rgb8) {
     m_frame_road.process_rgb8(p, nullptr, out, region, factor, flip, info);
   }
+}
+
+bool PlBase::PlbDoPipeLine16(uint16_t* data, uint8_t* out, uint16_t* out16, const RoiRect* region, uint8_t factor,
+                             uint32_t flip, const PlbFrameInfo& info, uint8_t format, size_t data_bytes) {
+  // Deep frames of a model of at most 8 bits have no pipeline to run on.
+  Pipeline* p = m_pipeline16;
+  if (p == nullptr || PipelineFor(format) != p) return false;
+  if (Mono()) {
+    TakeHwLevelRange(*p, reinterpret_cast<const uint8_t*>(data), data_bytes, 2, region);
+    if (m_frame_road.process_mono16) m_frame_road.process_mono16(p, data, out, out16, region, factor, flip, info);
+  } else if (m_frame_road.process_raw16) {
+    m_frame_road.process_raw16(p, data, out, out16, region, factor, flip, info);
+  }
+  return true;
 }
 
 Pipeline* PlBase::PipelineFor(uint8_t format) const {

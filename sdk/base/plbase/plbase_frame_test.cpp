@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -18,6 +20,30 @@ namespace {
 using testing::MakeModel;
 using testing::PlBaseTest;
 using testing::RecordingCam;
+
+// A model whose first resolution is w x h with the given depth and default format.
+ModelRecord SizedModel(uint64_t flags, uint32_t w, uint32_t h, uint8_t depth = 8, uint8_t format = RAW8) {
+  ModelRecord m = MakeModel(flags);
+  m.info.res[0] = {w, h};
+  m.maxwidth = std::max(m.maxwidth, w);
+  m.maxheight = std::max(m.maxheight, h);
+  m.maxbitdepth = depth;
+  m.defpixelformat = format;
+  return m;
+}
+
+// A pipeline base on a recording sensor with its pipeline built.
+struct Wired {
+  ModelRecord model;
+  RecordingCam cam;
+  PlBase base{&model, nullptr};
+  explicit Wired(const ModelRecord& m, uint32_t caps = 0) : model(m) {
+    cam.caps = caps;
+    cam.m_model = &model;
+    base.m_sensor = &cam;
+    base.PlbNew(nullptr);
+  }
+};
 
 // A pipeline base whose frame read answers from a queue and fills the raw bytes.
 class QueuedReads : public PlBase {
@@ -187,12 +213,8 @@ TEST_F(PlBaseTest, EightBitDispatchByModelAndFormat) {
                         {"rgb", colour, RGB888, "rgb"},
                         {"uyvy", colour, UYVY, "rgb"}};
   for (const Case& c : cases) {
-    ModelRecord m = MakeModel(c.flags);
-    RecordingCam cam;
-    cam.m_model = &m;
-    PlBase b(&m, nullptr);
-    b.m_sensor = &cam;
-    b.PlbNew(nullptr);
+    Wired w(MakeModel(c.flags));
+    PlBase& b = w.base;
     std::string called;
     auto record = [&called](const char* name) {
       return [&called, name](Pipeline*, uint8_t*, uint8_t*, const RoiRect*, uint8_t, uint32_t,
@@ -207,26 +229,89 @@ TEST_F(PlBaseTest, EightBitDispatchByModelAndFormat) {
   }
 }
 
+// Frames deeper than 8 bits go to the 16-bit drivers, and only where a 16-bit
+// pipeline serves the format.
+TEST_F(PlBaseTest, DeepFramesGoToTheSixteenBitDrivers) {
+  struct Case {
+    const char* what;
+    uint64_t flags;
+    uint8_t depth;
+    uint8_t format;
+    bool processed;
+    const char* driver;
+  };
+  const Case cases[] = {{"mono 12-bit", kFlagCmos | kFlagRaw8 | kFlagRaw12 | kFlagMono, 12, RAW12, true, "mono16"},
+                        {"colour 12-bit", testing::kColourSensor | kFlagRaw12, 12, RAW12, true, "raw16"},
+                        {"8-bit model, deep format", testing::kColourSensor | kFlagRaw12, 8, RAW12, false, ""},
+                        {"12-bit model, 8-bit format", testing::kColourSensor | kFlagRaw12, 12, RAW8, false, ""}};
+  for (const Case& c : cases) {
+    Wired w(SizedModel(c.flags, 64, 48, c.depth, c.format));
+    PlBase& b = w.base;
+    std::string called;
+    auto record = [&called](const char* name) {
+      return [&called, name](Pipeline*, uint16_t*, uint8_t*, uint16_t*, const RoiRect*, uint8_t, uint32_t,
+                             const PlbFrameInfo&) { called += name; };
+    };
+    b.m_frame_road.process_mono16 = record("mono16");
+    b.m_frame_road.process_raw16 = record("raw16");
+    std::vector<uint16_t> raw(64 * 48, 1);
+    std::vector<uint8_t> out(64 * 48 * 3);
+    EXPECT_EQ(b.PlbDoPipeLine16(raw.data(), out.data(), nullptr, nullptr, 1, 0, PlbFrameInfo{}, c.format,
+                                raw.size() * 2),
+              c.processed)
+        << c.what;
+    EXPECT_EQ(called, c.driver) << c.what;
+  }
+}
+
+// A flat 12-bit Bayer frame through the 16-bit pipeline's own colour driver comes out
+// as a flat grey 8-bit image.
+TEST_F(PlBaseTest, SixteenBitRoadRunsThePipeline) {
+  constexpr uint32_t kW = 16, kH = 12;
+  Wired w(SizedModel(testing::kColourSensor | kFlagRaw12, kW, kH, 12, RAW12));
+  PlBase& b = w.base;
+  ASSERT_NE(b.m_pipeline16, nullptr);
+  std::vector<uint16_t> raw(kW * kH, 1500);
+  std::vector<uint8_t> out(kW * kH * 8, 0xA5);
+  ASSERT_TRUE(b.PlbDoPipeLine16(raw.data(), out.data(), nullptr, nullptr, 1, 0, PlbFrameInfo{}, RAW12,
+                                raw.size() * 2));
+  const uint8_t grey = out[0];
+  EXPECT_NE(grey, 0xA5) << "no output written";
+  EXPECT_GT(grey, 0);
+  for (size_t i = 0; i < size_t(kW) * kH * 3; ++i) ASSERT_EQ(out[i], grey) << "byte " << i;
+}
+
+// A monochrome hardware-range model takes the levels the camera appended to the frame,
+// for 8-bit and for 16-bit samples alike.
 TEST_F(PlBaseTest, MonochromeHardwareRangeTakesTheMeasuredLevels) {
-  ModelRecord m = MakeModel(kFlagCmos | kFlagRaw8 | kFlagMono | kFlagHwLevelRange);
-  m.info.res[0] = {4, 2};
-  RecordingCam cam;
-  cam.m_model = &m;
-  PlBase b(&m, nullptr);
-  b.m_sensor = &cam;
-  b.PlbNew(nullptr);
-  std::vector<uint32_t> events;
-  b.m_event_sink = [&](uint32_t code, uint32_t, uint32_t) { events.push_back(code); };
-  // 8 samples, then a trailer holding the levels and their valid flag.
-  std::vector<uint8_t> frame(8 + kTrailerLevelValid + 1, 0);
-  frame[8 + kTrailerLevelLow] = 20;
-  frame[8 + kTrailerLevelHigh] = 180;
-  frame[8 + kTrailerLevelValid] = 1;
-  std::vector<uint8_t> out(64);
-  b.PlbDoPipeLine8(frame.data(), out.data(), nullptr, 1, 0, PlbFrameInfo{}, RAW8, frame.size());
-  EXPECT_EQ(b.pipeline()->Settings.LevelRangeLow[0], 20);
-  EXPECT_EQ(b.pipeline()->Settings.LevelRangeHigh[3], 180);
-  EXPECT_EQ(events, (std::vector<uint32_t>{kEventLevelRange}));
+  struct Case {
+    uint8_t depth;
+    uint8_t format;
+    uint32_t sample_bytes;
+  };
+  for (const Case& c : {Case{8, RAW8, 1}, Case{12, RAW12, 2}}) {
+    Wired w(SizedModel(kFlagCmos | kFlagRaw8 | kFlagRaw12 | kFlagMono | kFlagHwLevelRange, 4, 2, c.depth, c.format));
+    PlBase& b = w.base;
+    std::vector<uint32_t> events;
+    b.m_event_sink = [&](uint32_t code, uint32_t, uint32_t) { events.push_back(code); };
+    // 8 samples, then a trailer holding the levels and their valid flag.
+    const size_t pixels = 8 * c.sample_bytes;
+    std::vector<uint16_t> words((pixels + kTrailerLevelValid + 2) / 2, 0);
+    auto* frame = reinterpret_cast<uint8_t*>(words.data());
+    frame[pixels + kTrailerLevelLow] = 20;
+    frame[pixels + kTrailerLevelHigh] = 180;
+    frame[pixels + kTrailerLevelValid] = 1;
+    std::vector<uint8_t> out(64);
+    if (c.sample_bytes == 1) {
+      b.PlbDoPipeLine8(frame, out.data(), nullptr, 1, 0, PlbFrameInfo{}, RAW8, words.size() * 2);
+    } else {
+      ASSERT_TRUE(b.PlbDoPipeLine16(words.data(), out.data(), nullptr, nullptr, 1, 0, PlbFrameInfo{}, RAW12,
+                                    words.size() * 2));
+    }
+    EXPECT_EQ(b.pipeline()->Settings.LevelRangeLow[0], 20) << int(c.depth);
+    EXPECT_EQ(b.pipeline()->Settings.LevelRangeHigh[3], 180) << int(c.depth);
+    EXPECT_EQ(events, (std::vector<uint32_t>{kEventLevelRange})) << int(c.depth);
+  }
 }
 
 // With the frame road PlBase starts with, a frame step runs the pipeline itself: a
@@ -236,16 +321,10 @@ TEST_F(PlBaseTest, MonochromeHardwareRangeTakesTheMeasuredLevels) {
 TEST_F(PlBaseTest, FrameStepRunsTheFrameThroughThePipeline) {
   constexpr uint32_t kW = 16, kH = 12;
   constexpr uint8_t kLevel = 60;
-  ModelRecord m = MakeModel();
-  m.info.res[0] = {kW, kH};
-  m.maxwidth = kW;
-  m.maxheight = kH;
+  ModelRecord m = SizedModel(testing::kColourSensor, kW, kH);
   m.aedelay = 1;  // evaluate every frame
-  RecordingCam cam;
-  cam.m_model = &m;
-  PlBase b(&m, nullptr);
-  b.m_sensor = &cam;
-  b.PlbNew(nullptr);
+  Wired w(m);
+  PlBase& b = w.base;
   Pipeline* p = b.pipeline();
   ASSERT_NE(p, nullptr);
   ASSERT_EQ(b.SetAutoExpoEnable(1), S_OK);
@@ -289,6 +368,112 @@ TEST_F(PlBaseTest, FrameStepRunsTheFrameThroughThePipeline) {
   EXPECT_EQ(still, std::vector<uint8_t>(kW * kH * 6, 0xA5));
 }
 
+// The auto-exposure step sees what the frame reports of itself: the exposure it was
+// taken with (a model delay of 0 evaluates exactly the frames that show the current
+// exposure) and, on cameras that measure it, their brightness.
+TEST_F(PlBaseTest, AutoExposureStepTakesTheFrameHeader) {
+  enum Exposure { kNone, kCurrent, kOlder };
+  struct Case {
+    const char* what;
+    uint32_t aedelay;
+    uint32_t caps;
+    uint8_t level;          // of every raw sample
+    Exposure reported;      // exposure values in the frame information
+    uint32_t brightness;    // the camera's own measure (0: none)
+    bool steps;
+  };
+  const Case cases[] = {
+      {"delay 0, frame without its exposure", 0, 0, 40, kNone, 0, false},
+      {"delay 0, frame taken with the current exposure", 0, 0, 40, kCurrent, 0, true},
+      {"delay 0, frame still showing an older exposure", 0, 0, 40, kOlder, 0, false},
+      {"delay 1, frame without its exposure", 1, 0, 40, kNone, 0, true},
+      {"camera-measured brightness, bright pixels", 1, 0x80, 250, kNone, 10, true},
+  };
+  constexpr uint32_t kW = 16, kH = 12;
+  for (const Case& c : cases) {
+    ModelRecord m = SizedModel(testing::kColourSensor, kW, kH);
+    m.aedelay = c.aedelay;
+    Wired w(m, c.caps);
+    PlBase& b = w.base;
+    Pipeline* p = b.pipeline();
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(b.SetAutoExpoEnable(1), S_OK);
+    const uint32_t time_before = p->Settings.ExposureTime;
+
+    std::vector<uint8_t> raw(kW * kH, c.level);
+    PlbFrame frame;
+    frame.data = raw.data();
+    frame.pixel_format = RAW8;
+    if (c.reported != kNone) {
+      frame.info.flag = kFrameInfoExpoTime | kFrameInfoExpoGain;
+      frame.info.expo_time = time_before + (c.reported == kOlder ? 1000 : 0);
+      frame.info.expo_gain = p->Settings.ExposureAGain;
+    }
+    frame.info.brightness[0] = frame.info.brightness[1] = c.brightness;
+    b.PlbPrepareFrame(frame);
+    EXPECT_EQ(p->Settings.ExposureTime > time_before, c.steps) << c.what;
+  }
+}
+
+TEST(FrameStep, FrameHeaderKeepsOnlyReportedExposure) {
+  PlbFrameInfo info;
+  info.flag = 0x200;
+  info.expo_time = 5000;
+  info.expo_gain = 300;
+  info.brightness[0] = 7;
+  info.brightness[1] = 9;
+  PlFrameHeader h = FrameHeaderOf(info);
+  EXPECT_EQ(h.Flag, 0x200u);
+  EXPECT_EQ(h.ExpoTime, 0u);  // not marked valid
+  EXPECT_EQ(h.ExpoGain, 0);
+  EXPECT_EQ(h.Brightness[0], 7u);
+  EXPECT_EQ(h.Brightness[1], 9u);
+  info.flag |= kFrameInfoExpoTime;
+  h = FrameHeaderOf(info);
+  EXPECT_EQ(h.ExpoTime, 5000u);
+  EXPECT_EQ(h.ExpoGain, 0);
+  info.flag |= kFrameInfoExpoGain;
+  EXPECT_EQ(FrameHeaderOf(info).ExpoGain, 300);
+}
+
+TEST(FrameStep, CameraFrameHeaderMapsBothWays) {
+  FrameInfo f{};
+  f.width = 640;
+  f.height = 480;
+  f.flag = kFrameInfoGps | kFrameInfoFocus | kFrameInfoExpoTime | kFrameInfoExpoGain | 0x3;
+  f.seq = 17;
+  f.timestamp = 123456789;
+  f.valueA = 11;
+  f.valueB = 20000;
+  f.valueC = 250;
+  f.valueD = 13;
+  f.lum = 90;
+  f.fv = 4242;
+  f.utcstart = 1000;
+  f.utcend = 2000;
+  f.longitude = 120505000;
+  f.latitude = -30250000;
+  f.altitude = 5300;
+  f.satellites = 21;
+  f.brightness[0] = 33;
+  f.brightness[1] = 44;
+  const PlbFrameInfo i = PlbFrameInfoOf(f);
+  EXPECT_EQ(i.expo_time, 20000u);
+  EXPECT_EQ(i.expo_gain, 250);
+  EXPECT_EQ(i.gps.latitude, -30250000);
+  EXPECT_EQ(FrameHeaderOf(i).ExpoTime, 20000u);
+  EXPECT_EQ(FrameHeaderOf(i).Brightness[1], 44u);
+  FrameInfo back{};
+  back.valueA = 11;
+  back.valueD = 13;
+  CopyIntoFrameInfo(i, back);
+  EXPECT_EQ(std::memcmp(&back, &f, sizeof f), 0) << "a round trip changes nothing";
+  FrameInfo untouched{};
+  untouched.valueA = 7;
+  CopyIntoFrameInfo(i, untouched);
+  EXPECT_EQ(untouched.valueA, 7u);
+}
+
 TEST(FrameStep, RegionsAndRectangles) {
   struct Case {
     RoiRect r;
@@ -325,6 +510,47 @@ TEST_F(PlBaseTest, FrameBytesAndFinalSize) {
   b.PlbPrepareFrameInfo(frame);
   EXPECT_EQ(frame.region_active, 1);
   EXPECT_EQ(frame.use_effective, 1);
+}
+
+// A sensor that aligns regions to multiples of 4 and logs its region writes.
+class AligningCam : public RecordingCam {
+ public:
+  RoiRect AlignRoi(const RoiRect& r) override { return {r.left & ~3, r.top & ~3, r.right & ~3, r.bottom & ~3}; }
+  HRESULT bWriteRoi(const RoiRect& r) override {
+    Log("bWriteRoi", r.left, r.right, 2);
+    return S_OK;
+  }
+};
+
+// The frame record gets the region asked for and the rectangle the sensor delivers;
+// a region changed while streaming is written to a USB sensor before the next read.
+TEST_F(PlBaseTest, FrameRecordTakesRequestedAndEffectiveRegions) {
+  for (const bool usb : {true, false}) {
+    ModelRecord m = MakeModel(testing::kColourSensor | (usb ? 0 : 1ull << 45));
+    AligningCam cam;
+    cam.m_model = &m;
+    PlBase b(&m, nullptr);
+    b.m_sensor = &cam;
+    ASSERT_TRUE(b.SetRoi({6, 2, 42, 30}));
+    PlbFrame frame;
+    b.PlbPrepareFrameInfo(frame);
+    EXPECT_EQ(frame.region, (RoiRect{6, 2, 42, 30}));
+    EXPECT_EQ(frame.effective, (RoiRect{4, 0, 40, 28}));
+    EXPECT_EQ(frame.region_active, 1);
+    EXPECT_EQ(frame.use_effective, 1);
+    EXPECT_TRUE(cam.Matching("bWriteRoi").empty()) << "no change, no write";
+
+    cam.m_roi_changed = 1;
+    b.PlbPrepareFrameInfo(frame);
+    b.PlbPrepareFrameInfo(frame);
+    if (usb) {
+      EXPECT_EQ(cam.Matching("bWriteRoi"), (std::vector<std::string>{"bWriteRoi 4 40"})) << "written once";
+      EXPECT_EQ(cam.m_roi_changed.load(), 0);
+    } else {
+      EXPECT_TRUE(cam.Matching("bWriteRoi").empty()) << "other transports apply regions themselves";
+      EXPECT_EQ(cam.m_roi_changed.load(), 1);
+    }
+  }
 }
 
 TEST_F(PlBaseTest, DefectTablesByResolutionAndShiftedByTheOrigin) {
@@ -379,7 +605,9 @@ TEST_F(CUsbSimTest, FrameReadTakesThePipelineBaseSettings) {
   auto usb = Open(cam, hr);
   ASSERT_EQ(hr, S_OK);
   ModelRecord m = MakeModel();
+  m.fieldnum = 2;
   PlBase b(&m, nullptr);
+  EXPECT_EQ(b.m_frame_read.frame_retries, 2) << "the model's field byte is its retry count";
   std::vector<uint8_t> frame_bytes(4096);
   PlbFrame frame;
   frame.data = frame_bytes.data();

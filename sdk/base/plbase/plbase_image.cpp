@@ -2,11 +2,11 @@
 // level-range query, HDR defaults and the region operations kept for the sensor.
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 #include "base/log/trace_log.h"
 #include "base/plbase/pixel_formats.h"
 #include "base/plbase/plbase.h"
+#include "pipeline/corrections.h"
 
 namespace ostrel {
 
@@ -67,23 +67,8 @@ HRESULT PlBase::PlbSetVignet(bool on) {
 HRESULT PlBase::OnceCorrection(int which) {
   static constexpr const char* kTags[3] = {"OnceFfc", "OnceDfc", "OnceFpnc"};
   OSTREL_TRACE("%s", kTags[which]);
-  Pipeline* p = pipeline();
-  if (p == nullptr) return E_UNEXPECTED;
-  struct Fields {
-    std::mutex& lock;
-    uint32_t& count;
-    uint32_t& progress;
-    uint8_t& request;
-  };
-  const Fields f = which == 0   ? Fields{p->FfcMutex, p->FfcAvgCount, p->FfcAccCount, p->FfcRequest}
-                   : which == 1 ? Fields{p->DfcMutex, p->DfcAvgCount, p->DfcAccCount, p->DfcRequest}
-                                : Fields{p->FpncMutex, p->FpncAvgCount, p->FpncAccCount, p->FpncRequest};
-  // The accumulation buffer is the frame road's; it starts a run from zero on the request.
-  std::lock_guard<std::mutex> lock(f.lock);
-  if (f.count == 0) f.count = 1;
-  f.progress = 0;
-  f.request = 1;
-  return S_OK;
+  static constexpr PlCorrection kWhich[3] = {PlCorrection::kFlat, PlCorrection::kDark, PlCorrection::kPattern};
+  return PL_StartCorrectionRun(pipeline(), kWhich[which]);
 }
 
 HRESULT PlBase::SetCorrectionStatus(int which, bool on) {

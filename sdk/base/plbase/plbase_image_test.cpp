@@ -146,6 +146,9 @@ TEST_F(PlBaseTest, OneShotCorrectionRequests) {
   p.FfcAvgCount = 0;
   p.FfcAccCount = 7;
   p.DfcAvgCount = 5;
+  // Sums left by an earlier, unfinished run must not leak into the new one.
+  p.FfcRun.Acc.assign(16, 99);
+  p.FpncRun.Acc.assign(16, 3);
   ASSERT_EQ(rig.base->OnceFfc(), S_OK);
   ASSERT_EQ(rig.base->OnceDfc(), S_OK);
   ASSERT_EQ(rig.base->OnceFpnc(), S_OK);
@@ -155,6 +158,8 @@ TEST_F(PlBaseTest, OneShotCorrectionRequests) {
   EXPECT_EQ(p.FfcRequest, 1);
   EXPECT_EQ(p.DfcRequest, 1);
   EXPECT_EQ(p.FpncRequest, 1);
+  EXPECT_EQ(p.FfcRun.Acc, std::vector<uint32_t>(16, 0));
+  EXPECT_EQ(p.FpncRun.Acc, std::vector<uint32_t>(16, 0));
 }
 
 TEST_F(PlBaseTest, RgbInputForThePipeline) {
@@ -182,6 +187,76 @@ TEST_F(PlBaseTest, RgbInputForThePipeline) {
   EXPECT_EQ(w, 2u);  // 6 / 2 = 3, rounded down to even
   EXPECT_EQ(h, 2u);
   EXPECT_FALSE(rig.base->PlbPrepareRgbInput(RAW8, frame.data(), out.data(), nullptr, 1, w, h));
+}
+
+TEST(IspState, FilledWhenTwoValuesAndOneIsSet) {
+  struct Case {
+    std::vector<uint16_t> values;
+    uint16_t count;
+    bool filled;
+  };
+  const Case cases[] = {{{}, 0, false},           {{7}, 1, false},        {{0, 0}, 2, false},
+                        {{0, 3}, 2, true},        {{0, 0, 9}, 3, true},   {{0, 0, 9}, 2, false},
+                        {{4, 4}, 0, false},       {{0, 1}, 40, true}};  // a count past the record is bounded
+  for (const Case& c : cases) {
+    IspStateList s;
+    std::copy(c.values.begin(), c.values.end(), s.values.begin());
+    s.count = c.count;
+    EXPECT_EQ(IspStateFilled(s), c.filled) << c.values.size() << " values, count " << c.count;
+  }
+  struct StateCam : testing::RecordingCam {
+    IspStateList state;
+    IspStateList GetIspState() override { return state; }
+  } cam;
+  ModelRecord m = MakeModel();
+  cam.m_model = &m;
+  PlBase b(&m, nullptr);
+  EXPECT_FALSE(b.IspStateValid());  // no sensor
+  b.m_sensor = &cam;
+  EXPECT_FALSE(b.IspStateValid());
+  cam.state.values[1] = 12;
+  cam.state.count = 2;
+  EXPECT_TRUE(b.IspStateValid());
+}
+
+void DemosaicA(uint32_t, int32_t, int32_t, const void*, void*, uint8_t, void*) {}
+void ProcessA(char, int32_t, uint32_t, int32_t, int32_t, const void*, uint8_t, void*) {}
+void HistogramA(const uint32_t*, uint32_t, void*) {}
+void HistogramB(const float*, const float*, const float*, const float*, void*) {}
+
+// The caller's hooks reach the pipeline that exists and every pipeline built later;
+// null takes a hook away.
+TEST_F(PlBaseTest, HooksReachCurrentAndLaterPipelines) {
+  WriteIni("");
+  Rig rig(MakeModel(), MakeConfig());
+  int ctx = 0;
+  rig.base->PlbSetDemosaic(DemosaicA, &ctx);  // before any pipeline
+  rig.Open();
+  Pipeline* p = rig.base->pipeline();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->DemosaicCallback, &DemosaicA);
+  EXPECT_EQ(p->DemosaicContext, &ctx);
+  rig.base->PlbSetProcess(ProcessA, &ctx);
+  rig.base->PlbSetHistogramV2(HistogramA, &ctx);
+  rig.base->PlbSetHistogram(HistogramB, &ctx, 3);
+  EXPECT_EQ(p->ProcessCallback, &ProcessA);
+  EXPECT_EQ(p->HistogramCallbackV2, &HistogramA);
+  EXPECT_EQ(p->HistogramCallback, &HistogramB);
+  EXPECT_EQ(p->HistogramContext, &ctx);
+  EXPECT_EQ(p->HistogramRequestBits.load(), 3u);
+  rig.base->PlbSetDemosaic(nullptr, nullptr);
+  EXPECT_EQ(p->DemosaicCallback, nullptr);
+
+  // A rebuilt pipeline (another output orientation) gets the hooks kept.
+  rig.base->m_upside_down = 0;
+  ASSERT_TRUE(rig.base->PlbInit(RAW8, false));
+  Pipeline* q = rig.base->pipeline();
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->ProcessCallback, &ProcessA);
+  EXPECT_EQ(q->ProcessContext, &ctx);
+  EXPECT_EQ(q->HistogramCallbackV2, &HistogramA);
+  EXPECT_EQ(q->HistogramCallback, &HistogramB);
+  EXPECT_EQ(q->DemosaicCallback, nullptr);
 }
 
 }  // namespace

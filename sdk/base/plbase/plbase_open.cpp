@@ -95,8 +95,11 @@ void PlBase::PlbFirstOpen2() {
         if (values.values[pick] != nullptr && std::sscanf(values.values[pick], "%ux%u", &bx, &by) == 2) {
           m_sensor->m_bin_x.store(uint8_t(bx));
           m_sensor->m_bin_y.store(uint8_t(by));
+          m_bin_index = pick;
         }
       }
+      const NameList methods = m_sensor->GetBinningMethodList();
+      if (methods.count > 1) m_bin_method = m_config->CfgGetByte("BinMethod", 0, 0, uint8_t(methods.count - 1));
     }
   }
   OSTREL_TRACE("%s: res = %hhu, bin = %hhux%hhu", "PlbFirstOpen2", m_resolution,

@@ -618,6 +618,40 @@ TEST_F(PlBaseTest, FirstOpenReadsTheStoredSettings) {
   ASSERT_NE(b.pipeline(), nullptr);
 }
 
+// A sensor with binning choices: the stored index picks the value (its factors and its
+// index) and, where there is more than one, the method.
+TEST_F(PlBaseTest, FirstOpenPicksTheStoredBinValueAndMethod) {
+  struct BinningCam : testing::RecordingCam {
+    NameList values, methods;
+    NameList GetBinningList() override { return values; }
+    NameList GetBinningMethodList() override { return methods; }
+  };
+  struct Case {
+    const char* what;
+    uint16_t method_count;
+    uint8_t bin_x, bin_y, index, method;
+  };
+  const Case cases[] = {{"two methods", 2, 3, 2, 2, 1}, {"one method: none to choose", 1, 3, 2, 2, 0}};
+  for (const Case& c : cases) {
+    WriteIni("BinValue=2\nBinMethod=1\n");
+    ModelRecord m = MakeModel();
+    auto config = MakeConfig();
+    BinningCam cam;
+    cam.m_model = &m;
+    cam.values.values = {"1x1", "2x2", "3x2"};
+    cam.values.count = 3;
+    cam.methods.values = {"sum", "average"};
+    cam.methods.count = c.method_count;
+    PlBase b(&m, config.get());
+    b.m_sensor = &cam;
+    b.PlbFirstOpen2();
+    EXPECT_EQ(cam.m_bin_x.load(), c.bin_x) << c.what;
+    EXPECT_EQ(cam.m_bin_y.load(), c.bin_y) << c.what;
+    EXPECT_EQ(b.m_bin_index, c.index) << c.what;
+    EXPECT_EQ(b.m_bin_method, c.method) << c.what;
+  }
+}
+
 TEST_F(PlBaseTest, CloseWritesTheSettingsBack) {
   WriteIni("");
   Rig rig(RichModel(), MakeConfig(), kRichCaps | kCapLowPower);

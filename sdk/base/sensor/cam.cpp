@@ -109,8 +109,8 @@ HRESULT Cam::SetTaillight(int32_t) { return E_NOTIMPL; }
 HRESULT Cam::Reserved122() { return E_NOTIMPL; }
 HRESULT Cam::Reserved123() { return E_NOTIMPL; }
 HRESULT Cam::SetFpncHw(int32_t) { return E_NOTIMPL; }
-HRESULT Cam::ReadNamedValue(const char*, void*) { return E_NOTIMPL; }
-HRESULT Cam::WriteNamedValue(const char*, const char*) { return E_NOTIMPL; }
+HRESULT Cam::ReadNamedValue(const char*, void*, int32_t) { return E_NOTIMPL; }
+HRESULT Cam::WriteNamedValue(const char*, const void*, int32_t) { return E_NOTIMPL; }
 HRESULT Cam::SetCDS(int32_t) { return E_NOTIMPL; }
 HRESULT Cam::SetZeroOffset(int32_t) { return E_NOTIMPL; }
 HRESULT Cam::SetTriggerCancelMode(uint8_t) { return E_NOTIMPL; }

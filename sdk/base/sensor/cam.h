@@ -342,10 +342,11 @@ class Cam {
   virtual HRESULT Reserved123();
   // 124: hardware fixed-pattern correction. NI.
   virtual HRESULT SetFpncHw(int32_t value);
-  // 125: named device value; `out` holds kNamedValueOutSize bytes. NI.
-  virtual HRESULT ReadNamedValue(const char* key, void* out);
-  // 126: NI.
-  virtual HRESULT WriteNamedValue(const char* key, const char* value);
+  // 125: named device value; `buffer` holds kNamedValueOutSize bytes, `value` is the
+  // caller's number argument (a length, register or index where the name takes one). NI.
+  virtual HRESULT ReadNamedValue(const char* name, void* buffer, int32_t value);
+  // 126: sets a named device value from `buffer` and/or `value`. NI.
+  virtual HRESULT WriteNamedValue(const char* name, const void* buffer, int32_t value);
   // 127: correlated double sampling. NI.
   virtual HRESULT SetCDS(int32_t value);
   // 128: NI.
@@ -395,6 +396,9 @@ class Cam {
   std::atomic<int32_t> m_roi_top{0};
   std::atomic<int32_t> m_roi_right{0};
   std::atomic<int32_t> m_roi_bottom{0};
+  // Set when the region changed while the stream runs; the grab path writes the region
+  // (slot 2) before its next read, and a region write clears it.
+  std::atomic<uint8_t> m_roi_changed{0};
   // Region lists of non-USB device parts: the last list, and its columns and rows
   // (left/right and top/bottom pairs).
   std::vector<RoiRect> m_roi_list;

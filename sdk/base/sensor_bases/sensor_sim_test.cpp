@@ -250,11 +250,11 @@ TEST_F(SensorSimTest, FlashCommandsProgramEraseAndReadTheSimulatedFlash) {
 TEST_F(SensorSimTest, NameRecordRoundTripsThroughTheCameraStorage) {
   auto model = OpenModel<CSonyCmos>("SIMUSB3");  // stored name "SIM USB3"
   char name[kNamedValueOutSize] = {};
-  ASSERT_EQ(model->ReadNamedValue("name", name), S_OK);
+  ASSERT_EQ(model->ReadNamedValue("name", name, 0), S_OK);
   EXPECT_STREQ(name, "SIM USB3");
 
   size_t mark = trace().Mark();
-  ASSERT_EQ(model->WriteNamedValue("name", "Rooftop west"), S_OK);
+  ASSERT_EQ(model->WriteNamedValue("name", "Rooftop west", 0), S_OK);
   const auto writes = trace().Since(mark, OpKind::kEepromWrite);
   const auto reads = trace().Since(mark, OpKind::kEepromRead);
   ASSERT_EQ(writes.size(), 1u);
@@ -267,7 +267,7 @@ TEST_F(SensorSimTest, NameRecordRoundTripsThroughTheCameraStorage) {
 
   // A name that does not fit leaves the storage alone.
   mark = trace().Mark();
-  EXPECT_EQ(model->WriteNamedValue("name", std::string(64, 'x').c_str()), E_INVALIDARG);
+  EXPECT_EQ(model->WriteNamedValue("name", std::string(64, 'x').c_str(), 0), E_INVALIDARG);
   EXPECT_EQ(trace().CountSince(mark, OpKind::kEepromWrite), 0u);
 
   model.reset();  // the probe needs the device to itself

@@ -144,17 +144,17 @@ TEST_F(SensorUsbTest, IspRegistersReachTheCamera) {
 
 TEST_F(SensorUsbTest, NameRoundTripsThroughTheCameraStorage) {
   auto model = OpenModel("SIMCMOS");
-  ASSERT_EQ(model->WriteNamedValue("name", "Dome east"), S_OK);
+  ASSERT_EQ(model->WriteNamedValue("name", "Dome east", 0), S_OK);
   const std::vector<uint8_t> eeprom = camera->Eeprom();
   EXPECT_EQ(std::string(eeprom.begin(), eeprom.begin() + 17), "$NAMEV1$Dome east");
   char name[kNamedValueOutSize] = {};
-  ASSERT_EQ(model->ReadNamedValue("name", name), S_OK);
+  ASSERT_EQ(model->ReadNamedValue("name", name, 0), S_OK);
   EXPECT_STREQ(name, "Dome east");
   uint16_t pid = 0;
-  ASSERT_EQ(model->ReadNamedValue("pid", &pid), S_OK);
+  ASSERT_EQ(model->ReadNamedValue("pid", &pid, 0), S_OK);
   EXPECT_EQ(pid, 0x5101);
-  EXPECT_EQ(model->ReadNamedValue("revision", nullptr), 0x0100);
-  EXPECT_EQ(model->WriteNamedValue("serial", "1"), E_NOTIMPL);
+  EXPECT_EQ(model->ReadNamedValue("revision", nullptr, 0), 0x0100);
+  EXPECT_EQ(model->WriteNamedValue("serial", "1", 0), E_NOTIMPL);
   const std::string path = sim.Path(*camera);
   model.reset();  // the probe needs the device to itself
   char by_path[kNamedValueOutSize] = {};
@@ -165,7 +165,7 @@ TEST_F(SensorUsbTest, NameRoundTripsThroughTheCameraStorage) {
 TEST_F(SensorUsbTest, UnnamedCameraAnswersByItsRecord) {
   auto model = OpenModel("SIMCMOS");  // its storage starts with another record
   char name[kNamedValueOutSize] = "kept";
-  EXPECT_EQ(model->ReadNamedValue("name", name), E_UNEXPECTED);
+  EXPECT_EQ(model->ReadNamedValue("name", name, 0), E_UNEXPECTED);
   EXPECT_STREQ(name, "kept");
 }
 

@@ -208,11 +208,14 @@ HRESULT CUsb::ReadFpgaRegister(uint16_t reg, uint16_t* value) {
 
 HRESULT CUsb::SetReadoutMode(uint8_t mode) { return WriteRegister(this, 0x2F03, mode); }
 
-HRESULT CUsb::ReadNamedValue(const char* key, void* out) {
-  return UsbReadNamedValue(Port(), {vendor_id_, product_id_, GetCaps()}, key, out);
+// The USB names take no number argument.
+HRESULT CUsb::ReadNamedValue(const char* name, void* buffer, int32_t) {
+  return UsbReadNamedValue(Port(), {vendor_id_, product_id_, GetCaps()}, name, buffer);
 }
 
-HRESULT CUsb::WriteNamedValue(const char* key, const char* value) { return UsbWriteNamedValue(Port(), key, value); }
+HRESULT CUsb::WriteNamedValue(const char* name, const void* buffer, int32_t) {
+  return UsbWriteNamedValue(Port(), name, static_cast<const char*>(buffer));
+}
 
 void CUsb::Reserved141() {}
 

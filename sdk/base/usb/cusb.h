@@ -137,8 +137,8 @@ class CUsb : public Cam {
   HRESULT WriteFpgaRegister(uint16_t reg, uint16_t value) override;                               // 117
   HRESULT ReadFpgaRegister(uint16_t reg, uint16_t* value) override;                               // 118
   HRESULT SetReadoutMode(uint8_t mode) override;                                                  // 120
-  HRESULT ReadNamedValue(const char* key, void* out) override;                                    // 125
-  HRESULT WriteNamedValue(const char* key, const char* value) override;                           // 126
+  HRESULT ReadNamedValue(const char* name, void* buffer, int32_t value) override;                 // 125
+  HRESULT WriteNamedValue(const char* name, const void* buffer, int32_t value) override;          // 126
 
   // ---- Slots of CUsb (139..160) ------------------------------------------------------
   virtual void CloseUSB();                                              // 139: ends the use of the device

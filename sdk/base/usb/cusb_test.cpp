@@ -18,13 +18,13 @@ TEST_F(CUsbSimTest, RawPipeReadEndsWithDataCancelOrAFailedCompletion) {
   ASSERT_EQ(hr, S_OK);
   uint8_t buffer[8] = {};
   cam.PushEvent({1, 2, 3});
-  EXPECT_EQ(usb->ReadPipe(3, buffer, sizeof buffer, nullptr), 3);
+  EXPECT_EQ(usb->ReadPipe(2, buffer, sizeof buffer, nullptr), 3);
   EXPECT_EQ(buffer[2], 3);
   // A cancel ends the read and aborts the pipe: the next event still arrives whole.
   win::Event cancel(win::Event::ResetMode::kManual, true);
-  EXPECT_EQ(usb->ReadPipe(3, buffer, sizeof buffer, &cancel), E_UNEXPECTED);
+  EXPECT_EQ(usb->ReadPipe(2, buffer, sizeof buffer, &cancel), E_UNEXPECTED);
   cam.PushEvent({9});
-  EXPECT_EQ(usb->ReadPipe(3, buffer, sizeof buffer, nullptr), 1);
+  EXPECT_EQ(usb->ReadPipe(2, buffer, sizeof buffer, nullptr), 1);
   EXPECT_EQ(buffer[0], 9);
   // A read that completes with a failure answers E_UNEXPECTED, not the device's error.
   cam.SetFrameSource([](uint8_t*, uint32_t, uint32_t& transferred, win::Event&) {

@@ -27,10 +27,12 @@ HRESULT SendModeRequest(CUsb& usb, uint8_t byte, uint16_t mode) { return PlainOr
 
 HRESULT UpdateRoiSize(CUsb& usb, uint32_t width, uint32_t height) {
   const RoiRect roi = usb.Roi();
-  if (usb.c2630() && uint32_t(roi.right - roi.left) == width && uint32_t(roi.bottom - roi.top) == height) {
-    return S_OK;
+  HRESULT hr = S_OK;
+  if (!usb.c2630() || uint32_t(roi.right - roi.left) != width || uint32_t(roi.bottom - roi.top) != height) {
+    hr = usb.bWriteRoi(roi);
   }
-  return usb.bWriteRoi(roi);
+  usb.m_roi_changed.store(0);
+  return hr;
 }
 
 }  // namespace ostrel

@@ -20,7 +20,8 @@ bool QueryDeviceFlag(CUsb& usb, uint8_t* byte = nullptr);
 // Request 0x2F with value = mode; `byte` is the initial content of the legacy data stage.
 HRESULT SendModeRequest(CUsb& usb, uint8_t byte, uint16_t mode);
 // Rewrites the current region with bWriteRoi, except on C2630-framing models whose
-// region already has this width and height.
+// region already has this width and height; either way the region-changed mark is
+// cleared (the sensor has the region now).
 HRESULT UpdateRoiSize(CUsb& usb, uint32_t width, uint32_t height);
 
 }  // namespace ostrel

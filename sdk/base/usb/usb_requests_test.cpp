@@ -94,8 +94,10 @@ TEST_F(UsbRequestsTest, RoiSizeUpdateSkipsAnUnchangedC2630Region) {
   for (const Case& c : cases) {
     RoiCountingUsb usb(&resolution, uint8_t(1), &record, nullptr, "1-5101", 4, c.c2630);
     usb.SetRoi({8, 4, 72, 36});
+    usb.m_roi_changed = 1;
     EXPECT_EQ(UpdateRoiSize(usb, c.width, c.height), S_OK);
     EXPECT_EQ(usb.writes, c.writes) << int(c.c2630) << " " << c.width << "x" << c.height;
+    EXPECT_EQ(usb.m_roi_changed.load(), 0) << "the sensor has the region, written or not";
     if (c.writes > 0) {
       EXPECT_EQ(usb.last, (RoiRect{8, 4, 72, 36}));
     }

@@ -32,6 +32,8 @@
 
 namespace ostrel {
 
+class PlBase;
+
 class Cam;
 class CIo;
 class CUsb;
@@ -107,8 +109,9 @@ inline constexpr HRESULT kNotReady = E_PENDING;  // 0x8000000A: nothing to pull 
 inline constexpr uint32_t kEventPrivateFirst = 0x1000000;
 inline constexpr uint32_t kEventDeviceGone = 0x8007001Fu;
 
-// The wait of a trigger-and-pull with wait 0: (exposure x factor + 50) / 100 + addend
-// milliseconds, saturating just below INFINITE.
+// The wait of a trigger-and-pull with wait 0: `factor` percent of the exposure time,
+// in milliseconds rounded to nearest, plus the addend in milliseconds; saturating just
+// below INFINITE.
 uint32_t TriggerSyncWaitMs(uint32_t exposure_us, uint32_t factor, uint32_t addend_ms);
 
 class BaseImpl : public ImplBase,
@@ -142,6 +145,15 @@ class BaseImpl : public ImplBase,
   HRESULT get_ResolutionRatio(uint32_t index, int32_t* numerator, int32_t* denominator) override;
   uint32_t get_Field() override;
   HRESULT get_FanMaxSpeed() override;
+  // Slots read from the pipeline base (camera_plbase_slots.cpp); without one they
+  // answer E_NOTIMPL.
+  HRESULT put_Size(int32_t width, int32_t height) override;
+  HRESULT get_ExpTimeRange(uint32_t* min, uint32_t* max, uint32_t* def) override;
+  HRESULT get_Temperature(int16_t* temperature) override;
+  HRESULT get_Fan(int16_t* speed) override;
+  HRESULT get_Tec(int32_t* on) override;
+  HRESULT get_TECTarget(int32_t* target) override;
+  HRESULT get_FinalSize(int32_t* width, int32_t* height) override;
   HRESULT get_FrameRate(uint32_t* frames, uint32_t* ms, uint32_t* total) override;
   // The options the stream needs: 1 no-frame timeout, 2 thread priority, 17 frame-rate
   // limit, 48 callback thread, 120 zero padding, 0x4000000 hardware events. Others
@@ -267,6 +279,8 @@ class BaseImpl : public ImplBase,
   HRESULT EnsureOpen();
   // The first-open steps every handle class runs at the end of its construction.
   void FirstOpen();
+  // The capability lines of the log (nothing for accessories).
+  void LogCapabilities();
 
   const ModelRecord* record() const { return record_; }
   Implcfg& config() { return *config_; }
@@ -291,6 +305,11 @@ class BaseImpl : public ImplBase,
   void AttachParts(Cam* device, CUsb* usb, CameraPipeline* pipeline);
 
  private:
+  // First open with a pipeline base (camera_first_open.cpp): the device's pixel formats
+  // and processor state into it; the stored block, still size and its own restore.
+  void TakeDeviceFormats(PlBase& base);
+  void RestoreStoredSettings(PlBase& base);
+
   // Start road (camera_start.cpp).
   HRESULT startStep(bool start_camera);
   uint32_t FrontBufferSize();
@@ -377,6 +396,9 @@ class BaseImpl : public ImplBase,
   std::atomic<bool> zero_padding_{false};
   std::atomic<uint32_t> no_frame_timeout_{0};
   uint8_t still_index_ = 0;
+  // The last good temperature reading: the value in the low 16 bits, the clock's ms of
+  // the reading above them; 0 before the first one. Readers on any thread.
+  std::atomic<uint64_t> last_temperature_{0};
   std::atomic<int32_t> grab_loop_{kLoopStop};
   std::atomic<int32_t> pipeline_loop_{kLoopStop};
   std::atomic<uint32_t> grab_thread_id_{0};

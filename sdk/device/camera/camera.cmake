@@ -9,23 +9,26 @@ target_sources(ostrel_device PRIVATE
   camera/camera_events.cpp
   camera/camera_exports.cpp
   camera/camera_exports_checked.cpp
+  camera/camera_first_open.cpp
   camera/camera_models.cpp
   camera/camera_names.cpp
   camera/camera_open.cpp
   camera/camera_options.cpp
+  camera/camera_plbase_slots.cpp
   camera/camera_start.cpp
   camera/camera_storage.cpp
   camera/frame_formats.cpp
   camera/front_buffer.cpp
   camera/io_control.cpp
   camera/named_values.cpp
+  camera/plbase_pipeline.cpp
   camera/still_image.cpp
 )
-target_link_libraries(ostrel_device PUBLIC ostrel_grab ostrel_usb ostrel_sensor ostrel_frame_kernels
+target_link_libraries(ostrel_device PUBLIC ostrel_grab ostrel_usb ostrel_sensor ostrel_plbase ostrel_frame_kernels
   ostrel_pixel_routines PRIVATE platform_camsim)
 
 # The test-only camera model (driver, handle class, record); never part of the library.
-add_library(ostrel_camera_testing STATIC camera/testing/test_camera.cpp)
+add_library(ostrel_camera_testing STATIC camera/testing/test_camera.cpp camera/testing/test_plbase_camera.cpp)
 target_link_libraries(ostrel_camera_testing PUBLIC ostrel_device ostrel_sensor_bases ostrel_grab
   platform_camsim)
 ostrel_project_warnings(ostrel_camera_testing)
@@ -36,6 +39,8 @@ ostrel_add_test(camera_open_test LABELS ostrel-stream
   SOURCES camera/camera_open_test.cpp camera/icam_call_by_index.cpp LIBS ostrel_camera_testing)
 ostrel_add_test(camera_stream_test LABELS ostrel-stream threads
   SOURCES camera/camera_stream_test.cpp LIBS ostrel_camera_testing)
+ostrel_add_test(camera_plbase_stream_test LABELS ostrel-stream threads
+  SOURCES camera/camera_plbase_stream_test.cpp LIBS ostrel_camera_testing)
 ostrel_add_test(frame_formats_test LABELS ostrel-stream
   SOURCES camera/frame_formats_test.cpp LIBS ostrel_device)
 

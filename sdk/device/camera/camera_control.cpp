@@ -104,8 +104,11 @@ HRESULT BaseImpl::Trigger(uint16_t count) {
 }
 
 uint32_t TriggerSyncWaitMs(uint32_t exposure_us, uint32_t factor, uint32_t addend_ms) {
-  // In 64 bits: a long exposure must not wrap the wait round to a short one (or 0).
-  const uint64_t total = (uint64_t(exposure_us) * factor + 50) / 100 + addend_ms;
+  // The exposure is in microseconds and the addend in milliseconds: the percentage is
+  // taken in milliseconds (taking the microseconds as milliseconds waited a thousand
+  // times too long for a lost frame). In 64 bits: a long exposure must not wrap the
+  // wait round to a short one (or 0).
+  const uint64_t total = (uint64_t(exposure_us) * factor + 50000) / 100000 + addend_ms;
   return uint32_t(std::min<uint64_t>(total, INFINITE - 1));
 }
 

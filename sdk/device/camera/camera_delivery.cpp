@@ -68,7 +68,8 @@ void BaseImpl::PipelineAccept(FrontBuffer& buffer, BackBuffer* record, uint8_t* 
   if (!raw) {
     if (const OSTREL_RAW_CALLBACK callback = raw_cb_.load()) callback(buffer.data, nullptr, format, raw_ctx_.load());
     if (raw_copy != nullptr) std::memcpy(raw_copy, buffer.data, size_t(width) * height * raw_format.bytes_per_pixel);
-    pipeline_->Process(buffer.data, format, width, height, buffer.info, image, second, snap);
+    pipeline_->Process(buffer.data, buffer.filled, format, width, height, std::max<uint8_t>(buffer.bin_factor, 1), buffer.info, image,
+                       second, snap);
     ++pipeline_count_;
   }
   if (Rotated(pipeline_->Rotation())) std::swap(header.biWidth, header.biHeight);

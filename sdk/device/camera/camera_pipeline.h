@@ -7,6 +7,7 @@
 // the rest on callers' threads; the camera object serialises start, stop and close.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "ostrel.h"
@@ -16,6 +17,7 @@
 namespace ostrel {
 
 struct FrontBuffer;
+class PlBase;
 
 class CameraPipeline {
  public:
@@ -47,10 +49,16 @@ class CameraPipeline {
   virtual int32_t Grab(FrontBuffer& buffer, uint32_t width, uint32_t height, win::Event* cancel) = 0;
   // The per-frame step after a grab that answered 1.
   virtual void FrameStep(FrontBuffer& buffer) = 0;
-  // Runs the pipeline on a prepared raw frame of `width` x `height` (after binning)
-  // into `image` (rows of the output format) and, when given, `second`.
-  virtual void Process(const uint8_t* raw, uint8_t pixel_format, uint32_t width, uint32_t height,
-                       const FrameInfo& info, void* image, void* second, bool snap) = 0;
+  // Runs the pipeline on a prepared raw frame of `width` x `height` (after a software
+  // bin by `factor`, 1 for none; `raw_bytes` with what the device appended) into
+  // `image` (rows of the output format) and, when given, `second`. The pipeline may
+  // change `raw` in place.
+  virtual void Process(uint8_t* raw, size_t raw_bytes, uint8_t pixel_format, uint32_t width, uint32_t height,
+                       uint8_t factor, const FrameInfo& info, void* image, void* second, bool snap) = 0;
+
+  // The pipeline base behind this seam, for the first-open and setting steps that
+  // reach it directly; null for a model without one.
+  virtual PlBase* Base() { return nullptr; }
 
  protected:
   ~CameraPipeline() = default;

@@ -22,8 +22,6 @@ constexpr uint32_t kUserAreaStart = 192;
 
 HRESULT AsResult(int64_t answer) { return answer < 0 ? HRESULT(answer) : HRESULT(int32_t(answer)); }
 
-const char* YesNo(bool v) { return v ? "true" : "false"; }
-
 // The device's storage size. USB parts answer it in 16 bits, so a full 64 KiB part
 // answers 0.
 uint64_t StorageSize(Cam& device, bool usb) {
@@ -61,52 +59,6 @@ HRESULT BaseImpl::EnsureOpen() {
   }
   device_->m_status.store(opened);
   return opened;
-}
-
-void BaseImpl::FirstOpen() {
-  const HRESULT status = EnsureOpen();
-  OSTREL_TRACE("%s: hropen = 0x%08x", "FirstOpen", unsigned(status));
-  if ((PrivateFlag() & kFlagSlowDevice) == 0 && SUCCEEDED(status) && device_ != nullptr) {
-    OSTREL_TRACE("%s", "PlbFirstOpen1");
-    const uint64_t flags = ModelFlags();
-    if ((flags & kFlagAccessory) == 0 && LogNormal()) {
-      const uint32_t caps = device_->GetCaps();
-      OSTREL_TRACE("%s: sensor = %s", "log", (flags & kFlagMonochrome) != 0 ? "mono" : "color");
-      OSTREL_TRACE("%s: preview = %u, still = %u", "log", model_->preview, model_->still);
-      const char* multiplicity = (flags & kFlagSingleTrigger) != 0 ? "single" : "multiple";
-      const bool soft = (flags & 0x80000) != 0, external = (flags & 0x100000) != 0;
-      if (soft && external) {
-        OSTREL_TRACE("%s: trigger = software, external, %s", "log", multiplicity);
-      } else if (soft) {
-        OSTREL_TRACE("%s: trigger = software, %s", "log", multiplicity);
-      } else if (external) {
-        OSTREL_TRACE("%s: trigger = external, %s", "log", multiplicity);
-      } else {
-        OSTREL_TRACE("%s: trigger = na", "log");
-      }
-      OSTREL_TRACE("%s: ddr = %s", "log", (flags & kFlagDdr) != 0 ? "yes" : "no");
-      OSTREL_TRACE("%s: roi = %s", "log", (flags & 0x8) != 0 ? "hardware" : "software");
-      // One line per capability bit, in the order the log has always shown them.
-      static constexpr struct {
-        const char* name;
-        int bit;
-      } kCaps[] = {{"reload", 0},         {"loop trigger", 6},   {"sequencer", 28},
-                   {"sequencer expotime precise", 11}, {"hw percent", 7}, {"anti shutter", 8},
-                   {"delay", 9},          {"global reset", 10},  {"low power", 12},
-                   {"readout", 13},       {"hdrkb", 14},         {"hwdefect", 16},
-                   {"hwfpnc", 15},        {"expo active mode", 18}, {"cds", 20},
-                   {"zero offset", 22},   {"tail light", 4},     {"reset seq timestamp", 23},
-                   {"trigger cancel mode", 24}, {"mechanical shutter", 25}, {"uptime", 26},
-                   {"bit range", 27}};
-      for (const auto& c : kCaps) OSTREL_TRACE("%s: %s = %s", "log", c.name, YesNo((caps >> c.bit) & 1u));
-      if (usb_ != nullptr) {
-        OSTREL_TRACE("%s: 2630 = %s", "log", YesNo(usb_->c2630()));
-        OSTREL_TRACE("%s: %s", "log",
-                     (flags & 0x40) != 0 ? "USB3" : ((flags & 0x100) != 0 ? "USB3 over USB2" : "USB2"));
-      }
-    }
-  }
-  if (device_ != nullptr) device_->InitAfterOpen();
 }
 
 HRESULT BaseImpl::StorageTransfer(uint32_t window_start, bool to_end, uint32_t address, void* buffer,

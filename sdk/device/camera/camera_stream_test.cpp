@@ -480,13 +480,7 @@ TEST_F(StreamTest, TriggerSyncPullsOneTriggeredFrame) {
 
 TEST_F(StreamTest, DeviceEventsAreMappedOnTheEventThread) {
   UseRecords({MakeTestRecord(kFlagHardwareEvents)});
-  // The event thread reads pipe 2: a camera whose event endpoint is 0x82.
-  static const camsim::Profile profile = [] {
-    camsim::Profile p = *camsim::FindProfile("SIMCMOS");
-    p.event_endpoint = 0x82;
-    return p;
-  }();
-  camera_ = Open(PlugStreaming(PixelEncoding::kRaw8, 8, 40, camsim::Delivery::kFreeRun, &profile));
+  camera_ = Open(PlugStreaming(PixelEncoding::kRaw8, 8, 40, camsim::Delivery::kFreeRun));
   ASSERT_NE(camera_, nullptr);
   ASSERT_EQ(camera_->put_Option(0x4000000, 1), S_OK);
   Seen& seen = NewSeen();
@@ -510,9 +504,11 @@ TEST(TriggerSyncWait, ComputedWideAndSaturated) {
   struct Case {
     uint32_t exposure_us, factor, addend_ms, wait_ms;
   } const cases[] = {
-      {10000, 150, 2000, 17000},  // the product is taken as it stands, plus the addend
+      {10000, 150, 2000, 2015},     // 150 % of 10 ms, plus the addend
+      {10000, 102, 4000, 4010},     // 10.2 ms rounds down
+      {10500, 100, 0, 11},          // 10.5 ms rounds up
       {0, 150, 0, 0},
-      {0xFFFFFFFFu, 150, 0, 0xFFFFFFFEu},         // would wrap in 32 bits
+      {0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0xFFFFFFFEu},  // would wrap in 32 bits
       {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFEu},
   };
   for (const Case& c : cases)

@@ -74,7 +74,7 @@ int32_t TestCameraDriver::Grab(FrontBuffer& buffer, uint32_t width, uint32_t hei
   return result;
 }
 
-void TestCameraDriver::Process(const uint8_t* raw, uint8_t pixel_format, uint32_t width, uint32_t height,
+void TestCameraDriver::Process(uint8_t* raw, size_t, uint8_t pixel_format, uint32_t width, uint32_t height, uint8_t,
                                const FrameInfo&, void* image, void*, bool) {
   if (image == nullptr) return;
   const RawFormat& f = RawFormatOf(pixel_format);
@@ -127,7 +127,7 @@ void TestCameraDriver::GrabFrame(StillGrabResult* result, const StillGrabArgs& a
   result->pixel_format = format_;
   result->result = ReadFrame(still_frame_.data(), r.width, r.height, result->info, args.stop);
   if (result->result != 1) return;
-  if (args.image != nullptr && args.bits != 0) Process(still_frame_.data(), format_, r.width, r.height, result->info, args.image, nullptr, true);
+  if (args.image != nullptr && args.bits != 0) Process(still_frame_.data(), still_frame_.size(), format_, r.width, r.height, 1, result->info, args.image, nullptr, true);
   if (args.raw != nullptr)
     std::memcpy(args.raw, still_frame_.data(), size_t(r.width) * r.height * RawFormatOf(format_).bytes_per_pixel);
 }

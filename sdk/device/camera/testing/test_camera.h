@@ -60,8 +60,8 @@ class TestCameraDriver : public CCmos, public CameraPipeline {
   void Fini() override {}
   int32_t Grab(FrontBuffer& buffer, uint32_t width, uint32_t height, win::Event* cancel) override;
   void FrameStep(FrontBuffer&) override {}
-  void Process(const uint8_t* raw, uint8_t pixel_format, uint32_t width, uint32_t height, const FrameInfo& info,
-               void* image, void* second, bool snap) override;
+  void Process(uint8_t* raw, size_t raw_bytes, uint8_t pixel_format, uint32_t width, uint32_t height, uint8_t factor,
+               const FrameInfo& info, void* image, void* second, bool snap) override;
 
   // The handle slots 194..197.
   HRESULT StartCamera(uint8_t resolution);

@@ -1,0 +1,252 @@
+// The camera object streaming a simulated camera through the real pipeline base and
+// image pipeline: a test-only model on CCmos and PlBase, served by PlBasePipeline.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "base/log/global_options.h"
+#include "camsim/frame_pattern.h"
+#include "catalogue/trace_capture.h"
+#include "device/camera/testing/camera_test_support.h"
+#include "device/camera/testing/test_plbase_camera.h"
+#include "pipeline/pipeline.h"
+#include "win/clock.h"
+#include "win/scaled_clock.h"
+
+namespace ostrel::testing {
+namespace {
+
+using camsim::PixelEncoding;
+
+void IgnoreEvent(unsigned, void*) {}
+
+class PlBaseStreamTest : public CameraSimTest {
+ protected:
+  void SetUp() override {
+    saved_processors_ = g_logical_processors;
+    PlbSettings() = TestPlbSettings{};
+  }
+  void TearDown() override {
+    if (camera_ != nullptr) Ostrel_Close(reinterpret_cast<HOstrel>(static_cast<ICam*>(camera_)));
+    camera_ = nullptr;
+    g_logical_processors = saved_processors_;
+    CameraSimTest::TearDown();
+  }
+  TestPlbCamera* OpenPlb(const ModelRecord& record, PixelEncoding encoding, uint8_t bits) {
+    UseRecords({record});
+    camera_ = static_cast<TestPlbCamera*>(
+        reinterpret_cast<ICam*>(Ostrel_Open(PlugStreaming(encoding, bits, 40).c_str())));
+    return camera_;
+  }
+  HRESULT StartPull() {
+    return camera_->start(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &IgnoreEvent, nullptr, nullptr,
+                          nullptr, 0);
+  }
+  void Close() {
+    Ostrel_Close(reinterpret_cast<HOstrel>(static_cast<ICam*>(camera_)));
+    camera_ = nullptr;
+  }
+
+  camsim::FrameStream& stream() { return *streams_.back(); }
+  TestPlbCamera* camera_ = nullptr;
+  uint32_t saved_processors_ = 1;
+};
+
+// Each row: a model, its stream and output, and the machine's processor count.
+struct StreamCase {
+  const char* name;
+  bool deep;    // RAW12 on a 12-bit model
+  bool colour;  // else monochrome
+  uint8_t output_format;
+  uint32_t processors;
+  PixelEncoding encoding;
+  uint8_t bits;
+  uint32_t pull_bits;
+  uint32_t helpers;  // pipeline helper threads while streaming
+};
+
+TEST_F(PlBaseStreamTest, StreamsConsecutiveFramesThroughThePipelineBase) {
+  const StreamCase cases[] = {
+      {"mono RAW8 to grey 8", false, false, 3, 2, PixelEncoding::kRaw8, 8, 8, 0},
+      {"mono RAW12 to grey 16", true, false, 4, 2, PixelEncoding::kRaw16, 12, 16, 0},
+      {"colour RAW8 to RGB24 on 8 processors", false, true, 0, 8, PixelEncoding::kRaw8, 8, 24, 3},
+  };
+  for (const StreamCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The pipeline's helpers are plain threads the virtual clock cannot count: while
+    // they work it would see every participant waiting and let the pulls time out.
+    // Those rows run on real time.
+    std::optional<win::ScaledClockScope> real_time;
+    if (c.helpers != 0) real_time.emplace(1.0);
+    g_logical_processors = c.processors;
+    PlbSettings().output_format = c.output_format;
+    ModelRecord record = MakeTestPlbRecord(c.deep);
+    if (c.colour) {
+      record.info.flag &= ~kFlagMono;
+      record.bayer = 1;
+      record.wbgain = {256, 256, 256};
+      record.colormatrix = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    }
+    ASSERT_NE(OpenPlb(record, c.encoding, c.bits), nullptr);
+    PlBase& base = *camera_;
+    EXPECT_EQ(base.m_cpu_count, c.processors);
+    ASSERT_NE(base.pipeline(), nullptr);
+    ASSERT_EQ(StartPull(), S_OK);
+    EXPECT_EQ(base.m_helpers_started, c.helpers);
+
+    const uint32_t row = (64 * c.pull_bits + 31) / 32 * 4;
+    std::vector<uint8_t> image(row * 48);
+    FrameInfo info{};
+    uint32_t first_seq = 0;
+    for (uint32_t i = 0; i < 5; ++i) {
+      ASSERT_EQ(camera_->PullImageWait(3000, image.data(), int32_t(c.pull_bits), 0, &info), S_OK) << i;
+      if (i == 0) first_seq = info.seq;
+      EXPECT_EQ(info.seq, first_seq + i);
+      EXPECT_EQ(info.width, 64u);
+      EXPECT_EQ(info.height, 48u);
+      EXPECT_EQ(info.flag & 3u, 3u);
+      if (!c.colour) {
+        // A monochrome pipeline at its defaults passes the samples through unchanged.
+        const std::vector<uint8_t> raw = stream().ExpectedFrame(info.seq, info.seq, 0);
+        EXPECT_TRUE(std::equal(image.begin(), image.end(), raw.begin())) << i;
+      }
+    }
+    EXPECT_GE(camera_->frames_read(), 5u);
+    EXPECT_EQ(camera_->Stop(), S_OK);
+    // The helpers are gone once the pipeline thread stopped.
+    EXPECT_EQ(base.m_helpers_started, 0u);
+    EXPECT_EQ(base.pipeline()->Running.load(), 0);
+    Close();
+  }
+}
+
+TEST_F(PlBaseStreamTest, FirstOpenTakesTheDeviceFormatsIntoThePipelineBase) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> listed;
+    uint8_t count, format;
+    bool deep_pipeline;
+  } cases[] = {
+      {"a deeper format the flags do not offer", {0, 2}, 2, 2, true},
+      {"a format the flags offer already counts once", {0}, 1, 0, false},
+      {"nothing listed", {}, 1, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlbSettings().device_formats = c.listed;
+    ModelRecord record = MakeTestPlbRecord();  // RAW8 by its flags
+    record.maxbitdepth = 12;
+    record.defpixelformat = 2;  // RAW12
+    TraceCapture trace;
+    g_private_flag = kFlagLevelNormal;
+    ASSERT_NE(OpenPlb(record, PixelEncoding::kRaw8, 8), nullptr);
+    const PlBase& base = *camera_;
+    EXPECT_EQ(base.m_format_count, c.count);
+    EXPECT_EQ(base.m_pixel_format, c.format);
+    ASSERT_NE(base.pipeline(), nullptr);  // the pipeline base's own first open ran
+    EXPECT_EQ(base.pipeline()->Form16 != 0, c.deep_pipeline);
+    for (const char* line : {"PlbFirstOpen1", "log: isp = no", "log: frame speed = [0, 2]", "log: max roin = 0",
+                             "log: loop trigger = false", "PlbFirstOpen2: res = 0"})
+      EXPECT_TRUE(trace.Contains(line)) << line;
+    Close();
+  }
+}
+
+TEST_F(PlBaseStreamTest, StillAtAnotherResolutionGoesThroughThePipelineBase) {
+  ASSERT_NE(OpenPlb(MakeTestPlbRecord(), PixelEncoding::kRaw8, 8), nullptr);
+  ASSERT_EQ(StartPull(), S_OK);
+  std::vector<uint8_t> image(64 * 48);
+  FrameInfo info{};
+  ASSERT_EQ(camera_->PullImageWait(3000, image.data(), 8, 0, &info), S_OK);
+  ASSERT_EQ(camera_->Snap(1, 1, 0, 0), S_OK);
+  ASSERT_EQ(camera_->PullStillImageWait(3000, image.data(), 8, 0, &info), S_OK);
+  EXPECT_EQ(info.width, 32u);
+  EXPECT_EQ(info.height, 24u);
+  EXPECT_EQ(info.flag & OSTREL_FRAMEINFO_FLAG_STILL, uint32_t(OSTREL_FRAMEINFO_FLAG_STILL));
+  // The still is a whole 32 x 24 frame of the pattern (which one depends on the switch).
+  bool matches = false;
+  for (uint64_t frame = 0; frame < 8 && !matches; ++frame) {
+    matches = true;
+    for (uint32_t y = 0; y < 24; ++y)
+      for (uint32_t x = 0; x < 32; ++x)
+        if (image[y * 32 + x] != camsim::PatternSample(x, y, 0, frame, 8)) matches = false;
+  }
+  EXPECT_TRUE(matches);
+  // Video resumes at the video resolution.
+  ASSERT_EQ(camera_->PullImageWait(3000, image.data(), 8, 0, &info), S_OK);
+  ASSERT_EQ(camera_->PullImageWait(3000, image.data(), 8, 0, &info), S_OK);
+  EXPECT_EQ(info.width, 64u);
+}
+
+TEST_F(PlBaseStreamTest, SlotsReadThePipelineBase) {
+  ModelRecord cooled = MakeTestPlbRecord(false, kFlagFan | kFlagTec | kFlagTecOnOff | 0x400);
+  cooled.info.maxfanspeed = 2;
+  cooled.deffanspeed = 2;
+  cooled.deftec = 1;
+  cooled.deftectarget = -100;
+  cooled.tectargetmin = -500;
+  cooled.tectargetmax = 300;
+  ASSERT_NE(OpenPlb(cooled, PixelEncoding::kRaw8, 8), nullptr);
+
+  int16_t fan = 0;
+  int32_t tec = 0, target = 0;
+  EXPECT_EQ(camera_->get_Fan(&fan), S_OK);
+  EXPECT_EQ(fan, 2);
+  EXPECT_EQ(camera_->get_Tec(&tec), S_OK);
+  EXPECT_EQ(tec, 1);
+  EXPECT_EQ(camera_->get_TECTarget(&target), S_OK);  // the device keeps none: the stored one
+  EXPECT_EQ(target, -100);
+  EXPECT_EQ(camera_->get_Fan(nullptr), E_POINTER);
+  uint32_t lo = 0, hi = 0, def = 0;
+  EXPECT_EQ(camera_->get_ExpTimeRange(&lo, &hi, &def), S_OK);
+  EXPECT_EQ(std::vector<uint32_t>({lo, hi, def}), std::vector<uint32_t>({100, 1000000, 10000}));
+
+  // Sizes: a match hands the index on (the resolution switch answers for itself);
+  // no match is refused here.
+  const struct {
+    int32_t w, h;
+    bool found;
+  } sizes[] = {{64, 48, true}, {0, 24, true}, {32, 0, true}, {33, 0, false}, {64, 24, false}, {0, 0, false}};
+  for (const auto& c : sizes) {
+    EXPECT_EQ(camera_->put_Size(c.w, c.h) != E_INVALIDARG, c.found) << c.w << " x " << c.h;
+  }
+  int32_t w = 0, h = 0;
+  EXPECT_EQ(camera_->get_FinalSize(&w, &h), S_OK);
+  EXPECT_EQ(std::make_pair(w, h), std::make_pair(64, 48));
+  static_cast<PlBase&>(*camera_).m_binning = 3;  // a software bin by 3: 21 x 16, made even
+  EXPECT_EQ(camera_->get_FinalSize(&w, &h), S_OK);
+  EXPECT_EQ(std::make_pair(w, h), std::make_pair(20, 16));
+  EXPECT_EQ(camera_->get_FinalSize(nullptr, &h), E_POINTER);
+
+  // Temperature: a good reading is kept a second for reads that fail or make no sense.
+  PlbSettings().temperatures = {{S_OK, 250}, {S_OK, 2000}, {E_FAIL, 0}, {S_OK, -1001}, {0x80070005, 0}};
+  const struct {
+    uint32_t sleep_ms;
+    HRESULT hr;
+    int16_t value;
+  } readings[] = {{0, S_OK, 250}, {0, S_OK, 250}, {500, S_OK, 250}, {600, E_FAIL, 0}, {0, HRESULT(0x80070005), 0}};
+  for (const auto& r : readings) {
+    if (r.sleep_ms != 0) win::SleepMs(r.sleep_ms);
+    int16_t t = 0;
+    EXPECT_EQ(camera_->get_Temperature(&t), r.hr);
+    if (SUCCEEDED(r.hr)) {
+      EXPECT_EQ(t, r.value);
+    }
+  }
+  EXPECT_EQ(camera_->get_Temperature(nullptr), E_POINTER);
+  Close();
+
+  // A model without fan, cooler or thermometer answers them as absent.
+  ASSERT_NE(OpenPlb(MakeTestPlbRecord(), PixelEncoding::kRaw8, 8), nullptr);
+  EXPECT_EQ(camera_->get_Fan(&fan), E_NOTIMPL);
+  EXPECT_EQ(camera_->get_Tec(&tec), E_NOTIMPL);
+  EXPECT_EQ(camera_->get_TECTarget(&target), E_NOTIMPL);
+  int16_t t = 0;
+  EXPECT_EQ(camera_->get_Temperature(&t), E_NOTIMPL);
+}
+
+}  // namespace
+}  // namespace ostrel::testing
