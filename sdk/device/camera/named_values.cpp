@@ -136,9 +136,9 @@ HRESULT BaseImpl::query_Name(const char* name, void* buffer, uint32_t value) {
   // The device part writes up to kNamedValueOutSize bytes: read into a local buffer and
   // hand out only what the caller's buffer holds.
   // Some values are the answer itself and need no buffer ("revision").
-  if (buffer == nullptr) return device_->ReadNamedValue(name, nullptr);
+  if (buffer == nullptr) return device_->ReadNamedValue(name, nullptr, int32_t(value));
   char local[kNamedValueOutSize] = {};
-  const HRESULT hr = device_->ReadNamedValue(name, local);
+  const HRESULT hr = device_->ReadNamedValue(name, local, int32_t(value));
   if (FAILED(hr)) return hr;
   const size_t length = value != 0 ? std::min<size_t>(value, sizeof local) : sizeof local;
   // A text longer than the caller's buffer is refused, not cut.
@@ -163,7 +163,7 @@ HRESULT BaseImpl::set_Name(const char* name, const void* buffer, uint32_t value)
     std::memcpy(words, buffer, sizeof words);
     return device_->WriteFpgaRegister(words[0], words[1]);
   }
-  return device_->WriteNamedValue(name, static_cast<const char*>(buffer));
+  return device_->WriteNamedValue(name, buffer, int32_t(value));
 }
 
 // IVersion: texts through the named values, handed out up to their terminator (the
