@@ -160,6 +160,9 @@ class BaseImpl : public ImplBase,
   // answer E_NOTIMPL until the option table exists.
   HRESULT put_Option(uint32_t option, int32_t value) override;
   HRESULT get_Option(uint32_t option, int32_t* value) override;  // camera_options.cpp
+  // Black balance in the pipeline (setting_slots.cpp).
+  HRESULT put_BlackBalance(const uint16_t* levels) override;
+  HRESULT get_BlackBalance(uint16_t* levels) override;
   // I/O lines (io_control.cpp).
   HRESULT IoControl(uint32_t line, uint32_t type, int32_t value, int32_t* out) override;
   // The model's I/O part (a second base of USB drivers); set by the handle class

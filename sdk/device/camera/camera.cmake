@@ -22,6 +22,7 @@ target_sources(ostrel_device PRIVATE
   camera/io_control.cpp
   camera/named_values.cpp
   camera/plbase_pipeline.cpp
+  camera/setting_slots.cpp
   camera/still_image.cpp
 )
 target_link_libraries(ostrel_device PUBLIC ostrel_grab ostrel_usb ostrel_sensor ostrel_plbase ostrel_frame_kernels
@@ -61,3 +62,5 @@ ostrel_add_test(named_values_test LABELS ostrel-api
   SOURCES camera/named_values_test.cpp LIBS ostrel_camera_testing)
 ostrel_add_test(io_control_test LABELS ostrel-api
   SOURCES camera/io_control_test.cpp LIBS ostrel_camera_testing)
+ostrel_add_test(setting_slots_test LABELS ostrel-api
+  SOURCES camera/setting_slots_test.cpp LIBS ostrel_camera_testing)
