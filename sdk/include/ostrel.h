@@ -630,8 +630,9 @@ OSTREL_API int32_t DllAfStep(void);
  * 64 as they are; the fourth sample 0, 32- and 64-bit rows unpadded). Returns 0 (also
  * for frames below 4 x 4 pixels, which a Bayer conversion leaves untouched),
  * 0x80070057 for a negative size or a depth / output size not accepted (nothing
- * written), 0x80004003 for a null buffer, 0x80004001 for "YUY2" / "YUYV" (not carried
- * yet), 0x8007000E when the intermediate image cannot be allocated. */
+ * written), 0x80004003 for a null buffer, 0x8007000E when the intermediate image cannot
+ * be allocated. "YUY2" / "YUYV" 4:2:2 frames give width x height / 2 pixel pairs of six
+ * bytes (rows unpadded; `bits` and `out_bits` do not apply). */
 OSTREL_API HRESULT Ostrel_deBayerV2(uint32_t fourcc, int32_t width, int32_t height,
                                     const void* input, void* output, uint8_t bits,
                                     uint8_t out_bits);
