@@ -229,13 +229,14 @@ class BaseImpl : public ImplBase,
   HRESULT get_ModeTime(int32_t, int32_t*) override { return E_NOTIMPL; }
   HRESULT put_PipelineMode(int32_t) override { return E_NOTIMPL; }
   HRESULT get_PipelineMode(int32_t*) override { return E_NOTIMPL; }
-  uint32_t get_PresetCount() override { return 0; }
-  HRESULT get_PresetName(char16_t*) override { return E_NOTIMPL; }
-  HRESULT get_Preset(int32_t, void*) override { return E_NOTIMPL; }
-  HRESULT add_Preset(const char*) override { return E_NOTIMPL; }
+  // IPreset (preset_slots.cpp).
+  uint32_t get_PresetCount() override;
+  HRESULT get_PresetName(char16_t* name) override;
+  HRESULT get_Preset(int32_t index, void* record) override;
+  HRESULT add_Preset(const char* name) override;
   HRESULT load_Preset(int32_t) override { return E_NOTIMPL; }
-  HRESULT put_Preset(uint32_t) override { return E_NOTIMPL; }
-  HRESULT put_Presets(const void*, uint32_t) override { return E_NOTIMPL; }
+  HRESULT put_Preset(uint32_t index) override;
+  HRESULT put_Presets(const void* records, uint32_t count) override;
   // IVersion (named_values.cpp).
   HRESULT get_FwVersion(char* text) override;
   HRESULT get_HwVersion(char* text) override;

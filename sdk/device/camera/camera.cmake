@@ -22,6 +22,7 @@ target_sources(ostrel_device PRIVATE
   camera/io_control.cpp
   camera/named_values.cpp
   camera/plbase_pipeline.cpp
+  camera/preset_slots.cpp
   camera/setting_slots.cpp
   camera/still_image.cpp
 )

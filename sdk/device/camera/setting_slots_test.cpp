@@ -4,6 +4,10 @@
 #include "device/camera/testing/camera_test_support.h"
 #include "device/camera/testing/test_plbase_camera.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 namespace ostrel::testing {
 namespace {
 
@@ -64,6 +68,63 @@ TEST_F(SettingSlotsTest, WithoutPipelineBase) {
   ASSERT_NE(camera_, nullptr);
   const uint16_t levels[3] = {1, 1, 1};
   EXPECT_EQ(camera_->put_BlackBalance(levels), E_NOTIMPL);
+}
+
+}  // namespace
+}  // namespace ostrel::testing
+
+namespace ostrel::testing {
+namespace {
+
+std::u16string NameOf(const uint8_t* record) {
+  std::u16string name;
+  for (size_t i = 0; i < 256; i += 2) {
+    const char16_t unit = char16_t(record[i] | record[i + 1] << 8);
+    if (unit == 0) break;
+    name.push_back(unit);
+  }
+  return name;
+}
+
+TEST_F(SettingSlotsTest, PresetList) {
+  OpenPlb(MakeTestPlbRecord(), camsim::PixelEncoding::kRaw8, 8);
+  void* out = nullptr;
+  ASSERT_EQ(camera_->QueryInterface(kIID_IPreset, &out), S_OK);
+  IPreset* presets = static_cast<IPreset*>(out);
+  const uint32_t before = presets->get_PresetCount();
+
+  EXPECT_EQ(presets->add_Preset("Tag"), 0);
+  EXPECT_EQ(presets->add_Preset("Tag"), -3) << "the same name";
+  EXPECT_EQ(presets->add_Preset(""), -2);
+  EXPECT_EQ(presets->add_Preset("Nacht \xC3\xBC"), 0);
+  ASSERT_EQ(presets->get_PresetCount(), before + 2);
+
+  uint8_t record[512];
+  ASSERT_EQ(presets->get_Preset(int32_t(before + 1), record), S_OK);
+  EXPECT_EQ(NameOf(record), u"Nacht \u00FC");
+  std::memset(record, 0xAA, sizeof record);
+  EXPECT_EQ(presets->get_Preset(int32_t(before + 2), record), S_OK);
+  EXPECT_EQ(std::count(record, record + sizeof record, 0), 512) << "beyond the list: zeros";
+  EXPECT_EQ(presets->get_Preset(0, nullptr), E_POINTER);
+
+  EXPECT_EQ(presets->put_Preset(before + 2), -1);
+  EXPECT_EQ(presets->put_Preset(before), 0);
+  ASSERT_EQ(presets->get_Preset(int32_t(before), record), S_OK);
+  EXPECT_EQ(NameOf(record), u"Tag") << "a new snapshot keeps the name";
+
+  uint8_t two[1024];
+  ASSERT_EQ(presets->get_Preset(int32_t(before), two), S_OK);
+  ASSERT_EQ(presets->get_Preset(int32_t(before + 1), two + 512), S_OK);
+  EXPECT_EQ(presets->put_Presets(nullptr, 0), 0);
+  EXPECT_EQ(presets->get_PresetCount(), 0u);
+  EXPECT_EQ(presets->put_Presets(two, 2), 0);
+  ASSERT_EQ(presets->get_PresetCount(), 2u);
+  ASSERT_EQ(presets->get_Preset(1, record), S_OK);
+  EXPECT_EQ(std::memcmp(record, two + 512, 512), 0);
+
+  char16_t key[64];
+  ASSERT_EQ(presets->get_PresetName(key), S_OK);
+  EXPECT_NE(key[0], u'\0');
 }
 
 }  // namespace
