@@ -589,8 +589,8 @@ OSTREL_API HRESULT Ostrel_get_AFRoi(HOstrel h, uint32_t* x, uint32_t* y, uint32_
 OSTREL_API HRESULT Ostrel_put_AFAperture(HOstrel h, uint32_t aperture);
 OSTREL_API HRESULT Ostrel_put_AFFMPos(HOstrel h, int32_t position);
 
-/* Still resolutions, serial number and versions (0x80004001 when the camera has no
- * such information). */
+/* Still resolutions, serial number (32 bytes) and versions (0x80004001 when the
+ * camera has no such information). The production date is "yyyymmdd". */
 /* The number of still resolutions (result). */
 OSTREL_API HRESULT Ostrel_get_StillResolutionNumber(HOstrel h);
 OSTREL_API HRESULT Ostrel_get_StillResolution(HOstrel h, uint32_t index, int32_t* width, int32_t* height);

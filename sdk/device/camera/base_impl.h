@@ -220,7 +220,7 @@ class BaseImpl : public ImplBase,
   HRESULT get_eStillSize(uint32_t* index) override;
   uint32_t get_StillResolutionNumber() override;
   HRESULT get_StillResolution(uint32_t index, int32_t* width, int32_t* height) override;
-  HRESULT get_SerialNumber(char*) override { return E_NOTIMPL; }
+  HRESULT get_SerialNumber(char* text) override;  // named_values.cpp
   HRESULT get_ModelName(char* text) override;
   uint32_t get_ResolutionFrameRate() override { return kNotImplValue; }
   uint32_t get_ResolutionFrameRateN(uint32_t) override { return kNotImplValue; }

@@ -9,11 +9,13 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/plbase/plbase.h"
 #include "base/sensor/cam.h"
 #include "base/usb/cusb.h"
 #include "base/usb/usb_frame_read.h"
 #include "catalogue/model_record.h"
 #include "device/camera/base_impl.h"
+#include "device/camera/camera_pipeline.h"
 
 namespace ostrel {
 
@@ -126,6 +128,17 @@ HRESULT BaseImpl::query_Name(const char* name, void* buffer, uint32_t value) {
     const int length = std::snprintf(text, sizeof text, "%hu.%hu", uint16_t(version >> 8), uint16_t(version & 0xFF));
     return CopyOut(buffer, value, text, size_t(length) + 1);
   }
+  if (key == "productiondate") {
+    // Characters 2 to 7 of the serial number are the date, yymmdd.
+    char serial[32];
+    const HRESULT hr = get_SerialNumber(serial);
+    if (FAILED(hr)) return hr;
+    if (std::strlen(serial) < 8) return E_NOTIMPL;
+    char date[9] = {'2', '0'};
+    std::memcpy(date + 2, serial + 2, 6);
+    date[8] = '\0';
+    return CopyOut(buffer, value, date, sizeof date);
+  }
   if (device_ == nullptr) return E_NOTIMPL;
   if (key == "fpga") {
     uint16_t reg = 0;
@@ -176,6 +189,13 @@ HRESULT BaseImpl::VersionText(const char* key, char* text) {
   local[sizeof local - 1] = '\0';
   std::memcpy(text, local, std::strlen(local) + 1);
   return hr;
+}
+
+HRESULT BaseImpl::get_SerialNumber(char* text) {
+  if (text == nullptr) return E_POINTER;
+  PlBase* base = pipeline_ != nullptr ? pipeline_->Base() : nullptr;
+  if (base == nullptr) return E_NOTIMPL;
+  return base->CopySerialNumber(text);
 }
 
 HRESULT BaseImpl::get_FwVersion(char* text) { return VersionText("fwversion", text); }

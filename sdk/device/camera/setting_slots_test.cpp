@@ -129,3 +129,28 @@ TEST_F(SettingSlotsTest, PresetList) {
 
 }  // namespace
 }  // namespace ostrel::testing
+
+namespace ostrel::testing {
+namespace {
+
+TEST_F(SettingSlotsTest, SerialNumberAndProductionDate) {
+  OpenPlb(MakeTestPlbRecord(), camsim::PixelEncoding::kRaw8, 8);
+  const HOstrel h = reinterpret_cast<HOstrel>(camera_);
+  char serial[32];
+  EXPECT_EQ(Ostrel_get_SerialNumber(h, serial), E_NOTIMPL) << "no serial record read";
+  EXPECT_EQ(Ostrel_get_SerialNumber(h, nullptr), E_POINTER);
+
+  PlBase& base = *static_cast<TestPlbCamera*>(camera_);
+  std::memset(base.m_serial, 0, sizeof base.m_serial);
+  std::memcpy(base.m_serial, "AB240317XYZ", 11);
+  base.m_serial_length = 11;
+  ASSERT_EQ(Ostrel_get_SerialNumber(h, serial), S_OK);
+  EXPECT_STREQ(serial, "AB240317XYZ");
+  char date[16];
+  ASSERT_EQ(Ostrel_get_ProductionDate(h, date), S_OK);
+  EXPECT_STREQ(date, "20240317");
+  EXPECT_EQ(DllReadPtr(h, "productiondate", 8, date), E_INVALIDARG) << "nine bytes with the terminator";
+}
+
+}  // namespace
+}  // namespace ostrel::testing
