@@ -222,8 +222,8 @@ class BaseImpl : public ImplBase,
   HRESULT get_StillResolution(uint32_t index, int32_t* width, int32_t* height) override;
   HRESULT get_SerialNumber(char* text) override;  // named_values.cpp
   HRESULT get_ModelName(char* text) override;
-  uint32_t get_ResolutionFrameRate() override { return kNotImplValue; }
-  uint32_t get_ResolutionFrameRateN(uint32_t) override { return kNotImplValue; }
+  uint32_t get_ResolutionFrameRate() override;                // still_image.cpp
+  uint32_t get_ResolutionFrameRateN(uint32_t index) override;  // still_image.cpp
   HRESULT put_FrameHook(FrameHook, void*, int32_t) override { return E_NOTIMPL; }
   HRESULT put_ModeTime(int32_t, int32_t) override { return E_NOTIMPL; }
   HRESULT get_ModeTime(int32_t, int32_t*) override { return E_NOTIMPL; }

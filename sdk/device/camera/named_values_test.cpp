@@ -54,6 +54,17 @@ TEST_F(NamedValuesTest, StillResolutions) {
   EXPECT_EQ(camera_->get_eStillSize(nullptr), E_POINTER);
 }
 
+TEST_F(NamedValuesTest, NominalFrameRates) {
+  static const ResolutionEntry rates[2] = {{64, 48, 0, 1, 1}, {32, 24, 60, 2, 1}};
+  ModelRecord record = MakeTestRecord();
+  record.restab = rates;
+  OpenCamera(record);
+  EXPECT_EQ(camera_->get_ResolutionFrameRateN(0), 25u) << "0 in the list: the common video rate";
+  EXPECT_EQ(camera_->get_ResolutionFrameRateN(1), 60u);
+  EXPECT_EQ(camera_->get_ResolutionFrameRateN(2), 25u) << "beyond the list: resolution 0";
+  EXPECT_EQ(camera_->get_ResolutionFrameRate(), 25u) << "the current resolution is 0";
+}
+
 TEST_F(NamedValuesTest, NoStillResolutions) {
   ModelRecord record = MakeTestRecord();
   record.info.still = 0;

@@ -1,8 +1,11 @@
-// IStillImage: the still resolution of the camera object. A still resolution i has
+// IStillImage: the still resolution of the camera object; and the nominal frame rate
+// of a resolution (IInternal), from the same resolution list. A still resolution i has
 // the size of entry i of the model's resolution list; only the first `still` entries
 // are still resolutions.
 #include "base/log/trace_log.h"
+#include "catalogue/model_record.h"
 #include "device/camera/base_impl.h"
+#include "device/camera/camera_pipeline.h"
 
 namespace ostrel {
 
@@ -56,6 +59,19 @@ HRESULT BaseImpl::get_StillResolution(uint32_t index, int32_t* width, int32_t* h
   if (width != nullptr) *width = int32_t(model_->res[index].width);
   if (height != nullptr) *height = int32_t(model_->res[index].height);
   return S_OK;
+}
+
+uint32_t BaseImpl::get_ResolutionFrameRateN(uint32_t index) {
+  constexpr uint32_t kDefaultRate = 25;  // a list entry of 0 means the common video rate
+  if (record_ == nullptr || record_->restab == nullptr || model_ == nullptr || model_->preview == 0)
+    return kDefaultRate;
+  if (index >= model_->preview) index = 0;
+  const uint32_t rate = record_->restab[index].fps;
+  return rate != 0 ? rate : kDefaultRate;
+}
+
+uint32_t BaseImpl::get_ResolutionFrameRate() {
+  return get_ResolutionFrameRateN(pipeline_ != nullptr ? pipeline_->ResolutionIndex() : 0);
 }
 
 }  // namespace ostrel
