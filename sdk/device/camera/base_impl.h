@@ -245,15 +245,16 @@ class BaseImpl : public ImplBase,
   HRESULT get_Revision(uint16_t* revision) override;
   HRESULT ST4PlusGuide(uint32_t, uint32_t) override { return E_NOTIMPL; }
   HRESULT ST4PlusGuideState() override { return E_NOTIMPL; }
-  HRESULT WriteFlashPage(uint32_t, const void*, uint32_t, uint32_t) override { return E_NOTIMPL; }
-  HRESULT FlashBusy(uint32_t) override { return E_NOTIMPL; }
-  HRESULT SelectFlash(uint32_t) override { return E_NOTIMPL; }
-  HRESULT ResetDevice(uint32_t, uint32_t, uint32_t) override { return E_NOTIMPL; }
-  HRESULT Reboot() override { return E_NOTIMPL; }
-  HRESULT ReadFlashPage(uint32_t, void*, uint32_t, uint32_t) override { return E_NOTIMPL; }
-  HRESULT Erase(uint32_t, uint32_t) override { return E_NOTIMPL; }
-  HRESULT bFWWrite(uint32_t, const void*) override { return E_NOTIMPL; }
-  HRESULT bFWRead(uint32_t, void*) override { return E_NOTIMPL; }
+  // IUpdate on USB cameras (update_slots.cpp).
+  HRESULT WriteFlashPage(uint32_t area, const void* data, uint32_t length, uint32_t position) override;
+  HRESULT FlashBusy(uint32_t area) override;
+  HRESULT SelectFlash(uint32_t target) override;
+  HRESULT ResetDevice(uint32_t a, uint32_t b, uint32_t c) override;
+  HRESULT Reboot() override;
+  HRESULT ReadFlashPage(uint32_t area, void* buffer, uint32_t length, uint32_t position) override;
+  HRESULT Erase(uint32_t area, uint32_t block) override;
+  HRESULT bFWWrite(uint32_t length, const void* data) override;
+  HRESULT bFWRead(uint32_t length, void* buffer) override;
   HRESULT ProgramFpga(uint32_t, const void*, FlashProgress, void*) override { return E_NOTIMPL; }
 
   // ---- ImplCallback: the bases report here ------------------------------------------------

@@ -25,6 +25,7 @@ target_sources(ostrel_device PRIVATE
   camera/preset_slots.cpp
   camera/setting_slots.cpp
   camera/still_image.cpp
+  camera/update_slots.cpp
 )
 target_link_libraries(ostrel_device PUBLIC ostrel_grab ostrel_usb ostrel_sensor ostrel_plbase ostrel_frame_kernels
   ostrel_pixel_routines PRIVATE platform_camsim)
@@ -65,3 +66,5 @@ ostrel_add_test(io_control_test LABELS ostrel-api
   SOURCES camera/io_control_test.cpp LIBS ostrel_camera_testing)
 ostrel_add_test(setting_slots_test LABELS ostrel-api
   SOURCES camera/setting_slots_test.cpp LIBS ostrel_camera_testing)
+ostrel_add_test(update_slots_test LABELS ostrel-api
+  SOURCES camera/update_slots_test.cpp LIBS ostrel_camera_testing)
