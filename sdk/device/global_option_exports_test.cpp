@@ -4,6 +4,7 @@
 
 #include "base/log/global_options.h"
 #include "base/log/trace_log.h"
+#include "device/camera/testing/recording_camera.h"
 #include "ostrel.h"
 #include "win/debug_output.h"
 #include "win/hresult.h"
@@ -55,13 +56,14 @@ TEST_F(GlobalOptionExportsTest, NullHandleSetsAndReadsTheLossLimits) {
   EXPECT_NE(trace_.find("]GlobalOpton: GvcpLost = 321\n"), std::string::npos) << trace_;
 }
 
-TEST_F(GlobalOptionExportsTest, CameraFormIsNotAvailableYet) {
-  int dummy = 0;
-  HOstrel camera = reinterpret_cast<HOstrel>(&dummy);
+TEST_F(GlobalOptionExportsTest, CameraFormReachesTheCamerasOptions) {
+  ostrel::testing::RecordingCamera camera;
   int32_t value = 0;
-  EXPECT_EQ(Ostrel_put_Option(camera, 0x1007, 5), E_NOTIMPL);
-  EXPECT_EQ(Ostrel_get_Option(camera, 0x1007, &value), E_NOTIMPL);
-  EXPECT_EQ(ostrel::g_options.gvsp_lost.load(), 0);
+  EXPECT_EQ(Ostrel_put_Option(camera.handle(), 0x1007, 5), 0x100 + 93);
+  EXPECT_EQ(camera.args, "0x1007,5");
+  EXPECT_EQ(Ostrel_get_Option(camera.handle(), 0x1007, &value), 0x100 + 94);
+  EXPECT_EQ(camera.calls.back(), 94);
+  EXPECT_EQ(ostrel::g_options.gvsp_lost.load(), 0) << "the global option is untouched";
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST_F(SharedLibraryLoadTest, OnlyTheExportsOfOurCodeAreDynamicSymbols) {
     std::string address, type, name;
     fields >> address >> type >> name;
     if (name.empty() || linker_made.count(name) != 0) continue;
-    if (name.starts_with("Ostrel_") || name.starts_with("Dll")) {
+    if (name.starts_with("Ostrel_") || name.starts_with("Dll") || name.starts_with("Handle")) {
       ++exports;
       continue;
     }

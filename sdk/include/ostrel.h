@@ -63,12 +63,12 @@ typedef struct OstrelCamera* HOstrel;
 #define OSTREL_OPTION_GVCP_LOST 0x1008 /* network command loss limit, 0..10000 */
 
 /* With a null handle: sets a global option (ids above) to `value`. Returns 0, or
- * 0x80070057 for another id or a value outside 0..10000. The camera form (non-null
- * handle) is not available yet and returns 0x80004001. */
+ * 0x80070057 for another id or a value outside 0..10000. With a camera: sets the
+ * camera's option (the camera's answer). */
 OSTREL_API HRESULT Ostrel_put_Option(HOstrel h, uint32_t option, int32_t value);
 /* With a null handle: reads a global option (ids above) into *value. Returns 0,
- * 0x80004003 for a null `value`, 0x80070057 for another id. The camera form returns
- * 0x80004001 for now. */
+ * 0x80004003 for a null `value`, 0x80070057 for another id. With a camera: reads the
+ * camera's option. */
 OSTREL_API HRESULT Ostrel_get_Option(HOstrel h, uint32_t option, int32_t* value);
 
 /* Re-plugs the USB device(s) of a camera identifier (de-authorises and re-authorises
@@ -295,6 +295,328 @@ typedef void (*OSTREL_EVENT_CALLBACK_EXT)(unsigned event, const void* data, unsi
 /* The raw-data callback: (frame, region or null, raw pixel format, context). */
 typedef void (*OSTREL_RAW_CALLBACK)(const void* data, const int32_t* rect, uint8_t pixel_format, void* ctx);
 
+/* ---- Camera settings and actions ------------------------------------------------- */
+
+/* A rectangle: right and bottom exclusive. */
+typedef struct OstrelRect {
+  int32_t left;
+  int32_t top;
+  int32_t right;
+  int32_t bottom;
+} OstrelRect;
+
+typedef void (*OSTREL_EXPO_CALLBACK)(void* ctx);
+typedef void (*OSTREL_CHROME_CALLBACK)(void* ctx);
+typedef void (*OSTREL_TEMPTINT_CALLBACK)(int32_t temp, int32_t tint, void* ctx);
+typedef void (*OSTREL_WHITEBALANCE_CALLBACK)(const int32_t gain[3], void* ctx);
+typedef void (*OSTREL_BLACKBALANCE_CALLBACK)(const uint16_t level[3], void* ctx);
+typedef void (*OSTREL_HISTOGRAM_CALLBACK)(const void* histogram, uint32_t format, uint32_t length, void* ctx);
+typedef void (*OSTREL_DEMOSAIC_CALLBACK)(uint32_t fourcc, int32_t bits, int32_t width, int32_t height,
+                                         const void* input, void* output, uint8_t pixel_format, void* ctx);
+typedef void (*OSTREL_PROCESS_CALLBACK)(void* image, const FrameInfo* info, void* ctx);
+
+/* Every function below takes an open camera's handle first. A null handle answers
+ * 0x80070057 (functions that change something write their trace line first); otherwise
+ * the camera's answer is returned: 0 done, 1 already so, 0x80004001 not supported by
+ * this camera, 0x8000FFFF not possible in the camera's present state, 0x80070057 a
+ * value out of range, 0x80004003 a required output pointer that is null. */
+
+/* Resolution, region, exposure and gain. */
+OSTREL_API HRESULT Ostrel_put_Size(HOstrel h, int32_t width, int32_t height);
+OSTREL_API HRESULT Ostrel_get_Size(HOstrel h, int32_t* width, int32_t* height);
+OSTREL_API HRESULT Ostrel_put_eSize(HOstrel h, uint32_t index);
+OSTREL_API HRESULT Ostrel_get_eSize(HOstrel h, uint32_t* index);
+OSTREL_API HRESULT Ostrel_get_FinalSize(HOstrel h, int32_t* width, int32_t* height);
+/* The number of preview resolutions (the count itself is the result). */
+OSTREL_API HRESULT Ostrel_get_ResolutionNumber(HOstrel h);
+OSTREL_API HRESULT Ostrel_get_Resolution(HOstrel h, uint32_t index, int32_t* width, int32_t* height);
+OSTREL_API HRESULT Ostrel_get_ResolutionRatio(HOstrel h, uint32_t index, int32_t* numerator,
+                                              int32_t* denominator);
+/* The field count (result). */
+OSTREL_API HRESULT Ostrel_get_Field(HOstrel h);
+OSTREL_API HRESULT Ostrel_get_PixelSize(HOstrel h, uint32_t index, float* x, float* y);
+OSTREL_API HRESULT Ostrel_put_Roi(HOstrel h, uint32_t x, uint32_t y, uint32_t width, uint32_t height);
+OSTREL_API HRESULT Ostrel_get_Roi(HOstrel h, uint32_t* x, uint32_t* y, uint32_t* width, uint32_t* height);
+/* Several regions read out together: `count` entries of each array. */
+OSTREL_API HRESULT Ostrel_put_RoiN(HOstrel h, const uint32_t* x, const uint32_t* y, const uint32_t* width,
+                                   const uint32_t* height, uint32_t count);
+OSTREL_API HRESULT Ostrel_put_RoiMode(HOstrel h, int32_t mode, int32_t x_offset, int32_t y_offset);
+OSTREL_API HRESULT Ostrel_get_RoiMode(HOstrel h, int32_t* mode, int32_t* x_offset, int32_t* y_offset);
+OSTREL_API HRESULT Ostrel_put_XY(HOstrel h, int32_t x, int32_t y);
+/* 0 manual, 1 continuous, 2 once; other values 0x80070057 (the camera is not asked). */
+OSTREL_API HRESULT Ostrel_put_AutoExpoEnable(HOstrel h, int32_t value);
+OSTREL_API HRESULT Ostrel_get_AutoExpoEnable(HOstrel h, int32_t* value);
+OSTREL_API HRESULT Ostrel_put_AutoExpoTarget(HOstrel h, uint16_t target);
+OSTREL_API HRESULT Ostrel_get_AutoExpoTarget(HOstrel h, uint16_t* target);
+OSTREL_API HRESULT Ostrel_put_ExpoCallback(HOstrel h, OSTREL_EXPO_CALLBACK callback, void* ctx);
+OSTREL_API HRESULT Ostrel_put_ExpoTime(HOstrel h, uint32_t microseconds);
+OSTREL_API HRESULT Ostrel_get_ExpoTime(HOstrel h, uint32_t* microseconds);
+OSTREL_API HRESULT Ostrel_get_RealExpoTime(HOstrel h, uint32_t* microseconds);
+OSTREL_API HRESULT Ostrel_get_ExpTimeRange(HOstrel h, uint32_t* min, uint32_t* max, uint32_t* def);
+/* Analog gain in percent. */
+OSTREL_API HRESULT Ostrel_put_ExpoAGain(HOstrel h, uint16_t gain);
+OSTREL_API HRESULT Ostrel_get_ExpoAGain(HOstrel h, uint16_t* gain);
+OSTREL_API HRESULT Ostrel_get_ExpoAGainRange(HOstrel h, uint16_t* min, uint16_t* max, uint16_t* def);
+OSTREL_API HRESULT Ostrel_put_MaxAutoExpoTimeAGain(HOstrel h, uint32_t time, uint16_t gain);
+OSTREL_API HRESULT Ostrel_get_MaxAutoExpoTimeAGain(HOstrel h, uint32_t* time, uint16_t* gain);
+OSTREL_API HRESULT Ostrel_put_MinAutoExpoTimeAGain(HOstrel h, uint32_t time, uint16_t gain);
+OSTREL_API HRESULT Ostrel_get_MinAutoExpoTimeAGain(HOstrel h, uint32_t* time, uint16_t* gain);
+OSTREL_API HRESULT Ostrel_put_AutoExpoRange(HOstrel h, uint32_t max_time, uint32_t min_time, uint16_t max_gain,
+                                            uint16_t min_gain);
+OSTREL_API HRESULT Ostrel_get_AutoExpoRange(HOstrel h, uint32_t* max_time, uint32_t* min_time,
+                                            uint16_t* max_gain, uint16_t* min_gain);
+OSTREL_API HRESULT Ostrel_put_AEAuxRect(HOstrel h, const OstrelRect* rect);
+OSTREL_API HRESULT Ostrel_get_AEAuxRect(HOstrel h, OstrelRect* rect);
+OSTREL_API HRESULT Ostrel_put_Speed(HOstrel h, uint16_t speed);
+OSTREL_API HRESULT Ostrel_get_Speed(HOstrel h, uint16_t* speed);
+/* The highest speed level (result). */
+OSTREL_API HRESULT Ostrel_get_MaxSpeed(HOstrel h);
+/* Bit depth of the sensor (result). */
+OSTREL_API HRESULT Ostrel_get_MaxBitDepth(HOstrel h);
+/* 1 for a monochrome camera, 0 for colour (result). */
+OSTREL_API HRESULT Ostrel_get_MonoMode(HOstrel h);
+OSTREL_API HRESULT Ostrel_get_RawFormat(HOstrel h, uint32_t* fourcc, uint32_t* bits);
+OSTREL_API HRESULT Ostrel_get_PixelFormatSupport(HOstrel h, int8_t index, int32_t* format);
+/* The name of pixel-format index 0..18 ("RAW8" ... "HDR14HL"); null for another index. */
+OSTREL_API const char* Ostrel_get_PixelFormatName(int32_t index);
+
+/* Colour and image controls. */
+OSTREL_API HRESULT Ostrel_put_TempTint(HOstrel h, int32_t temp, int32_t tint);
+OSTREL_API HRESULT Ostrel_get_TempTint(HOstrel h, int32_t* temp, int32_t* tint);
+OSTREL_API HRESULT Ostrel_put_WhiteBalanceGain(HOstrel h, const int32_t gain[3]);
+OSTREL_API HRESULT Ostrel_get_WhiteBalanceGain(HOstrel h, int32_t gain[3]);
+OSTREL_API HRESULT Ostrel_put_InitWBGain(HOstrel h, const uint16_t gain[3]);
+OSTREL_API HRESULT Ostrel_AwbOnce(HOstrel h, OSTREL_TEMPTINT_CALLBACK callback, void* ctx);
+OSTREL_API HRESULT Ostrel_AwbOnePush(HOstrel h, OSTREL_TEMPTINT_CALLBACK callback, void* ctx);
+OSTREL_API HRESULT Ostrel_put_TempTintInit(HOstrel h, OSTREL_TEMPTINT_CALLBACK callback, void* ctx);
+OSTREL_API HRESULT Ostrel_AwbInit(HOstrel h, OSTREL_WHITEBALANCE_CALLBACK callback, void* ctx);
+OSTREL_API HRESULT Ostrel_put_AWBAuxRect(HOstrel h, const OstrelRect* rect);
+OSTREL_API HRESULT Ostrel_get_AWBAuxRect(HOstrel h, OstrelRect* rect);
+OSTREL_API HRESULT Ostrel_put_BlackBalance(HOstrel h, const uint16_t level[3]);
+OSTREL_API HRESULT Ostrel_get_BlackBalance(HOstrel h, uint16_t level[3]);
+OSTREL_API HRESULT Ostrel_AbbOnce(HOstrel h, OSTREL_BLACKBALANCE_CALLBACK callback, void* ctx);
+OSTREL_API HRESULT Ostrel_AbbOnePush(HOstrel h, OSTREL_BLACKBALANCE_CALLBACK callback, void* ctx);
+OSTREL_API HRESULT Ostrel_put_ABBAuxRect(HOstrel h, const OstrelRect* rect);
+OSTREL_API HRESULT Ostrel_get_ABBAuxRect(HOstrel h, OstrelRect* rect);
+OSTREL_API HRESULT Ostrel_put_Hue(HOstrel h, int32_t value);
+OSTREL_API HRESULT Ostrel_get_Hue(HOstrel h, int32_t* value);
+OSTREL_API HRESULT Ostrel_put_Saturation(HOstrel h, int32_t value);
+OSTREL_API HRESULT Ostrel_get_Saturation(HOstrel h, int32_t* value);
+OSTREL_API HRESULT Ostrel_put_Brightness(HOstrel h, int32_t value);
+OSTREL_API HRESULT Ostrel_get_Brightness(HOstrel h, int32_t* value);
+OSTREL_API HRESULT Ostrel_put_Contrast(HOstrel h, int32_t value);
+OSTREL_API HRESULT Ostrel_get_Contrast(HOstrel h, int32_t* value);
+OSTREL_API HRESULT Ostrel_put_Gamma(HOstrel h, int32_t value);
+OSTREL_API HRESULT Ostrel_get_Gamma(HOstrel h, int32_t* value);
+OSTREL_API HRESULT Ostrel_put_Chrome(HOstrel h, int32_t value);
+OSTREL_API HRESULT Ostrel_get_Chrome(HOstrel h, int32_t* value);
+OSTREL_API HRESULT Ostrel_put_ChromeCallback(HOstrel h, OSTREL_CHROME_CALLBACK callback, void* ctx);
+OSTREL_API HRESULT Ostrel_put_Negative(HOstrel h, int32_t value);
+OSTREL_API HRESULT Ostrel_get_Negative(HOstrel h, int32_t* value);
+OSTREL_API HRESULT Ostrel_put_VFlip(HOstrel h, int32_t value);
+OSTREL_API HRESULT Ostrel_get_VFlip(HOstrel h, int32_t* value);
+OSTREL_API HRESULT Ostrel_put_HFlip(HOstrel h, int32_t value);
+OSTREL_API HRESULT Ostrel_get_HFlip(HOstrel h, int32_t* value);
+OSTREL_API HRESULT Ostrel_put_HZ(HOstrel h, int32_t value);
+OSTREL_API HRESULT Ostrel_get_HZ(HOstrel h, int32_t* value);
+OSTREL_API HRESULT Ostrel_put_Mode(HOstrel h, int32_t value);
+OSTREL_API HRESULT Ostrel_get_Mode(HOstrel h, int32_t* value);
+OSTREL_API HRESULT Ostrel_put_VignetEnable(HOstrel h, int32_t value);
+OSTREL_API HRESULT Ostrel_get_VignetEnable(HOstrel h, int32_t* value);
+OSTREL_API HRESULT Ostrel_put_VignetAmountInt(HOstrel h, int32_t value);
+OSTREL_API HRESULT Ostrel_get_VignetAmountInt(HOstrel h, int32_t* value);
+OSTREL_API HRESULT Ostrel_put_VignetMidPointInt(HOstrel h, int32_t value);
+OSTREL_API HRESULT Ostrel_get_VignetMidPointInt(HOstrel h, int32_t* value);
+OSTREL_API HRESULT Ostrel_LevelRangeAuto(HOstrel h);
+OSTREL_API HRESULT Ostrel_put_LevelRange(HOstrel h, const uint16_t low[4], const uint16_t high[4]);
+OSTREL_API HRESULT Ostrel_get_LevelRange(HOstrel h, uint16_t low[4], uint16_t high[4]);
+OSTREL_API HRESULT Ostrel_put_LevelRangeV2(HOstrel h, uint16_t mode, const OstrelRect* rect,
+                                           const uint16_t low[4], const uint16_t high[4]);
+OSTREL_API HRESULT Ostrel_get_LevelRangeV2(HOstrel h, uint16_t* mode, OstrelRect* rect, uint16_t low[4],
+                                           uint16_t high[4]);
+OSTREL_API HRESULT Ostrel_put_Linear(HOstrel h, const uint8_t* table8, const uint16_t* table16);
+OSTREL_API HRESULT Ostrel_put_Curve(HOstrel h, const uint8_t* table8, const uint16_t* table16);
+OSTREL_API HRESULT Ostrel_put_ColorMatrix(HOstrel h, const double matrix[9]);
+OSTREL_API HRESULT Ostrel_GetHistogram(HOstrel h, OSTREL_HISTOGRAM_CALLBACK callback, void* ctx);
+OSTREL_API HRESULT Ostrel_GetHistogramV2(HOstrel h, OSTREL_HISTOGRAM_CALLBACK callback, void* ctx);
+/* Replace the demosaic or add a step after the pipeline; the camera's own answer. */
+OSTREL_API HRESULT Ostrel_put_Demosaic(HOstrel h, OSTREL_DEMOSAIC_CALLBACK callback, void* ctx);
+OSTREL_API HRESULT Ostrel_put_Process(HOstrel h, OSTREL_PROCESS_CALLBACK callback, void* ctx);
+OSTREL_API HRESULT Ostrel_put_RealTime(HOstrel h, int32_t value);
+OSTREL_API HRESULT Ostrel_get_RealTime(HOstrel h, int32_t* value);
+
+/* Flat-field, dark-field and fixed-pattern corrections (files named in UTF-8). */
+OSTREL_API HRESULT Ostrel_FfcOnce(HOstrel h);
+OSTREL_API HRESULT Ostrel_FfcOnePush(HOstrel h);
+OSTREL_API HRESULT Ostrel_FfcExport(HOstrel h, const char* file);
+OSTREL_API HRESULT Ostrel_FfcImport(HOstrel h, const char* file);
+OSTREL_API HRESULT Ostrel_DfcOnce(HOstrel h);
+OSTREL_API HRESULT Ostrel_DfcOnePush(HOstrel h);
+OSTREL_API HRESULT Ostrel_DfcExport(HOstrel h, const char* file);
+OSTREL_API HRESULT Ostrel_DfcImport(HOstrel h, const char* file);
+OSTREL_API HRESULT Ostrel_FpncOnce(HOstrel h);
+OSTREL_API HRESULT Ostrel_FpncExport(HOstrel h, const char* file);
+OSTREL_API HRESULT Ostrel_FpncImport(HOstrel h, const char* file);
+
+/* Binning by text ("2x2" ...; the method "average", "sum" ...). The number of values
+ * is the result of Ostrel_get_BinningNumber. */
+OSTREL_API HRESULT Ostrel_get_BinningNumber(HOstrel h);
+OSTREL_API HRESULT Ostrel_get_BinningValue(HOstrel h, uint32_t index, const char** value);
+OSTREL_API HRESULT Ostrel_get_BinningMethod(HOstrel h, uint32_t index, const char** method);
+OSTREL_API HRESULT Ostrel_get_Binning(HOstrel h, const char** value, const char** method);
+OSTREL_API HRESULT Ostrel_put_Binning(HOstrel h, const char* value, const char* method);
+
+/* Cooling, fan, temperature (0.1 degree Celsius), LED, frame rate. */
+OSTREL_API HRESULT Ostrel_put_Temperature(HOstrel h, int16_t temperature);
+OSTREL_API HRESULT Ostrel_get_Temperature(HOstrel h, int16_t* temperature);
+/* The fan's highest speed (result). */
+OSTREL_API HRESULT Ostrel_get_FanMaxSpeed(HOstrel h);
+/* State 2 (flashing) with a period below 500 ms flashes with 500 ms. */
+OSTREL_API HRESULT Ostrel_put_LEDState(HOstrel h, uint16_t index, uint16_t state, uint16_t period);
+OSTREL_API HRESULT Ostrel_get_FrameRate(HOstrel h, uint32_t* frames, uint32_t* ms, uint32_t* total);
+
+/* Capture control. */
+/* Answers 0 also when the camera was not started. */
+OSTREL_API HRESULT Ostrel_Stop(HOstrel h);
+/* Any non-zero `pause` pauses. */
+OSTREL_API HRESULT Ostrel_Pause(HOstrel h, int32_t pause);
+/* One still image of still resolution `index`; SnapN takes `count`; SnapR also keeps
+ * the raw frame. */
+OSTREL_API HRESULT Ostrel_Snap(HOstrel h, uint32_t index);
+OSTREL_API HRESULT Ostrel_SnapN(HOstrel h, uint32_t index, uint32_t count);
+OSTREL_API HRESULT Ostrel_SnapR(HOstrel h, uint32_t index, uint32_t count);
+/* Software trigger of `count` frames (0 cancels, 0xFFFF without end). */
+OSTREL_API HRESULT Ostrel_Trigger(HOstrel h, uint16_t count);
+OSTREL_API HRESULT Ostrel_Flush(HOstrel h);
+OSTREL_API HRESULT Ostrel_put_SelfTrigger(HOstrel h, const void* settings);
+OSTREL_API HRESULT Ostrel_get_SelfTrigger(HOstrel h, void* settings);
+
+/* Start the camera. Push forms deliver each image to `callback` on the camera's own
+ * thread; the pull forms announce each image (event OSTREL_EVENT_IMAGE) by callback
+ * or by posting `message` to `window`, and the caller pulls it. 0x80070057 for a null
+ * callback (push) or a null window or message 0. */
+OSTREL_API HRESULT Ostrel_StartPushMode(HOstrel h, OSTREL_DATA_CALLBACK callback, void* ctx);
+OSTREL_API HRESULT Ostrel_StartPushModeV2(HOstrel h, OSTREL_DATA_CALLBACK_V2 callback, void* ctx);
+OSTREL_API HRESULT Ostrel_StartPushModeV3(HOstrel h, OSTREL_DATA_CALLBACK_V2 callback, void* ctx,
+                                          OSTREL_EVENT_CALLBACK event_callback, void* event_ctx);
+OSTREL_API HRESULT Ostrel_StartPushModeV4(HOstrel h, OSTREL_DATA_CALLBACK_V4 callback, void* ctx,
+                                          OSTREL_EVENT_CALLBACK event_callback, void* event_ctx);
+OSTREL_API HRESULT Ostrel_StartPullModeWithCallback(HOstrel h, OSTREL_EVENT_CALLBACK callback, void* ctx);
+OSTREL_API HRESULT DllStartPullModeWithCallback(HOstrel h, OSTREL_EVENT_CALLBACK callback, void* ctx);
+OSTREL_API HRESULT DllStartPullModeWithCallbackExt(HOstrel h, OSTREL_EVENT_CALLBACK_EXT callback, void* ctx);
+OSTREL_API HRESULT Ostrel_StartPullModeWithWndMsg(HOstrel h, void* window, uint32_t message);
+
+/* Pull the next live (or still) image into `buffer` as `bits` per pixel (0: the
+ * output format's own); `row_pitch` 0 pads rows to 4 bytes, -1 leaves them unpadded.
+ * A null buffer with a header asks for the header alone. The width/height forms need
+ * both outputs or a buffer. V2 headers are the first 24 bytes of FrameInfo, V3 40,
+ * V4 104; the Wait forms wait up to `wait_ms` for an image (0x8001011F on time-out). */
+OSTREL_API HRESULT Ostrel_PullImage(HOstrel h, void* buffer, int32_t bits, uint32_t* width, uint32_t* height);
+OSTREL_API HRESULT Ostrel_PullImageWithRowPitch(HOstrel h, void* buffer, int32_t bits, int32_t row_pitch,
+                                                uint32_t* width, uint32_t* height);
+OSTREL_API HRESULT Ostrel_PullStillImage(HOstrel h, void* buffer, int32_t bits, uint32_t* width,
+                                         uint32_t* height);
+OSTREL_API HRESULT Ostrel_PullStillImageWithRowPitch(HOstrel h, void* buffer, int32_t bits, int32_t row_pitch,
+                                                     uint32_t* width, uint32_t* height);
+OSTREL_API HRESULT Ostrel_PullImageV2(HOstrel h, void* buffer, int32_t bits, FrameInfo* info);
+OSTREL_API HRESULT Ostrel_PullImageWithRowPitchV2(HOstrel h, void* buffer, int32_t bits, int32_t row_pitch,
+                                                  FrameInfo* info);
+OSTREL_API HRESULT DllPullImageWithRowPitchV2(HOstrel h, void* buffer, int32_t bits, int32_t row_pitch,
+                                              FrameInfo* info);
+OSTREL_API HRESULT Ostrel_PullStillImageV2(HOstrel h, void* buffer, int32_t bits, FrameInfo* info);
+OSTREL_API HRESULT Ostrel_PullStillImageWithRowPitchV2(HOstrel h, void* buffer, int32_t bits,
+                                                       int32_t row_pitch, FrameInfo* info);
+OSTREL_API HRESULT Ostrel_PullImageV3(HOstrel h, void* buffer, int32_t still, int32_t bits, int32_t row_pitch,
+                                      FrameInfo* info);
+OSTREL_API HRESULT DllPullImageV3(HOstrel h, void* buffer, int32_t still, int32_t bits, int32_t row_pitch,
+                                  FrameInfo* info);
+OSTREL_API HRESULT Ostrel_WaitImageV3(HOstrel h, uint32_t wait_ms, void* buffer, int32_t still, int32_t bits,
+                                      int32_t row_pitch, FrameInfo* info);
+OSTREL_API HRESULT Ostrel_PullImageV4(HOstrel h, void* buffer, int32_t still, int32_t bits, int32_t row_pitch,
+                                      FrameInfo* info);
+OSTREL_API HRESULT DllPullImageV4(HOstrel h, void* buffer, int32_t still, int32_t bits, int32_t row_pitch,
+                                  FrameInfo* info);
+OSTREL_API HRESULT Ostrel_WaitImageV4(HOstrel h, uint32_t wait_ms, void* buffer, int32_t still, int32_t bits,
+                                      int32_t row_pitch, FrameInfo* info);
+/* As Ostrel_PullImageV4 with the whole 112-byte header written. */
+OSTREL_API HRESULT DllPullImageExt(HOstrel h, void* buffer, int32_t still, int32_t bits, int32_t row_pitch,
+                                   FrameInfo* info);
+/* Triggers one frame and waits for it (header: 40 bytes, V4: 104 bytes). */
+OSTREL_API HRESULT Ostrel_TriggerSync(HOstrel h, uint32_t wait_ms, void* buffer, int32_t bits,
+                                      int32_t row_pitch, FrameInfo* info);
+OSTREL_API HRESULT Ostrel_TriggerSyncV4(HOstrel h, uint32_t wait_ms, void* buffer, int32_t bits,
+                                        int32_t row_pitch, FrameInfo* info);
+
+/* Device I/O, storage, pipes and named values. */
+OSTREL_API HRESULT Ostrel_IoControl(HOstrel h, uint32_t index, uint32_t type, int32_t value, int32_t* out);
+OSTREL_API HRESULT Ostrel_read_EEPROM(HOstrel h, uint32_t address, uint8_t* buffer, uint32_t length);
+OSTREL_API HRESULT Ostrel_write_EEPROM(HOstrel h, uint32_t address, const uint8_t* buffer, uint32_t length);
+OSTREL_API HRESULT DllRdEEPROM(HOstrel h, uint32_t address, uint8_t* buffer, uint32_t length);
+OSTREL_API HRESULT DllWrEEPROM(HOstrel h, uint32_t address, const uint8_t* buffer, uint32_t length);
+OSTREL_API HRESULT Ostrel_read_UART(HOstrel h, uint8_t* buffer, uint32_t length);
+OSTREL_API HRESULT Ostrel_write_UART(HOstrel h, const uint8_t* buffer, uint32_t length);
+OSTREL_API HRESULT Ostrel_read_Pipe(HOstrel h, uint32_t pipe, void* buffer, uint32_t length);
+OSTREL_API HRESULT Ostrel_write_Pipe(HOstrel h, uint32_t pipe, const void* buffer, uint32_t length);
+OSTREL_API HRESULT Ostrel_feed_Pipe(HOstrel h, uint32_t pipe);
+/* Flash access: `action` below 0x1000000 (else 0x80070057); DllRwcFlash passes the
+ * action word as it is. */
+OSTREL_API HRESULT Ostrel_rwc_Flash(HOstrel h, uint32_t action, uint32_t address, uint32_t length, void* data);
+OSTREL_API HRESULT DllRwcFlash(HOstrel h, uint32_t action, uint32_t address, uint32_t length, void* data);
+OSTREL_API HRESULT Ostrel_export_Cfg(HOstrel h, const char* file);
+OSTREL_API HRESULT DllVenReq(HOstrel h, uint8_t type, uint8_t request, uint8_t direction, uint16_t value,
+                             uint16_t index, void* data, uint32_t length, uint32_t* transferred);
+OSTREL_API HRESULT DllResetDefect(HOstrel h);
+OSTREL_API HRESULT DllSetHwEvent(HOstrel h, uint32_t event, int32_t on, int32_t value);
+/* The camera's stored name (64 bytes, UTF-8). */
+OSTREL_API HRESULT Ostrel_set_Name(HOstrel h, const char* name);
+OSTREL_API HRESULT Ostrel_query_Name(HOstrel h, char name[64]);
+/* A named value read into / written from `size` bytes. With a null handle,
+ * DllReadPtr knows "maxdefectsize" and "maxdefectpixel" only. 0x80004003 for a null
+ * name or buffer. */
+OSTREL_API HRESULT DllReadPtr(HOstrel h, const char* name, uint32_t size, void* out);
+OSTREL_API HRESULT DllWritePtr(HOstrel h, const char* name, uint32_t size, const void* value);
+/* Switches the camera-side image processing (option 0x5F). */
+OSTREL_API HRESULT DllIspEnable(HOstrel h, int32_t value);
+
+/* Focus motor and lens. */
+OSTREL_API HRESULT Ostrel_get_FocusMotor(HOstrel h, void* state);
+OSTREL_API HRESULT Ostrel_Fovo(HOstrel h, int32_t command, int32_t value, int32_t* out);
+OSTREL_API HRESULT Ostrel_get_LensInfo(HOstrel h, void* info);
+OSTREL_API HRESULT Ostrel_get_AFState(HOstrel h, void* state);
+OSTREL_API HRESULT Ostrel_put_AFMode(HOstrel h, int32_t mode, int32_t fixed, int32_t near_pos, int32_t far_pos);
+OSTREL_API HRESULT Ostrel_put_AFRoi(HOstrel h, uint32_t x, uint32_t y, uint32_t width, uint32_t height);
+OSTREL_API HRESULT Ostrel_get_AFRoi(HOstrel h, uint32_t* x, uint32_t* y, uint32_t* width, uint32_t* height);
+OSTREL_API HRESULT Ostrel_put_AFAperture(HOstrel h, uint32_t aperture);
+OSTREL_API HRESULT Ostrel_put_AFFMPos(HOstrel h, int32_t position);
+
+/* Still resolutions, serial number (32 bytes) and versions (0x80004001 when the
+ * camera has no such information). The production date is "yyyymmdd". */
+/* The number of still resolutions (result). */
+OSTREL_API HRESULT Ostrel_get_StillResolutionNumber(HOstrel h);
+OSTREL_API HRESULT Ostrel_get_StillResolution(HOstrel h, uint32_t index, int32_t* width, int32_t* height);
+OSTREL_API HRESULT Ostrel_get_SerialNumber(HOstrel h, char* serial);
+OSTREL_API HRESULT Ostrel_get_FwVersion(HOstrel h, char* version);
+OSTREL_API HRESULT Ostrel_get_HwVersion(HOstrel h, char* version);
+OSTREL_API HRESULT Ostrel_get_ProductionDate(HOstrel h, char* date);
+OSTREL_API HRESULT Ostrel_get_FpgaVersion(HOstrel h, char* version);
+OSTREL_API HRESULT Ostrel_get_Revision(HOstrel h, uint16_t* revision);
+/* ST4 guiding: a pulse in `direction` for `duration_ms`; the state asks whether a
+ * pulse is still running. */
+OSTREL_API HRESULT Ostrel_ST4PlusGuide(HOstrel h, uint32_t direction, uint32_t duration_ms);
+OSTREL_API HRESULT HandleST4PlusGuide(HOstrel h, uint32_t direction, uint32_t duration_ms);
+OSTREL_API HRESULT Ostrel_ST4PlusGuideState(HOstrel h);
+OSTREL_API HRESULT HandleST4PlusGuideState(HOstrel h);
+
+/* Stand-alone values. */
+/* Writes 0 to `mode`; always 0. */
+OSTREL_API HRESULT Ostrel_get_ProcessMode(int32_t* mode);
+/* Does nothing; always 0. */
+OSTREL_API HRESULT Ostrel_put_ProcessMode(int32_t mode);
+/* The default auto-exposure time (350000 us) and target (500) into the outputs given. */
+OSTREL_API HRESULT DllGetDefAE(uint32_t* time, uint16_t* target);
+/* The focus step count (5). */
+OSTREL_API int32_t DllAfStep(void);
+
 /* ---- Image functions that need no camera ---------------------------------------- */
 
 /* Demosaics a caller's frame without a camera; rows top to bottom in input order, each
@@ -308,8 +630,9 @@ typedef void (*OSTREL_RAW_CALLBACK)(const void* data, const int32_t* rect, uint8
  * 64 as they are; the fourth sample 0, 32- and 64-bit rows unpadded). Returns 0 (also
  * for frames below 4 x 4 pixels, which a Bayer conversion leaves untouched),
  * 0x80070057 for a negative size or a depth / output size not accepted (nothing
- * written), 0x80004003 for a null buffer, 0x80004001 for "YUY2" / "YUYV" (not carried
- * yet), 0x8007000E when the intermediate image cannot be allocated. */
+ * written), 0x80004003 for a null buffer, 0x8007000E when the intermediate image cannot
+ * be allocated. "YUY2" / "YUYV" 4:2:2 frames give width x height / 2 pixel pairs of six
+ * bytes (rows unpadded; `bits` and `out_bits` do not apply). */
 OSTREL_API HRESULT Ostrel_deBayerV2(uint32_t fourcc, int32_t width, int32_t height,
                                     const void* input, void* output, uint8_t bits,
                                     uint8_t out_bits);

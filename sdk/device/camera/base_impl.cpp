@@ -112,7 +112,6 @@ HRESULT BaseImpl::put_ChromeCallback(ChromeCallback callback, void* ctx) {
 
 uint32_t BaseImpl::get_MaxSpeed() { return model_ != nullptr ? model_->maxspeed : 0; }
 uint32_t BaseImpl::get_ResolutionNumber() { return model_ != nullptr ? model_->preview : 0; }
-uint32_t BaseImpl::get_StillResolutionNumber() { return model_ != nullptr ? model_->still : 0; }
 
 HRESULT BaseImpl::get_ExpoAGainRange(uint16_t* min, uint16_t* max, uint16_t* def) {
   if (record_ == nullptr) return E_UNEXPECTED;
@@ -211,59 +210,5 @@ void BaseImpl::OnBlackBalance(const uint16_t*) { EvtCallback(OSTREL_EVENT_BLACK,
 void BaseImpl::OnFlatFieldDone() { EvtCallback(OSTREL_EVENT_FFC, 0, nullptr); }
 void BaseImpl::OnDarkFieldDone() { EvtCallback(OSTREL_EVENT_DFC, 0, nullptr); }
 void BaseImpl::OnFpncDone() { EvtCallback(OSTREL_EVENT_FPNC, 0, nullptr); }
-
-}  // namespace ostrel
-
-namespace ostrel {
-
-namespace {
-
-// Options served here, with their ranges and whether they need a stopped camera.
-struct StreamOption {
-  uint32_t id;
-  int32_t min, max;
-  bool stopped_only;
-};
-constexpr StreamOption kStreamOptions[] = {
-    {1, 0, 0x7FFFFFFF, false},  // no-frame timeout: 0 off, 1 automatic, else ms from 500 on
-    {2, 0, 3, false},           // thread priority
-    {17, 0, 63, false},         // frame-rate limit
-    {48, 0, 1, true},           // callback thread
-    {120, 0, 1, false},         // zero padding
-    {0x4000000, 0, 1, true},    // hardware events
-};
-
-}  // namespace
-
-HRESULT BaseImpl::put_Option(uint32_t option, int32_t value) {
-  if (OnWorkerThread()) return kWrongThread;
-  for (const StreamOption& o : kStreamOptions) {
-    if (o.id != option) continue;
-    if (value < o.min || value > o.max || (option == 1 && value > 1 && value < 500)) return E_INVALIDARG;
-    if (o.stopped_only && started_.load()) return E_UNEXPECTED;
-    switch (option) {
-      case 1: no_frame_timeout_ = uint32_t(value); break;
-      case 2: thread_priority_ = value; break;
-      case 17: SetRateLimit(uint32_t(value)); break;
-      case 48: callback_thread_wanted_ = value != 0; break;
-      case 120: zero_padding_ = value != 0; break;
-      default: hardware_events_wanted_ = value != 0; break;
-    }
-    return S_OK;
-  }
-  return E_NOTIMPL;
-}
-
-HRESULT BaseImpl::get_Option(uint32_t option, int32_t* value) {
-  if (value == nullptr) return E_POINTER;
-  switch (option) {
-    case 1: *value = int32_t(no_frame_timeout_); return S_OK;
-    case 2: *value = thread_priority_; return S_OK;
-    case 48: *value = callback_thread_wanted_ ? 1 : 0; return S_OK;
-    case 120: *value = zero_padding_ ? 1 : 0; return S_OK;
-    case 0x4000000: *value = hardware_events_wanted_ ? 1 : 0; return S_OK;
-    default: return E_NOTIMPL;
-  }
-}
 
 }  // namespace ostrel

@@ -35,6 +35,7 @@ namespace ostrel {
 class PlBase;
 
 class Cam;
+class CIo;
 class CUsb;
 class Implcfg;
 struct ModelRecord;
@@ -161,7 +162,19 @@ class BaseImpl : public ImplBase,
   // limit, 48 callback thread, 120 zero padding, 0x4000000 hardware events. Others
   // answer E_NOTIMPL until the option table exists.
   HRESULT put_Option(uint32_t option, int32_t value) override;
-  HRESULT get_Option(uint32_t option, int32_t* value) override;
+  HRESULT get_Option(uint32_t option, int32_t* value) override;  // camera_options.cpp
+  // Black balance in the pipeline (setting_slots.cpp).
+  HRESULT put_BlackBalance(const uint16_t* levels) override;
+  HRESULT get_BlackBalance(uint16_t* levels) override;
+  // I/O lines (io_control.cpp).
+  HRESULT IoControl(uint32_t line, uint32_t type, int32_t value, int32_t* out) override;
+  // The model's I/O part (a second base of USB drivers); set by the handle class
+  // before first open. Without one, IoControl answers E_NOTIMPL.
+  void AttachIo(CIo* io) { io_ = io; }
+  // Named values (named_values.cpp).
+  HRESULT query_Capability(const char* name, int32_t* unused) override;
+  HRESULT query_Name(const char* name, void* buffer, uint32_t value) override;
+  HRESULT set_Name(const char* name, const void* buffer, uint32_t value) override;
   HRESULT get_RealTime(int32_t* value) override;
   HRESULT Flush() override;
   HRESULT read_EEPROM(uint32_t address, uint8_t* buffer, uint32_t length) override;
@@ -203,44 +216,48 @@ class BaseImpl : public ImplBase,
   virtual void GrabFrame(StillGrabResult* result, const StillGrabArgs& args);
 
   // ---- Secondary interfaces (served by later work; they answer E_NOTIMPL) ---------------
-  HRESULT put_StillSize(int32_t, int32_t) override { return E_NOTIMPL; }
-  HRESULT get_StillSize(int32_t*, int32_t*) override { return E_NOTIMPL; }
-  HRESULT put_eStillSize(uint32_t) override { return E_NOTIMPL; }
-  HRESULT get_eStillSize(uint32_t*) override { return E_NOTIMPL; }
+  // IStillImage (still_image.cpp).
+  HRESULT put_StillSize(int32_t width, int32_t height) override;
+  HRESULT get_StillSize(int32_t* width, int32_t* height) override;
+  HRESULT put_eStillSize(uint32_t index) override;
+  HRESULT get_eStillSize(uint32_t* index) override;
   uint32_t get_StillResolutionNumber() override;
-  HRESULT get_StillResolution(uint32_t, int32_t*, int32_t*) override { return E_NOTIMPL; }
-  HRESULT get_SerialNumber(char*) override { return E_NOTIMPL; }
+  HRESULT get_StillResolution(uint32_t index, int32_t* width, int32_t* height) override;
+  HRESULT get_SerialNumber(char* text) override;  // named_values.cpp
   HRESULT get_ModelName(char* text) override;
-  uint32_t get_ResolutionFrameRate() override { return kNotImplValue; }
-  uint32_t get_ResolutionFrameRateN(uint32_t) override { return kNotImplValue; }
+  uint32_t get_ResolutionFrameRate() override;                // still_image.cpp
+  uint32_t get_ResolutionFrameRateN(uint32_t index) override;  // still_image.cpp
   HRESULT put_FrameHook(FrameHook, void*, int32_t) override { return E_NOTIMPL; }
   HRESULT put_ModeTime(int32_t, int32_t) override { return E_NOTIMPL; }
   HRESULT get_ModeTime(int32_t, int32_t*) override { return E_NOTIMPL; }
   HRESULT put_PipelineMode(int32_t) override { return E_NOTIMPL; }
   HRESULT get_PipelineMode(int32_t*) override { return E_NOTIMPL; }
-  uint32_t get_PresetCount() override { return 0; }
-  HRESULT get_PresetName(char16_t*) override { return E_NOTIMPL; }
-  HRESULT get_Preset(int32_t, void*) override { return E_NOTIMPL; }
-  HRESULT add_Preset(const char*) override { return E_NOTIMPL; }
+  // IPreset (preset_slots.cpp).
+  uint32_t get_PresetCount() override;
+  HRESULT get_PresetName(char16_t* name) override;
+  HRESULT get_Preset(int32_t index, void* record) override;
+  HRESULT add_Preset(const char* name) override;
   HRESULT load_Preset(int32_t) override { return E_NOTIMPL; }
-  HRESULT put_Preset(uint32_t) override { return E_NOTIMPL; }
-  HRESULT put_Presets(const void*, uint32_t) override { return E_NOTIMPL; }
-  HRESULT get_FwVersion(char*) override { return E_NOTIMPL; }
-  HRESULT get_HwVersion(char*) override { return E_NOTIMPL; }
-  HRESULT get_ProductionDate(char*) override { return E_NOTIMPL; }
-  HRESULT get_FpgaVersion(char*) override { return E_NOTIMPL; }
-  HRESULT get_Revision(uint16_t*) override { return E_NOTIMPL; }
+  HRESULT put_Preset(uint32_t index) override;
+  HRESULT put_Presets(const void* records, uint32_t count) override;
+  // IVersion (named_values.cpp).
+  HRESULT get_FwVersion(char* text) override;
+  HRESULT get_HwVersion(char* text) override;
+  HRESULT get_ProductionDate(char* text) override;
+  HRESULT get_FpgaVersion(char* text) override;
+  HRESULT get_Revision(uint16_t* revision) override;
   HRESULT ST4PlusGuide(uint32_t, uint32_t) override { return E_NOTIMPL; }
   HRESULT ST4PlusGuideState() override { return E_NOTIMPL; }
-  HRESULT WriteFlashPage(uint32_t, const void*, uint32_t, uint32_t) override { return E_NOTIMPL; }
-  HRESULT FlashBusy(uint32_t) override { return E_NOTIMPL; }
-  HRESULT SelectFlash(uint32_t) override { return E_NOTIMPL; }
-  HRESULT ResetDevice(uint32_t, uint32_t, uint32_t) override { return E_NOTIMPL; }
-  HRESULT Reboot() override { return E_NOTIMPL; }
-  HRESULT ReadFlashPage(uint32_t, void*, uint32_t, uint32_t) override { return E_NOTIMPL; }
-  HRESULT Erase(uint32_t, uint32_t) override { return E_NOTIMPL; }
-  HRESULT bFWWrite(uint32_t, const void*) override { return E_NOTIMPL; }
-  HRESULT bFWRead(uint32_t, void*) override { return E_NOTIMPL; }
+  // IUpdate on USB cameras (update_slots.cpp).
+  HRESULT WriteFlashPage(uint32_t area, const void* data, uint32_t length, uint32_t position) override;
+  HRESULT FlashBusy(uint32_t area) override;
+  HRESULT SelectFlash(uint32_t target) override;
+  HRESULT ResetDevice(uint32_t a, uint32_t b, uint32_t c) override;
+  HRESULT Reboot() override;
+  HRESULT ReadFlashPage(uint32_t area, void* buffer, uint32_t length, uint32_t position) override;
+  HRESULT Erase(uint32_t area, uint32_t block) override;
+  HRESULT bFWWrite(uint32_t length, const void* data) override;
+  HRESULT bFWRead(uint32_t length, void* buffer) override;
   HRESULT ProgramFpga(uint32_t, const void*, FlashProgress, void*) override { return E_NOTIMPL; }
 
   // ---- ImplCallback: the bases report here ------------------------------------------------
@@ -340,6 +357,13 @@ class BaseImpl : public ImplBase,
                      BackBuffer*& taken);
   void BinnedResolution(uint32_t& width, uint32_t& height) const;
 
+  // A version text by its named value (named_values.cpp).
+  HRESULT VersionText(const char* key, char* text);
+
+  // Option values kept by the object itself (camera_options.cpp).
+  int32_t OptionValue(uint32_t option);
+  void SetOptionValue(uint32_t option, int32_t value);
+
   // Control (camera_control.cpp).
   HRESULT FlushFrames(int32_t mode, bool interrupt);
   bool interrupt_grab(bool enter);
@@ -367,6 +391,7 @@ class BaseImpl : public ImplBase,
   const ModelRecord* const record_;
   std::unique_ptr<Implcfg> config_;
   Cam* device_ = nullptr;
+  CIo* io_ = nullptr;
   CUsb* usb_ = nullptr;
   CameraPipeline* pipeline_ = nullptr;
 

@@ -7,17 +7,26 @@ target_sources(ostrel_device PRIVATE
   camera/camera_delivery.cpp
   camera/camera_enum.cpp
   camera/camera_events.cpp
+  camera/camera_exports.cpp
+  camera/camera_exports_checked.cpp
   camera/camera_first_open.cpp
   camera/camera_models.cpp
   camera/camera_names.cpp
   camera/camera_open.cpp
+  camera/camera_options.cpp
   camera/camera_plbase_slots.cpp
   camera/camera_start.cpp
   camera/camera_storage.cpp
   camera/frame_formats.cpp
   camera/frame_window.cpp
   camera/front_buffer.cpp
+  camera/io_control.cpp
+  camera/named_values.cpp
   camera/plbase_pipeline.cpp
+  camera/preset_slots.cpp
+  camera/setting_slots.cpp
+  camera/still_image.cpp
+  camera/update_slots.cpp
 )
 target_link_libraries(ostrel_device PUBLIC ostrel_grab ostrel_usb ostrel_sensor ostrel_plbase ostrel_frame_kernels
   ostrel_pixel_routines PRIVATE platform_camsim)
@@ -38,3 +47,25 @@ ostrel_add_test(camera_plbase_stream_test LABELS ostrel-stream threads
   SOURCES camera/camera_plbase_stream_test.cpp LIBS ostrel_camera_testing)
 ostrel_add_test(frame_formats_test LABELS ostrel-stream
   SOURCES camera/frame_formats_test.cpp camera/frame_window_test.cpp LIBS ostrel_device)
+
+# The exported interface (label ostrel-api).
+ostrel_add_test(camera_exports_test LABELS ostrel-api
+  SOURCES camera/camera_exports_test.cpp LIBS ostrel_device)
+# These two load the built libostrel.so (defined by sdk/CMakeLists.txt) as programs do.
+ostrel_add_test(export_list_test LABELS ostrel-api SOURCES camera/export_list_test.cpp)
+ostrel_add_test(viewer_binding_test LABELS ostrel-api
+  SOURCES camera/viewer_binding_test.cpp camera/viewer_binding_slots.cpp LIBS ostrel_headers ${CMAKE_DL_LIBS})
+foreach(t export_list_test viewer_binding_test)
+  target_compile_definitions(${t} PRIVATE OSTREL_LIBRARY_FILE="$<TARGET_FILE:ostrel>")
+  add_dependencies(${t} ostrel)
+endforeach()
+ostrel_add_test(camera_options_test LABELS ostrel-api
+  SOURCES camera/camera_options_test.cpp LIBS ostrel_camera_testing)
+ostrel_add_test(named_values_test LABELS ostrel-api
+  SOURCES camera/named_values_test.cpp LIBS ostrel_camera_testing)
+ostrel_add_test(io_control_test LABELS ostrel-api
+  SOURCES camera/io_control_test.cpp LIBS ostrel_camera_testing)
+ostrel_add_test(setting_slots_test LABELS ostrel-api
+  SOURCES camera/setting_slots_test.cpp LIBS ostrel_camera_testing)
+ostrel_add_test(update_slots_test LABELS ostrel-api
+  SOURCES camera/update_slots_test.cpp LIBS ostrel_camera_testing)

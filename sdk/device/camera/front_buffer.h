@@ -84,6 +84,10 @@ class FrontBufferStore {
   // The frame-rate limit test of the pipeline thread.
   bool LimitAllows(uint32_t now_ms, bool exempt);
   void SetRateLimit(uint32_t limit);
+  uint32_t RateLimit() {
+    std::lock_guard<std::mutex> lock(counter_mutex_);
+    return rate_limit_;
+  }
   struct Rate {
     uint32_t frames, ms, total, delivered, delivered_total;
   };
@@ -91,8 +95,9 @@ class FrontBufferStore {
 
   win::Event free_event{win::Event::ResetMode::kAuto, true};
   win::Event full_event{win::Event::ResetMode::kAuto};
-  const uint32_t front_count;
-  const uint32_t back_count;
+  // Changed by their options only while the camera is stopped.
+  uint32_t front_count;
+  uint32_t back_count;
 
  private:
   struct RingEntry {

@@ -19,13 +19,9 @@ namespace ostrel {
 
 struct ModelRecord;
 
-// A rectangle as the slots take it (RECT): right and bottom exclusive.
-struct OstrelRect {
-  int32_t left;
-  int32_t top;
-  int32_t right;
-  int32_t bottom;
-};
+// A rectangle as the slots take it (RECT): right and bottom exclusive; the public
+// type, so the exports hand it through unchanged.
+using OstrelRect = ::OstrelRect;
 
 using ExpoCallback = void (*)(void* ctx);
 using ChromeCallback = void (*)(void* ctx);

@@ -1,0 +1,77 @@
+// The camera options the object keeps itself, as data: identifier, trace format,
+// accepted values, state rules and the answers of the side that does not exist.
+// put_Option and get_Option (camera_options.cpp) walk this table; the tests are
+// generated from it.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "win/hresult.h"
+
+namespace ostrel {
+
+enum OptionRule : uint16_t {
+  kOptionStoppedOnly = 1,  // refused with 0x8000FFFF while the camera is started
+  kOptionSameIsFalse = 2,  // the value in force answers 1 (nothing changes)
+  kOptionFlag = 4,         // any value is accepted and kept as 0 or 1
+  kOptionIndexed = 8,      // the low 24 bits of the identifier are an index
+};
+
+struct OptionRow {
+  uint32_t id;          // plain identifier, or the top byte of an indexed one
+  const char* trace;    // the "putOption" line; null: none
+  int32_t min, max;     // accepted values (kOptionFlag: any)
+  uint16_t rules;
+  HRESULT put_answer;   // S_OK: settable; otherwise what put_Option answers
+  HRESULT get_answer;   // S_OK: readable; otherwise what get_Option answers
+  int8_t model_bit;     // model flag bit the option needs (-1: none)
+};
+
+inline constexpr int32_t kMaxInt = std::numeric_limits<int32_t>::max();
+
+// clang-format off
+inline constexpr OptionRow kObjectOptions[] = {
+    // 0 off, 1 automatic, else at least 500 ms (2..499 are refused separately).
+    {1, "%s: noframe timeout = %d", 0, kMaxInt, 0, S_OK, S_OK, -1},
+    {2, "%s: thread priority = %d", 0, 3, 0, S_OK, S_OK, -1},
+    {3, nullptr, 0, 0, 0, E_INVALIDARG, E_INVALIDARG, -1},
+    {17, "%s: framerate = %d", 0, 63, 0, S_OK, S_OK, -1},
+    {38, nullptr, 0, 0, 0, E_INVALIDARG, E_INVALIDARG, -1},
+    {48, "%s: callback thread = %d", 0, 1, kOptionStoppedOnly | kOptionSameIsFalse | kOptionFlag, S_OK, S_OK, -1},
+    {49, "%s: frontend deque length = %d", 2, 1024, kOptionStoppedOnly | kOptionSameIsFalse, S_OK, S_OK, -1},
+    {60, nullptr, 0, 0, 0, E_INVALIDARG, E_INVALIDARG, -1},
+    {65, "%s: backend deque length = %d", 2, 1024, kOptionStoppedOnly | kOptionSameIsFalse, S_OK, S_OK, -1},
+    {70, nullptr, 0, 0, 0, E_NOTIMPL, S_OK, -1},
+    {89, nullptr, 0, 0, 0, E_INVALIDARG, E_INVALIDARG, -1},
+    {120, "%s: zero padding = %d", 0, 1, kOptionFlag, S_OK, S_OK, -1},
+    // Type 0: the event thread's switch; other types are the device's event sources.
+    {0x04000000, "%s: event hardware, type = 0x%x, value = %d", 0, 1, kOptionIndexed | kOptionStoppedOnly | kOptionFlag,
+     S_OK, S_OK, 42},
+};
+// clang-format on
+
+// The row of an identifier (indexed identifiers by their top byte); none for
+// identifiers the object does not keep.
+constexpr std::optional<OptionRow> FindObjectOption(uint32_t id) {
+  const uint32_t top = id & 0xFF000000u;
+  for (const OptionRow& row : kObjectOptions) {
+    if ((row.rules & kOptionIndexed) != 0 ? (top != 0 && top == row.id) : row.id == id) return row;
+  }
+  return std::nullopt;
+}
+
+// True for identifiers of the documented option set (plain 1..124, 0x1001..0x1008,
+// the raw black level, and the six indexed families).
+constexpr bool IsKnownOption(uint32_t id) {
+  if (id == 0x80000015u) return true;
+  switch (id & 0xFF000000u) {
+    case 0: return (id >= 1 && id <= 124) || (id >= 0x1001 && id <= 0x1008);
+    case 0x01000000: case 0x02000000: case 0x04000000: case 0x10000000: case 0x20000000: case 0x40000000:
+      return true;
+    default: return false;
+  }
+}
+
+}  // namespace ostrel

@@ -1,0 +1,168 @@
+// Still resolutions, capabilities by name and named values of an open (simulated)
+// camera, through the slots and through the exports that pass the caller's buffer size.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "device/camera/testing/camera_test_support.h"
+
+namespace ostrel::testing {
+namespace {
+
+class NamedValuesTest : public CameraSimTest {
+ protected:
+  void TearDown() override {
+    if (camera_ != nullptr) Ostrel_Close(handle());
+    CameraSimTest::TearDown();
+  }
+  void OpenCamera(const ModelRecord& record) {
+    UseRecords({record});
+    camera_ = Open(PlugStreaming());
+    ASSERT_NE(camera_, nullptr);
+  }
+  HOstrel handle() { return reinterpret_cast<HOstrel>(static_cast<ICam*>(camera_)); }
+
+  TestCamera* camera_ = nullptr;
+};
+
+TEST_F(NamedValuesTest, StillResolutions) {
+  ModelRecord record = MakeTestRecord();
+  record.info.still = 1;  // the second resolution is preview only
+  OpenCamera(record);
+  const OstrelResolution first = record.info.res[0], second = record.info.res[1];
+
+  EXPECT_EQ(Ostrel_get_StillResolutionNumber(handle()), 1);
+  int32_t w = 0, h = 0;
+  EXPECT_EQ(Ostrel_get_StillResolution(handle(), 0, &w, &h), S_OK);
+  EXPECT_EQ(w, int32_t(first.width));
+  EXPECT_EQ(h, int32_t(first.height));
+  EXPECT_EQ(Ostrel_get_StillResolution(handle(), 1, &w, &h), E_INVALIDARG) << "index at the still count";
+  EXPECT_EQ(Ostrel_get_StillResolution(handle(), 0, nullptr, &h), S_OK) << "either output may be left out";
+
+  EXPECT_EQ(camera_->put_StillSize(int32_t(second.width), int32_t(second.height)), E_INVALIDARG)
+      << "a preview-only size";
+  EXPECT_EQ(camera_->put_StillSize(7, 7), E_INVALIDARG) << "no such size";
+  EXPECT_EQ(camera_->put_StillSize(int32_t(first.width), int32_t(first.height)), S_OK);
+  EXPECT_EQ(camera_->get_StillSize(&w, nullptr), S_OK);
+  EXPECT_EQ(w, int32_t(first.width));
+  EXPECT_EQ(camera_->put_eStillSize(1), E_INVALIDARG);
+  EXPECT_EQ(camera_->put_eStillSize(0), S_OK);
+  uint32_t index = 9;
+  EXPECT_EQ(camera_->get_eStillSize(&index), S_OK);
+  EXPECT_EQ(index, 0u);
+  EXPECT_EQ(camera_->get_eStillSize(nullptr), E_POINTER);
+}
+
+TEST_F(NamedValuesTest, NominalFrameRates) {
+  static const ResolutionEntry rates[2] = {{64, 48, 0, 1, 1}, {32, 24, 60, 2, 1}};
+  ModelRecord record = MakeTestRecord();
+  record.restab = rates;
+  OpenCamera(record);
+  EXPECT_EQ(camera_->get_ResolutionFrameRateN(0), 25u) << "0 in the list: the common video rate";
+  EXPECT_EQ(camera_->get_ResolutionFrameRateN(1), 60u);
+  EXPECT_EQ(camera_->get_ResolutionFrameRateN(2), 25u) << "beyond the list: resolution 0";
+  EXPECT_EQ(camera_->get_ResolutionFrameRate(), 25u) << "the current resolution is 0";
+}
+
+TEST_F(NamedValuesTest, NoStillResolutions) {
+  ModelRecord record = MakeTestRecord();
+  record.info.still = 0;
+  OpenCamera(record);
+  EXPECT_EQ(Ostrel_get_StillResolutionNumber(handle()), 0);
+  uint32_t index = 0;
+  int32_t w = 0;
+  EXPECT_EQ(camera_->get_eStillSize(&index), E_INVALIDARG);
+  EXPECT_EQ(camera_->get_StillSize(&w, nullptr), E_INVALIDARG);
+}
+
+TEST_F(NamedValuesTest, CapabilitiesByName) {
+  ModelRecord record = MakeTestRecord(1ULL << 63);
+  record.defres = 1;
+  record.defpixelformat = 4;
+  record.deflownoise = 9;  // read as a flag
+  record.defhighfullwell = 2;
+  record.deftectarget = -150;
+  record.defectnum = 4096;
+  record.deffanspeed = 3;
+  OpenCamera(record);
+  struct Case {
+    const char* name;
+    HRESULT answer;
+  };
+  const Case cases[] = {
+      {"nosupportbandwidth", 1}, {"supportbandwidth", 0}, {"issupportgain", 1},  {"defres", 1},
+      {"defpixelformat", 4},     {"deflownoise", 1},      {"defhighfullwell", 2}, {"deftectarget", -150},
+      {"defectnum", 4096},       {"deffanspeed", 3},      {"deftec", 0},         {"unknownname", E_INVALIDARG},
+      {"isepf", E_NOTIMPL},
+  };
+  for (const Case& c : cases) EXPECT_EQ(camera_->query_Capability(c.name, nullptr), c.answer) << c.name;
+  EXPECT_EQ(camera_->query_Capability(nullptr, nullptr), E_POINTER);
+}
+
+TEST_F(NamedValuesTest, ModelValuesHonourTheCallersBufferSize) {
+  ModelRecord record = MakeTestRecord();
+  record.wbgain = {300, 256, 410};
+  record.colormatrix = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  OpenCamera(record);
+
+  char cls[16];
+  std::memset(cls, 'x', sizeof cls);
+  EXPECT_EQ(DllReadPtr(handle(), "cls", sizeof cls, cls), S_OK);
+  EXPECT_STREQ(cls, "TESTCAM");
+  std::memset(cls, 'x', sizeof cls);
+  EXPECT_EQ(DllReadPtr(handle(), "cls", 7, cls), E_INVALIDARG) << "8 bytes with the terminator";
+  EXPECT_EQ(cls[0], 'x') << "nothing written";
+  EXPECT_EQ(DllReadPtr(handle(), "cls", 8, cls), S_OK);
+
+  uint32_t gains[3] = {};
+  EXPECT_EQ(DllReadPtr(handle(), "wbgain", sizeof gains, gains), S_OK);
+  EXPECT_EQ(gains[0], 300u);
+  EXPECT_EQ(gains[2], 410u);
+  EXPECT_EQ(DllReadPtr(handle(), "wbgain", 8, gains), E_INVALIDARG);
+  double matrix[9] = {};
+  EXPECT_EQ(camera_->query_Name("colormatrix", matrix, 0), S_OK) << "0: the value's own size";
+  EXPECT_EQ(matrix[4], 1.0);
+  uint32_t timeouts[3] = {};
+  EXPECT_EQ(camera_->query_Name("triggertimeout", timeouts, 0), S_OK);
+  EXPECT_EQ(timeouts[0], 150u);
+  EXPECT_EQ(timeouts[1], 2000u);
+  EXPECT_EQ(camera_->query_Name("cls", nullptr, 0), E_POINTER);
+}
+
+TEST_F(NamedValuesTest, StatisticsRecord) {
+  OpenCamera(MakeTestRecord());
+  uint32_t stat[10];
+  std::memset(stat, 0xFF, sizeof stat);
+  EXPECT_EQ(camera_->query_Name("stat", stat, 0), S_OK);
+  for (uint32_t word : stat) EXPECT_EQ(word, 0u) << "nothing grabbed yet";
+  EXPECT_EQ(DllReadPtr(handle(), "stat", 39, stat), E_INVALIDARG);
+}
+
+TEST_F(NamedValuesTest, FpgaWriteNeedsTwoWords) {
+  OpenCamera(MakeTestRecord());
+  const uint16_t words[2] = {0x10, 0x1234};
+  EXPECT_EQ(DllWritePtr(handle(), "fpga", 2, words), E_INVALIDARG) << "one word: no value";
+  EXPECT_EQ(camera_->set_Name("fpga", nullptr, 4), E_POINTER);
+  EXPECT_EQ(camera_->set_Name("framerate", nullptr, 1), E_NOTIMPL);
+}
+
+TEST_F(NamedValuesTest, VersionsThroughTheExports) {
+  OpenCamera(MakeTestRecord());
+  uint16_t revision = 0;
+  EXPECT_EQ(Ostrel_get_Revision(handle(), &revision), S_OK);
+  EXPECT_EQ(revision, uint16_t(camera_->query_Name("revision", nullptr, 0)));
+  EXPECT_NE(revision, 0);
+  EXPECT_EQ(Ostrel_get_Revision(handle(), nullptr), E_POINTER);
+  EXPECT_EQ(Ostrel_get_HwVersion(handle(), nullptr), E_POINTER);
+  // The simulated firmware has no version request: its refusal comes back unchanged
+  // and the caller's 16-byte buffer is not touched.
+  AllowUnknownRequests();
+  char text[16];
+  std::memset(text, 'x', sizeof text);
+  EXPECT_TRUE(FAILED(Ostrel_get_FwVersion(handle(), text)));
+  EXPECT_EQ(std::string(text, sizeof text), std::string(sizeof text, 'x'));
+}
+
+}  // namespace
+}  // namespace ostrel::testing
