@@ -120,9 +120,9 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   if (!s->varnix) return Fatal(message);
   if (env.init_outside_libraries) env.init_outside_libraries();
 
-  // The raw layout parser comes with the imaging library's save options; until then
-  // the stored layout is not parsed and the default layout holds.
-  s->settings = ReadStartupSettings(profile, edition, 0, RawLayoutParser());
+  s->settings = ReadStartupSettings(profile, edition, 0, [](std::span<const uint8_t> block) {
+    return ParseRawLayout(block.data(), block.size());
+  });
   s->file_formats = BuildFileFormatTable(profile, edition);
   s->restore_layout = CheckSavedLayout(profile, xlate_current());
   s->ui_style = SetUIStyle(profile.GetProfileInt("Settings", "UIStyle", b.ui_style), profile);
