@@ -162,7 +162,7 @@ Colour Bicubic(const Source& s, float x, float y, int64_t x0, int64_t y0) {
   return Bicubic(s, CubicTaps(x, x0, s.width), CubicTaps(y, y0, s.height));
 }
 
-void Store(const Colour& c, const Source& s, const DibPalette& palette, uint8_t* dstRow, size_t column) {
+[[gnu::always_inline]] inline void Store(const Colour& c, const Source& s, const DibPalette& palette, uint8_t* dstRow, size_t column) {
   const uint8_t b = pixels::ClampByte(c.b), g = pixels::ClampByte(c.g), r = pixels::ClampByte(c.r);
   if (s.table == nullptr) {
     dstRow[3 * column] = b;
@@ -298,7 +298,8 @@ namespace {
     const float y = halfHeight - (cosAngle * dy - sinAngle * dx);
     if (!(std::fabs(x) < xLimit) || !(std::fabs(y) < yLimit)) continue;
     const int64_t x0 = int64_t(x), y0 = int64_t(y);  // toward zero
-    if (x0 < 0 || y0 < 0 || x0 + 1 >= width || y0 + 1 >= height) {
+    if (x0 < 0 || y0 < 0 || x0 >= width || y0 >= height) continue;
+    if (x0 + 1 == width || y0 + 1 == height) {
       RotatedAt(s, cosAngle, sinAngle, column, row, dstWidth, dstHeight, dstRow, palette, 0);
       continue;
     }
