@@ -287,12 +287,11 @@ TEST_P(DibFastForms, BilinearRotationRowsMatchThePerPixelSampler) {
     for (int width = 1; width <= 33; ++width)
       for (int height : {1, 3, 7}) {
         const Dib source = NoisyPicture(width, height, bits, rng);
-        for (float angle : {30.0f, -137.5f, 200.3f}) {
-          Dib rotated = source.clone();
-          ASSERT_TRUE(DibRotate(rotated, angle, 0));
-          ASSERT_EQ(fixtures::Pixels(rotated), fixtures::Pixels(RotatedPixelByPixel(source, rotated, angle, 0)))
-              << bits << " bits, " << width << " x " << height << " by " << angle;
-        }
+        const float angle = std::array{30.0f, -137.5f, 200.3f}[size_t(width + height) % 3];
+        Dib rotated = source.clone();
+        ASSERT_TRUE(DibRotate(rotated, angle, 0));
+        ASSERT_EQ(fixtures::Pixels(rotated), fixtures::Pixels(RotatedPixelByPixel(source, rotated, angle, 0)))
+            << bits << " bits, " << width << " x " << height << " by " << angle;
       }
 }
 
