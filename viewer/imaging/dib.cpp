@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "dib_pixels.h"
+#include "rastio/dib_block.h"
 
 namespace kestrix {
 namespace {
@@ -60,7 +61,11 @@ Dib Dib::allocate(size_t bytes) noexcept {
   Dib dib;
   if (bytes == 0) return dib;
   dib.block_ = static_cast<uint8_t*>(std::malloc(bytes));
-  if (dib.block_ != nullptr) dib.size_ = bytes;
+  if (dib.block_ == nullptr) return dib;
+  dib.size_ = bytes;
+  // Whole-picture results are written once, start to end, right after allocation:
+  // faulting a big fresh block in 4 KiB at a time would cost a good part of the work.
+  rastio::PreferHugePages(dib.block_, bytes);
   return dib;
 }
 

@@ -111,6 +111,24 @@ TEST_P(DibFastForms, RankNetworksMatchTheSelection) {
   }
 }
 
+// Larger windows rank windows of columns sorted once per row: every width up to past
+// a vector, odd heights, both depths, the extremes, the median and ranks between.
+TEST_P(DibFastForms, ColumnSortedRankingMatchesTheSelection) {
+  std::mt19937 rng(20);
+  for (int window : {5, 7})
+    for (int bits : {8, 24})
+      for (int width = 1; width <= 33; ++width)
+        for (int height : {5, 9})
+          for (int rank : {width % 2 ? 0 : 100, 50, 1 + int(rng() % 99)}) {
+            Dib source = fixtures::Blank(width, height, bits);
+            fixtures::Noise(source, uint32_t(rng()));
+            Dib fast = source.clone(), plain = source.clone();
+            ASSERT_EQ(DibRankFilter(fast, window, 1, rank), reference::RankFilter(plain, window, 1, rank));
+            ASSERT_EQ(Pixels(fast), Pixels(plain))
+                << "window " << window << ", " << bits << " bits, " << width << " x " << height << ", rank " << rank;
+          }
+}
+
 // The 3 x 3 median has a form of its own: every width up to past a vector, odd and
 // even heights, both depths, and the ranks on both sides of the ones that take it.
 TEST_P(DibFastForms, Median3x3MatchesTheSelection) {
@@ -230,13 +248,22 @@ TEST_P(DibFastForms, BicubicRowSumsMatchThePerPixelSampler) {
       }
 }
 
-}  // namespace
-}  // namespace kestrix
+// The rotation of a whole picture gives the bytes of the per-pixel sampler, pixel
+// by pixel over a white canvas.
+Dib RotatedPixelByPixel(const Dib& source, const Dib& rotated, float angle, int mode) {
+  const float radians = angle * 3.14159265358979f / 180.0f;
+  Dib expected = rotated.clone();
+  std::memset(DibGetBits(expected), 255, DibStride(expected) * expected.height());
+  const DibPalette palette = DibCreatePalette(source);
+  for (size_t y = 0; y < expected.height(); ++y)
+    for (size_t x = 0; x < expected.width(); ++x)
+      DibSampleRotated(std::cos(radians), std::sin(radians), palette, source, x, y, mode, DibGetBits(source),
+                       source.height(), source.width(), DibStride(source), DibGetBits(expected), expected.height(),
+                       expected.width(), DibStride(expected));
+  return expected;
+}
 
-namespace kestrix {
-namespace {
-
-TEST(DibFastRotate, WholePictureSamplingMatchesThePerPixelSampler) {
+TEST_P(DibFastForms, RotatedPictureMatchesThePerPixelSampler) {
   std::mt19937 rng(17);
   for (int round = 0; round < 24; ++round) {
     const int bits = std::array{1, 4, 8, 24}[size_t(round % 4)];
@@ -246,17 +273,26 @@ TEST(DibFastRotate, WholePictureSamplingMatchesThePerPixelSampler) {
     const int mode = round % 2;
     Dib rotated = source.clone();
     if (!DibRotate(rotated, angle, mode)) continue;  // near a quarter or whole turn
-    const float radians = angle * 3.14159265358979f / 180.0f;
-    Dib expected = rotated.clone();
-    std::memset(DibGetBits(expected), 255, DibStride(expected) * expected.height());
-    const DibPalette palette = DibCreatePalette(source);
-    for (size_t y = 0; y < expected.height(); ++y)
-      for (size_t x = 0; x < expected.width(); ++x)
-        DibSampleRotated(std::cos(radians), std::sin(radians), palette, source, x, y, mode, DibGetBits(source),
-                         source.height(), source.width(), DibStride(source), DibGetBits(expected), expected.height(),
-                         expected.width(), DibStride(expected));
-    ASSERT_EQ(fixtures::Pixels(rotated), fixtures::Pixels(expected)) << bits << " bits by " << angle;
+    ASSERT_EQ(fixtures::Pixels(rotated), fixtures::Pixels(RotatedPixelByPixel(source, rotated, angle, mode)))
+        << bits << " bits by " << angle;
   }
+}
+
+// The bilinear row loop reads 2 x 2 blocks directly inside the source and hands the
+// last column and row to the per-pixel sampler: every width up to past a vector,
+// odd heights, palette pictures with coloured (not grey) tables and 24-bit ones.
+TEST_P(DibFastForms, BilinearRotationRowsMatchThePerPixelSampler) {
+  std::mt19937 rng(19);
+  for (int bits : {1, 4, 8, 24})
+    for (int width = 1; width <= 33; ++width)
+      for (int height : {1, 3, 7}) {
+        const Dib source = NoisyPicture(width, height, bits, rng);
+        const float angle = std::array{30.0f, -137.5f, 200.3f}[size_t(width + height) % 3];
+        Dib rotated = source.clone();
+        ASSERT_TRUE(DibRotate(rotated, angle, 0));
+        ASSERT_EQ(fixtures::Pixels(rotated), fixtures::Pixels(RotatedPixelByPixel(source, rotated, angle, 0)))
+            << bits << " bits, " << width << " x " << height << " by " << angle;
+      }
 }
 
 }  // namespace

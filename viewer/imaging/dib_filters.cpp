@@ -273,10 +273,11 @@ int CompareBytes(const void* a, const void* b) noexcept {
 
 namespace {
 
-// Batcher's odd-even merge sort network for n values, keeping only the
-// comparators whose results reach position `keep`.
-std::vector<std::pair<uint16_t, uint16_t>> RankNetwork(size_t n, size_t keep) {
-  std::vector<std::pair<uint16_t, uint16_t>> all;
+using Comparators = std::vector<std::pair<uint16_t, uint16_t>>;
+
+// Batcher's odd-even merge sort network for n values.
+Comparators BatcherNetwork(size_t n) {
+  Comparators all;
   for (size_t p = 1; p < n; p *= 2)
     for (size_t k = p; k >= 1; k /= 2) {
       for (size_t j = k % p; j + k < n; j += 2 * k)
@@ -284,9 +285,14 @@ std::vector<std::pair<uint16_t, uint16_t>> RankNetwork(size_t n, size_t keep) {
           if ((i + j) / (2 * p) == (i + j + k) / (2 * p)) all.push_back({uint16_t(i + j), uint16_t(i + j + k)});
       if (k == 1) break;
     }
+  return all;
+}
+
+// Only the comparators of `all` (over n slots) whose results reach slot `keep`.
+Comparators Pruned(const Comparators& all, size_t n, size_t keep) {
   std::vector<bool> needed(n, false);
   needed[keep] = true;
-  std::vector<std::pair<uint16_t, uint16_t>> kept;
+  Comparators kept;
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     if (needed[it->first] || needed[it->second]) {
       needed[it->first] = needed[it->second] = true;
@@ -294,6 +300,33 @@ std::vector<std::pair<uint16_t, uint16_t>> RankNetwork(size_t n, size_t keep) {
     }
   }
   return {kept.rbegin(), kept.rend()};
+}
+
+// The network that ranks a window whose columns are already sorted, slot i * window
+// + j holding the i-th smallest of column j. Sorting the rows of such a grid keeps
+// its columns sorted; the value at (i, j) then has (i + 1)(j + 1) values at or
+// below it and (window - i)(window - j) at or above it. Those with more than n - k
+// above lie below rank k, those with more than k + 1 below lie above it, and rank
+// k is found among the rest. `result` is the slot that ends with it.
+Comparators ColumnSortedNetwork(size_t window, size_t k, size_t& result) {
+  const size_t n = window * window;
+  Comparators all;
+  for (size_t i = 0; i < window; ++i)
+    for (const auto& [a, b] : BatcherNetwork(window))
+      all.push_back({uint16_t(i * window + a), uint16_t(i * window + b)});
+  std::vector<uint16_t> candidates;
+  size_t below = 0;
+  for (size_t i = 0; i < window; ++i)
+    for (size_t j = 0; j < window; ++j) {
+      if ((window - i) * (window - j) > n - k) {
+        ++below;
+      } else if ((i + 1) * (j + 1) <= k + 1) {
+        candidates.push_back(uint16_t(i * window + j));
+      }
+    }
+  for (const auto& [a, b] : BatcherNetwork(candidates.size())) all.push_back({candidates[a], candidates[b]});
+  result = candidates[k - below];
+  return Pruned(all, n, result);
 }
 
 // One comparator of the network applied to every sample of a row at once: the
@@ -336,6 +369,19 @@ std::vector<std::pair<uint16_t, uint16_t>> RankNetwork(size_t n, size_t keep) {
 }
 KX_VECTOR_FORMS(CompareExchangeRows, CompareExchangeBody,
                 (const uint8_t* a, const uint8_t* b, uint8_t* lo, uint8_t* hi, size_t n), (a, b, lo, hi, n))
+
+// Applies a network to `len` samples of every slice: slice i is read at slices[i]
+// until its first comparator writes it to scratch + i * scratchStep, where it stays.
+void ApplyNetwork(const Comparators& network, const uint8_t** slices, uint8_t* scratch, size_t scratchStep,
+                  size_t len) {
+  for (const auto& [a, b] : network) {
+    uint8_t* lo = scratch + a * scratchStep;
+    uint8_t* hi = scratch + b * scratchStep;
+    CompareExchangeRows(slices[a], slices[b], lo, hi, len);
+    slices[a] = lo;
+    slices[b] = hi;
+  }
+}
 
 // The largest window the network form takes; larger ones rank by selection.
 constexpr int kNetworkWindow = 7;
@@ -397,8 +443,12 @@ int Rank(Dib& dib, int window, int passes, int rank, bool fast) {
   const bool median3 = network && n == 9 && k == 4;
   // Bytes of a row ranked at a time: all n slices of a chunk take about 24 KiB.
   const size_t chunk = std::max<size_t>(64, (24 * 1024 / n) & ~size_t(31));
-  std::vector<uint8_t> in, out, values;
-  std::vector<std::pair<uint16_t, uint16_t>> comparators;
+  const size_t rowBytes = w * channels;
+  std::vector<uint8_t> in, out, values, sorted;
+  // Each column of the window's rows is sorted once and serves `window` neighbouring
+  // windows; the network then ranks windows of sorted columns.
+  Comparators columnSort, comparators;
+  size_t result = 0;
   std::vector<const uint8_t*> source;
   RowRing ring;
   uint8_t* bits = DibGetBits(dib);
@@ -407,7 +457,11 @@ int Rank(Dib& dib, int window, int passes, int rank, bool fast) {
       source.resize(n);
       // Rows are ranked in place through a ring of window rows.
       values.resize(median3 ? 3 * stride : n * chunk);
-      comparators = RankNetwork(n, k);
+      if (!median3) {
+        sorted.resize(size_t(window) * rowBytes);
+        columnSort = BatcherNetwork(size_t(window));
+        comparators = ColumnSortedNetwork(size_t(window), k, result);
+      }
       if (!ring.Init(bits, stride, half, h)) return 0;
     } else {
       values.resize(n);
@@ -422,8 +476,9 @@ int Rank(Dib& dib, int window, int passes, int rank, bool fast) {
     for (size_t y = half; y < h - half; ++y) {
       if (network) {
         // Slice i holds window value i of every sample of the row; the network
-        // sorts all samples at once, slice k ends with each sample's k-th value.
-        // A slice is read from the picture until its first comparator writes it.
+        // ranks all samples at once, slice `result` ends with each sample's k-th
+        // value. A slice is read from the sorted columns until its first
+        // comparator writes it.
         // The row goes in chunks small enough for all slices to stay in the cache.
         uint8_t* slot = ring.Begin(y) + first;
         if (median3) {
@@ -432,19 +487,16 @@ int Rank(Dib& dib, int window, int passes, int rank, bool fast) {
                        values.data() + stride, values.data() + 2 * stride);
           continue;
         }
+        std::array<const uint8_t*, kNetworkWindow> rows;
+        for (size_t i = 0; i < size_t(window); ++i) rows[i] = bits + (y - half + i) * stride;
+        ApplyNetwork(columnSort, rows.data(), sorted.data(), rowBytes, rowBytes);
         for (size_t c0 = 0; c0 < span; c0 += chunk) {
           const size_t len = std::min(chunk, span - c0);
-          for (size_t ky = 0; ky < size_t(window); ++ky)
-            for (size_t kx = 0; kx < size_t(window); ++kx)
-              source[ky * size_t(window) + kx] = bits + (y - half + ky) * stride + kx * channels + c0;
-          for (const auto& [a, b] : comparators) {
-            uint8_t* lo = values.data() + a * chunk;
-            uint8_t* hi = values.data() + b * chunk;
-            CompareExchangeRows(source[a], source[b], lo, hi, len);
-            source[a] = lo;
-            source[b] = hi;
-          }
-          std::memcpy(slot + c0, source[k], len);
+          for (size_t i = 0; i < size_t(window); ++i)
+            for (size_t j = 0; j < size_t(window); ++j)
+              source[i * size_t(window) + j] = rows[i] + j * channels + c0;
+          ApplyNetwork(comparators, source.data(), values.data(), chunk, len);
+          std::memcpy(slot + c0, source[result], len);
         }
         continue;
       }

@@ -13,11 +13,8 @@ DibPalette DibCreatePalette(const Dib& dib) noexcept {
   return palette;
 }
 
-unsigned DibNearestPaletteIndex(const DibPalette& palette, int red, int green, int blue) noexcept {
-  const bool cacheable = (red | green | blue) >= 0 && red < 256 && green < 256 && blue < 256;
-  const uint32_t key = 0x1000000u | uint32_t(red) << 16 | uint32_t(green) << 8 | uint32_t(blue);
-  const size_t slot = ((key * 2654435761u) >> 20) & 4095u;
-  if (cacheable && palette.matched[slot] == key) return palette.matchedIndex[slot];
+unsigned DibSearchPaletteIndex(const DibPalette& palette, int red, int green, int blue) noexcept {
+  const uint32_t key = PaletteMatchKey(red, green, blue);
   unsigned best = 0;
   int bestDistance = -1;
   for (unsigned i = 0; i < palette.count; ++i) {
@@ -30,9 +27,9 @@ unsigned DibNearestPaletteIndex(const DibPalette& palette, int red, int green, i
       if (distance == 0) break;
     }
   }
-  if (cacheable) {
-    palette.matched[slot] = key;
-    palette.matchedIndex[slot] = uint8_t(best);
+  if (key != 0) {
+    palette.matched[PaletteMatchSlot(key)] = key;
+    palette.matchedIndex[PaletteMatchSlot(key)] = uint8_t(best);
   }
   return best;
 }

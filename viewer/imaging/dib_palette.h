@@ -3,6 +3,7 @@
 // contrast match colours against.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "dib.h"
@@ -29,8 +30,25 @@ struct DibPalette {
 // for other images.
 DibPalette DibCreatePalette(const Dib& dib) noexcept;
 
+// The remembered-match key of a colour (0x1RRGGBB; 0, never remembered, for values
+// outside 0..255) and its slot.
+inline uint32_t PaletteMatchKey(int red, int green, int blue) noexcept {
+  if ((red | green | blue) < 0 || red > 255 || green > 255 || blue > 255) return 0;
+  return 0x1000000u | uint32_t(red) << 16 | uint32_t(green) << 8 | uint32_t(blue);
+}
+inline size_t PaletteMatchSlot(uint32_t key) noexcept { return ((key * 2654435761u) >> 20) & 4095u; }
+
+// Searches the table for DibNearestPaletteIndex and remembers the match.
+unsigned DibSearchPaletteIndex(const DibPalette& palette, int red, int green, int blue) noexcept;
+
 // Index of the entry nearest to (red, green, blue): the smallest squared distance,
-// the lowest index winning ties. 0 for an empty palette.
-unsigned DibNearestPaletteIndex(const DibPalette& palette, int red, int green, int blue) noexcept;
+// the lowest index winning ties. 0 for an empty palette. Inline: the samplers ask
+// once per pixel, and nearly every answer is a remembered one.
+inline unsigned DibNearestPaletteIndex(const DibPalette& palette, int red, int green, int blue) noexcept {
+  const uint32_t key = PaletteMatchKey(red, green, blue);
+  const size_t slot = PaletteMatchSlot(key);
+  if (key != 0 && palette.matched[slot] == key) return palette.matchedIndex[slot];
+  return DibSearchPaletteIndex(palette, red, green, blue);
+}
 
 }  // namespace kestrix

@@ -162,7 +162,7 @@ Colour Bicubic(const Source& s, float x, float y, int64_t x0, int64_t y0) {
   return Bicubic(s, CubicTaps(x, x0, s.width), CubicTaps(y, y0, s.height));
 }
 
-void Store(const Colour& c, const Source& s, const DibPalette& palette, uint8_t* dstRow, size_t column) {
+[[gnu::always_inline]] inline void Store(const Colour& c, const Source& s, const DibPalette& palette, uint8_t* dstRow, size_t column) {
   const uint8_t b = pixels::ClampByte(c.b), g = pixels::ClampByte(c.g), r = pixels::ClampByte(c.r);
   if (s.table == nullptr) {
     dstRow[3 * column] = b;
@@ -273,10 +273,72 @@ void DibSampleScaledPicture(const Dib& src, const DibPalette& palette, int mode,
   }
 }
 
+namespace {
+
+// One target row of a bilinear rotation. A pixel whose 2 x 2 block lies wholly
+// inside the source (nearly all of them) reads its block directly, the colours of
+// palette entries taken from `entries`; the blue, green and red sums are the lanes
+// of one vector with the operations and order of Bilinear, so the bytes are the
+// same. Pixels at the source's last column or row go through the per-pixel sampler.
+[[gnu::always_inline]] inline void RotatedBilinearRowBody(const Source& s, const Lanes* entries, float cosAngle,
+                                                          float sinAngle, size_t row, size_t dstWidth,
+                                                          size_t dstHeight, uint8_t* dstRow,
+                                                          const DibPalette& palette) {
+  const float dy = float(int64_t(dstHeight / 2) - int64_t(row));
+  const float halfWidth = float(s.width / 2), halfHeight = float(s.height / 2);
+  const float xLimit = float(s.width) + 1.0f, yLimit = float(s.height) + 1.0f;
+  const int64_t width = int64_t(s.width), height = int64_t(s.height);
+  const auto colourAt = [&](const uint8_t* line, size_t x, Lanes& colour) {
+    colour = entries != nullptr ? entries[pixels::IndexAt(line, s.bitCount, x)]
+                                : Lanes{double(line[3 * x]), double(line[3 * x + 1]), double(line[3 * x + 2]), 0};
+  };
+  for (size_t column = 0; column < dstWidth; ++column) {
+    const float dx = float(int64_t(column) - int64_t(dstWidth / 2));
+    const float x = cosAngle * dx + sinAngle * dy + halfWidth;
+    const float y = halfHeight - (cosAngle * dy - sinAngle * dx);
+    if (!(std::fabs(x) < xLimit) || !(std::fabs(y) < yLimit)) continue;
+    const int64_t x0 = int64_t(x), y0 = int64_t(y);  // toward zero
+    if (x0 < 0 || y0 < 0 || x0 >= width || y0 >= height) continue;
+    if (x0 + 1 == width || y0 + 1 == height) {
+      RotatedAt(s, cosAngle, sinAngle, column, row, dstWidth, dstHeight, dstRow, palette, 0);
+      continue;
+    }
+    const float fx = x - float(x0), fy = y - float(y0);
+    const double w00 = (1.0 - fx) * (1.0 - fy), w10 = double(fx) * (1.0 - fy);
+    const double w01 = (1.0 - fx) * double(fy), w11 = double(fx) * double(fy);
+    const uint8_t* r0 = pixels::Row(s.bits, s.stride, size_t(y0));
+    const uint8_t* r1 = r0 + s.stride;
+    Lanes p00, p10, p01, p11;
+    colourAt(r0, size_t(x0), p00);
+    colourAt(r0, size_t(x0) + 1, p10);
+    colourAt(r1, size_t(x0), p01);
+    colourAt(r1, size_t(x0) + 1, p11);
+    const Lanes c = p00 * w00 + p10 * w10 + p01 * w01 + p11 * w11;
+    Store(Colour{c[0], c[1], c[2]}, s, palette, dstRow, column);
+  }
+}
+KX_VECTOR_FORMS(RotatedBilinearRow, RotatedBilinearRowBody,
+                (const Source& s, const Lanes* entries, float cosAngle, float sinAngle, size_t row, size_t dstWidth,
+                 size_t dstHeight, uint8_t* dstRow, const DibPalette& palette),
+                (s, entries, cosAngle, sinAngle, row, dstWidth, dstHeight, dstRow, palette))
+
+}  // namespace
+
 void DibSampleRotatedPicture(const Dib& src, float cosAngle, float sinAngle, const DibPalette& palette, int mode,
                              uint8_t* dstBits, size_t dstHeight, size_t dstWidth, size_t dstStride) noexcept {
   if (!Samplable(src)) return;
   const Source s = SourceOf(src, DibGetBits(src), src.height(), src.width(), DibStride(src));
+  if (mode == 0) {
+    Lanes entries[256];
+    for (size_t i = 0; i < DibPaletteCount(src); ++i) {
+      const RGBQUAD& c = s.table[i];
+      entries[i] = Lanes{double(c.rgbBlue), double(c.rgbGreen), double(c.rgbRed), 0};
+    }
+    for (size_t y = 0; y < dstHeight; ++y)
+      RotatedBilinearRow(s, s.table != nullptr ? entries : nullptr, cosAngle, sinAngle, y, dstWidth,
+                         dstHeight, pixels::Row(dstBits, dstStride, y), palette);
+    return;
+  }
   for (size_t y = 0; y < dstHeight; ++y) {
     uint8_t* row = pixels::Row(dstBits, dstStride, y);
     for (size_t x = 0; x < dstWidth; ++x) RotatedAt(s, cosAngle, sinAngle, x, y, dstWidth, dstHeight, row, palette, mode);
