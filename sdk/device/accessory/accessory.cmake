@@ -1,6 +1,6 @@
 # Firmware packages, FPGA programming over the SPI bridge, ST4 pulse forms and the
 # device-independent rules of the accessory devices.
-pkg_check_modules(LIBMD REQUIRED IMPORTED_TARGET libmd)
+pkg_check_modules(LIBMD REQUIRED IMPORTED_TARGET GLOBAL libmd)
 add_library(ostrel_accessory STATIC
   accessory/firmware_package.cpp
   accessory/fpga_spi_player.cpp
