@@ -3,6 +3,7 @@
 pkg_check_modules(LIBMD REQUIRED IMPORTED_TARGET GLOBAL libmd)
 add_library(ostrel_accessory STATIC
   accessory/firmware_package.cpp
+  accessory/firmware_update.cpp
   accessory/fpga_spi_player.cpp
   accessory/focuser_temperature.cpp
 )
@@ -11,5 +12,5 @@ ostrel_project_warnings(ostrel_accessory)
 set_property(GLOBAL APPEND PROPERTY OSTREL_INTERNAL_LIBS ostrel_accessory)
 
 ostrel_add_test(accessory_test LABELS ostrel-accessory
-  SOURCES accessory/firmware_package_test.cpp accessory/fpga_spi_player_test.cpp accessory/accessory_rules_test.cpp
+  SOURCES accessory/firmware_package_test.cpp accessory/firmware_update_test.cpp accessory/fpga_spi_player_test.cpp accessory/accessory_rules_test.cpp
   LIBS ostrel_accessory PkgConfig::LIBMD)
