@@ -10,11 +10,11 @@ namespace ostrel::accessory {
 namespace {
 
 TEST(St4Pulse, UsbAndHidEncodings) {
-  const St4UsbPulse a = St4UsbRequest(0, 1000);
+  const St4UsbPulseRequest a = St4UsbRequest(0, 1000);
   EXPECT_EQ(a.request, 0x82);
   EXPECT_EQ(a.value, 33);
   EXPECT_EQ(a.index, 10);
-  const St4UsbPulse b = St4UsbRequest(4, 29);
+  const St4UsbPulseRequest b = St4UsbRequest(4, 29);
   EXPECT_EQ(b.request, 0x86);
   EXPECT_EQ(b.value, 0);
   EXPECT_EQ(b.index, 29);

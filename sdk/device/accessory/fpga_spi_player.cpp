@@ -39,7 +39,7 @@ uint32_t Le(std::span<const uint8_t> b, size_t at, size_t n) {
 // One run. Owned by the caller's thread for its whole length.
 class Player {
  public:
-  Player(SpiBridge& bridge, std::span<const uint8_t> image, FpgaProgress progress, void* context)
+  Player(ControlChannel& bridge, std::span<const uint8_t> image, FpgaProgress progress, void* context)
       : bridge_(bridge), file_(image), progress_(progress), context_(context) {}
 
   int error() const { return error_; }
@@ -227,7 +227,7 @@ class Player {
     return true;
   }
 
-  SpiBridge& bridge_;
+  ControlChannel& bridge_;
   std::span<const uint8_t> file_;
   std::span<const uint8_t> image_;  // the first N bytes once the header passed
   FpgaProgress progress_;
@@ -244,7 +244,7 @@ class Player {
 
 }  // namespace
 
-HRESULT ProgramFpgaSpi(SpiBridge& bridge, int action, std::span<const uint8_t> image, FpgaProgress progress,
+HRESULT ProgramFpgaSpi(ControlChannel& bridge, int action, std::span<const uint8_t> image, FpgaProgress progress,
                        void* context, int* error) {
   const HRESULT entered = bridge.ControlOut(spi::kRequestMode, 0, 1, nullptr, 0);
   if (entered != 0) {

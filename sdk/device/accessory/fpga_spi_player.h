@@ -10,19 +10,10 @@
 #include <cstdint>
 #include <span>
 
+#include "device/accessory/control_channel.h"
 #include "win/hresult.h"
 
 namespace ostrel::accessory {
-
-// The vendor requests of the bridge; the camera's USB part in the library, a simulated
-// bridge in tests.
-class SpiBridge {
- public:
-  virtual ~SpiBridge() = default;
-  virtual HRESULT ControlOut(uint8_t request, uint16_t value, uint16_t index, const uint8_t* data,
-                             uint32_t length) = 0;
-  virtual HRESULT ControlIn(uint8_t request, uint16_t value, uint16_t index, uint8_t* data, uint32_t length) = 0;
-};
 
 namespace spi {
 inline constexpr uint8_t kRequestCommand = 0x31;
@@ -60,7 +51,7 @@ using FpgaProgress = void (*)(int percent, void* context);
 // Runs `action` (1 to 7) with `image`. Answers 0 only when an action that programs (3 to
 // 7) ended without error, else 0x80004005 (or the failure to enter programming mode);
 // the run's error code goes to `error` when given.
-HRESULT ProgramFpgaSpi(SpiBridge& bridge, int action, std::span<const uint8_t> image, FpgaProgress progress,
+HRESULT ProgramFpgaSpi(ControlChannel& bridge, int action, std::span<const uint8_t> image, FpgaProgress progress,
                        void* context, int* error = nullptr);
 
 }  // namespace ostrel::accessory

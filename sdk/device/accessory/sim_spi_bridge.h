@@ -10,7 +10,7 @@
 
 namespace ostrel::accessory::testing {
 
-class SimSpiBridge : public SpiBridge {
+class SimSpiBridge : public ControlChannel {
  public:
   struct Sent {
     uint8_t opcode;

@@ -20,13 +20,13 @@ constexpr bool St4PulseValid(uint32_t direction, uint32_t duration_ms) {
 // The direction travels as code + 0x82 (mod 256).
 constexpr uint8_t St4DirectionByte(uint32_t direction) { return uint8_t(direction + 0x82u); }
 
-struct St4UsbPulse {
+struct St4UsbPulseRequest {
   uint8_t request;
   uint16_t value;  // whole 30 ms steps, low 16 bits
   uint16_t index;  // remaining milliseconds
 };
 
-constexpr St4UsbPulse St4UsbRequest(uint32_t direction, uint32_t duration_ms) {
+constexpr St4UsbPulseRequest St4UsbRequest(uint32_t direction, uint32_t duration_ms) {
   return {St4DirectionByte(direction), uint16_t(duration_ms / 30u), uint16_t(duration_ms % 30u)};
 }
 
