@@ -6,6 +6,7 @@ add_library(ostrel_accessory STATIC
   accessory/firmware_update.cpp
   accessory/update_entry.cpp
   accessory/fpga_spi_player.cpp
+  accessory/focuser.cpp
   accessory/focuser_temperature.cpp
   accessory/st4_guide.cpp
 )
@@ -14,5 +15,5 @@ ostrel_project_warnings(ostrel_accessory)
 set_property(GLOBAL APPEND PROPERTY OSTREL_INTERNAL_LIBS ostrel_accessory)
 
 ostrel_add_test(accessory_test LABELS ostrel-accessory
-  SOURCES accessory/firmware_package_test.cpp accessory/firmware_update_test.cpp accessory/update_entry_test.cpp accessory/fpga_spi_player_test.cpp accessory/accessory_rules_test.cpp accessory/st4_guide_test.cpp
+  SOURCES accessory/firmware_package_test.cpp accessory/firmware_update_test.cpp accessory/update_entry_test.cpp accessory/fpga_spi_player_test.cpp accessory/accessory_rules_test.cpp accessory/st4_guide_test.cpp accessory/focuser_test.cpp
   LIBS ostrel_accessory PkgConfig::LIBMD)
