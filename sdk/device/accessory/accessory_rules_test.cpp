@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "device/accessory/filter_wheel.h"
 #include "device/accessory/focuser_temperature.h"
@@ -71,6 +73,68 @@ TEST(FilterWheel, SlotCountsAndPositionReplies) {
       {{3, 0, 7, 0}, 3, false, E_FAIL}, {{3, 0, 7, 0}, 3, true, 3},
   };
   for (const auto& c : kCases) EXPECT_EQ(DecodeWheelPosition(c.reply, c.current, c.legacy), c.result);
+}
+
+}  // namespace
+}  // namespace ostrel::accessory
+
+namespace ostrel::accessory {
+namespace {
+
+class WheelPort : public WheelRegisters {
+ public:
+  std::vector<std::pair<uint16_t, uint16_t>> writes;
+  std::array<uint8_t, 4> reply{0, 0, 8, 0};
+  HRESULT Write(uint16_t reg, uint16_t value) override {
+    writes.push_back({reg, value});
+    return S_OK;
+  }
+  HRESULT ReadReply(uint16_t, std::array<uint8_t, 4>& out) override {
+    out = reply;
+    return S_OK;
+  }
+};
+
+using Writes = std::vector<std::pair<uint16_t, uint16_t>>;
+
+TEST(FilterWheelDevice, OpenTakesOnlyKnownStoredCounts) {
+  const struct {
+    uint8_t stored;
+    int32_t slots;
+    bool loaded;
+  } kCases[] = {{6, 7, false}, {5, 5, true}, {8, 8, true}};
+  for (const auto& c : kCases) {
+    WheelPort port;
+    FilterWheel wheel(port, false);
+    const uint8_t bytes[4] = {c.stored, 0, 0, 0};
+    ASSERT_EQ(wheel.Open(bytes, 1), S_OK);
+    EXPECT_EQ(wheel.SlotCount(), c.slots);
+    EXPECT_EQ(wheel.BlockLoaded(), c.loaded);
+    Writes expected = {{6, 0x0105}, {1, 1}, {1, 1}};
+    if (c.loaded) expected.insert(expected.begin(), {4, c.stored});
+    EXPECT_EQ(port.writes, expected);
+  }
+}
+
+TEST(FilterWheelDevice, MovesAndPositions) {
+  WheelPort port;
+  FilterWheel wheel(port, false);
+  ASSERT_EQ(wheel.Open({}, 0), S_OK);
+  port.writes.clear();
+  EXPECT_EQ(wheel.SetPosition(0), 1);  // right after a reset slot 0 is current
+  EXPECT_TRUE(port.writes.empty());
+  EXPECT_EQ(wheel.SetPosition(7), E_INVALIDARG);
+  EXPECT_EQ(wheel.SetPosition(0x103), S_OK);
+  EXPECT_EQ(port.writes, (Writes{{3, 1}, {2, 3}}));
+  port.reply = {0xFF, 0xFF, 8, 0};
+  EXPECT_EQ(wheel.GetPosition(), -1);
+  port.reply = {3, 0, 8, 0};
+  EXPECT_EQ(wheel.GetPosition(), 3);
+  EXPECT_EQ(wheel.SetSlot(6), S_OK);
+  EXPECT_EQ(wheel.StoredCount(), (std::array<uint8_t, 4>{6, 0, 0, 0}));
+  EXPECT_EQ(wheel.SetSlot(0), E_INVALIDARG);
+  EXPECT_EQ(wheel.SetSlot(200), E_INVALIDARG);
+  EXPECT_EQ(wheel.SlotCount(), 6);
 }
 
 }  // namespace
