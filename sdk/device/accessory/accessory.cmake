@@ -2,6 +2,7 @@
 # device-independent rules of the accessory devices.
 pkg_check_modules(LIBMD REQUIRED IMPORTED_TARGET GLOBAL libmd)
 add_library(ostrel_accessory STATIC
+  accessory/chip_check.cpp
   accessory/filter_wheel.cpp
   accessory/firmware_package.cpp
   accessory/firmware_update.cpp

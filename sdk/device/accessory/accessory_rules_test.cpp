@@ -4,9 +4,12 @@
 #include <utility>
 #include <vector>
 
+#include "device/accessory/chip_check.h"
 #include "device/accessory/filter_wheel.h"
 #include "device/accessory/focuser_temperature.h"
 #include "device/accessory/st4_pulse.h"
+#include "win/clock.h"
+#include "win/virtual_clock.h"
 
 namespace ostrel::accessory {
 namespace {
@@ -135,6 +138,29 @@ TEST(FilterWheelDevice, MovesAndPositions) {
   EXPECT_EQ(wheel.SetSlot(0), E_INVALIDARG);
   EXPECT_EQ(wheel.SetSlot(200), E_INVALIDARG);
   EXPECT_EQ(wheel.SlotCount(), 6);
+}
+
+}  // namespace
+}  // namespace ostrel::accessory
+
+namespace ostrel::accessory {
+namespace {
+
+TEST(ChipCheck, WaitsForTheIdWithinTwoSeconds) {
+  win::VirtualClockScope clock;
+  int reads = 0;
+  const uint64_t start = win::TickCount64();
+  EXPECT_EQ(WaitForChipId([&](uint16_t& id) { return id = ++reads < 4 ? 0x1111 : kLedLightSourceChipId, true; },
+                          kLedLightSourceChipId, false),
+            S_OK);
+  EXPECT_EQ(reads, 4);
+  EXPECT_EQ(win::TickCount64() - start, 400u);
+
+  reads = 0;
+  EXPECT_EQ(WaitForChipId([&](uint16_t& id) { return ++reads, id = kFwUpdatorChipId, false; }, kFwUpdatorChipId, false),
+            kChipIdTimeout);
+  EXPECT_EQ(reads, 20);
+  EXPECT_EQ(WaitForChipId([](uint16_t& id) { return id = 0, true; }, kFwUpdatorChipId, true), S_OK);
 }
 
 }  // namespace
