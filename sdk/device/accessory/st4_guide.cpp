@@ -41,9 +41,9 @@ HRESULT St4Standalone::Pulse(uint32_t direction, uint32_t duration_ms) {
   if (usb_ != nullptr) return St4UsbPulse(*usb_, direction, duration_ms);
   if (hid_ != nullptr) {
     const std::array<uint8_t, 4> report = St4HidReport(direction, duration_ms);
-    return hid_->SetOutputReport(report.data(), uint32_t(report.size())) ? 1 : 0;
+    return hid_->SetOutputReport(report.data(), uint32_t(report.size())) ? S_OK : E_FAIL;
   }
-  return 0;
+  return E_UNEXPECTED;
 }
 
 int St4Standalone::State() {

@@ -43,7 +43,8 @@ class St4Standalone {
   // Flag 0 disconnects and answers 1; otherwise connects when nothing is connected
   // (a camera before the adapter) and answers whether a device is connected.
   int Connect(int flag, const St4Sources& sources);
-  // USB: the request's HRESULT; HID: 1 when the report went out, else 0; none: 0.
+  // One kind of answer on both roads: S_OK when the pulse went out, the request's
+  // failure (USB) or E_FAIL (HID) otherwise, E_UNEXPECTED with no device connected.
   HRESULT Pulse(uint32_t direction, uint32_t duration_ms);
   // 1 while a pulse runs, else 0.
   int State();

@@ -70,7 +70,7 @@ TEST(St4Standalone, PrefersTheCameraAndKeepsTheFirstDevice) {
   sources.find_adapter = [&] { return std::make_unique<Adapter>(&hid); };
 
   St4Standalone st4;
-  EXPECT_EQ(st4.Pulse(0, 100), 0);  // nothing connected
+  EXPECT_EQ(st4.Pulse(0, 100), E_UNEXPECTED);  // nothing connected
   EXPECT_EQ(st4.State(), 0);
   EXPECT_EQ(st4.Connect(1, sources), 1);
   EXPECT_EQ(st4.Connect(1, sources), 1);
@@ -92,19 +92,20 @@ TEST(St4Standalone, FallsBackToTheHidAdapter) {
   St4Standalone st4;
   ASSERT_EQ(st4.Connect(1, sources), 1);
   EXPECT_TRUE(st4.HasAdapter());
-  EXPECT_EQ(st4.Pulse(3, 70000), 1);
+  EXPECT_EQ(st4.Pulse(3, 70000), S_OK);
   EXPECT_EQ(st4.State(), 1);
   EXPECT_EQ(hid, (std::vector<std::vector<uint8_t>>{{0x03, 0x85, 0x70, 0x11}, {0x05, 0x00}}));
 
   St4Standalone failing;
   sources.find_adapter = [&] { return std::make_unique<Adapter>(&hid, false); };
   ASSERT_EQ(failing.Connect(1, sources), 1);
-  EXPECT_EQ(failing.Pulse(0, 10), 0);
+  EXPECT_EQ(failing.Pulse(0, 10), E_FAIL);
   EXPECT_EQ(failing.State(), 0);
 
   St4Standalone none;
   sources.find_adapter = [] { return std::unique_ptr<HidGuideTransport>(); };
   EXPECT_EQ(none.Connect(1, sources), 0);
+  EXPECT_EQ(none.Pulse(0, 10), E_UNEXPECTED);
 }
 
 TEST(St4Hidraw, FindsTheAdapterByItsIds) {
