@@ -18,4 +18,4 @@ set_property(GLOBAL APPEND PROPERTY OSTREL_INTERNAL_LIBS ostrel_accessory)
 
 ostrel_add_test(accessory_test LABELS ostrel-accessory
   SOURCES accessory/firmware_package_test.cpp accessory/firmware_update_test.cpp accessory/update_entry_test.cpp accessory/fpga_spi_player_test.cpp accessory/accessory_rules_test.cpp accessory/st4_guide_test.cpp accessory/focuser_test.cpp
-  LIBS ostrel_accessory PkgConfig::LIBMD)
+  LIBS ostrel_accessory platform_camsim PkgConfig::LIBMD)
