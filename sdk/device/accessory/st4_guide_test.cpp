@@ -8,6 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "camsim/sim_st4_port.h"
+#include "win/clock.h"
+#include "win/virtual_clock.h"
+
 namespace ostrel::accessory {
 namespace {
 
@@ -106,6 +110,33 @@ TEST(St4Standalone, FallsBackToTheHidAdapter) {
   sources.find_adapter = [] { return std::unique_ptr<HidGuideTransport>(); };
   EXPECT_EQ(none.Connect(1, sources), 0);
   EXPECT_EQ(none.Pulse(0, 10), E_UNEXPECTED);
+}
+
+// The library's requests against the simulated port: the pulse keeps the state set for
+// its whole duration on the clock.
+TEST(St4Camera, PulseRunsForItsDuration) {
+  class Port : public ControlChannel {
+   public:
+    camsim::SimSt4Port sim;
+    HRESULT ControlOut(uint8_t request, uint16_t value, uint16_t index, const uint8_t*, uint32_t) override {
+      return sim.Out(request, value, index);
+    }
+    HRESULT ControlIn(uint8_t request, uint16_t, uint16_t, uint8_t* data, uint32_t length) override {
+      return sim.In(request, data, length);
+    }
+  } port;
+  win::VirtualClockScope clock;
+  ASSERT_EQ(St4UsbPulse(port, 2, 1000), S_OK);
+  ASSERT_EQ(port.sim.pulses().size(), 1u);
+  EXPECT_EQ(port.sim.pulses()[0].direction, 2u);
+  EXPECT_EQ(port.sim.pulses()[0].duration_ms, 1000u);
+  EXPECT_EQ(St4UsbState(port), S_OK);
+  win::SleepMs(999);
+  EXPECT_EQ(St4UsbState(port), S_OK);
+  win::SleepMs(1);
+  EXPECT_EQ(St4UsbState(port), S_FALSE);
+  EXPECT_EQ(St4UsbPulse(port, 4, 0), S_OK);  // code 4 with no duration is sent
+  EXPECT_EQ(port.sim.pulses().back().direction, 4u);
 }
 
 TEST(St4Hidraw, FindsTheAdapterByItsIds) {
