@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "camsim/sim_accessories.h"
 #include "device/accessory/chip_check.h"
 #include "device/accessory/filter_wheel.h"
 #include "device/accessory/focuser_temperature.h"
@@ -145,6 +146,25 @@ TEST(FilterWheelDevice, MovesAndPositions) {
 
 namespace ostrel::accessory {
 namespace {
+
+TEST(FilterWheelDevice, TurnsOfTheSimulatedWheelTakeTime) {
+  struct Port : WheelRegisters {
+    camsim::SimFilterWheel sim;
+    HRESULT Write(uint16_t reg, uint16_t value) override { return sim.Write(reg, value); }
+    HRESULT ReadReply(uint16_t reg, std::array<uint8_t, 4>& reply) override { return sim.Read(reg, reply); }
+  } port;
+  win::VirtualClockScope clock;
+  FilterWheel wheel(port, false);
+  ASSERT_EQ(wheel.Open({}, 0), S_OK);
+  EXPECT_EQ(port.sim.writes_of(1), 2);  // reset written twice
+  EXPECT_EQ(wheel.GetPosition(), 0);
+  ASSERT_EQ(wheel.SetPosition(3), S_OK);
+  EXPECT_EQ(wheel.GetPosition(), -1);  // turning
+  win::SleepMs(3 * 300 - 1);
+  EXPECT_EQ(wheel.GetPosition(), -1);
+  win::SleepMs(1);
+  EXPECT_EQ(wheel.GetPosition(), 3);
+}
 
 TEST(ChipCheck, WaitsForTheIdWithinTwoSeconds) {
   win::VirtualClockScope clock;

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "camsim/sim_accessories.h"
+#include "win/clock.h"
 #include "win/virtual_clock.h"
 
 namespace ostrel::accessory {
@@ -123,6 +125,37 @@ TEST(Focuser, TemperatureFromThermistorOrBoardAndCached) {
   ASSERT_EQ(f.focuser.Dispatch(20, 0, &t), S_OK);
   EXPECT_EQ(t, 250);
   EXPECT_EQ(f.regs.reads_of_0, 2);
+}
+
+TEST(Focuser, MovesOfTheSimulatedFocuserTakeTime) {
+  struct Port : FocuserRegisters {
+    camsim::SimFocuser sim;
+    HRESULT Read(uint16_t reg, uint16_t* value) override { return sim.Read(reg, value); }
+    HRESULT Write(uint16_t reg, uint16_t value) override { return sim.Write(reg, value); }
+  };
+  win::VirtualClockScope clock;
+  for (const bool reverse : {false, true}) {
+    Port port;
+    port.sim.Write(0xFF00, 1000);
+    Focuser focuser(port);
+    FocuserSettings s;
+    s.reverse = reverse;
+    s.last_position = 1000;
+    ASSERT_EQ(focuser.Open(s.Pack(), 2), S_OK);
+    int32_t v = 0;
+    ASSERT_EQ(focuser.Dispatch(1, 1500, nullptr), S_OK);
+    win::SleepMs(250);
+    EXPECT_EQ((focuser.Dispatch(22, 0, &v), v), 1);
+    EXPECT_EQ((focuser.Dispatch(2, 0, &v), v), 1250) << reverse;
+    win::SleepMs(250);
+    EXPECT_EQ((focuser.Dispatch(22, 0, &v), v), 0);
+    EXPECT_EQ((focuser.Dispatch(2, 0, &v), v), 1500) << reverse;
+    ASSERT_EQ(focuser.Dispatch(1, 500, nullptr), S_OK);
+    win::SleepMs(100);
+    ASSERT_EQ(focuser.Dispatch(23, 0, nullptr), S_OK);  // stop midway
+    win::SleepMs(1000);
+    EXPECT_EQ((focuser.Dispatch(2, 0, &v), v), 1400) << reverse;
+  }
 }
 
 }  // namespace
