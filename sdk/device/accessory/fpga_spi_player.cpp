@@ -203,6 +203,7 @@ class Player {
   bool Command(uint8_t opcode, std::span<const uint8_t> args) {
     if (!Poll(spi::kPollBeforeCommand)) return false;
     std::array<uint8_t, 1 + 16> out{};
+    if (args.size() > 16) return false;  // no command of the channel takes more than 128 bits
     out[0] = opcode;
     if (!args.empty()) std::memcpy(out.data() + 1, args.data(), args.size());
     win::SleepMs(0);
