@@ -11,7 +11,7 @@
 namespace ostrel::accessory {
 namespace {
 
-using testing::FpgaImageSpec;
+using testing::FpgaImageParams;
 using testing::SimSpiBridge;
 using testing::WriteFpgaImage;
 
@@ -21,12 +21,12 @@ std::vector<uint8_t> Frames(size_t count) {
   return data;
 }
 
-FpgaImageSpec TwoComponents() {
-  FpgaImageSpec spec;
-  spec.component_frames = {3, 2};
-  spec.count55 = 2;
-  spec.frames = Frames(5);
-  return spec;
+FpgaImageParams TwoComponents() {
+  FpgaImageParams params;
+  params.component_frames = {3, 2};
+  params.count55 = 2;
+  params.frames = Frames(5);
+  return params;
 }
 
 struct Outcome {
@@ -65,12 +65,12 @@ TEST(FpgaSpiPlayer, ProgramsEveryFrameInOrderWithProgress) {
 }
 
 TEST(FpgaSpiPlayer, ProgressOfALongComponentCountsEachPercentOnce) {
-  FpgaImageSpec spec;
-  spec.component_frames = {200};
-  spec.count55 = 1;
-  spec.frames = Frames(200);
+  FpgaImageParams params;
+  params.component_frames = {200};
+  params.count55 = 1;
+  params.frames = Frames(200);
   SimSpiBridge bridge;
-  const Outcome run = Play(bridge, 6, WriteFpgaImage(spec));
+  const Outcome run = Play(bridge, 6, WriteFpgaImage(params));
   ASSERT_EQ(run.hr, S_OK);
   std::vector<int> expected(99);
   for (int i = 0; i < 99; ++i) expected[size_t(i)] = i + 1;
@@ -79,17 +79,17 @@ TEST(FpgaSpiPlayer, ProgressOfALongComponentCountsEachPercentOnce) {
 
 TEST(FpgaSpiPlayer, RefusedImagesAndDevices) {
   const auto bad_magic = [] {
-    FpgaImageSpec s = TwoComponents();
+    FpgaImageParams s = TwoComponents();
     s.magic[0] = 'X';
     return WriteFpgaImage(s);
   }();
   const auto bad_crc = [] {
-    FpgaImageSpec s = TwoComponents();
+    FpgaImageParams s = TwoComponents();
     s.break_crc = true;
     return WriteFpgaImage(s);
   }();
   const auto other_identity = [] {
-    FpgaImageSpec s = TwoComponents();
+    FpgaImageParams s = TwoComponents();
     s.identity = 0x0F8201CF;
     return WriteFpgaImage(s);
   }();
@@ -146,13 +146,13 @@ TEST(FpgaSpiPlayer, FailuresAreNeverSuccess) {
       {"identity read transfer", 4, 0, 3, 0, 5, kFpgaBadStatus},
   };
   for (const auto& c : kCases) {
-    FpgaImageSpec spec = TwoComponents();
-    spec.frames = Frames(c.frames_in_image);
+    FpgaImageParams params = TwoComponents();
+    params.frames = Frames(c.frames_in_image);
     SimSpiBridge bridge;
     bridge.fail_frame = c.fail_frame;
     bridge.fail_transfer_at = c.fail_transfer_at;
     bridge.enable_status = c.enable_status;
-    const Outcome run = Play(bridge, c.action, WriteFpgaImage(spec));
+    const Outcome run = Play(bridge, c.action, WriteFpgaImage(params));
     EXPECT_EQ(run.hr, E_FAIL) << c.name;
     EXPECT_EQ(run.error, c.error) << c.name;
     EXPECT_EQ(bridge.mode_changes.back(), 0) << c.name;
@@ -175,13 +175,13 @@ TEST(FpgaSpiPlayer, RefusedProgrammingModeIsAnsweredAtOnce) {
 }
 
 TEST(FpgaSpiPlayer, KeysUnlockWhenTheDeviceAsks) {
-  FpgaImageSpec spec = TwoComponents();
-  spec.key_a = std::vector<uint8_t>(32, 0xA1);
-  spec.key_b = std::vector<uint8_t>(32, 0xB2);
+  FpgaImageParams params = TwoComponents();
+  params.key_a = std::vector<uint8_t>(32, 0xA1);
+  params.key_b = std::vector<uint8_t>(32, 0xB2);
   for (const uint8_t flags : {uint8_t(0x2), uint8_t(0x4), uint8_t(0x6)}) {
     SimSpiBridge bridge;
     bridge.security[7] = flags;
-    ASSERT_EQ(Play(bridge, 4, WriteFpgaImage(spec)).hr, S_OK) << int(flags);
+    ASSERT_EQ(Play(bridge, 4, WriteFpgaImage(params)).hr, S_OK) << int(flags);
     const std::vector<uint8_t> ops = bridge.Opcodes();
     EXPECT_EQ(std::count(ops.begin(), ops.end(), 0xA8), (flags & 2) ? 1 : 0);
     EXPECT_EQ(std::count(ops.begin(), ops.end(), 0xAA), (flags & 4) ? 1 : 0);
@@ -191,10 +191,10 @@ TEST(FpgaSpiPlayer, KeysUnlockWhenTheDeviceAsks) {
       }
   }
   // A key the image lacks cannot be loaded.
-  spec.key_b.clear();
+  params.key_b.clear();
   SimSpiBridge bridge;
   bridge.security[7] = 0x4;
-  const Outcome run = Play(bridge, 4, WriteFpgaImage(spec));
+  const Outcome run = Play(bridge, 4, WriteFpgaImage(params));
   EXPECT_EQ(run.error, kFpgaKeyFailure);
 }
 
@@ -215,19 +215,19 @@ TEST(FpgaSpiPlayer, SecurityCheckOfAction7) {
 }
 
 TEST(FpgaSpiPlayer, Action3PlaysTheLastComponentsOfBlock9) {
-  FpgaImageSpec spec;
-  spec.component_frames = {1, 2, 3};
-  spec.count53 = 3;  // last
-  spec.count57 = 2;  // first = 2
-  spec.frames_action3 = Frames(5);
+  FpgaImageParams params;
+  params.component_frames = {1, 2, 3};
+  params.count53 = 3;  // last
+  params.count57 = 2;  // first = 2
+  params.frames_action3 = Frames(5);
   SimSpiBridge bridge;
-  const Outcome run = Play(bridge, 3, WriteFpgaImage(spec));
+  const Outcome run = Play(bridge, 3, WriteFpgaImage(params));
   EXPECT_EQ(run.hr, S_OK);
   EXPECT_EQ(run.progress, (std::vector<int>{49, 99, 33, 66, 99}));
   // More components asked for than exist is a failure, not an early success.
-  spec.count57 = 4;
+  params.count57 = 4;
   SimSpiBridge again;
-  EXPECT_EQ(Play(again, 3, WriteFpgaImage(spec)).error, kFpgaFrameFailureAction3);
+  EXPECT_EQ(Play(again, 3, WriteFpgaImage(params)).error, kFpgaFrameFailureAction3);
 }
 
 }  // namespace

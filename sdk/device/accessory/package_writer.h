@@ -43,7 +43,7 @@ inline std::vector<uint8_t> WritePackage(const std::string& header, const std::v
   return file;
 }
 
-struct FpgaImageSpec {
+struct FpgaImageParams {
   char magic[4] = {'G', '5', 'M', '-'};
   uint32_t identity = 0x0F8101CF;
   uint32_t mask = 0xFFFFFFFF;
@@ -56,29 +56,29 @@ struct FpgaImageSpec {
 };
 
 // Header, a directory at offset 64, the blocks, then the CRC; N is the whole length.
-inline std::vector<uint8_t> WriteFpgaImage(const FpgaImageSpec& spec) {
-  std::vector<uint8_t> table((spec.component_frames.size() * 22 + 7) / 8, 0);
-  for (size_t c = 0; c < spec.component_frames.size(); ++c)
+inline std::vector<uint8_t> WriteFpgaImage(const FpgaImageParams& params) {
+  std::vector<uint8_t> table((params.component_frames.size() * 22 + 7) / 8, 0);
+  for (size_t c = 0; c < params.component_frames.size(); ++c)
     for (unsigned k = 0; k < 22; ++k)
-      if ((spec.component_frames[c] >> k) & 1u) table[(c * 22 + k) / 8] |= uint8_t(1u << ((c * 22 + k) % 8));
+      if ((params.component_frames[c] >> k) & 1u) table[(c * 22 + k) / 8] |= uint8_t(1u << ((c * 22 + k) % 8));
   std::vector<std::pair<uint8_t, const std::vector<uint8_t>*>> blocks{{5, &table}};
-  if (!spec.key_a.empty()) blocks.push_back({6, &spec.key_a});
-  if (!spec.key_b.empty()) blocks.push_back({7, &spec.key_b});
-  if (!spec.frames.empty()) blocks.push_back({8, &spec.frames});
-  if (!spec.frames_action3.empty()) blocks.push_back({9, &spec.frames_action3});
+  if (!params.key_a.empty()) blocks.push_back({6, &params.key_a});
+  if (!params.key_b.empty()) blocks.push_back({7, &params.key_b});
+  if (!params.frames.empty()) blocks.push_back({8, &params.frames});
+  if (!params.frames_action3.empty()) blocks.push_back({9, &params.frames_action3});
   constexpr size_t kDir = 64;
   std::vector<uint8_t> img(kDir + 9 * blocks.size(), 0);
   const auto put = [&img](size_t at, uint32_t v, size_t n) {
     for (size_t k = 0; k < n; ++k) img[at + k] = uint8_t(v >> (8 * k));
   };
-  std::memcpy(img.data(), spec.magic, 4);
+  std::memcpy(img.data(), params.magic, 4);
   img[24] = kDir;
   img[kDir - 1] = uint8_t(blocks.size());
-  put(37, spec.identity, 4);
-  put(41, spec.mask, 4);
-  put(53, spec.count53, 2);
-  put(55, spec.count55, 2);
-  put(57, spec.count57, 2);
+  put(37, params.identity, 4);
+  put(41, params.mask, 4);
+  put(53, params.count53, 2);
+  put(55, params.count55, 2);
+  put(57, params.count57, 2);
   for (size_t k = 0; k < blocks.size(); ++k) {
     img[kDir + 9 * k] = blocks[k].first;
     put(kDir + 9 * k + 1, uint32_t(img.size()), 4);
@@ -87,7 +87,7 @@ inline std::vector<uint8_t> WriteFpgaImage(const FpgaImageSpec& spec) {
   img.resize(img.size() + 2);
   put(25, uint32_t(img.size()), 4);
   const uint16_t crc = spi::Crc16Kermit(std::span<const uint8_t>(img).first(img.size() - 2));
-  put(img.size() - 2, spec.break_crc ? uint16_t(crc ^ 1u) : crc, 2);
+  put(img.size() - 2, params.break_crc ? uint16_t(crc ^ 1u) : crc, 2);
   return img;
 }
 
