@@ -1,0 +1,21 @@
+# Firmware packages, FPGA programming over the SPI bridge, ST4 pulse forms and the
+# device-independent rules of the accessory devices.
+pkg_check_modules(LIBMD REQUIRED IMPORTED_TARGET GLOBAL libmd)
+add_library(ostrel_accessory STATIC
+  accessory/chip_check.cpp
+  accessory/filter_wheel.cpp
+  accessory/firmware_package.cpp
+  accessory/firmware_update.cpp
+  accessory/update_entry.cpp
+  accessory/fpga_spi_player.cpp
+  accessory/focuser.cpp
+  accessory/focuser_temperature.cpp
+  accessory/st4_guide.cpp
+)
+target_link_libraries(ostrel_accessory PUBLIC ostrel_headers PRIVATE ostrel_device PkgConfig::LIBMD)
+ostrel_project_warnings(ostrel_accessory)
+set_property(GLOBAL APPEND PROPERTY OSTREL_INTERNAL_LIBS ostrel_accessory)
+
+ostrel_add_test(accessory_test LABELS ostrel-accessory
+  SOURCES accessory/firmware_package_test.cpp accessory/firmware_update_test.cpp accessory/update_entry_test.cpp accessory/fpga_spi_player_test.cpp accessory/accessory_rules_test.cpp accessory/st4_guide_test.cpp accessory/focuser_test.cpp
+  LIBS ostrel_accessory platform_camsim PkgConfig::LIBMD)
