@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "raw_save_options.h"
+#include "imaging/raw_save_options.h"
 
 class ProfileStore;
 
