@@ -155,12 +155,6 @@ std::string TrimRight(std::string_view text) {
 
 }  // namespace
 
-RawLayout DefaultRawLayout() {
-  RawLayout layout{};
-  for (uint8_t i = 0; i < layout.size(); ++i) layout[i] = {i, 0};
-  return layout;
-}
-
 std::string CleanTitleText(std::string_view text) {
   std::string out = TrimRight(text);
   std::erase_if(out, [](char c) { return std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos; });
@@ -203,7 +197,7 @@ StartupSettings ReadStartupSettings(const ProfileStore& p, Edition edition, int 
     ReadInts(p, edition, kCountRows, &s.count);
     s.raw_ext = CleanExtension(p.GetProfileString("titleext", "raw", "dng"), "dng");
     if (const auto block = p.GetProfileBinary("Settings", "traw"); block && block->size() > 16 && parse_raw) {
-      const std::vector<RawLayoutEntry> entries = parse_raw(*block);
+      const std::vector<RawHeaderEntry> entries = parse_raw(*block);
       if (entries.size() == s.raw_layout.size()) std::copy(entries.begin(), entries.end(), s.raw_layout.begin());
     }
   }

@@ -10,23 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "imaging/raw_save_options.h"
+
 class ProfileStore;
 
 namespace kestrix {
 
 enum class Edition { kStandard, kAstronomy };
 
-// One entry of the raw-file header layout: kind and byte count.
-struct RawLayoutEntry {
-  uint8_t kind = 0;
-  uint8_t bytes = 0;
-  bool operator==(const RawLayoutEntry&) const = default;
-};
-using RawLayout = std::array<RawLayoutEntry, 6>;
-// Kinds 0 to 5 in order, each with 0 bytes.
-RawLayout DefaultRawLayout();
 // Parses a stored raw layout block (the imaging library's parser).
-using RawLayoutParser = std::function<std::vector<RawLayoutEntry>(std::span<const uint8_t>)>;
+using RawLayoutParser = std::function<std::vector<RawHeaderEntry>(std::span<const uint8_t>)>;
 
 // The counting defaults, in the record's order.
 struct CountDefaults {

@@ -125,15 +125,29 @@ TEST(SettingsTable, RawLayoutNeedsSixEntriesFromALongEnoughBlock) {
     bool called = false;
     const RawLayoutParser parser = [&](std::span<const uint8_t>) {
       called = true;
-      std::vector<RawLayoutEntry> out(six.begin(), six.end());
-      out.resize(c.entries, RawLayoutEntry{9, 9});
+      std::vector<RawHeaderEntry> out(six.begin(), six.end());
+      out.resize(c.entries, RawHeaderEntry{9, 9});
       return out;
     };
     const StartupSettings s = ReadStartupSettings(p, Edition::kStandard, 0, parser);
     EXPECT_EQ(s.raw_layout, c.parsed ? six : DefaultRawLayout());
     EXPECT_EQ(called, c.block_bytes > 16);
   }
-  EXPECT_EQ(DefaultRawLayout()[5], (RawLayoutEntry{5, 0}));
+  EXPECT_EQ(DefaultRawLayout()[5], (RawHeaderEntry{5, 0}));
+}
+
+TEST(SettingsTable, StoredRawLayoutReadsThroughTheImagingParser) {
+  RawLayout stored = DefaultRawLayout();
+  stored[0].bytes = 2;
+  stored[3].bytes = 4;
+  MemoryProfileStore p;
+  p.WriteProfileBinary("Settings", "traw", SerializeRawLayout(stored));
+  const RawLayoutParser parser = [](std::span<const uint8_t> b) { return ParseRawLayout(b.data(), b.size()); };
+  EXPECT_EQ(ReadStartupSettings(p, Edition::kStandard, 0, parser).raw_layout, stored);
+  std::vector<uint8_t> damaged = SerializeRawLayout(stored);
+  damaged.back() ^= 1;  // the digest no longer matches
+  p.WriteProfileBinary("Settings", "traw", damaged);
+  EXPECT_EQ(ReadStartupSettings(p, Edition::kStandard, 0, parser).raw_layout, DefaultRawLayout());
 }
 
 TEST(SettingsTable, FileFormatTable) {
