@@ -120,9 +120,9 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   if (!s->varnix) return Fatal(message);
   if (env.init_outside_libraries) env.init_outside_libraries();
 
-  // The raw layout parser comes with the imaging library's save options; until then
-  // the stored layout is not parsed and the default layout holds.
-  s->settings = ReadStartupSettings(profile, edition, 0, RawLayoutParser());
+  s->settings = ReadStartupSettings(profile, edition, 0, [](std::span<const uint8_t> block) {
+    return ParseRawLayout(block.data(), block.size());
+  });
   s->file_formats = BuildFileFormatTable(profile, edition);
   s->restore_layout = CheckSavedLayout(profile, xlate_current());
   s->ui_style = SetUIStyle(profile.GetProfileInt("Settings", "UIStyle", b.ui_style), profile);
@@ -141,6 +141,10 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   s->main_frame->SetChildFrameFactory(env.child_frames);
   AppInputFilter* input = s->input_filter.get();
   s->main_frame->SetMaintenanceConditions([input] { return input->SpaceBarHeld(); }, nullptr);
+  QObject::connect(s->main_frame.get(), &CMainFrame::FilesDropped, s->main_frame.get(),
+                   [frame = s->main_frame.get(), edition](const QStringList& paths) {
+                     OpenDroppedFiles(frame, paths, edition);
+                   });
   s->main_frame->resize(kDefaultWidth, kDefaultHeight);
   if (!saved_state.isEmpty()) s->main_frame->restoreState(saved_state);
   if (!saved_geometry.isEmpty()) s->main_frame->restoreGeometry(saved_geometry);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -95,8 +99,12 @@ class FakeFrame : public QWidget {
   const QString frame_class;
   QString opened;
   Dib picture;
+  bool refuse_close = false;  // as a frame whose save question was cancelled
 
  protected:
+  void closeEvent(QCloseEvent* e) override {
+    if (refuse_close) e->ignore();
+  }
   bool event(QEvent* e) override {
     if (int(e->type()) == kPictureMessage) {
       picture = std::move(static_cast<PictureEvent*>(e)->dib);
@@ -284,6 +292,86 @@ TEST_F(ChildFrameTest, AFinishedPictureGoesToANewImageFrame) {
   frame_.SetChildFrameFactory(nullptr);
   QCoreApplication::postEvent(&frame_, new PictureEvent(Dib::allocate(64)));
   QCoreApplication::sendPostedEvents(&frame_);
+  EXPECT_EQ(made_.size(), 1u);
+}
+
+TEST_F(ChildFrameTest, ClosingAsksAboutTimeLapseAndQueuedImages) {
+  const struct {
+    bool timelapse;
+    int queued;
+    bool yes;
+    bool refusing_child;
+    const char* question;  // null: none asked
+    bool closes;
+  } cases[] = {
+      {false, 0, false, false, nullptr, true},
+      {true, 0, false, false, "ids_exacp", false},  // asked even with empty queues
+      {true, 5, true, false, "ids_exacp", true},    // the time-lapse question comes first
+      {false, 2, false, false, "ids_exdeq", false},
+      {false, 2, true, false, "ids_exdeq", true},
+      {false, 0, true, true, nullptr, false},  // an image's save question was cancelled
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.timelapse << " " << c.queued << " " << c.yes << " " << c.refusing_child);
+    CMainFrame frame(Branding{}, QStringLiteral("en"), {});
+    std::vector<FakeFrame*> children;
+    frame.SetChildFrameFactory([&](const QString& frame_class, int) {
+      children.push_back(new FakeFrame(frame_class));
+      return children.back();
+    });
+    frame.CreateChildFrame(QStringLiteral("CImageFrame"), 130, false);
+    frame.CreateChildFrame(QStringLiteral("CImageFrame"), 130, false);
+    frame.TabGroups()->MoveToNewGroup(Qt::Horizontal);
+    children[0]->refuse_close = c.refusing_child;
+    frame.SetCloseConditions({[&] { return c.timelapse; }, [&] { return c.queued; }});
+    RecordingMessageSink sink;
+    sink.answer = c.yes;
+    frame.show();
+    EXPECT_EQ(frame.close(), c.closes);
+    if (c.question) {
+      ASSERT_EQ(sink.asked.size(), 1u);
+      EXPECT_EQ(sink.asked[0].text, xlate_qstring(c.question));
+      EXPECT_EQ(sink.asked[0].icon, MessageIcon::Question);
+    } else {
+      EXPECT_TRUE(sink.asked.empty());
+    }
+    // "No" keeps every child; going on closes all but a refusing one.
+    const bool answered_no = c.question && !c.yes;
+    EXPECT_EQ(frame.TabGroups()->ChildCount(), answered_no ? 2 : (c.refusing_child ? 1 : 0));
+    EXPECT_EQ(frame.isVisible(), !c.closes);
+  }
+}
+
+TEST_F(ChildFrameTest, DroppedFilesOpenAsCommandLineFilesDo) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString image = dir.filePath(QStringLiteral("a.png"));
+  QFile f(image);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  QObject::connect(&frame_, &CMainFrame::FilesDropped,
+                   [this](const QStringList& paths) { OpenDroppedFiles(&frame_, paths, Edition::kStandard); });
+
+  QMimeData text;
+  text.setText(QStringLiteral("not a file"));
+  QDragEnterEvent enter_text(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&frame_, &enter_text);
+  EXPECT_FALSE(enter_text.isAccepted());
+
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile(dir.filePath(QStringLiteral("notes.xyz"))), QUrl::fromLocalFile(image),
+                 QUrl(QStringLiteral("http://host/remote.jpg"))});
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&frame_, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&frame_, &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  // Only the local file the program can open; dropping it again activates its frame.
+  ASSERT_EQ(made_.size(), 1u);
+  EXPECT_EQ(made_[0]->opened, image);
+  QDropEvent again(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&frame_, &again);
   EXPECT_EQ(made_.size(), 1u);
 }
 

@@ -1,6 +1,10 @@
 #include "main_frame.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -8,6 +12,7 @@
 #include <QUrl>
 
 #include "main_frame_menus.h"
+#include "message_box_sink.h"
 #include "xlate_qt.h"
 
 namespace kestrix {
@@ -85,6 +90,7 @@ CMainFrame::CMainFrame(const Branding& branding, const QString& language, const 
   setObjectName(QStringLiteral("CMainFrame"));
   setWindowTitle(MainFrameTitle(branding, language));
   setCentralWidget(tabs_);
+  setAcceptDrops(true);
 
   MenuOptions menu;
   menu.edition = options.edition;
@@ -322,6 +328,53 @@ void CMainFrame::OnKindMessage(int message, uint64_t wparam) {
     }
   }
   status_bar_->update();
+}
+
+bool CMainFrame::PrepareToClose() {
+  const CloseConditions& c = close_conditions_;
+  const char* question = nullptr;
+  if (c.timelapse_running && c.timelapse_running())
+    question = "ids_exacp";
+  else if (c.queued_images && c.queued_images() > 0)
+    question = "ids_exdeq";
+  if (question && !AskYesNoBox(this, xlate_qstring(question), MessageIcon::Question)) return false;
+  // A frame that refuses had its save question cancelled: the program stays.
+  return tabs_->CloseAll();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (PrepareToClose())
+    event->accept();
+  else
+    event->ignore();
+}
+
+namespace {
+
+// The local files of a drag, in its order; empty when it carries none.
+QStringList DraggedFiles(const QMimeData* data) {
+  QStringList files;
+  if (!data) return files;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) files << url.toLocalFile();
+  return files;
+}
+
+}  // namespace
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DraggedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event) {
+  if (!DraggedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  const QStringList files = DraggedFiles(event->mimeData());
+  if (files.isEmpty()) return;
+  event->acceptProposedAction();
+  emit FilesDropped(files);
 }
 
 void CMainFrame::BringForward() {

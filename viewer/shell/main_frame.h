@@ -78,6 +78,14 @@ int StatusModeOfKindMessage(int message);
 // program), or null.
 using ChildFrameFactory = std::function<QWidget*(const QString& frame_class, int resource)>;
 
+// What closing the program asks about: whether the live frame runs a time-lapse, and
+// how many images the two time-lapse save queues still hold. The live frame and its
+// save queues answer once they exist; empty: nothing running.
+struct CloseConditions {
+  std::function<bool()> timelapse_running;
+  std::function<int()> queued_images;
+};
+
 struct MainFrameOptions {
   Edition edition = Edition::kStandard;
   QString help_document;  // empty: none
@@ -127,6 +135,11 @@ class CMainFrame : public QMainWindow {
   // Whether the help document exists; opens it when asked to.
   bool OpenHelpDocument(bool open);
 
+  // Closing: the time-lapse and save-queue questions, then every child frame is
+  // closed (each asks about its own unsaved image); false keeps the program running.
+  void SetCloseConditions(CloseConditions conditions) { close_conditions_ = std::move(conditions); }
+  bool PrepareToClose();
+
   // A path another start of the program handed over, to be opened here.
   void RequestCopyDataOpen(const QString& path) { emit CopyDataOpenRequested(path); }
   // Restores the window when minimised and asks the desktop to bring it forward
@@ -135,6 +148,8 @@ class CMainFrame : public QMainWindow {
 
  signals:
   void CopyDataOpenRequested(const QString& path);
+  // Local files dropped on the frame, in the order of the drag.
+  void FilesDropped(const QStringList& paths);
   // The About command; the About box belongs to another part of the program.
   void AboutRequested();
   // One of the branding's extra documents, by index.
@@ -147,6 +162,10 @@ class CMainFrame : public QMainWindow {
 
  protected:
   void customEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void OnKindMessage(int message, uint64_t wparam);
@@ -165,6 +184,7 @@ class CMainFrame : public QMainWindow {
   ChildFrameFactory factory_;
   std::function<bool()> space_held_;
   std::function<bool()> live_ostrel_camera_;
+  CloseConditions close_conditions_;
   CMFCStatusBarMoreClick* status_bar_;
   QToolBar* toolbar_;
   TabGroupArea* tabs_;

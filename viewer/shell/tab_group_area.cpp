@@ -83,14 +83,23 @@ bool TabGroupArea::MoveToNextGroup() {
   return true;
 }
 
-void TabGroupArea::CloseTab(QTabWidget* group, int index) {
+bool TabGroupArea::CloseTab(QTabWidget* group, int index) {
   QWidget* child = group->widget(index);
   // A frame may refuse to close (an unsaved image whose question was cancelled).
-  if (!child || !child->close()) return;
+  if (!child || !child->close()) return false;
   group->removeTab(group->indexOf(child));
   emit ChildClosed(child);
   child->deleteLater();
   DropIfEmpty(group);
+  return true;
+}
+
+bool TabGroupArea::CloseAll() {
+  // Groups go as they empty, so walk a copy; refusing frames keep their tabs.
+  const std::vector<QTabWidget*> groups = groups_;
+  for (QTabWidget* group : groups)
+    for (int i = group->count() - 1; i >= 0; --i) CloseTab(group, i);
+  return ChildCount() == 0;
 }
 
 void TabGroupArea::DropIfEmpty(QTabWidget* group) {

@@ -28,6 +28,9 @@ class TabGroupArea : public QWidget {
   // Makes the child the current tab of its group and its group the current one.
   void Activate(QWidget* child);
 
+  // Closes every child frame; true when none is left (a frame may refuse).
+  bool CloseAll();
+
   int GroupCount() const { return int(groups_.size()); }
   QTabWidget* Group(int index) const { return groups_[size_t(index)]; }
   QWidget* ActiveChild() const;
@@ -39,7 +42,7 @@ class TabGroupArea : public QWidget {
 
  private:
   QTabWidget* NewGroup(int at);
-  void CloseTab(QTabWidget* group, int index);
+  bool CloseTab(QTabWidget* group, int index);
   void DropIfEmpty(QTabWidget* group);
   QTabWidget* CurrentGroup() const;
 
