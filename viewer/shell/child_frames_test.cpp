@@ -375,6 +375,112 @@ TEST_F(ChildFrameTest, DroppedFilesOpenAsCommandLineFilesDo) {
   EXPECT_EQ(made_.size(), 1u);
 }
 
+// A pane content that shows a live camera: notes what it was given.
+class FakeCameraPane : public QWidget, public CameraPaneClient {
+ public:
+  void AttachCamera(const LiveCameraInfo& camera) override { attached.push_back(camera); }
+  void OnCameraEvent(int code, int64_t value) override { events.emplace_back(code, value); }
+  std::vector<LiveCameraInfo> attached;
+  std::vector<std::pair<int, int64_t>> events;
+};
+
+TEST(CameraPanes, AStartedCameraReachesTheCameraPaneAndInAstronomyTheHistogram) {
+  for (const Edition edition : {Edition::kStandard, Edition::kAstronomy}) {
+    SCOPED_TRACE(int(edition));
+    MainFrameOptions options;
+    options.edition = edition;
+    CMainFrame frame(Branding{}, QStringLiteral("en"), options);
+    auto* camera_pane = new FakeCameraPane;
+    auto* histogram = new FakeCameraPane;
+    frame.Pane(kCameraPane)->setWidget(camera_pane);
+    frame.Pane(kHistogramPane)->setWidget(histogram);
+    frame.Pane(kFoldersPane)->setWidget(new QWidget);  // shows no camera
+    int engine = 0, camera = 0;
+    frame.AttachCameraToPanes({&engine, &camera, kOstrelCameraSource, 3, QStringLiteral("SIM")});
+    ASSERT_EQ(camera_pane->attached.size(), 1u);
+    EXPECT_EQ(camera_pane->attached[0].camera, &camera);
+    EXPECT_EQ(camera_pane->attached[0].engine, &engine);
+    EXPECT_EQ(camera_pane->attached[0].flags, 3u);
+    EXPECT_EQ(camera_pane->attached[0].model, "SIM");
+    ASSERT_EQ(histogram->attached.size(), edition == Edition::kAstronomy ? 1u : 0u);
+    if (!histogram->attached.empty()) {
+      EXPECT_EQ(histogram->attached[0].camera, &camera);
+      EXPECT_EQ(histogram->attached[0].kind, kOstrelCameraSource);
+    }
+  }
+}
+
+TEST_F(ChildFrameTest, CameraEventsGoToTheCameraPaneAndRedrawASiblingCamerasView) {
+  auto* pane = new FakeCameraPane;
+  frame_.Pane(kCameraPane)->setWidget(pane);
+  frame_.ForwardCameraEvent(kSiblingRedrawEvent, 1);  // no live frame yet: only the pane
+  QWidget live;
+  int kind = kSiblingCameraSource, redraws = 0;
+  frame_.SetLiveFrameQuery([&] { return LiveFrameView{&live, kind, [&] { ++redraws; }}; });
+  const struct {
+    int kind, code;
+    int redraws;
+  } cases[] = {
+      {kSiblingCameraSource, kSiblingRedrawEvent, 1},
+      {kSiblingCameraSource, 27, 0},
+      {kOstrelCameraSource, kSiblingRedrawEvent, 0},
+  };
+  int64_t value = 10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    kind = c.kind;
+    redraws = 0;
+    frame_.ForwardCameraEvent(c.code, ++value);
+    EXPECT_EQ(redraws, c.redraws);
+  }
+  const std::vector<std::pair<int, int64_t>> expected = {
+      {kSiblingRedrawEvent, 1}, {kSiblingRedrawEvent, 11}, {27, 12}, {kSiblingRedrawEvent, 13}};
+  EXPECT_EQ(pane->events, expected);
+}
+
+// Receives what the main frame passes on to the live frame.
+class FakeLiveFrame : public QWidget {
+ public:
+  std::vector<std::pair<uint64_t, int64_t>> calibration;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (int(e->type()) == kCalibrationChanged) {
+      const auto* m = static_cast<FrameMessage*>(e);
+      calibration.emplace_back(m->wparam, m->lparam);
+      return true;
+    }
+    return QWidget::event(e);
+  }
+};
+
+TEST_F(ChildFrameTest, CalibrationChangesArePassedOnToTheLiveFrame) {
+  Post(kCalibrationChanged, 1);  // no live frame: nothing to pass on
+  FakeLiveFrame live;
+  bool exists = false;
+  frame_.SetLiveFrameQuery([&] { return LiveFrameView{exists ? &live : nullptr, kOstrelCameraSource, {}}; });
+  Post(kCalibrationChanged, 1);
+  EXPECT_TRUE(live.calibration.empty());
+  exists = true;
+  QCoreApplication::postEvent(&frame_, new FrameMessage(kCalibrationChanged, 0, 7));
+  QCoreApplication::sendPostedEvents(&frame_);
+  EXPECT_EQ(live.calibration, (std::vector<std::pair<uint64_t, int64_t>>{{0, 7}}));
+}
+
+TEST_F(ChildFrameTest, CloseOtherChildrenKeepsTheOneNamed) {
+  for (int i = 0; i < 4; ++i) frame_.CreateChildFrame(QStringLiteral("CImageFrame"), 130, false);
+  frame_.TabGroups()->MoveToNewGroup(Qt::Vertical);
+  made_[1]->refuse_close = true;
+  Post(kCloseOtherChildren, reinterpret_cast<uintptr_t>(made_[2]));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(frame_.TabGroups()->ChildCount(), 2);  // the one kept and the one refusing
+  EXPECT_TRUE(frame_.TabGroups()->FindChild(made_[2]));
+  EXPECT_TRUE(frame_.TabGroups()->FindChild(made_[1]));
+  made_[1]->refuse_close = false;
+  Post(kCloseOtherChildren, 0);  // none kept
+  EXPECT_EQ(frame_.TabGroups()->ChildCount(), 0);
+}
+
 TEST(CommandLineFiles, FileTestPerEdition) {
   const struct {
     const char* argument;

@@ -297,6 +297,26 @@ void CMainFrame::customEvent(QEvent* event) {
     }
     return;
   }
+  if (message == kCloseOtherChildren) {
+    // The address is only compared with the children's, never followed.
+    const auto wanted = static_cast<FrameMessage*>(event)->wparam;
+    QWidget* keep = nullptr;
+    for (int g = 0; g < tabs_->GroupCount(); ++g)
+      for (int i = 0; i < tabs_->Group(g)->count(); ++i)
+        if (reinterpret_cast<uintptr_t>(tabs_->Group(g)->widget(i)) == wanted) keep = tabs_->Group(g)->widget(i);
+    tabs_->CloseAll(keep);
+    return;
+  }
+  if (message == kCalibrationChanged) {
+    // The calibration lists of the toolbar refill themselves; the live frame is told.
+    const auto* e = static_cast<FrameMessage*>(event);
+    if (live_frame_)
+      if (QWidget* live = live_frame_().frame) {
+        FrameMessage forwarded(kCalibrationChanged, e->wparam, e->lparam);
+        QCoreApplication::sendEvent(live, &forwarded);
+      }
+    return;
+  }
   if (message == kChildClosedMessage) {
     // With no child left active the bar returns to its idle form; the image views'
     // histogram refresh comes with the views.
@@ -328,6 +348,25 @@ void CMainFrame::OnKindMessage(int message, uint64_t wparam) {
     }
   }
   status_bar_->update();
+}
+
+CameraPaneClient* CMainFrame::CameraClientOf(int pane) const {
+  const QDockWidget* dock = Pane(pane);
+  return dock ? dynamic_cast<CameraPaneClient*>(dock->widget()) : nullptr;
+}
+
+void CMainFrame::AttachCameraToPanes(const LiveCameraInfo& camera) {
+  if (CameraPaneClient* client = CameraClientOf(kCameraPane)) client->AttachCamera(camera);
+  if (edition_ == Edition::kAstronomy)
+    if (CameraPaneClient* client = CameraClientOf(kHistogramPane)) client->AttachCamera(camera);
+}
+
+void CMainFrame::ForwardCameraEvent(int code, int64_t value) {
+  if (code == kSiblingRedrawEvent && live_frame_) {
+    const LiveFrameView live = live_frame_();
+    if (live.frame && live.source_kind == kSiblingCameraSource && live.redraw) live.redraw();
+  }
+  if (CameraPaneClient* client = CameraClientOf(kCameraPane)) client->OnCameraEvent(code, value);
 }
 
 bool CMainFrame::PrepareToClose() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "branding.h"
+#include "camera_panes.h"
 #include "imaging/dib.h"
 #include "settings_table.h"
 #include "status_bar_more_click.h"
@@ -42,6 +43,10 @@ inline constexpr int kDeviceListChanged = 1426;
 inline constexpr int kShowPane = 1927;  // wParam: a pane id, or kShowBars
 inline constexpr uint64_t kShowBars = 0xFFFFFFFF;
 inline constexpr int kConnectDatabase = 1170;
+// Calibration changed (wParam 1: lists refilled); passed on to the live frame.
+inline constexpr int kCalibrationChanged = 1138;
+// Close every child frame but the one in wParam (its address; 0: none kept).
+inline constexpr int kCloseOtherChildren = 1924;
 
 // A private message with its two values.
 class FrameMessage : public QEvent {
@@ -140,6 +145,13 @@ class CMainFrame : public QMainWindow {
   void SetCloseConditions(CloseConditions conditions) { close_conditions_ = std::move(conditions); }
   bool PrepareToClose();
 
+  // The live frame's view of itself (empty: no live frame yet).
+  void SetLiveFrameQuery(LiveFrameQuery query) { live_frame_ = std::move(query); }
+  // The live frame hands a started camera to the camera pane and, in the astronomy
+  // edition, the histogram pane; and each camera event to the camera pane.
+  void AttachCameraToPanes(const LiveCameraInfo& camera);
+  void ForwardCameraEvent(int code, int64_t value);
+
   // A path another start of the program handed over, to be opened here.
   void RequestCopyDataOpen(const QString& path) { emit CopyDataOpenRequested(path); }
   // Restores the window when minimised and asks the desktop to bring it forward
@@ -174,6 +186,8 @@ class CMainFrame : public QMainWindow {
   void CreatePanes(const MainFrameOptions& options);
   // Shows the command's pane when hidden, hides it when shown.
   void TogglePane(int command);
+  // The content of a pane when it shows a live camera, else null.
+  CameraPaneClient* CameraClientOf(int pane) const;
   void ToggleFullScreen();
 
   Edition edition_;
@@ -185,6 +199,7 @@ class CMainFrame : public QMainWindow {
   std::function<bool()> space_held_;
   std::function<bool()> live_ostrel_camera_;
   CloseConditions close_conditions_;
+  LiveFrameQuery live_frame_;
   CMFCStatusBarMoreClick* status_bar_;
   QToolBar* toolbar_;
   TabGroupArea* tabs_;

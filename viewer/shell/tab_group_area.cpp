@@ -94,12 +94,19 @@ bool TabGroupArea::CloseTab(QTabWidget* group, int index) {
   return true;
 }
 
-bool TabGroupArea::CloseAll() {
+bool TabGroupArea::CloseAll(QWidget* keep) {
   // Groups go as they empty, so walk a copy; refusing frames keep their tabs.
   const std::vector<QTabWidget*> groups = groups_;
   for (QTabWidget* group : groups)
-    for (int i = group->count() - 1; i >= 0; --i) CloseTab(group, i);
-  return ChildCount() == 0;
+    for (int i = group->count() - 1; i >= 0; --i)
+      if (group->widget(i) != keep) CloseTab(group, i);
+  return ChildCount() == (keep && FindChild(keep) ? 1 : 0);
+}
+
+bool TabGroupArea::FindChild(const QWidget* child) const {
+  for (const QTabWidget* g : groups_)
+    if (g->indexOf(const_cast<QWidget*>(child)) >= 0) return true;
+  return false;
 }
 
 void TabGroupArea::DropIfEmpty(QTabWidget* group) {

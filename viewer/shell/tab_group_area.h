@@ -28,13 +28,15 @@ class TabGroupArea : public QWidget {
   // Makes the child the current tab of its group and its group the current one.
   void Activate(QWidget* child);
 
-  // Closes every child frame; true when none is left (a frame may refuse).
-  bool CloseAll();
+  // Closes every child frame but `keep`; true when none else is left (a frame may
+  // refuse).
+  bool CloseAll(QWidget* keep = nullptr);
 
   int GroupCount() const { return int(groups_.size()); }
   QTabWidget* Group(int index) const { return groups_[size_t(index)]; }
   QWidget* ActiveChild() const;
   int ChildCount() const;
+  bool FindChild(const QWidget* child) const;
 
  signals:
   // A child frame was closed through its tab (deleted afterwards).
