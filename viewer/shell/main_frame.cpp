@@ -13,6 +13,7 @@
 
 #include "main_frame_menus.h"
 #include "message_box_sink.h"
+#include "visual_style.h"
 #include "xlate_qt.h"
 
 namespace kestrix {
@@ -244,6 +245,8 @@ QWidget* CMainFrame::CreateChildFrame(const QString& frame_class, int resource, 
   QWidget* frame = factory_(frame_class, resource);
   if (frame) tabs_->AddChild(frame, frame->windowTitle());
   creating_child_ = false;
+  // The tabs follow the style: greys under the dark style, the style's own otherwise.
+  tabs_->SetAutoColours(AutoTabColours(IsDarkStyle()));
   if (frame && post)
     if (const int message = KindMessageOfClass(frame_class))
       QCoreApplication::postEvent(this, new FrameMessage(message, 1));

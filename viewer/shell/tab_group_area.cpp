@@ -16,7 +16,8 @@ TabGroupArea::TabGroupArea(QWidget* parent) : QWidget(parent), splitter_(new QSp
 }
 
 QTabWidget* TabGroupArea::NewGroup(int at) {
-  auto* group = new QTabWidget;
+  auto* group = new ColouredTabWidget;
+  group->Bar()->SetColours(colours_);
   group->setTabPosition(QTabWidget::North);
   group->setTabsClosable(true);
   group->setMovable(true);
@@ -101,6 +102,11 @@ bool TabGroupArea::CloseAll(QWidget* keep) {
     for (int i = group->count() - 1; i >= 0; --i)
       if (group->widget(i) != keep) CloseTab(group, i);
   return ChildCount() == (keep && FindChild(keep) ? 1 : 0);
+}
+
+void TabGroupArea::SetAutoColours(const std::vector<QColor>& colours) {
+  colours_ = colours;
+  for (QTabWidget* g : groups_) static_cast<ColouredTabWidget*>(g)->Bar()->SetColours(colours);
 }
 
 bool TabGroupArea::FindChild(const QWidget* child) const {

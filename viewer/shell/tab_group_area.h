@@ -9,6 +9,8 @@
 
 #include <vector>
 
+#include "coloured_tab_bar.h"
+
 namespace kestrix {
 
 class TabGroupArea : public QWidget {
@@ -32,6 +34,11 @@ class TabGroupArea : public QWidget {
   // refuse).
   bool CloseAll(QWidget* keep = nullptr);
 
+  // The automatic colours of every group's tabs (empty: the style's own tabs).
+  void SetAutoColours(const std::vector<QColor>& colours);
+  // A group's bar (every group has one).
+  ColouredTabBar* GroupBar(int index) const { return static_cast<ColouredTabWidget*>(Group(index))->Bar(); }
+
   int GroupCount() const { return int(groups_.size()); }
   QTabWidget* Group(int index) const { return groups_[size_t(index)]; }
   QWidget* ActiveChild() const;
@@ -51,6 +58,7 @@ class TabGroupArea : public QWidget {
   QSplitter* splitter_;
   std::vector<QTabWidget*> groups_;
   QTabWidget* current_ = nullptr;
+  std::vector<QColor> colours_;
 };
 
 }  // namespace kestrix
