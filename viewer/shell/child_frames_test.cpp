@@ -100,6 +100,7 @@ class FakeFrame : public QWidget {
   QString opened;
   Dib picture;
   bool refuse_close = false;  // as a frame whose save question was cancelled
+  int command_updates = 0;
 
  protected:
   void closeEvent(QCloseEvent* e) override {
@@ -108,6 +109,10 @@ class FakeFrame : public QWidget {
   bool event(QEvent* e) override {
     if (int(e->type()) == kPictureMessage) {
       picture = std::move(static_cast<PictureEvent*>(e)->dib);
+      return true;
+    }
+    if (int(e->type()) == kUpdateCommandStates) {
+      ++command_updates;
       return true;
     }
     if (int(e->type()) == kOpenPathMessage) {
@@ -465,6 +470,18 @@ TEST_F(ChildFrameTest, CalibrationChangesArePassedOnToTheLiveFrame) {
   QCoreApplication::postEvent(&frame_, new FrameMessage(kCalibrationChanged, 0, 7));
   QCoreApplication::sendPostedEvents(&frame_);
   EXPECT_EQ(live.calibration, (std::vector<std::pair<uint64_t, int64_t>>{{0, 7}}));
+}
+
+TEST_F(ChildFrameTest, CommandStateUpdateReachesTheFrameAndEveryDescendant) {
+  frame_.CreateChildFrame(QStringLiteral("CImageFrame"), 130, false);
+  frame_.CreateChildFrame(QStringLiteral("CImageFrame"), 130, false);
+  frame_.TabGroups()->MoveToNewGroup(Qt::Horizontal);  // one child in each group
+  int frame_updates = 0;
+  QObject::connect(&frame_, &CMainFrame::CommandStatesDue, [&] { ++frame_updates; });
+  Post(kUpdateCommandStates, 1);
+  EXPECT_EQ(frame_updates, 1);
+  EXPECT_EQ(made_[0]->command_updates, 1);
+  EXPECT_EQ(made_[1]->command_updates, 1);
 }
 
 TEST_F(ChildFrameTest, CloseOtherChildrenKeepsTheOneNamed) {

@@ -5,6 +5,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -308,6 +309,19 @@ void CMainFrame::customEvent(QEvent* event) {
       for (int i = 0; i < tabs_->Group(g)->count(); ++i)
         if (reinterpret_cast<uintptr_t>(tabs_->Group(g)->widget(i)) == wanted) keep = tabs_->Group(g)->widget(i);
     tabs_->CloseAll(keep);
+    return;
+  }
+  if (message == kUpdateCommandStates) {
+    emit CommandStatesDue();
+    const auto wparam = static_cast<FrameMessage*>(event)->wparam;
+    // Windows made or closed by an update must not disturb the walk.
+    QList<QPointer<QWidget>> descendants;
+    for (QWidget* w : findChildren<QWidget*>()) descendants << w;
+    for (const QPointer<QWidget>& w : descendants)
+      if (w) {
+        FrameMessage update(kUpdateCommandStates, wparam);
+        QCoreApplication::sendEvent(w, &update);
+      }
     return;
   }
   if (message == kCalibrationChanged) {

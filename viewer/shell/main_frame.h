@@ -45,6 +45,9 @@ inline constexpr uint64_t kShowBars = 0xFFFFFFFF;
 inline constexpr int kConnectDatabase = 1170;
 // Calibration changed (wParam 1: lists refilled); passed on to the live frame.
 inline constexpr int kCalibrationChanged = 1138;
+// Update every command state now (the live frame's freeze changed many at once): the
+// frame and each descendant window are sent it.
+inline constexpr int kUpdateCommandStates = 1145;
 // Close every child frame but the one in wParam (its address; 0: none kept).
 inline constexpr int kCloseOtherChildren = 1924;
 
@@ -160,6 +163,8 @@ class CMainFrame : public QMainWindow {
 
  signals:
   void CopyDataOpenRequested(const QString& path);
+  // Message 1145: the frame's own command states are due now.
+  void CommandStatesDue();
   // Local files dropped on the frame, in the order of the drag.
   void FilesDropped(const QStringList& paths);
   // The About command; the About box belongs to another part of the program.
