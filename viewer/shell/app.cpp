@@ -145,10 +145,9 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   s->main_frame->SetChildFrameFactory(env.child_frames);
   AppInputFilter* input = s->input_filter.get();
   s->main_frame->SetMaintenanceConditions([input] { return input->SpaceBarHeld(); }, nullptr);
-  QObject::connect(s->main_frame.get(), &CMainFrame::FilesDropped, s->main_frame.get(),
-                   [frame = s->main_frame.get(), edition](const QStringList& paths) {
-                     OpenDroppedFiles(frame, paths, edition);
-                   });
+  s->main_frame->SetFileDropHandler([frame = s->main_frame.get(), edition](const QStringList& paths) {
+    return OpenDroppedFiles(frame, paths, edition);
+  });
   s->main_frame->resize(kDefaultWidth, kDefaultHeight);
   if (!saved_state.isEmpty()) s->main_frame->restoreState(saved_state);
   if (!saved_geometry.isEmpty()) s->main_frame->restoreGeometry(saved_geometry);

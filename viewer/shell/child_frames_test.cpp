@@ -354,8 +354,8 @@ TEST_F(ChildFrameTest, DroppedFilesOpenAsCommandLineFilesDo) {
   QFile f(image);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.close();
-  QObject::connect(&frame_, &CMainFrame::FilesDropped,
-                   [this](const QStringList& paths) { OpenDroppedFiles(&frame_, paths, Edition::kStandard); });
+  frame_.SetFileDropHandler(
+      [this](const QStringList& paths) { return OpenDroppedFiles(&frame_, paths, Edition::kStandard); });
 
   QMimeData text;
   text.setText(QStringLiteral("not a file"));
@@ -377,6 +377,13 @@ TEST_F(ChildFrameTest, DroppedFilesOpenAsCommandLineFilesDo) {
   EXPECT_EQ(made_[0]->opened, image);
   QDropEvent again(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(&frame_, &again);
+  EXPECT_EQ(made_.size(), 1u);
+  // Nothing the program opens: the drop fails.
+  QMimeData unknown;
+  unknown.setUrls({QUrl::fromLocalFile(dir.filePath(QStringLiteral("notes.xyz")))});
+  QDropEvent refused(QPointF(5, 5), Qt::CopyAction, &unknown, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&frame_, &refused);
+  EXPECT_FALSE(refused.isAccepted());
   EXPECT_EQ(made_.size(), 1u);
 }
 

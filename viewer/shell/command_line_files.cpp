@@ -89,11 +89,12 @@ void OpenCommandLineFiles(CMainFrame* frame, const QStringList& arguments, Editi
   OpenFiles(frame, CommandLineFiles(arguments, edition));
 }
 
-void OpenDroppedFiles(CMainFrame* frame, const QStringList& paths, Edition edition) {
+bool OpenDroppedFiles(CMainFrame* frame, const QStringList& paths, Edition edition) {
   QStringList files;
   for (const QString& path : paths)
     if (PassesCommandLineFileTest(path, edition)) files << path;
   OpenFiles(frame, files);
+  return !files.isEmpty();
 }
 
 }  // namespace kestrix

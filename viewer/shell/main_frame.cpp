@@ -428,9 +428,11 @@ void CMainFrame::dragMoveEvent(QDragMoveEvent* event) {
 
 void CMainFrame::dropEvent(QDropEvent* event) {
   const QStringList files = DraggedFiles(event->mimeData());
-  if (files.isEmpty()) return;
-  event->acceptProposedAction();
-  emit FilesDropped(files);
+  if (files.isEmpty() || !drop_handler_) return;
+  if (drop_handler_(files))
+    event->acceptProposedAction();
+  else
+    event->ignore();
 }
 
 void CMainFrame::BringForward() {

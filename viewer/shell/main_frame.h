@@ -148,6 +148,10 @@ class CMainFrame : public QMainWindow {
   void SetCloseConditions(CloseConditions conditions) { close_conditions_ = std::move(conditions); }
   bool PrepareToClose();
 
+  // What opens local files dropped on the frame (in the order of the drag); it answers
+  // whether any was taken, which decides whether the drop succeeded.
+  void SetFileDropHandler(std::function<bool(const QStringList&)> handler) { drop_handler_ = std::move(handler); }
+
   // The live frame's view of itself (empty: no live frame yet).
   void SetLiveFrameQuery(LiveFrameQuery query) { live_frame_ = std::move(query); }
   // The live frame hands a started camera to the camera pane and, in the astronomy
@@ -165,8 +169,6 @@ class CMainFrame : public QMainWindow {
   void CopyDataOpenRequested(const QString& path);
   // Message 1145: the frame's own command states are due now.
   void CommandStatesDue();
-  // Local files dropped on the frame, in the order of the drag.
-  void FilesDropped(const QStringList& paths);
   // The About command; the About box belongs to another part of the program.
   void AboutRequested();
   // One of the branding's extra documents, by index.
@@ -205,6 +207,7 @@ class CMainFrame : public QMainWindow {
   std::function<bool()> live_ostrel_camera_;
   CloseConditions close_conditions_;
   LiveFrameQuery live_frame_;
+  std::function<bool(const QStringList&)> drop_handler_;
   CMFCStatusBarMoreClick* status_bar_;
   QToolBar* toolbar_;
   TabGroupArea* tabs_;
