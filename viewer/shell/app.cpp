@@ -9,6 +9,7 @@
 #include "splash_window.h"
 #include "win/clock.h"
 #include "profile_store.h"
+#include "rastio/iopt.h"
 #include "visual_style.h"
 #include "xlate.h"
 #include "xlate_qt.h"
@@ -124,6 +125,9 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
     return ParseRawLayout(block.data(), block.size());
   });
   s->file_formats = BuildFileFormatTable(profile, edition);
+  // The image library's save-option defaults live under the same company and product.
+  iopt_init(company.c_str(), product.c_str());
+  s->iopt_started = true;
   s->restore_layout = CheckSavedLayout(profile, xlate_current());
   s->ui_style = SetUIStyle(profile.GetProfileInt("Settings", "UIStyle", b.ui_style), profile);
 
@@ -141,6 +145,9 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   s->main_frame->SetChildFrameFactory(env.child_frames);
   AppInputFilter* input = s->input_filter.get();
   s->main_frame->SetMaintenanceConditions([input] { return input->SpaceBarHeld(); }, nullptr);
+  s->main_frame->SetFileDropHandler([frame = s->main_frame.get(), edition](const QStringList& paths) {
+    return OpenDroppedFiles(frame, paths, edition);
+  });
   s->main_frame->resize(kDefaultWidth, kDefaultHeight);
   if (!saved_state.isEmpty()) s->main_frame->restoreState(saved_state);
   if (!saved_geometry.isEmpty()) s->main_frame->restoreGeometry(saved_geometry);
@@ -188,6 +195,11 @@ StartupResult RunStartup(const AppEnvironment& env, AppState* s) {
 }
 
 void RunShutdown(AppState* s) {
+  const ShutdownHooks& hooks = s->shutdown;
+  if (hooks.stop_save_workers) hooks.stop_save_workers();
+  if (hooks.stop_browser_loader && !hooks.stop_browser_loader(kBrowserLoaderWaitMs))
+    qWarning("The thumbnail loader did not end within %d ms; exiting without it.", kBrowserLoaderWaitMs);
+  if (s->iopt_started) iopt_fini();
   if (s->profile) WriteBackSettings(*s->profile, s->settings, s->file_formats);
   if (s->profile && s->main_frame) {
     s->profile->WriteProfileBinary(kWorkspace, kWorkspaceState, Bytes(s->main_frame->saveState()));
@@ -199,6 +211,8 @@ void RunShutdown(AppState* s) {
     s->engine_sink.reset();
   }
   marker_fini();
+  if (s->profile) ClearRecentFilesWhenAsked(*s->profile, hooks);
+  if (hooks.release_outside_libraries) hooks.release_outside_libraries();
   s->main_frame.reset();
   s->instance_lock.reset();
   delete CSplashWnd::Current();

@@ -20,6 +20,7 @@
 #include "single_instance.h"
 #include "main_frame.h"
 #include "settings_table.h"
+#include "shutdown_hooks.h"
 #include "startup_values.h"
 #include "temp_folder.h"
 
@@ -74,6 +75,9 @@ struct AppState {
   std::unique_ptr<CMainFrame> main_frame;
   std::unique_ptr<InstanceServer> instance_server;  // after the main frame, which it feeds
   std::unique_ptr<EngineEventSink> engine_sink;      // the capture engine's, to the main frame
+  // What shut-down asks of the parts that own threads or lists; each sets its own.
+  ShutdownHooks shutdown;
+  bool iopt_started = false;  // the save-option defaults are stored at exit
   // The capture devices found at start-up: (id, display name).
   std::vector<std::pair<QString, QString>> devices;
 };
@@ -96,7 +100,11 @@ inline constexpr char kSplashFileName[] = "kestrix.dis";
 
 StartupResult RunStartup(const AppEnvironment& env, AppState* state);
 
-// Shut-down: writes back what the preferences may have changed.
+// Shut-down, in order: the capture save workers end (no limit), the thumbnail loader
+// (at most kBrowserLoaderWaitMs), the save-option defaults are stored, the settings
+// the preferences may have changed and the window layout are written back, the
+// capture engine stops, the recent-file list is emptied when asked, the outside
+// libraries stop, then the main frame and this instance's temporary folder go.
 void RunShutdown(AppState* state);
 
 // Where the main frame's docking layout and placement are kept between runs.

@@ -149,6 +149,66 @@ TEST_F(StartupTest, ShutdownWritesBackAndRemovesThisInstancesTemporaryFolder) {
   EXPECT_EQ(profile_.GetProfileInt("filefmt", "raw", -1), 0);
 }
 
+// Shut-down's hooks run in their order: the save workers before anything is written
+// back, the main frame still there while the recent-file list and the outside
+// libraries end; a thumbnail loader that does not end in time is left with a log line.
+TEST_F(StartupTest, ShutdownStopsWorkersFirstAndWaitsForTheLoaderAtMostFiveSeconds) {
+  WriteBranding("");
+  for (const bool loader_ends : {true, false}) {
+    SCOPED_TRACE(loader_ends);
+    profile_.WriteProfileInt("Settings", "ClearRecentFiles", 1);
+    profile_.WriteProfileString("titleext", "ext", "tif");
+    AppState state;
+    ASSERT_TRUE(RunStartup(env_, &state).proceed);
+    state.settings.default_ext = "webp";
+    std::vector<std::string> steps;
+    state.shutdown.stop_save_workers = [&] {
+      // Nothing is written back before the queued images are saved.
+      EXPECT_NE(profile_.GetProfileString("titleext", "ext", ""), "webp");
+      steps.push_back("save workers");
+    };
+    state.shutdown.stop_browser_loader = [&](int wait_ms) {
+      steps.push_back("loader " + std::to_string(wait_ms));
+      return loader_ends;
+    };
+    state.shutdown.set_recent_file_limit = [&](int limit) {
+      EXPECT_NE(state.main_frame, nullptr);
+      steps.push_back("recent " + std::to_string(limit));
+    };
+    state.shutdown.release_outside_libraries = [&] {
+      EXPECT_NE(state.main_frame, nullptr);
+      steps.push_back("outside");
+    };
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext&, const QString& text) {
+          if (type == QtWarningMsg) warnings << text;
+        });
+    RunShutdown(&state);
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(steps, (std::vector<std::string>{"save workers", "loader 5000", "recent 0", "outside"}));
+    EXPECT_EQ(profile_.GetProfileString("titleext", "ext", ""), "webp");
+    EXPECT_EQ(state.main_frame, nullptr);
+    EXPECT_EQ(warnings.filter(QStringLiteral("thumbnail loader")).size(), loader_ends ? 0 : 1);
+  }
+}
+
+TEST_F(StartupTest, ClearRecentFilesEmptiesTheStoredListOnlyWhenAsked) {
+  WriteBranding("");
+  for (const int clear : {0, 1}) {
+    SCOPED_TRACE(clear);
+    profile_.WriteProfileString(kRecentFileSection, "File1", "/pics/a.jpg");
+    profile_.WriteProfileString(kRecentFileSection, "File8", "/pics/h.jpg");
+    profile_.WriteProfileInt("Settings", "ClearRecentFiles", clear);
+    AppState state;
+    ASSERT_TRUE(RunStartup(env_, &state).proceed);
+    RunShutdown(&state);  // no list made this run: the stored entries are emptied
+    EXPECT_EQ(profile_.GetProfileString(kRecentFileSection, "File1", ""), clear ? "" : "/pics/a.jpg");
+    EXPECT_EQ(profile_.GetProfileString(kRecentFileSection, "File8", ""), clear ? "" : "/pics/h.jpg");
+  }
+}
+
 TEST_F(StartupTest, DataFolderFromTheEnvironmentWins) {
   WriteBranding("");
   QTemporaryDir other;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -95,11 +99,20 @@ class FakeFrame : public QWidget {
   const QString frame_class;
   QString opened;
   Dib picture;
+  bool refuse_close = false;  // as a frame whose save question was cancelled
+  int command_updates = 0;
 
  protected:
+  void closeEvent(QCloseEvent* e) override {
+    if (refuse_close) e->ignore();
+  }
   bool event(QEvent* e) override {
     if (int(e->type()) == kPictureMessage) {
       picture = std::move(static_cast<PictureEvent*>(e)->dib);
+      return true;
+    }
+    if (int(e->type()) == kUpdateCommandStates) {
+      ++command_updates;
       return true;
     }
     if (int(e->type()) == kOpenPathMessage) {
@@ -285,6 +298,211 @@ TEST_F(ChildFrameTest, AFinishedPictureGoesToANewImageFrame) {
   QCoreApplication::postEvent(&frame_, new PictureEvent(Dib::allocate(64)));
   QCoreApplication::sendPostedEvents(&frame_);
   EXPECT_EQ(made_.size(), 1u);
+}
+
+TEST_F(ChildFrameTest, ClosingAsksAboutTimeLapseAndQueuedImages) {
+  const struct {
+    bool timelapse;
+    int queued;
+    bool yes;
+    bool refusing_child;
+    const char* question;  // null: none asked
+    bool closes;
+  } cases[] = {
+      {false, 0, false, false, nullptr, true},
+      {true, 0, false, false, "ids_exacp", false},  // asked even with empty queues
+      {true, 5, true, false, "ids_exacp", true},    // the time-lapse question comes first
+      {false, 2, false, false, "ids_exdeq", false},
+      {false, 2, true, false, "ids_exdeq", true},
+      {false, 0, true, true, nullptr, false},  // an image's save question was cancelled
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.timelapse << " " << c.queued << " " << c.yes << " " << c.refusing_child);
+    CMainFrame frame(Branding{}, QStringLiteral("en"), {});
+    std::vector<FakeFrame*> children;
+    frame.SetChildFrameFactory([&](const QString& frame_class, int) {
+      children.push_back(new FakeFrame(frame_class));
+      return children.back();
+    });
+    frame.CreateChildFrame(QStringLiteral("CImageFrame"), 130, false);
+    frame.CreateChildFrame(QStringLiteral("CImageFrame"), 130, false);
+    frame.TabGroups()->MoveToNewGroup(Qt::Horizontal);
+    children[0]->refuse_close = c.refusing_child;
+    frame.SetCloseConditions({[&] { return c.timelapse; }, [&] { return c.queued; }});
+    RecordingMessageSink sink;
+    sink.answer = c.yes;
+    frame.show();
+    EXPECT_EQ(frame.close(), c.closes);
+    if (c.question) {
+      ASSERT_EQ(sink.asked.size(), 1u);
+      EXPECT_EQ(sink.asked[0].text, xlate_qstring(c.question));
+      EXPECT_EQ(sink.asked[0].icon, MessageIcon::Question);
+    } else {
+      EXPECT_TRUE(sink.asked.empty());
+    }
+    // "No" keeps every child; going on closes all but a refusing one.
+    const bool answered_no = c.question && !c.yes;
+    EXPECT_EQ(frame.TabGroups()->ChildCount(), answered_no ? 2 : (c.refusing_child ? 1 : 0));
+    EXPECT_EQ(frame.isVisible(), !c.closes);
+  }
+}
+
+TEST_F(ChildFrameTest, DroppedFilesOpenAsCommandLineFilesDo) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString image = dir.filePath(QStringLiteral("a.png"));
+  QFile f(image);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  frame_.SetFileDropHandler(
+      [this](const QStringList& paths) { return OpenDroppedFiles(&frame_, paths, Edition::kStandard); });
+
+  QMimeData text;
+  text.setText(QStringLiteral("not a file"));
+  QDragEnterEvent enter_text(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&frame_, &enter_text);
+  EXPECT_FALSE(enter_text.isAccepted());
+
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile(dir.filePath(QStringLiteral("notes.xyz"))), QUrl::fromLocalFile(image),
+                 QUrl(QStringLiteral("http://host/remote.jpg"))});
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&frame_, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&frame_, &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  // Only the local file the program can open; dropping it again activates its frame.
+  ASSERT_EQ(made_.size(), 1u);
+  EXPECT_EQ(made_[0]->opened, image);
+  QDropEvent again(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&frame_, &again);
+  EXPECT_EQ(made_.size(), 1u);
+  // Nothing the program opens: the drop fails.
+  QMimeData unknown;
+  unknown.setUrls({QUrl::fromLocalFile(dir.filePath(QStringLiteral("notes.xyz")))});
+  QDropEvent refused(QPointF(5, 5), Qt::CopyAction, &unknown, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&frame_, &refused);
+  EXPECT_FALSE(refused.isAccepted());
+  EXPECT_EQ(made_.size(), 1u);
+}
+
+// A pane content that shows a live camera: notes what it was given.
+class FakeCameraPane : public QWidget, public CameraPaneClient {
+ public:
+  void AttachCamera(const LiveCameraInfo& camera) override { attached.push_back(camera); }
+  void OnCameraEvent(int code, int64_t value) override { events.emplace_back(code, value); }
+  std::vector<LiveCameraInfo> attached;
+  std::vector<std::pair<int, int64_t>> events;
+};
+
+TEST(CameraPanes, AStartedCameraReachesTheCameraPaneAndInAstronomyTheHistogram) {
+  for (const Edition edition : {Edition::kStandard, Edition::kAstronomy}) {
+    SCOPED_TRACE(int(edition));
+    MainFrameOptions options;
+    options.edition = edition;
+    CMainFrame frame(Branding{}, QStringLiteral("en"), options);
+    auto* camera_pane = new FakeCameraPane;
+    auto* histogram = new FakeCameraPane;
+    frame.Pane(kCameraPane)->setWidget(camera_pane);
+    frame.Pane(kHistogramPane)->setWidget(histogram);
+    frame.Pane(kFoldersPane)->setWidget(new QWidget);  // shows no camera
+    int engine = 0, camera = 0;
+    frame.AttachCameraToPanes({&engine, &camera, kOstrelCameraSource, 3, QStringLiteral("SIM")});
+    ASSERT_EQ(camera_pane->attached.size(), 1u);
+    EXPECT_EQ(camera_pane->attached[0].camera, &camera);
+    EXPECT_EQ(camera_pane->attached[0].engine, &engine);
+    EXPECT_EQ(camera_pane->attached[0].flags, 3u);
+    EXPECT_EQ(camera_pane->attached[0].model, "SIM");
+    ASSERT_EQ(histogram->attached.size(), edition == Edition::kAstronomy ? 1u : 0u);
+    if (!histogram->attached.empty()) {
+      EXPECT_EQ(histogram->attached[0].camera, &camera);
+      EXPECT_EQ(histogram->attached[0].kind, kOstrelCameraSource);
+    }
+  }
+}
+
+TEST_F(ChildFrameTest, CameraEventsGoToTheCameraPaneAndRedrawASiblingCamerasView) {
+  auto* pane = new FakeCameraPane;
+  frame_.Pane(kCameraPane)->setWidget(pane);
+  frame_.ForwardCameraEvent(kSiblingRedrawEvent, 1);  // no live frame yet: only the pane
+  QWidget live;
+  int kind = kSiblingCameraSource, redraws = 0;
+  frame_.SetLiveFrameQuery([&] { return LiveFrameView{&live, kind, [&] { ++redraws; }}; });
+  const struct {
+    int kind, code;
+    int redraws;
+  } cases[] = {
+      {kSiblingCameraSource, kSiblingRedrawEvent, 1},
+      {kSiblingCameraSource, 27, 0},
+      {kOstrelCameraSource, kSiblingRedrawEvent, 0},
+  };
+  int64_t value = 10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    kind = c.kind;
+    redraws = 0;
+    frame_.ForwardCameraEvent(c.code, ++value);
+    EXPECT_EQ(redraws, c.redraws);
+  }
+  const std::vector<std::pair<int, int64_t>> expected = {
+      {kSiblingRedrawEvent, 1}, {kSiblingRedrawEvent, 11}, {27, 12}, {kSiblingRedrawEvent, 13}};
+  EXPECT_EQ(pane->events, expected);
+}
+
+// Receives what the main frame passes on to the live frame.
+class FakeLiveFrame : public QWidget {
+ public:
+  std::vector<std::pair<uint64_t, int64_t>> calibration;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (int(e->type()) == kCalibrationChanged) {
+      const auto* m = static_cast<FrameMessage*>(e);
+      calibration.emplace_back(m->wparam, m->lparam);
+      return true;
+    }
+    return QWidget::event(e);
+  }
+};
+
+TEST_F(ChildFrameTest, CalibrationChangesArePassedOnToTheLiveFrame) {
+  Post(kCalibrationChanged, 1);  // no live frame: nothing to pass on
+  FakeLiveFrame live;
+  bool exists = false;
+  frame_.SetLiveFrameQuery([&] { return LiveFrameView{exists ? &live : nullptr, kOstrelCameraSource, {}}; });
+  Post(kCalibrationChanged, 1);
+  EXPECT_TRUE(live.calibration.empty());
+  exists = true;
+  QCoreApplication::postEvent(&frame_, new FrameMessage(kCalibrationChanged, 0, 7));
+  QCoreApplication::sendPostedEvents(&frame_);
+  EXPECT_EQ(live.calibration, (std::vector<std::pair<uint64_t, int64_t>>{{0, 7}}));
+}
+
+TEST_F(ChildFrameTest, CommandStateUpdateReachesTheFrameAndEveryDescendant) {
+  frame_.CreateChildFrame(QStringLiteral("CImageFrame"), 130, false);
+  frame_.CreateChildFrame(QStringLiteral("CImageFrame"), 130, false);
+  frame_.TabGroups()->MoveToNewGroup(Qt::Horizontal);  // one child in each group
+  int frame_updates = 0;
+  QObject::connect(&frame_, &CMainFrame::CommandStatesDue, [&] { ++frame_updates; });
+  Post(kUpdateCommandStates, 1);
+  EXPECT_EQ(frame_updates, 1);
+  EXPECT_EQ(made_[0]->command_updates, 1);
+  EXPECT_EQ(made_[1]->command_updates, 1);
+}
+
+TEST_F(ChildFrameTest, CloseOtherChildrenKeepsTheOneNamed) {
+  for (int i = 0; i < 4; ++i) frame_.CreateChildFrame(QStringLiteral("CImageFrame"), 130, false);
+  frame_.TabGroups()->MoveToNewGroup(Qt::Vertical);
+  made_[1]->refuse_close = true;
+  Post(kCloseOtherChildren, reinterpret_cast<uintptr_t>(made_[2]));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(frame_.TabGroups()->ChildCount(), 2);  // the one kept and the one refusing
+  EXPECT_TRUE(frame_.TabGroups()->FindChild(made_[2]));
+  EXPECT_TRUE(frame_.TabGroups()->FindChild(made_[1]));
+  made_[1]->refuse_close = false;
+  Post(kCloseOtherChildren, 0);  // none kept
+  EXPECT_EQ(frame_.TabGroups()->ChildCount(), 0);
 }
 
 TEST(CommandLineFiles, FileTestPerEdition) {

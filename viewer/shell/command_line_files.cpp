@@ -55,9 +55,11 @@ QWidget* FindFrameShowing(const CMainFrame& frame, const QString& path) {
   return nullptr;
 }
 
-void OpenCommandLineFiles(CMainFrame* frame, const QStringList& arguments, Edition edition) {
+namespace {
+
+void OpenFiles(CMainFrame* frame, const QStringList& files) {
   constexpr int kImageFrameResource = 130;
-  for (QString path : CommandLineFiles(arguments, edition)) {
+  for (QString path : files) {
     if (path.isEmpty()) continue;
     const bool url = IsUrl(path);
     if (!url) {
@@ -79,6 +81,20 @@ void OpenCommandLineFiles(CMainFrame* frame, const QStringList& arguments, Editi
       QCoreApplication::sendEvent(child, &open);
     }
   }
+}
+
+}  // namespace
+
+void OpenCommandLineFiles(CMainFrame* frame, const QStringList& arguments, Edition edition) {
+  OpenFiles(frame, CommandLineFiles(arguments, edition));
+}
+
+bool OpenDroppedFiles(CMainFrame* frame, const QStringList& paths, Edition edition) {
+  QStringList files;
+  for (const QString& path : paths)
+    if (PassesCommandLineFileTest(path, edition)) files << path;
+  OpenFiles(frame, files);
+  return !files.isEmpty();
 }
 
 }  // namespace kestrix

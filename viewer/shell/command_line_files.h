@@ -32,4 +32,8 @@ QWidget* FindFrameShowing(const CMainFrame& frame, const QString& path);
 // (a SER frame for "*.ser") that is sent the path.
 void OpenCommandLineFiles(CMainFrame* frame, const QStringList& arguments, Edition edition);
 
+// Files dropped on the main frame open as command-line files do; those that fail
+// the file test are left alone. True when any passed it (the drop succeeded).
+bool OpenDroppedFiles(CMainFrame* frame, const QStringList& paths, Edition edition);
+
 }  // namespace kestrix

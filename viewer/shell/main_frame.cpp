@@ -1,6 +1,11 @@
 #include "main_frame.h"
 
 #include <QAction>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPointer>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -8,6 +13,8 @@
 #include <QUrl>
 
 #include "main_frame_menus.h"
+#include "message_box_sink.h"
+#include "visual_style.h"
 #include "xlate_qt.h"
 
 namespace kestrix {
@@ -85,6 +92,7 @@ CMainFrame::CMainFrame(const Branding& branding, const QString& language, const 
   setObjectName(QStringLiteral("CMainFrame"));
   setWindowTitle(MainFrameTitle(branding, language));
   setCentralWidget(tabs_);
+  setAcceptDrops(true);
 
   MenuOptions menu;
   menu.edition = options.edition;
@@ -238,6 +246,8 @@ QWidget* CMainFrame::CreateChildFrame(const QString& frame_class, int resource, 
   QWidget* frame = factory_(frame_class, resource);
   if (frame) tabs_->AddChild(frame, frame->windowTitle());
   creating_child_ = false;
+  // The tabs follow the style: greys under the dark style, the style's own otherwise.
+  tabs_->SetAutoColours(AutoTabColours(IsDarkStyle()));
   if (frame && post)
     if (const int message = KindMessageOfClass(frame_class))
       QCoreApplication::postEvent(this, new FrameMessage(message, 1));
@@ -291,6 +301,39 @@ void CMainFrame::customEvent(QEvent* event) {
     }
     return;
   }
+  if (message == kCloseOtherChildren) {
+    // The address is only compared with the children's, never followed.
+    const auto wanted = static_cast<FrameMessage*>(event)->wparam;
+    QWidget* keep = nullptr;
+    for (int g = 0; g < tabs_->GroupCount(); ++g)
+      for (int i = 0; i < tabs_->Group(g)->count(); ++i)
+        if (reinterpret_cast<uintptr_t>(tabs_->Group(g)->widget(i)) == wanted) keep = tabs_->Group(g)->widget(i);
+    tabs_->CloseAll(keep);
+    return;
+  }
+  if (message == kUpdateCommandStates) {
+    emit CommandStatesDue();
+    const auto wparam = static_cast<FrameMessage*>(event)->wparam;
+    // Windows made or closed by an update must not disturb the walk.
+    QList<QPointer<QWidget>> descendants;
+    for (QWidget* w : findChildren<QWidget*>()) descendants << w;
+    for (const QPointer<QWidget>& w : descendants)
+      if (w) {
+        FrameMessage update(kUpdateCommandStates, wparam);
+        QCoreApplication::sendEvent(w, &update);
+      }
+    return;
+  }
+  if (message == kCalibrationChanged) {
+    // The calibration lists of the toolbar refill themselves; the live frame is told.
+    const auto* e = static_cast<FrameMessage*>(event);
+    if (live_frame_)
+      if (QWidget* live = live_frame_().frame) {
+        FrameMessage forwarded(kCalibrationChanged, e->wparam, e->lparam);
+        QCoreApplication::sendEvent(live, &forwarded);
+      }
+    return;
+  }
   if (message == kChildClosedMessage) {
     // With no child left active the bar returns to its idle form; the image views'
     // histogram refresh comes with the views.
@@ -322,6 +365,74 @@ void CMainFrame::OnKindMessage(int message, uint64_t wparam) {
     }
   }
   status_bar_->update();
+}
+
+CameraPaneClient* CMainFrame::CameraClientOf(int pane) const {
+  const QDockWidget* dock = Pane(pane);
+  return dock ? dynamic_cast<CameraPaneClient*>(dock->widget()) : nullptr;
+}
+
+void CMainFrame::AttachCameraToPanes(const LiveCameraInfo& camera) {
+  if (CameraPaneClient* client = CameraClientOf(kCameraPane)) client->AttachCamera(camera);
+  if (edition_ == Edition::kAstronomy)
+    if (CameraPaneClient* client = CameraClientOf(kHistogramPane)) client->AttachCamera(camera);
+}
+
+void CMainFrame::ForwardCameraEvent(int code, int64_t value) {
+  if (code == kSiblingRedrawEvent && live_frame_) {
+    const LiveFrameView live = live_frame_();
+    if (live.frame && live.source_kind == kSiblingCameraSource && live.redraw) live.redraw();
+  }
+  if (CameraPaneClient* client = CameraClientOf(kCameraPane)) client->OnCameraEvent(code, value);
+}
+
+bool CMainFrame::PrepareToClose() {
+  const CloseConditions& c = close_conditions_;
+  const char* question = nullptr;
+  if (c.timelapse_running && c.timelapse_running())
+    question = "ids_exacp";
+  else if (c.queued_images && c.queued_images() > 0)
+    question = "ids_exdeq";
+  if (question && !AskYesNoBox(this, xlate_qstring(question), MessageIcon::Question)) return false;
+  // A frame that refuses had its save question cancelled: the program stays.
+  return tabs_->CloseAll();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (PrepareToClose())
+    event->accept();
+  else
+    event->ignore();
+}
+
+namespace {
+
+// The local files of a drag, in its order; empty when it carries none.
+QStringList DraggedFiles(const QMimeData* data) {
+  QStringList files;
+  if (!data) return files;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) files << url.toLocalFile();
+  return files;
+}
+
+}  // namespace
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DraggedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event) {
+  if (!DraggedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+  const QStringList files = DraggedFiles(event->mimeData());
+  if (files.isEmpty() || !drop_handler_) return;
+  if (drop_handler_(files))
+    event->acceptProposedAction();
+  else
+    event->ignore();
 }
 
 void CMainFrame::BringForward() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "branding.h"
+#include "camera_panes.h"
 #include "imaging/dib.h"
 #include "settings_table.h"
 #include "status_bar_more_click.h"
@@ -42,6 +43,13 @@ inline constexpr int kDeviceListChanged = 1426;
 inline constexpr int kShowPane = 1927;  // wParam: a pane id, or kShowBars
 inline constexpr uint64_t kShowBars = 0xFFFFFFFF;
 inline constexpr int kConnectDatabase = 1170;
+// Calibration changed (wParam 1: lists refilled); passed on to the live frame.
+inline constexpr int kCalibrationChanged = 1138;
+// Update every command state now (the live frame's freeze changed many at once): the
+// frame and each descendant window are sent it.
+inline constexpr int kUpdateCommandStates = 1145;
+// Close every child frame but the one in wParam (its address; 0: none kept).
+inline constexpr int kCloseOtherChildren = 1924;
 
 // A private message with its two values.
 class FrameMessage : public QEvent {
@@ -77,6 +85,14 @@ int StatusModeOfKindMessage(int message);
 // Makes a child frame of a class (the frame classes belong to other parts of the
 // program), or null.
 using ChildFrameFactory = std::function<QWidget*(const QString& frame_class, int resource)>;
+
+// What closing the program asks about: whether the live frame runs a time-lapse, and
+// how many images the two time-lapse save queues still hold. The live frame and its
+// save queues answer once they exist; empty: nothing running.
+struct CloseConditions {
+  std::function<bool()> timelapse_running;
+  std::function<int()> queued_images;
+};
 
 struct MainFrameOptions {
   Edition edition = Edition::kStandard;
@@ -127,6 +143,22 @@ class CMainFrame : public QMainWindow {
   // Whether the help document exists; opens it when asked to.
   bool OpenHelpDocument(bool open);
 
+  // Closing: the time-lapse and save-queue questions, then every child frame is
+  // closed (each asks about its own unsaved image); false keeps the program running.
+  void SetCloseConditions(CloseConditions conditions) { close_conditions_ = std::move(conditions); }
+  bool PrepareToClose();
+
+  // What opens local files dropped on the frame (in the order of the drag); it answers
+  // whether any was taken, which decides whether the drop succeeded.
+  void SetFileDropHandler(std::function<bool(const QStringList&)> handler) { drop_handler_ = std::move(handler); }
+
+  // The live frame's view of itself (empty: no live frame yet).
+  void SetLiveFrameQuery(LiveFrameQuery query) { live_frame_ = std::move(query); }
+  // The live frame hands a started camera to the camera pane and, in the astronomy
+  // edition, the histogram pane; and each camera event to the camera pane.
+  void AttachCameraToPanes(const LiveCameraInfo& camera);
+  void ForwardCameraEvent(int code, int64_t value);
+
   // A path another start of the program handed over, to be opened here.
   void RequestCopyDataOpen(const QString& path) { emit CopyDataOpenRequested(path); }
   // Restores the window when minimised and asks the desktop to bring it forward
@@ -135,6 +167,8 @@ class CMainFrame : public QMainWindow {
 
  signals:
   void CopyDataOpenRequested(const QString& path);
+  // Message 1145: the frame's own command states are due now.
+  void CommandStatesDue();
   // The About command; the About box belongs to another part of the program.
   void AboutRequested();
   // One of the branding's extra documents, by index.
@@ -147,6 +181,10 @@ class CMainFrame : public QMainWindow {
 
  protected:
   void customEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void OnKindMessage(int message, uint64_t wparam);
@@ -155,6 +193,8 @@ class CMainFrame : public QMainWindow {
   void CreatePanes(const MainFrameOptions& options);
   // Shows the command's pane when hidden, hides it when shown.
   void TogglePane(int command);
+  // The content of a pane when it shows a live camera, else null.
+  CameraPaneClient* CameraClientOf(int pane) const;
   void ToggleFullScreen();
 
   Edition edition_;
@@ -165,6 +205,9 @@ class CMainFrame : public QMainWindow {
   ChildFrameFactory factory_;
   std::function<bool()> space_held_;
   std::function<bool()> live_ostrel_camera_;
+  CloseConditions close_conditions_;
+  LiveFrameQuery live_frame_;
+  std::function<bool(const QStringList&)> drop_handler_;
   CMFCStatusBarMoreClick* status_bar_;
   QToolBar* toolbar_;
   TabGroupArea* tabs_;

@@ -11,6 +11,7 @@
 
 #include "app_paths.h"
 #include "main_frame_menus.h"
+#include "visual_style.h"
 
 namespace kestrix {
 namespace {
@@ -186,6 +187,37 @@ TEST(TabGroups, ChildrenMoveBetweenGroupsAndEmptyGroupsGo) {
   EXPECT_EQ(closed, a);
   EXPECT_EQ(area.ChildCount(), 2);
   EXPECT_FALSE(area.MoveToNextGroup());  // one group only
+}
+
+TEST(TabGroups, TabsTakeTheGreysInTurnUnderTheDarkStyleOnly) {
+  CMainFrame frame(Branding{}, QStringLiteral("en"), {});
+  frame.SetChildFrameFactory([](const QString&, int) {
+    auto* w = new QWidget;
+    w->setWindowTitle(QStringLiteral("picture"));
+    return w;
+  });
+  frame.resize(800, 600);
+  const int previous = CurrentUIStyle();
+  SelectUIStyle(kDarkUIStyle);
+  for (int i = 0; i < 5; ++i) frame.CreateChildFrame(QStringLiteral("CImageFrame"), 130, false);
+  ColouredTabBar* bar = frame.TabGroups()->GroupBar(0);
+  const QRgb expected[] = {0x303030, 0x505050, 0x404040, 0x606060, 0x303030};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(bar->TabColour(i).rgb() & 0xFFFFFF, expected[i]) << i;
+  // Drawn: a point inside each tab that is not current shows its grey.
+  frame.show();
+  const QImage shot = bar->grab().toImage();
+  for (int i = 0; i < 4; ++i) {
+    const QPoint inside = bar->tabRect(i).bottomLeft() + QPoint(2, -2);
+    EXPECT_EQ(shot.pixel(inside * shot.devicePixelRatio()) & 0xFFFFFF, expected[i]) << i;
+  }
+  // A group made later takes them too; another style puts the style's own tabs back.
+  ASSERT_TRUE(frame.TabGroups()->MoveToNewGroup(Qt::Horizontal));
+  EXPECT_EQ(frame.TabGroups()->GroupBar(1)->Colours().size(), 4u);
+  SelectUIStyle(0);
+  frame.CreateChildFrame(QStringLiteral("CImageFrame"), 130, false);
+  EXPECT_TRUE(bar->Colours().empty());
+  EXPECT_FALSE(bar->TabColour(0).isValid());
+  SelectUIStyle(previous);
 }
 
 TEST(HelpDocument, InterfaceLanguageFirstThenEnglish) {

@@ -21,7 +21,13 @@ class RecordingMessageSink : public MessageBoxSink {
   void Show(QWidget* parent, const QString& text, MessageIcon icon) override {
     shown.push_back({parent, text, icon});
   }
+  bool AskYesNo(QWidget* parent, const QString& text, MessageIcon icon) override {
+    asked.push_back({parent, text, icon});
+    return answer;
+  }
   std::vector<Shown> shown;
+  std::vector<Shown> asked;  // the yes/no questions, each answered with `answer`
+  bool answer = false;
 };
 
 }  // namespace kestrix

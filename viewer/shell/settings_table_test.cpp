@@ -136,6 +136,20 @@ TEST(SettingsTable, RawLayoutNeedsSixEntriesFromALongEnoughBlock) {
   EXPECT_EQ(DefaultRawLayout()[5], (RawHeaderEntry{5, 0}));
 }
 
+TEST(SettingsTable, StoredRawLayoutReadsThroughTheImagingParser) {
+  RawLayout stored = DefaultRawLayout();
+  stored[0].bytes = 2;
+  stored[3].bytes = 4;
+  MemoryProfileStore p;
+  p.WriteProfileBinary("Settings", "traw", SerializeRawLayout(stored));
+  const RawLayoutParser parser = [](std::span<const uint8_t> b) { return ParseRawLayout(b.data(), b.size()); };
+  EXPECT_EQ(ReadStartupSettings(p, Edition::kStandard, 0, parser).raw_layout, stored);
+  std::vector<uint8_t> damaged = SerializeRawLayout(stored);
+  damaged.back() ^= 1;  // the digest no longer matches
+  p.WriteProfileBinary("Settings", "traw", damaged);
+  EXPECT_EQ(ReadStartupSettings(p, Edition::kStandard, 0, parser).raw_layout, DefaultRawLayout());
+}
+
 TEST(SettingsTable, FileFormatTable) {
   MemoryProfileStore p;
   p.WriteProfileInt("filefmt", "png", 0);

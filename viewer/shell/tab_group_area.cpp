@@ -16,7 +16,8 @@ TabGroupArea::TabGroupArea(QWidget* parent) : QWidget(parent), splitter_(new QSp
 }
 
 QTabWidget* TabGroupArea::NewGroup(int at) {
-  auto* group = new QTabWidget;
+  auto* group = new ColouredTabWidget;
+  group->Bar()->SetColours(colours_);
   group->setTabPosition(QTabWidget::North);
   group->setTabsClosable(true);
   group->setMovable(true);
@@ -83,14 +84,35 @@ bool TabGroupArea::MoveToNextGroup() {
   return true;
 }
 
-void TabGroupArea::CloseTab(QTabWidget* group, int index) {
+bool TabGroupArea::CloseTab(QTabWidget* group, int index) {
   QWidget* child = group->widget(index);
   // A frame may refuse to close (an unsaved image whose question was cancelled).
-  if (!child || !child->close()) return;
+  if (!child || !child->close()) return false;
   group->removeTab(group->indexOf(child));
   emit ChildClosed(child);
   child->deleteLater();
   DropIfEmpty(group);
+  return true;
+}
+
+bool TabGroupArea::CloseAll(QWidget* keep) {
+  // Groups go as they empty, so walk a copy; refusing frames keep their tabs.
+  const std::vector<QTabWidget*> groups = groups_;
+  for (QTabWidget* group : groups)
+    for (int i = group->count() - 1; i >= 0; --i)
+      if (group->widget(i) != keep) CloseTab(group, i);
+  return ChildCount() == (keep && FindChild(keep) ? 1 : 0);
+}
+
+void TabGroupArea::SetAutoColours(const std::vector<QColor>& colours) {
+  colours_ = colours;
+  for (QTabWidget* g : groups_) static_cast<ColouredTabWidget*>(g)->Bar()->SetColours(colours);
+}
+
+bool TabGroupArea::FindChild(const QWidget* child) const {
+  for (const QTabWidget* g : groups_)
+    if (g->indexOf(const_cast<QWidget*>(child)) >= 0) return true;
+  return false;
 }
 
 void TabGroupArea::DropIfEmpty(QTabWidget* group) {

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+#include "coloured_tab_bar.h"
+
 namespace kestrix {
 
 class TabGroupArea : public QWidget {
@@ -28,10 +30,20 @@ class TabGroupArea : public QWidget {
   // Makes the child the current tab of its group and its group the current one.
   void Activate(QWidget* child);
 
+  // Closes every child frame but `keep`; true when none else is left (a frame may
+  // refuse).
+  bool CloseAll(QWidget* keep = nullptr);
+
+  // The automatic colours of every group's tabs (empty: the style's own tabs).
+  void SetAutoColours(const std::vector<QColor>& colours);
+  // A group's bar (every group has one).
+  ColouredTabBar* GroupBar(int index) const { return static_cast<ColouredTabWidget*>(Group(index))->Bar(); }
+
   int GroupCount() const { return int(groups_.size()); }
   QTabWidget* Group(int index) const { return groups_[size_t(index)]; }
   QWidget* ActiveChild() const;
   int ChildCount() const;
+  bool FindChild(const QWidget* child) const;
 
  signals:
   // A child frame was closed through its tab (deleted afterwards).
@@ -39,13 +51,14 @@ class TabGroupArea : public QWidget {
 
  private:
   QTabWidget* NewGroup(int at);
-  void CloseTab(QTabWidget* group, int index);
+  bool CloseTab(QTabWidget* group, int index);
   void DropIfEmpty(QTabWidget* group);
   QTabWidget* CurrentGroup() const;
 
   QSplitter* splitter_;
   std::vector<QTabWidget*> groups_;
   QTabWidget* current_ = nullptr;
+  std::vector<QColor> colours_;
 };
 
 }  // namespace kestrix
