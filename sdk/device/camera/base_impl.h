@@ -363,6 +363,11 @@ class BaseImpl : public ImplBase,
   // Option values kept by the object itself (camera_options.cpp).
   int32_t OptionValue(uint32_t option);
   void SetOptionValue(uint32_t option, int32_t value);
+  // The rules of options that check their value themselves; reduces `value` to the
+  // form that is stored.
+  HRESULT CheckOptionValue(uint32_t option, int32_t& value);
+  void SetTriggerOption(int32_t value);
+  void SetBinningOption(int32_t byte);
 
   // Control (camera_control.cpp).
   HRESULT FlushFrames(int32_t mode, bool interrupt);

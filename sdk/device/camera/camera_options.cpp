@@ -1,10 +1,15 @@
 // put_Option and get_Option of the camera object over the option table
-// (camera_options.h). Options kept by the device part, the pipeline base or the
-// pipeline are not served here yet and answer 0x80004001.
+// (camera_options.h). Options whose rows are not in the table yet answer 0x80004001.
 #include "device/camera/camera_options.h"
 
+#include "base/config/implcfg.h"
 #include "base/log/trace_log.h"
+#include "base/plbase/plbase.h"
+#include "base/sensor/cam.h"
+#include "base/sensor/capability.h"
+#include "catalogue/model_record.h"
 #include "device/camera/base_impl.h"
+#include "pipeline/pipeline.h"
 
 namespace ostrel {
 
@@ -14,14 +19,34 @@ constexpr uint32_t kIndexMask = 0x00FFFFFF;
 // Device event sources the hardware-event option switches (type above 0).
 constexpr uint32_t kEventSources[] = {0x4000, 0x4001, 0x4002, 0x4003, 0x4004, 0xF001};
 
+constexpr uint64_t kFlagTrigSoftware = 0x80000;
+constexpr uint64_t kFlagsHardwareTrigger = kFlagTrigSoftware | kFlagTrigExternal;
+constexpr uint64_t kFlagTriggerMode4 = 1ULL << 54;
+
 bool Gated(const OptionRow& row, uint64_t model_flags) {
   return row.model_bit >= 0 && (model_flags >> row.model_bit & 1) == 0;
+}
+
+// The bin byte a binning value stores: factor 1 whatever the method; else 2..8 with
+// the plain method (stored as the factor), raw-only 0x40 or averaging 0x80.
+HRESULT ReduceBinByte(int32_t value, bool raw, int32_t& stored) {
+  const int32_t factor = value & 0x0F, method = value & 0xF0;
+  if (factor == 1) {
+    stored = 1;
+    return S_OK;
+  }
+  if (factor < 2 || factor > 8) return E_INVALIDARG;
+  switch (method) {
+    case 0x00: stored = factor; return S_OK;
+    case 0x40: if (!raw) return E_NOTIMPL; stored = value & 0xFF; return S_OK;
+    case 0x80: stored = value & 0xFF; return S_OK;
+    default: return E_INVALIDARG;
+  }
 }
 
 }  // namespace
 
 HRESULT BaseImpl::put_Option(uint32_t option, int32_t value) {
-  if (OnWorkerThread()) return kWrongThread;
   const std::optional<OptionRow> found = FindObjectOption(option);
   if (!found) return IsKnownOption(option) ? E_NOTIMPL : E_INVALIDARG;
   const OptionRow& row = *found;
@@ -40,14 +65,69 @@ HRESULT BaseImpl::put_Option(uint32_t option, int32_t value) {
       if (source == index) return E_NOTIMPL;  // the device's event sources are not reached yet
     return E_INVALIDARG;
   }
-  if ((row.rules & kOptionFlag) != 0) {
+  if ((row.rules & kOptionOwnCheck) != 0) {
+    const HRESULT checked = CheckOptionValue(option, value);
+    if (checked != S_OK) return checked;
+  } else if ((row.rules & kOptionFlag) != 0) {
     value = value != 0 ? 1 : 0;
   } else if (value < row.min || value > row.max || (option == 1 && value > 1 && value < 500)) {
     return E_INVALIDARG;
   }
-  if ((row.rules & kOptionStoppedOnly) != 0 && started()) return E_UNEXPECTED;
-  if ((row.rules & kOptionSameIsFalse) != 0 && OptionValue(option) == value) return S_FALSE;
+  if ((row.rules & kOptionStoppedOnly) != 0 && started()) {
+    if (row.started_trace != nullptr) OSTREL_TRACE(row.started_trace, "putOption");
+    return E_UNEXPECTED;
+  }
+  if ((row.rules & kOptionSameIsFalse) != 0 && OptionValue(option) == value) {
+    if (row.same_trace != nullptr) OSTREL_TRACE(row.same_trace, "putOption", value);
+    return S_FALSE;
+  }
+  if ((row.rules & kOptionRestart) == 0) {
+    SetOptionValue(option, value);
+    return S_OK;
+  }
+  // Stopping joins the worker threads: on one of them it would wait for itself.
+  const bool restart = started();
+  if (restart && OnWorkerThread()) {
+    OSTREL_TRACE("%s: wrong thread", "CheckWrongThread");
+    return kWrongThread;
+  }
+  if (restart) stopStep();
   SetOptionValue(option, value);
+  // The new format takes effect on the device that is still open: the camera is not
+  // started again, only the grab and pipeline road.
+  const HRESULT hr = restart ? startStep(false) : S_OK;
+  if (FAILED(hr)) return hr;
+  if (row.done_trace != nullptr) OSTREL_TRACE(row.done_trace, "putOption");
+  return S_OK;
+}
+
+HRESULT BaseImpl::CheckOptionValue(uint32_t option, int32_t& value) {
+  const uint64_t flags = ModelFlags();
+  if (option == 23) return ReduceBinByte(value, config_->raw, value);
+  // Trigger mode.
+  if (value == 3) {
+    if (model_ == nullptr || model_->ioctrol == 0 || (device_->GetCaps() & kCapMixedTrigger) == 0) {
+      OSTREL_TRACE("%s: trigger, mix not support", "putOption");
+      return E_NOTIMPL;
+    }
+  } else if (value == 4) {
+    if ((flags & kFlagTriggerMode4) == 0) return E_INVALIDARG;
+  } else if (value < 0 || value > 2) {
+    OSTREL_TRACE("%s: trigger, invalidarg, %d", "putOption", value);
+    return E_INVALIDARG;
+  }
+  const int32_t mode = value == 3 ? 2 : value;
+  const bool hardware = (flags & kFlagsHardwareTrigger) != 0;
+  if (mode == 1 && hardware && (flags & kFlagTrigSoftware) == 0) {
+    OSTREL_TRACE("%s: trigger, software not support", "putOption");
+    return E_NOTIMPL;
+  }
+  if (mode == 2 && (flags & kFlagTrigExternal) == 0) {
+    OSTREL_TRACE("%s: trigger, external not support", "putOption");
+    return E_NOTIMPL;
+  }
+  // Without a hardware trigger the grab thread emulates it.
+  if (!hardware) OSTREL_TRACE("%s: simulated trigger", "putOption");
   return S_OK;
 }
 
@@ -66,7 +146,13 @@ int32_t BaseImpl::OptionValue(uint32_t option) {
   switch (option) {
     case 1: return int32_t(no_frame_timeout_.load());
     case 2: return thread_priority_.load();
+    case 4: return config_->raw ? 1 : 0;
+    case 11: {
+      const uint8_t mode = device_->m_trigger_mode.load();
+      return mode == 2 && device_->m_mixed_trigger.load() != 0 ? 3 : mode;
+    }
     case 17: return int32_t(RateLimit());
+    case 23: return device_->m_bin_x.load();
     case 48: return callback_thread_wanted_ ? 1 : 0;
     case 49: return int32_t(front_count);
     case 65: return int32_t(back_count);
@@ -83,13 +169,38 @@ void BaseImpl::SetOptionValue(uint32_t option, int32_t value) {
   switch (option) {
     case 1: no_frame_timeout_ = uint32_t(value); break;
     case 2: thread_priority_ = value; break;
+    case 4: config_->raw = value != 0; break;
+    case 11: SetTriggerOption(value); break;
     case 17: SetRateLimit(uint32_t(value)); break;
+    case 23: SetBinningOption(value); break;
     case 48: callback_thread_wanted_ = value != 0; break;
     case 49: front_count = uint32_t(value); break;
     case 65: back_count = uint32_t(value); break;
     case 120: zero_padding_ = value != 0; break;
     default: hardware_events_wanted_ = value != 0; break;
   }
+}
+
+// Runs between the stop and the start step of a restart.
+void BaseImpl::SetTriggerOption(int32_t value) {
+  const uint8_t old_mode = device_->m_trigger_mode.load();
+  ResetRing();
+  device_->m_trigger_mode = uint8_t(value == 3 ? 2 : value);
+  device_->m_mixed_trigger = value == 3 ? 1 : 0;
+  // The device part's own switch compares the previous mode with the stored one.
+  if (started()) device_->SetTriggerMode(old_mode);
+}
+
+void BaseImpl::SetBinningOption(int32_t byte) {
+  device_->m_bin_x = uint8_t(byte);
+  device_->m_bin_y = uint8_t(byte);
+  // Corrections taken at the old binning no longer fit the frame: reset them.
+  PlBase* base = pipeline_->Base();
+  Pipeline* pipeline = base != nullptr ? base->pipeline() : nullptr;
+  if (pipeline == nullptr) return;
+  PL_SetFfcStatus(pipeline, uint32_t(-1));
+  PL_SetDfcStatus(pipeline, uint32_t(-1));
+  PL_SetFpncStatus(pipeline, uint32_t(-1));
 }
 
 }  // namespace ostrel

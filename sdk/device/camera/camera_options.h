@@ -17,6 +17,10 @@ enum OptionRule : uint16_t {
   kOptionSameIsFalse = 2,  // the value in force answers 1 (nothing changes)
   kOptionFlag = 4,         // any value is accepted and kept as 0 or 1
   kOptionIndexed = 8,      // the low 24 bits of the identifier are an index
+  // Changes the image format: refused on the camera's own threads while started;
+  // a started stream is stopped, changed and started again.
+  kOptionRestart = 16,
+  kOptionOwnCheck = 32,    // the value is checked and reduced by a rule of its own
 };
 
 struct OptionRow {
@@ -27,6 +31,9 @@ struct OptionRow {
   HRESULT put_answer;   // S_OK: settable; otherwise what put_Option answers
   HRESULT get_answer;   // S_OK: readable; otherwise what get_Option answers
   int8_t model_bit;     // model flag bit the option needs (-1: none)
+  const char* same_trace = nullptr;  // logged with the value when it is the one in force
+  const char* done_trace = nullptr;  // logged after a restart option took effect
+  const char* started_trace = nullptr;  // logged when refused because the camera is started
 };
 
 inline constexpr int32_t kMaxInt = std::numeric_limits<int32_t>::max();
@@ -37,7 +44,16 @@ inline constexpr OptionRow kObjectOptions[] = {
     {1, "%s: noframe timeout = %d", 0, kMaxInt, 0, S_OK, S_OK, -1},
     {2, "%s: thread priority = %d", 0, 3, 0, S_OK, S_OK, -1},
     {3, nullptr, 0, 0, 0, E_INVALIDARG, E_INVALIDARG, -1},
+    // Raw frames bypass the image pipeline; the front buffers grow by the back count.
+    {4, "%s: raw = %d", 0, 1, kOptionStoppedOnly | kOptionFlag, S_OK, S_OK, -1, nullptr, nullptr,
+     "%s: raw, failed by started"},
+    // 0 video, 1 software, 2 external, 3 external mixed with software, 4 model-specific.
+    {11, "%s: trigger = %d", 0, 4, kOptionOwnCheck | kOptionSameIsFalse | kOptionRestart, S_OK, S_OK, -1,
+     "%s: trigger, sfalse", "%s: trigger, ok"},
     {17, "%s: framerate = %d", 0, 63, 0, S_OK, S_OK, -1},
+    // Low byte: factor in bits 0-3 (1-8), method in bits 4-7 (0 sum, 0x40 raw only, 0x80 average).
+    {23, "%s: binning = 0x%08x", 1, 0xFF, kOptionOwnCheck | kOptionSameIsFalse | kOptionRestart, S_OK, S_OK, -1,
+     nullptr, "%s: binning, ok"},
     {38, nullptr, 0, 0, 0, E_INVALIDARG, E_INVALIDARG, -1},
     {48, "%s: callback thread = %d", 0, 1, kOptionStoppedOnly | kOptionSameIsFalse | kOptionFlag, S_OK, S_OK, -1},
     {49, "%s: frontend deque length = %d", 2, 1024, kOptionStoppedOnly | kOptionSameIsFalse, S_OK, S_OK, -1},

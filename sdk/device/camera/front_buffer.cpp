@@ -188,6 +188,11 @@ void FrontBufferStore::ResetCounters() {
   ring_begin_ = ring_size_ = 0;
 }
 
+void FrontBufferStore::ResetRing() {
+  std::lock_guard<std::mutex> lock(counter_mutex_);
+  ring_begin_ = ring_size_ = 0;
+}
+
 void FrontBufferStore::Count(uint32_t now_ms, bool delivered) {
   std::lock_guard<std::mutex> lock(counter_mutex_);
   if (!counted_any_) {

@@ -79,6 +79,8 @@ class FrontBufferStore {
 
   // Frame counting and measurement (times in ms of the installed clock).
   void ResetCounters();
+  // Forgets the frame-rate measurement (a trigger change makes old intervals meaningless).
+  void ResetRing();
   void CountGrabbed(uint32_t now_ms);
   void CountDelivered(uint32_t now_ms);
   // The frame-rate limit test of the pipeline thread.

@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/sensor/cio.h"
 #include "device/camera/base_impl.h"
 #include "device/camera/plbase_pipeline.h"
 
@@ -35,6 +36,9 @@ class ImplUsb final : public BaseImpl, public Driver {
   ImplUsb(const ModelInfo* model, Implcfg* config, DriverArgs&&... driver_args)
       : BaseImpl(model, config), Driver(std::forward<DriverArgs>(driver_args)...) {
     AttachParts(static_cast<Cam*>(this), static_cast<CUsb*>(this), Seam());
+    // Drivers of models with I/O lines carry the I/O part as a further base; without
+    // it IoControl has nothing to reach.
+    if constexpr (std::is_base_of_v<CIo, Driver>) AttachIo(static_cast<CIo*>(this));
     FirstOpen();
   }
 

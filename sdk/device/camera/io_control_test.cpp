@@ -9,6 +9,7 @@
 
 #include "base/config/implcfg.h"
 #include "base/sensor/cio.h"
+#include "device/camera/impl_usb.h"
 #include "device/camera/testing/camera_test_support.h"
 
 namespace ostrel::testing {
@@ -111,6 +112,33 @@ TEST_F(IoControlTest, StoredSettingsGoToTheConfiguration) {
   EXPECT_EQ(config.CfgGetInt("Io1x20", -1), -1);
   EXPECT_EQ(config.CfgGetInt("Io0x58", -1), -1);
   EXPECT_EQ(config.CfgGetInt("Io0x8", -1), -1);
+}
+
+// A driver whose model has I/O lines carries the I/O part as a further base; the
+// handle class must hand it to the camera object by itself.
+class IoDriver : public TestCameraDriver, public RecordingIo {
+ public:
+  using TestCameraDriver::TestCameraDriver;
+};
+
+ICam* IoCameraFactory(const char* camera_id, Implcfg* config, const ::ModelInfo* model) {
+  return new ImplUsb<IoDriver>(model, config, FindCameraRecord(model), config, std::string(camera_id));
+}
+
+TEST_F(IoControlTest, HandleClassAttachesTheDriversIoPart) {
+  ModelRecord record = MakeTestRecord();
+  record.factory = &IoCameraFactory;
+  record.info.ioctrol = 2;
+  UseRecords({record});
+  ICam* camera = reinterpret_cast<ICam*>(Ostrel_Open(PlugStreaming().c_str()));
+  ASSERT_NE(camera, nullptr);
+  auto* driver = dynamic_cast<IoDriver*>(camera);
+  ASSERT_NE(driver, nullptr);
+  EXPECT_EQ(camera->IoControl(1, 6, 5, nullptr), S_OK);
+  ASSERT_EQ(driver->calls.size(), 1u) << "the driver's own I/O part is reached";
+  EXPECT_EQ(driver->calls[0].line, 1u);
+  EXPECT_EQ(driver->calls[0].value, 5);
+  Ostrel_Close(reinterpret_cast<HOstrel>(camera));
 }
 
 TEST_F(IoControlTest, CamerasWithoutIoLines) {
