@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ostrel::testing {
 namespace {
@@ -68,6 +70,238 @@ TEST_F(SettingSlotsTest, WithoutPipelineBase) {
   ASSERT_NE(camera_, nullptr);
   const uint16_t levels[3] = {1, 1, 1};
   EXPECT_EQ(camera_->put_BlackBalance(levels), E_NOTIMPL);
+  // Setters go through the pipeline base; getters find no pipeline.
+  int32_t value = 0;
+  uint32_t time = 0;
+  EXPECT_EQ(camera_->put_ExpoTime(1000), E_NOTIMPL);
+  EXPECT_EQ(camera_->put_AutoExpoEnable(1), E_NOTIMPL);
+  EXPECT_EQ(camera_->put_HZ(1), E_NOTIMPL);
+  EXPECT_EQ(camera_->get_ExpoTime(&time), E_UNEXPECTED);
+  EXPECT_EQ(camera_->put_Contrast(0), E_UNEXPECTED);
+  EXPECT_EQ(camera_->get_Negative(&value), E_UNEXPECTED);
+  // Anti-flicker reads 0 without a pipeline.
+  value = 5;
+  EXPECT_EQ(camera_->get_HZ(&value), S_OK);
+  EXPECT_EQ(value, 0);
+}
+
+// A colour model on the same simulated camera: the mosaic goes through the pipeline's
+// colour path, so it needs a colour output format.
+ModelRecord ColourPlbRecord(uint64_t flags = 0) {
+  ModelRecord r = MakeTestPlbRecord(false, flags);
+  r.info.flag &= ~kFlagMono;
+  return r;
+}
+
+TEST_F(SettingSlotsTest, ExposureTimeGainAndAutoExposure) {
+  OpenPlb(MakeTestPlbRecord(), camsim::PixelEncoding::kRaw8, 8);
+  // Exposure time within the model's 100..1000000 us, gain within 100..500 percent.
+  EXPECT_EQ(camera_->put_ExpoTime(20000), S_OK);
+  EXPECT_EQ(camera_->put_ExpoTime(99), E_INVALIDARG);
+  EXPECT_EQ(camera_->put_ExpoTime(1000001), E_INVALIDARG);
+  uint32_t time = 0;
+  ASSERT_EQ(camera_->get_ExpoTime(&time), S_OK);
+  EXPECT_EQ(time, 20000u);
+  EXPECT_EQ(camera_->put_ExpoAGain(250), S_OK);
+  EXPECT_EQ(camera_->put_ExpoAGain(501), E_INVALIDARG);
+  uint16_t gain = 0;
+  ASSERT_EQ(camera_->get_ExpoAGain(&gain), S_OK);
+  EXPECT_EQ(gain, 250);
+  uint32_t real = 0;
+  EXPECT_EQ(camera_->get_RealExpoTime(&real), S_OK);
+  EXPECT_GT(real, 0u);
+
+  int32_t on = -1;
+  EXPECT_EQ(camera_->put_AutoExpoEnable(1), S_OK);
+  ASSERT_EQ(camera_->get_AutoExpoEnable(&on), S_OK);
+  EXPECT_EQ(on, 1);
+  EXPECT_EQ(camera_->put_AutoExpoEnable(0), S_OK);
+  ASSERT_EQ(camera_->get_AutoExpoEnable(&on), S_OK);
+  EXPECT_EQ(on, 0);
+
+  EXPECT_EQ(camera_->put_AutoExpoTarget(150), S_OK);
+  EXPECT_EQ(camera_->put_AutoExpoTarget(150), S_FALSE);
+  EXPECT_EQ(camera_->put_AutoExpoTarget(15), E_INVALIDARG);
+  EXPECT_EQ(camera_->put_AutoExpoTarget(150 + 256), E_INVALIDARG) << "not narrowed to a byte";
+  uint16_t target = 0;
+  ASSERT_EQ(camera_->get_AutoExpoTarget(&target), S_OK);
+  EXPECT_EQ(target, 150);
+
+  for (HRESULT hr : {camera_->get_ExpoTime(nullptr), camera_->get_ExpoAGain(nullptr),
+                     camera_->get_AutoExpoEnable(nullptr), camera_->get_AutoExpoTarget(nullptr),
+                     camera_->get_RealExpoTime(nullptr)})
+    EXPECT_EQ(hr, E_POINTER);
+}
+
+TEST_F(SettingSlotsTest, GainSlotsNeedAGainRange) {
+  ModelRecord record = MakeTestPlbRecord();
+  record.gainmin = record.gainmax = 100;
+  OpenPlb(record, camsim::PixelEncoding::kRaw8, 8);
+  uint16_t gain = 7;
+  EXPECT_EQ(camera_->put_ExpoAGain(100), E_NOTIMPL);
+  EXPECT_EQ(camera_->get_ExpoAGain(&gain), E_NOTIMPL);
+  EXPECT_EQ(gain, 7);
+  // Without a gain range the gain outputs of the range are left alone.
+  uint32_t max_time = 0;
+  uint16_t max_gain = 7;
+  EXPECT_EQ(camera_->get_MaxAutoExpoTimeAGain(&max_time, &max_gain), S_OK);
+  EXPECT_GT(max_time, 0u);
+  EXPECT_EQ(max_gain, 7);
+}
+
+TEST_F(SettingSlotsTest, AutoExposureRange) {
+  OpenPlb(MakeTestPlbRecord(), camsim::PixelEncoding::kRaw8, 8);
+  ASSERT_EQ(camera_->put_AutoExpoRange(50000, 200, 400, 120), S_OK);
+  uint32_t max_time = 0, min_time = 0;
+  uint16_t max_gain = 0, min_gain = 0;
+  ASSERT_EQ(camera_->get_AutoExpoRange(&max_time, &min_time, &max_gain, &min_gain), S_OK);
+  EXPECT_EQ(max_time, 50000u);
+  EXPECT_EQ(min_time, 200u);
+  EXPECT_EQ(max_gain, 400);
+  EXPECT_EQ(min_gain, 120);
+  // Only the given outputs are filled.
+  max_time = 0;
+  EXPECT_EQ(camera_->get_AutoExpoRange(&max_time, nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(max_time, 50000u);
+
+  ASSERT_EQ(camera_->put_MaxAutoExpoTimeAGain(60000, 450), S_OK);
+  ASSERT_EQ(camera_->put_MinAutoExpoTimeAGain(300, 110), S_OK);
+  ASSERT_EQ(camera_->get_MaxAutoExpoTimeAGain(&max_time, &max_gain), S_OK);
+  ASSERT_EQ(camera_->get_MinAutoExpoTimeAGain(&min_time, &min_gain), S_OK);
+  EXPECT_EQ(max_time, 60000u);
+  EXPECT_EQ(max_gain, 450);
+  EXPECT_EQ(min_time, 300u);
+  EXPECT_EQ(min_gain, 110);
+  // The gain output is optional, the time output is not.
+  EXPECT_EQ(camera_->get_MaxAutoExpoTimeAGain(&max_time, nullptr), S_OK);
+  EXPECT_EQ(camera_->get_MinAutoExpoTimeAGain(nullptr, &min_gain), E_POINTER);
+}
+
+// One colour or tone control: its setter, its getter and a value and answer.
+struct ControlCase {
+  const char* what;
+  HRESULT (ICam::*put)(int32_t);
+  HRESULT (ICam::*get)(int32_t*);
+  int32_t value;
+  HRESULT result;
+};
+
+constexpr ControlCase kControlCases[] = {
+    {"hue", &ICam::put_Hue, &ICam::get_Hue, -180, S_OK},
+    {"hue", &ICam::put_Hue, &ICam::get_Hue, 181, E_INVALIDARG},
+    {"hue", &ICam::put_Hue, &ICam::get_Hue, 45, S_OK},
+    {"saturation", &ICam::put_Saturation, &ICam::get_Saturation, -1, E_INVALIDARG},
+    {"saturation", &ICam::put_Saturation, &ICam::get_Saturation, 255, S_OK},
+    {"saturation", &ICam::put_Saturation, &ICam::get_Saturation, 256, E_INVALIDARG},
+    {"brightness", &ICam::put_Brightness, &ICam::get_Brightness, -255, S_OK},
+    {"brightness", &ICam::put_Brightness, &ICam::get_Brightness, 256, E_INVALIDARG},
+    {"contrast", &ICam::put_Contrast, &ICam::get_Contrast, 255, S_OK},
+    {"contrast", &ICam::put_Contrast, &ICam::get_Contrast, -256, E_INVALIDARG},
+    {"contrast", &ICam::put_Contrast, &ICam::get_Contrast, 255, S_FALSE},
+    {"gamma", &ICam::put_Gamma, &ICam::get_Gamma, 19, E_INVALIDARG},
+    {"gamma", &ICam::put_Gamma, &ICam::get_Gamma, 181, E_INVALIDARG},
+    {"gamma", &ICam::put_Gamma, &ICam::get_Gamma, 20, S_OK},
+    {"gamma", &ICam::put_Gamma, &ICam::get_Gamma, 20, S_FALSE},
+    {"gamma", &ICam::put_Gamma, &ICam::get_Gamma, 180, S_OK},
+};
+
+TEST_F(SettingSlotsTest, ColourAndToneControlsOfAColourModel) {
+  PlbSettings().output_format = 0;  // RGB24
+  OpenPlb(ColourPlbRecord(), camsim::PixelEncoding::kRaw8, 8);
+  for (const ControlCase& c : kControlCases) {
+    int32_t before = 0, after = 0;
+    ASSERT_EQ((camera_->*c.get)(&before), S_OK) << c.what;
+    EXPECT_EQ((camera_->*c.put)(c.value), c.result) << c.what << " " << c.value;
+    ASSERT_EQ((camera_->*c.get)(&after), S_OK) << c.what;
+    EXPECT_EQ(after, c.result == E_INVALIDARG ? before : c.value) << c.what << " " << c.value;
+  }
+  // Each of hue, saturation and brightness keeps the other two.
+  int32_t hue = 0, saturation = 0, brightness = 0;
+  ASSERT_EQ(camera_->get_Hue(&hue), S_OK);
+  ASSERT_EQ(camera_->get_Saturation(&saturation), S_OK);
+  ASSERT_EQ(camera_->get_Brightness(&brightness), S_OK);
+  EXPECT_EQ(hue, 45);
+  EXPECT_EQ(saturation, 255);
+  EXPECT_EQ(brightness, -255);
+  for (const ControlCase& c : kControlCases) EXPECT_EQ((camera_->*c.get)(nullptr), E_POINTER) << c.what;
+}
+
+TEST_F(SettingSlotsTest, ColourControlsOfAMonochromeModel) {
+  OpenPlb(MakeTestPlbRecord(), camsim::PixelEncoding::kRaw8, 8);
+  int32_t value = 9;
+  EXPECT_EQ(camera_->put_Hue(0), E_NOTIMPL);
+  EXPECT_EQ(camera_->get_Saturation(&value), E_NOTIMPL);
+  EXPECT_EQ(camera_->put_Chrome(1), E_NOTIMPL);
+  EXPECT_EQ(value, 9);
+  // Contrast and gamma are tone, not colour.
+  EXPECT_EQ(camera_->put_Contrast(10), S_OK);
+  // A monochrome model is always grey.
+  EXPECT_EQ(camera_->get_Chrome(&value), S_FALSE);
+  EXPECT_EQ(value, 1);
+}
+
+TEST_F(SettingSlotsTest, ChromeNegativeAndFlickerOfAColourModel) {
+  PlbSettings().output_format = 0;
+  OpenPlb(ColourPlbRecord(), camsim::PixelEncoding::kRaw8, 8);
+  int calls = 0;
+  ASSERT_EQ(camera_->put_ChromeCallback([](void* ctx) { ++*static_cast<int*>(ctx); }, &calls), S_OK);
+  int32_t value = -1;
+  EXPECT_EQ(camera_->put_Chrome(1), S_OK);
+  ASSERT_EQ(camera_->get_Chrome(&value), S_OK);
+  EXPECT_EQ(value, 1);
+  EXPECT_EQ(camera_->put_Chrome(1), S_FALSE);
+  EXPECT_EQ(calls, 2) << "the change is reported each time";
+
+  EXPECT_EQ(camera_->put_Negative(1), S_OK);
+  ASSERT_EQ(camera_->get_Negative(&value), S_OK);
+  EXPECT_EQ(value, 1);
+  EXPECT_EQ(camera_->put_Negative(0), S_OK);
+  ASSERT_EQ(camera_->get_Negative(&value), S_OK);
+  EXPECT_EQ(value, 0);
+
+  const std::pair<int32_t, HRESULT> hz[] = {{1, S_OK}, {1, S_FALSE}, {3, E_INVALIDARG}, {256, E_INVALIDARG},
+                                            {-1, E_INVALIDARG}, {2, S_OK}};
+  for (const auto& [v, result] : hz) EXPECT_EQ(camera_->put_HZ(v), result) << v;
+  ASSERT_EQ(camera_->get_HZ(&value), S_OK);
+  EXPECT_EQ(value, 2);
+  EXPECT_EQ(camera_->get_HZ(nullptr), E_POINTER);
+  EXPECT_EQ(camera_->get_Negative(nullptr), E_POINTER);
+}
+
+TEST_F(SettingSlotsTest, LevelRangeTakesLowBytesAndWidensInvertedChannels) {
+  OpenPlb(MakeTestPlbRecord(), camsim::PixelEncoding::kRaw8, 8);
+  // Red 10..200; green inverted; blue empty; grey 0x105 -> 5 .. 0x1F0 -> 240.
+  const uint16_t low[4] = {10, 100, 70, 0x105};
+  const uint16_t high[4] = {200, 50, 70, 0x1F0};
+  ASSERT_EQ(camera_->put_LevelRange(low, high), S_OK);
+  uint16_t got_low[4] = {}, got_high[4] = {};
+  ASSERT_EQ(camera_->get_LevelRange(got_low, got_high), S_OK);
+  EXPECT_EQ(std::vector<uint16_t>(got_low, got_low + 4), (std::vector<uint16_t>{10, 0, 0, 5}));
+  EXPECT_EQ(std::vector<uint16_t>(got_high, got_high + 4), (std::vector<uint16_t>{200, 255, 255, 240}));
+  EXPECT_EQ(camera_->put_LevelRange(low, high), S_FALSE);
+  EXPECT_EQ(camera_->put_LevelRange(nullptr, high), E_POINTER);
+  EXPECT_EQ(camera_->get_LevelRange(got_low, nullptr), E_POINTER);
+}
+
+TEST_F(SettingSlotsTest, SkipModeNeedsTheModelFlag) {
+  OpenPlb(MakeTestPlbRecord(false, kFlagBinSkip), camsim::PixelEncoding::kRaw8, 8);
+  int32_t skip = -1;
+  EXPECT_EQ(camera_->put_Mode(1), S_OK);
+  ASSERT_EQ(camera_->get_Mode(&skip), S_OK);
+  EXPECT_EQ(skip, 1);
+  EXPECT_EQ(camera_->put_Mode(1), S_FALSE);
+  EXPECT_EQ(camera_->put_Mode(0), S_OK);
+  ASSERT_EQ(camera_->get_Mode(&skip), S_OK);
+  EXPECT_EQ(skip, 0);
+  EXPECT_EQ(camera_->get_Mode(nullptr), E_POINTER);
+}
+
+TEST_F(SettingSlotsTest, SkipModeWithoutTheModelFlag) {
+  OpenPlb(MakeTestPlbRecord(), camsim::PixelEncoding::kRaw8, 8);
+  int32_t skip = -1;
+  EXPECT_EQ(camera_->put_Mode(1), E_NOTIMPL);
+  EXPECT_EQ(camera_->get_Mode(&skip), E_NOTIMPL);
+  EXPECT_EQ(skip, -1);
 }
 
 }  // namespace
