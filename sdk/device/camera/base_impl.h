@@ -203,6 +203,9 @@ class BaseImpl : public ImplBase,
   HRESULT get_HZ(int32_t* value) override;
   HRESULT put_Mode(int32_t skip) override;
   HRESULT get_Mode(int32_t* skip) override;
+  // One region of interest (setting_slots_roi.cpp).
+  HRESULT put_Roi(uint32_t x, uint32_t y, uint32_t width, uint32_t height) override;
+  HRESULT get_Roi(uint32_t* x, uint32_t* y, uint32_t* width, uint32_t* height) override;
   // I/O lines (io_control.cpp).
   HRESULT IoControl(uint32_t line, uint32_t type, int32_t value, int32_t* out) override;
   // The model's I/O part (a second base of USB drivers); set by the handle class

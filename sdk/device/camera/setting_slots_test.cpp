@@ -1,11 +1,15 @@
 // Setting slots of a camera streaming through the real pipeline base and pipeline.
 #include <gtest/gtest.h>
 
+#include "base/config/implcfg.h"
+#include "base/sensor/roi.h"
 #include "device/camera/testing/camera_test_support.h"
 #include "device/camera/testing/test_plbase_camera.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,9 +24,10 @@ class SettingSlotsTest : public CameraSimTest {
     if (camera_ != nullptr) Ostrel_Close(reinterpret_cast<HOstrel>(static_cast<ICam*>(camera_)));
     CameraSimTest::TearDown();
   }
-  void OpenPlb(const ModelRecord& record, camsim::PixelEncoding encoding, uint8_t bits) {
+  void OpenPlb(const ModelRecord& record, camsim::PixelEncoding encoding, uint8_t bits,
+               const std::string& parameters = "") {
     UseRecords({record});
-    camera_ = reinterpret_cast<ICam*>(Ostrel_Open(PlugStreaming(encoding, bits, 40).c_str()));
+    camera_ = reinterpret_cast<ICam*>(Ostrel_Open((PlugStreaming(encoding, bits, 40) + parameters).c_str()));
     ASSERT_NE(camera_, nullptr);
   }
   ICam* camera_ = nullptr;
@@ -294,6 +299,84 @@ TEST_F(SettingSlotsTest, SkipModeNeedsTheModelFlag) {
   ASSERT_EQ(camera_->get_Mode(&skip), S_OK);
   EXPECT_EQ(skip, 0);
   EXPECT_EQ(camera_->get_Mode(nullptr), E_POINTER);
+}
+
+// The region read back as (x, y, width, height).
+std::array<uint32_t, 4> RoiOf(ICam* camera) {
+  std::array<uint32_t, 4> r{};
+  EXPECT_EQ(camera->get_Roi(&r[0], &r[1], &r[2], &r[3]), S_OK);
+  return r;
+}
+
+TEST_F(SettingSlotsTest, RegionOfInterestChecksAndReadsBack) {
+  // 64 x 48, regions on even edges; the pipeline base reads this sensor upside down,
+  // so regions are mirrored on the way in and back on the way out.
+  OpenPlb(MakeTestPlbRecord(false, kModelFlagEvenRoi), camsim::PixelEncoding::kRaw8, 8);
+  struct Case {
+    uint32_t x, y, w, h;
+    HRESULT result;
+    std::array<uint32_t, 4> after;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 8, E_INVALIDARG, {0, 0, 64, 48}},   // one side 0
+      {2, 2, 6, 6, E_INVALIDARG, {0, 0, 64, 48}},   // below 8
+      {1, 0, 8, 8, E_INVALIDARG, {0, 0, 64, 48}},   // odd
+      {40, 0, 32, 8, E_INVALIDARG, {0, 0, 64, 48}}, // past the right edge
+      {0, 42, 8, 8, E_INVALIDARG, {0, 0, 64, 48}},  // past the bottom
+      {0, 0, 64, 32, S_OK, {0, 0, 64, 32}},
+      {0, 0, 64, 32, S_FALSE, {0, 0, 64, 32}},      // unchanged
+      {8, 4, 32, 16, S_OK, {8, 4, 32, 16}},
+      {0, 0, 64, 48, S_OK, {0, 0, 64, 48}},         // the full size is the full frame
+      {0, 0, 0, 0, S_FALSE, {0, 0, 64, 48}},        // and so is 0 x 0
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(camera_->put_Roi(c.x, c.y, c.w, c.h), c.result) << c.x << " " << c.y << " " << c.w << " " << c.h;
+    EXPECT_EQ(RoiOf(camera_), c.after) << c.x << " " << c.y << " " << c.w << " " << c.h;
+  }
+  // The device part holds the region mirrored: rows 0..31 read upside down are 16..47.
+  ASSERT_EQ(camera_->put_Roi(0, 0, 64, 32), S_OK);
+  const RoiRect held = dynamic_cast<Cam&>(*camera_).Roi();
+  EXPECT_EQ(held.top, 16);
+  EXPECT_EQ(held.bottom, 48);
+  // Each output is optional.
+  uint32_t width = 0;
+  EXPECT_EQ(camera_->get_Roi(nullptr, nullptr, &width, nullptr), S_OK);
+  EXPECT_EQ(width, 64u);
+}
+
+TEST_F(SettingSlotsTest, RegionOfInterestRestartsARunningStream) {
+  OpenPlb(MakeTestPlbRecord(false, kModelFlagEvenRoi), camsim::PixelEncoding::kRaw8, 8);
+  ASSERT_EQ(camera_->start(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                           [](unsigned, void*) {}, nullptr, nullptr, nullptr, 0),
+            S_OK);
+  EXPECT_EQ(camera_->put_Roi(8, 4, 32, 16), S_OK);
+  EXPECT_EQ(camera_->put_Roi(8, 4, 32, 16), S_FALSE) << "unchanged: no restart";
+  EXPECT_EQ(RoiOf(camera_), (std::array<uint32_t, 4>{8, 4, 32, 16}));
+  // The restarted stream delivers frames of the region.
+  std::vector<uint8_t> image(64 * 48 * 4);
+  FrameInfo info{};
+  ASSERT_EQ(camera_->PullImageWait(3000, image.data(), 8, 0, &info), S_OK);
+  EXPECT_EQ(info.width, 32u);
+  EXPECT_EQ(info.height, 16u);
+  EXPECT_EQ(camera_->Stop(), S_OK);
+}
+
+TEST_F(SettingSlotsTest, RegionOfInterestIsStoredPerResolution) {
+  const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "roi_stored.json";
+  std::filesystem::remove(file);
+  OpenPlb(MakeTestPlbRecord(), camsim::PixelEncoding::kRaw8, 8, ";json=" + file.string());
+  Implcfg& config = dynamic_cast<BaseImpl&>(*camera_).config();
+  ASSERT_EQ(camera_->put_Roi(8, 4, 32, 16), S_OK);
+  EXPECT_EQ(config.CfgGetInt("roi0", -7), 0);
+  EXPECT_EQ(config.CfgGetInt("xOffset0", -7), 8);
+  EXPECT_EQ(config.CfgGetInt("xWidth0", -7), 32);
+  EXPECT_EQ(config.CfgGetInt("yOffset0", -7), 4);
+  EXPECT_EQ(config.CfgGetInt("yHeight0", -7), 16);
+  ASSERT_EQ(camera_->put_Roi(0, 0, 0, 0), S_OK);
+  EXPECT_EQ(config.CfgGetInt("roi0", -7), -1) << "the full frame is stored as no region";
+  Ostrel_Close(reinterpret_cast<HOstrel>(camera_));
+  camera_ = nullptr;
+  std::filesystem::remove(file);
 }
 
 TEST_F(SettingSlotsTest, SkipModeWithoutTheModelFlag) {
