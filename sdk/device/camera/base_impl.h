@@ -203,6 +203,16 @@ class BaseImpl : public ImplBase,
   HRESULT get_HZ(int32_t* value) override;
   HRESULT put_Mode(int32_t skip) override;
   HRESULT get_Mode(int32_t* skip) override;
+  HRESULT put_WhiteBalanceGain(const int32_t* gains) override;
+  HRESULT get_WhiteBalanceGain(int32_t* gains) override;
+  HRESULT put_TempTint(int32_t temperature, int32_t tint) override;
+  HRESULT get_TempTint(int32_t* temperature, int32_t* tint) override;
+  HRESULT put_VignetEnable(int32_t on) override;
+  HRESULT get_VignetEnable(int32_t* on) override;
+  HRESULT put_VignetAmount(double amount) override;
+  HRESULT get_VignetAmount(double* amount) override;
+  HRESULT put_VignetMidPoint(double mid_point) override;
+  HRESULT get_VignetMidPoint(double* mid_point) override;
   // One region of interest (setting_slots_roi.cpp).
   HRESULT put_Roi(uint32_t x, uint32_t y, uint32_t width, uint32_t height) override;
   HRESULT get_Roi(uint32_t* x, uint32_t* y, uint32_t* width, uint32_t* height) override;

@@ -47,6 +47,19 @@ HRESULT ReadSetting(CameraPipeline* seam, T* out, Pick pick, HRESULT absent = E_
   return S_OK;
 }
 
+// The checks both white-balance gain slots share: `out` is the pipeline to use, or
+// null with the answer (S_OK for a monochrome pipeline, which has nothing to balance).
+HRESULT GainPipeline(uint64_t model_flags, bool temptint, const void* arg, CameraPipeline* seam, Pipeline*& out) {
+  out = nullptr;
+  if ((model_flags & kFlagMono) != 0) return E_NOTIMPL;
+  if (arg == nullptr) return E_POINTER;
+  if (temptint) return E_NOTIMPL;
+  Pipeline* pipeline = PipelineOf(seam);
+  if (pipeline == nullptr) return E_UNEXPECTED;
+  if (!PlIsMono(*pipeline)) out = pipeline;
+  return S_OK;
+}
+
 // Hue, saturation and brightness go to the pipeline together.
 struct HsbControl {
   const char* tag;
@@ -316,6 +329,76 @@ HRESULT BaseImpl::get_Mode(int32_t* skip) {
   if (skip == nullptr) return E_POINTER;
   *skip = int32_t(base->m_skip);
   return S_OK;
+}
+
+// ---- White balance and vignetting -----------------------------------------------------------
+
+HRESULT BaseImpl::put_WhiteBalanceGain(const int32_t* gains) {
+  Pipeline* pipeline = nullptr;
+  const HRESULT checked = GainPipeline(ModelFlags(), config_->temptint, gains, pipeline_, pipeline);
+  if (pipeline == nullptr) return checked;
+  int32_t clamped[3];
+  static constexpr const char* kKeys[3] = {"WBGainR", "WBGainG", "WBGainB"};
+  for (int c = 0; c < 3; ++c) {
+    clamped[c] = gains[c] < -127 ? -127 : gains[c] > 127 ? 127 : gains[c];
+    config_->CfgPutInt(kKeys[c], clamped[c]);
+  }
+  return PL_SetWhiteBalanceGain(pipeline, clamped);
+}
+
+HRESULT BaseImpl::get_WhiteBalanceGain(int32_t* gains) {
+  Pipeline* pipeline = nullptr;
+  const HRESULT checked = GainPipeline(ModelFlags(), config_->temptint, gains, pipeline_, pipeline);
+  if (pipeline == nullptr) return checked;
+  for (int c = 0; c < 3; ++c) gains[c] = pipeline->WbGain[c] - 128;
+  return S_OK;
+}
+
+HRESULT BaseImpl::put_TempTint(int32_t temperature, int32_t tint) {
+  if ((ModelFlags() & kFlagMono) != 0) return E_NOTIMPL;
+  PlBase* base = BaseOf(pipeline_);
+  return base != nullptr ? base->SetTempTint(temperature, tint) : E_NOTIMPL;
+}
+
+HRESULT BaseImpl::get_TempTint(int32_t* temperature, int32_t* tint) {
+  if ((ModelFlags() & kFlagMono) != 0) return E_NOTIMPL;
+  if (temperature == nullptr && tint == nullptr) return E_POINTER;
+  if (!config_->temptint) return E_NOTIMPL;
+  Pipeline* pipeline = PipelineOf(pipeline_);
+  if (pipeline == nullptr) return E_UNEXPECTED;
+  const PlSettings s = PL_SettingsSnapshot(*pipeline);
+  if (temperature != nullptr) *temperature = int32_t(s.WhiteBalanceTemp);
+  if (tint != nullptr) *tint = int32_t(s.WhiteBalanceTint);
+  return S_OK;
+}
+
+HRESULT BaseImpl::put_VignetEnable(int32_t on) {
+  PlBase* base = BaseOf(pipeline_);
+  return base != nullptr ? base->PlbSetVignet(on != 0) : E_NOTIMPL;
+}
+
+HRESULT BaseImpl::get_VignetEnable(int32_t* on) {
+  return ReadSetting(pipeline_, on, [](const PlSettings& s) { return s.VignetEnable; });
+}
+
+HRESULT BaseImpl::put_VignetAmount(double amount) {
+  Pipeline* pipeline = PipelineOf(pipeline_);
+  if (pipeline == nullptr) return E_UNEXPECTED;
+  return PL_SetVignet(pipeline, amount, PL_SettingsSnapshot(*pipeline).VignetMidPoint);
+}
+
+HRESULT BaseImpl::get_VignetAmount(double* amount) {
+  return ReadSetting(pipeline_, amount, [](const PlSettings& s) { return s.VignetAmount; });
+}
+
+HRESULT BaseImpl::put_VignetMidPoint(double mid_point) {
+  Pipeline* pipeline = PipelineOf(pipeline_);
+  if (pipeline == nullptr) return E_UNEXPECTED;
+  return PL_SetVignet(pipeline, PL_SettingsSnapshot(*pipeline).VignetAmount, mid_point);
+}
+
+HRESULT BaseImpl::get_VignetMidPoint(double* mid_point) {
+  return ReadSetting(pipeline_, mid_point, [](const PlSettings& s) { return s.VignetMidPoint; });
 }
 
 }  // namespace ostrel

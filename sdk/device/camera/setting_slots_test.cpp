@@ -301,6 +301,68 @@ TEST_F(SettingSlotsTest, SkipModeNeedsTheModelFlag) {
   EXPECT_EQ(camera_->get_Mode(nullptr), E_POINTER);
 }
 
+TEST_F(SettingSlotsTest, WhiteBalanceByRgbGains) {
+  PlbSettings().output_format = 0;
+  OpenPlb(ColourPlbRecord(), camsim::PixelEncoding::kRaw8, 8, ";wb=rgb");
+  const int32_t gains[3] = {10, -200, 300};
+  ASSERT_EQ(camera_->put_WhiteBalanceGain(gains), S_OK);
+  int32_t got[3] = {};
+  ASSERT_EQ(camera_->get_WhiteBalanceGain(got), S_OK);
+  EXPECT_EQ(std::vector<int32_t>(got, got + 3), (std::vector<int32_t>{10, -127, 127})) << "clamped to -127..127";
+  EXPECT_EQ(camera_->put_WhiteBalanceGain(nullptr), E_POINTER);
+  EXPECT_EQ(camera_->get_WhiteBalanceGain(nullptr), E_POINTER);
+  // Temperature and tint belong to the other mode.
+  int32_t temperature = 0;
+  EXPECT_EQ(camera_->put_TempTint(6500, 1000), E_NOTIMPL);
+  EXPECT_EQ(camera_->get_TempTint(&temperature, nullptr), E_NOTIMPL);
+}
+
+TEST_F(SettingSlotsTest, WhiteBalanceByTemperatureAndTint) {
+  PlbSettings().output_format = 0;
+  OpenPlb(ColourPlbRecord(), camsim::PixelEncoding::kRaw8, 8, ";wb=temptint");
+  EXPECT_EQ(camera_->put_TempTint(5000, 800), S_OK);
+  EXPECT_EQ(camera_->put_TempTint(5000, 800), S_FALSE);
+  EXPECT_EQ(camera_->put_TempTint(1999, 1000), E_INVALIDARG);
+  EXPECT_EQ(camera_->put_TempTint(6503, 2501), E_INVALIDARG);
+  int32_t temperature = 0, tint = 0;
+  ASSERT_EQ(camera_->get_TempTint(&temperature, &tint), S_OK);
+  EXPECT_EQ(temperature, 5000);
+  EXPECT_EQ(tint, 800);
+  tint = 0;
+  EXPECT_EQ(camera_->get_TempTint(nullptr, &tint), S_OK);
+  EXPECT_EQ(tint, 800);
+  EXPECT_EQ(camera_->get_TempTint(nullptr, nullptr), E_POINTER);
+  const int32_t gains[3] = {1, 2, 3};
+  int32_t got[3] = {};
+  EXPECT_EQ(camera_->put_WhiteBalanceGain(gains), E_NOTIMPL);
+  EXPECT_EQ(camera_->get_WhiteBalanceGain(got), E_NOTIMPL);
+}
+
+TEST_F(SettingSlotsTest, WhiteBalanceOfAMonochromeModel) {
+  OpenPlb(MakeTestPlbRecord(), camsim::PixelEncoding::kRaw8, 8, ";wb=rgb");
+  const int32_t gains[3] = {1, 1, 1};
+  int32_t temperature = 0;
+  EXPECT_EQ(camera_->put_WhiteBalanceGain(gains), E_NOTIMPL);
+  EXPECT_EQ(camera_->put_TempTint(6500, 1000), E_NOTIMPL);
+  EXPECT_EQ(camera_->get_TempTint(&temperature, nullptr), E_NOTIMPL);
+}
+
+TEST_F(SettingSlotsTest, VignettingKeepsTheOtherValue) {
+  OpenPlb(MakeTestPlbRecord(), camsim::PixelEncoding::kRaw8, 8);
+  int32_t on = -1;
+  double amount = 0, mid_point = 0;
+  ASSERT_EQ(camera_->put_VignetEnable(1), S_OK);
+  ASSERT_EQ(camera_->get_VignetEnable(&on), S_OK);
+  EXPECT_EQ(on, 1);
+  ASSERT_EQ(camera_->put_VignetMidPoint(0.125), S_OK);
+  ASSERT_EQ(camera_->put_VignetAmount(-40.5), S_OK);
+  ASSERT_EQ(camera_->get_VignetAmount(&amount), S_OK);
+  ASSERT_EQ(camera_->get_VignetMidPoint(&mid_point), S_OK);
+  EXPECT_EQ(amount, -40.5);
+  EXPECT_EQ(mid_point, 0.125);
+  EXPECT_EQ(camera_->get_VignetAmount(nullptr), E_POINTER);
+}
+
 // The region read back as (x, y, width, height).
 std::array<uint32_t, 4> RoiOf(ICam* camera) {
   std::array<uint32_t, 4> r{};
