@@ -216,6 +216,8 @@ class BaseImpl : public ImplBase,
   // One region of interest (setting_slots_roi.cpp).
   HRESULT put_Roi(uint32_t x, uint32_t y, uint32_t width, uint32_t height) override;
   HRESULT get_Roi(uint32_t* x, uint32_t* y, uint32_t* width, uint32_t* height) override;
+  HRESULT put_RoiN(const uint32_t* x, const uint32_t* y, const uint32_t* width, const uint32_t* height,
+                   uint32_t count) override;
   // I/O lines (io_control.cpp).
   HRESULT IoControl(uint32_t line, uint32_t type, int32_t value, int32_t* out) override;
   // The model's I/O part (a second base of USB drivers); set by the handle class
@@ -383,6 +385,9 @@ class BaseImpl : public ImplBase,
   HRESULT CreateThreads();
   void GrabLoop();
   int32_t PriPreviewFrame(FrontBuffer& buffer);
+  // Answers a region change: stopped 0 when changed, else 1; running and changed, the
+  // stream restarts without restarting the sensor (setting_slots_roi.cpp).
+  HRESULT ApplyRegionChange(PlBase& base, bool changed, const char* tag);
   // Hue (0), saturation (1) or brightness (2) of the pipeline (setting_slots.cpp).
   HRESULT PutHsb(int which, int32_t value);
   HRESULT GetHsb(int which, int32_t* value);

@@ -1,8 +1,10 @@
-// The region-of-interest slots of the camera object: one region, checked against the
-// binned resolution, mirrored for sensors read upside down, stored per resolution in
-// the configuration, and applied by restarting the stream when it runs.
+// The region-of-interest slots of the camera object: one region or a list, checked
+// against the binned resolution, mirrored for sensors read upside down, the single
+// region stored per resolution in the configuration, and applied by restarting the
+// stream when it runs.
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "base/config/implcfg.h"
 #include "base/log/trace_log.h"
@@ -78,20 +80,59 @@ HRESULT BaseImpl::put_Roi(uint32_t x, uint32_t y, uint32_t width, uint32_t heigh
     }
   }
 
-  const bool changed = base->SetRoi(rect);
+  return ApplyRegionChange(*base, base->SetRoi(rect), "put_Roi");
+}
+
+HRESULT BaseImpl::ApplyRegionChange(PlBase& base, bool changed, const char* tag) {
   if (!started()) return changed ? S_OK : S_FALSE;
   if (!changed) return S_FALSE;
   stopStep();
   // Corrections measured on another region no longer fit the frame.
-  if (Pipeline* p = base->pipeline(); p != nullptr) {
+  if (Pipeline* p = base.pipeline(); p != nullptr) {
     PL_SetFfcStatus(p, 0xFFFFFFFFu);
     PL_SetDfcStatus(p, 0xFFFFFFFFu);
     PL_SetFpncStatus(p, 0xFFFFFFFFu);
   }
   const HRESULT hr = startStep(false);
   if (FAILED(hr)) return hr;
-  OSTREL_TRACE("%s: ok", "put_Roi");
+  OSTREL_TRACE("%s: ok", tag);
   return S_OK;
+}
+
+HRESULT BaseImpl::put_RoiN(const uint32_t* x, const uint32_t* y, const uint32_t* width, const uint32_t* height,
+                           uint32_t count) {
+  const uint16_t most = record_ != nullptr ? record_->roinum : 0;
+  if (most == 0) {
+    OSTREL_TRACE("%s: notimpl", "put_RoiN");
+    return E_NOTIMPL;
+  }
+  OSTREL_TRACE("%s: Num = %u", "put_RoiN", count);
+  PlBase* base = pipeline_ != nullptr ? pipeline_->Base() : nullptr;
+  if (base == nullptr || device_ == nullptr) return E_NOTIMPL;
+  std::vector<RoiRect> rects;
+  RoiRect bounding{};
+  if (count != 0) {
+    if (x == nullptr || y == nullptr || width == nullptr || height == nullptr) return E_POINTER;
+    if (count > most) {
+      OSTREL_TRACE("%s: num too big, %u > %hu", "put_RoiN", count, most);
+      return E_INVALIDARG;
+    }
+    const uint32_t full_w = base->BinnedWidth(), full_h = base->BinnedHeight();
+    rects.resize(count);
+    for (uint32_t i = 0; i < count; ++i) {
+      OSTREL_TRACE("%s: %u = [%u, %u, %u, %u]", "put_RoiN", i, x[i], y[i], width[i], height[i]);
+      if (width[i] == 0 || height[i] == 0 || uint64_t(x[i]) + width[i] > full_w ||
+          uint64_t(y[i]) + height[i] > full_h)
+        return E_INVALIDARG;
+      RoiRect& r = rects[i];
+      r = {int32_t(x[i]), int32_t(y[i]), int32_t(x[i] + width[i]), int32_t(y[i] + height[i])};
+      if (base->m_upside_down != 0) r = {r.left, int32_t(full_h - y[i] - height[i]), r.right, int32_t(full_h - y[i])};
+    }
+    const HRESULT checked = device_->CheckRoiList(&bounding, rects.data(), count);
+    if (checked < 0) return checked;
+  }
+  if (started() && OnWorkerThread()) return kWrongThread;
+  return ApplyRegionChange(*base, base->SetRoiList(bounding, rects.data(), count), "put_RoiN");
 }
 
 HRESULT BaseImpl::get_Roi(uint32_t* x, uint32_t* y, uint32_t* width, uint32_t* height) {

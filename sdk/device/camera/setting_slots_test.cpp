@@ -423,6 +423,45 @@ TEST_F(SettingSlotsTest, RegionOfInterestRestartsARunningStream) {
   EXPECT_EQ(camera_->Stop(), S_OK);
 }
 
+TEST_F(SettingSlotsTest, SeveralRegionsOfInterest) {
+  ModelRecord record = MakeTestPlbRecord(false, kModelFlagEvenRoi);
+  record.roinum = 4;
+  OpenPlb(record, camsim::PixelEncoding::kRaw8, 8);
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> x, y, w, h;
+    HRESULT result;
+  };
+  const Case cases[] = {
+      {"one column", {8, 8}, {0, 16}, {32, 32}, {8, 8}, S_OK},
+      {"the same column again", {8, 8}, {0, 16}, {32, 32}, {8, 8}, S_FALSE},
+      {"more than the model takes", {0, 0, 0, 0, 0}, {0, 8, 16, 24, 32}, {8, 8, 8, 8, 8}, {8, 8, 8, 8, 8},
+       E_INVALIDARG},
+      {"a zero width", {0, 0}, {0, 16}, {0, 8}, {8, 8}, E_INVALIDARG},
+      {"past the bottom", {0, 0}, {0, 44}, {8, 8}, {8, 8}, E_INVALIDARG},
+      {"a grid the sensor refuses", {0, 16, 0, 16}, {0, 0, 16, 16}, {8, 8, 8, 8}, {8, 8, 8, 8}, E_INVALIDARG},
+      {"none clears the list", {}, {}, {}, {}, S_OK},
+      {"none again", {}, {}, {}, {}, S_FALSE},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(camera_->put_RoiN(c.x.data(), c.y.data(), c.w.data(), c.h.data(), uint32_t(c.x.size())), c.result)
+        << c.what;
+  }
+  const uint32_t one[1] = {8};
+  EXPECT_EQ(camera_->put_RoiN(one, nullptr, one, one, 1), E_POINTER);
+  // The column's edges reach the device part.
+  ASSERT_EQ(camera_->put_RoiN(cases[0].x.data(), cases[0].y.data(), cases[0].w.data(), cases[0].h.data(), 2), S_OK);
+  const RoiRect held = dynamic_cast<Cam&>(*camera_).Roi();
+  EXPECT_EQ(held.left, 8);
+  EXPECT_EQ(held.right, 40);
+}
+
+TEST_F(SettingSlotsTest, SeveralRegionsNeedTheModelsCount) {
+  OpenPlb(MakeTestPlbRecord(false, kModelFlagEvenRoi), camsim::PixelEncoding::kRaw8, 8);
+  const uint32_t v[1] = {8};
+  EXPECT_EQ(camera_->put_RoiN(v, v, v, v, 1), E_NOTIMPL);
+}
+
 TEST_F(SettingSlotsTest, RegionOfInterestIsStoredPerResolution) {
   const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "roi_stored.json";
   std::filesystem::remove(file);
