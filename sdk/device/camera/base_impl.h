@@ -207,6 +207,8 @@ class BaseImpl : public ImplBase,
   HRESULT get_WhiteBalanceGain(int32_t* gains) override;
   HRESULT put_TempTint(int32_t temperature, int32_t tint) override;
   HRESULT get_TempTint(int32_t* temperature, int32_t* tint) override;
+  HRESULT put_InitWBGain(const uint16_t* gains) override;
+  HRESULT put_ColorMatrix(const double* matrix) override;
   HRESULT put_VignetEnable(int32_t on) override;
   HRESULT get_VignetEnable(int32_t* on) override;
   HRESULT put_VignetAmount(double amount) override;

@@ -1,7 +1,9 @@
 // Setting slots of the camera object that change the image pipeline.
+#include <algorithm>
 #include <cstdint>
 
 #include "base/config/implcfg.h"
+#include "base/log/global_options.h"
 #include "base/log/trace_log.h"
 #include "base/plbase/pixel_formats.h"
 #include "base/plbase/plbase.h"
@@ -399,6 +401,31 @@ HRESULT BaseImpl::put_VignetMidPoint(double mid_point) {
 
 HRESULT BaseImpl::get_VignetMidPoint(double* mid_point) {
   return ReadSetting(pipeline_, mid_point, [](const PlSettings& s) { return s.VignetMidPoint; });
+}
+
+HRESULT BaseImpl::put_InitWBGain(const uint16_t* gains) {
+  if ((ModelFlags() & kFlagMono) != 0) return E_NOTIMPL;
+  if (gains == nullptr) return E_POINTER;
+  PlBase* base = BaseOf(pipeline_);
+  if (base == nullptr) return E_NOTIMPL;
+  for (int c = 0; c < 3; ++c) base->m_init_wb_gain[size_t(c)] = gains[c];
+  base->PlbApplyInitWbGain();
+  return S_OK;
+}
+
+HRESULT BaseImpl::put_ColorMatrix(const double* matrix) {
+  if ((ModelFlags() & kFlagMono) != 0) return E_NOTIMPL;
+  PlBase* base = BaseOf(pipeline_);
+  if (base == nullptr || record_ == nullptr) return E_NOTIMPL;
+  if (matrix != nullptr) {
+    std::copy(matrix, matrix + 9, base->m_color_matrix.begin());
+  } else if (g_options.this_matrix) {
+    base->m_color_matrix = record_->colormatrix;
+  } else {
+    base->m_color_matrix = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  }
+  base->PlbApplyColorMatrix();
+  return S_OK;
 }
 
 }  // namespace ostrel

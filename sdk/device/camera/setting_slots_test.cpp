@@ -338,6 +338,29 @@ TEST_F(SettingSlotsTest, WhiteBalanceByTemperatureAndTint) {
   EXPECT_EQ(camera_->get_WhiteBalanceGain(got), E_NOTIMPL);
 }
 
+TEST_F(SettingSlotsTest, InitialGainsAndColourMatrix) {
+  PlbSettings().output_format = 0;
+  ModelRecord record = ColourPlbRecord();
+  record.colormatrix = {1.5, -0.25, -0.25, -0.25, 1.5, -0.25, -0.25, -0.25, 1.5};
+  OpenPlb(record, camsim::PixelEncoding::kRaw8, 8);
+  PlBase& base = dynamic_cast<PlBase&>(*camera_);
+  const uint16_t gains[3] = {300, 256, 200};
+  ASSERT_EQ(camera_->put_InitWBGain(gains), S_OK);
+  ASSERT_NE(base.pipeline(), nullptr);
+  EXPECT_EQ(std::vector<int32_t>(base.pipeline()->InitWbGain, base.pipeline()->InitWbGain + 3),
+            (std::vector<int32_t>{300, 256, 200}))
+      << "applied to the pipeline";
+  EXPECT_EQ(camera_->put_InitWBGain(nullptr), E_POINTER);
+
+  const double mine[9] = {2, 0, 0, 0, 1, 0, 0, 0, 0.5};
+  ASSERT_EQ(camera_->put_ColorMatrix(mine), S_OK);
+  EXPECT_EQ(base.m_color_matrix[0], 2);
+  EXPECT_EQ(base.m_color_matrix[8], 0.5);
+  // None: the model's own matrix again.
+  ASSERT_EQ(camera_->put_ColorMatrix(nullptr), S_OK);
+  EXPECT_EQ(base.m_color_matrix, record.colormatrix);
+}
+
 TEST_F(SettingSlotsTest, WhiteBalanceOfAMonochromeModel) {
   OpenPlb(MakeTestPlbRecord(), camsim::PixelEncoding::kRaw8, 8, ";wb=rgb");
   const int32_t gains[3] = {1, 1, 1};
@@ -345,6 +368,9 @@ TEST_F(SettingSlotsTest, WhiteBalanceOfAMonochromeModel) {
   EXPECT_EQ(camera_->put_WhiteBalanceGain(gains), E_NOTIMPL);
   EXPECT_EQ(camera_->put_TempTint(6500, 1000), E_NOTIMPL);
   EXPECT_EQ(camera_->get_TempTint(&temperature, nullptr), E_NOTIMPL);
+  const uint16_t init[3] = {256, 256, 256};
+  EXPECT_EQ(camera_->put_InitWBGain(init), E_NOTIMPL);
+  EXPECT_EQ(camera_->put_ColorMatrix(nullptr), E_NOTIMPL);
 }
 
 TEST_F(SettingSlotsTest, VignettingKeepsTheOtherValue) {
