@@ -428,4 +428,41 @@ HRESULT BaseImpl::put_ColorMatrix(const double* matrix) {
   return S_OK;
 }
 
+// ---- Fan and cooler ------------------------------------------------------------------------
+
+HRESULT BaseImpl::put_Fan(uint16_t speed) {
+  PlBase* base = BaseOf(pipeline_);
+  if ((ModelFlags() & kFlagFan) == 0 || base == nullptr) return E_NOTIMPL;
+  if ((speed & 0x8000) != 0) {
+    speed = record_ != nullptr ? record_->deffanspeed : 0;
+    OSTREL_TRACE("%s: default, %hu", "put_Fan", speed);
+  }
+  if (started() && speed == base->m_fan_speed) return S_FALSE;
+  if (const HRESULT opened = EnsureOpen(); FAILED(opened)) return opened;
+  return base->PlbSetFanSpeed(speed);
+}
+
+HRESULT BaseImpl::put_Tec(int32_t on) {
+  PlBase* base = BaseOf(pipeline_);
+  if ((ModelFlags() & kFlagTec) == 0 || base == nullptr) return E_NOTIMPL;
+  const int32_t current = (ModelFlags() & kFlagTecOnOff) != 0 ? int32_t(base->m_tec_on) : 0;
+  if (started() && on == current) return S_FALSE;
+  if (const HRESULT opened = EnsureOpen(); FAILED(opened)) return opened;
+  return base->PlbSetTec(uint32_t(on));
+}
+
+HRESULT BaseImpl::put_TECTarget(int16_t target) {
+  PlBase* base = BaseOf(pipeline_);
+  if ((ModelFlags() & kFlagTec) == 0 || base == nullptr) return E_NOTIMPL;
+  int32_t value = target;
+  // -273.0 degC or colder: no real target, the model's default.
+  if (value <= -2730) {
+    value = record_ != nullptr ? record_->deftectarget : 0;
+    OSTREL_TRACE("%s: default, %d", "put_TECTarget", value);
+  }
+  if (started() && value == base->m_tec_target) return S_FALSE;
+  if (const HRESULT opened = EnsureOpen(); FAILED(opened)) return opened;
+  return base->SetTECTarget(value);
+}
+
 }  // namespace ostrel

@@ -389,6 +389,45 @@ TEST_F(SettingSlotsTest, VignettingKeepsTheOtherValue) {
   EXPECT_EQ(camera_->get_VignetAmount(nullptr), E_POINTER);
 }
 
+TEST_F(SettingSlotsTest, FanAndCoolerTakeTheModelsDefaults) {
+  ModelRecord record = MakeTestPlbRecord(false, kFlagFan | kFlagTec | kFlagTecOnOff);
+  record.info.maxfanspeed = 3;
+  record.deffanspeed = 2;
+  record.deftectarget = -100;
+  record.tectargetmin = -500;
+  record.tectargetmax = 300;
+  OpenPlb(record, camsim::PixelEncoding::kRaw8, 8);
+  int16_t speed = -1;
+  camera_->put_Fan(1);
+  ASSERT_EQ(camera_->get_Fan(&speed), S_OK);
+  EXPECT_EQ(speed, 1);
+  camera_->put_Fan(0xFFFF);  // bit 15: the model's default speed
+  ASSERT_EQ(camera_->get_Fan(&speed), S_OK);
+  EXPECT_EQ(speed, 2);
+  EXPECT_EQ(camera_->put_Fan(4), E_INVALIDARG) << "above the model's fastest";
+
+  int32_t target = 0;
+  camera_->put_TECTarget(-3000);  // below absolute zero: the model's default
+  ASSERT_EQ(camera_->get_TECTarget(&target), S_OK);
+  EXPECT_EQ(target, -100);
+  camera_->put_TECTarget(150);
+  ASSERT_EQ(camera_->get_TECTarget(&target), S_OK);
+  EXPECT_EQ(target, 150);
+  EXPECT_EQ(camera_->put_TECTarget(301), E_INVALIDARG);
+
+  int32_t on = -1;
+  camera_->put_Tec(1);
+  ASSERT_EQ(camera_->get_Tec(&on), S_OK);
+  EXPECT_EQ(on, 1);
+}
+
+TEST_F(SettingSlotsTest, FanAndCoolerNeedTheirModelFlags) {
+  OpenPlb(MakeTestPlbRecord(), camsim::PixelEncoding::kRaw8, 8);
+  EXPECT_EQ(camera_->put_Fan(1), E_NOTIMPL);
+  EXPECT_EQ(camera_->put_Tec(1), E_NOTIMPL);
+  EXPECT_EQ(camera_->put_TECTarget(0), E_NOTIMPL);
+}
+
 // The region read back as (x, y, width, height).
 std::array<uint32_t, 4> RoiOf(ICam* camera) {
   std::array<uint32_t, 4> r{};
