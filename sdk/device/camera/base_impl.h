@@ -207,6 +207,8 @@ class BaseImpl : public ImplBase,
   HRESULT get_WhiteBalanceGain(int32_t* gains) override;
   HRESULT put_TempTint(int32_t temperature, int32_t tint) override;
   HRESULT get_TempTint(int32_t* temperature, int32_t* tint) override;
+  HRESULT put_Speed(uint16_t speed) override;
+  HRESULT get_Speed(uint16_t* speed) override;
   HRESULT put_Fan(uint16_t speed) override;
   HRESULT put_Tec(int32_t on) override;
   HRESULT put_TECTarget(int16_t target) override;

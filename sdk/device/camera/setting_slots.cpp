@@ -465,4 +465,30 @@ HRESULT BaseImpl::put_TECTarget(int16_t target) {
   return base->SetTECTarget(value);
 }
 
+// ---- Speed ---------------------------------------------------------------------------------
+
+HRESULT BaseImpl::put_Speed(uint16_t speed) {
+  PlBase* base = BaseOf(pipeline_);
+  const int32_t most = model_ != nullptr ? int32_t(model_->maxspeed) : 0;
+  if (most <= 0 || base == nullptr) return E_NOTIMPL;
+  if (speed > most) {
+    OSTREL_TRACE("%s: %hu, too large, force to %hu", "put_Speed", speed, uint16_t(most));
+    speed = uint16_t(most);
+  }
+  config_->CfgPutUInt("FrameRate", speed);
+  const HRESULT hr = base->SetSpeed(speed, false);
+  if (FAILED(hr)) return hr;
+  // A chosen speed replaces a precise frame rate.
+  base->m_precise = 0;
+  return hr;
+}
+
+HRESULT BaseImpl::get_Speed(uint16_t* speed) {
+  PlBase* base = BaseOf(pipeline_);
+  if (model_ == nullptr || int32_t(model_->maxspeed) <= 0 || base == nullptr) return E_UNEXPECTED;
+  if (speed == nullptr) return E_POINTER;
+  *speed = base->m_speed;
+  return S_OK;
+}
+
 }  // namespace ostrel

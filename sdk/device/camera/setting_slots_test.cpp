@@ -428,6 +428,31 @@ TEST_F(SettingSlotsTest, FanAndCoolerNeedTheirModelFlags) {
   EXPECT_EQ(camera_->put_TECTarget(0), E_NOTIMPL);
 }
 
+TEST_F(SettingSlotsTest, SpeedIsCappedAtTheModelsMaximum) {
+  ModelRecord record = MakeTestPlbRecord();
+  record.info.maxspeed = 3;
+  OpenPlb(record, camsim::PixelEncoding::kRaw8, 8);
+  uint16_t speed = 99;
+  EXPECT_EQ(camera_->put_Speed(5), S_OK);
+  ASSERT_EQ(camera_->get_Speed(&speed), S_OK);
+  EXPECT_EQ(speed, 3);
+  EXPECT_EQ(camera_->put_Speed(3), S_FALSE);
+  EXPECT_EQ(camera_->put_Speed(1), S_OK);
+  ASSERT_EQ(camera_->get_Speed(&speed), S_OK);
+  EXPECT_EQ(speed, 1);
+  EXPECT_EQ(camera_->get_Speed(nullptr), E_POINTER);
+}
+
+TEST_F(SettingSlotsTest, SpeedOfAModelWithoutSpeeds) {
+  ModelRecord record = MakeTestPlbRecord();
+  record.info.maxspeed = 0;
+  OpenPlb(record, camsim::PixelEncoding::kRaw8, 8);
+  uint16_t speed = 99;
+  EXPECT_EQ(camera_->put_Speed(1), E_NOTIMPL);
+  EXPECT_EQ(camera_->get_Speed(&speed), E_UNEXPECTED);
+  EXPECT_EQ(speed, 99);
+}
+
 // The region read back as (x, y, width, height).
 std::array<uint32_t, 4> RoiOf(ICam* camera) {
   std::array<uint32_t, 4> r{};
