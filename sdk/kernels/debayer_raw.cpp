@@ -127,8 +127,8 @@ extern "C" OSTREL_API HRESULT Ostrel_deBayerV2(uint32_t fourcc, int32_t width, i
       case ostrel::kFourccYuy2:
       case ostrel::kFourccYuyv:
         // Pixel pairs of six bytes, rows unpadded; depth and output bits do not apply.
-        ostrel::ConvertYuv422B(static_cast<const uint8_t*>(input), static_cast<uint8_t*>(output),
-                               uint32_t(width), uint32_t(height));
+        ostrel::ConvertYuyv(static_cast<const uint8_t*>(input), static_cast<uint8_t*>(output),
+                            uint32_t(width), uint32_t(height));
         return S_OK;
       case ostrel::kFourccMono:
       case ostrel::kFourccGrey:

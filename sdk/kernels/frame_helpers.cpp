@@ -8,24 +8,28 @@ namespace ostrel {
 namespace {
 
 // The five conversion tables, built once (at compile time): luma scaled from the
-// video range, and the four chroma terms; each truncated toward zero.
+// video range, and the four chroma terms. Each is rounded to the nearest integer:
+// truncation loses up to two levels at full scale (the studio-range red 81/90/240
+// would give 253 instead of 255).
 struct YuvTables {
   std::array<int32_t, 256> luma{};
-  std::array<int32_t, 256> green_blue{};  // 0.391 (blue chroma's share of green)
-  std::array<int32_t, 256> green_red{};   // 0.813 (red chroma's share of green)
-  std::array<int32_t, 256> red{};         // 1.596
-  std::array<int32_t, 256> blue{};        // 2.018
+  std::array<int32_t, 256> green_u{};  // 0.391, U's share of green
+  std::array<int32_t, 256> green_v{};  // 0.813, V's share of green
+  std::array<int32_t, 256> red_v{};    // 1.596
+  std::array<int32_t, 256> blue_u{};   // 2.018
 };
+
+constexpr int32_t Nearest(double v) { return int32_t(v < 0 ? v - 0.5 : v + 0.5); }
 
 constexpr YuvTables MakeTables() {
   YuvTables t;
   for (int i = 0; i < 256; ++i) {
     const int c = i - 128;
-    t.luma[size_t(i)] = int32_t((i - 16) * 1.164);
-    t.green_blue[size_t(i)] = int32_t(c * 0.391);
-    t.green_red[size_t(i)] = int32_t(c * 0.813);
-    t.red[size_t(i)] = int32_t(c * 1.596);
-    t.blue[size_t(i)] = int32_t(c * 2.018);
+    t.luma[size_t(i)] = Nearest((i - 16) * 1.164);
+    t.green_u[size_t(i)] = Nearest(c * 0.391);
+    t.green_v[size_t(i)] = Nearest(c * 0.813);
+    t.red_v[size_t(i)] = Nearest(c * 1.596);
+    t.blue_u[size_t(i)] = Nearest(c * 2.018);
   }
   return t;
 }
@@ -34,11 +38,11 @@ constexpr YuvTables kTables = MakeTables();
 
 inline uint8_t Clamp(int32_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 
-// Two pixels from their lumas and shared chromas.
-inline void Pair(uint8_t* out, uint8_t luma1, uint8_t luma2, uint8_t red_chroma, uint8_t blue_chroma) {
-  const int32_t r = kTables.red[red_chroma];
-  const int32_t g = kTables.green_blue[blue_chroma] + kTables.green_red[red_chroma];
-  const int32_t b = kTables.blue[blue_chroma];
+// Two pixels from their lumas and shared chromas; red follows V and blue follows U.
+inline void Pair(uint8_t* out, uint8_t luma1, uint8_t luma2, uint8_t u, uint8_t v) {
+  const int32_t r = kTables.red_v[v];
+  const int32_t g = kTables.green_u[u] + kTables.green_v[v];
+  const int32_t b = kTables.blue_u[u];
   const int32_t l1 = kTables.luma[luma1];
   const int32_t l2 = kTables.luma[luma2];
   out[0] = Clamp(l1 + r);
@@ -53,12 +57,22 @@ size_t Groups(uint32_t width, uint32_t height) { return size_t(width) * height /
 
 }  // namespace
 
+// Each form names where its group keeps (luma 1, luma 2, U, V).
+template <size_t L1, size_t L2, size_t U, size_t V>
+void Convert422(const uint8_t* s, uint8_t* d, uint32_t width, uint32_t height) {
+  for (size_t n = Groups(width, height); n > 0; --n, s += 4, d += 6) Pair(d, s[L1], s[L2], s[U], s[V]);
+}
+
 void ConvertYuv422A(const uint8_t* s, uint8_t* d, uint32_t width, uint32_t height) {
-  for (size_t n = Groups(width, height); n > 0; --n, s += 4, d += 6) Pair(d, s[3], s[2], s[1], s[0]);
+  Convert422<3, 2, 1, 0>(s, d, width, height);
 }
 
 void ConvertYuv422B(const uint8_t* s, uint8_t* d, uint32_t width, uint32_t height) {
-  for (size_t n = Groups(width, height); n > 0; --n, s += 4, d += 6) Pair(d, s[1], s[3], s[0], s[2]);
+  Convert422<1, 3, 0, 2>(s, d, width, height);
+}
+
+void ConvertYuyv(const uint8_t* s, uint8_t* d, uint32_t width, uint32_t height) {
+  Convert422<0, 2, 1, 3>(s, d, width, height);
 }
 
 bool CopyRoiRows(uint8_t* frame, uint32_t full_width, uint32_t full_height, uint32_t window_width,

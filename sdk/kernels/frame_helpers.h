@@ -8,14 +8,15 @@
 
 namespace ostrel {
 
-// width x height / 2 groups of four bytes, each giving two pixels of three bytes:
-// (luma + red chroma term, luma - green terms, luma + blue chroma term), each
+// width x height / 2 groups of four bytes, each giving two pixels of three bytes,
+// BT.601 video range: (luma + 1.596 V, luma - 0.813 V - 0.391 U, luma + 2.018 U), each
 // clamped to 0..255.
-// Form A, group (blue chroma, red chroma, luma 2, luma 1): the pipeline base's VUYY frames.
+// Form A, group (V, U, luma 2, luma 1): the pipeline base's VUYY frames.
 void ConvertYuv422A(const uint8_t* source, uint8_t* destination, uint32_t width, uint32_t height);
-// Form B, group (red chroma, luma 1, blue chroma, luma 2): UYVY frames and the
-// stand-alone demosaic export's "YUY2"/"YUYV" input.
+// Form B, group (U, luma 1, V, luma 2): UYVY frames.
 void ConvertYuv422B(const uint8_t* source, uint8_t* destination, uint32_t width, uint32_t height);
+// Group (luma 1, U, luma 2, V): the stand-alone demosaic export's "YUY2"/"YUYV" input.
+void ConvertYuyv(const uint8_t* source, uint8_t* destination, uint32_t width, uint32_t height);
 
 // Moves the rows of the window (left, top, window width x window height) of a frame of
 // full width x full height to the start of the buffer, one after the other, in place,

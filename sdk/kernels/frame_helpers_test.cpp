@@ -9,28 +9,33 @@ namespace ostrel {
 namespace {
 
 struct YuvCase {
-  uint8_t luma1, luma2, red_chroma, blue_chroma;
+  uint8_t luma1, luma2, u, v;
   std::array<uint8_t, 6> rgb;
 };
 
-// Grey, a clamped white, and a saturated red whose green must vanish (the red chroma
-// weighs 0.813 in green, the blue chroma 0.391).
+// The studio-range primaries come out as full-scale colours (red follows V, blue
+// follows U), grey stays grey, and overflow clamps. The second case's lumas differ so
+// a swapped luma position shows.
 constexpr YuvCase kYuvCases[] = {
     {128, 128, 128, 128, {130, 130, 130, 130, 130, 130}},
-    {255, 16, 255, 128, {255, 175, 255, 202, 0, 0}},
-    {81, 81, 240, 90, {253, 0, 0, 253, 0, 0}},
-    {41, 144, 110, 240, {1, 0, 255, 120, 119, 255}},
+    {81, 145, 90, 240, {255, 0, 0, 255, 74, 73}},
+    {41, 41, 240, 110, {0, 0, 255, 0, 0, 255}},
+    {145, 145, 54, 34, {0, 255, 1, 0, 255, 1}},
+    {255, 16, 128, 255, {255, 175, 255, 203, 0, 0}},
 };
 
-TEST(ConvertYuv422, BothByteOrdersGiveTheSamePixels) {
+TEST(ConvertYuv422, EveryByteOrderGivesTheSamePixels) {
   for (const YuvCase& c : kYuvCases) {
-    const uint8_t form_b[4] = {c.red_chroma, c.luma1, c.blue_chroma, c.luma2};
-    const uint8_t form_a[4] = {c.blue_chroma, c.red_chroma, c.luma2, c.luma1};
-    std::array<uint8_t, 6> out_b{}, out_a{};
-    ConvertYuv422B(form_b, out_b.data(), 2, 1);
-    ConvertYuv422A(form_a, out_a.data(), 2, 1);
-    EXPECT_EQ(out_b, c.rgb) << int(c.luma1);
-    EXPECT_EQ(out_a, c.rgb) << int(c.luma1);
+    const uint8_t vuyy[4] = {c.v, c.u, c.luma2, c.luma1};
+    const uint8_t uyvy[4] = {c.u, c.luma1, c.v, c.luma2};
+    const uint8_t yuyv[4] = {c.luma1, c.u, c.luma2, c.v};
+    std::array<uint8_t, 6> out_a{}, out_b{}, out_yuyv{};
+    ConvertYuv422A(vuyy, out_a.data(), 2, 1);
+    ConvertYuv422B(uyvy, out_b.data(), 2, 1);
+    ConvertYuyv(yuyv, out_yuyv.data(), 2, 1);
+    EXPECT_EQ(out_a, c.rgb) << int(c.luma1) << " " << int(c.u) << " " << int(c.v);
+    EXPECT_EQ(out_b, c.rgb) << int(c.luma1) << " " << int(c.u) << " " << int(c.v);
+    EXPECT_EQ(out_yuyv, c.rgb) << int(c.luma1) << " " << int(c.u) << " " << int(c.v);
   }
 }
 

@@ -166,6 +166,65 @@ class BaseImpl : public ImplBase,
   // Black balance in the pipeline (setting_slots.cpp).
   HRESULT put_BlackBalance(const uint16_t* levels) override;
   HRESULT get_BlackBalance(uint16_t* levels) override;
+  // Exposure, colour, tone, anti-flicker and skip mode (setting_slots.cpp): setters go
+  // through the pipeline base, getters read the pipeline's settings.
+  HRESULT get_AutoExpoEnable(int32_t* on) override;
+  HRESULT put_AutoExpoEnable(int32_t on) override;
+  HRESULT get_AutoExpoTarget(uint16_t* target) override;
+  HRESULT put_AutoExpoTarget(uint16_t target) override;
+  HRESULT get_ExpoTime(uint32_t* time) override;
+  HRESULT put_ExpoTime(uint32_t time) override;
+  HRESULT get_ExpoAGain(uint16_t* gain) override;
+  HRESULT put_ExpoAGain(uint16_t gain) override;
+  HRESULT get_RealExpoTime(uint32_t* time) override;
+  HRESULT put_MaxAutoExpoTimeAGain(uint32_t time, uint16_t gain) override;
+  HRESULT get_MaxAutoExpoTimeAGain(uint32_t* time, uint16_t* gain) override;
+  HRESULT put_MinAutoExpoTimeAGain(uint32_t time, uint16_t gain) override;
+  HRESULT get_MinAutoExpoTimeAGain(uint32_t* time, uint16_t* gain) override;
+  HRESULT put_AutoExpoRange(uint32_t max_time, uint32_t min_time, uint16_t max_gain, uint16_t min_gain) override;
+  HRESULT get_AutoExpoRange(uint32_t* max_time, uint32_t* min_time, uint16_t* max_gain, uint16_t* min_gain) override;
+  HRESULT put_Hue(int32_t hue) override;
+  HRESULT get_Hue(int32_t* hue) override;
+  HRESULT put_Saturation(int32_t saturation) override;
+  HRESULT get_Saturation(int32_t* saturation) override;
+  HRESULT put_Brightness(int32_t brightness) override;
+  HRESULT get_Brightness(int32_t* brightness) override;
+  HRESULT get_Contrast(int32_t* contrast) override;
+  HRESULT put_Contrast(int32_t contrast) override;
+  HRESULT get_Gamma(int32_t* gamma) override;
+  HRESULT put_Gamma(int32_t gamma) override;
+  HRESULT get_Chrome(int32_t* mono) override;
+  HRESULT put_Chrome(int32_t mono) override;
+  HRESULT get_Negative(int32_t* on) override;
+  HRESULT put_Negative(int32_t on) override;
+  HRESULT put_LevelRange(const uint16_t* low, const uint16_t* high) override;
+  HRESULT get_LevelRange(uint16_t* low, uint16_t* high) override;
+  HRESULT put_HZ(int32_t value) override;
+  HRESULT get_HZ(int32_t* value) override;
+  HRESULT put_Mode(int32_t skip) override;
+  HRESULT get_Mode(int32_t* skip) override;
+  HRESULT put_WhiteBalanceGain(const int32_t* gains) override;
+  HRESULT get_WhiteBalanceGain(int32_t* gains) override;
+  HRESULT put_TempTint(int32_t temperature, int32_t tint) override;
+  HRESULT get_TempTint(int32_t* temperature, int32_t* tint) override;
+  HRESULT put_Speed(uint16_t speed) override;
+  HRESULT get_Speed(uint16_t* speed) override;
+  HRESULT put_Fan(uint16_t speed) override;
+  HRESULT put_Tec(int32_t on) override;
+  HRESULT put_TECTarget(int16_t target) override;
+  HRESULT put_InitWBGain(const uint16_t* gains) override;
+  HRESULT put_ColorMatrix(const double* matrix) override;
+  HRESULT put_VignetEnable(int32_t on) override;
+  HRESULT get_VignetEnable(int32_t* on) override;
+  HRESULT put_VignetAmount(double amount) override;
+  HRESULT get_VignetAmount(double* amount) override;
+  HRESULT put_VignetMidPoint(double mid_point) override;
+  HRESULT get_VignetMidPoint(double* mid_point) override;
+  // One region of interest (setting_slots_roi.cpp).
+  HRESULT put_Roi(uint32_t x, uint32_t y, uint32_t width, uint32_t height) override;
+  HRESULT get_Roi(uint32_t* x, uint32_t* y, uint32_t* width, uint32_t* height) override;
+  HRESULT put_RoiN(const uint32_t* x, const uint32_t* y, const uint32_t* width, const uint32_t* height,
+                   uint32_t count) override;
   // I/O lines (io_control.cpp).
   HRESULT IoControl(uint32_t line, uint32_t type, int32_t value, int32_t* out) override;
   // The model's I/O part (a second base of USB drivers); set by the handle class
@@ -298,6 +357,8 @@ class BaseImpl : public ImplBase,
   Implcfg& config() { return *config_; }
   uint64_t ModelFlags() const { return model_ != nullptr ? model_->flag : 0; }
   bool started() const { return started_.load(std::memory_order_relaxed); }
+  // Whether the model's gain range is not empty (the gain slots need it).
+  bool HasGainRange() const;
 
   // Statistics, as the stop step prints them.
   struct Statistics {
@@ -331,6 +392,12 @@ class BaseImpl : public ImplBase,
   HRESULT CreateThreads();
   void GrabLoop();
   int32_t PriPreviewFrame(FrontBuffer& buffer);
+  // Answers a region change: stopped 0 when changed, else 1; running and changed, the
+  // stream restarts without restarting the sensor (setting_slots_roi.cpp).
+  HRESULT ApplyRegionChange(PlBase& base, bool changed, const char* tag);
+  // Hue (0), saturation (1) or brightness (2) of the pipeline (setting_slots.cpp).
+  HRESULT PutHsb(int which, int32_t value);
+  HRESULT GetHsb(int which, int32_t* value);
   void PipelineLoop();
   // Serves one full front buffer; false when the frame was not delivered.
   bool ServeFrame(FrontBuffer* buffer, bool in_stream_still, const SnapRequest& request);

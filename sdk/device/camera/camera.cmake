@@ -25,6 +25,7 @@ target_sources(ostrel_device PRIVATE
   camera/plbase_pipeline.cpp
   camera/preset_slots.cpp
   camera/setting_slots.cpp
+  camera/setting_slots_roi.cpp
   camera/still_image.cpp
   camera/update_slots.cpp
 )

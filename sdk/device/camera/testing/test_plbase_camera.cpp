@@ -1,7 +1,10 @@
 #include "device/camera/testing/test_plbase_camera.h"
 
+#include "base/sensor/roi.h"
+
 #include <cstring>
 
+#include "base/sensor/roi.h"
 #include "base/usb/usb_frame_read.h"
 #include "base/usb/usb_requests.h"
 #include "device/camera/camera_models.h"
@@ -76,6 +79,10 @@ HRESULT TestPlbDriver::SwitchStill(uint8_t resolution, uint8_t, uint8_t) {
   const HRESULT hr = ProgramSize(resolution);
   // The frame on its way has the old size: drop it.
   return SUCCEEDED(hr) ? StreamReset(*this) : hr;
+}
+
+HRESULT TestPlbDriver::CheckRoiList(RoiRect* bounding, const RoiRect* rects, uint32_t count) {
+  return CheckRoiN(bounding, rects, count, 2, 2, 2, 2);
 }
 
 ModelRecord MakeTestPlbRecord(bool deep, uint64_t flags) {

@@ -42,6 +42,8 @@ class TestPlbDriver : public CCmos, public PlBase {
   HRESULT GetTemperature(int16_t* temperature) override;
   // Cam slot 110, from the settings.
   CapabilityList GetCapabilityList() override;
+  // Cam slot 24: a column or a row of regions on even edges.
+  HRESULT CheckRoiList(RoiRect* bounding, const RoiRect* rects, uint32_t count) override;
 
   // The handle slots 194..196 (197 goes through PlBase).
   HRESULT StartCamera(uint8_t resolution);
