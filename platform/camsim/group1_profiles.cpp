@@ -58,8 +58,12 @@ constexpr std::array<ThermalControl, 4> kCooledControls = {{
 constexpr SensorProfile kCooled = {kCooledReadings, kCooledControls};
 
 // Trailers: counter and 64-bit tick count, little-endian, at fixed bytes.
+// Video mode starts the stream by the trigger count 0x0100 = 0xFFFF; the rows without
+// a trigger input (A5, A6) start it by the stream enable 0xEE00 = 1.
+constexpr uint32_t kTriggerCount = 0x0100;
+constexpr uint32_t kStreamEnable = 0xEE00;
 constexpr FrameProfile FamilyAFrame(uint32_t width, uint32_t height, uint32_t trailer, uint32_t counter_at,
-                                    uint32_t stamp_at, uint64_t tick_hz) {
+                                    uint32_t stamp_at, uint64_t tick_hz, uint32_t start = kTriggerCount) {
   FrameProfile f;
   f.geometry = {width, height, PixelEncoding::kRaw8, 8};
   f.trailer.length = trailer;
@@ -67,7 +71,7 @@ constexpr FrameProfile FamilyAFrame(uint32_t width, uint32_t height, uint32_t tr
   f.trailer.timestamp = {stamp_at, false, 8};
   f.trailer.tick_hz = tick_hz;
   f.period_ms = 33;
-  f.start_register = 0x0100;
+  f.start_register = start;
   return f;
 }
 
@@ -77,8 +81,8 @@ constexpr FrameProfile kFrameA3 = FamilyAFrame(3200, 2200, 68, 48, 56, 100410000
 constexpr FrameProfile kFrameA4 = FamilyAFrame(3840, 2160, 68, 48, 56, 100000000);
 // The receiver's block (trailer bytes 64 on) stays empty: a receiver without a fix.
 constexpr FrameProfile kFrameA4Gps = FamilyAFrame(3840, 2160, 132, 48, 56, 100000000);
-constexpr FrameProfile kFrameA5 = FamilyAFrame(3840, 2160, 60, 56, 48, 102860000);
-constexpr FrameProfile kFrameA6 = FamilyAFrame(5440, 3648, 60, 56, 48, 102860000);
+constexpr FrameProfile kFrameA5 = FamilyAFrame(3840, 2160, 60, 56, 48, 102860000, kStreamEnable);
+constexpr FrameProfile kFrameA6 = FamilyAFrame(5440, 3648, 60, 56, 48, 102860000, kStreamEnable);
 constexpr FrameProfile kFrameA7 = FamilyAFrame(1920, 1080, 68, 48, 56, 180000000);
 constexpr FrameProfile kFrameA8 = FamilyAFrame(2688, 1520, 68, 48, 56, 180000000);
 constexpr FrameProfile kFrameA9 = FamilyAFrame(3840, 2160, 68, 48, 56, 180000000);

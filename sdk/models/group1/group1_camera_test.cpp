@@ -14,6 +14,7 @@
 #include "camsim/group1_profiles.h"
 #include "catalogue/model_catalogue.h"
 #include "device/camera/base_impl.h"
+#include "models/group1/group1_camera_fixture.h"
 #include "ostrel.h"
 
 namespace ostrel {
@@ -23,19 +24,7 @@ using camsim::OpKind;
 
 void IgnoreEvent(unsigned, void*) {}
 
-struct Group1CameraTest : CUsbSimTest {
-  void SetUp() override {
-    EnsureModelsRegistered();
-    // Two processors: a monochrome pipeline then starts no helper threads, which the
-    // virtual clock could not follow.
-    saved_processors = g_logical_processors;
-    g_logical_processors = 2;
-  }
-  void TearDown() override {
-    g_logical_processors = saved_processors;
-    CUsbSimTest::TearDown();
-  }
-  uint32_t saved_processors = 1;
+struct Group1CameraTest : Group1CameraFixture {
   BaseImpl* Open(camsim::SimCamera& cam) {
     return static_cast<BaseImpl*>(reinterpret_cast<ICam*>(Ostrel_Open(sim.Path(cam).c_str())));
   }
