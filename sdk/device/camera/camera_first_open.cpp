@@ -107,6 +107,7 @@ void BaseImpl::RestoreStoredSettings(PlBase& base) {
     }
   }
   base.PlbFirstOpen2();
+  RestoreRoi();
 }
 
 void BaseImpl::LogCapabilities() {
