@@ -387,6 +387,8 @@ class BaseImpl : public ImplBase,
   void RestoreStoredSettings(PlBase& base);
   // The region stored for the current resolution (and bin factors), through put_Roi.
   void RestoreRoi();
+  // The stored trigger source and I/O line settings, through IoControl (io_control.cpp).
+  void RestoreIo();
 
   // Start road (camera_start.cpp).
   HRESULT startStep(bool start_camera);

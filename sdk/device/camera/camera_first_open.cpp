@@ -73,7 +73,11 @@ void BaseImpl::FirstOpen() {
     PlBase* base = pipeline_ != nullptr ? pipeline_->Base() : nullptr;
     if (base != nullptr) TakeDeviceFormats(*base);
     LogCapabilities();
-    if ((ModelFlags() & kFlagAccessory) == 0 && base != nullptr) RestoreStoredSettings(*base);
+    if ((ModelFlags() & kFlagAccessory) == 0) {
+      if (base != nullptr) RestoreStoredSettings(*base);
+      RestoreRoi();
+      RestoreIo();
+    }
   }
   if (device_ != nullptr) device_->InitAfterOpen();
 }
@@ -107,7 +111,6 @@ void BaseImpl::RestoreStoredSettings(PlBase& base) {
     }
   }
   base.PlbFirstOpen2();
-  RestoreRoi();
 }
 
 void BaseImpl::LogCapabilities() {
