@@ -82,6 +82,8 @@ struct Profile {
   uint32_t ready_delay_ms = 400;  // the open-time check answers ready this long after its first poll
   uint8_t device_flag = 0;        // answer of request 0x2E
   uint8_t feature_level = 0;      // answer of request 0x10 (the firmware's feature byte)
+  std::string_view fw_version = "1.4.2";  // answer of request 0x1E, unterminated
+  std::string_view hw_version = "2.1";    // answer of request 0x1F, unterminated
   int32_t temperature_eighths = 200;  // board temperature in 1/8 degree (25.0 C)
   std::span<const Responder> responders = {};
   std::span<const WriteRule> rules = {};

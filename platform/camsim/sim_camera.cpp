@@ -554,6 +554,15 @@ SimCamera::Reply SimCamera::HandleLocked(const usb::ControlSetup& setup, uint8_t
       data[0] = profile_.feature_level;
       reply.transferred = 1;
       return reply;
+    case 0x1E:
+    case 0x1F: {
+      if (!in) break;
+      const std::string_view text = request == 0x1E ? profile_.fw_version : profile_.hw_version;
+      const uint32_t n = std::min<uint32_t>(length, uint32_t(text.size()));
+      std::copy_n(text.data(), n, data);
+      reply.transferred = n;
+      return reply;
+    }
     case 0x2E:
       if (!in || length < 1) break;
       data[0] = profile_.device_flag;

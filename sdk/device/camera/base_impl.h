@@ -385,6 +385,10 @@ class BaseImpl : public ImplBase,
   // pipeline base's black balance of the current format (at stop and before an export).
   void StoreSizes();
   void RestoreStoredSettings(PlBase& base);
+  // The region stored for the current resolution (and bin factors), through put_Roi.
+  void RestoreRoi();
+  // The stored trigger source and I/O line settings, through IoControl (io_control.cpp).
+  void RestoreIo();
 
   // Start road (camera_start.cpp).
   HRESULT startStep(bool start_camera);

@@ -59,6 +59,18 @@ constexpr struct {
                         {"trigger cancel mode", 24}, {"mechanical shutter", 25}, {"uptime", 26},
                         {"bit range", 27}};
 
+// The version texts logged at first open; production dates are absent on many
+// devices, so only the versions log a failure.
+struct VersionLine {
+  const char* name;
+  const char* found;
+  const char* failed;
+};
+constexpr VersionLine kVersionLines[] = {{"productiondate", "%s: production date = %s", nullptr},
+                                         {"hwversion", "%s: hwver = %s", "%s: hwver, hr = 0x%08x"},
+                                         {"fwversion", "%s: fwver = %s", "%s: fwver, hr = 0x%08x"},
+                                         {"fpgaversion", "%s: fpgaver = %s", "%s: fpgaver, hr = 0x%08x"}};
+
 constexpr uint64_t kFlagIspModel = 0x40000;
 constexpr uint64_t kFlagPrecise = 1ull << 38;
 constexpr uint64_t kFlagIoLines = 0x100000;
@@ -73,7 +85,11 @@ void BaseImpl::FirstOpen() {
     PlBase* base = pipeline_ != nullptr ? pipeline_->Base() : nullptr;
     if (base != nullptr) TakeDeviceFormats(*base);
     LogCapabilities();
-    if ((ModelFlags() & kFlagAccessory) == 0 && base != nullptr) RestoreStoredSettings(*base);
+    if ((ModelFlags() & kFlagAccessory) == 0) {
+      if (base != nullptr) RestoreStoredSettings(*base);
+      RestoreRoi();
+      RestoreIo();
+    }
   }
   if (device_ != nullptr) device_->InitAfterOpen();
 }
@@ -125,6 +141,15 @@ void BaseImpl::LogCapabilities() {
   if (base != nullptr) {
     std::array<char, 64> serial{};
     if (SUCCEEDED(base->CopySerialNumber(serial.data()))) OSTREL_TRACE("%s: sn = %s", "log", serial.data());
+  }
+  for (const VersionLine& line : kVersionLines) {
+    std::array<char, 64> text{};
+    const HRESULT hr = query_Name(line.name, text.data(), uint32_t(text.size() - 1));
+    if (SUCCEEDED(hr)) {
+      OSTREL_TRACE(line.found, "log", text.data());
+    } else if (line.failed != nullptr) {
+      OSTREL_TRACE(line.failed, "log", unsigned(hr));
+    }
   }
   if ((caps & kCapOemId) != 0) {
     named.fill(0);

@@ -284,6 +284,11 @@ TEST_F(CameraOptionsTest, RestartOptionsRestartAStartedStream) {
   EXPECT_TRUE(trace.Contains("stopStep: -->")) << "the stream was stopped for the change";
   EXPECT_TRUE(trace.Contains("startStep: startcamera = 0")) << "and started again without the camera";
   EXPECT_TRUE(trace.Contains("putOption: trigger, ok"));
+  // Back in video mode the restarted stream delivers whole frames again.
+  FrameInfo info{};
+  ASSERT_EQ(camera_->PullImageWait(2000, image.data(), 8, 0, &info), S_OK);
+  EXPECT_EQ(info.width, 64u);
+  EXPECT_EQ(info.height, 48u);
   EXPECT_EQ(camera_->Stop(), S_OK);
 }
 

@@ -154,7 +154,9 @@ TEST_F(PlBaseStreamTest, FirstOpenTakesTheDeviceFormatsIntoThePipelineBase) {
     EXPECT_EQ(base.m_pixel_format, c.format);
     ASSERT_NE(base.pipeline(), nullptr);  // the pipeline base's own first open ran
     EXPECT_EQ(base.pipeline()->Form16 != 0, c.deep_pipeline);
-    for (const char* line : {"PlbFirstOpen1", "log: isp = no", "log: frame speed = [0, 2]", "log: max roin = 0",
+    // The simulated device's version texts; the test model has no FPGA version.
+    for (const char* line : {"PlbFirstOpen1", "log: isp = no", "log: hwver = 2.1", "log: fwver = 1.4.2",
+                             "log: fpgaver, hr = 0x80004001", "log: frame speed = [0, 2]", "log: max roin = 0",
                              "log: loop trigger = false", "PlbFirstOpen2: res = 0"})
       EXPECT_TRUE(trace.Contains(line)) << line;
     Close();

@@ -7,6 +7,7 @@
 #include "base/log/trace_log.h"
 #include "base/sensor/cam.h"
 #include "base/usb/cusb.h"
+#include "base/usb/usb_requests.h"
 #include "catalogue/model_record.h"
 #include "device/camera/base_impl.h"
 #include "device/camera/frame_formats.h"
@@ -222,6 +223,14 @@ HRESULT BaseImpl::startStep(bool start_camera) {
         hr = usb_->VenReq(VenSetup{0, 0x8A, 0, 0}, nullptr, 0, nullptr, false);
       }
       if (FAILED(hr)) return hr;
+    }
+  } else if (usb && usb_ != nullptr) {
+    // The camera kept streaming through the stop step, which cut the frame being read:
+    // without dropping its rest the restarted grab would begin mid-frame.
+    const HRESULT hr = StreamReset(*usb_);
+    if (FAILED(hr)) {
+      OSTREL_TRACE_ERROR("%s: streamreset = 0x%08x", "startStep", unsigned(hr));
+      return hr;
     }
   }
 

@@ -109,4 +109,20 @@ HRESULT BaseImpl::IoControl(uint32_t line, uint32_t type, int32_t value, int32_t
   return hr;
 }
 
+void BaseImpl::RestoreIo() {
+  const uint32_t lines = model_ != nullptr ? model_->ioctrol : 0;
+  if (config_->source_kind() == 0 || lines == 0 || io_ == nullptr) return;
+  char key[32];
+  std::snprintf(key, sizeof key, "Io%ux%u", 0u, kTriggerSource);
+  io_->SetTriggerSourceStored(config_->CfgGetByte(key, kMaxTriggerSource, 0, kMaxTriggerSource));
+  for (uint32_t line = 0; line < lines; ++line) {
+    for (const IoRange& r : kIoRanges) {
+      if (!r.stored || (line != 0 && Listed(kLineIndependent, r.type))) continue;
+      std::snprintf(key, sizeof key, "Io%ux%u", line, r.type);
+      // A line the device refuses once is left at its own state.
+      if (FAILED(IoControl(line, r.type, config_->CfgGetIntInRange(key, r.min, r.min, r.max), nullptr))) break;
+    }
+  }
+}
+
 }  // namespace ostrel

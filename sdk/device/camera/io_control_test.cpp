@@ -27,7 +27,12 @@ class RecordingIo : public CIo {
     if ((type & 1) != 0) *out = 77;
     return answer;
   }
+  HRESULT SetTriggerSourceStored(uint8_t source) override {
+    trigger_source = source;
+    return S_OK;
+  }
   std::vector<IoCall> calls;
+  int trigger_source = -1;
   HRESULT answer = S_OK;
 };
 
@@ -138,6 +143,50 @@ TEST_F(IoControlTest, HandleClassAttachesTheDriversIoPart) {
   ASSERT_EQ(driver->calls.size(), 1u) << "the driver's own I/O part is reached";
   EXPECT_EQ(driver->calls[0].line, 1u);
   EXPECT_EQ(driver->calls[0].value, 5);
+  Ostrel_Close(reinterpret_cast<HOstrel>(camera));
+}
+
+TEST_F(IoControlTest, FirstOpenRestoresStoredSettings) {
+  ModelRecord record = MakeTestRecord();
+  record.factory = &IoCameraFactory;
+  record.info.ioctrol = 2;
+  record.expomax = 1000000;
+  UseRecords({record});
+  config_file_ = std::filesystem::path(::testing::TempDir()) / "io_restored.json";
+  std::filesystem::remove(config_file_);
+  const std::string id = PlugStreaming() + ";json=" + config_file_.string();
+  ICam* first = reinterpret_cast<ICam*>(Ostrel_Open(id.c_str()));
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(first->IoControl(1, 6, 3, nullptr), S_OK);
+  ASSERT_EQ(first->IoControl(0, 20, 2, nullptr), S_OK);
+  Implcfg& config = dynamic_cast<BaseImpl&>(*first).config();
+  config.CfgPutInt("Io0x14", 3);
+  config.CfgPutInt("Io0x58", 1);   // a type that is not kept is not applied either
+  config.CfgPutInt("Io0x10", 9);   // beyond the type's range: its maximum
+  ASSERT_EQ(config.dump_to_file(config_file_.string()), S_OK);
+  Ostrel_Close(reinterpret_cast<HOstrel>(first));
+
+  ICam* camera = reinterpret_cast<ICam*>(Ostrel_Open(id.c_str()));
+  ASSERT_NE(camera, nullptr);
+  auto* driver = dynamic_cast<IoDriver*>(camera);
+  ASSERT_NE(driver, nullptr);
+  EXPECT_EQ(driver->trigger_source, 3);
+  auto applied = [&](uint32_t line, uint32_t type) {
+    int count = 0, value = -1;
+    for (const IoCall& c : driver->calls) {
+      if (c.line != line || c.type != type) continue;
+      ++count;
+      value = c.value;
+    }
+    return count == 1 ? value : -100 - count;  // each setting once
+  };
+  EXPECT_EQ(applied(1, 6), 3);
+  EXPECT_EQ(applied(0, 6), 0) << "nothing stored: the type's minimum";
+  EXPECT_EQ(applied(0, 20), 2);
+  EXPECT_EQ(applied(0, 10), 3);
+  EXPECT_EQ(applied(0, 18), 1);
+  EXPECT_EQ(applied(0, 58), -100) << "not kept";
+  for (const IoCall& c : driver->calls) EXPECT_FALSE(c.line == 1 && c.type == 20) << "line-independent: line 0 only";
   Ostrel_Close(reinterpret_cast<HOstrel>(camera));
 }
 

@@ -155,9 +155,21 @@ TEST_F(NamedValuesTest, VersionsThroughTheExports) {
   EXPECT_NE(revision, 0);
   EXPECT_EQ(Ostrel_get_Revision(handle(), nullptr), E_POINTER);
   EXPECT_EQ(Ostrel_get_HwVersion(handle(), nullptr), E_POINTER);
-  // The simulated firmware has no version request: its refusal comes back unchanged
-  // and the caller's 16-byte buffer is not touched.
-  AllowUnknownRequests();
+  char text[16];
+  ASSERT_EQ(Ostrel_get_FwVersion(handle(), text), S_OK);
+  EXPECT_STREQ(text, "1.4.2");
+  ASSERT_EQ(Ostrel_get_HwVersion(handle(), text), S_OK);
+  EXPECT_STREQ(text, "2.1");
+}
+
+TEST_F(NamedValuesTest, AnEmptyVersionAnswerIsAFailure) {
+  // Outlives the plugged camera, which reads it.
+  static camsim::Profile profile = *camsim::FindProfile("SIMCMOS");
+  profile.fw_version = "";
+  UseRecords({MakeTestRecord()});
+  camera_ = Open(PlugStreaming(camsim::PixelEncoding::kRaw8, 8, 40, camsim::Delivery::kFreeRun, &profile));
+  ASSERT_NE(camera_, nullptr);
+  // The refusal comes back and the caller's 16-byte buffer is not touched.
   char text[16];
   std::memset(text, 'x', sizeof text);
   EXPECT_TRUE(FAILED(Ostrel_get_FwVersion(handle(), text)));

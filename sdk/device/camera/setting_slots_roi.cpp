@@ -83,6 +83,20 @@ HRESULT BaseImpl::put_Roi(uint32_t x, uint32_t y, uint32_t width, uint32_t heigh
   return ApplyRegionChange(*base, base->SetRoi(rect), "put_Roi");
 }
 
+void BaseImpl::RestoreRoi() {
+  PlBase* base = pipeline_ != nullptr ? pipeline_->Base() : nullptr;
+  if (base == nullptr || device_ == nullptr || config_->source_kind() == 0 || config_->god) return;
+  const RoiKeys keys = MakeRoiKeys(device_->GetBinningList().count >= 2, base->m_resolution,
+                                   device_->m_bin_x.load(), device_->m_bin_y.load());
+  // A region stored for another resolution does not fit this one.
+  if (config_->CfgGetInt(keys.roi, -1) != int32_t(base->m_resolution)) return;
+  const int32_t x = config_->CfgGetInt(keys.x, 0), width = config_->CfgGetInt(keys.width, 0);
+  const int32_t y = config_->CfgGetInt(keys.y, 0), height = config_->CfgGetInt(keys.height, 0);
+  if (x < 0 || y < 0 || width < 0 || height < 0) return;
+  // put_Roi checks the stored values like a caller's: an edited file cannot set a bad region.
+  put_Roi(uint32_t(x), uint32_t(y), uint32_t(width), uint32_t(height));
+}
+
 HRESULT BaseImpl::ApplyRegionChange(PlBase& base, bool changed, const char* tag) {
   if (!started()) return changed ? S_OK : S_FALSE;
   if (!changed) return S_FALSE;

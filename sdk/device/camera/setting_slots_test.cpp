@@ -570,6 +570,38 @@ TEST_F(SettingSlotsTest, RegionOfInterestIsStoredPerResolution) {
   std::filesystem::remove(file);
 }
 
+TEST_F(SettingSlotsTest, StoredRegionIsRestoredAtOpen) {
+  const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "roi_restored.json";
+  struct Case {
+    const char* what;
+    const char* key;  // edited in the file after the region was stored; null: none
+    int32_t value;
+    std::array<uint32_t, 4> after;
+  };
+  const Case cases[] = {
+      {"the region of this resolution", nullptr, 0, {8, 4, 32, 16}},
+      {"a region of another resolution", "roi0", 1, {0, 0, 64, 48}},
+      {"no region", "roi0", -1, {0, 0, 64, 48}},
+      {"a negative offset", "xOffset0", -8, {0, 0, 64, 48}},
+      {"a region wider than the frame", "xWidth0", 64, {0, 0, 64, 48}},
+  };
+  const std::string parameters = ";json=" + file.string();
+  for (const Case& c : cases) {
+    std::filesystem::remove(file);
+    OpenPlb(MakeTestPlbRecord(false, kModelFlagEvenRoi), camsim::PixelEncoding::kRaw8, 8, parameters);
+    ASSERT_EQ(camera_->put_Roi(8, 4, 32, 16), S_OK) << c.what;
+    Implcfg& config = dynamic_cast<BaseImpl&>(*camera_).config();
+    if (c.key != nullptr) config.CfgPutInt(c.key, c.value);
+    ASSERT_EQ(config.dump_to_file(file.string()), S_OK);
+    Ostrel_Close(reinterpret_cast<HOstrel>(camera_));
+    OpenPlb(MakeTestPlbRecord(false, kModelFlagEvenRoi), camsim::PixelEncoding::kRaw8, 8, parameters);
+    EXPECT_EQ(RoiOf(camera_), c.after) << c.what;
+    Ostrel_Close(reinterpret_cast<HOstrel>(camera_));
+    camera_ = nullptr;
+  }
+  std::filesystem::remove(file);
+}
+
 TEST_F(SettingSlotsTest, SkipModeWithoutTheModelFlag) {
   OpenPlb(MakeTestPlbRecord(), camsim::PixelEncoding::kRaw8, 8);
   int32_t skip = -1;
