@@ -5,9 +5,12 @@ namespace ostrel {
 namespace {
 
 int32_t Down(int32_t v, int32_t step) { return v / step * step; }
+
+// Rounding up past the frame's edge (a frame size that is no multiple of the step)
+// stops at the edge: the window stays on the sensor and still holds every pixel asked for.
 int32_t Up(int32_t v, int32_t step, int32_t edge) {
   const int32_t up = (v + step - 1) / step * step;
-  return up > edge ? Down(v, step) : up;
+  return up > edge ? edge : up;
 }
 
 // One axis: grow [low, high) to `minimum` toward the side with more room.
