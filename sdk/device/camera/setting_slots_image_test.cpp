@@ -131,6 +131,10 @@ TEST_F(ImageSlotsTest, ResolutionSwitchRebuildsThePipelineAndRestoresItsRegion) 
   EXPECT_EQ(RoiOf(camera_), (std::array<uint32_t, 4>{8, 4, 32, 16}));
   ASSERT_EQ(camera_->put_eSize(1), S_OK);
   EXPECT_EQ(RoiOf(camera_), (std::array<uint32_t, 4>{4, 2, 16, 8}));
+  // The size form names the resolution by its dimensions.
+  ASSERT_EQ(camera_->put_Size(64, 48), S_OK);
+  ASSERT_EQ(camera_->get_eSize(&index), S_OK);
+  EXPECT_EQ(index, 0u);
   std::filesystem::remove(file);
 }
 
@@ -325,6 +329,53 @@ TEST_F(ImageSlotsTest, ProcessHookSeesEachFrameWithItsSize) {
       EXPECT_EQ(info.flag & OSTREL_FRAMEINFO_FLAG_STILL, 0u);
     }
   }
+  ASSERT_EQ(camera_->Stop(), S_OK);
+}
+
+struct DemosaicLog {
+  std::mutex mutex;
+  int calls = 0;
+  int32_t bits = 0, width = 0, height = 0;
+  uint8_t pixel_format = 0xFF;
+  // Fills the three output channels with one grey level in place of a demosaic.
+  static void Fill(uint32_t, int32_t bits, int32_t width, int32_t height, const void* input, void* output,
+                   uint8_t pixel_format, void* ctx) {
+    auto* self = static_cast<DemosaicLog*>(ctx);
+    std::lock_guard<std::mutex> lock(self->mutex);
+    ++self->calls;
+    self->bits = bits;
+    self->width = width;
+    self->height = height;
+    self->pixel_format = pixel_format;
+    if (input != nullptr && output != nullptr) std::fill_n(static_cast<uint8_t*>(output), size_t(width) * height * 3, 100);
+  }
+};
+
+TEST_F(ImageSlotsTest, CallersDemosaicReplacesThePipelinesOwn) {
+  PlbSettings().output_format = 0;  // RGB24
+  OpenPlb(ColourPlbRecord(), camsim::PixelEncoding::kRaw8, 8);
+  DemosaicLog log;
+  ASSERT_EQ(camera_->put_Demosaic(&DemosaicLog::Fill, &log), S_OK);
+  Start();
+  const auto uniform = [&] {
+    std::vector<uint8_t> image(64 * 48 * 3);
+    FrameInfo info{};
+    EXPECT_EQ(camera_->PullImageWait(3000, image.data(), 24, 0, &info), S_OK);
+    return std::all_of(image.begin(), image.end(), [&](uint8_t v) { return v == image[0]; });
+  };
+  EXPECT_TRUE(uniform()) << "every sample from the caller's grey";
+  {
+    std::lock_guard<std::mutex> lock(log.mutex);
+    EXPECT_GE(log.calls, 1);
+    EXPECT_EQ(log.bits, 8);
+    EXPECT_EQ(log.width, 64);
+    EXPECT_EQ(log.height, 48);
+    EXPECT_EQ(log.pixel_format, 0) << "RAW8";
+  }
+  ASSERT_EQ(camera_->put_Demosaic(nullptr, nullptr), S_OK);
+  bool own = false;
+  for (int i = 0; i < 5 && !own; ++i) own = !uniform();
+  EXPECT_TRUE(own) << "the pipeline demosaics the pattern again";
   ASSERT_EQ(camera_->Stop(), S_OK);
 }
 
