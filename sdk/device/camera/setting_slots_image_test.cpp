@@ -444,6 +444,38 @@ TEST_F(ImageSlotsTest, WhiteBalanceOnceByRgbGains) {
   ASSERT_EQ(camera_->Stop(), S_OK);
 }
 
+struct TempTintLog {
+  std::atomic<int> calls{0};
+  std::atomic<int32_t> temp{0}, tint{0};
+  static void Record(int32_t temp, int32_t tint, void* ctx) {
+    auto* self = static_cast<TempTintLog*>(ctx);
+    self->temp = temp;
+    self->tint = tint;
+    self->calls.fetch_add(1);
+  }
+};
+
+TEST_F(ImageSlotsTest, WhiteBalanceOnceByTemperatureAndTint) {
+  PlbSettings().output_format = 0;  // RGB24
+  OpenPlb(ColourPlbRecord(), camsim::PixelEncoding::kRaw8, 8, ";wb=temptint");
+  TempTintLog log;
+  Start();
+  std::vector<uint8_t> image(64 * 48 * 4);
+  FrameInfo info{};
+  ASSERT_EQ(camera_->PullImageWait(3000, image.data(), 24, 0, &info), S_OK);
+  EXPECT_EQ(camera_->AwbInit([](const int32_t*, void*) {}, nullptr), E_NOTIMPL) << "temperature/tint mode";
+  ASSERT_EQ(camera_->AwbOnce(&TempTintLog::Record, &log), S_OK);
+  for (int i = 0; i < 10 && log.calls.load() == 0; ++i)
+    ASSERT_EQ(camera_->PullImageWait(3000, image.data(), 24, 0, &info), S_OK);
+  ASSERT_EQ(log.calls.load(), 1);
+  int32_t temp = 0, tint = 0;
+  ASSERT_EQ(camera_->get_TempTint(&temp, &tint), S_OK);
+  EXPECT_EQ(log.temp.load(), temp);
+  EXPECT_EQ(log.tint.load(), tint);
+  EXPECT_TRUE(events_.Seen(OSTREL_EVENT_TEMPTINT));
+  ASSERT_EQ(camera_->Stop(), S_OK);
+}
+
 TEST_F(ImageSlotsTest, WhiteBalanceOnceRefusals) {
   OpenPlb(MakeTestPlbRecord(), camsim::PixelEncoding::kRaw8, 8, ";wb=temptint");
   Start();
