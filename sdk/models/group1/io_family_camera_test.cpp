@@ -1,6 +1,6 @@
 // The I/O-family records through the camera object, each on its simulated camera:
-// both registrations of every key open (chip id, version, firmware byte), start in
-// video mode and deliver frames of the programmed geometry with the trailer's counter
+// both registrations of every key open (chip id, version, firmware byte); the first
+// of each key starts in video mode and delivers frames of the programmed geometry with the trailer's counter
 // and time stamp; a region changes the frame size; exposure, gain and bandwidth reach
 // the camera; stop writes the member's stop form. A start in trigger mode delivers
 // nothing. Opens that read identity data: D2's EEPROM blocks, D12's firmware flag,
@@ -110,10 +110,16 @@ TEST_F(IoFamilyCameraTest, EveryRecordOpensStartsAndStreams) {
     // The version word and the firmware byte the camera answered.
     EXPECT_EQ(driver->version(), profile->responders[1].value);
     EXPECT_EQ((driver->GetCaps() & 0x20000) != 0, driver->row().feature_byte && profile->feature_level >= 56);
+    // The twin differs only by its USB 2 line lengths, which the driver tests cover; a
+    // camera-object session costs more than half a second under the sanitizers, so
+    // the stream runs on the first record of each key.
+    if (!profile->usb3) continue;
 
-    // The largest frames stream at full size on the USB 3 record; elsewhere a region.
+    // Frames up to 2 megapixels stream whole; larger models stream a region, which
+    // also shows the window reaching the camera (full frames of those would take the
+    // test past its time under the sanitizers).
     const ResolutionEntry& full = record->restab[0];
-    const bool whole = profile->usb3 || uint64_t(full.width) * full.height <= 4000000;
+    const bool whole = uint64_t(full.width) * full.height <= 2100000;
     uint32_t width = full.width, height = full.height;
     if (!whole) {
       width = 1024;
@@ -122,7 +128,7 @@ TEST_F(IoFamilyCameraTest, EveryRecordOpensStartsAndStreams) {
     }
     const size_t mark = s.cam->trace().Mark();
     ASSERT_EQ(Start(s.camera), S_OK);
-    std::vector<uint8_t> image(size_t(full.width) * full.height * 4);
+    std::vector<uint8_t> image(size_t(width) * height * 3);
     FrameInfo info{};
     uint32_t first = 0;
     for (uint32_t i = 0; i < 2; ++i) {
@@ -165,7 +171,7 @@ TEST_F(IoFamilyCameraTest, TriggerModeStartArmsAndSendsNothing) {
     const size_t mark = s.cam->trace().Mark();
     ASSERT_EQ(Start(s.camera), S_OK);
     EXPECT_EQ(LastWrite(*s.cam, mark, 0xEC00), 1u);
-    std::vector<uint8_t> image(4096 * 4096);
+    std::vector<uint8_t> image(size_t(3840) * 2160 * 3);  // the largest of these models
     FrameInfo info{};
     EXPECT_NE(s.camera->PullImageWait(200, image.data(), 24, 0, &info), S_OK);
     EXPECT_EQ(s.cam->trace().CountSince(mark, OpKind::kFrame), 0u);

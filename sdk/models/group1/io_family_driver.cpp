@@ -43,6 +43,12 @@ IoFamilyDriver::IoFamilyDriver(const IoFamilyRow& row, const ModelRecord* model,
 
 IoFamilyDriver::~IoFamilyDriver() = default;
 
+const ResolutionEntry& IoFamilyDriver::Resolution() const {
+  // An index past the record's resolutions (a caller's stale index) reads the last one.
+  const uint32_t count = std::max<uint32_t>(Cam::m_model->info.preview, 1);
+  return Cam::m_model->restab[std::min<uint32_t>(m_resolution, count - 1)];
+}
+
 int IoFamilyDriver::Member() const { return std::atoi(m_row.name + 1); }
 
 bool IoFamilyDriver::Usb3() const { return (Cam::m_model->info.flag & kFlagUsb3) != 0; }
@@ -180,7 +186,7 @@ HRESULT IoFamilyDriver::RunSteps(std::span<const Step> steps) {
       }
       case StepOp::kMode: SetResolutionMode(); hr = S_OK; break;
       case StepOp::kWindow: {
-        const ResolutionEntry& res = Cam::m_model->restab[m_resolution];
+        const ResolutionEntry& res = Resolution();
         WriteSensorWindow(res.width, res.height, 0, 0);
         hr = S_OK;
         break;
@@ -786,20 +792,20 @@ HRESULT IoFamilyDriver::SetBinSkipMode(int32_t mode) {
 // ---- Region and window ------------------------------------------------------------------------
 
 RoiRect IoFamilyDriver::AlignRoi(const RoiRect& rect) {
-  const ResolutionEntry& res = Cam::m_model->restab[m_resolution];
+  const ResolutionEntry& res = Resolution();
   RoiGrid grid{16, m_row.row_step, m_row.min_width, m_row.min_height, m_row.full_default && m_resolution != 0};
   return AlignRegion(rect, grid, int32_t(res.width), int32_t(res.height));
 }
 
 RoiRect IoFamilyDriver::FullWhenEmpty(const RoiRect& rect) const {
   if (rect.left != 0 || rect.top != 0 || rect.right != 0 || rect.bottom != 0) return rect;
-  const ResolutionEntry& res = Cam::m_model->restab[m_resolution];
+  const ResolutionEntry& res = Resolution();
   return {0, 0, int32_t(res.width), int32_t(res.height)};
 }
 
 void IoFamilyDriver::WriteRoiRegisters(const RoiRect& rect) {
   const RoiRect r = FullWhenEmpty(rect);
-  const ResolutionEntry& res = Cam::m_model->restab[m_resolution];
+  const ResolutionEntry& res = Resolution();
   const uint8_t index = m_resolution;
   const bool skip = m_skip != 0;
   int32_t x = r.left, y = r.top;
@@ -838,7 +844,7 @@ const WindowForm& IoFamilyDriver::WindowNow() const {
 
 void IoFamilyDriver::SetResolutionMode() {
   const uint8_t index = m_resolution < 3 ? m_resolution : 2;
-  const ResolutionEntry& res = Cam::m_model->restab[m_resolution];
+  const ResolutionEntry& res = Resolution();
   if (Member() == 20) {
     WriteSensorWindow(res.width, res.height, 0, 0);
     const uint16_t pairs[] = {0x0D00, m_resolution, 0x0E00, 0};

@@ -90,6 +90,7 @@ class IoFamilyDriver : public CSonyCmos, public CIoUsb, public PlUsb<IoFamilyDri
 
  private:
   int Member() const;  // the row's number (1 .. 21)
+  const ResolutionEntry& Resolution() const;
   bool Usb3() const;
   bool Trigger() const { return m_trigger_mode.load(std::memory_order_relaxed) != 0; }
   ExposureInputs Snapshot(uint32_t time) const;

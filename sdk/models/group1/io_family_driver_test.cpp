@@ -1,0 +1,284 @@
+// The I/O-family driver on simulated cameras, without the camera object: region
+// alignment, frame-memory switches, capability words, stop forms, start-up branches
+// (sample depth, HDR, trigger), D2's speed levels, the bin-or-skip change, the pixel
+// format change and the camera-side gamma block.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "models/group1/driver_test_support.h"
+#include "models/group1/io_family_driver.h"
+
+namespace ostrel {
+namespace {
+
+using camsim::OpKind;
+using camsim::Space;
+
+struct Member {
+  int d;
+  size_t record;
+  const char* model;
+};
+constexpr Member kMembers[] = {
+    {1, 18, "SIM-M15B4"},  {2, 22, "SIM-M155C"},  {3, 24, "SIM-M10C6"},  {4, 26, "SIM-M157A"},  {5, 28, "SIM-M1570"},
+    {6, 30, "SIM-M158C"},  {7, 32, "SIM-M1552"},  {8, 34, "SIM-M1554"},  {9, 36, "SIM-M150B"},  {10, 38, "SIM-M1576"},
+    {11, 40, "SIM-M1582"}, {12, 42, "SIM-M153D"}, {13, 44, "SIM-M1453"}, {14, 46, "SIM-M1572"}, {15, 48, "SIM-M1580"},
+    {16, 50, "SIM-M15C0"}, {17, 52, "SIM-M153B"}, {18, 54, "SIM-M1578"}, {19, 56, "SIM-M1574"}, {20, 58, "SIM-M152F"},
+    {21, 60, "SIM-M15BC"}};
+
+struct IoDriverTest : testing::DriverSimTest<IoFamilyDriver, IoFamilyRow> {
+  IoFamilyDriver& OpenMember(int d, const char* model = nullptr) {
+    const Member& m = kMembers[d - 1];
+    return Open(m.record, model != nullptr ? model : m.model, IoRow(d));
+  }
+  // The register writes (address, value) of the FPGA space since `mark`.
+  std::vector<std::pair<uint32_t, uint32_t>> Writes(size_t mark, Space space = Space::kRegister) const {
+    std::vector<std::pair<uint32_t, uint32_t>> out;
+    for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kRegisterWrite)) {
+      if (op.space == space) out.emplace_back(op.address, op.value);
+    }
+    return out;
+  }
+  // The writes before the window writer's first row (port 0x1003 or FPGA 0x0800).
+  std::vector<std::pair<uint32_t, uint32_t>> BeforeWindow(size_t mark) const {
+    std::vector<std::pair<uint32_t, uint32_t>> out;
+    for (const auto& w : Writes(mark)) {
+      if (w.first == 0x1003 || w.first == 0x0800) break;
+      out.push_back(w);
+    }
+    return out;
+  }
+  uint32_t Last(size_t mark, uint32_t reg, Space space = Space::kRegister) const {
+    uint32_t v = 0xFFFFFFFF;
+    for (const auto& [a, value] : Writes(mark, space)) {
+      if (a == reg) v = value;
+    }
+    return v;
+  }
+};
+
+TEST_F(IoDriverTest, RegionAlignment) {
+  struct Case {
+    int d;
+    uint8_t index;
+    RoiRect in, out;
+  };
+  const Case cases[] = {
+      {2, 0, {100, 10, 150, 20}, {96, 8, 224, 40}},       // grown to 128 x 32 on the side with room
+      {1, 1, {0, 0, 0, 0}, {0, 0, 0, 0}},                 // full-size default: index 1 keeps all zero
+      {1, 0, {0, 0, 0, 0}, {0, 0, 3840, 2160}},
+      {2, 0, {0, 0, 1280, 1024}, {0, 0, 1280, 1024}},     // a right edge on 16 is kept
+      {4, 0, {0, 0, 1281, 1000}, {0, 0, 1296, 1000}},     // 1281 becomes 1296
+      {12, 1, {1000, 0, 1224, 32}, {992, 0, 1216, 32}},   // 1232 would pass the 1224 columns
+      {13, 2, {1000, 0, 1224, 32}, {992, 0, 1216, 32}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.d);
+    IoFamilyDriver& d = OpenMember(c.d);
+    d.m_resolution = c.index;
+    const RoiRect r = d.AlignRoi(c.in);
+    EXPECT_EQ(r.left, c.out.left);
+    EXPECT_EQ(r.top, c.out.top);
+    EXPECT_EQ(r.right, c.out.right);
+    EXPECT_EQ(r.bottom, c.out.bottom);
+    driver.reset();
+  }
+}
+
+TEST_F(IoDriverTest, RealtimeSwitchKeepsTheRingCount) {
+  IoFamilyDriver& d1 = OpenMember(1);
+  ASSERT_EQ(d1.ConfigDdrFrames(1280, 960), S_OK);
+  EXPECT_EQ(d1.ring_count(), 414);
+  size_t mark = cam->trace().Mark();
+  EXPECT_EQ(d1.SetRealtime(1), S_OK);
+  EXPECT_EQ(Last(mark, 0xB600), 0u);
+  mark = cam->trace().Mark();
+  EXPECT_EQ(d1.SetRealtime(0), S_OK);
+  EXPECT_EQ(Last(mark, 0xB600), 414u);
+  driver.reset();
+  IoFamilyDriver& d12 = OpenMember(12);
+  mark = cam->trace().Mark();
+  EXPECT_EQ(d12.SetRealtime(1), S_OK);
+  EXPECT_EQ(Writes(mark), (std::vector<std::pair<uint32_t, uint32_t>>{{0xB000, 1}}));
+}
+
+TEST_F(IoDriverTest, CapabilityWords) {
+  struct Case {
+    int d;
+    uint8_t format;
+    uint32_t caps;  // without the USB base's bits 0x10000 and 0x20000
+  };
+  // M1453's simulated camera answers version 0x0500: camera-side sharpening (0x8).
+  for (const Case& c : {Case{13, 0, 0x3000404B}, Case{13, 2, 0x3000404F}, Case{17, 0, 0x30004803},
+                        Case{17, 4, 0x30004807}, Case{3, 0, 0x30000043}, Case{5, 0, 0x30080043}}) {
+    SCOPED_TRACE(c.d);
+    IoFamilyDriver& d = OpenMember(c.d);
+    d.m_pixel_format = c.format;
+    EXPECT_EQ(d.GetCaps() & ~0x30000u, c.caps);
+    driver.reset();
+  }
+}
+
+TEST_F(IoDriverTest, ExtraFormatsAndDefectOffset) {
+  for (int d : {13, 17}) {
+    const CapabilityList list = OpenMember(d).GetCapabilityList();
+    ASSERT_EQ(list.count, 1);
+    EXPECT_EQ(list.values[0], 17);
+    driver.reset();
+  }
+  const IspStateList d19 = OpenMember(19).GetIspState();
+  ASSERT_EQ(d19.count, 2);
+  EXPECT_EQ(int16_t(d19.values[0]), -1);
+  EXPECT_EQ(int16_t(d19.values[1]), -1);
+  driver.reset();
+  EXPECT_EQ(OpenMember(1).GetIspState().count, 0);
+}
+
+// The gamma block samples 256 entries of whatever table the pipeline hands over: a
+// 12-bit model's 4096 entries must not be read 256 apart (that would run off the end).
+TEST_F(IoDriverTest, GammaBlockStaysInsideTheTable) {
+  IoFamilyDriver& d = OpenMember(13);
+  for (const uint32_t length : {4096u, 65536u}) {
+    std::vector<uint16_t> table(length);
+    for (uint32_t i = 0; i < length; ++i) table[i] = uint16_t(i);
+    const size_t mark = cam->trace().Mark();
+    EXPECT_EQ(d.IspSetGamma(table.data(), length == 4096 ? 12 : 16), S_OK);
+    bool sent = false;
+    for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kVendorRequest)) {
+      if (op.request == 0xD9) {
+        sent = true;
+        EXPECT_EQ(op.wire_index, 0x2200);
+        EXPECT_EQ(op.length, 512u);
+      }
+    }
+    EXPECT_TRUE(sent) << length;
+  }
+}
+
+TEST_F(IoDriverTest, StopForms) {
+  using PairList = std::vector<std::pair<uint32_t, uint32_t>>;
+  struct Case {
+    int d;
+    PairList fpga;
+    PairList sensor;
+  };
+  const Case cases[] = {
+      {1, {{0x0100, 0}}, {{0x3000, 1}}},                                // Q1
+      {2, {{0x0100, 0}}, {}},                                           // Q2
+      {3, {{0x1002, 1}}, {}},                                           // Q3
+      {6, {{0x0A00, 0}, {0x0A00, 0}, {0x1002, 0x0301}}, {}},            // Q4
+      {11, {}, {{0x3000, 1}}},                                          // Q5
+      {16, {}, {{0x3000, 1}}},                                          // Q6
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.d);
+    IoFamilyDriver& d = OpenMember(c.d);
+    const size_t mark = cam->trace().Mark();
+    const uint64_t before = win::SteadyNs();
+    EXPECT_EQ(d.StopCamera(), S_OK);
+    EXPECT_EQ(Writes(mark), c.fpga);
+    EXPECT_EQ(Writes(mark, Space::kSonyI2c), c.sensor);
+    EXPECT_GE(win::SteadyNs() - before, c.d == 1 ? 0u : 10000000u);  // the waits after the writes
+    driver.reset();
+  }
+}
+
+TEST_F(IoDriverTest, StartupBranches) {
+  // D3: sample depth 1 only for RAW12, not for RAW10.
+  for (const auto& [format, depth] : {std::pair{uint8_t(2), 1u}, {uint8_t(1), 0u}}) {
+    IoFamilyDriver& d = OpenMember(3);
+    d.m_pixel_format = format;
+    const size_t mark = cam->trace().Mark();
+    (void)d.StartCamera(0);
+    EXPECT_EQ(Last(mark, 0x0200), depth) << int(format);
+    driver.reset();
+  }
+  // D13 with HDR12HL: 0x1002 = 0x2101, 0x1004 = 65 and conversion gain 2.
+  {
+    IoFamilyDriver& d = OpenMember(13);
+    d.m_pixel_format = 17;
+    const size_t mark = cam->trace().Mark();
+    (void)d.RunSteps(d.row().startup);
+    EXPECT_EQ(Last(mark, 0x0C00), 2u);
+    const auto w = Writes(mark);
+    EXPECT_NE(std::find(w.begin(), w.end(), std::pair<uint32_t, uint32_t>{0x1002, 0x2101}), w.end());
+    EXPECT_NE(std::find(w.begin(), w.end(), std::pair<uint32_t, uint32_t>{0x1004, 65}), w.end());
+    driver.reset();
+  }
+  // D1 in trigger mode leaves the stream gate closed; D2 arms the trigger and flushes
+  // the ring inside its start-up, in video mode neither.
+  for (const uint8_t trigger : {uint8_t(0), uint8_t(1)}) {
+    IoFamilyDriver& d1 = OpenMember(1);
+    d1.m_trigger_mode = trigger;
+    size_t mark = cam->trace().Mark();
+    (void)d1.StartCamera(0);
+    EXPECT_EQ(Last(mark, 0x0100), trigger != 0 ? 0u : 0xFFFFu);
+    driver.reset();
+    IoFamilyDriver& d2 = OpenMember(2);
+    d2.m_trigger_mode = trigger;
+    mark = cam->trace().Mark();
+    EXPECT_EQ(d2.StartCamera(0), S_OK);
+    bool flushed = false;
+    for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kVendorRequest)) flushed |= op.request == 0x2A;
+    const auto w = Writes(mark);
+    const bool armed = std::find(w.begin(), w.end(), std::pair<uint32_t, uint32_t>{0xEC00, 1}) != w.end();
+    EXPECT_EQ(armed, trigger != 0);
+    // The window writer flushes in both modes; the arming adds a second flush.
+    size_t flushes = 0;
+    for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kVendorRequest)) flushes += op.request == 0x2A;
+    EXPECT_EQ(flushes, trigger != 0 ? 2u : 1u);
+    EXPECT_TRUE(flushed);
+    driver.reset();
+  }
+}
+
+TEST_F(IoDriverTest, D2SpeedLevels) {
+  struct Case {
+    const char* model;
+    uint8_t index;
+    uint16_t level;
+    uint32_t line;
+  };
+  for (const Case& c : {Case{"SIM-M155C", 0, 0, 4740}, Case{"SIM-M155C", 0, 3, 1580}, Case{"SIM-M155C-USB2", 0, 0, 7900},
+                        Case{"SIM-M155C-USB2", 0, 3, 1936}, Case{"SIM-M155C-USB2", 1, 3, 1580}}) {
+    SCOPED_TRACE(c.model);
+    const Member& m = kMembers[1];
+    IoFamilyDriver& d = Open(m.record + (std::string_view(c.model).ends_with("USB2") ? 1 : 0), c.model, IoRow(2));
+    d.m_resolution = c.index;
+    const size_t mark = cam->trace().Mark();
+    EXPECT_EQ(d.SetSpeedInternal(c.level, true), S_OK);
+    EXPECT_EQ(Last(mark, 0x0700), c.line);
+    driver.reset();
+  }
+}
+
+TEST_F(IoDriverTest, BinSkipChangeAndFormatChange) {
+  // D5 at index 2: one block. D8 writes only at index 1; its record has no index 2,
+  // and a stale index 2 must write nothing (and read no resolution past the table).
+  IoFamilyDriver& d5 = OpenMember(5);
+  d5.m_resolution = 2;
+  size_t mark = cam->trace().Mark();
+  EXPECT_EQ(d5.SetBinSkipMode(1), S_OK);
+  EXPECT_EQ(BeforeWindow(mark), (std::vector<std::pair<uint32_t, uint32_t>>{{0x1002, 0x3C09}, {0x0D00, 1}, {0x0E00, 0}}));
+  EXPECT_GT(Writes(mark).size(), 3u);  // then the region refresh rewrites the window
+  driver.reset();
+  IoFamilyDriver& d8 = OpenMember(8);
+  d8.m_resolution = 2;
+  mark = cam->trace().Mark();
+  EXPECT_EQ(d8.SetBinSkipMode(1), S_OK);
+  EXPECT_TRUE(BeforeWindow(mark).empty());
+  EXPECT_FALSE(Writes(mark).empty());
+  driver.reset();
+  // D9 switched to RGB888: one-byte samples, RGB on.
+  IoFamilyDriver& d9 = OpenMember(9);
+  d9.m_pixel_format = 8;
+  mark = cam->trace().Mark();
+  d9.SetPixelFormat(0);
+  EXPECT_EQ(Last(mark, 0x0200), 0u);
+  EXPECT_EQ(Last(mark, 0x1F01), 1u);
+  EXPECT_EQ(Last(mark, 0xB200), 0u);
+}
+
+}  // namespace
+}  // namespace ostrel
