@@ -272,6 +272,88 @@ HRESULT IoFamilyDriver::StopCamera() {
   return S_OK;
 }
 
+namespace {
+
+// D5's binning factor of a resolution index (1 while skipping is selected).
+uint32_t BinningOf(uint8_t index, bool skip) {
+  if (skip || index == 0) return 1;
+  return index == 1 ? 4 : 16;
+}
+
+}  // namespace
+
+HRESULT IoFamilyDriver::SwitchStill(uint8_t resolution, uint8_t still, uint8_t flag) {
+  const int member = Member();
+  const uint8_t previous = m_resolution;
+  switch (member) {
+    case 1: case 11: case 15: case 17: case 18:
+      m_resolution = resolution;
+      m_resolution_link = resolution;
+      if (SUCCEEDED(Send(HwList().Sensor(0x3000, 1).Wait(20)))) {
+        SetResolutionMode();
+        win::SleepMs(25);
+        (void)Send(HwList().Sensor(0x3000, 0).Wait(20));
+      }
+      return S_OK;
+    case 6:
+      m_resolution = resolution;
+      m_resolution_link = resolution;
+      (void)WriteRegister(this, 0x1002, 1);
+      win::SleepMs(20);
+      SetResolutionMode();
+      win::SleepMs(20);
+      (void)WriteRegister(this, 0x1002, 0);
+      win::SleepMs(20);
+      return S_OK;
+    case 5: case 19: {
+      // D5 carries the exposure over to the new binning: the same light per output pixel.
+      uint32_t time = PlbGetExpoTime();
+      if (member == 5 && still != 0) {
+        const bool skip = m_skip != 0;
+        time = uint32_t(uint64_t(time) * BinningOf(previous, skip) / BinningOf(resolution, skip));
+      }
+      m_resolution = resolution;
+      m_resolution_link = resolution;
+      (void)WriteRegister(this, 0x1002, 1);
+      win::SleepMs(10);
+      SetResolutionMode();
+      (void)SetBandwidth(m_bandwidth, false);
+      if (member == 5) {
+        (void)SetExpoTimeInternal(time);
+      } else {
+        (void)CallExpoProcBoth();
+      }
+      (void)WriteRegister(this, 0x1002, 0);
+      win::SleepMs(10);
+      (void)WriteRegister(this, 0x1002, 0x1000);
+      if (member == 19) (void)IspEn(still == 0 ? true : (flag ^ 1) != 0);
+      return DdrFlush();
+    }
+    case 20:
+      m_resolution = resolution;
+      m_resolution_link = resolution;
+      (void)WriteRegister(this, 0x1000, 18);
+      (void)WriteRegister(this, 0x0100, 0);
+      SetResolutionMode();
+      win::SleepMs(50);
+      (void)WriteRegister(this, 0x1000, 16);
+      return WriteRegister(this, 0x0100, 0xFFFF);
+    case 21:
+      m_resolution = resolution;
+      m_resolution_link = resolution;
+      (void)WriteRegister(this, 0x0100, 0);
+      (void)WriteSonyI2C(this, 0x3000, 1);
+      SetResolutionMode();
+      (void)SetBandwidth(m_bandwidth, false);
+      (void)CallExpoProcBoth();
+      (void)WriteSonyI2C(this, 0x3000, 0);
+      win::SleepMs(50);
+      return WriteRegister(this, 0x0100, 0xFFFF);
+    default:
+      return PlUsb<IoFamilyDriver>::SwitchStill(resolution, still, flag);
+  }
+}
+
 HRESULT IoFamilyDriver::Pulse() {
   if (Member() == 8 || Member() == 9) {
     const uint16_t pairs[] = {0xEC0A, 0, 0xEC0A, 1, 0xEC0A, 0};

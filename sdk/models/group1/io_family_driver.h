@@ -41,6 +41,9 @@ class IoFamilyDriver : public CSonyCmos, public CIoUsb, public PlUsb<IoFamilyDri
   // ---- Handle operations ----------------------------------------------------------------
   HRESULT StartCamera(uint8_t resolution);
   HRESULT StopCamera();
+  // The still switch of the members with a separate still readout; the others keep
+  // the empty default.
+  HRESULT SwitchStill(uint8_t resolution, uint8_t still, uint8_t flag);
 
   // ---- Cam slots --------------------------------------------------------------------
   uint32_t GetCaps() override;

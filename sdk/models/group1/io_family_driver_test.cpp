@@ -280,5 +280,28 @@ TEST_F(IoDriverTest, BinSkipChangeAndFormatChange) {
   EXPECT_EQ(Last(mark, 0xB200), 0u);
 }
 
+// D5 carries its exposure into the still resolution: from index 0 to index 2 with
+// binning the time is divided by 16; with skipping, or when switching off, it is kept.
+TEST_F(IoDriverTest, D5StillSwitchCarriesTheExposure) {
+  struct Case {
+    uint32_t skip;
+    uint8_t still;
+    uint32_t divisor;
+  };
+  for (const Case& c : {Case{0, 1, 16}, Case{1, 1, 1}, Case{0, 0, 1}}) {
+    SCOPED_TRACE(c.skip * 10 + c.still);
+    IoFamilyDriver& d = OpenMember(5);
+    d.m_skip = c.skip;
+    const uint32_t time = d.PlbGetExpoTime();
+    ASSERT_GE(time, 160u);
+    const size_t mark = cam->trace().Mark();
+    EXPECT_EQ(d.SwitchStill(2, c.still, 0), S_OK);
+    EXPECT_EQ(d.resolution(), 2);
+    // The exposure timer: (t - offset 3) x 50 ticks, low half in 0xEC06.
+    EXPECT_EQ(Last(mark, 0xEC06), ((time / c.divisor - 3) * 50) & 0xFFFF);
+    driver.reset();
+  }
+}
+
 }  // namespace
 }  // namespace ostrel
