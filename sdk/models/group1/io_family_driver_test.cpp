@@ -280,6 +280,94 @@ TEST_F(IoDriverTest, BinSkipChangeAndFormatChange) {
   EXPECT_EQ(Last(mark, 0xB200), 0u);
 }
 
+// Window writers at a resolution's full size: the FPGA output window and start, and
+// the rows that tell the layouts apart.
+TEST_F(IoDriverTest, WindowLayouts) {
+  using PairList = std::vector<std::pair<uint32_t, uint32_t>>;
+  struct Case {
+    int d;
+    uint8_t index;
+    uint32_t w, h;
+    PairList fpga;        // every one of these is written (last value)
+    PairList sensor = {};
+  };
+  const Case cases[] = {
+      {1, 0, 3840, 2160, {{0x0800, 960}, {0x0900, 2160}, {0x0A00, 4}, {0x0B00, 42}}, {{0x3042, 0x18}, {0x3043, 15}, {0x3046, 0x20}, {0x3047, 17}}},
+      {1, 1, 1920, 1080, {{0x0800, 480}, {0x0900, 1080}, {0x0A00, 1}, {0x0B00, 20}}},
+      {2, 1, 640, 512, {{0x0B00, 6}, {0x0900, 512}, {0x0A00, 2}, {0x0800, 160}, {0x1016, 18}, {0x1017, 8224}, {0x1018, 32}}},
+      {13, 0, 2448, 4096, {{0x0800, 612}, {0x0900, 2048}, {0x0A00, 2}, {0x0B00, 8}}},
+      {6, 1, 640, 480, {{0xA200, 160}, {0xA400, 480}, {0xA600, 2}, {0xA800, 10}}},
+      {14, 0, 2832, 2832, {{0x0800, 708}, {0x0900, 2832}, {0x0A00, 2}, {0x0B00, 67}}},
+      {11, 1, 1344, 760, {{0x0800, 336}, {0x0900, 760}, {0x0A00, 2}, {0x0B00, 10}}, {{0x303E, (2 * 1344 + 48) & 0xFF}, {0x3046, (2 * 760 + 48) & 0xFF}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.d * 10 + c.index);
+    IoFamilyDriver& d = OpenMember(c.d);
+    d.m_resolution = c.index;
+    const size_t mark = cam->trace().Mark();
+    d.WriteSensorWindow(c.w, c.h, 0, 0);
+    for (const auto& [reg, value] : c.fpga) EXPECT_EQ(Last(mark, reg), value) << std::hex << reg;
+    for (const auto& [reg, value] : c.sensor) EXPECT_EQ(Last(mark, reg, Space::kSonyI2c), value) << std::hex << reg;
+    driver.reset();
+  }
+  // D13's full readout carries half the height to the board (rows 0x16, 0x17 of h / 2 + 8);
+  // D14's board window has the fixed width word and the height rounded to 8 plus 120.
+  IoFamilyDriver& d13 = OpenMember(13);
+  size_t mark = cam->trace().Mark();
+  d13.WriteSensorWindow(2448, 4096, 0, 0);
+  PairList board;
+  for (const auto& w : Writes(mark)) {
+    if (w.first == 0x1005) board.push_back(w);
+  }
+  ASSERT_EQ(board.size(), 8u);
+  EXPECT_EQ(board[6].second, 0x1608u);
+  EXPECT_EQ(board[7].second, 0x1708u);
+  driver.reset();
+  IoFamilyDriver& d14 = OpenMember(14);
+  mark = cam->trace().Mark();
+  d14.WriteSensorWindow(2832, 2830, 0, 0);
+  board.clear();
+  for (const auto& w : Writes(mark)) {
+    if (w.first == 0x1003) board.push_back(w);
+  }
+  ASSERT_EQ(board.size(), 9u);
+  EXPECT_EQ(board[5].second, 0x2430u);
+  EXPECT_EQ(board[6].second, 0x250Bu);
+  EXPECT_EQ(board[7].second, 0x2688u);  // 2832 + 120 = 2952
+  EXPECT_EQ(board[8].second, 0x270Bu);
+}
+
+// The bandwidth picks the base line length by open, index and depth, scales it by the
+// percentage and writes it where the member keeps it.
+TEST_F(IoDriverTest, BandwidthLineLength) {
+  struct Case {
+    int d;
+    size_t record;
+    const char* model;
+    uint8_t percent;
+    uint16_t reg;      // where the line length goes (0x1002: the D8/D9 bank words)
+    uint32_t line;
+  };
+  for (const Case& c : {Case{1, 18, "SIM-M15B4", 100, 0x0700, 236}, Case{1, 19, "SIM-M15B4-USB2", 1, 0x0700, 0xFFFE},
+                        Case{6, 30, "SIM-M158C", 50, 0x8000, 816}, Case{5, 28, "SIM-M1570", 100, 0x1002, 914}}) {
+    SCOPED_TRACE(c.model);
+    IoFamilyDriver& d = Open(c.record, c.model, IoRow(c.d));
+    const size_t mark = cam->trace().Mark();
+    EXPECT_EQ(d.SetBandwidth(c.percent, false), S_OK);
+    EXPECT_EQ(d.line_length(), c.line);
+    if (c.reg != 0x1002) {
+      EXPECT_EQ(Last(mark, c.reg), c.line);
+    } else {
+      const auto w = Writes(mark);
+      EXPECT_NE(std::find(w.begin(), w.end(), std::pair<uint32_t, uint32_t>{0x1002, 0xD800 | (c.line & 0xFF)}), w.end());
+      // D5's sensor timing pair for 914 at index 0: g 3, h 24.
+      EXPECT_NE(std::find(w.begin(), w.end(), std::pair<uint32_t, uint32_t>{0x1008, 0x4E18}), w.end());
+      EXPECT_NE(std::find(w.begin(), w.end(), std::pair<uint32_t, uint32_t>{0x1008, 0x4F03}), w.end());
+    }
+    driver.reset();
+  }
+}
+
 // D5 carries its exposure into the still resolution: from index 0 to index 2 with
 // binning the time is divided by 16; with skipping, or when switching off, it is kept.
 TEST_F(IoDriverTest, D5StillSwitchCarriesTheExposure) {
