@@ -368,6 +368,45 @@ TEST_F(IoDriverTest, BandwidthLineLength) {
   }
 }
 
+// Raw frames of the smaller resolutions and of a deep format, read by the pipeline
+// part from the simulated camera: the programmed geometry and sample size arrive, the
+// trailer's counter runs on and its time stamp counts 100 MHz ticks (33 ms apart).
+TEST_F(IoDriverTest, RawFramesAtEveryIndexAndDepth) {
+  struct Case {
+    int d;
+    uint8_t index;
+    uint8_t format;
+    uint32_t width, height, bytes_per_pixel;
+  };
+  for (const Case& c : {Case{1, 1, 0, 1920, 1080, 1}, Case{2, 1, 0, 640, 512, 1}, Case{4, 1, 0, 1024, 768, 1},
+                        Case{12, 1, 0, 1224, 1024, 1}, Case{11, 1, 0, 1344, 760, 1}, Case{6, 1, 0, 640, 480, 1},
+                        Case{3, 0, 2, 1616, 1240, 2}, Case{20, 0, 0, 1280, 1024, 1}}) {
+    SCOPED_TRACE(c.d * 10 + c.index);
+    IoFamilyDriver& d = OpenMember(c.d);
+    camsim::FrameStream::Settings settings;
+    settings.frame = *cam->profile().frame;
+    settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
+    camsim::FrameStream stream(*cam, settings);
+    d.m_pixel_format = c.format;
+    ASSERT_GE(d.StartCamera(c.index), 0);
+    ASSERT_GE(d.StartSensor(), 0);
+    std::vector<uint8_t> buffer(size_t(c.width) * c.height * c.bytes_per_pixel + 68);
+    PlbFrame frames[2];
+    for (PlbFrame& f : frames) {
+      f.data = buffer.data();
+      f.pixel_format = c.format;
+      ASSERT_EQ(d.ReadFrame(f, c.width, c.height, nullptr), 1);
+      EXPECT_EQ(f.info.flag & 3u, 3u);
+    }
+    EXPECT_EQ(frames[1].info.seq, frames[0].info.seq + 1);
+    EXPECT_NEAR(double(frames[1].info.timestamp - frames[0].info.timestamp), 33000.0, 1000.0);
+    // What the camera sent for each frame: the programmed window and sample size.
+    for (const camsim::Op& op : cam->trace().Since(0, OpKind::kFrame)) EXPECT_EQ(op.length, buffer.size());
+    (void)d.StopCamera();
+    driver.reset();
+  }
+}
+
 // D5 carries its exposure into the still resolution: from index 0 to index 2 with
 // binning the time is divided by 16; with skipping, or when switching off, it is kept.
 TEST_F(IoDriverTest, D5StillSwitchCarriesTheExposure) {
