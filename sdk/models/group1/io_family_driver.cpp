@@ -665,13 +665,10 @@ HRESULT IoFamilyDriver::SetBandwidth(uint8_t percent, bool apply) {
 uint32_t IoFamilyDriver::GetMaxFrameRate() {
   if (Member() == 20) return 0;
   const uint32_t line = m_line_length;
-  if (m_row.loop_trigger_bounds && (GetCaps() & 0x40) != 0 && Trigger() && m_row.exposure.scheme == ExposureScheme::kPorts) {
-    const ExposureRule& e = m_row.exposure;
-    const uint8_t index = m_resolution < 3 ? m_resolution : 2;
-    const uint32_t base = e.readout_fixed[index] != 0
-                              ? e.readout_fixed[index]
-                              : (e.readout_from_width ? m_window_width.load() : m_window_height.load()) + e.readout_add;
-    return uint32_t(10000000.0 / (double(base) * line / e.clock_mhz + 1.0));
+  if (m_row.loop_trigger_bounds && (GetCaps() & 0x40) != 0 && Trigger()) {
+    // Loop trigger: one readout and a microsecond per frame.
+    const uint32_t base = ReadoutBase(m_row.exposure, Snapshot(0));
+    return uint32_t(10000000.0 / (double(base) * line / m_row.exposure.clock_mhz + 1.0));
   }
   uint32_t divisor = 1;
   if (Member() == 13 && !(m_pixel_format != kHdr12HL && m_resolution != 0)) divisor = 2;

@@ -407,6 +407,20 @@ TEST_F(IoDriverTest, RawFramesAtEveryIndexAndDepth) {
   }
 }
 
+// In loop trigger (capability 0x40 and a trigger mode) the port members bound the
+// frame rate by one readout: D3 with line 640 and window height 1240 reads 1340 lines.
+TEST_F(IoDriverTest, LoopTriggerFrameRateBounds) {
+  IoFamilyDriver& d = OpenMember(3);
+  ASSERT_EQ(d.line_length(), 640u);
+  d.m_trigger_mode = 1;
+  EXPECT_EQ(d.GetMaxFrameRate(), uint32_t(10000000.0 / (1340.0 * 640 / 74.0371 + 1.0)));
+  EXPECT_EQ(d.GetMinFrameRate(), 0u);
+  d.m_trigger_mode = 0;
+  ASSERT_EQ(d.SetBandwidth(100, false), S_OK);
+  EXPECT_EQ(d.GetMinFrameRate(), 1u);
+  EXPECT_EQ(d.GetMaxFrameRate(), 740371000u / (d.min_frame() * d.line_length()));
+}
+
 // D5 carries its exposure into the still resolution: from index 0 to index 2 with
 // binning the time is divided by 16; with skipping, or when switching off, it is kept.
 TEST_F(IoDriverTest, D5StillSwitchCarriesTheExposure) {

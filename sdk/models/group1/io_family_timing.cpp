@@ -97,6 +97,13 @@ void TimingScheme(const ExposureInputs& in, ExposureResult& r) {
 
 }  // namespace
 
+uint32_t ReadoutBase(const ExposureRule& rule, const ExposureInputs& in) {
+  const uint8_t index = in.resolution < 3 ? in.resolution : 2;
+  if (rule.readout_from_min_frame) return in.min_frame + 100;
+  if (rule.readout_fixed[index] != 0) return rule.readout_fixed[index];
+  return (rule.readout_from_width ? in.window_width : in.window_height) + rule.readout_add;
+}
+
 ExposureResult ComputeExposure(const ExposureRule& rule, const ExposureInputs& in) {
   ExposureResult r;
   if (rule.scheme == ExposureScheme::kTiming) {
@@ -169,14 +176,7 @@ ExposureResult ComputeExposure(const ExposureRule& rule, const ExposureInputs& i
   }
 
   // Port schemes: the readout time W and the FPGA timers.
-  uint32_t base = 0;
-  if (rule.readout_from_min_frame) {
-    base = in.min_frame + 100;
-  } else if (rule.readout_fixed[index] != 0) {
-    base = rule.readout_fixed[index];
-  } else {
-    base = (rule.readout_from_width ? in.window_width : in.window_height) + rule.readout_add;
-  }
+  const uint32_t base = ReadoutBase(rule, in);
   const uint64_t w = uint64_t(double(line) * in.tick_factor * base / rule.clock_mhz);
   const uint32_t offset_ticks = uint32_t(int64_t(double(offset) * in.tick_factor));
   if (rule.scheme == ExposureScheme::kPorts) {

@@ -93,6 +93,10 @@ struct ExposureResult {
 
 ExposureResult ComputeExposure(const ExposureRule& rule, const ExposureInputs& in);
 
+// The readout time base of the port schemes (lines of one readout plus the member's
+// constant, or its fixed value at an index).
+uint32_t ReadoutBase(const ExposureRule& rule, const ExposureInputs& in);
+
 // The strobe delays of the overriding members after an exposure: mode 0 counted back
 // from the shutter line, mode 1 limited to the frame.
 StrobeValues StrobeAfterExposure(double clock_mhz, const ExposureInputs& in, uint32_t shutter, uint32_t frame_length);
