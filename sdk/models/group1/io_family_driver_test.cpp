@@ -421,6 +421,36 @@ TEST_F(IoDriverTest, LoopTriggerFrameRateBounds) {
   EXPECT_EQ(d.GetMaxFrameRate(), 740371000u / (d.min_frame() * d.line_length()));
 }
 
+// A chip id that never matches: D2 polls every 10 ms (about 200 reads), the others
+// every 100 ms (about 20), and both give up after 2000 ms with 0x8007001F.
+TEST_F(IoDriverTest, WrongChipIdTimesOut) {
+  constexpr camsim::Responder kWrong[] = {{Space::kRegister, 0xFF00, camsim::ResponderKind::kConstant, 0x1111}};
+  for (const auto& [member, reads] : {std::pair{2, 200u}, {1, 20u}}) {
+    SCOPED_TRACE(member);
+    camsim::Profile profile = *camsim::FindProfile(kMembers[member - 1].model);
+    profile.responders = kWrong;
+    cam = &sim.Plug(profile);
+    config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
+    driver = std::make_unique<IoFamilyDriver>(IoRow(member), Models().at(kMembers[member - 1].record), config.get(),
+                                              sim.Path(*cam));
+    EXPECT_EQ(driver->OpenUSB(nullptr), E_GEN_FAILURE);
+    // One poll per cluster of reads (the USB base primes each register read with a
+    // first request a millisecond before the real one).
+    std::vector<uint64_t> polls;
+    for (const camsim::Op& op : cam->trace().Since(0, OpKind::kRegisterRead)) {
+      if (op.address != 0xFF00) continue;
+      if (polls.empty() || op.time_ns - polls.back() > 5000000) polls.push_back(op.time_ns);
+    }
+    ASSERT_FALSE(polls.empty());
+    const uint64_t span_ms = (polls.back() - polls.front()) / 1000000;
+    EXPECT_GE(span_ms, 1800u);
+    EXPECT_LE(span_ms, 2100u);
+    EXPECT_GE(polls.size(), reads * 8 / 10);
+    EXPECT_LE(polls.size(), reads + 2);
+    driver.reset();
+  }
+}
+
 // D5 carries its exposure into the still resolution: from index 0 to index 2 with
 // binning the time is divided by 16; with skipping, or when switching off, it is kept.
 TEST_F(IoDriverTest, D5StillSwitchCarriesTheExposure) {
