@@ -451,6 +451,50 @@ TEST_F(IoDriverTest, WrongChipIdTimesOut) {
   }
 }
 
+// The pixel-format variants: the writes that frame each change, in order (the
+// bandwidth's own list and waits in between are not listed).
+TEST_F(IoDriverTest, PixelFormatVariants) {
+  using PairList = std::vector<std::pair<uint32_t, uint32_t>>;
+  struct Case {
+    int d;
+    uint8_t format;
+    PairList order;
+  };
+  constexpr uint32_t kAny = 0xFFFFFFFF;    // any value
+  constexpr uint32_t kDepth = 0xFFFFFFFE;  // the model's high-depth answer for the format
+  const Case cases[] = {
+      {1, 2, {{0x0200, kDepth}}},  // F1: depth (the speed setter follows only on an open camera)
+      {21, 2, {{0x0200, 0}, {0x0700, kAny}}},                                     // F3: the argument (false here)
+      {4, 2, {{0xB200, 1}, {0x0200, kDepth}, {0xB200, 0}}},                       // F4
+      {11, 2, {{0x0100, 0}, {0xB200, 1}, {0x0200, 0}, {0x0100, 0xFFFF}, {0xB200, 0}}},  // F6 around the gate
+      {6, 2, {{0x0A00, 0}, {0xB200, 1}, {0x0200, 0}, {0x0A00, 0xFFFF}, {0xB200, 0}}},   // F6 on D6's gate
+      {12, 12, {{0xB200, 1}, {0x0200, kDepth}, {0x0C00, 1}, {0xB200, 0}}},        // F8: RAW12PACK
+      {13, 17, {{0xB200, 1}, {0x1002, 1}, {0x0200, 1}, {0x1002, 0x2101}, {0x1004, 0x41}, {0x0C00, 2},
+                {0x1002, 0x2101}, {0x1004, 0x41}, {0x1002, 0}, {0x1002, 0x0A00}, {0xB200, 0}}},  // F9: HDR12HL at index 0
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.d);
+    IoFamilyDriver& d = OpenMember(c.d);
+    (void)d.SetBandwidth(100, false);
+    d.m_pixel_format = c.format;
+    const size_t mark = cam->trace().Mark();
+    d.SetHighBitDepth(false);
+    const PairList writes = Writes(mark);
+    const uint32_t depth = d.PlbIsHighDepth() ? 1 : 0;
+    size_t at = 0;
+    for (const auto& w : writes) {
+      if (at == c.order.size() || w.first != c.order[at].first) continue;
+      const uint32_t want = c.order[at].second == kDepth ? depth : c.order[at].second;
+      if (want == kAny || w.second == want) ++at;
+    }
+    EXPECT_EQ(at, c.order.size()) << "missing write " << at;
+    bool reset = false;
+    for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kVendorRequest)) reset |= op.request == 0x2A;
+    EXPECT_EQ(reset, c.d != 1 && c.d != 21);  // F1 and F3 change the depth without a stream reset
+    driver.reset();
+  }
+}
+
 // D5 carries its exposure into the still resolution: from index 0 to index 2 with
 // binning the time is divided by 16; with skipping, or when switching off, it is kept.
 TEST_F(IoDriverTest, D5StillSwitchCarriesTheExposure) {
