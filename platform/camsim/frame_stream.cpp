@@ -170,7 +170,10 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
     uint64_t time_ns = 0;
     {
       std::lock_guard lock(mutex_);
-      const bool may = running_ && !paused_ && (settings_.delivery == Delivery::kFreeRun || remaining_ > 0);
+      const FrameProfile& held = settings_.frame;
+      const bool hold = held.hold_register != kNoRegister &&
+                        camera_.Register(held.geometry_space, held.hold_register) == held.hold_value;
+      const bool may = running_ && !paused_ && !hold && (settings_.delivery == Delivery::kFreeRun || remaining_ > 0);
       if (may) {
         const uint64_t now = win::SteadyNs();
         if (now >= next_due_ns_) {
@@ -197,8 +200,20 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
       if (settings_.geometry_source != GeometrySource::kProfile && f.width_register != kNoRegister &&
           f.height_register != kNoRegister) {
         FrameGeometry programmed = geometry;
-        programmed.width = camera_.Register(f.geometry_space, f.width_register);
+        programmed.width = camera_.Register(f.geometry_space, f.width_register) * f.width_unit;
         programmed.height = camera_.Register(f.geometry_space, f.height_register);
+        if (f.double_height_register != kNoRegister &&
+            camera_.Register(f.geometry_space, f.double_height_register) == f.double_height_value) {
+          programmed.height *= 2;
+        }
+        if (f.depth_register != kNoRegister && camera_.Register(f.geometry_space, f.depth_register) != 0) {
+          programmed.encoding = PixelEncoding::kRaw16;
+          programmed.bits = 16;
+        }
+        if (f.rgb_register != kNoRegister && camera_.Register(f.geometry_space, f.rgb_register) != 0) {
+          programmed.encoding = PixelEncoding::kRgb888;
+          programmed.bits = 8;
+        }
         if (settings_.geometry_source == GeometrySource::kRegistersStrict && !(programmed == geometry)) {
           Op op;
           op.kind = OpKind::kFrameWithheld;

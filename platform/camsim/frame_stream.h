@@ -59,6 +59,19 @@ struct FrameProfile {
   Space geometry_space = Space::kRegister;
   uint32_t width_register = kNoRegister;
   uint32_t height_register = kNoRegister;
+  uint32_t width_unit = 1;  // pixels per unit of the width register
+  // Registers that switch the sample encoding (same space as the geometry): non-zero
+  // selects two-byte samples, three-byte RGB.
+  uint32_t depth_register = kNoRegister;
+  uint32_t rgb_register = kNoRegister;
+  // While this register holds `hold_value` the camera waits for triggers that are not
+  // simulated here: no frame starts.
+  uint32_t hold_register = kNoRegister;
+  uint32_t hold_value = 1;
+  // While this register holds `double_height_value` the sensor reads two lines per
+  // programmed line (a readout mode that halves the window it is given).
+  uint32_t double_height_register = kNoRegister;
+  uint32_t double_height_value = 0;
 };
 
 enum class Delivery : uint8_t { kFreeRun, kCount, kTriggered };

@@ -4,6 +4,7 @@
 
 #include "camsim/frame_stream.h"
 #include "camsim/group1_profiles.h"
+#include "camsim/io_family_profiles.h"
 #include "camsim/profile.h"
 #include "camsim/sensor_personality.h"
 
@@ -144,6 +145,9 @@ const Profile* FindProfile(std::string_view model) {
     if (p.model == model) return &p;
   }
   for (const Profile& p : Group1Profiles()) {
+    if (p.model == model) return &p;
+  }
+  for (const Profile& p : IoFamilyProfiles()) {
     if (p.model == model) return &p;
   }
   return nullptr;

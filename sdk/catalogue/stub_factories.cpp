@@ -7,27 +7,6 @@
 #include "catalogue/family_factories.h"
 
 #define OSTREL_STUB_FACTORIES(X) \
-  X(M15B4) \
-  X(M155C) \
-  X(M10C6) \
-  X(M157A) \
-  X(M1570) \
-  X(M158C) \
-  X(M1552) \
-  X(M1554) \
-  X(M150B) \
-  X(M1576) \
-  X(M1582) \
-  X(M153D) \
-  X(M1453) \
-  X(M1572) \
-  X(M1580) \
-  X(M15C0) \
-  X(M153B) \
-  X(M1578) \
-  X(M1574) \
-  X(M152F) \
-  X(M15BC) \
   X(M156C) \
   X(M1565) \
   X(M1567) \

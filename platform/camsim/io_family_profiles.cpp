@@ -1,0 +1,136 @@
+#include "camsim/io_family_profiles.h"
+
+#include <array>
+#include <string_view>
+
+#include "camsim/frame_stream.h"
+
+namespace camsim {
+namespace {
+
+struct Key {
+  std::string_view name;
+  std::string_view twin_name;
+  uint16_t pid;
+  uint16_t twin_pid;
+  uint16_t chip_id;
+  uint16_t version_reg;
+  uint16_t version;
+  uint8_t firmware;       // request 0x10; 56 and above add a capability bit on the host
+  uint32_t width, height; // the full frame
+  uint32_t stream;        // the register whose non-zero value starts the frames
+  bool alt_window;        // M158C programs its window at 0xA200 / 0xA400
+  bool rgb;               // 0x1F01 selects RGB888
+};
+
+constexpr uint32_t kGate = 0x0100;
+constexpr uint32_t kEnable = 0xEE00;
+
+constexpr std::array<Key, 21> kKeys = {{
+    {"SIM-M15B4", "SIM-M15B4-USB2", 0x15B4, 0x15B5, 0x715C, 0xFEFF, 0x0102, 60, 3840, 2160, kGate, false, false},
+    {"SIM-M155C", "SIM-M155C-USB2", 0x155C, 0x155D, 0x9701, 0xFE00, 0x0103, 40, 1280, 1024, kGate, false, false},
+    {"SIM-M10C6", "SIM-M10C6-USB2", 0x10C6, 0x10D3, 0x432A, 0xFE00, 0x0104, 56, 1616, 1240, kEnable, false, false},
+    {"SIM-M157A", "SIM-M157A-USB2", 0x157A, 0x157B, 0x900A, 0xFE00, 0x0105, 30, 2048, 1536, kEnable, false, false},
+    {"SIM-M1570", "SIM-M1570-USB2", 0x1570, 0x1571, 0x541A, 0xFE00, 0x0106, 57, 4496, 4496, kEnable, false, false},
+    {"SIM-M158C", "SIM-M158C-USB2", 0x158C, 0x158D, 0x230B, 0xFE00, 0x0107, 20, 1280, 960, 0x0A00, true, false},
+    {"SIM-M1552", "SIM-M1552-USB2", 0x1552, 0x1553, 0x432A, 0xFE00, 0x0108, 58, 1616, 1240, kEnable, false, true},
+    {"SIM-M1554", "SIM-M1554-USB2", 0x1554, 0x1555, 0x428A, 0xFE00, 0x0109, 45, 1936, 1464, kEnable, false, false},
+    {"SIM-M150B", "SIM-M150B-USB2", 0x150B, 0x150C, 0x428A, 0xFE00, 0x010A, 59, 1920, 1464, kEnable, false, true},
+    {"SIM-M1576", "SIM-M1576-USB2", 0x1576, 0x1577, 0x900A, 0xFE00, 0x010B, 35, 2048, 1536, kEnable, false, false},
+    {"SIM-M1582", "SIM-M1582-USB2", 0x1582, 0x1583, 0x664A, 0xFE00, 0x010C, 61, 2688, 1520, kGate, false, false},
+    {"SIM-M153D", "SIM-M153D-USB2", 0x153D, 0x153E, 0x304A, 0xFE00, 0x0164, 50, 2448, 2048, kEnable, false, false},
+    {"SIM-M1453", "SIM-M1453-USB2", 0x1453, 0x1454, 0x304A, 0xFE00, 0x0500, 62, 2448, 4096, kEnable, false, false},
+    {"SIM-M1572", "SIM-M1572-USB2", 0x1572, 0x1573, 0x546A, 0xFE00, 0x010D, 25, 2832, 2832, kEnable, false, false},
+    {"SIM-M1580", "SIM-M1580-USB2", 0x1580, 0x1581, 0x678A, 0xFE00, 0x010E, 63, 3840, 2160, kGate, false, false},
+    {"SIM-M15C0", "SIM-M15C0-USB2", 0x15C0, 0x15C1, 0x585A, 0xFE00, 0x010F, 41, 3840, 2160, kGate, false, false},
+    {"SIM-M153B", "SIM-M153B-USB2", 0x153B, 0x153C, 0x676C, 0xFE00, 0x0110, 64, 7072, 3536, kGate, false, false},
+    {"SIM-M1578", "SIM-M1578-USB2", 0x1578, 0x1579, 0x676C, 0xFE00, 0x0111, 42, 3536, 3536, kGate, false, false},
+    {"SIM-M1574", "SIM-M1574-USB2", 0x1574, 0x1575, 0x541A, 0xFE00, 0x0112, 65, 4496, 4496, kEnable, false, false},
+    {"SIM-M152F", "SIM-M152F-USB2", 0x152F, 0x1530, 0x9701, 0xFE00, 0x0113, 43, 1280, 1024, kGate, false, false},
+    {"SIM-M15BC", "SIM-M15BC-USB2", 0x15BC, 0x15BD, 0x585A, 0xFE00, 0x0114, 66, 3840, 2160, kGate, false, false},
+}};
+
+constexpr FrameProfile FrameOf(const Key& k) {
+  FrameProfile f;
+  f.geometry = {k.width, k.height, PixelEncoding::kRaw8, 8};
+  f.trailer.length = 68;
+  f.trailer.sequence = {48, false, 4};
+  f.trailer.timestamp = {56, false, 8};
+  f.trailer.tick_hz = 100000000;
+  f.period_ms = 33;
+  f.start_register = k.stream;
+  f.width_register = k.alt_window ? 0xA200 : 0x0800;
+  f.height_register = k.alt_window ? 0xA400 : 0x0900;
+  f.width_unit = 4;
+  f.depth_register = 0x0200;
+  f.rgb_register = k.rgb ? 0x1F01 : kNoRegister;
+  f.hold_register = 0xEC00;
+  f.hold_value = 1;
+  if (k.pid == 0x1453) {  // M1453's full readout mode (0x0400 = 2) reads two lines per window line
+    f.double_height_register = 0x0400;
+    f.double_height_value = 2;
+  }
+  return f;
+}
+
+template <size_t... I>
+constexpr std::array<FrameProfile, 21> Frames(std::index_sequence<I...>) {
+  return {FrameOf(kKeys[I])...};
+}
+constexpr std::array<FrameProfile, 21> kFrames = Frames(std::make_index_sequence<21>());
+
+// Chip id, version word, and M15C0's two identity registers 0xF700 and 0xF500.
+constexpr std::array<Responder, 4> ResponderOf(const Key& k, uint16_t version) {
+  return {{{Space::kRegister, 0xFF00, ResponderKind::kConstant, k.chip_id},
+           {Space::kRegister, k.version_reg, ResponderKind::kConstant, version},
+           {Space::kRegister, 0xF700, ResponderKind::kConstant, 0x1234},
+           {Space::kRegister, 0xF500, ResponderKind::kConstant, 0x5678}}};
+}
+template <size_t... I>
+constexpr std::array<std::array<Responder, 4>, 21> Responders(std::index_sequence<I...>) {
+  return {ResponderOf(kKeys[I], kKeys[I].version)...};
+}
+constexpr std::array<std::array<Responder, 4>, 21> kResponders = Responders(std::make_index_sequence<21>());
+constexpr std::array<Responder, 4> kOldFirmware = ResponderOf(kKeys[11], 0x0163);
+
+// M155C's EEPROM: the HDR block 'K','K','J' at 72 with 256, 32, 64 (big-endian) and the
+// temperature block 'X','L','H' at 81 with an offset of -3 degrees.
+constexpr std::array<uint8_t, 96> MakeEeprom() {
+  std::array<uint8_t, 96> e{};
+  const uint8_t hdr[] = {'K', 'K', 'J', 0x01, 0x00, 0x00, 0x20, 0x00, 0x40, 'X', 'L', 'H', 0xFF, 0xFD};
+  for (size_t i = 0; i < sizeof(hdr); ++i) e[72 + i] = hdr[i];
+  return e;
+}
+constexpr std::array<uint8_t, 96> kEepromM155C = MakeEeprom();
+
+constexpr Profile ProfileOf(size_t i, bool twin) {
+  const Key& k = kKeys[i];
+  Profile p;
+  p.model = twin ? k.twin_name : k.name;
+  p.product_id = twin ? k.twin_pid : k.pid;
+  p.usb3 = !twin;
+  p.frame_endpoint = 0x81;
+  p.feature_level = k.firmware;
+  p.responders = kResponders[i];
+  p.frame = &kFrames[i];
+  if (i == 1) p.eeprom_image = kEepromM155C;
+  return p;
+}
+
+template <size_t... I>
+constexpr std::array<Profile, 44> AllProfiles(std::index_sequence<I...>) {
+  Profile no_hdr = ProfileOf(1, false);
+  no_hdr.model = "SIM-M155C-NOHDR";
+  no_hdr.eeprom_image = {};
+  Profile old_fw = ProfileOf(11, false);
+  old_fw.model = "SIM-M153D-OLDFW";
+  old_fw.responders = kOldFirmware;
+  return {ProfileOf(I / 2, I % 2 == 1)..., no_hdr, old_fw};
+}
+constexpr std::array<Profile, 44> kProfiles = AllProfiles(std::make_index_sequence<42>());
+
+}  // namespace
+
+std::span<const Profile> IoFamilyProfiles() { return kProfiles; }
+
+}  // namespace camsim

@@ -1,0 +1,218 @@
+// The I/O-family records through the camera object, each on its simulated camera:
+// both registrations of every key open (chip id, version, firmware byte); the first
+// of each key starts in video mode and delivers frames of the programmed geometry with the trailer's counter
+// and time stamp; a region changes the frame size; exposure, gain and bandwidth reach
+// the camera; stop writes the member's stop form. A start in trigger mode delivers
+// nothing. Opens that read identity data: D2's EEPROM blocks, D12's firmware flag,
+// D16's identity word.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/usb/usb_test_support.h"
+#include "camsim/frame_stream.h"
+#include "camsim/io_family_profiles.h"
+#include "catalogue/model_catalogue.h"
+#include "device/camera/base_impl.h"
+#include "models/group1/group1_camera_fixture.h"
+#include "models/group1/io_family_driver.h"
+#include "ostrel.h"
+
+namespace ostrel {
+namespace {
+
+using camsim::OpKind;
+using camsim::Space;
+
+void IgnoreEvent(unsigned, void*) {}
+
+// Records 18, 19 and 22 to 61: the 21 keys with their twins, in catalogue order.
+std::vector<size_t> IoRecords() {
+  std::vector<size_t> records = {18, 19};
+  for (size_t i = 22; i <= 61; ++i) records.push_back(i);
+  return records;
+}
+
+const camsim::Profile* ProfileFor(const ModelRecord& record) {
+  for (const camsim::Profile& p : camsim::IoFamilyProfiles()) {
+    if (p.product_id == record.pid0 && p.model.find('-', 4) == std::string_view::npos) return &p;
+    if (p.product_id == record.pid0 && p.model.ends_with("-USB2")) return &p;
+  }
+  return nullptr;
+}
+
+struct IoFamilyCameraTest : Group1CameraFixture {
+  // One camera on its simulated device; closed when it goes out of scope, so a failed
+  // assertion leaves no camera thread behind.
+  struct Session {
+    IoFamilyCameraTest* test = nullptr;
+    camsim::SimCamera* cam = nullptr;
+    std::unique_ptr<camsim::FrameStream> stream;
+    BaseImpl* camera = nullptr;
+    Session() = default;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    ~Session() {
+      if (camera != nullptr) Ostrel_Close(reinterpret_cast<HOstrel>(static_cast<ICam*>(camera)));
+      stream.reset();
+      if (cam != nullptr) test->sim.Unplug(*cam);
+    }
+  };
+
+  void Open(Session& s, const camsim::Profile& profile) {
+    s.test = this;
+    s.cam = &sim.Plug(profile);
+    camsim::FrameStream::Settings settings;
+    settings.frame = *profile.frame;
+    settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
+    s.stream = std::make_unique<camsim::FrameStream>(*s.cam, settings);
+    s.camera = static_cast<BaseImpl*>(reinterpret_cast<ICam*>(Ostrel_Open(sim.Path(*s.cam).c_str())));
+  }
+  static HOstrel Handle(BaseImpl* camera) { return reinterpret_cast<HOstrel>(static_cast<ICam*>(camera)); }
+  static IoFamilyDriver* Driver(BaseImpl* camera) {
+    return dynamic_cast<IoFamilyDriver*>(static_cast<ICam*>(camera));
+  }
+  static HRESULT Start(BaseImpl* camera) {
+    return camera->start(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &IgnoreEvent, nullptr, nullptr, nullptr,
+                         0);
+  }
+  static bool Wrote(camsim::SimCamera& cam, size_t mark, uint32_t reg) {
+    for (const camsim::Op& op : cam.trace().Since(mark, OpKind::kRegisterWrite)) {
+      if (op.space == Space::kRegister && op.address == reg) return true;
+    }
+    return false;
+  }
+  static uint32_t LastWrite(camsim::SimCamera& cam, size_t mark, uint32_t reg) {
+    uint32_t value = 0xFFFFFFFF;
+    for (const camsim::Op& op : cam.trace().Since(mark, OpKind::kRegisterWrite)) {
+      if (op.space == Space::kRegister && op.address == reg) value = op.value;
+    }
+    return value;
+  }
+};
+
+TEST_F(IoFamilyCameraTest, EveryRecordOpensStartsAndStreams) {
+  for (size_t index : IoRecords()) {
+    const ModelRecord* record = Models().at(index);
+    ASSERT_NE(record, nullptr);
+    const camsim::Profile* profile = ProfileFor(*record);
+    ASSERT_NE(profile, nullptr) << record->cls << " " << std::hex << record->pid0;
+    SCOPED_TRACE(std::string(profile->model));
+    Session s;
+    Open(s, *profile);
+    ASSERT_NE(s.camera, nullptr);
+    IoFamilyDriver* driver = Driver(s.camera);
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(driver->m_status.load(), S_OK);
+    // The version word and the firmware byte the camera answered.
+    EXPECT_EQ(driver->version(), profile->responders[1].value);
+    EXPECT_EQ((driver->GetCaps() & 0x20000) != 0, driver->row().feature_byte && profile->feature_level >= 56);
+    // The twin differs only by its USB 2 line lengths, which the driver tests cover; a
+    // camera-object session costs more than half a second under the sanitizers, so
+    // the stream runs on the first record of each key.
+    if (!profile->usb3) continue;
+
+    // Frames up to 2 megapixels stream whole; larger models stream a region, which
+    // also shows the window reaching the camera (full frames of those would take the
+    // test past its time under the sanitizers).
+    const ResolutionEntry& full = record->restab[0];
+    const bool whole = uint64_t(full.width) * full.height <= 2100000;
+    uint32_t width = full.width, height = full.height;
+    if (!whole) {
+      width = 1024;
+      height = 512;
+      ASSERT_EQ(Ostrel_put_Roi(Handle(s.camera), 256, 256, width, height), S_OK);
+    }
+    const size_t mark = s.cam->trace().Mark();
+    ASSERT_EQ(Start(s.camera), S_OK);
+    std::vector<uint8_t> image(size_t(width) * height * 3);
+    FrameInfo info{};
+    uint32_t first = 0;
+    for (uint32_t i = 0; i < 2; ++i) {
+      ASSERT_EQ(s.camera->PullImageWait(5000, image.data(), 24, 0, &info), S_OK) << i;
+      if (i == 0) first = info.seq;
+      EXPECT_EQ(info.seq, first + i);
+      EXPECT_EQ(info.flag & 3u, 3u);
+      EXPECT_EQ(info.width, width);
+      EXPECT_EQ(info.height, height);
+    }
+    // Exposure and gain reach the camera while it streams: the exposure list always
+    // ends its timers with 0xEC30/0xEC31. (The pipeline then also programs sequencer
+    // entry 0, an operation of the trigger and sequencer work still to come, so the
+    // calls' own results are not looked at here.)
+    size_t settings = s.cam->trace().Mark();
+    (void)Ostrel_put_ExpoTime(Handle(s.camera), 20000);
+    EXPECT_TRUE(Wrote(*s.cam, settings, 0xEC30));
+    settings = s.cam->trace().Mark();
+    (void)Ostrel_put_ExpoAGain(Handle(s.camera), 200);
+    EXPECT_GT(s.cam->trace().CountSince(settings, OpKind::kRegisterWrite), 0u);
+    EXPECT_EQ(s.camera->Stop(), S_OK);
+    // The member's stop form.
+    switch (driver->row().stop) {
+      case StopVariant::kQ1: case StopVariant::kQ2: EXPECT_EQ(LastWrite(*s.cam, mark, 0x0100), 0u); break;
+      case StopVariant::kQ3: EXPECT_EQ(LastWrite(*s.cam, mark, 0x1002), 1u); break;
+      case StopVariant::kQ4: EXPECT_EQ(LastWrite(*s.cam, mark, 0x1002), 0x0301u); break;
+      case StopVariant::kQ5: case StopVariant::kQ6: break;  // the sensor's standby register
+    }
+    EXPECT_EQ(s.cam->UnknownRequests(), 0u);
+  }
+}
+
+TEST_F(IoFamilyCameraTest, TriggerModeStartArmsAndSendsNothing) {
+  for (const char* model : {"SIM-M15B4", "SIM-M10C6", "SIM-M157A", "SIM-M1582"}) {
+    SCOPED_TRACE(model);
+    Session s;
+    Open(s, *camsim::FindProfile(model));
+    ASSERT_NE(s.camera, nullptr);
+    Driver(s.camera)->m_trigger_mode = 1;
+    const size_t mark = s.cam->trace().Mark();
+    ASSERT_EQ(Start(s.camera), S_OK);
+    EXPECT_EQ(LastWrite(*s.cam, mark, 0xEC00), 1u);
+    std::vector<uint8_t> image(size_t(3840) * 2160 * 3);  // the largest of these models
+    FrameInfo info{};
+    EXPECT_NE(s.camera->PullImageWait(200, image.data(), 24, 0, &info), S_OK);
+    EXPECT_EQ(s.cam->trace().CountSince(mark, OpKind::kFrame), 0u);
+    EXPECT_EQ(s.camera->Stop(), S_OK);
+  }
+}
+
+TEST_F(IoFamilyCameraTest, OpenReadsTheMembersIdentityData) {
+  struct Case {
+    const char* model;
+    uint16_t hdr_gain, hdr_offset, hdr_threshold;  // D2's defaults from the EEPROM
+    bool new_firmware;
+  };
+  const ModelRecord* d2 = nullptr;
+  for (size_t i : IoRecords()) {
+    if (std::string_view(Models().at(i)->cls) == "M155C") d2 = Models().at(i);
+  }
+  ASSERT_NE(d2, nullptr);
+  for (const Case& c : {Case{"SIM-M155C", 256, 32, 64, false}, Case{"SIM-M155C-NOHDR", d2->defHdrK,
+                        d2->defHdrB, d2->defHdrThreshold, false}, Case{"SIM-M153D", 0, 0, 0, true},
+                        Case{"SIM-M153D-OLDFW", 0, 0, 0, false}}) {
+    SCOPED_TRACE(c.model);
+    Session s;
+    Open(s, *camsim::FindProfile(c.model));
+    ASSERT_NE(s.camera, nullptr);
+    IoFamilyDriver* driver = Driver(s.camera);
+    EXPECT_EQ(driver->m_status.load(), S_OK);
+    if (driver->row().eeprom_hdr) {
+      EXPECT_EQ(driver->m_def_hdr_gain, c.hdr_gain);
+      EXPECT_EQ(driver->m_def_hdr_offset, c.hdr_offset);
+      EXPECT_EQ(driver->m_def_hdr_threshold, c.hdr_threshold);
+      EXPECT_EQ(driver->temperature_offset(), c.hdr_gain == 256 ? -3 : 0);
+    } else {
+      EXPECT_EQ(driver->new_firmware(), c.new_firmware);
+    }
+  }
+  Session s;
+  Open(s, *camsim::FindProfile("SIM-M15C0"));
+  ASSERT_NE(s.camera, nullptr);
+  EXPECT_EQ(Driver(s.camera)->d16_word(), 0x12345678u);
+}
+
+}  // namespace
+}  // namespace ostrel

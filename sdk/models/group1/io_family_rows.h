@@ -1,0 +1,185 @@
+// The members of the I/O family as data: one constexpr row per member, naming which
+// variant of every operation the member takes and its constants. The driver
+// (io_family_driver.h) is one class over these rows; a variant letter is one enum
+// value here and one function there.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "models/group1/hw_list.h"
+#include "models/group1/io_family_timing.h"
+
+namespace ostrel {
+
+enum class FormatVariant : uint8_t { kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10 };
+enum class StopVariant : uint8_t { kQ1, kQ2, kQ3, kQ4, kQ5, kQ6 };
+enum class FirstPushForm : uint8_t { kBase, kGate, kGateExposure, kPulse, kD20 };
+enum class TriggerSwitch : uint8_t { kMode1, kD6, kD2, kD3, kD4, kD5, kD12, kD13, kD20 };
+
+// How a member writes its line length (bandwidth).
+enum class LineWrite : uint8_t { kNone, kReg0700, kReg8000, kBankHold, kBank0801 };
+
+// Which base line length applies (the deep rule, or the members' format rules).
+enum class BaseLineRule : uint8_t { kDeep, kRaw12, kRaw12Rgb, kD12, kD13 };
+
+// Minimum frame length at one resolution index: fixed, or height x mul / div + add.
+struct MinFrame {
+  uint32_t fixed = 0;
+  uint32_t mul = 1, div = 1, add = 0;
+};
+
+struct BandwidthRow {
+  LineWrite write = LineWrite::kNone;
+  std::array<MinFrame, 3> min_frame{};
+  // Base line lengths on a USB 3 open: index 0 [shallow, deep], other [shallow, deep];
+  // on other opens: index 0, other (doubled by the rule when deep).
+  std::array<uint32_t, 2> usb3_index0{}, usb3_other{};
+  std::array<uint32_t, 2> usb2{};
+  BaseLineRule rule = BaseLineRule::kDeep;
+  bool timing_pairs = false;  // D5, D19 append the sensor timing pairs
+  bool regain = false;        // D16, D21 re-apply the gain after the frame rate
+  bool other_is_index2 = false; // D17: the "other" base line length is index 2's only
+  bool hdr_min_frame = false;   // D17: HDR12HL or index 0 doubles the height
+};
+
+// Window layouts by resolution index.
+enum class WindowLayout : uint8_t {
+  kNone,       // no window rows
+  kSensorD1,   // D1's own sensor registers 0x3040...
+  kSensorS,    // sensor 0x303C... with 48 added
+  kSensorS2,   // the same, every coordinate doubled
+  kSensorSHalf,// x and w halved (D17 index 0)
+  kP8,         // board registers 0x20.. through port 0x1003
+  kP5,         // board registers 0x10.. through port 0x1005
+  kCrop,       // port 0x1003 = 0x0400, then the FPGA rows
+  kCrop5,      // port 0x1003 = 0x0400 and 0x0500, then the FPGA rows
+  kFpgaOnly,   // the FPGA rows alone
+  kD6Pairs,    // D6's pair lists (index 0 sensor and FPGA, index 1 FPGA only)
+  kD2Rows,     // D2/D20's seven rows
+};
+
+struct WindowForm {
+  WindowLayout layout = WindowLayout::kNone;
+  uint16_t mw = 0, mh = 0, y_mask = 0x0F;  // P8/P5 additions and high mask
+  // FPGA start registers: A = a_add + (a_from_x ? (x + a_xadd) / 4 : 0); B = b_add + (b_from_y ? y : 0).
+  bool a_from_x = false;
+  uint16_t a_xadd = 0, a_add = 0;
+  bool b_from_y = false;
+  uint16_t b_add = 0;
+  uint8_t scale = 1;             // P8 in sensor coordinates: x, y, w, h taken this many times
+  bool x_fixed0 = false;         // P8 with the start column fixed at 0
+  uint16_t width_word = 0;       // P8 with a fixed width word (0: from w)
+  bool height_round8 = false;    // P8 height word: h rounded up to 8, plus mh
+  bool half_height = false;      // P5 with the sensor and FPGA height h / 2
+};
+
+// What the window writer does after the rows.
+enum class AfterWindow : uint8_t {
+  kSpeed,           // D1: the pipeline's speed setter, forced
+  kD2,              // speed, flush, 0x1000 = 18, 16
+  kRingFlush,       // ring, flush
+  kRingBandFlush,   // ring, bandwidth (no apply), flush
+  kRingBandApply,   // ring (form E), bandwidth with apply
+  kFlush,           // D12, D13: no ring
+  kRing,            // D16, D21
+  kD20,             // speed, the 15-row restart, flush
+};
+
+// ---- Start-up steps -----------------------------------------------------------------
+// Where a step's value comes from when it is not a constant.
+// Most add their value to the step's; kVideoOnly and kIndex0Only instead skip the
+// step when they do not hold.
+enum class Src : uint8_t {
+  kConst, kDepth, kIndex, kConversionGain, kLowNoise, kFormatRaw12, kFormatRgb888, kFormatNotRaw8,
+  kFormatRaw12Pack, kNewFirmware, kHdr12, kHdr12x64, kHdr12x2, kHdr12OrIndex0x2, kVideoOnly, kIndex0Only
+};
+
+struct IoTriple {
+  uint16_t target;
+  uint16_t reg;
+  uint16_t value;
+  Src src = Src::kConst;  // the value is added to the source's value
+};
+
+enum class StepOp : uint8_t {
+  kWait,        // value ms
+  kW,           // FPGA register write
+  kS,           // sensor register write
+  kH,           // bulk triple table
+  kL,           // pair list through the host (0xFFFF = wait)
+  kRegBulk,     // 0x0D00 = index, 0x0E00 = 0 in one pair request
+  kMode,        // readout mode and full window
+  kWindow,      // full window only
+  kTriggerTail, // wait 20, switch with 1, 0xEC29, line mode
+  kTriggerArmD2,// D2: in trigger mode switch with 1, line mode, wait 5, flush
+  kIsp,         // IspInit(reg = Bayer code, value = demosaic code; value 0: by the new-firmware flag)
+  kStoredHdr,   // HDR K, B and threshold again
+  kFlush,       // DdrFlush
+  kBlackLevelPorts,  // D10: 0x1007 = 0xB400 | low, 0xB500 | high of the black level
+  kBlackLevelSensor, // D15: 0x30DC, 0x30DD of the black level
+  kResult0,     // the sequence answers 0
+};
+
+struct Step {
+  StepOp op;
+  uint16_t reg = 0;
+  uint16_t value = 0;
+  Src src = Src::kConst;
+  std::span<const IoTriple> table = {};
+  bool tested = false;      // a negative result ends the sequence
+  uint16_t rows = 0;        // the table's full length on the camera
+  // kH: sent instead of `table` when `src` is non-zero (the low-noise table, D17's T17).
+  std::span<const IoTriple> alt = {};
+};
+
+struct IoFamilyRow {
+  const char* name;
+  // Open.
+  uint16_t chip_id;
+  uint32_t poll_ms;
+  bool feature_byte;
+  uint16_t version_reg;
+  bool eeprom_hdr;      // D2
+  bool d16_word;        // D16: 0xF700 << 16 | 0xF500
+  bool new_firmware;    // D12: low byte of the version above 99
+  // Identity.
+  double tick_factor;
+  uint32_t caps;
+  bool caps_lut_by_format;  // 0x4 while the format is not RAW8 (D13, D17)
+  bool caps_usm_by_version; // 0x8 from version 0x0500 (D13)
+  FormatVariant format;
+  StopVariant stop;
+  double strobe_clock;      // 0: the plain tick writers
+  // Exposure, gain, frame rate, bandwidth.
+  ExposureRule exposure;
+  GainForm gain;
+  uint32_t precise_numerator;
+  uint64_t largest_frame;   // Vmax of the lower frame-rate bound
+  bool loop_trigger_bounds; // the T4/T5 trigger-mode bounds
+  BandwidthRow bandwidth;
+  // Initial members: line length, window width and height, minimum frame length.
+  uint32_t line_length, window_width, window_height, min_frame;
+  // Region and window.
+  uint16_t row_step, min_width, min_height;
+  bool full_default;        // 3840 x 2160 at index 0, rounding only at the others
+  std::array<WindowForm, 3> window;
+  std::array<WindowForm, 3> window_skip;  // D5, D8 with skipping selected
+  AfterWindow after_window;
+  RingForm ring;
+  uint16_t gate;            // stream gate register (0: none)
+  // Readout mode per index (documented rows), written before the full window.
+  std::array<std::span<const IoTriple>, 3> mode;
+  std::array<std::span<const IoTriple>, 3> mode_skip;  // D5, D8 with skipping selected
+  bool mode_as_pairs;       // D6 writes its mode as a host pair list
+  // Start-up, FirstPush, trigger.
+  std::span<const Step> startup;
+  FirstPushForm first_push;
+  TriggerSwitch trigger_switch;
+};
+
+extern const std::array<IoFamilyRow, 21> kIoRows;  // D1 .. D21
+inline const IoFamilyRow& IoRow(int d) { return kIoRows.at(size_t(d - 1)); }
+
+}  // namespace ostrel
