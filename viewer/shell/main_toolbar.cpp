@@ -1,6 +1,9 @@
 #include "main_toolbar.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
@@ -8,7 +11,10 @@
 #include <QWidgetAction>
 #include <algorithm>
 
+#include "bar_state.h"
+#include "message_box_sink.h"
 #include "profile_store.h"
+#include "toolbar_customize_dialog.h"
 #include "screen_dpi.h"
 #include "toolbar_combo_box.h"
 #include "xlate_qt.h"
@@ -216,7 +222,8 @@ QToolButton* MainToolbar::AddDropDown(const DropDownButton& d, const QStringList
 
 QComboBox* MainToolbar::Combo(int id) const {
   const auto it = combos_.find(id);
-  return it == combos_.end() ? nullptr : it->second.data();
+  // A combo removed by customisation is not filled, selected or chosen from.
+  return it == combos_.end() || !FindAction(this, id) ? nullptr : it->second.data();
 }
 
 QToolButton* MainToolbar::DropDown(int id) const {
@@ -231,7 +238,64 @@ bool MainToolbar::OpenDropDown(int id) {
   return true;
 }
 
-void MainToolbar::SetCustomising(bool on) { customising_ = on; }
+void MainToolbar::SetCustomising(bool on) {
+  customising_ = on;
+  setAcceptDrops(on);
+}
+
+bool MainToolbar::ConfirmReset() {
+  if (!AskYesNoBox(this, xlate_qstring("ids_resetask"), MessageIcon::Warning)) return false;
+  return Reset(edition_ == Edition::kAstronomy ? kAstronomyToolbarResource : kStandardToolbarResource);
+}
+
+void MainToolbar::AddDroppedCommand(int id, QAction* before) {
+  if (id <= 0 || FindAction(this, id)) return;
+  QAction* action = action_for_(id);
+  if (!action) return;
+  // The button shows the short text; the menus keep the command's own.
+  action->setIconText(DroppedButtonText(action->text()));
+  insertAction(before, action);
+}
+
+std::vector<int> MainToolbar::ButtonIds() const {
+  std::vector<int> ids;
+  for (const QAction* action : actions()) ids.push_back(action->isSeparator() ? kSeparatorId : int(CommandIdOf(action)));
+  return ids;
+}
+
+void MainToolbar::ApplyButtonIds(const std::vector<int>& ids) {
+  Reset(edition_ == Edition::kAstronomy ? kAstronomyToolbarResource : kStandardToolbarResource);
+  std::map<int, QAction*> built;
+  for (QAction* action : actions()) {
+    if (!action->isSeparator()) built[int(CommandIdOf(action))] = action;
+  }
+  for (QAction* action : actions()) removeAction(action);
+  for (int id : ids) {
+    if (id == kSeparatorId) {
+      addSeparator();
+    } else if (const auto it = built.find(id); it != built.end()) {
+      addAction(it->second);
+    } else {
+      AddDroppedCommand(id, nullptr);
+    }
+  }
+}
+
+void MainToolbar::dragEnterEvent(QDragEnterEvent* event) {
+  if (customising_ && event->mimeData()->hasFormat(kCommandMimeType))
+    event->acceptProposedAction();
+  else
+    CMFCToolBarEx::dragEnterEvent(event);
+}
+
+void MainToolbar::dropEvent(QDropEvent* event) {
+  if (!customising_ || !event->mimeData()->hasFormat(kCommandMimeType)) {
+    CMFCToolBarEx::dropEvent(event);
+    return;
+  }
+  AddDroppedCommand(event->mimeData()->data(kCommandMimeType).toInt(), actionAt(event->position().toPoint()));
+  event->acceptProposedAction();
+}
 
 void MainToolbar::FillZoomCombo(QComboBox* combo) {
   if (!combo) return;

@@ -96,6 +96,17 @@ class MainToolbar : public CMFCToolBarEx {
   void SetCustomising(bool on);
   bool customising() const { return customising_; }
 
+  // The reset prompt and command 30203: asks "ids_resetask"; OK restores the loaded
+  // buttons. Answers whether it reset.
+  bool ConfirmReset();
+  // A command dragged from the customisation dialog becomes a button before `before`
+  // (null: at the end); its text loses "..." and a letter group.
+  void AddDroppedCommand(int id, QAction* before);
+  // The buttons in order (0: a separator), and putting back a stored order: the
+  // toolbar is reset, then laid out by `ids`.
+  std::vector<int> ButtonIds() const;
+  void ApplyButtonIds(const std::vector<int>& ids);
+
   void FillCalibrationCombo(bool refill);
   void SelectCurrentCalibration();
   void FillUnitCombo(bool refill);
@@ -116,6 +127,10 @@ class MainToolbar : public CMFCToolBarEx {
   void ChooseUnitItem(int item);
   void ChooseTargetItem(int item);
   void ChooseImageTypeItem(int item);
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  signals:
   void ZoomRequested(kestrix::ZoomRequest request);

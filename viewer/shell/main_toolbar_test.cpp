@@ -10,7 +10,10 @@
 #include <map>
 #include <memory>
 
+#include "bar_state.h"
 #include "profile_store.h"
+#include "recording_message_sink.h"
+#include <QTest>
 #include "xlate_qt.h"
 
 namespace kestrix {
@@ -250,6 +253,63 @@ TEST_F(MainToolbarTest, DropDownMenusOpenOnlyWhenOnTheToolbar) {
   }
   EXPECT_FALSE(bar->OpenDropDown(30927));
   EXPECT_FALSE(bar->OpenDropDown(12345));
+}
+
+TEST_F(MainToolbarTest, ResetPromptRestoresTheLoadedButtons) {
+  auto bar = Make(Edition::kStandard);
+  const std::vector<int> loaded = bar->ButtonIds();
+  bar->removeAction(bar->actions()[0]);
+  RecordingMessageSink sink;
+  sink.answer = false;
+  EXPECT_FALSE(bar->ConfirmReset());
+  ASSERT_EQ(sink.asked.size(), 1u);
+  EXPECT_EQ(sink.asked[0].text, xlate_qstring("ids_resetask"));
+  EXPECT_NE(bar->ButtonIds(), loaded);
+  sink.answer = true;
+  EXPECT_TRUE(bar->ConfirmReset());
+  EXPECT_EQ(bar->ButtonIds(), loaded);
+}
+
+TEST_F(MainToolbarTest, StoredLayoutComesBackAndUnchangedStoresNothing) {
+  auto bar = Make(Edition::kStandard);
+  const BarLayout loaded{bar->ButtonIds(), {}};
+  auto known = [this](int id) { return actions_.count(id) > 0 || id == 30835; };
+  MemoryProfileStore profile;
+  SaveBarLayout(profile, loaded, {bar->ButtonIds(), {}});
+  EXPECT_FALSE(profile.GetProfileBinary(kBarStateSection, kToolbarButtonsValue));
+
+  // Zoom box moved to the front, the unit box removed, a command dropped at the end.
+  std::vector<int> moved = loaded.buttons;
+  moved.erase(std::find(moved.begin(), moved.end(), kCmdZoomCombo));
+  moved.insert(moved.begin(), kCmdZoomCombo);
+  moved.erase(std::find(moved.begin(), moved.end(), kCmdUnitCombo));
+  actions_[30835] = new QAction("Open &Video...", &owner_);
+  actions_[30835]->setObjectName("30835");
+  moved.push_back(30835);
+  SaveBarLayout(profile, loaded, {moved, {}});
+
+  auto next = Make(Edition::kStandard);
+  next->ApplyButtonIds(RestoreBarLayout(profile, loaded, known).buttons);
+  EXPECT_EQ(next->ButtonIds(), moved);
+  EXPECT_TRUE(next->Combo(kCmdZoomCombo));
+  EXPECT_FALSE(next->Combo(kCmdUnitCombo));  // removed: not filled or chosen from
+  next->FillUnitCombo(true);
+  EXPECT_EQ(actions_[30835]->iconText(), "Open &Video");
+  EXPECT_EQ(actions_[30835]->text(), "Open &Video...");
+}
+
+TEST_F(MainToolbarTest, DropDownsAreInertWhileCustomising) {
+  auto bar = Make(Edition::kStandard);
+  bar->show();
+  QToolButton* button = bar->DropDown(30927);
+  ASSERT_TRUE(button);
+  QSignalSpy triggered(actions_[30927], &QAction::triggered);
+  bar->SetCustomising(true);
+  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, 4));
+  EXPECT_EQ(triggered.size(), 0);
+  bar->SetCustomising(false);
+  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, 4));
+  EXPECT_EQ(triggered.size(), 1);
 }
 
 }  // namespace
