@@ -33,6 +33,7 @@ struct MaintenanceLibraries {
   std::function<uint32_t()> get_private_flag;          // camera library's flag word
   std::function<uint32_t(uint32_t, uint32_t)> put_private_flag;     // set, clear
 };
+inline constexpr int kFactoryModeCommand = 31585;
 inline constexpr uint32_t kPrivateFlagIpp = 0x2000;
 inline constexpr uint32_t kPrivateFlagSimd = 0x4000;
 inline constexpr uint32_t kVarnixFactoryFlag = 32;
