@@ -5,6 +5,7 @@
 #include "command_line_files.h"
 #include "device_messages.h"
 #include "device_monitor.h"
+#include "frame_window_commands.h"
 #include "maintenance_dialogs.h"
 #include "layout_check.h"
 #include "rsa_public_block.h"
@@ -48,10 +49,11 @@ bool SingleInstanceApplies(const AppEnvironment& env, const AppState& s) {
          (exempt.isEmpty() || exempt != s.branding.company);
 }
 
-// Device changes refresh the list; the camera pane's device group shows it, and the
-// factory-mode dialog refreshes it when the mode changed.
-void WatchDevices(AppState* s) {
+// The frame's window commands; device changes refresh the list, the camera pane's
+// device group shows it, and the factory-mode dialog refreshes it when the mode changed.
+void AttachFrameCommands(AppState* s) {
   CMainFrame* frame = s->main_frame.get();
+  new FrameWindowCommands(frame);
   auto refresh = [s] {
     auto now = EnumerateDevices();
     const bool changed = now != s->devices;
@@ -185,7 +187,7 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
                           &engine);
   vgrab_init(&engine.record);
   s->devices = EnumerateDevices();
-  WatchDevices(s);
+  AttachFrameCommands(s);
   // The camera panel fills its device list, the camera pane shows when asked, then the
   // menu bar and the toolbar.
   CMainFrame* frame = s->main_frame.get();
