@@ -263,6 +263,42 @@ std::vector<int> MainToolbar::ButtonIds() const {
   return ids;
 }
 
+QMenu* MainToolbar::MakeAddRemoveMenu(QWidget* parent) {
+  auto* menu = new QMenu(parent);
+  // The loaded buttons with their current widgets (combos and drop-downs included).
+  std::map<int, QAction*> shown;
+  for (QAction* action : actions()) {
+    if (!action->isSeparator()) shown[int(CommandIdOf(action))] = action;
+  }
+  bool any = false;
+  for (int id : MainToolbarButtons(edition_)) {
+    if (id == kSeparatorId) continue;
+    const auto it = shown.find(id);
+    QAction* command = it != shown.end() ? it->second : action_for_(id);
+    QString text = command->text();
+    if (text.isEmpty()) text = action_for_(id)->text();
+    QAction* item = menu->addAction(command->icon(), text);
+    item->setObjectName(QString::number(id));
+    item->setCheckable(true);
+    item->setChecked(it != shown.end());
+    connect(item, &QAction::toggled, this, [this, id](bool on) {
+      std::vector<int> ids = ButtonIds();
+      if (on) {
+        ids.push_back(id);
+      } else {
+        ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+      }
+      ApplyButtonIds(ids);
+    });
+    any = true;
+  }
+  if (any) menu->addSeparator();
+  QAction* reset = menu->addAction(xlate_qstring("ids_toolbarreset"));
+  reset->setObjectName(QString::number(kCmdResetToolbar));
+  connect(reset, &QAction::triggered, this, [this] { ConfirmReset(); });
+  return menu;
+}
+
 void MainToolbar::ApplyButtonIds(const std::vector<int>& ids) {
   Reset(edition_ == Edition::kAstronomy ? kAstronomyToolbarResource : kStandardToolbarResource);
   std::map<int, QAction*> built;

@@ -105,6 +105,10 @@ class MainToolbar : public CMFCToolBarEx {
   // The buttons in order (0: a separator), and putting back a stored order: the
   // toolbar is reset, then laid out by `ids`.
   std::vector<int> ButtonIds() const;
+  // The "Add or Remove Buttons" popup: one check item per button of the loaded
+  // toolbar (checked while it is shown; toggling shows or hides it), then a
+  // separator and "ids_toolbarreset" (the reset prompt). The caller owns the menu.
+  QMenu* MakeAddRemoveMenu(QWidget* parent);
   void ApplyButtonIds(const std::vector<int>& ids);
 
   void FillCalibrationCombo(bool refill);

@@ -298,6 +298,34 @@ TEST_F(MainToolbarTest, StoredLayoutComesBackAndUnchangedStoresNothing) {
   EXPECT_EQ(actions_[30835]->text(), "Open &Video...");
 }
 
+TEST_F(MainToolbarTest, AddOrRemoveButtonsMenu) {
+  auto bar = Make(Edition::kAstronomy);
+  std::unique_ptr<QMenu> menu(bar->MakeAddRemoveMenu(nullptr));
+  const auto items = menu->actions();
+  int buttons = 0;
+  for (int id : MainToolbarButtons(Edition::kAstronomy)) buttons += id != 0;
+  ASSERT_EQ(items.size(), buttons + 2);
+  EXPECT_TRUE(items[buttons]->isSeparator());
+  EXPECT_EQ(items.back()->text(), xlate_qstring("ids_toolbarreset"));
+  for (int i = 0; i < buttons; ++i) EXPECT_TRUE(items[i]->isChecked()) << i;
+  // Unchecking the target box takes it off; checking it puts it back at the end.
+  QAction* target = menu->findChild<QAction*>(QString::number(kCmdTargetCombo));
+  ASSERT_TRUE(target);
+  EXPECT_EQ(target->text(), xlate_qstring("ids_target"));
+  target->setChecked(false);
+  EXPECT_FALSE(bar->Combo(kCmdTargetCombo));
+  target->setChecked(true);
+  EXPECT_TRUE(bar->Combo(kCmdTargetCombo));
+  EXPECT_EQ(bar->ButtonIds().back(), kCmdTargetCombo);
+  // The last item asks before it resets.
+  RecordingMessageSink sink;
+  sink.answer = true;
+  items.back()->trigger();
+  ASSERT_EQ(sink.asked.size(), 1u);
+  std::vector<int> loaded(MainToolbarButtons(Edition::kAstronomy).begin(), MainToolbarButtons(Edition::kAstronomy).end());
+  EXPECT_EQ(bar->ButtonIds(), loaded);
+}
+
 TEST_F(MainToolbarTest, DropDownsAreInertWhileCustomising) {
   auto bar = Make(Edition::kStandard);
   bar->show();
