@@ -1,6 +1,7 @@
 #include "main_toolbar.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -75,6 +76,11 @@ constexpr DropDownButton kMeasurementDropDowns[] = {
 };
 constexpr DropDownButton kGoTo{kCmdGoTo, 506, kGoToItems, "ids_toolbargoto"};
 
+// Toolbar context menus: standard (416) and astronomy (370), ending with a separator
+// and "Customize Toolbar...".
+constexpr int kStandardBarMenu[] = {30235, 30987, 30988, 30859, 30989, 30860, 31671, 31451, 0, kCmdCustomizeToolbar};
+constexpr int kAstronomyBarMenu[] = {30235, 30987, 30988, 31451, 0, kCmdCustomizeToolbar};
+
 constexpr const char* kFitKeys[] = {"ids_zoom0", "ids_zoom1", "ids_zoom2"};
 constexpr int kMenuArrowWidth = 9;
 
@@ -112,6 +118,21 @@ std::vector<TooltipTextEntry> MainToolbarTooltips(Edition edition) {
   }
   table.push_back({0, nullptr});
   return table;
+}
+
+std::vector<int> ToolbarContextMenuItems(Edition edition, ClickedBar clicked) {
+  std::vector<int> items;
+  if (edition == Edition::kAstronomy)
+    items.assign(std::begin(kAstronomyBarMenu), std::end(kAstronomyBarMenu));
+  else
+    items.assign(std::begin(kStandardBarMenu), std::end(kStandardBarMenu));
+  if (clicked == ClickedBar::kMainToolbar) {
+    items.push_back(0);
+    items.push_back(kCmdResetToolbar);
+  } else if (clicked == ClickedBar::kOther && items.size() > 2) {
+    items.resize(items.size() - 2);
+  }
+  return items;
 }
 
 std::span<const int> MainToolbarButtons(Edition edition) {
@@ -315,6 +336,50 @@ void MainToolbar::ApplyButtonIds(const std::vector<int>& ids) {
       AddDroppedCommand(id, nullptr);
     }
   }
+}
+
+QDialog* MainToolbar::OpenCustomizeDialog() {
+  CommandCategory all{QStringLiteral("All Commands"), {}};
+  ShortcutTable table;
+  for (Edition edition : {Edition::kStandard, Edition::kAstronomy}) {
+    for (int id : MainToolbarButtons(edition)) {
+      if (id == kSeparatorId || table.actions.count(id)) continue;
+      QAction* action = action_for_(id);
+      if (!action) continue;
+      all.commands.push_back(id);
+      table.actions[id] = action;
+      if (!action->shortcut().isEmpty()) table.loaded[id] = action->shortcut();
+    }
+  }
+  auto* dialog = new CMFCToolBarsCustomizeDialogEx({all}, table, window());
+  SetCustomising(true);
+  connect(dialog, &QObject::destroyed, this, [this] { SetCustomising(false); });
+  dialog->show();
+  return dialog;
+}
+
+void MainToolbar::contextMenuEvent(QContextMenuEvent* event) {
+  // Nothing is offered while customising or in full-screen mode.
+  if (customising_ || (window() && window()->isFullScreen())) {
+    event->accept();
+    return;
+  }
+  QMenu menu;
+  for (int id : ToolbarContextMenuItems(edition_, ClickedBar::kMainToolbar)) {
+    if (id == kSeparatorId) {
+      menu.addSeparator();
+    } else if (id == kCmdCustomizeToolbar) {
+      QAction* customize = menu.addAction(QStringLiteral("&Customize Toolbar..."), this, [this] { OpenCustomizeDialog(); });
+      customize->setObjectName(QString::number(kCmdCustomizeToolbar));
+    } else if (id == kCmdResetToolbar) {
+      menu.addAction(xlate_qstring("ids_toolbarreset"), this, [this] { ConfirmReset(); });
+    } else if (QAction* action = action_for_(id)) {
+      menu.addAction(action);
+    }
+  }
+  xlate_menu(&menu);
+  menu.exec(event->globalPos());
+  event->accept();
 }
 
 void MainToolbar::dragEnterEvent(QDragEnterEvent* event) {

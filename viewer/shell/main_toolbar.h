@@ -18,6 +18,7 @@
 
 class ProfileStore;
 class QMenu;
+class QDialog;
 
 namespace kestrix {
 
@@ -53,6 +54,13 @@ struct DropDownButton {
 };
 std::span<const DropDownButton> MeasurementDropDowns();
 const DropDownButton& GoToDropDown();
+
+// Which bar a toolbar context menu was asked for.
+enum class ClickedBar { kMainToolbar, kMainDock, kOther };
+// The toolbar context menu's items (command ids, 0 a separator): the pane toggles and
+// "Customize Toolbar..."; the main toolbar adds the reset item, other bars lose the
+// last two items.
+std::vector<int> ToolbarContextMenuItems(Edition edition, ClickedBar clicked);
 
 // What the toolbar reads and changes of the tables it shows.
 class ToolbarSources {
@@ -109,6 +117,9 @@ class MainToolbar : public CMFCToolBarEx {
   // toolbar (checked while it is shown; toggling shows or hides it), then a
   // separator and "ids_toolbarreset" (the reset prompt). The caller owns the menu.
   QMenu* MakeAddRemoveMenu(QWidget* parent);
+  // Command 31174: the customisation dialog, modeless; the drop-down buttons are inert
+  // while it is open.
+  QDialog* OpenCustomizeDialog();
   void ApplyButtonIds(const std::vector<int>& ids);
 
   void FillCalibrationCombo(bool refill);
@@ -133,6 +144,7 @@ class MainToolbar : public CMFCToolBarEx {
   void ChooseImageTypeItem(int item);
 
  protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 

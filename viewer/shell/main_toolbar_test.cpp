@@ -14,6 +14,8 @@
 #include "profile_store.h"
 #include "recording_message_sink.h"
 #include <QTest>
+#include <QPointer>
+#include <QDialog>
 #include "xlate_qt.h"
 
 namespace kestrix {
@@ -324,6 +326,29 @@ TEST_F(MainToolbarTest, AddOrRemoveButtonsMenu) {
   ASSERT_EQ(sink.asked.size(), 1u);
   std::vector<int> loaded(MainToolbarButtons(Edition::kAstronomy).begin(), MainToolbarButtons(Edition::kAstronomy).end());
   EXPECT_EQ(bar->ButtonIds(), loaded);
+}
+
+TEST(ToolbarContextMenu, ItemsByEditionAndBar) {
+  const std::vector<int> standard{30235, 30987, 30988, 30859, 30989, 30860, 31671, 31451, 0, kCmdCustomizeToolbar};
+  auto with_reset = standard;
+  with_reset.insert(with_reset.end(), {0, kCmdResetToolbar});
+  EXPECT_EQ(ToolbarContextMenuItems(Edition::kStandard, ClickedBar::kMainToolbar), with_reset);
+  EXPECT_EQ(ToolbarContextMenuItems(Edition::kStandard, ClickedBar::kMainDock), standard);
+  EXPECT_EQ(ToolbarContextMenuItems(Edition::kStandard, ClickedBar::kOther),
+            std::vector<int>(standard.begin(), standard.end() - 2));
+  EXPECT_EQ(ToolbarContextMenuItems(Edition::kAstronomy, ClickedBar::kOther),
+            (std::vector<int>{30235, 30987, 30988, 31451}));
+}
+
+TEST_F(MainToolbarTest, CustomizeDialogMakesTheDropDownsInert) {
+  auto bar = Make(Edition::kStandard);
+  QPointer<QDialog> dialog = bar->OpenCustomizeDialog();
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_TRUE(bar->customising());
+  EXPECT_TRUE(bar->acceptDrops());
+  delete dialog.data();
+  EXPECT_FALSE(bar->customising());
 }
 
 TEST_F(MainToolbarTest, DropDownsAreInertWhileCustomising) {
