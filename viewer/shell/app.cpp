@@ -5,6 +5,7 @@
 #include "command_line_files.h"
 #include "device_messages.h"
 #include "device_monitor.h"
+#include "frame_bar_state.h"
 #include "frame_window_commands.h"
 #include "maintenance_dialogs.h"
 #include "layout_check.h"
@@ -49,7 +50,7 @@ bool SingleInstanceApplies(const AppEnvironment& env, const AppState& s) {
          (exempt.isEmpty() || exempt != s.branding.company);
 }
 
-// The frame's window commands; device changes refresh the list, the camera pane's
+// The frame's window commands and stored keys; device changes refresh the list, the camera pane's
 // device group shows it, and the factory-mode dialog refreshes it when the mode changed.
 void AttachFrameCommands(AppState* s) {
   CMainFrame* frame = s->main_frame.get();
@@ -60,6 +61,13 @@ void AttachFrameCommands(AppState* s) {
     s->devices = std::move(now);
     return changed;
   };
+  // The keys the user changed in an earlier run come back.
+  s->loaded_bars = FrameBarLayout(frame);
+  if (s->profile) {
+    ApplyFrameShortcuts(frame, s->loaded_bars, RestoreBarLayout(*s->profile, s->loaded_bars, [frame](int id) {
+                          return FrameHasCommand(frame, id);
+                        }));
+  }
   auto* messages = new DeviceMessages(frame, refresh, [s] { return s->devices; });
   messages->Watch(new DeviceMonitor(true, frame));
   QObject::connect(frame, &CMainFrame::MaintenanceDialogRequested, frame, [s, frame, refresh](int command) {
@@ -231,6 +239,7 @@ void RunShutdown(AppState* s) {
   if (s->profile && s->main_frame) {
     s->profile->WriteProfileBinary(kWorkspace, kWorkspaceState, Bytes(s->main_frame->saveState()));
     s->profile->WriteProfileBinary(kWorkspace, kWorkspaceGeometry, Bytes(s->main_frame->saveGeometry()));
+    SaveBarLayout(*s->profile, s->loaded_bars, FrameBarLayout(s->main_frame.get()));
   }
   s->instance_server.reset();
   if (s->engine_sink) {
