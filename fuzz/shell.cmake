@@ -15,3 +15,9 @@ if(TARGET kx_hand_over)
   ostrel_add_fuzz(instance_frame_fuzz SOURCES instance_frame_fuzz.cpp LIBS kx_hand_over
     CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/instance_frame_fuzz)
 endif()
+if(TARGET kx_shell_commands)
+  ostrel_add_fuzz(zoom_text_fuzz SOURCES zoom_text_fuzz.cpp LIBS kx_shell_commands
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/zoom_text_fuzz)
+  ostrel_add_fuzz(bar_state_fuzz SOURCES bar_state_fuzz.cpp LIBS kx_shell_commands
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/bar_state_fuzz)
+endif()

@@ -3,6 +3,11 @@
 #include "app_paths.h"
 #include "branding_public_key.h"
 #include "command_line_files.h"
+#include "device_messages.h"
+#include "device_monitor.h"
+#include "frame_bar_state.h"
+#include "frame_window_commands.h"
+#include "maintenance_dialogs.h"
 #include "layout_check.h"
 #include "rsa_public_block.h"
 #include "splash_picture.h"
@@ -43,6 +48,35 @@ bool SingleInstanceApplies(const AppEnvironment& env, const AppState& s) {
   const QString& exempt = s.machine.single_instance_exempt_company;
   return !env.runtime_dir.isEmpty() && !s.branding.astro_edition && !s.machine.hidden_mode &&
          (exempt.isEmpty() || exempt != s.branding.company);
+}
+
+// The frame's window commands and stored keys; device changes refresh the list, the camera pane's
+// device group shows it, and the factory-mode dialog refreshes it when the mode changed.
+void AttachFrameCommands(AppState* s) {
+  CMainFrame* frame = s->main_frame.get();
+  new FrameWindowCommands(frame);
+  auto refresh = [s] {
+    auto now = EnumerateDevices();
+    const bool changed = now != s->devices;
+    s->devices = std::move(now);
+    return changed;
+  };
+  // The keys the user changed in an earlier run come back.
+  s->loaded_bars = FrameBarLayout(frame);
+  if (s->profile) {
+    ApplyFrameShortcuts(frame, s->loaded_bars, RestoreBarLayout(*s->profile, s->loaded_bars, [frame](int id) {
+                          return FrameHasCommand(frame, id);
+                        }));
+  }
+  auto* messages = new DeviceMessages(frame, refresh, [s] { return s->devices; });
+  messages->Watch(new DeviceMonitor(true, frame));
+  QObject::connect(frame, &CMainFrame::MaintenanceDialogRequested, frame, [s, frame, refresh](int command) {
+    if (command != kFactoryModeCommand) return;
+    const MaintenanceLibraries libraries =
+        BoundMaintenanceLibraries(s->ostrel ? &*s->ostrel : nullptr, s->varnix ? &*s->varnix : nullptr);
+    RunSecretCommand(frame, libraries, refresh,
+                     [frame] { QCoreApplication::postEvent(frame, new FrameMessage(kDeviceListChanged, 0, 1)); });
+  });
 }
 
 std::vector<uint8_t> FromHex(const std::string& hex) {
@@ -161,6 +195,7 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
                           &engine);
   vgrab_init(&engine.record);
   s->devices = EnumerateDevices();
+  AttachFrameCommands(s);
   // The camera panel fills its device list, the camera pane shows when asked, then the
   // menu bar and the toolbar.
   CMainFrame* frame = s->main_frame.get();
@@ -204,6 +239,7 @@ void RunShutdown(AppState* s) {
   if (s->profile && s->main_frame) {
     s->profile->WriteProfileBinary(kWorkspace, kWorkspaceState, Bytes(s->main_frame->saveState()));
     s->profile->WriteProfileBinary(kWorkspace, kWorkspaceGeometry, Bytes(s->main_frame->saveGeometry()));
+    SaveBarLayout(*s->profile, s->loaded_bars, FrameBarLayout(s->main_frame.get()));
   }
   s->instance_server.reset();
   if (s->engine_sink) {

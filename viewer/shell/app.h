@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app_input_filter.h"
+#include "bar_state.h"
 #include "branding.h"
 #include "capture_engine_start.h"
 #include "library_binding.h"
@@ -80,6 +81,9 @@ struct AppState {
   bool iopt_started = false;  // the save-option defaults are stored at exit
   // The capture devices found at start-up: (id, display name).
   std::vector<std::pair<QString, QString>> devices;
+  // The bars as the program made them (before the stored changes): only what differs
+  // from this is stored at exit.
+  BarLayout loaded_bars;
 };
 
 // The keys of the texts loaded at language set-up.

@@ -1,0 +1,83 @@
+// The main frame's commands on the one live camera window: capture, real-time mode,
+// watermark transparency, overlay switches, broadcasting, and following the live
+// frame as it starts and ends. The live frame, the camera pane and the live
+// stitching / focus-stacking views belong to other parts; they are reached through
+// the small interfaces below.
+#pragma once
+#include <cstdint>
+#include <optional>
+
+#include "camera_calls.h"
+#include "live_commands.h"
+
+class ProfileStore;
+
+namespace kestrix {
+
+class LiveFrameOps {
+ public:
+  virtual ~LiveFrameOps() = default;
+  virtual LiveSnapshot Snapshot() const = 0;
+  // The camera object of an Ostrel camera, else null.
+  virtual CameraCalls* Camera() = 0;
+  virtual void CaptureImage() = 0;
+  virtual void SnapStill(int mode) = 0;
+  virtual bool StartBroadcast() = 0;
+  virtual void StopBroadcast() = 0;
+  virtual void SetOverlay(int selector, bool on) = 0;
+  virtual void Repaint() = 0;
+};
+
+class CameraPaneOps {
+ public:
+  virtual ~CameraPaneOps() = default;
+  virtual bool IsStillSnapNeeded() const = 0;
+  virtual void SetActivityFlag(uint32_t bit, bool on) = 0;
+  virtual bool RegionDialogHasWindow() const = 0;
+  virtual void ShowRegionSize() = 0;
+  virtual void UpdateNoseCalibrateButton() = 0;
+};
+
+// The live stitching and focus-stacking views the main frame holds.
+class LiveResultViews {
+ public:
+  virtual ~LiveResultViews() = default;
+  // Each forgets its live source and stops, keeping its result.
+  virtual void StopLiveStitching() = 0;
+  virtual void StopLiveFocusStacking() = 0;
+};
+
+inline constexpr uint32_t kActivityBroadcasting = 16;
+
+class LiveCameraCommands {
+ public:
+  LiveCameraCommands(ProfileStore& profile, CameraPaneOps& pane, LiveResultViews& results)
+      : profile_(profile), pane_(pane), results_(results) {}
+
+  // Called by the live frame when it starts (its ops) and ends (null).
+  void SetCurrentCameraView(LiveFrameOps* live);
+  LiveFrameOps* current() const { return live_; }
+
+  LiveCommandState Update(LiveCommand command, bool astronomy) const;
+
+  // 30835 (and the F8 hot key).
+  void CaptureImage();
+  // 30201.
+  void ToggleBroadcast();
+  // 31685: flips Settings\RealTime; a live Ostrel camera follows it.
+  void ToggleRealTime();
+  bool RealTime() const;
+  // 30985: the transparency the watermark dialog opens with (no live frame or engine:
+  // nothing to open).
+  std::optional<int> WatermarkDialogTransparency() const;
+  // 1152: wParam show (1) or hide (0), lParam the overlay selector.
+  void OnOverlaySwitch(uint64_t show, int64_t selector);
+
+ private:
+  ProfileStore& profile_;
+  CameraPaneOps& pane_;
+  LiveResultViews& results_;
+  LiveFrameOps* live_ = nullptr;
+};
+
+}  // namespace kestrix
