@@ -35,6 +35,26 @@ set(OSTREL_X11_ASAN_OPTIONS "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict
 add_custom_target(threads_tests)
 add_custom_target(fuzz_all)
 
+# Test programs reuse one precompiled GoogleTest header: parsing gtest.h is about
+# half the compile time of a typical test file in the sanitizer builds. GCC only
+# accepts a precompiled header built with the same code-generation flags, so the
+# host and every test compile position-independent (the Qt-based tests must be).
+function(_ostrel_test_pch_host)
+  if(TARGET ostrel_test_pch)
+    return()
+  endif()
+  add_library(ostrel_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp)
+  target_link_libraries(ostrel_test_pch PRIVATE GTest::gtest)
+  target_compile_options(ostrel_test_pch PRIVATE -fPIC)
+  target_precompile_headers(ostrel_test_pch PRIVATE <gtest/gtest.h>)
+  ostrel_project_warnings(ostrel_test_pch)
+endfunction()
+set(OSTREL_TEST_PCH_DEFAULT OFF)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT OSTREL_FUZZ)
+  set(OSTREL_TEST_PCH_DEFAULT ON)
+endif()
+option(OSTREL_TEST_PCH "Share one precompiled GoogleTest header among the tests" ${OSTREL_TEST_PCH_DEFAULT})
+
 # ostrel_add_test(<name> LABELS <labels...> SOURCES <files...> LIBS <libs...>)
 # One GoogleTest program registered as one CTest test carrying the given labels.
 function(ostrel_add_test name)
@@ -42,6 +62,11 @@ function(ostrel_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   ostrel_project_warnings(${name})
+  if(OSTREL_TEST_PCH)
+    _ostrel_test_pch_host()
+    target_compile_options(${name} PRIVATE -fPIC)
+    target_precompile_headers(${name} REUSE_FROM ostrel_test_pch)
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)

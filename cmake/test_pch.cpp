@@ -1,0 +1,1 @@
+// Host of the precompiled GoogleTest header that the test programs reuse.
