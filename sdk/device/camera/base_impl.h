@@ -33,6 +33,8 @@
 namespace ostrel {
 
 class PlBase;
+struct OptionContext;
+struct OptionRow;
 
 class Cam;
 class CIo;
@@ -437,6 +439,10 @@ class BaseImpl : public ImplBase,
   // The rules of options that check their value themselves; reduces `value` to the
   // form that is stored.
   HRESULT CheckOptionValue(uint32_t option, int32_t& value);
+  OptionContext OptionTarget(uint32_t option);
+  HRESULT OptionGate(const OptionRow& row, const OptionContext& ctx);
+  HRESULT ReadOption(const OptionRow& row, const OptionContext& ctx, int32_t& value);
+  HRESULT ApplyOption(const OptionRow& row, const OptionContext& ctx, int32_t value);
   void SetTriggerOption(int32_t value);
   void SetBinningOption(int32_t byte);
 
