@@ -107,6 +107,8 @@ inline constexpr uint64_t kFlagLens = 0x800000ULL;
 
 inline constexpr HRESULT kWrongThread = int32_t(0x8001010Eu);
 inline constexpr HRESULT kTimeout = int32_t(0x8001011Fu);
+// Raised when a preset load restored the model's defaults.
+inline constexpr uint32_t kEventPresetDefaults = 0x8001;
 inline constexpr HRESULT kNotReady = E_PENDING;  // 0x8000000A: nothing to pull yet
 inline constexpr uint32_t kEventPrivateFirst = 0x1000000;
 inline constexpr uint32_t kEventDeviceGone = 0x8007001Fu;
@@ -289,16 +291,16 @@ class BaseImpl : public ImplBase,
   uint32_t get_ResolutionFrameRate() override;                // still_image.cpp
   uint32_t get_ResolutionFrameRateN(uint32_t index) override;  // still_image.cpp
   HRESULT put_FrameHook(FrameHook, void*, int32_t) override { return E_NOTIMPL; }
-  HRESULT put_ModeTime(int32_t, int32_t) override { return E_NOTIMPL; }
-  HRESULT get_ModeTime(int32_t, int32_t*) override { return E_NOTIMPL; }
-  HRESULT put_PipelineMode(int32_t) override { return E_NOTIMPL; }
-  HRESULT get_PipelineMode(int32_t*) override { return E_NOTIMPL; }
+  HRESULT put_ModeTime(int32_t trigger, int32_t time) override;  // internal_slots.cpp
+  HRESULT get_ModeTime(int32_t trigger, int32_t* time) override;
+  HRESULT put_PipelineMode(int32_t mode) override;
+  HRESULT get_PipelineMode(int32_t* mode) override;
   // IPreset (preset_slots.cpp).
   uint32_t get_PresetCount() override;
   HRESULT get_PresetName(char16_t* name) override;
   HRESULT get_Preset(int32_t index, void* record) override;
   HRESULT add_Preset(const char* name) override;
-  HRESULT load_Preset(int32_t) override { return E_NOTIMPL; }
+  HRESULT load_Preset(int32_t index) override;
   HRESULT put_Preset(uint32_t index) override;
   HRESULT put_Presets(const void* records, uint32_t count) override;
   // IVersion (named_values.cpp).
@@ -445,6 +447,12 @@ class BaseImpl : public ImplBase,
   HRESULT ApplyOption(const OptionRow& row, const OptionContext& ctx, int32_t value);
   void SetTriggerOption(int32_t value);
   void SetBinningOption(int32_t byte);
+  // Flat-field, dark-field and fixed-pattern correction switches back to -1.
+  void ResetCorrections();
+  // The model's defaults for the object's own state after a preset load with -1
+  // (preset_slots.cpp), and the pipeline of the pixel format a record left.
+  void ResetSettings();
+  void ReapplyPixelFormat(PlBase& base);
 
   // Control (camera_control.cpp).
   HRESULT FlushFrames(int32_t mode, bool interrupt);

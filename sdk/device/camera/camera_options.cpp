@@ -53,7 +53,7 @@ HRESULT ReduceBinByte(int32_t value, bool raw, int32_t& stored) {
 
 OptionContext BaseImpl::OptionTarget(uint32_t option) {
   PlBase* base = pipeline_ != nullptr ? pipeline_->Base() : nullptr;
-  return OptionContext{*device_, base, *config_, model_, started(), option & kIndexMask};
+  return OptionContext{*this, *device_, base, *config_, model_, started(), option & kIndexMask};
 }
 
 // The tests every side of a row makes first: the part it needs, the model and the
@@ -252,6 +252,10 @@ void BaseImpl::SetBinningOption(int32_t byte) {
   device_->m_bin_x = uint8_t(byte);
   device_->m_bin_y = uint8_t(byte);
   // Corrections taken at the old binning no longer fit the frame: reset them.
+  ResetCorrections();
+}
+
+void BaseImpl::ResetCorrections() {
   PlBase* base = pipeline_->Base();
   Pipeline* pipeline = base != nullptr ? base->pipeline() : nullptr;
   if (pipeline == nullptr) return;

@@ -14,6 +14,7 @@
 #include "base/plbase/plbase.h"
 #include "base/sensor/cam.h"
 #include "catalogue/model_record.h"
+#include "device/camera/base_impl.h"
 #include "ostrel.h"
 #include "pipeline/pipeline.h"
 
@@ -569,6 +570,8 @@ HRESULT PutDefectSw(const OptionContext& ctx, int32_t on) {
   PL_SetDefectEnable(ctx.pipeline(), on != 0 ? 1 : 0);
   return S_OK;
 }
+
+HRESULT PutFactory(const OptionContext& ctx, int32_t) { return ctx.camera.load_Preset(-1); }
 
 }  // namespace option_ops
 }  // namespace ostrel

@@ -13,6 +13,7 @@ struct ModelInfo;
 
 namespace ostrel {
 
+class BaseImpl;
 class Cam;
 class Implcfg;
 class PlBase;
@@ -20,6 +21,7 @@ class Pipeline;
 
 // What the operations of one put_Option or get_Option call reach.
 struct OptionContext {
+  BaseImpl& camera;
   Cam& device;
   PlBase* base;  // null: the model has no pipeline base
   Implcfg& config;
@@ -123,6 +125,7 @@ HRESULT PutFpncHw(const OptionContext&, int32_t);
 HRESULT PutHdrGain(const OptionContext&, int32_t);
 HRESULT PutDefectHw(const OptionContext&, int32_t);
 HRESULT PutDefectSw(const OptionContext&, int32_t);
+HRESULT PutFactory(const OptionContext&, int32_t);
 }  // namespace option_ops
 
 inline constexpr int kModelBitPrecise = 38;
@@ -151,6 +154,9 @@ inline constexpr OptionRow kDeviceOptions[] = {
     {.id = 0x80000015, .trace = "%s: blacklevel = %d", .rules = kOptionOwnCheck, .model_bit = 22, .part = kPartBase,
      .has = option_ops::HasBaseBlackLevel, .check = option_ops::CheckBlackLevelRaw,
      .put = option_ops::PutBlackLevel, .get = option_ops::GetBlackLevelRaw},
+    // The model's defaults, as a preset load with -1 brings them.
+    {.id = 31, .trace = "%s: factory = %d", .min = 0, .max = 0, .get_answer = E_INVALIDARG, .part = kPartBase,
+     .put = option_ops::PutFactory},
     // Switches of the pipeline base.
     {.id = 35, .trace = "%s: upside down = %d", .max = 1,
      .rules = kOptionFlag | kOptionStoppedOnly | kOptionSameIsFalse, .part = kPartBase,
