@@ -434,6 +434,8 @@ class BaseImpl : public ImplBase,
 
   // A version text by its named value (named_values.cpp).
   HRESULT VersionText(const char* key, char* text);
+  // The keys of the pipeline base's defect tables ("~defect").
+  HRESULT CopyDefectKeys(void* buffer, uint32_t size);
 
   // Option values kept by the object itself (camera_options.cpp).
   int32_t OptionValue(uint32_t option);
