@@ -166,6 +166,23 @@ class BaseImpl : public ImplBase,
   // limit, 48 callback thread, 120 zero padding, 0x4000000 hardware events. Others
   // answer E_NOTIMPL until the option table exists.
   HRESULT put_Option(uint32_t option, int32_t value) override;
+  // Corrections and raw format (correction_slots.cpp).
+  HRESULT FfcOnce() override;
+  HRESULT get_Ffc(int32_t* value) override;
+  HRESULT put_Ffc(int32_t value) override;
+  HRESULT DfcOnce() override;
+  HRESULT get_Dfc(int32_t* value) override;
+  HRESULT put_Dfc(int32_t value) override;
+  HRESULT FpncOnce() override;
+  HRESULT get_Fpnc(int32_t* value) override;
+  HRESULT put_Fpnc(int32_t value) override;
+  HRESULT FfcExport(const char* path) override;
+  HRESULT FfcImport(const char* path) override;
+  HRESULT DfcExport(const char* path) override;
+  HRESULT DfcImport(const char* path) override;
+  HRESULT FpncExport(const char* path) override;
+  HRESULT FpncImport(const char* path) override;
+  HRESULT get_RawFormat(uint32_t* fourcc, uint32_t* bits) override;
   HRESULT get_Option(uint32_t option, int32_t* value) override;  // camera_options.cpp
   // Black balance in the pipeline (setting_slots.cpp).
   HRESULT put_BlackBalance(const uint16_t* levels) override;
@@ -436,6 +453,12 @@ class BaseImpl : public ImplBase,
   HRESULT VersionText(const char* key, char* text);
   // The keys of the pipeline base's defect tables ("~defect").
   HRESULT CopyDefectKeys(void* buffer, uint32_t size);
+  // Corrections (correction_slots.cpp): 0 flat field, 1 dark field, 2 fixed pattern.
+  HRESULT CorrectionGet(uint32_t option, int32_t* value);
+  HRESULT CorrectionPut(uint32_t option, int32_t value);
+  HRESULT CorrectionOnce(int which);
+  HRESULT CorrectionFile(int which, const char* path, bool import);
+  void CorrectionSize(int32_t& width, int32_t& height);
 
   // Option values kept by the object itself (camera_options.cpp).
   int32_t OptionValue(uint32_t option);

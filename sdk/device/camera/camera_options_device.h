@@ -126,6 +126,12 @@ HRESULT PutHdrGain(const OptionContext&, int32_t);
 HRESULT PutDefectHw(const OptionContext&, int32_t);
 HRESULT PutDefectSw(const OptionContext&, int32_t);
 HRESULT PutFactory(const OptionContext&, int32_t);
+HRESULT PutFfc(const OptionContext&, int32_t);
+HRESULT GetFfc(const OptionContext&, int32_t&);
+HRESULT PutDfc(const OptionContext&, int32_t);
+HRESULT GetDfc(const OptionContext&, int32_t&);
+HRESULT PutFpnc(const OptionContext&, int32_t);
+HRESULT GetFpnc(const OptionContext&, int32_t&);
 }  // namespace option_ops
 
 inline constexpr int kModelBitPrecise = 38;
@@ -157,6 +163,11 @@ inline constexpr OptionRow kDeviceOptions[] = {
     // The model's defaults, as a preset load with -1 brings them.
     {.id = 31, .trace = "%s: factory = %d", .min = 0, .max = 0, .get_answer = E_INVALIDARG, .part = kPartBase,
      .put = option_ops::PutFactory},
+    // Correction switches: 0 off, 1 on (once a reference exists), -1 forget the
+    // reference, 0xFF000001-0xFF0000FF the number of frames a reference averages.
+    {.id = 27, .min = INT32_MIN, .part = kPartPipeline, .put = option_ops::PutFfc, .get = option_ops::GetFfc},
+    {.id = 29, .min = INT32_MIN, .part = kPartPipeline, .put = option_ops::PutDfc, .get = option_ops::GetDfc},
+    {.id = 103, .min = INT32_MIN, .part = kPartPipeline, .put = option_ops::PutFpnc, .get = option_ops::GetFpnc},
     // Switches of the pipeline base.
     {.id = 35, .trace = "%s: upside down = %d", .max = 1,
      .rules = kOptionFlag | kOptionStoppedOnly | kOptionSameIsFalse, .part = kPartBase,
