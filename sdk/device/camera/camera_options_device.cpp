@@ -573,5 +573,63 @@ HRESULT PutDefectSw(const OptionContext& ctx, int32_t on) {
 
 HRESULT PutFactory(const OptionContext& ctx, int32_t) { return ctx.camera.load_Preset(-1); }
 
+// ---- Sensor modes of the pipeline base -------------------------------------------------------
+
+HRESULT LowByte(const OptionContext&, int32_t& value) {
+  value &= 0xFF;
+  return S_OK;
+}
+
+HRESULT CheckCg(const OptionContext& ctx, int32_t& value) {
+  // HDR conversion gain (2) only where the model offers it.
+  const int32_t max = ctx.flag(35) || ctx.flag(56) ? 2 : 1;
+  return value >= 0 && value <= max ? S_OK : E_INVALIDARG;
+}
+HRESULT PutCg(const OptionContext& ctx, int32_t v) { return ctx.base->SetCG(uint8_t(v)); }
+HRESULT GetCg(const OptionContext& ctx, int32_t& out) { return Answer(out, ctx.base->PlbGetCG()); }
+
+HRESULT PutDenoise(const OptionContext& ctx, int32_t v) { return ctx.base->SetDenoise(uint8_t(v)); }
+HRESULT GetDenoise(const OptionContext& ctx, int32_t& out) { return Answer(out, ctx.base->m_denoise); }
+
+HRESULT PutAePercent(const OptionContext& ctx, int32_t v) { return ctx.base->SetAePercent(uint8_t(v)); }
+HRESULT GetAePercent(const OptionContext& ctx, int32_t& out) {
+  return LoadSetting(ctx, &PlSettings::AePercent, out);
+}
+
+HRESULT PutAeInTrigger(const OptionContext& ctx, int32_t on) {
+  ctx.base->m_ae_in_trigger = uint8_t(on);
+  return S_OK;
+}
+HRESULT GetAeInTrigger(const OptionContext& ctx, int32_t& out) { return Answer(out, ctx.base->m_ae_in_trigger); }
+
+HRESULT PutLowPower(const OptionContext& ctx, int32_t on) { return ctx.base->SetLowPower(on != 0); }
+HRESULT GetLowPower(const OptionContext& ctx, int32_t& out) { return Answer(out, ctx.base->m_low_power); }
+
+HRESULT PutReadout(const OptionContext& ctx, int32_t v) { return ctx.base->SetReadoutMode(uint8_t(v)); }
+HRESULT GetReadout(const OptionContext& ctx, int32_t& out) { return Answer(out, ctx.base->m_readout_mode); }
+
+HRESULT PutTriggerCancel(const OptionContext& ctx, int32_t v) { return ctx.base->SetTriggerCancelMode(uint8_t(v)); }
+HRESULT GetTriggerCancel(const OptionContext& ctx, int32_t& out) {
+  return Answer(out, ctx.base->m_trigger_cancel_mode);
+}
+
+HRESULT PutBitRange(const OptionContext& ctx, int32_t v) { return ctx.base->SetBitRange(uint8_t(v)); }
+HRESULT GetBitRange(const OptionContext& ctx, int32_t& out) { return Answer(out, ctx.base->m_bit_range); }
+
+HRESULT CheckCds(const OptionContext& ctx, int32_t& value) {
+  if (value == -1) value = ctx.base->m_model->defCDS;
+  return value >= 0 && value <= 100 ? S_OK : E_INVALIDARG;
+}
+HRESULT PutCds(const OptionContext& ctx, int32_t v) { return ctx.base->SetCDS(uint8_t(v)); }
+HRESULT GetCds(const OptionContext& ctx, int32_t& out) { return Answer(out, ctx.base->m_cds); }
+
+bool HasOverclock(const OptionContext& ctx) { return ctx.device.HasOverClock() != 0; }
+HRESULT GetOverclockMax(const OptionContext& ctx, int32_t& out) { return Answer(out, ctx.device.HasOverClock()); }
+HRESULT CheckOverclock(const OptionContext& ctx, int32_t& value) {
+  return value >= 0 && value <= ctx.device.HasOverClock() ? S_OK : E_INVALIDARG;
+}
+HRESULT PutOverclock(const OptionContext& ctx, int32_t v) { return ctx.base->SetOverclock(uint8_t(v)); }
+HRESULT GetOverclock(const OptionContext& ctx, int32_t& out) { return Answer(out, ctx.base->m_overclock); }
+
 }  // namespace option_ops
 }  // namespace ostrel

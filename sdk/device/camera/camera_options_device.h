@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "base/plbase/plbase.h"
 #include "base/sensor/capability.h"
 #include "device/camera/camera_options.h"
 
@@ -126,6 +127,32 @@ HRESULT PutHdrGain(const OptionContext&, int32_t);
 HRESULT PutDefectHw(const OptionContext&, int32_t);
 HRESULT PutDefectSw(const OptionContext&, int32_t);
 HRESULT PutFactory(const OptionContext&, int32_t);
+bool HasOverclock(const OptionContext&);
+HRESULT LowByte(const OptionContext&, int32_t&);
+HRESULT CheckCg(const OptionContext&, int32_t&);
+HRESULT PutCg(const OptionContext&, int32_t);
+HRESULT GetCg(const OptionContext&, int32_t&);
+HRESULT PutDenoise(const OptionContext&, int32_t);
+HRESULT GetDenoise(const OptionContext&, int32_t&);
+HRESULT PutAePercent(const OptionContext&, int32_t);
+HRESULT GetAePercent(const OptionContext&, int32_t&);
+HRESULT PutAeInTrigger(const OptionContext&, int32_t);
+HRESULT GetAeInTrigger(const OptionContext&, int32_t&);
+HRESULT PutLowPower(const OptionContext&, int32_t);
+HRESULT GetLowPower(const OptionContext&, int32_t&);
+HRESULT PutReadout(const OptionContext&, int32_t);
+HRESULT GetReadout(const OptionContext&, int32_t&);
+HRESULT PutTriggerCancel(const OptionContext&, int32_t);
+HRESULT GetTriggerCancel(const OptionContext&, int32_t&);
+HRESULT PutBitRange(const OptionContext&, int32_t);
+HRESULT GetBitRange(const OptionContext&, int32_t&);
+HRESULT CheckCds(const OptionContext&, int32_t&);
+HRESULT PutCds(const OptionContext&, int32_t);
+HRESULT GetCds(const OptionContext&, int32_t&);
+HRESULT GetOverclockMax(const OptionContext&, int32_t&);
+HRESULT CheckOverclock(const OptionContext&, int32_t&);
+HRESULT PutOverclock(const OptionContext&, int32_t);
+HRESULT GetOverclock(const OptionContext&, int32_t&);
 HRESULT PutFfc(const OptionContext&, int32_t);
 HRESULT GetFfc(const OptionContext&, int32_t&);
 HRESULT PutDfc(const OptionContext&, int32_t);
@@ -200,6 +227,34 @@ inline constexpr OptionRow kDeviceOptions[] = {
      .part = kPartPipeline, .put = option_ops::PutExpoGainDamp, .get = option_ops::GetExpoGainDamp},
     {.id = 104, .trace = "%s: autoexp overexp policy = %u", .min = INT32_MIN, .rules = kOptionSameIsFalse,
      .part = kPartPipeline, .put = option_ops::PutOverPolicy, .get = option_ops::GetOverPolicy},
+    // Sensor modes kept by the pipeline base; an unchanged value answers 1.
+    {.id = 25, .trace = "%s: cg = %d", .rules = kOptionOwnCheck | kOptionSameIsFalse, .model_bit = 26,
+     .part = kPartBase, .check = option_ops::CheckCg, .put = option_ops::PutCg, .get = option_ops::GetCg},
+    {.id = 53, .trace = "%s: denoise = %d", .max = 100, .rules = kOptionSameIsFalse, .caps = kCapDenoise,
+     .part = kPartBase, .put = option_ops::PutDenoise, .get = option_ops::GetDenoise},
+    {.id = 74, .trace = "%s: autoexposure percent = %hhu", .max = 100, .part = kPartPipeline,
+     .put = option_ops::PutAePercent, .get = option_ops::GetAePercent},
+    {.id = 81, .trace = "%s: autoexpo trigger = %d", .max = 1, .rules = kOptionFlag | kOptionSameIsFalse,
+     .part = kPartBase, .put = option_ops::PutAeInTrigger, .get = option_ops::GetAeInTrigger},
+    {.id = 102, .trace = "%s: low powerconsumption = %d", .max = 1, .rules = kOptionFlag | kOptionSameIsFalse,
+     .caps = kCapLowPower, .part = kPartBase, .put = option_ops::PutLowPower, .get = option_ops::GetLowPower},
+    {.id = 105, .trace = "%s: readout = %d", .rules = kOptionOwnCheck | kOptionSameIsFalse, .caps = kCapReadoutMode,
+     .part = kPartBase, .check = option_ops::LowByte, .put = option_ops::PutReadout, .get = option_ops::GetReadout},
+    {.id = 117, .trace = "%s: trigger cancel mode = %d", .rules = kOptionOwnCheck | kOptionSameIsFalse,
+     .caps = kCapTriggerCancel, .part = kPartBase, .check = option_ops::LowByte,
+     .put = option_ops::PutTriggerCancel, .get = option_ops::GetTriggerCancel},
+    {.id = 122, .trace = "%s: bitrange = %u", .max = 8, .rules = kOptionSameIsFalse,
+     .same_trace = "%s: bitrange, sfalse, %d", .caps = kCapBitRange, .part = kPartBase,
+     .put = option_ops::PutBitRange, .get = option_ops::GetBitRange},
+    // -1: the model's default.
+    {.id = 110, .trace = "%s: cds = %d", .rules = kOptionOwnCheck | kOptionSameIsFalse,
+     .same_trace = "%s: cds, sfalse, %d", .caps = kCapCds, .part = kPartBase, .check = option_ops::CheckCds,
+     .put = option_ops::PutCds, .get = option_ops::GetCds},
+    {.id = 92, .put_answer = E_NOTIMPL, .part = kPartBase, .has = option_ops::HasOverclock,
+     .get = option_ops::GetOverclockMax},
+    {.id = 93, .trace = "%s: overclock = %u", .rules = kOptionOwnCheck | kOptionSameIsFalse,
+     .same_trace = "%s: overclock, sfalse, %d", .part = kPartBase, .has = option_ops::HasOverclock,
+     .check = option_ops::CheckOverclock, .put = option_ops::PutOverclock, .get = option_ops::GetOverclock},
     // Frame rate: the bounds are the device's while it streams.
     {.id = 44, .put_answer = E_NOTIMPL, .model_bit = kModelBitPrecise, .part = kPartBase,
      .get = option_ops::GetMaxPrecise},

@@ -29,6 +29,7 @@ void IgnoreEvent(unsigned, void*) {}
 struct DriverLog {
   uint32_t caps = 0;
   uint32_t min_rate = 10, max_rate = 200;
+  uint8_t overclock_max = 0;
   std::vector<std::string> calls;
   void Add(const char* what, long long a, long long b = 0) {
     char text[96];
@@ -84,6 +85,16 @@ class RecordingDriver : public TestPlbDriver {
   HRESULT SetFpncHw(int32_t v) override { return Record("SetFpncHw", v); }
   HRESULT SetHdrGain(uint16_t a, uint16_t b) override { return Record("SetHdrGain", a, b); }
   HRESULT SetDefectHW(int32_t on) override { return Record("SetDefectHW", on); }
+  HRESULT SetConversionGain(int32_t g) override { return Record("SetConversionGain", g); }
+  HRESULT SetDenoise(uint8_t v) override { return Record("SetDenoise", v); }
+  HRESULT SetHwPercent(int32_t v) override { return Record("SetHwPercent", v); }
+  HRESULT SetLowPower(int32_t v) override { return Record("SetLowPower", v); }
+  HRESULT SetReadoutMode(uint8_t v) override { return Record("SetReadoutMode", v); }
+  HRESULT SetTriggerCancelMode(uint8_t v) override { return Record("SetTriggerCancelMode", v); }
+  HRESULT SetBitRange(int32_t v) override { return Record("SetBitRange", v); }
+  HRESULT SetCDS(int32_t v) override { return Record("SetCDS", v); }
+  HRESULT SetOverclock(int32_t v) override { return Record("SetOverclock", v); }
+  uint8_t HasOverClock() override { return Log().overclock_max; }
 
  private:
   HRESULT Record(const char* what, long long a, long long b = 0) {
@@ -435,6 +446,51 @@ TEST_F(DeviceOptionsTest, DemosaicMethodsOfAModelWithStills) {
   int32_t value = 0;
   EXPECT_EQ(camera_->get_Option(18, &value), E_INVALIDARG) << "video and still differ";
   EXPECT_EQ(Get(19), 2);
+}
+
+TEST_F(DeviceOptionsTest, SensorModesWithRulesOfTheirOwn) {
+  Log().caps = kCapCds | kCapReadoutMode;
+  Log().overclock_max = 3;
+  ModelRecord record = Record(false, kFlagCg | 1ULL << 35, false);
+  record.defCDS = 40;
+  Open(record);
+  ASSERT_EQ(Start(), S_OK);  // the sensor takes the modes while it is open
+  TraceCapture trace;
+  g_private_flag = kFlagLevelNormal;
+  struct Case {
+    uint32_t id;
+    int32_t value;
+    HRESULT result;
+    int32_t after;  // read back
+  };
+  const Case cases[] = {
+      {25, 2, S_OK, 2},            // HDR gain: the model offers it
+      {25, 3, E_INVALIDARG, 2},    //
+      {25, 2, S_FALSE, 2},         //
+      {110, 10, S_OK, 10},         //
+      {110, -1, S_OK, 40},         // the model's default
+      {110, 101, E_INVALIDARG, 40},
+      {110, 40, S_FALSE, 40},      //
+      {105, 0x101, S_OK, 1},       // the low byte
+      {105, 1, S_FALSE, 1},        //
+      {93, 4, E_INVALIDARG, 0},    // above the device's maximum
+      {93, 3, S_OK, 3},            //
+      {93, 3, S_FALSE, 3},         //
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(camera_->put_Option(c.id, c.value), c.result) << c.id << " " << c.value;
+    EXPECT_EQ(Get(c.id), c.after) << c.id << " " << c.value;
+  }
+  EXPECT_TRUE(trace.Contains("putOption: cds, sfalse, 40"));
+  EXPECT_TRUE(trace.Contains("putOption: overclock, sfalse, 3"));
+  EXPECT_EQ(Get(92), 3);
+  Log().overclock_max = 0;
+  EXPECT_EQ(camera_->put_Option(93, 0), E_NOTIMPL) << "a device without overclock";
+  int32_t value = 0;
+  EXPECT_EQ(camera_->get_Option(92, &value), E_NOTIMPL);
+  EXPECT_TRUE(Log().Saw("SetCDS(40, 0)"));
+  EXPECT_TRUE(Log().Saw("SetOverclock(3, 0)"));
+  EXPECT_EQ(camera_->Stop(), S_OK);
 }
 
 }  // namespace
