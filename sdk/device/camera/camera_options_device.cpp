@@ -623,6 +623,27 @@ HRESULT CheckCds(const OptionContext& ctx, int32_t& value) {
 HRESULT PutCds(const OptionContext& ctx, int32_t v) { return ctx.base->SetCDS(uint8_t(v)); }
 HRESULT GetCds(const OptionContext& ctx, int32_t& out) { return Answer(out, ctx.base->m_cds); }
 
+HRESULT PutFan(const OptionContext& ctx, int32_t speed) { return ctx.camera.put_Fan(uint16_t(speed)); }
+HRESULT GetFan(const OptionContext& ctx, int32_t& out) { return Answer(out, ctx.base->m_fan_speed); }
+
+HRESULT PutTestPattern(const OptionContext& ctx, int32_t pattern) {
+  OSTREL_TRACE("%s: %d", "SetTestPattern", pattern);
+  ctx.base->m_test_pattern = uint32_t(pattern);
+  if (!DeviceOpen(ctx)) return S_FALSE;
+  return ctx.device.SetTestPattern(uint16_t(pattern));
+}
+HRESULT GetTestPattern(const OptionContext& ctx, int32_t& out) {
+  return Answer(out, int32_t(ctx.base->m_test_pattern));
+}
+
+HRESULT PutNoPacketTimeout(const OptionContext& ctx, int32_t ms) {
+  ctx.base->m_frame_read.no_packet_timeout_ms = uint32_t(ms);
+  return S_OK;
+}
+HRESULT GetNoPacketTimeout(const OptionContext& ctx, int32_t& out) {
+  return Answer(out, int32_t(ctx.base->m_frame_read.no_packet_timeout_ms));
+}
+
 bool HasOverclock(const OptionContext& ctx) { return ctx.device.HasOverClock() != 0; }
 HRESULT GetOverclockMax(const OptionContext& ctx, int32_t& out) { return Answer(out, ctx.device.HasOverClock()); }
 HRESULT CheckOverclock(const OptionContext& ctx, int32_t& value) {

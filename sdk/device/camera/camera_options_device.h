@@ -128,6 +128,12 @@ HRESULT PutDefectHw(const OptionContext&, int32_t);
 HRESULT PutDefectSw(const OptionContext&, int32_t);
 HRESULT PutFactory(const OptionContext&, int32_t);
 bool HasOverclock(const OptionContext&);
+HRESULT PutFan(const OptionContext&, int32_t);
+HRESULT GetFan(const OptionContext&, int32_t&);
+HRESULT PutTestPattern(const OptionContext&, int32_t);
+HRESULT GetTestPattern(const OptionContext&, int32_t&);
+HRESULT PutNoPacketTimeout(const OptionContext&, int32_t);
+HRESULT GetNoPacketTimeout(const OptionContext&, int32_t&);
 HRESULT LowByte(const OptionContext&, int32_t&);
 HRESULT CheckCg(const OptionContext&, int32_t&);
 HRESULT PutCg(const OptionContext&, int32_t);
@@ -246,6 +252,14 @@ inline constexpr OptionRow kDeviceOptions[] = {
     {.id = 122, .trace = "%s: bitrange = %u", .max = 8, .rules = kOptionSameIsFalse,
      .same_trace = "%s: bitrange, sfalse, %d", .caps = kCapBitRange, .part = kPartBase,
      .put = option_ops::PutBitRange, .get = option_ops::GetBitRange},
+    // Bit 15 set: the model's default speed.
+    {.id = 7, .trace = "%s: fan = %d", .min = INT32_MIN, .model_bit = 16, .part = kPartBase,
+     .put = option_ops::PutFan, .get = option_ops::GetFan},
+    {.id = 40, .trace = "%s: testpattern = %d", .min = INT32_MIN, .rules = kOptionSameIsFalse, .part = kPartBase,
+     .put = option_ops::PutTestPattern, .get = option_ops::GetTestPattern},
+    // Milliseconds without a packet after which a frame read gives up.
+    {.id = 43, .trace = "%s: nopacket timeout = %d", .min = 500, .rules = kOptionSameIsFalse, .part = kPartBase,
+     .put = option_ops::PutNoPacketTimeout, .get = option_ops::GetNoPacketTimeout},
     // -1: the model's default.
     {.id = 110, .trace = "%s: cds = %d", .rules = kOptionOwnCheck | kOptionSameIsFalse,
      .same_trace = "%s: cds, sfalse, %d", .caps = kCapCds, .part = kPartBase, .check = option_ops::CheckCds,

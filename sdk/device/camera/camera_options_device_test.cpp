@@ -94,6 +94,7 @@ class RecordingDriver : public TestPlbDriver {
   HRESULT SetBitRange(int32_t v) override { return Record("SetBitRange", v); }
   HRESULT SetCDS(int32_t v) override { return Record("SetCDS", v); }
   HRESULT SetOverclock(int32_t v) override { return Record("SetOverclock", v); }
+  HRESULT SetTestPattern(uint16_t v) override { return Record("SetTestPattern", v); }
   uint8_t HasOverClock() override { return Log().overclock_max; }
 
  private:
@@ -208,9 +209,12 @@ TEST_F(DeviceOptionsTest, PlainRangesSameValueTraceAndStoppedOnlyRules) {
         }
       } else {
         EXPECT_EQ(camera_->put_Option(row.id, row.min - 1), E_INVALIDARG);
-        EXPECT_EQ(camera_->put_Option(row.id, row.max + 1), E_INVALIDARG);
+        const int32_t refused = row.max < INT32_MAX ? row.max + 1 : row.min - 1;
+        if (row.max < INT32_MAX) {
+          EXPECT_EQ(camera_->put_Option(row.id, refused), E_INVALIDARG);
+        }
         char line[160];
-        std::snprintf(line, sizeof line, row.trace, "putOption", row.max + 1);
+        std::snprintf(line, sizeof line, row.trace, "putOption", refused);
         EXPECT_TRUE(trace.Contains(line)) << line << ": refused values are logged";
         for (int32_t value : {row.max, row.min}) {
           EXPECT_GE(camera_->put_Option(row.id, value), 0) << value;
@@ -476,6 +480,10 @@ TEST_F(DeviceOptionsTest, SensorModesWithRulesOfTheirOwn) {
       {93, 4, E_INVALIDARG, 0},    // above the device's maximum
       {93, 3, S_OK, 3},            //
       {93, 3, S_FALSE, 3},         //
+      {40, 5, S_OK, 5},            // written to the open device
+      {40, 5, S_FALSE, 5},         //
+      {43, 499, E_INVALIDARG, 0},  // no-packet time-out: 500 ms at least
+      {43, 800, S_OK, 800},        //
   };
   for (const Case& c : cases) {
     EXPECT_EQ(camera_->put_Option(c.id, c.value), c.result) << c.id << " " << c.value;
@@ -490,6 +498,7 @@ TEST_F(DeviceOptionsTest, SensorModesWithRulesOfTheirOwn) {
   EXPECT_EQ(camera_->get_Option(92, &value), E_NOTIMPL);
   EXPECT_TRUE(Log().Saw("SetCDS(40, 0)"));
   EXPECT_TRUE(Log().Saw("SetOverclock(3, 0)"));
+  EXPECT_TRUE(Log().Saw("SetTestPattern(5, 0)"));
   EXPECT_EQ(camera_->Stop(), S_OK);
 }
 
