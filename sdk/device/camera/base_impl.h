@@ -477,6 +477,7 @@ class BaseImpl : public ImplBase,
   // The model's defaults for the object's own state after a preset load with -1
   // (preset_slots.cpp), and the pipeline of the pixel format a record left.
   void ResetSettings();
+  uint8_t DefaultResolution() const;
   void ReapplyPixelFormat(PlBase& base);
 
   // Control (camera_control.cpp).

@@ -106,6 +106,8 @@ HRESULT BaseImpl::put_Presets(const void* records, uint32_t count) {
   return base->PlbSavePresets();
 }
 
+uint8_t BaseImpl::DefaultResolution() const { return record_ != nullptr ? record_->defres : 0; }
+
 // How much of a running stream a preset load has to stop: the defaults at another
 // resolution or binning need a full stop; another pixel format or a region of interest
 // only the stop step around the change.
@@ -123,7 +125,7 @@ HRESULT BaseImpl::load_Preset(int32_t index) {
   const bool defaults = index == -1;
   const bool binned = device_->m_bin_x.load() != 1 || device_->m_bin_y.load() != 1;
   PresetStop stop = PresetStop::kNone;
-  if (defaults && (base->m_resolution != record_->defres || binned)) {
+  if (defaults && (base->m_resolution != DefaultResolution() || binned)) {
     stop = PresetStop::kFull;
   } else if (base->m_pixel_format != base->ValidDefaultFormat() || device_->Roi() != RoiRect{}) {
     stop = PresetStop::kInterrupt;
@@ -194,7 +196,7 @@ void BaseImpl::ResetSettings() {
   PlBase* base = pipeline_ != nullptr ? pipeline_->Base() : nullptr;
   if (base == nullptr) return;
   base->m_realtime = 0;
-  if (base->m_resolution != record_->defres) put_eSize(record_->defres);
+  if (base->m_resolution != DefaultResolution()) put_eSize(DefaultResolution());
   if (model_ != nullptr && model_->still > 0) still_index_ = 0;
   device_->m_roi_changed = 0;
   device_->SetRoi(RoiRect{});
