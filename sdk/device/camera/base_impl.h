@@ -34,6 +34,8 @@
 namespace ostrel {
 
 class PlBase;
+struct OptionContext;
+struct OptionRow;
 
 class Cam;
 class CIo;
@@ -106,6 +108,8 @@ inline constexpr uint64_t kFlagLens = 0x800000ULL;
 
 inline constexpr HRESULT kWrongThread = int32_t(0x8001010Eu);
 inline constexpr HRESULT kTimeout = int32_t(0x8001011Fu);
+// Raised when a preset load restored the model's defaults.
+inline constexpr uint32_t kEventPresetDefaults = 0x8001;
 inline constexpr HRESULT kNotReady = E_PENDING;  // 0x8000000A: nothing to pull yet
 inline constexpr uint32_t kEventPrivateFirst = 0x1000000;
 inline constexpr uint32_t kEventDeviceGone = 0x8007001Fu;
@@ -163,6 +167,23 @@ class BaseImpl : public ImplBase,
   // limit, 48 callback thread, 120 zero padding, 0x4000000 hardware events. Others
   // answer E_NOTIMPL until the option table exists.
   HRESULT put_Option(uint32_t option, int32_t value) override;
+  // Corrections and raw format (correction_slots.cpp).
+  HRESULT FfcOnce() override;
+  HRESULT get_Ffc(int32_t* value) override;
+  HRESULT put_Ffc(int32_t value) override;
+  HRESULT DfcOnce() override;
+  HRESULT get_Dfc(int32_t* value) override;
+  HRESULT put_Dfc(int32_t value) override;
+  HRESULT FpncOnce() override;
+  HRESULT get_Fpnc(int32_t* value) override;
+  HRESULT put_Fpnc(int32_t value) override;
+  HRESULT FfcExport(const char* path) override;
+  HRESULT FfcImport(const char* path) override;
+  HRESULT DfcExport(const char* path) override;
+  HRESULT DfcImport(const char* path) override;
+  HRESULT FpncExport(const char* path) override;
+  HRESULT FpncImport(const char* path) override;
+  HRESULT get_RawFormat(uint32_t* fourcc, uint32_t* bits) override;
   HRESULT get_Option(uint32_t option, int32_t* value) override;  // camera_options.cpp
   // Black balance in the pipeline (setting_slots.cpp).
   HRESULT put_BlackBalance(const uint16_t* levels) override;
@@ -321,16 +342,16 @@ class BaseImpl : public ImplBase,
   uint32_t get_ResolutionFrameRate() override;                // still_image.cpp
   uint32_t get_ResolutionFrameRateN(uint32_t index) override;  // still_image.cpp
   HRESULT put_FrameHook(FrameHook, void*, int32_t) override { return E_NOTIMPL; }
-  HRESULT put_ModeTime(int32_t, int32_t) override { return E_NOTIMPL; }
-  HRESULT get_ModeTime(int32_t, int32_t*) override { return E_NOTIMPL; }
-  HRESULT put_PipelineMode(int32_t) override { return E_NOTIMPL; }
-  HRESULT get_PipelineMode(int32_t*) override { return E_NOTIMPL; }
+  HRESULT put_ModeTime(int32_t trigger, int32_t time) override;  // internal_slots.cpp
+  HRESULT get_ModeTime(int32_t trigger, int32_t* time) override;
+  HRESULT put_PipelineMode(int32_t mode) override;
+  HRESULT get_PipelineMode(int32_t* mode) override;
   // IPreset (preset_slots.cpp).
   uint32_t get_PresetCount() override;
   HRESULT get_PresetName(char16_t* name) override;
   HRESULT get_Preset(int32_t index, void* record) override;
   HRESULT add_Preset(const char* name) override;
-  HRESULT load_Preset(int32_t) override { return E_NOTIMPL; }
+  HRESULT load_Preset(int32_t index) override;
   HRESULT put_Preset(uint32_t index) override;
   HRESULT put_Presets(const void* records, uint32_t count) override;
   // IVersion (named_values.cpp).
@@ -470,6 +491,14 @@ class BaseImpl : public ImplBase,
 
   // A version text by its named value (named_values.cpp).
   HRESULT VersionText(const char* key, char* text);
+  // The keys of the pipeline base's defect tables ("~defect").
+  HRESULT CopyDefectKeys(void* buffer, uint32_t size);
+  // Corrections (correction_slots.cpp): 0 flat field, 1 dark field, 2 fixed pattern.
+  HRESULT CorrectionGet(uint32_t option, int32_t* value);
+  HRESULT CorrectionPut(uint32_t option, int32_t value);
+  HRESULT CorrectionOnce(int which);
+  HRESULT CorrectionFile(int which, const char* path, bool import);
+  void CorrectionSize(int32_t& width, int32_t& height);
 
   // Option values kept by the object itself (camera_options.cpp).
   int32_t OptionValue(uint32_t option);
@@ -477,8 +506,19 @@ class BaseImpl : public ImplBase,
   // The rules of options that check their value themselves; reduces `value` to the
   // form that is stored.
   HRESULT CheckOptionValue(uint32_t option, int32_t& value);
+  OptionContext OptionTarget(uint32_t option);
+  HRESULT OptionGate(const OptionRow& row, const OptionContext& ctx);
+  HRESULT ReadOption(const OptionRow& row, const OptionContext& ctx, int32_t& value);
+  HRESULT ApplyOption(const OptionRow& row, const OptionContext& ctx, int32_t value);
   void SetTriggerOption(int32_t value);
   void SetBinningOption(int32_t byte);
+  // Flat-field, dark-field and fixed-pattern correction switches back to -1.
+  void ResetCorrections();
+  // The model's defaults for the object's own state after a preset load with -1
+  // (preset_slots.cpp), and the pipeline of the pixel format a record left.
+  void ResetSettings();
+  uint8_t DefaultResolution() const;
+  void ReapplyPixelFormat(PlBase& base);
 
   // Control (camera_control.cpp).
   HRESULT FlushFrames(int32_t mode, bool interrupt);

@@ -14,6 +14,9 @@ target_sources(ostrel_device PRIVATE
   camera/camera_names.cpp
   camera/camera_open.cpp
   camera/camera_options.cpp
+  camera/camera_options_device.cpp
+  camera/internal_slots.cpp
+  camera/correction_slots.cpp
   camera/camera_plbase_slots.cpp
   camera/camera_start.cpp
   camera/camera_storage.cpp
@@ -65,6 +68,12 @@ foreach(t export_list_test viewer_binding_test)
 endforeach()
 ostrel_add_test(camera_options_test LABELS ostrel-api
   SOURCES camera/camera_options_test.cpp LIBS ostrel_camera_testing)
+ostrel_add_test(correction_slots_test LABELS ostrel-api
+  SOURCES camera/correction_slots_test.cpp LIBS ostrel_camera_testing)
+ostrel_add_test(preset_slots_test LABELS ostrel-api
+  SOURCES camera/preset_slots_test.cpp LIBS ostrel_camera_testing)
+ostrel_add_test(camera_options_device_test LABELS ostrel-api
+  SOURCES camera/camera_options_device_test.cpp LIBS ostrel_camera_testing)
 ostrel_add_test(named_values_test LABELS ostrel-api
   SOURCES camera/named_values_test.cpp LIBS ostrel_camera_testing)
 ostrel_add_test(io_control_test LABELS ostrel-api

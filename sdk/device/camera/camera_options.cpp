@@ -1,6 +1,11 @@
-// put_Option and get_Option of the camera object over the option table
-// (camera_options.h). Options whose rows are not in the table yet answer 0x80004001.
+// put_Option and get_Option of the camera object over the option tables
+// (camera_options.h, camera_options_device.h). Documented options whose rows are not
+// in the tables yet answer 0x80004001.
 #include "device/camera/camera_options.h"
+
+#include <climits>
+
+#include "device/camera/camera_options_device.h"
 
 #include "base/config/implcfg.h"
 #include "base/log/trace_log.h"
@@ -46,58 +51,94 @@ HRESULT ReduceBinByte(int32_t value, bool raw, int32_t& stored) {
 
 }  // namespace
 
+OptionContext BaseImpl::OptionTarget(uint32_t option) {
+  PlBase* base = pipeline_ != nullptr ? pipeline_->Base() : nullptr;
+  return OptionContext{*this, *device_, base, *config_, model_, started(), option & kIndexMask};
+}
+
+// The tests every side of a row makes first: the part it needs, the model and the
+// device capability. S_OK when the option may go on.
+HRESULT BaseImpl::OptionGate(const OptionRow& row, const OptionContext& ctx) {
+  if (Gated(row, ModelFlags())) return E_NOTIMPL;
+  if ((row.rules & kOptionColour) != 0 && (ModelFlags() & kFlagMono) != 0) return E_NOTIMPL;
+  if (row.caps != 0 && (device_->GetCaps() & row.caps) == 0) return E_NOTIMPL;
+  if (row.has != nullptr && !row.has(ctx)) return E_NOTIMPL;
+  if (row.part == kPartBase && ctx.base == nullptr) return E_UNEXPECTED;
+  if (row.part == kPartPipeline && ctx.pipeline() == nullptr) return E_UNEXPECTED;
+  return S_OK;
+}
+
+HRESULT BaseImpl::ReadOption(const OptionRow& row, const OptionContext& ctx, int32_t& value) {
+  if (row.get != nullptr) return row.get(ctx, value);
+  value = OptionValue(row.id);
+  return S_OK;
+}
+
 HRESULT BaseImpl::put_Option(uint32_t option, int32_t value) {
-  const std::optional<OptionRow> found = FindObjectOption(option);
+  const std::optional<OptionRow> found = FindOption(option);
   if (!found) return IsKnownOption(option) ? E_NOTIMPL : E_INVALIDARG;
   const OptionRow& row = *found;
-  const uint32_t index = option & kIndexMask;
+  const OptionContext ctx = OptionTarget(option);
   // The value is logged before it is checked, so refused values show too.
   if (row.trace != nullptr) {
-    if ((row.rules & kOptionIndexed) != 0)
-      OSTREL_TRACE(row.trace, "putOption", index, value);
+    if ((row.rules & kOptionHalves) != 0)
+      OSTREL_TRACE(row.trace, "putOption", unsigned(uint32_t(value) >> 16), unsigned(value & 0xFFFF));
+    else if ((row.rules & kOptionIndexed) != 0 && (row.rules & kOptionTraceNoIndex) == 0)
+      OSTREL_TRACE(row.trace, "putOption", ctx.index, value);
     else
       OSTREL_TRACE(row.trace, "putOption", value);
   }
-  if (Gated(row, ModelFlags())) return E_NOTIMPL;
+  if (const HRESULT gate = OptionGate(row, ctx); gate != S_OK) return gate;
   if (row.put_answer != S_OK) return row.put_answer;
-  if ((row.rules & kOptionIndexed) != 0 && index != 0) {
+  if (row.id == 0x04000000 && ctx.index != 0) {
     for (uint32_t source : kEventSources)
-      if (source == index) return E_NOTIMPL;  // the device's event sources are not reached yet
+      if (source == ctx.index) return device_->EnableHwEvent(uint16_t(source), value != 0 ? 1 : 0);
     return E_INVALIDARG;
   }
   if ((row.rules & kOptionOwnCheck) != 0) {
-    const HRESULT checked = CheckOptionValue(option, value);
+    const HRESULT checked = row.check != nullptr ? row.check(ctx, value) : CheckOptionValue(option, value);
     if (checked != S_OK) return checked;
   } else if ((row.rules & kOptionFlag) != 0) {
     value = value != 0 ? 1 : 0;
-  } else if (value < row.min || value > row.max || (option == 1 && value > 1 && value < 500)) {
+  } else if (row.min != INT32_MIN &&
+             (value < row.min || value > row.max || (option == 1 && value > 1 && value < 500))) {
     return E_INVALIDARG;
   }
   if ((row.rules & kOptionStoppedOnly) != 0 && started()) {
     if (row.started_trace != nullptr) OSTREL_TRACE(row.started_trace, "putOption");
     return E_UNEXPECTED;
   }
-  if ((row.rules & kOptionSameIsFalse) != 0 && OptionValue(option) == value) {
+  // The value in force, for the rows that compare with it.
+  int32_t before = 0;
+  const bool compare = (row.rules & (kOptionSameIsFalse | kOptionRestartOnSwap)) != 0;
+  const bool readable = compare && ReadOption(row, ctx, before) == S_OK;
+  if ((row.rules & kOptionSameIsFalse) != 0 && readable && before == value) {
     if (row.same_trace != nullptr) OSTREL_TRACE(row.same_trace, "putOption", value);
     return S_FALSE;
   }
-  if ((row.rules & kOptionRestart) == 0) {
-    SetOptionValue(option, value);
-    return S_OK;
-  }
+  bool restart = (row.rules & kOptionRestart) != 0;
+  if ((row.rules & kOptionRestartOnSwap) != 0) restart = readable && (before % 180 == 0) != (value % 180 == 0);
+  if (!restart) return ApplyOption(row, ctx, value);
   // Stopping joins the worker threads: on one of them it would wait for itself.
-  const bool restart = started();
+  restart = started();
   if (restart && OnWorkerThread()) {
     OSTREL_TRACE("%s: wrong thread", "CheckWrongThread");
     return kWrongThread;
   }
   if (restart) stopStep();
-  SetOptionValue(option, value);
+  const HRESULT applied = ApplyOption(row, ctx, value);
   // The new format takes effect on the device that is still open: the camera is not
   // started again, only the grab and pipeline road.
   const HRESULT hr = restart ? startStep(false) : S_OK;
+  if (FAILED(applied)) return applied;
   if (FAILED(hr)) return hr;
   if (row.done_trace != nullptr) OSTREL_TRACE(row.done_trace, "putOption");
+  return S_OK;
+}
+
+HRESULT BaseImpl::ApplyOption(const OptionRow& row, const OptionContext& ctx, int32_t value) {
+  if (row.put != nullptr) return row.put(ctx, value);
+  SetOptionValue(row.id, value);
   return S_OK;
 }
 
@@ -132,14 +173,30 @@ HRESULT BaseImpl::CheckOptionValue(uint32_t option, int32_t& value) {
 }
 
 HRESULT BaseImpl::get_Option(uint32_t option, int32_t* value) {
-  const std::optional<OptionRow> found = FindObjectOption(option);
+  const std::optional<OptionRow> found = FindOption(option);
   if (!found) return IsKnownOption(option) ? E_NOTIMPL : E_INVALIDARG;
-  if (Gated(*found, ModelFlags())) return E_NOTIMPL;
-  if (found->get_answer != S_OK) return found->get_answer;
-  if ((found->rules & kOptionIndexed) != 0 && (option & kIndexMask) != 0) return E_NOTIMPL;
+  const OptionRow& row = *found;
+  const OptionContext ctx = OptionTarget(option);
+  if (const HRESULT gate = OptionGate(row, ctx); gate != S_OK) return gate;
+  if (row.get_answer != S_OK) return row.get_answer;
+  if (row.id == 0x04000000 && ctx.index != 0) {
+    for (uint32_t source : kEventSources) {
+      if (source != ctx.index) continue;
+      if (value == nullptr) return E_POINTER;
+      *value = device_->GetHwEvent(uint16_t(source)) != 0 ? 1 : 0;
+      return S_OK;
+    }
+    return E_INVALIDARG;
+  }
+  if ((row.rules & kOptionNoValue) != 0) {
+    int32_t ignored = 0;
+    return ReadOption(row, ctx, ignored);
+  }
   if (value == nullptr) return E_POINTER;
-  *value = OptionValue(option);
-  return S_OK;
+  int32_t read = 0;
+  const HRESULT hr = ReadOption(row, ctx, read);
+  if (hr == S_OK) *value = read;
+  return hr;
 }
 
 int32_t BaseImpl::OptionValue(uint32_t option) {
@@ -195,6 +252,10 @@ void BaseImpl::SetBinningOption(int32_t byte) {
   device_->m_bin_x = uint8_t(byte);
   device_->m_bin_y = uint8_t(byte);
   // Corrections taken at the old binning no longer fit the frame: reset them.
+  ResetCorrections();
+}
+
+void BaseImpl::ResetCorrections() {
   PlBase* base = pipeline_->Base();
   Pipeline* pipeline = base != nullptr ? base->pipeline() : nullptr;
   if (pipeline == nullptr) return;

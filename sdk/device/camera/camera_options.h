@@ -21,19 +21,48 @@ enum OptionRule : uint16_t {
   // a started stream is stopped, changed and started again.
   kOptionRestart = 16,
   kOptionOwnCheck = 32,    // the value is checked and reduced by a rule of its own
+  kOptionHalves = 64,      // traced as its high and low 16-bit halves
+  // A restart only when the change swaps width and height (0/180 against 90/270).
+  kOptionRestartOnSwap = 128,
+  kOptionNoValue = 256,    // get answers the part's result and writes no value
+  kOptionColour = 512,     // monochrome models answer 0x80004001
+  kOptionTraceNoIndex = 1024,  // an indexed option whose trace shows the value only
 };
 
+// What an option row reaches besides the object: the part it needs (the row answers
+// 0x8000FFFF when it is missing).
+enum OptionPart : uint8_t {
+  kPartNone = 0,
+  kPartBase = 1,      // the pipeline base
+  kPartPipeline = 2,  // the image pipeline of the pipeline base
+};
+
+struct OptionContext;
+// A feature test for both sides, before anything else (also before get's pointer test).
+using OptionHas = bool (*)(const OptionContext&);
+// A value rule of its own: S_OK to go on with the reduced value, else the answer.
+using OptionCheck = HRESULT (*)(const OptionContext&, int32_t& value);
+using OptionPut = HRESULT (*)(const OptionContext&, int32_t value);
+using OptionGet = HRESULT (*)(const OptionContext&, int32_t& value);
+
 struct OptionRow {
-  uint32_t id;          // plain identifier, or the top byte of an indexed one
-  const char* trace;    // the "putOption" line; null: none
-  int32_t min, max;     // accepted values (kOptionFlag: any)
-  uint16_t rules;
-  HRESULT put_answer;   // S_OK: settable; otherwise what put_Option answers
-  HRESULT get_answer;   // S_OK: readable; otherwise what get_Option answers
-  int8_t model_bit;     // model flag bit the option needs (-1: none)
+  uint32_t id = 0;      // plain identifier, or the top byte of an indexed one
+  const char* trace = nullptr;  // the "putOption" line; null: none
+  int32_t min = 0;      // accepted values (kOptionFlag: any)
+  int32_t max = std::numeric_limits<int32_t>::max();
+  uint16_t rules = 0;
+  HRESULT put_answer = S_OK;  // S_OK: settable; otherwise what put_Option answers
+  HRESULT get_answer = S_OK;  // S_OK: readable; otherwise what get_Option answers
+  int8_t model_bit = -1;      // model flag bit the option needs (-1: none)
   const char* same_trace = nullptr;  // logged with the value when it is the one in force
   const char* done_trace = nullptr;  // logged after a restart option took effect
   const char* started_trace = nullptr;  // logged when refused because the camera is started
+  uint32_t caps = 0;    // device capability bits of which one is needed (0: none)
+  uint8_t part = kPartNone;
+  OptionHas has = nullptr;
+  OptionCheck check = nullptr;
+  OptionPut put = nullptr;  // null: the object keeps the value itself
+  OptionGet get = nullptr;
 };
 
 inline constexpr int32_t kMaxInt = std::numeric_limits<int32_t>::max();
@@ -68,15 +97,18 @@ inline constexpr OptionRow kObjectOptions[] = {
 };
 // clang-format on
 
-// The row of an identifier (indexed identifiers by their top byte); none for
-// identifiers the object does not keep.
-constexpr std::optional<OptionRow> FindObjectOption(uint32_t id) {
+// The row of an identifier in `rows` (indexed identifiers by their top byte).
+template <size_t N>
+constexpr std::optional<OptionRow> FindOptionIn(const OptionRow (&rows)[N], uint32_t id) {
   const uint32_t top = id & 0xFF000000u;
-  for (const OptionRow& row : kObjectOptions) {
+  for (const OptionRow& row : rows) {
     if ((row.rules & kOptionIndexed) != 0 ? (top != 0 && top == row.id) : row.id == id) return row;
   }
   return std::nullopt;
 }
+
+// The row of an identifier the object keeps itself; none for the others.
+constexpr std::optional<OptionRow> FindObjectOption(uint32_t id) { return FindOptionIn(kObjectOptions, id); }
 
 // True for identifiers of the documented option set (plain 1..124, 0x1001..0x1008,
 // the raw black level, and the six indexed families).

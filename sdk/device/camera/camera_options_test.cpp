@@ -160,7 +160,6 @@ TEST_F(CameraOptionsTest, SpecialValuesGatesAndUnknownIdentifiers) {
 
 TEST_F(CameraOptionsTest, HardwareEventTypesOtherThanTheSwitch) {
   OpenCamera(kFlagHardwareEvents);
-  EXPECT_EQ(camera_->put_Option(0x04000000 + 0x4000, 1), E_NOTIMPL) << "a device source: not reached yet";
   EXPECT_EQ(camera_->put_Option(0x04000000 + 0x1234, 1), E_INVALIDARG) << "no such source";
   EXPECT_EQ(camera_->put_Option(0x04000000, 1), S_OK);
   EXPECT_EQ(Get(0x04000000), 1);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/plbase/plbase.h"
+#include "base/sensor_bases/c2630.h"
 #include "base/sensor/cam.h"
 #include "base/usb/cusb.h"
 #include "base/usb/usb_frame_read.h"
@@ -65,9 +66,22 @@ constexpr CapabilityRow kCapabilities[] = {
 };
 // clang-format on
 
-// Names answered from the pipeline base, which the object does not reach yet.
-constexpr std::string_view kPipelineCapabilities[] = {"supportenisp", "is2630", "defHdrK", "defHdrB",
-                                                      "defHdrThreshold", "isepf"};
+// Names answered from the pipeline base and the device part behind it.
+struct PipelineCapabilityRow {
+  const char* name;
+  int32_t (*answer)(PlBase& base, Cam& device);
+};
+
+// clang-format off
+constexpr PipelineCapabilityRow kPipelineCapabilities[] = {
+    {"supportenisp", [](PlBase& b, Cam&) { return b.IspStateValid() ? 1 : 0; }},
+    {"is2630", [](PlBase&, Cam& d) { return dynamic_cast<C2630*>(&d) != nullptr ? 1 : 0; }},
+    {"defHdrK", [](PlBase& b, Cam&) { return int32_t(b.m_def_hdr_gain); }},
+    {"defHdrB", [](PlBase& b, Cam&) { return int32_t(b.m_def_hdr_offset); }},
+    {"defHdrThreshold", [](PlBase& b, Cam&) { return int32_t(b.m_def_hdr_threshold); }},
+    {"isepf", [](PlBase& b, Cam&) { return b.PlbHasPerResFormats() ? 1 : 0; }},
+};
+// clang-format on
 
 // Copies `bytes` into the caller's buffer of `size` bytes (0: unbounded).
 HRESULT CopyOut(void* buffer, uint32_t size, const void* bytes, size_t length) {
@@ -81,8 +95,12 @@ HRESULT CopyOut(void* buffer, uint32_t size, const void* bytes, size_t length) {
 
 HRESULT BaseImpl::query_Capability(const char* name, int32_t*) {
   if (name == nullptr) return E_POINTER;
-  for (const std::string_view pipeline : kPipelineCapabilities)
-    if (pipeline == name) return E_NOTIMPL;
+  for (const PipelineCapabilityRow& row : kPipelineCapabilities) {
+    if (std::strcmp(row.name, name) != 0) continue;
+    PlBase* base = pipeline_ != nullptr ? pipeline_->Base() : nullptr;
+    if (base == nullptr || device_ == nullptr) return E_NOTIMPL;
+    return row.answer(*base, *device_);
+  }
   for (const CapabilityRow& row : kCapabilities) {
     if (std::strcmp(row.name, name) != 0) continue;
     if (record_ == nullptr) return E_UNEXPECTED;
@@ -139,7 +157,28 @@ HRESULT BaseImpl::query_Name(const char* name, void* buffer, uint32_t value) {
     date[8] = '\0';
     return CopyOut(buffer, value, date, sizeof date);
   }
+  if (key == "adoffset") return GRdAdOffset(static_cast<uint8_t*>(buffer), value & 0xFF);
+  if (key == "~defect") return CopyDefectKeys(buffer, value);
   if (device_ == nullptr) return E_NOTIMPL;
+  if (key == "defect") {
+    if (buffer == nullptr) return E_POINTER;
+    return HRESULT(device_->ReadDefect(value, buffer));
+  }
+  if (key == "checkepf" || key == "epf") {
+    PlBase* base = pipeline_ != nullptr ? pipeline_->Base() : nullptr;
+    const uint8_t resolution = key == "epf" ? uint8_t(value & 0xFF) : base != nullptr ? base->m_resolution : 0;
+    const FormatList list = device_->GetExcludedFormats(resolution);
+    const uint16_t count = std::min<uint16_t>(list.count, uint16_t(list.values.size()));
+    if (key == "checkepf")
+      return std::find(list.values.begin(), list.values.begin() + count, uint8_t(value & 0xFF)) !=
+                     list.values.begin() + count
+                 ? 0
+                 : 1;
+    if (count == 0) return E_NOTIMPL;
+    if (buffer == nullptr) return E_POINTER;
+    std::memcpy(buffer, list.values.data(), count);
+    return count;
+  }
   if (key == "fpga") {
     uint16_t reg = 0;
     const HRESULT hr = device_->ReadFpgaRegister(uint16_t(value & 0xFFFF), &reg);
@@ -162,6 +201,20 @@ HRESULT BaseImpl::query_Name(const char* name, void* buffer, uint32_t value) {
   return hr;
 }
 
+// The first word (resolution index and resolution) of each of the pipeline base's
+// defect tables, as many as the model lists; `size` bounds the caller's buffer.
+HRESULT BaseImpl::CopyDefectKeys(void* buffer, uint32_t size) {
+  PlBase* base = pipeline_ != nullptr ? pipeline_->Base() : nullptr;
+  if (base == nullptr || record_ == nullptr) return E_NOTIMPL;
+  const size_t count = std::min<size_t>(record_->defectnum, kDefectTableSlots);
+  uint32_t words[kDefectTableSlots] = {};
+  for (size_t i = 0; i < count; ++i) {
+    const CameraDefectList& table = base->defect_tables()[i];
+    words[i] = uint32_t(table.ResIndex) | uint32_t(table.Res) << 16;
+  }
+  return CopyOut(buffer, size, words, count * sizeof words[0]);
+}
+
 HRESULT BaseImpl::set_Name(const char* name, const void* buffer, uint32_t value) {
   if (name == nullptr) return E_POINTER;
   const std::string_view key = name;
@@ -169,6 +222,17 @@ HRESULT BaseImpl::set_Name(const char* name, const void* buffer, uint32_t value)
   if (key == "framerate") return E_NOTIMPL;
   if (device_ == nullptr) return E_NOTIMPL;
   if (buffer == nullptr) return E_POINTER;
+  if (key == "adoffset" || key == "~adoffset") {
+    const HRESULT hr = GWrAdOffset(static_cast<const uint8_t*>(buffer), value);
+    // Two bytes are the offset itself: the camera takes it at once.
+    if (key == "~adoffset" && SUCCEEDED(hr) && value == 2) {
+      uint16_t offset = 0;
+      std::memcpy(&offset, buffer, sizeof offset);
+      return device_->ApplyAdOffset(offset);
+    }
+    return hr;
+  }
+  if (key == "defect") return HRESULT(device_->WriteDefect(value, buffer));
   if (key == "fpga") {
     // Register and value: two 16-bit words; a smaller buffer is refused.
     if (value != 0 && value < 2 * sizeof(uint16_t)) return E_INVALIDARG;

@@ -4,8 +4,12 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "base/plbase/plbase.h"
+#include "device/camera/impl_usb.h"
 #include "device/camera/testing/camera_test_support.h"
+#include "device/camera/testing/test_plbase_camera.h"
 
 namespace ostrel::testing {
 namespace {
@@ -174,6 +178,114 @@ TEST_F(NamedValuesTest, AnEmptyVersionAnswerIsAFailure) {
   std::memset(text, 'x', sizeof text);
   EXPECT_TRUE(FAILED(Ostrel_get_FwVersion(handle(), text)));
   EXPECT_EQ(std::string(text, sizeof text), std::string(sizeof text, 'x'));
+}
+
+// A driver on the real pipeline base that excludes RAW12 at every resolution and RAW16
+// at resolution 1, and records the defect and AD-offset slots.
+struct DeviceCalls {
+  std::vector<std::string> calls;
+};
+DeviceCalls& Calls() {
+  static DeviceCalls calls;
+  return calls;
+}
+
+class ExcludingDriver : public TestPlbDriver {
+ public:
+  using TestPlbDriver::TestPlbDriver;
+  FormatList GetExcludedFormats(uint8_t resolution) override {
+    FormatList list;
+    list.values[list.count++] = 2;
+    if (resolution == 1) list.values[list.count++] = 4;
+    return list;
+  }
+  uint32_t ReadDefect(uint32_t length, void* buffer) override {
+    std::memset(buffer, 0xAB, length);
+    Calls().calls.push_back("ReadDefect " + std::to_string(length));
+    return length;
+  }
+  uint32_t WriteDefect(uint32_t length, const void*) override {
+    Calls().calls.push_back("WriteDefect " + std::to_string(length));
+    return length;
+  }
+  HRESULT ApplyAdOffset(int32_t value) override {
+    Calls().calls.push_back("ApplyAdOffset " + std::to_string(value));
+    return S_OK;
+  }
+};
+
+ICam* ExcludingFactory(const char* camera_id, Implcfg* config, const ::ModelInfo* model) {
+  return new ImplUsb<ExcludingDriver>(model, config, FindCameraRecord(model), config, std::string(camera_id));
+}
+
+class PipelineNamedValuesTest : public NamedValuesTest {
+ protected:
+  void SetUp() override {
+    PlbSettings() = TestPlbSettings{};
+    Calls() = DeviceCalls{};
+    ModelRecord record = MakeTestPlbRecord();
+    record.factory = &ExcludingFactory;
+    record.defectnum = 2;
+    UseRecords({record});
+    cam_ = reinterpret_cast<ICam*>(Ostrel_Open(PlugStreaming().c_str()));
+    ASSERT_NE(cam_, nullptr);
+    base_ = dynamic_cast<PlBase*>(cam_);
+  }
+  void TearDown() override {
+    if (cam_ != nullptr) Ostrel_Close(reinterpret_cast<HOstrel>(cam_));
+    NamedValuesTest::TearDown();
+  }
+  ICam* cam_ = nullptr;
+  PlBase* base_ = nullptr;
+};
+
+TEST_F(PipelineNamedValuesTest, CapabilitiesOfThePipelineBase) {
+  base_->SetDefHdr(300, 20, 4000);
+  struct Case {
+    const char* name;
+    HRESULT answer;
+  };
+  const Case cases[] = {
+      {"isepf", 1}, {"defHdrK", 300}, {"defHdrB", 20}, {"defHdrThreshold", 4000}, {"is2630", 0}, {"supportenisp", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cam_->query_Capability(c.name, nullptr), c.answer) << c.name;
+}
+
+TEST_F(PipelineNamedValuesTest, ExcludedFormatsByName) {
+  EXPECT_EQ(cam_->query_Name("checkepf", nullptr, 2), 0) << "RAW12 is excluded at the current resolution";
+  EXPECT_EQ(cam_->query_Name("checkepf", nullptr, 0), 1);
+  EXPECT_EQ(cam_->query_Name("checkepf", nullptr, 0x104), 1) << "the low byte: RAW16 only at resolution 1";
+  uint8_t list[8] = {};
+  EXPECT_EQ(cam_->query_Name("epf", list, 1), 2);
+  EXPECT_EQ(list[0], 2);
+  EXPECT_EQ(list[1], 4);
+  EXPECT_EQ(cam_->query_Name("epf", nullptr, 0), E_POINTER);
+}
+
+TEST_F(PipelineNamedValuesTest, DefectTableKeysHonourTheBufferSize) {
+  base_->m_defects[1].ResIndex = 3;
+  base_->m_defects[1].Res = 7;
+  uint32_t words[3] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+  EXPECT_EQ(cam_->query_Name("~defect", words, 4), E_INVALIDARG) << "two tables need 8 bytes";
+  EXPECT_EQ(words[0], 0xFFFFFFFFu) << "nothing written";
+  ASSERT_EQ(cam_->query_Name("~defect", words, 8), S_OK);
+  EXPECT_EQ(words[1], 3u | 7u << 16);
+  EXPECT_EQ(words[2], 0xFFFFFFFFu) << "as many as the model lists";
+}
+
+TEST_F(PipelineNamedValuesTest, DefectAndOffsetNamesReachTheDevice) {
+  uint8_t buffer[16] = {};
+  EXPECT_EQ(cam_->query_Name("defect", buffer, 16), 16);
+  EXPECT_EQ(buffer[15], 0xAB);
+  EXPECT_EQ(cam_->set_Name("defect", buffer, 12), 12);
+  const uint16_t offset[1] = {0x0102};
+  ASSERT_EQ(cam_->set_Name("~adoffset", offset, 2), S_OK);
+  uint8_t back[2] = {};
+  ASSERT_EQ(cam_->query_Name("adoffset", back, 2), S_OK);
+  EXPECT_EQ(back[0], 0x02);
+  EXPECT_EQ(back[1], 0x01);
+  const std::vector<std::string> expected = {"ReadDefect 16", "WriteDefect 12", "ApplyAdOffset 258"};
+  EXPECT_EQ(Calls().calls, expected);
 }
 
 }  // namespace

@@ -5,7 +5,12 @@
 #include <cstring>
 #include <string>
 
+#include "base/config/implcfg.h"
+#include "base/log/trace_log.h"
+#include "base/plbase/pixel_formats.h"
 #include "base/plbase/plbase.h"
+#include "base/sensor/cam.h"
+#include "catalogue/model_record.h"
 #include "base/plbase/preset_blob.h"
 #include "device/camera/base_impl.h"
 #include "device/camera/camera_pipeline.h"
@@ -99,6 +104,115 @@ HRESULT BaseImpl::put_Presets(const void* records, uint32_t count) {
     std::memcpy(list[i].data(), static_cast<const uint8_t*>(records) + size_t(i) * kPresetRecordSize,
                 kPresetRecordSize);
   return base->PlbSavePresets();
+}
+
+uint8_t BaseImpl::DefaultResolution() const { return record_ != nullptr ? record_->defres : 0; }
+
+// How much of a running stream a preset load has to stop: the defaults at another
+// resolution or binning need a full stop; another pixel format or a region of interest
+// only the stop step around the change.
+enum class PresetStop { kNone, kInterrupt, kFull };
+
+HRESULT BaseImpl::load_Preset(int32_t index) {
+  PlBase* base = pipeline_ != nullptr ? pipeline_->Base() : nullptr;
+  if (base == nullptr || base->pipeline() == nullptr) return -1;
+  const bool was_started = started();
+  // Stopping joins the worker threads: on one of them it would wait for itself.
+  if (was_started && OnWorkerThread()) {
+    OSTREL_TRACE("%s: wrong thread", "CheckWrongThread");
+    return kWrongThread;
+  }
+  const bool defaults = index == -1;
+  const bool binned = device_->m_bin_x.load() != 1 || device_->m_bin_y.load() != 1;
+  PresetStop stop = PresetStop::kNone;
+  if (defaults && (base->m_resolution != DefaultResolution() || binned)) {
+    stop = PresetStop::kFull;
+  } else if (base->m_pixel_format != base->ValidDefaultFormat() || device_->Roi() != RoiRect{}) {
+    stop = PresetStop::kInterrupt;
+  }
+  const uint8_t old_format = base->m_pixel_format;
+  const uint8_t old_trigger = device_->m_trigger_mode.load();
+  // The caller's callbacks, for the start after a full stop.
+  const auto v1 = data_v1_;
+  const auto v2 = data_v2_;
+  const auto v4 = data_v4_;
+  const auto ext = data_ext_;
+  const auto provider = provider_;
+  void* const data_ctx = data_ctx_;
+  const auto event = event_cb_;
+  const auto event_ext = event_ext_;
+  void* const event_ctx = event_ctx_;
+  if (was_started && stop == PresetStop::kFull) Stop();
+  if (was_started && stop == PresetStop::kInterrupt) stopStep();
+
+  const int32_t applied = base->PlbApplyRecord(index);
+  if (applied < 0) {
+    // The record could not be applied: the settings are unchanged, so the stream that
+    // was stopped for it goes on as it was.
+    if (was_started && stop == PresetStop::kInterrupt) startStep(false);
+    if (was_started && stop == PresetStop::kFull) start(v1, v2, v4, ext, provider, data_ctx, event, event_ext, event_ctx,
+                                                         nullptr, 0);
+    return applied;
+  }
+  if (!was_started || stop == PresetStop::kNone) {
+    if (defaults) ResetSettings();
+    return S_OK;
+  }
+  if (stop == PresetStop::kFull) {
+    if (defaults) ResetSettings();
+    const HRESULT hr = start(v1, v2, v4, ext, provider, data_ctx, event, event_ext, event_ctx, nullptr, 0);
+    return FAILED(hr) ? hr : S_OK;
+  }
+  if (defaults) {
+    ResetSettings();
+    device_->m_roi_changed = 1;
+  }
+  OSTREL_TRACE("%s: oldformat = %hhu(%s)", "PresetPixelFormat", old_format, PixelFormatName(old_format));
+  ReapplyPixelFormat(*base);
+  const HRESULT hr = startStep(false);
+  if (defaults && (ModelFlags() & kFlagTriggerModes) != 0) {
+    device_->m_trigger_mode = old_trigger;
+    device_->SetTriggerMode(old_trigger);
+  }
+  return FAILED(hr) ? hr : S_OK;
+}
+
+// The pipeline that fits the pixel format the record left, and the device told of it.
+void BaseImpl::ReapplyPixelFormat(PlBase& base) {
+  const uint8_t format = base.m_pixel_format;
+  if (base.m_format_count == 2) {
+    base.PlbSwitchPipeline(format, false, true);
+    device_->SetHighBitDepth(IsDeepFormat(format));
+  } else if (base.m_format_count > 2 && base.IsSupported(format)) {
+    base.PlbSwitchPipeline(format, false, true);
+    device_->SetPixelFormat(format);
+  } else {
+    return;
+  }
+  base.PlbSetBlackLevel(base.m_black_level);
+}
+
+void BaseImpl::ResetSettings() {
+  PlBase* base = pipeline_ != nullptr ? pipeline_->Base() : nullptr;
+  if (base == nullptr) return;
+  base->m_realtime = 0;
+  if (base->m_resolution != DefaultResolution()) put_eSize(DefaultResolution());
+  if (model_ != nullptr && model_->still > 0) still_index_ = 0;
+  device_->m_roi_changed = 0;
+  device_->SetRoi(RoiRect{});
+  device_->m_roi_list.clear();
+  device_->m_roi_columns.clear();
+  device_->m_roi_rows.clear();
+  device_->m_bin_x = 1;
+  device_->m_bin_y = 1;
+  if (device_->GetBinningList().count > 0) {
+    base->m_bin_index = 0;
+    base->m_binning = 1;
+    base->m_bin_method = 0;
+  }
+  ResetCorrections();
+  if ((ModelFlags() & kFlagTriggerModes) != 0 && config_->has_tree()) base->SetExpoTime(base->m_video_time);
+  EvtCallback(kEventPresetDefaults, 0, nullptr);
 }
 
 }  // namespace ostrel

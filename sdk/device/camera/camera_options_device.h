@@ -1,0 +1,339 @@
+// The camera options kept by the device part, the pipeline base and the image
+// pipeline, as data: the same row form as the object's own options
+// (camera_options.h), each row naming the part it reaches, its feature test and the
+// operations that read, check and apply its value (camera_options_device.cpp).
+#pragma once
+
+#include <cstdint>
+
+#include "base/plbase/plbase.h"
+#include "base/sensor/capability.h"
+#include "device/camera/camera_options.h"
+
+struct ModelInfo;
+
+namespace ostrel {
+
+class BaseImpl;
+class Cam;
+class Implcfg;
+class PlBase;
+class Pipeline;
+
+// What the operations of one put_Option or get_Option call reach.
+struct OptionContext {
+  BaseImpl& camera;
+  Cam& device;
+  PlBase* base;  // null: the model has no pipeline base
+  Implcfg& config;
+  const ModelInfo* model;
+  bool started;
+  uint32_t index;  // the low 24 bits of an indexed identifier
+  Pipeline* pipeline() const;
+  uint64_t flags() const;
+  bool flag(int bit) const { return (flags() >> bit & 1) != 0; }
+  uint32_t caps() const;
+};
+
+namespace option_ops {
+bool HasDeepFormats(const OptionContext&);
+bool HasBaseBlackLevel(const OptionContext&);
+bool HasBandwidth(const OptionContext&);
+bool HasGainRange(const OptionContext&);
+bool IsNetwork(const OptionContext&);
+
+HRESULT CheckBitDepth(const OptionContext&, int32_t&);
+HRESULT PutPixelFormat(const OptionContext&, int32_t);
+HRESULT GetBitDepth(const OptionContext&, int32_t&);
+HRESULT CheckPixelFormat(const OptionContext&, int32_t&);
+HRESULT GetPixelFormat(const OptionContext&, int32_t&);
+HRESULT CheckRotate(const OptionContext&, int32_t&);
+HRESULT PutRotate(const OptionContext&, int32_t);
+HRESULT GetRotate(const OptionContext&, int32_t&);
+HRESULT CheckByteOrder(const OptionContext&, int32_t&);
+HRESULT PutByteOrder(const OptionContext&, int32_t);
+HRESULT GetByteOrder(const OptionContext&, int32_t&);
+
+HRESULT CheckBlackLevel(const OptionContext&, int32_t&);
+HRESULT CheckBlackLevelRaw(const OptionContext&, int32_t&);
+HRESULT PutBlackLevel(const OptionContext&, int32_t);
+HRESULT GetBlackLevel(const OptionContext&, int32_t&);
+HRESULT GetBlackLevelRaw(const OptionContext&, int32_t&);
+
+HRESULT PutUpsideDown(const OptionContext&, int32_t);
+HRESULT GetUpsideDown(const OptionContext&, int32_t&);
+HRESULT PutMultithread(const OptionContext&, int32_t);
+HRESULT GetMultithread(const OptionContext&, int32_t&);
+HRESULT PutColorMatrixOn(const OptionContext&, int32_t);
+HRESULT GetColorMatrixOn(const OptionContext&, int32_t&);
+HRESULT PutWbGainOn(const OptionContext&, int32_t);
+HRESULT GetWbGainOn(const OptionContext&, int32_t&);
+HRESULT PutIsp(const OptionContext&, int32_t);
+HRESULT GetIsp(const OptionContext&, int32_t&);
+
+HRESULT PutDemosaic(const OptionContext&, int32_t);
+HRESULT GetDemosaic(const OptionContext&, int32_t&);
+HRESULT PutDemosaicVideo(const OptionContext&, int32_t);
+HRESULT GetDemosaicVideo(const OptionContext&, int32_t&);
+HRESULT PutDemosaicStill(const OptionContext&, int32_t);
+HRESULT GetDemosaicStill(const OptionContext&, int32_t&);
+HRESULT CheckAePolicy(const OptionContext&, int32_t&);
+HRESULT PutAePolicy(const OptionContext&, int32_t);
+HRESULT GetAePolicy(const OptionContext&, int32_t&);
+HRESULT PutAeThreshold(const OptionContext&, int32_t);
+HRESULT GetAeThreshold(const OptionContext&, int32_t&);
+HRESULT PutExpoTimeDamp(const OptionContext&, int32_t);
+HRESULT GetExpoTimeDamp(const OptionContext&, int32_t&);
+HRESULT PutExpoGainDamp(const OptionContext&, int32_t);
+HRESULT GetExpoGainDamp(const OptionContext&, int32_t&);
+HRESULT PutOverPolicy(const OptionContext&, int32_t);
+HRESULT GetOverPolicy(const OptionContext&, int32_t&);
+
+HRESULT GetMaxPrecise(const OptionContext&, int32_t&);
+HRESULT GetMinPrecise(const OptionContext&, int32_t&);
+HRESULT CheckPrecise(const OptionContext&, int32_t&);
+HRESULT PutPrecise(const OptionContext&, int32_t);
+HRESULT GetPrecise(const OptionContext&, int32_t&);
+HRESULT PutBandwidth(const OptionContext&, int32_t);
+HRESULT GetBandwidth(const OptionContext&, int32_t&);
+
+HRESULT PutSequencerOn(const OptionContext&, int32_t);
+HRESULT GetSequencerOn(const OptionContext&, int32_t&);
+HRESULT PutSequencerNumber(const OptionContext&, int32_t);
+HRESULT GetSequencerNumber(const OptionContext&, int32_t&);
+HRESULT CheckSequencerTime(const OptionContext&, int32_t&);
+HRESULT PutSequencerTime(const OptionContext&, int32_t);
+HRESULT GetSequencerTime(const OptionContext&, int32_t&);
+HRESULT CheckSequencerGain(const OptionContext&, int32_t&);
+HRESULT PutSequencerGain(const OptionContext&, int32_t);
+HRESULT GetSequencerGain(const OptionContext&, int32_t&);
+HRESULT PutMotorNumber(const OptionContext&, int32_t);
+HRESULT GetMotorNumber(const OptionContext&, int32_t&);
+HRESULT CheckMotorPos(const OptionContext&, int32_t&);
+HRESULT PutMotorPos(const OptionContext&, int32_t);
+HRESULT GetMotorPos(const OptionContext&, int32_t&);
+HRESULT PutTimedTriggerNum(const OptionContext&, int32_t);
+HRESULT GetTimedTriggerNum(const OptionContext&, int32_t&);
+HRESULT CheckTimedTriggerEntry(const OptionContext&, int32_t&);
+HRESULT PutTimedTriggerLow(const OptionContext&, int32_t);
+HRESULT GetTimedTriggerLow(const OptionContext&, int32_t&);
+HRESULT PutTimedTriggerHigh(const OptionContext&, int32_t);
+HRESULT GetTimedTriggerHigh(const OptionContext&, int32_t&);
+
+HRESULT PutDigitalGain(const OptionContext&, int32_t);
+HRESULT GetDigitalGain(const OptionContext&, int32_t&);
+HRESULT PutFpncHw(const OptionContext&, int32_t);
+HRESULT PutHdrGain(const OptionContext&, int32_t);
+HRESULT PutDefectHw(const OptionContext&, int32_t);
+HRESULT PutDefectSw(const OptionContext&, int32_t);
+HRESULT PutFactory(const OptionContext&, int32_t);
+bool HasOverclock(const OptionContext&);
+HRESULT PutFan(const OptionContext&, int32_t);
+HRESULT GetFan(const OptionContext&, int32_t&);
+HRESULT PutTestPattern(const OptionContext&, int32_t);
+HRESULT GetTestPattern(const OptionContext&, int32_t&);
+HRESULT PutNoPacketTimeout(const OptionContext&, int32_t);
+HRESULT GetNoPacketTimeout(const OptionContext&, int32_t&);
+HRESULT LowByte(const OptionContext&, int32_t&);
+HRESULT CheckCg(const OptionContext&, int32_t&);
+HRESULT PutCg(const OptionContext&, int32_t);
+HRESULT GetCg(const OptionContext&, int32_t&);
+HRESULT PutDenoise(const OptionContext&, int32_t);
+HRESULT GetDenoise(const OptionContext&, int32_t&);
+HRESULT PutAePercent(const OptionContext&, int32_t);
+HRESULT GetAePercent(const OptionContext&, int32_t&);
+HRESULT PutAeInTrigger(const OptionContext&, int32_t);
+HRESULT GetAeInTrigger(const OptionContext&, int32_t&);
+HRESULT PutLowPower(const OptionContext&, int32_t);
+HRESULT GetLowPower(const OptionContext&, int32_t&);
+HRESULT PutReadout(const OptionContext&, int32_t);
+HRESULT GetReadout(const OptionContext&, int32_t&);
+HRESULT PutTriggerCancel(const OptionContext&, int32_t);
+HRESULT GetTriggerCancel(const OptionContext&, int32_t&);
+HRESULT PutBitRange(const OptionContext&, int32_t);
+HRESULT GetBitRange(const OptionContext&, int32_t&);
+HRESULT CheckCds(const OptionContext&, int32_t&);
+HRESULT PutCds(const OptionContext&, int32_t);
+HRESULT GetCds(const OptionContext&, int32_t&);
+HRESULT GetOverclockMax(const OptionContext&, int32_t&);
+HRESULT CheckOverclock(const OptionContext&, int32_t&);
+HRESULT PutOverclock(const OptionContext&, int32_t);
+HRESULT GetOverclock(const OptionContext&, int32_t&);
+HRESULT PutFfc(const OptionContext&, int32_t);
+HRESULT GetFfc(const OptionContext&, int32_t&);
+HRESULT PutDfc(const OptionContext&, int32_t);
+HRESULT GetDfc(const OptionContext&, int32_t&);
+HRESULT PutFpnc(const OptionContext&, int32_t);
+HRESULT GetFpnc(const OptionContext&, int32_t&);
+}  // namespace option_ops
+
+inline constexpr int kModelBitPrecise = 38;
+
+// clang-format off
+inline constexpr OptionRow kDeviceOptions[] = {
+    // Pixel format and layout: each change gives frames of another form, so a started
+    // stream is restarted around it.
+    {.id = 6, .trace = "%s: bitdepth = %d", .rules = kOptionOwnCheck | kOptionRestart,
+     .done_trace = "%s: bitdepth, ok", .part = kPartBase, .has = option_ops::HasDeepFormats,
+     .check = option_ops::CheckBitDepth, .put = option_ops::PutPixelFormat, .get = option_ops::GetBitDepth},
+    {.id = 26, .trace = "%s: pixel format = %d", .min = 0, .max = 18, .rules = kOptionOwnCheck | kOptionRestart,
+     .done_trace = "%s: pixel format, ok", .part = kPartBase,
+     .check = option_ops::CheckPixelFormat, .put = option_ops::PutPixelFormat, .get = option_ops::GetPixelFormat},
+    {.id = 24, .trace = "%s: rotate = %d", .rules = kOptionOwnCheck | kOptionRestartOnSwap,
+     .done_trace = "%s: rotate, ok", .part = kPartPipeline,
+     .check = option_ops::CheckRotate, .put = option_ops::PutRotate, .get = option_ops::GetRotate},
+    {.id = 42, .trace = "%s: byteorder = %d", .rules = kOptionOwnCheck | kOptionSameIsFalse | kOptionRestart,
+     .done_trace = "%s: byteorder, ok", .part = kPartBase,
+     .check = option_ops::CheckByteOrder, .put = option_ops::PutByteOrder, .get = option_ops::GetByteOrder},
+    // Black level: 21 in 8-bit units while an 8-bit format runs on a deeper model, the
+    // raw form always in the sensor's own units.
+    {.id = 21, .trace = "%s: blacklevel = %d", .rules = kOptionOwnCheck, .model_bit = 22, .part = kPartBase,
+     .has = option_ops::HasBaseBlackLevel, .check = option_ops::CheckBlackLevel, .put = option_ops::PutBlackLevel,
+     .get = option_ops::GetBlackLevel},
+    {.id = 0x80000015, .trace = "%s: blacklevel = %d", .rules = kOptionOwnCheck, .model_bit = 22, .part = kPartBase,
+     .has = option_ops::HasBaseBlackLevel, .check = option_ops::CheckBlackLevelRaw,
+     .put = option_ops::PutBlackLevel, .get = option_ops::GetBlackLevelRaw},
+    // The model's defaults, as a preset load with -1 brings them.
+    {.id = 31, .trace = "%s: factory = %d", .min = 0, .max = 0, .get_answer = E_INVALIDARG, .part = kPartBase,
+     .put = option_ops::PutFactory},
+    // Correction switches: 0 off, 1 on (once a reference exists), -1 forget the
+    // reference, 0xFF000001-0xFF0000FF the number of frames a reference averages.
+    {.id = 27, .min = INT32_MIN, .part = kPartPipeline, .put = option_ops::PutFfc, .get = option_ops::GetFfc},
+    {.id = 29, .min = INT32_MIN, .part = kPartPipeline, .put = option_ops::PutDfc, .get = option_ops::GetDfc},
+    {.id = 103, .min = INT32_MIN, .part = kPartPipeline, .put = option_ops::PutFpnc, .get = option_ops::GetFpnc},
+    // Switches of the pipeline base.
+    {.id = 35, .trace = "%s: upside down = %d", .max = 1,
+     .rules = kOptionFlag | kOptionStoppedOnly | kOptionSameIsFalse, .part = kPartBase,
+     .put = option_ops::PutUpsideDown, .get = option_ops::GetUpsideDown},
+    {.id = 22, .trace = "%s: multithread = %d", .max = 1,
+     .rules = kOptionFlag | kOptionStoppedOnly | kOptionSameIsFalse, .part = kPartBase,
+     .put = option_ops::PutMultithread, .get = option_ops::GetMultithread},
+    {.id = 13, .trace = "%s: colormatix = %d", .max = 1, .rules = kOptionFlag | kOptionSameIsFalse | kOptionColour,
+     .part = kPartBase, .put = option_ops::PutColorMatrixOn, .get = option_ops::GetColorMatrixOn},
+    {.id = 14, .trace = "%s: wbgain = %d", .max = 1, .rules = kOptionFlag | kOptionSameIsFalse | kOptionColour,
+     .part = kPartBase, .put = option_ops::PutWbGainOn, .get = option_ops::GetWbGainOn},
+    // Camera-side processing: 1 on, -1 off, other values on unless raw.
+    {.id = 95, .trace = "%s: isp = %d", .min = INT32_MIN, .rules = kOptionStoppedOnly | kOptionSameIsFalse,
+     .model_bit = 18, .put = option_ops::PutIsp, .get = option_ops::GetIsp},
+    // Settings of the image pipeline.
+    {.id = 18, .trace = "%s: demosaic = %d", .max = 4, .rules = kOptionSameIsFalse | kOptionColour,
+     .part = kPartPipeline, .put = option_ops::PutDemosaic, .get = option_ops::GetDemosaic},
+    {.id = 19, .trace = "%s: demosaic video = %d", .max = 4, .rules = kOptionSameIsFalse | kOptionColour,
+     .part = kPartPipeline, .put = option_ops::PutDemosaicVideo, .get = option_ops::GetDemosaicVideo},
+    {.id = 20, .trace = "%s: demosaic still = %d", .max = 4, .rules = kOptionSameIsFalse | kOptionColour,
+     .part = kPartPipeline, .put = option_ops::PutDemosaicStill, .get = option_ops::GetDemosaicStill},
+    {.id = 16, .trace = "%s: autoexp policy = %d", .max = 3, .rules = kOptionOwnCheck | kOptionSameIsFalse,
+     .part = kPartPipeline, .check = option_ops::CheckAePolicy, .put = option_ops::PutAePolicy,
+     .get = option_ops::GetAePolicy},
+    {.id = 41, .trace = "%s: autoexp threshold = %d", .min = 2, .max = 64, .rules = kOptionSameIsFalse,
+     .part = kPartPipeline, .put = option_ops::PutAeThreshold, .get = option_ops::GetAeThreshold},
+    {.id = 96, .trace = "%s: autoexp expotime damp = %d", .max = 1000, .rules = kOptionSameIsFalse,
+     .part = kPartPipeline, .put = option_ops::PutExpoTimeDamp, .get = option_ops::GetExpoTimeDamp},
+    {.id = 97, .trace = "%s: autoexp gain damp = %d", .max = 1000, .rules = kOptionSameIsFalse,
+     .part = kPartPipeline, .put = option_ops::PutExpoGainDamp, .get = option_ops::GetExpoGainDamp},
+    {.id = 104, .trace = "%s: autoexp overexp policy = %u", .min = INT32_MIN, .rules = kOptionSameIsFalse,
+     .part = kPartPipeline, .put = option_ops::PutOverPolicy, .get = option_ops::GetOverPolicy},
+    // Sensor modes kept by the pipeline base; an unchanged value answers 1.
+    {.id = 25, .trace = "%s: cg = %d", .rules = kOptionOwnCheck | kOptionSameIsFalse, .model_bit = 26,
+     .part = kPartBase, .check = option_ops::CheckCg, .put = option_ops::PutCg, .get = option_ops::GetCg},
+    {.id = 53, .trace = "%s: denoise = %d", .max = 100, .rules = kOptionSameIsFalse, .caps = kCapDenoise,
+     .part = kPartBase, .put = option_ops::PutDenoise, .get = option_ops::GetDenoise},
+    {.id = 74, .trace = "%s: autoexposure percent = %hhu", .max = 100, .part = kPartPipeline,
+     .put = option_ops::PutAePercent, .get = option_ops::GetAePercent},
+    {.id = 81, .trace = "%s: autoexpo trigger = %d", .max = 1, .rules = kOptionFlag | kOptionSameIsFalse,
+     .part = kPartBase, .put = option_ops::PutAeInTrigger, .get = option_ops::GetAeInTrigger},
+    {.id = 102, .trace = "%s: low powerconsumption = %d", .max = 1, .rules = kOptionFlag | kOptionSameIsFalse,
+     .caps = kCapLowPower, .part = kPartBase, .put = option_ops::PutLowPower, .get = option_ops::GetLowPower},
+    {.id = 105, .trace = "%s: readout = %d", .rules = kOptionOwnCheck | kOptionSameIsFalse, .caps = kCapReadoutMode,
+     .part = kPartBase, .check = option_ops::LowByte, .put = option_ops::PutReadout, .get = option_ops::GetReadout},
+    {.id = 117, .trace = "%s: trigger cancel mode = %d", .rules = kOptionOwnCheck | kOptionSameIsFalse,
+     .caps = kCapTriggerCancel, .part = kPartBase, .check = option_ops::LowByte,
+     .put = option_ops::PutTriggerCancel, .get = option_ops::GetTriggerCancel},
+    {.id = 122, .trace = "%s: bitrange = %u", .max = 8, .rules = kOptionSameIsFalse,
+     .same_trace = "%s: bitrange, sfalse, %d", .caps = kCapBitRange, .part = kPartBase,
+     .put = option_ops::PutBitRange, .get = option_ops::GetBitRange},
+    // Bit 15 set: the model's default speed.
+    {.id = 7, .trace = "%s: fan = %d", .min = INT32_MIN, .model_bit = 16, .part = kPartBase,
+     .put = option_ops::PutFan, .get = option_ops::GetFan},
+    {.id = 40, .trace = "%s: testpattern = %d", .min = INT32_MIN, .rules = kOptionSameIsFalse, .part = kPartBase,
+     .put = option_ops::PutTestPattern, .get = option_ops::GetTestPattern},
+    // Milliseconds without a packet after which a frame read gives up.
+    {.id = 43, .trace = "%s: nopacket timeout = %d", .min = 500, .rules = kOptionSameIsFalse, .part = kPartBase,
+     .put = option_ops::PutNoPacketTimeout, .get = option_ops::GetNoPacketTimeout},
+    // -1: the model's default.
+    {.id = 110, .trace = "%s: cds = %d", .rules = kOptionOwnCheck | kOptionSameIsFalse,
+     .same_trace = "%s: cds, sfalse, %d", .caps = kCapCds, .part = kPartBase, .check = option_ops::CheckCds,
+     .put = option_ops::PutCds, .get = option_ops::GetCds},
+    {.id = 92, .put_answer = E_NOTIMPL, .part = kPartBase, .has = option_ops::HasOverclock,
+     .get = option_ops::GetOverclockMax},
+    {.id = 93, .trace = "%s: overclock = %u", .rules = kOptionOwnCheck | kOptionSameIsFalse,
+     .same_trace = "%s: overclock, sfalse, %d", .part = kPartBase, .has = option_ops::HasOverclock,
+     .check = option_ops::CheckOverclock, .put = option_ops::PutOverclock, .get = option_ops::GetOverclock},
+    // Frame rate: the bounds are the device's while it streams.
+    {.id = 44, .put_answer = E_NOTIMPL, .model_bit = kModelBitPrecise, .part = kPartBase,
+     .get = option_ops::GetMaxPrecise},
+    {.id = 50, .put_answer = E_NOTIMPL, .model_bit = kModelBitPrecise, .part = kPartBase,
+     .get = option_ops::GetMinPrecise},
+    {.id = 45, .trace = "%s: precise framerate = %d", .min = INT32_MIN, .rules = kOptionOwnCheck,
+     .model_bit = kModelBitPrecise, .part = kPartBase, .check = option_ops::CheckPrecise,
+     .put = option_ops::PutPrecise, .get = option_ops::GetPrecise},
+    {.id = 46, .trace = "%s: bandwidth = %d", .min = 1, .max = 100, .rules = kOptionSameIsFalse, .part = kPartBase,
+     .has = option_ops::HasBandwidth, .put = option_ops::PutBandwidth, .get = option_ops::GetBandwidth},
+    // Sequencer: a list of exposure times and gains the device steps through.
+    {.id = 51, .trace = "%s: sequencer onoff = %d", .min = INT32_MIN, .caps = kCapSequencer,
+     .put = option_ops::PutSequencerOn, .get = option_ops::GetSequencerOn},
+    {.id = 52, .trace = "%s: sequencer number = %d", .min = 1, .max = 255, .caps = kCapSequencer,
+     .part = kPartBase, .put = option_ops::PutSequencerNumber, .get = option_ops::GetSequencerNumber},
+    {.id = 0x01000000, .trace = "%s: sequencer expotime = %u, %u", .min = INT32_MIN,
+     .rules = kOptionIndexed | kOptionOwnCheck, .caps = kCapSequencer, .part = kPartBase,
+     .check = option_ops::CheckSequencerTime, .put = option_ops::PutSequencerTime,
+     .get = option_ops::GetSequencerTime},
+    {.id = 0x02000000, .trace = "%s: sequencer expogain = %u, %u", .min = INT32_MIN,
+     .rules = kOptionIndexed | kOptionOwnCheck, .caps = kCapSequencer, .part = kPartBase,
+     .has = option_ops::HasGainRange, .check = option_ops::CheckSequencerGain,
+     .put = option_ops::PutSequencerGain, .get = option_ops::GetSequencerGain},
+    // Motors: a count and one position per motor.
+    {.id = 98, .trace = "%s: motor number = %d", .min = 1, .max = 20, .part = kPartBase,
+     .put = option_ops::PutMotorNumber, .get = option_ops::GetMotorNumber},
+    {.id = 0x10000000, .trace = "%s: motor pos = %u, %u", .min = 1, .max = 702,
+     .rules = kOptionIndexed | kOptionOwnCheck, .part = kPartBase, .check = option_ops::CheckMotorPos,
+     .put = option_ops::PutMotorPos, .get = option_ops::GetMotorPos},
+    // Timed trigger: a list of 64-bit times; one capability for every side of it.
+    // Bounded so that a wild count cannot ask for gigabytes of list.
+    {.id = 124, .trace = "%s: timed trigger num = %u", .max = 0xFFFF, .caps = kCapTimedTrigger, .part = kPartBase,
+     .put = option_ops::PutTimedTriggerNum, .get = option_ops::GetTimedTriggerNum},
+    {.id = 0x20000000, .trace = "%s: timed trigger low = %u", .min = INT32_MIN,
+     .rules = kOptionIndexed | kOptionOwnCheck | kOptionTraceNoIndex, .caps = kCapTimedTrigger, .part = kPartBase,
+     .check = option_ops::CheckTimedTriggerEntry, .put = option_ops::PutTimedTriggerLow,
+     .get = option_ops::GetTimedTriggerLow},
+    {.id = 0x40000000, .trace = "%s: timed trigger high = %u", .min = INT32_MIN,
+     .rules = kOptionIndexed | kOptionOwnCheck | kOptionTraceNoIndex, .caps = kCapTimedTrigger, .part = kPartBase,
+     .check = option_ops::CheckTimedTriggerEntry, .put = option_ops::PutTimedTriggerHigh,
+     .get = option_ops::GetTimedTriggerHigh},
+    // Device features without a place of their own.
+    {.id = 0x1001, .trace = "%s: digital gain = %d", .min = INT32_MIN, .put = option_ops::PutDigitalGain,
+     .get = option_ops::GetDigitalGain},
+    {.id = 0x1003, .trace = "%s: fpnc hw = %d", .min = INT32_MIN, .get_answer = E_INVALIDARG, .caps = kCapFpncHw,
+     .put = option_ops::PutFpncHw},
+    {.id = 0x1004, .trace = "%s: hdr gain = %hu, %hu", .min = INT32_MIN, .rules = kOptionHalves,
+     .get_answer = E_INVALIDARG, .put = option_ops::PutHdrGain},
+    {.id = 0x1005, .trace = "%s: defect hw = %d", .min = INT32_MIN, .get_answer = E_INVALIDARG,
+     .caps = kCapHwDefect, .put = option_ops::PutDefectHw},
+    {.id = 0x1006, .trace = "%s: defect sw = %d", .min = INT32_MIN, .get_answer = E_INVALIDARG,
+     .part = kPartPipeline, .put = option_ops::PutDefectSw},
+    // Packet-loss counters of network cameras; no network transport here, so the test
+    // answers every model with 0x80004001.
+    {.id = 0x1007, .min = 0, .max = 10000, .put_answer = E_NOTIMPL, .get_answer = E_NOTIMPL,
+     .has = option_ops::IsNetwork},
+    {.id = 0x1008, .min = 0, .max = 10000, .put_answer = E_NOTIMPL, .get_answer = E_NOTIMPL,
+     .has = option_ops::IsNetwork},
+};
+// clang-format on
+
+// The row of any served identifier: the object's own, then the parts'.
+constexpr std::optional<OptionRow> FindOption(uint32_t id) {
+  const std::optional<OptionRow> own = FindObjectOption(id);
+  return own ? own : FindOptionIn(kDeviceOptions, id);
+}
+
+}  // namespace ostrel

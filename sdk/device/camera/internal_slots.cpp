@@ -1,0 +1,71 @@
+// IInternal's exposure time per trigger mode and the pipeline's leading setting.
+#include <mutex>
+
+#include "base/config/implcfg.h"
+#include "base/log/trace_log.h"
+#include "base/plbase/plbase.h"
+#include "base/sensor/cam.h"
+#include "device/camera/base_impl.h"
+#include "device/camera/camera_pipeline.h"
+#include "pipeline/pipeline.h"
+#include "pipeline/pl_builders.h"
+
+namespace ostrel {
+
+namespace {
+PlBase* BaseOf(CameraPipeline* pipeline) { return pipeline != nullptr ? pipeline->Base() : nullptr; }
+}  // namespace
+
+// The exposure time kept for trigger mode (trigger != 0) or video mode: applied at
+// once when the device is in that mode, and stored for the next open.
+HRESULT BaseImpl::put_ModeTime(int32_t trigger, int32_t time) {
+  if ((ModelFlags() & kFlagTriggerModes) == 0) return E_NOTIMPL;
+  PlBase* base = BaseOf(pipeline_);
+  if (base == nullptr) return E_NOTIMPL;
+  const bool for_trigger = trigger != 0;
+  (for_trigger ? base->m_trigger_time : base->m_video_time) = uint32_t(time);
+  const bool in_trigger = device_->m_trigger_mode.load() != 0;
+  if (in_trigger == for_trigger) base->SetExpoTime(uint32_t(time));
+  config_->CfgPutUInt(for_trigger ? "TriggerModeTime" : "VideoModeTime", uint32_t(time));
+  return S_OK;
+}
+
+HRESULT BaseImpl::get_ModeTime(int32_t trigger, int32_t* time) {
+  if (time == nullptr) return E_POINTER;
+  if ((ModelFlags() & kFlagTriggerModes) == 0) return E_NOTIMPL;
+  PlBase* base = BaseOf(pipeline_);
+  if (base == nullptr) return E_NOTIMPL;
+  *time = int32_t(trigger != 0 ? base->m_trigger_time : base->m_video_time);
+  return S_OK;
+}
+
+// The pipeline's leading setting byte: the tone curve and, in colour, the white-balance
+// gains are derived from it, so both are rebuilt.
+HRESULT BaseImpl::put_PipelineMode(int32_t mode) {
+  PlBase* base = BaseOf(pipeline_);
+  Pipeline* p = base != nullptr ? base->pipeline() : nullptr;
+  if (p == nullptr) return E_UNEXPECTED;
+  PlBuild build(*p);
+  {
+    std::lock_guard<std::mutex> lock(p->SettingsMutex);
+    p->Settings.SettingsMark = uint8_t(mode);
+  }
+  PlRebuildTone(*p, build);
+  if ((ModelFlags() & kFlagMono) == 0) PlRebuildWb(*p, build);
+  return S_OK;
+}
+
+HRESULT BaseImpl::get_PipelineMode(int32_t* mode) {
+  if (mode == nullptr) return E_POINTER;
+  PlBase* base = BaseOf(pipeline_);
+  Pipeline* p = base != nullptr ? base->pipeline() : nullptr;
+  if (p == nullptr) {
+    *mode = 0;
+    return S_OK;
+  }
+  std::lock_guard<std::mutex> lock(p->SettingsMutex);
+  *mode = p->Settings.SettingsMark;
+  return S_OK;
+}
+
+}  // namespace ostrel
