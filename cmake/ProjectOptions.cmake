@@ -79,6 +79,23 @@ function(ostrel_add_test name)
     ENVIRONMENT "OSTREL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/${name}.tmp;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
 endfunction()
 
+# ostrel_shard_test(<name> <count>)
+# Splits a registered GoogleTest program into <count> CTest entries, one GoogleTest
+# shard each, so that its cases spread over the cores CTest may use.
+function(ostrel_shard_test name count)
+  get_test_property(${name} ENVIRONMENT _env)
+  get_test_property(${name} LABELS _labels)
+  get_test_property(${name} TIMEOUT _timeout)
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "${_env};GTEST_TOTAL_SHARDS=${count};GTEST_SHARD_INDEX=0")
+  math(EXPR _last "${count} - 1")
+  foreach(_shard RANGE 1 ${_last})
+    add_test(NAME ${name}_${_shard} COMMAND ${name})
+    set_tests_properties(${name}_${_shard} PROPERTIES LABELS "${_labels}" TIMEOUT ${_timeout}
+      ENVIRONMENT "${_env};GTEST_TOTAL_SHARDS=${count};GTEST_SHARD_INDEX=${_shard}")
+  endforeach()
+endfunction()
+
 # ostrel_add_bench(<name> SOURCES <files...> LIBS <libs...>)
 function(ostrel_add_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
