@@ -163,6 +163,34 @@ TEST_F(PlBaseStreamTest, FirstOpenTakesTheDeviceFormatsIntoThePipelineBase) {
   }
 }
 
+TEST_F(PlBaseStreamTest, CapabilitiesByNameReadThePipelineBase) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> excluded_at_1;
+    bool driver_sets_hdr;
+    int32_t hdr_k, hdr_b, hdr_threshold, isepf;
+  } cases[] = {
+      {"record defaults, no exclusion", {}, false, 700, 12, 3000, 0},
+      {"driver's own HDR values, a format excluded at resolution 1", {1}, true, 900, 40, 5000, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlbSettings().excluded_at_1 = c.excluded_at_1;
+    ModelRecord record = MakeTestPlbRecord();
+    record.defHdrK = 700;
+    record.defHdrB = 12;
+    record.defHdrThreshold = 3000;
+    ASSERT_NE(OpenPlb(record, PixelEncoding::kRaw8, 8), nullptr);
+    if (c.driver_sets_hdr) static_cast<PlBase&>(*camera_).SetDefHdr(900, 40, 5000);
+    const std::pair<const char*, int32_t> answers[] = {
+        {"defHdrK", c.hdr_k}, {"defHdrB", c.hdr_b}, {"defHdrThreshold", c.hdr_threshold},
+        {"isepf", c.isepf},   {"supportenisp", 0},  {"is2630", 0},
+    };
+    for (const auto& [name, answer] : answers) EXPECT_EQ(camera_->query_Capability(name, nullptr), answer) << name;
+    Close();
+  }
+}
+
 TEST_F(PlBaseStreamTest, StillAtAnotherResolutionGoesThroughThePipelineBase) {
   ASSERT_NE(OpenPlb(MakeTestPlbRecord(), PixelEncoding::kRaw8, 8), nullptr);
   ASSERT_EQ(StartPull(), S_OK);

@@ -25,7 +25,29 @@ struct CapabilityInputs {
   const ModelRecord& record;
   uint32_t caps;   // the device part's capability word
   uint64_t flags;  // the model flag word
+  Cam* device;     // null before the device part exists
+  CUsb* usb;       // null for transports without one
+  PlBase* base;    // null for a model without the pipeline base
 };
+
+// The pipeline base holds the values a driver set for this device (SetDefHdr); a model
+// without one keeps the record's.
+int32_t HdrDefault(const CapabilityInputs& in, uint16_t PlBase::*value, uint16_t ModelRecord::*fallback) {
+  return int32_t(in.base != nullptr ? in.base->*value : in.record.*fallback);
+}
+
+int32_t IspStateIsFilled(const CapabilityInputs& in) {
+  if (in.base != nullptr) return int32_t(in.base->IspStateValid());
+  return int32_t(in.device != nullptr && IspStateFilled(in.device->GetIspState()));
+}
+
+int32_t HasPerResolutionFormats(const CapabilityInputs& in) {
+  if (in.base != nullptr) return int32_t(in.base->PlbHasPerResFormats());
+  if (in.device == nullptr) return 0;
+  for (uint32_t r = 0; r < in.record.info.preview && r < kMaxResolutions; ++r)
+    if (in.device->GetExcludedFormats(uint8_t(r)).count != 0) return 1;
+  return 0;
+}
 
 struct CapabilityRow {
   const char* name;
@@ -62,12 +84,15 @@ constexpr CapabilityRow kCapabilities[] = {
     {"deftectarget", [](const CapabilityInputs& in) { return in.record.deftectarget; }},
     {"defCDS", [](const CapabilityInputs& in) { return int32_t(in.record.defCDS); }},
     {"defectnum", [](const CapabilityInputs& in) { return int32_t(in.record.defectnum); }},
+    {"supportenisp", IspStateIsFilled},
+    {"is2630", [](const CapabilityInputs& in) { return int32_t(in.usb != nullptr && in.usb->c2630()); }},
+    {"defHdrK", [](const CapabilityInputs& in) { return HdrDefault(in, &PlBase::m_def_hdr_gain, &ModelRecord::defHdrK); }},
+    {"defHdrB", [](const CapabilityInputs& in) { return HdrDefault(in, &PlBase::m_def_hdr_offset, &ModelRecord::defHdrB); }},
+    {"defHdrThreshold", [](const CapabilityInputs& in) {
+       return HdrDefault(in, &PlBase::m_def_hdr_threshold, &ModelRecord::defHdrThreshold); }},
+    {"isepf", HasPerResolutionFormats},
 };
 // clang-format on
-
-// Names answered from the pipeline base, which the object does not reach yet.
-constexpr std::string_view kPipelineCapabilities[] = {"supportenisp", "is2630", "defHdrK", "defHdrB",
-                                                      "defHdrThreshold", "isepf"};
 
 // Copies `bytes` into the caller's buffer of `size` bytes (0: unbounded).
 HRESULT CopyOut(void* buffer, uint32_t size, const void* bytes, size_t length) {
@@ -81,13 +106,12 @@ HRESULT CopyOut(void* buffer, uint32_t size, const void* bytes, size_t length) {
 
 HRESULT BaseImpl::query_Capability(const char* name, int32_t*) {
   if (name == nullptr) return E_POINTER;
-  for (const std::string_view pipeline : kPipelineCapabilities)
-    if (pipeline == name) return E_NOTIMPL;
   for (const CapabilityRow& row : kCapabilities) {
     if (std::strcmp(row.name, name) != 0) continue;
     if (record_ == nullptr) return E_UNEXPECTED;
     const uint32_t caps = device_ != nullptr ? device_->GetCaps() : 0;
-    return row.answer({*record_, caps, ModelFlags()});
+    PlBase* base = pipeline_ != nullptr ? pipeline_->Base() : nullptr;
+    return row.answer({*record_, caps, ModelFlags(), device_, usb_, base});
   }
   return E_INVALIDARG;
 }

@@ -28,6 +28,8 @@ struct TestPlbSettings {
   std::deque<std::pair<HRESULT, int16_t>> temperatures;
   // The pixel formats the device lists (Cam slot 110).
   std::vector<uint8_t> device_formats;
+  // The pixel formats excluded at resolution 1 (Cam slot 109); resolution 0 excludes none.
+  std::vector<uint8_t> excluded_at_1;
 };
 TestPlbSettings& PlbSettings();
 
@@ -42,6 +44,8 @@ class TestPlbDriver : public CCmos, public PlBase {
   HRESULT GetTemperature(int16_t* temperature) override;
   // Cam slot 110, from the settings.
   CapabilityList GetCapabilityList() override;
+  // Cam slot 109, from the settings.
+  FormatList GetExcludedFormats(uint8_t resolution) override;
   // Cam slot 24: a column or a row of regions on even edges.
   HRESULT CheckRoiList(RoiRect* bounding, const RoiRect* rects, uint32_t count) override;
 
