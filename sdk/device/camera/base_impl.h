@@ -417,6 +417,15 @@ class BaseImpl : public ImplBase,
   void ReturnRecord(BackBuffer* record, bool still);
 
   // Delivery (camera_delivery.cpp).
+  // A grabbed frame made ready without the pipeline, in place in its block: unpacked,
+  // cut to its region, zero offset, software binning and padding applied. `region` is
+  // the cut region (null when uncut).
+  struct PreparedFrame {
+    uint32_t width = 0, height = 0;
+    int32_t rect[4] = {};
+    const int32_t* region = nullptr;  // rect, for a cropped frame
+  };
+  PreparedFrame PrepareRawFrame(FrontBuffer& buffer);
   void PipelineAccept(FrontBuffer& buffer, BackBuffer* record, uint8_t* image, void* second, void* raw_copy,
                       bool snap);
   void DeliverStreamStill(FrontBuffer& buffer, const SnapRequest& request);

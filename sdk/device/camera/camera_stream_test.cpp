@@ -345,6 +345,53 @@ TEST_F(StreamTest, RealTimeModeDeliversOnlyTheNewestFrame) {
   }
 }
 
+// The raw-data callback sees every frame prepared the same way, whether the pipeline
+// runs on it or the frame-rate limit skips it.
+struct RawSeen {
+  std::mutex mutex;
+  std::vector<std::vector<uint16_t>> samples;
+  std::vector<uint32_t> seqs;
+};
+void OnRaw(const void* data, const int32_t*, uint8_t, void* ctx) {
+  auto& seen = *static_cast<RawSeen*>(ctx);
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  constexpr size_t kPixelBytes = 64 * 48 * 2;
+  uint32_t seq = 0;
+  std::memcpy(&seq, bytes + kPixelBytes, 4);  // the trailer behind the pixels
+  std::vector<uint16_t> samples(64 * 48);
+  std::memcpy(samples.data(), bytes, kPixelBytes);
+  std::lock_guard<std::mutex> lock(seen.mutex);
+  seen.samples.push_back(std::move(samples));
+  seen.seqs.push_back(seq);
+}
+
+TEST_F(StreamTest, FramesSkippedByTheRateLimitReachTheRawCallbackPrepared) {
+  UseRecords({MakeTestRecord(0, 16)});
+  Settings().pixel_format = 2;  // RAW12: takes the software zero offset
+  Settings().output_format = 4;
+  Settings().software_zero_offset = true;
+  OpenStreaming(PixelEncoding::kRaw16, 12);
+  RawSeen raw;
+  ASSERT_EQ(camera_->put_RawCallback(&OnRaw, &raw), S_OK);
+  ASSERT_EQ(camera_->put_Option(17, 5), S_OK);  // 5 frames a second of a 25-frame stream
+  Seen& seen = NewSeen();
+  seen.image_bytes = 64 * 48 * 2;
+  seen.wanted = 3;
+  ASSERT_EQ(StartPush(seen, 4), S_OK);
+  ASSERT_EQ(seen.enough.Wait(10000), WAIT_OBJECT_0);
+  Close();
+  std::lock_guard<std::mutex> lock(raw.mutex);
+  std::lock_guard<std::mutex> seen_lock(seen.mutex);
+  EXPECT_GT(raw.seqs.size(), seen.frames.size() + 3) << "frames were skipped";
+  for (size_t i = 0; i < raw.seqs.size(); ++i) {
+    const std::vector<uint8_t> sent = stream().ExpectedFrame(raw.seqs[i], raw.seqs[i], 0);
+    std::vector<uint16_t> want(64 * 48);
+    std::memcpy(want.data(), sent.data(), want.size() * 2);
+    for (uint16_t& v : want) v = uint16_t(v - 16);
+    EXPECT_EQ(raw.samples[i], want) << "frame " << raw.seqs[i];
+  }
+}
+
 TEST_F(StreamTest, UnpulledImagesFillTheBackAndThenTheFrontBuffers) {
   OpenStreaming();
   Seen& seen = NewSeen();
