@@ -532,6 +532,8 @@ TEST_F(PlBaseTest, FrameRecordTakesRequestedAndEffectiveRegions) {
     PlBase b(&m, nullptr);
     b.m_sensor = &cam;
     ASSERT_TRUE(b.SetRoi({6, 2, 42, 30}));
+    EXPECT_EQ(cam.m_roi_changed.load(), 1) << "a new region is due for writing";
+    cam.m_roi_changed = 0;  // the start step wrote it
     PlbFrame frame;
     b.PlbPrepareFrameInfo(frame);
     EXPECT_EQ(frame.region, (RoiRect{6, 2, 42, 30}));

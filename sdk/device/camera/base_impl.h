@@ -102,6 +102,7 @@ inline constexpr uint64_t kFlagDdr = 0x2000000ULL;
 inline constexpr uint64_t kFlagMonochrome = 0x10ULL;
 inline constexpr uint64_t kFlagHardwareEvents = 1ULL << 42;
 inline constexpr uint64_t kFlagLens = 0x800000ULL;
+inline constexpr uint64_t kFlagPreciseFrameRate = 1ULL << 38;
 
 inline constexpr HRESULT kWrongThread = int32_t(0x8001010Eu);
 inline constexpr HRESULT kTimeout = int32_t(0x8001011Fu);
@@ -353,6 +354,14 @@ class BaseImpl : public ImplBase,
   HRESULT GWrAdOffset(const uint8_t* data, uint32_t length);
   HRESULT GRdAdOffset(uint8_t* buffer, uint32_t length);
 
+  // Realtime readout of cameras with frame memory (E_NOTIMPL for others): on when
+  // RealTime is 1 or -1, the DDR depth is 1, or auto exposure runs in video mode;
+  // the device part's answer. The RealTime, trigger, DDR depth and auto-exposure
+  // settings call it again after a change.
+  HRESULT SetDdrRealtime();
+  // The DDR depth option (-1, 0 or 1).
+  std::atomic<int32_t> ddr_depth_{0};
+
   const ModelRecord* record() const { return record_; }
   Implcfg& config() { return *config_; }
   uint64_t ModelFlags() const { return model_ != nullptr ? model_->flag : 0; }
@@ -392,6 +401,8 @@ class BaseImpl : public ImplBase,
 
   // Start road (camera_start.cpp).
   HRESULT startStep(bool start_camera);
+  // The device part's region, or its list of regions, to the sensor.
+  HRESULT WriteRegion();
   uint32_t FrontBufferSize();
   HRESULT CreateThreads();
   void GrabLoop();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/log/global_options.h"
+#include "base/sensor/roi.h"
 #include "camsim/frame_pattern.h"
 #include "catalogue/trace_capture.h"
 #include "device/camera/testing/camera_test_support.h"
@@ -187,6 +188,79 @@ TEST_F(PlBaseStreamTest, CapabilitiesByNameReadThePipelineBase) {
         {"isepf", c.isepf},   {"supportenisp", 0},  {"is2630", 0},
     };
     for (const auto& [name, answer] : answers) EXPECT_EQ(camera_->query_Capability(name, nullptr), answer) << name;
+    Close();
+  }
+}
+
+TEST_F(PlBaseStreamTest, RealtimeReadoutOfFrameMemoryFollowsItsSettings) {
+  ASSERT_NE(OpenPlb(MakeTestPlbRecord(false, kFlagDdr), PixelEncoding::kRaw8, 8), nullptr);
+  PlBase& base = *camera_;
+  Cam& device = *camera_;
+  const struct {
+    const char* name;
+    int32_t realtime, depth;
+    uint8_t trigger;
+    int32_t auto_exposure;
+    uint8_t want;
+  } cases[] = {
+      {"nothing asks for it", 0, 0, 0, 0, 0},
+      {"RealTime 1", 1, 0, 0, 0, 1},
+      {"RealTime -1", -1, 0, 0, 0, 1},
+      {"DDR depth 1", 0, 1, 0, 0, 1},
+      {"DDR depth -1", 0, -1, 0, 0, 0},
+      {"auto exposure in video mode", 0, 0, 0, 1, 1},
+      {"auto exposure in trigger mode", 0, 0, 1, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    base.m_realtime = uint32_t(c.realtime);
+    camera_->ddr_depth_ = c.depth;
+    device.m_trigger_mode = c.trigger;
+    base.SetAutoExpoEnable(c.auto_exposure);
+    PlbSettings().realtime_modes.clear();
+    EXPECT_EQ(camera_->SetDdrRealtime(), S_OK);
+    EXPECT_EQ(PlbSettings().realtime_modes, std::vector<uint8_t>{c.want});
+  }
+  // The start step gives the device part the mode of the current settings.
+  PlbSettings().realtime_modes.clear();
+  ASSERT_EQ(StartPull(), S_OK);
+  EXPECT_EQ(PlbSettings().realtime_modes, std::vector<uint8_t>{0});
+  EXPECT_EQ(camera_->Stop(), S_OK);
+  Close();
+
+  // Without frame memory there is nothing to set.
+  PlbSettings().realtime_modes.clear();
+  ASSERT_NE(OpenPlb(MakeTestPlbRecord(), PixelEncoding::kRaw8, 8), nullptr);
+  EXPECT_EQ(camera_->SetDdrRealtime(), E_NOTIMPL);
+  ASSERT_EQ(StartPull(), S_OK);
+  EXPECT_TRUE(PlbSettings().realtime_modes.empty());
+  EXPECT_EQ(camera_->Stop(), S_OK);
+}
+
+TEST_F(PlBaseStreamTest, ARegionRestartAppliesThePreciseFrameRateAgain) {
+  const struct {
+    const char* name;
+    bool precise_model;
+    uint32_t stored, want;
+  } cases[] = {
+      {"none chosen: the maximum", true, 0, 250},
+      {"a stored value above the maximum is clamped", true, 300, 250},
+      {"a stored value within the bounds stays", true, 120, 120},
+      {"a model without precise frame rate", false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint64_t flags = kModelFlagEvenRoi | (c.precise_model ? kFlagPreciseFrameRate : 0);
+    ASSERT_NE(OpenPlb(MakeTestPlbRecord(false, flags), PixelEncoding::kRaw8, 8), nullptr);
+    PlBase& base = *camera_;
+    ASSERT_EQ(StartPull(), S_OK);
+    base.m_precise = c.stored;
+    EXPECT_EQ(camera_->put_Roi(8, 4, 32, 16), S_OK);
+    EXPECT_EQ(base.m_precise, c.want);
+    base.m_precise = c.stored;
+    EXPECT_EQ(camera_->put_Roi(8, 4, 32, 16), S_FALSE) << "unchanged: no restart";
+    EXPECT_EQ(base.m_precise, c.stored);
+    EXPECT_EQ(camera_->Stop(), S_OK);
     Close();
   }
 }

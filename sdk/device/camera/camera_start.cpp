@@ -9,6 +9,7 @@
 #include "base/usb/cusb.h"
 #include "base/usb/usb_requests.h"
 #include "catalogue/model_record.h"
+#include "base/plbase/plbase.h"
 #include "device/camera/base_impl.h"
 #include "device/camera/frame_formats.h"
 #include "device/cpu_policy.h"
@@ -204,10 +205,12 @@ HRESULT BaseImpl::startStep(bool start_camera) {
       OSTREL_TRACE_ERROR("%s: startcamera = 0x%08x", "startStep", unsigned(hr));
       return hr;
     }
+    SetDdrRealtime();  // answers E_NOTIMPL without frame memory; nothing to undo either way
     hr = pipeline_->StartStep2();
     if (FAILED(hr)) return hr;
     if ((ModelFlags() & kFlagPcieGenTL) == 0 && device_->Roi() != RoiRect{}) {
-      hr = device_->bWriteRoi(device_->Roi());
+      device_->m_roi_changed = 0;
+      hr = WriteRegion();
       if (FAILED(hr)) return hr;
     }
     hr = device_->StartSensor();
@@ -232,6 +235,13 @@ HRESULT BaseImpl::startStep(bool start_camera) {
       OSTREL_TRACE_ERROR("%s: streamreset = 0x%08x", "startStep", unsigned(hr));
       return hr;
     }
+  }
+  // A region set while stopped or interrupted reaches the sensor before the first grab.
+  bool region_written = false;
+  if ((ModelFlags() & kFlagPcieGenTL) == 0 && device_->m_roi_changed.exchange(0) != 0) {
+    const HRESULT hr = WriteRegion();
+    if (FAILED(hr)) OSTREL_TRACE_ERROR("%s: writeroi = 0x%08x", "startStep", unsigned(hr));
+    region_written = true;
   }
 
   grab_running_ = true;
@@ -268,8 +278,33 @@ HRESULT BaseImpl::startStep(bool start_camera) {
     if (handed == 1)
       SetHandBack([this](FrontBuffer* const* buffers, uint32_t n) { device_->RequeueBuffers(buffers, n); });
   }
+  // A new region changes the sensor's frame timing: the precise frame rate is set
+  // again (its maximum when none was chosen).
+  PlBase* base = pipeline_->Base();
+  if (base != nullptr && (ModelFlags() & kFlagPreciseFrameRate) != 0 &&
+      ((ModelFlags() & kFlagNoBandwidth) != 0 || (region_written && !start_camera))) {
+    base->SetPrecise(base->m_precise != 0 ? base->m_precise : base->PlbGetMaxPrecise());
+  }
   OSTREL_TRACE("%s: hr = 0x%08x", "startStep", 0u);
   return S_OK;
+}
+
+HRESULT BaseImpl::WriteRegion() {
+  const RoiRect bounding = device_->Roi();
+  const std::vector<RoiRect>& list = device_->m_roi_list;
+  if (list.empty()) return device_->bWriteRoi(bounding);
+  return device_->bWriteRoiList(list.data(), uint32_t(list.size()), bounding);
+}
+
+HRESULT BaseImpl::SetDdrRealtime() {
+  if ((ModelFlags() & kFlagDdr) == 0) return E_NOTIMPL;
+  if (device_ == nullptr) return E_UNEXPECTED;
+  const int32_t realtime = pipeline_->RealTime();
+  int32_t auto_exposure = 0;
+  if (FAILED(get_AutoExpoEnable(&auto_exposure))) auto_exposure = 0;
+  const bool on = realtime == 1 || realtime == -1 || ddr_depth_.load() == 1 || (!InTriggerMode() && auto_exposure != 0);
+  OSTREL_TRACE("%s: %d", "SetDdrRealtime", int(on));
+  return device_->SetRealtime(uint8_t(on));
 }
 
 // ---- Grab thread ----------------------------------------------------------------------------

@@ -66,6 +66,11 @@ List ListOf(const std::vector<uint8_t>& values) {
 
 CapabilityList TestPlbDriver::GetCapabilityList() { return ListOf<CapabilityList>(PlbSettings().device_formats); }
 
+HRESULT TestPlbDriver::SetRealtime(uint8_t mode) {
+  PlbSettings().realtime_modes.push_back(mode);
+  return S_OK;
+}
+
 FormatList TestPlbDriver::GetExcludedFormats(uint8_t resolution) {
   return resolution == 1 ? ListOf<FormatList>(PlbSettings().excluded_at_1) : FormatList{};
 }
