@@ -359,6 +359,9 @@ class BaseImpl : public ImplBase,
   // the device part's answer. The RealTime, trigger, DDR depth and auto-exposure
   // settings call it again after a change.
   HRESULT SetDdrRealtime();
+  // The priority setting as the grab and the pipeline thread last applied it to
+  // themselves (-1: not yet).
+  int32_t applied_priority(bool grab) const { return grab ? grab_priority_.load() : pipeline_priority_.load(); }
   // The DDR depth option (-1, 0 or 1).
   std::atomic<int32_t> ddr_depth_{0};
 
@@ -405,6 +408,7 @@ class BaseImpl : public ImplBase,
   HRESULT WriteRegion();
   uint32_t FrontBufferSize();
   HRESULT CreateThreads();
+  void FollowThreadPriority(std::atomic<int32_t>& applied);
   void GrabLoop();
   int32_t PriPreviewFrame(FrontBuffer& buffer);
   // Answers a region change: stopped 0 when changed, else 1; running and changed, the
@@ -503,6 +507,7 @@ class BaseImpl : public ImplBase,
   bool callback_thread_wanted_ = false;
   std::atomic<bool> callback_queue_on_{false};
   std::atomic<int32_t> thread_priority_{1};
+  std::atomic<int32_t> grab_priority_{-1}, pipeline_priority_{-1};  // each written by its own thread
   bool hardware_events_wanted_ = false;
   std::atomic<bool> zero_padding_{false};
   std::atomic<uint32_t> no_frame_timeout_{0};

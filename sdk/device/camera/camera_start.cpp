@@ -309,15 +309,27 @@ HRESULT BaseImpl::SetDdrRealtime() {
 
 // ---- Grab thread ----------------------------------------------------------------------------
 
+// Each worker applies the priority setting to itself, at its start and whenever the
+// setting changed since (the next turn of its loop, at most a grab time-out later).
+// On Linux the levels are nice values; a level the process may not take (raising
+// needs CAP_SYS_NICE) is left as it was.
+void BaseImpl::FollowThreadPriority(std::atomic<int32_t>& applied) {
+  const int32_t wanted = thread_priority_.load();
+  if (applied.load() == wanted) return;
+  win::SetCurrentThreadPriority(wanted >= 3   ? win::ThreadPriority::kTimeCritical
+                                : wanted == 2 ? win::ThreadPriority::kHighest
+                                : wanted == 1 ? win::ThreadPriority::kAboveNormal
+                                              : win::ThreadPriority::kNormal);
+  applied = wanted;
+}
+
 void BaseImpl::GrabLoop() {
   OSTREL_TRACE("%s: <--", "thread_grab");
   grab_thread_id_ = win::CurrentThreadId();
-  win::SetCurrentThreadPriority(thread_priority_ >= 3   ? win::ThreadPriority::kTimeCritical
-                                : thread_priority_ == 2 ? win::ThreadPriority::kHighest
-                                : thread_priority_ == 1 ? win::ThreadPriority::kAboveNormal
-                                                        : win::ThreadPriority::kNormal);
+  grab_priority_ = -1;
   const bool emulated_trigger = (ModelFlags() & kFlagHardwareTrigger) == 0 && trigger_event_ != nullptr;
   while (grab_loop_.load() != kLoopStop) {
+    FollowThreadPriority(grab_priority_);
     int32_t state = kLoopInterrupting;
     grab_loop_.compare_exchange_strong(state, kLoopInterrupted);
     if (grab_loop_.load() == kLoopInterrupted || paused_.load()) {
@@ -412,9 +424,11 @@ int32_t BaseImpl::PriPreviewFrame(FrontBuffer& buffer) {
 void BaseImpl::PipelineLoop() {
   OSTREL_TRACE("%s: <--", "thread_pipeline");
   pipeline_thread_id_ = win::CurrentThreadId();
+  pipeline_priority_ = -1;
   SnapRequest request;
   uint32_t remaining = 0;  // images an in-stream still still has to take
   for (;;) {
+    FollowThreadPriority(pipeline_priority_);
     if (grab_result_.load() < 0) {
       EndNotification();
       break;

@@ -392,6 +392,27 @@ TEST_F(StreamTest, FramesSkippedByTheRateLimitReachTheRawCallbackPrepared) {
   }
 }
 
+TEST_F(StreamTest, ThePrioritySettingReachesRunningThreads) {
+  OpenStreaming();
+  Seen& seen = NewSeen();
+  ASSERT_EQ(StartPull(seen), S_OK);
+  std::vector<uint8_t> image(64 * 48);
+  auto pull_two = [&] {
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(camera_->PullImageWait(3000, image.data(), 8, 0, nullptr), S_OK);
+  };
+  pull_two();
+  EXPECT_EQ(camera_->applied_priority(true), 1) << "the default: above normal";
+  EXPECT_EQ(camera_->applied_priority(false), 1);
+  for (int32_t priority : {0, 3, 2}) {
+    SCOPED_TRACE(priority);
+    ASSERT_EQ(camera_->put_Option(2, priority), S_OK);
+    pull_two();
+    EXPECT_EQ(camera_->applied_priority(true), priority);
+    EXPECT_EQ(camera_->applied_priority(false), priority);
+  }
+  EXPECT_EQ(camera_->Stop(), S_OK);
+}
+
 TEST_F(StreamTest, UnpulledImagesFillTheBackAndThenTheFrontBuffers) {
   OpenStreaming();
   Seen& seen = NewSeen();
