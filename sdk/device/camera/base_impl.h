@@ -158,6 +158,10 @@ class BaseImpl : public ImplBase,
   HRESULT get_Tec(int32_t* on) override;
   HRESULT get_TECTarget(int32_t* target) override;
   HRESULT get_FinalSize(int32_t* width, int32_t* height) override;
+  HRESULT put_VignetAmountInt(int32_t value) override;
+  HRESULT get_VignetAmountInt(int32_t* value) override;
+  HRESULT put_VignetMidPointInt(int32_t value) override;
+  HRESULT get_VignetMidPointInt(int32_t* value) override;
   HRESULT get_FrameRate(uint32_t* frames, uint32_t* ms, uint32_t* total) override;
   // The options the stream needs: 1 no-frame timeout, 2 thread priority, 17 frame-rate
   // limit, 48 callback thread, 120 zero padding, 0x4000000 hardware events. Others

@@ -265,6 +265,44 @@ TEST_F(PlBaseStreamTest, ARegionRestartAppliesThePreciseFrameRateAgain) {
   }
 }
 
+TEST_F(PlBaseStreamTest, VignettingInIntegerUnits) {
+  ASSERT_NE(OpenPlb(MakeTestPlbRecord(), PixelEncoding::kRaw8, 8), nullptr);
+  const struct {
+    const char* name;
+    int32_t amount, midpoint;            // set
+    int32_t amount_read, midpoint_read;  // read back
+  } cases[] = {
+      {"values read back as set", 10, 29, 10, 29},
+      {"negative amount", -9547, 58, -9547, 58},
+      {"amount clamped to 100 (9549.3 units), midpoint to 0.25", 20000, 200, 9549, 100},
+      {"midpoint clamped to 0", 0, -5, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(camera_->put_VignetAmountInt(c.amount), S_OK);
+    EXPECT_EQ(camera_->put_VignetMidPointInt(c.midpoint), S_OK);
+    int32_t amount = 0, midpoint = 0;
+    EXPECT_EQ(camera_->get_VignetAmountInt(&amount), S_OK);
+    EXPECT_EQ(camera_->get_VignetMidPointInt(&midpoint), S_OK);
+    EXPECT_EQ(amount, c.amount_read);
+    EXPECT_EQ(midpoint, c.midpoint_read);
+  }
+  // The units are 0.6 degree in radians and 1/400, seen through the double slots.
+  EXPECT_EQ(camera_->put_VignetAmountInt(50), S_OK);
+  EXPECT_EQ(camera_->put_VignetMidPointInt(40), S_OK);
+  double amount = 0, midpoint = 0;
+  EXPECT_EQ(camera_->get_VignetAmount(&amount), S_OK);
+  EXPECT_EQ(camera_->get_VignetMidPoint(&midpoint), S_OK);
+  EXPECT_NEAR(amount, 50 * 3.14159265358979 / 180 * 0.6, 1e-9);
+  EXPECT_NEAR(midpoint, 0.1, 1e-12);
+  // A fraction set through the double slot is truncated toward zero.
+  EXPECT_EQ(camera_->put_VignetAmount(-0.5), S_OK);  // -47.7 units
+  int32_t units = 0;
+  EXPECT_EQ(camera_->get_VignetAmountInt(&units), S_OK);
+  EXPECT_EQ(units, -47);
+  EXPECT_EQ(camera_->get_VignetAmountInt(nullptr), E_POINTER);
+}
+
 TEST_F(PlBaseStreamTest, StillAtAnotherResolutionGoesThroughThePipelineBase) {
   ASSERT_NE(OpenPlb(MakeTestPlbRecord(), PixelEncoding::kRaw8, 8), nullptr);
   ASSERT_EQ(StartPull(), S_OK);

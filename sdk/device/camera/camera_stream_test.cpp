@@ -413,6 +413,15 @@ TEST_F(StreamTest, ThePrioritySettingReachesRunningThreads) {
   EXPECT_EQ(camera_->Stop(), S_OK);
 }
 
+TEST_F(StreamTest, VignettingUnitsNeedAPipeline) {
+  OpenStreaming();
+  int32_t value = 0;
+  EXPECT_EQ(camera_->put_VignetAmountInt(10), E_UNEXPECTED);
+  EXPECT_EQ(camera_->get_VignetAmountInt(&value), E_UNEXPECTED);
+  EXPECT_EQ(camera_->put_VignetMidPointInt(10), E_UNEXPECTED);
+  EXPECT_EQ(camera_->get_VignetMidPointInt(&value), E_UNEXPECTED);
+}
+
 TEST_F(StreamTest, UnpulledImagesFillTheBackAndThenTheFrontBuffers) {
   OpenStreaming();
   Seen& seen = NewSeen();
