@@ -366,6 +366,13 @@ class BaseImpl : public ImplBase,
   // The priority setting as the grab and the pipeline thread last applied it to
   // themselves (-1: not yet).
   int32_t applied_priority(bool grab) const { return grab ? grab_priority_.load() : pipeline_priority_.load(); }
+  // The software binning byte (low nibble the factor, high nibble the method) that
+  // the binning option sets and every frame is binned by: the pipeline base keeps it
+  // (stored as "Binning"); a model without one keeps it here. The sensor's own bin
+  // factors (m_bin_x, m_bin_y of the device part) are a different thing: the frame
+  // size the device delivers.
+  uint8_t BinByte() const;
+  void SetBinByte(uint8_t byte);
   // The DDR depth option (-1, 0 or 1).
   std::atomic<int32_t> ddr_depth_{0};
 
@@ -511,6 +518,7 @@ class BaseImpl : public ImplBase,
   bool callback_thread_wanted_ = false;
   std::atomic<bool> callback_queue_on_{false};
   std::atomic<int32_t> thread_priority_{1};
+  std::atomic<uint8_t> bin_byte_{1};
   std::atomic<int32_t> grab_priority_{-1}, pipeline_priority_{-1};  // each written by its own thread
   bool hardware_events_wanted_ = false;
   std::atomic<bool> zero_padding_{false};

@@ -129,7 +129,7 @@ HRESULT BaseImpl::get_FinalSize(int32_t* width, int32_t* height) {
     w = full_w;
     h = full_h;
   }
-  const uint32_t factor = base->m_binning & 0x0F;
+  const uint32_t factor = BinByte() & 0x0F;
   w = EvenPart(w, factor);
   h = EvenPart(h, factor);
   if (pipeline_->Rotation() == 90 || pipeline_->Rotation() == 270) std::swap(w, h);

@@ -49,6 +49,16 @@ void BaseImpl::BinnedResolution(uint32_t& width, uint32_t& height) const {
   }
 }
 
+uint8_t BaseImpl::BinByte() const {
+  const PlBase* base = pipeline_ != nullptr ? pipeline_->Base() : nullptr;
+  return base != nullptr ? base->m_binning : bin_byte_.load();
+}
+
+void BaseImpl::SetBinByte(uint8_t byte) {
+  if (PlBase* base = pipeline_ != nullptr ? pipeline_->Base() : nullptr) base->m_binning = byte;
+  bin_byte_ = byte;
+}
+
 uint32_t BaseImpl::FrontBufferSize() {
   uint32_t w = 0, h = 0;
   BinnedResolution(w, h);
@@ -177,9 +187,7 @@ HRESULT BaseImpl::startStep(bool start_camera) {
   back_full_ = pipeline_count_ = front_full_ = pulled_images_ = 0;
 
   const uint32_t count = front_count + (config_->raw ? back_count : 0);
-  const uint32_t made = Init(count, FrontBufferSize(), [this] {
-    return uint8_t((device_->m_bin_x.load() & 0x0F));
-  });
+  const uint32_t made = Init(count, FrontBufferSize(), [this] { return BinByte(); });
   if (made < count) OSTREL_TRACE_ERROR("%s: failed to malloc front buffer, %d", "init_frontbuffer", int(made));
   // Without a single front buffer the grab thread would wait for one forever.
   if (made == 0) return E_OUTOFMEMORY;

@@ -413,6 +413,50 @@ TEST_F(StreamTest, ThePrioritySettingReachesRunningThreads) {
   EXPECT_EQ(camera_->Stop(), S_OK);
 }
 
+// The binning option bins every frame in software: the device keeps sending whole
+// frames, the camera restarts and delivers frames of half the size.
+TEST_F(StreamTest, TheBinningOptionRestartsTheStreamWithBinnedFrames) {
+  const struct {
+    const char* name;
+    int32_t byte;
+    uint32_t (*combine)(uint32_t sum);  // of the four samples of a 2 x 2 block
+  } cases[] = {
+      {"2 x 2 saturating sum", 2, [](uint32_t sum) { return std::min<uint32_t>(sum, 255); }},
+      {"2 x 2 average", 0x82, [](uint32_t sum) { return sum / 4; }},
+  };
+  OpenStreaming();
+  Seen& seen = NewSeen();
+  ASSERT_EQ(StartPull(seen), S_OK);
+  std::vector<uint8_t> image(64 * 48);
+  FrameInfo info{};
+  ASSERT_EQ(camera_->PullImageWait(3000, image.data(), 8, 0, &info), S_OK);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(camera_->put_Option(23, c.byte), S_OK);
+    int32_t byte = 0;
+    EXPECT_EQ(camera_->get_Option(23, &byte), S_OK);
+    EXPECT_EQ(byte, c.byte);
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_EQ(camera_->PullImageWait(3000, image.data(), 8, 0, &info), S_OK) << i;
+      EXPECT_EQ(info.width, 32u);
+      EXPECT_EQ(info.height, 24u);
+      const std::vector<uint8_t> sent = stream().ExpectedFrame(info.seq, info.seq, 0);
+      std::vector<uint8_t> want(32 * 24);
+      for (uint32_t y = 0; y < 24; ++y)
+        for (uint32_t x = 0; x < 32; ++x) {
+          auto at = [&](uint32_t dx, uint32_t dy) { return uint32_t(sent[(2 * y + dy) * 64 + 2 * x + dx]); };
+          want[y * 32 + x] = uint8_t(c.combine(at(0, 0) + at(1, 0) + at(0, 1) + at(1, 1)));
+        }
+      EXPECT_TRUE(std::equal(want.begin(), want.end(), image.begin())) << i;
+    }
+  }
+  ASSERT_EQ(camera_->put_Option(23, 1), S_OK);
+  ASSERT_EQ(camera_->PullImageWait(3000, image.data(), 8, 0, &info), S_OK);
+  EXPECT_EQ(info.width, 64u);
+  EXPECT_EQ(info.height, 48u);
+  EXPECT_EQ(camera_->Stop(), S_OK);
+}
+
 TEST_F(StreamTest, VignettingUnitsNeedAPipeline) {
   OpenStreaming();
   int32_t value = 0;
