@@ -13,7 +13,9 @@
 namespace ostrel {
 namespace {
 
-// Device event types of the event thread and the codes they raise.
+// Device event types of the event thread and the codes they raise. On lens models
+// (flag bit 37, focus-position mode) the lens controller's owner routes types 3 and 4
+// to the controller before this table is consulted.
 struct DeviceEventCode {
   uint8_t type;
   uint32_t code;
