@@ -13,9 +13,10 @@
 namespace ostrel {
 namespace {
 
-// Device event types of the event thread and the codes they raise. On lens models
-// (flag bit 37, focus-position mode) the lens controller's owner routes types 3 and 4
-// to the controller before this table is consulted.
+// Device event types of the event thread and the codes they raise. Models with flag
+// bit 37 read the lens focus position instead (event 0x84), and lens models hand
+// types 3 and 4 to their lens controller first; the lens controller's owner adds both
+// in front of this table.
 struct DeviceEventCode {
   uint8_t type;
   uint32_t code;
