@@ -163,13 +163,15 @@ int32_t UsbFrameReader::Grab(CUsb& usb, const FrameReadSettings& settings, void*
   // After the last retry the reads in flight hold the next blocks of the device's
   // stream; dropping them and starting the next call there would start it inside a
   // frame, and a stream out of step without retries would never get back in step.
-  // Instead the refused frame is read on (and discarded) up to the first short or
-  // empty transfer after the refused block, which ends a frame, so the next call
-  // starts on a frame boundary. A short block inside a frame only moves the boundary
-  // one frame on. At most a frame's blocks are read; true when the end was found.
-  auto skip_to_frame_end = [&] {
+  // Instead the stream is read on (and discarded) up to the last short or empty
+  // transfer, which ends a frame, so the next call starts on a frame boundary: the
+  // refused block itself when it was short and nothing is in flight (so a trigger-mode
+  // camera is not waited for), else the end of the frame the reads in flight belong
+  // to. A short block inside a frame only costs one more refused frame. At most a
+  // frame's blocks are read; true when the end was found.
+  auto skip_to_frame_end = [&](bool refused_short) {
     uint32_t budget = plan.block_count + 1;
-    bool at_end = false;
+    bool at_end = refused_short;
     for (;;) {
       if (queue.empty()) {
         if (at_end || budget == 0) return at_end;
@@ -276,7 +278,7 @@ int32_t UsbFrameReader::Grab(CUsb& usb, const FrameReadSettings& settings, void*
       continue;
     }
     OSTREL_TRACE_ERROR("%s: retry give up, %d >= %d", "UsbGrabFrame", retries, retry_limit);
-    if (!usb.c2630_ && !skip_to_frame_end()) {
+    if (!usb.c2630_ && !skip_to_frame_end(read.bytes < plan.block_size)) {
       OSTREL_TRACE_ERROR("%s: no frame end within %u blocks", "UsbGrabFrame", plan.block_count + 1);
     }
     drain = true;

@@ -174,16 +174,20 @@ TEST_F(UsbFrameReadTest, AStreamOutOfStepWithoutRetriesGetsBackInStep) {
     const char* name;
     uint32_t blocks;        // reads in flight
     bool cancelled_start;   // else a short block inside frame 0
+    int refused;            // calls that answer 0 first
     uint64_t first_whole;   // the first frame read whole afterwards
   };
   const Case cases[] = {
-      {"short block, one read in flight", 1, false, 1},
-      {"short block, two reads in flight", 2, false, 1},
-      {"short block, four reads in flight", 4, false, 1},
+      // With nothing in flight a short refused block is taken as a frame's end: a
+      // short block inside the frame costs one more refused call.
+      {"short block, one read in flight", 1, false, 2, 1},
+      {"short block, two reads in flight", 2, false, 1, 1},
+      {"short block, four reads in flight", 4, false, 1, 1},
       // A read cancelled while frame 0 arrives: its queued reads took frame 0's first
       // blocks, so the next call starts inside frame 0 (as after a restart).
-      {"cancelled inside a frame, four reads", 4, true, 2},
-      {"cancelled inside a frame, ten reads", 10, true, 2},
+      {"cancelled inside a frame, one read", 1, true, 1, 1},
+      {"cancelled inside a frame, four reads", 4, true, 1, 2},
+      {"cancelled inside a frame, ten reads", 10, true, 1, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -206,7 +210,7 @@ TEST_F(UsbFrameReadTest, AStreamOutOfStepWithoutRetriesGetsBackInStep) {
       stream->SetFaults(f);
       stream->Start();
     }
-    EXPECT_EQ(Grab(), 0) << "the frame that was cut";
+    for (int i = 0; i < c.refused; ++i) EXPECT_EQ(Grab(), 0) << "the frame that was cut";
     for (uint64_t k = c.first_whole; k < c.first_whole + 3; ++k) {
       ASSERT_EQ(Grab(), 1) << k;
       EXPECT_TRUE(FrameIs(k, k)) << k;
