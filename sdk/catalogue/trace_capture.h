@@ -2,6 +2,7 @@
 // library writes while it lives (no log file may be open).
 #pragma once
 
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -34,6 +35,13 @@ class TraceCapture {
     for (const std::string& line : lines_)
       if (line.find(text) != std::string::npos) return true;
     return false;
+  }
+  // How many lines hold `text`.
+  size_t Count(std::string_view text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    size_t n = 0;
+    for (const std::string& line : lines_) n += line.find(text) != std::string::npos ? 1 : 0;
+    return n;
   }
 
  private:

@@ -310,6 +310,12 @@ typedef void (*OSTREL_CHROME_CALLBACK)(void* ctx);
 typedef void (*OSTREL_TEMPTINT_CALLBACK)(int32_t temp, int32_t tint, void* ctx);
 typedef void (*OSTREL_WHITEBALANCE_CALLBACK)(const int32_t gain[3], void* ctx);
 typedef void (*OSTREL_BLACKBALANCE_CALLBACK)(const uint16_t level[3], void* ctx);
+/* The histogram callback. Ostrel_GetHistogram hands four 256-bin histograms of
+ * normalised floats (luminance, red, green, blue) as one block: format
+ * OSTREL_HISTOGRAM_FLOAT4X256, length 1024 floats. Ostrel_GetHistogramV2 hands uint32_t
+ * counts of 2^bits bins per channel (red, green, blue): format = bits, with 0x8000 for
+ * a single grey channel; length = the number of counts. */
+#define OSTREL_HISTOGRAM_FLOAT4X256 0
 typedef void (*OSTREL_HISTOGRAM_CALLBACK)(const void* histogram, uint32_t format, uint32_t length, void* ctx);
 typedef void (*OSTREL_DEMOSAIC_CALLBACK)(uint32_t fourcc, int32_t bits, int32_t width, int32_t height,
                                          const void* input, void* output, uint8_t pixel_format, void* ctx);

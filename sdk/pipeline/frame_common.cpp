@@ -59,13 +59,15 @@ void CallProcessHook(const Pipeline& p, char stage, bool snap, int32_t w, int32_
 }
 
 void ApplySensorLut(const Pipeline& p, const PlSettings& s, uint8_t* v, size_t n) {
-  if (p.SensorLut == nullptr || (s.SettingsMark & 0x4) == 0) return;
-  for (size_t i = 0; i < n; ++i) v[i] = p.SensorLut[v[i]];
+  const uint8_t* lut = p.SensorLut.load();
+  if (lut == nullptr || (s.SettingsMark & 0x4) == 0) return;
+  for (size_t i = 0; i < n; ++i) v[i] = lut[v[i]];
 }
 
 void ApplySensorLut16(const Pipeline& p, const PlSettings& s, uint16_t* v, size_t n) {
-  if (p.SensorLut16 == nullptr || (s.SettingsMark & 0x4) == 0) return;
-  for (size_t i = 0; i < n; ++i) v[i] = p.SensorLut16[v[i]];
+  const uint16_t* lut = p.SensorLut16.load();
+  if (lut == nullptr || (s.SettingsMark & 0x4) == 0) return;
+  for (size_t i = 0; i < n; ++i) v[i] = lut[v[i]];
 }
 
 bool BlackLevelsSet(const Pipeline& p, const PlSettings& s) {

@@ -134,8 +134,8 @@ void ProcessRgb(Pipeline& p, uint8_t* image, const PlFrameSize& f, const uint8_t
     EachColourSample(image, w, h, ch, bgr, [&](uint8_t v, int c) { return lut[size_t(c)][v]; });
   }
   // The sensor table maps every colour sample of the image (not one byte per pixel).
-  if (p.SensorLut != nullptr && (s.SettingsMark & 0x4) != 0) {
-    EachColourSample(image, w, h, ch, bgr, [&](uint8_t v, int) { return p.SensorLut[v]; });
+  if (const uint8_t* lut = p.SensorLut.load(); lut != nullptr && (s.SettingsMark & 0x4) != 0) {
+    EachColourSample(image, w, h, ch, bgr, [lut](uint8_t v, int) { return lut[v]; });
   }
   if (job.Vignette) {
     const VignetSet& v = *t.Vignet;

@@ -440,8 +440,10 @@ class Pipeline {
   // Fixed tables (filled by PL_New, read-only afterwards).
   std::array<std::vector<double>, 3> GreyWeight;  // i x 0.299, 0.587, 0.114
   std::array<int32_t, 256> YuvLumaTable{};
-  const uint8_t* SensorLut = nullptr;
-  const uint16_t* SensorLut16 = nullptr;
+  // The caller's linear tables: replaced while frames run (PL_SetLinear), so a frame
+  // loads each pointer once.
+  std::atomic<const uint8_t*> SensorLut{nullptr};
+  std::atomic<const uint16_t*> SensorLut16{nullptr};
 
   // Published tables (see the file comment).
   PlPublished<uint8_t> Tables8;
@@ -524,6 +526,9 @@ void PL_GetDefaults(const Pipeline* p, PlSettings* out);
 void PL_SetAutoExpoRange(Pipeline* p, uint32_t max_time, uint32_t min_time, uint16_t max_gain,
                          uint16_t min_gain);
 HRESULT PL_SetUserCurve(Pipeline* p, const uint8_t* curve, const uint16_t* curve16);
+// The caller's linear tables (applied before everything else while bit 0x4 of
+// SettingsMark is set); null removes one. The caller keeps them alive.
+HRESULT PL_SetLinear(Pipeline* p, const uint8_t* table, const uint16_t* table16);
 // Tone-mapping mode: 0 none, 1 mode 1 (bit 0x80), 2 mode 2 (bit 0x100); rebuilds when
 // the bits change. Returns 1 when unchanged.
 HRESULT PL_SetCurve(Pipeline* p, int32_t mode);
@@ -550,6 +555,8 @@ void PL_ApplySettingsLocked(Pipeline& p, PlBuild& build, uint8_t from_record);
 HRESULT PL_SetColorMatrix(Pipeline* p, const double* matrix);  // 9 values, row by row
 HRESULT PL_SetRotate(Pipeline* p, int32_t angle);              // 90, 180, 270, else 0
 HRESULT PL_SetNegative(Pipeline* p, bool on);                  // Flags 0x1
+// Sets (on) or clears the `bits` of MirrorDirection: 1 left-right, 2 top-bottom.
+HRESULT PL_SetMirror(Pipeline* p, uint8_t bits, bool on);
 HRESULT PL_SetMono(Pipeline* p, bool on);                      // kept on mono models
 HRESULT PL_SetCG(Pipeline* p, uint8_t value);                  // bits 0x40 and 0x200
 HRESULT PL_SetLowNoise(Pipeline* p, bool on);                  // Flags 0x4000

@@ -125,6 +125,13 @@ HRESULT PL_SetUserCurve(Pipeline* p, const uint8_t* curve, const uint16_t* curve
   return S_OK;
 }
 
+HRESULT PL_SetLinear(Pipeline* p, const uint8_t* table, const uint16_t* table16) {
+  if (p == nullptr) return E_UNEXPECTED;
+  p->SensorLut.store(table);
+  p->SensorLut16.store(table16);
+  return S_OK;
+}
+
 HRESULT PL_SetCurve(Pipeline* p, int32_t mode) {
   if (p == nullptr) return E_UNEXPECTED;
   OSTREL_TRACE("%s: %d", "PL_SetCurve", mode);
@@ -356,6 +363,17 @@ HRESULT PL_SetRotate(Pipeline* p, int32_t angle) {
 HRESULT PL_SetNegative(Pipeline* p, bool on) {
   OSTREL_TRACE("%s: %d", "PL_SetNegative", on ? 1 : 0);
   return SetFlagBits(p, kPlFlagNegative, on ? kPlFlagNegative : 0);
+}
+
+HRESULT PL_SetMirror(Pipeline* p, uint8_t bits, bool on) {
+  if (p == nullptr) return E_UNEXPECTED;
+  OSTREL_TRACE("%s: 0x%x, %d", "PL_SetMirror", unsigned(bits), on ? 1 : 0);
+  PlBuild build(*p);
+  const uint8_t now = p->Settings.MirrorDirection;
+  const uint8_t next = uint8_t(on ? (now | bits) : (now & ~bits));
+  if (next == now) return S_FALSE;
+  p->Settings.MirrorDirection = next;
+  return S_OK;
 }
 
 HRESULT PL_SetCG(Pipeline* p, uint8_t value) {

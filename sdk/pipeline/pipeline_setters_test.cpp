@@ -167,6 +167,24 @@ TEST_F(SettersTest, SingleFlagSetters) {
   EXPECT_EQ(PL_SetCurve(p_.get(), 1), S_FALSE);
 }
 
+TEST_F(SettersTest, MirrorBitsAreSetAndClearedOneByOne) {
+  struct Step {
+    uint8_t bits;
+    bool on;
+    HRESULT result;
+    uint8_t after;
+  };
+  const Step steps[] = {
+      {1, true, S_OK, 1}, {1, true, S_FALSE, 1}, {2, true, S_OK, 3},
+      {1, false, S_OK, 2}, {1, false, S_FALSE, 2}, {2, false, S_OK, 0},
+  };
+  for (const Step& s : steps) {
+    EXPECT_EQ(PL_SetMirror(p_.get(), s.bits, s.on), s.result) << int(s.bits) << " " << s.on;
+    EXPECT_EQ(PL_SettingsSnapshot(*p_).MirrorDirection, s.after);
+  }
+  EXPECT_EQ(PL_SetMirror(nullptr, 1, true), E_UNEXPECTED);
+}
+
 TEST_F(SettersTest, VignetClampsAndRebuildsOnlyWhenEnabled) {
   EXPECT_EQ(PL_SetVignet(p_.get(), 500, -1), S_OK);
   EXPECT_EQ(p_->Settings.VignetAmount, 100.0);

@@ -200,13 +200,21 @@ void BaseImpl::OnExposure() {
   EvtCallback(OSTREL_EVENT_EXPOSURE, 0, nullptr);
   if (expo_cb_ != nullptr) expo_cb_(expo_ctx_);
 }
-void BaseImpl::OnTempTint(int32_t, int32_t) {}
-void BaseImpl::OnWhiteBalance(const int32_t*) { EvtCallback(OSTREL_EVENT_WBGAIN, 0, nullptr); }
+void BaseImpl::OnTempTint(int32_t temp, int32_t tint) {
+  if (const auto [fn, ctx] = awb_once_cb_.Get(); fn != nullptr) fn(temp, tint, ctx);
+}
+void BaseImpl::OnWhiteBalance(const int32_t* gain) {
+  EvtCallback(OSTREL_EVENT_WBGAIN, 0, nullptr);
+  if (const auto [fn, ctx] = awb_init_cb_.Get(); fn != nullptr) fn(gain, ctx);
+}
 void BaseImpl::OnChrome() {
   EvtCallback(OSTREL_EVENT_CHROME, 0, nullptr);
   if (chrome_cb_ != nullptr) chrome_cb_(chrome_ctx_);
 }
-void BaseImpl::OnBlackBalance(const uint16_t*) { EvtCallback(OSTREL_EVENT_BLACK, 0, nullptr); }
+void BaseImpl::OnBlackBalance(const uint16_t* level) {
+  EvtCallback(OSTREL_EVENT_BLACK, 0, nullptr);
+  if (const auto [fn, ctx] = abb_once_cb_.Get(); fn != nullptr) fn(level, ctx);
+}
 void BaseImpl::OnFlatFieldDone() { EvtCallback(OSTREL_EVENT_FFC, 0, nullptr); }
 void BaseImpl::OnDarkFieldDone() { EvtCallback(OSTREL_EVENT_DFC, 0, nullptr); }
 void BaseImpl::OnFpncDone() { EvtCallback(OSTREL_EVENT_FPNC, 0, nullptr); }

@@ -22,6 +22,7 @@
 #include <mutex>
 #include <string>
 
+#include "device/camera/caller_hook.h"
 #include "device/camera/camera_interfaces.h"
 #include "device/camera/camera_pipeline.h"
 #include "device/camera/front_buffer.h"
@@ -225,6 +226,39 @@ class BaseImpl : public ImplBase,
   HRESULT get_VignetAmount(double* amount) override;
   HRESULT put_VignetMidPoint(double mid_point) override;
   HRESULT get_VignetMidPoint(double* mid_point) override;
+  // Resolution (setting_slots_size.cpp).
+  HRESULT put_eSize(uint32_t index) override;
+  // Flips, LED and region position (setting_slots.cpp).
+  HRESULT get_VFlip(int32_t* on) override;
+  HRESULT put_VFlip(int32_t on) override;
+  HRESULT get_HFlip(int32_t* on) override;
+  HRESULT put_HFlip(int32_t on) override;
+  HRESULT put_LEDState(uint16_t index, uint16_t state, uint16_t period) override;
+  HRESULT put_XY(int32_t x, int32_t y) override;
+  // One-shot balances, auxiliary rectangles and level ranges (setting_slots_balance.cpp).
+  HRESULT AwbInit(WhiteBalanceCallback callback, void* ctx) override;
+  HRESULT AwbOnce(TempTintCallback callback, void* ctx) override;
+  HRESULT AbbOnce(BlackBalanceCallback callback, void* ctx) override;
+  HRESULT put_AuxRect(const OstrelRect* rect) override;
+  HRESULT get_AuxRect(OstrelRect* rect) override;
+  HRESULT put_AEAuxRectShow(int32_t on) override;
+  HRESULT get_AEAuxRectShow(int32_t* on) override;
+  HRESULT put_AWBAuxRect(const OstrelRect* rect) override;
+  HRESULT get_AWBAuxRect(OstrelRect* rect) override;
+  HRESULT put_AEAuxRect(const OstrelRect* rect) override;
+  HRESULT get_AEAuxRect(OstrelRect* rect) override;
+  HRESULT put_ABBAuxRect(const OstrelRect* rect) override;
+  HRESULT get_ABBAuxRect(OstrelRect* rect) override;
+  HRESULT LevelRangeAuto() override;
+  HRESULT put_LevelRangeV2(uint16_t mode, const OstrelRect* rect, const uint16_t* low, const uint16_t* high) override;
+  HRESULT get_LevelRangeV2(uint16_t* mode, OstrelRect* rect, uint16_t* low, uint16_t* high) override;
+  // Caller hooks and tone tables handed to every pipeline (setting_slots_hooks.cpp).
+  HRESULT GetHistogram(HistogramCallback callback, void* ctx) override;
+  HRESULT GetHistogramV2(HistogramCallback callback, void* ctx) override;
+  HRESULT put_Demosaic(DemosaicCallback callback, void* ctx) override;
+  HRESULT put_Process(ProcessCallback callback, void* ctx) override;
+  HRESULT put_Linear(const uint8_t* table8, const uint16_t* table16) override;
+  HRESULT put_Curve(const uint8_t* table8, const uint16_t* table16) override;
   // One region of interest (setting_slots_roi.cpp).
   HRESULT put_Roi(uint32_t x, uint32_t y, uint32_t width, uint32_t height) override;
   HRESULT get_Roi(uint32_t* x, uint32_t* y, uint32_t* width, uint32_t* height) override;
@@ -425,6 +459,12 @@ class BaseImpl : public ImplBase,
   // Answers a region change: stopped 0 when changed, else 1; running and changed, the
   // stream restarts without restarting the sensor (setting_slots_roi.cpp).
   HRESULT ApplyRegionChange(PlBase& base, bool changed, const char* tag);
+  // Sets or clears flip bits (1 horizontal, 2 vertical) of the pipeline (setting_slots.cpp).
+  HRESULT PutFlip(uint8_t bits, int32_t on);
+  HRESULT GetFlip(uint8_t bits, int32_t* on);
+  // One auxiliary rectangle slot (setting_slots_balance.cpp): `which` indexes its rules.
+  HRESULT PutAuxRect(int which, const OstrelRect* rect);
+  HRESULT GetAuxRect(int which, OstrelRect* rect);
   // Hue (0), saturation (1) or brightness (2) of the pipeline (setting_slots.cpp).
   HRESULT PutHsb(int which, int32_t value);
   HRESULT GetHsb(int which, int32_t* value);
@@ -496,6 +536,10 @@ class BaseImpl : public ImplBase,
   void CallbackLoop();
   void EventLoop();
   static void HwndCallback(unsigned code, void* camera);
+  // The functions the pipeline base calls in place of the caller's hooks and
+  // completions (setting_slots_hooks.cpp, setting_slots_balance.cpp).
+  friend struct HookForwarders;
+  friend struct BalanceForwarders;
 
  protected:
   const ModelInfo* const model_;
@@ -576,6 +620,14 @@ class BaseImpl : public ImplBase,
   void* chrome_ctx_ = nullptr;
   std::atomic<OSTREL_RAW_CALLBACK> raw_cb_{nullptr};
   std::atomic<void*> raw_ctx_{nullptr};
+  // The caller's pipeline hooks and one-shot balance completions; the pipeline base
+  // holds forwarders to these (setting_slots_hooks.cpp, setting_slots_balance.cpp).
+  CallerHook<HistogramCallback> histogram_hook_, histogram_v2_hook_;
+  CallerHook<DemosaicCallback> demosaic_hook_;
+  CallerHook<ProcessCallback> process_hook_;
+  CallerHook<TempTintCallback> awb_once_cb_;
+  CallerHook<WhiteBalanceCallback> awb_init_cb_;
+  CallerHook<BlackBalanceCallback> abb_once_cb_;
 
   // Statistics.
   std::atomic<uint32_t> grab_ok_{0}, grab_retry_{0}, grab_error_{0}, sequence_gap_{0};

@@ -26,6 +26,9 @@ target_sources(ostrel_device PRIVATE
   camera/preset_slots.cpp
   camera/setting_slots.cpp
   camera/setting_slots_roi.cpp
+  camera/setting_slots_balance.cpp
+  camera/setting_slots_hooks.cpp
+  camera/setting_slots_size.cpp
   camera/still_image.cpp
   camera/update_slots.cpp
 )
@@ -66,6 +69,8 @@ ostrel_add_test(named_values_test LABELS ostrel-api
   SOURCES camera/named_values_test.cpp LIBS ostrel_camera_testing)
 ostrel_add_test(io_control_test LABELS ostrel-api
   SOURCES camera/io_control_test.cpp LIBS ostrel_camera_testing)
+ostrel_add_test(setting_slots_image_test LABELS ostrel-api
+  SOURCES camera/setting_slots_image_test.cpp LIBS ostrel_camera_testing)
 ostrel_add_test(setting_slots_test LABELS ostrel-api
   SOURCES camera/setting_slots_test.cpp LIBS ostrel_camera_testing)
 ostrel_add_test(update_slots_test LABELS ostrel-api

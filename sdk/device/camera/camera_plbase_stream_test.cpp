@@ -416,6 +416,8 @@ TEST_F(PlBaseStreamTest, SlotsReadThePipelineBase) {
   for (const auto& c : sizes) {
     EXPECT_EQ(camera_->put_Size(c.w, c.h) != E_INVALIDARG, c.found) << c.w << " x " << c.h;
   }
+  // The matches switched the resolution: back to the full size for the size reads.
+  ASSERT_EQ(camera_->put_eSize(0), S_OK);
   int32_t w = 0, h = 0;
   EXPECT_EQ(camera_->get_FinalSize(&w, &h), S_OK);
   EXPECT_EQ(std::make_pair(w, h), std::make_pair(64, 48));

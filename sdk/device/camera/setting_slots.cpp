@@ -7,6 +7,7 @@
 #include "base/log/trace_log.h"
 #include "base/plbase/pixel_formats.h"
 #include "base/plbase/plbase.h"
+#include "base/sensor/cam.h"
 #include "catalogue/model_record.h"
 #include "device/camera/base_impl.h"
 #include "device/camera/camera_pipeline.h"
@@ -82,7 +83,7 @@ HRESULT BaseImpl::put_BlackBalance(const uint16_t* levels) {
     if (levels[i] >= limit) return E_INVALIDARG;
   Pipeline* pipeline = base->pipeline();
   if (pipeline == nullptr) return E_UNEXPECTED;
-  OSTREL_TRACE("%s: %d, %d, %d", "PL_SetBlackBalance", levels[0], levels[1], levels[2]);
+  // The pipeline's setter writes the "PL_SetBlackBalance" line.
   return PL_SetBlackBalance(pipeline, levels);
 }
 
@@ -271,6 +272,24 @@ HRESULT BaseImpl::put_Negative(int32_t on) {
   OSTREL_TRACE("%s: %d", "SetNegative", on);
   return PL_SetNegative(pipeline, on != 0);
 }
+
+// Bit 0 of the pipeline's mirror word flips left-right, bit 1 top-bottom.
+constexpr uint8_t kFlipHorizontal = 1, kFlipVertical = 2;
+
+HRESULT BaseImpl::PutFlip(uint8_t bits, int32_t on) {
+  Pipeline* pipeline = PipelineOf(pipeline_);
+  if (pipeline == nullptr) return E_UNEXPECTED;
+  return PL_SetMirror(pipeline, bits, on != 0);
+}
+
+HRESULT BaseImpl::GetFlip(uint8_t bits, int32_t* on) {
+  return ReadSetting(pipeline_, on, [bits](const PlSettings& s) { return (s.MirrorDirection & bits) != 0 ? 1 : 0; });
+}
+
+HRESULT BaseImpl::put_VFlip(int32_t on) { return PutFlip(kFlipVertical, on); }
+HRESULT BaseImpl::get_VFlip(int32_t* on) { return GetFlip(kFlipVertical, on); }
+HRESULT BaseImpl::put_HFlip(int32_t on) { return PutFlip(kFlipHorizontal, on); }
+HRESULT BaseImpl::get_HFlip(int32_t* on) { return GetFlip(kFlipHorizontal, on); }
 
 HRESULT BaseImpl::put_LevelRange(const uint16_t* low, const uint16_t* high) {
   if (low == nullptr || high == nullptr) return E_POINTER;
@@ -463,6 +482,20 @@ HRESULT BaseImpl::put_TECTarget(int16_t target) {
   if (started() && value == base->m_tec_target) return S_FALSE;
   if (const HRESULT opened = EnsureOpen(); FAILED(opened)) return opened;
   return base->SetTECTarget(value);
+}
+
+// ---- LED and region position ----------------------------------------------------------------
+
+HRESULT BaseImpl::put_LEDState(uint16_t index, uint16_t state, uint16_t period) {
+  if (const HRESULT opened = EnsureOpen(); FAILED(opened)) return opened;
+  if (device_ == nullptr) return E_NOTIMPL;
+  // The device part takes the index as a byte: a larger one names no LED.
+  if (index > 0xFF) return E_INVALIDARG;
+  return device_->SetLedState(uint8_t(index), state, period);
+}
+
+HRESULT BaseImpl::put_XY(int32_t x, int32_t y) {
+  return device_ != nullptr ? device_->SetXY(x, y) : E_NOTIMPL;
 }
 
 // ---- Speed ---------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "base/config/implcfg.h"
 #include "base/sensor/roi.h"
 #include "device/camera/testing/camera_test_support.h"
+#include "device/camera/testing/setting_slots_fixture.h"
 #include "device/camera/testing/test_plbase_camera.h"
 
 #include <algorithm>
@@ -16,22 +17,6 @@
 
 namespace ostrel::testing {
 namespace {
-
-class SettingSlotsTest : public CameraSimTest {
- protected:
-  void SetUp() override { PlbSettings() = TestPlbSettings{}; }
-  void TearDown() override {
-    if (camera_ != nullptr) Ostrel_Close(reinterpret_cast<HOstrel>(static_cast<ICam*>(camera_)));
-    CameraSimTest::TearDown();
-  }
-  void OpenPlb(const ModelRecord& record, camsim::PixelEncoding encoding, uint8_t bits,
-               const std::string& parameters = "") {
-    UseRecords({record});
-    camera_ = reinterpret_cast<ICam*>(Ostrel_Open((PlugStreaming(encoding, bits, 40) + parameters).c_str()));
-    ASSERT_NE(camera_, nullptr);
-  }
-  ICam* camera_ = nullptr;
-};
 
 struct BlackCase {
   uint16_t r, g, b;
@@ -88,14 +73,6 @@ TEST_F(SettingSlotsTest, WithoutPipelineBase) {
   value = 5;
   EXPECT_EQ(camera_->get_HZ(&value), S_OK);
   EXPECT_EQ(value, 0);
-}
-
-// A colour model on the same simulated camera: the mosaic goes through the pipeline's
-// colour path, so it needs a colour output format.
-ModelRecord ColourPlbRecord(uint64_t flags = 0) {
-  ModelRecord r = MakeTestPlbRecord(false, flags);
-  r.info.flag &= ~kFlagMono;
-  return r;
 }
 
 TEST_F(SettingSlotsTest, ExposureTimeGainAndAutoExposure) {

@@ -45,7 +45,7 @@ HwList A2List() { return HwList(kTargetSensor20); }
 
 const SonyCmosRow kRowA2 = {
     "A2", {0xFF00, {0x294A, 100, 0, 0}}, &kTrailer180, nullptr, 0, 0, false, 0, 2320, 5616,
-    {}, false, kGridA2, kGridA2, {}, {0, 0}, 0, {}, 0, false, BlackLevelForm::kA1, false};
+    {}, false, kGridA2, kGridA2, {}, {0, 0}, 0, nullptr, false, BlackLevelForm::kA1, false};
 
 uint32_t LinePeriodA2(uint16_t level, bool usb3, uint8_t index, bool high_depth) {
   if (level > 2) return 736;
@@ -82,10 +82,22 @@ HRESULT CooledA2Driver::SetExpoGainInternal(uint16_t gain) {
   return Send(A2List().Sensor(0x302B, 1).Sensor(0x300A, code & 0xFF).Sensor(0x300B, code >> 8).Sensor(0x302B, 0));
 }
 
-HRESULT CooledA2Driver::SetSpeedInternal(uint16_t level, bool /*force*/) {
+void CooledA2Driver::ConfigDdrFrames5() {
   const bool deep = PlbIsHighDepth();
   m_ring_depth = RingOf(window_width(), window_height(), deep).depth;
   (void)Send(RingList(window_width(), window_height(), deep, m_realtime != 0));
+}
+
+void CooledA2Driver::SendModeTables(uint8_t resolution) {
+  static constexpr std::span<const HwTriple> kModes[] = {kA2Mode0, kA2Mode1, kA2Mode2, kA2Mode3, kA2Mode4};
+  if (resolution < std::size(kModes)) (void)Send(A2List().Append(kModes[resolution]));
+  const ResolutionEntry& res = Cam::m_model->restab[resolution];
+  WriteWindowA2(res.width, res.height, 0, 0);
+}
+
+HRESULT CooledA2Driver::SetSpeedInternal(uint16_t level, bool /*force*/) {
+  const bool deep = PlbIsHighDepth();
+  ConfigDdrFrames5();
   m_line_period = LinePeriodA2(level, Usb3(), m_resolution, deep);
   const HRESULT hr = WriteRegister(this, 0x0700, uint16_t(m_line_period));
   if (FAILED(hr)) return hr;
@@ -99,7 +111,8 @@ void CooledA2Driver::SetHighBitDepth(bool deep) {
   (void)bLegacyInit(0);
   win::SleepMs(10);
   (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
-  // The mode tables of the readout are model settings (INCOMPLETE: not here).
+  SendModeTables(m_resolution);
+  ConfigDdrFrames5();
   (void)SetSpeed(m_speed, true);
   (void)DdrFlush();
   win::SleepMs(10);
@@ -143,14 +156,11 @@ HRESULT CooledA2Driver::StartCamera(uint8_t resolution) {
                             uint16_t(PlbIsHighDepth() ? 1 : 0)};
   (void)WriteRegisterList(this, pairs, uint32_t(std::size(pairs)));
   (void)Send(A2List().Sensor(0x3000, 0x13).Sensor(0x3033, 0x10).Sensor(0x303C, 1));
-  // Start-up lists. INCOMPLETE: 11, 7, the mode tables and 145 rows are model
-  // settings; their documented first rows are sent.
-  (void)Send(A2List().Sensor(0x31E8, 0x20).Sensor(0x31E9, 1));
-  (void)Send(A2List().Sensor(0x3000, 0x12).Sensor(0x3A43, 0));
-  const ResolutionEntry& res = Cam::m_model->restab[resolution];
-  WriteWindowA2(res.width, res.height, 0, 0);
-  (void)Send(A2List().Sensor(0x3047, 1).Sensor(0x304E, 0x0B));
-  (void)Send(A2List().Sensor(0x3000, 2).Sensor(0x35E5, 0x92).Sensor(0x35E5, 0x9A).Wait(16).Sensor(0x3033, 0x10));
+  (void)Send(A2List().Append(kA2First));
+  (void)Send(A2List().Append(kA2Second));
+  SendModeTables(resolution);
+  (void)Send(A2List().Append(kA2Third));
+  (void)Send(A2List().Append(kA2Start));
   if (m_trigger_mode.load() == 0) (void)WriteRegister(this, 0x0100, 0xFFFF);
   return WriteRegister(this, 0xEE00, 1);
 }

@@ -39,6 +39,10 @@ class CooledA2Driver : public CooledSonyDriver {
 
  private:
   void WriteWindowA2(uint32_t width, uint32_t height, uint32_t x, uint32_t y);
+  // The frame ring for the current window, the depth kept.
+  void ConfigDdrFrames5();
+  // The readout's mode table and the window writer with the full frame.
+  void SendModeTables(uint8_t resolution);
 };
 
 }  // namespace ostrel

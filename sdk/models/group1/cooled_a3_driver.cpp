@@ -21,7 +21,7 @@ constexpr uint32_t kPeriodsA3[3][4] = {{880, 660, 3096, 1560}, {660, 500, 2160, 
 
 const SonyCmosRow kRowA3 = {
     "A3", {0xFF00, {0x428A, 100, 30, 0}, false, 0xFEFF}, &kTrailer10041, nullptr, 0, 0, false, 0, 2000, 2200,
-    {}, false, kGridA3, kGridA3Binned, {}, {0, 0}, 0, {}, 153, false, BlackLevelForm::kA1, false};
+    {}, false, kGridA3, kGridA3Binned, {}, {0, 0}, 0, nullptr, false, BlackLevelForm::kA1, false};
 
 uint32_t LinePeriodA3(uint16_t level, bool usb3, bool binned, bool high_depth) {
   const uint32_t l = level < 3 ? kPeriodsA3[level][(usb3 ? 0 : 2) + (binned ? 1 : 0)] : 2000;
@@ -162,21 +162,17 @@ HRESULT CooledA3Driver::SetHeat(int32_t level) {
 HRESULT CooledA3Driver::StartCamera(uint8_t resolution) {
   InitPipeLineStep1(resolution);
   m_resolution_link = m_resolution;
-  // Start-up lists (INCOMPLETE: 153, 10 and the mode block's rows are model settings;
-  // the documented ones are sent).
-  HwList first;
-  first.Fpga(0x1004, 0x0005).Fpga(0x1017, 0x030F).Fpga(0x1002, 0x0555);
-  (void)Send(first);
-  (void)Send(HwList().Fpga(0x1004, 0x2050).Fpga(0x1004, 0x2116).Fpga(0x1004, 0x2450).Fpga(0x1004, 0x2516).Wait(1));
+  (void)Send(HwList().Append(kA3First));
+  (void)Send(HwList().Append(kA3Second));
   (void)WriteRegister(this, 0x0200, PlbIsHighDepth() ? 1 : 0);
-  (void)Send(HwList().Fpga(0x1002, 0xDC00).Fpga(0x1007, 0x0209).Fpga(0x1006, 0x3CF0));
+  (void)Send(HwList().Append(kA3Third));
   HwList cg;
   (void)Send(Bank(cg, 7, 0x10, PlbGetCG() != 0 ? 1 : 0));
-  (void)Send(HwList().Fpga(0x1002, 0x3401));
+  (void)Send(HwList().Append(resolution == 0 ? std::span<const HwTriple>(kA3Mode0) : kA3Mode1));
   const ResolutionEntry& res = Cam::m_model->restab[resolution];
   SetSensorWindow6(res.width, res.height, 0, 0);
   (void)SetSpeed(m_speed, true);
-  (void)Send(HwList().Fpga(0x1007, 0x201F).Fpga(0x1007, 0x4000).Fpga(0x1007, 0x983F).Fpga(0x1002, 0).Wait(1));
+  (void)Send(HwList().Append(kA3End));
   (void)WriteRegister(this, 0x0400, resolution);
   (void)SetExpoTimeInternal(1000);
   if (m_trigger_mode.load() == 0) {

@@ -10,6 +10,7 @@ namespace ostrel {
 namespace {
 constexpr RoiGrid kGridA4 = {16, 4, 304, 32};
 constexpr uint16_t kNoReceiver = 0x9999;
+constexpr SonyTables kTablesA4 = {{}, kA4Common, {kA4Mode0, kA4Mode1}, {}, kA4CgNormal, kA4CgHdr, false};
 }  // namespace
 
 // Line periods: USB3 index 0 [high depth], binned; USB2 nine times the USB3 value.
@@ -20,7 +21,7 @@ const SonyCmosRow kRowA4 = {
       {{510, 1020}, {350, 350}, {0, 0}},
       {{500, 500}, {500, 500}, {0, 0}}}},
     true, kGridA4, kGridA4,
-    {0x303C, 48, 1, 1, 48, {11, 0x1E}, BinnedWindow::kConstants, false, true, {11, 0x10}}, {4, 3}, 0, {}, 217, false,
+    {0x303C, 48, 1, 1, 48, {11, 0x1E}, BinnedWindow::kConstants, false, true, {11, 0x10}}, {4, 3}, 0, &kTablesA4, false,
     BlackLevelForm::kA1, false};
 
 CooledA4Driver::CooledA4Driver(const SonyCmosRow& row, const ModelRecord* model, Implcfg* config,
@@ -75,6 +76,20 @@ HRESULT CooledA4Driver::SetHdrKb(uint16_t k, uint16_t b) {
   return Send(HwList().Fpga(0x1F0C, uint32_t(k * 1.28)).Fpga(0x1F0D, b));
 }
 
+// The block first, then the exposure (its frame length follows the HDR setting), the
+// mode registers, in HDR the fixed black level, and the gain last.
+HRESULT CooledA4Driver::SetConversionGain(int32_t mode) {
+  const bool hdr = mode != 0 && mode != 1;
+  HRESULT hr = Send(HwList().Append(hdr ? m_row.tables->cg_hdr : m_row.tables->cg_normal));
+  if (FAILED(hr) || FAILED(hr = CallExpoProcTime())) return hr;
+  if (hdr) {
+    if (FAILED(hr = Send(HwList().Fpga(0x0C00, 2).Sensor(0x3081, 2))) || FAILED(hr = PlbApplyBlackLevel())) return hr;
+  } else if (FAILED(hr = Send(HwList().Fpga(0x0C00, 0).Sensor(0x3030, uint32_t(mode))))) {
+    return hr;
+  }
+  return CallExpoProcGain();
+}
+
 uint32_t CooledA4Driver::GetLineTime() { return LineTimeNs(line_period(), m_version); }
 
 HRESULT CooledA4Driver::StartCamera(uint8_t resolution) {
@@ -89,11 +104,10 @@ HRESULT CooledA4Driver::StartCamera(uint8_t resolution) {
   if (SUCCEEDED(hr)) hr = WriteSonyI2C(this, 0x3014, 4);
   if (SUCCEEDED(hr)) hr = WriteSonyI2C(this, 0x3015, 3);
   if (FAILED(hr)) return hr;
-  // Mode block: the readout mode; its 19 (index 0) or 18 sensor rows and the 217-row
-  // common table are model settings (INCOMPLETE: not available here).
-  (void)Send(HwList().Fpga(0x0400, resolution));
+  (void)Send(ModeBlock(resolution));
   const ResolutionEntry& res = Cam::m_model->restab[resolution];
   WriteWindow(res.width, res.height, 0, 0);
+  (void)Send(HwList().Append(m_row.tables->common));
   (void)WriteSonyI2C(this, 0x3000, 0);
   win::SleepMs(10);
   if (m_trigger_mode.load() == 0) (void)WriteRegister(this, 0x0100, 0xFFFF);

@@ -24,6 +24,7 @@ class CooledA4Driver : public CooledSonyDriver {
   void SetTriggerMode(uint8_t previous) override;
   void WriteRoiRegisters(const RoiRect& rect) override;
   HRESULT SetHdrKb(uint16_t k, uint16_t b) override;
+  HRESULT SetConversionGain(int32_t mode) override;
   uint32_t GetLineTime() override;
 
   uint16_t receiver() const { return m_receiver; }

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "camsim/sensor_personality.h"
 #include "models/group1/driver_test_support.h"
 
@@ -71,6 +75,58 @@ TEST_F(CooledA4Test, BinnedWindowAndPositionReceiver) {
   EXPECT_EQ(I2c(0x3046) | I2c(0x3047) << 8, 2u * 1080 + 48);
   // The ring packs 8 more with the receiver: c = 1920 x 1080 / 16.
   EXPECT_EQ(Reg(0x5A00), ((1920u * 1080 / 16 + 8) % 64) << 8);
+}
+
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+using camsim::Op;
+using camsim::OpKind;
+
+using CooledA4ConversionGainTest = testing::DriverSimTest<CooledA4Driver, SonyCmosRow>;
+
+// Operations of `ops` in the order they reached the camera, as short names.
+std::vector<std::string> Steps(const std::vector<Op>& ops) {
+  std::vector<std::string> steps;
+  for (size_t i = 0; i < ops.size(); ++i) {
+    const Op& op = ops[i];
+    if (op.kind == OpKind::kBulkListBegin && i + 1 < ops.size()) {
+      char step[40];
+      std::snprintf(step, sizeof step, "list %u from 0x%04X", op.value, ops[i + 1].address);
+      steps.push_back(step);
+    }
+  }
+  return steps;
+}
+
+TEST_F(CooledA4ConversionGainTest, BlockExposureModeRegistersAndGain) {
+  CooledA4Driver& d = Open(6, "SIM-M157C", kRowA4);
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  struct Case {
+    int32_t mode;
+    std::vector<std::string> steps;
+  };
+  // Lists by size and first register: the block (0x301A leads both), the exposure
+  // (0x0500), the mode registers (0x0C00), in HDR the black level (0x1F10), the gain.
+  const Case cases[] = {
+      {2, {"list 29 from 0x301A", "list 7 from 0x0500", "list 2 from 0x0C00", "list 3 from 0x1F10", "list 4 from 0x3001"}},
+      {1, {"list 14 from 0x301A", "list 7 from 0x0500", "list 2 from 0x0C00", "list 4 from 0x3001"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const size_t mark = cam->trace().Mark();
+    ASSERT_EQ(d.SetConversionGain(c.mode), S_OK);
+    EXPECT_EQ(Steps(cam->trace().Since(mark)), c.steps);
+    EXPECT_EQ(Reg(0x0C00), c.mode == 2 ? 2u : 0u);
+    if (c.mode == 2) {
+      EXPECT_EQ(I2c(0x3081), 2u);
+    } else {
+      EXPECT_EQ(I2c(0x3030), 1u);
+    }
+  }
 }
 
 }  // namespace

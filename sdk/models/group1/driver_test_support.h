@@ -17,14 +17,20 @@
 
 namespace ostrel::testing {
 
+// A folder of this test program's scratch space (OSTREL_TEST_TMP, else /tmp), created.
+inline std::filesystem::path ScratchDir(const char* name) {
+  const char* base = std::getenv("OSTREL_TEST_TMP");
+  const std::filesystem::path dir = std::filesystem::path(base != nullptr ? base : "/tmp") / name;
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
 template <class Driver, class Row>
 class DriverSimTest : public CUsbSimTest {
  protected:
   void SetUp() override {
     EnsureModelsRegistered();
-    const char* base = std::getenv("OSTREL_TEST_TMP");
-    dir = std::filesystem::path(base != nullptr ? base : "/tmp") / "model_drivers";
-    std::filesystem::create_directories(dir);
+    dir = ScratchDir("model_drivers");
   }
   void TearDown() override {
     driver.reset();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace ostrel {
@@ -28,6 +29,10 @@ class HwList {
   HwList& Sensor(uint16_t reg, uint32_t value) { return Add(sensor_, reg, value); }
   HwList& Wait(uint16_t ms) { return Add(kTargetWait, kTargetWait, ms); }
   HwList& Add(const HwTriple& t) { return Add(t.target, t.reg, t.value); }
+  HwList& Append(std::span<const HwTriple> rows) {
+    triples_.insert(triples_.end(), rows.begin(), rows.end());
+    return *this;
+  }
   // A 13-bit (or narrower) sensor value as a low byte and the next bits.
   HwList& SensorSplit(uint16_t low_reg, uint32_t value, uint32_t high_mask) {
     Sensor(low_reg, value & 0xFF);

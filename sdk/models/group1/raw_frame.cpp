@@ -54,7 +54,10 @@ void RotateSamples12(uint8_t* data, uint64_t samples) {
 int32_t ReadRawFrameWith(const RawRead& read, PlbFrame& frame, uint32_t width, uint32_t height,
                          const FrameReadPlan& plan) {
   frame.trailer_length = plan.trailer != nullptr ? plan.trailer->length : 0;
-  const RoiRect* region = frame.region_active != 0 ? &frame.region : nullptr;
+  // The camera sends the aligned window the sensor was given (the effective region),
+  // not the region asked for: a region grown to the sensor's smallest window or snapped
+  // to its grid is read at its aligned size.
+  const RoiRect* region = frame.use_effective != 0 ? &frame.effective : nullptr;
   const std::optional<uint64_t> bytes = RawFrameBytes(frame.pixel_format, region, width, height, frame.trailer_length);
   if (!bytes || *bytes > 0xFFFFFFFFu || (plan.capacity != 0 && *bytes > plan.capacity) || frame.data == nullptr) {
     return -1;

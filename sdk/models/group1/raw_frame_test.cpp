@@ -80,15 +80,17 @@ TEST(RawFrameRead, RefusesWithoutReading) {
   PlbFrame frame;
   frame.data = buffer.data();
   frame.region_active = 1;
-  frame.region = {0, 0, 0, 0};
+  frame.use_effective = 1;
+  frame.effective = {0, 0, 0, 0};
   EXPECT_EQ(ReadRawFrameWith(read, frame, 8, 4, {&kTrailer180}), -1);
   // A6's mis-aligned right edge: 5448 wide in a 5440 frame.
-  frame.region = {8, 0, 5448, 3648};
+  frame.effective = {8, 0, 5448, 3648};
   EXPECT_EQ(ReadRawFrameWith(read, frame, 5440, 3648, {&kTrailer10286}), -1);
   // More bytes than the buffer holds: 8 x 4 12-bit samples and a 60-byte trailer.
   std::vector<uint8_t> small(8 * 4 * 2 + 60);
   frame.data = small.data();
   frame.region_active = 0;
+  frame.use_effective = 0;
   frame.pixel_format = RAW12;
   FrameReadPlan plan{&kTrailer10286};
   plan.capacity = small.size();
@@ -96,6 +98,27 @@ TEST(RawFrameRead, RefusesWithoutReading) {
   plan.capacity -= 1;
   EXPECT_EQ(ReadRawFrameWith(read, frame, 8, 4, plan), -1);
   EXPECT_EQ(reads, 1);
+}
+
+// A region below the sensor's smallest window is delivered at the aligned size: the
+// read asks for the aligned window's bytes, not the region asked for.
+TEST(RawFrameRead, ReadsTheAlignedWindow) {
+  uint32_t asked = 0;
+  const RawRead read = [&](uint8_t*, uint32_t bytes, uint32_t) { return asked = bytes, 1; };
+  std::vector<uint8_t> buffer(720 * 544);
+  PlbFrame frame;
+  frame.data = buffer.data();
+  frame.pixel_format = RAW8;
+  frame.region_active = 1;
+  frame.region = {0, 0, 336, 272};
+  frame.use_effective = 1;
+  frame.effective = {0, 0, 360, 272};
+  ASSERT_EQ(ReadRawFrameWith(read, frame, 720, 544, {}), 1);
+  EXPECT_EQ(asked, 360u * 272u);
+  // A region whose aligned window covers the whole frame reads the whole frame.
+  frame.use_effective = 0;
+  ASSERT_EQ(ReadRawFrameWith(read, frame, 720, 544, {}), 1);
+  EXPECT_EQ(asked, 720u * 544u);
 }
 
 struct RawFrameSimTest : CUsbSimTest {};

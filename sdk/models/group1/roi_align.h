@@ -18,8 +18,9 @@ struct RoiGrid {
 };
 
 // Aligns `in` inside a frame of `width` x `height`. Where rounding an edge up passes
-// the frame's edge (a frame size that is no multiple of the step), it rounds down
-// instead: the window must stay on the sensor.
+// the frame's edge (a frame size that is no multiple of the step), the edge stays at
+// the frame's edge: the window must stay on the sensor, and it must hold the region
+// asked for, which the camera object cuts out of it.
 RoiRect AlignRegion(const RoiRect& in, const RoiGrid& grid, int32_t width, int32_t height);
 
 }  // namespace ostrel

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "models/group1/family_c_timing.h"
 
 namespace ostrel {
@@ -27,8 +29,12 @@ TEST(AlignRegion, Rows) {
       {"A1 only the height given", kGridA1, 3536, 3536, {0, 10, 0, 20}, {0, 8, 320, 40}},
       {"A6 keeps a wide region", kGridA6, 5440, 3648, {100, 0, 905, 400}, {96, 0, 912, 400}},
       // 5440 is no multiple of 12: rounding up would pass the sensor's edge.
-      {"A6 right edge rounds down", kGridA6, 5440, 3648, {4000, 0, 5440, 400}, {3996, 0, 5436, 400}},
-      {"A3 bottom edge rounds down", kGridA3, 3200, 2200, {0, 2000, 3200, 2200}, {0, 2000, 3200, 2192}},
+      {"A6 right edge stops at the edge", kGridA6, 5440, 3648, {4000, 0, 5440, 400}, {3996, 0, 5440, 400}},
+      {"A6 right edge near the edge", kGridA6, 5440, 3648, {4000, 0, 5437, 400}, {3996, 0, 5440, 400}},
+      // Narrow at the right edge: grown to the left, the left edge kept on the grid.
+      {"A6 narrow at the right edge", kGridA6, 5440, 3648, {5400, 0, 5440, 400}, {4716, 0, 5440, 400}},
+      {"A3 short at the bottom edge", kGridA3, 3200, 2200, {0, 2190, 3200, 2200}, {0, 2128, 3200, 2200}},
+      {"A3 bottom edge stops at the edge", kGridA3, 3200, 2200, {0, 2000, 3200, 2200}, {0, 2000, 3200, 2200}},
       {"A3 all zero at index 0", kGridA3, 3200, 2200, {0, 0, 0, 0}, {0, 0, 3200, 2200}},
       {"C1 small region", kRowC1.grid, 1920, 1200, {100, 100, 200, 200}, {96, 96, 464, 400}},
       {"C1 small region near the corner", kRowC1.grid, 1920, 1200, {1800, 1000, 1900, 1100},
@@ -48,12 +54,21 @@ TEST(AlignRegion, EveryAlignedRegionStaysOnTheSensor) {
   for (const Case& row : rows) {
     for (int32_t right = row.width - 40; right <= row.width; right += 7) {
       for (int32_t bottom = row.height - 40; bottom <= row.height; bottom += 5) {
-        const RoiRect r = AlignRegion({right - 900, bottom - 500, right, bottom}, row.grid, row.width, row.height);
-        EXPECT_LE(r.right, row.width) << row.what << " " << right;
-        EXPECT_LE(r.bottom, row.height) << row.what << " " << bottom;
-        EXPECT_GE(r.left, 0);
-        EXPECT_EQ(r.left % row.grid.column_step, 0);
-        EXPECT_EQ(r.right % row.grid.column_step, 0);
+        for (const int32_t size : {40, 900}) {  // below and above the smallest window
+          const RoiRect in{right - size, bottom - size / 2, right, bottom};
+          const RoiRect r = AlignRegion(in, row.grid, row.width, row.height);
+          const std::string where = std::string(row.what) + " " + std::to_string(right) + "," + std::to_string(bottom);
+          EXPECT_LE(r.right, row.width) << where;
+          EXPECT_LE(r.bottom, row.height) << where;
+          EXPECT_GE(r.left, 0) << where;
+          EXPECT_EQ(r.left % row.grid.column_step, 0) << where;
+          EXPECT_EQ(r.top % row.grid.row_step, 0) << where;
+          EXPECT_TRUE(r.right % row.grid.column_step == 0 || r.right == row.width) << where;
+          EXPECT_GE(r.right - r.left, row.grid.min_width) << where;
+          EXPECT_GE(r.bottom - r.top, row.grid.min_height) << where;
+          // The camera object cuts the region asked for out of the window.
+          EXPECT_TRUE(r.left <= in.left && r.top <= in.top && r.right >= in.right && r.bottom >= in.bottom) << where;
+        }
       }
     }
   }

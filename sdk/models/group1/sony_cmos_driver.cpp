@@ -12,12 +12,10 @@ namespace ostrel {
 
 namespace {
 
-constexpr HwTriple S(uint16_t reg, uint16_t value) { return {kTargetSensor34, reg, value}; }
-
-// Common start-up tables. INCOMPLETE: only their documented first rows are known here;
-// the rest are sensor settings of each model (A1 127 rows, A7 87, A8 128, A9 117).
-constexpr HwTriple kCommonA1[] = {S(0x304E, 4), S(0x3050, 8)};
-constexpr HwTriple kCommonA9[] = {S(0x3002, 1), S(0x3003, 1), S(0x3030, 0), {kTargetFpga, 0x0C00, 0}};
+constexpr SonyTables kTablesA1 = {{}, kA1Common, {kA1Mode0, {}}, {}, kA1CgNormal, kA1CgHdr, false};
+constexpr SonyTables kTablesA7 = {{}, kA7Common, {kA7Mode0, kA7Mode1}, {kA7Mode0Deep, {}}, kA7CgNormal, kA7CgHdr, true};
+constexpr SonyTables kTablesA8 = {{}, kA8Common, {kA8Mode0, kA8Mode1}, {}, kA8CgNormal, kA8CgHdr, true};
+constexpr SonyTables kTablesA9 = {{kA9First, kA9Second}, kA9Common, {kA9Mode0, kA9Mode1}, {}, {}, {}, false};
 
 constexpr RoiGrid kGrid320 = {16, 4, 320, 32};
 
@@ -30,7 +28,7 @@ const SonyCmosRow kRowA1 = {
       {{450, 900}, {450, 900}, {9000, 9000}},
       {{500, 500}, {500, 500}, {500, 500}}}},
     false, kGrid320, kGrid320,
-    {0x303C, 48, 1, 1, 48, {4, 0x22}, BinnedWindow::kNone, false, false, {}}, {4, 3}, 0, kCommonA1, 127, true, BlackLevelForm::kA1, false};
+    {0x303C, 48, 1, 1, 48, {4, 0x22}, BinnedWindow::kNone, false, false, {}}, {4, 3}, 0, &kTablesA1, true, BlackLevelForm::kA1, false};
 
 const SonyCmosRow kRowA7 = {
     "A7", {0xFF00, {0x662C, 100, 0, 0}}, &kTrailer180, &kExposureA7, 0x3070, 7, true, 0x1, 500, 1130,
@@ -39,7 +37,7 @@ const SonyCmosRow kRowA7 = {
       {{205, 300}, {205, 280}, {3000, 2800}},
       {{500, 500}, {500, 500}, {500, 500}}}},
     false, kGrid320, kGrid320,
-    {0x303C, 16, 1, 1, 16, {0, 0x14}, BinnedWindow::kShiftedStart, false, false, {}}, {4, 4}, 0, {}, 87, true, BlackLevelForm::kA7, false};
+    {0x303C, 16, 1, 1, 16, {0, 0x14}, BinnedWindow::kShiftedStart, false, false, {}}, {4, 4}, 0, &kTablesA7, true, BlackLevelForm::kA7, false};
 
 const SonyCmosRow kRowA8 = {
     "A8", {0xFF00, {0x664C, 100, 0, 0}}, &kTrailer180, &kExposureA8, 0x3070, 7, true, 0x4001, 1000, 1560,
@@ -48,7 +46,7 @@ const SonyCmosRow kRowA8 = {
       {{520, 1040}, {375, 750}, {10400, 7500}},
       {{1000, 1000}, {1000, 1000}, {1000, 1000}}}},
     false, kGrid320, kGrid320,
-    {0x303C, 16, 1, 1, 16, {3, 0x16}, BinnedWindow::kConstants, true, false, {2, 0x0A}}, {0, 3}, 0, {}, 128, true, BlackLevelForm::kA8, true};
+    {0x303C, 16, 1, 1, 16, {3, 0x16}, BinnedWindow::kConstants, true, false, {2, 0x0A}}, {0, 3}, 0, &kTablesA8, true, BlackLevelForm::kA8, true};
 
 const SonyCmosRow kRowA9 = {
     "A9", {0xFF00, {0x715C, 100, 0, 0}}, &kTrailer180, &kExposureA9, 0x3090, 1, false, 0x1, 1000, 2250,
@@ -57,7 +55,7 @@ const SonyCmosRow kRowA9 = {
       {{235, 450}, {150, 150}, {0, 0}},
       {{2000, 2000}, {2000, 2000}, {0, 0}}}},
     true, {16, 4, 304, 372}, {16, 4, 0, 0, true},
-    {0x3040, 24, 2, 2, 64, {4, 0x2A}, BinnedWindow::kFpgaOnly, false, false, {}}, {0, 0}, 50, kCommonA9, 117, false, BlackLevelForm::kA9, false};
+    {0x3040, 24, 2, 2, 64, {4, 0x2A}, BinnedWindow::kFpgaOnly, false, false, {}}, {0, 0}, 50, &kTablesA9, false, BlackLevelForm::kA9, false};
 
 HwList SonyBlackLevelList(BlackLevelForm form, uint32_t b, bool high_depth, bool hdr) {
   HwList list;
@@ -265,11 +263,16 @@ HRESULT SonyCmosDriver::InitSensor(uint8_t resolution) {
     (void)WriteSonyI2C(this, 0x3014, m_row.sensor_mode[0]);
     (void)WriteSonyI2C(this, 0x3015, m_row.sensor_mode[1]);
   }
+  const SonyTables* tables = m_row.tables;
   HwList common;
-  for (const HwTriple& t : m_row.common) common.Add(t);
+  if (tables != nullptr) {
+    for (const std::span<const HwTriple> before : tables->before) {
+      if (!before.empty()) (void)Send(HwList().Append(before));
+    }
+    common.Append(tables->common);
+  }
   if (!common.triples().empty()) (void)Send(common);
-  // Mode block: the readout mode; its sensor rows are model settings (INCOMPLETE).
-  (void)Send(HwList().Fpga(0x0400, resolution));
+  (void)Send(ModeBlock(resolution));
   const ResolutionEntry& res = Cam::m_model->restab[resolution];
   WriteWindow(res.width, res.height, 0, 0);
   if (m_row.common_twice && !common.triples().empty()) (void)Send(common);
@@ -281,10 +284,44 @@ HRESULT SonyCmosDriver::InitSensor(uint8_t resolution) {
     if (m_row.caps == 0x4001) end.Sensor(0x30DC, 0).Sensor(0x30DD, 0x40);
     end.Sensor(0x3000, 0).Fpga(0x0C00, 0);
   }
+  // A8 ends with its normal conversion-gain block.
+  if (m_row.sensor_temperature) end.Append(tables->cg_normal);
   (void)Send(end);
   win::SleepMs(10);
   if (m_trigger_mode.load() == 0) (void)WriteRegister(this, 0x0100, 0xFFFF);
   return WriteRegister(this, 0xEE00, 1);
+}
+
+HwList SonyCmosDriver::ModeBlock(uint8_t resolution) const {
+  HwList list;
+  list.Fpga(0x0400, resolution);
+  if (m_row.tables == nullptr) return list;
+  const size_t i = resolution != 0 ? 1 : 0;
+  const std::span<const HwTriple> deep = m_row.tables->mode_deep[i];
+  return list.Append(PlbIsHighDepth() && !deep.empty() ? deep : m_row.tables->mode[i]);
+}
+
+HwList SonyCmosDriver::CgBlock(int32_t mode) const {
+  const bool hdr = mode != 0 && mode != 1;
+  HwList list;
+  list.Append(hdr ? m_row.tables->cg_hdr : m_row.tables->cg_normal);
+  return hdr ? list.Fpga(0x0C00, 2) : list.Fpga(0x0C00, 0).Sensor(0x3030, uint32_t(mode));
+}
+
+// A1 sends the block, then re-applies the exposure and the black level (the HDR
+// frame length and fixed levels follow the block); A7 and A8 re-apply the exposure
+// first. The gain goes last: the high setting scales it.
+HRESULT SonyCmosDriver::SetConversionGain(int32_t mode) {
+  if (m_row.tables == nullptr || m_row.tables->cg_normal.empty()) return CSonyCmos::SetConversionGain(mode);
+  HRESULT hr = S_OK;
+  if (m_row.tables->cg_exposure_first) {
+    if (FAILED(hr = CallExpoProcTime()) || FAILED(hr = Send(CgBlock(mode)))) return hr;
+  } else {
+    if (FAILED(hr = Send(CgBlock(mode))) || FAILED(hr = CallExpoProcTime()) || FAILED(hr = PlbApplyBlackLevel())) {
+      return hr;
+    }
+  }
+  return CallExpoProcGain();
 }
 
 HRESULT SonyCmosDriver::StartCamera(uint8_t resolution) {

@@ -17,6 +17,7 @@
 #include "base/sensor_bases/csony.h"
 #include "models/group1/chip_id_poll.h"
 #include "models/group1/family_a_timing.h"
+#include "models/group1/family_a_tables.h"
 #include "models/group1/hw_list.h"
 #include "models/group1/pl_usb.h"
 #include "models/group1/roi_align.h"
@@ -52,6 +53,18 @@ struct WindowRule {
   std::array<uint16_t, 2> binned_start;  // kConstants
 };
 
+// The register tables a row's shared start-up and conversion-gain bodies send
+// (family_a_tables.h holds the data).
+struct SonyTables {
+  std::array<std::span<const HwTriple>, 2> before;     // start-up tables before the common one (A9)
+  std::span<const HwTriple> common;
+  std::array<std::span<const HwTriple>, 2> mode;       // mode block rows after FPGA 0x0400, [binned]
+  std::array<std::span<const HwTriple>, 2> mode_deep;  // their high-depth forms; empty: as `mode`
+  std::span<const HwTriple> cg_normal;                 // empty: the row has no conversion-gain blocks
+  std::span<const HwTriple> cg_hdr;
+  bool cg_exposure_first;  // A7, A8: the exposure re-applied before the block is sent
+};
+
 // How a row writes its black level (sensor 0x30DC/0x30DD, A1 also FPGA 0x1F10; A9
 // 0x30E2/0x30E3) and what it writes with the HDR conversion gain.
 enum class BlackLevelForm : uint8_t { kA1, kA7, kA8, kA9 };
@@ -74,9 +87,8 @@ struct SonyCmosRow {
   WindowRule window;
   std::array<uint8_t, 2> sensor_mode;  // sensor 0x3014, 0x3015 at start-up; {0, 0}: none
   uint32_t start_wait_ms;              // before the start-up (A9)
-  std::span<const HwTriple> common;    // the common start-up table
-  uint32_t common_rows;                // its documented length
-  bool common_twice;                   // sent again after the window
+  const SonyTables* tables;            // null: the row's driver sends its own lists
+  bool common_twice;                   // the common table sent again after the window
   BlackLevelForm black_level;
   bool sensor_temperature;             // A8: temperature at 0x1F09 and SetHdrKb
 };
@@ -122,6 +134,7 @@ class SonyCmosDriver : public CSonyCmos, public PlUsb<SonyCmosDriver> {
   HRESULT SetBlackLevel(int32_t level) override;
   HRESULT GetTemperature(int16_t* temperature) override;  // A8
   HRESULT SetHdrKb(uint16_t k, uint16_t b) override;       // A8
+  HRESULT SetConversionGain(int32_t mode) override;         // A1, A7, A8
 
   // ---- Shared bodies (later groups reuse them) ---------------------------------------
   // Writes the sensor window and re-runs the speed setter with force.
@@ -142,6 +155,10 @@ class SonyCmosDriver : public CSonyCmos, public PlUsb<SonyCmosDriver> {
   RoiRect FullWhenEmpty(const RoiRect& rect) const;
   bool Usb3() const { return (Cam::m_model->info.flag & kFlagUsb3) != 0; }
   HRESULT InitSensor(uint8_t resolution);
+  // The mode block of `resolution`: FPGA 0x0400 and the row's sensor rows.
+  HwList ModeBlock(uint8_t resolution) const;
+  // The conversion-gain block of `mode` (0, 1 normal; other HDR) as a list.
+  HwList CgBlock(int32_t mode) const;
 
   const SonyCmosRow& m_row;
   int m_resolution_link = 0;  // the USB base's copy of the current resolution

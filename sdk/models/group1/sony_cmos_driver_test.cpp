@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "camsim/frame_stream.h"
@@ -168,6 +170,92 @@ TEST(SonyCmosLists, A8TemperatureAndHdrKb) {
   const std::vector<HwTriple> kb = {{kTargetSensor34, 0x304C, 45}, {kTargetFpga, 0x1F0C, 43}, {kTargetFpga, 0x1F0D, 24}};
   EXPECT_EQ(A8HdrKbList(2048, 24).triples(), kb);
   EXPECT_EQ(A8HdrKbList(1, 0).triples()[1].value, 29);
+}
+
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+using camsim::Op;
+using camsim::OpKind;
+using camsim::Space;
+
+// Position of the first operation after `from` that `match` accepts; npos when none.
+template <class Match>
+size_t Find(const std::vector<Op>& ops, Match match, size_t from = 0) {
+  for (size_t i = from; i < ops.size(); ++i) {
+    if (match(ops[i])) return i;
+  }
+  return std::string::npos;
+}
+auto Write(Space space, uint32_t address) {
+  return [=](const Op& op) { return op.kind == OpKind::kRegisterWrite && op.space == space && op.address == address; };
+}
+// The conversion-gain block: the bulk list whose first row is `first`.
+size_t BlockAt(const std::vector<Op>& ops, uint32_t first) {
+  for (size_t i = 0; i + 1 < ops.size(); ++i) {
+    if (ops[i].kind == OpKind::kBulkListBegin && ops[i + 1].address == first) return i;
+  }
+  return std::string::npos;
+}
+
+using SonyConversionGainTest = testing::DriverSimTest<SonyCmosDriver, SonyCmosRow>;
+
+TEST_F(SonyConversionGainTest, BlocksThenExposureBlackLevelAndGainInTheRowsOrder) {
+  struct Case {
+    size_t record;
+    const char* model;
+    const SonyCmosRow& row;
+    uint32_t hdr_first, normal_first;  // first sensor register of each block
+    size_t hdr_rows, normal_rows;
+    bool exposure_first;
+  };
+  const Case cases[] = {{0, "SIM-M15D3", kRowA1, 0x3030, 0x301A, 30, 28, false},
+                        {12, "SIM-M15B2", kRowA7, 0x301A, 0x301A, 21, 18, true},
+                        {14, "SIM-M1558", kRowA8, 0x301A, 0x301A, 16, 15, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    SonyCmosDriver& d = Open(c.record, c.model, c.row);
+    ASSERT_EQ(d.StartCamera(0), S_OK);
+    for (const int32_t mode : {2, 1, 0}) {
+      SCOPED_TRACE(mode);
+      const bool hdr = mode == 2;
+      const size_t mark = cam->trace().Mark();
+      ASSERT_EQ(d.SetConversionGain(mode), S_OK);
+      const std::vector<Op> ops = cam->trace().Since(mark);
+      const size_t block = BlockAt(ops, hdr ? c.hdr_first : c.normal_first);
+      ASSERT_NE(block, std::string::npos);
+      // The block's rows, then FPGA 0x0C00 (and the mode register 0x3030 outside HDR).
+      EXPECT_EQ(ops[block].value, (hdr ? c.hdr_rows + 1 : c.normal_rows + 2));
+      EXPECT_EQ(Reg(0x0C00), hdr ? 2u : 0u);
+      if (!hdr) {
+        EXPECT_EQ(I2c(0x3030), uint32_t(mode));
+      }
+      const size_t exposure = Find(ops, Write(Space::kRegister, 0x0600));
+      const size_t gain = Find(ops, Write(Space::kSonyI2c, 0x3070));
+      ASSERT_NE(exposure, std::string::npos);
+      ASSERT_NE(gain, std::string::npos);
+      EXPECT_EQ(exposure < block, c.exposure_first);
+      EXPECT_GT(gain, std::max(block, exposure));
+      // A1 re-applies its black level (FPGA 0x1F10) between the exposure and the gain.
+      const size_t black = Find(ops, Write(Space::kRegister, 0x1F10));
+      if (c.row.black_level == BlackLevelForm::kA1) {
+        ASSERT_NE(black, std::string::npos);
+        EXPECT_GT(black, exposure);
+        EXPECT_LT(black, gain);
+      }
+    }
+    driver.reset();
+  }
+}
+
+TEST_F(SonyConversionGainTest, A9HasNoConversionGain) {
+  SonyCmosDriver& d = Open(16, "SIM-M157E", kRowA9);
+  const size_t mark = cam->trace().Mark();
+  EXPECT_EQ(d.SetConversionGain(1), HRESULT(0x80004001));
+  EXPECT_EQ(cam->trace().CountSince(mark, OpKind::kRegisterWrite), 0u);
 }
 
 }  // namespace

@@ -29,12 +29,6 @@ constexpr A5Speed kSpeedA5[] = {{{3280, 6560}, 1652, 32800, 14824},
                                 {{820, 1640}, 650, 8200, 2470},
                                 {{730, 1460}, 546, 7300, 2174}};
 
-// Mode blocks. INCOMPLETE: 19 sensor pairs each, of which the first five are known here.
-constexpr uint16_t kModeBinned[] = {0x3018, 0x10, 0x301B, 1, 0x3022, 0, 0x3023, 1, 0x3040, 3};
-constexpr uint16_t kModeFull[] = {0x3018, 0x14, 0x301B, 0, 0x3022, 2, 0x3023, 1, 0x3040, 3};
-// Start-up table. INCOMPLETE: 216 pairs, of which the first four are known here.
-constexpr uint16_t kCommonA5[] = {0x3460, 0x21, 0x3478, 0xA1, 0x347C, 1, 0x3480, 1};
-
 constexpr uint16_t kStopPairs[] = {0x3002, 1, 0x3000, 1, kSleepMarker, 20};
 constexpr uint16_t kStartPairs[] = {kSleepMarker, 25, 0x3000, 0, kSleepMarker, 20, 0x3002, 0};
 
@@ -42,7 +36,7 @@ constexpr uint16_t kStartPairs[] = {kSleepMarker, 25, 0x3000, 0, kSleepMarker, 2
 
 const SonyCmosRow kRowA5 = {
     "A5", {0xFFFF, {0x585C, 100, 0, 0}, true, 0xFEFF}, &kTrailer10286, nullptr, 0x306C, 7, true, 0, 1000, 2160,
-    {}, false, kGridA5, kGridA5Binned, {}, {0, 3}, 100, {}, 216, false, BlackLevelForm::kA1, false};
+    {}, false, kGridA5, kGridA5Binned, {}, {0, 3}, 100, nullptr, false, BlackLevelForm::kA1, false};
 
 uint32_t LineLengthA5(uint16_t level, bool usb3, bool binned, bool high_depth) {
   if (level > 4) return 500;
@@ -157,9 +151,9 @@ void StillA5Driver::WriteMode(uint8_t resolution) {
   const bool binned = resolution != 0;
   (void)WriteRegister(this, 0x2000, binned ? 1 : 0);
   if (binned) {
-    (void)WriteSonyI2CList(this, kModeBinned, uint32_t(std::size(kModeBinned)));
+    (void)WriteSonyI2CList(this, kA5ModeBinned, uint32_t(std::size(kA5ModeBinned)));
   } else {
-    (void)WriteSonyI2CList(this, kModeFull, uint32_t(std::size(kModeFull)));
+    (void)WriteSonyI2CList(this, kA5ModeFull, uint32_t(std::size(kA5ModeFull)));
   }
   const ResolutionEntry& res = Cam::m_model->restab[resolution];
   WriteWindowA5(res.width, res.height, 0, 0);
@@ -171,7 +165,7 @@ HRESULT StillA5Driver::StartCamera(uint8_t resolution) {
   win::SleepMs(100);
   const uint16_t mode[] = {0x3014, 0, 0x3015, 3};
   HRESULT hr = WriteSonyI2CList(this, mode, uint32_t(std::size(mode)));
-  if (SUCCEEDED(hr)) hr = WriteSonyI2CList(this, kCommonA5, uint32_t(std::size(kCommonA5)));
+  if (SUCCEEDED(hr)) hr = WriteSonyI2CList(this, kA5Common, uint32_t(std::size(kA5Common)));
   if (FAILED(hr)) return hr;
   (void)WriteRegister(this, 0x0200, PlbIsHighDepth() ? 1 : 0);
   (void)WriteSonyI2C(this, 0x3020, 1);

@@ -44,7 +44,7 @@ constexpr uint16_t kStartPairs[] = {kSleepMarker, 25, 0x3000, 0, kSleepMarker, 2
 
 const SonyCmosRow kRowA6 = {
     "A6", {0xFF00, {0x283D, 100, 0, 0}, true, 0xFE00}, &kTrailer10286, nullptr, 0x3042, 7, false, 0, 2320, 3648,
-    {}, false, kGridA6, kGridA6, {}, {0, 0}, 0, {}, 0, false, BlackLevelForm::kA1, false};
+    {}, false, kGridA6, kGridA6, {}, {0, 0}, 0, nullptr, false, BlackLevelForm::kA1, false};
 
 uint32_t LineLengthA6(uint16_t level, bool usb3, uint8_t index, bool high_depth) {
   if (level > 2) return 740;
@@ -107,8 +107,11 @@ void StillA6Driver::WriteWindowA6(uint32_t width, uint32_t height, uint32_t x, u
 }
 
 void StillA6Driver::WriteMode(uint8_t resolution) {
-  // The readout mode; its 11 sensor rows are model settings (INCOMPLETE: not here).
-  (void)Send(HwList().Fpga(0x0400, resolution));
+  static constexpr std::span<const HwTriple> kModes[] = {kA6Mode0, kA6Mode1, kA6Mode2};
+  HwList mode;
+  mode.Fpga(0x0400, resolution);
+  if (resolution < std::size(kModes)) mode.Append(kModes[resolution]);
+  (void)Send(mode);
   const ResolutionEntry& res = Cam::m_model->restab[resolution];
   WriteWindowA6(res.width, res.height, 0, 0);
 }

@@ -41,7 +41,11 @@ TEST_F(StillA6Test, GainWindowAndStillSwitch) {
   EXPECT_EQ(Reg(0x0800), 816u / 4);
   EXPECT_EQ(Reg(0x0900), 400u);
   // A region to the right edge stays on the sensor (5440 is no multiple of 12).
-  EXPECT_EQ(d.AlignRoi({4000, 0, 5440, 400}).right, 5436);
+  const RoiRect edge = d.AlignRoi({4000, 0, 5440, 400});
+  EXPECT_EQ(edge, (RoiRect{3996, 0, 5440, 400}));
+  d.WriteRoiRegisters(edge);
+  EXPECT_EQ(I2c(0x3058) | I2c(0x3059) << 8, 120u);  // the mirrored start lies on the sensor
+  EXPECT_EQ(Reg(0x0800), (5440u - 3996) / 4);
   ASSERT_EQ(d.SwitchStill(2, 1, 0), S_OK);
   EXPECT_EQ(Reg(0x0400), 2u);
   EXPECT_EQ(Reg(0x0A00), 1u);
