@@ -99,7 +99,9 @@ bool TimestampToDateTime(uint64_t nanoseconds, DateTimeParts& out) {
 uint64_t FrameBytesOf(uint8_t pixel_format, uint64_t pixels, uint32_t trailer_length) {
   uint64_t bytes = pixels;
   if (pixel_format == kFormatRaw12Pack) {
-    bytes = pixels * 3 / 2;
+    // The device pads the packed samples to 16 bytes before the trailer, which is
+    // where the unpacker takes the trailer from.
+    bytes = (pixels * 3 / 2 + 15) & ~uint64_t{15};
   } else if (pixel_format == kFormatYuv444 || pixel_format == kFormatRgb888) {
     bytes = pixels * 3;
   } else if (IsDeepFormat(pixel_format)) {

@@ -38,7 +38,8 @@ struct DateTimeParts {
 // False when the time cannot be converted.
 bool TimestampToDateTime(uint64_t nanoseconds, DateTimeParts& out);
 
-// Bytes of one raw transfer of `pixels` pixels in `pixel_format` plus the trailer.
+// Bytes of one raw transfer of `pixels` pixels in `pixel_format` plus the trailer
+// (packed 12-bit samples padded to a multiple of 16 bytes).
 uint64_t FrameBytesOf(uint8_t pixel_format, uint64_t pixels, uint32_t trailer_length);
 
 }  // namespace ostrel

@@ -133,7 +133,9 @@ TEST(FrameBytes, ByPixelFormat) {
     uint64_t want;
   };
   const Case cases[] = {
-      {RAW12PACK, 1001, 16, 1501 + 16}, {RAW8, 100, 0, 100},    {RAW12, 100, 4, 204},
+      // Packed samples padded to 16 bytes: 1501 -> 1504; 4608 stays.
+      {RAW12PACK, 1001, 16, 1504 + 16}, {RAW12PACK, 3072, 16, 4608 + 16}, {RAW12PACK, 1001, 0, 1504},
+      {RAW8, 100, 0, 100},              {RAW12, 100, 4, 204},
       {RGB888, 10, 0, 30},              {YUV444, 10, 0, 30},    {VUYY, 10, 0, 10},
       {HDR12HL, 10, 0, 20},             {GMCY8, 10, 2, 12},
   };

@@ -493,10 +493,10 @@ TEST_F(PlBaseTest, FrameBytesAndFinalSize) {
   PlbFrame frame;
   frame.pixel_format = RAW12PACK;
   frame.trailer_length = 8;
-  EXPECT_EQ(b.CalcFrameBytes(frame, 1001, 1), 1501u + 8);
+  EXPECT_EQ(b.CalcFrameBytes(frame, 1001, 1), 1504u + 8);  // 1501 padded to 16
   frame.use_effective = 1;
   frame.effective = {10, 10, 20, 12};
-  EXPECT_EQ(b.CalcFrameBytes(frame, 1001, 1), 30u + 8);  // 20 pixels x 3 / 2
+  EXPECT_EQ(b.CalcFrameBytes(frame, 1001, 1), 32u + 8);  // 20 pixels x 3 / 2, padded
 
   uint32_t w = 0, h = 0;
   b.PlbGetFinalSize(w, h);
@@ -532,6 +532,8 @@ TEST_F(PlBaseTest, FrameRecordTakesRequestedAndEffectiveRegions) {
     PlBase b(&m, nullptr);
     b.m_sensor = &cam;
     ASSERT_TRUE(b.SetRoi({6, 2, 42, 30}));
+    EXPECT_EQ(cam.m_roi_changed.load(), 1) << "a new region is due for writing";
+    cam.m_roi_changed = 0;  // the start step wrote it
     PlbFrame frame;
     b.PlbPrepareFrameInfo(frame);
     EXPECT_EQ(frame.region, (RoiRect{6, 2, 42, 30}));

@@ -123,6 +123,7 @@ void PlBase::ClearRoi() {
   m_roi_set = 0;
   m_roi_requested = {};
   m_sensor->SetRoi({});
+  m_sensor->m_roi_changed = 0;
   m_sensor->m_roi_list.clear();
   m_sensor->m_roi_columns.clear();
   m_sensor->m_roi_rows.clear();
@@ -132,6 +133,7 @@ bool PlBase::SetRoi(const RoiRect& rect) {
   if (m_sensor == nullptr || (m_roi_set != 0 && rect == m_roi_requested)) return false;
   m_roi_requested = rect;
   m_sensor->SetRoi(m_sensor->AlignRoi(rect));
+  m_sensor->m_roi_changed = 1;  // the start step (or the next grab) writes it
   m_roi_set = 1;
   return true;
 }
@@ -145,6 +147,7 @@ bool PlBase::SetRoiList(const RoiRect& first, const RoiRect* rects, uint32_t cou
   m_roi_requested = first;
   m_sensor->SetRoi(first);
   list.assign(rects, rects + count);
+  m_sensor->m_roi_changed = 1;
   m_roi_set = 1;
   return true;
 }

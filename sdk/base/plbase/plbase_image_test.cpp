@@ -109,13 +109,18 @@ TEST_F(PlBaseTest, RegionsKeptForTheSensor) {
   Rig rig(MakeModel(), MakeConfig());
   const RoiRect a{0, 0, 32, 24};
   EXPECT_TRUE(rig.base->SetRoi(a));
+  EXPECT_EQ(rig.cam.m_roi_changed.load(), 1) << "a changed region is due for writing";
+  rig.cam.m_roi_changed = 0;
   EXPECT_FALSE(rig.base->SetRoi(a));
+  EXPECT_EQ(rig.cam.m_roi_changed.load(), 0) << "an unchanged one is not";
   EXPECT_EQ(rig.cam.Roi(), a);
   const RoiRect list[2] = {{0, 0, 8, 8}, {8, 8, 16, 16}};
   EXPECT_TRUE(rig.base->SetRoiList(list[0], list, 2));
+  EXPECT_EQ(rig.cam.m_roi_changed.load(), 1);
   EXPECT_FALSE(rig.base->SetRoiList(list[0], list, 2));
   EXPECT_EQ(rig.cam.m_roi_list.size(), 2u);
   rig.base->ClearRoi();
+  EXPECT_EQ(rig.cam.m_roi_changed.load(), 0);
   EXPECT_TRUE(rig.cam.m_roi_list.empty());
   EXPECT_EQ(rig.cam.Roi(), RoiRect{});
   EXPECT_FALSE(rig.base->SetRoiList(a, nullptr, 0));  // zero count on an empty list

@@ -154,6 +154,45 @@ int32_t UsbFrameReader::Grab(CUsb& usb, const FrameReadSettings& settings, void*
     return true;
   };
 
+  // WAIT_OBJECT_0: cancelled, WAIT_OBJECT_0 + 1: the read completed, or WAIT_TIMEOUT.
+  auto wait_for = [&](usb::BulkRead& read) {
+    if (cancel != nullptr) return win::WaitForMultiple({cancel, &read.done}, false, t);
+    return read.done.Wait(t) == WAIT_OBJECT_0 ? uint32_t(WAIT_OBJECT_0 + 1) : uint32_t(WAIT_TIMEOUT);
+  };
+
+  // After the last retry the reads in flight hold the next blocks of the device's
+  // stream; dropping them and starting the next call there would start it inside a
+  // frame, and a stream out of step without retries would never get back in step.
+  // Instead the stream is read on (and discarded) up to the last short or empty
+  // transfer, which ends a frame, so the next call starts on a frame boundary: the
+  // refused block itself when it was short and nothing is in flight (so a trigger-mode
+  // camera is not waited for), else the end of the frame the reads in flight belong
+  // to. A short block inside a frame only costs one more refused frame. At most a
+  // frame's blocks are read; true when the end was found.
+  auto skip_to_frame_end = [&](bool refused_short) {
+    uint32_t budget = plan.block_count + 1;
+    bool at_end = refused_short;
+    for (;;) {
+      if (queue.empty()) {
+        if (at_end || budget == 0) return at_end;
+        --budget;
+        uint32_t i = 0;
+        while (i < buffers && state.busy[i]) ++i;
+        if (i == buffers || usb.device_->SubmitBulkRead(pipe, *state.reads[i]) != 0) return false;
+        state.busy[i] = true;
+        queue.push_back(i);
+      }
+      const uint32_t index = queue.front();
+      usb::BulkRead& read = *state.reads[index];
+      if (wait_for(read) != WAIT_OBJECT_0 + 1) return false;  // cancelled or silent: the drain ends the rest
+      queue.pop_front();
+      state.busy[index] = false;
+      if (read.error != 0) return false;
+      // Reads after a frame's end belong to the next frame: that one is skipped too.
+      at_end = read.bytes < plan.block_size;
+    }
+  };
+
   bool drain = false;
   for (;;) {
     // Queue: free buffers in index order while the attempt still needs blocks.
@@ -182,12 +221,7 @@ int32_t UsbFrameReader::Grab(CUsb& usb, const FrameReadSettings& settings, void*
     // Wait for the oldest read.
     const uint32_t index = queue.front();
     usb::BulkRead& read = *state.reads[index];
-    uint32_t wait;
-    if (cancel != nullptr) {
-      wait = win::WaitForMultiple({cancel, &read.done}, false, t);
-    } else {
-      wait = read.done.Wait(t) == WAIT_OBJECT_0 ? WAIT_OBJECT_0 + 1 : WAIT_TIMEOUT;
-    }
+    const uint32_t wait = wait_for(read);
     if (wait == WAIT_OBJECT_0) {
       drain = true;
       break;
@@ -244,6 +278,9 @@ int32_t UsbFrameReader::Grab(CUsb& usb, const FrameReadSettings& settings, void*
       continue;
     }
     OSTREL_TRACE_ERROR("%s: retry give up, %d >= %d", "UsbGrabFrame", retries, retry_limit);
+    if (!usb.c2630_ && !skip_to_frame_end(read.bytes < plan.block_size)) {
+      OSTREL_TRACE_ERROR("%s: no frame end within %u blocks", "UsbGrabFrame", plan.block_count + 1);
+    }
     drain = true;
     break;
   }

@@ -167,6 +167,59 @@ TEST_F(UsbFrameReadTest, RepeatedReadErrorsUseUpTheResubmitBudgetThenAnswerMinus
   EXPECT_EQ(GetFrameReadCounters(*usb).resubmit_budget, 5);
 }
 
+// Without retries a refused frame must not leave the next call inside a frame: the
+// read skips on to the device's next frame end, so the stream gets back in step.
+TEST_F(UsbFrameReadTest, AStreamOutOfStepWithoutRetriesGetsBackInStep) {
+  struct Case {
+    const char* name;
+    uint32_t blocks;        // reads in flight
+    bool cancelled_start;   // else a short block inside frame 0
+    int refused;            // calls that answer 0 first
+    uint64_t first_whole;   // the first frame read whole afterwards
+  };
+  const Case cases[] = {
+      // With nothing in flight a short refused block is taken as a frame's end: a
+      // short block inside the frame costs one more refused call.
+      {"short block, one read in flight", 1, false, 2, 1},
+      {"short block, two reads in flight", 2, false, 1, 1},
+      {"short block, four reads in flight", 4, false, 1, 1},
+      // A read cancelled while frame 0 arrives: its queued reads took frame 0's first
+      // blocks, so the next call starts inside frame 0 (as after a restart).
+      {"cancelled inside a frame, one read", 1, true, 1, 1},
+      {"cancelled inside a frame, four reads", 4, true, 1, 2},
+      {"cancelled inside a frame, ten reads", 10, true, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUpCamera(16, c.blocks, 512, 120);  // 7680 + 16 bytes: 15 blocks and a short one
+    settings.frame_retries = 0;
+    if (c.cancelled_start) {
+      stream->Start();
+      win::Event cancel(win::Event::ResetMode::kManual);
+      win::Thread canceller;
+      canceller.Start([&cancel] {
+        win::SleepMs(10);
+        cancel.Set();
+      });
+      EXPECT_EQ(Grab(2000, &cancel), 0);
+      canceller.Join();
+    } else {
+      StreamFaults f;
+      f.short_block_at = 1;
+      f.short_by = 100;
+      stream->SetFaults(f);
+      stream->Start();
+    }
+    for (int i = 0; i < c.refused; ++i) EXPECT_EQ(Grab(), 0) << "the frame that was cut";
+    for (uint64_t k = c.first_whole; k < c.first_whole + 3; ++k) {
+      ASSERT_EQ(Grab(), 1) << k;
+      EXPECT_TRUE(FrameIs(k, k)) << k;
+    }
+    usb.reset();
+    stream.reset();
+  }
+}
+
 // The cancel event ends the read; the reads still queued must then complete within
 // the final wait of 5000 ms (-1 otherwise). A time-out above 5000 ms aborts them.
 TEST_F(UsbFrameReadTest, CancelEndsTheReadAfterTheFinalWait) {

@@ -105,6 +105,7 @@ inline constexpr uint64_t kFlagDdr = 0x2000000ULL;
 inline constexpr uint64_t kFlagMonochrome = 0x10ULL;
 inline constexpr uint64_t kFlagHardwareEvents = 1ULL << 42;
 inline constexpr uint64_t kFlagLens = 0x800000ULL;
+inline constexpr uint64_t kFlagPreciseFrameRate = 1ULL << 38;
 
 inline constexpr HRESULT kWrongThread = int32_t(0x8001010Eu);
 inline constexpr HRESULT kTimeout = int32_t(0x8001011Fu);
@@ -162,6 +163,10 @@ class BaseImpl : public ImplBase,
   HRESULT get_Tec(int32_t* on) override;
   HRESULT get_TECTarget(int32_t* target) override;
   HRESULT get_FinalSize(int32_t* width, int32_t* height) override;
+  HRESULT put_VignetAmountInt(int32_t value) override;
+  HRESULT get_VignetAmountInt(int32_t* value) override;
+  HRESULT put_VignetMidPointInt(int32_t value) override;
+  HRESULT get_VignetMidPointInt(int32_t* value) override;
   HRESULT get_FrameRate(uint32_t* frames, uint32_t* ms, uint32_t* total) override;
   // The options the stream needs: 1 no-frame timeout, 2 thread priority, 17 frame-rate
   // limit, 48 callback thread, 120 zero padding, 0x4000000 hardware events. Others
@@ -408,6 +413,24 @@ class BaseImpl : public ImplBase,
   HRESULT GWrAdOffset(const uint8_t* data, uint32_t length);
   HRESULT GRdAdOffset(uint8_t* buffer, uint32_t length);
 
+  // Realtime readout of cameras with frame memory (E_NOTIMPL for others): on when
+  // RealTime is 1 or -1, the DDR depth is 1, or auto exposure runs in video mode;
+  // the device part's answer. The RealTime, trigger, DDR depth and auto-exposure
+  // settings call it again after a change.
+  HRESULT SetDdrRealtime();
+  // The priority setting as the grab and the pipeline thread last applied it to
+  // themselves (-1: not yet).
+  int32_t applied_priority(bool grab) const { return grab ? grab_priority_.load() : pipeline_priority_.load(); }
+  // The software binning byte (low nibble the factor, high nibble the method) that
+  // the binning option sets and every frame is binned by: the pipeline base keeps it
+  // (stored as "Binning"); a model without one keeps it here. The sensor's own bin
+  // factors (m_bin_x, m_bin_y of the device part) are a different thing: the frame
+  // size the device delivers.
+  uint8_t BinByte() const;
+  void SetBinByte(uint8_t byte);
+  // The DDR depth option (-1, 0 or 1).
+  std::atomic<int32_t> ddr_depth_{0};
+
   const ModelRecord* record() const { return record_; }
   Implcfg& config() { return *config_; }
   uint64_t ModelFlags() const { return model_ != nullptr ? model_->flag : 0; }
@@ -447,8 +470,11 @@ class BaseImpl : public ImplBase,
 
   // Start road (camera_start.cpp).
   HRESULT startStep(bool start_camera);
+  // The device part's region, or its list of regions, to the sensor.
+  HRESULT WriteRegion();
   uint32_t FrontBufferSize();
   HRESULT CreateThreads();
+  void FollowThreadPriority(std::atomic<int32_t>& applied);
   void GrabLoop();
   int32_t PriPreviewFrame(FrontBuffer& buffer);
   // Answers a region change: stopped 0 when changed, else 1; running and changed, the
@@ -478,6 +504,15 @@ class BaseImpl : public ImplBase,
   void ReturnRecord(BackBuffer* record, bool still);
 
   // Delivery (camera_delivery.cpp).
+  // A grabbed frame made ready without the pipeline, in place in its block: unpacked,
+  // cut to its region, zero offset, software binning and padding applied. `region` is
+  // the cut region (null when uncut).
+  struct PreparedFrame {
+    uint32_t width = 0, height = 0;
+    int32_t rect[4] = {};
+    const int32_t* region = nullptr;  // rect, for a cropped frame
+  };
+  PreparedFrame PrepareRawFrame(FrontBuffer& buffer);
   void PipelineAccept(FrontBuffer& buffer, BackBuffer* record, uint8_t* image, void* second, void* raw_copy,
                       bool snap);
   void DeliverStreamStill(FrontBuffer& buffer, const SnapRequest& request);
@@ -567,6 +602,8 @@ class BaseImpl : public ImplBase,
   bool callback_thread_wanted_ = false;
   std::atomic<bool> callback_queue_on_{false};
   std::atomic<int32_t> thread_priority_{1};
+  std::atomic<uint8_t> bin_byte_{1};
+  std::atomic<int32_t> grab_priority_{-1}, pipeline_priority_{-1};  // each written by its own thread
   bool hardware_events_wanted_ = false;
   std::atomic<bool> zero_padding_{false};
   std::atomic<uint32_t> no_frame_timeout_{0};

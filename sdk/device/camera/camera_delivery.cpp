@@ -37,41 +37,53 @@ bool Rotated(int32_t rotation) { return rotation == 90 || rotation == 270; }
 
 }  // namespace
 
-void BaseImpl::HookSkippedFrame(FrontBuffer& buffer) {
-  const OSTREL_RAW_CALLBACK callback = raw_cb_.load();
-  if (callback != nullptr) callback(buffer.data, nullptr, buffer.pixel_format, raw_ctx_.load());
-}
-
-void BaseImpl::PipelineAccept(FrontBuffer& buffer, BackBuffer* record, uint8_t* image, void* second,
-                              void* raw_copy, bool snap) {
+BaseImpl::PreparedFrame BaseImpl::PrepareRawFrame(FrontBuffer& buffer) {
   uint32_t width = 0, height = 0;
   BinnedResolution(width, height);
-  const uint8_t format = buffer.pixel_format;
-  const RawFormat& raw_format = RawFormatOf(format);
-  const bool raw = config_->raw;
-  const bool mono = (ModelFlags() & kFlagMonochrome) != 0;
-  const uint32_t fourcc = RawFourcc(format, mono, record_ != nullptr ? record_->bayer : 0, buffer.roi[0], buffer.roi[1]);
-
   const FrameWindow cut = CutFrameWindow(buffer, width, height, [&] { pipeline_->UnpackedFrameStep(buffer); });
   // A window the frame cannot have is the device's fault: the frame goes on whole.
   if (!cut.ok) OSTREL_TRACE_ERROR("%s: bad window, roi = (%d, %d, %d, %d)", "pipeline_accept", buffer.roi[0],
                                   buffer.roi[1], buffer.roi[2], buffer.roi[3]);
-  width = cut.width;
-  height = cut.height;
-  const int32_t* region = cut.cropped ? cut.region : nullptr;
+  PreparedFrame prepared;
+  prepared.width = cut.width;
+  prepared.height = cut.height;
+  if (cut.cropped) {
+    std::copy(std::begin(cut.region), std::end(cut.region), prepared.rect);
+    prepared.region = prepared.rect;
+  }
 
   PrepareSettings prepare;
   prepare.zero_offset = record_ != nullptr ? record_->zerooffset : 0;
   prepare.software_zero_offset = pipeline_->SoftwareZeroOffset();
   prepare.bin_factor = buffer.bin_factor;
   prepare.bin_method = buffer.bin_method;
-  prepare.colour = !mono;
+  prepare.colour = (ModelFlags() & kFlagMonochrome) == 0;
   prepare.zero_padding = zero_padding_;
-  PrepareFrame(buffer.data, width, height, format, prepare);
+  PrepareFrame(buffer.data, prepared.width, prepared.height, buffer.pixel_format, prepare);
   if (buffer.bin_factor > 1) {
-    width = BinnedExtent(width, buffer.bin_factor);
-    height = BinnedExtent(height, buffer.bin_factor);
+    prepared.width = BinnedExtent(prepared.width, buffer.bin_factor);
+    prepared.height = BinnedExtent(prepared.height, buffer.bin_factor);
   }
+  return prepared;
+}
+
+void BaseImpl::HookSkippedFrame(FrontBuffer& buffer) {
+  const OSTREL_RAW_CALLBACK callback = raw_cb_.load();
+  if (callback == nullptr) return;
+  const PreparedFrame prepared = PrepareRawFrame(buffer);
+  callback(buffer.data, prepared.region, buffer.pixel_format, raw_ctx_.load());
+}
+
+void BaseImpl::PipelineAccept(FrontBuffer& buffer, BackBuffer* record, uint8_t* image, void* second,
+                              void* raw_copy, bool snap) {
+  const uint8_t format = buffer.pixel_format;
+  const RawFormat& raw_format = RawFormatOf(format);
+  const bool raw = config_->raw;
+  const bool mono = (ModelFlags() & kFlagMonochrome) != 0;
+  const uint32_t fourcc = RawFourcc(format, mono, record_ != nullptr ? record_->bayer : 0, buffer.roi[0], buffer.roi[1]);
+  const PreparedFrame prepared = PrepareRawFrame(buffer);
+  const uint32_t width = prepared.width, height = prepared.height;
+  const int32_t* region = prepared.region;
 
   OstrelBitmapHeader header = ImageHeader(width, height, raw, format, pipeline_->OutputFormat(), fourcc);
   if (!raw) {
@@ -149,14 +161,14 @@ void BaseImpl::PipelineAccept(FrontBuffer& buffer, BackBuffer* record, uint8_t* 
 }
 
 void BaseImpl::DeliverStreamStill(FrontBuffer& buffer, const SnapRequest& request) {
-  uint32_t width = 0, height = 0;
-  BinnedResolution(width, height);
   const uint8_t format = buffer.pixel_format;
   const bool mono = (ModelFlags() & kFlagMonochrome) != 0;
   const uint32_t fourcc = RawFourcc(format, mono, record_ != nullptr ? record_->bayer : 0, buffer.roi[0], buffer.roi[1]);
-  const OstrelBitmapHeader header = ImageHeader(width, height, true, format, pipeline_->OutputFormat(), fourcc);
-  buffer.info.width = width;
-  buffer.info.height = height;
+  const PreparedFrame prepared = PrepareRawFrame(buffer);
+  const OstrelBitmapHeader header =
+      ImageHeader(prepared.width, prepared.height, true, format, pipeline_->OutputFormat(), fourcc);
+  buffer.info.width = prepared.width;
+  buffer.info.height = prepared.height;
   const int32_t state = pipeline_loop_.load();
   bool pushed = true;
   if (data_ext_ != nullptr) {

@@ -13,7 +13,10 @@
 namespace ostrel {
 namespace {
 
-// Device event types of the event thread and the codes they raise.
+// Device event types of the event thread and the codes they raise. Models with flag
+// bit 37 read the lens focus position instead (event 0x84), and lens models hand
+// types 3 and 4 to their lens controller first; the lens controller's owner adds both
+// in front of this table.
 struct DeviceEventCode {
   uint8_t type;
   uint32_t code;

@@ -209,7 +209,7 @@ int32_t BaseImpl::OptionValue(uint32_t option) {
       return mode == 2 && device_->m_mixed_trigger.load() != 0 ? 3 : mode;
     }
     case 17: return int32_t(RateLimit());
-    case 23: return device_->m_bin_x.load();
+    case 23: return BinByte();
     case 48: return callback_thread_wanted_ ? 1 : 0;
     case 49: return int32_t(front_count);
     case 65: return int32_t(back_count);
@@ -249,8 +249,7 @@ void BaseImpl::SetTriggerOption(int32_t value) {
 }
 
 void BaseImpl::SetBinningOption(int32_t byte) {
-  device_->m_bin_x = uint8_t(byte);
-  device_->m_bin_y = uint8_t(byte);
+  SetBinByte(uint8_t(byte));
   // Corrections taken at the old binning no longer fit the frame: reset them.
   ResetCorrections();
 }

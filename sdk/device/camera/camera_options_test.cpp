@@ -241,7 +241,7 @@ TEST_F(CameraOptionsTest, BinningValuesByFactorAndMethod) {
   struct Case {
     int32_t value;
     HRESULT result;
-    int32_t stored;  // the device part's bin byte afterwards
+    int32_t stored;  // the bin byte afterwards
   };
   const Case cases[] = {
       {0x12, E_INVALIDARG, 1},  // method 0x10 does not exist
@@ -257,7 +257,8 @@ TEST_F(CameraOptionsTest, BinningValuesByFactorAndMethod) {
   for (const Case& c : cases) {
     EXPECT_EQ(camera_->put_Option(23, c.value), c.result) << std::hex << c.value;
     EXPECT_EQ(Get(23), c.stored) << std::hex << c.value;
-    EXPECT_EQ(device_->m_bin_y.load(), c.stored) << std::hex << c.value;
+    // Software binning: the sensor's own bin factors (the frame it sends) stay.
+    EXPECT_EQ(device_->m_bin_y.load(), 1) << std::hex << c.value;
   }
   ASSERT_EQ(camera_->put_Option(4, 1), S_OK);
   EXPECT_EQ(camera_->put_Option(23, 0x42), S_OK) << "the raw-only method in raw mode";

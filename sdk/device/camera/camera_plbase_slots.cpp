@@ -3,7 +3,9 @@
 // the fan and cooler states, and the size of the delivered image.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <utility>
 
 #include "base/log/trace_log.h"
@@ -12,6 +14,7 @@
 #include "base/usb/cusb.h"
 #include "device/camera/base_impl.h"
 #include "device/camera/camera_pipeline.h"
+#include "pipeline/pipeline.h"
 #include "win/clock.h"
 
 namespace ostrel {
@@ -126,13 +129,65 @@ HRESULT BaseImpl::get_FinalSize(int32_t* width, int32_t* height) {
     w = full_w;
     h = full_h;
   }
-  const uint32_t factor = base->m_binning & 0x0F;
+  const uint32_t factor = BinByte() & 0x0F;
   w = EvenPart(w, factor);
   h = EvenPart(h, factor);
   if (pipeline_->Rotation() == 90 || pipeline_->Rotation() == 270) std::swap(w, h);
   *width = int32_t(w);
   *height = int32_t(h);
   return S_OK;
+}
+
+// ---- Vignetting in integer units ---------------------------------------------------------
+
+namespace {
+
+// One amount unit is 0.6 of a degree in radians; one midpoint unit 1/400.
+constexpr double kAmountPerUnit = std::numbers::pi / 180 * 0.6;
+constexpr double kMidPointPerUnit = 0.0025;
+
+Pipeline* VignetPipeline(CameraPipeline* seam) {
+  PlBase* base = seam != nullptr ? seam->Base() : nullptr;
+  return base != nullptr ? base->pipeline() : nullptr;
+}
+
+// Units of a stored double, truncated toward zero; a value within rounding error of
+// a whole unit counts as that unit, so that what was set reads back unchanged (plain
+// truncation gives 9 for most values set as 10).
+int32_t Units(double units) {
+  const double nearest = std::round(units);
+  const double kept = std::fabs(units - nearest) < 1e-6 ? nearest : std::trunc(units);
+  return int32_t(std::clamp(kept, double(INT32_MIN), double(INT32_MAX)));
+}
+
+HRESULT ReadVignetUnits(CameraPipeline* seam, int32_t* out, double PlSettings::*field, double per_unit) {
+  if (out == nullptr) return E_POINTER;
+  Pipeline* p = VignetPipeline(seam);
+  if (p == nullptr) return E_UNEXPECTED;
+  *out = Units(PL_SettingsSnapshot(*p).*field / per_unit);
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT BaseImpl::put_VignetAmountInt(int32_t value) {
+  Pipeline* p = VignetPipeline(pipeline_);
+  if (p == nullptr) return E_UNEXPECTED;
+  return PL_SetVignet(p, value * kAmountPerUnit, PL_SettingsSnapshot(*p).VignetMidPoint);
+}
+
+HRESULT BaseImpl::get_VignetAmountInt(int32_t* value) {
+  return ReadVignetUnits(pipeline_, value, &PlSettings::VignetAmount, kAmountPerUnit);
+}
+
+HRESULT BaseImpl::put_VignetMidPointInt(int32_t value) {
+  Pipeline* p = VignetPipeline(pipeline_);
+  if (p == nullptr) return E_UNEXPECTED;
+  return PL_SetVignet(p, PL_SettingsSnapshot(*p).VignetAmount, value * kMidPointPerUnit);
+}
+
+HRESULT BaseImpl::get_VignetMidPointInt(int32_t* value) {
+  return ReadVignetUnits(pipeline_, value, &PlSettings::VignetMidPoint, kMidPointPerUnit);
 }
 
 }  // namespace ostrel

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/log/global_options.h"
+#include "base/sensor/roi.h"
 #include "camsim/frame_pattern.h"
 #include "catalogue/trace_capture.h"
 #include "device/camera/testing/camera_test_support.h"
@@ -161,6 +162,145 @@ TEST_F(PlBaseStreamTest, FirstOpenTakesTheDeviceFormatsIntoThePipelineBase) {
       EXPECT_TRUE(trace.Contains(line)) << line;
     Close();
   }
+}
+
+TEST_F(PlBaseStreamTest, CapabilitiesByNameReadThePipelineBase) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> excluded_at_1;
+    bool driver_sets_hdr;
+    int32_t hdr_k, hdr_b, hdr_threshold, isepf;
+  } cases[] = {
+      {"record defaults, no exclusion", {}, false, 700, 12, 3000, 0},
+      {"driver's own HDR values, a format excluded at resolution 1", {1}, true, 900, 40, 5000, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlbSettings().excluded_at_1 = c.excluded_at_1;
+    ModelRecord record = MakeTestPlbRecord();
+    record.defHdrK = 700;
+    record.defHdrB = 12;
+    record.defHdrThreshold = 3000;
+    ASSERT_NE(OpenPlb(record, PixelEncoding::kRaw8, 8), nullptr);
+    if (c.driver_sets_hdr) static_cast<PlBase&>(*camera_).SetDefHdr(900, 40, 5000);
+    const std::pair<const char*, int32_t> answers[] = {
+        {"defHdrK", c.hdr_k}, {"defHdrB", c.hdr_b}, {"defHdrThreshold", c.hdr_threshold},
+        {"isepf", c.isepf},   {"supportenisp", 0},  {"is2630", 0},
+    };
+    for (const auto& [name, answer] : answers) EXPECT_EQ(camera_->query_Capability(name, nullptr), answer) << name;
+    Close();
+  }
+}
+
+TEST_F(PlBaseStreamTest, RealtimeReadoutOfFrameMemoryFollowsItsSettings) {
+  ASSERT_NE(OpenPlb(MakeTestPlbRecord(false, kFlagDdr), PixelEncoding::kRaw8, 8), nullptr);
+  PlBase& base = *camera_;
+  Cam& device = *camera_;
+  const struct {
+    const char* name;
+    int32_t realtime, depth;
+    uint8_t trigger;
+    int32_t auto_exposure;
+    uint8_t want;
+  } cases[] = {
+      {"nothing asks for it", 0, 0, 0, 0, 0},
+      {"RealTime 1", 1, 0, 0, 0, 1},
+      {"RealTime -1", -1, 0, 0, 0, 1},
+      {"DDR depth 1", 0, 1, 0, 0, 1},
+      {"DDR depth -1", 0, -1, 0, 0, 0},
+      {"auto exposure in video mode", 0, 0, 0, 1, 1},
+      {"auto exposure in trigger mode", 0, 0, 1, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    base.m_realtime = uint32_t(c.realtime);
+    camera_->ddr_depth_ = c.depth;
+    device.m_trigger_mode = c.trigger;
+    base.SetAutoExpoEnable(c.auto_exposure);
+    PlbSettings().realtime_modes.clear();
+    EXPECT_EQ(camera_->SetDdrRealtime(), S_OK);
+    EXPECT_EQ(PlbSettings().realtime_modes, std::vector<uint8_t>{c.want});
+  }
+  // The start step gives the device part the mode of the current settings.
+  PlbSettings().realtime_modes.clear();
+  ASSERT_EQ(StartPull(), S_OK);
+  EXPECT_EQ(PlbSettings().realtime_modes, std::vector<uint8_t>{0});
+  EXPECT_EQ(camera_->Stop(), S_OK);
+  Close();
+
+  // Without frame memory there is nothing to set.
+  PlbSettings().realtime_modes.clear();
+  ASSERT_NE(OpenPlb(MakeTestPlbRecord(), PixelEncoding::kRaw8, 8), nullptr);
+  EXPECT_EQ(camera_->SetDdrRealtime(), E_NOTIMPL);
+  ASSERT_EQ(StartPull(), S_OK);
+  EXPECT_TRUE(PlbSettings().realtime_modes.empty());
+  EXPECT_EQ(camera_->Stop(), S_OK);
+}
+
+TEST_F(PlBaseStreamTest, ARegionRestartAppliesThePreciseFrameRateAgain) {
+  const struct {
+    const char* name;
+    bool precise_model;
+    uint32_t stored, want;
+  } cases[] = {
+      {"none chosen: the maximum", true, 0, 250},
+      {"a stored value above the maximum is clamped", true, 300, 250},
+      {"a stored value within the bounds stays", true, 120, 120},
+      {"a model without precise frame rate", false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint64_t flags = kModelFlagEvenRoi | (c.precise_model ? kFlagPreciseFrameRate : 0);
+    ASSERT_NE(OpenPlb(MakeTestPlbRecord(false, flags), PixelEncoding::kRaw8, 8), nullptr);
+    PlBase& base = *camera_;
+    ASSERT_EQ(StartPull(), S_OK);
+    base.m_precise = c.stored;
+    EXPECT_EQ(camera_->put_Roi(8, 4, 32, 16), S_OK);
+    EXPECT_EQ(base.m_precise, c.want);
+    base.m_precise = c.stored;
+    EXPECT_EQ(camera_->put_Roi(8, 4, 32, 16), S_FALSE) << "unchanged: no restart";
+    EXPECT_EQ(base.m_precise, c.stored);
+    EXPECT_EQ(camera_->Stop(), S_OK);
+    Close();
+  }
+}
+
+TEST_F(PlBaseStreamTest, VignettingInIntegerUnits) {
+  ASSERT_NE(OpenPlb(MakeTestPlbRecord(), PixelEncoding::kRaw8, 8), nullptr);
+  const struct {
+    const char* name;
+    int32_t amount, midpoint;            // set
+    int32_t amount_read, midpoint_read;  // read back
+  } cases[] = {
+      {"values read back as set", 10, 29, 10, 29},
+      {"negative amount", -9547, 58, -9547, 58},
+      {"amount clamped to 100 (9549.3 units), midpoint to 0.25", 20000, 200, 9549, 100},
+      {"midpoint clamped to 0", 0, -5, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(camera_->put_VignetAmountInt(c.amount), S_OK);
+    EXPECT_EQ(camera_->put_VignetMidPointInt(c.midpoint), S_OK);
+    int32_t amount = 0, midpoint = 0;
+    EXPECT_EQ(camera_->get_VignetAmountInt(&amount), S_OK);
+    EXPECT_EQ(camera_->get_VignetMidPointInt(&midpoint), S_OK);
+    EXPECT_EQ(amount, c.amount_read);
+    EXPECT_EQ(midpoint, c.midpoint_read);
+  }
+  // The units are 0.6 degree in radians and 1/400, seen through the double slots.
+  EXPECT_EQ(camera_->put_VignetAmountInt(50), S_OK);
+  EXPECT_EQ(camera_->put_VignetMidPointInt(40), S_OK);
+  double amount = 0, midpoint = 0;
+  EXPECT_EQ(camera_->get_VignetAmount(&amount), S_OK);
+  EXPECT_EQ(camera_->get_VignetMidPoint(&midpoint), S_OK);
+  EXPECT_NEAR(amount, 50 * 3.14159265358979 / 180 * 0.6, 1e-9);
+  EXPECT_NEAR(midpoint, 0.1, 1e-12);
+  // A fraction set through the double slot is truncated toward zero.
+  EXPECT_EQ(camera_->put_VignetAmount(-0.5), S_OK);  // -47.7 units
+  int32_t units = 0;
+  EXPECT_EQ(camera_->get_VignetAmountInt(&units), S_OK);
+  EXPECT_EQ(units, -47);
+  EXPECT_EQ(camera_->get_VignetAmountInt(nullptr), E_POINTER);
 }
 
 TEST_F(PlBaseStreamTest, StillAtAnotherResolutionGoesThroughThePipelineBase) {

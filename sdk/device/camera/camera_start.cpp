@@ -9,6 +9,7 @@
 #include "base/usb/cusb.h"
 #include "base/usb/usb_requests.h"
 #include "catalogue/model_record.h"
+#include "base/plbase/plbase.h"
 #include "device/camera/base_impl.h"
 #include "device/camera/frame_formats.h"
 #include "device/cpu_policy.h"
@@ -46,6 +47,16 @@ void BaseImpl::BinnedResolution(uint32_t& width, uint32_t& height) const {
     width = EvenBelow(width, device_->m_bin_x.load());
     height = EvenBelow(height, device_->m_bin_y.load());
   }
+}
+
+uint8_t BaseImpl::BinByte() const {
+  const PlBase* base = pipeline_ != nullptr ? pipeline_->Base() : nullptr;
+  return base != nullptr ? base->m_binning : bin_byte_.load();
+}
+
+void BaseImpl::SetBinByte(uint8_t byte) {
+  if (PlBase* base = pipeline_ != nullptr ? pipeline_->Base() : nullptr) base->m_binning = byte;
+  bin_byte_ = byte;
 }
 
 uint32_t BaseImpl::FrontBufferSize() {
@@ -176,9 +187,7 @@ HRESULT BaseImpl::startStep(bool start_camera) {
   back_full_ = pipeline_count_ = front_full_ = pulled_images_ = 0;
 
   const uint32_t count = front_count + (config_->raw ? back_count : 0);
-  const uint32_t made = Init(count, FrontBufferSize(), [this] {
-    return uint8_t((device_->m_bin_x.load() & 0x0F));
-  });
+  const uint32_t made = Init(count, FrontBufferSize(), [this] { return BinByte(); });
   if (made < count) OSTREL_TRACE_ERROR("%s: failed to malloc front buffer, %d", "init_frontbuffer", int(made));
   // Without a single front buffer the grab thread would wait for one forever.
   if (made == 0) return E_OUTOFMEMORY;
@@ -204,10 +213,12 @@ HRESULT BaseImpl::startStep(bool start_camera) {
       OSTREL_TRACE_ERROR("%s: startcamera = 0x%08x", "startStep", unsigned(hr));
       return hr;
     }
+    SetDdrRealtime();  // answers E_NOTIMPL without frame memory; nothing to undo either way
     hr = pipeline_->StartStep2();
     if (FAILED(hr)) return hr;
     if ((ModelFlags() & kFlagPcieGenTL) == 0 && device_->Roi() != RoiRect{}) {
-      hr = device_->bWriteRoi(device_->Roi());
+      device_->m_roi_changed = 0;
+      hr = WriteRegion();
       if (FAILED(hr)) return hr;
     }
     hr = device_->StartSensor();
@@ -232,6 +243,13 @@ HRESULT BaseImpl::startStep(bool start_camera) {
       OSTREL_TRACE_ERROR("%s: streamreset = 0x%08x", "startStep", unsigned(hr));
       return hr;
     }
+  }
+  // A region set while stopped or interrupted reaches the sensor before the first grab.
+  bool region_written = false;
+  if ((ModelFlags() & kFlagPcieGenTL) == 0 && device_->m_roi_changed.exchange(0) != 0) {
+    const HRESULT hr = WriteRegion();
+    if (FAILED(hr)) OSTREL_TRACE_ERROR("%s: writeroi = 0x%08x", "startStep", unsigned(hr));
+    region_written = true;
   }
 
   grab_running_ = true;
@@ -268,21 +286,58 @@ HRESULT BaseImpl::startStep(bool start_camera) {
     if (handed == 1)
       SetHandBack([this](FrontBuffer* const* buffers, uint32_t n) { device_->RequeueBuffers(buffers, n); });
   }
+  // A new region changes the sensor's frame timing: the precise frame rate is set
+  // again (its maximum when none was chosen).
+  PlBase* base = pipeline_->Base();
+  if (base != nullptr && (ModelFlags() & kFlagPreciseFrameRate) != 0 &&
+      ((ModelFlags() & kFlagNoBandwidth) != 0 || (region_written && !start_camera))) {
+    base->SetPrecise(base->m_precise != 0 ? base->m_precise : base->PlbGetMaxPrecise());
+  }
   OSTREL_TRACE("%s: hr = 0x%08x", "startStep", 0u);
   return S_OK;
 }
 
+HRESULT BaseImpl::WriteRegion() {
+  const RoiRect bounding = device_->Roi();
+  const std::vector<RoiRect>& list = device_->m_roi_list;
+  if (list.empty()) return device_->bWriteRoi(bounding);
+  return device_->bWriteRoiList(list.data(), uint32_t(list.size()), bounding);
+}
+
+HRESULT BaseImpl::SetDdrRealtime() {
+  if ((ModelFlags() & kFlagDdr) == 0) return E_NOTIMPL;
+  if (device_ == nullptr) return E_UNEXPECTED;
+  const int32_t realtime = pipeline_->RealTime();
+  int32_t auto_exposure = 0;
+  if (FAILED(get_AutoExpoEnable(&auto_exposure))) auto_exposure = 0;
+  const bool on = realtime == 1 || realtime == -1 || ddr_depth_.load() == 1 || (!InTriggerMode() && auto_exposure != 0);
+  OSTREL_TRACE("%s: %d", "SetDdrRealtime", int(on));
+  return device_->SetRealtime(uint8_t(on));
+}
+
 // ---- Grab thread ----------------------------------------------------------------------------
+
+// Each worker applies the priority setting to itself, at its start and whenever the
+// setting changed since (the next turn of its loop, at most a grab time-out later).
+// On Linux the levels are nice values; a level the process may not take (raising
+// needs CAP_SYS_NICE) is left as it was.
+void BaseImpl::FollowThreadPriority(std::atomic<int32_t>& applied) {
+  const int32_t wanted = thread_priority_.load();
+  if (applied.load() == wanted) return;
+  win::SetCurrentThreadPriority(wanted >= 3   ? win::ThreadPriority::kTimeCritical
+                                : wanted == 2 ? win::ThreadPriority::kHighest
+                                : wanted == 1 ? win::ThreadPriority::kAboveNormal
+                                              : win::ThreadPriority::kNormal);
+  applied = wanted;
+}
 
 void BaseImpl::GrabLoop() {
   OSTREL_TRACE("%s: <--", "thread_grab");
   grab_thread_id_ = win::CurrentThreadId();
-  win::SetCurrentThreadPriority(thread_priority_ >= 3   ? win::ThreadPriority::kTimeCritical
-                                : thread_priority_ == 2 ? win::ThreadPriority::kHighest
-                                : thread_priority_ == 1 ? win::ThreadPriority::kAboveNormal
-                                                        : win::ThreadPriority::kNormal);
+  grab_priority_ = -1;
   const bool emulated_trigger = (ModelFlags() & kFlagHardwareTrigger) == 0 && trigger_event_ != nullptr;
   while (grab_loop_.load() != kLoopStop) {
+    FollowThreadPriority(grab_priority_);
     int32_t state = kLoopInterrupting;
     grab_loop_.compare_exchange_strong(state, kLoopInterrupted);
     if (grab_loop_.load() == kLoopInterrupted || paused_.load()) {
@@ -377,9 +432,11 @@ int32_t BaseImpl::PriPreviewFrame(FrontBuffer& buffer) {
 void BaseImpl::PipelineLoop() {
   OSTREL_TRACE("%s: <--", "thread_pipeline");
   pipeline_thread_id_ = win::CurrentThreadId();
+  pipeline_priority_ = -1;
   SnapRequest request;
   uint32_t remaining = 0;  // images an in-stream still still has to take
   for (;;) {
+    FollowThreadPriority(pipeline_priority_);
     if (grab_result_.load() < 0) {
       EndNotification();
       break;

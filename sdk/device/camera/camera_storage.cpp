@@ -59,6 +59,8 @@ HRESULT BaseImpl::EnsureOpen() {
     opened = pipeline_->OpenDevice();
   }
   device_->m_status.store(opened);
+  // Lens models (flag bit 23) create their lens controller here after a successful
+  // open, unless "disableaf" is set; the lens controller's owner adds that step.
   return opened;
 }
 

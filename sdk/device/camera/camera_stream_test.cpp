@@ -345,6 +345,127 @@ TEST_F(StreamTest, RealTimeModeDeliversOnlyTheNewestFrame) {
   }
 }
 
+// The raw-data callback sees every frame prepared the same way, whether the pipeline
+// runs on it or the frame-rate limit skips it.
+struct RawSeen {
+  std::mutex mutex;
+  std::vector<std::vector<uint16_t>> samples;
+  std::vector<uint32_t> seqs;
+};
+void OnRaw(const void* data, const int32_t*, uint8_t, void* ctx) {
+  auto& seen = *static_cast<RawSeen*>(ctx);
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  constexpr size_t kPixelBytes = 64 * 48 * 2;
+  uint32_t seq = 0;
+  std::memcpy(&seq, bytes + kPixelBytes, 4);  // the trailer behind the pixels
+  std::vector<uint16_t> samples(64 * 48);
+  std::memcpy(samples.data(), bytes, kPixelBytes);
+  std::lock_guard<std::mutex> lock(seen.mutex);
+  seen.samples.push_back(std::move(samples));
+  seen.seqs.push_back(seq);
+}
+
+TEST_F(StreamTest, FramesSkippedByTheRateLimitReachTheRawCallbackPrepared) {
+  UseRecords({MakeTestRecord(0, 16)});
+  Settings().pixel_format = 2;  // RAW12: takes the software zero offset
+  Settings().output_format = 4;
+  Settings().software_zero_offset = true;
+  OpenStreaming(PixelEncoding::kRaw16, 12);
+  RawSeen raw;
+  ASSERT_EQ(camera_->put_RawCallback(&OnRaw, &raw), S_OK);
+  ASSERT_EQ(camera_->put_Option(17, 5), S_OK);  // 5 frames a second of a 25-frame stream
+  Seen& seen = NewSeen();
+  seen.image_bytes = 64 * 48 * 2;
+  seen.wanted = 3;
+  ASSERT_EQ(StartPush(seen, 4), S_OK);
+  ASSERT_EQ(seen.enough.Wait(10000), WAIT_OBJECT_0);
+  Close();
+  std::lock_guard<std::mutex> lock(raw.mutex);
+  std::lock_guard<std::mutex> seen_lock(seen.mutex);
+  EXPECT_GT(raw.seqs.size(), seen.frames.size() + 3) << "frames were skipped";
+  for (size_t i = 0; i < raw.seqs.size(); ++i) {
+    const std::vector<uint8_t> sent = stream().ExpectedFrame(raw.seqs[i], raw.seqs[i], 0);
+    std::vector<uint16_t> want(64 * 48);
+    std::memcpy(want.data(), sent.data(), want.size() * 2);
+    for (uint16_t& v : want) v = uint16_t(v - 16);
+    EXPECT_EQ(raw.samples[i], want) << "frame " << raw.seqs[i];
+  }
+}
+
+TEST_F(StreamTest, ThePrioritySettingReachesRunningThreads) {
+  OpenStreaming();
+  Seen& seen = NewSeen();
+  ASSERT_EQ(StartPull(seen), S_OK);
+  std::vector<uint8_t> image(64 * 48);
+  auto pull_two = [&] {
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(camera_->PullImageWait(3000, image.data(), 8, 0, nullptr), S_OK);
+  };
+  pull_two();
+  EXPECT_EQ(camera_->applied_priority(true), 1) << "the default: above normal";
+  EXPECT_EQ(camera_->applied_priority(false), 1);
+  for (int32_t priority : {0, 3, 2}) {
+    SCOPED_TRACE(priority);
+    ASSERT_EQ(camera_->put_Option(2, priority), S_OK);
+    pull_two();
+    EXPECT_EQ(camera_->applied_priority(true), priority);
+    EXPECT_EQ(camera_->applied_priority(false), priority);
+  }
+  EXPECT_EQ(camera_->Stop(), S_OK);
+}
+
+// The binning option bins every frame in software: the device keeps sending whole
+// frames, the camera restarts and delivers frames of half the size.
+TEST_F(StreamTest, TheBinningOptionRestartsTheStreamWithBinnedFrames) {
+  const struct {
+    const char* name;
+    int32_t byte;
+    uint32_t (*combine)(uint32_t sum);  // of the four samples of a 2 x 2 block
+  } cases[] = {
+      {"2 x 2 saturating sum", 2, [](uint32_t sum) { return std::min<uint32_t>(sum, 255); }},
+      {"2 x 2 average", 0x82, [](uint32_t sum) { return sum / 4; }},
+  };
+  OpenStreaming();
+  Seen& seen = NewSeen();
+  ASSERT_EQ(StartPull(seen), S_OK);
+  std::vector<uint8_t> image(64 * 48);
+  FrameInfo info{};
+  ASSERT_EQ(camera_->PullImageWait(3000, image.data(), 8, 0, &info), S_OK);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(camera_->put_Option(23, c.byte), S_OK);
+    int32_t byte = 0;
+    EXPECT_EQ(camera_->get_Option(23, &byte), S_OK);
+    EXPECT_EQ(byte, c.byte);
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_EQ(camera_->PullImageWait(3000, image.data(), 8, 0, &info), S_OK) << i;
+      EXPECT_EQ(info.width, 32u);
+      EXPECT_EQ(info.height, 24u);
+      const std::vector<uint8_t> sent = stream().ExpectedFrame(info.seq, info.seq, 0);
+      std::vector<uint8_t> want(32 * 24);
+      for (uint32_t y = 0; y < 24; ++y)
+        for (uint32_t x = 0; x < 32; ++x) {
+          auto at = [&](uint32_t dx, uint32_t dy) { return uint32_t(sent[(2 * y + dy) * 64 + 2 * x + dx]); };
+          want[y * 32 + x] = uint8_t(c.combine(at(0, 0) + at(1, 0) + at(0, 1) + at(1, 1)));
+        }
+      EXPECT_TRUE(std::equal(want.begin(), want.end(), image.begin())) << i;
+    }
+  }
+  ASSERT_EQ(camera_->put_Option(23, 1), S_OK);
+  ASSERT_EQ(camera_->PullImageWait(3000, image.data(), 8, 0, &info), S_OK);
+  EXPECT_EQ(info.width, 64u);
+  EXPECT_EQ(info.height, 48u);
+  EXPECT_EQ(camera_->Stop(), S_OK);
+}
+
+TEST_F(StreamTest, VignettingUnitsNeedAPipeline) {
+  OpenStreaming();
+  int32_t value = 0;
+  EXPECT_EQ(camera_->put_VignetAmountInt(10), E_UNEXPECTED);
+  EXPECT_EQ(camera_->get_VignetAmountInt(&value), E_UNEXPECTED);
+  EXPECT_EQ(camera_->put_VignetMidPointInt(10), E_UNEXPECTED);
+  EXPECT_EQ(camera_->get_VignetMidPointInt(&value), E_UNEXPECTED);
+}
+
 TEST_F(StreamTest, UnpulledImagesFillTheBackAndThenTheFrontBuffers) {
   OpenStreaming();
   Seen& seen = NewSeen();

@@ -38,10 +38,15 @@ FrameWindow CutFrameWindow(FrontBuffer& buffer, uint32_t width, uint32_t height,
     }
   }
   if (buffer.pixel_format == kRaw12Pack) {
-    if (!UnpackRaw12Pack(buffer.data, buffer.capacity, 0, ww, wh)) {
+    // What the device appended lies behind the padded samples; the unpacker moves it
+    // behind the unpacked ones, where the pipeline reads it.
+    const size_t packed = Raw12PackExtraOffset(ww, wh);
+    const uint32_t extra = buffer.filled > packed ? uint32_t(buffer.filled - packed) : 0;
+    if (!UnpackRaw12Pack(buffer.data, buffer.capacity, extra, ww, wh)) {
       out.ok = false;
       return out;
     }
+    buffer.filled = uint32_t(size_t(ww) * wh * 2 + extra);
     out.unpacked = true;
     if (after_unpack) after_unpack();
   }
@@ -51,7 +56,7 @@ FrameWindow CutFrameWindow(FrontBuffer& buffer, uint32_t width, uint32_t height,
   if (rw != ww || rh != wh) {
     // What the device appended after the window stays behind the cut rows.
     const uint64_t pixels = uint64_t(ww) * wh * bpp;
-    const uint32_t trailer = out.unpacked || buffer.filled <= pixels ? 0 : uint32_t(buffer.filled - pixels);
+    const uint32_t trailer = buffer.filled <= pixels ? 0 : uint32_t(buffer.filled - pixels);
     if (!CopyRoiRows(buffer.data, ww, wh, rw, rh, uint32_t(r[0] - window[0]), uint32_t(r[1] - window[1]),
                      uint8_t(bpp), trailer)) {
       out.ok = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -81,6 +82,38 @@ TEST(FrameWindow, PackedSamplesAreUnpackedBeforeTheCut) {
     const uint16_t* s = reinterpret_cast<const uint16_t*>(block.data());
     EXPECT_EQ(std::vector<uint16_t>(s, s + 2), (std::vector<uint16_t>{0x789, 0xABC}));
     EXPECT_EQ(raw_steps, 2);
+  }
+}
+
+TEST(FrameWindow, PackedFrameKeepsWhatTheDeviceAppended) {
+  // 4 x 3 packed: 18 bytes, padded to 32, then two appended bytes 0xA1 0xA2.
+  const uint8_t row[6] = {0x23, 0x61, 0x45, 0x89, 0xC7, 0xAB};
+  struct Case {
+    const char* name;
+    bool cropped;
+    int32_t roi[4];
+    std::vector<uint16_t> samples;  // the delivered samples, then the appended bytes as one word
+    uint32_t filled;                // what the block now holds
+  } const cases[] = {
+      {"whole frame", false, {}, {0x123, 0x456, 0x789, 0xABC, 0x123, 0x456, 0x789, 0xABC, 0x123, 0x456, 0x789, 0xABC,
+                                  0xA2A1}, 26},
+      {"a region of it", true, {2, 1, 4, 3}, {0x789, 0xABC, 0x789, 0xABC, 0xA2A1}, 26},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> block(64, 0xEE);
+    for (size_t r = 0; r < 3; ++r) std::copy(row, row + 6, block.begin() + 6 * r);
+    block[32] = 0xA1;
+    block[33] = 0xA2;
+    FrontBuffer b = Over(block, 12, 34);
+    b.cropped = c.cropped;
+    std::copy(c.roi, c.roi + 4, b.roi);
+    const FrameWindow w = CutFrameWindow(b, 4, 3, nullptr);
+    ASSERT_TRUE(w.ok);
+    std::vector<uint16_t> got(c.samples.size());
+    std::memcpy(got.data(), block.data(), got.size() * 2);
+    EXPECT_EQ(got, c.samples);
+    EXPECT_EQ(b.filled, c.filled);
   }
 }
 

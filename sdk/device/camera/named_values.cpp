@@ -26,7 +26,29 @@ struct CapabilityInputs {
   const ModelRecord& record;
   uint32_t caps;   // the device part's capability word
   uint64_t flags;  // the model flag word
+  Cam* device;     // null before the device part exists
+  CUsb* usb;       // null for transports without one
+  PlBase* base;    // null for a model without the pipeline base
 };
+
+// The pipeline base holds the values a driver set for this device (SetDefHdr); a model
+// without one keeps the record's.
+int32_t HdrDefault(const CapabilityInputs& in, uint16_t PlBase::*value, uint16_t ModelRecord::*fallback) {
+  return int32_t(in.base != nullptr ? in.base->*value : in.record.*fallback);
+}
+
+int32_t IspStateIsFilled(const CapabilityInputs& in) {
+  if (in.base != nullptr) return int32_t(in.base->IspStateValid());
+  return int32_t(in.device != nullptr && IspStateFilled(in.device->GetIspState()));
+}
+
+int32_t HasPerResolutionFormats(const CapabilityInputs& in) {
+  if (in.base != nullptr) return int32_t(in.base->PlbHasPerResFormats());
+  if (in.device == nullptr) return 0;
+  for (uint32_t r = 0; r < in.record.info.preview && r < kMaxResolutions; ++r)
+    if (in.device->GetExcludedFormats(uint8_t(r)).count != 0) return 1;
+  return 0;
+}
 
 struct CapabilityRow {
   const char* name;
@@ -63,23 +85,13 @@ constexpr CapabilityRow kCapabilities[] = {
     {"deftectarget", [](const CapabilityInputs& in) { return in.record.deftectarget; }},
     {"defCDS", [](const CapabilityInputs& in) { return int32_t(in.record.defCDS); }},
     {"defectnum", [](const CapabilityInputs& in) { return int32_t(in.record.defectnum); }},
-};
-// clang-format on
-
-// Names answered from the pipeline base and the device part behind it.
-struct PipelineCapabilityRow {
-  const char* name;
-  int32_t (*answer)(PlBase& base, Cam& device);
-};
-
-// clang-format off
-constexpr PipelineCapabilityRow kPipelineCapabilities[] = {
-    {"supportenisp", [](PlBase& b, Cam&) { return b.IspStateValid() ? 1 : 0; }},
-    {"is2630", [](PlBase&, Cam& d) { return dynamic_cast<C2630*>(&d) != nullptr ? 1 : 0; }},
-    {"defHdrK", [](PlBase& b, Cam&) { return int32_t(b.m_def_hdr_gain); }},
-    {"defHdrB", [](PlBase& b, Cam&) { return int32_t(b.m_def_hdr_offset); }},
-    {"defHdrThreshold", [](PlBase& b, Cam&) { return int32_t(b.m_def_hdr_threshold); }},
-    {"isepf", [](PlBase& b, Cam&) { return b.PlbHasPerResFormats() ? 1 : 0; }},
+    {"supportenisp", IspStateIsFilled},
+    {"is2630", [](const CapabilityInputs& in) { return int32_t(in.usb != nullptr && in.usb->c2630()); }},
+    {"defHdrK", [](const CapabilityInputs& in) { return HdrDefault(in, &PlBase::m_def_hdr_gain, &ModelRecord::defHdrK); }},
+    {"defHdrB", [](const CapabilityInputs& in) { return HdrDefault(in, &PlBase::m_def_hdr_offset, &ModelRecord::defHdrB); }},
+    {"defHdrThreshold", [](const CapabilityInputs& in) {
+       return HdrDefault(in, &PlBase::m_def_hdr_threshold, &ModelRecord::defHdrThreshold); }},
+    {"isepf", HasPerResolutionFormats},
 };
 // clang-format on
 
@@ -95,17 +107,12 @@ HRESULT CopyOut(void* buffer, uint32_t size, const void* bytes, size_t length) {
 
 HRESULT BaseImpl::query_Capability(const char* name, int32_t*) {
   if (name == nullptr) return E_POINTER;
-  for (const PipelineCapabilityRow& row : kPipelineCapabilities) {
-    if (std::strcmp(row.name, name) != 0) continue;
-    PlBase* base = pipeline_ != nullptr ? pipeline_->Base() : nullptr;
-    if (base == nullptr || device_ == nullptr) return E_NOTIMPL;
-    return row.answer(*base, *device_);
-  }
   for (const CapabilityRow& row : kCapabilities) {
     if (std::strcmp(row.name, name) != 0) continue;
     if (record_ == nullptr) return E_UNEXPECTED;
     const uint32_t caps = device_ != nullptr ? device_->GetCaps() : 0;
-    return row.answer({*record_, caps, ModelFlags()});
+    PlBase* base = pipeline_ != nullptr ? pipeline_->Base() : nullptr;
+    return row.answer({*record_, caps, ModelFlags(), device_, usb_, base});
   }
   return E_INVALIDARG;
 }

@@ -89,6 +89,8 @@ TEST_F(NamedValuesTest, CapabilitiesByName) {
   record.deftectarget = -150;
   record.defectnum = 4096;
   record.deffanspeed = 3;
+  record.defHdrK = 700;
+  record.defHdrThreshold = 4000;
   OpenCamera(record);
   struct Case {
     const char* name;
@@ -98,7 +100,10 @@ TEST_F(NamedValuesTest, CapabilitiesByName) {
       {"nosupportbandwidth", 1}, {"supportbandwidth", 0}, {"issupportgain", 1},  {"defres", 1},
       {"defpixelformat", 4},     {"deflownoise", 1},      {"defhighfullwell", 2}, {"deftectarget", -150},
       {"defectnum", 4096},       {"deffanspeed", 3},      {"deftec", 0},         {"unknownname", E_INVALIDARG},
-      {"isepf", E_NOTIMPL},
+      // The plain test model has no pipeline base: the record's HDR values, and the
+      // device part (which excludes nothing and keeps no processor state) for the rest.
+      {"defHdrK", 700},          {"defHdrB", 0},          {"defHdrThreshold", 4000}, {"isepf", 0},
+      {"supportenisp", 0},       {"is2630", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(camera_->query_Capability(c.name, nullptr), c.answer) << c.name;
   EXPECT_EQ(camera_->query_Capability(nullptr, nullptr), E_POINTER);

@@ -50,13 +50,29 @@ HRESULT TestPlbDriver::GetTemperature(int16_t* temperature) {
   return hr;
 }
 
-CapabilityList TestPlbDriver::GetCapabilityList() {
-  CapabilityList list;
-  for (uint8_t format : PlbSettings().device_formats) {
+namespace {
+
+template <class List>
+List ListOf(const std::vector<uint8_t>& values) {
+  List list;
+  for (uint8_t value : values) {
     if (list.count == list.values.size()) break;
-    list.values[list.count++] = format;
+    list.values[list.count++] = value;
   }
   return list;
+}
+
+}  // namespace
+
+CapabilityList TestPlbDriver::GetCapabilityList() { return ListOf<CapabilityList>(PlbSettings().device_formats); }
+
+HRESULT TestPlbDriver::SetRealtime(uint8_t mode) {
+  PlbSettings().realtime_modes.push_back(mode);
+  return S_OK;
+}
+
+FormatList TestPlbDriver::GetExcludedFormats(uint8_t resolution) {
+  return resolution == 1 ? ListOf<FormatList>(PlbSettings().excluded_at_1) : FormatList{};
 }
 
 HRESULT TestPlbDriver::ProgramSize(uint8_t resolution) {

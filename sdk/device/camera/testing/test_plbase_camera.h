@@ -28,6 +28,12 @@ struct TestPlbSettings {
   std::deque<std::pair<HRESULT, int16_t>> temperatures;
   // The pixel formats the device lists (Cam slot 110).
   std::vector<uint8_t> device_formats;
+  // The pixel formats excluded at resolution 1 (Cam slot 109); resolution 0 excludes none.
+  std::vector<uint8_t> excluded_at_1;
+  // The realtime readout modes the device part was given (Cam slot 50), in order.
+  std::vector<uint8_t> realtime_modes;
+  // Bounds of the precise frame-rate value (Cam slots 51, 52).
+  uint32_t max_precise = 250, min_precise = 10;
 };
 TestPlbSettings& PlbSettings();
 
@@ -42,6 +48,12 @@ class TestPlbDriver : public CCmos, public PlBase {
   HRESULT GetTemperature(int16_t* temperature) override;
   // Cam slot 110, from the settings.
   CapabilityList GetCapabilityList() override;
+  // Cam slot 109, from the settings.
+  FormatList GetExcludedFormats(uint8_t resolution) override;
+  // Cam slots 50 to 52, recorded and answered from the settings.
+  HRESULT SetRealtime(uint8_t mode) override;
+  uint32_t GetMaxFrameRate() override { return PlbSettings().max_precise; }
+  uint32_t GetMinFrameRate() override { return PlbSettings().min_precise; }
   // Cam slot 24: a column or a row of regions on even edges.
   HRESULT CheckRoiList(RoiRect* bounding, const RoiRect* rects, uint32_t count) override;
 
