@@ -11,6 +11,9 @@ add_library(ostrel_accessory STATIC
   accessory/focuser.cpp
   accessory/focuser_temperature.cpp
   accessory/st4_guide.cpp
+  accessory/lens_table.cpp
+  accessory/lens_controller.cpp
+  accessory/lens_autofocus.cpp
 )
 target_link_libraries(ostrel_accessory PUBLIC ostrel_headers PRIVATE ostrel_device PkgConfig::LIBMD)
 ostrel_project_warnings(ostrel_accessory)
@@ -19,3 +22,7 @@ set_property(GLOBAL APPEND PROPERTY OSTREL_INTERNAL_LIBS ostrel_accessory)
 ostrel_add_test(accessory_test LABELS ostrel-accessory
   SOURCES accessory/firmware_package_test.cpp accessory/firmware_update_test.cpp accessory/update_entry_test.cpp accessory/fpga_spi_player_test.cpp accessory/accessory_rules_test.cpp accessory/st4_guide_test.cpp accessory/focuser_test.cpp
   LIBS ostrel_accessory platform_camsim PkgConfig::LIBMD)
+
+ostrel_add_test(lens_controller_test LABELS ostrel-accessory threads
+  SOURCES accessory/lens_controller_test.cpp accessory/lens_autofocus_test.cpp
+  LIBS ostrel_accessory ostrel_device platform_camsim)
