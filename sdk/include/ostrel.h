@@ -616,6 +616,9 @@ OSTREL_API HRESULT Ostrel_put_ProcessMode(int32_t mode);
 OSTREL_API HRESULT DllGetDefAE(uint32_t* time, uint16_t* target);
 /* The focus step count (5). */
 OSTREL_API int32_t DllAfStep(void);
+/* The name of the EF lens with the 16-bit id the lens reports, or NULL for an id the
+ * library's lens table lacks. */
+OSTREL_API const char* DllLensName(uint16_t id);
 
 /* ---- Image functions that need no camera ---------------------------------------- */
 

@@ -11,9 +11,15 @@ add_library(ostrel_accessory STATIC
   accessory/focuser.cpp
   accessory/focuser_temperature.cpp
   accessory/st4_guide.cpp
+)
+# The lens controller belongs to the camera object (it is made at first open), so it is
+# part of ostrel_device, with the camera object's lens slots and the accessory exports.
+target_sources(ostrel_device PRIVATE
   accessory/lens_table.cpp
   accessory/lens_controller.cpp
   accessory/lens_autofocus.cpp
+  camera/lens_slots.cpp
+  camera/accessory_exports.cpp
 )
 target_link_libraries(ostrel_accessory PUBLIC ostrel_headers PRIVATE ostrel_device PkgConfig::LIBMD)
 ostrel_project_warnings(ostrel_accessory)
@@ -25,4 +31,6 @@ ostrel_add_test(accessory_test LABELS ostrel-accessory
 
 ostrel_add_test(lens_controller_test LABELS ostrel-accessory threads
   SOURCES accessory/lens_controller_test.cpp accessory/lens_autofocus_test.cpp
-  LIBS ostrel_accessory ostrel_device platform_camsim)
+  LIBS ostrel_device platform_camsim)
+ostrel_add_test(lens_camera_test LABELS ostrel-accessory threads
+  SOURCES accessory/lens_camera_test.cpp LIBS ostrel_camera_testing)
