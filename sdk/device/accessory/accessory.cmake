@@ -11,6 +11,7 @@ add_library(ostrel_accessory STATIC
   accessory/focuser.cpp
   accessory/focuser_temperature.cpp
   accessory/st4_guide.cpp
+  accessory/accessory_exports.cpp
 )
 # The lens controller belongs to the camera object (it is made at first open), so it is
 # part of ostrel_device, with the camera object's lens slots and the accessory exports.
@@ -34,3 +35,5 @@ ostrel_add_test(lens_controller_test LABELS ostrel-accessory threads
   LIBS ostrel_device platform_camsim)
 ostrel_add_test(lens_camera_test LABELS ostrel-accessory threads
   SOURCES accessory/lens_camera_test.cpp LIBS ostrel_camera_testing)
+ostrel_add_test(accessory_exports_test LABELS ostrel-accessory
+  SOURCES accessory/accessory_exports_test.cpp LIBS ostrel_accessory ostrel_camera_testing PkgConfig::LIBMD)
