@@ -10,7 +10,6 @@ add_library(ostrel_accessory STATIC
   accessory/fpga_spi_player.cpp
   accessory/focuser.cpp
   accessory/focuser_temperature.cpp
-  accessory/st4_guide.cpp
   accessory/accessory_exports.cpp
 )
 # The lens controller belongs to the camera object (it is made at first open), so it is
@@ -21,6 +20,9 @@ target_sources(ostrel_device PRIVATE
   accessory/lens_autofocus.cpp
   camera/lens_slots.cpp
   camera/accessory_exports.cpp
+  # The camera object's own ST4 port uses the same pulse requests.
+  accessory/st4_guide.cpp
+  camera/st4_slots.cpp
 )
 target_link_libraries(ostrel_accessory PUBLIC ostrel_headers PRIVATE ostrel_device PkgConfig::LIBMD)
 ostrel_project_warnings(ostrel_accessory)

@@ -10,6 +10,7 @@
 #include "base/usb/cusb.h"
 #include "device/accessory/st4_guide.h"
 #include "device/accessory/update_entry.h"
+#include "device/accessory/usb_control_channel.h"
 #include "device/camera/base_impl.h"
 #include "device/camera/camera_interfaces.h"
 #include "ostrel.h"
@@ -102,25 +103,13 @@ class CameraUpdateDevice : public UpdateCamera {
 };
 
 // A camera with an ST4 port opened as a bare USB device.
-class BareUsbChannel : public ControlChannel {
+class BareUsbChannel : public UsbControlChannel {
  public:
-  explicit BareUsbChannel(const std::string& path) : usb_(&resolution_, path) {}
-  ~BareUsbChannel() override {
-    if (open_) usb_.DelHandle();
-  }
-  bool Open() { return open_ = SUCCEEDED(usb_.NewHandle()); }
-  HRESULT ControlOut(uint8_t request, uint16_t value, uint16_t index, const uint8_t* data,
-                     uint32_t length) override {
-    return usb_.VenReq({0, request, value, index}, const_cast<uint8_t*>(data), length, nullptr, false);
-  }
-  HRESULT ControlIn(uint8_t request, uint16_t value, uint16_t index, uint8_t* data, uint32_t length) override {
-    return usb_.VenReq({1, request, value, index}, data, length, nullptr, false);
-  }
+  explicit BareUsbChannel(std::unique_ptr<CUsb> usb) : UsbControlChannel(*usb), usb_(std::move(usb)) {}
+  ~BareUsbChannel() override { usb_->DelHandle(); }
 
  private:
-  int resolution_ = 0;
-  CUsb usb_;
-  bool open_ = false;
+  std::unique_ptr<CUsb> usb_;
 };
 
 St4Standalone& Guide() {
@@ -136,9 +125,10 @@ St4Sources GuideSources() {
     if (devices[i].model == nullptr || (devices[i].model->flag & kFlagSt4) == 0) continue;
     const std::string path = devices[i].id;
     sources.cameras.push_back([path]() -> std::unique_ptr<ControlChannel> {
-      auto channel = std::make_unique<BareUsbChannel>(path);
-      if (!channel->Open()) return nullptr;
-      return channel;
+      static int resolution = 0;  // the guide helper's CUsb never changes it
+      auto usb = std::make_unique<CUsb>(&resolution, path);
+      if (FAILED(usb->NewHandle())) return nullptr;
+      return std::make_unique<BareUsbChannel>(std::move(usb));
     });
   }
   sources.find_adapter = [] { return OpenHidrawGuideAdapter(); };

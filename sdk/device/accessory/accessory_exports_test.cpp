@@ -54,5 +54,31 @@ TEST_F(AccessoryExportsTest, StandaloneGuideUsesTheSt4Camera) {
   EXPECT_EQ(DllST4PlusGuide(0, 1000), int32_t(0x8000FFFFu));
 }
 
+TEST_F(AccessoryExportsTest, OpenCameraGuidesThroughItsOwnPort) {
+  UseRecords({MakeTestRecord(kFlagSt4)});
+  const std::string path = PlugStreaming();
+  camsim::SimCamera& cam = *cameras_.back();
+  HOstrel h = Ostrel_Open(path.c_str());
+  ASSERT_NE(h, nullptr);
+  const struct {
+    uint32_t direction, duration;
+    HRESULT hr;
+  } kCases[] = {{5, 100, E_INVALIDARG}, {0, 0, E_INVALIDARG}, {4, 0, S_OK}, {1, 1000, S_OK}};
+  for (const auto& c : kCases) {
+    const size_t mark = cam.trace().All().size();
+    EXPECT_EQ(Ostrel_ST4PlusGuide(h, c.direction, c.duration), c.hr) << c.direction << " " << c.duration;
+    size_t pulses = 0;
+    for (const camsim::Op& op : cam.trace().Since(mark, camsim::OpKind::kVendorRequest)) {
+      if (op.request != 0x82 + c.direction) continue;
+      ++pulses;
+      EXPECT_EQ(op.wire_value, c.duration / 30);
+      EXPECT_EQ(op.wire_index, c.duration % 30);
+    }
+    EXPECT_EQ(pulses, c.hr == S_OK ? 1u : 0u) << c.direction;
+  }
+  EXPECT_EQ(Ostrel_ST4PlusGuideState(h), S_FALSE);  // the simulated port reports no running pulse
+  Ostrel_Close(h);
+}
+
 }  // namespace
 }  // namespace ostrel::testing

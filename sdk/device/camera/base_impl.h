@@ -318,8 +318,9 @@ class BaseImpl : public ImplBase,
   HRESULT get_ProductionDate(char* text) override;
   HRESULT get_FpgaVersion(char* text) override;
   HRESULT get_Revision(uint16_t* revision) override;
-  HRESULT ST4PlusGuide(uint32_t, uint32_t) override { return E_NOTIMPL; }
-  HRESULT ST4PlusGuideState() override { return E_NOTIMPL; }
+  // IST4 on the USB part (st4_slots.cpp); E_NOTIMPL without one.
+  HRESULT ST4PlusGuide(uint32_t direction, uint32_t duration) override;
+  HRESULT ST4PlusGuideState() override;
   // IUpdate on USB cameras (update_slots.cpp).
   HRESULT WriteFlashPage(uint32_t area, const void* data, uint32_t length, uint32_t position) override;
   HRESULT FlashBusy(uint32_t area) override;
