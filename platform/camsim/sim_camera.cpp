@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "camsim/sim_ef_lens.h"
 #include "win/clock.h"
 
 namespace camsim {
@@ -16,6 +17,9 @@ namespace {
 // (except where the switch in HandleLocked answers otherwise).
 constexpr uint8_t kPlainRequests[] = {0x01, 0x11, 0x17, 0x23, 0x25, 0x2A, 0x2F, 0x36, 0x81, 0x82, 0x83,
                                       0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8A, 0x8B, 0xD9, 0xED};
+
+// The lens-interface registers answer in the register and the FPGA space alike.
+bool LensSpace(Space space) { return space == Space::kFpga || space == Space::kRegister; }
 
 bool IsPlainRequest(uint8_t request) {
   return std::find(std::begin(kPlainRequests), std::end(kPlainRequests), request) != std::end(kPlainRequests);
@@ -65,6 +69,11 @@ std::vector<uint8_t> SimCamera::Eeprom() const {
 std::vector<uint8_t> SimCamera::DefectStorage() const {
   std::lock_guard lock(mutex_);
   return defect_;
+}
+
+void SimCamera::AttachLens(SimEfLens* lens) {
+  std::lock_guard lock(mutex_);
+  lens_ = lens;
 }
 
 void SimCamera::PushEvent(std::vector<uint8_t> bytes) {
@@ -258,6 +267,9 @@ SimCamera::Reply SimCamera::BulkList(const usb::ControlSetup& setup, const uint8
 
 void SimCamera::WriteLocked(Space space, uint32_t address, uint32_t value, uint8_t request, bool legacy_form) {
   registers_[{space, address}] = value;
+  if (lens_ != nullptr && LensSpace(space) && address >= 0x3001 && address <= 0x3034) {
+    lens_->WriteRegister(uint16_t(address), uint16_t(value));
+  }
   Op op;
   op.kind = OpKind::kRegisterWrite;
   op.space = space;
@@ -277,6 +289,11 @@ uint32_t SimCamera::ReadLocked(Space space, uint32_t address, uint8_t request) {
   uint32_t value = 0;
   auto stored = registers_.find({space, address});
   if (stored != registers_.end()) value = stored->second;
+  uint16_t lens_value = 0;
+  if (lens_ != nullptr && LensSpace(space) && address >= 0x3100 && address <= 0x311A &&
+      lens_->ReadRegister(uint16_t(address), &lens_value) == S_OK) {
+    value = lens_value;
+  }
   for (const Responder& r : profile_.responders) {
     if (r.space != space || r.address != address) continue;
     switch (r.kind) {

@@ -42,6 +42,8 @@ struct Faults {
 using FrameSource = std::function<usb::SimResult(uint8_t* data, uint32_t length, uint32_t& transferred,
                                                  win::Event& cancel)>;
 
+class SimEfLens;
+
 class SimCamera final : public usb::SimulatedDevice {
  public:
   explicit SimCamera(const Profile& profile);
@@ -59,6 +61,10 @@ class SimCamera final : public usb::SimulatedDevice {
   std::vector<uint8_t> DefectStorage() const;
   // Queues bytes on the event endpoint.
   void PushEvent(std::vector<uint8_t> bytes);
+  // Puts an EF lens behind the camera's lens-interface registers (register or FPGA space:
+  // 0x3001-0x3034 written, 0x3100-0x311A read); its device events go to the event
+  // pipe. The lens must outlive the camera's use; null detaches it.
+  void AttachLens(SimEfLens* lens);
   void SetFrameSource(FrameSource source);
   // Called with every operation a control request added to the trace, after the
   // request was handled, on the requesting thread, without the camera's lock held
@@ -80,6 +86,7 @@ class SimCamera final : public usb::SimulatedDevice {
   void OnBusReset() override;
 
  private:
+  SimEfLens* lens_ = nullptr;  // guarded by mutex_
   using Key = std::pair<Space, uint32_t>;
   struct Reply {
     usb::SimResult result = usb::SimResult::kOk;

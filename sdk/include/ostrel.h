@@ -622,6 +622,31 @@ OSTREL_API HRESULT Ostrel_put_ProcessMode(int32_t mode);
 OSTREL_API HRESULT DllGetDefAE(uint32_t* time, uint16_t* target);
 /* The focus step count (5). */
 OSTREL_API int32_t DllAfStep(void);
+/* The name of the EF lens with the 16-bit id the lens reports, or NULL for an id the
+ * library's lens table lacks. */
+OSTREL_API const char* DllLensName(uint16_t id);
+
+/* ---- Firmware update and stand-alone ST4 guiding --------------------------------- */
+
+/* Progress of an update in percent, rising to 100. */
+typedef void (*OSTREL_PROGRESS_CALLBACK)(int percent, void* ctx);
+/* Writes the firmware package at `file_path` into the camera `camera_id` (opened and
+ * closed by the call; nobody else may have it open). Blocks for the whole update.
+ * NULL texts 0x80004003, empty ones or a package that does not fit the camera
+ * 0x80070057. The package's digest proves integrity, not who made it. */
+OSTREL_API HRESULT Ostrel_Update(const char* camera_id, const char* file_path, OSTREL_PROGRESS_CALLBACK progress,
+                                 void* ctx);
+/* One flash block of an open camera, padded with 0xFF to `block_size` and read back
+ * unless `no_verify`. A NULL handle answers 0x80070057. */
+OSTREL_API HRESULT DllWriteFlashBlock(HOstrel h, int32_t no_verify, uint32_t area, const void* data,
+                                      uint32_t length, uint32_t position, uint32_t block_size);
+/* Stand-alone guide device: a camera with an ST4 port (first) or the HID guide
+ * adapter. Connect(0) disconnects and answers 1; Connect(non-zero) answers 1 when a
+ * device is connected afterwards. The pulse answers 0 when sent, 0x8000FFFF with no
+ * device; the state 1 while a pulse runs. Not for concurrent use. */
+OSTREL_API int32_t DllST4Connect(int32_t flag);
+OSTREL_API HRESULT DllST4PlusGuide(uint32_t direction, uint32_t duration_ms);
+OSTREL_API int32_t DllST4PlusGuideState(void);
 
 /* ---- Image functions that need no camera ---------------------------------------- */
 

@@ -10,7 +10,19 @@ add_library(ostrel_accessory STATIC
   accessory/fpga_spi_player.cpp
   accessory/focuser.cpp
   accessory/focuser_temperature.cpp
+  accessory/accessory_exports.cpp
+)
+# The lens controller belongs to the camera object (it is made at first open), so it is
+# part of ostrel_device, with the camera object's lens slots and the accessory exports.
+target_sources(ostrel_device PRIVATE
+  accessory/lens_table.cpp
+  accessory/lens_controller.cpp
+  accessory/lens_autofocus.cpp
+  camera/lens_slots.cpp
+  camera/accessory_exports.cpp
+  # The camera object's own ST4 port uses the same pulse requests.
   accessory/st4_guide.cpp
+  camera/st4_slots.cpp
 )
 target_link_libraries(ostrel_accessory PUBLIC ostrel_headers PRIVATE ostrel_device PkgConfig::LIBMD)
 ostrel_project_warnings(ostrel_accessory)
@@ -19,3 +31,11 @@ set_property(GLOBAL APPEND PROPERTY OSTREL_INTERNAL_LIBS ostrel_accessory)
 ostrel_add_test(accessory_test LABELS ostrel-accessory
   SOURCES accessory/firmware_package_test.cpp accessory/firmware_update_test.cpp accessory/update_entry_test.cpp accessory/fpga_spi_player_test.cpp accessory/accessory_rules_test.cpp accessory/st4_guide_test.cpp accessory/focuser_test.cpp
   LIBS ostrel_accessory platform_camsim PkgConfig::LIBMD)
+
+ostrel_add_test(lens_controller_test LABELS ostrel-accessory threads
+  SOURCES accessory/lens_controller_test.cpp accessory/lens_autofocus_test.cpp
+  LIBS ostrel_device platform_camsim)
+ostrel_add_test(lens_camera_test LABELS ostrel-accessory threads
+  SOURCES accessory/lens_camera_test.cpp LIBS ostrel_camera_testing)
+ostrel_add_test(accessory_exports_test LABELS ostrel-accessory
+  SOURCES accessory/accessory_exports_test.cpp LIBS ostrel_accessory ostrel_camera_testing PkgConfig::LIBMD)

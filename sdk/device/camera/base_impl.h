@@ -33,6 +33,9 @@
 
 namespace ostrel {
 
+namespace accessory {
+class LensController;
+}
 class PlBase;
 struct OptionContext;
 struct OptionRow;
@@ -168,6 +171,16 @@ class BaseImpl : public ImplBase,
   HRESULT put_VignetMidPointInt(int32_t value) override;
   HRESULT get_VignetMidPointInt(int32_t* value) override;
   HRESULT get_FrameRate(uint32_t* frames, uint32_t* ms, uint32_t* total) override;
+  // The EF lens slots (lens_slots.cpp): E_NOTIMPL without a lens controller.
+  HRESULT get_LensInfo(void* info) override;
+  HRESULT get_AFState(void* state) override;
+  HRESULT put_AFMode(int32_t mode, int32_t fixed, int32_t near, int32_t far) override;
+  HRESULT put_AFRoi(uint32_t x, uint32_t y, uint32_t width, uint32_t height) override;
+  HRESULT put_AFAperture(uint32_t stop) override;
+  HRESULT put_AFFMPos(int32_t position) override;
+  HRESULT get_AFRoi(uint32_t* x, uint32_t* y, uint32_t* width, uint32_t* height) override;
+  // Options 37 (AF mode), 39 (AF result) and 107 (lens state), for the option table.
+  HRESULT LensOption(uint32_t option, bool put, int32_t value, int32_t* out);
   // The options the stream needs: 1 no-frame timeout, 2 thread priority, 17 frame-rate
   // limit, 48 callback thread, 120 zero padding, 0x4000000 hardware events. Others
   // answer E_NOTIMPL until the option table exists.
@@ -365,8 +378,9 @@ class BaseImpl : public ImplBase,
   HRESULT get_ProductionDate(char* text) override;
   HRESULT get_FpgaVersion(char* text) override;
   HRESULT get_Revision(uint16_t* revision) override;
-  HRESULT ST4PlusGuide(uint32_t, uint32_t) override { return E_NOTIMPL; }
-  HRESULT ST4PlusGuideState() override { return E_NOTIMPL; }
+  // IST4 on the USB part (st4_slots.cpp); E_NOTIMPL without one.
+  HRESULT ST4PlusGuide(uint32_t direction, uint32_t duration) override;
+  HRESULT ST4PlusGuideState() override;
   // IUpdate on USB cameras (update_slots.cpp).
   HRESULT WriteFlashPage(uint32_t area, const void* data, uint32_t length, uint32_t position) override;
   HRESULT FlashBusy(uint32_t area) override;
@@ -572,6 +586,13 @@ class BaseImpl : public ImplBase,
   HRESULT StorageTransfer(uint32_t window_start, bool to_end, uint32_t address, void* buffer, uint32_t length,
                           bool write);
 
+  // The lens controller (lens_slots.cpp): made after the first successful open of a
+  // model with the lens flag, unless the open parameters say "disableaf"; freed first
+  // at close (its thread uses the device part). LensDeviceEvent hands the device
+  // events of kinds 3 and 4 to it and answers whether it took the record.
+  void CreateLensController();
+  bool LensDeviceEvent(const uint8_t* record, size_t length);
+
   // Events (camera_events.cpp).
   void CallbackLoop();
   void EventLoop();
@@ -679,6 +700,12 @@ class BaseImpl : public ImplBase,
   uint32_t push_block_size_ = 0;
   // The resolution a still capture switched away from (pipeline thread only).
   uint8_t video_resolution_ = 0;
+
+  struct LensDeleter {
+    void operator()(accessory::LensController* lens) const;
+  };
+  // Set at first open and reset at close, on the caller's thread (no stream runs then).
+  std::unique_ptr<accessory::LensController, LensDeleter> lens_;
 };
 
 }  // namespace ostrel

@@ -369,6 +369,7 @@ void BaseImpl::Close() {
     OSTREL_TRACE_ERROR("%s: wrong thread", "close");
     return;
   }
+  lens_.reset();
   if ((ModelFlags() & kFlagAccessory) != 0) {
     if (usb_ != nullptr) usb_->CloseUSB();
   } else {

@@ -94,7 +94,7 @@ void BaseImpl::EventLoop() {
       win::SleepMs(2);
       continue;
     }
-    if (got == 0 || record[0] == 255) continue;
+    if (got == 0 || record[0] == 255 || LensDeviceEvent(record.data(), size_t(got))) continue;
     const uint32_t value = uint32_t(record[1]) | uint32_t(record[2]) << 8 | uint32_t(record[3]) << 16 |
                            uint32_t(record[4]) << 24;
     bool mapped = false;

@@ -90,6 +90,7 @@ void BaseImpl::FirstOpen() {
       RestoreRoi();
       RestoreIo();
     }
+    CreateLensController();
   }
   if (device_ != nullptr) device_->InitAfterOpen();
 }

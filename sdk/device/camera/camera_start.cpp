@@ -273,7 +273,7 @@ HRESULT BaseImpl::startStep(bool start_camera) {
     if (!callback_thread_->Start([this] { CallbackLoop(); }, win::ThreadOptions::Suspended().WithName("callback")))
       return E_FAIL;
   }
-  if (usb && (ModelFlags() & kFlagHardwareEvents) != 0 && hardware_events_wanted_) {
+  if (usb && (((ModelFlags() & kFlagHardwareEvents) != 0 && hardware_events_wanted_) || lens_ != nullptr)) {
     event_thread_ = std::make_unique<win::Thread>();
     if (!event_thread_->Start([this] { EventLoop(); }, win::ThreadOptions().WithName("event"))) return E_FAIL;
   }

@@ -77,7 +77,8 @@ constexpr const char* kExports[] = {
     "Ostrel_TriggerSyncV4",
     // No camera.
     "Ostrel_get_PixelFormatName", "Ostrel_get_ProcessMode", "Ostrel_put_ProcessMode", "DllGetDefAE",
-    "DllAfStep", "Ostrel_TempTint2Gain", "Ostrel_Gain2TempTint", "Ostrel_calc_ClarityFactor",
+    "DllAfStep", "DllLensName", "Ostrel_Update", "DllWriteFlashBlock", "DllST4Connect", "DllST4PlusGuide",
+    "DllST4PlusGuideState", "Ostrel_TempTint2Gain", "Ostrel_Gain2TempTint", "Ostrel_calc_ClarityFactor",
     "Ostrel_calc_ClarityFactorV2", "Ostrel_deBayer", "Ostrel_deBayerV2", "DllAwbOnce",
 };
 // clang-format on

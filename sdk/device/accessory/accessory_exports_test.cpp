@@ -1,0 +1,84 @@
+// The update and stand-alone guide exports on the library's own open and enumeration,
+// with simulated cameras.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "camsim/op_trace.h"
+#include "device/camera/testing/camera_test_support.h"
+#include "ostrel.h"
+
+namespace ostrel::testing {
+namespace {
+
+constexpr uint64_t kFlagSt4 = 1ull << 9;
+
+class AccessoryExportsTest : public CameraSimTest {};
+
+TEST_F(AccessoryExportsTest, UpdateRefusesBadArgumentsAndMissingCameras) {
+  const std::string missing = ::testing::TempDir() + "no-such-package.fw";
+  const struct {
+    const char* id;
+    const char* path;
+    HRESULT hr;
+  } kCases[] = {{nullptr, "x.fw", E_POINTER},     {"cam", nullptr, E_POINTER}, {"", "x.fw", E_INVALIDARG},
+                {"cam", "", E_INVALIDARG},        {"cam", missing.c_str(), E_INVALIDARG}};
+  for (const auto& c : kCases) EXPECT_EQ(Ostrel_Update(c.id, c.path, nullptr, nullptr), c.hr) << (c.id ? c.id : "null");
+  EXPECT_EQ(DllWriteFlashBlock(nullptr, 0, 0, "x", 1, 0, 4096), E_INVALIDARG);
+}
+
+TEST_F(AccessoryExportsTest, StandaloneGuideUsesTheSt4Camera) {
+  UseRecords({MakeTestRecord(kFlagSt4)});
+  PlugStreaming();
+  camsim::SimCamera& cam = *cameras_.back();
+  EXPECT_EQ(DllST4PlusGuide(0, 1000), int32_t(0x8000FFFFu));  // nothing connected yet
+  ASSERT_EQ(DllST4Connect(1), 1);
+  ASSERT_EQ(DllST4Connect(1), 1);  // a second connect keeps the first device
+  const size_t mark = cam.trace().All().size();
+  EXPECT_EQ(DllST4PlusGuide(0, 1000), S_OK);
+  EXPECT_EQ(DllST4PlusGuide(3, 70000), S_OK);
+  std::vector<camsim::Op> pulses;
+  for (const camsim::Op& op : cam.trace().Since(mark, camsim::OpKind::kVendorRequest)) {
+    if (op.request >= 0x82 && op.request <= 0x86) pulses.push_back(op);
+  }
+  ASSERT_EQ(pulses.size(), 2u);
+  EXPECT_EQ(pulses[0].request, 0x82);
+  EXPECT_EQ(pulses[0].wire_value, 33);
+  EXPECT_EQ(pulses[0].wire_index, 10);
+  EXPECT_EQ(pulses[1].request, 0x85);
+  EXPECT_EQ(pulses[1].wire_value, 2333);
+  EXPECT_EQ(pulses[1].wire_index, 10);
+  EXPECT_EQ(DllST4PlusGuideState(), 0);  // the simulated port reports no running pulse
+  EXPECT_EQ(DllST4Connect(0), 1);
+  EXPECT_EQ(DllST4PlusGuide(0, 1000), int32_t(0x8000FFFFu));
+}
+
+TEST_F(AccessoryExportsTest, OpenCameraGuidesThroughItsOwnPort) {
+  UseRecords({MakeTestRecord(kFlagSt4)});
+  const std::string path = PlugStreaming();
+  camsim::SimCamera& cam = *cameras_.back();
+  HOstrel h = Ostrel_Open(path.c_str());
+  ASSERT_NE(h, nullptr);
+  const struct {
+    uint32_t direction, duration;
+    HRESULT hr;
+  } kCases[] = {{5, 100, E_INVALIDARG}, {0, 0, E_INVALIDARG}, {4, 0, S_OK}, {1, 1000, S_OK}};
+  for (const auto& c : kCases) {
+    const size_t mark = cam.trace().All().size();
+    EXPECT_EQ(Ostrel_ST4PlusGuide(h, c.direction, c.duration), c.hr) << c.direction << " " << c.duration;
+    size_t pulses = 0;
+    for (const camsim::Op& op : cam.trace().Since(mark, camsim::OpKind::kVendorRequest)) {
+      if (op.request != 0x82 + c.direction) continue;
+      ++pulses;
+      EXPECT_EQ(op.wire_value, c.duration / 30);
+      EXPECT_EQ(op.wire_index, c.duration % 30);
+    }
+    EXPECT_EQ(pulses, c.hr == S_OK ? 1u : 0u) << c.direction;
+  }
+  EXPECT_EQ(Ostrel_ST4PlusGuideState(h), S_FALSE);  // the simulated port reports no running pulse
+  Ostrel_Close(h);
+}
+
+}  // namespace
+}  // namespace ostrel::testing

@@ -1,0 +1,203 @@
+// Autofocus against the simulated lens: scripted sharpness curves whose peak the test
+// knows, on the virtual clock.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "device/accessory/lens_controller.h"
+#include "device/accessory/lens_test_rig.h"
+
+namespace ostrel::accessory {
+namespace {
+
+using testing::LensRig;
+
+camsim::SimEfLens::Config Peaked(int32_t peak, double height, uint16_t id = 241) {
+  camsim::SimEfLens::Config config;
+  config.id = id;
+  config.travel = 4000;
+  config.start_position = 1500;
+  config.aperture_code = 24;  // f/2
+  config.widest_code = 24;
+  config.narrowest_code = 72;
+  config.curve = {{0, 200}, {peak, height}, {4000, 200}};
+  return config;
+}
+
+int32_t RunOneShot(LensRig& rig, uint32_t limit_ms = 60000) {
+  EXPECT_TRUE(rig.Initialise());
+  EXPECT_EQ(rig.controller->PutAFMode(2, false, 0, 0), S_OK);
+  EXPECT_TRUE(rig.WaitFor([&] { return rig.controller->Result() == 8; }, 2000));
+  EXPECT_TRUE(rig.WaitFor([&] { return rig.controller->Result() != 8; }, limit_ms));
+  return rig.controller->Result();
+}
+
+TEST(LensAutofocus, OneShotFindsTheSharpnessPeak) {
+  const struct {
+    int32_t peak;
+    uint16_t id;
+  } kCases[] = {{2600, 241}, {900, 241}, {3100, 50}, {1700, 50}};
+  for (const auto& c : kCases) {
+    LensRig rig(Peaked(c.peak, 3000, c.id));
+    EXPECT_EQ(RunOneShot(rig), 1) << c.peak;
+    EXPECT_LE(std::abs(rig.lens.MotorPosition() - c.peak), 40) << c.peak << " id " << c.id;
+    EXPECT_LT(rig.lens.StepCommands().size(), 120u) << c.peak;  // bounded number of steps
+    // The run falls back to manual control and stays there, at the found position.
+    AFState state{};
+    EXPECT_TRUE(rig.WaitFor([&] {
+      rig.controller->GetAFState(&state);
+      return state.mode == 1;
+    }, 2000));
+    const int32_t here = rig.lens.MotorPosition();
+    win::SleepMs(500);
+    EXPECT_EQ(rig.lens.MotorPosition(), here);
+  }
+}
+
+TEST(LensAutofocus, CoarseStepsFollowRangeAndFNumber) {
+  // Upper limit 4000 at f/2: s = 48, raised to the coarse minimum 150, halved within
+  // 150 of the ends. The scan starts at the lower end (the lens sits below the middle).
+  LensRig rig(Peaked(2600, 3000));
+  RunOneShot(rig);
+  const auto steps = rig.lens.StepCommands();
+  ASSERT_GE(steps.size(), 4u);
+  EXPECT_EQ(steps[0], 75);
+  EXPECT_EQ(steps[1], 75);
+  EXPECT_EQ(steps[2], 150);
+  EXPECT_EQ(steps[3], 150);
+}
+
+TEST(LensAutofocus, ResultsByWindowAndContrast) {
+  const struct {
+    std::vector<std::pair<int32_t, double>> curve;
+    int32_t result;
+    const char* what;
+  } kCases[] = {
+      // Low contrast: the coarse scan's best value is a narrow spike that the fine
+      // steps never meet again; the fine phase climbs the faint slope to the upper end
+      // stop, turns, walks down to the lower one, and the window around its best value
+      // has almost no variance.
+      {{{0, 500}, {2245, 511.2}, {2250, 560}, {2255, 511.3}, {4000, 520}}, 2, "low contrast"},
+      // Nothing is ever sharper than where the scan began (the lower end): best focus
+      // at the window's low end.
+      {{{0, 500}, {4000, 500}}, 3, "flat"},
+      {{{0, 3000}, {4000, 200}}, 3, "low end"},
+      // Sharpest at the upper end stop: best focus at the window's high end.
+      {{{0, 200}, {4000, 3000}}, 4, "high end"},
+  };
+  for (const auto& c : kCases) {
+    camsim::SimEfLens::Config config = Peaked(2000, 0, 50);
+    config.curve = c.curve;
+    LensRig rig(config);
+    EXPECT_EQ(RunOneShot(rig), c.result) << c.what;
+
+  }
+}
+
+TEST(LensAutofocus, ModeChangeCancelsTheRun) {
+  LensRig rig(Peaked(2600, 3000));
+  ASSERT_TRUE(rig.Initialise());
+  ASSERT_EQ(rig.controller->PutAFMode(2, false, 0, 0), S_OK);
+  ASSERT_TRUE(rig.WaitFor([&] { return rig.controller->Result() == 8; }, 2000));
+  ASSERT_TRUE(rig.WaitFor([&] { return rig.lens.StepCommands().size() >= 3; }, 10000));
+  EXPECT_EQ(rig.controller->PutAFMode(1, false, 0, 0), S_OK);
+  const size_t moves = rig.lens.StepCommands().size();
+  ASSERT_TRUE(rig.WaitFor([&] { return rig.controller->Result() != 8; }, 5000));
+  EXPECT_EQ(rig.controller->Result(), 7);
+  // Within one step: at most the move under way when the mode changed.
+  EXPECT_LE(rig.lens.StepCommands().size(), moves + 1);
+}
+
+TEST(LensAutofocus, StoppedFramesEndTheRunWithoutFocus) {
+  LensRig rig(Peaked(2600, 3000));
+  ASSERT_TRUE(rig.Initialise());
+  rig.lens.SetFramesFlowing(false);
+  ASSERT_EQ(rig.controller->PutAFMode(2, false, 0, 0), S_OK);
+  ASSERT_TRUE(rig.WaitFor([&] { return rig.controller->Result() == 8; }, 2000));
+  ASSERT_TRUE(rig.WaitFor([&] { return rig.controller->Result() != 8; }, 120000));
+  EXPECT_EQ(rig.controller->Result(), 2);
+}
+
+TEST(LensAutofocus, RegionChangeDuringARun) {
+  LensRig rig(Peaked(2600, 3000));
+  ASSERT_TRUE(rig.Initialise());
+  ASSERT_EQ(rig.controller->PutAFMode(2, false, 0, 0), S_OK);
+  ASSERT_TRUE(rig.WaitFor([&] { return rig.controller->Result() == 8; }, 2000));
+  ASSERT_TRUE(rig.WaitFor([&] { return rig.lens.StepCommands().size() >= 2; }, 10000));
+  // A cleared region (state 1) ends the run with 5; the controller then waits for a
+  // region that is set before searching again.
+  ASSERT_EQ(rig.controller->PutAFRoi(0, 0, 0, 0, 1600, 1000), S_OK);
+  ASSERT_TRUE(rig.WaitFor([&] { return rig.controller->Result() == 5; }, 10000));
+  EXPECT_EQ(rig.controller->Tracking(), 5);
+  const size_t moves = rig.lens.StepCommands().size();
+  win::SleepMs(1000);
+  EXPECT_EQ(rig.lens.StepCommands().size(), moves);
+  ASSERT_EQ(rig.controller->PutAFRoi(400, 300, 200, 200, 1600, 1000), S_OK);
+  ASSERT_TRUE(rig.WaitFor([&] { return rig.controller->Result() == 1; }, 60000));
+  EXPECT_LE(std::abs(rig.lens.MotorPosition() - 2600), 40);
+}
+
+TEST(LensAutofocus, FixedWorkingDistanceConfinesTheSearch) {
+  // Lens 241's curve maps 100 to 2954 and 150 to 3646: a sharpness peak at 1200
+  // outside that window is not searched for; one inside it is found.
+  const struct {
+    int32_t peak;
+    bool inside;
+  } kCases[] = {{3300, true}, {1200, false}};
+  for (const auto& c : kCases) {
+    LensRig rig(Peaked(c.peak, 3000));
+    ASSERT_TRUE(rig.Initialise());
+    ASSERT_EQ(rig.controller->PutAFMode(2, true, 100, 150), S_OK);
+    ASSERT_TRUE(rig.WaitFor([&] { return rig.controller->Result() == 8; }, 2000));
+    ASSERT_TRUE(rig.WaitFor([&] { return rig.controller->Result() != 8; }, 60000));
+    for (int16_t s : rig.lens.StepCommands()) (void)s;
+    const int32_t at = rig.lens.MotorPosition();
+    EXPECT_GE(at, 2954 - 60) << c.peak;
+    EXPECT_LE(at, 3646 + 60) << c.peak;
+    if (c.inside) {
+      EXPECT_EQ(rig.controller->Result(), 1);
+      EXPECT_LE(std::abs(at - c.peak), 40);
+    }
+  }
+}
+
+TEST(LensAutofocus, ContinuousModeRerunsAfterAZoomChange) {
+  LensRig rig(Peaked(2600, 3000));
+  ASSERT_TRUE(rig.Initialise());
+  ASSERT_EQ(rig.controller->PutAFMode(3, false, 0, 0), S_OK);
+  ASSERT_TRUE(rig.WaitFor([&] { return rig.controller->Result() == 8; }, 2000));
+  ASSERT_TRUE(rig.WaitFor([&] { return rig.controller->Result() == 1 && rig.controller->Tracking() == 1; }, 60000));
+  // In focus and nothing changes: no new run.
+  const size_t settled = rig.lens.StepCommands().size();
+  win::SleepMs(2000);
+  EXPECT_EQ(rig.lens.StepCommands().size(), settled);
+
+  // Zoom, and move the scene's sharpest plane: tracking goes to "zoom moved", then
+  // "scene unsettled", then a new run that finds the new peak.
+  rig.lens.SetScene(15000, {{0, 200}, {1400, 3000}, {4000, 200}});
+  rig.lens.SetFocal(60);
+  bool saw_zoom = false, saw_scene = false;
+  ASSERT_TRUE(rig.WaitFor([&] {
+    const int32_t t = rig.controller->Tracking();
+    saw_zoom |= t == 6;
+    saw_scene |= saw_zoom && t == 2;
+    return saw_scene && rig.controller->Result() == 8;
+  }, 10000));
+  ASSERT_TRUE(rig.WaitFor([&] { return rig.controller->Result() != 8; }, 60000));
+  EXPECT_EQ(rig.controller->Result(), 1);
+  EXPECT_LE(std::abs(rig.lens.MotorPosition() - 1400), 40);
+  EXPECT_EQ(rig.controller->PutAFMode(1, false, 0, 0), S_OK);
+}
+
+TEST(LensAutofocus, FocusValueChangedThresholds) {
+  const struct {
+    double focused, f;
+    bool changed;
+  } kCases[] = {{4500, 3699, true}, {4500, 3700, false}, {4500, 5301, true}, {5000, 3999, true},
+                {5000, 4000, false}, {799, 900, true},   {799, 899, false},  {800, 1001, true},
+                {2000, 1600, false}, {2000, 1599, true}};
+  for (const auto& c : kCases) EXPECT_EQ(FocusValueChanged(c.focused, c.f), c.changed) << c.focused << " " << c.f;
+}
+
+}  // namespace
+}  // namespace ostrel::accessory
