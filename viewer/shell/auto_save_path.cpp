@@ -78,8 +78,8 @@ bool FitsSystemLimits(const std::string& path) {
 
 uint32_t FormatCodeOf(std::string_view extension, Edition edition) {
   const std::string ext = Lower(extension);
-  if (edition == Edition::Astronomy && (ext == "fit" || ext == "fits")) return kFitsFormatCode;
-  if (edition == Edition::Standard && ext == "raw") return kRawFormatCode;
+  if (edition == Edition::kAstronomy && (ext == "fit" || ext == "fits")) return kFitsFormatCode;
+  if (edition == Edition::kStandard && ext == "raw") return kRawFormatCode;
   if (ext.empty()) return 0;
   return Rastio_GetExtFmt(ext.c_str());
 }
@@ -127,7 +127,7 @@ std::string CleanFileNamePart(std::string_view text) {
 }
 
 AutoSaveSettings ReadAutoSaveSettings(const ProfileStore& profile, Edition edition, std::string base_folder) {
-  const bool astro = edition == Edition::Astronomy;
+  const bool astro = edition == Edition::kAstronomy;
   AutoSaveSettings s;
   s.edition = edition;
   s.base_folder = std::move(base_folder);
@@ -153,7 +153,7 @@ bool CanEmbedMeasurementData(std::string_view extension, uint32_t size) {
 }
 
 std::string AutoSaveNamer::Extension(const AutoSaveRequest& request) const {
-  const bool astro = settings_.edition == Edition::Astronomy;
+  const bool astro = settings_.edition == Edition::kAstronomy;
   const std::string ext = settings_.picture_ext.empty() ? (astro ? "png" : "tif") : settings_.picture_ext;
   if (request.measurement_size == 0) return ext;
   if (ext == "bmp" && settings_.bmp_keeps_measurements) return ext;
@@ -165,7 +165,7 @@ std::string AutoSaveNamer::Extension(const AutoSaveRequest& request) const {
 
 std::string AutoSaveNamer::SubFolders() const {
   const win::LocalTime today = Now();
-  if (settings_.edition == Edition::Standard) {
+  if (settings_.edition == Edition::kStandard) {
     return settings_.sub_folder == 0 ? "" : DateFolder(today, settings_.sub_folder == 2);
   }
   // Astronomy: 0 none, 1 target, 2/3 date, 4/5 target then date, 6/7 date then target.
@@ -181,7 +181,7 @@ std::string AutoSaveNamer::SubFolders() const {
 
 AutoSavePath AutoSaveNamer::BuildAutoSavePath(const AutoSaveRequest& request) {
   AutoSavePath result;
-  const bool astro = settings_.edition == Edition::Astronomy;
+  const bool astro = settings_.edition == Edition::kAstronomy;
 
   std::string folder = request.folder.empty() ? settings_.base_folder : request.folder;
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "imaging/edition.h"
+#include "settings_table.h"
 #include "win/clock.h"
 
 class ProfileStore;
@@ -32,7 +32,7 @@ std::string CleanFileNamePart(std::string_view text);
 // The naming settings (read at start-up, written back by the capture and batch-save
 // pages). Edition-dependent defaults come from DefaultAutoSaveSettings.
 struct AutoSaveSettings {
-  Edition edition = Edition::Standard;
+  Edition edition = Edition::kStandard;
   std::string base_folder;     // the profile folder of "Auto" or "Autoastro"
   std::string prefix;          // cleaned
   std::string picture_ext;     // without dot

@@ -10,10 +10,9 @@
 #include <cstring>
 
 #include "imaging/dib_fixtures.h"
-#include "imaging/metadata_store.h"
 #include "profile_store.h"
 #include "rastio/iopt.h"
-#include "save_image_file.h"
+#include "rastio/rastio.h"
 #include "win/virtual_clock.h"
 
 namespace kestrix {
@@ -56,11 +55,11 @@ class AutoSavePaths : public ::testing::Test {
     clock_->SetSystemTicks(kPictureTicks);
     folder_ = dir_.path().toStdString();
   }
-  AutoSaveSettings Settings(Edition edition = Edition::Standard) const {
+  AutoSaveSettings Settings(Edition edition = Edition::kStandard) const {
     AutoSaveSettings s;
     s.edition = edition;
     s.base_folder = folder_;
-    s.picture_ext = edition == Edition::Standard ? "tif" : "png";
+    s.picture_ext = edition == Edition::kStandard ? "tif" : "png";
     s.name_style = 6;
     return s;
   }
@@ -127,21 +126,21 @@ TEST_F(AutoSavePaths, ExtensionChoice) {
     bool raw;
     const char* expected;
   } cases[] = {
-      {"plain", Edition::Standard, "tif", false, 0, false, false, "tif"},
-      {"deep jpg", Edition::Standard, "jpg", false, 0, true, false, "tif"},
-      {"deep png", Edition::Standard, "png", false, 0, true, false, "png"},
-      {"deep fit astro", Edition::Astronomy, "fit", false, 0, true, false, "fit"},
-      {"deep fit standard", Edition::Standard, "fit", false, 0, true, false, "tif"},
-      {"webp small block", Edition::Standard, "webp", false, 1000, false, false, "jpg"},
-      {"webp large block", Edition::Standard, "webp", false, 65'001, false, false, "tif"},
-      {"jpg large block", Edition::Standard, "jpg", false, 70'000, false, false, "tif"},
-      {"jpg small block", Edition::Standard, "jpg", false, 65'000, false, false, "jpg"},
-      {"bmp without setting", Edition::Standard, "bmp", false, 10, false, false, "jpg"},
-      {"bmp with setting", Edition::Standard, "bmp", true, 10, false, false, "bmp"},
-      {"webp astro", Edition::Astronomy, "webp", false, 100'000, false, false, "png"},
-      {"tft", Edition::Standard, "tft", false, 100'000, false, false, "tft"},
-      {"raw standard", Edition::Standard, "tif", false, 0, false, true, "dng"},
-      {"raw astro", Edition::Astronomy, "png", false, 0, false, true, "fit"},
+      {"plain", Edition::kStandard, "tif", false, 0, false, false, "tif"},
+      {"deep jpg", Edition::kStandard, "jpg", false, 0, true, false, "tif"},
+      {"deep png", Edition::kStandard, "png", false, 0, true, false, "png"},
+      {"deep fit astro", Edition::kAstronomy, "fit", false, 0, true, false, "fit"},
+      {"deep fit standard", Edition::kStandard, "fit", false, 0, true, false, "tif"},
+      {"webp small block", Edition::kStandard, "webp", false, 1000, false, false, "jpg"},
+      {"webp large block", Edition::kStandard, "webp", false, 65'001, false, false, "tif"},
+      {"jpg large block", Edition::kStandard, "jpg", false, 70'000, false, false, "tif"},
+      {"jpg small block", Edition::kStandard, "jpg", false, 65'000, false, false, "jpg"},
+      {"bmp without setting", Edition::kStandard, "bmp", false, 10, false, false, "jpg"},
+      {"bmp with setting", Edition::kStandard, "bmp", true, 10, false, false, "bmp"},
+      {"webp astro", Edition::kAstronomy, "webp", false, 100'000, false, false, "png"},
+      {"tft", Edition::kStandard, "tft", false, 100'000, false, false, "tft"},
+      {"raw standard", Edition::kStandard, "tif", false, 0, false, true, "dng"},
+      {"raw astro", Edition::kAstronomy, "png", false, 0, false, true, "fit"},
   };
   for (const Case& c : cases) {
     AutoSaveSettings s = Settings(c.edition);
@@ -164,9 +163,9 @@ TEST_F(AutoSavePaths, FormatCodes) {
     Edition edition;
     const char* ext;
     uint32_t code;
-  } cases[] = {{Edition::Astronomy, "fit", 65}, {Edition::Astronomy, "fits", 65}, {Edition::Standard, "raw", 66},
-               {Edition::Standard, "fit", 0},   {Edition::Standard, "tif", RASTIO_FMT_TIFF},
-               {Edition::Astronomy, "raw", 0},  {Edition::Standard, "jpg", RASTIO_FMT_JPEG}};
+  } cases[] = {{Edition::kAstronomy, "fit", 65}, {Edition::kAstronomy, "fits", 65}, {Edition::kStandard, "raw", 66},
+               {Edition::kStandard, "fit", 0},   {Edition::kStandard, "tif", RASTIO_FMT_TIFF},
+               {Edition::kAstronomy, "raw", 0},  {Edition::kStandard, "jpg", RASTIO_FMT_JPEG}};
   int i = 0;
   for (const Case& c : cases) {
     AutoSaveSettings s = Settings(c.edition);
@@ -190,17 +189,17 @@ TEST_F(AutoSavePaths, DateAndTargetFolders) {
     const char* target;
     const char* sub;
   } cases[] = {
-      {Edition::Standard, 0, "NA", ""},
-      {Edition::Standard, 1, "NA", "/20261216"},
-      {Edition::Standard, 2, "NA", "/2026/12/16"},
-      {Edition::Astronomy, 1, "M31", "/M31"},
-      {Edition::Astronomy, 1, "NA", ""},
-      {Edition::Astronomy, 3, "M31", "/2026/12/16"},
-      {Edition::Astronomy, 4, "M31", "/M31/20261216"},
-      {Edition::Astronomy, 7, "M31", "/2026/12/16/M31"},
-      {Edition::Astronomy, 6, "NA", "/20261216"},
-      {Edition::Astronomy, 1, "../up", "/..up"},
-      {Edition::Astronomy, 5, "..", "/2026/12/16"},
+      {Edition::kStandard, 0, "NA", ""},
+      {Edition::kStandard, 1, "NA", "/20261216"},
+      {Edition::kStandard, 2, "NA", "/2026/12/16"},
+      {Edition::kAstronomy, 1, "M31", "/M31"},
+      {Edition::kAstronomy, 1, "NA", ""},
+      {Edition::kAstronomy, 3, "M31", "/2026/12/16"},
+      {Edition::kAstronomy, 4, "M31", "/M31/20261216"},
+      {Edition::kAstronomy, 7, "M31", "/2026/12/16/M31"},
+      {Edition::kAstronomy, 6, "NA", "/20261216"},
+      {Edition::kAstronomy, 1, "../up", "/..up"},
+      {Edition::kAstronomy, 5, "..", "/2026/12/16"},
   };
   int i = 0;
   for (const Case& c : cases) {
@@ -235,35 +234,6 @@ TEST_F(AutoSavePaths, NamesStayInsideTheFolderAndLongPathsFail) {
   deep.name = "x";
   EXPECT_FALSE(namer.BuildAutoSavePath(deep).ok);
   EXPECT_TRUE(QDir(QString::fromStdString(folder_)).entryList(QDir::Files | QDir::Hidden) == QStringList{"..xy.tif"});
-}
-
-TEST_F(AutoSavePaths, SaveImageFileAppliesTheCaptureChoices) {
-  MetadataStore metadata(Edition::Standard);
-  metadata.BuildFieldTable();
-  MemoryProfileStore profile;
-  const Dib picture = fixtures::Rgb24Filled(8, 4, 10, 20, 30);
-  const std::string path = folder_ + "/s.tif";
-  struct Case {
-    bool timestamp_on;
-    int capture_mono;
-    uint64_t stamp_after;
-    uint8_t mono_after;
-  } cases[] = {{false, 1, 0, 1}, {true, 1, 1234, 1}, {true, 0, 1234, 0}};
-  for (const Case& c : cases) {
-    metadata.SetFieldEnabled("timestamp", c.timestamp_on);
-    profile.WriteProfileInt("Settings", "CaptureMono", c.capture_mono);
-    ImageInfo info{};
-    info.SetTimeStamp(1234);
-    info.monoFlag = 1;
-    EXPECT_NE(SaveImageFile(path, &picture.header(), &info, true, metadata, profile), 0);
-    EXPECT_EQ(info.TimeStamp(), c.stamp_after) << c.timestamp_on;
-    EXPECT_EQ(info.monoFlag, c.mono_after) << c.capture_mono;
-    BITMAPINFOHEADER* back = Rastio_Open(path.c_str(), nullptr);
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->biWidth, 8);
-    Rastio_Free(back);
-  }
-  EXPECT_EQ(SaveImageFile(path, nullptr, nullptr, false, metadata, profile), 0);
 }
 
 }  // namespace

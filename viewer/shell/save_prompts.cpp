@@ -15,7 +15,7 @@ bool NeedsBatchSaving(const SavableView* v, Edition edition) { return v->HasPict
 
 const char* QuestionKey(const SavableView& view, Edition edition) {
   if (!view.PictureModified()) return "ids_savelayer";
-  const bool picture_only = edition == Edition::Astronomy || !view.MeasurementModified() ||
+  const bool picture_only = edition == Edition::kAstronomy || !view.MeasurementModified() ||
                             (view.OpenedFromFile() && !view.HasLayers());
   return picture_only ? "ids_saveimage" : "ids_saveboth";
 }
@@ -35,7 +35,7 @@ bool CheckRange(QWidget* dialog, bool loading, T* destination, T value, T minimu
 
 bool NeedsSaving(const SavableView& view, Edition edition) {
   if (view.PictureModified()) return true;
-  return edition == Edition::Standard && view.MeasurementModified() && !(view.OpenedFromFile() && !view.HasLayers());
+  return edition == Edition::kStandard && view.MeasurementModified() && !(view.OpenedFromFile() && !view.HasLayers());
 }
 
 bool SaveAllModified(const std::vector<SavableView*>& views, Edition edition, const SaveQuestions& questions,

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "imaging/edition.h"
+#include "settings_table.h"
 #include "win/clock.h"
 
 class QWidget;

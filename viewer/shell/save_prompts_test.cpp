@@ -112,8 +112,8 @@ TEST(SaveRules, WhichViewsNeedSaving) {
     FakeView v("v", c.picture, c.measurements);
     v.from_file = c.from_file;
     v.layers = c.layers;
-    EXPECT_EQ(NeedsSaving(v, Edition::Standard), c.standard) << c.picture << c.measurements << c.from_file << c.layers;
-    EXPECT_EQ(NeedsSaving(v, Edition::Astronomy), c.astronomy) << c.picture << c.measurements << c.from_file << c.layers;
+    EXPECT_EQ(NeedsSaving(v, Edition::kStandard), c.standard) << c.picture << c.measurements << c.from_file << c.layers;
+    EXPECT_EQ(NeedsSaving(v, Edition::kAstronomy), c.astronomy) << c.picture << c.measurements << c.from_file << c.layers;
   }
 }
 
@@ -124,7 +124,7 @@ TEST_F(SavePrompts, SaveAllModifiedAsksEachViewByItsChanges) {
   Add("c", true);
   view_answers_ = {SaveAnswer::Yes, SaveAnswer::No, SaveAnswer::Yes};
   int answer = kPromptNotAsked;
-  EXPECT_TRUE(SaveAllModified(Views(), Edition::Standard, questions_, answer));
+  EXPECT_TRUE(SaveAllModified(Views(), Edition::kStandard, questions_, answer));
   EXPECT_EQ(log_, (std::vector<std::string>{"activate a", "ask ids_saveboth", "save a", "activate b", "ask ids_savelayer",
                                             "activate c", "ask ids_saveimage", "save c"}));
 }
@@ -134,13 +134,13 @@ TEST_F(SavePrompts, SaveAllModifiedStopsOnCancelOrFailedSave) {
   Add("b", true);
   view_answers_ = {SaveAnswer::Cancel};
   int answer = kPromptNotAsked;
-  EXPECT_FALSE(SaveAllModified(Views(), Edition::Standard, questions_, answer));
+  EXPECT_FALSE(SaveAllModified(Views(), Edition::kStandard, questions_, answer));
   EXPECT_EQ(log_.size(), 2u);
 
   log_.clear();
   views_[0]->save_works = false;
   view_answers_ = {SaveAnswer::Yes};
-  EXPECT_FALSE(SaveAllModified(Views(), Edition::Standard, questions_, answer));
+  EXPECT_FALSE(SaveAllModified(Views(), Edition::kStandard, questions_, answer));
   EXPECT_EQ(log_.back(), "save a");
 }
 
@@ -154,7 +154,7 @@ TEST_F(SavePrompts, MultiSaveAnswerDecidesWithoutAsking) {
     log_.clear();
     Add("a", true);
     int answer = c.answer;
-    EXPECT_TRUE(SaveAllModified(Views(), Edition::Standard, questions_, answer));
+    EXPECT_TRUE(SaveAllModified(Views(), Edition::kStandard, questions_, answer));
     EXPECT_EQ(log_, c.saves ? std::vector<std::string>{"save a"} : std::vector<std::string>{}) << c.answer;
   }
 }
@@ -184,7 +184,7 @@ TEST_F(SavePrompts, PromptSaveViewsTable) {
     Add("clean", false);
     many_answer_ = c.dialog_answer;
     int answer = kPromptYesToAll;
-    EXPECT_EQ(PromptSaveViews(Views(), Edition::Standard, questions_, namer_, answer), c.goes_on) << c.what;
+    EXPECT_EQ(PromptSaveViews(Views(), Edition::kStandard, questions_, namer_, answer), c.goes_on) << c.what;
     EXPECT_EQ(answer, c.answer_after) << c.what;
     EXPECT_EQ(log_, c.log) << c.what;
   }
@@ -200,7 +200,7 @@ TEST_F(SavePrompts, BatchSaveNamesViewsWithoutFiles) {
     Add("untitled", true).auto_number = 12;
     Add("no picture", true).has_picture = false;
     batch_choice_ = BatchSaveChoice{(dir_.path() + (sequence ? "/seq" : "/plain")).toStdString(), sequence, 5};
-    EXPECT_TRUE(BatchSaveViews(Views(), Edition::Standard, questions_, namer_));
+    EXPECT_TRUE(BatchSaveViews(Views(), Edition::kStandard, questions_, namer_));
     const std::vector<std::string> expected =
         sequence ? std::vector<std::string>{"batch dialog", "save own to itself", "save named to ..upSlide.tif",
                                             "save untitled to 0006.tif"}
@@ -214,7 +214,7 @@ TEST_F(SavePrompts, BatchSaveNamesViewsWithoutFiles) {
   log_.clear();
   Add("untitled", true);
   batch_choice_.reset();
-  EXPECT_FALSE(BatchSaveViews(Views(), Edition::Standard, questions_, namer_)) << "cancelled: still modified";
+  EXPECT_FALSE(BatchSaveViews(Views(), Edition::kStandard, questions_, namer_)) << "cancelled: still modified";
   EXPECT_EQ(log_, std::vector<std::string>{"batch dialog"});
 }
 
