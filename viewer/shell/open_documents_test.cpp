@@ -12,7 +12,9 @@
 #include <cstring>
 
 #include "imaging/dib_fixtures.h"
+#include "process_selected.h"
 #include "profile_store.h"
+#include "stitch_done.h"
 #include "recording_message_sink.h"
 #include "tab_group_area.h"
 
@@ -235,6 +237,42 @@ TEST_F(OpenDocuments, NewFramePictures) {
   profile.WriteProfileInt("Settings", "FousNew", 1);
   QWidget* focused = OpenCapturedDib(&frame_, fixtures::Rgb24Filled(2, 2, 1, 2, 3), {}, 0, profile);
   EXPECT_EQ(frame_.TabGroups()->ActiveChild(), focused);
+}
+
+TEST_F(OpenDocuments, StitchResultsFailuresAndCancels) {
+  const Dib a = fixtures::Rgb24Filled(2, 2, 1, 2, 3);
+  struct Case {
+    const char* what;
+    bool gives_result;
+    bool cancel;
+    size_t frames;
+    size_t messages;
+  } cases[] = {{"result", true, false, 1, 0}, {"failed", false, false, 0, 1}, {"cancelled", false, true, 0, 0}};
+  for (const Case& c : cases) {
+    made_.clear();
+    sink_.shown.clear();
+    std::shared_ptr<StitchImageContext> done;
+    auto job = StitchImageContext::Create(
+        {&a, &a}, {}, true, 0.75,
+        [&](const StitchOptions&, std::vector<Dib>& copies, const std::function<void(int)>&,
+            const std::function<bool()>&) { return c.gives_result ? copies[0].clone() : Dib(); },
+        [&](std::shared_ptr<StitchImageContext> ref) { done = std::move(ref); });
+    ASSERT_TRUE(job);
+    if (c.cancel) job->RequestCancel();
+    ASSERT_TRUE(job->StartWorker());
+    ASSERT_TRUE(job->WaitFinished(10'000));
+    job->Join();
+    OnStitchDone(&frame_, std::move(done));
+    ASSERT_EQ(made_.size(), c.frames) << c.what;
+    ASSERT_EQ(sink_.shown.size(), c.messages) << c.what;
+    if (c.frames) {
+      EXPECT_TRUE(made_[0]->captured);
+      EXPECT_EQ(made_[0]->pixel_scale, 0.75);
+    }
+    if (c.messages) {
+      EXPECT_EQ(sink_.shown[0].icon, MessageIcon::Error);
+    }
+  }
 }
 
 }  // namespace
