@@ -15,3 +15,9 @@ if(TARGET kx_hand_over)
   ostrel_add_fuzz(instance_frame_fuzz SOURCES instance_frame_fuzz.cpp LIBS kx_hand_over
     CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/instance_frame_fuzz)
 endif()
+if(TARGET kx_shell_files)
+  ostrel_add_fuzz(magn_file_fuzz SOURCES magn_file_fuzz.cpp LIBS kx_shell_files
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/magn_file_fuzz)
+  ostrel_add_fuzz(tgt_file_fuzz SOURCES tgt_file_fuzz.cpp LIBS kx_shell_files
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/tgt_file_fuzz)
+endif()

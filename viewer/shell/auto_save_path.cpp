@@ -164,17 +164,15 @@ std::string AutoSaveNamer::Extension(const AutoSaveRequest& request) const {
 }
 
 std::string AutoSaveNamer::SubFolders() const {
-  const win::LocalTime today = Now();
-  if (settings_.edition == Edition::kStandard) {
-    return settings_.sub_folder == 0 ? "" : DateFolder(today, settings_.sub_folder == 2);
-  }
-  // Astronomy: 0 none, 1 target, 2/3 date, 4/5 target then date, 6/7 date then target.
   const int rule = settings_.sub_folder;
-  if (rule <= 0 || rule > 7) return "";
+  if (rule <= 0) return "";
+  if (settings_.edition == Edition::kStandard) return DateFolder(Now(), rule == 2);
+  // Astronomy: 1 target, 2/3 date, 4/5 target then date, 6/7 date then target.
+  if (rule > 7) return "";
   const std::string cleaned = CleanFileNamePart(settings_.target);
   const std::string target = settings_.target == "NA" || !UsableName(cleaned) ? "" : cleaned;
   if (rule == 1) return target;
-  const std::string date = DateFolder(today, rule % 2 == 1);
+  const std::string date = DateFolder(Now(), rule % 2 == 1);
   if (target.empty() || rule <= 3) return date;
   return rule <= 5 ? target + "/" + date : date + "/" + target;
 }

@@ -150,6 +150,7 @@ TEST(StitchJob, DialogLettingGoWhileTheWorkerRuns) {
   command->on_destroyed = [&] { ++deletions; };
   ASSERT_TRUE(command->StartWorker());
   command->RequestCancel();  // the dialog's Cancel, then it and the command let go
+  gate.Open();               // wakes the stitch, which then sees the cancel
   command.reset();
   EXPECT_EQ(deletions, 0) << "the worker's reference keeps the job";
   auto message = messages.Take();
