@@ -19,6 +19,7 @@
 #include "library_binding.h"
 #include "single_instance.h"
 #include "main_frame.h"
+#include "recent_file_list.h"
 #include "settings_table.h"
 #include "shutdown_hooks.h"
 #include "startup_values.h"
@@ -80,6 +81,10 @@ struct AppState {
   bool iopt_started = false;  // the save-option defaults are stored at exit
   // The capture devices found at start-up: (id, display name).
   std::vector<std::pair<QString, QString>> devices;
+  // The recent-file list, read at start-up and written back at exit.
+  std::unique_ptr<RecentFileListEx> recent_files;
+  // The raw writer's options, as the raw save dialog keeps them.
+  RawSaveOptions raw_save_options;
 };
 
 // The keys of the texts loaded at language set-up.

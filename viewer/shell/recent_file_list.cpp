@@ -68,8 +68,6 @@ std::string RecentFileListEx::EntryName(int number) const {
 
 void RecentFileListEx::ReadList() {
   for (int i = 0; i < capacity(); ++i) entries_[size_t(i)] = profile_.GetProfileString(section_, EntryName(i + 1), "");
-  // Stored lists may have gaps; the menu stops at the first empty entry.
-  std::stable_partition(entries_.begin(), entries_.end(), [](const std::string& e) { return !e.empty(); });
 }
 
 void RecentFileListEx::WriteList() const {
