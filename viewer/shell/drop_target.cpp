@@ -1,5 +1,6 @@
 #include "drop_target.h"
 
+#include <QCoreApplication>
 #include <QMimeData>
 #include <QUrl>
 
@@ -101,6 +102,28 @@ std::vector<DropPost> PlanFileDrop(const QStringList& files, Edition edition) {
     posts.push_back({message, file});
   }
   return posts;
+}
+
+uint64_t LiveViewRegistry::Register(CommandSink sink) {
+  const uint64_t id = next_id_++;
+  views_[id] = std::move(sink);
+  return id;
+}
+
+void LiveViewRegistry::Unregister(uint64_t id) { views_.erase(id); }
+
+bool LiveViewRegistry::PostCommand(uint64_t id, int command) const {
+  const auto found = views_.find(id);
+  if (found == views_.end()) return false;
+  CommandSink sink = found->second;
+  QMetaObject::invokeMethod(QCoreApplication::instance(), [sink, command] { sink(command); }, Qt::QueuedConnection);
+  return true;
+}
+
+bool DropPrivatePayload(const QMimeData* data, const LiveViewRegistry& views) {
+  if (!data || !data->hasFormat(QLatin1String(kPrivateDragMime))) return false;
+  const std::optional<uint64_t> id = ReadPrivatePayload(data->data(QLatin1String(kPrivateDragMime)));
+  return id && views.PostCommand(*id, kCaptureImageCmd);
 }
 
 }  // namespace kestrix

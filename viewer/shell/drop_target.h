@@ -10,6 +10,8 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -59,5 +61,28 @@ struct DropPost {
   bool operator==(const DropPost&) const = default;
 };
 std::vector<DropPost> PlanFileDrop(const QStringList& files, Edition edition);
+
+inline constexpr int kCaptureImageCmd = 30835;
+
+// The live views of this process by id: the private drag payload names one of them, and
+// only an id found here is acted on (another program's data or a closed view's id does
+// nothing). User-interface thread only.
+class LiveViewRegistry {
+ public:
+  using CommandSink = std::function<void(int command)>;
+  // Answers the id a live view puts into its drags.
+  uint64_t Register(CommandSink sink);
+  void Unregister(uint64_t id);
+  // Queues `command` for the view with this id (it runs from the event loop, as a
+  // posted command would); false for an unknown id.
+  bool PostCommand(uint64_t id, int command) const;
+
+ private:
+  uint64_t next_id_ = 1;
+  std::map<uint64_t, CommandSink> views_;
+};
+
+// The drop of a private payload: "&Capture Image" posted to the live view it names.
+bool DropPrivatePayload(const QMimeData* data, const LiveViewRegistry& views);
 
 }  // namespace kestrix

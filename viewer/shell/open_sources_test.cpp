@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QMimeData>
 #include <QUrl>
 
@@ -106,6 +107,27 @@ TEST(DropTarget, FileDropPostsEachFileOnce) {
   EXPECT_EQ(posts, (std::vector<DropPost>{{1125, "/p/a.tif"}, {1428, "/p/v.avi"}, {1125, "/p/t.tft"}}));
   EXPECT_EQ(PlanFileDrop({"/p/s.ser", "/p/f.fits"}, Edition::kAstronomy),
             (std::vector<DropPost>{{1125, "/p/s.ser"}, {1125, "/p/f.fits"}}));
+}
+
+TEST(DropTarget, PrivatePayloadReachesOnlyALiveViewOfThisProcess) {
+  LiveViewRegistry views;
+  std::vector<std::pair<int, int>> received;  // (view, command)
+  const uint64_t first = views.Register([&](int command) { received.push_back({1, command}); });
+  const uint64_t second = views.Register([&](int command) { received.push_back({2, command}); });
+  const auto drop = [&](uint64_t id) {
+    QMimeData data;
+    data.setData(kPrivateDragMime, MakePrivatePayload(id));
+    return DropPrivatePayload(&data, views);
+  };
+  EXPECT_TRUE(drop(second));
+  EXPECT_TRUE(received.empty()) << "posted, not run inside the drop";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(received, (std::vector<std::pair<int, int>>{{2, 30835}}));
+  views.Unregister(first);
+  EXPECT_FALSE(drop(first)) << "a closed view";
+  EXPECT_FALSE(drop(0x7FFF12345678ull)) << "an id from elsewhere";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(received.size(), 1u);
 }
 
 TEST(OpenSources, VideoFilters) {
