@@ -36,8 +36,9 @@ QStringList ReadUriListPayload(const QByteArray& payload) {
     if (line.isEmpty() || line.startsWith('#')) continue;
     const QUrl url(QString::fromUtf8(line), QUrl::StrictMode);
     if (!url.isValid() || !url.isLocalFile()) continue;
+    // "file:name" without a folder would be read relative to wherever the program runs.
     const QString path = url.toLocalFile();
-    if (!path.isEmpty() && !path.contains(QChar(0))) files << path;
+    if (path.startsWith(QLatin1Char('/')) && !path.contains(QChar(0))) files << path;
   }
   return files;
 }

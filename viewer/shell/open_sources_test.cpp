@@ -20,7 +20,7 @@ QMimeData* Files(const QStringList& paths) {
 
 TEST(DropTarget, UriListKeepsLocalFilesOnly) {
   const QByteArray payload = "# comment\r\nfile:///p/a%20b.tif\r\nhttps://example.invalid/x.jpg\r\n"
-                             "not a url\r\n\r\nfile:///p/c.ser\n";
+                             "not a url\r\nfile:relative.tif\r\n\r\nfile:///p/c.ser\n";
   EXPECT_EQ(ReadUriListPayload(payload), (QStringList{"/p/a b.tif", "/p/c.ser"}));
   EXPECT_TRUE(ReadUriListPayload("").isEmpty());
 }
