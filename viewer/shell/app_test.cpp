@@ -1,4 +1,5 @@
 #include "app.h"
+#include "app_services.h"
 
 #include <gtest/gtest.h>
 
@@ -387,6 +388,22 @@ TEST_F(StartupTest, NoSplashForAShortPictureOrWhenSwitchedOff) {
     EXPECT_FALSE(splash_seen);
     RunShutdown(&state);
   }
+}
+
+// The device list through the capture engine: the simulated camera, and no change on a
+// second refresh.
+TEST_F(StartupTest, RefreshDeviceListFindsTheSimulatedCamera) {
+  WriteBranding("");
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  std::vector<CaptureDeviceEntry> list;
+  EXPECT_TRUE(RefreshDeviceList(list, state_.branding.device_names, EngineDeviceSource()));
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].display_name, "SIMCMOS");
+  EXPECT_EQ(list[0].kind, 1);
+  EXPECT_FALSE(RefreshDeviceList(list, state_.branding.device_names, EngineDeviceSource()));
+  RunShutdown(&state_);
+  EXPECT_TRUE(RefreshDeviceList(list, state_.branding.device_names, EngineDeviceSource())) << "the engine is down";
+  EXPECT_TRUE(list.empty());
 }
 
 // The test runs with OSTREL_SIMULATE=SIMCMOS (the camera library reads it once).
