@@ -21,3 +21,13 @@ if(TARGET kx_shell_commands)
   ostrel_add_fuzz(bar_state_fuzz SOURCES bar_state_fuzz.cpp LIBS kx_shell_commands
     CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/bar_state_fuzz)
 endif()
+if(TARGET kx_shell_files)
+  ostrel_add_fuzz(magn_file_fuzz SOURCES magn_file_fuzz.cpp LIBS kx_shell_files
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/magn_file_fuzz)
+  ostrel_add_fuzz(tgt_file_fuzz SOURCES tgt_file_fuzz.cpp LIBS kx_shell_files
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/tgt_file_fuzz)
+endif()
+if(TARGET kx_shell)
+  ostrel_add_fuzz(drop_payload_fuzz SOURCES drop_payload_fuzz.cpp LIBS kx_shell
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/drop_payload_fuzz)
+endif()

@@ -46,6 +46,8 @@ constexpr ErrnoMapping kErrnoToWin32[] = {
     {ENODATA, ERROR_NO_MORE_ITEMS},
     {EOVERFLOW, ERROR_INSUFFICIENT_BUFFER},
     {ESHUTDOWN, ERROR_DEVICE_NOT_CONNECTED},
+    // Read direction only: EIO already stands for ERROR_GEN_FAILURE above.
+    {EIO, ERROR_CRC},
 };
 
 }  // namespace

@@ -159,6 +159,11 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
     return ParseRawLayout(block.data(), block.size());
   });
   s->file_formats = BuildFileFormatTable(profile, edition);
+  s->raw_save_options = LoadRawSaveOptions(profile);
+  s->recent_files = std::make_unique<RecentFileListEx>(profile);
+  s->recent_files->ReadList();
+  s->recent_files->SetLimit(s->settings.max_recent_files);
+  s->shutdown.set_recent_file_limit = [list = s->recent_files.get()](int limit) { list->SetLimit(limit); };
   // The image library's save-option defaults live under the same company and product.
   iopt_init(company.c_str(), product.c_str());
   s->iopt_started = true;
@@ -247,6 +252,7 @@ void RunShutdown(AppState* s) {
     s->engine_sink.reset();
   }
   marker_fini();
+  if (s->recent_files) s->recent_files->WriteList();
   if (s->profile) ClearRecentFilesWhenAsked(*s->profile, hooks);
   if (hooks.release_outside_libraries) hooks.release_outside_libraries();
   s->main_frame.reset();

@@ -20,6 +20,7 @@
 #include "library_binding.h"
 #include "single_instance.h"
 #include "main_frame.h"
+#include "recent_file_list.h"
 #include "settings_table.h"
 #include "shutdown_hooks.h"
 #include "startup_values.h"
@@ -84,6 +85,10 @@ struct AppState {
   // The bars as the program made them (before the stored changes): only what differs
   // from this is stored at exit.
   BarLayout loaded_bars;
+  // The recent-file list, read at start-up and written back at exit.
+  std::unique_ptr<RecentFileListEx> recent_files;
+  // The raw writer's options, as the raw save dialog keeps them.
+  RawSaveOptions raw_save_options;
 };
 
 // The keys of the texts loaded at language set-up.

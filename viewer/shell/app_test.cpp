@@ -1,4 +1,5 @@
 #include "app.h"
+#include "app_services.h"
 
 #include <gtest/gtest.h>
 
@@ -201,12 +202,31 @@ TEST_F(StartupTest, ClearRecentFilesEmptiesTheStoredListOnlyWhenAsked) {
     profile_.WriteProfileString(kRecentFileSection, "File1", "/pics/a.jpg");
     profile_.WriteProfileString(kRecentFileSection, "File8", "/pics/h.jpg");
     profile_.WriteProfileInt("Settings", "ClearRecentFiles", clear);
+    profile_.WriteProfileInt("Settings", "MaxRecentFiles", 8);  // the limit keeps all eight
     AppState state;
     ASSERT_TRUE(RunStartup(env_, &state).proceed);
-    RunShutdown(&state);  // no list made this run: the stored entries are emptied
+    RunShutdown(&state);
     EXPECT_EQ(profile_.GetProfileString(kRecentFileSection, "File1", ""), clear ? "" : "/pics/a.jpg");
     EXPECT_EQ(profile_.GetProfileString(kRecentFileSection, "File8", ""), clear ? "" : "/pics/h.jpg");
   }
+}
+
+TEST_F(StartupTest, RecentFileLimitAppliesAtStartup) {
+  WriteBranding("");
+  for (int i = 1; i <= 8; ++i)
+    profile_.WriteProfileString(kRecentFileSection, "File" + std::to_string(i), "/pics/" + std::to_string(i));
+  profile_.WriteProfileInt("Settings", "MaxRecentFiles", 3);
+  AppState state;
+  ASSERT_TRUE(RunStartup(env_, &state).proceed);
+  ASSERT_TRUE(state.recent_files);
+  EXPECT_EQ(state.recent_files->GetLimit(), 3);
+  EXPECT_EQ(state.recent_files->entry(2), "/pics/3");
+  EXPECT_EQ(state.recent_files->entry(3), "");
+  state.recent_files->Add("/pics/new");
+  RunShutdown(&state);
+  EXPECT_EQ(profile_.GetProfileString(kRecentFileSection, "File1", ""), "/pics/new");
+  EXPECT_EQ(profile_.GetProfileString(kRecentFileSection, "File3", ""), "/pics/2");
+  EXPECT_EQ(profile_.GetProfileString(kRecentFileSection, "File4", "x"), "");
 }
 
 TEST_F(StartupTest, DataFolderFromTheEnvironmentWins) {
@@ -368,6 +388,22 @@ TEST_F(StartupTest, NoSplashForAShortPictureOrWhenSwitchedOff) {
     EXPECT_FALSE(splash_seen);
     RunShutdown(&state);
   }
+}
+
+// The device list through the capture engine: the simulated camera, and no change on a
+// second refresh.
+TEST_F(StartupTest, RefreshDeviceListFindsTheSimulatedCamera) {
+  WriteBranding("");
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  std::vector<CaptureDeviceEntry> list;
+  EXPECT_TRUE(RefreshDeviceList(list, state_.branding.device_names, EngineDeviceSource()));
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].display_name, "SIMCMOS");
+  EXPECT_EQ(list[0].kind, 1);
+  EXPECT_FALSE(RefreshDeviceList(list, state_.branding.device_names, EngineDeviceSource()));
+  RunShutdown(&state_);
+  EXPECT_TRUE(RefreshDeviceList(list, state_.branding.device_names, EngineDeviceSource())) << "the engine is down";
+  EXPECT_TRUE(list.empty());
 }
 
 // The test runs with OSTREL_SIMULATE=SIMCMOS (the camera library reads it once).

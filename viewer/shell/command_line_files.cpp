@@ -7,6 +7,7 @@
 #include <array>
 
 #include "main_frame.h"
+#include "open_documents.h"
 #include "message_box_sink.h"
 #include "xlate_qt.h"
 
@@ -58,29 +59,7 @@ QWidget* FindFrameShowing(const CMainFrame& frame, const QString& path) {
 namespace {
 
 void OpenFiles(CMainFrame* frame, const QStringList& files) {
-  constexpr int kImageFrameResource = 130;
-  for (QString path : files) {
-    if (path.isEmpty()) continue;
-    const bool url = IsUrl(path);
-    if (!url) {
-      const QFileInfo info(path);
-      if (info.isSymLink() && info.exists()) path = info.symLinkTarget();
-    }
-    if (QWidget* shown = FindFrameShowing(*frame, path)) {
-      frame->TabGroups()->Activate(shown);
-      continue;
-    }
-    if (!url && !QFileInfo::exists(path)) {
-      ShowMessageBox(frame, xlate_qstring("ids_filenofound") + QLatin1Char('\n') + path, MessageIcon::Information);
-      continue;
-    }
-    const bool ser = path.endsWith(QLatin1String(".ser"), Qt::CaseInsensitive);
-    if (QWidget* child = frame->CreateChildFrame(QLatin1String(ser ? "CSerFrame" : "CImageFrame"),
-                                                 kImageFrameResource, true)) {
-      OpenPathEvent open(path);
-      QCoreApplication::sendEvent(child, &open);
-    }
-  }
+  for (const QString& path : files) OpenDocumentFile(frame, path);
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+// Automatic file names and folders for quick save, captures, time-lapse series and
+// batch save. One AutoSaveNamer lives in the application; BuildAutoSavePath may be
+// called from the user-interface thread and from the capture and time-lapse save
+// workers at once: the picture counter is atomic, the unique-name memory is guarded
+// by the namer's mutex, and every name handed out is reserved on the disk (an empty
+// file the save then replaces), so two pictures never get the same name.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "settings_table.h"
+#include "win/clock.h"
+
+class ProfileStore;
+
+namespace kestrix {
+
+// "yymmddHHMMSS" (0) to "yyyy-mm-dd-HH-MM-SS-sss" (5 and any other style).
+std::string FormatTimestampName(int style, const win::LocalTime& time);
+// a.b with 2 -> a(2).b; a base without a dot -> base(2).
+std::string MakeNumberedName(std::string_view base, int number);
+// The "titleext" value trimmed, cut before the first blank and lower-cased; the
+// default when that leaves nothing.
+std::string GetTitleExtSetting(const ProfileStore& profile, const char* key, std::string_view fallback);
+// A name part cleaned as the prefix is: trimmed, without < > : " / \ | ? *.
+std::string CleanFileNamePart(std::string_view text);
+
+// The naming settings (read at start-up, written back by the capture and batch-save
+// pages). Edition-dependent defaults come from DefaultAutoSaveSettings.
+struct AutoSaveSettings {
+  Edition edition = Edition::kStandard;
+  std::string base_folder;     // the profile folder of "Auto" or "Autoastro"
+  std::string prefix;          // cleaned
+  std::string picture_ext;     // without dot
+  std::string raw_ext = "dng";
+  int name_style = 4;          // 0..5 time stamps, 6 counter
+  int sub_folder = 0;          // standard 0..2, astronomy 0..7
+  std::string target = "NA";   // the current target ("NA": none)
+  bool bmp_keeps_measurements = false;  // "Auto" "BMP"
+};
+AutoSaveSettings ReadAutoSaveSettings(const ProfileStore& profile, Edition edition, std::string base_folder);
+
+struct AutoSaveRequest {
+  std::string folder;                        // empty: the settings' base folder
+  std::string name;                          // empty: made from the name style
+  const win::LocalTime* time = nullptr;      // the picture's time; null: now
+  uint32_t measurement_size = 0;             // bytes of measurement data to store
+  bool raw = false;
+  bool deep_colour = false;                  // 16 bits per channel
+  uint32_t number = 0;                       // for the counter style; 0: next counter
+  bool unique_memory = false;
+};
+
+struct AutoSavePath {
+  bool ok = false;
+  std::string path;             // reserved: an empty file of that name now exists
+  uint8_t format_options[32]{};  // format code at 0, then the format's default options
+};
+
+// Longest path and file name the system takes.
+inline constexpr size_t kMaxSavePath = 4095;
+inline constexpr size_t kMaxSaveName = 255;
+
+class AutoSaveNamer {
+ public:
+  explicit AutoSaveNamer(AutoSaveSettings settings) : settings_(std::move(settings)) {}
+
+  // Builds, makes unique and reserves the path of a picture. Fails (ok false) when the
+  // path would be longer than the system allows or no free name can be created.
+  AutoSavePath BuildAutoSavePath(const AutoSaveRequest& request);
+  // The shared picture counter: 1 on the first call of a run.
+  uint32_t NextPictureNumber() { return ++counter_; }
+
+  // Settings are changed on the user-interface thread while no save is being named.
+  AutoSaveSettings& settings() { return settings_; }
+  const AutoSaveSettings& settings() const { return settings_; }
+
+ private:
+  std::string Extension(const AutoSaveRequest& request) const;
+  std::string SubFolders() const;
+
+  AutoSaveSettings settings_;
+  std::atomic<uint32_t> counter_{0};
+  std::mutex memory_mutex_;  // guards the two members below
+  std::string remembered_base_;
+  int remembered_number_ = 1;
+};
+
+// True when a file of this extension can carry `size` bytes of measurement data:
+// a Rastio format that stores it (JPEG only below 65,001 bytes) or a TFT name.
+bool CanEmbedMeasurementData(std::string_view extension, uint32_t size);
+
+}  // namespace kestrix

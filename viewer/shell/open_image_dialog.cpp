@@ -1,0 +1,14 @@
+#include "open_image_dialog.h"
+
+#include "open_dlg.h"
+
+namespace kestrix {
+
+QStringList RunOpenImageDialog(QWidget* parent, bool astronomy, ProfileStore& profile, const QStringList& filters) {
+  COpenDlg dialog(astronomy ? Edition::Astronomy : Edition::Standard, profile, parent);
+  dialog.SetNameFilters(filters);
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.SelectedFiles();
+}
+
+}  // namespace kestrix

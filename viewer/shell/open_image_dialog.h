@@ -1,0 +1,15 @@
+// Runs the open-image dialog. Kept apart from the main frame's headers: the dialog
+// names the edition by the imaging library's type.
+#pragma once
+
+#include <QStringList>
+
+class ProfileStore;
+class QWidget;
+
+namespace kestrix {
+
+// The paths the user chose (empty when cancelled); the first filter is preselected.
+QStringList RunOpenImageDialog(QWidget* parent, bool astronomy, ProfileStore& profile, const QStringList& filters);
+
+}  // namespace kestrix
