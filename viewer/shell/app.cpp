@@ -1,3 +1,4 @@
+#include "app_services.h"
 #include "app.h"
 
 #include "app_paths.h"
@@ -26,14 +27,13 @@ constexpr int kFatalExitCode = 1;
 
 StartupResult Fatal(const QString& message) { return {false, kFatalExitCode, message}; }
 
-// Several instances may run in the astronomy edition, in the hidden mode and for the
-// one exempt company (exact name).
-std::vector<std::pair<QString, QString>> EnumerateDevices() {
+// The capture engine's devices as (id, shown name), with the branding's device names.
+std::vector<std::pair<QString, QString>> EnumerateDevices(const AppState& s) {
+  std::vector<CaptureDeviceEntry> entries;
+  RefreshDeviceList(entries, s.branding.device_names, EngineDeviceSource());
   std::vector<std::pair<QString, QString>> list;
-  VgrabDevice* devices = vgrab_enum_device();
-  for (const VgrabDevice* d = devices; d && d->id; ++d)
-    list.emplace_back(QString::fromUtf8(d->id), QString::fromUtf8(d->displayname));
-  vgrab_free_dsvi(devices);
+  list.reserve(entries.size());
+  for (CaptureDeviceEntry& e : entries) list.emplace_back(std::move(e.id), std::move(e.display_name));
   return list;
 }
 
@@ -44,6 +44,8 @@ QByteArray StoredBytes(const ProfileStore& profile, const char* value) {
 
 std::vector<uint8_t> Bytes(const QByteArray& data) { return {data.begin(), data.end()}; }
 
+// Several instances may run in the astronomy edition, in the hidden mode and for the
+// one exempt company (exact name).
 bool SingleInstanceApplies(const AppEnvironment& env, const AppState& s) {
   const QString& exempt = s.machine.single_instance_exempt_company;
   return !env.runtime_dir.isEmpty() && !s.branding.astro_edition && !s.machine.hidden_mode &&
@@ -56,7 +58,7 @@ void AttachFrameCommands(AppState* s) {
   CMainFrame* frame = s->main_frame.get();
   new FrameWindowCommands(frame);
   auto refresh = [s] {
-    auto now = EnumerateDevices();
+    auto now = EnumerateDevices(*s);
     const bool changed = now != s->devices;
     s->devices = std::move(now);
     return changed;
@@ -199,7 +201,7 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
                            s->engine_sink.get()},
                           &engine);
   vgrab_init(&engine.record);
-  s->devices = EnumerateDevices();
+  s->devices = EnumerateDevices(*s);
   AttachFrameCommands(s);
   // The camera panel fills its device list, the camera pane shows when asked, then the
   // menu bar and the toolbar.
