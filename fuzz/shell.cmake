@@ -15,3 +15,9 @@ if(TARGET kx_hand_over)
   ostrel_add_fuzz(instance_frame_fuzz SOURCES instance_frame_fuzz.cpp LIBS kx_hand_over
     CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/instance_frame_fuzz)
 endif()
+if(TARGET kx_updater)
+  ostrel_add_fuzz(update_description_fuzz SOURCES update_description_fuzz.cpp LIBS kx_updater
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/update_description_fuzz)
+  ostrel_add_fuzz(update_record_fuzz SOURCES update_record_fuzz.cpp LIBS kx_updater
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/update_record_fuzz)
+endif()

@@ -12,6 +12,7 @@ struct Callbacks {
   const CurlTransfer::DataFn* data;
   const CurlTransfer::ProgressFn* progress;
   const CurlTransfer* owner;
+  std::function<bool()> stop_query;
 };
 
 size_t OnWrite(char* data, size_t size, size_t count, void* user) {
@@ -22,7 +23,7 @@ size_t OnWrite(char* data, size_t size, size_t count, void* user) {
 
 int OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
   const auto* cb = static_cast<const Callbacks*>(user);
-  if (cb->owner->cancelled()) return 1;
+  if (cb->owner->cancelled() || cb->stop_query()) return 1;
   if (*cb->progress) (*cb->progress)(now, total);
   return 0;
 }
@@ -55,7 +56,8 @@ TransferOutcome CurlTransfer::Run(const TransferOptions& o, const DataFn& on_dat
     return {CURLE_FAILED_INIT, curl_easy_strerror(CURLE_FAILED_INIT), 0};
   }
   char error[CURL_ERROR_SIZE] = {};
-  Callbacks cb{&on_data, &on_progress, this};
+  Callbacks cb{&on_data, &on_progress, this,
+               stop_query_ ? stop_query_ : std::function<bool()>([] { return false; })};
   CURL* e = easy.get();
   curl_easy_setopt(e, CURLOPT_URL, o.url.c_str());
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, o.protocols.c_str());
@@ -80,7 +82,7 @@ TransferOutcome CurlTransfer::Run(const TransferOptions& o, const DataFn& on_dat
   }
   bool done = false;
   while (!done) {
-    if (cancelled()) {
+    if (cancelled() || cb.stop_query()) {
       out.code = CURLE_ABORTED_BY_CALLBACK;
       break;
     }
@@ -96,7 +98,7 @@ TransferOutcome CurlTransfer::Run(const TransferOptions& o, const DataFn& on_dat
         done = true;
       }
     }
-    if (!done) curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+    if (!done) curl_multi_poll(multi_, nullptr, 0, stop_query_ ? 100 : 1000, nullptr);
   }
   curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &out.status);
   curl_multi_remove_handle(multi_, e);

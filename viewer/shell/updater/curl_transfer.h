@@ -53,9 +53,14 @@ class CurlTransfer {
   void Cancel();
   bool cancelled() const { return stop_.load(std::memory_order_relaxed); }
 
+  // A cancel request kept elsewhere (a job context's flag), asked from Run's thread
+  // at least every 100 ms; set before Run.
+  void SetStopQuery(std::function<bool()> query) { stop_query_ = std::move(query); }
+
  private:
   CURLM* multi_;
   std::atomic<bool> stop_{false};
+  std::function<bool()> stop_query_;
 };
 
 // libcurl's process-wide initialisation, done once.

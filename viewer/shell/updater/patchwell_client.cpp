@@ -31,6 +31,10 @@ struct PatchwellClient::Core {
   std::string existing_version;
   bool ready = false;
   ReadyRecord ready_record;
+  // An update thread shut-down stopped waiting for. Set by the user-interface thread
+  // before it drops its reference, read only by ~Core: no lock (the update thread may
+  // hold `mutex` while it cannot end).
+  std::unique_ptr<win::Thread> orphan;
 
   std::string SetupPath(const std::string& setup) const {
     std::error_code ec;
@@ -280,9 +284,10 @@ void PatchwellClient::Shutdown(uint32_t join_ms) {
   if (!thread_) return;
   if (thread_->Join(join_ms) != WAIT_OBJECT_0) {
     core_->log->Write("patchwell_free: update thread still running, left to end");
-    // Its destructor would join; kept reachable so the thread's end stays tidy.
-    static auto* abandoned = new std::vector<std::unique_ptr<win::Thread>>;
-    abandoned->push_back(std::move(thread_));
+    // Handed to the Core the thread holds: when the thread drops the last reference
+    // (the client gone), the Thread is destroyed on itself and so detached; while the
+    // client lives, its Core joins the ended thread at the end.
+    core_->orphan = std::move(thread_);
   }
   thread_.reset();
 }
