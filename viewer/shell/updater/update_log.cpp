@@ -18,8 +18,8 @@ void UpdateLog::Open(const std::string& path) {
   }
 }
 
-void UpdateLog::Write(const std::string& message, std::source_location where) {
-  const std::string line = "(" + std::to_string(where.line()) + "): " + message.substr(0, 4095) + "\n";
+void UpdateLog::Write(const std::string& message, int line_number) {
+  const std::string line = "(" + std::to_string(line_number) + "): " + message.substr(0, 4095) + "\n";
   std::lock_guard lock(mutex_);
   win::OutputDebugText(line);
   if (file_ != nullptr) {

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <mutex>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -22,9 +21,9 @@ class UpdateLog {
   // Opens `path` truncated when it exists; otherwise the log writes no file.
   void Open(const std::string& path);
 
-  // Messages longer than 4095 bytes are cut.
-  void Write(const std::string& message,
-             std::source_location where = std::source_location::current());
+  // Messages longer than 4095 bytes are cut. `line` defaults to the caller's line
+  // (a builtin both compilers have; std::source_location is missing from clang 14).
+  void Write(const std::string& message, int line = __builtin_LINE());
 
   // The lines written so far in this run (a handful per start).
   std::vector<std::string> Lines() const;
