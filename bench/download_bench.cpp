@@ -78,3 +78,5 @@ void BM_Sha256sumOfSetup(benchmark::State& state) {
 BENCHMARK(BM_Sha256sumOfSetup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
+
+BENCHMARK_MAIN();

@@ -18,8 +18,17 @@ void DownloadToMemory(DownloadJob& job, const DownloadPost& post) {
     }
     return true;
   };
-  const auto on_progress = [&post](int64_t now, int64_t total) {
-    if (total > 0) post(static_cast<int>(now * 100 / total), 0);
+  const auto on_progress = [&job, &post](int64_t now, int64_t total) {
+    if (total <= 0) return;
+    // A known length within the budget is reserved once, sparing the regrowth copies.
+    if (job.buffer.capacity() < static_cast<uint64_t>(total) &&
+        static_cast<uint64_t>(total) <= job.budget) {
+      try {
+        job.buffer.reserve(static_cast<size_t>(total));
+      } catch (const std::bad_alloc&) {
+      }
+    }
+    post(static_cast<int>(now * 100 / total), 0);
   };
   const updater::TransferOutcome outcome = job.transfer.Run(options, on_data, on_progress);
   job.result = outcome.code;

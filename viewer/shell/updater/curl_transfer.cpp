@@ -65,6 +65,8 @@ TransferOutcome CurlTransfer::Run(const TransferOptions& o, const DataFn& on_dat
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+  // Larger reads than the 16 KiB default halve the per-piece overhead on big bodies.
+  curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 128L * 1024);
   curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, error);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnWrite);

@@ -131,6 +131,7 @@ TEST_F(Updater, UnsignedOrUnsafeDescriptionsAreNotUsed) {
   };
   const Case kCases[] = {
       {"plain http", [&] { return "http" + good.substr(5); }, "not an https address"},
+      {"redirect to http", [&] { return server_->Url("/redirect-http"); }, "get_http_file: failed"},
       {"no signature", [&] {
          fs::remove(server_->root() + "/refused.xml.sig");
          return good;
