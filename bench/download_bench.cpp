@@ -79,4 +79,12 @@ BENCHMARK(BM_Sha256sumOfSetup)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The 1 GiB setup file and the server's folder go when the run ends.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ec;
+  std::filesystem::remove_all(Dir(), ec);
+  return 0;
+}
