@@ -3,7 +3,7 @@
 #include "download_job.h"
 #include "progress_dlg.h"
 
-#include <QMessageBox>
+#include "message_box_sink.h"
 
 #include <memory>
 
@@ -30,7 +30,7 @@ FetchedUrl FetchUrlWithProgress(QWidget* parent, const std::string& url, uint64_
   if (context->HasWorker()) context->Join();
   FetchedUrl out{std::move(job->buffer), job->result, job->error_text};
   if (out.result != 0 && out.result != updater::kTransferCancelled && show_errors) {
-    QMessageBox::warning(parent, QString(), QString::fromStdString(out.error_text));
+    ShowMessageBox(parent, QString::fromStdString(out.error_text), MessageIcon::Warning);
   }
   return out;
 }
