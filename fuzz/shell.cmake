@@ -31,3 +31,9 @@ if(TARGET kx_shell)
   ostrel_add_fuzz(drop_payload_fuzz SOURCES drop_payload_fuzz.cpp LIBS kx_shell
     CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/drop_payload_fuzz)
 endif()
+if(TARGET kx_updater)
+  ostrel_add_fuzz(update_description_fuzz SOURCES update_description_fuzz.cpp LIBS kx_updater
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/update_description_fuzz)
+  ostrel_add_fuzz(update_record_fuzz SOURCES update_record_fuzz.cpp LIBS kx_updater
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/update_record_fuzz)
+endif()
