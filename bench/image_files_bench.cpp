@@ -2,6 +2,9 @@
 // in the same run: FITS open/save vs cfitsio alone on the same buffer, a SER frame vs
 // pread + the demosaic export, a packed TFT vs BZ2_bzRead of the same stream.
 // Files go to /dev/shm when it exists, so the disk does not set the figures.
+// The readers run twice: as the viewer runs them (a picture's block goes back to the
+// picture block pool and serves the next one) and with the pool off (every picture a
+// fresh block from the kernel, as the first picture of a session is).
 #include <benchmark/benchmark.h>
 
 #include <bzlib.h>
@@ -20,6 +23,7 @@
 #include "imaging/bayer_patterns.h"
 #include "imaging/dib_fixtures.h"
 #include "imaging/fits_files.h"
+#include "imaging/picture_block_pool.h"
 #include "imaging/ser_reader.h"
 #include "imaging/tft_reader.h"
 #include "ostrel.h"
@@ -90,9 +94,26 @@ void CfitsioSave(benchmark::State& state, bool grey) {
   }
 }
 
-void FitsOpen(benchmark::State& state, bool grey) {
+// Turns the shared picture block pool off for one benchmark, and on again after it.
+class PoolOff {
+ public:
+  explicit PoolOff(bool off) : off_(off) {
+    if (off_) PictureBlockPool::Shared().SetCap(0);
+  }
+  ~PoolOff() {
+    if (off_) PictureBlockPool::Shared().SetCap(PictureBlockPool::kDefaultCapBytes);
+  }
+  PoolOff(const PoolOff&) = delete;
+  PoolOff& operator=(const PoolOff&) = delete;
+
+ private:
+  bool off_;
+};
+
+void FitsOpen(benchmark::State& state, bool grey, bool noPool) {
   const std::string path = Scratch(grey ? "grey_open.fits" : "colour_open.fits");
   SaveFitsImage(path, DeepPicture(4096, 4096, grey), {}, grey);
+  const PoolOff pool(noPool);
   for (auto _ : state) benchmark::DoNotOptimize(OpenFitsImage(path));
 }
 
@@ -130,8 +151,9 @@ std::string SerFile() {
   return path;
 }
 
-void SerFrame(benchmark::State& state) {
+void SerFrame(benchmark::State& state, bool noPool) {
   BindDemosaic(&Ostrel_deBayerV2);
+  const PoolOff pool(noPool);
   kestrix::SerFile ser;
   if (SerOpen(SerFile(), ser) != kSerOk) {
     state.SkipWithError("SerOpen failed");
@@ -202,11 +224,14 @@ BENCHMARK_CAPTURE(FitsSave, grey16, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(CfitsioSave, grey16_peer, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FitsSave, colour16, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(CfitsioSave, colour16_peer, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FitsOpen, grey16, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FitsOpen, grey16, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FitsOpen, grey16_no_pool, true, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(CfitsioOpen, grey16_peer, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FitsOpen, colour16, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FitsOpen, colour16, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FitsOpen, colour16_no_pool, false, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(CfitsioOpen, colour16_peer, false)->Unit(benchmark::kMillisecond);
-BENCHMARK(SerFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SerFrame, pooled, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SerFrame, no_pool, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(PreadDemosaic)->Unit(benchmark::kMillisecond);
 BENCHMARK(TftPacked)->Unit(benchmark::kMillisecond);
 BENCHMARK(Bz2Read)->Unit(benchmark::kMillisecond);

@@ -1,10 +1,12 @@
 #include "imaging/byte_source.h"
 
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 namespace kestrix {
@@ -12,6 +14,13 @@ namespace kestrix {
 bool ByteSource::ReadExactly(uint64_t offset, void* out, size_t n) {
   const std::optional<size_t> got = ReadAt(offset, out, n);
   return got && *got == n;
+}
+
+bool ByteSource::ReadRowsReversed(uint64_t offset, uint8_t* data, size_t rowBytes, size_t rows) {
+  for (size_t r = 0; r < rows; ++r) {
+    if (!ReadExactly(offset + uint64_t(r) * rowBytes, data + (rows - 1 - r) * rowBytes, rowBytes)) return false;
+  }
+  return true;
 }
 
 FdByteSource::~FdByteSource() {
@@ -37,6 +46,24 @@ std::optional<size_t> FdByteSource::ReadAt(uint64_t offset, void* out, size_t n)
     done += size_t(r);
   }
   return done;
+}
+
+bool FdByteSource::ReadRowsReversed(uint64_t offset, uint8_t* data, size_t rowBytes, size_t rows) {
+  iovec iov[IOV_MAX < 1024 ? IOV_MAX : 1024];
+  const size_t batch = sizeof iov / sizeof iov[0];
+  for (size_t first = 0; first < rows; first += batch) {
+    const size_t count = std::min(batch, rows - first);
+    for (size_t i = 0; i < count; ++i) iov[i] = {data + (rows - 1 - first - i) * rowBytes, rowBytes};
+    const uint64_t at = offset + uint64_t(first) * rowBytes;
+    const ssize_t got = ::preadv(fd_, iov, int(count), off_t(at));
+    if (got >= 0 && size_t(got) == count * rowBytes) continue;
+    // Short (end of file, a signal) or failed: the rest row by row, which tells which.
+    const size_t whole = got > 0 ? size_t(got) / rowBytes : 0;
+    for (size_t i = whole; i < count; ++i) {
+      if (!ReadExactly(at + uint64_t(i) * rowBytes, iov[i].iov_base, rowBytes)) return false;
+    }
+  }
+  return true;
 }
 
 bool FdByteSource::WriteAt(uint64_t offset, const void* data, size_t n) {

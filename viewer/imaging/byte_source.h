@@ -26,6 +26,9 @@ class ByteSource {
 
   // Exactly n bytes at `offset`, or false (short or failed).
   bool ReadExactly(uint64_t offset, void* out, size_t n);
+  // `rows` rows of `rowBytes` bytes at `offset`, the first landing last in `data`; false
+  // when any row is short or fails. One read a row unless the source does better.
+  virtual bool ReadRowsReversed(uint64_t offset, uint8_t* data, size_t rowBytes, size_t rows);
 };
 
 // An open file. Owns the descriptor and closes it.
@@ -41,6 +44,9 @@ class FdByteSource : public ByteSource {
   bool WriteAt(uint64_t offset, const void* data, size_t n) override;
   bool Truncate(uint64_t size) override;
   bool Writable() const override { return writable_; }
+  // Scattered reads, many rows a call: a frame of thousands of rows costs a few system
+  // calls instead of one a row.
+  bool ReadRowsReversed(uint64_t offset, uint8_t* data, size_t rowBytes, size_t rows) override;
   int fd() const { return fd_; }
 
  private:

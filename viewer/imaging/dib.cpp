@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "dib_pixels.h"
+#include "imaging/picture_block_pool.h"
 #include "rastio/dib_block.h"
 
 namespace kestrix {
@@ -38,8 +39,10 @@ Dib& Dib::operator=(Dib&& other) noexcept {
     reset();
     block_ = other.block_;
     size_ = other.size_;
+    pooled_ = other.pooled_;
     other.block_ = nullptr;
     other.size_ = 0;
+    other.pooled_ = false;
   }
   return *this;
 }
@@ -60,8 +63,12 @@ Dib Dib::adopt(void* block) noexcept {
 Dib Dib::allocate(size_t bytes) noexcept {
   Dib dib;
   if (bytes == 0) return dib;
-  dib.block_ = static_cast<uint8_t*>(std::malloc(bytes));
-  if (dib.block_ == nullptr) return dib;
+  dib.pooled_ = bytes >= PictureBlockPool::kMinBlockBytes;
+  dib.block_ = static_cast<uint8_t*>(dib.pooled_ ? PictureBlockPool::Shared().Take(bytes) : std::malloc(bytes));
+  if (dib.block_ == nullptr) {
+    dib.pooled_ = false;
+    return dib;
+  }
   dib.size_ = bytes;
   // Whole-picture results are written once, start to end, right after allocation:
   // faulting a big fresh block in 4 KiB at a time would cost a good part of the work.
@@ -79,13 +86,19 @@ void* Dib::release() noexcept {
   void* block = block_;
   block_ = nullptr;
   size_ = 0;
+  pooled_ = false;
   return block;
 }
 
 void Dib::reset() noexcept {
-  std::free(block_);
+  if (pooled_) {
+    PictureBlockPool::Shared().Give(block_, size_);
+  } else {
+    std::free(block_);
+  }
   block_ = nullptr;
   size_ = 0;
+  pooled_ = false;
 }
 
 // ---- Layout functions ----

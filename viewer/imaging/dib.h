@@ -21,15 +21,18 @@ struct RECT {
 };
 
 // Move-only owner of one packed-bitmap block. An empty `Dib` stands for the null
-// pointer of C callers. The block is freed with `free`, so it can be handed to
-// and taken from C interfaces that allocate with `malloc`.
+// pointer of C callers. The block is a malloc block, so it can be handed to and
+// taken from C interfaces that allocate with `malloc` and free with `free`. Large
+// blocks made by `allocate` come from, and go back to, the shared picture block
+// pool (picture_block_pool.h) instead of the allocator.
 class Dib {
  public:
   Dib() noexcept = default;
   ~Dib() { reset(); }
-  Dib(Dib&& other) noexcept : block_(other.block_), size_(other.size_) {
+  Dib(Dib&& other) noexcept : block_(other.block_), size_(other.size_), pooled_(other.pooled_) {
     other.block_ = nullptr;
     other.size_ = 0;
+    other.pooled_ = false;
   }
   Dib& operator=(Dib&& other) noexcept;
   Dib(const Dib&) = delete;
@@ -40,7 +43,8 @@ class Dib {
   // bytes, a known bit count, sizes that fit in memory) is freed and the result
   // is empty.
   static Dib adopt(void* block) noexcept;
-  // An uninitialised block of `bytes` bytes; empty when memory runs out.
+  // An uninitialised block of `bytes` bytes; empty when memory runs out. A large
+  // block may hold an earlier picture's bytes: callers write or clear every byte.
   static Dib allocate(size_t bytes) noexcept;
   // A copy of the block; empty when this one is empty or memory runs out.
   Dib clone() const noexcept;
@@ -65,6 +69,7 @@ class Dib {
  private:
   uint8_t* block_ = nullptr;
   size_t size_ = 0;
+  bool pooled_ = false;  // from the picture block pool, so it goes back there
 };
 
 // ---- Layout functions (pure; every one answers 0/null/false for an empty Dib) ----

@@ -1,8 +1,10 @@
 #include "dib_fixtures.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "dib_pixels.h"
+#include "imaging/picture_block_pool.h"
 
 namespace kestrix::fixtures {
 
@@ -91,6 +93,15 @@ void Noise(Dib& dib, uint32_t seed) {
     seed = seed * 1664525u + 1013904223u;
     bits[i] = uint8_t(seed >> 24);
   }
+}
+
+const void* DirtyPooledBlock(size_t bytes) {
+  PictureBlockPool& pool = PictureBlockPool::Shared();
+  pool.Clear();
+  void* block = std::malloc(bytes);
+  std::memset(block, 0xA5, bytes);
+  pool.Give(block, bytes);
+  return block;
 }
 
 }  // namespace kestrix::fixtures

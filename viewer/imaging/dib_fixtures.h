@@ -34,4 +34,8 @@ std::vector<uint8_t> Pixels(const Dib& dib);
 // Fills the pixel rows with a deterministic pseudo-random pattern.
 void Noise(Dib& dib, uint32_t seed);
 
+// Empties the shared picture block pool and leaves in it one block of `bytes` bytes,
+// every byte 0xA5: the next large Dib of that size starts with it. Its address.
+const void* DirtyPooledBlock(size_t bytes);
+
 }  // namespace kestrix::fixtures

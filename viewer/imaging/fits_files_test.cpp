@@ -3,6 +3,7 @@
 #include "imaging/bayer_patterns.h"
 #include "imaging/dib_fixtures.h"
 #include "imaging/fits_oracle.h"
+#include "imaging/picture_block_pool.h"
 #include "ostrel.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +171,41 @@ TEST_F(FitsFiles, PicturesOfSeveralReadBlocksComeBackWhole) {
   ASSERT_TRUE(back);
   for (int y : {0, 1, 1023, 1024, 1029})
     for (int c = 0; c < 3; ++c) EXPECT_EQ(fixtures::Sample(back, 7, y, c), uint16_t(y * 61 + 7)) << y;
+}
+
+// Large pictures are read into recycled blocks that still hold an earlier picture:
+// every byte, row padding included, must come out as it does in a fresh block.
+TEST_F(FitsFiles, PicturesReadIntoARecycledBlockWriteEveryByte) {
+  struct Case {
+    const char* name;
+    Dib picture;
+    bool greyCheck;
+  };
+  Dib grey = fixtures::Blank(401, 500, 48);
+  for (int y = 0; y < 500; ++y)
+    for (int x = 0; x < 401; ++x)
+      for (int c = 0; c < 3; ++c) fixtures::SetSample(grey, x, y, c, uint16_t(y * 131 + x));
+  Case cases[] = {
+      {"24-bit, padded rows", ColourPicture(24, 513, 700, 3), false},
+      {"48-bit", ColourPicture(48, 401, 500, 4), false},
+      {"grey", std::move(grey), true},
+  };
+  const std::string dir = Folder("fits_recycled");
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir + "/p.fits";
+    ASSERT_EQ(SaveFitsImage(path, c.picture, {0, 0}, c.greyCheck), 0);
+    c.picture.reset();
+    PictureBlockPool::Shared().Clear();
+    const Dib fresh = OpenFitsImage(path);
+    ASSERT_TRUE(fresh);
+    ASSERT_GE(fresh.size(), PictureBlockPool::kMinBlockBytes);
+    const void* dirty = fixtures::DirtyPooledBlock(fresh.size());
+    const Dib recycled = OpenFitsImage(path);
+    ASSERT_EQ(recycled.data(), dirty);
+    EXPECT_EQ(std::memcmp(fresh.data(), recycled.data(), fresh.size()), 0);
+  }
+  PictureBlockPool::Shared().Clear();
 }
 
 // A raw frame record whose cells follow `pattern` (memory row 0 first): red cells full.

@@ -25,12 +25,7 @@ void SwapBytePairs(uint8_t* data, size_t bytes) noexcept {
 
 bool ReadRowsBottomUp(ByteSource& source, uint64_t offset, uint8_t* data, size_t rowBytes,
                       size_t rows) {
-  for (size_t r = 0; r < rows; ++r) {
-    if (!source.ReadExactly(offset + uint64_t(r) * rowBytes, data + (rows - 1 - r) * rowBytes,
-                            rowBytes))
-      return false;
-  }
-  return true;
+  return source.ReadRowsReversed(offset, data, rowBytes, rows);
 }
 
 }  // namespace kestrix

@@ -2,6 +2,7 @@
 
 #include "imaging/bayer_patterns.h"
 #include "imaging/dib_fixtures.h"
+#include "imaging/picture_block_pool.h"
 #include "ostrel.h"
 
 #include <fcntl.h>
@@ -228,6 +229,40 @@ TEST_F(SerReader, BayerFramesKeepTheirColoursAtEvenAndOddHeights) {
       }
     }
   }
+}
+
+// Large frames go into recycled blocks that still hold an earlier picture: every byte,
+// row padding included, must come out as it does in a fresh block.
+TEST_F(SerReader, FramesReadIntoARecycledBlockWriteEveryByte) {
+  struct Case {
+    uint32_t colourId, bits, width, height;
+  };
+  const Case cases[] = {{0, 8, 513, 700}, {0, 12, 513, 400}, {8, 16, 514, 400}, {9, 8, 515, 701}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("id " + std::to_string(c.colourId) + " bits " + std::to_string(c.bits));
+    Header h;
+    h.colourId = c.colourId;
+    h.bits = c.bits;
+    h.width = c.width;
+    h.height = c.height;
+    Bytes file = HeaderBytes(h);
+    for (size_t i = 0; i < size_t(c.width) * c.height; ++i) {
+      const uint16_t v = uint16_t((i * 2654435761u >> 7) & ((1u << c.bits) - 1));
+      file.push_back(uint8_t(v));
+      if (c.bits > 8) file.push_back(uint8_t(v >> 8));
+    }
+    SerFile ser;
+    ASSERT_EQ(OpenBytes(file, ser), kSerOk);
+    PictureBlockPool::Shared().Clear();
+    const Dib fresh = SerReadFrame(ser, kSerFirst);
+    ASSERT_TRUE(fresh);
+    ASSERT_GE(fresh.size(), PictureBlockPool::kMinBlockBytes);
+    const void* dirty = fixtures::DirtyPooledBlock(fresh.size());
+    const Dib recycled = SerReadFrame(ser, kSerFirst);
+    ASSERT_EQ(recycled.data(), dirty);
+    EXPECT_EQ(std::memcmp(fresh.data(), recycled.data(), fresh.size()), 0);
+  }
+  PictureBlockPool::Shared().Clear();
 }
 
 TEST_F(SerReader, DeletingFramesMovesTheRestAndItsStamps) {
