@@ -140,15 +140,17 @@ TEST_F(IoFamilyCameraTest, EveryRecordOpensStartsAndStreams) {
       EXPECT_EQ(info.height, height);
     }
     // Exposure and gain reach the camera while it streams: the exposure list always
-    // ends its timers with 0xEC30/0xEC31. (The pipeline then also programs sequencer
-    // entry 0, an operation of the trigger and sequencer work still to come, so the
-    // calls' own results are not looked at here.)
+    // ends its timers with 0xEC30/0xEC31; then sequencer entry 0 follows (its exposure
+    // ticks at 0xEC44/0xEC46, its gain code at 0xEC43).
     size_t settings = s.cam->trace().Mark();
-    (void)Ostrel_put_ExpoTime(Handle(s.camera), 20000);
+    EXPECT_EQ(Ostrel_put_ExpoTime(Handle(s.camera), 20000), S_OK);
     EXPECT_TRUE(Wrote(*s.cam, settings, 0xEC30));
+    EXPECT_EQ(LastWrite(*s.cam, settings, 0xEC52), 0u);
+    EXPECT_TRUE(Wrote(*s.cam, settings, 0xEC46));
     settings = s.cam->trace().Mark();
-    (void)Ostrel_put_ExpoAGain(Handle(s.camera), 200);
-    EXPECT_GT(s.cam->trace().CountSince(settings, OpKind::kRegisterWrite), 0u);
+    EXPECT_EQ(Ostrel_put_ExpoAGain(Handle(s.camera), 200), S_OK);
+    EXPECT_EQ(LastWrite(*s.cam, settings, 0xEC52), 0u);
+    EXPECT_TRUE(Wrote(*s.cam, settings, 0xEC43));
     EXPECT_EQ(s.camera->Stop(), S_OK);
     // The member's stop form.
     switch (driver->row().stop) {

@@ -167,5 +167,34 @@ TEST_F(IoDriverTest, LowNoiseAnswersTheStartupFailure) {
   cam->SetFaults({});
 }
 
+TEST_F(IoDriverTest, SequencerOnOffAndEntries) {
+  IoFamilyDriver& d = OpenMember(1);
+  d.m_device_open = 1;
+  size_t mark = cam->trace().Mark();
+  EXPECT_EQ(d.SetSequencerMode(1), S_OK);
+  EXPECT_EQ(Writes(mark), (PairList{{0xEC50, 1}}));  // switching on writes only the enable
+  mark = cam->trace().Mark();
+  EXPECT_EQ(d.SetSequencerMode(0), S_OK);
+  const PairList off = Writes(mark);
+  ASSERT_FALSE(off.empty());
+  EXPECT_EQ(off.front(), (std::pair<uint32_t, uint32_t>{0xEC50, 0}));
+  EXPECT_EQ(Last(mark, 0xEC52), 0u);  // switching off sends entry 0's exposure and gain again
+  EXPECT_NE(Last(mark, 0xEC43), 0xFFFFFFFFu);
+
+  // Entry 3's gain: two writes, the code 0.3 dB steps of 1000 % (66).
+  mark = cam->trace().Mark();
+  EXPECT_EQ(d.SetSequencerGain(3, 1000), S_OK);
+  EXPECT_EQ(Writes(mark), (PairList{{0xEC52, 3}, {0xEC43, 66}}));
+  // A refused entry address stops there: no gain code goes to another entry.
+  cam->SetFaults({.stall_next = 1});
+  mark = cam->trace().Mark();
+  EXPECT_TRUE(FAILED(d.SetSequencerGain(4, 1000)));
+  EXPECT_EQ(Last(mark, 0xEC43), 0xFFFFFFFFu);
+  cam->SetFaults({});
+  cam->SetFaults({.stall_next = 1});
+  EXPECT_TRUE(FAILED(d.SetSequencerMode(0)));  // a failed enable write is answered
+  cam->SetFaults({});
+}
+
 }  // namespace
 }  // namespace ostrel
