@@ -77,6 +77,10 @@ class IoFamilyDriver : public CSonyCmos, public CIoUsb, public PlUsb<IoFamilyDri
   HRESULT SetTecEnable(int32_t on) override;
   HRESULT SetTECTarget(int16_t target) override;
   HRESULT SetFanSpeed(int32_t speed) override;
+  // Trigger mode changes while streaming (the argument is the previous mode) and the
+  // trigger count with its software pulse: 0xFFFF continuous, 0 cancel.
+  void SetTriggerMode(uint8_t previous) override;
+  HRESULT SoftwareTrigger(uint16_t count) override;
   // The exposure sequencer (io_family_sequencer.h); entry 0 is the normal exposure.
   HRESULT SetSequencerMode(uint8_t mode) override;
   HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override;
@@ -119,6 +123,9 @@ class IoFamilyDriver : public CSonyCmos, public CIoUsb, public PlUsb<IoFamilyDri
   HRESULT SendTable(std::span<const IoTriple> table);
   HRESULT SendPairs(std::span<const IoTriple> table);
   HRESULT Pulse();
+  HRESULT TriggerPulse();     // one software pulse in one transfer
+  HRESULT PulseRule();        // the pulse when line mode 5 or the combined flag asks for it
+  HRESULT SequencerOffAndResend();
   HRESULT FlushD20();
   HRESULT Strobe0(uint32_t time_us);
   HRESULT Strobe1(uint32_t time_us);
