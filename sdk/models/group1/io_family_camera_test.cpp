@@ -177,6 +177,12 @@ TEST_F(IoFamilyCameraTest, TriggerModeStartArmsAndSendsNothing) {
     FrameInfo info{};
     EXPECT_NE(s.camera->PullImageWait(200, image.data(), 24, 0, &info), S_OK);
     EXPECT_EQ(s.cam->trace().CountSince(mark, OpKind::kFrame), 0u);
+    // A trigger of 3 in software-trigger mode sets the count and sends one pulse.
+    const size_t trigger = s.cam->trace().Mark();
+    EXPECT_EQ(Ostrel_Trigger(Handle(s.camera), 3), S_OK);
+    EXPECT_EQ(LastWrite(*s.cam, trigger, 0xEC03), 3u);
+    EXPECT_EQ(LastWrite(*s.cam, trigger, 0xEC0A), 0u);
+    EXPECT_TRUE(Wrote(*s.cam, trigger, 0xEC0A));
     EXPECT_EQ(s.camera->Stop(), S_OK);
   }
 }
