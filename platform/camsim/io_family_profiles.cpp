@@ -66,6 +66,11 @@ constexpr FrameProfile FrameOf(const Key& k) {
   f.rgb_register = k.rgb ? 0x1F01 : kNoRegister;
   f.hold_register = 0xEC00;
   f.hold_value = 1;
+  f.pulse_register = 0xEC0A;
+  f.burst_register = 0xEC03;
+  f.line_mode_register = 0xEC01;
+  f.combined_register = 0xEC29;
+  f.flush_register = 0xB200;
   if (k.pid == 0x1453) {  // M1453's full readout mode (0x0400 = 2) reads two lines per window line
     f.double_height_register = 0x0400;
     f.double_height_value = 2;

@@ -183,6 +183,17 @@ TEST_F(IoFamilyCameraTest, TriggerModeStartArmsAndSendsNothing) {
     EXPECT_EQ(LastWrite(*s.cam, trigger, 0xEC03), 3u);
     EXPECT_EQ(LastWrite(*s.cam, trigger, 0xEC0A), 0u);
     EXPECT_TRUE(Wrote(*s.cam, trigger, 0xEC0A));
+    if (s.cam->profile().frame->start_register == 0xEE00) {
+      // The simulated camera releases the burst: exactly three frames in sequence.
+      uint64_t first = 0;
+      for (uint32_t i = 0; i < 3; ++i) {
+        ASSERT_EQ(s.camera->PullImageWait(5000, image.data(), 24, 0, &info), S_OK) << i;
+        if (i == 0) first = info.seq;
+        EXPECT_EQ(info.seq, first + i);
+      }
+      EXPECT_NE(s.camera->PullImageWait(200, image.data(), 24, 0, &info), S_OK);
+      EXPECT_EQ(s.cam->trace().CountSince(trigger, OpKind::kFrame), 3u);
+    }
     EXPECT_EQ(s.camera->Stop(), S_OK);
   }
 }
