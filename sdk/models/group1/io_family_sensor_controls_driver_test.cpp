@@ -75,29 +75,28 @@ TEST_F(IoDriverTest, BlackLevelWritesOneByOneOrInOneBlock) {
   EXPECT_EQ(OpenMember(2).SetBlackLevel(10), E_NOTIMPL);
 }
 
+// At 20.0 degC every temperature member reads 200 tenths within one raw step of its
+// encoding, after the set-up writes its form makes; a dead sensor is refused.
 TEST_F(IoDriverTest, TemperatureReadsAndFailures) {
-  // The camera answers the raw registers with what was last stored in them.
   struct Case {
     int d;
-    PairList raw;  // stored before the read
-    int16_t tenths;
+    int tolerance;   // one raw step of the encoding, in tenths
     PairList setup;  // the writes the read makes first
   };
+  const PairList chip1007 = {{0x1007, 0x8831}, {0x1007, 0x8830}}, chip1002 = {{0x1002, 0x1D01}, {0x1002, 0x1D00}};
+  const PairList one = {{0x1007, 0x9601}}, two = {{0x1007, 0x9601}, {0x1007, 0x9600}};
   const Case cases[] = {
-      {2, {{0x1389, 0x0003}, {0x1388, 0x0084}}, -9, {}},  // 2.08 degC with the camera's offset -3
-      {3, {{0x128A, 700 & 0xFF}, {0x128B, 700 >> 8}}, 335, {{0x1007, 0x8831}, {0x1007, 0x8830}}},
-      {12, {{0x111E, 700 & 0xFF}, {0x111F, 700 >> 8}}, 335, {{0x1002, 0x1D01}, {0x1002, 0x1D00}}},
-      {4, {{0x1454, 100}}, 303, {{0x1007, 0x9601}}},
-      {19, {{0x1294, 90}}, 291, {{0x1007, 0x9601}, {0x1007, 0x9600}}},
+      {2, 3, {}},   {3, 3, chip1007},  {7, 3, chip1007}, {8, 3, chip1007}, {9, 3, chip1007}, {12, 3, chip1002},
+      {13, 3, chip1002}, {4, 8, one}, {10, 8, one},   {5, 8, two},       {14, 8, two},      {19, 8, two},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.d);
     IoFamilyDriver& d = OpenMember(c.d);
-    for (const auto& [reg, value] : c.raw) ASSERT_EQ(WriteRegister(&d, uint16_t(reg), uint16_t(value)), S_OK);
+    cam->SetTemperatureEighths(160);
     const size_t mark = cam->trace().Mark();
     int16_t t = -1;
     EXPECT_EQ(d.GetTemperature(&t), S_OK);
-    EXPECT_EQ(t, c.tenths);
+    EXPECT_NEAR(t, 200, c.tolerance);
     EXPECT_EQ(Writes(mark), c.setup);
 
     // A dead sensor: every request stalls. The reading is refused and the caller's
@@ -133,8 +132,8 @@ TEST_F(IoDriverTest, CoolingOfTheCooledMembers) {
     EXPECT_EQ(d.SetTECTarget(-100), S_OK);
     EXPECT_EQ(win::SteadyNs() - before, member == 21 ? 40000000u : 20000000u);
     EXPECT_EQ(Writes(mark), (PairList{{0x4300, 0xFF9C}}));
-    // With the cooler on the reading is not primed: the camera's register is read as is.
-    ASSERT_EQ(WriteRegister(&d, 0x4000, uint16_t(-105)), S_OK);
+    // The cooled members read the camera's temperature register in tenths.
+    cam->SetTemperatureEighths(-84);  // -10.5 degC
     int16_t t = 0;
     EXPECT_EQ(d.GetTemperature(&t), S_OK);
     EXPECT_EQ(t, -105);
