@@ -80,6 +80,7 @@ void FrameStream::Flush() {
   {
     std::lock_guard lock(mutex_);
     ++generation_;
+    held_release_ = 0;
   }
   wake_.Set();
 }
@@ -88,6 +89,16 @@ void FrameStream::Trigger(uint32_t count) {
   {
     std::lock_guard lock(mutex_);
     if (settings_.delivery == Delivery::kTriggered) remaining_ += count;
+  }
+  wake_.Set();
+}
+
+void FrameStream::ExternalTrigger() {
+  const FrameProfile& f = settings_.frame;
+  const uint32_t burst = f.burst_register == kNoRegister ? 1 : camera_.Register(f.geometry_space, f.burst_register);
+  {
+    std::lock_guard lock(mutex_);
+    held_release_ += burst;
   }
   wake_.Set();
 }
@@ -130,6 +141,16 @@ void FrameStream::OnOperation(const Op& op) {
         Stop();
       }
     }
+    if (op.space != f.geometry_space || op.value != 1) return;
+    if (op.address == f.flush_register && f.flush_register != kNoRegister) Flush();
+    if (op.address == f.pulse_register && f.pulse_register != kNoRegister) {
+      const auto holds = [&](uint32_t reg, uint32_t value) {
+        return reg != kNoRegister && camera_.Register(f.geometry_space, reg) == value;
+      };
+      const bool software = holds(f.line_mode_register, f.line_mode_software) ||
+                            (f.combined_register != kNoRegister && camera_.Register(f.geometry_space, f.combined_register) != 0);
+      if (software && holds(f.hold_register, f.hold_value)) ExternalTrigger();
+    }
     return;
   }
   if (op.kind != OpKind::kVendorRequest) return;
@@ -171,8 +192,11 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
     {
       std::lock_guard lock(mutex_);
       const FrameProfile& held = settings_.frame;
-      const bool hold = held.hold_register != kNoRegister &&
-                        camera_.Register(held.geometry_space, held.hold_register) == held.hold_value;
+      const bool trigger_mode = held.hold_register != kNoRegister &&
+                                camera_.Register(held.geometry_space, held.hold_register) == held.hold_value;
+      const bool loop = trigger_mode && held.burst_register != kNoRegister &&
+                        camera_.Register(held.geometry_space, held.burst_register) == held.loop_burst;
+      const bool hold = trigger_mode && !loop && held_release_ == 0;
       const bool may = running_ && !paused_ && !hold && (settings_.delivery == Delivery::kFreeRun || remaining_ > 0);
       if (may) {
         const uint64_t now = win::SteadyNs();
@@ -189,6 +213,7 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
           time_ns = now - start_ns_;
           next_due_ns_ = now + uint64_t(settings_.frame.period_ms) * 1000000u;
           if (settings_.delivery != Delivery::kFreeRun) --remaining_;
+          if (trigger_mode && !loop) --held_release_;
         } else {
           wait_ns = next_due_ns_ - now;
         }

@@ -64,10 +64,22 @@ struct FrameProfile {
   // selects two-byte samples, three-byte RGB.
   uint32_t depth_register = kNoRegister;
   uint32_t rgb_register = kNoRegister;
-  // While this register holds `hold_value` the camera waits for triggers that are not
-  // simulated here: no frame starts.
+  // While this register holds `hold_value` the camera is in trigger mode: a frame
+  // starts only for a trigger. A write of 1 to `pulse_register` (the software pulse)
+  // triggers while `line_mode_register` holds `line_mode_software` or
+  // `combined_register` is non-zero; `ExternalTrigger` triggers always. Each trigger
+  // releases the count in `burst_register`; a count of `loop_burst` triggers without
+  // end. A write of 1 to `flush_register` (as request 0x2A) drops pending frames.
+  // Without these registers the camera waits for triggers that never come.
   uint32_t hold_register = kNoRegister;
   uint32_t hold_value = 1;
+  uint32_t pulse_register = kNoRegister;
+  uint32_t burst_register = kNoRegister;
+  uint32_t line_mode_register = kNoRegister;
+  uint32_t line_mode_software = 5;
+  uint32_t combined_register = kNoRegister;
+  uint32_t loop_burst = 0xFFFF;
+  uint32_t flush_register = kNoRegister;
   // While this register holds `double_height_value` the sensor reads two lines per
   // programmed line (a readout mode that halves the window it is given).
   uint32_t double_height_register = kNoRegister;
@@ -122,6 +134,8 @@ class FrameStream {
   void Flush();
   // Trigger-gated delivery: `count` more frames may go.
   void Trigger(uint32_t count = 1);
+  // A trigger on the camera's input line while it is in trigger mode (hold register).
+  void ExternalTrigger();
   void SetFaults(const StreamFaults& faults);
 
   bool Running() const;
@@ -164,6 +178,7 @@ class FrameStream {
   bool paused_ = false;
   uint64_t generation_ = 0;  // bumped by start, stop and flush: the frame being sent is dropped
   uint32_t remaining_ = 0;   // kCount: frames left; kTriggered: triggers pending
+  uint32_t held_release_ = 0;  // frames the triggers released in trigger mode
   uint64_t next_due_ns_ = 0;
   uint64_t start_ns_ = 0;
   uint64_t next_index_ = 0;

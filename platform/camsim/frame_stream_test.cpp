@@ -132,6 +132,39 @@ TEST_F(FrameStreamTest, CountAndTriggerDeliveryGateTheFrames) {
   device.reset();
 }
 
+// In trigger mode a software pulse counts only with the software line mode or the
+// combined flag; each trigger releases the burst count; the loop count keeps frames coming.
+TEST_F(FrameStreamTest, TriggerModeReleasesBurstsPerTrigger) {
+  OpenCamera();
+  FrameStream::Settings s = Raw8();
+  s.frame.hold_register = 0x0600;
+  s.frame.pulse_register = 0x0601;
+  s.frame.burst_register = 0x0602;
+  s.frame.line_mode_register = 0x0603;
+  s.frame.combined_register = 0x0604;
+  auto stream = std::make_unique<FrameStream>(*cam, s);
+  stream->Start();
+  WriteRegisterOnWire(0x0600, 1);
+  WriteRegisterOnWire(0x0602, 2);
+  EXPECT_EQ(Read(4096, 300).error, WAIT_TIMEOUT);
+  WriteRegisterOnWire(0x0601, 1);  // external line mode, no combined flag: not a trigger
+  EXPECT_EQ(Read(4096, 300).error, WAIT_TIMEOUT);
+  WriteRegisterOnWire(0x0604, 1);
+  WriteRegisterOnWire(0x0601, 1);
+  EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
+  EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
+  EXPECT_EQ(Read(4096, 300).error, WAIT_TIMEOUT);  // the burst of two, no more
+  stream->ExternalTrigger();
+  EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
+  EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
+  EXPECT_EQ(Read(4096, 300).error, WAIT_TIMEOUT);
+  WriteRegisterOnWire(0x0602, 0xFFFF);  // loop trigger
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
+  WriteRegisterOnWire(0x0600, 0);  // video: frames flow without triggers
+  EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
+  device.reset();
+}
+
 TEST_F(FrameStreamTest, TheHostsRequestsStartPauseFlushAndStopTheStream) {
   OpenCamera();
   FrameStream stream(*cam);  // the profile's frame: 64 x 48 RAW16 + 16-byte trailer

@@ -66,6 +66,11 @@ constexpr FrameProfile FrameOf(const Key& k) {
   f.rgb_register = k.rgb ? 0x1F01 : kNoRegister;
   f.hold_register = 0xEC00;
   f.hold_value = 1;
+  f.pulse_register = 0xEC0A;
+  f.burst_register = 0xEC03;
+  f.line_mode_register = 0xEC01;
+  f.combined_register = 0xEC29;
+  f.flush_register = 0xB200;
   if (k.pid == 0x1453) {  // M1453's full readout mode (0x0400 = 2) reads two lines per window line
     f.double_height_register = 0x0400;
     f.double_height_value = 2;
@@ -79,19 +84,40 @@ constexpr std::array<FrameProfile, 21> Frames(std::index_sequence<I...>) {
 }
 constexpr std::array<FrameProfile, 21> kFrames = Frames(std::make_index_sequence<21>());
 
-// Chip id, version word, and M15C0's two identity registers 0xF700 and 0xF500.
-constexpr std::array<Responder, 4> ResponderOf(const Key& k, uint16_t version) {
+// Chip id, version word, M15C0's two identity registers 0xF700 and 0xF500, and the
+// member's temperature registers from the board temperature (unused rows sit on an
+// address no member reads).
+using R = ResponderKind;
+constexpr uint32_t kUnused = 0xFFFE;
+constexpr std::array<Responder, 2> TemperatureOf(size_t member) {
+  switch (member) {
+    case 2: return {{{Space::kRegister, 0x1389, R::kTemperatureBoardHigh, uint32_t(-3)},
+                     {Space::kRegister, 0x1388, R::kTemperatureBoardLow, uint32_t(-3)}}};
+    case 3: case 7: case 8: case 9:
+      return {{{Space::kRegister, 0x128A, R::kTemperatureChipLow}, {Space::kRegister, 0x128B, R::kTemperatureChipHigh}}};
+    case 12: case 13:
+      return {{{Space::kRegister, 0x111E, R::kTemperatureChipLow}, {Space::kRegister, 0x111F, R::kTemperatureChipHigh}}};
+    case 4: case 10: return {{{Space::kRegister, 0x1454, R::kTemperaturePortOne}, {Space::kRegister, kUnused, R::kConstant}}};
+    case 5: case 14: case 19:
+      return {{{Space::kRegister, 0x1294, R::kTemperaturePortTwo}, {Space::kRegister, kUnused, R::kConstant}}};
+    case 20: case 21: return {{{Space::kRegister, 0x4000, R::kTemperature}, {Space::kRegister, kUnused, R::kConstant}}};
+    default: return {{{Space::kRegister, kUnused, R::kConstant}, {Space::kRegister, kUnused, R::kConstant}}};
+  }
+}
+constexpr std::array<Responder, 6> ResponderOf(const Key& k, uint16_t version, size_t member) {
+  const std::array<Responder, 2> t = TemperatureOf(member);
   return {{{Space::kRegister, 0xFF00, ResponderKind::kConstant, k.chip_id},
            {Space::kRegister, k.version_reg, ResponderKind::kConstant, version},
            {Space::kRegister, 0xF700, ResponderKind::kConstant, 0x1234},
-           {Space::kRegister, 0xF500, ResponderKind::kConstant, 0x5678}}};
+           {Space::kRegister, 0xF500, ResponderKind::kConstant, 0x5678},
+           t[0], t[1]}};
 }
 template <size_t... I>
-constexpr std::array<std::array<Responder, 4>, 21> Responders(std::index_sequence<I...>) {
-  return {ResponderOf(kKeys[I], kKeys[I].version)...};
+constexpr std::array<std::array<Responder, 6>, 21> Responders(std::index_sequence<I...>) {
+  return {ResponderOf(kKeys[I], kKeys[I].version, I + 1)...};
 }
-constexpr std::array<std::array<Responder, 4>, 21> kResponders = Responders(std::make_index_sequence<21>());
-constexpr std::array<Responder, 4> kOldFirmware = ResponderOf(kKeys[11], 0x0163);
+constexpr std::array<std::array<Responder, 6>, 21> kResponders = Responders(std::make_index_sequence<21>());
+constexpr std::array<Responder, 6> kOldFirmware = ResponderOf(kKeys[11], 0x0163, 12);
 
 // M155C's EEPROM: the HDR block 'K','K','J' at 72 with 256, 32, 64 (big-endian) and the
 // temperature block 'X','L','H' at 81 with an offset of -3 degrees.

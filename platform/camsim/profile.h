@@ -39,6 +39,13 @@ enum class ResponderKind : uint8_t {
   kSequence,     // the next element of `sequence` per read, then its last one
   kEcho,         // the last value written to the same register (0 before any)
   kTemperature,  // the board temperature in tenths of a degree
+  // The board temperature T as raw sensor codes (rounded to the nearest code):
+  kTemperatureBoardHigh,  // high byte of (T + 287.09 - value) / 0.3213, value = signed offset
+  kTemperatureBoardLow,   // its low byte
+  kTemperatureChipLow,    // low byte of (246.312 - T) / 0.304
+  kTemperatureChipHigh,   // its high byte
+  kTemperaturePortOne,    // (10 T + 500) x 0.12439
+  kTemperaturePortTwo,    // 10 T / 7.619047619047619 + 51.784
 };
 
 struct Responder {

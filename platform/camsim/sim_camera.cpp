@@ -1,6 +1,7 @@
 #include "camsim/sim_camera.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "camsim/sim_ef_lens.h"
@@ -12,6 +13,26 @@ namespace proto = usb::protocol;
 using usb::SimResult;
 
 namespace {
+
+// A raw temperature code of the sensor encodings, rounded to the nearest code and
+// kept to 16 bits.
+uint32_t TemperatureCode(ResponderKind kind, double celsius, int32_t offset) {
+  double raw = 0;
+  switch (kind) {
+    case ResponderKind::kTemperatureBoardHigh:
+    case ResponderKind::kTemperatureBoardLow: raw = (celsius + 287.09 - offset) / 0.3213; break;
+    case ResponderKind::kTemperatureChipLow:
+    case ResponderKind::kTemperatureChipHigh: raw = (246.312 - celsius) / 0.304; break;
+    case ResponderKind::kTemperaturePortOne: raw = (celsius * 10.0 + 500.0) * 0.12439; break;
+    case ResponderKind::kTemperaturePortTwo: raw = celsius * 10.0 / 7.619047619047619 + 51.784; break;
+    default: return 0;
+  }
+  const uint32_t code = uint32_t(std::clamp(std::lround(raw), 0L, 0xFFFFL));
+  const bool high = kind == ResponderKind::kTemperatureBoardHigh || kind == ResponderKind::kTemperatureChipHigh;
+  const bool low = kind == ResponderKind::kTemperatureBoardLow || kind == ResponderKind::kTemperatureChipLow;
+  return high ? code >> 8 : low ? code & 0xFF : code;
+}
+
 
 // Requests the device knows that carry no register: answered OK, IN data zeroed
 // (except where the switch in HandleLocked answers otherwise).
@@ -306,6 +327,7 @@ uint32_t SimCamera::ReadLocked(Space space, uint32_t address, uint8_t request) {
       }
       case ResponderKind::kEcho: break;  // the stored value is the last write
       case ResponderKind::kTemperature: value = uint32_t(temperature_eighths_ * 10 / 8); break;
+      default: value = TemperatureCode(r.kind, temperature_eighths_ / 8.0, int32_t(r.value)); break;
     }
     break;
   }

@@ -140,15 +140,17 @@ TEST_F(IoFamilyCameraTest, EveryRecordOpensStartsAndStreams) {
       EXPECT_EQ(info.height, height);
     }
     // Exposure and gain reach the camera while it streams: the exposure list always
-    // ends its timers with 0xEC30/0xEC31. (The pipeline then also programs sequencer
-    // entry 0, an operation of the trigger and sequencer work still to come, so the
-    // calls' own results are not looked at here.)
+    // ends its timers with 0xEC30/0xEC31; then sequencer entry 0 follows (its exposure
+    // ticks at 0xEC44/0xEC46, its gain code at 0xEC43).
     size_t settings = s.cam->trace().Mark();
-    (void)Ostrel_put_ExpoTime(Handle(s.camera), 20000);
+    EXPECT_EQ(Ostrel_put_ExpoTime(Handle(s.camera), 20000), S_OK);
     EXPECT_TRUE(Wrote(*s.cam, settings, 0xEC30));
+    EXPECT_EQ(LastWrite(*s.cam, settings, 0xEC52), 0u);
+    EXPECT_TRUE(Wrote(*s.cam, settings, 0xEC46));
     settings = s.cam->trace().Mark();
-    (void)Ostrel_put_ExpoAGain(Handle(s.camera), 200);
-    EXPECT_GT(s.cam->trace().CountSince(settings, OpKind::kRegisterWrite), 0u);
+    EXPECT_EQ(Ostrel_put_ExpoAGain(Handle(s.camera), 200), S_OK);
+    EXPECT_EQ(LastWrite(*s.cam, settings, 0xEC52), 0u);
+    EXPECT_TRUE(Wrote(*s.cam, settings, 0xEC43));
     EXPECT_EQ(s.camera->Stop(), S_OK);
     // The member's stop form.
     switch (driver->row().stop) {
@@ -175,6 +177,23 @@ TEST_F(IoFamilyCameraTest, TriggerModeStartArmsAndSendsNothing) {
     FrameInfo info{};
     EXPECT_NE(s.camera->PullImageWait(200, image.data(), 24, 0, &info), S_OK);
     EXPECT_EQ(s.cam->trace().CountSince(mark, OpKind::kFrame), 0u);
+    // A trigger of 3 in software-trigger mode sets the count and sends one pulse.
+    const size_t trigger = s.cam->trace().Mark();
+    EXPECT_EQ(Ostrel_Trigger(Handle(s.camera), 3), S_OK);
+    EXPECT_EQ(LastWrite(*s.cam, trigger, 0xEC03), 3u);
+    EXPECT_EQ(LastWrite(*s.cam, trigger, 0xEC0A), 0u);
+    EXPECT_TRUE(Wrote(*s.cam, trigger, 0xEC0A));
+    if (s.cam->profile().frame->start_register == 0xEE00) {
+      // The simulated camera releases the burst: exactly three frames in sequence.
+      uint64_t first = 0;
+      for (uint32_t i = 0; i < 3; ++i) {
+        ASSERT_EQ(s.camera->PullImageWait(5000, image.data(), 24, 0, &info), S_OK) << i;
+        if (i == 0) first = info.seq;
+        EXPECT_EQ(info.seq, first + i);
+      }
+      EXPECT_NE(s.camera->PullImageWait(200, image.data(), 24, 0, &info), S_OK);
+      EXPECT_EQ(s.cam->trace().CountSince(trigger, OpKind::kFrame), 3u);
+    }
     EXPECT_EQ(s.camera->Stop(), S_OK);
   }
 }

@@ -67,6 +67,24 @@ class IoFamilyDriver : public CSonyCmos, public CIoUsb, public PlUsb<IoFamilyDri
   IspStateList GetIspState() override;
   CapabilityList GetCapabilityList() override;
   HRESULT ReadFpgaVersion(uint16_t* version) override;
+  // Conversion gain, black level, temperature, low noise and cooling by the member's
+  // forms (io_family_sensor_controls.h); a member without one answers E_NOTIMPL.
+  HRESULT SetConversionGain(int32_t gain) override;
+  HRESULT SetBlackLevel(int32_t level) override;
+  HRESULT GetTemperature(int16_t* temperature) override;
+  HRESULT SetLowNoiseInternal(int32_t on) override;
+  HRESULT SetHeat(int32_t level) override;
+  HRESULT SetTecEnable(int32_t on) override;
+  HRESULT SetTECTarget(int16_t target) override;
+  HRESULT SetFanSpeed(int32_t speed) override;
+  // Trigger mode changes while streaming (the argument is the previous mode) and the
+  // trigger count with its software pulse: 0xFFFF continuous, 0 cancel.
+  void SetTriggerMode(uint8_t previous) override;
+  HRESULT SoftwareTrigger(uint16_t count) override;
+  // The exposure sequencer (io_family_sequencer.h); entry 0 is the normal exposure.
+  HRESULT SetSequencerMode(uint8_t mode) override;
+  HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override;
+  HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
 
   // ---- CIoUsb: the strobe delay in microseconds (kept for the exposure) ---------------
   HRESULT SetStrobeDelayTime(int32_t microseconds) override;
@@ -90,6 +108,7 @@ class IoFamilyDriver : public CSonyCmos, public CIoUsb, public PlUsb<IoFamilyDri
   uint32_t d16_word() const { return m_d16_word; }
   int16_t temperature_offset() const { return m_temperature_offset; }
   uint8_t resolution() const { return m_resolution; }
+  bool cooler_on() const { return m_cooler_on; }
 
  private:
   int Member() const;  // the row's number (1 .. 21)
@@ -104,6 +123,9 @@ class IoFamilyDriver : public CSonyCmos, public CIoUsb, public PlUsb<IoFamilyDri
   HRESULT SendTable(std::span<const IoTriple> table);
   HRESULT SendPairs(std::span<const IoTriple> table);
   HRESULT Pulse();
+  HRESULT TriggerPulse();     // one software pulse in one transfer
+  HRESULT PulseRule();        // the pulse when line mode 5 or the combined flag asks for it
+  HRESULT SequencerOffAndResend();
   HRESULT FlushD20();
   HRESULT Strobe0(uint32_t time_us);
   HRESULT Strobe1(uint32_t time_us);
@@ -118,6 +140,7 @@ class IoFamilyDriver : public CSonyCmos, public CIoUsb, public PlUsb<IoFamilyDri
   uint32_t m_d16_word = 0;
   int16_t m_temperature_offset = 0;
   uint8_t m_realtime = 0;
+  bool m_cooler_on = false;  // set once the cooler was switched on (cooler.h)
   std::atomic<uint32_t> m_line_length;
   std::atomic<uint32_t> m_base_line{0};
   std::atomic<uint32_t> m_min_frame;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 #include <thread>
 
 #include "models/group1/driver_test_support.h"
@@ -57,6 +58,37 @@ TEST_F(IoThreadsTest, StrobeTimesWhileExposing) {
   }
   EXPECT_GE(seen, 120u);
   EXPECT_EQ(last, StrobeDelay0Ticks(74.0371, 50.0, false, r.shutter, in.line_length, uint32_t(kTimes[59 % 3])) & 0xFFFF);
+}
+
+// Triggers fired on a caller's thread while another changes the exposure: every
+// trigger is answered and reaches the camera as its count and one pulse. (The
+// simulated camera serves the entries of a bulk list one by one, so the order of
+// writes across the two threads is not looked at.)
+TEST_F(IoThreadsTest, TriggersWhileExposing) {
+  IoFamilyDriver& d = Open(18, "SIM-M15B4", IoRow(1));
+  d.m_trigger_mode = 1;
+  const uint32_t exposure = d.PlbGetExpoTime();
+  const size_t mark = cam->trace().Mark();
+  constexpr int kTriggers = 40;
+  std::thread trigger([&] {
+    for (int i = 0; i < kTriggers; ++i) EXPECT_EQ(d.SoftwareTrigger(uint16_t(1 + i % 2)), S_OK);
+  });
+  std::thread expo([&] {
+    for (int i = 0; i < kTriggers; ++i) EXPECT_EQ(d.SetExpoTimeInternal(exposure + uint32_t(i)), S_OK);
+  });
+  trigger.join();
+  expo.join();
+  int rises = 0, falls = 0, counts = 0, exposures = 0;
+  for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kRegisterWrite)) {
+    if (op.space != Space::kRegister) continue;
+    if (op.address == 0xEC0A) (op.value == 1 ? rises : falls) += 1;
+    if (op.address == 0xEC03) counts += op.value == uint32_t(1 + counts % 2) ? 1 : 0;
+    if (op.address == 0xEC30) ++exposures;
+  }
+  EXPECT_EQ(rises, kTriggers);
+  EXPECT_EQ(falls, 2 * kTriggers);
+  EXPECT_EQ(counts, kTriggers);  // 1, 2, 1, 2 ... in the order the trigger thread sent them
+  EXPECT_EQ(exposures, kTriggers);
 }
 
 }  // namespace

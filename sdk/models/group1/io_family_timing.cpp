@@ -236,6 +236,14 @@ void Append(HwList& to, const HwList& from) {
 
 }  // namespace
 
+HwList ProductBlockPort(uint32_t product) {
+  // A product of 0 (black level 0) is code 0: the logarithm has no value there.
+  const uint16_t code = product == 0 ? 0 : GainSteps(double(std::min<uint32_t>(product, 2510)), kSteps01dB);
+  return BankGain(0x0800, 0x1004, 0x0800, code);
+}
+
+HwList ProductBlockSensor(uint32_t product) { return SensorGain(0x3072, ProductCode03(product), 7); }
+
 HwList GainList(GainForm form, const GainInputs& in) {
   const double g = in.gain;
   const uint16_t code03 = GainSteps(g, kSteps03dB);
@@ -247,7 +255,7 @@ HwList GainList(GainForm form, const GainInputs& in) {
     case GainForm::kPlain3070: return SensorGain(0x3070, code03, 7);
     case GainForm::kCgNotLow: return SensorGain(0x306C, GainSteps(in.conversion_gain != 0 ? g * kHighCgFactor : g, kSteps03dB), 7);
     case GainForm::kD17: {
-      HwList l = SensorGain(0x3072, ProductCode03(uint32_t(in.gain) * in.black_level), 7);
+      HwList l = ProductBlockSensor(uint32_t(in.gain) * in.black_level);
       Append(l, SensorGain(0x3070, code03, 7));
       return l;
     }
@@ -260,10 +268,7 @@ HwList GainList(GainForm form, const GainInputs& in) {
     }
     case GainForm::kD12: return BankGain(0x0800, 0x1004, 0x0400, code01);
     case GainForm::kD13: {
-      // A product of 0 (black level 0) is code 0: the logarithm has no value there.
-      const uint32_t x = uint32_t(in.gain) * in.black_level;
-      const uint16_t k2 = x == 0 ? 0 : GainSteps(double(std::min<uint32_t>(x, 2510)), kSteps01dB);
-      HwList l = BankGain(0x0800, 0x1004, 0x0800, k2);
+      HwList l = ProductBlockPort(uint32_t(in.gain) * in.black_level);
       Append(l, BankGain(0x0800, 0x1004, 0x0400, code01));
       return l;
     }

@@ -136,6 +136,10 @@ HwList GainList(GainForm form, const GainInputs& in);
 std::array<uint16_t, 2> D2GainSteps(uint16_t gain, uint8_t conversion_gain, bool low_noise);
 // The 0.3 dB code of gain x black level x 0.01 (0 for a product of 0).
 uint16_t ProductCode03(uint32_t product);
+// The gain x black level blocks: D13's 0.1 dB port block (product limited to 2510)
+// and D17's 0.3 dB sensor block (limited to 5000); a product of 0 is code 0.
+HwList ProductBlockPort(uint32_t product);
+HwList ProductBlockSensor(uint32_t product);
 
 // ---- Bandwidth ---------------------------------------------------------------------
 // Line length from the base line length and the bandwidth percentage: even, 2..0xFFFE.
