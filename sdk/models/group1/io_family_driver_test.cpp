@@ -29,8 +29,10 @@ TEST_F(IoDriverTest, RegionAlignment) {
       {1, 0, {0, 0, 0, 0}, {0, 0, 3840, 2160}},
       {2, 0, {0, 0, 1280, 1024}, {0, 0, 1280, 1024}},     // a right edge on 16 is kept
       {4, 0, {0, 0, 1281, 1000}, {0, 0, 1296, 1000}},     // 1281 becomes 1296
-      {12, 1, {1000, 0, 1224, 32}, {992, 0, 1216, 32}},   // 1232 would pass the 1224 columns
-      {13, 2, {1000, 0, 1224, 32}, {992, 0, 1216, 32}},
+      // 1232 would pass the 1224 columns: the frame's own edge ends the window, so the
+      // requested columns stay inside it.
+      {12, 1, {1000, 0, 1224, 32}, {992, 0, 1224, 32}},
+      {13, 2, {1000, 0, 1224, 32}, {992, 0, 1224, 32}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.d);
