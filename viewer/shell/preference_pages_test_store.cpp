@@ -1,0 +1,21 @@
+// The metadata stores of the page tests, made apart: the imaging library's edition
+// type cannot share a translation unit with the shell's.
+#include "imaging/metadata_store.h"
+
+namespace kestrix {
+
+MetadataStore& TestMetadataStore(bool astronomy) {
+  static MetadataStore standard = [] {
+    MetadataStore store(Edition::Standard);
+    store.BuildFieldTable();
+    return store;
+  }();
+  static MetadataStore astro = [] {
+    MetadataStore store(Edition::Astronomy);
+    store.BuildFieldTable();
+    return store;
+  }();
+  return astronomy ? astro : standard;
+}
+
+}  // namespace kestrix

@@ -1,0 +1,171 @@
+#include "preferences_sheet.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMetaMethod>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+
+#include "screen_dpi.h"
+#include "xlate_qt.h"
+
+namespace kestrix {
+namespace {
+
+constexpr std::array kPageInfo{
+    PrefsPageInfo{PrefsPage::QuickSave, 1260, "ids_quicksave", true},
+    PrefsPageInfo{PrefsPage::QuickRecord, 1482, "ids_quickrecord", true},
+    PrefsPageInfo{PrefsPage::Record, 1383, "ids_record", true},
+    PrefsPageInfo{PrefsPage::Autoastro, 1386, "ids_autocapture", true},
+    PrefsPageInfo{PrefsPage::BatchRecord, 1385, "ids_batchrecord", true},
+    PrefsPageInfo{PrefsPage::Filefmt, 181, "ids_file", true},
+    PrefsPageInfo{PrefsPage::Report, 1575, "ids_report", true},
+    PrefsPageInfo{PrefsPage::Grid, 218, "ids_grids", true},
+    PrefsPageInfo{PrefsPage::Target, 1387, "ids_target", false},
+    PrefsPageInfo{PrefsPage::MarkerTxt, 1356, "ids_video", true},
+    PrefsPageInfo{PrefsPage::Capture, 413, "ids_capture", true},
+    PrefsPageInfo{PrefsPage::Metadata, 1551, "ids_meta", false},
+    PrefsPageInfo{PrefsPage::Misc, 321, "ids_misc", true},
+};
+
+constexpr std::array kStandardOrder{
+    PrefsPage::QuickSave, PrefsPage::QuickRecord, PrefsPage::Filefmt, PrefsPage::Report,
+    PrefsPage::Grid, PrefsPage::Capture, PrefsPage::Metadata, PrefsPage::Misc,
+};
+constexpr std::array kAstronomyOrder{
+    PrefsPage::Record, PrefsPage::BatchRecord, PrefsPage::Autoastro, PrefsPage::Filefmt,
+    PrefsPage::Target, PrefsPage::Grid, PrefsPage::MarkerTxt, PrefsPage::Metadata, PrefsPage::Misc,
+};
+
+constexpr int kMinimumTitleWidth = 64;
+constexpr int kNavigationMargin = 20;
+constexpr int kRowPadding = 12;
+constexpr int kApplyButtonId = 12321;
+
+// Shown for a page whose owner has not registered it: its title only.
+HostedPage TitleOnlyPage(const QString& title, QWidget* parent) {
+  auto* page = new QWidget(parent);
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(new QLabel(title, page));
+  layout->addStretch();
+  return {page, [] { return true; }};
+}
+
+}  // namespace
+
+const PrefsPageInfo& PrefsPageInfoOf(PrefsPage page) {
+  return *std::find_if(kPageInfo.begin(), kPageInfo.end(),
+                       [page](const PrefsPageInfo& info) { return info.page == page; });
+}
+
+std::span<const PrefsPage> PreferencesPageOrder(Edition edition) {
+  if (edition == Edition::kAstronomy) return kAstronomyOrder;
+  return kStandardOrder;
+}
+
+int PreferencesPageIndex(Edition edition, PrefsPage page) {
+  const auto order = PreferencesPageOrder(edition);
+  const auto it = std::find(order.begin(), order.end(), page);
+  return it == order.end() ? -1 : static_cast<int>(it - order.begin());
+}
+
+int NavigationWidth(int widestTitle, int dpiY) {
+  return std::max(widestTitle, kMinimumTitleWidth) + MulDiv(8, dpiY, 96) + kNavigationMargin;
+}
+
+int NavigationGrowth(int listClientHeight, int pageCount, int textHeight) {
+  return std::max(0, pageCount * (textHeight + kRowPadding) - listClientHeight);
+}
+
+CPreferencesSheet::CPreferencesSheet(QWidget* parent, Edition edition, const PageRegistry& registry,
+                                     int initialPage)
+    : QDialog(parent), edition_(edition) {
+  setWindowTitle(xlate_qstring("ids_preferences"));
+  CacheScreenDpi();
+  navigation_ = new QListWidget(this);
+  stack_ = new QStackedWidget(this);
+  stack_->setObjectName(QStringLiteral("12320"));
+
+  const QFontMetrics metrics(QApplication::font());
+  int widest = 0;
+  for (PrefsPage id : PreferencesPageOrder(edition)) {
+    const PrefsPageInfo& info = PrefsPageInfoOf(id);
+    const QString title = xlate_qstring(info.titleKey);
+    if (info.widensNavigation) widest = std::max(widest, metrics.horizontalAdvance(title));
+    const auto found = registry.find(id);
+    HostedPage page = found != registry.end() ? found->second(stack_) : TitleOnlyPage(title, stack_);
+    if (page.widget->metaObject()->indexOfSignal("Modified()") >= 0)
+      connect(page.widget, SIGNAL(Modified()), this, SLOT(SetModified()));
+    stack_->addWidget(page.widget);
+    navigation_->addItem(title);
+    pages_.push_back(std::move(page));
+  }
+  navigation_->setFixedWidth(NavigationWidth(widest, ScreenDpiY));
+  connect(navigation_, &QListWidget::currentRowChanged, stack_, &QStackedWidget::setCurrentIndex);
+
+  auto* buttons = new QDialogButtonBox(
+      QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply | QDialogButtonBox::Help, this);
+  apply_ = buttons->button(QDialogButtonBox::Apply);
+  apply_->setObjectName(QString::number(kApplyButtonId));
+  apply_->setEnabled(false);
+  connect(apply_, &QPushButton::clicked, this, [this] {
+    if (ApplyAll()) apply_->setEnabled(false);
+  });
+  connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+    if (ApplyAll()) accept();
+  });
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(navigation_);
+  top->addWidget(stack_, 1);
+  auto* outer = new QVBoxLayout(this);
+  outer->addLayout(top, 1);
+  outer->addWidget(buttons);
+
+  navigation_->setCurrentRow(std::clamp(initialPage, 0, PageCount() - 1));
+}
+
+int CPreferencesSheet::PageCount() const { return static_cast<int>(pages_.size()); }
+int CPreferencesSheet::ActivePage() const { return stack_->currentIndex(); }
+QWidget* CPreferencesSheet::Page(int index) const { return stack_->widget(index); }
+QString CPreferencesSheet::PageTitle(int index) const { return navigation_->item(index)->text(); }
+
+void CPreferencesSheet::SetModified() { apply_->setEnabled(true); }
+
+bool CPreferencesSheet::ApplyAll() {
+  for (int i = 0; i < PageCount(); ++i) {
+    if (pages_[i].apply && !pages_[i].apply()) {
+      navigation_->setCurrentRow(i);
+      return false;
+    }
+  }
+  return true;
+}
+
+void CPreferencesSheet::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  GrowNavigationToFit();
+}
+
+// Every title row stays visible: a short list makes the sheet taller instead of
+// scrolling. Done once, when the layout has its first size.
+void CPreferencesSheet::GrowNavigationToFit() {
+  if (grown_) return;
+  grown_ = true;
+  const int textHeight = QFontMetrics(QApplication::font()).height();
+  const int growth = NavigationGrowth(navigation_->viewport()->height(), PageCount(), textHeight);
+  if (growth == 0) return;
+  navigation_->setMinimumHeight(navigation_->height() + growth);
+  resize(width(), height() + growth);
+}
+
+}  // namespace kestrix
