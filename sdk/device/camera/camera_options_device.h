@@ -165,7 +165,15 @@ HRESULT PutDfc(const OptionContext&, int32_t);
 HRESULT GetDfc(const OptionContext&, int32_t&);
 HRESULT PutFpnc(const OptionContext&, int32_t);
 HRESULT GetFpnc(const OptionContext&, int32_t&);
+
+// Frame memory (realtime_slots.cpp).
+bool HasDdrDepth(const OptionContext&);
+HRESULT PutDdrDepth(const OptionContext&, int32_t);
+HRESULT GetDdrDepth(const OptionContext&, int32_t&);
 }  // namespace option_ops
+
+// Model flag bits 2-4: the models that offer the DDR depth option.
+inline constexpr uint64_t kFlagsDdrDepth = 0x1C;
 
 inline constexpr int kModelBitPrecise = 38;
 
@@ -327,6 +335,11 @@ inline constexpr OptionRow kDeviceOptions[] = {
      .has = option_ops::IsNetwork},
     {.id = 0x1008, .min = 0, .max = 10000, .put_answer = E_NOTIMPL, .get_answer = E_NOTIMPL,
      .has = option_ops::IsNetwork},
+
+    // Frame memory: 1 reads out in realtime, 0 and -1 leave it to the other settings.
+    // Stored while stopped (answer 1), applied to the device while streaming.
+    {.id = 28, .trace = "%s: ddr depth = %d", .min = -1, .max = 1, .rules = kOptionSameIsFalse,
+     .has = option_ops::HasDdrDepth, .put = option_ops::PutDdrDepth, .get = option_ops::GetDdrDepth},
 };
 // clang-format on
 
