@@ -183,6 +183,10 @@ HRESULT PutHeat(const OptionContext&, int32_t);
 HRESULT GetHeat(const OptionContext&, int32_t&);
 HRESULT PutSharpening(const OptionContext&, int32_t);
 HRESULT GetSharpening(const OptionContext&, int32_t&);
+
+// Pipeline mode bits (internal_slots.cpp).
+HRESULT PutLinear(const OptionContext&, int32_t);
+HRESULT GetLinear(const OptionContext&, int32_t&);
 }  // namespace option_ops
 
 // Model flag bits 2-4: the models that offer the DDR depth option.
@@ -367,6 +371,9 @@ inline constexpr OptionRow kDeviceOptions[] = {
     // Unsharp mask: bits 0-15 strength (0-500), 16-23 radius (0: 2, else 1-10), 24-31 threshold.
     {.id = 30, .trace = "%s: sharpening = 0x%08x", .min = INT32_MIN, .part = kPartBase,
      .put = option_ops::PutSharpening, .get = option_ops::GetSharpening},
+    // Linear output: bit 2 of the pipeline mode, the other bits kept.
+    {.id = 9, .trace = "%s: linear = %d", .min = INT32_MIN, .part = kPartPipeline, .put = option_ops::PutLinear,
+     .get = option_ops::GetLinear},
 };
 // clang-format on
 
