@@ -181,6 +181,8 @@ HRESULT GetHeatMax(const OptionContext&, int32_t&);
 HRESULT CheckHeat(const OptionContext&, int32_t&);
 HRESULT PutHeat(const OptionContext&, int32_t);
 HRESULT GetHeat(const OptionContext&, int32_t&);
+HRESULT PutReload(const OptionContext&, int32_t);
+HRESULT ReadReload(const OptionContext&, int32_t&);
 HRESULT PutSharpening(const OptionContext&, int32_t);
 HRESULT GetSharpening(const OptionContext&, int32_t&);
 
@@ -368,6 +370,9 @@ inline constexpr OptionRow kDeviceOptions[] = {
     {.id = 54, .put_answer = E_INVALIDARG, .model_bit = 39, .part = kPartBase, .get = option_ops::GetHeatMax},
     {.id = 55, .trace = "%s: heat = %d", .rules = kOptionOwnCheck, .model_bit = 39, .part = kPartBase,
      .check = option_ops::CheckHeat, .put = option_ops::PutHeat, .get = option_ops::GetHeat},
+    // Sensor reload in a trigger mode; the read only tells whether the device has one.
+    {.id = 47, .trace = "%s: reload", .min = INT32_MIN, .rules = kOptionNoValue, .caps = kCapReload,
+     .put = option_ops::PutReload, .get = option_ops::ReadReload},
     // Unsharp mask: bits 0-15 strength (0-500), 16-23 radius (0: 2, else 1-10), 24-31 threshold.
     {.id = 30, .trace = "%s: sharpening = 0x%08x", .min = INT32_MIN, .part = kPartBase,
      .put = option_ops::PutSharpening, .get = option_ops::GetSharpening},

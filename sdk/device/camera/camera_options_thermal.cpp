@@ -1,9 +1,10 @@
-// The operations of the cooler, heater and sharpening option rows
+// The operations of the cooler, heater, reload and sharpening option rows
 // (camera_options_device.h): they reach the pipeline base's own setters, which store
 // the value and write it to the device once it is open.
 #include <cstdint>
 
 #include "base/plbase/plbase.h"
+#include "base/sensor/cam.h"
 #include "catalogue/model_record.h"
 #include "device/camera/base_impl.h"
 #include "device/camera/camera_options_device.h"
@@ -45,6 +46,13 @@ HRESULT GetHeat(const OptionContext& ctx, int32_t& out) {
   out = ctx.base->m_heat;
   return S_OK;
 }
+
+// A sensor reload only makes sense for the next trigger: refused in video mode.
+HRESULT PutReload(const OptionContext& ctx, int32_t) {
+  if (ctx.device.m_trigger_mode.load() == 0) return E_UNEXPECTED;
+  return ctx.device.ReloadSensor();
+}
+HRESULT ReadReload(const OptionContext&, int32_t&) { return S_OK; }
 
 HRESULT PutSharpening(const OptionContext& ctx, int32_t packed) { return ctx.base->SetUSM(uint32_t(packed), false); }
 HRESULT GetSharpening(const OptionContext& ctx, int32_t& out) {

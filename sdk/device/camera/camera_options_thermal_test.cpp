@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/plbase/plbase.h"
+#include "base/sensor/capability.h"
 #include "device/camera/base_impl.h"
 #include "device/camera/camera_options_device.h"
 #include "device/camera/testing/camera_test_support.h"
@@ -29,6 +30,8 @@ class ThermalDriver : public TestPlbDriver {
   HRESULT SetTecEnable(int32_t on) override { return Record("SetTecEnable", on); }
   HRESULT SetTECTarget(int16_t target) override { return Record("SetTECTarget", target); }
   HRESULT SetFanSpeed(int32_t speed) override { return Record("SetFanSpeed", speed); }
+  HRESULT ReloadSensor() override { return Record("ReloadSensor", 0); }
+  uint32_t GetCaps() override { return kCapReload; }
 
  private:
   static HRESULT Record(const char* what, int32_t value) {
@@ -156,6 +159,18 @@ TEST_F(ThermalOptionsTest, SharpeningPacksStrengthRadiusAndThreshold) {
     EXPECT_EQ(camera_->put_Option(30, c.value), c.answer);
     EXPECT_EQ(Get(30), c.reads);
   }
+}
+
+TEST_F(ThermalOptionsTest, ReloadOnlyInATriggerMode) {
+  Open(0x80000);  // software trigger
+  EXPECT_EQ(camera_->put_Option(47, 1), E_UNEXPECTED) << "video mode";
+  EXPECT_TRUE(Calls().empty());
+  ASSERT_EQ(camera_->put_Option(11, 1), S_OK);
+  EXPECT_EQ(camera_->put_Option(47, 1), S_OK);
+  EXPECT_EQ(Calls(), std::vector<std::string>{"ReloadSensor(0)"});
+  int32_t untouched = 42;
+  EXPECT_EQ(camera_->get_Option(47, &untouched), S_OK);
+  EXPECT_EQ(untouched, 42) << "the read has no value";
 }
 
 }  // namespace
