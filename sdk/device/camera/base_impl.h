@@ -308,6 +308,7 @@ class BaseImpl : public ImplBase,
   HRESULT query_Name(const char* name, void* buffer, uint32_t value) override;
   HRESULT set_Name(const char* name, const void* buffer, uint32_t value) override;
   HRESULT get_RealTime(int32_t* value) override;
+  HRESULT put_RealTime(int32_t value) override;
   HRESULT Flush() override;
   HRESULT read_EEPROM(uint32_t address, uint8_t* buffer, uint32_t length) override;
   HRESULT write_EEPROM(uint32_t address, const uint8_t* buffer, uint32_t length) override;

@@ -16,6 +16,8 @@ target_sources(ostrel_device PRIVATE
   camera/camera_options.cpp
   camera/camera_options_device.cpp
   camera/internal_slots.cpp
+  camera/realtime_slots.cpp
+  camera/camera_options_thermal.cpp
   camera/correction_slots.cpp
   camera/camera_plbase_slots.cpp
   camera/camera_start.cpp
@@ -84,3 +86,7 @@ ostrel_add_test(setting_slots_test LABELS ostrel-api
   SOURCES camera/setting_slots_test.cpp LIBS ostrel_camera_testing)
 ostrel_add_test(update_slots_test LABELS ostrel-api
   SOURCES camera/update_slots_test.cpp LIBS ostrel_camera_testing)
+ostrel_add_test(realtime_slots_test LABELS ostrel-api
+  SOURCES camera/realtime_slots_test.cpp LIBS ostrel_camera_testing)
+ostrel_add_test(camera_options_thermal_test LABELS ostrel-api
+  SOURCES camera/camera_options_thermal_test.cpp LIBS ostrel_camera_testing)

@@ -244,6 +244,11 @@ void BaseImpl::SetTriggerOption(int32_t value) {
   ResetRing();
   device_->m_trigger_mode = uint8_t(value == 3 ? 2 : value);
   device_->m_mixed_trigger = value == 3 ? 1 : 0;
+  // Each mode may keep its own exposure time (when the configuration has a source).
+  PlBase* base = pipeline_->Base();
+  if (base != nullptr && (ModelFlags() & kFlagHardwareTrigger) != 0) base->PlbRestoreModeTime();
+  // Auto exposure keeps frame memory in realtime in video mode only.
+  SetDdrRealtime();
   // The device part's own switch compares the previous mode with the stored one.
   if (started()) device_->SetTriggerMode(old_mode);
 }

@@ -165,7 +165,34 @@ HRESULT PutDfc(const OptionContext&, int32_t);
 HRESULT GetDfc(const OptionContext&, int32_t&);
 HRESULT PutFpnc(const OptionContext&, int32_t);
 HRESULT GetFpnc(const OptionContext&, int32_t&);
+
+// Frame memory (realtime_slots.cpp).
+bool HasDdrDepth(const OptionContext&);
+HRESULT PutDdrDepth(const OptionContext&, int32_t);
+HRESULT GetDdrDepth(const OptionContext&, int32_t&);
+
+// Cooler and heater (camera_options_thermal.cpp).
+HRESULT PutTec(const OptionContext&, int32_t);
+HRESULT GetTec(const OptionContext&, int32_t&);
+HRESULT CheckTecTarget(const OptionContext&, int32_t&);
+HRESULT PutTecTarget(const OptionContext&, int32_t);
+HRESULT GetTecTarget(const OptionContext&, int32_t&);
+HRESULT GetHeatMax(const OptionContext&, int32_t&);
+HRESULT CheckHeat(const OptionContext&, int32_t&);
+HRESULT PutHeat(const OptionContext&, int32_t);
+HRESULT GetHeat(const OptionContext&, int32_t&);
+HRESULT PutReload(const OptionContext&, int32_t);
+HRESULT ReadReload(const OptionContext&, int32_t&);
+HRESULT PutSharpening(const OptionContext&, int32_t);
+HRESULT GetSharpening(const OptionContext&, int32_t&);
+
+// Pipeline mode bits (internal_slots.cpp).
+HRESULT PutLinear(const OptionContext&, int32_t);
+HRESULT GetLinear(const OptionContext&, int32_t&);
 }  // namespace option_ops
+
+// Model flag bits 2-4: the models that offer the DDR depth option.
+inline constexpr uint64_t kFlagsDdrDepth = 0x1C;
 
 inline constexpr int kModelBitPrecise = 38;
 
@@ -327,6 +354,31 @@ inline constexpr OptionRow kDeviceOptions[] = {
      .has = option_ops::IsNetwork},
     {.id = 0x1008, .min = 0, .max = 10000, .put_answer = E_NOTIMPL, .get_answer = E_NOTIMPL,
      .has = option_ops::IsNetwork},
+
+    // Frame memory: 1 reads out in realtime, 0 and -1 leave it to the other settings.
+    // Stored while stopped (answer 1), applied to the device while streaming.
+    {.id = 28, .trace = "%s: ddr depth = %d", .min = -1, .max = 1, .rules = kOptionSameIsFalse,
+     .has = option_ops::HasDdrDepth, .put = option_ops::PutDdrDepth, .get = option_ops::GetDdrDepth},
+
+    // Cooler: 8 answers 0 without a cooler and 1 for one that cannot be switched; the
+    // switch itself is refused (0x80004001) on models without 0x20000. Target in 0.1 degC.
+    {.id = 8, .trace = "%s: tec = %d", .min = INT32_MIN, .part = kPartBase, .put = option_ops::PutTec,
+     .get = option_ops::GetTec},
+    {.id = 15, .trace = "%s: tectarget = %d", .rules = kOptionOwnCheck, .model_bit = 17, .part = kPartBase,
+     .check = option_ops::CheckTecTarget, .put = option_ops::PutTecTarget, .get = option_ops::GetTecTarget},
+    // Heater: a level up to the model's maximum.
+    {.id = 54, .put_answer = E_INVALIDARG, .model_bit = 39, .part = kPartBase, .get = option_ops::GetHeatMax},
+    {.id = 55, .trace = "%s: heat = %d", .rules = kOptionOwnCheck, .model_bit = 39, .part = kPartBase,
+     .check = option_ops::CheckHeat, .put = option_ops::PutHeat, .get = option_ops::GetHeat},
+    // Sensor reload in a trigger mode; the read only tells whether the device has one.
+    {.id = 47, .trace = "%s: reload", .min = INT32_MIN, .rules = kOptionNoValue, .caps = kCapReload,
+     .put = option_ops::PutReload, .get = option_ops::ReadReload},
+    // Unsharp mask: bits 0-15 strength (0-500), 16-23 radius (0: 2, else 1-10), 24-31 threshold.
+    {.id = 30, .trace = "%s: sharpening = 0x%08x", .min = INT32_MIN, .part = kPartBase,
+     .put = option_ops::PutSharpening, .get = option_ops::GetSharpening},
+    // Linear output: bit 2 of the pipeline mode, the other bits kept.
+    {.id = 9, .trace = "%s: linear = %d", .min = INT32_MIN, .part = kPartPipeline, .put = option_ops::PutLinear,
+     .get = option_ops::GetLinear},
 };
 // clang-format on
 

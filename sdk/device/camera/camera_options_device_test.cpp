@@ -110,7 +110,8 @@ ICam* RecordingFactory(const char* camera_id, Implcfg* config, const ::ModelInfo
 }
 
 constexpr uint64_t kFlagPrecise = 1ULL << 38, kFlagEvents = 1ULL << 42;
-constexpr uint64_t kEveryFlag = kFlagPrecise | kFlagEvents | kFlagBlackLevel | kFlagIsp;
+// 0x8 (hardware region) also offers the DDR depth to the colour model.
+constexpr uint64_t kEveryFlag = kFlagPrecise | kFlagEvents | kFlagBlackLevel | kFlagIsp | 0x8;
 
 ModelRecord Record(bool deep, uint64_t flags, bool colour) {
   ModelRecord r = MakeTestPlbRecord(deep, flags);
@@ -163,7 +164,9 @@ TEST_F(DeviceOptionsTest, EveryGatedRowAnswersNotImplementedOnBothSidesWithoutIt
   Log().caps = 0;
   Open(Record(false, 0, false));  // monochrome, 8-bit, no optional flags or capabilities
   for (const OptionRow& row : kDeviceOptions) {
-    if (!Gated(row)) continue;
+    // The DDR depth is offered by model flag bits 2-4, monochrome (bit 4) among them;
+    // realtime_slots_test closes it on a model without them.
+    if (!Gated(row) || row.has == option_ops::HasDdrDepth) continue;
     SCOPED_TRACE(::testing::Message() << std::hex << "option 0x" << row.id);
     EXPECT_EQ(camera_->put_Option(row.id, 1), E_NOTIMPL);
     EXPECT_EQ(camera_->get_Option(row.id, nullptr), E_NOTIMPL)

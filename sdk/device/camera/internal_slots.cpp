@@ -6,6 +6,7 @@
 #include "base/plbase/plbase.h"
 #include "base/sensor/cam.h"
 #include "device/camera/base_impl.h"
+#include "device/camera/camera_options_device.h"
 #include "device/camera/camera_pipeline.h"
 #include "pipeline/pipeline.h"
 #include "pipeline/pl_builders.h"
@@ -68,4 +69,23 @@ HRESULT BaseImpl::get_PipelineMode(int32_t* mode) {
   return S_OK;
 }
 
+namespace option_ops {
+
+// Bit 2 of the pipeline mode: linear output, the tables rebuilt as for any mode change.
+constexpr int32_t kModeLinear = 4;
+HRESULT PutLinear(const OptionContext& ctx, int32_t on) {
+  int32_t mode = 0;
+  ctx.camera.get_PipelineMode(&mode);
+  mode = on != 0 ? mode | kModeLinear : mode & ~kModeLinear;
+  ctx.camera.put_PipelineMode(mode);
+  return S_OK;
+}
+HRESULT GetLinear(const OptionContext& ctx, int32_t& out) {
+  int32_t mode = 0;
+  ctx.camera.get_PipelineMode(&mode);
+  out = (mode & kModeLinear) != 0 ? 1 : 0;
+  return S_OK;
+}
+
+}  // namespace option_ops
 }  // namespace ostrel

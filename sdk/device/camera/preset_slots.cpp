@@ -123,7 +123,8 @@ HRESULT BaseImpl::load_Preset(int32_t index) {
     return kWrongThread;
   }
   const bool defaults = index == -1;
-  const bool binned = device_->m_bin_x.load() != 1 || device_->m_bin_y.load() != 1;
+  // The sensor's bin factors and the software bin byte both set the frame size.
+  const bool binned = device_->m_bin_x.load() != 1 || device_->m_bin_y.load() != 1 || BinByte() != 1;
   PresetStop stop = PresetStop::kNone;
   if (defaults && (base->m_resolution != DefaultResolution() || binned)) {
     stop = PresetStop::kFull;

@@ -167,6 +167,20 @@ TEST_F(PresetLoadTest, PipelineModeKeepsItsLowByte) {
   ASSERT_EQ(camera_->put_PipelineMode(0x104), S_OK);
   ASSERT_EQ(camera_->get_PipelineMode(&mode), S_OK);
   EXPECT_EQ(mode, 4);
+  // The linear option is bit 2 of that mode; the other bits stay.
+  const struct {
+    int32_t mode_before, linear, mode_after;
+  } cases[] = {{0x03, 7, 0x07}, {0x07, 0, 0x03}, {0x00, 1, 0x04}, {0x04, 0, 0x00}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.linear);
+    ASSERT_EQ(camera_->put_PipelineMode(c.mode_before), S_OK);
+    EXPECT_EQ(camera_->put_Option(9, c.linear), S_OK);
+    ASSERT_EQ(camera_->get_PipelineMode(&mode), S_OK);
+    EXPECT_EQ(mode, c.mode_after);
+    int32_t linear = -1;
+    EXPECT_EQ(camera_->get_Option(9, &linear), S_OK);
+    EXPECT_EQ(linear, c.mode_after >> 2 & 1);
+  }
 }
 
 }  // namespace

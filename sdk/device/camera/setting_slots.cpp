@@ -106,7 +106,11 @@ HRESULT BaseImpl::get_AutoExpoEnable(int32_t* on) {
 
 HRESULT BaseImpl::put_AutoExpoEnable(int32_t on) {
   PlBase* base = BaseOf(pipeline_);
-  return base != nullptr ? base->SetAutoExpoEnable(on) : E_NOTIMPL;
+  if (base == nullptr) return E_NOTIMPL;
+  const HRESULT hr = base->SetAutoExpoEnable(on);
+  // Auto exposure needs the newest frame from frame memory, unless a DDR depth is set.
+  if (ddr_depth_.load() == 0) SetDdrRealtime();
+  return hr;
 }
 
 HRESULT BaseImpl::get_AutoExpoTarget(uint16_t* target) {
