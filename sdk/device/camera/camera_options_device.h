@@ -165,6 +165,12 @@ HRESULT PutDfc(const OptionContext&, int32_t);
 HRESULT GetDfc(const OptionContext&, int32_t&);
 HRESULT PutFpnc(const OptionContext&, int32_t);
 HRESULT GetFpnc(const OptionContext&, int32_t&);
+
+// The EF lens options (lens_slots.cpp): the camera's lens controller answers them.
+HRESULT PutAfMode(const OptionContext&, int32_t);
+HRESULT GetAfMode(const OptionContext&, int32_t&);
+HRESULT GetAfStatus(const OptionContext&, int32_t&);
+HRESULT PutLensState(const OptionContext&, int32_t);
 }  // namespace option_ops
 
 inline constexpr int kModelBitPrecise = 38;
@@ -327,6 +333,13 @@ inline constexpr OptionRow kDeviceOptions[] = {
      .has = option_ops::IsNetwork},
     {.id = 0x1008, .min = 0, .max = 10000, .put_answer = E_NOTIMPL, .get_answer = E_NOTIMPL,
      .has = option_ops::IsNetwork},
+    // EF lens: the controller checks the flag, its own presence and the mode range, in
+    // that order, so the rows leave the values to it.
+    {.id = 37, .trace = "%s: afmode = %d", .min = INT32_MIN, .put = option_ops::PutAfMode,
+     .get = option_ops::GetAfMode},
+    {.id = 39, .put_answer = E_NOTIMPL, .get = option_ops::GetAfStatus},
+    {.id = 107, .trace = "%s: lensstate = %d", .min = INT32_MIN, .get_answer = E_INVALIDARG,
+     .put = option_ops::PutLensState},
 };
 // clang-format on
 
