@@ -89,6 +89,8 @@ struct Profile {
   std::span<const WriteRule> rules = {};
   const FrameProfile* frame = nullptr;  // frame geometry, encoding and trailer; null: no frames
   const SensorProfile* sensor = nullptr;  // what a SensorPersonality in front serves; null: nothing
+  // Requests 0x81-0x86 reach a guide port (SimSt4Port); without one they are plain requests.
+  bool st4_port = false;
 };
 
 // The built-in profiles, and one by model name (null when unknown).

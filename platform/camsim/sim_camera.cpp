@@ -440,6 +440,9 @@ SimCamera::Reply SimCamera::HandleLocked(const usb::ControlSetup& setup, uint8_t
     return reply;
   }
 
+  if (profile_.st4_port && request >= SimSt4Port::kStateRequest && request <= SimSt4Port::kLastPulseRequest)
+    return St4Locked(setup, data, length);
+
   switch (request) {
     case 0x0B:
       if (!write_form_ok()) break;
@@ -610,6 +613,30 @@ SimCamera::Reply SimCamera::HandleLocked(const usb::ControlSetup& setup, uint8_t
       return reply;
   }
   return UnknownLocked(setup, length);
+}
+
+SimCamera::Reply SimCamera::St4Locked(const usb::ControlSetup& setup, uint8_t* data, uint32_t length) {
+  Reply reply;
+  const bool in = setup.IsIn();
+  const bool state = setup.request == SimSt4Port::kStateRequest;
+  HRESULT hr = E_INVALIDARG;
+  if (state && in && length > 0) {
+    std::memset(data, 0, length);
+    hr = st4_.In(setup.request, data, length);
+  } else if (!state && !in) {
+    hr = st4_.Out(setup.request, setup.value, setup.index);
+  }
+  if (FAILED(hr)) {
+    reply.result = SimResult::kStall;
+    return reply;
+  }
+  reply.transferred = in ? length : 0;
+  return reply;
+}
+
+std::vector<SimSt4Port::Pulse> SimCamera::St4Pulses() const {
+  std::lock_guard lock(mutex_);
+  return st4_.pulses();
 }
 
 usb::SimResult SimCamera::BulkIn(uint8_t pipe, uint8_t* data, uint32_t length, uint32_t& transferred,

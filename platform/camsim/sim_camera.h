@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "camsim/op_trace.h"
+#include "camsim/sim_st4_port.h"
 #include "camsim/profile.h"
 #include "usb/protocol_constants.h"
 #include "usb/simulator_backend.h"
@@ -72,6 +73,8 @@ class SimCamera final : public usb::SimulatedDevice {
   void SetOpObserver(std::function<void(const Op&)> observer);
   // Requests the device did not know (each also in the trace as kUnknown).
   uint32_t UnknownRequests() const;
+  // The pulses the guide port took (profiles with `st4_port`), in order.
+  std::vector<SimSt4Port::Pulse> St4Pulses() const;
 
   usb::DeviceDescriptor Descriptor() const override;
   usb::SimResult Control(const usb::ControlSetup& setup, uint8_t* data, uint32_t length,
@@ -87,6 +90,7 @@ class SimCamera final : public usb::SimulatedDevice {
 
  private:
   SimEfLens* lens_ = nullptr;  // guarded by mutex_
+  SimSt4Port st4_;             // guarded by mutex_; used when the profile has the port
   using Key = std::pair<Space, uint32_t>;
   struct Reply {
     usb::SimResult result = usb::SimResult::kOk;
@@ -94,6 +98,9 @@ class SimCamera final : public usb::SimulatedDevice {
     uint32_t wait_ms = 0;  // camera-side waits, served after the lock is released
   };
 
+  // Requests 0x81 (IN, state) and 0x82-0x86 (OUT, pulse) on the guide port; a wrong
+  // direction or a refused pulse stalls.
+  Reply St4Locked(const usb::ControlSetup& setup, uint8_t* data, uint32_t length);
   // Adds to the trace and to the operations of the request being handled.
   void AddOp(const Op& op);
   usb::SimResult ControlTraced(const usb::ControlSetup& setup, uint8_t* data, uint32_t length,

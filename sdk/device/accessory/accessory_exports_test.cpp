@@ -8,6 +8,7 @@
 #include "camsim/op_trace.h"
 #include "device/camera/testing/camera_test_support.h"
 #include "ostrel.h"
+#include "win/clock.h"
 
 namespace ostrel::testing {
 namespace {
@@ -52,6 +53,40 @@ TEST_F(AccessoryExportsTest, StandaloneGuideUsesTheSt4Camera) {
   EXPECT_EQ(DllST4PlusGuideState(), 0);  // the simulated port reports no running pulse
   EXPECT_EQ(DllST4Connect(0), 1);
   EXPECT_EQ(DllST4PlusGuide(0, 1000), int32_t(0x8000FFFFu));
+}
+
+// A camera whose device has a guide port: pulses run for their time on the process
+// clock, and the state request tells while one does.
+TEST_F(AccessoryExportsTest, GuideStateFollowsTheDevicePort) {
+  static const camsim::Profile kGuideProfile = [] {
+    camsim::Profile p = *camsim::FindProfile("SIMCMOS");
+    p.st4_port = true;
+    return p;
+  }();
+  UseRecords({MakeTestRecord(kFlagSt4)});
+  const std::string path = PlugStreaming(camsim::PixelEncoding::kRaw8, 8, 40, camsim::Delivery::kFreeRun,
+                                         &kGuideProfile);
+  camsim::SimCamera& cam = *cameras_.back();
+  HOstrel h = Ostrel_Open(path.c_str());
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(Ostrel_ST4PlusGuideState(h), S_FALSE);
+  ASSERT_EQ(Ostrel_ST4PlusGuide(h, 1, 1000), S_OK);
+  EXPECT_EQ(Ostrel_ST4PlusGuideState(h), S_OK);
+  win::SleepMs(1001);
+  EXPECT_EQ(Ostrel_ST4PlusGuideState(h), S_FALSE);
+  // A stop ends a long pulse at once.
+  ASSERT_EQ(Ostrel_ST4PlusGuide(h, 2, 60000), S_OK);
+  EXPECT_EQ(Ostrel_ST4PlusGuideState(h), S_OK);
+  ASSERT_EQ(Ostrel_ST4PlusGuide(h, 4, 0), S_OK);
+  EXPECT_EQ(Ostrel_ST4PlusGuideState(h), S_FALSE);
+  const std::vector<camsim::SimSt4Port::Pulse> pulses = cam.St4Pulses();
+  ASSERT_EQ(pulses.size(), 3u);
+  const uint32_t kWant[][2] = {{1, 1000}, {2, 60000}, {4, 0}};
+  for (size_t i = 0; i < pulses.size(); ++i) {
+    EXPECT_EQ(pulses[i].direction, kWant[i][0]) << i;
+    EXPECT_EQ(pulses[i].duration_ms, kWant[i][1]) << i;
+  }
+  Ostrel_Close(h);
 }
 
 TEST_F(AccessoryExportsTest, OpenCameraGuidesThroughItsOwnPort) {
