@@ -91,6 +91,9 @@ struct Profile {
   const SensorProfile* sensor = nullptr;  // what a SensorPersonality in front serves; null: nothing
   // Requests 0x81-0x86 reach a guide port (SimSt4Port); without one they are plain requests.
   bool st4_port = false;
+  // A flash-based FPGA with the SPI-mode flag: requests 0x31-0x35 reach its SPI
+  // programming bridge (SimFpgaSpi) instead of being flash operations.
+  bool fpga_spi = false;
 };
 
 // The built-in profiles, and one by model name (null when unknown).

@@ -442,6 +442,8 @@ SimCamera::Reply SimCamera::HandleLocked(const usb::ControlSetup& setup, uint8_t
 
   if (profile_.st4_port && request >= SimSt4Port::kStateRequest && request <= SimSt4Port::kLastPulseRequest)
     return St4Locked(setup, data, length);
+  if (profile_.fpga_spi && request >= SimFpgaSpi::kRequestCommand && request <= SimFpgaSpi::kRequestMode)
+    return FpgaSpiLocked(setup, data, length);
 
   switch (request) {
     case 0x0B:
@@ -632,6 +634,24 @@ SimCamera::Reply SimCamera::St4Locked(const usb::ControlSetup& setup, uint8_t* d
   }
   reply.transferred = in ? length : 0;
   return reply;
+}
+
+SimCamera::Reply SimCamera::FpgaSpiLocked(const usb::ControlSetup& setup, uint8_t* data, uint32_t length) {
+  Reply reply;
+  const bool in = setup.IsIn();
+  const HRESULT hr = in ? fpga_spi_.In(setup.request, setup.value, setup.index, data, length)
+                        : fpga_spi_.Out(setup.request, setup.value, setup.index, data, length);
+  if (FAILED(hr)) {
+    reply.result = SimResult::kStall;
+    return reply;
+  }
+  reply.transferred = length;
+  return reply;
+}
+
+void SimCamera::WithFpgaSpi(const std::function<void(SimFpgaSpi&)>& use) {
+  std::lock_guard lock(mutex_);
+  use(fpga_spi_);
 }
 
 std::vector<SimSt4Port::Pulse> SimCamera::St4Pulses() const {

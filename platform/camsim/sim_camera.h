@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "camsim/op_trace.h"
+#include "camsim/sim_fpga_spi.h"
 #include "camsim/sim_st4_port.h"
 #include "camsim/profile.h"
 #include "usb/protocol_constants.h"
@@ -75,6 +76,9 @@ class SimCamera final : public usb::SimulatedDevice {
   uint32_t UnknownRequests() const;
   // The pulses the guide port took (profiles with `st4_port`), in order.
   std::vector<SimSt4Port::Pulse> St4Pulses() const;
+  // Runs `use` on the FPGA's SPI bridge (profiles with `fpga_spi`) under the camera's
+  // lock: tests set its answers and faults and read what it was sent.
+  void WithFpgaSpi(const std::function<void(SimFpgaSpi&)>& use);
 
   usb::DeviceDescriptor Descriptor() const override;
   usb::SimResult Control(const usb::ControlSetup& setup, uint8_t* data, uint32_t length,
@@ -91,6 +95,7 @@ class SimCamera final : public usb::SimulatedDevice {
  private:
   SimEfLens* lens_ = nullptr;  // guarded by mutex_
   SimSt4Port st4_;             // guarded by mutex_; used when the profile has the port
+  SimFpgaSpi fpga_spi_;        // guarded by mutex_; used when the profile has the bridge
   using Key = std::pair<Space, uint32_t>;
   struct Reply {
     usb::SimResult result = usb::SimResult::kOk;
@@ -101,6 +106,8 @@ class SimCamera final : public usb::SimulatedDevice {
   // Requests 0x81 (IN, state) and 0x82-0x86 (OUT, pulse) on the guide port; a wrong
   // direction or a refused pulse stalls.
   Reply St4Locked(const usb::ControlSetup& setup, uint8_t* data, uint32_t length);
+  // Requests 0x31-0x35 on the FPGA's SPI bridge; a refused request stalls.
+  Reply FpgaSpiLocked(const usb::ControlSetup& setup, uint8_t* data, uint32_t length);
   // Adds to the trace and to the operations of the request being handled.
   void AddOp(const Op& op);
   usb::SimResult ControlTraced(const usb::ControlSetup& setup, uint8_t* data, uint32_t length,

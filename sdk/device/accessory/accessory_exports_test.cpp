@@ -6,6 +6,9 @@
 #include <string>
 
 #include "camsim/op_trace.h"
+#include "device/accessory/fpga_spi_player.h"
+#include "device/accessory/package_writer.h"
+#include "device/accessory/usb_control_channel.h"
 #include "device/camera/testing/camera_test_support.h"
 #include "ostrel.h"
 #include "win/clock.h"
@@ -87,6 +90,59 @@ TEST_F(AccessoryExportsTest, GuideStateFollowsTheDevicePort) {
     EXPECT_EQ(pulses[i].duration_ms, kWant[i][1]) << i;
   }
   Ostrel_Close(h);
+}
+
+// A camera whose FPGA sits behind the SPI bridge: the programming run goes over USB to
+// the device's bridge, and a failure the FPGA reports reaches the caller.
+TEST_F(AccessoryExportsTest, FpgaProgramsOverTheCameraBridge) {
+  static const camsim::Profile kBridgeProfile = [] {
+    camsim::Profile p = *camsim::FindProfile("SIMCMOS");
+    p.fpga_spi = true;
+    return p;
+  }();
+  accessory::testing::FpgaImageParams params;
+  params.component_frames = {3, 2};
+  params.count55 = 2;
+  for (int i = 0; i < 5 * 16; ++i) params.frames.push_back(uint8_t(i * 7));
+  const std::vector<uint8_t> image = accessory::testing::WriteFpgaImage(params);
+  const struct {
+    int fail_frame;
+    int fail_transfer_at;  // one stalled request: the USB layer sends it once more
+    int stall_request;     // every request of this code stalls
+    HRESULT hr;
+    int error;
+  } kCases[] = {{0, 0, -1, S_OK, accessory::kFpgaOk},
+                {2, 0, -1, E_FAIL, accessory::kFpgaFrameFailureAction45},
+                {0, 6, -1, S_OK, accessory::kFpgaOk},
+                {0, 0, 0x34, E_FAIL, accessory::kFpgaBadStatus}};
+  for (const auto& c : kCases) {
+    PlugStreaming(camsim::PixelEncoding::kRaw8, 8, 40, camsim::Delivery::kFreeRun, &kBridgeProfile);
+    camsim::SimCamera& cam = *cameras_.back();
+    cam.WithFpgaSpi([&](camsim::SimFpgaSpi& spi) {
+      spi.fail_frame = c.fail_frame;
+      spi.fail_transfer_at = c.fail_transfer_at;
+    });
+    HRESULT open = E_FAIL;
+    std::unique_ptr<CUsb> usb = CUsbSimTest::Open(cam, open);
+    ASSERT_EQ(open, S_OK);
+    cam.SetFaults({.stall_request = c.stall_request});
+    accessory::UsbControlChannel channel(*usb);
+    int error = -1;
+    const int which = int(&c - kCases);
+    EXPECT_EQ(accessory::ProgramFpgaSpi(channel, 4, image, nullptr, nullptr, &error), c.hr) << which;
+    EXPECT_EQ(error, c.error) << which;
+    std::vector<uint8_t> streamed;
+    std::vector<uint16_t> modes;
+    cam.WithFpgaSpi([&](camsim::SimFpgaSpi& spi) {
+      modes = spi.mode_changes;
+      for (const auto& sent : spi.sent)
+        if (sent.opcode == 0xEE) streamed.insert(streamed.end(), sent.args.begin(), sent.args.end());
+    });
+    ASSERT_FALSE(modes.empty()) << which;
+    EXPECT_EQ(modes.back(), 0) << which;  // programming mode is always left
+    if (c.hr == S_OK) EXPECT_EQ(streamed, params.frames) << which;
+    else EXPECT_LT(streamed.size(), params.frames.size()) << which;
+  }
 }
 
 TEST_F(AccessoryExportsTest, OpenCameraGuidesThroughItsOwnPort) {
