@@ -94,6 +94,8 @@ struct Profile {
   // A flash-based FPGA with the SPI-mode flag: requests 0x31-0x35 reach its SPI
   // programming bridge (SimFpgaSpi) instead of being flash operations.
   bool fpga_spi = false;
+  // FPGA registers (requests 0x0C/0x0D) that belong to a motor focuser (SimFocuser).
+  bool focuser = false;
 };
 
 // The built-in profiles, and one by model name (null when unknown).

@@ -270,6 +270,7 @@ void SimCamera::WriteLocked(Space space, uint32_t address, uint32_t value, uint8
   if (lens_ != nullptr && LensSpace(space) && address >= 0x3001 && address <= 0x3034) {
     lens_->WriteRegister(uint16_t(address), uint16_t(value));
   }
+  if (profile_.focuser && space == Space::kFpga) focuser_.Write(uint16_t(address), uint16_t(value));
   Op op;
   op.kind = OpKind::kRegisterWrite;
   op.space = space;
@@ -293,6 +294,10 @@ uint32_t SimCamera::ReadLocked(Space space, uint32_t address, uint8_t request) {
   if (lens_ != nullptr && LensSpace(space) && address >= 0x3100 && address <= 0x311A &&
       lens_->ReadRegister(uint16_t(address), &lens_value) == S_OK) {
     value = lens_value;
+  }
+  uint16_t focuser_value = 0;
+  if (profile_.focuser && space == Space::kFpga && focuser_.Read(uint16_t(address), &focuser_value) == S_OK) {
+    value = focuser_value;
   }
   for (const Responder& r : profile_.responders) {
     if (r.space != space || r.address != address) continue;
@@ -647,6 +652,11 @@ SimCamera::Reply SimCamera::FpgaSpiLocked(const usb::ControlSetup& setup, uint8_
   }
   reply.transferred = length;
   return reply;
+}
+
+void SimCamera::WithFocuser(const std::function<void(SimFocuser&)>& use) {
+  std::lock_guard lock(mutex_);
+  use(focuser_);
 }
 
 void SimCamera::WithFpgaSpi(const std::function<void(SimFpgaSpi&)>& use) {

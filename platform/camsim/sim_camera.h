@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "camsim/op_trace.h"
+#include "camsim/sim_accessories.h"
 #include "camsim/sim_fpga_spi.h"
 #include "camsim/sim_st4_port.h"
 #include "camsim/profile.h"
@@ -79,6 +80,8 @@ class SimCamera final : public usb::SimulatedDevice {
   // Runs `use` on the FPGA's SPI bridge (profiles with `fpga_spi`) under the camera's
   // lock: tests set its answers and faults and read what it was sent.
   void WithFpgaSpi(const std::function<void(SimFpgaSpi&)>& use);
+  // The same for the focuser behind the FPGA registers (profiles with `focuser`).
+  void WithFocuser(const std::function<void(SimFocuser&)>& use);
 
   usb::DeviceDescriptor Descriptor() const override;
   usb::SimResult Control(const usb::ControlSetup& setup, uint8_t* data, uint32_t length,
@@ -96,6 +99,7 @@ class SimCamera final : public usb::SimulatedDevice {
   SimEfLens* lens_ = nullptr;  // guarded by mutex_
   SimSt4Port st4_;             // guarded by mutex_; used when the profile has the port
   SimFpgaSpi fpga_spi_;        // guarded by mutex_; used when the profile has the bridge
+  SimFocuser focuser_;         // guarded by mutex_; used when the profile has the focuser
   using Key = std::pair<Space, uint32_t>;
   struct Reply {
     usb::SimResult result = usb::SimResult::kOk;

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "camsim/op_trace.h"
+#include "base/usb/vendor_request.h"
+#include "device/accessory/focuser.h"
 #include "device/accessory/fpga_spi_player.h"
 #include "device/accessory/package_writer.h"
 #include "device/accessory/usb_control_channel.h"
@@ -143,6 +145,44 @@ TEST_F(AccessoryExportsTest, FpgaProgramsOverTheCameraBridge) {
     if (c.hr == S_OK) EXPECT_EQ(streamed, params.frames) << which;
     else EXPECT_LT(streamed.size(), params.frames.size()) << which;
   }
+}
+
+// A focuser whose registers are the device's FPGA registers: moves sent over USB run
+// on the device for their time.
+TEST_F(AccessoryExportsTest, FocuserMovesOverTheFpgaRegisters) {
+  static const camsim::Profile kFocuserProfile = [] {
+    camsim::Profile p = *camsim::FindProfile("SIMCMOS");
+    p.focuser = true;
+    return p;
+  }();
+  struct Port : accessory::FocuserRegisters {
+    explicit Port(CUsb& usb) : usb(usb) {}
+    // Requests 0x0C (read) and 0x0D (scrambled write).
+    HRESULT Read(uint16_t reg, uint16_t* value) override { return bReadFPGA(&usb, reg, value); }
+    HRESULT Write(uint16_t reg, uint16_t value) override { return bWriteFPGA(&usb, reg, value); }
+    CUsb& usb;
+  };
+  PlugStreaming(camsim::PixelEncoding::kRaw8, 8, 40, camsim::Delivery::kFreeRun, &kFocuserProfile);
+  camsim::SimCamera& cam = *cameras_.back();
+  cam.WithFocuser([](camsim::SimFocuser& f) { f.Write(0xFF00, 1000); });
+  HRESULT open = E_FAIL;
+  std::unique_ptr<CUsb> usb = CUsbSimTest::Open(cam, open);
+  ASSERT_EQ(open, S_OK);
+  Port port(*usb);
+  accessory::Focuser focuser(port);
+  accessory::FocuserSettings settings;
+  settings.last_position = 1000;
+  ASSERT_EQ(focuser.Open(settings.Pack(), 2), S_OK);
+  int32_t v = 0;
+  ASSERT_EQ(focuser.Dispatch(1, 1500, nullptr), S_OK);
+  win::SleepMs(250);
+  EXPECT_EQ((focuser.Dispatch(22, 0, &v), v), 1);  // still moving
+  win::SleepMs(300);
+  EXPECT_EQ((focuser.Dispatch(22, 0, &v), v), 0);
+  EXPECT_EQ((focuser.Dispatch(2, 0, &v), v), 1500);
+  uint16_t device_position = 0;
+  cam.WithFocuser([&](camsim::SimFocuser& f) { device_position = f.Position(); });
+  EXPECT_EQ(device_position, 1500);
 }
 
 TEST_F(AccessoryExportsTest, OpenCameraGuidesThroughItsOwnPort) {
