@@ -96,6 +96,8 @@ struct Profile {
   bool fpga_spi = false;
   // FPGA registers (requests 0x0C/0x0D) that belong to a motor focuser (SimFocuser).
   bool focuser = false;
+  // The same for a filter wheel (SimFilterWheel): its 4-byte reply is the 0x0C answer.
+  bool filter_wheel = false;
 };
 
 // The built-in profiles, and one by model name (null when unknown).

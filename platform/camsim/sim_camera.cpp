@@ -1,6 +1,7 @@
 #include "camsim/sim_camera.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "camsim/sim_ef_lens.h"
@@ -271,6 +272,7 @@ void SimCamera::WriteLocked(Space space, uint32_t address, uint32_t value, uint8
     lens_->WriteRegister(uint16_t(address), uint16_t(value));
   }
   if (profile_.focuser && space == Space::kFpga) focuser_.Write(uint16_t(address), uint16_t(value));
+  if (profile_.filter_wheel && space == Space::kFpga) wheel_.Write(uint16_t(address), uint16_t(value));
   Op op;
   op.kind = OpKind::kRegisterWrite;
   op.space = space;
@@ -298,6 +300,10 @@ uint32_t SimCamera::ReadLocked(Space space, uint32_t address, uint8_t request) {
   uint16_t focuser_value = 0;
   if (profile_.focuser && space == Space::kFpga && focuser_.Read(uint16_t(address), &focuser_value) == S_OK) {
     value = focuser_value;
+  }
+  std::array<uint8_t, 4> wheel_reply{};
+  if (profile_.filter_wheel && space == Space::kFpga && wheel_.Read(uint16_t(address), wheel_reply) == S_OK) {
+    value = uint32_t(wheel_reply[0]) << 8 | wheel_reply[1];  // the 0x0C answer adds the status byte
   }
   for (const Responder& r : profile_.responders) {
     if (r.space != space || r.address != address) continue;
@@ -657,6 +663,11 @@ SimCamera::Reply SimCamera::FpgaSpiLocked(const usb::ControlSetup& setup, uint8_
 void SimCamera::WithFocuser(const std::function<void(SimFocuser&)>& use) {
   std::lock_guard lock(mutex_);
   use(focuser_);
+}
+
+void SimCamera::WithFilterWheel(const std::function<void(SimFilterWheel&)>& use) {
+  std::lock_guard lock(mutex_);
+  use(wheel_);
 }
 
 void SimCamera::WithFpgaSpi(const std::function<void(SimFpgaSpi&)>& use) {

@@ -82,6 +82,7 @@ class SimCamera final : public usb::SimulatedDevice {
   void WithFpgaSpi(const std::function<void(SimFpgaSpi&)>& use);
   // The same for the focuser behind the FPGA registers (profiles with `focuser`).
   void WithFocuser(const std::function<void(SimFocuser&)>& use);
+  void WithFilterWheel(const std::function<void(SimFilterWheel&)>& use);
 
   usb::DeviceDescriptor Descriptor() const override;
   usb::SimResult Control(const usb::ControlSetup& setup, uint8_t* data, uint32_t length,
@@ -100,6 +101,7 @@ class SimCamera final : public usb::SimulatedDevice {
   SimSt4Port st4_;             // guarded by mutex_; used when the profile has the port
   SimFpgaSpi fpga_spi_;        // guarded by mutex_; used when the profile has the bridge
   SimFocuser focuser_;         // guarded by mutex_; used when the profile has the focuser
+  SimFilterWheel wheel_;       // guarded by mutex_; used when the profile has the wheel
   using Key = std::pair<Space, uint32_t>;
   struct Reply {
     usb::SimResult result = usb::SimResult::kOk;

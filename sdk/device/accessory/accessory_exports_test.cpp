@@ -7,6 +7,7 @@
 
 #include "camsim/op_trace.h"
 #include "base/usb/vendor_request.h"
+#include "device/accessory/filter_wheel.h"
 #include "device/accessory/focuser.h"
 #include "device/accessory/fpga_spi_player.h"
 #include "device/accessory/package_writer.h"
@@ -21,6 +22,18 @@ namespace {
 constexpr uint64_t kFlagSt4 = 1ull << 9;
 
 class AccessoryExportsTest : public CameraSimTest {};
+
+// The simulated CMOS camera with one device feature switched on; lives as long as the
+// process, as plugged cameras keep a reference to their profile.
+template <bool camsim::Profile::*Feature>
+const camsim::Profile& SimCmosWith() {
+  static const camsim::Profile profile = [] {
+    camsim::Profile p = *camsim::FindProfile("SIMCMOS");
+    p.*Feature = true;
+    return p;
+  }();
+  return profile;
+}
 
 TEST_F(AccessoryExportsTest, UpdateRefusesBadArgumentsAndMissingCameras) {
   const std::string missing = ::testing::TempDir() + "no-such-package.fw";
@@ -63,11 +76,7 @@ TEST_F(AccessoryExportsTest, StandaloneGuideUsesTheSt4Camera) {
 // A camera whose device has a guide port: pulses run for their time on the process
 // clock, and the state request tells while one does.
 TEST_F(AccessoryExportsTest, GuideStateFollowsTheDevicePort) {
-  static const camsim::Profile kGuideProfile = [] {
-    camsim::Profile p = *camsim::FindProfile("SIMCMOS");
-    p.st4_port = true;
-    return p;
-  }();
+  const camsim::Profile& kGuideProfile = SimCmosWith<&camsim::Profile::st4_port>();
   UseRecords({MakeTestRecord(kFlagSt4)});
   const std::string path = PlugStreaming(camsim::PixelEncoding::kRaw8, 8, 40, camsim::Delivery::kFreeRun,
                                          &kGuideProfile);
@@ -97,11 +106,7 @@ TEST_F(AccessoryExportsTest, GuideStateFollowsTheDevicePort) {
 // A camera whose FPGA sits behind the SPI bridge: the programming run goes over USB to
 // the device's bridge, and a failure the FPGA reports reaches the caller.
 TEST_F(AccessoryExportsTest, FpgaProgramsOverTheCameraBridge) {
-  static const camsim::Profile kBridgeProfile = [] {
-    camsim::Profile p = *camsim::FindProfile("SIMCMOS");
-    p.fpga_spi = true;
-    return p;
-  }();
+  const camsim::Profile& kBridgeProfile = SimCmosWith<&camsim::Profile::fpga_spi>();
   accessory::testing::FpgaImageParams params;
   params.component_frames = {3, 2};
   params.count55 = 2;
@@ -150,11 +155,7 @@ TEST_F(AccessoryExportsTest, FpgaProgramsOverTheCameraBridge) {
 // A focuser whose registers are the device's FPGA registers: moves sent over USB run
 // on the device for their time.
 TEST_F(AccessoryExportsTest, FocuserMovesOverTheFpgaRegisters) {
-  static const camsim::Profile kFocuserProfile = [] {
-    camsim::Profile p = *camsim::FindProfile("SIMCMOS");
-    p.focuser = true;
-    return p;
-  }();
+  const camsim::Profile& kFocuserProfile = SimCmosWith<&camsim::Profile::focuser>();
   struct Port : accessory::FocuserRegisters {
     explicit Port(CUsb& usb) : usb(usb) {}
     // Requests 0x0C (read) and 0x0D (scrambled write).
@@ -183,6 +184,35 @@ TEST_F(AccessoryExportsTest, FocuserMovesOverTheFpgaRegisters) {
   uint16_t device_position = 0;
   cam.WithFocuser([&](camsim::SimFocuser& f) { device_position = f.Position(); });
   EXPECT_EQ(device_position, 1500);
+}
+
+// A filter wheel behind the FPGA registers: it answers busy over USB while it turns.
+TEST_F(AccessoryExportsTest, FilterWheelTurnsOverTheFpgaRegisters) {
+  const camsim::Profile& kWheelProfile = SimCmosWith<&camsim::Profile::filter_wheel>();
+  struct Port : accessory::WheelRegisters {
+    explicit Port(CUsb& usb) : usb(usb) {}
+    HRESULT Write(uint16_t reg, uint16_t value) override { return bWriteFPGA(&usb, reg, value); }
+    HRESULT ReadReply(uint16_t reg, std::array<uint8_t, 4>& reply) override {
+      return usb.VenReq({1, 0x0C, 0, reg}, reply.data(), 4, nullptr, true);
+    }
+    CUsb& usb;
+  };
+  PlugStreaming(camsim::PixelEncoding::kRaw8, 8, 40, camsim::Delivery::kFreeRun, &kWheelProfile);
+  camsim::SimCamera& cam = *cameras_.back();
+  HRESULT open = E_FAIL;
+  std::unique_ptr<CUsb> usb = CUsbSimTest::Open(cam, open);
+  ASSERT_EQ(open, S_OK);
+  Port port(*usb);
+  accessory::FilterWheel wheel(port, false);
+  ASSERT_EQ(wheel.Open({}, 0), S_OK);
+  int resets = 0;
+  cam.WithFilterWheel([&](camsim::SimFilterWheel& w) { resets = w.writes_of(1); });
+  EXPECT_EQ(resets, 2);
+  EXPECT_EQ(wheel.GetPosition(), 0);
+  ASSERT_EQ(wheel.SetPosition(3), S_OK);
+  EXPECT_EQ(wheel.GetPosition(), -1);  // turning
+  win::SleepMs(3 * 300 + 50);
+  EXPECT_EQ(wheel.GetPosition(), 3);
 }
 
 TEST_F(AccessoryExportsTest, OpenCameraGuidesThroughItsOwnPort) {
