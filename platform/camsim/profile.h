@@ -96,6 +96,15 @@ struct Profile {
   std::span<const WriteRule> rules = {};
   const FrameProfile* frame = nullptr;  // frame geometry, encoding and trailer; null: no frames
   const SensorProfile* sensor = nullptr;  // what a SensorPersonality in front serves; null: nothing
+  // Requests 0x81-0x86 reach a guide port (SimSt4Port); without one they are plain requests.
+  bool st4_port = false;
+  // A flash-based FPGA with the SPI-mode flag: requests 0x31-0x35 reach its SPI
+  // programming bridge (SimFpgaSpi) instead of being flash operations.
+  bool fpga_spi = false;
+  // FPGA registers (requests 0x0C/0x0D) that belong to a motor focuser (SimFocuser).
+  bool focuser = false;
+  // The same for a filter wheel (SimFilterWheel): its 4-byte reply is the 0x0C answer.
+  bool filter_wheel = false;
 };
 
 // The built-in profiles, and one by model name (null when unknown).

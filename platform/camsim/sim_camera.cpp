@@ -1,6 +1,7 @@
 #include "camsim/sim_camera.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -291,6 +292,8 @@ void SimCamera::WriteLocked(Space space, uint32_t address, uint32_t value, uint8
   if (lens_ != nullptr && LensSpace(space) && address >= 0x3001 && address <= 0x3034) {
     lens_->WriteRegister(uint16_t(address), uint16_t(value));
   }
+  if (profile_.focuser && space == Space::kFpga) focuser_.Write(uint16_t(address), uint16_t(value));
+  if (profile_.filter_wheel && space == Space::kFpga) wheel_.Write(uint16_t(address), uint16_t(value));
   Op op;
   op.kind = OpKind::kRegisterWrite;
   op.space = space;
@@ -314,6 +317,14 @@ uint32_t SimCamera::ReadLocked(Space space, uint32_t address, uint8_t request) {
   if (lens_ != nullptr && LensSpace(space) && address >= 0x3100 && address <= 0x311A &&
       lens_->ReadRegister(uint16_t(address), &lens_value) == S_OK) {
     value = lens_value;
+  }
+  uint16_t focuser_value = 0;
+  if (profile_.focuser && space == Space::kFpga && focuser_.Read(uint16_t(address), &focuser_value) == S_OK) {
+    value = focuser_value;
+  }
+  std::array<uint8_t, 4> wheel_reply{};
+  if (profile_.filter_wheel && space == Space::kFpga && wheel_.Read(uint16_t(address), wheel_reply) == S_OK) {
+    value = uint32_t(wheel_reply[0]) << 8 | wheel_reply[1];  // the 0x0C answer adds the status byte
   }
   for (const Responder& r : profile_.responders) {
     if (r.space != space || r.address != address) continue;
@@ -461,6 +472,11 @@ SimCamera::Reply SimCamera::HandleLocked(const usb::ControlSetup& setup, uint8_t
     reply.transferred = 16;
     return reply;
   }
+
+  if (profile_.st4_port && request >= SimSt4Port::kStateRequest && request <= SimSt4Port::kLastPulseRequest)
+    return St4Locked(setup, data, length);
+  if (profile_.fpga_spi && request >= SimFpgaSpi::kRequestCommand && request <= SimFpgaSpi::kRequestMode)
+    return FpgaSpiLocked(setup, data, length);
 
   switch (request) {
     case 0x0B:
@@ -632,6 +648,58 @@ SimCamera::Reply SimCamera::HandleLocked(const usb::ControlSetup& setup, uint8_t
       return reply;
   }
   return UnknownLocked(setup, length);
+}
+
+SimCamera::Reply SimCamera::St4Locked(const usb::ControlSetup& setup, uint8_t* data, uint32_t length) {
+  Reply reply;
+  const bool in = setup.IsIn();
+  const bool state = setup.request == SimSt4Port::kStateRequest;
+  HRESULT hr = E_INVALIDARG;
+  if (state && in && length > 0) {
+    std::memset(data, 0, length);
+    hr = st4_.In(setup.request, data, length);
+  } else if (!state && !in) {
+    hr = st4_.Out(setup.request, setup.value, setup.index);
+  }
+  if (FAILED(hr)) {
+    reply.result = SimResult::kStall;
+    return reply;
+  }
+  reply.transferred = in ? length : 0;
+  return reply;
+}
+
+SimCamera::Reply SimCamera::FpgaSpiLocked(const usb::ControlSetup& setup, uint8_t* data, uint32_t length) {
+  Reply reply;
+  const bool in = setup.IsIn();
+  const HRESULT hr = in ? fpga_spi_.In(setup.request, setup.value, setup.index, data, length)
+                        : fpga_spi_.Out(setup.request, setup.value, setup.index, data, length);
+  if (FAILED(hr)) {
+    reply.result = SimResult::kStall;
+    return reply;
+  }
+  reply.transferred = length;
+  return reply;
+}
+
+void SimCamera::WithFocuser(const std::function<void(SimFocuser&)>& use) {
+  std::lock_guard lock(mutex_);
+  use(focuser_);
+}
+
+void SimCamera::WithFilterWheel(const std::function<void(SimFilterWheel&)>& use) {
+  std::lock_guard lock(mutex_);
+  use(wheel_);
+}
+
+void SimCamera::WithFpgaSpi(const std::function<void(SimFpgaSpi&)>& use) {
+  std::lock_guard lock(mutex_);
+  use(fpga_spi_);
+}
+
+std::vector<SimSt4Port::Pulse> SimCamera::St4Pulses() const {
+  std::lock_guard lock(mutex_);
+  return st4_.pulses();
 }
 
 usb::SimResult SimCamera::BulkIn(uint8_t pipe, uint8_t* data, uint32_t length, uint32_t& transferred,

@@ -20,6 +20,9 @@
 #include <vector>
 
 #include "camsim/op_trace.h"
+#include "camsim/sim_accessories.h"
+#include "camsim/sim_fpga_spi.h"
+#include "camsim/sim_st4_port.h"
 #include "camsim/profile.h"
 #include "usb/protocol_constants.h"
 #include "usb/simulator_backend.h"
@@ -72,6 +75,14 @@ class SimCamera final : public usb::SimulatedDevice {
   void SetOpObserver(std::function<void(const Op&)> observer);
   // Requests the device did not know (each also in the trace as kUnknown).
   uint32_t UnknownRequests() const;
+  // The pulses the guide port took (profiles with `st4_port`), in order.
+  std::vector<SimSt4Port::Pulse> St4Pulses() const;
+  // Runs `use` on the FPGA's SPI bridge (profiles with `fpga_spi`) under the camera's
+  // lock: tests set its answers and faults and read what it was sent.
+  void WithFpgaSpi(const std::function<void(SimFpgaSpi&)>& use);
+  // The same for the focuser behind the FPGA registers (profiles with `focuser`).
+  void WithFocuser(const std::function<void(SimFocuser&)>& use);
+  void WithFilterWheel(const std::function<void(SimFilterWheel&)>& use);
 
   usb::DeviceDescriptor Descriptor() const override;
   usb::SimResult Control(const usb::ControlSetup& setup, uint8_t* data, uint32_t length,
@@ -87,6 +98,10 @@ class SimCamera final : public usb::SimulatedDevice {
 
  private:
   SimEfLens* lens_ = nullptr;  // guarded by mutex_
+  SimSt4Port st4_;             // guarded by mutex_; used when the profile has the port
+  SimFpgaSpi fpga_spi_;        // guarded by mutex_; used when the profile has the bridge
+  SimFocuser focuser_;         // guarded by mutex_; used when the profile has the focuser
+  SimFilterWheel wheel_;       // guarded by mutex_; used when the profile has the wheel
   using Key = std::pair<Space, uint32_t>;
   struct Reply {
     usb::SimResult result = usb::SimResult::kOk;
@@ -94,6 +109,11 @@ class SimCamera final : public usb::SimulatedDevice {
     uint32_t wait_ms = 0;  // camera-side waits, served after the lock is released
   };
 
+  // Requests 0x81 (IN, state) and 0x82-0x86 (OUT, pulse) on the guide port; a wrong
+  // direction or a refused pulse stalls.
+  Reply St4Locked(const usb::ControlSetup& setup, uint8_t* data, uint32_t length);
+  // Requests 0x31-0x35 on the FPGA's SPI bridge; a refused request stalls.
+  Reply FpgaSpiLocked(const usb::ControlSetup& setup, uint8_t* data, uint32_t length);
   // Adds to the trace and to the operations of the request being handled.
   void AddOp(const Op& op);
   usb::SimResult ControlTraced(const usb::ControlSetup& setup, uint8_t* data, uint32_t length,

@@ -78,7 +78,7 @@ TEST_F(LensCameraTest, NoControllerWithoutTheFlagOrWithDisableaf) {
   const struct {
     uint64_t flags;
     const char* params;
-    HRESULT option;  // answer of option 37
+    HRESULT lens_state;  // answer of putting option 107
   } kCases[] = {{0, "", E_NOTIMPL}, {kFlagLens, ";disableaf=1", E_UNEXPECTED}};
   for (const auto& c : kCases) {
     TestCamera* cam = OpenWithLens(c.flags, c.params);
@@ -94,8 +94,14 @@ TEST_F(LensCameraTest, NoControllerWithoutTheFlagOrWithDisableaf) {
     EXPECT_EQ(cam->put_AFFMPos(0), E_NOTIMPL);
     EXPECT_EQ(cam->get_AFRoi(&v, &v, &v, &v), E_NOTIMPL);
     int32_t out = 0;
-    EXPECT_EQ(cam->LensOption(37, true, 1, nullptr), c.option);
-    EXPECT_EQ(cam->LensOption(39, false, 0, &out), c.option);
+    // The options reach the controller through the camera's option table.
+    EXPECT_EQ(cam->put_Option(37, 1), E_NOTIMPL);
+    EXPECT_EQ(cam->put_Option(37, 9), E_NOTIMPL);
+    EXPECT_EQ(cam->get_Option(37, &out), E_NOTIMPL);
+    EXPECT_EQ(cam->get_Option(39, &out), E_NOTIMPL);
+    EXPECT_EQ(cam->put_Option(39, 0), E_NOTIMPL);
+    EXPECT_EQ(cam->put_Option(107, 1), c.lens_state);
+    EXPECT_EQ(cam->get_Option(107, &out), E_INVALIDARG);
     Ostrel_Close(reinterpret_cast<HOstrel>(static_cast<ICam*>(camera_)));
     camera_ = nullptr;
   }
@@ -107,13 +113,20 @@ TEST_F(LensCameraTest, InitialisesAndFocusesThroughTheCamera) {
   ASSERT_NE(cam, nullptr);
   EXPECT_EQ(State().mode, 5);
   EXPECT_EQ(cam->put_AFMode(5, 0, 0, 0), E_INVALIDARG);
-  EXPECT_EQ(cam->LensOption(37, true, 5, nullptr), E_INVALIDARG);
+  const int32_t kBadModes[] = {-1, 5};
+  for (int32_t mode : kBadModes) EXPECT_EQ(cam->put_Option(37, mode), E_INVALIDARG) << mode;
+  EXPECT_EQ(cam->put_Option(39, 0), E_NOTIMPL);
+  EXPECT_EQ(cam->get_Option(107, nullptr), E_INVALIDARG);
   // Streaming runs the event thread, which hands the lens its reports.
   ASSERT_EQ(cam->start(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &OnEvent, nullptr, this, nullptr, 0),
             S_OK);
 
-  ASSERT_EQ(cam->LensOption(37, true, 0, nullptr), S_OK);
+  ASSERT_EQ(cam->put_Option(37, 0), S_OK);
+  int32_t mode = -1;
+  EXPECT_EQ(cam->get_Option(37, nullptr), E_POINTER);
   ASSERT_TRUE(WaitFor([&] { return State().mode == 1 && State().stops_ready == 1; }, 30000));
+  ASSERT_EQ(cam->get_Option(37, &mode), S_OK);
+  EXPECT_EQ(mode, 1);
   accessory::LensInfo info{};
   ASSERT_EQ(cam->get_LensInfo(&info), S_OK);
   EXPECT_EQ(info.id, 241);
@@ -132,9 +145,12 @@ TEST_F(LensCameraTest, InitialisesAndFocusesThroughTheCamera) {
   ASSERT_TRUE(WaitFor([&] { return State().result == 8; }, 2000));
   ASSERT_TRUE(WaitFor([&] { return State().result != 8; }, 60000));
   int32_t result = 0;
-  EXPECT_EQ(cam->LensOption(39, false, 0, &result), S_OK);
+  EXPECT_EQ(cam->get_Option(39, &result), S_OK);
   EXPECT_EQ(result, 1);
   EXPECT_LE(std::abs(lens_.MotorPosition() - 2600), 40);
+  // The lens state saved through the option comes back for the same lens.
+  EXPECT_EQ(cam->put_Option(107, 1), S_OK);
+  EXPECT_EQ(cam->put_Option(107, 0), S_OK);
 }
 
 }  // namespace

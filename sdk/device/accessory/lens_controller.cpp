@@ -510,6 +510,17 @@ HRESULT LensController::PutAFFMPos(int32_t position) {
   return S_OK;
 }
 
+namespace {
+
+// Storage transfers answer the bytes they moved: the option answers S_OK for the whole
+// record and a failure for a part of it, which would leave a torn record behind.
+HRESULT StoredWhole(HRESULT moved, uint32_t length) {
+  if (moved < 0) return moved;
+  return uint32_t(moved) == length ? S_OK : E_FAIL;
+}
+
+}  // namespace
+
 HRESULT LensController::LensState(int32_t value) {
   uint8_t record[6] = {};
   if (value == 1) {
@@ -521,10 +532,10 @@ HRESULT LensController::LensState(int32_t value) {
     record[3] = uint8_t(id >> 8);
     record[4] = uint8_t(target);
     record[5] = uint8_t(target >> 8);
-    return af_->WriteLensStorage(0, record, sizeof record);
+    return StoredWhole(af_->WriteLensStorage(0, record, sizeof record), sizeof record);
   }
-  const HRESULT hr = af_->ReadLensStorage(0, record, sizeof record);
-  if (hr < 0) return hr;
+  const HRESULT hr = StoredWhole(af_->ReadLensStorage(0, record, sizeof record), sizeof record);
+  if (hr != S_OK) return hr;
   if (uint16_t(record[2] | record[3] << 8) != id_.load(std::memory_order_relaxed)) return kOtherLens;
   selected_stop_.store(record[1], std::memory_order_relaxed);
   target_.store(uint16_t(record[4] | record[5] << 8), std::memory_order_relaxed);

@@ -239,6 +239,12 @@ TEST(LensController, LensStateStoredAndRestored) {
   rig.port.storage[5] = 0;
   EXPECT_EQ(rig.controller->LensState(0), int32_t(0x80070017u));
   EXPECT_EQ(rig.Info().target, 700);
+
+  // A transfer that moves only part of the record fails both ways and restores nothing.
+  rig.port.transfer_limit = 4;
+  EXPECT_EQ(rig.controller->LensState(1), E_FAIL);
+  EXPECT_EQ(rig.controller->LensState(0), E_FAIL);
+  EXPECT_EQ(rig.Info().target, 700);
 }
 
 TEST(LensController, SilentOrBusyLensDoesNotHoldTheThread) {

@@ -20,17 +20,20 @@ class SimLensPort : public IAF {
  public:
   explicit SimLensPort(camsim::SimEfLens& lens) : lens_(lens) {}
   std::array<uint8_t, 64> storage{};
+  uint32_t transfer_limit = UINT32_MAX;  // bytes one transfer moves at most (a worn EEPROM)
   HRESULT WriteLensRegister(uint16_t address, uint16_t value) override { return lens_.WriteRegister(address, value); }
   HRESULT ReadLensRegister(uint16_t address, uint16_t* value) override { return lens_.ReadRegister(address, value); }
   HRESULT WriteLensStorage(uint32_t address, const uint8_t* buffer, uint32_t length) override {
     if (address + length > storage.size()) return E_INVALIDARG;
+    length = std::min(length, transfer_limit);
     std::memcpy(storage.data() + address, buffer, length);
-    return S_OK;
+    return HRESULT(length);  // the camera's storage answers the bytes moved
   }
   HRESULT ReadLensStorage(uint32_t address, uint8_t* buffer, uint32_t length) override {
     if (address + length > storage.size()) return E_INVALIDARG;
+    length = std::min(length, transfer_limit);
     std::memcpy(buffer, storage.data() + address, length);
-    return S_OK;
+    return HRESULT(length);
   }
 
  private:

@@ -189,6 +189,12 @@ HRESULT GetSharpening(const OptionContext&, int32_t&);
 // Pipeline mode bits (internal_slots.cpp).
 HRESULT PutLinear(const OptionContext&, int32_t);
 HRESULT GetLinear(const OptionContext&, int32_t&);
+
+// The EF lens options (lens_slots.cpp): the camera's lens controller answers them.
+HRESULT PutAfMode(const OptionContext&, int32_t);
+HRESULT GetAfMode(const OptionContext&, int32_t&);
+HRESULT GetAfStatus(const OptionContext&, int32_t&);
+HRESULT PutLensState(const OptionContext&, int32_t);
 }  // namespace option_ops
 
 // Model flag bits 2-4: the models that offer the DDR depth option.
@@ -379,6 +385,14 @@ inline constexpr OptionRow kDeviceOptions[] = {
     // Linear output: bit 2 of the pipeline mode, the other bits kept.
     {.id = 9, .trace = "%s: linear = %d", .min = INT32_MIN, .part = kPartPipeline, .put = option_ops::PutLinear,
      .get = option_ops::GetLinear},
+
+    // EF lens: the controller checks the flag, its own presence and the mode range, in
+    // that order, so the rows leave the values to it.
+    {.id = 37, .trace = "%s: afmode = %d", .min = INT32_MIN, .put = option_ops::PutAfMode,
+     .get = option_ops::GetAfMode},
+    {.id = 39, .put_answer = E_NOTIMPL, .get = option_ops::GetAfStatus},
+    {.id = 107, .trace = "%s: lensstate = %d", .min = INT32_MIN, .get_answer = E_INVALIDARG,
+     .put = option_ops::PutLensState},
 };
 // clang-format on
 

@@ -7,6 +7,7 @@
 #include "base/log/trace_log.h"
 #include "device/accessory/lens_controller.h"
 #include "device/camera/base_impl.h"
+#include "device/camera/camera_options_device.h"
 
 namespace ostrel {
 
@@ -72,7 +73,9 @@ HRESULT BaseImpl::get_AFRoi(uint32_t* x, uint32_t* y, uint32_t* width, uint32_t*
 
 HRESULT BaseImpl::LensOption(uint32_t option, bool put, int32_t value, int32_t* out) {
   if ((ModelFlags() & kFlagLens) == 0) return E_NOTIMPL;
-  if (lens_ == nullptr) return E_UNEXPECTED;
+  // Mode and result answer 0x80004001 without a controller; the lens state, which
+  // needs the controller's lens identity, 0x8000FFFF.
+  if (lens_ == nullptr) return option == 107 ? E_UNEXPECTED : E_NOTIMPL;
   if (put) {
     if (option == 37) {
       if (value < 0 || value > 4) return E_INVALIDARG;
@@ -91,5 +94,14 @@ HRESULT BaseImpl::LensOption(uint32_t option, bool put, int32_t value, int32_t* 
   }
   return S_OK;
 }
+
+namespace option_ops {
+
+HRESULT PutAfMode(const OptionContext& ctx, int32_t mode) { return ctx.camera.LensOption(37, true, mode, nullptr); }
+HRESULT GetAfMode(const OptionContext& ctx, int32_t& out) { return ctx.camera.LensOption(37, false, 0, &out); }
+HRESULT GetAfStatus(const OptionContext& ctx, int32_t& out) { return ctx.camera.LensOption(39, false, 0, &out); }
+HRESULT PutLensState(const OptionContext& ctx, int32_t value) { return ctx.camera.LensOption(107, true, value, nullptr); }
+
+}  // namespace option_ops
 
 }  // namespace ostrel
