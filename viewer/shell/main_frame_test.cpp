@@ -334,5 +334,29 @@ TEST_F(MainFrameToolbarTest, CalibrationAndUnitMessagesRefillTheBoxesAndReachThe
   EXPECT_EQ(Items(unit).last(), "Metre (m)");
 }
 
+TEST(MainFrameRecentFiles, FileMenuShowsTheListAndChoosingReportsTheIndex) {
+  MemoryProfileStore profile;
+  RecentFileListEx list(profile);
+  CMainFrame frame(WithDocuments(0), QStringLiteral("en"), {Edition::kStandard, QString(), true});
+  frame.SetRecentFiles(&list);
+  QMenu* file = frame.FileMenu();
+  ASSERT_NE(file, nullptr);
+  // Empty list: the disabled placeholder, then Exit stays last.
+  emit file->aboutToShow();
+  EXPECT_EQ(ActionIds(file), (QStringList{"57616", "-", "57665"}));
+  EXPECT_FALSE(file->actions().first()->isEnabled());
+
+  list.Add("/nowhere/a.png");
+  list.Add("/nowhere/b&c.tif");
+  emit file->aboutToShow();
+  ASSERT_EQ(ActionIds(file), (QStringList{"57616", "57617", "-", "57665"}));
+  EXPECT_TRUE(file->actions().first()->text().endsWith("b&&c.tif"));
+  QList<int> chosen;
+  QObject::connect(&frame, &CMainFrame::RecentFileChosen, [&chosen](int i) { chosen << i; });
+  file->actions().at(1)->trigger();
+  emit file->triggered(frame.Action(kCmdExit));  // not a recent file
+  EXPECT_EQ(chosen, (QList<int>{1}));
+}
+
 }  // namespace
 }  // namespace kestrix
