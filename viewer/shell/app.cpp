@@ -9,6 +9,7 @@
 #include "frame_bar_state.h"
 #include "frame_window_commands.h"
 #include "maintenance_dialogs.h"
+#include "open_documents.h"
 #include "layout_check.h"
 #include "rsa_public_block.h"
 #include "splash_picture.h"
@@ -66,7 +67,7 @@ void AttachFrameCommands(AppState* s) {
   // The keys the user changed in an earlier run come back.
   s->loaded_bars = FrameBarLayout(frame);
   if (s->profile) {
-    ApplyFrameShortcuts(frame, s->loaded_bars, RestoreBarLayout(*s->profile, s->loaded_bars, [frame](int id) {
+    ApplyFrameBarLayout(frame, s->loaded_bars, RestoreBarLayout(*s->profile, s->loaded_bars, [frame](int id) {
                           return FrameHasCommand(frame, id);
                         }));
   }
@@ -182,8 +183,18 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   const QByteArray saved_state = StoredBytes(profile, kWorkspaceState);
   const QByteArray saved_geometry = StoredBytes(profile, kWorkspaceGeometry);
   frame_options.first_run = saved_state.isEmpty();
+  s->units = PixelOnlyUnits();
+  s->toolbar_sources = std::make_unique<AppToolbarSources>(s->magnifications, s->targets, s->units);
+  frame_options.profile = &profile;
+  frame_options.toolbar_sources = s->toolbar_sources.get();
   s->main_frame = std::make_unique<CMainFrame>(b, QString::fromLatin1(xlate_current()), frame_options);
   s->main_frame->SetChildFrameFactory(env.child_frames);
+  s->main_frame->SetRecentFiles(s->recent_files.get());
+  QObject::connect(s->main_frame.get(), &CMainFrame::RecentFileChosen, s->main_frame.get(),
+                   [frame = s->main_frame.get(), list = s->recent_files.get()](int index) {
+                     // A recent file that no longer opens leaves the list (the opener told why).
+                     if (!OpenDocumentFile(frame, QString::fromStdString(list->entry(index)))) list->Remove(index);
+                   });
   AppInputFilter* input = s->input_filter.get();
   s->main_frame->SetMaintenanceConditions([input] { return input->SpaceBarHeld(); }, nullptr);
   s->main_frame->SetFileDropHandler([frame = s->main_frame.get(), edition](const QStringList& paths) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app_input_filter.h"
+#include "app_toolbar_sources.h"
 #include "bar_state.h"
 #include "branding.h"
 #include "capture_engine_start.h"
@@ -74,6 +75,12 @@ struct AppState {
   std::unique_ptr<InstanceTempFolder> temp_folder;  // removed when the state goes
   std::unique_ptr<AppInputFilter> input_filter;  // installed on the application
   std::unique_ptr<QLockFile> instance_lock;  // the first instance's, held until exit
+  // The tables the main toolbar shows (before the frame: they outlive it). The files
+  // they are kept in are read and written with the calibration dialogs.
+  MagnificationTable magnifications;
+  TargetList targets{std::string()};
+  UnitsTable units;
+  std::unique_ptr<AppToolbarSources> toolbar_sources;
   std::unique_ptr<CMainFrame> main_frame;
   std::unique_ptr<InstanceServer> instance_server;  // after the main frame, which it feeds
   std::unique_ptr<EngineEventSink> engine_sink;      // the capture engine's, to the main frame

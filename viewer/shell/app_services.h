@@ -11,6 +11,7 @@
 
 #include "branding.h"
 #include "main_frame_open.h"
+#include "toolbar_combos.h"  // UnitEntry, kUnitCount
 
 class ProfileStore;
 class QMenu;
@@ -37,13 +38,6 @@ bool RefreshDeviceList(std::vector<CaptureDeviceEntry>& devices,
 inline constexpr int kFirstUnitCmd = 31162;
 inline constexpr int kCustomizeToolbarCmd = 31175;
 inline constexpr int kAngleUnitCmd = 30233;
-inline constexpr int kUnitCount = 24;
-
-struct UnitEntry {
-  bool in_use = false;
-  QString name;
-  QString abbreviation;
-};
 // Unit 0, a separator, the units in use from 1 on ("name (abbr)", "&" doubled), the
 // current one checked, then the customise and angle-unit items.
 void BuildUnitMenu(QMenu& menu, const std::vector<UnitEntry>& units, int current);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <map>
 
+#include "main_toolbar.h"
+
 namespace kestrix {
 namespace {
 
@@ -24,6 +26,7 @@ std::map<int, QAction*> CommandActions(const QWidget* frame) {
 
 BarLayout FrameBarLayout(const QWidget* frame) {
   BarLayout layout;
+  if (const auto* toolbar = frame->findChild<const MainToolbar*>()) layout.buttons = toolbar->ButtonIds();
   for (const auto& [id, action] : CommandActions(frame)) {
     if (action->shortcuts().isEmpty()) continue;
     layout.shortcuts.emplace_back(id, QKeySequence::listToString(action->shortcuts(), QKeySequence::PortableText).toStdString());
@@ -42,6 +45,12 @@ void ApplyFrameShortcuts(QWidget* frame, const BarLayout& loaded, const BarLayou
   for (const auto& [id, list] : keys) {
     if (const auto it = actions.find(id); it != actions.end()) it->second->setShortcuts(list);
   }
+}
+
+void ApplyFrameBarLayout(QWidget* frame, const BarLayout& loaded, const BarLayout& wanted) {
+  ApplyFrameShortcuts(frame, loaded, wanted);
+  if (wanted.buttons == loaded.buttons) return;
+  if (auto* toolbar = frame->findChild<MainToolbar*>()) toolbar->ApplyButtonIds(wanted.buttons);
 }
 
 }  // namespace kestrix

@@ -4,7 +4,11 @@
 
 #include <QAction>
 #include <QWidget>
+#include <algorithm>
+#include <functional>
 
+#include "app_toolbar_sources.h"
+#include "main_frame.h"
 #include "profile_store.h"
 
 namespace kestrix {
@@ -67,6 +71,44 @@ TEST_F(FrameBarStateTest, StoredKeysOfUnknownCommandsGiveTheLoadedOnes) {
   ApplyFrameShortcuts(&frame_, loaded, restored);
   EXPECT_EQ(actions_[30835]->shortcut(), QKeySequence(Qt::Key_F8));
   EXPECT_TRUE(actions_[30844]->shortcuts().isEmpty());
+}
+
+// The main toolbar's button order goes through the same store: a changed order comes
+// back on the next run's frame; an unchanged one stores nothing.
+TEST(FrameToolbarState, ButtonOrderKeptAcrossRuns) {
+  MemoryProfileStore profile;
+  MagnificationTable magnifications;
+  TargetList targets{std::string()};
+  UnitsTable units = PixelOnlyUnits();
+  AppToolbarSources sources(magnifications, targets, units);
+  MainFrameOptions options{Edition::kStandard, QString(), true};
+  options.profile = &profile;
+  options.toolbar_sources = &sources;
+  auto run = [&](const std::function<void(CMainFrame&)>& user) {
+    CMainFrame frame(Branding{}, QStringLiteral("en"), options);
+    const BarLayout loaded = FrameBarLayout(&frame);
+    ApplyFrameBarLayout(&frame, loaded,
+                        RestoreBarLayout(profile, loaded, [&frame](int id) { return FrameHasCommand(&frame, id); }));
+    const std::vector<int> restored = frame.Toolbar()->ButtonIds();
+    user(frame);
+    SaveBarLayout(profile, loaded, FrameBarLayout(&frame));
+    return std::make_pair(loaded.buttons, restored);
+  };
+  const auto [first_loaded, first_restored] = run([](CMainFrame&) {});
+  ASSERT_FALSE(first_loaded.empty());
+  EXPECT_EQ(first_restored, first_loaded);
+  EXPECT_FALSE(profile.GetProfileBinary(kBarStateSection, kToolbarButtonsValue));
+
+  // The user drops the zoom box and puts the first button last.
+  std::vector<int> changed = first_loaded;
+  changed.erase(std::find(changed.begin(), changed.end(), kCmdZoomCombo));
+  std::rotate(changed.begin(), changed.begin() + 1, changed.end());
+  run([&changed](CMainFrame& frame) { frame.Toolbar()->ApplyButtonIds(changed); });
+  EXPECT_TRUE(profile.GetProfileBinary(kBarStateSection, kToolbarButtonsValue));
+
+  const auto [next_loaded, next_restored] = run([](CMainFrame&) {});
+  EXPECT_EQ(next_loaded, first_loaded);  // the program's own order is unchanged
+  EXPECT_EQ(next_restored, changed);
 }
 
 }  // namespace

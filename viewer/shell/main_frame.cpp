@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QStatusBar>
 #include <QUrl>
@@ -87,7 +88,7 @@ QString MainFrameTitle(const Branding& b, const QString& language) {
 }
 
 CMainFrame::CMainFrame(const Branding& branding, const QString& language, const MainFrameOptions& options)
-    : edition_(options.edition), status_bar_(new CMFCStatusBarMoreClick(this)), toolbar_(new QToolBar(this)), tabs_(new TabGroupArea(this)),
+    : edition_(options.edition), status_bar_(new CMFCStatusBarMoreClick(this)), tabs_(new TabGroupArea(this)),
       help_document_(options.help_document) {
   setObjectName(QStringLiteral("CMainFrame"));
   setWindowTitle(MainFrameTitle(branding, language));
@@ -108,12 +109,7 @@ CMainFrame::CMainFrame(const Branding& branding, const QString& language, const 
   connect(status_bar_, &CMFCStatusBarMoreClick::PaneCommand, this, &CMainFrame::OnPaneCommand,
           Qt::QueuedConnection);
 
-  // The toolbar's buttons come with the toolbar's own commands; it shows once it has some.
-  toolbar_->setObjectName(QStringLiteral("59392"));
-  toolbar_->setWindowTitle(xlate_qstring("ids_toolbar"));
-  toolbar_->setAllowedAreas(Qt::TopToolBarArea);
-  addToolBar(Qt::TopToolBarArea, toolbar_);
-  toolbar_->setVisible(!toolbar_->actions().isEmpty());
+  CreateToolbar(options);
 
   setDockOptions(AnimatedDocks | AllowTabbedDocks | AllowNestedDocks);
   CreatePanes(options);
@@ -142,6 +138,60 @@ CMainFrame::CMainFrame(const Branding& branding, const QString& language, const 
   }
   // Actions work by shortcut even where their menu is hidden.
   for (const auto& [id, action] : actions_) addAction(action);
+}
+
+void CMainFrame::CreateToolbar(const MainFrameOptions& options) {
+  if (options.profile && options.toolbar_sources) {
+    main_toolbar_ = new MainToolbar(options.edition, *options.profile, *options.toolbar_sources,
+                                    [this](int id) { return Action(id); }, this);
+    toolbar_ = main_toolbar_;
+    main_toolbar_->Reset(options.edition == Edition::kAstronomy ? kAstronomyToolbarResource
+                                                                : kStandardToolbarResource);
+    connect(Action(kCmdCustomizeToolbar), &QAction::triggered, main_toolbar_, &MainToolbar::OpenCustomizeDialog);
+    connect(Action(kCmdResetToolbar), &QAction::triggered, main_toolbar_, &MainToolbar::ConfirmReset);
+    connect(main_toolbar_, &MainToolbar::LiveFrameRefillDue, this, &CMainFrame::TellLiveFrame);
+    connect(main_toolbar_, &MainToolbar::FocusBackToChild, this, [this] {
+      if (QWidget* child = tabs_->ActiveChild()) child->setFocus();
+    });
+  } else {
+    toolbar_ = new QToolBar(xlate_qstring("ids_toolbar"), this);
+  }
+  toolbar_->setObjectName(QStringLiteral("59392"));
+  toolbar_->setAllowedAreas(Qt::TopToolBarArea);
+  addToolBar(Qt::TopToolBarArea, toolbar_);
+  // An empty toolbar stays hidden until it has buttons.
+  toolbar_->setVisible(!toolbar_->actions().isEmpty());
+}
+
+void CMainFrame::TellLiveFrame(uint64_t wparam, int64_t lparam) {
+  if (!live_frame_) return;
+  if (QWidget* live = live_frame_().frame) {
+    FrameMessage forwarded(kCalibrationChanged, wparam, lparam);
+    QCoreApplication::sendEvent(live, &forwarded);
+  }
+}
+
+QMenu* CMainFrame::FileMenu() const {
+  const QList<QAction*> popups = menuBar()->actions();
+  return popups.isEmpty() ? nullptr : popups.first()->menu();
+}
+
+void CMainFrame::SetRecentFiles(RecentFileListEx* list) {
+  QMenu* file = FileMenu();
+  if (!file || !list) return;
+  // The placeholder belongs to the menu: the list replaces it by its items.
+  auto* placeholder = new QAction(xlate_qstring("ids_norecentfiles"), file);
+  placeholder->setObjectName(QString::number(kFirstRecentFileCmd));
+  placeholder->setEnabled(false);
+  QAction* exit = Action(kCmdExit);
+  file->insertAction(exit, placeholder);
+  file->insertSeparator(exit);
+  connect(file, &QMenu::aboutToShow, this, [file, list] { list->UpdateMenu(*file, QDir::currentPath().toStdString()); });
+  connect(file, &QMenu::triggered, this, [this, list](QAction* action) {
+    bool ok = false;
+    const int index = action->objectName().toInt(&ok) - kFirstRecentFileCmd;
+    if (ok && index >= 0 && index < list->capacity()) emit RecentFileChosen(index);
+  });
 }
 
 QAction* CMainFrame::Action(int id) {
@@ -325,13 +375,16 @@ void CMainFrame::customEvent(QEvent* event) {
     return;
   }
   if (message == kCalibrationChanged) {
-    // The calibration lists of the toolbar refill themselves; the live frame is told.
+    // The toolbar refills its calibration lists, then the live frame is told.
     const auto* e = static_cast<FrameMessage*>(event);
-    if (live_frame_)
-      if (QWidget* live = live_frame_().frame) {
-        FrameMessage forwarded(kCalibrationChanged, e->wparam, e->lparam);
-        QCoreApplication::sendEvent(live, &forwarded);
-      }
+    if (main_toolbar_)
+      main_toolbar_->OnCalibrationsChanged(e->wparam, e->lparam);
+    else
+      TellLiveFrame(e->wparam, e->lparam);
+    return;
+  }
+  if (message == kUnitsChanged) {
+    if (main_toolbar_) main_toolbar_->OnUnitsChanged(static_cast<FrameMessage*>(event)->wparam);
     return;
   }
   if (message == kChildClosedMessage) {

@@ -17,6 +17,8 @@
 #include "branding.h"
 #include "camera_panes.h"
 #include "imaging/dib.h"
+#include "main_toolbar.h"
+#include "recent_file_list.h"
 #include "settings_table.h"
 #include "status_bar_more_click.h"
 #include "tab_group_area.h"
@@ -45,6 +47,9 @@ inline constexpr uint64_t kShowBars = 0xFFFFFFFF;
 inline constexpr int kConnectDatabase = 1170;
 // Calibration changed (wParam 1: lists refilled); passed on to the live frame.
 inline constexpr int kCalibrationChanged = 1138;
+// Units changed: wParam 17 when the units table itself changed (the unit box refills),
+// other codes only reselect.
+inline constexpr int kUnitsChanged = 1230;
 // Update every command state now (the live frame's freeze changed many at once): the
 // frame and each descendant window are sent it.
 inline constexpr int kUpdateCommandStates = 1145;
@@ -98,6 +103,10 @@ struct MainFrameOptions {
   Edition edition = Edition::kStandard;
   QString help_document;  // empty: none
   bool first_run = true;  // no stored workspace yet
+  // With both, the main toolbar is the edition's MainToolbar over these tables (the
+  // caller keeps them alive as long as the frame); without, an empty toolbar.
+  ProfileStore* profile = nullptr;
+  ToolbarSources* toolbar_sources = nullptr;
 };
 
 class CMainFrame : public QMainWindow {
@@ -135,6 +144,8 @@ class CMainFrame : public QMainWindow {
   // The application-wide shortcut of hot key 0..2.
   QAction* HotKey(int index) const { return hot_keys_[size_t(index)]; }
   QToolBar* MainToolBar() const { return toolbar_; }
+  // The edition's toolbar when the frame was given its tables, else null.
+  MainToolbar* Toolbar() const { return main_toolbar_; }
   TabGroupArea* TabGroups() const { return tabs_; }
   // A docking pane by id, or null. Panes other parts of the program make register
   // here, with the command that shows and hides them (0: none).
@@ -152,6 +163,12 @@ class CMainFrame : public QMainWindow {
   // whether any was taken, which decides whether the drop succeeded.
   void SetFileDropHandler(std::function<bool(const QStringList&)> handler) { drop_handler_ = std::move(handler); }
 
+  // The recent-file items of the File menu come from `list` (not owned; it outlives
+  // the frame), brought up to date each time the menu opens; choosing one emits
+  // RecentFileChosen with its index.
+  void SetRecentFiles(RecentFileListEx* list);
+  QMenu* FileMenu() const;
+
   // The live frame's view of itself (empty: no live frame yet).
   void SetLiveFrameQuery(LiveFrameQuery query) { live_frame_ = std::move(query); }
   // The live frame hands a started camera to the camera pane and, in the astronomy
@@ -167,6 +184,7 @@ class CMainFrame : public QMainWindow {
 
  signals:
   void CopyDataOpenRequested(const QString& path);
+  void RecentFileChosen(int index);
   // Message 1145: the frame's own command states are due now.
   void CommandStatesDue();
   // The About command; the About box belongs to another part of the program.
@@ -196,6 +214,9 @@ class CMainFrame : public QMainWindow {
   // The content of a pane when it shows a live camera, else null.
   CameraPaneClient* CameraClientOf(int pane) const;
   void ToggleFullScreen();
+  void CreateToolbar(const MainFrameOptions& options);
+  // Message 1138 to the live frame, when there is one.
+  void TellLiveFrame(uint64_t wparam, int64_t lparam);
 
   Edition edition_;
   int status_mode_ = 0;
@@ -209,7 +230,8 @@ class CMainFrame : public QMainWindow {
   LiveFrameQuery live_frame_;
   std::function<bool(const QStringList&)> drop_handler_;
   CMFCStatusBarMoreClick* status_bar_;
-  QToolBar* toolbar_;
+  QToolBar* toolbar_ = nullptr;
+  MainToolbar* main_toolbar_ = nullptr;
   TabGroupArea* tabs_;
   QString help_document_;
   std::map<int, QAction*> actions_;

@@ -8,8 +8,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QToolBar>
 
 #include "app_paths.h"
+#include "app_toolbar_sources.h"
+#include "profile_store.h"
 #include "main_frame_menus.h"
 #include "visual_style.h"
 
@@ -235,6 +240,122 @@ TEST(HelpDocument, InterfaceLanguageFirstThenEnglish) {
   EXPECT_TRUE(FindHelpDocument(program_dir, QStringLiteral("de")).endsWith("/help/de.pdf"));
   EXPECT_TRUE(FindHelpDocument(program_dir, QStringLiteral("fr")).endsWith("/help/en.pdf"));
   EXPECT_TRUE(FindHelpDocument(program_dir, QStringLiteral("en")).endsWith("/help/en.pdf"));
+}
+
+// A frame with its toolbar over a magnification table of two entries and three units.
+class MainFrameToolbarTest : public ::testing::Test {
+ protected:
+  MainFrameToolbarTest() {
+    magnifications_.Set(0, u"4x", 2.5, u"um");
+    magnifications_.Set(1, u"10x", 1.0, u"mm");
+    magnifications_.current = 0;
+    units_.entries[1] = {true, 1000, QStringLiteral("Micrometre"), QStringLiteral("um")};
+    units_.entries[2] = {true, 1, QStringLiteral("Millimetre"), QStringLiteral("mm")};
+  }
+  MainFrameOptions Options(Edition edition) {
+    MainFrameOptions o{edition, QString(), true};
+    o.profile = &profile_;
+    o.toolbar_sources = &sources_;
+    return o;
+  }
+  static QStringList Items(const QComboBox* combo) {
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+    return items;
+  }
+  MemoryProfileStore profile_;
+  MagnificationTable magnifications_;
+  TargetList targets_{std::string()};
+  UnitsTable units_ = PixelOnlyUnits();
+  AppToolbarSources sources_{magnifications_, targets_, units_};
+};
+
+TEST_F(MainFrameToolbarTest, TheEditionsToolbarTakesThePlaceOfTheEmptyOne) {
+  const struct {
+    Edition edition;
+    int present;  // a combo only this edition's toolbar has
+    int absent;
+  } cases[] = {{Edition::kStandard, kCmdUnitCombo, kCmdTargetCombo},
+               {Edition::kAstronomy, kCmdTargetCombo, kCmdUnitCombo}};
+  for (const auto& c : cases) {
+    CMainFrame frame(WithDocuments(0), QStringLiteral("en"), Options(c.edition));
+    ASSERT_NE(frame.Toolbar(), nullptr);
+    EXPECT_EQ(frame.MainToolBar(), frame.Toolbar());
+    EXPECT_EQ(frame.findChildren<QToolBar*>().size(), 1);
+    EXPECT_EQ(frame.Toolbar()->objectName(), "59392");
+    EXPECT_EQ(frame.toolBarArea(frame.Toolbar()), Qt::TopToolBarArea);
+    EXPECT_NE(frame.Toolbar()->Combo(c.present), nullptr);
+    EXPECT_EQ(frame.Toolbar()->Combo(c.absent), nullptr);
+    // The buttons are the frame's own commands: the shortcuts and menus share them.
+    const QList<QAction*> on_bar = frame.Toolbar()->actions();
+    EXPECT_TRUE(on_bar.contains(frame.Action(57601)));
+  }
+  // Without the tables the frame keeps an empty, hidden toolbar.
+  CMainFrame bare(WithDocuments(0), QStringLiteral("en"), {Edition::kStandard, QString(), true});
+  EXPECT_EQ(bare.Toolbar(), nullptr);
+  EXPECT_TRUE(bare.MainToolBar()->actions().isEmpty());
+}
+
+TEST_F(MainFrameToolbarTest, CalibrationAndUnitMessagesRefillTheBoxesAndReachTheLiveFrame) {
+  CMainFrame frame(WithDocuments(0), QStringLiteral("en"), Options(Edition::kStandard));
+  QComboBox* calibration = frame.Toolbar()->Combo(kCmdCalibrationCombo);
+  QComboBox* unit = frame.Toolbar()->Combo(kCmdUnitCombo);
+  ASSERT_TRUE(calibration && unit);
+  EXPECT_EQ(Items(calibration).mid(0, 2), (QStringList{"4x", "10x"}));
+  EXPECT_EQ(Items(unit), (QStringList{"Pixel", "Micrometre (um)", "Millimetre (mm)"}));
+
+  struct Live : QWidget {
+    void customEvent(QEvent* e) override {
+      const auto* m = static_cast<FrameMessage*>(e);
+      if (int(e->type()) == kCalibrationChanged) seen.emplace_back(m->wparam, m->lparam);
+    }
+    std::vector<std::pair<uint64_t, int64_t>> seen;
+  } live;
+  frame.SetLiveFrameQuery([&live] { return LiveFrameView{&live, 0, {}}; });
+
+  // A new entry and the second one current: refilled, its unit chosen, passed on once.
+  magnifications_.Set(2, u"40x", 0.25, u"um");
+  magnifications_.current = 1;
+  FrameMessage changed(kCalibrationChanged, 1, 7);
+  QCoreApplication::sendEvent(&frame, &changed);
+  EXPECT_EQ(Items(calibration).mid(0, 3), (QStringList{"4x", "10x", "40x"}));
+  EXPECT_EQ(calibration->currentIndex(), 1);
+  EXPECT_EQ(unit->currentIndex(), 2);
+  EXPECT_EQ(units_.current, 2);
+  EXPECT_EQ(live.seen, (std::vector<std::pair<uint64_t, int64_t>>{{1, 7}}));
+
+  // A changed units table refills the unit box with code 17 only.
+  units_.entries[3] = {true, 1e6, QStringLiteral("Metre"), QStringLiteral("m")};
+  FrameMessage other(kUnitsChanged, 3);
+  QCoreApplication::sendEvent(&frame, &other);
+  EXPECT_EQ(unit->count(), 3);
+  FrameMessage table(kUnitsChanged, 17);
+  QCoreApplication::sendEvent(&frame, &table);
+  EXPECT_EQ(Items(unit).last(), "Metre (m)");
+}
+
+TEST(MainFrameRecentFiles, FileMenuShowsTheListAndChoosingReportsTheIndex) {
+  MemoryProfileStore profile;
+  RecentFileListEx list(profile);
+  CMainFrame frame(WithDocuments(0), QStringLiteral("en"), {Edition::kStandard, QString(), true});
+  frame.SetRecentFiles(&list);
+  QMenu* file = frame.FileMenu();
+  ASSERT_NE(file, nullptr);
+  // Empty list: the disabled placeholder, then Exit stays last.
+  emit file->aboutToShow();
+  EXPECT_EQ(ActionIds(file), (QStringList{"57616", "-", "57665"}));
+  EXPECT_FALSE(file->actions().first()->isEnabled());
+
+  list.Add("/nowhere/a.png");
+  list.Add("/nowhere/b&c.tif");
+  emit file->aboutToShow();
+  ASSERT_EQ(ActionIds(file), (QStringList{"57616", "57617", "-", "57665"}));
+  EXPECT_TRUE(file->actions().first()->text().endsWith("b&&c.tif"));
+  QList<int> chosen;
+  QObject::connect(&frame, &CMainFrame::RecentFileChosen, [&chosen](int i) { chosen << i; });
+  file->actions().at(1)->trigger();
+  emit file->triggered(frame.Action(kCmdExit));  // not a recent file
+  EXPECT_EQ(chosen, (QList<int>{1}));
 }
 
 }  // namespace
