@@ -20,17 +20,19 @@ struct PngChunk {
 };
 
 // Calls `f` for each whole chunk; stops at IEND, at a truncated chunk or when f says so.
+// False when it stopped at a chunk whose length runs past the end.
 template <typename F>
-void ForEachPngChunk(ByteView png, F f) {
+bool ForEachPngChunk(ByteView png, F f) {
   size_t at = sizeof kPngSignature;
   while (png.size() >= 12 && at <= png.size() - 12) {
     const uint32_t length = ReadBe32(png.data() + at);
-    if (length > png.size() - at - 12) return;
+    if (length > png.size() - at - 12) return false;
     const PngChunk c{at, length, std::string_view(reinterpret_cast<const char*>(png.data() + at + 4), 4),
                      png.subspan(at + 8, length)};
-    if (!f(c) || c.type == "IEND") return;
+    if (!f(c) || c.type == "IEND") return true;
     at += 12 + size_t(length);
   }
+  return true;
 }
 
 Bytes MakePngChunk(std::string_view type, ByteView data) {
@@ -145,6 +147,10 @@ bool JpegIsComplete(ByteView jpeg) {
     if (jpeg[i - 1] == 0xFF && jpeg[i] == 0xD9) return true;
   }
   return false;
+}
+
+bool PngChunkOverruns(ByteView png) {
+  return LooksLikePng(png) && !ForEachPngChunk(png, [](const PngChunk&) { return true; });
 }
 
 std::optional<ByteView> FindPngChunk(ByteView png, std::string_view type) {

@@ -31,6 +31,10 @@ int JpegComponents(ByteView jpeg);
 // file into a picture padded with grey, which must not pass for the real one.
 bool JpegIsComplete(ByteView jpeg);
 
+// True when a chunk before IEND claims more bytes than the file holds. libpng allocates a
+// text chunk's claimed length before reading it, so such a file is refused up front.
+bool PngChunkOverruns(ByteView png);
+
 // The data of the first chunk of `type` before IDAT data ends (or anywhere, for the
 // private block chunk), or nullopt.
 std::optional<ByteView> FindPngChunk(ByteView png, std::string_view type);

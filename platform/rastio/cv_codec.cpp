@@ -85,6 +85,7 @@ DibPtr DecodeWithOpenCv(ByteView file, int significantBits) {
   std::optional<PictureSize> size;
   if (LooksLikePng(file)) {
     size = PngSize(file);
+    if (PngChunkOverruns(file)) Fail("The PNG file is truncated or damaged: a chunk runs past the end of the file.");
     if (significantBits == 0) {
       if (auto sbit = FindPngChunk(file, "sBIT"); sbit && !sbit->empty()) significantBits = (*sbit)[0];
     }

@@ -78,6 +78,11 @@ std::vector<ErrorCase> DamagedFiles() {
   PutBe32(png, 16, 100000);
   PutBe32(png, 20, 100000);
   cases.push_back({"png claiming 100000 x 100000", png, "png"});
+  // A text chunk right after IHDR that claims 700 MB of a file of a few hundred bytes.
+  Bytes overrun = SavedFile(dir, "c.png", 24);
+  const Bytes text = {0x2B, 0, 0, 0x9B, 'z', 'T', 'X', 't', 'R', 'a', 'w', 0, 0, 0x78, 0xDA};
+  overrun.insert(overrun.begin() + 33, text.begin(), text.end());
+  cases.push_back({"png chunk claiming more than the file", overrun, "png"});
   Bytes bmp = SavedFile(dir, "b.bmp", 24);
   PutLe32(bmp, 18, 100000);
   PutLe32(bmp, 22, 100000);
