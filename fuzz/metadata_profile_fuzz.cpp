@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> bytes(data, data + size);
-  for (kestrix::Edition edition : {kestrix::Edition::Standard, kestrix::Edition::Astronomy}) {
+  for (kestrix::Edition edition : {kestrix::Edition::kStandard, kestrix::Edition::kAstronomy}) {
     MemoryProfileStore profile;
     profile.WriteProfileBinary("Metadata", "save", bytes);
     profile.WriteProfileBinary("Metadata", "save2", bytes);

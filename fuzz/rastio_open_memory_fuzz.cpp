@@ -7,9 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 
+// Small enough that a valid but large picture never nears the per-input timeout under
+// the sanitizers; the limit's own check is tested on its own.
+constexpr uint64_t kPixelLimit = uint64_t(1) << 20;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool limited = [] {
-    rastio_set_pixel_limit(uint64_t(16) << 20);
+    rastio_set_pixel_limit(kPixelLimit);
     return true;
   }();
   (void)limited;
@@ -20,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (info.errorText[0] == '\0') std::abort();
   } else {
     const dib_layout::Layout l = dib_layout::LayoutOf(*dib);
-    if (!l.valid || uint64_t(dib->biWidth) * uint64_t(dib->biHeight) > (uint64_t(16) << 20)) std::abort();
+    if (!l.valid || uint64_t(dib->biWidth) * uint64_t(dib->biHeight) > kPixelLimit) std::abort();
     // Touch the last byte so ASan checks the block is as large as its header says.
     volatile uint8_t last = reinterpret_cast<const uint8_t*>(dib)[l.blockSize - 1];
     (void)last;

@@ -26,7 +26,7 @@ Dib OpenWithRastio(const std::string& path) {
 Dib ReadPreview(const QString& path, Edition edition) {
   const std::string local = path.toStdString();
   const QString suffix = QFileInfo(path).suffix().toLower();
-  if (edition == Edition::Astronomy) {
+  if (edition == Edition::kAstronomy) {
     if (suffix == QLatin1String("ser")) return kestrix::SerReadFirstFrame(local);
     if (suffix == QLatin1String("fits") || suffix == QLatin1String("fit")) return kestrix::OpenFitsImage(local);
   } else if (suffix == QLatin1String("tft")) {

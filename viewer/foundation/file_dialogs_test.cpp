@@ -67,7 +67,7 @@ TEST(CBitmapPreview, FitsThePictureInsideTheBorderKeepingItsShape) {
 
 TEST(CBitmapPreview, LoadsPicturesAndRefusesEverythingElse) {
   QTemporaryDir dir;
-  CBitmapPreview preview(Edition::Standard);
+  CBitmapPreview preview(Edition::kStandard);
   EXPECT_TRUE(preview.Load(WritePicture(dir, "a.png", 30, 20, Qt::red)));
   EXPECT_EQ(preview.ImageWidth(), 30);
   EXPECT_EQ(preview.ImageHeight(), 20);
@@ -84,7 +84,7 @@ TEST(CBitmapPreview, LoadsPicturesAndRefusesEverythingElse) {
 
 TEST(CBitmapPreview, DeepPicturesAreShownAs24Bits) {
   QTemporaryDir dir;
-  CBitmapPreview preview(Edition::Standard);
+  CBitmapPreview preview(Edition::kStandard);
   ASSERT_TRUE(preview.Load(WritePicture(dir, "deep.png", 8, 6, QColor(255, 128, 0), QImage::Format_RGBX64)));
   EXPECT_EQ(preview.Image().bitCount(), 24);
   const QImage shown = DibToQImage(preview.Image());
@@ -96,7 +96,7 @@ TEST(CBitmapPreview, FitsFilesAreReadInTheAstronomyEditionOnly) {
   QTemporaryDir dir;
   const std::string path = dir.filePath("frame.fits").toStdString();
   ASSERT_EQ(kestrix::SaveFitsImage(path, kestrix::fixtures::Rgb24Filled(12, 9, 10, 20, 30), {}, false), 0);
-  CBitmapPreview astro(Edition::Astronomy), standard(Edition::Standard);
+  CBitmapPreview astro(Edition::kAstronomy), standard(Edition::kStandard);
   EXPECT_TRUE(astro.Load(QString::fromStdString(path)));
   EXPECT_EQ(astro.ImageWidth(), 12);
   EXPECT_FALSE(standard.Load(QString::fromStdString(path)));
@@ -104,7 +104,7 @@ TEST(CBitmapPreview, FitsFilesAreReadInTheAstronomyEditionOnly) {
 
 TEST(CBitmapPreview, PaintsThePictureOrABlueCross) {
   QTemporaryDir dir;
-  CBitmapPreview preview(Edition::Standard);
+  CBitmapPreview preview(Edition::kStandard);
   preview.resize(80, 60);
   EXPECT_EQ(CentreColour(preview), QColor(Qt::blue));
   const QImage empty = preview.grab().toImage();
@@ -121,7 +121,7 @@ TEST(CBitmapPreview, PaintsThePictureOrABlueCross) {
 TEST(COpenDlg, ShowsTheSizeAndPathOfTheCurrentFile) {
   QTemporaryDir dir;
   MemoryProfileStore profile;
-  COpenDlg dialog(Edition::Standard, profile);
+  COpenDlg dialog(Edition::kStandard, profile);
   dialog.SetDirectory(dir.path());
   dialog.OnInitDone();
   const QString path = WritePicture(dir, "b.png", 64, 48, Qt::green);
@@ -147,7 +147,7 @@ TEST(COpenDlg, ThePreviewSwitchActsAtOnceAndIsRemembered) {
   MemoryProfileStore profile;
   const QString path = WritePicture(dir, "c.png", 10, 10, Qt::red);
   {
-    COpenDlg dialog(Edition::Standard, profile);
+    COpenDlg dialog(Edition::kStandard, profile);
     dialog.OnInitDone();
     dialog.SetDirectory(dir.path());
     dialog.FileDialog()->selectFile(path);
@@ -161,7 +161,7 @@ TEST(COpenDlg, ThePreviewSwitchActsAtOnceAndIsRemembered) {
     dialog.OnFileNameChange(path);
     EXPECT_FALSE(dialog.Preview()->HasImage()) << "nothing is read while the preview is off";
   }
-  COpenDlg reopened(Edition::Standard, profile);
+  COpenDlg reopened(Edition::kStandard, profile);
   EXPECT_FALSE(reopened.PreviewOn());
   EXPECT_FALSE(reopened.PreviewCheck()->isChecked());
   reopened.SetDirectory(dir.path());
@@ -206,22 +206,22 @@ TEST(CSaveDlg, TheChosenTypeGivesTheFormatAndItsOptions) {
     bool option;
   };
   const Case cases[] = {
-      {Edition::Standard, 1, RASTIO_FMT_JPEG, true},  {Edition::Standard, 2, RASTIO_FMT_PNG, true},
-      {Edition::Standard, 5, kSaveFormatRaw, true},   {Edition::Standard, 4, 0, false},
-      {Edition::Astronomy, 4, kSaveFormatFits, true}, {Edition::Astronomy, 5, 0, false},
-      {Edition::Standard, 6, RASTIO_FMT_TFT, true},
+      {Edition::kStandard, 1, RASTIO_FMT_JPEG, true},  {Edition::kStandard, 2, RASTIO_FMT_PNG, true},
+      {Edition::kStandard, 5, kSaveFormatRaw, true},   {Edition::kStandard, 4, 0, false},
+      {Edition::kAstronomy, 4, kSaveFormatFits, true}, {Edition::kAstronomy, 5, 0, false},
+      {Edition::kStandard, 6, RASTIO_FMT_TFT, true},
   };
-  SaveFixture standard(Edition::Standard), astro(Edition::Astronomy);
+  SaveFixture standard(Edition::kStandard), astro(Edition::kAstronomy);
   standard.dialog.OnInitDone();
   astro.dialog.OnInitDone();
   for (const Case& c : cases) {
-    SaveFixture& f = c.edition == Edition::Standard ? standard : astro;
+    SaveFixture& f = c.edition == Edition::kStandard ? standard : astro;
     f.Choose(c.filter);
     EXPECT_EQ(f.dialog.SelectedFilter(), c.filter);
     EXPECT_EQ(f.dialog.Format(), c.format) << "filter " << c.filter;
     EXPECT_EQ(f.dialog.OptionButton()->isEnabled(), c.option) << "filter " << c.filter;
   }
-  SaveFixture jpeg(Edition::Standard);
+  SaveFixture jpeg(Edition::kStandard);
   jpeg.dialog.OnInitDone();
   EXPECT_EQ(jpeg.dialog.Options().FormatNumber(), RASTIO_FMT_JPEG);
   EXPECT_GT(jpeg.dialog.Options().Quality(), 0u) << "the format's default options";
@@ -238,7 +238,7 @@ TEST(CSaveDlg, ChangingTheTypeFixesTheNamesExtension) {
       {"moon.jpeg", 1, "moon.jpeg"}, {"moon", 3, "moon.tif"},      {"a.b.png", 3, "a.b.tif"},
       {"", 2, ""},
   };
-  SaveFixture f(Edition::Standard);
+  SaveFixture f(Edition::kStandard);
   f.dialog.OnInitDone();
   for (const Case& c : cases) {
     f.dialog.SetFileNameText(QString::fromLatin1(c.typed));
@@ -250,7 +250,7 @@ TEST(CSaveDlg, ChangingTheTypeFixesTheNamesExtension) {
 }
 
 TEST(CSaveDlg, FindsTheFilterOfAnExtension) {
-  SaveFixture f(Edition::Standard);
+  SaveFixture f(Edition::kStandard);
   struct Case {
     const char* extension;
     bool found;
@@ -281,7 +281,7 @@ TEST(CSaveDlg, TheStartingFilterFollowsTheNameThenTheCallerThenThePreferences) {
       {"shot", "", "bmp", 1},              // nothing matches: the first filter
   };
   for (const Case& c : cases) {
-    SaveFixture f(Edition::Standard, QString::fromLatin1(c.initialName));
+    SaveFixture f(Edition::kStandard, QString::fromLatin1(c.initialName));
     f.profile.WriteProfileString("titleext", "save", c.preferred);
     f.dialog.UpdateDefaultName(QString::fromLatin1(c.defaultExtension));
     EXPECT_EQ(f.dialog.SelectedFilter(), c.filter) << c.initialName;
@@ -292,7 +292,7 @@ TEST(CSaveDlg, AnExistingFileIsReplacedOnlyWhenTheUserSaysYes) {
   QTemporaryDir dir;
   const QString existing = WritePicture(dir, "old.jpg", 4, 4, Qt::red);
   RecordingMessageSink sink;
-  SaveFixture f(Edition::Standard);
+  SaveFixture f(Edition::kStandard);
   f.dialog.OnInitDone();
   ASSERT_EQ(f.dialog.Format(), RASTIO_FMT_JPEG);
   EXPECT_TRUE(f.dialog.OnFileNameOK(dir.filePath("new.jpg")));
@@ -315,7 +315,7 @@ TEST(CSaveDlg, AcceptingAnExistingNameKeepsTheDialogOpenOnNo) {
   QTemporaryDir dir;
   WritePicture(dir, "old.png", 4, 4, Qt::red);
   RecordingMessageSink sink;
-  SaveFixture f(Edition::Standard, "old.png");
+  SaveFixture f(Edition::kStandard, "old.png");
   f.dialog.SetDirectory(dir.path());
   f.dialog.UpdateDefaultName("jpg");
   int result = -2;
@@ -349,7 +349,7 @@ TEST(CSaveDlg, OptionRunsTheFormatsDialogAndKeepsWhatItConfirms) {
   };
   dialogs.currentRawLayout[0] = 3;
 
-  SaveFixture astro(Edition::Astronomy, {}, dialogs);
+  SaveFixture astro(Edition::kAstronomy, {}, dialogs);
   astro.dialog.OnInitDone();
   astro.Choose(4);
   astro.dialog.OnOption();
@@ -361,7 +361,7 @@ TEST(CSaveDlg, OptionRunsTheFormatsDialogAndKeepsWhatItConfirms) {
   EXPECT_EQ(astro.dialog.FitsOptions().compression, 2);
 
   confirm = false;
-  SaveFixture standard(Edition::Standard, {}, dialogs);
+  SaveFixture standard(Edition::kStandard, {}, dialogs);
   standard.dialog.OnInitDone();
   standard.Choose(5);
   standard.dialog.OnOption();
@@ -372,7 +372,7 @@ TEST(CSaveDlg, OptionRunsTheFormatsDialogAndKeepsWhatItConfirms) {
 }
 
 TEST(CSaveDlg, RastioOptionsComeFromItsDialog) {
-  SaveFixture f(Edition::Standard);
+  SaveFixture f(Edition::kStandard);
   f.dialog.OnInitDone();
   f.Choose(2);
   ASSERT_EQ(f.dialog.Format(), RASTIO_FMT_PNG);
@@ -386,15 +386,15 @@ TEST(CSaveDlg, ReadsTheSavedCompressionValuesWithinTheirRanges) {
   profile.WriteProfileInt("Settings", "TftCompress", 9);
   profile.WriteProfileInt("Settings", "TftCompressRatio", -4);
   profile.WriteProfileInt("Settings", "FitsStretch", 5);
-  CSaveDlg standard(Edition::Standard, profile, 8, {});
+  CSaveDlg standard(Edition::kStandard, profile, 8, {});
   EXPECT_EQ(standard.TftCompress(), 2);
   EXPECT_EQ(standard.TftCompressRatio(), 0);
-  CSaveDlg astro(Edition::Astronomy, profile, 8, {});
+  CSaveDlg astro(Edition::kAstronomy, profile, 8, {});
   EXPECT_EQ(astro.FitsOptions().stretch, 1);
 }
 
 TEST(CSaveDlg, OptionSitsBelowCancelAsBigAsTheAcceptButton) {
-  SaveFixture f(Edition::Standard, "x.png");
+  SaveFixture f(Edition::kStandard, "x.png");
   f.dialog.OnInitDone();
   f.dialog.show();
   QApplication::processEvents();

@@ -257,7 +257,7 @@ const QTemporaryDir& PictureFolder() {
 
 std::unique_ptr<QWidget> OpenDialog() {
   static MemoryProfileStore profile;
-  auto dialog = std::make_unique<COpenDlg>(kestrix::Edition::Standard, profile);
+  auto dialog = std::make_unique<COpenDlg>(kestrix::Edition::kStandard, profile);
   dialog->SetNameFilters({QStringLiteral("Pictures (*.png *.jpg *.tif)")});
   dialog->SetDirectory(PictureFolder().path());
   dialog->OnInitDone();
@@ -270,7 +270,7 @@ std::unique_ptr<QWidget> OpenDialog() {
 
 std::unique_ptr<QWidget> SaveDialog() {
   static MemoryProfileStore profile;
-  auto dialog = std::make_unique<CSaveDlg>(kestrix::Edition::Standard, profile, 8, QStringLiteral("moon.png"));
+  auto dialog = std::make_unique<CSaveDlg>(kestrix::Edition::kStandard, profile, 8, QStringLiteral("moon.png"));
   dialog->SetDirectory(PictureFolder().path());
   dialog->SetFilters({{QStringLiteral("JPEG"), QStringLiteral("*.jpg;*.jpeg")},
                       {QStringLiteral("PNG"), QStringLiteral("*.png")},

@@ -52,7 +52,7 @@ CSaveDlg::CSaveDlg(Edition edition, ProfileStore& profile, int bitsPerSample, co
       files_(new EmbeddedFileDialog(this)),
       option_(new QPushButton(QStringLiteral("Option"), this)) {
   setWindowTitle(QStringLiteral("Save As"));
-  if (edition == Edition::Standard) {
+  if (edition == Edition::kStandard) {
     tftCompress_ = std::clamp(profile.GetProfileInt("Settings", "TftCompress", 1), 0, 2);
     tftRatio_ = std::clamp(profile.GetProfileInt("Settings", "TftCompressRatio", 100), 0, 100);
   } else {
@@ -152,9 +152,9 @@ QString CSaveDlg::FirstExtension(int filter) const {
 uint32_t CSaveDlg::GetSelectedFormat() const {
   const QString extension = FirstExtension(selected_).toLower();
   if (extension.isEmpty()) return 0;
-  if (edition_ == Edition::Astronomy && (extension == QLatin1String("fit") || extension == QLatin1String("fits")))
+  if (edition_ == Edition::kAstronomy && (extension == QLatin1String("fit") || extension == QLatin1String("fits")))
     return kSaveFormatFits;
-  if (edition_ == Edition::Standard && extension == QLatin1String("raw")) return kSaveFormatRaw;
+  if (edition_ == Edition::kStandard && extension == QLatin1String("raw")) return kSaveFormatRaw;
   const QByteArray wanted = extension.toUtf8();
   for (const RASTIO_EXTFMT* entry = Rastio_ExtFmt(); entry->extension; ++entry) {
     if (QByteArray(entry->extension).compare(wanted, Qt::CaseInsensitive) == 0) return entry->format;

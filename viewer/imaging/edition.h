@@ -4,6 +4,6 @@
 
 namespace kestrix {
 
-enum class Edition { Standard, Astronomy };
+enum class Edition { kStandard, kAstronomy };
 
 }  // namespace kestrix

@@ -76,9 +76,9 @@ class FitsKeywords : public ::testing::Test {
 };
 
 TEST_F(FitsKeywords, WhatTheStoreEnablesIsWritten) {
-  MetadataStore standard(Edition::Standard);
+  MetadataStore standard(Edition::kStandard);
   standard.BuildFieldTable();
-  MetadataStore astro(Edition::Astronomy);
+  MetadataStore astro(Edition::kAstronomy);
   astro.BuildFieldTable();
   astro.SetFieldValue("latitude", "45.5S");
   astro.SetFieldValue("longitude", "abc");

@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   });
   fs::remove_all(tmp);
 
-  MetadataStore store(Edition::Astronomy);
+  MetadataStore store(Edition::kAstronomy);
   store.BuildFieldTable();
   store.SetFieldValue("observer", "a;b=c$d");
   store.AddFitsKeyword("SITE", "dome", "str", true);

@@ -37,7 +37,7 @@ constexpr ColumnRow kStandardColumns[] = {{Column::Exif, "ids_exif", 20},
                                           {Column::Description, "ids_desc", 80}};
 
 std::vector<ColumnRow> ColumnRowsOf(kestrix::Edition edition) {
-  if (edition == kestrix::Edition::Astronomy)
+  if (edition == kestrix::Edition::kAstronomy)
     return {std::begin(kAstronomyColumns), std::end(kAstronomyColumns)};
   return {std::begin(kStandardColumns), std::end(kStandardColumns)};
 }
@@ -116,15 +116,15 @@ const std::vector<Column>& CMetadataPage::Columns() const {
     for (const ColumnRow& s : ColumnRowsOf(edition)) out.push_back(s.column);
     return out;
   };
-  static const std::vector<Column> astronomy = kinds(kestrix::Edition::Astronomy);
-  static const std::vector<Column> standard = kinds(kestrix::Edition::Standard);
-  return store_.edition() == kestrix::Edition::Astronomy ? astronomy : standard;
+  static const std::vector<Column> astronomy = kinds(kestrix::Edition::kAstronomy);
+  static const std::vector<Column> standard = kinds(kestrix::Edition::kStandard);
+  return store_.edition() == kestrix::Edition::kAstronomy ? astronomy : standard;
 }
 
 void CMetadataPage::OnInitDialog() {
   xlate_dialog(this, "IDD_METADATA");
   description_->setText(xlate_qstring(
-      store_.edition() == kestrix::Edition::Astronomy ? "ids_metadescascom" : "ids_metadescmicro"));
+      store_.edition() == kestrix::Edition::kAstronomy ? "ids_metadescascom" : "ids_metadescmicro"));
   QStringList titles;
   for (const ColumnRow& s : ColumnRowsOf(store_.edition())) titles << xlate_qstring(s.titleKey);
   list_->setColumnCount(int(titles.size()));
@@ -152,7 +152,7 @@ void CMetadataPage::FillList() {
   for (size_t i = 0; i < fields.size(); ++i) {
     if (store_.Stored(fields[i])) rows_.push_back(kFieldBase + int(i));
   }
-  if (store_.edition() == kestrix::Edition::Astronomy) {
+  if (store_.edition() == kestrix::Edition::kAstronomy) {
     for (size_t k = 1; k <= store_.keywords().size(); ++k) rows_.push_back(int(k));
     rows_.push_back(0);
   }
@@ -246,7 +246,7 @@ void CMetadataPage::OnClick(int row, int column) {
 
 void CMetadataPage::OnDoubleClick(int row, int column) {
   const int value = RowValue(row);
-  if (value == 0 && store_.edition() == kestrix::Edition::Astronomy) return AddKeyword();
+  if (value == 0 && store_.edition() == kestrix::Edition::kAstronomy) return AddKeyword();
   if (value < 0 ||
       (column >= 0 && column < int(Columns().size()) && Columns()[size_t(column)] == Column::En))
     return;
@@ -286,7 +286,7 @@ void CMetadataPage::EditKeyword(int index, int /*row*/) {
 }
 
 void CMetadataPage::OnDeleteKey() {
-  if (store_.edition() != kestrix::Edition::Astronomy) return;
+  if (store_.edition() != kestrix::Edition::kAstronomy) return;
   const QList<QTreeWidgetItem*> selected = list_->selectedItems();
   if (selected.size() != 1) return;
   const int row = list_->indexOfTopLevelItem(selected.front());

@@ -57,7 +57,7 @@ int EnColumn(const CMetadataPage& page) {
 }
 
 TEST(CMetadataPage, StandardEditionShowsItsThirteenFieldsOnly) {
-  PageFixture f(Edition::Standard);
+  PageFixture f(Edition::kStandard);
   ASSERT_EQ(f.Rows(), 13);
   for (int r = 0; r < 13; ++r) EXPECT_EQ(f.page.RowValue(r), CMetadataPage::kFieldBase + r);
   EXPECT_EQ(f.page.List()->columnCount(), 4);
@@ -78,7 +78,7 @@ TEST(CMetadataPage, StandardEditionShowsItsThirteenFieldsOnly) {
 }
 
 TEST(CMetadataPage, AstronomyEditionListsFieldsKeywordsAndTheAddingRow) {
-  PageFixture f(Edition::Astronomy);
+  PageFixture f(Edition::kAstronomy);
   f.store.AddFitsKeyword("SITE", "dome", "str", true);
   f.store.AddFitsKeyword("N", "12", "int", false);
   f.page.FillList();
@@ -98,7 +98,7 @@ TEST(CMetadataPage, AstronomyEditionListsFieldsKeywordsAndTheAddingRow) {
 }
 
 TEST(CMetadataPage, AClickOnTheBoxSwitchesTheRowAndNothingElseDoes) {
-  PageFixture f(Edition::Astronomy);
+  PageFixture f(Edition::kAstronomy);
   f.store.AddFitsKeyword("SITE", "dome", "str", true);
   f.page.FillList();
   const int en = EnColumn(f.page);
@@ -122,7 +122,7 @@ TEST(CMetadataPage, AClickOnTheBoxSwitchesTheRowAndNothingElseDoes) {
 }
 
 TEST(CMetadataPage, DoubleClicksOnAutomaticFieldsTheBoxOrBelowTheRowsOpenNothing) {
-  PageFixture f(Edition::Astronomy);
+  PageFixture f(Edition::kAstronomy);
   bool opened = false;
   for (auto [row, column] : {std::pair{f.RowOf("model"), 3},
                              std::pair{f.RowOf("observer"), EnColumn(f.page)}, std::pair{-1, 0}}) {
@@ -137,7 +137,7 @@ TEST(CMetadataPage, DoubleClicksOnAutomaticFieldsTheBoxOrBelowTheRowsOpenNothing
 }
 
 TEST(CMetadataPage, EditingAFieldStoresTheTextAsTypedAfterItsCheck) {
-  PageFixture f(Edition::Astronomy);
+  PageFixture f(Edition::kAstronomy);
   RecordingMessageSink messages;
   WhenModalOpens([&](QDialog* d) {
     auto* dlg = static_cast<CEditDlg*>(d);
@@ -195,7 +195,7 @@ TEST(CEditDlg, ValuesAreCheckedByTypeAndRange) {
 }
 
 TEST(CFitsAddDlg, RefusesBadNamesExistingNamesAndValuesOfTheWrongType) {
-  MetadataStore store(Edition::Astronomy);
+  MetadataStore store(Edition::kAstronomy);
   store.BuildFieldTable();
   store.AddFitsKeyword("SITE", "dome", "str", true);
   struct Case {
@@ -236,7 +236,7 @@ TEST(CFitsAddDlg, RefusesBadNamesExistingNamesAndValuesOfTheWrongType) {
 }
 
 TEST(CMetadataPage, AnAddedKeywordReachesTheProfileOnlyWhenThePageIsApplied) {
-  PageFixture f(Edition::Astronomy);
+  PageFixture f(Edition::kAstronomy);
   WhenModalOpens([](QDialog* d) {
     auto* dlg = static_cast<CFitsAddDlg*>(d);
     dlg->NameEdit()->setText(QStringLiteral("SEEING"));
@@ -263,7 +263,7 @@ TEST(CMetadataPage, AnAddedKeywordReachesTheProfileOnlyWhenThePageIsApplied) {
   EXPECT_EQ(f.store.keywords().size(), 1u);
 
   f.page.OnApply();
-  MetadataStore reloaded(Edition::Astronomy);
+  MetadataStore reloaded(Edition::kAstronomy);
   reloaded.BuildFieldTable();
   reloaded.LoadFitsKeywords(f.profile);
   ASSERT_EQ(reloaded.keywords().size(), 1u);
@@ -271,7 +271,7 @@ TEST(CMetadataPage, AnAddedKeywordReachesTheProfileOnlyWhenThePageIsApplied) {
 }
 
 TEST(CMetadataPage, DeletingTheOnlyKeywordLeavesFieldsAndTheAddingRow) {
-  PageFixture f(Edition::Astronomy);
+  PageFixture f(Edition::kAstronomy);
   f.store.AddFitsKeyword("SITE", "dome", "str", true);
   f.page.FillList();
   QTreeWidget* list = f.page.List();
@@ -321,7 +321,7 @@ QImage Cell(const CMetadataPage& page, int row, int column, bool selected) {
 }
 
 TEST(CMetadataPage, CellsDrawTheBoxStateTheSelectionAndTheTexts) {
-  PageFixture f(Edition::Astronomy);
+  PageFixture f(Edition::kAstronomy);
   const int en = EnColumn(f.page);
   const int row = f.RowOf("observer");
   const QImage on = Cell(f.page, row, en, false);

@@ -201,7 +201,7 @@ void MetadataStore::BuildFieldTable() {
     f.exifTag = r.exif;
     f.fitsKeyword = r.fits;
     f.labelKey = r.label;
-    f.en = edition_ == Edition::Astronomy || r.en;
+    f.en = edition_ == Edition::kAstronomy || r.en;
     f.standardEdition = r.standard;
     f.value = r.automatic ? std::string(kAutomaticValue) : std::string();
     fields_.push_back(std::move(f));

@@ -69,7 +69,7 @@ class MetadataStore {
   void LoadFitsKeywords(const ProfileStore& profile);
 
   // Fields shown and stored in this edition, in table order.
-  bool Stored(const MetadataField& field) const { return edition_ == Edition::Astronomy || field.standardEdition; }
+  bool Stored(const MetadataField& field) const { return edition_ == Edition::kAstronomy || field.standardEdition; }
 
   const std::vector<MetadataField>& fields() const { return fields_; }
   const std::vector<FitsKeyword>& keywords() const { return keywords_; }

@@ -32,7 +32,7 @@ MetadataStore Built(Edition edition) {
 }
 
 TEST(MetadataStore, ValuesWithSeparatorsRoundTripEscaped) {
-  MetadataStore store = Built(Edition::Standard);
+  MetadataStore store = Built(Edition::kStandard);
   store.SetFieldValue("description", "a;b=c$d and $1 \xC3\xBC");
   store.SetFieldValue("model", "ignored: automatic");
   MemoryProfileStore profile;
@@ -43,7 +43,7 @@ TEST(MetadataStore, ValuesWithSeparatorsRoundTripEscaped) {
   EXPECT_NE(text.find("model=en=1;"), std::string::npos);
   EXPECT_EQ(text.find("model=val="), std::string::npos);
 
-  MetadataStore loaded = Built(Edition::Standard);
+  MetadataStore loaded = Built(Edition::kStandard);
   loaded.LoadFields(profile);
   EXPECT_EQ(loaded.FindField("description").value, "a;b=c$d and $1 \xC3\xBC");
   EXPECT_TRUE(loaded.FindField("model").automatic());
@@ -55,7 +55,7 @@ TEST(MetadataStore, EditionsStoreTheirFields) {
     size_t stored;
     bool timestampOn;
   };
-  for (const Case& c : {Case{Edition::Standard, 13, false}, Case{Edition::Astronomy, 61, true}}) {
+  for (const Case& c : {Case{Edition::kStandard, 13, false}, Case{Edition::kAstronomy, 61, true}}) {
     MetadataStore store = Built(c.edition);
     ASSERT_EQ(store.fields().size(), 61u);
     MemoryProfileStore profile;
@@ -65,9 +65,9 @@ TEST(MetadataStore, EditionsStoreTheirFields) {
     for (size_t at = 0; (at = text.find("=en=", at)) != std::string::npos; ++at) ++entries;
     EXPECT_EQ(entries, c.stored);
     EXPECT_EQ(store.Enabled("timestamp"), c.timestampOn);
-    EXPECT_EQ(text.find("creator=") != std::string::npos, c.edition == Edition::Astronomy);
+    EXPECT_EQ(text.find("creator=") != std::string::npos, c.edition == Edition::kAstronomy);
   }
-  EXPECT_FALSE(Built(Edition::Standard).Enabled("no-such-key"));
+  EXPECT_FALSE(Built(Edition::kStandard).Enabled("no-such-key"));
 }
 
 TEST(MetadataStore, LoadingIgnoresWhatItCannotUse) {
@@ -81,7 +81,7 @@ TEST(MetadataStore, LoadingIgnoresWhatItCannotUse) {
   for (const Case& c : cases) {
     MemoryProfileStore profile;
     profile.WriteProfileBinary("Metadata", "save", c.bytes);
-    MetadataStore store = Built(Edition::Standard);
+    MetadataStore store = Built(Edition::kStandard);
     store.LoadFields(profile);
     EXPECT_EQ(store.FindField("observer").value, "") << c.name;
   }
@@ -89,7 +89,7 @@ TEST(MetadataStore, LoadingIgnoresWhatItCannotUse) {
   profile.WriteProfileBinary("Metadata", "save",
                              Utf16("observer=val=Ann;model=val=forced;timestamp=en=1;copyright=en=0;bad=val=1;"
                                    "comment=val=a=b;Observer=val=case;"));
-  MetadataStore store = Built(Edition::Standard);
+  MetadataStore store = Built(Edition::kStandard);
   store.LoadFields(profile);
   EXPECT_EQ(store.FindField("observer").value, "Ann");
   EXPECT_TRUE(store.FindField("model").automatic());
@@ -104,7 +104,7 @@ TEST(MetadataStore, KeywordsLoadWithoutDuplicatesClashesOrBadNames) {
       "Metadata", "save2",
       Utf16("SITE=1=str=La Palma$2 dome;SITE=1=int=2;GAIN=1=int=3;FOCUS=0=int=12abc;BAD_NAME=1=str=x;"
             "TOOLONGNAME=1=str=x;Q=1=weird=v;"));
-  MetadataStore store = Built(Edition::Astronomy);
+  MetadataStore store = Built(Edition::kAstronomy);
   store.LoadFitsKeywords(profile);
   ASSERT_EQ(store.keywords().size(), 3u);
   EXPECT_EQ(store.keywords()[0].name, "SITE");
@@ -119,7 +119,7 @@ TEST(MetadataStore, KeywordsLoadWithoutDuplicatesClashesOrBadNames) {
 }
 
 TEST(MetadataStore, AddingKeywordsStopsAtTheRowLimit) {
-  MetadataStore store = Built(Edition::Astronomy);
+  MetadataStore store = Built(Edition::kAstronomy);
   EXPECT_FALSE(store.AddFitsKeyword("", "v", "str", true));
   EXPECT_FALSE(store.AddFitsKeyword("OBJECT", "v", "str", true));
   for (size_t i = 0; i < kMaxFitsKeywords; ++i) ASSERT_TRUE(store.AddFitsKeyword("K" + std::to_string(i), "v", "str", true));

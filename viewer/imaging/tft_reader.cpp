@@ -68,7 +68,7 @@ bool ReadJpeg(TftViewSink& view, ByteSource& file, const uint8_t* lead, Edition 
   view.SetTftForm(uint32_t(tft::Form::Jpeg));
   view.ClearImageInfo();
   HandOver(view, std::move(dib));
-  if (edition == Edition::Standard) view.LoadFromFile(file, tft::kLeadSize + uint64_t(p));
+  if (edition == Edition::kStandard) view.LoadFromFile(file, tft::kLeadSize + uint64_t(p));
   return true;
 }
 
@@ -93,7 +93,7 @@ bool ReadTftPacked(TftViewSink& view, ByteSource& file, std::string& message, Ed
     view.SetTftForm(uint32_t(tft::Form::Packed));
     view.ClearImageInfo();
     HandOver(view, std::move(dib));
-    if (edition == Edition::Standard) LoadPackedBlock(view, unpacked);
+    if (edition == Edition::kStandard) LoadPackedBlock(view, unpacked);
     return true;
   } catch (const tft::Error& e) {
     message = e.what();

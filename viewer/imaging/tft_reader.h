@@ -40,14 +40,14 @@ class TftViewSink {
 // the user in `message` (empty when there is nothing to say, as for a JPEG that does
 // not decode). In the astronomy edition packed and JPEG files skip their measurements.
 bool OpenTftFile(TftViewSink& view, const std::string& path, std::string& message,
-                 Edition edition = Edition::Standard);
+                 Edition edition = Edition::kStandard);
 bool OpenTftFile(TftViewSink& view, ByteSource& file, std::string& message,
-                 Edition edition = Edition::Standard);
+                 Edition edition = Edition::kStandard);
 
 // Reads form 1 (one bzip2 stream).
 bool ReadTftPacked(TftViewSink& view, const std::string& path, std::string& message,
-                   Edition edition = Edition::Standard);
+                   Edition edition = Edition::kStandard);
 bool ReadTftPacked(TftViewSink& view, ByteSource& file, std::string& message,
-                   Edition edition = Edition::Standard);
+                   Edition edition = Edition::kStandard);
 
 }  // namespace kestrix

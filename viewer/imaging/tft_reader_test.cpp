@@ -131,7 +131,7 @@ struct Opened {
   RecordingSink sink;
 };
 
-Opened Open(const Bytes& file, Edition edition = Edition::Standard) {
+Opened Open(const Bytes& file, Edition edition = Edition::kStandard) {
   Opened o;
   MemoryByteSource src(file);
   o.ok = OpenTftFile(o.sink, src, o.message, edition);
@@ -225,7 +225,7 @@ TEST(TftReader, AstronomyEditionSkipsPackedAndJpegBlocksButNotPlainOnes) {
   const Dib picture = Picture(24);
   for (tft::Form form : {tft::Form::Plain, tft::Form::Packed, tft::Form::Jpeg}) {
     SCOPED_TRACE(int(form));
-    Opened o = Open(Written(picture, form), Edition::Astronomy);
+    Opened o = Open(Written(picture, form), Edition::kAstronomy);
     ASSERT_TRUE(o.ok) << o.message;
     if (form == tft::Form::Plain) {
       EXPECT_EQ(o.sink.calls.back(), "cfile");

@@ -5,7 +5,7 @@
 namespace kestrix {
 
 QStringList RunOpenImageDialog(QWidget* parent, bool astronomy, ProfileStore& profile, const QStringList& filters) {
-  COpenDlg dialog(astronomy ? Edition::Astronomy : Edition::Standard, profile, parent);
+  COpenDlg dialog(astronomy ? Edition::kAstronomy : Edition::kStandard, profile, parent);
   dialog.SetNameFilters(filters);
   if (dialog.exec() != QDialog::Accepted) return {};
   return dialog.SelectedFiles();

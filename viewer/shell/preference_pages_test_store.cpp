@@ -6,12 +6,12 @@ namespace kestrix {
 
 MetadataStore& TestMetadataStore(bool astronomy) {
   static MetadataStore standard = [] {
-    MetadataStore store(Edition::Standard);
+    MetadataStore store(Edition::kStandard);
     store.BuildFieldTable();
     return store;
   }();
   static MetadataStore astro = [] {
-    MetadataStore store(Edition::Astronomy);
+    MetadataStore store(Edition::kAstronomy);
     store.BuildFieldTable();
     return store;
   }();

@@ -12,7 +12,7 @@ namespace kestrix {
 namespace {
 
 TEST(SaveImageFile, AppliesTheCaptureChoices) {
-  MetadataStore metadata(Edition::Standard);
+  MetadataStore metadata(Edition::kStandard);
   metadata.BuildFieldTable();
   MemoryProfileStore profile;
   const Dib picture = fixtures::Rgb24Filled(8, 4, 10, 20, 30);

@@ -10,13 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "imaging/edition.h"
 #include "imaging/raw_save_options.h"
 
 class ProfileStore;
 
 namespace kestrix {
-
-enum class Edition { kStandard, kAstronomy };
 
 // Parses a stored raw layout block (the imaging library's parser).
 using RawLayoutParser = std::function<std::vector<RawHeaderEntry>(std::span<const uint8_t>)>;
