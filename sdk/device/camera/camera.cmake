@@ -92,5 +92,5 @@ ostrel_add_test(realtime_slots_test LABELS ostrel-api
   SOURCES camera/realtime_slots_test.cpp LIBS ostrel_camera_testing)
 ostrel_add_test(camera_options_thermal_test LABELS ostrel-api
   SOURCES camera/camera_options_thermal_test.cpp LIBS ostrel_camera_testing)
-ostrel_add_test(camera_options_sensor_test LABELS ostrel-api
+ostrel_add_test(camera_options_sensor_test LABELS ostrel-api threads
   SOURCES camera/camera_options_sensor_test.cpp LIBS ostrel_camera_testing)

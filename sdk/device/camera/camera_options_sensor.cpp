@@ -97,7 +97,12 @@ HRESULT GetFocusPos(const OptionContext& ctx, int32_t& out) { return ctx.device.
 
 HRESULT GetPower(const OptionContext& ctx, int32_t& out) { return ctx.device.GetPower(&out); }
 
-HRESULT PutLowNoise(const OptionContext& ctx, int32_t on) { return ctx.base->SetLowNoise(on != 0); }
+// The mode lives in the pipeline's flags: without a pipeline (the device never opened)
+// nothing could keep it.
+HRESULT PutLowNoise(const OptionContext& ctx, int32_t on) {
+  if (ctx.pipeline() == nullptr) return E_UNEXPECTED;
+  return ctx.base->SetLowNoise(on != 0);
+}
 HRESULT GetLowNoise(const OptionContext& ctx, int32_t& out) { return Answer(out, ctx.base->PlbIsLowNoise() ? 1 : 0); }
 
 HRESULT PutGlobalReset(const OptionContext& ctx, int32_t on) { return ctx.base->SetGlobalReset(on != 0); }

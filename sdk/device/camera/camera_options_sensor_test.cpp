@@ -35,6 +35,7 @@ struct SlotAnswers {
   HRESULT write_answer = S_OK;
   int32_t focus = 0;
   uint16_t heartbeat = 0;
+  HRESULT open_answer = S_OK;  // the device open's answer
   std::vector<std::string> writes;
 };
 SlotAnswers& Slots() {
@@ -46,6 +47,9 @@ class SlotDriver : public TestPlbDriver {
  public:
   using TestPlbDriver::TestPlbDriver;
   uint32_t GetCaps() override { return Slots().caps; }
+  HRESULT OpenUSB(const char* device) override {
+    return SUCCEEDED(Slots().open_answer) ? TestPlbDriver::OpenUSB(device) : Slots().open_answer;
+  }
   int32_t GetTecVoltage() override { return Slots().tec_voltage; }
   HRESULT SetTecVoltage(int32_t volts) override { return Write("SetTecVoltage", volts); }
   HRESULT SetFocusPos(int32_t position) override {
@@ -290,6 +294,22 @@ TEST_F(SensorOptionsTest, DeviceReadingsAndTheirRefusals) {
   EXPECT_EQ(Get(59), S_OK) << "the device opened";
   EXPECT_EQ(Ostrel_get_Option(handle_, 59, nullptr), E_POINTER);
   EXPECT_EQ(Put(59, 0), E_INVALIDARG);
+}
+
+// The handle comes back when the device did not open; the pipeline base then has no
+// pipeline.
+TEST_F(SensorOptionsTest, ADeviceThatDidNotOpen) {
+  Slots().open_answer = E_ACCESSDENIED;
+  Open(FullRecord());
+  ASSERT_EQ(base_->pipeline(), nullptr);
+  EXPECT_EQ(Get(59), E_ACCESSDENIED) << "the open's answer";
+  EXPECT_EQ(Put(56, 1), E_UNEXPECTED) << "no pipeline keeps the low-noise mode";
+  EXPECT_EQ(Get(64), 1) << "defect correction reads as on without a pipeline";
+  EXPECT_EQ(Put(64, 0), S_OK);
+  int32_t value = 0;
+  EXPECT_EQ(Ostrel_get_Option(handle_, 32, &value), E_ACCESSDENIED) << "the voltage read opens the device";
+  EXPECT_EQ(Put(34, 0), E_ACCESSDENIED);
+  EXPECT_TRUE(Slots().writes.empty()) << Slots().writes.front();
 }
 
 TEST_F(SensorOptionsTest, ACoolerVoltageTheDeviceRefusesIsNotKept) {
