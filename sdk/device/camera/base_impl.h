@@ -450,6 +450,8 @@ class BaseImpl : public ImplBase,
   Implcfg& config() { return *config_; }
   uint64_t ModelFlags() const { return model_ != nullptr ? model_->flag : 0; }
   bool started() const { return started_.load(std::memory_order_relaxed); }
+  // Set by the device-gone event; cleared by the next start.
+  bool device_gone() const { return device_gone_.load(); }
   // Whether the model's gain range is not empty (the gain slots need it).
   bool HasGainRange() const;
 
@@ -477,6 +479,8 @@ class BaseImpl : public ImplBase,
   // Preview and still size, bin value and method into the configuration, then the
   // pipeline base's black balance of the current format (at stop and before an export).
   void StoreSizes();
+  // Writes the configuration back to its source through the user-area slots.
+  HRESULT WriteConfig();
   void RestoreStoredSettings(PlBase& base);
   // The region stored for the current resolution (and bin factors), through put_Roi.
   void RestoreRoi();
@@ -602,6 +606,8 @@ class BaseImpl : public ImplBase,
   // completions (setting_slots_hooks.cpp, setting_slots_balance.cpp).
   friend struct HookForwarders;
   friend struct BalanceForwarders;
+  // The option rows that read or act on the object's own state (camera_options_object.cpp).
+  friend struct ObjectOptions;
 
  protected:
   const ModelInfo* const model_;
@@ -629,6 +635,8 @@ class BaseImpl : public ImplBase,
   bool hardware_events_wanted_ = false;
   std::atomic<bool> zero_padding_{false};
   std::atomic<uint32_t> no_frame_timeout_{0};
+  // Option 63: Stop writes the configuration back to its source.
+  std::atomic<bool> save_cfg_at_stop_{true};
   uint8_t still_index_ = 0;
   // The last good temperature reading: the value in the low 16 bits, the clock's ms of
   // the reading above them; 0 before the first one. Readers on any thread.

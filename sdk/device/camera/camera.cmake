@@ -15,6 +15,8 @@ target_sources(ostrel_device PRIVATE
   camera/camera_open.cpp
   camera/camera_options.cpp
   camera/camera_options_device.cpp
+  camera/camera_options_sensor.cpp
+  camera/camera_options_object.cpp
   camera/internal_slots.cpp
   camera/realtime_slots.cpp
   camera/camera_options_thermal.cpp
@@ -90,3 +92,5 @@ ostrel_add_test(realtime_slots_test LABELS ostrel-api
   SOURCES camera/realtime_slots_test.cpp LIBS ostrel_camera_testing)
 ostrel_add_test(camera_options_thermal_test LABELS ostrel-api
   SOURCES camera/camera_options_thermal_test.cpp LIBS ostrel_camera_testing)
+ostrel_add_test(camera_options_sensor_test LABELS ostrel-api threads
+  SOURCES camera/camera_options_sensor_test.cpp LIBS ostrel_camera_testing)

@@ -340,6 +340,7 @@ HRESULT BaseImpl::Stop() {
   StoreSizes();
   OSTREL_TRACE("%s", "Fini");
   pipeline_->Fini();
+  if (save_cfg_at_stop_.load() && config_->has_tree()) WriteConfig();
   OSTREL_TRACE("%s: StopCamera", "stop");
   StopCamera();
   if (usb_ != nullptr) {

@@ -221,6 +221,11 @@ void BaseImpl::StoreSizes() {
   base->PlbSaveCurrentBlackBalance(base->m_pixel_format);
 }
 
+HRESULT BaseImpl::WriteConfig() {
+  UserAreaStorage storage(*this);
+  return config_->dump(storage);
+}
+
 HRESULT BaseImpl::export_Cfg(const char* text) {
   if (config_ == nullptr || !config_->has_tree()) return E_NOTIMPL;
   if (text == nullptr) return E_POINTER;

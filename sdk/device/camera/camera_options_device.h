@@ -190,6 +190,57 @@ HRESULT GetSharpening(const OptionContext&, int32_t&);
 HRESULT PutLinear(const OptionContext&, int32_t);
 HRESULT GetLinear(const OptionContext&, int32_t&);
 
+// Curve, output format, cooler voltage, focus, low noise, power, global reset, light
+// source, heartbeat (camera_options_sensor.cpp).
+HRESULT CheckCurve(const OptionContext&, int32_t&);
+HRESULT PutCurve(const OptionContext&, int32_t);
+HRESULT GetCurve(const OptionContext&, int32_t&);
+HRESULT CheckRgb(const OptionContext&, int32_t&);
+HRESULT PutRgb(const OptionContext&, int32_t);
+HRESULT GetRgb(const OptionContext&, int32_t&);
+HRESULT GetTecVoltage(const OptionContext&, int32_t&);
+HRESULT CheckTecVoltageMax(const OptionContext&, int32_t&);
+HRESULT PutTecVoltageMax(const OptionContext&, int32_t);
+HRESULT GetTecVoltageMax(const OptionContext&, int32_t&);
+HRESULT PutDeviceReset(const OptionContext&, int32_t);
+HRESULT PutFocusPos(const OptionContext&, int32_t);
+HRESULT GetFocusPos(const OptionContext&, int32_t&);
+HRESULT PutLowNoise(const OptionContext&, int32_t);
+HRESULT GetLowNoise(const OptionContext&, int32_t&);
+HRESULT GetPower(const OptionContext&, int32_t&);
+HRESULT PutGlobalReset(const OptionContext&, int32_t);
+HRESULT GetGlobalReset(const OptionContext&, int32_t&);
+HRESULT PutDefectPixel(const OptionContext&, int32_t);
+HRESULT GetDefectPixel(const OptionContext&, int32_t&);
+HRESULT GetLightSourceMax(const OptionContext&, int32_t&);
+HRESULT CheckLightSource(const OptionContext&, int32_t&);
+HRESULT PutLightSource(const OptionContext&, int32_t);
+HRESULT GetLightSource(const OptionContext&, int32_t&);
+HRESULT CheckHeartbeat(const OptionContext&, int32_t&);
+// A level the pipeline base keeps up to a model maximum and writes once the device is
+// open (heater, light source): refused outside 0..maximum; unchanged while started, 1.
+struct LevelSetting {
+  uint16_t ModelRecord::*max;
+  uint16_t PlBase::*level;
+  HRESULT (PlBase::*set)(uint16_t);
+};
+HRESULT CheckLevel(const OptionContext&, const LevelSetting&, int32_t value);
+HRESULT PutLevel(const OptionContext&, const LevelSetting&, int32_t level);
+HRESULT PutHeartbeat(const OptionContext&, int32_t);
+HRESULT GetHeartbeat(const OptionContext&, int32_t&);
+
+// Open result, flush, frame counts, configuration dump, packet count: the camera
+// object's own state (camera_options_object.cpp).
+HRESULT GetOpenResult(const OptionContext&, int32_t&);
+HRESULT PutFlush(const OptionContext&, int32_t);
+HRESULT GetDroppedFrames(const OptionContext&, int32_t&);
+bool HasConfigSource(const OptionContext&);
+HRESULT CheckDumpCfg(const OptionContext&, int32_t&);
+HRESULT PutDumpCfg(const OptionContext&, int32_t);
+HRESULT GetDumpCfg(const OptionContext&, int32_t&);
+HRESULT GetFrontWaiting(const OptionContext&, int32_t&);
+HRESULT GetPacketCount(const OptionContext&, int32_t&);
+
 // The EF lens options (lens_slots.cpp): the camera's lens controller answers them.
 HRESULT PutAfMode(const OptionContext&, int32_t);
 HRESULT GetAfMode(const OptionContext&, int32_t&);
@@ -385,6 +436,48 @@ inline constexpr OptionRow kDeviceOptions[] = {
     // Linear output: bit 2 of the pipeline mode, the other bits kept.
     {.id = 9, .trace = "%s: linear = %d", .min = INT32_MIN, .part = kPartPipeline, .put = option_ops::PutLinear,
      .get = option_ops::GetLinear},
+
+    // Tone curve 0-2: a model without a curve refuses the value and has nothing to read.
+    {.id = 10, .trace = "%s: curve = %d", .rules = kOptionOwnCheck | kOptionSameIsFalse, .part = kPartBase,
+     .check = option_ops::CheckCurve, .put = option_ops::PutCurve, .get = option_ops::GetCurve},
+    // Output format (0 RGB24, 1 RGB48, 2 RGB32, 3 grey 8, 4 grey 16, 5 RGB64), taken by the
+    // pipeline of the next start; its check also refuses a started camera.
+    {.id = 12, .trace = "%s: rgb = %d", .rules = kOptionOwnCheck, .part = kPartBase, .check = option_ops::CheckRgb,
+     .put = option_ops::PutRgb, .get = option_ops::GetRgb},
+    // Cooler voltage: the device's reading, and the highest voltage within the model's range.
+    {.id = 32, .put_answer = E_NOTIMPL, .model_bit = 17, .get = option_ops::GetTecVoltage},
+    {.id = 33, .trace = "%s: tec voltage max = %u", .rules = kOptionOwnCheck, .model_bit = 17, .part = kPartBase,
+     .check = option_ops::CheckTecVoltageMax, .put = option_ops::PutTecVoltageMax,
+     .get = option_ops::GetTecVoltageMax},
+    {.id = 34, .trace = "%s: device reset", .min = INT32_MIN, .get_answer = E_INVALIDARG,
+     .put = option_ops::PutDeviceReset},
+    {.id = 36, .trace = "%s: focuspos = %d", .min = INT32_MIN, .model_bit = 37, .put = option_ops::PutFocusPos,
+     .get = option_ops::GetFocusPos},
+    {.id = 56, .trace = "%s: low noise = %d", .max = 1, .rules = kOptionFlag | kOptionSameIsFalse, .model_bit = 40,
+     .part = kPartBase, .put = option_ops::PutLowNoise, .get = option_ops::GetLowNoise},
+    {.id = 57, .put_answer = E_NOTIMPL, .get = option_ops::GetPower},
+    {.id = 58, .trace = "%s: global reset = %d", .max = 1, .rules = kOptionFlag, .caps = kCapGlobalReset,
+     .part = kPartBase, .put = option_ops::PutGlobalReset, .get = option_ops::GetGlobalReset},
+    {.id = 59, .put_answer = E_INVALIDARG, .get = option_ops::GetOpenResult},
+    // The flush mode: bit 0 the device's frame memory, bit 1 the queued frames; answers
+    // how many frames were dropped.
+    {.id = 61, .trace = "%s: flush = %d", .min = INT32_MIN, .get_answer = E_INVALIDARG, .put = option_ops::PutFlush},
+    {.id = 62, .put_answer = E_INVALIDARG, .get = option_ops::GetDroppedFrames},
+    // -1 writes the configuration now; 1 and 0 switch writing it at stop.
+    {.id = 63, .trace = "%s: dump cfg = %d", .rules = kOptionOwnCheck | kOptionSameIsFalse,
+     .has = option_ops::HasConfigSource, .check = option_ops::CheckDumpCfg, .put = option_ops::PutDumpCfg,
+     .get = option_ops::GetDumpCfg},
+    {.id = 64, .trace = "%s: defect pixel = %d", .max = 1, .rules = kOptionFlag, .put = option_ops::PutDefectPixel,
+     .get = option_ops::GetDefectPixel},
+    // Light source: a level up to the model's maximum.
+    {.id = 66, .put_answer = E_NOTIMPL, .model_bit = 43, .part = kPartBase, .get = option_ops::GetLightSourceMax},
+    {.id = 67, .trace = "%s: lightsource = %d", .rules = kOptionOwnCheck, .model_bit = 43, .part = kPartBase,
+     .check = option_ops::CheckLightSource, .put = option_ops::PutLightSource, .get = option_ops::GetLightSource},
+    // Heartbeat period in ms: 0 off, else 100-10000.
+    {.id = 68, .trace = "%s: heartbeat = %d", .rules = kOptionOwnCheck, .model_bit = 42,
+     .check = option_ops::CheckHeartbeat, .put = option_ops::PutHeartbeat, .get = option_ops::GetHeartbeat},
+    {.id = 69, .put_answer = E_NOTIMPL, .get = option_ops::GetFrontWaiting},
+    {.id = 71, .put_answer = E_NOTIMPL, .get = option_ops::GetPacketCount},
 
     // EF lens: the controller checks the flag, its own presence and the mode range, in
     // that order, so the rows leave the values to it.

@@ -111,7 +111,7 @@ ICam* RecordingFactory(const char* camera_id, Implcfg* config, const ::ModelInfo
 
 constexpr uint64_t kFlagPrecise = 1ULL << 38, kFlagEvents = 1ULL << 42;
 // 0x8 (hardware region) also offers the DDR depth to the colour model.
-constexpr uint64_t kEveryFlag = kFlagPrecise | kFlagEvents | kFlagBlackLevel | kFlagIsp | 0x8;
+constexpr uint64_t kEveryFlag = kFlagPrecise | kFlagEvents | kFlagBlackLevel | kFlagIsp | 0x8 | kFlagLowNoise;
 
 ModelRecord Record(bool deep, uint64_t flags, bool colour) {
   ModelRecord r = MakeTestPlbRecord(deep, flags);

@@ -34,14 +34,11 @@ HRESULT GetHeatMax(const OptionContext& ctx, int32_t& out) {
   out = ctx.base->m_model->heatmax;
   return S_OK;
 }
-HRESULT CheckHeat(const OptionContext& ctx, int32_t& value) {
-  return value >= 0 && value <= ctx.base->m_model->heatmax ? S_OK : E_INVALIDARG;
-}
-HRESULT PutHeat(const OptionContext& ctx, int32_t level) {
-  if (ctx.started && level == ctx.base->m_heat) return S_FALSE;
-  if (const HRESULT opened = ctx.camera.EnsureOpen(); FAILED(opened)) return opened;
-  return ctx.base->SetHeat(uint16_t(level));
-}
+namespace {
+constexpr LevelSetting kHeat{&ModelRecord::heatmax, &PlBase::m_heat, &PlBase::SetHeat};
+}  // namespace
+HRESULT CheckHeat(const OptionContext& ctx, int32_t& value) { return CheckLevel(ctx, kHeat, value); }
+HRESULT PutHeat(const OptionContext& ctx, int32_t level) { return PutLevel(ctx, kHeat, level); }
 HRESULT GetHeat(const OptionContext& ctx, int32_t& out) {
   out = ctx.base->m_heat;
   return S_OK;

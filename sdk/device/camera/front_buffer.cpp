@@ -257,4 +257,14 @@ FrontBufferStore::Rate FrontBufferStore::Measure(uint32_t now_ms) {
   return r;
 }
 
+uint32_t FrontBufferStore::DroppedFrames() {
+  std::lock_guard<std::mutex> lock(counter_mutex_);
+  return grabbed_ > delivered_ ? uint32_t(grabbed_ - delivered_) : 0;
+}
+
+uint32_t FrontBufferStore::FullCount() {
+  std::lock_guard<std::mutex> lock(list_mutex_);
+  return uint32_t(full_.size());
+}
+
 }  // namespace ostrel

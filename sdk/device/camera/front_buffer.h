@@ -94,6 +94,10 @@ class FrontBufferStore {
     uint32_t frames, ms, total, delivered, delivered_total;
   };
   Rate Measure(uint32_t now_ms);
+  // Frames grabbed but not delivered (0 when none), read under the counter mutex.
+  uint32_t DroppedFrames();
+  // Filled buffers waiting for the pipeline thread, read under the list mutex.
+  uint32_t FullCount();
 
   win::Event free_event{win::Event::ResetMode::kAuto, true};
   win::Event full_event{win::Event::ResetMode::kAuto};
