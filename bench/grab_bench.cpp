@@ -1,8 +1,12 @@
-// Frame read throughput: a 48 MB RAW16 frame (4096 x 6144) streamed from a simulated
-// camera through UsbGrabFrame in 1 MB blocks, with 4, 10 and 26 reads in flight; the
-// peer is one memcpy of the same 48 MB, measured in the same run. The frame read
-// copies each block once (block buffer to frame); the simulated device copies each
-// block into the block buffer first (standing in for the bus), on its own thread.
+// Frame read throughput, each next to one memcpy of the same bytes measured in the same
+// run (target: the read at 80 % of memcpy or better):
+// - a 48 MB RAW16 frame (4096 x 6144) from a plain simulated camera, with 4, 10 and 26
+//   reads in flight;
+// - the largest I/O-family frame: M153B's 7072 x 3536 RAW16 with its 68-byte trailer
+//   (50,013,252 bytes), from its own simulated profile, 4 reads in flight.
+// Blocks are 1 MB. The frame read copies each block once (block buffer to frame); the
+// simulated device copies each block into the block buffer first (standing in for the
+// bus), on its own thread.
 //
 // Time is the steady clock (no virtual clock is installed): frames are due at once
 // (period 0) and the figures are real bytes per second.
@@ -20,10 +24,18 @@
 
 namespace {
 
-constexpr uint32_t kWidth = 4096;
-constexpr uint32_t kHeight = 6144;
-constexpr uint32_t kFrameBytes = kWidth * kHeight * 2;
 constexpr uint32_t kBlockSize = 1 << 20;
+
+struct Source {
+  const char* profile;
+  uint32_t width, height, trailer;
+  uint8_t speed;
+  bool profileFrame;  // keep the profile's frame description (trailer, registers)
+  uint32_t FrameBytes() const { return width * height * 2 + trailer; }
+};
+
+constexpr Source kPlain{"SIMUSB3", 4096, 6144, 0, 2, false};
+constexpr Source kM153B{"SIM-M153B", 7072, 3536, 68, 1, true};
 
 struct Rig {
   camsim::Simulator sim;
@@ -31,61 +43,76 @@ struct Rig {
   ostrel::ModelRecord record;
   std::unique_ptr<camsim::FrameStream> stream;
   std::unique_ptr<ostrel::CUsb> usb;
-  std::vector<uint8_t> frame = std::vector<uint8_t>(kFrameBytes);
+  std::vector<uint8_t> frame;
 
-  explicit Rig(uint32_t blocks) {
-    camsim::SimCamera& cam = sim.Plug(*camsim::FindProfile("SIMUSB3"));
+  Rig(const Source& source, uint32_t blocks) : frame(source.FrameBytes()) {
+    const camsim::Profile* profile = camsim::FindProfile(source.profile);
+    if (profile == nullptr) return;
+    camsim::SimCamera& cam = sim.Plug(*profile);
     camsim::FrameStream::Settings s;
-    s.frame.geometry = {kWidth, kHeight, camsim::PixelEncoding::kRaw16, 16};
+    if (source.profileFrame) {
+      s.frame = *profile->frame;
+      s.frame.hold_register = camsim::kNoRegister;
+    }
+    s.frame.geometry = {source.width, source.height, camsim::PixelEncoding::kRaw16, 16};
     s.frame.period_ms = 0;
     s.pattern_period = 1;
     stream = std::make_unique<camsim::FrameStream>(cam, s);
     ostrel::SetUsbBackendForTesting(&sim.backend());
     record.blocksize = kBlockSize;
-    usb = std::make_unique<ostrel::CUsb>(&resolution, uint8_t(2), &record, nullptr, sim.Path(cam), blocks, 0);
+    usb = std::make_unique<ostrel::CUsb>(&resolution, source.speed, &record, nullptr, sim.Path(cam), blocks, 0);
     if (FAILED(usb->bOpenUSB(true, false))) usb.reset();
     stream->Start();
     // The first frame builds the simulator's prebuilt pattern: not part of the figure.
-    if (usb && ostrel::UsbGrabFrame(*usb, {}, frame.data(), nullptr, kFrameBytes, 5000, 0, nullptr) != 1) {
-      usb.reset();
-    }
+    if (usb && !Grab()) usb.reset();
   }
   ~Rig() {
     usb.reset();  // the device goes before its frame source
     stream.reset();
     ostrel::SetUsbBackendForTesting(nullptr);
   }
+  bool Grab() {
+    return ostrel::UsbGrabFrame(*usb, {}, frame.data(), nullptr, uint32_t(frame.size()), 5000, 0, nullptr) == 1;
+  }
 };
 
-void BM_UsbGrabFrame(benchmark::State& state) {
-  Rig rig(uint32_t(state.range(0)));
+void GrabFrames(benchmark::State& state, const Source& source, uint32_t blocks) {
+  Rig rig(source, blocks);
   if (!rig.usb) {
     state.SkipWithError("open failed");
     return;
   }
-  ostrel::FrameReadSettings settings;
   for (auto _ : state) {
-    const int32_t r = ostrel::UsbGrabFrame(*rig.usb, settings, rig.frame.data(), nullptr, kFrameBytes, 5000, 0,
-                                           nullptr);
-    if (r != 1) {
+    if (!rig.Grab()) {
       state.SkipWithError("frame read failed");
       return;
     }
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * kFrameBytes);
+  state.SetBytesProcessed(int64_t(state.iterations()) * source.FrameBytes());
 }
-BENCHMARK(BM_UsbGrabFrame)->Arg(4)->Arg(10)->Arg(26)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
-void BM_Memcpy48MB(benchmark::State& state) {
-  std::vector<uint8_t> from(kFrameBytes, 0x5A);
-  std::vector<uint8_t> to(kFrameBytes, 0);
+void Memcpy(benchmark::State& state, const Source& source) {
+  const size_t bytes = source.FrameBytes();
+  std::vector<uint8_t> from(bytes, 0x5A);
+  std::vector<uint8_t> to(bytes, 0);
   for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), kFrameBytes);
+    std::memcpy(to.data(), from.data(), bytes);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * kFrameBytes);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
+
+void BM_UsbGrabFrame(benchmark::State& state) { GrabFrames(state, kPlain, uint32_t(state.range(0))); }
+BENCHMARK(BM_UsbGrabFrame)->Arg(4)->Arg(10)->Arg(26)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+void BM_Memcpy48MB(benchmark::State& state) { Memcpy(state, kPlain); }
 BENCHMARK(BM_Memcpy48MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_UsbGrabFrameM153B(benchmark::State& state) { GrabFrames(state, kM153B, 4); }
+BENCHMARK(BM_UsbGrabFrameM153B)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+void BM_MemcpyM153BFrame(benchmark::State& state) { Memcpy(state, kM153B); }
+BENCHMARK(BM_MemcpyM153BFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
