@@ -372,6 +372,20 @@ TEST_F(FitsFiles, CompressedHeadersWithBadTileOrImageSizesAreRefused) {
         .write(reinterpret_cast<const char*>(bad.data()), std::streamsize(bad.size()));
     EXPECT_FALSE(OpenFitsImage(path)) << c.key << c.value;
   }
+  // A tile size given twice, the second time unreadable: the END card of the compressed
+  // header moves one card on to make room.
+  Bytes twice = sound;
+  bool added = false;
+  for (size_t at = 2880; at + 160 <= twice.size() && !added; at += 80) {
+    if (std::string(twice.begin() + ptrdiff_t(at), twice.begin() + ptrdiff_t(at + 8)) != "END     ") continue;
+    ASSERT_EQ(std::string(twice.begin() + ptrdiff_t(at + 80), twice.begin() + ptrdiff_t(at + 160)), std::string(80, ' '));
+    const std::string card = std::string("ZTILE2  =                  s  1").append(49, ' ');
+    std::copy(twice.begin() + ptrdiff_t(at), twice.begin() + ptrdiff_t(at + 80), twice.begin() + ptrdiff_t(at + 80));
+    std::copy(card.begin(), card.end(), twice.begin() + ptrdiff_t(at));
+    added = true;
+  }
+  ASSERT_TRUE(added);
+  EXPECT_FALSE(OpenFitsImage(twice.data(), twice.size()));
 }
 
 TEST_F(FitsFiles, UnwrittenFormsCreateNoFile) {

@@ -1,11 +1,13 @@
 #include "imaging/fits_header_check.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrix {
 namespace {
@@ -38,7 +40,8 @@ std::optional<long long> WholeNumber(std::string_view text) {
 }  // namespace
 
 bool CompressedImageHeaderIsSound(const HeaderBytesReader& read, uint64_t offset) {
-  std::map<std::string, std::string, std::less<>> cards;  // first value of each key
+  // Every value of each key: cfitsio may take another occurrence than the first.
+  std::map<std::string, std::vector<std::string>, std::less<>> cards;
   std::array<uint8_t, kRecord> record;
   bool ended = false;
   for (size_t r = 0; r < kMaxRecords && !ended; ++r) {
@@ -50,15 +53,25 @@ bool CompressedImageHeaderIsSound(const HeaderBytesReader& read, uint64_t offset
         ended = true;
         break;
       }
-      cards.emplace(std::string(key), std::string(Value(card)));
+      cards[std::string(key)].emplace_back(Value(card));
     }
   }
   if (!ended) return false;
   const auto image = cards.find("ZIMAGE");
-  if (image == cards.end() || image->second != "T") return true;
+  if (image == cards.end() || std::find(image->second.begin(), image->second.end(), "T") == image->second.end()) {
+    return true;
+  }
+  // A number only when every occurrence of the key gives the same whole number.
   const auto number = [&](const std::string& key) -> std::optional<long long> {
     const auto it = cards.find(key);
-    return it == cards.end() ? std::nullopt : WholeNumber(it->second);
+    if (it == cards.end()) return std::nullopt;
+    std::optional<long long> value;
+    for (const std::string& text : it->second) {
+      const std::optional<long long> v = WholeNumber(text);
+      if (!v || (value && *value != *v)) return std::nullopt;
+      value = v;
+    }
+    return value;
   };
   const std::optional<long long> axes = number("ZNAXIS");
   if (!axes || (*axes != 2 && *axes != 3)) return false;

@@ -13,7 +13,8 @@ namespace kestrix {
 using HeaderBytesReader = std::function<bool(uint64_t offset, uint8_t* out, size_t n)>;
 
 // True when the header starting at `offset` is not a compressed image, or is one whose
-// ZNAXIS is 2 or 3 and whose ZNAXISn and ZTILEn are whole numbers of at least 1. False
+// ZNAXIS is 2 or 3 and whose ZNAXISn and ZTILEn are whole numbers of at least 1 (the same
+// in every card of a key given twice). False
 // for a header that cannot be read up to its END within a few hundred cards.
 bool CompressedImageHeaderIsSound(const HeaderBytesReader& read, uint64_t offset);
 
