@@ -131,9 +131,33 @@ std::vector<uint8_t> FrameStream::ExpectedFrame(uint64_t index, uint64_t sequenc
   return out;
 }
 
+bool FrameStream::TriggerModeLocked() const {
+  const FrameProfile& f = settings_.frame;
+  return f.hold_register != kNoRegister && camera_.Register(f.geometry_space, f.hold_register) == f.hold_value;
+}
+
+void FrameStream::OnGate(uint32_t value) {
+  {
+    std::lock_guard lock(mutex_);
+    if (value != 0) {
+      if (running_) {
+        value = 0;  // only reopened: nothing to start
+      }
+    } else if (!TriggerModeLocked()) {
+      ++generation_;  // closed in video mode: the frame being sent goes, as on a stop
+    }
+  }
+  if (value != 0) {
+    Start();
+  } else {
+    wake_.Set();
+  }
+}
+
 void FrameStream::OnOperation(const Op& op) {
   const FrameProfile& f = settings_.frame;
   if (op.kind == OpKind::kRegisterWrite) {
+    if (f.gate_register != kNoRegister && op.space == f.gate_space && op.address == f.gate_register) OnGate(op.value);
     if (f.start_register != kNoRegister && op.space == f.start_space && op.address == f.start_register) {
       if (op.value != 0) {
         Start();
@@ -192,11 +216,13 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
     {
       std::lock_guard lock(mutex_);
       const FrameProfile& held = settings_.frame;
-      const bool trigger_mode = held.hold_register != kNoRegister &&
-                                camera_.Register(held.geometry_space, held.hold_register) == held.hold_value;
+      const bool trigger_mode = TriggerModeLocked();
       const bool loop = trigger_mode && held.burst_register != kNoRegister &&
                         camera_.Register(held.geometry_space, held.burst_register) == held.loop_burst;
-      const bool hold = trigger_mode && !loop && held_release_ == 0;
+      // The gate holds frames only outside trigger mode; in trigger mode the triggers do.
+      const bool gate_closed =
+          held.gate_register != kNoRegister && camera_.Register(held.gate_space, held.gate_register) == 0;
+      const bool hold = trigger_mode ? !loop && held_release_ == 0 : gate_closed;
       const bool may = running_ && !paused_ && !hold && (settings_.delivery == Delivery::kFreeRun || remaining_ > 0);
       if (may) {
         const uint64_t now = win::SteadyNs();

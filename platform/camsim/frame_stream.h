@@ -4,6 +4,8 @@
 // camera's decoded operations for the requests that steer the stream:
 //   start  a write of 1 to the profile's start register; legacy: request 0x01 step 3
 //   stop   a write of 0 to the start register; request 0x01 step 0, 0x17, 0x88
+//   gate   the profile's gate register: a non-zero write starts a stopped stream, and
+//          while it holds 0 frames are held outside trigger mode
 //   pause  request 0x89 (value 1 pause, 0 resume)
 //   flush  request 0x2A (the frame being sent is dropped)
 // Tests may call Start/Stop/Pause/Flush directly as well.
@@ -55,6 +57,13 @@ struct FrameProfile {
   // Register that starts (non-zero) and stops (0) the stream.
   Space start_space = Space::kRegister;
   uint32_t start_register = kNoRegister;
+  // The stream gate. In video mode a gate of 0 holds every frame (closing it drops the
+  // frame being sent, as a stop does); in trigger mode the gate is 0 by design ("no
+  // frame until triggered") and triggers release frames whatever it holds. A non-zero
+  // write starts the stream when it is not running; reopening a running stream keeps
+  // its pause and timing.
+  Space gate_space = Space::kRegister;
+  uint32_t gate_register = kNoRegister;
   // Registers the host programs the region size into (kNoRegister: none).
   Space geometry_space = Space::kRegister;
   uint32_t width_register = kNoRegister;
@@ -164,6 +173,9 @@ class FrameStream {
   };
 
   void OnOperation(const Op& op);
+  void OnGate(uint32_t value);
+  // Under `mutex_`: the camera holds its trigger-mode indicator.
+  bool TriggerModeLocked() const;
   // Waits (cancel-aware) until a frame may start and prepares it; false on cancel.
   bool BeginFrame(win::Event& cancel);
   std::shared_ptr<const std::vector<uint8_t>> Pattern(const FrameGeometry& geometry, uint64_t index);

@@ -28,6 +28,17 @@ class FrameStreamTest : public SimulatorTest {
     s.frame.trailer.sequence = {.offset = 0, .from_end = false, .bytes = 4};
     return s;
   }
+  // Raw8 with trigger mode at 0x0600, the pulse at 0x0601, the burst count at 0x0602,
+  // the line mode at 0x0603 and the combined flag at 0x0604.
+  static FrameStream::Settings Triggered() {
+    FrameStream::Settings s = Raw8();
+    s.frame.hold_register = 0x0600;
+    s.frame.pulse_register = 0x0601;
+    s.frame.burst_register = 0x0602;
+    s.frame.line_mode_register = 0x0603;
+    s.frame.combined_register = 0x0604;
+    return s;
+  }
   void OpenCamera(const char* model = "SIMCMOS") {
     cam = sim.Plug(model);
     ASSERT_NE(cam, nullptr);
@@ -136,13 +147,7 @@ TEST_F(FrameStreamTest, CountAndTriggerDeliveryGateTheFrames) {
 // combined flag; each trigger releases the burst count; the loop count keeps frames coming.
 TEST_F(FrameStreamTest, TriggerModeReleasesBurstsPerTrigger) {
   OpenCamera();
-  FrameStream::Settings s = Raw8();
-  s.frame.hold_register = 0x0600;
-  s.frame.pulse_register = 0x0601;
-  s.frame.burst_register = 0x0602;
-  s.frame.line_mode_register = 0x0603;
-  s.frame.combined_register = 0x0604;
-  auto stream = std::make_unique<FrameStream>(*cam, s);
+  auto stream = std::make_unique<FrameStream>(*cam, Triggered());
   stream->Start();
   WriteRegisterOnWire(0x0600, 1);
   WriteRegisterOnWire(0x0602, 2);
@@ -162,6 +167,48 @@ TEST_F(FrameStreamTest, TriggerModeReleasesBurstsPerTrigger) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
   WriteRegisterOnWire(0x0600, 0);  // video: frames flow without triggers
   EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
+  device.reset();
+}
+
+// The stream gate holds frames in video mode only: in trigger mode it is closed by
+// design and the triggers release frames; reopening a running stream keeps its pause.
+TEST_F(FrameStreamTest, GateHoldsFramesOnlyOutsideTriggerMode) {
+  OpenCamera();
+  FrameStream::Settings s = Triggered();
+  s.frame.gate_register = 0x0610;
+  auto stream = std::make_unique<FrameStream>(*cam, s);
+  EXPECT_FALSE(stream->Running());
+  WriteRegisterOnWire(0x0610, 0xFFFF);  // opening the gate starts the stream
+  EXPECT_TRUE(stream->Running());
+  EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
+  WriteRegisterOnWire(0x0610, 0);
+  EXPECT_EQ(Read(4096, 300).error, WAIT_TIMEOUT);
+  // Trigger mode with the gate still closed: each trigger releases the burst.
+  WriteRegisterOnWire(0x0600, 1);
+  WriteRegisterOnWire(0x0602, 2);
+  EXPECT_EQ(Read(4096, 300).error, WAIT_TIMEOUT);
+  stream->ExternalTrigger();
+  EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
+  EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
+  EXPECT_EQ(Read(4096, 300).error, WAIT_TIMEOUT);
+  // A gate write of 0 in trigger mode neither stops nor drops a pending trigger.
+  stream->ExternalTrigger();
+  WriteRegisterOnWire(0x0610, 0);
+  EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
+  EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
+  // Back in video mode the closed gate holds frames again, until it opens.
+  WriteRegisterOnWire(0x0600, 0);
+  EXPECT_EQ(Read(4096, 300).error, WAIT_TIMEOUT);
+  Request(0x89, 1);
+  WriteRegisterOnWire(0x0610, 0xFFFF);
+  EXPECT_EQ(Read(4096, 300).error, WAIT_TIMEOUT);  // still paused
+  Request(0x89, 0);
+  EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
+  // Closing the gate in video mode in the middle of a frame drops the rest of it.
+  EXPECT_EQ(Read(1024).bytes.size(), 1024u);
+  WriteRegisterOnWire(0x0610, 0);
+  WriteRegisterOnWire(0x0610, 0xFFFF);
+  EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));  // whole: not the 1024 bytes left over
   device.reset();
 }
 

@@ -58,7 +58,10 @@ constexpr FrameProfile FrameOf(const Key& k) {
   f.trailer.timestamp = {56, false, 8};
   f.trailer.tick_hz = 100000000;
   f.period_ms = 33;
-  f.start_register = k.stream;
+  // Gated members start with the stream enable (or by opening the gate) and hold frames
+  // while the gate is closed outside trigger mode.
+  f.start_register = kEnable;
+  f.gate_register = k.stream == kEnable ? kNoRegister : k.stream;
   f.width_register = k.alt_window ? 0xA200 : 0x0800;
   f.height_register = k.alt_window ? 0xA400 : 0x0900;
   f.width_unit = 4;
