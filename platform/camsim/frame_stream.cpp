@@ -133,7 +133,17 @@ std::vector<uint8_t> FrameStream::ExpectedFrame(uint64_t index, uint64_t sequenc
 
 bool FrameStream::TriggerModeLocked() const {
   const FrameProfile& f = settings_.frame;
-  return f.hold_register != kNoRegister && camera_.Register(f.geometry_space, f.hold_register) == f.hold_value;
+  return port_trigger_ ||
+         (f.hold_register != kNoRegister && camera_.Register(f.geometry_space, f.hold_register) == f.hold_value);
+}
+
+void FrameStream::OnPort(uint32_t word) {
+  if ((word >> 8) != settings_.frame.port_trigger_address) return;
+  {
+    std::lock_guard lock(mutex_);
+    port_trigger_ = (word & 0xFF) != 0;
+  }
+  wake_.Set();
 }
 
 void FrameStream::OnGate(uint32_t value) {
@@ -165,7 +175,11 @@ void FrameStream::OnOperation(const Op& op) {
         Stop();
       }
     }
-    if (op.space != f.geometry_space || op.value != 1) return;
+    if (op.space != f.geometry_space) return;
+    if (op.address == f.port_register && f.port_register != kNoRegister) OnPort(op.value);
+    // Entering or leaving trigger mode and a new burst count change what may go now.
+    if ((op.address == f.hold_register || op.address == f.burst_register) && op.address != kNoRegister) wake_.Set();
+    if (op.value != 1) return;
     if (op.address == f.flush_register && f.flush_register != kNoRegister) Flush();
     if (op.address == f.pulse_register && f.pulse_register != kNoRegister) {
       const auto holds = [&](uint32_t reg, uint32_t value) {
@@ -173,7 +187,12 @@ void FrameStream::OnOperation(const Op& op) {
       };
       const bool software = holds(f.line_mode_register, f.line_mode_software) ||
                             (f.combined_register != kNoRegister && camera_.Register(f.geometry_space, f.combined_register) != 0);
-      if (software && holds(f.hold_register, f.hold_value)) ExternalTrigger();
+      bool trigger_mode = false;
+      {
+        std::lock_guard lock(mutex_);
+        trigger_mode = TriggerModeLocked();
+      }
+      if (software && trigger_mode) ExternalTrigger();
     }
     return;
   }

@@ -89,6 +89,11 @@ struct FrameProfile {
   uint32_t combined_register = kNoRegister;
   uint32_t loop_burst = 0xFFFF;
   uint32_t flush_register = kNoRegister;
+  // A sensor board programmed through a port register (high byte: the board's register,
+  // low byte: its value) is in trigger mode while its board register
+  // `port_trigger_address` holds non-zero, whatever `hold_register` holds.
+  uint32_t port_register = kNoRegister;
+  uint32_t port_trigger_address = 0;
   // While this register holds `double_height_value` the sensor reads two lines per
   // programmed line (a readout mode that halves the window it is given).
   uint32_t double_height_register = kNoRegister;
@@ -174,6 +179,7 @@ class FrameStream {
 
   void OnOperation(const Op& op);
   void OnGate(uint32_t value);
+  void OnPort(uint32_t word);
   // Under `mutex_`: the camera holds its trigger-mode indicator.
   bool TriggerModeLocked() const;
   // Waits (cancel-aware) until a frame may start and prepares it; false on cancel.
@@ -191,6 +197,7 @@ class FrameStream {
   uint64_t generation_ = 0;  // bumped by start, stop and flush: the frame being sent is dropped
   uint32_t remaining_ = 0;   // kCount: frames left; kTriggered: triggers pending
   uint32_t held_release_ = 0;  // frames the triggers released in trigger mode
+  bool port_trigger_ = false;  // the sensor board's trigger mode (port_register)
   uint64_t next_due_ns_ = 0;
   uint64_t start_ns_ = 0;
   uint64_t next_index_ = 0;

@@ -209,6 +209,45 @@ TEST_F(FrameStreamTest, GateHoldsFramesOnlyOutsideTriggerMode) {
   WriteRegisterOnWire(0x0610, 0);
   WriteRegisterOnWire(0x0610, 0xFFFF);
   EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));  // whole: not the 1024 bytes left over
+  // Leaving trigger mode with the gate open frees a read that already waits.
+  WriteRegisterOnWire(0x0600, 1);
+  std::vector<uint8_t> buffer(4096);
+  usb::BulkRead waiting(buffer.data(), 4096);
+  ASSERT_EQ(device->SubmitBulkRead(cam->profile().frame_endpoint, waiting), 0u);
+  EXPECT_NE(waiting.done.Wait(300), WAIT_OBJECT_0);
+  WriteRegisterOnWire(0x0600, 0);
+  const bool freed = waiting.done.Wait(1000) == WAIT_OBJECT_0;
+  if (!freed) {
+    device->AbortPipe(cam->profile().frame_endpoint);
+    waiting.done.Wait(INFINITE);
+  }
+  EXPECT_TRUE(freed);
+  EXPECT_EQ(waiting.bytes, 2048u);
+  device.reset();
+}
+
+// A sensor board switched to trigger mode through its port holds frames like 0xEC00.
+TEST_F(FrameStreamTest, PortProgrammedTriggerModeHoldsFramesToo) {
+  OpenCamera();
+  FrameStream::Settings s = Triggered();
+  s.frame.port_register = 0x0605;
+  s.frame.port_trigger_address = 0x0B;
+  auto stream = std::make_unique<FrameStream>(*cam, s);
+  stream->Start();
+  EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
+  WriteRegisterOnWire(0x0605, 0x0B01);
+  WriteRegisterOnWire(0x0602, 1);
+  EXPECT_EQ(Read(4096, 300).error, WAIT_TIMEOUT);
+  WriteRegisterOnWire(0x0603, 5);  // software line mode: the pulse triggers
+  WriteRegisterOnWire(0x0601, 1);
+  EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
+  EXPECT_EQ(Read(4096, 300).error, WAIT_TIMEOUT);
+  stream->ExternalTrigger();
+  EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
+  WriteRegisterOnWire(0x0605, 0x0A00);  // another board register
+  EXPECT_EQ(Read(4096, 300).error, WAIT_TIMEOUT);
+  WriteRegisterOnWire(0x0605, 0x0B00);
+  EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
   device.reset();
 }
 

@@ -74,6 +74,10 @@ constexpr FrameProfile FrameOf(const Key& k) {
   f.line_mode_register = 0xEC01;
   f.combined_register = 0xEC29;
   f.flush_register = 0xB200;
+  if (k.pid == 0x153D || k.pid == 0x1453) {  // M153D and M1453 switch the sensor board's trigger by port
+    f.port_register = 0x1002;
+    f.port_trigger_address = 0x0B;
+  }
   if (k.pid == 0x1453) {  // M1453's full readout mode (0x0400 = 2) reads two lines per window line
     f.double_height_register = 0x0400;
     f.double_height_value = 2;

@@ -9,7 +9,8 @@
 // while it is 0 in video mode. While 0xEC00 = 1 (trigger mode) frames go only per
 // trigger: the software pulse on 0xEC0A (line mode 0xEC01 = 5 or combined flag 0xEC29)
 // or an external trigger releases the burst count of 0xEC03 (0xFFFF: loop trigger);
-// the frame-ring flush 0xB200 drops what is pending.
+// the frame-ring flush 0xB200 drops what is pending. M153D and M1453 are in trigger
+// mode also while their sensor board's register 0x0B (port 0x1002 = 0x0B01) is set.
 // Variants: "SIM-M155C-NOHDR" (EEPROM without its parameter blocks),
 // "SIM-M153D-OLDFW" (version word 0x0163).
 #pragma once
