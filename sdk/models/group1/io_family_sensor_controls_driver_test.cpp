@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "camsim/sensor_personality.h"
 #include "models/group1/cooler.h"
 #include "models/group1/io_family_driver_fixture.h"
 #include "win/clock.h"
@@ -133,7 +134,8 @@ TEST_F(IoDriverTest, CoolingOfTheCooledMembers) {
     EXPECT_EQ(win::SteadyNs() - before, member == 21 ? 40000000u : 20000000u);
     EXPECT_EQ(Writes(mark), (PairList{{0x4300, 0xFF9C}}));
     // The cooled members read the camera's temperature register in tenths.
-    cam->SetTemperatureEighths(-84);  // -10.5 degC
+    ASSERT_NE(sim.Personality(*cam), nullptr);
+    sim.Personality(*cam)->SetSensorTemperature(-10.5);
     int16_t t = 0;
     EXPECT_EQ(d.GetTemperature(&t), S_OK);
     EXPECT_EQ(t, -105);
@@ -142,6 +144,44 @@ TEST_F(IoDriverTest, CoolingOfTheCooledMembers) {
     driver.reset();
   }
   EXPECT_EQ(OpenMember(2).SetHeat(1), E_NOTIMPL);
+}
+
+// With the cooler on and a target of -10.0 degC the cooled members' temperature falls
+// towards it on the virtual clock; the heater lifts it by its step, and stopping the
+// fan (which stops the cooler) lets it drift back to the ambient.
+TEST_F(IoDriverTest, CooledMembersSettleTowardsTheTarget) {
+  for (int member : {20, 21}) {
+    SCOPED_TRACE(member);
+    IoFamilyDriver& d = OpenMember(member);
+    camsim::SensorPersonality* thermal = sim.Personality(*cam);
+    ASSERT_NE(thermal, nullptr);
+    thermal->SetSensorTemperature(20.0);
+    const auto read = [&d] {
+      int16_t t = 0;
+      EXPECT_EQ(d.GetTemperature(&t), S_OK);
+      return int(t);
+    };
+    EXPECT_EQ(read(), 200);
+    ASSERT_EQ(d.SetTECTarget(-100), S_OK);
+    ASSERT_EQ(d.SetTecEnable(1), S_OK);
+    int last = read();
+    for (uint32_t seconds : {10, 30, 60}) {
+      win::SleepMs(seconds * 1000);
+      const int now = read();
+      EXPECT_LT(now, last) << "cooling after " << seconds << " s more";
+      last = now;
+    }
+    win::SleepMs(200000);  // ten time constants: settled
+    EXPECT_NEAR(read(), -100, 2);
+    ASSERT_EQ(d.SetHeat(1), S_OK);  // one heater step: 0.5 degC above the target
+    win::SleepMs(200000);
+    EXPECT_NEAR(read(), -95, 2);
+    ASSERT_EQ(d.SetHeat(0), S_OK);
+    ASSERT_EQ(d.SetFanSpeed(0), S_OK);
+    win::SleepMs(200000);
+    EXPECT_NEAR(read(), 200, 2);
+    driver.reset();
+  }
 }
 
 TEST_F(IoDriverTest, LowNoiseRerunsTheStartupAndWritesTheFullWindow) {
