@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/sensor/sensor_temperature.h"
 #include "camsim/sensor_personality.h"
 #include "models/group1/cooler.h"
 #include "models/group1/io_family_driver_fixture.h"
+#include "models/group1/io_family_sensor_controls.h"
 #include "win/clock.h"
 
 namespace ostrel {
@@ -111,6 +113,49 @@ TEST_F(IoDriverTest, TemperatureReadsAndFailures) {
   }
   int16_t t = 0;
   EXPECT_EQ(OpenMember(1).GetTemperature(&t), E_NOTIMPL);
+}
+
+// Every temperature member against a camera that answers random lengths and bytes:
+// each reading is refused with the caller's value kept, or is a value that the
+// member's decode gives for some 16-bit raw reading (nothing wraps or reads garbage
+// beyond the reply), and the sanitizers see no undefined conversion.
+TEST_F(IoDriverTest, TemperatureDecodesSurviveHostileReplies) {
+  constexpr uint32_t kSeeds = 24;
+  for (const testing::Member& m : testing::kMembers) {
+    const TempForm form = SensorControlsOf(m.d).temperature;
+    if (form == TempForm::kNone) continue;
+    SCOPED_TRACE(m.d);
+    IoFamilyDriver& d = OpenMember(m.d);
+    // What the decode can answer at all.
+    std::vector<bool> possible(65536, form == TempForm::kCooled);  // the cooled register is tenths as they stand
+    for (uint32_t raw = 0; raw <= 0xFFFF && form != TempForm::kCooled; ++raw) {
+      int16_t t = 0;
+      switch (form) {
+        case TempForm::kBoard: t = BoardTemperature(uint16_t(raw >> 8), uint16_t(raw), d.temperature_offset()); break;
+        case TempForm::kOnChip1007: case TempForm::kOnChip1002: t = SensorTemperatureFromRaw(uint16_t(raw)); break;
+        case TempForm::kPortOneStep: t = PortOneStepTemperature(uint16_t(raw)); break;
+        default: t = PortTwoStepsTemperature(uint16_t(raw)); break;
+      }
+      possible[uint16_t(t)] = true;
+    }
+    uint32_t answered = 0;
+    for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
+      cam->SetFaults({.hostile = true, .hostile_seed = seed});
+      int16_t t = 0x5A5A;
+      const HRESULT hr = d.GetTemperature(&t);
+      cam->SetFaults({});
+      if (FAILED(hr)) {
+        EXPECT_EQ(t, 0x5A5A) << seed;
+        continue;
+      }
+      ++answered;
+      EXPECT_TRUE(possible[uint16_t(t)]) << seed << ": " << t;
+    }
+    // The mode mixes refusals and answers: both roads ran.
+    EXPECT_LT(answered, kSeeds);
+    EXPECT_GT(answered, 0u);
+    driver.reset();
+  }
 }
 
 TEST_F(IoDriverTest, CoolingOfTheCooledMembers) {
