@@ -98,6 +98,7 @@ void FrameStream::ExternalTrigger() {
   const uint32_t burst = f.burst_register == kNoRegister ? 1 : camera_.Register(f.geometry_space, f.burst_register);
   {
     std::lock_guard lock(mutex_);
+    if (!TriggerModeLocked()) return;  // the input line counts only in trigger mode
     held_release_ += burst;
   }
   wake_.Set();

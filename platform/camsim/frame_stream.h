@@ -73,10 +73,11 @@ struct FrameProfile {
   // selects two-byte samples, three-byte RGB.
   uint32_t depth_register = kNoRegister;
   uint32_t rgb_register = kNoRegister;
-  // While this register holds `hold_value` the camera is in trigger mode: a frame
-  // starts only for a trigger. A write of 1 to `pulse_register` (the software pulse)
-  // triggers while `line_mode_register` holds `line_mode_software` or
-  // `combined_register` is non-zero; `ExternalTrigger` triggers always. Each trigger
+  // While this register holds `hold_value` (or the port below says so) the camera is
+  // in trigger mode: a frame starts only for a trigger. A write of 1 to
+  // `pulse_register` (the software pulse) triggers in trigger mode while
+  // `line_mode_register` holds `line_mode_software` or `combined_register` is
+  // non-zero; `ExternalTrigger` triggers in trigger mode always. Each trigger
   // releases the count in `burst_register`; a count of `loop_burst` triggers without
   // end. A write of 1 to `flush_register` (as request 0x2A) drops pending frames.
   // Without these registers the camera waits for triggers that never come.
@@ -148,7 +149,7 @@ class FrameStream {
   void Flush();
   // Trigger-gated delivery: `count` more frames may go.
   void Trigger(uint32_t count = 1);
-  // A trigger on the camera's input line while it is in trigger mode (hold register).
+  // A trigger on the camera's input line; ignored outside trigger mode.
   void ExternalTrigger();
   void SetFaults(const StreamFaults& faults);
 

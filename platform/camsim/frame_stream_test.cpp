@@ -183,9 +183,10 @@ TEST_F(FrameStreamTest, GateHoldsFramesOnlyOutsideTriggerMode) {
   EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
   WriteRegisterOnWire(0x0610, 0);
   EXPECT_EQ(Read(4096, 300).error, WAIT_TIMEOUT);
+  WriteRegisterOnWire(0x0602, 2);
+  stream->ExternalTrigger();  // video mode: the input line does not count
   // Trigger mode with the gate still closed: each trigger releases the burst.
   WriteRegisterOnWire(0x0600, 1);
-  WriteRegisterOnWire(0x0602, 2);
   EXPECT_EQ(Read(4096, 300).error, WAIT_TIMEOUT);
   stream->ExternalTrigger();
   EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
