@@ -265,6 +265,11 @@ TEST_F(IoDriverTest, SequencerOnOffAndEntries) {
   EXPECT_EQ(Last(mark, 0xEC52), 0u);  // switching off sends entry 0's exposure and gain again
   EXPECT_NE(Last(mark, 0xEC43), 0xFFFFFFFFu);
 
+  // The entry count goes to the camera as count - 1 (the members keep the base's writer).
+  mark = cam->trace().Mark();
+  EXPECT_EQ(d.SetSequencerNumber(5), S_OK);
+  EXPECT_EQ(Writes(mark), (PairList{{0xEC51, 4}}));
+
   // Entry 3's gain: two writes, the code 0.3 dB steps of 1000 % (66).
   mark = cam->trace().Mark();
   EXPECT_EQ(d.SetSequencerGain(3, 1000), S_OK);
