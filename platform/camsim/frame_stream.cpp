@@ -98,6 +98,7 @@ void FrameStream::ExternalTrigger() {
   const uint32_t burst = f.burst_register == kNoRegister ? 1 : camera_.Register(f.geometry_space, f.burst_register);
   {
     std::lock_guard lock(mutex_);
+    if (!TriggerModeLocked()) return;  // the input line counts only in trigger mode
     held_release_ += burst;
   }
   wake_.Set();
@@ -131,9 +132,43 @@ std::vector<uint8_t> FrameStream::ExpectedFrame(uint64_t index, uint64_t sequenc
   return out;
 }
 
+bool FrameStream::TriggerModeLocked() const {
+  const FrameProfile& f = settings_.frame;
+  return port_trigger_ ||
+         (f.hold_register != kNoRegister && camera_.Register(f.geometry_space, f.hold_register) == f.hold_value);
+}
+
+void FrameStream::OnPort(uint32_t word) {
+  if ((word >> 8) != settings_.frame.port_trigger_address) return;
+  {
+    std::lock_guard lock(mutex_);
+    port_trigger_ = (word & 0xFF) != 0;
+  }
+  wake_.Set();
+}
+
+void FrameStream::OnGate(uint32_t value) {
+  {
+    std::lock_guard lock(mutex_);
+    if (value != 0) {
+      if (running_) {
+        value = 0;  // only reopened: nothing to start
+      }
+    } else if (!TriggerModeLocked()) {
+      ++generation_;  // closed in video mode: the frame being sent goes, as on a stop
+    }
+  }
+  if (value != 0) {
+    Start();
+  } else {
+    wake_.Set();
+  }
+}
+
 void FrameStream::OnOperation(const Op& op) {
   const FrameProfile& f = settings_.frame;
   if (op.kind == OpKind::kRegisterWrite) {
+    if (f.gate_register != kNoRegister && op.space == f.gate_space && op.address == f.gate_register) OnGate(op.value);
     if (f.start_register != kNoRegister && op.space == f.start_space && op.address == f.start_register) {
       if (op.value != 0) {
         Start();
@@ -141,7 +176,11 @@ void FrameStream::OnOperation(const Op& op) {
         Stop();
       }
     }
-    if (op.space != f.geometry_space || op.value != 1) return;
+    if (op.space != f.geometry_space) return;
+    if (op.address == f.port_register && f.port_register != kNoRegister) OnPort(op.value);
+    // Entering or leaving trigger mode and a new burst count change what may go now.
+    if ((op.address == f.hold_register || op.address == f.burst_register) && op.address != kNoRegister) wake_.Set();
+    if (op.value != 1) return;
     if (op.address == f.flush_register && f.flush_register != kNoRegister) Flush();
     if (op.address == f.pulse_register && f.pulse_register != kNoRegister) {
       const auto holds = [&](uint32_t reg, uint32_t value) {
@@ -149,7 +188,12 @@ void FrameStream::OnOperation(const Op& op) {
       };
       const bool software = holds(f.line_mode_register, f.line_mode_software) ||
                             (f.combined_register != kNoRegister && camera_.Register(f.geometry_space, f.combined_register) != 0);
-      if (software && holds(f.hold_register, f.hold_value)) ExternalTrigger();
+      bool trigger_mode = false;
+      {
+        std::lock_guard lock(mutex_);
+        trigger_mode = TriggerModeLocked();
+      }
+      if (software && trigger_mode) ExternalTrigger();
     }
     return;
   }
@@ -192,11 +236,13 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
     {
       std::lock_guard lock(mutex_);
       const FrameProfile& held = settings_.frame;
-      const bool trigger_mode = held.hold_register != kNoRegister &&
-                                camera_.Register(held.geometry_space, held.hold_register) == held.hold_value;
+      const bool trigger_mode = TriggerModeLocked();
       const bool loop = trigger_mode && held.burst_register != kNoRegister &&
                         camera_.Register(held.geometry_space, held.burst_register) == held.loop_burst;
-      const bool hold = trigger_mode && !loop && held_release_ == 0;
+      // The gate holds frames only outside trigger mode; in trigger mode the triggers do.
+      const bool gate_closed =
+          held.gate_register != kNoRegister && camera_.Register(held.gate_space, held.gate_register) == 0;
+      const bool hold = trigger_mode ? !loop && held_release_ == 0 : gate_closed;
       const bool may = running_ && !paused_ && !hold && (settings_.delivery == Delivery::kFreeRun || remaining_ > 0);
       if (may) {
         const uint64_t now = win::SteadyNs();

@@ -4,6 +4,8 @@
 // camera's decoded operations for the requests that steer the stream:
 //   start  a write of 1 to the profile's start register; legacy: request 0x01 step 3
 //   stop   a write of 0 to the start register; request 0x01 step 0, 0x17, 0x88
+//   gate   the profile's gate register: a non-zero write starts a stopped stream, and
+//          while it holds 0 frames are held outside trigger mode
 //   pause  request 0x89 (value 1 pause, 0 resume)
 //   flush  request 0x2A (the frame being sent is dropped)
 // Tests may call Start/Stop/Pause/Flush directly as well.
@@ -55,6 +57,13 @@ struct FrameProfile {
   // Register that starts (non-zero) and stops (0) the stream.
   Space start_space = Space::kRegister;
   uint32_t start_register = kNoRegister;
+  // The stream gate. In video mode a gate of 0 holds every frame (closing it drops the
+  // frame being sent, as a stop does); in trigger mode the gate is 0 by design ("no
+  // frame until triggered") and triggers release frames whatever it holds. A non-zero
+  // write starts the stream when it is not running; reopening a running stream keeps
+  // its pause and timing.
+  Space gate_space = Space::kRegister;
+  uint32_t gate_register = kNoRegister;
   // Registers the host programs the region size into (kNoRegister: none).
   Space geometry_space = Space::kRegister;
   uint32_t width_register = kNoRegister;
@@ -64,10 +73,11 @@ struct FrameProfile {
   // selects two-byte samples, three-byte RGB.
   uint32_t depth_register = kNoRegister;
   uint32_t rgb_register = kNoRegister;
-  // While this register holds `hold_value` the camera is in trigger mode: a frame
-  // starts only for a trigger. A write of 1 to `pulse_register` (the software pulse)
-  // triggers while `line_mode_register` holds `line_mode_software` or
-  // `combined_register` is non-zero; `ExternalTrigger` triggers always. Each trigger
+  // While this register holds `hold_value` (or the port below says so) the camera is
+  // in trigger mode: a frame starts only for a trigger. A write of 1 to
+  // `pulse_register` (the software pulse) triggers in trigger mode while
+  // `line_mode_register` holds `line_mode_software` or `combined_register` is
+  // non-zero; `ExternalTrigger` triggers in trigger mode always. Each trigger
   // releases the count in `burst_register`; a count of `loop_burst` triggers without
   // end. A write of 1 to `flush_register` (as request 0x2A) drops pending frames.
   // Without these registers the camera waits for triggers that never come.
@@ -80,6 +90,11 @@ struct FrameProfile {
   uint32_t combined_register = kNoRegister;
   uint32_t loop_burst = 0xFFFF;
   uint32_t flush_register = kNoRegister;
+  // A sensor board programmed through a port register (high byte: the board's register,
+  // low byte: its value) is in trigger mode while its board register
+  // `port_trigger_address` holds non-zero, whatever `hold_register` holds.
+  uint32_t port_register = kNoRegister;
+  uint32_t port_trigger_address = 0;
   // While this register holds `double_height_value` the sensor reads two lines per
   // programmed line (a readout mode that halves the window it is given).
   uint32_t double_height_register = kNoRegister;
@@ -134,7 +149,7 @@ class FrameStream {
   void Flush();
   // Trigger-gated delivery: `count` more frames may go.
   void Trigger(uint32_t count = 1);
-  // A trigger on the camera's input line while it is in trigger mode (hold register).
+  // A trigger on the camera's input line; ignored outside trigger mode.
   void ExternalTrigger();
   void SetFaults(const StreamFaults& faults);
 
@@ -164,6 +179,10 @@ class FrameStream {
   };
 
   void OnOperation(const Op& op);
+  void OnGate(uint32_t value);
+  void OnPort(uint32_t word);
+  // Under `mutex_`: the camera holds its trigger-mode indicator.
+  bool TriggerModeLocked() const;
   // Waits (cancel-aware) until a frame may start and prepares it; false on cancel.
   bool BeginFrame(win::Event& cancel);
   std::shared_ptr<const std::vector<uint8_t>> Pattern(const FrameGeometry& geometry, uint64_t index);
@@ -179,6 +198,7 @@ class FrameStream {
   uint64_t generation_ = 0;  // bumped by start, stop and flush: the frame being sent is dropped
   uint32_t remaining_ = 0;   // kCount: frames left; kTriggered: triggers pending
   uint32_t held_release_ = 0;  // frames the triggers released in trigger mode
+  bool port_trigger_ = false;  // the sensor board's trigger mode (port_register)
   uint64_t next_due_ns_ = 0;
   uint64_t start_ns_ = 0;
   uint64_t next_index_ = 0;

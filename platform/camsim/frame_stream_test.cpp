@@ -28,6 +28,17 @@ class FrameStreamTest : public SimulatorTest {
     s.frame.trailer.sequence = {.offset = 0, .from_end = false, .bytes = 4};
     return s;
   }
+  // Raw8 with trigger mode at 0x0600, the pulse at 0x0601, the burst count at 0x0602,
+  // the line mode at 0x0603 and the combined flag at 0x0604.
+  static FrameStream::Settings Triggered() {
+    FrameStream::Settings s = Raw8();
+    s.frame.hold_register = 0x0600;
+    s.frame.pulse_register = 0x0601;
+    s.frame.burst_register = 0x0602;
+    s.frame.line_mode_register = 0x0603;
+    s.frame.combined_register = 0x0604;
+    return s;
+  }
   void OpenCamera(const char* model = "SIMCMOS") {
     cam = sim.Plug(model);
     ASSERT_NE(cam, nullptr);
@@ -136,13 +147,7 @@ TEST_F(FrameStreamTest, CountAndTriggerDeliveryGateTheFrames) {
 // combined flag; each trigger releases the burst count; the loop count keeps frames coming.
 TEST_F(FrameStreamTest, TriggerModeReleasesBurstsPerTrigger) {
   OpenCamera();
-  FrameStream::Settings s = Raw8();
-  s.frame.hold_register = 0x0600;
-  s.frame.pulse_register = 0x0601;
-  s.frame.burst_register = 0x0602;
-  s.frame.line_mode_register = 0x0603;
-  s.frame.combined_register = 0x0604;
-  auto stream = std::make_unique<FrameStream>(*cam, s);
+  auto stream = std::make_unique<FrameStream>(*cam, Triggered());
   stream->Start();
   WriteRegisterOnWire(0x0600, 1);
   WriteRegisterOnWire(0x0602, 2);
@@ -161,6 +166,88 @@ TEST_F(FrameStreamTest, TriggerModeReleasesBurstsPerTrigger) {
   WriteRegisterOnWire(0x0602, 0xFFFF);  // loop trigger
   for (int i = 0; i < 4; ++i) EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
   WriteRegisterOnWire(0x0600, 0);  // video: frames flow without triggers
+  EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
+  device.reset();
+}
+
+// The stream gate holds frames in video mode only: in trigger mode it is closed by
+// design and the triggers release frames; reopening a running stream keeps its pause.
+TEST_F(FrameStreamTest, GateHoldsFramesOnlyOutsideTriggerMode) {
+  OpenCamera();
+  FrameStream::Settings s = Triggered();
+  s.frame.gate_register = 0x0610;
+  auto stream = std::make_unique<FrameStream>(*cam, s);
+  EXPECT_FALSE(stream->Running());
+  WriteRegisterOnWire(0x0610, 0xFFFF);  // opening the gate starts the stream
+  EXPECT_TRUE(stream->Running());
+  EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
+  WriteRegisterOnWire(0x0610, 0);
+  EXPECT_EQ(Read(4096, 300).error, WAIT_TIMEOUT);
+  WriteRegisterOnWire(0x0602, 2);
+  stream->ExternalTrigger();  // video mode: the input line does not count
+  // Trigger mode with the gate still closed: each trigger releases the burst.
+  WriteRegisterOnWire(0x0600, 1);
+  EXPECT_EQ(Read(4096, 300).error, WAIT_TIMEOUT);
+  stream->ExternalTrigger();
+  EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
+  EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
+  EXPECT_EQ(Read(4096, 300).error, WAIT_TIMEOUT);
+  // A gate write of 0 in trigger mode neither stops nor drops a pending trigger.
+  stream->ExternalTrigger();
+  WriteRegisterOnWire(0x0610, 0);
+  EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
+  EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
+  // Back in video mode the closed gate holds frames again, until it opens.
+  WriteRegisterOnWire(0x0600, 0);
+  EXPECT_EQ(Read(4096, 300).error, WAIT_TIMEOUT);
+  Request(0x89, 1);
+  WriteRegisterOnWire(0x0610, 0xFFFF);
+  EXPECT_EQ(Read(4096, 300).error, WAIT_TIMEOUT);  // still paused
+  Request(0x89, 0);
+  EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
+  // Closing the gate in video mode in the middle of a frame drops the rest of it.
+  EXPECT_EQ(Read(1024).bytes.size(), 1024u);
+  WriteRegisterOnWire(0x0610, 0);
+  WriteRegisterOnWire(0x0610, 0xFFFF);
+  EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));  // whole: not the 1024 bytes left over
+  // Leaving trigger mode with the gate open frees a read that already waits.
+  WriteRegisterOnWire(0x0600, 1);
+  std::vector<uint8_t> buffer(4096);
+  usb::BulkRead waiting(buffer.data(), 4096);
+  ASSERT_EQ(device->SubmitBulkRead(cam->profile().frame_endpoint, waiting), 0u);
+  EXPECT_NE(waiting.done.Wait(300), WAIT_OBJECT_0);
+  WriteRegisterOnWire(0x0600, 0);
+  const bool freed = waiting.done.Wait(1000) == WAIT_OBJECT_0;
+  if (!freed) {
+    device->AbortPipe(cam->profile().frame_endpoint);
+    waiting.done.Wait(INFINITE);
+  }
+  EXPECT_TRUE(freed);
+  EXPECT_EQ(waiting.bytes, 2048u);
+  device.reset();
+}
+
+// A sensor board switched to trigger mode through its port holds frames like 0xEC00.
+TEST_F(FrameStreamTest, PortProgrammedTriggerModeHoldsFramesToo) {
+  OpenCamera();
+  FrameStream::Settings s = Triggered();
+  s.frame.port_register = 0x0605;
+  s.frame.port_trigger_address = 0x0B;
+  auto stream = std::make_unique<FrameStream>(*cam, s);
+  stream->Start();
+  EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
+  WriteRegisterOnWire(0x0605, 0x0B01);
+  WriteRegisterOnWire(0x0602, 1);
+  EXPECT_EQ(Read(4096, 300).error, WAIT_TIMEOUT);
+  WriteRegisterOnWire(0x0603, 5);  // software line mode: the pulse triggers
+  WriteRegisterOnWire(0x0601, 1);
+  EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
+  EXPECT_EQ(Read(4096, 300).error, WAIT_TIMEOUT);
+  stream->ExternalTrigger();
+  EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
+  WriteRegisterOnWire(0x0605, 0x0A00);  // another board register
+  EXPECT_EQ(Read(4096, 300).error, WAIT_TIMEOUT);
+  WriteRegisterOnWire(0x0605, 0x0B00);
   EXPECT_EQ(ReadFrame(4096), (std::vector<size_t>{2048}));
   device.reset();
 }

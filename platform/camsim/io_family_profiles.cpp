@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "camsim/frame_stream.h"
+#include "camsim/sensor_personality.h"
 
 namespace camsim {
 namespace {
@@ -58,7 +59,10 @@ constexpr FrameProfile FrameOf(const Key& k) {
   f.trailer.timestamp = {56, false, 8};
   f.trailer.tick_hz = 100000000;
   f.period_ms = 33;
-  f.start_register = k.stream;
+  // Gated members start with the stream enable (or by opening the gate) and hold frames
+  // while the gate is closed outside trigger mode.
+  f.start_register = kEnable;
+  f.gate_register = k.stream == kEnable ? kNoRegister : k.stream;
   f.width_register = k.alt_window ? 0xA200 : 0x0800;
   f.height_register = k.alt_window ? 0xA400 : 0x0900;
   f.width_unit = 4;
@@ -71,6 +75,10 @@ constexpr FrameProfile FrameOf(const Key& k) {
   f.line_mode_register = 0xEC01;
   f.combined_register = 0xEC29;
   f.flush_register = 0xB200;
+  if (k.pid == 0x153D || k.pid == 0x1453) {  // M153D and M1453 switch the sensor board's trigger by port
+    f.port_register = 0x1002;
+    f.port_trigger_address = 0x0B;
+  }
   if (k.pid == 0x1453) {  // M1453's full readout mode (0x0400 = 2) reads two lines per window line
     f.double_height_register = 0x0400;
     f.double_height_value = 2;
@@ -86,7 +94,7 @@ constexpr std::array<FrameProfile, 21> kFrames = Frames(std::make_index_sequence
 
 // Chip id, version word, M15C0's two identity registers 0xF700 and 0xF500, and the
 // member's temperature registers from the board temperature (unused rows sit on an
-// address no member reads).
+// address no member reads). The cooled members' thermal model answers theirs.
 using R = ResponderKind;
 constexpr uint32_t kUnused = 0xFFFE;
 constexpr std::array<Responder, 2> TemperatureOf(size_t member) {
@@ -100,7 +108,6 @@ constexpr std::array<Responder, 2> TemperatureOf(size_t member) {
     case 4: case 10: return {{{Space::kRegister, 0x1454, R::kTemperaturePortOne}, {Space::kRegister, kUnused, R::kConstant}}};
     case 5: case 14: case 19:
       return {{{Space::kRegister, 0x1294, R::kTemperaturePortTwo}, {Space::kRegister, kUnused, R::kConstant}}};
-    case 20: case 21: return {{{Space::kRegister, 0x4000, R::kTemperature}, {Space::kRegister, kUnused, R::kConstant}}};
     default: return {{{Space::kRegister, kUnused, R::kConstant}, {Space::kRegister, kUnused, R::kConstant}}};
   }
 }
@@ -129,6 +136,16 @@ constexpr std::array<uint8_t, 96> MakeEeprom() {
 }
 constexpr std::array<uint8_t, 96> kEepromM155C = MakeEeprom();
 
+// M152F and M15BC: the sensor temperature in tenths at 0x4000 from the thermal model,
+// steered by the cooler switch 0x4200 and target 0x4300, the fan kept running by
+// 0x4900 and stopped by 0x4A00, and the heater switch 0x4D00 (one heater step while on).
+constexpr ThermalRegister kCoolerReading[] = {{Space::kRegister, 0x4000, ThermalReading::kTenths}};
+constexpr ThermalControl kCoolerControls[] = {
+    {Space::kRegister, 0x4200, ThermalAction::kCoolerEnable}, {Space::kRegister, 0x4300, ThermalAction::kTarget},
+    {Space::kRegister, 0x4900, ThermalAction::kFanStart},     {Space::kRegister, 0x4A00, ThermalAction::kFanStop},
+    {Space::kRegister, 0x4D00, ThermalAction::kHeater}};
+constexpr SensorProfile kCooledMember = {kCoolerReading, kCoolerControls};
+
 constexpr Profile ProfileOf(size_t i, bool twin) {
   const Key& k = kKeys[i];
   Profile p;
@@ -140,6 +157,7 @@ constexpr Profile ProfileOf(size_t i, bool twin) {
   p.responders = kResponders[i];
   p.frame = &kFrames[i];
   if (i == 1) p.eeprom_image = kEepromM155C;
+  if (i == 19 || i == 20) p.sensor = &kCooledMember;
   return p;
 }
 

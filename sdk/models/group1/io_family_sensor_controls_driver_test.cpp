@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/sensor/sensor_temperature.h"
+#include "camsim/sensor_personality.h"
 #include "models/group1/cooler.h"
 #include "models/group1/io_family_driver_fixture.h"
+#include "models/group1/io_family_sensor_controls.h"
 #include "win/clock.h"
 
 namespace ostrel {
@@ -112,6 +115,49 @@ TEST_F(IoDriverTest, TemperatureReadsAndFailures) {
   EXPECT_EQ(OpenMember(1).GetTemperature(&t), E_NOTIMPL);
 }
 
+// Every temperature member against a camera that answers random lengths and bytes:
+// each reading is refused with the caller's value kept, or is a value that the
+// member's decode gives for some 16-bit raw reading (nothing wraps or reads garbage
+// beyond the reply), and the sanitizers see no undefined conversion.
+TEST_F(IoDriverTest, TemperatureDecodesSurviveHostileReplies) {
+  constexpr uint32_t kSeeds = 24;
+  for (const testing::Member& m : testing::kMembers) {
+    const TempForm form = SensorControlsOf(m.d).temperature;
+    if (form == TempForm::kNone) continue;
+    SCOPED_TRACE(m.d);
+    IoFamilyDriver& d = OpenMember(m.d);
+    // What the decode can answer at all.
+    std::vector<bool> possible(65536, form == TempForm::kCooled);  // the cooled register is tenths as they stand
+    for (uint32_t raw = 0; raw <= 0xFFFF && form != TempForm::kCooled; ++raw) {
+      int16_t t = 0;
+      switch (form) {
+        case TempForm::kBoard: t = BoardTemperature(uint16_t(raw >> 8), uint16_t(raw), d.temperature_offset()); break;
+        case TempForm::kOnChip1007: case TempForm::kOnChip1002: t = SensorTemperatureFromRaw(uint16_t(raw)); break;
+        case TempForm::kPortOneStep: t = PortOneStepTemperature(uint16_t(raw)); break;
+        default: t = PortTwoStepsTemperature(uint16_t(raw)); break;
+      }
+      possible[uint16_t(t)] = true;
+    }
+    uint32_t answered = 0;
+    for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
+      cam->SetFaults({.hostile = true, .hostile_seed = seed});
+      int16_t t = 0x5A5A;
+      const HRESULT hr = d.GetTemperature(&t);
+      cam->SetFaults({});
+      if (FAILED(hr)) {
+        EXPECT_EQ(t, 0x5A5A) << seed;
+        continue;
+      }
+      ++answered;
+      EXPECT_TRUE(possible[uint16_t(t)]) << seed << ": " << t;
+    }
+    // The mode mixes refusals and answers: both roads ran.
+    EXPECT_LT(answered, kSeeds);
+    EXPECT_GT(answered, 0u);
+    driver.reset();
+  }
+}
+
 TEST_F(IoDriverTest, CoolingOfTheCooledMembers) {
   for (int member : {20, 21}) {
     SCOPED_TRACE(member);
@@ -133,7 +179,8 @@ TEST_F(IoDriverTest, CoolingOfTheCooledMembers) {
     EXPECT_EQ(win::SteadyNs() - before, member == 21 ? 40000000u : 20000000u);
     EXPECT_EQ(Writes(mark), (PairList{{0x4300, 0xFF9C}}));
     // The cooled members read the camera's temperature register in tenths.
-    cam->SetTemperatureEighths(-84);  // -10.5 degC
+    ASSERT_NE(sim.Personality(*cam), nullptr);
+    sim.Personality(*cam)->SetSensorTemperature(-10.5);
     int16_t t = 0;
     EXPECT_EQ(d.GetTemperature(&t), S_OK);
     EXPECT_EQ(t, -105);
@@ -142,6 +189,44 @@ TEST_F(IoDriverTest, CoolingOfTheCooledMembers) {
     driver.reset();
   }
   EXPECT_EQ(OpenMember(2).SetHeat(1), E_NOTIMPL);
+}
+
+// With the cooler on and a target of -10.0 degC the cooled members' temperature falls
+// towards it on the virtual clock; the heater lifts it by its step, and stopping the
+// fan (which stops the cooler) lets it drift back to the ambient.
+TEST_F(IoDriverTest, CooledMembersSettleTowardsTheTarget) {
+  for (int member : {20, 21}) {
+    SCOPED_TRACE(member);
+    IoFamilyDriver& d = OpenMember(member);
+    camsim::SensorPersonality* thermal = sim.Personality(*cam);
+    ASSERT_NE(thermal, nullptr);
+    thermal->SetSensorTemperature(20.0);
+    const auto read = [&d] {
+      int16_t t = 0;
+      EXPECT_EQ(d.GetTemperature(&t), S_OK);
+      return int(t);
+    };
+    EXPECT_EQ(read(), 200);
+    ASSERT_EQ(d.SetTECTarget(-100), S_OK);
+    ASSERT_EQ(d.SetTecEnable(1), S_OK);
+    int last = read();
+    for (uint32_t seconds : {10, 30, 60}) {
+      win::SleepMs(seconds * 1000);
+      const int now = read();
+      EXPECT_LT(now, last) << "cooling after " << seconds << " s more";
+      last = now;
+    }
+    win::SleepMs(200000);  // ten time constants: settled
+    EXPECT_NEAR(read(), -100, 2);
+    ASSERT_EQ(d.SetHeat(1), S_OK);  // one heater step: 0.5 degC above the target
+    win::SleepMs(200000);
+    EXPECT_NEAR(read(), -95, 2);
+    ASSERT_EQ(d.SetHeat(0), S_OK);
+    ASSERT_EQ(d.SetFanSpeed(0), S_OK);
+    win::SleepMs(200000);
+    EXPECT_NEAR(read(), 200, 2);
+    driver.reset();
+  }
 }
 
 TEST_F(IoDriverTest, LowNoiseRerunsTheStartupAndWritesTheFullWindow) {
@@ -179,6 +264,11 @@ TEST_F(IoDriverTest, SequencerOnOffAndEntries) {
   EXPECT_EQ(off.front(), (std::pair<uint32_t, uint32_t>{0xEC50, 0}));
   EXPECT_EQ(Last(mark, 0xEC52), 0u);  // switching off sends entry 0's exposure and gain again
   EXPECT_NE(Last(mark, 0xEC43), 0xFFFFFFFFu);
+
+  // The entry count goes to the camera as count - 1 (the members keep the base's writer).
+  mark = cam->trace().Mark();
+  EXPECT_EQ(d.SetSequencerNumber(5), S_OK);
+  EXPECT_EQ(Writes(mark), (PairList{{0xEC51, 4}}));
 
   // Entry 3's gain: two writes, the code 0.3 dB steps of 1000 % (66).
   mark = cam->trace().Mark();
