@@ -7,7 +7,6 @@ add_library(ostrel_accessory STATIC
   accessory/firmware_package.cpp
   accessory/firmware_update.cpp
   accessory/update_entry.cpp
-  accessory/fpga_spi_player.cpp
   accessory/focuser.cpp
   accessory/focuser_temperature.cpp
   accessory/accessory_exports.cpp
@@ -23,6 +22,10 @@ target_sources(ostrel_device PRIVATE
   # The camera object's own ST4 port uses the same pulse requests.
   accessory/st4_guide.cpp
   camera/st4_slots.cpp
+  # IUpdate's SPI programming slot plays images through the camera's bridge.
+  accessory/fpga_spi_player.cpp
+  accessory/fpga_image_length.cpp
+  camera/fpga_program_slot.cpp
 )
 target_link_libraries(ostrel_accessory PUBLIC ostrel_headers PRIVATE ostrel_device PkgConfig::LIBMD)
 ostrel_project_warnings(ostrel_accessory)
