@@ -30,9 +30,11 @@ UpdateFlashState SensorPersonality::UpdateFlash() const {
   return update_;
 }
 
-void SensorPersonality::RefuseUpdateWrites(uint32_t count) {
+void SensorPersonality::SetUpdateFaults(uint32_t refuse_writes, uint32_t corrupt_reads, bool stuck_busy) {
   std::lock_guard lock(mutex_);
-  update_.refuse_writes = count;
+  update_.refuse_writes = refuse_writes;
+  update_.corrupt_reads = corrupt_reads;
+  update_.stuck_busy = stuck_busy;
 }
 
 usb::SimResult SensorPersonality::UpdateRequestLocked(const usb::ControlSetup& setup, uint8_t* data,
@@ -51,12 +53,16 @@ usb::SimResult SensorPersonality::UpdateRequestLocked(const usb::ControlSetup& s
       return usb::SimResult::kOk;
     case kBusy:
       if (length < 1) return usb::SimResult::kStall;
-      data[0] = FlashBusyLocked() ? 1 : 0;
+      data[0] = update_.stuck_busy || FlashBusyLocked() ? 1 : 0;
       transferred = 1;
       return usb::SimResult::kOk;
     case kReadPage:
       if (!inside(at, length)) return usb::SimResult::kStall;
       std::memcpy(data, flash_.data() + at, length);
+      if (update_.corrupt_reads > 0 && length > 0) {
+        --update_.corrupt_reads;
+        data[0] ^= 0xFF;
+      }
       transferred = length;
       return usb::SimResult::kOk;
     case kWritePage:

@@ -127,7 +127,7 @@ class SensorPersonality final : public usb::SimulatedDevice {
   uint32_t FlashCommandsRefused() const;
   // The firmware-update requests on the flash (sim_update_flash.h).
   UpdateFlashState UpdateFlash() const;
-  void RefuseUpdateWrites(uint32_t count);
+  void SetUpdateFaults(uint32_t refuse_writes, uint32_t corrupt_reads = 0, bool stuck_busy = false);
 
   usb::DeviceDescriptor Descriptor() const override { return camera_->Descriptor(); }
   usb::SimResult Control(const usb::ControlSetup& setup, uint8_t* data, uint32_t length,

@@ -35,8 +35,11 @@ struct UpdateFlashState {
   uint32_t erases = 0;
   uint32_t resets = 0;
   uint32_t reboots = 0;
-  // Fault injection: the next n page writes stall.
+  // Fault injection: the next n page writes stall; the next n page reads answer the
+  // first byte inverted; the busy flag never clears.
   uint32_t refuse_writes = 0;
+  uint32_t corrupt_reads = 0;
+  bool stuck_busy = false;
 };
 
 }  // namespace camsim

@@ -3,12 +3,14 @@
 // flash with its busy time, all on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "camsim/op_trace.h"
 #include "device/accessory/package_writer.h"
+#include "device/camera/camera_interfaces.h"
 #include "device/camera/testing/camera_test_support.h"
 #include "ostrel.h"
 #include "win/clock.h"
@@ -89,7 +91,7 @@ TEST_F(UpdateDeviceTest, WritesFirmwareAndFpgaIntoTheDeviceFlash) {
 // block: the whole update starts again five seconds later and then succeeds.
 TEST_F(UpdateDeviceTest, ARefusedWriteIsRetriedAfterAPause) {
   const std::string package = WriteFile("update-retry.fw", Package(Header()));
-  Flash().RefuseUpdateWrites(2);
+  Flash().SetUpdateFaults(2);
   const uint64_t start = win::TickCount64();
   ASSERT_EQ(Update(package), S_OK);
   EXPECT_GE(win::TickCount64() - start, 5000u + 2000u);
@@ -102,7 +104,7 @@ TEST_F(UpdateDeviceTest, ARefusedWriteIsRetriedAfterAPause) {
 // A write refused on both runs ends the update with the device's failure.
 TEST_F(UpdateDeviceTest, AWriteRefusedOnBothRunsFails) {
   const std::string package = WriteFile("update-fail.fw", Package(Header()));
-  Flash().RefuseUpdateWrites(1000);
+  Flash().SetUpdateFaults(1000);
   EXPECT_TRUE(FAILED(Update(package)));
   EXPECT_EQ(Flash().UpdateFlash().pages_written, 0u);
   EXPECT_EQ(Flash().UpdateFlash().resets, 0u);
@@ -127,6 +129,42 @@ TEST_F(UpdateDeviceTest, RefusedPackagesLeaveTheFlashAlone) {
   EXPECT_EQ(state.erases, 0u);
   EXPECT_EQ(state.pages_written, 0u);
   EXPECT_EQ(Bank(0, 1024), std::vector<uint8_t>(1024, 0xFF));
+}
+
+// The exported single-block write on the open device: the block is padded to its size,
+// read back, written again while the read-back differs (five attempts at most), and a
+// flash that stays busy ends the write after a bounded wait.
+TEST_F(UpdateDeviceTest, SingleBlockWriteThroughTheExport) {
+  HOstrel h = Ostrel_Open(sim.Path(*cam_).c_str());
+  ASSERT_NE(h, nullptr);
+  void* out = nullptr;
+  ASSERT_EQ(reinterpret_cast<ICam*>(h)->QueryInterface(kIID_IUpdate, &out), S_OK);
+  ASSERT_TRUE(SUCCEEDED(static_cast<IUpdate*>(out)->Erase(0, 0)));
+  const std::vector<uint8_t> data = Bytes(100, 3);
+  const struct {
+    const char* what;
+    uint32_t corrupt_reads;
+    bool stuck_busy;
+    int32_t no_verify;
+    HRESULT answer;
+    uint32_t writes;
+  } kCases[] = {{"clean", 0, false, 0, S_OK, 1},
+                {"four bad read-backs", 4, false, 0, S_OK, 5},
+                {"five bad read-backs", 5, false, 0, E_CRC_MISMATCH, 5},
+                {"stuck busy", 0, true, 1, E_WAIT_TIMEOUT, 1}};
+  for (const auto& c : kCases) {
+    Flash().SetUpdateFaults(0, c.corrupt_reads, c.stuck_busy);
+    const uint32_t before = Flash().UpdateFlash().pages_written;
+    const uint64_t start = win::TickCount64();
+    EXPECT_EQ(DllWriteFlashBlock(h, c.no_verify, 0, data.data(), uint32_t(data.size()), 0, 4096), c.answer) << c.what;
+    EXPECT_EQ(Flash().UpdateFlash().pages_written - before, c.writes) << c.what;
+    EXPECT_LT(win::TickCount64() - start, 10000u) << c.what;  // the busy wait is bounded
+  }
+  Flash().SetUpdateFaults(0);
+  const std::vector<uint8_t> block = Bank(0, 4096);
+  EXPECT_TRUE(std::equal(data.begin(), data.end(), block.begin()));
+  for (size_t i = data.size(); i < block.size(); ++i) ASSERT_EQ(block[i], 0xFF) << i;
+  Ostrel_Close(h);
 }
 
 }  // namespace
