@@ -184,7 +184,11 @@ TEST_F(AccessoryExportsTest, UpdatePlaysTheFpgaSectionThroughTheSlot) {
       if (sent.opcode == 0xEE) streamed.insert(streamed.end(), sent.args.begin(), sent.args.end());
   });
   EXPECT_EQ(streamed, params.frames);
-  EXPECT_NE(std::find(progress.begin(), progress.end(), 99), progress.end());  // the player's own progress
+  // The player's own percentages sit on the FPGA's share: the update's keeps rising.
+  ASSERT_FALSE(progress.empty());
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+  EXPECT_EQ(progress.back(), 100);
+  EXPECT_GT(std::count_if(progress.begin(), progress.end(), [](int p) { return p > 30 && p < 98; }), 1);
 
   HOstrel h = Ostrel_Open(path.c_str());
   ASSERT_NE(h, nullptr);
