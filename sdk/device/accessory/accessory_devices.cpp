@@ -1,5 +1,7 @@
 #include "device/accessory/accessory_devices.h"
 
+#include <array>
+
 #include "base/log/trace_log.h"
 #include "base/usb/vendor_request.h"
 #include "device/accessory/chip_check.h"
@@ -14,13 +16,24 @@ constexpr uint32_t kFocuserBlockMax = 128;
 constexpr uint8_t kWheelBlockVersion = 1;
 constexpr uint32_t kWheelBlockMax = 192;
 
+// An FPGA register read (request 0x0C) whose answer counts when its status byte is 8, or
+// always on legacy firmware, which sends no status.
+HRESULT ReadFpgaWord(CUsb& usb, uint16_t reg, uint16_t* value) {
+  std::array<uint8_t, 4> reply{};
+  if (const HRESULT hr = usb.VenReq({1, 0x0C, 0, reg}, reply.data(), 4, nullptr, true); FAILED(hr)) return hr;
+  *value = uint16_t(reply[0] << 8 | reply[1]);
+  if (reply[2] == 8 || usb.legacy_firmware()) return S_OK;
+  OSTREL_TRACE_ERROR("%s: err, 0x%02hhx", "bReadFPGA", reply[2]);
+  return E_FAIL;
+}
+
 }  // namespace
 
 // ---- LED light source, firmware-update device ---------------------------------------
 
 template <const ChipCheckedKind& kKind>
 HRESULT ChipCheckedDevice<kKind>::ReadWord(uint16_t reg, uint16_t* value) {
-  return kKind.by_fpga_read ? bReadFPGA(this, reg, value) : ReadRegister(this, reg, value);
+  return kKind.by_fpga_read ? ReadFpgaWord(*this, reg, value) : ReadRegister(this, reg, value);
 }
 
 template <const ChipCheckedKind& kKind>
