@@ -2,6 +2,7 @@
 // mistaken for one.
 #include <array>
 
+#include "camsim/accessory_profiles.h"
 #include "camsim/frame_stream.h"
 #include "camsim/group1_profiles.h"
 #include "camsim/io_family_profiles.h"
@@ -148,6 +149,9 @@ const Profile* FindProfile(std::string_view model) {
     if (p.model == model) return &p;
   }
   for (const Profile& p : IoFamilyProfiles()) {
+    if (p.model == model) return &p;
+  }
+  for (const Profile& p : AccessoryProfiles()) {
     if (p.model == model) return &p;
   }
   return nullptr;

@@ -248,6 +248,16 @@ usb::SimResult SensorPersonality::Control(const usb::ControlSetup& setup, uint8_
     op.value = width == 2 ? value & 0xFFFFu : value;
     camera_->trace().ReplaceLastOfKind(op);
   }
+  if (ServesUpdateFlash(camera_->profile(), setup.request)) {
+    uint32_t wait_ms = 0;
+    usb::SimResult answer;
+    {
+      std::lock_guard lock(mutex_);
+      answer = UpdateRequestLocked(setup, data, length, transferred, wait_ms);
+    }
+    if (wait_ms > 0) win::SleepMs(wait_ms);
+    return answer;
+  }
   // The flash data window: the camera took the request as a plain one.
   if (sensor_.flash != nullptr && setup.request == kFlashDataRequest && setup.index == kFlashDataIndex &&
       data != nullptr) {

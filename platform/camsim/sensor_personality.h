@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "camsim/sim_camera.h"
+#include "camsim/sim_update_flash.h"
 
 namespace camsim {
 
@@ -124,6 +125,9 @@ class SensorPersonality final : public usb::SimulatedDevice {
   bool FlashBusy();
   // Flash commands that arrived while the flash was busy, or out of its range.
   uint32_t FlashCommandsRefused() const;
+  // The firmware-update requests on the flash (sim_update_flash.h).
+  UpdateFlashState UpdateFlash() const;
+  void SetUpdateFaults(uint32_t refuse_writes, uint32_t corrupt_reads = 0, bool stuck_busy = false);
 
   usb::DeviceDescriptor Descriptor() const override { return camera_->Descriptor(); }
   usb::SimResult Control(const usb::ControlSetup& setup, uint8_t* data, uint32_t length,
@@ -148,6 +152,9 @@ class SensorPersonality final : public usb::SimulatedDevice {
   double GoalLocked() const;
   uint32_t DriveLocked() const;
   bool FlashBusyLocked() const;
+  // `wait_ms`: how long the device takes before it answers (served without the lock).
+  usb::SimResult UpdateRequestLocked(const usb::ControlSetup& setup, uint8_t* data, uint32_t length,
+                                     uint32_t& transferred, uint32_t& wait_ms);
 
   std::shared_ptr<SimCamera> camera_;
   const SensorProfile& sensor_;
@@ -173,6 +180,7 @@ class SensorPersonality final : public usb::SimulatedDevice {
   uint32_t erase_length_ = 0;     // registers 0x2900 and 0x2C00
   uint64_t flash_busy_until_ns_ = 0;
   uint32_t flash_refused_ = 0;
+  UpdateFlashState update_;
 };
 
 }  // namespace camsim

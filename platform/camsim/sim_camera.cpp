@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "camsim/sim_ef_lens.h"
+#include "camsim/sim_update_flash.h"
 #include "win/clock.h"
 
 namespace camsim {
@@ -642,7 +643,8 @@ SimCamera::Reply SimCamera::HandleLocked(const usb::ControlSetup& setup, uint8_t
       return reply;
     }
     default:
-      if (!IsPlainRequest(request)) break;
+      // Update requests are plain here; the flash in front of the camera serves them.
+      if (!IsPlainRequest(request) && !ServesUpdateFlash(profile_, request)) break;
       if (in && length > 0) std::memset(data, 0, length);
       reply.transferred = length;
       return reply;

@@ -8,6 +8,7 @@
 
 #include "base/log/trace_log.h"
 #include "base/usb/cusb.h"
+#include "device/accessory/fpga_image_length.h"
 #include "device/accessory/st4_guide.h"
 #include "device/accessory/update_entry.h"
 #include "device/accessory/usb_control_channel.h"
@@ -55,9 +56,11 @@ class CameraUpdateDevice : public UpdateCamera {
     return update_ ? update_->bFWRead(length, buffer) : E_NOTIMPL;
   }
   HRESULT ProgramFpgaSpi(int action, std::span<const uint8_t> image, FpgaProgress progress, void* context) override {
-    // The camera object plays the image over its own SPI channel.
-    if (!update_ || action != 4) return E_NOTIMPL;
-    return update_->ProgramFpga(0, image.data(), reinterpret_cast<FlashProgress>(progress), context);
+    // The camera object plays the image over its own SPI channel; its length is the
+    // package section's.
+    if (!update_) return E_NOTIMPL;
+    const FpgaImageLengthScope named(image);
+    return update_->ProgramFpga(uint32_t(action), image.data(), progress, context);
   }
   HRESULT SetLedState(uint8_t index, uint16_t state, uint16_t period) override {
     return camera_->put_LEDState(index, state, period);

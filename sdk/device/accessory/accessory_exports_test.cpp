@@ -2,7 +2,9 @@
 // with simulated cameras.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "camsim/op_trace.h"
@@ -12,6 +14,7 @@
 #include "device/accessory/fpga_spi_player.h"
 #include "device/accessory/package_writer.h"
 #include "device/accessory/usb_control_channel.h"
+#include "device/camera/camera_interfaces.h"
 #include "device/camera/testing/camera_test_support.h"
 #include "ostrel.h"
 #include "win/clock.h"
@@ -150,6 +153,54 @@ TEST_F(AccessoryExportsTest, FpgaProgramsOverTheCameraBridge) {
     if (c.hr == S_OK) EXPECT_EQ(streamed, params.frames) << which;
     else EXPECT_LT(streamed.size(), params.frames.size()) << which;
   }
+}
+
+// The update's FPGA section with the SPI flag goes through the camera object's SPI
+// programming slot to the device's bridge, with the section's length; the slot refuses
+// an image whose length nobody gave.
+TEST_F(AccessoryExportsTest, UpdatePlaysTheFpgaSectionThroughTheSlot) {
+  const camsim::Profile& kBridgeProfile = SimCmosWith<&camsim::Profile::fpga_spi>();
+  accessory::testing::FpgaImageParams params;
+  params.component_frames = {3};
+  params.count55 = 1;
+  for (int i = 0; i < 3 * 16; ++i) params.frames.push_back(uint8_t(i * 5 + 1));
+  const std::vector<uint8_t> image = accessory::testing::WriteFpgaImage(params);
+  const std::string header = "MODEL *\nMPFSPI 1\nFPGA 1.0 0 " + std::to_string(image.size()) + "\n";
+  const std::vector<uint8_t> package = accessory::testing::WritePackage(header, {{0, image}});
+  const std::string package_path = ::testing::TempDir() + "spi-update.fw";
+  std::ofstream(package_path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(package.data()), std::streamsize(package.size()));
+  const std::string path = PlugStreaming(camsim::PixelEncoding::kRaw8, 8, 40, camsim::Delivery::kFreeRun,
+                                         &kBridgeProfile);
+  camsim::SimCamera& cam = *cameras_.back();
+  std::vector<int> progress;
+  ASSERT_EQ(Ostrel_Update(path.c_str(), package_path.c_str(),
+                          [](int percent, void* ctx) { static_cast<std::vector<int>*>(ctx)->push_back(percent); },
+                          &progress),
+            S_OK);
+  std::vector<uint8_t> streamed;
+  cam.WithFpgaSpi([&](camsim::SimFpgaSpi& spi) {
+    for (const auto& sent : spi.sent)
+      if (sent.opcode == 0xEE) streamed.insert(streamed.end(), sent.args.begin(), sent.args.end());
+  });
+  EXPECT_EQ(streamed, params.frames);
+  // The player's own percentages sit on the FPGA's share: the update's keeps rising.
+  ASSERT_FALSE(progress.empty());
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+  EXPECT_EQ(progress.back(), 100);
+  EXPECT_GT(std::count_if(progress.begin(), progress.end(), [](int p) { return p > 30 && p < 98; }), 1);
+
+  HOstrel h = Ostrel_Open(path.c_str());
+  ASSERT_NE(h, nullptr);
+  void* out = nullptr;
+  ASSERT_EQ(reinterpret_cast<ICam*>(h)->QueryInterface(kIID_IUpdate, &out), S_OK);
+  size_t modes_before = 0, modes_after = 0;
+  cam.WithFpgaSpi([&](camsim::SimFpgaSpi& spi) { modes_before = spi.mode_changes.size(); });
+  EXPECT_EQ(static_cast<IUpdate*>(out)->ProgramFpga(4, image.data(), nullptr, nullptr), E_INVALIDARG);
+  EXPECT_EQ(static_cast<IUpdate*>(out)->ProgramFpga(4, nullptr, nullptr, nullptr), E_POINTER);
+  cam.WithFpgaSpi([&](camsim::SimFpgaSpi& spi) { modes_after = spi.mode_changes.size(); });
+  EXPECT_EQ(modes_after, modes_before);  // nothing reached the bridge
+  Ostrel_Close(h);
 }
 
 // A focuser whose registers are the device's FPGA registers: moves sent over USB run

@@ -45,6 +45,8 @@ class FilterWheel {
  public:
   FilterWheel(WheelRegisters& registers, bool legacy) : regs_(registers), legacy_(legacy) {}
 
+  // Legacy firmware is known only once the device is open.
+  void SetLegacy(bool legacy) { legacy_ = legacy; }
   // `stored`: the configuration block's bytes and version (empty when none loaded).
   HRESULT Open(std::span<const uint8_t> stored, uint8_t version);
   bool BlockLoaded() const { return loaded_; }

@@ -14,6 +14,7 @@ constexpr uint32_t kAreaSensor = 0;
 constexpr uint32_t kAreaMain = 255;
 constexpr uint32_t kReloadSeconds = 60;
 constexpr uint32_t kRetryPauseMs = 5000;
+constexpr double kFpgaShare = 68;  // points of the FPGA step: erase 10 and write 58
 
 // Whether a failed step starts the whole sequence again.
 struct Step {
@@ -78,12 +79,17 @@ class Pass {
 
   Step Fpga() {
     const uint32_t g = pkg_.fpga_length;
-    if (g == 0) return Add(68), Step{S_OK, false};
+    if (g == 0) return Add(kFpgaShare), Step{S_OK, false};
     const std::span<const uint8_t> data = pkg_.Section(pkg_.fpga_offset, g);
     if (pkg_.mpfspi) {
       dev_.SetLedState(0, 2, 500);
-      // The programming reports its own progress; a failure is final.
-      return {dev_.ProgramFpgaSpi(4, data, callback_, context_), false};
+      // The player counts 1 to 99 per component. Passed on as they stand, the caller
+      // would see the percentage fall back to 32 at the end of a successful update; so
+      // they are placed on the FPGA's share of the update's scale. A failure is final.
+      spi_base_ = percent_;
+      const HRESULT hr = dev_.ProgramFpgaSpi(4, data, &Pass::OnSpiProgress, this);
+      if (SUCCEEDED(hr)) RiseTo(spi_base_ + kFpgaShare);
+      return {hr, false};
     }
     dev_.SelectFlash(1);
     dev_.SetLedState(0, 2, 1500);
@@ -175,12 +181,20 @@ class Pass {
     percent_ += amount;
     if (callback_ != nullptr) callback_(std::min(100, int(percent_)), context_);
   }
+  void RiseTo(double percent) {
+    if (percent > percent_) Add(percent - percent_);
+  }
+  static void OnSpiProgress(int percent, void* context) {
+    Pass& self = *static_cast<Pass*>(context);
+    self.RiseTo(self.spi_base_ + kFpgaShare * std::clamp(percent, 0, 99) / 99.0);
+  }
 
   UpdateDevice& dev_;
   const FirmwarePackage& pkg_;
   FpgaProgress callback_;
   void* context_;
   double percent_ = 0;
+  double spi_base_ = 0;  // the percentage when the SPI programming began
   bool firmware_written_ = false;
 };
 

@@ -121,6 +121,14 @@ TEST(FirmwareUpdate, FpgaOverSpiIsNotRetried) {
   EXPECT_EQ(cam.last_action, 4);
   EXPECT_EQ(std::count(cam.erases.begin(), cam.erases.end(), std::pair<uint32_t, uint32_t>{0, 0}), 1);
   EXPECT_EQ(cam.resets, 0);
+
+  // A successful programming ends the update at 100 (the player's own percentages are
+  // placed on the FPGA's share in between).
+  FlashCamera good;
+  std::vector<int> progress;
+  ASSERT_EQ(RunFirmwareUpdate(good, p, OnProgress, Record(progress)), S_OK);
+  EXPECT_TRUE(Monotone(progress));
+  EXPECT_EQ(progress.back(), 100);
 }
 
 TEST(FirmwareUpdate, FirmwareThroughNamedValueOrI2c) {

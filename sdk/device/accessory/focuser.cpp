@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/log/trace_log.h"
 #include "device/accessory/focuser_temperature.h"
 #include "win/clock.h"
 
@@ -84,7 +85,10 @@ std::optional<std::array<uint8_t, 32>> Focuser::SettingsToSave() const {
 }
 
 HRESULT Focuser::MoveTo(int32_t target) {
-  if (target < 0 || target > s_.max_position) return E_INVALIDARG;
+  if (target < 0 || target > s_.max_position) {
+    OSTREL_TRACE("%s: target position out of range", "SetNewPosition");
+    return E_INVALIDARG;
+  }
   uint16_t position = 0;
   regs_.Read(1, &position);
   s_.last_position = position;

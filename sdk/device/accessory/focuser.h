@@ -45,6 +45,8 @@ class Focuser {
   HRESULT Open(std::span<const uint8_t> stored, uint8_t version);
   // The bytes to store at close, when the settings changed since open.
   std::optional<std::array<uint8_t, 32>> SettingsToSave() const;
+  // The settings as they are now were stored.
+  void MarkSaved() { at_open_ = s_.Pack(); }
   bool BlockLoaded() const { return loaded_; }
 
   HRESULT Dispatch(uint32_t code, int32_t value, int32_t* result);

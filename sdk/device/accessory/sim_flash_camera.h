@@ -1,5 +1,9 @@
 // Test side: a camera opened for an update, with flash areas per selected target, a
-// busy time after each write and failures to inject.
+// busy time after each write and failures to inject. It stands for the roads the USB
+// simulator does not have: network cameras (whole-area erase, 1024-byte blocks
+// addressed in bytes), the named-value and I2C firmware writes, the FPGA reload and a
+// chosen SPI answer. The USB flash road runs against the simulated device
+// (update_device_test.cpp).
 #pragma once
 
 #include <algorithm>

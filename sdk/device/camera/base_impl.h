@@ -392,7 +392,8 @@ class BaseImpl : public ImplBase,
   HRESULT Erase(uint32_t area, uint32_t block) override;
   HRESULT bFWWrite(uint32_t length, const void* data) override;
   HRESULT bFWRead(uint32_t length, void* buffer) override;
-  HRESULT ProgramFpga(uint32_t, const void*, FlashProgress, void*) override { return E_NOTIMPL; }
+  // The image's length comes from the caller's registration (fpga_image_length.h).
+  HRESULT ProgramFpga(uint32_t action, const void* data, FlashProgress progress, void* ctx) override;
 
   // ---- ImplCallback: the bases report here ------------------------------------------------
   void OnExposure() override;

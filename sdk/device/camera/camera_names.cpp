@@ -7,6 +7,8 @@
 #include "base/sensor/sensor_name_record.h"
 #include "base/usb/cusb.h"
 #include "catalogue/model_catalogue.h"
+#include "device/camera/base_impl.h"
+#include "device/camera/camera_models.h"
 #include "device/camera/camera_open.h"
 #include "device/camera_id.h"
 #include "ostrel.h"
@@ -23,6 +25,12 @@ HRESULT PutName(const char* camId, const char* name) {
   CUsb device(&resolution, StripCamId(camId));
   const HRESULT hr = device.NewHandle();
   if (FAILED(hr)) return hr;
+  // An accessory keeps its settings block where the name record would go.
+  const ModelRecord* model = FindCameraModel(device.product_id());
+  if (model != nullptr && (model->info.flag & kFlagAccessory) != 0) {
+    OSTREL_TRACE("%s: accessory, no name", "put_Name");
+    return E_NOTIMPL;
+  }
   return WriteName(device.Port(), name);
 }
 

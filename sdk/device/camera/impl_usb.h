@@ -3,7 +3,8 @@
 // serves the camera object's pipeline needs: either the driver is a CameraPipeline
 // itself, or it is built on the pipeline base (PlBase) and the handle serves the seam
 // with a PlBasePipeline over it. The constructor ends with the first open; slot 193
-// destroys the object.
+// destroys the object. `Handle` is the camera object it is built on: BaseImpl, or a
+// class on BaseImpl that answers some slots its own way (the accessories).
 //
 // A driver provides StartCamera (slot 194), StopCamera (195), SwitchStill (196) and
 // GrabFrame (197) as plain members; the handle class forwards its slots to them. A
@@ -25,8 +26,9 @@ template <class Driver>
 concept HasGrabFrame = requires(Driver& d, StillGrabResult* r, const StillGrabArgs& a) { d.GrabFrame(r, a); };
 }  // namespace impl_usb_detail
 
-template <class Driver>
-class ImplUsb final : public BaseImpl, public Driver {
+template <class Driver, class Handle = BaseImpl>
+class ImplUsb final : public Handle, public Driver {
+  static_assert(std::is_base_of_v<BaseImpl, Handle>);
   static constexpr bool kOnPlBase = std::is_base_of_v<PlBase, Driver>;
   static_assert(kOnPlBase || std::is_base_of_v<CameraPipeline, Driver>,
                 "a USB driver is built on PlBase or serves CameraPipeline itself");
@@ -34,12 +36,12 @@ class ImplUsb final : public BaseImpl, public Driver {
  public:
   template <class... DriverArgs>
   ImplUsb(const ModelInfo* model, Implcfg* config, DriverArgs&&... driver_args)
-      : BaseImpl(model, config), Driver(std::forward<DriverArgs>(driver_args)...) {
-    AttachParts(static_cast<Cam*>(this), static_cast<CUsb*>(this), Seam());
+      : Handle(model, config), Driver(std::forward<DriverArgs>(driver_args)...) {
+    this->AttachParts(static_cast<Cam*>(this), static_cast<CUsb*>(this), Seam());
     // Drivers of models with I/O lines carry the I/O part as a further base; without
     // it IoControl has nothing to reach.
-    if constexpr (std::is_base_of_v<CIo, Driver>) AttachIo(static_cast<CIo*>(this));
-    FirstOpen();
+    if constexpr (std::is_base_of_v<CIo, Driver>) this->AttachIo(static_cast<CIo*>(this));
+    this->FirstOpen();
   }
 
   void DeleteObject(uint32_t flags) override {
