@@ -618,6 +618,7 @@ uint32_t IoFamilyDriver::MinFrameNow() const {
     return doubled ? h * 2 + 404 : h + 404;
   }
   const MinFrame& m = b.min_frame[index];
+  if (m.skipping != 0 && m_skip != 0) return m.skipping;
   return m.fixed != 0 ? m.fixed : h * m.mul / std::max<uint32_t>(m.div, 1) + m.add;
 }
 
