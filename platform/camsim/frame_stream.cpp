@@ -239,6 +239,10 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
           programmed.encoding = PixelEncoding::kRgb888;
           programmed.bits = 8;
         }
+        if (f.packed_register != kNoRegister && camera_.Register(f.geometry_space, f.packed_register) == f.packed_value) {
+          programmed.encoding = PixelEncoding::kRaw12Packed;
+          programmed.bits = 12;
+        }
         if (settings_.geometry_source == GeometrySource::kRegistersStrict && !(programmed == geometry)) {
           Op op;
           op.kind = OpKind::kFrameWithheld;

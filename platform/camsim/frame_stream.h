@@ -84,6 +84,10 @@ struct FrameProfile {
   // programmed line (a readout mode that halves the window it is given).
   uint32_t double_height_register = kNoRegister;
   uint32_t double_height_value = 0;
+  // While this register holds `packed_value` the samples travel as 12-bit pairs in
+  // three bytes (same space as the geometry).
+  uint32_t packed_register = kNoRegister;
+  uint32_t packed_value = 1;
 };
 
 enum class Delivery : uint8_t { kFreeRun, kCount, kTriggered };

@@ -845,6 +845,9 @@ void IoFamilyDriver::ApplyFormat(bool deep_argument) {
       (void)Port().StreamReset();
       win::SleepMs(1);
       (void)RunSteps(m_row.startup);
+      // The start-up programs the full window; a region in force goes back, or the
+      // camera would send frames of another size than the host reads.
+      if (Roi() != RoiRect{}) WriteRoiRegisters(Roi());
       win::SleepMs(5);
       (void)Pause(0);
       break;

@@ -499,6 +499,30 @@ TEST_F(IoDriverTest, D17FormatChangePicksTheReadoutTable) {
   }
 }
 
+// D17's format change reprograms the full window with the start-up; a region in force
+// is written again after it, so the camera keeps sending the size the host reads.
+TEST_F(IoDriverTest, D17FormatChangeKeepsTheRegion) {
+  struct Case {
+    RoiRect region;  // empty: none
+    uint32_t width, height;
+  };
+  for (const Case& c : {Case{{}, 3536, 3536}, Case{{256, 256, 1280, 768}, 1024, 512}}) {
+    SCOPED_TRACE(::testing::Message() << "width " << c.width);
+    IoFamilyDriver& d = OpenMember(17);
+    ASSERT_EQ(d.StartCamera(1), S_OK);
+    if (c.region != RoiRect{}) {
+      d.Cam::SetRoi(d.AlignRoi(c.region));
+      d.WriteRoiRegisters(d.Cam::Roi());
+    }
+    d.m_pixel_format = 2;
+    const size_t mark = cam->trace().Mark();
+    d.SetPixelFormat(0);
+    EXPECT_EQ(Last(mark, 0x0800) * 4, c.width);
+    EXPECT_EQ(Last(mark, 0x0900), c.height);
+    driver.reset();
+  }
+}
+
 // With skipping selected, D5's binned resolutions and D8's index 1 read the whole
 // sensor height: their minimum frame length is fixed whatever the window.
 TEST_F(IoDriverTest, SkippingFixesTheMinimumFrameLength) {
