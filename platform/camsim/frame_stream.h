@@ -111,6 +111,10 @@ struct StreamFaults {
   uint32_t sequence_gap = 0;         // skipped sequence numbers before the next frame
   bool corrupt_trailer = false;      // the next frame's trailer is garbled
   uint32_t early_end = 0;            // C2630: bytes the last data transfer is cut short
+  // Bytes written over every frame's trailer from `trailer_patch_at` (clipped to the
+  // trailer): a device whose counter, time stamp or flags say anything.
+  uint32_t trailer_patch_at = 0;
+  std::vector<uint8_t> trailer_patch;
 };
 
 class FrameStream {
