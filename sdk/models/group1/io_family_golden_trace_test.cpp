@@ -5,6 +5,7 @@
 // file per record; golden_trace.h says how to update them).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <ostream>
 #include <sstream>
@@ -71,8 +72,16 @@ class IoGoldenTraceTest : public testing::IoDriverTest, public ::testing::WithPa
     section("exposure 10000 us");
     (void)d.SetExpoGainInternal(200);
     section("gain 200 %");
-    // Every further format the record offers, as the pipeline switches a started
+    // Every further format the record offers, the device's own list included (as the
+    // camera object's first open takes it), as the pipeline switches a started
     // camera, then back to the first.
+    const CapabilityList listed = d.GetCapabilityList();
+    for (uint16_t i = 0; i < std::min<uint16_t>(listed.count, uint16_t(listed.values.size())); ++i) {
+      if (listed.values[i] < d.m_supported.size() && d.m_supported[listed.values[i]] == 0) {
+        d.m_supported[listed.values[i]] = 1;
+        ++d.m_format_count;
+      }
+    }
     const uint8_t first = d.m_pixel_format;
     for (uint8_t format = 0; format < 19; ++format) {
       if (format == first || !d.IsSupported(format)) continue;
