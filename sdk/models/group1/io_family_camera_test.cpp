@@ -251,9 +251,10 @@ TEST_F(IoFamilyCameraTest, OpenReadsTheMembersIdentityData) {
   EXPECT_EQ(Driver(s.camera)->d16_word(), 0x12345678u);
 }
 
-// One key per test, its first record or its USB 2 twin in turn: the smallest resolution
-// (index 1 or 2 where the record has more than one), a switch to another pixel format
-// while streaming and a bandwidth of 1, 50 or 100 %, all through the exported calls.
+// One key per test, its first record or its USB 2 twin in turn: a resolution other
+// than the full one where the record has one (the last index, or index 1 on half of
+// the keys with three), a switch to another pixel format while streaming and a
+// bandwidth of 1, 50 or 100 %, all through the exported calls.
 struct IoFamilyEndToEndTest : IoFamilyCameraTest, ::testing::WithParamInterface<int> {
   // The line length as the camera last received it: a register on the members that
   // keep it in one, else the low and high bytes of the last two port words.
@@ -278,7 +279,7 @@ struct IoFamilyEndToEndTest : IoFamilyCameraTest, ::testing::WithParamInterface<
   }
 };
 
-TEST_P(IoFamilyEndToEndTest, SmallestResolutionFormatSwitchAndBandwidth) {
+TEST_P(IoFamilyEndToEndTest, SmallerResolutionFormatSwitchAndBandwidth) {
   const int d = GetParam();
   const bool twin = d % 2 == 0;
   Session s;
@@ -288,7 +289,8 @@ TEST_P(IoFamilyEndToEndTest, SmallestResolutionFormatSwitchAndBandwidth) {
   SCOPED_TRACE(std::string(s.profile->model));
   const HOstrel h = Handle(s.camera);
 
-  const uint8_t resolution = uint8_t(record->info.preview - 1);
+  const uint8_t last = uint8_t(record->info.preview - 1);
+  const uint8_t resolution = last == 2 && d / 4 % 2 == 1 ? 1 : last;  // D5, D13: 1; D17, D19: 2
   ASSERT_EQ(Ostrel_put_eSize(h, resolution), S_OK);
   const ResolutionEntry& size = record->restab[resolution];
   const bool whole = uint64_t(size.width) * size.height <= 2100000;
