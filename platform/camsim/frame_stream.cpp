@@ -232,6 +232,8 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
     uint64_t wait_ns = UINT64_MAX;
     bool begin = false;
     bool corrupt = false;
+    std::vector<uint8_t> patch;  // the trailer patch, taken under the lock
+    uint32_t patch_at = 0;
     uint64_t time_ns = 0;
     {
       std::lock_guard lock(mutex_);
@@ -256,6 +258,8 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
           current_.generation = generation_;
           corrupt = faults_.corrupt_trailer;
           faults_.corrupt_trailer = false;
+          patch = faults_.trailer_patch;
+          patch_at = faults_.trailer_patch_at;
           time_ns = now - start_ns_;
           next_due_ns_ = now + uint64_t(settings_.frame.period_ms) * 1000000u;
           if (settings_.delivery != Delivery::kFreeRun) --remaining_;
@@ -285,6 +289,10 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
           programmed.encoding = PixelEncoding::kRgb888;
           programmed.bits = 8;
         }
+        if (f.packed_register != kNoRegister && camera_.Register(f.geometry_space, f.packed_register) == f.packed_value) {
+          programmed.encoding = PixelEncoding::kRaw12Packed;
+          programmed.bits = 12;
+        }
         if (settings_.geometry_source == GeometrySource::kRegistersStrict && !(programmed == geometry)) {
           Op op;
           op.kind = OpKind::kFrameWithheld;
@@ -300,6 +308,9 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
       WriteTrailer(f.trailer, {current_.sequence, time_ns}, current_.trailer);
       if (corrupt) {
         for (uint8_t& b : current_.trailer) b ^= kTrailerGarble;
+      }
+      for (size_t i = 0; i < patch.size() && patch_at + i < current_.trailer.size(); ++i) {
+        current_.trailer[patch_at + i] = patch[i];
       }
       current_.active = true;
       return true;

@@ -99,6 +99,10 @@ struct FrameProfile {
   // programmed line (a readout mode that halves the window it is given).
   uint32_t double_height_register = kNoRegister;
   uint32_t double_height_value = 0;
+  // While this register holds `packed_value` the samples travel as 12-bit pairs in
+  // three bytes (same space as the geometry).
+  uint32_t packed_register = kNoRegister;
+  uint32_t packed_value = 1;
 };
 
 enum class Delivery : uint8_t { kFreeRun, kCount, kTriggered };
@@ -122,6 +126,10 @@ struct StreamFaults {
   uint32_t sequence_gap = 0;         // skipped sequence numbers before the next frame
   bool corrupt_trailer = false;      // the next frame's trailer is garbled
   uint32_t early_end = 0;            // C2630: bytes the last data transfer is cut short
+  // Bytes written over every frame's trailer from `trailer_patch_at` (clipped to the
+  // trailer): a device whose counter, time stamp or flags say anything.
+  uint32_t trailer_patch_at = 0;
+  std::vector<uint8_t> trailer_patch;
 };
 
 class FrameStream {

@@ -81,6 +81,14 @@ class FrameStreamTest : public SimulatorTest {
     usb::ControlSetup setup{usb::kVendorOut, 0x0B, uint16_t(value ^ key), uint16_t(reg ^ key)};
     ASSERT_EQ(device->ControlTransfer(setup, nullptr, 0, nullptr), 0u);
   }
+  // An opened camera streaming RAW8 frames with a 16-byte trailer and these faults.
+  std::unique_ptr<FrameStream> StartWithFaults(const StreamFaults& faults) {
+    OpenCamera();
+    auto stream = std::make_unique<FrameStream>(*cam, Raw8(16));
+    stream->SetFaults(faults);
+    stream->Start();
+    return stream;
+  }
   void Request(uint8_t request, uint16_t value = 0) {
     usb::ControlSetup setup{usb::kVendorOut, request, value, 0};
     ASSERT_EQ(device->ControlTransfer(setup, nullptr, 0, nullptr), 0u);
@@ -304,6 +312,44 @@ TEST_F(FrameStreamTest, RegisterGeometryIsCheckedInStrictModeAndFollowedInLenien
   device.reset();
 }
 
+// A packed-samples register switches the lenient stream to 12-bit pairs in three
+// bytes while it holds its value: 64 x 48 gives 32 pairs x 3 bytes x 48 rows.
+TEST_F(FrameStreamTest, PackedRegisterSendsTwelveBitPairs) {
+  OpenCamera();
+  FrameStream::Settings s;
+  s.frame = *cam->profile().frame;
+  s.frame.packed_register = 0x0304;
+  s.geometry_source = GeometrySource::kRegistersLenient;
+  FrameStream stream(*cam, s);
+  WriteRegisterOnWire(0x0300, 64);
+  WriteRegisterOnWire(0x0302, 48);
+  WriteRegisterOnWire(0x0304, 1);
+  stream.Start();
+  EXPECT_EQ(ReadFrame(8192), (std::vector<size_t>{32u * 3 * 48 + 16}));
+  WriteRegisterOnWire(0x0304, 2);  // another value: the profile's samples
+  std::vector<size_t> sizes = ReadFrame(8192);
+  if (sizes.front() != 64u * 48 * 2 + 16) sizes = ReadFrame(8192);  // a frame begun before the write
+  EXPECT_EQ(sizes, (std::vector<size_t>{64u * 48 * 2 + 16}));
+  device.reset();
+}
+
+// The trailer patch lands on every frame's trailer at its offset, cut at the trailer's
+// end; the sequence before it is left alone.
+TEST_F(FrameStreamTest, TrailerPatchOverwritesEveryFramesTrailer) {
+  StreamFaults f;
+  f.trailer_patch_at = 12;
+  f.trailer_patch = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66};
+  const auto stream = StartWithFaults(f);
+  for (uint8_t k = 0; k < 2; ++k) {
+    std::vector<uint8_t> frame;
+    EXPECT_EQ(ReadFrame(4096, &frame), (std::vector<size_t>{2064}));
+    ASSERT_EQ(frame.size(), 2064u);
+    EXPECT_EQ(frame[2048], k);
+    EXPECT_EQ(std::vector<uint8_t>(frame.begin() + 2060, frame.end()), (std::vector<uint8_t>{0x11, 0x22, 0x33, 0x44}));
+  }
+  device.reset();
+}
+
 // The C2630 framing, per frame size with 32768-byte transfers: an empty transfer after
 // an exact multiple or a remainder off the 16384 granule, none after a remainder on it,
 // and an early end splits the last data transfer.
@@ -339,8 +385,6 @@ TEST_F(FrameStreamTest, C2630FramingEndsFramesAsItsFirmwareDoes) {
 }
 
 TEST_F(FrameStreamTest, FaultsShortenStallSilenceAndGarbleAsAsked) {
-  OpenCamera();
-  auto stream = std::make_unique<FrameStream>(*cam, Raw8(16));
   StreamFaults f;
   f.short_block_at = 1;
   f.short_by = 100;
@@ -350,8 +394,7 @@ TEST_F(FrameStreamTest, FaultsShortenStallSilenceAndGarbleAsAsked) {
   f.silence_ms = 700;
   f.sequence_gap = 5;
   f.corrupt_trailer = true;
-  stream->SetFaults(f);
-  stream->Start();
+  const auto stream = StartWithFaults(f);
   EXPECT_EQ(Read(1024).error, usb::kErrorStall);
   EXPECT_EQ(Read(1024).error, usb::kErrorStall);
   EXPECT_EQ(Read(1024).bytes.size(), 1024u);

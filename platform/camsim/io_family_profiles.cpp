@@ -83,6 +83,7 @@ constexpr FrameProfile FrameOf(const Key& k) {
     f.double_height_register = 0x0400;
     f.double_height_value = 2;
   }
+  if (k.pid == 0x153D) f.packed_register = 0x0C00;  // M153D's RAW12PACK switch
   return f;
 }
 

@@ -1,10 +1,12 @@
 // The I/O-family records through the camera object, each on its simulated camera:
 // both registrations of every key open (chip id, version, firmware byte); the first
-// of each key starts in video mode and delivers frames of the programmed geometry with the trailer's counter
-// and time stamp; a region changes the frame size; exposure, gain and bandwidth reach
-// the camera; stop writes the member's stop form. A start in trigger mode delivers
-// nothing. Opens that read identity data: D2's EEPROM blocks, D12's firmware flag,
-// D16's identity word.
+// of each key starts in video mode and delivers frames of the programmed geometry
+// with the trailer's counter and time stamp; a region changes the frame size;
+// exposure, gain and bandwidth reach the camera; stop writes the member's stop form.
+// Every key, on its first record or its twin, also streams at its smallest resolution
+// through a pixel-format switch and a bandwidth of 1, 50 or 100 %. A start in trigger
+// mode delivers nothing. Opens that read identity data: D2's EEPROM blocks, D12's
+// firmware flag, D16's identity word.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,6 +54,9 @@ struct IoFamilyCameraTest : Group1CameraFixture {
     camsim::SimCamera* cam = nullptr;
     std::unique_ptr<camsim::FrameStream> stream;
     BaseImpl* camera = nullptr;
+    const ModelRecord* record = nullptr;    // set by OpenRecord
+    const camsim::Profile* profile = nullptr;
+    IoFamilyDriver* driver = nullptr;
     Session() = default;
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -70,6 +75,17 @@ struct IoFamilyCameraTest : Group1CameraFixture {
     settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
     s.stream = std::make_unique<camsim::FrameStream>(*s.cam, settings);
     s.camera = static_cast<BaseImpl*>(reinterpret_cast<ICam*>(Ostrel_Open(sim.Path(*s.cam).c_str())));
+  }
+  // Catalogue record `index` opened on its simulated camera.
+  void OpenRecord(Session& s, size_t index) {
+    s.record = Models().at(index);
+    ASSERT_NE(s.record, nullptr);
+    s.profile = ProfileFor(*s.record);
+    ASSERT_NE(s.profile, nullptr) << s.record->cls << " " << std::hex << s.record->pid0;
+    Open(s, *s.profile);
+    ASSERT_NE(s.camera, nullptr) << s.profile->model;
+    s.driver = Driver(s.camera);
+    ASSERT_NE(s.driver, nullptr) << s.profile->model;
   }
   static HOstrel Handle(BaseImpl* camera) { return reinterpret_cast<HOstrel>(static_cast<ICam*>(camera)); }
   static IoFamilyDriver* Driver(BaseImpl* camera) {
@@ -94,74 +110,76 @@ struct IoFamilyCameraTest : Group1CameraFixture {
   }
 };
 
-TEST_F(IoFamilyCameraTest, EveryRecordOpensStartsAndStreams) {
-  for (size_t index : IoRecords()) {
-    const ModelRecord* record = Models().at(index);
-    ASSERT_NE(record, nullptr);
-    const camsim::Profile* profile = ProfileFor(*record);
-    ASSERT_NE(profile, nullptr) << record->cls << " " << std::hex << record->pid0;
-    SCOPED_TRACE(std::string(profile->model));
-    Session s;
-    Open(s, *profile);
-    ASSERT_NE(s.camera, nullptr);
-    IoFamilyDriver* driver = Driver(s.camera);
-    ASSERT_NE(driver, nullptr);
-    EXPECT_EQ(driver->m_status.load(), S_OK);
-    // The version word and the firmware byte the camera answered.
-    EXPECT_EQ(driver->version(), profile->responders[1].value);
-    EXPECT_EQ((driver->GetCaps() & 0x20000) != 0, driver->row().feature_byte && profile->feature_level >= 56);
-    // The twin differs only by its USB 2 line lengths, which the driver tests cover; a
-    // camera-object session costs more than half a second under the sanitizers, so
-    // the stream runs on the first record of each key.
-    if (!profile->usb3) continue;
+// One test per record, so the shards share the 42 sessions.
+struct IoFamilyRecordTest : IoFamilyCameraTest, ::testing::WithParamInterface<size_t> {};
 
-    // Frames up to 2 megapixels stream whole; larger models stream a region, which
-    // also shows the window reaching the camera (full frames of those would take the
-    // test past its time under the sanitizers).
-    const ResolutionEntry& full = record->restab[0];
-    const bool whole = uint64_t(full.width) * full.height <= 2100000;
-    uint32_t width = full.width, height = full.height;
-    if (!whole) {
-      width = 1024;
-      height = 512;
-      ASSERT_EQ(Ostrel_put_Roi(Handle(s.camera), 256, 256, width, height), S_OK);
-    }
-    const size_t mark = s.cam->trace().Mark();
-    ASSERT_EQ(Start(s.camera), S_OK);
-    std::vector<uint8_t> image(size_t(width) * height * 3);
-    FrameInfo info{};
-    uint32_t first = 0;
-    for (uint32_t i = 0; i < 2; ++i) {
-      ASSERT_EQ(s.camera->PullImageWait(5000, image.data(), 24, 0, &info), S_OK) << i;
-      if (i == 0) first = info.seq;
-      EXPECT_EQ(info.seq, first + i);
-      EXPECT_EQ(info.flag & 3u, 3u);
-      EXPECT_EQ(info.width, width);
-      EXPECT_EQ(info.height, height);
-    }
-    // Exposure and gain reach the camera while it streams: the exposure list always
-    // ends its timers with 0xEC30/0xEC31; then sequencer entry 0 follows (its exposure
-    // ticks at 0xEC44/0xEC46, its gain code at 0xEC43).
-    size_t settings = s.cam->trace().Mark();
-    EXPECT_EQ(Ostrel_put_ExpoTime(Handle(s.camera), 20000), S_OK);
-    EXPECT_TRUE(Wrote(*s.cam, settings, 0xEC30));
-    EXPECT_EQ(LastWrite(*s.cam, settings, 0xEC52), 0u);
-    EXPECT_TRUE(Wrote(*s.cam, settings, 0xEC46));
-    settings = s.cam->trace().Mark();
-    EXPECT_EQ(Ostrel_put_ExpoAGain(Handle(s.camera), 200), S_OK);
-    EXPECT_EQ(LastWrite(*s.cam, settings, 0xEC52), 0u);
-    EXPECT_TRUE(Wrote(*s.cam, settings, 0xEC43));
-    EXPECT_EQ(s.camera->Stop(), S_OK);
-    // The member's stop form.
-    switch (driver->row().stop) {
-      case StopVariant::kQ1: case StopVariant::kQ2: EXPECT_EQ(LastWrite(*s.cam, mark, 0x0100), 0u); break;
-      case StopVariant::kQ3: EXPECT_EQ(LastWrite(*s.cam, mark, 0x1002), 1u); break;
-      case StopVariant::kQ4: EXPECT_EQ(LastWrite(*s.cam, mark, 0x1002), 0x0301u); break;
-      case StopVariant::kQ5: case StopVariant::kQ6: break;  // the sensor's standby register
-    }
-    EXPECT_EQ(s.cam->UnknownRequests(), 0u);
+TEST_P(IoFamilyRecordTest, OpensStartsAndStreams) {
+  Session s;
+  ASSERT_NO_FATAL_FAILURE(OpenRecord(s, GetParam()));
+  const ModelRecord* record = s.record;
+  const camsim::Profile* profile = s.profile;
+  IoFamilyDriver* driver = s.driver;
+  SCOPED_TRACE(std::string(profile->model));
+  EXPECT_EQ(driver->m_status.load(), S_OK);
+  // The version word and the firmware byte the camera answered.
+  EXPECT_EQ(driver->version(), profile->responders[1].value);
+  EXPECT_EQ((driver->GetCaps() & 0x20000) != 0, driver->row().feature_byte && profile->feature_level >= 56);
+  // The twin differs only by its USB 2 line lengths, which the driver tests cover; a
+  // camera-object session costs more than half a second under the sanitizers, so
+  // the stream runs on the first record of each key.
+  if (!profile->usb3) return;
+
+  // Frames up to 2 megapixels stream whole; larger models stream a region, which
+  // also shows the window reaching the camera (full frames of those would take the
+  // test past its time under the sanitizers).
+  const ResolutionEntry& full = record->restab[0];
+  const bool whole = uint64_t(full.width) * full.height <= 2100000;
+  uint32_t width = full.width, height = full.height;
+  if (!whole) {
+    width = 1024;
+    height = 512;
+    ASSERT_EQ(Ostrel_put_Roi(Handle(s.camera), 256, 256, width, height), S_OK);
   }
+  const size_t mark = s.cam->trace().Mark();
+  ASSERT_EQ(Start(s.camera), S_OK);
+  std::vector<uint8_t> image(size_t(width) * height * 3);
+  FrameInfo info{};
+  uint32_t first = 0;
+  for (uint32_t i = 0; i < 2; ++i) {
+    ASSERT_EQ(s.camera->PullImageWait(5000, image.data(), 24, 0, &info), S_OK) << i;
+    if (i == 0) first = info.seq;
+    EXPECT_EQ(info.seq, first + i);
+    EXPECT_EQ(info.flag & 3u, 3u);
+    EXPECT_EQ(info.width, width);
+    EXPECT_EQ(info.height, height);
+  }
+  // Exposure and gain reach the camera while it streams: the exposure list always
+  // ends its timers with 0xEC30/0xEC31; then sequencer entry 0 follows (its exposure
+  // ticks at 0xEC44/0xEC46, its gain code at 0xEC43).
+  size_t settings = s.cam->trace().Mark();
+  EXPECT_EQ(Ostrel_put_ExpoTime(Handle(s.camera), 20000), S_OK);
+  EXPECT_TRUE(Wrote(*s.cam, settings, 0xEC30));
+  EXPECT_EQ(LastWrite(*s.cam, settings, 0xEC52), 0u);
+  EXPECT_TRUE(Wrote(*s.cam, settings, 0xEC46));
+  settings = s.cam->trace().Mark();
+  EXPECT_EQ(Ostrel_put_ExpoAGain(Handle(s.camera), 200), S_OK);
+  EXPECT_EQ(LastWrite(*s.cam, settings, 0xEC52), 0u);
+  EXPECT_TRUE(Wrote(*s.cam, settings, 0xEC43));
+  EXPECT_EQ(s.camera->Stop(), S_OK);
+  // The member's stop form.
+  switch (driver->row().stop) {
+    case StopVariant::kQ1: case StopVariant::kQ2: EXPECT_EQ(LastWrite(*s.cam, mark, 0x0100), 0u); break;
+    case StopVariant::kQ3: EXPECT_EQ(LastWrite(*s.cam, mark, 0x1002), 1u); break;
+    case StopVariant::kQ4: EXPECT_EQ(LastWrite(*s.cam, mark, 0x1002), 0x0301u); break;
+    case StopVariant::kQ5: case StopVariant::kQ6: break;  // the sensor's standby register
+  }
+  EXPECT_EQ(s.cam->UnknownRequests(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Records, IoFamilyRecordTest, ::testing::ValuesIn(IoRecords()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           return "record" + std::to_string(info.param);
+                         });
 
 TEST_F(IoFamilyCameraTest, TriggerModeStartArmsAndSendsNothing) {
   for (const char* model : {"SIM-M15B4", "SIM-M10C6", "SIM-M157A", "SIM-M1582"}) {
@@ -232,6 +250,107 @@ TEST_F(IoFamilyCameraTest, OpenReadsTheMembersIdentityData) {
   ASSERT_NE(s.camera, nullptr);
   EXPECT_EQ(Driver(s.camera)->d16_word(), 0x12345678u);
 }
+
+// One key per test, its first record or its USB 2 twin in turn: a resolution other
+// than the full one where the record has one (the last index, or index 1 on half of
+// the keys with three), a switch to another pixel format while streaming and a
+// bandwidth of 1, 50 or 100 %, all through the exported calls.
+struct IoFamilyEndToEndTest : IoFamilyCameraTest, ::testing::WithParamInterface<int> {
+  // The line length as the camera last received it: a register on the members that
+  // keep it in one, else the low and high bytes of the last two port words.
+  static uint32_t LineOnCamera(camsim::SimCamera& cam, size_t mark, const IoFamilyRow& row) {
+    switch (row.bandwidth.write) {
+      case LineWrite::kReg0700: return LastWrite(cam, mark, 0x0700);
+      case LineWrite::kReg8000: return LastWrite(cam, mark, 0x8000);
+      case LineWrite::kBankHold:
+      case LineWrite::kBank0801: {
+        const uint32_t low_tag = row.bandwidth.write == LineWrite::kBankHold ? 0xD8 : 0x14;
+        uint32_t low = 0xFFFF, high = 0xFFFF;
+        for (const camsim::Op& op : cam.trace().Since(mark, OpKind::kRegisterWrite)) {
+          if (op.space != Space::kRegister || op.address != 0x1002) continue;
+          if (op.value >> 8 == low_tag) low = op.value & 0xFF;
+          if (op.value >> 8 == low_tag + 1) high = op.value & 0xFF;
+        }
+        return high << 8 | low;
+      }
+      case LineWrite::kNone: break;
+    }
+    return 0;
+  }
+};
+
+TEST_P(IoFamilyEndToEndTest, SmallerResolutionFormatSwitchAndBandwidth) {
+  const int d = GetParam();
+  const bool twin = d % 2 == 0;
+  Session s;
+  ASSERT_NO_FATAL_FAILURE(OpenRecord(s, (d == 1 ? 18 : 20 + 2 * size_t(d - 1)) + (twin ? 1 : 0)));
+  const ModelRecord* record = s.record;
+  IoFamilyDriver* driver = s.driver;
+  SCOPED_TRACE(std::string(s.profile->model));
+  const HOstrel h = Handle(s.camera);
+
+  const uint8_t last = uint8_t(record->info.preview - 1);
+  const uint8_t resolution = last == 2 && d / 4 % 2 == 1 ? 1 : last;  // D5, D13: 1; D17, D19: 2
+  ASSERT_EQ(Ostrel_put_eSize(h, resolution), S_OK);
+  const ResolutionEntry& size = record->restab[resolution];
+  const bool whole = uint64_t(size.width) * size.height <= 2100000;
+  const uint32_t width = whole ? size.width : 1024, height = whole ? size.height : 512;
+  if (!whole) {
+    ASSERT_EQ(Ostrel_put_Roi(h, 256, 256, width, height), S_OK);
+  }
+  std::vector<uint8_t> image(size_t(width) * height * 3);
+  FrameInfo info{};
+  const auto pull = [&](uint32_t frames, const char* when) {
+    for (uint32_t i = 0; i < frames; ++i) {
+      ASSERT_EQ(s.camera->PullImageWait(5000, image.data(), 24, 0, &info), S_OK) << when << " " << i;
+      EXPECT_EQ(info.width, width) << when;
+      EXPECT_EQ(info.height, height) << when;
+    }
+  };
+  ASSERT_EQ(Start(s.camera), S_OK);
+  EXPECT_EQ(driver->resolution(), resolution);
+  pull(2, "at start");
+
+  // The highest-numbered other format the record offers: the deep, packed, colour or
+  // HDR form of each member. The camera sends the new sample size, so a frame of the
+  // programmed geometry only arrives when the driver's format change and the host agree.
+  const uint8_t first = driver->m_pixel_format;
+  int32_t format = -1;
+  for (uint8_t f = 0; f < 19; ++f) {
+    if (f != first && driver->IsSupported(f)) format = f;
+  }
+  if (format >= 0) {
+    SCOPED_TRACE(::testing::Message() << "format " << format);
+    ASSERT_EQ(Ostrel_put_Option(h, 26, format), S_OK);
+    EXPECT_EQ(driver->m_pixel_format, format);
+    pull(2, "after the format switch");
+  }
+
+  // Bandwidth: L = Lb x 100 / p, at most 0xFFFE and even, reaches the camera and the
+  // frames keep coming. D2 and D20 set their line length by speed and have none.
+  constexpr uint8_t kPercents[] = {1, 50, 100};
+  const uint8_t percent = kPercents[d % 3];
+  const size_t mark = s.cam->trace().Mark();
+  const HRESULT hr = Ostrel_put_Option(h, 46, percent);
+  if (driver->row().bandwidth.write == LineWrite::kNone) {
+    EXPECT_TRUE(FAILED(hr));
+  } else {
+    EXPECT_TRUE(SUCCEEDED(hr)) << std::hex << hr;
+    uint32_t line = std::min<uint32_t>(driver->base_line() * 100 / percent, 0xFFFE);
+    line += line & 1;
+    EXPECT_EQ(driver->line_length(), line);
+    // 100 % is the default: the option answers S_FALSE and sends nothing.
+    if (hr == S_OK) {
+      EXPECT_EQ(LineOnCamera(*s.cam, mark, driver->row()), line);
+    }
+  }
+  pull(1, "after the bandwidth");
+  EXPECT_EQ(s.camera->Stop(), S_OK);
+  EXPECT_EQ(s.cam->UnknownRequests(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, IoFamilyEndToEndTest, ::testing::Range(1, 22),
+                         [](const ::testing::TestParamInfo<int>& info) { return "D" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace ostrel

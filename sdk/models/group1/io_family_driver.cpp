@@ -618,6 +618,7 @@ uint32_t IoFamilyDriver::MinFrameNow() const {
     return doubled ? h * 2 + 404 : h + 404;
   }
   const MinFrame& m = b.min_frame[index];
+  if (m.skipping != 0 && m_skip != 0) return m.skipping;
   return m.fixed != 0 ? m.fixed : h * m.mul / std::max<uint32_t>(m.div, 1) + m.add;
 }
 
@@ -844,6 +845,9 @@ void IoFamilyDriver::ApplyFormat(bool deep_argument) {
       (void)Port().StreamReset();
       win::SleepMs(1);
       (void)RunSteps(m_row.startup);
+      // The start-up programs the full window; a region in force goes back, or the
+      // camera would send frames of another size than the host reads.
+      if (Roi() != RoiRect{}) WriteRoiRegisters(Roi());
       win::SleepMs(5);
       (void)Pause(0);
       break;

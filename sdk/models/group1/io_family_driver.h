@@ -101,6 +101,7 @@ class IoFamilyDriver : public CSonyCmos, public CIoUsb, public PlUsb<IoFamilyDri
   // What tests read back.
   const IoFamilyRow& row() const { return m_row; }
   uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
+  uint32_t base_line() const { return m_base_line.load(std::memory_order_relaxed); }
   uint32_t min_frame() const { return m_min_frame.load(std::memory_order_relaxed); }
   uint16_t ring_count() const { return m_ring_count.load(std::memory_order_relaxed); }
   uint16_t version() const { return m_version; }

@@ -413,33 +413,47 @@ TEST_F(IoDriverTest, WrongChipIdTimesOut) {
 }
 
 // The pixel-format variants: the writes that frame each change, in order (the
-// bandwidth's own list and waits in between are not listed).
+// bandwidth's own list and waits in between are not listed), whether the stream is
+// reset and whether the change is paused (one pause on, one off).
 TEST_F(IoDriverTest, PixelFormatVariants) {
   using PairList = std::vector<std::pair<uint32_t, uint32_t>>;
   struct Case {
     int d;
     uint8_t format;
     PairList order;
+    bool reset;
+    bool paused;
+    bool deep_argument = false;  // what PutPixelFormat hands over
   };
   constexpr uint32_t kAny = 0xFFFFFFFF;    // any value
   constexpr uint32_t kDepth = 0xFFFFFFFE;  // the model's high-depth answer for the format
   const Case cases[] = {
-      {1, 2, {{0x0200, kDepth}}},  // F1: depth (the speed setter follows only on an open camera)
-      {21, 2, {{0x0200, 0}, {0x0700, kAny}}},                                     // F3: the argument (false here)
-      {4, 2, {{0xB200, 1}, {0x0200, kDepth}, {0xB200, 0}}},                       // F4
-      {11, 2, {{0x0100, 0}, {0xB200, 1}, {0x0200, 0}, {0x0100, 0xFFFF}, {0xB200, 0}}},  // F6 around the gate
-      {6, 2, {{0x0A00, 0}, {0xB200, 1}, {0x0200, 0}, {0x0A00, 0xFFFF}, {0xB200, 0}}},   // F6 on D6's gate
-      {12, 12, {{0xB200, 1}, {0x0200, kDepth}, {0x0C00, 1}, {0xB200, 0}}},        // F8: RAW12PACK
+      {1, 2, {{0x0200, kDepth}}, false, false},  // F1: depth (the speed setter follows only on an open camera)
+      {2, 2, {{0x0200, kDepth}}, false, false},            // F2: D2 computes the depth
+      {20, 2, {{0x0200, 1}}, false, false, true},         // F2: D20 takes the argument
+      {20, 2, {{0x0200, 0}}, false, false, false},
+      {21, 2, {{0x0200, 0}, {0x0700, kAny}}, false, false},                               // F3: the argument (false here)
+      {4, 2, {{0xB200, 1}, {0x0200, kDepth}, {0xB200, 0}}, true, false},                  // F4
+      {3, 2, {{0xB200, 1}, {0x0200, kDepth}, {0x1002, kAny}, {0xB200, 0}}, true, true},    // F5: depth, paused
+      {8, 2, {{0xB200, 1}, {0x0200, kDepth}, {0x1002, kAny}, {0xB200, 0}}, true, true},
+      {14, 2, {{0xB200, 1}, {0x0200, 1}, {0x1002, kAny}, {0xB200, 0}}, true, true, true},  // F5: the argument
+      {16, 2, {{0xB200, 1}, {0x0200, 0}, {0x0700, kAny}, {0xB200, 0}}, true, true, false},
+      {11, 2, {{0x0100, 0}, {0xB200, 1}, {0x0200, 0}, {0x0100, 0xFFFF}, {0xB200, 0}}, true, true},  // F6 around the gate
+      {6, 2, {{0x0A00, 0}, {0xB200, 1}, {0x0200, 0}, {0x0A00, 0xFFFF}, {0xB200, 0}}, true, true},   // F6 on D6's gate
+      {12, 12, {{0xB200, 1}, {0x0200, kDepth}, {0x0C00, 1}, {0xB200, 0}}, true, false},  // F8: RAW12PACK
       {13, 17, {{0xB200, 1}, {0x1002, 1}, {0x0200, 1}, {0x1002, 0x2101}, {0x1004, 0x41}, {0x0C00, 2},
-                {0x1002, 0x2101}, {0x1004, 0x41}, {0x1002, 0}, {0x1002, 0x0A00}, {0xB200, 0}}},  // F9: HDR12HL at index 0
+                {0x1002, 0x2101}, {0x1004, 0x41}, {0x1002, 0}, {0x1002, 0x0A00}, {0xB200, 0}}, true, false},  // F9: HDR12HL at index 0
+      // F10: the whole start-up again, which picks the HDR readout and ends opening the stream.
+      {17, 17, {{0x0C00, 2}, {0x0200, kDepth}, {0xEE00, 1}}, true, true},
+      {17, 2, {{0x0C00, 0}, {0x0200, kDepth}, {0xEE00, 1}}, true, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.d);
+    SCOPED_TRACE(::testing::Message() << "D" << c.d << " format " << int(c.format));
     IoFamilyDriver& d = OpenMember(c.d);
     (void)d.SetBandwidth(100, false);
     d.m_pixel_format = c.format;
     const size_t mark = cam->trace().Mark();
-    d.SetHighBitDepth(false);
+    d.SetHighBitDepth(c.deep_argument);
     const PairList writes = Writes(mark);
     const uint32_t depth = d.PlbIsHighDepth() ? 1 : 0;
     size_t at = 0;
@@ -449,9 +463,85 @@ TEST_F(IoDriverTest, PixelFormatVariants) {
       if (want == kAny || w.second == want) ++at;
     }
     EXPECT_EQ(at, c.order.size()) << "missing write " << at;
-    bool reset = false;
-    for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kVendorRequest)) reset |= op.request == 0x2A;
-    EXPECT_EQ(reset, c.d != 1 && c.d != 21);  // F1 and F3 change the depth without a stream reset
+    size_t resets = 0, pauses = 0;
+    for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kVendorRequest)) {
+      resets += op.request == 0x2A;
+      pauses += op.request == 0x89;
+    }
+    EXPECT_EQ(resets, c.reset ? 1u : 0u);
+    EXPECT_EQ(pauses, c.paused ? 2u : 0u);
+    driver.reset();
+  }
+}
+
+// D17's format change runs the start-up again, which picks its sensor table by the
+// format and index: HDR12HL or index 0 take the table that begins 0x3015, 0x301A = 0x08;
+// the others the one that begins 0x3028 = 0x64, 0x3029, 0x302A, 0x302C = 0x74. The
+// readout register of the end block follows the same choice.
+TEST_F(IoDriverTest, D17FormatChangePicksTheReadoutTable) {
+  struct Case {
+    uint8_t index, format;
+    bool hdr_table;
+  };
+  for (const Case& c : {Case{1, 17, true}, Case{1, 0, false}, Case{0, 0, true}, Case{2, 2, false}, Case{2, 17, true}}) {
+    SCOPED_TRACE(::testing::Message() << "index " << int(c.index) << " format " << int(c.format));
+    IoFamilyDriver& d = OpenMember(17);
+    ASSERT_EQ(d.StartCamera(c.index), S_OK);
+    d.m_pixel_format = c.format;
+    const size_t mark = cam->trace().Mark();
+    d.SetPixelFormat(0);
+    EXPECT_EQ(Last(mark, 0x301A, Space::kSonyI2c), c.hdr_table ? 0x08u : 0xFFFFFFFFu);
+    EXPECT_EQ(Last(mark, 0x302C, Space::kSonyI2c), c.hdr_table ? 0xFFFFFFFFu : 0x74u);
+    EXPECT_EQ(Last(mark, 0x3030, Space::kSonyI2c), c.hdr_table ? 2u : 0u);
+    EXPECT_EQ(Last(mark, 0x0C00), c.format == 17 ? 2u : 0u);
+    EXPECT_EQ(Last(mark, 0xEE00), 1u);
+    driver.reset();
+  }
+}
+
+// D17's format change reprograms the full window with the start-up; a region in force
+// is written again after it, so the camera keeps sending the size the host reads.
+TEST_F(IoDriverTest, D17FormatChangeKeepsTheRegion) {
+  struct Case {
+    RoiRect region;  // empty: none
+    uint32_t width, height;
+  };
+  for (const Case& c : {Case{{}, 3536, 3536}, Case{{256, 256, 1280, 768}, 1024, 512}}) {
+    SCOPED_TRACE(::testing::Message() << "width " << c.width);
+    IoFamilyDriver& d = OpenMember(17);
+    ASSERT_EQ(d.StartCamera(1), S_OK);
+    if (c.region != RoiRect{}) {
+      d.Cam::SetRoi(d.AlignRoi(c.region));
+      d.WriteRoiRegisters(d.Cam::Roi());
+    }
+    d.m_pixel_format = 2;
+    const size_t mark = cam->trace().Mark();
+    d.SetPixelFormat(0);
+    EXPECT_EQ(Last(mark, 0x0800) * 4, c.width);
+    EXPECT_EQ(Last(mark, 0x0900), c.height);
+    driver.reset();
+  }
+}
+
+// With skipping selected, D5's binned resolutions and D8's index 1 read the whole
+// sensor height: their minimum frame length is fixed whatever the window.
+TEST_F(IoDriverTest, SkippingFixesTheMinimumFrameLength) {
+  struct Case {
+    int d;
+    uint8_t index;
+    uint32_t skip;
+    uint32_t min_frame;
+  };
+  // A 512-line region: height + 120 at index 0, + 100 at index 1, x 2 + 100 at index 2
+  // (D5); + 80 at index 1 (D8).
+  for (const Case& c : {Case{5, 0, 0, 632}, Case{5, 0, 1, 632}, Case{5, 1, 0, 612}, Case{5, 1, 1, 2340},
+                        Case{5, 2, 0, 1124}, Case{5, 2, 1, 2340}, Case{8, 1, 0, 592}, Case{8, 1, 1, 796}}) {
+    SCOPED_TRACE(::testing::Message() << "D" << c.d << " index " << int(c.index) << " skip " << c.skip);
+    IoFamilyDriver& d = OpenMember(c.d);
+    d.m_skip = c.skip;
+    ASSERT_EQ(d.StartCamera(c.index), S_OK);
+    d.WriteRoiRegisters(d.AlignRoi({0, 0, 512, 512}));
+    EXPECT_EQ(d.min_frame(), c.min_frame);
     driver.reset();
   }
 }

@@ -273,6 +273,10 @@ constexpr ExposureRule kExpoD12 = {.scheme = ExposureScheme::kPortsWide, .clock_
 // ---- Bandwidth rows ----------------------------------------------------------------------
 constexpr MinFrame H_(uint32_t add, uint32_t mul = 1, uint32_t div = 1) { return {0, mul, div, add}; }
 constexpr MinFrame Fixed(uint32_t v) { return {v, 1, 1, 0}; }
+constexpr MinFrame Skipping(MinFrame m, uint32_t lines) {
+  m.skipping = lines;
+  return m;
+}
 
 constexpr BandwidthRow kBandD1 = {LineWrite::kReg0700, {H_(90), Fixed(2250), H_(90)}, {235, 450}, {150, 150}, {4500, 2350}};
 constexpr BandwidthRow kBandD3 = {LineWrite::kBankHold, {H_(64), H_(64), H_(64)}, {650, 650}, {650, 650}, {3200, 3200},
@@ -280,10 +284,10 @@ constexpr BandwidthRow kBandD3 = {LineWrite::kBankHold, {H_(64), H_(64), H_(64)}
 constexpr BandwidthRow kBandD7 = {LineWrite::kBankHold, {H_(64), H_(64), H_(64)}, {650, 650}, {650, 650}, {3200, 3200},
                                   BaseLineRule::kRaw12Rgb};
 constexpr BandwidthRow kBandD4 = {LineWrite::kBankHold, {H_(176), Fixed(944), H_(176)}, {812, 812}, {620, 620}, {4244, 1928}};
-constexpr BandwidthRow kBandD5 = {LineWrite::kBankHold, {H_(120), H_(100), H_(100, 2)}, {914, 1828}, {492, 894},
+constexpr BandwidthRow kBandD5 = {LineWrite::kBankHold, {H_(120), Skipping(H_(100), 2340), Skipping(H_(100, 2), 2340)}, {914, 1828}, {492, 894},
                                   {10124, 4982}, BaseLineRule::kDeep, true};
 constexpr BandwidthRow kBandD6 = {LineWrite::kReg8000, {H_(40), H_(60), H_(40)}, {408, 408}, {360, 360}, {4080, 3600}};
-constexpr BandwidthRow kBandD8 = {LineWrite::kBankHold, {H_(60), H_(80), H_(60)}, {401, 716}, {220, 354}, {4256, 2078}};
+constexpr BandwidthRow kBandD8 = {LineWrite::kBankHold, {H_(60), Skipping(H_(80), 796), H_(60)}, {401, 716}, {220, 354}, {4256, 2078}};
 constexpr BandwidthRow kBandD9 = {LineWrite::kBankHold, {H_(64), Fixed(796), H_(64)}, {401, 716}, {220, 354}, {4256, 2078},
                                   BaseLineRule::kRaw12Rgb};
 constexpr BandwidthRow kBandD11 = {LineWrite::kReg0700, {H_(100), H_(180, 2), H_(100)}, {520, 1040}, {375, 750}, {10400, 7500}};

@@ -24,10 +24,13 @@ enum class LineWrite : uint8_t { kNone, kReg0700, kReg8000, kBankHold, kBank0801
 // Which base line length applies (the deep rule, or the members' format rules).
 enum class BaseLineRule : uint8_t { kDeep, kRaw12, kRaw12Rgb, kD12, kD13 };
 
-// Minimum frame length at one resolution index: fixed, or height x mul / div + add.
+// Minimum frame length at one resolution index: fixed, or height x mul / div + add;
+// `skipping`, when not 0, replaces either while the bin-or-skip mode selects skipping
+// (D5 and D8 read out the whole sensor height then).
 struct MinFrame {
   uint32_t fixed = 0;
   uint32_t mul = 1, div = 1, add = 0;
+  uint32_t skipping = 0;
 };
 
 struct BandwidthRow {
