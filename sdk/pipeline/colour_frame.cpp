@@ -30,6 +30,7 @@ void ProcessColour(Pipeline& p, S* raw, S* dest, uint8_t* out, uint16_t* out16, 
   const int32_t h = f.Height;
   const bool bgr = p.ColorBGR.load(std::memory_order_relaxed) != 0;
 
+  CallFrameHook(p, snap, w, h, raw, info);
   CallProcessHook(p, 'F', snap, w, h, raw);
   RunCorrections(p, PlCorrectionFrame{w, h, f.Pattern, false, false}, raw, info);
   CallProcessHook(p, 'B', snap, w, h, raw);
@@ -60,12 +61,12 @@ void ProcessColour(Pipeline& p, S* raw, S* dest, uint8_t* out, uint16_t* out16, 
   if (histogram) {
     PublishBandHistogram(p, job.Grey, own, helpers);
     p.HistogramRequest.store(0);
-    if (p.HistogramCallback != nullptr) {
-      p.HistogramCallback(p.Histogram[0], p.Histogram[1], p.Histogram[2], p.Histogram[3], p.HistogramContext);
+    if (const PlHistogramCallback hook = p.HistogramCallback.load(); hook != nullptr) {
+      hook(p.Histogram[0], p.Histogram[1], p.Histogram[2], p.Histogram[3], p.HistogramContext.load());
     }
   }
-  if (p.HistogramCallbackV2 != nullptr) {
-    K::UserHist(bgr)(p, dest, w, h, job.Grey, p.HistogramCallbackV2, p.HistogramContextV2);
+  if (const PlHistogramCallbackV2 hook = p.HistogramCallbackV2.load(); hook != nullptr) {
+    K::UserHist(bgr)(p, dest, w, h, job.Grey, hook, p.HistogramContextV2.load());
   }
   K::Usm(p.UsmWork, dest, w, h, p.OutChannels, p.BitDepth, UsmSettingsOf(p), p.UseSimd != 0);
   if (!PlIsMono(p)) {

@@ -35,6 +35,7 @@ void ConvertInto(Pipeline& p, S* raw, S* dest, int32_t w, int32_t h, const PlSet
   const bool bgr = p.ColorBGR.load(std::memory_order_relaxed) != 0;
   const PlFrameTables<S>& t = FormTables<S>(job);
   const uint8_t ch = p.OutChannels;
+  CallFrameHook(p, true, w, h, raw, nullptr);
   CallProcessHook(p, 'F', true, w, h, raw);
   if (BlackLevelsSet(p, s)) K::Black(p.BayerPattern, s, w, h, raw);
   if (!mono && g_options.pipeline_wb && t.Wb->WbActive != 0 && !PlHasIsp(p)) {

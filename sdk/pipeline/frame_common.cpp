@@ -25,7 +25,9 @@ int32_t Reduce(int32_t v, uint8_t factor) {
 int32_t ForwardProcessHook(char stage, int32_t snap, uint32_t fourcc, int32_t w, int32_t h, const void* raw,
                            uint8_t format, void* ctx) {
   const Pipeline& p = *static_cast<const Pipeline*>(ctx);
-  p.ProcessCallback(stage, snap, fourcc, w, h, raw, format, p.ProcessContext);
+  if (const PlProcessCallback hook = p.ProcessCallback.load(); hook != nullptr) {
+    hook(stage, snap, fourcc, w, h, raw, format, p.ProcessContext.load());
+  }
   return 0;
 }
 
@@ -53,9 +55,18 @@ PlFrameSize BeginFrame(Pipeline& p, const int32_t* rect, uint8_t factor) {
 }
 
 void CallProcessHook(const Pipeline& p, char stage, bool snap, int32_t w, int32_t h, const void* raw) {
-  if (p.ProcessCallback != nullptr) {
-    p.ProcessCallback(stage, snap ? 1 : 0, kFourccYyyy, w, h, raw, p.PixelFormat, p.ProcessContext);
+  if (const PlProcessCallback hook = p.ProcessCallback.load(); hook != nullptr) {
+    hook(stage, snap ? 1 : 0, kFourccYyyy, w, h, raw, p.PixelFormat, p.ProcessContext.load());
   }
+}
+
+void CallFrameHook(Pipeline& p, bool snap, int32_t w, int32_t h, const void* raw, const PlFrameHeader* header) {
+  const PlFrameHook hook = p.FrameHook.load();
+  if (hook == nullptr) return;
+  // Bit 0 alone is served by exactly one frame: the one that clears it.
+  const uint32_t bits = p.FrameHookBits.fetch_and(~1u);
+  if (bits == 0) return;
+  hook(raw, w, h, p.PixelFormat, snap ? 1 : 0, header, p.FrameHookContext.load());
 }
 
 void ApplySensorLut(const Pipeline& p, const PlSettings& s, uint8_t* v, size_t n) {
@@ -82,9 +93,9 @@ DemosaicSettings DemosaicSettingsOf(const Pipeline& p) {
   d.UpsideDown = p.UpsideDown != 0;
   d.ColorBGR = p.ColorBGR.load(std::memory_order_relaxed) != 0;
   d.OutChannels = p.OutChannels;
-  d.DemosaicCallback = p.DemosaicCallback;
-  d.DemosaicContext = p.DemosaicContext;
-  if (p.ProcessCallback != nullptr) {
+  d.DemosaicCallback = p.DemosaicCallback.load();
+  d.DemosaicContext = p.DemosaicContext.load();
+  if (p.ProcessCallback.load() != nullptr) {
     d.ProcessCallback = &ForwardProcessHook;
     d.ProcessContext = const_cast<Pipeline*>(&p);
   }

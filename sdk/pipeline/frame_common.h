@@ -28,6 +28,9 @@ PlFrameSize BeginFrame(Pipeline& p, const int32_t* rect, uint8_t factor);
 
 // The caller's stage hook, with the FourCC "YYYY".
 void CallProcessHook(const Pipeline& p, char stage, bool snap, int32_t width, int32_t height, const void* raw);
+// The raw-frame hook, when the frame is one it asked for (FrameHookBits).
+void CallFrameHook(Pipeline& p, bool snap, int32_t width, int32_t height, const void* raw,
+                   const PlFrameHeader* header);
 
 // SensorLut over `count` samples when it is on (bit 0x4 of SettingsMark).
 void ApplySensorLut(const Pipeline& p, const PlSettings& s, uint8_t* samples, size_t count);

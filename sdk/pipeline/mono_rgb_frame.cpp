@@ -24,8 +24,16 @@ bool ToneCurveSet(const PlSettings& s) { return s.Contrast != 0 || s.Gamma != 10
 bool LevelInCamera(const Pipeline& p) { return (p.Model->info.flag & kModelLevelInCamera) != 0; }
 
 void CallHistogramCallback(Pipeline& p) {
-  if (p.HistogramCallback == nullptr) return;
-  p.HistogramCallback(p.Histogram[0], p.Histogram[1], p.Histogram[2], p.Histogram[3], p.HistogramContext);
+  const PlHistogramCallback hook = p.HistogramCallback.load();
+  if (hook == nullptr) return;
+  hook(p.Histogram[0], p.Histogram[1], p.Histogram[2], p.Histogram[3], p.HistogramContext.load());
+}
+
+// The caller's second histogram form over the finished image.
+template <typename K, typename S>
+void CallUserHistogram(Pipeline& p, bool bgr, const S* image, int32_t w, int32_t h, bool grey) {
+  const PlHistogramCallbackV2 hook = p.HistogramCallbackV2.load();
+  if (hook != nullptr) K::UserHist(bgr)(p, image, w, h, grey, hook, p.HistogramContextV2.load());
 }
 
 // The camera's own histogram follows the pixels of a frame of a model that applies the
@@ -45,6 +53,7 @@ void ProcessMono(Pipeline& p, S* raw, S* dest, uint8_t* out, uint16_t* out16, co
   const int32_t w = f.Width;
   const int32_t h = f.Height;
   const uint8_t ch = p.OutChannels;
+  CallFrameHook(p, snap, w, h, raw, info);
   CallProcessHook(p, 'F', snap, w, h, raw);
   RunCorrections(p, PlCorrectionFrame{w, h, 0, true, false}, raw, info);
   CallProcessHook(p, 'B', snap, w, h, raw);
@@ -77,7 +86,7 @@ void ProcessMono(Pipeline& p, S* raw, S* dest, uint8_t* out, uint16_t* out16, co
     }
     CallHistogramCallback(p);
   }
-  if (p.HistogramCallbackV2 != nullptr) K::UserHist(true)(p, dest, w, h, true, p.HistogramCallbackV2, p.HistogramContextV2);
+  CallUserHistogram<K>(p, true, dest, w, h, true);
   if (!LevelInCamera(p) && PlLevelRangeSet(s, true)) K::LevelGrey(t.Level->LevelLut[0].data(), w, h, dest, ch);
   K::Usm(p.UsmWork, dest, w, h, ch, p.BitDepth, UsmSettingsOf(p), p.UseSimd != 0);
   if (p.ShowAeRect.load() != 0) K::Mark(p, dest, w, h, f.Left, f.Top);
@@ -147,7 +156,7 @@ void ProcessRgb(Pipeline& p, uint8_t* image, const PlFrameSize& f, const uint8_t
     K::Hist(bgr)(p, grey, image, w, h, true, c[0], c[1], c[2], c[3]);
     CallHistogramCallback(p);
   }
-  if (p.HistogramCallbackV2 != nullptr) K::UserHist(bgr)(p, image, w, h, grey, p.HistogramCallbackV2, p.HistogramContextV2);
+  CallUserHistogram<K>(p, bgr, image, w, h, grey);
   // This driver has no grey branch: a grey frame still takes the colour tables.
   if (!LevelInCamera(p) && PlLevelRangeSet(s, false)) {
     ApplyLevelTables(bgr, t.Level->LevelLut, w, h, image, ch);

@@ -29,11 +29,11 @@ void EachPixel(int32_t width, int32_t height, S* image, uint8_t channels, F&& f)
 template <typename S>
 void GreyToOut(const Pipeline& p, int32_t snap, int32_t width, int32_t height, const S* grey, S* out) {
   static constexpr uint32_t kYyyy = 0x59595959;  // "YYYY"
-  if (p.ProcessCallback != nullptr) {
-    p.ProcessCallback('D', snap, kYyyy, width, height, grey, p.PixelFormat, p.ProcessContext);
+  if (const PlProcessCallback hook = p.ProcessCallback.load(); hook != nullptr) {
+    hook('D', snap, kYyyy, width, height, grey, p.PixelFormat, p.ProcessContext.load());
   }
-  if (p.DemosaicCallback != nullptr) {
-    p.DemosaicCallback(kYyyy, width, height, grey, out, p.BitDepth, p.DemosaicContext);
+  if (const PlDemosaicCallback hook = p.DemosaicCallback.load(); hook != nullptr) {
+    hook(kYyyy, width, height, grey, out, p.BitDepth, p.DemosaicContext.load());
     return;
   }
   if (grey == nullptr || out == nullptr || width <= 0 || height <= 0) return;

@@ -181,6 +181,12 @@ using PlDemosaicCallback = void (*)(uint32_t fourcc, int32_t width, int32_t heig
                                     void* out, uint8_t bits, void* ctx);
 using PlProcessCallback = void (*)(char stage, int32_t snap, uint32_t fourcc, int32_t width,
                                    int32_t height, const void* data, uint8_t pixel_format, void* ctx);
+struct PlFrameHeader;
+// The raw-frame hook: each raw frame as it enters the frame road, before any
+// correction (dense samples of width x height, the frame's pixel format, 1 for a still
+// frame, the frame's header or null).
+using PlFrameHook = void (*)(const void* raw, int32_t width, int32_t height, uint8_t pixel_format, int32_t snap,
+                             const PlFrameHeader* header, void* ctx);
 
 struct PlExposureRange {
   uint32_t Min;
@@ -411,18 +417,26 @@ class Pipeline {
   std::mutex DfcMutex;
   std::mutex FpncMutex;
 
-  // Hooks set by the pipeline base.
+  // Hooks set by the pipeline base, also while frames run: the setter stores the
+  // context before the function, and a frame loads the function once (then its
+  // context) and calls what it loaded, so a hook removed meanwhile is never called
+  // through a null pointer.
   // Bit 0 asks for one histogram (cleared by the frame that serves it), other bits for
   // one per frame; setters and the frame thread change it by atomic operations.
   std::atomic<uint32_t> HistogramRequestBits{0};
-  PlHistogramCallback HistogramCallback = nullptr;
-  void* HistogramContext = nullptr;
-  PlHistogramCallbackV2 HistogramCallbackV2 = nullptr;
-  void* HistogramContextV2 = nullptr;
-  PlDemosaicCallback DemosaicCallback = nullptr;
-  void* DemosaicContext = nullptr;
-  PlProcessCallback ProcessCallback = nullptr;
-  void* ProcessContext = nullptr;
+  std::atomic<PlHistogramCallback> HistogramCallback{nullptr};
+  std::atomic<void*> HistogramContext{nullptr};
+  std::atomic<PlHistogramCallbackV2> HistogramCallbackV2{nullptr};
+  std::atomic<void*> HistogramContextV2{nullptr};
+  std::atomic<PlDemosaicCallback> DemosaicCallback{nullptr};
+  std::atomic<void*> DemosaicContext{nullptr};
+  std::atomic<PlProcessCallback> ProcessCallback{nullptr};
+  std::atomic<void*> ProcessContext{nullptr};
+  // The raw-frame hook, asked for as the histogram is: bit 0 of its bits the next frame
+  // only (cleared by the frame that serves it), other bits every frame, 0 none.
+  std::atomic<PlFrameHook> FrameHook{nullptr};
+  std::atomic<void*> FrameHookContext{nullptr};
+  std::atomic<uint32_t> FrameHookBits{0};
 
   // Owned buffers.
   struct AlignedFree {

@@ -225,15 +225,16 @@ bool PlBase::IspStateValid() { return m_sensor != nullptr && IspStateFilled(m_se
 namespace {
 
 // Each hook is kept for the pipelines built later and handed to the current one; the
-// pipeline thread reads it at its next frame.
+// pipeline thread reads it at its next frame, possibly while it changes: the context
+// goes first, so the function a frame loads finds its context stored.
 template <class Fn>
-void KeepHook(Fn& kept, void*& kept_ctx, Pipeline* p, Fn Pipeline::*field, void* Pipeline::*ctx_field, Fn fn,
-              void* ctx) {
+void KeepHook(Fn& kept, void*& kept_ctx, Pipeline* p, std::atomic<Fn> Pipeline::*field,
+              std::atomic<void*> Pipeline::*ctx_field, Fn fn, void* ctx) {
   kept = fn;
   kept_ctx = ctx;
   if (p != nullptr) {
-    p->*field = fn;
-    p->*ctx_field = ctx;
+    (p->*ctx_field).store(ctx);
+    (p->*field).store(fn);
   }
 }
 
@@ -258,6 +259,12 @@ void PlBase::PlbSetDemosaic(PlDemosaicCallback fn, void* ctx) {
 
 void PlBase::PlbSetProcess(PlProcessCallback fn, void* ctx) {
   KeepHook(m_process_hook, m_process_ctx, pipeline(), &Pipeline::ProcessCallback, &Pipeline::ProcessContext, fn, ctx);
+}
+
+void PlBase::PlbSetFrameHook(PlFrameHook fn, void* ctx, uint32_t mode) {
+  KeepHook(m_frame_hook, m_frame_hook_ctx, pipeline(), &Pipeline::FrameHook, &Pipeline::FrameHookContext, fn, ctx);
+  m_frame_hook_mode = mode;
+  if (Pipeline* p = pipeline()) p->FrameHookBits.store(mode);
 }
 
 bool PlBase::IspCondition() const {
@@ -391,6 +398,9 @@ void PlBase::PlbNew(const PlSettings* carry) {
   p->HistogramCallback = m_histogram_fn;
   p->HistogramContext = m_histogram_ctx;
   p->HistogramRequestBits = m_histogram_mode;
+  p->FrameHookContext = m_frame_hook_ctx;
+  p->FrameHook = m_frame_hook;
+  p->FrameHookBits = m_frame_hook_mode;
   if (!HasCap(kCapSharpen)) {
     PL_SetUSM(p, uint32_t(m_usm_strength) | uint32_t(m_usm_radius) << 16 | uint32_t(m_usm_threshold) << 24);
   }

@@ -110,6 +110,9 @@ class PlBase : public Preset {
   void PlbSetHistogramV2(PlHistogramCallbackV2 fn, void* ctx);
   void PlbSetDemosaic(PlDemosaicCallback fn, void* ctx);
   void PlbSetProcess(PlProcessCallback fn, void* ctx);
+  // The raw-frame hook; `mode` as the histogram request (bit 0 the next frame, other
+  // bits every frame).
+  void PlbSetFrameHook(PlFrameHook fn, void* ctx, uint32_t mode);
   bool IsExcluded(uint8_t format, uint8_t resolution);
   bool IsSupported(uint8_t format) const { return format < 19 && m_supported[format] != 0; }
   uint8_t ValidDefaultFormat() const;
@@ -338,6 +341,9 @@ class PlBase : public Preset {
   void* m_demosaic_ctx = nullptr;
   PlProcessCallback m_process_hook = nullptr;
   void* m_process_ctx = nullptr;
+  PlFrameHook m_frame_hook = nullptr;
+  void* m_frame_hook_ctx = nullptr;
+  uint32_t m_frame_hook_mode = 0;
   uint8_t m_bayer = 0;
   uint8_t m_resolution = 0;
   uint32_t m_rgb_mode = 0;

@@ -25,6 +25,7 @@
 #include "device/camera/caller_hook.h"
 #include "device/camera/camera_interfaces.h"
 #include "device/camera/camera_pipeline.h"
+#include "device/camera/device_option_values.h"
 #include "device/camera/front_buffer.h"
 #include "device/camera/icam.h"
 #include "win/condition_variable.h"
@@ -360,7 +361,7 @@ class BaseImpl : public ImplBase,
   HRESULT get_ModelName(char* text) override;
   uint32_t get_ResolutionFrameRate() override;                // still_image.cpp
   uint32_t get_ResolutionFrameRateN(uint32_t index) override;  // still_image.cpp
-  HRESULT put_FrameHook(FrameHook, void*, int32_t) override { return E_NOTIMPL; }
+  HRESULT put_FrameHook(FrameHook hook, void* ctx, int32_t mode) override;  // setting_slots_hooks.cpp
   HRESULT put_ModeTime(int32_t trigger, int32_t time) override;  // internal_slots.cpp
   HRESULT get_ModeTime(int32_t trigger, int32_t* time) override;
   HRESULT put_PipelineMode(int32_t mode) override;
@@ -446,6 +447,8 @@ class BaseImpl : public ImplBase,
   void SetBinByte(uint8_t byte);
   // The DDR depth option (-1, 0 or 1).
   std::atomic<int32_t> ddr_depth_{0};
+  // Device settings the options keep for the device part.
+  DeviceOptionValues device_values_;
 
   const ModelRecord* record() const { return record_; }
   Implcfg& config() { return *config_; }
@@ -696,6 +699,7 @@ class BaseImpl : public ImplBase,
   CallerHook<HistogramCallback> histogram_hook_, histogram_v2_hook_;
   CallerHook<DemosaicCallback> demosaic_hook_;
   CallerHook<ProcessCallback> process_hook_;
+  CallerHook<FrameHook> frame_hook_;
   CallerHook<TempTintCallback> awb_once_cb_;
   CallerHook<WhiteBalanceCallback> awb_init_cb_;
   CallerHook<BlackBalanceCallback> abb_once_cb_;

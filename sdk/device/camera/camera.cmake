@@ -20,6 +20,7 @@ target_sources(ostrel_device PRIVATE
   camera/internal_slots.cpp
   camera/realtime_slots.cpp
   camera/camera_options_thermal.cpp
+  camera/camera_options_features.cpp
   camera/correction_slots.cpp
   camera/camera_plbase_slots.cpp
   camera/camera_start.cpp
@@ -94,3 +95,5 @@ ostrel_add_test(camera_options_thermal_test LABELS ostrel-api
   SOURCES camera/camera_options_thermal_test.cpp LIBS ostrel_camera_testing)
 ostrel_add_test(camera_options_sensor_test LABELS ostrel-api threads
   SOURCES camera/camera_options_sensor_test.cpp LIBS ostrel_camera_testing)
+ostrel_add_test(frame_hook_test LABELS ostrel-api threads
+  SOURCES camera/frame_hook_test.cpp LIBS ostrel_camera_testing)

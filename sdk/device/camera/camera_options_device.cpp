@@ -15,6 +15,7 @@
 #include "base/sensor/cam.h"
 #include "catalogue/model_record.h"
 #include "device/camera/base_impl.h"
+#include "device/camera/option_settings_access.h"
 #include "ostrel.h"
 #include "pipeline/pipeline.h"
 
@@ -41,21 +42,6 @@ constexpr DeepFormat kDeepFormats[] = {{kRaw10, 12},    {kRaw12, 13}, {kRaw14, 1
 constexpr uint8_t kDeepOrder[] = {0, 1, 4, 2, 3, 5, 6};
 
 constexpr uint32_t kTimedTriggerLowMask = 0xFFFFFFFFu;
-
-// Writes the pipeline's settings as its setters do: the build lock first, then the
-// settings lock, so frames take either the old or the new value whole.
-template <typename Edit>
-void EditSettings(Pipeline& p, Edit edit) {
-  PlBuild build(p);
-  std::lock_guard<std::mutex> lock(p.SettingsMutex);
-  edit(p.Settings);
-}
-
-template <typename Read>
-int32_t ReadSetting(Pipeline& p, Read read) {
-  std::lock_guard<std::mutex> lock(p.SettingsMutex);
-  return int32_t(read(p.Settings));
-}
 
 HRESULT Answer(int32_t& out, int32_t value) {
   out = value;

@@ -240,6 +240,71 @@ HRESULT PutDumpCfg(const OptionContext&, int32_t);
 HRESULT GetDumpCfg(const OptionContext&, int32_t&);
 HRESULT GetFrontWaiting(const OptionContext&, int32_t&);
 HRESULT GetPacketCount(const OptionContext&, int32_t&);
+// Sensor features, readings, delays, HDR, pseudo colour and network settings
+// (camera_options_features.cpp).
+bool HasLowPowerTime(const OptionContext&);
+HRESULT PutAntiShutter(const OptionContext&, int32_t);
+HRESULT GetAntiShutter(const OptionContext&, int32_t&);
+HRESULT GetChamberHT(const OptionContext&, int32_t&);
+HRESULT GetEnvHT(const OptionContext&, int32_t&);
+// Delay `which` in the order of the options 78, 79, 82, 83.
+HRESULT PutDelayAt(const OptionContext&, size_t which, int32_t);
+HRESULT GetDelayAt(const OptionContext&, size_t which, int32_t&);
+template <size_t kWhich>
+HRESULT PutDelay(const OptionContext& ctx, int32_t value) { return PutDelayAt(ctx, kWhich, value); }
+template <size_t kWhich>
+HRESULT GetDelay(const OptionContext& ctx, int32_t& out) { return GetDelayAt(ctx, kWhich, out); }
+HRESULT GetAeState(const OptionContext&, int32_t&);
+HRESULT GetTecVoltageRange(const OptionContext&, int32_t&);
+HRESULT CheckHighFullwell(const OptionContext&, int32_t&);
+HRESULT PutHighFullwell(const OptionContext&, int32_t);
+HRESULT GetHighFullwell(const OptionContext&, int32_t&);
+HRESULT CheckDynamicDefect(const OptionContext&, int32_t&);
+HRESULT PutDynamicDefect(const OptionContext&, int32_t);
+HRESULT GetDynamicDefect(const OptionContext&, int32_t&);
+HRESULT CheckHdrKb(const OptionContext&, int32_t&);
+HRESULT PutHdrKb(const OptionContext&, int32_t);
+HRESULT GetHdrKb(const OptionContext&, int32_t&);
+HRESULT CheckHdrThreshold(const OptionContext&, int32_t&);
+HRESULT PutHdrThreshold(const OptionContext&, int32_t);
+HRESULT GetHdrThreshold(const OptionContext&, int32_t&);
+HRESULT PutHeartbeatMode(const OptionContext&, int32_t);
+HRESULT GetHeartbeatMode(const OptionContext&, int32_t&);
+HRESULT GetDeviceWord(const OptionContext&, int32_t&);
+HRESULT PutResetSensor(const OptionContext&, int32_t);
+HRESULT CheckPseudoColour(const OptionContext&, int32_t&);
+HRESULT CheckPseudoEnable(const OptionContext&, int32_t&);
+HRESULT PutPseudoStart(const OptionContext&, int32_t);
+HRESULT GetPseudoStart(const OptionContext&, int32_t&);
+HRESULT PutPseudoEnd(const OptionContext&, int32_t);
+HRESULT GetPseudoEnd(const OptionContext&, int32_t&);
+HRESULT PutPseudoEnable(const OptionContext&, int32_t);
+HRESULT GetPseudoEnable(const OptionContext&, int32_t&);
+HRESULT PutTaillight(const OptionContext&, int32_t);
+HRESULT GetTaillight(const OptionContext&, int32_t&);
+HRESULT PutAwbContinuous(const OptionContext&, int32_t);
+HRESULT GetAwbContinuous(const OptionContext&, int32_t&);
+HRESULT GetTecTargetRange(const OptionContext&, int32_t&);
+HRESULT PutLowPowerTime(const OptionContext&, int32_t);
+HRESULT GetLowPowerTime(const OptionContext&, int32_t&);
+HRESULT CheckZeroOffset(const OptionContext&, int32_t&);
+HRESULT PutZeroOffset(const OptionContext&, int32_t);
+HRESULT GetZeroOffset(const OptionContext&, int32_t&);
+// Named value `which` of network cameras: "gvcptimeout", "gvcpretry", "gvspwaitpercent".
+HRESULT PutNetworkValueAt(const OptionContext&, size_t which, int32_t);
+HRESULT GetNetworkValueAt(const OptionContext&, size_t which, int32_t&);
+template <size_t kWhich>
+HRESULT PutNetworkValue(const OptionContext& ctx, int32_t value) { return PutNetworkValueAt(ctx, kWhich, value); }
+template <size_t kWhich>
+HRESULT GetNetworkValue(const OptionContext& ctx, int32_t& out) { return GetNetworkValueAt(ctx, kWhich, out); }
+HRESULT PutResetSeqTimestamp(const OptionContext&, int32_t);
+HRESULT PutMechanicalShutter(const OptionContext&, int32_t);
+HRESULT GetMechanicalShutter(const OptionContext&, int32_t&);
+HRESULT GetDeviceTiming(const OptionContext&, int32_t&);
+HRESULT GetUptime(const OptionContext&, int32_t&);
+HRESULT PutSeqTimestampMode(const OptionContext&, int32_t);
+HRESULT GetSeqTimestampMode(const OptionContext&, int32_t&);
+HRESULT GetPipelineFlag(const OptionContext&, int32_t&);
 
 // The EF lens options (lens_slots.cpp): the camera's lens controller answers them.
 HRESULT PutAfMode(const OptionContext&, int32_t);
@@ -478,6 +543,85 @@ inline constexpr OptionRow kDeviceOptions[] = {
      .check = option_ops::CheckHeartbeat, .put = option_ops::PutHeartbeat, .get = option_ops::GetHeartbeat},
     {.id = 69, .put_answer = E_NOTIMPL, .get = option_ops::GetFrontWaiting},
     {.id = 71, .put_answer = E_NOTIMPL, .get = option_ops::GetPacketCount},
+    // Sensor features answered by the pipeline base or the device part.
+    {.id = 75, .trace = "%s: anti shutter = %d", .min = INT32_MIN, .caps = kCapAntiShutter, .part = kPartBase,
+     .put = option_ops::PutAntiShutter, .get = option_ops::GetAntiShutter},
+    {.id = 76, .put_answer = E_NOTIMPL, .get = option_ops::GetChamberHT},
+    {.id = 77, .put_answer = E_NOTIMPL, .get = option_ops::GetEnvHT},
+    // Delays in microseconds, kept as the device accepted them.
+    {.id = 78, .trace = "%s: exposure pre delay = %u", .min = INT32_MIN, .caps = kCapDelays,
+     .put = option_ops::PutDelay<0>, .get = option_ops::GetDelay<0>},
+    {.id = 79, .trace = "%s: exposure post delay = %u", .min = INT32_MIN, .caps = kCapDelays,
+     .put = option_ops::PutDelay<1>, .get = option_ops::GetDelay<1>},
+    {.id = 82, .trace = "%s: line pre delay = %u", .min = INT32_MIN, .caps = kCapDelays,
+     .put = option_ops::PutDelay<2>, .get = option_ops::GetDelay<2>},
+    {.id = 83, .trace = "%s: line post delay = %u", .min = INT32_MIN, .caps = kCapDelays,
+     .put = option_ops::PutDelay<3>, .get = option_ops::GetDelay<3>},
+    // -1 until auto exposure has run, then 1 after a stable evaluation, else 0.
+    {.id = 80, .put_answer = E_NOTIMPL, .get = option_ops::GetAeState},
+    // Cooler voltage limits (low half the minimum) and target limits (0.1 degC; low
+    // half the minimum).
+    {.id = 84, .put_answer = E_INVALIDARG, .model_bit = 17, .get = option_ops::GetTecVoltageRange},
+    {.id = 109, .put_answer = E_INVALIDARG, .model_bit = 17, .get = option_ops::GetTecTargetRange},
+    {.id = 85, .trace = "%s: high fullwell = %d", .rules = kOptionOwnCheck | kOptionSameIsFalse, .model_bit = 11,
+     .part = kPartBase, .check = option_ops::CheckHighFullwell, .put = option_ops::PutHighFullwell,
+     .get = option_ops::GetHighFullwell},
+    // Two thresholds 0-100 in the halves.
+    {.id = 86, .trace = "%s: dynamic defect = %hu, %hu", .rules = kOptionOwnCheck | kOptionHalves | kOptionSameIsFalse,
+     .part = kPartPipeline, .check = option_ops::CheckDynamicDefect, .put = option_ops::PutDynamicDefect,
+     .get = option_ops::GetDynamicDefect},
+    // HDR blending: K (high half, 1-25500) and B, and the threshold; -1 re-applies the
+    // stored values.
+    {.id = 87, .trace = "%s: hdr kb = %hu, %hu", .rules = kOptionOwnCheck | kOptionHalves, .caps = kCapHdr,
+     .part = kPartBase, .check = option_ops::CheckHdrKb, .put = option_ops::PutHdrKb, .get = option_ops::GetHdrKb},
+    {.id = 88, .trace = "%s: hdr threshold = %u", .rules = kOptionOwnCheck, .caps = kCapHdr, .part = kPartBase,
+     .check = option_ops::CheckHdrThreshold, .put = option_ops::PutHdrThreshold,
+     .get = option_ops::GetHdrThreshold},
+    // Network cameras only; no network transport here, so the test closes them on
+    // every model this library opens.
+    {.id = 90, .trace = "%s: gige timeout = %u", .min = 0, .max = 2, .has = option_ops::IsNetwork,
+     .put = option_ops::PutHeartbeatMode, .get = option_ops::GetHeartbeatMode},
+    {.id = 113, .trace = "%s: gvcp timeout = %d", .min = 3, .max = 75, .has = option_ops::IsNetwork,
+     .put = option_ops::PutNetworkValue<0>, .get = option_ops::GetNetworkValue<0>},
+    {.id = 114, .trace = "%s: gvcp retry = %d", .min = 2, .max = 8, .has = option_ops::IsNetwork,
+     .put = option_ops::PutNetworkValue<1>, .get = option_ops::GetNetworkValue<1>},
+    {.id = 115, .trace = "%s: gvsp wait percent = %d", .min = 0, .max = 100, .has = option_ops::IsNetwork,
+     .put = option_ops::PutNetworkValue<2>, .get = option_ops::GetNetworkValue<2>},
+    // The device's 16-bit word is the answer itself.
+    {.id = 91, .rules = kOptionNoValue, .put_answer = E_INVALIDARG, .get = option_ops::GetDeviceWord},
+    {.id = 94, .trace = "%s: reset sensor", .min = INT32_MIN, .get_answer = E_INVALIDARG,
+     .put = option_ops::PutResetSensor},
+    // Pseudo colour: start and end colours (0x00RRGGBB) and the map (0 off, 1-26, 255).
+    {.id = 99, .trace = "%s: pseudo color start = %u", .rules = kOptionOwnCheck | kOptionSameIsFalse,
+     .part = kPartPipeline, .check = option_ops::CheckPseudoColour, .put = option_ops::PutPseudoStart,
+     .get = option_ops::GetPseudoStart},
+    {.id = 100, .trace = "%s: pseudo color end = %u", .rules = kOptionOwnCheck | kOptionSameIsFalse,
+     .part = kPartPipeline, .check = option_ops::CheckPseudoColour, .put = option_ops::PutPseudoEnd,
+     .get = option_ops::GetPseudoEnd},
+    {.id = 101, .trace = "%s: pseudo color enable = %d", .rules = kOptionOwnCheck | kOptionSameIsFalse,
+     .part = kPartPipeline, .check = option_ops::CheckPseudoEnable, .put = option_ops::PutPseudoEnable,
+     .get = option_ops::GetPseudoEnable},
+    {.id = 106, .trace = "%s: taillight = %d", .max = 1, .rules = kOptionFlag | kOptionSameIsFalse,
+     .caps = kCapTailLight, .part = kPartBase, .put = option_ops::PutTaillight, .get = option_ops::GetTaillight},
+    // 0 off, above 0 an interval in ms, below 0 a count of frames.
+    {.id = 108, .trace = "%s: awb continuous = %d", .min = INT32_MIN, .rules = kOptionSameIsFalse | kOptionColour,
+     .part = kPartPipeline, .put = option_ops::PutAwbContinuous, .get = option_ops::GetAwbContinuous},
+    {.id = 111, .trace = "%s: low power expotime = %d", .min = 0, .rules = kOptionSameIsFalse, .part = kPartBase,
+     .has = option_ops::HasLowPowerTime, .put = option_ops::PutLowPowerTime, .get = option_ops::GetLowPowerTime},
+    {.id = 112, .trace = "%s: zero offset = %d", .rules = kOptionOwnCheck, .part = kPartBase,
+     .check = option_ops::CheckZeroOffset, .put = option_ops::PutZeroOffset, .get = option_ops::GetZeroOffset},
+    {.id = 116, .trace = "%s: reset seq timestamp, %d", .min = INT32_MIN, .get_answer = E_INVALIDARG,
+     .caps = kCapSeqTimestampReset, .put = option_ops::PutResetSeqTimestamp},
+    {.id = 118, .trace = "%s: mechanical shutter = %d", .max = 0xFF, .rules = kOptionSameIsFalse,
+     .caps = kCapMechanicalShutter, .put = option_ops::PutMechanicalShutter,
+     .get = option_ops::GetMechanicalShutter},
+    {.id = 119, .put_answer = E_NOTIMPL, .get = option_ops::GetDeviceTiming},
+    {.id = 121, .put_answer = E_INVALIDARG, .caps = kCapUptime, .get = option_ops::GetUptime},
+    {.id = 123, .trace = "%s: mode seq timestamp = %u", .max = 0xFF, .rules = kOptionSameIsFalse,
+     .same_trace = "%s: mode seq timestamp, sfalse, %d", .caps = kCapSeqTimestampMode, .part = kPartBase,
+     .put = option_ops::PutSeqTimestampMode, .get = option_ops::GetSeqTimestampMode},
+    {.id = 0x1002, .rules = kOptionNoValue, .put_answer = E_INVALIDARG, .part = kPartBase,
+     .get = option_ops::GetPipelineFlag},
 
     // EF lens: the controller checks the flag, its own presence and the mode range, in
     // that order, so the rows leave the values to it.

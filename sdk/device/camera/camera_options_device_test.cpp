@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,6 +31,12 @@ struct DriverLog {
   uint32_t caps = 0;
   uint32_t min_rate = 10, max_rate = 200;
   uint8_t overclock_max = 0;
+  // Readings the driver answers: chamber and ambient humidity/temperature, line time,
+  // uptime, the 16-bit device word and the named value of network cameras.
+  int32_t chamber = 0x00230140, ambient = 0x00320100;
+  uint32_t line_time = 0, uptime = 3600, device_word = 0x12345;
+  int32_t named_value = 0;
+  HRESULT answer = S_OK;  // of the slots that write a setting
   std::vector<std::string> calls;
   void Add(const char* what, long long a, long long b = 0) {
     char text[96];
@@ -96,10 +103,48 @@ class RecordingDriver : public TestPlbDriver {
   HRESULT SetOverclock(int32_t v) override { return Record("SetOverclock", v); }
   HRESULT SetTestPattern(uint16_t v) override { return Record("SetTestPattern", v); }
   uint8_t HasOverClock() override { return Log().overclock_max; }
+  HRESULT SetAntiShutter(int32_t v) override { return Record("SetAntiShutter", v); }
+  HRESULT SetExposurePreDelay(uint32_t v) override { return Answer("SetExposurePreDelay", v); }
+  HRESULT SetExposurePostDelay(uint32_t v) override { return Answer("SetExposurePostDelay", v); }
+  HRESULT SetLinePreDelay(uint32_t v) override { return Answer("SetLinePreDelay", v); }
+  HRESULT SetLinePostDelay(uint32_t v) override { return Answer("SetLinePostDelay", v); }
+  HRESULT GetChamberHT(int32_t* v) override { return Read(v, Log().chamber); }
+  HRESULT GetEnvHT(int32_t* v) override { return Read(v, Log().ambient); }
+  HRESULT SetHighFullwell(int32_t on) override { return Answer("SetHighFullwell", on); }
+  HRESULT SetHdrKb(uint16_t k, uint16_t b) override { return Record("SetHdrKb", k, b); }
+  HRESULT SetHdrThreshold(uint16_t t) override { return Record("SetHdrThreshold", t); }
+  HRESULT ResetSensor() override { return Answer("ResetSensor", 0); }
+  HRESULT ResetSeqTimestamp(int32_t v) override { return Answer("ResetSeqTimestamp", v); }
+  HRESULT SetTaillight(int32_t on) override { return Answer("SetTaillight", on); }
+  HRESULT SetZeroOffset(int32_t on) override { return Answer("SetZeroOffset", on); }
+  HRESULT SetMechanicalShutter(uint8_t v) override { return Answer("SetMechanicalShutter", v); }
+  HRESULT SetModeSeqTimestamp(int32_t v) override { return Answer("SetModeSeqTimestamp", v); }
+  uint32_t GetLineTime() override { return Log().line_time; }
+  HRESULT GetUptime(uint32_t* s) override {
+    *s = Log().uptime;
+    return S_OK;
+  }
+  uint32_t GetEepromSize() override { return Log().device_word; }
+  HRESULT WriteNamedValue(const char* name, const void*, int32_t value) override {
+    return Record((std::string("WriteNamedValue.") + name).c_str(), value);
+  }
+  HRESULT ReadNamedValue(const char* name, void* buffer, int32_t) override {
+    Log().Add((std::string("ReadNamedValue.") + name).c_str(), 0);
+    std::memcpy(buffer, &Log().named_value, sizeof(int32_t));
+    return S_OK;
+  }
 
  private:
   HRESULT Record(const char* what, long long a, long long b = 0) {
     Log().Add(what, a, b);
+    return S_OK;
+  }
+  HRESULT Answer(const char* what, long long a) {
+    Log().Add(what, a);
+    return Log().answer;
+  }
+  static HRESULT Read(int32_t* out, int32_t value) {
+    *out = value;
     return S_OK;
   }
 };
@@ -192,13 +237,17 @@ TEST_F(DeviceOptionsTest, RowsNeedingThePipelineBaseAnswerUnexpectedWithoutOne) 
 
 TEST_F(DeviceOptionsTest, PlainRangesSameValueTraceAndStoppedOnlyRules) {
   Log().caps = 0xFFFFFFFF;
-  Open(Record(false, kEveryFlag, true));
+  ModelRecord record = Record(false, kEveryFlag, true);
+  record.lowpowertime = 1000;  // offers the low-power exposure time
+  Open(record);
   TraceCapture trace;
   g_private_flag = kFlagLevelNormal;
   // The pipeline exists while the camera streams: its rows are walked started.
+  // Network rows cannot open here (NetworkSettingsReachTheNamedValues has them).
   auto walk = [&](bool pipeline_rows) {
     for (const OptionRow& row : kDeviceOptions) {
-      if (row.put_answer != S_OK || (row.rules & kOptionOwnCheck) != 0 || row.min == INT32_MIN)
+      if (row.put_answer != S_OK || (row.rules & kOptionOwnCheck) != 0 || row.min == INT32_MIN ||
+          row.has == option_ops::IsNetwork)
         continue;
       if ((row.part == kPartPipeline) != pipeline_rows) continue;
       SCOPED_TRACE(::testing::Message() << "option " << row.id);
@@ -503,6 +552,317 @@ TEST_F(DeviceOptionsTest, SensorModesWithRulesOfTheirOwn) {
   EXPECT_TRUE(Log().Saw("SetOverclock(3, 0)"));
   EXPECT_TRUE(Log().Saw("SetTestPattern(5, 0)"));
   EXPECT_EQ(camera_->Stop(), S_OK);
+}
+
+// ---- Rows from 75 on, through the exported option functions --------------------------------
+
+class ExportedOptionsTest : public DeviceOptionsTest {
+ public:
+  HOstrel Handle() { return reinterpret_cast<HOstrel>(static_cast<ICam*>(camera_)); }
+  HRESULT Put(uint32_t id, int32_t value) { return Ostrel_put_Option(Handle(), id, value); }
+  HRESULT Read(uint32_t id, int32_t* value) { return Ostrel_get_Option(Handle(), id, value); }
+};
+
+// A setting, what the device got for it, and what the read answers afterwards.
+struct SettingCase {
+  uint32_t caps;
+  uint32_t id;
+  int32_t value;
+  HRESULT result;
+  const char* call;  // what the driver got; null: nothing
+  HRESULT read_result;
+  int32_t read;  // when read_result is S_OK
+};
+
+void RunSettingCases(ExportedOptionsTest& t, const SettingCase* cases, size_t count, HRESULT device_answer = S_OK) {
+  for (size_t i = 0; i < count; ++i) {
+    const SettingCase& c = cases[i];
+    SCOPED_TRACE(::testing::Message() << "option " << c.id << " = 0x" << std::hex << c.value);
+    Log().caps = c.caps;
+    Log().answer = device_answer;
+    Log().calls.clear();
+    EXPECT_EQ(t.Put(c.id, c.value), c.result);
+    if (c.call != nullptr) {
+      EXPECT_TRUE(Log().Saw(c.call)) << c.call << (Log().calls.empty() ? "" : ", got " + Log().calls.front());
+    } else {
+      EXPECT_TRUE(Log().calls.empty()) << Log().calls.front();
+    }
+    int32_t value = -12345;
+    EXPECT_EQ(t.Read(c.id, &value), c.read_result);
+    if (c.read_result == S_OK) {
+      EXPECT_EQ(value, c.read);
+    }
+  }
+}
+
+TEST_F(ExportedOptionsTest, SensorSettingsReachTheOpenDeviceAndReadBack) {
+  Open(Record(false, 0, false));
+  ASSERT_EQ(Start(), S_OK);  // the device is open and the pipeline exists
+  const SettingCase cases[] = {
+      {kCapAntiShutter, 75, 0x101, S_OK, "SetAntiShutter(1, 0)", S_OK, 1},  // the low byte
+      {kCapDelays, 78, 250, S_OK, "SetExposurePreDelay(250, 0)", S_OK, 250},
+      {kCapDelays, 79, 251, S_OK, "SetExposurePostDelay(251, 0)", S_OK, 251},
+      {kCapDelays, 82, 252, S_OK, "SetLinePreDelay(252, 0)", S_OK, 252},
+      {kCapDelays, 83, 253, S_OK, "SetLinePostDelay(253, 0)", S_OK, 253},
+      {0, 94, 0, S_OK, "ResetSensor(0, 0)", E_INVALIDARG, 0},
+      {kCapSeqTimestampReset, 116, 7, S_OK, "ResetSeqTimestamp(7, 0)", E_INVALIDARG, 0},
+      {kCapTailLight, 106, 0, S_OK, "SetTaillight(0, 0)", S_OK, 0},
+      {kCapTailLight, 106, 0, S_FALSE, nullptr, S_OK, 0},  // unchanged
+      {kCapTailLight, 106, 5, S_OK, "SetTaillight(1, 0)", S_OK, 1},
+      {kCapMechanicalShutter, 118, 2, S_OK, "SetMechanicalShutter(2, 0)", S_OK, 2},
+      {kCapMechanicalShutter, 118, 256, E_INVALIDARG, nullptr, S_OK, 2},
+      {0x40000000, 123, 1, S_OK, "SetModeSeqTimestamp(1, 0)", S_OK, 1},  // either bit
+      {0x00800000, 123, 1, S_FALSE, nullptr, S_OK, 1},
+      {kCapZeroOffset, 112, 5, S_OK, "SetZeroOffset(1, 0)", S_OK, 1},
+      {0, 112, 0, E_NOTIMPL, nullptr, S_OK, 1},  // no device setting, no software pedestal
+  };
+  TraceCapture trace;
+  g_private_flag = kFlagLevelNormal;
+  RunSettingCases(*this, cases, std::size(cases));
+  EXPECT_TRUE(trace.Contains("putOption: mode seq timestamp, sfalse, 1"));
+  EXPECT_TRUE(trace.Contains("putOption: exposure pre delay = 250"));
+  EXPECT_TRUE(trace.Contains("SetTaillight: 1"));
+  EXPECT_EQ(Ostrel_Stop(Handle()), S_OK);
+}
+
+TEST_F(ExportedOptionsTest, RefusedDeviceWritesAreAnsweredAndNotKept) {
+  Open(Record(false, 0, false));
+  ASSERT_EQ(Start(), S_OK);
+  const SettingCase accepted[] = {{kCapDelays, 78, 250, S_OK, "SetExposurePreDelay(250, 0)", S_OK, 250}};
+  RunSettingCases(*this, accepted, std::size(accepted));
+  const SettingCase refused[] = {
+      {kCapDelays, 78, 99, E_FAIL, "SetExposurePreDelay(99, 0)", S_OK, 250},  // the old delay stays
+      {kCapMechanicalShutter, 118, 3, E_FAIL, "SetMechanicalShutter(3, 0)", S_OK, 3},
+      {kCapZeroOffset, 112, 1, E_FAIL, "SetZeroOffset(1, 0)", S_OK, 1},
+  };
+  RunSettingCases(*this, refused, std::size(refused), E_FAIL);
+  EXPECT_EQ(Ostrel_Stop(Handle()), S_OK);
+}
+
+// A pedestal taken off in software needs no device setting: the flag is kept as applied.
+TEST_F(ExportedOptionsTest, SoftwareZeroOffsetIsKeptAsApplied) {
+  ModelRecord record = Record(false, 0, false);
+  record.zerooffset = 16;
+  Open(record);
+  const SettingCase cases[] = {
+      {0, 112, 1, S_OK, nullptr, S_OK, 1},
+      {0, 112, 0, S_OK, nullptr, S_OK, 0},
+      {0, 112, 9, S_OK, nullptr, S_OK, 1},
+  };
+  RunSettingCases(*this, cases, std::size(cases));
+  EXPECT_EQ(camera_->device_values_.zero_offset_applied.load(), 1);
+}
+
+TEST_F(ExportedOptionsTest, DeviceReadingsAndFixedAnswers) {
+  ModelRecord record = Record(false, kFlagTec, false);
+  record.tecvoltagemin = 50;
+  record.tecvoltagemax = 240;
+  record.tectargetmin = -400;
+  record.tectargetmax = 300;
+  Open(record);
+  Log().caps = kCapUptime;
+  struct Case {
+    uint32_t id;
+    HRESULT put;     // put with 1
+    HRESULT result;  // of the read
+    int32_t value;   // read, when it writes one
+  };
+  const Case cases[] = {
+      {76, E_NOTIMPL, S_OK, 0x00230140},
+      {77, E_NOTIMPL, S_OK, 0x00320100},
+      {84, E_INVALIDARG, S_OK, 240 << 16 | 50},
+      // The negative minimum keeps to the low half, the maximum is not covered.
+      {109, E_INVALIDARG, S_OK, int32_t(0x012CFE70)},
+      {119, E_NOTIMPL, E_NOTIMPL, 0},  // the device answers no timing
+      {121, E_INVALIDARG, S_OK, 3600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "option " << c.id);
+    EXPECT_EQ(Put(c.id, 1), c.put);
+    int32_t value = -12345;
+    EXPECT_EQ(Read(c.id, &value), c.result);
+    if (c.result == S_OK) {
+      EXPECT_EQ(value, c.value);
+    }
+  }
+  Log().line_time = 37;
+  int32_t value = -12345;
+  EXPECT_EQ(Read(119, &value), S_OK);
+  EXPECT_EQ(value, 37);
+  EXPECT_EQ(Read(121, nullptr), E_POINTER);
+  // The device word is the answer itself; nothing is written.
+  value = -12345;
+  EXPECT_EQ(Read(91, &value), HRESULT(0x2345));
+  EXPECT_EQ(value, -12345);
+  EXPECT_EQ(Read(91, nullptr), HRESULT(0x2345));
+  // The processor-origin byte of the pipeline base: no value, only the answer.
+  EXPECT_EQ(Read(0x1002, nullptr), E_NOTIMPL);
+  base_->m_isp_origin = 1;
+  EXPECT_EQ(Read(0x1002, nullptr), S_OK);
+  EXPECT_EQ(Put(0x1002, 1), E_INVALIDARG);
+}
+
+TEST_F(ExportedOptionsTest, AutoExposureStateIsMinusOneUntilAutoExposureRan) {
+  Open(Record(false, 0, false));
+  int32_t value = 0;
+  ASSERT_EQ(Read(80, &value), S_OK);
+  EXPECT_EQ(value, base_->pipeline() != nullptr ? -1 : 0) << "0 without a pipeline";
+  EXPECT_EQ(Put(80, 1), E_NOTIMPL);
+  ASSERT_EQ(Start(), S_OK);
+  ASSERT_NE(base_->pipeline(), nullptr);
+  {
+    std::lock_guard<std::mutex> lock(base_->pipeline()->SettingsMutex);
+    base_->pipeline()->AeStable = 1;
+  }
+  ASSERT_EQ(Read(80, &value), S_OK);
+  EXPECT_EQ(value, 1);
+  EXPECT_EQ(Ostrel_Stop(Handle()), S_OK);
+}
+
+TEST_F(ExportedOptionsTest, HighFullwellNeedsBothModelBitsToChange) {
+  constexpr uint64_t kFlagLowNoiseBit = 1ULL << 40;
+  struct Case {
+    uint64_t flags;
+    int32_t value;
+    HRESULT put;
+    HRESULT read;
+    int32_t after;
+  };
+  const Case cases[] = {
+      {0, 1, E_NOTIMPL, E_NOTIMPL, 0},
+      {kFlagHighFullwell, 1, E_NOTIMPL, S_OK, 0},  // readable, not settable
+      {kFlagHighFullwell | kFlagLowNoiseBit, 7, S_OK, S_OK, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << "flags 0x" << c.flags);
+    Open(Record(false, c.flags, false));
+    ASSERT_EQ(Start(), S_OK);
+    Log().calls.clear();
+    EXPECT_EQ(Put(85, c.value), c.put);
+    int32_t value = -1;
+    EXPECT_EQ(Read(85, &value), c.read);
+    if (c.read == S_OK) {
+      EXPECT_EQ(value, c.after);
+    }
+    if (c.put == S_OK) {
+      EXPECT_TRUE(Log().Saw("SetHighFullwell(1, 0)"));
+      EXPECT_EQ(Put(85, 1), S_FALSE) << "unchanged";
+    }
+    EXPECT_EQ(Ostrel_Stop(Handle()), S_OK);
+    Ostrel_Close(Handle());
+    camera_ = nullptr;
+  }
+}
+
+TEST_F(ExportedOptionsTest, HdrBlendingAndThreshold) {
+  Log().caps = kCapHdr;
+  Open(Record(false, kFlagCgHdr, false));
+  ASSERT_EQ(Start(), S_OK);
+  const SettingCase cases[] = {
+      {kCapHdr, 87, 10 << 16 | 5, S_OK, "SetHdrKb(10, 5)", S_OK, 10 << 16 | 5},
+      {kCapHdr, 87, 0 << 16 | 5, E_INVALIDARG, nullptr, S_OK, 10 << 16 | 5},  // K 1-25500
+      {kCapHdr, 87, 25501 << 16, E_INVALIDARG, nullptr, S_OK, 10 << 16 | 5},
+      {kCapHdr, 87, 25500 << 16 | 1, S_OK, "SetHdrKb(25500, 1)", S_OK, 25500 << 16 | 1},
+      {kCapHdr, 87, -1, S_OK, "SetHdrKb(25500, 1)", S_OK, 25500 << 16 | 1},  // the stored pair again
+      {kCapHdr, 88, 4094, S_OK, "SetHdrThreshold(4094, 0)", S_OK, 4094},
+      {kCapHdr, 88, 4095, E_INVALIDARG, nullptr, S_OK, 4094},
+      {kCapHdr, 88, -2, E_INVALIDARG, nullptr, S_OK, 4094},
+      {kCapHdr, 88, -1, S_OK, "SetHdrThreshold(4094, 0)", S_OK, 4094},
+      {0, 88, 1, E_NOTIMPL, nullptr, E_NOTIMPL, 0},  // the device's capability on both sides
+  };
+  RunSettingCases(*this, cases, std::size(cases));
+  EXPECT_EQ(Ostrel_Stop(Handle()), S_OK);
+}
+
+TEST_F(ExportedOptionsTest, HdrBlendingNeedsAnHdrModelToChange) {
+  Log().caps = kCapHdr;
+  Open(Record(false, 0, false));  // neither the HDR flag nor an HDR format
+  int32_t value = -1;
+  EXPECT_EQ(Put(87, 10 << 16), E_NOTIMPL);
+  EXPECT_EQ(Put(88, 100), E_NOTIMPL);
+  EXPECT_EQ(Read(88, &value), S_OK) << "read by the capability alone";
+  EXPECT_TRUE(Log().calls.empty());
+}
+
+TEST_F(ExportedOptionsTest, PipelineSettingsFromSeventyFiveOn) {
+  Open(Record(false, 0, true));  // colour, RGB24 output
+  ASSERT_EQ(Start(), S_OK);
+  const SettingCase cases[] = {
+      {0, 86, 30 << 16 | 40, S_OK, nullptr, S_OK, 30 << 16 | 40},
+      {0, 86, 30 << 16 | 40, S_FALSE, nullptr, S_OK, 30 << 16 | 40},
+      {0, 86, 101 << 16, E_INVALIDARG, nullptr, S_OK, 30 << 16 | 40},
+      {0, 86, 101, E_INVALIDARG, nullptr, S_OK, 30 << 16 | 40},
+      {0, 99, 0x01000000, E_INVALIDARG, nullptr, E_NOTIMPL, 0},  // not a colour; none set yet
+      {0, 99, 0x00FF8000, S_OK, nullptr, S_OK, 0x00FF8000},
+      {0, 99, 0x00FF8000, S_FALSE, nullptr, S_OK, 0x00FF8000},
+      {0, 100, 0x000000FF, S_OK, nullptr, S_OK, 0x000000FF},
+      {0, 101, 27, E_INVALIDARG, nullptr, S_OK, 0},
+      {0, 101, 0x1FF, S_OK, nullptr, S_OK, 255},  // the low byte: the ramp
+      {0, 101, 26, S_OK, nullptr, S_OK, 26},
+      {0, 108, 500, S_OK, nullptr, S_OK, 500},
+      {0, 108, 500, S_FALSE, nullptr, S_OK, 500},
+      {0, 108, -3, S_OK, nullptr, S_OK, -3},
+  };
+  TraceCapture trace;
+  g_private_flag = kFlagLevelNormal;
+  RunSettingCases(*this, cases, std::size(cases));
+  EXPECT_TRUE(trace.Contains("putOption: dynamic defect = 101, 0")) << "refused values are logged";
+  EXPECT_TRUE(trace.Contains("SetPseudoEnable: 26"));
+  const PlSettings s = PL_SettingsSnapshot(*base_->pipeline());
+  EXPECT_EQ(s.DefectT1, 30);
+  EXPECT_EQ(s.DefectT2, 40);
+  EXPECT_EQ(s.PseudoStart, 0x80FF8000u) << "stored with its defined bit";
+  EXPECT_EQ(s.PseudoEnd, 0x800000FFu);
+  EXPECT_EQ(s.PseudoEnable, 26);
+  EXPECT_EQ(Ostrel_Stop(Handle()), S_OK);
+}
+
+TEST_F(ExportedOptionsTest, PseudoColourNeedsMoreThanOneBytePerPixel) {
+  Open(Record(false, 0, false));  // monochrome, grey 8-bit output
+  ASSERT_EQ(Start(), S_OK);
+  EXPECT_EQ(Put(99, 0x00FF0000), E_NOTIMPL);
+  EXPECT_EQ(Put(101, 1), E_NOTIMPL);
+  EXPECT_EQ(Put(101, 30), E_INVALIDARG) << "the value is checked first";
+  EXPECT_EQ(Put(108, 100), E_NOTIMPL) << "a monochrome model has no white balance";
+  EXPECT_EQ(Ostrel_Stop(Handle()), S_OK);
+}
+
+// No network transport opens here, so the network rows' operations are driven directly
+// on a USB camera's device part: what they write and read there.
+TEST_F(ExportedOptionsTest, NetworkSettingsReachTheNamedValues) {
+  Open(Record(false, 0, false));
+  Cam* device = dynamic_cast<Cam*>(static_cast<ICam*>(camera_));
+  ASSERT_NE(device, nullptr);
+  const OptionContext ctx{*camera_, *device, base_, camera_->config(), nullptr, false, 0};
+  struct Case {
+    OptionPut put;
+    int32_t value;
+    const char* call;
+  };
+  const Case cases[] = {
+      {option_ops::PutHeartbeatMode, 1, "WriteNamedValue.heartbeattimeout(0, 0)"},
+      {option_ops::PutHeartbeatMode, 2, "WriteNamedValue.heartbeattimeout(1, 0)"},
+      {option_ops::PutNetworkValue<0>, 30, "WriteNamedValue.gvcptimeout(30, 0)"},
+      {option_ops::PutNetworkValue<1>, 4, "WriteNamedValue.gvcpretry(4, 0)"},
+      {option_ops::PutNetworkValue<2>, 80, "WriteNamedValue.gvspwaitpercent(80, 0)"},
+  };
+  for (const Case& c : cases) {
+    Log().calls.clear();
+    EXPECT_EQ(c.put(ctx, c.value), S_OK) << c.call;
+    EXPECT_TRUE(Log().Saw(c.call)) << c.call;
+  }
+  int32_t value = -1;
+  EXPECT_EQ(option_ops::GetHeartbeatMode(ctx, value), S_OK);
+  EXPECT_EQ(value, 2);
+  Log().named_value = 6;
+  EXPECT_EQ(option_ops::GetNetworkValue<1>(ctx, value), S_OK);
+  EXPECT_EQ(value, 6);
+  EXPECT_TRUE(Log().Saw("ReadNamedValue.gvcpretry(0, 0)"));
+  // Through the exports a USB model has none of them.
+  for (uint32_t id : {90u, 113u, 114u, 115u}) {
+    EXPECT_EQ(Put(id, 3), E_NOTIMPL) << id;
+    EXPECT_EQ(Read(id, &value), E_NOTIMPL) << id;
+  }
 }
 
 }  // namespace

@@ -206,9 +206,11 @@ void BaseImpl::ResetSettings() {
   device_->m_roi_rows.clear();
   device_->m_bin_x = 1;
   device_->m_bin_y = 1;
+  // The software binning goes back to 1 on every model, with or without a list of
+  // the device's own binning modes.
+  SetBinByte(1);
   if (device_->GetBinningList().count > 0) {
     base->m_bin_index = 0;
-    base->m_binning = 1;
     base->m_bin_method = 0;
   }
   ResetCorrections();

@@ -9,6 +9,7 @@
 
 #include "base/config/implcfg.h"
 #include "base/plbase/plbase.h"
+#include "catalogue/trace_capture.h"
 #include "base/sensor/roi.h"
 #include "device/camera/base_impl.h"
 #include "device/camera/testing/camera_test_support.h"
@@ -131,6 +132,54 @@ TEST_F(PresetLoadTest, StreamingCameraStopsOnlyAsMuchAsTheChangeNeeds) {
     }
     EXPECT_GE(g_defaults_events.load(), 1) << "the defaults are announced";
     g_defaults_events = 0;
+    Ostrel_Close(reinterpret_cast<HOstrel>(static_cast<ICam*>(camera_)));
+    camera_ = nullptr;
+  }
+}
+
+// The defaults of a stopped camera: the model's default resolution (switched through
+// the resolution slot, which rebuilds the pipeline) and no software binning, also on
+// a model that lists no binning modes of its own.
+TEST_F(PresetLoadTest, DefaultsRestoreResolutionAndSoftwareBinning) {
+  struct Case {
+    const char* what;
+    uint32_t resolution;  // selected before the load
+    int32_t binning;      // option 23 before the load
+  };
+  const Case cases[] = {
+      {"other resolution", 1, 1},
+      {"software binning", 0, 2},
+      {"averaging binning", 0, 0x83},
+      {"both", 1, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open();
+    ASSERT_EQ(dynamic_cast<Cam*>(camera_)->GetBinningList().count, 0) << "a model without binning modes";
+    const uint32_t default_resolution = camera_->record()->defres;
+    int32_t width = 0, height = 0;
+    ASSERT_EQ(camera_->get_Size(&width, &height), S_OK);
+    ASSERT_EQ(camera_->put_eSize(c.resolution), S_OK);
+    ASSERT_EQ(camera_->put_Option(23, c.binning), c.binning == 1 ? S_FALSE : S_OK);
+    {
+      TraceCapture trace;
+      g_private_flag = kFlagLevelNormal;
+      EXPECT_EQ(camera_->load_Preset(-1), S_OK);
+      EXPECT_EQ(trace.Contains("SetRes: res = " + std::to_string(default_resolution)),
+                c.resolution != default_resolution)
+          << "the resolution slot switches back only when needed";
+    }
+    uint32_t index = 99;
+    EXPECT_EQ(camera_->get_eSize(&index), S_OK);
+    EXPECT_EQ(index, default_resolution);
+    EXPECT_EQ(base_->m_resolution, default_resolution);
+    int32_t binning = 0;
+    EXPECT_EQ(camera_->get_Option(23, &binning), S_OK);
+    EXPECT_EQ(binning, 1);
+    int32_t w = 0, h = 0;
+    EXPECT_EQ(camera_->get_FinalSize(&w, &h), S_OK);
+    EXPECT_EQ(w, width) << "the full, unbinned frame";
+    EXPECT_EQ(h, height);
     Ostrel_Close(reinterpret_cast<HOstrel>(static_cast<ICam*>(camera_)));
     camera_ = nullptr;
   }

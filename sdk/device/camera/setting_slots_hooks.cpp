@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/log/trace_log.h"
+#include "base/plbase/frame_step.h"
 #include "base/plbase/plbase.h"
 #include "catalogue/model_record.h"
 #include "device/camera/base_impl.h"
@@ -21,6 +22,15 @@ constexpr uint32_t kOptionHistogram = 5;
 constexpr uint32_t kHistogramOnce = 1, kHistogramEveryFrame = 3;
 
 PlBase* BaseOf(CameraPipeline* seam) { return seam != nullptr ? seam->Base() : nullptr; }
+
+// The information a hook gets with a frame of the pipeline: its size and the still flag.
+FrameInfo SizedInfo(int32_t width, int32_t height, int32_t snap) {
+  FrameInfo info{};
+  info.width = uint32_t(width);
+  info.height = uint32_t(height);
+  info.flag = snap != 0 ? OSTREL_FRAMEINFO_FLAG_STILL : 0;
+  return info;
+}
 
 }  // namespace
 
@@ -61,11 +71,25 @@ struct HookForwarders {
     if (stage != kStageCorrected) return;
     const auto [fn, caller] = static_cast<BaseImpl*>(ctx)->process_hook_.Get();
     if (fn == nullptr) return;
-    FrameInfo info{};
-    info.width = uint32_t(width);
-    info.height = uint32_t(height);
-    info.flag = snap != 0 ? OSTREL_FRAMEINFO_FLAG_STILL : 0;
+    FrameInfo info = SizedInfo(width, height, snap);
     fn(const_cast<void*>(data), &info, caller);
+  }
+  // The raw frame as the pipeline receives it, with its size, the exposure it was
+  // taken with when the frame reports one, and the still flag.
+  static void Frame(const void* raw, int32_t width, int32_t height, uint8_t, int32_t snap,
+                    const PlFrameHeader* header, void* ctx) {
+    const auto [fn, caller] = static_cast<BaseImpl*>(ctx)->frame_hook_.Get();
+    if (fn == nullptr) return;
+    FrameInfo info = SizedInfo(width, height, snap);
+    if (header != nullptr && header->ExpoTime != 0) {
+      info.flag |= kFrameInfoExpoTime;
+      info.valueB = header->ExpoTime;
+    }
+    if (header != nullptr && header->ExpoGain != 0) {
+      info.flag |= kFrameInfoExpoGain;
+      info.valueC = header->ExpoGain;
+    }
+    fn(raw, &info, caller);
   }
 
   // Keeps the caller's hook and gives the pipeline base the forwarder, or nothing
@@ -105,6 +129,17 @@ HRESULT BaseImpl::put_Demosaic(DemosaicCallback callback, void* ctx) {
 
 HRESULT BaseImpl::put_Process(ProcessCallback callback, void* ctx) {
   return HookForwarders::Keep(*this, process_hook_, callback, ctx, &PlBase::PlbSetProcess, &HookForwarders::Process);
+}
+
+// Kept as the histogram request is: `mode` bit 0 the next raw frame only, other bits
+// every raw frame; a null hook removes it.
+HRESULT BaseImpl::put_FrameHook(FrameHook hook, void* ctx, int32_t mode) {
+  if (!started()) return E_UNEXPECTED;
+  PlBase* base = BaseOf(pipeline_);
+  if (base == nullptr) return E_NOTIMPL;
+  frame_hook_.Set(hook, ctx);
+  base->PlbSetFrameHook(hook != nullptr ? &HookForwarders::Frame : nullptr, this, uint32_t(mode));
+  return S_OK;
 }
 
 // ---- Tone tables ---------------------------------------------------------------------------
