@@ -1,7 +1,10 @@
 #include "app_services.h"
 #include "app.h"
 
+#include <QStandardPaths>
+
 #include "app_paths.h"
+#include "bar_context_menus.h"
 #include "branding_public_key.h"
 #include "command_line_files.h"
 #include "device_messages.h"
@@ -9,6 +12,10 @@
 #include "frame_bar_state.h"
 #include "frame_window_commands.h"
 #include "maintenance_dialogs.h"
+#include "option_commands.h"
+#include "result_pictures.h"
+#include "tab_group_commands.h"
+#include "ui_style_commands.h"
 #include "open_documents.h"
 #include "layout_check.h"
 #include "rsa_public_block.h"
@@ -53,11 +60,32 @@ bool SingleInstanceApplies(const AppEnvironment& env, const AppState& s) {
          (exempt.isEmpty() || exempt != s.branding.company);
 }
 
+// Tab groups, styles, results and the option commands. The measurement options, dye
+// list, grid preset manager and composite windows join here as their parts arrive.
+void AttachLayoutCommands(AppState* s, const QString& program_dir) {
+  CMainFrame* frame = s->main_frame.get();
+  new TabGroupCommands(frame);
+  new BarContextMenus(frame);
+  FollowUiStyle(frame);
+  HandleResultMessages(frame);
+  OptionHooks hooks;
+  hooks.units = [s] { return std::vector<UnitEntry>(s->units.entries.begin(), s->units.entries.end()); };
+  hooks.current_unit = [s] { return s->units.current; };
+  hooks.set_current_unit = [s](int index) { s->toolbar_sources->SetCurrentUnit(index); };
+  const QString dye = QStringLiteral("kestrix.dye");
+  hooks.dye_app_data_file =
+      GetAppDataFilePath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), s->branding.company,
+                         s->branding.product, dye);
+  hooks.dye_module_file = GetModuleDataFilePath(program_dir, dye);
+  new OptionCommands(frame, s->branding.astro_edition ? Edition::kAstronomy : Edition::kStandard, std::move(hooks));
+}
+
 // The frame's window commands and stored keys; device changes refresh the list, the camera pane's
 // device group shows it, and the factory-mode dialog refreshes it when the mode changed.
-void AttachFrameCommands(AppState* s) {
+void AttachFrameCommands(AppState* s, const QString& program_dir) {
   CMainFrame* frame = s->main_frame.get();
   new FrameWindowCommands(frame);
+  AttachLayoutCommands(s, program_dir);
   auto refresh = [s] {
     auto now = EnumerateDevices(*s);
     const bool changed = now != s->devices;
@@ -213,7 +241,7 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
                           &engine);
   vgrab_init(&engine.record);
   s->devices = EnumerateDevices(*s);
-  AttachFrameCommands(s);
+  AttachFrameCommands(s, env.program_dir);
   // The camera panel fills its device list, the camera pane shows when asked, then the
   // menu bar and the toolbar.
   CMainFrame* frame = s->main_frame.get();

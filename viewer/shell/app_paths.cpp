@@ -18,6 +18,14 @@ QString GetModuleDataFilePath(const QString& program_dir, const QString& name) {
   return QFileInfo::exists(beside) ? beside : in_data;
 }
 
+QString GetAppDataFilePath(const QString& data_root, const QString& company, const QString& product,
+                           const QString& name) {
+  if (data_root.isEmpty() || company.isEmpty() || product.isEmpty() || name.isEmpty()) return {};
+  const QString folder = QDir::cleanPath(data_root + QLatin1Char('/') + company + QLatin1Char('/') + product);
+  if (!QDir().mkpath(folder)) return {};
+  return folder + QLatin1Char('/') + name;
+}
+
 }  // namespace kestrix
 
 namespace kestrix {

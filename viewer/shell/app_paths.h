@@ -13,6 +13,11 @@ QString ProgramDataFolder(const QString& program_dir);
 // that holds it; the data-folder path when neither does.
 QString GetModuleDataFilePath(const QString& program_dir, const QString& name);
 
+// A per-user file: <data root>/<company>/<product>/<name>, the folders made when
+// missing; empty when a part is empty or the folder cannot be made.
+QString GetAppDataFilePath(const QString& data_root, const QString& company, const QString& product,
+                           const QString& name);
+
 }  // namespace kestrix
 
 namespace kestrix {

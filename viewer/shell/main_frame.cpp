@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include "main_frame_menus.h"
+#include "ui_style_commands.h"
 #include "message_box_sink.h"
 #include "visual_style.h"
 #include "xlate_qt.h"
@@ -294,10 +295,12 @@ QWidget* CMainFrame::CreateChildFrame(const QString& frame_class, int resource, 
   if (!factory_) return nullptr;
   creating_child_ = true;
   QWidget* frame = factory_(frame_class, resource);
+  if (frame) frame->setProperty(kFrameClassProperty, frame_class);
   if (frame) tabs_->AddChild(frame, frame->windowTitle());
   creating_child_ = false;
   // The tabs follow the style: greys under the dark style, the style's own otherwise.
   tabs_->SetAutoColours(AutoTabColours(IsDarkStyle()));
+  if (frame && IsDarkStyle()) SetTabButtonImages(tabs_, true);
   if (frame && post)
     if (const int message = KindMessageOfClass(frame_class))
       QCoreApplication::postEvent(this, new FrameMessage(message, 1));
@@ -325,6 +328,7 @@ QMenu* CMainFrame::MakePaneMenu(int pane) {
   auto* menu = new QMenu(this);
   menu->setObjectName(QString::number(spec->resource));
   for (const int command : spec->commands) menu->addAction(Action(command));
+  emit PaneMenuMade(pane, menu);
   xlate_menu(menu);
   return menu;
 }

@@ -87,6 +87,9 @@ class PictureEvent : public QEvent {
 int KindMessageOfClass(const QString& frame_class);
 int StatusModeOfKindMessage(int message);
 
+// The dynamic property that holds a child frame's class name.
+inline constexpr char kFrameClassProperty[] = "kxFrameClass";
+
 // Makes a child frame of a class (the frame classes belong to other parts of the
 // program), or null.
 using ChildFrameFactory = std::function<QWidget*(const QString& frame_class, int resource)>;
@@ -196,6 +199,8 @@ class CMainFrame : public QMainWindow {
   void HotKeyPressed(int index);
   // A maintenance command allowed to open its dialog.
   void MaintenanceDialogRequested(int command);
+  // A status pane's context menu was made (before translation): its owners add popups.
+  void PaneMenuMade(int pane, QMenu* menu);
 
  protected:
   void customEvent(QEvent* event) override;
