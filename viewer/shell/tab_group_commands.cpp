@@ -9,6 +9,8 @@
 
 #include "main_frame.h"
 #include "tab_group_area.h"
+#include "ui_style_commands.h"
+#include "visual_style.h"
 #include "xlate_qt.h"
 
 namespace kestrix {
@@ -112,7 +114,11 @@ void TabGroupCommands::Run(int command) {
     default:
       return;
   }
-  RelabelTabButtons(tabs);
+  // A tab that moved lost its buttons: the dark style's images come back with the labels.
+  if (IsDarkStyle())
+    SetTabButtonImages(tabs, true);
+  else
+    RelabelTabButtons(tabs);
 }
 
 QMenu* TabGroupCommands::MakeTabMenu(QWidget* parent) const {

@@ -85,6 +85,7 @@ TEST_F(StyleTest, TabButtonsTakeWhiteUnderTheDarkStyleAndStillCloseTheirTab) {
 TEST_F(StyleTest, FrameReskinsItsPanesAndTabsWhenTheStyleChanges) {
   SelectUIStyle(0);
   FollowUiStyle(&frame_);
+  new TabGroupCommands(&frame_);
   auto* history = new CountingFollower;
   auto* folders = new CountingFollower;
   frame_.Pane(kHistoryPane)->setWidget(history);
@@ -115,6 +116,14 @@ TEST_F(StyleTest, FrameReskinsItsPanesAndTabsWhenTheStyleChanges) {
   auto* newest = qobject_cast<QToolButton*>(bar->tabButton(2, CloseButtonSide(bar)));
   ASSERT_TRUE(newest);
   EXPECT_EQ(Middle(newest->icon()), 0xFFFFFFu);
+
+  // A tab moved to a new group keeps a white button.
+  frame_.Action(31436)->trigger();
+  ASSERT_EQ(frame_.TabGroups()->GroupCount(), 2);
+  QTabBar* second = frame_.TabGroups()->Group(1)->tabBar();
+  auto* moved = qobject_cast<QToolButton*>(second->tabButton(0, CloseButtonSide(second)));
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(Middle(moved->icon()), 0xFFFFFFu);
 
   const int before = history->refreshes;
   SelectUIStyle(0);
