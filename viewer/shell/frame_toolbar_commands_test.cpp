@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +19,7 @@
 #include "main_frame.h"
 #include "profile_store.h"
 #include "tab_group_area.h"
+#include "xlate.h"
 #include "xlate_qt.h"
 
 namespace kestrix {
@@ -145,6 +148,29 @@ TEST_F(FrameToolbarTest, ZoomBoxRequestsGoToTheActiveChild) {
   zoom->lineEdit()->setText(QStringLiteral("1x"));
   frame_->Toolbar()->ApplyZoomText(true);
   EXPECT_EQ(first->requests.size() + second->requests.size(), 2u);
+}
+
+}  // namespace
+}  // namespace kestrix
+
+namespace kestrix {
+namespace {
+
+// Another language names the popup by its own key; English keeps the familiar text.
+TEST_F(FrameToolbarTest, AddOrRemoveTitleFollowsTheLanguage) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QFile::copy(QStringLiteral(KX_SHELL_XLATE_DIR "/en.json"), dir.filePath(QStringLiteral("en.json"))));
+  QFile german(dir.filePath(QStringLiteral("de.json")));
+  ASSERT_TRUE(german.open(QIODevice::WriteOnly));
+  german.write(R"({"code": "de", "name": "German", "native": "Deutsch",
+                   "strings": {"ids_addrbtn": "Schaltflaechen hinzufuegen"}, "dialogs": {}, "menus": {}})");
+  german.close();
+  ASSERT_TRUE(xlate_init(dir.path().toLocal8Bit().constData(), "de"));
+  std::unique_ptr<QMenu> menu(frame_->Toolbar()->MakeContextMenu(ClickedBar::kMainToolbar, nullptr));
+  xlate_init(KX_SHELL_XLATE_DIR, "en");
+  const QMenu* add_remove = menu->findChild<QMenu*>(QStringLiteral("AddOrRemoveButtons"));
+  ASSERT_TRUE(add_remove);
+  EXPECT_EQ(add_remove->title(), QStringLiteral("Schaltflaechen hinzufuegen"));
 }
 
 }  // namespace
