@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "window_commands.h"
+
 namespace kestrix {
 
 TabGroupArea::TabGroupArea(QWidget* parent) : QWidget(parent), splitter_(new QSplitter(this)) {
@@ -110,11 +112,11 @@ unsigned TabGroupArea::AllowedGroupMoves() const {
   unsigned allowed = 0;
   if (current->count() >= 2) {
     const bool single = groups_.size() < 2;
-    if (single || splitter_->orientation() == Qt::Horizontal) allowed |= 0x1;
-    if (single || splitter_->orientation() == Qt::Vertical) allowed |= 0x2;
+    if (single || splitter_->orientation() == Qt::Horizontal) allowed |= kTabAllowVertical;
+    if (single || splitter_->orientation() == Qt::Vertical) allowed |= kTabAllowHorizontal;
   }
-  if (current->count() > 0 && at > 0) allowed |= 0x4;
-  if (current->count() > 0 && at + 1 < groups_.size()) allowed |= 0x8;
+  if (current->count() > 0 && at > 0) allowed |= kTabAllowPrevious;
+  if (current->count() > 0 && at + 1 < groups_.size()) allowed |= kTabAllowNext;
   return allowed;
 }
 
