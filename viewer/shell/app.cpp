@@ -7,6 +7,7 @@
 #include "device_messages.h"
 #include "device_monitor.h"
 #include "frame_bar_state.h"
+#include "frame_open_handlers.h"
 #include "frame_window_commands.h"
 #include "maintenance_dialogs.h"
 #include "open_documents.h"
@@ -28,13 +29,13 @@ constexpr int kFatalExitCode = 1;
 
 StartupResult Fatal(const QString& message) { return {false, kFatalExitCode, message}; }
 
-// The capture engine's devices as (id, shown name), with the branding's device names.
-std::vector<std::pair<QString, QString>> EnumerateDevices(const AppState& s) {
-  std::vector<CaptureDeviceEntry> entries;
-  RefreshDeviceList(entries, s.branding.device_names, EngineDeviceSource());
+// The capture engine's devices as (id, shown name), with the branding's device names;
+// the whole entries are kept for the device commands.
+std::vector<std::pair<QString, QString>> EnumerateDevices(AppState& s) {
+  RefreshDeviceList(s.device_entries, s.branding.device_names, EngineDeviceSource());
   std::vector<std::pair<QString, QString>> list;
-  list.reserve(entries.size());
-  for (CaptureDeviceEntry& e : entries) list.emplace_back(std::move(e.id), std::move(e.display_name));
+  list.reserve(s.device_entries.size());
+  for (const CaptureDeviceEntry& e : s.device_entries) list.emplace_back(e.id, e.display_name);
   return list;
 }
 
@@ -73,6 +74,8 @@ void AttachFrameCommands(AppState* s) {
   }
   auto* messages = new DeviceMessages(frame, refresh, [s] { return s->devices; });
   messages->Watch(new DeviceMonitor(true, frame));
+  if (DeviceListGroup* group = messages->device_group())
+    QObject::connect(group, &DeviceListGroup::DeviceChosen, frame, [frame](int command) { frame->Action(command)->trigger(); });
   QObject::connect(frame, &CMainFrame::MaintenanceDialogRequested, frame, [s, frame, refresh](int command) {
     if (command != kFactoryModeCommand) return;
     const MaintenanceLibraries libraries =
@@ -80,6 +83,17 @@ void AttachFrameCommands(AppState* s) {
     RunSecretCommand(frame, libraries, refresh,
                      [frame] { QCoreApplication::postEvent(frame, new FrameMessage(kDeviceListChanged, 0, 1)); });
   });
+}
+
+// The frame's roads to files, videos and live sources, with the program's dialogs.
+void AttachOpenHandlers(AppState* s, Edition edition) {
+  FrameOpenServices services;
+  services.edition = edition;
+  services.devices = [s] { return s->device_entries; };
+  services.choose_file = ChooseFileWithDialog;
+  services.ask_url = AskUrlWithDialog;
+  services.live_views = &s->live_views;
+  new FrameOpenHandlers(s->main_frame.get(), std::move(services));
 }
 
 std::vector<uint8_t> FromHex(const std::string& hex) {
@@ -166,6 +180,8 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   s->recent_files = std::make_unique<RecentFileListEx>(profile);
   s->recent_files->ReadList();
   s->recent_files->SetLimit(s->settings.max_recent_files);
+  s->image_views = std::make_unique<OpenImageViews>(s->recent_files.get());
+  OpenImageViews::SetCurrent(s->image_views.get());
   s->shutdown.set_recent_file_limit = [list = s->recent_files.get()](int limit) { list->SetLimit(limit); };
   // The image library's save-option defaults live under the same company and product.
   iopt_init(company.c_str(), product.c_str());
@@ -184,6 +200,9 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   const QByteArray saved_geometry = StoredBytes(profile, kWorkspaceGeometry);
   frame_options.first_run = saved_state.isEmpty();
   s->units = PixelOnlyUnits();
+  s->user_files = {env.data_home.isEmpty() ? UserDataHome() : env.data_home, b.company, b.product};
+  LoadCalibrationFiles(edition, s->user_files, s->magnifications, s->targets);
+  s->calibration_files_read = true;
   s->toolbar_sources = std::make_unique<AppToolbarSources>(s->magnifications, s->targets, s->units);
   frame_options.profile = &profile;
   frame_options.toolbar_sources = s->toolbar_sources.get();
@@ -197,9 +216,7 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
                    });
   AppInputFilter* input = s->input_filter.get();
   s->main_frame->SetMaintenanceConditions([input] { return input->SpaceBarHeld(); }, nullptr);
-  s->main_frame->SetFileDropHandler([frame = s->main_frame.get(), edition](const QStringList& paths) {
-    return OpenDroppedFiles(frame, paths, edition);
-  });
+  AttachOpenHandlers(s, edition);
   s->main_frame->resize(kDefaultWidth, kDefaultHeight);
   if (!saved_state.isEmpty()) s->main_frame->restoreState(saved_state);
   if (!saved_geometry.isEmpty()) s->main_frame->restoreGeometry(saved_geometry);
@@ -265,10 +282,14 @@ void RunShutdown(AppState* s) {
     s->engine_sink.reset();
   }
   marker_fini();
+  if (s->calibration_files_read)
+    SaveCalibrationFiles(s->branding.astro_edition ? Edition::kAstronomy : Edition::kStandard, s->user_files,
+                         s->magnifications);
   if (s->recent_files) s->recent_files->WriteList();
   if (s->profile) ClearRecentFilesWhenAsked(*s->profile, hooks);
   if (hooks.release_outside_libraries) hooks.release_outside_libraries();
   s->main_frame.reset();
+  if (OpenImageViews::Current() == s->image_views.get()) OpenImageViews::SetCurrent(nullptr);
   s->instance_lock.reset();
   delete CSplashWnd::Current();
   s->input_filter.reset();

@@ -2,9 +2,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QPointer>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -51,7 +48,8 @@ struct FrameKind {
   int mode;
 };
 constexpr FrameKind kFrameKinds[] = {
-    {"CVideoFrame", 1132, kStatusVideo},      {"CStitchFrame", 1162, kStatusStitch},
+    {"CVideoFrame", 1132, kStatusVideo},      {"CPlaybackFrame", 1132, kStatusVideo},
+    {"CStitchFrame", 1162, kStatusStitch},
     {"CEdfFrame", 1163, kStatusFocusStacking}, {"CScopeFrame", 1134, kStatusImage},
     {"CImageFrame", 1134, kStatusImage},      {"CSerFrame", 1134, kStatusImage},
     {"CBrowseFrame", 1133, kStatusBrowse},    {"CThumbnailFrame", 1161, kStatusThumbnail},
@@ -454,36 +452,6 @@ bool CMainFrame::PrepareToClose() {
 void CMainFrame::closeEvent(QCloseEvent* event) {
   if (PrepareToClose())
     event->accept();
-  else
-    event->ignore();
-}
-
-namespace {
-
-// The local files of a drag, in its order; empty when it carries none.
-QStringList DraggedFiles(const QMimeData* data) {
-  QStringList files;
-  if (!data) return files;
-  for (const QUrl& url : data->urls())
-    if (url.isLocalFile()) files << url.toLocalFile();
-  return files;
-}
-
-}  // namespace
-
-void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
-  if (!DraggedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
-}
-
-void CMainFrame::dragMoveEvent(QDragMoveEvent* event) {
-  if (!DraggedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
-}
-
-void CMainFrame::dropEvent(QDropEvent* event) {
-  const QStringList files = DraggedFiles(event->mimeData());
-  if (files.isEmpty() || !drop_handler_) return;
-  if (drop_handler_(files))
-    event->acceptProposedAction();
   else
     event->ignore();
 }

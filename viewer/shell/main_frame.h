@@ -159,10 +159,6 @@ class CMainFrame : public QMainWindow {
   void SetCloseConditions(CloseConditions conditions) { close_conditions_ = std::move(conditions); }
   bool PrepareToClose();
 
-  // What opens local files dropped on the frame (in the order of the drag); it answers
-  // whether any was taken, which decides whether the drop succeeded.
-  void SetFileDropHandler(std::function<bool(const QStringList&)> handler) { drop_handler_ = std::move(handler); }
-
   // The recent-file items of the File menu come from `list` (not owned; it outlives
   // the frame), brought up to date each time the menu opens; choosing one emits
   // RecentFileChosen with its index.
@@ -200,9 +196,6 @@ class CMainFrame : public QMainWindow {
  protected:
   void customEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dragMoveEvent(QDragMoveEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
 
  private:
   void OnKindMessage(int message, uint64_t wparam);
@@ -228,7 +221,6 @@ class CMainFrame : public QMainWindow {
   std::function<bool()> live_ostrel_camera_;
   CloseConditions close_conditions_;
   LiveFrameQuery live_frame_;
-  std::function<bool(const QStringList&)> drop_handler_;
   CMFCStatusBarMoreClick* status_bar_;
   QToolBar* toolbar_ = nullptr;
   MainToolbar* main_toolbar_ = nullptr;
