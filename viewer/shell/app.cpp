@@ -202,7 +202,6 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   s->units = PixelOnlyUnits();
   s->user_files = {env.data_home.isEmpty() ? UserDataHome() : env.data_home, b.company, b.product};
   LoadCalibrationFiles(edition, s->user_files, s->magnifications, s->targets);
-  s->calibration_files_read = true;
   s->toolbar_sources = std::make_unique<AppToolbarSources>(s->magnifications, s->targets, s->units);
   frame_options.profile = &profile;
   frame_options.toolbar_sources = s->toolbar_sources.get();
@@ -282,9 +281,8 @@ void RunShutdown(AppState* s) {
     s->engine_sink.reset();
   }
   marker_fini();
-  if (s->calibration_files_read)
-    SaveCalibrationFiles(s->branding.astro_edition ? Edition::kAstronomy : Edition::kStandard, s->user_files,
-                         s->magnifications);
+  SaveCalibrationFiles(s->branding.astro_edition ? Edition::kAstronomy : Edition::kStandard, s->user_files,
+                       s->magnifications);
   if (s->recent_files) s->recent_files->WriteList();
   if (s->profile) ClearRecentFilesWhenAsked(*s->profile, hooks);
   if (hooks.release_outside_libraries) hooks.release_outside_libraries();

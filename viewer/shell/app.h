@@ -84,9 +84,8 @@ struct AppState {
   // they are kept in are read and written with the calibration dialogs.
   MagnificationTable magnifications;
   TargetList targets{std::string()};
-  // Set once start-up has read the calibration files: only then does shut-down write
-  // them back (a start that ended early must not empty the user's table).
-  bool calibration_files_read = false;
+  // Where the per-user files are, set when start-up reads the calibration files; a
+  // start that ended before has none, so shut-down cannot empty the user's table.
   UserFilePlace user_files;
   UnitsTable units;
   std::unique_ptr<AppToolbarSources> toolbar_sources;
