@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDropEvent>
 #include <QFile>
 #include <QMenu>
@@ -268,6 +269,23 @@ TEST_F(FrameOpen, DragOverAnswersByContentAndState) {
     QCoreApplication::sendEvent(frame_.get(), &move);
     EXPECT_EQ(move.isAccepted(), c.action != Qt::IgnoreAction) << c.what;
   }
+}
+
+// While a modal dialog runs nothing can be dropped on the frame.
+TEST_F(FrameOpen, DragIsRefusedWhileAModalDialogRuns) {
+  const std::unique_ptr<QMimeData> data = Files({File(QStringLiteral("a.png"))});
+  const auto enters = [&] {
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame_.get(), &enter);
+    return enter.isAccepted();
+  };
+  EXPECT_TRUE(enters());
+  QDialog dialog;
+  dialog.setModal(true);
+  dialog.show();
+  EXPECT_FALSE(enters());
+  dialog.hide();
+  EXPECT_TRUE(enters());
 }
 
 TEST_F(FrameOpen, DroppedFilesArePostedOnceEach) {
