@@ -2,6 +2,8 @@
 // stops at a bad number, and what it tells the rest of the program.
 #include <QApplication>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "imaging/raw_save_options.h"
@@ -514,6 +516,30 @@ TEST(CMiscPage, LeavingThePageSavesAndABadNumberKeepsIt) {
   EXPECT_EQ(sheet.ActivePage(), misc);
   EXPECT_EQ(sheet.Navigation()->currentRow(), misc);
   EXPECT_EQ(messages.texts.size(), 1);
+}
+
+TEST(CMiscPage, AUserChangeInTheTreeEnablesApply) {
+  Fixture f;
+  SheetServices sheetServices(f);
+  const int misc = PreferencesPageIndex(Edition::kStandard, PrefsPage::Misc);
+  CPreferencesSheet sheet(nullptr, Edition::kStandard, ShellPreferencePages(sheetServices.prefs, {}), misc);
+  sheet.resize(900, 700);
+  sheet.show();
+  QApplication::processEvents();
+  auto* page = qobject_cast<CMiscPage*>(sheet.Page(misc));
+  ASSERT_TRUE(page && page->Built());
+  EXPECT_FALSE(sheet.ApplyButton()->isEnabled());  // loading is no change
+  CTreeOptionsCtrl& tree = *page->Tree();
+  QTreeWidgetItem* screenSaver = Find(tree, T("ids_miscscreensaver"));
+  tree.scrollToItem(screenSaver);
+  QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.IconRect(screenSaver).center());
+  bool on = true;
+  tree.GetCheckBox(screenSaver, on);
+  EXPECT_FALSE(on);
+  EXPECT_TRUE(sheet.ApplyButton()->isEnabled());
+  sheet.ApplyButton()->click();
+  EXPECT_EQ(f.profile.GetProfileInt("Settings", "ScreenSaver", -9), 0);
+  EXPECT_FALSE(sheet.ApplyButton()->isEnabled());
 }
 
 }  // namespace
