@@ -254,7 +254,7 @@ TEST(CMiscPage, OpenclChoiceWritesTheSwitchAndTheDevice) {
   }
 }
 
-TEST(CMiscPage, WithoutOpenclBothRadiosAreDisabledAndNothingIsWritten) {
+TEST(CMiscPage, WithoutADeviceListOpenclIsDisabledAndTheLibrarysDevicesAreOffered) {
   const OpenclSource sources[] = {FakeOpencl(false, false), {}, ProcessingLibraryOpencl()};
   for (const OpenclSource& source : sources) {
     const bool real = &source == &sources[2];
@@ -263,7 +263,12 @@ TEST(CMiscPage, WithoutOpenclBothRadiosAreDisabledAndNothingIsWritten) {
       Fixture f;
       f.services.opencl = source;
       Page p(f);
-      EXPECT_EQ(p.item(Pair("ids_miscopencl", "ids_miscte"))->childCount(), int(source.devices().size()) + 1);
+      const QString group = Pair("ids_miscopencl", "ids_miscte");
+      EXPECT_EQ(p.item(group)->childCount(), int(source.devices().size()) + 1);
+      p.radio(group, 1);
+      ASSERT_TRUE(p.page.OnApply());
+      EXPECT_EQ(f.profile.GetProfileInt("Settings", "Opencl", -9), 1);
+      EXPECT_EQ(f.profile.GetProfileString("Settings", "OpenclDev", ""), source.devices().front().identifier);
       continue;
     }
     Fixture f;
