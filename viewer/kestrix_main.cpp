@@ -1,6 +1,7 @@
 // Kestrix: the desktop program. Start-up runs in the application object; a fatal
 // start-up failure is shown and ends the program with its exit code.
 #include <QDir>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QStyleFactory>
 
@@ -11,7 +12,9 @@
 #include "app.h"
 #include "message_box_sink.h"
 #include "profile_store_qsettings.h"
+#include "shell_dialogs.h"
 #include "system_profile.h"
+#include "updater/patchwell_client.h"
 #include "viewer_globals.h"
 
 namespace {
@@ -47,12 +50,26 @@ int main(int argc, char** argv) {
     return profile.get();
   };
 
+  // The updater starts with the outside libraries and stops with them at exit.
+  std::unique_ptr<kestrix::updater::PatchwellClient> updater;
+  env.init_outside_libraries = [&app, &updater] {
+    const QSettings system_settings(QSettings::IniFormat, QSettings::SystemScope,
+                                    QString::fromLatin1(kestrix::kDefaultCompany),
+                                    QString::fromLatin1(kestrix::kDefaultProduct));
+    kestrix::AppState& state = app.State();
+    updater = kestrix::StartProgramUpdater(system_settings, state.branding.version.toStdString(),
+                                           state.branding.update_source.toStdString());
+    state.shutdown.release_outside_libraries = [&updater] { updater->Shutdown(); };
+  };
+
   const kestrix::StartupResult result = app.InitInstance(env);
   if (!result.proceed) {
     if (!result.message.isEmpty()) ShowMessageBox(nullptr, result.message, MessageIcon::Error);
     return result.exit_code;
   }
+  auto dialogs = std::make_unique<kestrix::ShellDialogs>(app.State(), updater.get());
   const int code = QApplication::exec();
+  dialogs.reset();
   kestrix::RunShutdown(&app.State());
   profile->Sync();
   return code;

@@ -1,14 +1,22 @@
 #include "app_services.h"
 #include "app.h"
 
+#include <QStandardPaths>
+
 #include "app_paths.h"
+#include "bar_context_menus.h"
 #include "branding_public_key.h"
 #include "command_line_files.h"
 #include "device_messages.h"
 #include "device_monitor.h"
 #include "frame_bar_state.h"
+#include "frame_open_handlers.h"
 #include "frame_window_commands.h"
 #include "maintenance_dialogs.h"
+#include "option_commands.h"
+#include "result_pictures.h"
+#include "tab_group_commands.h"
+#include "ui_style_commands.h"
 #include "open_documents.h"
 #include "layout_check.h"
 #include "rsa_public_block.h"
@@ -28,13 +36,13 @@ constexpr int kFatalExitCode = 1;
 
 StartupResult Fatal(const QString& message) { return {false, kFatalExitCode, message}; }
 
-// The capture engine's devices as (id, shown name), with the branding's device names.
-std::vector<std::pair<QString, QString>> EnumerateDevices(const AppState& s) {
-  std::vector<CaptureDeviceEntry> entries;
-  RefreshDeviceList(entries, s.branding.device_names, EngineDeviceSource());
+// The capture engine's devices as (id, shown name), with the branding's device names;
+// the whole entries are kept for the device commands.
+std::vector<std::pair<QString, QString>> EnumerateDevices(AppState& s) {
+  RefreshDeviceList(s.device_entries, s.branding.device_names, EngineDeviceSource());
   std::vector<std::pair<QString, QString>> list;
-  list.reserve(entries.size());
-  for (CaptureDeviceEntry& e : entries) list.emplace_back(std::move(e.id), std::move(e.display_name));
+  list.reserve(s.device_entries.size());
+  for (const CaptureDeviceEntry& e : s.device_entries) list.emplace_back(e.id, e.display_name);
   return list;
 }
 
@@ -53,11 +61,32 @@ bool SingleInstanceApplies(const AppEnvironment& env, const AppState& s) {
          (exempt.isEmpty() || exempt != s.branding.company);
 }
 
+// Tab groups, styles, results and the option commands. The measurement options, dye
+// list, grid preset manager and composite windows join here as their parts arrive.
+void AttachLayoutCommands(AppState* s, const QString& program_dir) {
+  CMainFrame* frame = s->main_frame.get();
+  new TabGroupCommands(frame);
+  new BarContextMenus(frame);
+  FollowUiStyle(frame);
+  HandleResultMessages(frame);
+  OptionHooks hooks;
+  hooks.units = [s] { return std::vector<UnitEntry>(s->units.entries.begin(), s->units.entries.end()); };
+  hooks.current_unit = [s] { return s->units.current; };
+  hooks.set_current_unit = [s](int index) { s->toolbar_sources->SetCurrentUnit(index); };
+  const QString dye = QStringLiteral("kestrix.dye");
+  hooks.dye_app_data_file =
+      GetAppDataFilePath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), s->branding.company,
+                         s->branding.product, QStringLiteral("dye"));
+  hooks.dye_module_file = GetModuleDataFilePath(program_dir, dye);
+  new OptionCommands(frame, s->branding.astro_edition ? Edition::kAstronomy : Edition::kStandard, std::move(hooks));
+}
+
 // The frame's window commands and stored keys; device changes refresh the list, the camera pane's
 // device group shows it, and the factory-mode dialog refreshes it when the mode changed.
-void AttachFrameCommands(AppState* s) {
+void AttachFrameCommands(AppState* s, const QString& program_dir) {
   CMainFrame* frame = s->main_frame.get();
   new FrameWindowCommands(frame);
+  AttachLayoutCommands(s, program_dir);
   auto refresh = [s] {
     auto now = EnumerateDevices(*s);
     const bool changed = now != s->devices;
@@ -73,6 +102,8 @@ void AttachFrameCommands(AppState* s) {
   }
   auto* messages = new DeviceMessages(frame, refresh, [s] { return s->devices; });
   messages->Watch(new DeviceMonitor(true, frame));
+  if (DeviceListGroup* group = messages->device_group())
+    QObject::connect(group, &DeviceListGroup::DeviceChosen, frame, [frame](int command) { frame->Action(command)->trigger(); });
   QObject::connect(frame, &CMainFrame::MaintenanceDialogRequested, frame, [s, frame, refresh](int command) {
     if (command != kFactoryModeCommand) return;
     const MaintenanceLibraries libraries =
@@ -80,6 +111,17 @@ void AttachFrameCommands(AppState* s) {
     RunSecretCommand(frame, libraries, refresh,
                      [frame] { QCoreApplication::postEvent(frame, new FrameMessage(kDeviceListChanged, 0, 1)); });
   });
+}
+
+// The frame's roads to files, videos and live sources, with the program's dialogs.
+void AttachOpenHandlers(AppState* s, Edition edition) {
+  FrameOpenServices services;
+  services.edition = edition;
+  services.devices = [s] { return s->device_entries; };
+  services.choose_file = ChooseFileWithDialog;
+  services.ask_url = AskUrlWithDialog;
+  services.live_views = &s->live_views;
+  new FrameOpenHandlers(s->main_frame.get(), std::move(services));
 }
 
 std::vector<uint8_t> FromHex(const std::string& hex) {
@@ -166,6 +208,8 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   s->recent_files = std::make_unique<RecentFileListEx>(profile);
   s->recent_files->ReadList();
   s->recent_files->SetLimit(s->settings.max_recent_files);
+  s->image_views = std::make_unique<OpenImageViews>(s->recent_files.get());
+  OpenImageViews::SetCurrent(s->image_views.get());
   s->shutdown.set_recent_file_limit = [list = s->recent_files.get()](int limit) { list->SetLimit(limit); };
   // The image library's save-option defaults live under the same company and product.
   iopt_init(company.c_str(), product.c_str());
@@ -184,6 +228,8 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   const QByteArray saved_geometry = StoredBytes(profile, kWorkspaceGeometry);
   frame_options.first_run = saved_state.isEmpty();
   s->units = PixelOnlyUnits();
+  s->user_files = {env.data_home.isEmpty() ? UserDataHome() : env.data_home, b.company, b.product};
+  LoadCalibrationFiles(edition, s->user_files, s->magnifications, s->targets);
   s->toolbar_sources = std::make_unique<AppToolbarSources>(s->magnifications, s->targets, s->units);
   frame_options.profile = &profile;
   frame_options.toolbar_sources = s->toolbar_sources.get();
@@ -197,9 +243,7 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
                    });
   AppInputFilter* input = s->input_filter.get();
   s->main_frame->SetMaintenanceConditions([input] { return input->SpaceBarHeld(); }, nullptr);
-  s->main_frame->SetFileDropHandler([frame = s->main_frame.get(), edition](const QStringList& paths) {
-    return OpenDroppedFiles(frame, paths, edition);
-  });
+  AttachOpenHandlers(s, edition);
   s->main_frame->resize(kDefaultWidth, kDefaultHeight);
   if (!saved_state.isEmpty()) s->main_frame->restoreState(saved_state);
   if (!saved_geometry.isEmpty()) s->main_frame->restoreGeometry(saved_geometry);
@@ -213,7 +257,7 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
                           &engine);
   vgrab_init(&engine.record);
   s->devices = EnumerateDevices(*s);
-  AttachFrameCommands(s);
+  AttachFrameCommands(s, env.program_dir);
   // The camera panel fills its device list, the camera pane shows when asked, then the
   // menu bar and the toolbar.
   CMainFrame* frame = s->main_frame.get();
@@ -265,10 +309,13 @@ void RunShutdown(AppState* s) {
     s->engine_sink.reset();
   }
   marker_fini();
+  SaveCalibrationFiles(s->branding.astro_edition ? Edition::kAstronomy : Edition::kStandard, s->user_files,
+                       s->magnifications);
   if (s->recent_files) s->recent_files->WriteList();
   if (s->profile) ClearRecentFilesWhenAsked(*s->profile, hooks);
   if (hooks.release_outside_libraries) hooks.release_outside_libraries();
   s->main_frame.reset();
+  if (OpenImageViews::Current() == s->image_views.get()) OpenImageViews::SetCurrent(nullptr);
   s->instance_lock.reset();
   delete CSplashWnd::Current();
   s->input_filter.reset();

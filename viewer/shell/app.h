@@ -17,7 +17,11 @@
 #include "app_toolbar_sources.h"
 #include "bar_state.h"
 #include "branding.h"
+#include "calibration_files.h"
 #include "capture_engine_start.h"
+#include "drop_target.h"
+#include "main_frame_open.h"
+#include "open_image_views.h"
 #include "library_binding.h"
 #include "single_instance.h"
 #include "main_frame.h"
@@ -43,6 +47,7 @@ struct AppEnvironment {
   QStringList arguments;  // the command line, program name first
   QString temp_root;      // the system's temporary folder; empty: none made
   QString runtime_dir;    // the user's runtime folder; empty: no single-instance rule
+  QString data_home;      // where per-user files go; empty: the desktop's data home
   // Starts the outside libraries whose issues bring them (updater, focus stacking,
   // pixwork's operations); empty: none yet.
   std::function<void()> init_outside_libraries;
@@ -79,6 +84,9 @@ struct AppState {
   // they are kept in are read and written with the calibration dialogs.
   MagnificationTable magnifications;
   TargetList targets{std::string()};
+  // Where the per-user files are, set when start-up reads the calibration files; a
+  // start that ended before has none, so shut-down cannot empty the user's table.
+  UserFilePlace user_files;
   UnitsTable units;
   std::unique_ptr<AppToolbarSources> toolbar_sources;
   std::unique_ptr<CMainFrame> main_frame;
@@ -89,11 +97,17 @@ struct AppState {
   bool iopt_started = false;  // the save-option defaults are stored at exit
   // The capture devices found at start-up: (id, display name).
   std::vector<std::pair<QString, QString>> devices;
+  // The same list with kinds and values, for the device commands.
+  std::vector<CaptureDeviceEntry> device_entries;
+  // The live views the private drag format may name; each registers itself.
+  LiveViewRegistry live_views;
   // The bars as the program made them (before the stored changes): only what differs
   // from this is stored at exit.
   BarLayout loaded_bars;
   // The recent-file list, read at start-up and written back at exit.
   std::unique_ptr<RecentFileListEx> recent_files;
+  // The open image views (the current list while the program runs).
+  std::unique_ptr<OpenImageViews> image_views;
   // The raw writer's options, as the raw save dialog keeps them.
   RawSaveOptions raw_save_options;
 };
@@ -119,8 +133,9 @@ StartupResult RunStartup(const AppEnvironment& env, AppState* state);
 // Shut-down, in order: the capture save workers end (no limit), the thumbnail loader
 // (at most kBrowserLoaderWaitMs), the save-option defaults are stored, the settings
 // the preferences may have changed and the window layout are written back, the
-// capture engine stops, the recent-file list is emptied when asked, the outside
-// libraries stop, then the main frame and this instance's temporary folder go.
+// capture engine stops, the magnification table is written (standard edition), the
+// recent-file list is emptied when asked, the outside libraries stop, then the main
+// frame and this instance's temporary folder go.
 void RunShutdown(AppState* state);
 
 // Where the main frame's docking layout and placement are kept between runs.

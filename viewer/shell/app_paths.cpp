@@ -2,8 +2,19 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace kestrix {
+
+QString UserDataHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
+
+QString GetAppDataFilePath(const QString& home, const QString& company, const QString& product,
+                           const QString& extension) {
+  if (home.isEmpty() || company.isEmpty() || product.isEmpty()) return {};
+  const QString folder = home + QLatin1Char('/') + company + QLatin1Char('/') + product;
+  if (!QDir().mkpath(folder)) return {};
+  return folder + QStringLiteral("/kestrix.") + extension;
+}
 
 QString ProgramDataFolder(const QString& program_dir) {
   const QString env = qEnvironmentVariable("KESTRIX_DATA_DIR");

@@ -6,6 +6,13 @@
 
 namespace kestrix {
 
+// The user's data home (the desktop's generic data location).
+QString UserDataHome();
+// A per-user file: <data home>/<company>/<product>/kestrix.<extension>; the folder is
+// made on first use. Empty when there is no data home or the folder cannot be made.
+QString GetAppDataFilePath(const QString& data_home, const QString& company, const QString& product,
+                           const QString& extension);
+
 // The program data folder for a program in `program_dir`.
 QString ProgramDataFolder(const QString& program_dir);
 

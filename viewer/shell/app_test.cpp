@@ -9,11 +9,14 @@
 #include <QTest>
 
 #include "branding_signer.h"
+#include "calibration_files.h"
+#include "recording_message_sink.h"
 #include "splash_window.h"
 #include "testdata/test_bitmaps.h"
 #include "win/virtual_clock.h"
 #include "profile_store.h"
 #include "xlate.h"
+#include "xlate_qt.h"
 
 namespace kestrix {
 namespace {
@@ -40,6 +43,7 @@ class StartupTest : public ::testing::Test {
     };
     env_.system = &system_;
     env_.physical_memory_mib = 8192;
+    env_.data_home = dir_.filePath(QStringLiteral("data"));
     env_.locale = QLocale(QLocale::German, QLocale::Germany);
   }
   void TearDown() override { xlate_init(KX_SHELL_XLATE_DIR, "en"); }
@@ -48,10 +52,20 @@ class StartupTest : public ::testing::Test {
     const QByteArray xml = "<kestrix version=\"2\" " + root_attributes + "><oem ostrel=\"" KX_SDK_DIR
                            "/libostrel.so\" varnix=\"" KX_SDK_DIR "/libvarnix.so\"/>" + body +
                            "</kestrix>";
+    WriteSignedBranding(xml);
+  }
+
+  void WriteSignedBranding(const QByteArray& xml) {
     const auto file = SignBrandingBytes(key_.get(), std::vector<uint8_t>(xml.begin(), xml.end()));
     QFile f(dir_.filePath(QStringLiteral("share/kestrix/kestrix.exml")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
+  }
+
+  // A branding whose sibling library cannot be found: start-up ends after the branding.
+  void WriteBrandingWithMissingLibrary() {
+    WriteSignedBranding("<kestrix version=\"2\"><oem ostrel=\"" KX_SDK_DIR
+                        "/libostrel.so\" varnix=\"libnone\"/></kestrix>");
   }
 
   static inline PrivateKey key_;
@@ -117,13 +131,7 @@ TEST_F(StartupTest, AstronomyEdition) {
 }
 
 TEST_F(StartupTest, MissingCameraLibraryEndsWithItsName) {
-  const QByteArray xml =
-      "<kestrix version=\"2\"><oem ostrel=\"" KX_SDK_DIR "/libostrel.so\" varnix=\"libnone\"/></kestrix>";
-  const auto file = SignBrandingBytes(key_.get(), std::vector<uint8_t>(xml.begin(), xml.end()));
-  QFile f(dir_.filePath(QStringLiteral("share/kestrix/kestrix.exml")));
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
-  f.close();
+  WriteBrandingWithMissingLibrary();
   const StartupResult r = RunStartup(env_, &state_);
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.message, "libnone.so is missing.");
@@ -321,9 +329,13 @@ TEST_F(StartupTest, FirstInstanceHoldsTheLockAndServesItsMainFrame) {
   QStringList requested;
   QObject::connect(state_.main_frame.get(), &CMainFrame::CopyDataOpenRequested,
                    [&](const QString& p) { requested.append(p); });
+  RecordingMessageSink sink;
   EXPECT_TRUE(HandOverFiles(InstanceServerName(runtime.path()), {"/pics/three.png"}));
   EXPECT_TRUE(QTest::qWaitFor([&] { return !requested.isEmpty(); }, 5000));
   EXPECT_EQ(requested, QStringList{"/pics/three.png"});
+  // The frame opens what it was handed: a missing file is reported.
+  ASSERT_EQ(sink.shown.size(), 1u);
+  EXPECT_EQ(sink.shown[0].text, xlate_qstring("ids_filenofound") + "\n/pics/three.png");
   RunShutdown(&state_);
   EXPECT_NE(TryTakeInstanceLock(runtime.path()), nullptr);
 }
@@ -504,6 +516,67 @@ TEST_F(StartupTest, DockingLayoutIsKeptBetweenRunsUnlessItNoLongerFits) {
   EXPECT_TRUE(run(nullptr));                                                // kept
   profile_.WriteProfileInt("Ui", "ResetLayout", 0x12345678);
   EXPECT_FALSE(run(nullptr));  // reset asked for: a first run again
+}
+
+// The per-user calibration files: the table is read at start-up and written at exit
+// (standard edition), the target list read (astronomy edition).
+TEST_F(StartupTest, MagnificationFileIsReadAtStartAndWrittenAtExit) {
+  WriteBranding("");
+  const std::string path = CalibrationFilePath({env_.data_home, "Halvane", "Kestrix"}, "magn");
+  ASSERT_FALSE(path.empty());
+  MagnificationTable stored;
+  for (int i = 0; i < 3; ++i) stored.Set(i, u"x" + std::u16string(1, char16_t(u'0' + i)), 0.5 * (i + 1), u"um");
+  ASSERT_TRUE(WriteMagnificationFile(stored, 1, path));
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  EXPECT_EQ(state_.magnifications.Count(), 3);
+  EXPECT_EQ(state_.magnifications.current, 1);
+  EXPECT_EQ(state_.magnifications.Name(2), u"x2");
+  state_.magnifications.Set(3, u"new", 4.0, u"mm");
+  state_.magnifications.current = 3;
+  RunShutdown(&state_);
+  MagnificationTable back;
+  ReadMagnificationFile(back, path);
+  EXPECT_EQ(back.Count(), 4);
+  EXPECT_EQ(back.current, 3);
+  EXPECT_EQ(back.Name(3), u"new");
+}
+
+TEST_F(StartupTest, StartThatEndsEarlyLeavesTheMagnificationFileAlone) {
+  WriteBrandingWithMissingLibrary();
+  const std::string path = CalibrationFilePath({env_.data_home, "Halvane", "Kestrix"}, "magn");
+  MagnificationTable stored;
+  stored.Set(0, u"kept", 1.0, u"um");
+  ASSERT_TRUE(WriteMagnificationFile(stored, 0, path));
+  ASSERT_FALSE(RunStartup(env_, &state_).proceed);
+  RunShutdown(&state_);
+  MagnificationTable back;
+  ReadMagnificationFile(back, path);
+  EXPECT_EQ(back.Count(), 1);
+  EXPECT_EQ(back.Name(0), u"kept");
+}
+
+TEST_F(StartupTest, AstronomyTargetsComeFromTheirFileElseTheDefaults) {
+  const TargetNames own = {u"M31", u"M42", u"NGC 7000"};
+  for (const bool with_file : {true, false}) {
+    SCOPED_TRACE(with_file);
+    WriteBranding("ascom=\"1\"");
+    const std::string tgt = CalibrationFilePath({env_.data_home, "Halvane", "Nightdeck"}, "tgt");
+    QFile::remove(QString::fromStdString(tgt));
+    if (with_file) {
+      ASSERT_TRUE(WriteTargetFile(tgt, own));
+    }
+    AppState state;
+    ASSERT_TRUE(RunStartup(env_, &state).proceed);
+    EXPECT_EQ(state.targets.names(), with_file ? own : DefaultTargetNames());
+    // The list is bound to its file: a change is written there.
+    EXPECT_TRUE(state.targets.SetTargetList({u"Sun"}));
+    TargetNames read;
+    EXPECT_TRUE(ReadTargetFile(tgt, &read));
+    EXPECT_EQ(read, TargetNames{u"Sun"});
+    RunShutdown(&state);
+  }
+  // The astronomy edition keeps no magnification file.
+  EXPECT_FALSE(QFile::exists(dir_.filePath(QStringLiteral("data/Halvane/Nightdeck/kestrix.magn"))));
 }
 
 }  // namespace

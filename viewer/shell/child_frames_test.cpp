@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "command_line_files.h"
+#include "frame_open_handlers.h"
 #include "main_frame.h"
 #include "recording_message_sink.h"
 #include "status_layouts.h"
@@ -347,15 +348,14 @@ TEST_F(ChildFrameTest, ClosingAsksAboutTimeLapseAndQueuedImages) {
   }
 }
 
-TEST_F(ChildFrameTest, DroppedFilesOpenAsCommandLineFilesDo) {
+TEST_F(ChildFrameTest, DroppedFilesOpenAsTheFileMessageDoes) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString image = dir.filePath(QStringLiteral("a.png"));
   QFile f(image);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.close();
-  frame_.SetFileDropHandler(
-      [this](const QStringList& paths) { return OpenDroppedFiles(&frame_, paths, Edition::kStandard); });
+  new FrameOpenHandlers(&frame_, FrameOpenServices{});
 
   QMimeData text;
   text.setText(QStringLiteral("not a file"));
@@ -372,11 +372,13 @@ TEST_F(ChildFrameTest, DroppedFilesOpenAsCommandLineFilesDo) {
   QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(&frame_, &drop);
   EXPECT_TRUE(drop.isAccepted());
+  QCoreApplication::sendPostedEvents(&frame_);
   // Only the local file the program can open; dropping it again activates its frame.
   ASSERT_EQ(made_.size(), 1u);
   EXPECT_EQ(made_[0]->opened, image);
   QDropEvent again(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(&frame_, &again);
+  QCoreApplication::sendPostedEvents(&frame_);
   EXPECT_EQ(made_.size(), 1u);
   // Nothing the program opens: the drop fails.
   QMimeData unknown;

@@ -8,6 +8,7 @@
 
 #include "main_frame.h"
 #include "open_documents.h"
+#include "open_image_views.h"
 #include "message_box_sink.h"
 #include "xlate_qt.h"
 
@@ -47,33 +48,21 @@ bool IsUrl(const QString& text) {
 }
 
 QWidget* FindFrameShowing(const CMainFrame& frame, const QString& path) {
+  // A listed view's frame is the tab that holds it.
+  const OpenImageViews* views = OpenImageViews::Current();
+  const QWidget* view = views ? views->FindShowing(path) : nullptr;
   const TabGroupArea* area = frame.TabGroups();
   for (int g = 0; g < area->GroupCount(); ++g)
     for (int i = 0; i < area->Group(g)->count(); ++i) {
       QWidget* child = area->Group(g)->widget(i);
+      if (view && (child == view || child->isAncestorOf(view))) return child;
       if (child->property("path").toString().compare(path, Qt::CaseInsensitive) == 0) return child;
     }
   return nullptr;
 }
 
-namespace {
-
-void OpenFiles(CMainFrame* frame, const QStringList& files) {
-  for (const QString& path : files) OpenDocumentFile(frame, path);
-}
-
-}  // namespace
-
 void OpenCommandLineFiles(CMainFrame* frame, const QStringList& arguments, Edition edition) {
-  OpenFiles(frame, CommandLineFiles(arguments, edition));
-}
-
-bool OpenDroppedFiles(CMainFrame* frame, const QStringList& paths, Edition edition) {
-  QStringList files;
-  for (const QString& path : paths)
-    if (PassesCommandLineFileTest(path, edition)) files << path;
-  OpenFiles(frame, files);
-  return !files.isEmpty();
+  for (const QString& path : CommandLineFiles(arguments, edition)) OpenDocumentFile(frame, path);
 }
 
 }  // namespace kestrix

@@ -22,8 +22,8 @@ QStringList CommandLineFiles(const QStringList& arguments, Edition edition);
 // A text with a scheme followed by "://".
 bool IsUrl(const QString& text);
 
-// The child frame that already shows `path` (its "path" property, which its view
-// sets, compared without case), or null.
+// The child frame that already shows `path`, compared without case: the frame holding
+// a listed view that shows it, or a frame whose own "path" property is that path; or null.
 QWidget* FindFrameShowing(const CMainFrame& frame, const QString& path);
 
 // Opens the command line's files at the end of start-up: empty ones skipped, URLs as
@@ -31,9 +31,5 @@ QWidget* FindFrameShowing(const CMainFrame& frame, const QString& path);
 // one that does not exist is reported and skipped; any other gets a new image frame
 // (a SER frame for "*.ser") that is sent the path.
 void OpenCommandLineFiles(CMainFrame* frame, const QStringList& arguments, Edition edition);
-
-// Files dropped on the main frame open as command-line files do; those that fail
-// the file test are left alone. True when any passed it (the drop succeeded).
-bool OpenDroppedFiles(CMainFrame* frame, const QStringList& paths, Edition edition);
 
 }  // namespace kestrix

@@ -1,6 +1,7 @@
 #include "download_progress_dlg.h"
 
 #include "download_job.h"
+#include "imaging/memory_budget.h"
 #include "progress_dlg.h"
 
 #include "message_box_sink.h"
@@ -33,6 +34,10 @@ FetchedUrl FetchUrlWithProgress(QWidget* parent, const std::string& url, uint64_
     ShowMessageBox(parent, QString::fromStdString(out.error_text), MessageIcon::Warning);
   }
   return out;
+}
+
+FetchedUrl FetchImageUrl(QWidget* parent, const std::string& url, const std::string& ca_file) {
+  return FetchUrlWithProgress(parent, url, ImageMemoryBudget(), ca_file);
 }
 
 }  // namespace kestrix

@@ -23,4 +23,7 @@ struct FetchedUrl {
 FetchedUrl FetchUrlWithProgress(QWidget* parent, const std::string& url, uint64_t budget,
                                 const std::string& ca_file = {}, bool show_errors = true);
 
+// An image opened by URL: the body may not pass the image memory budget.
+FetchedUrl FetchImageUrl(QWidget* parent, const std::string& url, const std::string& ca_file = {});
+
 }  // namespace kestrix

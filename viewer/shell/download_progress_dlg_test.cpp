@@ -3,6 +3,8 @@
 
 #include "loopback_server.h"
 #include "progress_dlg.h"
+#include "imaging/memory_budget.h"
+#include "recording_message_sink.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,23 @@ TEST_F(FetchDialog, DeliversTheBodyAndClosesWhateverTheSizeOrTiming) {
                                               uint64_t(1) << 30, server_->ca_file());
     EXPECT_EQ(f.result, 0) << f.error_text;
     EXPECT_EQ(f.bytes.size(), n);
+  }
+}
+
+TEST_F(FetchDialog, ImageUrlsStopAtTheImageMemoryBudget) {
+  struct Case {
+    uint64_t budget;
+    size_t body;
+    int result;
+  };
+  for (const Case& c : {Case{4096, 10, 0}, Case{4096, 100000, 23}}) {
+    SetImageMemoryBudget(c.budget);
+    RecordingMessageSink sink;
+    const FetchedUrl f = FetchImageUrl(nullptr, server_->Url("/body/" + std::to_string(c.body)), server_->ca_file());
+    SetImageMemoryBudget(0);
+    EXPECT_EQ(f.result, c.result) << f.error_text;
+    EXPECT_EQ(f.bytes.size(), c.result == 0 ? c.body : 0);
+    EXPECT_EQ(sink.shown.size(), c.result == 0 ? 0u : 1u);  // the failure is shown
   }
 }
 

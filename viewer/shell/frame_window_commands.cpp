@@ -26,6 +26,18 @@ FrameWindowCommands::FrameWindowCommands(CMainFrame* frame) : QObject(frame), fr
   // reports the state change.
   connect(frame->Action(kCmdFullScreen), &QAction::triggered, this, &FrameWindowCommands::FollowFullScreen);
   frame->installEventFilter(this);
+  if (MainToolbar* toolbar = frame->Toolbar())
+    connect(toolbar, &MainToolbar::ZoomRequested, this, [frame](ZoomRequest request) {
+      if (QWidget* child = frame->TabGroups()->ActiveChild()) {
+        ZoomRequestEvent zoom(request);
+        QCoreApplication::sendEvent(child, &zoom);
+      }
+    });
+}
+
+QEvent::Type ZoomRequestEvent::EventType() {
+  static const auto type = QEvent::Type(QEvent::registerEventType());
+  return type;
 }
 
 bool FrameWindowCommands::eventFilter(QObject* watched, QEvent* event) {

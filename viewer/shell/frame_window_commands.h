@@ -1,5 +1,5 @@
 // Window commands the main frame hosts beside its own: Escape toggles full screen
-// (with a one-button bar to leave it), the cancel-mode message 1144 to every window
+// (with a one-button bar to leave it), the zoom box's requests to the active view, the cancel-mode message 1144 to every window
 // when the frame loses the activation, the focus-stacking outcome message 1933, and
 // the fit-zoom and active-tab questions the views ask.
 #pragma once
@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include "fit_zoom.h"
+#include "zoom_text.h"
 
 class QToolBar;
 class QWidget;
@@ -29,6 +30,15 @@ class FocusStackingOutcomeEvent : public QEvent {
       : QEvent(QEvent::Type(kFocusStackingOutcome)), code(code), file(std::move(file)) {}
   const int code;
   const QString file;
+};
+
+// The zoom the toolbar's zoom box asks for, sent to the active child frame for its view:
+// a fit code (-1 width, -2 height, -3 whole image) or the ratio numerator / 1000.
+class ZoomRequestEvent : public QEvent {
+ public:
+  explicit ZoomRequestEvent(ZoomRequest request) : QEvent(EventType()), request(request) {}
+  static QEvent::Type EventType();
+  const ZoomRequest request;
 };
 
 class FrameWindowCommands : public QObject {

@@ -2,9 +2,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QPointer>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -14,6 +11,7 @@
 #include <QUrl>
 
 #include "main_frame_menus.h"
+#include "ui_style_commands.h"
 #include "message_box_sink.h"
 #include "visual_style.h"
 #include "xlate_qt.h"
@@ -51,7 +49,8 @@ struct FrameKind {
   int mode;
 };
 constexpr FrameKind kFrameKinds[] = {
-    {"CVideoFrame", 1132, kStatusVideo},      {"CStitchFrame", 1162, kStatusStitch},
+    {"CVideoFrame", 1132, kStatusVideo},      {"CPlaybackFrame", 1132, kStatusVideo},
+    {"CStitchFrame", 1162, kStatusStitch},
     {"CEdfFrame", 1163, kStatusFocusStacking}, {"CScopeFrame", 1134, kStatusImage},
     {"CImageFrame", 1134, kStatusImage},      {"CSerFrame", 1134, kStatusImage},
     {"CBrowseFrame", 1133, kStatusBrowse},    {"CThumbnailFrame", 1161, kStatusThumbnail},
@@ -294,10 +293,12 @@ QWidget* CMainFrame::CreateChildFrame(const QString& frame_class, int resource, 
   if (!factory_) return nullptr;
   creating_child_ = true;
   QWidget* frame = factory_(frame_class, resource);
+  if (frame) frame->setProperty(kFrameClassProperty, frame_class);
   if (frame) tabs_->AddChild(frame, frame->windowTitle());
   creating_child_ = false;
   // The tabs follow the style: greys under the dark style, the style's own otherwise.
   tabs_->SetAutoColours(AutoTabColours(IsDarkStyle()));
+  if (frame && IsDarkStyle()) SetTabButtonImages(tabs_, true);
   if (frame && post)
     if (const int message = KindMessageOfClass(frame_class))
       QCoreApplication::postEvent(this, new FrameMessage(message, 1));
@@ -325,6 +326,7 @@ QMenu* CMainFrame::MakePaneMenu(int pane) {
   auto* menu = new QMenu(this);
   menu->setObjectName(QString::number(spec->resource));
   for (const int command : spec->commands) menu->addAction(Action(command));
+  emit PaneMenuMade(pane, menu);
   xlate_menu(menu);
   return menu;
 }
@@ -454,36 +456,6 @@ bool CMainFrame::PrepareToClose() {
 void CMainFrame::closeEvent(QCloseEvent* event) {
   if (PrepareToClose())
     event->accept();
-  else
-    event->ignore();
-}
-
-namespace {
-
-// The local files of a drag, in its order; empty when it carries none.
-QStringList DraggedFiles(const QMimeData* data) {
-  QStringList files;
-  if (!data) return files;
-  for (const QUrl& url : data->urls())
-    if (url.isLocalFile()) files << url.toLocalFile();
-  return files;
-}
-
-}  // namespace
-
-void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
-  if (!DraggedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
-}
-
-void CMainFrame::dragMoveEvent(QDragMoveEvent* event) {
-  if (!DraggedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
-}
-
-void CMainFrame::dropEvent(QDropEvent* event) {
-  const QStringList files = DraggedFiles(event->mimeData());
-  if (files.isEmpty() || !drop_handler_) return;
-  if (drop_handler_(files))
-    event->acceptProposedAction();
   else
     event->ignore();
 }

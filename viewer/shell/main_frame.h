@@ -87,6 +87,9 @@ class PictureEvent : public QEvent {
 int KindMessageOfClass(const QString& frame_class);
 int StatusModeOfKindMessage(int message);
 
+// The dynamic property that holds a child frame's class name.
+inline constexpr char kFrameClassProperty[] = "kxFrameClass";
+
 // Makes a child frame of a class (the frame classes belong to other parts of the
 // program), or null.
 using ChildFrameFactory = std::function<QWidget*(const QString& frame_class, int resource)>;
@@ -159,10 +162,6 @@ class CMainFrame : public QMainWindow {
   void SetCloseConditions(CloseConditions conditions) { close_conditions_ = std::move(conditions); }
   bool PrepareToClose();
 
-  // What opens local files dropped on the frame (in the order of the drag); it answers
-  // whether any was taken, which decides whether the drop succeeded.
-  void SetFileDropHandler(std::function<bool(const QStringList&)> handler) { drop_handler_ = std::move(handler); }
-
   // The recent-file items of the File menu come from `list` (not owned; it outlives
   // the frame), brought up to date each time the menu opens; choosing one emits
   // RecentFileChosen with its index.
@@ -196,13 +195,12 @@ class CMainFrame : public QMainWindow {
   void HotKeyPressed(int index);
   // A maintenance command allowed to open its dialog.
   void MaintenanceDialogRequested(int command);
+  // A status pane's context menu was made (before translation): its owners add popups.
+  void PaneMenuMade(int pane, QMenu* menu);
 
  protected:
   void customEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dragMoveEvent(QDragMoveEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
 
  private:
   void OnKindMessage(int message, uint64_t wparam);
@@ -228,7 +226,6 @@ class CMainFrame : public QMainWindow {
   std::function<bool()> live_ostrel_camera_;
   CloseConditions close_conditions_;
   LiveFrameQuery live_frame_;
-  std::function<bool(const QStringList&)> drop_handler_;
   CMFCStatusBarMoreClick* status_bar_;
   QToolBar* toolbar_ = nullptr;
   MainToolbar* main_toolbar_ = nullptr;

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QWidgetAction>
 #include <algorithm>
+#include <memory>
 
 #include "bar_state.h"
 #include "message_box_sink.h"
@@ -358,27 +359,41 @@ QDialog* MainToolbar::OpenCustomizeDialog() {
   return dialog;
 }
 
+QMenu* MainToolbar::MakeContextMenu(ClickedBar clicked, QWidget* parent) {
+  auto* menu = new QMenu(parent);
+  for (int id : ToolbarContextMenuItems(edition_, clicked)) {
+    if (id == kSeparatorId) {
+      menu->addSeparator();
+    } else if (id == kCmdCustomizeToolbar) {
+      QAction* customize = menu->addAction(QStringLiteral("&Customize Toolbar..."), this, [this] { OpenCustomizeDialog(); });
+      customize->setObjectName(QString::number(kCmdCustomizeToolbar));
+    } else if (id == kCmdResetToolbar) {
+      menu->addAction(xlate_qstring("ids_toolbarreset"), this, [this] { ConfirmReset(); });
+    } else if (QAction* action = action_for_(id)) {
+      menu->addAction(action);
+    }
+  }
+  xlate_menu(menu);
+  if (clicked != ClickedBar::kOther) {
+    // Translated after the menu so that the English text stays the familiar one.
+    QMenu* add_remove = MakeAddRemoveMenu(menu);
+    const bool english = QLatin1String(xlate_current()) == QLatin1String("en");
+    add_remove->setTitle(english ? QStringLiteral("&Add or Remove Buttons") : xlate_qstring("ids_addrbtn"));
+    add_remove->setObjectName(QStringLiteral("AddOrRemoveButtons"));
+    menu->addSeparator();
+    menu->addMenu(add_remove);
+  }
+  return menu;
+}
+
 void MainToolbar::contextMenuEvent(QContextMenuEvent* event) {
   // Nothing is offered while customising or in full-screen mode.
   if (customising_ || (window() && window()->isFullScreen())) {
     event->accept();
     return;
   }
-  QMenu menu;
-  for (int id : ToolbarContextMenuItems(edition_, ClickedBar::kMainToolbar)) {
-    if (id == kSeparatorId) {
-      menu.addSeparator();
-    } else if (id == kCmdCustomizeToolbar) {
-      QAction* customize = menu.addAction(QStringLiteral("&Customize Toolbar..."), this, [this] { OpenCustomizeDialog(); });
-      customize->setObjectName(QString::number(kCmdCustomizeToolbar));
-    } else if (id == kCmdResetToolbar) {
-      menu.addAction(xlate_qstring("ids_toolbarreset"), this, [this] { ConfirmReset(); });
-    } else if (QAction* action = action_for_(id)) {
-      menu.addAction(action);
-    }
-  }
-  xlate_menu(&menu);
-  menu.exec(event->globalPos());
+  std::unique_ptr<QMenu> menu(MakeContextMenu(ClickedBar::kMainToolbar, nullptr));
+  menu->exec(event->globalPos());
   event->accept();
 }
 

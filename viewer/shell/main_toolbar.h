@@ -117,6 +117,11 @@ class MainToolbar : public CMFCToolBarEx {
   // toolbar (checked while it is shown; toggling shows or hides it), then a
   // separator and "ids_toolbarreset" (the reset prompt). The caller owns the menu.
   QMenu* MakeAddRemoveMenu(QWidget* parent);
+  // The toolbar context menu for a click on `clicked` (translated): the edition's items,
+  // the reset item for this toolbar, and for this toolbar and its dock area the "Add or
+  // Remove Buttons" popup ("ids_addrbtn" unless the language is English). The caller
+  // owns the menu.
+  QMenu* MakeContextMenu(ClickedBar clicked, QWidget* parent);
   // Command 31174: the customisation dialog, modeless; the drop-down buttons are inert
   // while it is open.
   QDialog* OpenCustomizeDialog();

@@ -24,6 +24,12 @@ PageRegistry ShellPreferencePages(const PreferenceServices& services, const Form
                         return true;
                       }};
   };
+  if (services.misc) {
+    registry[PrefsPage::Misc] = [&services](QWidget* parent) {
+      auto* page = new CMiscPage(*services.misc, parent);
+      return HostedPage{page, [page] { return page->OnApply(); }, [page] { return page->OnKillActive(); }};
+    };
+  }
   return registry;
 }
 

@@ -7,6 +7,7 @@
 
 #include "capture_page.h"
 #include "file_format_page.h"
+#include "misc_page.h"
 #include "preferences_sheet.h"
 
 class ProfileStore;
@@ -26,9 +27,11 @@ struct PreferenceServices {
   RawSaveOptions& currentRaw;
   MarkerSwitch marker;
   std::function<QObject*()> currentVideoFrame;
+  MiscPageServices* misc = nullptr;  // null: the page shows its title only
 };
 
-// The registry with the capture (standard edition), file-format and metadata pages;
+// The registry with the capture (standard edition), file-format, metadata and
+// miscellaneous pages;
 // other subsystems add theirs to it before the sheet is made.
 PageRegistry ShellPreferencePages(const PreferenceServices& services, const FormatOptionRoutes& routes);
 

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMetaMethod>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -109,7 +110,15 @@ CPreferencesSheet::CPreferencesSheet(QWidget* parent, Edition edition, const Pag
     pages_.push_back(std::move(page));
   }
   navigation_->setFixedWidth(NavigationWidth(widest, ScreenDpiY));
-  connect(navigation_, &QListWidget::currentRowChanged, stack_, &QStackedWidget::setCurrentIndex);
+  connect(navigation_, &QListWidget::currentRowChanged, this, [this](int row) {
+    const int from = stack_->currentIndex();
+    if (from >= 0 && from != row && pages_[size_t(from)].leave && !pages_[size_t(from)].leave()) {
+      const QSignalBlocker keep(navigation_);
+      navigation_->setCurrentRow(from);
+      return;
+    }
+    stack_->setCurrentIndex(row);
+  });
 
   auto* buttons = new QDialogButtonBox(
       QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply | QDialogButtonBox::Help, this);

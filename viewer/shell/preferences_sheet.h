@@ -46,8 +46,13 @@ int NavigationGrowth(int listClientHeight, int pageCount, int textHeight);
 // A page as the sheet hosts it. `apply` answers false to keep the sheet open; a
 // page widget with a Modified() signal enables Apply through it.
 struct HostedPage {
+  HostedPage() = default;
+  HostedPage(QWidget* widget, std::function<bool()> apply, std::function<bool()> leave = {})
+      : widget(widget), apply(std::move(apply)), leave(std::move(leave)) {}
   QWidget* widget = nullptr;
   std::function<bool()> apply;
+  // Leaving the page for another one; false keeps it shown.
+  std::function<bool()> leave;
 };
 using PageFactory = std::function<HostedPage(QWidget* parent)>;
 using PageRegistry = std::map<PrefsPage, PageFactory>;

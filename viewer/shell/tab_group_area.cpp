@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "window_commands.h"
+
 namespace kestrix {
 
 TabGroupArea::TabGroupArea(QWidget* parent) : QWidget(parent), splitter_(new QSplitter(this)) {
@@ -25,6 +27,15 @@ QTabWidget* TabGroupArea::NewGroup(int at) {
   group->setIconSize(QSize(0, 0));
   connect(group, &QTabWidget::tabCloseRequested, this, [this, group](int index) { CloseTab(group, index); });
   connect(group, &QTabWidget::currentChanged, this, [this, group] { current_ = group; });
+  QTabBar* bar = group->tabBar();
+  bar->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(bar, &QWidget::customContextMenuRequested, this, [this, group, bar](const QPoint& at) {
+    const int index = bar->tabAt(at);
+    if (index < 0) return;
+    group->setCurrentIndex(index);
+    current_ = group;
+    emit TabMenuRequested(bar->mapToGlobal(at));
+  });
   splitter_->insertWidget(at, group);
   groups_.insert(groups_.begin() + at, group);
   return group;
@@ -73,8 +84,19 @@ bool TabGroupArea::MoveToNextGroup() {
   if (groups_.size() < 2) return false;
   QTabWidget* from = CurrentGroup();
   const auto at = size_t(std::find(groups_.begin(), groups_.end(), from) - groups_.begin());
-  QTabWidget* to = groups_[at + 1 < groups_.size() ? at + 1 : at - 1];
+  return MoveCurrentTo(from, groups_[at + 1 < groups_.size() ? at + 1 : at - 1]);
+}
+
+bool TabGroupArea::MoveToPreviousGroup() {
+  QTabWidget* from = CurrentGroup();
+  const auto at = size_t(std::find(groups_.begin(), groups_.end(), from) - groups_.begin());
+  if (at == 0 || at >= groups_.size()) return false;
+  return MoveCurrentTo(from, groups_[at - 1]);
+}
+
+bool TabGroupArea::MoveCurrentTo(QTabWidget* from, QTabWidget* to) {
   const int index = from->currentIndex();
+  if (index < 0) return false;
   const QString title = from->tabText(index);
   QWidget* child = from->widget(index);
   from->removeTab(index);
@@ -82,6 +104,20 @@ bool TabGroupArea::MoveToNextGroup() {
   current_ = to;
   DropIfEmpty(from);
   return true;
+}
+
+unsigned TabGroupArea::AllowedGroupMoves() const {
+  QTabWidget* current = CurrentGroup();
+  const auto at = size_t(std::find(groups_.begin(), groups_.end(), current) - groups_.begin());
+  unsigned allowed = 0;
+  if (current->count() >= 2) {
+    const bool single = groups_.size() < 2;
+    if (single || splitter_->orientation() == Qt::Horizontal) allowed |= kTabAllowVertical;
+    if (single || splitter_->orientation() == Qt::Vertical) allowed |= kTabAllowHorizontal;
+  }
+  if (current->count() > 0 && at > 0) allowed |= kTabAllowPrevious;
+  if (current->count() > 0 && at + 1 < groups_.size()) allowed |= kTabAllowNext;
+  return allowed;
 }
 
 bool TabGroupArea::CloseTab(QTabWidget* group, int index) {
@@ -102,6 +138,19 @@ bool TabGroupArea::CloseAll(QWidget* keep) {
     for (int i = group->count() - 1; i >= 0; --i)
       if (group->widget(i) != keep) CloseTab(group, i);
   return ChildCount() == (keep && FindChild(keep) ? 1 : 0);
+}
+
+bool TabGroupArea::CloseChild(QWidget* child) {
+  for (QTabWidget* g : groups_)
+    if (const int i = g->indexOf(child); i >= 0) return CloseTab(g, i);
+  return false;
+}
+
+std::vector<QWidget*> TabGroupArea::Children() const {
+  std::vector<QWidget*> children;
+  for (const QTabWidget* g : groups_)
+    for (int i = 0; i < g->count(); ++i) children.push_back(g->widget(i));
+  return children;
 }
 
 void TabGroupArea::SetAutoColours(const std::vector<QColor>& colours) {

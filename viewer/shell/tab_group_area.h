@@ -26,6 +26,14 @@ class TabGroupArea : public QWidget {
   bool MoveToNewGroup(Qt::Orientation orientation);
   // Moves the current child to the next group (or the previous from the last).
   bool MoveToNextGroup();
+  // Moves the current child to the previous group; false from the first.
+  bool MoveToPreviousGroup();
+  // What the current group allows now, as the tab context menu's flags: a new group
+  // needs two tabs in the current group and, once groups exist, the splitter's own
+  // orientation (0x1 side by side, 0x2 one above the other); 0x4 a previous group
+  // exists, 0x8 a next one.
+  unsigned AllowedGroupMoves() const;
+  Qt::Orientation GroupOrientation() const { return splitter_->orientation(); }
 
   // Makes the child the current tab of its group and its group the current one.
   void Activate(QWidget* child);
@@ -33,6 +41,11 @@ class TabGroupArea : public QWidget {
   // Closes every child frame but `keep`; true when none else is left (a frame may
   // refuse).
   bool CloseAll(QWidget* keep = nullptr);
+  // Closes one child frame as its tab's close button does; false when it refused or
+  // is not here.
+  bool CloseChild(QWidget* child);
+  // Every child frame, group by group in tab order.
+  std::vector<QWidget*> Children() const;
 
   // The automatic colours of every group's tabs (empty: the style's own tabs).
   void SetAutoColours(const std::vector<QColor>& colours);
@@ -48,10 +61,13 @@ class TabGroupArea : public QWidget {
  signals:
   // A child frame was closed through its tab (deleted afterwards).
   void ChildClosed(QWidget* child);
+  // A right click on a group's tab (made current first), at a screen point.
+  void TabMenuRequested(const QPoint& global);
 
  private:
   QTabWidget* NewGroup(int at);
   bool CloseTab(QTabWidget* group, int index);
+  bool MoveCurrentTo(QTabWidget* from, QTabWidget* to);
   void DropIfEmpty(QTabWidget* group);
   QTabWidget* CurrentGroup() const;
 

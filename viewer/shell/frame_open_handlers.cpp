@@ -1,0 +1,299 @@
+#include "frame_open_handlers.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+
+#include "imaging/vector_picture.h"
+#include "main_frame.h"
+#include "main_frame_menus.h"
+#include "message_box_sink.h"
+#include "open_documents.h"
+#include "open_url_dlg.h"
+#include "tab_group_area.h"
+#include "xlate.h"
+
+namespace kestrix {
+namespace {
+
+enum class Popup { kNone, kFile, kView };
+
+struct OpenCommand {
+  int id;
+  const char* text;  // null: a shortcut only
+  QKeyCombination key;
+  Popup popup;
+  bool standard_only;
+};
+
+constexpr OpenCommand kOpenCommands[] = {
+    {kOpenVideoCmd, "Open &Video...", {}, Popup::kFile, false},
+    {kOpenBroadcastCmd, "Open Broad&cast...", {}, Popup::kFile, true},
+    {kOpenUrlCmd, nullptr, Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_U, Popup::kNone, true},
+    // Its place is the Process menu, which comes with the processing commands.
+    {kImageStackingCmd, "Image &Stacking...", {}, Popup::kNone, false},
+    {kActivateVideoCmd, "Activate &Video Window", Qt::Key_F6, Popup::kNone, false},
+    {kThumbnailCmd, "&Thumbnail", Qt::CTRL | Qt::Key_T, Popup::kView, false},
+};
+
+// The View popup is the one holding the camera pane's toggle.
+constexpr int kCameraPaneToggle = 30235;
+
+constexpr char kUriList[] = "text/uri-list";
+constexpr char kSvgMime[] = "image/svg+xml";
+
+// The kinds of live source that stand for a camera or capture device.
+bool IsDeviceSource(int kind) { return kind >= 1 && kind <= 3; }
+
+QMenu* ViewMenu(CMainFrame* frame) {
+  for (QAction* top : frame->menuBar()->actions())
+    if (QMenu* menu = top->menu(); menu && menu->actions().contains(frame->Action(kCameraPaneToggle))) return menu;
+  return nullptr;
+}
+
+// Before the last separator of the popup (the View popup ends with full screen).
+void InsertBeforeLastGroup(QMenu* menu, QAction* action) {
+  const QList<QAction*> items = menu->actions();
+  for (qsizetype i = items.size() - 1; i >= 0; --i)
+    if (items[i]->isSeparator()) {
+      menu->insertAction(items[i], action);
+      return;
+    }
+  menu->addAction(action);
+}
+
+}  // namespace
+
+QStringList FilterForQt(const QString& filter) {
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  std::vector<OpenFilterEntry> entries;
+  for (qsizetype i = 0; i + 1 < parts.size() && !parts[i].isEmpty(); i += 2)
+    entries.push_back({parts[i].toStdString(), parts[i + 1].toStdString()});
+  return OpenFilterForQt(entries);
+}
+
+QString ChooseFileWithDialog(QWidget* owner, const QString& filter) {
+  return QFileDialog::getOpenFileName(owner, QString(), QString(), FilterForQt(filter).join(QStringLiteral(";;")));
+}
+
+QString AskUrlWithDialog(QWidget* owner) {
+  COpenurlDlg dialog(owner);
+  return dialog.exec() == QDialog::Accepted ? dialog.url : QString();
+}
+
+FrameOpenHandlers::FrameOpenHandlers(CMainFrame* frame, FrameOpenServices services)
+    : QObject(frame), frame_(frame), services_(std::move(services)) {
+  AddCommands();
+  connect(frame, &CMainFrame::CopyDataOpenRequested, this,
+          [this](const QString& path) { OnCopyData(kCopyDataOpenTag, path); });
+  connect(frame, &CMainFrame::CommandStatesDue, this, &FrameOpenHandlers::UpdateCommandStates);
+  if (QMenu* file = frame->FileMenu()) connect(file, &QMenu::aboutToShow, this, &FrameOpenHandlers::UpdateCommandStates);
+  UpdateCommandStates();
+  frame->installEventFilter(this);
+}
+
+void FrameOpenHandlers::AddCommands() {
+  QMenu* file = frame_->FileMenu();
+  QAction* file_first = file && !file->actions().isEmpty() ? file->actions().first() : nullptr;
+  QMenu* view = ViewMenu(frame_);
+  for (const OpenCommand& c : kOpenCommands) {
+    if (c.standard_only && services_.edition != Edition::kStandard) continue;
+    QAction* action = frame_->Action(c.id);
+    if (c.text) {
+      const char* translated = xlate_menu_text(QByteArray::number(c.id).constData());
+      action->setText(QString::fromUtf8(translated ? translated : c.text));
+    }
+    if (c.key != QKeyCombination()) action->setShortcut(QKeySequence(c.key));
+    frame_->addAction(action);
+    if (c.popup == Popup::kFile && file) file->insertAction(file_first, action);
+    if (c.popup == Popup::kView && view) InsertBeforeLastGroup(view, action);
+  }
+  if (file && file_first) file->insertSeparator(file_first);
+
+  connect(frame_->Action(kOpenVideoCmd), &QAction::triggered, this, &FrameOpenHandlers::OnOpenVideo);
+  connect(frame_->Action(kOpenBroadcastCmd), &QAction::triggered, this, &FrameOpenHandlers::OnOpenBroadcast);
+  connect(frame_->Action(kOpenUrlCmd), &QAction::triggered, this, &FrameOpenHandlers::OnOpenUrl);
+  connect(frame_->Action(kImageStackingCmd), &QAction::triggered, this, &FrameOpenHandlers::OnImageStacking);
+  connect(frame_->Action(kActivateVideoCmd), &QAction::triggered, this, &FrameOpenHandlers::OnActivateVideo);
+  connect(frame_->Action(kThumbnailCmd), &QAction::triggered, this, &FrameOpenHandlers::OnThumbnail);
+  for (int n = 0; n < kDeviceCmdCount; ++n)
+    connect(frame_->Action(kFirstDeviceCmd + n), &QAction::triggered, this, [this, n] { OnDeviceCommand(n); });
+}
+
+void FrameOpenHandlers::UpdateCommandStates() {
+  const bool live = LiveFrame().frame != nullptr;
+  frame_->Action(kOpenVideoCmd)->setEnabled(!live);
+  frame_->Action(kOpenBroadcastCmd)->setEnabled(!live);
+  frame_->Action(kActivateVideoCmd)->setEnabled(live);
+}
+
+LiveFrameView FrameOpenHandlers::LiveFrame() const { return services_.live_frame ? services_.live_frame() : LiveFrameView{}; }
+
+DragState FrameOpenHandlers::CurrentDragState() const {
+  DragState state;
+  state.edition = services_.edition;
+  state.live_frame = LiveFrame().frame != nullptr;
+  state.modal = QApplication::activeModalWidget() != nullptr;
+  state.thumbnail_dragging = services_.thumbnail_dragging && services_.thumbnail_dragging();
+  return state;
+}
+
+bool FrameOpenHandlers::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != frame_) return false;
+  switch (int(event->type())) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* drag = static_cast<QDragMoveEvent*>(event);
+      const DropEffect effect = DragOverEffect(drag->mimeData(), CurrentDragState());
+      if (effect == DropEffect::None) {
+        drag->ignore();
+      } else {
+        drag->setDropAction(effect == DropEffect::Move ? Qt::MoveAction : Qt::CopyAction);
+        drag->accept();
+      }
+      return true;
+    }
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      if (Drop(drop))
+        drop->accept();
+      else
+        drop->ignore();
+      return true;
+    }
+    case kOpenPathMessage: {
+      // The view of a new frame is sent its own copy of the path by the opener.
+      const QString& path = static_cast<OpenPathEvent*>(event)->path;
+      if (!path.isEmpty()) OpenDocumentFile(frame_, path);
+      return true;
+    }
+    case kPlayVideoMessage:
+      OnPlayVideo(*static_cast<SourceTextEvent*>(event));
+      return true;
+    case kOpenDeviceMessage:
+      OnOpenDevice(*static_cast<DeviceRequestEvent*>(event));
+      return true;
+    case kSourceFailedMessage:
+      OnSourceFailure(*static_cast<SourceFailureEvent*>(event));
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool FrameOpenHandlers::Drop(QDropEvent* event) {
+  const QMimeData* data = event->mimeData();
+  if (!data) return false;
+  if (data->hasFormat(QLatin1String(kUriList))) {
+    const std::vector<DropPost> posts =
+        PlanFileDrop(ReadUriListPayload(data->data(QLatin1String(kUriList))), services_.edition);
+    for (const DropPost& post : posts) {
+      if (post.message == kOpenPathMessage)
+        QCoreApplication::postEvent(frame_, new OpenPathEvent(post.path));
+      else
+        QCoreApplication::postEvent(frame_, new SourceTextEvent(kPlayVideoMessage, post.path, 0));
+    }
+    return !posts.empty();
+  }
+  const bool bitmap = data->hasFormat(QStringLiteral("image/bmp"));
+  if (bitmap || data->hasFormat(QLatin1String(kSvgMime))) {
+    // The picture is checked against its own header before anything is made of it.
+    Dib dib = bitmap ? DibFromClipboardBlock(ClipboardPackedDib(data))
+                     : DibFromVectorPicture(data->data(QLatin1String(kSvgMime)));
+    if (dib) OpenDibInNewFrame(frame_, dib, NewFrameOptions{});
+    return true;
+  }
+  // The named live view captures; the drop itself moves nothing.
+  if (services_.live_views) DropPrivatePayload(data, *services_.live_views);
+  return false;
+}
+
+void FrameOpenHandlers::OnPlayVideo(const SourceTextEvent& e) {
+  if (e.text.isEmpty() || LiveFrame().frame) return;
+  const bool stream = e.lparam == 1;
+  if (e.lparam != 0 && !stream) return;
+  QWidget* child = frame_->CreateChildFrame(stream ? QStringLiteral("CVideoFrame") : QStringLiteral("CPlaybackFrame"),
+                                            stream ? kVideoFrameResource : kPlaybackFrameResource, true);
+  if (child) QCoreApplication::postEvent(child, new SourceTextEvent(kStartVideoMessage, e.text, e.lparam));
+}
+
+void FrameOpenHandlers::OnOpenDevice(const DeviceRequestEvent& e) {
+  if (e.device.id.isEmpty() || e.device.display_name.isEmpty()) return;
+  if (QWidget* child = frame_->CreateChildFrame(QStringLiteral("CVideoFrame"), kVideoFrameResource, true))
+    QCoreApplication::postEvent(child, new DeviceRequestEvent(kStartDeviceMessage, e.device));
+}
+
+void FrameOpenHandlers::OnSourceFailure(const SourceFailureEvent& e) {
+  // The close request goes out before the box holds the user.
+  if (QWidget* live = LiveFrame().frame) QMetaObject::invokeMethod(live, &QWidget::close, Qt::QueuedConnection);
+  const QString text = SourceFailureText(e.code, e.video_file, e.source);
+  if (!text.isEmpty()) ShowMessageBox(frame_, text, MessageIcon::Warning);
+}
+
+bool FrameOpenHandlers::OnCopyData(uint32_t tag, const std::optional<QString>& path) {
+  if (tag != kCopyDataOpenTag || !path) return false;
+  if (!path->isEmpty()) OpenDocumentFile(frame_, *path);
+  return true;
+}
+
+void FrameOpenHandlers::OnOpenVideo() {
+  if (LiveFrame().frame || !services_.choose_file) return;
+  const QString name = services_.choose_file(frame_, OpenVideoFilter(services_.edition));
+  if (name.isEmpty()) return;
+  if (services_.edition == Edition::kAstronomy && name.endsWith(QLatin1String(".ser"), Qt::CaseInsensitive))
+    OpenDocumentFile(frame_, name);
+  else
+    QCoreApplication::postEvent(frame_, new SourceTextEvent(kPlayVideoMessage, name, 0));
+}
+
+void FrameOpenHandlers::OnOpenUrl() {
+  if (!services_.ask_url) return;
+  const QString url = services_.ask_url(frame_);
+  if (!url.isEmpty()) QCoreApplication::postEvent(frame_, new SourceTextEvent(kPlayVideoMessage, url, 1));
+}
+
+void FrameOpenHandlers::OnOpenBroadcast() {
+  if (LiveFrame().frame || !services_.choose_broadcast) return;
+  const std::optional<QString> name = services_.choose_broadcast(frame_);
+  if (!name) return;
+  if (QWidget* child = frame_->CreateChildFrame(QStringLiteral("CVideoFrame"), kBroadcastFrameResource, true))
+    QCoreApplication::postEvent(child, new SourceTextEvent(kStartBroadcastMessage, *name));
+}
+
+void FrameOpenHandlers::OnImageStacking() {
+  if (!services_.choose_file || !services_.run_stacking) return;
+  const QString name = services_.choose_file(frame_, ImageStackingFilter());
+  if (name.isEmpty()) return;
+  Dib result = services_.run_stacking(frame_, name);
+  if (result) OpenDibInNewFrame(frame_, result, NewFrameOptions{});
+}
+
+void FrameOpenHandlers::OnDeviceCommand(int index) {
+  // One live source at a time: a device command brings a live camera forward instead.
+  if (const LiveFrameView live = LiveFrame(); live.frame) {
+    if (IsDeviceSource(live.source_kind)) frame_->TabGroups()->Activate(live.frame);
+    return;
+  }
+  const std::vector<CaptureDeviceEntry> devices = services_.devices ? services_.devices() : std::vector<CaptureDeviceEntry>{};
+  if (const std::optional<CaptureDeviceEntry> entry = DeviceForCommand(devices, index))
+    QCoreApplication::postEvent(frame_, new DeviceRequestEvent(kOpenDeviceMessage, *entry));
+}
+
+void FrameOpenHandlers::OnActivateVideo() {
+  if (QWidget* live = LiveFrame().frame) frame_->TabGroups()->Activate(live);
+}
+
+void FrameOpenHandlers::OnThumbnail() {
+  if (thumbnail_) {
+    if (frame_->TabGroups()->ActiveChild() != thumbnail_) frame_->TabGroups()->Activate(thumbnail_);
+    return;
+  }
+  thumbnail_ = frame_->CreateChildFrame(QStringLiteral("CThumbnailFrame"), kThumbnailFrameResource, true);
+}
+
+}  // namespace kestrix

@@ -1,0 +1,144 @@
+// The main frame's roads from what the user names to a child window: the path
+// message 1125, a second start's hand-over, drops on the frame (files, bitmaps, vector
+// pictures, the live views' private drags), Open Video, Open URL, Open Broadcast, Image
+// Stacking, the device commands with 1427, the video message 1428, the failed-source
+// report 1429, Activate Video Window and Thumbnail. It watches the frame for its
+// messages and drags, so the frame's own handling stays as it is. User-interface
+// thread only; every payload travels inside its event and goes with it.
+#pragma once
+
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "camera_panes.h"
+#include "drop_target.h"
+#include "imaging/dib.h"
+#include "main_frame_open.h"
+#include "settings_table.h"
+
+class QDropEvent;
+
+namespace kestrix {
+
+class CMainFrame;
+
+// Messages to the frames this opens (the frames belong to the capture part).
+inline constexpr int kStartDeviceMessage = 1149;  // a device record to a new video frame
+inline constexpr int kStartVideoMessage = 1150;   // a video file or stream to its new frame
+inline constexpr int kStartBroadcastMessage = 1158;
+
+inline constexpr int kOpenVideoCmd = 31393;
+inline constexpr int kOpenBroadcastCmd = 30202;
+inline constexpr int kOpenUrlCmd = 30252;
+inline constexpr int kImageStackingCmd = 30253;
+inline constexpr int kActivateVideoCmd = 31477;
+inline constexpr int kThumbnailCmd = 31476;
+
+// The frame resources of the windows opened here.
+inline constexpr int kPlaybackFrameResource = 119;
+inline constexpr int kVideoFrameResource = 407;
+inline constexpr int kBroadcastFrameResource = 118;
+inline constexpr int kThumbnailFrameResource = 117;
+
+// The copy-data request's tag: "OPEN" in memory order.
+inline constexpr uint32_t kCopyDataOpenTag = 0x4E45504F;
+
+// A text with its number: 1428 (lparam 0 video file, 1 network stream) to the main
+// frame, then 1150 and 1158 to the new frame, which takes the text.
+class SourceTextEvent : public QEvent {
+ public:
+  SourceTextEvent(int message, QString text, int64_t lparam = 0)
+      : QEvent(QEvent::Type(message)), text(std::move(text)), lparam(lparam) {}
+  const QString text;
+  const int64_t lparam;
+};
+
+// 1427 to the main frame, then 1149 to the new video frame, which owns the record.
+class DeviceRequestEvent : public QEvent {
+ public:
+  DeviceRequestEvent(int message, CaptureDeviceEntry device)
+      : QEvent(QEvent::Type(message)), device(std::move(device)) {}
+  const CaptureDeviceEntry device;
+};
+
+// 1429: a live source that did not start.
+class SourceFailureEvent : public QEvent {
+ public:
+  SourceFailureEvent(QString source, bool video_file, uint32_t code)
+      : QEvent(QEvent::Type(kSourceFailedMessage)), source(std::move(source)), video_file(video_file), code(code) {}
+  const QString source;
+  const bool video_file;
+  const uint32_t code;
+};
+
+// What the handlers ask of the rest of the program; an empty member means that part is
+// not there (no live frame, no devices, no broadcast source, ...).
+struct FrameOpenServices {
+  Edition edition = Edition::kStandard;
+  LiveFrameQuery live_frame;
+  std::function<std::vector<CaptureDeviceEntry>()> devices;
+  // The file chosen in an open dialog with a "desc|patterns|...||" filter; empty: none.
+  std::function<QString(QWidget* owner, const QString& filter)> choose_file;
+  // The URL dialog's text; empty: cancelled.
+  std::function<QString(QWidget* owner)> ask_url;
+  // The capture engine's broadcast dialog: the chosen source's name, or nothing.
+  std::function<std::optional<QString>(QWidget* owner)> choose_broadcast;
+  // The stacking dialog on a video file: its result picture on OK, else an empty Dib.
+  std::function<Dib(QWidget* owner, const QString& video)> run_stacking;
+  // Whether the thumbnail view is dragging its own items.
+  std::function<bool()> thumbnail_dragging;
+  // The live views the private drag format may name (not owned).
+  const LiveViewRegistry* live_views = nullptr;
+};
+
+// The open dialog and the URL dialog of the real program.
+QString ChooseFileWithDialog(QWidget* owner, const QString& filter);
+QString AskUrlWithDialog(QWidget* owner);
+// "desc|patterns|desc|patterns||" as Qt's file dialog writes filters.
+QStringList FilterForQt(const QString& filter);
+
+class FrameOpenHandlers : public QObject {
+  Q_OBJECT
+ public:
+  FrameOpenHandlers(CMainFrame* frame, FrameOpenServices services);
+
+  // The copy-data request of a second start: handled (true) only with the "OPEN" tag
+  // and a path; an empty path answers true and opens nothing.
+  bool OnCopyData(uint32_t tag, const std::optional<QString>& path);
+  // The thumbnail frame while it exists.
+  QWidget* ThumbnailFrame() const { return thumbnail_; }
+  // Sets the enabled states that follow the live frame.
+  void UpdateCommandStates();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void AddCommands();
+  LiveFrameView LiveFrame() const;
+  DragState CurrentDragState() const;
+  bool Drop(QDropEvent* event);
+  void OnPlayVideo(const SourceTextEvent& e);
+  void OnOpenDevice(const DeviceRequestEvent& e);
+  void OnSourceFailure(const SourceFailureEvent& e);
+  void OnOpenVideo();
+  void OnOpenUrl();
+  void OnOpenBroadcast();
+  void OnImageStacking();
+  void OnDeviceCommand(int index);
+  void OnActivateVideo();
+  void OnThumbnail();
+
+  CMainFrame* frame_;
+  FrameOpenServices services_;
+  QPointer<QWidget> thumbnail_;
+};
+
+}  // namespace kestrix

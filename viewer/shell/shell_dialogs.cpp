@@ -1,0 +1,122 @@
+#include "shell_dialogs.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSettings>
+
+#include "about_box.h"
+#include "app.h"
+#include "app_paths.h"
+#include "preference_pages.h"
+#include "program_metadata_store.h"
+#include "update_package.h"
+#include "updater/patchwell_client.h"
+#include "updater/settings_record_store.h"
+#include "updater/updater_settings.h"
+#include "visual_style.h"
+#include "xlate.h"
+
+namespace kestrix {
+namespace {
+
+// The update record and setups belong to the program, whatever the brand.
+constexpr char kUpdaterProduct[] = "Kestrix";
+
+Edition EditionOf(const AppState& state) {
+  return state.branding.astro_edition ? Edition::kAstronomy : Edition::kStandard;
+}
+
+AboutBranding AboutBrandingOf(const Branding& b) {
+  AboutBranding a;
+  a.app = b.product.toStdString();
+  a.appdisplay = b.product_display.toStdString();
+  a.company = b.company.toStdString();
+  a.url = b.url.toStdString();
+  a.display = b.url_display.toStdString();
+  a.tel = b.telephone.toStdString();
+  a.email = b.email.toStdString();
+  a.apptmr = b.product_trademark.toStdString();
+  a.companytmr = b.company_trademark.toStdString();
+  a.show_app_display = b.show_display_on_main_window;
+  a.show_company = b.show_company_on_main_window;
+  return a;
+}
+
+}  // namespace
+
+std::unique_ptr<updater::PatchwellClient> StartProgramUpdater(const QSettings& system, const std::string& version,
+                                                              const std::string& source) {
+  auto log = std::make_shared<updater::UpdateLog>();
+  log->Open(updater::UpdateLogPath(kUpdaterProduct));
+  auto client = std::make_unique<updater::PatchwellClient>(
+      updater::LoadUpdaterConfig(system, kUpdaterProduct, version),
+      std::make_shared<updater::SettingsRecordStore>(kUpdaterProduct), std::move(log));
+  client->Init();
+  client->Update(source);
+  return client;
+}
+
+ShellDialogs::ShellDialogs(AppState& state, updater::PatchwellClient* updater)
+    : state_(state), updater_(updater),
+      metadata_(LoadProgramMetadataStore(state.branding.astro_edition, *state.profile)),
+      misc_(EditionOf(state), *state.profile, state.settings, measurementCursorType_) {
+  misc_.recentFiles = state.recent_files.get();
+  misc_.languages = xlate_list();
+  misc_.opencl = ProcessingLibraryOpencl();
+  misc_.currentUIStyle = [this] { return state_.ui_style; };
+  misc_.setUIStyle = [this](int style) { state_.ui_style = SetUIStyle(style, *state_.profile); };
+  misc_.mainWindow = [this]() -> QWidget* { return state_.main_frame.get(); };
+  misc_.cameraPanel = [this]() -> QObject* {
+    QDockWidget* pane = state_.main_frame ? state_.main_frame->Pane(kCameraPane) : nullptr;
+    return pane && pane->widget() ? pane->widget() : pane;
+  };
+  misc_.refreshImageViews = [this] {
+    if (!state_.main_frame) return;
+    for (QWidget* view : state_.main_frame->TabGroups()->findChildren<QWidget*>()) view->update();
+  };
+  if (state_.main_frame) {
+    CMainFrame* frame = state_.main_frame.get();
+    connect(frame->Action(kPreferencesCommand), &QAction::triggered, this,
+            [this] { OpenPreferences(PrefsPage::QuickSave); });
+    connect(frame->Action(kGridSettingsCommand), &QAction::triggered, this,
+            [this] { OpenPreferences(PrefsPage::Grid); });
+    connect(frame, &CMainFrame::AboutRequested, this, &ShellDialogs::ShowAbout);
+    frame->installEventFilter(this);
+  }
+}
+
+ShellDialogs::~ShellDialogs() {
+  if (state_.main_frame) state_.main_frame->removeEventFilter(this);
+}
+
+void ShellDialogs::OpenPreferences(PrefsPage page) {
+  const Edition edition = EditionOf(state_);
+  misc_.splashExists = QFileInfo::exists(GetModuleDataFilePath(QCoreApplication::applicationDirPath(),
+                                                               QString::fromLatin1(kSplashFileName)));
+  const PreferenceServices services{edition,           *state_.profile,   *metadata_, state_.file_formats,
+                                    state_.raw_save_options, EngineMarkerSwitch(), {},  &misc_};
+  RunPreferences(state_.main_frame.get(), services, page);
+}
+
+void ShellDialogs::ShowAbout() {
+  AboutInputs inputs = ProgramAboutInputs(AboutBrandingOf(state_.branding), state_.branding.version.toStdString(),
+                                          xlate_current());
+  if (updater_) {
+    inputs.readyUpdateVersion = [this] { return updater_->GetInfo().version; };
+    inputs.installUpdate = [this](QWidget* parent) { InstallUpdate(parent); };
+  }
+  CAboutDlg about(std::move(inputs), state_.main_frame.get());
+  about.exec();
+}
+
+bool ShellDialogs::InstallUpdate(QWidget* parent) { return updater_ && ShowUpdatePackage(parent, *updater_); }
+
+bool ShellDialogs::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == EventRunSetup && watched == state_.main_frame.get()) {
+    InstallUpdate(state_.main_frame.get());
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace kestrix
