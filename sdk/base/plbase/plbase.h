@@ -16,7 +16,10 @@
 // camera object's temperature read take it with an atomic test-and-set.
 // `m_last_exposure` and `m_last_gain` are written by the caller's thread and the
 // pipeline thread; they only decide whether a push may be skipped, so they are
-// relaxed atomics.
+// relaxed atomics. The region asked for and the sensor's rectangle are changed on the
+// caller's thread while a streaming camera's grab thread reads both for each frame:
+// both sides hold `m_roi_lock` so a frame never pairs one region with another's
+// rectangle (no device I/O under it).
 #pragma once
 
 #include <array>
@@ -24,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "base/plbase/defect_storage.h"
@@ -408,6 +412,7 @@ class PlBase : public Preset {
   // it has written the region to the sensor.
   RoiRect m_roi_requested{};
   uint8_t m_roi_set = 0;
+  mutable std::mutex m_roi_lock;
   // Helper threads running on the current pipeline (started at InitPipeLineStep2).
   uint32_t m_helpers_started = 0;
 

@@ -35,8 +35,13 @@ uint64_t PlBase::CalcFrameBytes(const PlbFrame& frame, uint32_t width, uint32_t 
 void PlBase::PlbPrepareFrameInfo(PlbFrame& frame) {
   // The sensor keeps the aligned rectangle it delivers; the region asked for is ours
   // (zero when none was asked for, or the transport set the sensor's directly).
-  const RoiRect effective = m_sensor != nullptr ? m_sensor->Roi() : RoiRect{};
-  frame.region = m_roi_requested == RoiRect{} ? effective : m_roi_requested;
+  RoiRect effective{}, requested{};
+  {
+    const std::lock_guard lock(m_roi_lock);
+    if (m_sensor != nullptr) effective = m_sensor->Roi();
+    requested = m_roi_requested;
+  }
+  frame.region = requested == RoiRect{} ? effective : requested;
   frame.effective = effective;
   if (m_sensor != nullptr && IsUsbCamera() && m_sensor->m_roi_changed.exchange(0) != 0) {
     m_sensor->bWriteRoi(effective);

@@ -121,8 +121,11 @@ void PlBase::PlbSetIspGamma(const uint16_t* table) {
 void PlBase::ClearRoi() {
   if (m_sensor == nullptr) return;
   m_roi_set = 0;
-  m_roi_requested = {};
-  m_sensor->SetRoi({});
+  {
+    const std::lock_guard lock(m_roi_lock);
+    m_roi_requested = {};
+    m_sensor->SetRoi({});
+  }
   m_sensor->m_roi_changed = 0;
   m_sensor->m_roi_list.clear();
   m_sensor->m_roi_columns.clear();
@@ -131,8 +134,12 @@ void PlBase::ClearRoi() {
 
 bool PlBase::SetRoi(const RoiRect& rect) {
   if (m_sensor == nullptr || (m_roi_set != 0 && rect == m_roi_requested)) return false;
-  m_roi_requested = rect;
-  m_sensor->SetRoi(m_sensor->AlignRoi(rect));
+  const RoiRect aligned = m_sensor->AlignRoi(rect);
+  {
+    const std::lock_guard lock(m_roi_lock);
+    m_roi_requested = rect;
+    m_sensor->SetRoi(aligned);
+  }
   m_sensor->m_roi_changed = 1;  // the start step (or the next grab) writes it
   m_roi_set = 1;
   return true;
@@ -144,8 +151,11 @@ bool PlBase::SetRoiList(const RoiRect& first, const RoiRect* rects, uint32_t cou
   const bool same = count == list.size() &&
                     (count == 0 || std::memcmp(list.data(), rects, count * sizeof(RoiRect)) == 0);
   if (same) return false;
-  m_roi_requested = first;
-  m_sensor->SetRoi(first);
+  {
+    const std::lock_guard lock(m_roi_lock);
+    m_roi_requested = first;
+    m_sensor->SetRoi(first);
+  }
   list.assign(rects, rects + count);
   m_sensor->m_roi_changed = 1;
   m_roi_set = 1;

@@ -101,6 +101,10 @@ HRESULT BaseImpl::ApplyRegionChange(PlBase& base, bool changed, const char* tag)
   if (!started()) return changed ? S_OK : S_FALSE;
   if (!changed) return S_FALSE;
   stopStep();
+  // The grab thread may have written the new region before it stopped and taken the
+  // mark: the restart writes it again, so the frame timing that follows from it (the
+  // precise frame rate) is set whichever thread got there first.
+  if (device_ != nullptr) device_->m_roi_changed = 1;
   // Corrections measured on another region no longer fit the frame.
   if (Pipeline* p = base.pipeline(); p != nullptr) {
     PL_SetFfcStatus(p, 0xFFFFFFFFu);
