@@ -2,6 +2,7 @@
 // knows, on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "device/accessory/lens_controller.h"
@@ -65,6 +66,36 @@ TEST(LensAutofocus, CoarseStepsFollowRangeAndFNumber) {
   EXPECT_EQ(steps[1], 75);
   EXPECT_EQ(steps[2], 150);
   EXPECT_EQ(steps[3], 150);
+}
+
+TEST(LensAutofocus, StepSizesFollowTheFocusRange) {
+  // The step table by calibrated range (below 1000: fine 6, coarse minimum 40; below
+  // 2000: 10 and 100; else 20 and 150); lens 237 always climbs by 10. At f/2 the coarse
+  // formula gives 23 to 48 here, so the coarse scan moves by the coarse minimum; after
+  // the move back towards the best coarse position the fine climb moves by exactly the
+  // fine step (its last move, which settles the lens, is not part of the climb).
+  const struct {
+    int32_t travel;
+    uint16_t id;
+    int32_t coarse, fine;
+  } cases[] = {{999, 100, 40, 6},    {1000, 100, 100, 10}, {1999, 100, 100, 10},
+               {2000, 100, 150, 20}, {4000, 100, 150, 20}, {4000, 237, 150, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "travel " << c.travel << ", lens " << c.id);
+    const int32_t peak = c.travel * 3 / 5;
+    camsim::SimEfLens::Config config = Peaked(peak, 3000, c.id);
+    config.travel = c.travel;
+    config.start_position = c.travel / 3;
+    config.curve = {{0, 200}, {peak, 3000}, {c.travel, 200}};
+    LensRig rig(config);
+    RunOneShot(rig);
+    const auto steps = rig.lens.StepCommands();
+    const auto back = std::find_if(steps.begin(), steps.end(), [](int32_t s) { return s < 0; });
+    ASSERT_NE(back, steps.end());
+    EXPECT_EQ(*std::max_element(steps.begin(), back), c.coarse);
+    ASSERT_GE(steps.end() - back, 5);
+    for (auto it = back + 1; it + 1 != steps.end(); ++it) EXPECT_EQ(std::abs(*it), c.fine);
+  }
 }
 
 TEST(LensAutofocus, ResultsByWindowAndContrast) {
