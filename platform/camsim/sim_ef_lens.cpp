@@ -67,6 +67,11 @@ void SimEfLens::Run() {
                     uint8_t(move_hits_stop_ ? kEndStopFlag : 0), 0};
         }
       }
+      if (moving_ && moving_every_ms_ != 0 && !silent_ && now >= next_moving_report_ms_) {
+        const uint16_t counter = uint16_t(PositionAtLocked(now) - counter_zero_);
+        report = {uint8_t(counter >> 8), uint8_t(counter), 1, 0, 0};
+        next_moving_report_ms_ = now + moving_every_ms_;
+      }
       if (frames_ && now >= next_frame_ms_) {
         const double f = SharpnessLocked(PositionAtLocked(now));
         std::array<uint8_t, 16> s{};
@@ -78,6 +83,7 @@ void SimEfLens::Run() {
       }
       uint64_t due = UINT64_MAX;
       if (moving_) due = move_end_ms_;
+      if (moving_ && moving_every_ms_ != 0) due = std::min(due, next_moving_report_ms_);
       if (frames_) due = std::min(due, next_frame_ms_);
       if (due != UINT64_MAX) wait_ms = uint32_t(due > now ? due - now : 0);
       sink = sink_;
@@ -112,6 +118,7 @@ void SimEfLens::BeginMoveLocked(int32_t target) {
   move_hits_stop_ = target <= 0 || target >= config_.travel;
   move_to_ = std::clamp(target, 0, config_.travel);
   move_start_ms_ = now;
+  next_moving_report_ms_ = now + moving_every_ms_;
   move_end_ms_ = now + 2 + uint64_t(std::abs(move_to_ - move_from_)) / std::max(1u, config_.steps_per_ms);
   moving_ = true;
   ++moves_;
@@ -199,6 +206,7 @@ void SimEfLens::SetScene(double level, std::vector<std::pair<int32_t, double>> c
 void SimEfLens::SetLocked(bool locked) { StoreLocked(locked_, locked); }
 
 void SimEfLens::SetSilent(bool silent) { StoreLocked(silent_, silent); }
+void SimEfLens::SetMovingReports(uint32_t every_ms) { StoreLocked(moving_every_ms_, every_ms); }
 
 void SimEfLens::SetNeverReady(bool never) { StoreLocked(never_ready_, never); }
 

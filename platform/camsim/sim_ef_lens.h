@@ -6,8 +6,10 @@
 // test knows where the peak is without knowing how the search works.
 //
 // The model sends two kinds of device event through `on_event` (kind byte first, then
-// the payload the camera would send): 3, the motion report when a move ends, and 4,
-// the focus statistic of each frame while frames flow.
+// the payload the camera would send): 3, the motion report when a move ends (state
+// byte 0; as a remote camera's lens does, also "still moving" reports, state byte 1,
+// while a move runs when a test asks for them), and 4, the focus statistic of each
+// frame while frames flow.
 //
 // Threads: the model runs one thread of its own (started by Start, joined by Stop or
 // the destructor) that ends moves and emits frames on the process clock; `on_event`
@@ -69,6 +71,8 @@ class SimEfLens {
   void SetLocked(bool locked);
   // Makes the lens drop its motion reports (a silent lens).
   void SetSilent(bool silent);
+  // While a move runs, a "still moving" report every `every_ms` (0: none, the default).
+  void SetMovingReports(uint32_t every_ms);
   // Makes the status register answer "busy" for ever.
   void SetNeverReady(bool never);
 
@@ -98,6 +102,8 @@ class SimEfLens {
   bool stop_ = false;
   bool frames_ = true;
   bool silent_ = false;
+  uint32_t moving_every_ms_ = 0;
+  uint64_t next_moving_report_ms_ = 0;
   bool never_ready_ = false;
   bool locked_ = false;
   uint16_t focal_;

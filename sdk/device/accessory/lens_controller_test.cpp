@@ -266,6 +266,38 @@ TEST(LensController, SilentOrBusyLensDoesNotHoldTheThread) {
   }
 }
 
+TEST(LensController, MotionReportsOverUsbAndRemoteTransports) {
+  // Over USB only a final report ends a move's wait; a silent lens is waited out to the
+  // report limit, then the position is read. A remote camera's lens reports "still
+  // moving" while it runs: each such report restarts the wait, so the range is learnt
+  // whole; a remote lens silent for 100 ms has its position read at once.
+  camsim::SimEfLens::Config config;
+  config.travel = 3000;  // 300 ms from end stop to end stop
+  const struct {
+    const char* name;
+    bool remote, silent;
+    uint32_t moving_every_ms;
+  } cases[] = {{"USB, silent", false, true, 0}, {"remote, moving reports", true, false, 50},
+               {"remote, silent", true, true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LensRig rig(config, c.remote);
+    rig.lens.SetSilent(c.silent);
+    rig.lens.SetMovingReports(c.moving_every_ms);
+    const uint64_t start = win::SteadyMs();
+    ASSERT_TRUE(rig.Initialise());
+    const uint64_t took = win::SteadyMs() - start;
+    if (c.remote) {
+      EXPECT_LT(took, LensController::kMoveTimeoutMs);
+    } else {
+      EXPECT_GE(took, 2 * LensController::kMoveTimeoutMs);  // both end stops
+    }
+    if (!c.remote || !c.silent) {
+      EXPECT_EQ(rig.Info().focus_range, 3000);
+    }
+  }
+}
+
 TEST(LensController, BadDeviceEventsAreIgnored) {
   LensRig rig;
   const uint8_t shortStat[8] = {1, 2, 3, 4, 5, 6, 7, 8};

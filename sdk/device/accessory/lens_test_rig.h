@@ -46,8 +46,9 @@ struct LensRig {
   SimLensPort port{lens};
   std::unique_ptr<LensController> controller;
 
-  explicit LensRig(camsim::SimEfLens::Config config = {}) : lens(std::move(config)) {
-    controller = LensController::Create(&port, false);
+  // `remote`: the controller is told the camera's transport is not USB.
+  explicit LensRig(camsim::SimEfLens::Config config = {}, bool remote = false) : lens(std::move(config)) {
+    controller = LensController::Create(&port, remote);
     EXPECT_NE(controller, nullptr);
     lens.Start([c = controller.get()](uint8_t kind, std::span<const uint8_t> payload) {
       c->OnDeviceEvent(kind, payload);
