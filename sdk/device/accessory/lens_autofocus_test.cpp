@@ -125,6 +125,48 @@ TEST(LensAutofocus, ResultsByWindowAndContrast) {
   }
 }
 
+TEST(LensAutofocus, FineClimbTurnsWhenSharpnessFalls) {
+  // The coarse scan's best sample is 2250; it stops two fine steps short of it, at 2290,
+  // and the fine climb (steps of 20) starts upwards because 2290 lies nearer the upper
+  // end. The curve is flat from 2290 to 2310, so the first step does not look wrong;
+  // beyond it the sharpness falls. The trend of the climb is the mean of each pair of
+  // samples (2290/2310, 2330/2350, 2370/2390) against the last kept mean: a fall of more
+  // than a tenth turns the climb at once, a slighter fall turns it the second time in a
+  // row. After the turn the climb finds the peak at 2250.
+  const struct {
+    const char* what;
+    std::vector<std::pair<int32_t, double>> tail;  // the curve above 2310
+    size_t steps_up;                               // fine steps up before the turn
+  } kCases[] = {
+      // Pair means 2900, 2833, 2744: two slight falls (each within a tenth of 2900).
+      {"gradual", {{2400, 2700}}, 5},
+      // Pair means 2900, 2475: a steep fall.
+      {"steep", {{2330, 2500}, {2400, 2400}}, 3},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    camsim::SimEfLens::Config config = Peaked(2250, 3000, 50);
+    config.curve = {{0, 200}, {2250, 3000}, {2290, 2900}, {2310, 2900}};
+    config.curve.insert(config.curve.end(), c.tail.begin(), c.tail.end());
+    config.curve.push_back({4000, 200});
+    LensRig rig(config);
+    EXPECT_EQ(RunOneShot(rig), 1);
+    EXPECT_EQ(rig.lens.MotorPosition(), 2250);
+    const auto steps = rig.lens.StepCommands();
+    // The coarse scan ends with one move back towards its best sample; the fine climb
+    // follows.
+    const auto back = std::find_if(steps.begin(), steps.end(), [](int32_t s) { return s < 0; });
+    ASSERT_NE(back, steps.end());
+    EXPECT_EQ(*back, -110);
+    const auto fine = back + 1;
+    const auto turn = std::find_if(fine, steps.end(), [](int32_t s) { return s < 0; });
+    EXPECT_EQ(size_t(turn - fine), c.steps_up);
+    EXPECT_TRUE(std::all_of(fine, turn, [](int32_t s) { return s == 20; }));
+    // It never climbs on to the end stop and back.
+    EXPECT_LT(steps.end() - fine, 20);
+  }
+}
+
 TEST(LensAutofocus, ModeChangeCancelsTheRun) {
   LensRig rig(Peaked(2600, 3000));
   ASSERT_TRUE(rig.Initialise());
