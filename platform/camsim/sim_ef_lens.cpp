@@ -73,7 +73,8 @@ void SimEfLens::Run() {
         next_moving_report_ms_ = now + moving_every_ms_;
       }
       if (frames_ && now >= next_frame_ms_) {
-        const double f = SharpnessLocked(PositionAtLocked(now));
+        const double f = SharpnessLocked(PositionAtLocked(now)) + drift_;
+        drift_ += drift_per_frame_;
         std::array<uint8_t, 16> s{};
         PutLe(s.data(), uint64_t(std::llround(std::max(0.0, f) * config_.scene_level)), 8);
         PutLe(s.data() + 8, uint32_t(config_.scene_level), 4);
@@ -115,7 +116,9 @@ double SimEfLens::SharpnessLocked(int32_t position) const {
 void SimEfLens::BeginMoveLocked(int32_t target) {
   const uint64_t now = win::SteadyMs();
   move_from_ = PositionAtLocked(now);
-  move_hits_stop_ = target <= 0 || target >= config_.travel;
+  // A jammed motor answers every move as done where it stands.
+  if (jammed_) target = move_from_;
+  move_hits_stop_ = !jammed_ && (target <= 0 || target >= config_.travel);
   move_to_ = std::clamp(target, 0, config_.travel);
   move_start_ms_ = now;
   next_moving_report_ms_ = now + moving_every_ms_;
@@ -209,6 +212,10 @@ void SimEfLens::SetSilent(bool silent) { StoreLocked(silent_, silent); }
 void SimEfLens::SetMovingReports(uint32_t every_ms) { StoreLocked(moving_every_ms_, every_ms); }
 
 void SimEfLens::SetNeverReady(bool never) { StoreLocked(never_ready_, never); }
+
+void SimEfLens::SetJammed(bool jammed) { StoreLocked(jammed_, jammed); }
+
+void SimEfLens::SetSharpnessDrift(double per_frame) { StoreLocked(drift_per_frame_, per_frame); }
 
 int32_t SimEfLens::MotorPosition() {
   std::lock_guard lock(mutex_);

@@ -75,6 +75,11 @@ class SimEfLens {
   void SetMovingReports(uint32_t every_ms);
   // Makes the status register answer "busy" for ever.
   void SetNeverReady(bool never);
+  // Makes the focus motor stay where it is; each move still ends with a report.
+  void SetJammed(bool jammed);
+  // From now on each frame's sharpness is `per_frame` above the last one's offset (the
+  // light changing while the lens stands still); the offset reached so far stays.
+  void SetSharpnessDrift(double per_frame);
 
   int32_t MotorPosition();  // physical position, 0 = lower end stop
   uint8_t ApertureCode();
@@ -105,6 +110,9 @@ class SimEfLens {
   uint32_t moving_every_ms_ = 0;
   uint64_t next_moving_report_ms_ = 0;
   bool never_ready_ = false;
+  bool jammed_ = false;
+  double drift_per_frame_ = 0;
+  double drift_ = 0;  // added to every frame's sharpness
   bool locked_ = false;
   uint16_t focal_;
   int32_t position_;     // physical, valid when no move is running

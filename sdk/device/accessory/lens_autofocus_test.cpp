@@ -167,6 +167,77 @@ TEST(LensAutofocus, FineClimbTurnsWhenSharpnessFalls) {
   }
 }
 
+TEST(LensAutofocus, FineClimbThatLeavesItsBestSampleGoesBackToIt) {
+  // A narrow spike at 2850, where the coarse scan samples (every 150) but the fine climb
+  // never does, stops the coarse scan there; the fine climb starts at 2890. Above the
+  // spike the sharpness rises to the upper end stop, so the climb goes up in steps of 20
+  // (2910, 2930, ...) into the stop, turns once (a run may turn at the boundary once),
+  // and walks down from its best sample at 3980 (3960, 3940, ...). Either a smaller
+  // local peak of five samples on the way down, or the lower end stop with enough
+  // contrast around the best sample, sends it back to 3980: best focus at the window's
+  // high end.
+  const struct {
+    const char* what;
+    std::vector<std::pair<int32_t, double>> bump;  // a local peak on the way down
+    int32_t lowest;                                // lowest position of the fine climb
+  } kCases[] = {
+      // Seen only at 3500, between the samples of the way up (3490, 3510).
+      {"smaller peak on the way down", {{3490, 2055}, {3500, 2200}, {3510, 2072}}, 3460},
+      {"down to the lower end stop", {}, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    camsim::SimEfLens::Config config = Peaked(2850, 5000, 50);
+    config.curve = {{0, 200}, {2845, 1400}, {2850, 5000}, {2855, 1500}};
+    config.curve.insert(config.curve.end(), c.bump.begin(), c.bump.end());
+    config.curve.push_back({4000, 2500});
+    LensRig rig(config);
+    EXPECT_EQ(RunOneShot(rig), 4);
+    EXPECT_EQ(rig.lens.MotorPosition(), 3980);
+    // Positions from the step commands (the scan starts at the lower end, 0); a step
+    // into an end stop may overshoot the sum.
+    const auto steps = rig.lens.StepCommands();
+    const auto back = std::find_if(steps.begin(), steps.end(), [](int32_t s) { return s < 0; });
+    ASSERT_NE(back, steps.end());
+    int32_t at = 0;
+    for (auto it = steps.begin(); it != back + 1; ++it) at += *it;
+    EXPECT_EQ(at, 2890);
+    // Highest position of the climb, and lowest after it (the last step goes back).
+    int32_t highest = at, lowest = INT32_MAX;
+    for (auto it = back + 1; it + 1 != steps.end(); ++it) {
+      at += *it;
+      if (at > highest) {
+        highest = at;
+        lowest = INT32_MAX;
+      }
+      lowest = std::min(lowest, at);
+    }
+    EXPECT_EQ(highest, 4000);
+    EXPECT_EQ(std::max(lowest, 0), c.lowest);
+  }
+}
+
+TEST(LensAutofocus, JammedMotorEndsTheRunWithoutFocus) {
+  // Every move reports done, but the position never changes: the coarse scan gives up
+  // after five unchanged positions and the fine climb after five more. The light
+  // brightens meanwhile, so no five samples ever form a peak (on a perfectly steady
+  // image five equal samples would). Initialising leaves the lens at its lower end; it
+  // is moved to the middle first.
+  LensRig rig(Peaked(2600, 3000));
+  ASSERT_TRUE(rig.Initialise());
+  ASSERT_EQ(rig.controller->PutAFFMPos(1500), S_OK);
+  ASSERT_TRUE(rig.WaitFor([&] { return rig.lens.MotorPosition() == 1500; }, 2000));
+  rig.lens.SetJammed(true);
+  rig.lens.SetSharpnessDrift(5);
+  const int32_t here = rig.lens.MotorPosition();
+  ASSERT_EQ(rig.controller->PutAFMode(2, false, 0, 0), S_OK);
+  ASSERT_TRUE(rig.WaitFor([&] { return rig.controller->Result() == 8; }, 2000));
+  ASSERT_TRUE(rig.WaitFor([&] { return rig.controller->Result() != 8; }, 60000));
+  EXPECT_EQ(rig.controller->Result(), 2);
+  EXPECT_EQ(rig.lens.MotorPosition(), here);
+  EXPECT_LE(rig.lens.StepCommands().size(), 16u);
+}
+
 TEST(LensAutofocus, ModeChangeCancelsTheRun) {
   LensRig rig(Peaked(2600, 3000));
   ASSERT_TRUE(rig.Initialise());
