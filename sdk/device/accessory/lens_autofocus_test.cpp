@@ -25,6 +25,24 @@ camsim::SimEfLens::Config Peaked(int32_t peak, double height, uint16_t id = 241)
   return config;
 }
 
+using Point = std::pair<int32_t, double>;
+
+// Lens 50 (fine steps of 20 over its 4000 positions) with a curve of fixed points, a
+// case's own points and a last point.
+camsim::SimEfLens::Config Scripted(std::vector<Point> curve, const std::vector<Point>& more, Point last) {
+  camsim::SimEfLens::Config config = Peaked(0, 0, 50);
+  curve.insert(curve.end(), more.begin(), more.end());
+  curve.push_back(last);
+  config.curve = std::move(curve);
+  return config;
+}
+
+// A scan upwards ends with one move back towards its best sample, the first step down;
+// the fine climb follows it.
+std::vector<int16_t>::const_iterator MoveBack(const std::vector<int16_t>& steps) {
+  return std::find_if(steps.begin(), steps.end(), [](int16_t s) { return s < 0; });
+}
+
 int32_t RunOneShot(LensRig& rig, uint32_t limit_ms = 60000) {
   EXPECT_TRUE(rig.Initialise());
   EXPECT_EQ(rig.controller->PutAFMode(2, false, 0, 0), S_OK);
@@ -90,7 +108,7 @@ TEST(LensAutofocus, StepSizesFollowTheFocusRange) {
     LensRig rig(config);
     RunOneShot(rig);
     const auto steps = rig.lens.StepCommands();
-    const auto back = std::find_if(steps.begin(), steps.end(), [](int32_t s) { return s < 0; });
+    const auto back = MoveBack(steps);
     ASSERT_NE(back, steps.end());
     EXPECT_EQ(*std::max_element(steps.begin(), back), c.coarse);
     ASSERT_GE(steps.end() - back, 5);
@@ -135,7 +153,7 @@ TEST(LensAutofocus, FineClimbTurnsWhenSharpnessFalls) {
   // row. After the turn the climb finds the peak at 2250.
   const struct {
     const char* what;
-    std::vector<std::pair<int32_t, double>> tail;  // the curve above 2310
+    std::vector<Point> tail;  // the curve above 2310
     size_t steps_up;                               // fine steps up before the turn
   } kCases[] = {
       // Pair means 2900, 2833, 2744: two slight falls (each within a tenth of 2900).
@@ -145,21 +163,15 @@ TEST(LensAutofocus, FineClimbTurnsWhenSharpnessFalls) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    camsim::SimEfLens::Config config = Peaked(2250, 3000, 50);
-    config.curve = {{0, 200}, {2250, 3000}, {2290, 2900}, {2310, 2900}};
-    config.curve.insert(config.curve.end(), c.tail.begin(), c.tail.end());
-    config.curve.push_back({4000, 200});
-    LensRig rig(config);
+    LensRig rig(Scripted({{0, 200}, {2250, 3000}, {2290, 2900}, {2310, 2900}}, c.tail, {4000, 200}));
     EXPECT_EQ(RunOneShot(rig), 1);
     EXPECT_EQ(rig.lens.MotorPosition(), 2250);
     const auto steps = rig.lens.StepCommands();
-    // The coarse scan ends with one move back towards its best sample; the fine climb
-    // follows.
-    const auto back = std::find_if(steps.begin(), steps.end(), [](int32_t s) { return s < 0; });
+    const auto back = MoveBack(steps);
     ASSERT_NE(back, steps.end());
     EXPECT_EQ(*back, -110);
     const auto fine = back + 1;
-    const auto turn = std::find_if(fine, steps.end(), [](int32_t s) { return s < 0; });
+    const auto turn = std::find_if(fine, steps.end(), [](int16_t s) { return s < 0; });
     EXPECT_EQ(size_t(turn - fine), c.steps_up);
     EXPECT_TRUE(std::all_of(fine, turn, [](int32_t s) { return s == 20; }));
     // It never climbs on to the end stop and back.
@@ -178,7 +190,7 @@ TEST(LensAutofocus, FineClimbThatLeavesItsBestSampleGoesBackToIt) {
   // high end.
   const struct {
     const char* what;
-    std::vector<std::pair<int32_t, double>> bump;  // a local peak on the way down
+    std::vector<Point> bump;  // a local peak on the way down
     int32_t lowest;                                // lowest position of the fine climb
   } kCases[] = {
       // Seen only at 3500, between the samples of the way up (3490, 3510).
@@ -187,17 +199,13 @@ TEST(LensAutofocus, FineClimbThatLeavesItsBestSampleGoesBackToIt) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    camsim::SimEfLens::Config config = Peaked(2850, 5000, 50);
-    config.curve = {{0, 200}, {2845, 1400}, {2850, 5000}, {2855, 1500}};
-    config.curve.insert(config.curve.end(), c.bump.begin(), c.bump.end());
-    config.curve.push_back({4000, 2500});
-    LensRig rig(config);
+    LensRig rig(Scripted({{0, 200}, {2845, 1400}, {2850, 5000}, {2855, 1500}}, c.bump, {4000, 2500}));
     EXPECT_EQ(RunOneShot(rig), 4);
     EXPECT_EQ(rig.lens.MotorPosition(), 3980);
     // Positions from the step commands (the scan starts at the lower end, 0); a step
     // into an end stop may overshoot the sum.
     const auto steps = rig.lens.StepCommands();
-    const auto back = std::find_if(steps.begin(), steps.end(), [](int32_t s) { return s < 0; });
+    const auto back = MoveBack(steps);
     ASSERT_NE(back, steps.end());
     int32_t at = 0;
     for (auto it = steps.begin(); it != back + 1; ++it) at += *it;
