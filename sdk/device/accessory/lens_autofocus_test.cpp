@@ -225,6 +225,25 @@ TEST(LensAutofocus, FineClimbThatLeavesItsBestSampleGoesBackToIt) {
   }
 }
 
+TEST(LensAutofocus, FullRunBufferEndsTheClimbWhereItIs) {
+  // A long lens (14000 positions) with the coarse-only spike at 2850 and a gentle slope
+  // above it: the fine climb starts at 2890 downwards (nearer the lower end), sees the
+  // sharpness fall, turns and climbs by 20 without ever meeting a peak. Its 500th
+  // sample (2870 + 498 x 20 = 12830) fills the run buffer: the run ends there, inside
+  // the window, as in focus, long before the end stop.
+  camsim::SimEfLens::Config config = Scripted({{0, 200}, {2845, 1400}, {2850, 5000}, {2855, 1500}}, {}, {14000, 2500});
+  config.travel = 14000;
+  LensRig rig(config);
+  EXPECT_EQ(RunOneShot(rig), 1);
+  EXPECT_EQ(rig.lens.MotorPosition(), 12830);
+  const auto steps = rig.lens.StepCommands();
+  const auto back = MoveBack(steps);
+  ASSERT_NE(back, steps.end());
+  ASSERT_GE(steps.end() - back, 2);
+  EXPECT_EQ(back[1], -20);
+  EXPECT_EQ(steps.end() - (back + 2), 498);
+}
+
 TEST(LensAutofocus, JammedMotorEndsTheRunWithoutFocus) {
   // Every move reports done, but the position never changes: the coarse scan gives up
   // after five unchanged positions and the fine climb after five more. The light
