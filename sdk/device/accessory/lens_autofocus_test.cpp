@@ -244,6 +244,38 @@ TEST(LensAutofocus, FullRunBufferEndsTheClimbWhereItIs) {
   EXPECT_EQ(steps.end() - (back + 2), 498);
 }
 
+TEST(LensAutofocus, ClimbStartingAtTheWindowEndDoesNotTurnOnItsTrend) {
+  // Lens 241 at working distances 100 to 143: the window is 2954 to 3578. The coarse
+  // scan samples 3104, 3254, 3404, 3554, steps on to 3704 (past the window) and comes
+  // back to two fine steps above its best sample 3554: 3594, at the window's high end.
+  // A climb that starts at a window end only goes one way: downwards here, where the
+  // sharpness falls steeply (more than a tenth between pairs of samples), yet it never
+  // turns on that trend. At the window's low end it judges the whole run: enough
+  // contrast, so back to its best sample, 3594, best focus at the high end.
+  camsim::SimEfLens::Config config = Peaked(3620, 3000);
+  config.curve = {{0, 200}, {2954, 1000}, {3620, 3000}, {4000, 2900}};
+  LensRig rig(config);
+  ASSERT_TRUE(rig.Initialise());
+  ASSERT_EQ(rig.controller->PutAFMode(2, true, 100, 143), S_OK);
+  ASSERT_TRUE(rig.WaitFor([&] { return rig.controller->Result() == 8; }, 2000));
+  ASSERT_TRUE(rig.WaitFor([&] { return rig.controller->Result() != 8; }, 60000));
+  EXPECT_EQ(rig.controller->Result(), 4);
+  EXPECT_EQ(rig.lens.MotorPosition(), 3594);
+  // Initialising leaves the lens at 0, so the step commands add up to positions.
+  const auto steps = rig.lens.StepCommands();
+  const auto back = MoveBack(steps);
+  ASSERT_NE(back, steps.end());
+  ASSERT_GE(steps.end() - back, 2);
+  int32_t at = 0;
+  for (auto it = steps.begin(); it != back + 1; ++it) at += *it;
+  EXPECT_EQ(at, 3594);
+  const auto last = steps.end() - 1;
+  EXPECT_TRUE(std::all_of(back + 1, last, [](int16_t s) { return s < 0; }));
+  for (auto it = back + 1; it != last; ++it) at += *it;
+  EXPECT_LE(at, 2954);
+  EXPECT_EQ(at + *last, 3594);
+}
+
 TEST(LensAutofocus, JammedMotorEndsTheRunWithoutFocus) {
   // Every move reports done, but the position never changes: the coarse scan gives up
   // after five unchanged positions and the fine climb after five more. The light
