@@ -298,17 +298,29 @@ TEST(LensAutofocus, JammedMotorEndsTheRunWithoutFocus) {
 }
 
 TEST(LensAutofocus, ModeChangeCancelsTheRun) {
-  LensRig rig(Peaked(2600, 3000));
-  ASSERT_TRUE(rig.Initialise());
-  ASSERT_EQ(rig.controller->PutAFMode(2, false, 0, 0), S_OK);
-  ASSERT_TRUE(rig.WaitFor([&] { return rig.controller->Result() == 8; }, 2000));
-  ASSERT_TRUE(rig.WaitFor([&] { return rig.lens.StepCommands().size() >= 3; }, 10000));
-  EXPECT_EQ(rig.controller->PutAFMode(1, false, 0, 0), S_OK);
-  const size_t moves = rig.lens.StepCommands().size();
-  ASSERT_TRUE(rig.WaitFor([&] { return rig.controller->Result() != 8; }, 5000));
-  EXPECT_EQ(rig.controller->Result(), 7);
-  // Within one step: at most the move under way when the mode changed.
-  EXPECT_LE(rig.lens.StepCommands().size(), moves + 1);
+  // In the coarse scan (three steps made), and in the fine climb (two fine steps after
+  // the scan's move back).
+  const struct {
+    const char* phase;
+    bool (*reached)(const std::vector<int16_t>& steps);
+  } kCases[] = {
+      {"coarse scan", [](const std::vector<int16_t>& steps) { return steps.size() >= 3; }},
+      {"fine climb", [](const std::vector<int16_t>& steps) { return steps.end() - MoveBack(steps) >= 3; }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.phase);
+    LensRig rig(Peaked(2600, 3000));
+    ASSERT_TRUE(rig.Initialise());
+    ASSERT_EQ(rig.controller->PutAFMode(2, false, 0, 0), S_OK);
+    ASSERT_TRUE(rig.WaitFor([&] { return rig.controller->Result() == 8; }, 2000));
+    ASSERT_TRUE(rig.WaitFor([&] { return c.reached(rig.lens.StepCommands()); }, 10000));
+    EXPECT_EQ(rig.controller->PutAFMode(1, false, 0, 0), S_OK);
+    const size_t moves = rig.lens.StepCommands().size();
+    ASSERT_TRUE(rig.WaitFor([&] { return rig.controller->Result() != 8; }, 5000));
+    EXPECT_EQ(rig.controller->Result(), 7);
+    // Within one step: at most the move under way when the mode changed.
+    EXPECT_LE(rig.lens.StepCommands().size(), moves + 1);
+  }
 }
 
 TEST(LensAutofocus, StoppedFramesEndTheRunWithoutFocus) {
