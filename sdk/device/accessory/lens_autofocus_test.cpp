@@ -43,6 +43,13 @@ std::vector<int16_t>::const_iterator MoveBack(const std::vector<int16_t>& steps)
   return std::find_if(steps.begin(), steps.end(), [](int16_t s) { return s < 0; });
 }
 
+// Initialises the lens and starts an autofocus run in `mode` (2 one-shot, 3 continuous).
+void StartRun(LensRig& rig, uint32_t mode) {
+  ASSERT_TRUE(rig.Initialise());
+  ASSERT_EQ(rig.controller->PutAFMode(mode, false, 0, 0), S_OK);
+  ASSERT_TRUE(rig.WaitFor([&] { return rig.controller->Result() == 8; }, 2000));
+}
+
 int32_t RunOneShot(LensRig& rig, uint32_t limit_ms = 60000) {
   EXPECT_TRUE(rig.Initialise());
   EXPECT_EQ(rig.controller->PutAFMode(2, false, 0, 0), S_OK);
@@ -310,9 +317,7 @@ TEST(LensAutofocus, ModeChangeCancelsTheRun) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.phase);
     LensRig rig(Peaked(2600, 3000));
-    ASSERT_TRUE(rig.Initialise());
-    ASSERT_EQ(rig.controller->PutAFMode(2, false, 0, 0), S_OK);
-    ASSERT_TRUE(rig.WaitFor([&] { return rig.controller->Result() == 8; }, 2000));
+    ASSERT_NO_FATAL_FAILURE(StartRun(rig, 2));
     ASSERT_TRUE(rig.WaitFor([&] { return c.reached(rig.lens.StepCommands()); }, 10000));
     EXPECT_EQ(rig.controller->PutAFMode(1, false, 0, 0), S_OK);
     const size_t moves = rig.lens.StepCommands().size();
@@ -376,32 +381,43 @@ TEST(LensAutofocus, FixedWorkingDistanceConfinesTheSearch) {
   }
 }
 
-TEST(LensAutofocus, ContinuousModeRerunsAfterAZoomChange) {
-  LensRig rig(Peaked(2600, 3000));
-  ASSERT_TRUE(rig.Initialise());
-  ASSERT_EQ(rig.controller->PutAFMode(3, false, 0, 0), S_OK);
-  ASSERT_TRUE(rig.WaitFor([&] { return rig.controller->Result() == 8; }, 2000));
-  ASSERT_TRUE(rig.WaitFor([&] { return rig.controller->Result() == 1 && rig.controller->Tracking() == 1; }, 60000));
-  // In focus and nothing changes: no new run.
-  const size_t settled = rig.lens.StepCommands().size();
-  win::SleepMs(2000);
-  EXPECT_EQ(rig.lens.StepCommands().size(), settled);
+TEST(LensAutofocus, ContinuousModeRerunsAfterAZoomSceneOrFocusChange) {
+  // After the first run the scene's sharpest plane moves to 1400, with a zoom (tracking
+  // "zoom moved", then "scene unsettled"), with a new scene level W ("scene unsettled"),
+  // or alone (the focus value drifted: "focus drifted"); then a new run finds it.
+  const std::vector<Point> kMoved = {{0, 200}, {1400, 3000}, {4000, 200}};
+  const struct {
+    const char* what;
+    uint16_t focal;  // 50: unchanged
+    double level;    // W; 15000: unchanged
+    std::vector<int32_t> states;
+  } kCases[] = {{"zoom", 60, 15000, {6, 2}}, {"scene level", 50, 5000, {2}}, {"focus", 50, 15000, {4}}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    LensRig rig(Peaked(2600, 3000));
+    ASSERT_NO_FATAL_FAILURE(StartRun(rig, 3));
+    ASSERT_TRUE(rig.WaitFor([&] { return rig.controller->Result() == 1 && rig.controller->Tracking() == 1; }, 60000));
+    // In focus and nothing changes: no new run.
+    const size_t settled = rig.lens.StepCommands().size();
+    win::SleepMs(2000);
+    EXPECT_EQ(rig.lens.StepCommands().size(), settled);
 
-  // Zoom, and move the scene's sharpest plane: tracking goes to "zoom moved", then
-  // "scene unsettled", then a new run that finds the new peak.
-  rig.lens.SetScene(15000, {{0, 200}, {1400, 3000}, {4000, 200}});
-  rig.lens.SetFocal(60);
-  bool saw_zoom = false, saw_scene = false;
-  ASSERT_TRUE(rig.WaitFor([&] {
-    const int32_t t = rig.controller->Tracking();
-    saw_zoom |= t == 6;
-    saw_scene |= saw_zoom && t == 2;
-    return saw_scene && rig.controller->Result() == 8;
-  }, 10000));
-  ASSERT_TRUE(rig.WaitFor([&] { return rig.controller->Result() != 8; }, 60000));
-  EXPECT_EQ(rig.controller->Result(), 1);
-  EXPECT_LE(std::abs(rig.lens.MotorPosition() - 1400), 40);
-  EXPECT_EQ(rig.controller->PutAFMode(1, false, 0, 0), S_OK);
+    rig.lens.SetScene(c.level, kMoved);
+    rig.lens.SetFocal(c.focal);
+    // The tracking states passed through (other than "in focus" and the reset of a new
+    // run) until the new run starts.
+    std::vector<int32_t> seen;
+    ASSERT_TRUE(rig.WaitFor([&] {
+      const int32_t t = rig.controller->Tracking();
+      if (t > 1 && (seen.empty() || seen.back() != t)) seen.push_back(t);
+      return rig.controller->Result() == 8;
+    }, 10000));
+    EXPECT_EQ(seen, c.states);
+    ASSERT_TRUE(rig.WaitFor([&] { return rig.controller->Result() != 8; }, 60000));
+    EXPECT_EQ(rig.controller->Result(), 1);
+    EXPECT_LE(std::abs(rig.lens.MotorPosition() - 1400), 40);
+    EXPECT_EQ(rig.controller->PutAFMode(1, false, 0, 0), S_OK);
+  }
 }
 
 TEST(LensAutofocus, FocusValueChangedThresholds) {
