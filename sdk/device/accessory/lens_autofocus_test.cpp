@@ -381,17 +381,23 @@ TEST(LensAutofocus, FixedWorkingDistanceConfinesTheSearch) {
   }
 }
 
-TEST(LensAutofocus, ContinuousModeRerunsAfterAZoomSceneOrFocusChange) {
+TEST(LensAutofocus, ContinuousModeRerunsAfterAZoomSceneFocusOrRegionChange) {
   // After the first run the scene's sharpest plane moves to 1400, with a zoom (tracking
   // "zoom moved", then "scene unsettled"), with a new scene level W ("scene unsettled"),
-  // or alone (the focus value drifted: "focus drifted"); then a new run finds it.
+  // alone (the focus value drifted: "focus drifted"), or right after a new region is
+  // set (the next check starts the new run at once: "region changed" is not seen to
+  // last, and the drifted focus is never waited for); then a new run finds it.
   const std::vector<Point> kMoved = {{0, 200}, {1400, 3000}, {4000, 200}};
   const struct {
     const char* what;
     uint16_t focal;  // 50: unchanged
     double level;    // W; 15000: unchanged
+    bool region;
     std::vector<int32_t> states;
-  } kCases[] = {{"zoom", 60, 15000, {6, 2}}, {"scene level", 50, 5000, {2}}, {"focus", 50, 15000, {4}}};
+  } kCases[] = {{"zoom", 60, 15000, false, {6, 2}},
+                {"scene level", 50, 5000, false, {2}},
+                {"focus", 50, 15000, false, {4}},
+                {"region", 50, 15000, true, {}}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     LensRig rig(Peaked(2600, 3000));
@@ -402,6 +408,9 @@ TEST(LensAutofocus, ContinuousModeRerunsAfterAZoomSceneOrFocusChange) {
     win::SleepMs(2000);
     EXPECT_EQ(rig.lens.StepCommands().size(), settled);
 
+    if (c.region) {
+      ASSERT_EQ(rig.controller->PutAFRoi(400, 300, 200, 200, 1600, 1000), S_OK);
+    }
     rig.lens.SetScene(c.level, kMoved);
     rig.lens.SetFocal(c.focal);
     // The tracking states passed through (other than "in focus" and the reset of a new
