@@ -394,10 +394,17 @@ TEST(LensAutofocus, ContinuousModeRerunsAfterAZoomSceneFocusOrRegionChange) {
     double level;    // W; 15000: unchanged
     bool region;
     std::vector<int32_t> states;
-  } kCases[] = {{"zoom", 60, 15000, false, {6, 2}},
-                {"scene level", 50, 5000, false, {2}},
-                {"focus", 50, 15000, false, {4}},
-                {"region", 50, 15000, true, {}}};
+    // From the change to the new run. The watch checks every 100 ms, plus up to a frame
+    // (33 ms) of waiting for a statistic; the change lands anywhere in a pause, so the
+    // check that sees it comes 0-133 ms later. A zoom then takes 80 ms, two checks each
+    // followed by 80 ms, a third check, and two stable scene checks: 740 ms of pauses
+    // and five checks. A scene or focus change: a second check, then four steady ones.
+    // The test looks every 5 ms.
+    uint64_t at_least_ms, at_most_ms;
+  } kCases[] = {{"zoom", 60, 15000, false, {6, 2}, 740, 133 + 740 + 5 * 33 + 5},
+                {"scene level", 50, 5000, false, {2}, 500, 133 + 5 * 133 + 5},
+                {"focus", 50, 15000, false, {4}, 500, 133 + 5 * 133 + 5},
+                {"region", 50, 15000, true, {}, 0, 133 + 5}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     LensRig rig(Peaked(2600, 3000));
@@ -416,12 +423,16 @@ TEST(LensAutofocus, ContinuousModeRerunsAfterAZoomSceneFocusOrRegionChange) {
     // The tracking states passed through (other than "in focus" and the reset of a new
     // run) until the new run starts.
     std::vector<int32_t> seen;
+    const uint64_t changed = win::SteadyMs();
     ASSERT_TRUE(rig.WaitFor([&] {
       const int32_t t = rig.controller->Tracking();
       if (t > 1 && (seen.empty() || seen.back() != t)) seen.push_back(t);
       return rig.controller->Result() == 8;
     }, 10000));
     EXPECT_EQ(seen, c.states);
+    const uint64_t took = win::SteadyMs() - changed;
+    EXPECT_GE(took, c.at_least_ms);
+    EXPECT_LE(took, c.at_most_ms);
     ASSERT_TRUE(rig.WaitFor([&] { return rig.controller->Result() != 8; }, 60000));
     EXPECT_EQ(rig.controller->Result(), 1);
     EXPECT_LE(std::abs(rig.lens.MotorPosition() - 1400), 40);
