@@ -23,6 +23,7 @@
 #include "tab_group_commands.h"
 #include "ui_style_commands.h"
 #include "open_documents.h"
+#include "open_image_commands.h"
 #include "layout_check.h"
 #include "rsa_public_block.h"
 #include "splash_picture.h"
@@ -129,7 +130,7 @@ void AttachOpenHandlers(AppState* s, Edition edition) {
   new FrameOpenHandlers(s->main_frame.get(), std::move(services));
 }
 
-// Batch Save, the processing of selected images and the application's small commands.
+// Open Image, Paste as New File, Batch Save, the processing of selected images and the application's small commands.
 // Their dialogs (batch save, stitching and HDR, mosaic, focus stacking, magnification,
 // nosepieces) join through the services as their parts arrive.
 void AttachFileCommands(AppState* s, Edition edition) {
@@ -137,6 +138,7 @@ void AttachFileCommands(AppState* s, Edition edition) {
   const std::string documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
   s->auto_save = std::make_unique<AutoSaveNamer>(ReadAutoSaveSettings(
       *s->profile, edition, AutoSaveBaseFolder(*s->profile, edition, documents, s->branding.product.toStdString())));
+  new OpenImageCommands(frame, OpenImageDialogChooser(edition, *s->profile));
   new BatchSaveCommand(frame, edition, s->image_views.get(), s->auto_save.get(), {});
   new ProcessCommands(frame, s->image_views.get(), {});
   AppCommandServices services;

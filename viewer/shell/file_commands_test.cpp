@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QImage>
+#include <QMimeData>
 #include <QDockWidget>
 #include <QFile>
 #include <QMenu>
@@ -21,6 +25,7 @@
 #include "main_frame.h"
 #include "measurement_notify.h"
 #include "open_documents.h"
+#include "open_image_commands.h"
 #include "open_image_views.h"
 #include "picture_frame_fixture.h"
 #include "process_commands.h"
@@ -140,6 +145,56 @@ class FileCommands : public ::testing::Test {
   std::vector<FakeFrame*> made_;
   RecordingMessageSink sink_;
 };
+
+TEST_F(FileCommands, OpenImageAndPasteAsNewFile) {
+  QTemporaryDir dir;
+  const QString present = dir.filePath(QStringLiteral("a.png"));
+  QFile f(present);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  const QString missing = dir.filePath(QStringLiteral("gone.png"));
+  int dialogs = 0;
+  QStringList chosen;
+  OpenImageCommands commands(&frame_, [&](QWidget* owner) {
+    EXPECT_EQ(owner, &frame_);
+    ++dialogs;
+    return chosen;
+  });
+  const QList<QAction*> file = frame_.FileMenu()->actions();
+  ASSERT_GE(file.size(), 2);
+  EXPECT_EQ(file[0], frame_.Action(kOpenImageCmd));
+  EXPECT_EQ(file[1], frame_.Action(kPasteAsNewFileCmd));
+
+  frame_.Action(kOpenImageCmd)->trigger();  // cancelled
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_TRUE(made_.empty());
+  chosen = {present, missing};
+  frame_.Action(kOpenImageCmd)->trigger();
+  ASSERT_EQ(made_.size(), 1u) << "the missing file makes no frame";
+  EXPECT_EQ(made_[0]->frame_class, "CImageFrame");
+  ASSERT_EQ(sink_.shown.size(), 1u);
+  EXPECT_TRUE(sink_.shown[0].text.endsWith(QLatin1Char('\n') + missing)) << sink_.shown[0].text.toStdString();
+
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->setText(QStringLiteral("words"));
+  EXPECT_FALSE(frame_.Action(kPasteAsNewFileCmd)->isEnabled());
+  QImage image(3, 2, QImage::Format_RGB888);
+  image.fill(QColor(10, 20, 30));
+  QByteArray bmp;
+  QBuffer buffer(&bmp);
+  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "BMP"));
+  auto* data = new QMimeData;
+  data->setData(QStringLiteral("image/bmp"), bmp);
+  clipboard->setMimeData(data);
+  EXPECT_TRUE(frame_.Action(kPasteAsNewFileCmd)->isEnabled());
+  frame_.Action(kPasteAsNewFileCmd)->trigger();
+  ASSERT_EQ(made_.size(), 2u);
+  ASSERT_TRUE(made_[1]->picture);
+  EXPECT_EQ(made_[1]->picture.width(), 3);
+  EXPECT_EQ(made_[1]->picture.bitCount(), 24);
+  clipboard->clear();
+  EXPECT_FALSE(frame_.Action(kPasteAsNewFileCmd)->isEnabled());
+}
 
 TEST_F(FileCommands, BatchSaveFollowsTheModifiedViews) {
   QTemporaryDir dir;
