@@ -15,6 +15,7 @@
 #include "device_monitor.h"
 #include "frame_bar_state.h"
 #include "frame_open_handlers.h"
+#include "frame_save_prompt.h"
 #include "frame_window_commands.h"
 #include "maintenance_dialogs.h"
 #include "option_commands.h"
@@ -71,7 +72,9 @@ bool SingleInstanceApplies(const AppEnvironment& env, const AppState& s) {
 // list, grid preset manager and composite windows join here as their parts arrive.
 void AttachLayoutCommands(AppState* s, const QString& program_dir) {
   CMainFrame* frame = s->main_frame.get();
-  new TabGroupCommands(frame);
+  const Edition edition = s->branding.astro_edition ? Edition::kAstronomy : Edition::kStandard;
+  // Closing several frames asks "Save Files" once for their modified images.
+  (new TabGroupCommands(frame))->SetSavePrompt(FrameSavePrompt(edition, s->auto_save.get(), frame));
   new BarContextMenus(frame);
   FollowUiStyle(frame);
   HandleResultMessages(frame);
@@ -84,7 +87,7 @@ void AttachLayoutCommands(AppState* s, const QString& program_dir) {
       GetAppDataFilePath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), s->branding.company,
                          s->branding.product, QStringLiteral("dye"));
   hooks.dye_module_file = GetModuleDataFilePath(program_dir, dye);
-  new OptionCommands(frame, s->branding.astro_edition ? Edition::kAstronomy : Edition::kStandard, std::move(hooks));
+  new OptionCommands(frame, edition, std::move(hooks));
 }
 
 // The frame's window commands and stored keys; device changes refresh the list, the camera pane's

@@ -21,6 +21,7 @@
 #include "app_services.h"
 #include "auto_save_path.h"
 #include "batch_save_command.h"
+#include "frame_save_prompt.h"
 #include "imaging/dib_fixtures.h"
 #include "main_frame.h"
 #include "measurement_notify.h"
@@ -29,6 +30,7 @@
 #include "open_image_views.h"
 #include "picture_frame_fixture.h"
 #include "process_commands.h"
+#include "prompt_save_dlg.h"
 #include "profile_store.h"
 #include "recording_message_sink.h"
 #include "save_prompts.h"
@@ -115,6 +117,14 @@ class MessageLog : public QObject {
   std::vector<int> types_;
 };
 
+// Automatic names by counter in a private folder.
+AutoSaveSettings CounterNamesIn(const QTemporaryDir& dir) {
+  AutoSaveSettings settings;
+  settings.base_folder = dir.path().toStdString();
+  settings.name_style = 6;
+  return settings;
+}
+
 class FileCommands : public ::testing::Test {
  protected:
   FileCommands() : frame_(Branding{}, QStringLiteral("en"), {}) {
@@ -198,10 +208,7 @@ TEST_F(FileCommands, OpenImageAndPasteAsNewFile) {
 
 TEST_F(FileCommands, BatchSaveFollowsTheModifiedViews) {
   QTemporaryDir dir;
-  AutoSaveSettings settings;
-  settings.base_folder = dir.path().toStdString();
-  settings.name_style = 6;
-  AutoSaveNamer namer(settings);
+  AutoSaveNamer namer(CounterNamesIn(dir));
   int dialogs = 0;
   std::optional<BatchSaveChoice> choice;
   new BatchSaveCommand(&frame_, Edition::kStandard, &list_, &namer, [&] {
@@ -234,6 +241,54 @@ TEST_F(FileCommands, BatchSaveFollowsTheModifiedViews) {
   EXPECT_EQ(own.saved_to, std::vector<std::string>{"itself"});
   EXPECT_EQ(captured.saved_to, std::vector<std::string>{dir.path().toStdString() + "/0040.tif"});
   EXPECT_FALSE(action->isEnabled()) << "all saved";
+}
+
+TEST_F(FileCommands, ClosingSeveralFramesAsksOnceForTheirViews) {
+  QTemporaryDir dir;
+  AutoSaveNamer namer(CounterNamesIn(dir));
+  QWidget with_file, captured, plain;
+  auto* own = new FakeImageView(QStringLiteral("own"), fixtures::Blank(2, 2, 24));
+  own->setParent(&with_file);
+  own->file = (dir.path() + QStringLiteral("/own.tif")).toStdString();
+  auto* fresh = new FakeImageView(QStringLiteral("fresh"), fixtures::Blank(2, 2, 24));
+  fresh->setParent(&captured);
+  int asked = 0;
+  int dialog_answer = kPromptNotAsked;
+  SaveQuestions questions;
+  questions.ask_many = [&] {
+    ++asked;
+    return dialog_answer;
+  };
+  questions.batch_dialog = [&] { return std::optional<BatchSaveChoice>(BatchSaveChoice{dir.path().toStdString()}); };
+  const FramePrompt prompt = FrameSavePrompt(Edition::kStandard, &namer, questions);
+
+  const struct {
+    int dialog_answer;
+    bool go_on;
+    int answer;
+  } cases[] = {{kPromptYesToAll, true, kPromptYesToAll}, {kPromptNo, true, kPromptNo}, {kPromptCancel, false, kPromptCancel}};
+  for (const auto& c : cases) {
+    own->modified = fresh->modified = true;
+    dialog_answer = c.dialog_answer;
+    int answer = kPromptNotAsked;
+    EXPECT_EQ(prompt({&with_file, &captured, &plain}, &answer), c.go_on) << c.dialog_answer;
+    EXPECT_EQ(answer, c.answer);
+  }
+  EXPECT_EQ(asked, 3);
+
+  // One modified view: no question, its frame asks on its own.
+  fresh->modified = false;
+  int answer = kPromptYes;
+  EXPECT_TRUE(prompt({&with_file, &captured}, &answer));
+  EXPECT_EQ(answer, kPromptNotAsked);
+  EXPECT_EQ(asked, 3);
+
+  // Batch Save: the view with a file in place, the other by its automatic number.
+  fresh->modified = true;
+  dialog_answer = kPromptBatchSave;
+  EXPECT_TRUE(prompt({&with_file, &captured}, &answer));
+  EXPECT_EQ(own->saved_to, std::vector<std::string>{"itself"});
+  EXPECT_EQ(fresh->saved_to, std::vector<std::string>{dir.path().toStdString() + "/0003.tif"});
 }
 
 TEST_F(FileCommands, ProcessCommandStatesFollowTheCandidatesAndTheLiveFrame) {
