@@ -309,6 +309,10 @@ TEST_F(FileCommands, ProcessCommandStatesFollowTheCandidatesAndTheLiveFrame) {
   for (const Case& c : cases) {
     ClearViews();
     for (int bits : c.bits) Add(bits);
+    // An image frame announcing itself brings the commands up to date.
+    QCoreApplication::postEvent(&frame_, new FrameMessage(1134, 1));
+    Flush();
+    EXPECT_EQ(frame_.Action(kStitchCmd)->isEnabled(), c.stitch) << c.bits.size();
     EXPECT_EQ(commands.EdfEnabled(), c.edf) << c.bits.size();
     EXPECT_EQ(commands.StitchEnabled(), c.stitch) << c.bits.size();
     EXPECT_EQ(commands.HdrEnabled(), c.hdr) << c.bits.size();

@@ -96,10 +96,15 @@ std::vector<OpenImageEntry> ProcessCommands::Entries() const {
 LiveProcessingState ProcessCommands::Live() const { return services_.live ? services_.live() : LiveProcessingState{}; }
 
 bool ProcessCommands::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == frame_ && event->type() == QEvent::Type(kStitchDoneMessage)) {
+  if (watched != frame_) return QObject::eventFilter(watched, event);
+  const int message = int(event->type());
+  if (message == kStitchDoneMessage) {
     OnStitchDone(frame_, std::move(static_cast<StitchDoneEvent*>(event)->job));
     return true;
   }
+  // A child frame made, activated or closed may change which images are open and
+  // whether a live window is active; the frame still handles the message itself.
+  if (message == kChildClosedMessage || StatusModeOfKindMessage(message) >= 0) UpdateCommandStates();
   return QObject::eventFilter(watched, event);
 }
 
