@@ -1,23 +1,30 @@
 #include "app_services.h"
 #include "app.h"
 
+#include <QCoreApplication>
+
 #include <QStandardPaths>
 
 #include "app_paths.h"
+#include "app_commands.h"
 #include "bar_context_menus.h"
+#include "batch_save_command.h"
 #include "branding_public_key.h"
 #include "command_line_files.h"
 #include "device_messages.h"
 #include "device_monitor.h"
 #include "frame_bar_state.h"
 #include "frame_open_handlers.h"
+#include "frame_save_prompt.h"
 #include "frame_window_commands.h"
 #include "maintenance_dialogs.h"
 #include "option_commands.h"
+#include "process_commands.h"
 #include "result_pictures.h"
 #include "tab_group_commands.h"
 #include "ui_style_commands.h"
 #include "open_documents.h"
+#include "open_image_commands.h"
 #include "layout_check.h"
 #include "rsa_public_block.h"
 #include "splash_picture.h"
@@ -65,7 +72,9 @@ bool SingleInstanceApplies(const AppEnvironment& env, const AppState& s) {
 // list, grid preset manager and composite windows join here as their parts arrive.
 void AttachLayoutCommands(AppState* s, const QString& program_dir) {
   CMainFrame* frame = s->main_frame.get();
-  new TabGroupCommands(frame);
+  const Edition edition = s->branding.astro_edition ? Edition::kAstronomy : Edition::kStandard;
+  // Closing several frames asks "Save Files" once for their modified images.
+  (new TabGroupCommands(frame))->SetSavePrompt(FrameSavePrompt(edition, s->auto_save.get(), frame));
   new BarContextMenus(frame);
   FollowUiStyle(frame);
   HandleResultMessages(frame);
@@ -78,7 +87,7 @@ void AttachLayoutCommands(AppState* s, const QString& program_dir) {
       GetAppDataFilePath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), s->branding.company,
                          s->branding.product, QStringLiteral("dye"));
   hooks.dye_module_file = GetModuleDataFilePath(program_dir, dye);
-  new OptionCommands(frame, s->branding.astro_edition ? Edition::kAstronomy : Edition::kStandard, std::move(hooks));
+  new OptionCommands(frame, edition, std::move(hooks));
 }
 
 // The frame's window commands and stored keys; device changes refresh the list, the camera pane's
@@ -122,6 +131,23 @@ void AttachOpenHandlers(AppState* s, Edition edition) {
   services.ask_url = AskUrlWithDialog;
   services.live_views = &s->live_views;
   new FrameOpenHandlers(s->main_frame.get(), std::move(services));
+}
+
+// Open Image, Paste as New File, Batch Save, the processing of selected images and the application's small commands.
+// Their dialogs (batch save, stitching and HDR, mosaic, focus stacking, magnification,
+// nosepieces) join through the services as their parts arrive.
+void AttachFileCommands(AppState* s, Edition edition) {
+  CMainFrame* frame = s->main_frame.get();
+  const std::string documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+  s->auto_save = std::make_unique<AutoSaveNamer>(ReadAutoSaveSettings(
+      *s->profile, edition, AutoSaveBaseFolder(*s->profile, edition, documents, s->branding.product.toStdString())));
+  new OpenImageCommands(frame, OpenImageDialogChooser(edition, *s->profile));
+  new BatchSaveCommand(frame, edition, s->image_views.get(), s->auto_save.get(), {});
+  new ProcessCommands(frame, s->image_views.get(), {});
+  AppCommandServices services;
+  services.program_path = QCoreApplication::applicationFilePath();
+  services.profile = s->profile;
+  new AppCommands(frame, &s->magnifications, s->user_files, &s->branding.documents, std::move(services));
 }
 
 std::vector<uint8_t> FromHex(const std::string& hex) {
@@ -244,6 +270,7 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   AppInputFilter* input = s->input_filter.get();
   s->main_frame->SetMaintenanceConditions([input] { return input->SpaceBarHeld(); }, nullptr);
   AttachOpenHandlers(s, edition);
+  AttachFileCommands(s, edition);
   s->main_frame->resize(kDefaultWidth, kDefaultHeight);
   if (!saved_state.isEmpty()) s->main_frame->restoreState(saved_state);
   if (!saved_geometry.isEmpty()) s->main_frame->restoreGeometry(saved_geometry);

@@ -15,6 +15,7 @@
 
 #include "app_input_filter.h"
 #include "app_toolbar_sources.h"
+#include "auto_save_path.h"
 #include "bar_state.h"
 #include "branding.h"
 #include "calibration_files.h"
@@ -110,6 +111,8 @@ struct AppState {
   std::unique_ptr<OpenImageViews> image_views;
   // The raw writer's options, as the raw save dialog keeps them.
   RawSaveOptions raw_save_options;
+  // Names every automatic and batch save (the capture part's save workers share it).
+  std::unique_ptr<AutoSaveNamer> auto_save;
 };
 
 // The keys of the texts loaded at language set-up.

@@ -143,6 +143,13 @@ AutoSaveSettings ReadAutoSaveSettings(const ProfileStore& profile, Edition editi
   return s;
 }
 
+std::string AutoSaveBaseFolder(const ProfileStore& profile, Edition edition, const std::string& documents,
+                               const std::string& product) {
+  const std::string path =
+      profile.GetProfileString(edition == Edition::kAstronomy ? "Autoastro" : "Auto", "Path", "");
+  return path.empty() ? documents + "/" + product : path;
+}
+
 bool CanEmbedMeasurementData(std::string_view extension, uint32_t size) {
   const std::string ext = Lower(extension);
   if (ext == "tft") return true;
@@ -185,7 +192,10 @@ AutoSavePath AutoSaveNamer::BuildAutoSavePath(const AutoSaveRequest& request) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   const std::string sub = SubFolders();
   if (!sub.empty()) folder += "/" + sub;
-  if (!FitsSystemLimits(folder)) return result;
+  if (!FitsSystemLimits(folder)) {
+    result.path = folder;
+    return result;
+  }
   std::error_code ignored;  // a folder that cannot be made makes the save fail later
   std::filesystem::create_directories(folder, ignored);
 
@@ -223,10 +233,13 @@ AutoSavePath AutoSaveNamer::BuildAutoSavePath(const AutoSaveRequest& request) {
     }
   }
 
-  // Tries the plain name (number 0) or numbered ones from `first` until one is reserved.
+  // Tries the plain name (number 0) or numbered ones from `first` until one is reserved;
+  // on failure the path names what could not be had.
   const auto take_from = [&](int first, int* taken) -> bool {
+    result.path = built;
     for (int n = first; n < kMaxNumberedTries; ++n) {
       const std::string candidate = n == 0 ? built : MakeNumberedName(built, n);
+      result.path = candidate;
       if (!FitsSystemLimits(candidate)) return false;
       switch (ReserveName(candidate)) {
         case Reserve::Exists: continue;

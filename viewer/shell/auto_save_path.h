@@ -43,6 +43,11 @@ struct AutoSaveSettings {
   bool bmp_keeps_measurements = false;  // "Auto" "BMP"
 };
 AutoSaveSettings ReadAutoSaveSettings(const ProfileStore& profile, Edition edition, std::string base_folder);
+// The base folder of automatic saves: "Path" of section "Auto" (standard) or
+// "Autoastro" (astronomy), else the product's folder in the user's documents folder.
+// BuildAutoSavePath makes it when it is missing.
+std::string AutoSaveBaseFolder(const ProfileStore& profile, Edition edition, const std::string& documents,
+                               const std::string& product);
 
 struct AutoSaveRequest {
   std::string folder;                        // empty: the settings' base folder
@@ -57,7 +62,9 @@ struct AutoSaveRequest {
 
 struct AutoSavePath {
   bool ok = false;
-  std::string path;             // reserved: an empty file of that name now exists
+  // ok: reserved (an empty file of that name now exists); not ok: the path that could
+  // not be had, for the caller's report.
+  std::string path;
   uint8_t format_options[32]{};  // format code at 0, then the format's default options
 };
 

@@ -228,11 +228,14 @@ TEST_F(AutoSavePaths, NamesStayInsideTheFolderAndLongPathsFail) {
 
   const AutoSavePath too_long_name = namer.BuildAutoSavePath(Named(std::string(252, 'n').c_str()));
   EXPECT_FALSE(too_long_name.ok);
+  EXPECT_EQ(too_long_name.path, folder_ + "/" + std::string(252, 'n') + ".tif") << "named for the report";
   AutoSaveRequest deep;
   deep.folder = folder_ + "/" + std::string(200, 'd') + "/" + std::string(200, 'e');
   for (int i = 0; i < 20; ++i) deep.folder += "/" + std::string(200, 'f');
   deep.name = "x";
-  EXPECT_FALSE(namer.BuildAutoSavePath(deep).ok);
+  const AutoSavePath too_deep = namer.BuildAutoSavePath(deep);
+  EXPECT_FALSE(too_deep.ok);
+  EXPECT_EQ(too_deep.path, deep.folder);
   EXPECT_TRUE(QDir(QString::fromStdString(folder_)).entryList(QDir::Files | QDir::Hidden) == QStringList{"..xy.tif"});
 }
 

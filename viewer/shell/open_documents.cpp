@@ -99,10 +99,16 @@ QWidget* OpenDocumentFile(CMainFrame* frame, const QString& given) {
   return child;
 }
 
-void OnFileOpen(CMainFrame* frame, Edition edition, ProfileStore& profile) {
-  const QStringList chosen =
-      RunOpenImageDialog(frame, edition == Edition::kAstronomy, profile, OpenFilterForQt(BuildOpenFilter(edition)));
-  for (const QString& path : chosen) OpenDocumentFile(frame, path);
+ChooseImages OpenImageDialogChooser(Edition edition, ProfileStore& profile) {
+  return [edition, &profile](QWidget* owner) {
+    // The filter is built anew each time: the format table may have changed.
+    return RunOpenImageDialog(owner, edition == Edition::kAstronomy, profile, OpenFilterForQt(BuildOpenFilter(edition)));
+  };
+}
+
+void OnFileOpen(CMainFrame* frame, const ChooseImages& choose) {
+  if (!choose) return;
+  for (const QString& path : choose(frame)) OpenDocumentFile(frame, path);
 }
 
 QByteArray ClipboardPackedDib(const QMimeData* data) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,8 +51,12 @@ QString FrameClassForPath(const QString& path);
 // otherwise a new frame is sent the path (message 1125). Answers the frame or null.
 QWidget* OpenDocumentFile(CMainFrame* frame, const QString& path);
 
-// File > Open Image: the open dialog with the filter, then each chosen path opens.
-void OnFileOpen(CMainFrame* frame, Edition edition, ProfileStore& profile);
+// The paths chosen in an open dialog (empty when cancelled).
+using ChooseImages = std::function<QStringList(QWidget* owner)>;
+// The open-image dialog with the edition's filter and its preview.
+ChooseImages OpenImageDialogChooser(Edition edition, ProfileStore& profile);
+// File > Open Image: each chosen path opens as OpenDocumentFile opens it.
+void OnFileOpen(CMainFrame* frame, const ChooseImages& choose);
 
 // The clipboard's device-independent bitmap ("image/bmp": a bitmap file whose packed
 // bitmap follows the 14-byte file header), as the packed block; empty when none.

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "imaging/dib_fixtures.h"
+#include "picture_frame_fixture.h"
 #include "process_selected.h"
 #include "profile_store.h"
 #include "stitch_done.h"
@@ -22,25 +23,16 @@ namespace kestrix {
 namespace {
 
 // A child frame that keeps what it was sent.
-class FakeFrame : public QWidget {
+class FakeFrame : public QWidget, public PictureKeeper {
  public:
   explicit FakeFrame(QString frame_class) : frame_class(std::move(frame_class)) {}
   const QString frame_class;
   QString opened;
   int opens = 0;
-  Dib picture;
-  bool captured = false;
-  double pixel_scale = 0;
 
  protected:
   bool event(QEvent* e) override {
-    if (int(e->type()) == kPictureMessage) {
-      auto* p = static_cast<NewFramePictureEvent*>(e);
-      picture = std::move(p->dib);
-      captured = p->captured;
-      pixel_scale = p->pixel_scale;
-      return true;
-    }
+    if (TakePicture(e)) return true;
     if (int(e->type()) == kOpenPathMessage) {
       opened = static_cast<OpenPathEvent*>(e)->path;
       ++opens;

@@ -80,11 +80,11 @@ StitchImageContext::~StitchImageContext() {
 }
 
 bool StitchImageContext::StartWorker() {
-  worker_reference_ = shared_from_this();
+  TakeWorkerReference();
   try {
     Start();
   } catch (const std::exception&) {
-    worker_reference_.reset();
+    GiveBackWorkerReference();
     return false;
   }
   return true;

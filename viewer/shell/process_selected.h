@@ -73,6 +73,10 @@ class StitchImageContext : public ProcessingJobContext, public std::enable_share
   // Takes the worker's reference and starts it; false (reference given back) when no
   // thread could be made.
   bool StartWorker();
+  // For a progress dialog that starts the worker itself once it can receive its posts:
+  // the worker's reference is taken before, and given back when no thread was made.
+  void TakeWorkerReference() { worker_reference_ = shared_from_this(); }
+  void GiveBackWorkerReference() { worker_reference_.reset(); }
 
   Dib result;
   const StitchOptions options;

@@ -96,9 +96,15 @@ bool BatchSaveViews(const std::vector<SavableView*>& views, Edition edition, con
       r.number = choice->sequence ? number++ : v->AutoNumber();
       const AutoSavePath path = namer.BuildAutoSavePath(r);
       if (path.ok) v->SaveToFile(path.path, path.format_options);
+      else ReportFailedSaveName(nullptr, path.path);
     }
   }
   return std::none_of(pending.begin(), pending.end(), [&](const SavableView* v) { return NeedsBatchSaving(v, edition); });
+}
+
+void ReportFailedSaveName(QWidget* parent, const std::string& path) {
+  ShowMessageBox(parent, QStringLiteral("%1\n%2").arg(xlate_qstring("ids_erropenfile"), QString::fromStdString(path)),
+                 MessageIcon::Error);
 }
 
 bool CheckIntRange(QWidget* dialog, bool loading, int* destination, int value, int minimum, int maximum) {

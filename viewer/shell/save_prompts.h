@@ -82,6 +82,10 @@ bool PromptSaveViews(const std::vector<SavableView*>& views, Edition edition, co
 bool BatchSaveViews(const std::vector<SavableView*>& views, Edition edition, const SaveQuestions& questions,
                     AutoSaveNamer& namer);
 
+// A picture whose automatic name could not be built (a path beyond the system's
+// limits) is not written anywhere else: the user is told which path failed.
+void ReportFailedSaveName(QWidget* parent, const std::string& path);
+
 // A dialog's range check while it stores its values: false while it loads them; out
 // of range shows "ids_intminmax" with the bounds (warning icon) and fails; otherwise
 // stores the value.

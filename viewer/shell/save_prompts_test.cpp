@@ -218,6 +218,20 @@ TEST_F(SavePrompts, BatchSaveNamesViewsWithoutFiles) {
   EXPECT_EQ(log_, std::vector<std::string>{"batch dialog"});
 }
 
+TEST_F(SavePrompts, BatchSaveReportsANameThatCannotBeBuilt) {
+  RecordingMessageSink sink;
+  Add("long", true).title = std::string(300, 'L');
+  Add("short", true);
+  batch_choice_ = BatchSaveChoice{dir_.path().toStdString(), false, 1};
+  EXPECT_FALSE(BatchSaveViews(Views(), Edition::kStandard, questions_, namer_)) << "the long one still needs saving";
+  EXPECT_EQ(log_, (std::vector<std::string>{"batch dialog", "save short to 0007.tif"}));
+  ASSERT_EQ(sink.shown.size(), 1u);
+  EXPECT_EQ(sink.shown[0].text,
+            "Cannot open the file\n" + dir_.path() + "/" + QString(300, QLatin1Char('L')) + ".tif");
+  EXPECT_EQ(sink.shown[0].icon, MessageIcon::Error);
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"0007.tif"}) << "nothing under a cut name";
+}
+
 TEST(RangeChecks, BoundsPassOneBeyondFails) {
   RecordingMessageSink sink;
   int stored = -1;

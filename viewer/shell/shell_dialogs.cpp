@@ -7,6 +7,7 @@
 #include "about_box.h"
 #include "app.h"
 #include "app_paths.h"
+#include "measurement_notify.h"
 #include "preference_pages.h"
 #include "program_metadata_store.h"
 #include "update_package.h"
@@ -71,8 +72,7 @@ ShellDialogs::ShellDialogs(AppState& state, updater::PatchwellClient* updater)
     return pane && pane->widget() ? pane->widget() : pane;
   };
   misc_.refreshImageViews = [this] {
-    if (!state_.main_frame) return;
-    for (QWidget* view : state_.main_frame->TabGroups()->findChildren<QWidget*>()) view->update();
+    if (state_.image_views) RefreshImageViews(*state_.image_views);
   };
   if (state_.main_frame) {
     CMainFrame* frame = state_.main_frame.get();

@@ -1,0 +1,67 @@
+#include "app_commands.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QUrl>
+
+#include <utility>
+
+#include "app_services.h"
+#include "main_frame.h"
+#include "xlate.h"
+
+namespace kestrix {
+
+AppCommands::AppCommands(CMainFrame* frame, MagnificationTable* table, UserFilePlace place,
+                         const std::vector<HelpDocument>* documents, AppCommandServices services)
+    : QObject(frame),
+      frame_(frame),
+      table_(table),
+      place_(std::move(place)),
+      documents_(documents),
+      services_(std::move(services)) {
+  if (!services_.open_document)
+    services_.open_document = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+  connect(frame->Action(kMagnificationCmd), &QAction::triggered, this, &AppCommands::OnMagnification);
+  for (const auto& [id, text] : {std::pair{kNosepiecesCmd, "&Nosepieces..."}, std::pair{kResetLayoutCmd, "&Reset Window Layout"}}) {
+    QAction* action = frame->Action(id);
+    const char* translated = xlate_menu_text(QByteArray::number(id).constData());
+    action->setText(QString::fromUtf8(translated ? translated : text));
+    frame->addAction(action);
+  }
+  connect(frame->Action(kNosepiecesCmd), &QAction::triggered, this, &AppCommands::OnNosepieces);
+  connect(frame->Action(kResetLayoutCmd), &QAction::triggered, this, [this] {
+    if (services_.profile) OnResetLayout(frame_, *services_.profile);
+  });
+  connect(frame, &CMainFrame::ExtraDocumentRequested, this, &AppCommands::OnHelpDocument);
+}
+
+void AppCommands::OnMagnification() {
+  if (!table_ || !services_.magnification_dialog) return;
+  MagnificationTable copy = *table_;
+  if (!services_.magnification_dialog(frame_, copy)) return;
+  copy.CorrectIndex();
+  *table_ = copy;
+  if (const std::string path = CalibrationFilePath(place_, "magn"); !path.empty())
+    WriteMagnificationFile(*table_, table_->current, path);
+  QCoreApplication::postEvent(frame_, new FrameMessage(kCalibrationChanged, 1));
+}
+
+void AppCommands::OnNosepieces() {
+  if (nose_ || !services_.make_nosepiece_dialog) return;
+  QWidget* dialog = services_.make_nosepiece_dialog(frame_);
+  if (!dialog) return;
+  // Closing the dialog ends it, and with it the application's reference.
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  nose_ = dialog;
+  dialog->show();
+  if (services_.update_nose_calibrate_button) services_.update_nose_calibrate_button(dialog);
+}
+
+void AppCommands::OnHelpDocument(int index) {
+  if (!documents_) return;
+  const QString path = HelpDocumentPath(services_.program_path, *documents_, index);
+  if (!path.isEmpty()) services_.open_document(path);
+}
+
+}  // namespace kestrix

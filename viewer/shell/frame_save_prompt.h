@@ -1,0 +1,31 @@
+// The one save question for several closing frames (Close All, Close Temporary
+// Images): the views inside the frames that can be saved go through PromptSaveViews,
+// so one modified view leaves the question to its frame, several get the "Save Files"
+// dialog once, and its Batch Save saves them all by automatic names.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+#include "settings_table.h"
+
+namespace kestrix {
+
+class AutoSaveNamer;
+struct SaveQuestions;
+
+// The program's questions: "Save Files" is the save-prompt dialog; the batch-save
+// dialog is the capture part's (none yet: Batch Save then saves only views that have
+// files of their own).
+SaveQuestions ProgramSaveQuestions(QWidget* parent);
+
+// The prompt the tab commands take: the frames with unsaved images and the answer
+// (the multi-save answer, set here); true to go on closing. `namer` outlives it.
+using FramePrompt = std::function<bool(const std::vector<QWidget*>& frames, int* answer)>;
+FramePrompt FrameSavePrompt(Edition edition, AutoSaveNamer* namer, SaveQuestions questions);
+// The same with the program's questions, owned by `parent`.
+FramePrompt FrameSavePrompt(Edition edition, AutoSaveNamer* namer, QWidget* parent);
+
+}  // namespace kestrix
