@@ -13,10 +13,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,6 +105,14 @@ const std::string& SetupFile() {
   return path;
 }
 
+// Every 4 KiB page read once, as a decoder would; on virtual machines the first touch of
+// a page costs more than reading it, so both sides of the comparison pay it.
+uint32_t TouchPages(const uint8_t* begin, const uint8_t* end) {
+  uint32_t sum = 0;
+  for (const uint8_t* p = begin; p < end; p += 4096) sum += *p;
+  return sum;
+}
+
 void BM_OursFetchIntoMemory(benchmark::State& state) {
   const std::string url = Server().Url();
   for (auto _ : state) {
@@ -110,10 +122,7 @@ void BM_OursFetchIntoMemory(benchmark::State& state) {
     job.budget = uint64_t(1) << 30;
     kestrix::DownloadToMemory(job, [](int, int) {});
     if (job.result != 0 || job.buffer.size() != size_t(kBody)) state.SkipWithError("fetch failed");
-    // Every page read once, as a decoder would: the mapping's own cost is counted.
-    uint32_t sum = 0;
-    for (const uint8_t* p = job.buffer.begin(); p < job.buffer.end(); p += 4096) sum += *p;
-    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(TouchPages(job.buffer.begin(), job.buffer.end()));
   }
   state.SetBytesProcessed(state.iterations() * kBody);
 }
@@ -153,11 +162,13 @@ void BM_FreshMemoryFill(benchmark::State& state) {
 }
 BENCHMARK(BM_FreshMemoryFill)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-void CurlCommand(benchmark::State& state, const std::string& target) {
+// `after` runs inside the timed loop once the command has ended.
+void CurlCommand(benchmark::State& state, const std::string& target, const std::function<void()>& after = {}) {
   const std::string cmd = "curl -s --fail --cacert '" + Certificates().ca_file() + "' -o '" + target +
                           "' '" + Server().Url() + "'";
   for (auto _ : state) {
     if (std::system(cmd.c_str()) != 0) state.SkipWithError("curl failed");
+    if (after) after();
   }
   state.SetBytesProcessed(state.iterations() * kBody);
 }
@@ -165,11 +176,23 @@ void CurlCommand(benchmark::State& state, const std::string& target) {
 void BM_CurlCommandToDevNull(benchmark::State& state) { CurlCommand(state, "/dev/null"); }
 BENCHMARK(BM_CurlCommandToDevNull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// Stores the body in memory as ours does (a shared-memory file when there is one).
+// Keeps the body in memory as ours does (a shared-memory file when there is one) and
+// reads it once through a mapping, as ours is read.
 void BM_CurlCommandToMemoryFile(benchmark::State& state) {
   const std::string dir = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : Dir();
   const std::string target = dir + "/download_bench_body";
-  CurlCommand(state, target);
+  CurlCommand(state, target, [&state, &target] {
+    const int fd = open(target.c_str(), O_RDONLY);
+    void* map = fd < 0 ? MAP_FAILED : mmap(nullptr, size_t(kBody), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (map == MAP_FAILED) {
+      state.SkipWithError("body not readable");
+    } else {
+      const auto* bytes = static_cast<const uint8_t*>(map);
+      benchmark::DoNotOptimize(TouchPages(bytes, bytes + kBody));
+      munmap(map, size_t(kBody));
+    }
+    if (fd >= 0) close(fd);
+  });
   std::error_code ec;
   std::filesystem::remove(target, ec);
 }
