@@ -7,11 +7,11 @@
 #pragma once
 
 #include "curl_transfer.h"
+#include "download_body.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace kestrix {
 
@@ -22,7 +22,7 @@ struct DownloadJob {
   std::string url;
   std::string ca_file;         // empty: the system's certificates
   uint64_t budget = 0;         // largest body accepted, bytes (the image memory budget)
-  std::vector<uint8_t> buffer;  // the body; empty for an empty body
+  DownloadBody buffer;          // the body, readable once the worker has ended
   int result = 0;              // libcurl result, 0 success, 42 cancelled
   std::string error_text;      // libcurl's text for a failure
   updater::CurlTransfer transfer;

@@ -4,16 +4,17 @@
 // shown in a warning box with libcurl's text.
 #pragma once
 
+#include "download_body.h"
+
 #include <cstdint>
 #include <string>
-#include <vector>
 
 class QWidget;
 
 namespace kestrix {
 
 struct FetchedUrl {
-  std::vector<uint8_t> bytes;  // empty when nothing arrived or the fetch failed
+  DownloadBody bytes;          // empty when nothing arrived or the fetch failed
   int result = 0;              // libcurl result, 0 success, 42 cancelled
   std::string error_text;
 };

@@ -160,21 +160,26 @@ bool CPreferencesSheet::ApplyAll() {
   return true;
 }
 
-void CPreferencesSheet::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  GrowNavigationToFit();
+void CPreferencesSheet::setVisible(bool visible) {
+  if (visible && !grown_) GrowNavigationToFit();
+  QDialog::setVisible(visible);
 }
 
-// Every title row stays visible: a short list makes the sheet taller instead of
-// scrolling. Done once, when the layout has its first size.
+// Every title row stays visible: a short list makes the sheet taller by what it lacks
+// instead of scrolling. Done once, before the first showing, on the size the sheet is
+// about to be shown with, so that no window system size change undoes it.
 void CPreferencesSheet::GrowNavigationToFit() {
-  if (grown_) return;
   grown_ = true;
+  if (!testAttribute(Qt::WA_Resized)) adjustSize();
+  layout()->activate();
+  // Places the children for this size even when the layout was activated at another.
+  layout()->setGeometry(rect());
   const int textHeight = QFontMetrics(QApplication::font()).height();
-  const int growth = NavigationGrowth(navigation_->viewport()->height(), PageCount(), textHeight);
+  const int growth = NavigationGrowth(navigation_->contentsRect().height(), PageCount(), textHeight);
   if (growth == 0) return;
   navigation_->setMinimumHeight(navigation_->height() + growth);
   resize(width(), height() + growth);
+  layout()->setGeometry(rect());
 }
 
 }  // namespace kestrix

@@ -76,7 +76,7 @@ class CPreferencesSheet : public QDialog {
   void SetModified();
 
  protected:
-  void showEvent(QShowEvent* event) override;
+  void setVisible(bool visible) override;
 
  private:
   void GrowNavigationToFit();

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -104,17 +105,24 @@ TEST(PreferencesSheet, NavigationGrowthRule) {
     EXPECT_EQ(NavigationGrowth(c.clientHeight, c.pages, c.textHeight), c.growth) << c.clientHeight;
 }
 
-// A sheet whose pages are small gets a short list; showing it makes every title
-// row fit and moves the buttons below the longer list.
+// A sheet shown small gets a short list; showing it makes every title row fit by
+// making the sheet taller by what the list lacks, and the buttons move down by as much.
 TEST(PreferencesSheet, ShortListMakesTheSheetTaller) {
   CPreferencesSheet sheet(nullptr, Edition::kAstronomy, {}, 0);
   sheet.resize(500, 120);
+  sheet.layout()->activate();
+  const auto* buttons = sheet.findChild<QDialogButtonBox*>();
+  const int sheetBefore = sheet.height();
+  const int buttonsBefore = buttons->geometry().top();
+  const int textHeight = QFontMetrics(QApplication::font()).height();
+  const int growth = NavigationGrowth(sheet.Navigation()->contentsRect().height(), sheet.PageCount(), textHeight);
+  ASSERT_GT(growth, 0) << "the fixture must start with a short list";
+
   sheet.show();
   QApplication::processEvents();
-  const int needed = sheet.PageCount() * (QFontMetrics(QApplication::font()).height() + 12);
-  EXPECT_GE(sheet.Navigation()->viewport()->height(), needed);
-  const auto* buttons = sheet.findChild<QDialogButtonBox*>();
-  EXPECT_GE(buttons->geometry().top(), sheet.Navigation()->geometry().bottom());
+  EXPECT_EQ(sheet.height(), sheetBefore + growth);
+  EXPECT_EQ(buttons->geometry().top(), buttonsBefore + growth);
+  EXPECT_GE(sheet.Navigation()->viewport()->height(), sheet.PageCount() * (textHeight + 12));
 }
 
 TEST(PreferencesSheet, TallListIsLeftAlone) {
@@ -125,11 +133,26 @@ TEST(PreferencesSheet, TallListIsLeftAlone) {
     return HostedPage{page, [] { return true; }};
   };
   CPreferencesSheet sheet(nullptr, Edition::kStandard, registry, 0);
+  sheet.resize(600, 1000);
+  sheet.layout()->activate();
+  const auto* buttons = sheet.findChild<QDialogButtonBox*>();
+  const int buttonsBefore = buttons->geometry().top();
   sheet.show();
   QApplication::processEvents();
-  const int heightAfterShow = sheet.height();
   EXPECT_EQ(sheet.Navigation()->minimumHeight(), 0);
-  EXPECT_GE(heightAfterShow, 900);
+  EXPECT_EQ(sheet.height(), 1000);
+  EXPECT_EQ(buttons->geometry().top(), buttonsBefore);
+}
+
+// Sheets shown at the size they choose themselves, as the program shows them.
+TEST(PreferencesSheet, EveryTitleFitsAtTheSheetsOwnSize) {
+  for (const Edition edition : {Edition::kStandard, Edition::kAstronomy}) {
+    CPreferencesSheet sheet(nullptr, edition, {}, 0);
+    sheet.show();
+    QApplication::processEvents();
+    const int textHeight = QFontMetrics(QApplication::font()).height();
+    EXPECT_GE(sheet.Navigation()->viewport()->height(), sheet.PageCount() * (textHeight + 12));
+  }
 }
 
 // A page that changes enables Apply; a page that refuses keeps the sheet open on it.

@@ -1,6 +1,7 @@
 #include "loopback_server.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,38 @@ void Run(const std::string& cmd) {
 
 }  // namespace
 
+ServerProcess StartServerProcess(const std::vector<std::string>& argv, const std::string& dir, bool quiet) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  int out[2];
+  if (argv.empty() || pipe(out) != 0) throw std::runtime_error("cannot start a server process");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    const int null = quiet ? open("/dev/null", O_WRONLY) : -1;
+    if (null >= 0) dup2(null, STDERR_FILENO);
+    if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  close(out[1]);
+  if (pid < 0) {
+    close(out[0]);
+    throw std::runtime_error("cannot start a server process");
+  }
+  FILE* output = fdopen(out[0], "r");
+  if (output == nullptr) {
+    close(out[0]);
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    throw std::runtime_error("cannot read a server process");
+  }
+  return {pid, output};
+}
+
 LoopbackServer::LoopbackServer(const std::string& work_dir, bool tls) : dir_(work_dir), tls_(tls) {
   namespace fs = std::filesystem;
   root_ = dir_ + "/root";
@@ -44,27 +77,13 @@ LoopbackServer::LoopbackServer(const std::string& work_dir, bool tls) : dir_(wor
     Run("openssl x509 -req -in " + q + "server.csr' -CA " + q + "ca.pem' -CAkey " + q +
         "ca.key' -CAcreateserial -days 2 -extfile " + q + "ext.cnf' -out " + q + "server.pem'");
   }
-  int out[2];
-  if (pipe(out) != 0) throw std::runtime_error("pipe failed");
-  pid_ = fork();
-  if (pid_ == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    close(out[1]);
-    if (tls_) {
-      execl(KX_TEST_PYTHON, "python3", KX_TEST_SERVER_SCRIPT, root_.c_str(), log_.c_str(), cert.c_str(),
-             key.c_str(), static_cast<char*>(nullptr));
-    } else {
-      execl(KX_TEST_PYTHON, "python3", KX_TEST_SERVER_SCRIPT, root_.c_str(), log_.c_str(),
-             static_cast<char*>(nullptr));
-    }
-    _exit(127);
-  }
-  close(out[1]);
+  std::vector<std::string> argv = {KX_TEST_PYTHON, KX_TEST_SERVER_SCRIPT, root_, log_};
+  if (tls_) argv.insert(argv.end(), {cert, key});
+  const ServerProcess process = StartServerProcess(argv, {});
+  pid_ = process.pid;
   char line[32] = {};
-  FILE* f = fdopen(out[0], "r");
-  const bool got = f && std::fgets(line, sizeof line, f);
-  if (f) std::fclose(f);
+  const bool got = std::fgets(line, sizeof line, process.output) != nullptr;
+  std::fclose(process.output);
   port_ = got ? std::atoi(line) : 0;
   if (port_ <= 0) throw std::runtime_error("test server did not start");
 }
