@@ -280,6 +280,40 @@ TEST_F(ImageSlotsTest, HistogramOfTheNextImageComesOnce) {
   ASSERT_EQ(camera_->Stop(), S_OK);
 }
 
+TEST_F(ImageSlotsTest, HistogramOptionDecidesBetweenTheNextImageAndEveryImage) {
+  const struct {
+    const char* name;
+    int32_t option;  // value given to option 5 before the request
+    int32_t kept;    // what the option reads back
+    bool every;
+  } cases[] = {
+      {"option off: the next image only", 0, 0, false},
+      {"option on: every image", 1, 1, true},
+      {"any non-zero value is on", 7, 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenPlb(MakeTestPlbRecord(), camsim::PixelEncoding::kRaw8, 8);
+    // Set twice: the value in force is not compared, both answer 0.
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(camera_->put_Option(5, c.option), S_OK);
+    int32_t kept = -1;
+    ASSERT_EQ(camera_->get_Option(5, &kept), S_OK);
+    EXPECT_EQ(kept, c.kept);
+    Start();
+    HistogramLog log;
+    ASSERT_EQ(camera_->GetHistogram(&HistogramLog::Float, &log), S_OK);
+    // Images already waiting when the request came were not counted.
+    for (int i = 0; i < 10; ++i) Pull();
+    if (c.every)
+      EXPECT_GE(log.calls(), 5u);
+    else
+      EXPECT_EQ(log.calls(), 1u);
+    ASSERT_EQ(camera_->Stop(), S_OK);
+    Ostrel_Close(reinterpret_cast<HOstrel>(camera_));
+    camera_ = nullptr;
+  }
+}
+
 TEST_F(ImageSlotsTest, SecondHistogramFormCountsEveryImageUntilRemoved) {
   OpenPlb(MakeTestPlbRecord(), camsim::PixelEncoding::kRaw8, 8);
   HistogramLog log;

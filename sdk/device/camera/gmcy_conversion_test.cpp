@@ -1,0 +1,150 @@
+// The complementary-colour conversion: hand-computed mosaics for the routine itself,
+// and a camera of such a model handing converted frames on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "device/camera/base_impl.h"
+#include "device/camera/gmcy_conversion.h"
+#include "device/camera/testing/setting_slots_fixture.h"
+#include "device/camera/testing/test_plbase_camera.h"
+
+namespace ostrel::testing {
+namespace {
+
+// A mosaic whose row r holds `even[r]` in its even columns and `odd[r]` in its odd ones.
+template <typename T>
+std::vector<T> Columns(uint32_t width, const std::vector<int>& even, const std::vector<int>& odd) {
+  std::vector<T> frame;
+  for (size_t r = 0; r < even.size(); ++r)
+    for (uint32_t x = 0; x < width; ++x) frame.push_back(T((x & 1) != 0 ? odd[r] : even[r]));
+  return frame;
+}
+
+template <typename T>
+std::vector<T> Row(const std::vector<T>& frame, uint32_t width, uint32_t row) {
+  return {frame.begin() + row * width, frame.begin() + (row + 1) * width};
+}
+
+TEST(GmcyConversion, HandComputedRows) {
+  const struct {
+    const char* name;
+    std::vector<int> even, odd;  // per source row, 8 rows of 4 columns
+    std::vector<uint8_t> row4, row5;
+  } cases[] = {
+      // Flat: the differences vanish, a and c are the level, b twice it.
+      {"flat level", std::vector<int>(8, 100), std::vector<int>(8, 100), {100, 200, 100, 200}, {200, 100, 200, 100}},
+      {"flat level clamped at the top", std::vector<int>(8, 200), std::vector<int>(8, 200), {200, 255, 200, 255},
+       {255, 200, 255, 200}},
+      // Row 4 reads source rows 4 and 6 with the differences swapped (4 mod 4 = 0);
+      // row 5 reads rows 5 and 7 unswapped. -39 halves to -20, not -19.
+      {"differences of both signs", {0, 0, 0, 0, 100, 80, 50, 70}, {0, 0, 0, 0, 61, 80, 90, 50},
+       {135, 71, 135, 71}, {120, 110, 120, 110}},
+      {"alternating extremes clamp at both ends", std::vector<int>(8, 0), std::vector<int>(8, 255),
+       {255, 254, 255, 254}, {254, 0, 254, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> frame = Columns<uint8_t>(4, c.even, c.odd), scratch(frame.size());
+    ASSERT_TRUE(ConvertGmcy(frame.data(), scratch.data(), 4, 8, 255));
+    EXPECT_EQ(Row(frame, 4, 4), c.row4);
+    EXPECT_EQ(Row(frame, 4, 5), c.row5);
+    // The two rows at each end repeat their neighbours.
+    EXPECT_EQ(Row(frame, 4, 6), c.row4);
+    EXPECT_EQ(Row(frame, 4, 7), c.row5);
+    EXPECT_EQ(Row(frame, 4, 0), Row(frame, 4, 2));
+    EXPECT_EQ(Row(frame, 4, 1), Row(frame, 4, 3));
+  }
+}
+
+TEST(GmcyConversion, TwelveBitSamplesClampAtTheirLargestValue) {
+  std::vector<uint16_t> frame = Columns<uint16_t>(6, std::vector<int>(6, 3000), std::vector<int>(6, 3000));
+  std::vector<uint16_t> scratch(frame.size());
+  ASSERT_TRUE(ConvertGmcy(frame.data(), scratch.data(), 6, 6, 4095));
+  for (uint32_t y = 0; y < 6; ++y)
+    for (uint32_t x = 0; x < 6; ++x)
+      EXPECT_EQ(frame[y * 6 + x], ((x ^ y) & 1) != 0 ? 4095 : 3000) << x << ", " << y;
+}
+
+TEST(GmcyConversion, FramesWithoutACompleteResultRowStayAsTheyAre) {
+  const struct {
+    uint32_t width, height;
+  } cases[] = {{3, 8}, {4, 5}, {0, 0}};
+  for (const auto& c : cases) {
+    std::vector<uint8_t> frame(size_t(c.width) * c.height + 1, 7), scratch(frame.size());
+    const std::vector<uint8_t> before = frame;
+    EXPECT_FALSE(ConvertGmcy(frame.data(), scratch.data(), c.width, c.height, 255)) << c.width << "x" << c.height;
+    EXPECT_EQ(frame, before);
+  }
+}
+
+// Copies of the raw frames the camera hands to its raw-data callback.
+struct RawFrames {
+  std::mutex mutex;
+  std::vector<std::vector<uint8_t>> frames;
+  static void Record(const void* data, const int32_t*, uint8_t, void* ctx) {
+    auto* self = static_cast<RawFrames*>(ctx);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    std::lock_guard<std::mutex> lock(self->mutex);
+    self->frames.emplace_back(bytes, bytes + 64 * 48);
+  }
+};
+
+void IgnoreEvent(unsigned, void*) {}
+
+class GmcyCameraTest : public SettingSlotsTest {};
+
+TEST_F(GmcyCameraTest, EveryFrameOfAComplementaryModelIsConvertedBeforeTheRawHook) {
+  const struct {
+    const char* name;
+    uint64_t flags;
+    bool converted;
+  } cases[] = {
+      {"8-bit complementary model", kFlagGmcy8, true},
+      {"plain colour model", 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlbSettings().output_format = 0;  // RGB24
+    ModelRecord record = ColourPlbRecord(c.flags);
+    record.bayer = 1;
+    record.wbgain = {256, 256, 256};
+    record.colormatrix = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    OpenPlb(record, camsim::PixelEncoding::kRaw8, 8);
+    RawFrames raw;
+    ASSERT_EQ(camera_->put_RawCallback(&RawFrames::Record, &raw), S_OK);
+    ASSERT_EQ(camera_->start(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &IgnoreEvent, nullptr, nullptr,
+                             nullptr, 0),
+              S_OK);
+    std::vector<uint8_t> image(64 * 48 * 3);
+    FrameInfo info{};
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(camera_->PullImageWait(3000, image.data(), 24, 0, &info), S_OK);
+    ASSERT_EQ(camera_->Stop(), S_OK);
+
+    // Each hooked frame is one the simulated camera sent, converted or not.
+    const uint64_t sent = streams_.back()->FramesSent();
+    std::lock_guard<std::mutex> lock(raw.mutex);
+    ASSERT_GE(raw.frames.size(), 4u);
+    for (const std::vector<uint8_t>& frame : raw.frames) {
+      bool matched = false;
+      for (uint64_t k = 0; k <= sent && !matched; ++k) {
+        std::vector<uint8_t> expected = streams_.back()->ExpectedFrame(k, k, 0);
+        expected.resize(64 * 48);
+        if (c.converted) {
+          std::vector<uint8_t> scratch(expected.size());
+          ASSERT_TRUE(ConvertGmcy(expected.data(), scratch.data(), 64, 48, 255));
+        }
+        matched = frame == expected;
+      }
+      EXPECT_TRUE(matched);
+    }
+    Ostrel_Close(reinterpret_cast<HOstrel>(camera_));
+    camera_ = nullptr;
+  }
+}
+
+}  // namespace
+}  // namespace ostrel::testing
