@@ -47,6 +47,8 @@ class ImageSlotsTest : public SettingSlotsTest {
                              &events_, nullptr, 0),
               S_OK);
   }
+  // Where the bases report to the camera object.
+  ImplCallback& Reports() { return *static_cast<TestPlbCamera*>(camera_); }
   // One grey image of the stream, `info` its size.
   Image Pull(FrameInfo* info = nullptr) {
     Image image(64 * 48 * 4);
@@ -475,6 +477,11 @@ TEST_F(ImageSlotsTest, WhiteBalanceOnceByRgbGains) {
   ASSERT_EQ(camera_->get_WhiteBalanceGain(gains), S_OK);
   EXPECT_EQ(log.gains, (std::array<int32_t, 3>{gains[0], gains[1], gains[2]}));
   EXPECT_TRUE(events_.Seen(OSTREL_EVENT_WBGAIN));
+  // A new stream does not report to the completion the last one was given.
+  ASSERT_EQ(camera_->Stop(), S_OK);
+  Start();
+  Reports().OnWhiteBalance(gains);
+  EXPECT_EQ(log.calls.load(), 1);
   ASSERT_EQ(camera_->Stop(), S_OK);
 }
 
@@ -507,6 +514,11 @@ TEST_F(ImageSlotsTest, WhiteBalanceOnceByTemperatureAndTint) {
   EXPECT_EQ(log.temp.load(), temp);
   EXPECT_EQ(log.tint.load(), tint);
   EXPECT_TRUE(events_.Seen(OSTREL_EVENT_TEMPTINT));
+  // The camera's own report after a restart finds no completion.
+  ASSERT_EQ(camera_->Stop(), S_OK);
+  Start();
+  Reports().OnTempTint(6500, 0);
+  EXPECT_EQ(log.calls.load(), 1);
   ASSERT_EQ(camera_->Stop(), S_OK);
 }
 
