@@ -15,11 +15,11 @@
 namespace ostrel::testing {
 namespace {
 
-class UpdateSlotsTest : public CameraSimTest {
+// A test camera opened on a simulated one, with its update interface.
+class UpdateFixture : public CameraSimTest {
  protected:
-  void SetUp() override {
-    AllowUnknownRequests();
-    camera_ = Open(PlugStreaming());
+  void OpenUpdate(const std::string& path) {
+    camera_ = Open(path);
     ASSERT_NE(camera_, nullptr);
     void* out = nullptr;
     ASSERT_EQ(camera_->QueryInterface(kIID_IUpdate, &out), S_OK);
@@ -29,10 +29,18 @@ class UpdateSlotsTest : public CameraSimTest {
     if (camera_ != nullptr) Ostrel_Close(reinterpret_cast<HOstrel>(static_cast<ICam*>(camera_)));
     CameraSimTest::TearDown();
   }
-  std::vector<camsim::Op> Refused(size_t mark) { return cameras_.back()->trace().Since(mark, camsim::OpKind::kUnknown); }
 
   TestCamera* camera_ = nullptr;
   IUpdate* update_ = nullptr;
+};
+
+class UpdateSlotsTest : public UpdateFixture {
+ protected:
+  void SetUp() override {
+    AllowUnknownRequests();
+    OpenUpdate(PlugStreaming());
+  }
+  std::vector<camsim::Op> Refused(size_t mark) { return cameras_.back()->trace().Since(mark, camsim::OpKind::kUnknown); }
 };
 
 TEST_F(UpdateSlotsTest, EachOperationSendsItsRequest) {
@@ -107,15 +115,9 @@ TEST_F(UpdateSlotsTest, OffsetsBeyondSixtyFourKibibytesKeepTheirHighBits) {
   EXPECT_EQ(chunks[1025].wire_index, 1);
 }
 
-}  // namespace
-}  // namespace ostrel::testing
-
-namespace ostrel::testing {
-namespace {
-
 // The same operations on a simulated camera whose sensor carries a 256 KiB flash in
 // two targets: what is written, read, erased and selected is what the flash holds.
-class UpdateFlashTest : public CameraSimTest {
+class UpdateFlashTest : public UpdateFixture {
  protected:
   void SetUp() override {
     const camsim::Profile* profile = camsim::FindProfile("SIMUSB3");
@@ -123,25 +125,13 @@ class UpdateFlashTest : public CameraSimTest {
     ModelRecord record = MakeTestRecord();
     record.pid0 = profile->product_id;
     UseRecords({record});
-    const std::string path = PlugStreaming(camsim::PixelEncoding::kRaw8, 8, 40, camsim::Delivery::kFreeRun, profile);
-    camera_ = Open(path);
-    ASSERT_NE(camera_, nullptr);
-    void* out = nullptr;
-    ASSERT_EQ(camera_->QueryInterface(kIID_IUpdate, &out), S_OK);
-    update_ = static_cast<IUpdate*>(out);
-  }
-  void TearDown() override {
-    if (camera_ != nullptr) Ostrel_Close(reinterpret_cast<HOstrel>(static_cast<ICam*>(camera_)));
-    CameraSimTest::TearDown();
+    OpenUpdate(PlugStreaming(camsim::PixelEncoding::kRaw8, 8, 40, camsim::Delivery::kFreeRun, profile));
   }
   camsim::SensorPersonality& Flash() { return *sim.Personality(*cameras_.back()); }
   std::vector<uint8_t> At(uint32_t offset, size_t n) {
     const std::vector<uint8_t> all = Flash().Flash();
     return {all.begin() + offset, all.begin() + offset + std::ptrdiff_t(n)};
   }
-
-  TestCamera* camera_ = nullptr;
-  IUpdate* update_ = nullptr;
 };
 
 TEST_F(UpdateFlashTest, PagesReachTheSelectedTargetAndReadBack) {
