@@ -99,10 +99,12 @@ TEST_F(BinningSlotsTest, SwitchOnAStoppedCamera) {
       {"a new method alone", nullptr, "sum", S_OK, "1x1", "sum", 1, 1, "put_Binning: ok, (null), sum"},
       {"an unknown value", "4x4", "sum", E_INVALIDARG, "1x1", "average", 1, 1, "put_Binning: bad, 4x4"},
       {"an unknown method", "2x2", "median", E_INVALIDARG, "1x1", "average", 1, 1, "put_Binning: bad, median"},
+      // A device text that names no factors must not give an empty frame.
+      {"a device value without factors", "full", nullptr, S_OK, "full", "average", 1, 1, "SetBin: bin = 1x1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    OpenWithModes({"1x1", "2x2", "3x2"}, {"average", "sum"});
+    OpenWithModes({"1x1", "2x2", "3x2", "full"}, {"average", "sum"});
     TraceCapture trace;
     g_private_flag = kFlagLevelNormal;
     const uint32_t applied = PlbSettings().binning_applied;

@@ -83,13 +83,14 @@ TEST(GmcyConversion, FramesWithoutACompleteResultRowStayAsTheyAre) {
 
 // Copies of the raw frames the camera hands to its raw-data callback.
 struct RawFrames {
+  size_t bytes = 64 * 48;
   std::mutex mutex;
   std::vector<std::vector<uint8_t>> frames;
   static void Record(const void* data, const int32_t*, uint8_t, void* ctx) {
     auto* self = static_cast<RawFrames*>(ctx);
     const auto* bytes = static_cast<const uint8_t*>(data);
     std::lock_guard<std::mutex> lock(self->mutex);
-    self->frames.emplace_back(bytes, bytes + 64 * 48);
+    self->frames.emplace_back(bytes, bytes + self->bytes);
   }
 };
 
@@ -101,20 +102,26 @@ TEST_F(GmcyCameraTest, EveryFrameOfAComplementaryModelIsConvertedBeforeTheRawHoo
   const struct {
     const char* name;
     uint64_t flags;
+    bool deep;  // RAW12 in 16-bit samples, else RAW8
     bool converted;
   } cases[] = {
-      {"8-bit complementary model", kFlagGmcy8, true},
-      {"plain colour model", 0, false},
+      {"8-bit complementary model", kFlagGmcy8, false, true},
+      {"plain colour model", 0, false, false},
+      // Neither routine knows 16-bit samples of another format: read as bytes they
+      // would be scrambled.
+      {"deeper samples of a plain format on a complementary model", kFlagGmcy8, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     PlbSettings().output_format = 0;  // RGB24
-    ModelRecord record = ColourPlbRecord(c.flags);
+    ModelRecord record = MakeTestPlbRecord(c.deep, c.flags);
+    record.info.flag &= ~kFlagMono;
     record.bayer = 1;
     record.wbgain = {256, 256, 256};
     record.colormatrix = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    OpenPlb(record, camsim::PixelEncoding::kRaw8, 8);
+    OpenPlb(record, c.deep ? camsim::PixelEncoding::kRaw16 : camsim::PixelEncoding::kRaw8, c.deep ? 12 : 8);
     RawFrames raw;
+    raw.bytes = size_t(64) * 48 * (c.deep ? 2 : 1);
     ASSERT_EQ(camera_->put_RawCallback(&RawFrames::Record, &raw), S_OK);
     ASSERT_EQ(camera_->start(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &IgnoreEvent, nullptr, nullptr,
                              nullptr, 0),
@@ -132,7 +139,7 @@ TEST_F(GmcyCameraTest, EveryFrameOfAComplementaryModelIsConvertedBeforeTheRawHoo
       bool matched = false;
       for (uint64_t k = 0; k <= sent && !matched; ++k) {
         std::vector<uint8_t> expected = streams_.back()->ExpectedFrame(k, k, 0);
-        expected.resize(64 * 48);
+        expected.resize(raw.bytes);
         if (c.converted) {
           std::vector<uint8_t> scratch(expected.size());
           ASSERT_TRUE(ConvertGmcy(expected.data(), scratch.data(), 64, 48, 255));
