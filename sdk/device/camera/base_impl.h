@@ -758,6 +758,9 @@ class BaseImpl : public ImplBase,
   std::atomic<uint32_t> front_full_{0}, back_full_{0}, pipeline_count_{0}, image_events_{0}, pulled_images_{0},
       still_events_{0}, pulled_stills_{0};
 
+  // The pipeline's time summed since the last timing line (verbose logging; pipeline
+  // thread only, reset by the start step).
+  uint64_t pipeline_time_ns_ = 0;
   uint8_t* push_block_ = nullptr;  // pipeline thread only
   // The complementary-colour conversion's scratch block: sized by the start step (the
   // binned resolution), used by the pipeline thread only.

@@ -111,9 +111,20 @@ void BaseImpl::PipelineAccept(FrontBuffer& buffer, BackBuffer* record, uint8_t* 
   if (!raw) {
     if (const OSTREL_RAW_CALLBACK callback = raw_cb_.load()) callback(buffer.data, region, format, raw_ctx_.load());
     if (raw_copy != nullptr) std::memcpy(raw_copy, buffer.data, size_t(width) * height * raw_format.bytes_per_pixel);
+    // With verbose logging the pipeline's time is summed and its mean per frame logged
+    // every 1000 frames.
+    const bool timed = LogVerbose();
+    const uint64_t began = timed ? win::SteadyNs() : 0;
     pipeline_->Process(buffer.data, buffer.filled, format, width, height, region,
                        std::max<uint8_t>(buffer.bin_factor, 1), buffer.info, image, second, snap);
-    ++pipeline_count_;
+    const uint32_t processed = ++pipeline_count_;
+    if (timed) {
+      pipeline_time_ns_ += win::SteadyNs() - began;
+      if (processed % 1000 == 0) {
+        OSTREL_TRACE_VERBOSE("%s: ms = %u", "DoPipeLine", unsigned(pipeline_time_ns_ / 1000 / 1000000));
+        pipeline_time_ns_ = 0;
+      }
+    }
   }
   if (Rotated(pipeline_->Rotation())) std::swap(header.biWidth, header.biHeight);
 

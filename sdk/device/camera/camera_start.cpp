@@ -188,6 +188,7 @@ HRESULT BaseImpl::startStep(bool start_camera) {
   trigger_count_ = 0;
   seen_frame_ = false;
   back_full_ = pipeline_count_ = front_full_ = pulled_images_ = 0;
+  pipeline_time_ns_ = 0;
 
   const uint32_t count = front_count + (config_->raw ? back_count : 0);
   const uint32_t made = Init(count, FrontBufferSize(), [this] { return BinByte(); });
