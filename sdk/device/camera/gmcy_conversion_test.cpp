@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+#include <utility>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -46,27 +50,87 @@ TEST(GmcyConversion, HandComputedRows) {
       {"alternating extremes clamp at both ends", std::vector<int>(8, 0), std::vector<int>(8, 255),
        {255, 254, 255, 254}, {254, 0, 254, 0}},
   };
+  // The mosaics repeat every two columns, so a wider frame repeats the rows' pairs:
+  // 4 columns take the per-sample path, 21 and 26 the eight-at-a-time one and its tail.
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<uint8_t> frame = Columns<uint8_t>(4, c.even, c.odd), scratch(frame.size());
-    ASSERT_TRUE(ConvertGmcy(frame.data(), scratch.data(), 4, 8, 255));
-    EXPECT_EQ(Row(frame, 4, 4), c.row4);
-    EXPECT_EQ(Row(frame, 4, 5), c.row5);
-    // The two rows at each end repeat their neighbours.
-    EXPECT_EQ(Row(frame, 4, 6), c.row4);
-    EXPECT_EQ(Row(frame, 4, 7), c.row5);
-    EXPECT_EQ(Row(frame, 4, 0), Row(frame, 4, 2));
-    EXPECT_EQ(Row(frame, 4, 1), Row(frame, 4, 3));
+    for (uint32_t width : {4u, 21u, 26u}) {
+      SCOPED_TRACE(std::string(c.name) + ", width " + std::to_string(width));
+      std::vector<uint8_t> frame = Columns<uint8_t>(width, c.even, c.odd), scratch(frame.size());
+      ASSERT_TRUE(ConvertGmcy(frame.data(), scratch.data(), width, 8, 255));
+      std::vector<uint8_t> row4, row5;
+      for (uint32_t x = 0; x < width; ++x) {
+        row4.push_back(c.row4[x & 1]);
+        row5.push_back(c.row5[x & 1]);
+      }
+      // The last column repeats the one two before it, whatever the width's parity.
+      row4.back() = row4[width - 3];
+      row5.back() = row5[width - 3];
+      EXPECT_EQ(Row(frame, width, 4), row4);
+      EXPECT_EQ(Row(frame, width, 5), row5);
+      // The two rows at each end repeat their neighbours.
+      EXPECT_EQ(Row(frame, width, 6), row4);
+      EXPECT_EQ(Row(frame, width, 7), row5);
+      EXPECT_EQ(Row(frame, width, 0), Row(frame, width, 2));
+      EXPECT_EQ(Row(frame, width, 1), Row(frame, width, 3));
+    }
+  }
+}
+
+// The conversion written out sample by sample in floating point, for frames whose
+// results nobody computed by hand.
+template <typename T>
+std::vector<T> Reference(const std::vector<T>& s, uint32_t w, uint32_t h, int max) {
+  auto at = [&](uint32_t y, uint32_t x) { return double(s[size_t(y) * w + x]); };
+  std::vector<T> d(s.size());
+  for (uint32_t i = 0; i + 2 < h; ++i) {
+    for (uint32_t j = 1; j + 1 < w; ++j) {
+      const double t = std::floor((at(i, j - 1) + at(i, j + 1)) / 2) - at(i, j);
+      const double u = std::floor((at(i + 2, j - 1) + at(i + 2, j + 1)) / 2) - at(i + 2, j);
+      const double hh = std::floor((at(i, j) + at(i, j + 1) + at(i + 2, j) + at(i + 2, j + 1)) / 4);
+      double x = (i % 4 == 0 || i % 4 == 3) ? u : t, y = (i % 4 == 0 || i % 4 == 3) ? t : u;
+      if (j % 2 == 1) x = -x, y = -y;
+      double v;
+      if (i % 2 == 1 && j % 2 == 1) v = hh - 2 * y - std::floor(x / 2);
+      else if (i % 2 == 1 || j % 2 == 1) v = 2 * hh - x + y;
+      else v = hh + std::floor(y / 2) + 2 * x;
+      d[size_t(i) * w + j] = T(std::clamp(v, 0.0, double(max)));
+    }
+    d[size_t(i) * w] = d[size_t(i) * w + 2];
+    d[size_t(i) * w + w - 1] = d[size_t(i) * w + w - 3];
+  }
+  for (uint32_t i : {0u, 1u}) std::copy_n(d.begin() + (i + 2) * w, w, d.begin() + i * w);
+  for (uint32_t i : {h - 2, h - 1}) std::copy_n(d.begin() + (i - 2) * w, w, d.begin() + i * w);
+  return d;
+}
+
+TEST(GmcyConversion, NoisyFramesMatchTheConversionWrittenOut) {
+  std::mt19937 rng(11);
+  for (const auto& [w, h] : {std::pair{37u, 9u}, std::pair{64u, 12u}, std::pair{9u, 6u}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    std::vector<uint8_t> f8(size_t(w) * h), s8(f8.size());
+    std::vector<uint16_t> f16(f8.size()), s16(f8.size());
+    for (size_t k = 0; k < f8.size(); ++k) {
+      f8[k] = uint8_t(rng());
+      f16[k] = uint16_t(rng() % 4096);
+    }
+    const std::vector<uint8_t> r8 = Reference(f8, w, h, 255);
+    const std::vector<uint16_t> r16 = Reference(f16, w, h, 4095);
+    ASSERT_TRUE(ConvertGmcy(f8.data(), s8.data(), w, h, 255));
+    ASSERT_TRUE(ConvertGmcy(f16.data(), s16.data(), w, h, 4095));
+    EXPECT_EQ(f8, r8);
+    EXPECT_EQ(f16, r16);
   }
 }
 
 TEST(GmcyConversion, TwelveBitSamplesClampAtTheirLargestValue) {
-  std::vector<uint16_t> frame = Columns<uint16_t>(6, std::vector<int>(6, 3000), std::vector<int>(6, 3000));
-  std::vector<uint16_t> scratch(frame.size());
-  ASSERT_TRUE(ConvertGmcy(frame.data(), scratch.data(), 6, 6, 4095));
-  for (uint32_t y = 0; y < 6; ++y)
-    for (uint32_t x = 0; x < 6; ++x)
-      EXPECT_EQ(frame[y * 6 + x], ((x ^ y) & 1) != 0 ? 4095 : 3000) << x << ", " << y;
+  for (uint32_t width : {6u, 22u}) {
+    std::vector<uint16_t> frame = Columns<uint16_t>(width, std::vector<int>(6, 3000), std::vector<int>(6, 3000));
+    std::vector<uint16_t> scratch(frame.size());
+    ASSERT_TRUE(ConvertGmcy(frame.data(), scratch.data(), width, 6, 4095));
+    for (uint32_t y = 0; y < 6; ++y)
+      for (uint32_t x = 0; x < width; ++x)
+        EXPECT_EQ(frame[y * width + x], ((x ^ y) & 1) != 0 ? 4095 : 3000) << x << ", " << y << " of " << width;
+  }
 }
 
 TEST(GmcyConversion, FramesWithoutACompleteResultRowStayAsTheyAre) {
