@@ -2,3 +2,13 @@
 # callback (identity pipeline): frames per second and grab-to-callback latency, next to
 # a memcpy of the same bytes.
 ostrel_add_bench(camera_bench SOURCES camera_bench.cpp LIBS ostrel_camera_testing)
+
+# The complementary-colour conversion next to OpenCV's bilinear Bayer conversion and
+# memcpy of the same frame (compiled in directly: the routine needs nothing else).
+if(TARGET bench_opencv)
+  ostrel_add_bench(gmcy_conversion_bench SOURCES gmcy_conversion_bench.cpp
+    ${PROJECT_SOURCE_DIR}/sdk/device/camera/gmcy_conversion.cpp LIBS bench_opencv)
+  target_include_directories(gmcy_conversion_bench PRIVATE ${PROJECT_SOURCE_DIR}/sdk)
+else()
+  message(STATUS "OpenCV core/imgproc not found: gmcy_conversion_bench is skipped")
+endif()

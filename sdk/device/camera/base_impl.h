@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "device/camera/caller_hook.h"
 #include "device/camera/camera_interfaces.h"
@@ -110,6 +111,9 @@ inline constexpr uint64_t kFlagMonochrome = 0x10ULL;
 inline constexpr uint64_t kFlagHardwareEvents = 1ULL << 42;
 inline constexpr uint64_t kFlagLens = 0x800000ULL;
 inline constexpr uint64_t kFlagPreciseFrameRate = 1ULL << 38;
+// Complementary-colour sensors: 8-bit (bit 32) or 12-bit (bit 33) samples.
+inline constexpr uint64_t kFlagGmcy8 = 1ULL << 32;
+inline constexpr uint64_t kFlagGmcy12 = 1ULL << 33;
 
 inline constexpr HRESULT kWrongThread = int32_t(0x8001010Eu);
 inline constexpr HRESULT kTimeout = int32_t(0x8001011Fu);
@@ -299,6 +303,37 @@ class BaseImpl : public ImplBase,
   HRESULT get_Roi(uint32_t* x, uint32_t* y, uint32_t* width, uint32_t* height) override;
   HRESULT put_RoiN(const uint32_t* x, const uint32_t* y, const uint32_t* width, const uint32_t* height,
                    uint32_t count) override;
+  // The device's binning modes (binning_slots.cpp).
+  HRESULT get_BinningNumber() override;
+  HRESULT get_BinningValue(uint32_t index, const char** value) override;
+  HRESULT get_BinningMethod(uint32_t index, const char** method) override;
+  HRESULT get_Binning(const char** value, const char** method) override;
+  HRESULT put_Binning(const char* value, const char* method) override;
+  // Model and format queries, and slots that are an option or another slot
+  // (format_query_slots.cpp).
+  HRESULT get_BitDepth(int32_t* deep) override;
+  HRESULT put_BitDepth(int32_t value) override;
+  HRESULT get_PixelFormat(int32_t* format) override;
+  HRESULT put_PixelFormat(int32_t format) override;
+  HRESULT put_Temperature(int16_t target) override;
+  HRESULT get_ModelFlags(uint64_t* flags) override;
+  HRESULT get_PixelSize(uint32_t index, float* x, float* y) override;
+  HRESULT get_PixelFormatSupport(int8_t index, int32_t* format) override;
+  HRESULT get_DevicePixelFormats(int8_t index, uint32_t* format) override;
+  // Requests handed on nearly as they come (device_request_slots.cpp).
+  HRESULT VenReq(uint8_t scramble, uint8_t request, uint8_t direction, uint16_t value, uint16_t index, void* buffer,
+                 uint32_t length, uint32_t* transferred) override;
+  HRESULT SetHwEvent(uint32_t type, int32_t on, int32_t value) override;
+  HRESULT put_SelfTrigger(const void* settings) override;
+  HRESULT get_SelfTrigger(void* settings) override;
+  HRESULT get_FocusMotor(void* record) override;
+  HRESULT ResetDefect() override;
+  // Raw pipes and the serial channel (pipe_slots.cpp).
+  HRESULT read_UART(uint8_t* buffer, uint32_t length) override;
+  HRESULT write_UART(const uint8_t* buffer, uint32_t length) override;
+  HRESULT read_Pipe(uint32_t pipe, void* buffer, uint32_t length) override;
+  HRESULT write_Pipe(uint32_t pipe, const void* buffer, uint32_t length) override;
+  HRESULT feed_Pipe(uint32_t pipe) override;
   // I/O lines (io_control.cpp).
   HRESULT IoControl(uint32_t line, uint32_t type, int32_t value, int32_t* out) override;
   // The model's I/O part (a second base of USB drivers); set by the handle class
@@ -502,7 +537,7 @@ class BaseImpl : public ImplBase,
   int32_t PriPreviewFrame(FrontBuffer& buffer);
   // Answers a region change: stopped 0 when changed, else 1; running and changed, the
   // stream restarts without restarting the sensor (setting_slots_roi.cpp).
-  HRESULT ApplyRegionChange(PlBase& base, bool changed, const char* tag);
+  HRESULT ApplyRegionChange(bool changed, const char* tag);
   // Sets or clears flip bits (1 horizontal, 2 vertical) of the pipeline (setting_slots.cpp).
   HRESULT PutFlip(uint8_t bits, int32_t on);
   HRESULT GetFlip(uint8_t bits, int32_t* on);
@@ -536,6 +571,9 @@ class BaseImpl : public ImplBase,
     const int32_t* region = nullptr;  // rect, for a cropped frame
   };
   PreparedFrame PrepareRawFrame(FrontBuffer& buffer);
+  // Complementary-colour models: the delivered window (`width` x `height` samples)
+  // becomes an RGB Bayer mosaic through the conversion scratch block.
+  void ConvertComplementary(FrontBuffer& buffer, uint32_t width, uint32_t height);
   void PipelineAccept(FrontBuffer& buffer, BackBuffer* record, uint8_t* image, void* second, void* raw_copy,
                       bool snap);
   void DeliverStreamStill(FrontBuffer& buffer, const SnapRequest& request);
@@ -587,6 +625,14 @@ class BaseImpl : public ImplBase,
   void reset_backbuffer();
   void FreeBackBuffers();
   bool OnWorkerThread() const;
+  // Whether any of the four worker threads exists (the frame size may not change then).
+  bool WorkerThreadsExist() const;
+  // The common checks of the pipe transfers: buffer, length, an open device.
+  HRESULT PipeReady(const void* buffer, uint32_t length);
+  // One serial-channel transfer through the device part or the I/O part.
+  HRESULT Uart(bool write, uint8_t* read_to, const uint8_t* write_from, uint32_t length);
+  // One text of the device's binning values or methods.
+  HRESULT BinningText(bool method, uint32_t index, const char** text);
   HRESULT TriggerOne(uint16_t count, const char* tag);
 
   // Storage (camera_storage.cpp): one transfer in the window starting at
@@ -637,6 +683,8 @@ class BaseImpl : public ImplBase,
   std::atomic<uint8_t> bin_byte_{1};
   std::atomic<int32_t> grab_priority_{-1}, pipeline_priority_{-1};  // each written by its own thread
   bool hardware_events_wanted_ = false;
+  // Option 5: a histogram request serves every image (read when the request is made).
+  std::atomic<bool> histogram_wanted_{false};
   std::atomic<bool> zero_padding_{false};
   std::atomic<uint32_t> no_frame_timeout_{0};
   // Option 63: Stop writes the configuration back to its source.
@@ -710,7 +758,13 @@ class BaseImpl : public ImplBase,
   std::atomic<uint32_t> front_full_{0}, back_full_{0}, pipeline_count_{0}, image_events_{0}, pulled_images_{0},
       still_events_{0}, pulled_stills_{0};
 
+  // The pipeline's time summed since the last timing line (verbose logging; pipeline
+  // thread only, reset by the start step).
+  uint64_t pipeline_time_ns_ = 0;
   uint8_t* push_block_ = nullptr;  // pipeline thread only
+  // The complementary-colour conversion's scratch block: sized by the start step (the
+  // binned resolution), used by the pipeline thread only.
+  std::vector<uint8_t> gmcy_scratch_;
   uint32_t push_block_size_ = 0;
   // The resolution a still capture switched away from (pipeline thread only).
   uint8_t video_resolution_ = 0;

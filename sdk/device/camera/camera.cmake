@@ -3,6 +3,7 @@
 # Part of ostrel_device (the load step registers the open road).
 target_sources(ostrel_device PRIVATE
   camera/base_impl.cpp
+  camera/binning_slots.cpp
   camera/camera_control.cpp
   camera/camera_delivery.cpp
   camera/camera_enum.cpp
@@ -22,14 +23,18 @@ target_sources(ostrel_device PRIVATE
   camera/camera_options_thermal.cpp
   camera/camera_options_features.cpp
   camera/correction_slots.cpp
+  camera/device_request_slots.cpp
   camera/camera_plbase_slots.cpp
   camera/camera_start.cpp
   camera/camera_storage.cpp
+  camera/format_query_slots.cpp
   camera/frame_formats.cpp
   camera/frame_window.cpp
+  camera/gmcy_conversion.cpp
   camera/front_buffer.cpp
   camera/io_control.cpp
   camera/named_values.cpp
+  camera/pipe_slots.cpp
   camera/plbase_pipeline.cpp
   camera/preset_slots.cpp
   camera/setting_slots.cpp
@@ -97,3 +102,13 @@ ostrel_add_test(camera_options_sensor_test LABELS ostrel-api threads
   SOURCES camera/camera_options_sensor_test.cpp LIBS ostrel_camera_testing)
 ostrel_add_test(frame_hook_test LABELS ostrel-api threads
   SOURCES camera/frame_hook_test.cpp LIBS ostrel_camera_testing)
+
+# The device's binning modes, raw pipes and serial channel, complementary-colour frames.
+ostrel_add_test(binning_slots_test LABELS ostrel-api threads
+  SOURCES camera/binning_slots_test.cpp LIBS ostrel_camera_testing)
+ostrel_add_test(pipe_slots_test LABELS ostrel-api
+  SOURCES camera/pipe_slots_test.cpp LIBS ostrel_camera_testing)
+ostrel_add_test(device_slots_test LABELS ostrel-api threads
+  SOURCES camera/device_slots_test.cpp LIBS ostrel_camera_testing)
+ostrel_add_test(gmcy_conversion_test LABELS ostrel-api threads
+  SOURCES camera/gmcy_conversion_test.cpp LIBS ostrel_camera_testing)

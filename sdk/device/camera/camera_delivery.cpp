@@ -3,6 +3,7 @@
 // the pull slots that copy a back buffer into the caller's buffer.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "base/config/implcfg.h"
 #include "base/log/trace_log.h"
@@ -11,6 +12,7 @@
 #include "device/camera/base_impl.h"
 #include "device/camera/frame_formats.h"
 #include "device/camera/frame_window.h"
+#include "device/camera/gmcy_conversion.h"
 #include "kernels/binning.h"
 #include "win/clock.h"
 
@@ -40,7 +42,11 @@ bool Rotated(int32_t rotation) { return rotation == 90 || rotation == 270; }
 BaseImpl::PreparedFrame BaseImpl::PrepareRawFrame(FrontBuffer& buffer) {
   uint32_t width = 0, height = 0;
   BinnedResolution(width, height);
-  const FrameWindow cut = CutFrameWindow(buffer, width, height, [&] { pipeline_->UnpackedFrameStep(buffer); });
+  std::function<void(uint32_t, uint32_t)> convert;
+  if ((ModelFlags() & (kFlagGmcy8 | kFlagGmcy12)) != 0)
+    convert = [&](uint32_t w, uint32_t h) { ConvertComplementary(buffer, w, h); };
+  const FrameWindow cut =
+      CutFrameWindow(buffer, width, height, [&] { pipeline_->UnpackedFrameStep(buffer); }, convert);
   // A window the frame cannot have is the device's fault: the frame goes on whole.
   if (!cut.ok) OSTREL_TRACE_ERROR("%s: bad window, roi = (%d, %d, %d, %d)", "pipeline_accept", buffer.roi[0],
                                   buffer.roi[1], buffer.roi[2], buffer.roi[3]);
@@ -67,6 +73,22 @@ BaseImpl::PreparedFrame BaseImpl::PrepareRawFrame(FrontBuffer& buffer) {
   return prepared;
 }
 
+// GMCY12 frames take the 12-bit routine, one-byte formats the 8-bit one. Deeper
+// samples of another format are no mosaic either routine knows: reading them as bytes
+// would scramble the frame, so they go on as they are.
+void BaseImpl::ConvertComplementary(FrontBuffer& buffer, uint32_t width, uint32_t height) {
+  constexpr uint8_t kGmcy12Format = 10;
+  const size_t pixels = size_t(width) * height;
+  if (buffer.pixel_format == kGmcy12Format) {
+    if (gmcy_scratch_.size() < pixels * 2 || buffer.capacity < pixels * 2) return;
+    ConvertGmcy(reinterpret_cast<uint16_t*>(buffer.data), reinterpret_cast<uint16_t*>(gmcy_scratch_.data()), width,
+                height, 4095);
+  } else if (RawFormatOf(buffer.pixel_format).bytes_per_pixel == 1) {
+    if (gmcy_scratch_.size() < pixels || buffer.capacity < pixels) return;
+    ConvertGmcy(buffer.data, gmcy_scratch_.data(), width, height, 255);
+  }
+}
+
 void BaseImpl::HookSkippedFrame(FrontBuffer& buffer) {
   const OSTREL_RAW_CALLBACK callback = raw_cb_.load();
   if (callback == nullptr) return;
@@ -89,9 +111,20 @@ void BaseImpl::PipelineAccept(FrontBuffer& buffer, BackBuffer* record, uint8_t* 
   if (!raw) {
     if (const OSTREL_RAW_CALLBACK callback = raw_cb_.load()) callback(buffer.data, region, format, raw_ctx_.load());
     if (raw_copy != nullptr) std::memcpy(raw_copy, buffer.data, size_t(width) * height * raw_format.bytes_per_pixel);
+    // With verbose logging the pipeline's time is summed and its mean per frame logged
+    // every 1000 frames.
+    const bool timed = LogVerbose();
+    const uint64_t began = timed ? win::SteadyNs() : 0;
     pipeline_->Process(buffer.data, buffer.filled, format, width, height, region,
                        std::max<uint8_t>(buffer.bin_factor, 1), buffer.info, image, second, snap);
-    ++pipeline_count_;
+    const uint32_t processed = ++pipeline_count_;
+    if (timed) {
+      pipeline_time_ns_ += win::SteadyNs() - began;
+      if (processed % 1000 == 0) {
+        OSTREL_TRACE_VERBOSE("%s: ms = %u", "DoPipeLine", unsigned(pipeline_time_ns_ / 1000 / 1000000));
+        pipeline_time_ns_ = 0;
+      }
+    }
   }
   if (Rotated(pipeline_->Rotation())) std::swap(header.biWidth, header.biHeight);
 

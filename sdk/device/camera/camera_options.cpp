@@ -204,6 +204,7 @@ int32_t BaseImpl::OptionValue(uint32_t option) {
     case 1: return int32_t(no_frame_timeout_.load());
     case 2: return thread_priority_.load();
     case 4: return config_->raw ? 1 : 0;
+    case 5: return histogram_wanted_.load() ? 1 : 0;
     case 11: {
       const uint8_t mode = device_->m_trigger_mode.load();
       return mode == 2 && device_->m_mixed_trigger.load() != 0 ? 3 : mode;
@@ -227,6 +228,7 @@ void BaseImpl::SetOptionValue(uint32_t option, int32_t value) {
     case 1: no_frame_timeout_ = uint32_t(value); break;
     case 2: thread_priority_ = value; break;
     case 4: config_->raw = value != 0; break;
+    case 5: histogram_wanted_ = value != 0; break;
     case 11: SetTriggerOption(value); break;
     case 17: SetRateLimit(uint32_t(value)); break;
     case 23: SetBinningOption(value); break;

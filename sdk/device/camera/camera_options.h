@@ -73,6 +73,9 @@ inline constexpr OptionRow kObjectOptions[] = {
     {1, "%s: noframe timeout = %d", 0, kMaxInt, 0, S_OK, S_OK, -1},
     {2, "%s: thread priority = %d", 0, 3, 0, S_OK, S_OK, -1},
     {3, nullptr, 0, 0, 0, E_INVALIDARG, E_INVALIDARG, -1},
+    // The histogram request (GetHistogram) serves every image instead of the next one;
+    // kept without comparing, so setting the value in force answers 0 too.
+    {5, "%s: histogram = %d", 0, 1, kOptionFlag, S_OK, S_OK, -1},
     // Raw frames bypass the image pipeline; the front buffers grow by the back count.
     {4, "%s: raw = %d", 0, 1, kOptionStoppedOnly | kOptionFlag, S_OK, S_OK, -1, nullptr, nullptr,
      "%s: raw, failed by started"},

@@ -112,6 +112,9 @@ HRESULT BaseImpl::start(OSTREL_DATA_CALLBACK v1, OSTREL_DATA_CALLBACK_V2 v2, OST
   data_ext_ = ext;
   provider_ = provider;
   data_ctx_ = data_ctx;
+  // White balance completions belong to the stream that asked for them.
+  awb_once_cb_.Set(nullptr, nullptr);
+  awb_init_cb_.Set(nullptr, nullptr);
   window_ = nullptr;
   message_ = 0;
   if (event != nullptr || event_ext != nullptr) {
@@ -185,12 +188,18 @@ HRESULT BaseImpl::startStep(bool start_camera) {
   trigger_count_ = 0;
   seen_frame_ = false;
   back_full_ = pipeline_count_ = front_full_ = pulled_images_ = 0;
+  pipeline_time_ns_ = 0;
 
   const uint32_t count = front_count + (config_->raw ? back_count : 0);
   const uint32_t made = Init(count, FrontBufferSize(), [this] { return BinByte(); });
   if (made < count) OSTREL_TRACE_ERROR("%s: failed to malloc front buffer, %d", "init_frontbuffer", int(made));
   // Without a single front buffer the grab thread would wait for one forever.
   if (made == 0) return E_OUTOFMEMORY;
+  if ((ModelFlags() & (kFlagGmcy8 | kFlagGmcy12)) != 0) {
+    uint32_t w = 0, h = 0;
+    BinnedResolution(w, h);
+    gmcy_scratch_.assign(size_t(w) * h * ((ModelFlags() & kFlagGmcy12) != 0 ? 2 : 1), 0);
+  }
 
   free_event.Set();
   full_event.Reset();

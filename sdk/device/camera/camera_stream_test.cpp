@@ -149,6 +149,22 @@ TEST_F(StreamTest, PushFormsDeliverConsecutiveFramesWithTheirHeaders) {
   }
 }
 
+TEST_F(StreamTest, VerboseLoggingTimesThePipelineEveryThousandFrames) {
+  TraceCapture trace;
+  g_private_flag = kFlagLevelVerbose;
+  OpenStreaming(PixelEncoding::kRaw8, 8, 1);
+  Seen& seen = NewSeen();
+  seen.wanted = 1000;
+  ASSERT_EQ(StartPush(seen, 4), S_OK);
+  ASSERT_EQ(seen.enough.Wait(60000), WAIT_OBJECT_0);
+  ASSERT_EQ(camera_->Stop(), S_OK);
+  const uint32_t processed = camera_->statistics().pipeline;
+  ASSERT_GE(processed, 1000u);
+  // The virtual clock stands still while the pipeline works: a mean of 0 ms.
+  EXPECT_EQ(trace.Count("DoPipeLine: ms = 0"), processed / 1000);
+  EXPECT_EQ(trace.Count("DoPipeLine: "), processed / 1000);
+}
+
 TEST_F(StreamTest, PullByCallbackAndByWindowMessage) {
   OpenStreaming();
   Seen& seen = NewSeen();

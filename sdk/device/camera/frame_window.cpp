@@ -16,7 +16,8 @@ uint32_t Extent(int32_t from, int32_t to) { return to > from ? uint32_t(to - fro
 }  // namespace
 
 FrameWindow CutFrameWindow(FrontBuffer& buffer, uint32_t width, uint32_t height,
-                           const std::function<void()>& after_unpack) {
+                           const std::function<void()>& after_unpack,
+                           const std::function<void(uint32_t, uint32_t)>& convert) {
   FrameWindow out;
   out.width = width;
   out.height = height;
@@ -50,6 +51,7 @@ FrameWindow CutFrameWindow(FrontBuffer& buffer, uint32_t width, uint32_t height,
     out.unpacked = true;
     if (after_unpack) after_unpack();
   }
+  if (convert) convert(ww, wh);
   if (!buffer.cropped) return out;
   const uint32_t bpp = RawFormatOf(buffer.pixel_format).bytes_per_pixel;
   const uint32_t rw = Extent(r[0], r[2]), rh = Extent(r[1], r[3]);

@@ -21,11 +21,13 @@ struct FrameWindow {
 };
 
 // `width` x `height`: the binned resolution. A cropped frame's window (all zero: the
-// whole binned frame) is unpacked, `after_unpack` runs on the unpacked window, and
-// the window is cut to the region; an uncropped frame is only unpacked. A region
+// whole binned frame) is unpacked, `after_unpack` runs on the unpacked window,
+// `convert` (when set) runs on every window with its width and height, and the window
+// is cut to the region; an uncropped frame is only unpacked and converted. A region
 // outside the window, a window larger than the binned frame or a packed frame its
 // block cannot hold unpacked leaves the block untouched (ok false).
 FrameWindow CutFrameWindow(FrontBuffer& buffer, uint32_t width, uint32_t height,
-                           const std::function<void()>& after_unpack);
+                           const std::function<void()>& after_unpack,
+                           const std::function<void(uint32_t, uint32_t)>& convert = nullptr);
 
 }  // namespace ostrel

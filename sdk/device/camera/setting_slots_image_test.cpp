@@ -47,6 +47,8 @@ class ImageSlotsTest : public SettingSlotsTest {
                              &events_, nullptr, 0),
               S_OK);
   }
+  // Where the bases report to the camera object.
+  ImplCallback& Reports() { return *static_cast<TestPlbCamera*>(camera_); }
   // One grey image of the stream, `info` its size.
   Image Pull(FrameInfo* info = nullptr) {
     Image image(64 * 48 * 4);
@@ -280,6 +282,40 @@ TEST_F(ImageSlotsTest, HistogramOfTheNextImageComesOnce) {
   ASSERT_EQ(camera_->Stop(), S_OK);
 }
 
+TEST_F(ImageSlotsTest, HistogramOptionDecidesBetweenTheNextImageAndEveryImage) {
+  const struct {
+    const char* name;
+    int32_t option;  // value given to option 5 before the request
+    int32_t kept;    // what the option reads back
+    bool every;
+  } cases[] = {
+      {"option off: the next image only", 0, 0, false},
+      {"option on: every image", 1, 1, true},
+      {"any non-zero value is on", 7, 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenPlb(MakeTestPlbRecord(), camsim::PixelEncoding::kRaw8, 8);
+    // Set twice: the value in force is not compared, both answer 0.
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(camera_->put_Option(5, c.option), S_OK);
+    int32_t kept = -1;
+    ASSERT_EQ(camera_->get_Option(5, &kept), S_OK);
+    EXPECT_EQ(kept, c.kept);
+    Start();
+    HistogramLog log;
+    ASSERT_EQ(camera_->GetHistogram(&HistogramLog::Float, &log), S_OK);
+    // Images already waiting when the request came were not counted.
+    for (int i = 0; i < 10; ++i) Pull();
+    if (c.every)
+      EXPECT_GE(log.calls(), 5u);
+    else
+      EXPECT_EQ(log.calls(), 1u);
+    ASSERT_EQ(camera_->Stop(), S_OK);
+    Ostrel_Close(reinterpret_cast<HOstrel>(camera_));
+    camera_ = nullptr;
+  }
+}
+
 TEST_F(ImageSlotsTest, SecondHistogramFormCountsEveryImageUntilRemoved) {
   OpenPlb(MakeTestPlbRecord(), camsim::PixelEncoding::kRaw8, 8);
   HistogramLog log;
@@ -441,6 +477,11 @@ TEST_F(ImageSlotsTest, WhiteBalanceOnceByRgbGains) {
   ASSERT_EQ(camera_->get_WhiteBalanceGain(gains), S_OK);
   EXPECT_EQ(log.gains, (std::array<int32_t, 3>{gains[0], gains[1], gains[2]}));
   EXPECT_TRUE(events_.Seen(OSTREL_EVENT_WBGAIN));
+  // A new stream does not report to the completion the last one was given.
+  ASSERT_EQ(camera_->Stop(), S_OK);
+  Start();
+  Reports().OnWhiteBalance(gains);
+  EXPECT_EQ(log.calls.load(), 1);
   ASSERT_EQ(camera_->Stop(), S_OK);
 }
 
@@ -473,6 +514,11 @@ TEST_F(ImageSlotsTest, WhiteBalanceOnceByTemperatureAndTint) {
   EXPECT_EQ(log.temp.load(), temp);
   EXPECT_EQ(log.tint.load(), tint);
   EXPECT_TRUE(events_.Seen(OSTREL_EVENT_TEMPTINT));
+  // The camera's own report after a restart finds no completion.
+  ASSERT_EQ(camera_->Stop(), S_OK);
+  Start();
+  Reports().OnTempTint(6500, 0);
+  EXPECT_EQ(log.calls.load(), 1);
   ASSERT_EQ(camera_->Stop(), S_OK);
 }
 

@@ -12,7 +12,6 @@
 #include "base/sensor/cam.h"
 #include "device/camera/base_impl.h"
 #include "device/camera/camera_pipeline.h"
-#include "pipeline/pipeline.h"
 
 namespace ostrel {
 
@@ -80,7 +79,7 @@ HRESULT BaseImpl::put_Roi(uint32_t x, uint32_t y, uint32_t width, uint32_t heigh
     }
   }
 
-  return ApplyRegionChange(*base, base->SetRoi(rect), "put_Roi");
+  return ApplyRegionChange(base->SetRoi(rect), "put_Roi");
 }
 
 void BaseImpl::RestoreRoi() {
@@ -97,7 +96,7 @@ void BaseImpl::RestoreRoi() {
   put_Roi(uint32_t(x), uint32_t(y), uint32_t(width), uint32_t(height));
 }
 
-HRESULT BaseImpl::ApplyRegionChange(PlBase& base, bool changed, const char* tag) {
+HRESULT BaseImpl::ApplyRegionChange(bool changed, const char* tag) {
   if (!started()) return changed ? S_OK : S_FALSE;
   if (!changed) return S_FALSE;
   stopStep();
@@ -106,11 +105,7 @@ HRESULT BaseImpl::ApplyRegionChange(PlBase& base, bool changed, const char* tag)
   // precise frame rate) is set whichever thread got there first.
   if (device_ != nullptr) device_->m_roi_changed = 1;
   // Corrections measured on another region no longer fit the frame.
-  if (Pipeline* p = base.pipeline(); p != nullptr) {
-    PL_SetFfcStatus(p, 0xFFFFFFFFu);
-    PL_SetDfcStatus(p, 0xFFFFFFFFu);
-    PL_SetFpncStatus(p, 0xFFFFFFFFu);
-  }
+  ResetCorrections();
   const HRESULT hr = startStep(false);
   if (FAILED(hr)) return hr;
   OSTREL_TRACE("%s: ok", tag);
@@ -150,7 +145,7 @@ HRESULT BaseImpl::put_RoiN(const uint32_t* x, const uint32_t* y, const uint32_t*
     if (checked < 0) return checked;
   }
   if (started() && OnWorkerThread()) return kWrongThread;
-  return ApplyRegionChange(*base, base->SetRoiList(bounding, rects.data(), count), "put_RoiN");
+  return ApplyRegionChange(base->SetRoiList(bounding, rects.data(), count), "put_RoiN");
 }
 
 HRESULT BaseImpl::get_Roi(uint32_t* x, uint32_t* y, uint32_t* width, uint32_t* height) {

@@ -19,8 +19,7 @@ HRESULT BaseImpl::put_eSize(uint32_t index) {
     OSTREL_TRACE_ERROR("%s: bad, %u", "put_eSize", index);
     return E_INVALIDARG;
   }
-  if (started() || grab_thread_ != nullptr || pipeline_thread_ != nullptr || callback_thread_ != nullptr ||
-      event_thread_ != nullptr) {
+  if (started() || WorkerThreadsExist()) {
     OSTREL_TRACE_ERROR("%s: unexpected", "put_eSize");
     return E_UNEXPECTED;
   }

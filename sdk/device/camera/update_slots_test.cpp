@@ -3,19 +3,23 @@
 // requests: it refuses them, which shows how each operation answers a failure.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "camsim/op_trace.h"
+#include "camsim/profile.h"
+#include "camsim/sensor_personality.h"
 #include "device/camera/testing/camera_test_support.h"
+#include "win/clock.h"
 
 namespace ostrel::testing {
 namespace {
 
-class UpdateSlotsTest : public CameraSimTest {
+// A test camera opened on a simulated one, with its update interface.
+class UpdateFixture : public CameraSimTest {
  protected:
-  void SetUp() override {
-    AllowUnknownRequests();
-    camera_ = Open(PlugStreaming());
+  void OpenUpdate(const std::string& path) {
+    camera_ = Open(path);
     ASSERT_NE(camera_, nullptr);
     void* out = nullptr;
     ASSERT_EQ(camera_->QueryInterface(kIID_IUpdate, &out), S_OK);
@@ -25,10 +29,18 @@ class UpdateSlotsTest : public CameraSimTest {
     if (camera_ != nullptr) Ostrel_Close(reinterpret_cast<HOstrel>(static_cast<ICam*>(camera_)));
     CameraSimTest::TearDown();
   }
-  std::vector<camsim::Op> Refused(size_t mark) { return cameras_.back()->trace().Since(mark, camsim::OpKind::kUnknown); }
 
   TestCamera* camera_ = nullptr;
   IUpdate* update_ = nullptr;
+};
+
+class UpdateSlotsTest : public UpdateFixture {
+ protected:
+  void SetUp() override {
+    AllowUnknownRequests();
+    OpenUpdate(PlugStreaming());
+  }
+  std::vector<camsim::Op> Refused(size_t mark) { return cameras_.back()->trace().Since(mark, camsim::OpKind::kUnknown); }
 };
 
 TEST_F(UpdateSlotsTest, EachOperationSendsItsRequest) {
@@ -101,6 +113,62 @@ TEST_F(UpdateSlotsTest, OffsetsBeyondSixtyFourKibibytesKeepTheirHighBits) {
   EXPECT_EQ(chunks[1024].wire_index, 1);
   EXPECT_EQ(chunks[1025].wire_value, 64);  // offset 65600
   EXPECT_EQ(chunks[1025].wire_index, 1);
+}
+
+// The same operations on a simulated camera whose sensor carries a 256 KiB flash in
+// two targets: what is written, read, erased and selected is what the flash holds.
+class UpdateFlashTest : public UpdateFixture {
+ protected:
+  void SetUp() override {
+    const camsim::Profile* profile = camsim::FindProfile("SIMUSB3");
+    ASSERT_NE(profile, nullptr);
+    ModelRecord record = MakeTestRecord();
+    record.pid0 = profile->product_id;
+    UseRecords({record});
+    OpenUpdate(PlugStreaming(camsim::PixelEncoding::kRaw8, 8, 40, camsim::Delivery::kFreeRun, profile));
+  }
+  camsim::SensorPersonality& Flash() { return *sim.Personality(*cameras_.back()); }
+  std::vector<uint8_t> At(uint32_t offset, size_t n) {
+    const std::vector<uint8_t> all = Flash().Flash();
+    return {all.begin() + offset, all.begin() + offset + std::ptrdiff_t(n)};
+  }
+};
+
+TEST_F(UpdateFlashTest, PagesReachTheSelectedTargetAndReadBack) {
+  constexpr uint32_t kTarget = 0x20000;  // each target is half of the flash
+  std::vector<uint8_t> page(256);
+  for (size_t i = 0; i < page.size(); ++i) page[i] = uint8_t(i * 7 + 3);
+  const struct {
+    const char* name;
+    uint32_t target, position;
+  } cases[] = {{"first target, page 3", 0, 3}, {"second target, page 0x105", 1, 0x105}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(SUCCEEDED(update_->SelectFlash(c.target)));
+    // An erased block reads as 0xFF; programming only clears bits.
+    ASSERT_TRUE(SUCCEEDED(update_->Erase(0, c.position * 256 / 0x10000)));
+    ASSERT_TRUE(SUCCEEDED(update_->WriteFlashPage(0, page.data(), 256, c.position)));
+    for (int i = 0; i < 50 && update_->FlashBusy(0) == E_PENDING; ++i) win::SleepMs(1);
+    EXPECT_EQ(update_->FlashBusy(0), S_OK) << "the write finished";
+    EXPECT_EQ(At(c.target * kTarget + c.position * 256, 256), page);
+    std::vector<uint8_t> read(256, 0);
+    EXPECT_EQ(update_->ReadFlashPage(0, read.data(), 256, c.position), 256);
+    EXPECT_EQ(read, page);
+    EXPECT_EQ(At(c.target * kTarget + (c.position + 1) * 256, 4), std::vector<uint8_t>(4, 0xFF))
+        << "the next page stays erased";
+  }
+  const camsim::UpdateFlashState state = Flash().UpdateFlash();
+  EXPECT_EQ(state.erases, 2u);
+  EXPECT_EQ(state.pages_written, 2u);
+  EXPECT_EQ(state.target, 1);
+}
+
+TEST_F(UpdateFlashTest, RefusedWritesAndAStuckBusyFlagAreReported) {
+  std::vector<uint8_t> page(256, 0x5A);
+  // Two refusals: the USB part sends a refused request once more.
+  Flash().SetUpdateFaults(/*refuse_writes=*/2, /*corrupt_reads=*/0, /*stuck_busy=*/true);
+  EXPECT_TRUE(FAILED(update_->WriteFlashPage(0, page.data(), 256, 0))) << "a stalled write is a failure";
+  EXPECT_EQ(update_->FlashBusy(0), E_PENDING);
 }
 
 }  // namespace

@@ -38,6 +38,19 @@ TestCameraDriver::TestCameraDriver(const ModelRecord* record, Implcfg* config, c
 
 HRESULT TestCameraDriver::OpenDevice() { return bOpenUSB(true, false); }
 
+int32_t TestCameraDriver::WriteUart(const uint8_t* data, uint16_t length) {
+  Settings().uart_written.insert(Settings().uart_written.end(), data, data + length);
+  return length;
+}
+
+int32_t TestCameraDriver::ReadUart(uint8_t* buffer, uint16_t length) {
+  std::vector<uint8_t>& pending = Settings().uart_to_read;
+  const uint16_t n = uint16_t(std::min<size_t>(length, pending.size()));
+  std::copy_n(pending.begin(), n, buffer);
+  pending.erase(pending.begin(), pending.begin() + n);
+  return n;
+}
+
 const ResolutionEntry& TestCameraDriver::Resolution(uint8_t index) const {
   return m_model->restab[std::min<uint32_t>(index, m_model->info.preview - 1)];
 }

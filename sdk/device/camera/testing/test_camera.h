@@ -40,6 +40,11 @@ struct TestCameraSettings {
   bool software_zero_offset = false;
   uint32_t grab_timeout_ms = 1000;
   uint32_t no_packet_timeout_ms = 0;
+  // Added to the device part's capability word (Cam slot 3).
+  uint32_t extra_caps = 0;
+  // The device part's serial channel (Cam slots 89, 90): what was written, and the
+  // bytes reads take in order.
+  std::vector<uint8_t> uart_written, uart_to_read;
 };
 TestCameraSettings& Settings();
 
@@ -64,6 +69,11 @@ class TestCameraDriver : public CCmos, public CameraPipeline {
   void Process(uint8_t* raw, size_t raw_bytes, uint8_t pixel_format, uint32_t width, uint32_t height,
                const int32_t* region, uint8_t factor,
                const FrameInfo& info, void* image, void* second, bool snap) override;
+
+  // Cam slot 3 with the settings' extra bits; slots 89 and 90 through the settings.
+  uint32_t GetCaps() override { return CCmos::GetCaps() | Settings().extra_caps; }
+  int32_t WriteUart(const uint8_t* data, uint16_t length) override;
+  int32_t ReadUart(uint8_t* buffer, uint16_t length) override;
 
   // The handle slots 194..197.
   HRESULT StartCamera(uint8_t resolution);

@@ -52,10 +52,10 @@ HRESULT TestPlbDriver::GetTemperature(int16_t* temperature) {
 
 namespace {
 
-template <class List>
-List ListOf(const std::vector<uint8_t>& values) {
+template <class List, class T>
+List ListOf(const std::vector<T>& values) {
   List list;
-  for (uint8_t value : values) {
+  for (const T& value : values) {
     if (list.count == list.values.size()) break;
     list.values[list.count++] = value;
   }
@@ -75,10 +75,17 @@ FormatList TestPlbDriver::GetExcludedFormats(uint8_t resolution) {
   return resolution == 1 ? ListOf<FormatList>(PlbSettings().excluded_at_1) : FormatList{};
 }
 
+NameList TestPlbDriver::GetBinningList() { return ListOf<NameList>(PlbSettings().binning_values); }
+NameList TestPlbDriver::GetBinningMethodList() { return ListOf<NameList>(PlbSettings().binning_methods); }
+HRESULT TestPlbDriver::ApplyBinning() {
+  ++PlbSettings().binning_applied;
+  return S_OK;
+}
+
 HRESULT TestPlbDriver::ProgramSize(uint8_t resolution) {
   const ResolutionEntry& r = PlBase::m_model->restab[resolution < 2 ? resolution : 0];
-  HRESULT hr = Port().WriteRegister(kWidthRegister, uint16_t(r.width));
-  if (SUCCEEDED(hr)) hr = Port().WriteRegister(kHeightRegister, uint16_t(r.height));
+  HRESULT hr = Port().WriteRegister(kWidthRegister, uint16_t(r.width / m_bin_x.load()));
+  if (SUCCEEDED(hr)) hr = Port().WriteRegister(kHeightRegister, uint16_t(r.height / m_bin_y.load()));
   return hr;
 }
 

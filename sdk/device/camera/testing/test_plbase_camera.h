@@ -34,6 +34,10 @@ struct TestPlbSettings {
   std::vector<uint8_t> realtime_modes;
   // Bounds of the precise frame-rate value (Cam slots 51, 52).
   uint32_t max_precise = 250, min_precise = 10;
+  // The device's binning values and methods (Cam slots 134, 135), and how many times
+  // the device part was told to apply them (slot 136).
+  std::vector<const char*> binning_values, binning_methods;
+  uint32_t binning_applied = 0;
 };
 TestPlbSettings& PlbSettings();
 
@@ -54,6 +58,10 @@ class TestPlbDriver : public CCmos, public PlBase {
   HRESULT SetRealtime(uint8_t mode) override;
   uint32_t GetMaxFrameRate() override { return PlbSettings().max_precise; }
   uint32_t GetMinFrameRate() override { return PlbSettings().min_precise; }
+  // Cam slots 134 to 136, from and into the settings.
+  NameList GetBinningList() override;
+  NameList GetBinningMethodList() override;
+  HRESULT ApplyBinning() override;
   // Cam slot 24: a column or a row of regions on even edges.
   HRESULT CheckRoiList(RoiRect* bounding, const RoiRect* rects, uint32_t count) override;
 
@@ -76,7 +84,8 @@ class TestPlbDriver : public CCmos, public PlBase {
 using TestPlbCamera = ImplUsb<TestPlbDriver>;
 
 // "TESTPLB" on product id 0x5101 (the simulated CMOS camera): 64 x 48 and 32 x 24,
-// monochrome, RAW8 and, with `deep`, RAW12 (12-bit model); `flags` are added.
+// monochrome, RAW8 and, with `deep`, RAW12 (12-bit model); `flags` are added. The
+// sensor delivers the resolution divided by its bin factors.
 ModelRecord MakeTestPlbRecord(bool deep = false, uint64_t flags = 0);
 ICam* TestPlbCameraFactory(const char* camera_id, Implcfg* config, const ::ModelInfo* model);
 
