@@ -136,6 +136,12 @@ FrameLiveCommands::FrameLiveCommands(CMainFrame* frame, Edition edition, Profile
   connect(frame, &CMainFrame::MaintenanceDialogRequested, this, &FrameLiveCommands::OpenMaintenanceDialog);
   connect(frame, &CMainFrame::CommandStatesDue, this, &FrameLiveCommands::UpdateStates);
   frame->installEventFilter(this);
+  // The frame's own view of the live frame (1138 forwarding, redraws) follows the same one.
+  frame->SetLiveFrameQuery([this] {
+    LiveFrameOps* live = commands_.current();
+    if (!live) return LiveFrameView{};
+    return LiveFrameView{live->Window(), live->Snapshot().source_kind, [live] { live->Repaint(); }};
+  });
   UpdateStates();
 }
 

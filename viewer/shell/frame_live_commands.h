@@ -79,7 +79,8 @@ class FrameLiveCommands : public QObject {
   // The frame's live commands, or null when none were attached.
   static FrameLiveCommands* Of(const CMainFrame* frame);
 
-  // Called by the live frame when it starts (its ops) and ends (null).
+  // Called by the live frame when it starts (its ops) and ends (null). The frame's
+  // LiveFrameQuery answers from it too.
   void SetCurrentCameraView(LiveFrameOps* live);
   LiveFrameOps* CurrentCameraView() const { return commands_.current(); }
   // Whether the live frame shows a camera of this library (the technician dialogs need one).

@@ -379,6 +379,42 @@ TEST_F(FrameLiveCommandsTest, ClosingAsksWhileTheTimeLapseRuns) {
   }
 }
 
+// A live frame window that notes the calibration messages it is sent.
+class CalibrationTarget : public QLabel {
+ public:
+  int calibrations = 0;
+  void customEvent(QEvent* e) override {
+    if (int(e->type()) == kCalibrationChanged) ++calibrations;
+  }
+};
+
+TEST_F(FrameLiveCommandsTest, TheFramesLiveFrameIsTheOneTheCommandsFollow) {
+  Make(Edition::kStandard);
+  CalibrationTarget window;
+  live_.window = &window;
+  LiveSnapshot sibling;
+  sibling.source_kind = kSourceVarnix;
+  struct Case {
+    const char* name;
+    const LiveSnapshot* live;
+    int calibrations;  // 1138 reached the live window
+    Lines redraws;     // after the sibling library's redraw event
+  } cases[] = {
+      {"no live frame", nullptr, 0, {}},
+      {"sibling camera", &sibling, 1, {"repaint"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Live(c.live);
+    window.calibrations = 0;
+    FrameMessage calibration(kCalibrationChanged, 0, 0);
+    QCoreApplication::sendEvent(frame_.get(), &calibration);
+    EXPECT_EQ(window.calibrations, c.calibrations);
+    frame_->ForwardCameraEvent(kSiblingRedrawEvent, 0);
+    EXPECT_EQ(log_.lines, c.redraws);
+  }
+}
+
 TEST_F(FrameLiveCommandsTest, HotKeys) {
   Make(Edition::kStandard);
   QWidget* live_window = frame_->CreateChildFrame(QStringLiteral("CScopeFrame"), 130, false);
