@@ -5,6 +5,7 @@
 
 #include "app_paths.h"
 #include "bar_context_menus.h"
+#include "child_command_states.h"
 #include "branding_public_key.h"
 #include "command_line_files.h"
 #include "device_messages.h"
@@ -90,6 +91,7 @@ void AttachFrameCommands(AppState* s, const QString& program_dir) {
   // Before the keys are read: the live commands bring theirs.
   if (s->profile) new FrameLiveCommands(frame, s->branding.astro_edition ? Edition::kAstronomy : Edition::kStandard, *s->profile);
   frame->SetCloseConditions({LiveTimeLapseRunning(frame), nullptr});
+  new ChildCommandStates(frame);
   AttachLayoutCommands(s, program_dir);
   auto refresh = [s] {
     auto now = EnumerateDevices(*s);

@@ -216,7 +216,6 @@ void FrameLiveCommands::UpdateStates() {
     if (state.text_key) action->setText(xlate_qstring(state.text_key));
   }
   frame_->Action(kCmdRealTime)->setChecked(commands_.RealTime());
-  frame_->Action(kCmdWatermark)->setEnabled(hooks_.watermark_allowed && hooks_.watermark_allowed());
   for (const int id : kAlwaysEnabled) frame_->Action(id)->setEnabled(true);
   ConnectGoToMenu();
 }

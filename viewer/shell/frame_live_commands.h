@@ -48,9 +48,8 @@ struct LiveCommandHooks {
   CameraPaneOps* pane = nullptr;
   // Null: no live stitching or focus-stacking frame exists.
   LiveResultViews* results = nullptr;
-  // Whether the active child enables the watermark command (null: none does).
-  std::function<bool()> watermark_allowed;
-  // The watermark dialog on the live frame's engine, opening with `transparency`.
+  // The watermark dialog on the live frame's engine, opening with `transparency` (the
+  // command is enabled where the active child handles it: ChildCommandStates).
   std::function<void(LiveFrameOps& live, int transparency, QWidget* parent)> run_watermark;
   std::function<void(QWidget* parent)> run_overlay_sheet;
   // The automatic-capture and recording folders (null: the stored paths,

@@ -190,7 +190,6 @@ TEST_F(FrameLiveCommandsTest, StatesAndTextsFollowTheLiveFrame) {
     EXPECT_EQ(Action(30201)->text(), xlate_qstring(c.broadcast_key));
     EXPECT_EQ(Action(30844)->isChecked(), c.time_lapse_checked);
     for (const int always : {31685, 30236, 30501, 30502, 31457}) EXPECT_TRUE(Action(always)->isEnabled()) << always;
-    EXPECT_FALSE(Action(30985)->isEnabled()) << "no child enables the watermark";
   }
   // A state that changes behind the frame's back shows at the next update pass (1145).
   live_.snapshot = ostrel;
@@ -270,15 +269,15 @@ TEST_F(FrameLiveCommandsTest, RealTimeTogglesTheSettingAndOnlyAnOstrelCamera) {
 
 TEST_F(FrameLiveCommandsTest, WatermarkOpensWithTheStoredTransparency) {
   std::vector<int> opened;
-  bool allowed = true;
   LiveCommandHooks hooks;
-  hooks.watermark_allowed = [&] { return allowed; };
   hooks.run_watermark = [&](LiveFrameOps& live, int transparency, QWidget* parent) {
     EXPECT_EQ(&live, &live_);
     EXPECT_EQ(parent, frame_.get());
     opened.push_back(transparency);
   };
   Make(Edition::kStandard, std::move(hooks));
+  // The command is run here as the enabled item would run it.
+  Action(30985)->setEnabled(true);
   const struct {
     int stored;
     int opens;
@@ -290,19 +289,15 @@ TEST_F(FrameLiveCommandsTest, WatermarkOpensWithTheStoredTransparency) {
     Action(30985)->trigger();
     EXPECT_EQ(opened, std::vector<int>{c.opens}) << c.stored;
   }
-  // Without an engine, or without a live frame, nothing opens; without the child's
-  // consent the command is disabled.
+  // Without an engine, or without a live frame, nothing opens.
   LiveSnapshot no_engine;
   no_engine.has_engine = false;
   Live(no_engine);
   opened.clear();
   Action(30985)->trigger();
-  commands_->SetCurrentCameraView(nullptr);
+  Live(nullptr);
   Action(30985)->trigger();
   EXPECT_TRUE(opened.empty());
-  allowed = false;
-  commands_->UpdateStates();
-  EXPECT_FALSE(Action(30985)->isEnabled());
 }
 
 TEST_F(FrameLiveCommandsTest, OverlaySwitchMessage) {
