@@ -9,11 +9,13 @@
 #include "app_commands.h"
 #include "bar_context_menus.h"
 #include "batch_save_command.h"
+#include "child_command_states.h"
 #include "branding_public_key.h"
 #include "command_line_files.h"
 #include "device_messages.h"
 #include "device_monitor.h"
 #include "frame_bar_state.h"
+#include "frame_live_commands.h"
 #include "frame_open_handlers.h"
 #include "frame_save_prompt.h"
 #include "frame_window_commands.h"
@@ -95,6 +97,10 @@ void AttachLayoutCommands(AppState* s, const QString& program_dir) {
 void AttachFrameCommands(AppState* s, const QString& program_dir) {
   CMainFrame* frame = s->main_frame.get();
   new FrameWindowCommands(frame);
+  // Before the keys are read: the live commands bring theirs.
+  if (s->profile) new FrameLiveCommands(frame, s->branding.astro_edition ? Edition::kAstronomy : Edition::kStandard, *s->profile);
+  frame->SetCloseConditions({LiveTimeLapseRunning(frame), nullptr});
+  new ChildCommandStates(frame);
   AttachLayoutCommands(s, program_dir);
   auto refresh = [s] {
     auto now = EnumerateDevices(*s);
@@ -268,7 +274,8 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
                      if (!OpenDocumentFile(frame, QString::fromStdString(list->entry(index)))) list->Remove(index);
                    });
   AppInputFilter* input = s->input_filter.get();
-  s->main_frame->SetMaintenanceConditions([input] { return input->SpaceBarHeld(); }, nullptr);
+  s->main_frame->SetMaintenanceConditions([input] { return input->SpaceBarHeld(); },
+                                          LiveOstrelCameraShown(s->main_frame.get()));
   AttachOpenHandlers(s, edition);
   AttachFileCommands(s, edition);
   s->main_frame->resize(kDefaultWidth, kDefaultHeight);

@@ -11,6 +11,7 @@
 #include "live_commands.h"
 
 class ProfileStore;
+class QWidget;
 
 namespace kestrix {
 
@@ -22,6 +23,15 @@ class LiveFrameOps {
   virtual CameraCalls* Camera() = 0;
   virtual void CaptureImage() = 0;
   virtual void SnapStill(int mode) = 0;
+  // Starts or stops the time-lapse (automatic capture).
+  virtual void ToggleTimeLapse() = 0;
+  // Starts or stops recording a video (mode 0: as the preferences ask).
+  virtual void ToggleLiveRecord(int mode) = 0;
+  virtual void ToggleBatchVideoRecord() = 0;
+  // Saves the live picture at once, under the automatic name.
+  virtual void QuickSave() = 0;
+  // The frame window, for activating it.
+  virtual QWidget* Window() = 0;
   virtual bool StartBroadcast() = 0;
   virtual void StopBroadcast() = 0;
   virtual void SetOverlay(int selector, bool on) = 0;

@@ -5,54 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "live_frame_fakes.h"
 #include "profile_store.h"
 
 namespace kestrix {
 namespace {
-
-struct Log {
-  std::vector<std::string> lines;
-  void Add(std::string s) { lines.push_back(std::move(s)); }
-};
-
-class FakeCamera : public CameraCalls {
- public:
-  explicit FakeCamera(Log& log) : log_(log) {}
-  int32_t VenReq(uint8_t, uint8_t, uint8_t, uint16_t, uint16_t, void*, uint32_t, uint32_t*) override { return 0; }
-  int32_t SetName(const char*, const void*, uint32_t) override { return 0; }
-  int32_t PutRealTime(int32_t on) override { return log_.Add("slot113 " + std::to_string(on)), 0; }
-  Log& log_;
-};
-
-class FakeLive : public LiveFrameOps {
- public:
-  explicit FakeLive(Log& log) : log_(log), camera_(log) {}
-  LiveSnapshot Snapshot() const override { return snapshot; }
-  CameraCalls* Camera() override { return snapshot.source_kind == kSourceOstrel ? &camera_ : nullptr; }
-  void CaptureImage() override { log_.Add("capture"); }
-  void SnapStill(int mode) override { log_.Add("snap " + std::to_string(mode)); }
-  bool StartBroadcast() override { return log_.Add("start broadcast"), snapshot.engine_broadcasting = true; }
-  void StopBroadcast() override { log_.Add("stop broadcast"), snapshot.engine_broadcasting = false; }
-  void SetOverlay(int selector, bool on) override { log_.Add("overlay " + std::to_string(selector) + "=" + std::to_string(on)); }
-  void Repaint() override { log_.Add("repaint"); }
-  LiveSnapshot snapshot;
-  Log& log_;
-  FakeCamera camera_;
-};
-
-class FakePane : public CameraPaneOps, public LiveResultViews {
- public:
-  explicit FakePane(Log& log) : log_(log) {}
-  bool IsStillSnapNeeded() const override { return still; }
-  void SetActivityFlag(uint32_t bit, bool on) override { log_.Add("activity " + std::to_string(bit) + "=" + std::to_string(on)); }
-  bool RegionDialogHasWindow() const override { return region_window; }
-  void ShowRegionSize() override { log_.Add("region size"); }
-  void UpdateNoseCalibrateButton() override { log_.Add("nose button"); }
-  void StopLiveStitching() override { log_.Add("stop stitching, keep result"); }
-  void StopLiveFocusStacking() override { log_.Add("stop focus stacking, keep result"); }
-  bool still = false, region_window = false;
-  Log& log_;
-};
 
 class LiveCameraCommandsTest : public ::testing::Test {
  protected:

@@ -360,7 +360,10 @@ void CMainFrame::customEvent(QEvent* event) {
     for (int g = 0; g < tabs_->GroupCount(); ++g)
       for (int i = 0; i < tabs_->Group(g)->count(); ++i)
         if (reinterpret_cast<uintptr_t>(tabs_->Group(g)->widget(i)) == wanted) keep = tabs_->Group(g)->widget(i);
-    tabs_->CloseAll(keep);
+    if (close_children_)
+      close_children_(keep);
+    else
+      tabs_->CloseAll(keep);
     return;
   }
   if (message == kUpdateCommandStates) {
@@ -450,7 +453,7 @@ bool CMainFrame::PrepareToClose() {
     question = "ids_exdeq";
   if (question && !AskYesNoBox(this, xlate_qstring(question), MessageIcon::Question)) return false;
   // A frame that refuses had its save question cancelled: the program stays.
-  return tabs_->CloseAll();
+  return close_children_ ? close_children_(nullptr) : tabs_->CloseAll();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -158,9 +158,12 @@ class CMainFrame : public QMainWindow {
   bool OpenHelpDocument(bool open);
 
   // Closing: the time-lapse and save-queue questions, then every child frame is
-  // closed (each asks about its own unsaved image); false keeps the program running.
+  // closed (as SetCloseChildFrames says); false keeps the program running.
   void SetCloseConditions(CloseConditions conditions) { close_conditions_ = std::move(conditions); }
   bool PrepareToClose();
+  // How closing and message 1924 close the child frames: every one but `keep`, true
+  // when none else is left. Unset: the tab area closes each (each asks on its own).
+  void SetCloseChildFrames(std::function<bool(QWidget* keep)> close) { close_children_ = std::move(close); }
 
   // The recent-file items of the File menu come from `list` (not owned; it outlives
   // the frame), brought up to date each time the menu opens; choosing one emits
@@ -225,6 +228,7 @@ class CMainFrame : public QMainWindow {
   std::function<bool()> space_held_;
   std::function<bool()> live_ostrel_camera_;
   CloseConditions close_conditions_;
+  std::function<bool(QWidget* keep)> close_children_;
   LiveFrameQuery live_frame_;
   CMFCStatusBarMoreClick* status_bar_;
   QToolBar* toolbar_ = nullptr;

@@ -228,8 +228,10 @@ QToolButton* MainToolbar::AddDropDown(const DropDownButton& d, const QStringList
   }
   xlate_menu(menu);
   button->setObjectName(QString::number(d.button));
+  // The button shows its action: a text on the button alone would go at the action's
+  // next change (its enabled state follows the active child).
+  placeholder->setText(xlate_qstring(d.text_key));
   button->setDefaultAction(placeholder);
-  button->setText(xlate_qstring(d.text_key));
   button->setMenu(menu);
   button->setPopupMode(QToolButton::MenuButtonPopup);
   auto* holder = new QWidgetAction(this);

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -49,6 +50,11 @@ class TabAreaFrames : public ChildFrames {
 
 }  // namespace
 
+ChildFrameState AskChildFrame(QWidget* frame) {
+  const auto* source = dynamic_cast<const ChildFrameStateSource*>(frame);
+  return source ? source->FrameState() : ChildFrameState{};
+}
+
 bool IsImageViewFrame(const QWidget* child) {
   if (!child) return false;
   const int kind = KindMessageOfClass(child->property(kFrameClassProperty).toString());
@@ -85,6 +91,10 @@ TabGroupCommands::TabGroupCommands(CMainFrame* frame) : QObject(frame), frame_(f
   }
   connect(frame->TabGroups(), &TabGroupArea::TabMenuRequested, this, &TabGroupCommands::ShowTabMenu);
   connect(frame, &CMainFrame::CommandStatesDue, this, &TabGroupCommands::UpdateStates);
+  // Closing the program and 1924 ask one "Save Files" question, as Close All does.
+  frame->SetCloseChildFrames([self = QPointer<TabGroupCommands>(this), tabs = frame->TabGroups()](QWidget* keep) {
+    return self ? self->CloseAll(keep) : tabs->CloseAll(keep);
+  });
   UpdateStates();
 }
 
@@ -145,10 +155,12 @@ void TabGroupCommands::ShowTabMenu(const QPoint& global) {
   }
 }
 
-void TabGroupCommands::CloseAll(QWidget* keep) {
-  TabAreaFrames frames(frame_->TabGroups(), states_);
+bool TabGroupCommands::CloseAll(QWidget* keep) {
+  TabGroupArea* tabs = frame_->TabGroups();
+  TabAreaFrames frames(tabs, states_);
   CloseAllChildFrames(frames, Prompt(), &answer_, keep);
   UpdateStates();
+  return tabs->ChildCount() == (keep && tabs->FindChild(keep) ? 1 : 0);
 }
 
 void TabGroupCommands::CloseTemporary() {

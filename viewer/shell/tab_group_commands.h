@@ -27,6 +27,17 @@ struct ChildFrameState {
 };
 using ChildFrameStateQuery = std::function<ChildFrameState(QWidget* frame)>;
 
+// Implemented by the child frames whose view knows its state; the others count as
+// saved and not temporary (their own close asks what it must).
+class ChildFrameStateSource {
+ public:
+  virtual ~ChildFrameStateSource() = default;
+  virtual ChildFrameState FrameState() const = 0;
+};
+
+// The state a child frame gives of itself.
+ChildFrameState AskChildFrame(QWidget* frame);
+
 // Image frames (the frame classes whose view is an image view) take the tab menu with
 // Close All Temporary Images; the others the short one.
 bool IsImageViewFrame(const QWidget* child);
@@ -43,7 +54,8 @@ class TabGroupCommands : public QObject {
  public:
   explicit TabGroupCommands(CMainFrame* frame);
 
-  // Without them, nothing is unsaved here and each frame's own close asks.
+  // The frames answer for themselves (AskChildFrame) unless another query is set.
+  // The frame's closing and message 1924 close through CloseAll.
   void SetChildFrameStates(ChildFrameStateQuery query) { states_ = std::move(query); }
   void SetSavePrompt(PromptSaveViews prompt) { prompt_ = std::move(prompt); }
   int MultiSaveAnswer() const { return answer_; }
@@ -53,7 +65,8 @@ class TabGroupCommands : public QObject {
   QMenu* MakeTabMenu(QWidget* parent) const;
   void ShowTabMenu(const QPoint& global);
 
-  void CloseAll(QWidget* keep);
+  // True when no frame but `keep` is left.
+  bool CloseAll(QWidget* keep);
   void CloseTemporary();
   bool HasTemporary() const;
 
@@ -63,7 +76,7 @@ class TabGroupCommands : public QObject {
   PromptSaveViews Prompt() const;
 
   CMainFrame* frame_;
-  ChildFrameStateQuery states_;
+  ChildFrameStateQuery states_ = AskChildFrame;
   PromptSaveViews prompt_;
   int answer_ = kSaveAnswerNone;
 };

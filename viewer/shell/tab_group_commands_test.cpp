@@ -161,6 +161,64 @@ TEST_F(TabCommandsTest, CloseAllAsksOnceForTheUnsavedAndCancelKeepsThem) {
   }
 }
 
+// A child frame whose view tells its own state; closing it counts its own questions.
+class StatefulFrame : public QLabel, public ChildFrameStateSource {
+ public:
+  ChildFrameState FrameState() const override { return state; }
+  ChildFrameState state;
+};
+
+// Closing the program and message 1924 close through the one "Save Files" question, and
+// the frames that exist answer what is unsaved.
+TEST(FrameClosing, ClosesThroughOneQuestionAnsweredByTheFrames) {
+  struct Case {
+    const char* name;
+    bool by_message;  // 1924 keeping the second frame, else the program's closing
+    int answer;
+    bool done;
+    bool closes;  // PrepareToClose's answer (the closing rows)
+    size_t left;  // frames left
+  } cases[] = {
+      {"closing, yes to all", false, kSaveAnswerYesToAll, true, true, 0},
+      {"closing, cancel", false, kSaveAnswerCancel, false, false, 2},
+      {"1924, no to all", true, kSaveAnswerNoToAll, true, true, 1},
+      {"1924, cancel", true, kSaveAnswerCancel, false, false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMainFrame frame(Branding{}, QStringLiteral("en"), {});
+    std::vector<StatefulFrame*> made;
+    frame.SetChildFrameFactory([&made](const QString&, int) {
+      made.push_back(new StatefulFrame);
+      return made.back();
+    });
+    auto* commands = new TabGroupCommands(&frame);
+    for (int i = 0; i < 3; ++i) frame.CreateChildFrame(QStringLiteral("CImageFrame"), 130, false);
+    made[0]->state.unsaved = true;
+    made[1]->state.unsaved = true;  // kept by 1924: not asked about there
+    std::vector<std::vector<QWidget*>> asked;
+    commands->SetSavePrompt([&](const std::vector<QWidget*>& list, int* answer) {
+      asked.push_back(list);
+      *answer = c.answer;
+      return c.done;
+    });
+    if (c.by_message) {
+      FrameMessage close_others(kCloseOtherChildren, reinterpret_cast<uintptr_t>(static_cast<QWidget*>(made[1])));
+      QCoreApplication::sendEvent(&frame, &close_others);
+      ASSERT_EQ(asked.size(), 1u);
+      EXPECT_EQ(asked[0], std::vector<QWidget*>{made[0]});
+    } else {
+      EXPECT_EQ(frame.PrepareToClose(), c.closes);
+      ASSERT_EQ(asked.size(), 1u);
+      EXPECT_EQ(asked[0], (std::vector<QWidget*>{made[0], made[1]}));
+    }
+    EXPECT_EQ(frame.TabGroups()->Children().size(), c.left);
+    if (c.by_message) {
+      EXPECT_TRUE(frame.TabGroups()->FindChild(made[1]));
+    }
+  }
+}
+
 TEST_F(TabCommandsTest, TemporaryImagesEnableTheirCommandAndCloseAlone) {
   QWidget* captured = Open("CImageFrame");
   QWidget* browser = Open("CBrowseFrame");  // no image view: never temporary

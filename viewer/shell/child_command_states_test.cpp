@@ -1,0 +1,85 @@
+#include "child_command_states.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+
+#include <map>
+
+#include "main_frame.h"
+
+namespace kestrix {
+namespace {
+
+// A widget that handles the commands of its table and no others.
+class Handler : public QLabel, public ChildCommandHandler {
+ public:
+  explicit Handler(std::map<int, bool> states, QWidget* parent = nullptr) : QLabel(parent), states_(std::move(states)) {}
+  std::optional<bool> CommandEnabled(int command) const override {
+    const auto it = states_.find(command);
+    return it == states_.end() ? std::nullopt : std::optional<bool>(it->second);
+  }
+
+ private:
+  std::map<int, bool> states_;
+};
+
+// Child frames: a plain one, one that handles two commands itself, one whose view
+// handles a command the frame's own handler leaves alone.
+QWidget* MakeChild(const QString& kind) {
+  if (kind == QLatin1String("handler")) return new Handler({{30927, true}, {30985, false}});
+  if (kind == QLatin1String("view")) {
+    auto* frame = new Handler({{30985, true}});
+    new Handler({{30849, true}, {30985, false}}, frame);  // the frame's own answer wins
+    return frame;
+  }
+  return new QLabel;
+}
+
+TEST(ChildCommandStates, TheActiveChildOrItsViewEnablesWhatItHandles) {
+  CMainFrame frame(Branding{}, QStringLiteral("en"), {});
+  frame.SetChildFrameFactory([](const QString& kind, int) { return MakeChild(kind); });
+  auto* states = new ChildCommandStates(&frame);
+  const auto enabled = [&frame] {
+    std::map<int, bool> on;
+    for (const int command : ChildHandledCommands())
+      if (frame.Action(command)->isEnabled()) on[command] = true;
+    return on;
+  };
+  for (const int command : ChildHandledCommands()) frame.Action(command)->setEnabled(true);
+  states->Update();
+  EXPECT_TRUE(enabled().empty()) << "no child: all off";
+
+  struct Case {
+    const char* kind;
+    std::map<int, bool> on;
+  } cases[] = {
+      {"plain", {}},
+      {"handler", {{30927, true}}},
+      {"view", {{30849, true}, {30985, true}}},
+  };
+  std::vector<QWidget*> children;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    children.push_back(frame.CreateChildFrame(QString::fromLatin1(c.kind), 130, false));
+    FrameMessage update(kUpdateCommandStates, 0);
+    QCoreApplication::sendEvent(&frame, &update);
+    EXPECT_EQ(enabled(), c.on);
+  }
+  // Another child in front: its answers count, at the next pass.
+  frame.TabGroups()->Activate(children[1]);
+  states->Update();
+  EXPECT_EQ(enabled(), (std::map<int, bool>{{30927, true}}));
+  // The front child closes: the states follow the one now in front.
+  frame.TabGroups()->Activate(children[2]);
+  states->Update();
+  frame.TabGroups()->CloseChild(children[2]);
+  ASSERT_EQ(frame.TabGroups()->ActiveChild(), children[1]);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(enabled(), (std::map<int, bool>{{30927, true}}));
+}
+
+}  // namespace
+}  // namespace kestrix
