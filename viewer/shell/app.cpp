@@ -243,6 +243,10 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
                    });
   AppInputFilter* input = s->input_filter.get();
   s->main_frame->SetMaintenanceConditions([input] { return input->SpaceBarHeld(); }, nullptr);
+  input->SetDocumentTabs(s->main_frame->TabGroups());
+  input->SetLockExemption([frame = QPointer<CMainFrame>(s->main_frame.get())]() -> QWidget* {
+    return frame && frame->Toolbar() ? frame->Toolbar()->Combo(kCmdZoomCombo) : nullptr;
+  });
   AttachOpenHandlers(s, edition);
   s->main_frame->resize(kDefaultWidth, kDefaultHeight);
   if (!saved_state.isEmpty()) s->main_frame->restoreState(saved_state);
