@@ -276,6 +276,10 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   AppInputFilter* input = s->input_filter.get();
   s->main_frame->SetMaintenanceConditions([input] { return input->SpaceBarHeld(); },
                                           LiveOstrelCameraShown(s->main_frame.get()));
+  input->SetDocumentTabs(s->main_frame->TabGroups());
+  input->SetLockExemption([frame = QPointer<CMainFrame>(s->main_frame.get())]() -> QWidget* {
+    return frame && frame->Toolbar() ? frame->Toolbar()->Combo(kCmdZoomCombo) : nullptr;
+  });
   AttachOpenHandlers(s, edition);
   AttachFileCommands(s, edition);
   s->main_frame->resize(kDefaultWidth, kDefaultHeight);
@@ -287,9 +291,10 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   s->engine_sink = std::make_unique<EngineEventSink>(s->main_frame.get());
   CaptureEngineRecord engine;
   FillCaptureEngineRecord({&b, s->settings.rgb_gain, s->ostrel->library.path, s->varnix->library.path,
-                           s->engine_sink.get()},
+                           s->engine_sink.get(), MatchesHiddenModeCode(*env.system, "OpencvDemosaic")},
                           &engine);
   vgrab_init(&engine.record);
+  ApplyRtpOverRtsp(*s->varnix, b.rtp_over_rtsp);
   s->devices = EnumerateDevices(*s);
   AttachFrameCommands(s, env.program_dir);
   // The camera panel fills its device list, the camera pane shows when asked, then the

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QDir>
+#include <QDockWidget>
+#include <QMenuBar>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -115,6 +119,59 @@ TEST_F(StartupTest, StandardEditionStarts) {
   EXPECT_NE(state_.ostrel->Entry("deBayerV2"), nullptr);
   EXPECT_EQ(state_.ui_style, 0);
   EXPECT_EQ(opened_as_, "Halvane/Kestrix");
+}
+
+// Pixels whose channels differ from the golden picture by more than 3 % (8 of 255).
+int DifferingPixels(const QImage& a, const QImage& b) {
+  int differing = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      differing += std::abs(qRed(p) - qRed(q)) > 8 || std::abs(qGreen(p) - qGreen(q)) > 8 ||
+                   std::abs(qBlue(p) - qBlue(q)) > 8;
+    }
+  return differing;
+}
+
+TEST_F(StartupTest, StartupPictureShowsTheMainWindowAsReviewed) {
+  WriteBranding("", "");
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  CMainFrame* frame = state_.main_frame.get();
+  QCoreApplication::processEvents();  // the posted start-up steps (device list, panes)
+  EXPECT_EQ(frame->windowTitle(), "Kestrix");
+  QStringList popups;
+  for (const QAction* popup : frame->menuBar()->actions()) {
+    if (popup->isVisible()) popups << popup->text();
+  }
+  EXPECT_EQ(popups, (QStringList{"&File", "&View", "&About"}));
+  EXPECT_TRUE(frame->MainToolBar()->isVisible());
+  EXPECT_FALSE(frame->MainToolBar()->actions().isEmpty());
+  const struct {
+    int id;
+    const char* title;
+  } docks[] = {{kCameraPane, "Camera"}, {kFoldersPane, "Folders"}, {kHistoryPane, "Undo/Redo"}};
+  for (const auto& d : docks) {
+    QDockWidget* pane = frame->Pane(d.id);
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->windowTitle(), d.title);
+    EXPECT_EQ(frame->dockWidgetArea(pane), Qt::LeftDockWidgetArea);
+  }
+  EXPECT_EQ(frame->tabifiedDockWidgets(frame->Pane(kCameraPane)).size(), 2);
+  ASSERT_EQ(frame->StatusBar()->PaneCount(), 1);
+  EXPECT_EQ(frame->StatusBar()->PaneId(0), 122);
+  EXPECT_EQ(frame->IdlePaneText(), "Kestrix");
+
+  const QImage picture = frame->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  picture.save(QStringLiteral("startup_window.png"));  // kept beside the test for a person
+  const QString golden_path = QStringLiteral(KX_SHELL_GOLDEN_DIR "/startup_window.png");
+  if (qEnvironmentVariableIntValue("KX_UPDATE_GOLDENS") == 1) {
+    ASSERT_TRUE(picture.save(golden_path));
+  }
+  QImage golden;
+  ASSERT_TRUE(golden.load(golden_path)) << "run once with KX_UPDATE_GOLDENS=1 and look at it";
+  golden = golden.convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(golden.size(), picture.size());
+  EXPECT_LE(DifferingPixels(picture, golden), picture.width() * picture.height() / 200);
 }
 
 TEST_F(StartupTest, AstronomyEdition) {

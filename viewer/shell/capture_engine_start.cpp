@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "demosaic_callback.h"
 #include "wait_dlg.h"
 
 namespace kestrix {
@@ -52,7 +53,7 @@ void FillCaptureEngineRecord(const CaptureEngineInputs& in, CaptureEngineRecord*
   r.uvc_sample = b.uvc_sam;
   r.event_callback = NoLiveFrameEvent;
   r.wait_callback = WaitForDevice;
-  r.demosaic_callback = nullptr;
+  r.demosaic_callback = in.opencv_demosaic ? DemosaicCallback : nullptr;
   r.list_callback = NoCameraList;
 }
 

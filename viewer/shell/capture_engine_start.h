@@ -43,6 +43,7 @@ struct CaptureEngineInputs {
   std::string camera_library;     // the paths the program loaded
   std::string sibling_library;
   VgrabEventSink* sink = nullptr;
+  bool opencv_demosaic = false;  // "OpencvDemosaic" equals the hidden-mode code
 };
 
 // The record handed to vgrab_init; its texts point into `storage`, which must live

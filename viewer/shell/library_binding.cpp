@@ -77,6 +77,15 @@ void* VarnixBinding::Entry(const char* name) const {
   return i >= 0 ? entries[size_t(i)] : nullptr;
 }
 
+bool ApplyRtpOverRtsp(const VarnixBinding& varnix, bool on) {
+  using PriFlag = uint32_t (*)(uint32_t value, uint32_t mask);
+  auto* pri_flag = reinterpret_cast<PriFlag>(varnix.Entry("PriFlag"));
+  if (!pri_flag) return false;
+  constexpr uint32_t kRtpOverRtsp = 1;
+  pri_flag(on ? kRtpOverRtsp : 0, kRtpOverRtsp);
+  return true;
+}
+
 std::optional<OstrelBinding> BindOstrel(const QString& file_name, QString* message,
                                         const QStringList& dirs) {
   auto lib = BindLibrary(file_name, message, dirs);

@@ -69,4 +69,8 @@ std::optional<OstrelBinding> BindOstrel(const QString& file_name, QString* messa
 std::optional<VarnixBinding> BindVarnix(const QString& file_name, QString* message,
                                         const QStringList& dirs = {});
 
+// Tells the sibling library whether RTP goes over RTSP (its private flag, bit 0), as
+// the branding's "rtpoverrtsp" says. False when the library has no PriFlag.
+bool ApplyRtpOverRtsp(const VarnixBinding& varnix, bool on);
+
 }  // namespace kestrix

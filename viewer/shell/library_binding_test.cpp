@@ -65,6 +65,17 @@ TEST(LibraryBinding, RealLibraries) {
   ASSERT_TRUE(varnix.has_value());
   EXPECT_NE(varnix->Entry("PriFlag"), nullptr);
   EXPECT_EQ(varnix->Entry("Open"), nullptr);
+
+  // The branding's "rtpoverrtsp" reaches bit 0 of the library's flag word, and only it.
+  using PriFlag = uint32_t (*)(uint32_t, uint32_t);
+  auto* pri_flag = reinterpret_cast<PriFlag>(varnix->Entry("PriFlag"));
+  pri_flag(0x20, 0x21);  // factory mode on, RTP over RTSP off
+  for (const bool on : {true, false, true}) {
+    EXPECT_TRUE(ApplyRtpOverRtsp(*varnix, on));
+    EXPECT_EQ(pri_flag(0, 0), on ? 0x21u : 0x20u);
+  }
+  pri_flag(0, 0x21);
+  EXPECT_FALSE(ApplyRtpOverRtsp(VarnixBinding{}, true));
 }
 
 }  // namespace

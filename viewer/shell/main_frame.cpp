@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "main_frame_menus.h"
+#include "themed_icon.h"
 #include "ui_style_commands.h"
 #include "message_box_sink.h"
 #include "visual_style.h"
@@ -91,6 +92,7 @@ CMainFrame::CMainFrame(const Branding& branding, const QString& language, const 
       help_document_(options.help_document) {
   setObjectName(QStringLiteral("CMainFrame"));
   setWindowTitle(MainFrameTitle(branding, language));
+  setWindowIcon(ThemedIcon(kProgramIcon));
   setCentralWidget(tabs_);
   setAcceptDrops(true);
 
@@ -201,6 +203,7 @@ QAction* CMainFrame::Action(int id) {
     action->setText(QString::fromUtf8(c->text));
     if (c->key != QKeySequence::UnknownKey) action->setShortcut(c->key);
   }
+  action->setIcon(ThemedIcon(id));
   actions_.emplace(id, action);
   return action;
 }
@@ -231,6 +234,7 @@ void CMainFrame::CreatePanes(const MainFrameOptions& options) {
   for (const PaneEntry& p : kPanes) {
     if (p.standard_only && options.edition != Edition::kStandard) continue;
     auto* pane = new QDockWidget(xlate_qstring(p.title_key), this);
+    pane->setWindowIcon(ThemedIcon(p.id));
     pane->setWidget(new QWidget(pane));  // the pane's contents are plugged in by its owner
     pane->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
                       QDockWidget::DockWidgetFloatable);

@@ -127,6 +127,10 @@ class CMainFrame : public QMainWindow {
   // Progress in pane 31263 of the video layout: mode > 0 shows the bar at `percent`
   // with the text over it; otherwise the text alone.
   void ShowStatusProgress(const QString& text, int mode, int percent);
+  // The live-stitch state (0..4) in pane 151, while the stitch layout is shown.
+  void SetStitchStatusIcon(unsigned state) {
+    if (status_mode_ == kStatusStitch) status_bar_->ShowStitchState(state);
+  }
   // The context menu of a status pane (translated), or null; the caller owns it.
   QMenu* MakePaneMenu(int pane);
 

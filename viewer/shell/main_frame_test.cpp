@@ -14,6 +14,7 @@
 
 #include "app_paths.h"
 #include "app_toolbar_sources.h"
+#include "frame_toolbar_fixture.h"
 #include "profile_store.h"
 #include "main_frame_menus.h"
 #include "visual_style.h"
@@ -243,7 +244,7 @@ TEST(HelpDocument, InterfaceLanguageFirstThenEnglish) {
 }
 
 // A frame with its toolbar over a magnification table of two entries and three units.
-class MainFrameToolbarTest : public ::testing::Test {
+class MainFrameToolbarTest : public FrameToolbarFixture {
  protected:
   MainFrameToolbarTest() {
     magnifications_.Set(0, u"4x", 2.5, u"um");
@@ -252,22 +253,11 @@ class MainFrameToolbarTest : public ::testing::Test {
     units_.entries[1] = {true, 1000, QStringLiteral("Micrometre"), QStringLiteral("um")};
     units_.entries[2] = {true, 1, QStringLiteral("Millimetre"), QStringLiteral("mm")};
   }
-  MainFrameOptions Options(Edition edition) {
-    MainFrameOptions o{edition, QString(), true};
-    o.profile = &profile_;
-    o.toolbar_sources = &sources_;
-    return o;
-  }
   static QStringList Items(const QComboBox* combo) {
     QStringList items;
     for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
     return items;
   }
-  MemoryProfileStore profile_;
-  MagnificationTable magnifications_;
-  TargetList targets_{std::string()};
-  UnitsTable units_ = PixelOnlyUnits();
-  AppToolbarSources sources_{magnifications_, targets_, units_};
 };
 
 TEST_F(MainFrameToolbarTest, TheEditionsToolbarTakesThePlaceOfTheEmptyOne) {

@@ -237,6 +237,7 @@ QToolButton* MainToolbar::AddDropDown(const DropDownButton& d, const QStringList
   auto* holder = new QWidgetAction(this);
   holder->setObjectName(QString::number(d.button));
   holder->setText(button->text());
+  holder->setIcon(placeholder->icon());
   holder->setDefaultWidget(button);
   insertAction(placeholder, holder);
   removeAction(placeholder);

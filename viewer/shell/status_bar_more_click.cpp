@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include "themed_icon.h"
+
 namespace kestrix {
 namespace {
 
@@ -43,7 +45,11 @@ void CMFCStatusBarMoreClick::SetLayout(const std::vector<StatusPaneSpec>& specs)
     else box->setFixedWidth(s.width);
     box->installEventFilter(this);
     addPermanentWidget(box, s.stretch ? 1 : 0);
-    panes_.push_back({s.id, box, icon, text, progress});
+    panes_.push_back({s.id, box, icon, text, progress, {}, 0});
+    if (s.icon) {
+      SetPaneIcon(PaneCount() - 1, ThemedIcon(s.icon));
+      panes_.back().shown_number = s.icon;
+    }
   }
 }
 
@@ -69,14 +75,26 @@ void CMFCStatusBarMoreClick::SetPaneText(int id, const QString& text) {
 
 void CMFCStatusBarMoreClick::SetPaneIcon(int index, const QIcon& icon) {
   if (index < 0 || index >= PaneCount()) return;
-  QLabel* label = panes_[size_t(index)].icon;
-  if (icon.isNull()) {
-    label->clear();
-    label->hide();
+  Pane& pane = panes_[size_t(index)];
+  pane.shown = icon;
+  pane.shown_number = 0;
+  DrawIcon(pane);
+}
+
+void CMFCStatusBarMoreClick::DrawIcon(const Pane& pane) {
+  if (pane.shown.isNull()) {
+    pane.icon->clear();
+    pane.icon->hide();
     return;
   }
-  label->setPixmap(icon.pixmap(kIconSize, kIconSize));
-  label->show();
+  pane.icon->setPixmap(pane.shown.pixmap(kIconSize, kIconSize));
+  pane.icon->show();
+}
+
+void CMFCStatusBarMoreClick::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::PaletteChange)
+    for (const Pane& p : panes_) DrawIcon(p);
+  QStatusBar::changeEvent(event);
 }
 
 bool CMFCStatusBarMoreClick::PaneHasIcon(int index) const {
@@ -99,6 +117,18 @@ void CMFCStatusBarMoreClick::ShowProgress(int id, const QString& text, int perce
     p.text->setText(text);
     p.text->show();
   }
+}
+
+bool CMFCStatusBarMoreClick::ShowStitchState(unsigned state) {
+  const int index = IndexOf(kStitchStatePane);
+  if (index < 0) return false;
+  const int number = StitchStateIcon(state);
+  if (number && panes_[size_t(index)].shown_number == number) return false;
+  SetPaneIcon(index, number ? ThemedIcon(number) : QIcon());
+  panes_[size_t(index)].shown_number = number;
+  if (!number) SetPaneText(kStitchStatePane, QString());
+  update();
+  return true;
 }
 
 QProgressBar* CMFCStatusBarMoreClick::Progress(int id) const {

@@ -1,7 +1,8 @@
 // The main frame's status bar: a strip of panes set from a layout (id, width, first
 // pane stretching, icon), a progress bar that a pane can show with its text drawn
 // over it, and the clicks on panes: a double click asks for the pane's command, a
-// right click for its context menu (message 1324 to the frame).
+// right click for its context menu (message 1324 to the frame). A layout's icon
+// numbers are shown with the program's drawings, repainted when the palette changes.
 #pragma once
 
 #include <QEvent>
@@ -45,12 +46,17 @@ class CMFCStatusBarMoreClick : public QStatusBar {
   // percent >= 0 shows the progress bar (0..100) with the text over it; < 0 removes it.
   void ShowProgress(int id, const QString& text, int percent);
   QProgressBar* Progress(int id) const;
+  // The live-stitch state in its pane, when the layout has it: a state's icon is
+  // shown (nothing when it already is); a state without one removes the icon and
+  // empties the text. Answers whether the bar changed.
+  bool ShowStitchState(unsigned state);
 
  signals:
   void PaneCommand(int id);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   struct Pane {
@@ -59,7 +65,10 @@ class CMFCStatusBarMoreClick : public QStatusBar {
     QLabel* icon;
     QLabel* text;
     QProgressBar* progress;
+    QIcon shown;  // what `icon` shows, drawn again in a new palette
+    int shown_number = 0;  // its icon number, 0 when set from outside
   };
+  void DrawIcon(const Pane& pane);
   std::vector<Pane> panes_;
 };
 

@@ -1,5 +1,8 @@
 #include "status_layouts.h"
 
+#include <iterator>
+
+#include "themed_icon.h"
 #include "xlate_qt.h"
 
 namespace kestrix {
@@ -23,7 +26,7 @@ struct FixedLayout {
 
 const std::vector<FixedLayout>& FixedLayouts() {
   static const std::vector<FixedLayout> layouts = {
-      {kStatusIdle, {{122, 0, 200, 0, nullptr}}, true},
+      {kStatusIdle, {{122, 0, 200, kProgramIcon, nullptr}}, true},
       {kStatusBrowse, {{141, 120, 0, 0, nullptr}, {144, 200, 0, 0, nullptr}, {142, 180, 0, 408, nullptr}}, true},
       {kStatusThumbnail, {{169, 0, 256, 408, nullptr}}, false},
       {kStatusStitch,
@@ -117,6 +120,11 @@ std::vector<StatusPaneSpec> Weighted(std::span<const WeightedPane> panes, Editio
 }
 
 }  // namespace
+
+int StitchStateIcon(unsigned state) {
+  constexpr int kIcons[] = {0, 176, 178, 177, 178};
+  return state < std::size(kIcons) ? kIcons[state] : 0;
+}
 
 std::vector<StatusPaneSpec> StatusLayout(int mode, Edition edition, const StatusMetrics& m) {
   if (mode == kStatusImage) return Weighted(kImagePanes, edition, m);

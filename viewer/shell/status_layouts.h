@@ -37,6 +37,11 @@ struct StatusMetrics {
   bool celsius = true;
 };
 
+// The pane that shows the live-stitch state, and the icon of a state (0..4; 4 shows
+// the icon of 2; 0 and others none: 0).
+inline constexpr int kStitchStatePane = 151;
+int StitchStateIcon(unsigned state);
+
 // The panes of a layout for the edition.
 std::vector<StatusPaneSpec> StatusLayout(int mode, Edition edition, const StatusMetrics& metrics);
 

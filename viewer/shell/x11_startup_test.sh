@@ -20,7 +20,9 @@ inner() {
   wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Kestrix$' | head -1)
   sleep 1  # let the first paint land
   import -window root "$work/screen.png"
-  # A second start hands its file to this one and ends with 0 at once.
+  # A second start hands its file to this one and ends with 0 at once. The file
+  # exists (a missing one would be reported in a box that holds the window).
+  cp "$work/screen.png" "$work/handed.png"
   rc=0; timeout 30 "$program" "$work/handed.png" || rc=$?
   [ "$rc" -eq 0 ] || { echo "the second start ended with $rc, expected 0"; kill "$pid"; exit 1; }
   xdotool windowfocus --sync "$wid"
