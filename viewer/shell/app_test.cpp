@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidgetAction>
 
 #include "branding_signer.h"
 #include "calibration_files.h"
@@ -143,7 +144,7 @@ TEST_F(StartupTest, StartupPictureShowsTheMainWindowAsReviewed) {
   for (const QAction* popup : frame->menuBar()->actions()) {
     if (popup->isVisible()) popups << popup->text();
   }
-  EXPECT_EQ(popups, (QStringList{"&File", "&View", "&About"}));
+  EXPECT_EQ(popups, (QStringList{"&File", "&View", "&Capture", "&Setup", "&About"}));
   EXPECT_TRUE(frame->MainToolBar()->isVisible());
   EXPECT_FALSE(frame->MainToolBar()->actions().isEmpty());
   const struct {
@@ -160,6 +161,17 @@ TEST_F(StartupTest, StartupPictureShowsTheMainWindowAsReviewed) {
   ASSERT_EQ(frame->StatusBar()->PaneCount(), 1);
   EXPECT_EQ(frame->StatusBar()->PaneId(0), 122);
   EXPECT_EQ(frame->IdlePaneText(), "Kestrix");
+  // With no image open, the measurement drop-downs are greyed on the toolbar.
+  int greyed = 0;
+  for (QAction* action : frame->MainToolBar()->actions()) {
+    const QString id = action->objectName();
+    if (id != "30927" && id != "30849" && id != "30854") continue;  // circle, angle, rectangle
+    auto* holder = qobject_cast<QWidgetAction*>(action);
+    ASSERT_NE(holder, nullptr) << id.toStdString();
+    EXPECT_FALSE(holder->defaultWidget()->isEnabled()) << id.toStdString();
+    ++greyed;
+  }
+  EXPECT_EQ(greyed, 3);
 
   const QImage picture = frame->grab().toImage().convertToFormat(QImage::Format_ARGB32);
   picture.save(QStringLiteral("startup_window.png"));  // kept beside the test for a person
