@@ -150,7 +150,7 @@ TEST_F(FitsFiles, GreyCheckStoresEqualChannelsAsOnePlane) {
   EXPECT_EQ(fixtures::Sample(back, 3, 0, 1), 3);
 }
 
-// Rows are read about 1 MiB of each plane at a time: pictures taller than one block,
+// Rows are read in blocks of each plane (about 256 KiB): pictures taller than one block,
 // with a short last block, in both row orders, come back whole.
 TEST_F(FitsFiles, PicturesOfSeveralReadBlocksComeBackWhole) {
   const std::string dir = Folder("fits_blocks");
@@ -229,6 +229,45 @@ Bytes RawFrame(const std::string& pattern, int w, int h, int bits) {
     }
   }
   return out;
+}
+
+// The Bayer path and compressed files read a whole plane into scratch taken from the
+// block pool: a recycled scratch block full of old bytes gives the same picture as a
+// fresh one, and goes back to the pool afterwards.
+TEST_F(FitsFiles, ScratchFromTheBlockPoolIsWrittenWholeAndGivenBack) {
+  struct Case {
+    const char* name;
+    int compression;
+    bool bayer;
+  };
+  const Case cases[] = {{"16-bit mosaic", 0, true}, {"RICE grey", 2, false}, {"GZIP 16-bit mosaic", 1, true}};
+  const int w = 640, h = 901;  // samples of 2 bytes: over the pool's least block size
+  const size_t scratchBytes = size_t(w) * h * 2;
+  ASSERT_GE(scratchBytes, PictureBlockPool::kMinBlockBytes);
+  const std::string dir = Folder("fits_scratch");
+  Dib grey = fixtures::Blank(w, h, 48);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int c = 0; c < 3; ++c) fixtures::SetSample(grey, x, y, c, uint16_t(y * 37 + x * 3));
+  const Bytes frame = RawFrame("GBRG", w, h, 16);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir + "/p.fits";
+    const FitsSaveOptions options{c.compression, 0};
+    ASSERT_EQ(c.bayer ? SaveFitsBayer(path, *reinterpret_cast<const BITMAPINFOHEADER*>(frame.data()), options)
+                      : SaveFitsImage(path, grey, options, true),
+              0);
+    PictureBlockPool::Shared().Clear();
+    const Dib fresh = OpenFitsImage(path);
+    ASSERT_TRUE(fresh);
+    const void* dirty = fixtures::DirtyPooledBlock(scratchBytes);
+    const Dib recycled = OpenFitsImage(path);
+    EXPECT_TRUE(SameDib(fresh, recycled));
+    void* back = PictureBlockPool::Shared().Take(scratchBytes);
+    EXPECT_EQ(back, dirty);
+    PictureBlockPool::Shared().Give(back, scratchBytes);
+  }
+  PictureBlockPool::Shared().Clear();
 }
 
 TEST_F(FitsFiles, BayerFramesKeepTheirColoursAtEvenAndOddHeights) {
@@ -310,6 +349,24 @@ TEST_F(FitsFiles, ForeignFilesOpenOrAreRefused) {
   ASSERT_TRUE(rggbx);
   EXPECT_EQ(fixtures::Byte(rggbx, 3, 3, 0), 200);
   EXPECT_EQ(fixtures::Byte(rggbx, 3, 3, 2), 200);
+
+  // Cell (row r, column c) of the 6 x 4 image is 4r + c before scaling; the first row
+  // is the top. Unsigned files are read raw and their signs flipped on the way, the
+  // others through cfitsio's scaling.
+  struct Scaled {
+    const char* name;
+    unsigned offset, factor;
+  };
+  for (const Scaled& s : {Scaled{"unsigned16.fits", 40000, 1}, Scaled{"signed16.fits", 0, 100},
+                          Scaled{"scaled16.fits", 0, 2}}) {
+    const Dib d = OpenFitsImage(dir + "/" + s.name);
+    ASSERT_TRUE(d) << s.name;
+    EXPECT_EQ(d.bitCount(), 48) << s.name;
+    for (int r = 0; r < 6; ++r)
+      for (int c = 0; c < 4; ++c)
+        for (int ch = 0; ch < 3; ++ch)
+          ASSERT_EQ(fixtures::Sample(d, c, 5 - r, ch), s.offset + s.factor * unsigned(4 * r + c)) << s.name;
+  }
 
   const Bytes file = ReadAll(dir + "/bottom_up.fits");
   const Dib fromMemory = OpenFitsImage(file.data(), file.size());
