@@ -2,6 +2,7 @@
 
 #include "imaging/bayer_patterns.h"
 #include "imaging/dib_fixtures.h"
+#include "imaging/fits_header_check.h"
 #include "imaging/fits_oracle.h"
 #include "imaging/picture_block_pool.h"
 #include "ostrel.h"
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -443,6 +445,43 @@ TEST_F(FitsFiles, CompressedHeadersWithBadTileOrImageSizesAreRefused) {
   }
   ASSERT_TRUE(added);
   EXPECT_FALSE(OpenFitsImage(twice.data(), twice.size()));
+
+  // Tile descriptors (count, heap offset; big-endian 32-bit, one table row per plane)
+  // that point outside the heap: cfitsio would allocate and read what they claim (a
+  // fuzzed file of this form took it 20 s).
+  size_t dataStart = 0;
+  for (size_t at = 2880; at + 80 <= sound.size() && dataStart == 0; at += 80) {
+    if (std::string(sound.begin() + ptrdiff_t(at), sound.begin() + ptrdiff_t(at + 8)) == "END     ")
+      dataStart = (at / 2880 + 1) * 2880;
+  }
+  ASSERT_GT(dataStart, 0u);
+  const uint64_t extension = 2880;  // after the empty primary array's one header record
+  const auto Reader = [](const Bytes& bytes) {
+    return [&bytes](uint64_t offset, uint8_t* out, size_t n) {
+      if (offset > bytes.size() || n > bytes.size() - offset) return false;
+      std::memcpy(out, bytes.data() + offset, n);
+      return true;
+    };
+  };
+  ASSERT_EQ(std::string(sound.begin() + ptrdiff_t(extension), sound.begin() + ptrdiff_t(extension + 8)), "XTENSION");
+  EXPECT_TRUE(CompressedImageHeaderIsSound(Reader(sound), extension));
+  using Descriptors = std::array<std::pair<uint32_t, uint32_t>, 3>;
+  const Descriptors kBad[] = {
+      {{{0xFF360000u, 0x00630000u}, {0, 0x00630000u}, {0x00630000u, 0x00630000u}}},  // the fuzzed file's
+      {{{0xFF360000u, 0}, {0, 0}, {0, 0}}},                                           // a negative count
+      {{{0x00630000u, 0}, {0, 0}, {0, 0}}},                                           // past the heap's end
+  };
+  for (const Descriptors& d : kBad) {
+    Bytes bad = sound;
+    for (size_t row = 0; row < d.size(); ++row) {
+      for (size_t i = 0; i < 4; ++i) {
+        bad[dataStart + 8 * row + i] = uint8_t(d[row].first >> (24 - 8 * i));
+        bad[dataStart + 8 * row + 4 + i] = uint8_t(d[row].second >> (24 - 8 * i));
+      }
+    }
+    EXPECT_FALSE(CompressedImageHeaderIsSound(Reader(bad), extension)) << d[0].first;
+    EXPECT_FALSE(OpenFitsImage(bad.data(), bad.size())) << d[0].first;
+  }
 }
 
 TEST_F(FitsFiles, UnwrittenFormsCreateNoFile) {
