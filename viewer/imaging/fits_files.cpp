@@ -346,20 +346,29 @@ class AtomicFitsFile {
 };
 
 // Writes the image one block of rows of one plane at a time: `fill(row, count, plane,
-// out)` puts `count` FITS rows of a plane into `out`. Uncompressed images go out about
-// 1 MiB at a time; compressed ones a whole plane at a time, which is one tile.
+// out)` puts `count` FITS rows of a plane into `out`. Uncompressed images go out in
+// blocks that stay in cache, 16-bit ones as raw signed samples whose sign bit is
+// turned here (the file keeps BZERO 32768; cfitsio's own offset pass is skipped);
+// compressed ones a whole plane at a time, which is one tile.
 template <class Fill>
-int WriteBlocks(fitsfile* f, int cfitsType, size_t w, size_t h, size_t planes, size_t sampleSize, bool compressed,
-                Fill fill) {
-  const size_t rowBytes = w * sampleSize;
-  const size_t blockRows = compressed ? h : std::clamp<size_t>((size_t(1) << 20) / rowBytes, 1, h);
-  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[blockRows * rowBytes]);
-  if (!block) return kFitsNoMemory;
+int WriteBlocks(fitsfile* f, size_t w, size_t h, size_t planes, size_t sampleSize, bool compressed, Fill fill) {
   int status = 0;
+  int cfitsType = sampleSize == 1 ? TBYTE : TUSHORT;
+  uint16_t flip = 0;
+  if (sampleSize == 2 && !compressed) {
+    if (fits_set_bscale(f, 1, 0, &status)) return status;
+    cfitsType = TSHORT;
+    flip = 0x8000;
+  }
+  const size_t rowBytes = w * sampleSize;
+  const size_t blockRows = compressed ? h : BlockRows(rowBytes, h);
+  PooledSamples<uint8_t> block;
+  if (!block.Allocate(blockRows * rowBytes)) return kFitsNoMemory;
   for (size_t plane = 0; plane < planes; ++plane) {
     for (size_t r0 = 0; r0 < h; r0 += blockRows) {
       const size_t count = std::min(blockRows, h - r0);
       fill(r0, count, plane, block.get());
+      if (flip != 0) FlipSampleSigns(reinterpret_cast<uint16_t*>(block.get()), count * w, flip);
       const LONGLONG first = LONGLONG(plane * w * h + r0 * w + 1);
       if (fits_write_img(f, cfitsType, first, LONGLONG(count * w), block.get(), &status)) return status;
     }
@@ -461,7 +470,7 @@ int SavePlane(const std::string& path, size_t w, size_t h, int bits, std::option
       }
     }
   };
-  int status = WriteBlocks(out.get(), wide ? TUSHORT : TBYTE, w, h, 1, wide ? 2 : 1, options.compression != 0, fill);
+  int status = WriteBlocks(out.get(), w, h, 1, wide ? 2 : 1, options.compression != 0, fill);
   if (status) return out.Commit(status);
   WriteRowOrder(out.get(), status);
   if (metadata) WriteFitsMetadataKeys(out.get(), *metadata);
@@ -540,7 +549,7 @@ int32_t SaveFitsImage(const std::string& path, const Dib& dib, const FitsSaveOpt
       TakeChannel(to + i * w * sampleSize, from, w, 2 - plane, sampleSize);
     }
   };
-  int status = WriteBlocks(out.get(), deep ? TUSHORT : TBYTE, w, h, size_t(planes), sampleSize,
+  int status = WriteBlocks(out.get(), w, h, size_t(planes), sampleSize,
                            options.compression != 0, fill);
   if (status) return out.Commit(status);
   WriteRowOrder(out.get(), status);
