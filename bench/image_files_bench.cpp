@@ -115,6 +115,7 @@ void FitsOpen(benchmark::State& state, bool grey, bool noPool) {
   const std::string path = Scratch(grey ? "grey_open.fits" : "colour_open.fits");
   SaveFitsImage(path, DeepPicture(4096, 4096, grey), {}, grey);
   const PoolOff pool(noPool);
+  if (!noPool) OpenFitsImage(path);  // the pool's steady state: a picture of this size was read before
   for (auto _ : state) benchmark::DoNotOptimize(OpenFitsImage(path));
 }
 
@@ -162,6 +163,7 @@ std::string BayerFits() {
 void FitsOpenBayer(benchmark::State& state) {
   BindDemosaic(&Ostrel_deBayerV2);
   const std::string path = BayerFits();
+  OpenFitsImage(path);  // the pool's steady state, as for the other pictures
   for (auto _ : state) benchmark::DoNotOptimize(OpenFitsImage(path));
 }
 
