@@ -431,21 +431,6 @@ Dib OpenFitsImage(const uint8_t* data, size_t size) {
 
 namespace {
 
-// One channel of a row of interleaved three-sample pixels into a row of samples of
-// `Size` bytes (a constant size, so each copy is a plain load and store).
-template <size_t Size>
-void TakeChannel(uint8_t* to, const uint8_t* from, size_t w, size_t channel) {
-  for (size_t x = 0; x < w; ++x) std::memcpy(to + x * Size, from + x * 3 * Size + channel * Size, Size);
-}
-
-void TakeChannel(uint8_t* to, const uint8_t* from, size_t w, size_t channel, size_t sampleSize) {
-  if (sampleSize == 2) {
-    TakeChannel<2>(to, from, w, channel);
-  } else {
-    TakeChannel<1>(to, from, w, channel);
-  }
-}
-
 // One plane of samples of `bits` significant bits (up to 8: one byte each) written as a
 // grey or mosaic image; `row(i, to)` puts FITS row i (the top of the picture first) into
 // `to`. `pattern`: the mosaic pattern of the first FITS row, when there is one.
@@ -529,7 +514,7 @@ int32_t SaveFitsImage(const std::string& path, const Dib& dib, const FitsSaveOpt
     // Equal channels: one plane of the first channel, as a grey raw frame is written.
     const size_t sampleSize = deep ? 2 : 1;
     return SavePlane(path, w, h, deep ? bc / 3 : 8, std::nullopt, options, metadata, [&](size_t i, uint8_t* to) {
-      TakeChannel(to, bits + (h - 1 - i) * stride, w, 0, sampleSize);
+      TakeChannelRow(to, bits + (h - 1 - i) * stride, w, sampleSize, 0);
     });
   }
 
@@ -546,7 +531,7 @@ int32_t SaveFitsImage(const std::string& path, const Dib& dib, const FitsSaveOpt
         std::memcpy(to + i * w, from, w);
         continue;
       }
-      TakeChannel(to + i * w * sampleSize, from, w, 2 - plane, sampleSize);
+      TakeChannelRow(to + i * w * sampleSize, from, w, sampleSize, 2 - plane);
     }
   };
   int status = WriteBlocks(out.get(), w, h, size_t(planes), sampleSize,

@@ -95,6 +95,67 @@ KX_VECTOR_FORMS(Weave, WeaveBody,
                  size_t w, size_t sampleSize, uint16_t flip),
                 (row, red, green, blue, w, sampleSize, flip))
 
+// Byte shuffles gathering one channel: for sample size s (index s-1), channel c and the
+// j-th 16 bytes of 48 bytes of pixels, the source byte of each of the 16 output bytes
+// (0x80: none, the byte comes from another of the three loads).
+struct ChannelMasks {
+  uint8_t bytes[2][3][3][16];
+};
+constexpr ChannelMasks MakeChannelMasks() {
+  ChannelMasks m{};
+  for (size_t s = 1; s <= 2; ++s)
+    for (size_t c = 0; c < 3; ++c)
+      for (size_t j = 0; j < 3; ++j)
+        for (size_t o = 0; o < 16; ++o) {
+          const size_t from = (3 * (o / s) + c) * s + o % s;
+          m.bytes[s - 1][c][j][o] =
+              from >= 16 * j && from < 16 * j + 16 ? uint8_t(from - 16 * j) : uint8_t(0x80);
+        }
+  return m;
+}
+constexpr ChannelMasks kChannelMasks = MakeChannelMasks();
+
+template <class T>
+void TakeTail(uint8_t* to, const uint8_t* row, size_t from, size_t w, size_t channel) noexcept {
+  for (size_t x = from; x < w; ++x)
+    Store(to + x * sizeof(T), Load<T>(row + (3 * x + channel) * sizeof(T)));
+}
+
+void TakeBase(uint8_t* to, const uint8_t* row, size_t w, size_t sampleSize,
+              size_t channel) noexcept {
+  if (sampleSize == 1) {
+    TakeTail<uint8_t>(to, row, 0, w, channel);
+  } else {
+    TakeTail<uint16_t>(to, row, 0, w, channel);
+  }
+}
+
+// 48 bytes of pixels give 16 bytes of one channel: three loads, three shuffles.
+KX_AVX2 void TakeAvx2(uint8_t* to, const uint8_t* row, size_t w, size_t sampleSize,
+                      size_t channel) noexcept {
+  const auto& masks = kChannelMasks.bytes[sampleSize - 1][channel];
+  const __m128i m0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks[0]));
+  const __m128i m1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks[1]));
+  const __m128i m2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks[2]));
+  const size_t perBlock = 16 / sampleSize;
+  size_t x = 0;
+  for (; x + perBlock <= w; x += perBlock) {
+    const uint8_t* p = row + 3 * x * sampleSize;
+    const __m128i a = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), m0);
+    const __m128i b =
+        _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16)), m1);
+    const __m128i c =
+        _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32)), m2);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x * sampleSize),
+                     _mm_or_si128(_mm_or_si128(a, b), c));
+  }
+  if (sampleSize == 1) {
+    TakeTail<uint8_t>(to, row, x, w, channel);
+  } else {
+    TakeTail<uint16_t>(to, row, x, w, channel);
+  }
+}
+
 [[gnu::always_inline]] inline void FlipBody(uint16_t* samples, size_t count, uint16_t flip) {
   for (size_t i = 0; i < count; ++i) samples[i] = uint16_t(samples[i] ^ flip);
 }
@@ -117,6 +178,15 @@ void SpreadGreyRow(uint8_t* row, const uint8_t* samples, size_t w, size_t sample
 void WeaveColourRow(uint8_t* row, const uint8_t* red, const uint8_t* green, const uint8_t* blue,
                     size_t w, size_t sampleSize, uint16_t flip) noexcept {
   Weave(row, red, green, blue, w, sampleSize, flip);
+}
+
+void TakeChannelRow(uint8_t* to, const uint8_t* row, size_t w, size_t sampleSize,
+                    size_t channel) noexcept {
+  if (vector_forms::UseAvx2()) {
+    TakeAvx2(to, row, w, sampleSize, channel);
+  } else {
+    TakeBase(to, row, w, sampleSize, channel);
+  }
 }
 
 void FlipSampleSigns(uint16_t* samples, size_t count, uint16_t flip) noexcept {

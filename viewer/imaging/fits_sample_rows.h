@@ -22,6 +22,11 @@ void SpreadGreyRow(uint8_t* row, const uint8_t* samples, size_t w, size_t sample
 void WeaveColourRow(uint8_t* row, const uint8_t* red, const uint8_t* green, const uint8_t* blue,
                     size_t w, size_t sampleSize, uint16_t flip) noexcept;
 
+// The samples of one channel (0 blue, 1 green, 2 red) of `w` pixels at `row` into
+// `to`, which does not overlap the row: the writer's way back from pixels to a plane.
+void TakeChannelRow(uint8_t* to, const uint8_t* row, size_t w, size_t sampleSize,
+                    size_t channel) noexcept;
+
 // XORs `flip` into `count` 16-bit samples in place.
 void FlipSampleSigns(uint16_t* samples, size_t count, uint16_t flip) noexcept;
 

@@ -98,6 +98,28 @@ TEST_P(FitsSampleRows, ColourPlanesWeaveIntoBlueGreenRedPixels) {
   }
 }
 
+// Taking each channel of woven pixels gives back its plane.
+TEST_P(FitsSampleRows, ChannelsTakenFromPixelsAreThePlanesTheyCameFrom) {
+  for (size_t sampleSize : {1, 2}) {
+    for (size_t w : kWidths) {
+      SCOPED_TRACE(::testing::Message() << "size " << sampleSize << " width " << w);
+      std::vector<std::vector<uint8_t>> planes;
+      for (uint32_t p = 0; p < 3; ++p)
+        planes.push_back(RandomBytes(w * sampleSize, uint32_t(w * 5 + p)));
+      std::vector<uint8_t> row(3 * w * sampleSize);
+      WeaveColourRow(row.data(), planes[0].data(), planes[1].data(), planes[2].data(), w,
+                     sampleSize, 0);
+      for (size_t channel = 0; channel < 3; ++channel) {
+        std::vector<uint8_t> taken(w * sampleSize + 1, 0xEE);
+        TakeChannelRow(taken.data(), row.data(), w, sampleSize, channel);
+        EXPECT_EQ(std::vector<uint8_t>(taken.begin(), taken.end() - 1), planes[2 - channel])
+            << "channel " << channel;
+        EXPECT_EQ(taken.back(), 0xEE) << "past the end, channel " << channel;
+      }
+    }
+  }
+}
+
 TEST_P(FitsSampleRows, SampleSignsFlipInPlace) {
   for (size_t count : kWidths) {
     std::vector<uint16_t> samples(count + 1);
