@@ -1,6 +1,7 @@
 // The viewer's file readers and writers next to the library calls they are built on,
-// in the same run: FITS open/save vs cfitsio alone on the same buffer, a SER frame vs
-// pread + the demosaic export, a packed TFT vs BZ2_bzRead of the same stream.
+// in the same run: FITS open/save vs cfitsio alone on the same buffer (a mosaic: with
+// the demosaic export), a SER frame vs pread + the demosaic export, a packed TFT vs
+// BZ2_bzRead of the same stream.
 // Files go to /dev/shm when it exists, so the disk does not set the figures.
 // The readers run twice: as the viewer runs them (a picture's block goes back to the
 // picture block pool and serves the next one) and with the pool off (every picture a
@@ -114,7 +115,18 @@ void FitsOpen(benchmark::State& state, bool grey, bool noPool) {
   const std::string path = Scratch(grey ? "grey_open.fits" : "colour_open.fits");
   SaveFitsImage(path, DeepPicture(4096, 4096, grey), {}, grey);
   const PoolOff pool(noPool);
+  if (!noPool) OpenFitsImage(path);  // the pool's steady state: a picture of this size was read before
   for (auto _ : state) benchmark::DoNotOptimize(OpenFitsImage(path));
+}
+
+// The peer's read: every sample of the file's image with one cfitsio call.
+void CfitsioRead(const std::string& path, std::vector<uint16_t>& samples) {
+  int status = 0;
+  fitsfile* f = nullptr;
+  long first[3] = {1, 1, 1};
+  fits_open_diskfile(&f, path.c_str(), READONLY, &status);
+  fits_read_pix(f, TUSHORT, first, LONGLONG(samples.size()), nullptr, samples.data(), nullptr, &status);
+  fits_close_file(f, &status);
 }
 
 void CfitsioOpen(benchmark::State& state, bool grey) {
@@ -122,13 +134,48 @@ void CfitsioOpen(benchmark::State& state, bool grey) {
   SaveFitsImage(path, DeepPicture(4096, 4096, grey), {}, grey);
   std::vector<uint16_t> samples(size_t(4096) * 4096 * (grey ? 1 : 3));
   for (auto _ : state) {
-    int status = 0;
-    fitsfile* f = nullptr;
-    long first[3] = {1, 1, 1};
-    fits_open_diskfile(&f, path.c_str(), READONLY, &status);
-    fits_read_pix(f, TUSHORT, first, LONGLONG(samples.size()), nullptr, samples.data(), nullptr, &status);
-    fits_close_file(f, &status);
+    CfitsioRead(path, samples);
     benchmark::DoNotOptimize(samples.data());
+  }
+}
+
+// A 16-bit mosaic frame of 4096 x 4096 written as the capture writes it.
+std::string BayerFits() {
+  const std::string path = Scratch("bayer_open.fits");
+  constexpr int32_t kSide = 4096;
+  std::vector<uint8_t> record(40 + size_t(kSide) * kSide * 2);
+  BITMAPINFOHEADER hdr{};
+  hdr.biSize = 40;
+  hdr.biWidth = kSide;
+  hdr.biHeight = kSide;
+  hdr.biBitCount = 16;
+  hdr.biCompression = FourCc("RGGB");
+  std::memcpy(record.data(), &hdr, 40);
+  std::mt19937 rng(7);
+  for (size_t i = 40; i < record.size(); i += 2) {
+    const uint16_t v = uint16_t((i / 2 % kSide) * 13 + (rng() & 255));
+    std::memcpy(record.data() + i, &v, 2);
+  }
+  SaveFitsBayer(path, *reinterpret_cast<const BITMAPINFOHEADER*>(record.data()), {});
+  return path;
+}
+
+void FitsOpenBayer(benchmark::State& state) {
+  BindDemosaic(&Ostrel_deBayerV2);
+  const std::string path = BayerFits();
+  OpenFitsImage(path);  // the pool's steady state, as for the other pictures
+  for (auto _ : state) benchmark::DoNotOptimize(OpenFitsImage(path));
+}
+
+// cfitsio's read of the mosaic and the demosaic export, into warm buffers.
+void CfitsioOpenDemosaic(benchmark::State& state) {
+  const std::string path = BayerFits();
+  std::vector<uint16_t> samples(size_t(4096) * 4096);
+  std::vector<uint8_t> out(dib_layout::Stride(4096, 48) * 4096);
+  for (auto _ : state) {
+    CfitsioRead(path, samples);
+    Ostrel_deBayerV2(FourCc("GRBG"), 4096, 4096, samples.data(), out.data(), 16, 48);
+    benchmark::DoNotOptimize(out.data());
   }
 }
 
@@ -230,6 +277,8 @@ BENCHMARK_CAPTURE(CfitsioOpen, grey16_peer, true)->Unit(benchmark::kMillisecond)
 BENCHMARK_CAPTURE(FitsOpen, colour16, false, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FitsOpen, colour16_no_pool, false, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(CfitsioOpen, colour16_peer, false)->Unit(benchmark::kMillisecond);
+BENCHMARK(FitsOpenBayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(CfitsioOpenDemosaic)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SerFrame, pooled, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SerFrame, no_pool, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(PreadDemosaic)->Unit(benchmark::kMillisecond);

@@ -2,9 +2,11 @@
 
 #include "imaging/bayer_patterns.h"
 #include "imaging/fits_header_check.h"
+#include "imaging/fits_sample_rows.h"
 #include "imaging/frame_rows.h"
 #include "imaging/large_pages.h"
 #include "imaging/memory_budget.h"
+#include "imaging/picture_block_pool.h"
 #include "rastio/rastio.h"
 
 #include <fcntl.h>
@@ -79,20 +81,54 @@ uint16_t ColourBitCount(int bitDepth) {
   return 48;
 }
 
-template <class T>
-void PutSample(uint8_t* pixel, int channel, T v) {
-  if constexpr (sizeof(T) == 1) {
-    pixel[channel] = v;
-  } else {
-    std::memcpy(pixel + 2 * channel, &v, 2);
-  }
+// The image's scaling when it is exactly the unsigned 16-bit convention (BSCALE 1,
+// BZERO 32768), the form this program and most cameras write.
+bool IsUnsignedShortImage(fitsfile* f) {
+  double scale = 1, zero = 0;
+  int status = 0;
+  if (fits_read_key(f, TDOUBLE, "BSCALE", &scale, nullptr, &status)) scale = 1;
+  status = 0;
+  if (fits_read_key(f, TDOUBLE, "BZERO", &zero, nullptr, &status)) zero = 0;
+  return scale == 1 && zero == 32768;
 }
 
-// The image's rows, FITS order, one plane at a time. Uncompressed images are read in
-// blocks of rows (large reads go past cfitsio's record buffers straight into ours), so
-// no copy of the whole image is made; a
-// tile-compressed one (one tile per plane) is decompressed once as a whole, since
-// cfitsio would decompress a plane's tile again for every row.
+// Rows of `rowBytes` read at a time: about 256 KiB of a plane, which stays in the
+// processor's cache while it is turned into picture rows and is large enough for
+// cfitsio to read it in one call past its record buffers (measured: 128 KiB to 1 MiB
+// all do; 32 KiB and single rows pay cfitsio's per-call and per-record costs).
+size_t BlockRows(size_t rowBytes, size_t rows) { return std::clamp<size_t>((size_t(256) << 10) / rowBytes, 1, rows); }
+
+// Scratch samples of a whole plane from the picture block pool: when a picture of the
+// same size was read before, the block is already mapped and its pages cost nothing.
+// Its old contents are never read: every user writes every sample first.
+template <class T>
+class PooledSamples {
+ public:
+  PooledSamples() = default;
+  PooledSamples(const PooledSamples&) = delete;
+  PooledSamples& operator=(const PooledSamples&) = delete;
+  ~PooledSamples() { PictureBlockPool::Shared().Give(data_, bytes_); }
+
+  bool Allocate(size_t count) {
+    bytes_ = count * sizeof(T);
+    data_ = static_cast<T*>(PictureBlockPool::Shared().Take(bytes_));
+    if (data_) PreferLargePages(data_, bytes_);
+    return data_ != nullptr;
+  }
+  T* get() const { return data_; }
+  explicit operator bool() const { return data_ != nullptr; }
+
+ private:
+  T* data_ = nullptr;
+  size_t bytes_ = 0;
+};
+
+// The image's rows, FITS order, one plane at a time. Uncompressed images are read
+// straight into the caller's buffer; an unsigned 16-bit one is read as raw signed
+// samples (cfitsio's offset switched off) and `Flip()` tells the caller to turn the
+// sign bit on the way into the picture, which saves cfitsio's separate pass over the
+// samples. A tile-compressed one (one tile per plane) is decompressed once as a whole,
+// since cfitsio would decompress a plane's tile again for every row.
 template <class T>
 class FitsRows {
  public:
@@ -101,11 +137,17 @@ class FitsRows {
 
   bool Load() {
     int status = 0;
-    if (!fits_is_compressed_image(f_, &status)) return status == 0;
+    if (!fits_is_compressed_image(f_, &status)) {
+      if (status != 0) return false;
+      if (sizeof(T) == 2 && IsUnsignedShortImage(f_)) {
+        if (fits_set_bscale(f_, 1, 0, &status)) return false;
+        type_ = TSHORT;
+        flip_ = 0x8000;
+      }
+      return true;
+    }
     const size_t count = w_ * h_ * planes_;
-    whole_.reset(new (std::nothrow) T[count]);  // every sample is written by the read
-    if (!whole_) return false;
-    PreferLargePages(whole_.get(), count * sizeof(T));
+    if (!whole_.Allocate(count)) return false;  // every sample is written by the read
     long first[3] = {1, 1, 1};
     return fits_read_pix(f_, type_, first, LONGLONG(count), nullptr, whole_.get(), nullptr, &status) == 0;
   }
@@ -119,31 +161,71 @@ class FitsRows {
     int status = 0;
     return fits_read_pix(f_, type_, first, LONGLONG(count * w_), nullptr, out, nullptr, &status) == 0;
   }
+  // XORed into every sample read (16-bit samples only).
+  uint16_t Flip() const { return flip_; }
 
  private:
   fitsfile* f_;
   int type_;
   size_t w_, h_, planes_;
-  std::unique_ptr<T[]> whole_;
+  uint16_t flip_ = 0;
+  PooledSamples<T> whole_;
 };
 
-// One FITS row of one or three planes (`planeStep` samples apart) into a Dib row
-// (blue, green, red per pixel).
+// Grey and colour rows: blocks of rows of each plane, small enough to stay in the
+// processor's cache and large enough for cfitsio to read them in one call past its
+// record buffers; each row is spread (grey) or woven (colour) into its Dib row from
+// there. No buffer of the whole picture is written.
 template <class T>
-void PutRow(uint8_t* row, const T* samples, size_t w, size_t planeStep, int planes) {
-  if (planes == 3) {
-    for (size_t x = 0; x < w; ++x) {
-      uint8_t* pixel = row + x * 3 * sizeof(T);
-      PutSample<T>(pixel, 0, samples[2 * planeStep + x]);
-      PutSample<T>(pixel, 1, samples[planeStep + x]);
-      PutSample<T>(pixel, 2, samples[x]);
+bool ReadPlaneRows(FitsRows<T>& rows, Dib& dib, size_t w, size_t h, size_t planes, bool topDown) {
+  const size_t stride = DibStride(dib);
+  uint8_t* bits = DibGetBits(dib);
+  const size_t blockRows = BlockRows(w * sizeof(T), h);
+  const size_t planeStep = blockRows * w * sizeof(T);
+  std::unique_ptr<T[]> block(new (std::nothrow) T[planes * blockRows * w]);
+  if (!block) return false;
+  const auto* blockBytes = reinterpret_cast<const uint8_t*>(block.get());
+  for (size_t r0 = 0; r0 < h; r0 += blockRows) {
+    const size_t count = std::min(blockRows, h - r0);
+    for (size_t p = 0; p < planes; ++p) {
+      if (!rows.Read(r0, count, p, block.get() + p * blockRows * w)) return false;
     }
-    return;
+    for (size_t i = 0; i < count; ++i) {
+      const size_t r = r0 + i;
+      uint8_t* row = bits + (topDown ? h - 1 - r : r) * stride;
+      const uint8_t* red = blockBytes + i * w * sizeof(T);
+      if (planes == 3) {
+        WeaveColourRow(row, red, red + planeStep, red + 2 * planeStep, w, sizeof(T), rows.Flip());
+      } else {
+        SpreadGreyRow(row, red, w, sizeof(T), rows.Flip());
+      }
+    }
   }
-  for (size_t x = 0; x < w; ++x) {
-    uint8_t* pixel = row + x * 3 * sizeof(T);
-    for (int c = 0; c < 3; ++c) PutSample<T>(pixel, c, samples[x]);
+  return true;
+}
+
+// A Bayer mosaic: the samples, bottom row first as the demosaic takes them, then the
+// demosaic into the Dib. Each block of rows is read into its final place and turned
+// over (and its signs flipped) there while it is in cache.
+template <class T>
+bool ReadBayerRows(FitsRows<T>& rows, Dib& dib, size_t w, size_t h, bool topDown, BayerPattern pattern,
+                   int bitDepth) {
+  const DemosaicFunction deBayer = BoundDemosaic();
+  if (!deBayer) return false;
+  PooledSamples<T> samples;
+  if (!samples.Allocate(w * h)) return false;
+  const size_t blockRows = BlockRows(w * sizeof(T), h);
+  for (size_t r0 = 0; r0 < h; r0 += blockRows) {
+    const size_t count = std::min(blockRows, h - r0);
+    T* block = samples.get() + (topDown ? h - r0 - count : r0) * w;
+    if (!rows.Read(r0, count, 0, block)) return false;
+    if (topDown) FlipRows(reinterpret_cast<uint8_t*>(block), w * sizeof(T), count);
+    if (rows.Flip() != 0) FlipSampleSigns(reinterpret_cast<uint16_t*>(block), count * w, rows.Flip());
   }
+  const BayerPattern firstHanded = topDown ? LastRowPattern(pattern, uint32_t(h)) : pattern;
+  const uint8_t inBits = sizeof(T) == 1 ? 8 : uint8_t(bitDepth > 8 && bitDepth <= 16 ? bitDepth : 16);
+  return deBayer(DemosaicCodeFor(firstHanded), int32_t(w), int32_t(h), samples.get(), DibGetBits(dib), inBits,
+                 uint8_t(sizeof(T) == 1 ? 24 : 48)) == 0;
 }
 
 template <class T>
@@ -156,9 +238,8 @@ Dib ReadSamples(fitsfile* f, int naxis, const long* size, int cfitsType) {
   if (!layout.valid || layout.blockSize + sampleBytes > ImageMemoryBudget()) return {};
   const std::string colourType = ReadText(f, "COLORTYP");
   const int bitDepth = sizeof(T) == 2 ? ReadInt(f, "BITDEPTH") : 0;
+  // The first FITS row is the top of the picture, the Dib's last stored row.
   const bool topDown = ReadText(f, "ROWORDER") != "BOTTOM-UP";
-  // FITS row r goes to stored row h-1-r: the Dib is bottom-up.
-  const auto storedRow = [&](size_t r) { return topDown ? h - 1 - r : r; };
   FitsRows<T> rows(f, cfitsType, w, h, size_t(planes));
   if (!rows.Load()) return {};
 
@@ -171,37 +252,12 @@ Dib ReadSamples(fitsfile* f, int naxis, const long* size, int cfitsType) {
 
   const std::optional<BayerPattern> bayer = naxis == 2 ? ParseBayerPattern(colourType) : std::nullopt;
   if (bayer) {
-    const DemosaicFunction deBayer = BoundDemosaic();
-    if (!deBayer) return {};
-    std::unique_ptr<T[]> samples(new (std::nothrow) T[w * h]);
-    if (!samples) return {};
-    PreferLargePages(samples.get(), w * h * sizeof(T));
-    // The demosaic takes the bottom row first.
-    if (!rows.Read(0, h, 0, samples.get())) return {};
-    if (topDown) FlipRows(reinterpret_cast<uint8_t*>(samples.get()), w * sizeof(T), h);
-    const BayerPattern firstHanded = topDown ? LastRowPattern(*bayer, uint32_t(h)) : *bayer;
-    const uint8_t inBits = sizeof(T) == 1 ? 8 : uint8_t(bitDepth > 8 && bitDepth <= 16 ? bitDepth : 16);
-    if (deBayer(DemosaicCodeFor(firstHanded), int32_t(w), int32_t(h), samples.get(), DibGetBits(dib), inBits,
-                uint8_t(outBits)) != 0) {
-      return {};
-    }
+    if (!ReadBayerRows(rows, dib, w, h, topDown, *bayer, bitDepth)) return {};
     if (sizeof(T) == 2 && bitDepth >= 9 && bitDepth <= 15) dib.header().biBitCount = DeepFormFor(bitDepth);
     return dib;
   }
+  if (!ReadPlaneRows(rows, dib, w, h, size_t(planes), topDown)) return {};
   if (planes == 3 && sizeof(T) == 2) dib.header().biBitCount = ColourBitCount(bitDepth);
-  const size_t stride = dib_layout::Stride(int32_t(w), outBits);
-  // About 1 MiB of each plane at a time.
-  const size_t blockRows = std::clamp<size_t>((size_t(1) << 20) / (w * sizeof(T)), 1, h);
-  std::vector<T> block(blockRows * w * size_t(planes));
-  for (size_t r0 = 0; r0 < h; r0 += blockRows) {
-    const size_t count = std::min(blockRows, h - r0);
-    for (int p = 0; p < planes; ++p) {
-      if (!rows.Read(r0, count, size_t(p), block.data() + size_t(p) * blockRows * w)) return {};
-    }
-    for (size_t i = 0; i < count; ++i) {
-      PutRow(DibGetBits(dib) + storedRow(r0 + i) * stride, block.data() + i * w, w, blockRows * w, planes);
-    }
-  }
   return dib;
 }
 
@@ -290,20 +346,29 @@ class AtomicFitsFile {
 };
 
 // Writes the image one block of rows of one plane at a time: `fill(row, count, plane,
-// out)` puts `count` FITS rows of a plane into `out`. Uncompressed images go out about
-// 1 MiB at a time; compressed ones a whole plane at a time, which is one tile.
+// out)` puts `count` FITS rows of a plane into `out`. Uncompressed images go out in
+// blocks that stay in cache, 16-bit ones as raw signed samples whose sign bit is
+// turned here (the file keeps BZERO 32768; cfitsio's own offset pass is skipped);
+// compressed ones a whole plane at a time, which is one tile.
 template <class Fill>
-int WriteBlocks(fitsfile* f, int cfitsType, size_t w, size_t h, size_t planes, size_t sampleSize, bool compressed,
-                Fill fill) {
-  const size_t rowBytes = w * sampleSize;
-  const size_t blockRows = compressed ? h : std::clamp<size_t>((size_t(1) << 20) / rowBytes, 1, h);
-  std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[blockRows * rowBytes]);
-  if (!block) return kFitsNoMemory;
+int WriteBlocks(fitsfile* f, size_t w, size_t h, size_t planes, size_t sampleSize, bool compressed, Fill fill) {
   int status = 0;
+  int cfitsType = sampleSize == 1 ? TBYTE : TUSHORT;
+  uint16_t flip = 0;
+  if (sampleSize == 2 && !compressed) {
+    if (fits_set_bscale(f, 1, 0, &status)) return status;
+    cfitsType = TSHORT;
+    flip = 0x8000;
+  }
+  const size_t rowBytes = w * sampleSize;
+  const size_t blockRows = compressed ? h : BlockRows(rowBytes, h);
+  PooledSamples<uint8_t> block;
+  if (!block.Allocate(blockRows * rowBytes)) return kFitsNoMemory;
   for (size_t plane = 0; plane < planes; ++plane) {
     for (size_t r0 = 0; r0 < h; r0 += blockRows) {
       const size_t count = std::min(blockRows, h - r0);
       fill(r0, count, plane, block.get());
+      if (flip != 0) FlipSampleSigns(reinterpret_cast<uint16_t*>(block.get()), count * w, flip);
       const LONGLONG first = LONGLONG(plane * w * h + r0 * w + 1);
       if (fits_write_img(f, cfitsType, first, LONGLONG(count * w), block.get(), &status)) return status;
     }
@@ -366,21 +431,6 @@ Dib OpenFitsImage(const uint8_t* data, size_t size) {
 
 namespace {
 
-// One channel of a row of interleaved three-sample pixels into a row of samples of
-// `Size` bytes (a constant size, so each copy is a plain load and store).
-template <size_t Size>
-void TakeChannel(uint8_t* to, const uint8_t* from, size_t w, size_t channel) {
-  for (size_t x = 0; x < w; ++x) std::memcpy(to + x * Size, from + x * 3 * Size + channel * Size, Size);
-}
-
-void TakeChannel(uint8_t* to, const uint8_t* from, size_t w, size_t channel, size_t sampleSize) {
-  if (sampleSize == 2) {
-    TakeChannel<2>(to, from, w, channel);
-  } else {
-    TakeChannel<1>(to, from, w, channel);
-  }
-}
-
 // One plane of samples of `bits` significant bits (up to 8: one byte each) written as a
 // grey or mosaic image; `row(i, to)` puts FITS row i (the top of the picture first) into
 // `to`. `pattern`: the mosaic pattern of the first FITS row, when there is one.
@@ -405,7 +455,7 @@ int SavePlane(const std::string& path, size_t w, size_t h, int bits, std::option
       }
     }
   };
-  int status = WriteBlocks(out.get(), wide ? TUSHORT : TBYTE, w, h, 1, wide ? 2 : 1, options.compression != 0, fill);
+  int status = WriteBlocks(out.get(), w, h, 1, wide ? 2 : 1, options.compression != 0, fill);
   if (status) return out.Commit(status);
   WriteRowOrder(out.get(), status);
   if (metadata) WriteFitsMetadataKeys(out.get(), *metadata);
@@ -464,7 +514,7 @@ int32_t SaveFitsImage(const std::string& path, const Dib& dib, const FitsSaveOpt
     // Equal channels: one plane of the first channel, as a grey raw frame is written.
     const size_t sampleSize = deep ? 2 : 1;
     return SavePlane(path, w, h, deep ? bc / 3 : 8, std::nullopt, options, metadata, [&](size_t i, uint8_t* to) {
-      TakeChannel(to, bits + (h - 1 - i) * stride, w, 0, sampleSize);
+      TakeChannelRow(to, bits + (h - 1 - i) * stride, w, sampleSize, 0);
     });
   }
 
@@ -481,10 +531,10 @@ int32_t SaveFitsImage(const std::string& path, const Dib& dib, const FitsSaveOpt
         std::memcpy(to + i * w, from, w);
         continue;
       }
-      TakeChannel(to + i * w * sampleSize, from, w, 2 - plane, sampleSize);
+      TakeChannelRow(to + i * w * sampleSize, from, w, sampleSize, 2 - plane);
     }
   };
-  int status = WriteBlocks(out.get(), deep ? TUSHORT : TBYTE, w, h, size_t(planes), sampleSize,
+  int status = WriteBlocks(out.get(), w, h, size_t(planes), sampleSize,
                            options.compression != 0, fill);
   if (status) return out.Commit(status);
   WriteRowOrder(out.get(), status);

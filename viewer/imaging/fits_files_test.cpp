@@ -2,6 +2,7 @@
 
 #include "imaging/bayer_patterns.h"
 #include "imaging/dib_fixtures.h"
+#include "imaging/fits_header_check.h"
 #include "imaging/fits_oracle.h"
 #include "imaging/picture_block_pool.h"
 #include "ostrel.h"
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -150,7 +152,7 @@ TEST_F(FitsFiles, GreyCheckStoresEqualChannelsAsOnePlane) {
   EXPECT_EQ(fixtures::Sample(back, 3, 0, 1), 3);
 }
 
-// Rows are read about 1 MiB of each plane at a time: pictures taller than one block,
+// Rows are read in blocks of each plane (about 256 KiB): pictures taller than one block,
 // with a short last block, in both row orders, come back whole.
 TEST_F(FitsFiles, PicturesOfSeveralReadBlocksComeBackWhole) {
   const std::string dir = Folder("fits_blocks");
@@ -229,6 +231,45 @@ Bytes RawFrame(const std::string& pattern, int w, int h, int bits) {
     }
   }
   return out;
+}
+
+// The Bayer path and compressed files read a whole plane into scratch taken from the
+// block pool: a recycled scratch block full of old bytes gives the same picture as a
+// fresh one, and goes back to the pool afterwards.
+TEST_F(FitsFiles, ScratchFromTheBlockPoolIsWrittenWholeAndGivenBack) {
+  struct Case {
+    const char* name;
+    int compression;
+    bool bayer;
+  };
+  const Case cases[] = {{"16-bit mosaic", 0, true}, {"RICE grey", 2, false}, {"GZIP 16-bit mosaic", 1, true}};
+  const int w = 640, h = 901;  // samples of 2 bytes: over the pool's least block size
+  const size_t scratchBytes = size_t(w) * h * 2;
+  ASSERT_GE(scratchBytes, PictureBlockPool::kMinBlockBytes);
+  const std::string dir = Folder("fits_scratch");
+  Dib grey = fixtures::Blank(w, h, 48);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      for (int c = 0; c < 3; ++c) fixtures::SetSample(grey, x, y, c, uint16_t(y * 37 + x * 3));
+  const Bytes frame = RawFrame("GBRG", w, h, 16);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir + "/p.fits";
+    const FitsSaveOptions options{c.compression, 0};
+    ASSERT_EQ(c.bayer ? SaveFitsBayer(path, *reinterpret_cast<const BITMAPINFOHEADER*>(frame.data()), options)
+                      : SaveFitsImage(path, grey, options, true),
+              0);
+    PictureBlockPool::Shared().Clear();
+    const Dib fresh = OpenFitsImage(path);
+    ASSERT_TRUE(fresh);
+    const void* dirty = fixtures::DirtyPooledBlock(scratchBytes);
+    const Dib recycled = OpenFitsImage(path);
+    EXPECT_TRUE(SameDib(fresh, recycled));
+    void* back = PictureBlockPool::Shared().Take(scratchBytes);
+    EXPECT_EQ(back, dirty);
+    PictureBlockPool::Shared().Give(back, scratchBytes);
+  }
+  PictureBlockPool::Shared().Clear();
 }
 
 TEST_F(FitsFiles, BayerFramesKeepTheirColoursAtEvenAndOddHeights) {
@@ -311,6 +352,24 @@ TEST_F(FitsFiles, ForeignFilesOpenOrAreRefused) {
   EXPECT_EQ(fixtures::Byte(rggbx, 3, 3, 0), 200);
   EXPECT_EQ(fixtures::Byte(rggbx, 3, 3, 2), 200);
 
+  // Cell (row r, column c) of the 6 x 4 image is 4r + c before scaling; the first row
+  // is the top. Unsigned files are read raw and their signs flipped on the way, the
+  // others through cfitsio's scaling.
+  struct Scaled {
+    const char* name;
+    unsigned offset, factor;
+  };
+  for (const Scaled& s : {Scaled{"unsigned16.fits", 40000, 1}, Scaled{"signed16.fits", 0, 100},
+                          Scaled{"scaled16.fits", 0, 2}}) {
+    const Dib d = OpenFitsImage(dir + "/" + s.name);
+    ASSERT_TRUE(d) << s.name;
+    EXPECT_EQ(d.bitCount(), 48) << s.name;
+    for (int r = 0; r < 6; ++r)
+      for (int c = 0; c < 4; ++c)
+        for (int ch = 0; ch < 3; ++ch)
+          ASSERT_EQ(fixtures::Sample(d, c, 5 - r, ch), s.offset + s.factor * unsigned(4 * r + c)) << s.name;
+  }
+
   const Bytes file = ReadAll(dir + "/bottom_up.fits");
   const Dib fromMemory = OpenFitsImage(file.data(), file.size());
   EXPECT_TRUE(SameDib(fromMemory, bottomUp));
@@ -386,6 +445,43 @@ TEST_F(FitsFiles, CompressedHeadersWithBadTileOrImageSizesAreRefused) {
   }
   ASSERT_TRUE(added);
   EXPECT_FALSE(OpenFitsImage(twice.data(), twice.size()));
+
+  // Tile descriptors (count, heap offset; big-endian 32-bit, one table row per plane)
+  // that point outside the heap: cfitsio would allocate and read what they claim (a
+  // fuzzed file of this form took it 20 s).
+  size_t dataStart = 0;
+  for (size_t at = 2880; at + 80 <= sound.size() && dataStart == 0; at += 80) {
+    if (std::string(sound.begin() + ptrdiff_t(at), sound.begin() + ptrdiff_t(at + 8)) == "END     ")
+      dataStart = (at / 2880 + 1) * 2880;
+  }
+  ASSERT_GT(dataStart, 0u);
+  const uint64_t extension = 2880;  // after the empty primary array's one header record
+  const auto Reader = [](const Bytes& bytes) {
+    return [&bytes](uint64_t offset, uint8_t* out, size_t n) {
+      if (offset > bytes.size() || n > bytes.size() - offset) return false;
+      std::memcpy(out, bytes.data() + offset, n);
+      return true;
+    };
+  };
+  ASSERT_EQ(std::string(sound.begin() + ptrdiff_t(extension), sound.begin() + ptrdiff_t(extension + 8)), "XTENSION");
+  EXPECT_TRUE(CompressedImageHeaderIsSound(Reader(sound), extension));
+  using Descriptors = std::array<std::pair<uint32_t, uint32_t>, 3>;
+  const Descriptors kBad[] = {
+      {{{0xFF360000u, 0x00630000u}, {0, 0x00630000u}, {0x00630000u, 0x00630000u}}},  // the fuzzed file's
+      {{{0xFF360000u, 0}, {0, 0}, {0, 0}}},                                           // a negative count
+      {{{0x00630000u, 0}, {0, 0}, {0, 0}}},                                           // past the heap's end
+  };
+  for (const Descriptors& d : kBad) {
+    Bytes bad = sound;
+    for (size_t row = 0; row < d.size(); ++row) {
+      for (size_t i = 0; i < 4; ++i) {
+        bad[dataStart + 8 * row + i] = uint8_t(d[row].first >> (24 - 8 * i));
+        bad[dataStart + 8 * row + 4 + i] = uint8_t(d[row].second >> (24 - 8 * i));
+      }
+    }
+    EXPECT_FALSE(CompressedImageHeaderIsSound(Reader(bad), extension)) << d[0].first;
+    EXPECT_FALSE(OpenFitsImage(bad.data(), bad.size())) << d[0].first;
+  }
 }
 
 TEST_F(FitsFiles, UnwrittenFormsCreateNoFile) {

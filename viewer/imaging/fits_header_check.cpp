@@ -37,6 +37,37 @@ std::optional<long long> WholeNumber(std::string_view text) {
   return v;
 }
 
+// A quoted text value without its quotes and trailing blanks.
+std::string_view Unquoted(std::string_view v) {
+  if (v.size() < 2 || v.front() != '\'') return v;
+  v.remove_prefix(1);
+  return Trim(v.substr(0, v.find('\'')));
+}
+
+uint64_t BigEndian(const uint8_t* p, size_t n) {
+  uint64_t v = 0;
+  for (size_t i = 0; i < n; ++i) v = v << 8 | p[i];
+  return v;
+}
+
+// Bytes of one element of a variable-length array column ("1PB(99)": bytes).
+size_t ElementBytes(char type) {
+  switch (type) {
+    case 'B':
+      return 1;
+    case 'I':
+      return 2;
+    case 'J':
+    case 'E':
+      return 4;
+    case 'K':
+    case 'D':
+      return 8;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
 bool CompressedImageHeaderIsSound(const HeaderBytesReader& read, uint64_t offset) {
@@ -44,7 +75,9 @@ bool CompressedImageHeaderIsSound(const HeaderBytesReader& read, uint64_t offset
   std::map<std::string, std::vector<std::string>, std::less<>> cards;
   std::array<uint8_t, kRecord> record;
   bool ended = false;
-  for (size_t r = 0; r < kMaxRecords && !ended; ++r) {
+  size_t records = 0;
+  for (; records < kMaxRecords && !ended; ++records) {
+    const size_t r = records;
     if (!read(offset + r * kRecord, record.data(), record.size())) return false;
     for (size_t c = 0; c < kRecord; c += kCard) {
       const std::string_view card(reinterpret_cast<const char*>(record.data() + c), kCard);
@@ -82,6 +115,41 @@ bool CompressedImageHeaderIsSound(const HeaderBytesReader& read, uint64_t offset
     if (cards.count(tileKey) == 0) continue;  // absent: cfitsio takes whole rows
     const std::optional<long long> tile = number(tileKey);
     if (!tile || *tile < 1) return false;
+  }
+  // The tiles' descriptors must lie within the table's heap: cfitsio allocates and
+  // reads what they claim before it looks at the heap's size. Checked for the layout
+  // compressed images are written in (the compressed bytes in the first column).
+  const auto text = [&](const std::string& key) -> std::string_view {
+    const auto it = cards.find(key);
+    return it == cards.end() || it->second.size() != 1 ? std::string_view() : Unquoted(it->second.front());
+  };
+  if (text("TTYPE1") != "COMPRESSED_DATA") return true;
+  const std::string_view form = text("TFORM1");
+  const size_t letter = form.find_first_not_of("0123456789");
+  if (letter == std::string_view::npos || letter + 1 >= form.size()) return false;
+  const bool wide = form[letter] == 'Q';
+  const size_t element = ElementBytes(form[letter + 1]);
+  if ((!wide && form[letter] != 'P') || element == 0) return false;
+  const size_t descriptor = wide ? 16 : 8;
+  const std::optional<long long> rowBytes = number("NAXIS1"), rows = number("NAXIS2");
+  const std::optional<long long> heapBytes = cards.count("PCOUNT") ? number("PCOUNT") : 0LL;
+  constexpr long long kMaxRows = 1 << 24;
+  if (!rowBytes || !rows || !heapBytes || *rowBytes < static_cast<long long>(descriptor) || *rowBytes > kMaxRows || *rows < 0 ||
+      *rows > kMaxRows || *heapBytes < 0 || *heapBytes > (1LL << 48)) {
+    return false;
+  }
+  const long long tableBytes = *rowBytes * *rows;
+  const std::optional<long long> heapStart = cards.count("THEAP") ? number("THEAP") : tableBytes;
+  if (!heapStart || *heapStart < tableBytes || *heapStart > tableBytes + *heapBytes) return false;
+  const uint64_t heapRoom = uint64_t(tableBytes + *heapBytes - *heapStart);
+  const uint64_t dataStart = offset + records * kRecord;
+  std::array<uint8_t, 16> bytes;
+  for (long long row = 0; row < *rows; ++row) {
+    if (!read(dataStart + uint64_t(row * *rowBytes), bytes.data(), descriptor)) return false;
+    const size_t half = descriptor / 2;
+    const uint64_t count = BigEndian(bytes.data(), half), at = BigEndian(bytes.data() + half, half);
+    const uint64_t sign = uint64_t(1) << (8 * half - 1);
+    if ((count & sign) || (at & sign) || at > heapRoom || count > (heapRoom - at) / element) return false;
   }
   return true;
 }

@@ -40,6 +40,13 @@ def make(folder):
     fits.PrimaryHDU(np.zeros((6, 4), dtype=np.float32)).writeto(folder + "/bitpix-32.fits", overwrite=True)
     table = fits.BinTableHDU.from_columns([fits.Column(name="a", format="J", array=np.arange(3))])
     fits.HDUList([fits.PrimaryHDU(), table]).writeto(folder + "/table_first.fits", overwrite=True)
+    # 16-bit samples under three scalings: unsigned (BZERO 32768), signed, BSCALE 2.
+    cells = np.arange(6 * 4).reshape(6, 4)
+    fits.PrimaryHDU((40000 + cells).astype(np.uint16)).writeto(folder + "/unsigned16.fits", overwrite=True)
+    fits.PrimaryHDU((100 * cells).astype(np.int16)).writeto(folder + "/signed16.fits", overwrite=True)
+    hdu = fits.PrimaryHDU((2 * cells).astype(np.float64))
+    hdu.scale("int16", bscale=2, bzero=0)
+    hdu.writeto(folder + "/scaled16.fits", overwrite=True)
     hdu = fits.PrimaryHDU(np.full((8, 8), 200, dtype=np.uint8))
     hdu.header["COLORTYP"] = "RGGBX"
     hdu.writeto(folder + "/rggbx.fits", overwrite=True)
