@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Calls f(row pointer of stored row y, y) for each row of a 24-bit or deep bitmap.
@@ -20,14 +24,57 @@ bool ForEachRow(const BITMAPINFOHEADER* dib, F f) {
 }
 
 template <typename Sample>
-bool RowIsGrey(const uint8_t* row, int32_t width) {
-  for (int32_t x = 0; x < width; ++x) {
+bool PixelsAreGrey(const uint8_t* row, size_t from, size_t to) {
+  Sample differ = 0;
+  for (size_t x = from; x < to; ++x) {
     Sample s[3];
-    std::memcpy(s, row + size_t(x) * sizeof s, sizeof s);
-    if (s[0] != s[1] || s[1] != s[2]) return false;
+    std::memcpy(s, row + x * sizeof s, sizeof s);
+    differ |= Sample(s[0] ^ s[1]) | Sample(s[1] ^ s[2]);
   }
-  return true;
+  return differ == 0;
 }
+
+#if defined(__SSE2__)
+// Each sample is compared with the next one, 16 bytes at a time; within a pixel the
+// first two comparisons must hold, the one across to the next pixel is masked out.
+// Three vectors hold a whole number of pixels, so the masks repeat every three.
+template <typename Sample>
+bool RowIsGrey(const uint8_t* row, int32_t width) {
+  constexpr size_t kLanes = 16 / sizeof(Sample);
+  struct Masks {
+    __m128i m[3];
+  };
+  static const Masks masks = [] {
+    Masks masks_of_three;
+    __m128i* m = masks_of_three.m;
+    for (size_t i = 0; i < 3; ++i) {
+      alignas(16) Sample lanes[kLanes];
+      for (size_t j = 0; j < kLanes; ++j) lanes[j] = (i * kLanes + j) % 3 == 2 ? Sample(0) : Sample(~Sample(0));
+      m[i] = _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+    }
+    return masks_of_three;
+  }();
+  const size_t samples = size_t(width) * 3;
+  __m128i bad = _mm_setzero_si128();
+  size_t k = 0;
+  // The last comparison reads sample k + 3 * kLanes: keep it inside the row.
+  for (; k + 3 * kLanes < samples; k += 3 * kLanes) {
+    for (size_t i = 0; i < 3; ++i) {
+      const uint8_t* at = row + (k + i * kLanes) * sizeof(Sample);
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + sizeof(Sample)));
+      const __m128i equal = sizeof(Sample) == 1 ? _mm_cmpeq_epi8(a, b) : _mm_cmpeq_epi16(a, b);
+      bad = _mm_or_si128(bad, _mm_andnot_si128(equal, masks.m[i]));
+    }
+  }
+  return _mm_movemask_epi8(bad) == 0 && PixelsAreGrey<Sample>(row, k / 3, size_t(width));
+}
+#else
+template <typename Sample>
+bool RowIsGrey(const uint8_t* row, int32_t width) {
+  return PixelsAreGrey<Sample>(row, 0, size_t(width));
+}
+#endif
 
 }  // namespace
 

@@ -165,6 +165,34 @@ TEST(FormatDetection, PlainTftInMemoryIsToldFromBmp) {
   }
 }
 
+// The check compares many samples at once: a single off-grey sample is found in every
+// position of a pixel, in the blocks and in the tail of a row, while neighbouring grey
+// pixels of different values stay grey.
+TEST(Greyscale, CheckFindsOneOffSampleAnywhereInARow) {
+  for (const uint16_t bitCount : {uint16_t(24), uint16_t(48)}) {
+    const size_t sampleBytes = bitCount == 24 ? 1 : 2;
+    for (const int width : {1, 7, 8, 9, 15, 16, 17, 33, 50}) {
+      DibPtr pic = MakePicture(width, 2, bitCount, true, 1);
+      DibView v(pic.get());
+      for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < width; ++x)
+          for (size_t c = 0; c < 3; ++c) {
+            uint8_t* sample = v.row(y) + (size_t(x) * 3 + c) * sampleBytes;
+            sample[0] = uint8_t(x * 7 + y + 1);
+            if (sampleBytes == 2) sample[1] = uint8_t(x);
+          }
+      ASSERT_EQ(rastio_checkgreyscale(pic.get()), 1) << bitCount << " width " << width;
+      for (int x = 0; x < width; ++x)
+        for (size_t c = 0; c < 3; ++c) {
+          uint8_t* byte = v.row(1) + (size_t(x) * 3 + c) * sampleBytes + (sampleBytes - 1);
+          *byte ^= 0x40;
+          EXPECT_EQ(rastio_checkgreyscale(pic.get()), 0) << bitCount << " width " << width << " x " << x << " c " << c;
+          *byte ^= 0x40;
+        }
+    }
+  }
+}
+
 TEST(Greyscale, CheckAndConvertGiveOneSampleRecords) {
   struct Case {
     uint16_t bitCount;
