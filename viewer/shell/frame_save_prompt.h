@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "settings_table.h"
+#include "window_commands.h"
 
 namespace kestrix {
 
@@ -21,9 +22,8 @@ struct SaveQuestions;
 // files of their own).
 SaveQuestions ProgramSaveQuestions(QWidget* parent);
 
-// The prompt the tab commands take: the frames with unsaved images and the answer
-// (the multi-save answer, set here); true to go on closing. `namer` outlives it.
-using FramePrompt = std::function<bool(const std::vector<QWidget*>& frames, int* answer)>;
+// The prompt the tab commands take (the multi-save answer is set here); `namer`
+// outlives it.
 FramePrompt FrameSavePrompt(Edition edition, AutoSaveNamer* namer, SaveQuestions questions);
 // The same with the program's questions, owned by `parent`.
 FramePrompt FrameSavePrompt(Edition edition, AutoSaveNamer* namer, QWidget* parent);

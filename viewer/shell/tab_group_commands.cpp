@@ -169,7 +169,7 @@ void TabGroupCommands::CloseTemporary() {
   UpdateStates();
 }
 
-PromptSaveViews TabGroupCommands::Prompt() const {
+FramePrompt TabGroupCommands::Prompt() const {
   // Without the question each frame's own close asks about its image.
   if (prompt_) return prompt_;
   return [](const std::vector<QWidget*>&, int*) { return true; };

@@ -2,7 +2,7 @@
 // next / previous group), the tab context menu, and Close All / Close All Temporary
 // Images over the frame's child frames. The views' unsaved and temporary states and
 // the "Save Files" question belong to the image view and save parts of the program;
-// they come in through ChildFrameStateQuery and PromptSaveViews.
+// they come in through ChildFrameStateQuery and the frame prompt.
 #pragma once
 
 #include <QObject>
@@ -57,7 +57,7 @@ class TabGroupCommands : public QObject {
   // The frames answer for themselves (AskChildFrame) unless another query is set.
   // The frame's closing and message 1924 close through CloseAll.
   void SetChildFrameStates(ChildFrameStateQuery query) { states_ = std::move(query); }
-  void SetSavePrompt(PromptSaveViews prompt) { prompt_ = std::move(prompt); }
+  void SetSavePrompt(FramePrompt prompt) { prompt_ = std::move(prompt); }
   int MultiSaveAnswer() const { return answer_; }
 
   // The tab context menu for the active child (translated; the frame's actions), or
@@ -73,11 +73,11 @@ class TabGroupCommands : public QObject {
  private:
   void Run(int command);
   void UpdateStates();
-  PromptSaveViews Prompt() const;
+  FramePrompt Prompt() const;
 
   CMainFrame* frame_;
   ChildFrameStateQuery states_ = AskChildFrame;
-  PromptSaveViews prompt_;
+  FramePrompt prompt_;
   int answer_ = kSaveAnswerNone;
 };
 

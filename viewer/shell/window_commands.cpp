@@ -9,7 +9,7 @@ namespace {
 using Take = std::function<bool(QWidget*)>;
 
 // One run of the close loop: returns when done; `answer` is 0 afterwards.
-void CloseFrames(ChildFrames& frames, const PromptSaveViews& prompt, int* answer, const Take& take) {
+void CloseFrames(ChildFrames& frames, const FramePrompt& prompt, int* answer, const Take& take) {
   for (;;) {
     std::vector<QWidget*> unsaved;
     bool any = false;
@@ -44,11 +44,11 @@ void CloseFrames(ChildFrames& frames, const PromptSaveViews& prompt, int* answer
 
 }  // namespace
 
-void CloseAllChildFrames(ChildFrames& frames, const PromptSaveViews& prompt, int* answer, QWidget* keep) {
+void CloseAllChildFrames(ChildFrames& frames, const FramePrompt& prompt, int* answer, QWidget* keep) {
   CloseFrames(frames, prompt, answer, [keep](QWidget* frame) { return frame != keep; });
 }
 
-void CloseTemporaryImages(ChildFrames& frames, const PromptSaveViews& prompt, int* answer) {
+void CloseTemporaryImages(ChildFrames& frames, const FramePrompt& prompt, int* answer) {
   CloseFrames(frames, prompt, answer, [&frames](QWidget* frame) { return frames.Temporary(frame); });
 }
 

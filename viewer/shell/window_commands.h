@@ -34,13 +34,13 @@ class ChildFrames {
 
 // Asks "Save Files" for the unsaved frames; sets the answer; true for a completed
 // question.
-using PromptSaveViews = std::function<bool(const std::vector<QWidget*>& unsaved, int* answer)>;
+using FramePrompt = std::function<bool(const std::vector<QWidget*>& unsaved, int* answer)>;
 
 // Closes every child frame but `keep`; one question for the unsaved ones. The answer
 // is 0 again on every way out.
-void CloseAllChildFrames(ChildFrames& frames, const PromptSaveViews& prompt, int* answer, QWidget* keep);
+void CloseAllChildFrames(ChildFrames& frames, const FramePrompt& prompt, int* answer, QWidget* keep);
 // The same over the temporary images only.
-void CloseTemporaryImages(ChildFrames& frames, const PromptSaveViews& prompt, int* answer);
+void CloseTemporaryImages(ChildFrames& frames, const FramePrompt& prompt, int* answer);
 bool HasTemporaryImages(const ChildFrames& frames);
 
 // Tab context menu: allowed-items flags of the tab area.

@@ -70,7 +70,7 @@ struct Question {
   std::deque<Reply> replies;
   std::vector<size_t> asked;  // how many unsaved frames each question listed
   FakeFrames* frames = nullptr;
-  PromptSaveViews Prompt() {
+  FramePrompt Prompt() {
     return [this](const std::vector<QWidget*>& unsaved, int* answer) {
       asked.push_back(unsaved.size());
       EXPECT_FALSE(replies.empty());
