@@ -40,7 +40,7 @@ bool PixelsAreGrey(const uint8_t* row, size_t from, size_t to) {
 // Three vectors hold a whole number of pixels, so the masks repeat every three.
 template <typename Sample>
 bool RowIsGrey(const uint8_t* row, int32_t width) {
-  constexpr size_t kLanes = 16 / sizeof(Sample);
+  static constexpr size_t kLanes = 16 / sizeof(Sample);
   struct Masks {
     __m128i m[3];
   };

@@ -445,6 +445,17 @@ TEST_F(FitsFiles, CompressedHeadersWithBadTileOrImageSizesAreRefused) {
   }
   ASSERT_TRUE(added);
   EXPECT_FALSE(OpenFitsImage(twice.data(), twice.size()));
+  // A name with a blank inside ("ZTILE1 2"): cfitsio ends a name at its first blank, so
+  // it reads the card as ZTILE1 and divided by its 0.
+  Bytes blank = patched("ZTILE1  ", "0");
+  bool renamed = false;
+  for (size_t at = 2880; at + 80 <= blank.size() && !renamed; at += 80) {
+    if (std::string(blank.begin() + ptrdiff_t(at), blank.begin() + ptrdiff_t(at + 8)) != "ZTILE1  ") continue;
+    blank[at + 7] = '2';
+    renamed = true;
+  }
+  ASSERT_TRUE(renamed);
+  EXPECT_FALSE(OpenFitsImage(blank.data(), blank.size()));
 
   // Tile descriptors (count, heap offset; big-endian 32-bit, one table row per plane)
   // that point outside the heap: cfitsio would allocate and read what they claim (a
@@ -482,6 +493,24 @@ TEST_F(FitsFiles, CompressedHeadersWithBadTileOrImageSizesAreRefused) {
     EXPECT_FALSE(CompressedImageHeaderIsSound(Reader(bad), extension)) << d[0].first;
     EXPECT_FALSE(OpenFitsImage(bad.data(), bad.size())) << d[0].first;
   }
+
+  // Rice-coded tiles whose bits run out inside a block: the first pixel, a block that
+  // asks for one bit per sample, then only zeros. cfitsio's decoder would look for the
+  // next set bit past the tile's bytes (a fuzzed file of this form stopped the program).
+  Bytes zeros = sound;
+  const size_t heap = dataStart + 3 * 8;  // the heap follows the three descriptor rows
+  for (size_t row = 0; row < 3; ++row) {
+    uint32_t count = 0, at = 0;
+    for (size_t i = 0; i < 4; ++i) {
+      count = count << 8 | sound[dataStart + 8 * row + i];
+      at = at << 8 | sound[dataStart + 8 * row + 4 + i];
+    }
+    ASSERT_GE(count, 3u);
+    std::fill_n(zeros.begin() + ptrdiff_t(heap + at), count, uint8_t(0));
+    zeros[heap + at + 2] = 0x20;
+  }
+  EXPECT_FALSE(CompressedImageHeaderIsSound(Reader(zeros), extension));
+  EXPECT_FALSE(OpenFitsImage(zeros.data(), zeros.size()));
 }
 
 TEST_F(FitsFiles, UnwrittenFormsCreateNoFile) {

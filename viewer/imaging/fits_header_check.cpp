@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <map>
 #include <optional>
@@ -68,6 +69,63 @@ size_t ElementBytes(char type) {
   }
 }
 
+// Walks a Rice-coded tile the way cfitsio's decoder reads it, keeping only its bit
+// buffer: true when every byte the decoder reads lies inside the tile. The decoder
+// looks for the next set bit without watching the end of its bytes, so a tile ending in
+// zeros would have it read on past its buffer.
+bool RiceTileStaysInside(const std::vector<uint8_t>& tile, uint64_t pixels, uint64_t block, int bytepix) {
+  const int fsbits = bytepix == 1 ? 3 : bytepix == 2 ? 4 : 5;
+  const int fsmax = bytepix == 1 ? 6 : bytepix == 2 ? 14 : 25;
+  const int bbits = bytepix == 1 ? 8 : bytepix == 2 ? 16 : 32;
+  size_t at = size_t(std::min(bytepix, 4));  // the first pixel, stored whole
+  uint32_t b = 0;
+  const auto next = [&](uint32_t& out) {
+    if (at >= tile.size()) return false;
+    out = tile[at++];
+    return true;
+  };
+  if (!next(b)) return false;
+  int nbits = 8;
+  for (uint64_t i = 0; i < pixels;) {
+    nbits -= fsbits;
+    for (uint32_t v = 0; nbits < 0; nbits += 8) {
+      if (!next(v)) return false;
+      b = b << 8 | v;
+    }
+    const int fs = int(b >> nbits) - 1;
+    b &= (1u << nbits) - 1;
+    const uint64_t end = std::min(i + block, pixels);
+    if (fs < 0) {
+      i = end;
+    } else if (fs == fsmax) {
+      for (; i < end; ++i) {
+        for (int k = bbits - nbits - 8; k >= 0; k -= 8)
+          if (!next(b)) return false;
+        if (nbits == 0) {
+          b = 0;
+        } else {
+          if (!next(b)) return false;
+          b &= (1u << nbits) - 1;
+        }
+      }
+    } else {
+      for (; i < end; ++i) {
+        for (; b == 0; nbits += 8)
+          if (!next(b)) return false;
+        nbits = std::bit_width(b) - 1;  // past the leading zeros and the set bit
+        b ^= 1u << nbits;
+        nbits -= fs;
+        for (uint32_t v = 0; nbits < 0; nbits += 8) {
+          if (!next(v)) return false;
+          b = b << 8 | v;
+        }
+        b &= (1u << nbits) - 1;
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool CompressedImageHeaderIsSound(const HeaderBytesReader& read, uint64_t offset) {
@@ -81,7 +139,10 @@ bool CompressedImageHeaderIsSound(const HeaderBytesReader& read, uint64_t offset
     if (!read(offset + r * kRecord, record.data(), record.size())) return false;
     for (size_t c = 0; c < kRecord; c += kCard) {
       const std::string_view card(reinterpret_cast<const char*>(record.data() + c), kCard);
-      const std::string_view key = Trim(card.substr(0, 8));
+      // A name ends at its first blank or '=', as cfitsio reads it: "ZTILE1 2=" is
+      // ZTILE1 to it.
+      std::string_view key = card.substr(0, 8);
+      key = key.substr(0, std::min(key.find(' '), key.find('=')));
       if (key == "END") {
         ended = true;
         break;
@@ -143,13 +204,48 @@ bool CompressedImageHeaderIsSound(const HeaderBytesReader& read, uint64_t offset
   if (!heapStart || *heapStart < tableBytes || *heapStart > tableBytes + *heapBytes) return false;
   const uint64_t heapRoom = uint64_t(tableBytes + *heapBytes - *heapStart);
   const uint64_t dataStart = offset + records * kRecord;
+  // Rice-coded tiles are walked before cfitsio decodes them (see RiceTileStaysInside).
+  const std::string_view method = text("ZCMPTYPE");
+  const bool rice = method == "RICE_1" || method == "RICE_ONE";
+  long long block = 32, bytepix = 4;
+  for (int n = 1; rice; ++n) {
+    const std::string_view name = text("ZNAME" + std::to_string(n));
+    if (name.empty()) break;
+    long long* parameter = name == "BLOCKSIZE" ? &block : name == "BYTEPIX" ? &bytepix : nullptr;
+    if (parameter == nullptr) continue;
+    const std::optional<long long> value = number("ZVAL" + std::to_string(n));
+    if (!value) return false;
+    *parameter = *value;
+  }
+  if (rice && (block < 1 || block > 1 << 16 || (bytepix != 1 && bytepix != 2 && bytepix != 4 && bytepix != 8))) return false;
+  std::array<long long, 3> size{1, 1, 1}, tile{1, 1, 1}, tiles{1, 1, 1};
+  for (long long n = 0; n < *axes; ++n) {
+    size[size_t(n)] = *number("ZNAXIS" + std::to_string(n + 1));
+    const std::string key = "ZTILE" + std::to_string(n + 1);
+    tile[size_t(n)] = cards.count(key) ? *number(key) : n == 0 ? size[0] : 1;
+    tiles[size_t(n)] = (size[size_t(n)] + tile[size_t(n)] - 1) / tile[size_t(n)];
+  }
+  if (rice && tiles[0] * tiles[1] * tiles[2] != *rows) return false;
   std::array<uint8_t, 16> bytes;
+  std::vector<uint8_t> coded;
   for (long long row = 0; row < *rows; ++row) {
     if (!read(dataStart + uint64_t(row * *rowBytes), bytes.data(), descriptor)) return false;
     const size_t half = descriptor / 2;
     const uint64_t count = BigEndian(bytes.data(), half), at = BigEndian(bytes.data() + half, half);
     const uint64_t sign = uint64_t(1) << (8 * half - 1);
     if ((count & sign) || (at & sign) || at > heapRoom || count > (heapRoom - at) / element) return false;
+    if (!rice || count == 0) continue;  // an empty tile is stored uncompressed elsewhere
+    const uint64_t from = dataStart + uint64_t(*heapStart) + at, length = count * element;
+    // The last byte first: only bytes the file really holds are taken into memory.
+    if (!read(from + length - 1, bytes.data(), 1)) return false;
+    coded.resize(size_t(length));
+    if (!read(from, coded.data(), coded.size())) return false;
+    uint64_t pixels = 1;
+    for (size_t n = 0, index = size_t(row); n < 3; index /= size_t(tiles[n]), ++n) {
+      const long long first = (long long)(index % size_t(tiles[n])) * tile[n];
+      pixels *= uint64_t(std::min(tile[n], size[n] - first));
+    }
+    if (!RiceTileStaysInside(coded, pixels, uint64_t(block), int(bytepix))) return false;
   }
   return true;
 }

@@ -2,8 +2,8 @@
 // A look at an extension's header before cfitsio opens it. cfitsio turns a
 // tile-compressed image's keywords into tile counts as it moves to the extension and
 // divides by the tile sizes unchecked, so a file claiming a tile size of 0 would stop
-// the program, and it allocates and reads whatever the tile descriptors claim; such
-// files are refused here first.
+// the program, it allocates and reads whatever the tile descriptors claim, and its Rice
+// decoder reads past a tile whose bits run out; such files are refused here first.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -16,8 +16,9 @@ using HeaderBytesReader = std::function<bool(uint64_t offset, uint8_t* out, size
 // True when the header starting at `offset` is not a compressed image, or is one whose
 // ZNAXIS is 2 or 3 and whose ZNAXISn and ZTILEn are whole numbers of at least 1 (the same
 // in every card of a key given twice) and, when the compressed bytes are its first
-// column, whose tile descriptors all lie within the table's heap. False for a header
-// that cannot be read up to its END within a few hundred cards.
+// column, whose tile descriptors all lie within the table's heap and whose Rice-coded
+// tiles decode without reading past their bytes. False for a header that cannot be read
+// up to its END within a few hundred cards.
 bool CompressedImageHeaderIsSound(const HeaderBytesReader& read, uint64_t offset);
 
 }  // namespace kestrix
