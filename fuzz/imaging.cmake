@@ -22,4 +22,7 @@ if(TARGET kx_imaging)
       LIBS kx_imaging ostrel
       CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${target})
   endforeach()
+  # Compressed images are decoded by the helper program, as in the viewer.
+  add_dependencies(fits_reader_fuzz kestrix-fits-inflate)
+  target_compile_definitions(fits_reader_fuzz PRIVATE KX_FITS_INFLATER="$<TARGET_FILE:kestrix-fits-inflate>")
 endif()

@@ -2,21 +2,25 @@
 
 #include "imaging/bayer_patterns.h"
 #include "imaging/fits_header_check.h"
+#include "imaging/fits_inflate.h"
 #include "imaging/fits_sample_rows.h"
 #include "imaging/frame_rows.h"
 #include "imaging/large_pages.h"
 #include "imaging/memory_budget.h"
 #include "imaging/picture_block_pool.h"
+#include "imaging/write_all.h"
 #include "rastio/rastio.h"
 
 #include <fcntl.h>
 #include <fitsio.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -34,21 +38,33 @@ using FitsPtr = std::unique_ptr<fitsfile, FitsCloser>;
 
 // ---- Reading ----
 
-// Moves to the image: the primary array, or the first image extension when the primary
-// array is empty (tile-compressed files keep their image there).
-bool FindImage(fitsfile* f, int& naxis, const HeaderBytesReader& read) {
+enum class ImagePlace { kNone, kHere, kCompressed };
+
+// Moves to the image: the primary array, or the extension after an empty primary array.
+// A plain image extension is read here; a binary table may hold a tile-compressed image
+// (as compressed files are written), which cfitsio decodes only in the helper process:
+// even moving to it runs cfitsio's compression code on the file's values.
+ImagePlace FindImage(fitsfile* f, int& naxis, const HeaderBytesReader& read) {
   int status = 0;
   int type = 0;
-  if (fits_get_hdu_type(f, &type, &status) || type != IMAGE_HDU) return false;
-  if (fits_get_img_dim(f, &naxis, &status)) return false;
+  if (fits_get_hdu_type(f, &type, &status) || type != IMAGE_HDU) return ImagePlace::kNone;
+  if (fits_get_img_dim(f, &naxis, &status)) return ImagePlace::kNone;
   if (naxis == 0) {
     LONGLONG headStart = 0, dataStart = 0, next = 0;
-    if (fits_get_hduaddrll(f, &headStart, &dataStart, &next, &status) || next < 0) return false;
-    if (!CompressedImageHeaderIsSound(read, uint64_t(next))) return false;
-    if (fits_movrel_hdu(f, 1, &type, &status) || type != IMAGE_HDU) return false;
-    if (fits_get_img_dim(f, &naxis, &status)) return false;
+    if (fits_get_hduaddrll(f, &headStart, &dataStart, &next, &status) || next < 0) return ImagePlace::kNone;
+    switch (ExtensionAt(read, uint64_t(next))) {
+      case FitsExtension::kBinaryTable:
+        // The header check costs less than starting the helper for a file it refuses.
+        return CompressedImageHeaderIsSound(read, uint64_t(next)) ? ImagePlace::kCompressed : ImagePlace::kNone;
+      case FitsExtension::kImage:
+        if (fits_movrel_hdu(f, 1, &type, &status) || type != IMAGE_HDU) return ImagePlace::kNone;
+        if (fits_get_img_dim(f, &naxis, &status)) return ImagePlace::kNone;
+        break;
+      case FitsExtension::kOther:
+        return ImagePlace::kNone;
+    }
   }
-  return naxis == 2 || naxis == 3;
+  return naxis == 2 || naxis == 3 ? ImagePlace::kHere : ImagePlace::kNone;
 }
 
 std::string ReadText(fitsfile* f, const char* key) {
@@ -58,11 +74,18 @@ std::string ReadText(fitsfile* f, const char* key) {
   return value;
 }
 
-int ReadInt(fitsfile* f, const char* key) {
-  int value = 0;
+std::optional<double> ReadNumber(fitsfile* f, const char* key) {
+  char value[FLEN_VALUE] = {};
+  char comment[FLEN_COMMENT] = {};
   int status = 0;
-  if (fits_read_key(f, TINT, key, &value, nullptr, &status)) return 0;
-  return value;
+  if (fits_read_keyword(f, key, value, comment, &status)) return std::nullopt;
+  return FitsNumberValue(value);
+}
+
+// 0 when absent, not a number or out of range.
+int ReadInt(fitsfile* f, const char* key) {
+  const std::optional<double> value = ReadNumber(f, key);
+  return value && *value >= INT32_MIN && *value <= INT32_MAX ? int(*value) : 0;
 }
 
 // The Dib form holding samples of `bits` bits: the next form up.
@@ -84,12 +107,7 @@ uint16_t ColourBitCount(int bitDepth) {
 // The image's scaling when it is exactly the unsigned 16-bit convention (BSCALE 1,
 // BZERO 32768), the form this program and most cameras write.
 bool IsUnsignedShortImage(fitsfile* f) {
-  double scale = 1, zero = 0;
-  int status = 0;
-  if (fits_read_key(f, TDOUBLE, "BSCALE", &scale, nullptr, &status)) scale = 1;
-  status = 0;
-  if (fits_read_key(f, TDOUBLE, "BZERO", &zero, nullptr, &status)) zero = 0;
-  return scale == 1 && zero == 32768;
+  return ReadNumber(f, "BSCALE").value_or(1) == 1 && ReadNumber(f, "BZERO").value_or(0) == 32768;
 }
 
 // Rows of `rowBytes` read at a time: about 256 KiB of a plane, which stays in the
@@ -123,40 +141,26 @@ class PooledSamples {
   size_t bytes_ = 0;
 };
 
-// The image's rows, FITS order, one plane at a time. Uncompressed images are read
-// straight into the caller's buffer; an unsigned 16-bit one is read as raw signed
-// samples (cfitsio's offset switched off) and `Flip()` tells the caller to turn the
-// sign bit on the way into the picture, which saves cfitsio's separate pass over the
-// samples. A tile-compressed one (one tile per plane) is decompressed once as a whole,
-// since cfitsio would decompress a plane's tile again for every row.
+// The image's rows, FITS order, one plane at a time, read straight into the caller's
+// buffer. An unsigned 16-bit image is read as raw signed samples (cfitsio's offset
+// switched off) and `Flip()` tells the caller to turn the sign bit on the way into the
+// picture, which saves cfitsio's separate pass over the samples.
 template <class T>
 class FitsRows {
  public:
-  FitsRows(fitsfile* f, int cfitsType, size_t width, size_t height, size_t planes)
-      : f_(f), type_(cfitsType), w_(width), h_(height), planes_(planes) {}
+  FitsRows(fitsfile* f, int cfitsType, size_t width) : f_(f), type_(cfitsType), w_(width) {}
 
   bool Load() {
     int status = 0;
-    if (!fits_is_compressed_image(f_, &status)) {
-      if (status != 0) return false;
-      if (sizeof(T) == 2 && IsUnsignedShortImage(f_)) {
-        if (fits_set_bscale(f_, 1, 0, &status)) return false;
-        type_ = TSHORT;
-        flip_ = 0x8000;
-      }
-      return true;
+    if (sizeof(T) == 2 && IsUnsignedShortImage(f_)) {
+      if (fits_set_bscale(f_, 1, 0, &status)) return false;
+      type_ = TSHORT;
+      flip_ = 0x8000;
     }
-    const size_t count = w_ * h_ * planes_;
-    if (!whole_.Allocate(count)) return false;  // every sample is written by the read
-    long first[3] = {1, 1, 1};
-    return fits_read_pix(f_, type_, first, LONGLONG(count), nullptr, whole_.get(), nullptr, &status) == 0;
+    return true;
   }
   // `count` rows from `row` of one plane, one after the other.
   bool Read(size_t row, size_t count, size_t plane, T* out) {
-    if (whole_) {
-      std::memcpy(out, whole_.get() + (plane * h_ + row) * w_, count * w_ * sizeof(T));
-      return true;
-    }
     long first[3] = {1, long(row + 1), long(plane + 1)};
     int status = 0;
     return fits_read_pix(f_, type_, first, LONGLONG(count * w_), nullptr, out, nullptr, &status) == 0;
@@ -167,9 +171,8 @@ class FitsRows {
  private:
   fitsfile* f_;
   int type_;
-  size_t w_, h_, planes_;
+  size_t w_;
   uint16_t flip_ = 0;
-  PooledSamples<T> whole_;
 };
 
 // Grey and colour rows: blocks of rows of each plane, small enough to stay in the
@@ -240,7 +243,7 @@ Dib ReadSamples(fitsfile* f, int naxis, const long* size, int cfitsType) {
   const int bitDepth = sizeof(T) == 2 ? ReadInt(f, "BITDEPTH") : 0;
   // The first FITS row is the top of the picture, the Dib's last stored row.
   const bool topDown = ReadText(f, "ROWORDER") != "BOTTOM-UP";
-  FitsRows<T> rows(f, cfitsType, w, h, size_t(planes));
+  FitsRows<T> rows(f, cfitsType, w);
   if (!rows.Load()) return {};
 
   Dib dib = Dib::allocate(size_t(layout.blockSize));
@@ -262,11 +265,22 @@ Dib ReadSamples(fitsfile* f, int naxis, const long* size, int cfitsType) {
 }
 
 // `limit`: the bytes a memory file holds; the image's data must lie within them (cfitsio
-// reads whole 2880-byte records and does not check a memory file's end).
-Dib ReadOpened(fitsfile* raw, std::optional<uint64_t> limit, const HeaderBytesReader& read) {
+// reads whole 2880-byte records and does not check a memory file's end). `inflated`
+// reads a compressed image through the helper; empty for the helper's own plain files,
+// which are never handed on again.
+Dib ReadOpened(fitsfile* raw, std::optional<uint64_t> limit, const HeaderBytesReader& read,
+               const std::function<Dib()>& inflated) {
   FitsPtr f(raw);
   int naxis = 0;
-  if (!FindImage(f.get(), naxis, read)) return {};
+  switch (FindImage(f.get(), naxis, read)) {
+    case ImagePlace::kNone:
+      return {};
+    case ImagePlace::kCompressed:
+      f.reset();
+      return inflated ? inflated() : Dib();
+    case ImagePlace::kHere:
+      break;
+  }
   int status = 0;
   if (limit) {
     LONGLONG headStart = 0, dataStart = 0, dataEnd = 0;
@@ -283,6 +297,45 @@ Dib ReadOpened(fitsfile* raw, std::optional<uint64_t> limit, const HeaderBytesRe
   if (bitpix == BYTE_IMG) return ReadSamples<uint8_t>(f.get(), naxis, size, TBYTE);
   if (bitpix == SHORT_IMG) return ReadSamples<uint16_t>(f.get(), naxis, size, TUSHORT);
   return {};
+}
+
+HeaderBytesReader DescriptorReader(int fd) {
+  return [fd](uint64_t offset, uint8_t* out, size_t n) {
+    size_t done = 0;
+    while (done < n) {
+      const ssize_t got = ::pread(fd, out + done, n - done, off_t(offset + done));
+      if (got <= 0) return false;
+      done += size_t(got);
+    }
+    return true;
+  };
+}
+
+Dib ReadInflated(int fd);
+
+// `inflate`: a compressed image goes to the helper (files from outside).
+Dib OpenFitsFile(const std::string& path, bool inflate) {
+  int status = 0;
+  fitsfile* f = nullptr;
+  if (fits_open_diskfile(&f, path.c_str(), READONLY, &status)) return {};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);  // the header check's own view
+  if (fd < 0) {
+    fits_close_file(f, &status);
+    return {};
+  }
+  Dib dib = ReadOpened(f, std::nullopt, DescriptorReader(fd),
+                       inflate ? std::function<Dib()>([fd] { return ReadInflated(fd); }) : nullptr);
+  ::close(fd);
+  return dib;
+}
+
+// The picture of the compressed file open at `fd`, from the helper's plain copy.
+Dib ReadInflated(int fd) {
+  const int plain = InflateCompressedFits(fd, ImageMemoryBudget());
+  if (plain < 0) return {};
+  Dib dib = OpenFitsFile("/proc/self/fd/" + std::to_string(plain), false);
+  ::close(plain);
+  return dib;
 }
 
 // ---- Writing ----
@@ -383,27 +436,7 @@ void WriteRowOrder(fitsfile* f, int& status) {
 
 }  // namespace
 
-Dib OpenFitsImage(const std::string& path) {
-  int status = 0;
-  fitsfile* f = nullptr;
-  if (fits_open_diskfile(&f, path.c_str(), READONLY, &status)) return {};
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);  // the header check's own view
-  if (fd < 0) {
-    fits_close_file(f, &status);
-    return {};
-  }
-  Dib dib = ReadOpened(f, std::nullopt, [fd](uint64_t offset, uint8_t* out, size_t n) {
-    size_t done = 0;
-    while (done < n) {
-      const ssize_t got = ::pread(fd, out + done, n - done, off_t(offset + done));
-      if (got <= 0) return false;
-      done += size_t(got);
-    }
-    return true;
-  });
-  ::close(fd);
-  return dib;
-}
+Dib OpenFitsImage(const std::string& path) { return OpenFitsFile(path, true); }
 
 Dib OpenFitsImage(const uint8_t* data, size_t size) {
   constexpr size_t kRecord = 2880;
@@ -422,11 +455,21 @@ Dib OpenFitsImage(const uint8_t* data, size_t size) {
   int status = 0;
   fitsfile* f = nullptr;
   if (fits_open_memfile(&f, "fits", READONLY, &buffer, &bufferSize, 0, nullptr, &status)) return {};
-  return ReadOpened(f, copy.size(), [&copy](uint64_t offset, uint8_t* out, size_t n) {
-    if (offset > copy.size() || n > copy.size() - offset) return false;
-    std::memcpy(out, copy.data() + offset, n);
-    return true;
-  });
+  const auto inflated = [&copy]() -> Dib {
+    const int fd = ::memfd_create("kestrix-fits-source", MFD_CLOEXEC);
+    if (fd < 0) return {};
+    Dib dib = WriteAll(fd, copy.data(), copy.size()) ? ReadInflated(fd) : Dib();
+    ::close(fd);
+    return dib;
+  };
+  return ReadOpened(
+      f, copy.size(),
+      [&copy](uint64_t offset, uint8_t* out, size_t n) {
+        if (offset > copy.size() || n > copy.size() - offset) return false;
+        std::memcpy(out, copy.data() + offset, n);
+        return true;
+      },
+      inflated);
 }
 
 namespace {

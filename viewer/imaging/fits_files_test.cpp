@@ -3,12 +3,16 @@
 #include "imaging/bayer_patterns.h"
 #include "imaging/dib_fixtures.h"
 #include "imaging/fits_header_check.h"
+#include "imaging/fits_inflate.h"
 #include "imaging/fits_oracle.h"
+#include "imaging/memory_budget.h"
 #include "imaging/picture_block_pool.h"
 #include "ostrel.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,8 +36,14 @@ using namespace fits_test;
 
 class FitsFiles : public ::testing::Test {
  protected:
-  void SetUp() override { BindDemosaic(&Ostrel_deBayerV2); }
-  void TearDown() override { BindDemosaic(nullptr); }
+  void SetUp() override {
+    BindDemosaic(&Ostrel_deBayerV2);
+    SetFitsInflaterPath(KX_FITS_INFLATER);
+  }
+  void TearDown() override {
+    BindDemosaic(nullptr);
+    SetFitsInflaterPath({});
+  }
 };
 
 // FITS rows (first = top of the picture) of a Dib, as the samples of plane `plane`
@@ -233,8 +244,8 @@ Bytes RawFrame(const std::string& pattern, int w, int h, int bits) {
   return out;
 }
 
-// The Bayer path and compressed files read a whole plane into scratch taken from the
-// block pool: a recycled scratch block full of old bytes gives the same picture as a
+// The Bayer path reads a whole plane into scratch taken from the block pool (a
+// compressed file from the helper's plain copy): a recycled scratch block full of old bytes gives the same picture as a
 // fresh one, and goes back to the pool afterwards.
 TEST_F(FitsFiles, ScratchFromTheBlockPoolIsWrittenWholeAndGivenBack) {
   struct Case {
@@ -511,6 +522,139 @@ TEST_F(FitsFiles, CompressedHeadersWithBadTileOrImageSizesAreRefused) {
   }
   EXPECT_FALSE(CompressedImageHeaderIsSound(Reader(zeros), extension));
   EXPECT_FALSE(OpenFitsImage(zeros.data(), zeros.size()));
+}
+
+// Files found by fuzzing that stop cfitsio while it decodes a compressed image (a
+// division by zero, an integer text overrunning its message buffer, a Rice tile read
+// past its end). They cost the helper process its life and the caller nothing: the file
+// is refused and the next compressed file opens.
+TEST_F(FitsFiles, HostileCompressedFilesStopOnlyTheHelper) {
+  const std::string dir = Folder("fits_hostile");
+  const std::string sound = dir + "/sound.fits";
+  const Dib picture = ColourPicture(48, 8, 6, 4);
+  ASSERT_EQ(SaveFitsImage(sound, picture, {2, 0}, false), 0);
+  struct Case {
+    const char* name;
+    bool stopsCfitsio;  // else cfitsio fails on it cleanly
+  };
+  for (const Case& c : {Case{"compressed_tile_count_divides_by_zero.fits", true},
+                        Case{"compressed_image_size_divides_by_zero.fits", true},
+                        Case{"compressed_long_text_for_a_number.fits", true},
+                        Case{"compressed_rice_tile_runs_out.fits", false}}) {
+    SCOPED_TRACE(c.name);
+    const std::string path = std::string(KX_FITS_HOSTILE) + "/" + c.name;
+    Bytes bytes = ReadAll(path);
+    EXPECT_FALSE(OpenFitsImage(path));
+    EXPECT_FALSE(OpenFitsImage(bytes.data(), bytes.size()));
+    EXPECT_TRUE(SameDib(OpenFitsImage(sound), picture));
+
+    // What the helper does with it, run alone on the file as the memory road hands it
+    // over (padded to whole records): a file that stops cfitsio ends the helper by a
+    // signal or by the sanitizer's report (exit status 1), never by an answer of its own.
+    bytes.resize((bytes.size() + 2879) / 2880 * 2880, 0);
+    const std::string padded = dir + "/padded.fits";
+    std::ofstream(padded, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const int in = ::open(padded.c_str(), O_RDONLY);
+      const int null = ::open("/dev/null", O_WRONLY);
+      if (in < 0 || null < 0 || dup2(in, 3) < 0 || dup2(null, 4) < 0 || dup2(null, 2) < 0) _exit(100);
+      execl(KX_FITS_INFLATER, KX_FITS_INFLATER, "100000000", "10", static_cast<char*>(nullptr));
+      _exit(101);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const bool stopped = WIFSIGNALED(status) || WEXITSTATUS(status) == 1;
+    EXPECT_EQ(stopped, c.stopsCfitsio) << status;
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+}
+
+// A plain file whose BITDEPTH is a long text with no closing quote: cfitsio's integer
+// conversion overran its message buffer on it and aborted. The value is read as text
+// and converted here: the picture opens with the value ignored.
+TEST_F(FitsFiles, KeywordTextsThatAreNoNumbersAreIgnored) {
+  const Bytes file = ReadAll(std::string(KX_FITS_HOSTILE) + "/plain_bitdepth_quote_unclosed.fits");
+  const Dib d = OpenFitsImage(file.data(), file.size());  // its last record is cut short
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d.width(), 8);
+  EXPECT_EQ(d.height(), 7);
+  EXPECT_EQ(d.bitCount(), 48);  // a 16-bit mosaic with no usable BITDEPTH
+
+  struct Case {
+    const char* text;
+    std::optional<double> value;
+  };
+  const Case cases[] = {{"12", 12},         {"  +12  ", 12},   {"'12'", 12},     {"' 12 '", 12},
+                        {"12.0", 12},       {"1.2D1", 12},     {"-3.5E2", -350}, {"'abc'", std::nullopt},
+                        {"", std::nullopt}, {"T", std::nullopt}, {"'              1,", std::nullopt},
+                        {"12 13", std::nullopt}, {"1E999", std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(FitsNumberValue(c.text), c.value) << c.text;
+}
+
+// The helper's word is its exit status: a file it wrote counts only when it exits with
+// 0, and its file is read as a plain file, never handed on to a helper again.
+TEST_F(FitsFiles, HelperResultsCountOnlyOnACleanExit) {
+  const std::string dir = Folder("fits_helper");
+  const Dib picture = ColourPicture(48, 8, 6, 4);
+  const std::string plain = dir + "/plain.fits", compressed = dir + "/gzip.fits";
+  ASSERT_EQ(SaveFitsImage(plain, picture, {}, false), 0);
+  ASSERT_EQ(SaveFitsImage(compressed, picture, {1, 0}, false), 0);
+  const std::string budget = std::to_string(ImageMemoryBudget());
+  struct Case {
+    const char* name;
+    std::string body;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"writes the plain file", "[ \"$1\" = " + budget + " ] || exit 9\ncat '" + plain + "' >&4\nexit 0", true},
+      {"writes it and fails", "cat '" + plain + "' >&4\nexit 3", false},
+      {"writes it and dies", "cat '" + plain + "' >&4\nkill -SEGV $$", false},
+      {"writes nonsense", "echo nonsense >&4\nexit 0", false},
+      {"hands the compressed file back", "cat <&3 >&4\nexit 0", false},
+      {"writes nothing", "exit 0", false},
+  };
+  const Bytes bytes = ReadAll(compressed);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string script = dir + "/helper.sh";
+    std::ofstream(script, std::ios::trunc) << "#!/bin/sh\n" << c.body << "\n";
+    ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+    SetFitsInflaterPath(script);
+    EXPECT_EQ(bool(OpenFitsImage(compressed)), c.opens);
+    const Dib fromMemory = OpenFitsImage(bytes.data(), bytes.size());
+    EXPECT_EQ(bool(fromMemory), c.opens);
+    if (c.opens) {
+      EXPECT_TRUE(SameDib(fromMemory, picture));
+    }
+  }
+  // No helper: compressed files are refused, plain ones open as ever.
+  SetFitsInflaterPath(dir + "/missing");
+  EXPECT_FALSE(OpenFitsImage(compressed));
+  EXPECT_TRUE(SameDib(OpenFitsImage(plain), picture));
+}
+
+// The program finds the helper beside itself in the build tree and in the installed
+// helper folder otherwise; a file there that cannot be run does not count.
+TEST_F(FitsFiles, TheHelperIsFoundBesideTheProgramOrInItsInstalledFolder) {
+  namespace fs = std::filesystem;
+  const fs::path prefix = Folder("fits_helper_find");
+  const fs::path bin = prefix / "bin", installed = (bin / KX_FITS_INFLATER_FROM_BINDIR).lexically_normal();
+  fs::create_directories(bin);
+  fs::create_directories(installed.parent_path());
+  const auto place = [](const fs::path& p, fs::perms mode) {
+    std::ofstream(p, std::ios::trunc) << "#!/bin/sh\n";
+    fs::permissions(p, mode);
+  };
+  EXPECT_EQ(FindFitsInflater(bin), "");
+  place(installed, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(FindFitsInflater(bin), "");
+  place(installed, fs::perms::owner_all);
+  EXPECT_EQ(FindFitsInflater(bin), installed.string());
+  place(bin / "kestrix-fits-inflate", fs::perms::owner_all);
+  EXPECT_EQ(FindFitsInflater(bin), (bin / "kestrix-fits-inflate").string());
 }
 
 TEST_F(FitsFiles, UnwrittenFormsCreateNoFile) {

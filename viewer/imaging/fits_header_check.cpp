@@ -128,6 +128,29 @@ bool RiceTileStaysInside(const std::vector<uint8_t>& tile, uint64_t pixels, uint
 
 }  // namespace
 
+FitsExtension ExtensionAt(const HeaderBytesReader& read, uint64_t offset) {
+  std::array<uint8_t, kCard> card;
+  if (!read(offset, card.data(), card.size())) return FitsExtension::kOther;
+  const std::string_view text(reinterpret_cast<const char*>(card.data()), card.size());
+  if (text.substr(0, 8) != "XTENSION") return FitsExtension::kOther;
+  const std::string_view name = Unquoted(Value(text));
+  if (name == "IMAGE" || name == "IUEIMAGE") return FitsExtension::kImage;
+  if (name == "BINTABLE" || name == "A3DTABLE" || name == "3DTABLE") return FitsExtension::kBinaryTable;
+  return FitsExtension::kOther;
+}
+
+std::optional<double> FitsNumberValue(std::string_view value) {
+  std::string text(Unquoted(Trim(value)));
+  for (char& c : text) {
+    if (c == 'D' || c == 'd') c = 'E';
+  }
+  if (!text.empty() && text.front() == '+') text.erase(0, 1);
+  double v = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
 bool CompressedImageHeaderIsSound(const HeaderBytesReader& read, uint64_t offset) {
   // Every value of each key: cfitsio may take another occurrence than the first.
   std::map<std::string, std::vector<std::string>, std::less<>> cards;

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string_view>
 
 namespace kestrix {
 
@@ -20,5 +22,15 @@ using HeaderBytesReader = std::function<bool(uint64_t offset, uint8_t* out, size
 // tiles decode without reading past their bytes. False for a header that cannot be read
 // up to its END within a few hundred cards.
 bool CompressedImageHeaderIsSound(const HeaderBytesReader& read, uint64_t offset);
+
+enum class FitsExtension { kImage, kBinaryTable, kOther };
+// What the XTENSION card of the header at `offset` names; kOther when unreadable.
+FitsExtension ExtensionAt(const HeaderBytesReader& read, uint64_t offset);
+
+// A card's value field (as cfitsio's fits_read_keyword gives it) as a number: an integer
+// or a real ('D' exponents too), blanks around it and quotes allowed, as cfitsio reads
+// them. cfitsio's own conversion to an integer writes past its message buffer on some
+// texts, so values from outside are converted here.
+std::optional<double> FitsNumberValue(std::string_view value);
 
 }  // namespace kestrix

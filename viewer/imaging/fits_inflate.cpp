@@ -1,0 +1,132 @@
+#include "imaging/fits_inflate.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <utility>
+
+extern char** environ;
+
+namespace kestrix {
+namespace {
+
+constexpr int kDefaultCpuSeconds = 60;
+// The helper's own descriptors (see fits_inflate_main.cpp); the parent's copies are
+// moved above them first so that neither is overwritten by the other's dup2.
+constexpr int kSourceFd = 3, kTargetFd = 4, kFirstFreeFd = 5;
+
+std::mutex& SettingsMutex() {
+  static std::mutex m;
+  return m;
+}
+std::string& ConfiguredPath() {
+  static std::string path;
+  return path;
+}
+int& CpuSeconds() {
+  static int seconds = kDefaultCpuSeconds;
+  return seconds;
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+// A close-on-exec copy of `fd` numbered above the helper's descriptors.
+int HighCopy(int fd) { return fd < 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, kFirstFreeFd); }
+
+std::string HelperPath() {
+  {
+    std::lock_guard lock(SettingsMutex());
+    if (!ConfiguredPath().empty()) return ConfiguredPath();
+  }
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : FindFitsInflater(self.parent_path());
+}
+
+}  // namespace
+
+std::string FindFitsInflater(const std::filesystem::path& programDir) {
+  for (const std::filesystem::path& candidate :
+       {programDir / "kestrix-fits-inflate", programDir / KX_FITS_INFLATER_FROM_BINDIR}) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(candidate, error) && ::access(candidate.c_str(), X_OK) == 0) {
+      return candidate.lexically_normal();
+    }
+  }
+  return {};
+}
+
+void SetFitsInflaterPath(std::string path) {
+  std::lock_guard lock(SettingsMutex());
+  ConfiguredPath() = std::move(path);
+}
+
+void SetFitsInflaterCpuSeconds(int seconds) {
+  std::lock_guard lock(SettingsMutex());
+  CpuSeconds() = seconds > 0 ? seconds : kDefaultCpuSeconds;
+}
+
+int InflateCompressedFits(int fd, uint64_t budget) {
+  const std::string helper = HelperPath();
+  if (helper.empty()) return -1;
+  int cpuSeconds = kDefaultCpuSeconds;
+  {
+    std::lock_guard lock(SettingsMutex());
+    cpuSeconds = CpuSeconds();
+  }
+  const Fd source(HighCopy(fd));
+  const Fd created(::memfd_create("kestrix-fits", MFD_CLOEXEC));
+  Fd target(HighCopy(created.get()));
+  if (source.get() < 0 || target.get() < 0) return -1;
+
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return -1;
+  // Nothing of the program's reaches the helper but the two files; its messages (a
+  // sanitizer's report on a hostile file, say) go nowhere.
+  bool ok = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0) == 0 &&
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0) == 0 &&
+            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0) == 0 &&
+            posix_spawn_file_actions_adddup2(&actions, source.get(), kSourceFd) == 0 &&
+            posix_spawn_file_actions_adddup2(&actions, target.get(), kTargetFd) == 0 &&
+            posix_spawn_file_actions_addclosefrom_np(&actions, kFirstFreeFd) == 0;
+  std::string budgetText = std::to_string(budget), cpuText = std::to_string(cpuSeconds);
+  std::string program = helper;
+  char* argv[] = {program.data(), budgetText.data(), cpuText.data(), nullptr};
+  pid_t pid = -1;
+  ok = ok && posix_spawn(&pid, helper.c_str(), &actions, nullptr, argv, environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  if (!ok) return -1;
+
+  int status = 0;
+  pid_t waited = 0;
+  do {
+    waited = ::waitpid(pid, &status, 0);
+  } while (waited < 0 && errno == EINTR);
+  // Exit 0 is the helper's word that the whole file was written; a signal (a crash or
+  // the CPU limit) or any other status refuses the file.
+  if (waited != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return target.release();
+}
+
+}  // namespace kestrix

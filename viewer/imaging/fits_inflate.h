@@ -1,0 +1,29 @@
+#pragma once
+// Tile-compressed FITS images from outside are decompressed by cfitsio in a helper
+// process (`kestrix-fits-inflate`). cfitsio's decoders trust the compressed bytes and
+// the header's values, so a hostile file can stop the process reading it; in the helper
+// that costs the one file, not the program and the pictures open in it. The helper
+// writes the image as a plain FITS file into a memory file, which the caller reads.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace kestrix {
+
+// The helper program's file. Empty (the default): beside the running program, then in
+// the installed helper folder.
+void SetFitsInflaterPath(std::string path);
+// The helper for a program in `programDir`: beside it (the build tree), else in the
+// installed helper folder relative to it; empty when neither is an executable file.
+std::string FindFitsInflater(const std::filesystem::path& programDir);
+// The CPU seconds the helper may use before the system stops it (0: the default, 60).
+void SetFitsInflaterCpuSeconds(int seconds);
+
+// A descriptor (close-on-exec, the caller's to close) of a memory file holding the first
+// extension of the FITS file open at `fd` as a plain FITS file, or -1 when the helper is
+// missing, refuses the file (not a compressed image of 8- or 16-bit samples in 2 or 3
+// axes, or more than `budget` bytes of samples), fails or is stopped.
+int InflateCompressedFits(int fd, uint64_t budget);
+
+}  // namespace kestrix
