@@ -23,17 +23,17 @@ constexpr int kDefaultCpuSeconds = 60;
 // moved above them first so that neither is overwritten by the other's dup2.
 constexpr int kSourceFd = 3, kTargetFd = 4, kFirstFreeFd = 5;
 
-std::mutex& SettingsMutex() {
-  static std::mutex m;
-  return m;
-}
-std::string& ConfiguredPath() {
-  static std::string path;
-  return path;
-}
-int& CpuSeconds() {
-  static int seconds = kDefaultCpuSeconds;
-  return seconds;
+// Set at start-up (or by tests), read by whichever thread opens a file.
+struct Settings {
+  std::string path;  // empty: looked up beside the program
+  int cpuSeconds = kDefaultCpuSeconds;
+};
+std::mutex settingsMutex;
+Settings settings;
+
+Settings CurrentSettings() {
+  std::lock_guard lock(settingsMutex);
+  return settings;
 }
 
 class Fd {
@@ -54,11 +54,8 @@ class Fd {
 // A close-on-exec copy of `fd` numbered above the helper's descriptors.
 int HighCopy(int fd) { return fd < 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, kFirstFreeFd); }
 
-std::string HelperPath() {
-  {
-    std::lock_guard lock(SettingsMutex());
-    if (!ConfiguredPath().empty()) return ConfiguredPath();
-  }
+std::string HelperPath(const Settings& current) {
+  if (!current.path.empty()) return current.path;
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::string() : FindFitsInflater(self.parent_path());
@@ -78,23 +75,19 @@ std::string FindFitsInflater(const std::filesystem::path& programDir) {
 }
 
 void SetFitsInflaterPath(std::string path) {
-  std::lock_guard lock(SettingsMutex());
-  ConfiguredPath() = std::move(path);
+  std::lock_guard lock(settingsMutex);
+  settings.path = std::move(path);
 }
 
 void SetFitsInflaterCpuSeconds(int seconds) {
-  std::lock_guard lock(SettingsMutex());
-  CpuSeconds() = seconds > 0 ? seconds : kDefaultCpuSeconds;
+  std::lock_guard lock(settingsMutex);
+  settings.cpuSeconds = seconds > 0 ? seconds : kDefaultCpuSeconds;
 }
 
 int InflateCompressedFits(int fd, uint64_t budget) {
-  const std::string helper = HelperPath();
+  const Settings current = CurrentSettings();
+  const std::string helper = HelperPath(current);
   if (helper.empty()) return -1;
-  int cpuSeconds = kDefaultCpuSeconds;
-  {
-    std::lock_guard lock(SettingsMutex());
-    cpuSeconds = CpuSeconds();
-  }
   const Fd source(HighCopy(fd));
   const Fd created(::memfd_create("kestrix-fits", MFD_CLOEXEC));
   Fd target(HighCopy(created.get()));
@@ -110,7 +103,7 @@ int InflateCompressedFits(int fd, uint64_t budget) {
             posix_spawn_file_actions_adddup2(&actions, source.get(), kSourceFd) == 0 &&
             posix_spawn_file_actions_adddup2(&actions, target.get(), kTargetFd) == 0 &&
             posix_spawn_file_actions_addclosefrom_np(&actions, kFirstFreeFd) == 0;
-  std::string budgetText = std::to_string(budget), cpuText = std::to_string(cpuSeconds);
+  std::string budgetText = std::to_string(budget), cpuText = std::to_string(current.cpuSeconds);
   std::string program = helper;
   char* argv[] = {program.data(), budgetText.data(), cpuText.data(), nullptr};
   pid_t pid = -1;

@@ -15,11 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "app_toolbar_sources.h"
+#include "frame_toolbar_fixture.h"
 #include "live_frame_fakes.h"
-#include "main_frame.h"
 #include "maintenance_dialogs.h"
-#include "profile_store.h"
 #include "recording_message_sink.h"
 #include "xlate_qt.h"
 
@@ -42,14 +40,10 @@ QMenu* TopMenu(CMainFrame& frame, const QString& title) {
 
 // A frame of either edition with its toolbar, the live commands over fakes, and the
 // technician keys' conditions as the program sets them.
-class FrameLiveCommandsTest : public ::testing::Test {
+class FrameLiveCommandsTest : public FrameToolbarFixture {
  protected:
   void Make(Edition edition, LiveCommandHooks hooks = {}) {
-    MainFrameOptions o;
-    o.edition = edition;
-    o.profile = &profile_;
-    o.toolbar_sources = &sources_;
-    frame_ = std::make_unique<CMainFrame>(Branding{}, QStringLiteral("en"), o);
+    frame_ = std::make_unique<CMainFrame>(Branding{}, QStringLiteral("en"), Options(edition));
     frame_->SetChildFrameFactory([](const QString&, int) { return new QLabel; });
     if (!hooks.pane) hooks.pane = &pane_;
     if (!hooks.results) hooks.results = &pane_;
@@ -66,11 +60,6 @@ class FrameLiveCommandsTest : public ::testing::Test {
   void Live(const LiveSnapshot& snapshot) { Live(&snapshot); }
 
   Log log_;
-  MemoryProfileStore profile_;
-  MagnificationTable magnifications_;
-  TargetList targets_{std::string()};
-  UnitsTable units_ = PixelOnlyUnits();
-  AppToolbarSources sources_{magnifications_, targets_, units_};
   FakePane pane_{log_};
   FakeLive live_{log_};
   bool space_held_ = false;
