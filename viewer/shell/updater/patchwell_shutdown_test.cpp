@@ -16,10 +16,23 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 
 namespace kestrix::updater {
 namespace {
+
+// Whether a thread of this process bears `name`.
+bool ThreadNamed(const std::string& name) {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it("/proc/self/task", ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::ifstream comm(it->path() / "comm");
+    std::string shown;
+    if (std::getline(comm, shown) && shown == name) return true;
+  }
+  return false;
+}
 
 // Holds the update thread inside the record write until released.
 class BlockingStore : public MemoryRecordStore {
@@ -103,6 +116,12 @@ TEST_F(Shutdown, ThreadThatCannotEndIsLeftAfterTheJoinLimit) {
   store->release.Set();
   ASSERT_EQ(store->done.Wait(INFINITE), WAIT_OBJECT_0);
   EXPECT_TRUE(store->stored.has_value());
+  // It frees its transfer's state as it ends. Leaving the test before then would let
+  // the leak check at exit see that state half freed, on a slow machine only.
+  for (int i = 0; i < 3000 && ThreadNamed("patchwell"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(ThreadNamed("patchwell")) << "the left thread ends on its own";
 }
 
 }  // namespace
