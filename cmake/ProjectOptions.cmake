@@ -4,26 +4,41 @@
 # Bit-exact floating point everywhere; no host-specific code generation.
 add_compile_options(-ffp-contract=off -fno-fast-math)
 
-if(OSTREL_FUZZ)
-  # Coverage for libFuzzer in every object, ASan and UBSan to catch what it finds;
-  # undefined behaviour stops the run, so a finding fails the CI run instead of
-  # scrolling past in its log.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-                      -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+# The fuzz targets live in the sanitizer tree: libFuzzer's coverage goes into every
+# object, and ASan and UBSan catch what it finds.
+if(OSTREL_FUZZ AND NOT OSTREL_SANITIZE)
+  set(OSTREL_SANITIZE "address;undefined")
 endif()
-
 if(OSTREL_SANITIZE)
+  # Undefined behaviour stops the program, so a finding fails the CI run instead of
+  # scrolling past in its log.
   string(REPLACE ";" "," _san "${OSTREL_SANITIZE}")
   add_compile_options(-fsanitize=${_san} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=${_san})
+  # clang's UBSan also compares the C++ type of a function called through a pointer
+  # with its definition's. Exported C functions are called through the caller's own
+  # declarations (dlsym, as every program binding the library does), whose handle
+  # types differ in C++ only; GCC has no such check.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND "undefined" IN_LIST OSTREL_SANITIZE)
+    add_compile_options(-fno-sanitize=function)
+  endif()
+endif()
+if(OSTREL_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 # Warnings for project targets only (called per target so that imported code is untouched).
+# Every library of the project also joins the target `ostrel_libraries`, which a CI
+# run builds with a second compiler for its warnings without building the tests twice.
+add_custom_target(ostrel_libraries)
 function(ostrel_project_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(OSTREL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  get_target_property(_type ${target} TYPE)
+  if(_type MATCHES "^(STATIC|SHARED|MODULE)_LIBRARY$")
+    add_dependencies(ostrel_libraries ${target})
   endif()
 endfunction()
 
@@ -36,61 +51,156 @@ add_custom_target(threads_tests)
 add_custom_target(fuzz_all)
 
 # Test programs reuse one precompiled GoogleTest header: parsing gtest.h is about
-# half the compile time of a typical test file in the sanitizer builds. GCC only
-# accepts a precompiled header built with the same code-generation flags, so the
-# host and every test compile position-independent (the Qt-based tests must be).
+# half the compile time of a typical test file in the sanitizer builds. The compilers
+# accept a precompiled header only with the same code-generation flags, so the host
+# and every test compile position-independent (the Qt-based tests must be).
 function(_ostrel_test_pch_host)
   if(TARGET ostrel_test_pch)
     return()
   endif()
   add_library(ostrel_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp)
   target_link_libraries(ostrel_test_pch PRIVATE GTest::gtest)
-  target_compile_options(ostrel_test_pch PRIVATE -fPIC)
+  target_compile_options(ostrel_test_pch PRIVATE -fPIC ${OSTREL_TEST_CXX_FLAGS})
   target_precompile_headers(ostrel_test_pch PRIVATE <gtest/gtest.h>)
   ostrel_project_warnings(ostrel_test_pch)
 endfunction()
-set(OSTREL_TEST_PCH_DEFAULT OFF)
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT OSTREL_FUZZ)
-  set(OSTREL_TEST_PCH_DEFAULT ON)
-endif()
-option(OSTREL_TEST_PCH "Share one precompiled GoogleTest header among the tests" ${OSTREL_TEST_PCH_DEFAULT})
+option(OSTREL_TEST_PCH "Share one precompiled GoogleTest header among the tests" ON)
+# Extra flags of the test programs' own code: the sanitizer trees compile it without
+# optimisation, which halves the time of files made of many assertions.
+set(OSTREL_TEST_CXX_FLAGS "" CACHE STRING "Compile options of test code (e.g. -O0)")
 
-# ostrel_add_test(<name> LABELS <labels...> SOURCES <files...> LIBS <libs...>)
-# One GoogleTest program registered as one CTest test carrying the given labels.
+# How test files become programs:
+#   folder - one program per folder (and per test main): fewer links; each CTest entry
+#            runs the cases of its own files (--ostrel_test_files);
+#   each   - one program per ostrel_add_test, so a tree that runs a few labels (the
+#            ThreadSanitizer build) compiles only what those need.
+set(OSTREL_TEST_PROGRAMS "folder" CACHE STRING "Test programs: 'folder' or 'each'")
+
+# Makes (once) the program <prog> with the given main and registers, after the whole
+# project is configured, the check that its CTest entries own all its cases.
+function(_ostrel_test_program prog main)
+  if(TARGET ${prog})
+    return()
+  endif()
+  add_executable(${prog} ${main})
+  target_link_libraries(${prog} PRIVATE ostrel_test_selection)
+  target_compile_options(${prog} PRIVATE ${OSTREL_TEST_CXX_FLAGS})
+  ostrel_project_warnings(${prog})
+  set_property(GLOBAL APPEND PROPERTY OSTREL_TEST_PROGRAM_LIST ${prog})
+  set(_manifest ${CMAKE_CURRENT_BINARY_DIR}/${prog}.entries)
+  file(GENERATE OUTPUT ${_manifest}
+    CONTENT "$<JOIN:$<TARGET_PROPERTY:${prog},OSTREL_TEST_ENTRIES>,\n>\n")
+  add_custom_command(TARGET ${prog} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+            $<TARGET_FILE:${prog}> --ostrel_check_test_files=${_manifest}
+    VERBATIM)
+endfunction()
+
+# ostrel_add_test(<name> LABELS <labels...> SOURCES <files...> LIBS <libs...>
+#                 [TIMEOUT <s>] [PROGRAM <key>])
+# Registers the GoogleTest cases of SOURCES as one CTest entry <name> with the given
+# labels. <name> is a target either way (an object library in folder mode), so
+# target_compile_definitions() and the like apply to the test's own sources. A source
+# named *test_main.cpp is the program's main (the same for every test of the program);
+# PROGRAM keeps tests apart that cannot share a program (the same file built twice
+# with other definitions, a test that must load the shared library as the only copy).
 function(ostrel_add_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "LABELS;SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  ostrel_project_warnings(${name})
+  cmake_parse_arguments(T "" "TIMEOUT;PROGRAM" "LABELS;SOURCES;LIBS" ${ARGN})
+  set(_main ${PROJECT_SOURCE_DIR}/cmake/testing/test_main.cpp)
+  set(_sources "")
+  set(_files "")
+  foreach(_src IN LISTS T_SOURCES)
+    get_filename_component(_abs ${_src} ABSOLUTE)
+    if(_abs MATCHES "test_main\\.cpp$")
+      set(_main ${_abs})
+    else()
+      list(APPEND _sources ${_abs})
+      if(_abs MATCHES "\\.(cpp|cc)$")
+        list(APPEND _files ${_abs})
+      endif()
+    endif()
+  endforeach()
+
+  if(OSTREL_TEST_PROGRAMS STREQUAL "each")
+    _ostrel_test_program(${name} ${_main})
+    target_sources(${name} PRIVATE ${_sources})
+    set(_target ${name})
+    set(_prog ${name})
+  else()
+    # <folder>[_<main>][_<key>]_tests, e.g. sdk_base_usb_tests, viewer_shell_shell_tests.
+    file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REPLACE "/" "_" _prog "${_rel}")
+    get_filename_component(_main_name ${_main} NAME)
+    if(NOT _main_name STREQUAL "test_main.cpp")
+      string(REGEX REPLACE "_?test_main\\.cpp$" "" _main_key "${_main_name}")
+      string(APPEND _prog "_${_main_key}")
+    endif()
+    if(T_PROGRAM)
+      string(APPEND _prog "_${T_PROGRAM}")
+    endif()
+    string(APPEND _prog "_tests")
+    _ostrel_test_program(${_prog} ${_main})
+    add_library(${name} OBJECT ${_sources})
+    target_link_libraries(${_prog} PRIVATE ${name})
+    set(_target ${name})
+  endif()
+  target_link_libraries(${_target} PUBLIC ${T_LIBS} GTest::gtest GTest::gmock Threads::Threads)
+  target_compile_options(${_target} PRIVATE ${OSTREL_TEST_CXX_FLAGS})
+  ostrel_project_warnings(${_target})
   if(OSTREL_TEST_PCH)
     _ostrel_test_pch_host()
-    target_compile_options(${name} PRIVATE -fPIC)
-    target_precompile_headers(${name} REUSE_FROM ostrel_test_pch)
+    target_compile_options(${_target} PRIVATE -fPIC)
+    target_precompile_headers(${_target} REUSE_FROM ostrel_test_pch)
   endif()
-  add_test(NAME ${name} COMMAND ${name})
+  string(REPLACE ";" "|" _entry "${name};${_files}")
+  set_property(TARGET ${_prog} APPEND PROPERTY OSTREL_TEST_ENTRIES "${_entry}")
+
+  set(_command $<TARGET_FILE:${_prog}>)
+  if(NOT _prog STREQUAL name)
+    string(REPLACE ";" "," _selection "${_files}")
+    list(APPEND _command "--ostrel_test_files=${_selection}")
+  endif()
+  set_property(GLOBAL PROPERTY OSTREL_TEST_COMMAND_${name} "${_command}")
+  set_property(GLOBAL PROPERTY OSTREL_TEST_PROGRAM_${name} ${_prog})
+  add_test(NAME ${name} COMMAND ${_command})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
   # The ThreadSanitizer build compiles only what the `threads` tests need.
   if("threads" IN_LIST T_LABELS)
-    add_dependencies(threads_tests ${name})
+    add_dependencies(threads_tests ${_prog})
   endif()
   set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "OSTREL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/${name}.tmp;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
 endfunction()
 
+# ostrel_test_command(<var> <name>): the command that runs test <name>'s cases, for
+# further CTest entries that run them again in another environment.
+function(ostrel_test_command var name)
+  get_property(_command GLOBAL PROPERTY OSTREL_TEST_COMMAND_${name})
+  set(${var} "${_command}" PARENT_SCOPE)
+endfunction()
+
+# ostrel_test_program(<var> <name>): the program target that holds test <name>, for
+# settings of its main (compile definitions the main reads).
+function(ostrel_test_program var name)
+  get_property(_prog GLOBAL PROPERTY OSTREL_TEST_PROGRAM_${name})
+  set(${var} ${_prog} PARENT_SCOPE)
+endfunction()
+
 # ostrel_shard_test(<name> <count>)
-# Splits a registered GoogleTest program into <count> CTest entries, one GoogleTest
-# shard each, so that its cases spread over the cores CTest may use.
+# Splits a registered test into <count> CTest entries, one GoogleTest shard each, so
+# that its cases spread over the cores CTest may use.
 function(ostrel_shard_test name count)
   get_test_property(${name} ENVIRONMENT _env)
   get_test_property(${name} LABELS _labels)
   get_test_property(${name} TIMEOUT _timeout)
+  ostrel_test_command(_command ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "${_env};GTEST_TOTAL_SHARDS=${count};GTEST_SHARD_INDEX=0")
   math(EXPR _last "${count} - 1")
   foreach(_shard RANGE 1 ${_last})
-    add_test(NAME ${name}_${_shard} COMMAND ${name})
+    add_test(NAME ${name}_${_shard} COMMAND ${_command})
     set_tests_properties(${name}_${_shard} PROPERTIES LABELS "${_labels}" TIMEOUT ${_timeout}
       ENVIRONMENT "${_env};GTEST_TOTAL_SHARDS=${count};GTEST_SHARD_INDEX=${_shard}")
   endforeach()

@@ -41,7 +41,8 @@ foreach(method IN LISTS _demosaic_methods)
     if(NOT level STREQUAL "plain")
       set(_name demosaic_${method}_${level}_matrix_test)
     endif()
-    ostrel_add_test(${_name} LABELS ostrel-kernels
+    # The same file with other definitions: a program of its own.
+    ostrel_add_test(${_name} LABELS ostrel-kernels PROGRAM ${method}_${level}
       SOURCES demosaic_kernels_test.cpp
       LIBS ostrel_demosaic ostrel_demosaic_reference)
     target_compile_definitions(${_name} PRIVATE
@@ -62,3 +63,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set_source_files_properties(demosaic_vng.cpp demosaic_edge.cpp
     PROPERTIES COMPILE_OPTIONS "-fvect-cost-model=dynamic")
 endif()
+
+# Names of their own (file-local helpers and tables) clash with those of other files
+# of a unity batch: these compile alone.
+set_source_files_properties(demosaic_bilinear_vector.cpp demosaic_column_store_128.cpp demosaic_edge.cpp demosaic_edge_128.cpp demosaic_edge_256.cpp demosaic_vng.cpp demosaic_vng_128.cpp demosaic_vng_256.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -9,11 +9,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "test_selection.h"
 #include "viewer_globals.h"
 #include "xlate.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  if (const int code = ostrel_test::SelectTestsByFile(&argc, argv); code >= 0) return code;
   QStandardPaths::setTestModeEnabled(true);
   QApplication app(argc, argv);
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

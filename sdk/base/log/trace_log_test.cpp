@@ -1,3 +1,4 @@
+#include <errno.h>  // program_invocation_short_name
 #include <stdlib.h>
 #include <time.h>
 
@@ -304,7 +305,7 @@ TEST_F(TraceLogTest, SystemReportLinesAlwaysWritten) {
   for (const std::string& line : Debugger()) texts.push_back(line.substr(line.find(']', line.find(']') + 1) + 1));
   const std::vector<std::string> expected = {
       std::string("sdk: libostrel.so, ") + ostrel::kVersionText + "\n",
-      "exe: trace_log_test\n",
+      std::string("exe: ") + program_invocation_short_name + "\n",  // this test program
       "computer: Maker Board X, Family Y\n",
       "cpu: Example CPU @ 3.00GHz\n",
       "cpu: cores = 4, threads = 8\n",

@@ -69,8 +69,8 @@ ostrel_add_test(frame_formats_test LABELS ostrel-stream
 ostrel_add_test(camera_exports_test LABELS ostrel-api
   SOURCES camera/camera_exports_test.cpp LIBS ostrel_device)
 # These two load the built libostrel.so (defined by sdk/CMakeLists.txt) as programs do.
-ostrel_add_test(export_list_test LABELS ostrel-api SOURCES camera/export_list_test.cpp)
-ostrel_add_test(viewer_binding_test LABELS ostrel-api
+ostrel_add_test(export_list_test LABELS ostrel-api PROGRAM loads_library SOURCES camera/export_list_test.cpp)
+ostrel_add_test(viewer_binding_test LABELS ostrel-api PROGRAM loads_library
   SOURCES camera/viewer_binding_test.cpp camera/viewer_binding_slots.cpp LIBS ostrel_headers ${CMAKE_DL_LIBS})
 foreach(t export_list_test viewer_binding_test)
   target_compile_definitions(${t} PRIVATE OSTREL_LIBRARY_FILE="$<TARGET_FILE:ostrel>")
@@ -112,3 +112,8 @@ ostrel_add_test(device_slots_test LABELS ostrel-api threads
   SOURCES camera/device_slots_test.cpp LIBS ostrel_camera_testing)
 ostrel_add_test(gmcy_conversion_test LABELS ostrel-api threads
   SOURCES camera/gmcy_conversion_test.cpp LIBS ostrel_camera_testing)
+
+# Names of their own (file-local helpers and tables) clash with those of other files
+# of a unity batch: these compile alone.
+set_source_files_properties(camera/camera_options_sensor.cpp camera/correction_slots.cpp
+  camera/setting_slots_balance.cpp camera/setting_slots_hooks.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -1,0 +1,136 @@
+#include "test_selection.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ostrel_test {
+namespace {
+
+constexpr std::string_view kFilesFlag = "--ostrel_test_files=";
+constexpr std::string_view kCheckFlag = "--ostrel_check_test_files=";
+
+std::vector<std::string> Split(std::string_view text, char sep) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t end = std::min(text.find(sep, start), text.size());
+    if (end > start) parts.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+// Removes argv[i], keeping argv null-terminated as main received it.
+void Erase(int* argc, char** argv, int i) {
+  for (int k = i; k < *argc; ++k) argv[k] = argv[k + 1];
+  --*argc;
+}
+
+template <typename Visit>
+void ForEachTest(Visit visit) {
+  const auto* unit = ::testing::UnitTest::GetInstance();
+  for (int s = 0; s < unit->total_test_suite_count(); ++s) {
+    const auto* suite = unit->GetTestSuite(s);
+    for (int t = 0; t < suite->total_test_count(); ++t) visit(*suite->GetTestInfo(t));
+  }
+}
+
+std::string FullName(const ::testing::TestInfo& info) {
+  return std::string(info.test_suite_name()) + "." + info.name();
+}
+
+int Check(const std::string& manifest) {
+  std::ifstream in(manifest);
+  if (!in) {
+    std::fprintf(stderr, "test selection: cannot read %s\n", manifest.c_str());
+    return 1;
+  }
+  std::map<std::string, std::vector<std::string>> owners;  // file -> entries
+  std::vector<std::pair<std::string, std::set<std::string>>> entries;
+  for (std::string line; std::getline(in, line);) {
+    auto fields = Split(line, '|');
+    if (fields.empty()) continue;
+    const std::string entry = fields.front();
+    std::set<std::string> files(fields.begin() + 1, fields.end());
+    for (const auto& f : files) owners[f].push_back(entry);
+    entries.emplace_back(entry, std::move(files));
+  }
+  int faults = 0;
+  std::set<std::string> reported;
+  ForEachTest([&](const ::testing::TestInfo& info) {
+    const auto it = owners.find(info.file());
+    if (it == owners.end()) {
+      std::fprintf(stderr, "test selection: %s (%s) is run by no CTest entry\n",
+                   FullName(info).c_str(), info.file());
+      ++faults;
+    } else if (it->second.size() > 1 && reported.insert(it->first).second) {
+      std::fprintf(stderr, "test selection: the cases of %s run in both %s and %s\n",
+                   it->first.c_str(), it->second[0].c_str(), it->second[1].c_str());
+      ++faults;
+    }
+  });
+  for (const auto& entry : entries) {
+    bool any = false;
+    ForEachTest([&](const ::testing::TestInfo& info) { any = any || entry.second.count(info.file()); });
+    if (!any) {
+      std::fprintf(stderr, "test selection: CTest entry %s selects no test case\n", entry.first.c_str());
+      ++faults;
+    }
+  }
+  return faults == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int SelectTestsByFile(int* argc, char** argv) {
+  std::string files_arg, check_arg;
+  bool have_files = false, have_check = false;
+  for (int i = 1; i < *argc;) {
+    const std::string_view arg = argv[i];
+    if (arg.substr(0, kFilesFlag.size()) == kFilesFlag) {
+      files_arg = arg.substr(kFilesFlag.size());
+      have_files = true;
+      Erase(argc, argv, i);
+    } else if (arg.substr(0, kCheckFlag.size()) == kCheckFlag) {
+      check_arg = arg.substr(kCheckFlag.size());
+      have_check = true;
+      Erase(argc, argv, i);
+    } else {
+      ++i;
+    }
+  }
+  if (have_check) return Check(check_arg);
+  if (!have_files) return -1;
+
+  // The selection becomes GoogleTest's filter, so sharding, listing and repeating work
+  // on it unchanged; a filter of the caller's own would be silently replaced.
+  if (GTEST_FLAG_GET(filter) != "*") {
+    std::fprintf(stderr, "test selection: --gtest_filter cannot be combined with %.*s\n",
+                 int(kFilesFlag.size() - 1), kFilesFlag.data());
+    return 2;
+  }
+  const auto list = Split(files_arg, ',');
+  const std::set<std::string> files(list.begin(), list.end());
+  std::string filter;
+  ForEachTest([&](const ::testing::TestInfo& info) {
+    if (!files.count(info.file())) return;
+    if (!filter.empty()) filter += ':';
+    filter += FullName(info);
+  });
+  if (filter.empty()) {
+    std::fprintf(stderr, "test selection: no test case is defined in %s\n", files_arg.c_str());
+    return 1;
+  }
+  GTEST_FLAG_SET(filter, filter);
+  return -1;
+}
+
+}  // namespace ostrel_test
