@@ -19,3 +19,7 @@ ostrel_add_test(message_post_test LABELS platform threads
 ostrel_add_test(debug_output_test LABELS platform SOURCES debug_output_test.cpp LIBS platform_win)
 ostrel_add_test(system_info_test LABELS platform SOURCES system_info_test.cpp LIBS platform_win)
 ostrel_add_test(power_policy_test LABELS platform SOURCES power_policy_test.cpp LIBS platform_win)
+
+# Names of their own (file-local helpers and tables) clash with those of other files
+# of a unity batch: these compile alone.
+set_source_files_properties(registry_store.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

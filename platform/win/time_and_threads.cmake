@@ -16,3 +16,7 @@ ostrel_add_test(event_test LABELS platform threads SOURCES event_test.cpp LIBS p
 ostrel_add_test(condition_variable_test LABELS platform threads
   SOURCES condition_variable_test.cpp LIBS platform_win)
 ostrel_add_test(thread_test LABELS platform threads SOURCES thread_test.cpp LIBS platform_win)
+
+# Names of their own (file-local helpers and tables) clash with those of other files
+# of a unity batch: these compile alone.
+set_source_files_properties(scaled_clock.cpp virtual_clock.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

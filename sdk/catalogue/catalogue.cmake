@@ -68,3 +68,7 @@ ostrel_add_test(stub_factories_test LABELS ostrel-catalogue
   SOURCES stub_factories_test.cpp LIBS ostrel_catalogue)
 target_compile_definitions(stub_factories_test PRIVATE
   OSTREL_STUB_FACTORIES_LIST="${CMAKE_CURRENT_SOURCE_DIR}/stub_factories.txt")
+
+# Names of their own (file-local helpers and tables) clash with those of other files
+# of a unity batch: these compile alone.
+set_source_files_properties(models_000_019.cpp models_020_053.cpp models_054_091.cpp models_092_127.cpp models_1021_1059.cpp models_1060_1101.cpp models_1102_1138.cpp models_1139_1164.cpp models_1165_1188.cpp models_1189_1216.cpp models_128_174.cpp models_175_216.cpp models_217_256.cpp models_257_308.cpp models_309_367.cpp models_368_443.cpp models_444_523.cpp models_524_577.cpp models_578_629.cpp models_630_633.cpp models_634_679.cpp models_680_723.cpp models_724_773.cpp models_774_830.cpp models_831_883.cpp models_884_937.cpp models_938_980.cpp models_981_1020.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -31,6 +31,11 @@ endif()
 set(san "")
 if(SANITIZE)
   set(san -fsanitize=${SANITIZE})
+  # clang's C driver links the C part of the sanitizer runtimes only; the library's
+  # C++ checks (vptr) need the rest, which needs the C++ library.
+  if(C_COMPILER MATCHES "clang")
+    list(APPEND san -fsanitize-link-c++-runtime -lstdc++)
+  endif()
 endif()
 
 # pkg-config
@@ -45,6 +50,7 @@ if(NOT out MATCHES "^Ostrel 57\\.")
 endif()
 
 # CMake package
+list(JOIN san " " san_text)
 set(project ${PREFIX}/consumer)
 file(MAKE_DIRECTORY ${project})
 file(COPY ${PROGRAM} DESTINATION ${project})
@@ -56,7 +62,7 @@ add_executable(consumer ${program_name})
 target_link_libraries(consumer PRIVATE Ostrel::ostrel)
 ")
 run(${CMAKE_COMMAND} -S ${project} -B ${project}/build -DCMAKE_PREFIX_PATH=${PREFIX}
-  -DCMAKE_C_COMPILER=${C_COMPILER} "-DCMAKE_C_FLAGS=${san}" "-DCMAKE_EXE_LINKER_FLAGS=${san}")
+  -DCMAKE_C_COMPILER=${C_COMPILER} "-DCMAKE_C_FLAGS=${san_text}" "-DCMAKE_EXE_LINKER_FLAGS=${san_text}")
 run(${CMAKE_COMMAND} --build ${project}/build)
 run(${project}/build/consumer)
 if(NOT out MATCHES "^Ostrel 57\\.")

@@ -40,3 +40,7 @@ ostrel_add_test(output_stage_test LABELS ostrel-kernels
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set_source_files_properties(binning.cpp PROPERTIES COMPILE_OPTIONS "-fvect-cost-model=dynamic")
 endif()
+
+# Names of their own (file-local helpers and tables) clash with those of other files
+# of a unity batch: these compile alone.
+set_source_files_properties(binning_256.cpp binning_256_16.cpp output_stage.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -26,3 +26,7 @@ ostrel_add_test(hot_pixels_test LABELS ostrel-kernels SOURCES hot_pixels_test.cp
 ostrel_add_test(intensity_statistics_test LABELS ostrel-kernels SOURCES intensity_statistics_test.cpp LIBS ostrel_pixel_routines)
 ostrel_add_test(clarity_factor_test LABELS ostrel-kernels SOURCES clarity_factor_test.cpp LIBS ostrel_pixel_routines)
 ostrel_add_test(awb_once_test LABELS ostrel-kernels SOURCES awb_once_test.cpp LIBS ostrel_pixel_routines)
+
+# Names of their own (file-local helpers and tables) clash with those of other files
+# of a unity batch: these compile alone.
+set_source_files_properties(unsharp_mask_blur_128.cpp unsharp_mask_blur_256.cpp vector_routines_128.cpp vector_routines_256.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -48,7 +48,7 @@ ImageInfo Filled(uint8_t byte) {
   return info;
 }
 
-std::vector<uint8_t> Bytes(const ImageInfo& info) {
+std::vector<uint8_t> InfoBytes(const ImageInfo& info) {
   const auto* p = reinterpret_cast<const uint8_t*>(&info);
   return {p, p + sizeof info};
 }
@@ -73,10 +73,10 @@ bool InAny(size_t at, std::initializer_list<const Range*> lists, std::initialize
 
 TEST(ImageInfoCopies, NullSourceChangesNothing) {
   ImageInfo info = Filled(0xA5);
-  const auto before = Bytes(info);
+  const auto before = InfoBytes(info);
   CopyCaptureInfoToImageInfoBasic(info, nullptr);
   CopyCaptureInfoToImageInfo(info, nullptr);
-  EXPECT_EQ(Bytes(info), before);
+  EXPECT_EQ(InfoBytes(info), before);
 
   CaptureInfo capture = FullCapture();
   const CaptureInfo copy = capture;
@@ -118,7 +118,7 @@ TEST(ImageInfoCopies, FullCopyPlacesEveryFieldAndKeepsTheLibraryBytes) {
   EXPECT_EQ(std::strstr(reinterpret_cast<const char*>(&info), "-20.0"), nullptr);
 
   // Format options, measurement block, TFT options, resolution and library bytes stay.
-  const auto after = Bytes(info);
+  const auto after = InfoBytes(info);
   for (size_t at = 0; at < sizeof info; ++at) {
     if (!InAny(at, {kBasicRanges, kExtendedRanges}, {std::size(kBasicRanges), std::size(kExtendedRanges)})) {
       ASSERT_EQ(after[at], 0xA5) << "byte " << at;
@@ -135,7 +135,7 @@ TEST(ImageInfoCopies, BasicCopyLeavesTheExtendedFieldsAlone) {
   CopyCaptureInfoToImageInfoBasic(info, &c);
   EXPECT_STREQ(info.observer, "Gl\xc3\xbc" "ck");
   EXPECT_EQ(info.monoFlag, 1);
-  const auto after = Bytes(info);
+  const auto after = InfoBytes(info);
   for (size_t at = 0; at < sizeof info; ++at) {
     if (!InAny(at, {kBasicRanges}, {std::size(kBasicRanges)})) {
       ASSERT_EQ(after[at], 0x5A) << "byte " << at;

@@ -105,7 +105,16 @@ TEST(PictureBlockPool, LoweringTheCapAndClearingFreeHeldBlocks) {
   pool.Give(std::malloc(3 * kMiB), 3 * kMiB);
 }
 
+// GCC announces AddressSanitizer with a macro, clang as a feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define KX_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KX_TEST_ASAN 1
+#endif
+#endif
+
+#if defined(KX_TEST_ASAN)
 TEST(PictureBlockPool, HeldBlocksArePoisonedSoUseAfterGiveIsCaught) {
   PictureBlockPool pool(16 * kMiB);
   auto* block = static_cast<uint8_t*>(Filled(2 * kMiB, 0));

@@ -59,7 +59,7 @@ TEST(TextStamp, XorInvertsTheLabelAndEmptyTextsOrStampsDrawNothing) {
   TextStampDraw(stamp, QStringLiteral("8"), 15, 10, 0, true);
   int inverted = 0;
   for (int y = 0; y < 20; ++y)
-    for (int x = 0; x < 30; ++x) inverted += fixtures::Byte(picture, x, y, 0) == (10 ^ 255);
+    for (int x = 0; x < 30; ++x) inverted += fixtures::Byte(picture, x, y, 0) == (10 ^ 0xFF);
   EXPECT_GT(inverted, 5);
   TextStampDraw(stamp, QStringLiteral("8"), 15, 10, 0, true);  // twice: back as it was
   EXPECT_EQ(fixtures::Pixels(picture), before);

@@ -25,7 +25,7 @@
 namespace kestrix {
 namespace {
 
-std::vector<QString> Ids(const QMenu& menu) {
+std::vector<QString> ItemIds(const QMenu& menu) {
   std::vector<QString> ids;
   for (QAction* a : menu.actions())
     ids.push_back(a->isSeparator() ? QStringLiteral("-") : a->menu() ? a->menu()->objectName() : a->objectName());
@@ -83,7 +83,7 @@ TEST_F(FrameToolbarTest, MenuBarAndDockAreaOfferTheToolbarMenuAsLoaded) {
                                        "31671", "31451", "-",     "31174", "-",     "AddOrRemoveButtons"};
   RightClick(frame_->menuBar(), QPoint(frame_->menuBar()->width() - 5, 5));
   ASSERT_TRUE(Popup());
-  EXPECT_EQ(Ids(*Popup()), as_loaded);
+  EXPECT_EQ(ItemIds(*Popup()), as_loaded);
   // The Add/Remove popup lists the toolbar's buttons and ends with the reset item.
   QMenu* add_remove = Popup()->findChild<QMenu*>(QStringLiteral("AddOrRemoveButtons"));
   ASSERT_TRUE(add_remove);
@@ -99,7 +99,7 @@ TEST_F(FrameToolbarTest, MenuBarAndDockAreaOfferTheToolbarMenuAsLoaded) {
   QApplication::processEvents();
   RightClick(other, QPoint(other->width() - 2, other->height() / 2));
   ASSERT_TRUE(Popup());
-  EXPECT_EQ(Ids(*Popup()), (std::vector<QString>{"30235", "30987", "30988", "30859", "30989", "30860", "31671", "31451"}));
+  EXPECT_EQ(ItemIds(*Popup()), (std::vector<QString>{"30235", "30987", "30988", "30859", "30989", "30860", "31671", "31451"}));
   Popup()->close();
 
   // The tab area is no bar.

@@ -6,13 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "catalogue/model_pixel_format.h"
 #include "ostrel.h"
 #include "win/hresult.h"
 
 namespace ostrel {
 
-inline constexpr uint8_t kPixelFormatCount = 19;
-inline constexpr uint8_t kPixelFormatUnknown = 19;
+inline constexpr uint8_t kPixelFormatUnknown = kPixelFormatCount;
 
 struct RawFormat {
   const char* name;
