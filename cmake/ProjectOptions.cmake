@@ -32,6 +32,7 @@ endif()
 # run builds with a second compiler for its warnings without building the tests twice.
 add_custom_target(ostrel_libraries)
 function(ostrel_project_warnings target)
+  set_property(GLOBAL APPEND PROPERTY OSTREL_PROJECT_TARGETS ${target})
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(OSTREL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
