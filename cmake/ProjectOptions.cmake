@@ -87,7 +87,6 @@ function(_ostrel_test_program prog main)
   target_link_libraries(${prog} PRIVATE ostrel_test_selection)
   target_compile_options(${prog} PRIVATE ${OSTREL_TEST_CXX_FLAGS})
   ostrel_project_warnings(${prog})
-  set_property(GLOBAL APPEND PROPERTY OSTREL_TEST_PROGRAM_LIST ${prog})
   set(_manifest ${CMAKE_CURRENT_BINARY_DIR}/${prog}.entries)
   file(GENERATE OUTPUT ${_manifest}
     CONTENT "$<JOIN:$<TARGET_PROPERTY:${prog},OSTREL_TEST_ENTRIES>,\n>\n")
