@@ -12,3 +12,7 @@ if(TARGET bench_opencv)
 else()
   message(STATUS "OpenCV core/imgproc not found: gmcy_conversion_bench is skipped")
 endif()
+
+# Pulling 4K RAW8 images from a simulated camera through libostrel.so's exports, as a
+# program does, next to a memcpy of the same bytes.
+ostrel_add_bench(simulated_camera_bench SOURCES simulated_camera_bench.cpp LIBS ostrel ostrel_headers)

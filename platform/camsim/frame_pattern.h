@@ -34,7 +34,14 @@ uint16_t PatternSample(uint32_t x, uint32_t y, uint32_t channel, uint64_t frame,
 // Bytes of the pixel data of one frame (without trailer).
 size_t PixelBytes(const FrameGeometry& geometry);
 
+// Bytes of one row of pixel data (RAW12PACK: without the filler that ends the frame).
+size_t RowBytes(const FrameGeometry& geometry);
+
 // The encoded pixel data of frame `frame`.
 std::vector<uint8_t> EncodePattern(const FrameGeometry& geometry, uint64_t frame);
+
+// A flat band of `geometry.height` bright rows (full scale; mid-scale chroma in the
+// YUV encodings): the bar a live stream moves over the pattern.
+std::vector<uint8_t> EncodeBand(const FrameGeometry& geometry);
 
 }  // namespace camsim

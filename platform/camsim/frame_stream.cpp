@@ -16,6 +16,10 @@ constexpr uint8_t kTrailerGarble = 0xA5;
 
 uint32_t CeilMs(uint64_t ns) { return uint32_t(std::min<uint64_t>((ns + 999999u) / 1000000u, 0xFFFFFFFEu)); }
 
+// The moving bar: a twentieth of the picture high, a sixtieth further down per frame.
+constexpr uint32_t kBarFraction = 20;
+constexpr uint32_t kBarStepFraction = 60;
+
 }  // namespace
 
 FrameStream::FrameStream(SimCamera& camera, Settings settings, std::function<void()> unplug)
@@ -53,7 +57,8 @@ void FrameStream::Start() {
     ++generation_;
     start_ns_ = now;
     // The first frame takes one period (its exposure).
-    next_due_ns_ = now + uint64_t(settings_.frame.period_ms) * 1000000u;
+    period_from_ns_ = now;
+    next_due_ns_ = now + PeriodNsLocked();
     remaining_ = settings_.delivery == Delivery::kCount ? settings_.frame_count : 0;
   }
   wake_.Set();
@@ -119,6 +124,45 @@ uint64_t FrameStream::FramesSent() const {
   return frames_sent_;
 }
 
+std::pair<uint32_t, uint32_t> FrameStream::BarRows(uint64_t index, uint32_t height) {
+  if (height == 0) return {0, 0};
+  const uint32_t rows = std::max<uint32_t>(height / kBarFraction, 1);
+  const uint32_t step = std::max<uint32_t>(height / kBarStepFraction, 1);
+  const uint32_t first = uint32_t(index * step % height);
+  return {first, std::min(rows, height - first)};
+}
+
+uint64_t FrameStream::ProgrammedPeriodNsLocked() const {
+  const FrameProfile& f = settings_.frame;
+  if (f.line_period_register == kNoRegister || f.frame_length_low == kNoRegister || f.line_clock_hz == 0) return 0;
+  const uint64_t high = f.frame_length_high == kNoRegister ? 0 : camera_.Register(f.geometry_space, f.frame_length_high);
+  const uint64_t lines = (high & 0xFFFF) << 16 | (camera_.Register(f.geometry_space, f.frame_length_low) & 0xFFFF);
+  const uint64_t ticks = camera_.Register(f.geometry_space, f.line_period_register) & 0xFFFF;
+  // Up to 2^48 line ticks: in floating point, capped at a day.
+  const double ns = double(lines) * double(ticks) * 1e9 / f.line_clock_hz;
+  return uint64_t(std::min(ns, 86400e9));
+}
+
+uint64_t FrameStream::PeriodNsLocked() const {
+  const uint64_t programmed = ProgrammedPeriodNsLocked();
+  return programmed != 0 ? programmed : uint64_t(settings_.frame.period_ms) * 1000000u;
+}
+
+uint64_t FrameStream::PeriodNs() const {
+  std::lock_guard lock(mutex_);
+  return PeriodNsLocked();
+}
+
+void FrameStream::OnPeriodRegister() {
+  {
+    std::lock_guard lock(mutex_);
+    // The frame being exposed ends one new period after it began (at once when that
+    // has passed), as a sensor restarts its exposure with new timing.
+    next_due_ns_ = period_from_ns_ + PeriodNsLocked();
+  }
+  wake_.Set();
+}
+
 size_t FrameStream::FrameBytes() const {
   return PixelBytes(settings_.frame.geometry) + settings_.frame.trailer.length;
 }
@@ -178,6 +222,10 @@ void FrameStream::OnOperation(const Op& op) {
     }
     if (op.space != f.geometry_space) return;
     if (op.address == f.port_register && f.port_register != kNoRegister) OnPort(op.value);
+    if (op.address != kNoRegister && (op.address == f.frame_length_high || op.address == f.frame_length_low ||
+                                      op.address == f.line_period_register)) {
+      OnPeriodRegister();
+    }
     // Entering or leaving trigger mode and a new burst count change what may go now.
     if ((op.address == f.hold_register || op.address == f.burst_register) && op.address != kNoRegister) wake_.Set();
     if (op.value != 1) return;
@@ -223,8 +271,20 @@ std::shared_ptr<const std::vector<uint8_t>> FrameStream::Pattern(const FrameGeom
   }
   auto pixels = std::make_shared<const std::vector<uint8_t>>(EncodePattern(key, variant));
   std::lock_guard lock(mutex_);
+  std::erase_if(pattern_cache_, [&](const PatternEntry& e) { return !(e.geometry == key); });
   pattern_cache_.push_back({key, variant, pixels});
   return pixels;
+}
+
+std::shared_ptr<const std::vector<uint8_t>> FrameStream::Bar(const FrameGeometry& geometry) {
+  FrameGeometry band = geometry;
+  band.height = BarRows(0, geometry.height).second;
+  // Only the serving thread builds and reads the bar.
+  if (bar_ == nullptr || !(bar_geometry_ == band)) {
+    bar_ = std::make_shared<const std::vector<uint8_t>>(EncodeBand(band));
+    bar_geometry_ = band;
+  }
+  return bar_;
 }
 
 bool FrameStream::BeginFrame(win::Event& cancel) {
@@ -261,7 +321,8 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
           patch = faults_.trailer_patch;
           patch_at = faults_.trailer_patch_at;
           time_ns = now - start_ns_;
-          next_due_ns_ = now + uint64_t(settings_.frame.period_ms) * 1000000u;
+          period_from_ns_ = now;
+          next_due_ns_ = now + PeriodNsLocked();
           if (settings_.delivery != Delivery::kFreeRun) --remaining_;
           if (trigger_mode && !loop) --held_release_;
         } else {
@@ -304,6 +365,13 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
         if (programmed.width != 0 && programmed.height != 0) geometry = programmed;
       }
       current_.pixels = Pattern(geometry, current_.index);
+      if (settings_.moving_bar) {
+        const auto [first, rows] = BarRows(current_.index, geometry.height);
+        const size_t row_bytes = RowBytes(geometry);
+        current_.bar = Bar(geometry);
+        current_.bar_begin = size_t(first) * row_bytes;
+        current_.bar_end = current_.bar_begin + size_t(rows) * row_bytes;
+      }
       current_.trailer.assign(f.trailer.length, 0);
       WriteTrailer(f.trailer, {current_.sequence, time_ns}, current_.trailer);
       if (corrupt) {
@@ -398,6 +466,12 @@ SimResult FrameStream::Serve(uint8_t* data, uint32_t length, uint32_t& transferr
     if (at < pixel_bytes) {
       const size_t n = std::min(piece, pixel_bytes - at);
       std::memcpy(data, current_.pixels->data() + at, n);
+      // The bar's rows over the pattern, where they fall in this piece.
+      const size_t from = std::max(at, current_.bar_begin);
+      const size_t to = std::min(at + n, current_.bar_end);
+      if (current_.bar != nullptr && from < to) {
+        std::memcpy(data + (from - at), current_.bar->data() + (from - current_.bar_begin), to - from);
+      }
       done = n;
       at += n;
     }

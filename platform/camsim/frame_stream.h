@@ -11,7 +11,8 @@
 // Tests may call Start/Stop/Pause/Flush directly as well.
 //
 // Delivery: free run, N frames, or one frame per trigger; frames are due one period
-// apart on the installed clock. Each frame is the pattern of frame_pattern.h (copied
+// apart on the installed clock (the frame time the host programmed where the profile
+// names its registers, else the profile's period). Each frame is the pattern of frame_pattern.h (copied
 // from a prebuilt buffer, so the simulator is never the bottleneck) plus a trailer,
 // cut into transfers of the host's read length. A frame that ends on a full transfer
 // is followed by an empty one. With the C2630 framing the empty transfer also follows
@@ -36,6 +37,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "camsim/frame_pattern.h"
@@ -103,6 +105,15 @@ struct FrameProfile {
   // three bytes (same space as the geometry).
   uint32_t packed_register = kNoRegister;
   uint32_t packed_value = 1;
+  // The frame time the host programs, where the profile knows its registers: the frame
+  // length in lines (`frame_length_high` << 16 | `frame_length_low`) times the line
+  // period in ticks of a `line_clock_hz` clock (`line_period_register`), all in the
+  // geometry's space. It applies while both hold non-zero values, else `period_ms`;
+  // a new value reschedules the frame being exposed.
+  uint32_t frame_length_high = kNoRegister;
+  uint32_t frame_length_low = kNoRegister;
+  uint32_t line_period_register = kNoRegister;
+  uint32_t line_clock_hz = 0;
 };
 
 enum class Delivery : uint8_t { kFreeRun, kCount, kTriggered };
@@ -140,6 +151,9 @@ class FrameStream {
     uint32_t frame_count = 0;  // kCount: frames to send after each Start
     GeometrySource geometry_source = GeometrySource::kProfile;
     uint32_t pattern_period = 4;  // frames whose pattern differs; pattern of frame f = f % period
+    // A bright bar moves down the picture frame by frame (over the prebuilt pattern),
+    // so a live view shows that frames arrive; ExpectedFrame leaves it out.
+    bool moving_bar = false;
   };
 
   // Installs itself on `camera` (frame source and operation observer) until destroyed.
@@ -168,6 +182,11 @@ class FrameStream {
   // The bytes of frame `index` with sequence number `sequence` sent `time_ns` after
   // the start, for comparisons in tests.
   std::vector<uint8_t> ExpectedFrame(uint64_t index, uint64_t sequence, uint64_t time_ns) const;
+  // The rows the moving bar covers in frame `index` of a picture `height` rows high:
+  // [first, first + count).
+  static std::pair<uint32_t, uint32_t> BarRows(uint64_t index, uint32_t height);
+  // The time between frames as the camera is programmed now.
+  uint64_t PeriodNs() const;
 
   // The frame source (public for the camera's FrameSource).
   usb::SimResult Serve(uint8_t* data, uint32_t length, uint32_t& transferred, win::Event& cancel);
@@ -176,6 +195,8 @@ class FrameStream {
   struct Current {
     bool active = false;
     std::shared_ptr<const std::vector<uint8_t>> pixels;
+    std::shared_ptr<const std::vector<uint8_t>> bar;  // the moving bar's rows (null: none)
+    size_t bar_begin = 0, bar_end = 0;                // the bytes of the pixels it covers
     std::vector<uint8_t> trailer;
     size_t position = 0;
     uint32_t transfer = 0;
@@ -193,7 +214,14 @@ class FrameStream {
   bool TriggerModeLocked() const;
   // Waits (cancel-aware) until a frame may start and prepares it; false on cancel.
   bool BeginFrame(win::Event& cancel);
+  // The prebuilt pixels of frame `index` at `geometry`; entries of other geometries are
+  // let go (the frame being sent keeps its own reference).
   std::shared_ptr<const std::vector<uint8_t>> Pattern(const FrameGeometry& geometry, uint64_t index);
+  std::shared_ptr<const std::vector<uint8_t>> Bar(const FrameGeometry& geometry);
+  // Under `mutex_`: the registers' frame time, 0 when they do not tell it.
+  uint64_t ProgrammedPeriodNsLocked() const;
+  uint64_t PeriodNsLocked() const;
+  void OnPeriodRegister();
   void EndFrame();
 
   SimCamera& camera_;
@@ -208,6 +236,7 @@ class FrameStream {
   uint32_t held_release_ = 0;  // frames the triggers released in trigger mode
   bool port_trigger_ = false;  // the sensor board's trigger mode (port_register)
   uint64_t next_due_ns_ = 0;
+  uint64_t period_from_ns_ = 0;  // when the period that ends at next_due_ns_ began
   uint64_t start_ns_ = 0;
   uint64_t next_index_ = 0;
   uint64_t next_sequence_ = 0;
@@ -219,6 +248,8 @@ class FrameStream {
     std::shared_ptr<const std::vector<uint8_t>> pixels;
   };
   std::vector<PatternEntry> pattern_cache_;
+  FrameGeometry bar_geometry_;                  // owned by the serving thread
+  std::shared_ptr<const std::vector<uint8_t>> bar_;
   win::Event wake_{win::Event::ResetMode::kAuto};
 
   Current current_;  // owned by the serving thread

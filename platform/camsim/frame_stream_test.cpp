@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
 #include "camsim/sim_test_support.h"
 #include "usb/protocol_constants.h"
+#include "win/thread.h"
 
 namespace camsim {
 namespace {
@@ -425,6 +427,132 @@ TEST_F(FrameStreamTest, UnplugInTheMiddleOfAFrameFailsTheTransfersWithTheDeviceG
   bool gone = false;
   EXPECT_EQ(device->QueryDeviceGone(gone), 0u);
   EXPECT_TRUE(gone);
+  device.reset();
+}
+
+// The live picture: the pattern with a bright bar whose rows move down frame by frame,
+// in every wire encoding (the bar is cut on row boundaries of the encoded bytes).
+TEST_F(FrameStreamTest, MovingBarCoversItsRowsOverThePatternAndMoves) {
+  const FrameGeometry geometries[] = {{64, 120, PixelEncoding::kRaw8, 8},
+                                      {64, 120, PixelEncoding::kRaw16, 12},
+                                      {64, 120, PixelEncoding::kRaw12Packed, 12},
+                                      {62, 120, PixelEncoding::kRgb888, 8}};
+  OpenCamera();
+  for (const FrameGeometry& g : geometries) {
+    SCOPED_TRACE(int(g.encoding));
+    FrameStream::Settings s = Raw8();
+    s.frame.geometry = g;
+    s.pattern_period = 1;
+    s.moving_bar = true;
+    auto stream = std::make_unique<FrameStream>(*cam, s);
+    stream->Start();
+    const size_t row = RowBytes(g);
+    const std::vector<uint8_t> band = EncodeBand(g);
+    std::vector<std::vector<uint8_t>> frames(2);
+    for (uint64_t k = 0; k < 2; ++k) {
+      ReadFrame(1 << 16, &frames[k]);
+      std::vector<uint8_t> expected = stream->ExpectedFrame(k, k, 0);
+      const auto [first, rows] = FrameStream::BarRows(k, g.height);
+      EXPECT_EQ(rows, 6u);
+      std::copy_n(band.begin(), size_t(rows) * row, expected.begin() + ptrdiff_t(size_t(first) * row));
+      EXPECT_EQ(frames[k], expected) << "frame " << k;
+    }
+    EXPECT_EQ(FrameStream::BarRows(1, g.height).first, 2u);  // a sixtieth further down
+    EXPECT_NE(frames[0], frames[1]);
+    stream->Stop();
+    stream.reset();
+  }
+  device.reset();
+}
+
+TEST(FrameStreamBar, BarStaysInsideThePictureAndBandsAreFullScale) {
+  for (uint32_t height : {1u, 7u, 1080u}) {
+    for (uint64_t k : {0u, 1u, 59u, 60u, 1000u}) {
+      const auto [first, rows] = FrameStream::BarRows(k, height);
+      EXPECT_LT(first, height);
+      EXPECT_GE(rows, 1u);
+      EXPECT_LE(first + rows, height);
+    }
+  }
+  EXPECT_EQ(EncodeBand({2, 1, PixelEncoding::kRaw16, 12}), (std::vector<uint8_t>{0xFF, 0x0F, 0xFF, 0x0F}));
+  EXPECT_EQ(EncodeBand({2, 1, PixelEncoding::kUyvy, 8}), (std::vector<uint8_t>{0x80, 0xFF, 0x80, 0xFF}));
+  EXPECT_EQ(RowBytes({5, 3, PixelEncoding::kRaw12Packed, 12}), 9u);
+}
+
+// Frame length x line period at the line clock paces the frames once the host writes
+// them; a new frame length reschedules the frame being exposed.
+TEST_F(FrameStreamTest, PeriodFollowsTheProgrammedFrameLengthAndLinePeriod) {
+  OpenCamera();
+  FrameStream::Settings s = Raw8();
+  s.frame.frame_length_high = 0x0500;
+  s.frame.frame_length_low = 0x0600;
+  s.frame.line_period_register = 0x0700;
+  s.frame.line_clock_hz = 1000000;  // one tick per microsecond
+  auto stream = std::make_unique<FrameStream>(*cam, s);
+  EXPECT_EQ(stream->PeriodNs(), 40000000u) << "nothing programmed: the profile's period";
+  WriteRegisterOnWire(0x0700, 100);  // 100 us lines
+  EXPECT_EQ(stream->PeriodNs(), 40000000u) << "no frame length yet";
+  WriteRegisterOnWire(0x0600, 200);  // 200 lines: 20 ms
+  EXPECT_EQ(stream->PeriodNs(), 20000000u);
+
+  const uint64_t t0 = win::SteadyMs();
+  stream->Start();
+  ReadFrame(4096);
+  ReadFrame(4096);
+  EXPECT_EQ(win::SteadyMs() - t0, 40u);
+  // 0x1 << 16 lines of 40 us: 2.62144 s per frame.
+  WriteRegisterOnWire(0x0700, 40);
+  WriteRegisterOnWire(0x0500, 0x0001);
+  WriteRegisterOnWire(0x0600, 0);
+  EXPECT_EQ(stream->PeriodNs(), 2621440000u);
+  const uint64_t t1 = win::SteadyMs();
+  ReadFrame(4096);
+  EXPECT_EQ(win::SteadyMs() - t1, 2622u);  // the stream waits whole milliseconds, rounded up
+  // Back to 20 ms while the next frame is being exposed: it comes 20 ms after its start.
+  win::Thread shorten;
+  shorten.Start([&] {
+    win::SleepMs(5);
+    WriteRegisterOnWire(0x0500, 0);
+    WriteRegisterOnWire(0x0600, 500);
+  });
+  const uint64_t t2 = win::SteadyMs();
+  ReadFrame(4096);
+  EXPECT_EQ(win::SteadyMs() - t2, 20u);
+  shorten.Join();
+  device.reset();
+}
+
+// What OSTREL_SIMULATE plugs streams by itself: the size the host programs, a moving
+// picture, and after a re-plug again; cameras without frames and cameras plugged for
+// a test's own stream get none.
+TEST_F(FrameStreamTest, LiveCamerasStreamWhatTheHostProgramsAndAgainAfterAReplug) {
+  setenv("OSTREL_SIMULATE", " SIM-M15B2,NOSUCH , SIMCCD", 1);
+  EXPECT_EQ(sim.PlugFromEnvironment(), 2u);
+  unsetenv("OSTREL_SIMULATE");
+  EXPECT_EQ(sim.Stream(*sim.Plug("SIMCCD", Frames::kLive)), nullptr);
+  EXPECT_EQ(sim.Stream(*sim.Plug("SIM-FOCUSER", Frames::kLive)), nullptr);
+  EXPECT_EQ(sim.Stream(*sim.Plug("SIM-M15B2")), nullptr);
+
+  cam = sim.Plug("SIM-M15B2", Frames::kLive);
+  ASSERT_NE(sim.Stream(*cam), nullptr);
+  const auto stream_frames = [&] {
+    ASSERT_EQ(sim.backend().Open(sim.Path(*cam), device), 0u);
+    WriteRegisterOnWire(0x0800, 16);  // 64 pixels
+    WriteRegisterOnWire(0x0900, 40);
+    WriteRegisterOnWire(0x0100, 0xFFFF);
+    std::vector<uint8_t> first, second;
+    EXPECT_EQ(ReadFrame(1 << 16, &first), (std::vector<size_t>{64 * 40 + 68}));
+    EXPECT_EQ(ReadFrame(1 << 16, &second), (std::vector<size_t>{64 * 40 + 68}));
+    first.resize(64 * 40);
+    second.resize(64 * 40);
+    EXPECT_NE(first, second) << "the picture does not move";
+  };
+  stream_frames();
+  ASSERT_TRUE(sim.Unplug(*cam));
+  EXPECT_NE(Read(1 << 16).error, 0u);
+  device.reset();
+  ASSERT_TRUE(sim.PlugBack(*cam));
+  stream_frames();
   device.reset();
 }
 

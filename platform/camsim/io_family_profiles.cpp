@@ -22,33 +22,34 @@ struct Key {
   uint32_t stream;        // the register whose non-zero value starts the frames
   bool alt_window;        // M158C programs its window at 0xA200 / 0xA400
   bool rgb;               // 0x1F01 selects RGB888
+  uint32_t line_clock_hz; // the frame time is frame length (0x0500/0x0600) x line (0x0700) at this clock; 0: the profile's period
 };
 
 constexpr uint32_t kGate = 0x0100;
 constexpr uint32_t kEnable = 0xEE00;
 
 constexpr std::array<Key, 21> kKeys = {{
-    {"SIM-M15B4", "SIM-M15B4-USB2", 0x15B4, 0x15B5, 0x715C, 0xFEFF, 0x0102, 60, 3840, 2160, kGate, false, false},
-    {"SIM-M155C", "SIM-M155C-USB2", 0x155C, 0x155D, 0x9701, 0xFE00, 0x0103, 40, 1280, 1024, kGate, false, false},
-    {"SIM-M10C6", "SIM-M10C6-USB2", 0x10C6, 0x10D3, 0x432A, 0xFE00, 0x0104, 56, 1616, 1240, kEnable, false, false},
-    {"SIM-M157A", "SIM-M157A-USB2", 0x157A, 0x157B, 0x900A, 0xFE00, 0x0105, 30, 2048, 1536, kEnable, false, false},
-    {"SIM-M1570", "SIM-M1570-USB2", 0x1570, 0x1571, 0x541A, 0xFE00, 0x0106, 57, 4496, 4496, kEnable, false, false},
-    {"SIM-M158C", "SIM-M158C-USB2", 0x158C, 0x158D, 0x230B, 0xFE00, 0x0107, 20, 1280, 960, 0x0A00, true, false},
-    {"SIM-M1552", "SIM-M1552-USB2", 0x1552, 0x1553, 0x432A, 0xFE00, 0x0108, 58, 1616, 1240, kEnable, false, true},
-    {"SIM-M1554", "SIM-M1554-USB2", 0x1554, 0x1555, 0x428A, 0xFE00, 0x0109, 45, 1936, 1464, kEnable, false, false},
-    {"SIM-M150B", "SIM-M150B-USB2", 0x150B, 0x150C, 0x428A, 0xFE00, 0x010A, 59, 1920, 1464, kEnable, false, true},
-    {"SIM-M1576", "SIM-M1576-USB2", 0x1576, 0x1577, 0x900A, 0xFE00, 0x010B, 35, 2048, 1536, kEnable, false, false},
-    {"SIM-M1582", "SIM-M1582-USB2", 0x1582, 0x1583, 0x664A, 0xFE00, 0x010C, 61, 2688, 1520, kGate, false, false},
-    {"SIM-M153D", "SIM-M153D-USB2", 0x153D, 0x153E, 0x304A, 0xFE00, 0x0164, 50, 2448, 2048, kEnable, false, false},
-    {"SIM-M1453", "SIM-M1453-USB2", 0x1453, 0x1454, 0x304A, 0xFE00, 0x0500, 62, 2448, 4096, kEnable, false, false},
-    {"SIM-M1572", "SIM-M1572-USB2", 0x1572, 0x1573, 0x546A, 0xFE00, 0x010D, 25, 2832, 2832, kEnable, false, false},
-    {"SIM-M1580", "SIM-M1580-USB2", 0x1580, 0x1581, 0x678A, 0xFE00, 0x010E, 63, 3840, 2160, kGate, false, false},
-    {"SIM-M15C0", "SIM-M15C0-USB2", 0x15C0, 0x15C1, 0x585A, 0xFE00, 0x010F, 41, 3840, 2160, kGate, false, false},
-    {"SIM-M153B", "SIM-M153B-USB2", 0x153B, 0x153C, 0x676C, 0xFE00, 0x0110, 64, 7072, 3536, kGate, false, false},
-    {"SIM-M1578", "SIM-M1578-USB2", 0x1578, 0x1579, 0x676C, 0xFE00, 0x0111, 42, 3536, 3536, kGate, false, false},
-    {"SIM-M1574", "SIM-M1574-USB2", 0x1574, 0x1575, 0x541A, 0xFE00, 0x0112, 65, 4496, 4496, kEnable, false, false},
-    {"SIM-M152F", "SIM-M152F-USB2", 0x152F, 0x1530, 0x9701, 0xFE00, 0x0113, 43, 1280, 1024, kGate, false, false},
-    {"SIM-M15BC", "SIM-M15BC-USB2", 0x15BC, 0x15BD, 0x585A, 0xFE00, 0x0114, 66, 3840, 2160, kGate, false, false},
+    {"SIM-M15B4", "SIM-M15B4-USB2", 0x15B4, 0x15B5, 0x715C, 0xFEFF, 0x0102, 60, 3840, 2160, kGate, false, false, 24007900},
+    {"SIM-M155C", "SIM-M155C-USB2", 0x155C, 0x155D, 0x9701, 0xFE00, 0x0103, 40, 1280, 1024, kGate, false, false, 0},
+    {"SIM-M10C6", "SIM-M10C6-USB2", 0x10C6, 0x10D3, 0x432A, 0xFE00, 0x0104, 56, 1616, 1240, kEnable, false, false, 0},
+    {"SIM-M157A", "SIM-M157A-USB2", 0x157A, 0x157B, 0x900A, 0xFE00, 0x0105, 30, 2048, 1536, kEnable, false, false, 0},
+    {"SIM-M1570", "SIM-M1570-USB2", 0x1570, 0x1571, 0x541A, 0xFE00, 0x0106, 57, 4496, 4496, kEnable, false, false, 0},
+    {"SIM-M158C", "SIM-M158C-USB2", 0x158C, 0x158D, 0x230B, 0xFE00, 0x0107, 20, 1280, 960, 0x0A00, true, false, 0},
+    {"SIM-M1552", "SIM-M1552-USB2", 0x1552, 0x1553, 0x432A, 0xFE00, 0x0108, 58, 1616, 1240, kEnable, false, true, 0},
+    {"SIM-M1554", "SIM-M1554-USB2", 0x1554, 0x1555, 0x428A, 0xFE00, 0x0109, 45, 1936, 1464, kEnable, false, false, 0},
+    {"SIM-M150B", "SIM-M150B-USB2", 0x150B, 0x150C, 0x428A, 0xFE00, 0x010A, 59, 1920, 1464, kEnable, false, true, 0},
+    {"SIM-M1576", "SIM-M1576-USB2", 0x1576, 0x1577, 0x900A, 0xFE00, 0x010B, 35, 2048, 1536, kEnable, false, false, 0},
+    {"SIM-M1582", "SIM-M1582-USB2", 0x1582, 0x1583, 0x664A, 0xFE00, 0x010C, 61, 2688, 1520, kGate, false, false, 74250000},
+    {"SIM-M153D", "SIM-M153D-USB2", 0x153D, 0x153E, 0x304A, 0xFE00, 0x0164, 50, 2448, 2048, kEnable, false, false, 0},
+    {"SIM-M1453", "SIM-M1453-USB2", 0x1453, 0x1454, 0x304A, 0xFE00, 0x0500, 62, 2448, 4096, kEnable, false, false, 0},
+    {"SIM-M1572", "SIM-M1572-USB2", 0x1572, 0x1573, 0x546A, 0xFE00, 0x010D, 25, 2832, 2832, kEnable, false, false, 0},
+    {"SIM-M1580", "SIM-M1580-USB2", 0x1580, 0x1581, 0x678A, 0xFE00, 0x010E, 63, 3840, 2160, kGate, false, false, 74250000},
+    {"SIM-M15C0", "SIM-M15C0-USB2", 0x15C0, 0x15C1, 0x585A, 0xFE00, 0x010F, 41, 3840, 2160, kGate, false, false, 24000000},
+    {"SIM-M153B", "SIM-M153B-USB2", 0x153B, 0x153C, 0x676C, 0xFE00, 0x0110, 64, 7072, 3536, kGate, false, false, 74250000},
+    {"SIM-M1578", "SIM-M1578-USB2", 0x1578, 0x1579, 0x676C, 0xFE00, 0x0111, 42, 3536, 3536, kGate, false, false, 74250000},
+    {"SIM-M1574", "SIM-M1574-USB2", 0x1574, 0x1575, 0x541A, 0xFE00, 0x0112, 65, 4496, 4496, kEnable, false, false, 0},
+    {"SIM-M152F", "SIM-M152F-USB2", 0x152F, 0x1530, 0x9701, 0xFE00, 0x0113, 43, 1280, 1024, kGate, false, false, 0},
+    {"SIM-M15BC", "SIM-M15BC-USB2", 0x15BC, 0x15BD, 0x585A, 0xFE00, 0x0114, 66, 3840, 2160, kGate, false, false, 24000000},
 }};
 
 constexpr FrameProfile FrameOf(const Key& k) {
@@ -84,6 +85,12 @@ constexpr FrameProfile FrameOf(const Key& k) {
     f.double_height_value = 2;
   }
   if (k.pid == 0x153D) f.packed_register = 0x0C00;  // M153D's RAW12PACK switch
+  if (k.line_clock_hz != 0) {
+    f.frame_length_high = 0x0500;
+    f.frame_length_low = 0x0600;
+    f.line_period_register = 0x0700;
+    f.line_clock_hz = k.line_clock_hz;
+  }
   return f;
 }
 

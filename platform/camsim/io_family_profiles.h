@@ -11,6 +11,8 @@
 // or an external trigger releases the burst count of 0xEC03 (0xFFFF: loop trigger);
 // the frame-ring flush 0xB200 drops what is pending. M153D and M1453 are in trigger
 // mode also while their sensor board's register 0x0B (port 0x1002 = 0x0B01) is set.
+// M15B4, M1582, M1580, M15C0, M153B, M1578 and M15BC pace their frames by the frame
+// length (0x0500/0x0600) and line period (0x0700) the host writes.
 // Variants: "SIM-M155C-NOHDR" (EEPROM without its parameter blocks),
 // "SIM-M153D-OLDFW" (version word 0x0163).
 #pragma once

@@ -4,28 +4,48 @@
 
 namespace camsim {
 
-SimCamera& Simulator::Plug(const Profile& profile) {
+namespace {
+
+// A live stream sends what the host programs (size, depth) and shows motion.
+FrameStream::Settings LiveSettings(const Profile& profile) {
+  FrameStream::Settings s;
+  s.frame = *profile.frame;
+  s.geometry_source = GeometrySource::kRegistersLenient;
+  s.pattern_period = 1;
+  s.moving_bar = true;
+  return s;
+}
+
+}  // namespace
+
+SimCamera& Simulator::Plug(const Profile& profile, Frames frames) {
   auto camera = std::make_shared<SimCamera>(profile);
   std::shared_ptr<SensorPersonality> personality;
   if (profile.sensor != nullptr) personality = std::make_shared<SensorPersonality>(camera);
+  std::unique_ptr<FrameStream> stream;
+  if (frames == Frames::kLive && profile.frame != nullptr) {
+    // The stream's unplug fault reaches this simulator (the camera lives as long).
+    SimCamera* raw = camera.get();
+    stream = std::make_unique<FrameStream>(*camera, LiveSettings(profile), [this, raw] { Unplug(*raw); });
+  }
   std::string path = personality ? backend_.Plug(personality) : backend_.Plug(camera);
-  cameras_.push_back({camera, std::move(personality), std::move(path)});
+  cameras_.push_back({camera, std::move(personality), std::move(path), std::move(stream)});
   return *camera;
 }
 
-SimCamera* Simulator::Plug(std::string_view model) {
+SimCamera* Simulator::Plug(std::string_view model, Frames frames) {
   const Profile* profile = FindProfile(model);
-  return profile == nullptr ? nullptr : &Plug(*profile);
+  return profile == nullptr ? nullptr : &Plug(*profile, frames);
 }
 
-size_t Simulator::PlugList(std::string_view models) {
+size_t Simulator::PlugList(std::string_view models, Frames frames) {
   size_t plugged = 0;
   while (!models.empty()) {
     const size_t comma = models.find(',');
     std::string_view name = models.substr(0, comma);
     while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
     while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    if (Plug(name) != nullptr) ++plugged;
+    if (Plug(name, frames) != nullptr) ++plugged;
     if (comma == std::string_view::npos) break;
     models.remove_prefix(comma + 1);
   }
@@ -34,22 +54,30 @@ size_t Simulator::PlugList(std::string_view models) {
 
 size_t Simulator::PlugFromEnvironment() {
   const char* list = std::getenv("OSTREL_SIMULATE");
-  return list == nullptr ? 0 : PlugList(list);
+  return list == nullptr ? 0 : PlugList(list, Frames::kLive);
+}
+
+const Simulator::Entry* Simulator::Find(const SimCamera& camera) const {
+  for (const Entry& e : cameras_) {
+    if (e.camera.get() == &camera) return &e;
+  }
+  return nullptr;
 }
 
 const std::string& Simulator::Path(const SimCamera& camera) const {
   static const std::string kNone;
-  for (const Entry& e : cameras_) {
-    if (e.camera.get() == &camera) return e.path;
-  }
-  return kNone;
+  const Entry* e = Find(camera);
+  return e != nullptr ? e->path : kNone;
 }
 
 SensorPersonality* Simulator::Personality(const SimCamera& camera) const {
-  for (const Entry& e : cameras_) {
-    if (e.camera.get() == &camera) return e.personality.get();
-  }
-  return nullptr;
+  const Entry* e = Find(camera);
+  return e != nullptr ? e->personality.get() : nullptr;
+}
+
+FrameStream* Simulator::Stream(const SimCamera& camera) const {
+  const Entry* e = Find(camera);
+  return e != nullptr ? e->stream.get() : nullptr;
 }
 
 bool Simulator::Unplug(const SimCamera& camera) { return backend_.Unplug(Path(camera)); }

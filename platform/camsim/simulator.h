@@ -6,7 +6,13 @@
 //   cam.trace().Since(mark)
 //
 // OSTREL_SIMULATE names the models a program sees ("SIMCMOS,SIMCCD", a model may be
-// repeated); PlugFromEnvironment reads it.
+// repeated); PlugFromEnvironment reads it. The cameras it plugs stream as real ones:
+// each whose profile describes frames gets a live FrameStream (the size the host
+// programs, a moving bar, paced on the installed clock) for as long as it is plugged.
+// Tests that plug by hand attach their own stream.
+//
+// Lifetime: destroy the device handles opened through backend() before the simulator
+// (their pipe workers read from its cameras and streams).
 #pragma once
 
 #include <memory>
@@ -14,11 +20,15 @@
 #include <string_view>
 #include <vector>
 
+#include "camsim/frame_stream.h"
 #include "camsim/sensor_personality.h"
 #include "camsim/sim_camera.h"
 #include "usb/simulator_backend.h"
 
 namespace camsim {
+
+// Whether a plugged camera brings its own frame stream.
+enum class Frames : uint8_t { kByTest, kLive };
 
 class Simulator {
  public:
@@ -30,18 +40,20 @@ class Simulator {
 
   // Plugs a camera in; it lives as long as the simulator. A profile with sensor rows
   // is served through a SensorPersonality in front of the camera.
-  SimCamera& Plug(const Profile& profile);
+  SimCamera& Plug(const Profile& profile, Frames frames = Frames::kByTest);
   // By model name; null when no profile has that name.
-  SimCamera* Plug(std::string_view model);
+  SimCamera* Plug(std::string_view model, Frames frames = Frames::kByTest);
   // Plugs every model of a comma-separated list; answers how many were plugged
   // (unknown names are skipped).
-  size_t PlugList(std::string_view models);
-  // The list in OSTREL_SIMULATE; 0 when it is not set.
+  size_t PlugList(std::string_view models, Frames frames = Frames::kByTest);
+  // The list in OSTREL_SIMULATE, streaming live; 0 when it is not set.
   size_t PlugFromEnvironment();
 
   const std::string& Path(const SimCamera& camera) const;
   // The personality in front of a plugged camera; null when its profile has none.
   SensorPersonality* Personality(const SimCamera& camera) const;
+  // The live stream of a camera plugged with Frames::kLive; null otherwise.
+  FrameStream* Stream(const SimCamera& camera) const;
   bool Unplug(const SimCamera& camera);
   bool PlugBack(const SimCamera& camera);
 
@@ -53,7 +65,9 @@ class Simulator {
     std::shared_ptr<SimCamera> camera;
     std::shared_ptr<SensorPersonality> personality;
     std::string path;
+    std::unique_ptr<FrameStream> stream;  // last: it goes before the camera it serves
   };
+  const Entry* Find(const SimCamera& camera) const;
   usb::SimulatorBackend backend_;
   std::vector<Entry> cameras_;
 };

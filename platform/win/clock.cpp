@@ -1,5 +1,6 @@
 #include "win/clock.h"
 
+#include "win/no_destructor.h"
 #include "win/wait_core.h"
 
 #include <atomic>
@@ -149,7 +150,7 @@ void WaitCore::TimeOut(WaitBlock& block) {
 
 Clock& SteadyClock() {
   // Never destroyed: threads may still read the clock while the process exits.
-  static RealClock* const clock = new RealClock();
+  static NoDestructor<RealClock> clock;
   return *clock;
 }
 

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <string>
 
+#include "win/no_destructor.h"
+
 namespace win {
 namespace {
 
@@ -20,7 +22,7 @@ struct SinkState {
 
 // Never destroyed: other statics' destructors may still write debug text.
 SinkState& Sink() {
-  static SinkState* state = new SinkState;
+  static NoDestructor<SinkState> state;
   return *state;
 }
 

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "win/no_destructor.h"
+
 namespace win {
 namespace {
 
@@ -24,7 +26,7 @@ struct State {
 };
 
 State& GlobalState() {
-  static State* state = new State;  // never destroyed: statics may post late
+  static NoDestructor<State> state;  // never destroyed: statics may post late
   return *state;
 }
 

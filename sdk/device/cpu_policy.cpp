@@ -12,6 +12,7 @@
 #include "base/log/global_options.h"
 #include "base/log/trace_log.h"
 #include "win/clock.h"
+#include "win/no_destructor.h"
 #include "win/registry_store.h"
 
 namespace ostrel {
@@ -53,7 +54,7 @@ struct PolicyState {
 
 PolicyState& State() {
   // Never destroyed: unload may leave a detached usage thread that still reads it.
-  static PolicyState* state = new PolicyState;
+  static win::NoDestructor<PolicyState> state;
   return *state;
 }
 

@@ -11,6 +11,7 @@
 
 #include "base/log/library_info.h"
 #include "base/log/trace_log.h"
+#include "base/usb/usb_backend_select.h"
 #include "device/camera_id.h"
 #include "device/camera_road.h"
 #include "ostrel.h"
@@ -179,6 +180,12 @@ HRESULT Replug(UsbDeviceTree& tree, const char* identifier) {
   if (identifier == nullptr || *identifier == '\0') return E_INVALIDARG;
   const std::string bare = StripCamId(identifier);
   if (bare.empty() || bare.front() == '~') return E_NOTIMPL;
+  // A simulated camera has no node in the system's device tree: its simulator
+  // re-plugs it.
+  if (const uint32_t e = ReplugSimulatedDevice(bare); e != ERROR_FILE_NOT_FOUND) {
+    OSTREL_TRACE("%s: simulated, errno = %u", "replug", e);
+    return e == 0 ? 1 : HRESULT_FROM_WIN32(e);
+  }
   std::vector<std::string> nodes;
   if (const HRESULT hr = GetDevInst(tree, bare, nodes); FAILED(hr)) return hr;
   HRESULT replugged = 0;

@@ -9,7 +9,9 @@
 #include "base/log/trace_log_internal.h"
 #include "catalogue/model_catalogue.h"
 #include "ostrel.h"
+#include "base/usb/usb_backend_select.h"
 #include "device/camera/camera_open.h"
+#include "device/camera/open_cameras.h"
 #include "device/cpu_policy.h"
 #include "device/global_options_reader.h"
 #include "device/usb_block_size.h"
@@ -87,6 +89,13 @@ void InitDll(const std::string& library_path) {
 }
 
 void FiniDll() {
+  try {
+    // The cameras the program left open run threads in this library's code: they end
+    // first, then the USB back end they read from (libusb's event thread, the
+    // simulated cameras' streams).
+    if (CloseOpenCameras()) ReleaseUsbBackend();
+  } catch (...) {
+  }
   try {
     FiniCpuPolicy();
   } catch (...) {

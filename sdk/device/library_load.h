@@ -11,8 +11,8 @@ namespace ostrel {
 // read, "log:" line, processor policy. Never throws.
 void InitDll(const std::string& library_path);
 
-// The unload step: lets the processor policy go without blocking on its thread.
-// Never throws.
+// The unload step: closes the cameras the program left open, releases the USB back
+// end, and lets the processor policy go without blocking on its thread. Never throws.
 void FiniDll();
 
 // On Linux there is no system timer resolution to raise: traces the clock's actual

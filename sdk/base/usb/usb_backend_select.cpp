@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <utility>
 
 #include "camsim/simulator.h"
 #include "usb/libusb_backend.h"
@@ -30,11 +32,11 @@ class CompositeBackend final : public usb::Backend {
     return real_->Open(path, out);
   }
   uint32_t Replug(const std::string& path) override {
-    if (simulator_) {
-      const uint32_t e = simulator_->backend().Replug(path);
-      if (e != ERROR_FILE_NOT_FOUND) return e;
-    }
-    return real_->Replug(path);
+    const uint32_t e = ReplugSimulated(path);
+    return e != ERROR_FILE_NOT_FOUND ? e : real_->Replug(path);
+  }
+  uint32_t ReplugSimulated(const std::string& path) {
+    return simulator_ ? simulator_->backend().Replug(path) : ERROR_FILE_NOT_FOUND;
   }
 
  private:
@@ -44,13 +46,34 @@ class CompositeBackend final : public usb::Backend {
 
 std::atomic<usb::Backend*> g_testing_backend{nullptr};
 
+// Not a static object: devices may still be closed during process exit, after static
+// destructors; the unload step releases it once no device is open.
+std::mutex g_backend_mutex;
+CompositeBackend* g_backend = nullptr;  // guarded by g_backend_mutex
+
 }  // namespace
 
 usb::Backend& UsbBackend() {
   if (usb::Backend* b = g_testing_backend.load()) return *b;
-  // Never destroyed: devices may still be closed during process exit.
-  static CompositeBackend* backend = new CompositeBackend();
-  return *backend;
+  std::lock_guard lock(g_backend_mutex);
+  if (g_backend == nullptr) g_backend = new CompositeBackend();
+  return *g_backend;
+}
+
+uint32_t ReplugSimulatedDevice(const std::string& path) {
+  if (g_testing_backend.load() != nullptr) return ERROR_FILE_NOT_FOUND;
+  (void)UsbBackend();
+  std::lock_guard lock(g_backend_mutex);
+  return g_backend->ReplugSimulated(path);
+}
+
+void ReleaseUsbBackend() {
+  CompositeBackend* backend = nullptr;
+  {
+    std::lock_guard lock(g_backend_mutex);
+    backend = std::exchange(g_backend, nullptr);
+  }
+  delete backend;
 }
 
 void SetUsbBackendForTesting(usb::Backend* backend) { g_testing_backend.store(backend); }

@@ -6,8 +6,15 @@
 
 namespace ostrel {
 
-// Built on first use; lives until the process ends.
+// Built on first use; lives until ReleaseUsbBackend (the unload step) or the process
+// ends.
 usb::Backend& UsbBackend();
+// Destroys the back end; a later UsbBackend builds a new one. Call it only when no
+// device opened through it is open.
+void ReleaseUsbBackend();
+// Re-plugs a simulated device (its open handle sees it gone, a new open finds it
+// again); ERROR_FILE_NOT_FOUND when `path` names no simulated device.
+uint32_t ReplugSimulatedDevice(const std::string& path);
 // Tests: routes every open through `backend` (not owned; null restores the default).
 void SetUsbBackendForTesting(usb::Backend* backend);
 

@@ -5,6 +5,7 @@
 
 #include "base/log/trace_log.h"
 #include "base/usb/usb_backend_select.h"
+#include "win/no_destructor.h"
 
 namespace ostrel {
 namespace {
@@ -17,8 +18,9 @@ struct Entry {
 };
 
 std::mutex g_mutex;
+// Never destroyed: devices may still be released while the process exits.
 std::map<std::string, Entry>& Table() {
-  static auto* table = new std::map<std::string, Entry>();
+  static win::NoDestructor<std::map<std::string, Entry>> table;
   return *table;
 }
 

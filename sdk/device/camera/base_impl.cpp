@@ -11,6 +11,7 @@
 #include "base/usb/cusb.h"
 #include "catalogue/model_record.h"
 #include "device/camera/camera_models.h"
+#include "device/camera/open_cameras.h"
 #include "win/clock.h"
 
 namespace ostrel {
@@ -35,10 +36,12 @@ BaseImpl::BaseImpl(const ModelInfo* model, Implcfg* config)
   OSTREL_TRACE("%s", "BaseImpl");
   if ((ModelFlags() & kFlagHardwareTrigger) == 0)
     trigger_event_ = std::make_unique<win::Event>(win::Event::ResetMode::kAuto);
+  AddOpenCamera(this);
 }
 
 BaseImpl::~BaseImpl() {
   OSTREL_TRACE("%s", "~BaseImpl");
+  RemoveOpenCamera(this);
   FreeBackBuffers();
   FreeAligned(push_block_);
 }

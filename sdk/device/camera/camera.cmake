@@ -34,6 +34,7 @@ target_sources(ostrel_device PRIVATE
   camera/front_buffer.cpp
   camera/io_control.cpp
   camera/named_values.cpp
+  camera/open_cameras.cpp
   camera/pipe_slots.cpp
   camera/plbase_pipeline.cpp
   camera/preset_slots.cpp

@@ -300,9 +300,11 @@ TEST_P(IoFamilyEndToEndTest, SmallerResolutionFormatSwitchAndBandwidth) {
   }
   std::vector<uint8_t> image(size_t(width) * height * 3);
   FrameInfo info{};
+  // The camera paces its frames by the line length: at 1 % bandwidth a frame of the
+  // USB 2 members takes seconds.
   const auto pull = [&](uint32_t frames, const char* when) {
     for (uint32_t i = 0; i < frames; ++i) {
-      ASSERT_EQ(s.camera->PullImageWait(5000, image.data(), 24, 0, &info), S_OK) << when << " " << i;
+      ASSERT_EQ(s.camera->PullImageWait(20000, image.data(), 24, 0, &info), S_OK) << when << " " << i;
       EXPECT_EQ(info.width, width) << when;
       EXPECT_EQ(info.height, height) << when;
     }

@@ -1,0 +1,18 @@
+// The camera handles alive in the process. Unloading the library closes those the
+// program left open: their worker threads run this library's code, and the USB back
+// end they read from goes with it.
+#pragma once
+
+namespace ostrel {
+
+struct ICam;
+
+// Called by each handle when it is made and when it is destroyed.
+void AddOpenCamera(ICam* camera);
+void RemoveOpenCamera(ICam* camera);
+
+// Closes every handle still open. False when one refused (a close from one of its own
+// worker threads): that handle stays open and needs what it reads from.
+bool CloseOpenCameras();
+
+}  // namespace ostrel
