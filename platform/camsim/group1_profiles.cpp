@@ -60,15 +60,15 @@ constexpr SensorProfile kCooled = {kCooledReadings, kCooledControls};
 // Trailers: counter and 64-bit tick count, little-endian, at fixed bytes.
 // Video mode starts the stream by the trigger count 0x0100 = 0xFFFF; the rows without
 // a trigger input (A5, A6) start it by the stream enable 0xEE00 = 1.
-// The host programs the window (width / 4 at 0x0800, height at 0x0900) and two-byte
-// samples (0x0200); the rows with a plain line timing are paced by the frame length
+// The host programs the window (width / 4 at 0x0800, height at 0x0900; A5: 0xA200,
+// 0xA400) and two-byte samples (0x0200); the rows with a plain line timing are paced by the frame length
 // (0x0500/0x0600) times the line period (0x0700) at their line clock (A5 and A6
 // stretch their lines: the profile's period).
 constexpr uint32_t kTriggerCount = 0x0100;
 constexpr uint32_t kStreamEnable = 0xEE00;
 constexpr FrameProfile FamilyAFrame(uint32_t width, uint32_t height, uint32_t trailer, uint32_t counter_at,
                                     uint32_t stamp_at, uint64_t tick_hz, uint32_t line_clock_hz,
-                                    uint32_t start = kTriggerCount) {
+                                    uint32_t start = kTriggerCount, uint32_t window = 0x0800) {
   FrameProfile f;
   f.geometry = {width, height, PixelEncoding::kRaw8, 8};
   f.trailer.length = trailer;
@@ -77,8 +77,8 @@ constexpr FrameProfile FamilyAFrame(uint32_t width, uint32_t height, uint32_t tr
   f.trailer.tick_hz = tick_hz;
   f.period_ms = 33;
   f.start_register = start;
-  f.width_register = 0x0800;
-  f.height_register = 0x0900;
+  f.width_register = window;
+  f.height_register = window == 0x0800 ? 0x0900 : window + 0x0200;
   f.width_unit = 4;
   f.depth_register = 0x0200;
   if (line_clock_hz != 0) {
@@ -96,19 +96,24 @@ constexpr FrameProfile kFrameA3 = FamilyAFrame(3200, 2200, 68, 48, 56, 100410000
 constexpr FrameProfile kFrameA4 = FamilyAFrame(3840, 2160, 68, 48, 56, 100000000, 50000000);
 // The receiver's block (trailer bytes 64 on) stays empty: a receiver without a fix.
 constexpr FrameProfile kFrameA4Gps = FamilyAFrame(3840, 2160, 132, 48, 56, 100000000, 50000000);
-constexpr FrameProfile kFrameA5 = FamilyAFrame(3840, 2160, 60, 56, 48, 102860000, 0, kStreamEnable);
+constexpr FrameProfile kFrameA5 = FamilyAFrame(3840, 2160, 60, 56, 48, 102860000, 0, kStreamEnable, 0xA200);
 constexpr FrameProfile kFrameA6 = FamilyAFrame(5440, 3648, 60, 56, 48, 102860000, 0, kStreamEnable);
 constexpr FrameProfile kFrameA7 = FamilyAFrame(1920, 1080, 68, 48, 56, 180000000, 24000000);
 constexpr FrameProfile kFrameA8 = FamilyAFrame(2688, 1520, 68, 48, 56, 180000000, 74250000);
 constexpr FrameProfile kFrameA9 = FamilyAFrame(3840, 2160, 68, 48, 56, 180000000, 24007900);
 
-// The generic CMOS rows: no trailer, frames counted by FPGA register 0x0A00.
+// The generic CMOS rows: no trailer, frames counted by FPGA register 0x0A00, the window
+// in FPGA registers 0xA200 (width / 4) and 0xA400.
 constexpr FrameProfile CmosFrame(uint32_t width, uint32_t height) {
   FrameProfile f;
   f.geometry = {width, height, PixelEncoding::kRaw8, 8};
   f.period_ms = 33;
   f.start_space = Space::kFpga;
   f.start_register = 0x0A00;
+  f.geometry_space = Space::kFpga;
+  f.width_register = 0xA200;
+  f.height_register = 0xA400;
+  f.width_unit = 4;
   return f;
 }
 constexpr FrameProfile kFrameC1 = CmosFrame(1920, 1200);

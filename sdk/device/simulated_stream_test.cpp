@@ -105,6 +105,7 @@ class Library {
   OSTREL_EXPORT(PullImageV4);
   OSTREL_EXPORT(Stop);
   OSTREL_EXPORT(Replug);
+  OSTREL_EXPORT(put_Roi);
 #undef OSTREL_EXPORT
 };
 
@@ -220,6 +221,25 @@ std::string ProfileName(const ::testing::TestParamInfo<std::string>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, SimulatedModelStream, ::testing::ValuesIn(DriverProfiles()), ProfileName);
+
+// A region reaches the frames on each way the models program their window (FPGA
+// registers 0x0800/0x0900, 0xA200/0xA400, the generic rows' FPGA window, the I/O family).
+TEST(SimulatedStream, RegionsReachTheFrames) {
+  for (const char* model : {"SIM-M15B2", "SIM-M15BA", "SIM-M15D0", "SIM-M155C"}) {
+    SCOPED_TRACE(model);
+    Library lib(model);
+    ASSERT_TRUE(lib.loaded());
+    const std::vector<CameraDevice> list = lib.Enumerate();
+    ASSERT_EQ(list.size(), 1u);
+    HOstrel h = lib.Open(list[0].id);
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(lib.put_Roi(h, 64, 32, 320, 240), S_OK);
+    Delivery delivery;
+    ASSERT_EQ(lib.StartPullModeWithCallback(h, &Delivery::OnEvent, &delivery), S_OK);
+    (void)PullImage(lib, h, delivery, 1, 8, 320, 240);
+    lib.Close(h);
+  }
+}
 
 // Push mode on a colour and a monochrome sensor: frames of the reported size.
 TEST(SimulatedStream, PushModeDeliversFramesOfTheReportedSize) {
