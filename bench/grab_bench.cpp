@@ -3,7 +3,9 @@
 // - a 48 MB RAW16 frame (4096 x 6144) from a plain simulated camera, with 4, 10 and 26
 //   reads in flight;
 // - the largest I/O-family frame: M153B's 7072 x 3536 RAW16 with its 68-byte trailer
-//   (50,013,252 bytes), from its own simulated profile, 4 reads in flight.
+//   (50,013,252 bytes), from its own simulated profile, 4 reads in flight;
+// - a 4K RAW16 frame with the moving bar that the simulated cameras of a program draw
+//   (their simulator must keep up with 60 frames per second on one core).
 // Blocks are 1 MB. The frame read copies each block once (block buffer to frame); the
 // simulated device copies each block into the block buffer first (standing in for the
 // bus), on its own thread.
@@ -31,11 +33,13 @@ struct Source {
   uint32_t width, height, trailer;
   uint8_t speed;
   bool profileFrame;  // keep the profile's frame description (trailer, registers)
+  bool moving_bar = false;
   uint32_t FrameBytes() const { return width * height * 2 + trailer; }
 };
 
 constexpr Source kPlain{"SIMUSB3", 4096, 6144, 0, 2, false};
 constexpr Source kM153B{"SIM-M153B", 7072, 3536, 68, 1, true};
+constexpr Source kLive4K{"SIMUSB3", 3840, 2160, 0, 2, false, true};
 
 struct Rig {
   camsim::Simulator sim;
@@ -57,6 +61,7 @@ struct Rig {
     s.frame.geometry = {source.width, source.height, camsim::PixelEncoding::kRaw16, 16};
     s.frame.period_ms = 0;
     s.pattern_period = 1;
+    s.moving_bar = source.moving_bar;
     stream = std::make_unique<camsim::FrameStream>(cam, s);
     ostrel::SetUsbBackendForTesting(&sim.backend());
     record.blocksize = kBlockSize;
@@ -89,6 +94,7 @@ void GrabFrames(benchmark::State& state, const Source& source, uint32_t blocks) 
     }
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * source.FrameBytes());
+  state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void Memcpy(benchmark::State& state, const Source& source) {
@@ -113,6 +119,12 @@ BENCHMARK(BM_UsbGrabFrameM153B)->Unit(benchmark::kMillisecond)->UseRealTime()->M
 
 void BM_MemcpyM153BFrame(benchmark::State& state) { Memcpy(state, kM153B); }
 BENCHMARK(BM_MemcpyM153BFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_UsbGrabFrame4KMovingBar(benchmark::State& state) { GrabFrames(state, kLive4K, 4); }
+BENCHMARK(BM_UsbGrabFrame4KMovingBar)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+void BM_Memcpy4KRaw16(benchmark::State& state) { Memcpy(state, kLive4K); }
+BENCHMARK(BM_Memcpy4KRaw16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
