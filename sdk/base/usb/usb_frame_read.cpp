@@ -126,6 +126,7 @@ int32_t UsbFrameReader::Grab(CUsb& usb, const FrameReadSettings& settings, void*
   uint32_t queued = 0;         // reads queued in this attempt
   int32_t retries = 0;
   int32_t result = 0;
+  bool cancelled = false;  // a stop or interrupt: the reads in flight are aborted at once
 
   // Steps 6 and 7: a read that could not start or did not complete. Answers true
   // when the call goes on to the drain (with result 0), false for the final wait.
@@ -223,6 +224,7 @@ int32_t UsbFrameReader::Grab(CUsb& usb, const FrameReadSettings& settings, void*
     usb::BulkRead& read = *state.reads[index];
     const uint32_t wait = wait_for(read);
     if (wait == WAIT_OBJECT_0) {
+      cancelled = true;
       drain = true;
       break;
     }
@@ -287,7 +289,8 @@ int32_t UsbFrameReader::Grab(CUsb& usb, const FrameReadSettings& settings, void*
 
   if (drain) {
     result = 0;
-    if (t > kFinalWaitMs) Abort(usb);
+    // A silent device would hold a stop for the whole read time-out (and the final wait).
+    if (t > kFinalWaitMs || cancelled) Abort(usb);
     for (;;) {
       std::vector<win::Event*> events = busy_events();
       if (events.empty()) return 0;
@@ -296,7 +299,10 @@ int32_t UsbFrameReader::Grab(CUsb& usb, const FrameReadSettings& settings, void*
       waits.insert(waits.end(), events.begin(), events.end());
       const uint32_t w = win::WaitForMultiple(waits, false, t);
       const uint32_t first = cancel != nullptr ? 1 : 0;
-      if (cancel != nullptr && w == WAIT_OBJECT_0) break;
+      if (cancel != nullptr && w == WAIT_OBJECT_0) {
+        Abort(usb);
+        break;
+      }
       if (w < WAIT_OBJECT_0 + first || w >= WAIT_OBJECT_0 + waits.size()) {
         Abort(usb);
         result = -1;

@@ -29,6 +29,7 @@
 #include "device/camera/device_option_values.h"
 #include "device/camera/front_buffer.h"
 #include "device/camera/icam.h"
+#include "device/camera/sequence_check.h"
 #include "win/condition_variable.h"
 #include "win/event.h"
 #include "win/thread.h"
@@ -625,6 +626,9 @@ class BaseImpl : public ImplBase,
   void reset_backbuffer();
   void FreeBackBuffers();
   bool OnWorkerThread() const;
+  // RPC_E_WRONG_THREAD (traced) when the camera is started and this is one of its
+  // worker threads: what stops or waits for the stream must not run there.
+  HRESULT CheckWrongThread() const;
   // Whether any of the four worker threads exists (the frame size may not change then).
   bool WorkerThreadsExist() const;
   // The common checks of the pipe transfers: buffer, length, an open device.
@@ -702,6 +706,33 @@ class BaseImpl : public ImplBase,
   std::unique_ptr<win::Thread> grab_thread_, pipeline_thread_, callback_thread_, event_thread_;
   std::atomic<int32_t> grab_result_{1};
   std::atomic<int32_t> pulls_in_progress_{0};
+  // Callers inside a pull (waiting or copying). Close sets `closing_`, stops the
+  // camera (a waiting pull's next attempt then fails) and frees the object only once
+  // this is back to 0.
+  std::atomic<int32_t> pull_callers_{0};
+  std::atomic<bool> closing_{false};
+
+  // Serialises the calls that create or join the worker threads (start, stop, close and
+  // the restarts of options, regions and presets): two callers of one camera must not
+  // do that at once. Recursive for its owner (close stops); waits through the clock.
+  class ControlGate {
+   public:
+    void Lock();
+    void Unlock();
+
+   private:
+    win::Event free_{win::Event::ResetMode::kAuto, true};
+    std::atomic<uint32_t> owner_{0};
+    uint32_t depth_ = 0;  // owner only
+  };
+  struct ControlScope {
+    explicit ControlScope(ControlGate& g) : gate(g) { gate.Lock(); }
+    ~ControlScope() { gate.Unlock(); }
+    ControlScope(const ControlScope&) = delete;
+    ControlScope& operator=(const ControlScope&) = delete;
+    ControlGate& gate;
+  };
+  ControlGate control_;
   uint64_t last_attempt_ms_ = 0;  // grab thread only
   uint64_t last_frame_ms_ = 0;
   bool seen_frame_ = false;
@@ -754,7 +785,8 @@ class BaseImpl : public ImplBase,
 
   // Statistics.
   std::atomic<uint32_t> grab_ok_{0}, grab_retry_{0}, grab_error_{0}, sequence_gap_{0};
-  int64_t last_sequence_ = -1;  // grab thread only
+  SequenceCheck sequence_check_;   // grab thread only
+  uint64_t last_sequence_us_ = 0;  // grab thread only: arrival of the last frame in step
   std::atomic<uint32_t> front_full_{0}, back_full_{0}, pipeline_count_{0}, image_events_{0}, pulled_images_{0},
       still_events_{0}, pulled_stills_{0};
 

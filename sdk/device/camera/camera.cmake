@@ -35,6 +35,7 @@ target_sources(ostrel_device PRIVATE
   camera/io_control.cpp
   camera/named_values.cpp
   camera/open_cameras.cpp
+  camera/sequence_check.cpp
   camera/pipe_slots.cpp
   camera/plbase_pipeline.cpp
   camera/preset_slots.cpp
@@ -65,6 +66,7 @@ ostrel_add_test(camera_plbase_stream_test LABELS ostrel-stream threads
   SOURCES camera/camera_plbase_stream_test.cpp LIBS ostrel_camera_testing)
 ostrel_add_test(frame_formats_test LABELS ostrel-stream
   SOURCES camera/frame_formats_test.cpp camera/frame_window_test.cpp LIBS ostrel_device)
+ostrel_add_test(sequence_check_test LABELS ostrel-stream SOURCES camera/sequence_check_test.cpp LIBS ostrel_device)
 
 # The exported interface (label ostrel-api).
 ostrel_add_test(camera_exports_test LABELS ostrel-api

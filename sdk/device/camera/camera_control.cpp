@@ -18,6 +18,29 @@
 
 namespace ostrel {
 
+void BaseImpl::ControlGate::Lock() {
+  const uint32_t self = win::CurrentThreadId();
+  if (owner_.load() == self) {
+    ++depth_;
+    return;
+  }
+  free_.Wait(INFINITE);
+  owner_ = self;
+  depth_ = 1;
+}
+
+void BaseImpl::ControlGate::Unlock() {
+  if (--depth_ != 0) return;
+  owner_ = 0;
+  free_.Set();
+}
+
+HRESULT BaseImpl::CheckWrongThread() const {
+  if (!started() || !OnWorkerThread()) return S_OK;
+  OSTREL_TRACE_ERROR("%s: wrong thread", "CheckWrongThread");
+  return kWrongThread;
+}
+
 bool BaseImpl::OnWorkerThread() const {
   const uint32_t self = win::CurrentThreadId();
   return self == grab_thread_id_.load() || self == pipeline_thread_id_.load() ||
@@ -292,7 +315,6 @@ void BaseImpl::stopStep() {
     OSTREL_TRACE("%s: begin to wait pull, %d", "stopStep", pulls_in_progress_.load());
     while (pulls_in_progress_.load() > 0) win::SleepMs(1);
     OSTREL_TRACE("%s: fini to wait pull, %d", "stopStep", pulls_in_progress_.load());
-    pulls_in_progress_ = 0;
   }
   reset_backbuffer();
   Fini();
@@ -331,6 +353,7 @@ HRESULT BaseImpl::Stop() {
   OSTREL_TRACE("%s: <--", "stop");
   // Stop joins the worker threads: on one of them it would wait for itself.
   if (OnWorkerThread()) return kWrongThread;
+  ControlScope control(control_);
   if ((ModelFlags() & kFlagAccessory) != 0 || !started_.load()) {
     OSTREL_TRACE("%s: -->", "stop");
     return S_OK;
@@ -370,6 +393,10 @@ void BaseImpl::Close() {
     OSTREL_TRACE_ERROR("%s: wrong thread", "close");
     return;
   }
+  // Pulls that wait from other threads see this at their next attempt (at most a
+  // millisecond away) and leave; the object goes only when none is inside.
+  closing_ = true;
+  control_.Lock();  // held to the end: the object goes with it
   lens_.reset();
   if ((ModelFlags() & kFlagAccessory) != 0) {
     if (usb_ != nullptr) usb_->CloseUSB();
@@ -382,6 +409,7 @@ void BaseImpl::Close() {
   } else if (device_ != nullptr) {
     device_->CloseCam();
   }
+  while (pull_callers_.load() > 0) win::SleepMs(1);
   OSTREL_TRACE("%s: -->", "close");
   DeleteObject(1);
 }

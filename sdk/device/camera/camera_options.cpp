@@ -120,11 +120,9 @@ HRESULT BaseImpl::put_Option(uint32_t option, int32_t value) {
   if ((row.rules & kOptionRestartOnSwap) != 0) restart = readable && (before % 180 == 0) != (value % 180 == 0);
   if (!restart) return ApplyOption(row, ctx, value);
   // Stopping joins the worker threads: on one of them it would wait for itself.
+  if (const HRESULT hr = CheckWrongThread(); FAILED(hr)) return hr;
+  ControlScope control(control_);
   restart = started();
-  if (restart && OnWorkerThread()) {
-    OSTREL_TRACE("%s: wrong thread", "CheckWrongThread");
-    return kWrongThread;
-  }
   if (restart) stopStep();
   const HRESULT applied = ApplyOption(row, ctx, value);
   // The new format takes effect on the device that is still open: the camera is not

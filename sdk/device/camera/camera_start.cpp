@@ -81,6 +81,7 @@ HRESULT BaseImpl::start(OSTREL_DATA_CALLBACK v1, OSTREL_DATA_CALLBACK_V2 v2, OST
                         void* window, uint32_t message) {
   if ((ModelFlags() & kFlagAccessory) != 0) return S_FALSE;
   if (OnWorkerThread()) return kWrongThread;
+  ControlScope control(control_);
   if (started_.load()) {
     OSTREL_TRACE_ERROR("%s: already start", "start");
     return E_UNEXPECTED;
@@ -101,10 +102,9 @@ HRESULT BaseImpl::start(OSTREL_DATA_CALLBACK v1, OSTREL_DATA_CALLBACK_V2 v2, OST
   ResetCounters();
   grab_ok_ = grab_retry_ = grab_error_ = sequence_gap_ = 0;
   image_events_ = still_events_ = pulled_stills_ = 0;
-  last_sequence_ = -1;
+  sequence_check_.Reset();
   started_ = true;
   device_gone_ = false;
-  pulls_in_progress_ = 0;
 
   data_v1_ = v1;
   data_v2_ = v2;
@@ -427,9 +427,17 @@ int32_t BaseImpl::PriPreviewFrame(FrontBuffer& buffer) {
     return 0;
   }
   if ((buffer.info.flag & OSTREL_FRAMEINFO_FLAG_SEQ) != 0) {
-    const int64_t sequence = buffer.info.seq;
-    if (last_sequence_ >= 0 && sequence - 1 > last_sequence_) sequence_gap_ = uint32_t(sequence - last_sequence_ - 1);
-    last_sequence_ = sequence;
+    const uint64_t now_us = win::SteadyNs() / 1000;
+    const SequenceCheck::Result r =
+        sequence_check_.Check(buffer.info.seq, now_us - last_sequence_us_, pipeline_->ExposureTime());
+    if (r.verdict == SequenceCheck::Verdict::kBad) {
+      // Delivered all the same (its pixels may be whole), but counted as bad, not as a gap.
+      const uint32_t counted = ++grab_error_;
+      OSTREL_TRACE_ERROR("%s: bad sequence, seq = %u, grab err = %u", "PriPreviewFrame", buffer.info.seq, counted);
+      return result;
+    }
+    if (r.gap > 0) sequence_gap_ = r.gap;
+    last_sequence_us_ = now_us;
   }
   const uint32_t counted = ++grab_ok_;
   OSTREL_TRACE_VERBOSE("%s: -->, %d, grab ok = %u", "PriPreviewFrame", result, counted);

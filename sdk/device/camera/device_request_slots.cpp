@@ -72,11 +72,10 @@ HRESULT BaseImpl::ResetDefect() {
   PlBase* base = pipeline_ != nullptr ? pipeline_->Base() : nullptr;
   if (base == nullptr) return E_NOTIMPL;
   // The tables are read by the pipeline thread: the stream pauses while they change.
+  if (started() && OnWorkerThread()) return kWrongThread;
+  ControlScope control(control_);
   const bool interrupted = started();
-  if (interrupted) {
-    if (OnWorkerThread()) return kWrongThread;
-    stopStep();
-  }
+  if (interrupted) stopStep();
   base->DefectClear();
   base->OnRawDefect(nullptr, 0);
   const HRESULT hr = base->PlbInitDefect();

@@ -116,12 +116,10 @@ enum class PresetStop { kNone, kInterrupt, kFull };
 HRESULT BaseImpl::load_Preset(int32_t index) {
   PlBase* base = pipeline_ != nullptr ? pipeline_->Base() : nullptr;
   if (base == nullptr || base->pipeline() == nullptr) return -1;
-  const bool was_started = started();
   // Stopping joins the worker threads: on one of them it would wait for itself.
-  if (was_started && OnWorkerThread()) {
-    OSTREL_TRACE("%s: wrong thread", "CheckWrongThread");
-    return kWrongThread;
-  }
+  if (const HRESULT hr = CheckWrongThread(); FAILED(hr)) return hr;
+  ControlScope control(control_);
+  const bool was_started = started();
   const bool defaults = index == -1;
   // The sensor's bin factors and the software bin byte both set the frame size.
   const bool binned = device_->m_bin_x.load() != 1 || device_->m_bin_y.load() != 1 || BinByte() != 1;

@@ -97,6 +97,7 @@ void BaseImpl::RestoreRoi() {
 }
 
 HRESULT BaseImpl::ApplyRegionChange(bool changed, const char* tag) {
+  ControlScope control(control_);
   if (!started()) return changed ? S_OK : S_FALSE;
   if (!changed) return S_FALSE;
   stopStep();
