@@ -1,12 +1,14 @@
 #include "device/camera/sequence_check.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace ostrel {
 
 void SequenceCheck::Reset() {
   last_.reset();
   candidate_.reset();
+  bad_since_last_ = 0;
 }
 
 SequenceCheck::Result SequenceCheck::Check(uint32_t sequence, uint64_t elapsed_us, uint64_t min_period_us) {
@@ -22,17 +24,21 @@ SequenceCheck::Result SequenceCheck::Check(uint32_t sequence, uint64_t elapsed_u
     return step != 0 && step <= possible ? std::optional<uint32_t>(step) : std::nullopt;
   };
   if (const std::optional<uint32_t> step = follows(*last_)) {
+    const uint32_t between = *step - 1;
     last_ = sequence;
     candidate_.reset();
-    return {Verdict::kInStep, *step - 1};
+    const uint32_t bad = std::exchange(bad_since_last_, 0);
+    return {Verdict::kInStep, between > bad ? between - bad : 0};
   }
   if (candidate_ && follows(*candidate_)) {
     // Two frames agree on a new numbering: the camera restarted its counter.
     last_ = sequence;
     candidate_.reset();
+    bad_since_last_ = 0;
     return {Verdict::kInStep, 0};
   }
   candidate_ = sequence;
+  ++bad_since_last_;
   return {Verdict::kBad, 0};
 }
 

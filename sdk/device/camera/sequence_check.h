@@ -17,7 +17,7 @@ class SequenceCheck {
 
   struct Result {
     Verdict verdict = Verdict::kFirst;
-    uint32_t gap = 0;  // frames missing before this one (kInStep)
+    uint32_t gap = 0;  // frames missing before this one (kInStep), not counting bad frames that came
   };
 
   // Forgets the counter (the start of a stream).
@@ -33,6 +33,7 @@ class SequenceCheck {
  private:
   std::optional<uint32_t> last_;       // the counter in force
   std::optional<uint32_t> candidate_;  // a refused frame's counter: a restart if the next follows it
+  uint32_t bad_since_last_ = 0;         // refused frames since the last in step: they arrived, not lost
 };
 
 }  // namespace ostrel
