@@ -183,11 +183,11 @@ TEST_F(UsbFrameReadTest, AStreamOutOfStepWithoutRetriesGetsBackInStep) {
       {"short block, one read in flight", 1, false, 2, 1},
       {"short block, two reads in flight", 2, false, 1, 1},
       {"short block, four reads in flight", 4, false, 1, 1},
-      // A read cancelled while frame 0 arrives: its queued reads took frame 0's first
-      // blocks, so the next call starts inside frame 0 (as after a restart).
-      {"cancelled inside a frame, one read", 1, true, 1, 1},
-      {"cancelled inside a frame, four reads", 4, true, 1, 2},
-      {"cancelled inside a frame, ten reads", 10, true, 1, 2},
+      // A read cancelled before frame 0 arrives: its queued reads are aborted at once
+      // and take nothing of frame 0, which the next call reads whole.
+      {"cancelled before a frame, one read", 1, true, 0, 0},
+      {"cancelled before a frame, four reads", 4, true, 0, 0},
+      {"cancelled before a frame, ten reads", 10, true, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -220,9 +220,10 @@ TEST_F(UsbFrameReadTest, AStreamOutOfStepWithoutRetriesGetsBackInStep) {
   }
 }
 
-// The cancel event ends the read; the reads still queued must then complete within
-// the final wait of 5000 ms (-1 otherwise). A time-out above 5000 ms aborts them.
-TEST_F(UsbFrameReadTest, CancelEndsTheReadAfterTheFinalWait) {
+// The cancel event (a stop) ends the read at once whatever the time-out: the reads
+// still queued are aborted rather than waited for, so a silent camera cannot hold a
+// stop for the final wait.
+TEST_F(UsbFrameReadTest, CancelEndsTheReadAtOnce) {
   SetUpCamera();
   struct Case {
     bool streaming;      // the first frame is due at 40 ms
@@ -231,10 +232,10 @@ TEST_F(UsbFrameReadTest, CancelEndsTheReadAfterTheFinalWait) {
     uint64_t elapsed_ms;
   };
   const Case cases[] = {
-      {true, 2000, 0, 40},       // the frame completes the queued reads
-      {false, 2000, -1, 5010},   // nothing comes: the final wait runs out
-      {false, 20000, 0, 10},     // long time-out: the drain aborts the reads first
-      {true, 2000, 1, 40},       // no cancel: the reads left behind are ended, the frame read
+      {true, 2000, 0, 10},       // the frame due at 40 ms is not waited for
+      {false, 2000, 0, 10},      // nothing comes: no final wait either
+      {false, 20000, 0, 10},     // long time-out
+      {true, 2000, 1, 40},       // no cancel: the frame read
   };
   for (const Case& c : cases) {
     win::Event cancel(win::Event::ResetMode::kManual);
@@ -255,7 +256,7 @@ TEST_F(UsbFrameReadTest, CancelEndsTheReadAfterTheFinalWait) {
     EXPECT_EQ(win::SteadyMs() - t0, c.elapsed_ms);
     canceller.Join();
   }
-  EXPECT_TRUE(FrameIs(1, 1));  // frame 0 went to the first case
+  EXPECT_TRUE(FrameIs(0, 0));  // the cancelled reads took nothing of frame 0
 }
 
 TEST_F(UsbFrameReadTest, RefusesToReadWithoutAnOpenDevice) {
