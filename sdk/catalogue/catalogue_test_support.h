@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/family_drivers.h"
 #include "catalogue/model_catalogue.h"
 #include "catalogue/model_values.h"
 
@@ -29,6 +30,13 @@ inline std::string KeyOf(uint16_t pid) {
   char key[8];
   std::snprintf(key, sizeof key, "M%04X", pid);
   return key;
+}
+
+// The first record of the family `key`; throws for a key the catalogue does not have.
+inline const ModelRecord& FirstOfFamily(std::string_view key) {
+  for (size_t i = 0; i < Models().size(); ++i)
+    if (FamilyKeyOf(Rec(i)) == key) return Rec(i);
+  throw std::out_of_range("family " + std::string(key));
 }
 
 // The first record of a family, as a section's test lists them in registration order.
@@ -62,7 +70,8 @@ inline size_t FamilySize(std::span<const FamilyStart> families, size_t family, s
 inline void ExpectSameModel(const ModelRecord& a, const ModelRecord& b, size_t index) {
   SCOPED_TRACE("record " + std::to_string(index));
   EXPECT_EQ(a.factory, b.factory);
-  EXPECT_EQ(a.cls, b.cls);
+  EXPECT_STREQ(a.cls, b.cls);
+  EXPECT_STREQ(a.family, b.family);
   EXPECT_EQ(a.restab, b.restab);
   EXPECT_EQ(a.expotab, b.expotab);
   EXPECT_EQ(a.info.maxspeed, b.info.maxspeed);

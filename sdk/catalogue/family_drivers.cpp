@@ -687,7 +687,10 @@ constexpr FamilyDriver kFamilyDrivers[] = {
 std::span<const FamilyDriver> FamilyDrivers() { return kFamilyDrivers; }
 
 std::string FamilyKeyOf(const ModelRecord& record) {
-  if ((record.info.flag & kFlagsWithoutImages) == 0) return record.cls != nullptr ? record.cls : "";
+  if ((record.info.flag & kFlagsWithoutImages) == 0) {
+    if (record.family != nullptr) return record.family;
+    return record.cls != nullptr ? record.cls : "";
+  }
   char key[8];
   std::snprintf(key, sizeof key, "M%04X", unsigned(record.pid0));
   return key;

@@ -48,9 +48,10 @@ struct FamilyDriver {
 
 std::span<const FamilyDriver> FamilyDrivers();
 
-// The family key of a catalogue record: its internal name, except for the accessory
-// records, whose internal names are the devices' own ("FILTERWHEEL", ...); their key
-// is "M" and their product id, as for every family.
+// The family key of a catalogue record: the key its row gives (the narrow name where
+// the row gives none), except for the accessory records, whose narrow names are the
+// devices' own ("FILTERWHEEL", ...); their key is "M" and their product id, as for
+// every family. A record made at run time has no key: its narrow name stands in.
 std::string FamilyKeyOf(const ModelRecord& record);
 
 // The row of a family key; null for a key the catalogue does not have.

@@ -46,7 +46,7 @@ TEST(FamilyDrivers, SecondSectionSensorBasesAndIoMixin) {
   std::map<SensorBase, size_t> bases;
   size_t io = 0;
   for (size_t i = 257; i < 524; ++i) {
-    const FamilyDriver* driver = FindFamilyDriver(Rec(i).cls);
+    const FamilyDriver* driver = FindFamilyDriver(FamilyKeyOf(Rec(i)));
     ASSERT_NE(driver, nullptr) << i;
     ++bases[driver->base];
     io += driver->io == IoMixin::kIoUsb;

@@ -27,8 +27,16 @@ namespace ostrel {
 
 inline constexpr std::string_view kUsb2Suffix = "(USB2.0)";
 
-// A display name held inside the constant data, so a twin's name can be made at
-// compile time and pointed at for the library's whole life.
+// A row that gives no narrow name derives it from its display name. Driver classes
+// that share a display name tell themselves apart by a two-character revision suffix:
+// 'R' and the revision's ordinal among the rows of the section under that display name.
+// So the later class of a pair is "<name>R2", three revisions that all carry the suffix
+// are R1, R2 and R3, and a class alone under its name but marked as a revision is R1.
+inline constexpr char kRevisionMark = 'R';
+
+// A display or narrow name held inside the constant data, so a twin's name and a
+// derived narrow name can be made at compile time and pointed at for the library's
+// whole life.
 struct ModelName {
   static constexpr size_t kCapacity = 64;
   std::array<char, kCapacity> text{};
@@ -67,8 +75,12 @@ constexpr RecordVariant FrameMemoryVariant(RecordIds ids, RecordIds twin_ids) {
 inline constexpr int32_t kWholeTable = -1;
 
 struct FamilyRow {
-  const char* cls = nullptr;           // family key, e.g. "M15D3"
+  // Family key, "M" and the first product id, which names the factory and the driver;
+  // null: `cls`, for rows whose narrow name is their key.
+  const char* key = nullptr;
+  const char* cls = nullptr;           // narrow name; null: derived from `name`
   const char* name = nullptr;          // display name of the first record
+  bool revised = false;                // the derived narrow name carries the revision suffix
   RecordIds ids{};                     // the first record
   RecordIds twin_ids{};                // its "(USB2.0)" twin; none: a single USB2 record
   std::array<RecordVariant, kMaxFamilyVariants> variants{};
@@ -85,7 +97,8 @@ struct FamilyRow {
 // Everything one registration stores.
 struct RecordSeed {
   ModelName name;
-  const char* cls = nullptr;
+  ModelName cls;                       // narrow name
+  const char* key = nullptr;           // family key
   ModelFactory factory = nullptr;
   std::span<const ResolutionEntry> restab{};
   uint32_t preview = 0;                // resolution count
@@ -116,10 +129,28 @@ constexpr ModelName MakeName(std::string_view base, std::string_view suffix) {
   return out;
 }
 
-constexpr RecordSeed MakeSeed(const FamilyRow& row, std::string_view name, RecordIds ids) {
+// The narrow name of `rows[index]`, whose revision ordinal counts the rows before it.
+constexpr ModelName NarrowName(std::span<const FamilyRow> rows, size_t index) {
+  const FamilyRow& row = rows[index];
+  if (row.cls != nullptr) return MakeName(row.cls, {});
+  const std::string_view name = row.name;
+  size_t ordinal = 1;
+  for (size_t i = 0; i < index; ++i) ordinal += name == rows[i].name ? 1 : 0;
+  if (!row.revised) {
+    Require(ordinal == 1, "a later class under a display name needs the revision suffix");
+    return MakeName(name, {});
+  }
+  Require(ordinal <= 9, "at most nine revisions under one display name");
+  const char suffix[] = {kRevisionMark, char('0' + ordinal)};
+  return MakeName(name, std::string_view(suffix, sizeof suffix));
+}
+
+constexpr RecordSeed MakeSeed(const FamilyRow& row, const ModelName& cls, std::string_view name,
+                              RecordIds ids) {
   RecordSeed seed;
   seed.name = MakeName(name, {});
-  seed.cls = row.cls;
+  seed.cls = cls;
+  seed.key = row.key != nullptr ? row.key : row.cls;
   seed.factory = row.factory;
   seed.restab = row.restab;
   seed.expotab = row.expotab;
@@ -145,8 +176,9 @@ constexpr RecordSeed MakeTwin(const RecordSeed& first, RecordIds ids) {
 
 constexpr bool HasTwin(RecordIds twin_ids) { return twin_ids.pid0 != 0; }
 
-constexpr RecordSeed MakeVariant(const FamilyRow& row, const RecordVariant& v) {
-  RecordSeed seed = MakeSeed(row, v.name != nullptr ? v.name : row.name, v.ids);
+constexpr RecordSeed MakeVariant(const FamilyRow& row, const ModelName& cls,
+                                 const RecordVariant& v) {
+  RecordSeed seed = MakeSeed(row, cls, v.name != nullptr ? v.name : row.name, v.ids);
   seed.values.variant = v.variant;
   seed.values.flag = (seed.values.flag & ~v.clear) | v.set;
   if (v.ioctrol >= 0) seed.values.ioctrol = uint32_t(v.ioctrol);
@@ -174,7 +206,10 @@ constexpr void CheckTwin(uint64_t flag, RecordIds twin_ids) {
 
 constexpr void CheckRow(const FamilyRow& row) {
   // (The factory is checked by the tests: a function's address is no constant here.)
-  Require(row.cls != nullptr && row.name != nullptr, "incomplete row");
+  Require((row.key != nullptr || row.cls != nullptr) && row.name != nullptr, "incomplete row");
+  Require(row.cls == nullptr || !row.revised, "a revision suffix only on a derived narrow name");
+  Require(!std::string_view(row.name).ends_with(kUsb2Suffix),
+          "a row gives the display name without the USB2 suffix");
   Require(!row.restab.empty() && row.restab.size() <= kMaxResolutions,
           "a table of 1 to 16 resolutions");
   const bool accessory = (row.values.flag & kFlagsWithoutImages) != 0;
@@ -213,15 +248,17 @@ template <size_t N>
 constexpr std::array<RecordSeed, N> ExpandFamilies(std::span<const FamilyRow> rows) {
   std::array<RecordSeed, N> out{};
   size_t n = 0;
-  for (const FamilyRow& row : rows) {
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const FamilyRow& row = rows[r];
     detail::CheckRow(row);
+    const ModelName cls = detail::NarrowName(rows, r);
     const size_t variants = detail::VariantsOf(row);
     std::array<RecordSeed, 1 + kMaxFamilyVariants> seeds{};
     std::array<RecordIds, 1 + kMaxFamilyVariants> twins{};
-    seeds[0] = detail::MakeSeed(row, row.name, row.ids);
+    seeds[0] = detail::MakeSeed(row, cls, row.name, row.ids);
     twins[0] = row.twin_ids;
     for (size_t i = 0; i < variants; ++i) {
-      seeds[1 + i] = detail::MakeVariant(row, row.variants[i]);
+      seeds[1 + i] = detail::MakeVariant(row, cls, row.variants[i]);
       twins[1 + i] = row.variants[i].twin_ids;
     }
     for (size_t i = 0; i <= variants; ++i) out[n++] = seeds[i];

@@ -87,7 +87,8 @@ struct ModelRecord {
   uint16_t pid1 = 0;
   uint16_t pid2 = 0;
   uint16_t variant = 0;            // 1 ordinary, 2 the variant with a GPS receiver
-  const char* cls = nullptr;       // narrow name: the family key, e.g. "M15D3"
+  const char* cls = nullptr;       // narrow class name; tells apart classes of one display name
+  const char* family = nullptr;    // family key, e.g. "M15D3"; null in records made at run time
   const ResolutionEntry* restab = nullptr;  // `info.preview` entries
   const ExposureEntry* expotab = nullptr;   // per resolution; null: expomin..expomax
   // Derived by CompleteModelInfo.

@@ -17,7 +17,8 @@ ModelRecord RecordFromSeed(const RecordSeed& seed) {
   record.pid0 = seed.pid0;
   record.pid1 = seed.pid1;
   record.pid2 = seed.pid2;
-  record.cls = seed.cls;
+  record.cls = seed.cls.c_str();
+  record.family = seed.key;
   record.restab = seed.restab.data();
   record.expotab = seed.expotab.empty() ? nullptr : seed.expotab.data();
   const ModelValues& v = seed.values;
@@ -90,6 +91,7 @@ const ModelRecord* ModelTable::AppendRuntimeModel(const ModelRecord& described, 
   values.factory = nullptr;
   values.info.name = data->name.c_str();
   values.cls = data->cls.c_str();
+  values.family = nullptr;  // a caller's pointer would not live as long as the record
   values.restab = data->restab.data();
   values.expotab = described.expotab != nullptr ? data->expotab.data() : nullptr;
   // What the derivation computes starts from nothing; presets of framesize and

@@ -23,7 +23,7 @@ RecordSeed Seed(const char* name, const char* cls, uint16_t pid,
                 std::span<const ResolutionEntry> restab = kSmall, uint64_t flag = kUsb3Raw12) {
   RecordSeed seed;
   for (size_t i = 0; name[i] != '\0'; ++i) seed.name.text[i] = name[i];
-  seed.cls = cls;
+  seed.cls = detail::MakeName(cls, {});
   seed.restab = restab;
   seed.preview = uint32_t(restab.size());
   seed.pid0 = pid;

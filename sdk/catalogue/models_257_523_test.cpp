@@ -21,6 +21,7 @@ using catalogue_test::ExpectHoldsSample;
 using catalogue_test::Expected;
 using catalogue_test::ExpectSameModel;
 using catalogue_test::FamilyStart;
+using catalogue_test::FirstOfFamily;
 using catalogue_test::KeyOf;
 using catalogue_test::kIdentity;
 using catalogue_test::kUnitGains;
@@ -72,8 +73,8 @@ size_t FamilySize(size_t family) {
 bool Has(const ModelRecord& r, int bit) { return (r.info.flag >> bit & 1) != 0; }
 
 const FamilyDriver& DriverOf(const ModelRecord& r) {
-  const FamilyDriver* driver = FindFamilyDriver(r.cls);
-  if (driver == nullptr) throw std::out_of_range(std::string("no driver row for ") + r.cls);
+  const FamilyDriver* driver = FindFamilyDriver(FamilyKeyOf(r));
+  if (driver == nullptr) throw std::out_of_range("no driver row for " + FamilyKeyOf(r));
   return *driver;
 }
 
@@ -105,7 +106,7 @@ TEST(SecondSection, OrderAndShape) {
     EXPECT_EQ(KeyOf(Rec(family.index).pid0), family.key);
     EXPECT_EQ(FamilySize(f), singles.count(family.key) != 0 ? 1u : 2u) << family.key;
     for (size_t i = family.index; i < family.index + FamilySize(f); ++i)
-      EXPECT_STREQ(Rec(i).cls, family.key) << i;
+      EXPECT_EQ(FamilyKeyOf(Rec(i)), family.key) << i;
     (FamilySize(f) == 1 ? single : twinned)++;
     next += FamilySize(f);
   }
@@ -254,7 +255,7 @@ TEST(SecondSection, ValuesEveryRecordShares) {
     EXPECT_TRUE(std::set<int>({0, 11, 15, 16, 53, 61}).count(r.deftecvoltage))
         << r.deftecvoltage;
     EXPECT_EQ(r.aedelay, slow_ae.count(i) != 0 ? 4u : 3u);
-    EXPECT_EQ(r.info.maxspeed > r.defspeed, slower_default.count(r.cls) != 0);
+    EXPECT_EQ(r.info.maxspeed > r.defspeed, slower_default.count(FamilyKeyOf(r)) != 0);
     EXPECT_GE(r.info.maxspeed, r.defspeed);
     EXPECT_EQ(r.lutmode, i == 394 || i == 395 ? 1 : 0);
     EXPECT_EQ(r.zerooffset, i == 466 || i == 467 ? 1 : 0);
@@ -274,7 +275,7 @@ TEST(SecondSection, ValuesEveryRecordShares) {
     if (Has(r, 17)) {
       ++cooler;
       if (r.deftectarget == 200) ++warm_target;
-      EXPECT_EQ(r.deftectarget, std::string_view(r.cls) == "M1471" ? 100 : 200);
+      EXPECT_EQ(r.deftectarget, FamilyKeyOf(r) == "M1471" ? 100 : 200);
     } else {
       EXPECT_EQ(r.deftectarget, 100);
     }
@@ -296,7 +297,7 @@ TEST(SecondSection, ValuesEveryRecordShares) {
 // Asserts over records [first, last] that `bit` is set in exactly the families `keys`.
 void ExpectBitIn(size_t first, size_t last, int bit, const std::set<std::string_view>& keys) {
   for (size_t i = first; i <= last; ++i)
-    EXPECT_EQ(Has(Rec(i), bit), keys.count(Rec(i).cls) != 0) << "bit " << bit << ", " << i;
+    EXPECT_EQ(Has(Rec(i), bit), keys.count(FamilyKeyOf(Rec(i))) != 0) << "bit " << bit << ", " << i;
 }
 
 void ExpectBitEverywhere(size_t first, size_t last, int bit) {
@@ -307,7 +308,7 @@ void ExpectBitEverywhere(size_t first, size_t last, int bit) {
 // The one depth bit of every record in [first, last]: 13 unless listed.
 void ExpectDepthBits(size_t first, size_t last, const std::map<std::string_view, int>& other) {
   for (size_t i = first; i <= last; ++i) {
-    const auto it = other.find(Rec(i).cls);
+    const auto it = other.find(FamilyKeyOf(Rec(i)));
     const int depth = it != other.end() ? it->second : 13;
     for (int bit : {12, 13, 14, 15})
       EXPECT_EQ(Has(Rec(i), bit), bit == depth) << "bit " << bit << ", " << i;
@@ -340,8 +341,8 @@ TEST(SecondSection, FlagsOfTheFirstGroup) {
   ExpectBitIn(a, b, 40, {"M13FC"});
   ExpectBitIn(a, b, 37, {"M14FB"});
   for (size_t i = a; i <= b; ++i) {
-    const std::string_view cls = Rec(i).cls;
-    EXPECT_EQ(Has(Rec(i), 3), cls != "M3723" && cls != "M4006" && cls != "M4008" && cls != "M10F8")
+    const std::string key = FamilyKeyOf(Rec(i));
+    EXPECT_EQ(Has(Rec(i), 3), key != "M3723" && key != "M4006" && key != "M4008" && key != "M10F8")
         << i;
     EXPECT_EQ(Rec(i).defskip, Has(Rec(i), 5) ? 1 : 0) << i;
   }
@@ -356,8 +357,8 @@ TEST(SecondSection, FlagsOfTheSecondGroup) {
     EXPECT_EQ(Has(Rec(i), 18), i >= 330) << i;  // the image-processing family
     EXPECT_FALSE(Has(Rec(i), 20)) << i;
     EXPECT_EQ(Rec(i).info.ioctrol, 0u) << i;
-    const std::string_view cls = Rec(i).cls;
-    EXPECT_EQ(Has(Rec(i), 3), cls != "M4000" && cls != "M4002" && cls != "M1110" && cls != "M1233")
+    const std::string key = FamilyKeyOf(Rec(i));
+    EXPECT_EQ(Has(Rec(i), 3), key != "M4000" && key != "M4002" && key != "M1110" && key != "M1233")
         << i;
   }
   ExpectBitWithIoMixin(a, b, 19);
@@ -428,8 +429,10 @@ TEST(SecondSection, LookupsByProductIdAndClass) {
   // 0x10AA and 0x10AB interleave two families: colour M10A8 and mono M10A9.
   EXPECT_STREQ(Rec(304).cls, "M10A8");
   EXPECT_STREQ(Rec(300).cls, "M10A9");
-  EXPECT_EQ(Models().FindByClass("M1343"), &Rec(328));
+  // M12E6 and its later revision share a display name; the narrow name tells them apart.
+  EXPECT_EQ(Models().FindByClass("M12E6R2"), &Rec(328));
   EXPECT_EQ(Models().FindByClass("M12E6"), &Rec(326));
+  EXPECT_EQ(Models().FindByClass("M1343"), nullptr);
   EXPECT_STREQ(Rec(328).info.name, "M12E6");
 }
 
@@ -451,15 +454,17 @@ TEST(SecondSection, DisplayNameGroups) {
   std::set<std::string> grouped;
   for (const Group& group : groups) {
     std::set<ModelFactory> factories;
+    std::set<std::string_view> classes;
     for (const char* key : group.keys) {
       grouped.insert(key);
-      const ModelRecord* r = Models().FindByClass(key);
-      ASSERT_NE(r, nullptr) << key;
-      EXPECT_STREQ(r->info.name, group.name) << key;
-      EXPECT_EQ(Models().FindByProductId(r->pid0), r) << key;
-      factories.insert(r->factory);
+      const ModelRecord& r = FirstOfFamily(key);
+      EXPECT_STREQ(r.info.name, group.name) << key;
+      EXPECT_EQ(Models().FindByProductId(r.pid0), &r) << key;
+      factories.insert(r.factory);
+      classes.insert(r.cls);
     }
     EXPECT_EQ(factories.size(), group.keys.size()) << group.name;
+    EXPECT_EQ(classes.size(), group.keys.size()) << group.name;
   }
   // Every other family shows its own key.
   for (const FamilyStart& family : kFamilies) {
@@ -469,13 +474,57 @@ TEST(SecondSection, DisplayNameGroups) {
   }
 }
 
-TEST(SecondSection, SharedColourCalibrations) {
-  const ModelTable& models = Models();
-  auto by_key = [&](const char* key) -> const ModelRecord& {
-    const ModelRecord* r = models.FindByClass(key);
-    if (r == nullptr) throw std::out_of_range(key);
-    return *r;
+TEST(SecondSection, NarrowNames) {
+  // The classes whose narrow name carries the revision suffix, with that name.
+  const std::map<std::string_view, std::string_view> revisions = {
+      // First group: the later class of each pair.
+      {"M11F8", "M110DR2"}, {"M14D2", "M1144R2"}, {"M1172", "M10A9R2"},
+      // Second group: the later class of each pair.
+      {"M1343", "M12E6R2"}, {"M114C", "M111CR2"}, {"M134B", "M1217R2"}, {"M14A9", "M13A9R2"},
+      // Third group: the later class of three pairs, and every CCD class but M830A.
+      {"M1324", "M1312R2"}, {"M1322", "M1300R2"}, {"M1381", "M1107R2"},
+      {"M8306", "M8306R1"}, {"M8307", "M8306R2"}, {"M8309", "M8306R3"},
+      {"M804D", "M804DR1"}, {"M804C", "M804CR1"}, {"M804B", "M804BR1"},
+      {"M804A", "M804AR1"}, {"M805A", "M804AR2"}, {"M814D", "M814DR1"},
+      // Fourth group: twelve uncooled classes and every cooled one.
+      {"M1495", "M1495R1"}, {"M150F", "M150FR1"}, {"M1511", "M1511R1"}, {"M14E5", "M14E5R1"},
+      {"M1513", "M1513R1"}, {"M1522", "M1522R1"}, {"M1483", "M1483R1"}, {"M150D", "M150DR1"},
+      {"M14EB", "M14EBR1"}, {"M1598", "M13B9R2"}, {"M1457", "M1457R1"}, {"M1481", "M1481R1"},
+      {"M13EA", "M13EAR1"}, {"M14EF", "M14EFR1"}, {"M14ED", "M14EDR1"}, {"M14F7", "M14F7R1"},
+      {"M14F5", "M14F5R1"}, {"M1308", "M1308R1"}, {"M130C", "M130CR1"}, {"M1416", "M1416R1"},
+      {"M1414", "M1414R1"}, {"M1437", "M1437R1"}, {"M140E", "M140ER1"}, {"M141A", "M141AR1"},
+      {"M1418", "M1418R1"}, {"M1471", "M1471R1"}, {"M1412", "M1412R1"}, {"M1410", "M1410R1"},
   };
+  for (const auto& [key, cls] : revisions) {
+    const size_t index = size_t(&FirstOfFamily(key) - &Rec(0));
+    EXPECT_TRUE(index >= kFirst && index < kEnd) << key << " is another section's";
+  }
+  // Every record, twins included: the display name without "(USB2.0)", followed by the
+  // two-character suffix in the classes above.
+  std::map<std::string_view, std::string> family_of;
+  for (size_t i = kFirst; i < kEnd; ++i) {
+    const ModelRecord& r = Rec(i);
+    const std::string key = FamilyKeyOf(r);
+    SCOPED_TRACE(key + ", record " + std::to_string(i));
+    std::string_view plain = r.info.name;
+    if (plain.ends_with("(USB2.0)")) plain.remove_suffix(std::string_view("(USB2.0)").size());
+    const std::string_view cls = r.cls;
+    const auto revision = revisions.find(key);
+    if (revision == revisions.end()) {
+      EXPECT_EQ(cls, plain);
+    } else {
+      EXPECT_EQ(cls, revision->second);
+      EXPECT_EQ(cls.substr(0, plain.size()), plain);
+      EXPECT_EQ(cls.size(), plain.size() + 2);
+    }
+    // A narrow name belongs to one family.
+    const auto [owner, fresh] = family_of.emplace(cls, key);
+    EXPECT_EQ(owner->second, key);
+  }
+}
+
+TEST(SecondSection, SharedColourCalibrations) {
+  auto by_key = [](const char* key) -> const ModelRecord& { return FirstOfFamily(key); };
   // Families that register one calibration: the same matrix and the same gains.
   const std::pair<const char*, const char*> shared[] = {
       {"M1110", "M13F2"}, {"M14FB", "M13F2"}, {"M113A", "M4008"}, {"M1312", "M1324"},
@@ -515,6 +564,15 @@ TEST(WholeCatalogue, ProductIdsAreUniqueAndFrameBuffersLargeEnough) {
     if ((r.info.flag & kFlagsWithoutImages) == 0) {
       EXPECT_GE(uint64_t(r.framesize), RuleFrameSize(r)) << i;
     }
+  }
+}
+
+TEST(WholeCatalogue, NarrowNamesTellFamiliesApart) {
+  std::map<std::string_view, std::string> family_of;
+  for (size_t i = 0; i < Models().size(); ++i) {
+    const std::string key = FamilyKeyOf(Rec(i));
+    const auto [owner, fresh] = family_of.emplace(Rec(i).cls, key);
+    EXPECT_EQ(owner->second, key) << Rec(i).cls << ", record " << i;
   }
 }
 
@@ -562,7 +620,7 @@ const Sample kSamples[] = {
               .defspeed = 2, .gainmax = 5000, .lightsourcemax = 100, .expomin = 8,
               .expomax = 15000000, .defexpo = 10000},
      {{3072, 2048, 60, 1, 1}, {1536, 1024, 60, 2, 1}}, 2 * 3072 * 2048 + 16384, 0x40000, 10, 2},
-    {328, "M12E6", "M1343", 0x1343, 0,
+    {328, "M12E6", "M12E6R2", 0x1343, 0,
      Expected{.flag = 0x10087402459, .maxspeed = 2, .still = 8, .xpixsz = 4.63f,
               .ypixsz = 4.63f, .deflownoise = 1, .defcg = 1, .defspeed = 2, .defblacklevel = 1,
               .gainmax = 5000, .expomin = 100, .expomax = 15000000, .defexpo = 10000},
@@ -594,12 +652,12 @@ const Sample kSamples[] = {
               .wbgain = kUnitGains, .gainmax = 5000, .expomin = 105, .expomax = 15000000,
               .defexpo = 10000},
      {{3840, 2160, 4, 1, 1}, {1920, 1080, 16, 2, 1}}, 3840 * 2160 + 8192, 0x40000, 8, 2},
-    {439, "M804C", "M804C", 0x804C, 0,
+    {439, "M804C", "M804CR1", 0x804C, 0,
      Expected{.flag = 0x1080080014, .maxspeed = 1, .xpixsz = 8.6f, .ypixsz = 8.3f,
               .framesize = 928944, .blocksize = 95744, .fieldnum = 2, .defspeed = 1,
               .gainmax = 500, .expomin = 203, .expomax = 3600000000u, .defexpo = 50000},
      {{748, 578, 25, 1, 1}}, 928944, 95744, 8, 1},
-    {440, "M804B", "M804B", 0x804B, 0,
+    {440, "M804B", "M804BR1", 0x804B, 0,
      Expected{.flag = 0x1100080004, .maxspeed = 1, .xpixsz = 8.6f, .ypixsz = 8.3f,
               .framesize = 925952, .blocksize = 95744, .defpixelformat = 9, .bayer = 1,
               .fieldnum = 2, .defspeed = 1,
@@ -632,13 +690,13 @@ const Sample kSamples[] = {
       {2048, 1080, 65, 2, 1},
       {1360, 720, 85, 3, 1}},
      2 * 4096 * 2778 + 16384, 0x80000, 12, 5},
-    {464, "M1511", "M1511", 0x1511, 0,
+    {464, "M1511", "M1511R1", 0x1511, 0,
      Expected{.flag = 0x40045087182459, .maxspeed = 9, .ioctrol = 3, .xpixsz = 9.0f,
               .ypixsz = 9.0f, .defcg = 1, .defspeed = 9, .roinum = 8, .defHdrK = 393,
               .defHdrB = 47, .defHdrThreshold = 4000, .gainmax = 5000, .expomin = 1,
               .expomax = 15000000, .defexpo = 2000},
      {{1600, 1100, 180, 1, 1}}, 2 * 1600 * 1100 + 16384, 0x80000, 16, 1},
-    {466, "M14E5", "M14E5", 0x14E5, 0,
+    {466, "M14E5", "M14E5R1", 0x14E5, 0,
      Expected{.flag = 0x45083582079, .maxspeed = 9, .ioctrol = 3, .xpixsz = 5.86f,
               .ypixsz = 5.86f, .defskip = 1, .zerooffset = 1, .defspeed = 9,
               .defblacklevel = 1, .gainmax = 4800, .expomin = 15, .expomax = 15000000,
@@ -653,14 +711,14 @@ const Sample kSamples[] = {
       {960, 300, 128, 1, 1},
       {480, 300, 128, 4, 1}},
      2 * 1920 * 1200 + 16384, 0x80000, 12, 17},
-    {492, "M13EA", "M13EA", 0x13EA, 0,
+    {492, "M13EA", "M13EAR1", 0x13EA, 0,
      Expected{.flag = 0x5C8871B84D9, .maxspeed = 9, .still = 2, .maxfanspeed = 1, .ioctrol = 4,
               .xpixsz = 16.0f, .ypixsz = 16.0f, .deftec = 1, .defspeed = 9, .deffanspeed = 1,
               .deftecvoltage = 61, .deftectarget = 200, .tecvoltagemin = 61,
               .tecvoltagemax = 61, .gainmax = 1600, .heatmax = 4, .defheat = 4, .expomin = 27,
               .expomax = 1000000000, .defexpo = 10000},
      {{800, 600, 60, 1, 1}, {400, 300, 60, 2, 1}}, 2 * 800 * 600 + 16384, 0x40000, 16, 2},
-    {518, "M1471", "M1471", 0x1471, 0,
+    {518, "M1471", "M1471R1", 0x1471, 0,
      Expected{.flag = 0x4C0871F24C9, .maxspeed = 9, .still = 5, .maxfanspeed = 1, .ioctrol = 4,
               .xpixsz = 3.3f, .ypixsz = 3.3f, .bayer = 1, .supportcurve = 1, .deftec = 1,
               .defcg = 1, .defspeed = 9, .deffanspeed = 1, .deftecvoltage = 61,
@@ -673,7 +731,7 @@ const Sample kSamples[] = {
       {1760, 1316, 30, 3, 1},
       {576, 438, 215, 9, 1}},
      2 * 5280 * 3954 + 16384, 0x80000, 12, 5},
-    {486, "M13B9", "M1598", 0x1598, 0,
+    {486, "M13B9", "M13B9R2", 0x1598, 0,
      Expected{.flag = 0x50C31C2049, .maxspeed = 9, .ioctrol = 3, .xpixsz = 5.86f,
               .ypixsz = 5.86f, .bayer = 1, .supportcurve = 1, .defspeed = 9,
               .colormatrix = {1.612665, -0.296923, -0.315742, -0.419163, 1.933209, -0.514046,

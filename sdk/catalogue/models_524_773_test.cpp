@@ -644,7 +644,50 @@ TEST(FamilyExpansion, FirstRecordsThenVariantsThenTheirTwins) {
   EXPECT_EQ(kShapeSeeds[14].pid2, 0xF001);
   EXPECT_EQ(kShapeSeeds[15].pid1, 0);
   EXPECT_EQ(kShapeSeeds[15].pid2, 0xF101);
-  EXPECT_STREQ(kShapeSeeds[3].cls, "MA000");  // every record keeps the family's key
+  // Every record keeps the family's narrow name, which is its key where the row gives it.
+  EXPECT_EQ(kShapeSeeds[3].cls.view(), "MA000");
+  EXPECT_STREQ(kShapeSeeds[3].key, "MA000");
+}
+
+// Rows that leave the narrow name to their display name: a pair whose later class is a
+// marked revision, two marked revisions under one name, a class alone under its name,
+// and a row that names its class itself.
+constexpr FamilyRow kNamedByDisplayName[] = {
+    {.key = "MA100", .name = "A", .ids = {0xA100}, .twin_ids = {0xA101}, .restab = kOneSize,
+     .values = kUsb3Camera},
+    {.key = "MA200", .name = "A", .revised = true, .ids = {0xA200}, .twin_ids = {0xA201},
+     .restab = kOneSize, .values = kUsb3Camera},
+    {.key = "MC100", .name = "C", .revised = true, .ids = {0xC100},
+     .variants = {{{.ids = {0xC101}, .name = "C-B", .variant = 2}}}, .restab = kOneSize,
+     .values = kUsb2Camera},
+    {.key = "MC200", .name = "C", .revised = true, .ids = {0xC200}, .restab = kOneSize,
+     .values = kUsb2Camera},
+    {.key = "MB100", .name = "B", .ids = {0xB100}, .restab = kOneSize, .values = kUsb2Camera},
+    {.cls = "MD100", .name = "D", .ids = {0xD100}, .restab = kOneSize, .values = kUsb2Camera},
+};
+constexpr auto kNamedSeeds =
+    ExpandFamilies<CountRecords(kNamedByDisplayName)>(kNamedByDisplayName);
+
+TEST(FamilyExpansion, NarrowNamesFromTheDisplayName) {
+  struct Want {
+    const char* name;
+    const char* cls;
+    const char* key;
+  };
+  const Want want[] = {
+      {"A", "A", "MA100"},     {"A(USB2.0)", "A", "MA100"},
+      {"A", "AR2", "MA200"},   {"A(USB2.0)", "AR2", "MA200"},
+      {"C", "CR1", "MC100"},   {"C-B", "CR1", "MC100"},
+      {"C", "CR2", "MC200"},   {"B", "B", "MB100"},
+      {"D", "MD100", "MD100"},
+  };
+  ASSERT_EQ(kNamedSeeds.size(), std::size(want));
+  for (size_t i = 0; i < std::size(want); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(kNamedSeeds[i].name.view(), want[i].name);
+    EXPECT_EQ(kNamedSeeds[i].cls.view(), want[i].cls);
+    EXPECT_STREQ(kNamedSeeds[i].key, want[i].key);
+  }
 }
 
 // Rows typed from the catalogue's tables: every stored value, the resolution table

@@ -18,6 +18,7 @@ namespace {
 using catalogue_test::Expected;
 using catalogue_test::ExpectHoldsSample;
 using catalogue_test::ExpectSameModel;
+using catalogue_test::FirstOfFamily;
 using catalogue_test::kIdentity;
 using catalogue_test::KeyOf;
 using catalogue_test::kUnitGains;
@@ -351,9 +352,7 @@ TEST(FourthSection, DisplayNameGroups) {
     // The family of an earlier section that lends the name shows it as its own (the
     // second name of M1371 belongs to no family).
     if (name == "M1371-B") continue;
-    const ModelRecord* owner = Models().FindByClass(name);
-    ASSERT_NE(owner, nullptr) << name;
-    EXPECT_STREQ(owner->info.name, name.c_str());
+    EXPECT_STREQ(FirstOfFamily(name).info.name, name.c_str());
   }
   for (const Family& f : kFamilies)
     if (grouped.count(f.key) == 0) {
