@@ -29,6 +29,23 @@ uint16_t ToU16(double v) {
 }
 uint16_t ToU16(int64_t v) { return uint16_t(std::clamp<int64_t>(v, 0, 65535)); }
 
+// CalcRealExpoTime with the light frequency setting `hz` already read.
+uint32_t RealExpoTime(const Pipeline& p, uint8_t hz, uint32_t time_us) {
+  if (hz >= 2) return p.Callbacks.RealExpoTime(time_us);
+  // Whole light periods (in 64 bits: three times a long exposure leaves 32 bits). At
+  // 60 Hz a period is 25000 / 3 µs, so the count is of thirds of 25000.
+  const uint64_t unit = hz == 0 ? kPeriod60 : kPeriod50;
+  const uint64_t scaled = hz == 0 ? uint64_t(time_us) * 3 : time_us;
+  uint64_t n = scaled / unit + (scaled % unit >= unit / 2 ? 1 : 0);
+  const auto length = [&](uint64_t k) { return hz == 0 ? k * kPeriod60 / 3 : k * kPeriod50; };
+  // At least one period, even when the longest exposure is shorter than that.
+  if (n == 0) n = 1;
+  else if (n > 1 && length(n) > p.ExpoTimeMax) --n;
+  const uint32_t candidate = uint32_t(std::min<uint64_t>(length(n), std::numeric_limits<uint32_t>::max()));
+  if (time_us == 1) return candidate;
+  return p.Callbacks.RealExpoTime(candidate);
+}
+
 // One call of the state machine: the pipeline's settings and state, with the values
 // every step shares.
 class AeRun {
@@ -36,15 +53,15 @@ class AeRun {
   AeRun(Pipeline& p, const PlFrameHeader* info) : p_(p), s_(p.Settings), info_(info) {
     T0 = s_.ExposureTime;
     G0 = s_.ExposureAGain;
-    tmin = CalcRealExpoTime(p, p.AeTimeMin);
-    tmax = CalcRealExpoTime(p, p.AeTimeMax);
+    tmin = Crt(p.AeTimeMin);
+    tmax = Crt(p.AeTimeMax);
     gmin = p.AeGainMin;
     gmax = p.AeGainMax;
     pol = s_.AePolicy;
     once = s_.AutoExposureEnable == 2;
     target = s_.AutoExposureTarget;
     flicker = s_.HZ50 <= 1;
-    P = flicker ? CalcRealExpoTime(p, 1) : 0;
+    P = flicker ? Crt(1) : 0;
     tol = flicker ? 6 : 3;
   }
 
@@ -53,7 +70,7 @@ class AeRun {
  private:
   uint32_t& T() { return s_.ExposureTime; }
   uint16_t& G() { return s_.ExposureAGain; }
-  uint32_t Crt(uint32_t t) const { return CalcRealExpoTime(p_, t); }
+  uint32_t Crt(uint32_t t) const { return RealExpoTime(p_, s_.HZ50, t); }
   bool Evaluated();
   int32_t Finish();
   int32_t GiveUp(const char* why, int32_t b);
@@ -521,14 +538,14 @@ int32_t AeRun::Run(int32_t nBri) {
 bool RawFormat(uint8_t f) { return f <= 4 || (f >= 12 && f <= 18); }
 bool YuvFormat(uint8_t f) { return f == 5 || f == 6 || f == 7 || f == 11; }
 
-// The brightness of the AE rectangle (8-bit scale), or -1 for no measurement.
-int32_t Measure(Pipeline& p, const void* data, const int32_t* roi, const PlFrameHeader* info) {
-  const PlSettings& s = p.Settings;
+// The brightness of the AE rectangle (8-bit scale), or -1 for no measurement;
+// `percent` is the AePercent setting.
+int32_t Measure(Pipeline& p, uint8_t percent, const void* data, const int32_t* roi,
+                const PlFrameHeader* info) {
   if (p.IspBrightness != 0) {
     if (info == nullptr) return -1;
-    return int32_t(std::min<uint32_t>(s.AePercent == 0 || s.AePercent == 100 ? info->Brightness[0]
-                                                                              : info->Brightness[1],
-                                      255));
+    const bool plain = percent == 0 || percent == 100;
+    return int32_t(std::min<uint32_t>(plain ? info->Brightness[0] : info->Brightness[1], 255));
   }
   if (data == nullptr) return -1;
   IntensityRect r{p.AeRectPx[0], p.AeRectPx[1], p.AeRectPx[2], p.AeRectPx[3]};
@@ -548,10 +565,10 @@ int32_t Measure(Pipeline& p, const void* data, const int32_t* roi, const PlFrame
   const bool wide = p.Form16 != 0;
   const auto* d8 = static_cast<const uint8_t*>(data);
   const auto* d16 = static_cast<const uint16_t*>(data);
-  if (s.AePercent >= 1 && s.AePercent <= 99 && RawFormat(f)) {
+  if (percent >= 1 && percent <= 99 && RawFormat(f)) {
     p.AeHistogram.resize(wide ? 65536 : 256);
-    return wide ? PeakAverageIntensityUshort(s.AePercent, w, h, r, p.BitDepth, d16, p.AeHistogram)
-                : PeakAverageIntensityByte(s.AePercent, w, h, r, d8, p.AeHistogram);
+    return wide ? PeakAverageIntensityUshort(percent, w, h, r, p.BitDepth, d16, p.AeHistogram)
+                : PeakAverageIntensityByte(percent, w, h, r, d8, p.AeHistogram);
   }
   if ((p.Model->info.flag & kModelIspBits) != 0) {
     return wide ? GetAverageIntensityIsp16(w, h, r, p.Model->maxbitdepth, d16, f)
@@ -580,21 +597,9 @@ uint32_t GainPerMille(uint32_t gain, uint32_t per_mille) {
   return uint32_t((product + 500) / 1000);
 }
 
-uint32_t CalcRealExpoTime(const Pipeline& p, uint32_t time_us) {
-  const uint8_t hz = p.Settings.HZ50;
-  if (hz >= 2) return p.Callbacks.RealExpoTime(time_us);
-  // Whole light periods (in 64 bits: three times a long exposure leaves 32 bits). At
-  // 60 Hz a period is 25000 / 3 µs, so the count is of thirds of 25000.
-  const uint64_t unit = hz == 0 ? kPeriod60 : kPeriod50;
-  const uint64_t scaled = hz == 0 ? uint64_t(time_us) * 3 : time_us;
-  uint64_t n = scaled / unit + (scaled % unit >= unit / 2 ? 1 : 0);
-  const auto length = [&](uint64_t k) { return hz == 0 ? k * kPeriod60 / 3 : k * kPeriod50; };
-  // At least one period, even when the longest exposure is shorter than that.
-  if (n == 0) n = 1;
-  else if (n > 1 && length(n) > p.ExpoTimeMax) --n;
-  const uint32_t candidate = uint32_t(std::min<uint64_t>(length(n), std::numeric_limits<uint32_t>::max()));
-  if (time_us == 1) return candidate;
-  return p.Callbacks.RealExpoTime(candidate);
+uint32_t CalcRealExpoTime(Pipeline& p, uint32_t time_us) {
+  const uint8_t hz = PL_ReadSettings(p, [](const PlSettings& s) { return s.HZ50; });
+  return RealExpoTime(p, hz, time_us);
 }
 
 int32_t AutoExposure(Pipeline& p, int32_t brightness, const PlFrameHeader* info) {
@@ -610,18 +615,21 @@ void PL_SetOverPolicy(Pipeline* p, uint32_t policy) {
 
 void PL_AutoExposure(Pipeline* p, const void* data, const int32_t* roi, const PlFrameHeader* info) {
   if (p == nullptr) return;
+  uint8_t percent = 0;
   {
     std::lock_guard<std::mutex> lock(p->SettingsMutex);
     if (p->Settings.AutoExposureEnable == 0) return;
+    percent = p->Settings.AePercent;
   }
   if (AccumulationRunning(*p)) return;
-  const int32_t brightness = Measure(*p, data, roi, info);
+  const int32_t brightness = Measure(*p, percent, data, roi, info);
   uint32_t code = 0;
   bool call = false;
   uint32_t time = 0;
   uint16_t gain = 0;
   {
-    std::lock_guard<std::mutex> lock(p->SettingsMutex);
+    // The step writes the exposure settings.
+    PlSettingsWrite write(*p);
     const uint32_t before = p->AeStatus;
     if (brightness >= 0) {
       const int32_t r = AutoExposure(*p, brightness, info);

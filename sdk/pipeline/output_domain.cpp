@@ -210,8 +210,9 @@ void ApplyLevelLut16Rgb(const uint16_t* r, const uint16_t* g, const uint16_t* b,
   LevelLut<uint16_t, false>(r, g, b, w, h, image, ch);
 }
 
-const void* SelectToneTable(const Pipeline& p, uint8_t bit_depth, const void* tone_map) {
-  return SelectToneTable(p, p.Settings.Flags, bit_depth, tone_map);
+const void* SelectToneTable(Pipeline& p, uint8_t bit_depth, const void* tone_map) {
+  const uint32_t flags = PL_ReadSettings(p, [](const PlSettings& s) { return s.Flags; });
+  return SelectToneTable(p, flags, bit_depth, tone_map);
 }
 
 const void* SelectToneTable(const Pipeline& p, uint32_t flags, uint8_t bit_depth, const void* tone_map) {

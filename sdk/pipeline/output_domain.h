@@ -46,8 +46,9 @@ void ApplyLevelLut16Rgb(const uint16_t* red, const uint16_t* green, const uint16
                         int32_t height, uint16_t* image, uint8_t channels);
 
 // The tone-mapping table for this frame, or null. `tone_map` is the frame's snapshot
-// of the pipeline's ToneMapLut (u8 entries at bit depth 8, else u16).
-const void* SelectToneTable(const Pipeline& p, uint8_t bit_depth, const void* tone_map);
+// of the pipeline's ToneMapLut (u8 entries at bit depth 8, else u16). Reads the
+// settings' Flags under SettingsMutex.
+const void* SelectToneTable(Pipeline& p, uint8_t bit_depth, const void* tone_map);
 // The same with the frame's copy of the settings' Flags.
 const void* SelectToneTable(const Pipeline& p, uint32_t flags, uint8_t bit_depth, const void* tone_map);
 void ApplyToneTable(const uint8_t* table, int32_t width, int32_t height, uint8_t* image, uint8_t channels);

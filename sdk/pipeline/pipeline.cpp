@@ -93,7 +93,7 @@ T Clamp(T v, T lo, T hi) { return std::min(std::max(v, lo), hi); }
 }  // namespace
 
 void CopyRecordSettings(Pipeline& p, const PlSettings& in) {
-  std::lock_guard<std::mutex> lock(p.SettingsMutex);
+  PlSettingsWrite write(p);
   PlSettings s = in;
   s.AutoExposureTarget = Clamp<uint8_t>(s.AutoExposureTarget, 16, 220);
   if (PlIsMono(p)) {
@@ -223,7 +223,7 @@ PlSettings PL_SettingsSnapshot(Pipeline& p) {
 }
 
 void PL_StoreBlackLevels(Pipeline& p, const int16_t* levels) {
-  std::lock_guard<std::mutex> build(p.BuildMutex);
+  PlSettingsWrite write(p);
   for (int c = 0; c < 3; ++c) p.Settings.BlackBalance[c] = uint16_t(levels[c]);
 }
 

@@ -15,9 +15,10 @@
 // (PlShared); a frame takes one snapshot (PL_Snapshot) and never sees a half-built
 // table. Setters write `Settings` and rebuild tables under `BuildMutex`, so two
 // setters cannot publish out of order; callbacks into the sensor side that a rebuild
-// triggers run after `BuildMutex` is released. Lock order: BuildMutex before
-// SettingsMutex / FfcMutex / DfcMutex / FpncMutex / FrameMutex; no lock is held while a
-// callback runs.
+// triggers run after `BuildMutex` is released. How `Settings` is read and written: see
+// the member. Lock order: BuildMutex before SettingsMutex / FfcMutex / DfcMutex /
+// FpncMutex / FrameMutex; no lock is held while a callback runs (except the pure
+// RealExpoTime, see auto_exposure.h).
 #pragma once
 
 #include <array>
@@ -309,6 +310,15 @@ class Pipeline {
   Pipeline(const Pipeline&) = delete;
   Pipeline& operator=(const Pipeline&) = delete;
 
+  // Guarded by BuildMutex and SettingsMutex together: every write holds both (BuildMutex
+  // first), so a reader holding either one sees each write whole. A setter keeps its
+  // PlBuild for the rebuild and takes SettingsMutex only around its stores; a writer
+  // that rebuilds nothing holds a PlSettingsWrite. Builders and setters read under
+  // their BuildMutex. Getters on callers' threads and auto exposure read under
+  // SettingsMutex (PL_ReadSettings), which is never held across a rebuild, so a getter
+  // does not wait for one. A frame copies the block under both (PL_SettingsSnapshot):
+  // its settings then match the tables it snapshots. Only PL_New and PL_LoadCfg touch
+  // it unlocked, before anyone else can see the pipeline.
   PlSettings Settings{};
 
   // Helper-thread block (PL_Start .. PL_Stop). The frame driver writes the band fields
@@ -496,10 +506,32 @@ class PlBuild {
   std::vector<std::function<void()>> deferred_;
 };
 
-// The settings as they stand, copied under BuildMutex and SettingsMutex (writers hold
-// one of them): frames read their settings from such a copy.
+// Both locks a write of `Settings` holds, for a writer that rebuilds nothing (a setter
+// that rebuilds holds a PlBuild and adds SettingsMutex around its stores).
+class PlSettingsWrite {
+ public:
+  explicit PlSettingsWrite(Pipeline& p) : build_(p.BuildMutex), settings_(p.SettingsMutex) {}
+  PlSettingsWrite(const PlSettingsWrite&) = delete;
+  PlSettingsWrite& operator=(const PlSettingsWrite&) = delete;
+
+ private:
+  std::lock_guard<std::mutex> build_;
+  std::lock_guard<std::mutex> settings_;
+};
+
+// What `read` returns from the settings, read under SettingsMutex: a getter's few
+// fields, copied out. `read` only copies (no callback, no pipeline lock); the caller
+// holds neither lock.
+template <typename Read>
+auto PL_ReadSettings(Pipeline& p, Read read) {
+  std::lock_guard<std::mutex> lock(p.SettingsMutex);
+  return read(std::as_const(p.Settings));
+}
+
+// The settings as they stand, copied under BuildMutex and SettingsMutex, so no rebuild
+// is half done: frames read their settings from such a copy.
 PlSettings PL_SettingsSnapshot(Pipeline& p);
-// Stores black levels measured by a frame (as a setter would, under BuildMutex).
+// Stores black levels measured by a frame (as a setter would, under both locks).
 void PL_StoreBlackLevels(Pipeline& p, const int16_t* levels);
 
 // Snapshot of every table a frame reads.
@@ -557,7 +589,7 @@ HRESULT PL_SetFpncStatus(Pipeline* p, uint32_t value);
 HRESULT PL_SetUSM(Pipeline* p, uint32_t packed);
 void PL_SetDefectEnable(Pipeline* p, uint8_t on);
 // Takes a settings record's block as the pipeline's settings, bounded (damaged or
-// foreign values become their limits or defaults), under SettingsMutex; auto exposure
+// foreign values become their limits or defaults), under both locks; auto exposure
 // starts over. The caller applies the settings afterwards (PL_ApplySettings).
 void CopyRecordSettings(Pipeline& p, const PlSettings& in);
 void PL_ApplySettings(Pipeline* p, uint8_t from_record);
@@ -584,6 +616,8 @@ HRESULT PL_SetPseudoColor(Pipeline* p, int8_t enable, uint32_t start, uint32_t e
 
 // ---- Configuration ---------------------------------------------------------------------
 
+// Part of creation: writes the settings without the locks, so it runs only before the
+// pipeline is handed out.
 void PL_LoadCfg(Pipeline* p);
 void PL_SaveCfg(Pipeline* p);
 void NormalizeAuxRect(uint32_t* out, const Pipeline& p, const int32_t* rect_px);

@@ -186,9 +186,12 @@ void PL_SaveCfg(Pipeline* p) {
   const bool colour = !PlIsMono(*p);
   PlBuild build(*p);  // keeps setters from changing the settings halfway
   PlSettings& s = p->Settings;
-  NormalizeAuxRect(s.AeRect, *p, p->AeRectPx);
-  NormalizeAuxRect(s.AwbRect, *p, p->AwbRectPx);
-  NormalizeAuxRect(s.AbbRect, *p, p->AbbRectPx);
+  {
+    std::lock_guard<std::mutex> lock(p->SettingsMutex);
+    NormalizeAuxRect(s.AeRect, *p, p->AeRectPx);
+    NormalizeAuxRect(s.AwbRect, *p, p->AwbRectPx);
+    NormalizeAuxRect(s.AbbRect, *p, p->AbbRectPx);
+  }
   if (c == nullptr) return;
   if (colour) {
     c->CfgPutByte("VideoDemosaic", s.VideoDemosaic);

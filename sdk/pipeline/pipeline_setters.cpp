@@ -1,7 +1,9 @@
 // Setters of the pipeline: each clamps its values, writes the settings and rebuilds
-// the tables that depend on them (see pipeline.h for the locking).
+// the tables that depend on them (see pipeline.h for the locking: a setter reads the
+// settings under its build and adds SettingsMutex only around its stores).
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "base/config/implcfg.h"
 #include "base/log/trace_log.h"
@@ -140,7 +142,10 @@ HRESULT PL_SetCurve(Pipeline* p, int32_t mode) {
   if (mode == 1) flags |= kPlFlagToneMap1;
   if (mode == 2) flags |= kPlFlagToneMap2;
   if (flags == p->Settings.Flags) return S_FALSE;
-  p->Settings.Flags = flags;
+  {
+    std::lock_guard<std::mutex> lock(p->SettingsMutex);
+    p->Settings.Flags = flags;
+  }
   PlRebuildCurve(*p, build);
   return S_OK;
 }
@@ -148,9 +153,12 @@ HRESULT PL_SetCurve(Pipeline* p, int32_t mode) {
 HRESULT PL_SetVignet(Pipeline* p, double amount, double mid_point) {
   if (p == nullptr) return E_UNEXPECTED;
   PlBuild build(*p);
-  // NaN is no amount: it leaves the setting as it is.
-  if (!std::isnan(amount)) p->Settings.VignetAmount = std::clamp(amount, -100.0, 100.0);
-  if (!std::isnan(mid_point)) p->Settings.VignetMidPoint = std::clamp(mid_point, 0.0, 0.25);
+  {
+    std::lock_guard<std::mutex> lock(p->SettingsMutex);
+    // NaN is no amount: it leaves the setting as it is.
+    if (!std::isnan(amount)) p->Settings.VignetAmount = std::clamp(amount, -100.0, 100.0);
+    if (!std::isnan(mid_point)) p->Settings.VignetMidPoint = std::clamp(mid_point, 0.0, 0.25);
+  }
   if (p->Settings.VignetEnable != 0) PlRebuildVignet(*p, build);
   return S_OK;
 }
@@ -159,7 +167,10 @@ HRESULT PL_SetVignetEnable(Pipeline* p, bool on) {
   if (p == nullptr) return E_UNEXPECTED;
   PlBuild build(*p);
   if ((p->Settings.VignetEnable != 0) == on) return S_FALSE;
-  p->Settings.VignetEnable = on ? 1 : 0;
+  {
+    std::lock_guard<std::mutex> lock(p->SettingsMutex);
+    p->Settings.VignetEnable = on ? 1 : 0;
+  }
   if (on) PlRebuildVignet(*p, build);
   return S_OK;
 }
@@ -172,9 +183,12 @@ HRESULT PL_SetHSB(Pipeline* p, const int32_t* hsb) {
   if (hsb[0] == s.Hue && hsb[1] == s.Saturation && hsb[2] == s.Brightness) return S_OK;
   OSTREL_TRACE("%s: %d, %d, %d", "PL_SetHSB", hsb[0], hsb[1], hsb[2]);
   const int32_t old_brightness = s.Brightness;
-  s.Hue = std::clamp(hsb[0], -180, 180);
-  s.Saturation = hsb[1] < 0 ? 0 : hsb[1] >= 256 ? 255 : hsb[1];
-  s.Brightness = std::clamp(hsb[2], -255, 255);
+  {
+    std::lock_guard<std::mutex> lock(p->SettingsMutex);
+    s.Hue = std::clamp(hsb[0], -180, 180);
+    s.Saturation = hsb[1] < 0 ? 0 : hsb[1] >= 256 ? 255 : hsb[1];
+    s.Brightness = std::clamp(hsb[2], -255, 255);
+  }
   PlRebuildMatrix(*p, build);
   if (s.Brightness != old_brightness) PlRebuildTone(*p, build);
   return S_OK;
@@ -187,8 +201,11 @@ HRESULT PL_SetContrastGamma(Pipeline* p, int32_t contrast, int32_t gamma) {
   const int32_t c = std::clamp(contrast, -255, 255);
   const int32_t g = std::clamp(gamma, 20, 180);
   if (c == p->Settings.Contrast && g == p->Settings.Gamma) return S_FALSE;
-  p->Settings.Contrast = c;
-  p->Settings.Gamma = g;
+  {
+    std::lock_guard<std::mutex> lock(p->SettingsMutex);
+    p->Settings.Contrast = c;
+    p->Settings.Gamma = g;
+  }
   PlRebuildTone(*p, build);
   return S_OK;
 }
@@ -197,7 +214,7 @@ HRESULT PL_SetExpoTime(Pipeline* p, uint32_t time_us) {
   if (p == nullptr) return E_UNEXPECTED;
   OSTREL_TRACE("%s: %u", "PL_SetExpoTime", time_us);
   const uint32_t t = std::clamp(time_us, p->ExpoTimeMin, std::max(p->ExpoTimeMin, p->ExpoTimeMax));
-  std::lock_guard<std::mutex> lock(p->SettingsMutex);
+  PlSettingsWrite write(*p);
   p->CurExpoTime = t;
   p->Settings.ExposureTime = t;
   p->AeFrameCount = p->AeStatus = 0;
@@ -289,7 +306,7 @@ HRESULT PL_SetUSM(Pipeline* p, uint32_t packed) {
 void PL_SetDefectEnable(Pipeline* p, uint8_t on) {
   OSTREL_TRACE("%s: %d", "PL_SetDefectEnable", int(on));
   if (p == nullptr) return;
-  PlBuild build(*p);
+  PlSettingsWrite write(*p);
   if (on != 0) p->Settings.Flags |= kPlFlagDefect; else p->Settings.Flags &= ~kPlFlagDefect;
 }
 
@@ -347,6 +364,7 @@ HRESULT SetFlagBits(Pipeline* p, uint32_t mask, uint32_t bits) {
   PlBuild build(*p);
   const uint32_t flags = (p->Settings.Flags & ~mask) | (bits & mask);
   if (flags == p->Settings.Flags) return S_FALSE;
+  std::lock_guard<std::mutex> lock(p->SettingsMutex);
   p->Settings.Flags = flags;
   return S_OK;
 }
@@ -372,6 +390,7 @@ HRESULT PL_SetMirror(Pipeline* p, uint8_t bits, bool on) {
   const uint8_t now = p->Settings.MirrorDirection;
   const uint8_t next = uint8_t(on ? (now | bits) : (now & ~bits));
   if (next == now) return S_FALSE;
+  std::lock_guard<std::mutex> lock(p->SettingsMutex);
   p->Settings.MirrorDirection = next;
   return S_OK;
 }
@@ -393,6 +412,7 @@ HRESULT PL_SetMono(Pipeline* p, bool on) {
   if (PlIsMono(*p)) return S_FALSE;  // a monochrome sensor stays grey
   const uint8_t v = on ? 1 : 0;
   if (p->Settings.MonochromeEnable == v) return S_FALSE;
+  std::lock_guard<std::mutex> lock(p->SettingsMutex);
   p->Settings.MonochromeEnable = v;
   return S_OK;
 }
@@ -403,8 +423,11 @@ HRESULT PL_SetLevelRange(Pipeline* p, const uint8_t* low, const uint8_t* high) {
   if (std::equal(low, low + 4, p->Settings.LevelRangeLow) && std::equal(high, high + 4, p->Settings.LevelRangeHigh)) {
     return S_FALSE;
   }
-  std::copy(low, low + 4, p->Settings.LevelRangeLow);
-  std::copy(high, high + 4, p->Settings.LevelRangeHigh);
+  {
+    std::lock_guard<std::mutex> lock(p->SettingsMutex);
+    std::copy(low, low + 4, p->Settings.LevelRangeLow);
+    std::copy(high, high + 4, p->Settings.LevelRangeHigh);
+  }
   PlRebuildLevels(*p, build);
   return S_OK;
 }
@@ -412,8 +435,8 @@ HRESULT PL_SetLevelRange(Pipeline* p, const uint8_t* low, const uint8_t* high) {
 HRESULT PL_SetBlackBalance(Pipeline* p, const uint16_t* levels) {
   if (p == nullptr || levels == nullptr) return E_INVALIDARG;
   OSTREL_TRACE("%s: %d, %d, %d", "PL_SetBlackBalance", levels[0], levels[1], levels[2]);
-  PlBuild build(*p);
   const uint16_t top = uint16_t((1u << p->BitDepth) - 1);
+  PlSettingsWrite write(*p);
   for (int c = 0; c < 3; ++c) p->Settings.BlackBalance[c] = std::min(levels[c], top);
   return S_OK;
 }
@@ -427,8 +450,11 @@ HRESULT PL_SetWhiteBalanceTempTint(Pipeline* p, int32_t temp, int32_t tint) {
   if (uint32_t(temp) == p->Settings.WhiteBalanceTemp && uint32_t(tint) == p->Settings.WhiteBalanceTint) {
     return S_FALSE;
   }
-  p->Settings.WhiteBalanceTemp = uint32_t(temp);
-  p->Settings.WhiteBalanceTint = uint32_t(tint);
+  {
+    std::lock_guard<std::mutex> lock(p->SettingsMutex);
+    p->Settings.WhiteBalanceTemp = uint32_t(temp);
+    p->Settings.WhiteBalanceTint = uint32_t(tint);
+  }
   TempTintToGain(temp, tint, p->WbGain);
   PlRebuildWb(*p, build);
   return S_OK;
@@ -456,10 +482,13 @@ HRESULT PL_SetInitWbGain(Pipeline* p, const int32_t* gains) {
 HRESULT PL_SetPseudoColor(Pipeline* p, int8_t enable, uint32_t start, uint32_t end) {
   if (p == nullptr) return E_UNEXPECTED;
   PlBuild build(*p);
-  // Bits 24..30 set: not a colour of the ramp.
-  p->Settings.PseudoEnable = uint8_t(std::clamp<int8_t>(enable, -1, 26));
-  p->Settings.PseudoStart = (start & 0x7F000000u) != 0 ? 0 : start;
-  p->Settings.PseudoEnd = (end & 0x7F000000u) != 0 ? 0 : end;
+  {
+    std::lock_guard<std::mutex> lock(p->SettingsMutex);
+    // Bits 24..30 set: not a colour of the ramp.
+    p->Settings.PseudoEnable = uint8_t(std::clamp<int8_t>(enable, -1, 26));
+    p->Settings.PseudoStart = (start & 0x7F000000u) != 0 ? 0 : start;
+    p->Settings.PseudoEnd = (end & 0x7F000000u) != 0 ? 0 : end;
+  }
   PlRebuildPseudo(*p, build);
   return S_OK;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 
 #include "base/config/implcfg.h"
 #include "pipeline/colour_temperature.h"
@@ -93,8 +94,11 @@ void ApplyAwb(Pipeline& p, int32_t* g) {
       tint = std::clamp(tint, 200, 2500);
       TempTintToGain(temp, tint, g);
     }
-    p.Settings.WhiteBalanceTemp = uint32_t(temp);
-    p.Settings.WhiteBalanceTint = uint32_t(tint);
+    {
+      std::lock_guard<std::mutex> lock(p.SettingsMutex);
+      p.Settings.WhiteBalanceTemp = uint32_t(temp);
+      p.Settings.WhiteBalanceTint = uint32_t(tint);
+    }
     std::copy(g, g + 3, p.WbGain);
     UpdateWb<S>(p, build);
     if (p.Cfg != nullptr) {

@@ -9,11 +9,13 @@
 // sensor (Cam) are not.
 //
 // Threads: every operation runs on the thread of the camera object's operation that
-// calls it (open, start, options, close), which serialises them; no lock is taken
-// here. The pipeline's own threads call the 13 callbacks installed by PlbNew; a
-// one-shot completion is taken (exchanged out) before it is called, so it fires at
-// most once. The TEC busy flag is the one guard of this class: the TEC switch and the
-// camera object's temperature read take it with an atomic test-and-set.
+// calls it (open, start, options, close), which serialises them. The pipeline's
+// settings are the exception: other callers' threads and the pipeline thread reach
+// them too, so they are read and written here only under the pipeline's locks (see
+// Pipeline::Settings). The pipeline's own threads call the 13 callbacks installed by
+// PlbNew; a one-shot completion is taken (exchanged out) before it is called, so it
+// fires at most once. The TEC busy flag is the one guard of this class: the TEC switch
+// and the camera object's temperature read take it with an atomic test-and-set.
 // `m_last_exposure` and `m_last_gain` are written by the caller's thread and the
 // pipeline thread; they only decide whether a push may be skipped, so they are
 // relaxed atomics. The region asked for and the sensor's rectangle are changed on the

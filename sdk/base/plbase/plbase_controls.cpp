@@ -71,7 +71,8 @@ uint8_t PlBase::PlbGetCG() const {
   Pipeline* p = pipeline();
   if (p == nullptr) return m_model->defcg;
   if (!HasFlag(kFlagCg)) return 0;
-  return uint8_t(((p->Settings.Flags & kPlFlagCg0) != 0 ? 1 : 0) | ((p->Settings.Flags & kPlFlagCg1) != 0 ? 2 : 0));
+  const uint32_t flags = PL_ReadSettings(*p, [](const PlSettings& s) { return s.Flags; });
+  return uint8_t(((flags & kPlFlagCg0) != 0 ? 1 : 0) | ((flags & kPlFlagCg1) != 0 ? 2 : 0));
 }
 
 HRESULT PlBase::SetCG(uint8_t value) {
@@ -91,7 +92,7 @@ HRESULT PlBase::PlbCG(uint8_t value) {
 bool PlBase::PlbIsLowNoise() const {
   Pipeline* p = pipeline();
   if (p == nullptr) return m_model->deflownoise != 0;
-  return (p->Settings.Flags & kPlFlagLowNoise) != 0;
+  return (PL_ReadSettings(*p, [](const PlSettings& s) { return s.Flags; }) & kPlFlagLowNoise) != 0;
 }
 
 HRESULT PlBase::SetLowNoise(bool on) {
@@ -251,6 +252,7 @@ HRESULT PlBase::SetLevelRangeV2(int16_t mode, const RoiRect* rect, const uint16_
       uint8_t lo[4], hi[4];
       bounded(lo, hi);
       if (p != nullptr) {
+        PlSettingsWrite write(*p);
         std::copy(lo, lo + 4, p->Settings.LevelRangeLow);
         std::copy(hi, hi + 4, p->Settings.LevelRangeHigh);
       }
@@ -365,7 +367,10 @@ HRESULT PlBase::PlbSetDenoise(uint8_t value) {
 HRESULT PlBase::SetAntiShutter(uint8_t value) {
   OSTREL_TRACE("%s: %hhu", "SetAntiShutter", value);
   Pipeline* p = pipeline();
-  if (p != nullptr && value <= 1) p->Settings.AntiShutterEffect = value;
+  if (p != nullptr && value <= 1) {
+    PlSettingsWrite write(*p);
+    p->Settings.AntiShutterEffect = value;
+  }
   OSTREL_TRACE("%s: %hhu", "PlbSetAntiShutter", value);
   if (m_device_open == 0 || m_sensor == nullptr) return S_FALSE;
   return m_sensor->SetAntiShutter(value);
@@ -488,7 +493,9 @@ void PlBase::PlbApplyIspSettings() {
     double matrix[9];
     for (int k = 0; k < 9; ++k) matrix[k] = p->ColorMatrix[k];
     if (p->Callbacks.ColorMatrixCallback) p->Callbacks.ColorMatrixCallback(matrix);
-    PL_SetContrastGamma(p, p->Settings.Contrast, p->Settings.Gamma);
+    const auto [contrast, gamma] =
+        PL_ReadSettings(*p, [](const PlSettings& s) { return std::pair(s.Contrast, s.Gamma); });
+    PL_SetContrastGamma(p, contrast, gamma);
   }
 }
 
@@ -518,7 +525,12 @@ void PlBase::PlbSaveBlackBalance(const uint16_t* values, uint8_t format) {
 }
 
 void PlBase::PlbSaveCurrentBlackBalance(uint8_t format) {
-  if (Pipeline* p = pipeline()) PlbSaveBlackBalance(p->Settings.BlackBalance, format);
+  if (Pipeline* p = pipeline()) {
+    const auto levels = PL_ReadSettings(*p, [](const PlSettings& s) {
+      return std::array<uint16_t, 3>{s.BlackBalance[0], s.BlackBalance[1], s.BlackBalance[2]};
+    });
+    PlbSaveBlackBalance(levels.data(), format);
+  }
 }
 
 }  // namespace ostrel

@@ -16,6 +16,9 @@ namespace {
 const char* TrueFalse(bool b) { return b ? "true" : "false"; }
 constexpr uint32_t kAeTimeLimit = 5000000;
 constexpr uint16_t kAeGainLimit = 5000;
+uint32_t ExposureTimeOf(Pipeline& p) {
+  return PL_ReadSettings(p, [](const PlSettings& s) { return s.ExposureTime; });
+}
 }  // namespace
 
 uint32_t PlBase::RealExpoTimeOf(uint32_t time) {
@@ -28,7 +31,7 @@ uint32_t PlBase::RealExpoTimeOf(uint32_t time) {
 uint32_t PlBase::PlbGetExpoTime() {
   Pipeline* p = pipeline();
   if (p == nullptr) return m_expo_min;
-  return RealExpoTimeOf(p->Settings.ExposureTime);
+  return RealExpoTimeOf(ExposureTimeOf(*p));
 }
 
 HRESULT PlBase::PushExposureValue(const std::function<HRESULT(Cam&)>& plain,
@@ -61,8 +64,8 @@ HRESULT PlBase::PlbSetExpoGain(uint16_t gain) {
 HRESULT PlBase::ExpoProcTime(bool force) {
   Pipeline* p = pipeline();
   if (p == nullptr) return E_UNEXPECTED;
-  const uint32_t real = std::clamp(RealExpoTimeOf(p->Settings.ExposureTime), m_expo_min,
-                                   std::max(m_expo_min, m_expo_max));
+  const uint32_t real =
+      std::clamp(RealExpoTimeOf(ExposureTimeOf(*p)), m_expo_min, std::max(m_expo_min, m_expo_max));
   OSTREL_TRACE("%s: %u, force = %s", "ExpoProcTime", real, TrueFalse(force));
   if (!force && real == m_last_exposure.load(std::memory_order_relaxed)) return S_OK;
   m_last_exposure.store(real, std::memory_order_relaxed);
@@ -89,8 +92,8 @@ HRESULT PlBase::ExpoProcBoth(uint16_t gain) {
   OSTREL_TRACE("%s: %hu, force = %s", "ExpoProcBoth", gain, "false");
   Pipeline* p = pipeline();
   if (p == nullptr) return E_UNEXPECTED;
-  const uint32_t real = std::clamp(RealExpoTimeOf(p->Settings.ExposureTime), m_expo_min,
-                                   std::max(m_expo_min, m_expo_max));
+  const uint32_t real =
+      std::clamp(RealExpoTimeOf(ExposureTimeOf(*p)), m_expo_min, std::max(m_expo_min, m_expo_max));
   gain = ClampGain(gain);
   const uint32_t last_time = m_last_exposure.load(std::memory_order_relaxed);
   const uint16_t last_gain = m_last_gain.load(std::memory_order_relaxed);
@@ -135,7 +138,8 @@ HRESULT PlBase::CallExpoProcGain() {
   OSTREL_TRACE("%s", "CallExpoProcGain");
   Pipeline* p = pipeline();
   if (p == nullptr) return E_UNEXPECTED;
-  return ExpoProcGain(p->Settings.ExposureAGain, true);
+  const uint16_t gain = PL_ReadSettings(*p, [](const PlSettings& s) { return s.ExposureAGain; });
+  return ExpoProcGain(gain, true);
 }
 
 HRESULT PlBase::CallExpoProcBoth() {
@@ -166,7 +170,7 @@ HRESULT PlBase::SetExpoGain(uint16_t gain) {
   if (p == nullptr) return E_UNEXPECTED;
   OSTREL_TRACE("%s: %hu", "PL_SetExpoGain", gain);
   {
-    std::lock_guard<std::mutex> lock(p->SettingsMutex);
+    PlSettingsWrite write(*p);
     p->Settings.ExposureAGain = ClampGain(gain);
     p->CurGain = p->Settings.ExposureAGain;
     p->AeFrameCount = 0;
@@ -180,7 +184,7 @@ HRESULT PlBase::SetAutoExpoEnable(int32_t on) {
   if (p == nullptr) return E_UNEXPECTED;
   OSTREL_TRACE("%s: %d", "PL_SetAutoExpoEnable", on);
   {
-    std::lock_guard<std::mutex> lock(p->SettingsMutex);
+    PlSettingsWrite write(*p);
     if (on != 0) {
       p->AeStatus = 0;
       p->AeFrameCount = 0;
@@ -196,7 +200,7 @@ HRESULT PlBase::SetAutoExpoTarget(uint8_t target) {
   Pipeline* p = pipeline();
   if (p == nullptr) return E_UNEXPECTED;
   OSTREL_TRACE("%s: %hhu", "PL_SetAutoExpoTarget", target);
-  std::lock_guard<std::mutex> lock(p->SettingsMutex);
+  PlSettingsWrite write(*p);
   if (p->Settings.AutoExposureTarget == target) return S_FALSE;
   p->AeStatus = 0;
   p->Settings.AutoExposureTarget = target;
@@ -295,7 +299,10 @@ HRESULT PlBase::SetMinAutoExpoTimeGain(uint32_t time, uint16_t gain) {
 HRESULT PlBase::SetAePercent(uint8_t percent) {
   OSTREL_TRACE("%s: %hhu", "SetAePercent", percent);
   Pipeline* p = pipeline();
-  if (p != nullptr && percent <= 100) p->Settings.AePercent = percent;
+  if (p != nullptr && percent <= 100) {
+    PlSettingsWrite write(*p);
+    p->Settings.AePercent = percent;
+  }
   if (!HasCap(kCapExpoBoth)) return S_OK;
   if (m_device_open == 0 || m_sensor == nullptr) return S_FALSE;
   return m_sensor->SetHwPercent(percent);
@@ -306,9 +313,9 @@ HRESULT PlBase::PL_SetLightFrquency(uint8_t frequency) {
   Pipeline* p = pipeline();
   if (p == nullptr) return E_UNEXPECTED;
   OSTREL_TRACE("%s: %u", "PL_SetLightFrquency", frequency);
-  if (p->Settings.HZ50 == frequency) return S_FALSE;
   {
-    std::lock_guard<std::mutex> lock(p->SettingsMutex);
+    PlSettingsWrite write(*p);
+    if (p->Settings.HZ50 == frequency) return S_FALSE;
     p->Settings.HZ50 = frequency;
   }
   ExpoProcTime(false);

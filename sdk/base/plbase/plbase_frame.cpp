@@ -263,6 +263,7 @@ class LevelRangeInto final : public HwLevelRangeTarget {
  public:
   LevelRangeInto(PlBase& base, Pipeline& p) : base_(base), p_(p) {}
   void SetPipelineLevels(const uint8_t* low, const uint8_t* high) override {
+    PlSettingsWrite write(p_);
     std::copy(low, low + 4, p_.Settings.LevelRangeLow);
     std::copy(high, high + 4, p_.Settings.LevelRangeHigh);
   }

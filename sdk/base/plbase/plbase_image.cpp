@@ -35,8 +35,9 @@ void PlBase::PlbApplyColorMatrix() {
 int32_t PlBase::PlbGetCurve() const {
   Pipeline* p = pipeline();
   if (m_model->supportcurve == 0 || p == nullptr) return 0;
-  if ((p->Settings.Flags & kPlFlagToneMap1) != 0) return 1;
-  return (p->Settings.Flags & kPlFlagToneMap2) != 0 ? 2 : 0;
+  const uint32_t flags = PL_ReadSettings(*p, [](const PlSettings& s) { return s.Flags; });
+  if ((flags & kPlFlagToneMap1) != 0) return 1;
+  return (flags & kPlFlagToneMap2) != 0 ? 2 : 0;
 }
 
 HRESULT PlBase::PL_SetCurve(int32_t mode) {
@@ -54,7 +55,9 @@ HRESULT PlBase::PL_SetRotate(int32_t angle) {
 
 bool PlBase::PlbIsRotated90() const {
   Pipeline* p = pipeline();
-  return p != nullptr && (p->Settings.Flags & (kPlFlagRotate90 | kPlFlagRotate270)) != 0;
+  if (p == nullptr) return false;
+  const uint32_t flags = PL_ReadSettings(*p, [](const PlSettings& s) { return s.Flags; });
+  return (flags & (kPlFlagRotate90 | kPlFlagRotate270)) != 0;
 }
 
 HRESULT PlBase::PlbSetVignet(bool on) {
@@ -93,10 +96,16 @@ HRESULT PlBase::GetLevelRangeV2(int16_t* mode, RoiRect* rect, uint16_t* low, uin
     *rect = {};
   }
   Pipeline* p = pipeline();
-  for (int c = 0; c < 4; ++c) {
-    low[c] = p != nullptr ? p->Settings.LevelRangeLow[c] : 0;
-    high[c] = p != nullptr ? p->Settings.LevelRangeHigh[c] : 0;
+  if (p == nullptr) {
+    std::fill(low, low + 4, 0);
+    std::fill(high, high + 4, 0);
+    return S_OK;
   }
+  // Both ends from one read, so they belong to the same setting.
+  PL_ReadSettings(*p, [&](const PlSettings& s) {
+    std::copy(s.LevelRangeLow, s.LevelRangeLow + 4, low);
+    std::copy(s.LevelRangeHigh, s.LevelRangeHigh + 4, high);
+  });
   return S_OK;
 }
 

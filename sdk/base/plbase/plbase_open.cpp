@@ -154,11 +154,14 @@ void PlBase::InitPipeLineStep1(uint8_t resolution) {
   if (HasFlag(kFlagIsp)) ApplyIspDefaults();
   Pipeline* p = pipeline();
   if (HasCap(kCapAntiShutter) && p != nullptr) {
-    OSTREL_TRACE("%s: %hhu", "PlbSetAntiShutter", p->Settings.AntiShutterEffect);
-    if (m_device_open != 0 && m_sensor != nullptr) m_sensor->SetAntiShutter(p->Settings.AntiShutterEffect);
+    const uint8_t anti_shutter =
+        PL_ReadSettings(*p, [](const PlSettings& s) { return s.AntiShutterEffect; });
+    OSTREL_TRACE("%s: %hhu", "PlbSetAntiShutter", anti_shutter);
+    if (m_device_open != 0 && m_sensor != nullptr) m_sensor->SetAntiShutter(anti_shutter);
   }
   if (HasCap(kCapHwDefect) && p != nullptr && m_sensor != nullptr) {
-    m_sensor->SetDefectHW(int32_t((p->Settings.Flags >> 20) * 256 + ((p->Settings.Flags & kPlFlagDefect) != 0)));
+    const uint32_t flags = PL_ReadSettings(*p, [](const PlSettings& s) { return s.Flags; });
+    m_sensor->SetDefectHW(int32_t((flags >> 20) * 256 + ((flags & kPlFlagDefect) != 0)));
   }
 }
 
@@ -179,7 +182,7 @@ bool PlBase::PlbInit(uint8_t format, bool load_black_balance) {
   const bool from8 = old == m_pipeline8;
   uint16_t bb[3] = {0, 0, 0};
   if (has_old) {
-    carry = old->Settings;
+    carry = PL_SettingsSnapshot(*old);
     NormalizeAuxRect(carry.AeRect, *old, old->AeRectPx);
     NormalizeAuxRect(carry.AwbRect, *old, old->AwbRectPx);
     NormalizeAuxRect(carry.AbbRect, *old, old->AbbRectPx);
@@ -187,7 +190,7 @@ bool PlBase::PlbInit(uint8_t format, bool load_black_balance) {
   if (load_black_balance) {
     PlbLoadBlackBalance(format, bb);
   } else if (has_old) {
-    std::copy(old->Settings.BlackBalance, old->Settings.BlackBalance + 3, bb);
+    std::copy(carry.BlackBalance, carry.BlackBalance + 3, bb);
     PlbSaveBlackBalance(bb, old_format);
     for (uint16_t& v : bb) {
       if (from8) {
@@ -287,8 +290,13 @@ void PlBase::InitPipeLineStep2() {
   SetUSM(uint32_t(m_usm_strength) | uint32_t(m_usm_radius) << 16 | uint32_t(m_usm_threshold) << 24, true);
   StartHelpers();
   Pipeline* p = pipeline();
-  if (p != nullptr) SetAutoExpoEnable(int32_t(p->Settings.AutoExposureEnable));
-  const uint8_t hw_percent = p != nullptr ? p->Settings.AePercent : 0;
+  uint8_t hw_percent = 0;
+  if (p != nullptr) {
+    const auto [enable, percent] = PL_ReadSettings(
+        *p, [](const PlSettings& s) { return std::pair(s.AutoExposureEnable, s.AePercent); });
+    SetAutoExpoEnable(int32_t(enable));
+    hw_percent = percent;
+  }
   OSTREL_TRACE("%s: %hhu", "PlbSetHwPercent", hw_percent);
   if (hw_percent <= 100 && !HasCap(kCapExpoBoth) && m_device_open != 0 && s != nullptr) s->SetHwPercent(hw_percent);
   if (m_test_pattern != 0 && s != nullptr) s->SetTestPattern(uint16_t(m_test_pattern));

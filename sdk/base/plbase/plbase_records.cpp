@@ -85,7 +85,8 @@ uint8_t* PlBase::PlbDefaultRecord(uint8_t* r) {
 uint8_t* PlBase::PlbSnapshot(uint8_t* r) {
   std::memset(r, 0, kPresetRecordSize);
   if (Pipeline* p = pipeline()) {
-    std::memcpy(r + kBlock, &p->Settings, sizeof(PlSettings));
+    const PlSettings settings = PL_SettingsSnapshot(*p);
+    std::memcpy(r + kBlock, &settings, sizeof settings);
     const std::pair<size_t, const int32_t*> rects[] = {
         {kAeRect, p->AeRectPx}, {kAwbRect, p->AwbRectPx}, {kAbbRect, p->AbbRectPx}};
     for (const auto& [at, pixels] : rects) {
