@@ -17,7 +17,7 @@ extern "C" OSTREL_API HRESULT Ostrel_put_Option(HOstrel h, uint32_t option, int3
   using namespace ostrel;
   OSTREL_TRACE("%s%s: arg = (%p, 0x%02x, %d)", kExportPrefix, "_put_Option",
                static_cast<void*>(h), option, value);
-  if (h != nullptr) return Guarded([&] { return CameraOf(h)->put_Option(option, value); });
+  if (h != nullptr) return Serialised(h, [&] { return CameraOf(h)->put_Option(option, value); });
   if (value < 0 || value > kMaxLossLimit) return E_INVALIDARG;
   switch (option) {
     case OSTREL_OPTION_GVSP_LOST:
@@ -35,7 +35,7 @@ extern "C" OSTREL_API HRESULT Ostrel_put_Option(HOstrel h, uint32_t option, int3
 
 extern "C" OSTREL_API HRESULT Ostrel_get_Option(HOstrel h, uint32_t option, int32_t* value) {
   using namespace ostrel;
-  if (h != nullptr) return Guarded([&] { return CameraOf(h)->get_Option(option, value); });
+  if (h != nullptr) return Serialised(h, [&] { return CameraOf(h)->get_Option(option, value); });
   if (option != OSTREL_OPTION_GVSP_LOST && option != OSTREL_OPTION_GVCP_LOST) return E_INVALIDARG;
   if (value == nullptr) return E_POINTER;
   *value = option == OSTREL_OPTION_GVSP_LOST ? g_options.gvsp_lost.load(std::memory_order_relaxed)

@@ -501,6 +501,10 @@ class BaseImpl : public ImplBase,
         pulled_images, still_events, pulled_stills;
   };
   Statistics statistics() const;
+  // A program thread's turn at the camera (CallerTurn, export_frame.h): false, and no
+  // turn taken, on the camera's own worker threads.
+  bool EnterCallerTurn();
+  void LeaveCallerTurn();
 
  protected:
   // `model`: the record's public information; `config` becomes owned by the object.

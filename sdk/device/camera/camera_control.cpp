@@ -12,6 +12,8 @@
 #include "base/usb/usb_frame_read.h"
 #include "catalogue/model_record.h"
 #include "device/camera/base_impl.h"
+#include "device/camera/export_frame.h"
+#include "device/camera/open_cameras.h"
 #include "device/cpu_policy.h"
 #include "win/clock.h"
 #include "win/thread_id.h"
@@ -33,6 +35,23 @@ void BaseImpl::ControlGate::Unlock() {
   if (--depth_ != 0) return;
   owner_ = 0;
   free_.Set();
+}
+
+bool BaseImpl::EnterCallerTurn() {
+  if (OnWorkerThread()) return false;
+  control_.Lock();
+  return true;
+}
+
+void BaseImpl::LeaveCallerTurn() { control_.Unlock(); }
+
+CallerTurn::CallerTurn(HOstrel h) {
+  BaseImpl* camera = FindOpenCamera(CameraOf(h));
+  if (camera != nullptr && camera->EnterCallerTurn()) camera_ = camera;
+}
+
+CallerTurn::~CallerTurn() {
+  if (camera_ != nullptr) static_cast<BaseImpl*>(camera_)->LeaveCallerTurn();
 }
 
 HRESULT BaseImpl::CheckWrongThread() const {

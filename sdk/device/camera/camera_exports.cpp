@@ -38,14 +38,14 @@ using namespace ostrel;
   extern "C" OSTREL_API HRESULT name params {                                          \
     TraceExport(#name, format, static_cast<void*>(h) OSTREL_TAIL args);               \
     if (h == nullptr) return E_INVALIDARG;                                            \
-    return Guarded([&] { return static_cast<HRESULT>(CameraOf(h)->slot args); });     \
+    return Serialised(h, [&] { return static_cast<HRESULT>(CameraOf(h)->slot args); }); \
   }
 
 // Untraced getters and read functions.
 #define OSTREL_PLAIN(name, slot, params, args)                                    \
   extern "C" OSTREL_API HRESULT name params {                                      \
     if (h == nullptr) return E_INVALIDARG;                                        \
-    return Guarded([&] { return static_cast<HRESULT>(CameraOf(h)->slot args); }); \
+    return Serialised(h, [&] { return static_cast<HRESULT>(CameraOf(h)->slot args); }); \
   }
 
 // clang-format off

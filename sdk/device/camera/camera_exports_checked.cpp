@@ -31,7 +31,7 @@ I* Interface(HOstrel h, const win::GUID& iid) {
 template <typename I, typename F>
 HRESULT WithInterface(HOstrel h, const win::GUID& iid, F&& call) {
   if (h == nullptr) return E_INVALIDARG;
-  return Guarded([&]() -> HRESULT {
+  return Serialised(h, [&]() -> HRESULT {
     I* i = Interface<I>(h, iid);
     return i != nullptr ? static_cast<HRESULT>(call(i)) : E_NOTIMPL;
   });
@@ -40,7 +40,7 @@ HRESULT WithInterface(HOstrel h, const win::GUID& iid, F&& call) {
 HRESULT Start(HOstrel h, OSTREL_DATA_CALLBACK v1, OSTREL_DATA_CALLBACK_V2 v2, OSTREL_DATA_CALLBACK_V4 v4,
               void* data_ctx, OSTREL_EVENT_CALLBACK event, OSTREL_EVENT_CALLBACK_EXT event_ext, void* event_ctx,
               void* window, uint32_t message) {
-  return Guarded([&] {
+  return Serialised(h, [&] {
     return CameraOf(h)->start(v1, v2, v4, nullptr, nullptr, data_ctx, event, event_ext, event_ctx, window, message);
   });
 }
@@ -100,22 +100,22 @@ HRESULT TriggerSyncCopy(const char* name, HOstrel h, uint32_t wait_ms, void* buf
 HRESULT FfcBody(HOstrel h) {
   TraceExport("Ostrel_FfcOnce", "%p", static_cast<void*>(h));
   if (h == nullptr) return E_INVALIDARG;
-  return Guarded([&] { return CameraOf(h)->FfcOnce(); });
+  return Serialised(h, [&] { return CameraOf(h)->FfcOnce(); });
 }
 HRESULT DfcBody(HOstrel h) {
   TraceExport("Ostrel_DfcOnce", "%p", static_cast<void*>(h));
   if (h == nullptr) return E_INVALIDARG;
-  return Guarded([&] { return CameraOf(h)->DfcOnce(); });
+  return Serialised(h, [&] { return CameraOf(h)->DfcOnce(); });
 }
 HRESULT AwbBody(HOstrel h, OSTREL_TEMPTINT_CALLBACK f, void* c) {
   TraceExport("Ostrel_AwbOnce", "%p, %p, %p", static_cast<void*>(h), reinterpret_cast<void*>(f), c);
   if (h == nullptr) return E_INVALIDARG;
-  return Guarded([&] { return CameraOf(h)->AwbOnce(f, c); });
+  return Serialised(h, [&] { return CameraOf(h)->AwbOnce(f, c); });
 }
 HRESULT AbbBody(HOstrel h, OSTREL_BLACKBALANCE_CALLBACK f, void* c) {
   TraceExport("Ostrel_AbbOnce", "%p, %p, %p", static_cast<void*>(h), reinterpret_cast<void*>(f), c);
   if (h == nullptr) return E_INVALIDARG;
-  return Guarded([&] { return CameraOf(h)->AbbOnce(f, c); });
+  return Serialised(h, [&] { return CameraOf(h)->AbbOnce(f, c); });
 }
 HRESULT GuideBody(HOstrel h, uint32_t direction, uint32_t duration) {
   TraceExport("Ostrel_ST4PlusGuide", "%p, %u, %u", static_cast<void*>(h), direction, duration);
@@ -139,38 +139,38 @@ extern "C" {
 OSTREL_API HRESULT Ostrel_Stop(HOstrel h) {
   TraceExport("Ostrel_Stop", "%p", static_cast<void*>(h));
   if (h == nullptr) return E_INVALIDARG;
-  Guarded([&] { return CameraOf(h)->Stop(); });
+  Serialised(h, [&] { return CameraOf(h)->Stop(); });
   return S_OK;
 }
 
 OSTREL_API HRESULT Ostrel_Pause(HOstrel h, int32_t pause) {
   TraceExport("Ostrel_Pause", "%p, %d", static_cast<void*>(h), pause);
   if (h == nullptr) return E_INVALIDARG;
-  return Guarded([&] { return CameraOf(h)->Pause(pause != 0 ? 1 : 0); });
+  return Serialised(h, [&] { return CameraOf(h)->Pause(pause != 0 ? 1 : 0); });
 }
 
 OSTREL_API HRESULT Ostrel_Snap(HOstrel h, uint32_t index) {
   TraceExport("Ostrel_Snap", "%p, %u", static_cast<void*>(h), index);
   if (h == nullptr) return E_INVALIDARG;
-  return Guarded([&] { return CameraOf(h)->Snap(index, 1, 0, 0); });
+  return Serialised(h, [&] { return CameraOf(h)->Snap(index, 1, 0, 0); });
 }
 
 OSTREL_API HRESULT Ostrel_SnapN(HOstrel h, uint32_t index, uint32_t count) {
   TraceExport("Ostrel_SnapN", "%p, %u, %u", static_cast<void*>(h), index, count);
   if (h == nullptr) return E_INVALIDARG;
-  return Guarded([&] { return CameraOf(h)->Snap(index, count, 0, 0); });
+  return Serialised(h, [&] { return CameraOf(h)->Snap(index, count, 0, 0); });
 }
 
 OSTREL_API HRESULT Ostrel_SnapR(HOstrel h, uint32_t index, uint32_t count) {
   TraceExport("Ostrel_SnapR", "%p, %u, %u", static_cast<void*>(h), index, count);
   if (h == nullptr) return E_INVALIDARG;
-  return Guarded([&] { return CameraOf(h)->Snap(index, count, 1, 0); });
+  return Serialised(h, [&] { return CameraOf(h)->Snap(index, count, 1, 0); });
 }
 
 OSTREL_API HRESULT Ostrel_put_AutoExpoEnable(HOstrel h, int32_t value) {
   TraceExport("Ostrel_put_AutoExpoEnable", "%p, %d", static_cast<void*>(h), value);
   if (h == nullptr || uint32_t(value) > 2) return E_INVALIDARG;
-  return Guarded([&] { return CameraOf(h)->put_AutoExpoEnable(value); });
+  return Serialised(h, [&] { return CameraOf(h)->put_AutoExpoEnable(value); });
 }
 
 OSTREL_API HRESULT Ostrel_FfcOnePush(HOstrel h) { return FfcBody(h); }
@@ -183,23 +183,23 @@ OSTREL_API HRESULT Ostrel_put_LEDState(HOstrel h, uint16_t index, uint16_t state
   if (h == nullptr) return E_INVALIDARG;
   // A flashing LED faster than 2 Hz is not visible as flashing on the cameras.
   if (state == kLedFlashing && period < kLedMinPeriod) period = kLedMinPeriod;
-  return Guarded([&] { return CameraOf(h)->put_LEDState(index, state, period); });
+  return Serialised(h, [&] { return CameraOf(h)->put_LEDState(index, state, period); });
 }
 
 OSTREL_API HRESULT Ostrel_put_SelfTrigger(HOstrel h, const void* settings) {
   TraceExport("Ostrel_put_SelfTrigger", "%p", static_cast<void*>(h));
   if (h == nullptr || settings == nullptr) return E_INVALIDARG;
-  return Guarded([&] { return CameraOf(h)->put_SelfTrigger(settings); });
+  return Serialised(h, [&] { return CameraOf(h)->put_SelfTrigger(settings); });
 }
 
 OSTREL_API HRESULT Ostrel_get_SelfTrigger(HOstrel h, void* settings) {
   if (h == nullptr || settings == nullptr) return E_INVALIDARG;
-  return Guarded([&] { return CameraOf(h)->get_SelfTrigger(settings); });
+  return Serialised(h, [&] { return CameraOf(h)->get_SelfTrigger(settings); });
 }
 
 OSTREL_API HRESULT Ostrel_get_RawFormat(HOstrel h, uint32_t* fourcc, uint32_t* bits) {
   if (h == nullptr || (fourcc == nullptr && bits == nullptr)) return E_INVALIDARG;
-  return Guarded([&] { return CameraOf(h)->get_RawFormat(fourcc, bits); });
+  return Serialised(h, [&] { return CameraOf(h)->get_RawFormat(fourcc, bits); });
 }
 
 OSTREL_API HRESULT Ostrel_rwc_Flash(HOstrel h, uint32_t action, uint32_t address, uint32_t length, void* data) {
@@ -207,18 +207,18 @@ OSTREL_API HRESULT Ostrel_rwc_Flash(HOstrel h, uint32_t action, uint32_t address
               data);
   if (h == nullptr || action >= kFlashActionLimit) return E_INVALIDARG;
   // The export bit tells the slot that a caller outside the library asked.
-  return Guarded([&] { return CameraOf(h)->rwc_Flash(action | kFlashExportBit, address, length, data); });
+  return Serialised(h, [&] { return CameraOf(h)->rwc_Flash(action | kFlashExportBit, address, length, data); });
 }
 
 OSTREL_API HRESULT DllIspEnable(HOstrel h, int32_t value) {
   if (h == nullptr) return E_INVALIDARG;
-  return Guarded([&] { return CameraOf(h)->put_Option(kIspOption, value); });
+  return Serialised(h, [&] { return CameraOf(h)->put_Option(kIspOption, value); });
 }
 
 OSTREL_API HRESULT Ostrel_set_Name(HOstrel h, const char* name) {
   TraceExport("Ostrel_set_Name", "%p, %s", static_cast<void*>(h), name != nullptr ? name : "");
   if (h == nullptr) return E_INVALIDARG;
-  return Guarded([&] { return CameraOf(h)->set_Name("name", name, 0); });
+  return Serialised(h, [&] { return CameraOf(h)->set_Name("name", name, 0); });
 }
 
 OSTREL_API HRESULT DllReadPtr(HOstrel h, const char* name, uint32_t size, void* out) {
@@ -236,19 +236,19 @@ OSTREL_API HRESULT DllReadPtr(HOstrel h, const char* name, uint32_t size, void* 
     std::memcpy(out, &limit, sizeof limit);
     return S_OK;
   }
-  return Guarded([&] { return CameraOf(h)->query_Name(name, out, size); });
+  return Serialised(h, [&] { return CameraOf(h)->query_Name(name, out, size); });
 }
 
 OSTREL_API HRESULT DllWritePtr(HOstrel h, const char* name, uint32_t size, const void* value) {
   if (name == nullptr || value == nullptr) return E_POINTER;
   if (h == nullptr) return E_INVALIDARG;
-  return Guarded([&] { return CameraOf(h)->set_Name(name, value, size); });
+  return Serialised(h, [&] { return CameraOf(h)->set_Name(name, value, size); });
 }
 
 OSTREL_API HRESULT Ostrel_Fovo(HOstrel h, int32_t command, int32_t value, int32_t* out) {
   TraceExport("Ostrel_Fovo", "%p, %d, %d", static_cast<void*>(h), command, value);
   if (h == nullptr) return E_INVALIDARG;
-  return Guarded([&] { return CameraOf(h)->Fovo(command, value, out); });
+  return Serialised(h, [&] { return CameraOf(h)->Fovo(command, value, out); });
 }
 
 // ---- Secondary interfaces ----

@@ -31,4 +31,28 @@ auto Guarded(F&& call) noexcept -> decltype(call()) {
   }
 }
 
+// Calls from the program's threads into one camera take their turn: one at a time, and
+// never beside its start, stop or restarts (the camera's control gate), so a setter
+// cannot meet a pipeline or a region being rebuilt under it. The camera's own worker
+// threads (callbacks calling back in) pass without a turn: a stop joins them. Pulls and
+// waits for frames stay outside, so a waiting pull never holds a setter up.
+class CallerTurn {
+ public:
+  explicit CallerTurn(HOstrel h);
+  ~CallerTurn();
+  CallerTurn(const CallerTurn&) = delete;
+  CallerTurn& operator=(const CallerTurn&) = delete;
+
+ private:
+  void* camera_ = nullptr;  // the object whose gate is held; null: none
+};
+
+template <typename F>
+auto Serialised(HOstrel h, F&& call) noexcept -> decltype(call()) {
+  return Guarded([&] {
+    CallerTurn turn(h);
+    return call();
+  });
+}
+
 }  // namespace ostrel

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "device/camera/icam.h"
+#include "device/camera/base_impl.h"
 
 namespace ostrel {
 namespace {
@@ -12,37 +12,45 @@ namespace {
 // Lock order: a leaf lock; never held while a handle closes (Close destroys the handle,
 // which removes itself).
 std::mutex g_mutex;
-std::vector<ICam*>& Cameras() {
-  static std::vector<ICam*> cameras;
+std::vector<BaseImpl*>& Cameras() {
+  static std::vector<BaseImpl*> cameras;
   return cameras;
 }
 
-bool IsOpen(ICam* camera) {
+bool IsOpen(BaseImpl* camera) {
   std::lock_guard lock(g_mutex);
-  const std::vector<ICam*>& all = Cameras();
+  const std::vector<BaseImpl*>& all = Cameras();
   return std::find(all.begin(), all.end(), camera) != all.end();
 }
 
 }  // namespace
 
-void AddOpenCamera(ICam* camera) {
+void AddOpenCamera(BaseImpl* camera) {
   std::lock_guard lock(g_mutex);
   Cameras().push_back(camera);
 }
 
-void RemoveOpenCamera(ICam* camera) {
+void RemoveOpenCamera(BaseImpl* camera) {
   std::lock_guard lock(g_mutex);
   std::erase(Cameras(), camera);
 }
 
+BaseImpl* FindOpenCamera(const ICam* handle) {
+  std::lock_guard lock(g_mutex);
+  for (BaseImpl* camera : Cameras()) {
+    if (static_cast<const ICam*>(camera) == handle) return camera;
+  }
+  return nullptr;
+}
+
 bool CloseOpenCameras() {
-  std::vector<ICam*> left;
+  std::vector<BaseImpl*> left;
   {
     std::lock_guard lock(g_mutex);
     left = Cameras();
   }
   bool all_closed = true;
-  for (ICam* camera : left) {
+  for (BaseImpl* camera : left) {
     if (!IsOpen(camera)) continue;  // closed meanwhile by the one closed before it
     camera->Close();
     if (IsOpen(camera)) all_closed = false;

@@ -6,10 +6,13 @@
 namespace ostrel {
 
 struct ICam;
+class BaseImpl;
 
 // Called by each handle when it is made and when it is destroyed.
-void AddOpenCamera(ICam* camera);
-void RemoveOpenCamera(ICam* camera);
+void AddOpenCamera(BaseImpl* camera);
+void RemoveOpenCamera(BaseImpl* camera);
+// The camera object behind a handle; null for a handle that is none of ours.
+BaseImpl* FindOpenCamera(const ICam* handle);
 
 // Closes every handle still open. False when one refused (a close from one of its own
 // worker threads): that handle stays open and needs what it reads from.
