@@ -6,7 +6,8 @@
 // tells them apart; a form's tables live in `Tables8` or `Tables16`, the other stays
 // empty.
 //
-// Ownership. The pipeline base owns the object (PL_New .. PL_Delete). The object owns
+// Ownership. The pipeline base owns the object (PL_New .. PL_Delete), shared with the
+// callers that hold a PipelineRef to it while they use it. The object owns
 // every table and buffer below; `UserCurve`, `UserCurve16`, `SensorLut`, `Model` and
 // `Cfg` belong to the caller and outlive the pipeline.
 //
@@ -486,6 +487,32 @@ class Pipeline {
   const PlPublished<S>& Tables() const {
     if constexpr (sizeof(S) == 1) return Tables8; else return Tables16;
   }
+};
+
+// A shared reference to a pipeline: whoever holds one keeps the object alive, so a
+// caller's thread may go on using the pipeline it took while the owner replaces it;
+// the old object is deleted (PL_Delete, helpers stopped first) when the last
+// reference goes. Converts to Pipeline* for the PL_* calls: a temporary handle lives
+// to the end of the full expression, so `PL_Foo(base.pipeline(), ...)` is safe, but a
+// raw pointer kept beyond it is not (clang's -Wdangling reports the plain cases).
+#if defined(__clang__)
+#define OSTREL_LIFETIMEBOUND [[clang::lifetimebound]]
+#else
+#define OSTREL_LIFETIMEBOUND
+#endif
+class PipelineRef {
+ public:
+  PipelineRef() = default;
+  PipelineRef(std::nullptr_t) {}
+  explicit PipelineRef(std::shared_ptr<Pipeline> p) : p_(std::move(p)) {}
+  Pipeline* get() const OSTREL_LIFETIMEBOUND { return p_.get(); }
+  operator Pipeline*() const OSTREL_LIFETIMEBOUND { return p_.get(); }
+  Pipeline* operator->() const OSTREL_LIFETIMEBOUND { return p_.get(); }
+  Pipeline& operator*() const OSTREL_LIFETIMEBOUND { return *p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+
+ private:
+  std::shared_ptr<Pipeline> p_;
 };
 
 // A rebuild in progress: holds BuildMutex; callbacks queued by the builders run after

@@ -148,12 +148,34 @@ PlBase::~PlBase() {
   delete m_bb_once.exchange(nullptr);
 }
 
-void PlBase::DeletePipelines() {
-  PL_Delete(m_pipeline8);  // stops its helpers first
-  PL_Delete(m_pipeline16);
-  m_pipeline8 = m_pipeline16 = nullptr;
+PipelineRef PlBase::pipeline() const {
+  const std::lock_guard lock(m_pipeline_lock);
+  return PipelineRef(m_pipeline8 != nullptr ? m_pipeline8 : m_pipeline16);
+}
+
+PipelineRef PlBase::pipeline8() const {
+  const std::lock_guard lock(m_pipeline_lock);
+  return PipelineRef(m_pipeline8);
+}
+
+PipelineRef PlBase::pipeline16() const {
+  const std::lock_guard lock(m_pipeline_lock);
+  return PipelineRef(m_pipeline16);
+}
+
+void PlBase::ReplacePipelines(std::shared_ptr<Pipeline> p8, std::shared_ptr<Pipeline> p16) {
+  {
+    const std::lock_guard lock(m_pipeline_lock);
+    m_pipeline8.swap(p8);
+    m_pipeline16.swap(p16);
+  }
+  // The old ones are dropped here, outside the lock: PL_Delete joins helper threads.
+  p8.reset();
+  p16.reset();
   m_helpers_started = 0;
 }
+
+void PlBase::DeletePipelines() { ReplacePipelines(nullptr, nullptr); }
 
 uint8_t PlBase::ValidDefaultFormat() const {
   if (m_model->defpixelformat < 19 && IsSupported(m_model->defpixelformat)) return m_model->defpixelformat;
@@ -244,7 +266,7 @@ void PlBase::PlbSetHistogram(PlHistogramCallback fn, void* ctx, uint32_t mode) {
   KeepHook(m_histogram_fn, m_histogram_ctx, pipeline(), &Pipeline::HistogramCallback, &Pipeline::HistogramContext, fn,
            ctx);
   m_histogram_mode = mode;
-  if (Pipeline* p = pipeline()) p->HistogramRequestBits.store(mode);
+  if (const PipelineRef p = pipeline()) p->HistogramRequestBits.store(mode);
 }
 
 void PlBase::PlbSetHistogramV2(PlHistogramCallbackV2 fn, void* ctx) {
@@ -264,7 +286,7 @@ void PlBase::PlbSetProcess(PlProcessCallback fn, void* ctx) {
 void PlBase::PlbSetFrameHook(PlFrameHook fn, void* ctx, uint32_t mode) {
   KeepHook(m_frame_hook, m_frame_hook_ctx, pipeline(), &Pipeline::FrameHook, &Pipeline::FrameHookContext, fn, ctx);
   m_frame_hook_mode = mode;
-  if (Pipeline* p = pipeline()) p->FrameHookBits.store(mode);
+  if (const PipelineRef p = pipeline()) p->FrameHookBits.store(mode);
 }
 
 bool PlBase::IspCondition() const {
@@ -372,11 +394,16 @@ void PlBase::PlbNew(const PlSettings* carry) {
   if (m_color_matrix[0] > kMatrixEpsilon) MatrixToApply(rec.ColorMatrix);
   rec.SensorLut = m_linear8;
   rec.SensorLut16 = m_linear16;
-  Pipeline* p = nullptr;
-  if (m_model->maxbitdepth < 9 || BitsOfFormat(m_pixel_format) < 9) {
-    p = m_pipeline8 = PL_New(rec);
+  const bool form8 = m_model->maxbitdepth < 9 || BitsOfFormat(m_pixel_format) < 9;
+  std::shared_ptr<Pipeline> created;
+  if (Pipeline* made = form8 ? PL_New(rec) : PL_New16(rec)) created.reset(made, &PL_Delete);  // stops helpers first
+  const PipelineRef p(created);
+  // One step from the old pipeline to the new one: a setter on another thread meets
+  // either, never none.
+  if (form8) {
+    ReplacePipelines(std::move(created), nullptr);
   } else {
-    p = m_pipeline16 = PL_New16(rec);
+    ReplacePipelines(nullptr, std::move(created));
   }
   if (p == nullptr) return;
   PL_SetAutoExpoRange(p, m_ae_max_time, m_ae_min_time, m_ae_max_gain, m_ae_min_gain);
@@ -407,7 +434,7 @@ void PlBase::PlbNew(const PlSettings* carry) {
 }
 
 void PlBase::StartHelpers() {
-  Pipeline* p = pipeline();
+  const PipelineRef p = pipeline();
   if (p == nullptr || HelperThreadCount(m_cpu_count, Mono(), HasFlag(kFlagIsp), m_multithread != 0) == 0) return;
   // A pipeline kept across a restart keeps the helpers it already runs.
   if (p->Running.load() != 0) return;
@@ -415,8 +442,8 @@ void PlBase::StartHelpers() {
 }
 
 void PlBase::StopHelpers() {
-  PL_Stop(m_pipeline8);
-  PL_Stop(m_pipeline16);
+  PL_Stop(pipeline8());
+  PL_Stop(pipeline16());
   m_helpers_started = 0;
 }
 

@@ -12,7 +12,12 @@
 // calls it (open, start, options, close), which serialises them. The pipeline's
 // settings are the exception: other callers' threads and the pipeline thread reach
 // them too, so they are read and written here only under the pipeline's locks (see
-// Pipeline::Settings). The pipeline's own threads call the 13 callbacks installed by
+// Pipeline::Settings). The pipeline object itself may be replaced (a restart for a new
+// format or size) while a setter on another caller's thread uses it: everyone takes a
+// PipelineRef (pipeline()), which keeps the old object alive until that user is done;
+// the last reference deletes it, on whichever thread drops it. That is never one of
+// the pipeline's own helper threads: they run only band kernels and never reach this
+// class or hold a reference, so PL_Delete never joins the thread it runs on. The pipeline's own threads call the 13 callbacks installed by
 // PlbNew; a one-shot completion is taken (exchanged out) before it is called, so it
 // fires at most once. The TEC busy flag is the one guard of this class: the TEC switch
 // and the camera object's temperature read take it with an atomic test-and-set.
@@ -105,7 +110,12 @@ class PlBase : public Preset {
   // ---- Set-up ---------------------------------------------------------------------------
   // Creates the pipeline for the current format, carrying `carry` over when given.
   void PlbNew(const PlSettings* carry);
-  Pipeline* pipeline() const { return m_pipeline8 != nullptr ? m_pipeline8 : m_pipeline16; }
+  // The current pipeline (the 8-bit one, else the 16-bit one), and each form alone; null
+  // when there is none. The handle keeps the object alive while the caller uses it, even
+  // when another thread switches the pipeline meanwhile.
+  PipelineRef pipeline() const;
+  PipelineRef pipeline8() const;
+  PipelineRef pipeline16() const;
   bool PlbHasPerResFormats();
   // Whether the sensor reports a filled camera-side processor state (slot 64).
   bool IspStateValid();
@@ -254,7 +264,7 @@ class PlBase : public Preset {
   // per pixel (raw bytes with 0), `raw_out` the raw bytes.
   PlbStillResult PlbGrabFrame(void* image, uint8_t* raw_out, uint32_t bits, win::Event* stop,
                               uint8_t still_resolution);
-  Pipeline* PipelineFor(uint8_t format) const;
+  PipelineRef PipelineFor(uint8_t format) const;
   // One frame of at most 8 bits through the 8-bit pipeline: monochrome (with the
   // camera's measured level range on hardware-range models), raw colour, or YUV/RGB
   // input converted to the RGB image first.
@@ -397,8 +407,6 @@ class PlBase : public Preset {
   };
   std::unique_ptr<uint8_t[], AlignedFree> m_raw_buffer;
   size_t m_raw_buffer_size = 0;
-  Pipeline* m_pipeline8 = nullptr;
-  Pipeline* m_pipeline16 = nullptr;
 
   // The sensor's binning value (1..8, bit 7 averaging), its bin method and the index
   // of its bin value in the sensor's list (slots 135, 134): kept here for the sensor
@@ -436,6 +444,9 @@ class PlBase : public Preset {
   void Raise(uint32_t code);
   void StartHelpers();
   void DeletePipelines();
+  // Puts `p8` and `p16` in place of the current pipelines in one step; the old ones go
+  // when their last user lets them go (here, when nobody else holds them).
+  void ReplacePipelines(std::shared_ptr<Pipeline> p8, std::shared_ptr<Pipeline> p16);
   void ReadFirstOpenKeys();
   void PushNonUsbSettings();
   void ApplyStoredLevelRange();
@@ -446,6 +457,12 @@ class PlBase : public Preset {
 
  private:
   std::atomic_flag m_tec_busy = ATOMIC_FLAG_INIT;
+  // The pipelines (at most one at a time). Only the pointers are guarded here, so that
+  // taking a reference and replacing never race; the object's own state has its own
+  // locks. Deleted by PL_Delete when the last reference goes.
+  mutable std::mutex m_pipeline_lock;
+  std::shared_ptr<Pipeline> m_pipeline8;
+  std::shared_ptr<Pipeline> m_pipeline16;
 };
 
 // The black level of the model record in the units of its deepest format.

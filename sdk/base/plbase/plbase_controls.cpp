@@ -31,7 +31,7 @@ HRESULT PlBase::SetTempTint(int32_t temperature, int32_t tint) {
   OSTREL_TRACE("%s: %d, %d", "SetTempTint", temperature, tint);
   if (m_config != nullptr && !m_config->temptint) return E_NOTIMPL;
   if (temperature < 2000 || temperature > 15000 || tint < 200 || tint > 2500) return E_INVALIDARG;
-  Pipeline* p = pipeline();
+  const PipelineRef p = pipeline();
   if (p == nullptr) return E_UNEXPECTED;
   const HRESULT hr = PL_SetWhiteBalanceTempTint(p, temperature, tint);
   if (hr == S_OK && m_config != nullptr) {
@@ -68,7 +68,7 @@ HRESULT PlBase::PlbApplyBlackLevel() {
 // ---- Conversion gain, low noise, sharpening --------------------------------------------------
 
 uint8_t PlBase::PlbGetCG() const {
-  Pipeline* p = pipeline();
+  const PipelineRef p = pipeline();
   if (p == nullptr) return m_model->defcg;
   if (!HasFlag(kFlagCg)) return 0;
   const uint32_t flags = PL_ReadSettings(*p, [](const PlSettings& s) { return s.Flags; });
@@ -78,7 +78,7 @@ uint8_t PlBase::PlbGetCG() const {
 HRESULT PlBase::SetCG(uint8_t value) {
   if (!HasFlag(kFlagCg)) return E_NOTIMPL;
   OSTREL_TRACE("%s: %hhu", "PL_SetCG", value);
-  if (Pipeline* p = pipeline()) PL_SetCG(p, value);
+  if (const PipelineRef p = pipeline()) PL_SetCG(p, value);
   return PlbCG(value);
 }
 
@@ -90,7 +90,7 @@ HRESULT PlBase::PlbCG(uint8_t value) {
 }
 
 bool PlBase::PlbIsLowNoise() const {
-  Pipeline* p = pipeline();
+  const PipelineRef p = pipeline();
   if (p == nullptr) return m_model->deflownoise != 0;
   return (PL_ReadSettings(*p, [](const PlSettings& s) { return s.Flags; }) & kPlFlagLowNoise) != 0;
 }
@@ -98,7 +98,7 @@ bool PlBase::PlbIsLowNoise() const {
 HRESULT PlBase::SetLowNoise(bool on) {
   if (!HasFlag(kFlagLowNoise)) return E_NOTIMPL;
   OSTREL_TRACE("%s: %d", "PL_SetLowNoise", on ? 1 : 0);
-  if (Pipeline* p = pipeline()) PL_SetLowNoise(p, on);
+  if (const PipelineRef p = pipeline()) PL_SetLowNoise(p, on);
   if (m_device_open == 0 || m_sensor == nullptr) return S_FALSE;
   return m_sensor->SetLowNoiseInternal(on ? 1 : 0);
 }
@@ -125,7 +125,7 @@ HRESULT PlBase::SetUSM(uint32_t packed, bool force) {
     m_config->CfgPutByte("UsmThreshold", m_usm_threshold);
   }
   if (!HasCap(kCapSharpen)) {
-    Pipeline* p = pipeline();
+    const PipelineRef p = pipeline();
     return p != nullptr ? PL_SetUSM(p, packed) : E_UNEXPECTED;
   }
   if (m_device_open == 0 || m_sensor == nullptr) return S_FALSE;
@@ -219,7 +219,7 @@ HRESULT PlBase::PlbSetHdrThreshold(uint16_t threshold) {
 }
 
 HRESULT PlBase::SetLevelRangeV2(int16_t mode, const RoiRect* rect, const uint16_t* low, const uint16_t* high) {
-  Pipeline* p = pipeline();
+  const PipelineRef p = pipeline();
   // Channel by channel: (low, high) when low < high, else the full range.
   auto bounded = [&](uint8_t* lo, uint8_t* hi) {
     for (int c = 0; c < 4; ++c) {
@@ -290,7 +290,7 @@ HRESULT PlBase::SetLevelRangeV2(int16_t mode, const RoiRect* rect, const uint16_
 }
 
 HRESULT PlBase::LevelRangeAuto() {
-  Pipeline* p = pipeline();
+  const PipelineRef p = pipeline();
   if (p == nullptr) return E_UNEXPECTED;
   float histograms[4][256];
   {
@@ -366,7 +366,7 @@ HRESULT PlBase::PlbSetDenoise(uint8_t value) {
 
 HRESULT PlBase::SetAntiShutter(uint8_t value) {
   OSTREL_TRACE("%s: %hhu", "SetAntiShutter", value);
-  Pipeline* p = pipeline();
+  const PipelineRef p = pipeline();
   if (p != nullptr && value <= 1) {
     PlSettingsWrite write(*p);
     p->Settings.AntiShutterEffect = value;
@@ -455,7 +455,7 @@ HRESULT PlBase::SetCDS(uint8_t value) {
 // ---- Camera-side image processor ---------------------------------------------------------------
 
 void PlBase::PlbSetIspRects() {
-  Pipeline* p = pipeline();
+  const PipelineRef p = pipeline();
   if (p == nullptr || m_sensor == nullptr) return;
   const RoiRect region{0, 0, int32_t(BinnedWidth()), int32_t(BinnedHeight())};
   auto push = [&](const int32_t* r, HRESULT (Cam::*slot)(uint16_t, uint16_t, uint16_t, uint16_t)) {
@@ -489,7 +489,7 @@ void PlBase::PlbApplyIspSettings() {
     for (size_t i = 0; i < gamma.size(); ++i) gamma[i] = uint16_t(i);
     m_sensor->IspSetGamma(gamma.data(), m_model->maxbitdepth);
   }
-  if (Pipeline* p = pipeline()) {
+  if (const PipelineRef p = pipeline()) {
     double matrix[9];
     for (int k = 0; k < 9; ++k) matrix[k] = p->ColorMatrix[k];
     if (p->Callbacks.ColorMatrixCallback) p->Callbacks.ColorMatrixCallback(matrix);
@@ -525,7 +525,7 @@ void PlBase::PlbSaveBlackBalance(const uint16_t* values, uint8_t format) {
 }
 
 void PlBase::PlbSaveCurrentBlackBalance(uint8_t format) {
-  if (Pipeline* p = pipeline()) {
+  if (const PipelineRef p = pipeline()) {
     const auto levels = PL_ReadSettings(*p, [](const PlSettings& s) {
       return std::array<uint16_t, 3>{s.BlackBalance[0], s.BlackBalance[1], s.BlackBalance[2]};
     });

@@ -24,12 +24,12 @@ uint32_t ExposureTimeOf(Pipeline& p) {
 uint32_t PlBase::RealExpoTimeOf(uint32_t time) {
   // The pipeline's rounding is the one auto exposure steps on, so the sensor and the
   // AE loop agree on every time; without a pipeline only the sensor rounds.
-  if (Pipeline* p = pipeline()) return CalcRealExpoTime(*p, time);
+  if (const PipelineRef p = pipeline()) return CalcRealExpoTime(*p, time);
   return m_sensor != nullptr ? m_sensor->GetActualExposureTime(time) : time;
 }
 
 uint32_t PlBase::PlbGetExpoTime() {
-  Pipeline* p = pipeline();
+  const PipelineRef p = pipeline();
   if (p == nullptr) return m_expo_min;
   return RealExpoTimeOf(ExposureTimeOf(*p));
 }
@@ -62,7 +62,7 @@ HRESULT PlBase::PlbSetExpoGain(uint16_t gain) {
 }
 
 HRESULT PlBase::ExpoProcTime(bool force) {
-  Pipeline* p = pipeline();
+  const PipelineRef p = pipeline();
   if (p == nullptr) return E_UNEXPECTED;
   const uint32_t real =
       std::clamp(RealExpoTimeOf(ExposureTimeOf(*p)), m_expo_min, std::max(m_expo_min, m_expo_max));
@@ -90,7 +90,7 @@ HRESULT PlBase::ExpoProcGain(uint16_t gain, bool force) {
 
 HRESULT PlBase::ExpoProcBoth(uint16_t gain) {
   OSTREL_TRACE("%s: %hu, force = %s", "ExpoProcBoth", gain, "false");
-  Pipeline* p = pipeline();
+  const PipelineRef p = pipeline();
   if (p == nullptr) return E_UNEXPECTED;
   const uint32_t real =
       std::clamp(RealExpoTimeOf(ExposureTimeOf(*p)), m_expo_min, std::max(m_expo_min, m_expo_max));
@@ -136,7 +136,7 @@ HRESULT PlBase::CallExpoProcTime() {
 
 HRESULT PlBase::CallExpoProcGain() {
   OSTREL_TRACE("%s", "CallExpoProcGain");
-  Pipeline* p = pipeline();
+  const PipelineRef p = pipeline();
   if (p == nullptr) return E_UNEXPECTED;
   const uint16_t gain = PL_ReadSettings(*p, [](const PlSettings& s) { return s.ExposureAGain; });
   return ExpoProcGain(gain, true);
@@ -152,7 +152,7 @@ HRESULT PlBase::CallExpoProcBoth() {
 HRESULT PlBase::SetExpoTime(uint32_t time) {
   OSTREL_TRACE("%s: %u", "SetExpoTime", time);
   if (time < m_expo_min || time > m_expo_max) return E_INVALIDARG;
-  Pipeline* p = pipeline();
+  const PipelineRef p = pipeline();
   if (p == nullptr) return E_UNEXPECTED;
   const HRESULT set = PL_SetExpoTime(p, time);
   if (SUCCEEDED(set)) {
@@ -166,7 +166,7 @@ HRESULT PlBase::SetExpoTime(uint32_t time) {
 HRESULT PlBase::SetExpoGain(uint16_t gain) {
   OSTREL_TRACE("%s: %hu", "SetExpoGain", gain);
   if (gain < m_model->gainmin || gain > m_model->gainmax) return E_INVALIDARG;
-  Pipeline* p = pipeline();
+  const PipelineRef p = pipeline();
   if (p == nullptr) return E_UNEXPECTED;
   OSTREL_TRACE("%s: %hu", "PL_SetExpoGain", gain);
   {
@@ -180,7 +180,7 @@ HRESULT PlBase::SetExpoGain(uint16_t gain) {
 
 HRESULT PlBase::SetAutoExpoEnable(int32_t on) {
   OSTREL_TRACE("%s: %d", "SetAutoExpoEnable", on);
-  Pipeline* p = pipeline();
+  const PipelineRef p = pipeline();
   if (p == nullptr) return E_UNEXPECTED;
   OSTREL_TRACE("%s: %d", "PL_SetAutoExpoEnable", on);
   {
@@ -197,7 +197,7 @@ HRESULT PlBase::SetAutoExpoEnable(int32_t on) {
 HRESULT PlBase::SetAutoExpoTarget(uint8_t target) {
   OSTREL_TRACE("%s: %hhu", "SetAutoExpoTarget", target);
   if (target < 16 || target > 220) return E_INVALIDARG;
-  Pipeline* p = pipeline();
+  const PipelineRef p = pipeline();
   if (p == nullptr) return E_UNEXPECTED;
   OSTREL_TRACE("%s: %hhu", "PL_SetAutoExpoTarget", target);
   PlSettingsWrite write(*p);
@@ -228,7 +228,7 @@ HRESULT PlBase::SetAutoExpoRange(uint32_t max_time, uint32_t min_time, uint16_t 
   }
   m_ae_max_time = max_time;
   m_ae_min_time = min_time;
-  Pipeline* p = pipeline();
+  const PipelineRef p = pipeline();
   if (p == nullptr) return E_UNEXPECTED;
   PL_SetAutoExpoRange(p, m_ae_max_time, m_ae_min_time, m_ae_max_gain, m_ae_min_gain);
   return S_OK;
@@ -257,7 +257,7 @@ HRESULT PlBase::SetMaxAutoExpoTimeGain(uint32_t time, uint16_t gain) {
     m_ae_max_gain = gain;
     if (m_config != nullptr) m_config->CfgPutUShort("AeMaxGain", gain);
   }
-  Pipeline* p = pipeline();
+  const PipelineRef p = pipeline();
   if (p == nullptr) return E_UNEXPECTED;
   std::lock_guard<std::mutex> lock(p->SettingsMutex);
   const uint32_t t = std::min(m_expo_max, time);
@@ -281,7 +281,7 @@ HRESULT PlBase::SetMinAutoExpoTimeGain(uint32_t time, uint16_t gain) {
   }
   m_ae_min_time = time;
   if (gain_range) m_ae_min_gain = gain;
-  Pipeline* p = pipeline();
+  const PipelineRef p = pipeline();
   if (p == nullptr) return E_UNEXPECTED;
   std::lock_guard<std::mutex> lock(p->SettingsMutex);
   if (time != 0) {
@@ -298,7 +298,7 @@ HRESULT PlBase::SetMinAutoExpoTimeGain(uint32_t time, uint16_t gain) {
 
 HRESULT PlBase::SetAePercent(uint8_t percent) {
   OSTREL_TRACE("%s: %hhu", "SetAePercent", percent);
-  Pipeline* p = pipeline();
+  const PipelineRef p = pipeline();
   if (p != nullptr && percent <= 100) {
     PlSettingsWrite write(*p);
     p->Settings.AePercent = percent;
@@ -310,7 +310,7 @@ HRESULT PlBase::SetAePercent(uint8_t percent) {
 
 HRESULT PlBase::PL_SetLightFrquency(uint8_t frequency) {
   if (frequency >= 3) return E_INVALIDARG;
-  Pipeline* p = pipeline();
+  const PipelineRef p = pipeline();
   if (p == nullptr) return E_UNEXPECTED;
   OSTREL_TRACE("%s: %u", "PL_SetLightFrquency", frequency);
   {

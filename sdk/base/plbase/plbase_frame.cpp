@@ -54,7 +54,7 @@ void PlBase::PlbPrepareFrameInfo(PlbFrame& frame) {
 }
 
 void PlBase::PlbCorrectDefects(PlbFrame& frame) {
-  Pipeline* p = PipelineFor(frame.pixel_format);
+  const PipelineRef p = PipelineFor(frame.pixel_format);
   if (p == nullptr || !m_frame_road.correct_defects) return;
   const bool shifted = m_config != nullptr && m_config->raw;
   const CameraDefectList* list = PlbDefectsFor(m_resolution, shifted);
@@ -73,7 +73,7 @@ void PlBase::PlbPrepareFrame(PlbFrame& frame) {
     rect = m_upside_down != 0 ? MirrorRect(frame.effective, int32_t(BinnedHeight())) : frame.effective;
     ae_rect = &rect;
   }
-  Pipeline* p = PipelineFor(frame.pixel_format);
+  const PipelineRef p = PipelineFor(frame.pixel_format);
   if (p != nullptr && m_frame_road.auto_exposure) m_frame_road.auto_exposure(p, frame.data, ae_rect, frame.info);
 }
 
@@ -297,7 +297,7 @@ void PlBase::TakeHwLevelRange(Pipeline& p, const uint8_t* data, size_t data_byte
 
 void PlBase::PlbDoPipeLine8(uint8_t* data, uint8_t* out, const RoiRect* region, uint8_t factor, uint32_t flip,
                             const PlbFrameInfo& info, uint8_t format, size_t data_bytes) {
-  Pipeline* p = m_pipeline8;
+  const PipelineRef p = pipeline8();
   if (p == nullptr) return;
   if (Mono()) {
     TakeHwLevelRange(*p, data, data_bytes, 1, region);
@@ -317,8 +317,8 @@ void PlBase::PlbDoPipeLine8(uint8_t* data, uint8_t* out, const RoiRect* region, 
 bool PlBase::PlbDoPipeLine16(uint16_t* data, uint8_t* out, uint16_t* out16, const RoiRect* region, uint8_t factor,
                              uint32_t flip, const PlbFrameInfo& info, uint8_t format, size_t data_bytes) {
   // Deep frames of a model of at most 8 bits have no pipeline to run on.
-  Pipeline* p = m_pipeline16;
-  if (p == nullptr || PipelineFor(format) != p) return false;
+  const PipelineRef p = pipeline16();
+  if (p == nullptr || PipelineFor(format).get() != p.get()) return false;
   if (Mono()) {
     TakeHwLevelRange(*p, reinterpret_cast<const uint8_t*>(data), data_bytes, 2, region);
     if (m_frame_road.process_mono16) m_frame_road.process_mono16(p, data, out, out16, region, factor, flip, info);
@@ -328,9 +328,14 @@ bool PlBase::PlbDoPipeLine16(uint16_t* data, uint8_t* out, uint16_t* out16, cons
   return true;
 }
 
-Pipeline* PlBase::PipelineFor(uint8_t format) const {
-  if (m_model->maxbitdepth > 8 && m_pipeline16 != nullptr && IsDeepFormat(format)) return m_pipeline16;
-  if (m_pipeline8 != nullptr && !IsDeepFormat(format)) return m_pipeline8;
+PipelineRef PlBase::PipelineFor(uint8_t format) const {
+  // The pipeline thread takes a reference once per step of a frame (a lock and a count,
+  // next to a frame's work); a switch happens only while it is stopped, so the steps
+  // of one frame meet the same pipeline.
+  if (m_model->maxbitdepth > 8 && IsDeepFormat(format)) {
+    if (PipelineRef p = pipeline16()) return p;
+  }
+  if (!IsDeepFormat(format)) return pipeline8();
   return nullptr;
 }
 
@@ -362,7 +367,7 @@ PlbStillResult PlBase::PlbGrabFrame(void* image, uint8_t* raw_out, uint32_t bits
       return out;
     }
   }
-  Pipeline* p = PipelineFor(frame.pixel_format);
+  const PipelineRef p = PipelineFor(frame.pixel_format);
   if (p != nullptr && m_frame_road.correct_defects) {
     if (const CameraDefectList* list = PlbDefectsFor(still_resolution, raw_out != nullptr)) {
       m_frame_road.correct_defects(p, *list, w, h, frame.data, nullptr);

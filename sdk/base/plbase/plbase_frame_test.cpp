@@ -270,7 +270,7 @@ TEST_F(PlBaseTest, SixteenBitRoadRunsThePipeline) {
   constexpr uint32_t kW = 16, kH = 12;
   Wired w(SizedModel(testing::kColourSensor | kFlagRaw12, kW, kH, 12, RAW12));
   PlBase& b = w.base;
-  ASSERT_NE(b.m_pipeline16, nullptr);
+  ASSERT_NE(b.pipeline16(), nullptr);
   std::vector<uint16_t> raw(kW * kH, 1500);
   std::vector<uint8_t> out(kW * kH * 8, 0xA5);
   ASSERT_TRUE(b.PlbDoPipeLine16(raw.data(), out.data(), nullptr, nullptr, 1, 0, PlbFrameInfo{}, RAW12,
@@ -325,7 +325,7 @@ TEST_F(PlBaseTest, FrameStepRunsTheFrameThroughThePipeline) {
   m.aedelay = 1;  // evaluate every frame
   Wired w(m);
   PlBase& b = w.base;
-  Pipeline* p = b.pipeline();
+  const PipelineRef p = b.pipeline();
   ASSERT_NE(p, nullptr);
   ASSERT_EQ(b.SetAutoExpoEnable(1), S_OK);
 
@@ -395,7 +395,7 @@ TEST_F(PlBaseTest, AutoExposureStepTakesTheFrameHeader) {
     m.aedelay = c.aedelay;
     Wired w(m, c.caps);
     PlBase& b = w.base;
-    Pipeline* p = b.pipeline();
+    const PipelineRef p = b.pipeline();
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(b.SetAutoExpoEnable(1), S_OK);
     const uint32_t time_before = p->Settings.ExposureTime;

@@ -28,7 +28,7 @@ TEST_F(PlBaseTest, StartRunsTheHelperThreadsTheProcessorCountAllows) {
     rig.base->m_cpu_count = c.cpus;
     rig.Open();
     rig.base->InitPipeLineStep2();
-    Pipeline* p = rig.base->pipeline();
+    const PipelineRef p = rig.base->pipeline();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->ThreadCount.load(), c.want) << c.cpus;
     EXPECT_EQ(rig.base->m_helpers_started, c.want) << c.cpus;
@@ -43,7 +43,7 @@ TEST_F(PlBaseTest, StopEndsTheHelpersAndTheNextStartRunsThemAgain) {
   rig.base->m_cpu_count = 8;
   rig.Open();
   rig.base->InitPipeLineStep2();
-  Pipeline* p = rig.base->pipeline();
+  const PipelineRef p = rig.base->pipeline();
   ASSERT_EQ(p->ThreadCount.load(), 3u);
 
   // A second start on the same pipeline keeps the running helpers (no second set).

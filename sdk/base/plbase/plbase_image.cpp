@@ -15,7 +15,7 @@ constexpr double kMatrixEpsilon = 1.1920928955078125e-7;  // 2^-23
 }  // namespace
 
 void PlBase::PlbApplyInitWbGain() {
-  Pipeline* p = pipeline();
+  const PipelineRef p = pipeline();
   if (p == nullptr || int32_t(m_init_wb_gain[0]) <= 0) return;
   int32_t gains[3] = {256, 256, 256};
   if (m_apply_init_gains != 0) {
@@ -25,7 +25,7 @@ void PlBase::PlbApplyInitWbGain() {
 }
 
 void PlBase::PlbApplyColorMatrix() {
-  Pipeline* p = pipeline();
+  const PipelineRef p = pipeline();
   if (p == nullptr || !(m_color_matrix[0] > kMatrixEpsilon)) return;
   double matrix[9];
   MatrixToApply(matrix);
@@ -33,7 +33,7 @@ void PlBase::PlbApplyColorMatrix() {
 }
 
 int32_t PlBase::PlbGetCurve() const {
-  Pipeline* p = pipeline();
+  const PipelineRef p = pipeline();
   if (m_model->supportcurve == 0 || p == nullptr) return 0;
   const uint32_t flags = PL_ReadSettings(*p, [](const PlSettings& s) { return s.Flags; });
   if ((flags & kPlFlagToneMap1) != 0) return 1;
@@ -41,27 +41,27 @@ int32_t PlBase::PlbGetCurve() const {
 }
 
 HRESULT PlBase::PL_SetCurve(int32_t mode) {
-  Pipeline* p = pipeline();
+  const PipelineRef p = pipeline();
   if (p == nullptr) return E_UNEXPECTED;
   // The pipeline rebuilds the curve, handing it to the camera where the camera applies it.
   return ostrel::PL_SetCurve(p, mode);
 }
 
 HRESULT PlBase::PL_SetRotate(int32_t angle) {
-  Pipeline* p = pipeline();
+  const PipelineRef p = pipeline();
   if (p == nullptr) return E_UNEXPECTED;
   return ostrel::PL_SetRotate(p, angle);
 }
 
 bool PlBase::PlbIsRotated90() const {
-  Pipeline* p = pipeline();
+  const PipelineRef p = pipeline();
   if (p == nullptr) return false;
   const uint32_t flags = PL_ReadSettings(*p, [](const PlSettings& s) { return s.Flags; });
   return (flags & (kPlFlagRotate90 | kPlFlagRotate270)) != 0;
 }
 
 HRESULT PlBase::PlbSetVignet(bool on) {
-  Pipeline* p = pipeline();
+  const PipelineRef p = pipeline();
   if (p == nullptr) return E_UNEXPECTED;
   PL_SetVignetEnable(p, on);
   return S_OK;
@@ -77,7 +77,7 @@ HRESULT PlBase::OnceCorrection(int which) {
 HRESULT PlBase::SetCorrectionStatus(int which, bool on) {
   static constexpr const char* kTags[3] = {"SetFfcStatus", "SetDfcStatus", "SetFpncStatus"};
   OSTREL_TRACE("%s: %d", kTags[which], on ? 1 : 0);
-  Pipeline* p = pipeline();
+  const PipelineRef p = pipeline();
   if (p == nullptr) return E_UNEXPECTED;
   switch (which) {
     case 0: return PL_SetFfcStatus(p, on ? 1 : 0);
@@ -95,7 +95,7 @@ HRESULT PlBase::GetLevelRangeV2(int16_t* mode, RoiRect* rect, uint16_t* low, uin
     *mode = 0;
     *rect = {};
   }
-  Pipeline* p = pipeline();
+  const PipelineRef p = pipeline();
   if (p == nullptr) {
     std::fill(low, low + 4, 0);
     std::fill(high, high + 4, 0);

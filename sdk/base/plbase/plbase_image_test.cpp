@@ -147,7 +147,8 @@ TEST_F(PlBaseTest, OneShotCorrectionRequests) {
   Rig rig(MakeModel(), MakeConfig());
   EXPECT_EQ(rig.base->OnceFfc(), E_UNEXPECTED);
   rig.Open();
-  Pipeline& p = *rig.base->pipeline();
+  const PipelineRef held = rig.base->pipeline();
+  Pipeline& p = *held;
   p.FfcAvgCount = 0;
   p.FfcAccCount = 7;
   p.DfcAvgCount = 5;
@@ -237,7 +238,7 @@ TEST_F(PlBaseTest, HooksReachCurrentAndLaterPipelines) {
   int ctx = 0;
   rig.base->PlbSetDemosaic(DemosaicA, &ctx);  // before any pipeline
   rig.Open();
-  Pipeline* p = rig.base->pipeline();
+  const PipelineRef p = rig.base->pipeline();
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->DemosaicCallback, &DemosaicA);
   EXPECT_EQ(p->DemosaicContext, &ctx);
@@ -255,7 +256,7 @@ TEST_F(PlBaseTest, HooksReachCurrentAndLaterPipelines) {
   // A rebuilt pipeline (another output orientation) gets the hooks kept.
   rig.base->m_upside_down = 0;
   ASSERT_TRUE(rig.base->PlbInit(RAW8, false));
-  Pipeline* q = rig.base->pipeline();
+  const PipelineRef q = rig.base->pipeline();
   ASSERT_NE(q, nullptr);
   EXPECT_EQ(q->ProcessCallback, &ProcessA);
   EXPECT_EQ(q->ProcessContext, &ctx);

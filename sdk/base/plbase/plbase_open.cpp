@@ -121,7 +121,7 @@ void PlBase::PlbFirstOpen2() {
     }
     uint16_t bb[3];
     PlbLoadBlackBalance(m_pixel_format, bb);
-    if (Pipeline* p = pipeline()) PL_SetBlackBalance(p, bb);
+    if (const PipelineRef p = pipeline()) PL_SetBlackBalance(p, bb);
   }
   if (!IsUsbCamera()) PushNonUsbSettings();
 }
@@ -149,10 +149,10 @@ void PlBase::InitPipeLineStep1(uint8_t resolution) {
     const uint32_t top = std::min(m_expo_max, kTriggerTimeLimit);
     const uint32_t time = m_config->CfgGetUIntInRange("VideoModeTime", m_expo_def, m_expo_min, top);
     m_config->CfgPutUInt("VideoModeTime", time);
-    if (Pipeline* p = pipeline()) PL_SetExpoTime(p, time);
+    if (const PipelineRef p = pipeline()) PL_SetExpoTime(p, time);
   }
   if (HasFlag(kFlagIsp)) ApplyIspDefaults();
-  Pipeline* p = pipeline();
+  const PipelineRef p = pipeline();
   if (HasCap(kCapAntiShutter) && p != nullptr) {
     const uint8_t anti_shutter =
         PL_ReadSettings(*p, [](const PlSettings& s) { return s.AntiShutterEffect; });
@@ -168,7 +168,7 @@ void PlBase::InitPipeLineStep1(uint8_t resolution) {
 bool PlBase::PlbInit(uint8_t format, bool load_black_balance) {
   OSTREL_TRACE("%s: newformat = %hhu(%s), prestload = %s", "PlbInit", format, PixelFormatName(format),
                TrueFalse(load_black_balance));
-  Pipeline* old = pipeline();
+  const PipelineRef old = pipeline();
   const int32_t w = int32_t(BinnedWidth());
   const int32_t h = int32_t(BinnedHeight());
   if (old != nullptr && old->PixelFormat == format && old->RgbMode == m_rgb_mode && old->BayerPattern == (m_bayer & 3) &&
@@ -179,7 +179,7 @@ bool PlBase::PlbInit(uint8_t format, bool load_black_balance) {
   PlSettings carry{};
   const bool has_old = old != nullptr;
   const uint8_t old_format = m_pixel_format;
-  const bool from8 = old == m_pipeline8;
+  const bool from8 = old.get() == pipeline8().get();
   uint16_t bb[3] = {0, 0, 0};
   if (has_old) {
     carry = PL_SettingsSnapshot(*old);
@@ -202,10 +202,11 @@ bool PlBase::PlbInit(uint8_t format, bool load_black_balance) {
   }
   const uint8_t show_ae_rect = has_old ? old->ShowAeRect.load() : 0;
   if (has_old) PL_SaveCfg(old);
-  DeletePipelines();
   m_pixel_format = format;
+  // Replaces the old pipeline in one step (callers' threads never meet none); the old
+  // object goes with `old` here, or later with a caller that still uses it.
   PlbNew(has_old ? &carry : nullptr);
-  if (Pipeline* p = pipeline()) {
+  if (const PipelineRef p = pipeline()) {
     PL_SetBlackBalance(p, bb);
     p->ShowAeRect.store(show_ae_rect);
   }
@@ -289,7 +290,7 @@ void PlBase::InitPipeLineStep2() {
   if (HasCap(kCapDenoise) && m_denoise != 0) PlbSetDenoise(m_denoise);
   SetUSM(uint32_t(m_usm_strength) | uint32_t(m_usm_radius) << 16 | uint32_t(m_usm_threshold) << 24, true);
   StartHelpers();
-  Pipeline* p = pipeline();
+  const PipelineRef p = pipeline();
   uint8_t hw_percent = 0;
   if (p != nullptr) {
     const auto [enable, percent] = PL_ReadSettings(
@@ -352,7 +353,7 @@ void PlBase::FlushCfg() {
     c.CfgPutByte("LowPower", m_low_power);
     if (m_model->lowpowertime != 0) c.CfgPutUInt("LowPowerTime", m_low_power_time);
   }
-  if (Pipeline* p = pipeline()) {
+  if (const PipelineRef p = pipeline()) {
     PL_SaveCfg(p);
     PlbSaveCurrentBlackBalance(m_pixel_format);
   }

@@ -40,7 +40,7 @@ uint8_t SanitizeBinning(uint8_t v) {
 
 uint8_t* PlBase::PlbDefaultRecord(uint8_t* r) {
   std::memset(r, 0, kPresetRecordSize);
-  if (Pipeline* p = pipeline()) {
+  if (const PipelineRef p = pipeline()) {
     PlSettings defaults{};
     PL_GetDefaults(p, &defaults);
     std::memcpy(r + kBlock, &defaults, sizeof defaults);
@@ -84,7 +84,7 @@ uint8_t* PlBase::PlbDefaultRecord(uint8_t* r) {
 
 uint8_t* PlBase::PlbSnapshot(uint8_t* r) {
   std::memset(r, 0, kPresetRecordSize);
-  if (Pipeline* p = pipeline()) {
+  if (const PipelineRef p = pipeline()) {
     const PlSettings settings = PL_SettingsSnapshot(*p);
     std::memcpy(r + kBlock, &settings, sizeof settings);
     const std::pair<size_t, const int32_t*> rects[] = {
@@ -206,7 +206,7 @@ void PlBase::PlbSanitizeRecord(uint8_t* r, uint8_t resolution) {
 }
 
 int32_t PlBase::PlbApplyRecord(int32_t index) {
-  Pipeline* p = pipeline();
+  const PipelineRef p = pipeline();
   if (p == nullptr) return -1;
   const uint8_t resolution = index < 0 ? m_model->defres : m_resolution;
   PresetRecord record{};

@@ -47,7 +47,7 @@ TEST_F(PlBaseTest, GettersReadWhatSettersSetOnAnotherThread) {
   Rig rig(m, MakeConfig());
   rig.Open();
   PlBase& base = *rig.base;
-  Pipeline* p = base.pipeline();
+  const PipelineRef p = base.pipeline();
   ASSERT_NE(p, nullptr);
 
   std::set<uint32_t> times{base.PlbGetExpoTime()};
@@ -143,7 +143,7 @@ TEST_F(PlBaseTest, ExposureReadWhileAutoExposureSteps) {
   rig.base->m_sensor = &cam;
   rig.Open();
   PlBase& base = *rig.base;
-  Pipeline* p = base.pipeline();
+  const PipelineRef p = base.pipeline();
   ASSERT_NE(p, nullptr);
   ASSERT_EQ(base.SetAutoExpoEnable(1), S_OK);
   cam.time = base.PlbGetExpoTime();

@@ -64,7 +64,7 @@ void PlBase::DefectClear() {
   m_defects_loaded = 0;
   FreeDefectLists(m_defects.data(), m_defects.size());
   FreeDefectLists(m_defects_shifted.data(), m_defects_shifted.size());
-  if (Pipeline* p = pipeline()) PL_DefectClear(p);
+  if (const PipelineRef p = pipeline()) PL_DefectClear(p);
 }
 
 CfgBlock PlBase::LoadEEPROMCfg() {

@@ -154,7 +154,7 @@ TEST_F(PlBaseTest, RealExposureTimesFollowThePipelinesLightPeriods) {
   WriteIni("");
   Rig rig(MakeModel(), MakeConfig());
   rig.Open();
-  Pipeline* p = rig.base->pipeline();
+  const PipelineRef p = rig.base->pipeline();
   ASSERT_NE(p, nullptr);
   struct Case {
     uint32_t time;
@@ -411,7 +411,8 @@ TEST_F(PlBaseTest, StartPushesEverySettingInItsOrder) {
   Rig rig(RichModel(), MakeConfig(), kRichCaps);
   rig.Open();
   rig.base->InitPipeLineStep2();
-  const Pipeline& p = *rig.base->pipeline();
+  const PipelineRef held = rig.base->pipeline();
+  const Pipeline& p = *held;
   const uint32_t time = rig.base->PlbGetExpoTime();
   const Calls want = {
       "SetReadoutMode 1",
@@ -442,7 +443,8 @@ TEST_F(PlBaseTest, ApplyingTheDefaultsRecordCallsTheSettersInOrder) {
   rig.base->SetDenoise(9);
   rig.cam.calls.clear();
   ASSERT_EQ(rig.base->PlbApplyRecord(-1), 0);
-  const Pipeline& p = *rig.base->pipeline();
+  const PipelineRef held = rig.base->pipeline();
+  const Pipeline& p = *held;
   const Calls want = {
       Call("SetExpoTimeInternal", rig.base->PlbGetExpoTime()),
       Call("SetExpoGainInternal", p.Settings.ExposureAGain),
@@ -553,7 +555,7 @@ TEST_F(PlBaseTest, AppliedRecordBlockIsBounded) {
   std::memcpy(r.data() + preset::kAbbRect, inverted, sizeof inverted);
   r[0] = 'x';
   rig.base->presets().push_back(r);
-  Pipeline* p = rig.base->pipeline();
+  const PipelineRef p = rig.base->pipeline();
   p->AeFrameCount = 5;
   ASSERT_EQ(rig.base->PlbApplyRecord(0), 0);
   const PlSettings& s = p->Settings;
@@ -683,14 +685,14 @@ TEST_F(PlBaseTest, RebuildCarriesTheBlackBalanceAcrossDepths) {
   m.maxbitdepth = 12;
   Rig rig(m, MakeConfig());
   rig.Open();
-  Pipeline* first = rig.base->pipeline();
+  const PipelineRef first = rig.base->pipeline();
   EXPECT_FALSE(rig.base->PlbInit(RAW8, false));  // nothing differs: kept
   EXPECT_EQ(rig.base->pipeline(), first);
   const uint16_t bb[3] = {3, 4, 5};
   PL_SetBlackBalance(first, bb);
   ASSERT_TRUE(rig.base->PlbInit(RAW12, false));
-  ASSERT_NE(rig.base->m_pipeline16, nullptr);
-  EXPECT_EQ(rig.base->m_pipeline8, nullptr);
+  ASSERT_NE(rig.base->pipeline16(), nullptr);
+  EXPECT_EQ(rig.base->pipeline8(), nullptr);
   EXPECT_EQ(rig.base->pipeline()->Settings.BlackBalance[0], 48);
   EXPECT_EQ(rig.base->pipeline()->Settings.BlackBalance[2], 80);
   ASSERT_TRUE(rig.base->PlbInit(RAW8, false));

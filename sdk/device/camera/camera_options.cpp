@@ -261,7 +261,7 @@ void BaseImpl::SetBinningOption(int32_t byte) {
 
 void BaseImpl::ResetCorrections() {
   PlBase* base = pipeline_->Base();
-  Pipeline* pipeline = base != nullptr ? base->pipeline() : nullptr;
+  const auto pipeline = base != nullptr ? base->pipeline() : nullptr;
   if (pipeline == nullptr) return;
   PL_SetFfcStatus(pipeline, uint32_t(-1));
   PL_SetDfcStatus(pipeline, uint32_t(-1));

@@ -21,7 +21,7 @@
 
 namespace ostrel {
 
-Pipeline* OptionContext::pipeline() const { return base != nullptr ? base->pipeline() : nullptr; }
+PipelineRef OptionContext::pipeline() const { return base != nullptr ? base->pipeline() : nullptr; }
 uint64_t OptionContext::flags() const { return model != nullptr ? model->flag : 0; }
 uint32_t OptionContext::caps() const { return device.GetCaps(); }
 
@@ -154,7 +154,7 @@ HRESULT CheckByteOrder(const OptionContext& ctx, int32_t& value) {
 HRESULT PutByteOrder(const OptionContext& ctx, int32_t bgr) {
   OSTREL_TRACE("%s: %d", "SetByteOrder", bgr);
   ctx.base->m_bgr = uint8_t(bgr);
-  if (Pipeline* p = ctx.pipeline(); p != nullptr) PL_SetByteOrder(p, bgr != 0);
+  if (const auto p = ctx.pipeline(); p != nullptr) PL_SetByteOrder(p, bgr != 0);
   return S_OK;
 }
 
@@ -296,14 +296,16 @@ HRESULT GetExpoGainDamp(const OptionContext& ctx, int32_t& out) {
 HRESULT PutOverPolicy(const OptionContext& ctx, int32_t policy) {
   OSTREL_TRACE("%s: %u", "SetOverPolicy", uint32_t(policy));
   OSTREL_TRACE("%s: %u", "PL_SetOverPolicy", uint32_t(policy));
-  Pipeline& p = *ctx.pipeline();
+  const PipelineRef held = ctx.pipeline();  // keeps the pipeline while it is used here
+  Pipeline& p = *held;
   PlBuild build(p);
   std::lock_guard<std::mutex> lock(p.SettingsMutex);
   p.AeOverPolicy = uint32_t(policy);
   return S_OK;
 }
 HRESULT GetOverPolicy(const OptionContext& ctx, int32_t& out) {
-  Pipeline& p = *ctx.pipeline();
+  const PipelineRef held = ctx.pipeline();  // keeps the pipeline while it is used here
+  Pipeline& p = *held;
   std::lock_guard<std::mutex> lock(p.SettingsMutex);
   return Answer(out, int32_t(p.AeOverPolicy));
 }

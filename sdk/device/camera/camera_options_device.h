@@ -29,7 +29,7 @@ struct OptionContext {
   const ModelInfo* model;
   bool started;
   uint32_t index;  // the low 24 bits of an indexed identifier
-  Pipeline* pipeline() const;
+  PipelineRef pipeline() const;
   uint64_t flags() const;
   bool flag(int bit) const { return (flags() >> bit & 1) != 0; }
   uint32_t caps() const;

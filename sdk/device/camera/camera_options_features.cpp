@@ -83,7 +83,7 @@ HRESULT GetDelayAt(const OptionContext& ctx, size_t which, int32_t& out) {
 }
 
 HRESULT GetAeState(const OptionContext& ctx, int32_t& out) {
-  Pipeline* p = ctx.pipeline();
+  const auto p = ctx.pipeline();
   if (p == nullptr) return Answer(out, 0);
   std::lock_guard<std::mutex> lock(p->SettingsMutex);
   return Answer(out, p->AeStable);
@@ -193,7 +193,7 @@ bool OneBytePerPixel(const OptionContext& ctx) { return ctx.pipeline()->RgbMode 
 // Start, end and map as the pipeline holds them, one of them replaced.
 HRESULT StorePseudo(const OptionContext& ctx, const char* tag, uint32_t PlSettings::*colour, int32_t value) {
   OSTREL_TRACE("%s: %d", tag, value);
-  Pipeline* p = ctx.pipeline();
+  const auto p = ctx.pipeline();
   PlSettings s;
   {
     std::lock_guard<std::mutex> lock(p->SettingsMutex);

@@ -113,11 +113,11 @@ HRESULT GetGlobalReset(const OptionContext& ctx, int32_t& out) { return Answer(o
 HRESULT PutDefectPixel(const OptionContext& ctx, int32_t on) {
   OSTREL_TRACE("%s: %d", "SetDefectEanble", on);
   if (ctx.device.IsOpen() && (ctx.caps() & kCapHwDefect) != 0) ctx.device.SetDefectHW(on);
-  if (Pipeline* p = ctx.pipeline(); p != nullptr) PL_SetDefectEnable(p, uint8_t(on));
+  if (const auto p = ctx.pipeline(); p != nullptr) PL_SetDefectEnable(p, uint8_t(on));
   return S_OK;
 }
 HRESULT GetDefectPixel(const OptionContext& ctx, int32_t& out) {
-  Pipeline* p = ctx.pipeline();
+  const auto p = ctx.pipeline();
   if (p == nullptr) return Answer(out, 1);
   return Answer(out, (PL_SettingsSnapshot(*p).Flags & kPlFlagDefect) != 0 ? 1 : 0);
 }

@@ -146,7 +146,7 @@ namespace {
 constexpr double kAmountPerUnit = std::numbers::pi / 180 * 0.6;
 constexpr double kMidPointPerUnit = 0.0025;
 
-Pipeline* VignetPipeline(CameraPipeline* seam) {
+PipelineRef VignetPipeline(CameraPipeline* seam) {
   PlBase* base = seam != nullptr ? seam->Base() : nullptr;
   return base != nullptr ? base->pipeline() : nullptr;
 }
@@ -162,7 +162,7 @@ int32_t Units(double units) {
 
 HRESULT ReadVignetUnits(CameraPipeline* seam, int32_t* out, double PlSettings::*field, double per_unit) {
   if (out == nullptr) return E_POINTER;
-  Pipeline* p = VignetPipeline(seam);
+  const auto p = VignetPipeline(seam);
   if (p == nullptr) return E_UNEXPECTED;
   *out = Units(PL_SettingsSnapshot(*p).*field / per_unit);
   return S_OK;
@@ -171,7 +171,7 @@ HRESULT ReadVignetUnits(CameraPipeline* seam, int32_t* out, double PlSettings::*
 }  // namespace
 
 HRESULT BaseImpl::put_VignetAmountInt(int32_t value) {
-  Pipeline* p = VignetPipeline(pipeline_);
+  const auto p = VignetPipeline(pipeline_);
   if (p == nullptr) return E_UNEXPECTED;
   return PL_SetVignet(p, value * kAmountPerUnit, PL_SettingsSnapshot(*p).VignetMidPoint);
 }
@@ -181,7 +181,7 @@ HRESULT BaseImpl::get_VignetAmountInt(int32_t* value) {
 }
 
 HRESULT BaseImpl::put_VignetMidPointInt(int32_t value) {
-  Pipeline* p = VignetPipeline(pipeline_);
+  const auto p = VignetPipeline(pipeline_);
   if (p == nullptr) return E_UNEXPECTED;
   return PL_SetVignet(p, PL_SettingsSnapshot(*p).VignetAmount, value * kMidPointPerUnit);
 }

@@ -39,7 +39,7 @@ PlBase* BaseOf(CameraPipeline* pipeline) { return pipeline != nullptr ? pipeline
 namespace option_ops {
 namespace {
 HRESULT PutCorrection(const OptionContext& ctx, Correction which, int32_t value) {
-  Pipeline* p = ctx.pipeline();
+  const auto p = ctx.pipeline();
   switch (which) {
     case kFlatField: return PL_SetFfcStatus(p, uint32_t(value));
     case kDarkField: return PL_SetDfcStatus(p, uint32_t(value));
@@ -50,7 +50,8 @@ HRESULT PutCorrection(const OptionContext& ctx, Correction which, int32_t value)
 // Low byte 0 off, 1 on, 2 while frames are collected; then the frames taken (bits
 // 8-15) and the frames wanted (from bit 16).
 HRESULT GetCorrection(const OptionContext& ctx, Correction which, int32_t& out) {
-  Pipeline& p = *ctx.pipeline();
+  const PipelineRef held = ctx.pipeline();  // keeps the pipeline while it is used here
+  Pipeline& p = *held;
   std::mutex& mutex = which == kFlatField ? p.FfcMutex : which == kDarkField ? p.DfcMutex : p.FpncMutex;
   std::lock_guard<std::mutex> lock(mutex);
   const uint8_t enable = which == kFlatField ? p.FfcEnable : which == kDarkField ? p.DfcEnable : p.FpncEnable;
@@ -131,7 +132,7 @@ void BaseImpl::CorrectionSize(int32_t& width, int32_t& height) {
 
 HRESULT BaseImpl::CorrectionFile(int which, const char* path, bool import) {
   PlBase* base = BaseOf(pipeline_);
-  Pipeline* p = base != nullptr ? base->pipeline() : nullptr;
+  const auto p = base != nullptr ? base->pipeline() : nullptr;
   if (p == nullptr) return E_UNEXPECTED;
   if (path == nullptr) return E_POINTER;
   const CorrectionOps& ops = kCorrections[which];

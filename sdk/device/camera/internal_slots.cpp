@@ -44,7 +44,7 @@ HRESULT BaseImpl::get_ModeTime(int32_t trigger, int32_t* time) {
 // gains are derived from it, so both are rebuilt.
 HRESULT BaseImpl::put_PipelineMode(int32_t mode) {
   PlBase* base = BaseOf(pipeline_);
-  Pipeline* p = base != nullptr ? base->pipeline() : nullptr;
+  const auto p = base != nullptr ? base->pipeline() : nullptr;
   if (p == nullptr) return E_UNEXPECTED;
   PlBuild build(*p);
   {
@@ -59,7 +59,7 @@ HRESULT BaseImpl::put_PipelineMode(int32_t mode) {
 HRESULT BaseImpl::get_PipelineMode(int32_t* mode) {
   if (mode == nullptr) return E_POINTER;
   PlBase* base = BaseOf(pipeline_);
-  Pipeline* p = base != nullptr ? base->pipeline() : nullptr;
+  const auto p = base != nullptr ? base->pipeline() : nullptr;
   if (p == nullptr) {
     *mode = 0;
     return S_OK;

@@ -45,7 +45,7 @@ PlBasePipeline::PlBasePipeline(PlBase& base) : base_(base) {
 uint8_t PlBasePipeline::OutputFormat() { return uint8_t(std::min<uint32_t>(base_.m_rgb_mode, 5)); }
 
 int32_t PlBasePipeline::Rotation() {
-  Pipeline* p = base_.pipeline();
+  const auto p = base_.pipeline();
   if (p == nullptr) return 0;
   // Read on the pipeline thread while a setter may change it: through the snapshot.
   switch (PL_SettingsSnapshot(*p).Flags & kPlFlagRotateMask) {
@@ -124,7 +124,7 @@ void PlBasePipeline::Process(uint8_t* raw, size_t raw_bytes, uint8_t pixel_forma
   }
   // 16-bit output modes take the image as the 16-bit result; 8-bit modes narrow into
   // it and keep the 16-bit result in `second` when one is given.
-  const Pipeline* p = base_.pipeline();
+  const auto p = base_.pipeline();
   const bool wide = p != nullptr && WideOutput(p->RgbMode);
   auto* out16 = static_cast<uint16_t*>(wide ? image : second);
   base_.PlbDoPipeLine16(reinterpret_cast<uint16_t*>(raw), out, out16, rect_ptr, factor, 0, plb_info, pixel_format,

@@ -34,7 +34,7 @@ uint32_t BlackBalanceLimit(const ModelRecord& record, uint64_t flags, uint8_t fo
 PlBase* BaseOf(CameraPipeline* seam) { return seam != nullptr ? seam->Base() : nullptr; }
 
 // The current pipeline (the 8-bit one, else the 16-bit one); null when there is none.
-Pipeline* PipelineOf(CameraPipeline* seam) {
+PipelineRef PipelineOf(CameraPipeline* seam) {
   PlBase* base = BaseOf(seam);
   return base != nullptr ? base->pipeline() : nullptr;
 }
@@ -44,7 +44,7 @@ Pipeline* PipelineOf(CameraPipeline* seam) {
 template <typename T, typename Pick>
 HRESULT ReadSetting(CameraPipeline* seam, T* out, Pick pick, HRESULT absent = E_UNEXPECTED) {
   if (out == nullptr) return E_POINTER;
-  Pipeline* pipeline = PipelineOf(seam);
+  const auto pipeline = PipelineOf(seam);
   if (pipeline == nullptr) return absent;
   *out = T(pick(PL_SettingsSnapshot(*pipeline)));
   return S_OK;
@@ -52,12 +52,12 @@ HRESULT ReadSetting(CameraPipeline* seam, T* out, Pick pick, HRESULT absent = E_
 
 // The checks both white-balance gain slots share: `out` is the pipeline to use, or
 // null with the answer (S_OK for a monochrome pipeline, which has nothing to balance).
-HRESULT GainPipeline(uint64_t model_flags, bool temptint, const void* arg, CameraPipeline* seam, Pipeline*& out) {
+HRESULT GainPipeline(uint64_t model_flags, bool temptint, const void* arg, CameraPipeline* seam, PipelineRef& out) {
   out = nullptr;
   if ((model_flags & kFlagMono) != 0) return E_NOTIMPL;
   if (arg == nullptr) return E_POINTER;
   if (temptint) return E_NOTIMPL;
-  Pipeline* pipeline = PipelineOf(seam);
+  const auto pipeline = PipelineOf(seam);
   if (pipeline == nullptr) return E_UNEXPECTED;
   if (!PlIsMono(*pipeline)) out = pipeline;
   return S_OK;
@@ -81,7 +81,7 @@ HRESULT BaseImpl::put_BlackBalance(const uint16_t* levels) {
   // The limit itself is 2^bits, one above the largest sample: refused.
   for (int i = 0; i < 3; ++i)
     if (levels[i] >= limit) return E_INVALIDARG;
-  Pipeline* pipeline = base->pipeline();
+  const auto pipeline = base->pipeline();
   if (pipeline == nullptr) return E_UNEXPECTED;
   // The pipeline's setter writes the "PL_SetBlackBalance" line.
   return PL_SetBlackBalance(pipeline, levels);
@@ -91,7 +91,7 @@ HRESULT BaseImpl::get_BlackBalance(uint16_t* levels) {
   if (levels == nullptr) return E_POINTER;
   PlBase* base = pipeline_ != nullptr ? pipeline_->Base() : nullptr;
   if (base == nullptr) return E_NOTIMPL;
-  Pipeline* pipeline = base->pipeline();
+  const auto pipeline = base->pipeline();
   if (pipeline == nullptr) return E_UNEXPECTED;
   const PlSettings settings = PL_SettingsSnapshot(*pipeline);
   for (int i = 0; i < 3; ++i) levels[i] = settings.BlackBalance[i];
@@ -150,7 +150,7 @@ HRESULT BaseImpl::put_ExpoAGain(uint16_t gain) {
 HRESULT BaseImpl::get_RealExpoTime(uint32_t* time) {
   if (time == nullptr) return E_POINTER;
   PlBase* base = BaseOf(pipeline_);
-  Pipeline* pipeline = PipelineOf(pipeline_);
+  const auto pipeline = PipelineOf(pipeline_);
   if (pipeline == nullptr) return E_UNEXPECTED;
   *time = base->RealExpoTimeOf(PL_SettingsSnapshot(*pipeline).ExposureTime);
   return S_OK;
@@ -199,7 +199,7 @@ HRESULT BaseImpl::PutHsb(int which, int32_t value) {
   if ((ModelFlags() & kFlagMono) != 0) return E_NOTIMPL;
   const HsbControl& control = kHsb[which];
   if (value < control.min || value > control.max) return E_INVALIDARG;
-  Pipeline* pipeline = PipelineOf(pipeline_);
+  const auto pipeline = PipelineOf(pipeline_);
   if (pipeline == nullptr) return E_UNEXPECTED;
   OSTREL_TRACE("%s: %d", control.tag, value);
   const PlSettings s = PL_SettingsSnapshot(*pipeline);
@@ -229,7 +229,7 @@ HRESULT BaseImpl::get_Contrast(int32_t* contrast) {
 
 HRESULT BaseImpl::put_Contrast(int32_t contrast) {
   if (contrast < -255 || contrast > 255) return E_INVALIDARG;
-  Pipeline* pipeline = PipelineOf(pipeline_);
+  const auto pipeline = PipelineOf(pipeline_);
   if (pipeline == nullptr) return E_UNEXPECTED;
   OSTREL_TRACE("%s: %d", "SetContrast", contrast);
   return PL_SetContrastGamma(pipeline, contrast, PL_SettingsSnapshot(*pipeline).Gamma);
@@ -241,7 +241,7 @@ HRESULT BaseImpl::get_Gamma(int32_t* gamma) {
 
 HRESULT BaseImpl::put_Gamma(int32_t gamma) {
   if (gamma < 20 || gamma > 180) return E_INVALIDARG;
-  Pipeline* pipeline = PipelineOf(pipeline_);
+  const auto pipeline = PipelineOf(pipeline_);
   if (pipeline == nullptr) return E_UNEXPECTED;
   OSTREL_TRACE("%s: %d", "SetGamma", gamma);
   return PL_SetContrastGamma(pipeline, PL_SettingsSnapshot(*pipeline).Contrast, gamma);
@@ -258,7 +258,7 @@ HRESULT BaseImpl::get_Chrome(int32_t* mono) {
 
 HRESULT BaseImpl::put_Chrome(int32_t mono) {
   if ((ModelFlags() & kFlagMono) != 0) return E_NOTIMPL;
-  Pipeline* pipeline = PipelineOf(pipeline_);
+  const auto pipeline = PipelineOf(pipeline_);
   if (pipeline == nullptr) return E_UNEXPECTED;
   OSTREL_TRACE("%s: %d", "SetMonochrome", mono);
   const HRESULT hr = PL_SetMono(pipeline, mono != 0);
@@ -271,7 +271,7 @@ HRESULT BaseImpl::get_Negative(int32_t* on) {
 }
 
 HRESULT BaseImpl::put_Negative(int32_t on) {
-  Pipeline* pipeline = PipelineOf(pipeline_);
+  const auto pipeline = PipelineOf(pipeline_);
   if (pipeline == nullptr) return E_UNEXPECTED;
   OSTREL_TRACE("%s: %d", "SetNegative", on);
   return PL_SetNegative(pipeline, on != 0);
@@ -281,7 +281,7 @@ HRESULT BaseImpl::put_Negative(int32_t on) {
 constexpr uint8_t kFlipHorizontal = 1, kFlipVertical = 2;
 
 HRESULT BaseImpl::PutFlip(uint8_t bits, int32_t on) {
-  Pipeline* pipeline = PipelineOf(pipeline_);
+  const auto pipeline = PipelineOf(pipeline_);
   if (pipeline == nullptr) return E_UNEXPECTED;
   return PL_SetMirror(pipeline, bits, on != 0);
 }
@@ -297,7 +297,7 @@ HRESULT BaseImpl::get_HFlip(int32_t* on) { return GetFlip(kFlipHorizontal, on); 
 
 HRESULT BaseImpl::put_LevelRange(const uint16_t* low, const uint16_t* high) {
   if (low == nullptr || high == nullptr) return E_POINTER;
-  Pipeline* pipeline = PipelineOf(pipeline_);
+  const auto pipeline = PipelineOf(pipeline_);
   if (pipeline == nullptr) return E_UNEXPECTED;
   OSTREL_TRACE("%s: low = %hu, %hu, %hu, %hu; high = %hu, %hu, %hu, %hu", "put_LevelRange", low[0], low[1], low[2],
                low[3], high[0], high[1], high[2], high[3]);
@@ -313,7 +313,7 @@ HRESULT BaseImpl::put_LevelRange(const uint16_t* low, const uint16_t* high) {
 
 HRESULT BaseImpl::get_LevelRange(uint16_t* low, uint16_t* high) {
   if (low == nullptr || high == nullptr) return E_POINTER;
-  Pipeline* pipeline = PipelineOf(pipeline_);
+  const auto pipeline = PipelineOf(pipeline_);
   if (pipeline == nullptr) return E_UNEXPECTED;
   const PlSettings s = PL_SettingsSnapshot(*pipeline);
   for (int c = 0; c < 4; ++c) {
@@ -335,7 +335,7 @@ HRESULT BaseImpl::put_HZ(int32_t value) {
 
 HRESULT BaseImpl::get_HZ(int32_t* value) {
   if (value == nullptr) return E_POINTER;
-  Pipeline* pipeline = PipelineOf(pipeline_);
+  const auto pipeline = PipelineOf(pipeline_);
   *value = pipeline != nullptr ? PL_SettingsSnapshot(*pipeline).HZ50 : 0;
   return S_OK;
 }
@@ -359,7 +359,7 @@ HRESULT BaseImpl::get_Mode(int32_t* skip) {
 // ---- White balance and vignetting -----------------------------------------------------------
 
 HRESULT BaseImpl::put_WhiteBalanceGain(const int32_t* gains) {
-  Pipeline* pipeline = nullptr;
+  PipelineRef pipeline = nullptr;
   const HRESULT checked = GainPipeline(ModelFlags(), config_->temptint, gains, pipeline_, pipeline);
   if (pipeline == nullptr) return checked;
   int32_t clamped[3];
@@ -372,7 +372,7 @@ HRESULT BaseImpl::put_WhiteBalanceGain(const int32_t* gains) {
 }
 
 HRESULT BaseImpl::get_WhiteBalanceGain(int32_t* gains) {
-  Pipeline* pipeline = nullptr;
+  PipelineRef pipeline = nullptr;
   const HRESULT checked = GainPipeline(ModelFlags(), config_->temptint, gains, pipeline_, pipeline);
   if (pipeline == nullptr) return checked;
   for (int c = 0; c < 3; ++c) gains[c] = pipeline->WbGain[c] - 128;
@@ -389,7 +389,7 @@ HRESULT BaseImpl::get_TempTint(int32_t* temperature, int32_t* tint) {
   if ((ModelFlags() & kFlagMono) != 0) return E_NOTIMPL;
   if (temperature == nullptr && tint == nullptr) return E_POINTER;
   if (!config_->temptint) return E_NOTIMPL;
-  Pipeline* pipeline = PipelineOf(pipeline_);
+  const auto pipeline = PipelineOf(pipeline_);
   if (pipeline == nullptr) return E_UNEXPECTED;
   const PlSettings s = PL_SettingsSnapshot(*pipeline);
   if (temperature != nullptr) *temperature = int32_t(s.WhiteBalanceTemp);
@@ -407,7 +407,7 @@ HRESULT BaseImpl::get_VignetEnable(int32_t* on) {
 }
 
 HRESULT BaseImpl::put_VignetAmount(double amount) {
-  Pipeline* pipeline = PipelineOf(pipeline_);
+  const auto pipeline = PipelineOf(pipeline_);
   if (pipeline == nullptr) return E_UNEXPECTED;
   return PL_SetVignet(pipeline, amount, PL_SettingsSnapshot(*pipeline).VignetMidPoint);
 }
@@ -417,7 +417,7 @@ HRESULT BaseImpl::get_VignetAmount(double* amount) {
 }
 
 HRESULT BaseImpl::put_VignetMidPoint(double mid_point) {
-  Pipeline* pipeline = PipelineOf(pipeline_);
+  const auto pipeline = PipelineOf(pipeline_);
   if (pipeline == nullptr) return E_UNEXPECTED;
   return PL_SetVignet(pipeline, PL_SettingsSnapshot(*pipeline).VignetAmount, mid_point);
 }

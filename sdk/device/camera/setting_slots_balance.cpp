@@ -23,7 +23,7 @@ namespace {
 constexpr uint64_t kFlagIspRects = 1ull << 53;  // exposure rectangle measured by the camera
 
 PlBase* BaseOf(CameraPipeline* seam) { return seam != nullptr ? seam->Base() : nullptr; }
-Pipeline* PipelineOf(CameraPipeline* seam) {
+PipelineRef PipelineOf(CameraPipeline* seam) {
   PlBase* base = BaseOf(seam);
   return base != nullptr ? base->pipeline() : nullptr;
 }
@@ -76,7 +76,7 @@ struct BalanceForwarders {
   static void Gains(int32_t, int32_t, void* ctx) {
     auto* self = static_cast<BaseImpl*>(ctx);
     int32_t gains[3] = {0, 0, 0};
-    if (Pipeline* p = PipelineOf(self->pipeline_)) {
+    if (const auto p = PipelineOf(self->pipeline_)) {
       std::lock_guard<std::mutex> build(p->BuildMutex);
       for (int c = 0; c < 3; ++c) gains[c] = p->WbGain[c] - 128;
     }
@@ -85,7 +85,7 @@ struct BalanceForwarders {
   static void Black(int32_t, int32_t, void* ctx) {
     auto* self = static_cast<BaseImpl*>(ctx);
     uint16_t levels[3] = {0, 0, 0};
-    if (Pipeline* p = PipelineOf(self->pipeline_)) {
+    if (const auto p = PipelineOf(self->pipeline_)) {
       const PlSettings s = PL_SettingsSnapshot(*p);
       for (int c = 0; c < 3; ++c) levels[c] = s.BlackBalance[c];
     }
@@ -98,7 +98,7 @@ struct BalanceForwarders {
   static HRESULT Request(BaseImpl& self, std::atomic<PlBase::Completion*> PlBase::*slot,
                          void (*forwarder)(int32_t, int32_t, void*), const char* tag, bool white) {
     PlBase* base = BaseOf(self.pipeline_);
-    Pipeline* pipeline = PipelineOf(self.pipeline_);
+    const auto pipeline = PipelineOf(self.pipeline_);
     if (pipeline == nullptr) return E_UNEXPECTED;
     OSTREL_TRACE("%s", tag);
     InstallCompletion(base->*slot, forwarder, &self);
@@ -142,7 +142,7 @@ HRESULT BaseImpl::PutAuxRect(int which, const OstrelRect* rect) {
   if (rule.colour_only && (ModelFlags() & kFlagMono) != 0) return E_NOTIMPL;
   if (rect == nullptr) return E_POINTER;
   PlBase* base = BaseOf(pipeline_);
-  Pipeline* pipeline = PipelineOf(pipeline_);
+  const auto pipeline = PipelineOf(pipeline_);
   if (pipeline == nullptr) return E_UNEXPECTED;
   if (!Fits(*rect, *pipeline)) return E_INVALIDARG;
   const int32_t pixels[4] = {rect->left, rect->top, rect->right, rect->bottom};
@@ -161,7 +161,7 @@ HRESULT BaseImpl::PutAuxRect(int which, const OstrelRect* rect) {
 HRESULT BaseImpl::GetAuxRect(int which, OstrelRect* rect) {
   if (kAuxRules[which].colour_only && (ModelFlags() & kFlagMono) != 0) return E_NOTIMPL;
   if (rect == nullptr) return E_POINTER;
-  Pipeline* pipeline = PipelineOf(pipeline_);
+  const auto pipeline = PipelineOf(pipeline_);
   if (pipeline == nullptr) return E_UNEXPECTED;
   PlBuild build(*pipeline);
   // The combined slot reads the white-balance rectangle.
@@ -180,7 +180,7 @@ HRESULT BaseImpl::put_ABBAuxRect(const OstrelRect* rect) { return PutAuxRect(kAu
 HRESULT BaseImpl::get_ABBAuxRect(OstrelRect* rect) { return GetAuxRect(kAuxBlack, rect); }
 
 HRESULT BaseImpl::put_AEAuxRectShow(int32_t on) {
-  Pipeline* pipeline = PipelineOf(pipeline_);
+  const auto pipeline = PipelineOf(pipeline_);
   if (pipeline == nullptr) return E_UNEXPECTED;
   pipeline->ShowAeRect.store(on != 0 ? 1 : 0);
   return S_OK;
@@ -188,7 +188,7 @@ HRESULT BaseImpl::put_AEAuxRectShow(int32_t on) {
 
 HRESULT BaseImpl::get_AEAuxRectShow(int32_t* on) {
   if (on == nullptr) return E_POINTER;
-  Pipeline* pipeline = PipelineOf(pipeline_);
+  const auto pipeline = PipelineOf(pipeline_);
   if (pipeline == nullptr) return E_UNEXPECTED;
   *on = pipeline->ShowAeRect.load();
   return S_OK;

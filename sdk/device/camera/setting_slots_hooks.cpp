@@ -160,8 +160,8 @@ HRESULT BaseImpl::put_Linear(const uint8_t* table8, const uint16_t* table16) {
   if (base == nullptr) return E_NOTIMPL;
   base->m_linear8 = table8;
   base->m_linear16 = table16;
-  if (base->m_pipeline8 != nullptr) return PL_SetLinear(base->m_pipeline8, table8, nullptr);
-  if (base->m_pipeline16 != nullptr) return PL_SetLinear(base->m_pipeline16, nullptr, table16);
+  if (const auto p = base->pipeline8()) return PL_SetLinear(p, table8, nullptr);
+  if (const auto p = base->pipeline16()) return PL_SetLinear(p, nullptr, table16);
   return S_OK;
 }
 
@@ -173,7 +173,7 @@ HRESULT BaseImpl::put_Curve(const uint8_t* table8, const uint16_t* table16) {
   base->m_curve8 = table8;
   base->m_curve16 = table16;
   HRESULT hr = S_OK;
-  for (Pipeline* p : {base->m_pipeline8, base->m_pipeline16}) {
+  for (const auto& p : {base->pipeline8(), base->pipeline16()}) {
     if (p != nullptr) hr = PL_SetUserCurve(p, table8, table16);
   }
   return hr;
