@@ -62,7 +62,9 @@ class Library {
 
   bool loaded() const { return handle_ != nullptr; }
   void Unload() {
-    if (handle_ != nullptr) EXPECT_EQ(dlclose(handle_), 0);
+    if (handle_ != nullptr) {
+      EXPECT_EQ(dlclose(handle_), 0);
+    }
     handle_ = nullptr;
     unsetenv("OSTREL_SIMULATE");
   }
