@@ -1,13 +1,18 @@
 // The default colour frame path in frames per second: a Bayer frame through
 // PL_ProcessColor (1920 x 1080 RAW8) or PL_ProcessColor16 (3840 x 2160 RAW12) with
 // bilinear demosaic, white balance and colour matrix active, run alone and with 1 and
-// 3 helper threads; next to OpenCV doing the comparable work on the same frame
-// (cvtColor Bayer -> BGR, a 3 x 3 transform, an 8-bit LUT; the 12-bit frame is
-// narrowed to 8 bits before the LUT), and memcpy of the raw frame (the floor).
+// 3 helper threads, with the minor page faults per frame (steady state: 0 is the
+// goal); next to OpenCV doing the comparable work on the same frame in its fastest
+// forms (cvtColor Bayer -> BGR and the 3 x 3 transform on the frame's own depth - for
+// 16-bit samples faster than converting to float first -, narrowing to 8 bits, then an
+// 8-bit LUT; its buffers reused from frame to frame), and memcpy of the frame's input
+// and output bytes (the memory floor).
 #include <benchmark/benchmark.h>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+
+#include <sys/resource.h>
 
 #include <cstring>
 #include <random>
@@ -42,6 +47,15 @@ std::vector<S> Mosaic(const FrameKind& f) {
   return raw;
 }
 
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// Bytes of the 24-bit picture, rows padded to 4 bytes.
+size_t OutputBytes(const FrameKind& f) { return size_t((f.width * 3 + 3) & ~3) * size_t(f.height); }
+
 void Label(benchmark::State& state, const FrameKind& f, const std::string& what) {
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.SetLabel(std::to_string(f.width) + "x" + std::to_string(f.height) + " RAW" + std::to_string(f.bits) + " " +
@@ -65,13 +79,22 @@ void BM_FramePath(benchmark::State& state) {
   PL_SetColorMatrix(p.get(), m);
   PL_SetContrastGamma(p.get(), 10, 110);
   const uint32_t helpers = PL_Start(p.get(), cpus);
-  std::vector<uint8_t> out(size_t((f.width * 3 + 3) & ~3) * size_t(f.height));
+  std::vector<uint8_t> out(OutputBytes(f));
+  // Faults of the first frame (buffers coming to life) are not steady state.
+  bool first = true;
+  long faults = 0;
+  const auto count_faults = [&](long before) {
+    if (!first) faults += MinorFaults() - before;
+    first = false;
+  };
   if (wide) {
     const std::vector<uint16_t> source = Mosaic<uint16_t>(f);
     std::vector<uint16_t> raw(source.size());
     for (auto _ : state) {
       std::memcpy(raw.data(), source.data(), raw.size() * 2);
+      const long before = MinorFaults();
       PL_ProcessColor16(p.get(), raw.data(), out.data(), nullptr, nullptr, 0, false, nullptr);
+      count_faults(before);
       benchmark::DoNotOptimize(out.data());
     }
   } else {
@@ -79,10 +102,13 @@ void BM_FramePath(benchmark::State& state) {
     std::vector<uint8_t> raw(source.size());
     for (auto _ : state) {
       std::memcpy(raw.data(), source.data(), raw.size());
+      const long before = MinorFaults();
       PL_ProcessColor(p.get(), raw.data(), out.data(), nullptr, nullptr, 0, false, nullptr);
+      count_faults(before);
       benchmark::DoNotOptimize(out.data());
     }
   }
+  if (state.iterations() > 1) state.counters["faults/frame"] = double(faults) / double(state.iterations() - 1);
   Label(state, f, "ours, " + std::to_string(helpers) + " helpers (copy of the raw frame included)");
 }
 
@@ -96,28 +122,32 @@ void BM_OpenCv(benchmark::State& state) {
   const cv::Matx33f m(1.3f, -0.2f, -0.1f, -0.1f, 1.2f, -0.1f, 0.0f, -0.3f, 1.3f);
   cv::Mat lut(1, 256, CV_8UC1);
   for (int i = 0; i < 256; ++i) lut.at<uint8_t>(i) = uint8_t(255.0 * std::pow(i / 255.0, 1 / 1.1));
-  cv::Mat bgr, mixed, narrow, result;
+  cv::Mat copy, bgr, mixed, narrow, result;
   for (auto _ : state) {
-    cv::Mat copy = raw.clone();
+    raw.copyTo(copy);
     cv::cvtColor(copy, bgr, cv::COLOR_BayerRG2BGR);
-    cv::transform(bgr, mixed, m);
-    if (wide) mixed.convertTo(narrow, CV_8U, 1.0 / 16);
-    else narrow = mixed;
+    if (wide) {
+      cv::transform(bgr, mixed, m);
+      mixed.convertTo(narrow, CV_8U, 1.0 / 16);
+    } else {
+      cv::transform(bgr, narrow, m);
+    }
     cv::LUT(narrow, lut, result);
     benchmark::DoNotOptimize(result.data);
   }
   Label(state, f, "OpenCV cvtColor+transform+LUT, " + std::to_string(state.range(1)) + " threads");
 }
 
+// The floor: every input byte read and every output byte written once.
 void BM_Memcpy(benchmark::State& state) {
   const FrameKind& f = kFrames[state.range(0)];
-  const size_t bytes = size_t(f.width) * size_t(f.height) * (f.bits > 8 ? 2 : 1);
+  const size_t bytes = size_t(f.width) * size_t(f.height) * (f.bits > 8 ? 2 : 1) + OutputBytes(f);
   std::vector<uint8_t> a(bytes, 1), b(bytes);
   for (auto _ : state) {
     std::memcpy(b.data(), a.data(), bytes);
     benchmark::DoNotOptimize(b.data());
   }
-  Label(state, f, "memcpy of the raw frame");
+  Label(state, f, "memcpy of the frame's input and output bytes");
 }
 
 // Processor counts 2, 4 and 8 give 0, 1 and 3 helpers.
