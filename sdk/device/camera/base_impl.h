@@ -710,11 +710,9 @@ class BaseImpl : public ImplBase,
   std::unique_ptr<win::Thread> grab_thread_, pipeline_thread_, callback_thread_, event_thread_;
   std::atomic<int32_t> grab_result_{1};
   std::atomic<int32_t> pulls_in_progress_{0};
-  // Callers inside a pull (waiting or copying). Close sets `closing_`, stops the
-  // camera (a waiting pull's next attempt then fails) and frees the object only once
-  // this is back to 0.
+  // Callers inside a pull (waiting or copying). Close stops the camera (a waiting
+  // pull's next attempt then fails) and frees the object only once this is back to 0.
   std::atomic<int32_t> pull_callers_{0};
-  std::atomic<bool> closing_{false};
 
   // Serialises the calls that create or join the worker threads (start, stop, close and
   // the restarts of options, regions and presets): two callers of one camera must not

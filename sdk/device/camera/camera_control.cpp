@@ -412,9 +412,6 @@ void BaseImpl::Close() {
     OSTREL_TRACE_ERROR("%s: wrong thread", "close");
     return;
   }
-  // Pulls that wait from other threads see this at their next attempt (at most a
-  // millisecond away) and leave; the object goes only when none is inside.
-  closing_ = true;
   control_.Lock();  // held to the end: the object goes with it
   lens_.reset();
   if ((ModelFlags() & kFlagAccessory) != 0) {
@@ -428,6 +425,8 @@ void BaseImpl::Close() {
   } else if (device_ != nullptr) {
     device_->CloseCam();
   }
+  // Pulls waiting on other threads found the camera stopped at their next attempt (at
+  // most a millisecond away); the object goes only when none is inside.
   while (pull_callers_.load() > 0) win::SleepMs(1);
   OSTREL_TRACE("%s: -->", "close");
   DeleteObject(1);

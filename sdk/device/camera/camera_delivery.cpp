@@ -284,22 +284,12 @@ HRESULT BaseImpl::PullWait(bool still, uint32_t wait_ms, void* buffer, int32_t b
     explicit Inside(std::atomic<int32_t>& c) : callers(c) { ++callers; }
     ~Inside() { --callers; }
   } inside(pull_callers_);
-  const char* tag = still ? "pullstillimage" : "pullimage";
-  if (closing_.load()) {
-    OSTREL_TRACE_ERROR("%s: unexpected", tag);
-    return E_UNEXPECTED;
-  }
   if (wait_ms == 0) return PullOnce(still, buffer, bits, row_pitch, info);
   const uint64_t start = win::SteadyMs();
   do {
     const HRESULT hr = PullOnce(still, buffer, bits, row_pitch, info);
     if (hr != kNotReady) return hr;
     win::SleepMs(1);
-    // Closed meanwhile: answer as a stopped camera, without waiting out the time.
-    if (closing_.load()) {
-      OSTREL_TRACE_ERROR("%s: unexpected", tag);
-      return E_UNEXPECTED;
-    }
   } while (win::SteadyMs() - start < wait_ms);
   OSTREL_TRACE("%s: timeout, %u", still ? "PullStillImageWait" : "PullImageWait", wait_ms);
   return kTimeout;

@@ -1,6 +1,5 @@
 #include "device/camera/open_cameras.h"
 
-#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -15,12 +14,6 @@ std::mutex g_mutex;
 std::vector<BaseImpl*>& Cameras() {
   static std::vector<BaseImpl*> cameras;
   return cameras;
-}
-
-bool IsOpen(BaseImpl* camera) {
-  std::lock_guard lock(g_mutex);
-  const std::vector<BaseImpl*>& all = Cameras();
-  return std::find(all.begin(), all.end(), camera) != all.end();
 }
 
 }  // namespace
@@ -51,9 +44,9 @@ bool CloseOpenCameras() {
   }
   bool all_closed = true;
   for (BaseImpl* camera : left) {
-    if (!IsOpen(camera)) continue;  // closed meanwhile by the one closed before it
+    if (FindOpenCamera(camera) == nullptr) continue;  // closed meanwhile by the one closed before it
     camera->Close();
-    if (IsOpen(camera)) all_closed = false;
+    if (FindOpenCamera(camera) != nullptr) all_closed = false;
   }
   return all_closed;
 }
