@@ -14,6 +14,8 @@ add_library(ostrel_demosaic STATIC
   demosaic_ahd.cpp
   demosaic_frame.cpp
   debayer_raw.cpp
+  colour_matrix_rows.cpp
+  colour_matrix_rows_vector.cpp
 )
 # ostrel_pixel_routines: the narrowing of 16-bit images to 8 bits.
 target_link_libraries(ostrel_demosaic PUBLIC ostrel_headers ostrel_base ostrel_pixel_routines)
@@ -50,6 +52,11 @@ foreach(method IN LISTS _demosaic_methods)
   endforeach()
 endforeach()
 
+# Every form of the colour matrix run against a plain reference.
+ostrel_add_test(colour_matrix_rows_test LABELS ostrel-kernels
+  SOURCES colour_matrix_rows_test.cpp
+  LIBS ostrel_demosaic)
+
 ostrel_add_test(demosaic_test LABELS ostrel-kernels
   SOURCES bayer_border_test.cpp demosaic_bilinear_test.cpp demosaic_vng_test.cpp
           demosaic_edge_test.cpp demosaic_ahd_test.cpp demosaic_frame_test.cpp
@@ -66,4 +73,4 @@ endif()
 
 # Names of their own (file-local helpers and tables) clash with those of other files
 # of a unity batch: these compile alone.
-set_source_files_properties(demosaic_bilinear_vector.cpp demosaic_column_store_128.cpp demosaic_edge.cpp demosaic_edge_128.cpp demosaic_edge_256.cpp demosaic_vng.cpp demosaic_vng_128.cpp demosaic_vng_256.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+set_source_files_properties(demosaic_bilinear_vector.cpp colour_matrix_rows_vector.cpp demosaic_column_store_128.cpp demosaic_edge.cpp demosaic_edge_128.cpp demosaic_edge_256.cpp demosaic_vng.cpp demosaic_vng_128.cpp demosaic_vng_256.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -1,0 +1,51 @@
+// Colour matrix then output table over a run of pixels: the colour stage's per-pixel
+// work, in a plain form and 128-bit (SSSE3) and 256-bit (AVX2) forms that write
+// identical samples.
+#pragma once
+
+#include <cstdint>
+
+#include "kernels/cpu_dispatch.h"
+
+namespace ostrel {
+
+// One run of pixels. Per pixel, with R, G, B the input samples limited to `top`:
+//   v_k = clamp((q[3k] R + q[3k+1] G + q[3k+2] B) >> 14, 0, top)   (64-bit, arithmetic shift)
+// for k = 0 (red), 1 (green), 2 (blue), and the output sample of colour k is
+// table[v_k], or Out(v_k) without a table. Inputs are limited because the colour
+// tables the matrix comes from hold products for samples up to top only.
+template <typename In, typename Out>
+struct MatrixRun {
+  const In* src = nullptr;     // pixels of `channels` samples
+  Out* dst = nullptr;          // same layout; may be src itself when In and Out agree
+  int32_t pixels = 0;
+  int32_t channels = 3;        // 3 or 4; the fourth sample of dst is never written
+  bool bgr = true;             // red at sample 2 and blue at 0 (else red 0, blue 2); green 1
+  const int32_t* q = nullptr;  // 3 x 3 coefficients in 2^-14 units, row k gives colour k
+  uint32_t top = 255;          // 2^bits - 1: 8..16 bits for 16-bit input, at most 255 for 8-bit
+  const Out* table = nullptr;  // top + 1 entries indexed by v_k; null: v_k itself
+};
+
+// Runs the form of ActiveSimdLevel().
+void MatrixLutRun(const MatrixRun<uint16_t, uint8_t>& run);
+void MatrixLutRun(const MatrixRun<uint16_t, uint16_t>& run);
+void MatrixLutRun(const MatrixRun<uint8_t, uint8_t>& run);
+
+// Whether every row's sum of products stays within 32 bits for inputs up to `top`:
+// (|q[3k]| + |q[3k+1]| + |q[3k+2]|) x top < 2^31. The vector forms compute in 32-bit
+// lanes only then; other runs go through the plain form whole.
+bool MatrixFitsInt32(const int32_t* q, uint32_t top);
+
+// The three entry points of one level. The vector forms run whole blocks of pixels and
+// leave the rest of the run to the plain form.
+struct MatrixRunForms {
+  SimdLevel level;
+  void (*wide_to_narrow)(const MatrixRun<uint16_t, uint8_t>&);
+  void (*wide)(const MatrixRun<uint16_t, uint16_t>&);
+  void (*narrow)(const MatrixRun<uint8_t, uint8_t>&);
+};
+
+// Not guarded: callers check CpuSupportsSimdLevel.
+const MatrixRunForms& MatrixRunFormsFor(SimdLevel level);
+
+}  // namespace ostrel
