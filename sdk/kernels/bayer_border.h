@@ -13,4 +13,11 @@ namespace ostrel {
 void FillBayerBorder(const DemosaicArgs8& args);
 void FillBayerBorder16(const DemosaicArgs16& args);
 
+// The border pixels of image row y alone (all of it in the two outer rows, else its
+// two outer columns at each end), written to `out` (that row of the output), reading
+// raw rows y - 1, y and y + 1 from rows[0..2] (entries outside the frame are not
+// read). The frame form is these rows in order. Callers check DemosaicArgsUsable.
+void FillBayerBorderRow(const DemosaicArgs8& args, int32_t y, const uint8_t* const* rows, uint8_t* out);
+void FillBayerBorderRow16(const DemosaicArgs16& args, int32_t y, const uint16_t* const* rows, uint16_t* out);
+
 }  // namespace ostrel

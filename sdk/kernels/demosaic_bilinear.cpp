@@ -59,30 +59,35 @@ void BilinearRowAny(const T* up, const T* mid, const T* down, T* out, int32_t x_
 const BilinearRowForms kBilinearRowPlain = {SimdLevel::kPlain, BilinearRowAny<uint8_t>,
                                              BilinearRowAny<uint16_t>};
 
+// Each output row is written by its own border fill and then its own block row, and
+// both read only raw rows, so rows may run in any grouping.
 template <typename T>
-void Blocks(const DemosaicArgs<T>& a) {
+void Row(const DemosaicArgs<T>& a, int32_t y, const T* const* rows, T* out) {
+  if constexpr (sizeof(T) == 1) FillBayerBorderRow(a, y, rows, out); else FillBayerBorderRow16(a, y, rows, out);
+  if (a.height - 2 <= 2 || a.width - 2 <= 2) return;
   const int32_t y_end = 2 + 2 * (((a.height - 5) >> 1) + 1);
+  if (y < 2 || y >= y_end) return;
   const int32_t x_end = 2 + 2 * (((a.width - 5) >> 1) + 1);
   const BilinearRowForms& forms = BilinearRowFormsFor(ActiveSimdLevel());
-  const auto row = [&] {
-    if constexpr (sizeof(T) == 1) return forms.row8; else return forms.row16;
-  }();
-  for (int32_t y = 2; y < y_end; ++y) {
-    // Cells at x = 2 (even) and x = 3 (odd) of this row.
-    const uint8_t even = a.Colour(2, y), odd = a.Colour(3, y);
-    const bool first_green = even == 1;
-    const int32_t own = first_green ? odd : even;
-    row(a.RawRow(y - 1), a.RawRow(y), a.RawRow(y + 1), a.OutRow(y), 2, x_end, first_green, own,
-        a.out_channels);
+  // Cells at x = 2 (even) and x = 3 (odd) of this row.
+  const uint8_t even = a.Colour(2, y), odd = a.Colour(3, y);
+  const bool first_green = even == 1;
+  const int32_t own = first_green ? odd : even;
+  if constexpr (sizeof(T) == 1) {
+    forms.row8(rows[0], rows[1], rows[2], out, 2, x_end, first_green, own, a.out_channels);
+  } else {
+    forms.row16(rows[0], rows[1], rows[2], out, 2, x_end, first_green, own, a.out_channels);
   }
 }
 
 template <typename T>
 void Bilinear(const DemosaicArgs<T>& a) {
   if (!DemosaicArgsUsable(a)) return;
-  if constexpr (sizeof(T) == 1) FillBayerBorder(a); else FillBayerBorder16(a);
-  if (a.height - 2 <= 2 || a.width - 2 <= 2) return;
-  Blocks(a);
+  for (int32_t y = 0; y < a.height; ++y) {
+    // Rows outside the frame are never read: any pointer serves.
+    const T* rows[3] = {a.RawRow(y > 0 ? y - 1 : y), a.RawRow(y), a.RawRow(y + 1 < a.height ? y + 1 : y)};
+    Row(a, y, rows, a.OutRow(y));
+  }
 }
 
 }  // namespace
@@ -97,5 +102,11 @@ const BilinearRowForms& BilinearRowFormsFor(SimdLevel level) {
 
 void DemosaicBilinear(const DemosaicArgs8& args) { Bilinear(args); }
 void DemosaicBilinear16(const DemosaicArgs16& args) { Bilinear(args); }
+void DemosaicBilinearRow(const DemosaicArgs8& args, int32_t y, const uint8_t* const* rows, uint8_t* out) {
+  Row(args, y, rows, out);
+}
+void DemosaicBilinearRow16(const DemosaicArgs16& args, int32_t y, const uint16_t* const* rows, uint16_t* out) {
+  Row(args, y, rows, out);
+}
 
 }  // namespace ostrel

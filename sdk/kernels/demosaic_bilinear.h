@@ -16,6 +16,13 @@ namespace ostrel {
 void DemosaicBilinear(const DemosaicArgs8& args);
 void DemosaicBilinear16(const DemosaicArgs16& args);
 
+// Image row y alone, written to `out` (that row of the output), from raw rows y - 1, y
+// and y + 1 in rows[0..2] (those outside the frame are not read): the frame form is
+// these rows in order, so a frame may be demosaiced band by band. Callers check
+// DemosaicArgsUsable.
+void DemosaicBilinearRow(const DemosaicArgs8& args, int32_t y, const uint8_t* const* rows, uint8_t* out);
+void DemosaicBilinearRow16(const DemosaicArgs16& args, int32_t y, const uint16_t* const* rows, uint16_t* out);
+
 // The inner formulas over one image row y, in the form of one level:
 // output pixels [xBegin, xEnd) of `out` (the output row of image row y) from raw rows
 // y - 1, y and y + 1. xBegin is even and at least 2, xEnd at most width - 1.

@@ -19,17 +19,43 @@ constexpr int kSiteColour[4][4] = {
     {1, 2, 0, 1},  // G B / R G
 };
 
+// Row by row, each row's two colours fixed: one pass in memory order.
 template <typename S, typename F>
 void ForEachSite(uint8_t pattern, int32_t width, int32_t height, S* raw, F&& f) {
   if (raw == nullptr || width <= 0 || height <= 0) return;
-  const int pat = pattern & 3;
-  for (int cell = 0; cell < 4; ++cell) {
-    const int colour = kSiteColour[pat][cell];
-    for (int32_t y = cell >> 1; y < height; y += 2) {
-      S* row = raw + size_t(y) * size_t(width);
-      for (int32_t x = cell & 1; x < width; x += 2) f(row[x], colour);
+  for (int32_t y = 0; y < height; ++y) {
+    const int* colour = kSiteColour[pattern & 3] + 2 * (y & 1);
+    const int even = colour[0], odd = colour[1];
+    S* row = raw + size_t(y) * size_t(width);
+    int32_t x = 0;
+    for (; x + 1 < width; x += 2) {
+      f(row[x], even);
+      f(row[x + 1], odd);
     }
+    if (x < width) f(row[x], even);
   }
+}
+
+template <typename S>
+void WbRow(uint8_t pattern, const S* const* lut, int32_t width, int32_t y, const S* src, S* dst) {
+  const int* colour = kSiteColour[pattern & 3] + 2 * (y & 1);
+  const S* even = lut[colour[0]];
+  const S* odd = lut[colour[1]];
+  int32_t x = 0;
+  // Four samples read before any is written: src may be dst, and the reads need not
+  // wait for the stores.
+  for (; x + 3 < width; x += 4) {
+    const S a = src[x], b = src[x + 1], c = src[x + 2], d = src[x + 3];
+    dst[x] = even[a];
+    dst[x + 1] = odd[b];
+    dst[x + 2] = even[c];
+    dst[x + 3] = odd[d];
+  }
+  for (; x + 1 < width; x += 2) {
+    dst[x] = even[src[x]];
+    dst[x + 1] = odd[src[x + 1]];
+  }
+  if (x < width) dst[x] = even[src[x]];
 }
 
 }  // namespace
@@ -62,14 +88,31 @@ void SubtractBlackRaw16(uint8_t pattern, const uint16_t* levels, int32_t width, 
 
 void ApplyWbLutRaw(uint8_t pattern, const uint8_t* lr, const uint8_t* lg, const uint8_t* lb, int32_t width,
                    int32_t height, uint8_t* raw) {
+  if (raw == nullptr || width <= 0) return;
   const uint8_t* lut[3] = {lr, lg, lb};
-  ForEachSite(pattern, width, height, raw, [&](uint8_t& v, int colour) { v = lut[colour][v]; });
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* row = raw + size_t(y) * size_t(width);
+    WbRow(pattern, lut, width, y, row, row);
+  }
 }
 
 void ApplyWbLutRaw16(uint8_t pattern, const uint16_t* lr, const uint16_t* lg, const uint16_t* lb,
                      int32_t width, int32_t height, uint16_t* raw) {
+  if (raw == nullptr || width <= 0) return;
   const uint16_t* lut[3] = {lr, lg, lb};
-  ForEachSite(pattern, width, height, raw, [&](uint16_t& v, int colour) { v = lut[colour][v]; });
+  for (int32_t y = 0; y < height; ++y) {
+    uint16_t* row = raw + size_t(y) * size_t(width);
+    WbRow(pattern, lut, width, y, row, row);
+  }
+}
+
+void ApplyWbLutRow(uint8_t pattern, const uint8_t* const* lut, int32_t width, int32_t y, const uint8_t* src,
+                   uint8_t* dst) {
+  WbRow(pattern, lut, width, y, src, dst);
+}
+void ApplyWbLutRow16(uint8_t pattern, const uint16_t* const* lut, int32_t width, int32_t y, const uint16_t* src,
+                     uint16_t* dst) {
+  WbRow(pattern, lut, width, y, src, dst);
 }
 
 void FilterHotPixelsMono(uint8_t* image, int32_t width, int32_t height, uint8_t cold, uint8_t hot) {

@@ -22,6 +22,12 @@ void ApplyWbLutRaw(uint8_t pattern, const uint8_t* lut_red, const uint8_t* lut_g
 // Tables of 65536 entries.
 void ApplyWbLutRaw16(uint8_t pattern, const uint16_t* lut_red, const uint16_t* lut_green,
                      const uint16_t* lut_blue, int32_t width, int32_t height, uint16_t* raw);
+// Row y of a frame through the tables red, green, blue (lut[0..2]) by site, from src
+// to dst (which may be src): the frame forms are these rows.
+void ApplyWbLutRow(uint8_t pattern, const uint8_t* const* lut, int32_t width, int32_t y, const uint8_t* src,
+                   uint8_t* dst);
+void ApplyWbLutRow16(uint8_t pattern, const uint16_t* const* lut, int32_t width, int32_t y, const uint16_t* src,
+                     uint16_t* dst);
 void FilterHotPixelsMono(uint8_t* image, int32_t width, int32_t height, uint8_t cold_percent,
                          uint8_t hot_percent);
 void FilterHotPixelsMono16(uint16_t* image, int32_t width, int32_t height, uint8_t cold_percent,
