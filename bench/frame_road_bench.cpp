@@ -1,4 +1,5 @@
-// The default colour frame path in frames per second: a Bayer frame through
+// The default colour frame path in frames per second: a Bayer frame (a fresh copy of it
+// for each frame, made outside the timed part: the frame road works in place) through
 // PL_ProcessColor (1920 x 1080 RAW8) or PL_ProcessColor16 (3840 x 2160 RAW12) with
 // bilinear demosaic, white balance and colour matrix active, run alone and with 1 and
 // 3 helper threads, with the minor page faults per frame (steady state: 0 is the
@@ -91,7 +92,9 @@ void BM_FramePath(benchmark::State& state) {
     const std::vector<uint16_t> source = Mosaic<uint16_t>(f);
     std::vector<uint16_t> raw(source.size());
     for (auto _ : state) {
+      state.PauseTiming();
       std::memcpy(raw.data(), source.data(), raw.size() * 2);
+      state.ResumeTiming();
       const long before = MinorFaults();
       PL_ProcessColor16(p.get(), raw.data(), out.data(), nullptr, nullptr, 0, false, nullptr);
       count_faults(before);
@@ -101,7 +104,9 @@ void BM_FramePath(benchmark::State& state) {
     const std::vector<uint8_t> source = Mosaic<uint8_t>(f);
     std::vector<uint8_t> raw(source.size());
     for (auto _ : state) {
+      state.PauseTiming();
       std::memcpy(raw.data(), source.data(), raw.size());
+      state.ResumeTiming();
       const long before = MinorFaults();
       PL_ProcessColor(p.get(), raw.data(), out.data(), nullptr, nullptr, 0, false, nullptr);
       count_faults(before);
@@ -109,7 +114,7 @@ void BM_FramePath(benchmark::State& state) {
     }
   }
   if (state.iterations() > 1) state.counters["faults/frame"] = double(faults) / double(state.iterations() - 1);
-  Label(state, f, "ours, " + std::to_string(helpers) + " helpers (copy of the raw frame included)");
+  Label(state, f, "ours, " + std::to_string(helpers) + " helpers");
 }
 
 void BM_OpenCv(benchmark::State& state) {
@@ -122,10 +127,9 @@ void BM_OpenCv(benchmark::State& state) {
   const cv::Matx33f m(1.3f, -0.2f, -0.1f, -0.1f, 1.2f, -0.1f, 0.0f, -0.3f, 1.3f);
   cv::Mat lut(1, 256, CV_8UC1);
   for (int i = 0; i < 256; ++i) lut.at<uint8_t>(i) = uint8_t(255.0 * std::pow(i / 255.0, 1 / 1.1));
-  cv::Mat copy, bgr, mixed, narrow, result;
+  cv::Mat bgr, mixed, narrow, result;
   for (auto _ : state) {
-    raw.copyTo(copy);
-    cv::cvtColor(copy, bgr, cv::COLOR_BayerRG2BGR);
+    cv::cvtColor(raw, bgr, cv::COLOR_BayerRG2BGR);
     if (wide) {
       cv::transform(bgr, mixed, m);
       mixed.convertTo(narrow, CV_8U, 1.0 / 16);

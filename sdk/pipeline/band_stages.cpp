@@ -37,6 +37,18 @@ void ApplyLevelTables(bool bgr, const std::array<Lut<S>, 4>& lut, int32_t w, int
 template void ApplyLevelTables(bool, const std::array<Lut<uint8_t>, 4>&, int32_t, int32_t, uint8_t*, uint8_t);
 template void ApplyLevelTables(bool, const std::array<Lut<uint16_t>, 4>&, int32_t, int32_t, uint16_t*, uint8_t);
 
+template <typename S>
+void VignetteBand(Pipeline& p, const PlBandJob& job, S* start, int32_t first_row, int32_t rows) {
+  if (!job.Vignette || rows <= 0) return;
+  const VignetSet& v = *FormTables<S>(job).Vignet;
+  const bool bgr = p.ColorBGR.load(std::memory_order_relaxed) != 0;
+  const int32_t w = job.Width;
+  FormKernels<S>::Vignet(bgr)(p, start, w, rows, v.Radius.data() + size_t(first_row) * size_t(w), v.Factor.data(),
+                              v.Factor.size(), p.BitDepth);
+}
+template void VignetteBand(Pipeline&, const PlBandJob&, uint8_t*, int32_t, int32_t);
+template void VignetteBand(Pipeline&, const PlBandJob&, uint16_t*, int32_t, int32_t);
+
 namespace {
 
 template <typename S>
@@ -47,11 +59,7 @@ void RunBand(Pipeline& p, const PlBandJob& job, S* start, int32_t first_row, int
   const PlFrameTables<S>& t = FormTables<S>(job);
   const bool bgr = p.ColorBGR.load(std::memory_order_relaxed) != 0;
   const int32_t w = job.Width;
-  if (job.Vignette) {
-    const VignetSet& v = *t.Vignet;
-    K::Vignet(bgr)(p, start, w, rows, v.Radius.data() + size_t(first_row) * size_t(w), v.Factor.data(),
-                   v.Factor.size(), p.BitDepth);
-  }
+  VignetteBand(p, job, start, first_row, rows);
   if (job.ColourStage) K::Tone(bgr)(ColorToneArgsOf<S>(p, t, job.Grey, start, w, rows));
   if (job.Histogram) K::Hist(bgr)(p, job.Grey, start, w, rows, false, counts[0], counts[1], counts[2], counts[3]);
   const uint64_t flag = p.Model->info.flag;

@@ -13,6 +13,8 @@ namespace ostrel {
 
 inline constexpr uint64_t kModelLevelInCamera = 1ULL << 41;
 
+struct PlRoad;
+
 struct PlBandJob {
   PlFrameTables<uint8_t> T8;    // the 8-bit pipeline's snapshot
   PlFrameTables<uint16_t> T16;  // the 16-bit pipeline's snapshot
@@ -23,6 +25,7 @@ struct PlBandJob {
   bool Vignette = false;        // no region, VignetEnable, tables of this frame size
   bool Histogram = false;       // HistogramRequest
   bool ColourStage = false;     // the global "PipelineMatrix" option
+  PlRoad* Road = nullptr;  // the frame's band road (band_road.h), or null: band stages only
 };
 
 template <typename S>
@@ -42,6 +45,10 @@ void ApplyLevelTables(bool bgr, const std::array<Lut<S>, 4>& lut, int32_t w, int
 // Fills the parts of a job that depend only on the pipeline and the frame size.
 void PrepareBandJob(Pipeline& p, PlBandJob& job, const PlSettings& s, int32_t width, int32_t height,
                     bool has_rect, bool histogram);
+
+// Vignetting alone on `rows` rows from buffer row `first_row` (the first band stage).
+template <typename S>
+void VignetteBand(Pipeline& p, const PlBandJob& job, S* start, int32_t first_row, int32_t rows);
 
 // Runs the band stages on `rows` rows of the output image starting at buffer row
 // `first_row`; counts the histogram into `counts` (4 x 256) without publishing.

@@ -16,11 +16,6 @@ size_t OutputRowSamples16(int32_t width, uint8_t channels) {
 namespace {
 
 template <typename S>
-size_t RowSamples(int32_t width, uint8_t channels) {
-  return sizeof(S) == 1 ? OutputRowSamples8(width, channels) : OutputRowSamples16(width, channels);
-}
-
-template <typename S>
 uint32_t TopOf(uint8_t bits) {
   return sizeof(S) == 1 ? (255u >> (8 - std::min<uint8_t>(bits, 8))) : (0xFFFFu >> (16 - std::min<uint8_t>(bits, 16)));
 }
@@ -28,7 +23,7 @@ uint32_t TopOf(uint8_t bits) {
 // Every pixel of the band: f(pixel pointer, red index, blue index).
 template <typename S, bool kBgr, typename F>
 void ForEachPixel(const ColorToneArgs<S>& a, F&& f) {
-  const size_t row = RowSamples<S>(a.width, a.out_channels);
+  const size_t row = OutputRowSamples<S>(a.width, a.out_channels);
   constexpr int r = kBgr ? 2 : 0;
   constexpr int b = kBgr ? 0 : 2;
   for (int32_t y = 0; y < a.height; ++y) {

@@ -35,6 +35,10 @@ struct ColorToneArgs {
 // Row length in samples of the output image.
 size_t OutputRowSamples8(int32_t width, uint8_t channels);
 size_t OutputRowSamples16(int32_t width, uint8_t channels);
+template <typename S>
+size_t OutputRowSamples(int32_t width, uint8_t channels) {
+  return sizeof(S) == 1 ? OutputRowSamples8(width, channels) : OutputRowSamples16(width, channels);
+}
 
 void ColorToneStage(const ColorToneArgs<uint8_t>& a);       // B, G, R
 void ColorToneStageRgb(const ColorToneArgs<uint8_t>& a);    // R, G, B

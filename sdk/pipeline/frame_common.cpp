@@ -168,18 +168,22 @@ void FinishOutput(Pipeline& p, const PlSettings& s, const PseudoColourTables* ps
 void FinishOutput16(Pipeline& p, const PlSettings& s, const PseudoColourTables* pseudo, uint16_t* dest,
                     uint8_t* out, uint16_t* out16, int32_t w, int32_t h, bool grey) {
   const uint8_t ch = p.OutChannels;
-  const OutputStageSettings os = OutputSettingsOf(p, s);
-  const OutputStageTables ot = OutputTablesOf(p, pseudo);
-  const size_t bytes16 = OutputBufferBytes(uint32_t(w), uint32_t(h), ch, 2);
   if (p.RgbMode == 1 || p.RgbMode == 4 || p.RgbMode == 5) {
-    OutputStage16(os, ot, {dest, bytes16}, {}, uint32_t(w), uint32_t(h), grey);
+    OutputStage16(OutputSettingsOf(p, s), OutputTablesOf(p, pseudo), {dest, OutputBufferBytes(uint32_t(w), uint32_t(h), ch, 2)},
+                  {}, uint32_t(w), uint32_t(h), grey);
     return;
   }
   Narrow16To8(dest, out, w, h, ch, p.BitDepth, p.UseSimd != 0);
+  FinishNarrowed16(p, s, pseudo, out, out16, w, h, grey);
+}
+
+void FinishNarrowed16(Pipeline& p, const PlSettings& s, const PseudoColourTables* pseudo, uint8_t* out,
+                      uint16_t* out16, int32_t w, int32_t h, bool grey) {
+  const uint8_t ch = p.OutChannels;
   OutputImage second{};
-  if (out16 != nullptr) second = {out16, bytes16};
-  OutputStage16(os, ot, {out, OutputBufferBytes(uint32_t(w), uint32_t(h), ch, 1)}, second, uint32_t(w),
-                uint32_t(h), grey);
+  if (out16 != nullptr) second = {out16, OutputBufferBytes(uint32_t(w), uint32_t(h), ch, 2)};
+  OutputStage16(OutputSettingsOf(p, s), OutputTablesOf(p, pseudo), {out, OutputBufferBytes(uint32_t(w), uint32_t(h), ch, 1)},
+                second, uint32_t(w), uint32_t(h), grey);
 }
 
 }  // namespace ostrel

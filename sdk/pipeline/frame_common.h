@@ -63,5 +63,8 @@ void FinishOutput(Pipeline& p, const PlSettings& s, const PseudoColourTables* ps
                   uint16_t* out16, int32_t w, int32_t h, bool grey);
 void FinishOutput16(Pipeline& p, const PlSettings& s, const PseudoColourTables* pseudo, uint16_t* dest,
                     uint8_t* out, uint16_t* out16, int32_t w, int32_t h, bool grey);
+// The same after the 16-bit result was narrowed into out.
+void FinishNarrowed16(Pipeline& p, const PlSettings& s, const PseudoColourTables* pseudo, uint8_t* out,
+                      uint16_t* out16, int32_t w, int32_t h, bool grey);
 
 }  // namespace ostrel

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "base/log/trace_log.h"
+#include "pipeline/band_road.h"
 #include "catalogue/model_record.h"
 #include "win/clock.h"
 
@@ -30,9 +31,13 @@ uint32_t HelperLoop(PlThreadParam* param) {
     p.WorkEvent[i]->Wait(INFINITE);
     if (p.Running.load() != 0 && p.BandJob != nullptr) {
       try {
-        const uint32_t rows = p.BandRows[i];
-        RunBandOf<S>(p, *p.BandJob, static_cast<S*>(p.BandStart[i]), int32_t(i * rows), int32_t(rows),
-                     p.HelperCounts[i]);
+        if (p.BandJob->Road != nullptr) {
+          RunRoadPart(p, *p.BandJob, i, p.HelperCounts[i]);
+        } else {
+          const uint32_t rows = p.BandRows[i];
+          RunBandOf<S>(p, *p.BandJob, static_cast<S*>(p.BandStart[i]), int32_t(i * rows), int32_t(rows),
+                       p.HelperCounts[i]);
+        }
       } catch (const std::exception& e) {
         // A failed stage leaves its band as it is; the frame and the process go on.
         OSTREL_TRACE_ERROR("%s: %s", "threadBottom", e.what());
@@ -49,8 +54,11 @@ template <typename S>
 uint32_t RunFrameBands(Pipeline& p, const PlBandJob& job, S* dest, size_t row, int32_t (*own)[256]) {
   const int32_t h = job.Height;
   const uint32_t n = p.ThreadHandle[0].joinable() ? p.ThreadCount.load() : 0;
+  // The road's parts: helper i takes part i, this thread the last.
+  PlRoad* road = job.Road;
+  if (road != nullptr) SplitRoad(p, *road, n + 1);
   if (n == 0) {
-    RunBandOf<S>(p, job, dest, 0, h, own);
+    if (road != nullptr) RunRoadPart(p, job, 0, own); else RunBandOf<S>(p, job, dest, 0, h, own);
     return 0;
   }
   p.BandJob = &job;
@@ -58,11 +66,15 @@ uint32_t RunFrameBands(Pipeline& p, const PlBandJob& job, S* dest, size_t row, i
   const uint32_t u = uint32_t(h) / (n + 1);
   for (uint32_t i = 0; i < n; ++i) {
     p.BandRows[i] = u;
-    p.BandStart[i] = dest + size_t(i) * u * row;
+    p.BandStart[i] = road == nullptr ? dest + size_t(i) * u * row : nullptr;
   }
   for (uint32_t i = 0; i < n; ++i) p.WorkEvent[i]->Set();
   const uint32_t first = n * u;
-  RunBandOf<S>(p, job, dest + size_t(first) * row, int32_t(first), h - int32_t(first), own);
+  if (road != nullptr) {
+    RunRoadPart(p, job, n, own);
+  } else {
+    RunBandOf<S>(p, job, dest + size_t(first) * row, int32_t(first), h - int32_t(first), own);
+  }
   p.DoneEvent->Wait(INFINITE);
   p.ThreadsDone.store(0);
   p.BandJob = nullptr;

@@ -10,11 +10,6 @@ namespace ostrel {
 
 namespace {
 
-template <typename S>
-size_t RowOf(int32_t width, uint8_t channels) {
-  return sizeof(S) == 1 ? OutputRowSamples8(width, channels) : OutputRowSamples16(width, channels);
-}
-
 // Bin of a 256-bin histogram for a value of the pipeline's depth; stray 16-bit values
 // above the depth land in the top bin instead of past the array.
 template <typename S>
@@ -39,7 +34,7 @@ void Histogram(Pipeline& p, bool grey, const S* image, int32_t width, int32_t he
   const uint8_t ch = p.OutChannels;
   const uint8_t bits = p.BitDepth;
   if (image != nullptr && width > 0 && height > 0) {
-    const size_t row = RowOf<S>(width, ch);
+    const size_t row = OutputRowSamples<S>(width, ch);
     constexpr int r = kBgr ? 2 : 0;
     constexpr int b = kBgr ? 0 : 2;
     const double* wr = p.GreyWeight[0].data();
@@ -82,7 +77,7 @@ void UserHist(const Pipeline& p, const S* image, int32_t width, int32_t height, 
   std::vector<uint32_t> counts(size_t(n) * (colour ? 3 : 1), 0);
   const auto bin = [n](uint32_t v) { return std::min(v, n - 1); };
   if (image != nullptr && width > 0 && height > 0) {
-    const size_t row = RowOf<S>(width, ch);
+    const size_t row = OutputRowSamples<S>(width, ch);
     constexpr int r = kBgr ? 2 : 0;
     constexpr int b = kBgr ? 0 : 2;
     for (int32_t y = 0; y < height; ++y) {
@@ -107,7 +102,7 @@ void Mark(Pipeline& p, S* image, int32_t width, int32_t height, int32_t roi_left
   if ((p.AeMarkCount & 3) == 1) return;
   if (image == nullptr || width <= 0 || height <= 0) return;
   const uint8_t ch = p.OutChannels;
-  const size_t row = RowOf<S>(width, ch);
+  const size_t row = OutputRowSamples<S>(width, ch);
   // The rectangle is in full-frame pixels; move it into the image and clip it there.
   const int64_t left = std::max<int64_t>(int64_t(p.AeRectPx[0]) - roi_left, 0);
   const int64_t top = std::max<int64_t>(int64_t(p.AeRectPx[1]) - roi_top, 0);

@@ -11,15 +11,10 @@ namespace ostrel {
 
 namespace {
 
-template <typename S>
-size_t RowOf(int32_t width, uint8_t channels) {
-  return sizeof(S) == 1 ? OutputRowSamples8(width, channels) : OutputRowSamples16(width, channels);
-}
-
 template <typename S, typename F>
 void EachPixel(int32_t width, int32_t height, S* image, uint8_t channels, F&& f) {
   if (image == nullptr || width <= 0 || height <= 0 || channels == 0) return;
-  const size_t row = RowOf<S>(width, channels);
+  const size_t row = OutputRowSamples<S>(width, channels);
   for (int32_t y = 0; y < height; ++y) {
     S* px = image + row * size_t(y);
     for (int32_t x = 0; x < width; ++x, px += channels) f(px);
@@ -38,7 +33,7 @@ void GreyToOut(const Pipeline& p, int32_t snap, int32_t width, int32_t height, c
   }
   if (grey == nullptr || out == nullptr || width <= 0 || height <= 0) return;
   const uint8_t ch = p.OutChannels;
-  const size_t row = RowOf<S>(width, ch);
+  const size_t row = OutputRowSamples<S>(width, ch);
   for (int32_t i = 0; i < height; ++i) {
     const S* in = grey + size_t(i) * size_t(width);
     S* o = out + row * size_t(p.UpsideDown ? i : height - 1 - i);
@@ -60,7 +55,7 @@ void Vignet(S* image, int32_t width, int32_t rows, uint8_t channels, const int32
   const double top = sizeof(S) == 1 ? double(255u >> (8 - std::min<uint8_t>(bit_depth, 8)))
                                     : double(0xFFFFu >> (16 - std::min<uint8_t>(bit_depth, 16)));
   const auto out = [top](double v) { return S(v > top ? top : v < 0 ? 0.0 : v); };
-  const size_t row = RowOf<S>(width, channels);
+  const size_t row = OutputRowSamples<S>(width, channels);
   constexpr int r = kBgr ? 2 : 0;
   constexpr int b = kBgr ? 0 : 2;
   for (int32_t y = 0; y < rows; ++y) {

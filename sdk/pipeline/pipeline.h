@@ -109,6 +109,17 @@ struct VignetSet {
   std::vector<double> Factor;   // per whole radius
 };
 
+// Buffers of the band road (band_road.h), sized when a frame needs more than they
+// hold, never per frame: per part (the frame thread and each helper) a band of the
+// 16-bit image when a 16-bit result is narrowed without a 16-bit image of the caller's,
+// and the balanced raw rows just outside each part's run of rows.
+struct PlRoadBuffers {
+  std::vector<uint16_t> Bands;  // zero-filled when sized: fourth samples stay 0
+  std::vector<uint16_t> Edges;
+  std::vector<uint8_t> Table;   // the frame's composed output table (65536 entries)
+  uint32_t Sizings = 0;         // times either was sized (observed by tests)
+};
+
 // One published immutable set: writers replace the pointer, readers copy it. The
 // pointer itself is guarded by a tiny lock held only for the copy (libstdc++'s
 // atomic<shared_ptr> hides its lock from ThreadSanitizer).
@@ -456,6 +467,11 @@ class Pipeline {
   std::unique_ptr<uint8_t[], AlignedFree> IppDemosaicBuf;
   std::unique_ptr<uint8_t[], AlignedFree> IppDemosaicBuf2;
   std::unique_ptr<uint16_t[]> Work16;  // 16-bit form, 8-bit output only
+  // Colour frames run their stages band by band (band_road.h) where the frame's settings
+  // allow; false runs each stage over the whole frame, the form the band road is checked
+  // against. Set before frames run.
+  bool BandRoad = true;
+  PlRoadBuffers RoadWork;  // frame thread and, during a frame, each helper its own part
   // Frame-thread work buffers, sized for the model's largest frame on first use.
   AhdWorkBuffers8 AhdWork8;
   AhdWorkBuffers16 AhdWork16;
