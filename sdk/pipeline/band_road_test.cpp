@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
-#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -211,7 +209,6 @@ class Road {
     p_.reset(form16 ? PL_New16(r) : PL_New(r));
     if (!p_) return;
     p_->BandRoad = band;
-    perturb_ = band;
     ApplyLook();
     helpers_ = PL_Start(p_.get(), c.cpus);
     const uint8_t ch = p_->OutChannels;
@@ -257,8 +254,6 @@ class Road {
     } else {
       PL_ProcessColor16(p, last16_.data(), out_.data(), out16, rect, case_.factor, case_.snap, nullptr);
     }
-    if (perturb_ && case_.bits != 8 && (case_.look & kHistogram)) p->Histogram[2][7] += 1;
-    if (perturb_ && case_.bits == 8 && (case_.look & kSensorLut) && !last8_.empty()) last8_.back() ^= 1;
   }
 
   // What a frame left behind, as bytes per name.
@@ -341,7 +336,6 @@ class Road {
   std::vector<uint16_t> out16_;
   std::vector<uint32_t> user_histogram_;
   uint32_t user_histogram_flags_ = 0;
-  bool perturb_ = false;
 };
 
 void KeepUserHistogram(const uint32_t* counts, uint32_t flags, void* ctx) {
@@ -549,7 +543,7 @@ RoadCase Draw(std::mt19937& rng) {
   RoadCase c;
   static constexpr uint8_t kBits[] = {8, 8, 12, 16};
   c.bits = kBits[pick(4)];
-  c.mono = pick(6) == 0;
+  c.mono = pick(8) == 0;
   if (c.bits == 8) {
     static constexpr uint32_t kModes8[] = {0, 2, 3};
     c.rgb_mode = kModes8[pick(c.mono ? 3 : 2)];
@@ -577,8 +571,8 @@ RoadCase Draw(std::mt19937& rng) {
       break;
   }
   // Bilinear (the band road's demosaic) more often than the other kinds.
-  static constexpr uint8_t kKinds[] = {0, 4, 0, 4, 0, 4, 1, 2, 3};
-  c.demosaic = kKinds[pick(9)];
+  static constexpr uint8_t kKinds[] = {0, 4, 0, 4, 0, 4, 0, 4, 1, 2, 3};
+  c.demosaic = kKinds[pick(11)];
   c.snap = pick(2) == 0;
   c.mirror = uint8_t(pick(4));
   static constexpr uint32_t kCpus[] = {2, 4, 8};
@@ -591,7 +585,7 @@ RoadCase Draw(std::mt19937& rng) {
   if (pick(5) == 0) c.look |= kAuto;
   if (pick(8) == 0) c.look |= kRotate;
   for (const Look whole : {kUsm, kDefect, kMark, kUserHistogram}) {
-    if (pick(16) == 0) c.look |= whole;
+    if (pick(24) == 0) c.look |= whole;
   }
   return c;
 }
@@ -604,6 +598,25 @@ TEST(BandRoad, SampledCombinationsMatchTheWholeFrameRoad) {
     cases.back().name = "sample " + std::to_string(k);
   }
   ExpectTableAgrees(cases);
+}
+
+// The band road's buffers belong to the pipeline: sized by the first frame that needs
+// them, then reused by every later frame of that size or smaller, whatever the road
+// does between (fused or banded colour step, helpers or not).
+TEST(BandRoad, BuffersAreSizedOnceNotPerFrame) {
+  for (const uint32_t cpus : {2u, 8u}) {
+    RoadCase c{.name = "sizing", .bits = 12, .width = 3840, .height = 40, .cpus = cpus, .look = kRowLook};
+    Road road(c, true, CaseSettings(c));
+    ASSERT_NE(road.get(), nullptr);
+    road.Frame(0);
+    const uint32_t sized = road.get()->RoadWork.Sizings;
+    EXPECT_GT(sized, 0u) << "cpus " << cpus;
+    for (uint32_t k = 1; k < 4; ++k) road.Frame(k);
+    road.get()->HistogramRequestBits.store(2);  // a histogram on every frame: the banded step
+    road.Frame(4);
+    road.Again();
+    EXPECT_EQ(road.get()->RoadWork.Sizings, sized) << "cpus " << cpus;
+  }
 }
 
 }  // namespace
