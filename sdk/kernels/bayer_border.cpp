@@ -3,6 +3,17 @@
 namespace ostrel {
 namespace {
 
+// sum / count; the counts a 3 x 3 neighbourhood gives divide by constants.
+inline uint32_t Mean(uint32_t sum, uint32_t count) {
+  switch (count) {
+    case 1: return sum;
+    case 2: return sum / 2;
+    case 3: return sum / 3;
+    case 4: return sum / 4;
+    default: return sum / count;
+  }
+}
+
 template <typename T>
 void FillPixel(const DemosaicArgs<T>& a, int32_t x, int32_t y, const T* const* rows, T* out, int32_t max) {
   // Every neighbour is summed by its colour, the own colour's too (the pixel itself
@@ -28,7 +39,7 @@ void FillPixel(const DemosaicArgs<T>& a, int32_t x, int32_t y, const T* const* r
     // neighbour of each other colour, so count is never 0 here. The truncated mean,
     // limited to max: with at most 8 neighbours the integer quotient is exactly the
     // truncated quotient in double precision, and it exceeds max exactly when that does.
-    const uint32_t mean = sum[k] / count[k];
+    const uint32_t mean = Mean(sum[k], count[k]);
     px[k] = T(mean > uint32_t(max) ? uint32_t(max) : mean);
   }
 }
