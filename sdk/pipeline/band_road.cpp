@@ -94,31 +94,41 @@ void SplitRoadOf(Pipeline& p, PlRoad& r, uint32_t parts) {
   }
 }
 
-// The fused colour step on one band: matrix and composed table from the band's samples
-// into the 8-bit rows (in place for the 8-bit form). A fourth sample is narrowed as
-// the narrowing step does; in place it is left alone.
+// The fused colour step on `pixels` pixels: matrix and composed table, or the table alone.
+template <typename S>
+void FusedRun(const PlRoad& r, const S* in, uint8_t* out, int32_t pixels) {
+  if (r.Matrix) {
+    MatrixLutRun(MatrixRun<S, uint8_t>{in, out, pixels, r.Channels, r.Bgr, r.Q, r.Top, r.Table});
+    return;
+  }
+  for (int32_t x = 0; x < pixels; ++x) {
+    const size_t at = size_t(x) * r.Channels;
+    out[at] = r.Table[in[at]];
+    out[at + 1] = r.Table[in[at + 1]];
+    out[at + 2] = r.Table[in[at + 2]];
+  }
+}
+
+// The fused colour step on one band, from the band's samples into the 8-bit rows (in
+// place for the 8-bit form). A fourth sample is narrowed as the narrowing step does; in
+// place it is left alone.
 template <typename S>
 void FusedBand(const PlRoad& r, const S* band, uint8_t* out, int32_t rows) {
   const size_t in_row = OutputRowSamples<S>(r.Width, r.Channels);
   const size_t out_row = OutputRowSamples8(r.Width, r.Channels);
-  const int32_t shift = sizeof(S) == 1 ? 0 : std::clamp<int32_t>(r.BitDepth, 8, 16) - 8;
-  for (int32_t y = 0; y < rows; ++y) {
-    const S* in = band + size_t(y) * in_row;
-    uint8_t* o = out + size_t(y) * out_row;
-    if (r.Matrix) {
-      MatrixLutRun(MatrixRun<S, uint8_t>{in, o, r.Width, r.Channels, r.Bgr, r.Q, r.Top, r.Table});
-    } else {
-      for (int32_t x = 0; x < r.Width; ++x) {
-        const size_t at = size_t(x) * r.Channels;
-        o[at] = r.Table[in[at]];
-        o[at + 1] = r.Table[in[at + 1]];
-        o[at + 2] = r.Table[in[at + 2]];
-      }
-    }
-    if constexpr (sizeof(S) == 2) {
-      if (r.Channels == 4) {
-        for (int32_t x = 0; x < r.Width; ++x) o[size_t(x) * 4 + 3] = uint8_t(in[size_t(x) * 4 + 3] >> shift);
-      }
+  const size_t samples = size_t(r.Width) * r.Channels;
+  if (in_row == samples && out_row == samples) {
+    FusedRun<S>(r, band, out, r.Width * rows);  // no row padding: the band is one run
+  } else {
+    for (int32_t y = 0; y < rows; ++y) FusedRun<S>(r, band + size_t(y) * in_row, out + size_t(y) * out_row, r.Width);
+  }
+  if constexpr (sizeof(S) == 2) {
+    if (r.Channels != 4) return;
+    const int32_t shift = std::clamp<int32_t>(r.BitDepth, 8, 16) - 8;
+    for (int32_t y = 0; y < rows; ++y) {
+      const S* in = band + size_t(y) * in_row;
+      uint8_t* o = out + size_t(y) * out_row;
+      for (int32_t x = 0; x < r.Width; ++x) o[size_t(x) * 4 + 3] = uint8_t(in[size_t(x) * 4 + 3] >> shift);
     }
   }
 }
