@@ -1,10 +1,13 @@
-// Helper threads of a colour pipeline: each runs the band stages on its band of the
-// output image while the frame driver runs the last band.
+// Helper threads of a colour pipeline: on the band road each runs its part of the frame
+// (its run of raw rows through balance, demosaic, the band stages and narrowing), else
+// the band stages on its band of the output image, while the frame driver runs the last.
 //
 // Ownership: the pipeline base starts them (PL_Start) once its pipeline thread runs
 // and stops them (PL_Stop) only after that thread stopped, so no frame is in flight
 // at either end. Between a driver's WorkEvent and the helpers' DoneEvent a helper owns
-// its band's pixels and its HelperCounts; the events order every hand-over.
+// its part's raw rows, output rows and band buffer (or its band's pixels) and its
+// HelperCounts, and reads what the driver prepared before setting the event (the
+// balanced edge rows, the tables); the events order every hand-over.
 #pragma once
 
 #include <cstdint>
