@@ -2,10 +2,13 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QTreeView>
 
 #include "bitmap_preview.h"
 #include "embedded_file_dialog.h"
@@ -64,11 +67,26 @@ COpenDlg::COpenDlg(kestrix::Edition edition, ProfileStore& profile, QWidget* par
   connect(files_, &QFileDialog::directoryEntered, this, &COpenDlg::OnFolderChange);
   connect(check_, &QCheckBox::clicked, this, &COpenDlg::OnPreviewClicked);
   connect(files_, &QFileDialog::finished, this, &QDialog::done);
+  // A folder's entries arrive from a worker after it is entered (a folder seen before
+  // has them already); the filter changes which of them are listed.
+  if (auto* model = files_->findChild<QFileSystemModel*>())
+    connect(model, &QFileSystemModel::directoryLoaded, this, &COpenDlg::FitFileColumns, Qt::QueuedConnection);
+  connect(files_, &QFileDialog::directoryEntered, this, &COpenDlg::FitFileColumns, Qt::QueuedConnection);
+  connect(files_, &QFileDialog::filterSelected, this, &COpenDlg::FitFileColumns, Qt::QueuedConnection);
 }
 
 void COpenDlg::SetNameFilters(const QStringList& filters) { files_->setNameFilters(filters); }
 
+void COpenDlg::SelectNameFilter(const QString& filter) { files_->selectNameFilter(filter); }
+
 void COpenDlg::SetDirectory(const QString& folder) { files_->setDirectory(folder); }
+
+void COpenDlg::FitFileColumns() {
+  auto* list = files_->findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (!list) return;
+  for (int column = 0; column < list->header()->count(); ++column)
+    if (!list->header()->isSectionHidden(column)) list->resizeColumnToContents(column);
+}
 
 void COpenDlg::OnInitDone() {
   initialised_ = true;

@@ -1,7 +1,9 @@
 #pragma once
 // The open-file dialog: Qt's file dialog beside the "Image Information/Preview" group
 // (check box 1001, picture 1000, path 1002, width 1004, height 1007). Several files may
-// be chosen. The preview switch is the profile value "Settings"/"Preview".
+// be chosen. The preview switch is the profile value "Settings"/"Preview". The file
+// list's columns take the width of what they show as a folder's entries come in and
+// when the filter changes.
 #include <QDialog>
 #include <QStringList>
 
@@ -18,8 +20,10 @@ class COpenDlg : public QDialog {
  public:
   COpenDlg(kestrix::Edition edition, ProfileStore& profile, QWidget* parent = nullptr);
 
-  // Filters as Qt writes them ("Images (*.png *.jpg)"); the first is selected.
+  // Filters as Qt writes them ("Images (*.png *.jpg)"); the first is selected until
+  // SelectNameFilter chooses another.
   void SetNameFilters(const QStringList& filters);
+  void SelectNameFilter(const QString& filter);
   void SetDirectory(const QString& folder);
 
   // Translates the texts; exec and the first show run it.
@@ -46,6 +50,7 @@ class COpenDlg : public QDialog {
 
  private:
   void ClearPreview();
+  void FitFileColumns();
 
   ProfileStore& profile_;
   bool preview_on_;

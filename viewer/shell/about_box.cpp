@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "clipboard_text.h"
+#include "screen_dpi.h"
 #include "xlate_qt.h"
 
 namespace kestrix {
@@ -27,7 +28,9 @@ struct ControlRow {
 };
 
 // The template's controls. OK and install sit beside the texts, above the contact lines,
-// so that shortening the dialog never hides them.
+// so that shortening the dialog never hides them. The texts' widths and every height are
+// the least a control gets: a text longer than its row at the current font and DPI widens
+// it, and the buttons' column moves right of the widest text.
 constexpr std::array<ControlRow, 11> kControls{{
     {101, Kind::kIcon, 12, 12, 32, 32},
     {1141, Kind::kText, 56, 12, 272, 16},
@@ -41,8 +44,13 @@ constexpr std::array<ControlRow, 11> kControls{{
     {1, Kind::kButton, 336, 12, 96, 24},
     {1092, Kind::kButton, 336, 44, 96, 24},
 }};
-constexpr int kDialogWidth = 444;
-constexpr int kDialogHeight = 192;
+// The template's distances from the widest text to the buttons and from the controls
+// to the dialog's right and bottom edges.
+constexpr int kColumnGap = 8;
+constexpr int kMargin = 12;
+constexpr int kLeastLinkWidth = 16;
+
+QRect Scaled(const ControlRow& row) { return {ScaleX(row.x), ScaleY(row.y), ScaleX(row.w), ScaleY(row.h)}; }
 
 // Control order of what Ctrl+C copies.
 constexpr std::array<int, 5> kCopied{1141, 1182, 1192, 1177, 1138};
@@ -87,7 +95,7 @@ CAboutDlg::CAboutDlg(AboutInputs inputs, QWidget* parent) : QDialog(parent), inp
         const QIcon program = QApplication::windowIcon().isNull()
                                   ? style()->standardIcon(QStyle::SP_ComputerIcon)
                                   : QApplication::windowIcon();
-        icon->setPixmap(program.pixmap(row.w, row.h));
+        icon->setPixmap(program.pixmap(ScaleX(row.w), ScaleY(row.h)));
         control = icon;
         break;
       }
@@ -107,7 +115,6 @@ CAboutDlg::CAboutDlg(AboutInputs inputs, QWidget* parent) : QDialog(parent), inp
       case Kind::kButton: control = new QPushButton(this); break;
     }
     control->setObjectName(QString::number(row.id));
-    control->setGeometry(row.x, row.y, row.w, row.h);
   }
   auto* ok = qobject_cast<QPushButton*>(Control(1));
   ok->setDefault(true);
@@ -115,7 +122,6 @@ CAboutDlg::CAboutDlg(AboutInputs inputs, QWidget* parent) : QDialog(parent), inp
   connect(qobject_cast<QPushButton*>(Control(1092)), &QPushButton::clicked, this, [this] {
     if (inputs_.installUpdate) inputs_.installUpdate(this);
   });
-  setFixedSize(kDialogWidth, kDialogHeight);
   OnInitDialog();
   installEventFilter(this);
   for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
@@ -141,27 +147,67 @@ void CAboutDlg::OnInitDialog() {
       break;
     case AboutLink::kTemplateText: link->setProperty("url", Q(b.url)); break;
   }
-  link->resize(std::max(link->sizeHint().width(), 16), link->height());
 
   label(1192)->setText(QStringLiteral("%1: x86-64, %2").arg(xlate_qstring("ids_version"), Q(inputs_.version)));
   label(1202)->setText(QStringLiteral("%1: Debian 12").arg(xlate_qstring("ids_compatible")));
   label(1182)->setText(inputs_.rightsNotice);
 
-  QWidget* tel = Control(1055);
-  QWidget* email = Control(1327);
   if (ContactLinesShown(b)) {
     label(1055)->setText(QStringLiteral("%1: %2").arg(xlate_qstring("ids_tel"), Q(b.tel)));
     label(1327)->setText(QStringLiteral("%1: %2").arg(xlate_qstring("ids_email"), Q(b.email)));
   } else {
-    tel->hide();
-    email->hide();
-    const int gap = email->geometry().bottom() + 1 - tel->geometry().top();
-    link->move(link->x(), link->y() - gap);
-    setFixedSize(width(), height() - gap);
+    Control(1055)->hide();
+    Control(1327)->hide();
   }
 
   const std::string ready = inputs_.readyUpdateVersion ? inputs_.readyUpdateVersion() : std::string();
   if (ready.empty()) Control(1092)->hide();
+  LayOutControls();
+}
+
+void CAboutDlg::LayOutControls() {
+  ensurePolished();
+  // Each column keeps the template's spacing: a control that grew pushes the ones below.
+  int texts_grown = 0;
+  int texts_right = 0;
+  for (const ControlRow& row : kControls) {
+    if (row.kind == Kind::kButton) continue;
+    QWidget* control = Control(row.id);
+    QRect place = Scaled(row);
+    if (row.kind != Kind::kIcon) {
+      const QSize hint = control->sizeHint();
+      place.translate(0, texts_grown);
+      place.setHeight(std::max(place.height(), hint.height()));
+      texts_grown += place.height() - Scaled(row).height();
+      // The link is as wide as its text (it reacts to clicks across its width).
+      place.setWidth(row.kind == Kind::kLink ? std::max(hint.width(), ScaleX(kLeastLinkWidth))
+                                             : std::max(place.width(), hint.width()));
+      if (control->isVisibleTo(this)) texts_right = std::max(texts_right, place.x() + place.width());
+    }
+    control->setGeometry(place);
+  }
+  // Without both contact lines their span goes, the link moving up into it.
+  QWidget* tel = Control(1055);
+  QWidget* email = Control(1327);
+  QWidget* link = Control(1138);
+  if (!tel->isVisibleTo(this)) link->move(link->x(), link->y() - (email->geometry().bottom() + 1 - tel->y()));
+  int bottom = link->geometry().bottom() + 1;
+
+  int buttons_grown = 0;
+  int right = 0;
+  for (const ControlRow& row : kControls) {
+    if (row.kind != Kind::kButton) continue;
+    QWidget* button = Control(row.id);
+    const QRect least = Scaled(row);
+    const QSize hint = button->sizeHint();
+    const QRect place(std::max(least.x(), texts_right + ScaleX(kColumnGap)), least.y() + buttons_grown,
+                      std::max(least.width(), hint.width()), std::max(least.height(), hint.height()));
+    buttons_grown += place.height() - least.height();
+    button->setGeometry(place);
+    right = std::max(right, place.x() + place.width());
+    bottom = std::max(bottom, place.y() + place.height());
+  }
+  setFixedSize(right + ScaleX(kMargin), bottom + ScaleY(kMargin));
 }
 
 QWidget* CAboutDlg::Control(int id) const { return findChild<QWidget*>(QString::number(id)); }

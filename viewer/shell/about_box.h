@@ -1,8 +1,9 @@
 // The about box: product line, version, build stamp, compatibility, rights notice,
 // contact lines and a link, all assembled from the branding values, the program's
 // version and the language texts; it offers the updater's install button and copies
-// its texts on Ctrl+C. Controls are placed as on the original template, so hiding
-// the contact lines moves the link up and shortens the dialog by their height.
+// its texts on Ctrl+C. Controls are placed as on the original template, widened and
+// moved where their texts need more room at the current font and DPI; hiding the
+// contact lines moves the link up and shortens the dialog by their height.
 #pragma once
 
 #include <QDialog>
@@ -63,6 +64,7 @@ class CAboutDlg : public QDialog {
 
  private:
   void OnInitDialog();
+  void LayOutControls();
 
   AboutInputs inputs_;
 };

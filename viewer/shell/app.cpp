@@ -31,6 +31,7 @@
 #include "rsa_public_block.h"
 #include "splash_picture.h"
 #include "splash_window.h"
+#include "themed_icon.h"
 #include "win/clock.h"
 #include "profile_store.h"
 #include "rastio/iopt.h"
@@ -179,11 +180,20 @@ std::vector<uint8_t> BrandingKeyRecord(const ProfileStore& system) {
   return record.empty() ? FromHex(kBuildBrandingPublicKey) : record;
 }
 
+void ApplyProgramIdentity(const Branding& branding) {
+  QGuiApplication::setApplicationDisplayName(branding.product);
+  QGuiApplication::setWindowIcon(ThemedIcon(kProgramIcon));
+}
+
 namespace {
 
 StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   const ProfileStore& system = *env.system;
   s->machine = ReadMachineSwitches(system);
+  // A branding file that cannot be read is reported under the default product's name.
+  Branding unbranded;
+  ApplyBrandingDefaults(&unbranded);
+  ApplyProgramIdentity(unbranded);
 
   // Branding, then the defaults and the language that follow from it.
   const QString branding_path = GetModuleDataFilePath(env.program_dir, kBrandingFileName);
@@ -192,6 +202,7 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
     return Fatal(BrandingErrorText(e));
   Branding& b = s->branding;
   ApplyBrandingDefaults(&b);
+  ApplyProgramIdentity(b);
   s->profile = env.open_profile(b.company, b.product);
   ProfileStore& profile = *s->profile;
   const std::string language = profile.GetProfileString("Settings", "LanguageName", "auto");

@@ -131,6 +131,11 @@ std::vector<uint8_t> BrandingKeyRecord(const ProfileStore& system);
 inline constexpr char kBrandingFileName[] = "kestrix.exml";
 inline constexpr char kSplashFileName[] = "kestrix.dis";
 
+// Names the application after the branding's product and gives it the program's
+// icon: message boxes take their title from that name, and every top-level window
+// without an icon of its own shows that icon.
+void ApplyProgramIdentity(const Branding& branding);
+
 StartupResult RunStartup(const AppEnvironment& env, AppState* state);
 
 // Shut-down, in order: the capture save workers end (no limit), the thumbnail loader

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app_services.h"
+#include "command_routing.h"
 #include "main_frame.h"
 #include "xlate.h"
 
@@ -22,17 +23,19 @@ AppCommands::AppCommands(CMainFrame* frame, MagnificationTable* table, UserFileP
       services_(std::move(services)) {
   if (!services_.open_document)
     services_.open_document = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
-  connect(frame->Action(kMagnificationCmd), &QAction::triggered, this, &AppCommands::OnMagnification);
+  // Without its dialog a command has nothing to hand the user to.
+  HandleCommand(frame, kMagnificationCmd, this, [this] { OnMagnification(); },
+                [this] { return table_ && services_.magnification_dialog; });
   for (const auto& [id, text] : {std::pair{kNosepiecesCmd, "&Nosepieces..."}, std::pair{kResetLayoutCmd, "&Reset Window Layout"}}) {
     QAction* action = frame->Action(id);
     const char* translated = xlate_menu_text(QByteArray::number(id).constData());
     action->setText(QString::fromUtf8(translated ? translated : text));
     frame->addAction(action);
   }
-  connect(frame->Action(kNosepiecesCmd), &QAction::triggered, this, &AppCommands::OnNosepieces);
-  connect(frame->Action(kResetLayoutCmd), &QAction::triggered, this, [this] {
-    if (services_.profile) OnResetLayout(frame_, *services_.profile);
-  });
+  HandleCommand(frame, kNosepiecesCmd, this, [this] { OnNosepieces(); },
+                [this] { return bool(services_.make_nosepiece_dialog); });
+  HandleCommand(frame, kResetLayoutCmd, this, [this] { OnResetLayout(frame_, *services_.profile); },
+                [this] { return services_.profile != nullptr; });
   connect(frame, &CMainFrame::ExtraDocumentRequested, this, &AppCommands::OnHelpDocument);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "command_routing.h"
 #include "main_frame.h"
 #include "open_image_views.h"
 #include "save_prompts.h"
@@ -38,7 +39,7 @@ BatchSaveCommand::BatchSaveCommand(CMainFrame* frame, Edition edition, const Ope
     file->insertAction(separator != items.end() ? *separator : nullptr, action);
     connect(file, &QMenu::aboutToShow, this, &BatchSaveCommand::UpdateCommandState);
   }
-  connect(action, &QAction::triggered, this, &BatchSaveCommand::OnBatchSave);
+  HandleCommand(frame, kBatchSaveCmd, this, [this] { OnBatchSave(); });
   connect(frame, &CMainFrame::CommandStatesDue, this, &BatchSaveCommand::UpdateCommandState);
   UpdateCommandState();
 }

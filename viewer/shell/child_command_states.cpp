@@ -1,8 +1,8 @@
 #include "child_command_states.h"
 
-#include <QAction>
-#include <QApplication>
+#include <QWidget>
 
+#include "command_routing.h"
 #include "main_frame.h"
 
 namespace kestrix {
@@ -11,33 +11,31 @@ namespace {
 constexpr int kCommands[] = {1261,  30849, 30854, 30856, 30857, 30927, 30933,
                              30944, 30947, 31620, 31661, 30985, 31246};
 
+ChildCommandHandler* Answering(QWidget* widget, int command) {
+  auto* handler = dynamic_cast<ChildCommandHandler*>(widget);
+  return handler && handler->CommandEnabled(command) ? handler : nullptr;
+}
+
 }  // namespace
 
 std::span<const int> ChildHandledCommands() { return kCommands; }
 
+ChildCommandHandler* ChildHandlerOf(const QWidget* child, int command) {
+  if (!child) return nullptr;
+  // The routing hands the handler the command to run: it is not changed by asking.
+  if (ChildCommandHandler* handler = Answering(const_cast<QWidget*>(child), command)) return handler;
+  for (QWidget* w : child->findChildren<QWidget*>())
+    if (ChildCommandHandler* handler = Answering(w, command)) return handler;
+  return nullptr;
+}
+
 std::optional<bool> ChildCommandState(const QWidget* child, int command) {
-  if (!child) return std::nullopt;
-  if (const auto* handler = dynamic_cast<const ChildCommandHandler*>(child))
-    if (const std::optional<bool> state = handler->CommandEnabled(command)) return state;
-  for (const QWidget* w : child->findChildren<QWidget*>())
-    if (const auto* handler = dynamic_cast<const ChildCommandHandler*>(w))
-      if (const std::optional<bool> state = handler->CommandEnabled(command)) return state;
-  return std::nullopt;
+  const ChildCommandHandler* handler = ChildHandlerOf(child, command);
+  return handler ? handler->CommandEnabled(command) : std::nullopt;
 }
 
-ChildCommandStates::ChildCommandStates(CMainFrame* frame) : QObject(frame), frame_(frame) {
-  connect(frame, &CMainFrame::CommandStatesDue, this, &ChildCommandStates::Update);
-  connect(frame->TabGroups(), &TabGroupArea::ChildClosed, this, &ChildCommandStates::Update, Qt::QueuedConnection);
-  // Queued: the focus also moves while the frame is being destroyed, when it must not
-  // be asked; the pending call goes with this object.
-  connect(qApp, &QApplication::focusChanged, this, &ChildCommandStates::Update, Qt::QueuedConnection);
-  Update();
-}
+ChildCommandStates::ChildCommandStates(CMainFrame* frame) : QObject(frame), frame_(frame) { Update(); }
 
-void ChildCommandStates::Update() {
-  const QWidget* child = frame_->TabGroups()->ActiveChild();
-  for (const int command : kCommands)
-    frame_->Action(command)->setEnabled(ChildCommandState(child, command).value_or(false));
-}
+void ChildCommandStates::Update() { frame_->Routing().Update(); }
 
 }  // namespace kestrix

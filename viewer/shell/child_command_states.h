@@ -1,6 +1,8 @@
-// Commands the main frame offers only where the active child frame or its view
-// handles them (the measurement tools, the watermark, ...): every update pass disables
-// them at frame level, then the active child says which it handles and how.
+// Child frames and their views take part in the main frame's command routing: the
+// active child says which commands it handles and how (its answer comes before the
+// frame's own update rules), and runs those that no handler of the frame takes. Some
+// commands (the measurement tools, the watermark, ...) the frame offers only where the
+// active child handles them.
 #pragma once
 
 #include <QObject>
@@ -20,16 +22,22 @@ class ChildCommandHandler {
   virtual ~ChildCommandHandler() = default;
   // Whether `command` is enabled here; nullopt: not handled here.
   virtual std::optional<bool> CommandEnabled(int command) const = 0;
+  // Runs a command this handles (called only for commands it answered for).
+  virtual void RunCommand(int command) = 0;
 };
 
+// The commands offered only where the active child handles them.
 std::span<const int> ChildHandledCommands();
 
-// The state of `command` in `child`: its own answer, else the first of its widgets
-// that handles it; nullopt when none does.
+// The handler of `command` in `child`: the child itself, else the first of its widgets
+// that answers for it; null when none does.
+ChildCommandHandler* ChildHandlerOf(const QWidget* child, int command);
+// The state of `command` in `child` (its handler's answer); nullopt when none handles it.
 std::optional<bool> ChildCommandState(const QWidget* child, int command);
 
-// Keeps the commands' enabled states: on each update pass (1145), when the focus moves
-// (a child frame was activated) and when a child frame closes.
+// Brings the command states up to date now; the frame's routing keeps them so on each
+// update pass (1145), when the focus moves (a child frame was activated) and when a
+// child frame closes.
 class ChildCommandStates : public QObject {
   Q_OBJECT
  public:

@@ -21,6 +21,7 @@ class Handler : public QLabel, public ChildCommandHandler {
     const auto it = states_.find(command);
     return it == states_.end() ? std::nullopt : std::optional<bool>(it->second);
   }
+  void RunCommand(int) override {}
 
  private:
   std::map<int, bool> states_;

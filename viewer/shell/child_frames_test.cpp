@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "command_line_files.h"
+#include "command_routing.h"
 #include "frame_open_handlers.h"
 #include "main_frame.h"
 #include "recording_message_sink.h"
@@ -228,7 +229,7 @@ TEST_F(ChildFrameTest, CommandLineFilesOpenOnceEachAndMissingOnesAreReported) {
 TEST_F(ChildFrameTest, PaneClicksRunCommandsAndOpenMenus) {
   std::vector<int> ran;
   for (const int id : {31190, 30780, 31050, 31052})
-    QObject::connect(frame_.Action(id), &QAction::triggered, [&ran, id] { ran.push_back(id); });
+    HandleCommand(&frame_, id, &frame_, [&ran, id] { ran.push_back(id); });
   for (const int pane : {31261, 152, 999}) emit frame_.StatusBar()->PaneCommand(pane);
   QCoreApplication::sendPostedEvents();
   EXPECT_EQ(ran, (std::vector<int>{31050, 31052, 30780}));

@@ -12,6 +12,7 @@
 
 #include <span>
 
+#include "command_routing.h"
 #include "main_frame.h"
 #include "main_frame_menus.h"
 #include "maintenance_dialogs.h"
@@ -118,6 +119,13 @@ FrameLiveCommands::FrameLiveCommands(CMainFrame* frame, Edition edition, Profile
                 hooks_.results ? *hooks_.results : static_cast<LiveResultViews&>(no_pane_)) {
   setObjectName(QStringLiteral("FrameLiveCommands"));
   const bool astronomy = edition == Edition::kAstronomy;
+  // The overlay sheet and the watermark dialog belong to other parts of the program:
+  // until they are given, their commands have no handler.
+  const auto built = [this](int id) -> bool {
+    if (id == kCmdVideoOverlay) return bool(hooks_.run_overlay_sheet);
+    if (id == kCmdWatermark) return bool(hooks_.run_watermark);
+    return true;
+  };
   for (const CommandEntry& c : kCommands) {
     QAction* action = frame->Action(c.id);
     action->setText(QString::fromUtf8(astronomy && c.astronomy_text ? c.astronomy_text : c.standard_text));
@@ -126,10 +134,10 @@ FrameLiveCommands::FrameLiveCommands(CMainFrame* frame, Edition edition, Profile
       action->setShortcut(QKeySequence(key));
       frame->addAction(action);  // the key works wherever its menu item is
     }
-    connect(action, &QAction::triggered, this, [this, id = c.id] { Run(id); });
+    HandleCommand(frame, c.id, this, [this, id = c.id] { Run(id); }, [built, id = c.id] { return built(id); });
   }
   frame->Action(kCmdRealTime)->setCheckable(true);
-  connect(frame->Action(kCmdGoTo), &QAction::triggered, this, &FrameLiveCommands::GoTo);
+  HandleCommand(frame, kCmdGoTo, this, [this] { GoTo(); });
   PlaceMenuItems();
   ConnectGoToMenu();
   connect(frame, &CMainFrame::HotKeyPressed, this, &FrameLiveCommands::OnHotKey);

@@ -1,5 +1,8 @@
 #include "frame_live_commands.h"
 
+#include "child_command_states.h"
+#include "command_routing.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -178,7 +181,8 @@ TEST_F(FrameLiveCommandsTest, StatesAndTextsFollowTheLiveFrame) {
     EXPECT_EQ(Action(30823)->text(), xlate_qstring(c.record_key));
     EXPECT_EQ(Action(30201)->text(), xlate_qstring(c.broadcast_key));
     EXPECT_EQ(Action(30844)->isChecked(), c.time_lapse_checked);
-    for (const int always : {31685, 30236, 30501, 30502, 31457}) EXPECT_TRUE(Action(always)->isEnabled()) << always;
+    for (const int always : {31685, 30501, 30502, 31457}) EXPECT_TRUE(Action(always)->isEnabled()) << always;
+    EXPECT_FALSE(Action(kCmdVideoOverlay)->isEnabled()) << "no overlay sheet to open";
   }
   // A state that changes behind the frame's back shows at the next update pass (1145).
   live_.snapshot = ostrel;
@@ -265,8 +269,17 @@ TEST_F(FrameLiveCommandsTest, WatermarkOpensWithTheStoredTransparency) {
     opened.push_back(transparency);
   };
   Make(Edition::kStandard, std::move(hooks));
-  // The command is run here as the enabled item would run it.
-  Action(30985)->setEnabled(true);
+  // The live view in front offers the command; the frame runs it.
+  struct LiveView : QLabel, ChildCommandHandler {
+    std::optional<bool> CommandEnabled(int command) const override {
+      return command == 30985 ? std::optional<bool>(true) : std::nullopt;
+    }
+    void RunCommand(int) override { ADD_FAILURE() << "the frame's handler runs it"; }
+  };
+  frame_->SetChildFrameFactory([](const QString&, int) { return new LiveView; });
+  frame_->CreateChildFrame(QStringLiteral("CVideoFrame"), 407, false);
+  frame_->Routing().Update();
+  ASSERT_TRUE(Action(30985)->isEnabled());
   const struct {
     int stored;
     int opens;

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 
+#include "command_routing.h"
 #include "imaging/vector_picture.h"
 #include "main_frame.h"
 #include "main_frame_menus.h"
@@ -115,14 +116,19 @@ void FrameOpenHandlers::AddCommands() {
   }
   if (file && file_first) file->insertSeparator(file_first);
 
-  connect(frame_->Action(kOpenVideoCmd), &QAction::triggered, this, &FrameOpenHandlers::OnOpenVideo);
-  connect(frame_->Action(kOpenBroadcastCmd), &QAction::triggered, this, &FrameOpenHandlers::OnOpenBroadcast);
-  connect(frame_->Action(kOpenUrlCmd), &QAction::triggered, this, &FrameOpenHandlers::OnOpenUrl);
-  connect(frame_->Action(kImageStackingCmd), &QAction::triggered, this, &FrameOpenHandlers::OnImageStacking);
-  connect(frame_->Action(kActivateVideoCmd), &QAction::triggered, this, &FrameOpenHandlers::OnActivateVideo);
-  connect(frame_->Action(kThumbnailCmd), &QAction::triggered, this, &FrameOpenHandlers::OnThumbnail);
+  // A command whose dialog, or the window it opens directly, cannot be made has no handler.
+  const auto windows = [this] { return frame_->CanCreateChildFrames(); };
+  HandleCommand(frame_, kOpenVideoCmd, this, [this] { OnOpenVideo(); }, [this] { return bool(services_.choose_file); });
+  HandleCommand(frame_, kOpenBroadcastCmd, this, [this] { OnOpenBroadcast(); },
+                [this] { return bool(services_.choose_broadcast); });
+  HandleCommand(frame_, kOpenUrlCmd, this, [this] { OnOpenUrl(); }, [this] { return bool(services_.ask_url); });
+  HandleCommand(frame_, kImageStackingCmd, this, [this] { OnImageStacking(); },
+                [this] { return services_.choose_file && services_.run_stacking; });
+  HandleCommand(frame_, kActivateVideoCmd, this, [this] { OnActivateVideo(); });
+  HandleCommand(frame_, kThumbnailCmd, this, [this] { OnThumbnail(); }, [this, windows] { return thumbnail_ || windows(); });
   for (int n = 0; n < kDeviceCmdCount; ++n)
-    connect(frame_->Action(kFirstDeviceCmd + n), &QAction::triggered, this, [this, n] { OnDeviceCommand(n); });
+    HandleCommand(frame_, kFirstDeviceCmd + n, this, [this, n] { OnDeviceCommand(n); },
+                  [this, windows] { return services_.devices && windows(); });
 }
 
 void FrameOpenHandlers::UpdateCommandStates() {

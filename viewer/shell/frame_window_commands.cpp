@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 
+#include "command_routing.h"
 #include "main_frame.h"
 #include "main_frame_menus.h"
 #include "message_box_sink.h"
@@ -22,9 +23,9 @@ FrameWindowCommands::FrameWindowCommands(CMainFrame* frame) : QObject(frame), fr
   // Escape reaches the frame's filter in and out of full-screen mode.
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), frame);
   connect(escape, &QShortcut::activated, frame, [frame] { frame->Action(kCmdFullScreen)->trigger(); });
-  // After the frame's own toggle (connected first), whether or not the window system
-  // reports the state change.
-  connect(frame->Action(kCmdFullScreen), &QAction::triggered, this, &FrameWindowCommands::FollowFullScreen);
+  // After the frame's own toggle (its handler joined first), whether or not the window
+  // system reports the state change.
+  HandleCommand(frame, kCmdFullScreen, this, [this] { FollowFullScreen(); });
   frame->installEventFilter(this);
   if (MainToolbar* toolbar = frame->Toolbar())
     connect(toolbar, &MainToolbar::ZoomRequested, this, [frame](ZoomRequest request) {

@@ -7,10 +7,13 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QMetaMethod>
 #include <QStatusBar>
 #include <QUrl>
 
+#include "command_routing.h"
 #include "main_frame_menus.h"
+#include "pane_sizes.h"
 #include "themed_icon.h"
 #include "ui_style_commands.h"
 #include "message_box_sink.h"
@@ -91,6 +94,7 @@ CMainFrame::CMainFrame(const Branding& branding, const QString& language, const 
     : edition_(options.edition), status_bar_(new CMFCStatusBarMoreClick(this)), tabs_(new TabGroupArea(this)),
       help_document_(options.help_document) {
   setObjectName(QStringLiteral("CMainFrame"));
+  routing_ = new CommandRouting(this);
   setWindowTitle(MainFrameTitle(branding, language));
   setWindowIcon(ThemedIcon(kProgramIcon));
   setCentralWidget(tabs_);
@@ -115,18 +119,23 @@ CMainFrame::CMainFrame(const Branding& branding, const QString& language, const 
   setDockOptions(AnimatedDocks | AllowTabbedDocks | AllowNestedDocks);
   CreatePanes(options);
 
-  connect(Action(kCmdExit), &QAction::triggered, this, &QWidget::close);
+  routing_->Handle(kCmdExit, this, [this] { close(); });
   Action(kCmdExit)->setShortcutContext(Qt::ApplicationShortcut);
-  connect(Action(kCmdFullScreen), &QAction::triggered, this, &CMainFrame::ToggleFullScreen);
-  connect(Action(kCmdAbout), &QAction::triggered, this, &CMainFrame::AboutRequested);
-  connect(Action(kCmdHelpContents), &QAction::triggered, this, [this] { OpenHelpDocument(true); });
+  routing_->Handle(kCmdFullScreen, this, [this] { ToggleFullScreen(); });
+  // The About box, the extra documents and the maintenance dialogs belong to other
+  // parts of the program: their commands have a handler once one listens.
+  const auto listened = [this](auto signal) {
+    return [this, signal] { return isSignalConnected(QMetaMethod::fromSignal(signal)); };
+  };
+  routing_->Handle(kCmdAbout, this, [this] { emit AboutRequested(); }, listened(&CMainFrame::AboutRequested));
+  routing_->Handle(kCmdHelpContents, this, [this] { OpenHelpDocument(true); }, [this] { return OpenHelpDocument(false); });
   for (size_t i = 0; i < branding.documents.size(); ++i)
-    connect(Action(kFirstExtraDocumentCmd + int(i)), &QAction::triggered, this,
-            [this, i] { emit ExtraDocumentRequested(int(i)); });
+    routing_->Handle(kFirstExtraDocumentCmd + int(i), this, [this, i] { emit ExtraDocumentRequested(int(i)); },
+                     listened(&CMainFrame::ExtraDocumentRequested));
   for (const int command : kMaintenanceCommands)
-    connect(Action(command), &QAction::triggered, this, [this, command] {
+    routing_->Handle(command, this, [this, command] {
       if (MaintenanceCommandAllowed(command)) emit MaintenanceDialogRequested(command);
-    });
+    }, listened(&CMainFrame::MaintenanceDialogRequested));
   // The desktop gives no portable way to take keys while the program is in the
   // background, so the hot keys work while it is in front.
   constexpr Qt::Key kHotKeys[] = {Qt::Key_F8, Qt::Key_F6, Qt::Key_F4};
@@ -148,8 +157,8 @@ void CMainFrame::CreateToolbar(const MainFrameOptions& options) {
     toolbar_ = main_toolbar_;
     main_toolbar_->Reset(options.edition == Edition::kAstronomy ? kAstronomyToolbarResource
                                                                 : kStandardToolbarResource);
-    connect(Action(kCmdCustomizeToolbar), &QAction::triggered, main_toolbar_, &MainToolbar::OpenCustomizeDialog);
-    connect(Action(kCmdResetToolbar), &QAction::triggered, main_toolbar_, &MainToolbar::ConfirmReset);
+    routing_->Handle(kCmdCustomizeToolbar, main_toolbar_, [bar = main_toolbar_] { bar->OpenCustomizeDialog(); });
+    routing_->Handle(kCmdResetToolbar, main_toolbar_, [bar = main_toolbar_] { bar->ConfirmReset(); });
     connect(main_toolbar_, &MainToolbar::LiveFrameRefillDue, this, &CMainFrame::TellLiveFrame);
     connect(main_toolbar_, &MainToolbar::FocusBackToChild, this, [this] {
       if (QWidget* child = tabs_->ActiveChild()) child->setFocus();
@@ -205,7 +214,22 @@ QAction* CMainFrame::Action(int id) {
   }
   action->setIcon(ThemedIcon(id));
   actions_.emplace(id, action);
+  routing_->Route(id, action);
   return action;
+}
+
+std::vector<int> CMainFrame::CommandIds() const {
+  std::vector<int> ids;
+  for (const auto& [id, action] : actions_) ids.push_back(id);
+  return ids;
+}
+
+void CMainFrame::connectNotify(const QMetaMethod& signal) {
+  QMainWindow::connectNotify(signal);
+  if (routing_ && (signal == QMetaMethod::fromSignal(&CMainFrame::AboutRequested) ||
+                   signal == QMetaMethod::fromSignal(&CMainFrame::ExtraDocumentRequested) ||
+                   signal == QMetaMethod::fromSignal(&CMainFrame::MaintenanceDialogRequested)))
+    routing_->Update();
 }
 
 QDockWidget* CMainFrame::Pane(int id) const {
@@ -216,19 +240,23 @@ QDockWidget* CMainFrame::Pane(int id) const {
 void CMainFrame::AddPane(int id, QDockWidget* pane, int toggle_command) {
   pane->setObjectName(QString::number(id));
   panes_[id] = pane;
+  KeepRoomForPane(this, pane);
   if (toggle_command == 0) return;
   toggle_panes_[toggle_command] = id;
   QAction* toggle = Action(toggle_command);
   toggle->setChecked(!pane->isHidden());
   connect(pane, &QDockWidget::visibilityChanged, toggle, [toggle, pane] { toggle->setChecked(!pane->isHidden()); });
+  routing_->Update();  // its toggle command has a pane now
 }
 
 void CMainFrame::CreatePanes(const MainFrameOptions& options) {
   for (const PaneEntry& p : kPanes) Action(p.toggle_command)->setCheckable(true);
   for (const int command : kOtherPaneCommands) Action(command)->setCheckable(true);
+  // A toggle whose pane is not there (yet) has nothing to act on.
   for (const auto& [command, action] : actions_)
     if (action->isCheckable())
-      connect(action, &QAction::triggered, this, [this, command = command] { TogglePane(command); });
+      routing_->Handle(command, this, [this, command = command] { TogglePane(command); },
+                       [this, command = command] { return toggle_panes_.count(command) > 0; });
 
   QDockWidget* group_head = nullptr;
   for (const PaneEntry& p : kPanes) {
@@ -291,6 +319,11 @@ void CMainFrame::SetStatusLayout(int mode) {
   status_bar_->SetLayout(StatusLayout(mode, edition_, m));
   ++layout_builds_;
   if (mode == kStatusIdle) status_bar_->SetPaneText(122, windowTitle());
+}
+
+void CMainFrame::SetChildFrameFactory(ChildFrameFactory factory) {
+  factory_ = std::move(factory);
+  routing_->Update();  // the commands that open windows directly may have a handler now
 }
 
 QWidget* CMainFrame::CreateChildFrame(const QString& frame_class, int resource, bool post) {

@@ -25,6 +25,8 @@
 
 namespace kestrix {
 
+class CommandRouting;
+
 // The caption by preference: the branding's title for the language; the display
 // name when the branding asks for it; "<company> <product>" when it asks for the
 // company; else the product.
@@ -143,11 +145,17 @@ class CMainFrame : public QMainWindow {
 
   // Child frames are made only here: through the factory, into the tab-group area;
   // with `post` the frame's kind message (activated) follows once it exists.
-  void SetChildFrameFactory(ChildFrameFactory factory) { factory_ = std::move(factory); }
+  void SetChildFrameFactory(ChildFrameFactory factory);
   QWidget* CreateChildFrame(const QString& frame_class, int resource, bool post);
+  // Whether child frames can be made at all (a factory was given).
+  bool CanCreateChildFrames() const { return bool(factory_); }
 
-  // The one action of a command (objectName = its id), made on first use.
+  // The one action of a command (objectName = its id), made on first use. Its handlers
+  // join through the routing (HandleCommand); without one it stays disabled.
   QAction* Action(int id);
+  // The commands of every action made so far, ascending.
+  std::vector<int> CommandIds() const;
+  CommandRouting& Routing() const { return *routing_; }
   // The application-wide shortcut of hot key 0..2.
   QAction* HotKey(int index) const { return hot_keys_[size_t(index)]; }
   QToolBar* MainToolBar() const { return toolbar_; }
@@ -207,6 +215,8 @@ class CMainFrame : public QMainWindow {
 
  protected:
   void customEvent(QEvent* event) override;
+  // A receiver of About or of the extra documents arriving gives their commands a handler.
+  void connectNotify(const QMetaMethod& signal) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -243,6 +253,7 @@ class CMainFrame : public QMainWindow {
   std::map<int, QDockWidget*> panes_;
   std::array<QAction*, 3> hot_keys_{};
   std::map<int, int> toggle_panes_;  // toggle command -> pane id
+  CommandRouting* routing_ = nullptr;
 };
 
 }  // namespace kestrix

@@ -12,6 +12,7 @@
 #include <QWidgetAction>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "bar_state.h"
 #include "message_box_sink.h"
@@ -52,6 +53,8 @@ constexpr int kAstronomyButtons[] = {
     57601, 57603, 0,     30980, 0,     30844, 31452, 31597, 0,     31456, 31022, 31457, 0,
     31441, 31447, 31450, 31458, 0,     31446, 31448, 31453, 31476, 31478, 31402,
 };
+
+constexpr char kCustomizeItemText[] = "&Customize Toolbar...";
 
 constexpr DropDownItem kCircleItems[] = {{30928, "&Center+Radius"}, {30930, "&2 Points"}, {30931, "&3 Points"}};
 constexpr DropDownItem kAnnulusItems[] = {{31589, "&Center+Radius"}, {31590, "&3 Points"}};
@@ -153,6 +156,13 @@ MainToolbar::MainToolbar(Edition edition, ProfileStore& profile, ToolbarSources&
       action_for_(std::move(action_for)),
       text_width_([](const QString& text) { return QFontMetrics(QApplication::font()).horizontalAdvance(text); }) {
   setObjectName(QStringLiteral("59392"));
+  // No menu holds the two commands this toolbar serves, so none names them: they take
+  // the texts of their context-menu items.
+  const std::pair<int, QString> own[] = {{kCmdCustomizeToolbar, QString::fromUtf8(kCustomizeItemText)},
+                                         {kCmdResetToolbar, xlate_qstring("ids_toolbarreset")}};
+  for (const auto& [id, text] : own) {
+    if (QAction* action = action_for_(id); action && action->text().isEmpty()) action->setText(text);
+  }
 }
 
 int MainToolbar::Scaled(int logical) const { return ScaleX(logical); }
@@ -300,8 +310,7 @@ QMenu* MainToolbar::MakeAddRemoveMenu(QWidget* parent) {
     if (id == kSeparatorId) continue;
     const auto it = shown.find(id);
     QAction* command = it != shown.end() ? it->second : action_for_(id);
-    QString text = command->text();
-    if (text.isEmpty()) text = action_for_(id)->text();
+    const QString text = command->text().isEmpty() ? CommandDisplayName(command) : command->text();
     QAction* item = menu->addAction(command->icon(), text);
     item->setObjectName(QString::number(id));
     item->setCheckable(true);
@@ -368,7 +377,7 @@ QMenu* MainToolbar::MakeContextMenu(ClickedBar clicked, QWidget* parent) {
     if (id == kSeparatorId) {
       menu->addSeparator();
     } else if (id == kCmdCustomizeToolbar) {
-      QAction* customize = menu->addAction(QStringLiteral("&Customize Toolbar..."), this, [this] { OpenCustomizeDialog(); });
+      QAction* customize = menu->addAction(QString::fromUtf8(kCustomizeItemText), this, [this] { OpenCustomizeDialog(); });
       customize->setObjectName(QString::number(kCmdCustomizeToolbar));
     } else if (id == kCmdResetToolbar) {
       menu->addAction(xlate_qstring("ids_toolbarreset"), this, [this] { ConfirmReset(); });

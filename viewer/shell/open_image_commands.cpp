@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 
+#include "command_routing.h"
 #include "xlate.h"
 
 namespace kestrix {
@@ -27,8 +28,9 @@ OpenImageCommands::OpenImageCommands(CMainFrame* frame, ChooseImages choose)
     file->insertAction(first, paste);
     connect(file, &QMenu::aboutToShow, this, &OpenImageCommands::UpdateCommandState);
   }
-  connect(open, &QAction::triggered, this, [this] { OnFileOpen(frame_, choose_); });
-  connect(paste, &QAction::triggered, this, [this] { OnPasteAsNewFile(frame_, QGuiApplication::clipboard()->mimeData()); });
+  HandleCommand(frame, kOpenImageCmd, this, [this] { OnFileOpen(frame_, choose_); }, [this] { return bool(choose_); });
+  HandleCommand(frame, kPasteAsNewFileCmd, this,
+                [this] { OnPasteAsNewFile(frame_, QGuiApplication::clipboard()->mimeData()); });
   connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &OpenImageCommands::UpdateCommandState);
   UpdateCommandState();
 }

@@ -9,7 +9,8 @@ class QWidget;
 
 namespace kestrix {
 
-// The paths the user chose (empty when cancelled); the first filter is preselected.
+// The paths the user chose (empty when cancelled). The dialog starts on the
+// all-supported filter, so that a folder shows every picture it can open.
 QStringList RunOpenImageDialog(QWidget* parent, bool astronomy, ProfileStore& profile, const QStringList& filters);
 
 }  // namespace kestrix

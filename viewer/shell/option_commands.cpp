@@ -14,12 +14,12 @@ namespace {
 
 constexpr int kRulerPane = 31259;
 
-struct CommandEntry {
+struct OptionCommandEntry {
   int id;
   const char* text;
 };
 // English texts of the commands placed here; the language table translates them.
-constexpr CommandEntry kOptionCommands[] = {
+constexpr OptionCommandEntry kOptionCommands[] = {
     {kCmdDyeList, "&Edit Dye List..."},   {kCmdGridSettings, "&Settings..."},
     {31000, "&No Grids"},                 {30999, "&Auto Grids"},
     {31001, "&Manual Grids"},             {31525, "&Divide..."},
@@ -65,14 +65,26 @@ bool DyeListAvailable(bool composite_window_open, const QString& app_data_file, 
 
 OptionCommands::OptionCommands(CMainFrame* frame, Edition edition, OptionHooks hooks)
     : QObject(frame), frame_(frame), edition_(edition), hooks_(std::move(hooks)) {
-  for (const CommandEntry& c : kOptionCommands) {
+  for (const OptionCommandEntry& c : kOptionCommands) {
     QAction* action = frame->Action(c.id);
     if (action->text().isEmpty()) action->setText(QString::fromUtf8(c.text));
   }
+  // The option dialogs belong to other parts of the program: until they are given,
+  // their commands have no handler here.
+  const auto given = [this](int id) -> bool {
+    switch (id) {
+      case kCmdUnitOptions:
+      case kCmdAngleUnit: return bool(hooks_.show_measurement_options);
+      case kCmdDyeList: return bool(hooks_.run_dye_list);
+      case kCmdGridSettings: return bool(hooks_.run_preferences);
+      case kCmdGridPresetManager: return hooks_.grid_presets && hooks_.run_grid_manager;
+      default: return true;
+    }
+  };
   for (const int id : {kCmdUnitOptions, kCmdAngleUnit, kCmdDyeList, kCmdGridSettings, kCmdGridPresetManager})
-    connect(frame->Action(id), &QAction::triggered, this, [this, id] { Run(id); });
+    HandleCommand(frame, id, this, [this, id] { Run(id); }, [given, id] { return given(id); });
   for (int id = kCmdFirstUnit; id <= kCmdLastUnit; ++id)
-    connect(frame->Action(id), &QAction::triggered, this, [this, id] { Run(id); });
+    HandleCommand(frame, id, this, [this, id] { Run(id); });
   connect(frame, &CMainFrame::PaneMenuMade, this, &OptionCommands::AddPanePopups);
   connect(frame, &CMainFrame::CommandStatesDue, this, &OptionCommands::UpdateStates);
   UpdateStates();

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 
+#include "command_routing.h"
 #include "main_frame.h"
 #include "preferences_sheet.h"
 #include "xlate_qt.h"
@@ -149,7 +150,7 @@ TEST_F(OptionCommandsTest, RulerPaneMenuCarriesTheUnitAndGridPopups) {
   EXPECT_FALSE(preset->actions()[3]->isEnabled());
   // A chosen preset runs its command on the frame, for the active view.
   int chosen = 0;
-  QObject::connect(frame_.Action(30210), &QAction::triggered, [&] { ++chosen; });
+  HandleCommand(&frame_, 30210, &frame_, [&] { ++chosen; });
   emit preset->triggered(preset->actions()[3]);
   EXPECT_EQ(chosen, 1);
   // Other panes' menus are left alone.

@@ -1,5 +1,7 @@
 #include "preferences_sheet.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
@@ -8,13 +10,17 @@
 #include <QListWidget>
 #include <QMetaMethod>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <array>
 
+#include "main_frame_menus.h"
 #include "screen_dpi.h"
 #include "xlate_qt.h"
 
@@ -50,6 +56,7 @@ constexpr int kMinimumTitleWidth = 64;
 constexpr int kNavigationMargin = 20;
 constexpr int kRowPadding = 12;
 constexpr int kApplyButtonId = 12321;
+constexpr int kHelpButtonId = 9;
 
 // Shown for a page whose owner has not registered it: its title only.
 HostedPage TitleOnlyPage(const QString& title, QWidget* parent) {
@@ -58,6 +65,43 @@ HostedPage TitleOnlyPage(const QString& title, QWidget* parent) {
   layout->addWidget(new QLabel(title, page));
   layout->addStretch();
   return {page, [] { return true; }};
+}
+
+// The width that shows every item of a view whole, expanded or not: per column the
+// widest item (a tree's first column with its indentation), plus the frame and room
+// for a vertical scroll bar. Views report a stock size hint whatever they hold.
+int ItemsWidth(const QAbstractItemView& view) {
+  const QAbstractItemModel* model = view.model();
+  if (!model) return 0;
+  const auto* tree = qobject_cast<const QTreeView*>(&view);
+  std::vector<int> columns(size_t(std::max(0, model->columnCount())), 0);
+  const auto walk = [&](const auto& self, const QModelIndex& parent, int depth) -> void {
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+      for (int column = 0; column < int(columns.size()); ++column) {
+        const QModelIndex index = model->index(row, column, parent);
+        int width = view.sizeHintForIndex(index).width();
+        if (const QWidget* editor = view.indexWidget(index)) width = std::max(width, editor->sizeHint().width());
+        if (tree && column == 0) width += (depth + (tree->rootIsDecorated() ? 1 : 0)) * tree->indentation();
+        columns[size_t(column)] = std::max(columns[size_t(column)], width);
+      }
+      if (tree) self(self, model->index(row, 0, parent), depth + 1);
+    }
+  };
+  walk(walk, view.rootIndex(), 0);
+  int width = 0;
+  for (int column = 0; column < int(columns.size()); ++column)
+    if (!tree || !tree->isColumnHidden(column)) width += columns[size_t(column)];
+  return width + 2 * view.frameWidth() + view.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &view);
+}
+
+// A page's size hint, wide enough for the items of its views.
+QSize PageFit(const QWidget& page) {
+  QSize fit = page.sizeHint().expandedTo(page.minimumSizeHint());
+  int extra = 0;
+  for (const QAbstractItemView* view : page.findChildren<QAbstractItemView*>())
+    extra = std::max(extra, ItemsWidth(*view) - view->sizeHint().width());
+  fit.rwidth() += extra;
+  return fit;
 }
 
 }  // namespace
@@ -120,8 +164,19 @@ CPreferencesSheet::CPreferencesSheet(QWidget* parent, Edition edition, const Pag
     stack_->setCurrentIndex(row);
   });
 
-  auto* buttons = new QDialogButtonBox(
-      QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply | QDialogButtonBox::Help, this);
+  // Help opens the program's help document through the main window's command; without
+  // one (or outside the main window) there is no Help button.
+  QAction* help = parent ? parent->findChild<QAction*>(QString::number(kCmdHelpContents), Qt::FindDirectChildrenOnly)
+                         : nullptr;
+  if (help && !help->isEnabled()) help = nullptr;
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply |
+                                           (help ? QDialogButtonBox::Help : QDialogButtonBox::NoButton),
+                                       this);
+  if (help) {
+    QPushButton* button = buttons->button(QDialogButtonBox::Help);
+    button->setObjectName(QString::number(kHelpButtonId));
+    connect(button, &QPushButton::clicked, help, &QAction::trigger);
+  }
   apply_ = buttons->button(QDialogButtonBox::Apply);
   apply_->setObjectName(QString::number(kApplyButtonId));
   apply_->setEnabled(false);
@@ -165,12 +220,41 @@ void CPreferencesSheet::setVisible(bool visible) {
   QDialog::setVisible(visible);
 }
 
+void CPreferencesSheet::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (fit_pages_) FitLargestPage();
+}
+
+// Runs while the sheet is being shown, before its window appears: each page is shown
+// once so that what it builds on its first showing counts, then the sheet grows until
+// the largest page shows whole at the current font and DPI, as far as the screen allows.
+void CPreferencesSheet::FitLargestPage() {
+  fit_pages_ = false;
+  const int current = stack_->currentIndex();
+  for (int i = 0; i < PageCount(); ++i) stack_->setCurrentIndex(i);
+  stack_->setCurrentIndex(current);
+  const QSize lacking = (LargestPageFit() - stack_->size()).expandedTo(QSize(0, 0));
+  QSize wanted = size() + lacking;
+  if (const QScreen* screen = this->screen()) wanted = wanted.boundedTo(screen->availableGeometry().size());
+  wanted = wanted.expandedTo(size());
+  if (wanted == size()) return;
+  resize(wanted);
+  layout()->setGeometry(rect());
+}
+
+QSize CPreferencesSheet::LargestPageFit() const {
+  QSize largest;
+  for (int i = 0; i < PageCount(); ++i) largest = largest.expandedTo(PageFit(*Page(i)));
+  return largest;
+}
+
 // Every title row stays visible: a short list makes the sheet taller by what it lacks
 // instead of scrolling. Done once, before the first showing, on the size the sheet is
 // about to be shown with, so that no window system size change undoes it.
 void CPreferencesSheet::GrowNavigationToFit() {
   grown_ = true;
-  if (!testAttribute(Qt::WA_Resized)) adjustSize();
+  fit_pages_ = !testAttribute(Qt::WA_Resized);
+  if (fit_pages_) adjustSize();
   layout()->activate();
   // Places the children for this size even when the layout was activated at another.
   layout()->setGeometry(rect());

@@ -77,9 +77,14 @@ class CPreferencesSheet : public QDialog {
 
  protected:
   void setVisible(bool visible) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void GrowNavigationToFit();
+  void FitLargestPage();
+  // The size that shows the largest page whole: its size hint, widened for the items
+  // of its lists and trees.
+  QSize LargestPageFit() const;
 
   Edition edition_;
   QListWidget* navigation_;
@@ -87,6 +92,7 @@ class CPreferencesSheet : public QDialog {
   QPushButton* apply_;
   std::vector<HostedPage> pages_;
   bool grown_ = false;
+  bool fit_pages_ = false;  // the sheet chose its own size: it grows to the largest page
 };
 
 }  // namespace kestrix

@@ -6,6 +6,7 @@
 
 #include <system_error>
 
+#include "command_routing.h"
 #include "main_frame.h"
 #include "message_box_sink.h"
 #include "open_documents.h"
@@ -80,10 +81,10 @@ ProcessCommands::ProcessCommands(CMainFrame* frame, const OpenImageViews* views,
     if (action->text().isEmpty()) action->setText(QString::fromUtf8(translated ? translated : c.text));
     frame->addAction(action);
   }
-  connect(frame->Action(kEdfCmd), &QAction::triggered, this, &ProcessCommands::OnEdf);
-  connect(frame->Action(kStitchCmd), &QAction::triggered, this, &ProcessCommands::OnStitch);
-  connect(frame->Action(kHdrCmd), &QAction::triggered, this, &ProcessCommands::OnHdr);
-  connect(frame->Action(kMosaicCmd), &QAction::triggered, this, &ProcessCommands::OnMosaic);
+  HandleCommand(frame, kEdfCmd, this, [this] { OnEdf(); });
+  HandleCommand(frame, kStitchCmd, this, [this] { OnStitch(); });
+  HandleCommand(frame, kHdrCmd, this, [this] { OnHdr(); });
+  HandleCommand(frame, kMosaicCmd, this, [this] { OnMosaic(); });
   connect(frame, &CMainFrame::CommandStatesDue, this, &ProcessCommands::UpdateCommandStates);
   frame->installEventFilter(this);
   UpdateCommandStates();

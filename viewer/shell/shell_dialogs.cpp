@@ -7,6 +7,7 @@
 #include "about_box.h"
 #include "app.h"
 #include "app_paths.h"
+#include "command_routing.h"
 #include "measurement_notify.h"
 #include "preference_pages.h"
 #include "program_metadata_store.h"
@@ -76,10 +77,8 @@ ShellDialogs::ShellDialogs(AppState& state, updater::PatchwellClient* updater)
   };
   if (state_.main_frame) {
     CMainFrame* frame = state_.main_frame.get();
-    connect(frame->Action(kPreferencesCommand), &QAction::triggered, this,
-            [this] { OpenPreferences(PrefsPage::QuickSave); });
-    connect(frame->Action(kGridSettingsCommand), &QAction::triggered, this,
-            [this] { OpenPreferences(PrefsPage::Grid); });
+    HandleCommand(frame, kPreferencesCommand, this, [this] { OpenPreferences(PrefsPage::QuickSave); });
+    HandleCommand(frame, kGridSettingsCommand, this, [this] { OpenPreferences(PrefsPage::Grid); });
     connect(frame, &CMainFrame::AboutRequested, this, &ShellDialogs::ShowAbout);
     frame->installEventFilter(this);
   }

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "command_routing.h"
 #include "main_frame.h"
 #include "tab_group_area.h"
 #include "ui_style_commands.h"
@@ -87,7 +88,7 @@ TabGroupCommands::TabGroupCommands(CMainFrame* frame) : QObject(frame), frame_(f
   for (const CommandEntry& c : kTabCommands) {
     QAction* action = frame->Action(c.id);
     if (action->text().isEmpty()) action->setText(QString::fromUtf8(c.text));
-    connect(action, &QAction::triggered, this, [this, id = c.id] { Run(id); });
+    HandleCommand(frame, c.id, this, [this, id = c.id] { Run(id); });
   }
   connect(frame->TabGroups(), &TabGroupArea::TabMenuRequested, this, &TabGroupCommands::ShowTabMenu);
   connect(frame, &CMainFrame::CommandStatesDue, this, &TabGroupCommands::UpdateStates);

@@ -11,11 +11,26 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <string>
+
 #include "message_box_sink.h"
 #include "toolbar_ex.h"
+#include "viewer_globals.h"
 #include "xlate_qt.h"
 
 namespace kestrix {
+
+QString CommandDisplayName(const QAction* action) {
+  if (!action) return {};
+  if (QString text = ButtonTextForTooltip(action->text()); !text.isEmpty()) return text;
+  const unsigned id = CommandIdOf(action);
+  const auto& tooltips = Globals().ToolbarTooltips;
+  if (const auto it = tooltips.find(id); it != tooltips.end() && !it->second.isEmpty()) return it->second;
+  if (!action->toolTip().isEmpty()) return action->toolTip();
+  const char* menu_text = id ? xlate_menu_text(std::to_string(id).c_str()) : nullptr;
+  return menu_text ? ButtonTextForTooltip(QString::fromUtf8(menu_text)) : QString();
+}
+
 namespace {
 
 // A command list whose items can be dragged onto the toolbar.
@@ -126,7 +141,7 @@ void CMFCToolBarsCustomizeDialogEx::FillCommands(QListWidget* list, int category
   if (category < 0 || category >= int(categories_.size())) return;
   for (int id : categories_[size_t(category)].commands) {
     const auto it = shortcuts_.actions.find(id);
-    const QString text = it == shortcuts_.actions.end() ? QString::number(id) : ButtonTextForTooltip(it->second->text());
+    const QString text = it == shortcuts_.actions.end() ? QString::number(id) : CommandDisplayName(it->second);
     auto* item = new QListWidgetItem(text, list);
     item->setData(Qt::UserRole, id);
   }
@@ -146,7 +161,7 @@ void CMFCToolBarsCustomizeDialogEx::SetNewKey(const QKeySequence& key) {
   if (new_key_->keySequence() != key) new_key_->setKeySequence(key);
   QString owner;
   for (const auto& [id, action] : shortcuts_.actions) {
-    if (!key.isEmpty() && action->shortcuts().contains(key)) owner = ButtonTextForTooltip(action->text());
+    if (!key.isEmpty() && action->shortcuts().contains(key)) owner = CommandDisplayName(action);
   }
   assigned_to_->setText(owner.isEmpty() ? Text("ids_unass", QStringLiteral("[Unassigned]")) : owner);
 }

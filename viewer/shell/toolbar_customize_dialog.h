@@ -33,6 +33,12 @@ struct ShortcutTable {
   std::map<int, QKeySequence> loaded;
 };
 
+// The name a command is listed by (the customise pages, "Add or Remove Buttons"): its
+// text without mnemonic, shortcut and "...". Commands that only the toolbar offers have
+// no text; they are named by their toolbar tooltip, else their own tooltip, else their
+// text in the language table's menus.
+QString CommandDisplayName(const QAction* action);
+
 class CMFCToolBarsCustomizeDialogEx : public QDialog {
   Q_OBJECT
  public:
