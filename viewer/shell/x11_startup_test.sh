@@ -2,8 +2,11 @@
 # The real program on a real X server: it starts with a simulated camera, its main
 # window maps, the screen captured from outside matches the golden picture, and Ctrl+Q
 # ends it with 0; a second start meanwhile ends with 0. Without a branding file it shows the fatal message and ends with 1.
+# On the way the about box (About > About), the preferences sheet (its toolbar button,
+# with the window widened so the whole toolbar shows) and the histogram pane (View >
+# Histogram) are captured and compared with their golden pictures beside the first.
 #   x11_startup_test.sh <kestrix> <golden.png> <work dir>
-# KX_UPDATE_GOLDENS=1 rewrites the golden picture (look at it before committing).
+# KX_UPDATE_GOLDENS=1 rewrites the golden pictures (look at them before committing).
 set -euo pipefail
 if [ "${1:-}" = --inner ]; then inner_run=1; shift; else inner_run=0; fi
 program="$1"; golden="$2"; work="$3"
@@ -20,6 +23,22 @@ inner() {
   wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Kestrix$' | head -1)
   sleep 1  # let the first paint land
   import -window root "$work/screen.png"
+
+  xdotool windowfocus --sync "$wid"
+  xdotool key alt+a; sleep 0.5; xdotool key a
+  about=$(timeout 30 xdotool search --sync --onlyvisible --name '^About Kestrix$' | head -1)
+  sleep 1
+  import -window "$about" "$work/about_box.png"
+  xdotool windowfocus --sync "$about"; xdotool key Escape
+  xdotool windowsize --sync "$wid" 1920 1080; sleep 1
+  xdotool mousemove 1412 37 click 1  # the preferences button
+  sheet=$(timeout 30 xdotool search --sync --onlyvisible --name '^Preferences' | head -1)
+  sleep 1
+  import -window "$sheet" "$work/preferences.png"
+  xdotool windowfocus --sync "$sheet"; xdotool key Escape
+  xdotool windowfocus --sync "$wid"
+  xdotool key alt+v; sleep 0.5; xdotool key h; sleep 1
+  import -window root "$work/histogram_pane.png"
   # A second start hands its file to this one and ends with 0 at once. The file
   # exists (a missing one would be reported in a box that holds the window).
   cp "$work/screen.png" "$work/handed.png"
@@ -43,11 +62,23 @@ inner() {
 if [ "$inner_run" = 1 ]; then inner; exit 0; fi
 "$(dirname "$0")/../../scripts/xvfb-run-free" "$0" --inner "$program" "$golden" "$work"
 
+# The about box's build time changes with every build: its row is painted over.
+convert "$work/about_box.png" -fill black -draw "rectangle 50,51 440,66" "$work/about_box.png"
+goldens="$(dirname "$golden")"
+pictures=("screen.png:$golden" "about_box.png:$goldens/about_box.png" "preferences.png:$goldens/preferences.png"
+          "histogram_pane.png:$goldens/histogram_pane.png")
 if [ "${KX_UPDATE_GOLDENS:-}" = 1 ]; then
-  cp "$work/screen.png" "$golden"; echo "golden rewritten: $golden"; exit 0
+  for pair in "${pictures[@]}"; do cp "$work/${pair%%:*}" "${pair#*:}"; echo "golden rewritten: ${pair#*:}"; done
+  exit 0
 fi
-# Per-channel tolerance 3 %, at most 0.5 % of the pixels may differ.
-differing=$(compare -metric AE -fuzz 3% "$work/screen.png" "$golden" "$work/diff.png" 2>&1 || true)
-limit=$(( 1920 * 1080 / 200 ))
-echo "pixels differing from the golden picture: $differing (limit $limit); picture: $work/screen.png"
-[[ "$differing" =~ ^[0-9]+$ ]] && [ "$differing" -le "$limit" ]
+# Per-channel tolerance 3 %, at most 0.5 % of a picture's pixels may differ.
+failed=0
+for pair in "${pictures[@]}"; do
+  shot="$work/${pair%%:*}" want="${pair#*:}"
+  if [ ! -f "$want" ]; then echo "no golden picture $want"; failed=1; continue; fi
+  differing=$(compare -metric AE -fuzz 3% "$shot" "$want" "$shot.diff.png" 2>&1 || true)
+  limit=$(( $(identify -format '%w * %h' "$want") / 200 ))
+  echo "pixels differing from $want: $differing (limit $limit); picture: $shot"
+  [[ "$differing" =~ ^[0-9]+$ ]] && [ "$differing" -le "$limit" ] || failed=1
+done
+exit "$failed"
