@@ -20,6 +20,9 @@ bool ChildOnly(int command) {
 
 }  // namespace
 
+// A handler counts while its owner lives and its receiver is built.
+bool CommandRouting::Ready(const Handler& h) { return h.context && (!h.ready || h.ready()); }
+
 void SetCommandSink(CommandSink* sink) { g_sink = sink; }
 
 CommandRouting::CommandRouting(CMainFrame* frame) : QObject(frame), frame_(frame) {
@@ -53,8 +56,7 @@ void CommandRouting::Route(int command, QAction* action) {
 bool CommandRouting::FrameHandles(int command) const {
   const auto it = handlers_.find(command);
   if (it == handlers_.end()) return false;
-  return std::any_of(it->second.begin(), it->second.end(),
-                     [](const Handler& h) { return h.context && (!h.ready || h.ready()); });
+  return std::any_of(it->second.begin(), it->second.end(), &CommandRouting::Ready);
 }
 
 bool CommandRouting::Handled(int command) const {
@@ -87,7 +89,7 @@ void CommandRouting::Dispatch(int command) {
   std::vector<Handler> ready;
   if (const auto it = handlers_.find(command); it != handlers_.end())
     for (const Handler& h : it->second)
-      if (h.context && (!h.ready || h.ready())) ready.push_back(h);
+      if (Ready(h)) ready.push_back(h);
   if (!ready.empty()) {
     if (g_sink) g_sink->Routed(command, false);
     for (const Handler& h : ready)

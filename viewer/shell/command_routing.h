@@ -62,6 +62,7 @@ class CommandRouting : public QObject {
     std::function<void()> run;
     ReceiverReady ready;
   };
+  static bool Ready(const Handler& h);
   void Dispatch(int command);
   // Turns the action off when nothing in the chain takes its command.
   void Gate(int command, QAction* action);
