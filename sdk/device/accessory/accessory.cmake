@@ -38,7 +38,7 @@ add_library(ostrel_accessory_devices STATIC
   accessory/accessory_factories.cpp
   accessory/accessory_options.cpp
 )
-target_link_libraries(ostrel_accessory_devices PUBLIC ostrel_device ostrel_models_group1 ostrel_sensor_bases
+target_link_libraries(ostrel_accessory_devices PUBLIC ostrel_device ostrel_models ostrel_sensor_bases
   ostrel_headers PRIVATE ostrel_accessory)
 target_link_libraries(ostrel_catalogue PUBLIC ostrel_accessory_devices)
 set_property(TARGET ostrel_accessory_devices PROPERTY LINK_INTERFACE_MULTIPLICITY 4)

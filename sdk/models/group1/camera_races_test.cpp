@@ -25,7 +25,7 @@
 #include "camsim/frame_stream.h"
 #include "catalogue/trace_capture.h"
 #include "device/camera/base_impl.h"
-#include "models/group1/group1_camera_fixture.h"
+#include "models/frame/camera_fixture.h"
 #include "ostrel.h"
 #include "win/clock.h"
 #include "win/thread.h"
@@ -60,7 +60,7 @@ struct Events {
   }
 };
 
-class CameraRacesTest : public Group1CameraFixture {
+class CameraRacesTest : public DriverCameraFixture {
  protected:
   // A camera of `model` plugged in and opened; with `frames` its frames flow as in a
   // program.

@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "base/usb/vendor_request.h"
-#include "models/group1/chip_id_poll.h"
+#include "models/frame/chip_id_poll.h"
 #include "win/clock.h"
 
 namespace ostrel {

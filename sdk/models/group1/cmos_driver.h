@@ -12,7 +12,7 @@
 
 #include "base/sensor_bases/ccmos.h"
 #include "models/group1/family_c_timing.h"
-#include "models/group1/pl_usb.h"
+#include "models/frame/pl_usb.h"
 
 namespace ostrel {
 

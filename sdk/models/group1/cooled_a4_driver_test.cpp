@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "camsim/sensor_personality.h"
-#include "models/group1/driver_test_support.h"
+#include "models/frame/driver_test_support.h"
 
 namespace ostrel {
 namespace {

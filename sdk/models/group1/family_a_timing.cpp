@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "models/group1/gain_codes.h"
+#include "models/frame/gain_codes.h"
 
 namespace ostrel {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "models/group1/family_a_timing.h"
-#include "models/group1/roi_align.h"
+#include "models/frame/roi_align.h"
 
 namespace ostrel {
 

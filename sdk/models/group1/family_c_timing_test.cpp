@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "models/group1/raw_frame.h"
+#include "models/frame/raw_frame.h"
 
 namespace ostrel {
 namespace {

@@ -14,7 +14,7 @@
 #include "camsim/group1_profiles.h"
 #include "catalogue/model_catalogue.h"
 #include "device/camera/base_impl.h"
-#include "models/group1/group1_camera_fixture.h"
+#include "models/frame/camera_fixture.h"
 #include "ostrel.h"
 
 namespace ostrel {
@@ -24,7 +24,7 @@ using camsim::OpKind;
 
 void IgnoreEvent(unsigned, void*) {}
 
-struct Group1CameraTest : Group1CameraFixture {
+struct Group1CameraTest : DriverCameraFixture {
   BaseImpl* Open(camsim::SimCamera& cam) {
     return static_cast<BaseImpl*>(reinterpret_cast<ICam*>(Ostrel_Open(sim.Path(cam).c_str())));
   }

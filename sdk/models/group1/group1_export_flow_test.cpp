@@ -16,7 +16,7 @@
 #include "camsim/frame_stream.h"
 #include "camsim/group1_profiles.h"
 #include "catalogue/model_catalogue.h"
-#include "models/group1/group1_camera_fixture.h"
+#include "models/frame/camera_fixture.h"
 #include "ostrel.h"
 
 namespace ostrel {
@@ -45,7 +45,7 @@ constexpr Key kKeys[] = {
 constexpr int32_t kTriggerOption = 11;
 constexpr uint32_t kFramesPulled = 3;
 
-class Group1ExportFlowTest : public Group1CameraFixture, public ::testing::WithParamInterface<Key> {
+class Group1ExportFlowTest : public DriverCameraFixture, public ::testing::WithParamInterface<Key> {
  protected:
   // Waits for the next live frame and takes it as 8-bit grey, the cheapest output.
   HRESULT Pull(HOstrel h, FrameInfo& info) { return Ostrel_WaitImageV4(h, 5000, image_.data(), 0, 8, 0, &info); }

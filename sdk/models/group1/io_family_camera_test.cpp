@@ -19,7 +19,7 @@
 #include "camsim/io_family_profiles.h"
 #include "catalogue/model_catalogue.h"
 #include "device/camera/base_impl.h"
-#include "models/group1/group1_camera_fixture.h"
+#include "models/frame/camera_fixture.h"
 #include "models/group1/io_family_driver.h"
 #include "ostrel.h"
 
@@ -46,7 +46,7 @@ const camsim::Profile* ProfileFor(const ModelRecord& record) {
   return nullptr;
 }
 
-struct IoFamilyCameraTest : Group1CameraFixture {
+struct IoFamilyCameraTest : DriverCameraFixture {
   // One camera on its simulated device; closed when it goes out of scope, so a failed
   // assertion leaves no camera thread behind.
   struct Session {

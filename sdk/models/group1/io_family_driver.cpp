@@ -10,8 +10,8 @@
 #include "base/sensor/isp_registers.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/group1/chip_id_poll.h"
-#include "models/group1/roi_align.h"
+#include "models/frame/chip_id_poll.h"
+#include "models/frame/roi_align.h"
 #include "win/clock.h"
 
 namespace ostrel {

@@ -18,10 +18,10 @@
 
 #include "base/sensor/cio_usb.h"
 #include "base/sensor_bases/csony.h"
-#include "models/group1/hw_list.h"
+#include "models/frame/hw_list.h"
 #include "models/group1/io_family_rows.h"
 #include "models/group1/io_family_timing.h"
-#include "models/group1/pl_usb.h"
+#include "models/frame/pl_usb.h"
 
 namespace ostrel {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "models/group1/driver_test_support.h"
+#include "models/frame/driver_test_support.h"
 #include "models/group1/io_family_driver.h"
 
 namespace ostrel::testing {

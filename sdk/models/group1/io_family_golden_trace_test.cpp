@@ -15,7 +15,7 @@
 
 #include "base/plbase/pixel_formats.h"
 #include "catalogue/model_catalogue.h"
-#include "models/group1/golden_trace.h"
+#include "models/frame/golden_trace.h"
 #include "models/group1/io_family_driver_fixture.h"
 
 namespace ostrel {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "models/group1/hw_list.h"
+#include "models/frame/hw_list.h"
 #include "models/group1/io_family_timing.h"
 
 namespace ostrel {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "models/group1/hw_list.h"
+#include "models/frame/hw_list.h"
 
 namespace ostrel {
 

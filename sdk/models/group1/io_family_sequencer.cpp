@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "models/group1/gain_codes.h"
+#include "models/frame/gain_codes.h"
 #include "models/group1/io_family_timing.h"
 
 namespace ostrel {

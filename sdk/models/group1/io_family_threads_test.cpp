@@ -8,7 +8,7 @@
 #include <vector>
 #include <thread>
 
-#include "models/group1/driver_test_support.h"
+#include "models/frame/driver_test_support.h"
 #include "models/group1/io_family_driver.h"
 
 namespace ostrel {

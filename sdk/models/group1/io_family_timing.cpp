@@ -4,7 +4,7 @@
 #include <cmath>
 #include <span>
 
-#include "models/group1/gain_codes.h"
+#include "models/frame/gain_codes.h"
 
 namespace ostrel {
 

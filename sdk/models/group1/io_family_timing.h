@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "models/group1/hw_list.h"
+#include "models/frame/hw_list.h"
 
 namespace ostrel {
 

@@ -13,7 +13,7 @@
 #include "camsim/frame_stream.h"
 #include "camsim/io_family_profiles.h"
 #include "device/camera/base_impl.h"
-#include "models/group1/group1_camera_fixture.h"
+#include "models/frame/camera_fixture.h"
 #include "models/group1/io_family_driver.h"
 #include "ostrel.h"
 
@@ -27,11 +27,11 @@ constexpr uint32_t kNoFrameMs = 200;  // virtual time in which no frame may come
 
 inline void IgnoreEvent(unsigned, void*) {}
 
-class TriggerCameraFixture : public Group1CameraFixture {
+class TriggerCameraFixture : public DriverCameraFixture {
  protected:
   void TearDown() override {
     TearDownCamera();
-    Group1CameraFixture::TearDown();
+    DriverCameraFixture::TearDown();
   }
   // Closes the camera and unplugs its simulated device (also between cameras of a test).
   void TearDownCamera() {

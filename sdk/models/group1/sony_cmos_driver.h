@@ -15,12 +15,12 @@
 #include <span>
 
 #include "base/sensor_bases/csony.h"
-#include "models/group1/chip_id_poll.h"
+#include "models/frame/chip_id_poll.h"
 #include "models/group1/family_a_timing.h"
 #include "models/group1/family_a_tables.h"
-#include "models/group1/hw_list.h"
-#include "models/group1/pl_usb.h"
-#include "models/group1/roi_align.h"
+#include "models/frame/hw_list.h"
+#include "models/frame/pl_usb.h"
+#include "models/frame/roi_align.h"
 
 namespace ostrel {
 

@@ -11,7 +11,7 @@
 
 #include "camsim/frame_stream.h"
 #include "camsim/group1_profiles.h"
-#include "models/group1/driver_test_support.h"
+#include "models/frame/driver_test_support.h"
 
 namespace ostrel {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/usb/vendor_request.h"
-#include "models/group1/gain_codes.h"
+#include "models/frame/gain_codes.h"
 #include "win/clock.h"
 
 namespace ostrel {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "models/group1/driver_test_support.h"
+#include "models/frame/driver_test_support.h"
 
 namespace ostrel {
 namespace {

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "models/group1/group1_camera_fixture.h"
+#include "models/frame/camera_fixture.h"
 #include "ostrel.h"
 #include "win/clock.h"
 #include "win/thread.h"
@@ -71,7 +71,7 @@ struct Slot {
 void IgnoreEvent(unsigned, void*) {}
 void IgnoreFrame(const void*, const FrameInfo*, int, void*) {}
 
-class TortureTest : public Group1CameraFixture {
+class TortureTest : public DriverCameraFixture {
  protected:
   struct Failure {
     std::string what;

@@ -1,7 +1,7 @@
 // The chip-id wait at open against simulated cameras, on the virtual clock: the three
 // poll shapes give up after the documented reads and time, a matching camera passes
 // at once, and the slow-device flag lets any answer through.
-#include "models/group1/chip_id_poll.h"
+#include "models/frame/chip_id_poll.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Region alignment of the sensors of this group: edges snapped to the sensor's grid,
+// Region alignment of the model drivers: edges snapped to the sensor's grid,
 // an all-zero region taken as the full frame, and a region below the smallest window
 // grown to it on the side where there is room.
 #pragma once

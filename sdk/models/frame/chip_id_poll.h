@@ -1,4 +1,4 @@
-// The chip-id wait at open, shared by every driver of this group and the I/O family:
+// The chip-id wait at open, shared by the model drivers:
 // read the model's chip id until it answers the expected value, the global flag
 // 0x80000 lets any answer through, or the camera gives up (2000 ms, or a read cap).
 //

@@ -1,4 +1,4 @@
-// Fixture of the tests that drive this group's cameras through the camera object.
+// Fixture of the tests that drive model drivers through the camera object.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 
 namespace ostrel {
 
-class Group1CameraFixture : public CUsbSimTest {
+class DriverCameraFixture : public CUsbSimTest {
  protected:
   void SetUp() override {
     EnsureModelsRegistered();

@@ -1,4 +1,4 @@
-// Gain codes of the sensors of this group, from a gain in percent (100 = unity).
+// Gain codes of the model drivers, from a gain in percent (100 = unity).
 // Every form takes gains below 100 % as 100 %: the logarithm and the division have no
 // sensible answer there (0 would divide by zero or give minus infinity).
 #pragma once

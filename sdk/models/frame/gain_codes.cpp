@@ -1,4 +1,4 @@
-#include "models/group1/gain_codes.h"
+#include "models/frame/gain_codes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "models/group1/roi_align.h"
+#include "models/frame/roi_align.h"
 
 #include <algorithm>
 

@@ -14,7 +14,7 @@
 #include "base/log/trace_log.h"
 #include "base/plbase/plbase.h"
 #include "base/usb/vendor_request.h"
-#include "models/group1/raw_frame.h"
+#include "models/frame/raw_frame.h"
 
 namespace ostrel {
 

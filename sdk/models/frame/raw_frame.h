@@ -1,4 +1,4 @@
-// The raw frame read of the drivers of this group: how many bytes a frame request
+// The raw frame read of the model drivers: how many bytes a frame request
 // asks for, how long the read may wait, and what the frame's trailer says (frame
 // counter and time stamp, by a per-model trailer description).
 #pragma once

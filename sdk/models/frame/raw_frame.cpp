@@ -1,4 +1,4 @@
-#include "models/group1/raw_frame.h"
+#include "models/frame/raw_frame.h"
 
 #include <cstring>
 

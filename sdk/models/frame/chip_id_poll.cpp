@@ -1,4 +1,4 @@
-#include "models/group1/chip_id_poll.h"
+#include "models/frame/chip_id_poll.h"
 
 #include "base/log/trace_log.h"
 #include "base/usb/cusb.h"
