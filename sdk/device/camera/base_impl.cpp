@@ -26,6 +26,13 @@ const char* LoopStateName(int32_t state) {
   }
 }
 
+namespace {
+thread_local const Implcfg* t_config_taken = nullptr;
+}  // namespace
+
+bool BaseImpl::TookConfigOnThisThread(const Implcfg* config) { return config != nullptr && t_config_taken == config; }
+void BaseImpl::ResetConfigTaken() { t_config_taken = nullptr; }
+
 BaseImpl::BaseImpl(const ModelInfo* model, Implcfg* config)
     : FrontBufferStore(g_options.front_end, g_options.back_end),
       model_(model),
@@ -33,6 +40,7 @@ BaseImpl::BaseImpl(const ModelInfo* model, Implcfg* config)
       config_(config) {
   callback_thread_wanted_ = (ModelFlags() & kFlagNetwork) != 0;
   zero_padding_ = g_options.zero_padding;
+  t_config_taken = config;
   OSTREL_TRACE("%s", "BaseImpl");
   if ((ModelFlags() & kFlagHardwareTrigger) == 0)
     trigger_event_ = std::make_unique<win::Event>(win::Event::ResetMode::kAuto);

@@ -509,6 +509,15 @@ class BaseImpl : public ImplBase,
  protected:
   // `model`: the record's public information; `config` becomes owned by the object.
   BaseImpl(const ModelInfo* model, Implcfg* config);
+
+ public:
+  // Whether a BaseImpl built on this thread since the last reset took `config`: a
+  // handle whose construction throws after that point has deleted it while unwinding,
+  // so the opener must not delete it again.
+  static bool TookConfigOnThisThread(const Implcfg* config);
+  static void ResetConfigTaken();
+
+ protected:
   ~BaseImpl();
   BaseImpl(const BaseImpl&) = delete;
   BaseImpl& operator=(const BaseImpl&) = delete;

@@ -66,7 +66,16 @@ ICam* OpenInternal(std::string_view identifier) {
   if (record == nullptr || record->factory == nullptr) return Refuse();
   OSTREL_TRACE("%s: %s, %s", "OpenInternal", record->info.name, record->cls != nullptr ? record->cls : "");
   auto config = std::make_unique<Implcfg>(record->info.name != nullptr ? record->info.name : "", target.params);
-  ICam* camera = record->factory(target.id.c_str(), config.get(), &record->info);
+  BaseImpl::ResetConfigTaken();
+  ICam* camera = nullptr;
+  try {
+    camera = record->factory(target.id.c_str(), config.get(), &record->info);
+  } catch (...) {
+    // The handle's BaseImpl part owns the configuration once built; a handle that threw
+    // after that point deleted it while unwinding.
+    if (BaseImpl::TookConfigOnThisThread(config.get())) (void)config.release();
+    throw;
+  }
   // The handle owns the configuration from here on.
   if (camera != nullptr) config.release();
   OSTREL_TRACE("%s: h = %p", "OpenInternal", static_cast<void*>(camera));

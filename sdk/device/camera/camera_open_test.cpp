@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -197,6 +199,37 @@ TEST_F(OpenTest, IdentifiersThatNameNoCameraOpenNothing) {
   EXPECT_EQ(Ostrel_OpenByIndex(1), nullptr);
   Ostrel_Close(nullptr);
   EXPECT_EQ(Ostrel_query_Model(nullptr), nullptr);
+}
+
+// A driver whose construction fails after the handle's BaseImpl part has taken the
+// configuration, and a factory that fails before building anything.
+struct DriverThatThrows : TestCameraDriver {
+  DriverThatThrows(const ModelRecord* record, Implcfg* config, const std::string& path)
+      : TestCameraDriver(record, config, path) {
+    throw std::runtime_error("driver construction failed");
+  }
+};
+ICam* FactoryThrowingInTheDriver(const char* camera_id, Implcfg* config, const ::ModelInfo* model) {
+  return new ImplUsb<DriverThatThrows>(model, config, FindCameraRecord(model), config, std::string(camera_id));
+}
+ICam* FactoryThrowingAtOnce(const char*, Implcfg*, const ::ModelInfo*) { throw std::bad_alloc(); }
+
+TEST_F(OpenTest, AFactoryThatThrowsOpensNothingAndTheConfigurationIsFreedOnce) {
+  // Under the sanitizers a second delete of the configuration aborts and a missing one
+  // is reported as a leak.
+  for (auto factory : {&FactoryThrowingInTheDriver, &FactoryThrowingAtOnce}) {
+    ModelRecord record = MakeTestRecord();
+    record.factory = factory;
+    UseRecords({record});
+    const std::string id = PlugStreaming();
+    EXPECT_EQ(Ostrel_Open(id.c_str()), nullptr);
+  }
+  // The open road is still usable afterwards.
+  UseRecords({MakeTestRecord()});
+  const std::string id = PlugStreaming();
+  HOstrel h = Ostrel_Open(id.c_str());
+  EXPECT_NE(h, nullptr);
+  Ostrel_Close(h);
 }
 
 TEST_F(OpenTest, NoCameraAttachedOpensNothing) {
