@@ -5,7 +5,11 @@
 // - the largest I/O-family frame: M153B's 7072 x 3536 RAW16 with its 68-byte trailer
 //   (50,013,252 bytes), from its own simulated profile, 4 reads in flight;
 // - a 4K RAW16 frame with the moving bar that the simulated cameras of a program draw
-//   (their simulator must keep up with 60 frames per second on one core).
+//   (their simulator must keep up with 60 frames per second on one core);
+// - the model drivers' raw frame read (ReadRawFrameWith) of a 3840 x 2160 RAW16 frame
+//   from memory, with the 68-byte trailer and with the 60-byte form a version word
+//   chooses: its read copies a prepared frame as a completed transfer leaves it, so the
+//   figure is one copy plus the reader's own work (target: 90 % of memcpy or better).
 // Blocks are 1 MB. The frame read copies each block once (block buffer to frame); the
 // simulated device copies each block into the block buffer first (standing in for the
 // bus), on its own thread.
@@ -18,11 +22,13 @@
 #include <memory>
 #include <vector>
 
+#include "base/plbase/pixel_formats.h"
 #include "base/usb/usb_backend_select.h"
 #include "base/usb/usb_frame_read.h"
 #include "camsim/frame_stream.h"
 #include "camsim/simulator.h"
 #include "catalogue/model_record.h"
+#include "models/frame/raw_frame.h"
 
 namespace {
 
@@ -107,6 +113,60 @@ void Memcpy(benchmark::State& state, const Source& source) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
+
+// ---- The drivers' raw frame read from memory ------------------------------------------
+
+constexpr ostrel::TrailerForm kFooter68{.length = 68};
+constexpr ostrel::VersionedTrailer kVersionForms[] = {
+    {0, {.length = 52, .decodes = false}},
+    {0x0300, {.length = 60, .from = ostrel::FieldFrom::kBytesEnd, .counter_at = 4, .stamp_at = 12, .divisor = 96.002}},
+    {0x1000, {.length = 52, .decodes = false}},
+};
+constexpr Source kRaw4K68{"", 3840, 2160, 68, 0, false};
+constexpr Source kRaw4K60{"", 3840, 2160, 60, 0, false};
+
+void ReadRawFrames(benchmark::State& state, const Source& source, const ostrel::FrameReadPlan& plan) {
+  const size_t bytes = source.FrameBytes();
+  std::vector<uint8_t> sent(bytes, 0x5A);
+  std::vector<uint8_t> frame(bytes, 0);
+  const ostrel::RawRead read = [&](uint8_t* to, uint32_t n, uint32_t) {
+    std::memcpy(to, sent.data(), n);
+    return 1;
+  };
+  for (auto _ : state) {
+    ostrel::PlbFrame request;
+    request.pixel_format = ostrel::RAW16;
+    request.data = frame.data();
+    if (ostrel::ReadRawFrameWith(read, request, source.width, source.height, plan) != 1) {
+      state.SkipWithError("frame read refused");
+      return;
+    }
+    benchmark::DoNotOptimize(request.info);
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+void BM_ReadRawFrame4K68(benchmark::State& state) {
+  ostrel::FrameReadPlan plan;
+  plan.trailer = &kFooter68;
+  plan.capacity = kRaw4K68.FrameBytes();
+  ReadRawFrames(state, kRaw4K68, plan);
+}
+BENCHMARK(BM_ReadRawFrame4K68)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Memcpy4K68(benchmark::State& state) { Memcpy(state, kRaw4K68); }
+BENCHMARK(BM_Memcpy4K68)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadRawFrame4KVersion60(benchmark::State& state) {
+  ostrel::FrameReadPlan plan = ostrel::TrailerPlan(kVersionForms, 0x0300);
+  plan.capacity = kRaw4K60.FrameBytes();
+  ReadRawFrames(state, kRaw4K60, plan);
+}
+BENCHMARK(BM_ReadRawFrame4KVersion60)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Memcpy4K60(benchmark::State& state) { Memcpy(state, kRaw4K60); }
+BENCHMARK(BM_Memcpy4K60)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_UsbGrabFrame(benchmark::State& state) { GrabFrames(state, kPlain, uint32_t(state.range(0))); }
 BENCHMARK(BM_UsbGrabFrame)->Arg(4)->Arg(10)->Arg(26)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);

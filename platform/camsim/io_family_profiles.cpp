@@ -1,138 +1,24 @@
 #include "camsim/io_family_profiles.h"
 
 #include <array>
-#include <string_view>
 
-#include "camsim/frame_stream.h"
-#include "camsim/sensor_personality.h"
+#include "camsim/model_facts.h"
 
 namespace camsim {
 namespace {
 
-struct Key {
-  std::string_view name;
-  std::string_view twin_name;
-  uint16_t pid;
-  uint16_t twin_pid;
-  uint16_t chip_id;
-  uint16_t version_reg;
-  uint16_t version;
-  uint8_t firmware;       // request 0x10; 56 and above add a capability bit on the host
-  uint32_t width, height; // the full frame
-  uint32_t stream;        // the register whose non-zero value starts the frames
-  bool alt_window;        // M158C programs its window at 0xA200 / 0xA400
-  bool rgb;               // 0x1F01 selects RGB888
-  uint32_t line_clock_hz; // the frame time is frame length (0x0500/0x0600) x line (0x0700) at this clock; 0: the profile's period
-};
-
-constexpr uint32_t kGate = 0x0100;
-constexpr uint32_t kEnable = 0xEE00;
-
-constexpr std::array<Key, 21> kKeys = {{
-    {"SIM-M15B4", "SIM-M15B4-USB2", 0x15B4, 0x15B5, 0x715C, 0xFEFF, 0x0102, 60, 3840, 2160, kGate, false, false, 24007900},
-    {"SIM-M155C", "SIM-M155C-USB2", 0x155C, 0x155D, 0x9701, 0xFE00, 0x0103, 40, 1280, 1024, kGate, false, false, 0},
-    {"SIM-M10C6", "SIM-M10C6-USB2", 0x10C6, 0x10D3, 0x432A, 0xFE00, 0x0104, 56, 1616, 1240, kEnable, false, false, 0},
-    {"SIM-M157A", "SIM-M157A-USB2", 0x157A, 0x157B, 0x900A, 0xFE00, 0x0105, 30, 2048, 1536, kEnable, false, false, 0},
-    {"SIM-M1570", "SIM-M1570-USB2", 0x1570, 0x1571, 0x541A, 0xFE00, 0x0106, 57, 4496, 4496, kEnable, false, false, 0},
-    {"SIM-M158C", "SIM-M158C-USB2", 0x158C, 0x158D, 0x230B, 0xFE00, 0x0107, 20, 1280, 960, 0x0A00, true, false, 0},
-    {"SIM-M1552", "SIM-M1552-USB2", 0x1552, 0x1553, 0x432A, 0xFE00, 0x0108, 58, 1616, 1240, kEnable, false, true, 0},
-    {"SIM-M1554", "SIM-M1554-USB2", 0x1554, 0x1555, 0x428A, 0xFE00, 0x0109, 45, 1936, 1464, kEnable, false, false, 0},
-    {"SIM-M150B", "SIM-M150B-USB2", 0x150B, 0x150C, 0x428A, 0xFE00, 0x010A, 59, 1920, 1464, kEnable, false, true, 0},
-    {"SIM-M1576", "SIM-M1576-USB2", 0x1576, 0x1577, 0x900A, 0xFE00, 0x010B, 35, 2048, 1536, kEnable, false, false, 0},
-    {"SIM-M1582", "SIM-M1582-USB2", 0x1582, 0x1583, 0x664A, 0xFE00, 0x010C, 61, 2688, 1520, kGate, false, false, 74250000},
-    {"SIM-M153D", "SIM-M153D-USB2", 0x153D, 0x153E, 0x304A, 0xFE00, 0x0164, 50, 2448, 2048, kEnable, false, false, 0},
-    {"SIM-M1453", "SIM-M1453-USB2", 0x1453, 0x1454, 0x304A, 0xFE00, 0x0500, 62, 2448, 4096, kEnable, false, false, 0},
-    {"SIM-M1572", "SIM-M1572-USB2", 0x1572, 0x1573, 0x546A, 0xFE00, 0x010D, 25, 2832, 2832, kEnable, false, false, 0},
-    {"SIM-M1580", "SIM-M1580-USB2", 0x1580, 0x1581, 0x678A, 0xFE00, 0x010E, 63, 3840, 2160, kGate, false, false, 74250000},
-    {"SIM-M15C0", "SIM-M15C0-USB2", 0x15C0, 0x15C1, 0x585A, 0xFE00, 0x010F, 41, 3840, 2160, kGate, false, false, 24000000},
-    {"SIM-M153B", "SIM-M153B-USB2", 0x153B, 0x153C, 0x676C, 0xFE00, 0x0110, 64, 7072, 3536, kGate, false, false, 74250000},
-    {"SIM-M1578", "SIM-M1578-USB2", 0x1578, 0x1579, 0x676C, 0xFE00, 0x0111, 42, 3536, 3536, kGate, false, false, 74250000},
-    {"SIM-M1574", "SIM-M1574-USB2", 0x1574, 0x1575, 0x541A, 0xFE00, 0x0112, 65, 4496, 4496, kEnable, false, false, 0},
-    {"SIM-M152F", "SIM-M152F-USB2", 0x152F, 0x1530, 0x9701, 0xFE00, 0x0113, 43, 1280, 1024, kGate, false, false, 0},
-    {"SIM-M15BC", "SIM-M15BC-USB2", 0x15BC, 0x15BD, 0x585A, 0xFE00, 0x0114, 66, 3840, 2160, kGate, false, false, 24000000},
-}};
-
-constexpr FrameProfile FrameOf(const Key& k) {
-  FrameProfile f;
-  f.geometry = {k.width, k.height, PixelEncoding::kRaw8, 8};
-  f.trailer.length = 68;
-  f.trailer.sequence = {48, false, 4};
-  f.trailer.timestamp = {56, false, 8};
-  f.trailer.tick_hz = 100000000;
-  f.period_ms = 33;
-  // Gated members start with the stream enable (or by opening the gate) and hold frames
-  // while the gate is closed outside trigger mode.
-  f.start_register = kEnable;
-  f.gate_register = k.stream == kEnable ? kNoRegister : k.stream;
-  f.width_register = k.alt_window ? 0xA200 : 0x0800;
-  f.height_register = k.alt_window ? 0xA400 : 0x0900;
-  f.width_unit = 4;
-  f.depth_register = 0x0200;
-  f.rgb_register = k.rgb ? 0x1F01 : kNoRegister;
-  f.hold_register = 0xEC00;
-  f.hold_value = 1;
-  f.pulse_register = 0xEC0A;
-  f.burst_register = 0xEC03;
-  f.line_mode_register = 0xEC01;
-  f.combined_register = 0xEC29;
-  f.flush_register = 0xB200;
-  if (k.pid == 0x153D || k.pid == 0x1453) {  // M153D and M1453 switch the sensor board's trigger by port
-    f.port_register = 0x1002;
-    f.port_trigger_address = 0x0B;
-  }
-  if (k.pid == 0x1453) {  // M1453's full readout mode (0x0400 = 2) reads two lines per window line
-    f.double_height_register = 0x0400;
-    f.double_height_value = 2;
-  }
-  if (k.pid == 0x153D) f.packed_register = 0x0C00;  // M153D's RAW12PACK switch
-  if (k.line_clock_hz != 0) {
-    f.frame_length_high = 0x0500;
-    f.frame_length_low = 0x0600;
-    f.line_period_register = 0x0700;
-    f.line_clock_hz = k.line_clock_hz;
-  }
-  return f;
-}
-
-template <size_t... I>
-constexpr std::array<FrameProfile, 21> Frames(std::index_sequence<I...>) {
-  return {FrameOf(kKeys[I])...};
-}
-constexpr std::array<FrameProfile, 21> kFrames = Frames(std::make_index_sequence<21>());
-
-// Chip id, version word, M15C0's two identity registers 0xF700 and 0xF500, and the
-// member's temperature registers from the board temperature (unused rows sit on an
-// address no member reads). The cooled members' thermal model answers theirs.
 using R = ResponderKind;
-constexpr uint32_t kUnused = 0xFFFE;
-constexpr std::array<Responder, 2> TemperatureOf(size_t member) {
-  switch (member) {
-    case 2: return {{{Space::kRegister, 0x1389, R::kTemperatureBoardHigh, uint32_t(-3)},
-                     {Space::kRegister, 0x1388, R::kTemperatureBoardLow, uint32_t(-3)}}};
-    case 3: case 7: case 8: case 9:
-      return {{{Space::kRegister, 0x128A, R::kTemperatureChipLow}, {Space::kRegister, 0x128B, R::kTemperatureChipHigh}}};
-    case 12: case 13:
-      return {{{Space::kRegister, 0x111E, R::kTemperatureChipLow}, {Space::kRegister, 0x111F, R::kTemperatureChipHigh}}};
-    case 4: case 10: return {{{Space::kRegister, 0x1454, R::kTemperaturePortOne}, {Space::kRegister, kUnused, R::kConstant}}};
-    case 5: case 14: case 19:
-      return {{{Space::kRegister, 0x1294, R::kTemperaturePortTwo}, {Space::kRegister, kUnused, R::kConstant}}};
-    default: return {{{Space::kRegister, kUnused, R::kConstant}, {Space::kRegister, kUnused, R::kConstant}}};
-  }
-}
-constexpr std::array<Responder, 6> ResponderOf(const Key& k, uint16_t version, size_t member) {
-  const std::array<Responder, 2> t = TemperatureOf(member);
-  return {{{Space::kRegister, 0xFF00, ResponderKind::kConstant, k.chip_id},
-           {Space::kRegister, k.version_reg, ResponderKind::kConstant, version},
-           {Space::kRegister, 0xF700, ResponderKind::kConstant, 0x1234},
-           {Space::kRegister, 0xF500, ResponderKind::kConstant, 0x5678},
-           t[0], t[1]}};
-}
-template <size_t... I>
-constexpr std::array<std::array<Responder, 6>, 21> Responders(std::index_sequence<I...>) {
-  return {ResponderOf(kKeys[I], kKeys[I].version, I + 1)...};
-}
-constexpr std::array<std::array<Responder, 6>, 21> kResponders = Responders(std::make_index_sequence<21>());
-constexpr std::array<Responder, 6> kOldFirmware = ResponderOf(kKeys[11], 0x0163, 12);
+
+// Temperature registers of the members that read one, from the board temperature.
+// The cooled members' thermal model answers theirs.
+constexpr Responder kTempBoard[] = {{Space::kRegister, 0x1389, R::kTemperatureBoardHigh, uint32_t(-3)},
+                                    {Space::kRegister, 0x1388, R::kTemperatureBoardLow, uint32_t(-3)}};
+constexpr Responder kTempChip128A[] = {{Space::kRegister, 0x128A, R::kTemperatureChipLow},
+                                       {Space::kRegister, 0x128B, R::kTemperatureChipHigh}};
+constexpr Responder kTempChip111E[] = {{Space::kRegister, 0x111E, R::kTemperatureChipLow},
+                                       {Space::kRegister, 0x111F, R::kTemperatureChipHigh}};
+constexpr Responder kTempPortOne[] = {{Space::kRegister, 0x1454, R::kTemperaturePortOne}};
+constexpr Responder kTempPortTwo[] = {{Space::kRegister, 0x1294, R::kTemperaturePortTwo}};
 
 // M155C's EEPROM: the HDR block 'K','K','J' at 72 with 256, 32, 64 (big-endian) and the
 // temperature block 'X','L','H' at 81 with an offset of -3 degrees.
@@ -144,45 +30,109 @@ constexpr std::array<uint8_t, 96> MakeEeprom() {
 }
 constexpr std::array<uint8_t, 96> kEepromM155C = MakeEeprom();
 
-// M152F and M15BC: the sensor temperature in tenths at 0x4000 from the thermal model,
-// steered by the cooler switch 0x4200 and target 0x4300, the fan kept running by
-// 0x4900 and stopped by 0x4A00, and the heater switch 0x4D00 (one heater step while on).
-constexpr ThermalRegister kCoolerReading[] = {{Space::kRegister, 0x4000, ThermalReading::kTenths}};
-constexpr ThermalControl kCoolerControls[] = {
-    {Space::kRegister, 0x4200, ThermalAction::kCoolerEnable}, {Space::kRegister, 0x4300, ThermalAction::kTarget},
-    {Space::kRegister, 0x4900, ThermalAction::kFanStart},     {Space::kRegister, 0x4A00, ThermalAction::kFanStop},
-    {Space::kRegister, 0x4D00, ThermalAction::kHeater}};
-constexpr SensorProfile kCooledMember = {kCoolerReading, kCoolerControls};
+// M152F and M15BC: the second cooler generation with its heater switch.
+constexpr const SensorProfile& kCooler = SecondGenerationCooler<false, true>::profile;
 
-constexpr Profile ProfileOf(size_t i, bool twin) {
-  const Key& k = kKeys[i];
-  Profile p;
-  p.model = twin ? k.twin_name : k.name;
-  p.product_id = twin ? k.twin_pid : k.pid;
-  p.usb3 = !twin;
-  p.frame_endpoint = 0x81;
-  p.feature_level = k.firmware;
-  p.responders = kResponders[i];
-  p.frame = &kFrames[i];
-  if (i == 1) p.eeprom_image = kEepromM155C;
-  if (i == 19 || i == 20) p.sensor = &kCooledMember;
-  return p;
+// Gated members start with the stream enable or by opening the gate 0x0100.
+constexpr StreamFacts kGated{.gate = 0x0100};
+// M153D and M1453 are in trigger mode also while their sensor board's register 0x0B
+// (port 0x1002 = 0x0B01) is set.
+constexpr TriggerFacts kPortTrigger = [] {
+  TriggerFacts t = kIoBlockTrigger;
+  t.port = 0x1002;
+  t.port_trigger_address = 0x0B;
+  return t;
+}();
+
+// What every member shares: USB 3 with a USB 2 twin on endpoint 1, the chip id at
+// 0xFF00, the identity word 0x12345678 at 0xF700/0xF500, the 68-byte trailer with
+// its 100 MHz time stamp, the I/O block's trigger registers.
+constexpr ModelFacts IoRow(ModelFacts f) {
+  f.board_variant = 0x12345678;
+  f.trailer = Trailer68(100000000);
+  if (f.trigger.indicator == kNoRegister) f.trigger = kIoBlockTrigger;
+  return f;
 }
 
-template <size_t... I>
-constexpr std::array<Profile, 44> AllProfiles(std::index_sequence<I...>) {
-  Profile no_hdr = ProfileOf(1, false);
+constexpr ModelFacts kRows[] = {
+    IoRow({.key = "M15B4", .pid = 0x15B4, .twin_pid = 0x15B5, .chip_id = 0x715C, .version_register = 0xFEFF,
+           .version = 0x0102, .firmware = 60, .width = 3840, .height = 2160, .stream = kGated,
+           .pacing = {.line_clock_hz = 24007900}}),
+    IoRow({.key = "M155C", .pid = 0x155C, .twin_pid = 0x155D, .chip_id = 0x9701, .version = 0x0103, .firmware = 40,
+           .width = 1280, .height = 1024, .stream = kGated, .responders = kTempBoard, .eeprom = kEepromM155C}),
+    IoRow({.key = "M10C6", .pid = 0x10C6, .twin_pid = 0x10D3, .chip_id = 0x432A, .version = 0x0104, .firmware = 56,
+           .width = 1616, .height = 1240, .responders = kTempChip128A}),
+    IoRow({.key = "M157A", .pid = 0x157A, .twin_pid = 0x157B, .chip_id = 0x900A, .version = 0x0105, .firmware = 30,
+           .width = 2048, .height = 1536, .responders = kTempPortOne}),
+    IoRow({.key = "M1570", .pid = 0x1570, .twin_pid = 0x1571, .chip_id = 0x541A, .version = 0x0106, .firmware = 57,
+           .width = 4496, .height = 4496, .responders = kTempPortTwo}),
+    IoRow({.key = "M158C", .pid = 0x158C, .twin_pid = 0x158D, .chip_id = 0x230B, .version = 0x0107, .firmware = 20,
+           .width = 1280, .height = 960, .stream = {.gate = 0x0A00}, .window_registers = kWindowA200}),
+    IoRow({.key = "M1552", .pid = 0x1552, .twin_pid = 0x1553, .chip_id = 0x432A, .version = 0x0108, .firmware = 58,
+           .width = 1616, .height = 1240, .window_registers = {.rgb = 0x1F01}, .responders = kTempChip128A}),
+    IoRow({.key = "M1554", .pid = 0x1554, .twin_pid = 0x1555, .chip_id = 0x428A, .version = 0x0109, .firmware = 45,
+           .width = 1936, .height = 1464, .responders = kTempChip128A}),
+    IoRow({.key = "M150B", .pid = 0x150B, .twin_pid = 0x150C, .chip_id = 0x428A, .version = 0x010A, .firmware = 59,
+           .width = 1920, .height = 1464, .window_registers = {.rgb = 0x1F01}, .responders = kTempChip128A}),
+    IoRow({.key = "M1576", .pid = 0x1576, .twin_pid = 0x1577, .chip_id = 0x900A, .version = 0x010B, .firmware = 35,
+           .width = 2048, .height = 1536, .responders = kTempPortOne}),
+    IoRow({.key = "M1582", .pid = 0x1582, .twin_pid = 0x1583, .chip_id = 0x664A, .version = 0x010C, .firmware = 61,
+           .width = 2688, .height = 1520, .stream = kGated, .pacing = {.line_clock_hz = 74250000}}),
+    // M153D switches RAW12PACK by 0x0C00.
+    IoRow({.key = "M153D", .pid = 0x153D, .twin_pid = 0x153E, .chip_id = 0x304A, .version = 0x0164, .firmware = 50,
+           .width = 2448, .height = 2048, .window_registers = {.packed = 0x0C00}, .trigger = kPortTrigger,
+           .responders = kTempChip111E}),
+    // M1453's full readout mode (0x0400 = 2) reads two lines per window line.
+    IoRow({.key = "M1453", .pid = 0x1453, .twin_pid = 0x1454, .chip_id = 0x304A, .version = 0x0500, .firmware = 62,
+           .width = 2448, .height = 4096, .window_registers = {.double_height = 0x0400, .double_height_value = 2},
+           .trigger = kPortTrigger, .responders = kTempChip111E}),
+    IoRow({.key = "M1572", .pid = 0x1572, .twin_pid = 0x1573, .chip_id = 0x546A, .version = 0x010D, .firmware = 25,
+           .width = 2832, .height = 2832, .responders = kTempPortTwo}),
+    IoRow({.key = "M1580", .pid = 0x1580, .twin_pid = 0x1581, .chip_id = 0x678A, .version = 0x010E, .firmware = 63,
+           .width = 3840, .height = 2160, .stream = kGated, .pacing = {.line_clock_hz = 74250000}}),
+    IoRow({.key = "M15C0", .pid = 0x15C0, .twin_pid = 0x15C1, .chip_id = 0x585A, .version = 0x010F, .firmware = 41,
+           .width = 3840, .height = 2160, .stream = kGated, .pacing = {.line_clock_hz = 24000000}}),
+    IoRow({.key = "M153B", .pid = 0x153B, .twin_pid = 0x153C, .chip_id = 0x676C, .version = 0x0110, .firmware = 64,
+           .width = 7072, .height = 3536, .stream = kGated, .pacing = {.line_clock_hz = 74250000}}),
+    IoRow({.key = "M1578", .pid = 0x1578, .twin_pid = 0x1579, .chip_id = 0x676C, .version = 0x0111, .firmware = 42,
+           .width = 3536, .height = 3536, .stream = kGated, .pacing = {.line_clock_hz = 74250000}}),
+    IoRow({.key = "M1574", .pid = 0x1574, .twin_pid = 0x1575, .chip_id = 0x541A, .version = 0x0112, .firmware = 65,
+           .width = 4496, .height = 4496, .responders = kTempPortTwo}),
+    IoRow({.key = "M152F", .pid = 0x152F, .twin_pid = 0x1530, .chip_id = 0x9701, .version = 0x0113, .firmware = 43,
+           .width = 1280, .height = 1024, .stream = kGated, .sensor = &kCooler}),
+    IoRow({.key = "M15BC", .pid = 0x15BC, .twin_pid = 0x15BD, .chip_id = 0x585A, .version = 0x0114, .firmware = 66,
+           .width = 3840, .height = 2160, .stream = kGated, .pacing = {.line_clock_hz = 24000000},
+           .sensor = &kCooler}),
+};
+
+using Generated = FactsProfiles<kRows>;
+static_assert(Generated::kCount == 42, "every member has its USB 2 twin");
+
+// M153D on firmware older than the new-firmware mark.
+constexpr ModelFacts kOldFirmware = [] {
+  ModelFacts f = kRows[11];
+  f.version = 0x0163;
+  return f;
+}();
+constexpr ResponderSet kOldFirmwareAnswers = FactsResponders(kOldFirmware);
+
+constexpr std::array<Profile, 44> kProfiles = [] {
+  std::array<Profile, 44> a{};
+  for (size_t i = 0; i < Generated::kCount; ++i) a[i] = Generated::profiles[i];
+  Profile no_hdr = Generated::profiles[2];
   no_hdr.model = "SIM-M155C-NOHDR";
   no_hdr.eeprom_image = {};
-  Profile old_fw = ProfileOf(11, false);
+  Profile old_fw = Generated::profiles[22];
   old_fw.model = "SIM-M153D-OLDFW";
-  old_fw.responders = kOldFirmware;
-  return {ProfileOf(I / 2, I % 2 == 1)..., no_hdr, old_fw};
-}
-constexpr std::array<Profile, 44> kProfiles = AllProfiles(std::make_index_sequence<42>());
+  old_fw.responders = kOldFirmwareAnswers.view();
+  a[42] = no_hdr;
+  a[43] = old_fw;
+  return a;
+}();
 
 }  // namespace
 
 std::span<const Profile> IoFamilyProfiles() { return kProfiles; }
+FactsFolder IoFamilyFacts() { return {kRows, kProfiles}; }
 
 }  // namespace camsim

@@ -1,4 +1,5 @@
-// Simulated cameras of the I/O-family drivers: one profile per model key under its
+// Simulated cameras of the I/O-family drivers, from their facts rows (model_facts.h):
+// one profile per model key under its
 // first product id (USB 3) and one under its twin id ("-USB2"), named "SIM-" and the
 // key. Each carries the chip id at 0xFF00, the version word (0xFEFF on M15B4, 0xFE00
 // on the others), the firmware byte of request 0x10, the 68-byte trailer with its

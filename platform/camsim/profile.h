@@ -105,6 +105,8 @@ struct Profile {
   bool focuser = false;
   // The same for a filter wheel (SimFilterWheel): its 4-byte reply is the 0x0C answer.
   bool filter_wheel = false;
+  // The status byte of a 0x0C FPGA read answer (8: read done; another value: an invalid answer).
+  uint8_t fpga_status = 8;
 };
 
 // The built-in profiles, and one by model name (null when unknown).

@@ -4,8 +4,7 @@
 
 #include "camsim/accessory_profiles.h"
 #include "camsim/frame_stream.h"
-#include "camsim/group1_profiles.h"
-#include "camsim/io_family_profiles.h"
+#include "camsim/model_facts.h"
 #include "camsim/profile.h"
 #include "camsim/sensor_personality.h"
 
@@ -145,11 +144,10 @@ const Profile* FindProfile(std::string_view model) {
   for (const Profile& p : kProfiles) {
     if (p.model == model) return &p;
   }
-  for (const Profile& p : Group1Profiles()) {
-    if (p.model == model) return &p;
-  }
-  for (const Profile& p : IoFamilyProfiles()) {
-    if (p.model == model) return &p;
+  for (const FactsFolder& folder : FactsFolders()) {
+    for (const Profile& p : folder.profiles) {
+      if (p.model == model) return &p;
+    }
   }
   for (const Profile& p : AccessoryProfiles()) {
     if (p.model == model) return &p;

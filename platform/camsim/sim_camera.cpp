@@ -257,7 +257,7 @@ SimCamera::Reply SimCamera::BulkList(const usb::ControlSetup& setup, const uint8
       std::lock_guard lock(mutex_);
       // Pairs: {register, value}; triples: {space selector, register, value} with
       // selector 0 register, 1 FPGA, 2 sensor, or the camera's own targets: 0x02BA
-      // its FPGA registers (those of request 0x0B), 0x0134 and 0x0120 the image
+      // its FPGA registers (those of request 0x0B), 0x0134, 0x0120 and 0x0160 the image
       // sensor on I2C (those of request 0x26); 0xFFFF in the first word is a wait.
       const uint16_t first = LittleEndian16(e);
       if (first == 0xFFFF) {
@@ -272,7 +272,7 @@ SimCamera::Reply SimCamera::BulkList(const usb::ControlSetup& setup, const uint8
       } else {
         const Space space = first == 1                       ? Space::kFpga
                             : first == 2                     ? Space::kSensor
-                            : first == 0x0134 || first == 0x0120 ? Space::kSonyI2c
+                            : first == 0x0134 || first == 0x0120 || first == 0x0160 ? Space::kSonyI2c
                                                              : Space::kRegister;
         WriteLocked(space, LittleEndian16(e + 2), LittleEndian16(e + 4), setup.request, false);
       }
@@ -557,6 +557,15 @@ SimCamera::Reply SimCamera::HandleLocked(const usb::ControlSetup& setup, uint8_t
       }
       break;
     case 0x0A: {
+      if (in && length == 3) {
+        // The CMOS base's sensor read: plain index, the word in bytes 0 and 1.
+        const uint32_t v = ReadLocked(Space::kSensor, setup.index, request);
+        data[0] = uint8_t(v >> 8);
+        data[1] = uint8_t(v);
+        data[2] = 0;
+        reply.transferred = 3;
+        return reply;
+      }
       if (!in || length != 2) break;
       const uint32_t v = ReadLocked(Space::kRegister, uint16_t(setup.index ^ key), request);
       data[0] = uint8_t(v >> 8);
@@ -576,7 +585,7 @@ SimCamera::Reply SimCamera::HandleLocked(const usb::ControlSetup& setup, uint8_t
         const uint32_t v = ReadLocked(Space::kFpga, setup.index, request);
         data[0] = uint8_t(v >> 8);
         data[1] = uint8_t(v);
-        data[2] = 8;  // status: read done
+        data[2] = profile_.fpga_status;  // 8: read done
         data[3] = 0;
       }
       reply.transferred = 4;

@@ -16,11 +16,11 @@ struct TrailerField {
 
 struct TrailerLayout {
   uint32_t length = 0;  // 0: no trailer
-  TrailerField sequence;
-  TrailerField timestamp;
+  TrailerField sequence{};
+  TrailerField timestamp{};
   uint64_t tick_hz = 1000000;  // time stamp ticks per second
-  TrailerField gps;            // a GPS block: `bytes` bytes of a fixed, recognisable form
-  TrailerField level_range;    // level-range bytes: the value `level_range_value` repeated
+  TrailerField gps{};           // a GPS block: `bytes` bytes of a fixed, recognisable form
+  TrailerField level_range{};   // level-range bytes: the value `level_range_value` repeated
   uint8_t level_range_value = 0;
 };
 

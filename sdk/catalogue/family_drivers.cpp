@@ -611,7 +611,7 @@ constexpr FamilyDriver kFamilyDrivers[] = {
     {"MF010", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"MF014", 42, SensorBase::kUnstated, IoMixin::kNone, ClassNaming::kProductId, {}},
     {"M101A", 43, SensorBase::kSonyCcd, IoMixin::kNone, ClassNaming::kLabel, "CcdB12"},
-    {"M101C", 43, SensorBase::kSonyCcd, IoMixin::kNone, ClassNaming::kLabel, "CcdB13"},
+    {"M101C", 43, SensorBase::kSonyCcd, IoMixin::kIo, ClassNaming::kLabel, "CcdB13"},
     {"M101B", 43, SensorBase::kSonyCcd, IoMixin::kNone, ClassNaming::kLabel, "CcdB14"},
     {"M1016", 43, SensorBase::kSonyCcd, IoMixin::kNone, ClassNaming::kLabel, "CcdB15"},
     {"M1015", 43, SensorBase::kSonyCcd, IoMixin::kNone, ClassNaming::kLabel, "CcdB16"},

@@ -28,6 +28,7 @@ enum class IoMixin : uint8_t {
   kUnstated,  // not settled yet
   kNone,
   kIoUsb,  // CIoUsb
+  kIo,     // the plain I/O interface CIo alone
 };
 
 enum class ClassNaming : uint8_t {

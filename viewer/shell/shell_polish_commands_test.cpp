@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -151,8 +152,9 @@ TEST_F(ProgramFrame, WithNoPictureOpenEveryEnabledActionReachesAHandler) {
       EXPECT_TRUE(ids.count(command)) << command << " is a command of the frame, walked above";
       EXPECT_FALSE(frame_->Action(command)->isEnabled()) << command;
     }
-    if (edition == Edition::kStandard)
+    if (edition == Edition::kStandard) {
       for (const int command : kFoundSeams) EXPECT_FALSE(frame_->Action(command)->isEnabled()) << command;
+    }
     frame_.reset();
   }
 }

@@ -13,7 +13,7 @@
 #include "device/accessory/accessory_interfaces.h"
 #include "device/accessory/filter_wheel.h"
 #include "device/accessory/focuser.h"
-#include "models/group1/pl_usb.h"
+#include "models/frame/pl_usb.h"
 
 namespace ostrel {
 

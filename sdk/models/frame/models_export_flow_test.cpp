@@ -1,21 +1,24 @@
-// Every record of this group driven through the exported C API the way a program does:
-// enumerate, open by identifier, start in pull mode, pull frames, set exposure and gain,
-// switch the trigger option, read a region, stop and close, with the simulated camera's
-// trace checked for requests it does not know.
+// Every catalogue record whose family has a driver, driven through the exported C API
+// the way a program does, on the simulated camera of its facts row: enumerate, open by
+// identifier, start in pull mode, pull frames, set exposure and gain, switch the
+// trigger option, read a region, stop and close, with the simulated camera's trace
+// checked for requests it does not know. The records of a family key run in one case,
+// so the cases shard by key: the first record runs the whole flow, its twin and variant
+// records open, show their identity and deliver a frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "base/log/global_options.h"
-#include "base/usb/usb_test_support.h"
 #include "camsim/frame_stream.h"
-#include "camsim/group1_profiles.h"
+#include "camsim/model_facts.h"
+#include "catalogue/family_drivers.h"
 #include "catalogue/model_catalogue.h"
+#include "catalogue/stub_factories.h"
 #include "models/frame/camera_fixture.h"
 #include "ostrel.h"
 
@@ -23,30 +26,165 @@ namespace ostrel {
 namespace {
 
 using camsim::OpKind;
+using camsim::Space;
 
 void IgnoreEvent(unsigned, void*) {}
 
-struct Key {
-  size_t record;
-  const char* model;
-  bool counted;  // family A numbers its frames in the trailer; C1 and C2 send none
-  bool trigger;  // A5 and A6 have no trigger input
-};
-// Both registrations of each model (the second under its twin product id).
-constexpr Key kKeys[] = {
-    {0, "SIM-M15D3", true, true},   {1, "SIM-M15D3", true, true},   {2, "SIM-M12A9", true, true},
-    {3, "SIM-M12A9", true, true},   {4, "SIM-M15CE", true, true},          {5, "SIM-M15CE", true, true},
-    {6, "SIM-M157C", true, true},   {7, "SIM-M157C", true, true},   {8, "SIM-M15BA", true, false},
-    {9, "SIM-M15BA", true, false},  {10, "SIM-M1556", true, false}, {11, "SIM-M1556", true, false},
-    {12, "SIM-M15B2", true, true},  {13, "SIM-M15B2", true, true},  {14, "SIM-M1558", true, true},
-    {15, "SIM-M1558", true, true},  {16, "SIM-M157E", true, true},  {17, "SIM-M157E", true, true},
-    {20, "SIM-M15D0", false, true}, {21, "SIM-M1541", false, true}};
-
 constexpr int32_t kTriggerOption = 11;
+constexpr int32_t kFrontBufferOption = 49;
+constexpr uint64_t kFlagTrigSoftware = 0x80000;  // the camera carries out a software trigger
+constexpr uint64_t kLargeFrameBytes = uint64_t(256) << 20;
 constexpr uint32_t kFramesPulled = 3;
+constexpr HRESULT kNotImplemented = HRESULT(0x80004001);
+constexpr HRESULT kChipIdTimeout = HRESULT(0x8007001F);
 
-class Group1ExportFlowTest : public DriverCameraFixture, public ::testing::WithParamInterface<Key> {
+// ---- Which records run, on which simulated camera ----
+
+// A record and the simulated camera that plays it.
+struct RecordCamera {
+  size_t index;
+  const ModelRecord* record;
+  const camsim::Profile* profile;  // null: none found
+};
+
+// One family key: its facts row and its records in catalogue order.
+struct KeyCase {
+  std::string key;
+  const camsim::ModelFacts* facts = nullptr;
+  std::vector<RecordCamera> records;
+};
+
+bool TakesImages(const ModelRecord& record) { return (record.info.flag & kFlagsWithoutImages) == 0; }
+
+std::set<std::string> StubKeys() {
+  std::set<std::string> keys;
+  for (const StubFactory& stub : StubFactories()) keys.insert(stub.key);
+  return keys;
+}
+
+// The profile that plays a record of `key`: "SIM-<key>" under the record's product id,
+// else the row's further profiles ("SIM-<key>-USB2", "SIM-<key>-GPS", ...) under it.
+const camsim::Profile* ProfileOf(std::span<const camsim::FactsFolder> folders, const std::string& key,
+                                 const ModelRecord& record) {
+  const std::string first = "SIM-" + key;
+  const camsim::Profile* further = nullptr;
+  for (const camsim::FactsFolder& folder : folders) {
+    for (const camsim::Profile& p : folder.profiles) {
+      if (p.product_id != record.pid0) continue;
+      if (p.model == first) return &p;
+      if (further == nullptr && p.model.starts_with(first + "-")) further = &p;
+    }
+  }
+  return further;
+}
+
+const camsim::ModelFacts* FactsOf(std::span<const camsim::FactsFolder> folders, std::string_view key) {
+  for (const camsim::FactsFolder& folder : folders) {
+    for (const camsim::ModelFacts& f : folder.facts) {
+      if (f.key == key) return &f;
+    }
+  }
+  return nullptr;
+}
+
+// The image-taking records whose family is not in `stubs`, grouped by key.
+std::vector<KeyCase> DrivenKeys(const std::set<std::string>& stubs, std::span<const camsim::FactsFolder> folders) {
+  EnsureModelsRegistered();
+  std::vector<KeyCase> keys;
+  const ModelTable& table = Models();
+  for (size_t i = 0; i < table.size(); ++i) {
+    const ModelRecord* r = table.at(i);
+    if (r == nullptr || r->factory == nullptr || !TakesImages(*r)) continue;
+    const std::string key = FamilyKeyOf(*r);
+    if (stubs.contains(key)) continue;
+    auto it = std::find_if(keys.begin(), keys.end(), [&](const KeyCase& k) { return k.key == key; });
+    if (it == keys.end()) {
+      keys.push_back({key, FactsOf(folders, key), {}});
+      it = keys.end() - 1;
+    }
+    it->records.push_back({i, r, ProfileOf(folders, key, *r)});
+  }
+  return keys;
+}
+
+// What keeps the drivers, the stub list and the simulated cameras in step: a key with
+// a driver needs a simulated camera for each of its records, and a simulated camera
+// names no key whose driver is still a stub.
+std::vector<std::string> CoverageProblems(const std::set<std::string>& stubs,
+                                          std::span<const camsim::FactsFolder> folders) {
+  std::vector<std::string> problems;
+  for (const KeyCase& k : DrivenKeys(stubs, folders)) {
+    if (k.facts == nullptr) problems.push_back(k.key + ": driven, but no facts row");
+    for (const RecordCamera& rc : k.records) {
+      if (rc.profile == nullptr) {
+        problems.push_back(k.key + ": driven, but record " + std::to_string(rc.index) + " has no simulated camera");
+      }
+    }
+  }
+  for (const camsim::FactsFolder& folder : folders) {
+    for (const camsim::ModelFacts& f : folder.facts) {
+      if (stubs.contains(std::string(f.key))) problems.push_back(std::string(f.key) + ": simulated, but still a stub");
+    }
+  }
+  return problems;
+}
+
+TEST(ModelsExportCoverage, EveryDrivenKeyHasItsCamerasAndNoStubHasOne) {
+  EXPECT_EQ(CoverageProblems(StubKeys(), camsim::FactsFolders()), std::vector<std::string>{});
+  // Group 1's records are among those that run.
+  const std::vector<KeyCase> keys = DrivenKeys(StubKeys(), camsim::FactsFolders());
+  std::set<size_t> records;
+  for (const KeyCase& k : keys)
+    for (const RecordCamera& rc : k.records) records.insert(rc.index);
+  for (size_t i = 0; i <= 61; ++i) EXPECT_TRUE(records.contains(i)) << "record " << i;
+}
+
+TEST(ModelsExportCoverage, DoctoredListsAreCaught) {
+  const std::span<const camsim::FactsFolder> folders = camsim::FactsFolders();
+  ASSERT_FALSE(folders.empty());
+  // A key with a simulated camera put back on the stub list.
+  std::set<std::string> stubs = StubKeys();
+  stubs.insert("M15B4");
+  const std::vector<std::string> restubbed = CoverageProblems(stubs, folders);
+  EXPECT_NE(std::find(restubbed.begin(), restubbed.end(), "M15B4: simulated, but still a stub"), restubbed.end());
+  // A driven key whose facts rows are gone (the folder without its rows and cameras).
+  std::vector<camsim::FactsFolder> fewer(folders.begin(), folders.end());
+  const auto group1 = std::find_if(fewer.begin(), fewer.end(), [](const camsim::FactsFolder& f) {
+    return std::any_of(f.facts.begin(), f.facts.end(), [](const camsim::ModelFacts& m) { return m.key == "M15D3"; });
+  });
+  ASSERT_NE(group1, fewer.end());
+  fewer.erase(group1);
+  const std::vector<std::string> missing = CoverageProblems(StubKeys(), fewer);
+  EXPECT_NE(std::find(missing.begin(), missing.end(), "M15D3: driven, but no facts row"), missing.end());
+  EXPECT_NE(std::find(missing.begin(), missing.end(), "M15D3: driven, but record 1 has no simulated camera"),
+            missing.end());
+  // A facts row for a family whose driver is a stub.
+  const std::string stubbed = StubFactories().front().key;
+  const camsim::ModelFacts extra[] = {{.key = stubbed}};
+  fewer.assign(folders.begin(), folders.end());
+  fewer.push_back({extra, {}});
+  const std::vector<std::string> early = CoverageProblems(StubKeys(), fewer);
+  EXPECT_NE(std::find(early.begin(), early.end(), stubbed + ": simulated, but still a stub"), early.end());
+}
+
+// ---- The flow ----
+
+class ModelsExportFlowTest : public DriverCameraFixture, public ::testing::WithParamInterface<std::string> {
  protected:
+  void SetUp() override {
+    DriverCameraFixture::SetUp();
+    for (KeyCase& k : DrivenKeys(StubKeys(), camsim::FactsFolders())) {
+      if (k.key == GetParam()) key_ = std::move(k);
+    }
+    ASSERT_FALSE(key_.records.empty()) << GetParam();
+    ASSERT_NE(key_.facts, nullptr) << GetParam();
+    for (const RecordCamera& rc : key_.records) ASSERT_NE(rc.profile, nullptr) << "record " << rc.index;
+  }
+  void TearDown() override {
+    stream_.reset();
+    DriverCameraFixture::TearDown();
+  }
+
   // Waits for the next live frame and takes it as 8-bit grey, the cheapest output.
   HRESULT Pull(HOstrel h, FrameInfo& info) { return Ostrel_WaitImageV4(h, 5000, image_.data(), 0, 8, 0, &info); }
 
@@ -79,7 +217,27 @@ class Group1ExportFlowTest : public DriverCameraFixture, public ::testing::WithP
     return settings.frame.geometry;
   }
 
-  std::vector<uint8_t> image_;
+  // Buffers sized by the full frame: past 256 MB the camera keeps the fewest.
+  static void KeepFewBuffers(HOstrel h, const ModelRecord& record) {
+    const uint64_t bytes = std::max<uint64_t>(record.framesize, uint64_t(record.maxwidth) * record.maxheight * 2);
+    if (bytes > kLargeFrameBytes) {
+      EXPECT_EQ(Ostrel_put_Option(h, kFrontBufferOption, 2), S_OK);
+    }
+  }
+
+  static size_t SensorWrites(camsim::SimCamera& cam, size_t mark) {
+    size_t n = 0;
+    for (const camsim::Op& op : cam.trace().Since(mark, OpKind::kRegisterWrite)) {
+      if (op.space == Space::kSensor || op.space == Space::kSonyI2c) ++n;
+    }
+    return n;
+  }
+
+  void FullFlow(const RecordCamera& rc);
+  void OpenAndPullOne(const RecordCamera& rc);
+
+  KeyCase key_;
+  std::vector<uint8_t> image_ = std::vector<uint8_t>(size_t(336) * 272 * 4);  // the larger region, with room
   std::unique_ptr<camsim::FrameStream> stream_;
 };
 
@@ -93,27 +251,27 @@ struct Region {
 Region FirstRegion(const camsim::FrameGeometry& full) { return {full.width / 4 + 6, full.height / 4 + 2, 336, 272}; }
 Region SecondRegion(const camsim::FrameGeometry& full) { return {full.width / 2 - 50, full.height / 2 - 30, 200, 96}; }
 
-TEST_P(Group1ExportFlowTest, ProgramFlowThroughTheExports) {
-  const Key& k = GetParam();
-  const ModelRecord* record = Models().at(k.record);
-  ASSERT_NE(record, nullptr);
-  camsim::Profile profile = *camsim::FindProfile(k.model);
-  profile.product_id = record->pid0;
-  camsim::SimCamera& cam = sim.Plug(profile);
+void ModelsExportFlowTest::FullFlow(const RecordCamera& rc) {
+  SCOPED_TRACE(std::string(rc.profile->model) + ", record " + std::to_string(rc.index));
+  const ModelRecord& record = *rc.record;
+  camsim::SimCamera& cam = sim.Plug(*rc.profile);
   const camsim::FrameGeometry full = cam.profile().frame->geometry;
-  // 8-bit grey output of the larger region, with room to spare.
-  image_.assign(size_t(336) * 272 * 4, 0);
+  const bool counted = camsim::TrailerOf(*key_.facts).sequence.bytes != 0;
+  const bool software_trigger = (record.info.flag & kFlagTrigSoftware) != 0;
+  const bool external_trigger = (record.info.flag & kFlagTrigExternal) != 0;
 
-  const std::optional<std::string> id = EnumeratedId(*record);
+  const std::optional<std::string> id = EnumeratedId(record);
   ASSERT_TRUE(id.has_value()) << "the simulated camera is not enumerated under its record";
   HOstrel h = Ostrel_Open(id->c_str());  // waits for the chip id
   ASSERT_NE(h, nullptr);
   // Closed on every way out, so a failed step leaves no camera thread behind.
   std::unique_ptr<OstrelCamera, void (*)(HOstrel)> closer(h, &Ostrel_Close);
+  EXPECT_EQ(Ostrel_query_Model(h), &record.info);
 
   const Region first_region = FirstRegion(full);
   size_t mark = cam.trace().Mark();
   (void)SetRegion(h, cam, first_region.x, first_region.y, first_region.width, first_region.height);
+  KeepFewBuffers(h, record);
   ASSERT_EQ(Ostrel_StartPullModeWithCallback(h, &IgnoreEvent, nullptr), S_OK);
   EXPECT_GT(cam.trace().CountSince(mark, OpKind::kRegisterWrite), 0u) << "start-up and window";
 
@@ -122,7 +280,7 @@ TEST_P(Group1ExportFlowTest, ProgramFlowThroughTheExports) {
   for (uint32_t i = 0; i < kFramesPulled; ++i) {
     ASSERT_EQ(Pull(h, info), S_OK) << "frame " << i;
     if (i == 0) first = info.seq;
-    if (k.counted) {
+    if (counted) {
       EXPECT_EQ(info.seq, first + i);
     }
     EXPECT_EQ(info.width, first_region.width);
@@ -145,33 +303,35 @@ TEST_P(Group1ExportFlowTest, ProgramFlowThroughTheExports) {
 
   ASSERT_EQ(Ostrel_Stop(h), S_OK);
 
-  // Another region, in trigger mode where the record has a trigger input: the window
-  // is written again, a software trigger releases a frame and it follows the region.
+  // Another region, in software-trigger mode where the camera carries the trigger out:
+  // the window is written again, a software trigger releases a frame and it follows
+  // the region.
   const Region second_region = SecondRegion(full);
   mark = cam.trace().Mark();
   (void)SetRegion(h, cam, second_region.x, second_region.y, second_region.width, second_region.height);
   int32_t mode = -1;
-  if (k.trigger) {
+  if (software_trigger) {
     EXPECT_EQ(Ostrel_put_Option(h, kTriggerOption, 1), S_OK);
     ASSERT_EQ(Ostrel_get_Option(h, kTriggerOption, &mode), S_OK);
     EXPECT_EQ(mode, 1);
   } else {
-    // No trigger input: the external trigger is refused (a software trigger would be
-    // emulated by the grab thread) and the camera stays in video mode.
-    EXPECT_EQ(Ostrel_put_Option(h, kTriggerOption, 2), HRESULT(0x80004001));
+    // No software trigger on the camera: without a trigger input the external trigger is
+    // refused (a software trigger would be emulated by the grab thread); with only an
+    // input the software trigger is. The camera stays in video mode.
+    EXPECT_EQ(Ostrel_put_Option(h, kTriggerOption, external_trigger ? 1 : 2), kNotImplemented);
     ASSERT_EQ(Ostrel_get_Option(h, kTriggerOption, &mode), S_OK);
     EXPECT_EQ(mode, 0);
   }
   ASSERT_EQ(Ostrel_StartPullModeWithCallback(h, &IgnoreEvent, nullptr), S_OK);
   EXPECT_GT(cam.trace().CountSince(mark, OpKind::kRegisterWrite), 0u) << "window";
-  if (k.trigger) {
+  if (software_trigger) {
     EXPECT_EQ(Ostrel_Trigger(h, 1), S_OK);
   }
   ASSERT_EQ(Pull(h, info), S_OK);
   EXPECT_EQ(info.width, second_region.width);
   EXPECT_EQ(info.height, second_region.height);
   EXPECT_EQ(Ostrel_Stop(h), S_OK);
-  if (k.trigger) {
+  if (software_trigger) {
     EXPECT_EQ(Ostrel_put_Option(h, kTriggerOption, 0), S_OK);
   }
 
@@ -182,11 +342,70 @@ TEST_P(Group1ExportFlowTest, ProgramFlowThroughTheExports) {
   sim.Unplug(cam);
 }
 
-std::string KeyName(const ::testing::TestParamInfo<Key>& info) {
-  return "record" + std::to_string(info.param.record);
+void ModelsExportFlowTest::OpenAndPullOne(const RecordCamera& rc) {
+  SCOPED_TRACE(std::string(rc.profile->model) + ", record " + std::to_string(rc.index));
+  camsim::SimCamera& cam = sim.Plug(*rc.profile);
+  const std::optional<std::string> id = EnumeratedId(*rc.record);
+  ASSERT_TRUE(id.has_value()) << "the simulated camera is not enumerated under its record";
+  HOstrel h = Ostrel_Open(id->c_str());
+  ASSERT_NE(h, nullptr);
+  std::unique_ptr<OstrelCamera, void (*)(HOstrel)> closer(h, &Ostrel_Close);
+  EXPECT_EQ(Ostrel_query_Model(h), &rc.record->info);
+  const Region region = SecondRegion(cam.profile().frame->geometry);
+  (void)SetRegion(h, cam, region.x, region.y, region.width, region.height);
+  KeepFewBuffers(h, *rc.record);
+  ASSERT_EQ(Ostrel_StartPullModeWithCallback(h, &IgnoreEvent, nullptr), S_OK);
+  FrameInfo info{};
+  ASSERT_EQ(Pull(h, info), S_OK);
+  EXPECT_EQ(info.width, region.width);
+  EXPECT_EQ(info.height, region.height);
+  EXPECT_EQ(Ostrel_Stop(h), S_OK);
+  Ostrel_Close(h);
+  (void)closer.release();
+  EXPECT_EQ(cam.trace().CountSince(0, OpKind::kUnknown), 0u);
+  stream_.reset();
+  sim.Unplug(cam);
 }
 
-INSTANTIATE_TEST_SUITE_P(Records, Group1ExportFlowTest, ::testing::ValuesIn(kKeys), KeyName);
+TEST_P(ModelsExportFlowTest, ProgramFlowThroughTheExports) {
+  ASSERT_NO_FATAL_FAILURE(FullFlow(key_.records.front()));
+  for (size_t i = 1; i < key_.records.size(); ++i) ASSERT_NO_FATAL_FAILURE(OpenAndPullOne(key_.records[i]));
+}
+
+// A camera answering another chip id than its row's: the open keeps the time-out, the
+// start answers it and the sensor is never written.
+TEST_P(ModelsExportFlowTest, AWrongChipIdFailsTheOpenWithoutTouchingTheSensor) {
+  const camsim::ModelFacts& facts = *key_.facts;
+  if (facts.chip_source == camsim::ChipIdSource::kNone) GTEST_SKIP() << "the open checks no chip id";
+  const RecordCamera& rc = key_.records.front();
+  camsim::Profile profile = *rc.profile;
+  std::vector<camsim::Responder> answers(profile.responders.begin(), profile.responders.end());
+  ASSERT_FALSE(answers.empty());
+  ASSERT_EQ(answers[0].address, facts.chip_register);  // the generator puts the chip id first
+  answers[0].value = uint16_t(~facts.chip_id);
+  profile.responders = answers;
+  camsim::SimCamera& cam = sim.Plug(profile);
+  const std::optional<std::string> id = EnumeratedId(*rc.record);
+  ASSERT_TRUE(id.has_value());
+  HOstrel h = Ostrel_Open(id->c_str());
+  ASSERT_NE(h, nullptr) << "the failed open is kept with the handle";
+  std::unique_ptr<OstrelCamera, void (*)(HOstrel)> closer(h, &Ostrel_Close);
+  const size_t mark = cam.trace().Mark();
+  EXPECT_EQ(Ostrel_StartPullModeWithCallback(h, &IgnoreEvent, nullptr), kChipIdTimeout);
+  EXPECT_EQ(SensorWrites(cam, mark), 0u);
+  Ostrel_Close(h);
+  (void)closer.release();
+  sim.Unplug(cam);
+}
+
+std::vector<std::string> DrivenKeyNames() {
+  std::vector<std::string> names;
+  for (const KeyCase& k : DrivenKeys(StubKeys(), camsim::FactsFolders())) names.push_back(k.key);
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ModelsExportFlowTest, ::testing::ValuesIn(DrivenKeyNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace
 }  // namespace ostrel

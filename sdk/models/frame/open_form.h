@@ -2,27 +2,33 @@
 // the USB open, how long and how often, what is logged, and the short list of reads
 // and writes that follow a match. Every model's open is one OpenForm plus its chip
 // id; RunOpen is the one loop that carries them out.
+//
+// The poll, in order, per round: read; a match ends it; the private flag 0x80000
+// (where the form honours it) accepts whatever was read; the time limit gives up with
+// the time-out line; the mismatch line; the try limit gives up with the short
+// time-out line; the pause after a mismatch, then the interval, then the next round.
 #pragma once
 
 #include <cstdint>
 #include <span>
+
+#include "win/hresult.h"
 
 namespace ostrel {
 
 // Where the identity comes from.
 enum class ChipSource : uint8_t {
   kNone,          // USB open only
-  kRegister,      // FPGA register by ReadRegister (0xFF00 or 0xFFFF); a failed read counts as 0
-  kSensorRead,    // sensor register by the CMOS read request (0x0A, three bytes, first byte the value)
-  kFpgaIdentity,  // request 0x0C at chip_reg, four bytes, valid with the new protocol or byte 2 == 8
-  kSensorReady,   // the sensor-ready wait: read request at 0x3011 until it answers 0x1000
+  kRegister,      // FPGA register by ReadRegister (0xFF00 or 0xFFFF)
+  kRegister32,    // 32-bit register by request 0x0C; matches only with a zero high half
+  kFpgaIdentity,  // bReadFPGA at chip_reg: four bytes, valid with the new protocol or byte 2 == 8
+  kSensorRead,    // request `read_request` (IN, value 0, index chip_reg, three bytes): byte 0 << 8 | byte 1
 };
 
-// When the poll gives up.
+// How the time limit compares the time since the start with limit_ms.
 enum class GiveUp : uint8_t {
   kAtLeast,   // elapsed >= limit_ms
   kMoreThan,  // elapsed > limit_ms
-  kTries,     // after max_tries reads
 };
 
 enum class TimeoutLine : uint8_t {
@@ -30,37 +36,71 @@ enum class TimeoutLine : uint8_t {
   kShort,  // "%s: chipid timeout, chipid = 0x%04hx"
 };
 
-// What runs after a match, in order.
+// The steps around the poll, in order.
 enum class OpenTailOp : uint8_t {
-  kRevisionByte,   // request 0x10 (IN, one byte) into the USB base's feature byte; 0 when it fails
-  kVersionWord,    // FPGA version word from `reg` (0xFE00 or 0xFEFF)
-  kVariantWord,    // board variant word: high byte from 0xF700, low from 0xF500
-  kModeWrite,      // register `reg` = `value`, then 100 ms
-  kOldFpgaClocks,  // version below `value`: I/O clock 48.001 (else 50.0), trailer clock 100.0
+  kRevisionByte,   // request 0x10 (IN, one byte) into the USB base's feature byte; untouched when it fails
+  kVersionWord,    // FPGA version word by ReadRegister(reg); the read's result is the last read
+  kVersionFpga,    // the same by bReadFPGA(reg)
+  kVariantWord,    // board variant word: ReadRegister(0xF700) high half, (0xF500) low half; results unused
+  kWrite,          // register reg = value (result unused), then pause_ms
+  kSleep,          // pause_ms
+  kVersionClocks,  // version below `value` (`below`) or at least `value` (!`below`): the clocks below
 };
 
 struct OpenTailStep {
   OpenTailOp op;
   uint16_t reg = 0;
   uint16_t value = 0;
+  uint32_t pause_ms = 0;
+  // kVersionClocks: what changes when the version test holds (0: that clock unchanged).
+  bool below = false;
+  double io_clock = 0;
+  double trailer_clock = 0;
+  bool old_fpga = false;  // the I/O part's new-FPGA flag cleared
 };
 
-enum class OpenResult : uint8_t { kLastRead, kZero };
+enum class OpenResult : uint8_t {
+  kLastRead,  // the last version read's result (0 without one)
+  kZero,
+};
 
 struct OpenForm {
-  bool legacy_init = true;       // the USB open's legacy-initialisation allowance
+  bool legacy_init = true;  // the USB open's legacy-initialisation allowance
+  bool select_alternate = false;  // the USB open's interface-selection step
+  std::span<const OpenTailStep> head{};  // before the poll (a flag some boards answer first)
   ChipSource source = ChipSource::kRegister;
   uint16_t chip_reg = 0xFF00;
+  uint8_t read_request = 0x0A;   // kSensorRead: the sensor base's read request code
   uint32_t first_wait_ms = 100;  // before the first read
   uint32_t interval_ms = 100;    // before every further read
   uint32_t mismatch_pause_ms = 0;
-  uint32_t limit_ms = 2000;
+  uint32_t limit_ms = 2000;      // 0: no time limit
   GiveUp give_up = GiveUp::kAtLeast;
-  uint32_t max_tries = 0;
+  uint32_t max_tries = 0;        // 0: no try limit
+  bool private_flag = true;      // the private flag 0x80000 accepts any answer
+  bool failed_read_keeps = false;  // a failed read leaves the value before it (else 0)
   bool mismatch_line = true;
-  TimeoutLine timeout_line = TimeoutLine::kLong;
+  TimeoutLine timeout_line = TimeoutLine::kLong;  // at the time limit; the try limit writes the short line
   std::span<const OpenTailStep> tail{};
   OpenResult result = OpenResult::kLastRead;
 };
+
+class CUsb;
+
+// What the open leaves to the model itself. The feature byte also goes to the USB
+// base. A field a step did not set keeps its zero (the clocks: the model's own).
+struct OpenOutcome {
+  uint16_t version = 0;
+  uint32_t variant = 0;  // 0xF700 << 16 | 0xF500
+  double io_clock = 0;
+  double trailer_clock = 0;
+  uint8_t revision = 0;  // the byte of request 0x10
+  bool old_fpga = false;
+};
+
+// Opens the device and polls the identity per `form`; `chip_id` is the expected value.
+// S_OK or the form's result after a match; the USB open's failure; E_GEN_FAILURE when
+// the identity never came. `out` and the USB base's feature byte change only on success.
+HRESULT RunOpen(CUsb& usb, const OpenForm& form, uint16_t chip_id, OpenOutcome& out);
 
 }  // namespace ostrel

@@ -1,7 +1,7 @@
 // PlUsb<Sensor>: the pipeline part of a model's sensor class. It is the pipeline base
 // of the model and hands the base's per-model slots to the sensor class: the device
 // open (OpenDevice), the raw frame read (by the sensor's FrameReadPlan), the
-// camera-side image-processor defaults and the light frequency.
+// camera-side image-processor defaults, the framing byte and the light frequency.
 //
 // The sensor class derives from its sensor base first and from PlUsb<itself> second,
 // so one object is both the USB device part and the pipeline base:
@@ -40,6 +40,10 @@ class PlUsb : public PlBase {
     OSTREL_TRACE("%s = %s", "IspEnMatrix", "true");
     (void)WriteRegister(&Self(), 0xF800, 1);
   }
+
+  // The framing / new-device byte the sensor gave the USB base: such devices keep
+  // their defect table to be read at every start rather than at first open.
+  bool DeferDefects() override { return Self().c2630(); }
 
   void ApplyLightFrequency(uint8_t frequency) override { (void)PL_SetLightFrquency(frequency); }
 

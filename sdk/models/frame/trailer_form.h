@@ -8,7 +8,10 @@
 
 namespace ostrel {
 
-// Where a field's offset is counted from.
+// Where the counter, time stamp and further words are counted from: the trailer's first
+// byte, or back from the end of the bytes read (20: the word that starts 20 bytes
+// before the end). The position block and the flag-0x200 byte count from the trailer's
+// first byte either way.
 enum class FieldFrom : uint8_t { kTrailerStart, kBytesEnd };
 
 // How index 12 (packed 12-bit) is counted.
@@ -21,10 +24,17 @@ struct TrailerForm {
   uint32_t counter_at = 48;         // u32 frame counter
   uint32_t stamp_at = 56;           // u64 tick count
   double divisor = 100.0;           // ticks per microsecond; the quotient is truncated
-  uint32_t extra32_at = 0;          // 0: no further words (flag 0x3); else flag 0x83
-  uint32_t extra64_at = 0;
+  uint32_t extra32_at = 0;          // 0: no further words (flag 0x3); else flag 0x83, the u32 into
+  uint32_t extra64_at = 0;          // the frame's luminance word and the u64 into its focus value
   uint32_t gps_at = 0;              // 0: no position block
   uint32_t extra_bytes = 0;         // further bytes some forms read after the trailer
+  double overclock_divisor = 0;     // used instead of `divisor` while the overclock level is not 0
+  bool integer_quotient = false;    // the counter divided in integer arithmetic, not as a double
+  int32_t flag200_byte = -1;        // trailer byte whose non-zero value sets frame flag 0x200; -1: none
+  bool stored = true;               // the length is set in the request; false: the request's stays
+  bool preset = false;              // the request's trailer length (as the pipeline left it) is read
+                                    // before the trailer, bounded by the model's largest trailer
+  uint32_t extra_rows = 0;          // rows of the frame's (or region's) width read after the pixels
 };
 
 // A trailer chosen by the FPGA version word: the first row whose `from_version` the
@@ -32,6 +42,13 @@ struct TrailerForm {
 struct VersionedTrailer {
   uint16_t from_version;
   TrailerForm form;
+};
+
+// How long a frame read waits: `trigger_ms` in any trigger mode, else the exposure bound
+// / 1000 + `after_exposure_ms` (rows with a long readout replace both).
+struct FrameWait {
+  uint32_t trigger_ms = 0xFFFFFFFFu;
+  uint32_t after_exposure_ms = 3000;
 };
 
 }  // namespace ostrel

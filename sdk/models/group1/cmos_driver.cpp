@@ -4,6 +4,7 @@
 
 #include "base/usb/vendor_request.h"
 #include "models/frame/chip_id_poll.h"
+#include "models/frame/usb_constants.h"
 #include "win/clock.h"
 
 namespace ostrel {
@@ -44,8 +45,11 @@ constexpr uint16_t kStandbyReg = 0x1002;
 
 }  // namespace
 
+constexpr UsbConstants kGenericCmosUsb = UsbConstantsOf(SensorBase::kCmos);
+
 CmosDriver::CmosDriver(const CmosRow& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : CCmos(&m_resolution_link, 2, model, config, path, 4, 0),
+    : CCmos(&m_resolution_link, kGenericCmosUsb.endpoint, model, config, path, kGenericCmosUsb.transfer_blocks,
+                kGenericCmosUsb.framing),
       PlUsb<CmosDriver>(model, config),
       m_row(row),
       m_window_width(row.width),
@@ -62,6 +66,7 @@ FrameReadPlan CmosDriver::FrameRead() {
   FrameReadPlan plan;
   plan.wait_ms = FrameWaitLimitMs(m_trigger_mode.load() != 0, m_last_exposure.load(std::memory_order_relaxed));
   plan.capacity = Cam::m_model->framesize;
+  plan.packed12 = Packed12::kUp16;
   plan.rotate12 = true;
   return plan;
 }

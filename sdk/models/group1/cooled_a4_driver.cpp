@@ -30,10 +30,7 @@ CooledA4Driver::CooledA4Driver(const SonyCmosRow& row, const ModelRecord* model,
 
 FrameReadPlan CooledA4Driver::FrameRead() {
   FrameReadPlan plan = SonyCmosDriver::FrameRead();
-  if (m_receiver != 0) {
-    plan.trailer = &kTrailer100Gps;
-    plan.gps_at = 64;
-  }
+  if (m_receiver != 0) plan.trailer = &kTrailer100Gps;
   return plan;
 }
 

@@ -1,8 +1,8 @@
 #include "models/group1/cooler.h"
 
-#include <cmath>
 #include <iterator>
 
+#include "models/frame/cooling.h"
 #include "win/clock.h"
 
 namespace ostrel {
@@ -11,20 +11,25 @@ using namespace cooler_reg;
 
 namespace {
 
-// Writes `reg` = 0 twice, 1 ms apart, so the next read returns a fresh value.
-HRESULT Prime(RegisterPort& port, uint16_t reg) {
-  const uint16_t pairs[] = {reg, 0, kSleepMarker, 1, reg, 0, kSleepMarker, 1};
-  return port.WriteRegisterList(pairs, uint32_t(std::size(pairs)));
+HRESULT WriteStartPairs(RegisterPort& port, CoolerWrites form) {
+  if (form == CoolerWrites::kSingle) {
+    return port.WriteRegisterList(kCoolerStartPairs, uint32_t(std::size(kCoolerStartPairs)));
+  }
+  HwList list;
+  for (size_t i = 0; i + 1 < std::size(kCoolerStartPairs); i += 2) {
+    list.Fpga(kCoolerStartPairs[i], kCoolerStartPairs[i + 1]);
+  }
+  return WriteTriples(port, list);
 }
 
 }  // namespace
 
-HRESULT SetTec(RegisterPort& port, bool& cooler_on, bool on) {
+HRESULT SetTec(RegisterPort& port, bool& cooler_on, bool on, const CoolerRow& row) {
   cooler_on = false;
   HRESULT hr = port.WriteRegister(kEnable, 0);
   if (FAILED(hr)) return hr;
   if (!on) return port.WriteRegister(kPowerStage, 0);
-  hr = port.WriteRegisterList(kCoolerStartPairs, uint32_t(std::size(kCoolerStartPairs)));
+  hr = WriteStartPairs(port, row.start);
   if (FAILED(hr)) return hr;
   hr = port.WriteRegister(kEnable, 1);
   if (FAILED(hr)) return hr;
@@ -32,12 +37,8 @@ HRESULT SetTec(RegisterPort& port, bool& cooler_on, bool on) {
   return S_OK;
 }
 
-HRESULT SetHeat(RegisterPort& port, int32_t level) {
-  if (level == 0) return port.WriteRegister(kHeaterEnable, 0);
-  const uint16_t period = level == 2 ? 250 : level == 3 ? 150 : level == 4 ? 0 : 350;
-  const HRESULT hr = port.WriteRegister(kHeaterPeriod, period);
-  if (FAILED(hr)) return hr;
-  return port.WriteRegister(kHeaterEnable, 1);
+HRESULT SetHeat(RegisterPort& port, int32_t level, const CoolerRow& row) {
+  return WriteHeater(port, kHeaterEnable, kHeaterPeriod, level, row.heater_level4);
 }
 
 HRESULT SetTecTarget(RegisterPort& port, int16_t target) {
@@ -55,17 +56,15 @@ HRESULT SetFan(RegisterPort& port, bool& cooler_on, int32_t level) {
   return S_OK;
 }
 
-HRESULT ReadCoolerTemperature(RegisterPort& port, bool cooler_on, int16_t* out) {
-  if (!cooler_on) (void)Prime(port, kTemperature);  // a failed priming still tries the read
-  uint16_t raw = 0;
-  const double celsius = FAILED(port.ReadRegister(kTemperature, &raw)) ? -2732.0 : int16_t(raw) * 0.1;
-  if (celsius <= -2730.0) return E_FAIL;
-  *out = int16_t(std::trunc(celsius * 10.0));
-  return S_OK;
+HRESULT ReadCoolerTemperature(RegisterPort& port, bool cooler_on, int16_t* out, const CoolerRow& row) {
+  if (!cooler_on) {  // a failed priming still tries the read
+    (void)(row.priming == CoolerWrites::kBulk ? PrimeByBulk(port, kTemperature) : PrimeByPairs(port, kTemperature));
+  }
+  return ReadTenths(port, kTemperature, out);
 }
 
 int32_t ReadCoolerValue(RegisterPort& port, bool cooler_on, uint16_t reg) {
-  if (!cooler_on && FAILED(Prime(port, reg))) return -1;
+  if (!cooler_on && FAILED(PrimeByPairs(port, reg))) return -1;
   uint16_t value = 0;
   return FAILED(port.ReadRegister(reg, &value)) ? -1 : int32_t(value);
 }

@@ -10,8 +10,9 @@
 #include "base/sensor/isp_registers.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/frame/chip_id_poll.h"
+#include "models/frame/open_form.h"
 #include "models/frame/roi_align.h"
+#include "models/frame/usb_constants.h"
 #include "win/clock.h"
 
 namespace ostrel {
@@ -23,9 +24,12 @@ constexpr uint16_t kSoftwareTriggerSource = 5;
 
 }  // namespace
 
+constexpr UsbConstants kIoFamilyUsb = UsbConstantsOf(SensorBase::kSonyCmos);
+
 IoFamilyDriver::IoFamilyDriver(const IoFamilyRow& row, const ModelRecord* model, Implcfg* config,
                                const std::string& path)
-    : CSonyCmos(&m_resolution_link, 1, model, config, path, 4, 0),
+    : CSonyCmos(&m_resolution_link, kIoFamilyUsb.endpoint, model, config, path, kIoFamilyUsb.transfer_blocks,
+                kIoFamilyUsb.framing),
       PlUsb<IoFamilyDriver>(model, config),
       m_row(row),
       m_line_length(row.line_length),
@@ -56,9 +60,10 @@ bool IoFamilyDriver::Usb3() const { return (Cam::m_model->info.flag & kFlagUsb3)
 // ---- Open and frames ---------------------------------------------------------------------
 
 HRESULT IoFamilyDriver::OpenDevice() {
-  HRESULT hr = bOpenUSB(true, false);
-  if (FAILED(hr)) return hr;
-  hr = PollChipId({m_row.chip_id, m_row.poll_ms, 0, 0}, [&] { return ChipIdByRegister(*this, 0xFF00); });
+  // The poll only: the EEPROM blocks come before the firmware byte on this family.
+  const OpenForm form = {.first_wait_ms = m_row.poll_ms, .interval_ms = m_row.poll_ms};
+  OpenOutcome polled;
+  HRESULT hr = RunOpen(*this, form, m_row.chip_id, polled);
   if (FAILED(hr)) return hr;
   if (m_row.eeprom_hdr) {
     // Marked parameter blocks; an unmarked or failed read keeps the defaults.
@@ -100,6 +105,7 @@ HRESULT IoFamilyDriver::OpenDevice() {
 FrameReadPlan IoFamilyDriver::FrameRead() {
   FrameReadPlan plan;
   plan.trailer = &kTrailerIo;
+  plan.packed12 = Packed12::kUp16;  // packed samples come padded to 16 bytes before the trailer
   plan.wait_ms = FrameWaitLimitMs(Trigger(), m_expo_max);
   plan.capacity = Cam::m_model->framesize;
   return plan;
@@ -153,86 +159,82 @@ uint16_t IoFamilyDriver::SourceValue(Src src) const {
   return 0;
 }
 
+// The family's sources, guards and named bodies as the frame's step lists ask for them.
+class IoFamilyDriver::Steps final : public StepHooks {
+ public:
+  explicit Steps(IoFamilyDriver& d) : d_(d) {}
+  uint32_t Source(uint8_t src) override { return src <= uint8_t(Src::kIndex0Only) ? d_.SourceValue(Src(src)) : 0; }
+  bool Skip(const Step& s) override {
+    return (s.src == uint8_t(Src::kVideoOnly) && d_.Trigger()) || (s.src == uint8_t(Src::kIndex0Only) && d_.m_resolution != 0);
+  }
+  HRESULT Body(const Step& s) override;
+
+ private:
+  IoFamilyDriver& d_;
+};
+
+HRESULT IoFamilyDriver::Steps::Body(const Step& s) {
+  IoFamilyDriver& d = d_;
+  switch (StepOp(s.id)) {
+    case StepOp::kRegBulk: {
+      const uint16_t pairs[] = {0x0D00, d.m_resolution, 0x0E00, 0};
+      return bWriteRegBulk(&d, sizeof(pairs), pairs);
+    }
+    case StepOp::kMode: d.SetResolutionMode(); return S_OK;
+    case StepOp::kWindow: {
+      const ResolutionEntry& res = d.Resolution();
+      d.WriteSensorWindow(res.width, res.height, 0, 0);
+      return S_OK;
+    }
+    case StepOp::kTriggerTail: {
+      if (!d.Trigger()) return S_OK;
+      win::SleepMs(20);
+      (void)d.ApplyTriggerSwitch(1);
+      const HRESULT hr = WriteRegister(&d, 0xEC29, d.m_mixed_trigger.load() != 0 ? 1 : 0);
+      if (FAILED(hr)) return hr;
+      return d.SetTriggerSource(d.m_trigger_source);
+    }
+    case StepOp::kTriggerArmD2:
+      if (!d.Trigger()) return S_OK;
+      (void)d.ApplyTriggerSwitch(1);
+      (void)d.SetTriggerSource(d.m_trigger_source);
+      win::SleepMs(5);
+      return d.DdrFlush();
+    case StepOp::kIsp: {
+      const bool raw = d.Cam::m_config != nullptr && d.Cam::m_config->raw;
+      const int32_t isp = d.Cam::m_config != nullptr ? d.Cam::m_config->isp : 0;
+      const uint16_t demosaic = s.value != 0 ? s.value : (d.m_new_firmware ? 4 : 2);
+      return IspInit(d.Port(), IspEnableValue(isp, raw), s.reg, demosaic);
+    }
+    case StepOp::kStoredHdr:
+      (void)d.CUsb::SetHdrKb(d.m_hdr_gain, d.m_hdr_offset);
+      return d.CUsb::SetHdrThreshold(d.m_hdr_threshold);
+    case StepOp::kBlackLevelPorts:
+      return d.Send(HwList().Fpga(0x1007, 0xB400 | (d.m_black_level & 0xFF)).Fpga(0x1007, 0xB500 | (d.m_black_level >> 8)));
+    case StepOp::kBlackLevelSensor: {
+      const uint32_t level = d.PlbIsHighDepth() ? d.m_black_level >> 4 : d.m_black_level;
+      (void)WriteSonyI2C(&d, 0x30DC, level & 0xFF);
+      return WriteSonyI2C(&d, 0x30DD, (level >> 8) & 3);
+    }
+  }
+  return E_NOTIMPL;
+}
+
 HRESULT IoFamilyDriver::SendTable(std::span<const IoTriple> table) {
-  HwList list;
-  for (const IoTriple& t : table) list.Add({t.target, t.reg, uint16_t(t.value + SourceValue(t.src))});
-  return Send(list);
+  Steps hooks(*this);
+  return SendTriples(*this, hooks, table);
 }
 
 HRESULT IoFamilyDriver::SendPairs(std::span<const IoTriple> table) {
-  std::vector<uint16_t> pairs;
-  for (const IoTriple& t : table) pairs.insert(pairs.end(), {t.reg, uint16_t(t.value + SourceValue(t.src))});
-  return WriteRegisterList(this, pairs.data(), uint32_t(pairs.size()));
+  Steps hooks(*this);
+  return SendHostPairs(*this, hooks, table);
 }
 
 // ---- Start-up ------------------------------------------------------------------------------
 
 HRESULT IoFamilyDriver::RunSteps(std::span<const Step> steps) {
-  HRESULT hr = S_OK;
-  for (const Step& s : steps) {
-    if (s.src == Src::kVideoOnly && Trigger()) continue;
-    if (s.src == Src::kIndex0Only && m_resolution != 0) continue;
-    const uint16_t value = uint16_t(s.value + SourceValue(s.src));
-    switch (s.op) {
-      case StepOp::kWait: win::SleepMs(s.value); hr = S_OK; break;
-      case StepOp::kW: hr = WriteRegister(this, s.reg, value); break;
-      case StepOp::kS: hr = WriteSonyI2C(this, s.reg, value); break;
-      case StepOp::kH: hr = SendTable(!s.alt.empty() && SourceValue(s.src) != 0 ? s.alt : s.table); break;
-      case StepOp::kL: hr = SendPairs(s.table); break;
-      case StepOp::kRegBulk: {
-        const uint16_t pairs[] = {0x0D00, m_resolution, 0x0E00, 0};
-        hr = bWriteRegBulk(this, sizeof(pairs), pairs);
-        break;
-      }
-      case StepOp::kMode: SetResolutionMode(); hr = S_OK; break;
-      case StepOp::kWindow: {
-        const ResolutionEntry& res = Resolution();
-        WriteSensorWindow(res.width, res.height, 0, 0);
-        hr = S_OK;
-        break;
-      }
-      case StepOp::kTriggerTail:
-        if (!Trigger()) break;
-        win::SleepMs(20);
-        (void)ApplyTriggerSwitch(1);
-        hr = WriteRegister(this, 0xEC29, m_mixed_trigger.load() != 0 ? 1 : 0);
-        if (FAILED(hr)) return hr;
-        hr = SetTriggerSource(m_trigger_source);
-        if (FAILED(hr)) return hr;
-        break;
-      case StepOp::kTriggerArmD2:
-        if (!Trigger()) break;
-        (void)ApplyTriggerSwitch(1);
-        (void)SetTriggerSource(m_trigger_source);
-        win::SleepMs(5);
-        hr = DdrFlush();
-        break;
-      case StepOp::kIsp: {
-        const bool raw = Cam::m_config != nullptr && Cam::m_config->raw;
-        const int32_t isp = Cam::m_config != nullptr ? Cam::m_config->isp : 0;
-        const uint16_t demosaic = s.value != 0 ? s.value : (m_new_firmware ? 4 : 2);
-        hr = IspInit(Port(), IspEnableValue(isp, raw), s.reg, demosaic);
-        break;
-      }
-      case StepOp::kStoredHdr:
-        (void)CUsb::SetHdrKb(m_hdr_gain, m_hdr_offset);
-        hr = CUsb::SetHdrThreshold(m_hdr_threshold);
-        break;
-      case StepOp::kFlush: hr = DdrFlush(); break;
-      case StepOp::kBlackLevelPorts:
-        hr = Send(HwList().Fpga(0x1007, 0xB400 | (m_black_level & 0xFF)).Fpga(0x1007, 0xB500 | (m_black_level >> 8)));
-        break;
-      case StepOp::kBlackLevelSensor: {
-        const uint32_t level = PlbIsHighDepth() ? m_black_level >> 4 : m_black_level;
-        (void)WriteSonyI2C(this, 0x30DC, level & 0xFF);
-        hr = WriteSonyI2C(this, 0x30DD, (level >> 8) & 3);
-        break;
-      }
-      case StepOp::kResult0: hr = S_OK; break;
-    }
-    if (s.tested && FAILED(hr)) return hr;
-  }
-  return hr;
+  Steps hooks(*this);
+  return ostrel::RunSteps(*this, hooks, steps);
 }
 
 HRESULT IoFamilyDriver::StartCamera(uint8_t resolution) {

@@ -27,7 +27,7 @@ namespace ostrel {
 
 // The frame trailer of the family: 68 bytes, counter at 48, time stamp at 56 in
 // hundredths of a microsecond.
-inline constexpr TrailerSpec kTrailerIo = {68, 48, 56, 100.0};
+inline constexpr TrailerForm kTrailerIo{.length = 68, .divisor = 100.0};
 
 class IoFamilyDriver : public CSonyCmos, public CIoUsb, public PlUsb<IoFamilyDriver> {
  public:
@@ -120,6 +120,7 @@ class IoFamilyDriver : public CSonyCmos, public CIoUsb, public PlUsb<IoFamilyDri
   uint32_t BaseLine() const;
   uint32_t MinFrameNow() const;
   uint16_t SourceValue(Src src) const;
+  class Steps;  // the family's hooks of the frame's step lists
   HRESULT Send(const HwList& list);
   HRESULT SendTable(std::span<const IoTriple> table);
   HRESULT SendPairs(std::span<const IoTriple> table);

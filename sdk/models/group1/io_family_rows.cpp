@@ -4,27 +4,41 @@ namespace ostrel {
 
 namespace {
 
-constexpr IoTriple F(uint16_t reg, uint16_t value, Src src = Src::kConst) { return {kTargetFpga, reg, value, src}; }
-constexpr IoTriple S(uint16_t reg, uint16_t value) { return {kTargetSensor34, reg, value, Src::kConst}; }
-constexpr IoTriple Delay(uint16_t ms) { return {kTargetWait, kTargetWait, ms, Src::kConst}; }
-// A host pair (register, value); 0xFFFF waits value ms.
-constexpr IoTriple P(uint16_t reg, uint16_t value, Src src = Src::kConst) { return {0, reg, value, src}; }
+constexpr uint8_t From(Src src) { return uint8_t(src); }
+constexpr OnFail Tested(bool tested) { return tested ? OnFail::kReturn : OnFail::kKeep; }
 
-constexpr Step Wait(uint16_t ms) { return {StepOp::kWait, 0, ms}; }
+constexpr IoTriple F(uint16_t reg, uint16_t value, Src src = Src::kConst) { return {kTargetFpga, reg, value, From(src)}; }
+constexpr IoTriple S(uint16_t reg, uint16_t value, Src src = Src::kConst) { return {kTargetSensor34, reg, value, From(src)}; }
+constexpr IoTriple Delay(uint16_t ms) { return {kTargetWait, kTargetWait, ms}; }
+// A host pair (register, value); 0xFFFF waits value ms.
+constexpr IoTriple P(uint16_t reg, uint16_t value, Src src = Src::kConst) { return {0, reg, value, From(src)}; }
+
+constexpr Step Wait(uint16_t ms) { return {.kind = StepKind::kWait, .value = ms}; }
 constexpr Step W(uint16_t reg, uint16_t value, Src src = Src::kConst, bool tested = false) {
-  return {StepOp::kW, reg, value, src, {}, tested};
+  return {.kind = StepKind::kWrite, .reg = reg, .value = value, .src = From(src), .fail = Tested(tested)};
 }
-constexpr Step Sx(uint16_t reg, uint16_t value, bool tested = false) { return {StepOp::kS, reg, value, Src::kConst, {}, tested}; }
+constexpr Step Sx(uint16_t reg, uint16_t value, bool tested = false) {
+  return {.kind = StepKind::kSonyI2c, .reg = reg, .value = value, .fail = Tested(tested)};
+}
 constexpr Step H(std::span<const IoTriple> table, uint16_t rows, bool tested = false) {
-  return {StepOp::kH, 0, 0, Src::kConst, table, tested, rows};
+  return {.kind = StepKind::kTriples, .table = table, .fail = Tested(tested), .rows = rows};
+}
+// `table`, or `alt` when `pick` answers non-zero.
+constexpr Step HOr(std::span<const IoTriple> table, Src pick, std::span<const IoTriple> alt, uint16_t rows,
+                   bool tested = false) {
+  return {.kind = StepKind::kTriples, .src = From(pick), .table = table, .fail = Tested(tested), .rows = rows, .alt = alt};
 }
 constexpr Step L(std::span<const IoTriple> table, uint16_t rows, bool tested = false) {
-  return {StepOp::kL, 0, 0, Src::kConst, table, tested, rows};
+  return {.kind = StepKind::kHostPairs, .table = table, .fail = Tested(tested), .rows = rows};
 }
-constexpr Step Op(StepOp op, bool tested = false) { return {op, 0, 0, Src::kConst, {}, tested}; }
+constexpr Step Op(StepOp op, bool tested = false) {
+  return {.kind = StepKind::kBody, .fail = Tested(tested), .id = uint16_t(op)};
+}
 constexpr Step Isp(uint16_t bayer, uint16_t demosaic, bool tested = false) {
-  return {StepOp::kIsp, bayer, demosaic, Src::kConst, {}, tested};
+  return {.kind = StepKind::kBody, .reg = bayer, .value = demosaic, .fail = Tested(tested), .id = uint16_t(StepOp::kIsp)};
 }
+constexpr Step Flush() { return {.kind = StepKind::kDdrFlush}; }
+constexpr Step Result0() { return {.kind = StepKind::kResult0}; }
 
 // ---- Register tables ------------------------------------------------------------------
 // INCOMPLETE: the sensor and sensor-board tables below hold only their documented
@@ -80,7 +94,7 @@ constexpr IoTriple kTs[] = {S(0x3014, 0x00), S(0x3015, 0x03), Delay(10)};  // co
 constexpr IoTriple kT11[] = {S(0x304C, 0x43), S(0x3148, 0x00), S(0x3412, 0x01), S(0x3492, 0x08), S(0x3930, 0x01)};
 constexpr IoTriple kE1[] = {S(0x3000, 1), S(0x3020, 0), S(0x3021, 0), S(0x30DC, 0), S(0x30DD, 0), S(0x3000, 0), Delay(20)};  // complete
 constexpr IoTriple kE2[] = {S(0x3000, 1), S(0x3020, 1), S(0x30DC, 0), S(0x30DD, 0x41),
-                            {kTargetSensor34, 0x3030, 0, Src::kHdr12OrIndex0x2}, S(0x3000, 0), Delay(20)};  // complete
+                            S(0x3030, 0, Src::kHdr12OrIndex0x2), S(0x3000, 0), Delay(20)};  // complete
 constexpr IoTriple kE3[] = {S(0x3000, 1), S(0x3020, 1), S(0x30DC, 0x10), S(0x30DD, 0), S(0x3030, 0), S(0x3000, 0), Delay(20)};  // complete
 constexpr IoTriple kT12a[] = {F(0x1002, 0x01C0), F(0x100F, 0x026E), F(0x100F, 0x04E3), F(0x1010, 0x049D), F(0x100F, 0x0500)};
 constexpr IoTriple kT12b[] = {F(0x1002, 0x8916), F(0x1002, 0x8A00), F(0x1002, 0x8B16), F(0x1002, 0x8C00), Delay(10)};  // complete
@@ -116,17 +130,17 @@ constexpr IoTriple kT20b[] = {P(0xFFFF, 3), P(0x1000, 0x0010), P(0xFFFF, 10), P(
 constexpr Step kStartD1[] = {Wait(50), W(0x0100, 0), Sx(0x3000, 1), W(0x0200, 0, Src::kDepth, true), H(kT1a, 4, true),
                              H(kT1b, 16), H(kT1c, 117), Op(StepOp::kMode), Sx(0x3000, 0), Wait(10),
                              W(0x0100, 0xFFFF, Src::kVideoOnly), W(0xEE00, 1)};
-constexpr Step kStartD2[] = {W(0x0400, 0, Src::kIndex, true), {StepOp::kH, 0, 0, Src::kLowNoise, kD2Init, true, 512, kD2InitLn},
+constexpr Step kStartD2[] = {W(0x0400, 0, Src::kIndex, true), HOr(kD2Init, Src::kLowNoise, kD2InitLn, 512, true),
                              L(kT2a, 8, true), W(0x0200, 0, Src::kDepth), Op(StepOp::kWindow), Op(StepOp::kRegBulk),
                              W(0x0C00, 0, Src::kConversionGain), Wait(5), W(0x0F00, 0, Src::kLowNoise), L(kT2b, 18, true),
-                             Op(StepOp::kTriggerArmD2), Op(StepOp::kResult0)};
+                             Op(StepOp::kTriggerArmD2), Result0()};
 constexpr Step kStartD3[] = {H(kT3a, 97, true), H(kTp, 5, true), H(kP1Raw12, 12), H(kT3c, 5), Op(StepOp::kWindow), L(kEndD3, 3)};
 constexpr Step kStartD4[] = {W(0x1002, 1, Src::kConst, true), W(0x0200, 0, Src::kDepth, true), H(kT4a, 45, true),
                              H(kT4b, 314, true), H(kT4c, 12, true), Op(StepOp::kMode), H(kT4d, 5, true),
-                             Op(StepOp::kTriggerTail), Op(StepOp::kFlush), Op(StepOp::kResult0)};
+                             Op(StepOp::kTriggerTail, true), Flush(), Result0()};
 constexpr Step kStartD5[] = {Wait(10), W(0x1002, 1, Src::kConst, true), W(0x0200, 0, Src::kDepth, true), H(kT5a, 19, true),
                              H(kT5b, 317, true), H(kT5c, 15, true), Op(StepOp::kMode), H(kT5d, 5, true),
-                             Op(StepOp::kTriggerTail), Op(StepOp::kFlush), Op(StepOp::kResult0)};
+                             Op(StepOp::kTriggerTail, true), Flush(), Result0()};
 constexpr Step kStartD6[] = {L(kD6Ports, 3), L(kT6a, 5, true), L(kT6b, 36, true), W(0x0C00, 0), W(0x0200, 0, Src::kDepth),
                              Op(StepOp::kMode), L(kT6c, 6, true), Wait(30), W(0x1002, 0x0300), Isp(1, 4, true), W(0xEE00, 1)};
 constexpr Step kStartD7[] = {H(kT3a, 97, true), H(kTp, 5, true), H(kP1Raw12, 12), H(kT3c, 5), Op(StepOp::kWindow),
@@ -136,7 +150,7 @@ constexpr Step kStartD9[] = {H(kT8a, 87, true), H(kTp, 5, true), H(kP2Raw12, 12)
                              Isp(4, 2)};
 constexpr Step kStartD10[] = {W(0x1002, 1, Src::kConst, true), W(0x0200, 0, Src::kDepth, true), H(kT4a, 45, true),
                               H(kT4b, 314, true), H(kT10c, 10, true), Op(StepOp::kBlackLevelPorts), Op(StepOp::kMode),
-                              H(kT4d, 5, true), Op(StepOp::kTriggerTail), Op(StepOp::kFlush), Isp(4, 1)};
+                              H(kT4d, 5, true), Op(StepOp::kTriggerTail, true), Flush(), Isp(4, 1)};
 constexpr Step kStartD11[] = {Wait(10), Sx(0x3002, 1), Sx(0x3000, 1), H(kTs, 3, true), H(kT11, 138, true), W(0x0C00, 0),
                               W(0x0200, 0, Src::kDepth), Op(StepOp::kMode), H(kE1, 7, true), Isp(4, 2, true), W(0xEE00, 1)};
 constexpr Step kStartD12[] = {W(0x1002, 1), H(kT12a, 186, true), H(kT12b, 5, true), H(kP3D12, 18, true), Op(StepOp::kMode),
@@ -157,17 +171,17 @@ constexpr Step kStartD16[] = {H(kD16Head, 5), Sx(0x3000, 1, true), H(kMode43, 2,
                               W(0x0100, 0xFFFF), W(0x1F0B, 300), Isp(4, 2)};
 // D17 picks T18 or T17 by format and index (kH with src kHdr12 selects the second table).
 constexpr Step kStartD17[] = {Wait(10), Sx(0x3002, 1), Sx(0x3000, 1), H(kTs, 3, true),
-                              {StepOp::kH, 0, 0, Src::kHdr12OrIndex0x2, kT18, true, 143, kT17}, W(0x0C00, 0, Src::kHdr12x2),
+                              HOr(kT18, Src::kHdr12OrIndex0x2, kT17, 143, true), W(0x0C00, 0, Src::kHdr12x2),
                               W(0x0200, 0, Src::kDepth), Op(StepOp::kMode), H(kE2, 7, true), Isp(4, 2, true),
                               Op(StepOp::kStoredHdr), W(0xEE00, 1)};
 constexpr Step kStartD18[] = {Wait(10), Sx(0x3002, 1), Sx(0x3000, 1), H(kTs, 3, true), H(kT18, 143, true), W(0x0C00, 0),
                               W(0x0200, 0, Src::kDepth), Op(StepOp::kMode), H(kE3, 7, true), Isp(4, 2, true), W(0xEE00, 1)};
 constexpr Step kStartD19[] = {Wait(10), W(0x1002, 1, Src::kConst, true), W(0x0200, 0, Src::kDepth, true), H(kT5a, 19, true),
                               H(kT5b, 317, true), H(kT5c, 15, true), Op(StepOp::kMode), H(kT5d, 5, true), Isp(4, 1),
-                              Op(StepOp::kTriggerTail), Op(StepOp::kFlush), Op(StepOp::kResult0)};
+                              Op(StepOp::kTriggerTail, true), Flush(), Result0()};
 constexpr Step kStartD20[] = {W(0x0200, 0, Src::kDepth), W(0x0C00, 0, Src::kConversionGain), Wait(5),
-                              W(0x0F00, 0, Src::kLowNoise), {StepOp::kH, 0, 0, Src::kLowNoise, kD2Init, true, 512, kD2InitLn},
-                              L(kT20a, 7, true), Op(StepOp::kMode), L(kT20b, 8, true), Op(StepOp::kResult0)};
+                              W(0x0F00, 0, Src::kLowNoise), HOr(kD2Init, Src::kLowNoise, kD2InitLn, 512, true),
+                              L(kT20a, 7, true), Op(StepOp::kMode), L(kT20b, 8, true), Result0()};
 constexpr Step kStartD21[] = {L(kD21Head, 5, true), Sx(0x3000, 1, true), H(kMode43, 2, true), Op(StepOp::kMode),
                               H(kT16, 216, true), H(kEndD21, 4, true), Wait(20), Sx(0x3002, 1, true), W(0x0100, 0xFFFF),
                               W(0xEE00, 1)};

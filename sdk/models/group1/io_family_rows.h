@@ -9,6 +9,7 @@
 #include <span>
 
 #include "models/frame/hw_list.h"
+#include "models/frame/step_list.h"
 #include "models/group1/io_family_timing.h"
 
 namespace ostrel {
@@ -99,19 +100,11 @@ enum class Src : uint8_t {
   kFormatRaw12Pack, kNewFirmware, kHdr12, kHdr12x64, kHdr12x2, kHdr12OrIndex0x2, kVideoOnly, kIndex0Only
 };
 
-struct IoTriple {
-  uint16_t target;
-  uint16_t reg;
-  uint16_t value;
-  Src src = Src::kConst;  // the value is added to the source's value
-};
+// A start-up table row: the frame's list triple, whose source is a Src.
+using IoTriple = ListTriple;
 
-enum class StepOp : uint8_t {
-  kWait,        // value ms
-  kW,           // FPGA register write
-  kS,           // sensor register write
-  kH,           // bulk triple table
-  kL,           // pair list through the host (0xFFFF = wait)
+// The family's own named bodies, run as kBody steps of its start-up lists.
+enum class StepOp : uint16_t {
   kRegBulk,     // 0x0D00 = index, 0x0E00 = 0 in one pair request
   kMode,        // readout mode and full window
   kWindow,      // full window only
@@ -119,22 +112,8 @@ enum class StepOp : uint8_t {
   kTriggerArmD2,// D2: in trigger mode switch with 1, line mode, wait 5, flush
   kIsp,         // IspInit(reg = Bayer code, value = demosaic code; value 0: by the new-firmware flag)
   kStoredHdr,   // HDR K, B and threshold again
-  kFlush,       // DdrFlush
   kBlackLevelPorts,  // D10: 0x1007 = 0xB400 | low, 0xB500 | high of the black level
   kBlackLevelSensor, // D15: 0x30DC, 0x30DD of the black level
-  kResult0,     // the sequence answers 0
-};
-
-struct Step {
-  StepOp op;
-  uint16_t reg = 0;
-  uint16_t value = 0;
-  Src src = Src::kConst;
-  std::span<const IoTriple> table = {};
-  bool tested = false;      // a negative result ends the sequence
-  uint16_t rows = 0;        // the table's full length on the camera
-  // kH: sent instead of `table` when `src` is non-zero (the low-noise table, D17's T17).
-  std::span<const IoTriple> alt = {};
 };
 
 struct IoFamilyRow {

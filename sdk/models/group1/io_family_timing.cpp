@@ -4,6 +4,7 @@
 #include <cmath>
 #include <span>
 
+#include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 
 namespace ostrel {
@@ -14,27 +15,11 @@ constexpr uint16_t Hi(uint64_t v) { return uint16_t(v >> 16); }
 constexpr uint16_t Lo(uint64_t v) { return uint16_t(v); }
 constexpr uint16_t Byte(uint64_t v, int shift) { return uint16_t((v >> shift) & 0xFF); }
 
-// The T x tick product as the timer registers carry it: 32 bits, saturated rather
-// than wrapped (a minute-long exposure must not come out as a short one).
-uint32_t Ticks32(uint64_t ticks) { return ticks > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(ticks); }
-
-uint64_t TicksOf(uint32_t time_us, double tick_factor) {
-  const double t = double(time_us) * tick_factor;
-  return t <= 0 ? 0 : uint64_t(int64_t(t));
-}
-
 // Lines of an exposure: trunc(x + 0.5), 0 above 32 bits, then at least `minimum`.
 uint32_t LinesOf(double x, uint32_t minimum) {
   const double rounded = std::trunc(x + 0.5);
   uint32_t n = rounded >= 4294967296.0 ? 0 : uint32_t(rounded);
   return std::max(n, minimum);
-}
-
-// Frame length from the frame rate; 0 before the first frame-rate set (the minimum
-// frame length then decides).
-uint32_t RateFrame(uint32_t numerator, uint32_t line_length, uint32_t precise, uint32_t divisor) {
-  const uint64_t d = uint64_t(line_length) * precise * divisor;
-  return d == 0 ? 0 : uint32_t(numerator / d);
 }
 
 uint32_t LoopPeriod(uint32_t precise, double tick_factor) {
@@ -71,7 +56,8 @@ namespace {
 void TimingScheme(const ExposureInputs& in, ExposureResult& r) {
   const uint32_t f0 = in.window_frame;
   const uint32_t base = f0 + 31 + (uint32_t(1024u - f0) % 3);
-  r.lines = LinesOf(double(in.time_us) * in.tick_factor / in.line_length, 2);
+  // A line length of 0 (before the start-up sets it) gives the shortest exposure.
+  r.lines = in.line_length == 0 ? 2 : LinesOf(double(in.time_us) * in.tick_factor / in.line_length, 2);
   r.rate_frame = base;
   uint32_t frame = 0;
   if (uint64_t(r.lines) + 2 < base) {
@@ -90,7 +76,8 @@ void TimingScheme(const ExposureInputs& in, ExposureResult& r) {
   l.Fpga(0x0500, Hi(r.frame_length)).Fpga(0x0600, Lo(r.frame_length)).Wait(5);
   l.Fpga(0x100B, Byte(r.shutter, 0)).Fpga(0x100C, Byte(r.shutter, 8)).Fpga(0x100D, Byte(r.shutter, 16));
   l.Fpga(0x100E, (r.shutter >> 24) & 0xF);
-  l.Fpga(0xEC05, uint16_t(r.ticks >> 32)).Fpga(0xEC06, Hi(r.ticks)).Fpga(0xEC10, Lo(r.ticks));
+  const TickWords t48 = SplitTicks(r.ticks, TickWidth::k48);
+  l.Fpga(0xEC05, t48.top).Fpga(0xEC06, t48.high).Fpga(0xEC10, t48.low);
   l.Fpga(0xEC30, Hi(ls)).Fpga(0xEC31, Lo(ls));
   l.Fpga(0xEC24, uint16_t(readout >> 32)).Fpga(0xEC0C, Hi(readout)).Fpga(0xEC25, Lo(readout));
 }
@@ -134,8 +121,10 @@ ExposureResult ComputeExposure(const ExposureRule& rule, const ExposureInputs& i
     margin = 12;
     divisor = in.resolution == 0 ? 2 : 1;
   }
-  uint32_t v = RateFrame(rule.numerator, line, in.precise, divisor);
-  v = std::max(v, in.min_frame);
+  const uint32_t v = std::max(
+      FrameLines({.numerator = rule.numerator, .line_length = line, .precise = in.precise, .min_frame = in.min_frame,
+                  .divisor = divisor}),
+      in.min_frame);
   r.rate_frame = v;
   if (int64_t(r.lines) < int64_t(v) - int64_t(margin)) {
     r.shutter = v - r.lines;
@@ -148,7 +137,7 @@ ExposureResult ComputeExposure(const ExposureRule& rule, const ExposureInputs& i
 
   // 5. Timer ticks; 6. loop period.
   r.ticks = TicksOf(t, in.tick_factor);
-  const uint32_t t32 = Ticks32(r.ticks);
+  const TickWords t32 = SplitTicks(r.ticks);
   r.loop_period = LoopPeriod(in.precise, in.tick_factor);
   const uint32_t s = r.shutter;
   const uint32_t v_out = r.frame_length;
@@ -170,7 +159,7 @@ ExposureResult ComputeExposure(const ExposureRule& rule, const ExposureInputs& i
       l.Fpga(0x1002, 0x2200 | Byte(s, 16)).Fpga(0x1002, 0x0100);
       l.Fpga(0x4000, Hi(v_out)).Fpga(0x5000, Lo(v_out));
     }
-    l.Fpga(0xEC06, Hi(t32)).Fpga(0xEC10, Lo(t32)).Fpga(0xEC30, Hi(ls)).Fpga(0xEC31, Lo(ls));
+    l.Fpga(0xEC06, t32.high).Fpga(0xEC10, t32.low).Fpga(0xEC30, Hi(ls)).Fpga(0xEC31, Lo(ls));
     l.Fpga(0xEC24, uint16_t(readout >> 32)).Fpga(0xEC0C, Hi(readout)).Fpga(0xEC25, Lo(readout));
     return r;
   }
@@ -183,13 +172,13 @@ ExposureResult ComputeExposure(const ExposureRule& rule, const ExposureInputs& i
     l.Fpga(0x1002, rule.hold_on).Fpga(0x1004, 0x4000 | Byte(s, 0)).Fpga(0x1004, 0x4100 | Byte(s, 8));
     l.Fpga(0x1004, 0x4200 | Byte(s, 16)).Fpga(0x1002, 0xD400 | Byte(v_out, 0)).Fpga(0x1002, 0xD500 | Byte(v_out, 8));
     l.Fpga(0x1002, 0xD600 | Byte(v_out, 16)).Fpga(0x1002, rule.hold_off);
-    l.Fpga(rule.expo_high, Hi(t32)).Fpga(rule.expo_low, Lo(t32)).Fpga(0xEC26, offset_ticks);
+    l.Fpga(rule.expo_high, t32.high).Fpga(rule.expo_low, t32.low).Fpga(0xEC26, offset_ticks);
   } else {
     l.Fpga(0x1002, 0x0801).Fpga(0x1002, 0x8D00 | Byte(s, 0)).Fpga(0x1002, 0x8E00 | Byte(s, 8));
     l.Fpga(0x1002, 0x8F00 | Byte(s, 16)).Fpga(0x1002, 0x1000 | Byte(v_out, 0)).Fpga(0x1002, 0x1100 | Byte(v_out, 8));
     l.Fpga(0x1002, 0x1200 | Byte(v_out, 16)).Fpga(0x1002, 0x9000 | Byte(s, 0)).Fpga(0x1002, 0x9100 | Byte(s, 8));
     l.Fpga(0x1002, 0x9200 | Byte(s, 16)).Fpga(0x1002, 0x0800);
-    l.Fpga(0xEC05, Hi(t32)).Fpga(0xEC06, Lo(t32)).Fpga(0xEC26, uint32_t(int64_t(14 * in.tick_factor)));
+    l.Fpga(0xEC05, t32.high).Fpga(0xEC06, t32.low).Fpga(0xEC26, uint32_t(int64_t(14 * in.tick_factor)));
   }
   l.Fpga(rule.readout_high, Hi(w)).Fpga(0xEC25, Lo(w));
   l.Fpga(0xEC35, Hi(r.loop_period)).Fpga(0xEC36, Lo(r.loop_period)).Fpga(0xEC30, Hi(s)).Fpga(0xEC31, Lo(s));
@@ -334,17 +323,15 @@ Ring ComputeRing(RingForm form, const RingInputs& in) {
   const uint32_t p = in.width * in.height;
   uint32_t image = in.deep ? p * 2 : p;
   if (form == RingForm::kC) image = in.format == 8 ? p * 3 : (in.format == 2 ? p * 2 : p);
-  r.frame_bytes = image + 4096;
-  r.count = uint16_t(512000000u / r.frame_bytes - 1);
-  const uint32_t ring = uint32_t(r.count) * r.frame_bytes;
+  const RingLayout ring = FrameRing(image);
+  r.frame_bytes = ring.slot_bytes;
+  r.count = ring.depth;
   r.bulk.Fpga(0xB600, in.realtime ? 0 : r.count).Fpga(0xB800, r.frame_bytes & 0xFFF8).Fpga(0xBA00, r.frame_bytes >> 16);
-  r.bulk.Fpga(0xBC00, Lo(ring)).Fpga(0xBE00, Hi(ring));
+  r.bulk.Fpga(0xBC00, Lo(ring.ring_bytes)).Fpga(0xBE00, Hi(ring.ring_bytes));
   if (form == RingForm::kD) {
-    const uint32_t line = in.deep ? in.width * 2 : in.width;
-    const uint32_t k = line / 1024;
-    const uint32_t rest = (line / 16) % 64;
-    r.packing[0] = std::array<uint16_t, 2>{0x5A00, uint16_t((rest << 8) + k)};
-    r.packing[1] = std::array<uint16_t, 2>{0x5C00, uint16_t(in.height * (rest != 0 ? k + 1 : k))};
+    const LinePackingValues packing = LinePacking(in.width, in.height, in.deep);
+    r.packing[0] = std::array<uint16_t, 2>{0x5A00, packing.word};
+    r.packing[1] = std::array<uint16_t, 2>{0x5C00, packing.rows};
     return r;
   }
   const uint32_t units = (form == RingForm::kC ? image / 16 : (in.deep ? p / 8 : p / 16)) + 4;

@@ -50,24 +50,31 @@ TEST(IoFamilyExposure, DirectSchemeLinesFrameAndShutter) {
 }
 
 // Before the first frame-rate set the precise value is 0: no division by it, the
-// minimum frame length decides and the loop period is 0.
+// minimum frame length decides and the loop period is 0. Before the start-up the line
+// length may be 0 as well: the timing scheme then takes its shortest exposure.
 TEST(IoFamilyExposure, EveryMemberWithoutAFrameRate) {
-  for (int d = 1; d <= 21; ++d) {
-    SCOPED_TRACE(d);
-    ExposureInputs in;
-    in.time_us = 1000;
-    in.line_length = 1000;
-    in.min_frame = 1200;
-    in.window_frame = 1024;
-    in.window_height = 1100;
-    in.window_width = 1280;
-    in.precise = 0;
-    in.tick_factor = IoRow(d).tick_factor;
-    const ExposureResult r = ComputeExposure(IoRow(d).exposure, in);
-    EXPECT_EQ(r.loop_period, 0u);
-    if (IoRow(d).exposure.scheme != ExposureScheme::kTiming) {
-      EXPECT_EQ(r.rate_frame, 1200u);
-      EXPECT_EQ(r.frame_length, 1200u);
+  for (uint32_t line : {1000u, 0u}) {
+    for (int d = 1; d <= 21; ++d) {
+      SCOPED_TRACE(::testing::Message() << "D" << d << ", line length " << line);
+      ExposureInputs in;
+      in.time_us = 1000;
+      in.line_length = line;
+      in.min_frame = 1200;
+      in.window_frame = 1024;
+      in.window_height = 1100;
+      in.window_width = 1280;
+      in.precise = 0;
+      in.tick_factor = IoRow(d).tick_factor;
+      const ExposureResult r = ComputeExposure(IoRow(d).exposure, in);
+      EXPECT_EQ(r.loop_period, 0u);
+      if (IoRow(d).exposure.scheme != ExposureScheme::kTiming) {
+        EXPECT_EQ(r.rate_frame, 1200u);
+        if (line != 0) {
+          EXPECT_EQ(r.frame_length, 1200u);
+        }
+      } else if (line == 0) {
+        EXPECT_EQ(r.lines, 2u);
+      }
     }
   }
 }

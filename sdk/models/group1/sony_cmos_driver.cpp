@@ -6,6 +6,7 @@
 #include "base/plbase/pixel_formats.h"
 #include "base/usb/vendor_request.h"
 #include "models/frame/gain_codes.h"
+#include "models/frame/usb_constants.h"
 #include "win/clock.h"
 
 namespace ostrel {
@@ -82,9 +83,12 @@ HwList A8HdrKbList(uint16_t k, uint16_t b) {
   return list.Fpga(0x1F0C, uint32_t(9.0 * std::pow(10.0, 0.00015 * x))).Fpga(0x1F0D, b);
 }
 
+constexpr UsbConstants kFamilyAUsb = UsbConstantsOf(SensorBase::kSonyCmos);
+
 SonyCmosDriver::SonyCmosDriver(const SonyCmosRow& row, const ModelRecord* model, Implcfg* config,
                                const std::string& path)
-    : CSonyCmos(&m_resolution_link, 1, model, config, path, 4, 0),
+    : CSonyCmos(&m_resolution_link, kFamilyAUsb.endpoint, model, config, path, kFamilyAUsb.transfer_blocks,
+                kFamilyAUsb.framing),
       PlUsb<SonyCmosDriver>(model, config),
       m_row(row),
       m_line_period(row.line_period),
@@ -102,6 +106,7 @@ HRESULT SonyCmosDriver::OpenDevice() {
 FrameReadPlan SonyCmosDriver::FrameRead() {
   FrameReadPlan plan;
   plan.trailer = m_row.trailer;
+  plan.packed12 = Packed12::kUp16;  // packed samples come padded to 16 bytes before the trailer
   plan.wait_ms = FrameWaitLimitMs(m_trigger_mode.load() != 0, m_expo_max);
   plan.capacity = Cam::m_model->framesize;
   return plan;

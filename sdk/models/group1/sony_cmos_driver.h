@@ -69,10 +69,19 @@ struct SonyTables {
 // 0x30E2/0x30E3) and what it writes with the HDR conversion gain.
 enum class BlackLevelForm : uint8_t { kA1, kA7, kA8, kA9 };
 
+// The trailers of family A, by the clock of their time stamps (ticks per microsecond):
+// 68 bytes with the counter at 48 and the stamp at 56; A4's 132 bytes while its
+// position receiver is on; A5's and A6's 60 bytes with the two fields traded.
+inline constexpr TrailerForm kTrailer180{.length = 68, .divisor = 180.0};
+inline constexpr TrailerForm kTrailer10041{.length = 68, .divisor = 100.41};
+inline constexpr TrailerForm kTrailer100{.length = 68, .divisor = 100.0};
+inline constexpr TrailerForm kTrailer100Gps{.length = 132, .divisor = 100.0, .gps_at = 64};
+inline constexpr TrailerForm kTrailer10286{.length = 60, .counter_at = 56, .stamp_at = 48, .divisor = 102.86};
+
 struct SonyCmosRow {
   const char* name;
   FamilyAOpen open;
-  const TrailerSpec* trailer;
+  const TrailerForm* trailer;
   const SonyExposureRule* exposure;
   uint16_t gain_low_reg;   // 0x3070 (A9: 0x3090)
   uint32_t gain_high_mask;

@@ -1,0 +1,398 @@
+// Facts rows of the simulated model cameras: what one model family shows on the wire,
+// one constexpr row per family key, and the generator that turns a folder's rows into
+// profiles. Rows are written from what the camera does (ids, registers, trailer,
+// answers), never from the host code that drives it: camsim neither includes nor
+// links the drivers.
+//
+// A row gives these profiles, in this order:
+//   "SIM-<key>"       the first product id, USB 3 when the row says so;
+//   "SIM-<key>-USB2"  with a twin id: the same camera on a USB 2 port;
+//   "SIM-<key>-GPS"   with a GPS receiver column: the receiver fitted (its enable
+//                     register answers 1, the trailer grows by its block).
+//
+// A driver folder keeps its rows in camsim/profiles_<folder>.cpp, ends it with
+// CAMSIM_FACTS_FOLDER(<Folder>, rows), and adds X(<Folder>) to CAMSIM_FACTS_FOLDERS
+// below: FindProfile then finds its cameras.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "camsim/frame_stream.h"
+#include "camsim/profile.h"
+#include "camsim/sensor_personality.h"
+
+namespace camsim {
+
+// Where the open reads the chip id.
+enum class ChipIdSource : uint8_t {
+  kNone,          // the open checks no id
+  kRegister,      // request 0x0A of `chip_register` (0xFF00 or 0xFFFF)
+  kFpgaIdentity,  // request 0x0C at `chip_register`: {high, low, `identity_status`, 0}
+  kSensor,        // the sensor's own registers: `chip_register` in `sensor_space`
+};
+
+// What the GPS enable register answers on a camera without a receiver.
+inline constexpr uint16_t kNoGpsReceiver = 0x9999;
+inline constexpr uint32_t kNoBoardVariant = 0xFFFFFFFFu;
+
+// The stream switches: a non-zero write of `enable` starts the frames; the gate (where
+// the board has one) also starts them and holds frames while 0 in video mode.
+struct StreamFacts {
+  Space space = Space::kRegister;
+  uint32_t enable = 0xEE00;
+  uint32_t gate = kNoRegister;
+};
+
+// Where the host programs the window and the sample form (all in `space`).
+struct WindowFacts {
+  Space space = Space::kRegister;
+  uint32_t width = 0x0800;  // in units of `unit` pixels
+  uint32_t height = 0x0900;
+  uint32_t unit = 4;
+  uint32_t depth = 0x0200;  // non-zero: two-byte samples
+  uint32_t rgb = kNoRegister;     // non-zero: RGB888
+  uint32_t packed = kNoRegister;  // `packed_value`: 12-bit pairs in three bytes
+  uint32_t packed_value = 1;
+  uint32_t double_height = kNoRegister;  // `double_height_value`: two lines per window line
+  uint32_t double_height_value = 0;
+};
+inline constexpr WindowFacts kWindow0800{};
+inline constexpr WindowFacts kWindowA200{.width = 0xA200, .height = 0xA400};
+
+// The trigger indicator and the registers that release frames in trigger mode
+// (FrameProfile names the rules); none: a camera without a trigger input.
+struct TriggerFacts {
+  uint32_t indicator = kNoRegister;  // trigger mode while it holds `indicator_value`
+  uint32_t indicator_value = 1;
+  uint32_t pulse = kNoRegister;
+  uint32_t burst = kNoRegister;
+  uint32_t line_mode = kNoRegister;
+  uint32_t combined = kNoRegister;
+  uint32_t flush = kNoRegister;
+  uint32_t port = kNoRegister;  // a sensor board's port register and its trigger register
+  uint32_t port_trigger_address = 0;
+};
+// The I/O block's trigger registers.
+inline constexpr TriggerFacts kIoBlockTrigger{.indicator = 0xEC00, .pulse = 0xEC0A, .burst = 0xEC03,
+                                              .line_mode = 0xEC01, .combined = 0xEC29, .flush = 0xB200};
+
+// Frame pacing by the frame length (lines) times the line period at `line_clock_hz`;
+// 0: the fixed period.
+struct PacingFacts {
+  uint32_t line_clock_hz = 0;
+  uint32_t frame_length_high = 0x0500;
+  uint32_t frame_length_low = 0x0600;
+  uint32_t line_period = 0x0700;
+};
+
+// A trailer the firmware sends from a version word on (the last form whose version is
+// reached holds; below the first, the row's own trailer).
+struct VersionTrailer {
+  uint16_t from_version = 0;
+  TrailerLayout layout{};
+};
+
+// A GPS receiver: the register that tells whether one is fitted and the trailer with
+// its block.
+struct GpsFacts {
+  uint32_t enable_register = kNoRegister;  // answers kNoGpsReceiver without, 1 with one
+  uint32_t trailer_length = 0;             // the trailer with the block
+  TrailerField block{};                      // bytes 0: a receiver without a fix (the block stays 0)
+  uint16_t pid = 0;                        // the variant's product id; 0: the first one's
+};
+
+struct ModelFacts {
+  std::string_view key;  // family key, e.g. "M15B4"
+  // USB
+  uint16_t pid = 0;
+  uint16_t twin_pid = 0;  // 0: no USB 2 twin
+  bool usb3 = true;
+  uint8_t frame_endpoint = 0x81;
+  uint8_t event_endpoint = 0x82;
+  SensorBase base = SensorBase::kCmos;
+  // Sensor access: the FPGA window's coding and the space of the sensor's own registers.
+  SensorWindow window = SensorWindow::kNone;
+  Space sensor_space = Space::kSonyI2c;
+  // Identity
+  ChipIdSource chip_source = ChipIdSource::kRegister;
+  uint32_t chip_register = 0xFF00;
+  uint16_t chip_id = 0;
+  uint8_t identity_status = 8;
+  Space version_space = Space::kRegister;
+  uint32_t version_register = 0xFE00;  // kNoRegister: none
+  uint16_t version = 0;
+  uint8_t firmware = 0;                     // request 0x10
+  uint32_t board_variant = kNoBoardVariant; // 0xF700 the high word, 0xF500 the low
+  // Frames
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t period_ms = 33;
+  StreamFacts stream{};
+  WindowFacts window_registers{};
+  TriggerFacts trigger{};
+  PacingFacts pacing{};
+  TrailerLayout trailer{};
+  std::span<const VersionTrailer> later_trailers = {};
+  GpsFacts gps{};
+  // Further answers: training and ready sequences, temperature encodings.
+  std::span<const Responder> responders = {};
+  const SensorProfile* sensor = nullptr;  // thermal model with the cooler's registers
+  std::span<const uint8_t> eeprom = {};
+};
+
+// The 68-byte trailer: counter at 48, tick count at 56, from the start.
+constexpr TrailerLayout Trailer68(uint64_t tick_hz) {
+  TrailerLayout t;
+  t.length = 68;
+  t.sequence = {48, false, 4};
+  t.timestamp = {56, false, 8};
+  t.tick_hz = tick_hz;
+  return t;
+}
+
+// The second cooler generation: temperature in signed tenths at 0x4000, the cooler
+// switch 0x4200 and target 0x4300, the fan kept running by 0x4900 and stopped by
+// 0x4A00; boards with a drive reading answer it at 0x4600, heaters switch at 0x4D00.
+template <bool kDrive, bool kHeater>
+struct SecondGenerationCooler {
+  static constexpr auto readings = [] {
+    std::array<ThermalRegister, kDrive ? 2 : 1> r{{{Space::kRegister, 0x4000, ThermalReading::kTenths}}};
+    if constexpr (kDrive) r[1] = {Space::kRegister, 0x4600, ThermalReading::kDriveMillivolts};
+    return r;
+  }();
+  static constexpr auto controls = [] {
+    std::array<ThermalControl, kHeater ? 5 : 4> c{{{Space::kRegister, 0x4200, ThermalAction::kCoolerEnable},
+                                                   {Space::kRegister, 0x4300, ThermalAction::kTarget},
+                                                   {Space::kRegister, 0x4900, ThermalAction::kFanStart},
+                                                   {Space::kRegister, 0x4A00, ThermalAction::kFanStop}}};
+    if constexpr (kHeater) c[4] = {Space::kRegister, 0x4D00, ThermalAction::kHeater};
+    return c;
+  }();
+  static constexpr SensorProfile profile = {readings, controls};
+};
+
+// The first cooler generation, on registers of the model's: cooler switch, target,
+// fan, heater enable and temperature (signed tenths); the fixed 0xE000 stops the fan.
+template <uint32_t kSwitch, uint32_t kTarget, uint32_t kFan, uint32_t kHeaterEnable, uint32_t kTemperature>
+struct FirstGenerationCooler {
+  static constexpr std::array<ThermalRegister, 1> readings = {
+      {{Space::kRegister, kTemperature, ThermalReading::kTenths}}};
+  static constexpr std::array<ThermalControl, 5> controls = {{
+      {Space::kRegister, kSwitch, ThermalAction::kCoolerEnable},
+      {Space::kRegister, kTarget, ThermalAction::kTarget},
+      {Space::kRegister, kFan, ThermalAction::kFanStart},
+      {Space::kRegister, 0xE000, ThermalAction::kFanStop},
+      {Space::kRegister, kHeaterEnable, ThermalAction::kHeater},
+  }};
+  static constexpr SensorProfile profile = {readings, controls};
+};
+
+// ---- The generator ----
+
+// Answers a profile carries for its row: chip id, version word, board variant, GPS
+// enable, then the row's own.
+struct ResponderSet {
+  static constexpr size_t kCapacity = 24;
+  std::array<Responder, kCapacity> items{};
+  size_t count = 0;
+  constexpr std::span<const Responder> view() const { return {items.data(), count}; }
+};
+
+enum class FactsVariant : uint8_t { kFirst, kTwin, kGps };
+
+// The trailer of a row at its version word.
+constexpr TrailerLayout TrailerOf(const ModelFacts& f) {
+  TrailerLayout t = f.trailer;
+  for (const VersionTrailer& v : f.later_trailers) {
+    if (f.version >= v.from_version) t = v.layout;
+  }
+  return t;
+}
+
+constexpr ResponderSet FactsResponders(const ModelFacts& f, FactsVariant variant = FactsVariant::kFirst) {
+  ResponderSet s;
+  const auto add = [&s](const Responder& r) {
+    if (s.count < ResponderSet::kCapacity) s.items[s.count++] = r;
+  };
+  switch (f.chip_source) {
+    case ChipIdSource::kNone: break;
+    case ChipIdSource::kRegister: add({Space::kRegister, f.chip_register, ResponderKind::kConstant, f.chip_id}); break;
+    case ChipIdSource::kFpgaIdentity: add({Space::kFpga, f.chip_register, ResponderKind::kConstant, f.chip_id}); break;
+    case ChipIdSource::kSensor: add({f.sensor_space, f.chip_register, ResponderKind::kConstant, f.chip_id}); break;
+  }
+  if (f.version_register != kNoRegister) {
+    add({f.version_space, f.version_register, ResponderKind::kConstant, f.version});
+  }
+  if (f.board_variant != kNoBoardVariant) {
+    add({Space::kRegister, 0xF700, ResponderKind::kConstant, f.board_variant >> 16});
+    add({Space::kRegister, 0xF500, ResponderKind::kConstant, f.board_variant & 0xFFFF});
+  }
+  if (f.gps.enable_register != kNoRegister) {
+    add({Space::kRegister, f.gps.enable_register, ResponderKind::kConstant,
+         variant == FactsVariant::kGps ? 1u : kNoGpsReceiver});
+  }
+  for (const Responder& r : f.responders) add(r);
+  return s;
+}
+
+constexpr FrameProfile FactsFrame(const ModelFacts& f, FactsVariant variant = FactsVariant::kFirst) {
+  FrameProfile p;
+  p.geometry = {f.width, f.height, PixelEncoding::kRaw8, 8};
+  p.trailer = TrailerOf(f);
+  if (variant == FactsVariant::kGps) {
+    p.trailer.length = f.gps.trailer_length;
+    p.trailer.gps = f.gps.block;
+  }
+  p.period_ms = f.period_ms;
+  p.c2630_framing = f.base == SensorBase::kC2630;
+  p.start_space = f.stream.space;
+  p.start_register = f.stream.enable;
+  p.gate_space = f.stream.space;
+  p.gate_register = f.stream.gate;
+  const WindowFacts& w = f.window_registers;
+  p.geometry_space = w.space;
+  p.width_register = w.width;
+  p.height_register = w.height;
+  p.width_unit = w.unit;
+  p.depth_register = w.depth;
+  p.rgb_register = w.rgb;
+  p.packed_register = w.packed;
+  p.packed_value = w.packed_value;
+  p.double_height_register = w.double_height;
+  p.double_height_value = w.double_height_value;
+  const TriggerFacts& t = f.trigger;
+  p.hold_register = t.indicator;
+  p.hold_value = t.indicator_value;
+  p.pulse_register = t.pulse;
+  p.burst_register = t.burst;
+  p.line_mode_register = t.line_mode;
+  p.combined_register = t.combined;
+  p.flush_register = t.flush;
+  p.port_register = t.port;
+  p.port_trigger_address = t.port_trigger_address;
+  if (f.pacing.line_clock_hz != 0) {
+    p.frame_length_high = f.pacing.frame_length_high;
+    p.frame_length_low = f.pacing.frame_length_low;
+    p.line_period_register = f.pacing.line_period;
+    p.line_clock_hz = f.pacing.line_clock_hz;
+  }
+  return p;
+}
+
+constexpr size_t VariantsOf(const ModelFacts& f) {
+  return 1 + (f.twin_pid != 0 ? 1 : 0) + (f.gps.enable_register != kNoRegister && f.gps.trailer_length != 0 ? 1 : 0);
+}
+
+// "SIM-<key>" and its suffix, kept in the generated set.
+struct ProfileName {
+  std::array<char, 32> text{};
+  size_t length = 0;
+  constexpr std::string_view view() const { return {text.data(), length}; }
+};
+constexpr ProfileName FactsName(std::string_view key, FactsVariant variant) {
+  ProfileName n;
+  const auto append = [&n](std::string_view s) {
+    for (char c : s) {
+      if (n.length < n.text.size()) n.text[n.length++] = c;
+    }
+  };
+  append("SIM-");
+  append(key);
+  if (variant == FactsVariant::kTwin) append("-USB2");
+  if (variant == FactsVariant::kGps) append("-GPS");
+  return n;
+}
+
+// A generated profile: its row and which of the row's profiles it is.
+struct FactsSlot {
+  size_t row;
+  FactsVariant variant;
+};
+
+// `make`(row, variant) for every slot.
+template <class T, size_t N, class Rows, class Make>
+constexpr std::array<T, N> PerSlot(const Rows& rows, const std::array<FactsSlot, N>& slots, Make make) {
+  std::array<T, N> a{};
+  for (size_t i = 0; i < N; ++i) a[i] = make(rows[slots[i].row], slots[i].variant);
+  return a;
+}
+
+// The profiles of a folder's rows (kRows: a constexpr array of ModelFacts), with
+// their frames, answers and names kept as static data the profiles point at.
+template <const auto& kRows>
+struct FactsProfiles {
+  static constexpr size_t kCount = [] {
+    size_t n = 0;
+    for (const ModelFacts& f : kRows) n += VariantsOf(f);
+    return n;
+  }();
+  static constexpr std::array<FactsSlot, kCount> slots = [] {
+    std::array<FactsSlot, kCount> s{};
+    size_t n = 0;
+    for (size_t i = 0; i < std::size(kRows); ++i) {
+      const ModelFacts& f = kRows[i];
+      s[n++] = {i, FactsVariant::kFirst};
+      if (f.twin_pid != 0) s[n++] = {i, FactsVariant::kTwin};
+      if (VariantsOf(f) - (f.twin_pid != 0 ? 1 : 0) > 1) s[n++] = {i, FactsVariant::kGps};
+    }
+    return s;
+  }();
+  static constexpr std::array<ProfileName, kCount> names =
+      PerSlot<ProfileName>(kRows, slots, [](const ModelFacts& f, FactsVariant v) { return FactsName(f.key, v); });
+  static constexpr std::array<FrameProfile, kCount> frames = PerSlot<FrameProfile>(kRows, slots, FactsFrame);
+  static constexpr std::array<ResponderSet, kCount> answers = PerSlot<ResponderSet>(kRows, slots, FactsResponders);
+  static constexpr std::array<Profile, kCount> profiles = [] {
+    std::array<Profile, kCount> a{};
+    for (size_t i = 0; i < kCount; ++i) {
+      const ModelFacts& f = kRows[slots[i].row];
+      const FactsVariant v = slots[i].variant;
+      Profile& p = a[i];
+      p.model = names[i].view();
+      p.product_id = v == FactsVariant::kTwin                 ? f.twin_pid
+                     : v == FactsVariant::kGps && f.gps.pid != 0 ? f.gps.pid
+                                                                 : f.pid;
+      p.usb3 = f.usb3 && v != FactsVariant::kTwin;
+      p.frame_endpoint = f.frame_endpoint;
+      p.event_endpoint = f.event_endpoint;
+      p.base = f.base;
+      p.window = f.window;
+      p.feature_level = f.firmware;
+      p.fpga_status = f.identity_status;
+      p.eeprom_image = f.eeprom;
+      p.responders = answers[i].view();
+      p.frame = &frames[i];
+      p.sensor = f.sensor;
+    }
+    return a;
+  }();
+};
+
+// One folder's rows and the profiles made of them (in generator order, then any
+// hand-made variants the folder adds).
+struct FactsFolder {
+  std::span<const ModelFacts> facts;
+  std::span<const Profile> profiles;
+};
+
+// The folders with facts rows; a new folder adds one X(<Folder>) here.
+#define CAMSIM_FACTS_FOLDERS(X) \
+  X(Group1)                     \
+  X(IoFamily)
+
+#define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
+CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
+#undef CAMSIM_DECLARE_FACTS_FOLDER
+
+// Ends a profiles_<folder>.cpp (inside namespace camsim): <Folder>Facts() answers its
+// rows and their generated profiles.
+#define CAMSIM_FACTS_FOLDER(name, rows) \
+  FactsFolder name##Facts() { return {rows, FactsProfiles<rows>::profiles}; }
+
+// Every folder, in the order FindProfile searches them.
+std::span<const FactsFolder> FactsFolders();
+
+}  // namespace camsim

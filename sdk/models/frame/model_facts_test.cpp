@@ -1,0 +1,75 @@
+// The simulated cameras' facts rows against the catalogue: each row's product ids,
+// USB generation and full frame are those of the records of its family key, so a
+// program that plugs a simulated camera sees it as the model it plays.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "camsim/model_facts.h"
+#include "catalogue/family_drivers.h"
+#include "catalogue/model_catalogue.h"
+
+namespace ostrel {
+namespace {
+
+// The record of `key` registered under product id `pid`; null when there is none.
+const ModelRecord* RecordOf(std::string_view key, uint16_t pid) {
+  EnsureModelsRegistered();
+  const ModelTable& table = Models();
+  for (size_t i = 0; i < table.size(); ++i) {
+    const ModelRecord* r = table.at(i);
+    if (r != nullptr && r->pid0 == pid && FamilyKeyOf(*r) == key) return r;
+  }
+  return nullptr;
+}
+
+TEST(ModelFacts, EveryRowMatchesTheCatalogueRecordsOfItsKey) {
+  size_t rows = 0;
+  for (const camsim::FactsFolder& folder : camsim::FactsFolders()) {
+    for (const camsim::ModelFacts& f : folder.facts) {
+      SCOPED_TRACE(std::string(f.key));
+      ++rows;
+      struct Id {
+        uint16_t pid;
+        bool usb3;
+      };
+      std::vector<Id> ids = {{f.pid, f.usb3}};
+      if (f.twin_pid != 0) ids.push_back({f.twin_pid, false});
+      if (f.gps.pid != 0) ids.push_back({f.gps.pid, f.usb3});
+      for (const Id& id : ids) {
+        const ModelRecord* r = RecordOf(f.key, id.pid);
+        ASSERT_NE(r, nullptr) << "no record of the key under 0x" << std::hex << id.pid;
+        EXPECT_EQ((r->info.flag & kFlagUsb3) != 0, id.usb3) << std::hex << id.pid;
+        EXPECT_EQ(r->maxwidth, f.width) << std::hex << id.pid;
+        EXPECT_EQ(r->maxheight, f.height) << std::hex << id.pid;
+      }
+    }
+  }
+  EXPECT_GT(rows, 0u);
+}
+
+// The generated profiles carry the rows' ids, names and frames.
+TEST(ModelFacts, ProfilesFollowTheirRows) {
+  for (const camsim::FactsFolder& folder : camsim::FactsFolders()) {
+    for (const camsim::ModelFacts& f : folder.facts) {
+      SCOPED_TRACE(std::string(f.key));
+      const camsim::Profile* first = camsim::FindProfile("SIM-" + std::string(f.key));
+      ASSERT_NE(first, nullptr);
+      EXPECT_EQ(first->product_id, f.pid);
+      EXPECT_EQ(first->usb3, f.usb3);
+      ASSERT_NE(first->frame, nullptr);
+      EXPECT_EQ(first->frame->geometry.width, f.width);
+      EXPECT_EQ(first->frame->geometry.height, f.height);
+      EXPECT_EQ(first->frame->trailer.length, camsim::TrailerOf(f).length);
+      const camsim::Profile* twin = camsim::FindProfile("SIM-" + std::string(f.key) + "-USB2");
+      EXPECT_EQ(twin != nullptr, f.twin_pid != 0);
+      if (twin != nullptr) {
+        EXPECT_EQ(twin->product_id, f.twin_pid);
+        EXPECT_FALSE(twin->usb3);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -1,0 +1,28 @@
+// The frame-memory ring and line packing of the uncooled cameras with a DDR frame
+// buffer, shared by the models of several groups that name it.
+#pragma once
+
+#include <cstdint>
+
+#include "base/sensor/register_port.h"
+#include "win/hresult.h"
+
+namespace ostrel::models::uncooled_d {
+
+// From this FPGA version on the camera keeps frames in its own memory.
+inline constexpr uint16_t kFrameMemoryVersion = 0x0500;
+
+struct DdrFramesInputs {
+  uint16_t width = 0;
+  uint16_t height = 0;
+  bool deep = false;          // two bytes per sample
+  bool realtime = false;      // the device part's real-time flag: no ring count
+  uint16_t fpga_version = 0;  // the version word the open read
+};
+
+// Sets up the ring (from kFrameMemoryVersion on; one bulk pair request whose failure
+// is not reported, the depth kept in `ring_depth`) and then the line packing; answers
+// the result of the last packing write.
+HRESULT ConfigDdrFrames4(RegisterPort& port, const DdrFramesInputs& in, uint16_t& ring_depth);
+
+}  // namespace ostrel::models::uncooled_d
