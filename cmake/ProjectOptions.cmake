@@ -171,7 +171,7 @@ function(ostrel_add_test name)
     add_dependencies(threads_tests ${_prog})
   endif()
   set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "OSTREL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/${name}.tmp;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
+    ENVIRONMENT "OSTREL_TEST_TMP=${CMAKE_CURRENT_BINARY_DIR}/${name}.tmp;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0;TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan.supp:halt_on_error=1:second_deadlock_stack=1")
 endfunction()
 
 # ostrel_test_command(<var> <name>): the command that runs test <name>'s cases, for

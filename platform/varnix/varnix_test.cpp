@@ -1,8 +1,11 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include "varnix.h"
+
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -17,9 +20,8 @@ class VarnixBinding : public testing::Test {
     prefix_ = reinterpret_cast<const char* (*)()>(dlsym(handle_, "DllPrefix"));
     ASSERT_NE(prefix_, nullptr);
   }
-  void TearDown() override {
-    if (handle_ != nullptr) dlclose(handle_);
-  }
+  // Never closed, as the program never unloads it: the library's threads and
+  // static tables may outlive any one use.
   void* Bind(const char* name) const {
     char composed[256];
     std::snprintf(composed, sizeof composed, "%s_%s", prefix_(), name);
@@ -31,15 +33,84 @@ class VarnixBinding : public testing::Test {
   const char* (*prefix_)() = nullptr;
 };
 
-TEST_F(VarnixBinding, PrefixComposesThePrivateFlagFunctionOnly) {
+TEST_F(VarnixBinding, EveryNameTheProgramBindsResolves) {
   EXPECT_STREQ(prefix_(), "Varnix");
-  EXPECT_NE(Bind("PriFlag"), nullptr);
-  // The rest of the program's list is not exported yet: those pointers stay empty.
-  for (const char* name : {"Open", "StartPushMode", "Stop", "get_Device", "put_Para", "Capture",
-                           "get_Size_ById"})
-    EXPECT_EQ(Bind(name), nullptr) << name;
+  // The program's list of bound names, and the enumeration the capture engine uses.
+  for (const char* name :
+       {"Open", "PriFlag", "StartPushMode", "Stop", "get_Chrome", "get_Duration", "get_HFlip", "get_Device",
+        "get_Negative", "get_Para", "get_Size", "get_CapSize", "get_VFlip", "put_Chrome", "put_VFlip",
+        "put_HFlip", "put_Negative", "put_Para", "get_Pos", "Capture", "get_Codec", "Dfc", "Step",
+        "get_Size_ById", "Enum"})
+    EXPECT_NE(Bind(name), nullptr) << name;
   // Nothing internal leaks out of the library.
   EXPECT_EQ(dlsym(handle_, "g_flags"), nullptr);
+  EXPECT_EQ(dlsym(handle_, "_ZN6varnix10FindSourceEP13VarnixHandle_"), nullptr);
+}
+
+uint32_t U32At(const uint8_t* record, size_t offset) {
+  return uint32_t(record[offset]) | uint32_t(record[offset + 1]) << 8 | uint32_t(record[offset + 2]) << 16 |
+         uint32_t(record[offset + 3]) << 24;
+}
+int32_t I32At(const uint8_t* record, size_t offset) { return int32_t(U32At(record, offset)); }
+
+// What the capture engine and the camera panel see: the list, the held camera, and
+// the record read by byte offsets as they read it.
+TEST_F(VarnixBinding, SimulatedCamerasAreListedOpenedAndDescribed) {
+  setenv("VARNIX_SIMULATE", "v1080;vmono;v4k:busy", 1);
+  const auto enumerate = reinterpret_cast<int32_t (*)(VarnixEnumEntry*, int32_t)>(Bind("Enum"));
+  const auto open = reinterpret_cast<HVarnix (*)(const char*)>(Bind("Open"));
+  const auto stop = reinterpret_cast<int32_t (*)(HVarnix)>(Bind("Stop"));
+  const auto device = reinterpret_cast<const VarnixDeviceInfo* (*)(HVarnix)>(Bind("get_Device"));
+  const auto cap_size = reinterpret_cast<int32_t (*)(HVarnix, int32_t*, int32_t*)>(Bind("get_CapSize"));
+  ASSERT_TRUE(enumerate && open && stop && device && cap_size);
+
+  VarnixEnumEntry entries[4] = {};
+  ASSERT_EQ(enumerate(entries, 4), 3);
+  EXPECT_EQ(entries[0].flags, 0u);
+  EXPECT_EQ(entries[1].flags, 0u);
+  EXPECT_EQ(entries[2].flags, uint32_t(VARNIX_ENUM_HELD));
+  EXPECT_EQ(open(entries[2].id), nullptr);
+  EXPECT_EQ(enumerate(entries, 1), 1);  // no more than there is room for
+
+  HVarnix h = open(entries[0].id);
+  ASSERT_NE(h, nullptr);
+  int32_t w = 0, ht = 0;
+  EXPECT_EQ(cap_size(h, &w, &ht), 0);
+  EXPECT_EQ(w * 10000 + ht, 3840 * 10000 + 2160);
+  const auto* record = reinterpret_cast<const uint8_t*>(device(h));
+  ASSERT_NE(record, nullptr);
+  EXPECT_STREQ(reinterpret_cast<const char*>(record), entries[0].id);
+  EXPECT_STREQ(reinterpret_cast<const char*>(record + 64), "VXv1080-0000");
+  EXPECT_STREQ(reinterpret_cast<const char*>(record + 192), "V1080 Simulated");
+  // Stills through Capture, white balance by gains and area, on/off automatic balance.
+  EXPECT_EQ(U32At(record, 644), 0x8u | 0x10u | 0x40u | 0x800u);
+  struct Param {
+    int id;
+    int32_t fixed, minimum, maximum, def;
+  };
+  for (const Param& p : {Param{1, 0, 1, 1000000, 10000}, Param{2, 0, 100, 5000, 100}, Param{3, 0, 16, 235, 120},
+                         Param{11, 0, 0, 1, 0}, Param{17, 1, 0, 0, 0}, Param{24, 0, 0, 1, 0},
+                         Param{32, 0, 0, 3839, 1536}, Param{36, 0, 0, 1, 0}, Param{63, 1, 0, 0, 0}}) {
+    const size_t at = 648 + 16 * size_t(p.id);
+    EXPECT_EQ(I32At(record, at), p.fixed) << p.id;
+    EXPECT_EQ(I32At(record, at + 4), p.minimum) << p.id;
+    EXPECT_EQ(I32At(record, at + 8), p.maximum) << p.id;
+    EXPECT_EQ(I32At(record, at + 12), p.def) << p.id;
+  }
+  EXPECT_EQ(U32At(record, 256), 1920u);
+  EXPECT_EQ(U32At(record, 260), 1080u);
+  EXPECT_EQ(U32At(record, 384), 3u);
+  EXPECT_EQ(U32At(record, 392), 2u);
+  EXPECT_EQ(U32At(record, 396), 0x47504A4Du);  // "MJPG"
+  EXPECT_EQ(stop(h), 0);
+
+  HVarnix mono = open(entries[1].id);
+  ASSERT_NE(mono, nullptr);
+  EXPECT_EQ(cap_size(mono, &w, &ht), 0);
+  EXPECT_EQ(w * 10000 + ht, 0);
+  EXPECT_EQ(U32At(reinterpret_cast<const uint8_t*>(device(mono)), 468), 1u);  // the chrome query answers
+  EXPECT_EQ(stop(mono), 0);
+  unsetenv("VARNIX_SIMULATE");
 }
 
 TEST_F(VarnixBinding, PrivateFlagChangesOnlyTheMaskedBits) {

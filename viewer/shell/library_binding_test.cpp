@@ -64,7 +64,7 @@ TEST(LibraryBinding, RealLibraries) {
   const auto varnix = BindVarnix(QStringLiteral(KX_SDK_DIR "/libvarnix.so"), &message);
   ASSERT_TRUE(varnix.has_value());
   EXPECT_NE(varnix->Entry("PriFlag"), nullptr);
-  EXPECT_EQ(varnix->Entry("Open"), nullptr);
+  EXPECT_NE(varnix->Entry("Open"), nullptr);
 
   // The branding's "rtpoverrtsp" reaches bit 0 of the library's flag word, and only it.
   using PriFlag = uint32_t (*)(uint32_t, uint32_t);
