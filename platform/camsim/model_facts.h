@@ -381,7 +381,9 @@ struct FactsFolder {
 // The folders with facts rows; a new folder adds one X(<Folder>) here.
 #define CAMSIM_FACTS_FOLDERS(X) \
   X(Group1)                     \
-  X(IoFamily)
+  X(IoFamily)                   \
+  X(Group2)                     \
+  X(Group3)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

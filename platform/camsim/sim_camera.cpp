@@ -38,8 +38,9 @@ uint32_t TemperatureCode(ResponderKind kind, double celsius, int32_t offset) {
 
 // Requests the device knows that carry no register: answered OK, IN data zeroed
 // (except where the switch in HandleLocked answers otherwise).
+// 0x91 is the sensor start-up command some boards take before the stream enable.
 constexpr uint8_t kPlainRequests[] = {0x01, 0x11, 0x17, 0x23, 0x25, 0x2A, 0x2F, 0x36, 0x81, 0x82, 0x83,
-                                      0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8A, 0x8B, 0xD9, 0xED};
+                                      0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8A, 0x8B, 0x91, 0xD9, 0xED};
 
 // The lens-interface registers answer in the register and the FPGA space alike.
 bool LensSpace(Space space) { return space == Space::kFpga || space == Space::kRegister; }
@@ -158,7 +159,9 @@ bool SimCamera::FaultLocked(const usb::ControlSetup& setup, uint8_t* data, uint3
     reply.result = SimResult::kTimeout;
     return true;
   }
-  if (faults_.stall_next > 0) {
+  if (faults_.stall_next > 0 && faults_.stall_after > 0) {
+    --faults_.stall_after;
+  } else if (faults_.stall_next > 0) {
     --faults_.stall_next;
     reply.result = SimResult::kStall;
     return true;
@@ -221,7 +224,7 @@ usb::SimResult SimCamera::Control(const usb::ControlSetup& setup, uint8_t* data,
 usb::SimResult SimCamera::ControlTraced(const usb::ControlSetup& setup, uint8_t* data, uint32_t length,
                                         uint32_t& transferred) {
   Reply reply;
-  if (!setup.IsIn() && (setup.request == 0xDA || setup.request == 0x22)) {
+  if (!setup.IsIn() && (setup.request == 0xDA || setup.request == 0x22 || setup.request == 0xDB)) {
     reply = BulkList(setup, data, length);
   } else {
     std::lock_guard lock(mutex_);
@@ -268,7 +271,9 @@ SimCamera::Reply SimCamera::BulkList(const usb::ControlSetup& setup, const uint8
         op.value = wait_ms;
         AddOp(op);
       } else if (!triples) {
-        WriteLocked(Space::kRegister, first, LittleEndian16(e + 2), setup.request, false);
+        // 0xDB carries the image sensor's I2C pairs (those of request 0x26).
+        const Space space = setup.request == 0xDB ? Space::kSonyI2c : Space::kRegister;
+        WriteLocked(space, first, LittleEndian16(e + 2), setup.request, false);
       } else {
         const Space space = first == 1                       ? Space::kFpga
                             : first == 2                     ? Space::kSensor

@@ -33,6 +33,7 @@ namespace camsim {
 struct Faults {
   uint32_t timeout_next = 0;   // the next n control requests get no answer
   uint32_t stall_next = 0;     // the next n control requests stall
+  uint32_t stall_after = 0;    // ... once this many further requests were answered
   int32_t stall_request = -1;  // every request with this code stalls
   bool never_ready = false;    // the open-time check never answers ready
   bool wrong_challenge = false;

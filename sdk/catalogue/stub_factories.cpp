@@ -7,26 +7,7 @@
 #include "catalogue/family_factories.h"
 
 #define OSTREL_STUB_FACTORIES(X) \
-  X(M156C) \
-  X(M1565) \
-  X(M1567) \
-  X(M156A) \
-  X(M15A4) \
   X(M15C6) \
-  X(M15AE) \
-  X(M15B0) \
-  X(M15A8) \
-  X(M15A2) \
-  X(M1537) \
-  X(M154A) \
-  X(M152B) \
-  X(M1542) \
-  X(M154E) \
-  X(M1544) \
-  X(M1550) \
-  X(M151C) \
-  X(M158F) \
-  X(M15B8) \
   X(M15D1) \
   X(M14FD) \
   X(M1529) \

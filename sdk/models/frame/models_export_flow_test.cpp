@@ -248,8 +248,13 @@ class ModelsExportFlowTest : public DriverCameraFixture, public ::testing::WithP
 struct Region {
   uint32_t x, y, width, height;
 };
-Region FirstRegion(const camsim::FrameGeometry& full) { return {full.width / 4 + 6, full.height / 4 + 2, 336, 272}; }
-Region SecondRegion(const camsim::FrameGeometry& full) { return {full.width / 2 - 50, full.height / 2 - 30, 200, 96}; }
+// Offsets are even: the library takes regions on the colour filter's 2 x 2 grid.
+Region FirstRegion(const camsim::FrameGeometry& full) {
+  return {(full.width / 4 + 6) & ~1u, (full.height / 4 + 2) & ~1u, 336, 272};
+}
+Region SecondRegion(const camsim::FrameGeometry& full) {
+  return {(full.width / 2 - 50) & ~1u, (full.height / 2 - 30) & ~1u, 200, 96};
+}
 
 void ModelsExportFlowTest::FullFlow(const RecordCamera& rc) {
   SCOPED_TRACE(std::string(rc.profile->model) + ", record " + std::to_string(rc.index));
@@ -271,6 +276,8 @@ void ModelsExportFlowTest::FullFlow(const RecordCamera& rc) {
   const Region first_region = FirstRegion(full);
   size_t mark = cam.trace().Mark();
   (void)SetRegion(h, cam, first_region.x, first_region.y, first_region.width, first_region.height);
+  // Frames pulled into a region-sized buffer must come at the region's size.
+  ASSERT_FALSE(HasFailure()) << "the region was not taken";
   KeepFewBuffers(h, record);
   ASSERT_EQ(Ostrel_StartPullModeWithCallback(h, &IgnoreEvent, nullptr), S_OK);
   EXPECT_GT(cam.trace().CountSince(mark, OpKind::kRegisterWrite), 0u) << "start-up and window";

@@ -942,6 +942,23 @@ void IoFamilyDriver::SetResolutionMode() {
   WriteSensorWindow(res.width, res.height, 0, 0);
 }
 
+HwList SensorWindowRows(uint16_t reg, uint32_t x, uint32_t x_high, uint32_t w, uint32_t y, uint32_t h) {
+  HwList list;
+  list.Sensor(reg, x & 0xFF).Sensor(reg + 1, x_high & 0x1F);
+  list.Sensor(reg + 2, w & 0xFF).Sensor(reg + 3, (w >> 8) & 0x1F);
+  list.Sensor(0x3044, y & 0xFF).Sensor(0x3045, (y >> 8) & 0x1F);
+  list.Sensor(0x3046, h & 0xFF).Sensor(0x3047, (h >> 8) & 0x1F);
+  return list;
+}
+
+HwList FpgaWindowRows(const WindowForm& f, uint32_t w, uint32_t fpga_h, uint32_t x, uint32_t y) {
+  const uint32_t a = f.a_add + (f.a_from_x ? (x + f.a_xadd) / 4 : 0);
+  const uint32_t b = f.b_add + (f.b_from_y ? y : 0);
+  HwList list;
+  list.Fpga(0x0800, w / 4).Fpga(0x0900, fpga_h).Fpga(0x0A00, a).Fpga(0x0B00, b);
+  return list;
+}
+
 void IoFamilyDriver::WriteSensorWindow(uint32_t width, uint32_t height, int32_t x, int32_t y) {
   m_window_width = width;
   m_window_height = height;
@@ -952,10 +969,7 @@ void IoFamilyDriver::WriteSensorWindow(uint32_t width, uint32_t height, int32_t 
   uint32_t fpga_h = h;
   const auto sensor_rows = [&](uint16_t reg, uint32_t x_value, uint32_t x_high, uint32_t w_value, uint32_t y_value,
                                uint32_t h_value) {
-    list.Sensor(reg, x_value & 0xFF).Sensor(reg + 1, x_high & 0x1F);
-    list.Sensor(reg + 2, w_value & 0xFF).Sensor(reg + 3, (w_value >> 8) & 0x1F);
-    list.Sensor(0x3044, y_value & 0xFF).Sensor(0x3045, (y_value >> 8) & 0x1F);
-    list.Sensor(0x3046, h_value & 0xFF).Sensor(0x3047, (h_value >> 8) & 0x1F);
+    list.Append(SensorWindowRows(reg, x_value, x_high, w_value, y_value, h_value).triples());
   };
   switch (f.layout) {
     case WindowLayout::kNone: break;
@@ -1026,9 +1040,7 @@ void IoFamilyDriver::WriteSensorWindow(uint32_t width, uint32_t height, int32_t 
     }
   }
   if (f.layout != WindowLayout::kNone && f.layout != WindowLayout::kD6Pairs && f.layout != WindowLayout::kD2Rows) {
-    const uint32_t a = f.a_add + (f.a_from_x ? (ux + f.a_xadd) / 4 : 0);
-    const uint32_t b = f.b_add + (f.b_from_y ? uy : 0);
-    list.Fpga(0x0800, w / 4).Fpga(0x0900, fpga_h).Fpga(0x0A00, a).Fpga(0x0B00, b);
+    list.Append(FpgaWindowRows(f, w, fpga_h, ux, uy).triples());
   }
   (void)Send(list);
   switch (m_row.after_window) {

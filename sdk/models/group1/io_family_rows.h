@@ -79,6 +79,13 @@ struct WindowForm {
   bool half_height = false;      // P5 with the sensor and FPGA height h / 2
 };
 
+// The window rows the members write as plain lists, shared with the later drivers of
+// the same sensors: the sensor window at `reg` (x low byte and the bits from `x_high`,
+// width at reg + 2, y at 0x3044, height at 0x3046; 5 high bits each) and the FPGA
+// window 0x0800-0x0B00 of a form.
+HwList SensorWindowRows(uint16_t reg, uint32_t x, uint32_t x_high, uint32_t w, uint32_t y, uint32_t h);
+HwList FpgaWindowRows(const WindowForm& f, uint32_t w, uint32_t fpga_h, uint32_t x, uint32_t y);
+
 // What the window writer does after the rows.
 enum class AfterWindow : uint8_t {
   kSpeed,           // D1: the pipeline's speed setter, forced

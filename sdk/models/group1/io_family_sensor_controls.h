@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "base/sensor/sensor_temperature.h"
 #include "models/frame/hw_list.h"
 
 namespace ostrel {
@@ -19,6 +20,10 @@ enum class CgForm : uint8_t {
 };
 
 enum class BlackForm : uint8_t { kNone, kSensor30E2, kSensor30DCShift4, kSensor30DCShift2, kPort1002, kPort1007, kGainPort, kGainSensor };
+
+// The on-chip reading behind port 0x1007 (set-up words 0x8831, 0x8830; value at
+// 0x128A/0x128B), which later drivers on the same sensor bridge read too.
+inline constexpr SensorTemperatureTable kOnChipTemperature1007 = {0x1007, 0x8831, 0x1007, 0x8830, 0x128A, 0x128B};
 
 enum class TempForm : uint8_t { kNone, kBoard, kOnChip1007, kOnChip1002, kPortOneStep, kPortTwoSteps, kCooled };
 

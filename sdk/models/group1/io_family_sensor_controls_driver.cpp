@@ -9,7 +9,6 @@ namespace ostrel {
 
 namespace {
 
-constexpr SensorTemperatureTable kOnChip1007 = {0x1007, 0x8831, 0x1007, 0x8830, 0x128A, 0x128B};
 constexpr SensorTemperatureTable kOnChip1002 = {0x1002, 0x1D01, 0x1002, 0x1D00, 0x111E, 0x111F};
 
 bool Cooled(int member) { return SensorControlsOf(member).temperature == TempForm::kCooled; }
@@ -60,7 +59,7 @@ HRESULT IoFamilyDriver::GetTemperature(int16_t* temperature) {
       *temperature = BoardTemperature(high, raw, m_temperature_offset);
       return S_OK;
     }
-    case TempForm::kOnChip1007: return ReadSensorTemperature(Port(), temperature, kOnChip1007);
+    case TempForm::kOnChip1007: return ReadSensorTemperature(Port(), temperature, kOnChipTemperature1007);
     case TempForm::kOnChip1002: return ReadSensorTemperature(Port(), temperature, kOnChip1002);
     case TempForm::kPortOneStep: {
       HRESULT hr = WriteRegister(this, 0x1007, 0x9601);

@@ -55,4 +55,11 @@ std::span<const FrameRow> FrameRows() {
   return kRows;
 }
 
+const FrameRow& FrameRowOf(std::string_view label) {
+  for (const FrameRow& row : kRows) {
+    if (row.label == label) return row;
+  }
+  return kRows[std::size(kRows) - 1];
+}
+
 }  // namespace ostrel::models::group2

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 #include "models/frame/frame_row.h"
 
@@ -18,5 +19,7 @@ inline constexpr uint8_t kStillFrameCount =
 inline constexpr uint8_t kStartSensor = 1;  // pipeline step 1, then the model's sensor start
 
 std::span<const FrameRow> FrameRows();
+// The row of class `label` (the last row when no row has it).
+const FrameRow& FrameRowOf(std::string_view label);
 
 }  // namespace ostrel::models::group2

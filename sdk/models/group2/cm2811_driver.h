@@ -1,0 +1,162 @@
+// The driver of the two 6224 x 4168 Sony models whose FPGA takes (register, value) pairs
+// rather than triples: register 0x10pp writes sensor page pp with (address << 8) | data,
+// any other an FPGA register; the video gate is 0x0A00. CM2811 sends its tables in bulk;
+// CM2813 writes them row by row, ignores failures of its video start and starts the
+// camera-side image processor. One class over the two rows.
+//
+// The arithmetic is free functions that answer pair lists (HwList rows with target 0),
+// so tables of cases check them without a camera. The line packing, the frame timing and
+// the conversion gain by gain code serve later models too.
+//
+// Threads: not locked; the camera object serialises open, start, stop and settings. The
+// timing members the exposure reads are relaxed atomics read once per exposure.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "base/sensor/cio_usb.h"
+#include "base/sensor_bases/csony.h"
+#include "models/frame/frame_row.h"
+#include "models/frame/hw_list.h"
+#include "models/frame/pl_usb.h"
+#include "models/frame/step_list.h"
+
+namespace ostrel::models::group2 {
+
+// ---- Shared bodies -------------------------------------------------------------------------
+
+// Transfer blocks of a window: 0x5A00 = rest << 8 | whole blocks, 0x5C00 / 0x5E00 = the
+// low and high halves of blocks per line (a started block counts) x height.
+HwList LinePackingList(uint32_t width, uint32_t height, bool deep);
+
+// Frame timing of a bandwidth percentage on the pair-register FPGAs.
+struct Cm2811TimingInputs {
+  uint8_t mode = 0;
+  uint32_t window_height = 0;
+  bool usb3 = true;
+  bool deep = false;
+  uint8_t percent = 100;
+};
+struct Cm2811FrameTiming {
+  uint32_t min_frame = 0;    // window height + 56
+  uint32_t full_line = 0;    // line length at 100 %
+  uint32_t line_length = 0;  // 0x8000
+  uint16_t transfer = 0;     // 0xEC28
+};
+Cm2811FrameTiming FrameTiming1Of(const Cm2811TimingInputs& in);
+
+// The 12-bit inverse gain code 4095 - 409500 / g (g below 100 % counts as 100 %).
+uint16_t GainCode4095(uint32_t gain_percent);
+// The sensor's conversion-gain word for page 0: 0x2F10 at codes of 3580 and more (the
+// high analogue range), else 0x2F00, plus the conversion gain.
+uint16_t ConversionGainWord(uint32_t gain_percent, uint8_t conversion_gain);
+// The image pipeline's current gain in percent; 0 while no pipeline exists (the gain
+// laws then take 100 %).
+uint32_t PipelineGainOf(const PlBase& base);
+
+// ---- Arithmetic ------------------------------------------------------------------------------
+
+struct Cm2811Timing {
+  uint32_t line_length = 0;
+  uint32_t min_frame = 0;
+  uint32_t precise = 0;  // 0 before the first frame-rate set
+  uint16_t burst = 1;    // frames per trigger
+};
+struct Cm2811Exposure {
+  uint32_t lines = 0;
+  uint32_t frame = 0;    // written frame length
+  uint32_t shutter = 0;  // in lines (mode 1) or pairs of lines (modes 0, 2)
+  HwList list;           // the 11 pairs
+};
+Cm2811Exposure Cm2811ExposureOf(uint8_t mode, uint32_t time_us, const Cm2811Timing& t);
+HwList Cm2811GainList(uint16_t gain_percent, uint8_t conversion_gain);
+// The window pairs of mode `mode`: w x h at x counted from the right edge and y.
+HwList Cm2811WindowList(uint8_t mode, uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+
+// ---- Rows -----------------------------------------------------------------------------------
+
+struct Cm2811Row {
+  FrameRow frame;
+  bool bulk_tables = true;  // tables and window in one bulk request (else row by row / as a list)
+  bool video_start_checked = true;  // the video start answers its first failure (else ignores them)
+  bool isp_at_start = false;        // the start ends with the image-processor set-up
+};
+
+extern const Cm2811Row kCm2811;
+extern const Cm2811Row kCm2813;
+
+// Register tables: the start list and the readout tables (pairs).
+std::span<const ListTriple> Cm2811StartList();
+std::span<const HwTriple> Cm2811ModeTable(uint8_t mode,
+                                          bool deep);  // mode 0: the depth's own table
+std::span<const HwTriple> Cm2811CommonMode0();
+
+// ---- The driver -------------------------------------------------------------------------------
+
+class Cm2811Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2811Driver> {
+ public:
+  Cm2811Driver(const Cm2811Row& row, const ModelRecord* model, Implcfg* config,
+               const std::string& path);
+  ~Cm2811Driver() override;
+
+  HRESULT OpenDevice();
+  FrameReadPlan FrameRead();
+
+  HRESULT StartCamera(uint8_t resolution);
+  HRESULT StopCamera();
+  HRESULT SwitchStill(uint8_t resolution, uint8_t still, uint8_t flag);
+
+  uint32_t GetCaps() override;
+  HRESULT SetExpoTimeInternal(uint32_t time) override;
+  HRESULT SetExpoGainInternal(uint16_t gain) override;
+  HRESULT StartSensor() override;
+  void SetHighBitDepth(bool deep) override;
+  void SetTriggerMode(uint8_t previous) override;
+  HRESULT SoftwareTrigger(uint16_t count) override;
+  RoiRect AlignRoi(const RoiRect& rect) override;
+  void WriteRoiRegisters(const RoiRect& rect) override;
+  uint32_t GetMaxFrameRate() override;
+  uint32_t GetMinFrameRate() override;
+  HRESULT SetBandwidth(uint8_t percent, bool apply) override;
+  HRESULT ReloadSensor() override;
+  HRESULT SetConversionGain(int32_t gain) override;
+  HRESULT ReadFpgaVersion(uint16_t* version) override;
+  HRESULT SetBurstCount(uint16_t count) override;
+
+  void SetFrameTiming1(uint8_t percent, bool apply, bool keep);
+  void WriteModeTable();
+  void SetSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+  HRESULT SetTriggerEnable(bool on);
+
+  const Cm2811Row& row() const { return m_row; }
+  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
+  uint32_t min_frame() const { return m_min_frame.load(std::memory_order_relaxed); }
+  uint32_t window_width() const { return m_window_width.load(std::memory_order_relaxed); }
+  uint32_t window_height() const { return m_window_height.load(std::memory_order_relaxed); }
+  uint8_t revision() const { return m_revision; }
+
+ private:
+  class Steps;
+  bool Usb3() const;
+  uint8_t Mode() const { return m_resolution < 3 ? m_resolution : 2; }
+  const ResolutionEntry& Resolution() const;
+  HRESULT SendPairs(const HwList& list);               // one bulk request
+  HRESULT SendTable(std::span<const HwTriple> table);  // the row's table form
+  void WritePacking(uint32_t width, uint32_t height);
+  HRESULT PausedTriggerRestart();
+
+  const Cm2811Row& m_row;
+  int m_resolution_link = 0;
+  uint8_t m_revision = 0;
+  std::atomic<uint32_t> m_line_length{1200};
+  std::atomic<uint32_t> m_window_width{6224};
+  std::atomic<uint32_t> m_window_height{4168};
+  std::atomic<uint32_t> m_min_frame{4224};
+  std::atomic<uint32_t> m_full_line{1200};
+};
+
+}  // namespace ostrel::models::group2
