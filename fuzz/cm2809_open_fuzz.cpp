@@ -1,173 +1,39 @@
-// Opens the CM2809 / CM2810, CM2811 / CM2813 and CM2812 drivers on a simulated camera whose answers
-// come from the input, starts it and reads frames of a small region: the chip id and revision byte
-// the open reads, optionally every other register read answered at random, and frames whose trailer
-// bytes and delivery faults the input chooses. Nothing may crash or hang.
-//
-// Input: [0] record (five keys, each with its USB 2 twin), [1] flags (bit 0 keeps the
-// true chip id, bit 1 answers every read at random, bit 2 garbles a trailer), [2-3]
-// chip-id bits flipped, [4] revision byte, [5] resolution index, [6] deep samples when
-// odd, [7-10] random seed, [11] stream fault, [12] trailer patch offset, [13-14] region
-// width and height / 8, then the trailer patch (up to 84 bytes).
-#include <algorithm>
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
-#include <filesystem>
-#include <memory>
-#include <vector>
-
-#include "base/config/implcfg.h"
-#include "base/usb/usb_backend_select.h"
-#include "camsim/frame_stream.h"
-#include "camsim/profile.h"
-#include "camsim/simulator.h"
-#include "catalogue/model_catalogue.h"
+// Opens the CM2809 / CM2810, CM2811 / CM2813 and CM2812 drivers on a simulated camera whose
+// answers come from the input, starts it and reads frames of a small region (model_open_fuzz.h
+// gives the input's layout; [0] picks one of five keys, each with its USB 2 twin).
+#include "model_open_fuzz.h"
 #include "models/group2/cm2809_driver.h"
 #include "models/group2/cm2811_driver.h"
 #include "models/group2/cm2812_driver.h"
-#include "win/virtual_clock.h"
-
-namespace {
-
-constexpr size_t kHeader = 15;
-constexpr size_t kTrailer = 84;  // the longest trailer of these models
-
-uint16_t Word(const uint8_t* p) {
-  return uint16_t(p[0] | p[1] << 8);
-}
-
-template <class Driver, class Row>
-void RunRecord(const uint8_t* data, size_t size, size_t index, const char* profile_name,
-               const Row& row) {
-  camsim::Profile profile = *camsim::FindProfile(profile_name);
-
-  // The identity the open reads, from the input.
-  const uint8_t flags = data[1];
-  const uint16_t flip = (flags & 1) != 0 ? 0 : Word(data + 2);
-  const uint32_t chip_register = row.frame.open->chip_reg;
-  std::vector<camsim::Responder> responders(profile.responders.begin(), profile.responders.end());
-  bool chip = false;
-  for (camsim::Responder& r : responders) {
-    if (r.space == camsim::Space::kRegister && r.address == chip_register) {
-      r.value ^= flip;
-      chip = true;
-    }
-  }
-  if (!chip) {
-    responders.push_back({camsim::Space::kRegister, chip_register, camsim::ResponderKind::kConstant,
-                          uint16_t(row.frame.chip_id ^ flip)});
-  }
-  profile.responders = responders;
-  profile.feature_level = data[4];
-  const std::span<const uint8_t> patch(data + kHeader, std::min(kTrailer, size - kHeader));
-
-  camsim::Simulator sim;
-  camsim::SimCamera& cam = sim.Plug(profile);
-  ostrel::SetUsbBackendForTesting(&sim.backend());
-  uint32_t seed = 0;
-  std::memcpy(&seed, data + 7, 4);
-  if ((flags & 2) != 0) {
-    camsim::Faults faults;
-    faults.hostile = true;
-    faults.hostile_seed = seed;
-    cam.SetFaults(faults);
-  }
-  {
-    const std::filesystem::path ini =
-        std::filesystem::temp_directory_path() / "cm2809_open_fuzz.ini";
-    std::filesystem::remove(ini);
-    ostrel::Implcfg config("FuzzCam", "ini=" + ini.string());
-    auto driver = std::make_unique<Driver>(row, ostrel::Models().at(index), &config, sim.Path(cam));
-    if (SUCCEEDED(driver->OpenUSB(nullptr))) {
-      driver->m_status = S_OK;
-      driver->PlbFirstOpen2();
-      camsim::FrameStream::Settings settings;
-      settings.frame = *profile.frame;
-      settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
-      camsim::FrameStream stream(cam, settings);
-      camsim::StreamFaults faults;
-      switch (data[11] % 6) {
-        case 0:
-          break;
-        case 1:
-          faults.short_block_at = data[11] / 6 % 4;
-          faults.short_by = 1 + data[12];
-          break;
-        case 2:
-          faults.silence_at = data[11] / 6 % 4;
-          faults.silence_ms = 100u * data[12];
-          break;
-        case 3:
-          faults.stall_at = data[11] / 6 % 4;
-          faults.stall_count = 1 + data[12] % 4;
-          break;
-        case 4:
-          faults.sequence_gap = data[12];
-          break;
-        case 5:
-          faults.unplug_at = data[11] / 6 % 8;
-          break;
-      }
-      faults.corrupt_trailer = (flags & 4) != 0;
-      faults.trailer_patch_at = data[12] % kTrailer;
-      faults.trailer_patch.assign(patch.begin(), patch.end());
-      stream.SetFaults(faults);
-
-      driver->m_pixel_format = (data[6] & 1) != 0 ? 2 : 0;  // RAW12 or RAW8
-      const uint8_t resolutions = std::max<uint8_t>(ostrel::Models().at(index)->info.preview, 1);
-      if (SUCCEEDED(driver->StartCamera(uint8_t(data[5] % resolutions)))) {
-        // A small region keeps every frame cheap whatever the sensor's size.
-        const ostrel::RoiRect region = driver->AlignRoi(
-            {0, 0, 8 * int32_t(1 + data[13] % 32), 8 * int32_t(1 + data[14] % 32)});
-        driver->Cam::SetRoi(region);
-        driver->WriteRoiRegisters(region);
-        (void)driver->StartSensor();
-        const uint32_t width = uint32_t(std::max(region.right - region.left, 1));
-        const uint32_t height = uint32_t(std::max(region.bottom - region.top, 1));
-        std::vector<uint8_t> buffer(size_t(width) * height * 2 + kTrailer);
-        for (int i = 0; i < 2; ++i) {
-          ostrel::PlbFrame frame;
-          frame.data = buffer.data();
-          frame.pixel_format = driver->m_pixel_format;
-          (void)driver->ReadFrame(frame, width, height, nullptr);
-        }
-        (void)driver->StopCamera();
-      }
-    }
-    driver.reset();
-  }
-  ostrel::SetUsbBackendForTesting(nullptr);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < kHeader) return 0;
-  static const bool registered = (ostrel::EnsureModelsRegistered(), true);
-  (void)registered;
+  if (size < fuzz_models::kOpenHeader) return 0;
+  fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;
   namespace g2 = ostrel::models::group2;
+  using fuzz_models::FuzzModelRecord;
+  constexpr const char* kName = "cm2809_open_fuzz";
   const size_t twin = data[0] & 1;
   switch (data[0] / 2 % 5) {
     case 0:
-      RunRecord<g2::Cm2809Driver>(data, size, 78 + twin, twin ? "SIM-M15A8-USB2" : "SIM-M15A8",
-                                  g2::kCm2809);
+      FuzzModelRecord<g2::Cm2809Driver>(data, size, 78 + twin, twin ? "SIM-M15A8-USB2" : "SIM-M15A8", g2::kCm2809,
+                                        kName);
       break;
     case 1:
-      RunRecord<g2::Cm2809Driver>(data, size, 80 + twin, twin ? "SIM-M15A2-USB2" : "SIM-M15A2",
-                                  g2::kCm2810);
+      FuzzModelRecord<g2::Cm2809Driver>(data, size, 80 + twin, twin ? "SIM-M15A2-USB2" : "SIM-M15A2", g2::kCm2810,
+                                        kName);
       break;
     case 2:
-      RunRecord<g2::Cm2811Driver>(data, size, 82 + twin, twin ? "SIM-M1537-USB2" : "SIM-M1537",
-                                  g2::kCm2811);
+      FuzzModelRecord<g2::Cm2811Driver>(data, size, 82 + twin, twin ? "SIM-M1537-USB2" : "SIM-M1537", g2::kCm2811,
+                                        kName);
       break;
     case 3:
-      RunRecord<g2::Cm2812Driver>(data, size, 84 + twin, twin ? "SIM-M154A-USB2" : "SIM-M154A",
-                                  g2::kCm2812);
+      FuzzModelRecord<g2::Cm2812Driver>(data, size, 84 + twin, twin ? "SIM-M154A-USB2" : "SIM-M154A", g2::kCm2812,
+                                        kName);
       break;
     default:
-      RunRecord<g2::Cm2811Driver>(data, size, 86 + twin, twin ? "SIM-M152B-USB2" : "SIM-M152B",
-                                  g2::kCm2813);
+      FuzzModelRecord<g2::Cm2811Driver>(data, size, 86 + twin, twin ? "SIM-M152B-USB2" : "SIM-M152B", g2::kCm2813,
+                                        kName);
       break;
   }
   return 0;

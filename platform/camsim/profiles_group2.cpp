@@ -83,6 +83,11 @@ constexpr ModelFacts PairRegisterBoard(ModelFacts f) {
 constexpr Responder kThermometer1F09[] = {
     {Space::kRegister, 0x1F09, ResponderKind::kConstant, 0x8000}};
 
+// The 2832 x 2832 sensor's thermometer word at 0x1294, latched by port 0x1007 = 0x9601
+// then 0x9600.
+constexpr Responder kThermometer1294[] = {
+    {Space::kRegister, 0x1294, ResponderKind::kTemperaturePortTwo}};
+
 constexpr ModelFacts kRows[] = {
     Group2Row({.key = "M156C", .pid = 0x156C, .twin_pid = 0x156D, .chip_id = 0x294A, .version = 0x0400,
                .width = 4128, .height = 2808}),
@@ -96,6 +101,8 @@ constexpr ModelFacts kRows[] = {
                       .responders = kLinkTraining})),
     Group2Row({.key = "M15A4", .pid = 0x15A4, .twin_pid = 0x15A5, .chip_id = 0x492A, .version = 0x0400,
                .firmware = 50, .width = 8176, .height = 5616}),
+    NoGate(Group2Row({.key = "M15C6", .pid = 0x15C6, .twin_pid = 0x15C7, .chip_id = 0x546B, .version = 0x0400,
+                      .firmware = 50, .width = 2832, .height = 2832, .responders = kThermometer1294})),
     Group2Row({.key = "M15AE", .pid = 0x15AE, .twin_pid = 0x15AF, .chip_id = 0x585A, .version = 0x0401,
                .firmware = 50, .board_variant = 0x00010000, .width = 3840, .height = 2160,
                .responders = kThermometer1F09}),

@@ -46,7 +46,7 @@ constexpr FamilyDriver kFamilyDrivers[] = {
     {"M1567", 28, SensorBase::kSonyCmos, IoMixin::kIoUsb, ClassNaming::kLabel, "CM2803"},
     {"M156A", 28, SensorBase::kSonyCmos, IoMixin::kIoUsb, ClassNaming::kLabel, "CM2804"},
     {"M15A4", 28, SensorBase::kSonyCmos, IoMixin::kIoUsb, ClassNaming::kLabel, "CM2805"},
-    {"M15C6", 28, SensorBase::kSonyCmos, IoMixin::kIoUsb, ClassNaming::kOpen, {}},
+    {"M15C6", 28, SensorBase::kSonyCmos, IoMixin::kIoUsb, ClassNaming::kLabel, "CM2806"},
     {"M15AE", 28, SensorBase::kSonyCmos, IoMixin::kIoUsb, ClassNaming::kLabel, "CM2807"},
     {"M15B0", 28, SensorBase::kSonyCmos, IoMixin::kIoUsb, ClassNaming::kLabel, "CM2808"},
     {"M15A8", 28, SensorBase::kSonyCmos, IoMixin::kIoUsb, ClassNaming::kLabel, "CM2809"},

@@ -7,7 +7,6 @@
 #include "catalogue/family_factories.h"
 
 #define OSTREL_STUB_FACTORIES(X) \
-  X(M15C6) \
   X(M15D1) \
   X(M14FD) \
   X(M1529) \

@@ -410,6 +410,11 @@ HRESULT IoFamilyDriver::StartSensor() {
   return hr;
 }
 
+HwList TriggerSwitchD5Rows(uint8_t m) {
+  return HwList().Fpga(0x1002, 0x0001).Fpga(0x1002, 0x1001).Fpga(0x1006, m != 0 ? 10 : 0)
+      .Fpga(0x1002, 0x0000).Wait(5).Fpga(0x1002, 0x1000).Fpga(0xEC00, m);
+}
+
 HRESULT IoFamilyDriver::ApplyTriggerSwitch(uint8_t m) {
   HRESULT hr = S_OK;
   const uint16_t gate = m_row.gate;
@@ -436,9 +441,7 @@ HRESULT IoFamilyDriver::ApplyTriggerSwitch(uint8_t m) {
     case TriggerSwitch::kD4:
       return Send(HwList().Fpga(0x1002, 0x0001).Fpga(0x1002, 0x1001).Fpga(0x1002, 0xF801).Fpga(0x1006, m != 0 ? 10 : 0)
                       .Fpga(0x1002, 0xF800).Fpga(0x1002, 0x0000).Fpga(0xEC00, m).Wait(10).Fpga(0x1002, 0x1000));
-    case TriggerSwitch::kD5:
-      return Send(HwList().Fpga(0x1002, 0x0001).Fpga(0x1002, 0x1001).Fpga(0x1006, m != 0 ? 10 : 0)
-                      .Fpga(0x1002, 0x0000).Wait(5).Fpga(0x1002, 0x1000).Fpga(0xEC00, m));
+    case TriggerSwitch::kD5: return Send(TriggerSwitchD5Rows(m));
     case TriggerSwitch::kD12:
     case TriggerSwitch::kD13:
       (void)Send(HwList().Fpga(0x1002, 0x0A01).Fpga(0x1002, 0x0001).Fpga(0x1002, 0x0B00 + m).Fpga(0x1002, 0xAE00 + m)
@@ -951,6 +954,27 @@ HwList SensorWindowRows(uint16_t reg, uint32_t x, uint32_t x_high, uint32_t w, u
   return list;
 }
 
+HwList PortWindowRows(const WindowForm& f, uint32_t w, uint32_t h, uint32_t x, uint32_t y, bool hold) {
+  const bool p8 = f.layout == WindowLayout::kP8;
+  const uint16_t port = p8 ? 0x1003 : 0x1005;
+  const uint16_t base = p8 ? 0x2000 : 0x1000;
+  const uint32_t sx = f.x_fixed0 ? 0 : x * f.scale;
+  const uint32_t sy = y * f.scale;
+  const uint32_t sw = f.width_word != 0 ? f.width_word : w * f.scale + f.mw;
+  uint32_t sh_base = f.half_height ? h / 2 : h * f.scale;
+  if (f.height_round8) sh_base = (h + 7) / 8 * 8;
+  const uint32_t sh = sh_base + f.mh;
+  HwList list;
+  if (hold) list.Fpga(0x1002, 0xF801);
+  if (p8) list.Fpga(port, 0x0403);
+  list.Fpga(port, base | (sx & 0xFF)).Fpga(port, (base + 0x100) | ((sx >> 8) & 0x1F));
+  list.Fpga(port, (base + 0x200) | (sy & 0xFF)).Fpga(port, (base + 0x300) | ((sy >> 8) & f.y_mask));
+  list.Fpga(port, (base + 0x400) | (sw & 0xFF)).Fpga(port, (base + 0x500) | ((sw >> 8) & 0x1F));
+  list.Fpga(port, (base + 0x600) | (sh & 0xFF)).Fpga(port, (base + 0x700) | ((sh >> 8) & f.y_mask));
+  if (hold) list.Fpga(0x1002, 0xF800);
+  return list;
+}
+
 HwList FpgaWindowRows(const WindowForm& f, uint32_t w, uint32_t fpga_h, uint32_t x, uint32_t y) {
   const uint32_t a = f.a_add + (f.a_from_x ? (x + f.a_xadd) / 4 : 0);
   const uint32_t b = f.b_add + (f.b_from_y ? y : 0);
@@ -983,27 +1007,10 @@ void IoFamilyDriver::WriteSensorWindow(uint32_t width, uint32_t height, int32_t 
     case WindowLayout::kSensorS2: sensor_rows(0x303C, 2 * ux, (2 * ux) >> 8, 2 * w + 48, 2 * uy, 2 * h + 48); break;
     case WindowLayout::kSensorSHalf: sensor_rows(0x303C, ux / 2, ux >> 9, w / 2 + 48, uy, h + 48); break;
     case WindowLayout::kP8:
-    case WindowLayout::kP5: {
-      const bool p8 = f.layout == WindowLayout::kP8;
-      const uint16_t port = p8 ? 0x1003 : 0x1005;
-      const uint16_t base = p8 ? 0x2000 : 0x1000;
-      const uint32_t sx = f.x_fixed0 ? 0 : ux * f.scale;
-      const uint32_t sy = uy * f.scale;
-      const uint32_t sw = f.width_word != 0 ? f.width_word : w * f.scale + f.mw;
-      uint32_t sh_base = f.half_height ? h / 2 : h * f.scale;
-      if (f.height_round8) sh_base = (h + 7) / 8 * 8;
-      const uint32_t sh = sh_base + f.mh;
+    case WindowLayout::kP5:
       if (f.half_height) fpga_h = h / 2;
-      const bool hold = (Member() == 4 || Member() == 10) && index == 0;
-      if (hold) list.Fpga(0x1002, 0xF801);
-      if (p8) list.Fpga(port, 0x0403);
-      list.Fpga(port, base | (sx & 0xFF)).Fpga(port, (base + 0x100) | ((sx >> 8) & 0x1F));
-      list.Fpga(port, (base + 0x200) | (sy & 0xFF)).Fpga(port, (base + 0x300) | ((sy >> 8) & f.y_mask));
-      list.Fpga(port, (base + 0x400) | (sw & 0xFF)).Fpga(port, (base + 0x500) | ((sw >> 8) & 0x1F));
-      list.Fpga(port, (base + 0x600) | (sh & 0xFF)).Fpga(port, (base + 0x700) | ((sh >> 8) & f.y_mask));
-      if (hold) list.Fpga(0x1002, 0xF800);
+      list.Append(PortWindowRows(f, w, h, ux, uy, (Member() == 4 || Member() == 10) && index == 0).triples());
       break;
-    }
     case WindowLayout::kCrop: list.Fpga(0x1003, 0x0400); break;
     case WindowLayout::kCrop5: list.Fpga(0x1003, 0x0400).Fpga(0x1003, 0x0500); break;
     case WindowLayout::kFpgaOnly: break;

@@ -85,6 +85,12 @@ struct WindowForm {
 // window 0x0800-0x0B00 of a form.
 HwList SensorWindowRows(uint16_t reg, uint32_t x, uint32_t x_high, uint32_t w, uint32_t y, uint32_t h);
 HwList FpgaWindowRows(const WindowForm& f, uint32_t w, uint32_t fpga_h, uint32_t x, uint32_t y);
+// The board window through sensor port 0x1003 (kP8) or 0x1005 (kP5), optionally between
+// the 0xF801/0xF800 hold.
+HwList PortWindowRows(const WindowForm& f, uint32_t w, uint32_t h, uint32_t x, uint32_t y, bool hold);
+// The trigger switch of D5-like boards: sensor standby and register 0x10 around the
+// trigger mode 0x1006 (10 on, 0 off), then the I/O block's indicator 0xEC00 = m.
+HwList TriggerSwitchD5Rows(uint8_t m);
 
 // What the window writer does after the rows.
 enum class AfterWindow : uint8_t {

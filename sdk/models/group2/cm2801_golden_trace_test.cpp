@@ -5,21 +5,17 @@
 // the reviewed copies under golden/ (golden_trace.h says how to update them).
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
 #include "models/group2/cm2801_driver.h"
+#include "models/group2/golden_scenarios.h"
 
 namespace ostrel::models::group2 {
 namespace {
 
-struct Record {
-  const char* file;
-  size_t record;
-  const char* model;
-};
+using Record = GoldenRecord;
 
 const Record kRecords[] = {
     {"cm2801_m156c", 62, "SIM-M156C"},
@@ -31,59 +27,54 @@ class Cm2801GoldenTraceTest : public testing::DriverSimTest<CM2801, FrameRow>,
  protected:
   std::string Scenarios(const Record& r) {
     CM2801& d = Open(r.record, r.model, Cm2801FrameRow());
-    std::ostringstream out;
-    size_t mark = 0;
-    const auto section = [&](const std::string& name) {
-      out << "# " << name << '\n' << testing::RenderGolden(cam->trace().Since(mark));
-      mark = cam->trace().Mark();
-    };
-    section("open");
+    GoldenSections g(*cam);
+    g.Section("open");
     const std::pair<uint8_t, uint8_t> starts[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 2}};
     for (const auto& [index, format] : starts) {
       d.m_pixel_format = format;
       const std::string what = "resolution " + std::to_string(index) + (format == 0 ? ", 8 bits" : ", 12 bits");
       EXPECT_EQ(d.StartCamera(index), S_OK) << what;
-      section("start, " + what);
+      g.Section("start, " + what);
       (void)d.StopCamera();
-      section("stop");
+      g.Section("stop");
     }
     d.m_pixel_format = 0;
     EXPECT_EQ(d.StartCamera(0), S_OK);
-    mark = cam->trace().Mark();
+    g.Skip();
     (void)d.SetExpoTimeInternal(10000);
-    section("exposure 10000 us");
+    g.Section("exposure 10000 us");
     (void)d.SetExpoGainInternal(200);
-    section("gain 200 %");
+    g.Section("gain 200 %");
     for (const uint16_t speed : {0, 1, 2}) {
       (void)d.SetSpeedInternal(speed, true);
-      section("speed " + std::to_string(speed));
+      g.Section("speed " + std::to_string(speed));
     }
     d.WriteRoiRegisters(d.AlignRoi({100, 200, 1380, 1000}));
-    section("region");
+    g.Section("region");
     d.WriteRoiRegisters({0, 0, 0, 0});
-    section("full frame");
+    g.Section("full frame");
     d.m_pixel_format = 2;
     d.SetHighBitDepth(true);
-    section("deep samples");
+    g.Section("deep samples");
     d.m_pixel_format = 0;
     d.SetHighBitDepth(false);
-    section("8-bit samples");
+    g.Section("8-bit samples");
     (void)d.SwitchStill(1, 1, 0);
-    section("still switch to resolution 1");
+    g.Section("still switch to resolution 1");
     (void)d.SwitchStill(0, 0, 0);
-    section("still switch back to resolution 0");
+    g.Section("still switch back to resolution 0");
     (void)d.StopCamera();
-    section("stop");
+    g.Section("stop");
     d.m_trigger_mode = 1;
     EXPECT_EQ(d.StartCamera(2), S_OK);
-    section("start in trigger mode, resolution 2");
+    g.Section("start in trigger mode, resolution 2");
     (void)d.SoftwareTrigger(3);
-    section("software trigger 3");
+    g.Section("software trigger 3");
     (void)d.StopCamera();
-    section("stop");
+    g.Section("stop");
     driver.reset();
-    section("close");
-    return out.str();
+    g.Section("close");
+    return g.Text();
   }
 };
 
@@ -92,7 +83,7 @@ TEST_P(Cm2801GoldenTraceTest, MatchesItsReviewedTrace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Cm2801GoldenTraceTest, ::testing::ValuesIn(kRecords),
-                         [](const ::testing::TestParamInfo<Record>& info) { return std::string(info.param.file); });
+                         GoldenFileName<Record>);
 
 }  // namespace
 }  // namespace ostrel::models::group2

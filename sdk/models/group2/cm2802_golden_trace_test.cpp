@@ -5,12 +5,12 @@
 // stop; close. Compared with the reviewed copies under golden/.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
 #include "models/group2/cm2802_driver.h"
+#include "models/group2/golden_scenarios.h"
 
 namespace ostrel::models::group2 {
 namespace {
@@ -35,65 +35,53 @@ class Cm2802GoldenTraceTest : public testing::DriverSimTest<CM2802, Cm2802Row>,
  protected:
   std::string Scenarios(const Record& r) {
     CM2802& d = Open(r.record, r.model, *r.row);
-    std::ostringstream out;
-    size_t mark = 0;
-    const auto section = [&](const std::string& name) {
-      out << "# " << name << '\n' << testing::RenderGolden(cam->trace().Since(mark));
-      mark = cam->trace().Mark();
-    };
-    section("open");
+    GoldenSections g(*cam);
+    g.Section("open");
     for (const uint8_t format : {uint8_t(0), r.deep_format}) {
       d.m_pixel_format = format;
       EXPECT_EQ(d.StartCamera(0), S_OK);
       (void)d.StartSensor();
-      section("start, format " + std::to_string(format));
+      g.Section("start, format " + std::to_string(format));
       (void)d.StopCamera();
-      section("stop");
+      g.Section("stop");
     }
     d.m_pixel_format = 0;
     EXPECT_EQ(d.StartCamera(0), S_OK);
     (void)d.StartSensor();
-    mark = cam->trace().Mark();
+    g.Skip();
     d.m_precise = 1800;
     (void)d.SetExpoTimeInternal(5);
-    section("exposure 5 us at precise 1800");
+    g.Section("exposure 5 us at precise 1800");
     (void)d.SetExpoTimeInternal(1000);
-    section("exposure 1000 us");
+    g.Section("exposure 1000 us");
     (void)d.SetExpoGainInternal(1000);
-    section("gain 1000 %");
+    g.Section("gain 1000 %");
     for (const uint8_t percent : {1, 50, 100}) {
       d.m_bandwidth = percent;
       (void)d.SetBandwidth(percent, true);
-      section("bandwidth " + std::to_string(percent) + " %");
+      g.Section("bandwidth " + std::to_string(percent) + " %");
     }
     d.WriteRoiRegisters(d.AlignRoi({100, 200, 900, 700}));
-    section("region");
+    g.Section("region");
     if (r.row->roi_list) {
       const RoiRect rects[] = {{0, 0, 256, 64}, {512, 128, 768, 256}};
       (void)d.WriteRoiList(rects, {0, 0, 768, 256});
-      section("two windows");
+      g.Section("two windows");
     }
     d.WriteRoiRegisters({0, 0, 0, 0});
-    section("full frame");
+    g.Section("full frame");
     d.m_pixel_format = r.deep_format;
     d.SetPixelFormat(0);
-    section("format " + std::to_string(r.deep_format));
+    g.Section("format " + std::to_string(r.deep_format));
     d.m_pixel_format = 0;
     d.SetPixelFormat(r.deep_format);
-    section("format 0");
+    g.Section("format 0");
+    RunTriggerTail(d, g, 0, "start in trigger mode");
     (void)d.StopCamera();
-    section("stop");
-    d.m_trigger_mode = 1;
-    EXPECT_EQ(d.StartCamera(0), S_OK);
-    (void)d.StartSensor();
-    section("start in trigger mode");
-    (void)d.SoftwareTrigger(3);
-    section("software trigger 3");
-    (void)d.StopCamera();
-    section("stop");
+    g.Section("stop");
     driver.reset();
-    section("close");
-    return out.str();
+    g.Section("close");
+    return g.Text();
   }
 };
 
@@ -102,7 +90,7 @@ TEST_P(Cm2802GoldenTraceTest, MatchesItsReviewedTrace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Cm2802GoldenTraceTest, ::testing::ValuesIn(kRecords),
-                         [](const ::testing::TestParamInfo<Record>& info) { return std::string(info.param.file); });
+                         GoldenFileName<Record>);
 
 }  // namespace
 }  // namespace ostrel::models::group2

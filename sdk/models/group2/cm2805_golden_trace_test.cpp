@@ -5,22 +5,18 @@
 // reviewed copies under golden/ (golden_trace.h says how to update them).
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "catalogue/model_catalogue.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
 #include "models/group2/cm2805_driver.h"
+#include "models/group2/golden_scenarios.h"
 
 namespace ostrel::models::group2 {
 namespace {
 
-struct Record {
-  const char* file;
-  size_t record;
-  const char* model;
-};
+using Record = GoldenRecord;
 const Record kRecords[] = {{"cm2805_m15a4", 70, "SIM-M15A4"}, {"cm2805_m15a4_usb2", 71, "SIM-M15A4-USB2"}};
 
 class Cm2805GoldenTraceTest : public testing::DriverSimTest<Cm2805Driver, EightModeRow>,
@@ -28,62 +24,57 @@ class Cm2805GoldenTraceTest : public testing::DriverSimTest<Cm2805Driver, EightM
  protected:
   std::string Scenarios() {
     Cm2805Driver& d = Open(GetParam().record, GetParam().model, kRowCM2805);
-    std::ostringstream out;
-    size_t mark = 0;
-    const auto section = [&](const std::string& name) {
-      out << "# " << name << '\n' << testing::RenderGolden(cam->trace().Since(mark));
-      mark = cam->trace().Mark();
-    };
-    section("open");
+    GoldenSections g(*cam);
+    g.Section("open");
     for (const uint8_t format : {0, 2}) {
       d.m_pixel_format = format;
       for (uint8_t mode = 0; mode < 8; ++mode) {
         EXPECT_EQ(d.StartCamera(mode), S_OK) << "mode " << int(mode);
-        section("start, mode " + std::to_string(mode) + (format != 0 ? ", deep" : ", 8 bits"));
+        g.Section("start, mode " + std::to_string(mode) + (format != 0 ? ", deep" : ", 8 bits"));
         (void)d.StopCamera();
-        section("stop");
+        g.Section("stop");
       }
     }
     d.m_pixel_format = 0;
     EXPECT_EQ(d.StartCamera(0), S_OK);
-    mark = cam->trace().Mark();
+    g.Skip();
     (void)d.SetExpoTimeInternal(10000);
-    section("exposure 10000 us");
+    g.Section("exposure 10000 us");
     (void)d.SetExpoGainInternal(200);
-    section("gain 200 %");
+    g.Section("gain 200 %");
     for (const uint16_t speed : {0, 1, 2}) {
       (void)d.SetSpeedInternal(speed, true);
-      section("speed " + std::to_string(speed));
+      g.Section("speed " + std::to_string(speed));
     }
     d.m_pixel_format = 2;
     d.SetHighBitDepth(true);
-    section("format deep");
+    g.Section("format deep");
     d.m_pixel_format = 0;
     d.SetHighBitDepth(false);
-    section("format 8 bits");
+    g.Section("format 8 bits");
     d.WriteRoiRegisters(d.AlignRoi({200, 120, 520, 420}));
-    section("region");
+    g.Section("region");
     (void)d.SwitchStill(1, 1, 0);
-    section("still, mode 1");
+    g.Section("still, mode 1");
     (void)d.SwitchStill(0, 0, 0);
-    section("still off");
+    g.Section("still off");
     (void)d.StopCamera();
-    section("stop");
+    g.Section("stop");
     d.m_trigger_mode = 1;
     EXPECT_EQ(d.StartCamera(7), S_OK);
-    section("start in trigger mode, mode 7");
+    g.Section("start in trigger mode, mode 7");
     (void)d.SoftwareTrigger(3);
-    section("trigger 3");
+    g.Section("trigger 3");
     (void)d.SoftwareTrigger(0);
-    section("trigger stop");
+    g.Section("trigger stop");
     d.m_trigger_mode = 0;
     d.SetTriggerMode(1);
-    section("video mode");
+    g.Section("video mode");
     (void)d.StopCamera();
-    section("stop");
+    g.Section("stop");
     driver.reset();
-    section("close");
-    return out.str();
+    g.Section("close");
+    return g.Text();
   }
 };
 
@@ -92,7 +83,7 @@ TEST_P(Cm2805GoldenTraceTest, MatchesItsReviewedTrace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Cm2805GoldenTraceTest, ::testing::ValuesIn(kRecords),
-                         [](const ::testing::TestParamInfo<Record>& info) { return std::string(info.param.file); });
+                         GoldenFileName<Record>);
 
 }  // namespace
 }  // namespace ostrel::models::group2

@@ -4,12 +4,12 @@
 // with the reviewed copies under golden/ (golden_trace.h says how to update them).
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
 #include "models/group2/cm2807_driver.h"
+#include "models/group2/golden_scenarios.h"
 
 namespace ostrel::models::group2 {
 namespace {
@@ -33,60 +33,11 @@ class Cm2807GoldenTraceTest : public testing::DriverSimTest<Cm2807Driver, Cm2807
  protected:
   std::string Scenarios(const Record& r) {
     Cm2807Driver& d = Open(r.record, r.model, *r.row);
-    std::ostringstream out;
-    size_t mark = 0;
-    const auto section = [&](const std::string& name) {
-      out << "# " << name << '\n' << testing::RenderGolden(cam->trace().Since(mark));
-      mark = cam->trace().Mark();
-    };
-    section("open");
-    for (const uint8_t format : {uint8_t(0), uint8_t(2)}) {
-      d.m_pixel_format = format;
-      for (uint8_t index = 0; index < 2; ++index) {
-        const std::string what =
-            "resolution " + std::to_string(index) + (format == 0 ? ", 8 bits" : ", 12 bits");
-        EXPECT_EQ(d.StartCamera(index), S_OK) << what;
-        (void)d.StartSensor();
-        section("start, " + what);
-        (void)d.StopCamera();
-        section("stop");
-      }
-    }
-    d.m_pixel_format = 0;
-    EXPECT_EQ(d.StartCamera(0), S_OK);
-    (void)d.StartSensor();
-    mark = cam->trace().Mark();
-    d.m_precise = 300;
-    (void)d.SetExpoTimeInternal(10000);
-    section("exposure 10000 us at precise 300");
-    (void)d.SetExpoGainInternal(200);
-    section("gain 200 %");
-    d.SetHighBitDepth(true);
-    section("deep samples");
-    d.SetHighBitDepth(false);
-    section("8-bit samples");
-    for (const uint8_t percent : {1, 50, 100}) {
-      d.m_bandwidth = percent;
-      (void)d.SetBandwidth(percent, true);
-      section("bandwidth " + std::to_string(percent) + " %");
-    }
-    d.WriteRoiRegisters(d.AlignRoi({100, 200, 1380, 1000}));
-    section("region");
-    d.WriteRoiRegisters({0, 0, 0, 0});
-    section("full frame");
-    (void)d.StopCamera();
-    section("stop");
-    d.m_trigger_mode = 1;
-    EXPECT_EQ(d.StartCamera(1), S_OK);
-    (void)d.StartSensor();
-    section("start in trigger mode, resolution 1");
-    (void)d.SoftwareTrigger(3);
-    section("software trigger 3");
-    (void)d.StopCamera();
-    section("stop");
+    GoldenSections g(*cam);
+    RunPreciseTimingScenarios(d, g, {.precise = 300, .gain = 200, .region = {100, 200, 1380, 1000}}, nullptr);
     driver.reset();
-    section("close");
-    return out.str();
+    g.Section("close");
+    return g.Text();
   }
 };
 
@@ -95,9 +46,7 @@ TEST_P(Cm2807GoldenTraceTest, MatchesItsReviewedTrace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Cm2807GoldenTraceTest, ::testing::ValuesIn(kRecords),
-                         [](const ::testing::TestParamInfo<Record>& info) {
-                           return std::string(info.param.file);
-                         });
+                         GoldenFileName<Record>);
 
 }  // namespace
 }  // namespace ostrel::models::group2

@@ -18,6 +18,7 @@
 #include "models/frame/usb_constants.h"
 #include "models/group1/io_family_timing.h"
 #include "models/group2/frame_rows.h"
+#include "models/group2/trigger_steps.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group2 {
@@ -489,28 +490,6 @@ void Cm2809Driver::WriteRoiRegisters(const RoiRect& rect) {
 
 // ---- Trigger ----------------------------------------------------------------------------------
 
-namespace {
-
-// Runs steps while they succeed and keeps the first failure.
-class Cm2809Chain {
- public:
-  template <typename F>
-  Cm2809Chain& Then(F&& step) {
-    if (SUCCEEDED(hr_)) hr_ = step();
-    return *this;
-  }
-  Cm2809Chain& Wait(uint32_t ms) {
-    if (SUCCEEDED(hr_)) win::SleepMs(ms);
-    return *this;
-  }
-  HRESULT result() const { return hr_; }
-
- private:
-  HRESULT hr_ = S_OK;
-};
-
-}  // namespace
-
 HRESULT Cm2809Driver::SetTriggerEnable(bool on) {
   HRESULT hr = S_OK;
   if (on) {
@@ -528,7 +507,7 @@ HRESULT Cm2809Driver::Pulse() {
 }
 
 HRESULT Cm2809Driver::StartSensor() {
-  Cm2809Chain chain;
+  StepChain chain;
   if (m_trigger_mode.load(std::memory_order_relaxed) != 0) {
     chain.Then([&] { return SetTriggerEnable(true); }).Then([&] {
       return SetTriggerSource(m_trigger_source);
@@ -564,28 +543,9 @@ void Cm2809Driver::SetTriggerMode(uint8_t /*previous*/) {
 }
 
 HRESULT Cm2809Driver::SoftwareTrigger(uint16_t count) {
-  Cm2809Chain chain;
-  if (count == 0xFFFF) {
-    return chain.Then([&] { return DdrFlush(); })
-        .Then([&] { return WriteRegister(this, 0x0100, 0xFFFF); })
-        .Then([&] { return WriteRegister(this, 0xEC00, 0); })
-        .result();
-  }
-  if (count == 0) {
-    // Stop, flush and re-arm; the stream paused here is resumed on every exit.
-    chain.Then([&] { return Pause(1); })
-        .Wait(10)
-        .Then([&] { return DdrFlush(); })
-        .Then([&] { return WriteRegister(this, 0x0100, 0xFFFF); })
-        .Then([&] { return WriteRegister(this, 0xEC00, 0); })
-        .Wait(1)
-        .Then([&] { return SetTriggerEnable(true); })
-        .Wait(1)
-        .Then([&] { return DdrFlush(); });
-    const HRESULT resumed = Pause(0);
-    win::SleepMs(10);
-    return FAILED(chain.result()) ? chain.result() : resumed;
-  }
+  if (count == 0xFFFF) return StopTriggerBurst(*this, 0x0100);
+  if (count == 0) return RearmTrigger(*this, 0x0100, [this](bool on) { return Pause(on ? 1 : 0); });
+  StepChain chain;
   chain.Then([&] { return SetBurstCount(count); });
   if (m_trigger_source == kCm2809SoftwareSource ||
       m_mixed_trigger.load(std::memory_order_relaxed) != 0) {

@@ -341,6 +341,33 @@ TEST_P(SonySimTest, BurstCountZeroWritesNothing) {
   });
 }
 
+// Trigger count 0xFFFF parks the sensor behind its gate and stops the trigger
+// sequencer; count 0 does the same, then re-arms: gate open, trigger on.
+TEST_P(SonySimTest, TriggerCountStopAndRearmWriteTheirGateLists) {
+  const uint32_t gate = GetParam().gate;
+  WithDriver([&]<class Driver>(Driver*) {
+    Driver& d = Open<Driver>();
+    d.m_trigger_mode = 1;
+    ASSERT_EQ(d.StartCamera(0), S_OK);
+    using Writes = std::vector<std::pair<uint32_t, uint32_t>>;
+    const auto gate_writes = [&](size_t mark) {
+      Writes out;
+      for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kRegisterWrite)) {
+        if (op.address == gate || op.address == 0xEC00) out.emplace_back(op.address, op.value);
+      }
+      return out;
+    };
+    size_t mark = cam->trace().Mark();
+    EXPECT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
+    EXPECT_EQ(gate_writes(mark), (Writes{{gate, 0xFFFF}, {0xEC00, 0}}));
+    mark = cam->trace().Mark();
+    EXPECT_EQ(d.SoftwareTrigger(0), S_OK);
+    EXPECT_EQ(gate_writes(mark), (Writes{{gate, 0xFFFF}, {0xEC00, 0}, {gate, 0}, {0xEC00, 1}}));
+    EXPECT_EQ(Reg(gate), 0u);
+    EXPECT_EQ(Reg(0xEC00), 1u);
+  });
+}
+
 // A chip id that never matches fails the open before any write.
 TEST_P(SonySimTest, ChipIdThatNeverMatchesFailsTheOpen) {
   const camsim::Responder wrong[] = {

@@ -19,6 +19,7 @@
 #include "models/group1/io_family_timing.h"
 #include "models/group2/cm2809_driver.h"
 #include "models/group2/frame_rows.h"
+#include "models/group2/trigger_steps.h"
 #include "models/group2/stop_still_forms.h"
 #include "pipeline/pipeline.h"
 #include "win/clock.h"
@@ -249,24 +250,6 @@ constexpr UsbConstants kCm2811Usb = UsbConstantsOf(SensorBase::kSonyCmos);
 constexpr uint16_t kCm2811ModeTableBody = 1;
 constexpr uint16_t kCm2811IspBody = 2;
 constexpr uint16_t kCm2811StillTimingBody = 3;
-
-// Runs steps while they succeed and keeps the first failure.
-class Cm2811Chain {
- public:
-  template <typename F>
-  Cm2811Chain& Then(F&& step) {
-    if (SUCCEEDED(hr_)) hr_ = step();
-    return *this;
-  }
-  Cm2811Chain& Wait(uint32_t ms) {
-    if (SUCCEEDED(hr_)) win::SleepMs(ms);
-    return *this;
-  }
-  HRESULT result() const { return hr_; }
-
- private:
-  HRESULT hr_ = S_OK;
-};
 
 }  // namespace
 
@@ -532,7 +515,7 @@ HRESULT Cm2811Driver::SetTriggerEnable(bool on) {
 }
 
 HRESULT Cm2811Driver::StartSensor() {
-  Cm2811Chain chain;
+  StepChain chain;
   if (m_trigger_mode.load(std::memory_order_relaxed) != 0) {
     chain.Then([&] { return SetTriggerEnable(true); }).Then([&] {
       return SetTriggerSource(m_trigger_source);
@@ -568,28 +551,9 @@ void Cm2811Driver::SetTriggerMode(uint8_t /*previous*/) {
 }
 
 HRESULT Cm2811Driver::SoftwareTrigger(uint16_t count) {
-  Cm2811Chain chain;
-  if (count == 0xFFFF) {
-    return chain.Then([&] { return DdrFlush(); })
-        .Then([&] { return WriteRegister(this, 0x0A00, 0xFFFF); })
-        .Then([&] { return WriteRegister(this, 0xEC00, 0); })
-        .result();
-  }
-  if (count == 0) {
-    // Stop, flush and re-arm; the stream halted here is resumed on every exit.
-    chain.Then([&] { return bLegacyInit(0); })
-        .Wait(10)
-        .Then([&] { return DdrFlush(); })
-        .Then([&] { return WriteRegister(this, 0x0A00, 0xFFFF); })
-        .Then([&] { return WriteRegister(this, 0xEC00, 0); })
-        .Wait(1)
-        .Then([&] { return SetTriggerEnable(true); })
-        .Wait(1)
-        .Then([&] { return DdrFlush(); });
-    const HRESULT resumed = bLegacyInit(3);
-    win::SleepMs(10);
-    return FAILED(chain.result()) ? chain.result() : resumed;
-  }
+  if (count == 0xFFFF) return StopTriggerBurst(*this, 0x0A00);
+  if (count == 0) return RearmTrigger(*this, 0x0A00, [this](bool on) { return bLegacyInit(on ? 0 : 3); });
+  StepChain chain;
   chain.Then([&] { return SetBurstCount(count); });
   if (m_trigger_source == kCm2811SoftwareSource) {
     chain.Then([&] { return WriteRegister(this, 0xEC0A, 0); })

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "base/sensor/cam.h"
 #include "camsim/sim_camera.h"
 #include "models/frame/golden_trace.h"
 
@@ -32,6 +33,89 @@ class GoldenSections {
   std::ostringstream out_;
   size_t mark_ = 0;
 };
+
+// A record a golden-trace test runs: the reviewed copy's file, the catalogue record and
+// its simulated camera.
+struct GoldenRecord {
+  const char* file;
+  size_t record;
+  const char* model;
+};
+
+// Names the parameterised cases after their reviewed copies.
+template <class Record>
+std::string GoldenFileName(const ::testing::TestParamInfo<Record>& info) {
+  return info.param.file;
+}
+
+// After the scenarios: a stop, start in software trigger mode at `resolution`, a count of
+// 3 and a stop. `start` and `trigger` name their sections.
+template <class Driver>
+void RunTriggerTail(Driver& d, GoldenSections& g, uint8_t resolution, const std::string& start,
+                    const std::string& trigger = "software trigger 3") {
+  (void)d.StopCamera();
+  g.Section("stop");
+  d.m_trigger_mode = 1;
+  EXPECT_EQ(d.StartCamera(resolution), S_OK);
+  (void)d.StartSensor();
+  g.Section(start);
+  (void)d.SoftwareTrigger(3);
+  g.Section(trigger);
+}
+
+// The scenarios of drivers that take the frame rate from a precise value: start and stop
+// at each resolution (8-bit, then 12-bit samples), exposure at `precise`, gain, both
+// sample depths, bandwidth 1, 50 and 100 %, a region and the full frame, the driver's
+// own sections (`own`), then the trigger tail at resolution 1; stop.
+struct PreciseTimingPlan {
+  uint8_t resolutions = 2;
+  uint32_t precise = 0;
+  uint16_t gain = 100;
+  RoiRect region{};
+};
+
+template <class Driver>
+void RunPreciseTimingScenarios(Driver& d, GoldenSections& g, const PreciseTimingPlan& plan,
+                               const std::function<void()>& own) {
+  g.Section("open");
+  for (const uint8_t format : {uint8_t(0), uint8_t(2)}) {
+    d.m_pixel_format = format;
+    for (uint8_t index = 0; index < plan.resolutions; ++index) {
+      const std::string what = "resolution " + std::to_string(index) + (format == 0 ? ", 8 bits" : ", 12 bits");
+      EXPECT_EQ(d.StartCamera(index), S_OK) << what;
+      (void)d.StartSensor();
+      g.Section("start, " + what);
+      (void)d.StopCamera();
+      g.Section("stop");
+    }
+  }
+  d.m_pixel_format = 0;
+  EXPECT_EQ(d.StartCamera(0), S_OK);
+  (void)d.StartSensor();
+  g.Skip();
+  d.m_precise = plan.precise;
+  (void)d.SetExpoTimeInternal(10000);
+  g.Section("exposure 10000 us at precise " + std::to_string(plan.precise));
+  (void)d.SetExpoGainInternal(plan.gain);
+  g.Section("gain " + std::to_string(plan.gain) + " %");
+  d.SetHighBitDepth(true);
+  g.Section("deep samples");
+  d.SetHighBitDepth(false);
+  g.Section("8-bit samples");
+  for (const uint8_t percent : {1, 50, 100}) {
+    d.m_bandwidth = percent;
+    (void)d.SetBandwidth(percent, true);
+    g.Section("bandwidth " + std::to_string(percent) + " %");
+  }
+  d.WriteRoiRegisters(d.AlignRoi(plan.region));
+  g.Section("region");
+  d.WriteRoiRegisters({0, 0, 0, 0});
+  g.Section("full frame");
+  if (own) own();
+  RunTriggerTail(d, g, 1, "start in trigger mode, resolution 1");
+  (void)d.StopCamera();
+  g.Section("stop");
+}
 
 struct GoldenPlan {
   uint8_t resolutions = 1;
