@@ -6,6 +6,7 @@
 #include "base/config/implcfg.h"
 #include "base/log/trace_log.h"
 #include "base/sensor/isp_registers.h"
+#include "base/sensor/roi.h"
 #include "base/sensor/sensor_temperature.h"
 #include "base/usb/vendor_request.h"
 #include "catalogue/family_factories.h"
@@ -242,6 +243,65 @@ HRESULT Cm2802RoiListPairs(std::span<const RoiRect> rects, const RoiRect& boundi
   return S_OK;
 }
 
+HwList Cm2802LowPowerList(bool on) {
+  return HwList().Fpga(0x1002, cm2802::kOpen).Fpga(0x1007, on ? 0x983F : 0x9820).Fpga(0x1002, cm2802::kClose);
+}
+
+// ---- Self-trigger window -------------------------------------------------------------------
+
+Cm2802SelfTrigger Cm2802SelfTriggerOf(const uint8_t* record) {
+  auto at = [record](size_t offset, size_t bytes) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < bytes; ++i) v |= uint32_t(record[offset + i]) << (8 * i);
+    return v;
+  };
+  Cm2802SelfTrigger s;
+  s.left = at(0, 4);
+  s.top = at(4, 4);
+  s.width = at(8, 4);
+  s.height = at(12, 4);
+  s.threshold[0] = at(16, 4);
+  s.threshold[1] = at(20, 4);
+  s.time_us = at(24, 4);
+  s.gain = uint16_t(at(28, 2));
+  s.count[0] = uint16_t(at(30, 2));
+  s.count[1] = uint16_t(at(32, 2));
+  return s;
+}
+
+HwList Cm2802SelfTriggerList(const Cm2802Timing& timing, const Cm2802SelfTrigger& s) {
+  // Always the normal exposure path: the window's frame length and shutter row.
+  Cm2802Timing normal = timing;
+  normal.short_form = false;
+  const Cm2802Exposure e = Cm2802ExposureOf(normal, s.time_us);
+  const uint64_t width = (uint64_t(s.width) + 31) / 32 * 32;
+  const uint64_t height = (uint64_t(s.height) + 15) / 16 * 16;
+  std::vector<uint16_t> window;
+  cm2802::WindowWords(window, 0x20, s.left / 8 * 8, s.top, uint32_t(width), uint32_t(height));
+  HwList l;
+  l.Fpga(0x1002, cm2802::kOpen);
+  for (const uint16_t w : window) l.Fpga(0x1003, w);
+  auto bytes = [&l](uint16_t port, uint32_t reg, uint32_t value, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) l.Fpga(port, ((reg + i) & 0xFF) << 8 | ((value >> (8 * i)) & 0xFF));
+  };
+  bytes(0x1006, 0x18, s.count[0], 2);
+  bytes(0x1006, 0x1A, s.count[1], 2);
+  // Sides past 16 bits are refused before here (the window must fit the sensor); the
+  // cap keeps the product of a direct call inside 64 bits.
+  const uint64_t area = std::min<uint64_t>(width, 0xFFFF) * std::min<uint64_t>(height, 0xFFFF);
+  for (uint32_t i = 0; i < 2; ++i) {
+    const uint64_t pixels = area * s.threshold[i] / 1000;
+    bytes(0x1006, i == 0 ? 0x1C : 0x20, uint32_t(std::min<uint64_t>(pixels, 0xFFFFFF)), 3);
+  }
+  bytes(0x1004, 0x40, e.shutter, 3);
+  bytes(0x1004, 0x44, e.shutter, 3);
+  bytes(0x1002, 0xD4, e.frame_length, 3);
+  bytes(0x1006, 0x14, e.frame_length, 3);
+  const uint32_t code = uint32_t(Cm2802GainCode(s.gain));
+  for (const uint32_t reg : {0x14u, 0x16u}) l.Fpga(0x1007, reg << 8 | (code & 0xFF)).Fpga(0x1007, (reg + 1) << 8 | ((code >> 8) & 1));
+  return l.Fpga(0x1002, cm2802::kClose);
+}
+
 // ---- Rows and step lists -------------------------------------------------------------------
 
 namespace cm2802 {
@@ -373,6 +433,7 @@ const Cm2802Row kCM2802 = {.label = "CM2802",
                            .window_height_extra = 16,
                            .roi_list = true,
                            .self_trigger = true,
+                           .low_power = true,
                            .format_switch = cm2802::kMonoFormat,
                            .start = cm2802::kMonoStartSteps};
 const Cm2802Row kCM2803 = {.label = "CM2803",
@@ -411,9 +472,7 @@ class CM2802::Steps final : public StepHooks {
       case step_body::kExpoBoth: return d_.CallExpoProcBoth();
       case cm2802::kBodyWindowFull: d_.SetSensorWindow(cm2802::kWidth, cm2802::kHeight, 0, 0); return S_OK;
       case cm2802::kBodyBandwidth: return d_.SetBandwidth(d_.m_bandwidth, true);
-      case cm2802::kBodyRoi:
-        d_.WriteRoiRegisters({d_.m_roi_left.load(), d_.m_roi_top.load(), d_.m_roi_right.load(), d_.m_roi_bottom.load()});
-        return S_OK;
+      case cm2802::kBodyRoi: d_.WriteRoiRegisters(d_.CurrentRoi()); return S_OK;
       case cm2802::kBodyMode3On: return d_.ApplyTriggerMode3(1);
       case cm2802::kBodyMode3Off: return d_.ApplyTriggerMode3(0);
       case cm2802::kBodyLineModeSoftware: return d_.SetTriggerSource(cm2802::kLineModeSoftware);
@@ -454,6 +513,10 @@ Cm2802Timing CM2802::Snapshot() const {
           .precise = m_precise,
           .short_form = m_row.short_exposure,
           .short_now = m_short};
+}
+
+RoiRect CM2802::CurrentRoi() const {
+  return {m_roi_left.load(), m_roi_top.load(), m_roi_right.load(), m_roi_bottom.load()};
 }
 
 HRESULT CM2802::Send(const HwList& list) {
@@ -686,12 +749,30 @@ void CM2802::WriteRoiListRegisters(const RoiRect* rects, uint32_t count, const R
   (void)WriteRoiList(std::span<const RoiRect>(rects, rects != nullptr ? count : 0), bounding);
 }
 
+HRESULT CM2802::CheckRoiList(RoiRect* bounding, const RoiRect* rects, uint32_t count) {
+  if (!m_row.roi_list) return CSonyCmos::CheckRoiList(bounding, rects, count);
+  return CheckRoiN(bounding, rects, count, 8, 4, 8, 8);
+}
+
+HRESULT CM2802::SetSelfTrigger(const uint8_t* settings) {
+  if (!m_row.self_trigger) return CSonyCmos::SetSelfTrigger(settings);
+  if (settings == nullptr) return E_POINTER;
+  const HRESULT hr = Send(Cm2802SelfTriggerList(Snapshot(), Cm2802SelfTriggerOf(settings)));
+  WriteRoiRegisters(CurrentRoi());
+  return hr;
+}
+
 HRESULT CM2802::SetRealtime(uint8_t mode) {
   m_realtime = mode;
   return WriteRegister(this, 0xB600, RealtimeRingWord(mode, m_ring_length));
 }
 
 // ---- Sensor controls ---------------------------------------------------------------------
+
+HRESULT CM2802::SetLowPower(int32_t mode) {
+  if (!m_row.low_power) return CSonyCmos::SetLowPower(mode);
+  return Send(Cm2802LowPowerList(mode != 0));
+}
 
 HRESULT CM2802::SetConversionGain(int32_t gain) { return WriteRegister(this, 0x1007, gain != 0 ? 0x1001 : 0x1000); }
 

@@ -43,7 +43,8 @@ struct Cm2802Row {
   uint32_t window_height_extra = 16;
   bool ring_by_format = false;       // frame bytes by pixel format (3x RGB, 2x format 2), else by depth
   bool roi_list = false;             // up to eight windows
-  bool self_trigger = false;         // trigger mode 4
+  bool self_trigger = false;         // trigger mode 4 and its sensing window
+  bool low_power = false;            // the sensor's low-power switch
   std::span<const Step> format_switch{};
   std::span<const Step> start{};
   std::span<const Step> start_close{};  // after the window
@@ -110,6 +111,24 @@ RingRegisters Cm2802Ring(const Cm2802Row& row, uint32_t w, uint32_t h, bool deep
 // nothing for an empty list or more windows than the eight the registers hold.
 HRESULT Cm2802RoiListPairs(std::span<const RoiRect> rects, const RoiRect& bounding, std::vector<uint16_t>& pairs);
 
+HwList Cm2802LowPowerList(bool on);
+
+// The self-trigger record as the pipeline base keeps it, little-endian: the sensing
+// window (offsets 0-15), two thresholds in per mille of the window's pixels (16, 20),
+// exposure in us (24), gain in percent (28) and two frame counts (30, 32). The sensor
+// takes the counts as its two 16-bit settings and each threshold as a pixel count.
+struct Cm2802SelfTrigger {
+  uint32_t left = 0, top = 0, width = 0, height = 0;
+  uint32_t threshold[2] = {0, 0};
+  uint32_t time_us = 0;
+  uint16_t gain = 0;
+  uint16_t count[2] = {0, 0};
+};
+Cm2802SelfTrigger Cm2802SelfTriggerOf(const uint8_t* record);
+// One burst of 36 words: the window (left down to 8, width up to 32, height up to
+// 16), counts, threshold pixel counts, shutter row, frame length and gain code.
+HwList Cm2802SelfTriggerList(const Cm2802Timing& timing, const Cm2802SelfTrigger& s);
+
 // ---- The driver ------------------------------------------------------------------------
 
 class CM2802 : public CSonyCmos, public CIoUsb, public PlUsb<CM2802> {
@@ -145,6 +164,9 @@ class CM2802 : public CSonyCmos, public CIoUsb, public PlUsb<CM2802> {
   HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override;
   HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
   HRESULT SetStrobeDelayTime(int32_t microseconds) override;
+  HRESULT SetLowPower(int32_t mode) override;
+  HRESULT CheckRoiList(RoiRect* bounding, const RoiRect* rects, uint32_t count) override;
+  HRESULT SetSelfTrigger(const uint8_t* settings) override;
 
   // The trigger switch: the sensor's trigger input on (1) or off (0), then 0xEC00.
   HRESULT ApplyTriggerMode3(uint8_t on);
@@ -163,6 +185,7 @@ class CM2802 : public CSonyCmos, public CIoUsb, public PlUsb<CM2802> {
   bool Usb3() const;
   bool Trigger() const { return m_trigger_mode.load(std::memory_order_relaxed) != 0; }
   Cm2802Timing Snapshot() const;
+  RoiRect CurrentRoi() const;
   HRESULT Send(const HwList& list);
   HRESULT Pulse();
   HRESULT PulseWhenSoftware();

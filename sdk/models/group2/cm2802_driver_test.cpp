@@ -4,6 +4,8 @@
 // window list, software trigger, temperature, stop, and a chip id that never matches.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -179,6 +181,93 @@ TEST_P(Cm2802DriverTest, AChipIdThatNeverMatchesFailsTheOpen) {
   EXPECT_EQ(Reads(0, 0xFE00), 0u);
   EXPECT_EQ(driver->feature_level(), 0);
   EXPECT_TRUE(Writes(0).empty());
+}
+
+TEST_P(Cm2802DriverTest, LowPowerBurstOnTheMonoModel) {
+  CM2802& d = OpenRecord();
+  const struct {
+    int32_t mode;
+    uint32_t word;
+  } cases[] = {{1, 0x983F}, {0, 0x9820}, {2, 0x983F}};
+  for (const auto& c : cases) {
+    const size_t mark = cam->trace().Mark();
+    if (GetParam().row == &kCM2802) {
+      EXPECT_EQ(d.SetLowPower(c.mode), S_OK) << c.mode;
+      EXPECT_EQ(Writes(mark), (WriteList{{0x1002, 0x3401}, {0x1007, c.word}, {0x1002, 0x3400}})) << c.mode;
+    } else {
+      EXPECT_EQ(d.SetLowPower(c.mode), E_NOTIMPL) << c.mode;
+      EXPECT_TRUE(Writes(mark).empty()) << c.mode;
+    }
+  }
+}
+
+TEST_P(Cm2802DriverTest, RegionListsAlignLeftAndRightToEightTopAndBottomToFour) {
+  CM2802& d = OpenRecord();
+  struct Case {
+    const char* what;
+    std::vector<RoiRect> rects;
+    HRESULT mono;
+    RoiRect bounding;  // when accepted
+  };
+  const Case cases[] = {
+      {"a row of two", {{0, 0, 256, 64}, {512, 0, 768, 64}}, S_OK, {0, 0, 512, 64}},
+      {"a column of two on rows of 4", {{0, 4, 256, 68}, {0, 100, 256, 164}}, S_OK, {0, 0, 256, 128}},
+      {"a left edge of 4", {{4, 0, 260, 64}, {512, 0, 768, 64}}, E_INVALIDARG, {}},
+      {"a top edge of 2", {{0, 2, 256, 66}, {0, 100, 256, 164}}, E_INVALIDARG, {}},
+      {"heights of 12 rows", {{0, 0, 256, 12}, {0, 100, 256, 112}}, E_INVALIDARG, {}},
+      {"overlapping", {{0, 0, 256, 64}, {128, 0, 384, 64}}, E_INVALIDARG, {}},
+  };
+  for (const Case& c : cases) {
+    const RoiRect before{1, 2, 3, 4};
+    RoiRect bounding{};
+    const HRESULT hr = d.CheckRoiList(&bounding, c.rects.data(), uint32_t(c.rects.size()));
+    if (GetParam().row == &kCM2802) {
+      EXPECT_EQ(hr, c.mono) << c.what;
+      if (hr == S_OK) {
+        EXPECT_EQ(bounding, c.bounding) << c.what;
+      }
+    } else {
+      EXPECT_EQ(hr, E_NOTIMPL) << c.what;
+    }
+    RoiRect untouched = before;
+    if (FAILED(hr)) {
+      EXPECT_EQ(d.CheckRoiList(&untouched, c.rects.data(), uint32_t(c.rects.size())), hr) << c.what;
+      EXPECT_EQ(untouched, before) << c.what;
+    }
+  }
+}
+
+TEST_P(Cm2802DriverTest, SelfTriggerWindowBurstThenTheCurrentRegion) {
+  CM2802& d = OpenRecord();
+  // Window 13, 40, 100 x 20; thresholds 500 and 250 per mille; 1000 us; 1000 %; counts 3 and 300.
+  std::array<uint8_t, 36> record{};
+  const uint32_t words[7] = {13, 40, 100, 20, 500, 250, 1000};
+  const uint16_t halves[3] = {1000, 3, 300};
+  std::memcpy(record.data(), words, sizeof words);
+  std::memcpy(record.data() + 28, halves, sizeof halves);
+  const size_t mark = cam->trace().Mark();
+  if (GetParam().row != &kCM2802) {
+    EXPECT_EQ(d.SetSelfTrigger(record.data()), E_NOTIMPL);
+    EXPECT_TRUE(Writes(mark).empty());
+    return;
+  }
+  EXPECT_EQ(d.SetSelfTrigger(nullptr), E_POINTER);
+  EXPECT_TRUE(Writes(mark).empty());
+  ASSERT_EQ(d.SetSelfTrigger(record.data()), S_OK);
+  const WriteList w = Writes(mark);
+  ASSERT_GT(w.size(), 36u);
+  const WriteList window(w.begin() + 1, w.begin() + 9);
+  EXPECT_EQ(w.front(), (std::pair<uint32_t, uint32_t>{0x1002, 0x3401}));
+  EXPECT_EQ(window, (WriteList{{0x1003, 0x2008}, {0x1003, 0x2100}, {0x1003, 0x2228}, {0x1003, 0x2300},
+                               {0x1003, 0x2480}, {0x1003, 0x2500}, {0x1003, 0x2620}, {0x1003, 0x2700}}));
+  EXPECT_EQ(w[31], (std::pair<uint32_t, uint32_t>{0x1007, 0x14C8}));
+  EXPECT_EQ(w[35], (std::pair<uint32_t, uint32_t>{0x1002, 0x3400}));
+  // The region (none set: the full sensor) follows, into the camera's window registers.
+  EXPECT_EQ(w[36], (std::pair<uint32_t, uint32_t>{0x1003, 0x0403}));
+  EXPECT_EQ(Reg(0x0800), 400u);
+  EXPECT_EQ(Reg(0x0900), 1100u);
+  EXPECT_EQ(d.window_width(), 1600u);
+  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Cm2802DriverTest, ::testing::ValuesIn(kRecords),

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -242,6 +243,114 @@ TEST(Cm2802Windows, TwoWindowsAndTheLimitOfEight) {
   EXPECT_EQ(Cm2802RoiListPairs(nine, bounding, untouched), E_INVALIDARG);
   EXPECT_TRUE(untouched.empty());
   EXPECT_EQ(Cm2802RoiListPairs({}, bounding, untouched), E_INVALIDARG);
+}
+
+TEST(Cm2802LowPower, OneBurstByMode) {
+  const struct {
+    bool on;
+    uint16_t word;
+  } cases[] = {{true, 0x983F}, {false, 0x9820}};
+  for (const auto& c : cases) {
+    const std::vector<HwTriple> expected = {{kF, 0x1002, 0x3401}, {kF, 0x1007, c.word}, {kF, 0x1002, 0x3400}};
+    EXPECT_EQ(Cm2802LowPowerList(c.on).triples(), expected) << c.on;
+  }
+}
+
+// A self-trigger record as the pipeline base keeps it: little-endian window, two
+// thresholds, exposure, gain and two counts.
+std::array<uint8_t, 36> SelfTriggerRecord(std::array<uint32_t, 4> window, std::array<uint32_t, 2> thresholds,
+                                          uint32_t time_us, uint16_t gain, std::array<uint16_t, 2> counts) {
+  std::array<uint8_t, 36> r{};
+  auto put = [&r](size_t at, uint32_t v, size_t bytes) {
+    for (size_t i = 0; i < bytes; ++i) r[at + i] = uint8_t(v >> (8 * i));
+  };
+  for (size_t i = 0; i < 4; ++i) put(4 * i, window[i], 4);
+  put(16, thresholds[0], 4);
+  put(20, thresholds[1], 4);
+  put(24, time_us, 4);
+  put(28, gain, 2);
+  put(30, counts[0], 2);
+  put(32, counts[1], 2);
+  return r;
+}
+
+TEST(Cm2802SelfTrigger, RecordFieldsAlignmentTimingAndGain) {
+  struct Case {
+    const char* what;
+    Cm2802Timing timing;
+    std::array<uint8_t, 36> record;
+    std::vector<uint16_t> window;      // port 0x1003
+    std::vector<uint16_t> sensing;     // port 0x1006: counts, the two areas, frame length
+    std::vector<uint16_t> shutter;     // port 0x1004
+    std::vector<uint16_t> frame;       // port 0x1002 between the burst's open and close
+    std::vector<uint16_t> gain;        // port 0x1007
+  };
+  const Cm2802Timing mono{.line_length = 640, .min_frame = 1172, .precise = 1800, .short_form = true};
+  const std::vector<uint16_t> window_8_40_128_32 = {0x2008, 0x2100, 0x2228, 0x2300, 0x2480, 0x2500, 0x2620, 0x2700};
+  // 128 x 32 = 4096 pixels: 500 and 250 per mille are 2048 and 1024.
+  const std::vector<uint16_t> areas_4096 = {0x1C00, 0x1D08, 0x1E00, 0x2000, 0x2104, 0x2200};
+  auto sensing = [](std::vector<uint16_t> counts_areas, std::vector<uint16_t> frame) {
+    counts_areas.insert(counts_areas.end(), frame.begin(), frame.end());
+    return counts_areas;
+  };
+  auto counts_3_300 = [&](std::vector<uint16_t> frame) {
+    std::vector<uint16_t> w = {0x1803, 0x1900, 0x1A2C, 0x1B01};
+    w.insert(w.end(), areas_4096.begin(), areas_4096.end());
+    return sensing(w, frame);
+  };
+  const Case cases[] = {
+      {"left down to 8, width up to 32, height up to 16; 1000 us at 180 fps; gain 1000 % is code 200", mono,
+       SelfTriggerRecord({13, 40, 100, 20}, {500, 250}, 1000, 1000, {3, 300}), window_8_40_128_32,
+       counts_3_300({0x1494, 0x1504, 0x1600}), {0x4021, 0x4104, 0x4200, 0x4421, 0x4504, 0x4600},
+       {0xD494, 0xD504, 0xD600}, {0x14C8, 0x1500, 0x16C8, 0x1700}},
+      {"5 us takes the normal path even on the mono model; gain 100 % is code 0", mono,
+       SelfTriggerRecord({13, 40, 100, 20}, {500, 250}, 5, 100, {3, 300}), window_8_40_128_32,
+       counts_3_300({0x1494, 0x1504, 0x1600}), {0x4093, 0x4104, 0x4200, 0x4493, 0x4504, 0x4600},
+       {0xD494, 0xD504, 0xD600}, {0x1400, 0x1500, 0x1600, 0x1700}},
+      {"1 s: the frame grows to lines + 24, shutter 24", mono,
+       SelfTriggerRecord({13, 40, 100, 20}, {500, 250}, 1000000, 150, {3, 300}), window_8_40_128_32,
+       counts_3_300({0x14FA, 0x15C3, 0x1601}), {0x4018, 0x4100, 0x4200, 0x4418, 0x4500, 0x4600},
+       {0xD4FA, 0xD5C3, 0xD601}, {0x1423, 0x1500, 0x1623, 0x1700}},
+      {"precise 0: the minimum frame", {.line_length = 640, .min_frame = 1172, .precise = 0},
+       SelfTriggerRecord({13, 40, 100, 20}, {500, 250}, 1000, 100, {3, 300}), window_8_40_128_32,
+       counts_3_300({0x1494, 0x1504, 0x1600}), {0x4021, 0x4104, 0x4200, 0x4421, 0x4504, 0x4600},
+       {0xD494, 0xD504, 0xD600}, {0x1400, 0x1500, 0x1600, 0x1700}},
+      {"line length 0: the minimum frame, one line", {.line_length = 0, .min_frame = 1172, .precise = 1800},
+       SelfTriggerRecord({13, 40, 100, 20}, {500, 250}, 1000, 100, {3, 300}), window_8_40_128_32,
+       counts_3_300({0x1494, 0x1504, 0x1600}), {0x4093, 0x4104, 0x4200, 0x4493, 0x4504, 0x4600},
+       {0xD494, 0xD504, 0xD600}, {0x1400, 0x1500, 0x1600, 0x1700}},
+      {"the full sensor: 1600 x 1104 = 1766400 pixels, a threshold past the area saturates 24 bits", mono,
+       SelfTriggerRecord({7, 0x456, 1590, 1100}, {1000, 0xFFFFFFFF}, 1000, 100, {1000, 1}),
+       {0x2000, 0x2100, 0x2256, 0x2304, 0x2440, 0x2506, 0x2650, 0x2704},
+       sensing({0x18E8, 0x1903, 0x1A01, 0x1B00, 0x1C00, 0x1DF4, 0x1E1A, 0x20FF, 0x21FF, 0x22FF},
+               {0x1494, 0x1504, 0x1600}),
+       {0x4021, 0x4104, 0x4200, 0x4421, 0x4504, 0x4600}, {0xD494, 0xD504, 0xD600}, {0x1400, 0x1500, 0x1600, 0x1700}},
+  };
+  for (const Case& c : cases) {
+    const HwList l = Cm2802SelfTriggerList(c.timing, Cm2802SelfTriggerOf(c.record.data()));
+    ASSERT_EQ(l.triples().size(), 36u) << c.what;
+    EXPECT_EQ(l.triples().front(), (HwTriple{kF, 0x1002, 0x3401})) << c.what;
+    EXPECT_EQ(l.triples().back(), (HwTriple{kF, 0x1002, 0x3400})) << c.what;
+    std::vector<uint16_t> frame = PortWords(l, 0x1002);
+    frame = std::vector<uint16_t>(frame.begin() + 1, frame.end() - 1);
+    EXPECT_EQ(PortWords(l, 0x1003), c.window) << c.what;
+    EXPECT_EQ(PortWords(l, 0x1006), c.sensing) << c.what;
+    EXPECT_EQ(PortWords(l, 0x1004), c.shutter) << c.what;
+    EXPECT_EQ(frame, c.frame) << c.what;
+    EXPECT_EQ(PortWords(l, 0x1007), c.gain) << c.what;
+  }
+}
+
+TEST(Cm2802SelfTrigger, BurstOrder) {
+  const Cm2802Timing mono{.line_length = 640, .min_frame = 1172, .precise = 1800};
+  const auto record = SelfTriggerRecord({13, 40, 100, 20}, {500, 250}, 1000, 1000, {3, 300});
+  std::vector<uint16_t> ports;
+  const HwList list = Cm2802SelfTriggerList(mono, Cm2802SelfTriggerOf(record.data()));
+  for (const HwTriple& t : list.triples()) {
+    if (ports.empty() || ports.back() != t.reg) ports.push_back(t.reg);
+  }
+  // Window, sensing words, shutter row, frame length on both ports, gain.
+  EXPECT_EQ(ports, (std::vector<uint16_t>{0x1002, 0x1003, 0x1006, 0x1004, 0x1002, 0x1006, 0x1007, 0x1002}));
 }
 
 }  // namespace
