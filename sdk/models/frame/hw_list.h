@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "base/usb/vendor_request.h"
+
 namespace ostrel {
 
 inline constexpr uint16_t kTargetFpga = 0x02BA;
@@ -55,5 +57,11 @@ class HwList {
   uint16_t sensor_;
   std::vector<HwTriple> triples_;
 };
+
+// Sends the list as one bulk triple request.
+inline HRESULT SendHwList(CUsb& usb, const HwList& list) {
+  const std::vector<uint16_t> words = list.Words();
+  return bWriteHwBulk(&usb, uint32_t(words.size() * 2), words.data());
+}
 
 }  // namespace ostrel

@@ -115,8 +115,7 @@ FrameReadPlan SonyCmosDriver::FrameRead() {
 uint32_t SonyCmosDriver::GetCaps() { return CUsb::GetCaps() | m_row.caps; }
 
 HRESULT SonyCmosDriver::Send(const HwList& list) {
-  const std::vector<uint16_t> words = list.Words();
-  return bWriteHwBulk(this, uint32_t(words.size() * 2), words.data());
+  return SendHwList(*this, list);
 }
 
 HRESULT SonyCmosDriver::SetExpoTimeInternal(uint32_t time) {

@@ -420,8 +420,7 @@ Cm2801Timing CM2801::Snapshot() const {
 }
 
 HRESULT CM2801::Send(const HwList& list) {
-  const std::vector<uint16_t> words = list.Words();
-  return bWriteHwBulk(this, uint32_t(words.size() * 2), words.data());
+  return SendHwList(*this, list);
 }
 
 // ---- Open and frames -------------------------------------------------------------------

@@ -520,8 +520,7 @@ RoiRect CM2802::CurrentRoi() const {
 }
 
 HRESULT CM2802::Send(const HwList& list) {
-  const std::vector<uint16_t> words = list.Words();
-  return bWriteHwBulk(this, uint32_t(words.size() * 2), words.data());
+  return SendHwList(*this, list);
 }
 
 HRESULT CM2802::RunList(const StepList& list) {

@@ -273,8 +273,7 @@ Cm2806Timing Cm2806Driver::Snapshot() const {
 
 HRESULT Cm2806Driver::Send(const HwList& list) {
   if (list.triples().empty()) return S_OK;
-  const std::vector<uint16_t> words = list.Words();
-  return bWriteHwBulk(this, uint32_t(words.size() * 2), words.data());
+  return SendHwList(*this, list);
 }
 
 HRESULT Cm2806Driver::Pulse() { return Send(HwList().Fpga(0xEC0A, 0).Fpga(0xEC0A, 1).Fpga(0xEC0A, 0)); }

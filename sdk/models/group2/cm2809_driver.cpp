@@ -336,8 +336,7 @@ HRESULT Cm2809Driver::ReadFpgaVersion(uint16_t* version) {
 
 HRESULT Cm2809Driver::Send(const HwList& list) {
   if (list.triples().empty()) return S_OK;
-  const std::vector<uint16_t> words = list.Words();
-  return bWriteHwBulk(this, uint32_t(words.size() * 2), words.data());
+  return SendHwList(*this, list);
 }
 
 HRESULT Cm2809Driver::RunList(const StepList& list) {

@@ -198,8 +198,7 @@ HRESULT Cm2814Driver::ReadFpgaVersion(uint16_t* version) {
 HRESULT Cm2814Driver::Send(const HwList& list) {
   if (list.triples().empty()) return S_OK;
   if (MapB()) {
-    const std::vector<uint16_t> words = list.Words();
-    return bWriteHwBulk(this, uint32_t(words.size() * 2), words.data());
+    return SendHwList(*this, list);
   }
   std::vector<uint16_t> pairs;
   for (const HwTriple& t : list.triples()) pairs.insert(pairs.end(), {t.reg, t.value});

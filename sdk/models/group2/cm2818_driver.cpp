@@ -314,8 +314,7 @@ Cm2818Settings Cm2818Driver::Snapshot() const {
 }
 
 HRESULT Cm2818Driver::Send(const HwList& list) {
-  const std::vector<uint16_t> words = list.Words();
-  return bWriteHwBulk(this, uint32_t(words.size() * 2), words.data());
+  return SendHwList(*this, list);
 }
 
 // ---- Open and frames ------------------------------------------------------------------------------

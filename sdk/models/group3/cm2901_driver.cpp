@@ -143,8 +143,7 @@ Cm2807Timing Cm2901Driver::Snapshot() const {
 
 HRESULT Cm2901Driver::Send(const HwList& list) {
   if (list.triples().empty()) return S_OK;
-  const std::vector<uint16_t> words = list.Words();
-  return bWriteHwBulk(this, uint32_t(words.size() * 2), words.data());
+  return SendHwList(*this, list);
 }
 
 // ---- Open and frames -----------------------------------------------------------------
