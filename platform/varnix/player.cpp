@@ -102,7 +102,13 @@ bool Player::DeliverNext() {
                       frame_.data.size() >= frame_.stride * size_t(frame_.height) &&
                       frame_.stride >= size_t(frame_.width) * size_t(frame_.bits / 8);
   if (!usable) {
-    // The end, or a file that stops making sense: both end the video.
+    // The end, or a file that stops making sense: both end the video. The end is
+    // marked before the callback says it, so a Step made on seeing it is refused.
+    {
+      std::lock_guard lock(mu_);
+      ended_ = true;
+      steps_ = 0;
+    }
     on_frame_(nullptr, nullptr, ctx_);
     return false;
   }
