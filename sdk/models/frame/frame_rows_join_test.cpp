@@ -27,14 +27,25 @@
 namespace ostrel {
 namespace {
 
+// A folder's rows: one table of rows, or rows held by its drivers' own rows and listed
+// by reference.
 struct RowTable {
   const char* folder;
-  std::span<const FrameRow> (*rows)();
+  std::span<const FrameRow> (*rows)() = nullptr;
+  std::span<const FrameRow* const> (*refs)() = nullptr;
+
+  std::vector<const FrameRow*> All() const {
+    std::vector<const FrameRow*> all;
+    if (rows != nullptr)
+      for (const FrameRow& row : rows()) all.push_back(&row);
+    if (refs != nullptr) all.insert(all.end(), refs().begin(), refs().end());
+    return all;
+  }
 };
 
 // Every folder's table; each later folder adds its line.
 const RowTable kRowTables[] = {
-    {"group2", &models::group2::FrameRows},         {"cooled_b", &models::cooled_b::FrameRows},
+    {"group2", nullptr, &models::group2::AllFrameRows}, {"cooled_b", &models::cooled_b::FrameRows},
     {"cooled_c", &models::cooled_c::FrameRows},     {"ccd", &models::ccd::FrameRows},
     {"uncooled_b", &models::uncooled_b::FrameRows}, {"uncooled_c", &models::uncooled_c::FrameRows},
     {"cmos_a", &models::cmos_a::FrameRows},
@@ -193,9 +204,9 @@ TEST(FrameRowsJoin, EveryRowAgreesWithTheFamilyTableAndTheCatalogue) {
   size_t open = 0;
   for (const RowTable& table : kRowTables) {
     std::set<std::string_view> labels;
-    for (const FrameRow& row : table.rows()) {
-      EXPECT_TRUE(labels.insert(row.label).second) << table.folder << ": " << row.label << " twice";
-      const Join join = JoinRow(row);
+    for (const FrameRow* row : table.All()) {
+      EXPECT_TRUE(labels.insert(row->label).second) << table.folder << ": " << row->label << " twice";
+      const Join join = JoinRow(*row);
       for (const std::string& line : join.disagreements)
         ADD_FAILURE() << table.folder << ": " << line;
       for (const std::string& line : join.open)

@@ -17,6 +17,7 @@
 #include "models/frame/usb_constants.h"
 #include "models/group1/io_family_rows.h"
 #include "models/group1/sony_cmos_driver.h"
+#include "models/group2/cm2807_sensor_steps.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group2 {
@@ -56,8 +57,6 @@ constexpr HwTriple S(uint16_t reg, uint16_t value) {
   return {kTargetSensor34, reg, value};
 }
 
-constexpr HwTriple kPreTable[] = {S(0x3014, 0x04), S(0x3015, 0x03)};
-
 // The 19 sensor rows of each readout mode, in the camera's order.
 constexpr std::array<HwTriple, 19> ModeTable(uint16_t r3018, uint16_t r301b, uint16_t r30d5) {
   return {S(0x3018, r3018), S(0x301B, r301b), S(0x3022, 0x02),  S(0x3023, 0x01), S(0x3040, 0x03),
@@ -68,31 +67,13 @@ constexpr std::array<HwTriple, 19> ModeTable(uint16_t r3018, uint16_t r301b, uin
 constexpr auto kModeFull = ModeTable(0x14, 0x00, 0x04);
 constexpr auto kModeBinned = ModeTable(0x10, 0x01, 0x02);
 
-// The sensor's main table: 216 rows. Its first five and last four rows are the
-// camera's; the rows between are placeholder trim writes (0x3100-0x31FF, 0x3600-0x36FF
-// in steps of 2), clear of every register the driver itself writes (standby, hold,
-// shutter, gain, window, black level, conversion gain). Replace them with the sensor
-// maker's settings when a real camera is at hand; the simulator takes any value.
-constexpr size_t kMainRows = 216;
-constexpr std::array<HwTriple, kMainRows> MainTable() {
-  constexpr HwTriple head[] = {S(0x3460, 0x21), S(0x3478, 0xA1), S(0x347C, 0x01), S(0x3480, 0x01),
-                               S(0x3A52, 0x14)};
-  constexpr HwTriple tail[] = {S(0x5220, 0x9B), S(0x5222, 0x91), S(0x5224, 0x87), S(0x5226, 0x82)};
-  std::array<HwTriple, kMainRows> t{};
-  size_t i = 0;
-  for (const HwTriple& h : head) t[i++] = h;
-  for (uint16_t k = 0; i < kMainRows - 4; ++k) {
-    const uint16_t reg = k < 128 ? uint16_t(0x3100 + 2 * k) : uint16_t(0x3600 + 2 * (k - 128));
-    t[i++] = S(reg, uint16_t((k * 37 + 11) & 0xFF));
-  }
-  for (const HwTriple& h : tail) t[i++] = h;
-  return t;
-}
-constexpr auto kMainTable = MainTable();
-static_assert(kMainTable[4].reg == 0x3A52 && kMainTable[kMainRows - 1].reg == 0x5226);
-
-constexpr HwTriple kReleaseTable[] = {S(0x3020, 0x01), S(0x30DC, 0x00), S(0x30DD, 0x00),
-                                      S(0x3000, 0x00)};
+// Leaving standby; CM2807 lets the camera wait the 20 ms settling time after the last
+// row, CM2808 waits on the host.
+constexpr ListTriple kReleaseTable[] = {Cm2807Sensor(0x3020, 0x01), Cm2807Sensor(0x30DC, 0x00),
+                                        Cm2807Sensor(0x30DD, 0x00), Cm2807Sensor(0x3000, 0x00)};
+constexpr ListTriple kReleaseTableWaiting[] = {Cm2807Sensor(0x3020, 0x01), Cm2807Sensor(0x30DC, 0x00),
+                                               Cm2807Sensor(0x30DD, 0x00), Cm2807Sensor(0x3000, 0x00),
+                                               {kTargetWait, kTargetWait, 20}};
 
 // ---- Frame rows ----------------------------------------------------------------------
 
@@ -251,10 +232,6 @@ HwList Cm2807WindowList(uint8_t mode, uint32_t w, uint32_t h, uint32_t x, uint32
   return l;
 }
 
-std::span<const HwTriple> Cm2807MainTable() {
-  return kMainTable;
-}
-
 uint32_t BlackLevelValue(int32_t level, bool deep) {
   return deep ? uint16_t(uint32_t(level) / 4) : uint32_t(level) * 4;
 }
@@ -275,6 +252,71 @@ int16_t Cm2807SensorTenths(uint16_t raw) {
 }
 
 // ---- Driver --------------------------------------------------------------------------
+
+namespace {
+
+// Sources and bodies of the pair's own lists.
+constexpr uint8_t kSrcReleaseWait = 1;   // the row lets the camera wait after the release table
+constexpr uint8_t kSrcIspAfterStart = 2;  // the row ends its start-up with the ISP set-up
+constexpr uint16_t kModeTableBody = 1;
+constexpr uint16_t kIspBody = 2;
+
+constexpr ListTriple kStartHead[] = {{kTargetWait, kTargetWait, 10},
+                                     {kTargetFpga, 0x0400, 0},
+                                     {kTargetFpga, 0x0100, 0},
+                                     {kTargetFpga, 0x0200, 0, step_src::kDepth},
+                                     {kTargetWait, kTargetWait, 10}};
+
+// Sensor start: a failure up to the standby release ends it; the hold and stream
+// writes are not checked; the 0x1F0B write (and on CM2808 the ISP set-up) answers.
+constexpr Step kStartSteps[] = {
+    step::Triples(kStartHead),
+    Cm2807I2cOrReturn(0x3000, 0x01),
+    step::Triples(kCm2807PreTable),
+    step::Body(kModeTableBody, OnFail::kIgnore),
+    step::Triples(kCm2807MainTable),
+    {.kind = StepKind::kTriples, .src = kSrcReleaseWait, .table = kReleaseTable, .fail = OnFail::kIgnore,
+     .alt = kReleaseTableWaiting},
+    step::When(kSrcReleaseWait, Cond::kZero, 0, 1),
+    step::Wait(20),
+    Cm2807I2cOrReturn(0x3002, 0x01),
+    step::Write(0x0100, 0xFFFF, OnFail::kIgnore),
+    step::Write(0xEE00, 1, OnFail::kIgnore),
+    step::Write(0x0100, 0xFFFF, OnFail::kIgnore),
+    step::Write(0x1F0B, 300, OnFail::kReturn),
+    step::When(kSrcIspAfterStart, Cond::kNonZero, 0, 1),
+    step::Body(kIspBody)};
+
+}  // namespace
+
+class Cm2807Driver::Steps final : public StepHooks {
+ public:
+  explicit Steps(Cm2807Driver& d) : d_(d) {}
+  uint32_t Source(uint8_t src) override {
+    switch (src) {
+      case step_src::kDepth: return d_.PlbIsHighDepth() ? 1 : 0;
+      case kSrcReleaseWait: return d_.m_row.release_wait ? 1 : 0;
+      case kSrcIspAfterStart: return d_.m_row.isp_after_start ? 1 : 0;
+      default: return 0;
+    }
+  }
+  HRESULT Body(const Step& s) override {
+    switch (s.id) {
+      case kModeTableBody:
+        d_.WriteModeTable();
+        return S_OK;
+      case kIspBody: {
+        const bool raw = d_.Cam::m_config != nullptr && d_.Cam::m_config->raw;
+        const int32_t isp = d_.Cam::m_config != nullptr ? d_.Cam::m_config->isp : 0;
+        return IspInit(d_.Port(), IspEnableValue(isp, raw), 4, 2);
+      }
+      default: return E_NOTIMPL;
+    }
+  }
+
+ private:
+  Cm2807Driver& d_;
+};
 
 Cm2807Driver::Cm2807Driver(const Cm2807Row& row, const ModelRecord* model, Implcfg* config,
                            const std::string& path)
@@ -351,28 +393,8 @@ HRESULT Cm2807Driver::StartCamera(uint8_t resolution) {
 }
 
 HRESULT Cm2807Driver::InitSensor() {
-  HwList start;
-  start.Wait(10).Fpga(0x0400, 0).Fpga(0x0100, 0).Fpga(0x0200, PlbIsHighDepth() ? 1 : 0).Wait(10);
-  HRESULT hr = Send(start);
-  if (FAILED(hr)) return hr;
-  if (FAILED(hr = WriteSonyI2C(this, 0x3000, 0x01))) return hr;
-  if (FAILED(hr = Send(HwList().Append(kPreTable)))) return hr;
-  WriteModeTable();
-  if (FAILED(hr = Send(HwList().Append(kMainTable)))) return hr;
-  HwList release;
-  release.Append(kReleaseTable);
-  if (m_row.release_wait) release.Wait(20);
-  (void)Send(release);
-  if (!m_row.release_wait) win::SleepMs(20);
-  if (FAILED(hr = WriteSonyI2C(this, 0x3002, 0x01))) return hr;
-  (void)WriteRegister(this, 0x0100, 0xFFFF);
-  (void)WriteRegister(this, 0xEE00, 1);
-  (void)WriteRegister(this, 0x0100, 0xFFFF);
-  hr = WriteRegister(this, 0x1F0B, 300);
-  if (FAILED(hr) || !m_row.isp_after_start) return hr;
-  const bool raw = Cam::m_config != nullptr && Cam::m_config->raw;
-  const int32_t isp = Cam::m_config != nullptr ? Cam::m_config->isp : 0;
-  return IspInit(Port(), IspEnableValue(isp, raw), 4, 2);
+  Steps hooks(*this);
+  return RunSteps(*this, hooks, std::span<const Step>(kStartSteps));
 }
 
 void Cm2807Driver::WriteModeTable() {
@@ -385,9 +407,8 @@ void Cm2807Driver::WriteModeTable() {
 }
 
 HRESULT Cm2807Driver::StopCamera() {
-  (void)WriteSonyI2C(this, 0x3000, 0x01);
-  win::SleepMs(20);
-  return S_OK;
+  NoStepHooks hooks;
+  return RunSteps(*this, hooks, std::span<const Step>(kCm2807StopSteps));
 }
 
 // ---- Exposure, gain, bandwidth ---------------------------------------------------------

@@ -80,9 +80,6 @@ RoiRect Cm2807AlignRoi(const RoiRect& request, uint8_t mode);
 // The window rows of `mode` (x counted from the right edge in mode 0).
 HwList Cm2807WindowList(uint8_t mode, uint32_t w, uint32_t h, uint32_t x, uint32_t y);
 
-// The sensor's 216-row start-up table (its telling rows and placeholder rows).
-std::span<const HwTriple> Cm2807MainTable();
-
 // The window a region asks for in `mode`: all-zero is the mode's full frame; the full
 // readout is mirrored, so its x counts from the right edge.
 struct WindowRequest {
@@ -251,6 +248,7 @@ class Cm2807Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2807Driver>
   uint32_t window_height() const { return m_window_height; }
 
  private:
+  class Steps;
   bool Usb3() const;
   bool Trigger() const { return m_trigger_mode.load(std::memory_order_relaxed) != 0; }
   Cm2807Timing Snapshot() const;

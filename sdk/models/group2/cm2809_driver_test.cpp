@@ -368,6 +368,30 @@ TEST_P(SonySimTest, TriggerCountStopAndRearmWriteTheirGateLists) {
   });
 }
 
+// Trigger count 0 halts the stream (pause on the triple-list models, legacy step 0 on the
+// pair-register ones) and resumes it on every way out: with the frame-memory flush
+// failing in the middle, the failure is the answer and the stream still resumes.
+TEST_P(SonySimTest, AFailedRearmStillResumesTheStream) {
+  using Requests = std::vector<std::pair<uint8_t, uint32_t>>;
+  const Requests expected = GetParam().cls == SonyClass::kPairs ? Requests{{0x01, 0}, {0x01, 3}}
+                                                                : Requests{{0x89, 1}, {0x89, 0}};
+  WithDriver([&]<class Driver>(Driver*) {
+    Driver& d = Open<Driver>();
+    d.m_trigger_mode = 1;
+    ASSERT_EQ(d.StartCamera(0), S_OK);
+    camsim::Faults faults;
+    faults.stall_request = 0x2A;
+    cam->SetFaults(faults);
+    const size_t mark = cam->trace().Mark();
+    EXPECT_TRUE(FAILED(d.SoftwareTrigger(0)));
+    Requests halts;
+    for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kVendorRequest)) {
+      if (op.request == 0x01 || op.request == 0x89) halts.emplace_back(op.request, op.wire_value);
+    }
+    EXPECT_EQ(halts, expected);
+  });
+}
+
 // A chip id that never matches fails the open before any write.
 TEST_P(SonySimTest, ChipIdThatNeverMatchesFailsTheOpen) {
   const camsim::Responder wrong[] = {

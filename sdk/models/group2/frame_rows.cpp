@@ -1,5 +1,15 @@
 #include "models/group2/frame_rows.h"
 
+#include "models/group2/cm2805_driver.h"
+#include "models/group2/cm2806_driver.h"
+#include "models/group2/cm2807_driver.h"
+#include "models/group2/cm2809_driver.h"
+#include "models/group2/cm2811_driver.h"
+#include "models/group2/cm2812_driver.h"
+#include "models/group2/cm2814_driver.h"
+#include "models/group2/cm2818_driver.h"
+#include "models/group2/cm2819_driver.h"
+
 namespace ostrel::models::group2 {
 namespace {
 
@@ -50,6 +60,17 @@ constexpr FrameRow kRows[] = {
 // clang-format on
 
 }  // namespace
+
+// By reference: a driver's row stays the one place its frame values are written.
+constexpr const FrameRow* kAllRows[] = {
+    &kRows[0],         &kRows[1],         &kRows[2],         &kRows[3],         &kRowCM2805.frame,
+    &kCM2806.frame,    &kCM2807.frame,    &kCM2808.frame,    &kCm2809.frame,    &kCm2810.frame,
+    &kCm2811.frame,    &kCm2812.frame,    &kCm2813.frame,    &kCm2814.frame,    &kCm2815.frame,
+    &kCm2816.frame,    &kCm2817.frame,    &kCm2818.frame,    &kCm2819.frame};
+
+std::span<const FrameRow* const> AllFrameRows() {
+  return kAllRows;
+}
 
 std::span<const FrameRow> FrameRows() {
   return kRows;

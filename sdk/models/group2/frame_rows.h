@@ -18,7 +18,10 @@ inline constexpr uint8_t kStillFrameCount =
 
 inline constexpr uint8_t kStartSensor = 1;  // pipeline step 1, then the model's sensor start
 
+// The rows tabled here (CM2801-CM2804).
 std::span<const FrameRow> FrameRows();
+// Every class's row of this group: the rows above and those the drivers' own rows embed.
+std::span<const FrameRow* const> AllFrameRows();
 // The row of class `label` (the last row when no row has it).
 const FrameRow& FrameRowOf(std::string_view label);
 

@@ -13,6 +13,7 @@
 #include "models/frame/usb_constants.h"
 #include "models/group1/cooler.h"
 #include "models/group1/io_family_rows.h"
+#include "models/group2/cm2807_sensor_steps.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group3 {
@@ -32,8 +33,6 @@ constexpr HwTriple F(uint16_t reg, uint16_t value) {
   return {kTargetFpga, reg, value};
 }
 
-constexpr HwTriple kPreTable[] = {S(0x3014, 0x04), S(0x3015, 0x03)};
-
 // The mode tables: 19 sensor rows and the FPGA readout mode, one burst each.
 constexpr HwTriple kModeFull[] = {
     S(0x3018, 0x14), S(0x301B, 0x00), S(0x3022, 0x02), S(0x3023, 0x01), S(0x3040, 0x03),
@@ -47,16 +46,23 @@ constexpr HwTriple kModeBinned[] = {
     S(0x3E10, 0x10), S(0x4231, 0x18), S(0x493C, 0x23), S(0x4940, 0x23), F(0x0400, 1)};
 static_assert(std::size(kModeFull) == 20 && std::size(kModeBinned) == 20);
 
-constexpr HwTriple kLeaveStandby[] = {S(0x3020, 0x01), S(0x3000, 0x00)};
+using group2::Cm2807Sensor;
+
+constexpr ListTriple kLeaveStandby[] = {Cm2807Sensor(0x3020, 0x01), Cm2807Sensor(0x3000, 0x00)};
 
 // The start-up table: the pair's 216 rows with 0x3A4E = 0x14 after their fourth row.
 constexpr size_t kStartRows = 217;
-HwList StartTable() {
-  const std::span<const HwTriple> pair = group2::Cm2807MainTable();
-  HwList l;
-  l.Append(pair.first(4)).Add(S(0x3A4E, 0x14)).Append(pair.subspan(4));
-  return l;
+constexpr std::array<ListTriple, kStartRows> StartTable() {
+  std::array<ListTriple, kStartRows> t{};
+  size_t i = 0;
+  for (size_t k = 0; k < group2::kCm2807MainRows; ++k) {
+    if (k == 4) t[i++] = Cm2807Sensor(0x3A4E, 0x14);
+    t[i++] = group2::kCm2807MainTable[k];
+  }
+  return t;
 }
+constexpr auto kStartTable = StartTable();
+static_assert(kStartTable[4].reg == 0x3A4E && kStartTable[5].reg == 0x3A52);
 
 constexpr OpenTailStep kOpenTail[] = {{.op = OpenTailOp::kRevisionByte},
                                       {.op = OpenTailOp::kVersionWord, .reg = 0xFE00}};
@@ -115,6 +121,60 @@ Ring Cm2901Ring(uint32_t width, uint32_t height, bool deep, bool realtime) {
 }
 
 // ---- Driver --------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint16_t kModeTableBody = 1;
+
+constexpr ListTriple kStartHead[] = {step::Sleep(10), step::Pair(0x0400, 0), step::Pair(0x0100, 0),
+                                     {0, 0x0200, 0, step_src::kDepth}, step::Sleep(10)};
+
+// Sensor start: a failure up to the last sensor write ends it; the frame gate is not
+// checked and the stream enable answers.
+constexpr Step kStartSteps[] = {step::Table(kStartHead, OnFail::kReturn),
+                                group2::Cm2807I2cOrReturn(0x3000, 0x01),
+                                step::Triples(group2::kCm2807PreTable),
+                                step::Body(kModeTableBody, OnFail::kIgnore),
+                                step::Triples(kStartTable),
+                                step::Triples(kLeaveStandby),
+                                step::Wait(20),
+                                group2::Cm2807I2cOrReturn(0x3002, 0x01),
+                                step::Write(0x0100, 0xFFFF, OnFail::kIgnore),
+                                step::Write(0xEE00, 1)};
+
+// Still switch: the sensor re-initialised for the stored index in standby. Results are
+// not checked; the frame gate reopens however a step ended.
+constexpr Step kStillSteps[] = {
+    step::Write(0x0100, 0, OnFail::kIgnore),
+    {.kind = StepKind::kSonyI2c, .reg = 0x3000, .value = 0x01, .fail = OnFail::kIgnore},
+    step::Body(kModeTableBody, OnFail::kIgnore),
+    step::Body(step_body::kBandwidthKeep, OnFail::kIgnore),
+    step::Body(step_body::kExpoBoth, OnFail::kIgnore),
+    {.kind = StepKind::kSonyI2c, .reg = 0x3000, .value = 0x00, .fail = OnFail::kIgnore},
+    step::Wait(50)};
+constexpr Step kStillRelease[] = {step::Write(0x0100, 0xFFFF, OnFail::kIgnore)};
+constexpr StepList kStillSwitch{.steps = kStillSteps, .close = kStillRelease, .close_from = 0};
+
+}  // namespace
+
+class Cm2901Driver::Steps final : public StepHooks {
+ public:
+  explicit Steps(Cm2901Driver& d) : d_(d) {}
+  uint32_t Source(uint8_t src) override { return src == step_src::kDepth && d_.PlbIsHighDepth() ? 1 : 0; }
+  HRESULT Body(const Step& s) override {
+    switch (s.id) {
+      case kModeTableBody:
+        d_.WriteModeTable();
+        return S_OK;
+      case step_body::kBandwidthKeep: return d_.SetBandwidth(d_.m_bandwidth, false);
+      case step_body::kExpoBoth: return d_.CallExpoProcBoth();
+      default: return E_NOTIMPL;
+    }
+  }
+
+ private:
+  Cm2901Driver& d_;
+};
 
 Cm2901Driver::Cm2901Driver(const Cm2901Row& row, const ModelRecord* model, Implcfg* config,
                            const std::string& path)
@@ -182,21 +242,8 @@ HRESULT Cm2901Driver::StartCamera(uint8_t resolution) {
 }
 
 HRESULT Cm2901Driver::InitSensor() {
-  const uint16_t head[] = {
-      0xFFFF, 10, 0x0400, 0, 0x0100, 0, 0x0200, uint16_t(PlbIsHighDepth() ? 1 : 0), 0xFFFF, 10};
-  HRESULT hr = WriteRegisterList(this, head, uint32_t(std::size(head)));
-  if (FAILED(hr)) return hr;
-  if (FAILED(hr = WriteSonyI2C(this, 0x3000, 1))) return hr;
-  if (FAILED(hr = Send(HwList().Append(kPreTable)))) return hr;
-  WriteModeTable();
-  const HwList start = StartTable();
-  if (start.triples().size() != kStartRows) return E_UNEXPECTED;
-  if (FAILED(hr = Send(start))) return hr;
-  if (FAILED(hr = Send(HwList().Append(kLeaveStandby)))) return hr;
-  win::SleepMs(20);
-  if (FAILED(hr = WriteSonyI2C(this, 0x3002, 1))) return hr;
-  (void)WriteRegister(this, 0x0100, 0xFFFF);
-  return WriteRegister(this, 0xEE00, 1);
+  Steps hooks(*this);
+  return RunSteps(*this, hooks, std::span<const Step>(kStartSteps));
 }
 
 void Cm2901Driver::WriteModeTable() {
@@ -209,24 +256,15 @@ void Cm2901Driver::WriteModeTable() {
 }
 
 HRESULT Cm2901Driver::StopCamera() {
-  (void)WriteSonyI2C(this, 0x3000, 1);
-  win::SleepMs(20);
-  return S_OK;
+  NoStepHooks hooks;
+  return RunSteps(*this, hooks, std::span<const Step>(group2::kCm2807StopSteps));
 }
 
 HRESULT Cm2901Driver::SwitchStill(uint8_t resolution, uint8_t /*still*/, uint8_t /*flag*/) {
-  // Results are not checked: the preview resumes whatever a step answered.
   m_resolution = resolution;
   m_resolution_link = resolution;
-  (void)WriteRegister(this, 0x0100, 0);
-  (void)WriteSonyI2C(this, 0x3000, 1);
-  WriteModeTable();
-  (void)SetBandwidth(m_bandwidth, false);
-  (void)CallExpoProcBoth();
-  (void)WriteSonyI2C(this, 0x3000, 0);
-  win::SleepMs(50);
-  (void)WriteRegister(this, 0x0100, 0xFFFF);
-  return S_OK;
+  Steps hooks(*this);
+  return RunSteps(*this, hooks, kStillSwitch);
 }
 
 // ---- Exposure, gain, bandwidth ---------------------------------------------------------

@@ -95,6 +95,7 @@ class Cm2901Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2901Driver>
   bool cooler_on() const { return m_cooler_on; }
 
  private:
+  class Steps;
   bool Usb3() const;
   bool Trigger() const { return m_trigger_mode.load(std::memory_order_relaxed) != 0; }
   Cm2807Timing Snapshot() const;
