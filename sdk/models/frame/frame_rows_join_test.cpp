@@ -21,6 +21,7 @@
 #include "models/cooled_c/frame_rows.h"
 #include "models/frame/frame_row.h"
 #include "models/group2/frame_rows.h"
+#include "models/group3/frame_rows.h"
 #include "models/uncooled_b/frame_rows.h"
 #include "models/uncooled_c/frame_rows.h"
 
@@ -45,7 +46,8 @@ struct RowTable {
 
 // Every folder's table; each later folder adds its line.
 const RowTable kRowTables[] = {
-    {"group2", nullptr, &models::group2::AllFrameRows}, {"cooled_b", &models::cooled_b::FrameRows},
+    {"group2", nullptr, &models::group2::AllFrameRows},
+    {"group3", nullptr, &models::group3::AllFrameRows}, {"cooled_b", &models::cooled_b::FrameRows},
     {"cooled_c", &models::cooled_c::FrameRows},     {"ccd", &models::ccd::FrameRows},
     {"uncooled_b", &models::uncooled_b::FrameRows}, {"uncooled_c", &models::uncooled_c::FrameRows},
     {"cmos_a", &models::cmos_a::FrameRows},

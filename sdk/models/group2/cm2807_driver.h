@@ -27,6 +27,7 @@
 #include "models/frame/pl_usb.h"
 #include "models/frame/roi_align.h"
 #include "models/group1/io_family_timing.h"
+#include "models/group2/trigger_steps.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group2 {
@@ -144,27 +145,7 @@ HRESULT TriggerCountBody(D& d, uint16_t count) {
     if (FAILED(hr = WriteRegister(&d, 0x0100, 0xFFFF))) return hr;
     return WriteRegister(&d, 0xEC00, 0);
   }
-  if (count == 0) {
-    const auto steps = [&]() -> HRESULT {
-      HRESULT r = S_OK;
-      if (FAILED(r = d.Pause(1))) return r;
-      win::SleepMs(10);
-      if (FAILED(r = d.DdrFlush())) return r;
-      if (FAILED(r = WriteRegister(&d, 0x0100, 0xFFFF))) return r;
-      if (FAILED(r = WriteRegister(&d, 0xEC00, 0))) return r;
-      win::SleepMs(1);
-      if (FAILED(r = TriggerEnableBody(d, true))) return r;
-      win::SleepMs(1);
-      if (FAILED(r = d.DdrFlush())) return r;
-      if (FAILED(r = d.Pause(0))) return r;
-      win::SleepMs(10);
-      return S_OK;
-    };
-    hr = steps();
-    // A failing middle step must not leave the stream paused.
-    if (FAILED(hr)) (void)d.Pause(0);
-    return hr;
-  }
+  if (count == 0) return RearmTriggerPaused(d, 0x0100);
   if (FAILED(hr = d.SetBurstCount(count))) return hr;
   if (d.m_trigger_source == 5 || d.m_mixed_trigger.load() != 0) return SoftwarePulse(d);
   return S_OK;
@@ -236,6 +217,9 @@ class Cm2807Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2807Driver>
   HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
   HRESULT SetBitRange(int32_t value) override;
   HRESULT ReadFpgaVersion(uint16_t* version) override;
+
+  // The trigger re-arm's enable step.
+  HRESULT SetTriggerEnable(bool on) { return TriggerEnableBody(*this, on); }
 
   // What tests read back.
   const Cm2807Row& row() const { return m_row; }

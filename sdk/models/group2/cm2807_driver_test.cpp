@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "models/frame/driver_test_support.h"
+#include "models/group2/cm2807_test_support.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group2 {
@@ -37,36 +37,10 @@ const Record kRecords[] = {
     {"M15B0_USB2", 77, "SIM-M15B0-USB2", &kCM2808, false},
 };
 
-class Cm2807DriverTest : public testing::DriverSimTest<Cm2807Driver, Cm2807Row>,
+class Cm2807DriverTest : public testing::SensorPairSimTest<Cm2807Driver, Cm2807Row>,
                          public ::testing::WithParamInterface<Record> {
  protected:
   Cm2807Driver& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
-  std::vector<std::pair<uint32_t, uint32_t>> Writes(size_t mark,
-                                                    Space space = Space::kRegister) const {
-    std::vector<std::pair<uint32_t, uint32_t>> out;
-    for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kRegisterWrite)) {
-      if (op.space == space) out.emplace_back(op.address, op.value);
-    }
-    return out;
-  }
-  size_t Reads(size_t mark, uint32_t reg) const {
-    size_t n = 0;
-    for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kRegisterRead))
-      n += op.address == reg ? 1 : 0;
-    return n;
-  }
-  // Reads `count` frames of `width` x `height` at `bytes` per pixel into one buffer.
-  std::vector<PlbFrame> ReadFrames(Cm2807Driver& d, size_t count, uint32_t width, uint32_t height,
-                                   uint32_t bytes, std::vector<uint8_t>& buffer) {
-    buffer.assign(size_t(width) * height * bytes + 68, 0);
-    std::vector<PlbFrame> frames(count);
-    for (PlbFrame& f : frames) {
-      f.data = buffer.data();
-      f.pixel_format = d.m_pixel_format;
-      EXPECT_EQ(d.ReadFrame(f, width, height, nullptr), 1);
-    }
-    return frames;
-  }
 };
 
 TEST_P(Cm2807DriverTest, OpenReadsChipIdVariantWordAndVersion) {
@@ -98,10 +72,7 @@ TEST_P(Cm2807DriverTest, StartsAtEveryResolutionAndDepth) {
        {Case{0, 0, 3840, 2160, 1}, Case{1, 0, 1920, 1080, 1}, Case{1, 2, 1920, 1080, 2}}) {
     SCOPED_TRACE(::testing::Message() << "index " << int(c.index) << " format " << int(c.format));
     Cm2807Driver& d = OpenRecord();
-    camsim::FrameStream::Settings settings;
-    settings.frame = *cam->profile().frame;
-    settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
-    camsim::FrameStream stream(*cam, settings);
+    Stream();
     d.m_pixel_format = c.format;
     ASSERT_GE(d.StartCamera(c.index), 0);
     ASSERT_GE(d.StartSensor(), 0);
@@ -111,8 +82,7 @@ TEST_P(Cm2807DriverTest, StartsAtEveryResolutionAndDepth) {
     EXPECT_EQ(Reg(0x0200), c.bytes == 2 ? 1u : 0u);
     EXPECT_EQ(Reg(0xEE00), 1u);
     EXPECT_EQ(Reg(0x1F0B), 300u);
-    std::vector<uint8_t> buffer;
-    const std::vector<PlbFrame> frames = ReadFrames(d, 2, c.width, c.height, c.bytes, buffer);
+    const std::vector<PlbFrame> frames = ReadFrames(d, 2, c.width, c.height, c.bytes);
     EXPECT_EQ(frames[1].info.seq, frames[0].info.seq + 1);
     EXPECT_EQ(frames[0].info.flag & 3u, 3u);
     EXPECT_NEAR(double(frames[1].info.timestamp - frames[0].info.timestamp), 33000.0, 1000.0);
@@ -124,6 +94,7 @@ TEST_P(Cm2807DriverTest, StartsAtEveryResolutionAndDepth) {
     EXPECT_EQ(Writes(mark, Space::kSonyI2c),
               (std::vector<std::pair<uint32_t, uint32_t>>{{0x3000, 1}}));
     EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+    stream.reset();
     driver.reset();
   }
 }
@@ -180,10 +151,7 @@ TEST_P(Cm2807DriverTest, PixelFormatSwitchWhileRunning) {
 
 TEST_P(Cm2807DriverTest, RegionChangesTheFrame) {
   Cm2807Driver& d = OpenRecord();
-  camsim::FrameStream::Settings settings;
-  settings.frame = *cam->profile().frame;
-  settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
-  camsim::FrameStream stream(*cam, settings);
+  Stream();
   ASSERT_GE(d.StartCamera(0), 0);
   ASSERT_GE(d.StartSensor(), 0);
   const RoiRect aligned = d.AlignRoi({100, 200, 1380, 1000});
@@ -194,8 +162,7 @@ TEST_P(Cm2807DriverTest, RegionChangesTheFrame) {
   EXPECT_EQ(Reg(0x0900), 800u);
   EXPECT_EQ(I2c(0x303C) | I2c(0x303D) << 8, 3840u - 1392u);  // counted from the right edge
   EXPECT_EQ(d.min_frame(), 890u);
-  std::vector<uint8_t> buffer;
-  (void)ReadFrames(d, 1, 1296, 800, 1, buffer);
+  (void)ReadFrames(d, 1, 1296, 800, 1);
   const auto frames = cam->trace().Since(0, OpKind::kFrame);
   ASSERT_FALSE(frames.empty());
   EXPECT_EQ(frames.back().length, buffer.size());
@@ -203,10 +170,7 @@ TEST_P(Cm2807DriverTest, RegionChangesTheFrame) {
 
 TEST_P(Cm2807DriverTest, SoftwareTriggerCountThreeGivesThreeFrames) {
   Cm2807Driver& d = OpenRecord();
-  camsim::FrameStream::Settings settings;
-  settings.frame = *cam->profile().frame;
-  settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
-  camsim::FrameStream stream(*cam, settings);
+  Stream();
   d.m_trigger_mode = 1;
   ASSERT_GE(d.StartCamera(1), 0);
   ASSERT_EQ(d.StartSensor(), S_OK);
@@ -215,8 +179,7 @@ TEST_P(Cm2807DriverTest, SoftwareTriggerCountThreeGivesThreeFrames) {
   const size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
   EXPECT_EQ(Reg(0xEC03), 3u);
-  std::vector<uint8_t> buffer;
-  (void)ReadFrames(d, 3, 1920, 1080, 1, buffer);
+  (void)ReadFrames(d, 3, 1920, 1080, 1);
   win::SleepMs(500);
   EXPECT_EQ(cam->trace().CountSince(mark, OpKind::kFrame), 3u);
   EXPECT_EQ(d.SoftwareTrigger(0), S_OK);
@@ -225,12 +188,15 @@ TEST_P(Cm2807DriverTest, SoftwareTriggerCountThreeGivesThreeFrames) {
   EXPECT_EQ(Reg(0x0100), 0xFFFFu);
 }
 
-TEST_P(Cm2807DriverTest, ATriggerCountOfZeroStillResumesTheStream) {
+TEST_P(Cm2807DriverTest, ABurstCountOfZeroIsRefusedBeforeAnyWrite) {
   Cm2807Driver& d = OpenRecord();
-  // Burst count 0 is refused before anything is sent.
   const size_t mark = cam->trace().Mark();
   EXPECT_EQ(d.SetBurstCount(0), E_INVALIDARG);
   EXPECT_TRUE(Writes(mark).empty());
+}
+
+TEST_P(Cm2807DriverTest, AFailedRearmStillResumesTheStream) {
+  ExpectAFailedRearmResumesTheStream(OpenRecord());
 }
 
 // The FPGA version and the board variant word read at open choose the thermometer
@@ -294,15 +260,7 @@ TEST_P(Cm2807DriverTest, AFailedThermometerReadIsReturned) {
 }
 
 TEST_P(Cm2807DriverTest, AChipIdThatNeverMatchesFailsTheOpen) {
-  constexpr camsim::Responder kWrong[] = {
-      {Space::kRegister, 0xFF00, camsim::ResponderKind::kConstant, 0x5858}};
-  camsim::Profile profile = *camsim::FindProfile(GetParam().model);
-  profile.responders = kWrong;
-  cam = &sim.Plug(profile);
-  config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
-  driver = std::make_unique<Cm2807Driver>(*GetParam().row, Models().at(GetParam().record),
-                                          config.get(), sim.Path(*cam));
-  EXPECT_EQ(driver->OpenUSB(nullptr), E_GEN_FAILURE);
+  EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, *GetParam().row, 0x5858), E_GEN_FAILURE);
   EXPECT_EQ(Reads(0, 0xFE00), 0u);
   EXPECT_TRUE(Writes(0, Space::kSonyI2c).empty());
 }

@@ -543,7 +543,7 @@ void Cm2809Driver::SetTriggerMode(uint8_t /*previous*/) {
 
 HRESULT Cm2809Driver::SoftwareTrigger(uint16_t count) {
   if (count == 0xFFFF) return StopTriggerBurst(*this, 0x0100);
-  if (count == 0) return RearmTrigger(*this, 0x0100, [this](bool on) { return Pause(on ? 1 : 0); });
+  if (count == 0) return RearmTriggerPaused(*this, 0x0100);
   StepChain chain;
   chain.Then([&] { return SetBurstCount(count); });
   if (m_trigger_source == kCm2809SoftwareSource ||

@@ -552,7 +552,7 @@ void Cm2811Driver::SetTriggerMode(uint8_t /*previous*/) {
 
 HRESULT Cm2811Driver::SoftwareTrigger(uint16_t count) {
   if (count == 0xFFFF) return StopTriggerBurst(*this, 0x0A00);
-  if (count == 0) return RearmTrigger(*this, 0x0A00, [this](bool on) { return bLegacyInit(on ? 0 : 3); });
+  if (count == 0) return RearmTrigger(*this, 0x0A00, step::LegacyInit(0), step::LegacyInit(3));
   StepChain chain;
   chain.Then([&] { return SetBurstCount(count); });
   if (m_trigger_source == kCm2811SoftwareSource) {

@@ -6,6 +6,7 @@
 
 #include "base/usb/cusb.h"
 #include "base/usb/vendor_request.h"
+#include "models/frame/step_list.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group2 {
@@ -39,24 +40,44 @@ HRESULT StopTriggerBurst(Driver& d, uint16_t park_reg) {
       .result();
 }
 
-// Trigger count 0: halt the stream, flush, park and re-arm. `halt(true)` halts and
-// `halt(false)` resumes; the stream is resumed on every exit, and a failed step is
-// answered before a failed resume.
-template <class Driver, class Halt>
-HRESULT RearmTrigger(Driver& d, uint16_t park_reg, Halt&& halt) {
-  StepChain chain;
-  chain.Then([&] { return halt(true); })
-      .Wait(10)
-      .Then([&] { return d.DdrFlush(); })
-      .Then([&] { return WriteRegister(&d, park_reg, 0xFFFF); })
-      .Then([&] { return WriteRegister(&d, 0xEC00, 0); })
-      .Wait(1)
-      .Then([&] { return d.SetTriggerEnable(true); })
-      .Wait(1)
-      .Then([&] { return d.DdrFlush(); });
-  const HRESULT resumed = halt(false);
-  win::SleepMs(10);
-  return FAILED(chain.result()) ? chain.result() : resumed;
+// The re-arm's one driver call: the trigger enabled through the driver's own body.
+template <class Driver>
+class RearmHooks final : public StepHooks {
+ public:
+  explicit RearmHooks(Driver& d) : d_(d) {}
+  HRESULT Body(const Step& /*step*/) override { return d_.SetTriggerEnable(true); }
+
+ private:
+  Driver& d_;
+};
+
+// Trigger count 0: halt the stream, flush, park and re-arm. `halt` holds the stream and
+// `resume` releases it; the release is the list's closing section, so it runs on every
+// exit, and a failed step is answered before a failed resume.
+template <class Driver>
+HRESULT RearmTrigger(Driver& d, uint16_t park_reg, Step halt, Step resume) {
+  constexpr Step kFlush = {.kind = StepKind::kDdrFlush, .fail = OnFail::kReturn};
+  halt.fail = OnFail::kReturn;
+  resume.fail = OnFail::kKeep;
+  const Step steps[] = {halt,
+                        step::Wait(10),
+                        kFlush,
+                        step::Write(park_reg, 0xFFFF, OnFail::kReturn),
+                        step::Write(0xEC00, 0, OnFail::kReturn),
+                        step::Wait(1),
+                        step::Body(0, OnFail::kReturn),
+                        step::Wait(1),
+                        kFlush};
+  // The settling wait must not hide a failed resume.
+  const Step release[] = {resume, {.kind = StepKind::kWait, .value = 10, .fail = OnFail::kIgnore}};
+  RearmHooks<Driver> hooks(d);
+  return RunSteps(d, hooks, StepList{.steps = steps, .close = release, .close_from = 0});
+}
+
+// The re-arm of drivers that hold the stream with the pause request.
+template <class Driver>
+HRESULT RearmTriggerPaused(Driver& d, uint16_t park_reg) {
+  return RearmTrigger(d, park_reg, step::Pause(1), step::Pause(0));
 }
 
 }  // namespace ostrel::models::group2

@@ -85,6 +85,9 @@ class Cm2901Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2901Driver>
   HRESULT SetTECTarget(int16_t target) override;
   HRESULT SetFanSpeed(int32_t speed) override;
 
+  // The trigger re-arm's enable step.
+  HRESULT SetTriggerEnable(bool on) { return group2::TriggerEnableBody(*this, on); }
+
   // What tests read back.
   uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
   uint32_t min_frame() const { return m_min_frame.load(std::memory_order_relaxed); }

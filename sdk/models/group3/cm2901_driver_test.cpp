@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "models/frame/driver_test_support.h"
+#include "models/group2/cm2807_test_support.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group3 {
@@ -18,7 +18,7 @@ namespace {
 
 using camsim::OpKind;
 using camsim::Space;
-using Writes = std::vector<std::pair<uint32_t, uint32_t>>;
+using group2::testing::WriteList;
 
 struct Record {
   const char* name;
@@ -33,46 +33,10 @@ void PrintTo(const Record& r, std::ostream* out) {
 const Record kRecords[] = {{"M15B8", 100, "SIM-M15B8", true},
                            {"M15B8_USB2", 101, "SIM-M15B8-USB2", false}};
 
-class Cm2901DriverTest : public testing::DriverSimTest<Cm2901Driver, Cm2901Row>,
+class Cm2901DriverTest : public group2::testing::SensorPairSimTest<Cm2901Driver, Cm2901Row>,
                          public ::testing::WithParamInterface<Record> {
  protected:
   Cm2901Driver& OpenRecord() { return Open(GetParam().record, GetParam().model, kCM2901); }
-  Writes WritesSince(size_t mark, Space space = Space::kRegister) const {
-    Writes out;
-    for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kRegisterWrite)) {
-      if (op.space == space) out.emplace_back(op.address, op.value);
-    }
-    return out;
-  }
-  size_t Reads(size_t mark, uint32_t reg) const {
-    size_t n = 0;
-    for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kRegisterRead))
-      n += op.address == reg ? 1 : 0;
-    return n;
-  }
-  void Stream() {
-    camsim::FrameStream::Settings settings;
-    settings.frame = *cam->profile().frame;
-    settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
-    stream = std::make_unique<camsim::FrameStream>(*cam, settings);
-  }
-  std::vector<PlbFrame> ReadFrames(Cm2901Driver& d, size_t count, uint32_t width, uint32_t height,
-                                   uint32_t bytes) {
-    buffer.assign(size_t(width) * height * bytes + 68, 0);
-    std::vector<PlbFrame> frames(count);
-    for (PlbFrame& f : frames) {
-      f.data = buffer.data();
-      f.pixel_format = d.m_pixel_format;
-      EXPECT_EQ(d.ReadFrame(f, width, height, nullptr), 1);
-    }
-    return frames;
-  }
-  void TearDown() override {
-    stream.reset();
-    DriverSimTest::TearDown();
-  }
-  std::unique_ptr<camsim::FrameStream> stream;
-  std::vector<uint8_t> buffer;
 };
 
 TEST_P(Cm2901DriverTest, OpenReadsChipIdRevisionAndVersion) {
@@ -113,7 +77,7 @@ TEST_P(Cm2901DriverTest, StartsAtEveryResolutionAndDepth) {
       EXPECT_EQ(op.length, buffer.size());
     const size_t mark = cam->trace().Mark();
     ASSERT_EQ(d.StopCamera(), S_OK);
-    EXPECT_EQ(WritesSince(mark, Space::kSonyI2c), (Writes{{0x3000, 1}}));
+    EXPECT_EQ(Writes(mark, Space::kSonyI2c), (WriteList{{0x3000, 1}}));
     EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
     stream.reset();
     driver.reset();
@@ -195,22 +159,22 @@ TEST_P(Cm2901DriverTest, StillSwitchReinitialisesForTheStillResolution) {
   EXPECT_EQ(Reg(0x0800), 1920u / 4);
   EXPECT_EQ(Reg(0x0100), 0xFFFFu);
   // Standby around the mode change: the gate stops first and runs again last.
-  const Writes gate = [&] {
-    Writes out;
-    for (const auto& w : WritesSince(mark)) {
+  const WriteList gate = [&] {
+    WriteList out;
+    for (const auto& w : Writes(mark)) {
       if (w.first == 0x0100) out.push_back(w);
     }
     return out;
   }();
-  EXPECT_EQ(gate, (Writes{{0x0100, 0}, {0x0100, 0xFFFF}}));
-  const Writes standby = [&] {
-    Writes out;
-    for (const auto& w : WritesSince(mark, Space::kSonyI2c)) {
+  EXPECT_EQ(gate, (WriteList{{0x0100, 0}, {0x0100, 0xFFFF}}));
+  const WriteList standby = [&] {
+    WriteList out;
+    for (const auto& w : Writes(mark, Space::kSonyI2c)) {
       if (w.first == 0x3000) out.push_back(w);
     }
     return out;
   }();
-  EXPECT_EQ(standby, (Writes{{0x3000, 1}, {0x3000, 0}}));
+  EXPECT_EQ(standby, (WriteList{{0x3000, 1}, {0x3000, 0}}));
   ASSERT_EQ(d.SwitchStill(0, 0, 0), S_OK);
   EXPECT_EQ(Reg(0x0400), 0u);
   EXPECT_EQ(Reg(0x0800), 3840u / 4);
@@ -232,6 +196,10 @@ TEST_P(Cm2901DriverTest, SoftwareTriggerCountThreeGivesThreeFrames) {
   EXPECT_EQ(cam->trace().CountSince(mark, OpKind::kFrame), 3u);
   EXPECT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
   EXPECT_EQ(Reg(0xEC00), 0u);
+}
+
+TEST_P(Cm2901DriverTest, AFailedRearmStillResumesTheStream) {
+  ExpectAFailedRearmResumesTheStream(OpenRecord());
 }
 
 // The cooler on with a target of -10.0 degrees: the camera's reading settles at the
@@ -261,7 +229,7 @@ TEST_P(Cm2901DriverTest, ARefusedCoolerEnableIsReturnedAndLeavesTheFlagClear) {
   // The switch's writes before the enable: 0x4200 = 0 and the three start-up writes.
   size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SetTecEnable(1), S_OK);
-  const Writes full = WritesSince(mark);
+  const WriteList full = Writes(mark);
   ASSERT_EQ(full.back(), (std::pair<uint32_t, uint32_t>{0x4200, 1}));
   ASSERT_EQ(d.SetFanSpeed(0), S_OK);
   camsim::Faults faults;
@@ -275,22 +243,14 @@ TEST_P(Cm2901DriverTest, ARefusedCoolerEnableIsReturnedAndLeavesTheFlagClear) {
   int16_t tenths = 0;
   mark = cam->trace().Mark();
   ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
-  EXPECT_EQ(WritesSince(mark),
-            (Writes{{0x4000, 0}, {0x4000, 0}}));  // primed while the cooler is off
+  EXPECT_EQ(Writes(mark),
+            (WriteList{{0x4000, 0}, {0x4000, 0}}));  // primed while the cooler is off
 }
 
 TEST_P(Cm2901DriverTest, AChipIdThatNeverMatchesFailsTheOpen) {
-  constexpr camsim::Responder kWrong[] = {
-      {Space::kRegister, 0xFF00, camsim::ResponderKind::kConstant, 0x585B}};
-  camsim::Profile profile = *camsim::FindProfile(GetParam().model);
-  profile.responders = kWrong;
-  cam = &sim.Plug(profile);
-  config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
-  driver = std::make_unique<Cm2901Driver>(kCM2901, Models().at(GetParam().record), config.get(),
-                                          sim.Path(*cam));
-  EXPECT_EQ(driver->OpenUSB(nullptr), E_GEN_FAILURE);
+  EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, kCM2901, 0x585B), E_GEN_FAILURE);
   EXPECT_EQ(Reads(0, 0xFE00), 0u);
-  EXPECT_TRUE(WritesSince(0, Space::kSonyI2c).empty());
+  EXPECT_TRUE(Writes(0, Space::kSonyI2c).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Cm2901DriverTest, ::testing::ValuesIn(kRecords),
