@@ -2,6 +2,7 @@
 // member. A stream paused here is always resumed.
 #include "base/usb/vendor_request.h"
 #include "models/group1/io_family_driver.h"
+#include "models/group1/io_family_trigger.h"
 #include "win/clock.h"
 
 namespace ostrel {
@@ -38,24 +39,6 @@ uint32_t CancelWaitMs(int d) {
     default: return 1;
   }
 }
-
-// Runs steps while they succeed and keeps the first failure.
-class Chain {
- public:
-  template <typename F>
-  Chain& Then(F&& step) {
-    if (SUCCEEDED(hr_)) hr_ = step();
-    return *this;
-  }
-  Chain& Wait(uint32_t ms) {
-    if (SUCCEEDED(hr_) && ms != 0) win::SleepMs(ms);
-    return *this;
-  }
-  HRESULT result() const { return hr_; }
-
- private:
-  HRESULT hr_ = S_OK;
-};
 
 }  // namespace
 
@@ -151,7 +134,7 @@ HRESULT IoFamilyDriver::SoftwareTrigger(uint16_t count) {
     switch (shape) {
       case CountShape::kG: {
         const uint16_t gate = d == 20 ? 0x0100 : m_row.gate;
-        return Chain()
+        return StepChain()
             .Then([&] { return DdrFlush(); })
             .Then([&] { return WriteRegister(this, gate, 0xFFFF); })
             .Then([&] { return WriteRegister(this, 0xEC00, 0); })
@@ -160,12 +143,12 @@ HRESULT IoFamilyDriver::SoftwareTrigger(uint16_t count) {
       case CountShape::kH: return ApplyTriggerSwitch(0);
       case CountShape::kL:
         if ((GetCaps() & kCapLoopTrigger) == 0) return ApplyTriggerSwitch(0);
-        return Chain().Then([&] { return WriteRegister(this, 0xEC03, 0xFFFF); }).Then([&] { return PulseRule(); }).result();
+        return StepChain().Then([&] { return WriteRegister(this, 0xEC03, 0xFFFF); }).Then([&] { return PulseRule(); }).result();
     }
   }
   // Cancel: the pending trigger is dropped and the camera armed again with an empty ring.
   const bool d14 = d == 14;
-  Chain c;
+  StepChain c;
   c.Then([&] { return Pause(1); }).Wait(d14 ? 0 : 10);
   switch (shape) {
     case CountShape::kG: {

@@ -398,54 +398,18 @@ const FrameRow& Cm2801FrameRow() {
 }
 
 CM2801::CM2801(const FrameRow& frame, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : CSonyCmos(&m_resolution_link, frame.usb.endpoint, model, config, path, frame.usb.transfer_blocks,
-                frame.usb.framing),
-      PlUsb<CM2801>(model, config),
-      m_frame(frame) {
+    : SonyUsbDriver<CM2801>(frame, model, config, path, cm2801::kLineModeSoftware),
+      PlUsb<CM2801>(model, config) {
   PlBase::m_sensor = this;
-  m_device = &Port();
-  m_clock_factor = m_frame.io_clock;
-  m_trigger_source = cm2801::kLineModeSoftware;
 }
 
 CM2801::~CM2801() = default;
-
-bool CM2801::Usb3() const { return (Cam::m_model->info.flag & kFlagUsb3) != 0; }
 
 Cm2801Timing CM2801::Snapshot() const {
   return {.line_time = m_line_time,
           .window_height = m_window_height,
           .resolution = m_resolution,
           .global_reset = m_global_reset != 0};
-}
-
-HRESULT CM2801::Send(const HwList& list) {
-  return SendHwList(*this, list);
-}
-
-// ---- Open and frames -------------------------------------------------------------------
-
-HRESULT CM2801::OpenDevice() {
-  OpenOutcome outcome;
-  const HRESULT hr = RunOpen(*this, *m_frame.open, m_frame.chip_id, outcome);
-  // The version word goes to this model's own member, not to the USB base.
-  if (SUCCEEDED(hr)) m_version = outcome.version;
-  return hr;
-}
-
-FrameReadPlan CM2801::FrameRead() {
-  FrameReadPlan plan = FrameReadPlanOf(m_frame, m_version);
-  plan.wait_ms = FrameWaitLimitMs(m_trigger_mode.load(std::memory_order_relaxed) != 0, m_expo_max);
-  plan.capacity = Cam::m_model->framesize;
-  return plan;
-}
-
-uint32_t CM2801::GetCaps() { return CUsb::GetCaps() | m_frame.caps; }
-
-HRESULT CM2801::ReadFpgaVersion(uint16_t* version) {
-  if (version == nullptr) return E_POINTER;
-  *version = m_version;
-  return S_OK;
 }
 
 // ---- Start, stop, still ------------------------------------------------------------------

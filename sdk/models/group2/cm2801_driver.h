@@ -24,6 +24,7 @@
 #include "models/frame/hw_list.h"
 #include "models/frame/pl_usb.h"
 #include "models/frame/roi_align.h"
+#include "models/group2/sony_usb_driver.h"
 
 namespace ostrel::models::group2 {
 
@@ -94,14 +95,10 @@ inline constexpr std::array<uint32_t, 4> kCm2801Heights = {2808, 2160, 1080, 720
 // The class's frame values: its row of the group's frame table.
 const FrameRow& Cm2801FrameRow();
 
-class CM2801 : public CSonyCmos, public CIoUsb, public PlUsb<CM2801> {
+class CM2801 : public SonyUsbDriver<CM2801>, public PlUsb<CM2801> {
  public:
   CM2801(const FrameRow& frame, const ModelRecord* model, Implcfg* config, const std::string& path);
   ~CM2801() override;
-
-  // ---- What PlUsb takes from the sensor class -----------------------------------------
-  HRESULT OpenDevice();
-  FrameReadPlan FrameRead();
 
   // ---- Handle operations ----------------------------------------------------------------
   HRESULT StartCamera(uint8_t resolution);
@@ -109,7 +106,6 @@ class CM2801 : public CSonyCmos, public CIoUsb, public PlUsb<CM2801> {
   HRESULT SwitchStill(uint8_t resolution, uint8_t still, uint8_t flag);
 
   // ---- Cam slots --------------------------------------------------------------------
-  uint32_t GetCaps() override;
   HRESULT SetExpoTimeInternal(uint32_t time) override;
   HRESULT SetExpoGainInternal(uint16_t gain) override;
   HRESULT SetSpeedInternal(uint16_t level, bool force) override;
@@ -126,7 +122,6 @@ class CM2801 : public CSonyCmos, public CIoUsb, public PlUsb<CM2801> {
   HRESULT SetSequencerMode(uint8_t mode) override;
   HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override;
   HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
-  HRESULT ReadFpgaVersion(uint16_t* version) override;
 
   // ---- CIoUsb -------------------------------------------------------------------------
   HRESULT SetBurstCount(uint16_t count) override;
@@ -137,14 +132,11 @@ class CM2801 : public CSonyCmos, public CIoUsb, public PlUsb<CM2801> {
   uint32_t window_width() const { return m_window_width; }
   uint32_t window_height() const { return m_window_height; }
   uint16_t ring_length() const { return m_ring_length; }
-  uint16_t version() const { return m_version; }
 
  private:
   class Steps;  // the driver's hooks of the frame's step lists
-  bool Usb3() const;
   bool Deep() const { return PlbIsHighDepth(); }
   Cm2801Timing Snapshot() const;
-  HRESULT Send(const HwList& list);
   HRESULT InitSensor();
   HRESULT WriteModeTable();
   void SetSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
@@ -153,11 +145,8 @@ class CM2801 : public CSonyCmos, public CIoUsb, public PlUsb<CM2801> {
   HRESULT PulseWhenSoftware();
   HRESULT WriteBurst(uint32_t count);
 
-  const FrameRow& m_frame;
-  int m_resolution_link = 0;
   uint8_t m_switch_index = 0;  // the still switch's index, for its form's store step
   uint8_t m_realtime = 0;
-  uint16_t m_version = 0;
   uint32_t m_line_time = 430;
   uint32_t m_window_width = 4128;
   uint32_t m_window_height = 2808;

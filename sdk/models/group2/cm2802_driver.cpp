@@ -492,20 +492,13 @@ class CM2802::Steps final : public StepHooks {
 };
 
 CM2802::CM2802(const Cm2802Row& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : CSonyCmos(&m_resolution_link, FrameRowOf(row.label).usb.endpoint, model, config, path,
-                FrameRowOf(row.label).usb.transfer_blocks, FrameRowOf(row.label).usb.framing),
+    : SonyUsbDriver<CM2802>(FrameRowOf(row.label), model, config, path, cm2802::kLineModeSoftware),
       PlUsb<CM2802>(model, config),
-      m_row(row),
-      m_frame(FrameRowOf(row.label)) {
+      m_row(row) {
   PlBase::m_sensor = this;
-  m_device = &Port();
-  m_clock_factor = m_frame.io_clock;
-  m_trigger_source = cm2802::kLineModeSoftware;
 }
 
 CM2802::~CM2802() = default;
-
-bool CM2802::Usb3() const { return (Cam::m_model->info.flag & kFlagUsb3) != 0; }
 
 Cm2802Timing CM2802::Snapshot() const {
   return {.line_length = m_line_length,
@@ -519,35 +512,9 @@ RoiRect CM2802::CurrentRoi() const {
   return {m_roi_left.load(), m_roi_top.load(), m_roi_right.load(), m_roi_bottom.load()};
 }
 
-HRESULT CM2802::Send(const HwList& list) {
-  return SendHwList(*this, list);
-}
-
 HRESULT CM2802::RunList(const StepList& list) {
   Steps hooks(*this);
   return RunSteps(*this, hooks, list);
-}
-
-HRESULT CM2802::OpenDevice() {
-  OpenOutcome outcome;
-  const HRESULT hr = RunOpen(*this, *m_frame.open, m_frame.chip_id, outcome);
-  if (SUCCEEDED(hr)) m_version = outcome.version;
-  return hr;
-}
-
-FrameReadPlan CM2802::FrameRead() {
-  FrameReadPlan plan = FrameReadPlanOf(m_frame, m_version);
-  plan.wait_ms = FrameWaitLimitMs(Trigger(), m_expo_max);
-  plan.capacity = Cam::m_model->framesize;
-  return plan;
-}
-
-uint32_t CM2802::GetCaps() { return CUsb::GetCaps() | m_frame.caps; }
-
-HRESULT CM2802::ReadFpgaVersion(uint16_t* version) {
-  if (version == nullptr) return E_POINTER;
-  *version = m_version;
-  return S_OK;
 }
 
 HRESULT CM2802::StartCamera(uint8_t resolution) {

@@ -27,6 +27,7 @@
 #include "models/frame/pl_usb.h"
 #include "models/frame/step_list.h"
 #include "models/group2/cm2801_driver.h"
+#include "models/group2/sony_usb_driver.h"
 
 namespace ostrel::models::group2 {
 
@@ -131,18 +132,15 @@ HwList Cm2802SelfTriggerList(const Cm2802Timing& timing, const Cm2802SelfTrigger
 
 // ---- The driver ------------------------------------------------------------------------
 
-class CM2802 : public CSonyCmos, public CIoUsb, public PlUsb<CM2802> {
+class CM2802 : public SonyUsbDriver<CM2802>, public PlUsb<CM2802> {
  public:
   CM2802(const Cm2802Row& row, const ModelRecord* model, Implcfg* config, const std::string& path);
   ~CM2802() override;
 
-  HRESULT OpenDevice();
-  FrameReadPlan FrameRead();
 
   HRESULT StartCamera(uint8_t resolution);
   HRESULT StopCamera();
 
-  uint32_t GetCaps() override;
   HRESULT SetExpoTimeInternal(uint32_t time) override;
   HRESULT SetExpoGainInternal(uint16_t gain) override;
   HRESULT SetBandwidth(uint8_t percent, bool apply) override;
@@ -156,7 +154,6 @@ class CM2802 : public CSonyCmos, public CIoUsb, public PlUsb<CM2802> {
   void WriteRoiRegisters(const RoiRect& rect) override;
   void WriteRoiListRegisters(const RoiRect* rects, uint32_t count, const RoiRect& bounding) override;
   HRESULT SetRealtime(uint8_t mode) override;
-  HRESULT ReadFpgaVersion(uint16_t* version) override;
   HRESULT SetConversionGain(int32_t gain) override;
   HRESULT GetTemperature(int16_t* temperature) override;
   CapabilityList GetCapabilityList() override;
@@ -182,11 +179,8 @@ class CM2802 : public CSonyCmos, public CIoUsb, public PlUsb<CM2802> {
 
  private:
   class Steps;
-  bool Usb3() const;
-  bool Trigger() const { return m_trigger_mode.load(std::memory_order_relaxed) != 0; }
   Cm2802Timing Snapshot() const;
   RoiRect CurrentRoi() const;
-  HRESULT Send(const HwList& list);
   HRESULT Pulse();
   HRESULT PulseWhenSoftware();
   HRESULT Strobe0(uint32_t us);
@@ -197,9 +191,6 @@ class CM2802 : public CSonyCmos, public CIoUsb, public PlUsb<CM2802> {
   HRESULT RunList(const StepList& list);
 
   const Cm2802Row& m_row;
-  const FrameRow& m_frame;
-  int m_resolution_link = 0;
-  uint16_t m_version = 0;
   uint8_t m_realtime = 0;
   bool m_short = false;
   uint8_t m_switch_on = 0;  // ApplyTriggerMode3's argument for its step list

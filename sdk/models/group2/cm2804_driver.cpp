@@ -45,8 +45,6 @@ constexpr GainRange kGainRanges[] = {
 };
 constexpr uint8_t kGainAboveTable = 54;
 
-constexpr UsbConstants kUsb = UsbConstantsOf(SensorBase::kSonyCmos);
-
 // Exposure and sequencer entries differ only in the line count their strobe span starts at.
 Cm2804Exposure ExposureWith(uint32_t time_us, uint32_t precise, uint32_t min_frame, uint32_t span_base) {
   Cm2804Exposure e;
@@ -250,25 +248,17 @@ class Cm2804Driver::Steps final : public StepHooks {
 };
 
 Cm2804Driver::Cm2804Driver(const Cm2804Row& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : CSonyCmos(&m_resolution_link, cm2804::kUsb.endpoint, model, config, path, cm2804::kUsb.transfer_blocks,
-                cm2804::kUsb.framing),
+    : SonyUsbDriver<Cm2804Driver>(FrameRowOf(row.label), model, config, path, cm2804::kSoftwareSource),
       PlUsb<Cm2804Driver>(model, config),
       m_row(row),
-      m_frame(FrameRowOf(row.label)),
       m_min_frame(row.start_min_frame),
       m_bandwidth_frame(row.start_min_frame),
       m_window_width(row.full_width),
       m_window_height(row.full_height) {
   PlBase::m_sensor = this;
-  m_device = &Port();
-  m_clock_factor = m_frame.io_clock;
-  // Triggered readout starts on the software line until the user picks another source.
-  m_trigger_source = cm2804::kSoftwareSource;
 }
 
 Cm2804Driver::~Cm2804Driver() = default;
-
-bool Cm2804Driver::Usb3() const { return (Cam::m_model->info.flag & kFlagUsb3) != 0; }
 
 uint32_t Cm2804Driver::FullWidth() const {
   const uint32_t count = std::max<uint32_t>(Cam::m_model->info.preview, 1);
@@ -284,30 +274,6 @@ HRESULT Cm2804Driver::SendPairs(const HwList& list) {
   pairs.reserve(list.triples().size() * 2);
   for (const HwTriple& t : list.triples()) pairs.insert(pairs.end(), {t.reg, t.value});
   return bWriteRegBulk(this, uint32_t(pairs.size() * 2), pairs.data());
-}
-
-// ---- Open and frames ------------------------------------------------------------------------------
-
-HRESULT Cm2804Driver::OpenDevice() {
-  OpenOutcome out;
-  const HRESULT hr = RunOpen(*this, *m_frame.open, m_frame.chip_id, out);
-  if (SUCCEEDED(hr)) m_version = out.version;
-  return hr;
-}
-
-FrameReadPlan Cm2804Driver::FrameRead() {
-  FrameReadPlan plan = FrameReadPlanOf(m_frame, m_version);
-  plan.wait_ms = FrameWaitLimitMs(Trigger(), m_expo_max);
-  plan.capacity = Cam::m_model->framesize;
-  return plan;
-}
-
-uint32_t Cm2804Driver::GetCaps() { return CUsb::GetCaps() | m_frame.caps; }
-
-HRESULT Cm2804Driver::ReadFpgaVersion(uint16_t* version) {
-  if (version == nullptr) return E_POINTER;
-  *version = m_version;
-  return S_OK;
 }
 
 // ---- Start, stop, still ---------------------------------------------------------------------------

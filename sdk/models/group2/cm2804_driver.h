@@ -22,6 +22,7 @@
 #include "models/frame/pl_usb.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
+#include "models/group2/sony_usb_driver.h"
 
 namespace ostrel::models::group2 {
 
@@ -96,14 +97,10 @@ struct Cm2804Row {
 };
 extern const Cm2804Row kCm2804;
 
-class Cm2804Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2804Driver> {
+class Cm2804Driver : public SonyUsbDriver<Cm2804Driver>, public PlUsb<Cm2804Driver> {
  public:
   Cm2804Driver(const Cm2804Row& row, const ModelRecord* model, Implcfg* config, const std::string& path);
   ~Cm2804Driver() override;
-
-  // ---- What PlUsb takes from the sensor class ----------------------------------------------
-  HRESULT OpenDevice();
-  FrameReadPlan FrameRead();
 
   // ---- Handle operations ------------------------------------------------------------------------
   HRESULT StartCamera(uint8_t resolution);
@@ -111,7 +108,6 @@ class Cm2804Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2804Driver>
   HRESULT SwitchStill(uint8_t resolution, uint8_t still, uint8_t flag);
 
   // ---- Cam slots --------------------------------------------------------------------------------
-  uint32_t GetCaps() override;
   HRESULT SetExpoTimeInternal(uint32_t time) override;
   HRESULT SetExpoGainInternal(uint16_t gain) override;
   HRESULT StartSensor() override;
@@ -132,7 +128,6 @@ class Cm2804Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2804Driver>
   HRESULT SetSequencerMode(uint8_t mode) override;
   HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override;
   HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
-  HRESULT ReadFpgaVersion(uint16_t* version) override;
   HRESULT SetBurstCount(uint16_t count) override;
 
   // ---- The model's own steps --------------------------------------------------------------
@@ -149,12 +144,9 @@ class Cm2804Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2804Driver>
   uint32_t window_width() const { return m_window_width; }
   uint32_t window_height() const { return m_window_height; }
   uint16_t ring_length() const { return m_ring_length; }
-  uint16_t version() const { return m_version; }
 
  private:
   class Steps;
-  bool Trigger() const { return m_trigger_mode.load(std::memory_order_relaxed) != 0; }
-  bool Usb3() const;
   bool Deep() const { return PlbIsHighDepth(); }
   uint32_t FullWidth() const;
   uint32_t FullHeight() const;
@@ -163,9 +155,6 @@ class Cm2804Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2804Driver>
   HRESULT TriggerOnSteps();
 
   const Cm2804Row& m_row;
-  const FrameRow& m_frame;
-  int m_resolution_link = 0;
-  uint16_t m_version = 0;
   uint8_t m_realtime_mode = 0;
   uint32_t m_min_frame;
   uint32_t m_bandwidth_frame;

@@ -10,18 +10,14 @@
 
 #include "camsim/frame_stream.h"
 #include "catalogue/model_catalogue.h"
-#include "models/group2/variant_sim_test_support.h"
+#include "models/group2/trained_driver_test_support.h"
 
 namespace ostrel::models::group2 {
 namespace {
 
-using Rows = std::vector<std::pair<uint16_t, uint16_t>>;
-
-Rows RowsOf(const HwList& list) {
-  Rows rows;
-  for (const HwTriple& t : list.triples()) rows.emplace_back(t.reg, t.value);
-  return rows;
-}
+using ostrel::testing::Record;
+using ostrel::testing::Rows;
+using ostrel::testing::RowsOf;
 
 uint16_t ValueAt(const HwList& list, uint16_t reg) {
   for (const HwTriple& t : list.triples()) {
@@ -234,14 +230,7 @@ TEST(Cm2804Arithmetic, BlackLevelWords) {
 using camsim::OpKind;
 using camsim::Space;
 
-struct Record {
-  size_t index;
-  const char* profile;
-  bool usb3;
-};
-void PrintTo(const Record& r, std::ostream* out) { *out << r.profile; }
-
-class Cm2804SimTest : public ostrel::testing::VariantSimTest<Cm2804Driver, Cm2804Row> {
+class Cm2804SimTest : public ostrel::testing::TrainedDriverTest<Cm2804Driver, Cm2804Row> {
  protected:
   // Register reads of the host (each is two requests to the camera).
   size_t HostReads(size_t mark, uint32_t reg) const { return HostReadTimes(mark, reg).size(); }
@@ -466,18 +455,9 @@ TEST_F(Cm2804SimTest, TriggerStopResumesTheStreamOnEveryExit) {
   };
   for (const Case& c : {Case{"all steps succeed", false}, Case{"the flush fails", true}}) {
     SCOPED_TRACE(c.name);
-    Cm2804Driver& d = Open(68, "SIM-M156A", kCm2804);
-    camsim::Faults faults;
-    if (c.flush_fails) faults.stall_request = 0x2A;
-    cam->SetFaults(faults);
-    const size_t mark = cam->trace().Mark();
-    const HRESULT hr = d.SoftwareTrigger(0);
-    EXPECT_EQ(FAILED(hr), c.flush_fails);
-    std::vector<uint16_t> legacy_steps;
-    for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kVendorRequest)) {
-      if (op.request == 0x01) legacy_steps.push_back(op.wire_value);
-    }
-    EXPECT_EQ(legacy_steps, (std::vector<uint16_t>{0, 3}));
+    const TriggerStop stop = RunTriggerStop(kCm2804, 68, "SIM-M156A", c.flush_fails, 0x01);
+    EXPECT_EQ(FAILED(stop.hr), c.flush_fails);
+    EXPECT_EQ(stop.values, (std::vector<uint16_t>{0, 3})) << "legacy steps";
     // Triggered readout was switched back on only when every step before it succeeded.
     EXPECT_EQ(Reg(0xEC00), c.flush_fails ? 0u : 1u);
     driver.reset();

@@ -394,18 +394,13 @@ class Cm2805Driver::Steps final : public StepHooks {
 
 Cm2805Driver::Cm2805Driver(const EightModeRow& row, const ModelRecord* model, Implcfg* config,
                            const std::string& path)
-    : CSonyCmos(&m_resolution_link, row.frame.usb.endpoint, model, config, path, row.frame.usb.transfer_blocks,
-                row.frame.usb.framing),
+    : SonyUsbDriver<Cm2805Driver>(row.frame, model, config, path, kSoftwareSource),
       PlUsb<Cm2805Driver>(model, config),
       m_row(row),
       m_line_length(row.start_line_length),
       m_window_width(model != nullptr && model->restab != nullptr ? model->restab[0].width : 0),
       m_window_height(model != nullptr && model->restab != nullptr ? model->restab[0].height : 0) {
   PlBase::m_sensor = this;
-  m_device = &Port();
-  m_clock_factor = row.frame.io_clock;
-  // The I/O part starts on the software line, as the trigger pulse expects.
-  m_trigger_source = kSoftwareSource;
 }
 
 Cm2805Driver::~Cm2805Driver() = default;
@@ -418,30 +413,6 @@ const ResolutionEntry& Cm2805Driver::Resolution() const {
 
 const EightModeReadout& Cm2805Driver::Mode() const {
   return m_row.modes[std::min<size_t>(m_resolution, m_row.modes.size() - 1)];
-}
-
-bool Cm2805Driver::Usb3() const { return Cam::m_model != nullptr && (Cam::m_model->info.flag & kFlagUsb3) != 0; }
-
-HRESULT Cm2805Driver::OpenDevice() {
-  OpenOutcome out;
-  const HRESULT hr = RunOpen(*this, *m_row.frame.open, m_row.frame.chip_id, out);
-  if (SUCCEEDED(hr)) m_version = out.version;
-  return hr;
-}
-
-FrameReadPlan Cm2805Driver::FrameRead() {
-  FrameReadPlan plan = FrameReadPlanOf(m_row.frame, m_version);
-  plan.wait_ms = FrameWaitLimitMs(m_trigger_mode.load() != 0, m_expo_max);
-  plan.capacity = Cam::m_model->framesize;
-  return plan;
-}
-
-uint32_t Cm2805Driver::GetCaps() { return CUsb::GetCaps() | m_row.frame.caps; }
-
-HRESULT Cm2805Driver::ReadFpgaVersion(uint16_t* version) {
-  if (version == nullptr) return E_POINTER;
-  *version = m_version;
-  return S_OK;
 }
 
 HRESULT Cm2805Driver::SendPairs(const HwList& list) {

@@ -28,6 +28,7 @@
 #include "models/frame/pl_usb.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
+#include "models/group2/sony_usb_driver.h"
 
 namespace ostrel::models::group2 {
 
@@ -155,14 +156,10 @@ StepList StandbyI2c3033();
 
 // ---- The driver ------------------------------------------------------------------------
 
-class Cm2805Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2805Driver> {
+class Cm2805Driver : public SonyUsbDriver<Cm2805Driver>, public PlUsb<Cm2805Driver> {
  public:
   Cm2805Driver(const EightModeRow& row, const ModelRecord* model, Implcfg* config, const std::string& path);
   ~Cm2805Driver() override;
-
-  // ---- What PlUsb takes from the sensor class ----------------------------------------
-  HRESULT OpenDevice();
-  FrameReadPlan FrameRead();
 
   // ---- Handle operations ------------------------------------------------------------
   HRESULT StartCamera(uint8_t resolution);
@@ -170,7 +167,6 @@ class Cm2805Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2805Driver>
   HRESULT SwitchStill(uint8_t resolution, uint8_t still, uint8_t flag);
 
   // ---- Cam slots --------------------------------------------------------------------
-  uint32_t GetCaps() override;
   HRESULT SetExpoTimeInternal(uint32_t time) override;
   HRESULT SetExpoGainInternal(uint16_t gain) override;
   HRESULT SetSpeedInternal(uint16_t level, bool force) override;
@@ -188,7 +184,6 @@ class Cm2805Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2805Driver>
   HRESULT SetSequencerMode(uint8_t mode) override;
   HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override;
   HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
-  HRESULT ReadFpgaVersion(uint16_t* version) override;
 
   // ---- Shared bodies ----------------------------------------------------------------
   // Keeps the window, writes it for the current mode and re-runs the speed setter.
@@ -204,22 +199,18 @@ class Cm2805Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2805Driver>
   uint32_t window_width() const { return m_window_width.load(std::memory_order_relaxed); }
   uint32_t window_height() const { return m_window_height.load(std::memory_order_relaxed); }
   uint16_t ring_count() const { return m_ring_count.load(std::memory_order_relaxed); }
-  uint16_t version() const { return m_version; }
   uint8_t mode() const { return m_resolution; }
 
  private:
   class Steps;  // the driver's hooks of its step lists
   const EightModeReadout& Mode() const;
   const ResolutionEntry& Resolution() const;
-  bool Usb3() const;
   HRESULT SendPairs(const HwList& list);   // 0xDA
   HRESULT SendSensor(const HwList& list);  // 0xDB
   HRESULT Pulse();
   HRESULT PulseRule();
 
   const EightModeRow& m_row;
-  int m_resolution_link = 0;
-  uint16_t m_version = 0;
   std::atomic<uint32_t> m_line_length;
   std::atomic<uint32_t> m_window_width;
   std::atomic<uint32_t> m_window_height;

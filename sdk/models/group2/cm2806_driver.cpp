@@ -247,18 +247,13 @@ int16_t Cm2806Temperature(uint16_t raw) { return PortTwoStepsTemperature(raw); }
 
 Cm2806Driver::Cm2806Driver(const Cm2806Row& row, const ModelRecord* model, Implcfg* config,
                            const std::string& path)
-    : CSonyCmos(&m_resolution_link, kUsb.endpoint, model, config, path, kUsb.transfer_blocks, kUsb.framing),
+    : SonyUsbDriver<Cm2806Driver>(row.frame, model, config, path, kSoftwareSource),
       PlUsb<Cm2806Driver>(model, config),
       m_row(row) {
   PlBase::m_sensor = this;
-  m_device = &Port();
-  m_clock_factor = row.frame.io_clock;
-  m_trigger_source = kSoftwareSource;
 }
 
 Cm2806Driver::~Cm2806Driver() = default;
-
-bool Cm2806Driver::Usb3() const { return (Cam::m_model->info.flag & kFlagUsb3) != 0; }
 
 Cm2806Timing Cm2806Driver::Snapshot() const {
   return {.line_length = m_line_length.load(std::memory_order_relaxed),
@@ -271,37 +266,7 @@ Cm2806Timing Cm2806Driver::Snapshot() const {
           .strobe1_us = m_strobe1_us.load(std::memory_order_relaxed)};
 }
 
-HRESULT Cm2806Driver::Send(const HwList& list) {
-  if (list.triples().empty()) return S_OK;
-  return SendHwList(*this, list);
-}
-
 HRESULT Cm2806Driver::Pulse() { return Send(HwList().Fpga(0xEC0A, 0).Fpga(0xEC0A, 1).Fpga(0xEC0A, 0)); }
-
-// ---- Open and frames -----------------------------------------------------------------
-
-HRESULT Cm2806Driver::OpenDevice() {
-  OpenOutcome out;
-  const HRESULT hr = RunOpen(*this, *m_row.frame.open, m_row.frame.chip_id, out);
-  if (FAILED(hr)) return hr;
-  m_version = out.version;
-  return hr;
-}
-
-FrameReadPlan Cm2806Driver::FrameRead() {
-  FrameReadPlan plan = FrameReadPlanOf(m_row.frame, m_version);
-  plan.wait_ms = FrameWaitLimitMs(Trigger(), m_expo_max);
-  plan.capacity = Cam::m_model->framesize;
-  return plan;
-}
-
-uint32_t Cm2806Driver::GetCaps() { return CUsb::GetCaps() | m_row.frame.caps; }
-
-HRESULT Cm2806Driver::ReadFpgaVersion(uint16_t* version) {
-  if (version == nullptr) return E_POINTER;
-  *version = m_version;
-  return S_OK;
-}
 
 // ---- Start, stop, still ----------------------------------------------------------------
 

@@ -22,6 +22,7 @@
 #include "models/frame/hw_list.h"
 #include "models/frame/pl_usb.h"
 #include "models/group1/io_family_timing.h"
+#include "models/group2/sony_usb_driver.h"
 
 namespace ostrel::models::group2 {
 
@@ -87,14 +88,10 @@ extern const Cm2806Row kCM2806;
 
 // ---- Driver --------------------------------------------------------------------------
 
-class Cm2806Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2806Driver> {
+class Cm2806Driver : public SonyUsbDriver<Cm2806Driver>, public PlUsb<Cm2806Driver> {
  public:
   Cm2806Driver(const Cm2806Row& row, const ModelRecord* model, Implcfg* config, const std::string& path);
   ~Cm2806Driver() override;
-
-  // ---- What PlUsb takes from the sensor class ----------------------------------------
-  HRESULT OpenDevice();
-  FrameReadPlan FrameRead();
 
   // ---- Handle operations -------------------------------------------------------------
   HRESULT StartCamera(uint8_t resolution);
@@ -103,7 +100,6 @@ class Cm2806Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2806Driver>
   HRESULT SwitchStill(uint8_t resolution, uint8_t still, uint8_t flag);
 
   // ---- Cam slots ---------------------------------------------------------------------
-  uint32_t GetCaps() override;
   HRESULT SetExpoTimeInternal(uint32_t time) override;
   HRESULT SetExpoGainInternal(uint16_t gain) override;
   HRESULT SetBandwidth(uint8_t percent, bool apply) override;
@@ -120,22 +116,17 @@ class Cm2806Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2806Driver>
   HRESULT SetSequencerMode(uint8_t mode) override;
   HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override;
   HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
-  HRESULT ReadFpgaVersion(uint16_t* version) override;
   HRESULT SetStrobeDelayTime(int32_t microseconds) override;
 
   // What tests read back.
   uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
   uint32_t min_frame() const { return m_min_frame.load(std::memory_order_relaxed); }
-  uint16_t version() const { return m_version; }
   uint16_t ring_count() const { return m_ring_count; }
   uint32_t window_width() const { return m_window_width; }
   uint32_t window_height() const { return m_window_height.load(std::memory_order_relaxed); }
 
  private:
-  bool Usb3() const;
-  bool Trigger() const { return m_trigger_mode.load(std::memory_order_relaxed) != 0; }
   Cm2806Timing Snapshot() const;
-  HRESULT Send(const HwList& list);
   HRESULT Pulse();
   HRESULT InitSensor();
   void WriteModeTable();
@@ -145,8 +136,6 @@ class Cm2806Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2806Driver>
   HRESULT WriteStrobe1();
 
   const Cm2806Row& m_row;
-  int m_resolution_link = 0;
-  uint16_t m_version = 0;
   uint8_t m_realtime_on = 0;
   std::atomic<uint32_t> m_line_length{546};
   std::atomic<uint32_t> m_min_frame{3018};

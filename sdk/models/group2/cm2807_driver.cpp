@@ -31,7 +31,6 @@ constexpr uint16_t Lo(uint64_t v) {
   return uint16_t(v);
 }
 
-constexpr uint8_t kSoftwareSource = 5;
 constexpr uint32_t kFullWidth = 3840;
 constexpr uint32_t kFullHeight = 2160;
 constexpr uint16_t kVersionWithPacking = 1026;  // the three-register packing form from here on
@@ -320,33 +319,13 @@ class Cm2807Driver::Steps final : public StepHooks {
 
 Cm2807Driver::Cm2807Driver(const Cm2807Row& row, const ModelRecord* model, Implcfg* config,
                            const std::string& path)
-    : CSonyCmos(&m_resolution_link, kUsb.endpoint, model, config, path, kUsb.transfer_blocks,
-                kUsb.framing),
+    : Cm2807Base<Cm2807Driver>(row.frame, model, config, path),
       PlUsb<Cm2807Driver>(model, config),
       m_row(row) {
   PlBase::m_sensor = this;
-  m_device = &Port();
-  m_clock_factor = row.frame.io_clock;
-  m_trigger_source = kSoftwareSource;
 }
 
 Cm2807Driver::~Cm2807Driver() = default;
-
-bool Cm2807Driver::Usb3() const {
-  return (Cam::m_model->info.flag & kFlagUsb3) != 0;
-}
-
-Cm2807Timing Cm2807Driver::Snapshot() const {
-  return {.line_length = m_line_length.load(std::memory_order_relaxed),
-          .min_frame = m_min_frame.load(std::memory_order_relaxed),
-          .precise = m_precise,
-          .mode = m_resolution};
-}
-
-HRESULT Cm2807Driver::Send(const HwList& list) {
-  if (list.triples().empty()) return S_OK;
-  return SendHwList(*this, list);
-}
 
 HRESULT Cm2807Driver::SendPairs(const HwList& list) {
   std::vector<uint16_t> pairs;
@@ -365,23 +344,10 @@ HRESULT Cm2807Driver::OpenDevice() {
   return hr;
 }
 
-FrameReadPlan Cm2807Driver::FrameRead() {
-  FrameReadPlan plan = FrameReadPlanOf(m_row.frame, m_version);
-  plan.wait_ms = FrameWaitLimitMs(Trigger(), m_expo_max);
-  plan.capacity = Cam::m_model->framesize;
-  return plan;
-}
-
 uint32_t Cm2807Driver::GetCaps() {
   uint32_t caps = CUsb::GetCaps() | m_row.frame.caps;
   if (m_version >= kVersionCapsBit) caps |= m_row.caps_new_fpga;
   return caps;
-}
-
-HRESULT Cm2807Driver::ReadFpgaVersion(uint16_t* version) {
-  if (version == nullptr) return E_POINTER;
-  *version = m_version;
-  return S_OK;
 }
 
 // ---- Start and stop ------------------------------------------------------------------
@@ -420,35 +386,6 @@ HRESULT Cm2807Driver::SetExpoTimeInternal(uint32_t time) {
   return Send(r.list);
 }
 
-HRESULT Cm2807Driver::SetExpoGainInternal(uint16_t gain) {
-  return Send(Cm2807GainList(gain, PlbGetCG()));
-}
-
-HRESULT Cm2807Driver::SetBandwidth(uint8_t percent, bool apply) {
-  m_min_frame = Cm2807MinFrame(m_resolution, m_window_height);
-  (void)ConfigDdrFrames(m_window_width, m_window_height);
-  m_base_line = Cm2807BaseLine(Usb3(), m_resolution, PlbIsHighDepth());
-  const uint32_t line = LineLengthFor(m_base_line, percent);
-  m_line_length = line;
-  (void)WriteRegister(this, 0x0700, uint16_t(line));
-  if (apply) (void)SetPrecise(m_precise);
-  return CallExpoProcGain();
-}
-
-uint32_t Cm2807Driver::GetMaxFrameRate() {
-  return MaxPreciseOf(240000000, m_min_frame.load(std::memory_order_relaxed),
-                      m_line_length.load(std::memory_order_relaxed));
-}
-
-uint32_t Cm2807Driver::GetMinFrameRate() {
-  return MinPreciseOf(240000000, m_base_line, 0xFFFFFFFE);
-}
-
-HRESULT Cm2807Driver::SetRealtime(uint8_t mode) {
-  m_realtime_on = mode;
-  return WriteRegister(this, 0xB600, mode != 0 ? 0 : m_ring_count);
-}
-
 void Cm2807Driver::SetHighBitDepth(bool deep) {
   (void)Pause(1);
   (void)WriteRegister(this, 0xB200, 1);
@@ -472,16 +409,6 @@ HRESULT Cm2807Driver::ConfigDdrFrames(uint32_t width, uint32_t height) {
 
 // ---- Region ----------------------------------------------------------------------------
 
-RoiRect Cm2807Driver::AlignRoi(const RoiRect& rect) {
-  return Cm2807AlignRoi(rect, m_resolution);
-}
-
-void Cm2807Driver::WriteRoiRegisters(const RoiRect& rect) {
-  const WindowRequest w = RoiWindow(rect, m_resolution);
-  SetSensorWindow(w.w, w.h, w.x, w.y);
-  (void)SetBandwidth(m_bandwidth, true);
-}
-
 void Cm2807Driver::SetSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
   m_window_width = w;
   m_window_height = h;
@@ -490,14 +417,6 @@ void Cm2807Driver::SetSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t 
 }
 
 // ---- Sensor controls -------------------------------------------------------------------
-
-HRESULT Cm2807Driver::SetConversionGain(int32_t gain) {
-  return ConversionGainBody(*this, gain);
-}
-
-HRESULT Cm2807Driver::SetBlackLevel(int32_t level) {
-  return BlackLevelBody(*this, level);
-}
 
 HRESULT Cm2807Driver::GetTemperature(int16_t* temperature) {
   if (temperature == nullptr) return E_POINTER;
@@ -547,10 +466,6 @@ HRESULT SoftwarePulse(CUsb& usb) {
   return bWriteRegBulk(&usb, sizeof(pairs), pairs);
 }
 
-HRESULT Cm2807Driver::StartSensor() {
-  return StartStreamBody(*this);
-}
-
 void Cm2807Driver::SetTriggerMode(uint8_t /*previous*/) {
   (void)Pause(1);
   win::SleepMs(10);
@@ -575,10 +490,6 @@ void Cm2807Driver::SetTriggerMode(uint8_t /*previous*/) {
   (void)DdrFlush();
   (void)Pause(0);
   win::SleepMs(10);
-}
-
-HRESULT Cm2807Driver::SoftwareTrigger(uint16_t count) {
-  return TriggerCountBody(*this, count);
 }
 
 }  // namespace ostrel::models::group2

@@ -26,6 +26,7 @@
 #include "models/frame/hw_list.h"
 #include "models/frame/pl_usb.h"
 #include "models/frame/roi_align.h"
+#include "models/group2/sony_usb_driver.h"
 #include "models/group1/io_family_timing.h"
 #include "models/group2/trigger_steps.h"
 #include "win/clock.h"
@@ -166,6 +167,88 @@ HRESULT BlackLevelBody(D& d, int32_t level) {
   return WriteSonyI2C(&d, 0x30DD, (v >> 8) & 3);
 }
 
+// ---- The base of the drivers on this sensor (this pair and the cooled CM2901) --------
+
+// What the drivers on this sensor share: the line timing, window and ring state and the
+// slots over it. `D` is the driver on PlUsb<D>; it writes its own window rows
+// (SetSensorWindow) and frame ring (ConfigDdrFrames) and befriends this class for them.
+template <class D>
+class Cm2807Base : public SonyUsbDriver<D> {
+  using Base = SonyUsbDriver<D>;
+
+ public:
+  HRESULT SetExpoGainInternal(uint16_t gain) override {
+    return Send(Cm2807GainList(gain, Self().PlbGetCG()));
+  }
+  // The minimum frame and ring of the current window, then the line length at `percent`
+  // into 0x0700, the frame rate again when `apply`, and the gain.
+  HRESULT SetBandwidth(uint8_t percent, bool apply) override {
+    D& d = Self();
+    m_min_frame = Cm2807MinFrame(d.m_resolution, m_window_height);
+    (void)d.ConfigDdrFrames(m_window_width, m_window_height);
+    m_base_line = Cm2807BaseLine(Usb3(), d.m_resolution, d.PlbIsHighDepth());
+    const uint32_t line = LineLengthFor(m_base_line, percent);
+    m_line_length = line;
+    (void)WriteRegister(this, 0x0700, uint16_t(line));
+    if (apply) (void)d.SetPrecise(d.m_precise);
+    return d.CallExpoProcGain();
+  }
+  uint32_t GetMaxFrameRate() override {
+    return MaxPreciseOf(240000000, min_frame(), line_length());
+  }
+  uint32_t GetMinFrameRate() override { return MinPreciseOf(240000000, m_base_line, 0xFFFFFFFE); }
+  HRESULT SetRealtime(uint8_t mode) override {
+    m_realtime_on = mode;
+    return WriteRegister(this, 0xB600, mode != 0 ? 0 : m_ring_count);
+  }
+  RoiRect AlignRoi(const RoiRect& rect) override { return Cm2807AlignRoi(rect, Self().m_resolution); }
+  void WriteRoiRegisters(const RoiRect& rect) override {
+    D& d = Self();
+    const WindowRequest w = RoiWindow(rect, d.m_resolution);
+    d.SetSensorWindow(w.w, w.h, w.x, w.y);
+    (void)SetBandwidth(d.m_bandwidth, true);
+  }
+  HRESULT SetConversionGain(int32_t gain) override { return ConversionGainBody(Self(), gain); }
+  HRESULT SetBlackLevel(int32_t level) override { return BlackLevelBody(Self(), level); }
+  HRESULT StartSensor() override { return StartStreamBody(Self()); }
+  HRESULT SoftwareTrigger(uint16_t count) override { return TriggerCountBody(Self(), count); }
+  // The trigger re-arm's enable step.
+  HRESULT SetTriggerEnable(bool on) { return TriggerEnableBody(Self(), on); }
+
+  // What tests read back.
+  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
+  uint32_t min_frame() const { return m_min_frame.load(std::memory_order_relaxed); }
+  uint16_t ring_count() const { return m_ring_count; }
+  uint32_t window_width() const { return m_window_width; }
+  uint32_t window_height() const { return m_window_height; }
+
+ protected:
+  static constexpr uint8_t kSoftwareSource = 5;
+
+  Cm2807Base(const FrameRow& frame, const ModelRecord* model, Implcfg* config,
+             const std::string& path)
+      : Base(frame, model, config, path, kSoftwareSource) {}
+  using Base::Send;
+  using Base::Usb3;
+
+  D& Self() { return static_cast<D&>(*this); }
+  const D& Self() const { return static_cast<const D&>(*this); }
+  // The values one exposure or window change reads, each read once.
+  Cm2807Timing Snapshot() const {
+    return {.line_length = line_length(),
+            .min_frame = min_frame(),
+            .precise = Self().m_precise,
+            .mode = Self().m_resolution};
+  }
+  uint8_t m_realtime_on = 0;
+  std::atomic<uint32_t> m_line_length{240};
+  std::atomic<uint32_t> m_min_frame{2250};
+  uint32_t m_window_width = 3840;
+  uint32_t m_window_height = 2160;
+  uint32_t m_base_line = 240;
+  uint16_t m_ring_count = 0;
+};
+
 // ---- Rows ----------------------------------------------------------------------------
 
 struct Cm2807Row {
@@ -181,7 +264,7 @@ extern const Cm2807Row kCM2808;
 
 // ---- Driver --------------------------------------------------------------------------
 
-class Cm2807Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2807Driver> {
+class Cm2807Driver : public Cm2807Base<Cm2807Driver>, public PlUsb<Cm2807Driver> {
  public:
   Cm2807Driver(const Cm2807Row& row, const ModelRecord* model, Implcfg* config,
                const std::string& path);
@@ -189,7 +272,6 @@ class Cm2807Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2807Driver>
 
   // ---- What PlUsb takes from the sensor class ----------------------------------------
   HRESULT OpenDevice();
-  FrameReadPlan FrameRead();
 
   // ---- Handle operations -------------------------------------------------------------
   HRESULT StartCamera(uint8_t resolution);
@@ -198,45 +280,21 @@ class Cm2807Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2807Driver>
   // ---- Cam slots ---------------------------------------------------------------------
   uint32_t GetCaps() override;
   HRESULT SetExpoTimeInternal(uint32_t time) override;
-  HRESULT SetExpoGainInternal(uint16_t gain) override;
-  HRESULT SetBandwidth(uint8_t percent, bool apply) override;
-  HRESULT StartSensor() override;
   void SetHighBitDepth(bool deep) override;
   void SetTriggerMode(uint8_t previous) override;
-  HRESULT SoftwareTrigger(uint16_t count) override;
-  RoiRect AlignRoi(const RoiRect& rect) override;
-  void WriteRoiRegisters(const RoiRect& rect) override;
-  HRESULT SetConversionGain(int32_t gain) override;
-  HRESULT SetBlackLevel(int32_t level) override;
   HRESULT GetTemperature(int16_t* temperature) override;
-  HRESULT SetRealtime(uint8_t mode) override;
-  uint32_t GetMaxFrameRate() override;
-  uint32_t GetMinFrameRate() override;
   HRESULT SetSequencerMode(uint8_t mode) override;
   HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override;
   HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
   HRESULT SetBitRange(int32_t value) override;
-  HRESULT ReadFpgaVersion(uint16_t* version) override;
-
-  // The trigger re-arm's enable step.
-  HRESULT SetTriggerEnable(bool on) { return TriggerEnableBody(*this, on); }
 
   // What tests read back.
   const Cm2807Row& row() const { return m_row; }
-  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
-  uint32_t min_frame() const { return m_min_frame.load(std::memory_order_relaxed); }
   uint32_t variant() const { return m_variant; }
-  uint16_t version() const { return m_version; }
-  uint16_t ring_count() const { return m_ring_count; }
-  uint32_t window_width() const { return m_window_width; }
-  uint32_t window_height() const { return m_window_height; }
 
  private:
+  friend class Cm2807Base<Cm2807Driver>;
   class Steps;
-  bool Usb3() const;
-  bool Trigger() const { return m_trigger_mode.load(std::memory_order_relaxed) != 0; }
-  Cm2807Timing Snapshot() const;
-  HRESULT Send(const HwList& list);
   HRESULT SendPairs(const HwList& list);
   HRESULT InitSensor();
   void WriteModeTable();
@@ -244,16 +302,7 @@ class Cm2807Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2807Driver>
   HRESULT ConfigDdrFrames(uint32_t width, uint32_t height);
 
   const Cm2807Row& m_row;
-  int m_resolution_link = 0;
-  uint16_t m_version = 0;
   uint32_t m_variant = 0;
-  std::atomic<uint32_t> m_line_length{240};
-  std::atomic<uint32_t> m_min_frame{2250};
-  uint32_t m_window_width = 3840;
-  uint32_t m_window_height = 2160;
-  uint32_t m_base_line = 240;
-  uint16_t m_ring_count = 0;
-  uint8_t m_realtime_on = 0;
 };
 
 }  // namespace ostrel::models::group2

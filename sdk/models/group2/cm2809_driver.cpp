@@ -282,8 +282,7 @@ class Cm2809Driver::Steps final : public StepHooks {
 
 Cm2809Driver::Cm2809Driver(const Cm2809Row& row, const ModelRecord* model, Implcfg* config,
                            const std::string& path)
-    : CSonyCmos(&m_resolution_link, kCm2809Usb.endpoint, model, config, path,
-                kCm2809Usb.transfer_blocks, kCm2809Usb.framing),
+    : SonyUsbDriver<Cm2809Driver>(row.frame, model, config, path, kCm2809SoftwareSource),
       PlUsb<Cm2809Driver>(model, config),
       m_row(row),
       m_line_length(1200),
@@ -292,16 +291,9 @@ Cm2809Driver::Cm2809Driver(const Cm2809Row& row, const ModelRecord* model, Implc
       m_min_frame(4224),
       m_full_line(1200) {
   PlBase::m_sensor = this;
-  m_device = &Port();
-  m_clock_factor = row.frame.io_clock;
-  m_trigger_source = kCm2809SoftwareSource;
 }
 
 Cm2809Driver::~Cm2809Driver() = default;
-
-bool Cm2809Driver::Usb3() const {
-  return (Cam::m_model->info.flag & kFlagUsb3) != 0;
-}
 
 const ResolutionEntry& Cm2809Driver::Resolution() const {
   const uint32_t count = std::max<uint32_t>(Cam::m_model->info.preview, 1);
@@ -325,18 +317,9 @@ FrameReadPlan Cm2809Driver::FrameRead() {
   return plan;
 }
 
-uint32_t Cm2809Driver::GetCaps() {
-  return CUsb::GetCaps() | m_row.frame.caps;
-}
-
 HRESULT Cm2809Driver::ReadFpgaVersion(uint16_t* version) {
   if (version == nullptr) return E_POINTER;
   return ostrel::ReadFpgaVersion(Port(), version);
-}
-
-HRESULT Cm2809Driver::Send(const HwList& list) {
-  if (list.triples().empty()) return S_OK;
-  return SendHwList(*this, list);
 }
 
 HRESULT Cm2809Driver::RunList(const StepList& list) {

@@ -26,6 +26,7 @@
 #include "models/frame/hw_list.h"
 #include "models/frame/pl_usb.h"
 #include "models/frame/step_list.h"
+#include "models/group2/sony_usb_driver.h"
 
 namespace ostrel::models::group2 {
 
@@ -161,7 +162,7 @@ HwList Cm2809SequencerGain(Cm2809Gain form, uint32_t index, uint16_t gain_percen
 
 // ---- The driver -------------------------------------------------------------------------
 
-class Cm2809Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2809Driver> {
+class Cm2809Driver : public SonyUsbDriver<Cm2809Driver>, public PlUsb<Cm2809Driver> {
  public:
   Cm2809Driver(const Cm2809Row& row, const ModelRecord* model, Implcfg* config,
                const std::string& path);
@@ -177,7 +178,6 @@ class Cm2809Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2809Driver>
   HRESULT SwitchStill(uint8_t resolution, uint8_t still, uint8_t flag);
 
   // ---- Cam slots ---------------------------------------------------------------------------
-  uint32_t GetCaps() override;
   HRESULT SetExpoTimeInternal(uint32_t time) override;
   HRESULT SetExpoGainInternal(uint16_t gain) override;
   HRESULT StartSensor() override;
@@ -206,7 +206,6 @@ class Cm2809Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2809Driver>
   virtual void WriteModeTable();
   virtual void SetSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
   HRESULT SetTriggerEnable(bool on);
-  HRESULT Send(const HwList& list);
 
   // What tests read back.
   const Cm2809Row& row() const { return m_row; }
@@ -217,11 +216,9 @@ class Cm2809Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2809Driver>
   uint32_t window_height() const { return m_window_height.load(std::memory_order_relaxed); }
   uint16_t ring_frames() const { return m_ring_frames; }
   uint8_t revision() const { return m_revision; }
-  uint16_t version() const { return m_version; }
 
  protected:
   class Steps;
-  bool Usb3() const;
   uint8_t Mode() const {
     return m_resolution < m_row.modes ? m_resolution : uint8_t(m_row.modes - 1);
   }
@@ -232,9 +229,7 @@ class Cm2809Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2809Driver>
   HRESULT RunList(const StepList& list);
 
   const Cm2809Row& m_row;
-  int m_resolution_link = 0;
   uint8_t m_revision = 0;
-  uint16_t m_version = 0;  // FPGA version word, where the open reads it
   uint8_t m_realtime = 0;
   uint16_t m_ring_frames = 0;
   std::atomic<uint32_t> m_line_length;

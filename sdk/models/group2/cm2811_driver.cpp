@@ -286,21 +286,13 @@ class Cm2811Driver::Steps final : public StepHooks {
 
 Cm2811Driver::Cm2811Driver(const Cm2811Row& row, const ModelRecord* model, Implcfg* config,
                            const std::string& path)
-    : CSonyCmos(&m_resolution_link, kCm2811Usb.endpoint, model, config, path,
-                kCm2811Usb.transfer_blocks, kCm2811Usb.framing),
+    : SonyUsbDriver<Cm2811Driver>(row.frame, model, config, path, kCm2811SoftwareSource),
       PlUsb<Cm2811Driver>(model, config),
       m_row(row) {
   PlBase::m_sensor = this;
-  m_device = &Port();
-  m_clock_factor = row.frame.io_clock;
-  m_trigger_source = kCm2811SoftwareSource;
 }
 
 Cm2811Driver::~Cm2811Driver() = default;
-
-bool Cm2811Driver::Usb3() const {
-  return (Cam::m_model->info.flag & kFlagUsb3) != 0;
-}
 
 const ResolutionEntry& Cm2811Driver::Resolution() const {
   const uint32_t count = std::max<uint32_t>(Cam::m_model->info.preview, 1);
@@ -312,17 +304,6 @@ HRESULT Cm2811Driver::OpenDevice() {
   const HRESULT hr = RunOpen(*this, *m_row.frame.open, m_row.frame.chip_id, outcome);
   if (SUCCEEDED(hr)) m_revision = outcome.revision;
   return hr;
-}
-
-FrameReadPlan Cm2811Driver::FrameRead() {
-  FrameReadPlan plan = FrameReadPlanOf(m_row.frame, 0);
-  plan.wait_ms = FrameWaitLimitMs(m_trigger_mode.load(std::memory_order_relaxed) != 0, m_expo_max);
-  plan.capacity = Cam::m_model->framesize;
-  return plan;
-}
-
-uint32_t Cm2811Driver::GetCaps() {
-  return CUsb::GetCaps() | m_row.frame.caps;
 }
 
 HRESULT Cm2811Driver::ReadFpgaVersion(uint16_t* version) {

@@ -24,6 +24,7 @@
 #include "models/frame/hw_list.h"
 #include "models/frame/pl_usb.h"
 #include "models/frame/step_list.h"
+#include "models/group2/sony_usb_driver.h"
 
 namespace ostrel::models::group2 {
 
@@ -97,20 +98,18 @@ std::span<const HwTriple> Cm2811CommonMode0();
 
 // ---- The driver -------------------------------------------------------------------------------
 
-class Cm2811Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2811Driver> {
+class Cm2811Driver : public SonyUsbDriver<Cm2811Driver>, public PlUsb<Cm2811Driver> {
  public:
   Cm2811Driver(const Cm2811Row& row, const ModelRecord* model, Implcfg* config,
                const std::string& path);
   ~Cm2811Driver() override;
 
   HRESULT OpenDevice();
-  FrameReadPlan FrameRead();
 
   HRESULT StartCamera(uint8_t resolution);
   HRESULT StopCamera();
   HRESULT SwitchStill(uint8_t resolution, uint8_t still, uint8_t flag);
 
-  uint32_t GetCaps() override;
   HRESULT SetExpoTimeInternal(uint32_t time) override;
   HRESULT SetExpoGainInternal(uint16_t gain) override;
   HRESULT StartSensor() override;
@@ -141,7 +140,6 @@ class Cm2811Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2811Driver>
 
  private:
   class Steps;
-  bool Usb3() const;
   uint8_t Mode() const { return m_resolution < 3 ? m_resolution : 2; }
   const ResolutionEntry& Resolution() const;
   HRESULT SendPairs(const HwList& list);               // one bulk request
@@ -150,7 +148,6 @@ class Cm2811Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2811Driver>
   HRESULT PausedTriggerRestart();
 
   const Cm2811Row& m_row;
-  int m_resolution_link = 0;
   uint8_t m_revision = 0;
   std::atomic<uint32_t> m_line_length{1200};
   std::atomic<uint32_t> m_window_width{6224};

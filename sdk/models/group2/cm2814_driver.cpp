@@ -155,19 +155,13 @@ const Cm2814Row kCm2817 = {.frame = FrameOf("CM2817", 0x1550, &kOpen1291, kFoote
                            .start_end = StartEnd::kIspInit, .tables = &kTablesB};
 
 Cm2814Driver::Cm2814Driver(const Cm2814Row& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : CSonyCmos(&m_resolution_link, row.frame.usb.endpoint, model, config, path, row.frame.usb.transfer_blocks,
-                row.frame.usb.framing),
+    : SonyUsbDriver<Cm2814Driver>(row.frame, model, config, path, kSoftwareSource),
       PlUsb<Cm2814Driver>(model, config),
       m_row(row) {
   PlBase::m_sensor = this;
-  m_device = &Port();
-  m_clock_factor = row.frame.io_clock;
-  m_trigger_source = kSoftwareSource;
 }
 
 Cm2814Driver::~Cm2814Driver() = default;
-
-bool Cm2814Driver::Usb3() const { return (Cam::m_model->info.flag & kFlagUsb3) != 0; }
 
 const ResolutionEntry& Cm2814Driver::Resolution() const {
   const uint32_t count = std::max<uint32_t>(Cam::m_model->info.preview, 1);
@@ -178,15 +172,6 @@ HRESULT Cm2814Driver::OpenDevice() {
   OpenOutcome out;
   return RunOpen(*this, *m_row.frame.open, m_row.frame.chip_id, out);
 }
-
-FrameReadPlan Cm2814Driver::FrameRead() {
-  FrameReadPlan plan = FrameReadPlanOf(m_row.frame, 0);
-  plan.wait_ms = FrameWaitLimitMs(m_trigger_mode.load() != 0, m_expo_max);
-  plan.capacity = Cam::m_model->framesize;
-  return plan;
-}
-
-uint32_t Cm2814Driver::GetCaps() { return CUsb::GetCaps() | m_row.frame.caps; }
 
 HRESULT Cm2814Driver::ReadFpgaVersion(uint16_t* version) {
   if (version == nullptr) return E_POINTER;

@@ -18,6 +18,7 @@
 #include "models/frame/hw_list.h"
 #include "models/frame/pl_usb.h"
 #include "models/group2/cm2814_timing.h"
+#include "models/group2/sony_usb_driver.h"
 
 namespace ostrel::models::group2 {
 
@@ -46,19 +47,17 @@ extern const Cm2814Row kCm2815;
 extern const Cm2814Row kCm2816;
 extern const Cm2814Row kCm2817;
 
-class Cm2814Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2814Driver> {
+class Cm2814Driver : public SonyUsbDriver<Cm2814Driver>, public PlUsb<Cm2814Driver> {
  public:
   Cm2814Driver(const Cm2814Row& row, const ModelRecord* model, Implcfg* config, const std::string& path);
   ~Cm2814Driver() override;
 
   HRESULT OpenDevice();
-  FrameReadPlan FrameRead();
 
   HRESULT StartCamera(uint8_t resolution);
   HRESULT StopCamera();
   HRESULT SwitchStill(uint8_t resolution, uint8_t still, uint8_t flag);
 
-  uint32_t GetCaps() override;
   HRESULT SetExpoTimeInternal(uint32_t time) override;
   HRESULT SetExpoGainInternal(uint16_t gain) override;
   HRESULT StartSensor() override;
@@ -87,7 +86,6 @@ class Cm2814Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2814Driver>
 
  private:
   bool MapB() const { return m_row.map->map == SensorMap::kB; }
-  bool Usb3() const;
   bool LowNoiseReadout() const { return MapB() && m_resolution == 0 && PlbIsLowNoise(); }
   const ResolutionEntry& Resolution() const;
   HRESULT Send(const HwList& list);
@@ -102,7 +100,6 @@ class Cm2814Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2814Driver>
   HRESULT Hold(bool on);  // map A: legacy steps 0 / 3; map B: pause
 
   const Cm2814Row& m_row;
-  int m_resolution_link = 0;
   uint32_t m_line_length = 1820;
   uint32_t m_base_line = 1820;
   uint32_t m_min_frame = 6440;

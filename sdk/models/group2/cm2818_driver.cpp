@@ -280,17 +280,12 @@ class Cm2818Driver::Steps final : public StepHooks {
 };
 
 Cm2818Driver::Cm2818Driver(const Cm2818Row& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : CSonyCmos(&m_resolution_link, row.frame.usb.endpoint, model, config, path, row.frame.usb.transfer_blocks,
-                row.frame.usb.framing),
+    : SonyUsbDriver<Cm2818Driver>(row.frame, model, config, path, cm2818::kSoftwareSource),
       PlUsb<Cm2818Driver>(model, config),
       m_row(row),
       m_window_width(row.start_window),
       m_window_height(row.start_window) {
   PlBase::m_sensor = this;
-  m_device = &Port();
-  m_clock_factor = row.frame.io_clock;
-  // Triggered readout starts on the software line until the user picks another source.
-  m_trigger_source = cm2818::kSoftwareSource;
 }
 
 Cm2818Driver::~Cm2818Driver() = default;
@@ -311,34 +306,6 @@ Cm2818Settings Cm2818Driver::Snapshot() const {
           .trigger = Trigger(),
           .window_width = m_window_width,
           .window_height = m_window_height};
-}
-
-HRESULT Cm2818Driver::Send(const HwList& list) {
-  return SendHwList(*this, list);
-}
-
-// ---- Open and frames ------------------------------------------------------------------------------
-
-HRESULT Cm2818Driver::OpenDevice() {
-  OpenOutcome out;
-  const HRESULT hr = RunOpen(*this, *m_row.frame.open, m_row.frame.chip_id, out);
-  if (SUCCEEDED(hr)) m_version = out.version;
-  return hr;
-}
-
-FrameReadPlan Cm2818Driver::FrameRead() {
-  FrameReadPlan plan = FrameReadPlanOf(m_row.frame, m_version);
-  plan.wait_ms = FrameWaitLimitMs(Trigger(), m_expo_max);
-  plan.capacity = Cam::m_model->framesize;
-  return plan;
-}
-
-uint32_t Cm2818Driver::GetCaps() { return CUsb::GetCaps() | m_row.frame.caps; }
-
-HRESULT Cm2818Driver::ReadFpgaVersion(uint16_t* version) {
-  if (version == nullptr) return E_POINTER;
-  *version = m_version;
-  return S_OK;
 }
 
 // ---- Start and stop -------------------------------------------------------------------------------

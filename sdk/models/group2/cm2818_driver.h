@@ -19,6 +19,7 @@
 #include "models/frame/pl_usb.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
+#include "models/group2/sony_usb_driver.h"
 
 namespace ostrel::models::group2 {
 
@@ -63,21 +64,16 @@ struct Cm2818Row {
 };
 extern const Cm2818Row kCm2818;
 
-class Cm2818Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2818Driver> {
+class Cm2818Driver : public SonyUsbDriver<Cm2818Driver>, public PlUsb<Cm2818Driver> {
  public:
   Cm2818Driver(const Cm2818Row& row, const ModelRecord* model, Implcfg* config, const std::string& path);
   ~Cm2818Driver() override;
-
-  // ---- What PlUsb takes from the sensor class ----------------------------------------------
-  HRESULT OpenDevice();
-  FrameReadPlan FrameRead();
 
   // ---- Handle operations ------------------------------------------------------------------------
   HRESULT StartCamera(uint8_t resolution);
   HRESULT StopCamera();
 
   // ---- Cam slots --------------------------------------------------------------------------------
-  uint32_t GetCaps() override;
   HRESULT SetExpoTimeInternal(uint32_t time) override;
   HRESULT SetExpoGainInternal(uint16_t gain) override;
   HRESULT SetSpeedInternal(uint16_t level, bool force) override;
@@ -92,7 +88,6 @@ class Cm2818Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2818Driver>
   HRESULT SetSequencerMode(uint8_t mode) override;
   HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override;
   HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
-  HRESULT ReadFpgaVersion(uint16_t* version) override;
 
   // ---- The model's own steps --------------------------------------------------------------
   HRESULT InitSensor();
@@ -103,22 +98,17 @@ class Cm2818Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2818Driver>
   uint32_t window_width() const { return m_window_width; }
   uint32_t window_height() const { return m_window_height; }
   uint16_t ring_frames() const { return m_ring_frames; }
-  uint16_t version() const { return m_version; }
   uint16_t training_state() const { return m_training_state; }
 
  private:
   class Steps;
-  bool Trigger() const { return m_trigger_mode.load(std::memory_order_relaxed) != 0; }
   bool Deep() const { return PlbIsHighDepth(); }
   uint32_t FullWidth() const;
   uint32_t FullHeight() const;
   Cm2818Settings Snapshot() const;
-  HRESULT Send(const HwList& list);
   HRESULT Pulse();
 
   const Cm2818Row& m_row;
-  int m_resolution_link = 0;
-  uint16_t m_version = 0;
   uint8_t m_realtime_mode = 0;
   uint16_t m_training_state = 0;
   uint32_t m_window_width;

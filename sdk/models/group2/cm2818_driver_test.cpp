@@ -10,21 +10,16 @@
 
 #include "camsim/frame_stream.h"
 #include "catalogue/model_catalogue.h"
-#include "models/group2/variant_sim_test_support.h"
+#include "models/group2/trained_driver_test_support.h"
 
 namespace ostrel::models::group2 {
 namespace {
 
-using Rows = std::vector<std::pair<uint16_t, uint16_t>>;
+using ostrel::testing::Record;
+using ostrel::testing::Rows;
 
-Rows RowsOf(const HwList& list) {
-  Rows rows;
-  for (const HwTriple& t : list.triples()) {
-    EXPECT_EQ(t.target, kTargetFpga);
-    rows.emplace_back(t.reg, t.value);
-  }
-  return rows;
-}
+// Every row of these lists goes to the FPGA.
+Rows RowsOf(const HwList& list) { return ostrel::testing::RowsOf(list, kTargetFpga); }
 
 // Exposure count, unit and frame count by time, speed, mode and depth; the ticks of
 // frame, exposure and period; the window-scaled frame count.
@@ -181,14 +176,7 @@ TEST(Cm2818Arithmetic, TemperatureTenths) {
 using camsim::OpKind;
 using camsim::Space;
 
-struct Record {
-  size_t index;
-  const char* profile;
-  bool usb3;
-};
-void PrintTo(const Record& r, std::ostream* out) { *out << r.profile; }
-
-using Cm2818SimTest = ostrel::testing::VariantSimTest<Cm2818Driver, Cm2818Row>;
+using Cm2818SimTest = ostrel::testing::TrainedDriverTest<Cm2818Driver, Cm2818Row>;
 
 class Cm2818RecordTest : public Cm2818SimTest, public ::testing::WithParamInterface<Record> {};
 
@@ -381,18 +369,9 @@ TEST_F(Cm2818SimTest, TriggerStopResumesTheStreamOnEveryExit) {
   };
   for (const Case& c : {Case{"all steps succeed", false}, Case{"the flush fails", true}}) {
     SCOPED_TRACE(c.name);
-    Cm2818Driver& d = Open(96, "SIM-M151C", kCm2818);
-    camsim::Faults faults;
-    if (c.flush_fails) faults.stall_request = 0x2A;
-    cam->SetFaults(faults);
-    const size_t mark = cam->trace().Mark();
-    const HRESULT hr = d.SoftwareTrigger(0);
-    EXPECT_EQ(FAILED(hr), c.flush_fails);
-    std::vector<uint16_t> pauses;
-    for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kVendorRequest)) {
-      if (op.request == 0x89) pauses.push_back(op.wire_value);
-    }
-    EXPECT_EQ(pauses, (std::vector<uint16_t>{1, 0}));
+    const TriggerStop stop = RunTriggerStop(kCm2818, 96, "SIM-M151C", c.flush_fails, 0x89);
+    EXPECT_EQ(FAILED(stop.hr), c.flush_fails);
+    EXPECT_EQ(stop.values, (std::vector<uint16_t>{1, 0})) << "pauses";
     EXPECT_EQ(Reg(0xEC00), 1u) << "the trigger word went off and on before the flush";
     driver.reset();
   }

@@ -206,8 +206,7 @@ uint32_t Cm2819MaxPrecise(const Cm2819Row& row, uint32_t line_length) {
 // ---- Driver -----------------------------------------------------------------------------
 
 Cm2819Driver::Cm2819Driver(const Cm2819Row& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : CSonyCmos(&m_resolution_link, row.frame.usb.endpoint, model, config, path, row.frame.usb.transfer_blocks,
-                row.frame.usb.framing),
+    : SonyUsbDriver<Cm2819Driver>(row.frame, model, config, path, kSoftwareSource),
       PlUsb<Cm2819Driver>(model, config),
       m_row(row),
       m_line_length(row.line_usb3),
@@ -215,38 +214,11 @@ Cm2819Driver::Cm2819Driver(const Cm2819Row& row, const ModelRecord* model, Implc
       m_window_width(model->restab[0].width),
       m_window_height(model->restab[0].height) {
   PlBase::m_sensor = this;
-  m_device = &Port();
-  m_clock_factor = row.frame.io_clock;
-  m_trigger_source = kSoftwareSource;
 }
 
 Cm2819Driver::~Cm2819Driver() = default;
 
-bool Cm2819Driver::Usb3() const { return (Cam::m_model->info.flag & kFlagUsb3) != 0; }
-
 uint32_t Cm2819Driver::BaseLine() const { return Usb3() ? m_row.line_usb3 : m_row.line_usb2; }
-
-HRESULT Cm2819Driver::OpenDevice() {
-  OpenOutcome out;
-  const HRESULT hr = RunOpen(*this, *m_row.frame.open, m_row.frame.chip_id, out);
-  if (SUCCEEDED(hr)) m_version = out.version;
-  return hr;
-}
-
-FrameReadPlan Cm2819Driver::FrameRead() {
-  FrameReadPlan plan = FrameReadPlanOf(m_row.frame, m_version);
-  plan.wait_ms = FrameWaitLimitMs(m_trigger_mode.load() != 0, m_expo_max);
-  plan.capacity = Cam::m_model->framesize;
-  return plan;
-}
-
-uint32_t Cm2819Driver::GetCaps() { return CUsb::GetCaps() | m_row.frame.caps; }
-
-HRESULT Cm2819Driver::ReadFpgaVersion(uint16_t* version) {
-  if (version == nullptr) return E_POINTER;
-  *version = m_version;
-  return S_OK;
-}
 
 HRESULT Cm2819Driver::SendSensor(const HwList& list) {
   const std::vector<uint16_t> words = PairWords(list);

@@ -20,6 +20,7 @@
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/pl_usb.h"
+#include "models/group2/sony_usb_driver.h"
 
 namespace ostrel::models::group2 {
 
@@ -96,21 +97,16 @@ HwList Cm2819SequencerGain(uint16_t index, uint32_t gain_percent);
 // The largest and smallest frame-rate values at line length L.
 uint32_t Cm2819MaxPrecise(const Cm2819Row& row, uint32_t line_length);
 
-class Cm2819Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2819Driver> {
+class Cm2819Driver : public SonyUsbDriver<Cm2819Driver>, public PlUsb<Cm2819Driver> {
  public:
   Cm2819Driver(const Cm2819Row& row, const ModelRecord* model, Implcfg* config, const std::string& path);
   ~Cm2819Driver() override;
-
-  // ---- What PlUsb takes from the sensor class -----------------------------------------
-  HRESULT OpenDevice();
-  FrameReadPlan FrameRead();
 
   // ---- Handle operations ----------------------------------------------------------------
   HRESULT StartCamera(uint8_t resolution);
   HRESULT StopCamera();
 
   // ---- Cam slots --------------------------------------------------------------------
-  uint32_t GetCaps() override;
   HRESULT SetExpoTimeInternal(uint32_t time) override;
   HRESULT SetExpoGainInternal(uint16_t gain) override;
   HRESULT StartSensor() override;
@@ -129,16 +125,13 @@ class Cm2819Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2819Driver>
   HRESULT SetSequencerMode(uint8_t mode) override;
   HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override;
   HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
-  HRESULT ReadFpgaVersion(uint16_t* version) override;
 
   uint32_t line_length() const { return m_line_length; }
   uint32_t window_width() const { return m_window_width; }
   uint32_t window_height() const { return m_window_height; }
   uint16_t ring_count() const { return m_ring_count; }
-  uint16_t version() const { return m_version; }
 
  private:
-  bool Usb3() const;
   Cm2819Timing Timing() const { return {m_line_length, m_precise}; }
   uint32_t BaseLine() const;
   // Both 8-bit-value lists: sensor pairs through the Sony I2C list, FPGA pairs in bulk.
@@ -154,13 +147,11 @@ class Cm2819Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2819Driver>
   HRESULT WaitReady();
 
   const Cm2819Row& m_row;
-  int m_resolution_link = 0;
   uint32_t m_line_length;
   uint32_t m_base_line;
   uint32_t m_window_width;
   uint32_t m_window_height;
   uint16_t m_ring_count = 0;
-  uint16_t m_version = 0;
   uint8_t m_realtime_on = 0;  // the ring's 0xB600 holds 0 while set
 };
 

@@ -7,27 +7,10 @@
 #include "base/usb/cusb.h"
 #include "base/usb/vendor_request.h"
 #include "models/frame/step_list.h"
+#include "models/group1/io_family_trigger.h"
 #include "win/clock.h"
 
 namespace ostrel::models::group2 {
-
-// Runs steps while they succeed and keeps the first failure.
-class StepChain {
- public:
-  template <typename F>
-  StepChain& Then(F&& step) {
-    if (SUCCEEDED(hr_)) hr_ = step();
-    return *this;
-  }
-  StepChain& Wait(uint32_t ms) {
-    if (SUCCEEDED(hr_)) win::SleepMs(ms);
-    return *this;
-  }
-  HRESULT result() const { return hr_; }
-
- private:
-  HRESULT hr_ = S_OK;
-};
 
 // Trigger count 0xFFFF: flush the frame memory, park the sensor and stop the trigger
 // sequencer, up to the first failure.

@@ -20,7 +20,6 @@ namespace ostrel::models::group3 {
 
 namespace {
 
-constexpr uint8_t kSoftwareSource = 5;
 constexpr uint32_t kFullWidth = 3840;
 constexpr uint32_t kFullHeight = 2160;
 // D21 of group 1 is the same sensor board: its exposure rule, window forms and ring.
@@ -178,60 +177,12 @@ class Cm2901Driver::Steps final : public StepHooks {
 
 Cm2901Driver::Cm2901Driver(const Cm2901Row& row, const ModelRecord* model, Implcfg* config,
                            const std::string& path)
-    : CSonyCmos(&m_resolution_link, kUsb.endpoint, model, config, path, kUsb.transfer_blocks,
-                kUsb.framing),
-      PlUsb<Cm2901Driver>(model, config),
-      m_row(row) {
+    : group2::Cm2807Base<Cm2901Driver>(row.frame, model, config, path),
+      PlUsb<Cm2901Driver>(model, config) {
   PlBase::m_sensor = this;
-  m_device = &Port();
-  m_clock_factor = row.frame.io_clock;
-  m_trigger_source = kSoftwareSource;
 }
 
 Cm2901Driver::~Cm2901Driver() = default;
-
-bool Cm2901Driver::Usb3() const {
-  return (Cam::m_model->info.flag & kFlagUsb3) != 0;
-}
-
-Cm2807Timing Cm2901Driver::Snapshot() const {
-  return {.line_length = m_line_length.load(std::memory_order_relaxed),
-          .min_frame = m_min_frame.load(std::memory_order_relaxed),
-          .precise = m_precise,
-          .mode = m_resolution};
-}
-
-HRESULT Cm2901Driver::Send(const HwList& list) {
-  if (list.triples().empty()) return S_OK;
-  return SendHwList(*this, list);
-}
-
-// ---- Open and frames -----------------------------------------------------------------
-
-HRESULT Cm2901Driver::OpenDevice() {
-  OpenOutcome out;
-  const HRESULT hr = RunOpen(*this, *m_row.frame.open, m_row.frame.chip_id, out);
-  if (FAILED(hr)) return hr;
-  m_version = out.version;
-  return hr;
-}
-
-FrameReadPlan Cm2901Driver::FrameRead() {
-  FrameReadPlan plan = FrameReadPlanOf(m_row.frame, m_version);
-  plan.wait_ms = FrameWaitLimitMs(Trigger(), m_expo_max);
-  plan.capacity = Cam::m_model->framesize;
-  return plan;
-}
-
-uint32_t Cm2901Driver::GetCaps() {
-  return CUsb::GetCaps() | m_row.frame.caps;
-}
-
-HRESULT Cm2901Driver::ReadFpgaVersion(uint16_t* version) {
-  if (version == nullptr) return E_POINTER;
-  *version = m_version;
-  return S_OK;
-}
 
 // ---- Start, stop, still ----------------------------------------------------------------
 
@@ -276,35 +227,6 @@ HRESULT Cm2901Driver::SetExpoTimeInternal(uint32_t time) {
   return Send(r.list);
 }
 
-HRESULT Cm2901Driver::SetExpoGainInternal(uint16_t gain) {
-  return Send(group2::Cm2807GainList(gain, PlbGetCG()));
-}
-
-HRESULT Cm2901Driver::SetBandwidth(uint8_t percent, bool apply) {
-  m_min_frame = group2::Cm2807MinFrame(m_resolution, m_window_height);
-  (void)ConfigDdrFrames2(m_window_width, m_window_height);
-  m_base_line = group2::Cm2807BaseLine(Usb3(), m_resolution, PlbIsHighDepth());
-  const uint32_t line = LineLengthFor(m_base_line, percent);
-  m_line_length = line;
-  (void)WriteRegister(this, 0x0700, uint16_t(line));
-  if (apply) (void)SetPrecise(m_precise);
-  return CallExpoProcGain();
-}
-
-uint32_t Cm2901Driver::GetMaxFrameRate() {
-  return MaxPreciseOf(240000000, m_min_frame.load(std::memory_order_relaxed),
-                      m_line_length.load(std::memory_order_relaxed));
-}
-
-uint32_t Cm2901Driver::GetMinFrameRate() {
-  return MinPreciseOf(240000000, m_base_line, 0xFFFFFFFE);
-}
-
-HRESULT Cm2901Driver::SetRealtime(uint8_t mode) {
-  m_realtime_on = mode;
-  return WriteRegister(this, 0xB600, mode != 0 ? 0 : m_ring_count);
-}
-
 void Cm2901Driver::SetHighBitDepth(bool deep) {
   (void)Pause(1);
   (void)WriteRegister(this, 0xB200, 1);
@@ -327,16 +249,6 @@ HRESULT Cm2901Driver::ConfigDdrFrames2(uint32_t width, uint32_t height) {
 
 // ---- Region ----------------------------------------------------------------------------
 
-RoiRect Cm2901Driver::AlignRoi(const RoiRect& rect) {
-  return group2::Cm2807AlignRoi(rect, m_resolution);
-}
-
-void Cm2901Driver::WriteRoiRegisters(const RoiRect& rect) {
-  const group2::WindowRequest w = group2::RoiWindow(rect, m_resolution);
-  SetSensorWindow1(w.w, w.h, w.x, w.y);
-  (void)SetBandwidth(m_bandwidth, true);
-}
-
 void Cm2901Driver::SetSensorWindow1(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
   m_window_width = w;
   m_window_height = h;
@@ -345,14 +257,6 @@ void Cm2901Driver::SetSensorWindow1(uint32_t w, uint32_t h, uint32_t x, uint32_t
 }
 
 // ---- Sensor controls and cooling ----------------------------------------------------------
-
-HRESULT Cm2901Driver::SetConversionGain(int32_t gain) {
-  return group2::ConversionGainBody(*this, gain);
-}
-
-HRESULT Cm2901Driver::SetBlackLevel(int32_t level) {
-  return group2::BlackLevelBody(*this, level);
-}
 
 HRESULT Cm2901Driver::GetTemperature(int16_t* temperature) {
   if (temperature == nullptr) return E_POINTER;
@@ -379,10 +283,6 @@ HRESULT Cm2901Driver::SetFanSpeed(int32_t speed) {
 
 // ---- Streaming and trigger -------------------------------------------------------------
 
-HRESULT Cm2901Driver::StartSensor() {
-  return group2::StartStreamBody(*this);
-}
-
 void Cm2901Driver::SetTriggerMode(uint8_t /*previous*/) {
   (void)Pause(1);
   win::SleepMs(10);
@@ -398,10 +298,6 @@ void Cm2901Driver::SetTriggerMode(uint8_t /*previous*/) {
   (void)DdrFlush();
   (void)Pause(0);
   win::SleepMs(10);
-}
-
-HRESULT Cm2901Driver::SoftwareTrigger(uint16_t count) {
-  return group2::TriggerCountBody(*this, count);
 }
 
 }  // namespace ostrel::models::group3

@@ -46,15 +46,11 @@ extern const Cm2901Row kCM2901;
 
 // ---- Driver --------------------------------------------------------------------------
 
-class Cm2901Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2901Driver> {
+class Cm2901Driver : public group2::Cm2807Base<Cm2901Driver>, public PlUsb<Cm2901Driver> {
  public:
   Cm2901Driver(const Cm2901Row& row, const ModelRecord* model, Implcfg* config,
                const std::string& path);
   ~Cm2901Driver() override;
-
-  // ---- What PlUsb takes from the sensor class ----------------------------------------
-  HRESULT OpenDevice();
-  FrameReadPlan FrameRead();
 
   // ---- Handle operations -------------------------------------------------------------
   HRESULT StartCamera(uint8_t resolution);
@@ -63,62 +59,30 @@ class Cm2901Driver : public CSonyCmos, public CIoUsb, public PlUsb<Cm2901Driver>
   HRESULT SwitchStill(uint8_t resolution, uint8_t still, uint8_t flag);
 
   // ---- Cam slots ---------------------------------------------------------------------
-  uint32_t GetCaps() override;
   HRESULT SetExpoTimeInternal(uint32_t time) override;
-  HRESULT SetExpoGainInternal(uint16_t gain) override;
-  HRESULT SetBandwidth(uint8_t percent, bool apply) override;
-  HRESULT StartSensor() override;
   void SetHighBitDepth(bool deep) override;
   void SetTriggerMode(uint8_t previous) override;
-  HRESULT SoftwareTrigger(uint16_t count) override;
-  RoiRect AlignRoi(const RoiRect& rect) override;
-  void WriteRoiRegisters(const RoiRect& rect) override;
-  HRESULT SetConversionGain(int32_t gain) override;
-  HRESULT SetBlackLevel(int32_t level) override;
   HRESULT GetTemperature(int16_t* temperature) override;
-  HRESULT SetRealtime(uint8_t mode) override;
-  uint32_t GetMaxFrameRate() override;
-  uint32_t GetMinFrameRate() override;
-  HRESULT ReadFpgaVersion(uint16_t* version) override;
   HRESULT SetHeat(int32_t level) override;
   HRESULT SetTecEnable(int32_t on) override;
   HRESULT SetTECTarget(int16_t target) override;
   HRESULT SetFanSpeed(int32_t speed) override;
 
-  // The trigger re-arm's enable step.
-  HRESULT SetTriggerEnable(bool on) { return group2::TriggerEnableBody(*this, on); }
-
   // What tests read back.
-  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
-  uint32_t min_frame() const { return m_min_frame.load(std::memory_order_relaxed); }
-  uint16_t version() const { return m_version; }
-  uint16_t ring_count() const { return m_ring_count; }
-  uint32_t window_width() const { return m_window_width; }
-  uint32_t window_height() const { return m_window_height; }
   bool cooler_on() const { return m_cooler_on; }
 
  private:
+  friend class group2::Cm2807Base<Cm2901Driver>;
   class Steps;
-  bool Usb3() const;
-  bool Trigger() const { return m_trigger_mode.load(std::memory_order_relaxed) != 0; }
-  Cm2807Timing Snapshot() const;
-  HRESULT Send(const HwList& list);
   HRESULT InitSensor();
   void WriteModeTable();
   void SetSensorWindow1(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
   HRESULT ConfigDdrFrames2(uint32_t width, uint32_t height);
+  // The names the shared base writes the window and ring through.
+  void SetSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) { SetSensorWindow1(w, h, x, y); }
+  HRESULT ConfigDdrFrames(uint32_t width, uint32_t height) { return ConfigDdrFrames2(width, height); }
 
-  const Cm2901Row& m_row;
-  int m_resolution_link = 0;
-  uint16_t m_version = 0;
   bool m_cooler_on = false;  // set only once the cooler was switched on (cooler.h)
-  uint8_t m_realtime_on = 0;
-  std::atomic<uint32_t> m_line_length{240};
-  std::atomic<uint32_t> m_min_frame{2250};
-  uint32_t m_window_width = 3840;
-  uint32_t m_window_height = 2160;
-  uint32_t m_base_line = 240;
-  uint16_t m_ring_count = 0;
 };
 
 }  // namespace ostrel::models::group3
