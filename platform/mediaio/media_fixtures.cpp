@@ -374,4 +374,32 @@ void LoopbackSender::Serve() {
   ::close(fd);
 }
 
+std::vector<uint8_t> MediaFixtures::SoundOnlyWav() {
+  const uint32_t samples = 800, data = samples * 2;
+  std::vector<uint8_t> b;
+  const auto text = [&b](const char* t) { b.insert(b.end(), t, t + 4); };
+  const auto u32 = [&b](uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+  };
+  const auto u16 = [&b](uint16_t v) {
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+  };
+  text("RIFF");
+  u32(36 + data);
+  text("WAVE");
+  text("fmt ");
+  u32(16);
+  u16(1);  // PCM
+  u16(1);  // mono
+  u32(8000);
+  u32(16000);
+  u16(2);
+  u16(16);
+  text("data");
+  u32(data);
+  b.resize(b.size() + data, 0);
+  return b;
+}
+
 }  // namespace mediaio

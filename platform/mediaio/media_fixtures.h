@@ -49,6 +49,8 @@ class MediaFixtures {
   static std::vector<uint8_t> UnknownCodecAvi(std::string* error);
   // A concatenation playlist naming `target`.
   static std::string ConcatPlaylist(const std::string& target);
+  // A tenth of a second of 8 kHz mono silence as a WAV file: sound, no picture.
+  static std::vector<uint8_t> SoundOnlyWav();
 };
 
 // Listens on 127.0.0.1 (an ephemeral port), sends `bytes` to the first client that

@@ -23,6 +23,7 @@ Bytes Encoded(const FixtureVideo& video) {
 
 Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
+
 struct BadInput {
   const char* name;
   const char* file;
@@ -46,6 +47,7 @@ const BadInput kBadInputs[] = {
      MediaStatus::kUnreadable},
     {"Claims20000x20000", "huge.avi", [] { return MediaFixtures::ClaimedSizeAvi(20000, 20000, nullptr); },
      MediaStatus::kTooLarge},
+    {"SoundOnly", "sound.wav", [] { return MediaFixtures::SoundOnlyWav(); }, MediaStatus::kNoVideo},
     {"UnknownCodec", "odd.avi", [] { return MediaFixtures::UnknownCodecAvi(nullptr); }, MediaStatus::kUnsupported},
     {"ConcatPlaylistNamingPasswd", "list.ffconcat", [] { return Text(MediaFixtures::ConcatPlaylist("/etc/passwd")); },
      MediaStatus::kRefused},

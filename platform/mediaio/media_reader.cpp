@@ -257,7 +257,7 @@ MediaStatus MediaReader::State::OpenInput() {
     stream = int(i);
     break;
   }
-  if (stream < 0) return too_large ? MediaStatus::kTooLarge : MediaStatus::kUnreadable;
+  if (stream < 0) return too_large ? MediaStatus::kTooLarge : MediaStatus::kNoVideo;
   for (unsigned i = 0; i < format->nb_streams; ++i) {
     if (int(i) != stream) format->streams[i]->discard = AVDISCARD_ALL;
   }
@@ -464,6 +464,7 @@ const char* StatusText(MediaStatus status) {
     case MediaStatus::kTooLarge: return "the video's frames are larger than allowed";
     case MediaStatus::kRefused: return "the video would open other files or a protocol that is not allowed";
     case MediaStatus::kDecodeError: return "the video stopped with a read error";
+    case MediaStatus::kNoVideo: return "the file holds no video stream";
   }
   return "unknown media status";
 }

@@ -29,6 +29,7 @@ enum class MediaStatus : int {
   kTooLarge = -4,       // frame size beyond the limit
   kRefused = -5,        // a protocol or demuxer not allowed for this kind of input
   kDecodeError = -6,    // the input stopped on a read error (after the frames before it)
+  kNoVideo = -7,        // a media file without a video stream (sound only)
 };
 
 // A short English text for logs and messages.

@@ -156,7 +156,6 @@ int32_t SimCamera::PutSwitch(Switch which, int32_t on) {
 
 int32_t SimCamera::Capture(VARNIX_STILL_CALLBACK on_still, void* ctx) {
   if (on_still == nullptr) return VARNIX_E_INVALIDARG;
-  if ((info_.flags & VARNIX_FLAG_STILL_CALLBACK) == 0) return VARNIX_E_NOTSUPPORTED;
   if (unplugged_) return VARNIX_E_UNPLUGGED;
   std::lock_guard lock(mu_);
   if (!started_ || stop_) return VARNIX_E_FAIL;

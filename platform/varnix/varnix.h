@@ -172,7 +172,8 @@ VARNIX_API int32_t Varnix_get_Size_ById(const VarnixDeviceInfo* info, int32_t in
 VARNIX_API int32_t Varnix_get_Codec(const VarnixDeviceInfo* info, uint32_t* codes);
 
 /* Takes a still (mode 0) delivered to `on_still` on the library's thread while the
- * camera streams. */
+ * camera streams, at the capture size (the live size when the model has none). Every
+ * model takes stills; flag 0x8 only says that the program asks for them itself. */
 VARNIX_API int32_t Varnix_Capture(HVarnix h, int32_t mode, VARNIX_STILL_CALLBACK on_still, void* ctx);
 /* Subtracts the held dark field from 24-bit rows (padded to 4 bytes) in place: 0, or
  * -1 when no dark field of that size is held. */

@@ -347,6 +347,20 @@ TEST_F(VarnixCamera, FlipsNegativeAndGreyChangeTheDeliveredPixels) {
   }
 }
 
+// A model without its own capture size (and without flag 0x8: the program does not
+// ask for stills itself, the capture engine does) takes them at its live size.
+TEST_F(VarnixCamera, AModelWithoutCaptureSizeTakesStillsAtItsLiveSize) {
+  HVarnix h = Open("vmono");
+  Recorder& rec = NewRecorder(false);
+  Start(h, rec);
+  int32_t w = -1, ht = -1;
+  ASSERT_EQ(Varnix_get_CapSize(h, &w, &ht), 0);
+  EXPECT_EQ(w * 10000 + ht, 0);
+  ASSERT_GE(Varnix_Capture(h, 0, &Recorder::OnStill, &rec), 0);
+  const Recorder::Still still = rec.NextStill();
+  EXPECT_EQ(std::pair(int32_t{still.header.biWidth}, int32_t{still.header.biHeight}), std::pair(1280, 1024));
+}
+
 TEST_F(VarnixCamera, RawStillComesWithItsLengthAndDfcRemovesTheFixedPattern) {
   HVarnix h = Open("v1080:static");
   Recorder& rec = NewRecorder(false);
@@ -431,8 +445,6 @@ TEST_F(VarnixCamera, JpegStillDecodesToThePictureShown) {
   // Lossy, so close rather than equal: a mean error of a few levels.
   EXPECT_LT(double(diff) / (1600.0 * 1200.0 * 3.0), 3.0);
 
-  HVarnix mono = Open("vmono");
-  EXPECT_EQ(Varnix_Capture(mono, 0, &Recorder::OnStill, &rec), VARNIX_E_NOTSUPPORTED);
 }
 
 TEST_F(VarnixCamera, FramesArriveAtTheModelsRate) {
