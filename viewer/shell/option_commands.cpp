@@ -6,6 +6,7 @@
 #include <QMenu>
 
 #include "app_services.h"
+#include "command_routing.h"
 #include "main_frame.h"
 #include "xlate_qt.h"
 
