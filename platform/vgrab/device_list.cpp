@@ -3,53 +3,36 @@
 //
 // The library's answer is outside input: the count is capped at the array given,
 // texts are cut at their field's end, and entries without an identifier are left out.
-#include <dlfcn.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "device_sources.h"
 #include "engine_state.h"
+#include "library_binding.h"
+#include "ostrel.h"
 
 namespace vgrab {
 namespace {
 
-// One enumeration entry as the camera library writes it (UTF-8 texts).
-struct CameraDevice {
-  char displayname[64];
-  char id[64];
-  const void* model;
-};
-
-inline constexpr unsigned kMaxCameras = 128;
+inline constexpr unsigned kMaxCameras = OSTREL_MAX_CAMERAS;
 
 using EnumV2 = unsigned (*)(CameraDevice*);
-using Prefix = const char* (*)();
-
-struct Found {
-  std::string id, displayname;
-};
 
 EnumV2 bind_enum(Engine& e) {
   if (!e.camera_tried) {
     e.camera_tried = true;
-    if (!e.camera_library.empty()) e.camera_handle = dlopen(e.camera_library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    e.camera_handle = OpenCameraLibrary(e.camera_library);
   }
-  if (e.camera_handle == nullptr) return nullptr;
-  const auto prefix = reinterpret_cast<Prefix>(dlsym(e.camera_handle, "DllPrefix"));
-  if (prefix == nullptr || prefix() == nullptr) return nullptr;
-  char name[256];
-  if (std::snprintf(name, sizeof name, "%s_%s", prefix(), "EnumV2") >= int(sizeof name)) return nullptr;
-  return reinterpret_cast<EnumV2>(dlsym(e.camera_handle, name));
+  return BindPrefixed<EnumV2>(e.camera_handle, "EnumV2");
 }
 
 std::string field_text(const char (&field)[64]) { return std::string(field, strnlen(field, sizeof field)); }
 
-std::vector<Found> ostrel_cameras(Engine& e) {
-  std::vector<Found> found;
+std::vector<ListedDevice> ostrel_cameras(Engine& e) {
+  std::vector<ListedDevice> found;
   const EnumV2 enumerate = bind_enum(e);
   if (enumerate == nullptr) return found;
   std::vector<CameraDevice> devices(kMaxCameras);
@@ -57,7 +40,7 @@ std::vector<Found> ostrel_cameras(Engine& e) {
   for (unsigned i = 0; i < count; ++i) {
     std::string id = field_text(devices[i].id);
     if (id.empty()) continue;
-    found.push_back({std::move(id), field_text(devices[i].displayname)});
+    found.push_back({std::move(id), field_text(devices[i].displayname), 1, 0, 0});
   }
   return found;
 }
@@ -69,12 +52,20 @@ using namespace vgrab;
 
 VgrabDevice* vgrab_enum_device() {
   Engine& e = engine();
-  std::vector<Found> found;
+  std::vector<ListedDevice> found;
+  bool varnix = false, devices = false;
+  std::string sibling;
   {
     std::lock_guard lock(e.mutex);
     if (!e.initialised) return nullptr;
     found = ostrel_cameras(e);
+    varnix = e.record.sibling_enabled != 0;
+    devices = e.record.uvc_devices != 0;
+    sibling = e.sibling_library;
   }
+  // Outside the engine's lock: these open other libraries and devices.
+  if (varnix) AppendVarnixCameras(sibling, found);
+  if (devices) AppendEngineDevices(found);
   if (found.empty()) return nullptr;
 
   // One block: the records (and the ending one), then the texts they point to, so
@@ -95,9 +86,9 @@ VgrabDevice* vgrab_enum_device() {
   for (size_t i = 0; i < found.size(); ++i) {
     list[i].id = copy(found[i].id);
     list[i].displayname = copy(found[i].displayname);
-    list[i].kind = 1;
-    list[i].subkind = 0;
-    list[i].value = 0;
+    list[i].kind = found[i].kind;
+    list[i].subkind = found[i].subkind;
+    list[i].value = found[i].value;
   }
   list[found.size()] = VgrabDevice{nullptr, nullptr, 0, 0, 0};
   return list;

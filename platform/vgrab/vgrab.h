@@ -10,12 +10,30 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "../pixwork/pixwork_frame.h"
+
 // Where the engine posts its events; the program turns them into its own events.
 // A plain interface (no destructor slot); the program owns the object and keeps it
-// alive from vgrab_init to vgrab_fini. This form never posts.
+// alive from vgrab_init to vgrab_fini. Both functions may be called from any thread.
 struct VgrabEventSink {
+  // An event for the main frame.
   virtual void Post(uint32_t message, uint64_t wparam, int64_t lparam) = 0;
+  // An event for one frame or view: `target` is the id the program passed to
+  // vgrab_device or vgrab_file; the engine never touches a window itself.
+  virtual void PostTo(uint64_t target, uint32_t message, uint64_t wparam, int64_t lparam) = 0;
 };
+
+// The record that names a live source; the engine reads it during vgrab_device only.
+struct CaptureSource {
+  const char* identifier;    // device id; for kinds 4 and 6 the file path, for 5 the URL
+  const char* display_name;
+  uint32_t kind;             // 1 Ostrel, 2 Varnix, 3 engine device, 4 file (playback frame), 5 stream, 6 file or URL (video frame)
+  uint32_t subkind;          // kind 3: 0 plain device, 1 FBS, 2 HIS, 3 SAM
+  const void* model;         // kind 1: the camera's model information; else null
+};
+
+// An engine handle: one per live source.
+typedef struct VgrabEngine* HVgrab;
 
 // The start-up record, filled by the program and copied by vgrab_init (texts
 // included: the program need not keep them).
@@ -44,13 +62,15 @@ struct VgrabInitRecord {
   void* (*list_callback)(void* camera, int32_t value1, int32_t value2);  // block from vgrab_malloc
 };
 
-// One device of the list. Kinds: 1 Ostrel camera (sub-kind 0).
+// One device of the list. Kinds: 1 Ostrel camera (sub-kind 0); 2 Varnix camera
+// (sub-kind 0); 3 engine device (sub-kind 0 plain device, 1 FBS, 2 HIS with its level
+// in `value`, 3 SAM).
 struct VgrabDevice {
   const char* id;           // null in the record that ends the list
   const char* displayname;
   int32_t kind;
   int32_t subkind;
-  uint64_t value;           // passed through by the program; 0 for Ostrel cameras
+  uint64_t value;           // passed through by the program; kind 3 HIS: the level; else 0
 };
 static_assert(sizeof(VgrabDevice) == 32);
 
@@ -83,3 +103,210 @@ void marker_init(const char* company, const char* product);
 void marker_fini();
 int marker_get_captureafter();
 void marker_set_captureafter(int on);
+
+// ---------------------------------------------------------------------------
+// Engine handles: one live source each (an Ostrel or Varnix camera, an engine
+// device, a video file or stream), its queues, frame hooks, grabs and drawing.
+//
+// Threads: every function below runs on the program's user-interface thread unless
+// said otherwise; frame hooks and per-frame callbacks run on the handle's frame
+// thread. Events go through the start-up record's sink (PostTo the handle's view).
+// ---------------------------------------------------------------------------
+
+class QPainter;
+struct FrameInfo;
+namespace win {
+struct GUID;
+}
+
+struct VgrabRect {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+struct VgrabPoint {
+  int32_t x = 0, y = 0;
+};
+
+// One capture format of a source (80 bytes; the program reads width, height and the
+// four-character code at fixed offsets).
+struct VgrabCapability {
+  int32_t index = 0;               // position in the list
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t reserved0 = 0;
+  uint32_t fourcc = 0;
+  int32_t min_interval_100ns = 0;  // shortest frame interval; 0 unknown
+  int32_t max_interval_100ns = 0;
+  uint8_t reserved[52] = {};
+};
+static_assert(sizeof(VgrabCapability) == 80);
+static_assert(offsetof(VgrabCapability, index) == 0);
+static_assert(offsetof(VgrabCapability, width) == 4);
+static_assert(offsetof(VgrabCapability, height) == 8);
+static_assert(offsetof(VgrabCapability, fourcc) == 16);
+static_assert(offsetof(VgrabCapability, min_interval_100ns) == 20);
+static_assert(offsetof(VgrabCapability, max_interval_100ns) == 24);
+
+// What a view asks vgrab_draw_gdi to draw. Rectangles are in the painter's
+// coordinates except `source`, which is in live-picture coordinates (top-down); a
+// null source is the whole picture. Live coordinates map onto the frame actually
+// held when its size differs from the live size.
+struct VgrabDrawRecord {
+  const VgrabRect* area = nullptr;         // drawing is clipped to it; null: no clip
+  const VgrabRect* destination = nullptr;  // null: `area`
+  const VgrabRect* source = nullptr;
+  int32_t live_width = 0;
+  int32_t live_height = 0;
+  int32_t zoom_numerator = 0;
+  int32_t zoom_denominator = 0;
+  int32_t mode = 0;      // 1 from the image view, 0 from other callers
+  int32_t reserved = 0;
+};
+static_assert(sizeof(VgrabDrawRecord) == 3 * sizeof(void*) + 24);
+
+// Grey statistics of an area (grey = 0.299 R + 0.587 G + 0.114 B on the 8-bit scale).
+struct VgrabGreyResult {
+  double mean = 0;
+  uint64_t sum = 0;        // rounded sum of the grey values
+  double deviation = 0;    // sample standard deviation
+};
+
+// The frame hook of vgrab_frame_pre: (context, rows, width, height, bits per sample,
+// 0). Rows bottom-up, padded to 4 bytes, blue-green-red, 24 bits a pixel for 8-bit
+// samples and 48 above; the hook may change the pixels in place.
+typedef void (*VgrabFrameHook)(void* context, void* rows, int32_t width, int32_t height, int32_t bits,
+                               int32_t reserved);
+// A processed picture handed back for a frame given to a VgrabFrameIn callback: the
+// frame's three arguments, then the picture to show in its place.
+typedef void (*VgrabFrameOut)(void* context, const pixwork_frame* frame, int64_t timestamp, intptr_t value,
+                              const pixwork_frame* processed);
+// The per-frame callback of vgrab_frame_inout: (context, frame, time stamp in
+// microseconds, the engine's value for this frame).
+typedef void (*VgrabFrameIn)(void* context, const pixwork_frame* frame, int64_t timestamp, intptr_t value);
+struct VgrabFrameOutPair {
+  VgrabFrameOut function = nullptr;
+  void* context = nullptr;
+};
+
+// A handle for a live source (`frame`, `view`: the program's target ids for events;
+// interpolation -1 automatic, 0 nearest, 1..4 smooth); null for a record without
+// identifier or of an unknown kind. Nothing is opened before vgrab_start.
+HVgrab vgrab_device(uint64_t frame, uint64_t view, int32_t interpolation, const CaptureSource* source);
+// A handle playing the file at `path` in a playback frame (kind 4).
+HVgrab vgrab_file(uint64_t frame, uint64_t view, int32_t interpolation, const char* path);
+// Opens and starts the source with front and back queues of 2..1024 frames (clamped)
+// and trigger mode 0 continuous, 1 software, 2 external; the source's HRESULT.
+int32_t vgrab_start(HVgrab h, int32_t front, int32_t back, int32_t trigger);
+// Stops the source; `code` is the camera event that made the program stop it (0 none).
+void vgrab_stop(HVgrab h, int32_t code);
+// Stops the source and the frame thread and frees the handle; no event of the handle
+// is posted after it returns. Null is ignored.
+void vgrab_free(HVgrab h);
+
+// 0 stopped, 1 running, 2 paused, 3 ended (a file at its end, a source that stopped
+// by itself).
+int32_t vgrab_get_state(HVgrab h);
+// 1 runs, 2 pauses (a file pauses its decoding); other values E_INVALIDARG.
+int32_t vgrab_put_state(HVgrab h, int32_t state);
+// Refreshes and answers the state (after a step or a seek the program asks again).
+int32_t vgrap_update_state(HVgrab h, int32_t reason);
+int vgrab_fpreviewing(HVgrab h);     // started and not stopped
+int vgrab_fcapturing(HVgrab h);      // recording: never in this form
+int vgrab_fbroadcasting(HVgrab h);   // broadcasting: never in this form
+int vgrab_fsource(HVgrab h);         // a source is open
+int vgrab_fdialog(HVgrab h);         // the source has property dialogs
+
+// The camera object (null iid) or a control interface, with one reference; null when
+// there is none.
+void* vgrab_get_interface(HVgrab h, const win::GUID* iid);
+
+// Geometry. Sizes are the source's, in its own orientation.
+int32_t vgrab_video_size(HVgrab h, int32_t* width, int32_t* height);
+int32_t vgrab_still_size(HVgrab h, int32_t* width, int32_t* height);
+// The live size the view shows (after binning, rotation and region).
+int32_t vgrab_put_size(HVgrab h, int32_t width, int32_t height);
+int32_t vgrab_put_esize(HVgrab h, int32_t index, int32_t still);
+int32_t vgrab_put_roi(HVgrab h, int32_t x, int32_t y, int32_t width, int32_t height);
+int32_t vgrab_get_roi(HVgrab h, int32_t* x, int32_t* y, int32_t* width, int32_t* height);
+int32_t vgrab_put_bin(HVgrab h, int32_t bin);
+int32_t vgrab_get_flip(HVgrab h);  // bit 0 horizontal, bit 1 vertical
+int32_t vgrab_put_interp(HVgrab h, int32_t interpolation);
+// The formats of live or still capture: an array of `*count` records owned by the
+// caller until vgrab_free_capability; E_NOTIMPL (and null) when the source has none.
+int32_t vgrab_get_capability(HVgrab h, VgrabCapability** list, int32_t* count);
+int32_t vgrab_get_still_capability(HVgrab h, VgrabCapability** list, int32_t* count);
+void vgrab_free_capability(VgrabCapability* list);
+
+// Device properties of the engine families; E_NOTIMPL for one the device lacks.
+int32_t vgrab_get_fbs(HVgrab h, int32_t id, int32_t* value);
+int32_t vgrab_put_fbs(HVgrab h, int32_t id, int32_t value);
+int32_t vgrab_get_his(HVgrab h, int32_t id, int32_t* value);
+int32_t vgrab_put_his(HVgrab h, int32_t id, int32_t value);
+int32_t vgrab_range_his(HVgrab h, int32_t id, int32_t* minimum, int32_t* maximum, int32_t* def);
+int32_t vgrab_get_sam(HVgrab h, int32_t id, int32_t* value);
+int32_t vgrab_put_sam(HVgrab h, int32_t id, int32_t value);
+
+// Playback of files and streams (E_NOTIMPL for live devices). Speed -4..4; positions
+// and durations in 100-ns units.
+int32_t vgrab_get_speed(HVgrab h, int32_t* speed);
+int32_t vgrab_put_speed(HVgrab h, int32_t speed);
+int32_t vgrab_step(HVgrab h);
+// The duration (0 when the source cannot seek); answers non-zero when it can seek.
+int vgrab_get_seek(HVgrab h, int64_t* duration);
+int32_t vgrab_get_pos(HVgrab h, int64_t* position);
+int32_t vgrab_put_pos(HVgrab h, int64_t position);
+// The four-character code of the stream the device should send.
+int32_t vgrab_put_codec(HVgrab h, uint32_t fourcc);
+
+// Frame hook: on installs `hook` with `context`, off removes it. Removal returns only
+// after a call in flight has returned, and no call starts after it.
+int32_t vgrab_frame_pre(HVgrab h, int on, VgrabFrameHook hook, void* context);
+// Per-frame callback; the engine fills `out` with the function through which a
+// processed picture is handed back and drawn in place of the live one. A null
+// callback unhooks (waiting for a call in flight, as above).
+int32_t vgrab_frame_inout(HVgrab h, VgrabFrameIn callback, void* context, VgrabFrameOutPair* out);
+// On: no frame is dropped before the per-frame callback (a full front queue makes the
+// source wait). Off: the newest frame wins.
+int32_t vgrab_control_framerate(HVgrab h, int on);
+
+// Grab formats.
+enum : int32_t { kVgrabRgb24 = 0, kVgrabRaw = 1, kVgrabRgb48 = 2 };
+// Writes the newest frame (or with `still` the held still) as a packed bitmap: a
+// 40-byte header and bottom-up rows padded to 4 bytes; RAW: the header's compression
+// is the raw four-character code, its bit count the sample depth, then top-down rows
+// of `width` samples (two bytes above 8 bits), not padded. Fills `info` (112 bytes)
+// when not null. Answers the bytes written; 0, writing nothing, without a frame, when
+// the format is not available, when `length` is short or the crop is outside the
+// picture (the crop is checked only: the program crops the whole picture itself).
+uint64_t vgrab_grab(HVgrab h, void* buffer, FrameInfo* info, uint64_t length, int32_t format, int32_t still,
+                    int32_t crop_left, int32_t crop_top, int32_t crop_right, int32_t crop_bottom);
+// Whether the newest frame can be grabbed in `format`.
+int vgrab_can_grab(HVgrab h, int32_t format);
+// Takes a still: the camera snaps one, or the next frame at the still size is held;
+// 2125 (lParam `type`) goes to the view when it is held.
+int32_t vgrab_grab_still(HVgrab h, int32_t raw, int32_t type);
+int vgrab_can_grab_still(HVgrab h);
+
+// Draws the newest frame (or the processed picture handed back) with `painter`
+// (user-interface thread): 0 drew, 1 no frame yet (the caller fills), negative for a
+// bad argument. `autofocus` is accepted and not drawn.
+int32_t vgrab_draw_gdi(HVgrab h, QPainter* painter, const VgrabDrawRecord* record, const void* autofocus);
+// Non-zero while the engine draws something over the video (none in this form).
+int vgrab_draw_buffered(HVgrab h);
+
+// The pixels of the newest frame at `points` (top-down picture coordinates; points
+// outside are skipped): red, green, blue 16-bit samples each, `*maximum` 255 or
+// 65535, `*context` the frame's number. Answers the samples written, negative
+// without a frame or for bad arguments.
+int32_t vgrab_get_pixel(HVgrab h, const VgrabPoint* points, int32_t count, uint16_t* samples, int32_t* maximum,
+                        int64_t* context);
+// Grey statistics of the newest frame within `area` (clipped to the picture).
+int32_t vgrab_get_greycalibration(HVgrab h, VgrabGreyResult* out, const VgrabRect* area);
+// Grey statistics of a bitmap: bottom-up rows padded to 4 bytes of 8 (with a
+// 256-entry blue-green-red-x palette), 24, 32 or 30..48 bits (48-bit storage, samples
+// of bits/3 significant bits); the area is clipped; an empty one fails.
+int32_t vgrab_greycalibration(VgrabGreyResult* out, const void* rows, int32_t bits, int32_t width, int32_t height,
+                              const VgrabRect* area, const uint8_t* palette);
+// Frames received ("%u") and the rate over the last second ("%.1f"), 64 bytes each.
+int32_t vgrab_get_property(HVgrab h, char* frames, char* rate);
+// Non-zero when the source delivers colour.
+int vgrab_get_chrome(HVgrab h);

@@ -25,6 +25,10 @@ void EngineEventSink::Post(uint32_t message, uint64_t wparam, int64_t lparam) {
   QCoreApplication::postEvent(receiver_, new EngineEvent(message, wparam, lparam));
 }
 
+void EngineEventSink::PostTo(uint64_t target, uint32_t message, uint64_t wparam, int64_t lparam) {
+  QCoreApplication::postEvent(receiver_, new EngineEvent(message, wparam, lparam, target));
+}
+
 void FillCaptureEngineRecord(const CaptureEngineInputs& in, CaptureEngineRecord* out) {
   const Branding& b = *in.branding;
   out->company = b.company.toStdString();

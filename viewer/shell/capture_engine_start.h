@@ -19,12 +19,15 @@ inline constexpr uint32_t kEngineMessages[9] = {1128, 1131, 1126, 1127, 1137, 21
 inline constexpr uint64_t kUserSettingsRoot = 0xFFFFFFFF80000001ull;
 
 // One engine event, posted to the main frame; the event type is the message number.
+// `target` names the frame or view it is meant for (0: the main frame itself); the
+// main frame hands targeted events on.
 class EngineEvent : public QEvent {
  public:
-  EngineEvent(uint32_t message, uint64_t wparam, int64_t lparam)
-      : QEvent(QEvent::Type(message)), wparam(wparam), lparam(lparam) {}
+  EngineEvent(uint32_t message, uint64_t wparam, int64_t lparam, uint64_t target = 0)
+      : QEvent(QEvent::Type(message)), wparam(wparam), lparam(lparam), target(target) {}
   const uint64_t wparam;
   const int64_t lparam;
+  const uint64_t target;
 };
 
 // Posts the engine's events to a receiver from whichever thread the engine calls on.
@@ -32,6 +35,7 @@ class EngineEventSink final : public VgrabEventSink {
  public:
   explicit EngineEventSink(QObject* receiver) : receiver_(receiver) {}
   void Post(uint32_t message, uint64_t wparam, int64_t lparam) override;
+  void PostTo(uint64_t target, uint32_t message, uint64_t wparam, int64_t lparam) override;
 
  private:
   QObject* receiver_;  // outlives the engine's use: vgrab_fini runs before it goes

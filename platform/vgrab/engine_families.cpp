@@ -1,0 +1,172 @@
+#include "engine_families.h"
+
+#include <algorithm>
+#include <charconv>
+#include <vector>
+
+namespace vgrab {
+namespace {
+
+// Exposure in milliseconds, gain as the device counts it, rectangles in pixels of
+// the largest size (the source clips nothing: the device refuses out of range).
+constexpr FamilyProperty kFbsRows[] = {
+    {.id = 1, .minimum = 0, .maximum = 1, .def = 0, .name = "mono"},
+    {.id = 3, .minimum = 0, .maximum = 1, .def = 0, .name = "horizontal flip"},
+    {.id = 4, .minimum = 0, .maximum = 1, .def = 0, .name = "vertical flip"},
+    {.id = 7, .minimum = 0, .maximum = 1, .def = 1, .name = "auto exposure"},
+    {.id = 8, .minimum = 0, .maximum = 63, .def = 0, .name = "white balance mode"},
+    {.id = 12, .minimum = 1, .maximum = 60000, .def = 33, .name = "exposure"},
+    {.id = 14, .minimum = 0, .maximum = 63, .def = 16, .name = "gain"},
+    {.id = 69, .minimum = 0, .maximum = 63, .def = 32, .name = "red gain"},
+    {.id = 71, .minimum = 0, .maximum = 63, .def = 32, .name = "blue gain"},
+    {.id = 113, .minimum = 0, .maximum = 8192, .def = 0, .name = "white balance left"},
+    {.id = 114, .minimum = 0, .maximum = 8192, .def = 0, .name = "white balance right"},
+    {.id = 115, .minimum = 0, .maximum = 8192, .def = 0, .name = "white balance top"},
+    {.id = 116, .minimum = 0, .maximum = 8192, .def = 0, .name = "white balance bottom"},
+};
+
+// Zones of the autofocus grid: 8 columns, 6 rows, packed into 35's maximum.
+constexpr int32_t kHisZoneColumns = 8, kHisZoneRows = 6;
+constexpr FamilyProperty kHisRows[] = {
+    {.id = 2, .minimum = 0, .maximum = 1, .def = 0, .name = "horizontal flip"},
+    {.id = 3, .minimum = 0, .maximum = 1, .def = 0, .name = "vertical flip"},
+    {.id = 4, .minimum = 16, .maximum = 235, .def = 120, .name = "exposure target"},
+    {.id = 6, .minimum = 0, .maximum = 8192, .def = 0, .name = "white balance x"},
+    {.id = 7, .minimum = 0, .maximum = 8192, .def = 0, .name = "white balance width"},
+    {.id = 8, .minimum = 0, .maximum = 8192, .def = 0, .name = "white balance y"},
+    {.id = 10, .minimum = 0, .maximum = 8192, .def = 0, .name = "white balance height"},
+    {.id = 14, .minimum = 0x0101, .maximum = 0x4040, .def = 0x2020, .name = "two gains"},
+    {.id = 16, .minimum = 0, .maximum = 2, .def = 0, .name = "gain mode"},
+    {.id = 17, .minimum = 1, .maximum = 60000, .def = 33, .name = "exposure"},
+    {.id = 18, .minimum = 0, .maximum = 1, .def = 1, .name = "low-power mode"},
+    {.id = 19, .minimum = 0, .maximum = 1, .def = 1, .name = "auto exposure"},
+    {.id = 20, .minimum = 0, .maximum = 255, .def = 0, .name = "level"},
+    {.id = 32, .minimum = 0, .maximum = 255, .def = 0, .name = "focus position"},
+    {.id = 34, .minimum = 0, .maximum = 2, .def = 0, .name = "zone mode"},
+    {.id = 35, .minimum = 0, .maximum = kHisZoneColumns | kHisZoneRows << 8, .def = 0, .name = "zone"},
+    {.id = 39, .minimum = 0, .maximum = 0x7FFFFFFF, .def = 0x1A2B3C4D, .name = "serial"},
+    {.id = 54, .minimum = 0, .maximum = 2, .def = 0, .name = "autofocus zone mode"},
+};
+
+// Exposure in microseconds.
+constexpr FamilyProperty kSamRows[] = {
+    {.id = 5, .minimum = 1, .maximum = 480, .def = 100, .name = "gain"},
+    {.id = 6, .minimum = 100, .maximum = 60000000, .def = 33000, .name = "exposure"},
+    {.id = 7, .minimum = 0, .maximum = 1, .def = 1, .name = "auto exposure"},
+    {.id = 9, .minimum = 0, .maximum = 8192, .def = 0, .name = "auto-exposure left"},
+    {.id = 10, .minimum = 0, .maximum = 8192, .def = 0, .name = "auto-exposure top"},
+    {.id = 11, .minimum = 0, .maximum = 8192, .def = 0, .name = "auto-exposure right"},
+    {.id = 12, .minimum = 0, .maximum = 8192, .def = 0, .name = "auto-exposure bottom"},
+    {.id = 13, .minimum = 0, .maximum = 1, .def = 0, .name = "white balance mode"},
+    {.id = 14, .minimum = 0, .maximum = 8192, .def = 0, .name = "white balance left"},
+    {.id = 15, .minimum = 0, .maximum = 8192, .def = 0, .name = "white balance top"},
+    {.id = 16, .minimum = 0, .maximum = 8192, .def = 0, .name = "white balance right"},
+    {.id = 17, .minimum = 0, .maximum = 8192, .def = 0, .name = "white balance bottom"},
+    {.id = 18, .minimum = 1, .maximum = 255, .def = 128, .name = "red gain"},
+    {.id = 19, .minimum = 1, .maximum = 255, .def = 128, .name = "green gain"},
+    {.id = 20, .minimum = 1, .maximum = 255, .def = 128, .name = "blue gain"},
+    {.id = 23, .minimum = INT32_MIN, .maximum = INT32_MAX, .def = 0, .name = "flat field"},
+    {.id = 24, .minimum = 0, .maximum = 1, .def = 0, .name = "flat field once"},
+};
+
+template <size_t N>
+constexpr bool Ordered(const FamilyProperty (&rows)[N]) {
+  for (size_t i = 0; i < N; ++i) {
+    if (!ValidFamilyPropertyId(rows[i].id) || rows[i].minimum > rows[i].maximum) return false;
+    if (rows[i].def < rows[i].minimum || rows[i].def > rows[i].maximum) return false;
+    if (i > 0 && rows[i - 1].id >= rows[i].id) return false;
+  }
+  return true;
+}
+static_assert(Ordered(kFbsRows) && Ordered(kHisRows) && Ordered(kSamRows));
+
+constexpr const char* kFamilyNames[] = {"uvc", "fbs", "his", "sam"};
+constexpr std::string_view kIdentifierPrefix = "simulated:";
+
+bool ParseInt(std::string_view text, int32_t& out) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseSize(std::string_view text, int32_t& width, int32_t& height) {
+  const size_t x = text.find('x');
+  if (x == std::string_view::npos || !ParseInt(text.substr(0, x), width) || !ParseInt(text.substr(x + 1), height))
+    return false;
+  // Even widths and heights keep YUYV and NV12 whole; 8K is plenty for a simulation.
+  return width >= 16 && height >= 16 && width <= 8192 && height <= 8192 && width % 2 == 0 && height % 2 == 0;
+}
+
+}  // namespace
+
+std::span<const FamilyProperty> FamilyProperties(Family family) {
+  switch (family) {
+    case Family::kFbs: return kFbsRows;
+    case Family::kHis: return kHisRows;
+    case Family::kSam: return kSamRows;
+  }
+  return {};
+}
+
+std::optional<SimulatedDevice> ParseSimulatedEntry(std::string_view entry) {
+  std::vector<std::string_view> parts;
+  for (size_t start = 0;;) {
+    const size_t colon = entry.find(':', start);
+    parts.push_back(entry.substr(start, colon == std::string_view::npos ? std::string_view::npos : colon - start));
+    if (colon == std::string_view::npos) break;
+    start = colon + 1;
+  }
+  SimulatedDevice d;
+  const auto name = std::find(std::begin(kFamilyNames), std::end(kFamilyNames), parts[0]);
+  if (name == std::end(kFamilyNames)) return std::nullopt;
+  d.subkind = int32_t(name - std::begin(kFamilyNames));
+  size_t next = 1;
+  if (d.subkind == 2) {
+    if (parts.size() < 2 || !ParseInt(parts[1], d.level) || d.level < 1 || d.level > 255) return std::nullopt;
+    next = 2;
+  }
+  if (parts.size() == next + 1) {
+    if (!ParseSize(parts[next], d.width, d.height)) return std::nullopt;
+  } else if (parts.size() != next) {
+    return std::nullopt;
+  }
+  return d;
+}
+
+std::string SimulatedIdentifier(const SimulatedDevice& d) {
+  std::string id = std::string(kIdentifierPrefix) + kFamilyNames[d.subkind];
+  if (d.subkind == 2) id += ":" + std::to_string(d.level);
+  return id + ":" + std::to_string(d.width) + "x" + std::to_string(d.height);
+}
+
+std::optional<SimulatedDevice> SimulatedFromIdentifier(std::string_view identifier) {
+  if (!identifier.starts_with(kIdentifierPrefix)) return std::nullopt;
+  return ParseSimulatedEntry(identifier.substr(kIdentifierPrefix.size()));
+}
+
+std::string SimulatedDisplayName(const SimulatedDevice& d) {
+  static constexpr const char* kNames[] = {"Simulated UVC camera", "Simulated FBS camera", "Simulated HIS camera",
+                                           "Simulated SAM camera"};
+  std::string name = kNames[d.subkind];
+  if (d.subkind == 2) name += " L" + std::to_string(d.level);
+  return name + " " + std::to_string(d.width) + "x" + std::to_string(d.height);
+}
+
+FakeDeviceConfig SimulatedDeviceConfig(const SimulatedDevice& d) {
+  FakeDeviceConfig config;
+  config.card = SimulatedDisplayName(d);
+  config.sizes = {{d.width, d.height}};
+  for (int32_t w = d.width / 2, h = d.height / 2; w >= 16 && h >= 16 && w % 2 == 0 && h % 2 == 0; w /= 2, h /= 2)
+    config.sizes.push_back({w, h});
+  if (d.subkind != 0) {
+    const Family family = Family(d.subkind);
+    for (const FamilyProperty& p : FamilyProperties(family)) {
+      FakeControl c{.id = FamilyControlId(family, p.id), .minimum = p.minimum, .maximum = p.maximum, .def = p.def,
+                    .name = p.name};
+      if (family == Family::kHis && p.id == 20) c.def = c.maximum = c.minimum = d.level;
+      config.extra_controls.push_back(c);
+    }
+  }
+  return config;
+}
+
+}  // namespace vgrab
