@@ -375,31 +375,29 @@ void LoopbackSender::Serve() {
 }
 
 std::vector<uint8_t> MediaFixtures::SoundOnlyWav() {
-  const uint32_t samples = 800, data = samples * 2;
-  std::vector<uint8_t> b;
-  const auto text = [&b](const char* t) { b.insert(b.end(), t, t + 4); };
-  const auto u32 = [&b](uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+  constexpr uint32_t kSamples = 800, kData = kSamples * 2;
+  std::vector<uint8_t> b(44 + kData, 0);
+  size_t at = 0;
+  const auto text = [&](const char (&t)[5]) {
+    for (int i = 0; i < 4; ++i) b[at++] = uint8_t(t[i]);
   };
-  const auto u16 = [&b](uint16_t v) {
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(v >> 8));
+  const auto number = [&](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b[at++] = uint8_t(v >> (8 * i));
   };
   text("RIFF");
-  u32(36 + data);
+  number(36 + kData, 4);
   text("WAVE");
   text("fmt ");
-  u32(16);
-  u16(1);  // PCM
-  u16(1);  // mono
-  u32(8000);
-  u32(16000);
-  u16(2);
-  u16(16);
+  number(16, 4);
+  number(1, 2);  // PCM
+  number(1, 2);  // mono
+  number(8000, 4);
+  number(16000, 4);
+  number(2, 2);
+  number(16, 2);
   text("data");
-  u32(data);
-  b.resize(b.size() + data, 0);
-  return b;
+  number(kData, 4);
+  return b;  // then silence
 }
 
 }  // namespace mediaio
