@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine.h"
 
@@ -109,7 +110,7 @@ int32_t vgrab_draw_gdi(HVgrab h, QPainter* painter, const VgrabDrawRecord* recor
                        frame.height * sy);
     painter->save();
     painter->setClipRect(target, Qt::IntersectClip);
-    overlays->Draw(*painter, whole, QSize(frame.width, frame.height));
+    overlays->DrawOver(*painter, whole, frame);
     painter->restore();
   }
   return 0;
@@ -117,19 +118,32 @@ int32_t vgrab_draw_gdi(HVgrab h, QPainter* painter, const VgrabDrawRecord* recor
 
 namespace vgrab {
 
+void OverlayPainter::DrawOver(QPainter& painter, const QRectF& target, const Frame& frame) const {
+  Draw(painter, target, QSize(frame.width, frame.height));
+}
+
 FramePtr WithOverlays(const FramePtr& frame, const OverlayPainter* overlays) {
   if (frame == nullptr || overlays == nullptr || !overlays->Any()) return frame;
   // Painted on the 24-bit picture (a deep frame is narrowed: overlays are 8-bit art).
   const FramePtr picture = PictureForDrawing(frame, 1);
-  auto out = std::make_shared<Frame>(*picture);
-  out->raw = {};
-  QImage image(out->rows.data(), out->width, out->height, qsizetype(out->stride), QImage::Format_BGR888);
+  auto out = std::make_shared<Frame>();
+  out->width = picture->width;
+  out->height = picture->height;
+  out->bits = 24;
+  out->stride = picture->stride;
+  out->rows.resize(picture->rows.size());
+  // Painted on a top-down copy: through a flipping transform, aliased lines and fills
+  // round to different rows than on the view.
+  QImage image = QImage(picture->rows.data(), picture->width, picture->height, qsizetype(picture->stride),
+                        QImage::Format_BGR888)
+                     .mirrored(false, true);
   {
     QPainter painter(&image);
-    // The rows are bottom-up: draw through a vertical flip so the art stands upright.
-    painter.translate(0, out->height);
-    painter.scale(1, -1);
-    overlays->Draw(painter, QRectF(0, 0, out->width, out->height), QSize(out->width, out->height));
+    overlays->DrawOver(painter, QRectF(0, 0, out->width, out->height), *frame);
+  }
+  for (int32_t y = 0; y < out->height; ++y) {
+    std::memcpy(out->rows.data() + size_t(out->height - 1 - y) * out->stride, image.constScanLine(y),
+                size_t(out->width) * 3);
   }
   out->info = frame->info;
   out->number = frame->number;

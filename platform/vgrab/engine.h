@@ -171,6 +171,13 @@ struct VgrabEngine final : public vgrab::SourceSink {
   void SetOverlays(std::shared_ptr<vgrab::OverlayPainter> overlays);
   std::shared_ptr<vgrab::OverlayPainter> Overlays() const;
 
+  // What the handle was made for (the diagnosis shows it): the record's kind (4 for
+  // a playback file) and identifier, set by vgrab_device/vgrab_file before the handle
+  // is handed out; the HRESULT of the last start that failed (0 none).
+  int32_t origin_kind = 0;
+  std::string origin_identifier;
+  int32_t LastError() const { return last_error_.load(); }
+
   // SourceSink (the source's thread).
   bool Deliver(vgrab::SourceFrame&& frame) override;
   void CameraEvent(int32_t code, int64_t value) override;
@@ -252,6 +259,7 @@ struct VgrabEngine final : public vgrab::SourceSink {
   std::atomic<int32_t> live_height_{0};
   std::atomic<int32_t> stop_code_{0};
   std::atomic<bool> colour_{true};
+  std::atomic<int32_t> last_error_{0};
 
   mutable std::mutex parts_mu_;
   std::map<std::string, std::shared_ptr<vgrab::FrameConsumer>> consumers_;

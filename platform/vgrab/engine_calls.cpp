@@ -79,14 +79,6 @@ int32_t vgrap_update_state(HVgrab h, int32_t reason) {
   return vgrab_get_state(h);
 }
 int vgrab_fpreviewing(HVgrab h) { return h != nullptr && h->Started() ? 1 : 0; }
-int vgrab_fcapturing(HVgrab h) {
-  (void)h;
-  return 0;
-}
-int vgrab_fbroadcasting(HVgrab h) {
-  (void)h;
-  return 0;
-}
 int vgrab_fsource(HVgrab h) { return h != nullptr && h->Started() ? 1 : 0; }
 int vgrab_fdialog(HVgrab h) { return h != nullptr && h->source().HasDialog() ? 1 : 0; }
 

@@ -71,6 +71,7 @@ int32_t VgrabEngine::Start(int32_t front, int32_t back, int32_t trigger) {
   if (hr < 0) {
     StopFrameThread();
     state_.store(State::kStopped);
+    last_error_.store(hr);
     return hr;
   }
   started_.store(true);
@@ -477,7 +478,12 @@ HVgrab vgrab_device(uint64_t frame, uint64_t view, int32_t interpolation, const 
     context.demosaic_callback = e.record.demosaic_callback;
   }
   try {
-    return MakeHandle(MakeSource(*source, context), frame, view, interpolation);
+    HVgrab h = MakeHandle(MakeSource(*source, context), frame, view, interpolation);
+    if (h != nullptr) {
+      h->origin_kind = int32_t(source->kind);
+      h->origin_identifier = source->identifier != nullptr ? source->identifier : "";
+    }
+    return h;
   } catch (const std::exception&) {
     return nullptr;
   }
@@ -486,7 +492,12 @@ HVgrab vgrab_device(uint64_t frame, uint64_t view, int32_t interpolation, const 
 HVgrab vgrab_file(uint64_t frame, uint64_t view, int32_t interpolation, const char* path) {
   if (path == nullptr || path[0] == '\0') return nullptr;
   try {
-    return MakeHandle(MakeMediaSource(path, 4), frame, view, interpolation);
+    HVgrab h = MakeHandle(MakeMediaSource(path, 4), frame, view, interpolation);
+    if (h != nullptr) {
+      h->origin_kind = 4;
+      h->origin_identifier = path;
+    }
+    return h;
   } catch (const std::exception&) {
     return nullptr;
   }

@@ -45,6 +45,9 @@ class OverlayPainter {
   virtual bool Any() const = 0;
   // Draws over a picture of `picture` pixels that the painter shows at `target`.
   virtual void Draw(QPainter& painter, const QRectF& target, const QSize& picture) const = 0;
+  // Draw over `frame` itself, for overlays that read the frame (its clarity); by
+  // default Draw at the frame's size.
+  virtual void DrawOver(QPainter& painter, const QRectF& target, const Frame& frame) const;
 };
 
 // `frame` with the overlays burnt in (a new frame; `frame` itself when nothing is

@@ -4,6 +4,7 @@
 // the engine record (the program initialises the marker earlier and ends it later).
 #include <mutex>
 
+#include "marker_store.h"
 #include "settings_group.h"
 #include "vgrab.h"
 
@@ -19,12 +20,14 @@ void marker_init(const char* company, const char* product) {
   std::lock_guard lock(g_mutex);
   g_owner = {company != nullptr ? company : "", product != nullptr ? product : ""};
   g_capture_after = vgrab::read_setting(g_owner, "captureafter", 0) != 0;
+  vgrab::LoadMarkerRecords(g_owner);
 }
 
 void marker_fini() {
   std::lock_guard lock(g_mutex);
   g_owner = {};
   g_capture_after = false;
+  vgrab::ForgetMarkerRecords();
 }
 
 int marker_get_captureafter() {

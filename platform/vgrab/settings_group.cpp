@@ -2,6 +2,10 @@
 
 #include <QSettings>
 
+#include <mutex>
+
+#include "engine_state.h"
+
 namespace vgrab {
 namespace {
 
@@ -27,6 +31,26 @@ void write_setting(const SettingsOwner& owner, const char* key, int64_t value) {
   QSettings s = open(owner);
   s.setValue(path(key), QVariant::fromValue<qlonglong>(value));
   s.sync();
+}
+
+std::string read_text_setting(const SettingsOwner& owner, const char* key, const std::string& fallback) {
+  if (owner.empty()) return fallback;
+  const QVariant v = open(owner).value(path(key));
+  if (!v.isValid() || !v.canConvert<QString>()) return fallback;
+  return v.toString().toStdString();
+}
+
+void write_text_setting(const SettingsOwner& owner, const char* key, const std::string& value) {
+  if (owner.empty()) return;
+  QSettings s = open(owner);
+  s.setValue(path(key), QString::fromStdString(value));
+  s.sync();
+}
+
+SettingsOwner engine_settings_owner() {
+  Engine& e = engine();
+  std::lock_guard lock(e.mutex);
+  return e.owner;
 }
 
 }  // namespace vgrab

@@ -210,8 +210,8 @@ int32_t vgrab_put_state(HVgrab h, int32_t state);
 // Refreshes and answers the state (after a step or a seek the program asks again).
 int32_t vgrap_update_state(HVgrab h, int32_t reason);
 int vgrab_fpreviewing(HVgrab h);     // started and not stopped
-int vgrab_fcapturing(HVgrab h);      // recording: never in this form
-int vgrab_fbroadcasting(HVgrab h);   // broadcasting: never in this form
+int vgrab_fcapturing(HVgrab h);      // a recording runs (see Recording below)
+int vgrab_fbroadcasting(HVgrab h);   // the broadcast runs (see Broadcasting below)
 int vgrab_fsource(HVgrab h);         // a source is open
 int vgrab_fdialog(HVgrab h);         // the source has property dialogs
 
@@ -290,7 +290,7 @@ int vgrab_can_grab_still(HVgrab h);
 // (user-interface thread): 0 drew, 1 no frame yet (the caller fills), negative for a
 // bad argument. `autofocus` is accepted and not drawn.
 int32_t vgrab_draw_gdi(HVgrab h, QPainter* painter, const VgrabDrawRecord* record, const void* autofocus);
-// Non-zero while the engine draws something over the video (none in this form).
+// Non-zero while the engine draws something over the video (an overlay is shown).
 int vgrab_draw_buffered(HVgrab h);
 
 // The pixels of the newest frame at `points` (top-down picture coordinates; points
@@ -310,3 +310,151 @@ int32_t vgrab_greycalibration(VgrabGreyResult* out, const void* rows, int32_t bi
 int32_t vgrab_get_property(HVgrab h, char* frames, char* rate);
 // Non-zero when the source delivers colour.
 int vgrab_get_chrome(HVgrab h);
+
+// ---------------------------------------------------------------------------
+// Dialogs. They live in the widget library vgrab_qt, which the program registers at
+// start-up (dialog_registry.h); without it each call answers "no dialog": E_NOTIMPL,
+// false, or a log line. User-interface thread; `parent` may be null.
+// ---------------------------------------------------------------------------
+
+class QWidget;
+
+// The device's controls (`which` 0) or its stream format (1); S_OK when the dialog
+// ran, E_INVALIDARG for a null handle or another `which`.
+int32_t vgrab_dialog(HVgrab h, int32_t which, QWidget* parent);
+// The recording's codec and quality (with the broadcast address and port), the
+// engine's name options, the recordings' folder: true when the user accepted.
+bool vgrab_record_options(QWidget* parent);
+bool vgrab_record_file_options(QWidget* parent);
+bool vgrab_record_dir_options(QWidget* parent);
+// Moves or turns the handle's watermark; true when the user accepted.
+bool vgrab_water_movedlg(HVgrab h, QWidget* parent);
+bool vgrab_water_rotatedlg(HVgrab h, QWidget* parent);
+// What the engine knows of the handle's source (null: "no live source").
+void vgrab_diagnose(HVgrab h, QWidget* parent);
+// Asks for a stream address to open as a stream source (kind 5): true and the
+// address (UTF-8, ended by a zero, cut to `size`) when the user accepted one.
+bool vgrab_open_broadcat(QWidget* parent, char* url, size_t size);
+
+// ---------------------------------------------------------------------------
+// Dark and flat field: corrections of the handle's received frames before they are
+// converted (user-interface thread). A dark field is subtracted (floor 0); a flat
+// field multiplies by mean / flat (clamped to the sample range), after the dark one.
+// ---------------------------------------------------------------------------
+
+// Non-zero while the correction is on / while the handle holds a field.
+int vgrab_is_dfc(HVgrab h);
+int vgrab_has_dfc(HVgrab h);
+// Switches the correction; on without a field answers E_FAIL.
+int32_t vgrab_dfc_enable(HVgrab h, int on);
+// Averages the next `frames` (1..99) frames into the dark field and switches it on;
+// posts 1127 (frames so far, frames needed) to the frame, then 1127 (0, 0) at the end.
+int32_t vgrab_dfc_once(HVgrab h, int32_t frames);
+// A 24-bit bitmap file of the frame's size; E_INVALIDARG for another size or a
+// malformed file, keeping the previous field.
+int32_t vgrab_dfc_import(HVgrab h, const char* path);
+int32_t vgrab_dfc_export(HVgrab h, const char* path);
+// The same for the flat field, with 1137 and ".ffc" files of gains.
+int vgrab_is_ffc(HVgrab h);
+int vgrab_has_ffc(HVgrab h);
+int32_t vgrab_ffc_enable(HVgrab h, int on);
+int32_t vgrab_ffc_once(HVgrab h, int32_t frames);
+int32_t vgrab_ffc_import(HVgrab h, const char* path);
+int32_t vgrab_ffc_export(HVgrab h, const char* path);
+
+// Recording. A recording writes the published frames of a handle to a file on a
+// writer thread of its own (the live view never waits for the disk: frames the
+// disk cannot keep up with are dropped and counted). Every start and stop posts
+// 1126 to the view, wParam 1 when the recording reached its time or frame limit.
+// Starts a recording to `path`, whose extension picks the container: ".ser" (a raw
+// stream with the colour id of its Bayer order, or a grey stream), ".avi" or ".mp4"
+// (the codec and quality of the recording settings). `time_limit` in seconds and
+// `frame_limit` in frames, 0 for none. 0x80070032 for an RGB stream or a frame size
+// SER cannot hold (the engine's warning says why); nothing records and no file is
+// left after a failed start.
+int32_t vgrab_capture_astro(HVgrab h, const char* path, int32_t time_limit, int32_t frame_limit);
+// Starts a recording named by the engine's file-name and folder settings, after the
+// record wizard unless `no_wizard`; the wizard may change `*rename`; with `*rename`
+// set, the rename dialog follows the recording's end.
+int32_t vgrab_capture_micro(HVgrab h, int32_t no_wizard, int32_t* rename);
+// Stops the recording (its file is completed); 0 also when none runs.
+int32_t vgrab_stop_capture(HVgrab h);
+// The recording's file size in KB, its path (UTF-8, empty when none), the clock's
+// milliseconds at its start, its limits and the frames written so far. They keep the
+// last recording's values after it stopped.
+uint32_t vgrab_filesize(HVgrab h);
+const char* vgrab_filepath(HVgrab h);
+uint64_t vgrab_get_capstarttime(HVgrab h);
+int32_t vgrab_get_timelimit(HVgrab h);
+int32_t vgrab_get_framelimit(HVgrab h);
+uint32_t vgrab_get_framecount(HVgrab h);
+
+// The time-lapse AVI writer: `quality` 1..100 for MJPEG, -1 for uncompressed BGR;
+// `fps` frames per second. Null when the file cannot be created.
+typedef struct VgrabAviWriter* HVgrabAvi;
+HVgrabAvi vgrab_avi_open(const char* path, int32_t width, int32_t height, int32_t quality, double fps);
+// One picture: bottom-up 24-bit rows padded to 4 bytes, of the size given to open.
+// 0, or a negative HRESULT when it could not be written.
+int32_t vgrab_avi_write(HVgrabAvi avi, const void* rows);
+// Completes the file (its index) and frees the writer; null is ignored.
+void vgrab_avi_close(HVgrabAvi avi);
+
+// ---------------------------------------------------------------------------
+// Broadcasting: the handle's live video, overlays burnt in, served as an HTTP
+// multipart MJPEG stream at "http://<address>:<port>/live.mjpg". Address and port
+// are the settings "broadcastaddress" (default 127.0.0.1: this machine only) and
+// "broadcastport" (default 8554) of the group "vgrab". User-interface thread.
+// ---------------------------------------------------------------------------
+
+// Starts serving (S_OK also when it already runs); E_FAIL, with the engine's
+// warning, when the address cannot be bound; E_INVALIDARG for a null handle.
+int32_t vgrab_start_broadcast(HVgrab h);
+// Stops serving and closes every client; S_OK also when it did not run.
+int32_t vgrab_stop_broadcast(HVgrab h);
+
+// Overlays drawn over the live video and burnt into recordings and the broadcast, in
+// picture coordinates (lengths and offsets in pixels of the frame). The records are
+// defined in overlay_marker.h and overlay_watermark.h. Calls without a handle do
+// nothing and answer E_INVALIDARG, or 0 for the queries.
+struct VgrabMarkerGeo;
+struct VgrabMarkerTxt;
+struct VgrabWatermark;
+// The scale bar of the text marker: its length and label, the still's (kept for the
+// program), and the calibration name shown when the text marker asks for it.
+int32_t vgrab_set_scale(HVgrab h, double video_length, const char* video_label, int32_t still_length,
+                        const char* still_label, const char* calibration);
+// Spacing of the ticks under the scale bar; 0 for none.
+int32_t vgrab_set_tick(HVgrab h, double spacing);
+int32_t vgrab_put_markergeo(HVgrab h, const VgrabMarkerGeo* marker);
+int32_t vgrab_put_markertxt(HVgrab h, const VgrabMarkerTxt* marker);
+// Non-zero when the handle shows a geometric marker (its type is not 0).
+int vgrab_markergeo_can(HVgrab h);
+// Moves the geometric marker by (dx, dy); answers the offset after the move, x in the
+// low 32 bits and y in the high 32 bits ((0, 0) reads it).
+uint64_t vgrab_markergeo_move(HVgrab h, int32_t dx, int32_t dy);
+// Sets the watermark (both record fields null remove it): E_INVALIDARG for a drawing
+// file that cannot be read (a .dwg included) or a bitmap that is not 32-bit; the
+// previous watermark then stays. Drawing units are millimetres at `pixels_per_metre`
+// (one unit a pixel when 0); offsets are in the live size given here.
+int32_t vgrab_set_water(HVgrab h, const VgrabWatermark* record, int32_t live_width, int32_t live_height,
+                        double pixels_per_metre);
+int vgrab_water_can(HVgrab h);
+// Moves the watermark's top-left; answers the offset packed as vgrab_markergeo_move.
+uint64_t vgrab_water_move(HVgrab h, int32_t dx, int32_t dy);
+// Turns the watermark by `thousandths` of a degree; answers the angle after the turn.
+int32_t vgrab_water_rotate(HVgrab h, int32_t thousandths);
+
+// The overlay pages' records, kept in the settings group beside "captureafter";
+// marker_init loads them (out-of-range values come back clamped).
+void marker_get_geo(VgrabMarkerGeo* out);
+void marker_set_geo(const VgrabMarkerGeo* in);
+void marker_get_txt(VgrabMarkerTxt* out);
+void marker_set_txt(const VgrabMarkerTxt* in);
+
+// Still-picture routines, in place: rows padded to 4 bytes, `bytes` 1, 3 or 4 a pixel
+// (blue, green, red first). Grey replaces each colour with its luma; negative inverts
+// the colours; flip mirrors columns (direction 1) or rows (2). E_INVALIDARG for bad
+// arguments.
+int32_t marker_grey(void* pixels, int32_t width, int32_t height, int32_t bytes);
+int32_t marker_negative(void* pixels, int32_t width, int32_t height, int32_t bytes);
+int32_t marker_flip(void* pixels, int32_t width, int32_t height, int32_t bytes, int32_t direction);

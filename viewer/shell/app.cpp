@@ -36,6 +36,7 @@
 #include "profile_store.h"
 #include "rastio/iopt.h"
 #include "visual_style.h"
+#include "vgrab_qt.h"
 #include "xlate.h"
 #include "xlate_qt.h"
 
@@ -305,6 +306,7 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
                            s->engine_sink.get(), MatchesHiddenModeCode(*env.system, "OpencvDemosaic")},
                           &engine);
   vgrab_init(&engine.record);
+  vgrab_qt_register();  // the engine's dialogs; without them it answers "no dialog"
   ApplyRtpOverRtsp(*s->varnix, b.rtp_over_rtsp);
   s->devices = EnumerateDevices(*s);
   AttachFrameCommands(s, env.program_dir);
