@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -294,15 +295,22 @@ TEST_F(BroadcastTest, ASecondHandleReadsTheBroadcastBackAsAStreamSource) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   });
+  // Joined on every way out, a failed assertion included.
+  const std::unique_ptr<std::thread, void (*)(std::thread*)> stop_feeder(&feeder, [](std::thread* t) {
+    if (t->joinable()) t->join();
+  });
+  struct Done {
+    std::atomic<bool>& flag;
+    ~Done() { flag = true; }
+  } const set_done{done};
   const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/live.mjpg";
   const CaptureSource record{url.c_str(), "broadcast", 5, 0, nullptr};
   Handle viewer(vgrab_device(kFrameWindow, kView, -1, &record));
   ASSERT_NE(viewer, nullptr);
-  int32_t started = 0;
-  {
-    win::ForeignWaitScope foreign;  // FFmpeg reads the stream's head here
-    started = vgrab_start(viewer.get(), 4, 3, 0);
-  }
+  // FFmpeg reads the stream's head here in real time. This thread stays a running
+  // participant of the virtual clock meanwhile, so the clock cannot jump ahead and let
+  // the server close the reader as a stalled client while it probes.
+  const int32_t started = vgrab_start(viewer.get(), 4, 3, 0);
   ASSERT_EQ(started, kSOk);
   FrameInfo info{};
   EXPECT_TRUE(WaitUntil([&] { return vgrab_get_frameinfo(viewer.get(), &info) == kSOk; }));
