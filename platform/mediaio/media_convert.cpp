@@ -6,6 +6,7 @@
 #include "mediaio/media_reader.h"
 
 extern "C" {
+#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
@@ -48,10 +49,14 @@ int OutputBitsFor(AVPixelFormat source) {
   return depth > 8 ? 48 : 24;
 }
 
-FrameConverter::~FrameConverter() { sws_freeContext(sws_); }
+FrameConverter::~FrameConverter() {
+  sws_freeContext(sws_);
+  av_frame_free(&padded_);
+}
 
 bool FrameConverter::Convert(const AVFrame& source, int width, int height, int bits, MediaFrame& out) {
   const AVPixelFormat src_fmt = AVPixelFormat(source.format);
+  const AVPixelFormat dst_fmt = bits == 48 ? AV_PIX_FMT_BGR48LE : AV_PIX_FMT_BGR24;
   if (source.width <= 0 || source.height <= 0 || width <= 0 || height <= 0) return false;
   if (sws_ == nullptr || src_fmt != src_fmt_ || source.width != src_w_ || source.height != src_h_ ||
       width != dst_w_ || height != dst_h_ || bits != dst_bits_) {
@@ -60,7 +65,6 @@ bool FrameConverter::Convert(const AVFrame& source, int width, int height, int b
     bool full_range = source.color_range == AVCOL_RANGE_JPEG;
     const AVPixelFormat plain = PlainFormat(src_fmt, &full_range);
     if (OutputBitsFor(src_fmt) == 0) return false;
-    const AVPixelFormat dst_fmt = bits == 48 ? AV_PIX_FMT_BGR48LE : AV_PIX_FMT_BGR24;
     SwsContext* s = sws_alloc_context();
     if (s == nullptr) return false;
     av_opt_set_int(s, "srcw", source.width, 0);
@@ -88,30 +92,33 @@ bool FrameConverter::Convert(const AVFrame& source, int width, int height, int b
     dst_h_ = height;
     dst_bits_ = bits;
   }
-  const size_t stride = size_t(width) * size_t(bits / 8);
-  // Resizing a reused buffer to the same size costs nothing; no clearing of what is overwritten.
-  if (out.data.size() != stride * size_t(height)) out.data.resize(stride * size_t(height));
-  // The frame API is the one that runs swscale's slice threads; it writes straight into
-  // the caller's buffer through a non-owning reference.
-  AVFrame* dst = av_frame_alloc();
-  if (dst == nullptr) return false;
-  dst->buf[0] = av_buffer_create(out.data.data(), out.data.size(), [](void*, uint8_t*) {}, nullptr, 0);
-  dst->data[0] = out.data.data();
-  dst->linesize[0] = int(stride);
-  dst->width = width;
-  dst->height = height;
-  dst->format = dst_bits_ == 48 ? AV_PIX_FMT_BGR48LE : AV_PIX_FMT_BGR24;
+  if (padded_ == nullptr || padded_->width != width || padded_->height != height || padded_->format != dst_fmt) {
+    av_frame_free(&padded_);
+    padded_ = av_frame_alloc();
+    if (padded_ == nullptr) return false;
+    padded_->width = width;
+    padded_->height = height;
+    padded_->format = dst_fmt;
+    // Rows aligned to 64 bytes and the tail padding FFmpeg's writers count on.
+    if (av_frame_get_buffer(padded_, 64) < 0) {
+      av_frame_free(&padded_);
+      return false;
+    }
+  }
   AVFrame* src = av_frame_clone(&source);
-  bool ok = dst->buf[0] != nullptr && src != nullptr;
+  bool ok = src != nullptr;
   if (ok) {
     // swscale does not know the JPEG formats' range from the format any more.
     bool full = false;
     src->format = PlainFormat(AVPixelFormat(src->format), &full);
-    ok = sws_scale_frame(sws_, dst, src) >= 0;
+    ok = sws_scale_frame(sws_, padded_, src) >= 0;
   }
   av_frame_free(&src);
-  av_frame_free(&dst);
   if (!ok) return false;
+  const size_t stride = size_t(width) * size_t(bits / 8);
+  // Resizing a reused buffer to the same size costs nothing; no clearing of what is overwritten.
+  if (out.data.size() != stride * size_t(height)) out.data.resize(stride * size_t(height));
+  av_image_copy_plane(out.data.data(), int(stride), padded_->data[0], padded_->linesize[0], int(stride), height);
   out.width = width;
   out.height = height;
   out.bits = bits;

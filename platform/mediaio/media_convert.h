@@ -34,6 +34,9 @@ class FrameConverter {
 
  private:
   SwsContext* sws_ = nullptr;
+  // swscale's vector writers run on past a row's end (whole blocks of pixels), so
+  // they write into FFmpeg's own padded frame and the rows are packed from there.
+  AVFrame* padded_ = nullptr;
   int src_w_ = 0, src_h_ = 0, dst_w_ = 0, dst_h_ = 0, dst_bits_ = 0;
   AVPixelFormat src_fmt_ = AV_PIX_FMT_NONE;
 };

@@ -96,6 +96,43 @@ TEST_P(WrittenFilesReadBack, WithTheirSizeCountRateDurationAndPixels) {
   EXPECT_EQ(reader->Read(frame), MediaStatus::kEnd);
 }
 
+// swscale's vector converters work in whole blocks of pixels; widths that are not a
+// multiple of one must still convert every column, the last ones included.
+TEST(MediaReaderWidths, RowsThatAreNotWholeBlocksConvertToTheLastColumn) {
+  ScratchFolder dir("media_reader_test");
+  for (const FixtureKind kind : {FixtureKind::kMjpegAvi, FixtureKind::kH264Mp4}) {
+    for (const int width : {104, 118, 230}) {
+      SCOPED_TRACE((kind == FixtureKind::kMjpegAvi ? "MJPEG " : "H.264 ") + std::to_string(width));
+      const int height = 18;
+      std::string error;
+      const auto bytes = MediaFixtures::Encode(FixtureVideo{.kind = kind, .width = width, .height = height, .frames = 3}, &error);
+      ASSERT_FALSE(bytes.empty()) << error;
+      MediaStatus status = MediaStatus::kDecodeError;
+      auto reader = MediaReader::OpenMemory(bytes, &status);
+      ASSERT_NE(reader, nullptr) << StatusText(status);
+      MediaFrame frame;
+      for (int n = 0; n < 3; ++n) {
+        ASSERT_EQ(reader->Read(frame), MediaStatus::kOk);
+        ASSERT_EQ(frame.stride, size_t(width) * 3);
+        ASSERT_EQ(frame.data.size(), frame.stride * height);
+        const std::vector<uint8_t> want = MediaFixtures::Pattern(width, height, 24, n);
+        // The rightmost 8 columns alone, where a short conversion would leave old bytes.
+        std::vector<uint8_t> got_edge, want_edge;
+        for (int y = 0; y < height; ++y) {
+          const size_t from = size_t(y) * frame.stride + size_t(width - 8) * 3;
+          got_edge.insert(got_edge.end(), frame.data.begin() + from, frame.data.begin() + from + 24);
+          want_edge.insert(want_edge.end(), want.begin() + from, want.begin() + from + 24);
+        }
+        const ErrorStats edge = CompareBytes(got_edge, want_edge);
+        EXPECT_LE(edge.mean, 3.0) << "frame " << n;
+        EXPECT_LE(edge.max, 24) << "frame " << n;
+        const ErrorStats all = CompareBytes(frame.data, want);
+        EXPECT_LE(all.mean, 2.0) << "frame " << n;
+      }
+    }
+  }
+}
+
 TEST(MediaReaderDepth, SixteenBitSourceReadsAsBgr48WithNothingLost) {
   ScratchFolder dir("media_reader_test");
   const std::string path = (dir.path() / "deep.nut").string();

@@ -185,10 +185,15 @@ void YuyvToBgr24(const uint8_t* src, size_t src_stride, int32_t width, int32_t h
 
 // The MJPEG decoder and the scaler to BGR24, kept between frames.
 struct FrameConverter::Decoder {
+  static constexpr int64_t kBlockSlack = 128;
+
   AVCodecContext* codec = nullptr;
   AVPacket* packet = nullptr;
   AVFrame* picture = nullptr;
   SwsContext* sws = nullptr;
+  // swscale's vector writers run on past a row's end in whole blocks of pixels: they
+  // write into FFmpeg's own padded frame, and the rows are copied from there.
+  AVFrame* bgr = nullptr;
   // What `sws` was made for.
   AVPixelFormat sws_format = AV_PIX_FMT_NONE;
   bool sws_full_range = false;
@@ -197,6 +202,7 @@ struct FrameConverter::Decoder {
 
   ~Decoder() {
     sws_freeContext(sws);
+    av_frame_free(&bgr);
     av_frame_free(&picture);
     av_packet_free(&packet);
     avcodec_free_context(&codec);
@@ -215,7 +221,8 @@ struct FrameConverter::Decoder {
 
   bool Decode(const SourceFrame& in, Frame& out) {
     // A lying JPEG header must not make the decoder allocate beyond the announced size.
-    codec->max_pixels = int64_t(in.width) * in.height;
+    // The decoder checks its buffer size, which it rounds up to whole blocks per side.
+    codec->max_pixels = (int64_t(in.width) + kBlockSlack) * (int64_t(in.height) + kBlockSlack);
     padded.resize(in.data.size() + AV_INPUT_BUFFER_PADDING_SIZE);
     std::memcpy(padded.data(), in.data.data(), in.data.size());
     std::memset(padded.data() + in.data.size(), 0, AV_INPUT_BUFFER_PADDING_SIZE);
@@ -252,13 +259,23 @@ struct FrameConverter::Decoder {
       sws_setColorspaceDetails(sws, coefficients, full_range ? 1 : 0, coefficients, 0, 0, 1 << 16, 1 << 16);
       sws_format = format, sws_full_range = full_range, sws_width = in.width, sws_height = in.height;
     }
-    Shape(out, in.width, in.height, 24);
-    // Written from the bottom row up with a negative stride: the decoder's top-down
-    // picture lands bottom-up without a second pass.
-    uint8_t* dst[4] = {BottomRow(out), nullptr, nullptr, nullptr};
-    int dst_stride[4] = {-int(out.stride), 0, 0, 0};
-    if (sws_scale(sws, picture->data, picture->linesize, 0, picture->height, dst, dst_stride) != picture->height)
+    if (bgr == nullptr || bgr->width != in.width || bgr->height != in.height) {
+      av_frame_free(&bgr);
+      bgr = av_frame_alloc();
+      if (bgr == nullptr) return false;
+      bgr->width = in.width;
+      bgr->height = in.height;
+      bgr->format = AV_PIX_FMT_BGR24;
+      if (av_frame_get_buffer(bgr, 64) < 0) {
+        av_frame_free(&bgr);
+        return false;
+      }
+    }
+    if (sws_scale(sws, picture->data, picture->linesize, 0, picture->height, bgr->data, bgr->linesize) != picture->height)
       return false;
+    Shape(out, in.width, in.height, 24);
+    // Copied from the bottom row up: the decoder's top-down picture lands bottom-up.
+    av_image_copy_plane(BottomRow(out), -int(out.stride), bgr->data[0], bgr->linesize[0], in.width * 3, in.height);
     ZeroPadding(out, size_t(in.width) * 3);
     return true;
   }

@@ -139,26 +139,32 @@ TEST(FrameConverter, BgrRowsBecomeBottomUpPaddedRowsWithTheSamePixels) {
   }
 }
 
+// Widths that are not whole blocks of swscale's vector converters (104, 118, 230)
+// must come out to their last column.
 TEST(FrameConverter, MjpegDecodesNearTheEncodedPictureFrameAfterFrame) {
-  std::string error;
-  const SourceFrame jpeg = testing::MjpegFrame(64, 48, &error);
-  ASSERT_FALSE(jpeg.data.empty()) << error;
-  FrameConverter converter;
-  // The second frame goes through the kept decoder.
-  for (int round = 0; round < 2; ++round) {
-    Frame out;
-    ASSERT_TRUE(converter.Convert(jpeg, out)) << "round " << round;
-    ASSERT_EQ(out.width, 64);
-    ASSERT_EQ(out.height, 48);
-    ASSERT_EQ(out.bits, 24);
-    int worst = 0;
-    for (int32_t y = 0; y < 48; ++y)
-      for (int32_t x = 0; x < 64; ++x) {
-        const Bgr want = testing::TileAt(x, y);
-        const uint8_t* p = PixelAt(out, x, y);
-        worst = std::max({worst, std::abs(p[0] - want.b), std::abs(p[1] - want.g), std::abs(p[2] - want.r)});
-      }
-    EXPECT_LE(worst, 12) << "round " << round;
+  for (const int32_t width : {64, 104, 118, 230}) {
+    SCOPED_TRACE("width " + std::to_string(width));
+    std::string error;
+    const SourceFrame jpeg = testing::MjpegFrame(width, 48, &error);
+    ASSERT_FALSE(jpeg.data.empty()) << error;
+    FrameConverter converter;
+    // The second frame goes through the kept decoder.
+    for (int round = 0; round < 2; ++round) {
+      Frame out;
+      ASSERT_TRUE(converter.Convert(jpeg, out)) << "round " << round;
+      ASSERT_EQ(out.width, width);
+      ASSERT_EQ(out.height, 48);
+      ASSERT_EQ(out.bits, 24);
+      int worst = 0;
+      for (int32_t y = 0; y < 48; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+          const Bgr want = testing::TileAt(x, y);
+          const uint8_t* p = PixelAt(out, x, y);
+          worst = std::max({worst, std::abs(p[0] - want.b), std::abs(p[1] - want.g), std::abs(p[2] - want.r)});
+        }
+      EXPECT_LE(worst, 12) << "round " << round;
+      ExpectZeroPadding(out);
+    }
   }
 }
 
