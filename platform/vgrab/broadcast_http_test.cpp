@@ -84,6 +84,9 @@ TEST(BroadcastRequest, AnEmptyOrHalfSentRequestWaitsForMore) {
 }
 
 // --- Sockets of the test's clients ---------------------------------------------------
+// The clients block on the sockets in real time as running participants of the virtual
+// clock: were they counted as waiting, the clock could jump to the server's stall
+// deadline while the server is still reading a request, and close the client.
 
 // A connected loopback client; a receive buffer of `receive_buffer` bytes when not 0.
 // Blocking reads give up after 30 s of real time, so a server that never answers
@@ -98,12 +101,7 @@ int Connect(const char* address, int port, int receive_buffer = 0) {
   addr.sin_family = AF_INET;
   addr.sin_port = htons(uint16_t(port));
   ::inet_pton(AF_INET, address, &addr.sin_addr);
-  int rc = 0;
-  {
-    win::ForeignWaitScope foreign;
-    rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
-  }
-  if (rc != 0) {
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
     ::close(fd);
     return -1;
   }
@@ -111,7 +109,6 @@ int Connect(const char* address, int port, int receive_buffer = 0) {
 }
 
 void SendAll(int fd, const std::string& bytes) {
-  win::ForeignWaitScope foreign;
   size_t sent = 0;
   while (sent < bytes.size()) {
     const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -123,7 +120,6 @@ void SendAll(int fd, const std::string& bytes) {
 // Everything the server sends until it closes (or `limit` bytes); nullopt when the
 // real-time safety limit ran out first.
 std::optional<std::string> ReadUntilClosed(int fd, size_t limit = size_t(1) << 20) {
-  win::ForeignWaitScope foreign;
   std::string out;
   char buffer[4096];
   while (out.size() < limit) {
