@@ -5,7 +5,8 @@
 //   * SER (16-bit raw) and uncompressed AVI vs dd writing zeros with O_DIRECT to the
 //     same file system (VGRAB_BENCH_DIR, default /var/tmp: tmpfs has no O_DIRECT).
 //     Goal: bytes per second >= 0.8x dd's.
-//   * Overlays burnt into a 4K frame vs one memcpy of it. Goal: <= 1 memcpy.
+//   * Overlays drawn on a 4K frame vs one memcpy of it. Goal: <= 1 memcpy. The whole
+//     burnt-in copy a recording makes is printed beside them.
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
@@ -15,10 +16,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include "engine_parts.h"
+#include "frame.h"
+#include "overlays.h"
 #include "record_media.h"
 #include "record_ser.h"
 
@@ -143,8 +153,82 @@ void BM_Dd_Direct(benchmark::State& state) {
   ::unlink(path.c_str());
 }
 
-// Overlays: the engine's painter through a handle is not drawn here yet; the place
-// for it is beside this memcpy, the peer of that figure.
+// Overlays: a scale bar with ticks and its label, a text marker with the date, a
+// graduated cross with a circle, and a 400 x 200 watermark bitmap, as a recording
+// shows them.
+vgrab::Overlays& BenchOverlays() {
+  static vgrab::Overlays& overlays = *[] {
+    auto* o = new vgrab::Overlays;
+    static std::vector<uint8_t> bitmap = [] {
+      const int32_t w = 400, h = 200, header = 40;
+      const uint16_t planes = 1, bits = 32;
+      std::vector<uint8_t> b(size_t(header) + size_t(w) * h * 4, 0x80);
+      std::memcpy(b.data(), &header, 4);
+      std::memcpy(b.data() + 4, &w, 4);
+      std::memcpy(b.data() + 8, &h, 4);
+      std::memcpy(b.data() + 12, &planes, 2);
+      std::memcpy(b.data() + 14, &bits, 2);
+      std::memset(b.data() + 16, 0, 4);
+      return b;
+    }();
+    std::optional<vgrab::WatermarkArt> art;
+    vgrab::MakeWatermarkArt(VgrabWatermark{nullptr, bitmap.data()}, kWidth, kHeight, 0, art);
+    o->Update([&](vgrab::OverlayState& s) {
+      s.scale.video_length = 400;
+      s.scale.video_label = "100 um";
+      s.scale.tick = 10;
+      s.txt.position = 4;
+      s.txt.font_size = 3;
+      s.txt.scale_size = 3;
+      s.txt.show_scale = 1;
+      s.txt.scale_colour = 0x00FFFF;
+      s.txt.date_type = 3;
+      s.txt.date_colour = 0xFFFFFF;
+      s.geo.type = 5;
+      s.geo.colour = 0x00FF00;
+      s.geo.flags = 1;
+      s.geo.value1 = 1200;
+      s.geo.value2 = 1200;
+      s.geo.value3 = 300;
+      if (art) s.water = std::make_shared<const vgrab::WatermarkArt>(std::move(*art));
+      s.water_x = 200;
+      s.water_y = 200;
+    });
+    return o;
+  }();
+  return overlays;
+}
+
+// The drawing alone, on a top-down 4K picture (the goal: at most one memcpy of it).
+void BM_Frame4k_OverlaysDrawn(benchmark::State& state) {
+  std::vector<uint8_t> rows(Frames().begin(), Frames().begin() + std::ptrdiff_t(kFrameBytes));
+  QImage image(rows.data(), kWidth, kHeight, kWidth * 3, QImage::Format_BGR888);
+  const vgrab::Overlays& overlays = BenchOverlays();
+  for (auto _ : state) {
+    QPainter painter(&image);
+    overlays.Draw(painter, QRectF(0, 0, kWidth, kHeight), QSize(kWidth, kHeight));
+    benchmark::DoNotOptimize(rows.data());
+  }
+  state.SetBytesProcessed(int64_t(kFrameBytes) * int64_t(state.iterations()));
+}
+
+// What a recording pays per frame: the burnt-in copy (two flipping copies and the drawing).
+void BM_Frame4k_WithOverlays(benchmark::State& state) {
+  auto frame = std::make_shared<vgrab::Frame>();
+  frame->width = kWidth;
+  frame->height = kHeight;
+  frame->bits = 24;
+  frame->stride = size_t(kWidth) * 3;
+  frame->rows.assign(Frames().begin(), Frames().begin() + std::ptrdiff_t(kFrameBytes));
+  const vgrab::FramePtr input = frame;
+  for (auto _ : state) {
+    vgrab::FramePtr burnt = vgrab::WithOverlays(input, &BenchOverlays());
+    benchmark::DoNotOptimize(burnt.get());
+  }
+  state.SetBytesProcessed(int64_t(kFrameBytes) * int64_t(state.iterations()));
+}
+
+// The peer of both overlay figures.
 void BM_Frame4k_Memcpy(benchmark::State& state) {
   const std::vector<uint8_t>& frames = Frames();
   std::vector<uint8_t> copy(kFrameBytes);
@@ -162,8 +246,19 @@ BENCHMARK(BM_H264Mp4_FfmpegProgram)->Unit(benchmark::kMillisecond)->Iterations(1
 BENCHMARK(BM_Ser16_Ours)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_RawAvi_Ours)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_Dd_Direct)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_Frame4k_OverlaysDrawn)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Frame4k_WithOverlays)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Frame4k_Memcpy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Text needs the font database, which needs an application (offscreen: no display).
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

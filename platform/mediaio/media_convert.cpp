@@ -38,6 +38,25 @@ int ConversionThreads(int height) {
 
 }  // namespace
 
+SwsContext* NewFrameScaler(int src_w, int src_h, AVPixelFormat src, int dst_w, int dst_h, AVPixelFormat dst,
+                           int flags) {
+  SwsContext* s = sws_alloc_context();
+  if (s == nullptr) return nullptr;
+  av_opt_set_int(s, "srcw", src_w, 0);
+  av_opt_set_int(s, "srch", src_h, 0);
+  av_opt_set_int(s, "src_format", src, 0);
+  av_opt_set_int(s, "dstw", dst_w, 0);
+  av_opt_set_int(s, "dsth", dst_h, 0);
+  av_opt_set_int(s, "dst_format", dst, 0);
+  av_opt_set_int(s, "sws_flags", flags, 0);
+  av_opt_set_int(s, "threads", ConversionThreads(std::max(src_h, dst_h)), 0);
+  if (sws_init_context(s, nullptr, nullptr) < 0) {
+    sws_freeContext(s);
+    return nullptr;
+  }
+  return s;
+}
+
 int OutputBitsFor(AVPixelFormat source) {
   bool full = false;
   const AVPixelFormat plain = PlainFormat(source, &full);
@@ -65,20 +84,8 @@ bool FrameConverter::Convert(const AVFrame& source, int width, int height, int b
     bool full_range = source.color_range == AVCOL_RANGE_JPEG;
     const AVPixelFormat plain = PlainFormat(src_fmt, &full_range);
     if (OutputBitsFor(src_fmt) == 0) return false;
-    SwsContext* s = sws_alloc_context();
+    SwsContext* s = NewFrameScaler(source.width, source.height, plain, width, height, dst_fmt, SWS_BILINEAR);
     if (s == nullptr) return false;
-    av_opt_set_int(s, "srcw", source.width, 0);
-    av_opt_set_int(s, "srch", source.height, 0);
-    av_opt_set_int(s, "src_format", plain, 0);
-    av_opt_set_int(s, "dstw", width, 0);
-    av_opt_set_int(s, "dsth", height, 0);
-    av_opt_set_int(s, "dst_format", dst_fmt, 0);
-    av_opt_set_int(s, "sws_flags", SWS_BILINEAR, 0);
-    av_opt_set_int(s, "threads", ConversionThreads(height), 0);
-    if (sws_init_context(s, nullptr, nullptr) < 0) {
-      sws_freeContext(s);
-      return false;
-    }
     // Source colourspace from the frame (BT.601 unless it says otherwise); output full-range RGB.
     const int space = source.colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_ITU601;
     const int* coefs = sws_getCoefficients(space);

@@ -16,6 +16,10 @@ namespace mediaio {
 
 struct MediaFrame;
 
+// A swscale context for whole frames of one size and format; large frames are
+// converted in slices on several threads (sws_scale_frame runs them). Null on failure.
+SwsContext* NewFrameScaler(int src_w, int src_h, AVPixelFormat src, int dst_w, int dst_h, AVPixelFormat dst, int flags);
+
 // 48 for sources of more than 8 bits per component (nothing is lost), else 24;
 // 0 when the format cannot be converted at all.
 int OutputBitsFor(AVPixelFormat source);

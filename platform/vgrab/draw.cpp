@@ -133,18 +133,23 @@ FramePtr WithOverlays(const FramePtr& frame, const OverlayPainter* overlays) {
   out->stride = picture->stride;
   out->rows.resize(picture->rows.size());
   // Painted on a top-down copy: through a flipping transform, aliased lines and fills
-  // round to different rows than on the view.
-  QImage image = QImage(picture->rows.data(), picture->width, picture->height, qsizetype(picture->stride),
-                        QImage::Format_BGR888)
-                     .mirrored(false, true);
+  // round to different rows than on the view. The copy is the calling thread's own and
+  // kept between frames (a recording or the broadcast burns every frame of a stream).
+  thread_local QImage image;
+  if (image.width() != out->width || image.height() != out->height)
+    image = QImage(out->width, out->height, QImage::Format_BGR888);
+  if (image.isNull()) return frame;  // no memory: the frame goes out as it came
+  const size_t row = size_t(out->width) * 3;
+  uint8_t* top = image.bits();
+  const auto line = size_t(image.bytesPerLine());
+  for (int32_t y = 0; y < out->height; ++y)
+    std::memcpy(top + size_t(y) * line, picture->rows.data() + size_t(out->height - 1 - y) * picture->stride, row);
   {
     QPainter painter(&image);
     overlays->DrawOver(painter, QRectF(0, 0, out->width, out->height), *frame);
   }
-  for (int32_t y = 0; y < out->height; ++y) {
-    std::memcpy(out->rows.data() + size_t(out->height - 1 - y) * out->stride, image.constScanLine(y),
-                size_t(out->width) * 3);
-  }
+  for (int32_t y = 0; y < out->height; ++y)
+    std::memcpy(out->rows.data() + size_t(out->height - 1 - y) * out->stride, top + size_t(y) * line, row);
   out->info = frame->info;
   out->number = frame->number;
   return out;

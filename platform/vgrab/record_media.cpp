@@ -16,6 +16,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "mediaio/media_convert.h"
 #include "win/debug_output.h"
 
 namespace vgrab {
@@ -115,7 +116,7 @@ struct MediaWriter::State {
   AVIOContext* avio = nullptr;
   AVCodecContext* enc = nullptr;
   AVStream* st = nullptr;
-  AVFrame* src = nullptr;  // BGR24 view of the caller's rows
+  AVFrame* src = nullptr;  // BGR24 view of the caller's rows, set for each write
   AVFrame* dst = nullptr;  // the encoder's pixel format
   AVPacket* pkt = nullptr;
   SwsContext* sws = nullptr;
@@ -250,15 +251,12 @@ std::unique_ptr<MediaWriter> MediaWriter::Open(const std::string& path, const Me
   if (open_rc < 0) return fail(std::string("encoder ") + codec->name + " not opened");
   if (avcodec_parameters_from_context(s->st->codecpar, enc) < 0) return fail("stream not described");
 
-  s->src->format = AV_PIX_FMT_BGR24;
-  s->src->width = o.width;
-  s->src->height = o.height;
   s->dst->format = enc->pix_fmt;
   s->dst->width = s->enc_width;
   s->dst->height = s->enc_height;
   if (av_frame_get_buffer(s->dst, 0) < 0) return fail("out of memory");
-  s->sws = sws_getContext(s->enc_width, s->enc_height, AV_PIX_FMT_BGR24, s->enc_width, s->enc_height, enc->pix_fmt,
-                          SWS_BILINEAR, nullptr, nullptr, nullptr);
+  s->sws = mediaio::NewFrameScaler(s->enc_width, s->enc_height, AV_PIX_FMT_BGR24, s->enc_width, s->enc_height,
+                                   enc->pix_fmt, SWS_BILINEAR);
   if (s->sws == nullptr) return fail("no converter");
 
   s->io.fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -289,10 +287,20 @@ bool MediaWriter::Write(const uint8_t* rows, size_t stride, bool bottom_up) {
   }
   const int h = s.enc_height;
   const uint8_t* top = bottom_up ? rows + stride * size_t(s.options.height - 1) : rows;
-  const uint8_t* planes[4] = {top, nullptr, nullptr, nullptr};
-  const int strides[4] = {bottom_up ? -int(stride) : int(stride), 0, 0, 0};
   if (av_frame_make_writable(s.dst) < 0) return s.Fail("out of memory");
-  sws_scale(s.sws, planes, strides, 0, h, s.dst->data, s.dst->linesize);
+  // The caller's rows as a frame without a copy: a reference whose release frees
+  // nothing, so the threaded conversion can hold it for the call.
+  AVFrame* src = s.src;
+  src->format = AV_PIX_FMT_BGR24;
+  src->width = s.enc_width;
+  src->height = h;
+  src->data[0] = const_cast<uint8_t*>(top);
+  src->linesize[0] = bottom_up ? -int(stride) : int(stride);
+  src->buf[0] = av_buffer_create(const_cast<uint8_t*>(rows), stride * size_t(s.options.height), [](void*, uint8_t*) {},
+                                 nullptr, AV_BUFFER_FLAG_READONLY);
+  const bool converted = src->buf[0] != nullptr && sws_scale_frame(s.sws, s.dst, src) >= 0;
+  av_frame_unref(src);
+  if (!converted) return s.Fail("conversion failed");
   s.dst->pts = s.frames;
   if (avcodec_send_frame(s.enc, s.dst) < 0) return s.Fail("encoding failed");
   if (!s.Drain()) return false;
