@@ -39,6 +39,18 @@ constexpr Mapping kCameraRows[] = {
     {kCameraFocus, V4L2_CID_FOCUS_ABSOLUTE, V4L2_CID_FOCUS_AUTO},
 };
 
+}  // namespace
+
+bool MappedByInterfaces(uint32_t id) {
+  const auto in = [id](const auto& rows) {
+    return std::any_of(std::begin(rows), std::end(rows),
+                       [id](const Mapping& m) { return m.value_id == id || (m.auto_id != 0 && m.auto_id == id); });
+  };
+  return id != 0 && (in(kProcAmpRows) || in(kCameraRows));
+}
+
+namespace {
+
 // V4L2's auto-exposure menu: manual is its own entry; any other entry is automatic.
 bool IsAutoValue(uint32_t auto_id, int32_t value) {
   return auto_id == V4L2_CID_EXPOSURE_AUTO ? value != V4L2_EXPOSURE_MANUAL : value != 0;

@@ -11,6 +11,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "win/guid.h"
 
@@ -61,13 +64,30 @@ struct IAMCameraControl : IControlInterface {};
 
 // The device's controls by V4L2 control id; HRESULTs out (E_NOTIMPL for a control the
 // device lacks).
+// A control as the device describes it, for the dialog that lists them all.
+struct ControlInfo {
+  enum class Kind : uint8_t { kInteger, kBoolean, kMenu };
+  uint32_t id = 0;
+  std::string name;
+  Kind kind = Kind::kInteger;
+  int32_t minimum = 0, maximum = 0, step = 1, def = 0;
+  bool read_only = false;
+  std::vector<std::pair<int32_t, std::string>> menu;  // kMenu: the entries the device names
+};
+
 class ControlAccess {
  public:
   virtual ~ControlAccess() = default;
   virtual int32_t Range(uint32_t id, int32_t* minimum, int32_t* maximum, int32_t* step, int32_t* def) = 0;
   virtual int32_t Read(uint32_t id, int32_t* value) = 0;
   virtual int32_t Write(uint32_t id, int32_t value) = 0;
+  // Every integer, boolean and menu control the device has and does not disable.
+  virtual std::vector<ControlInfo> List() { return {}; }
 };
+
+// Whether one of the two interfaces offers the V4L2 control `id` (as a property's
+// value or as its automatic switch).
+bool MappedByInterfaces(uint32_t id);
 
 // New interfaces with one reference each.
 IAMVideoProcAmp* MakeVideoProcAmp(std::shared_ptr<ControlAccess> access);

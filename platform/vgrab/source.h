@@ -20,6 +20,8 @@
 
 namespace vgrab {
 
+class ControlAccess;
+
 inline constexpr int32_t kENotImpl = int32_t(0x80004001u);
 inline constexpr int32_t kEFail = int32_t(0x80004005u);
 inline constexpr int32_t kEInvalidArg = int32_t(0x80070057u);
@@ -135,6 +137,10 @@ class Source {
     (void)raw, (void)type;
     return kENotImpl;
   }
+
+  // The device's own controls, every one it describes (V4L2 devices); null when the
+  // source has none.
+  virtual std::shared_ptr<ControlAccess> Controls() { return nullptr; }
 
   // The camera object (null iid) or one of the control interfaces, with one
   // reference for the caller; null when there is none.

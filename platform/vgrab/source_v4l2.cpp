@@ -92,8 +92,57 @@ class DeviceControls final : public ControlAccess {
     v4l2_control c{id, value};
     return Call(VIDIOC_S_CTRL, &c);
   }
+  std::vector<ControlInfo> List() override {
+    std::vector<ControlInfo> out;
+    constexpr uint32_t kNext = V4L2_CTRL_FLAG_NEXT_CTRL | V4L2_CTRL_FLAG_NEXT_COMPOUND;
+    uint32_t last = 0;
+    // Bounded, and the ids must rise: a device that answers the same id again would
+    // otherwise keep the dialog in this loop.
+    for (size_t n = 0; n < kMaxControls; ++n) {
+      v4l2_queryctrl q{};
+      q.id = last | V4L2_CTRL_FLAG_NEXT_CTRL;
+      if (Call(VIDIOC_QUERYCTRL, &q) < 0) break;
+      const uint32_t id = q.id & ~kNext;
+      if (id <= last) break;
+      last = id;
+      if ((q.flags & V4L2_CTRL_FLAG_DISABLED) != 0 || q.minimum > q.maximum) continue;
+      ControlInfo c;
+      switch (q.type) {
+        case V4L2_CTRL_TYPE_INTEGER: c.kind = ControlInfo::Kind::kInteger; break;
+        case V4L2_CTRL_TYPE_BOOLEAN: c.kind = ControlInfo::Kind::kBoolean; break;
+        case V4L2_CTRL_TYPE_MENU:
+        case V4L2_CTRL_TYPE_INTEGER_MENU: c.kind = ControlInfo::Kind::kMenu; break;
+        default: continue;  // buttons, 64-bit, strings, classes: nothing a slider or list shows
+      }
+      c.id = id;
+      c.name.assign(reinterpret_cast<const char*>(q.name), strnlen(reinterpret_cast<const char*>(q.name), sizeof q.name));
+      c.minimum = q.minimum, c.maximum = q.maximum, c.step = std::max(q.step, 1), c.def = q.default_value;
+      c.read_only = (q.flags & (V4L2_CTRL_FLAG_READ_ONLY | V4L2_CTRL_FLAG_GRABBED)) != 0;
+      if (c.kind == ControlInfo::Kind::kMenu) {
+        // Entries the device does not name are gaps (EINVAL), not the end. Only the
+        // first kMaxMenuEntries indices are asked: a range of billions would hang here.
+        const int64_t last_index = std::min<int64_t>(q.maximum, int64_t(q.minimum) + int64_t(kMaxMenuEntries) - 1);
+        for (int64_t index = q.minimum; index <= last_index; ++index) {
+          v4l2_querymenu m{};
+          m.id = id;
+          m.index = uint32_t(index);
+          if (Call(VIDIOC_QUERYMENU, &m) < 0) continue;
+          const auto* text = reinterpret_cast<const char*>(m.name);
+          c.menu.emplace_back(int32_t(index), q.type == V4L2_CTRL_TYPE_MENU
+                                                  ? std::string(text, strnlen(text, sizeof m.name))
+                                                  : std::to_string(m.value));
+        }
+        if (c.menu.empty()) continue;
+      }
+      out.push_back(std::move(c));
+    }
+    return out;
+  }
 
  private:
+  static constexpr size_t kMaxControls = 1024;
+  static constexpr size_t kMaxMenuEntries = 256;
+
   int32_t Call(unsigned long request, void* arg) {
     std::lock_guard lock(mu_);
     if (fd_ < 0) return kEFail;
@@ -507,6 +556,12 @@ int32_t DeviceSource::Flip() const {
   const int32_t flip = (controls_->Read(V4L2_CID_HFLIP, &h) >= 0 && h != 0 ? 1 : 0) |
                        (controls_->Read(V4L2_CID_VFLIP, &v) >= 0 && v != 0 ? 2 : 0);
   return flip;
+}
+
+std::shared_ptr<ControlAccess> DeviceSource::Controls() {
+  std::lock_guard lock(mu_);
+  if (EnsureOpenLocked() < 0) return nullptr;
+  return controls_;
 }
 
 void* DeviceSource::Interface(const win::GUID* iid) {

@@ -47,6 +47,7 @@ class DeviceSource final : public Source {
   int32_t PutEsize(int32_t index, bool still) override;
   int32_t Flip() const override;
   void* Interface(const win::GUID* iid) override;
+  std::shared_ptr<ControlAccess> Controls() override;
   int32_t GetProperty(Family family, int32_t id, int32_t* value) override;
   int32_t PutProperty(Family family, int32_t id, int32_t value) override;
   int32_t PropertyRange(Family family, int32_t id, int32_t* minimum, int32_t* maximum, int32_t* def) override;

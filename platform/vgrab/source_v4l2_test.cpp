@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <linux/videodev2.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "testing/fake_device.h"
+#include "camera_control.h"
 #include "testing/recording_sink.h"
 #include "v4l2_fake.h"
 #include "win/virtual_clock.h"
@@ -199,6 +203,94 @@ TEST(DeviceSource, ASinkThatStopsAcceptingEndsTheLoopWithoutLoss) {
   EXPECT_EQ(f.sink.Frames().size(), 1u);
   EXPECT_FALSE(f.sink.Ended());
   f.source->Stop();
+}
+
+}  // namespace
+}  // namespace vgrab
+
+namespace vgrab {
+namespace {
+
+// A device whose enumeration never moves on: it answers every "next control" query
+// with its first control again.
+class StuckEnumerationIo final : public V4l2Io {
+ public:
+  explicit StuckEnumerationIo(std::shared_ptr<FakeV4l2Io> inner) : inner_(std::move(inner)) {}
+  int Open(const std::string& path) override { return inner_->Open(path); }
+  int Close(int fd) override { return inner_->Close(fd); }
+  int Ioctl(int fd, unsigned long request, void* arg) override {
+    if (request == VIDIOC_QUERYCTRL) {
+      auto* q = static_cast<v4l2_queryctrl*>(arg);
+      if ((q->id & V4L2_CTRL_FLAG_NEXT_CTRL) != 0) q->id = V4L2_CTRL_FLAG_NEXT_CTRL;  // always from the start
+      ++queries;
+    }
+    return inner_->Ioctl(fd, request, arg);
+  }
+  void* Map(int fd, size_t length, off_t offset, int* error) override { return inner_->Map(fd, length, offset, error); }
+  int Unmap(void* address, size_t length) override { return inner_->Unmap(address, length); }
+  int Poll(int fd, int timeout_ms, short* revents) override { return inner_->Poll(fd, timeout_ms, revents); }
+  int queries = 0;
+
+ private:
+  std::shared_ptr<FakeV4l2Io> inner_;
+};
+
+TEST(DeviceSource, EveryControlIsListedAsTheDeviceDescribesIt) {
+  FakeDeviceConfig config;
+  config.extra_controls = {
+      {.id = V4L2_CID_COLORFX, .minimum = 0, .maximum = 3, .def = 0, .name = "Colour Effects",
+       .menu = {"None", "Black & White", "", "Negative"}},  // entry 2 left out by the device
+      {.id = V4L2_CID_ROTATE, .minimum = 0, .maximum = 270, .step = 90, .def = 0, .name = "Rotate"},
+      {.id = V4L2_CID_BAND_STOP_FILTER, .minimum = 0, .maximum = 10, .name = "Band Stop", .disabled = true},
+  };
+  testing::FakeDevice f(config);
+  const std::shared_ptr<ControlAccess> access = f.source->Controls();
+  ASSERT_NE(access, nullptr);
+  const std::vector<ControlInfo> list = access->List();
+  std::vector<uint32_t> ids;
+  for (const ControlInfo& c : list) ids.push_back(c.id);
+  // In id order, the disabled one left out.
+  EXPECT_EQ(ids, (std::vector<uint32_t>{V4L2_CID_GAIN, V4L2_CID_HFLIP, V4L2_CID_VFLIP, V4L2_CID_COLORFX,
+                                        V4L2_CID_ROTATE, V4L2_CID_EXPOSURE_AUTO, V4L2_CID_EXPOSURE_ABSOLUTE}));
+  const auto find = [&](uint32_t id) { return &*std::find_if(list.begin(), list.end(), [id](const ControlInfo& c) { return c.id == id; }); };
+  EXPECT_EQ(find(V4L2_CID_GAIN)->kind, ControlInfo::Kind::kInteger);
+  EXPECT_EQ(find(V4L2_CID_GAIN)->name, "Gain");
+  EXPECT_EQ(find(V4L2_CID_HFLIP)->kind, ControlInfo::Kind::kBoolean);
+  const ControlInfo& rotate = *find(V4L2_CID_ROTATE);
+  EXPECT_EQ(rotate.maximum, 270);
+  EXPECT_EQ(rotate.step, 90);
+  const ControlInfo& effects = *find(V4L2_CID_COLORFX);
+  EXPECT_EQ(effects.kind, ControlInfo::Kind::kMenu);
+  using Entries = std::vector<std::pair<int32_t, std::string>>;
+  EXPECT_EQ(effects.menu, (Entries{{0, "None"}, {1, "Black & White"}, {3, "Negative"}}));
+  EXPECT_EQ(find(V4L2_CID_EXPOSURE_AUTO)->menu.size(), 4u);
+  // Written through the same access.
+  ASSERT_EQ(access->Write(V4L2_CID_COLORFX, 3), 0);
+  EXPECT_EQ(f.io->ControlValue(kPath, V4L2_CID_COLORFX), 3);
+}
+
+TEST(DeviceSource, AMenuOfBillionsOfEntriesIsAskedOnlyUpToTheBound) {
+  FakeDeviceConfig config;
+  config.extra_controls = {{.id = V4L2_CID_COLORFX, .minimum = 0, .maximum = INT32_MAX, .name = "Effects",
+                            .menu = {"None", "Sepia"}}};
+  testing::FakeDevice f(config);
+  const std::vector<ControlInfo> list = f.source->Controls()->List();
+  const auto effects = std::find_if(list.begin(), list.end(), [](const ControlInfo& c) { return c.id == V4L2_CID_COLORFX; });
+  ASSERT_NE(effects, list.end());
+  using Entries = std::vector<std::pair<int32_t, std::string>>;
+  EXPECT_EQ(effects->menu, (Entries{{0, "None"}, {1, "Sepia"}}));
+}
+
+TEST(DeviceSource, AnEnumerationThatDoesNotMoveOnEnds) {
+  auto fake = std::make_shared<FakeV4l2Io>();
+  fake->AddDevice(kPath, {});
+  auto stuck = std::make_shared<StuckEnumerationIo>(fake);
+  const std::unique_ptr<DeviceSource> source = MakeDeviceSourceOn(stuck, kPath, 0);
+  const std::vector<ControlInfo> list = source->Controls()->List();
+  // The first control once, then the repeated answer ends the walk.
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].id, uint32_t(V4L2_CID_GAIN));
+  EXPECT_EQ(stuck->queries, 2);
 }
 
 }  // namespace

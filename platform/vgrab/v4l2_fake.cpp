@@ -70,7 +70,8 @@ std::vector<FakeControl> StandardFakeControls() {
   return {
       {.id = V4L2_CID_GAIN, .minimum = 0, .maximum = 255, .def = 32, .name = "Gain"},
       {.id = V4L2_CID_EXPOSURE_AUTO, .minimum = V4L2_EXPOSURE_AUTO, .maximum = V4L2_EXPOSURE_APERTURE_PRIORITY,
-       .def = V4L2_EXPOSURE_APERTURE_PRIORITY, .name = "Auto Exposure"},
+       .def = V4L2_EXPOSURE_APERTURE_PRIORITY, .name = "Auto Exposure",
+       .menu = {"Auto Mode", "Manual Mode", "Shutter Priority Mode", "Aperture Priority Mode"}},
       {.id = V4L2_CID_EXPOSURE_ABSOLUTE, .minimum = 1, .maximum = 100000, .def = 312,
        .name = "Exposure Time, Absolute"},
       {.id = V4L2_CID_HFLIP, .minimum = 0, .maximum = 1, .def = 0, .name = "Horizontal Flip"},
@@ -379,13 +380,30 @@ int FakeV4l2Io::Ioctl(int fd, unsigned long request, void* arg) {
       return 0;
     case VIDIOC_QUERYCTRL: {
       auto* q = static_cast<v4l2_queryctrl*>(arg);
-      const FakeControl* c = d->Control(q->id);
+      const FakeControl* c = nullptr;
+      if ((q->id & V4L2_CTRL_FLAG_NEXT_CTRL) != 0) {
+        // The control with the next higher id, as drivers enumerate.
+        const uint32_t after = q->id & ~(V4L2_CTRL_FLAG_NEXT_CTRL | V4L2_CTRL_FLAG_NEXT_COMPOUND);
+        for (const FakeControl& row : d->controls)
+          if (row.id > after && (c == nullptr || row.id < c->id)) c = &row;
+      } else {
+        c = d->Control(q->id);
+      }
       if (c == nullptr) return -EINVAL;
+      q->id = c->id;
       q->type = c->minimum == 0 && c->maximum == 1 ? V4L2_CTRL_TYPE_BOOLEAN : V4L2_CTRL_TYPE_INTEGER;
-      if (c->id == V4L2_CID_EXPOSURE_AUTO) q->type = V4L2_CTRL_TYPE_MENU;
+      if (!c->menu.empty()) q->type = V4L2_CTRL_TYPE_MENU;
       CopyName(q->name, sizeof q->name, c->name);
       q->minimum = c->minimum, q->maximum = c->maximum, q->step = c->step, q->default_value = c->def;
-      q->flags = 0;
+      q->flags = c->disabled ? V4L2_CTRL_FLAG_DISABLED : 0;
+      return 0;
+    }
+    case VIDIOC_QUERYMENU: {
+      auto* m = static_cast<v4l2_querymenu*>(arg);
+      const FakeControl* c = d->Control(m->id);
+      const int64_t at = c == nullptr ? -1 : int64_t(m->index) - c->minimum;
+      if (c == nullptr || at < 0 || at >= int64_t(c->menu.size()) || *c->menu[size_t(at)] == '\0') return -EINVAL;
+      CopyName(m->name, sizeof m->name, c->menu[size_t(at)]);
       return 0;
     }
     case VIDIOC_G_CTRL: {

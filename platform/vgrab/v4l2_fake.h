@@ -29,6 +29,10 @@ struct FakeControl {
   int32_t step = 1;
   int32_t def = 0;
   const char* name = "";
+  // A menu control's entry names from `minimum` on; an empty name is an entry the
+  // device leaves out (QUERYMENU answers EINVAL for it).
+  std::vector<const char*> menu{};
+  bool disabled = false;
 };
 
 // What goes wrong, and at which dequeue (1 = the first frame of a stream).

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 #include "camera_control.h"
 #include "dialog_parts.h"
@@ -78,6 +79,31 @@ void AppendInterfaceControls(HVgrab h, DeviceControl::Via via, const InterfaceRo
   }
 }
 
+// The V4L2 controls the interfaces do not offer.
+void AppendV4l2Controls(HVgrab h, std::vector<DeviceControl>& out) {
+  const std::shared_ptr<ControlAccess> access = h->source().Controls();
+  if (access == nullptr) return;
+  for (const ControlInfo& info : access->List()) {
+    if (MappedByInterfaces(info.id)) continue;
+    DeviceControl c;
+    c.via = DeviceControl::Via::kV4l2;
+    c.property = int32_t(info.id);
+    if (access->Read(info.id, &c.value) < 0) continue;
+    c.label = QString::fromStdString(info.name);
+    c.minimum = info.minimum, c.maximum = info.maximum, c.step = info.step, c.def = info.def;
+    c.read_only = info.read_only;
+    switch (info.kind) {
+      case ControlInfo::Kind::kBoolean: c.widget = DeviceControl::Widget::kCheck; break;
+      case ControlInfo::Kind::kMenu:
+        c.widget = DeviceControl::Widget::kList;
+        for (const auto& [value, name] : info.menu) c.items.emplace_back(value, QString::fromStdString(name));
+        break;
+      case ControlInfo::Kind::kInteger: break;
+    }
+    out.push_back(std::move(c));
+  }
+}
+
 Family FamilyOf(DeviceControl::Via via) {
   return via == DeviceControl::Via::kFbs ? Family::kFbs : via == DeviceControl::Via::kHis ? Family::kHis : Family::kSam;
 }
@@ -108,8 +134,13 @@ std::vector<DeviceControl> ListDeviceControls(HVgrab h) {
   if (h == nullptr) return out;
   AppendInterfaceControls(h, DeviceControl::Via::kVideoProcAmp, kProcAmpLabels, std::size(kProcAmpLabels), out);
   AppendInterfaceControls(h, DeviceControl::Via::kCameraControl, kCameraLabels, std::size(kCameraLabels), out);
+  // A family's device shows the family's properties; the V4L2 controls that carry
+  // them would show each a second time.
+  std::vector<DeviceControl> family;
   for (const auto via : {DeviceControl::Via::kFbs, DeviceControl::Via::kHis, DeviceControl::Via::kSam})
-    AppendFamilyControls(h, via, out);
+    AppendFamilyControls(h, via, family);
+  if (family.empty()) AppendV4l2Controls(h, out);
+  out.insert(out.end(), family.begin(), family.end());
   return out;
 }
 
@@ -121,6 +152,10 @@ int32_t WriteDeviceControl(HVgrab h, const DeviceControl& control, int32_t value
       InterfaceRef ref{InterfaceOf(h, control.via)};
       if (ref.p == nullptr) return kENotImpl;
       return ref.p->Set(control.property, value, automatic && control.can_auto ? kControlAuto : kControlManual);
+    }
+    case DeviceControl::Via::kV4l2: {
+      const std::shared_ptr<ControlAccess> access = h->source().Controls();
+      return access != nullptr ? access->Write(uint32_t(control.property), value) : kENotImpl;
     }
     default: return h->source().PutProperty(FamilyOf(control.via), control.property, value);
   }
@@ -145,8 +180,12 @@ DeviceControlsDlg::DeviceControlsDlg(HVgrab h, QWidget* parent) : QDialog(parent
       case DeviceControl::Widget::kList: {
         auto* list = new QComboBox(this);
         const bool power_line = c.via == DeviceControl::Via::kVideoProcAmp;
-        for (int32_t v = c.minimum; v <= c.maximum; ++v)
-          list->addItem(power_line ? xlate_qstring(kPowerLineKeys[v]) : QString::number(v), v);
+        if (!c.items.empty()) {
+          for (const auto& [value, name] : c.items) list->addItem(name, value);
+        } else {
+          for (int32_t v = c.minimum; v <= c.maximum; ++v)
+            list->addItem(power_line ? xlate_qstring(kPowerLineKeys[v]) : QString::number(v), v);
+        }
         list->setCurrentIndex(list->findData(c.value));
         connect(list, &QComboBox::currentIndexChanged, this,
                 [this, i, list](int index) { Apply(i, list->itemData(index).toInt()); });
@@ -171,8 +210,9 @@ DeviceControlsDlg::DeviceControlsDlg(HVgrab h, QWidget* parent) : QDialog(parent
         break;
       }
     }
-    // A property the device fixes (its range is one value) is shown, not edited.
-    editor->setEnabled(c.minimum < c.maximum);
+    // A property the device fixes (its range is one value, or it only reads) is shown, not edited.
+    const bool editable = c.minimum < c.maximum && !c.read_only;
+    editor->setEnabled(editable);
     grid->addWidget(editor, row, 1);
     editors_.push_back(editor);
     QCheckBox* automatic = nullptr;
@@ -180,9 +220,9 @@ DeviceControlsDlg::DeviceControlsDlg(HVgrab h, QWidget* parent) : QDialog(parent
       automatic = new QCheckBox(this);
       automatic->setObjectName(QStringLiteral("1002"));
       automatic->setChecked(c.automatic);
-      editor->setEnabled(!c.automatic && c.minimum < c.maximum);
-      connect(automatic, &QCheckBox::toggled, this, [this, i, editor](bool on) {
-        editor->setEnabled(!on && controls_[i].minimum < controls_[i].maximum);
+      editor->setEnabled(!c.automatic && editable);
+      connect(automatic, &QCheckBox::toggled, this, [this, i, editor, editable](bool on) {
+        editor->setEnabled(!on && editable);
         controls_[i].automatic = on;
         Apply(i, controls_[i].value);
       });
@@ -216,6 +256,7 @@ void DeviceControlsDlg::Apply(size_t index, int32_t value) {
 
 void DeviceControlsDlg::RestoreDefaults() {
   for (size_t i = 0; i < controls_.size(); ++i) {
+    if (controls_[i].read_only) continue;
     const int32_t def = std::clamp(controls_[i].def, controls_[i].minimum, controls_[i].maximum);
     if (auto* slider = qobject_cast<QSlider*>(editors_[i])) slider->setValue(def);
     else if (auto* box = qobject_cast<QCheckBox*>(editors_[i])) box->setChecked(def != 0);

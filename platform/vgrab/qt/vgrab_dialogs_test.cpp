@@ -16,13 +16,16 @@
 #include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <linux/videodev2.h>
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 #include "broadcast_http.h"
 #include "camera_control.h"
 #include "dialog_registry.h"
+#include "engine.h"
 #include "key_coverage.h"
 #include "modal_helper.h"
 #include "overlay_watermark.h"
@@ -69,6 +72,12 @@ class DialogsTest : public vgrab::testing::EngineTest {
     const auto it = std::find_if(list.begin(), list.end(), [&](const DeviceControl& c) { return c.label == label; });
     return it == list.end() ? nullptr : &*it;
   }
+  // The control labelled `label` and its check box (null when either is missing).
+  static std::pair<const DeviceControl*, QCheckBox*> CheckOf(DeviceControlsDlg& dlg, const QString& label) {
+    const DeviceControl* c = Find(dlg.Controls(), label);
+    if (c == nullptr) return {nullptr, nullptr};
+    return {c, qobject_cast<QCheckBox*>(dlg.Editor(size_t(c - dlg.Controls().data())))};
+  }
   // The gain as the device holds it, read through a control interface of its own.
   static int32_t DeviceGain(HVgrab h) {
     auto* amp = static_cast<IAMVideoProcAmp*>(vgrab_get_interface(h, &kIID_IAMVideoProcAmp));
@@ -95,8 +104,16 @@ TEST_F(DialogsTest, TheControlDialogListsTheDevicesControlsAndWritesTheGain) {
   EXPECT_EQ(gain->minimum * 1000 + gain->maximum, 255);
   EXPECT_EQ(gain->value, 32);
   EXPECT_TRUE(exposure->can_auto);
-  // A plain device has no family properties.
-  for (const DeviceControl& c : controls) EXPECT_LE(int(c.via), int(DeviceControl::Via::kCameraControl));
+  // A plain device has no family properties, and no control comes twice: the
+  // automatic exposure is the exposure's switch, not a row of its own.
+  for (const DeviceControl& c : controls) {
+    EXPECT_TRUE(c.via == DeviceControl::Via::kVideoProcAmp || c.via == DeviceControl::Via::kCameraControl ||
+                c.via == DeviceControl::Via::kV4l2)
+        << c.label.toStdString();
+    if (c.via == DeviceControl::Via::kV4l2) {
+      EXPECT_FALSE(MappedByInterfaces(uint32_t(c.property))) << c.label.toStdString();
+    }
+  }
 
   auto* slider = qobject_cast<QSlider*>(dlg.Editor(size_t(gain - controls.data())));
   ASSERT_NE(slider, nullptr);
@@ -106,6 +123,23 @@ TEST_F(DialogsTest, TheControlDialogListsTheDevicesControlsAndWritesTheGain) {
   EXPECT_EQ(DeviceGain(h), 32);
 }
 
+// The device's controls the interfaces do not offer are listed as it describes them.
+TEST_F(DialogsTest, TheDevicesFurtherControlsAreListedAndWritten) {
+  HVgrab h = OpenDevice("simulated:uvc:64x48", 0);
+  DeviceControlsDlg dlg(h);
+  const auto [flip, box] = CheckOf(dlg, QStringLiteral("Vertical Flip"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(flip->via, DeviceControl::Via::kV4l2);
+  EXPECT_EQ(flip->property, int32_t(V4L2_CID_VFLIP));
+  box->setChecked(true);
+  int32_t value = -1;
+  ASSERT_EQ(h->source().Controls()->Read(V4L2_CID_VFLIP, &value), 0);
+  EXPECT_EQ(value, 1);
+  dlg.RestoreDefaults();
+  ASSERT_EQ(h->source().Controls()->Read(V4L2_CID_VFLIP, &value), 0);
+  EXPECT_EQ(value, 0);
+}
+
 TEST_F(DialogsTest, AFamilyDeviceShowsItsFamilysProperties) {
   HVgrab h = OpenDevice("simulated:his:85:64x48", 2);
   DeviceControlsDlg dlg(h);
@@ -113,14 +147,14 @@ TEST_F(DialogsTest, AFamilyDeviceShowsItsFamilysProperties) {
   ASSERT_NE(level, nullptr);
   EXPECT_EQ(level->via, DeviceControl::Via::kHis);
   EXPECT_EQ(level->value, 85);
-  const DeviceControl* flip = Find(dlg.Controls(), QStringLiteral("Horizontal flip"));
-  ASSERT_NE(flip, nullptr);
-  auto* box = qobject_cast<QCheckBox*>(dlg.Editor(size_t(flip - dlg.Controls().data())));
+  const auto [flip, box] = CheckOf(dlg, QStringLiteral("Horizontal flip"));
   ASSERT_NE(box, nullptr);
   box->setChecked(true);
   int32_t value = 0;
   ASSERT_EQ(vgrab_get_his(h, flip->property, &value), 0);
   EXPECT_EQ(value, 1);
+  // Its flips once, as the family's properties.
+  for (const DeviceControl& c : dlg.Controls()) EXPECT_NE(c.via, DeviceControl::Via::kV4l2) << c.label.toStdString();
 }
 
 // Through the registered table, as the program calls it.

@@ -35,20 +35,23 @@ namespace vgrab::qt {
 // One adjustable control of a device, as its description gives it.
 struct DeviceControl {
   enum class Widget : uint8_t { kSlider, kCheck, kList };
-  enum class Via : uint8_t { kVideoProcAmp, kCameraControl, kFbs, kHis, kSam };
+  enum class Via : uint8_t { kVideoProcAmp, kCameraControl, kFbs, kHis, kSam, kV4l2 };
   Via via = Via::kVideoProcAmp;
-  int32_t property = 0;  // the interface's property, or the family's id
+  int32_t property = 0;  // the interface's property, the family's id, or the V4L2 control id
   Widget widget = Widget::kSlider;
   QString label;
   int32_t minimum = 0, maximum = 0, step = 1, def = 0;
   int32_t value = 0;
   bool can_auto = false;  // the device can set it itself
   bool automatic = false;
+  bool read_only = false;
+  std::vector<std::pair<int32_t, QString>> items;  // a list's entries, when the device names them
 };
 
 // The controls the handle's device has: the video amplifier's and camera control's
 // properties through the control interfaces (which sit on the V4L2 controls), then
-// the family's properties of FBS, HIS and SAM devices. Empty without a device.
+// the family's properties of FBS, HIS and SAM devices, or for other devices their
+// further V4L2 controls as they describe them. Empty without a device.
 std::vector<DeviceControl> ListDeviceControls(HVgrab h);
 // Writes one control to the device; the device's HRESULT.
 int32_t WriteDeviceControl(HVgrab h, const DeviceControl& control, int32_t value, bool automatic);

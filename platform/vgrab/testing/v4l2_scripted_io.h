@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "camera_control.h"
 #include "source_v4l2.h"
 #include "testing/recording_sink.h"
 #include "v4l2_fake.h"
@@ -120,6 +121,13 @@ class ScriptedV4l2Io final : public V4l2Io {
       case VIDIOC_QUERYCTRL: {
         auto* q = static_cast<v4l2_queryctrl*>(arg);
         q->minimum = int32_t(Word()), q->maximum = int32_t(Word()), q->flags = Word();
+        q->type = Word() % 12, q->id = Word();
+        if ((Word() & 1) != 0) std::memset(q->name, 'N', sizeof q->name);  // no terminating zero
+        break;
+      }
+      case VIDIOC_QUERYMENU: {
+        auto* m = static_cast<v4l2_querymenu*>(arg);
+        if ((Word() & 1) != 0) std::memset(m->name, 'M', sizeof m->name);
         break;
       }
       case VIDIOC_G_CTRL: static_cast<v4l2_control*>(arg)->value = int32_t(Word()); break;
@@ -152,6 +160,25 @@ inline size_t RunDeviceScript(std::span<const uint8_t> script) {
     frames = sink.Frames().size();
   }
   return frames;
+}
+
+// Lists the controls of a device whose descriptions come from `script`, as the
+// controls dialog does, and writes the first one back. False when the list is not
+// bounded as it must be (every name within V4L2's 32 bytes, every menu within its bound).
+inline bool RunControlScript(std::span<const uint8_t> script) {
+  auto io = std::make_shared<ScriptedV4l2Io>(script);
+  auto source = MakeDeviceSourceOn(io, ScriptedV4l2Io::kPath, 0);
+  const std::shared_ptr<ControlAccess> access = source->Controls();
+  if (access == nullptr) return true;
+  const std::vector<ControlInfo> list = access->List();
+  if (list.size() > 1024) return false;
+  for (const ControlInfo& c : list) {
+    if (c.name.size() > 32 || c.menu.size() > 256) return false;
+    for (const auto& entry : c.menu)
+      if (entry.second.size() > 32) return false;
+  }
+  if (!list.empty()) (void)access->Write(list.front().id, list.front().def);
+  return true;
 }
 
 // Scripts that reach the stream: a clean one and one per kind of hostile answer.
