@@ -225,8 +225,8 @@ class NullSink : public TftViewSink {
  public:
   void SetTftForm(uint32_t) override {}
   void ClearImageInfo() override {}
-  double CalcFitZoom(int, int) override { return 1; }
-  void SetZoom(double) override {}
+  kestrix::TftZoom CalcFitZoom(int, int) override { return {}; }
+  void SetZoom(kestrix::TftZoom) override {}
   void TakeDib(Dib d) override { benchmark::DoNotOptimize(d.data()); }
   void UpdateImageLayout(uint32_t) override {}
   void LoadFromCFile(ByteSource&, uint64_t) override {}

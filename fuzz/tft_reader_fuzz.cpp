@@ -15,8 +15,8 @@ class KeepingSink : public kestrix::TftViewSink {
  public:
   void SetTftForm(uint32_t) override {}
   void ClearImageInfo() override {}
-  double CalcFitZoom(int, int) override { return 1; }
-  void SetZoom(double) override {}
+  kestrix::TftZoom CalcFitZoom(int, int) override { return {}; }
+  void SetZoom(kestrix::TftZoom) override {}
   void TakeDib(kestrix::Dib d) override { dib = std::move(d); }
   void UpdateImageLayout(uint32_t) override {}
   void LoadFromCFile(kestrix::ByteSource& f, uint64_t offset) override { Touch(f, offset); }

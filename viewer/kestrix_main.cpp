@@ -10,7 +10,9 @@
 #include <memory>
 
 #include "app.h"
+#include "image_frames.h"
 #include "message_box_sink.h"
+#include "pixwork_services.h"
 #include "profile_store_qsettings.h"
 #include "shell_dialogs.h"
 #include "system_profile.h"
@@ -43,6 +45,7 @@ int main(int argc, char** argv) {
   kestrix::SystemProfileStore system(QString::fromLatin1(kestrix::kDefaultCompany),
                                      QString::fromLatin1(kestrix::kDefaultProduct));
   env.system = &system;
+  env.child_frames = kestrix::ImageFrameFactory(&app.State());
   // The user's settings live under the company and product the branding names.
   std::unique_ptr<QSettingsProfileStore> profile;
   env.open_profile = [&profile](const QString& company, const QString& product) {
@@ -59,6 +62,7 @@ int main(int argc, char** argv) {
     kestrix::AppState& state = app.State();
     updater = kestrix::StartProgramUpdater(system_settings, state.branding.version.toStdString(),
                                            state.branding.update_source.toStdString());
+    kestrix::StartPixwork(state);
     state.shutdown.release_outside_libraries = [&updater] { updater->Shutdown(); };
   };
 

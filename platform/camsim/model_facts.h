@@ -8,7 +8,8 @@
 //   "SIM-<key>"       the first product id, USB 3 when the row says so;
 //   "SIM-<key>-USB2"  with a twin id: the same camera on a USB 2 port;
 //   "SIM-<key>-GPS"   with a GPS receiver column: the receiver fitted (its enable
-//                     register answers 1, the trailer grows by its block).
+//                     register answers 1, the trailer grows by its block);
+//   "SIM-<key>-GPS-USB2"  with a twin id of the receiver variant: it on a USB 2 port.
 //
 // A driver folder keeps its rows in camsim/profiles_<folder>.cpp, ends it with
 // CAMSIM_FACTS_FOLDER(<Folder>, rows), and adds X(<Folder>) to CAMSIM_FACTS_FOLDERS
@@ -103,6 +104,7 @@ struct GpsFacts {
   uint32_t trailer_length = 0;             // the trailer with the block
   TrailerField block{};                      // bytes 0: a receiver without a fix (the block stays 0)
   uint16_t pid = 0;                        // the variant's product id; 0: the first one's
+  uint16_t twin_pid = 0;                   // the variant's USB 2 twin; 0: none
 };
 
 struct ModelFacts {
@@ -202,7 +204,7 @@ struct ResponderSet {
   constexpr std::span<const Responder> view() const { return {items.data(), count}; }
 };
 
-enum class FactsVariant : uint8_t { kFirst, kTwin, kGps };
+enum class FactsVariant : uint8_t { kFirst, kTwin, kGps, kGpsTwin };
 
 // The trailer of a row at its version word.
 constexpr TrailerLayout TrailerOf(const ModelFacts& f) {
@@ -232,8 +234,8 @@ constexpr ResponderSet FactsResponders(const ModelFacts& f, FactsVariant variant
     add({Space::kRegister, 0xF500, ResponderKind::kConstant, f.board_variant & 0xFFFF});
   }
   if (f.gps.enable_register != kNoRegister) {
-    add({Space::kRegister, f.gps.enable_register, ResponderKind::kConstant,
-         variant == FactsVariant::kGps ? 1u : kNoGpsReceiver});
+    const bool fitted = variant == FactsVariant::kGps || variant == FactsVariant::kGpsTwin;
+    add({Space::kRegister, f.gps.enable_register, ResponderKind::kConstant, fitted ? 1u : kNoGpsReceiver});
   }
   for (const Responder& r : f.responders) add(r);
   return s;
@@ -243,7 +245,7 @@ constexpr FrameProfile FactsFrame(const ModelFacts& f, FactsVariant variant = Fa
   FrameProfile p;
   p.geometry = {f.width, f.height, PixelEncoding::kRaw8, 8};
   p.trailer = TrailerOf(f);
-  if (variant == FactsVariant::kGps) {
+  if (variant == FactsVariant::kGps || variant == FactsVariant::kGpsTwin) {
     p.trailer.length = f.gps.trailer_length;
     p.trailer.gps = f.gps.block;
   }
@@ -283,8 +285,11 @@ constexpr FrameProfile FactsFrame(const ModelFacts& f, FactsVariant variant = Fa
   return p;
 }
 
+constexpr bool HasGpsVariant(const ModelFacts& f) {
+  return f.gps.enable_register != kNoRegister && f.gps.trailer_length != 0;
+}
 constexpr size_t VariantsOf(const ModelFacts& f) {
-  return 1 + (f.twin_pid != 0 ? 1 : 0) + (f.gps.enable_register != kNoRegister && f.gps.trailer_length != 0 ? 1 : 0);
+  return 1 + (f.twin_pid != 0 ? 1 : 0) + (HasGpsVariant(f) ? (f.gps.twin_pid != 0 ? 2 : 1) : 0);
 }
 
 // "SIM-<key>" and its suffix, kept in the generated set.
@@ -303,7 +308,8 @@ constexpr ProfileName FactsName(std::string_view key, FactsVariant variant) {
   append("SIM-");
   append(key);
   if (variant == FactsVariant::kTwin) append("-USB2");
-  if (variant == FactsVariant::kGps) append("-GPS");
+  if (variant == FactsVariant::kGps || variant == FactsVariant::kGpsTwin) append("-GPS");
+  if (variant == FactsVariant::kGpsTwin) append("-USB2");
   return n;
 }
 
@@ -337,7 +343,8 @@ struct FactsProfiles {
       const ModelFacts& f = kRows[i];
       s[n++] = {i, FactsVariant::kFirst};
       if (f.twin_pid != 0) s[n++] = {i, FactsVariant::kTwin};
-      if (VariantsOf(f) - (f.twin_pid != 0 ? 1 : 0) > 1) s[n++] = {i, FactsVariant::kGps};
+      if (HasGpsVariant(f)) s[n++] = {i, FactsVariant::kGps};
+      if (HasGpsVariant(f) && f.gps.twin_pid != 0) s[n++] = {i, FactsVariant::kGpsTwin};
     }
     return s;
   }();
@@ -353,9 +360,10 @@ struct FactsProfiles {
       Profile& p = a[i];
       p.model = names[i].view();
       p.product_id = v == FactsVariant::kTwin                 ? f.twin_pid
+                     : v == FactsVariant::kGpsTwin              ? f.gps.twin_pid
                      : v == FactsVariant::kGps && f.gps.pid != 0 ? f.gps.pid
                                                                  : f.pid;
-      p.usb3 = f.usb3 && v != FactsVariant::kTwin;
+      p.usb3 = f.usb3 && v != FactsVariant::kTwin && v != FactsVariant::kGpsTwin;
       p.frame_endpoint = f.frame_endpoint;
       p.event_endpoint = f.event_endpoint;
       p.base = f.base;

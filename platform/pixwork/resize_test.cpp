@@ -1,5 +1,3 @@
-#include "pixwork/pixwork.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,69 +5,28 @@
 #include <random>
 #include <vector>
 
+#include "pixwork/picture_test_support.h"
+#include "pixwork/pixwork.h"
+
 namespace {
 
 using dib_layout::LayoutOf;
 using dib_layout::MakeHeader;
 
-// A packed bitmap in a byte vector; pixel (x, stored row y), channel c.
-struct TestDib {
-  std::vector<uint8_t> bytes;
+using pixwork_test::Picture;
 
-  TestDib(int width, int height, uint16_t bitCount, uint8_t fill = 0) {
-    const BITMAPINFOHEADER h = MakeHeader(width, height, bitCount);
-    bytes.assign(size_t(LayoutOf(h).blockSize), fill);
-    std::memcpy(bytes.data(), &h, sizeof h);
-  }
-  BITMAPINFOHEADER* header() { return reinterpret_cast<BITMAPINFOHEADER*>(bytes.data()); }
-  const BITMAPINFOHEADER& h() const { return *reinterpret_cast<const BITMAPINFOHEADER*>(bytes.data()); }
-  int width() const { return h().biWidth; }
-  int height() const { return h().biHeight; }
-  bool deep() const { return dib_layout::IsDeepBitCount(h().biBitCount); }
-  int channels() const { return h().biBitCount == 32 ? 4 : 3; }
-  size_t stride() const { return size_t(LayoutOf(h()).stride); }
-  uint8_t* row(int y) { return bytes.data() + LayoutOf(h()).pixelOffset + size_t(y) * stride(); }
-  unsigned get(int x, int y, int c) {
-    if (deep()) {
-      uint16_t v;
-      std::memcpy(&v, row(y) + (size_t(x) * 3 + size_t(c)) * 2, 2);
-      return v;
-    }
-    return row(y)[size_t(x) * size_t(channels()) + size_t(c)];
-  }
-  void set(int x, int y, int c, unsigned v) {
-    if (deep()) {
-      const uint16_t s = uint16_t(v);
-      std::memcpy(row(y) + (size_t(x) * 3 + size_t(c)) * 2, &s, 2);
-    } else {
-      row(y)[size_t(x) * size_t(channels()) + size_t(c)] = uint8_t(v);
-    }
-  }
-  void forEach(const std::function<void(int, int, int)>& f) {
-    for (int y = 0; y < height(); ++y)
-      for (int x = 0; x < width(); ++x)
-        for (int c = 0; c < channels(); ++c) f(x, y, c);
-  }
-  void flipRows() {
-    std::vector<uint8_t> tmp(stride());
-    for (int y = 0; y < height() / 2; ++y) {
-      std::memcpy(tmp.data(), row(y), stride());
-      std::memcpy(row(y), row(height() - 1 - y), stride());
-      std::memcpy(row(height() - 1 - y), tmp.data(), stride());
-    }
-  }
-  size_t paddingNonZero() {
-    size_t n = 0;
-    const size_t used = size_t(width()) * (deep() ? 6 : size_t(channels()));
-    for (int y = 0; y < height(); ++y)
-      for (size_t i = used; i < stride(); ++i) n += row(y)[i] != 0;
-    return n;
-  }
-};
+// A picture whose pixel bytes (padding included) start as `fill`.
+Picture Filled(int width, int height, uint16_t bitCount, uint8_t fill) {
+  Picture p(width, height, bitCount);
+  p.fillPixels(fill);
+  return p;
+}
 
-unsigned MaxOf(uint16_t bitCount) { return dib_layout::DeepSampleMax(bitCount); }
+unsigned MaxOf(uint16_t bitCount) {
+  return dib_layout::DeepSampleMax(bitCount);
+}
 
-void FillRandom(TestDib& d, uint32_t seed) {
+void FillRandomBlackFourth(Picture& d, uint32_t seed) {
   std::mt19937 rng(seed);
   const unsigned max = MaxOf(d.h().biBitCount);
   const bool has4th = d.h().biBitCount == 32;
@@ -89,12 +46,13 @@ TEST(PixworkResize, EveryModeKeepsAUniformPictureAndZeroesThePadding) {
     for (Size s : kSourceSizes)
       for (Size t : kTargetSizes)
         for (int mode : kModes) {
-          TestDib src(s.w, s.h, form);
+          Picture src(s.w, s.h, form);
           const unsigned colour[4] = {MaxOf(form) / 3, MaxOf(form), 7, 0};
           src.forEach([&](int x, int y, int c) { src.set(x, y, c, colour[c]); });
-          TestDib dst(t.w, t.h, form, 0xAB);  // dirty padding must be cleared
+          Picture dst = Filled(t.w, t.h, form, 0xAB);  // dirty padding must be cleared
           ASSERT_GE(pixwork_resizeV1(src.header(), dst.header(), mode), 0)
-              << form << " " << s.w << "x" << s.h << " -> " << t.w << "x" << t.h << " mode " << mode;
+              << form << " " << s.w << "x" << s.h << " -> " << t.w << "x" << t.h << " mode "
+              << mode;
           EXPECT_EQ(dst.stride(), size_t(LayoutOf(dst.h()).stride));
           EXPECT_EQ(dst.paddingNonZero(), 0u) << form << " mode " << mode << " -> " << t.w;
           size_t wrong = 0;
@@ -110,12 +68,12 @@ TEST(PixworkResize, FlippingRowsBeforeOrAfterGivesTheSamePicture) {
     for (Size s : kSourceSizes)
       for (Size t : kTargetSizes)
         for (int mode : kModes) {
-          TestDib src(s.w, s.h, form);
-          FillRandom(src, uint32_t(form * 1000 + s.w * 100 + t.w * 10 + mode + 1));
-          TestDib direct(t.w, t.h, form);
+          Picture src(s.w, s.h, form);
+          FillRandomBlackFourth(src, uint32_t(form * 1000 + s.w * 100 + t.w * 10 + mode + 1));
+          Picture direct(t.w, t.h, form);
           ASSERT_GE(pixwork_resizeV1(src.header(), direct.header(), mode), 0);
           src.flipRows();
-          TestDib flipped(t.w, t.h, form);
+          Picture flipped(t.w, t.h, form);
           ASSERT_GE(pixwork_resizeV1(src.header(), flipped.header(), mode), 0);
           flipped.flipRows();
           // OpenCV rounds 16-bit sums in floating point in summation order, which can move
@@ -126,22 +84,23 @@ TEST(PixworkResize, FlippingRowsBeforeOrAfterGivesTheSamePicture) {
             const unsigned a = direct.get(x, y, c), b = flipped.get(x, y, c);
             worst = std::max(worst, a > b ? a - b : b - a);
           });
-          EXPECT_LE(worst, tolerance) << form << " " << s.w << "x" << s.h << " -> " << t.w << "x" << t.h
-                                      << " mode " << mode;
+          EXPECT_LE(worst, tolerance) << form << " " << s.w << "x" << s.h << " -> " << t.w << "x"
+                                      << t.h << " mode " << mode;
         }
 }
 
 TEST(PixworkResize, ResultsFollowEachModesRule) {
   // 2 x 2 source, stored rows: 0 = {10, 20}, 1 = {30, 40} in every channel.
-  TestDib src(2, 2, 24);
+  Picture src(2, 2, 24);
   const unsigned v[2][2] = {{10, 20}, {30, 40}};
   src.forEach([&](int x, int y, int c) { src.set(x, y, c, v[y][x]); });
 
-  TestDib big(4, 4, 24);  // nearest doubles every pixel
+  Picture big(4, 4, 24);  // nearest doubles every pixel
   ASSERT_EQ(pixwork_resizeV1(src.header(), big.header(), 0), 0);
-  big.forEach([&](int x, int y, int c) { EXPECT_EQ(big.get(x, y, c), v[y / 2][x / 2]) << x << "," << y; });
+  big.forEach(
+      [&](int x, int y, int c) { EXPECT_EQ(big.get(x, y, c), v[y / 2][x / 2]) << x << "," << y; });
 
-  TestDib one(1, 1, 24);  // area and automatic shrink average all four
+  Picture one(1, 1, 24);  // area and automatic shrink average all four
   for (int mode : {-1, 3}) {
     ASSERT_EQ(pixwork_resizeV1(src.header(), one.header(), mode), 0);
     EXPECT_EQ(one.get(0, 0, 1), 25u) << mode;
@@ -151,7 +110,7 @@ TEST(PixworkResize, ResultsFollowEachModesRule) {
   ASSERT_EQ(pixwork_resizeV1(src.header(), one.header(), 0), 0);
   EXPECT_EQ(one.get(0, 0, 2), 25u);
 
-  TestDib wide(3, 2, 24);  // bilinear: centre of a 2 -> 3 row is the mean of both ends
+  Picture wide(3, 2, 24);  // bilinear: centre of a 2 -> 3 row is the mean of both ends
   ASSERT_EQ(pixwork_resizeV1(src.header(), wide.header(), 1), 0);
   EXPECT_EQ(wide.get(0, 0, 0), 10u);
   EXPECT_EQ(wide.get(1, 0, 0), 15u);
@@ -159,10 +118,10 @@ TEST(PixworkResize, ResultsFollowEachModesRule) {
 }
 
 TEST(PixworkResize, DeepEnlargementOfAStepStaysInsideTheForm) {
-  TestDib src(6, 6, 36);
+  Picture src(6, 6, 36);
   src.forEach([&](int x, int y, int c) { src.set(x, y, c, x < 3 ? 0 : 4095); });
   for (int mode : {2, 4, -1}) {
-    TestDib dst(23, 17, 36);
+    Picture dst(23, 17, 36);
     ASSERT_EQ(pixwork_resizeV1(src.header(), dst.header(), mode), 0);
     unsigned hi = 0;
     dst.forEach([&](int x, int y, int c) { hi = std::max(hi, dst.get(x, y, c)); });
@@ -178,19 +137,23 @@ TEST(PixworkResize, RefusedRequestsLeaveTheTargetUntouched) {
     int mode;
   };
   const Case cases[] = {
-      {"mode 5", 24, 24, 5},          {"mode -2", 24, 24, -2},       {"8-bit palette", 8, 8, 1},
-      {"4-bit palette", 4, 4, 0},     {"1-bit palette", 1, 1, 2},    {"forms differ", 24, 32, 1},
+      {"mode 5", 24, 24, 5},
+      {"mode -2", 24, 24, -2},
+      {"8-bit palette", 8, 8, 1},
+      {"4-bit palette", 4, 4, 0},
+      {"1-bit palette", 1, 1, 2},
+      {"forms differ", 24, 32, 1},
       {"deep counts differ", 36, 48, 1},
   };
   for (const Case& c : cases) {
-    TestDib src(5, 5, c.sourceForm, 0x11);
-    TestDib dst(3, 3, c.targetForm, 0x5C);
+    Picture src = Filled(5, 5, c.sourceForm, 0x11);
+    Picture dst = Filled(3, 3, c.targetForm, 0x5C);
     const std::vector<uint8_t> before = dst.bytes;
     EXPECT_LT(pixwork_resizeV1(src.header(), dst.header(), c.mode), 0) << c.what;
     EXPECT_EQ(dst.bytes, before) << c.what;
   }
-  TestDib src(5, 5, 24);
-  TestDib dst(3, 3, 24, 0x5C);
+  Picture src(5, 5, 24);
+  Picture dst = Filled(3, 3, 24, 0x5C);
   EXPECT_LT(pixwork_resizeV1(nullptr, dst.header(), 1), 0);
   EXPECT_LT(pixwork_resizeV1(src.header(), nullptr, 1), 0);
   dst.header()->biWidth = 0;

@@ -7,12 +7,7 @@
 #include "catalogue/family_factories.h"
 
 #define OSTREL_STUB_FACTORIES(X) \
-  X(M15D1) \
-  X(M14FD) \
-  X(M1529) \
-  X(M152D) \
   X(M1527) \
-  X(M159E) \
   X(M15CA) \
   X(M15C8) \
   X(M15B6) \

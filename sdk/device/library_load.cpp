@@ -14,6 +14,7 @@
 #include "device/camera/open_cameras.h"
 #include "device/cpu_policy.h"
 #include "device/global_options_reader.h"
+#include "device/transport_roads.h"
 #include "device/usb_block_size.h"
 #include "win/system_info.h"
 
@@ -57,6 +58,7 @@ void InitDll(const std::string& library_path) {
   try {
     // The catalogue is complete before anything else of the library runs.
     EnsureModelsRegistered();
+    RegisterLinkedTransports();
     OpenAutoLog(library_path);
     ProbeProcessor();
     const win::SystemInfo info = win::QuerySystemInfo();
@@ -94,6 +96,11 @@ void FiniDll() {
     // first, then the USB back end they read from (libusb's event thread, the
     // simulated cameras' streams).
     if (CloseOpenCameras()) ReleaseUsbBackend();
+  } catch (...) {
+  }
+  try {
+    // The transports' managers go after the cameras that used them.
+    FinishTransports();
   } catch (...) {
   }
   try {

@@ -169,6 +169,13 @@ OSTREL_API unsigned Ostrel_EnumWithName(CameraDevice devices[OSTREL_MAX_CAMERAS]
 /* As Ostrel_EnumV2 without accessory devices. */
 OSTREL_API unsigned DllEnumCamera(CameraDevice devices[OSTREL_MAX_CAMERAS]);
 
+/* Starts the PCIe camera transport: the cards present now are opened and watched by a
+ * monitor thread (every 3 s), and their cameras join the enumeration ('|' followed by
+ * the card id). `callback(context)` is called on the monitor thread whenever the set
+ * of PCIe cameras changed (null: not called). Returns 0 on the first call; every later
+ * call returns 1 and keeps the first callback. */
+OSTREL_API int32_t DllInitPci(void (*callback)(void* context), void* context);
+
 /* The legacy enumeration: names and identifiers as Ostrel_EnumV2; `model` points to the
  * model's LegacyModelInfo (cast) for models of the model table, and is left as it was
  * for the others. */

@@ -14,14 +14,20 @@
 
 namespace kestrix {
 
+// A view's zoom: view pixels per picture pixel as a ratio, so a fitted 1/3 stays 1/3.
+struct TftZoom {
+  int32_t numerator = 1;
+  int32_t denominator = 1;
+};
+
 class TftViewSink {
  public:
   virtual ~TftViewSink() = default;
   virtual void SetTftForm(uint32_t form) = 0;
   virtual void ClearImageInfo() = 0;
   // The zoom that fits a picture of this size into the main window.
-  virtual double CalcFitZoom(int width, int height) = 0;
-  virtual void SetZoom(double zoom) = 0;
+  virtual TftZoom CalcFitZoom(int width, int height) = 0;
+  virtual void SetZoom(TftZoom zoom) = 0;
   // The view owns the picture from here on.
   virtual void TakeDib(Dib dib) = 0;
   virtual void UpdateImageLayout(uint32_t flags) = 0;

@@ -36,11 +36,13 @@ class RecordingSink : public TftViewSink {
     calls.push_back("form");
   }
   void ClearImageInfo() override { calls.push_back("clear"); }
-  double CalcFitZoom(int w, int h) override {
+  TftZoom CalcFitZoom(int w, int h) override {
     calls.push_back("fit " + std::to_string(w) + "x" + std::to_string(h));
-    return 0.25;
+    return {1, 3};
   }
-  void SetZoom(double z) override { calls.push_back("zoom " + std::to_string(z).substr(0, 4)); }
+  void SetZoom(TftZoom z) override {
+    calls.push_back("zoom " + std::to_string(z.numerator) + "/" + std::to_string(z.denominator));
+  }
   void TakeDib(Dib d) override {
     dib = std::move(d);
     calls.push_back("dib");
@@ -155,10 +157,10 @@ TEST(TftReader, EveryFormAndBitCountOpensWithItsBlockInTheViewsOrder) {
     tft::Form form;
     std::vector<std::string> calls;
   };
-  const std::vector<std::string> plain = {"form", "fit 13x7", "zoom 0.25", "dib", "layout 255", "cfile"};
-  const std::vector<std::string> packed = {"form", "clear", "fit 13x7", "zoom 0.25", "dib", "layout 255",
+  const std::vector<std::string> plain = {"form", "fit 13x7", "zoom 1/3", "dib", "layout 255", "cfile"};
+  const std::vector<std::string> packed = {"form", "clear", "fit 13x7", "zoom 1/3", "dib", "layout 255",
                                            "buffer", "resolution"};
-  const std::vector<std::string> jpeg = {"form", "clear", "fit 13x7", "zoom 0.25", "dib", "layout 255", "stream"};
+  const std::vector<std::string> jpeg = {"form", "clear", "fit 13x7", "zoom 1/3", "dib", "layout 255", "stream"};
   const Case cases[] = {{1, tft::Form::Plain, plain},   {4, tft::Form::Plain, plain},
                         {8, tft::Form::Plain, plain},   {24, tft::Form::Plain, plain},
                         {1, tft::Form::Packed, packed}, {8, tft::Form::Packed, packed},

@@ -1,5 +1,6 @@
 #include "app_services.h"
 #include "app.h"
+#include "image_frames.h"
 
 #include <QCoreApplication>
 
@@ -12,6 +13,7 @@
 #include "child_command_states.h"
 #include "branding_public_key.h"
 #include "command_line_files.h"
+#include "demosaic_callback.h"
 #include "device_messages.h"
 #include "device_monitor.h"
 #include "frame_bar_state.h"
@@ -21,6 +23,7 @@
 #include "frame_window_commands.h"
 #include "maintenance_dialogs.h"
 #include "option_commands.h"
+#include "pixwork_services.h"
 #include "process_commands.h"
 #include "result_pictures.h"
 #include "tab_group_commands.h"
@@ -34,6 +37,7 @@
 #include "themed_icon.h"
 #include "win/clock.h"
 #include "profile_store.h"
+#include "pixwork/pixwork.h"
 #include "rastio/iopt.h"
 #include "visual_style.h"
 #include "vgrab_qt.h"
@@ -151,7 +155,10 @@ void AttachFileCommands(AppState* s, Edition edition) {
       *s->profile, edition, AutoSaveBaseFolder(*s->profile, edition, documents, s->branding.product.toStdString())));
   new OpenImageCommands(frame, OpenImageDialogChooser(edition, *s->profile));
   new BatchSaveCommand(frame, edition, s->image_views.get(), s->auto_save.get(), {});
-  new ProcessCommands(frame, s->image_views.get(), {});
+  ProcessServices process;
+  process.stitch = PixworkStitch;
+  process.hdr = PixworkHdr;
+  new ProcessCommands(frame, s->image_views.get(), std::move(process));
   AppCommandServices services;
   services.program_path = QCoreApplication::applicationFilePath();
   services.profile = s->profile;
@@ -280,6 +287,7 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   s->main_frame = std::make_unique<CMainFrame>(b, QString::fromLatin1(xlate_current()), frame_options);
   s->main_frame->SetChildFrameFactory(env.child_frames);
   s->main_frame->SetRecentFiles(s->recent_files.get());
+  StartImageViews(s, s->main_frame.get());
   QObject::connect(s->main_frame.get(), &CMainFrame::RecentFileChosen, s->main_frame.get(),
                    [frame = s->main_frame.get(), list = s->recent_files.get()](int index) {
                      // A recent file that no longer opens leaves the list (the opener told why).
@@ -301,6 +309,9 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   if (CSplashWnd* splash = CSplashWnd::Current()) splash->StartCloseTimer();
 
   s->engine_sink = std::make_unique<EngineEventSink>(s->main_frame.get());
+  // The hidden demosaic mode demosaics through pixwork; the live camera's option that
+  // picks the mode is not wired yet, so the callback asks for mode 0.
+  SetDemosaicRoute({.demosaic = pixwork_demosaic, .live_option18 = {}});
   CaptureEngineRecord engine;
   FillCaptureEngineRecord({&b, s->settings.rgb_gain, s->ostrel->library.path, s->varnix->library.path,
                            s->engine_sink.get(), MatchesHiddenModeCode(*env.system, "OpencvDemosaic")},
@@ -367,6 +378,7 @@ void RunShutdown(AppState* s) {
   if (s->profile) ClearRecentFilesWhenAsked(*s->profile, hooks);
   if (hooks.release_outside_libraries) hooks.release_outside_libraries();
   s->main_frame.reset();
+  StopImageViews(s);
   if (OpenImageViews::Current() == s->image_views.get()) OpenImageViews::SetCurrent(nullptr);
   s->instance_lock.reset();
   delete CSplashWnd::Current();

@@ -31,6 +31,8 @@
 #include "shutdown_hooks.h"
 #include "startup_values.h"
 #include "temp_folder.h"
+#include "view/undo_store.h"
+#include "pixwork/pixwork.h"
 
 class ProfileStore;
 
@@ -90,6 +92,9 @@ struct AppState {
   UserFilePlace user_files;
   UnitsTable units;
   std::unique_ptr<AppToolbarSources> toolbar_sources;
+  // The image views' undo histories, made once at start-up (before the frame, whose
+  // undo pane shows them).
+  std::unique_ptr<UndoStore> undo_store;
   std::unique_ptr<CMainFrame> main_frame;
   std::unique_ptr<InstanceServer> instance_server;  // after the main frame, which it feeds
   std::unique_ptr<EngineEventSink> engine_sink;      // the capture engine's, to the main frame
@@ -113,6 +118,8 @@ struct AppState {
   RawSaveOptions raw_save_options;
   // Names every automatic and batch save (the capture part's save workers share it).
   std::unique_ptr<AutoSaveNamer> auto_save;
+  // pixwork's frame feeds (live stitching, live focus stacking), from its start-up.
+  PixworkFeeds pixwork_feeds;
 };
 
 // The keys of the texts loaded at language set-up.

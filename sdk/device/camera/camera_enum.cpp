@@ -15,6 +15,7 @@
 #include "device/camera/base_impl.h"
 #include "device/camera/camera_models.h"
 #include "device/camera/camera_open.h"
+#include "device/transport_roads.h"
 #include "ostrel.h"
 
 namespace ostrel {
@@ -59,6 +60,8 @@ std::vector<CameraDevice> CollectCameras(EnumKind kind) {
     entry.model = &record->info;
     list.push_back(entry);
   }
+  // Then the network, PCIe and GenTL cameras.
+  AppendTransportCameras(list);
   OSTREL_TRACE_VERBOSE("%s: %u", "EnumBottomHalf", unsigned(list.size()));
   if (list.empty()) {
     OSTREL_TRACE_VERBOSE("%s: empty", "EnumBottomHalf");

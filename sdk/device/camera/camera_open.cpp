@@ -14,6 +14,7 @@
 #include "device/camera/camera_models.h"
 #include "device/camera_id.h"
 #include "device/camera_road.h"
+#include "device/transport_roads.h"
 
 namespace ostrel {
 namespace {
@@ -26,9 +27,14 @@ ICam* Refuse() {
   return nullptr;
 }
 
-// The network, PCIe and GenTL transports are not part of this library yet: they know
-// no device.
-ICam* OpenOtherTransport(char, const OpenTarget&) { return nullptr; }
+// The network, PCIe and GenTL transports, through the row each registered; a
+// transport that is not there knows no device.
+ICam* OpenOtherTransport(char marker, const OpenTarget& target) {
+  const TransportRoad* road = TransportFor(marker);
+  if (road == nullptr || road->open == nullptr) return Refuse();
+  ICam* camera = road->open(target.id, target.params);
+  return camera != nullptr ? camera : Refuse();
+}
 
 ICam* OpenHelper(char marker) {
   std::vector<CameraDevice> list = CollectCameras(EnumKind::kAll);

@@ -261,6 +261,16 @@ HRESULT BaseImpl::startStep(bool start_camera) {
     region_written = true;
   }
 
+  // PCIe and GenTL parts write format, binning and region themselves: every start
+  // hands them what was chosen since, or it would never reach the camera.
+  if ((ModelFlags() & kFlagPcieGenTL) != 0) {
+    const HRESULT hr = device_->InitAfterOpen();
+    if (FAILED(hr)) {
+      OSTREL_TRACE_ERROR("%s: initafteropen = 0x%08x", "startStep", unsigned(hr));
+      return hr;
+    }
+  }
+
   grab_running_ = true;
   pipeline_running_ = true;
   grab_result_ = 1;

@@ -19,6 +19,8 @@ constexpr const char* kExports[] = {
     "Ostrel_EnumV2", "DllEnumV2", "Ostrel_EnumWithName", "DllEnumCamera", "Ostrel_Enum", "Ostrel_put_Name",
     "DllputName", "Ostrel_get_Name", "DllgetName", "Ostrel_Open", "DllOpen", "Ostrel_OpenByIndex",
     "Ostrel_Close", "Ostrel_get_Model", "Ostrel_all_Model", "Ostrel_query_Model",
+    // Transports.
+    "DllInitPci",
     // Traced forwards.
     "Ostrel_put_Size", "Ostrel_put_eSize", "Ostrel_LevelRangeAuto", "Ostrel_put_ExpoCallback",
     "Ostrel_put_VignetEnable", "Ostrel_put_WhiteBalanceGain", "Ostrel_put_Hue", "Ostrel_put_Saturation",

@@ -153,6 +153,14 @@ HRESULT BaseImpl::query_Name(const char* name, void* buffer, uint32_t value) {
     const int length = std::snprintf(text, sizeof text, "%hu.%hu", uint16_t(version >> 8), uint16_t(version & 0xFF));
     return CopyOut(buffer, value, text, size_t(length) + 1);
   }
+  if (key == "fpgaversion" && usb_ == nullptr && device_ != nullptr) {
+    // Other transports answer from their device part (a text of at most 63 bytes).
+    char text[kNamedValueOutSize] = {};
+    const HRESULT hr = device_->ReadNamedValue("fpgaversion", text, 0);
+    if (FAILED(hr)) return hr;
+    text[sizeof text - 1] = '\0';
+    return CopyOut(buffer, value, text, std::strlen(text) + 1);
+  }
   if (key == "productiondate") {
     // Characters 2 to 7 of the serial number are the date, yymmdd.
     char serial[32];

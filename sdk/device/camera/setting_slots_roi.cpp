@@ -9,6 +9,7 @@
 #include "base/config/implcfg.h"
 #include "base/log/trace_log.h"
 #include "base/plbase/plbase.h"
+#include "base/sensor/roi.h"
 #include "base/sensor/cam.h"
 #include "device/camera/base_impl.h"
 #include "device/camera/camera_pipeline.h"
@@ -145,7 +146,24 @@ HRESULT BaseImpl::put_RoiN(const uint32_t* x, const uint32_t* y, const uint32_t*
     const HRESULT checked = device_->CheckRoiList(&bounding, rects.data(), count);
     if (checked < 0) return checked;
   }
+  // PCIe and GenTL parts write regions themselves, as column and row lists.
+  const bool as_grid = (ModelFlags() & kFlagPcieGenTL) != 0;
+  std::vector<EdgePair> columns, rows;
+  if (as_grid && count != 0) {
+    const HRESULT split = SplitRoiGrid(rects.data(), count, columns, rows);
+    if (split < 0) return split;
+  }
   if (started() && OnWorkerThread()) return kWrongThread;
+  if (as_grid) {
+    bool changed = false;
+    if (columns != device_->m_roi_columns || rows != device_->m_roi_rows) {
+      base->SetRoiList(bounding, rects.data(), count);
+      device_->m_roi_columns = std::move(columns);
+      device_->m_roi_rows = std::move(rows);
+      changed = true;
+    }
+    return ApplyRegionChange(changed, "put_RoiN");
+  }
   return ApplyRegionChange(base->SetRoiList(bounding, rects.data(), count), "put_RoiN");
 }
 

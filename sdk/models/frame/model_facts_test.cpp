@@ -36,6 +36,7 @@ TEST(ModelFacts, EveryRowMatchesTheCatalogueRecordsOfItsKey) {
       std::vector<Id> ids = {{f.pid, f.usb3}};
       if (f.twin_pid != 0) ids.push_back({f.twin_pid, false});
       if (f.gps.pid != 0) ids.push_back({f.gps.pid, f.usb3});
+      if (f.gps.twin_pid != 0) ids.push_back({f.gps.twin_pid, false});
       for (const Id& id : ids) {
         const ModelRecord* r = RecordOf(f.key, id.pid);
         ASSERT_NE(r, nullptr) << "no record of the key under 0x" << std::hex << id.pid;

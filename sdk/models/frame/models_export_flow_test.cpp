@@ -302,11 +302,17 @@ void ModelsExportFlowTest::FullFlow(const RecordCamera& rc) {
   ASSERT_EQ(Ostrel_get_ExpoTime(h, &expo), S_OK);
   EXPECT_EQ(expo, 20000u);
   mark = cam.trace().Mark();
-  ASSERT_EQ(Ostrel_put_ExpoAGain(h, 200), S_OK);
-  EXPECT_GT(cam.trace().CountSince(mark, OpKind::kRegisterWrite), 0u) << "gain";
-  uint16_t gain = 0;
-  ASSERT_EQ(Ostrel_get_ExpoAGain(h, &gain), S_OK);
-  EXPECT_EQ(gain, 200);
+  if (record.gainmin < record.gainmax) {
+    ASSERT_EQ(Ostrel_put_ExpoAGain(h, 200), S_OK);
+    EXPECT_GT(cam.trace().CountSince(mark, OpKind::kRegisterWrite), 0u) << "gain";
+    uint16_t gain = 0;
+    ASSERT_EQ(Ostrel_get_ExpoAGain(h, &gain), S_OK);
+    EXPECT_EQ(gain, 200);
+  } else {
+    // A record without a gain range (fixed gain) refuses a gain and sends nothing.
+    EXPECT_EQ(Ostrel_put_ExpoAGain(h, 200), kNotImplemented);
+    EXPECT_EQ(cam.trace().CountSince(mark, OpKind::kRegisterWrite), 0u) << "gain";
+  }
 
   ASSERT_EQ(Ostrel_Stop(h), S_OK);
 

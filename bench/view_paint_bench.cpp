@@ -1,0 +1,130 @@
+// The image view's paint of a 3840 x 2160 picture with three 16-bit samples in a
+// 1600 x 900 view, at the fitted zoom and at 200 %: a repaint from the scaled copy
+// and a zoom change (copy rebuilt, then painted), each beside QPainter::drawImage of
+// the same pixels (prepared once as RGBX64) into the same rectangle, smoothly.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include "imaging/dib_fixtures.h"
+#include "view/scope_view.h"
+#include "view/zoom.h"
+
+namespace {
+
+using kestrix::CScopeView;
+using kestrix::Dib;
+
+constexpr int kWidth = 3840, kHeight = 2160;
+constexpr int kViewWidth = 1600, kViewHeight = 900;
+
+const Dib& Picture() {
+  static const Dib picture = [] {
+    Dib dib = kestrix::fixtures::Blank(kWidth, kHeight, 48);
+    kestrix::fixtures::Noise(dib, 3);
+    return dib;
+  }();
+  return picture;
+}
+
+// The same pixels as Qt's 16-bit form, rows turned the right way up.
+const QImage& PeerImage() {
+  static const QImage image = [] {
+    QImage out(kWidth, kHeight, QImage::Format_RGBX64);
+    const Dib& dib = Picture();
+    for (int y = 0; y < kHeight; ++y) {
+      auto* line = reinterpret_cast<QRgba64*>(out.scanLine(y));
+      for (int x = 0; x < kWidth; ++x) {
+        const int row = kHeight - 1 - y;
+        line[x] = QRgba64::fromRgba64(kestrix::fixtures::Sample(dib, x, row, 2),
+                                      kestrix::fixtures::Sample(dib, x, row, 1),
+                                      kestrix::fixtures::Sample(dib, x, row, 0), 0xffff);
+      }
+    }
+    return out;
+  }();
+  return image;
+}
+
+struct View {
+  kestrix::ViewServices services{.imageInterp = 1};
+  CScopeView view{nullptr, kestrix::kImageKind, &services};
+  QImage target{kViewWidth, kViewHeight, QImage::Format_RGB32};
+  explicit View(int zoomPercent) {
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.show();
+    view.resize(kViewWidth, kViewHeight);
+    view.SetPicture(Picture().clone());
+    if (zoomPercent < 0) {
+      view.FitZoom(kestrix::kFitWindow);
+    } else {
+      view.SetZoom(zoomPercent, 100);
+    }
+  }
+  void Paint() { view.viewport()->render(&target); }
+  QRect PictureRect() const {
+    const kestrix::RECT r = view.GetImageRect();
+    const QRect all(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    return all.intersected(QRect(0, 0, kViewWidth, kViewHeight)).isEmpty() ? QRect() : all;
+  }
+};
+
+void Repaint(benchmark::State& state) {
+  View v(int(state.range(0)));
+  v.Paint();  // the scaled copy is made here
+  for (auto _ : state) {
+    v.Paint();
+    benchmark::DoNotOptimize(v.target.constBits());
+  }
+}
+
+void ZoomChange(benchmark::State& state) {
+  const int percent = int(state.range(0));
+  View v(percent);
+  // Between the zoom and three quarters of it, as two zoom steps apart.
+  const kestrix::ZoomRatio first = v.view.Zoom();
+  const kestrix::ZoomRatio other{first.numerator * 3, first.denominator * 4};
+  bool flip = false;
+  for (auto _ : state) {
+    const kestrix::ZoomRatio z = flip ? first : other;
+    flip = !flip;
+    v.view.SetZoom(z.numerator, z.denominator);
+    v.Paint();
+    benchmark::DoNotOptimize(v.target.constBits());
+  }
+}
+
+// The peer draws the visible part into the rectangle the view draws into.
+void DrawImagePeer(benchmark::State& state) {
+  View v(int(state.range(0)));
+  const QImage& image = PeerImage();
+  const kestrix::RECT r = v.view.GetImageRect();
+  const kestrix::ViewPoint s = v.view.ScrollPosition();
+  const QRectF target(r.left - s.x, r.top - s.y, r.right - r.left, r.bottom - r.top);
+  for (auto _ : state) {
+    QPainter painter(&v.target);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.drawImage(target, image);
+    painter.end();
+    benchmark::DoNotOptimize(v.target.constBits());
+  }
+}
+
+// -1: the fitted zoom; 200: 200 %.
+BENCHMARK(Repaint)->Arg(-1)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ZoomChange)->Arg(-1)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DrawImagePeer)->Arg(-1)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

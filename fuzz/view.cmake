@@ -1,0 +1,5 @@
+# The image view's path handling.
+if(TARGET kx_shell AND TARGET kx_view)
+  ostrel_add_fuzz(open_path_fuzz SOURCES open_path_fuzz.cpp LIBS kx_view kx_shell
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/open_path_fuzz)
+endif()

@@ -1,0 +1,110 @@
+#include "zip/memory_archive.h"
+
+#include <minizip/unzip.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace zip {
+namespace {
+
+// The stream minizip reads: a view of the caller's bytes and a position.
+struct MemoryStream {
+  std::span<const uint8_t> bytes;
+  uint64_t position = 0;
+};
+
+voidpf ZCALLBACK OpenMemory(voidpf opaque, const void*, int) { return opaque; }
+
+uLong ZCALLBACK ReadMemory(voidpf, voidpf stream, void* buffer, uLong size) {
+  auto* s = static_cast<MemoryStream*>(stream);
+  if (s->position >= s->bytes.size()) return 0;
+  const uint64_t left = s->bytes.size() - s->position;
+  const uLong n = uLong(std::min<uint64_t>(left, size));
+  std::memcpy(buffer, s->bytes.data() + s->position, n);
+  s->position += n;
+  return n;
+}
+
+uLong ZCALLBACK WriteMemory(voidpf, voidpf, const void*, uLong) { return 0; }
+
+ZPOS64_T ZCALLBACK TellMemory(voidpf, voidpf stream) {
+  return static_cast<MemoryStream*>(stream)->position;
+}
+
+long ZCALLBACK SeekMemory(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+  auto* s = static_cast<MemoryStream*>(stream);
+  uint64_t base = 0;
+  switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
+    case ZLIB_FILEFUNC_SEEK_CUR: base = s->position; break;
+    case ZLIB_FILEFUNC_SEEK_END: base = s->bytes.size(); break;
+    default: return -1;
+  }
+  // minizip seeks backwards from the end with a wrapped unsigned offset.
+  const uint64_t target = base + offset;
+  if (target > s->bytes.size()) return -1;
+  s->position = target;
+  return 0;
+}
+
+int ZCALLBACK CloseMemory(voidpf, voidpf) { return 0; }
+int ZCALLBACK ErrorMemory(voidpf, voidpf) { return 0; }
+
+EntryResult Fail(EntryStep step, int code, std::string& out) {
+  out.clear();
+  return {step, code};
+}
+
+}  // namespace
+
+EntryResult ReadFirstEntry(std::span<const uint8_t> archive, std::string& out, size_t bound) {
+  MemoryStream stream{archive, 0};
+  zlib_filefunc64_def functions{};
+  functions.zopen64_file = OpenMemory;
+  functions.zread_file = ReadMemory;
+  functions.zwrite_file = WriteMemory;
+  functions.ztell64_file = TellMemory;
+  functions.zseek64_file = SeekMemory;
+  functions.zclose_file = CloseMemory;
+  functions.zerror_file = ErrorMemory;
+  functions.opaque = &stream;
+
+  unzFile file = unzOpen2_64("memory", &functions);
+  if (file == nullptr) return {EntryStep::kOpen, 0};
+
+  EntryResult result;
+  unz_file_info64 info{};
+  int ret = unzGoToFirstFile(file);
+  if (ret < 0) {
+    result = Fail(EntryStep::kFirstFile, ret, out);
+  } else if ((ret = unzGetCurrentFileInfo64(file, &info, nullptr, 0, nullptr, 0, nullptr, 0)) < 0) {
+    result = Fail(EntryStep::kFileInfo, ret, out);
+  } else if ((ret = unzOpenCurrentFile(file)) < 0) {
+    result = Fail(EntryStep::kOpenEntry, ret, out);
+  } else {
+    if (info.uncompressed_size == 0) {
+      result = Fail(EntryStep::kEmpty, 0, out);
+    } else if (info.uncompressed_size > bound) {
+      result = Fail(EntryStep::kTooLarge, 0, out);
+    } else {
+      const size_t size = size_t(info.uncompressed_size);
+      out.assign(size, '\0');
+      size_t done = 0;
+      while (done < size) {
+        const unsigned chunk = unsigned(std::min<size_t>(size - done, 1u << 30));
+        ret = unzReadCurrentFile(file, out.data() + done, chunk);
+        if (ret <= 0) break;
+        done += size_t(ret);
+      }
+      if (ret < 0 || done < size) result = Fail(EntryStep::kRead, ret < 0 ? ret : 0, out);
+    }
+    // The CRC is checked only when the whole entry was read; a mismatch fails it.
+    const int closed = unzCloseCurrentFile(file);
+    if (result.ok() && closed == UNZ_CRCERROR) result = Fail(EntryStep::kCheck, closed, out);
+  }
+  unzClose(file);
+  return result;
+}
+
+}  // namespace zip

@@ -1,0 +1,161 @@
+// The bodies the bridged-sensor boards with the I/O block share (CM2904, CM2905): stop
+// and sensor standby, the paced frame-memory flush and real-time bypass, the trigger
+// mode switch, the trigger counts and their software pulse, the sequencer switch and
+// entries, the cooler reading and target, and the capability word. `D` supplies what
+// differs: its sensor start table and mode tables (WriteModeTable), the exposure inputs
+// (Inputs), the version register (kVersionRegister), the trigger source of the
+// software mode (SoftwareModeSource), the count write (WriteTriggerCount) and what
+// leaving trigger mode undoes (LeaveTriggerSetUp).
+//
+// Threads: not locked; the camera object serialises open, start, stop and settings.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "models/frame/hw_list.h"
+#include "models/group1/cooler.h"
+#include "models/group2/cm2807_driver.h"
+#include "models/group2/sony_usb_driver.h"
+#include "models/group2/trigger_steps.h"
+#include "models/group3/cm2904_arithmetic.h"
+#include "models/group3/frame_memory.h"
+#include "win/clock.h"
+
+namespace ostrel::models::group3 {
+
+template <class D>
+class BridgedDriver : public group2::SonyUsbDriver<D> {
+  using Base = group2::SonyUsbDriver<D>;
+
+ public:
+  static constexpr uint8_t kSoftwareSource = 5;
+
+  HRESULT StopCamera() {
+    (void)WriteRegister(this, 0x0100, 0);
+    return this->Send(HwList().Add(Cm2904Page(0, 0x00, 0x01)));
+  }
+
+  uint32_t GetCaps() override { return CUsb::GetCaps() | this->m_frame.caps; }
+  // The version word is read at every ask: the open does not read it.
+  HRESULT ReadFpgaVersion(uint16_t* version) override {
+    if (version == nullptr) return E_POINTER;
+    return ReadRegister(this, D::kVersionRegister, version);
+  }
+  HRESULT DdrFlush() override { return DdrFlushPaced(*this); }
+  HRESULT SetRealtime(uint8_t mode) override {
+    m_realtime_on = mode;
+    return WriteRegister(this, 0xB600, mode != 0 ? 0 : m_ring_count);
+  }
+
+  void SetTriggerMode(uint8_t /*previous*/) override {
+    (void)this->Pause(1);
+    win::SleepMs(10);
+    switch (this->m_trigger_mode.load(std::memory_order_relaxed)) {
+      case 0:
+        Self().LeaveTriggerSetUp();
+        (void)group2::TriggerEnableBody(*this, false);
+        (void)WriteRegister(this, 0xEC29, 0);
+        (void)WriteRegister(this, 0xEC50, 0);
+        (void)Self().CallExpoProcBoth();
+        break;
+      case 1:
+        (void)group2::TriggerEnableBody(*this, true);
+        (void)this->SetTriggerSource(Self().SoftwareModeSource());
+        break;
+      case 2:
+        (void)group2::TriggerEnableBody(*this, true);
+        (void)WriteRegister(this, 0xEC29, this->m_mixed_trigger.load(std::memory_order_relaxed) != 0 ? 1 : 0);
+        break;
+      default: break;
+    }
+    (void)DdrFlush();
+    (void)this->Pause(0);
+    win::SleepMs(10);
+  }
+
+  // 0: stop and re-arm (pending frames dropped, the pause released on every way out);
+  // 0xFFFF: continuous; else the count and, from the software line, its pulse.
+  HRESULT SoftwareTrigger(uint16_t count) override {
+    if (count == 0) return group2::RearmTriggerPaused(*this, 0x0100);
+    if (count == 0xFFFF) return group2::StopTriggerBurst(*this, 0x0100);
+    const HRESULT hr = Self().WriteTriggerCount(count);
+    if (FAILED(hr)) return hr;
+    if (this->m_trigger_source == kSoftwareSource || this->m_mixed_trigger.load(std::memory_order_relaxed) != 0)
+      return Pulse();
+    return S_OK;
+  }
+  // The trigger gate and the I/O block's trigger switch (the re-arm's step).
+  HRESULT SetTriggerEnable(bool on) { return group2::TriggerEnableBody(*this, on); }
+
+  HRESULT SetSequencerMode(uint8_t mode) override {
+    const HRESULT hr = WriteRegister(this, 0xEC50, mode);
+    if (FAILED(hr)) return hr;
+    if (mode == 0) (void)Self().CallExpoProcBoth();
+    return S_OK;
+  }
+  HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override {
+    return this->Send(Cm2904SequencerExposure(Self().Inputs(), step, time));
+  }
+  HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override {
+    return this->Send(Cm2904SequencerGain(step, uint16_t(gain < 0xFFFF ? gain : 0xFFFF)));
+  }
+
+  HRESULT GetTemperature(int16_t* temperature) override {
+    if (temperature == nullptr) return E_POINTER;
+    return ReadCoolerTemperature(this->Port(), m_cooler_on, temperature);
+  }
+  HRESULT SetTECTarget(int16_t target) override { return SetTecTarget(this->Port(), target); }
+
+  // What tests read back.
+  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
+  uint32_t window_width() const { return m_window_width; }
+  uint32_t window_height() const { return m_window_height; }
+  uint16_t ring_count() const { return m_ring_count; }
+  bool cooler_on() const { return m_cooler_on; }
+
+ protected:
+  BridgedDriver(const FrameRow& frame, const ModelRecord* model, Implcfg* config, const std::string& path)
+      : Base(frame, model, config, path, kSoftwareSource) {}
+
+  // The sensor start table, the sample depth and the readout of the mode; a failure of
+  // the first two ends it.
+  HRESULT InitSensorWith(std::span<const HwTriple> start) {
+    HRESULT hr = this->Send(HwList().Append(start));
+    if (FAILED(hr)) return hr;
+    hr = WriteRegister(this, 0x0200, Self().PlbIsHighDepth() ? 1 : 0);
+    if (FAILED(hr)) return hr;
+    Self().WriteModeTable();
+    win::SleepMs(10);
+    return S_OK;
+  }
+  // The frame memory of a window; the sections sent apart or as one burst.
+  void ConfigDdrFrames(uint32_t width, uint32_t height, bool one_burst) {
+    const DdrRing r = ConfigDdrFrames1(width, height, Self().PlbIsHighDepth(), m_realtime_on != 0);
+    m_ring_count = r.count;
+    if (one_burst) {
+      (void)this->Send(HwList().Append(r.frames.triples()).Append(r.blocks.triples()));
+    } else {
+      (void)this->Send(r.frames);
+      (void)this->Send(r.blocks);
+    }
+  }
+  HRESULT Pulse() {
+    constexpr HwTriple kPulse[] = {{kTargetFpga, 0xEC0A, 0}, {kTargetFpga, 0xEC0A, 1}, {kTargetFpga, 0xEC0A, 0}};
+    return this->Send(HwList().Append(kPulse));
+  }
+
+  std::atomic<uint32_t> m_line_length{1200};
+  uint32_t m_window_width = 0;
+  uint32_t m_window_height = 0;
+  uint16_t m_ring_count = 0;
+  uint8_t m_realtime_on = 0;
+  bool m_cooler_on = false;  // set only once the cooler was switched on
+
+ private:
+  D& Self() { return static_cast<D&>(*this); }
+};
+
+}  // namespace ostrel::models::group3

@@ -1,0 +1,9 @@
+// The rows of the transports linked into libostrel.so, registered by its load step.
+#include "device/transport_roads.h"
+#include "pcie/pcie_transport.h"
+
+namespace ostrel {
+
+void RegisterLinkedTransports() { RegisterPciTransport(); }
+
+}  // namespace ostrel

@@ -1,0 +1,245 @@
+#include "image_frames.h"
+
+#include <QMessageBox>
+#include <cmath>
+
+#include "app.h"
+#include "fit_zoom.h"
+#include "frame_window_commands.h"
+#include "measurement_notify.h"
+#include "open_documents.h"
+#include "tab_group_commands.h"
+#include "child_command_states.h"
+#include "command_line_files.h"
+#include "download_progress_dlg.h"
+#include "foundation/processing_hooks.h"
+#include "imaging/dib.h"
+#include "view/scope_frame.h"
+#include "view/undo_pane.h"
+#include "view/undo_store.h"
+#include "window_commands.h"
+#include "xlate.h"
+
+namespace kestrix {
+
+namespace {
+
+constexpr double kDoubleEpsilon = 2.220446049250313e-16;
+
+AskSave& SaveQuestion() {
+  static AskSave ask;
+  return ask;
+}
+
+Edition EditionOf(const AppState& state) {
+  return state.branding.astro_edition ? Edition::kAstronomy : Edition::kStandard;
+}
+
+// The image view with the shell's interfaces.
+class ShellScopeView final : public CScopeView,
+                             public SavableView,
+                             public CachedPictureView,
+                             public MeasurementListener {
+ public:
+  ShellScopeView(CScopeFrame* frame, unsigned kind) : CScopeView(frame, kind) {}
+
+  bool HasPicture() const override { return HasImage(); }
+  bool PictureModified() const override { return (Flags() & kPictureModified) != 0; }
+  bool MeasurementModified() const override { return (Flags() & kMeasurementsModified) != 0; }
+  bool OpenedFromFile() const override { return (Flags() & kOpenedFlag) != 0; }
+  bool HasLayers() const override { return false; }  // no measurement container yet
+  bool HasCalibration() const override { return Resolution() >= kDoubleEpsilon; }
+  std::string FilePath() const override { return HasFile() ? Path().toStdString() : std::string(); }
+  std::string UserTitle() const override { return std::string(); }
+  uint32_t AutoNumber() const override { return Name().toUInt(); }
+  std::optional<win::LocalTime> PictureTime() const override { return std::nullopt; }
+  uint32_t MeasurementDataSize() const override { return 0; }
+  bool DeepColour() const override { return DibIsDeep(Picture()); }
+  void Activate() override {
+    if (parentWidget()) parentWidget()->activateWindow();
+  }
+  bool SaveDocument() override {
+    const auto& save = TheViewServices().saving.saveDocument;
+    return save && save(this);
+  }
+  bool SaveToFile(const std::string& path, const uint8_t* format) override {
+    const auto& save = TheViewServices().saving.saveForBatch;
+    return save && save(this, path, format);
+  }
+  void DropImageCaches() override {
+    CScopeView::DropImageCaches();
+    viewport()->update();
+  }
+  void OnMeasurementChange(int) override {
+    if (auto* frame = qobject_cast<CScopeFrame*>(parentWidget())) frame->RepaintRulersAndView();
+  }
+};
+
+class ShellScopeFrame final : public CScopeFrame, public ChildFrameStateSource, public ChildCommandHandler {
+ public:
+  ShellScopeFrame(unsigned kind, AppState* state, CMainFrame* main)
+      : CScopeFrame(kind, nullptr, nullptr,
+                    [](CScopeFrame* f, unsigned k) { return std::make_unique<ShellScopeView>(f, k); }),
+        state_(state),
+        main_(main) {
+    setProperty(kFrameClassProperty, kind == kSerKind ? QStringLiteral("CSerFrame") : QStringLiteral("CImageFrame"));
+    extraEvents = [this](QEvent* e) { return OnShellEvent(e); };
+    savePrompt = [this] { return AskToClose(); };
+  }
+
+  ShellScopeView* view() const { return static_cast<ShellScopeView*>(View()); }
+
+  ChildFrameState FrameState() const override {
+    return {NeedsSaving(*view(), EditionOf(*state_)), view()->HasImage() && !view()->HasFile()};
+  }
+  std::optional<bool> CommandEnabled(int command) const override {
+    switch (command) {
+      case 30780: return view()->HasImage() && view()->Zoom().numerator != view()->Zoom().denominator;
+      case 30779: return view()->HasImage();
+      default: return std::nullopt;
+    }
+  }
+  void RunCommand(int command) override {
+    if (command == 30780) view()->SetZoom(100, 100);
+    if (command == 30779) view()->FitZoom(-3);
+  }
+
+ private:
+  bool OnShellEvent(QEvent* e) {
+    const int type = int(e->type());
+    if (type == kOpenPathMessage) {
+      view()->OnOpenPath(static_cast<OpenPathEvent*>(e)->path);
+      return true;
+    }
+    if (type == kPictureMessage) {
+      auto* picture = static_cast<PictureEvent*>(e);
+      if (auto* details = dynamic_cast<NewFramePictureEvent*>(picture)) {
+        view()->AttachImage(std::move(details->dib), std::move(details->measurement_data),
+                            details->zoom_denominator, details->zoom_numerator, details->path, details->captured,
+                            details->pixel_scale);
+      } else {
+        view()->AttachImage(std::move(picture->dib), {}, 0, 0, QString(), false, 0);
+      }
+      return true;
+    }
+    if (e->type() == ZoomRequestEvent::EventType()) {
+      const ZoomRequest& r = static_cast<ZoomRequestEvent*>(e)->request;
+      if (r.kind == ZoomRequest::kFit) view()->SetZoomPercent(r.fit_code);
+      // round(x x 10) / 1000 of the typed percentage x, which arrives as x x 10 / 1000.
+      if (r.kind == ZoomRequest::kRatio) view()->SetZoom(int(r.numerator), 1000);
+      return true;
+    }
+    return false;
+  }
+
+  bool AskToClose() {
+    int answer = kSaveAnswerNone;
+    if (main_) {
+      if (auto* tabs = main_->findChild<TabGroupCommands*>()) answer = tabs->MultiSaveAnswer();
+    }
+    const AskSave ask = SaveQuestion() ? SaveQuestion() : [this](const char* key) {
+      const auto button = QMessageBox::question(this, windowTitle(), QString::fromUtf8(xlate_string(key)),
+                                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      return button == QMessageBox::Yes ? SaveAnswer::Yes : button == QMessageBox::No ? SaveAnswer::No
+                                                                                      : SaveAnswer::Cancel;
+    };
+    return SaveModified(*view(), EditionOf(*state_), IsLiveKind(Kind()), answer, ask);
+  }
+
+  AppState* state_;
+  CMainFrame* main_;
+};
+
+}  // namespace
+
+bool SaveModified(SavableView& view, Edition edition, bool live, int multi_save_answer, const AskSave& ask) {
+  if (live) return true;
+  const bool measurements = edition == Edition::kStandard && view.MeasurementModified() &&
+                            !(view.OpenedFromFile() && !view.HasLayers());
+  if (!view.PictureModified() && !measurements) return true;
+  bool save = false;
+  if (multi_save_answer != kSaveAnswerNone) {
+    save = multi_save_answer == kSaveAnswerYes || multi_save_answer == kSaveAnswerYesToAll;
+  } else {
+    view.Activate();
+    const char* key = !view.PictureModified() ? "ids_savelayer" : measurements ? "ids_saveboth" : "ids_saveimage";
+    const SaveAnswer answer = ask ? ask(key) : SaveAnswer::Cancel;
+    if (answer == SaveAnswer::Cancel) return false;
+    save = answer == SaveAnswer::Yes;
+  }
+  return !save || view.SaveDocument();
+}
+
+void SetImageSaveQuestion(AskSave ask) { SaveQuestion() = std::move(ask); }
+
+ChildFrameFactory ImageFrameFactory(AppState* state) {
+  return [state](const QString& frame_class, int) -> QWidget* {
+    CMainFrame* main = state->main_frame.get();
+    if (frame_class == QLatin1String("CImageFrame")) return new ShellScopeFrame(kImageKind, state, main);
+    if (frame_class == QLatin1String("CSerFrame")) return new ShellScopeFrame(kSerKind, state, main);
+    return nullptr;
+  };
+}
+
+void StartImageViews(AppState* state, CMainFrame* frame) {
+  state->undo_store = std::make_unique<UndoStore>();
+  SetTheUndoStore(state->undo_store.get());
+  if (QDockWidget* pane = frame->Pane(kHistoryPane)) pane->setWidget(new CUrImplPane(state->undo_store.get(), pane));
+
+  // The picture dialogs' entries: kind 0 and serial 0 for their steps.
+  ProcessingHooks hooks;
+  hooks.revertToCurrentUndoStep = [](void* view) { return RevertToCurrentUndoStep(view); };
+  hooks.pushUndoStep = [](void* view, const std::string& name, const Dib& picture) {
+    return PushUndoStep(view, name, &picture, kUndoSnapshot, 0);
+  };
+  hooks.dropLastUndoStep = [](void* view) { DropLastUndoStep(view); };
+  hooks.openDibInNewFrame = [frame](const Dib& picture) {
+    Dib copy = picture.clone();
+    return copy && OpenDibInNewFrame(frame, copy, NewFrameOptions{}) != nullptr;
+  };
+  InstallProcessingHooks(std::move(hooks));
+
+  ViewServices& s = TheViewServices();
+  s.edition = EditionOf(*state);
+  s.profile = state->profile;
+  s.viewMade = [](QWidget* view, int kind) {
+    if (OpenImageViews* views = OpenImageViews::Current()) views->RegisterView(view, kind);
+  };
+  s.viewGone = [](QWidget* view) {
+    if (OpenImageViews* views = OpenImageViews::Current()) views->UnregisterView(view);
+  };
+  s.fileRead = [](const QString& path) {
+    if (OpenImageViews* views = OpenImageViews::Current()) views->FileRead(path);
+  };
+  s.isUrl = [](const QString& text) { return IsUrl(text); };
+  s.fetchUrl = [](QWidget* parent, const std::string& url, std::vector<uint8_t>& body) {
+    FetchedUrl fetched = FetchImageUrl(parent, url);
+    if (fetched.result != 0) return false;
+    body.assign(fetched.bytes.data(), fetched.bytes.data() + fetched.bytes.size());
+    return true;
+  };
+  s.fitZoom = [frame](int width, int height) {
+    FitArea area;
+    if (TabGroupArea* tabs = frame->TabGroups()) {
+      area.client_width = tabs->width();
+      area.client_height = tabs->height();
+    }
+    const FitRatio r = CalcFitZoom(area, width, height, true);
+    return ZoomRatio{r.numerator, r.denominator};
+  };
+  // A view behind another tab of its group paints nothing.
+  s.inActiveTab = [frame](const CScopeView* view) { return IsViewInActiveTab(frame->TabGroups(), view); };
+  s.showZoom = [frame](ZoomRatio zoom) {
+    if (MainToolbar* toolbar = frame->Toolbar()) {
+      toolbar->UpdateZoomCombo(uint32_t(zoom.numerator), uint32_t(zoom.denominator));
+    }
+  };
+}
+
+void StopImageViews(AppState* state) {
+  InstallProcessingHooks({});
+  if (TheUndoStore() == state->undo_store.get()) SetTheUndoStore(nullptr);
+  TheViewServices() = ViewServices{};
+}
+
+}  // namespace kestrix

@@ -1,0 +1,33 @@
+// The image windows as the shell makes and reaches them: the frame classes of the
+// child-frame factory, the shell's messages to them, the shell interfaces their views
+// answer, and the start-up of the undo store and its pane.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "main_frame.h"
+#include "save_prompts.h"
+
+namespace kestrix {
+
+struct AppState;
+
+// Frames of the classes "CImageFrame" (resource 130) and "CSerFrame"; null for other
+// classes. The state is read when a frame is made (after start-up).
+ChildFrameFactory ImageFrameFactory(AppState* state);
+
+// Start-up: the undo store (a member of the state), its list in the history pane, and
+// the views' services over the shell's lists and toolbar.
+void StartImageViews(AppState* state, CMainFrame* frame);
+void StopImageViews(AppState* state);
+
+// Whether a closing image window may go: the multi-window answer first (yes and yes
+// to all save, any other answer closes without saving), else the question the
+// changes call for; a save that fails keeps the window.
+using AskSave = std::function<SaveAnswer(const char* key)>;
+bool SaveModified(SavableView& view, Edition edition, bool live, int multi_save_answer, const AskSave& ask);
+// The question image windows ask when they close (empty: the Yes/No/Cancel box).
+void SetImageSaveQuestion(AskSave ask);
+
+}  // namespace kestrix

@@ -1,0 +1,65 @@
+#include "view/live_geometry.h"
+
+#include <gtest/gtest.h>
+
+namespace kestrix {
+namespace {
+
+TEST(LiveGeometry, StartValuesAndReset) {
+  LiveGeometry& g = TheLiveGeometry();
+  g.videoWidth = 640;
+  g.zoomView = 3;
+  g.digitalBin = 4;
+  ResetLiveGeometry();
+  EXPECT_EQ(g.videoWidth, 0);
+  EXPECT_EQ(g.zoomView, 1);
+  EXPECT_EQ(g.zoomPicture, 1);
+  EXPECT_EQ(g.digitalBin, 1);
+  EXPECT_EQ(g.engineBinX, 1);
+  EXPECT_EQ(GetLiveWidth(), 0);
+}
+
+TEST(LiveGeometry, SizesFollowRegionRotationBinningAndZoom) {
+  struct Case {
+    const char* what;
+    LiveGeometry g;
+    int width, height, scaledWidth, scaledHeight;
+  };
+  const Case cases[] = {
+      {"video", {.videoWidth = 1280, .videoHeight = 960}, 1280, 960, 1280, 960},
+      {"region", {.videoWidth = 1280, .videoHeight = 960, .roiWidth = 400, .roiHeight = 300, .roiOn = true},
+       400, 300, 400, 300},
+      {"region off ignores its size", {.videoWidth = 1280, .videoHeight = 960, .roiWidth = 400, .roiHeight = 300},
+       1280, 960, 1280, 960},
+      {"rotated", {.videoWidth = 1280, .videoHeight = 960, .rotation = 90}, 960, 1280, 960, 1280},
+      {"unknown rotation is 0", {.videoWidth = 1280, .videoHeight = 960, .rotation = 45}, 1280, 960, 1280, 960},
+      // 1280 / 3 = 426 (even), 960 / 3 = 320; 1282 / 2 = 641 is odd: 640.
+      {"binned", {.videoWidth = 1280, .videoHeight = 960, .digitalBin = 3}, 426, 320, 426, 320},
+      {"odd quotient", {.videoWidth = 1282, .videoHeight = 962, .digitalBin = 2}, 640, 480, 640, 480},
+      {"zoomed", {.videoWidth = 1280, .videoHeight = 960, .zoomPicture = 3, .zoomView = 1}, 1280, 960, 427, 320},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(GetLiveWidth(c.g), c.width);
+    EXPECT_EQ(GetLiveHeight(c.g), c.height);
+    EXPECT_EQ(GetLiveScaledWidth(c.g), c.scaledWidth);
+    EXPECT_EQ(GetLiveScaledHeight(c.g), c.scaledHeight);
+  }
+}
+
+TEST(LiveGeometry, LengthToViewUsesTheRatioOrTheSensorSizes) {
+  // 1e6 pixels per metre at full sensor; 1 mm in a unit of ratio 1000 (mm).
+  LiveGeometry g{.sensorWidth = 4000, .sensorHeight = 3000, .videoWidth = 2000, .videoHeight = 1500,
+                 .zoomPicture = 2, .zoomView = 1, .pixelScale = 1e6};
+  // Sensor pixels 1000 -> video 500 -> view 250, less the offset.
+  EXPECT_DOUBLE_EQ(LiveLengthToViewX(g, 1.0, 10.0, 1000.0), 240.0);
+  EXPECT_DOUBLE_EQ(LiveLengthToViewY(g, 1.0, 0.0, 1000.0), 250.0);
+  g.ratioNum = 4;
+  g.ratioDen = 1;
+  EXPECT_DOUBLE_EQ(LiveLengthToViewX(g, 1.0, 0.0, 1000.0), 125.0);
+  g.engineBinX = 2;
+  EXPECT_DOUBLE_EQ(LiveLengthToViewX(g, 1.0, 0.0, 1000.0), 62.5);
+}
+
+}  // namespace
+}  // namespace kestrix

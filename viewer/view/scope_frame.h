@@ -1,0 +1,85 @@
+#pragma once
+// The image window: a child frame holding one view, two rulers and, for
+// playback and SER frames, a position slider (with a playback toolbar for
+// playback). The frame lays its children out with ComputeFrameLayout, relays
+// the view's ruler messages and decides whether it may close.
+
+#include <QSlider>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "view/frame_layout.h"
+#include "view/scope_ruler.h"
+#include "view/scope_view.h"
+
+class QLabel;
+class QToolBar;
+
+namespace kestrix {
+
+// Message numbers the frame answers.
+inline constexpr int kRepaintRulersAndViewMessage = 1136;
+inline constexpr int kCloseWithoutAskingMessage = 1147;
+inline constexpr int kMeasurementBroadcastMessage = 1230;
+
+// Playback speed runs over -4..4; 31591 slower, 31592 faster, 31593 normal.
+bool PlaybackSpeedCommandEnabled(int command, int speed);
+
+// The unit pane's text. `exponent` is the ruler step's power of ten; image
+// frames add the multiplier from |e| >= 3, live frames from |e| >= 4.
+// `scaled` is false when no calibrated non-pixel unit applies: the pixel unit's name.
+QString UnitPaneText(bool live, bool scaled, const QString& unitName, const QString& pixelUnitName, int exponent);
+
+class CScopeFrame : public QWidget {
+  Q_OBJECT
+ public:
+  // Makes the frame's view (a kind of view with more interfaces); empty: a CScopeView.
+  using ViewMaker = std::function<std::unique_ptr<CScopeView>(CScopeFrame* frame, unsigned kind)>;
+  CScopeFrame(unsigned kind, QWidget* parent = nullptr, ViewServices* services = nullptr, ViewMaker makeView = {});
+  ~CScopeFrame() override;
+
+  unsigned Kind() const { return kind_; }
+  CScopeView* View() const { return view_.get(); }
+  CScopeRuler* HorizontalRuler() const { return horizontalRuler_; }
+  CScopeRuler* VerticalRuler() const { return verticalRuler_; }
+  QSlider* Slider() const { return slider_; }
+  QToolBar* PlaybackToolBar() const { return toolBar_; }
+
+  // Layout metrics: ruler thickness and slider height (20 at 96 DPI).
+  static int RulerThickness();
+  static int SliderHeight();
+  void RecalcLayout();
+
+  void SetRulerScale(double resolution);
+  void RepaintRulersAndView();
+  void ShowSlider(int count);
+
+  // Whether the frame may close: the busy-picture refusal, then the view's save prompt.
+  bool QueryClose();
+  // The view's save prompt; empty: nothing to ask.
+  std::function<bool()> savePrompt;
+  // Messages of other parts of the program (opening a path, a picture for the
+  // frame); answers whether it took the event.
+  std::function<bool(QEvent*)> extraEvents;
+  bool busyLock = false;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void customEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  unsigned kind_;
+  std::unique_ptr<CScopeView> view_;
+  CScopeRuler* horizontalRuler_;
+  CScopeRuler* verticalRuler_;
+  QSlider* slider_ = nullptr;
+  QLabel* statusPanel_ = nullptr;
+  QToolBar* toolBar_ = nullptr;
+  bool closeWithoutAsking_ = false;
+};
+
+}  // namespace kestrix

@@ -1,0 +1,203 @@
+#pragma once
+// The image view: holds a window's picture, its zoom and scroll position, paints
+// it and answers the keys, wheel and gestures that move or zoom it. Decisions
+// are the plain functions of view_geometry, visible_part, zoom, view_keys and
+// view_paint; this class applies them to the widget.
+
+#include <QAbstractScrollArea>
+#include <QString>
+#include <array>
+#include <memory>
+#include <cstdint>
+#include <vector>
+
+#include "imaging/dib.h"
+#include "view/scaled_cache.h"
+#include "view/undo_store.h"
+#include "view/view_geometry.h"
+#include "view/view_keys.h"
+#include "view/view_paint.h"
+#include "view/view_services.h"
+
+namespace kestrix {
+
+struct SerFile;
+
+// The one operation a panning tracker drives.
+class IScroll {
+ public:
+  virtual void ScrollBy(ViewPoint delta) = 0;
+
+ protected:
+  ~IScroll() = default;
+};
+
+// Frame kinds.
+enum ViewKind : unsigned {
+  kImageKind = 0,
+  kVideoKind = 1,
+  kPlaybackKind = 2,
+  kSerKind = 3,
+  kStitchKind = 4,
+  kEdfKind = 5,
+};
+
+inline bool IsLiveKind(unsigned kind) { return kind == kVideoKind || kind == kPlaybackKind; }
+
+class CScopeView : public QAbstractScrollArea, public IScroll {
+  Q_OBJECT
+ public:
+  static constexpr uint32_t kSelectionFlag = 0x1;
+  static constexpr uint32_t kRubberBandFlag = 0x2;
+  static constexpr uint32_t kOpenedFlag = 0x4;
+  static constexpr uint32_t kPictureModified = 0x10000000;
+  static constexpr uint32_t kMeasurementsModified = 0x20000000;
+
+  CScopeView(QWidget* frame, unsigned kind, ViewServices* services = nullptr);
+  ~CScopeView() override;
+
+  unsigned Kind() const { return kind_; }
+  int GridMode() const { return gridMode_; }
+  int MouseMode() const { return mouseMode_; }
+  int TftCompress() const { return tftCompress_; }
+  uint32_t Flags() const { return flags_; }
+  const QString& Path() const { return path_; }
+
+  // The picture.
+  virtual bool HasImage() const { return !picture_.empty(); }
+  const Dib& Picture() const { return picture_; }
+  // Takes a new picture (a new starting picture: the caller records its history).
+  void SetPicture(Dib picture);
+  void DropPicture();
+  double Resolution() const { return resolution_; }
+  void SetResolution(double pixelsPerMetre) { resolution_ = pixelsPerMetre; }
+
+  // Taking a picture in. OnOpenPath answers 1 when a picture is shown; after a
+  // failure it has told the user and asked its frame to close.
+  int OnOpenPath(const QString& path);
+  // A picture in memory for a new window; `path` empty: an automatic name,
+  // "*Title": a title without a file. Zoom 0/0: fitted.
+  const Dib* AttachImage(Dib picture, std::vector<uint8_t> measurementBlock, int zoomDenominator,
+                         int zoomNumerator, const QString& path, bool captured, double resolution);
+  // The name the window shows (without the modified mark).
+  QString Name() const { return name_; }
+  bool HasFile() const { return hasFile_; }
+  bool IsUrl() const { return isUrl_; }
+  void UpdateTitle();
+  // The undo store's view of this view.
+  UndoCallbacks MakeUndoCallbacks();
+  // The picture's centre third (left, top, right, bottom).
+  const std::array<float, 4>& DefaultArea() const { return defaultArea_; }
+
+  // Counting's segmentation of the picture: its start and its splits are undo steps.
+  void BeginSegmentation();
+  void EndSegmentation();
+  int64_t Segmentation() const { return segmentation_; }
+
+  // The reticle of a live camera view: its kind (0 none) and where it is (-1: unset).
+  void SetCrossCircle(int mode, ViewPoint position) {
+    crossCircleMode_ = mode;
+    crossCirclePos_ = position;
+  }
+
+  // The panes follow the view that becomes active.
+  void OnActivateView();
+  void UpdateHistogramPane(bool refresh);
+  bool HasContent() const;
+
+  // Geometry.
+  RECT GetImageRect() const;
+  ViewPoint ScrollPosition() const;
+  void UpdateImageLayout(int flags);
+  void DropImageCaches();
+  void UpdateScrollSteps();
+  const ScaledCache& Cache() const { return cache_; }
+
+  // Zoom.
+  ZoomRatio Zoom() const { return zoom_; }
+  void SetZoom(int numerator, int denominator);
+  void FitZoom(int mode);
+  void SetZoomPercent(int percent);
+  // Pinch: `distance` spread in pixels on a screen `screenHeight` high; false
+  // when the step rounds to 0.
+  bool GestureZoom(int distance, int screenHeight);
+
+  void ScrollByDelta(ViewPoint delta);
+  void ScrollBy(ViewPoint delta) override { ScrollByDelta(delta); }
+  virtual void OnScrolled(bool forced);
+  void SetModified(bool on);
+
+  // Painting overlays and counters.
+  OverlayState& Overlays() { return overlays_; }
+  const DrawTiming& Timing() const { return timing_; }
+  virtual bool NeedsBufferedPaint() const;
+  virtual bool DrawsPicture() const { return true; }
+  // Kept for the stitching and focus-stacking views; this program draws with QPainter only.
+  virtual bool InitDirectX() { return false; }
+  virtual void FiniDirectX(bool /*deep*/) {}
+
+ signals:
+  // Message 1226 to the frame: the zoom changed (or was set again).
+  void ZoomChanged(int numerator, int denominator);
+  // Message 1224 to the frame: the picture origin in client coordinates.
+  void RulerOffsetChanged(int x, int y);
+  void TitleChanged();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  ViewServices& services() const;
+  int ClientWidth() const;
+  int ClientHeight() const;
+  DisplayedSize Displayed() const;
+  void SetScrollSizes(int width, int height);
+  void SetDefaultScrollSteps(int width, int height);
+  void NotifyOrigin();
+  void ShowZoomInCombo();
+  uint32_t Ticks() const;
+  void PaintPicture(QPainter& painter);
+  void PaintLive(QPainter& painter, HVgrab engine);
+  bool OpenThroughRastio(const QString& path);
+  void FailOpen(const QString& text);
+  void StartHistory(const QString& title);
+  void SetDefaultArea();
+  void FitZoomFor(int width, int height);
+
+  unsigned kind_;
+  QWidget* frame_;
+  ViewServices* services_;
+  int gridMode_ = 0;
+  int mouseMode_ = 0;
+  int tftCompress_ = 1;
+  uint32_t flags_ = 0;
+  QString path_;
+  QString name_;
+  uint32_t imageNumber_ = 0;
+  bool hasFile_ = false;
+  bool isUrl_ = false;
+  bool captured_ = false;
+  std::array<float, 4> defaultArea_{};
+  int64_t segmentation_ = 0;
+  int crossCircleMode_ = 0;
+  ViewPoint crossCirclePos_{-1, -1};
+  Dib picture_;
+  std::unique_ptr<SerFile> ser_;
+  bool scaledCacheEnabled_ = true;
+  ScaledCache cache_;
+  ZoomRatio zoom_;
+  double resolution_ = 0;
+  ViewPoint scrollOrigin_;
+  SideKeyTracker sideKeys_;
+  OverlayState overlays_;
+  DrawTiming timing_;
+};
+
+}  // namespace kestrix
