@@ -2,8 +2,9 @@
 // and sensor standby, the paced frame-memory flush and real-time bypass, the trigger
 // mode switch, the trigger counts and their software pulse, the sequencer switch and
 // entries, the cooler reading and target, and the capability word. `D` supplies what
-// differs: its sensor start table and mode tables (WriteModeTable), the exposure inputs
-// (Inputs), the version register (kVersionRegister), the trigger source of the
+// differs: its sensor start table, its modes (kModes) and their tables (kModeTables),
+// its window write (SetSensorWindow), the exposure inputs (Inputs), the version
+// register (kVersionRegister), the trigger source of the
 // software mode (SoftwareModeSource), the count write (WriteTriggerCount) and what
 // leaving trigger mode undoes (LeaveTriggerSetUp).
 //
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <string>
 
@@ -25,6 +27,25 @@
 #include "win/clock.h"
 
 namespace ostrel::models::group3 {
+
+// A readout mode's size: full, 2 x 2 binned and 3 x 3 binned in that order.
+struct BridgedMode {
+  uint32_t width = 0, height = 0;
+};
+
+// The tables that set up each mode; the full mode has 8-bit, deep and low-noise forms.
+struct BridgedModeTables {
+  std::span<const HwTriple> binned2, binned3, full8, full8_low_noise, full_deep, full_deep_low_noise;
+
+  std::span<const HwTriple> Select(uint8_t resolution, bool deep, bool low_noise) const {
+    if (resolution == 1) return binned2;
+    if (resolution == 2) return binned3;
+    if (deep) return low_noise ? full_deep_low_noise : full_deep;
+    return low_noise ? full8_low_noise : full8;
+  }
+};
+
+RoiRect AlignRoiGrown(const RoiRect& rect, int32_t width, int32_t height, int32_t min_width, int32_t min_height);
 
 template <class D>
 class BridgedDriver : public group2::SonyUsbDriver<D> {
@@ -127,7 +148,7 @@ class BridgedDriver : public group2::SonyUsbDriver<D> {
     if (FAILED(hr)) return hr;
     hr = WriteRegister(this, 0x0200, Self().PlbIsHighDepth() ? 1 : 0);
     if (FAILED(hr)) return hr;
-    Self().WriteModeTable();
+    WriteModeTable();
     win::SleepMs(10);
     return S_OK;
   }
@@ -141,6 +162,29 @@ class BridgedDriver : public group2::SonyUsbDriver<D> {
       (void)this->Send(r.frames);
       (void)this->Send(r.blocks);
     }
+  }
+  // The size of mode `index` (the full mode for an index out of range).
+  static BridgedMode ModeOf(uint8_t index) { return D::kModes[index < std::size(D::kModes) ? index : 0]; }
+  // `rect`, or the whole frame of the current mode when it is empty.
+  RoiRect FullOrRegion(const RoiRect& rect) {
+    if (rect.left != 0 || rect.top != 0 || rect.right != 0 || rect.bottom != 0) return rect;
+    const BridgedMode g = ModeOf(Self().m_resolution);
+    return {0, 0, int32_t(g.width), int32_t(g.height)};
+  }
+  RoiRect AlignRoi(const RoiRect& rect) override {
+    const BridgedMode g = ModeOf(Self().m_resolution);
+    return AlignRoiGrown(rect, int32_t(g.width), int32_t(g.height), 96, 32);
+  }
+  // The mode register, the sample depth of the full mode, the mode's table and its
+  // whole window.
+  void WriteModeTable() {
+    D& d = Self();
+    const uint8_t mode = d.m_resolution;
+    (void)WriteRegister(this, 0x0400, mode);
+    if (mode != 1 && mode != 2) (void)WriteRegister(this, 0x1F02, d.Deep() ? 3 : 1);
+    (void)this->Send(HwList().Append(D::kModeTables.Select(mode, d.Deep(), d.PlbIsLowNoise())));
+    const BridgedMode g = ModeOf(mode);
+    d.SetSensorWindow(g.width, g.height, 0, 0);
   }
   HRESULT Pulse() {
     constexpr HwTriple kPulse[] = {{kTargetFpga, 0xEC0A, 0}, {kTargetFpga, 0xEC0A, 1}, {kTargetFpga, 0xEC0A, 0}};

@@ -27,12 +27,6 @@ constexpr uint32_t kLongExposureFrom = 5000000;
 constexpr uint64_t kLineClock = 72;  // sensor ticks per microsecond
 constexpr uint64_t kFrameClock = 720000000;  // 72 MHz x 10 (precise is in 0.1 fps)
 
-struct Geometry {
-  uint32_t width, height;
-};
-constexpr Geometry kModes[] = {{6224, 4168}, {3104, 2084}, {2064, 1386}};
-Geometry ModeOf(uint8_t index) { return kModes[index < 3 ? index : 0]; }
-
 constexpr HwTriple P(uint8_t page, uint8_t reg, uint8_t data) { return Cm2904Page(page, reg, data); }
 constexpr HwTriple F(uint16_t reg, uint16_t value) { return {kTargetFpga, reg, value}; }
 
@@ -346,11 +340,15 @@ HwList BridgedBlackLevelList(uint8_t first_reg, uint16_t level, bool deep) {
       .Add(P(0, uint8_t(first_reg + 3), high));
 }
 
+const BridgedModeTables kCm2904ModeTables{.binned2 = kBinned2,
+                                          .binned3 = kBinned3,
+                                          .full8 = kFull8,
+                                          .full8_low_noise = kFull8LowNoise,
+                                          .full_deep = kFullDeep,
+                                          .full_deep_low_noise = kFullDeepLowNoise};
+
 std::span<const HwTriple> Cm2904ModeTable(uint8_t resolution, bool deep, bool low_noise) {
-  if (resolution == 1) return kBinned2;
-  if (resolution == 2) return kBinned3;
-  if (deep) return low_noise ? std::span<const HwTriple>(kFullDeepLowNoise) : std::span<const HwTriple>(kFullDeep);
-  return low_noise ? std::span<const HwTriple>(kFull8LowNoise) : std::span<const HwTriple>(kFull8);
+  return kCm2904ModeTables.Select(resolution, deep, low_noise);
 }
 
 // ---- Driver --------------------------------------------------------------------------
@@ -378,15 +376,6 @@ HRESULT Cm2904Driver::StartCamera(uint8_t resolution) {
   m_resolution_link = m_resolution;
   win::SleepMs(100);
   return InitSensorWith(kStart);
-}
-
-void Cm2904Driver::WriteModeTable() {
-  const uint8_t mode = m_resolution;
-  (void)WriteRegister(this, 0x0400, mode);
-  if (mode != 1 && mode != 2) (void)WriteRegister(this, 0x1F02, Deep() ? 3 : 1);
-  (void)Send(HwList().Append(Cm2904ModeTable(mode, Deep(), PlbIsLowNoise())));
-  const Geometry g = ModeOf(mode);
-  SetSensorWindow14(g.width, g.height, 0, 0);
 }
 
 HRESULT Cm2904Driver::SwitchStill(uint8_t resolution, uint8_t /*still*/, uint8_t /*flag*/) {
@@ -471,7 +460,7 @@ uint32_t Cm2904Driver::GetMinFrameRate() {
 void Cm2904Driver::SetHighBitDepth(bool /*deep*/) {
   if (m_resolution == 0) WriteModeTable();
   const RoiRect r = FullOrRegion(Roi());
-  SetSensorWindow14(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), uint32_t(r.top));
+  SetSensorWindow(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), uint32_t(r.top));
   (void)SetFrameTiming3(m_bandwidth, true);
   (void)WriteRegister(this, 0x0200, Deep() ? 1 : 0);
 }
@@ -496,24 +485,13 @@ HRESULT Cm2904Driver::SetBlackLevel(int32_t level) {
 
 // ---- Region ----------------------------------------------------------------------------
 
-RoiRect Cm2904Driver::FullOrRegion(const RoiRect& rect) const {
-  if (rect.left != 0 || rect.top != 0 || rect.right != 0 || rect.bottom != 0) return rect;
-  const Geometry g = ModeOf(m_resolution);
-  return {0, 0, int32_t(g.width), int32_t(g.height)};
-}
-
-RoiRect Cm2904Driver::AlignRoi(const RoiRect& rect) {
-  const Geometry g = ModeOf(m_resolution);
-  return AlignRoiGrown(rect, int32_t(g.width), int32_t(g.height), 96, 32);
-}
-
 void Cm2904Driver::WriteRoiRegisters(const RoiRect& rect) {
   const RoiRect r = FullOrRegion(rect);
-  SetSensorWindow14(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), uint32_t(r.top));
+  SetSensorWindow(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), uint32_t(r.top));
   (void)SetFrameTiming3(m_bandwidth, true);
 }
 
-void Cm2904Driver::SetSensorWindow14(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+void Cm2904Driver::SetSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
   m_window_width = w & 0xFFFF;
   m_window_height = h & 0xFFFF;
   (void)Send(Cm2904WindowList(m_resolution, w, h, x, y, PlbIsLowNoise()));

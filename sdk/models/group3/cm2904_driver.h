@@ -33,6 +33,9 @@ extern const Cm2904Row kCM2904;
 
 // ---- Driver --------------------------------------------------------------------------
 
+// The tables of the three modes.
+extern const BridgedModeTables kCm2904ModeTables;
+
 class Cm2904Driver : public BridgedDriver<Cm2904Driver>, public PlUsb<Cm2904Driver> {
  public:
   Cm2904Driver(const Cm2904Row& row, const ModelRecord* model, Implcfg* config, const std::string& path);
@@ -47,8 +50,8 @@ class Cm2904Driver : public BridgedDriver<Cm2904Driver>, public PlUsb<Cm2904Driv
   HRESULT SetExpoGainInternal(uint16_t gain) override;
   HRESULT StartSensor() override;
   void SetHighBitDepth(bool deep) override;
-  RoiRect AlignRoi(const RoiRect& rect) override;
   void WriteRoiRegisters(const RoiRect& rect) override;
+  using BridgedDriver<Cm2904Driver>::AlignRoi;  // the bridged boards' alignment
   HRESULT SetHeat(int32_t level) override;
   HRESULT SetTecEnable(int32_t on) override;
   using BridgedDriver<Cm2904Driver>::SetTECTarget;  // the cooler's, not the pipeline's of that name
@@ -74,13 +77,13 @@ class Cm2904Driver : public BridgedDriver<Cm2904Driver>, public PlUsb<Cm2904Driv
   // Leaving trigger mode ends the long-exposure set-up with a short exposure and a pulse.
   void LeaveTriggerSetUp();
   Cm2904ExposureInputs Inputs() const;
-  void WriteModeTable();
-  void SetSensorWindow14(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+  static constexpr BridgedMode kModes[] = {{6224, 4168}, {3104, 2084}, {2064, 1386}};
+  static constexpr const BridgedModeTables& kModeTables = kCm2904ModeTables;
+  void SetSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
   HRESULT SetFrameTiming3(uint32_t bandwidth, bool reapply);
   HRESULT SwitchLongExposure(uint32_t time);
   HRESULT WriteTriggerFrames();
   bool Deep() { return PlbIsHighDepth(); }
-  RoiRect FullOrRegion(const RoiRect& rect) const;
 
   std::atomic<uint32_t> m_min_frame{4224};
   uint32_t m_base_line = 1200;

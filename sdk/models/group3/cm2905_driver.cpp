@@ -22,12 +22,6 @@ namespace ostrel::models::group3 {
 
 namespace {
 
-struct Geometry {
-  uint32_t width, height;
-};
-constexpr Geometry kModes[] = {{9568, 6380}, {4784, 3190}, {3184, 2124}};
-Geometry ModeOf(uint8_t index) { return kModes[index < 3 ? index : 0]; }
-
 constexpr HwTriple P(uint8_t page, uint8_t reg, uint8_t data) { return Cm2904Page(page, reg, data); }
 constexpr HwTriple F(uint16_t reg, uint16_t value) { return {kTargetFpga, reg, value}; }
 constexpr HwTriple W(uint16_t ms) { return {kTargetWait, kTargetWait, ms}; }
@@ -188,11 +182,15 @@ HwList Cm2905WindowList(uint8_t resolution, uint32_t w, uint32_t h, uint32_t x, 
       .Fpga(0x0B00, two ? 29 : 25);
 }
 
+const BridgedModeTables kCm2905ModeTables{.binned2 = kBinned2,
+                                          .binned3 = kBinned3,
+                                          .full8 = kFull8,
+                                          .full8_low_noise = kFull8Ln,
+                                          .full_deep = kFullDeep,
+                                          .full_deep_low_noise = kFullDeepLn};
+
 std::span<const HwTriple> Cm2905ModeTable(uint8_t resolution, bool deep, bool low_noise) {
-  if (resolution == 1) return kBinned2;
-  if (resolution == 2) return kBinned3;
-  if (deep) return low_noise ? std::span<const HwTriple>(kFullDeepLn) : std::span<const HwTriple>(kFullDeep);
-  return low_noise ? std::span<const HwTriple>(kFull8Ln) : std::span<const HwTriple>(kFull8);
+  return kCm2905ModeTables.Select(resolution, deep, low_noise);
 }
 
 // ---- Driver --------------------------------------------------------------------------
@@ -217,15 +215,6 @@ HRESULT Cm2905Driver::StartCamera(uint8_t resolution) {
   InitPipeLineStep1(resolution);
   m_resolution_link = m_resolution;
   return InitSensorWith(kStart);
-}
-
-void Cm2905Driver::WriteModeTable() {
-  const uint8_t mode = m_resolution;
-  (void)WriteRegister(this, 0x0400, mode);
-  if (mode != 1 && mode != 2) (void)WriteRegister(this, 0x1F02, Deep() ? 3 : 1);
-  (void)Send(HwList().Append(Cm2905ModeTable(mode, Deep(), PlbIsLowNoise())));
-  const Geometry g = ModeOf(mode);
-  SetSensorWindow15(g.width, g.height, 0, 0);
 }
 
 HRESULT Cm2905Driver::StartSensor() {
@@ -262,12 +251,8 @@ HRESULT Cm2905Driver::SetSpeedInternal(uint16_t level, bool /*force*/) {
 void Cm2905Driver::SetHighBitDepth(bool /*deep*/) {
   if (m_resolution == 0) WriteModeTable();
   (void)WriteRegister(this, 0x0200, Deep() ? 1 : 0);
-  RoiRect r = Roi();
-  if (r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0) {
-    const Geometry g = ModeOf(m_resolution);
-    r = {0, 0, int32_t(g.width), int32_t(g.height)};
-  }
-  SetSensorWindow15(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), uint32_t(r.top));
+  const RoiRect r = FullOrRegion(Roi());
+  SetSensorWindow(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), uint32_t(r.top));
   ConfigDdrFrames(m_window_width, m_window_height, true);
   (void)SetSpeed(m_speed, true);
 }
@@ -275,7 +260,7 @@ void Cm2905Driver::SetHighBitDepth(bool /*deep*/) {
 HRESULT Cm2905Driver::SetLowNoiseInternal(int32_t /*on*/) {
   if (m_resolution != 0) return S_OK;
   (void)Send(HwList().Append(Cm2905ModeTable(0, Deep(), PlbIsLowNoise())));
-  SetSensorWindow15(m_window_width, m_window_height, m_window_x, m_window_y);
+  SetSensorWindow(m_window_width, m_window_height, m_window_x, m_window_y);
   (void)SetSpeed(m_speed, true);
   return S_OK;
 }
@@ -290,21 +275,12 @@ HRESULT Cm2905Driver::SetBlackLevel(int32_t level) {
 
 // ---- Region ----------------------------------------------------------------------------
 
-RoiRect Cm2905Driver::AlignRoi(const RoiRect& rect) {
-  const Geometry g = ModeOf(m_resolution);
-  return AlignRoiGrown(rect, int32_t(g.width), int32_t(g.height), 96, 32);
-}
-
 void Cm2905Driver::WriteRoiRegisters(const RoiRect& rect) {
-  RoiRect r = rect;
-  if (r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0) {
-    const Geometry g = ModeOf(m_resolution);
-    r = {0, 0, int32_t(g.width), int32_t(g.height)};
-  }
-  SetSensorWindow15(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), uint32_t(r.top));
+  const RoiRect r = FullOrRegion(rect);
+  SetSensorWindow(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), uint32_t(r.top));
 }
 
-void Cm2905Driver::SetSensorWindow15(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+void Cm2905Driver::SetSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
   m_window_width = w & 0xFFFF;
   m_window_height = h & 0xFFFF;
   m_window_x = x & 0xFFFF;

@@ -52,6 +52,8 @@ uint32_t Cm2905LineLength(const Cm2905SpeedInputs& in, uint16_t level);
 HwList Cm2905WindowList(uint8_t resolution, uint32_t w, uint32_t h, uint32_t x, uint32_t y, bool low_noise);
 
 std::span<const HwTriple> Cm2905ModeTable(uint8_t resolution, bool deep, bool low_noise);
+// The tables of the three modes.
+extern const BridgedModeTables kCm2905ModeTables;
 
 // ---- Row -----------------------------------------------------------------------------
 
@@ -76,8 +78,8 @@ class Cm2905Driver : public BridgedDriver<Cm2905Driver>, public PlUsb<Cm2905Driv
   HRESULT SetSpeedInternal(uint16_t level, bool force) override;
   HRESULT StartSensor() override;
   void SetHighBitDepth(bool deep) override;
-  RoiRect AlignRoi(const RoiRect& rect) override;
   void WriteRoiRegisters(const RoiRect& rect) override;
+  using BridgedDriver<Cm2905Driver>::AlignRoi;  // the bridged boards' alignment
   HRESULT SetHeat(int32_t level) override;
   HRESULT SetTecEnable(int32_t on) override;
   using BridgedDriver<Cm2905Driver>::SetTECTarget;  // the cooler's, not the pipeline's of that name
@@ -94,8 +96,9 @@ class Cm2905Driver : public BridgedDriver<Cm2905Driver>, public PlUsb<Cm2905Driv
   HRESULT WriteTriggerCount(uint16_t count) { return SetBurstCount(count); }
   void LeaveTriggerSetUp() {}
   Cm2904ExposureInputs Inputs() const;
-  void WriteModeTable();
-  void SetSensorWindow15(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+  static constexpr BridgedMode kModes[] = {{9568, 6380}, {4784, 3190}, {3184, 2124}};
+  static constexpr const BridgedModeTables& kModeTables = kCm2905ModeTables;
+  void SetSensorWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
   bool Deep() { return PlbIsHighDepth(); }
 
   uint32_t m_window_x = 0;
