@@ -5,6 +5,7 @@
 #include <opencv2/imgproc.hpp>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pixwork/demosaic_test_support.h"
@@ -79,14 +80,15 @@ int OpencvConversion(const std::string& letters, int mode, bool deep) {
   return names.at(rowWise)[size_t(m)];
 }
 
+// 150 rows span three of the bands in which deep frames are checked and held to their
+// range, so every seam between bands shows.
 TEST(PixworkDemosaic, OutputIsOpenCvsConversionWithPaddedRows) {
   std::mt19937 rng(7);
   for (const char* letters : kBayerCodes)
     for (int bits : {8, 12})
       for (int mode = 0; mode <= 2; ++mode)
-        for (int width : {9, 14}) {
+        for (const auto& [width, height] : {std::pair{9, 7}, std::pair{14, 7}, std::pair{14, 150}}) {
           const bool deep = bits > 8;
-          const int height = 7;
           cv::Mat raw(height, width, deep ? CV_16UC1 : CV_8UC1);
           // 12-bit frames with a few samples beyond 4095: the output is still clamped.
           cv::randu(raw, 0, deep ? 4200 : 256);
@@ -99,8 +101,8 @@ TEST(PixworkDemosaic, OutputIsOpenCvsConversionWithPaddedRows) {
           cv::cvtColor(raw, want, OpencvConversion(letters, mode, deep));
           if (deep) cv::min(want, cv::Scalar::all(4095), want);
           const std::string what = std::string(letters) + " bits " + std::to_string(bits) +
-                                   " mode " + std::to_string(mode) + " width " +
-                                   std::to_string(width);
+                                   " mode " + std::to_string(mode) + " size " +
+                                   std::to_string(width) + " x " + std::to_string(height);
           const size_t used = size_t(width) * want.elemSize();
           for (int y = 0; y < height; ++y) {
             ASSERT_EQ(0, std::memcmp(out.data() + size_t(y) * stride, want.ptr(y), used))
