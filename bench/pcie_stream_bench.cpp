@@ -15,7 +15,12 @@
 #include "pcie/pci_cam.h"
 #include "pcie/pci_eng.h"
 #include "pcie/pci_packets.h"
+#include "device/transport_roads.h"
+#include "pcie/pci_mngr.h"
+#include "pcie/pcie_transport.h"
 #include "pcie/sim_backend.h"
+#include "win/event.h"
+#include "ostrel.h"
 
 namespace {
 
@@ -97,8 +102,45 @@ void Memcpy(benchmark::State& state, const char* format) {
   state.SetBytesProcessed(state.iterations() * kFramesPerIteration * int64_t(frame));
 }
 
+// For information: the same stream through the whole camera object as a program sees
+// it (the exports, push mode, the pipeline a run-time model gets), frames counted in
+// the program's callback.
+void CameraObject(benchmark::State& state, const char* format) {
+  pcie::SimBackend backend;
+  auto card = std::make_shared<pcisim::SimCard>(Profile(format));
+  backend.AddCard(card);
+  pcie::SetPciBackendForTesting(&backend);
+  ostrel::RegisterPciTransport();
+  HOstrel h = nullptr;
+  if (DllInitPci(nullptr, nullptr) == 0) {
+    while (ostrel::PciManager() != nullptr && ostrel::PciManager()->pass() < 1) win::SleepMs(50);
+    h = Ostrel_Open(("|" + ostrel::IdFromPath(card->interface_path())).c_str());
+  }
+  struct Count {
+    std::atomic<uint64_t> frames{0};
+    static void Callback(const void* data, const FrameInfo*, int, void* ctx) {
+      if (data != nullptr) ++static_cast<Count*>(ctx)->frames;
+    }
+  } count;
+  if (h == nullptr || Ostrel_StartPushModeV4(h, &Count::Callback, &count, nullptr, nullptr) < 0) {
+    state.SkipWithError("the simulated card did not open or stream");
+  } else {
+    for (auto _ : state) {
+      const uint64_t target = count.frames.load() + kFramesPerIteration;
+      while (count.frames.load() < target) std::this_thread::yield();
+    }
+    Ostrel_Stop(h);
+    state.SetItemsProcessed(state.iterations() * kFramesPerIteration);
+  }
+  if (h != nullptr) Ostrel_Close(h);
+  ostrel::ResetPciForTesting();
+  ostrel::UnregisterTransport('|');
+  pcie::SetPciBackendForTesting(nullptr);
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(CameraObject, RAW8, "Mono8")->Name("PcieStream/RAW8/CameraObject")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Road, RAW8, "Mono8")->Name("PcieStream/RAW8/Road")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Memcpy, RAW8, "Mono8")->Name("PcieStream/RAW8/Memcpy")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Road, RAW16, "Mono16")->Name("PcieStream/RAW16/Road")->UseRealTime()->Unit(benchmark::kMillisecond);
