@@ -15,47 +15,16 @@
 #include <vector>
 
 #include "ostrel.h"
+#include "bench_picture.h"
 #include "pixwork/pixwork.h"
 
 namespace {
 
-constexpr int kWidth = 4096, kHeight = 3072;
+constexpr int kWidth = bench::kPictureWidth, kHeight = bench::kPictureHeight;
+using bench::Picture;
 
-struct Picture {
-  std::vector<uint8_t> block;
-  cv::Mat mat;  // the same pixels, top-down, for the peers
-  BITMAPINFOHEADER* dib() { return reinterpret_cast<BITMAPINFOHEADER*>(block.data()); }
-};
-
-// A smooth picture with mild noise; 48-bit samples use all 16 bits.
-Picture& PictureOf(uint16_t bitCount) {
-  static Picture pictures[2];
-  Picture& p = pictures[bitCount == 24 ? 0 : 1];
-  if (!p.block.empty()) return p;
-  const BITMAPINFOHEADER h = dib_layout::MakeHeader(kWidth, kHeight, bitCount);
-  const dib_layout::Layout l = dib_layout::LayoutOf(h);
-  p.block.resize(l.blockSize);
-  std::memcpy(p.block.data(), &h, sizeof h);
-  const bool deep = bitCount != 24;
-  p.mat.create(kHeight, kWidth, deep ? CV_16UC3 : CV_8UC3);
-  std::mt19937 rng(7);
-  const int max = deep ? 65535 : 255;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x)
-      for (int c = 0; c < 3; ++c) {
-        const double v = (0.5 + 0.4 * std::sin(x * 0.002 * (c + 1)) * std::cos(y * 0.003)) * max;
-        const int s = std::clamp(int(v) + int(rng() % 9) - 4, 0, max);
-        if (deep) {
-          p.mat.at<cv::Vec3w>(y, x)[c] = uint16_t(s);
-        } else {
-          p.mat.at<cv::Vec3b>(y, x)[c] = uint8_t(s);
-        }
-      }
-    std::memcpy(p.block.data() + l.pixelOffset + uint64_t(kHeight - 1 - y) * l.stride, p.mat.ptr(y),
-                size_t(kWidth) * p.mat.elemSize());
-  }
-  return p;
-}
+// The shared test picture with noise of +-4 levels.
+Picture& PictureOf(uint16_t bitCount) { return bench::PictureOf(bitCount, 4); }
 
 void Run(benchmark::State& state, const std::function<void()>& call) {
   for (auto _ : state) call();
