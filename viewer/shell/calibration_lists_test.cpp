@@ -73,7 +73,7 @@ TEST_F(CalibrationFiles, CurrentFormRoundTripsAndRefusesAnyDamage) {
   EXPECT_EQ(back.current, 1);
   EXPECT_EQ(back.Name(2), u"40x");
   EXPECT_EQ(back.Unit(0), u"µm");
-  EXPECT_EQ(back.records[2].length_per_pixel, 0.25);
+  EXPECT_EQ(back.records[2].resolution, 0.25);
 
   // One flipped byte in the records, the index or the digest: nothing survives.
   for (size_t at : {size_t(10), size_t(106'497), kMagnFileSize - 1}) {
@@ -113,7 +113,7 @@ TEST_F(CalibrationFiles, OlderFormsConvert) {
   ReadMagnificationFile(t, path);
   EXPECT_EQ(t.Count(), 2);
   EXPECT_EQ(t.Name(5), u"late");
-  EXPECT_EQ(t.records[1].length_per_pixel, 1.0);
+  EXPECT_EQ(t.records[1].resolution, 1.0);
   EXPECT_EQ(t.Unit(0), u"");
   EXPECT_EQ(t.current, 1);
 
@@ -126,7 +126,7 @@ TEST_F(CalibrationFiles, OlderFormsConvert) {
   ASSERT_EQ(ReadAll(path).size(), kMagnFileSizeIntegers);
   ReadMagnificationFile(t, path);
   EXPECT_EQ(t.Count(), 2);
-  EXPECT_EQ(t.records[1].length_per_pixel, 4.0);
+  EXPECT_EQ(t.records[1].resolution, 4.0);
   EXPECT_EQ(t.Name(3), u"");  // beyond the first empty name nothing is taken
 
   // 36-byte records of CP1252 names: five names, "µ" (0xB5) included.
@@ -141,7 +141,7 @@ TEST_F(CalibrationFiles, OlderFormsConvert) {
   ReadMagnificationFile(t, path);
   EXPECT_EQ(t.Count(), 5);
   EXPECT_EQ(t.Name(0), u"µm 0");
-  EXPECT_EQ(t.records[4].length_per_pixel, 50.0);
+  EXPECT_EQ(t.records[4].resolution, 50.0);
   EXPECT_EQ(t.Unit(4), u"");
   EXPECT_EQ(t.Name(7), u"");
   EXPECT_EQ(t.current, 4);
@@ -240,7 +240,7 @@ TEST(RulerSteps, TickSteps) {
 TEST(RulerSteps, RulerSteps) {
   struct Case {
     int dpi;
-    double ratio, length_per_pixel;
+    double ratio, resolution;
     int a, b;
     double factor;
     int exponent;
@@ -254,11 +254,11 @@ TEST(RulerSteps, RulerSteps) {
       {192, 1, 1, 1, 1, 1, 2, 2},       // 360 logical pixels
   };
   for (const Case& c : cases) {
-    const RulerStep s = CalcRulerStep(c.dpi, c.ratio, c.length_per_pixel, c.a, c.b, c.factor);
-    EXPECT_EQ(s.exponent, c.exponent) << c.length_per_pixel << " " << c.factor;
-    EXPECT_EQ(s.value, c.value) << c.length_per_pixel << " " << c.factor;
+    const RulerStep s = CalcRulerStep(c.dpi, c.ratio, c.resolution, c.a, c.b, c.factor);
+    EXPECT_EQ(s.exponent, c.exponent) << c.resolution << " " << c.factor;
+    EXPECT_EQ(s.value, c.value) << c.resolution << " " << c.factor;
   }
-  // A zero length per pixel or zoom must not loop for ever.
+  // A zero resolution or zoom must not loop for ever.
   EXPECT_EQ(CalcRulerStep(96, 1, 0, 1, 1, 1).value, 1);
   EXPECT_EQ(CalcRulerStep(96, 0, 1, 1, 1, 1).value, 1);
 }

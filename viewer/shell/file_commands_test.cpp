@@ -45,8 +45,8 @@ class FakeImageView : public QWidget,
                       public MeasurementListener,
                       public CachedPictureView {
  public:
-  FakeImageView(QString title, Dib picture, double length_per_pixel = 0, bool captured = false)
-      : title_(std::move(title)), picture_(std::move(picture)), lpp_(length_per_pixel), captured_(captured) {}
+  FakeImageView(QString title, Dib picture, double resolution = 0, bool captured = false)
+      : title_(std::move(title)), picture_(std::move(picture)), lpp_(resolution), captured_(captured) {}
   // SavableView
   bool HasPicture() const override { return bool(picture_); }
   bool PictureModified() const override { return modified; }
@@ -70,7 +70,7 @@ class FakeImageView : public QWidget,
   // ProcessableView
   QString Title() const override { return title_; }
   const Dib* Picture() const override { return picture_ ? &picture_ : nullptr; }
-  double LengthPerPixel() const override { return lpp_; }
+  double Resolution() const override { return lpp_; }
   bool Captured() const override { return captured_; }
   // MeasurementListener, CachedPictureView
   void OnMeasurementChange(int event) override { events.push_back(event); }

@@ -69,14 +69,14 @@ MagnificationRecord ConvertOldRecord(const uint8_t* p, size_t record_size) {
     const char* name = reinterpret_cast<const char*>(p);
     const std::string ansi(name, std::find(name, name + 32, '\0'));
     CopyText(r.name, win::Utf8ToUtf16(win::Cp1252ToUtf8(ansi)));
-    r.length_per_pixel = ReadInt32(p + 32);
+    r.resolution = ReadInt32(p + 32);
     return r;
   }
   CopyText(r.name, win::ReadUtf16Le(std::span(p, 64)));
   if (record_size == 72) {
-    std::memcpy(&r.length_per_pixel, p + 64, 8);
+    std::memcpy(&r.resolution, p + 64, 8);
   } else {
-    r.length_per_pixel = ReadInt32(p + 64);
+    r.resolution = ReadInt32(p + 64);
   }
   return r;
 }
@@ -105,11 +105,11 @@ void MagnificationTable::CorrectIndex() {
   if (count > 0 && (current < 0 || current >= count)) current = current < 0 ? -1 : count - 1;
 }
 
-void MagnificationTable::Set(int index, std::u16string_view name, double length_per_pixel,
+void MagnificationTable::Set(int index, std::u16string_view name, double resolution,
                              std::u16string_view unit) {
   MagnificationRecord& r = records.at(size_t(index));
   CopyText(r.name, name);
-  r.length_per_pixel = length_per_pixel;
+  r.resolution = resolution;
   CopyText(r.unit, unit);
 }
 
@@ -193,12 +193,12 @@ bool IsMagnificationUnset(const MagnificationTable& table) {
 bool GetPixelScale(const MagnificationTable& table, const CurrentObjective* objective, double* scale) {
   *scale = 0;
   if (objective) {
-    if (!(objective->length_per_pixel > 0)) return false;
-    *scale = objective->length_per_pixel;
+    if (!(objective->resolution > 0)) return false;
+    *scale = objective->resolution;
     return true;
   }
   if (IsMagnificationUnset(table)) return false;
-  *scale = table.records[size_t(table.current)].length_per_pixel;
+  *scale = table.records[size_t(table.current)].resolution;
   return true;
 }
 

@@ -15,9 +15,9 @@ namespace kestrix {
 
 // One stored record, byte for byte as in the file (UTF-16 texts, zero-terminated).
 struct MagnificationRecord {
-  char16_t name[32];        // empty: a free record
-  double length_per_pixel;  // in the unit below
-  char16_t unit[16];        // the unit's abbreviation in the units table
+  char16_t name[32];  // empty: a free record
+  double resolution;  // pixels per metre; shown in the unit below
+  char16_t unit[16];  // the unit's abbreviation in the units table
 };
 static_assert(sizeof(MagnificationRecord) == 104, "the stored record is 104 bytes");
 
@@ -39,7 +39,7 @@ struct MagnificationTable {
   // -1, one beyond the end the last record.
   void CorrectIndex();
   // Fills record `index` (names cut to 31 units, units to 15).
-  void Set(int index, std::u16string_view name, double length_per_pixel, std::u16string_view unit);
+  void Set(int index, std::u16string_view name, double resolution, std::u16string_view unit);
   std::u16string Name(int index) const;
   std::u16string Unit(int index) const;
 };
@@ -65,13 +65,13 @@ bool IsMagnificationUnset(const MagnificationTable& table);
 // it then decides the calibration instead of the magnification table.
 struct CurrentObjective {
   std::u16string name;
-  double length_per_pixel = 0;
+  double resolution = 0;
 };
 
-// The current length per pixel: the objective's when one is given (only when above 0),
+// The current resolution: the objective's when one is given (only when above 0),
 // else the current magnification record's. False and 0 without a usable calibration.
 bool GetPixelScale(const MagnificationTable& table, const CurrentObjective* objective, double* scale);
-// The current length per pixel scaled by reference / size when both are non-zero, so a
+// The current resolution scaled by reference / size when both are non-zero, so a
 // calibration made at one resolution fits a picture of another; 0 without calibration.
 double GetPixelScaleForSize(const MagnificationTable& table, const CurrentObjective* objective, int size,
                             int reference);

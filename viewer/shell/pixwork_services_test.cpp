@@ -28,11 +28,11 @@ namespace {
 // An open image view holding a picture.
 class PictureView : public QWidget, public ProcessableView {
  public:
-  PictureView(QString title, Dib picture, double length_per_pixel)
-      : title_(std::move(title)), picture_(std::move(picture)), lpp_(length_per_pixel) {}
+  PictureView(QString title, Dib picture, double resolution)
+      : title_(std::move(title)), picture_(std::move(picture)), lpp_(resolution) {}
   QString Title() const override { return title_; }
   const Dib* Picture() const override { return &picture_; }
-  double LengthPerPixel() const override { return lpp_; }
+  double Resolution() const override { return lpp_; }
   bool Captured() const override { return true; }
 
  private:

@@ -52,7 +52,7 @@ std::vector<OpenImageEntry> ProcessableEntries(const OpenImageViews& views) {
   for (QWidget* view : views.Views()) {
     const auto* v = dynamic_cast<const ProcessableView*>(view);
     if (!v) continue;
-    entries.push_back({v->Title().toStdString(), v->Picture(), v->LengthPerPixel(), v->Captured()});
+    entries.push_back({v->Title().toStdString(), v->Picture(), v->Resolution(), v->Captured()});
   }
   return entries;
 }
@@ -150,7 +150,7 @@ void ProcessCommands::OnEdf() {
   const std::vector<size_t> candidates = CollectCandidates(entries, SelectionRule::Edf);
   if (candidates.size() < 2 || !services_.edf_sheet) return;
   services_.edf_sheet(frame_, Pick(entries, candidates), AllCaptured(entries, candidates),
-                      CommonLengthPerPixel(entries, candidates));
+                      CommonResolution(entries, candidates));
 }
 
 void ProcessCommands::OnStitch() {
@@ -185,7 +185,7 @@ void ProcessCommands::StitchSelectedImages() {
   };
   std::shared_ptr<StitchImageContext> job =
       StitchImageContext::Create(ChosenPictures(candidates, choice->order), choice->options,
-                                 AllCaptured(entries, indices), CommonLengthPerPixel(entries, indices),
+                                 AllCaptured(entries, indices), CommonResolution(entries, indices),
                                  services_.stitch, hand_over);
   if (!job) {
     StitchFailed();
@@ -212,7 +212,7 @@ void ProcessCommands::OnHdr() {
     return;
   }
   NewFrameOptions options;
-  options.pixel_scale = candidates[selected.front()].length_per_pixel;
+  options.pixel_scale = candidates[selected.front()].resolution;
   OpenDibInNewFrame(frame_, result, std::move(options));
 }
 

@@ -36,7 +36,7 @@ class ProcessableView {
   virtual ~ProcessableView() = default;
   virtual QString Title() const = 0;       // its path or automatic title
   virtual const Dib* Picture() const = 0;  // null: no picture
-  virtual double LengthPerPixel() const = 0;
+  virtual double Resolution() const = 0;
   virtual bool Captured() const = 0;
 };
 
@@ -76,9 +76,9 @@ struct ProcessServices {
   // The mosaic sheet on (title, picture) entries.
   std::function<void(QWidget* owner, const std::vector<std::pair<QString, const Dib*>>& entries)> mosaic_sheet;
   // The focus-stacking sheet and its progress dialog on the candidates, with the
-  // captured flag and the common length per pixel; they open the result themselves.
+  // captured flag and the common resolution; they open the result themselves.
   std::function<void(QWidget* owner, const std::vector<OpenImageEntry>& candidates, bool captured,
-                     double length_per_pixel)>
+                     double resolution)>
       edf_sheet;
 };
 

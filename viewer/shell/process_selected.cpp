@@ -34,11 +34,11 @@ std::vector<size_t> CollectCandidates(const std::vector<OpenImageEntry>& views, 
   return taken;
 }
 
-double CommonLengthPerPixel(const std::vector<OpenImageEntry>& views, const std::vector<size_t>& candidates) {
+double CommonResolution(const std::vector<OpenImageEntry>& views, const std::vector<size_t>& candidates) {
   if (candidates.empty()) return 0;
-  const double first = views[candidates.front()].length_per_pixel;
+  const double first = views[candidates.front()].resolution;
   const bool same = std::all_of(candidates.begin(), candidates.end(),
-                                [&](size_t i) { return views[i].length_per_pixel == first; });
+                                [&](size_t i) { return views[i].resolution == first; });
   return same ? first : 0;
 }
 
@@ -49,7 +49,7 @@ bool AllCaptured(const std::vector<OpenImageEntry>& views, const std::vector<siz
 
 std::shared_ptr<StitchImageContext> StitchImageContext::Create(const std::vector<const Dib*>& pictures,
                                                                StitchOptions options, bool captured,
-                                                               double length_per_pixel, StitchFunction stitch,
+                                                               double resolution, StitchFunction stitch,
                                                                HandOver hand_over) {
   if (!stitch || !hand_over) return nullptr;
   std::vector<Dib> copies;
@@ -60,15 +60,15 @@ std::shared_ptr<StitchImageContext> StitchImageContext::Create(const std::vector
     copies.push_back(std::move(copy));
   }
   return std::shared_ptr<StitchImageContext>(new StitchImageContext(
-      std::move(copies), options, captured, length_per_pixel, std::move(stitch), std::move(hand_over)));
+      std::move(copies), options, captured, resolution, std::move(stitch), std::move(hand_over)));
 }
 
 StitchImageContext::StitchImageContext(std::vector<Dib> copies, StitchOptions options, bool captured,
-                                       double length_per_pixel, StitchFunction stitch, HandOver hand_over)
+                                       double resolution, StitchFunction stitch, HandOver hand_over)
     : ProcessingJobContext([this](ProcessingJobContext&) { Work(); }),
       options(options),
       captured(captured),
-      length_per_pixel(length_per_pixel),
+      resolution(resolution),
       copies_(std::move(copies)),
       stitch_(std::move(stitch)),
       hand_over_(std::move(hand_over)) {}

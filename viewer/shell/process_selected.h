@@ -17,7 +17,7 @@ namespace kestrix {
 struct OpenImageEntry {
   std::string title;
   const Dib* picture = nullptr;  // null: the view has no picture
-  double length_per_pixel = 0;
+  double resolution = 0;
   bool captured = false;
 };
 
@@ -29,8 +29,8 @@ enum class SelectionRule {
 
 // Indices of the views the rule takes, in view order.
 std::vector<size_t> CollectCandidates(const std::vector<OpenImageEntry>& views, SelectionRule rule);
-// The candidates' length per pixel when all are equal, else 0 (uncalibrated).
-double CommonLengthPerPixel(const std::vector<OpenImageEntry>& views, const std::vector<size_t>& candidates);
+// The candidates' resolution when all are equal, else 0 (uncalibrated).
+double CommonResolution(const std::vector<OpenImageEntry>& views, const std::vector<size_t>& candidates);
 // Set only when every candidate was captured.
 bool AllCaptured(const std::vector<OpenImageEntry>& views, const std::vector<size_t>& candidates);
 
@@ -66,7 +66,7 @@ class StitchImageContext : public ProcessingJobContext, public std::enable_share
   // Copies the pictures; null when a picture is missing or cannot be copied, or no
   // hand-over is given.
   static std::shared_ptr<StitchImageContext> Create(const std::vector<const Dib*>& pictures, StitchOptions options,
-                                                    bool captured, double length_per_pixel, StitchFunction stitch,
+                                                    bool captured, double resolution, StitchFunction stitch,
                                                     HandOver hand_over);
   ~StitchImageContext();
 
@@ -81,12 +81,12 @@ class StitchImageContext : public ProcessingJobContext, public std::enable_share
   Dib result;
   const StitchOptions options;
   const bool captured;
-  const double length_per_pixel;
+  const double resolution;
   // Called once, from the destructor (tests count deletions with it).
   std::function<void()> on_destroyed;
 
  private:
-  StitchImageContext(std::vector<Dib> copies, StitchOptions options, bool captured, double length_per_pixel,
+  StitchImageContext(std::vector<Dib> copies, StitchOptions options, bool captured, double resolution,
                      StitchFunction stitch, HandOver hand_over);
   void Work();
 

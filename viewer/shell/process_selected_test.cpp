@@ -45,11 +45,11 @@ TEST(SelectedImages, CandidatesByRule) {
 TEST(SelectedImages, CommonCalibrationAndCapturedFlag) {
   const Dib a = Picture(24), b = Picture(24);
   std::vector<OpenImageEntry> views{{"a", &a, 0.5, true}, {"b", &b, 0.5, true}};
-  EXPECT_EQ(CommonLengthPerPixel(views, {0, 1}), 0.5);
+  EXPECT_EQ(CommonResolution(views, {0, 1}), 0.5);
   EXPECT_TRUE(AllCaptured(views, {0, 1}));
-  views[1].length_per_pixel = 0.25;
+  views[1].resolution = 0.25;
   views[1].captured = false;
-  EXPECT_EQ(CommonLengthPerPixel(views, {0, 1}), 0);
+  EXPECT_EQ(CommonResolution(views, {0, 1}), 0);
   EXPECT_FALSE(AllCaptured(views, {0, 1}));
 }
 
@@ -121,7 +121,7 @@ TEST(StitchJob, DeletedOnceWhoeverLetsGoLast) {
     std::shared_ptr<StitchImageContext> message = messages.Take();
     ASSERT_TRUE(message->WaitFinished(10'000));
     EXPECT_TRUE(message->result);
-    EXPECT_EQ(message->length_per_pixel, 0.5);
+    EXPECT_EQ(message->resolution, 0.5);
     {
       std::lock_guard l(progress_mutex);
       EXPECT_EQ(progress, (std::vector<int>{50, ProcessingJobContext::kEndPercent}));

@@ -6,10 +6,10 @@
 
 namespace kestrix {
 
-RulerStep CalcRulerStep(int dpi_y, double ratio, double length_per_pixel, int a, int b, double factor) {
+RulerStep CalcRulerStep(int dpi_y, double ratio, double resolution, int a, int b, double factor) {
   RulerStep step;
   const double d = MulDiv(180, dpi_y, 96);
-  double e = d * ratio / length_per_pixel * b / a;
+  double e = d * ratio / resolution * b / a;
   // A zero or non-finite ratio would never normalise; such a ruler gets the plain step.
   if (!std::isfinite(e) || e <= 0) return step;
   while (e >= 10) {
@@ -32,9 +32,9 @@ RulerStep CalcRulerStep(int dpi_y, double ratio, double length_per_pixel, int a,
   return step;
 }
 
-RulerStep CalcRulerStep(double ratio, double length_per_pixel, int a, int b, double factor) {
+RulerStep CalcRulerStep(double ratio, double resolution, int a, int b, double factor) {
   CacheScreenDpi();
-  return CalcRulerStep(ScreenDpiY, ratio, length_per_pixel, a, b, factor);
+  return CalcRulerStep(ScreenDpiY, ratio, resolution, a, b, factor);
 }
 
 int CalcTickStep(int dpi_y, int a, int b) {

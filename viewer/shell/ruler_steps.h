@@ -10,11 +10,11 @@ struct RulerStep {
 };
 
 // The step that keeps about 180 logical pixels between labels. `ratio` is the unit's
-// ratio from the units table, `length_per_pixel` the calibration, a / b the zoom and
+// ratio from the units table, `resolution` the calibration, a / b the zoom and
 // `factor` a widening factor (1 for a plain ruler). `dpi_y` is the vertical DPI.
-RulerStep CalcRulerStep(int dpi_y, double ratio, double length_per_pixel, int a, int b, double factor);
+RulerStep CalcRulerStep(int dpi_y, double ratio, double resolution, int a, int b, double factor);
 // Same with the cached screen DPI.
-RulerStep CalcRulerStep(double ratio, double length_per_pixel, int a, int b, double factor);
+RulerStep CalcRulerStep(double ratio, double resolution, int a, int b, double factor);
 
 // Pixels between ticks for zoom a / b: 500 for the smallest pictures down to 1.
 int CalcTickStep(int dpi_y, int a, int b);

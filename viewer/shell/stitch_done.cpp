@@ -12,7 +12,7 @@ void OnStitchDone(CMainFrame* frame, std::shared_ptr<StitchImageContext> job) {
   if (job->result) {
     NewFrameOptions options;
     options.captured = job->captured;
-    options.pixel_scale = job->length_per_pixel;
+    options.pixel_scale = job->resolution;
     OpenDibInNewFrame(frame, job->result, std::move(options));
     return;
   }

@@ -11,7 +11,7 @@
 namespace kestrix {
 
 struct Objective {
-  double length_per_pixel = 0;
+  double resolution = 0;
   QString name;
   QString unit;
 };
