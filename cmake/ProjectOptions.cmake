@@ -227,9 +227,10 @@ function(ostrel_add_fuzz name)
   # New inputs go to a scratch folder first on the command line, so the seed corpus
   # in the source tree is never written. The seed is fixed so a run replays the same
   # inputs wherever it runs (a slower machine runs a prefix of them); exploratory
-  # fuzzing runs the target by hand with its own seed and time.
+  # fuzzing runs the target by hand with its own seed and time. Ten seconds each keeps
+  # the whole set within a few minutes on two cores as targets are added.
   set(_out ${CMAKE_CURRENT_BINARY_DIR}/${name}.corpus)
   add_test(NAME ${name} COMMAND sh -c
-    "mkdir -p '${_out}' && exec '$<TARGET_FILE:${name}>' -seed=1 -max_total_time=20 -timeout=10 -rss_limit_mb=4096 '${_out}' '${F_CORPUS}'")
+    "mkdir -p '${_out}' && exec '$<TARGET_FILE:${name}>' -seed=1 -max_total_time=10 -timeout=10 -rss_limit_mb=4096 '${_out}' '${F_CORPUS}'")
   set_tests_properties(${name} PROPERTIES LABELS "fuzz" TIMEOUT 120)
 endfunction()
