@@ -176,6 +176,15 @@ OSTREL_API unsigned DllEnumCamera(CameraDevice devices[OSTREL_MAX_CAMERAS]);
  * call returns 1 and keeps the first callback. */
 OSTREL_API int32_t DllInitPci(void (*callback)(void* context), void* context);
 
+/* Starts the GenTL camera transport: `producers` is a list of producer file paths
+ * ended by a null pointer or an empty text. A manager thread loads them, then looks
+ * for their devices every 3 s; the cameras join the enumeration last ('^', the
+ * producer's index, '^', the device id). `callback(context)` is called on that thread
+ * whenever the set of GenTL cameras changed (null: not called). Returns 0 on the first
+ * call (also with an empty list, after which no producer is ever loaded); every later
+ * call returns 1 and starts nothing. */
+OSTREL_API int32_t DllInitTL(const char* const* producers, void (*callback)(void* context), void* context);
+
 /* The legacy enumeration: names and identifiers as Ostrel_EnumV2; `model` points to the
  * model's LegacyModelInfo (cast) for models of the model table, and is left as it was
  * for the others. */

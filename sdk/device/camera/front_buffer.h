@@ -36,6 +36,9 @@ struct FrontBuffer {
   uint32_t capacity = 0;
   uint32_t filled = 0;
   FrameInfo info{};
+  // The transport's own per-buffer value (a GenTL producer's buffer handle), written by
+  // its stream engine when it hands the buffer to the device.
+  uint64_t transport_value = 0;
 };
 
 // How a re-arm reads the device part's current bin byte.
