@@ -101,6 +101,10 @@ struct FrameProfile {
   // programmed line (a readout mode that halves the window it is given).
   uint32_t double_height_register = kNoRegister;
   uint32_t double_height_value = 0;
+  // While this register holds `half_height_value` the sensor sends one line per two
+  // programmed lines (a 2 x 2 readout whose window is counted in sensor lines).
+  uint32_t half_height_register = kNoRegister;
+  uint32_t half_height_value = 1;
   // While this register holds `packed_value` the samples travel as 12-bit pairs in
   // three bytes (same space as the geometry).
   uint32_t packed_register = kNoRegister;

@@ -60,6 +60,8 @@ struct WindowFacts {
   uint32_t packed_value = 1;
   uint32_t double_height = kNoRegister;  // `double_height_value`: two lines per window line
   uint32_t double_height_value = 0;
+  uint32_t half_height = kNoRegister;  // `half_height_value`: one line sent per two programmed
+  uint32_t half_height_value = 1;
 };
 inline constexpr WindowFacts kWindow0800{};
 inline constexpr WindowFacts kWindowA200{.width = 0xA200, .height = 0xA400};
@@ -266,6 +268,8 @@ constexpr FrameProfile FactsFrame(const ModelFacts& f, FactsVariant variant = Fa
   p.packed_value = w.packed_value;
   p.double_height_register = w.double_height;
   p.double_height_value = w.double_height_value;
+  p.half_height_register = w.half_height;
+  p.half_height_value = w.half_height_value;
   const TriggerFacts& t = f.trigger;
   p.hold_register = t.indicator;
   p.hold_value = t.indicator_value;

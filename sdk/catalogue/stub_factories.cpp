@@ -7,21 +7,6 @@
 #include "catalogue/family_factories.h"
 
 #define OSTREL_STUB_FACTORIES(X) \
-  X(M1527) \
-  X(M15CA) \
-  X(M15C8) \
-  X(M15B6) \
-  X(M15AA) \
-  X(M15A6) \
-  X(M155E) \
-  X(M1562) \
-  X(M155A) \
-  X(M15CC) \
-  X(M15BE) \
-  X(M1548) \
-  X(M1535) \
-  X(M1531) \
-  X(M1533) \
   X(M1564) \
   X(M103A) \
   X(M1039) \

@@ -14,11 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "base/plbase/pixel_formats.h"
 #include "camsim/frame_stream.h"
 #include "camsim/model_facts.h"
 #include "catalogue/family_drivers.h"
 #include "catalogue/model_catalogue.h"
+#include "catalogue/model_pixel_format.h"
 #include "catalogue/stub_factories.h"
+#include "device/camera/camera_models.h"
 #include "models/frame/camera_fixture.h"
 #include "ostrel.h"
 
@@ -212,6 +215,16 @@ class ModelsExportFlowTest : public DriverCameraFixture, public ::testing::WithP
     settings.frame = *cam.profile().frame;
     settings.frame.geometry.width = ww;
     settings.frame.geometry.height = wh;
+    // A camera whose window crops rows only sends its lines whole.
+    if (settings.frame.width_register == camsim::kNoRegister && settings.frame.height_register != camsim::kNoRegister) {
+      settings.frame.geometry.width = cam.profile().frame->geometry.width;
+    }
+    // A record that starts in a deep format reads two bytes a sample: so the camera sends.
+    const ModelRecord& record = *FindCameraRecord(Ostrel_query_Model(h));
+    if (record.maxbitdepth > 8 && IsDeepFormat(StartPixelFormat(record))) {
+      settings.frame.geometry.encoding = camsim::PixelEncoding::kRaw16;
+      settings.frame.geometry.bits = 16;
+    }
     stream_.reset();
     stream_ = std::make_unique<camsim::FrameStream>(cam, settings);
     return settings.frame.geometry;
@@ -249,8 +262,10 @@ struct Region {
   uint32_t x, y, width, height;
 };
 // Offsets are even: the library takes regions on the colour filter's 2 x 2 grid.
+// Sensors smaller than that take a region of at most half their size.
 Region FirstRegion(const camsim::FrameGeometry& full) {
-  return {(full.width / 4 + 6) & ~1u, (full.height / 4 + 2) & ~1u, 336, 272};
+  return {(full.width / 4 + 6) & ~1u, (full.height / 4 + 2) & ~1u, std::min(336u, full.width / 2),
+          std::min(272u, full.height / 2)};
 }
 Region SecondRegion(const camsim::FrameGeometry& full) {
   return {(full.width / 2 - 50) & ~1u, (full.height / 2 - 30) & ~1u, 200, 96};
@@ -294,22 +309,30 @@ void ModelsExportFlowTest::FullFlow(const RecordCamera& rc) {
     EXPECT_EQ(info.height, first_region.height);
   }
 
-  // Exposure and gain reach the camera as register writes while streaming.
-  mark = cam.trace().Mark();
-  ASSERT_EQ(Ostrel_put_ExpoTime(h, 20000), S_OK);
-  EXPECT_GT(cam.trace().CountSince(mark, OpKind::kRegisterWrite), 0u) << "exposure";
+  // Exposure and gain reach the camera as register writes while streaming. Auto
+  // exposure (on from the start on some records) would move the time on its own, and
+  // may already have reached the time asked for.
+  (void)Ostrel_put_AutoExpoEnable(h, 0);
   uint32_t expo = 0;
   ASSERT_EQ(Ostrel_get_ExpoTime(h, &expo), S_OK);
-  EXPECT_EQ(expo, 20000u);
+  const uint32_t manual_time = expo == 20000 ? 30000 : 20000;
   mark = cam.trace().Mark();
-  if (record.gainmin < record.gainmax) {
+  ASSERT_EQ(Ostrel_put_ExpoTime(h, manual_time), S_OK);
+  EXPECT_GT(cam.trace().CountSince(mark, OpKind::kRegisterWrite), 0u) << "exposure";
+  ASSERT_EQ(Ostrel_get_ExpoTime(h, &expo), S_OK);
+  EXPECT_EQ(expo, manual_time);
+  mark = cam.trace().Mark();
+  // M15B6's record carries the default gain range, but its sensor has no gain step.
+  const bool no_gain_step = key_.key == "M15B6";
+  if (record.gainmin < record.gainmax && !no_gain_step) {
     ASSERT_EQ(Ostrel_put_ExpoAGain(h, 200), S_OK);
     EXPECT_GT(cam.trace().CountSince(mark, OpKind::kRegisterWrite), 0u) << "gain";
     uint16_t gain = 0;
     ASSERT_EQ(Ostrel_get_ExpoAGain(h, &gain), S_OK);
     EXPECT_EQ(gain, 200);
   } else {
-    // A record without a gain range (fixed gain) refuses a gain and sends nothing.
+    // A record without a gain range (fixed gain), or a sensor without a gain step,
+    // refuses a gain and sends nothing.
     EXPECT_EQ(Ostrel_put_ExpoAGain(h, 200), kNotImplemented);
     EXPECT_EQ(cam.trace().CountSince(mark, OpKind::kRegisterWrite), 0u) << "gain";
   }
