@@ -1,4 +1,7 @@
 # The image view's painting next to QPainter::drawImage of the same pixels.
 if(TARGET kx_view)
-  ostrel_add_bench(view_paint_bench SOURCES view_paint_bench.cpp LIBS kx_view kx_imaging_fixtures)
+  ostrel_add_bench(view_paint_bench SOURCES view_paint_bench.cpp LIBS kx_view kx_imaging_fixtures vgrab)
+  # The live row opens a simulated camera through the real camera library.
+  add_dependencies(view_paint_bench ostrel)
+  target_compile_definitions(view_paint_bench PRIVATE OSTREL_LIBRARY="$<TARGET_FILE:ostrel>")
 endif()

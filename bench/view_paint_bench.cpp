@@ -1,16 +1,24 @@
 // The image view's paint of a 3840 x 2160 picture with three 16-bit samples in a
 // 1600 x 900 view, at the fitted zoom and at 200 %: a repaint from the scaled copy
 // and a zoom change (copy rebuilt, then painted), each beside QPainter::drawImage of
-// the same pixels (prepared once as RGBX64) into the same rectangle, smoothly.
+// the same pixels (prepared once as RGBX64) into the same rectangle, smoothly. And a
+// live view of a simulated 3840 x 2160 camera through the real camera library at its
+// fitted zoom: paints per second beside the frames per second the camera delivers.
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 
 #include "imaging/dib_fixtures.h"
+#include "vgrab_additions.h"
+#include "view/live_geometry.h"
 #include "view/scope_view.h"
 #include "view/zoom.h"
+#include "win/clock.h"
 
 namespace {
 
@@ -112,15 +120,86 @@ void DrawImagePeer(benchmark::State& state) {
   }
 }
 
+// The engine's events go nowhere: the benchmark only paints.
+class NoEvents final : public VgrabEventSink {
+ public:
+  void Post(uint32_t, uint64_t, int64_t) override {}
+  void PostTo(uint64_t, uint32_t, uint64_t, int64_t) override {}
+};
+
+// Each iteration paints the newest frame; the camera's frames are counted beside.
+void LiveCamera(benchmark::State& state) {
+  NoEvents sink;
+  VgrabInitRecord record{};
+  const uint32_t messages[9] = {1128, 1131, 1126, 1127, 1137, 2124, 2125, 2138, 1164};
+  std::copy(std::begin(messages), std::end(messages), record.messages);
+  record.sink = &sink;
+  record.camera_library = OSTREL_LIBRARY;
+  vgrab_init(&record);
+  std::string id;
+  VgrabDevice* devices = vgrab_enum_device();
+  for (VgrabDevice* d = devices; d != nullptr && d->id != nullptr; ++d) {
+    if (d->kind == 1 && id.empty()) id = d->id;
+  }
+  vgrab_free_dsvi(devices);
+  const CaptureSource source{id.c_str(), "camera", 1, 0, nullptr};
+  HVgrab engine = id.empty() ? nullptr : vgrab_device(1, 2, -1, &source);
+  int32_t width = 0, height = 0;
+  if (engine == nullptr || vgrab_start(engine, 4, 3, 0) != 0 || vgrab_video_size(engine, &width, &height) != 0) {
+    state.SkipWithError("no simulated camera: set OSTREL_SIMULATE to a 3840 x 2160 model");
+    if (engine) vgrab_free(engine);
+    vgrab_fini();
+    return;
+  }
+  // Until the first frame arrives.
+  while (vgrab_take_frames(engine) == 0) win::SleepMs(1);
+
+  kestrix::ResetLiveGeometry();
+  kestrix::LiveGeometry& g = kestrix::TheLiveGeometry();
+  g.videoWidth = width;
+  g.videoHeight = height;
+  kestrix::FitInput fit;
+  fit.pictureWidth = width;
+  fit.pictureHeight = height;
+  fit.availableWidth = kViewWidth;
+  fit.availableHeight = kViewHeight;
+  g.zoomView = kestrix::FitZoomPercent(fit, kestrix::kFitWindow);
+  g.zoomPicture = 100;
+  kestrix::ViewServices services;
+  services.live.engine = [engine](const CScopeView*) { return engine; };
+  CScopeView view(nullptr, kestrix::kVideoKind, &services);
+  view.setAttribute(Qt::WA_DontShowOnScreen);
+  view.show();
+  view.resize(kViewWidth, kViewHeight);
+  QImage target(kViewWidth, kViewHeight, QImage::Format_RGB32);
+
+  int64_t frames = 0;
+  for (auto _ : state) {
+    view.viewport()->render(&target);
+    benchmark::DoNotOptimize(target.constBits());
+    frames += vgrab_take_frames(engine);
+  }
+  state.counters["paints_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["camera_fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+  state.counters["width"] = width;
+  vgrab_free(engine);
+  vgrab_fini();
+  kestrix::ResetLiveGeometry();
+}
+
 // -1: the fitted zoom; 200: 200 %.
 BENCHMARK(Repaint)->Arg(-1)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ZoomChange)->Arg(-1)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(DrawImagePeer)->Arg(-1)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Long enough for the camera's rate to show.
+BENCHMARK(LiveCamera)->MinTime(5.0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // A 3840 x 2160 colour camera for the live row, unless the caller plugs another.
+  setenv("OSTREL_SIMULATE", "SIM-M15BA", 0);
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

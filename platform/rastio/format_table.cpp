@@ -17,6 +17,7 @@ constexpr RASTIO_FMTINFO kFormats[] = {
     {RASTIO_FMT_DNG, "dng", "Digital Negative (linear 16-bit raw)", "DNG", 0, 0},
     {RASTIO_FMT_TFT, "tft", "Picture with measurements", "TFT", 0, RASTIO_FMTF_MEASUREMENT},
     {RASTIO_FMT_CAMERA_RAW, "cr2", "Camera raw file (open only)", "Camera RAW", 0, 0},
+    {RASTIO_FMT_NONE, nullptr, nullptr, nullptr, 0, 0},
 };
 
 constexpr RASTIO_EXTFMT kExtensions[] = {
@@ -52,8 +53,10 @@ uint32_t Rastio_GetExtFmt(const char* pathOrExtension) {
 }
 
 const RASTIO_FMTINFO* Rastio_GetFmtInfo(uint32_t format) {
-  for (const RASTIO_FMTINFO& f : kFormats) {
-    if (f.format == format) return &f;
+  for (const RASTIO_FMTINFO* f = kFormats; f->format != RASTIO_FMT_NONE; ++f) {
+    if (f->format == format) return f;
   }
   return nullptr;
 }
+
+const RASTIO_FMTINFO* Rastio_FmtInfo() { return kFormats; }

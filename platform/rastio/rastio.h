@@ -69,6 +69,18 @@ uint32_t Rastio_GetExtFmt(const char* pathOrExtension);
 // The record of a format number, or null.
 const RASTIO_FMTINFO* Rastio_GetFmtInfo(uint32_t format);
 
+// Every format record, ended by one whose format number is 0.
+const RASTIO_FMTINFO* Rastio_FmtInfo();
+
+// Non-zero when Rastio_Save would write `dib` in the format named at offset 0 of
+// `options` (a zeroed record; offset 56 holds the size of the measurement block to
+// embed, which only formats with RASTIO_FMTF_MEASUREMENT keep). Nothing is encoded.
+int Rastio_CanSave(const BITMAPINFOHEADER* dib, const ImageInfo* options);
+
+// Non-zero when files of the format carry the capture metadata (exposure, dates,
+// camera, texts) through a save and an open.
+int Rastio_SupportExif(uint32_t format);
+
 // Non-zero when every pixel of a 24-bit or deep bitmap has three equal samples;
 // 0 for other forms.
 int rastio_checkgreyscale(const BITMAPINFOHEADER* dib);

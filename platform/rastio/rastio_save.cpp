@@ -117,6 +117,54 @@ Bytes Encode(const BITMAPINFOHEADER* dib, uint32_t format, const ImageInfo* info
 
 }  // namespace rastio
 
+namespace rastio {
+
+namespace {
+
+// Largest sides the encoders take: libjpeg's, libwebp's and libpng's default limits.
+constexpr int64_t kMaxJpegSide = 65500;
+constexpr int64_t kMaxWebpSide = 16383;
+constexpr int64_t kMaxPngSide = 1000000;
+
+// Bytes of a BMP file of the picture: 32-bit and deep pictures are written as 24 bits.
+uint64_t BmpFileSize(const BITMAPINFOHEADER& dib) {
+  const uint16_t bc = dib.biBitCount == 32 || dib_layout::IsDeepBitCount(dib.biBitCount) ? 24 : dib.biBitCount;
+  const uint64_t stride = (uint64_t(dib.biWidth) * bc + 31) / 32 * 4;
+  return 14 + 40 + uint64_t(dib_layout::ColourTableBytes(bc)) + stride * uint64_t(dib.biHeight);
+}
+
+bool SidesAtMost(const BITMAPINFOHEADER& dib, int64_t side) { return dib.biWidth <= side && dib.biHeight <= side; }
+
+}  // namespace
+
+}  // namespace rastio
+
+int Rastio_CanSave(const BITMAPINFOHEADER* dib, const ImageInfo* options) {
+  if (dib == nullptr || options == nullptr) return 0;
+  const dib_layout::Layout l = dib_layout::LayoutOf(*dib);
+  if (!l.valid) return 0;
+  const uint16_t bc = dib->biBitCount;
+  switch (options->FormatNumber()) {
+    case RASTIO_FMT_BMP:
+      return rastio::BmpFileSize(*dib) <= UINT32_MAX;
+    case RASTIO_FMT_JPEG:
+      return rastio::SidesAtMost(*dib, rastio::kMaxJpegSide) && options->measurementSize <= rastio::kMaxJpegBlock;
+    case RASTIO_FMT_PNG:
+      return rastio::SidesAtMost(*dib, rastio::kMaxPngSide);
+    case RASTIO_FMT_WEBP:
+      return rastio::SidesAtMost(*dib, rastio::kMaxWebpSide);
+    case RASTIO_FMT_TIFF:
+    case RASTIO_FMT_DNG:
+      return 1;
+    case RASTIO_FMT_TFT:
+      return bc == 1 || bc == 4 || bc == 8 || bc == 24;
+    default:
+      return 0;  // camera raw is read only; other numbers name no writer
+  }
+}
+
+int Rastio_SupportExif(uint32_t format) { return rastio::CarriesMetadata(format) ? 1 : 0; }
+
 int Rastio_Save(const char* path, const BITMAPINFOHEADER* dib, ImageInfo* info) {
   return rastio::AtBoundary<int>(info, 0, [&] {
     if (path == nullptr || *path == '\0') rastio::Fail("No file name was given.");

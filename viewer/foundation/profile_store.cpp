@@ -42,3 +42,8 @@ bool MemoryProfileStore::WriteProfileBinary(std::string_view section, std::strin
   values_[Key(section, value)] = data;
   return true;
 }
+
+bool MemoryProfileStore::DeleteProfileValue(std::string_view section, std::string_view value) {
+  values_.erase(Key(section, value));
+  return true;
+}

@@ -29,6 +29,9 @@ class ProfileStore {
   virtual bool WriteProfileString(std::string_view section, std::string_view value, std::string_view data) = 0;
   virtual bool WriteProfileBinary(std::string_view section, std::string_view value,
                                   const std::vector<uint8_t>& data) = 0;
+  // Removes the value; true when it is absent afterwards. Stores that cannot remove
+  // values answer false.
+  virtual bool DeleteProfileValue(std::string_view /*section*/, std::string_view /*value*/) { return false; }
 };
 
 // Values kept in memory only. Single-threaded, like the user-interface code it serves.
@@ -43,6 +46,7 @@ class MemoryProfileStore final : public ProfileStore {
   bool WriteProfileString(std::string_view section, std::string_view value, std::string_view data) override;
   bool WriteProfileBinary(std::string_view section, std::string_view value,
                           const std::vector<uint8_t>& data) override;
+  bool DeleteProfileValue(std::string_view section, std::string_view value) override;
 
  private:
   using Entry = std::variant<int, std::string, std::vector<uint8_t>>;

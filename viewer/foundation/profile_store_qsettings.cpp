@@ -59,6 +59,11 @@ bool QSettingsProfileStore::WriteProfileBinary(std::string_view section, std::st
   return settings_->status() == QSettings::NoError;
 }
 
+bool QSettingsProfileStore::DeleteProfileValue(std::string_view section, std::string_view value) {
+  settings_->remove(Path(section, value));
+  return settings_->status() == QSettings::NoError;
+}
+
 bool QSettingsProfileStore::Sync() {
   settings_->sync();
   return settings_->status() == QSettings::NoError;

@@ -23,6 +23,7 @@ class QSettingsProfileStore final : public ProfileStore {
   bool WriteProfileString(std::string_view section, std::string_view value, std::string_view data) override;
   bool WriteProfileBinary(std::string_view section, std::string_view value,
                           const std::vector<uint8_t>& data) override;
+  bool DeleteProfileValue(std::string_view section, std::string_view value) override;
 
   // Writes pending changes to the file; false when the file can't be written.
   bool Sync();

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include <QStandardPaths>
+#include <QTimer>
 
 #include "app_paths.h"
 #include "app_commands.h"
@@ -22,6 +23,9 @@
 #include "frame_save_prompt.h"
 #include "frame_window_commands.h"
 #include "maintenance_dialogs.h"
+#include "measurement_notify.h"
+#include "message_box_sink.h"
+#include "screen_dpi.h"
 #include "option_commands.h"
 #include "pixwork_services.h"
 #include "process_commands.h"
@@ -87,8 +91,8 @@ void AttachLayoutCommands(AppState* s, const QString& program_dir) {
   FollowUiStyle(frame);
   HandleResultMessages(frame);
   OptionHooks hooks;
-  hooks.units = [s] { return std::vector<UnitEntry>(s->units.entries.begin(), s->units.entries.end()); };
-  hooks.current_unit = [s] { return s->units.current; };
+  hooks.units = [s] { return std::vector<UnitEntry>(s->measure.units.table.begin(), s->measure.units.table.end()); };
+  hooks.current_unit = [s] { return s->measure.units.CurrentUnit; };
   hooks.set_current_unit = [s](int index) { s->toolbar_sources->SetCurrentUnit(index); };
   const QString dye = QStringLiteral("kestrix.dye");
   hooks.dye_app_data_file =
@@ -195,6 +199,42 @@ void ApplyProgramIdentity(const Branding& branding) {
 
 namespace {
 
+// Outside the astronomy edition: the measurement settings, their events to the frame,
+// the nosepiece table, and their saving at exit.
+void StartMeasurementModule(AppState* s, ProfileStore& profile) {
+  MeasurementState& m = s->measure;
+  m.astronomy = s->branding.astro_edition;
+  m.decimal_separator = s->decimal_separator;
+  FillBuiltInUnitTexts(m.units);
+  if (m.astronomy) return;
+  CacheScreenDpi();
+  InitMeasurementModule(m, profile, s->user_files, QApplication::font("QMenu"), ScreenDpiX, ScreenDpiY);
+  const bool auto_pane = profile.GetProfileInt("Settings", "AutoMeasurePane", 0) != 0;
+  m.event_hook = [s, auto_pane](int event, QWidget* view, const void*) {
+    OnMeasurementNotify({s->main_frame.get(), s->image_views.get(), nullptr, auto_pane}, event, view);
+  };
+  m.post_calibration_changed = [s](int wparam, int lparam) {
+    if (s->main_frame) QCoreApplication::postEvent(s->main_frame.get(), new FrameMessage(kCalibrationChanged, wparam, lparam));
+  };
+  LoadNosepieceFile(m, profile);
+  s->shutdown.save_measurement_settings = [s] {
+    SaveUnitsFile(s->measure);
+    SaveMeasurementDrawDefaults(s->measure);
+    // Nothing is shown at exit: what could not be saved goes to the log.
+    if (const QString text = UnwrittenSettingsFilesText(s->measure.file_report); !text.isEmpty())
+      qWarning("%s", qUtf8Printable(text));
+  };
+  s->shutdown.save_current_objective = [s](ProfileStore& p) { SaveCurrentObjective(s->measure, p); };
+}
+
+// The settings files start-up refused, in one warning once the main window shows.
+void WarnOfRefusedSettingsFiles(AppState* s) {
+  const QString text = RefusedSettingsFilesText(s->measure.file_report);
+  if (text.isEmpty() || !s->main_frame) return;
+  QTimer::singleShot(0, s->main_frame.get(),
+                     [frame = s->main_frame.get(), text] { ShowMessageBox(frame, text, MessageIcon::Warning); });
+}
+
 StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   const ProfileStore& system = *env.system;
   s->machine = ReadMachineSwitches(system);
@@ -278,10 +318,10 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   const QByteArray saved_state = StoredBytes(profile, kWorkspaceState);
   const QByteArray saved_geometry = StoredBytes(profile, kWorkspaceGeometry);
   frame_options.first_run = saved_state.isEmpty();
-  s->units = PixelOnlyUnits();
   s->user_files = {env.data_home.isEmpty() ? UserDataHome() : env.data_home, b.company, b.product};
   LoadCalibrationFiles(edition, s->user_files, s->magnifications, s->targets);
-  s->toolbar_sources = std::make_unique<AppToolbarSources>(s->magnifications, s->targets, s->units);
+  StartMeasurementModule(s, profile);
+  s->toolbar_sources = std::make_unique<AppToolbarSources>(s->magnifications, s->targets, s->measure);
   frame_options.profile = &profile;
   frame_options.toolbar_sources = s->toolbar_sources.get();
   s->main_frame = std::make_unique<CMainFrame>(b, QString::fromLatin1(xlate_current()), frame_options);
@@ -306,6 +346,7 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   if (!saved_state.isEmpty()) s->main_frame->restoreState(saved_state);
   if (!saved_geometry.isEmpty()) s->main_frame->restoreGeometry(saved_geometry);
   s->main_frame->show();
+  WarnOfRefusedSettingsFiles(s);
   if (CSplashWnd* splash = CSplashWnd::Current()) splash->StartCloseTimer();
 
   s->engine_sink = std::make_unique<EngineEventSink>(s->main_frame.get());
@@ -361,6 +402,8 @@ void RunShutdown(AppState* s) {
     qWarning("The thumbnail loader did not end within %d ms; exiting without it.", kBrowserLoaderWaitMs);
   if (s->iopt_started) iopt_fini();
   if (s->profile) WriteBackSettings(*s->profile, s->settings, s->file_formats);
+  if (hooks.save_measurement_settings) hooks.save_measurement_settings();
+  if (s->profile && hooks.save_current_objective) hooks.save_current_objective(*s->profile);
   if (s->profile && s->main_frame) {
     s->profile->WriteProfileBinary(kWorkspace, kWorkspaceState, Bytes(s->main_frame->saveState()));
     s->profile->WriteProfileBinary(kWorkspace, kWorkspaceGeometry, Bytes(s->main_frame->saveGeometry()));

@@ -90,7 +90,9 @@ struct AppState {
   // Where the per-user files are, set when start-up reads the calibration files; a
   // start that ended before has none, so shut-down cannot empty the user's table.
   UserFilePlace user_files;
-  UnitsTable units;
+  // The measurement settings: units, defaults, presets, nosepiece (started outside the
+  // astronomy edition; before the toolbar, which reads its units and calibration).
+  MeasurementState measure;
   std::unique_ptr<AppToolbarSources> toolbar_sources;
   // The image views' undo histories, made once at start-up (before the frame, whose
   // undo pane shows them).

@@ -6,6 +6,13 @@
 
 namespace kestrix {
 
+// Where the per-user files are: the data home and the branding's names.
+struct UserFilePlace {
+  QString data_home;
+  QString company;
+  QString product;
+};
+
 // The user's data home (the desktop's generic data location).
 QString UserDataHome();
 // A per-user file: <data home>/<company>/<product>/kestrix.<extension>; the folder is

@@ -62,7 +62,7 @@ void BuildUnitMenu(QMenu& menu, const std::vector<UnitEntry>& units, int current
   menu.clear();
   if (!units.empty()) AddUnit(menu, DoubleAmpersands(units[0].name), 0, current);
   menu.addSeparator();
-  for (int i = 1; i < int(units.size()) && i < kUnitCount && units[size_t(i)].in_use; ++i) {
+  for (int i = 1; i < int(units.size()) && i < kUnitCount && units[size_t(i)].inUse; ++i) {
     const UnitEntry& u = units[size_t(i)];
     AddUnit(menu, DoubleAmpersands(u.name + QStringLiteral(" (") + u.abbreviation + QLatin1Char(')')), i, current);
   }

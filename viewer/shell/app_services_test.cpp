@@ -54,7 +54,7 @@ TEST(AppServices, UnitMenu) {
   std::vector<UnitEntry> units(24);
   const char* names[][2] = {{"Pixel", "px"}, {"Nanometre", "nm"}, {"Micrometre", "µm"}, {"Milli&metre", "mm"},
                             {"Centimetre", "cm"}, {"Metre", "m"}, {"Inch", "in"}};
-  for (int i = 0; i < 7; ++i) units[size_t(i)] = {.in_use = i <= 5, .name = names[i][0], .abbreviation = names[i][1]};
+  for (int i = 0; i < 7; ++i) units[size_t(i)] = {.kind = 0, .inUse = i <= 5, .ratio = 1, .name = names[i][0], .abbreviation = names[i][1], .key = {}};
   QMenu menu;
   menu.addAction("stale");
   BuildUnitMenu(menu, units, 3);

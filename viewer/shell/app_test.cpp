@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include <QDir>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QMenuBar>
 #include <QFile>
@@ -497,6 +498,65 @@ TEST_F(StartupTest, SimulatedCameraIsInTheDeviceListAndShutDownStopsTheEngine) {
   EXPECT_EQ(state_.devices[0].second, "SIMCMOS");
   RunShutdown(&state_);
   EXPECT_EQ(vgrab_enum_device(), nullptr);  // the engine is down
+}
+
+// The measurement settings are read before the main frame is made (its boxes list the
+// user's units and objectives), their events reach the frame, and exit writes them.
+TEST_F(StartupTest, MeasurementSettingsStartBeforeTheFrameAndAreWrittenAtExit) {
+  WriteBranding("");
+  const auto path = [this](const char* extension) {
+    return GetAppDataFilePath(env_.data_home, QStringLiteral("Halvane"), QStringLiteral("Kestrix"),
+                              QString::fromLatin1(extension));
+  };
+  const auto unit = [](const char* name, const char* symbol, double ratio) {
+    return UnitEntry{.kind = 0, .inUse = 1, .ratio = ratio, .name = QString::fromUtf8(name),
+                     .abbreviation = QString::fromUtf8(symbol), .key = QString::fromUtf8(symbol)};
+  };
+  UnitSettings earlier;
+  FillBuiltInUnitTexts(earlier);
+  earlier.table[10] = unit("Furlong", "fur", 1 / 201.168);
+  ASSERT_TRUE(SaveUnitsFile(earlier, path("unit"), nullptr));
+  ASSERT_TRUE(SaveNosepieceFile(
+      NosepieceTable{QStringLiteral("COM3"), "orlin", true, {{4e6, QStringLiteral("10x"), QStringLiteral("mm")}}},
+      path("jnose"), nullptr));
+  profile_.WriteProfileInt("Settings", "CurNose", 0);
+
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  EXPECT_TRUE(state_.measure.started);
+  QComboBox* units = state_.main_frame->Toolbar()->Combo(kCmdUnitCombo);
+  QComboBox* calibration = state_.main_frame->Toolbar()->Combo(kCmdCalibrationCombo);
+  ASSERT_TRUE(units && calibration);
+  EXPECT_EQ(units->itemText(units->count() - 1), QStringLiteral("Furlong (fur)"));
+  EXPECT_EQ(calibration->itemText(0), QStringLiteral("10x"));
+  EXPECT_EQ(calibration->currentIndex(), 0);
+
+  // Event 17 through the hook: the frame refills its unit box.
+  state_.measure.units.table[11] = unit("League", "lea", 1 / 4828.032);
+  state_.measure.Raise(kUnitsChangedEvent);
+  EXPECT_EQ(units->itemText(units->count() - 1), QStringLiteral("League (lea)"));
+
+  state_.measure.defaults.Decimal = 5;
+  state_.measure.units.CurrentUnit = 11;
+  RunShutdown(&state_);
+  UnitSettings later;
+  LoadUnitsFile(later, path("unit"), nullptr);
+  EXPECT_EQ(later.CurrentUnit, 11);
+  EXPECT_EQ(later.table[11].name, QStringLiteral("League"));
+  EXPECT_EQ(profile_.GetProfileInt("layerdll", "Decimal", -1), 5);
+  EXPECT_TRUE(profile_.GetProfileBinary("layerdll", "MeasureListOrder").has_value());
+  EXPECT_EQ(profile_.GetProfileInt("Settings", "CurNose", -1), 0);
+}
+
+TEST_F(StartupTest, TheAstronomyEditionHasNoMeasurementModule) {
+  WriteBranding("ascom=\"1\"");
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  EXPECT_FALSE(state_.measure.started);
+  EXPECT_FALSE(state_.measure.nosepiece.table.has_value());
+  RunShutdown(&state_);
+  EXPECT_EQ(profile_.GetProfileInt("layerdll", "Decimal", -1), -1);
+  EXPECT_EQ(profile_.GetProfileInt("Settings", "CurNose", -1), -1);
+  EXPECT_FALSE(QFile::exists(GetAppDataFilePath(env_.data_home, QStringLiteral("Halvane"), QStringLiteral("Nightdeck"),
+                                                QStringLiteral("unit"))));
 }
 
 TEST(CaptureEngineRecord, FollowsTheEditionAndTheBranding) {

@@ -3,27 +3,38 @@
 // the user-interface thread.
 #pragma once
 
+#include <optional>
+
 #include "magnification_table.h"
+#include "measurement_module.h"
 #include "main_toolbar.h"
 #include "target_list.h"
 
 namespace kestrix {
 
-// The units table until the measurement settings bring theirs: entry 0 (pixels) only.
-UnitsTable PixelOnlyUnits();
+// The toolbar's view of the live units table.
+UnitsTable UnitsTableOf(const UnitSettings& units);
+// The current objective's calibration, when the nosepiece table is active and the
+// index is valid.
+std::optional<ObjectiveCalibration> CurrentObjectiveCalibration(const NosepieceState& nosepiece);
+
+// A measurement state with the built-in units named and nothing read (tests and the
+// astronomy edition's toolbar).
+MeasurementState BuiltInUnitsOnly();
 
 class AppToolbarSources : public ToolbarSources {
  public:
-  AppToolbarSources(MagnificationTable& magnifications, TargetList& targets, UnitsTable& units)
-      : magnifications_(magnifications), targets_(targets), units_(units) {}
+  AppToolbarSources(MagnificationTable& magnifications, TargetList& targets, MeasurementState& measure)
+      : magnifications_(magnifications), targets_(targets), measure_(measure) {}
 
-  // The named magnification records; no nosepiece table exists yet, so it is never in use.
+  // The objectives of an active nosepiece table, then the named magnification records.
   CalibrationTables Calibration() const override;
-  UnitsTable Units() const override { return units_; }
+  UnitsTable Units() const override { return UnitsTableOf(measure_.units); }
   QStringList Targets() const override;
   QString CurrentTarget() const override { return current_target_; }
-  QStringList CustomMeasurementObjects() const override { return {}; }
-  void SetCurrentObjective(int) override {}
+  // The user measurement types, in list order.
+  QStringList CustomMeasurementObjects() const override { return UserMeasureTypeNames(measure_); }
+  void SetCurrentObjective(int index) override;
   // -1 (not available) or a named record; anything else is ignored.
   void SetCurrentMagnification(int index) override;
   // Only a unit in use becomes current.
@@ -33,7 +44,7 @@ class AppToolbarSources : public ToolbarSources {
  private:
   MagnificationTable& magnifications_;
   TargetList& targets_;
-  UnitsTable& units_;
+  MeasurementState& measure_;
   QString current_target_ = QString::fromLatin1(kNoTarget);
 };
 

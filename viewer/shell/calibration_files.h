@@ -6,18 +6,12 @@
 
 #include <QString>
 
+#include "app_paths.h"
 #include "magnification_table.h"
 #include "settings_table.h"
 #include "target_list.h"
 
 namespace kestrix {
-
-// Where the per-user files are: the data home and the branding's names.
-struct UserFilePlace {
-  QString data_home;
-  QString company;
-  QString product;
-};
 
 // The per-user path of a calibration file ("magn", "tgt"); empty when it cannot be had.
 std::string CalibrationFilePath(const UserFilePlace& place, const char* extension);

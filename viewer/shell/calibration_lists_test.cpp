@@ -209,13 +209,13 @@ TEST(Calibration, CurrentScaleAndName) {
   EXPECT_EQ(GetPixelScaleForSize(t, nullptr, 1024, 0), 1.0);
 
   // An objective of length 0 leaves no calibration, yet still names it.
-  const CurrentObjective zero{u"Obj 20x", 0};
+  const ObjectiveCalibration zero{u"Obj 20x", 0};
   EXPECT_FALSE(GetPixelScale(t, &zero, &scale));
   EXPECT_EQ(scale, 0);
   EXPECT_EQ(GetPixelScaleForSize(t, &zero, 2048, 1024), 0);
   EXPECT_TRUE(GetCalibrationName(t, &zero, &name));
   EXPECT_EQ(name, u"Obj 20x");
-  const CurrentObjective set{u"Obj 40x", 0.125};
+  const ObjectiveCalibration set{u"Obj 40x", 0.125};
   EXPECT_TRUE(GetPixelScale(t, &set, &scale));
   EXPECT_EQ(scale, 0.125);
 

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "win/hresult.h"
+
 namespace kestrix {
 
 class CameraCalls {
@@ -14,6 +16,11 @@ class CameraCalls {
   // Writes a named value.
   virtual int32_t SetName(const char* name, const void* data, uint32_t length) = 0;
   virtual int32_t PutRealTime(int32_t on) = 0;
+  // The exposure the camera runs with: automatic (non-zero) or the time in
+  // microseconds and the analogue gain. A camera object without them answers E_NOTIMPL.
+  virtual int32_t get_AutoExpoEnable(int32_t* /*on*/) { return E_NOTIMPL; }
+  virtual int32_t get_ExpoTime(uint32_t* /*microseconds*/) { return E_NOTIMPL; }
+  virtual int32_t get_ExpoAGain(uint16_t* /*gain*/) { return E_NOTIMPL; }
 };
 
 }  // namespace kestrix

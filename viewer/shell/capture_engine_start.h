@@ -16,6 +16,9 @@ namespace kestrix {
 
 // The event numbers the engine posts with, in the record's order.
 inline constexpr uint32_t kEngineMessages[9] = {1128, 1131, 1126, 1127, 1137, 2124, 2125, 2138, 1164};
+// The engine's dark- and flat-field progress, to the frame of the handle.
+inline constexpr int kDarkFieldProgressMessage = 1127;
+inline constexpr int kFlatFieldProgressMessage = 1137;
 inline constexpr uint64_t kUserSettingsRoot = 0xFFFFFFFF80000001ull;
 
 // One engine event, posted to the main frame; the event type is the message number.

@@ -79,8 +79,8 @@ TEST(FrameToolbarState, ButtonOrderKeptAcrossRuns) {
   MemoryProfileStore profile;
   MagnificationTable magnifications;
   TargetList targets{std::string()};
-  UnitsTable units = PixelOnlyUnits();
-  AppToolbarSources sources(magnifications, targets, units);
+  MeasurementState measure = BuiltInUnitsOnly();
+  AppToolbarSources sources(magnifications, targets, measure);
   MainFrameOptions options{Edition::kStandard, QString(), true};
   options.profile = &profile;
   options.toolbar_sources = &sources;

@@ -87,6 +87,9 @@ class FrameLiveCommands : public QObject {
   // Its camera object, looked up anew at each use (null: none).
   CameraCalls* LiveOstrelCamera() const;
 
+  // The camera pane the live commands reach (the placeholder while none exists).
+  CameraPaneOps& Pane() { return hooks_.pane ? *hooks_.pane : no_pane_; }
+
   // Enabled, checked and text of every command here, from the live frame as it is now.
   void UpdateStates();
 
@@ -105,6 +108,8 @@ class FrameLiveCommands : public QObject {
     bool RegionDialogHasWindow() const override { return false; }
     void ShowRegionSize() override {}
     void UpdateNoseCalibrateButton() override {}
+    void OnDarkFieldProgress(uint64_t, int64_t) override {}
+    void OnFlatFieldProgress(uint64_t, int64_t) override {}
     void StopLiveStitching() override {}
     void StopLiveFocusStacking() override {}
   };

@@ -72,8 +72,8 @@ class FrameToolbarTest : public ::testing::Test {
   MemoryProfileStore profile_;
   MagnificationTable magnifications_;
   TargetList targets_{std::string()};
-  UnitsTable units_ = PixelOnlyUnits();
-  AppToolbarSources sources_{magnifications_, targets_, units_};
+  MeasurementState measure_ = BuiltInUnitsOnly();
+  AppToolbarSources sources_{magnifications_, targets_, measure_};
   std::unique_ptr<CMainFrame> frame_;
   BarContextMenus* menus_;
 };

@@ -4,14 +4,20 @@
 #include <cmath>
 
 #include "app.h"
+#include "capture_engine_start.h"
 #include "fit_zoom.h"
+#include "frame_live_commands.h"
+#include "maintenance_dialogs.h"  // the dialog the live commands keep
 #include "frame_window_commands.h"
 #include "measurement_notify.h"
 #include "open_documents.h"
+#include "ruler_steps.h"
+#include "status_bar_more_click.h"
 #include "tab_group_commands.h"
 #include "child_command_states.h"
 #include "command_line_files.h"
 #include "download_progress_dlg.h"
+#include "updater/curl_transfer.h"
 #include "foundation/processing_hooks.h"
 #include "imaging/dib.h"
 #include "view/scope_frame.h"
@@ -25,6 +31,11 @@ namespace kestrix {
 namespace {
 
 constexpr double kDoubleEpsilon = 2.220446049250313e-16;
+
+std::string& ImageUrlCaFile() {
+  static std::string file;
+  return file;
+}
 
 AskSave& SaveQuestion() {
   static AskSave ask;
@@ -70,9 +81,7 @@ class ShellScopeView final : public CScopeView,
     CScopeView::DropImageCaches();
     viewport()->update();
   }
-  void OnMeasurementChange(int) override {
-    if (auto* frame = qobject_cast<CScopeFrame*>(parentWidget())) frame->RepaintRulersAndView();
-  }
+  void OnMeasurementChange(int event) override { OnMeasurementEvent(event); }
 };
 
 class ShellScopeFrame final : public CScopeFrame, public ChildFrameStateSource, public ChildCommandHandler {
@@ -85,6 +94,9 @@ class ShellScopeFrame final : public CScopeFrame, public ChildFrameStateSource, 
     setProperty(kFrameClassProperty, kind == kSerKind ? QStringLiteral("CSerFrame") : QStringLiteral("CImageFrame"));
     extraEvents = [this](QEvent* e) { return OnShellEvent(e); };
     savePrompt = [this] { return AskToClose(); };
+    connect(View(), &CScopeView::ZoomChanged, this, [this] {
+      if (main_ && main_->TabGroups() && main_->TabGroups()->ActiveChild() == this) UpdateUnitPane(*state_, main_, this);
+    });
   }
 
   ShellScopeView* view() const { return static_cast<ShellScopeView*>(View()); }
@@ -92,6 +104,12 @@ class ShellScopeFrame final : public CScopeFrame, public ChildFrameStateSource, 
   ChildFrameState FrameState() const override {
     return {NeedsSaving(*view(), EditionOf(*state_)), view()->HasImage() && !view()->HasFile()};
   }
+  // The unit pane follows the frame that becomes the current tab.
+  void showEvent(QShowEvent* event) override {
+    CScopeFrame::showEvent(event);
+    if (main_) UpdateUnitPane(*state_, main_, this);
+  }
+
   std::optional<bool> CommandEnabled(int command) const override {
     switch (command) {
       case 30780: return view()->HasImage() && view()->Zoom().numerator != view()->Zoom().denominator;
@@ -107,6 +125,11 @@ class ShellScopeFrame final : public CScopeFrame, public ChildFrameStateSource, 
  private:
   bool OnShellEvent(QEvent* e) {
     const int type = int(e->type());
+    if (type == kMeasurementBroadcastMessage || type == kRepaintRulersAndViewMessage) {
+      // The units may have changed; the frame repaints as well.
+      if (main_ && main_->TabGroups() && main_->TabGroups()->ActiveChild() == this) UpdateUnitPane(*state_, main_, this);
+      return false;
+    }
     if (type == kOpenPathMessage) {
       view()->OnOpenPath(static_cast<OpenPathEvent*>(e)->path);
       return true;
@@ -119,6 +142,18 @@ class ShellScopeFrame final : public CScopeFrame, public ChildFrameStateSource, 
                             details->pixel_scale);
       } else {
         view()->AttachImage(std::move(picture->dib), {}, 0, 0, QString(), false, 0);
+      }
+      return true;
+    }
+    if (type == kDarkFieldProgressMessage || type == kFlatFieldProgressMessage) {
+      // The camera pane's correction dialogs show the engine's progress.
+      const auto* engine = static_cast<EngineEvent*>(e);
+      if (FrameLiveCommands* live = FrameLiveCommands::Of(main_)) {
+        if (type == kDarkFieldProgressMessage) {
+          live->Pane().OnDarkFieldProgress(engine->wparam, engine->lparam);
+        } else {
+          live->Pane().OnFlatFieldProgress(engine->wparam, engine->lparam);
+        }
       }
       return true;
     }
@@ -152,6 +187,24 @@ class ShellScopeFrame final : public CScopeFrame, public ChildFrameStateSource, 
 
 }  // namespace
 
+QString UnitPaneTextFor(const UnitsTable& units, const QWidget* child) {
+  const QString pixel = units.entries[0].name;
+  const auto* frame = qobject_cast<const CScopeFrame*>(child);
+  if (frame == nullptr || units.current <= 0 || units.current >= kUnitCount) return pixel;
+  // The live rulers' ticks come with their drawing; until then live frames show pixels.
+  if (IsLiveKind(frame->Kind())) return pixel;
+  const double resolution = frame->HorizontalRuler()->Resolution();
+  if (!(resolution > 0)) return pixel;
+  const UnitEntry& unit = units.entries[size_t(units.current)];
+  const ZoomRatio zoom = frame->HorizontalRuler()->Zoom();
+  const RulerStep step = CalcRulerStep(unit.ratio, resolution, zoom.numerator, zoom.denominator, 1.0);
+  return UnitPaneText(false, true, unit.name, pixel, step.exponent);
+}
+
+void UpdateUnitPane(const AppState& state, CMainFrame* frame, const QWidget* child) {
+  if (CMFCStatusBarMoreClick* bar = frame->StatusBar()) bar->SetPaneText(kUnitPane, UnitPaneTextFor(UnitsTableOf(state.measure.units), child));
+}
+
 bool SaveModified(SavableView& view, Edition edition, bool live, int multi_save_answer, const AskSave& ask) {
   if (live) return true;
   const bool measurements = edition == Edition::kStandard && view.MeasurementModified() &&
@@ -171,6 +224,8 @@ bool SaveModified(SavableView& view, Edition edition, bool live, int multi_save_
 }
 
 void SetImageSaveQuestion(AskSave ask) { SaveQuestion() = std::move(ask); }
+
+void SetImageUrlCaFile(std::string ca_file) { ImageUrlCaFile() = std::move(ca_file); }
 
 ChildFrameFactory ImageFrameFactory(AppState* state) {
   return [state](const QString& frame_class, int) -> QWidget* {
@@ -213,11 +268,13 @@ void StartImageViews(AppState* state, CMainFrame* frame) {
   };
   s.isUrl = [](const QString& text) { return IsUrl(text); };
   s.fetchUrl = [](QWidget* parent, const std::string& url, std::vector<uint8_t>& body) {
-    FetchedUrl fetched = FetchImageUrl(parent, url);
-    if (fetched.result != 0) return false;
+    FetchedUrl fetched = FetchImageUrl(parent, url, ImageUrlCaFile());
+    if (fetched.result == updater::kTransferCancelled) return UrlFetch::kCancelled;
+    if (fetched.result != 0) return UrlFetch::kFailed;  // FetchImageUrl showed the transfer's text
     body.assign(fetched.bytes.data(), fetched.bytes.data() + fetched.bytes.size());
-    return true;
+    return UrlFetch::kFetched;
   };
+
   s.fitZoom = [frame](int width, int height) {
     FitArea area;
     if (TabGroupArea* tabs = frame->TabGroups()) {
@@ -227,6 +284,10 @@ void StartImageViews(AppState* state, CMainFrame* frame) {
     const FitRatio r = CalcFitZoom(area, width, height, true);
     return ZoomRatio{r.numerator, r.denominator};
   };
+  // The unit pane is written again whenever the bar takes a new arrangement.
+  QObject::connect(frame, &CMainFrame::StatusLayoutChanged, frame, [state, frame] {
+    UpdateUnitPane(*state, frame, frame->TabGroups() ? frame->TabGroups()->ActiveChild() : nullptr);
+  });
   // A view behind another tab of its group paints nothing.
   s.inActiveTab = [frame](const CScopeView* view) { return IsViewInActiveTab(frame->TabGroups(), view); };
   s.showZoom = [frame](ZoomRatio zoom) {

@@ -4,19 +4,28 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QPointer>
+#include <cstdlib>
 #include <cstring>
 
 #include "app.h"
+#include "capture_engine_start.h"
 #include "child_command_states.h"
 #include "foundation/processing_hooks.h"
 #include "foundation/profile_store.h"
+#include "frame_live_commands.h"
+#include "maintenance_dialogs.h"  // the dialog the live commands keep
 #include "frame_window_commands.h"
+#include "live_frame_fakes.h"
 #include "imaging/dib_fixtures.h"
 #include "measurement_notify.h"
 #include "open_documents.h"
 #include "rastio/image_info.h"
 #include "rastio/rastio.h"
+#include "loopback_server.h"
 #include "recording_message_sink.h"
+#include "ruler_steps.h"
+#include "status_bar_more_click.h"
 #include "tab_group_commands.h"
 #include "view/scope_frame.h"
 #include "view/undo_pane.h"
@@ -116,6 +125,58 @@ TEST_F(ImageFramesTest, ZoomRequestsReachTheView) {
   EXPECT_EQ(ViewOf(child)->Zoom(), (ZoomRatio{2500, 1000}));
 }
 
+TEST_F(ImageFramesTest, FieldProgressOfTheEngineReachesTheCameraPane) {
+  QWidget* child = NewPicture();
+  EngineEvent before(kDarkFieldProgressMessage, 1, 5, 0);
+  QApplication::sendEvent(child, &before);  // no live commands yet: nobody to tell
+
+  Log log;
+  FakePane pane(log);
+  LiveCommandHooks hooks;
+  hooks.pane = &pane;
+  hooks.results = &pane;
+  new FrameLiveCommands(frame(), Edition::kStandard, profile, std::move(hooks));
+  EngineEvent dark(kDarkFieldProgressMessage, 3, 10, 0);
+  EngineEvent flat(kFlatFieldProgressMessage, 0, 0, 0);
+  QApplication::sendEvent(child, &dark);
+  QApplication::sendEvent(child, &flat);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"dark field 3/10", "flat field 0/0"}));
+}
+
+TEST_F(ImageFramesTest, TheUnitPaneShowsThePowerOfTenOfTheActiveWindowsRulerStep) {
+  state.measure.units.table[0] = {.kind = 1, .inUse = 1, .ratio = -1, .name = QStringLiteral("Pixel"),
+                                  .abbreviation = QStringLiteral("px"), .key = QStringLiteral("px")};
+  state.measure.units.table[1] = {.kind = 1, .inUse = 1, .ratio = 1e6, .name = QStringLiteral("Micrometre"),
+                                  .abbreviation = QStringLiteral("um"), .key = QStringLiteral("um")};
+  state.measure.units.CurrentUnit = 1;
+  // 10 micrometres a pixel: about 180 screen pixels are 2 x 10^3 micrometres at 1:1.
+  ASSERT_EQ(CalcRulerStep(1e6, 1e5, 1, 1, 1.0).exponent, 3);
+  ASSERT_EQ(CalcRulerStep(1e6, 1e5, 1, 10, 1.0).exponent, 4);
+  ASSERT_EQ(CalcRulerStep(1e6, 1e5, 10, 1, 1.0).exponent, 2);
+  NewFrameOptions options;
+  options.pixel_scale = 1e5;
+  options.zoom_numerator = 1;
+  options.zoom_denominator = 1;
+  CScopeView* view = ViewOf(NewPicture(std::move(options)));
+  ASSERT_NE(view, nullptr);
+  const auto pane = [&] { return frame()->StatusBar()->PaneText(kUnitPane); };
+  QCoreApplication::sendPostedEvents();  // the bar takes the image arrangement
+  EXPECT_EQ(pane(), QStringLiteral("Micrometre x1000"));
+  view->SetZoom(1, 10);
+  EXPECT_EQ(pane(), QStringLiteral("Micrometre x10000"));
+  view->SetZoom(10, 1);
+  EXPECT_EQ(pane(), QStringLiteral("Micrometre"));
+  state.measure.units.CurrentUnit = 0;
+  view->SetZoom(1, 1);
+  EXPECT_EQ(pane(), QStringLiteral("Pixel"));
+  EXPECT_EQ(UnitPaneTextFor(UnitsTableOf(state.measure.units), nullptr), QStringLiteral("Pixel"));
+  // An uncalibrated picture shows pixels whatever the unit.
+  state.measure.units.CurrentUnit = 1;
+  CScopeView* plain = ViewOf(NewPicture());
+  plain->SetZoom(1, 1);
+  EXPECT_EQ(pane(), QStringLiteral("Pixel"));
+}
+
 TEST_F(ImageFramesTest, CloseAllWithNoToAllClosesModifiedWindowsWithoutAsking) {
   NewPicture();
   NewPicture();
@@ -146,6 +207,28 @@ TEST_F(ImageFramesTest, RefreshDropsEveryCacheAndTheViewAnswersItsCommands) {
   EXPECT_EQ(ChildCommandState(a->parentWidget(), 30780), std::optional<bool>(true));
   a->SetZoom(1, 1);
   EXPECT_EQ(ChildCommandState(a->parentWidget(), 30780), std::optional<bool>(false));  // "&Actual Size" at 100 %
+}
+
+TEST_F(ImageFramesTest, TheCommandPassEnablesAndRunsWhatTheActiveViewHandles) {
+  QAction* actual = frame()->Action(30780);
+  ASSERT_NE(actual, nullptr);
+  ChildCommandStates states(frame());
+  states.Update();
+  EXPECT_FALSE(actual->isEnabled());  // no window: nothing handles "&Actual Size"
+
+  QWidget* child = NewPicture();
+  CScopeView* view = ViewOf(child);
+  view->SetZoom(1, 3);
+  states.Update();
+  EXPECT_TRUE(actual->isEnabled());
+  actual->trigger();  // routed to the active window's view
+  EXPECT_EQ(view->Zoom(), (ZoomRatio{100, 100}));
+  states.Update();
+  EXPECT_FALSE(actual->isEnabled());
+
+  delete child;
+  states.Update();
+  EXPECT_FALSE(actual->isEnabled());
 }
 
 TEST_F(ImageFramesTest, ProcessingHooksReachTheUndoStoreAndNewWindows) {
@@ -231,6 +314,57 @@ TEST(ImageSaveModified, Table) {
     EXPECT_EQ(asked, c.asked);
     EXPECT_EQ(view.saved, c.saved);
   }
+}
+
+
+// Image URLs through the real fetch, from the loopback HTTPS server with its own CA.
+class ImageUrlTest : public ImageFramesTest {
+ protected:
+  static void SetUpTestSuite() {
+    const char* t = std::getenv("OSTREL_TEST_TMP");
+    server_ = new updater::testing::LoopbackServer(std::string(t ? t : "/tmp/image_frames_test") + "/server", true);
+    SetImageUrlCaFile(server_->ca_file());
+  }
+  static void TearDownTestSuite() {
+    SetImageUrlCaFile({});
+    delete server_;
+    server_ = nullptr;
+  }
+  static QString Url(const std::string& path) { return QString::fromStdString(server_->Url(path)); }
+  inline static updater::testing::LoopbackServer* server_ = nullptr;
+};
+
+TEST_F(ImageUrlTest, APictureOfTheServerOpensTitledByItsLastSegmentUnescaped) {
+  // The server serves files by the request's raw last segment.
+  const std::string served = server_->root() + "/my%20cells.png?w=2";
+  Dib dib = fixtures::Rgb24Filled(40, 30, 10, 20, 30);
+  ImageInfo info;
+  std::memset(&info, 0, sizeof info);
+  info.SetFormatNumber(RASTIO_FMT_PNG);
+  ASSERT_NE(Rastio_Save(served.c_str(), &dib.header(), &info), 0);
+
+  const QString url = Url("/my%20cells.png?w=2");
+  QWidget* child = OpenDocumentFile(frame(), url);
+  ASSERT_NE(child, nullptr);
+  CScopeView* view = ViewOf(child);
+  ASSERT_TRUE(view->HasImage()) << (boxes.shown.empty() ? QString() : boxes.shown[0].text).toStdString();
+  EXPECT_EQ(view->Picture().width(), 40u);
+  EXPECT_TRUE(view->IsUrl());
+  EXPECT_EQ(child->windowTitle(), QStringLiteral("my cells.png"));
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(ImageUrlTest, ANotFoundAnswerShowsTheTransfersTextAloneAndClosesTheWindow) {
+  const QString url = Url("/status/404");
+  QPointer<QWidget> child = OpenDocumentFile(frame(), url);
+  ASSERT_FALSE(child.isNull());
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("404"))) << boxes.shown[0].text.toStdString();
+  EXPECT_FALSE(boxes.shown[0].text.contains(QString::fromUtf8(xlate_string("ids_erropenfile"))));
+  EXPECT_TRUE(child.isNull() || !child->isVisible());
+  EXPECT_EQ(state.recent_files->entry(0), std::string());  // nothing entered in the recent list
 }
 
 }  // namespace

@@ -46,6 +46,10 @@ class CameraPaneOps {
   virtual bool RegionDialogHasWindow() const = 0;
   virtual void ShowRegionSize() = 0;
   virtual void UpdateNoseCalibrateButton() = 0;
+  // The engine's dark-field (1127) and flat-field (1137) collection progress: frames
+  // collected so far and frames needed; needed is 0 once the collection ended.
+  virtual void OnDarkFieldProgress(uint64_t collected, int64_t needed) = 0;
+  virtual void OnFlatFieldProgress(uint64_t collected, int64_t needed) = 0;
 };
 
 // The live stitching and focus-stacking views the main frame holds.

@@ -72,6 +72,12 @@ class FakePane : public CameraPaneOps, public LiveResultViews {
   bool RegionDialogHasWindow() const override { return region_window; }
   void ShowRegionSize() override { log_.Add("region size"); }
   void UpdateNoseCalibrateButton() override { log_.Add("nose button"); }
+  void OnDarkFieldProgress(uint64_t collected, int64_t needed) override {
+    log_.Add("dark field " + std::to_string(collected) + "/" + std::to_string(needed));
+  }
+  void OnFlatFieldProgress(uint64_t collected, int64_t needed) override {
+    log_.Add("flat field " + std::to_string(collected) + "/" + std::to_string(needed));
+  }
   void StopLiveStitching() override { log_.Add("stop stitching, keep result"); }
   void StopLiveFocusStacking() override { log_.Add("stop focus stacking, keep result"); }
   bool still = false, region_window = false;

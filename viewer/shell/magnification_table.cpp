@@ -190,7 +190,7 @@ bool IsMagnificationUnset(const MagnificationTable& table) {
          table.records[size_t(table.current)].name[0] == u'\0';
 }
 
-bool GetPixelScale(const MagnificationTable& table, const CurrentObjective* objective, double* scale) {
+bool GetPixelScale(const MagnificationTable& table, const ObjectiveCalibration* objective, double* scale) {
   *scale = 0;
   if (objective) {
     if (!(objective->resolution > 0)) return false;
@@ -202,7 +202,7 @@ bool GetPixelScale(const MagnificationTable& table, const CurrentObjective* obje
   return true;
 }
 
-double GetPixelScaleForSize(const MagnificationTable& table, const CurrentObjective* objective, int size,
+double GetPixelScaleForSize(const MagnificationTable& table, const ObjectiveCalibration* objective, int size,
                             int reference) {
   double scale = 0;
   if (!GetPixelScale(table, objective, &scale)) return 0;
@@ -210,7 +210,7 @@ double GetPixelScaleForSize(const MagnificationTable& table, const CurrentObject
   return scale;
 }
 
-bool GetCalibrationName(const MagnificationTable& table, const CurrentObjective* objective, std::u16string* name) {
+bool GetCalibrationName(const MagnificationTable& table, const ObjectiveCalibration* objective, std::u16string* name) {
   if (objective) {
     *name = objective->name;
     return true;

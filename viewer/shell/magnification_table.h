@@ -61,21 +61,22 @@ bool MagnificationNameExists(const MagnificationTable& table, std::u16string_vie
 // True when the current index lies outside the table or names a free record.
 bool IsMagnificationUnset(const MagnificationTable& table);
 
-// The current objective of the nosepiece, when one is in use and its index is valid:
-// it then decides the calibration instead of the magnification table.
-struct CurrentObjective {
+// The current objective of an active nosepiece table, when its index is valid: it then
+// decides the calibration instead of the magnification table (resolution in pixels
+// per metre).
+struct ObjectiveCalibration {
   std::u16string name;
   double resolution = 0;
 };
 
 // The current resolution: the objective's when one is given (only when above 0),
 // else the current magnification record's. False and 0 without a usable calibration.
-bool GetPixelScale(const MagnificationTable& table, const CurrentObjective* objective, double* scale);
+bool GetPixelScale(const MagnificationTable& table, const ObjectiveCalibration* objective, double* scale);
 // The current resolution scaled by reference / size when both are non-zero, so a
 // calibration made at one resolution fits a picture of another; 0 without calibration.
-double GetPixelScaleForSize(const MagnificationTable& table, const CurrentObjective* objective, int size,
+double GetPixelScaleForSize(const MagnificationTable& table, const ObjectiveCalibration* objective, int size,
                             int reference);
 // The current objective's or magnification record's name; false when there is none.
-bool GetCalibrationName(const MagnificationTable& table, const CurrentObjective* objective, std::u16string* name);
+bool GetCalibrationName(const MagnificationTable& table, const ObjectiveCalibration* objective, std::u16string* name);
 
 }  // namespace kestrix

@@ -319,6 +319,7 @@ void CMainFrame::SetStatusLayout(int mode) {
   status_bar_->SetLayout(StatusLayout(mode, edition_, m));
   ++layout_builds_;
   if (mode == kStatusIdle) status_bar_->SetPaneText(122, windowTitle());
+  emit StatusLayoutChanged(mode);
 }
 
 void CMainFrame::SetChildFrameFactory(ChildFrameFactory factory) {

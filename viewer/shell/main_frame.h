@@ -201,6 +201,8 @@ class CMainFrame : public QMainWindow {
   void RecentFileChosen(int index);
   // Message 1145: the frame's own command states are due now.
   void CommandStatesDue();
+  // The status bar took the arrangement of `mode`: its panes start empty.
+  void StatusLayoutChanged(int mode);
   // The About command; the About box belongs to another part of the program.
   void AboutRequested();
   // One of the branding's extra documents, by index.

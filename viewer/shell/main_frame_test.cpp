@@ -250,8 +250,14 @@ class MainFrameToolbarTest : public FrameToolbarFixture {
     magnifications_.Set(0, u"4x", 2.5, u"um");
     magnifications_.Set(1, u"10x", 1.0, u"mm");
     magnifications_.current = 0;
-    units_.entries[1] = {true, 1000, QStringLiteral("Micrometre"), QStringLiteral("um")};
-    units_.entries[2] = {true, 1, QStringLiteral("Millimetre"), QStringLiteral("mm")};
+    UnitTable& units = measure_.units.table;
+    for (size_t i = 1; i < units.size(); ++i) units[i] = UnitEntry{};  // pixels and the two below
+    units[1] = Unit(1000, "Micrometre", "um");
+    units[2] = Unit(1, "Millimetre", "mm");
+  }
+  static UnitEntry Unit(double ratio, const char* name, const char* symbol) {
+    return {.kind = 0, .inUse = 1, .ratio = ratio, .name = QString::fromUtf8(name),
+            .abbreviation = QString::fromUtf8(symbol), .key = QString::fromUtf8(symbol)};
   }
   static QStringList Items(const QComboBox* combo) {
     QStringList items;
@@ -311,11 +317,11 @@ TEST_F(MainFrameToolbarTest, CalibrationAndUnitMessagesRefillTheBoxesAndReachThe
   EXPECT_EQ(Items(calibration).mid(0, 3), (QStringList{"4x", "10x", "40x"}));
   EXPECT_EQ(calibration->currentIndex(), 1);
   EXPECT_EQ(unit->currentIndex(), 2);
-  EXPECT_EQ(units_.current, 2);
+  EXPECT_EQ(measure_.units.CurrentUnit, 2);
   EXPECT_EQ(live.seen, (std::vector<std::pair<uint64_t, int64_t>>{{1, 7}}));
 
   // A changed units table refills the unit box with code 17 only.
-  units_.entries[3] = {true, 1e6, QStringLiteral("Metre"), QStringLiteral("m")};
+  measure_.units.table[3] = Unit(1e6, "Metre", "m");
   FrameMessage other(kUnitsChanged, 3);
   QCoreApplication::sendEvent(&frame, &other);
   EXPECT_EQ(unit->count(), 3);

@@ -503,7 +503,7 @@ void MainToolbar::FillUnitCombo(bool refill) {
     QStringList measured;
     for (int i = 1; i < kUnitCount; ++i) {
       const UnitEntry& u = units.entries[size_t(i)];
-      if (u.in_use) measured << u.name + " (" + u.abbreviation + ")";
+      if (u.inUse) measured << u.name + " (" + u.abbreviation + ")";
     }
     combo->setFixedWidth(FitWidth(90, measured, Scaled(12) + 2 * Scaled(kMenuArrowWidth)));
     disconnect(combo, &QComboBox::activated, this, nullptr);

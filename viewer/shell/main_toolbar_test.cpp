@@ -28,7 +28,7 @@ class FakeSources : public ToolbarSources {
   QStringList Targets() const override { return targets; }
   QString CurrentTarget() const override { return target; }
   QStringList CustomMeasurementObjects() const override { return custom; }
-  void SetCurrentObjective(int i) override { calibration.nosepiece.current = i, calls << "objective " + QString::number(i); }
+  void SetCurrentObjective(int i) override { calibration.current_objective = i, calls << "objective " + QString::number(i); }
   void SetCurrentMagnification(int i) override {
     calibration.current_magnification = i;
     calls << "magnification " + QString::number(i);
@@ -49,9 +49,9 @@ class MainToolbarTest : public ::testing::Test {
   void SetUp() override {
     sources_.calibration.magnifications = {{"4x", "um"}, {"10x", "mm"}, {"", ""}};
     sources_.calibration.current_magnification = 1;
-    sources_.units.entries[0] = {true, 1, "Pixel", "px"};
-    sources_.units.entries[1] = {true, 1, "Micrometer", "um"};
-    sources_.units.entries[2] = {true, 1, "Millimeter", "mm"};
+    sources_.units.entries[0] = {.kind = 1, .inUse = 1, .ratio = 1, .name = "Pixel", .abbreviation = "px", .key = "px"};
+    sources_.units.entries[1] = {.kind = 1, .inUse = 1, .ratio = 1, .name = "Micrometer", .abbreviation = "um", .key = "um"};
+    sources_.units.entries[2] = {.kind = 1, .inUse = 1, .ratio = 1, .name = "Millimeter", .abbreviation = "mm", .key = "mm"};
     sources_.units.current = 1;
   }
   std::unique_ptr<MainToolbar> Make(Edition edition) {
@@ -231,7 +231,7 @@ TEST_F(MainToolbarTest, CalibrationAndUnitMessages) {
   EXPECT_EQ(sources_.calls, QStringList{"magnification -1"});
   EXPECT_EQ(refill.size(), 3);
 
-  sources_.units.entries[3] = {true, 1, "Nanometer", "nm"};
+  sources_.units.entries[3] = {.kind = 1, .inUse = 1, .ratio = 1, .name = "Nanometer", .abbreviation = "nm", .key = "nm"};
   sources_.units.current = 0;
   bar->OnUnitsChanged(5);  // reselect only
   EXPECT_EQ(bar->Combo(kCmdUnitCombo)->count(), 3);

@@ -21,7 +21,6 @@ namespace {
 
 constexpr uint32_t kRastioFormatCount = 20;
 constexpr uint32_t kAstronomySkippedFormat = 16;
-constexpr int kBmpFileHeaderSize = 14;
 
 void Append(std::vector<OpenFilterEntry>& filter, std::string& all, std::string description, std::string patterns) {
   if (!all.empty()) all += ";";
@@ -109,23 +108,6 @@ ChooseImages OpenImageDialogChooser(Edition edition, ProfileStore& profile) {
 void OnFileOpen(CMainFrame* frame, const ChooseImages& choose) {
   if (!choose) return;
   for (const QString& path : choose(frame)) OpenDocumentFile(frame, path);
-}
-
-QByteArray ClipboardPackedDib(const QMimeData* data) {
-  if (!data || !data->hasFormat(QStringLiteral("image/bmp"))) return {};
-  const QByteArray file = data->data(QStringLiteral("image/bmp"));
-  if (file.size() <= kBmpFileHeaderSize || !file.startsWith("BM")) return {};
-  return file.mid(kBmpFileHeaderSize);
-}
-
-Dib DibFromClipboardBlock(const QByteArray& packed) {
-  if (packed.size() < qsizetype(sizeof(BITMAPINFOHEADER))) return {};
-  BITMAPINFOHEADER header;
-  std::memcpy(&header, packed.constData(), sizeof header);
-  if (header.biWidth <= 0 || header.biHeight == 0) return {};
-  // The bitmap reader takes every form (top-down rows, palettes, bit fields, RLE, 32
-  // bits) and checks the block against its header; it answers 24 bits bottom-up.
-  return DibFromPackedDib(reinterpret_cast<const uint8_t*>(packed.constData()), size_t(packed.size()));
 }
 
 bool PasteAsNewFileEnabled(const QMimeData* clipboard) { return !ClipboardPackedDib(clipboard).isEmpty(); }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "imaging/dib.h"
+#include "imaging/dib_mime.h"
 #include "settings_table.h"
 #include "main_frame.h"
 #include "rastio/image_info.h"
@@ -58,12 +59,7 @@ ChooseImages OpenImageDialogChooser(Edition edition, ProfileStore& profile);
 // File > Open Image: each chosen path opens as OpenDocumentFile opens it.
 void OnFileOpen(CMainFrame* frame, const ChooseImages& choose);
 
-// The clipboard's device-independent bitmap ("image/bmp": a bitmap file whose packed
-// bitmap follows the 14-byte file header), as the packed block; empty when none.
-QByteArray ClipboardPackedDib(const QMimeData* data);
-// A packed bitmap as pasted: positive width and non-zero height required; top-down
-// rows come the right way up and every form arrives as 24 bits. Empty when refused.
-Dib DibFromClipboardBlock(const QByteArray& packed);
+// The clipboard's bitmap: ClipboardPackedDib and DibFromClipboardBlock of dib_mime.h.
 // Paste as New File: the clipboard's bitmap in a new untitled image frame.
 bool OnPasteAsNewFile(CMainFrame* frame, const QMimeData* clipboard);
 bool PasteAsNewFileEnabled(const QMimeData* clipboard);

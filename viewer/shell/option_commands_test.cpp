@@ -88,9 +88,13 @@ class OptionCommandsTest : public ::testing::Test {
   OptionCommands* Attach(Edition edition = Edition::kStandard) {
     hooks_.units = [] {
       std::vector<UnitEntry> units(kUnitCount);
-      units[0] = {true, 1, QStringLiteral("Pixel"), QStringLiteral("px")};
-      units[1] = {true, 1e-6, QStringLiteral("Micron"), QStringLiteral("um")};
-      units[2] = {true, 1e-3, QStringLiteral("Milli&meter"), QStringLiteral("mm")};
+      const auto unit = [](double ratio, const char* name, const char* symbol) {
+        return UnitEntry{.kind = 1, .inUse = 1, .ratio = ratio, .name = QString::fromUtf8(name),
+                         .abbreviation = QString::fromUtf8(symbol), .key = QString::fromUtf8(symbol)};
+      };
+      units[0] = unit(-1, "Pixel", "px");
+      units[1] = unit(1e6, "Micron", "um");
+      units[2] = unit(1e3, "Milli&meter", "mm");
       return units;
     };
     hooks_.current_unit = [] { return 2; };

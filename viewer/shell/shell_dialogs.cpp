@@ -61,7 +61,8 @@ std::unique_ptr<updater::PatchwellClient> StartProgramUpdater(const QSettings& s
 ShellDialogs::ShellDialogs(AppState& state, updater::PatchwellClient* updater)
     : state_(state), updater_(updater),
       metadata_(LoadProgramMetadataStore(state.branding.astro_edition, *state.profile)),
-      misc_(EditionOf(state), *state.profile, state.settings, measurementCursorType_) {
+      misc_(EditionOf(state), *state.profile, state.settings, state.measure.defaults.Cursor) {
+  misc_.nosepieceInUse = state.measure.nosepiece.table && state.measure.nosepiece.table->IsActive();
   misc_.recentFiles = state.recent_files.get();
   misc_.languages = xlate_list();
   misc_.opencl = ProcessingLibraryOpencl();

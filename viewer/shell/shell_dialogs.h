@@ -58,7 +58,6 @@ class ShellDialogs : public QObject {
   AppState& state_;
   updater::PatchwellClient* updater_;
   std::shared_ptr<MetadataStore> metadata_;
-  int measurementCursorType_ = 0;
   MiscPageServices misc_;
 };
 

@@ -110,3 +110,26 @@ TEST(ShellDialogs, AboutAndMessage1165ShowTheVerifiedPackage) {
 }  // namespace
 }  // namespace kestrix
 
+
+namespace kestrix {
+namespace {
+
+// The miscellaneous page edits the measurement cursor of the measurement defaults,
+// which are written at exit; its nosepiece row follows the table's active state.
+TEST(ShellDialogs, TheMiscPageEditsTheMeasurementCursorAndSeesTheNosepiece) {
+  Program p(false);
+  p.state.measure.defaults.Cursor = 2;
+  p.state.measure.nosepiece.table =
+      NosepieceTable{QStringLiteral("COM3"), "orlin", true, {{4e6, QStringLiteral("10x"), QStringLiteral("mm")}}};
+  ShellDialogs dialogs(p.state, nullptr);
+  EXPECT_EQ(dialogs.MiscServices().measurementCursorType, 2);
+  EXPECT_TRUE(dialogs.MiscServices().nosepieceInUse);
+  dialogs.MiscServices().measurementCursorType = 3;
+  EXPECT_EQ(p.state.measure.defaults.Cursor, 3);
+  MemoryProfileStore stored;
+  ASSERT_TRUE(SaveMeasureTypeDefaults(stored, p.state.measure.defaults));
+  EXPECT_EQ(stored.GetProfileInt("layerdll", "Cursor", -1), 3);
+}
+
+}  // namespace
+}  // namespace kestrix

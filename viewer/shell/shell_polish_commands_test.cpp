@@ -97,8 +97,8 @@ class ProgramFrame : public FrameToolbarFixture {
     FollowUiStyle(frame);
     HandleResultMessages(frame);
     OptionHooks hooks;
-    hooks.units = [this] { return std::vector<UnitEntry>(units_.entries.begin(), units_.entries.end()); };
-    hooks.current_unit = [this] { return units_.current; };
+    hooks.units = [this] { return std::vector<UnitEntry>(measure_.units.table.begin(), measure_.units.table.end()); };
+    hooks.current_unit = [this] { return measure_.units.CurrentUnit; };
     hooks.set_current_unit = [this](int index) { sources_.SetCurrentUnit(index); };
     new OptionCommands(frame, edition, std::move(hooks));
     FrameOpenServices open;

@@ -22,6 +22,10 @@ struct ShutdownHooks {
   std::function<void(int limit)> set_recent_file_limit;
   // Stops the outside libraries start-up started (updater, focus stacking).
   std::function<void()> release_outside_libraries;
+  // Writes the units file, then the measurement defaults and the column layout.
+  std::function<void()> save_measurement_settings;
+  // Writes "Settings" "CurNose" when the nosepiece table exists.
+  std::function<void(ProfileStore& profile)> save_current_objective;
 };
 
 // "Settings" "ClearRecentFiles": the recent-file list is emptied at exit. Without a

@@ -12,12 +12,12 @@ int ShownMagnifications(const CalibrationTables& tables) {
 }
 
 int ObjectiveCount(const CalibrationTables& tables) {
-  return tables.nosepiece.in_use() ? int(tables.nosepiece.objectives.size()) : 0;
+  return tables.nosepiece.IsActive() ? int(tables.nosepiece.vec.size()) : 0;
 }
 
 bool ValidObjective(const CalibrationTables& tables) {
-  const int current = tables.nosepiece.current;
-  return tables.nosepiece.in_use() && current >= 0 && current < int(tables.nosepiece.objectives.size());
+  const int current = tables.current_objective;
+  return tables.nosepiece.IsActive() && current >= 0 && current < int(tables.nosepiece.vec.size());
 }
 
 bool ValidMagnification(const CalibrationTables& tables) {
@@ -30,8 +30,8 @@ bool ValidMagnification(const CalibrationTables& tables) {
 
 QStringList CalibrationItems(const CalibrationTables& tables, const QString& na) {
   QStringList items;
-  if (tables.nosepiece.in_use()) {
-    for (const Objective& o : tables.nosepiece.objectives) items << o.name;
+  if (tables.nosepiece.IsActive()) {
+    for (const Objective& o : tables.nosepiece.vec) items << o.name;
   }
   for (int i = 0; i < ShownMagnifications(tables); ++i) items << tables.magnifications[size_t(i)].name;
   items << na;
@@ -39,7 +39,7 @@ QStringList CalibrationItems(const CalibrationTables& tables, const QString& na)
 }
 
 int CalibrationSelection(const CalibrationTables& tables) {
-  if (ValidObjective(tables)) return tables.nosepiece.current;
+  if (ValidObjective(tables)) return tables.current_objective;
   const int na_item = ObjectiveCount(tables) + ShownMagnifications(tables);
   // A current entry behind an empty name is not in the list: "not available".
   if (!ValidMagnification(tables) || tables.current_magnification >= ShownMagnifications(tables)) return na_item;
@@ -55,14 +55,14 @@ CalibrationChoice ChooseCalibration(const CalibrationTables& tables, int item) {
 }
 
 QString CurrentCalibrationUnit(const CalibrationTables& tables) {
-  if (ValidObjective(tables)) return tables.nosepiece.objectives[size_t(tables.nosepiece.current)].unit;
+  if (ValidObjective(tables)) return tables.nosepiece.vec[size_t(tables.current_objective)].unit;
   if (ValidMagnification(tables)) return tables.magnifications[size_t(tables.current_magnification)].unit;
   return {};
 }
 
 QStringList UnitItems(const UnitsTable& units) {
   QStringList items{units.entries[0].name};
-  for (int i = 1; i < kUnitCount && units.entries[size_t(i)].in_use; ++i) {
+  for (int i = 1; i < kUnitCount && units.entries[size_t(i)].inUse; ++i) {
     const UnitEntry& u = units.entries[size_t(i)];
     items << (u.name == u.abbreviation ? u.name : u.name + " (" + u.abbreviation + ")");
   }
@@ -75,7 +75,7 @@ std::optional<int> UnitByAbbreviation(const UnitsTable& units, const QString& un
   if (unit.isEmpty()) return found;
   for (int i = 1; i < kUnitCount; ++i) {
     const UnitEntry& u = units.entries[size_t(i)];
-    if (u.in_use && u.abbreviation == unit) found = i;
+    if (u.inUse && u.abbreviation == unit) found = i;
   }
   return found;
 }

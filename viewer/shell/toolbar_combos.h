@@ -8,23 +8,10 @@
 #include <optional>
 #include <vector>
 
+#include "nosepiece_table.h"
+#include "units_table.h"
+
 namespace kestrix {
-
-struct Objective {
-  double resolution = 0;
-  QString name;
-  QString unit;
-};
-
-// The objective nosepiece table; in use when both texts are set and it lists at least
-// one objective.
-struct NosepieceTable {
-  QString vendor;
-  QString model;
-  std::vector<Objective> objectives;
-  int current = -1;
-  bool in_use() const { return !vendor.isEmpty() && !model.isEmpty() && !objectives.empty(); }
-};
 
 struct Magnification {
   QString name;
@@ -34,23 +21,18 @@ inline constexpr int kMaxMagnifications = 1024;
 
 struct CalibrationTables {
   NosepieceTable nosepiece;
+  int current_objective = -1;  // index into nosepiece.vec
   std::vector<Magnification> magnifications;  // the list ends at the first empty name
   int current_magnification = -1;
 };
 
-struct UnitEntry {
-  bool in_use = false;
-  double ratio = 1;
-  QString name;
-  QString abbreviation;
-};
-inline constexpr int kUnitCount = 24;
+// The toolbar's read-only view of the live units table.
 struct UnitsTable {
   std::array<UnitEntry, kUnitCount> entries{};
   int current = 0;
 };
 
-// Calibration combo: objectives (when the nosepiece table is in use), magnification
+// Calibration combo: objectives (when the nosepiece table is active), magnification
 // names, then `na`.
 QStringList CalibrationItems(const CalibrationTables& tables, const QString& na);
 // The item to select.

@@ -13,9 +13,9 @@ CalibrationTables FiveMagnifications() {
 
 NosepieceTable ThreeObjectives() {
   NosepieceTable n;
-  n.vendor = "Vendor";
-  n.model = "Model";
-  n.objectives = {{0.5, "O4", "um"}, {0.2, "O10", "nm"}, {0.1, "O40", "mm"}};
+  n.com = "COM3";
+  n.vendor = "orlin";
+  n.vec = {{0.5, "O4", "um"}, {0.2, "O10", "nm"}, {0.1, "O40", "mm"}};
   return n;
 }
 
@@ -26,7 +26,7 @@ TEST(ToolbarCombos, CalibrationListStopsAtTheFirstEmptyName) {
   with_nose.nosepiece = ThreeObjectives();
   EXPECT_EQ(CalibrationItems(with_nose, "NA"), (QStringList{"O4", "O10", "O40", "4x", "10x", "20x", "40x", "NA"}));
   CalibrationTables half_nose = with_nose;
-  half_nose.nosepiece.model.clear();  // not in use: its objectives are not offered
+  half_nose.nosepiece.com.clear();  // not active: its objectives are not offered
   EXPECT_EQ(CalibrationItems(half_nose, "NA"), CalibrationItems(t, "NA"));
 }
 
@@ -52,7 +52,7 @@ TEST(ToolbarCombos, CalibrationSelection) {
     SCOPED_TRACE(c.name);
     CalibrationTables t = FiveMagnifications();
     if (c.nose) t.nosepiece = ThreeObjectives();
-    t.nosepiece.current = c.objective;
+    t.current_objective = c.objective;
     t.current_magnification = c.magnification;
     EXPECT_EQ(CalibrationSelection(t), c.expected);
   }
@@ -72,10 +72,10 @@ TEST(ToolbarCombos, CalibrationChoiceAndUnit) {
     EXPECT_EQ(choice.objective, c.objective);
     EXPECT_EQ(choice.index, c.index);
   }
-  t.nosepiece.current = 1;
+  t.current_objective = 1;
   t.current_magnification = 2;
   EXPECT_EQ(CurrentCalibrationUnit(t), "nm");
-  t.nosepiece.current = -1;
+  t.current_objective = -1;
   EXPECT_EQ(CurrentCalibrationUnit(t), "mm");
   t.current_magnification = 4;  // empty name
   EXPECT_EQ(CurrentCalibrationUnit(t), "");
@@ -83,12 +83,12 @@ TEST(ToolbarCombos, CalibrationChoiceAndUnit) {
 
 TEST(ToolbarCombos, UnitsList) {
   UnitsTable u;
-  u.entries[0] = {true, 1, "Pixel", "px"};
-  u.entries[1] = {true, 1, "Micrometer", "um"};
-  u.entries[2] = {true, 1, "mm", "mm"};
-  u.entries[3] = {true, 1, "Nanometer", "nm"};
-  u.entries[5] = {true, 1, "Inch", "in"};  // behind an unused entry: not listed
-  u.entries[6] = {true, 1, "Other um", "um"};
+  u.entries[0] = {.kind = 0, .inUse = 1, .ratio = 1, .name = "Pixel", .abbreviation = "px", .key = "px"};
+  u.entries[1] = {.kind = 0, .inUse = 1, .ratio = 1, .name = "Micrometer", .abbreviation = "um", .key = "um"};
+  u.entries[2] = {.kind = 0, .inUse = 1, .ratio = 1, .name = "mm", .abbreviation = "mm", .key = "mm"};
+  u.entries[3] = {.kind = 0, .inUse = 1, .ratio = 1, .name = "Nanometer", .abbreviation = "nm", .key = "nm"};
+  u.entries[5] = {.kind = 0, .inUse = 1, .ratio = 1, .name = "Inch", .abbreviation = "in", .key = "in"};  // behind an unused entry: not listed
+  u.entries[6] = {.kind = 0, .inUse = 1, .ratio = 1, .name = "Other um", .abbreviation = "um", .key = "um"};
   EXPECT_EQ(UnitItems(u), (QStringList{"Pixel", "Micrometer (um)", "mm", "Nanometer (nm)"}));
   EXPECT_EQ(UnitByAbbreviation(u, "nm"), 3);
   EXPECT_EQ(UnitByAbbreviation(u, "um"), 6);  // each match is made current; the last stays

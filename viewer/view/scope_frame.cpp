@@ -3,9 +3,13 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QToolBar>
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "foundation/screen_dpi.h"
+#include "foundation/toolbar_ex.h"
+#include "xlate_qt.h"
 #include "view/live_geometry.h"
 
 namespace kestrix {
@@ -16,6 +20,13 @@ bool PlaybackSpeedCommandEnabled(int command, int speed) {
     case 31592: return speed < 4;
     default: return true;
   }
+}
+
+int SliderPosition(int64_t position, int64_t duration) {
+  if (duration <= 0) return 0;
+  // Positions count 100 ns: a few minutes already exceed 32 bits.
+  const auto scaled = static_cast<__int128>(std::clamp<int64_t>(position, 0, duration)) * 100;
+  return int((scaled + duration / 2) / duration);
 }
 
 QString UnitPaneText(bool live, bool scaled, const QString& unitName, const QString& pixelUnitName, int exponent) {
@@ -42,8 +53,21 @@ CScopeFrame::CScopeFrame(unsigned kind, QWidget* parent, ViewServices* services,
   if (kind == kPlaybackKind) {
     statusPanel_ = new QLabel(this);
     statusPanel_->setObjectName(QStringLiteral("59655"));
-    toolBar_ = new QToolBar(this);
+    toolBar_ = new CMFCToolBarEx(QString(), this);
     toolBar_->setObjectName(QStringLiteral("59654"));
+    toolBar_->SetOwner(this);
+    static const TooltipTextEntry kTexts[] = {{kCmdPlaybackSlower, "ids_pbslow"}, {kCmdPlaybackFaster, "ids_pbfast"},
+                                              {kCmdPlayPause, "ids_pause"},       {kCmdPlaybackNormal, "ids_pb11"},
+                                              {kCmdPlaybackStep, "ids_pbstep"},   {0, nullptr}};
+    std::vector<QAction*> buttons;
+    for (const TooltipTextEntry* t = kTexts; t->commandId != 0; ++t) {
+      auto* action = new QAction(xlate_qstring(t->key), this);
+      action->setObjectName(QString::number(t->commandId));
+      const int command = int(t->commandId);
+      connect(action, &QAction::triggered, this, [this, command] { OnPlaybackCommand(command); });
+      buttons.push_back(action);
+    }
+    toolBar_->LoadToolBarWithTexts(buttons, true, kTexts);
   }
   if (kind == kPlaybackKind || kind == kSerKind) {
     slider_ = new QSlider(Qt::Horizontal, this);
@@ -109,6 +133,69 @@ void CScopeFrame::ShowSlider(int count) {
   RecalcLayout();
 }
 
+int32_t CScopeFrame::GetExposureState(int32_t* exposure, int32_t* gain, int32_t* autoExposure) const {
+  ExposureState state{*exposure, *gain, *autoExposure};
+  const int32_t hr = ReadExposureState(liveSource, state);
+  *exposure = state.exposure;
+  *gain = state.gain;
+  *autoExposure = state.autoExposure;
+  return hr;
+}
+
+QToolBar* CScopeFrame::PlaybackToolBar() const { return toolBar_; }
+
+QAction* CScopeFrame::PlaybackAction(int command) const {
+  if (!toolBar_) return nullptr;
+  for (QAction* action : toolBar_->actions()) {
+    if (int(CommandIdOf(action)) == command) return action;
+  }
+  return nullptr;
+}
+
+void CScopeFrame::UpdateSliderPos() {
+  if (!slider_) return;
+  int64_t duration = 0;
+  if (vgrab_get_seek(liveSource.engine, &duration) == 0 || duration == 0) return;
+  int64_t position = 0;
+  if (vgrab_get_pos(liveSource.engine, &position) < 0) return;
+  slider_->setValue(SliderPosition(position, duration));
+}
+
+void CScopeFrame::OnPlaybackCommand(int command) {
+  HVgrab h = liveSource.engine;
+  int32_t speed = 0;
+  switch (command) {
+    case kCmdPlaybackSlower:
+    case kCmdPlaybackFaster:
+      if (vgrab_get_speed(h, &speed) >= 0 && PlaybackSpeedCommandEnabled(command, speed)) {
+        vgrab_put_speed(h, command == kCmdPlaybackSlower ? speed - 1 : speed + 1);
+      }
+      break;
+    case kCmdPlaybackNormal: vgrab_put_speed(h, 0); break;
+    case kCmdPlaybackStep:
+      if (updateStatusText) updateStatusText();
+      UpdateSliderPos();
+      vgrab_step(h);
+      vgrap_update_state(h, 2);
+      break;
+    case kCmdPlayPause:
+      if (playPause) playPause();
+      break;
+    default: return;
+  }
+  UpdatePlaybackCommands();
+}
+
+void CScopeFrame::UpdatePlaybackCommands() {
+  if (!toolBar_) return;
+  int32_t speed = 0;
+  if (vgrab_get_speed(liveSource.engine, &speed) < 0) speed = 0;
+  for (int command : {kCmdPlaybackSlower, kCmdPlaybackFaster}) {
+    if (QAction* action = PlaybackAction(command)) action->setEnabled(PlaybackSpeedCommandEnabled(command, speed));
+  }
+  if (QAction* action = PlaybackAction(kCmdPlayPause)) action->setEnabled(bool(playPause));
+}
+
 bool CScopeFrame::QueryClose() {
   if (busyLock) return false;
   return savePrompt ? savePrompt() : true;
@@ -122,6 +209,7 @@ void CScopeFrame::resizeEvent(QResizeEvent* event) {
 // A frame becomes the current tab of its group by being shown.
 void CScopeFrame::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  UpdatePlaybackCommands();
   view_->OnActivateView();
 }
 

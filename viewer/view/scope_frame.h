@@ -9,10 +9,13 @@
 #include <functional>
 #include <memory>
 
+#include "view/exposure_state.h"
 #include "view/frame_layout.h"
 #include "view/scope_ruler.h"
 #include "view/scope_view.h"
 
+class CMFCToolBarEx;
+class QAction;
 class QLabel;
 class QToolBar;
 
@@ -23,8 +26,18 @@ inline constexpr int kRepaintRulersAndViewMessage = 1136;
 inline constexpr int kCloseWithoutAskingMessage = 1147;
 inline constexpr int kMeasurementBroadcastMessage = 1230;
 
+// Playback commands of the playback frame's toolbar.
+inline constexpr int kCmdPlaybackSlower = 31591;
+inline constexpr int kCmdPlaybackFaster = 31592;
+inline constexpr int kCmdPlaybackNormal = 31593;
+inline constexpr int kCmdPlaybackStep = 31594;
+inline constexpr int kCmdPlayPause = 31597;
+
 // Playback speed runs over -4..4; 31591 slower, 31592 faster, 31593 normal.
 bool PlaybackSpeedCommandEnabled(int command, int speed);
+
+// The slider position 0..100 of a playback position within a duration (100-ns units).
+int SliderPosition(int64_t position, int64_t duration);
 
 // The unit pane's text. `exponent` is the ruler step's power of ten; image
 // frames add the multiplier from |e| >= 3, live frames from |e| >= 4.
@@ -44,7 +57,9 @@ class CScopeFrame : public QWidget {
   CScopeRuler* HorizontalRuler() const { return horizontalRuler_; }
   CScopeRuler* VerticalRuler() const { return verticalRuler_; }
   QSlider* Slider() const { return slider_; }
-  QToolBar* PlaybackToolBar() const { return toolBar_; }
+  QToolBar* PlaybackToolBar() const;
+  // The toolbar's button of a playback command, or null.
+  QAction* PlaybackAction(int command) const;
 
   // Layout metrics: ruler thickness and slider height (20 at 96 DPI).
   static int RulerThickness();
@@ -54,6 +69,15 @@ class CScopeFrame : public QWidget {
   void SetRulerScale(double resolution);
   void RepaintRulersAndView();
   void ShowSlider(int count);
+  // The slider follows the playback position when the source can seek.
+  void UpdateSliderPos();
+
+  // The playback commands on the frame's engine handle, and their enabled states.
+  void OnPlaybackCommand(int command);
+  void UpdatePlaybackCommands();
+  // Play and pause, and the status text a step refreshes (the live frame's).
+  std::function<void()> playPause;
+  std::function<void()> updateStatusText;
 
   // Whether the frame may close: the busy-picture refusal, then the view's save prompt.
   bool QueryClose();
@@ -63,6 +87,11 @@ class CScopeFrame : public QWidget {
   // frame); answers whether it took the event.
   std::function<bool(QEvent*)> extraEvents;
   bool busyLock = false;
+
+  // The live frame's capture source, filled when the frame starts it.
+  LiveSourceRef liveSource;
+  // The source's exposure (microseconds), gain and automatic flag; an HRESULT.
+  int32_t GetExposureState(int32_t* exposure, int32_t* gain, int32_t* autoExposure) const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -78,7 +107,7 @@ class CScopeFrame : public QWidget {
   CScopeRuler* verticalRuler_;
   QSlider* slider_ = nullptr;
   QLabel* statusPanel_ = nullptr;
-  QToolBar* toolBar_ = nullptr;
+  CMFCToolBarEx* toolBar_ = nullptr;
   bool closeWithoutAsking_ = false;
 };
 

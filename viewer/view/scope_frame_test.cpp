@@ -4,6 +4,8 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include "imaging/dib_fixtures.h"
+
 namespace kestrix {
 namespace {
 
@@ -67,6 +69,20 @@ TEST(ScopeFrame, RulersFollowTheViewsZoomAndOrigin) {
   EXPECT_EQ(frame.VerticalRuler()->Zoom(), (ZoomRatio{3, 2}));
   frame.SetRulerScale(1234.0);
   EXPECT_EQ(frame.VerticalRuler()->Resolution(), 1234.0);
+}
+
+TEST(ScopeFrame, TheRulersTakeThePicturesCalibrationInTheStandardEditionOnly) {
+  for (const Edition edition : {Edition::kStandard, Edition::kAstronomy}) {
+    ViewServices services;
+    services.edition = edition;
+    CScopeFrame frame(kImageKind, nullptr, &services);
+    frame.View()->SetPicture(fixtures::Rgb24Filled(20, 10, 1, 2, 3));
+    frame.View()->SetResolution(2500.0);
+    frame.View()->UpdateImageLayout(2);
+    const double expected = edition == Edition::kStandard ? 2500.0 : 0.0;
+    EXPECT_EQ(frame.HorizontalRuler()->Resolution(), expected);
+    EXPECT_EQ(frame.VerticalRuler()->Resolution(), expected);
+  }
 }
 
 TEST(ScopeFrame, UnitPaneAndPlaybackSpeedTables) {

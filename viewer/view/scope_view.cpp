@@ -1,9 +1,13 @@
 #include "view/scope_view.h"
 
+#include "view/scope_frame.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QScreen>
+#include <QTouchEvent>
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -39,6 +43,7 @@ CScopeView::CScopeView(QWidget* frame, unsigned kind, ViewServices* services)
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
   viewport()->setAutoFillBackground(false);
   const ViewServices& s = this->services();
   mouseMode_ = s.currentMouseMode;
@@ -193,8 +198,9 @@ void CScopeView::ShowZoomInCombo() {
 
 void CScopeView::UpdateImageLayout(int flags) {
   DropImageCaches();
-  if ((flags & 2) && HasImage() && services().edition == Edition::kStandard && services().measurement.setResolution) {
-    services().measurement.setResolution(this, resolution_);
+  if ((flags & 2) && HasImage() && services().edition == Edition::kStandard) {
+    if (services().measurement.setResolution) services().measurement.setResolution(this, resolution_);
+    if (auto* frame = qobject_cast<CScopeFrame*>(parentWidget())) frame->SetRulerScale(resolution_);
   }
   if (flags & 1) {
     const DisplayedSize d = Displayed();
@@ -470,6 +476,67 @@ void CScopeView::mousePressEvent(QMouseEvent* event) {
     return;
   }
   QAbstractScrollArea::mousePressEvent(event);
+}
+
+bool CScopeView::viewportEvent(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate: {
+      const auto* touch = static_cast<QTouchEvent*>(event);
+      std::vector<QPointF> points;
+      for (const QEventPoint& p : touch->points()) {
+        if (p.state() != QEventPoint::Released) points.push_back(p.position());
+      }
+      const TouchGestures::Action a = touch_.Update(points, event->type() == QEvent::TouchBegin);
+      if (a.kind == TouchGestures::Action::kPan) ScrollByDelta(a.delta);
+      if (a.kind == TouchGestures::Action::kZoom) {
+        const QScreen* s = screen();
+        if (s && GestureZoom(a.distance, s->geometry().height())) touch_.ZoomTaken();
+      }
+      event->accept();
+      return true;
+    }
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+      touch_.End();
+      event->accept();
+      return true;
+    default:
+      return QAbstractScrollArea::viewportEvent(event);
+  }
+}
+
+void CScopeView::StartPanning(QPoint start) { panTracker_.TrackRubberBand(viewport(), start); }
+
+void CScopeView::ShowSelection(bool shown) {
+  if (shown == ((flags_ & kSelectionFlag) != 0)) return;
+  flags_ = shown ? (flags_ | kSelectionFlag) : (flags_ & ~kSelectionFlag);
+  viewport()->update();
+}
+
+void CScopeView::OnMeasurementEvent(int event) {
+  const ViewServices& s = services();
+  if (event == kCurrentLayerChangedEvent) {
+    const bool layer = s.measurement.hasCurrentLayer && s.measurement.hasCurrentLayer(this);
+    if (!layer) {
+      // The tool has nothing to work on any more.
+      if (mouseMode_ == kMouseModeTool) mouseMode_ = kMouseModeTrack;
+    } else {
+      if (mouseMode_ == kMouseModeImageSelect) {
+        if (s.clearPendingSelection) s.clearPendingSelection();
+        mouseMode_ = kMouseModeTrack;
+      }
+      if (flags_ & kSelectionFlag) {
+        flags_ &= ~kSelectionFlag;
+        if (s.counting.updateSegmentationRoi) s.counting.updateSegmentationRoi(this);
+      }
+    }
+    viewport()->update();
+  }
+  if ((event == kObjectsChangedEvent || event == kCurrentLayerChangedEvent) && s.analysis.profileShows &&
+      s.analysis.profileShows(this) && s.analysis.updateProfile) {
+    s.analysis.updateProfile();
+  }
 }
 
 }  // namespace kestrix

@@ -15,6 +15,7 @@
 #include "view/scaled_cache.h"
 #include "view/undo_store.h"
 #include "view/view_geometry.h"
+#include "view/view_input.h"
 #include "view/view_keys.h"
 #include "view/view_paint.h"
 #include "view/view_services.h"
@@ -22,15 +23,6 @@
 namespace kestrix {
 
 struct SerFile;
-
-// The one operation a panning tracker drives.
-class IScroll {
- public:
-  virtual void ScrollBy(ViewPoint delta) = 0;
-
- protected:
-  ~IScroll() = default;
-};
 
 // Frame kinds.
 enum ViewKind : unsigned {
@@ -47,6 +39,11 @@ inline bool IsLiveKind(unsigned kind) { return kind == kVideoKind || kind == kPl
 class CScopeView : public QAbstractScrollArea, public IScroll {
   Q_OBJECT
  public:
+  static constexpr int kMouseModeTrack = 0;
+  static constexpr int kMouseModeImageSelect = 1;
+  static constexpr int kMouseModeTool = 2;
+  static constexpr int kObjectsChangedEvent = 6;
+  static constexpr int kCurrentLayerChangedEvent = 8;
   static constexpr uint32_t kSelectionFlag = 0x1;
   static constexpr uint32_t kRubberBandFlag = 0x2;
   static constexpr uint32_t kOpenedFlag = 0x4;
@@ -100,6 +97,12 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
     crossCirclePos_ = position;
   }
 
+  // The selection's shown flag (the mouse draws and clears it).
+  void ShowSelection(bool shown);
+  // An event of the view's layer container: a new current layer (8) or changed
+  // objects (6).
+  void OnMeasurementEvent(int event);
+
   // The panes follow the view that becomes active.
   void OnActivateView();
   void UpdateHistogramPane(bool refresh);
@@ -122,6 +125,8 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   // when the step rounds to 0.
   bool GestureZoom(int distance, int screenHeight);
 
+  // Pans with the pointer from `start` until the left button is released.
+  void StartPanning(QPoint start);
   void ScrollByDelta(ViewPoint delta);
   void ScrollBy(ViewPoint delta) override { ScrollByDelta(delta); }
   virtual void OnScrolled(bool forced);
@@ -152,6 +157,7 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   void mousePressEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   ViewServices& services() const;
@@ -198,6 +204,8 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   SideKeyTracker sideKeys_;
   OverlayState overlays_;
   DrawTiming timing_;
+  TouchGestures touch_;
+  CScrollTracker panTracker_{this};
 };
 
 }  // namespace kestrix

@@ -107,9 +107,13 @@ bool CScopeView::OpenThroughRastio(const QString& path) {
   BITMAPINFOHEADER* block = nullptr;
   if (isUrl_) {
     std::vector<uint8_t> body;
-    if (services().fetchUrl && services().fetchUrl(this, path.toStdString(), body) && !body.empty()) {
-      block = Rastio_OpenMemory(body.data(), body.size(), &info);
+    const UrlFetch fetched =
+        services().fetchUrl ? services().fetchUrl(this, path.toStdString(), body) : UrlFetch::kCancelled;
+    if (fetched == UrlFetch::kFailed) {
+      FailOpen(QString());  // the transfer's own text was the one box
+      return false;
     }
+    if (fetched == UrlFetch::kFetched && !body.empty()) block = Rastio_OpenMemory(body.data(), body.size(), &info);
   } else {
     block = Rastio_Open(path.toStdString().c_str(), &info);
   }

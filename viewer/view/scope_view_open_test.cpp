@@ -116,18 +116,26 @@ TEST_F(OpenTest, UrlsOpenFromTheFetchedBody) {
   services.fetchUrl = [&](QWidget*, const std::string& url, std::vector<uint8_t>& out) {
     EXPECT_EQ(url, "https://host/pics/my%20cells.png?w=2");
     out.assign(body.begin(), body.end());
-    return true;
+    return UrlFetch::kFetched;
   };
   ASSERT_EQ(view().OnOpenPath(QStringLiteral("https://host/pics/my%20cells.png?w=2")), 1);
   EXPECT_TRUE(view().IsUrl());
   EXPECT_EQ(frame->windowTitle(), QStringLiteral("my cells.png"));
 }
 
-TEST_F(OpenTest, AFailedOrCancelledFetchShowsOnlyTheOpenFailure) {
-  services.fetchUrl = [](QWidget*, const std::string&, std::vector<uint8_t>&) { return false; };
+TEST_F(OpenTest, ACancelledFetchShowsOnlyTheOpenFailure) {
+  services.fetchUrl = [](QWidget*, const std::string&, std::vector<uint8_t>&) { return UrlFetch::kCancelled; };
   EXPECT_EQ(view().OnOpenPath(QStringLiteral("https://host/a.png")), 0);
   ASSERT_EQ(boxes.texts.size(), 1);
   EXPECT_EQ(boxes.texts[0], Tr("ids_erropenfile") + QStringLiteral("\r\nhttps://host/a.png"));
+  EXPECT_TRUE(FrameClosedAfterEvents());
+}
+
+TEST_F(OpenTest, AFailedTransferAddsNoSecondBoxToTheTransfersOwn) {
+  services.fetchUrl = [](QWidget*, const std::string&, std::vector<uint8_t>&) { return UrlFetch::kFailed; };
+  EXPECT_EQ(view().OnOpenPath(QStringLiteral("https://host/a.png")), 0);
+  EXPECT_TRUE(boxes.texts.empty());
+  EXPECT_FALSE(view().HasImage());
   EXPECT_TRUE(FrameClosedAfterEvents());
 }
 

@@ -296,6 +296,46 @@ TEST_F(ScopeViewTest, PinchSteps) {
   EXPECT_EQ(view->Zoom(), (ZoomRatio{200, 100}));
 }
 
+TEST_F(ScopeViewTest, MeasurementEventsResetTheToolsAndRefreshTheProfile) {
+  struct Case {
+    const char* name;
+    int event;
+    int mode;
+    bool layer, selection, profileShowsView;
+    int modeAfter;
+    bool selectionAfter;
+    int pendingCleared, roiUpdates, profileUpdates;
+  };
+  const Case cases[] = {
+      {"layer gone while a tool is out", 8, 2, false, true, false, 0, true, 0, 0, 0},
+      {"layer gone in image select", 8, 1, false, false, false, 1, false, 0, 0, 0},
+      {"new layer in image select", 8, 1, true, true, true, 0, false, 1, 1, 1},
+      {"new layer with a tool", 8, 2, true, false, false, 2, false, 0, 0, 0},
+      {"new layer, selection hidden", 8, 0, true, true, false, 0, false, 0, 1, 0},
+      {"objects changed", 6, 2, true, true, true, 2, true, 0, 0, 1},
+      {"objects changed, profile elsewhere", 6, 2, true, true, false, 2, true, 0, 0, 0},
+      {"another event", 17, 1, true, true, true, 1, true, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int pending = 0, roi = 0, profile = 0;
+    services.currentMouseMode = c.mode;
+    services.measurement.hasCurrentLayer = [&](const CScopeView*) { return c.layer; };
+    services.clearPendingSelection = [&] { ++pending; };
+    services.counting.updateSegmentationRoi = [&](CScopeView*) { ++roi; };
+    auto view = MakeView();
+    services.analysis.profileShows = [&](const CScopeView* v) { return c.profileShowsView && v == view.get(); };
+    services.analysis.updateProfile = [&] { ++profile; };
+    view->ShowSelection(c.selection);
+    view->OnMeasurementEvent(c.event);
+    EXPECT_EQ(view->MouseMode(), c.modeAfter);
+    EXPECT_EQ((view->Flags() & CScopeView::kSelectionFlag) != 0, c.selectionAfter);
+    EXPECT_EQ(pending, c.pendingCleared);
+    EXPECT_EQ(roi, c.roiUpdates);
+    EXPECT_EQ(profile, c.profileUpdates);
+  }
+}
+
 TEST_F(ScopeViewTest, ScrollStepsKeepTheirValueOnTinyPages) {
   auto view = MakeView(kImageKind, 200, 100);
   view->SetPicture(fixtures::Rgb24Filled(1000, 1000, 1, 2, 3));

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "foundation/screen_dpi.h"
+#include "imaging/dib_mime.h"
 #include "view/view_paint.h"
 #include "xlate.h"
 
@@ -29,23 +30,6 @@ constexpr PaneCommand kPaneCommands[] = {
 };
 
 }  // namespace
-
-QMimeData* DibToClipboardMime(const Dib& dib) {
-  auto* mime = new QMimeData;
-  if (dib.empty()) return mime;
-  const uint32_t bitsOffset = 14 + dib.header().biSize + DibPaletteBytes(dib);
-  const uint32_t fileSize = uint32_t(14 + dib.size());
-  QByteArray file(14, '\0');
-  file[0] = 'B';
-  file[1] = 'M';
-  std::memcpy(file.data() + 2, &fileSize, 4);
-  std::memcpy(file.data() + 10, &bitsOffset, 4);
-  file.append(reinterpret_cast<const char*>(dib.data()), qsizetype(dib.size()));
-  mime->setData(QStringLiteral("image/bmp"), file);
-  const QImage rows = WrapDibRows(dib);
-  if (!rows.isNull()) mime->setImageData(rows.mirrored(false, true));
-  return mime;
-}
 
 // The list's model: rows drag out as pictures, copy only.
 class CUrImplPane::ListModel : public QStandardItemModel {

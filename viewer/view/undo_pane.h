@@ -16,10 +16,6 @@ class QToolBar;
 
 namespace kestrix {
 
-// A picture as other programs take it: "image/bmp" (the 14-byte file header,
-// then the packed bitmap) and an image.
-QMimeData* DibToClipboardMime(const Dib& dib);
-
 class CUrImplPane : public QWidget, public UndoListSink {
   Q_OBJECT
  public:

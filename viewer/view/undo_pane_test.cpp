@@ -5,6 +5,8 @@
 #include <QMimeData>
 #include <gtest/gtest.h>
 
+#include "imaging/dib_mime.h"
+
 #include "imaging/dib_fixtures.h"
 #include "imaging/packed_dib.h"
 
@@ -76,10 +78,8 @@ TEST(UndoPane, ADraggedStepIsABitmapFileThatReadsBackAsTheSnapshot) {
   std::unique_ptr<QMimeData> mime(pane.Model()->mimeData({pane.Model()->index(0, 1)}));
   ASSERT_NE(mime, nullptr);
   EXPECT_EQ(pane.Model()->supportedDragActions(), Qt::CopyAction);
-  const QByteArray file = mime->data("image/bmp");
-  ASSERT_GT(file.size(), 14);
-  EXPECT_EQ(file.left(2), "BM");
-  const Dib back = DibFromPackedDib(reinterpret_cast<const uint8_t*>(file.constData()) + 14, size_t(file.size() - 14));
+  // Read back as the shell's paste reads the clipboard.
+  const Dib back = DibFromClipboardBlock(ClipboardPackedDib(mime.get()));
   ASSERT_FALSE(back.empty());
   EXPECT_EQ(fixtures::Pixels(back), fixtures::Pixels(owner.picture));
   EXPECT_FALSE(mime->imageData().isNull());

@@ -23,6 +23,10 @@ namespace kestrix {
 
 class CScopeView;
 
+// How a URL's fetch ended: a failed transfer has been told to the user already (the
+// transfer's own text); a cancelled one has not.
+enum class UrlFetch { kFetched, kFailed, kCancelled };
+
 struct ViewServices {
   Edition edition = Edition::kStandard;
   ProfileStore* profile = nullptr;  // the user's settings; null: defaults
@@ -34,11 +38,10 @@ struct ViewServices {
   // The list of open image views (image, SER, stitch and focus-stacking kinds).
   std::function<void(QWidget* view, int kind)> viewMade{};
   std::function<void(QWidget* view)> viewGone{};
-  // Opening: the shell's URL test, the fetch of a URL's body (false: failed or
-  // cancelled, the fetcher has told the user), the zoom that fits a picture into
+  // Opening: the shell's URL test, the fetch of a URL's body, the zoom that fits a picture into
   // the main window, and the recent-file list.
   std::function<bool(const QString&)> isUrl{};
-  std::function<bool(QWidget* parent, const std::string& url, std::vector<uint8_t>& body)> fetchUrl{};
+  std::function<UrlFetch(QWidget* parent, const std::string& url, std::vector<uint8_t>& body)> fetchUrl{};
   std::function<ZoomRatio(int width, int height)> fitZoom{};
   std::function<void(const QString& path)> fileRead{};
   // "CtrlZoom": the wheel zooms only with Ctrl held.
@@ -55,7 +58,10 @@ struct ViewServices {
     std::function<void(CScopeView*, QPainter&)> draw{};
     std::function<void(CScopeView*, double resolution)> setResolution{};
     std::function<bool(CScopeView*, const std::vector<uint8_t>& block)> loadBlock{};
+    std::function<bool(const CScopeView*)> hasCurrentLayer{};
   } measurement{};
+  // Clears the application's pending image selection.
+  std::function<void()> clearPendingSelection{};
 
   struct Counting {  // counting and segmentation
     std::function<int64_t(const Dib&)> segmentationInit{};  // 0: failed
@@ -63,11 +69,16 @@ struct ViewServices {
     std::function<void(int64_t, const Dib&, int serial)> splitAdd{};
     // The count result pane follows the active still view (null: none).
     std::function<void(CScopeView*)> pointCountPane{};
+    // The segmentation area follows the view's selection.
+    std::function<void(CScopeView*)> updateSegmentationRoi{};
   } counting{};
 
   struct Analysis {  // profile window and histogram pane
     std::function<void(const HistogramFeed&)> histogram{};
     std::function<void(CScopeView*)> pointProfileWindow{};
+    // Whether the profile window exists, is visible and shows the view; its recompute.
+    std::function<bool(const CScopeView*)> profileShows{};
+    std::function<void()> updateProfile{};
   } analysis{};
 
   struct Live {  // the live frame's capture source

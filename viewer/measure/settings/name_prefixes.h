@@ -1,0 +1,41 @@
+// The prefixes of automatic object names ("L3" for the third line): 28 slots with
+// built-in defaults, changed on the object page and kept in "layerdll" only where
+// they differ from the default.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <mutex>
+
+class ProfileStore;
+
+namespace kestrix {
+
+inline constexpr int kNamePrefixSlots = 28;
+inline constexpr int kNamePrefixMaxLength = 8;
+
+// The slot of a measurement type (0, whose prefix is empty, for types without one).
+int NamePrefixSlotOfType(int32_t measure_type);
+// The built-in prefix of slot 1..28 (empty for others).
+QString DefaultNamePrefix(int slot);
+
+class NamePrefixTable {
+ public:
+  explicit NamePrefixTable(ProfileStore& store) : store_(store) {}
+
+  // The slot's prefix; the first call fills the table from the store.
+  QString Get(int slot) const;
+  // False when `text` is already the slot's prefix; otherwise stores it and removes
+  // the stored value (the default) or writes it.
+  bool Set(int slot, const QString& text);
+
+ private:
+  void Fill() const;
+
+  ProfileStore& store_;
+  mutable std::once_flag filled_;
+  mutable std::array<QString, kNamePrefixSlots + 1> prefixes_;  // slot 0: empty
+};
+
+}  // namespace kestrix
