@@ -135,18 +135,18 @@ PropertyGridProperty* CPropertyList::MakeRowProperty(const CPropertyRow& row, qu
 }
 
 void CPropertyList::FillLabel(CMFCPropertyGridPropertyLabel& label, const CPropertyRow& row) {
-  const std::vector<UserMeasureType> types = host_->UserMeasureTypes();
+  const std::vector<CalculationLabel> calculations = host_->CalculationLabels();
   if (!row.key.empty()) {  // a combination: its preset key
     label.AddItem(xlate_qstring("ids_name"), Contains(row.keys, kNameKey), kNameKey);
     if (!host_->FindCombinationPreset(row.key)) return;
-    for (const UserMeasureType& t : types)
-      if (t.presetKey == row.key && !t.Caption().isEmpty()) label.AddItem(t.Caption(), Contains(row.keys, t.key), t.key);
+    for (const CalculationLabel& c : calculations)
+      if (c.presetKey == row.key && !Caption(c).isEmpty()) label.AddItem(Caption(c), Contains(row.keys, c.key), c.key);
     return;
   }
   for (int bit : host_->GetLabelItemsForKind(row.second))
     label.AddItem(host_->LabelItemName(bit), bit >= 0 && bit < 64 && (row.third >> bit) & 1);
-  for (const UserMeasureType& t : types)
-    if (t.measureType == row.value && !t.Caption().isEmpty()) label.AddItem(t.Caption(), Contains(row.keys, t.key), t.key);
+  for (const CalculationLabel& c : calculations)
+    if (c.measureType == row.value && !Caption(c).isEmpty()) label.AddItem(Caption(c), Contains(row.keys, c.key), c.key);
 }
 
 void CPropertyList::BuildAppearance(const std::vector<CPropertyRow>& rows) {
@@ -245,13 +245,13 @@ void CPropertyList::AddCombinationRows(CPropertySet& set, CCombination& combinat
     set.AddIntRow(37, combination.bMemberLabels ? 1 : 0);
   }
   if (!(set.mode & CPropertySet::kResults)) return;
-  for (const UserMeasureType& t : host_->UserMeasureTypes()) {
-    if (t.presetKey != combination.typeKey || t.Caption().isEmpty()) continue;
+  for (const CalculationLabel& t : host_->CalculationLabels()) {
+    if (t.presetKey != combination.typeKey || Caption(t).isEmpty()) continue;
     const auto cached = combination.valueCache.find(t.key);
     if (useCachedValues && cached != combination.valueCache.end()) {
-      set.AddNameValueRow(t.Caption(), cached->second.text, 29);
+      set.AddNameValueRow(Caption(t), cached->second.text, 29);
     } else if (std::optional<QString> value = host_->EvaluateLuaColumn(combination, t.key)) {
-      set.AddNameValueRow(t.Caption(), *value, 29);
+      set.AddNameValueRow(Caption(t), *value, 29);
     }
   }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the measurement property grid needs from the measurement side beyond the
 // objects themselves: the selection, combinations and their presets, label
-// items, user measurement types, relations, exports and the program's state.
+// items, the custom calculations, relations, exports and the program's state.
 // The measurement and layer code implement it.
 #include <QRect>
 #include <QString>
@@ -9,19 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "calculation_label.h"
 #include "colorref.h"
 #include "combination.h"
 #include "property_object.h"
-
-struct UserMeasureType {
-  std::string key;
-  std::string presetKey;    // the combination preset it belongs to
-  int measureType = -1;     // the object measurement type it applies to
-  QString displayName;      // may be empty
-  QString columnCaption;    // translated caption of its sheet column; may be empty
-  // The item text: the display name, else the column caption.
-  QString Caption() const { return displayName.isEmpty() ? columnCaption : displayName; }
-};
 
 class PropertyListHost {
  public:
@@ -38,7 +29,7 @@ class PropertyListHost {
   virtual void ExportObjectValues(IPropertyObject* object, bool lengths, int entry) = 0;
   virtual std::vector<int> GetLabelItemsForKind(int kind) const = 0;
   virtual QString LabelItemName(int bit) const = 0;
-  virtual std::vector<UserMeasureType> UserMeasureTypes() const = 0;
+  virtual std::vector<CalculationLabel> CalculationLabels() const = 0;
   virtual bool FindCombinationPreset(const std::string& key) const = 0;
   virtual std::optional<QString> EvaluateLuaColumn(const CCombination& combination, const std::string& typeKey) = 0;
   virtual QString AbbreviateText(const QString& text) const = 0;

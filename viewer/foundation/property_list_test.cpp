@@ -75,7 +75,7 @@ class FakeHost final : public PropertyListHost {
   std::vector<CCombination> combinations;
   QRect image{0, 0, 640, 480};
   std::set<std::string> presets;
-  std::vector<UserMeasureType> types;
+  std::vector<CalculationLabel> calculations;
   std::vector<std::tuple<IPropertyObject*, bool, int>> exports;
   std::vector<int> hookEvents;
   std::vector<CPropertyRow> combinationRows;
@@ -102,7 +102,7 @@ class FakeHost final : public PropertyListHost {
   void ExportObjectValues(IPropertyObject* o, bool lengths, int entry) override { exports.emplace_back(o, lengths, entry); }
   std::vector<int> GetLabelItemsForKind(int) const override { return {11, 13}; }
   QString LabelItemName(int bit) const override { return QStringLiteral("bit%1").arg(bit); }
-  std::vector<UserMeasureType> UserMeasureTypes() const override { return types; }
+  std::vector<CalculationLabel> CalculationLabels() const override { return calculations; }
   bool FindCombinationPreset(const std::string& key) const override { return presets.count(key) != 0; }
   std::optional<QString> EvaluateLuaColumn(const CCombination&, const std::string& key) override {
     return QString::fromStdString("v:" + key);
@@ -255,17 +255,17 @@ TEST_F(ListFixture, SelectionDecidesBetweenCombinationRelationAndNothing) {
   }
 }
 
-TEST_F(ListFixture, CombinationLabelListsThePresetsUserTypes) {
+TEST_F(ListFixture, CombinationLabelListsTheCalculationsOfItsUserType) {
   FakeObject a = MakeLine(), b = MakeLine();
   CCombination combination;
   combination.typeKey = "cells";
   combination.members = {&a, &b};
   combination.labelKeys = {"name", "area"};
   host.combinations = {combination};
-  host.types = {UserMeasureType{"area", "cells", -1, QStringLiteral("Area"), {}},
-                UserMeasureType{"round", "cells", -1, {}, QStringLiteral("Roundness")},
-                UserMeasureType{"blank", "cells", -1, {}, {}},
-                UserMeasureType{"other", "dots", -1, QStringLiteral("Other"), {}}};
+  host.calculations = {CalculationLabel{"area", "cells", -1, QStringLiteral("Area"), {}},
+                CalculationLabel{"round", "cells", -1, {}, QStringLiteral("Roundness")},
+                CalculationLabel{"blank", "cells", -1, {}, {}},
+                CalculationLabel{"other", "dots", -1, QStringLiteral("Other"), {}}};
   struct Case {
     bool preset;
     QStringList options;
@@ -504,17 +504,17 @@ TEST_F(ListFixture, RenamingACombinationCallsTheHookUnlessLoading) {
   EXPECT_EQ(a.notified, std::vector<int>{16});
 }
 
-TEST_F(ListFixture, ObjectLabelBitsAndUserTypesGoBackToTheObject) {
+TEST_F(ListFixture, ObjectLabelBitsAndCalculationsGoBackToTheObject) {
   FakeObject line = MakeLine();
   CPropertyRow label = Row(17, 3, 1, int64_t(1) << 13);
   label.keys = {"area"};
   line.rows = {label};
-  host.types = {UserMeasureType{"area", "", 3, QStringLiteral("Area"), {}},
-                UserMeasureType{"skip", "", 4, QStringLiteral("Other type"), {}}};
+  host.calculations = {CalculationLabel{"area", "", 3, QStringLiteral("Area"), {}},
+                CalculationLabel{"skip", "", 4, QStringLiteral("Other type"), {}}};
   Select({&line});
   auto* p = dynamic_cast<CMFCPropertyGridPropertyLabel*>(SubItems(list, 0)[0]);
   ASSERT_NE(p, nullptr);
-  ASSERT_EQ(p->Items().size(), 3u);  // bits 11 and 13, then the user type of measurement type 3
+  ASSERT_EQ(p->Items().size(), 3u);  // bits 11 and 13, then the calculation of measurement type 3
   EXPECT_EQ(p->FormatProperty(), QStringLiteral("bit13; Area"));
   p->SetItemCheckAt(0, true);
   p->SetItemCheck("area", false);

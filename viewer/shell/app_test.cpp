@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include <QDir>
 #include <QComboBox>
@@ -545,6 +547,98 @@ TEST_F(StartupTest, MeasurementSettingsStartBeforeTheFrameAndAreWrittenAtExit) {
   EXPECT_EQ(profile_.GetProfileInt("layerdll", "Decimal", -1), 5);
   EXPECT_TRUE(profile_.GetProfileBinary("layerdll", "MeasureListOrder").has_value());
   EXPECT_EQ(profile_.GetProfileInt("Settings", "CurNose", -1), 0);
+}
+
+// A damaged settings file is kept aside and named in one warning once the main
+// window is up, not during start-up.
+TEST_F(StartupTest, RefusedSettingsFilesAreNamedInOneWarningAfterTheWindowShows) {
+  WriteBranding("");
+  const auto path = [this](const char* extension) {
+    return GetAppDataFilePath(env_.data_home, QStringLiteral("Halvane"), QStringLiteral("Kestrix"),
+                              QString::fromLatin1(extension));
+  };
+  for (const char* extension : {"unit", "jco"}) {
+    QFile f(path(extension));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(40, 'x'));
+  }
+  RecordingMessageSink sink;
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  EXPECT_TRUE(sink.shown.empty());
+  QCoreApplication::processEvents();
+  ASSERT_EQ(sink.shown.size(), 1u);
+  EXPECT_EQ(sink.shown[0].parent, state_.main_frame.get());
+  EXPECT_EQ(sink.shown[0].icon, MessageIcon::Warning);
+  for (const char* extension : {"unit", "jco"}) {
+    EXPECT_TRUE(sink.shown[0].text.contains(path(extension) + QStringLiteral(".bad"))) << extension;
+    EXPECT_TRUE(QFile::exists(path(extension) + QStringLiteral(".bad"))) << extension;
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(sink.shown.size(), 1u);
+  RunShutdown(&state_);
+}
+
+// Forwards to another store and tells of each write, so a test sees their order.
+class WatchedStore final : public ProfileStore {
+ public:
+  explicit WatchedStore(ProfileStore& inner) : inner_(inner) {}
+  std::function<void(std::string_view section, std::string_view value)> on_write;
+
+  int GetProfileInt(std::string_view s, std::string_view v, int fallback) const override {
+    return inner_.GetProfileInt(s, v, fallback);
+  }
+  std::string GetProfileString(std::string_view s, std::string_view v, std::string_view fallback) const override {
+    return inner_.GetProfileString(s, v, fallback);
+  }
+  std::optional<std::vector<uint8_t>> GetProfileBinary(std::string_view s, std::string_view v) const override {
+    return inner_.GetProfileBinary(s, v);
+  }
+  bool WriteProfileInt(std::string_view s, std::string_view v, int data) override {
+    Tell(s, v);
+    return inner_.WriteProfileInt(s, v, data);
+  }
+  bool WriteProfileString(std::string_view s, std::string_view v, std::string_view data) override {
+    Tell(s, v);
+    return inner_.WriteProfileString(s, v, data);
+  }
+  bool WriteProfileBinary(std::string_view s, std::string_view v, const std::vector<uint8_t>& data) override {
+    Tell(s, v);
+    return inner_.WriteProfileBinary(s, v, data);
+  }
+  bool DeleteProfileValue(std::string_view s, std::string_view v) override {
+    Tell(s, v);
+    return inner_.DeleteProfileValue(s, v);
+  }
+
+ private:
+  void Tell(std::string_view s, std::string_view v) {
+    if (on_write) on_write(s, v);
+  }
+  ProfileStore& inner_;
+};
+
+// Exit writes the units file first, then the measurement defaults ending with the
+// list's column layout, then the current objective.
+TEST_F(StartupTest, ShutDownWritesTheMeasurementSettingsInOrder) {
+  WriteBranding("");
+  WatchedStore watched(profile_);
+  env_.open_profile = [&watched](const QString&, const QString&) -> ProfileStore* { return &watched; };
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  const QString units = GetAppDataFilePath(env_.data_home, QStringLiteral("Halvane"), QStringLiteral("Kestrix"),
+                                           QStringLiteral("unit"));
+  ASSERT_FALSE(QFile::exists(units));
+  std::vector<std::string> writes;
+  bool units_before_defaults = false;
+  watched.on_write = [&](std::string_view section, std::string_view value) {
+    if (section == "layerdll" && writes.empty()) units_before_defaults = QFile::exists(units);
+    if (section == "layerdll" || value == "CurNose") writes.emplace_back(value);
+  };
+  RunShutdown(&state_);
+  EXPECT_TRUE(units_before_defaults);
+  ASSERT_GE(writes.size(), 4u);
+  const std::vector<std::string> tail(writes.end() - 4, writes.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"MeasureListOrder", "MeasureListVisible", "MeasureListWidth", "CurNose"}));
+  EXPECT_EQ(std::ranges::count(writes, std::string("CurNose")), 1);
 }
 
 TEST_F(StartupTest, TheAstronomyEditionHasNoMeasurementModule) {

@@ -44,6 +44,10 @@ AboutBranding AboutBrandingOf(const Branding& b) {
   return a;
 }
 
+bool NosepieceInUse(const MeasurementState& measure) {
+  return measure.nosepiece.table && measure.nosepiece.table->IsActive();
+}
+
 }  // namespace
 
 std::unique_ptr<updater::PatchwellClient> StartProgramUpdater(const QSettings& system, const std::string& version,
@@ -62,7 +66,7 @@ ShellDialogs::ShellDialogs(AppState& state, updater::PatchwellClient* updater)
     : state_(state), updater_(updater),
       metadata_(LoadProgramMetadataStore(state.branding.astro_edition, *state.profile)),
       misc_(EditionOf(state), *state.profile, state.settings, state.measure.defaults.Cursor) {
-  misc_.nosepieceInUse = state.measure.nosepiece.table && state.measure.nosepiece.table->IsActive();
+  misc_.nosepieceInUse = NosepieceInUse(state.measure);
   misc_.recentFiles = state.recent_files.get();
   misc_.languages = xlate_list();
   misc_.opencl = ProcessingLibraryOpencl();
@@ -91,6 +95,8 @@ ShellDialogs::~ShellDialogs() {
 
 void ShellDialogs::OpenPreferences(PrefsPage page) {
   const Edition edition = EditionOf(state_);
+  // The nosepiece dialog may have changed the table since the last opening.
+  misc_.nosepieceInUse = NosepieceInUse(state_.measure);
   misc_.splashExists = QFileInfo::exists(GetModuleDataFilePath(QCoreApplication::applicationDirPath(),
                                                                QString::fromLatin1(kSplashFileName)));
   const PreferenceServices services{edition,           *state_.profile,   *metadata_, state_.file_formats,

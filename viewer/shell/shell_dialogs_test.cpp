@@ -129,6 +129,12 @@ TEST(ShellDialogs, TheMiscPageEditsTheMeasurementCursorAndSeesTheNosepiece) {
   MemoryProfileStore stored;
   ASSERT_TRUE(SaveMeasureTypeDefaults(stored, p.state.measure.defaults));
   EXPECT_EQ(stored.GetProfileInt("layerdll", "Cursor", -1), 3);
+
+  // A table switched off later (the nosepiece dialog) is seen at the next opening.
+  p.state.measure.nosepiece.table->vendor.clear();
+  WithModal<CPreferencesSheet>([&] { dialogs.OpenMiscPreferences(); }, [&](CPreferencesSheet&) {
+    EXPECT_FALSE(dialogs.MiscServices().nosepieceInUse);
+  });
 }
 
 }  // namespace

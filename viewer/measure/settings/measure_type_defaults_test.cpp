@@ -291,6 +291,23 @@ TEST_F(MeasureDefaultsTest, StoredValuesAreConvertedMaskedAndClamped) {
   }
 }
 
+// The freehand spacing is kept squared and stored as its length.
+TEST_F(MeasureDefaultsTest, TheFreehandSpacingIsStoredAsItsLength) {
+  const struct {
+    int stored, record, written;
+  } cases[] = {{12, 100, 10}, {1, 9, 3}, {7, 49, 7}, {-5, 9, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    RecordingStore store;
+    store.values["POLY_Random_Connection"] = c.stored;
+    LoadMeasureTypeDefaults(store, d_);
+    EXPECT_EQ(d_[TypeKey::POLY].Random_Connection, uint32_t(c.record));
+    RecordingStore saved;
+    ASSERT_TRUE(SaveMeasureTypeDefaults(saved, d_));
+    EXPECT_TRUE(saved.values["POLY_Random_Connection"] == RecordingStore::Value(c.written));
+  }
+}
+
 TEST_F(MeasureDefaultsTest, TheScaleBarStyleReadsBackAndFollowsTheOlderValue) {
   RecordingStore legacy;
   legacy.values["SCALEBAR_nohstyle"] = 1;

@@ -43,6 +43,11 @@ void ResetMeasurementDrawDefaults(MeasurementState& state, const QFont& menu_fon
   ResetMeasureListLayout(state.layout, dpi_x);
 }
 
+void LoadMeasurementDrawDefaults(MeasurementState& state, const ProfileStore& store, int dpi_y) {
+  LoadMeasureTypeDefaults(store, state.defaults);
+  state.label_font = MakeLabelFont(state.defaults.Label_FontSize, dpi_y, QFont().family());
+}
+
 void BindTypeLabelGroups(MeasurementPresets& presets) {
   auto& groups = presets.TypeLabelDefaultsList;
   if (!groups) groups.emplace();
@@ -103,8 +108,7 @@ void InitMeasurementModule(MeasurementState& state, ProfileStore& store, const U
   state.store_open = ProbeStore(store);
   if (!state.store_open) return;
 
-  LoadMeasureTypeDefaults(store, state.defaults);
-  state.label_font = MakeLabelFont(state.defaults.Label_FontSize, dpi_y, QFont().family());
+  LoadMeasurementDrawDefaults(state, store, dpi_y);
   SettingsFileReport* report = &state.file_report;
   LoadUnitsFile(state.units, state.files.PathOf("unit"), report);
   MeasurementPresets& p = state.presets;
@@ -172,12 +176,12 @@ bool SaveNosepieceFile(MeasurementState& state) {
   return SaveNosepieceFile(*state.nosepiece.table, state.files.PathOf(kNosepieceFile.extension), &state.file_report);
 }
 
-void ApplyNosepieceTable(MeasurementState& state, NosepieceTable& edited) {
+bool ApplyNosepieceTable(MeasurementState& state, NosepieceTable& edited) {
   if (!state.nosepiece.table) state.nosepiece.table.emplace();
   NosepieceTable& live = *state.nosepiece.table;
   if (edited.com == live.com && edited.vendor == live.vendor && edited.electric == live.electric &&
       !ObjectivesDiffer(edited.vec, live.vec))
-    return;
+    return true;
   const bool was_active = live.IsActive();
   SwapNosepieceTables(edited, live);
   state.nosepiece.family = FindNoseProtocolFamily(live.vendor);
@@ -187,8 +191,9 @@ void ApplyNosepieceTable(MeasurementState& state, NosepieceTable& edited) {
   } else if (ObjectivesDiffer(edited.vec, live.vec) && state.post_calibration_changed) {
     state.post_calibration_changed(1, 0);
   }
-  SaveNosepieceFile(state);
+  const bool saved = SaveNosepieceFile(state);
   if (state.nose_port) state.nose_port(live);
+  return saved;
 }
 
 void SaveCurrentObjective(const MeasurementState& state, ProfileStore& profile) {

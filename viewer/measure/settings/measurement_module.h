@@ -141,6 +141,8 @@ bool SaveUnitsFile(MeasurementState& state);
 bool SaveMeasurementDrawDefaults(MeasurementState& state);
 // The factory values of the defaults and the column layout.
 void ResetMeasurementDrawDefaults(MeasurementState& state, const QFont& menu_font, int dpi_x, int dpi_y);
+// The stored defaults over the current ones, and the label font made again from its size.
+void LoadMeasurementDrawDefaults(MeasurementState& state, const ProfileStore& store, int dpi_y);
 
 // Label lists against the calculations: the group records (start-up only), then the
 // items of the groups and of the user types.
@@ -159,7 +161,9 @@ bool SetCurrentUnit(MeasurementState& state, int index);
 void LoadNosepieceFile(MeasurementState& state, const ProfileStore& profile);
 bool SaveNosepieceFile(MeasurementState& state);
 // Makes an edited table the live one (the edited table receives the old contents).
-void ApplyNosepieceTable(MeasurementState& state, NosepieceTable& edited);
+// False when the file could not be written (the old file stays; the failure is in
+// the state's file report, for the error box the dialog shows after its OK).
+bool ApplyNosepieceTable(MeasurementState& state, NosepieceTable& edited);
 // Exit: "CurNose" when the table exists.
 void SaveCurrentObjective(const MeasurementState& state, ProfileStore& profile);
 

@@ -44,6 +44,7 @@ TEST_F(ModuleTest, StartReadsThePresetFilesSoThatCalculationsResolve) {
       "draw":"MEAOBJ","mguid":"ut"},{"guid":"rowcalc","code":"return 2","e":"real","mtype":5,"draw":"NONE","rguid":"row"}])"));
   Write("jct", PresetBytes(kJctGuid, R"([{"name":"Narrow","vec":[{"mtype":0,"width":40,"visible":1,"guid":""}]}])"));
   store_.WriteProfileInt("layerdll", "StaCount", 1);
+  store_.WriteProfileInt("layerdll", "Label_FontSize", 12);
   std::vector<uint32_t> order = {0};
   for (uint32_t i = 1; i < 27; ++i) order.push_back(i);
   order.push_back(0x80000000);
@@ -72,6 +73,7 @@ TEST_F(ModuleTest, StartReadsThePresetFilesSoThatCalculationsResolve) {
   EXPECT_EQ(state_.layout.ids[27], ColumnKey::Custom("col"));
   EXPECT_EQ(state_.layout.titles[27], QStringLiteral("Gap"));
   EXPECT_FALSE(p.CustomColumnList->at(0).shown) << "its slot is hidden by the default visible pattern";
+  EXPECT_EQ(state_.label_font.pixelSize(), 24) << "the label font follows the stored size";
   EXPECT_DOUBLE_EQ(state_.hit_tolerance, 4.8);
   EXPECT_EQ(state_.handle_half_size, 5);
   EXPECT_DOUBLE_EQ(state_.angle_marker_distance, 19.5);
@@ -89,6 +91,17 @@ TEST_F(ModuleTest, RefusedFilesAreKeptAndListedOnce) {
   EXPECT_TRUE(text.contains(QStringLiteral("kestrix.unit: the file is too short")));
   EXPECT_TRUE(text.contains(FileOf("jdw") + QStringLiteral(".bad")));
   EXPECT_TRUE(QFile::exists(FileOf("unit") + QStringLiteral(".bad")));
+}
+
+// Calculations resolve against the lists read before them, so the order is fixed; a
+// damaged file of each kind shows it in the report.
+TEST_F(ModuleTest, ThePresetFilesAreReadInTheirOrder) {
+  const std::pair<const char*, std::string> kinds[] = {{"jdw", kJdwGuid}, {"joj", kJojGuid}, {"jco", kJcoGuid},
+                                                       {"jro", kJroGuid}, {"jlu", kJluGuid}, {"jct", kJctGuid}};
+  for (const auto& [extension, guid] : kinds) Write(extension, PresetBytes(guid, "[1,"));
+  Start();
+  ASSERT_EQ(state_.file_report.refused.size(), 6u);
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(state_.file_report.refused[i].path, FileOf(kinds[i].first)) << i;
 }
 
 TEST_F(ModuleTest, TheExitWritesTheUnitsDefaultsAndLayout) {
@@ -254,7 +267,7 @@ TEST(Nosepiece, ApplyingATableSavesAndTellsWhoNeedsToKnow) {
   edited.com = QStringLiteral("COM4");
   edited.vendor = "orlin";
   edited.vec = {{2.0, QStringLiteral("#1"), QStringLiteral("mm")}};
-  ApplyNosepieceTable(state, edited);
+  EXPECT_TRUE(ApplyNosepieceTable(state, edited));
   EXPECT_EQ(calls, (std::vector<std::string>{"rebuild pages", "1138 1", "port active"}));
   EXPECT_TRUE(QFile::exists(state.files.PathOf("jnose")));
 
@@ -276,6 +289,18 @@ TEST(Nosepiece, ApplyingATableSavesAndTellsWhoNeedsToKnow) {
   ApplyNosepieceTable(state, none);
   EXPECT_EQ(calls, (std::vector<std::string>{"rebuild pages", "1138 1", "port inactive"}));
   EXPECT_FALSE(state.nosepiece.table->IsActive());
+
+  // A file that cannot be replaced (a folder stands in its place) is reported for the
+  // dialog's error box; the table applies all the same.
+  QTemporaryDir blocked;
+  state.files.place = {blocked.path(), QStringLiteral("Halvane"), QStringLiteral("Kestrix")};
+  ASSERT_TRUE(QDir().mkpath(state.files.PathOf("jnose")));
+  NosepieceTable again = *state.nosepiece.table;
+  again.vendor = "orlin";
+  EXPECT_FALSE(ApplyNosepieceTable(state, again));
+  ASSERT_EQ(state.file_report.unwritten.size(), 1u);
+  EXPECT_EQ(state.file_report.unwritten[0].path, state.files.PathOf("jnose"));
+  EXPECT_TRUE(state.nosepiece.table->IsActive());
 
   state.nosepiece.CurrentObjective = 0;
   SaveCurrentObjective(state, profile);

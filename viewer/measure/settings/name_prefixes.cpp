@@ -38,13 +38,13 @@ void NamePrefixTable::Fill() const {
   }
 }
 
-QString NamePrefixTable::Get(int slot) const {
+QString NamePrefixTable::GetNamePrefix(int slot) const {
   std::call_once(filled_, [this] { Fill(); });
   return slot >= 1 && slot <= kNamePrefixSlots ? prefixes_[size_t(slot)] : QString();
 }
 
-bool NamePrefixTable::Set(int slot, const QString& text) {
-  if (slot < 1 || slot > kNamePrefixSlots || Get(slot) == text) return false;
+bool NamePrefixTable::SetNamePrefix(int slot, const QString& text) {
+  if (slot < 1 || slot > kNamePrefixSlots || GetNamePrefix(slot) == text) return false;
   prefixes_[size_t(slot)] = text;
   if (text == DefaultNamePrefix(slot)) store_.DeleteProfileValue(kMeasureSection, ValueName(slot));
   else store_.WriteProfileString(kMeasureSection, ValueName(slot), text.toStdString());

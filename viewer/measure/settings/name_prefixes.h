@@ -25,10 +25,10 @@ class NamePrefixTable {
   explicit NamePrefixTable(ProfileStore& store) : store_(store) {}
 
   // The slot's prefix; the first call fills the table from the store.
-  QString Get(int slot) const;
+  QString GetNamePrefix(int slot) const;
   // False when `text` is already the slot's prefix; otherwise stores it and removes
   // the stored value (the default) or writes it.
-  bool Set(int slot, const QString& text);
+  bool SetNamePrefix(int slot, const QString& text);
 
  private:
   void Fill() const;

@@ -13,23 +13,23 @@ TEST(NamePrefixes, AnEmptySectionGivesTheDefaults) {
   const NamePrefixTable table(store);
   const char* expected[] = {"Pt", "A", "L", "R", "E", "Py", "P", "V", "C", "Ar", "An", "Tc", "Cv", "Pd",
                             "Ch", "Ph", "Fr", "L", "P", "P", "A", "Cv", "Py", "L", "P", "V", "Nc", "Nc"};
-  for (int slot = 1; slot <= 28; ++slot) EXPECT_EQ(table.Get(slot), QString::fromLatin1(expected[slot - 1])) << slot;
-  EXPECT_EQ(table.Get(0), QString());
+  for (int slot = 1; slot <= 28; ++slot) EXPECT_EQ(table.GetNamePrefix(slot), QString::fromLatin1(expected[slot - 1])) << slot;
+  EXPECT_EQ(table.GetNamePrefix(0), QString());
 }
 
 TEST(NamePrefixes, OnlyPrefixesOtherThanTheDefaultAreStored) {
   QSettingsProfileStore store(QStringLiteral("PrefixTest"), QStringLiteral("Slots"));
   NamePrefixTable table(store);
-  EXPECT_FALSE(table.Set(3, QStringLiteral("L")));
-  EXPECT_TRUE(table.Set(3, QStringLiteral("Line")));
+  EXPECT_FALSE(table.SetNamePrefix(3, QStringLiteral("L")));
+  EXPECT_TRUE(table.SetNamePrefix(3, QStringLiteral("Line")));
   EXPECT_EQ(store.GetProfileString("layerdll", "NamePrefix3", ""), "Line");
-  EXPECT_TRUE(table.Set(3, QStringLiteral("L")));
+  EXPECT_TRUE(table.SetNamePrefix(3, QStringLiteral("L")));
   EXPECT_EQ(store.GetProfileString("layerdll", "NamePrefix3", "<none>"), "<none>");
 
-  ASSERT_TRUE(table.Set(5, QStringLiteral("Ellipse8")));
+  ASSERT_TRUE(table.SetNamePrefix(5, QStringLiteral("Ellipse8")));
   const NamePrefixTable next_start(store);
-  EXPECT_EQ(next_start.Get(5), QStringLiteral("Ellipse8"));
-  EXPECT_EQ(next_start.Get(3), QStringLiteral("L"));
+  EXPECT_EQ(next_start.GetNamePrefix(5), QStringLiteral("Ellipse8"));
+  EXPECT_EQ(next_start.GetNamePrefix(3), QStringLiteral("L"));
 }
 
 TEST(NamePrefixes, EachTypeHasItsSlot) {

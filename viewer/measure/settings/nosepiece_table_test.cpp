@@ -70,6 +70,7 @@ TEST_F(NosepieceFileTest, ABadFileIsRefusedAsAWhole) {
       {"no vendor", R"({"com":"COM3","vec":[]})", "'vendor' is missing"},
       {"vec not an array", R"({"com":"COM3","vendor":"orlin","vec":{}})", "'vec' is not an array"},
       {"not JSON", R"({"com":)", "not JSON at byte 23"},
+      {"a number too large", R"({"com":"COM3","vendor":"orlin","vec":[],"electric":28e2855})", "a number out of range"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

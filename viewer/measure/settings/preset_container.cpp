@@ -111,6 +111,8 @@ PresetRead ParsePresetValue(const PresetKind& kind, std::span<const uint8_t> byt
     *array = Json::parse(text.begin(), text.end());
   } catch (const Json::parse_error& e) {
     return {Outcome::kRefused, QStringLiteral("not JSON at byte %1").arg(16 + (e.byte > 0 ? e.byte - 1 : 0))};
+  } catch (const Json::out_of_range&) {  // a number beyond what a double holds, such as 1e999
+    return {Outcome::kRefused, QStringLiteral("a number out of range")};
   }
   return {Outcome::kParsed, {}};
 }

@@ -1,5 +1,6 @@
 #include "preset_container.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -57,9 +58,34 @@ TEST(PresetContainer, RefusalsNameTheirCause) {
   EXPECT_EQ(ParseCustomColumns(list, AsBytes(PresetBytes(kJroGuid, "[]"))).reason, QStringLiteral("wrong file kind"));
   EXPECT_EQ(ParseCustomColumns(list, AsBytes(PresetBytes(kJcoGuid, "[1,]"))).reason,
             QStringLiteral("not JSON at byte 19"));
+  // A number no double holds ends the parse with another kind of error; still a refusal.
+  EXPECT_EQ(ParseCustomColumns(list, AsBytes(PresetBytes(kJcoGuid, "[1e999]"))).reason,
+            QStringLiteral("a number out of range"));
   EXPECT_EQ(ParseCustomColumns(list, AsBytes(PresetBytes(kJcoGuid, R"([{"guid":"a","name":"A"},{"name":"B"}])")))
                 .reason,
             QStringLiteral("element 2: 'guid' is missing"));
+}
+
+// An object at the top is refused (and kept aside); an empty array is read. Neither
+// gives the program a list, not even an empty one.
+TEST(PresetContainer, AnObjectOrAnEmptyArrayLeavesTheListAbsent) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("kestrix.jco"));
+  const struct {
+    const char* json;
+    size_t refused;
+  } cases[] = {{"{}", 1}, {"[]", 0}, {" [ ] ", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    WriteAll(path, PresetBytes(kJcoGuid, c.json));
+    SettingsFileReport report;
+    CustomColumnList list;
+    LoadCustomColumnFile(list, path, &report);
+    EXPECT_FALSE(list.has_value());
+    EXPECT_EQ(report.refused.size(), c.refused);
+    EXPECT_EQ(QFile::exists(path + QStringLiteral(".bad")), c.refused == 1);
+    QFile::remove(path + QStringLiteral(".bad"));
+  }
 }
 
 TEST(PresetContainer, OversizedAndDeeplyNestedFilesAreRefusedAndKeptAside) {

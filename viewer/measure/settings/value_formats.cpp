@@ -6,6 +6,27 @@
 
 namespace kestrix {
 
+namespace {
+
+// What surrounds the numbers of each form; the parting goes between two numbers or
+// after the one number of a list item.
+struct ValueFormRow {
+  ValueForm form;
+  const char* open;
+  int numbers;
+  bool parted_after;
+  const char* close;
+};
+
+constexpr ValueFormRow kValueForms[] = {
+    {.form = ValueForm::kSingle, .open = "", .numbers = 1, .parted_after = false, .close = ""},
+    {.form = ValueForm::kPoint, .open = "(", .numbers = 2, .parted_after = false, .close = ")"},
+    {.form = ValueForm::kPair, .open = "", .numbers = 2, .parted_after = false, .close = ""},
+    {.form = ValueForm::kListItem, .open = "", .numbers = 1, .parted_after = true, .close = ""},
+};
+
+}  // namespace
+
 QString FormatValue(double value, int decimals, QChar separator) {
   if (!std::isfinite(value)) return QString::number(value);
   char buffer[400];
@@ -16,10 +37,14 @@ QString FormatValue(double value, int decimals, QChar separator) {
   return text;
 }
 
-QString FormatPoint(double x, double y, int decimals, QChar separator) {
+QString FormatValues(ValueForm form, double first, double second, int decimals, QChar separator) {
+  const auto row = std::ranges::find(kValueForms, form, &ValueFormRow::form);
+  if (row == std::end(kValueForms)) return {};
   const QString parting = separator == QLatin1Char(',') ? QStringLiteral("; ") : QStringLiteral(", ");
-  return QLatin1Char('(') + FormatValue(x, decimals, separator) + parting + FormatValue(y, decimals, separator) +
-         QLatin1Char(')');
+  QString text = QString::fromLatin1(row->open) + FormatValue(first, decimals, separator);
+  if (row->numbers == 2) text += parting + FormatValue(second, decimals, separator);
+  if (row->parted_after) text += parting;
+  return text + QString::fromLatin1(row->close);
 }
 
 }  // namespace kestrix
