@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -187,7 +188,29 @@ class BottomPanes : public ::testing::Test {
   // Shows or hides a pane from the View menu and lets the layout settle.
   static void Toggle(CMainFrame& frame, int pane) {
     frame.Action(ToggleCommand(pane))->trigger();
-    QTest::qWait(20);
+    Settle(frame);
+  }
+  // The docks animate into place on the wall clock, so a fixed pause is too short on a
+  // busy machine: wait until no pane or content moves over three event-loop rounds.
+  static void Settle(const CMainFrame& frame) {
+    const auto geometries = [&frame] {
+      QList<QRect> all;
+      for (const QDockWidget* dock : frame.findChildren<QDockWidget*>()) {
+        all << dock->geometry();
+        if (dock->widget() != nullptr) all << dock->widget()->geometry();
+      }
+      return all;
+    };
+    QList<QRect> last = geometries();
+    int unchanged = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (unchanged < 3 && waited.elapsed() < 5000) {
+      QTest::qWait(20);
+      const QList<QRect> now = geometries();
+      unchanged = now == last ? unchanged + 1 : 0;
+      last = now;
+    }
   }
 };
 
@@ -209,7 +232,7 @@ TEST_F(BottomPanes, OpenFromTheViewMenuWithRoomForTheirContent) {
     if (c.content)
       for (const int id : {kHistogramPane, kCountPane}) Pane(*frame, id)->setWidget(new SizedContent(*c.content));
     frame->show();
-    QTest::qWait(20);
+    Settle(*frame);
     for (const int id : {c.first, c.second}) {
       ASSERT_TRUE(Pane(*frame, id)->isHidden()) << "a first run starts with the bottom panes put away";
       Toggle(*frame, id);
@@ -233,7 +256,7 @@ TEST_F(BottomPanes, OpenFromTheViewMenuWithRoomForTheirContent) {
 TEST_F(BottomPanes, KeepTheSizeALayoutGaveThem) {
   auto frame = Frame(true);
   frame->show();
-  QTest::qWait(20);
+  Settle(*frame);
   Toggle(*frame, kHistogramPane);
   QDockWidget* histogram = Pane(*frame, kHistogramPane);
   const int line = histogram->fontMetrics().height();
@@ -241,7 +264,7 @@ TEST_F(BottomPanes, KeepTheSizeALayoutGaveThem) {
   const int chosen = histogram->height() - 2 * line;
   ASSERT_GT(chosen - histogram->widget()->y(), 3 * line);
   frame->resizeDocks({histogram}, {chosen}, Qt::Vertical);
-  QTest::qWait(20);
+  Settle(*frame);
   ASSERT_EQ(histogram->height(), chosen);
   Toggle(*frame, kHistogramPane);
   Toggle(*frame, kHistogramPane);
@@ -253,7 +276,7 @@ TEST_F(BottomPanes, KeepTheSizeALayoutGaveThem) {
   auto next = Frame(false);
   ASSERT_TRUE(next->restoreState(saved));
   next->show();
-  QTest::qWait(20);
+  Settle(*next);
   ASSERT_TRUE(Pane(*next, kHistogramPane)->isVisible());
   EXPECT_EQ(Pane(*next, kHistogramPane)->height(), chosen) << "restored";
   // The count pane was never shown: it still gets room, and the histogram keeps its height.
