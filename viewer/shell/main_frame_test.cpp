@@ -195,6 +195,22 @@ TEST(TabGroups, ChildrenMoveBetweenGroupsAndEmptyGroupsGo) {
   EXPECT_FALSE(area.MoveToNextGroup());  // one group only
 }
 
+// The image view names its frame after the frame was added, once the file is open.
+TEST(TabGroups, ATitleSetLaterShowsOnTheTabAndMovesWithIt) {
+  TabGroupArea area;
+  auto* a = new QWidget;
+  auto* b = new QWidget;
+  area.AddChild(a, QString());
+  area.AddChild(b, QStringLiteral("b"));
+  a->setWindowTitle(QStringLiteral("chart.png"));
+  EXPECT_EQ(area.Group(0)->tabText(area.Group(0)->indexOf(a)), QStringLiteral("chart.png"));
+  EXPECT_EQ(area.Group(0)->tabText(area.Group(0)->indexOf(b)), QStringLiteral("b"));
+  area.Activate(a);
+  ASSERT_TRUE(area.MoveToNewGroup(Qt::Vertical));
+  a->setWindowTitle(QStringLiteral("chart.png*"));
+  EXPECT_EQ(area.Group(1)->tabText(area.Group(1)->indexOf(a)), QStringLiteral("chart.png*"));
+}
+
 TEST(TabGroups, TabsTakeTheGreysInTurnUnderTheDarkStyleOnly) {
   CMainFrame frame(Branding{}, QStringLiteral("en"), {});
   frame.SetChildFrameFactory([](const QString&, int) {

@@ -46,6 +46,11 @@ QTabWidget* TabGroupArea::CurrentGroup() const { return current_ ? current_ : gr
 void TabGroupArea::AddChild(QWidget* child, const QString& title) {
   QTabWidget* group = CurrentGroup();
   group->setCurrentIndex(group->addTab(child, title));
+  // A child names itself once it holds its document, after it was added: its tab follows.
+  connect(child, &QWidget::windowTitleChanged, this, [this, child](const QString& text) {
+    for (QTabWidget* g : groups_)
+      if (const int i = g->indexOf(child); i >= 0) g->setTabText(i, text);
+  });
 }
 
 QWidget* TabGroupArea::ActiveChild() const { return CurrentGroup()->currentWidget(); }

@@ -8,19 +8,16 @@
 #   x11_startup_test.sh <kestrix> <golden.png> <work dir>
 # KX_UPDATE_GOLDENS=1 rewrites the golden pictures (look at them before committing).
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/x11-test-lib.sh"
 if [ "${1:-}" = --inner ]; then inner_run=1; shift; else inner_run=0; fi
 program="$1"; golden="$2"; work="$3"
-if [ "$inner_run" = 0 ]; then
-  rm -rf "$work"; mkdir -p "$work/config" "$work/runtime" "$work/empty"
-  chmod 700 "$work/runtime"
-fi
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+x11_private_folders "$work" $((1 - inner_run))
+mkdir -p "$work/empty"
 export OSTREL_SIMULATE=SIMCMOS
 
 inner() {
   set -euo pipefail
-  "$program" & pid=$!
-  wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Kestrix$' | head -1)
+  x11_start Kestrix "$program"
   sleep 1  # let the first paint land
   import -window root "$work/screen.png"
 
@@ -31,7 +28,7 @@ inner() {
   import -window "$about" "$work/about_box.png"
   xdotool windowfocus --sync "$about"; xdotool key Escape
   xdotool windowsize --sync "$wid" 1920 1080; sleep 1
-  xdotool mousemove 1412 37 click 1  # the preferences button
+  xdotool mousemove 1454 37 click 1  # the preferences button
   sheet=$(timeout 30 xdotool search --sync --onlyvisible --name '^Preferences' | head -1)
   sleep 1
   import -window "$sheet" "$work/preferences.png"
@@ -46,39 +43,20 @@ inner() {
   [ "$rc" -eq 0 ] || { echo "the second start ended with $rc, expected 0"; kill "$pid"; exit 1; }
   xdotool windowfocus --sync "$wid"
   xdotool key ctrl+q
-  rc=0; timeout 30 tail --pid="$pid" -f /dev/null || rc=$?
-  [ "$rc" -eq 0 ] || { echo "kestrix did not end within 30 s"; kill "$pid"; exit 1; }
-  rc=0; wait "$pid" || rc=$?
-  [ "$rc" -eq 0 ] || { echo "kestrix ended with $rc, expected 0"; exit 1; }
+  x11_expect_end "$pid" 0 kestrix
 
   KESTRIX_DATA_DIR="$work/empty" "$program" & pid=$!
   box=$(timeout 30 xdotool search --sync --onlyvisible --class kestrix | head -1)
   import -window "$box" "$work/missing_box.png"
   xdotool windowfocus --sync "$box"
   xdotool key Return
-  rc=0; wait "$pid" || rc=$?
-  [ "$rc" -eq 1 ] || { echo "without branding kestrix ended with $rc, expected 1"; exit 1; }
+  x11_expect_end "$pid" 1 "kestrix without branding"
 }
 if [ "$inner_run" = 1 ]; then inner; exit 0; fi
-"$(dirname "$0")/../../scripts/xvfb-run-free" "$0" --inner "$program" "$golden" "$work"
+x11_rerun_under_server "$0" "$program" "$golden" "$work"
 
 # The about box's build time changes with every build: its row is painted over.
 convert "$work/about_box.png" -fill black -draw "rectangle 50,51 440,66" "$work/about_box.png"
 goldens="$(dirname "$golden")"
-pictures=("screen.png:$golden" "about_box.png:$goldens/about_box.png" "preferences.png:$goldens/preferences.png"
-          "histogram_pane.png:$goldens/histogram_pane.png")
-if [ "${KX_UPDATE_GOLDENS:-}" = 1 ]; then
-  for pair in "${pictures[@]}"; do cp "$work/${pair%%:*}" "${pair#*:}"; echo "golden rewritten: ${pair#*:}"; done
-  exit 0
-fi
-# Per-channel tolerance 3 %, at most 0.5 % of a picture's pixels may differ.
-failed=0
-for pair in "${pictures[@]}"; do
-  shot="$work/${pair%%:*}" want="${pair#*:}"
-  if [ ! -f "$want" ]; then echo "no golden picture $want"; failed=1; continue; fi
-  differing=$(compare -metric AE -fuzz 3% "$shot" "$want" "$shot.diff.png" 2>&1 || true)
-  limit=$(( $(identify -format '%w * %h' "$want") / 200 ))
-  echo "pixels differing from $want: $differing (limit $limit); picture: $shot"
-  [[ "$differing" =~ ^[0-9]+$ ]] && [ "$differing" -le "$limit" ] || failed=1
-done
-exit "$failed"
+x11_check_goldens "$work/screen.png:$golden" "$work/about_box.png:$goldens/about_box.png" \
+  "$work/preferences.png:$goldens/preferences.png" "$work/histogram_pane.png:$goldens/histogram_pane.png"

@@ -1,0 +1,97 @@
+# Sourced by the tests that run a program on a real X server and compare what they
+# capture from outside with golden pictures. The functions expect `set -euo pipefail`.
+
+# Runs the calling script again, with --inner before its arguments, under an X server
+# of its own.
+#   x11_rerun_under_server <script> <arguments...>
+x11_rerun_under_server() {
+  local script="$1"; shift
+  "$(dirname "${BASH_SOURCE[0]}")/xvfb-run-free" "$script" --inner "$@"
+}
+
+# Points the settings and runtime folders into <work dir>, made afresh (with <work
+# dir> itself emptied) when <fresh> is 1, so no run sees another's settings.
+#   x11_private_folders <work dir> <fresh>
+x11_private_folders() {
+  if [ "$2" = 1 ]; then
+    rm -rf "$1"; mkdir -p "$1/config" "$1/runtime"; chmod 700 "$1/runtime"
+  fi
+  export XDG_CONFIG_HOME="$1/config" XDG_RUNTIME_DIR="$1/runtime"
+}
+
+# Starts a program in the background and waits up to 30 s until a window whose whole
+# name is <window name> shows; sets `pid` and `wid`.
+#   x11_start <window name> <program> <arguments...>
+x11_start() {
+  local name="$1"; shift
+  "$@" & pid=$!
+  wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^$name\$" | head -1)
+}
+
+# Waits up to 30 s for a program's end and checks its exit status.
+#   x11_expect_end <pid> <expected status> <what ended>
+x11_expect_end() {
+  local pid="$1" want="$2" what="$3" rc=0
+  timeout 30 tail --pid="$pid" -f /dev/null || rc=$?
+  [ "$rc" -eq 0 ] || { echo "$what did not end within 30 s"; kill "$pid"; return 1; }
+  rc=0; wait "$pid" || rc=$?
+  [ "$rc" -eq "$want" ] || { echo "$what ended with $rc, expected $want"; return 1; }
+}
+
+# Captures the screen into a file once two captures in a row agree: the windows have
+# painted everything that the last input caused.
+#   x11_capture_settled <picture>
+x11_capture_settled() {
+  local out="$1" previous="$1.settle.png" i
+  import -window root "$previous"
+  for i in $(seq 1 40); do
+    sleep 0.5
+    import -window root "$out"
+    if [ "$(compare -metric AE "$out" "$previous" null: 2>&1 || true)" = 0 ]; then
+      rm -f "$previous"; return 0
+    fi
+    cp "$out" "$previous"
+  done
+  echo "the screen did not settle within 20 s"; return 1
+}
+
+# Pixels of <capture> differing from <golden> by more than 3 % in a channel, both
+# cut to <region> (WxH+X+Y) if one is given.
+x11_differing_pixels() {  # <capture> <golden> [<region>]
+  local crop="${3:+[$3]}"
+  compare -metric AE -fuzz 3% "$1$crop" "$2$crop" null: 2>&1 || true
+}
+
+# Checks captures against their golden pictures, or rewrites the goldens when
+# KX_UPDATE_GOLDENS=1 (look at them before committing). Each argument is
+# <capture>:<golden>[:<region>...]. Over the whole picture a channel may differ by
+# 3 % and at most 0.5 % of the pixels by more, which absorbs font hinting and
+# anti-aliasing. That much would hide a picture painted a pixel off or a lost
+# character, so inside each region (WxH+X+Y: what the test is about) no pixel may
+# differ by more than 3 %; with the pinned fonts runs draw these alike. Differences
+# are marked in <capture>.diff.png. Returns 1 if any capture differs.
+x11_check_goldens() {
+  local entry shot want regions region differing limit size failed=0
+  for entry; do
+    IFS=: read -r shot want regions <<<"$entry"
+    if [ "${KX_UPDATE_GOLDENS:-}" = 1 ]; then
+      cp "$shot" "$want"; echo "golden rewritten: $want"; continue
+    fi
+    if [ ! -f "$want" ]; then echo "no golden picture $want"; failed=1; continue; fi
+    size=$(identify -format '%wx%h' "$want")
+    if [ "$(identify -format '%wx%h' "$shot")" != "$size" ]; then
+      echo "$shot: size $(identify -format '%wx%h' "$shot"), golden $want: $size"; failed=1; continue
+    fi
+    compare -fuzz 3% "$shot" "$want" "$shot.diff.png" 2>/dev/null || true
+    differing=$(x11_differing_pixels "$shot" "$want")
+    limit=$(( ${size/x/ * } / 200 ))
+    echo "pixels differing from $want: $differing (limit $limit); picture: $shot"
+    [[ "$differing" =~ ^[0-9]+$ ]] && [ "$differing" -le "$limit" ] || failed=1
+    for region in ${regions//:/ }; do
+      differing=$(x11_differing_pixels "$shot" "$want" "$region")
+      echo "  within $region: $differing (limit 0)"
+      [ "$differing" = 0 ] || failed=1
+    done
+  done
+  return "$failed"
+}
