@@ -21,6 +21,47 @@ class CameraCalls {
   virtual int32_t get_AutoExpoEnable(int32_t* /*on*/) { return E_NOTIMPL; }
   virtual int32_t get_ExpoTime(uint32_t* /*microseconds*/) { return E_NOTIMPL; }
   virtual int32_t get_ExpoAGain(uint16_t* /*gain*/) { return E_NOTIMPL; }
+
+  // Live geometry: options (23 digital binning, 24 rotation), the region of
+  // interest (all zero: off), flips and the resolution ratios. A camera object
+  // without them answers E_NOTIMPL.
+  virtual int32_t get_Option(uint32_t /*option*/, int32_t* /*value*/) { return E_NOTIMPL; }
+  virtual int32_t put_Option(uint32_t /*option*/, int32_t /*value*/) { return E_NOTIMPL; }
+  virtual int32_t get_Roi(uint32_t* /*x*/, uint32_t* /*y*/, uint32_t* /*width*/, uint32_t* /*height*/) {
+    return E_NOTIMPL;
+  }
+  virtual int32_t put_Roi(uint32_t /*x*/, uint32_t /*y*/, uint32_t /*width*/, uint32_t /*height*/) {
+    return E_NOTIMPL;
+  }
+  virtual int32_t get_HFlip(int32_t* /*on*/) { return E_NOTIMPL; }
+  virtual int32_t get_VFlip(int32_t* /*on*/) { return E_NOTIMPL; }
+  virtual int32_t get_eSize(uint32_t* /*index*/) { return E_NOTIMPL; }
+  virtual int32_t get_ResolutionRatio(uint32_t /*index*/, int32_t* /*numerator*/, int32_t* /*denominator*/) {
+    return E_NOTIMPL;
+  }
+  // The still-image interface: the number of still resolutions (0 without the
+  // interface) and the index of the current one.
+  virtual uint32_t get_StillResolutionNumber() { return 0; }
+  virtual int32_t get_eStillSize(uint32_t* /*index*/) { return E_NOTIMPL; }
+
+  // Exposure and gain ranges (minimum, maximum, default) and the current values
+  // the entry dialogs start from.
+  virtual int32_t get_ExpTimeRange(uint32_t* /*minimum*/, uint32_t* /*maximum*/, uint32_t* /*preset*/) {
+    return E_NOTIMPL;
+  }
+  virtual int32_t get_ExpoAGainRange(uint16_t* /*minimum*/, uint16_t* /*maximum*/, uint16_t* /*preset*/) {
+    return E_NOTIMPL;
+  }
+  virtual int32_t get_RealExpoTime(uint32_t* /*microseconds*/) { return E_NOTIMPL; }
+  // How many exposure lengths a frame takes (long-exposure modes); a camera
+  // without it answers E_NOTIMPL as an unsigned value.
+  virtual uint32_t get_Field() { return uint32_t(E_NOTIMPL); }
+  // I/O control of a line: `code` with `value`, the answer in *result.
+  virtual int32_t IoControl(uint32_t /*line*/, uint32_t /*code*/, int32_t /*value*/, int32_t* /*result*/) {
+    return E_NOTIMPL;
+  }
+  // A named capability ("issupportgain"): *value non-zero when the camera has it.
+  virtual int32_t query_Capability(const char* /*name*/, int32_t* /*value*/) { return E_NOTIMPL; }
 };
 
 }  // namespace kestrix

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -35,6 +36,22 @@ class CameraPaneClient {
   virtual void AttachCamera(const LiveCameraInfo& camera) = 0;
   // A camera event, routed to whatever shows the parameter.
   virtual void OnCameraEvent(int code, int64_t value) = 0;
+};
+
+// The viewer's trigger situation, one for the process. The camera pane writes it
+// on the user-interface thread; the live frame reads it there and on the capture
+// engine's thread, so every field is a relaxed atomic of its own.
+struct TriggerState {
+  std::atomic<uint8_t> mode{0};  // 0 video, 1 software trigger, 2 external trigger
+  std::atomic<int32_t> run{0};   // 0 idle, 1 single, 2 loop, 3 triggered recording, 4 multiple
+  std::atomic<bool> mixOn{false};  // software trigger also enabled in external mode
+  std::atomic<bool> mixSupported{false};
+  std::atomic<bool> sequencerSupported{false};
+  std::atomic<uint32_t> lastTriggerTick{0};  // milliseconds
+
+  uint8_t Mode() const { return mode.load(std::memory_order_relaxed); }
+  int32_t Run() const { return run.load(std::memory_order_relaxed); }
+  bool MixOn() const { return mixOn.load(std::memory_order_relaxed); }
 };
 
 // The current live frame as the main frame sees it: none (null frame), or its frame

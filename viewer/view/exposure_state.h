@@ -15,6 +15,7 @@ struct LiveSourceRef {
   uint32_t kind = 0;        // SourceKind
   uint32_t subKind = 0;     // engine device family: 1 FBS, 2 HIS, 3 SAM
   uint8_t engineLevel = 0;  // the HIS device level the engine reports; 0 = none
+  uint32_t varnixFlags = 0;  // the Varnix device's flags (0x800: flips readable)
   HVgrab engine = nullptr;
   CameraCalls* camera = nullptr;  // Ostrel cameras
   // The bound sibling library's parameter read on the frame's device (Varnix cameras).

@@ -1,5 +1,7 @@
 #include "view/live_geometry.h"
 
+#include <mutex>
+
 #include "foundation/screen_dpi.h"
 
 namespace kestrix {
@@ -30,7 +32,47 @@ double LengthToVideo(const LiveGeometry& g, double length, int32_t engineBin, in
 
 LiveGeometry& TheLiveGeometry() { return Record(); }
 
-void ResetLiveGeometry() { Record() = LiveGeometry{}; }
+namespace {
+// A short lock around the pointer copy: the standard library's atomic
+// shared pointer hides its lock from the thread sanitizer.
+struct PublishedRecord {
+  std::mutex mutex;
+  std::shared_ptr<const LiveGeometry> record = std::make_shared<const LiveGeometry>();
+};
+PublishedRecord& Published() {
+  static PublishedRecord published;
+  return published;
+}
+}  // namespace
+
+void PublishLiveGeometry(const LiveGeometry& g) {
+  auto copy = std::make_shared<const LiveGeometry>(g);
+  PublishedRecord& p = Published();
+  const std::lock_guard<std::mutex> lock(p.mutex);
+  p.record.swap(copy);
+}
+
+std::shared_ptr<const LiveGeometry> PublishedLiveGeometry() {
+  PublishedRecord& p = Published();
+  const std::lock_guard<std::mutex> lock(p.mutex);
+  return p.record;
+}
+
+void ResetLiveGeometry() {
+  Record() = LiveGeometry{};
+  PublishLiveGeometry(Record());
+}
+
+AreaViewRect LiveAreaRectToView(const LiveGeometry& g, int areaKind, const float (&area)[4]) {
+  const bool binned = areaKind != 4 && areaKind != 5;
+  const double scale = double(g.zoomView) / (double(g.zoomPicture) * (binned ? g.digitalBin : 1));
+  return {int32_t(area[0] * scale), int32_t(area[1] * scale), int32_t(area[2] * scale), int32_t(area[3] * scale)};
+}
+
+AreaViewRect ImageAreaRectToView(int numerator, int denominator, const float (&area)[4]) {
+  const auto scaled = [&](float v) { return int32_t(double(v) * numerator / denominator); };
+  return {scaled(area[0]), scaled(area[1]), scaled(area[2]), scaled(area[3])};
+}
 
 int32_t LiveBinDiv(const LiveGeometry& g, int32_t v) {
   if (g.digitalBin <= 1) return v;
@@ -52,6 +94,13 @@ int32_t GetLiveScaledWidth(const LiveGeometry& g) {
 
 int32_t GetLiveScaledHeight(const LiveGeometry& g) {
   return MulDiv(GetLiveHeight(g), g.zoomView, g.zoomPicture);
+}
+
+LiveZoom ClampLiveZoom(int32_t picture, int32_t view) {
+  if (picture < 1 || view < 1) return {};
+  if (int64_t(picture) > 20 * int64_t(view)) return {20, 1};
+  if (int64_t(view) > 16 * int64_t(picture)) return {1, 16};
+  return {picture, view};
 }
 
 double LiveLengthToViewX(const LiveGeometry& g, double length, double offset, double unitRatio) {

@@ -4,6 +4,7 @@
 // call; the live frame fills the record when its source starts.
 
 #include <cstdint>
+#include <memory>
 
 namespace kestrix {
 
@@ -53,6 +54,29 @@ int32_t GetLiveScaledHeight(const LiveGeometry& g);
 // the live picture, less `offset`.
 double LiveLengthToViewX(const LiveGeometry& g, double length, double offset, double unitRatio);
 double LiveLengthToViewY(const LiveGeometry& g, double length, double offset, double unitRatio);
+
+// The live zoom (picture : view) kept within 1:16 .. 20:1; a part below 1 gives 1:1.
+struct LiveZoom {
+  int32_t picture = 1;
+  int32_t view = 1;
+};
+LiveZoom ClampLiveZoom(int32_t picture, int32_t view);
+
+// The record as the capture engine's thread sees it: an immutable copy that
+// the user-interface thread publishes after each change, read once per frame.
+void PublishLiveGeometry(const LiveGeometry& g);
+std::shared_ptr<const LiveGeometry> PublishedLiveGeometry();
+
+// An area rectangle (left, top, right, bottom in picture pixels) in view
+// pixels, each coordinate truncated. Image views scale by their zoom
+// (numerator / denominator); live and playback views by the live zoom and,
+// except for the area kinds 4 and 5, the digital binning.
+struct AreaViewRect {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  friend bool operator==(const AreaViewRect&, const AreaViewRect&) = default;
+};
+AreaViewRect LiveAreaRectToView(const LiveGeometry& g, int areaKind, const float (&area)[4]);
+AreaViewRect ImageAreaRectToView(int zoomNumerator, int zoomDenominator, const float (&area)[4]);
 
 inline int32_t GetLiveWidth() { return GetLiveWidth(TheLiveGeometry()); }
 inline int32_t GetLiveHeight() { return GetLiveHeight(TheLiveGeometry()); }

@@ -61,5 +61,31 @@ TEST(LiveGeometry, LengthToViewUsesTheRatioOrTheSensorSizes) {
   EXPECT_DOUBLE_EQ(LiveLengthToViewX(g, 1.0, 0.0, 1000.0), 62.5);
 }
 
+TEST(LiveGeometry, AreaRectanglesInViewPixels) {
+  LiveGeometry g;
+  g.zoomPicture = 2;
+  g.zoomView = 3;
+  g.digitalBin = 2;
+  const float area[4] = {10.0f, 21.0f, 101.0f, 7.9f};
+  struct Case {
+    int kind;
+    AreaViewRect want;
+  };
+  // 3 / (2 x 2) for binned kinds; kinds 4 and 5 are kept in live pixels: 3 / 2.
+  for (const Case& c : {Case{1, {7, 15, 75, 5}}, Case{4, {15, 31, 151, 11}}, Case{5, {15, 31, 151, 11}},
+                        Case{6, {7, 15, 75, 5}}}) {
+    EXPECT_EQ(LiveAreaRectToView(g, c.kind, area), c.want) << c.kind;
+  }
+  EXPECT_EQ(ImageAreaRectToView(1, 4, area), (AreaViewRect{2, 5, 25, 1}));
+}
+
+TEST(LiveGeometry, ResetPublishesTheClearedRecord) {
+  TheLiveGeometry().digitalBin = 4;
+  PublishLiveGeometry(TheLiveGeometry());
+  EXPECT_EQ(PublishedLiveGeometry()->digitalBin, 4);
+  ResetLiveGeometry();
+  EXPECT_EQ(PublishedLiveGeometry()->digitalBin, 1);
+}
+
 }  // namespace
 }  // namespace kestrix

@@ -216,7 +216,10 @@ void CScopeView::UpdateImageLayout(int flags) {
 
 void CScopeView::SetZoom(int numerator, int denominator) {
   const ZoomRatio zoom = ClampZoom({numerator, denominator});
-  if (IsLiveKind(kind_)) return;  // live zoom belongs to the live view
+  if (IsLiveKind(kind_)) {  // the zoom commands set the live zoom, centre kept
+    SetLiveZoom(denominator, numerator, false);
+    return;
+  }
   if (HasImage()) {
     const int w = int(picture_.width());
     const int h = int(picture_.height());
@@ -267,7 +270,7 @@ void CScopeView::FitZoom(int mode) {
 void CScopeView::SetZoomPercent(int percent) {
   if (percent < 0) {
     FitZoom(percent);
-  } else if (!IsLiveKind(kind_)) {
+  } else {
     SetZoom(percent, 100);
   }
 }

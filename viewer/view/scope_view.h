@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "imaging/dib.h"
+#include "view/live_geometry.h"
 #include "view/scaled_cache.h"
 #include "view/undo_store.h"
 #include "view/view_geometry.h"
@@ -125,6 +126,20 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   // when the step rounds to 0.
   bool GestureZoom(int distance, int screenHeight);
 
+  // The live zoom (live views): picture : view units, clamped; `fit` centres
+  // the picture and keeps the scroll position as it is.
+  void SetLiveZoom(int picture, int view, bool fit);
+  // The live picture fitted into the main window.
+  void FitLiveZoom();
+  // Scroll sizes, the default area, the rulers' origin after a geometry change.
+  void UpdateLiveLayout();
+  // Drops what a new shown size invalidates: the selection and the drawing device.
+  void ResetLiveViewState();
+  // The live zoom this view last set (picture, view); 0:0 when none, so the
+  // next layout fits the picture anew.
+  LiveZoom SavedLiveZoom() const { return savedLiveZoom_; }
+  void ClearSavedLiveZoom() { savedLiveZoom_ = {0, 0}; }
+
   // Pans with the pointer from `start` until the left button is released.
   void StartPanning(QPoint start);
   void ScrollByDelta(ViewPoint delta);
@@ -199,6 +214,7 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   bool scaledCacheEnabled_ = true;
   ScaledCache cache_;
   ZoomRatio zoom_;
+  LiveZoom savedLiveZoom_{0, 0};
   double resolution_ = 0;
   ViewPoint scrollOrigin_;
   SideKeyTracker sideKeys_;

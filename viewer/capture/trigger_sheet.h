@@ -1,0 +1,62 @@
+#pragma once
+// The trigger options of the live frame: a modal sheet with a tab per page.
+// Which pages a camera gets, in which order, and the page it opens on are
+// decided by plain functions; the pages other than the sequencer register
+// their builders with the sheet.
+
+#include <QDialog>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "capture/sequence_page.h"
+
+class ProfileStore;
+class QTabWidget;
+
+namespace kestrix {
+
+enum class TriggerPage { kOutput, kSequence, kIoControl, kIoAdvanced };
+
+// What the sheet's pages edit and read; the frame owns every pointee.
+struct TriggerSheetContext {
+  CameraCalls* camera = nullptr;
+  uint32_t ioLines = 0;  // the model's I/O lines
+  bool mixedTrigger = false;
+  bool io47 = false;  // I/O code 47
+  bool uart = false;
+  int32_t captureFormat = 0;  // of the camera panel's trigger dialog
+  int32_t* triggerSource = nullptr;
+  SequencerSetup* sequencer = nullptr;
+  uint8_t* uartEnable = nullptr;
+  uint8_t* uartBaudrate = nullptr;
+  uint8_t* uartLinemode = nullptr;
+  ProfileStore* profile = nullptr;
+  SequencePageServices sequenceServices;
+};
+
+// The pages in the sheet's order: output and sequence always, I/O control with
+// I/O lines, the advanced page with any of the mixed trigger, I/O code 47 or the UART.
+std::vector<TriggerPage> TriggerSheetPages(const TriggerSheetContext& context);
+// "IoControl" "Page", kept within the two pages every camera has.
+int TriggerSheetStartPage(const ProfileStore& profile);
+
+// Builds the widget of a page for the sheet (its tab title is the widget's
+// window title); pages without a builder are left out.
+using TriggerPageBuilder = std::function<QWidget*(TriggerSheetContext&, QWidget* parent)>;
+void RegisterTriggerPageBuilder(TriggerPage page, TriggerPageBuilder builder);
+
+class CTriggerSheet : public QDialog {
+  Q_OBJECT
+ public:
+  CTriggerSheet(TriggerSheetContext context, QWidget* parent = nullptr);
+  QTabWidget* Tabs() const { return tabs_; }
+  // Apply on every page that has one, then close.
+  void accept() override;
+
+ private:
+  TriggerSheetContext context_;
+  QTabWidget* tabs_;
+};
+
+}  // namespace kestrix

@@ -1,0 +1,96 @@
+#include "icam_camera_calls.h"
+
+#include "win/guid.h"
+
+namespace kestrix {
+
+namespace {
+
+// {E978EEA0-A0FF-465F-AB35-65907B8C62AC}: the still-image interface.
+constexpr win::GUID kStillImageId{0xE978EEA0, 0xA0FF, 0x465F, {0xAB, 0x35, 0x65, 0x90, 0x7B, 0x8C, 0x62, 0xAC}};
+
+// Calls slot `index` of an interface pointer: its first word points at the
+// table, and every slot takes the interface pointer first.
+template <typename Result, typename... Args>
+Result CallIndex(void* object, int index, Args... args) {
+  using Slot = Result (*)(void*, Args...);
+  Slot* table = *static_cast<Slot**>(object);
+  return table[index](object, args...);
+}
+
+}  // namespace
+
+#define KX_ICAM(result, call, ...) CallIndex<result>(handle_, kIcamSlots[call].index __VA_OPT__(, ) __VA_ARGS__)
+
+int32_t IcamCameraCalls::VenReq(uint8_t obscure, uint8_t request, uint8_t direction, uint16_t index, uint16_t value,
+                                void* buffer, uint32_t length, uint32_t* transferred) {
+  return KX_ICAM(int32_t, kIcamVenReq, obscure, request, direction, index, value, buffer, length, transferred);
+}
+int32_t IcamCameraCalls::SetName(const char* name, const void* data, uint32_t length) {
+  return KX_ICAM(int32_t, kIcamSetName, name, data, length);
+}
+int32_t IcamCameraCalls::PutRealTime(int32_t on) { return KX_ICAM(int32_t, kIcamPutRealTime, on); }
+int32_t IcamCameraCalls::get_AutoExpoEnable(int32_t* on) { return KX_ICAM(int32_t, kIcamGetAutoExpoEnable, on); }
+int32_t IcamCameraCalls::get_ExpoTime(uint32_t* us) { return KX_ICAM(int32_t, kIcamGetExpoTime, us); }
+int32_t IcamCameraCalls::get_ExpoAGain(uint16_t* gain) { return KX_ICAM(int32_t, kIcamGetExpoAGain, gain); }
+int32_t IcamCameraCalls::get_Option(uint32_t option, int32_t* value) {
+  return KX_ICAM(int32_t, kIcamGetOption, option, value);
+}
+int32_t IcamCameraCalls::put_Option(uint32_t option, int32_t value) {
+  return KX_ICAM(int32_t, kIcamPutOption, option, value);
+}
+int32_t IcamCameraCalls::get_Roi(uint32_t* x, uint32_t* y, uint32_t* width, uint32_t* height) {
+  return KX_ICAM(int32_t, kIcamGetRoi, x, y, width, height);
+}
+int32_t IcamCameraCalls::put_Roi(uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
+  return KX_ICAM(int32_t, kIcamPutRoi, x, y, width, height);
+}
+int32_t IcamCameraCalls::get_HFlip(int32_t* on) { return KX_ICAM(int32_t, kIcamGetHFlip, on); }
+int32_t IcamCameraCalls::get_VFlip(int32_t* on) { return KX_ICAM(int32_t, kIcamGetVFlip, on); }
+int32_t IcamCameraCalls::get_eSize(uint32_t* index) { return KX_ICAM(int32_t, kIcamGetESize, index); }
+int32_t IcamCameraCalls::get_ResolutionRatio(uint32_t index, int32_t* numerator, int32_t* denominator) {
+  return KX_ICAM(int32_t, kIcamGetResolutionRatio, index, numerator, denominator);
+}
+int32_t IcamCameraCalls::get_ExpTimeRange(uint32_t* minimum, uint32_t* maximum, uint32_t* preset) {
+  return KX_ICAM(int32_t, kIcamGetExpTimeRange, minimum, maximum, preset);
+}
+int32_t IcamCameraCalls::get_ExpoAGainRange(uint16_t* minimum, uint16_t* maximum, uint16_t* preset) {
+  return KX_ICAM(int32_t, kIcamGetExpoAGainRange, minimum, maximum, preset);
+}
+int32_t IcamCameraCalls::get_RealExpoTime(uint32_t* us) { return KX_ICAM(int32_t, kIcamGetRealExpoTime, us); }
+uint32_t IcamCameraCalls::get_Field() { return KX_ICAM(uint32_t, kIcamGetField); }
+int32_t IcamCameraCalls::IoControl(uint32_t line, uint32_t code, int32_t value, int32_t* result) {
+  return KX_ICAM(int32_t, kIcamIoControl, line, code, value, result);
+}
+int32_t IcamCameraCalls::query_Capability(const char* name, int32_t* value) {
+  return KX_ICAM(int32_t, kIcamQueryCapability, name, value);
+}
+
+uint32_t IcamCameraCalls::ReleaseHandle() { return KX_ICAM(uint32_t, kIcamRelease); }
+
+#undef KX_ICAM
+
+void* IcamCameraCalls::StillImage() {
+  void* still = nullptr;
+  // The identifier goes by reference: its address is what the slot receives.
+  const int32_t hr = CallIndex<int32_t>(handle_, kIcamSlots[kIcamQueryInterface].index, &kStillImageId, &still);
+  return hr >= 0 ? still : nullptr;
+}
+
+uint32_t IcamCameraCalls::get_StillResolutionNumber() {
+  void* still = StillImage();
+  if (still == nullptr) return 0;
+  const uint32_t n = CallIndex<uint32_t>(still, kStillGetResolutionNumber);
+  CallIndex<uint32_t>(still, kStillRelease);
+  return n;
+}
+
+int32_t IcamCameraCalls::get_eStillSize(uint32_t* index) {
+  void* still = StillImage();
+  if (still == nullptr) return E_NOINTERFACE;
+  const int32_t hr = CallIndex<int32_t>(still, kStillGetEStillSize, index);
+  CallIndex<uint32_t>(still, kStillRelease);
+  return hr;
+}
+
+}  // namespace kestrix

@@ -1,0 +1,110 @@
+#pragma once
+// The camera-object calls on a real Ostrel camera handle. The viewer knows the
+// handle only as a pointer to a table of functions: each operation calls its
+// slot by index, from the one table below (secondary interfaces through
+// QueryInterface with their binary identifiers).
+
+#include <cstdint>
+
+#include "camera_calls.h"
+
+namespace kestrix {
+
+enum IcamCall : int {
+  kIcamQueryInterface,
+  kIcamRelease,
+  kIcamGetESize,
+  kIcamGetAutoExpoEnable,
+  kIcamGetExpoTime,
+  kIcamGetExpoAGain,
+  kIcamGetVFlip,
+  kIcamGetHFlip,
+  kIcamGetExpTimeRange,
+  kIcamGetExpoAGainRange,
+  kIcamGetRealExpoTime,
+  kIcamPutRoi,
+  kIcamGetRoi,
+  kIcamGetResolutionRatio,
+  kIcamGetField,
+  kIcamIoControl,
+  kIcamPutOption,
+  kIcamGetOption,
+  kIcamPutRealTime,
+  kIcamVenReq,
+  kIcamQueryCapability,
+  kIcamSetName,
+  kIcamCallCount
+};
+
+struct IcamSlot {
+  const char* name;  // the slot's name in the camera library
+  int index;         // its place in the handle's table
+};
+
+inline constexpr IcamSlot kIcamSlots[kIcamCallCount] = {
+    {"QueryInterface", 0},
+    {"Release", 2},
+    {"get_eSize", 6},
+    {"get_AutoExpoEnable", 10},
+    {"get_ExpoTime", 33},
+    {"get_ExpoAGain", 35},
+    {"get_VFlip", 45},
+    {"get_HFlip", 47},
+    {"get_ExpTimeRange", 57},
+    {"get_ExpoAGainRange", 58},
+    {"get_RealExpoTime", 74},
+    {"put_Roi", 80},
+    {"get_Roi", 81},
+    {"get_ResolutionRatio", 86},
+    {"get_Field", 89},
+    {"IoControl", 109},
+    {"put_Option", 93},
+    {"get_Option", 94},
+    {"put_RealTime", 113},
+    {"VenReq", 168},
+    {"query_Capability", 189},
+    {"set_Name", 191},
+};
+
+// The still-image interface's slots after the three of IUnknown.
+enum StillImageCall : int { kStillRelease = 2, kStillGetEStillSize = 6, kStillGetResolutionNumber = 7 };
+
+class IcamCameraCalls final : public CameraCalls {
+ public:
+  // `handle`: an open camera's handle; its reference stays the caller's.
+  explicit IcamCameraCalls(void* handle) : handle_(handle) {}
+  // Hands back the caller's reference (the handle's Release).
+  uint32_t ReleaseHandle();
+
+  int32_t VenReq(uint8_t obscure, uint8_t request, uint8_t direction, uint16_t index, uint16_t value, void* buffer,
+                 uint32_t length, uint32_t* transferred) override;
+  int32_t SetName(const char* name, const void* data, uint32_t length) override;
+  int32_t PutRealTime(int32_t on) override;
+  int32_t get_AutoExpoEnable(int32_t* on) override;
+  int32_t get_ExpoTime(uint32_t* microseconds) override;
+  int32_t get_ExpoAGain(uint16_t* gain) override;
+  int32_t get_Option(uint32_t option, int32_t* value) override;
+  int32_t put_Option(uint32_t option, int32_t value) override;
+  int32_t get_Roi(uint32_t* x, uint32_t* y, uint32_t* width, uint32_t* height) override;
+  int32_t put_Roi(uint32_t x, uint32_t y, uint32_t width, uint32_t height) override;
+  int32_t get_HFlip(int32_t* on) override;
+  int32_t get_VFlip(int32_t* on) override;
+  int32_t get_eSize(uint32_t* index) override;
+  int32_t get_ResolutionRatio(uint32_t index, int32_t* numerator, int32_t* denominator) override;
+  uint32_t get_StillResolutionNumber() override;
+  int32_t get_eStillSize(uint32_t* index) override;
+  int32_t get_ExpTimeRange(uint32_t* minimum, uint32_t* maximum, uint32_t* preset) override;
+  int32_t get_ExpoAGainRange(uint16_t* minimum, uint16_t* maximum, uint16_t* preset) override;
+  int32_t get_RealExpoTime(uint32_t* microseconds) override;
+  uint32_t get_Field() override;
+  int32_t IoControl(uint32_t line, uint32_t code, int32_t value, int32_t* result) override;
+  int32_t query_Capability(const char* name, int32_t* value) override;
+
+ private:
+  // The still-image interface of the camera, released by the caller; null without one.
+  void* StillImage();
+
+  void* handle_;
+};
+
+}  // namespace kestrix

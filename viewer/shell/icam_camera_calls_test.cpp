@@ -1,0 +1,112 @@
+#include "icam_camera_calls.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "device/camera/camera_interfaces.h"
+#include "device/camera/icam.h"
+#include "device/camera/testing/recording_camera.h"
+
+// The library's recording camera answers 0x100 + slot from every slot and
+// records the index; this one also hands out a counted still-image interface.
+namespace ostrel::kx_test {
+
+class StillCamera : public testing::RecordingSlots, public IStillImage {
+ public:
+  HRESULT QueryInterface(const win::GUID& iid, void** out) override {
+    calls.push_back(0);
+    *out = hasStill && iid == kIID_IStillImage ? static_cast<IStillImage*>(this) : nullptr;
+    if (*out != nullptr) ++references;
+    return *out != nullptr ? S_OK : E_NOINTERFACE;
+  }
+  uint32_t AddRef() override { return uint32_t(++references); }
+  uint32_t Release() override { return uint32_t(--references); }
+  HRESULT put_StillSize(int32_t, int32_t) override { return E_NOTIMPL; }
+  HRESULT get_StillSize(int32_t*, int32_t*) override { return E_NOTIMPL; }
+  HRESULT put_eStillSize(uint32_t) override { return E_NOTIMPL; }
+  HRESULT get_eStillSize(uint32_t* index) override { return *index = 1, S_OK; }
+  uint32_t get_StillResolutionNumber() override { return 3; }
+  HRESULT get_StillResolution(uint32_t, int32_t*, int32_t*) override { return E_NOTIMPL; }
+  bool hasStill = true;
+  int references = 0;
+};
+
+}  // namespace ostrel::kx_test
+
+namespace kestrix {
+namespace {
+
+using ostrel::testing::RecordingSlots;
+using ostrel::kx_test::StillCamera;
+
+TEST(IcamCameraCalls, TheSlotTableMatchesTheLibrarysSlots) {
+  std::map<std::string, int> library;
+#define KX_SLOT_NAME(slot, result, name, args, fallback) library[#name] = slot;
+  OSTREL_ICAM_SLOTS(KX_SLOT_NAME)
+#undef KX_SLOT_NAME
+  for (const IcamSlot& slot : kIcamSlots) {
+    ASSERT_TRUE(library.count(slot.name)) << slot.name;
+    EXPECT_EQ(library[slot.name], slot.index) << slot.name;
+  }
+}
+
+TEST(IcamCameraCalls, EachOperationReachesItsSlotAndAnswersWithIt) {
+  uint32_t u = 0;
+  int32_t i = 0;
+  uint16_t s = 0;
+  struct Case {
+    IcamCall call;
+    std::function<int64_t(CameraCalls&)> run;
+  };
+  const Case cases[] = {
+      {kIcamVenReq, [&](CameraCalls& c) { return c.VenReq(1, 2, 1, 3, 4, nullptr, 0, &u); }},
+      {kIcamSetName, [&](CameraCalls& c) { return c.SetName("name", nullptr, 0); }},
+      {kIcamPutRealTime, [&](CameraCalls& c) { return c.PutRealTime(1); }},
+      {kIcamGetAutoExpoEnable, [&](CameraCalls& c) { return c.get_AutoExpoEnable(&i); }},
+      {kIcamGetExpoTime, [&](CameraCalls& c) { return c.get_ExpoTime(&u); }},
+      {kIcamGetExpoAGain, [&](CameraCalls& c) { return c.get_ExpoAGain(&s); }},
+      {kIcamGetOption, [&](CameraCalls& c) { return c.get_Option(23, &i); }},
+      {kIcamPutOption, [&](CameraCalls& c) { return c.put_Option(23, 2); }},
+      {kIcamGetRoi, [&](CameraCalls& c) { return c.get_Roi(&u, &u, &u, &u); }},
+      {kIcamPutRoi, [&](CameraCalls& c) { return c.put_Roi(0, 0, 16, 16); }},
+      {kIcamGetHFlip, [&](CameraCalls& c) { return c.get_HFlip(&i); }},
+      {kIcamGetVFlip, [&](CameraCalls& c) { return c.get_VFlip(&i); }},
+      {kIcamGetESize, [&](CameraCalls& c) { return c.get_eSize(&u); }},
+      {kIcamGetResolutionRatio, [&](CameraCalls& c) { return c.get_ResolutionRatio(0, &i, &i); }},
+      {kIcamGetExpTimeRange, [&](CameraCalls& c) { return c.get_ExpTimeRange(&u, &u, &u); }},
+      {kIcamGetExpoAGainRange, [&](CameraCalls& c) { return c.get_ExpoAGainRange(&s, &s, &s); }},
+      {kIcamGetRealExpoTime, [&](CameraCalls& c) { return c.get_RealExpoTime(&u); }},
+      {kIcamGetField, [&](CameraCalls& c) { return int64_t(c.get_Field()); }},
+      {kIcamIoControl, [&](CameraCalls& c) { return c.IoControl(0, 47, 0, &i); }},
+      {kIcamRelease, [&](CameraCalls& c) { return int64_t(static_cast<IcamCameraCalls&>(c).ReleaseHandle()); }},
+      {kIcamQueryCapability, [&](CameraCalls& c) { return c.query_Capability("issupportgain", &i); }},
+  };
+  for (const Case& c : cases) {
+    RecordingSlots camera;
+    IcamCameraCalls calls(static_cast<ostrel::ICam*>(&camera));
+    const int slot = kIcamSlots[c.call].index;
+    EXPECT_EQ(c.run(calls), 0x100 + slot) << kIcamSlots[c.call].name;
+    EXPECT_EQ(camera.calls, std::vector<int>{slot}) << kIcamSlots[c.call].name;
+  }
+}
+
+TEST(IcamCameraCalls, StillResolutionsComeFromTheStillImageInterface) {
+  StillCamera camera;
+  IcamCameraCalls calls(static_cast<ostrel::ICam*>(&camera));
+  EXPECT_EQ(calls.get_StillResolutionNumber(), 3u);
+  uint32_t index = 0;
+  EXPECT_EQ(calls.get_eStillSize(&index), S_OK);
+  EXPECT_EQ(index, 1u);
+  EXPECT_EQ(camera.references, 0) << "every interface taken is released";
+
+  camera.hasStill = false;
+  EXPECT_EQ(calls.get_StillResolutionNumber(), 0u);
+  EXPECT_EQ(calls.get_eStillSize(&index), E_NOINTERFACE);
+}
+
+}  // namespace
+}  // namespace kestrix
