@@ -72,6 +72,10 @@ constexpr Responder kOverclockedId3E0[] = {{Space::kRegister, 0x1315, ResponderK
                                            {Space::kRegister, 0x1490, ResponderKind::kConstant, 0xCC},
                                            {Space::kRegister, 0x1491, ResponderKind::kConstant, 0x00}};
 
+// The camera on the older USB bridge: its 8-bit sensor registers answer in the first
+// byte of a three-byte read, which the frame source's word keeps in its high byte.
+constexpr Responder kBridgeSensorIdLow[] = {{Space::kSensor, 0x3108, ResponderKind::kConstant, 0x1700}};
+
 constexpr ModelFacts kRows[] = {
     {.key = "M15B8", .pid = 0x15B8, .twin_pid = 0x15B9, .chip_id = 0x585A, .version = 0x0400, .firmware = 50,
      .width = 3840, .height = 2160, .stream = {.gate = 0x0100}, .trigger = kIoBlockTrigger,
@@ -120,6 +124,15 @@ constexpr ModelFacts kRows[] = {
     {.key = "M1533", .pid = 0x1533, .twin_pid = 0x1534, .chip_id = 0x992B, .version = 0x0101, .firmware = 0x10,
      .width = 2560, .height = 2048, .window_registers = kWindowA200, .trigger = kIoBlockTrigger,
      .trailer = Trailer68(74250000), .responders = kSensorId3E0},
+    // 1920 x 1080 on the older USB bridge, USB 2 only: bridge registers by request 0x51,
+    // the sensor's id 0xCB17 at its registers 0x3107/0x3108 (read at the sensor start),
+    // the sensor streaming once 0x0100 = 1 (the CMOS register request); no window
+    // registers, no trailer, no trigger input, a last packet that may come short.
+    {.key = "M1564", .pid = 0x1564, .usb3 = false, .base = SensorBase::kC2630, .sensor_space = Space::kSensor,
+     .chip_source = ChipIdSource::kSensor, .chip_register = 0x3107, .chip_id = 0xCB00,
+     .version_register = kNoRegister, .width = 1920, .height = 1080, .stream = {.enable = 0x0100},
+     .window_registers = {.width = kNoRegister, .height = kNoRegister, .depth = kNoRegister},
+     .responders = kBridgeSensorIdLow},
     // The nine-sensor mosaic, 7680 x 6144: the camera sends the nine 2560 x 2048 sensor
     // images one after another, each line by line (the frame source sends the frame's
     // bytes in its own order; a test streams a 2560-wide image to see the sensors). No

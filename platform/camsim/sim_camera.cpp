@@ -498,6 +498,11 @@ SimCamera::Reply SimCamera::HandleLocked(const usb::ControlSetup& setup, uint8_t
       }
       answer_write();
       return reply;
+    case 0x51:
+      // The C2630 bridge's own registers: value and index plain, no data stage.
+      if (!c2630 || in || length != 0) break;
+      WriteLocked(Space::kFpga, setup.index, setup.value, request, false);
+      return reply;
     case 0x26:
       if (!write_form_ok()) break;
       WriteLocked(Space::kSonyI2c, uint16_t(setup.index ^ key), uint16_t(setup.value ^ key), request, in);

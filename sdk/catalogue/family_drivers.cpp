@@ -81,7 +81,7 @@ constexpr FamilyDriver kFamilyDrivers[] = {
     {"M1535", 29, SensorBase::kSonyCmos, IoMixin::kIoUsb, ClassNaming::kLabel, "CM2919"},
     {"M1531", 29, SensorBase::kSonyCmos, IoMixin::kIoUsb, ClassNaming::kLabel, "CM2920"},
     {"M1533", 29, SensorBase::kSonyCmos, IoMixin::kIoUsb, ClassNaming::kLabel, "CM2921"},
-    {"M1564", 29, SensorBase::kUnstated, IoMixin::kUnstated, ClassNaming::kOpen, {}},
+    {"M1564", 29, SensorBase::kC2630, IoMixin::kNone, ClassNaming::kLabel, "CM2922"},
     {"M124D", 30, SensorBase::kSonyCmos, IoMixin::kUnstated, ClassNaming::kOpen, {}},
     {"M14DF", 30, SensorBase::kSonyCmos, IoMixin::kUnstated, ClassNaming::kOpen, {}},
     {"M1249", 30, SensorBase::kSonyCmos, IoMixin::kUnstated, ClassNaming::kOpen, {}},

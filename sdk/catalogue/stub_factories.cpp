@@ -7,7 +7,6 @@
 #include "catalogue/family_factories.h"
 
 #define OSTREL_STUB_FACTORIES(X) \
-  X(M1564) \
   X(M103A) \
   X(M1039) \
   X(M124D) \

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace ostrel::models::group3 {
@@ -178,6 +179,40 @@ TEST(Cm2910ReadoutTest, AWindowRoundTripsFromTheCameraOrder) {
     Cm2910ReorderLines(t.destination.data(), lines, kLine, scratch.data());
     EXPECT_TRUE(std::equal(frame.begin(), frame.end(), t.destination.begin())) << "pixels";
     EXPECT_TRUE(std::equal(footer.begin(), footer.end(), t.destination.begin() + long(frame.size()))) << "footer";
+  }
+}
+
+// The receiver's own path, re-ordering each half-line as its block completes it:
+// windows of odd line counts, blocks that split half-lines, the frame in a buffer of
+// exactly its size; then a buffer a few bytes short of the footer, whose last block
+// (the footer alone) is refused without a store past it (the sanitizer sees any).
+TEST(Cm2910ReadoutTest, PlacementWithReorderingMatchesTheCameraFrame) {
+  struct Case {
+    uint32_t lines;
+    uint32_t block;
+    uint32_t short_by;  // bytes the buffer lacks
+  };
+  const Case kCases[] = {{1, 9999, 0}, {7, 16384, 0}, {13, 4097, 0}, {5, 13600, 0}, {3, 8160, 5}};
+  std::vector<uint8_t> scratch(kCm2910ReorderScratch);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << "lines " << c.lines << " block " << c.block);
+    const std::vector<uint8_t> frame = Pattern(size_t(c.lines) * kLine, c.lines + c.block);
+    const std::vector<uint8_t> footer = Pattern(kCm2910Footer, 7);
+    Transfer t(CameraStream(frame, c.lines, footer), c.block);
+    const size_t capacity = t.destination.size() - c.short_by;
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[capacity]);
+    t.plan.destination = buffer.get();
+    const PlacementLayout layout = Cm2910Layout(c.lines, kLine);
+    PlacementState state;
+    size_t placed = 0;
+    for (uint32_t i = 0; i < t.blocks.size(); ++i) {
+      placed += Cm2910PlaceBlock(t.plan, i, layout, state, capacity, scratch.data()) ? 1 : 0;
+    }
+    EXPECT_EQ(placed, t.blocks.size() - (c.short_by != 0 ? 1 : 0));
+    EXPECT_TRUE(std::equal(frame.begin(), frame.end(), buffer.get())) << "pixels";
+    if (c.short_by == 0) {
+      EXPECT_TRUE(std::equal(footer.begin(), footer.end(), buffer.get() + frame.size())) << "footer";
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 #include "models/group3/cm2917_driver.h"
 #include "models/group3/cm2909_driver.h"
 #include "models/group3/cm2919_driver.h"
+#include "models/group3/cm2922_driver.h"
 
 namespace ostrel::models::group3 {
 
@@ -21,7 +22,8 @@ namespace {
 constexpr const FrameRow* kAllRows[] = {&kCM2901.frame, &kCM2902.frame, &kCM2903.frame, &kCM2907.frame, &kCM2904.frame, &kCM2905.frame, &kCM2906.frame, &kCM2908.frame, &kCM2910.frame,
     &kCM2913.frame, &kCM2920.frame, &kCM2921.frame, &kCM2917.frame,
     &kCM2909.frame, &kCM2911.frame, &kCM2912.frame, &kCM2915.frame, &kCM2916.frame,
-    &kCM2914.frame, &kCM2918.frame, &kCM2919.frame};
+    &kCM2914.frame, &kCM2918.frame, &kCM2919.frame,
+    &kCM2922.frame};
 
 }  // namespace
 
