@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "base/log/global_options.h"
 #include "base/usb/usb_test_support.h"
 #include "catalogue/model_catalogue.h"
+#include "ostrel.h"
 
 namespace ostrel {
 
@@ -21,6 +26,16 @@ class DriverCameraFixture : public CUsbSimTest {
   void TearDown() override {
     g_logical_processors = saved_processors_;
     CUsbSimTest::TearDown();
+  }
+
+  // The identifier the enumeration lists for a simulated camera of `record`.
+  static std::optional<std::string> EnumeratedId(const ModelRecord& record) {
+    std::vector<CameraDevice> list(OSTREL_MAX_CAMERAS);
+    list.resize(Ostrel_EnumV2(list.data()));
+    for (const CameraDevice& d : list) {
+      if (d.model == &record.info) return std::string(d.id);
+    }
+    return std::nullopt;
   }
 
  private:

@@ -191,15 +191,6 @@ class ModelsExportFlowTest : public DriverCameraFixture, public ::testing::WithP
   // Waits for the next live frame and takes it as 8-bit grey, the cheapest output.
   HRESULT Pull(HOstrel h, FrameInfo& info) { return Ostrel_WaitImageV4(h, 5000, image_.data(), 0, 8, 0, &info); }
 
-  // The identifier enumeration lists for this simulated camera's record.
-  static std::optional<std::string> EnumeratedId(const ModelRecord& record) {
-    std::vector<CameraDevice> list(OSTREL_MAX_CAMERAS);
-    list.resize(Ostrel_EnumV2(list.data()));
-    for (const CameraDevice& d : list) {
-      if (d.model == &record.info) return std::string(d.id);
-    }
-    return std::nullopt;
-  }
 
   // Sets a region on the stopped camera and makes the simulated camera send the window
   // the sensor was given (what `get_Roi` reports); answers that window.

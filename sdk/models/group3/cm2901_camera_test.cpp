@@ -17,23 +17,14 @@ namespace {
 
 constexpr uint32_t kTriggerOption = 11;
 
-struct Cm2901CameraTest : DriverCameraFixture {
-  static std::optional<std::string> IdOf(const ModelRecord& record) {
-    std::vector<CameraDevice> list(OSTREL_MAX_CAMERAS);
-    list.resize(Ostrel_EnumV2(list.data()));
-    for (const CameraDevice& d : list) {
-      if (d.model == &record.info) return std::string(d.id);
-    }
-    return std::nullopt;
-  }
-};
+using Cm2901CameraTest = DriverCameraFixture;
 
 TEST_F(Cm2901CameraTest, OnlyTheSoftwareTriggerIsOffered) {
   for (const auto& [record, model] :
        {std::pair{size_t(100), "SIM-M15B8"}, {size_t(101), "SIM-M15B8-USB2"}}) {
     SCOPED_TRACE(model);
     camsim::SimCamera& cam = sim.Plug(*camsim::FindProfile(model));
-    const std::optional<std::string> id = IdOf(*Models().at(record));
+    const std::optional<std::string> id = EnumeratedId(*Models().at(record));
     ASSERT_TRUE(id.has_value());
     HOstrel h = Ostrel_Open(id->c_str());
     ASSERT_NE(h, nullptr);

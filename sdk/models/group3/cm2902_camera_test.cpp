@@ -17,16 +17,7 @@ namespace {
 
 constexpr uint32_t kTriggerOption = 11;
 
-struct Cm2902CameraTest : DriverCameraFixture {
-  static std::optional<std::string> IdOf(const ModelRecord& record) {
-    std::vector<CameraDevice> list(OSTREL_MAX_CAMERAS);
-    list.resize(Ostrel_EnumV2(list.data()));
-    for (const CameraDevice& d : list) {
-      if (d.model == &record.info) return std::string(d.id);
-    }
-    return std::nullopt;
-  }
-};
+using Cm2902CameraTest = DriverCameraFixture;
 
 void IgnoreEvent(unsigned, void*) {}
 
@@ -34,7 +25,7 @@ TEST_F(Cm2902CameraTest, SingleSoftwareTriggerOnly) {
   for (const auto& [record, model] : {std::pair{size_t(102), "SIM-M15D1"}, {size_t(103), "SIM-M15D1-USB2"}}) {
     SCOPED_TRACE(model);
     camsim::SimCamera& cam = sim.Plug(*camsim::FindProfile(model));
-    const std::optional<std::string> id = IdOf(*Models().at(record));
+    const std::optional<std::string> id = EnumeratedId(*Models().at(record));
     ASSERT_TRUE(id.has_value());
     HOstrel h = Ostrel_Open(id->c_str());
     ASSERT_NE(h, nullptr);

@@ -282,14 +282,6 @@ TEST_F(Cm2922DriverTest, TheStillSwitchRestartsTheSensorBetweenLegacySteps) {
 
 class Cm2922CameraTest : public DriverCameraFixture {
  protected:
-  static std::optional<std::string> IdOf(const ModelRecord& record) {
-    std::vector<CameraDevice> list(OSTREL_MAX_CAMERAS);
-    list.resize(Ostrel_EnumV2(list.data()));
-    for (const CameraDevice& d : list) {
-      if (d.model == &record.info) return std::string(d.id);
-    }
-    return std::nullopt;
-  }
   camsim::Profile profile_;
   std::vector<camsim::Responder> answers_;
   std::vector<uint8_t> image_ = std::vector<uint8_t>(size_t(1920) * 1080 * 4);
@@ -301,7 +293,7 @@ TEST_F(Cm2922CameraTest, OpensStreamsAndStops) {
   camsim::SimCamera& cam = sim.Plug(*camsim::FindProfile("SIM-M1564"));
   camsim::FrameStream stream(cam);  // whole frames once the sensor streams
   const ModelRecord& record = *Models().at(kRecord);
-  const std::optional<std::string> id = IdOf(record);
+  const std::optional<std::string> id = EnumeratedId(record);
   ASSERT_TRUE(id.has_value());
   HOstrel h = Ostrel_Open(id->c_str());
   ASSERT_NE(h, nullptr);
@@ -340,7 +332,7 @@ TEST_F(Cm2922CameraTest, AWrongSensorIdFailsTheStart) {
   answers_[0].value = 0x3400;
   profile_.responders = answers_;
   camsim::SimCamera& cam = sim.Plug(profile_);
-  const std::optional<std::string> id = IdOf(*Models().at(kRecord));
+  const std::optional<std::string> id = EnumeratedId(*Models().at(kRecord));
   ASSERT_TRUE(id.has_value());
   HOstrel h = Ostrel_Open(id->c_str());
   ASSERT_NE(h, nullptr) << "the open checks no id";
