@@ -395,7 +395,8 @@ struct FactsFolder {
   X(Group1)                     \
   X(IoFamily)                   \
   X(Group2)                     \
-  X(Group3)
+  X(Group3)                     \
+  X(CooledA)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

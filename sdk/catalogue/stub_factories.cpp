@@ -9,25 +9,9 @@
 #define OSTREL_STUB_FACTORIES(X) \
   X(M103A) \
   X(M1039) \
-  X(M124D) \
-  X(M14DF) \
-  X(M1249) \
-  X(M1465) \
-  X(M1509) \
-  X(M1485) \
-  X(M1245) \
-  X(M1241) \
-  X(M1441) \
-  X(M1435) \
-  X(M13AF) \
-  X(M1424) \
-  X(M12BB) \
-  X(M1426) \
   X(M12CF) \
-  X(M143F) \
   X(M11FD) \
   X(M121A) \
-  X(M1433) \
   X(M106D) \
   X(M11F6) \
   X(M106B) \

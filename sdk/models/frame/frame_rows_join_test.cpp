@@ -17,6 +17,7 @@
 #include "catalogue/model_catalogue.h"
 #include "models/ccd/frame_rows.h"
 #include "models/cmos_a/frame_rows.h"
+#include "models/cooled_a/frame_rows.h"
 #include "models/cooled_b/frame_rows.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/frame/frame_row.h"
@@ -51,6 +52,7 @@ const RowTable kRowTables[] = {
     {"cooled_c", &models::cooled_c::FrameRows},     {"ccd", &models::ccd::FrameRows},
     {"uncooled_b", &models::uncooled_b::FrameRows}, {"uncooled_c", &models::uncooled_c::FrameRows},
     {"cmos_a", &models::cmos_a::FrameRows},
+    {"cooled_a", nullptr, &models::cooled_a::AllFrameRows},
 };
 
 struct Join {

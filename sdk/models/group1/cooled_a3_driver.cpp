@@ -52,14 +52,20 @@ HRESULT CooledA3Driver::SetExpoGainInternal(uint16_t gain) {
   return Send(Bank(list, 2, 0x34, 0));
 }
 
-void CooledA3Driver::ConfigDdrFrames6(uint32_t width, uint32_t height) {
-  const bool deep = PlbIsHighDepth();
-  m_ring_depth = RingOf(width, height, deep).depth;
-  const std::vector<HwTriple> ring = RingList(width, height, deep, m_realtime != 0).triples();
+HRESULT ConfigDdrFrames(CUsb& usb, uint32_t width, uint32_t height, bool high_depth, bool realtime,
+                        uint16_t& depth) {
+  depth = RingOf(width, height, high_depth).depth;
+  const std::vector<HwTriple> ring = RingList(width, height, high_depth, realtime).triples();
   HwList head;
   for (size_t i = 0; i < 5; ++i) head.Add(ring[i]);
-  (void)Send(head);
-  for (size_t i = 5; i < ring.size(); ++i) (void)WriteRegister(this, ring[i].reg, ring[i].value);
+  (void)SendHwList(usb, head);
+  HRESULT hr = S_OK;
+  for (size_t i = 5; i < ring.size(); ++i) hr = WriteRegister(&usb, ring[i].reg, ring[i].value);
+  return hr;
+}
+
+void CooledA3Driver::ConfigDdrFrames6(uint32_t width, uint32_t height) {
+  (void)ConfigDdrFrames(*this, width, height, PlbIsHighDepth(), m_realtime != 0, m_ring_depth);
 }
 
 HRESULT CooledA3Driver::SetSpeedInternal(uint16_t level, bool /*force*/) {
@@ -92,11 +98,9 @@ void CooledA3Driver::WriteRoiRegisters(const RoiRect& rect) {
   SetSensorWindow6(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), uint32_t(r.top));
 }
 
-void CooledA3Driver::SetSensorWindow6(uint32_t width, uint32_t height, uint32_t x, uint32_t y) {
-  m_window_width = width;
-  m_window_height = height;
+HwList SensorWindow6List(uint8_t resolution, uint32_t width, uint32_t height, uint32_t x, uint32_t y) {
   HwList list;
-  if (m_resolution == 0) {
+  if (resolution == 0) {
     Bank(list, 3, 0x04, 3);
     Bank(list, 3, 0x20, x);
     Bank(list, 3, 0x21, (x >> 8) & 0x1F);
@@ -106,12 +110,20 @@ void CooledA3Driver::SetSensorWindow6(uint32_t width, uint32_t height, uint32_t 
     Bank(list, 3, 0x25, ((width + 16) >> 8) & 0x1F);
     Bank(list, 3, 0x26, height + 8);
     Bank(list, 3, 0x27, ((height + 8) >> 8) & 0x0F);
-    (void)Send(list.Fpga(0x0800, width / 4).Fpga(0x0900, height).Fpga(0x0A00, 2).Fpga(0x0B00, 0x10));
-  } else if (m_resolution == 1) {
+    list.Fpga(0x0800, width / 4).Fpga(0x0900, height).Fpga(0x0A00, 2).Fpga(0x0B00, 0x10);
+  } else if (resolution == 1) {
     Bank(list, 3, 0x04, 0);
     Bank(list, 3, 0x05, 0);
-    (void)Send(list.Fpga(0x0800, width / 4).Fpga(0x0900, height).Fpga(0x0A00, x / 4 + 1).Fpga(0x0B00, y + 16));
+    list.Fpga(0x0800, width / 4).Fpga(0x0900, height).Fpga(0x0A00, x / 4 + 1).Fpga(0x0B00, y + 16);
   }
+  return list;
+}
+
+void CooledA3Driver::SetSensorWindow6(uint32_t width, uint32_t height, uint32_t x, uint32_t y) {
+  m_window_width = width;
+  m_window_height = height;
+  const HwList list = SensorWindow6List(m_resolution, width, height, x, y);
+  if (!list.triples().empty()) (void)Send(list);
   m_base = height;
   (void)SetSpeed(m_speed, true);
   (void)WriteRegister(this, 0xB200, 1);

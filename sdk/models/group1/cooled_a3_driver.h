@@ -18,6 +18,16 @@ inline HwList& Bank(HwList& list, uint16_t bank, uint8_t address, uint32_t data)
 // A3's line period of a speed level (doubled at high depth).
 uint32_t LinePeriodA3(uint16_t level, bool usb3, bool binned, bool high_depth);
 
+// The window rows of this sensor's fourth-revision board at resolution index
+// `resolution`: at 0 the sensor's window and the FPGA window, at 1 the FPGA's crop of
+// the binned frame; at any other index none.
+HwList SensorWindow6List(uint8_t resolution, uint32_t width, uint32_t height, uint32_t x, uint32_t y);
+// The frame-memory ring and transfer length of a window: the five ring rows as one bulk
+// request, then the three transfer words one by one. Stores the ring depth; answers the
+// last write's result.
+HRESULT ConfigDdrFrames(CUsb& usb, uint32_t width, uint32_t height, bool high_depth, bool realtime,
+                        uint16_t& depth);
+
 class CooledA3Driver : public CooledSonyDriver {
  public:
   CooledA3Driver(const SonyCmosRow& row, const ModelRecord* model, Implcfg* config, const std::string& path);

@@ -1,0 +1,195 @@
+// Simulated cameras of the cooled group-A drivers, one facts row per model key
+// ("SIM-<key>" on USB 3 and its twin "SIM-<key>-USB2"), written from what the cameras
+// show on the wire: the chip id and the FPGA version word, the stream enable 0xEE00
+// with the trigger-count register as the stream gate (0 holds, a count or 0xFFFF
+// releases), the window and depth registers, the frame time from the frame length and
+// line period, the 68-byte trailer (132 with a position receiver fitted) and the
+// cooler of the board's generation on the thermal model. The sensor sits behind the
+// FPGA sensor window (register 0x1000 + page, value offset << 8 | data).
+#include "camsim/model_facts.h"
+
+namespace camsim {
+namespace {
+
+// ---- The two board forms of families A1 and A5 ----
+
+// A first board: chip id at 0xFFFF and the version word at 0xFEFF; the sensor behind
+// the FPGA window; window 0xA200 (width / 4) / 0xA400, trigger count 0x0A00 as the
+// stream gate, frame length 0x4000/0x5000 lines of 0x8000 ticks at `line_hz`; 68-byte
+// trailer with time stamps at `stamp_hz`; a first-generation cooler.
+constexpr ModelFacts FirstBoard(ModelFacts f, uint16_t chip, uint16_t version, uint32_t width, uint32_t height,
+                                uint32_t line_hz, uint32_t stamp_hz, const SensorProfile* cooler) {
+  f.window = SensorWindow::kAddr16Data8;
+  f.chip_register = 0xFFFF;
+  f.chip_id = chip;
+  f.version_register = 0xFEFF;
+  f.version = version;
+  f.width = width;
+  f.height = height;
+  f.stream = {.gate = 0x0A00};
+  f.window_registers = kWindowA200;
+  f.pacing = {.line_clock_hz = line_hz, .frame_length_high = 0x4000, .frame_length_low = 0x5000,
+              .line_period = 0x8000};
+  f.trailer = Trailer68(stamp_hz);
+  f.sensor = cooler;
+  return f;
+}
+// A fourth revision: chip id at 0xFF00, the version word at 0xFEFF; the shared
+// fourth-revision map (window 0x0800 / 0x0900, trigger count 0x0100, frame length
+// 0x0500/0x0600 lines of 0x0700 ticks at `line_hz`); second-generation cooler with a
+// heater.
+constexpr ModelFacts FourthRevision(ModelFacts f, uint16_t chip, uint32_t width, uint32_t height, uint32_t line_hz,
+                                    uint32_t stamp_hz) {
+  f.window = SensorWindow::kAddr16Data8;
+  f.chip_register = 0xFF00;
+  f.chip_id = chip;
+  f.version_register = 0xFEFF;
+  f.version = 0x0420;
+  f.width = width;
+  f.height = height;
+  f.stream = {.gate = 0x0100};
+  f.pacing = {.line_clock_hz = line_hz};
+  f.trailer = Trailer68(stamp_hz);
+  f.sensor = &SecondGenerationCooler<true, true>::profile;
+  return f;
+}
+
+// ---- Family A1: the 1600 x 1100 cooled camera ----
+
+// Chip id 0x432A. First board: 20 MHz line clock, time stamps at 49.553 MHz, cooler
+// switch 0x2700, target 0x2600, fan 0xB000, thermometer 0x6000, no heater. Fourth
+// revision: 70 MHz line clock, time stamps at 100.41 MHz.
+constexpr ModelFacts A1First(ModelFacts f) {
+  return FirstBoard(f, 0x432A, 0x0102, 1600, 1100, 20000000, 49553000,
+                    &FirstGenerationCooler<0x2700, 0x2600, 0xB000, kNoRegister, 0x6000>::profile);
+}
+constexpr ModelFacts A1Rev4(ModelFacts f) { return FourthRevision(f, 0x432A, 1600, 1100, 70000000, 100410000); }
+
+// ---- Family A5: the 3008 x 3008 cooled camera ----
+
+// Chip id 0x1291; 72 MHz line clock; time stamps at 180 MHz (counter and stamp 20 and
+// 12 bytes before the end of the 68-byte trailer). The window's width / 4 and height
+// follow the readout mode the host programs (full, 2 x 2 or 3 x 3 binned). First
+// board: the version word answered at each query; cooler switch 0x4700, target 0x4800,
+// fan 0xB100, heater 0x2500, thermometer 0x8800.
+constexpr ModelFacts A5First(ModelFacts f) {
+  return FirstBoard(f, 0x1291, 0x0300, 3008, 3008, 72000000, 180000000,
+                    &FirstGenerationCooler<0x4700, 0x4800, 0xB100, 0x2500, 0x8800>::profile);
+}
+constexpr ModelFacts A5Rev4(ModelFacts f) { return FourthRevision(f, 0x1291, 3008, 3008, 72000000, 180000000); }
+
+// ---- Family A3: the 3200 x 2200 cooled camera ----
+
+// Chip id 0x428A; time stamps at 100.41 MHz. First boards: 20 MHz line clock; cooler
+// switch 0x2700, target 0x2600, fan 0xB000, thermometer 0x6000; the monochrome board
+// has no heater, the colour board switches its heater on at 0x4500 and, from FPGA
+// version 0x400, packs lines in 1024-byte blocks and has a frame memory. Fourth
+// revision: 50 MHz line clock.
+constexpr ModelFacts A3Mono(ModelFacts f) {
+  return FirstBoard(f, 0x428A, 0x0300, 3200, 2200, 20000000, 100410000,
+                    &FirstGenerationCooler<0x2700, 0x2600, 0xB000, kNoRegister, 0x6000>::profile);
+}
+constexpr ModelFacts A3Colour(ModelFacts f) {
+  return FirstBoard(f, 0x428A, 0x0400, 3200, 2200, 20000000, 100410000,
+                    &FirstGenerationCooler<0x2700, 0x2600, 0xB000, 0x4500, 0x6000>::profile);
+}
+constexpr ModelFacts A3Rev4(ModelFacts f) { return FourthRevision(f, 0x428A, 3200, 2200, 50000000, 100410000); }
+
+// ---- Family A2: the 1920 x 1200 cooled camera ----
+
+// Chip id 0x2110 at 0xFF00, version word at 0xFE00; the sensor on the I2C bridge
+// (request 0x26, bulk target 0x0160); window 0x0800 (width / 4) / 0x0900, two-byte
+// samples while 0x0200 is set; 0x0100 gates the stream (0 holds, 2 arms, 0xFFFF
+// runs) and 0xB200 pulses the stream hold. The frame period is a 48-bit count of
+// 27 MHz ticks the frame source does not pace by: frames come every 33 ms. Time
+// stamps at 180 MHz; second-generation cooler with heater and drive reading.
+// The version query of the running camera reads the word again at 0xFEFF.
+constexpr Responder kA2VersionQuery[] = {{Space::kRegister, 0xFEFF, ResponderKind::kConstant, 0x0421}};
+constexpr ModelFacts A2(ModelFacts f) {
+  f.chip_register = 0xFF00;
+  f.chip_id = 0x2110;
+  f.version_register = 0xFE00;
+  f.version = 0x0421;
+  f.width = 1920;
+  f.height = 1200;
+  f.stream = {.gate = 0x0100};
+  f.trailer = Trailer68(180000000);
+  f.responders = kA2VersionQuery;
+  f.sensor = &SecondGenerationCooler<true, true>::profile;
+  return f;
+}
+
+// ---- Family A4: the 3840 x 2160 cooled colour camera ----
+
+// Chip id 0x585C at 0xFF00, version word at 0xFEFF; the sensor's own registers by
+// request 0x26 and bulk target 0x0134; window 0x0800 (width / 4) / 0x0900, two-byte
+// samples while 0x0200 is set; 0x0100 gates the stream and 0xB200 holds it. Frame
+// length 0x0500/0x0600 lines of 0x0700 ticks at 50 MHz (FPGA 0x0428 on); time stamps
+// at 100 MHz. 0x6F00 tells whether a position receiver is fitted (0x9999: none); with
+// one the trailer is 132 bytes, the block at 64. Second-generation cooler with heater
+// and drive reading.
+constexpr ModelFacts A4(ModelFacts f) {
+  f.chip_register = 0xFF00;
+  f.chip_id = 0x585C;
+  f.version_register = 0xFEFF;
+  f.version = 0x0428;
+  f.width = 3840;
+  f.height = 2160;
+  f.stream = {.gate = 0x0100};
+  f.pacing = {.line_clock_hz = 50000000};
+  f.trailer = Trailer68(100000000);
+  f.gps = {.enable_register = 0x6F00, .trailer_length = 132, .block = {64, false, 60}, .twin_pid = f.twin_pid};
+  f.sensor = &SecondGenerationCooler<true, true>::profile;
+  return f;
+}
+
+// ---- Family A6, fourth revision: the 4128 x 2808 cooled camera ----
+
+// Chip id 0x294A at 0xFF00, version word at 0xFEFF; the sensor's own registers on bulk
+// target 0x0120 (request 0x26 for single writes); a device reset (request 0x25) at
+// start-up; window 0x0800 (width / 4) / 0x0900, two-byte samples while 0x0200 is set;
+// 0x0100 counts triggered frames and gates the stream; frame length 0x0500/0x0600
+// lines of 0x0700 ticks at 48 MHz; time stamps at 180 MHz; second-generation cooler
+// with heater.
+constexpr ModelFacts A6Rev4(ModelFacts f) {
+  f.chip_register = 0xFF00;
+  f.chip_id = 0x294A;
+  f.version_register = 0xFEFF;
+  f.version = 0x0420;
+  f.width = 4128;
+  f.height = 2808;
+  f.stream = {.gate = 0x0100};
+  f.pacing = {.line_clock_hz = 48000000};
+  f.trailer = Trailer68(180000000);
+  f.sensor = &SecondGenerationCooler<false, true>::profile;
+  return f;
+}
+
+constexpr ModelFacts kRows[] = {
+    A1First({.key = "M124D", .pid = 0x124D, .twin_pid = 0x124E}),
+    // The monochrome fourth revision tells by 0x6F00 whether a position receiver is
+    // fitted (0x9999: none); with one the trailer is 132 bytes, the block at 64.
+    A1Rev4({.key = "M14DF", .pid = 0x14DF, .twin_pid = 0x14E0,
+            .gps = {.enable_register = 0x6F00, .trailer_length = 132, .block = {64, false, 60},
+                    .twin_pid = 0x14E0}}),
+    A1First({.key = "M1249", .pid = 0x1249, .twin_pid = 0x124A}),
+    A1Rev4({.key = "M1465", .pid = 0x1465, .twin_pid = 0x1466}),
+    A5First({.key = "M13AF", .pid = 0x13AF, .twin_pid = 0x13B0}),
+    A5Rev4({.key = "M1424", .pid = 0x1424, .twin_pid = 0x1425}),
+    A5First({.key = "M12BB", .pid = 0x12BB, .twin_pid = 0x12BC}),
+    A5Rev4({.key = "M1426", .pid = 0x1426, .twin_pid = 0x1427}),
+    A3Mono({.key = "M1245", .pid = 0x1245, .twin_pid = 0x1246}),
+    A3Colour({.key = "M1241", .pid = 0x1241, .twin_pid = 0x1242}),
+    A3Rev4({.key = "M1441", .pid = 0x1441, .twin_pid = 0x1442}),
+    A2({.key = "M1509", .pid = 0x1509, .twin_pid = 0x150A}),
+    A2({.key = "M1485", .pid = 0x1485, .twin_pid = 0x1486}),
+    A4({.key = "M1435", .pid = 0x1435, .twin_pid = 0x1436}),
+    A6Rev4({.key = "M143F", .pid = 0x143F, .twin_pid = 0x1440}),
+    A6Rev4({.key = "M1433", .pid = 0x1433, .twin_pid = 0x1434}),
+};
+
+}  // namespace
+
+CAMSIM_FACTS_FOLDER(CooledA, kRows)
+
+}  // namespace camsim

@@ -1,0 +1,104 @@
+// The golden-trace scenarios of the cooled group-A classes: open; start at each
+// resolution in 8-bit and deep samples and at each conversion gain; exposures across
+// the family's paths; gains; speed levels; a region and the full frame; software
+// trigger mode with a count of 3 and back to video; the cooler on and off; the heater
+// levels; the temperature; stop. Each section holds what the camera saw
+// (golden_trace.h); a family adds its own sections through `own`.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/sensor/cam.h"
+#include "models/group2/golden_scenarios.h"
+
+namespace ostrel::models::cooled_a::testing {
+
+using group2::GoldenRecord;
+using group2::GoldenSections;
+
+struct CooledGoldenPlan {
+  uint8_t resolutions = 1;
+  std::vector<int32_t> conversion_gains = {0, 1};
+  std::vector<uint32_t> exposures_us = {10000};
+  std::vector<uint16_t> gains = {100, 800};
+  std::vector<uint16_t> speeds = {0, 1, 2};
+  RoiRect region{};
+  std::vector<int32_t> heater_levels = {};  // none: no heater
+};
+
+template <class Driver>
+void RunCooledGoldenScenarios(Driver& d, GoldenSections& g, const CooledGoldenPlan& plan,
+                              const std::function<void()>& own = {}) {
+  g.Section("open");
+  for (uint8_t index = 0; index < plan.resolutions; ++index) {
+    for (const uint8_t format : {uint8_t(0), uint8_t(2)}) {
+      d.m_pixel_format = format;
+      (void)d.StartCamera(index);
+      (void)d.StartSensor();
+      g.Section("start, resolution " + std::to_string(index) + (format == 0 ? ", 8 bits" : ", deep"));
+      (void)d.StopCamera();
+      g.Section("stop");
+    }
+  }
+  d.m_pixel_format = 0;
+  (void)d.StartCamera(0);
+  (void)d.StartSensor();
+  g.Skip();
+  for (const int32_t cg : plan.conversion_gains) {
+    (void)d.SetConversionGain(cg);
+    g.Section("conversion gain " + std::to_string(cg));
+  }
+  for (const uint32_t t : plan.exposures_us) {
+    (void)d.SetExpoTimeInternal(t);
+    g.Section("exposure " + std::to_string(t) + " us");
+  }
+  for (const uint16_t gain : plan.gains) {
+    (void)d.SetExpoGainInternal(gain);
+    g.Section("gain " + std::to_string(gain) + " %");
+  }
+  for (const uint16_t level : plan.speeds) {
+    (void)d.SetSpeed(level, true);
+    g.Section("speed " + std::to_string(level));
+  }
+  d.WriteRoiRegisters(d.AlignRoi(plan.region));
+  g.Section("region");
+  d.WriteRoiRegisters({});
+  g.Section("full frame");
+  if (own) own();
+  (void)d.StopCamera();
+  g.Section("stop");
+  d.m_trigger_mode = 1;
+  d.SetTriggerMode(0);
+  g.Section("software trigger mode");
+  (void)d.StartCamera(0);
+  (void)d.StartSensor();
+  g.Section("start in trigger mode");
+  (void)d.SoftwareTrigger(3);
+  g.Section("trigger 3");
+  (void)d.StopCamera();
+  g.Section("stop");
+  d.m_trigger_mode = 0;
+  d.SetTriggerMode(1);
+  g.Section("video mode");
+  (void)d.SetTECTarget(-100);
+  (void)d.SetTecEnable(1);
+  g.Section("cooler on, target -10.0");
+  int16_t tenths = 0;
+  (void)d.GetTemperature(&tenths);
+  g.Section("temperature while cooling");
+  for (const int32_t level : plan.heater_levels) {
+    (void)d.SetHeat(level);
+    g.Section("heater " + std::to_string(level));
+  }
+  (void)d.SetTecEnable(0);
+  g.Section("cooler off");
+  (void)d.GetTemperature(&tenths);
+  g.Section("temperature");
+  (void)d.SetFanSpeed(0);
+  g.Section("fan off");
+}
+
+}  // namespace ostrel::models::cooled_a::testing
