@@ -338,8 +338,9 @@ TEST(OpenImageDialog, StartsOnAllSupportedFilesWithColumnsFittingTheirContents) 
         if (width < needed) return false;
       return true;
     };
-    // The folder's entries arrive from a worker.
-    (void)QTest::qWaitFor([&] { return listed().size() >= 3 && fitted(); }, 5000);
+    // The folder's entries arrive from a worker, late on a busy machine; the wait ends
+    // as soon as they are listed and fitted.
+    (void)QTest::qWaitFor([&] { return listed().size() >= 3 && fitted(); }, 30000);
     seen.listed = listed();
     seen.columns = columns();
   });
