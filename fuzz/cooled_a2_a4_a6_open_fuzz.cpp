@@ -1,9 +1,10 @@
 // The open, start and frame reads of the cooled 1920 x 1200 pair, the cooled
 // 3840 x 2160 colour camera (with and without its position receiver) and the fourth
-// board revision of the cooled 4128 x 2808 camera against simulated cameras whose chip
-// id, version word, receiver word, thermometer and other register answers and frame
-// trailers come from the input (model_open_fuzz.h gives the input's layout; [0] picks
-// one of the twelve records below).
+// board revision and the first boards of the cooled 4128 x 2808 camera against
+// simulated cameras whose chip id, version word (and with it the window layout),
+// receiver word, thermometer and other register answers and frame trailers come from
+// the input (model_open_fuzz.h gives the input's layout; [0] picks one of the eighteen
+// records below).
 #include "models/cooled_a/family_a2.h"
 #include "models/cooled_a/family_a4.h"
 #include "models/cooled_a/family_a6.h"
@@ -13,9 +14,11 @@ namespace {
 
 using ostrel::models::cooled_a::A2Row;
 using ostrel::models::cooled_a::A4Row;
+using ostrel::models::cooled_a::A6FirstRow;
 using ostrel::models::cooled_a::A6Rev4Row;
 using ostrel::models::cooled_a::CTecA2;
 using ostrel::models::cooled_a::CTecA4;
+using ostrel::models::cooled_a::CTecA6First;
 using ostrel::models::cooled_a::CTecA6Rev4;
 
 constexpr fuzz_models::FuzzRecord<A2Row> kRecordsA2[] = {
@@ -33,6 +36,13 @@ constexpr fuzz_models::FuzzRecord<A6Rev4Row> kRecordsA6[] = {
     {182, "SIM-M143F-USB2", &ostrel::models::cooled_a::kCTecA6MonoRev4},
     {187, "SIM-M1433", &ostrel::models::cooled_a::kCTecA6ColorRev4},
     {188, "SIM-M1433-USB2", &ostrel::models::cooled_a::kCTecA6ColorRev4}};
+constexpr fuzz_models::FuzzRecord<A6FirstRow> kRecordsA6First[] = {
+    {179, "SIM-M12CF", &ostrel::models::cooled_a::kCTecA6Mono},
+    {180, "SIM-M12CF-USB2", &ostrel::models::cooled_a::kCTecA6Mono},
+    {183, "SIM-M11FD", &ostrel::models::cooled_a::kCTecA6Color},
+    {184, "SIM-M11FD-USB2", &ostrel::models::cooled_a::kCTecA6Color},
+    {185, "SIM-M121A", &ostrel::models::cooled_a::kCTecA6ColorRev2},
+    {186, "SIM-M121A-USB2", &ostrel::models::cooled_a::kCTecA6ColorRev2}};
 
 constexpr const char* kNameOfTarget = "cooled_a2_a4_a6_open_fuzz";
 
@@ -42,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;
-  size_t pick = data[0] % (std::size(kRecordsA2) + std::size(kRecordsA4) + std::size(kRecordsA6));
+  size_t pick = data[0] % (std::size(kRecordsA2) + std::size(kRecordsA4) + std::size(kRecordsA6) +
+                           std::size(kRecordsA6First));
   if (pick < std::size(kRecordsA2)) {
     const auto& r = kRecordsA2[pick];
     fuzz_models::FuzzModelRecord<CTecA2>(data, size, r.index, r.profile, *r.row, kNameOfTarget);
@@ -54,7 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_models::FuzzModelRecord<CTecA4>(data, size, r.index, r.profile, *r.row, kNameOfTarget);
     return 0;
   }
-  const auto& r = kRecordsA6[pick - std::size(kRecordsA4)];
-  fuzz_models::FuzzModelRecord<CTecA6Rev4>(data, size, r.index, r.profile, *r.row, kNameOfTarget);
+  pick -= std::size(kRecordsA4);
+  if (pick < std::size(kRecordsA6)) {
+    const auto& r = kRecordsA6[pick];
+    fuzz_models::FuzzModelRecord<CTecA6Rev4>(data, size, r.index, r.profile, *r.row, kNameOfTarget);
+    return 0;
+  }
+  const auto& r = kRecordsA6First[pick - std::size(kRecordsA6)];
+  fuzz_models::FuzzModelRecord<CTecA6First>(data, size, r.index, r.profile, *r.row, kNameOfTarget);
   return 0;
 }

@@ -253,6 +253,9 @@ void FrameStream::OnOperation(const Op& op) {
       if (op.wire_value == 3) Start();
       if (op.wire_value == 0) Stop();
       break;
+    case 0x8A:
+      if (f.start_on_command) Start();
+      break;
     case 0x17:
     case 0x88: Stop(); break;
     default: break;

@@ -2,7 +2,8 @@
 //
 // A FrameStream plugs itself into a SimCamera as its frame source and watches the
 // camera's decoded operations for the requests that steer the stream:
-//   start  a write of 1 to the profile's start register; legacy: request 0x01 step 3
+//   start  a write of 1 to the profile's start register; legacy: request 0x01 step 3;
+//          where the profile says so, the start command 0x8A
 //   stop   a write of 0 to the start register; request 0x01 step 0, 0x17, 0x88
 //   gate   the profile's gate register: a non-zero write starts a stopped stream, and
 //          while it holds 0 frames are held outside trigger mode
@@ -59,6 +60,9 @@ struct FrameProfile {
   // Register that starts (non-zero) and stops (0) the stream.
   Space start_space = Space::kRegister;
   uint32_t start_register = kNoRegister;
+  // Whether the current firmware's start command (request 0x8A) starts the stream too:
+  // boards that never write the start register.
+  bool start_on_command = false;
   // The stream gate. In video mode a gate of 0 holds every frame (closing it drops the
   // frame being sent, as a stop does); in trigger mode the gate is 0 by design ("no
   // frame until triggered") and triggers release frames whatever it holds. A non-zero

@@ -46,6 +46,7 @@ struct StreamFacts {
   Space space = Space::kRegister;
   uint32_t enable = 0xEE00;
   uint32_t gate = kNoRegister;
+  bool start_command = false;  // the start command 0x8A starts the frames as well
 };
 
 // Where the host programs the window and the sample form (all in `space`).
@@ -255,6 +256,7 @@ constexpr FrameProfile FactsFrame(const ModelFacts& f, FactsVariant variant = Fa
   p.c2630_framing = f.base == SensorBase::kC2630;
   p.start_space = f.stream.space;
   p.start_register = f.stream.enable;
+  p.start_on_command = f.stream.start_command;
   p.gate_space = f.stream.space;
   p.gate_register = f.stream.gate;
   const WindowFacts& w = f.window_registers;

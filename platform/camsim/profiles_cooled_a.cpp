@@ -165,6 +165,45 @@ constexpr ModelFacts A6Rev4(ModelFacts f) {
   return f;
 }
 
+// ---- Family A6, first board and second revision ----
+
+// Chip id 0x294A at 0xFFFF; the sensor on the I2C bridge (request 0x26 one register at a
+// time, pair tables in one bulk request); window 0xA200 / 0xA400, two-byte samples while
+// 0x0200 is set; no frame counter: frames start at 0xEE00 (newer layout) or the legacy
+// step 3, a legacy step 0 stops them. The version word at 0xFEFF picks the layout: from
+// 0x400 the window width counts 4-pixel units and the trailer is 68 bytes, before it
+// 8-pixel units and a 12-byte trailer. The monochrome board's 68-byte trailer carries
+// the frame counter and time stamps at 100 MHz; what the second revision's holds is
+// not known (a plain 68 bytes). First cooler generation: switch 0x2700, target 0x2600,
+// fan 0xB000, heater 0x4500, thermometer 0x6000.
+constexpr TrailerLayout kTrailer12{.length = 12};
+constexpr VersionTrailer kA6MonoLater[] = {{0x0400, Trailer68(100000000)}};
+constexpr VersionTrailer kA6Rev2Later[] = {{0x0400, {.length = 68}}};
+constexpr ModelFacts A6First(ModelFacts f, uint16_t version, uint32_t width, uint32_t height,
+                             const SensorProfile* cooler, std::span<const VersionTrailer> later = {}) {
+  f.chip_register = 0xFFFF;
+  f.chip_id = 0x294A;
+  f.version_register = 0xFEFF;
+  f.version = version;
+  f.width = width;
+  f.height = height;
+  f.window_registers = kWindowA200;
+  if (version < 0x0400) f.window_registers.unit = 8;
+  f.trailer = kTrailer12;
+  f.later_trailers = later;
+  f.sensor = cooler;
+  return f;
+}
+constexpr const SensorProfile* kA6Heater = &FirstGenerationCooler<0x2700, 0x2600, 0xB000, 0x4500, 0x6000>::profile;
+// The colour board of the older layout never writes 0xEE00: its frames start with the
+// start command, and it has no heater. Its widest readout is 4096 x 2160, its tallest
+// 3704 x 2778.
+constexpr ModelFacts A6Colour(ModelFacts f) {
+  f = A6First(f, 0x0300, 4096, 2778, &FirstGenerationCooler<0x2700, 0x2600, 0xB000, kNoRegister, 0x6000>::profile);
+  f.stream.start_command = true;
+  return f;
+}
+
 constexpr ModelFacts kRows[] = {
     A1First({.key = "M124D", .pid = 0x124D, .twin_pid = 0x124E}),
     // The monochrome fourth revision tells by 0x6F00 whether a position receiver is
@@ -184,6 +223,9 @@ constexpr ModelFacts kRows[] = {
     A2({.key = "M1509", .pid = 0x1509, .twin_pid = 0x150A}),
     A2({.key = "M1485", .pid = 0x1485, .twin_pid = 0x1486}),
     A4({.key = "M1435", .pid = 0x1435, .twin_pid = 0x1436}),
+    A6First({.key = "M12CF", .pid = 0x12CF, .twin_pid = 0x12D0}, 0x0400, 8176, 5616, kA6Heater, kA6MonoLater),
+    A6Colour({.key = "M11FD", .pid = 0x11FD, .twin_pid = 0x11FE}),
+    A6First({.key = "M121A", .pid = 0x121A, .twin_pid = 0x121B}, 0x0400, 4128, 2808, kA6Heater, kA6Rev2Later),
     A6Rev4({.key = "M143F", .pid = 0x143F, .twin_pid = 0x1440}),
     A6Rev4({.key = "M1433", .pid = 0x1433, .twin_pid = 0x1434}),
 };

@@ -9,9 +9,6 @@
 #define OSTREL_STUB_FACTORIES(X) \
   X(M103A) \
   X(M1039) \
-  X(M12CF) \
-  X(M11FD) \
-  X(M121A) \
   X(M106D) \
   X(M11F6) \
   X(M106B) \

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <vector>
 
+#include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "catalogue/family_factories.h"
 #include "device/camera/camera_models.h"
 #include "device/camera/impl_usb.h"
 #include "models/cooled_a/composed_table.h"
+#include "models/cooled_a/cooled_factory.h"
+#include "models/cooled_a/family_a3.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/open_form.h"
 #include "models/frame/raw_frame.h"
@@ -118,6 +122,82 @@ constexpr auto kRev4Mode2 = BinnedRev4(2, kBinned2A6, 0x30A8);
 constexpr auto kRev4Mode3 = BinnedRev4(3, Changed(kBinned2A6, kMode3ChangesA6), 0x30E2);
 static_assert(kRev4Mode2[23] == SensorA6(0x30DD, 0x00) && kRev4Mode3[13] == SensorA6(0x30DD, 0x00));
 
+
+// ---- First-board tables -------------------------------------------------------------------
+
+// The 3704 x 2778 and the 4096 x 2160 readouts: the first 20 rows of a 4128 x 2808 table
+// with one change.
+template <size_t N>
+constexpr std::array<HwTriple, 20> First20(const std::array<HwTriple, N>& rows, HwTriple change) {
+  std::array<HwTriple, 20> t{};
+  for (size_t i = 0; i < 20; ++i) t[i] = rows[i].reg == change.reg ? change : rows[i];
+  return t;
+}
+constexpr auto kFirstFullDeepA6 = Changed(kFull8A6, kDeepChangesA6);
+constexpr auto kFirst3704Bits8A6 = First20(kFull8A6, SensorA6(0x3006, 0x02));
+constexpr auto kFirst3704DeepA6 = First20(kFirstFullDeepA6, SensorA6(0x3006, 0x02));
+constexpr auto kFirst4096A6 = First20(kFull8A6, SensorA6(0x3004, 0x01));
+constexpr auto kFirst1360A6 = Changed(kBinned2A6, kMode3ChangesA6);
+constexpr HwTriple kFirst8176A6[] = {
+    SensorA6(0x3004, 0x1C), SensorA6(0x3005, 0x06), SensorA6(0x3006, 0x00), SensorA6(0x3007, 0xA7),
+    SensorA6(0x3047, 0x01), SensorA6(0x304E, 0x0B), SensorA6(0x304F, 0x2A), SensorA6(0x3052, 0xEE),
+    SensorA6(0x3062, 0x25), SensorA6(0x3064, 0x78), SensorA6(0x3065, 0x33), SensorA6(0x3066, 0x64),
+    SensorA6(0x3067, 0x71), SensorA6(0x3081, 0x00), SensorA6(0x3084, 0x00), SensorA6(0x3085, 0x00),
+    SensorA6(0x3086, 0x00), SensorA6(0x3087, 0x00), SensorA6(0x3088, 0x75), SensorA6(0x308A, 0x09),
+    SensorA6(0x308C, 0x61), SensorA6(0x30E5, 0x00), SensorA6(0x30EF, 0x01), SensorA6(0x31F5, 0x01),
+    SensorA6(0x3352, 0x50), SensorA6(0x3356, 0x4F), SensorA6(0x353D, 0x10), SensorA6(0x357F, 0x0C),
+    SensorA6(0x3580, 0x0A), SensorA6(0x3581, 0x08), SensorA6(0x3583, 0x72)};
+static_assert(std::size(kFirst8176A6) == 31);
+
+// The all-pixel board's further fixed settings: the known first and last rows, the rows
+// between placeholders.
+constexpr HwTriple kMonoExtensionHeadA6[] = {SensorA6(0x371C, 0x02)};
+constexpr HwTriple kMonoExtensionTailA6[] = {SensorA6(0x3EFC, 0x10)};
+constexpr auto kMonoExtensionA6 =
+    ComposeTable<82>(kMonoExtensionHeadA6, {}, kMonoExtensionTailA6, kTargetSensorA6, 83);
+constexpr auto kMonoSensorA6 = [] {
+  std::array<HwTriple, 227> t{};
+  size_t i = 0;
+  for (const HwTriple& r : kSensorA6) t[i++] = r;
+  for (const HwTriple& r : kMonoExtensionA6) t[i++] = r;
+  return t;
+}();
+
+constexpr HwTriple kWaitA6(uint16_t ms) { return {kTargetWait, kTargetWait, ms}; }
+constexpr HwTriple kStreamOnA6First[] = {kWaitA6(20),           SensorA6(0x3000, 0x02), SensorA6(0x35E5, 0x92),
+                                         SensorA6(0x35E5, 0x9A), SensorA6(0x3000, 0x00), kWaitA6(10),
+                                         SensorA6(0x3033, 0x20), SensorA6(0x3017, 0xA8), kWaitA6(100)};
+// The sensor's standby rows after the mode write.
+constexpr HwTriple kStandbyA6First[] = {kWaitA6(50), SensorA6(0x3000, 0x13), SensorA6(0x3008, 0x00),
+                                        SensorA6(0x3019, 0x00)};
+
+// The first cooler generation: switch 0x2700, target 0x2600, fan 0xB000, thermometer
+// 0x6000; the heater's level at 0x4700, switched on at 0x4500 (off at 0x2500).
+constexpr FirstGenerationCooler kCoolerA6First{.tec = 0x2700,
+                                               .target = 0x2600,
+                                               .fan = 0xB000,
+                                               .heater_enable = 0x4500,
+                                               .heater_level = 0x4700,
+                                               .temperature = 0x6000,
+                                               .heater_level4 = 0};
+constexpr uint16_t kHeaterOffA6First = 0x2500;
+
+constexpr OpenTailStep kOpenTailA6First[] = {{.op = OpenTailOp::kVersionWord, .reg = 0xFEFF}};
+constexpr OpenForm kOpenA6First{.chip_reg = 0xFFFF, .limit_ms = 1999, .tail = kOpenTailA6First};
+// The colour board keeps no version word: its open answers 0 after the match.
+constexpr OpenForm kOpenA6Color{.chip_reg = 0xFFFF, .limit_ms = 1999, .result = OpenResult::kZero};
+
+// Trailers: 12 bytes before the newer layout; the monochrome board stores the length
+// and decodes its 68-byte trailer, the colour boards read the request's length as it
+// stands (bounded) and decode nothing.
+constexpr TrailerForm kTrailerA6Plain12{.length = 12, .decodes = false};
+constexpr VersionedTrailer kTrailerA6Mono[] = {{0, kTrailerA6Plain12},
+                                               {kA6NewLayout, {.length = 68, .divisor = 100.0}}};
+constexpr TrailerForm kTrailerA6Preset12{.length = 12, .decodes = false, .stored = false, .preset = true};
+constexpr VersionedTrailer kTrailerA6Color[] = {{0, kTrailerA6Preset12}};
+constexpr VersionedTrailer kTrailerA6ColorRev2[] = {
+    {0, kTrailerA6Preset12}, {kA6NewLayout, {.length = 68, .decodes = false, .stored = false, .preset = true}}};
+
 // ---- Step lists --------------------------------------------------------------------------
 
 constexpr uint16_t kBodyResetA6 = 1;
@@ -214,6 +294,16 @@ constexpr FrameRow FrameOfA6Rev4(std::string_view label, uint16_t pid) {
 }
 
 }  // namespace
+
+const A6FirstRow kCTecA6Mono = {
+    .frame = CooledFrameRow("CTecA6Mono", 0x12CF, 0x12D0, 0x294A, &kOpenA6First, kTrailerA6Mono, false),
+    .board = A6Board::kMono};
+const A6FirstRow kCTecA6Color = {
+    .frame = CooledFrameRow("CTecA6Color", 0x11FD, 0x11FE, 0x294A, &kOpenA6Color, kTrailerA6Color, false),
+    .board = A6Board::kColor};
+const A6FirstRow kCTecA6ColorRev2 = {
+    .frame = CooledFrameRow("CTecA6ColorRev2", 0x121A, 0x121B, 0x294A, &kOpenA6First, kTrailerA6ColorRev2, false),
+    .board = A6Board::kColorRev2};
 
 const A6Rev4Row kCTecA6MonoRev4 = {.frame = FrameOfA6Rev4("CTecA6MonoRev4", 0x143F)};
 const A6Rev4Row kCTecA6ColorRev4 = {.frame = FrameOfA6Rev4("CTecA6ColorRev4", 0x1433), .tec_off_wait_ms = 20};
@@ -518,20 +608,488 @@ HRESULT CTecA6Rev4::SetTecEnable(int32_t on) {
   return WriteRegister(this, cooler_reg::kPowerStage, 0);
 }
 
+
+// ---- First board: geometry and tables ------------------------------------------------
+
+A6Size A6ReadoutSize(A6Readout readout) {
+  switch (readout) {
+    case A6Readout::kAll8176: return {8176, 5616};
+    case A6Readout::kFull3704: return {3704, 2778};
+    case A6Readout::kFull4096: return {4096, 2160};
+    case A6Readout::kBinned2048: return {2048, 1080};
+    case A6Readout::kBinned1360: return {1360, 720};
+    default: return {4128, 2808};
+  }
+}
+
+uint8_t A6FirstMode(A6Board board, uint8_t index) {
+  if (board == A6Board::kMono && index < 2) return uint8_t(1 - index);
+  return index;
+}
+
+A6Readout A6FirstReadout(A6Board board, uint8_t mode) {
+  switch (mode) {
+    case 1: return board == A6Board::kMono ? A6Readout::kAll8176 : A6Readout::kFull4096;
+    case 2: return A6Readout::kBinned2048;
+    case 3: return A6Readout::kBinned1360;
+    default: return board == A6Board::kColor ? A6Readout::kFull3704 : A6Readout::kFull4128;
+  }
+}
+
+A6Size A6FirstResolution(A6Board board, uint8_t index) {
+  return A6ReadoutSize(A6FirstReadout(board, A6FirstMode(board, index < 4 ? index : 0)));
+}
+
+std::span<const HwTriple> A6FirstModeTable(A6Readout readout, bool deep) {
+  switch (readout) {
+    case A6Readout::kAll8176: return kFirst8176A6;
+    case A6Readout::kFull3704: return deep ? std::span<const HwTriple>(kFirst3704DeepA6) : kFirst3704Bits8A6;
+    case A6Readout::kFull4096: return kFirst4096A6;
+    case A6Readout::kBinned2048: return kBinned2A6;
+    case A6Readout::kBinned1360: return kFirst1360A6;
+    default: return deep ? std::span<const HwTriple>(kFirstFullDeepA6) : kFull8A6;
+  }
+}
+
+std::span<const HwTriple> A6FirstSensorTable(A6Board board) {
+  if (board == A6Board::kMono) return kMonoSensorA6;
+  return kSensorA6;
+}
+
+std::span<const HwTriple> A6StreamOnTable() {
+  return kStreamOnA6First;
+}
+
+// ---- First board: arithmetic ----------------------------------------------------------
+
+A6FirstExposure A6FirstExposureOf(A6Board board, A6Readout readout, uint32_t time_us, uint32_t line_length,
+                                  uint32_t window_height) {
+  uint64_t n = 0;
+  if (line_length != 0) {
+    n = (uint64_t(time_us) * 60 + line_length / 2) / line_length;
+    if (n > 0xFFFFFFFFu) n = 0;
+  }
+  const uint32_t lines = std::max<uint32_t>(uint32_t(n), board == A6Board::kMono ? 4 : 1);
+  uint32_t frame = 1200, margin = 8;
+  if (readout == A6Readout::kAll8176) {
+    frame = window_height + 100, margin = 12;
+  } else if (!A6Binned(readout)) {
+    frame = window_height / 2 + 100;
+  }
+  if (lines > 0xFFFF) return {lines, lines / 1000, margin, 0x03E7};
+  if (lines < frame - margin) return {lines, frame, frame - lines, 0};
+  return {lines, lines >= 0xFFF7 ? 0xFFFFu : lines + margin, margin, 0};
+}
+
+HwList A6FirstExposureList(const A6FirstExposure& e) {
+  HwList list(kTargetSensorA6);
+  list.Sensor(0x302B, 1).Sensor(0x302C, e.shutter & 0xFF).Sensor(0x302D, (e.shutter >> 8) & 0xFF);
+  list.Sensor(0x300E, e.multiplier & 0xFF).Sensor(0x300F, e.multiplier >> 8);
+  list.Sensor(0x30A9, e.frame_length & 0xFF).Sensor(0x30AA, (e.frame_length >> 8) & 0xFF);
+  return list.Sensor(0x30AB, (e.frame_length >> 16) & 0x0F).Sensor(0x302B, 0);
+}
+
+A6FirstGain A6FirstGainOf(A6Board board, uint16_t percent, int32_t conversion_gain) {
+  double x = std::max<uint16_t>(percent, 100) * 0.01;
+  if (board != A6Board::kMono && conversion_gain != 0) x *= 2;
+  uint8_t step = 0;
+  if (board != A6Board::kColorRev2) {
+    x = std::min(x, 160.0);
+    for (; step < 3 && x >= 20; ++step) x /= 2;
+  }
+  return {uint16_t(int32_t(2048 - 2048 / x) & 0x7FF), step};
+}
+
+HwList A6FirstGainList(A6Board board, const A6FirstGain& gain) {
+  HwList list(kTargetSensorA6);
+  list.Sensor(0x302B, 1).Sensor(0x300A, gain.code & 0xFF).Sensor(0x300B, gain.code >> 8);
+  if (board != A6Board::kColorRev2) list.Sensor(0x3012, gain.step);
+  return list.Sensor(0x302B, 0);
+}
+
+HwList A6FirstLineList(uint32_t line_length) {
+  return A6Rev4SensorLineList(line_length);
+}
+
+A6FirstWindow A6FirstWindowOf(A6Board board, A6Readout readout, bool new_layout, uint32_t w, uint32_t h,
+                              uint32_t x, uint32_t y) {
+  A6FirstWindow out;
+  const uint32_t width_unit = new_layout ? w >> 2 : w >> 3;
+  out.pack_width = w, out.pack_height = h;
+  if (A6Binned(readout)) {
+    out.output = {uint16_t(width_unit), uint16_t(h), uint16_t((new_layout ? x >> 2 : x >> 3) + 4), uint16_t(y + 10)};
+    if (!new_layout) out.pack_width = 2 * w, out.pack_height = h / 2;
+    return out;
+  }
+  struct Form {
+    uint32_t xe, y_div, ys_add, k, k1, k2, xa, ya;
+  };
+  Form f{88, 4, 0, 0x10, 32, 16, 2, 2};  // 4128 x 2808, old layout
+  const bool rev2 = board == A6Board::kColorRev2;
+  switch (readout) {
+    case A6Readout::kAll8176: f = {176, 8, 0, 0x20, 48, 16, 8, new_layout ? 36u : 4u}; break;
+    case A6Readout::kFull3704: f = {136, 4, 0, 0x10, 62, 46, 4, 10}; break;
+    case A6Readout::kFull4096:
+      if (!rev2) {
+        f = {128, 4, 0, 0x08, 24, 16, 4, 10};
+      } else if (new_layout) {
+        f = {128, 4, 0, 0x08, 24, 16, 7, 10};
+      } else {
+        f = {128, 4, 0, 0x10, 32, 16, 4, 8};
+      }
+      break;
+    default:
+      if (new_layout) f = {136, 4, 1, 0x08, 54, 46, 6, 16};
+      break;
+  }
+  const uint32_t full = A6ReadoutSize(readout).height;
+  HwList& s = out.sensor;
+  s.Sensor(0x3034, 0x00).Sensor(0x3035, 0x01);
+  s.SensorSplit(0x3036, x + (readout == A6Readout::kAll8176 ? 96 : 48), 0x3F);
+  s.SensorSplit(0x3038, x + w + f.xe, 0x3F);
+  s.Sensor(0x30DD, 0x01);
+  s.SensorSplit(0x30E0, y / f.y_div + f.ys_add, 0x3F);
+  s.SensorSplit(0x30DE, (full > h ? full - h : 0) / f.y_div, 0x3F);
+  s.Sensor(0x30E2, 0x00).Sensor(0x312F, f.k);
+  s.SensorSplit(0x3130, h + f.k1, 0x1F);
+  s.SensorSplit(0x3132, h + f.k2, 0x1F);
+  out.output = {uint16_t(width_unit), uint16_t(h), uint16_t(f.xa), uint16_t(f.ya)};
+  return out;
+}
+
+A6Packing A6PackingOf(uint32_t w, uint32_t h, bool deep, bool new_layout) {
+  const uint32_t bytes = deep ? 2 * w : w;
+  const uint32_t block = new_layout ? 1024 : 512, unit = new_layout ? 16 : 8;
+  const uint32_t blocks = bytes / block, rest = bytes % block;
+  return {uint16_t((rest / unit) << 8 | blocks), h * (rest >= 8 ? blocks + 1 : blocks)};
+}
+
+RoiRect A6FirstAlignRoi(A6Board board, A6Readout readout, const RoiRect& rect) {
+  const A6Size size = A6ReadoutSize(readout);
+  if (A6Binned(readout)) {
+    return AlignRegion(rect, {.column_step = 8, .row_step = 4, .snap_only = true}, int32_t(size.width),
+                       int32_t(size.height));
+  }
+  int32_t min_height = 1392;
+  if (readout == A6Readout::kAll8176 || readout == A6Readout::kFull4096) {
+    min_height = 1080;
+  } else if (board == A6Board::kMono) {
+    min_height = 64;
+  }
+  return AlignRegion(rect, {.column_step = 24, .row_step = 4, .min_width = 120, .min_height = min_height},
+                     int32_t(size.width), int32_t(size.height));
+}
+
+uint32_t A6FirstStartWaitMs(A6Board board, uint8_t mode, uint16_t level, bool deep, bool usb3) {
+  if (usb3) return 300;
+  struct Wait {
+    uint16_t deep, bits8;
+  };
+  // [row][speed 0..2]: full-frame mode 0 (and the all-pixel mode), the colour boards'
+  // mode 1, mode 2, mode 3.
+  constexpr Wait kWaits[4][3] = {{{1800, 1300}, {1300, 600}, {900, 500}},
+                                 {{1000, 600}, {900, 600}, {600, 300}},
+                                 {{700, 300}, {300, 300}, {300, 300}},
+                                 {{300, 300}, {300, 300}, {300, 300}}};
+  const size_t row = mode == 1 && board == A6Board::kMono ? 0 : std::min<size_t>(mode, 3);
+  const Wait& w = kWaits[row][std::min<uint16_t>(level, 2)];
+  return deep ? w.deep : w.bits8;
+}
+
+// ---- First board: driver --------------------------------------------------------------
+
+CTecA6First::CTecA6First(const A6FirstRow& row, const ModelRecord* model, Implcfg* config, const std::string& path)
+    : CooledModel<CTecA6First>(row.frame, model, config, path),
+      m_row(row),
+      m_window_height(row.board == A6Board::kColor ? 2778 : 2808) {}
+
+CTecA6First::~CTecA6First() = default;
+
+BoardControls CTecA6First::Controls() const {
+  return {.first = &kCoolerA6First};
+}
+
+HRESULT CTecA6First::SendI2cList(const HwList& list) {
+  const std::vector<uint16_t> pairs = HostPairsOf(list);
+  if (pairs.empty()) return S_OK;
+  return WriteSonyI2CList(this, pairs.data(), uint32_t(pairs.size()));
+}
+
+// One register at a time, camera waits as host waits; with `stop_on_failure` the first
+// failed write ends the table with its result, else the table ends silently.
+HRESULT CTecA6First::PlayI2c(std::span<const HwTriple> rows, bool stop_on_failure) {
+  for (const HwTriple& r : rows) {
+    if (r.target == kTargetWait) {
+      win::SleepMs(r.value);
+      continue;
+    }
+    const HRESULT hr = WriteSonyI2C(this, r.reg, r.value);
+    if (FAILED(hr)) return stop_on_failure ? hr : S_OK;
+  }
+  return S_OK;
+}
+
+// ---- Start, stop ---------------------------------------------------------------------
+
+HRESULT CTecA6First::InitSensor() {
+  // In trigger mode the sensor runs only inside a trigger's restart.
+  if (Trigger() && m_restarting == 0) return S_OK;
+  const bool deep = PlbIsHighDepth();
+  const uint16_t mode = Mode();
+  HRESULT hr = S_OK;
+  switch (m_row.board) {
+    case A6Board::kMono:
+      win::SleepMs(50);
+      hr = WriteRegister(this, 0x2000, mode);
+      if (FAILED(hr)) return hr;
+      win::SleepMs(10);
+      (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
+      (void)PlayI2c(kStandbyA6First, false);
+      break;
+    case A6Board::kColorRev2:
+      win::SleepMs(50);
+      if (!NewLayout()) {
+        hr = WriteRegister(this, 0xB400, 7);
+        if (FAILED(hr)) return hr;
+      }
+      (void)WriteRegister(this, 0x2000, mode);
+      win::SleepMs(10);
+      (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
+      hr = PlayI2c(kStandbyA6First, true);
+      if (FAILED(hr)) return hr;
+      break;
+    case A6Board::kColor: {
+      const uint16_t list[] = {kSleepMarker, 50, 0xB400, 7, 0x2000, mode, kSleepMarker, 10,
+                               0x0200, uint16_t(deep ? 1 : 0), kSleepMarker, 50};
+      hr = WriteRegisterList(this, list, uint32_t(std::size(list)));
+      if (FAILED(hr)) return hr;
+      for (const HwTriple& r : std::span(kStandbyA6First).subspan(1)) (void)WriteSonyI2C(this, r.reg, r.value);
+      break;
+    }
+  }
+  (void)PlbApplyBlackLevel();
+  (void)WriteSonyI2C(this, 0x3092, PlbGetCG() != 0 ? 1 : 0);
+  (void)WriteSonyI2C(this, 0x3033, 0x30);
+  (void)WriteSonyI2C(this, 0x303C, 0x01);
+  hr = SendBulkPairs(HwList(kTargetSensorA6).Append(A6StartTable()));
+  if (FAILED(hr)) return hr;
+  if (m_row.board != A6Board::kColor) win::SleepMs(10);
+  (void)WriteSonyI2C(this, 0x3000, 0x12);
+  (void)WriteSonyI2C(this, 0x3A43, 0x00);
+  (void)WriteSonyI2C(this, 0x310B, 0x00);
+  hr = SendBulkPairs(HwList(kTargetSensorA6).Append(A6FirstSensorTable(m_row.board)));
+  if (FAILED(hr)) return hr;
+  (void)LoadSensorModeA6();
+  (void)SetExpoTimeInternal(100);
+  (void)CallExpoProcGain();
+  hr = PlayI2c(A6StreamOnTable(), true);
+  if (FAILED(hr)) return hr;
+  if (NewLayout()) (void)WriteRegister(this, 0xEE00, 1);
+  (void)CallExpoProcTime();
+  win::SleepMs(A6FirstStartWaitMs(m_row.board, uint8_t(mode), m_speed, deep, Usb3()));
+  return WriteRegister(this, 0x0C00, m_fan_speed);
+}
+
+void CTecA6First::ShutdownCamera() {
+  (void)WriteRegister(this, 0x0C00, 0);
+  (void)WriteSonyI2C(this, 0x3033, 0x30);
+}
+
+HRESULT CTecA6First::LoadSensorModeA6() {
+  (void)SendBulkPairs(HwList(kTargetSensorA6).Append(A6FirstModeTable(Readout(), PlbIsHighDepth())));
+  const A6Size size = A6ReadoutSize(Readout());
+  return SetWindowA6(size.width, size.height, 0, 0);
+}
+
+HRESULT CTecA6First::SetWindowA6(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+  w &= 0xFFFF, h &= 0xFFFF, x &= 0xFFFF, y &= 0xFFFF;
+  m_window_height.store(h, std::memory_order_relaxed);
+  const bool new_layout = NewLayout();
+  const A6FirstWindow win = A6FirstWindowOf(m_row.board, Readout(), new_layout, w, h, x, y);
+  (void)SendI2cList(win.sensor);
+  for (size_t i = 0; i < win.output.size(); ++i) (void)WriteRegister(this, uint16_t(0xA200 + 0x200 * i), win.output[i]);
+  const bool deep = PlbIsHighDepth();
+  if (m_row.board == A6Board::kColorRev2) {
+    const A3Packing p = A3PackingOf(win.pack_width, win.pack_height, deep, new_layout);
+    if (p.new_fpga) (void)WriteRegister(this, 0x5A00, p.regs[0]);
+    (void)WriteRegister(this, 0x5C00, p.regs[1]);
+    (void)WriteRegister(this, 0x5E00, p.regs[2]);
+  } else if (m_row.board == A6Board::kMono) {
+    const A6Packing p = A6PackingOf(win.pack_width, win.pack_height, deep, new_layout);
+    (void)WriteRegister(this, 0x5A00, p.spec);
+    (void)WriteRegister(this, 0x5C00, uint16_t(p.total & 0xFFFF));
+    (void)WriteRegister(this, 0x5E00, uint16_t(p.total >> 16));
+  } else {
+    const A6Packing p = A6PackingOf(win.pack_width, win.pack_height, deep, false);
+    (void)WriteRegister(this, 0x5C00, p.spec);
+    (void)WriteRegister(this, 0x5E00, uint16_t(p.total & 0xFFFF));
+  }
+  return SetSpeed(m_speed, true);
+}
+
+// ---- Frames --------------------------------------------------------------------------
+
+int32_t CTecA6First::ReadFrame(PlbFrame& frame, uint32_t width, uint32_t height, win::Event* stop) {
+  const int32_t r = PlUsb<CTecA6First>::ReadFrame(frame, width, height, stop);
+  if (r == 1 && Trigger()) StopForTrigger();
+  return r;
+}
+
+// Stops the sensor after a triggered frame: the inverse sample depth, the legacy stop
+// step and a stream reset.
+void CTecA6First::StopForTrigger() {
+  (void)WriteRegister(this, 0x0200, PlbIsHighDepth() ? 0 : 1);
+  (void)bLegacyInit(0);
+  (void)ostrel::StreamReset(*this);
+}
+
+HRESULT CTecA6First::ReadFpgaVersion(uint16_t* version) {
+  if (m_row.board != A6Board::kColor) return CooledModel::ReadFpgaVersion(version);
+  if (version == nullptr) return E_POINTER;
+  return ReadRegister(this, 0xFEFF, version);
+}
+
+// ---- Exposure, gain, speed -------------------------------------------------------------
+
+HRESULT CTecA6First::SetExpoTimeInternal(uint32_t time) {
+  return SendI2cList(A6FirstExposureList(
+      A6FirstExposureOf(m_row.board, Readout(), time, line_length(), window_height())));
+}
+
+HRESULT CTecA6First::SetExpoGainInternal(uint16_t gain) {
+  return SendI2cList(A6FirstGainList(m_row.board, A6FirstGainOf(m_row.board, gain, PlbGetCG())));
+}
+
+HRESULT CTecA6First::SetSpeedInternal(uint16_t level, bool /*force*/) {
+  const uint32_t line = A6LineLength(level, Mode(), PlbIsHighDepth(), Usb3());
+  m_line_length.store(line, std::memory_order_relaxed);
+  return SendI2cList(A6FirstLineList(line));
+}
+
+// ---- Depth and trigger: a restart per change --------------------------------------------
+
+// The legacy stop, the start-up, the window again, the flush and the legacy start; with
+// `trigger` the first failure ends it (a trigger's restart), else results are ignored.
+HRESULT CTecA6First::Restart(bool trigger) {
+  HRESULT hr = bLegacyInit(0);
+  if (trigger && FAILED(hr)) return hr;
+  if (trigger) {
+    // Between the stop and the start-up the all-pixel board pulses its stream hold,
+    // the colour boards flush.
+    hr = DdrFlush();
+    if (m_row.board != A6Board::kMono && FAILED(hr)) return hr;
+  }
+  hr = InitSensor();
+  if (trigger && FAILED(hr)) return hr;
+  (void)UpdateRoiSize(*this, 0, 0);
+  win::SleepMs(10);
+  hr = DdrFlush();
+  if (trigger && FAILED(hr)) return hr;
+  return bLegacyInit(3);
+}
+
+void CTecA6First::SetHighBitDepth(bool /*deep*/) {
+  if (Trigger()) return;  // the next trigger's start-up writes the depth
+  (void)Restart(false);
+}
+
+void CTecA6First::SetTriggerMode(uint8_t /*previous*/) {
+  (void)WriteRegister(this, 0x0200, PlbIsHighDepth() ? 0 : 1);
+  win::SleepMs(20);
+  (void)bLegacyInit(0);
+  win::SleepMs(20);
+  (void)ostrel::StreamReset(*this);
+  win::SleepMs(30);
+  if (Trigger()) return;
+  (void)InitSensor();
+  (void)UpdateRoiSize(*this, 0, 0);
+  win::SleepMs(10);
+  (void)DdrFlush();
+  (void)bLegacyInit(3);
+}
+
+// No frame counter: whatever the count, one restart gives one frame.
+HRESULT CTecA6First::SoftwareTrigger(uint16_t /*count*/) {
+  m_restarting = 1;
+  const HRESULT hr = Restart(true);
+  if (FAILED(hr)) return hr;
+  m_restarting = 0;
+  return S_OK;
+}
+
+HRESULT CTecA6First::DdrFlush() {
+  if (m_row.board != A6Board::kMono) return CSonyCmos::DdrFlush();
+  if (!NewLayout()) return S_OK;
+  (void)WriteRegister(this, 0xB200, 1);
+  win::SleepMs(1);
+  (void)ostrel::StreamReset(*this);
+  win::SleepMs(30);
+  (void)WriteRegister(this, 0xB200, 0);
+  win::SleepMs(1);
+  return S_OK;
+}
+
+// ---- Region ----------------------------------------------------------------------------
+
+RoiRect CTecA6First::AlignRoi(const RoiRect& rect) {
+  if (Trigger()) return {};
+  return A6FirstAlignRoi(m_row.board, Readout(), rect);
+}
+
+void CTecA6First::WriteRoiRegisters(const RoiRect& rect) {
+  if (rect.left == 0 && rect.top == 0 && rect.right == 0 && rect.bottom == 0) {
+    const A6Size size = A6ReadoutSize(Readout());
+    (void)SetWindowA6(size.width, size.height, 0, 0);
+    return;
+  }
+  (void)SetWindowA6(uint32_t(rect.right - rect.left), uint32_t(rect.bottom - rect.top), uint32_t(rect.left),
+                    uint32_t(rect.top));
+}
+
+// ---- Sensor controls, cooling ------------------------------------------------------------
+
+HRESULT CTecA6First::SetConversionGain(int32_t gain) {
+  (void)WriteSonyI2C(this, 0x3092, gain != 0 ? 1 : 0);
+  return CallExpoProcGain();
+}
+
+HRESULT CTecA6First::SetBlackLevel(int32_t level) {
+  return WriteSonyI2C(this, 0x3042, A6BlackLevelCode(uint16_t(level), PlbIsHighDepth()));
+}
+
+HRESULT CTecA6First::SetTaillight(int32_t /*on*/) {
+  return E_NOTIMPL;
+}
+
+HRESULT CTecA6First::SetRealtime(uint8_t mode) {
+  return WriteRegister(this, 0xB600, mode);
+}
+
+// Level 0 switches the heater off at its own register and answers 0; the colour board
+// has none.
+HRESULT CTecA6First::SetHeat(int32_t level) {
+  if (m_row.board == A6Board::kColor) return E_NOTIMPL;
+  if (level == 0) {
+    (void)WriteRegister(this, kHeaterOffA6First, 0);
+    return S_OK;
+  }
+  return WriteHeater(Port(), kCoolerA6First.heater_enable, kCoolerA6First.heater_level, level,
+                     kCoolerA6First.heater_level4);
+}
+
+// A failed priming write (cooler off) fails the reading.
+HRESULT CTecA6First::GetTemperature(int16_t* temperature) {
+  if (temperature == nullptr) return E_POINTER;
+  if (m_cooler_mode == 0 && FAILED(PrimeByPairs(Port(), kCoolerA6First.temperature))) return E_FAIL;
+  return ReadTenths(Port(), kCoolerA6First.temperature, temperature);
+}
+
 }  // namespace ostrel::models::cooled_a
 
 // ---- Factories ---------------------------------------------------------------------------
 
-namespace ostrel::factory {
-
-ICam* M143F(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cooled_a::CTecA6Rev4>(m, c, models::cooled_a::kCTecA6MonoRev4, FindCameraRecord(m), c,
-                                                   std::string(id));
-}
-
-ICam* M1433(const char* id, Implcfg* c, const ::ModelInfo* m) {
-  return new ImplUsb<models::cooled_a::CTecA6Rev4>(m, c, models::cooled_a::kCTecA6ColorRev4, FindCameraRecord(m), c,
-                                                   std::string(id));
-}
-
-}  // namespace ostrel::factory
+OSTREL_COOLED_A_FACTORY(M143F, CTecA6Rev4, kCTecA6MonoRev4)
+OSTREL_COOLED_A_FACTORY(M1433, CTecA6Rev4, kCTecA6ColorRev4)
+OSTREL_COOLED_A_FACTORY(M12CF, CTecA6First, kCTecA6Mono)
+OSTREL_COOLED_A_FACTORY(M11FD, CTecA6First, kCTecA6Color)
+OSTREL_COOLED_A_FACTORY(M121A, CTecA6First, kCTecA6ColorRev2)

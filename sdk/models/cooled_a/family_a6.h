@@ -1,17 +1,28 @@
 // Cooled family A6: one cooled camera (chip id 0x294A) whose sensor reads 4128 x 2808,
 // 4096 x 2160 and, binned, 2048 x 1080 and 1360 x 720; the resolution index is the
 // sensor mode. This unit holds what the family shares (its constant sensor tables, the
-// mode tables, the line-length table, the black level) and the fourth board revision,
-// CTecA6MonoRev4 and CTecA6ColorRev4: every write travels as bulk triples (target
-// 0x0120 the sensor, 0x02BA the FPGA), the FPGA keeps a frame memory, counts triggered
-// frames in 0x0100 and drives the frame length itself, and the cooler is of the second
-// generation. The two classes differ only in the cooler switch-off.
+// mode tables, the line-length table, the black level) and both board generations.
+//
+// The fourth board revision, CTecA6MonoRev4 and CTecA6ColorRev4: every write travels
+// as bulk triples (target 0x0120 the sensor, 0x02BA the FPGA), the FPGA keeps a frame
+// memory, counts triggered frames in 0x0100 and drives the frame length itself, and the
+// cooler is of the second generation. The two classes differ only in the cooler
+// switch-off.
+//
+// The first board, CTecA6Mono (8176 x 5616 all-pixel readout as resolution 0),
+// CTecA6Color (3704 x 2778, never reads its version word) and CTecA6ColorRev2: the
+// sensor on the I2C bridge one register at a time or as pair tables in one bulk
+// request, FPGA registers one by one, the first cooler generation. The FPGA version
+// word picks an older (below 0x400) or newer window and packing layout. There is no
+// frame counter: a trigger reruns the start-up, and each triggered frame stops the
+// sensor again.
 //
 // Threads: not locked; the camera object serialises the settings. The exposure may run
 // on the pipeline's thread (auto exposure) while the caller changes speed or window:
 // the members those paths share are relaxed atomics.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <span>
@@ -75,6 +86,92 @@ struct A6Rev4Row {
 extern const A6Rev4Row kCTecA6MonoRev4;
 extern const A6Rev4Row kCTecA6ColorRev4;
 
+// ---- First board -----------------------------------------------------------------------
+
+enum class A6Board : uint8_t { kMono, kColor, kColorRev2 };
+// The sensor readouts of the first board: full-frame ones with a sensor window, and the
+// two binned ones.
+enum class A6Readout : uint8_t { kAll8176, kFull4128, kFull3704, kFull4096, kBinned2048, kBinned1360 };
+inline constexpr uint16_t kA6NewLayout = 0x0400;
+
+struct A6Size {
+  uint32_t width, height;
+};
+// The class's frame at a resolution index, its sensor mode (the monochrome board swaps
+// 0 and 1) and the readout of that mode.
+A6Size A6FirstResolution(A6Board board, uint8_t index);
+uint8_t A6FirstMode(A6Board board, uint8_t index);
+A6Readout A6FirstReadout(A6Board board, uint8_t mode);
+A6Size A6ReadoutSize(A6Readout readout);
+constexpr bool A6Binned(A6Readout r) { return r == A6Readout::kBinned2048 || r == A6Readout::kBinned1360; }
+
+// The mode table of a readout (pairs on the sensor), and the fixed sensor settings the
+// board sends (145 rows; the monochrome board's 227 with its extension).
+std::span<const HwTriple> A6FirstModeTable(A6Readout readout, bool deep);
+std::span<const HwTriple> A6FirstSensorTable(A6Board board);
+std::span<const HwTriple> A6StreamOnTable();  // waits as camera waits
+
+// Lines, frame length, shutter and long-exposure multiplier of `time_us`.
+struct A6FirstExposure {
+  uint32_t lines = 0;
+  uint32_t frame_length = 0;
+  uint32_t shutter = 0;
+  uint32_t multiplier = 0;
+  friend bool operator==(const A6FirstExposure&, const A6FirstExposure&) = default;
+};
+A6FirstExposure A6FirstExposureOf(A6Board board, A6Readout readout, uint32_t time_us, uint32_t line_length,
+                                  uint32_t window_height);
+HwList A6FirstExposureList(const A6FirstExposure& e);
+
+// The gain code and coarse step of `percent` (below 100 % as 100 %); the colour boards
+// double the gain at high or HDR conversion gain; the second revision has no steps.
+struct A6FirstGain {
+  uint16_t code = 0;
+  uint8_t step = 0;
+  friend bool operator==(const A6FirstGain&, const A6FirstGain&) = default;
+};
+A6FirstGain A6FirstGainOf(A6Board board, uint16_t percent, int32_t conversion_gain);
+HwList A6FirstGainList(A6Board board, const A6FirstGain& gain);
+
+// The line length rows: the value three times inside the register hold.
+HwList A6FirstLineList(uint32_t line_length);
+
+// What the window writer sends for w x h at (x, y): the sensor window (full-frame
+// readouts), the FPGA output window 0xA200-0xA800 and the size the line packing gets.
+struct A6FirstWindow {
+  HwList sensor{kTargetSensorA6};
+  std::array<uint16_t, 4> output{};  // 0xA200, 0xA400, 0xA600, 0xA800
+  uint32_t pack_width = 0, pack_height = 0;
+};
+A6FirstWindow A6FirstWindowOf(A6Board board, A6Readout readout, bool new_layout, uint32_t w, uint32_t h, uint32_t x,
+                              uint32_t y);
+
+// The line packing: the spec word (remainder units << 8 | blocks) and the block total
+// of `h` lines of `w` pixels; 512-byte blocks in 8-byte units in the old layout,
+// 1024 in 16 in the new.
+struct A6Packing {
+  uint16_t spec = 0;
+  uint32_t total = 0;
+  friend bool operator==(const A6Packing&, const A6Packing&) = default;
+};
+A6Packing A6PackingOf(uint32_t w, uint32_t h, bool deep, bool new_layout);
+
+// The region a request becomes at `readout`: edges on 24 columns (8 binned) and 4 rows;
+// full-frame readouts take all zero as the whole frame and grow to at least 120 columns
+// and the readout's minimum height.
+RoiRect A6FirstAlignRoi(A6Board board, A6Readout readout, const RoiRect& rect);
+
+// The wait before the fan write that ends the start-up.
+uint32_t A6FirstStartWaitMs(A6Board board, uint8_t mode, uint16_t level, bool deep, bool usb3);
+
+struct A6FirstRow {
+  FrameRow frame;
+  A6Board board = A6Board::kMono;
+};
+extern const A6FirstRow kCTecA6Mono;
+extern const A6FirstRow kCTecA6Color;
+extern const A6FirstRow kCTecA6ColorRev2;
+
 // ---- Driver ------------------------------------------------------------------------------
 
 class CTecA6Rev4 : public CooledModel<CTecA6Rev4> {
@@ -126,6 +223,60 @@ class CTecA6Rev4 : public CooledModel<CTecA6Rev4> {
   uint16_t m_ring_depth = 0;
   uint8_t m_realtime_on = 0;
   bool m_depth_asked = false;  // the argument of the running bit-depth change
+};
+
+// The first board and its second revision: one class over three rows.
+class CTecA6First : public CooledModel<CTecA6First> {
+ public:
+  CTecA6First(const A6FirstRow& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  ~CTecA6First() override;
+
+  // ---- What the cooled anatomy takes from the family -----------------------------------
+  HRESULT InitSensor();
+  void ShutdownCamera();
+  BoardControls Controls() const;
+
+  // ---- Cam slots ---------------------------------------------------------------------
+  int32_t ReadFrame(PlbFrame& frame, uint32_t width, uint32_t height, win::Event* stop) override;
+  HRESULT ReadFpgaVersion(uint16_t* version) override;
+  HRESULT SetExpoTimeInternal(uint32_t time) override;
+  HRESULT SetExpoGainInternal(uint16_t gain) override;
+  HRESULT SetSpeedInternal(uint16_t level, bool force) override;
+  void SetHighBitDepth(bool deep) override;
+  void SetTriggerMode(uint8_t previous) override;
+  HRESULT SoftwareTrigger(uint16_t count) override;
+  RoiRect AlignRoi(const RoiRect& rect) override;
+  void WriteRoiRegisters(const RoiRect& rect) override;
+  HRESULT SetTaillight(int32_t on) override;
+  HRESULT SetHeat(int32_t level) override;
+  HRESULT GetTemperature(int16_t* temperature) override;
+  HRESULT SetConversionGain(int32_t gain) override;
+  HRESULT SetBlackLevel(int32_t level) override;
+  HRESULT DdrFlush() override;
+  HRESULT SetRealtime(uint8_t mode) override;
+
+  // The window writer (also the region's): window, packing, then a forced speed.
+  HRESULT SetWindowA6(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+
+  // What tests read back.
+  const A6FirstRow& row() const { return m_row; }
+  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
+  uint32_t window_height() const { return m_window_height.load(std::memory_order_relaxed); }
+  bool NewLayout() const { return m_row.board != A6Board::kColor && m_version >= kA6NewLayout; }
+
+ private:
+  uint8_t Mode() const { return A6FirstMode(m_row.board, m_resolution < 4 ? m_resolution : 0); }
+  A6Readout Readout() const { return A6FirstReadout(m_row.board, Mode()); }
+  HRESULT LoadSensorModeA6();
+  HRESULT SendI2cList(const HwList& list);
+  HRESULT PlayI2c(std::span<const HwTriple> rows, bool stop_on_failure);
+  void StopForTrigger();
+  HRESULT Restart(bool trigger);
+
+  const A6FirstRow& m_row;
+  std::atomic<uint32_t> m_line_length{2320};
+  std::atomic<uint32_t> m_window_height{2808};
+  uint8_t m_restarting = 0;
 };
 
 }  // namespace ostrel::models::cooled_a

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "models/cooled_a/cooled_sim_test.h"
+#include "models/cooled_a/family_a6_sim_test.h"
 
 namespace ostrel::models::cooled_a {
 namespace {
@@ -22,13 +22,7 @@ using camsim::Space;
 using testing::SimRecord;
 using testing::WriteList;
 
-struct A6Record {
-  SimRecord sim;
-  const A6Rev4Row* row;
-};
-void PrintTo(const A6Record& r, std::ostream* out) {
-  *out << r.sim.name;
-}
+using A6Record = testing::A6SimRecord<A6Rev4Row>;
 
 const A6Record kRecordsA6[] = {
     {{"MonoRev4", 181, "SIM-M143F", true}, &kCTecA6MonoRev4},
@@ -42,26 +36,7 @@ struct ModeGeometry {
 };
 constexpr ModeGeometry kGeometryA6[] = {{4128, 2808}, {4096, 2160}, {2048, 1080}, {1360, 720}};
 
-class FamilyA6DriverTest : public testing::CooledSimTest<CTecA6Rev4, A6Rev4Row>,
-                           public ::testing::WithParamInterface<A6Record> {
- protected:
-  CTecA6Rev4& OpenRecord() { return Open(GetParam().sim.record, GetParam().sim.model, *GetParam().row); }
-  bool Usb3() const { return GetParam().sim.usb3; }
-  uint32_t Requests(size_t mark, uint8_t request) const {
-    uint32_t n = 0;
-    for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kVendorRequest)) n += op.request == request ? 1 : 0;
-    return n;
-  }
-  // The virtual time between the last writes of `first` and of `second` since `mark`.
-  uint64_t MsBetween(size_t mark, uint32_t first, uint32_t second) const {
-    uint64_t a = 0, b = 0;
-    for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kRegisterWrite)) {
-      if (op.address == first) a = op.time_ns;
-      if (op.address == second) b = op.time_ns;
-    }
-    return (b - a) / 1000000;
-  }
-};
+class FamilyA6DriverTest : public testing::A6SimTest<CTecA6Rev4, A6Rev4Row> {};
 
 TEST_P(FamilyA6DriverTest, OpenReadsChipIdAndVersion) {
   CTecA6Rev4& d = OpenRecord();
@@ -268,7 +243,7 @@ TEST_P(FamilyA6DriverTest, AChipIdThatNeverMatchesFailsTheOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, FamilyA6DriverTest, ::testing::ValuesIn(kRecordsA6),
-                         [](const ::testing::TestParamInfo<A6Record>& info) { return std::string(info.param.sim.name); });
+                         testing::A6RecordName<A6Rev4Row>);
 
 }  // namespace
 }  // namespace ostrel::models::cooled_a

@@ -19,6 +19,7 @@ constexpr const FrameRow* kAllRows[] = {
     &kCTecA3Mono.frame, &kCTecA3Color.frame, &kCTecA3ColorRev4.frame,  // A3
     &kCTecA2Mono.frame, &kCTecA2Color.frame,  // A2
     &kCTecA4Color.frame,  // A4
+    &kCTecA6Mono.frame, &kCTecA6Color.frame, &kCTecA6ColorRev2.frame,  // A6, first board
     &kCTecA6MonoRev4.frame, &kCTecA6ColorRev4.frame,  // A6, fourth revision
 };
 
