@@ -11,7 +11,7 @@
 #include "column_presets.h"
 #include "custom_sheet_lists.h"
 #include "label_presets.h"
-#include "nosepiece_table.h"
+#include "objective_turret.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "nosepiece_table.h"
+#include "objective_turret.h"
 #include "units_table.h"
 
 namespace kestrix {

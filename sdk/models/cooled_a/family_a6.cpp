@@ -916,12 +916,12 @@ HRESULT CTecA6First::SetWindowA6(uint32_t w, uint32_t h, uint32_t x, uint32_t y)
     (void)WriteRegister(this, 0x5E00, p.regs[2]);
   } else if (m_row.board == A6Board::kMono) {
     const A6Packing p = A6PackingOf(win.pack_width, win.pack_height, deep, new_layout);
-    (void)WriteRegister(this, 0x5A00, p.spec);
+    (void)WriteRegister(this, 0x5A00, p.word);
     (void)WriteRegister(this, 0x5C00, uint16_t(p.total & 0xFFFF));
     (void)WriteRegister(this, 0x5E00, uint16_t(p.total >> 16));
   } else {
     const A6Packing p = A6PackingOf(win.pack_width, win.pack_height, deep, false);
-    (void)WriteRegister(this, 0x5C00, p.spec);
+    (void)WriteRegister(this, 0x5C00, p.word);
     (void)WriteRegister(this, 0x5E00, uint16_t(p.total & 0xFFFF));
   }
   return SetSpeed(m_speed, true);

@@ -146,11 +146,11 @@ struct A6FirstWindow {
 A6FirstWindow A6FirstWindowOf(A6Board board, A6Readout readout, bool new_layout, uint32_t w, uint32_t h, uint32_t x,
                               uint32_t y);
 
-// The line packing: the spec word (remainder units << 8 | blocks) and the block total
+// The line packing: the packing word (remainder units << 8 | blocks) and the block total
 // of `h` lines of `w` pixels; 512-byte blocks in 8-byte units in the old layout,
 // 1024 in 16 in the new.
 struct A6Packing {
-  uint16_t spec = 0;
+  uint16_t word = 0;
   uint32_t total = 0;
   friend bool operator==(const A6Packing&, const A6Packing&) = default;
 };

@@ -442,7 +442,7 @@ TEST(FamilyA6FirstPacking, TheSecondRevisionsRuleAgrees) {
         SCOPED_TRACE(::testing::Message() << w << " deep " << deep << " new " << new_layout);
         const A6Packing p = A6PackingOf(w, h, deep, new_layout);
         const A3Packing q = A3PackingOf(w, h, deep, new_layout);
-        EXPECT_EQ(q.regs[new_layout ? 0 : 1], p.spec);
+        EXPECT_EQ(q.regs[new_layout ? 0 : 1], p.word);
         EXPECT_EQ(q.regs[new_layout ? 1 : 2], p.total & 0xFFFF);
       }
     }

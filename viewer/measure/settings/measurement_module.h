@@ -20,7 +20,7 @@
 #include "label_presets.h"
 #include "measure_type_defaults.h"
 #include "name_prefixes.h"
-#include "nosepiece_table.h"
+#include "objective_turret.h"
 #include "settings_files.h"
 #include "units_table.h"
 

@@ -1,4 +1,4 @@
-#include "nosepiece_table.h"
+#include "objective_turret.h"
 
 #include <QCollator>
 #include <algorithm>
