@@ -341,6 +341,7 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
         FrameGeometry programmed = geometry;
         programmed.width = camera_.Register(f.geometry_space, f.width_register) * f.width_unit;
         programmed.height = camera_.Register(f.geometry_space, f.height_register);
+        programmed.height -= std::min(programmed.height, f.rows_after);
         if (f.double_height_register != kNoRegister &&
             camera_.Register(f.geometry_space, f.double_height_register) == f.double_height_value) {
           programmed.height *= 2;
@@ -371,6 +372,7 @@ bool FrameStream::BeginFrame(win::Event& cancel) {
         }
         if (programmed.width != 0 && programmed.height != 0) geometry = programmed;
       }
+      geometry.height += f.rows_after;
       current_.pixels = Pattern(geometry, current_.index);
       if (settings_.moving_bar) {
         const auto [first, rows] = BarRows(current_.index, geometry.height);

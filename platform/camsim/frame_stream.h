@@ -109,6 +109,9 @@ struct FrameProfile {
   // programmed lines (a 2 x 2 readout whose window is counted in sensor lines).
   uint32_t half_height_register = kNoRegister;
   uint32_t half_height_value = 1;
+  // Rows the camera sends after the picture, at its width (a footer area some boards
+  // read out with every frame). A programmed line count includes them.
+  uint32_t rows_after = 0;
   // While this register holds `packed_value` the samples travel as 12-bit pairs in
   // three bytes (same space as the geometry).
   uint32_t packed_register = kNoRegister;

@@ -335,6 +335,29 @@ TEST_F(FrameStreamTest, PackedRegisterSendsTwelveBitPairs) {
   device.reset();
 }
 
+// Rows after the picture: sent after the profile's geometry, and counted in a
+// programmed line count (48 lines programmed: a 40-row picture and its 8 rows).
+TEST_F(FrameStreamTest, RowsAfterThePictureFollowItAndCountInTheProgrammedLines) {
+  OpenCamera();
+  FrameStream::Settings s;
+  s.frame = *cam->profile().frame;
+  s.frame.rows_after = 8;
+  {
+    FrameStream stream(*cam, s);
+    stream.Start();
+    EXPECT_EQ(ReadFrame(8192), (std::vector<size_t>{64u * (48 + 8) * 2 + 16}));
+    device.reset();
+  }
+  ASSERT_EQ(sim.backend().Open(sim.Path(*cam), device), 0u);
+  s.geometry_source = GeometrySource::kRegistersLenient;
+  FrameStream stream(*cam, s);
+  WriteRegisterOnWire(0x0300, 32);
+  WriteRegisterOnWire(0x0302, 48);
+  stream.Start();
+  EXPECT_EQ(ReadFrame(8192), (std::vector<size_t>{32u * 48 * 2 + 16}));
+  device.reset();
+}
+
 // The trailer patch lands on every frame's trailer at its offset, cut at the trailer's
 // end; the sequence before it is left alone.
 TEST_F(FrameStreamTest, TrailerPatchOverwritesEveryFramesTrailer) {

@@ -63,6 +63,7 @@ struct WindowFacts {
   uint32_t double_height_value = 0;
   uint32_t half_height = kNoRegister;  // `half_height_value`: one line sent per two programmed
   uint32_t half_height_value = 1;
+  uint32_t rows_after = 0;  // rows sent after the picture, counted in the height register
 };
 inline constexpr WindowFacts kWindow0800{};
 inline constexpr WindowFacts kWindowA200{.width = 0xA200, .height = 0xA400};
@@ -272,6 +273,7 @@ constexpr FrameProfile FactsFrame(const ModelFacts& f, FactsVariant variant = Fa
   p.double_height_value = w.double_height_value;
   p.half_height_register = w.half_height;
   p.half_height_value = w.half_height_value;
+  p.rows_after = w.rows_after;
   const TriggerFacts& t = f.trigger;
   p.hold_register = t.indicator;
   p.hold_value = t.indicator_value;

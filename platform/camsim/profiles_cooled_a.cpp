@@ -204,6 +204,156 @@ constexpr ModelFacts A6Colour(ModelFacts f) {
   return f;
 }
 
+// ---- Family A10: the 6224 x 4168 cooled camera on family A5's boards ----
+
+// Family A5's boards (chip id 0x1291, 72 MHz line clock, 180 MHz time stamps, the first
+// board's cooler and per-query version word, the fourth revision's shared map) with the
+// 6224 x 4168 sensor.
+constexpr ModelFacts A5FirstSized(ModelFacts f, uint32_t width, uint32_t height) {
+  f = A5First(f);
+  f.width = width;
+  f.height = height;
+  return f;
+}
+constexpr ModelFacts A10First(ModelFacts f) { return A5FirstSized(f, 6224, 4168); }
+constexpr ModelFacts A10Rev4(ModelFacts f) { return FourthRevision(f, 0x1291, 6224, 4168, 72000000, 180000000); }
+
+// ---- Family A9: the 5280 x 3956 cooled colour camera in five readouts ----
+
+// 36 MHz line clock; time stamps at 100 MHz. First board: chip id 0x1258 at 0xFFFF, the
+// version word at 0xFEFF, family A1's first-board cooler without a heater. Fourth
+// revision: chip id 0x269A at 0xFF00, the version word at 0xFE00 (and at 0xFEFF for the
+// query of the running camera), the shared map with frame memory, 5280 x 3954.
+constexpr ModelFacts A9First(ModelFacts f) {
+  return FirstBoard(f, 0x1258, 0x0300, 5280, 3956, 36000000, 100000000,
+                    &FirstGenerationCooler<0x2700, 0x2600, 0xB000, kNoRegister, 0x6000>::profile);
+}
+constexpr Responder kA9VersionQuery[] = {{Space::kRegister, 0xFEFF, ResponderKind::kConstant, 0x0421}};
+constexpr ModelFacts A9Rev4(ModelFacts f) {
+  f = FourthRevision(f, 0x269A, 5280, 3954, 36000000, 100000000);
+  f.version_register = 0xFE00;
+  f.version = 0x0421;
+  f.responders = kA9VersionQuery;
+  return f;
+}
+
+// ---- Family A11: the 6064 x 4040 cooled colour camera on family A5's first board ----
+
+// The first board's answers with the 6064 x 4040 sensor. Low noise halves the pixel
+// clock; the frames keep the 72 MHz pacing (the time stamps stay the camera's).
+constexpr ModelFacts A11(ModelFacts f) { return A5FirstSized(f, 6064, 4040); }
+
+// ---- Family A7, third board: the 4640 x 3506 cooled camera ----
+
+// Chip id 0x1200 at 0xFFFF, version word at 0xFEFF; the sensor's 16-bit registers
+// behind the FPGA window as pairs (0x1000 + address low byte, then 0x1100 | high
+// byte); window 0xA200 (width / 4) / 0xA400, whose line count carries the 20 rows the
+// camera sends after the picture; 0x0A00 gates the stream; frame length 0x4000/0x4100
+// lines of 0x4200 ticks at 54 MHz. Below version 0x0300 a 20-byte trailer that holds
+// nothing decoded; from it 68 bytes with time stamps at 118.8 MHz. First cooler
+// generation: switch 0x2700, target 0x2600, fan 0xB000, thermometer 0x6000, no
+// heater. The long-exposure footers answer at 0xE200 and 0xE400 (13: the data start
+// stays).
+constexpr TrailerLayout kA7Trailer20{.length = 20};
+constexpr VersionTrailer kA7Rev3Later[] = {{0x0300, Trailer68(118800000)}};
+constexpr Responder kA7Footers[] = {{Space::kRegister, 0xE200, ResponderKind::kConstant, 13},
+                                    {Space::kRegister, 0xE400, ResponderKind::kConstant, 13}};
+constexpr ModelFacts A7Rev3(ModelFacts f) {
+  f.window = SensorWindow::kPair;
+  f.chip_register = 0xFFFF;
+  f.chip_id = 0x1200;
+  f.version_register = 0xFEFF;
+  f.version = 0x0300;
+  f.width = 4640;
+  f.height = 3506;
+  f.stream = {.gate = 0x0A00};
+  f.window_registers = kWindowA200;
+  f.window_registers.unit = 4;
+  f.window_registers.rows_after = 20;
+  f.pacing = {.line_clock_hz = 54000000, .frame_length_high = 0x4000, .frame_length_low = 0x4100,
+              .line_period = 0x4200};
+  f.trailer = kA7Trailer20;
+  f.later_trailers = kA7Rev3Later;
+  f.responders = kA7Footers;
+  f.sensor = &FirstGenerationCooler<0x2700, 0x2600, 0xB000, kNoRegister, 0x6000>::profile;
+  return f;
+}
+// The first board: the same sensor and window (width in 8-pixel units at index 0),
+// frame length 0x4000/0x5000 lines of 0x8000 ticks at 53.539 MHz, no version word, a
+// 4-byte trailer that holds nothing decoded (its first byte the long-exposure footer).
+constexpr ModelFacts A7First(ModelFacts f) {
+  f = A7Rev3(f);
+  f.version_register = kNoRegister;
+  f.version = 0;
+  f.window_registers.unit = 8;
+  f.pacing = {.line_clock_hz = 53539000, .frame_length_high = 0x4000, .frame_length_low = 0x5000,
+              .line_period = 0x8000};
+  f.trailer = {.length = 4};
+  f.later_trailers = {};
+  f.responders = {};
+  return f;
+}
+// The second colour variant: 4944 x 3260, chip id 0x071A at 0xFFFF and no version
+// word; its 8-bit sensor registers through FPGA 0x1002 (register << 8 | data, kept as
+// sensor 0x02RR); window 0xA200 (width / 8) / 0xA400 with the 12 rows sent after the
+// picture; frame length 0x4000/0x5000 lines of 0x8000 ticks at 54 MHz; a 12-byte
+// trailer that holds nothing decoded; the long-exposure footer register 0xE400.
+constexpr Responder kA7BFooter[] = {{Space::kRegister, 0xE400, ResponderKind::kConstant, 0}};
+constexpr ModelFacts A7ColourB(ModelFacts f) {
+  f = A7First(f);
+  f.window = SensorWindow::kAddr16Data8;
+  f.chip_id = 0x071A;
+  f.width = 4944;
+  f.height = 3260;
+  f.window_registers.rows_after = 12;
+  f.pacing.line_clock_hz = 54000000;
+  f.trailer = {.length = 12};
+  f.responders = kA7BFooter;
+  return f;
+}
+
+// ---- Family A8: the 5440 x 3648 cooled camera ----
+
+// First board: chip id 0x230B at 0xFFFF, version word at 0xFEFF; 48 MHz line clock;
+// below version 0x0300 a 20-byte trailer that holds nothing decoded, from it 68 bytes
+// with time stamps at 118.8 MHz; cooler switch 0x2700, target 0x2600, fan 0xB000,
+// thermometer 0x6000, no heater. Fourth revision: chip id 0x183A at 0xFF00, version
+// word at 0xFE00; 49 MHz line clock; time stamps at 180 MHz.
+constexpr TrailerLayout kA8Trailer20{.length = 20};
+constexpr VersionTrailer kA8FirstLater[] = {{0x0300, Trailer68(118800000)}};
+constexpr ModelFacts A8First(ModelFacts f) {
+  f = FirstBoard(f, 0x230B, 0x0300, 5440, 3648, 48000000, 118800000,
+                 &FirstGenerationCooler<0x2700, 0x2600, 0xB000, kNoRegister, 0x6000>::profile);
+  f.trailer = kA8Trailer20;
+  f.later_trailers = kA8FirstLater;
+  return f;
+}
+constexpr ModelFacts A8Rev4(ModelFacts f) {
+  f = FourthRevision(f, 0x183A, 5440, 3648, 49000000, 180000000);
+  f.version_register = 0xFE00;
+  return f;
+}
+
+// ---- Family A12: the 9568 x 6380 cooled camera on family A5's boards ----
+
+// Family A5's board maps with the 9568 x 6380 sensor, chip id 0x1291 at 0xFFFF on both
+// revisions. First revision: the version word answered at each query at 0xFEFF;
+// cooler switch 0x4700, target 0x4800, fan 0xB100, heater 0x2500, thermometer 0x8800.
+// Fourth revision: the version word at 0xFE00, the frame length 0x0500/0x0600 lines of
+// 0x0700 ticks at 72 MHz.
+constexpr ModelFacts A12First(ModelFacts f) {
+  f = A5First(f);
+  f.width = 9568;
+  f.height = 6380;
+  return f;
+}
+constexpr ModelFacts A12Rev4(ModelFacts f) {
+  f = FourthRevision(f, 0x1291, 9568, 6380, 72000000, 180000000);
+  f.chip_register = 0xFFFF;
+  f.version_register = 0xFE00;
+  return f;
+}
+
 constexpr ModelFacts kRows[] = {
     A1First({.key = "M124D", .pid = 0x124D, .twin_pid = 0x124E}),
     // The monochrome fourth revision tells by 0x6F00 whether a position receiver is
@@ -228,6 +378,30 @@ constexpr ModelFacts kRows[] = {
     A6First({.key = "M121A", .pid = 0x121A, .twin_pid = 0x121B}, 0x0400, 4128, 2808, kA6Heater, kA6Rev2Later),
     A6Rev4({.key = "M143F", .pid = 0x143F, .twin_pid = 0x1440}),
     A6Rev4({.key = "M1433", .pid = 0x1433, .twin_pid = 0x1434}),
+    // Family A7
+    A7First({.key = "M106D", .pid = 0x106D, .twin_pid = 0x1076}),
+    A7First({.key = "M106B", .pid = 0x106B, .twin_pid = 0x1075}),
+    A7ColourB({.key = "M11E0", .pid = 0x11E0, .twin_pid = 0x11E1}),
+    A7Rev3({.key = "M11F6", .pid = 0x11F6, .twin_pid = 0x11F7}),
+    A7Rev3({.key = "M11EA", .pid = 0x11EA, .twin_pid = 0x11EB}),
+    A8First({.key = "M11D2", .pid = 0x11D2, .twin_pid = 0x11D3}),
+    A8Rev4({.key = "M1445", .pid = 0x1445, .twin_pid = 0x1446}),
+    A8First({.key = "M1114", .pid = 0x1114, .twin_pid = 0x1115}),
+    A8Rev4({.key = "M1443", .pid = 0x1443, .twin_pid = 0x1444}),
+    A12First({.key = "M12E0", .pid = 0x12E0, .twin_pid = 0x12E1}),
+    A12Rev4({.key = "M146B", .pid = 0x146B, .twin_pid = 0x146C}),
+    A12First({.key = "M12E2", .pid = 0x12E2, .twin_pid = 0x12E3}),
+    A12Rev4({.key = "M1469", .pid = 0x1469, .twin_pid = 0x146A}),
+    // Family A10
+    A10First({.key = "M12BF", .pid = 0x12BF, .twin_pid = 0x12C0}),
+    A10Rev4({.key = "M1428", .pid = 0x1428, .twin_pid = 0x1429}),
+    A10First({.key = "M12B7", .pid = 0x12B7, .twin_pid = 0x12B8}),
+    A10Rev4({.key = "M13DA", .pid = 0x13DA, .twin_pid = 0x13DB}),
+    // Family A11
+    A11({.key = "M12E4", .pid = 0x12E4, .twin_pid = 0x12E5}),
+    // Family A9
+    A9First({.key = "M1258", .pid = 0x1258, .twin_pid = 0x1259}),
+    A9Rev4({.key = "M1473", .pid = 0x1473, .twin_pid = 0x1474}),
 };
 
 }  // namespace

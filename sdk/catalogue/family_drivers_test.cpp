@@ -241,7 +241,7 @@ TEST(FamilyDrivers, ClassNames) {
       {"M1256", "CModel1256"}, {"M150F", "CModel150F"}, {"M1500", "CModel1500"},
       {"M1330", "CModel1330"}, {"M1239", "CModel1239"}, {"M814D", "CcdA10"},
       {"M1039", "CcdB02"},     {"M15D3", "A1"},     {"M1541", "C2"},
-      {"M15BC", "D21"},        {"M156C", "CM2801"}, {"M13DA", ""},
+      {"M15BC", "D21"},        {"M156C", "CM2801"}, {"M13DA", "CTecA10ColorRev4"},
       {"M14F1", "TB10"},       {"M143D", "TB19"},   {"M13F8", "CCooledC17"},
       {"M14E7", "CCooledC22"}, {"M13C4", "CCooledD01"}, {"M14A5", "CCooledD07"},
       {"M13B7", "CcdB03"},     {"M14F9", "CPid14F9"}, {"M14C4", "CPid14C4"},

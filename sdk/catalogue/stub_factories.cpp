@@ -9,21 +9,6 @@
 #define OSTREL_STUB_FACTORIES(X) \
   X(M103A) \
   X(M1039) \
-  X(M106D) \
-  X(M11F6) \
-  X(M106B) \
-  X(M11EA) \
-  X(M11E0) \
-  X(M11D2) \
-  X(M1445) \
-  X(M1114) \
-  X(M1443) \
-  X(M1258) \
-  X(M1473) \
-  X(M12BF) \
-  X(M1428) \
-  X(M12B7) \
-  X(M13DA) \
   X(M1330) \
   X(M13C1) \
   X(M132D) \
@@ -429,11 +414,6 @@
   X(M125A) \
   X(M146D) \
   X(M12AB) \
-  X(M12E4) \
-  X(M12E0) \
-  X(M146B) \
-  X(M12E2) \
-  X(M1469) \
   X(M1332) \
   X(M1365) \
   X(M138A) \

@@ -6,6 +6,12 @@
 #include "models/cooled_a/family_a2.h"
 #include "models/cooled_a/family_a4.h"
 #include "models/cooled_a/family_a6.h"
+#include "models/cooled_a/family_a7.h"
+#include "models/cooled_a/family_a8.h"
+#include "models/cooled_a/family_a12.h"
+#include "models/cooled_a/family_a10.h"
+#include "models/cooled_a/family_a11.h"
+#include "models/cooled_a/family_a9.h"
 
 namespace ostrel::models::cooled_a {
 
@@ -21,6 +27,13 @@ constexpr const FrameRow* kAllRows[] = {
     &kCTecA4Color.frame,  // A4
     &kCTecA6Mono.frame, &kCTecA6Color.frame, &kCTecA6ColorRev2.frame,  // A6, first board
     &kCTecA6MonoRev4.frame, &kCTecA6ColorRev4.frame,  // A6, fourth revision
+    &kCTecA7Mono.frame, &kCTecA7Color.frame, &kCTecA7MonoRev3.frame, &kCTecA7ColorRev3.frame,  // A7
+    &kCTecA7ColorB.frame,  // A7, second colour variant
+    &kCTecA8Mono.frame, &kCTecA8MonoRev4.frame, &kCTecA8Color.frame, &kCTecA8ColorRev4.frame,  // A8
+    &kCTecA12Color.frame, &kCTecA12Mono.frame, &kCTecA12ColorRev4.frame, &kCTecA12MonoRev4.frame,  // A12
+    &kCTecA10Mono.frame, &kCTecA10MonoRev4.frame, &kCTecA10Color.frame, &kCTecA10ColorRev4.frame,  // A10
+    &kCTecA11Color.frame,  // A11
+    &kCTecA9Color.frame, &kCTecA9ColorRev4.frame,  // A9
 };
 
 }  // namespace

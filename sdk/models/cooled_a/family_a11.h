@@ -1,0 +1,126 @@
+// Family A11: the cooled 6064 x 4040 colour camera, one class on one board.
+//
+// The board is family A5's first board (the same cooler, line transfer and trailer) with
+// the 0x1291 open of the cooled group-B boards. Its own: a pixel clock of 72 MHz that low
+// noise halves, line lengths of a base x 10 / (level + 1), a shutter counted in line
+// pairs, two copies of the 12-bit gain code with a high-gain switch pair, 153-row sensor
+// tables per readout, low noise by re-running the whole start-up, and single triggered
+// frames on three sequences (the ordinary count up to 200 ms, a flushed single frame up
+// to 1 s, the camera's frame hold with an externally timed exposure above that).
+//
+// Threads: not locked; the camera object serialises the settings. The exposure may run
+// on the pipeline's thread while the caller changes speed or window: the members those
+// paths share are relaxed atomics, each read once per call.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "base/sensor/cam.h"
+#include "models/cooled_a/cooled_model.h"
+#include "models/frame/frame_row.h"
+#include "models/frame/hw_list.h"
+
+namespace ostrel::models::cooled_a {
+
+struct A11Row {
+  FrameRow frame;
+};
+
+extern const A11Row kCTecA11Color;
+
+inline constexpr uint32_t kA11StartLineLength = 1000;
+inline constexpr uint32_t kA11Width = 6064;
+inline constexpr uint32_t kA11Height = 4040;
+// A single triggered frame longer than this is flushed and counted again,
+inline constexpr uint32_t kA11MediumSingleUs = 200000;
+// and longer than this held by the camera and timed by the sensor's external exposure.
+inline constexpr uint32_t kA11LongSingleUs = 1000000;
+
+// ---- Arithmetic ------------------------------------------------------------------------
+
+// The line length of speed `level`: the table's base x 10 / (level + 1). Beyond the
+// register's 16 bits it is held at 0xFFFE, the value written and the one the exposure
+// divides by, so camera and exposure agree.
+uint32_t A11LineLength(bool usb3, uint8_t mode, bool deep, uint16_t level);
+
+struct A11Exposure {
+  uint32_t lines = 0;     // n, at least 1
+  uint32_t frame = 0;     // V
+  uint32_t shutter = 0;   // s, in line pairs
+  int64_t long_count = 0;  // frame time less 300 ms in pixel-clock periods; the 48 bits written as they fall
+  HwList list;            // seven rows
+};
+// The exposure of `time_us` at line length `line` in a window `height` rows high in
+// readout `mode`. Low noise halves the pixel clock. A line length of 0 counts as no lines.
+A11Exposure A11ExposureOf(uint32_t time_us, uint32_t line, uint32_t height, uint8_t mode, bool low_noise);
+
+// Code 4095 - 409500 / g twice; from code 3580 on the high-gain pair (0x041F by the
+// conversion gain, 0x05E2 = 1).
+HwList A11GainList(uint16_t gain_percent, bool high_conversion_gain);
+// The three conversion-gain rows: sensor 0x05E1, 0x05A6, 0x05A8.
+HwList A11ConversionGainList(int32_t conversion_gain);
+// The 14-bit black level (b, or b x 64 + 32 at 8 bits).
+HwList A11BlackLevelList(uint16_t level, bool deep);
+
+// The window rows of readout `mode`: the sensor's rows in line pairs and the FPGA's
+// output window.
+HwList A11WindowList(uint8_t mode, uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+
+// The sensor configuration of a readout: 153 rows.
+inline constexpr size_t kA11TableRows = 153;
+HwList A11TableList(uint8_t mode);
+// The start-up rows: 11 sensor writes.
+HwList A11StartList();
+
+
+// ---- Driver ----------------------------------------------------------------------------
+
+class CTecA11 : public CooledModel<CTecA11> {
+ public:
+  CTecA11(const A11Row& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  ~CTecA11() override;
+
+  // ---- Cam slots ---------------------------------------------------------------------
+  uint32_t GetCaps() override;
+  HRESULT SetExpoTimeInternal(uint32_t time) override;
+  HRESULT SetExpoGainInternal(uint16_t gain) override;
+  HRESULT SetSpeedInternal(uint16_t level, bool force) override;
+  void SetHighBitDepth(bool deep) override;
+  void SetTriggerMode(uint8_t previous) override;
+  HRESULT SoftwareTrigger(uint16_t count) override;
+  RoiRect AlignRoi(const RoiRect& rect) override;
+  void WriteRoiRegisters(const RoiRect& rect) override;
+  HRESULT SetConversionGain(int32_t mode) override;
+  HRESULT SetBlackLevel(int32_t level) override;
+  HRESULT SetLowNoiseInternal(int32_t on) override;
+  HRESULT DdrFlush() override;
+  HRESULT ReadFpgaVersion(uint16_t* version) override;
+
+  // ---- What CooledModel calls ---------------------------------------------------------
+  BoardControls Controls() const;
+  HRESULT InitSensor();
+  void ShutdownCamera();
+
+  // ---- Family operations ---------------------------------------------------------------
+  HRESULT WriteModeSetupA11();
+  HRESULT SetSensorWindowA11(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+  HRESULT WriteLineTransferA11(uint32_t w, uint32_t h);
+
+  // What tests read back.
+  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
+  uint32_t window_width() const { return m_window_w.load(std::memory_order_relaxed); }
+  uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
+
+ private:
+  class Steps;
+  uint8_t Mode() const { return uint8_t(m_resolution); }
+
+  std::atomic<uint32_t> m_line_length{kA11StartLineLength};
+  std::atomic<uint32_t> m_window_w{kA11Width};
+  std::atomic<uint32_t> m_window_h{kA11Height};
+};
+
+}  // namespace ostrel::models::cooled_a

@@ -1,0 +1,150 @@
+// Family A9: the cooled 5280 x 3956 colour camera with five readouts (full, a 3952-wide
+// square, 2 x 2, 3 x 3 and 9 x 9 line reduction), on the first board (CTecA9Color) and on
+// the fourth board revision with the I/O mix-in (CTecA9ColorRev4).
+//
+// Both boards count the exposure in 1/36 us lines with a two-line minimum and write the
+// same sensor tables. The first board writes every register singly, holds the stream
+// (0xE800) around its window and packs lines in 512-byte blocks; a single triggered
+// frame above 5 s runs a sequence on 0xE600 / 0xB600 / 0xB800 and leaves a flag that the
+// next trigger clears with a 0xB800 pulse. The fourth revision sends tables as bulk
+// triples, keeps frames in its frame memory, starts the stream in StartSensor, switches
+// its readout in place for stills and runs its long frame on 0x1F03 with a flush.
+//
+// Threads: not locked; the camera object serialises the settings. The exposure may run
+// on the pipeline's thread while the caller changes speed or window: the members those
+// paths share are relaxed atomics, each read once per call.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "base/sensor/cam.h"
+#include "base/sensor/cio_usb.h"
+#include "models/cooled_a/cooled_model.h"
+#include "models/frame/frame_row.h"
+#include "models/frame/hw_list.h"
+
+namespace ostrel::models::cooled_a {
+
+enum class A9Board : uint8_t { kFirst, kRev4 };
+
+struct A9Row {
+  FrameRow frame;
+  A9Board board = A9Board::kFirst;
+};
+
+extern const A9Row kCTecA9Color;
+extern const A9Row kCTecA9ColorRev4;
+
+// A single triggered frame longer than this runs the long sequence.
+inline constexpr uint32_t kA9LongSingleUs = 5000000;
+// The fourth revision's I/O clock, ticks per microsecond.
+inline constexpr double kA9IoClock = 49.005;
+
+// ---- Arithmetic ------------------------------------------------------------------------
+
+// The line length of speed `level` at resolution `index` (doubled for deep samples).
+uint32_t A9LineLength(A9Board board, bool usb3, uint8_t index, bool deep, uint16_t level);
+
+struct A9Exposure {
+  uint32_t lines = 0;  // c, at least 2
+  uint32_t frame = 0;  // V
+  uint32_t shutter = 0;  // S
+  HwList list;  // sensor 0x0207, 0x0208, then V high and low
+};
+// The exposure of `time_us` at line length `line` for a window `height` rows high at
+// resolution `index`. A line length of 0 counts as no lines (the two-line minimum).
+A9Exposure A9ExposureOf(A9Board board, uint32_t time_us, uint32_t line, uint32_t height, uint8_t index);
+
+// 4095 - 409500 / g: in integers on the first board, in double precision on the fourth
+// revision (gains below 100 % as 100 %).
+uint16_t A9GainCode(A9Board board, uint16_t gain_percent);
+HwList A9GainList(A9Board board, uint16_t gain_percent);
+// The conversion-gain table of the three largest readouts (8 sensor rows).
+HwList A9ConversionGainList(bool high);
+// The black level (v, or v x 16 + 8 at 8 bits): sensor 0x024A and 0x024B.
+HwList A9BlackLevelList(uint16_t level, bool deep);
+
+// The region rule: first board an even-row, 8-pixel grid at least 32 x 32; fourth
+// revision a 4-row, 16-pixel grid at least 256 x 32; all zero the whole readout.
+RoiRect A9AlignRoi(A9Board board, const RoiRect& rect, uint32_t width, uint32_t height);
+
+// The window rows of readout `index`: the sensor's rows and the FPGA's output window.
+HwList A9WindowList(A9Board board, uint8_t index, uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+
+// The readout's sensor table (the fourth revision's with its readout register).
+HwList A9ModeList(A9Board board, uint8_t index);
+
+// ---- Driver ----------------------------------------------------------------------------
+
+class CTecA9 : public CooledModel<CTecA9> {
+ public:
+  CTecA9(const A9Row& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  ~CTecA9() override;
+
+  // ---- Handle operations -------------------------------------------------------------
+  HRESULT SwitchStill(uint8_t resolution, uint8_t still, uint8_t flag);
+
+  // ---- Cam slots ---------------------------------------------------------------------
+  uint32_t GetCaps() override;
+  HRESULT SetExpoTimeInternal(uint32_t time) override;
+  HRESULT SetExpoGainInternal(uint16_t gain) override;
+  HRESULT SetSpeedInternal(uint16_t level, bool force) override;
+  HRESULT StartSensor() override;
+  void SetHighBitDepth(bool deep) override;
+  void SetTriggerMode(uint8_t previous) override;
+  HRESULT SoftwareTrigger(uint16_t count) override;
+  RoiRect AlignRoi(const RoiRect& rect) override;
+  void WriteRoiRegisters(const RoiRect& rect) override;
+  HRESULT SetConversionGain(int32_t mode) override;
+  HRESULT SetBlackLevel(int32_t level) override;
+  HRESULT SetRealtime(uint8_t mode) override;
+  HRESULT DdrFlush() override;
+  HRESULT ReadFpgaVersion(uint16_t* version) override;
+
+  // ---- What CooledModel calls ---------------------------------------------------------
+  BoardControls Controls() const;
+  HRESULT InitSensor();
+  void ShutdownCamera();
+
+  // ---- Family operations ---------------------------------------------------------------
+  HRESULT WriteModeSetupA9();
+  HRESULT SetSensorWindowA9(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+
+  // What tests read back.
+  const A9Row& row() const { return m_row; }
+  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
+  uint32_t window_width() const { return m_window_w.load(std::memory_order_relaxed); }
+  uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
+  bool long_exposure() const { return m_long_exposure; }
+  uint16_t ring_depth() const { return m_ring_depth; }
+
+ private:
+  class Steps;
+  bool Rev4() const { return m_row.board == A9Board::kRev4; }
+  uint8_t Index() const { return uint8_t(m_resolution); }
+  HRESULT WriteSensorRows(const HwList& rows);
+  HRESULT WriteConversionGainTable();
+  HRESULT TriggerFirst(uint16_t count);
+
+  const A9Row& m_row;
+  std::atomic<uint32_t> m_line_length;
+  std::atomic<uint32_t> m_window_w;
+  std::atomic<uint32_t> m_window_h;
+  uint32_t m_window_x = 0;
+  uint32_t m_window_y = 0;
+  bool m_long_exposure = false;
+  uint16_t m_ring_depth = 0;
+  uint8_t m_realtime_byte = 0;
+};
+
+// The fourth revision: the same driver with the camera's I/O block.
+class CTecA9Io : public CTecA9, public CIoUsb {
+ public:
+  CTecA9Io(const A9Row& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  ~CTecA9Io() override;
+};
+
+}  // namespace ostrel::models::cooled_a
