@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "property_set.h"
+#include "region_stats.h"
 
 enum class RowClass { Integer, Colour, LineStyle, Boolean, Arrow6, Arrow2, Arrow3, Font, Combo, EditText, EditName, Label };
 
@@ -35,15 +36,6 @@ enum class AppearanceDiff { Structure, Equal, Values };
 AppearanceDiff CompareAppearance(const std::vector<CPropertyRow>& before, const std::vector<CPropertyRow>& after);
 bool ResultStructureDiffers(const std::vector<ResultRow>& before, const std::vector<ResultRow>& after);
 
-// The statistics of a region, as the intensity group shows them.
-struct RegionStats {
-  int32_t count = 0;
-  uint32_t minimum = 0;
-  uint32_t maximum = 0;
-  double mean = 0;
-  double deviation = 0;
-  double sampleDeviation = 0;
-};
 // Count, mean, minimum, maximum, deviation, sample deviation; `decimals` 0..6.
 std::vector<QString> FormatIntensityTexts(const RegionStats& stats, int decimals);
 // Caption keys of the intensity texts, by index.

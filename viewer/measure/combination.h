@@ -27,6 +27,13 @@ struct CCombination {
   std::map<std::string, CachedValue> valueCache;
 
   bool HasKey() const { return !typeKey.empty(); }
+  // The user name; else, with automatic naming on, the user type's name followed by
+  // the number of earlier combinations of that type in the layer plus one. False when
+  // there is no name.
+  bool GetName(QString& out) const;
+  // The label is enabled and shows the name or a script value; hidden while its
+  // members are dragged with "HideMoving" on.
+  bool HasLabel() const;
   // Same combination as far as the grid is concerned: key and member list.
   bool SameAs(const CCombination& other) const { return typeKey == other.typeKey && members == other.members; }
 };

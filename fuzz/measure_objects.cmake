@@ -1,0 +1,10 @@
+# Measurement objects: the object record reader.
+if(TARGET kx_measure)
+  ostrel_add_fuzz(measure_object_record_fuzz SOURCES measure_object_record_fuzz.cpp LIBS kx_measure
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/measure_object_record_fuzz)
+endif()
+# The script sandbox: arbitrary chunk text under small budgets.
+if(TARGET kx_measure)
+  ostrel_add_fuzz(lua_sandbox_fuzz SOURCES lua_sandbox_fuzz.cpp LIBS kx_measure
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/lua_sandbox_fuzz)
+endif()

@@ -1,0 +1,158 @@
+#include "layer.h"
+
+#include <algorithm>
+#include <map>
+
+#include "label_items.h"
+#include "layer_container.h"
+#include "measurement_module.h"
+#include "mobj.h"
+#include "object_names.h"
+#include "xlate_qt.h"
+
+namespace kestrix {
+
+namespace {
+
+bool KindHasRow(int kind) { return kind != 7 && kind != 15 && kind != 18; }
+
+bool ListsMember(const CCombination& c, const Mobj* object) {
+  return std::find(c.members.begin(), c.members.end(), static_cast<const IPropertyObject*>(object)) !=
+         c.members.end();
+}
+
+}  // namespace
+
+bool HasRow(const CCombination& combination) {
+  return combination.HasKey() && combination.bLabel && !combination.members.empty();
+}
+
+CLayer::CLayer(CLayerContainer* owner, const QString& text)
+    : defaultName(xlate_qstring("ids_noname")), name(text.left(kMaxNameLength)), container(owner) {}
+
+CLayer::~CLayer() {
+  combinations.clear();
+  objects.clear();
+}
+
+Mobj* CLayer::AddObject(std::unique_ptr<Mobj> object) {
+  object->layer = this;
+  object->labelMix = MaskLabelFlags(object->labelMix, object->GetKind());
+  objects.push_back(std::move(object));
+  namesValid_ = false;
+  if (container != nullptr) NotifyMeasurementPanes(*container, 10, nullptr);
+  return objects.back().get();
+}
+
+void CLayer::RemoveObject(Mobj* object) {
+  const auto combination = std::find_if(combinations.begin(), combinations.end(),
+                                        [object](const CCombination& c) { return ListsMember(c, object); });
+  if (combination != combinations.end()) combinations.erase(combination);
+  // Every entry of it leaves the list; the last one owns it.
+  std::unique_ptr<Mobj> owned;
+  for (auto it = objects.begin(); it != objects.end();) {
+    if (it->get() == object) {
+      owned = std::move(*it);
+      it = objects.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  namesValid_ = false;
+}
+
+int CLayer::IndexOf(const Mobj* object) const {
+  for (size_t i = 0; i < objects.size(); ++i) {
+    if (objects[i].get() == object) return int(i);
+  }
+  return -1;
+}
+
+CCombination* CLayer::FindCombinationOf(const Mobj* object) {
+  for (CCombination& c : combinations) {
+    if (ListsMember(c, object)) return &c;
+  }
+  return nullptr;
+}
+
+std::vector<int> CLayer::ComputeRows(int* count) const {
+  const bool showMembers = container == nullptr || container->services.state == nullptr ||
+                           container->services.state->defaults.ShowSubobj != 0;
+  std::vector<int> rows(objects.size(), -1);
+  std::vector<int> combinationRows(combinations.size(), -1);
+  int row = 0;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const Mobj* object = objects[i].get();
+    if (showMembers) {
+      if (KindHasRow(object->GetKind())) rows[i] = row++;
+      for (size_t c = 0; c < combinations.size(); ++c) {
+        const CCombination& comb = combinations[c];
+        if (HasRow(comb) && comb.members.back() == static_cast<const IPropertyObject*>(object)) {
+          combinationRows[c] = row++;
+        }
+      }
+      continue;
+    }
+    // The first keyed combination holding the object decides.
+    size_t owner = combinations.size();
+    for (size_t c = 0; c < combinations.size(); ++c) {
+      if (combinations[c].HasKey() && ListsMember(combinations[c], object)) {
+        owner = c;
+        break;
+      }
+    }
+    if (owner == combinations.size()) {
+      if (KindHasRow(object->GetKind())) rows[i] = row++;
+    } else if (HasRow(combinations[owner]) &&
+               combinations[owner].members.back() == static_cast<const IPropertyObject*>(object)) {
+      combinationRows[owner] = row++;
+    }
+  }
+  if (!showMembers) {
+    // Members are shown by their combination's row.
+    for (size_t i = 0; i < objects.size(); ++i) {
+      for (size_t c = 0; c < combinations.size(); ++c) {
+        if (combinations[c].HasKey() && ListsMember(combinations[c], objects[i].get())) {
+          rows[i] = combinationRows[c];
+          break;
+        }
+      }
+    }
+  }
+  if (count != nullptr) *count = row;
+  return rows;
+}
+
+int CLayer::GetObjectRow(int index) const {
+  if (index < 0 || size_t(index) >= objects.size()) return -1;
+  return ComputeRows(nullptr)[size_t(index)];
+}
+
+int CLayer::GetRowCount() const {
+  int count = 0;
+  ComputeRows(&count);
+  return count;
+}
+
+void CLayer::ComputeNameNumbers() const {
+  prefixesSeen_ = CurrentNamePrefixes(container);
+  nameNumbers_.assign(objects.size(), 0);
+  std::map<QString, int> seen;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const QString prefix = NamePrefixOf(*objects[i]);
+    if (prefix.isEmpty()) continue;
+    nameNumbers_[i] = ++seen[prefix];
+  }
+  namesValid_ = true;
+}
+
+int CLayer::NameNumber(int index) const {
+  if (index < 0 || size_t(index) >= objects.size()) return 0;
+  // A changed prefix can join or part groups: numbers are made again.
+  if (!namesValid_ || nameNumbers_.size() != objects.size() || prefixesSeen_ != CurrentNamePrefixes(container)) {
+    ComputeNameNumbers();
+  }
+  return nameNumbers_[size_t(index)];
+}
+
+}  // namespace kestrix

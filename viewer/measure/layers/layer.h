@@ -1,0 +1,79 @@
+// One named, showable list of measurement objects of a container, with the
+// combinations made of them (first form: what the objects use). The list order is
+// the drawing order. Owns its objects; combinations are held by value.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "combination.h"
+
+class QPainter;
+
+namespace kestrix {
+
+class CLayerContainer;
+class Mobj;
+
+class CLayer {
+ public:
+  // The name is cut to its first 63 characters.
+  CLayer(CLayerContainer* container, const QString& name);
+  ~CLayer();
+  CLayer(const CLayer&) = delete;
+  CLayer& operator=(const CLayer&) = delete;
+
+  QString defaultName;  // "ids_noname", shown while the name is empty
+  std::vector<std::unique_ptr<Mobj>> objects;
+  std::vector<CCombination> combinations;
+  QString name;
+  uint32_t bVisible = 1;
+  CLayerContainer* container;  // not owned
+
+  QString DisplayName() const { return name.isEmpty() ? defaultName : name; }
+  // Takes the object: sets its layer, keeps only the label items its kind allows,
+  // appends it and notifies (event 10).
+  Mobj* AddObject(std::unique_ptr<Mobj> object);
+  // Deletes the first combination holding the object, then the object.
+  void RemoveObject(Mobj* object);
+  // The object's position in the list, -1 when absent.
+  int IndexOf(const Mobj* object) const;
+  // The first combination in list order whose members hold the object, or null.
+  CCombination* FindCombinationOf(const Mobj* object);
+
+  // The measurement-list row of the object at `index`, -1 when it has none; and the
+  // number of object and combination rows.
+  int GetObjectRow(int index) const;
+  int GetRowCount() const;
+
+  // A combination's label: its name and its script values; the point it sits at
+  // (the members' mean reference point plus the offset, in view pixels); drawing with
+  // its box at that point, framed when every member is selected.
+  bool BuildCombinationLabel(QString& text, const CCombination& combination) const;
+  bool BuildCombinationValueText(QString& text, const CCombination& combination) const;
+  bool GetCombinationLabelPoint(QPoint* out, const CCombination& combination) const;
+  void DrawCombinationLabel(CCombination& combination, QPainter& painter, const QString& text,
+                            int noSelectionFrame) const;
+
+  // The running number of the object at `index` among the earlier objects with the
+  // same name prefix (1 for the first); recomputed after changes.
+  int NameNumber(int index) const;
+  // Objects call it when a name or the order changed; prefixes call it when changed.
+  void NamesChanged() { namesValid_ = false; }
+
+ private:
+  // Row of each object (-1: none), and the row count.
+  std::vector<int> ComputeRows(int* count) const;
+  void ComputeNameNumbers() const;
+
+  mutable bool namesValid_ = false;
+  mutable std::vector<int> nameNumbers_;
+  mutable std::vector<QString> prefixesSeen_;  // the prefix table the numbers were made with
+};
+
+// A combination with a row: a user-type key, its label on and at least one member.
+bool HasRow(const CCombination& combination);
+
+}  // namespace kestrix

@@ -1,0 +1,64 @@
+// A Lua state for scripts that users share: a fresh state per run with only the base
+// functions (without file, module and environment access), string (without dump,
+// rep limited to results of 1 MiB), table, math and bit; text chunks only; the JIT
+// compiler off so that a count hook enforces the instruction and memory budgets.
+// Once a budget is exceeded every later hook raises the error again, so a protected
+// call inside the script cannot swallow it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct lua_State;
+struct lua_Debug;
+
+namespace kestrix {
+
+struct MeasurementState;
+
+struct LuaBudgets {
+  int64_t instructions = 100'000'000;
+  int64_t memoryBytes = int64_t(64) << 20;
+};
+// The budgets the settings give ("LuaInstructionBudget", "LuaMemoryBudget" in MiB).
+LuaBudgets BudgetsOf(const MeasurementState& state);
+
+inline constexpr size_t kMaxRepeatResult = size_t(1) << 20;
+
+class LuaSandbox {
+ public:
+  explicit LuaSandbox(const LuaBudgets& budgets);
+  ~LuaSandbox();
+  LuaSandbox(const LuaSandbox&) = delete;
+  LuaSandbox& operator=(const LuaSandbox&) = delete;
+
+  // Null when no state could be made.
+  lua_State* state() const { return L_; }
+  // Loads `text` (UTF-8 source; binary chunks are refused) and leaves the function on
+  // the stack; the interpreter's message on failure (empty when the error value is
+  // not a string).
+  std::optional<std::string> Load(std::string_view text, const char* chunkName = "=script");
+  // Calls the function below `nargs` arguments in protected mode; the message on failure.
+  std::optional<std::string> Call(int nargs, int nresults);
+  bool BudgetExceeded() const { return exceeded_ != nullptr; }
+
+ private:
+  static void* Allocate(void* self, void* block, size_t oldSize, size_t newSize);
+  static void CountHook(lua_State* L, lua_Debug* ar);
+  void OpenLibraries();
+
+  LuaBudgets budgets_;
+  lua_State* L_ = nullptr;
+  int64_t used_ = 0;          // bytes held by the state
+  int64_t instructions_ = 0;  // counted by the hook
+  const char* exceeded_ = nullptr;
+};
+
+// The script dialog's test run: the chunk is loaded and run once, `main` is not
+// called. Empty when it ran, else the interpreter's message; empty as well when no
+// state can be made (the test is then skipped).
+std::optional<std::string> TestRunScript(std::string_view text, const LuaBudgets& budgets);
+
+}  // namespace kestrix

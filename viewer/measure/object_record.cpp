@@ -1,0 +1,175 @@
+#include "object_record.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "label_items.h"
+#include "layer.h"
+#include "layer_container.h"
+#include "message_box_sink.h"
+#include "mobj.h"
+#include "point_object.h"
+#include "xlate_qt.h"
+
+namespace kestrix {
+
+bool RecordReader::Take(size_t n, const uint8_t** at) {
+  if (!ok_ || n > remaining()) {
+    ok_ = false;
+    return false;
+  }
+  *at = data_.data() + pos_;
+  pos_ += n;
+  return true;
+}
+
+bool RecordReader::U8(uint8_t& v) {
+  const uint8_t* p = nullptr;
+  if (!Take(1, &p)) return false;
+  v = p[0];
+  return true;
+}
+
+bool RecordReader::U32(uint32_t& v) {
+  const uint8_t* p = nullptr;
+  if (!Take(4, &p)) return false;
+  v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  return true;
+}
+
+bool RecordReader::I32(int32_t& v) {
+  uint32_t u = 0;
+  if (!U32(u)) return false;
+  v = int32_t(u);
+  return true;
+}
+
+bool RecordReader::U64(uint64_t& v) {
+  uint32_t lo = 0, hi = 0;
+  if (!U32(lo) || !U32(hi)) return false;
+  v = uint64_t(hi) << 32 | lo;
+  return true;
+}
+
+bool RecordReader::Bytes(size_t n, std::string& out) {
+  const uint8_t* p = nullptr;
+  if (!Take(n, &p)) return false;
+  out.assign(reinterpret_cast<const char*>(p), n);
+  return true;
+}
+
+bool RecordReader::Skip(size_t n) {
+  const uint8_t* p = nullptr;
+  return Take(n, &p);
+}
+
+bool RecordReader::Name(QString& out) {
+  const uint8_t* p = nullptr;
+  if (!Take(kNameUnits * 2, &p)) return false;
+  char16_t units[kNameUnits];
+  uint32_t n = 0;
+  // A field without a terminator keeps its first 63 units.
+  while (n < kNameUnits - 1) {
+    const char16_t u = char16_t(p[2 * n] | p[2 * n + 1] << 8);
+    if (u == 0) break;
+    units[n++] = u;
+  }
+  out = QString::fromUtf16(units, qsizetype(n));
+  return true;
+}
+
+void RecordWriter::U32(uint32_t v) {
+  for (int i = 0; i < 4; ++i) out_.push_back(uint8_t(v >> (8 * i)));
+}
+
+void RecordWriter::U64(uint64_t v) {
+  U32(uint32_t(v));
+  U32(uint32_t(v >> 32));
+}
+
+void RecordWriter::Bytes(const std::string& bytes) { out_.insert(out_.end(), bytes.begin(), bytes.end()); }
+
+void RecordWriter::Name(const QString& name) {
+  const qsizetype n = std::min<qsizetype>(name.size(), kNameUnits - 1);
+  const char16_t* units = reinterpret_cast<const char16_t*>(name.utf16());
+  for (uint32_t i = 0; i < kNameUnits; ++i) {
+    const char16_t u = qsizetype(i) < n ? units[i] : u'\0';
+    out_.push_back(uint8_t(u));
+    out_.push_back(uint8_t(u >> 8));
+  }
+}
+
+void ShowFileError(QWidget* parent) { ShowMessageBox(parent, xlate_qstring("ids_errorfile"), MessageIcon::Error); }
+void ShowDataError(QWidget* parent) { ShowMessageBox(parent, xlate_qstring("ids_errordata"), MessageIcon::Error); }
+
+void WritePoints(RecordWriter& out, std::span<const QPoint> points, int dx, int dy, bool packed) {
+  for (const QPoint& p : points) {
+    const int32_t x = MinusOrigin(p.x(), dx);
+    const int32_t y = MinusOrigin(p.y(), dy);
+    if (packed) {
+      out.U8(uint8_t(x));
+      out.U8(uint8_t(uint32_t(x) >> 8));
+      out.U8(uint8_t(y));
+      out.U8(uint8_t(uint32_t(y) >> 8));
+    } else {
+      out.I32(x);
+      out.I32(y);
+    }
+  }
+}
+
+}  // namespace kestrix
+
+// ---- The record factory.
+
+namespace kestrix {
+
+namespace {
+
+using Creator = std::unique_ptr<Mobj> (*)(const MeasurementState&);
+
+template <typename T>
+std::unique_ptr<Mobj> Create(const MeasurementState& settings) {
+  return std::make_unique<T>(settings);
+}
+
+struct KindRow {
+  int32_t kind;
+  Creator create;
+};
+
+// Record kind -> class. Kinds without a row (the obsolete 2, 4, 18 and 24 among
+// them) are refused.
+constexpr std::array<KindRow, 1> kRecordKinds = {{
+    {0, &Create<Point>},
+}};
+
+Creator FindCreator(int32_t kind) {
+  for (const KindRow& row : kRecordKinds) {
+    if (row.kind == kind) return row.create;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<Mobj> ReadObjectRecord(std::span<const uint8_t>& data, uint8_t version, CLayer* layer) {
+  if (layer == nullptr || layer->container == nullptr || layer->container->services.state == nullptr) return nullptr;
+  RecordReader header(data);
+  uint32_t size = 0;
+  int32_t kind = 0;
+  if (!header.U32(size) || !header.I32(kind)) return nullptr;
+  if (size < kRecordHeaderBytes || size > data.size()) return nullptr;
+  const Creator create = FindCreator(kind);
+  if (create == nullptr) return nullptr;
+  std::unique_ptr<Mobj> object = create(*layer->container->services.state);
+  object->layer = layer;
+  RecordReader body(data.subspan(kRecordHeaderBytes, size - kRecordHeaderBytes));
+  if (!object->ReadRecord(body, size, version)) return nullptr;
+  object->labelMix = MaskLabelFlags(object->labelMix, object->GetKind());
+  data = data.subspan(size);
+  return object;
+}
+
+}  // namespace kestrix

@@ -1,0 +1,146 @@
+// A window that paints a test picture with a scene of measurement objects through
+// their own drawing, at a chosen zoom, with the pinned font; the screenshot tests
+// capture it from outside.
+//   kx_measure_gallery <picture.png> <scene> <zoom numerator>
+#include <QApplication>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "arrow_line.h"
+#include "layer.h"
+#include "layer_container.h"
+#include "measurement_module.h"
+#include "mobj.h"
+#include "point_object.h"
+#include "profile_store.h"
+#include "shape_geometry.h"
+
+namespace kestrix {
+namespace {
+
+class GalleryView final : public QWidget {
+ public:
+  GalleryView(QImage picture, int zoom) : picture_(std::move(picture)), zoom_(zoom) {
+    setWindowTitle(QStringLiteral("Measurement gallery"));
+    setFixedSize(640, 480);
+    ResetMeasurementDrawDefaults(state_, QFont(QStringLiteral("DejaVu Sans"), 9), 96, 96);
+    FillBuiltInUnitTexts(state_.units);
+    state_.prefixes = std::make_unique<NamePrefixTable>(store_);
+    state_.label_font = QFont(QStringLiteral("DejaVu Sans"), 10);
+    services_.state = &state_;
+    container_ = std::make_unique<CLayerContainer>(services_, this);
+    container_->imageRect = {0, 0, picture_.width() - 1, picture_.height() - 1};
+    container_->SetMapping({zoom_, 1, QPoint(0, 0)});
+    layer_ = container_->AddLayer();
+  }
+
+  // Points with and without names and values, one selected, a combination label.
+  void BuildBaseScene() {
+    const auto add = [&](QPoint at, uint64_t mix, uint32_t colour) {
+      auto* p = static_cast<Point*>(layer_->AddObject(std::make_unique<Point>(state_, at)));
+      p->labelMix = mix;
+      p->logpen.lopnColor = colour;
+      p->logpen.lopnWidthX = 1;
+      return p;
+    };
+    constexpr uint64_t kName = uint64_t(1) << kLabelItemName;
+    constexpr uint64_t kCoordinates = uint64_t(1) << kLabelItemCoordinates;
+    add({60, 60}, 0, 0x0000FF);
+    add({160, 60}, kName, 0x00FF00);
+    add({60, 150}, kCoordinates, 0xFF0000);
+    Point* selected = add({200, 160}, kName | kCoordinates, 0x00FFFF);
+    selected->SetName(QStringLiteral("Sel"));
+    Point* a = add({100, 220}, kName, 0xFF00FF);
+    Point* b = add({160, 240}, kName, 0xFF00FF);
+    container_->selection.selected = {selected};
+    CCombination both;
+    both.name = QStringLiteral("Pair");
+    both.bLabel = true;
+    both.members = {a, b};
+    both.labelKeys = {kNameLabelItem};
+    both.labelOffset = QPoint(0, 20);
+    both.labelColor = 0x000000;
+    layer_->combinations.push_back(both);
+    PaintBaseExtras();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::darkGray);
+    painter.drawImage(QRect(0, 0, picture_.width() * zoom_, picture_.height() * zoom_), picture_);
+    const ViewMapping mapping = container_->Mapping();
+    for (const auto& object : layer_->objects) {
+      object->LayoutLabel(mapping);
+      object->Draw(painter, mapping, 0);
+      if (object->IsSelected()) object->DrawHandles(painter, mapping);
+    }
+    for (CCombination& c : layer_->combinations) {
+      QString text;
+      if (layer_->BuildCombinationLabel(text, c)) layer_->DrawCombinationLabel(c, painter, text, 0);
+    }
+    extras_(painter);
+  }
+
+ private:
+  void PaintBaseExtras() {
+    extras_ = [this](QPainter& painter) {
+      QPen pen(QColor(255, 0, 0));
+      pen.setWidth(0);
+      for (int code = 0; code <= 5; ++code) {
+        QPoint s(300 * zoom_, (40 + 40 * code) * zoom_), e(420 * zoom_, (20 + 40 * code) * zoom_);
+        DrawArrowLine(painter, s, e, pen, RGB(255, 255, 0), code, code);
+      }
+      QPen dotted = StrokeStyles()[2];
+      dotted.setColor(QColor(0, 0, 255));
+      dotted.setWidth(0);
+      painter.setPen(dotted);
+      const QPoint p0(500 * zoom_, 300 * zoom_), p1(560 * zoom_, 360 * zoom_);
+      painter.drawLine(p0, p1);
+      DrawPerpendicularGuideGDI(painter, RectI{0, 0, 639, 479}, p0, p1, 0);
+    };
+  }
+
+  QImage picture_;
+  int zoom_;
+  MemoryProfileStore store_;
+  MeasurementState state_;
+  LayerServices services_;
+  std::unique_ptr<CLayerContainer> container_;
+  CLayer* layer_ = nullptr;
+  std::function<void(QPainter&)> extras_ = [](QPainter&) {};
+};
+
+}  // namespace
+}  // namespace kestrix
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: kx_measure_gallery <picture.png> <scene> <zoom>\n");
+    return 2;
+  }
+  QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+  QImage picture(QString::fromLocal8Bit(argv[1]));
+  const int zoom = std::atoi(argv[3]);
+  if (picture.isNull() || zoom < 1 || zoom > 8) {
+    std::fprintf(stderr, "kx_measure_gallery: cannot read %s or bad zoom\n", argv[1]);
+    return 2;
+  }
+  kestrix::GalleryView view(picture, zoom);
+  if (std::strcmp(argv[2], "base") == 0) {
+    view.BuildBaseScene();
+  } else {
+    std::fprintf(stderr, "kx_measure_gallery: no scene %s\n", argv[2]);
+    return 2;
+  }
+  view.show();
+  return app.exec();
+}
