@@ -38,16 +38,17 @@ x11_expect_end() {
   [ "$rc" -eq "$want" ] || { echo "$what ended with $rc, expected $want"; return 1; }
 }
 
-# Captures the screen into a file once two captures in a row agree: the windows have
-# painted everything that the last input caused.
-#   x11_capture_settled <picture>
+# Captures the screen (or one window) into a file once two captures in a row agree
+# (within <region>, WxH+X+Y, if one is given): the windows have painted everything
+# that the last input caused.
+#   x11_capture_settled <picture> [<window id>] [<region>]
 x11_capture_settled() {
-  local out="$1" previous="$1.settle.png" i
-  import -window root "$previous"
+  local out="$1" window="${2:-root}" part="${3:+[$3]}" previous="$1.settle.png" i
+  import -window "$window" "$previous"
   for i in $(seq 1 40); do
     sleep 0.5
-    import -window root "$out"
-    if [ "$(compare -metric AE "$out" "$previous" null: 2>&1 || true)" = 0 ]; then
+    import -window "$window" "$out"
+    if [ "$(compare -metric AE "$out$part" "$previous$part" null: 2>&1 || true)" = 0 ]; then
       rm -f "$previous"; return 0
     fi
     cp "$out" "$previous"
@@ -95,3 +96,9 @@ x11_check_goldens() {
   done
   return "$failed"
 }
+
+# As x11_capture_settled over the whole screen, with only <region> of two captures in
+# a row having to agree: for screens with a part that changes all the time (a live
+# frame counter).
+#   x11_capture_settled_within <picture> <region>
+x11_capture_settled_within() { x11_capture_settled "$1" root "$2"; }

@@ -7,14 +7,17 @@ namespace camsim {
 namespace {
 
 // A live stream sends what the host programs (size, depth) and shows motion.
-FrameStream::Settings LiveSettings(const Profile& profile) {
+// A static one sends the pattern of frame 0 every time.
+FrameStream::Settings LiveSettings(const Profile& profile, Frames frames) {
   FrameStream::Settings s;
   s.frame = *profile.frame;
   s.geometry_source = GeometrySource::kRegistersLenient;
   s.pattern_period = 1;
-  s.moving_bar = true;
+  s.moving_bar = frames == Frames::kLive;
   return s;
 }
+
+constexpr std::string_view kStaticSuffix = ":static";
 
 }  // namespace
 
@@ -23,10 +26,10 @@ SimCamera& Simulator::Plug(const Profile& profile, Frames frames) {
   std::shared_ptr<SensorPersonality> personality;
   if (profile.sensor != nullptr) personality = std::make_shared<SensorPersonality>(camera);
   std::unique_ptr<FrameStream> stream;
-  if (frames == Frames::kLive && profile.frame != nullptr) {
+  if (frames != Frames::kByTest && profile.frame != nullptr) {
     // The stream's unplug fault reaches this simulator (the camera lives as long).
     SimCamera* raw = camera.get();
-    stream = std::make_unique<FrameStream>(*camera, LiveSettings(profile), [this, raw] { Unplug(*raw); });
+    stream = std::make_unique<FrameStream>(*camera, LiveSettings(profile, frames), [this, raw] { Unplug(*raw); });
   }
   std::string path = personality ? backend_.Plug(personality) : backend_.Plug(camera);
   cameras_.push_back({camera, std::move(personality), std::move(path), std::move(stream)});
@@ -45,7 +48,12 @@ size_t Simulator::PlugList(std::string_view models, Frames frames) {
     std::string_view name = models.substr(0, comma);
     while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
     while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    if (Plug(name, frames) != nullptr) ++plugged;
+    Frames these = frames;
+    if (name.ends_with(kStaticSuffix)) {
+      name.remove_suffix(kStaticSuffix.size());
+      if (frames == Frames::kLive) these = Frames::kLiveStatic;
+    }
+    if (Plug(name, these) != nullptr) ++plugged;
     if (comma == std::string_view::npos) break;
     models.remove_prefix(comma + 1);
   }

@@ -9,6 +9,8 @@
 // repeated); PlugFromEnvironment reads it. The cameras it plugs stream as real ones:
 // each whose profile describes frames gets a live FrameStream (the size the host
 // programs, a moving bar, paced on the installed clock) for as long as it is plugged.
+// A name followed by ":static" ("SIM-M15B2:static") streams without the bar: every
+// frame carries the pattern of frame 0, so pictures of it can be compared.
 // Tests that plug by hand attach their own stream.
 //
 // Lifetime: destroy the device handles opened through backend() before the simulator
@@ -28,7 +30,7 @@
 namespace camsim {
 
 // Whether a plugged camera brings its own frame stream.
-enum class Frames : uint8_t { kByTest, kLive };
+enum class Frames : uint8_t { kByTest, kLive, kLiveStatic };
 
 class Simulator {
  public:
@@ -44,7 +46,8 @@ class Simulator {
   // By model name; null when no profile has that name.
   SimCamera* Plug(std::string_view model, Frames frames = Frames::kByTest);
   // Plugs every model of a comma-separated list; answers how many were plugged
-  // (unknown names are skipped).
+  // (unknown names are skipped). With `frames` kLive, a name's ":static" suffix
+  // makes its stream kLiveStatic.
   size_t PlugList(std::string_view models, Frames frames = Frames::kByTest);
   // The list in OSTREL_SIMULATE, streaming live; 0 when it is not set.
   size_t PlugFromEnvironment();
@@ -52,7 +55,7 @@ class Simulator {
   const std::string& Path(const SimCamera& camera) const;
   // The personality in front of a plugged camera; null when its profile has none.
   SensorPersonality* Personality(const SimCamera& camera) const;
-  // The live stream of a camera plugged with Frames::kLive; null otherwise.
+  // The live stream of a camera plugged with Frames::kLive or kLiveStatic; null otherwise.
   FrameStream* Stream(const SimCamera& camera) const;
   bool Unplug(const SimCamera& camera);
   bool PlugBack(const SimCamera& camera);

@@ -6,8 +6,10 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 #include "capture/live_geometry_writers.h"
+#include "shell/live_camera_commands.h"
 
 namespace kestrix {
 
@@ -30,10 +32,53 @@ struct FrameArrivalActions {
 };
 FrameArrivalActions OnFrameArrivals(const FrameArrivalInputs& in);
 
+// What the live view's camera events (1128) reach: the camera pane's refreshes,
+// the engine, the main window's camera-event route and the frame.
+struct CameraEventRoads {
+  int sourceKind = 0;
+  uint8_t triggerMode = 0;  // the pane's
+  CameraPaneOps* pane = nullptr;
+  std::function<void(int32_t code)> stopEngine;                // vgrab_stop with the code
+  std::function<void(int32_t code, int64_t value)> toMain;     // the main window's route
+  std::function<void()> sizeChanged;                           // 32769
+  std::function<void()> stopCountdown;                         // the exposure countdown
+  std::function<void()> stopTimeLapse;                         // a running time-lapse
+};
+inline constexpr int32_t kCameraEventLost = -1;
+inline constexpr int32_t kCameraEventSizeChanged = 32769;
+void DispatchCameraEvent(int32_t code, int64_t value, const CameraEventRoads& roads);
+
+// The capture keys (2125): 0 capture the held still, 1 save as, 2 quick save,
+// 3 quick save and open; afterwards the still-pending flag and activity bit 4 are
+// always cleared.
+struct CaptureKeyRoads {
+  std::function<void()> captureStill;
+  std::function<void()> saveAs;
+  std::function<bool()> quickSave;        // true when saved
+  std::function<void()> openExternally;   // after a quick save with key 3
+  std::function<void()> clearStillPending;
+  std::function<void(uint32_t bit, bool on)> activity;
+  std::function<void()> restartCountdown;  // the exposure countdown of mode 1, when it runs
+};
+void RunCaptureKey(int64_t key, const CaptureKeyRoads& roads);
+
 // Camera event 32769, the engine's video or still size changed: the sizes and
 // their ratios are read again into the record. True when the video size changed,
 // so the view fits its zoom anew; a new still size alone keeps the zoom.
 bool TakeEngineSizes(const LiveGeometryLink& link);
+
+// The scale pane (31262): the calibration's pixels per metre in the current unit,
+// or "Pixel: N/A" without a calibration.
+struct LiveScaleInputs {
+  bool calibrated = false;
+  QString calibrationName;
+  double pixelsPerMetre = 0;
+  double unitRatio = 0;      // the current unit's ratio; not positive: metres
+  unsigned precision = 2;    // the unit's decimals
+  QString unitAbbreviation;  // the current unit's
+  QString pixelAbbreviation; // unit 0's
+};
+QString LiveScaleText(const LiveScaleInputs& in);
 
 // The live-size pane: "width x height" while the frame has an engine.
 QString LiveSizeText(int32_t width, int32_t height, bool engine);

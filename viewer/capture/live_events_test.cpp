@@ -76,3 +76,141 @@ TEST(LiveEvents, LiveSizePaneAndMarkerCentre) {
 
 }  // namespace
 }  // namespace kestrix
+
+namespace kestrix {
+namespace {
+
+// A camera pane writing what it was asked, in order.
+class LoggingPane : public CameraPaneOps {
+ public:
+  explicit LoggingPane(std::vector<std::string>& log) : log_(log) {}
+  bool IsStillSnapNeeded() const override { return false; }
+  void SetActivityFlag(uint32_t bit, bool on) override {
+    log_.push_back("activity " + std::to_string(bit) + "=" + std::to_string(on));
+  }
+  bool RegionDialogHasWindow() const override { return false; }
+  void ShowRegionSize() override {}
+  void UpdateNoseCalibrateButton() override {}
+  void OnDarkFieldProgress(uint64_t, int64_t) override {}
+  void OnFlatFieldProgress(uint64_t, int64_t) override {}
+  void RefreshTempTint() override { log_.push_back("temp tint"); }
+  void RefreshWbGains() override { log_.push_back("wb gains"); }
+  void OnTriggeredFrame() override { log_.push_back("triggered frame"); }
+  void RefreshFfcState() override { log_.push_back("ffc"); }
+  void RefreshDfcState() override { log_.push_back("dfc"); }
+  void RefreshFrameRate() override { log_.push_back("frame rate"); }
+  void RefreshLevelRange() override { log_.push_back("level range"); }
+  void RefreshFpncState() override { log_.push_back("fpnc"); }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+TEST(LiveEvents, CameraEventsReachThePaneTheEngineOrTheMainWindow) {
+  struct Case {
+    int kind;
+    int32_t code;
+    uint8_t triggerMode;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {kSourceOstrel, 2, 0, {"temp tint"}},
+      {kSourceOstrel, 6, 0, {"wb gains"}},
+      {kSourceOstrel, 7, 1, {"triggered frame"}},
+      {kSourceOstrel, 7, 0, {}},  // video mode counts no triggered frame
+      {kSourceOstrel, 9, 0, {"ffc"}},
+      {kSourceOstrel, 10, 0, {"dfc"}},
+      {kSourceOstrel, 11, 0, {"frame rate"}},
+      {kSourceOstrel, 12, 0, {"level range"}},
+      {kSourceOstrel, 15, 0, {"fpnc"}},
+      {kSourceOstrel, 132, 0, {"main 132"}},
+      {kSourceOstrel, 128, 0, {"stop time-lapse", "stop engine 128"}},
+      {kSourceOstrel, 129, 0, {"stop time-lapse", "stop engine 129"}},
+      {kSourceOstrel, 130, 0, {"stop time-lapse", "stop engine 130"}},
+      {kSourceOstrel, 131, 0, {}},
+      {kSourceOstrel, 133, 0, {"stop time-lapse", "stop engine 133"}},
+      {kSourceOstrel, -1, 0, {"stop countdown"}},
+      {kSourceOstrel, 32769, 0, {"size changed"}},
+      {kSourceCaptureDevice, 128, 0, {}},  // only an Ostrel camera's stream is stopped
+      {kSourceCaptureDevice, 6, 0, {"wb gains"}},
+      {kSourceVarnix, -1, 0, {"stop engine 0", "main -1"}},
+      {kSourceVarnix, 28, 0, {"main 28"}},
+      {kSourceVarnix, 2, 0, {"main 2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " code " << c.code);
+    std::vector<std::string> log;
+    LoggingPane pane(log);
+    CameraEventRoads roads;
+    roads.sourceKind = c.kind;
+    roads.triggerMode = c.triggerMode;
+    roads.pane = &pane;
+    roads.stopEngine = [&](int32_t code) { log.push_back("stop engine " + std::to_string(code)); };
+    roads.toMain = [&](int32_t code, int64_t) { log.push_back("main " + std::to_string(code)); };
+    roads.sizeChanged = [&] { log.push_back("size changed"); };
+    roads.stopCountdown = [&] { log.push_back("stop countdown"); };
+    roads.stopTimeLapse = [&] { log.push_back("stop time-lapse"); };
+    DispatchCameraEvent(c.code, 5, roads);
+    EXPECT_EQ(log, c.log);
+  }
+}
+
+TEST(LiveEvents, EveryCaptureKeyClearsTheStillPendingFlagAndActivityBit4) {
+  struct Case {
+    int64_t key;
+    bool saved;
+    std::vector<std::string> log;
+  };
+  const std::vector<std::string> after = {"clear still pending", "activity 4=0", "restart countdown"};
+  const auto with = [&](std::vector<std::string> first) {
+    first.insert(first.end(), after.begin(), after.end());
+    return first;
+  };
+  const Case cases[] = {
+      {0, true, with({"capture still"})},
+      {1, true, with({"save as"})},
+      {2, true, with({"quick save"})},
+      {3, true, with({"quick save", "open"})},
+      {3, false, with({"quick save"})},  // nothing saved, nothing opened
+      {7, true, with({})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    std::vector<std::string> log;
+    CaptureKeyRoads roads;
+    roads.captureStill = [&] { log.push_back("capture still"); };
+    roads.saveAs = [&] { log.push_back("save as"); };
+    roads.quickSave = [&] {
+      log.push_back("quick save");
+      return c.saved;
+    };
+    roads.openExternally = [&] { log.push_back("open"); };
+    roads.clearStillPending = [&] { log.push_back("clear still pending"); };
+    roads.activity = [&](uint32_t bit, bool on) {
+      log.push_back("activity " + std::to_string(bit) + "=" + std::to_string(on));
+    };
+    roads.restartCountdown = [&] { log.push_back("restart countdown"); };
+    RunCaptureKey(c.key, roads);
+    EXPECT_EQ(log, c.log);
+  }
+}
+
+}  // namespace
+}  // namespace kestrix
+
+namespace kestrix {
+namespace {
+
+TEST(LiveEvents, TheScalePaneInTheCurrentUnitOrWithoutCalibration) {
+  EXPECT_EQ(LiveScaleText({}), xlate_qstring("ids_pixel") + ": " + xlate_qstring("ids_na"));
+  LiveScaleInputs in{.calibrated = true, .calibrationName = "10x", .pixelsPerMetre = 1234567.891,
+                     .unitRatio = 0, .precision = 3, .unitAbbreviation = "um", .pixelAbbreviation = "px"};
+  EXPECT_EQ(LiveScaleText(in), "10x: 1234567.89 px/m");
+  in.unitRatio = 1e6;  // micrometres
+  EXPECT_EQ(LiveScaleText(in), "10x: 1.235 px/um");
+  in.precision = 0;
+  EXPECT_EQ(LiveScaleText(in), "10x: 1 px/um");
+}
+
+}  // namespace
+}  // namespace kestrix

@@ -1,8 +1,45 @@
 #include "capture/live_timers.h"
 
+#include <algorithm>
+
+#include "win/clock.h"
 #include "xlate_qt.h"
 
 namespace kestrix {
+
+void LiveFrameTimers::Start(uint32_t id, uint32_t periodMs) {
+  Kill(id);
+  const uint64_t period = uint64_t(std::max<uint32_t>(periodMs, 1)) * 1000000u;
+  timers_.push_back({id, period, win::CurrentClock().SteadyNs() + period});
+}
+
+void LiveFrameTimers::Kill(uint32_t id) {
+  std::erase_if(timers_, [id](const Timer& t) { return t.id == id; });
+}
+
+bool LiveFrameTimers::Running(uint32_t id) const {
+  return std::any_of(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.id == id; });
+}
+
+std::optional<uint64_t> LiveFrameTimers::NextDueNs() const {
+  if (timers_.empty()) return std::nullopt;
+  return std::min_element(timers_.begin(), timers_.end(),
+                          [](const Timer& a, const Timer& b) { return a.dueNs < b.dueNs; })
+      ->dueNs;
+}
+
+void LiveFrameTimers::RunDue(const std::function<void(uint32_t)>& tick) {
+  const uint64_t now = win::CurrentClock().SteadyNs();
+  for (;;) {
+    auto next = std::min_element(timers_.begin(), timers_.end(),
+                                 [](const Timer& a, const Timer& b) { return a.dueNs < b.dueNs; });
+    if (next == timers_.end() || next->dueNs > now) return;
+    const uint32_t id = next->id;
+    // A late timer ticks once and keeps its period from now, as a window timer does.
+    next->dueNs = std::max(next->dueNs + next->periodNs, now + 1);
+    tick(id);
+  }
+}
 
 KeepAwakeRequest KeepAwakeFor(bool previewing, bool capturing, int screenSaverSetting) {
   const bool running = previewing || capturing;

@@ -6,7 +6,9 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace kestrix {
 
@@ -49,6 +51,42 @@ enum SliderCode : int {
 std::optional<int32_t> SliderPositionFor(int32_t current, int code, int32_t thumb, bool* dragging);
 // The engine position for a slider position; the engine bounds what lies past the end.
 int64_t SeekPositionFor(int64_t duration, int32_t sliderPosition);
+
+// The live frame's timers: 3 time-lapse, 62 keep awake (10 s), 63 slider (500 ms),
+// 64 status (1234 ms), 65 temperature (2 s), 66 batch record (one clip's interval).
+// Time is the installed Clock's (win::CurrentClock), so tests drive it virtually.
+// User-interface thread only.
+inline constexpr uint32_t kTimeLapseTimer = 3;
+inline constexpr uint32_t kKeepAwakeTimer = 62;
+inline constexpr uint32_t kSliderTimer = 63;
+inline constexpr uint32_t kStatusTimer = 64;
+inline constexpr uint32_t kTemperatureTimer = 65;
+inline constexpr uint32_t kBatchRecordTimer = 66;
+inline constexpr uint32_t kKeepAwakeMs = 10000;
+inline constexpr uint32_t kSliderMs = 500;
+inline constexpr uint32_t kStatusMs = 1234;
+inline constexpr uint32_t kTemperatureMs = 2000;
+
+class LiveFrameTimers {
+ public:
+  // (Re)starts a timer: its first tick is one period from now.
+  void Start(uint32_t id, uint32_t periodMs);
+  void Kill(uint32_t id);
+  void KillAll() { timers_.clear(); }
+  bool Running(uint32_t id) const;
+  // Runs, in time order, every tick due by now; a tick may start or kill timers.
+  void RunDue(const std::function<void(uint32_t id)>& tick);
+  // When the next tick is due (Clock nanoseconds), or nothing while none runs.
+  std::optional<uint64_t> NextDueNs() const;
+
+ private:
+  struct Timer {
+    uint32_t id;
+    uint64_t periodNs;
+    uint64_t dueNs;
+  };
+  std::vector<Timer> timers_;
+};
 
 // SER frame steps: next while a later frame exists, previous while an earlier one does.
 bool SerNextEnabled(uint32_t index, uint32_t count);

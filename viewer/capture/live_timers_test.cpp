@@ -2,10 +2,55 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "win/virtual_clock.h"
 #include "xlate_qt.h"
 
 namespace kestrix {
 namespace {
+
+// The frame's timers on the virtual clock, advanced from one due tick to the next.
+TEST(LiveTimers, TheTimerTableTicksEachAtItsPeriodInTimeOrder) {
+  win::VirtualClockScope clock;
+  const uint64_t start = win::CurrentClock().SteadyNs();
+  LiveFrameTimers timers;
+  timers.Start(kSliderTimer, kSliderMs);
+  timers.Start(kStatusTimer, kStatusMs);
+  timers.Start(kTemperatureTimer, kTemperatureMs);
+  timers.Start(kKeepAwakeTimer, kKeepAwakeMs);
+  timers.Start(kBatchRecordTimer, 3000);
+  timers.Start(kTimeLapseTimer, 4000);
+  std::vector<std::pair<uint32_t, uint64_t>> ticks;  // id, milliseconds since the start
+  std::map<uint32_t, int> counts;
+  while (const std::optional<uint64_t> due = timers.NextDueNs()) {
+    if (*due - start > uint64_t(10000) * 1000000u) break;
+    clock->Advance(*due - win::CurrentClock().SteadyNs());
+    timers.RunDue([&](uint32_t id) {
+      ticks.emplace_back(id, (win::CurrentClock().SteadyNs() - start) / 1000000u);
+      ++counts[id];
+      if (id == kBatchRecordTimer) timers.Kill(kBatchRecordTimer);  // one clip: a one-shot
+    });
+  }
+  const std::vector<std::pair<uint32_t, uint64_t>> first = {
+      {63, 500}, {63, 1000}, {64, 1234}, {63, 1500}, {63, 2000}, {65, 2000}, {64, 2468}, {63, 2500}, {63, 3000}, {66, 3000}};
+  ASSERT_GE(ticks.size(), first.size());
+  EXPECT_EQ(std::vector(ticks.begin(), ticks.begin() + std::ptrdiff_t(first.size())), first);
+  EXPECT_EQ(counts, (std::map<uint32_t, int>{{3, 2}, {62, 1}, {63, 20}, {64, 8}, {65, 5}, {66, 1}}));
+  EXPECT_FALSE(timers.Running(kBatchRecordTimer));
+  EXPECT_TRUE(timers.Running(kKeepAwakeTimer));
+
+  // A timer started again counts its period from then; a killed one never ticks.
+  timers.Start(kStatusTimer, kStatusMs);
+  timers.Kill(kSliderTimer);
+  clock->Advance(1234u * 1000000u);
+  std::vector<uint32_t> after;
+  timers.RunDue([&](uint32_t id) { after.push_back(id); });
+  EXPECT_EQ(std::count(after.begin(), after.end(), kStatusTimer), 1);
+  EXPECT_EQ(std::count(after.begin(), after.end(), kSliderTimer), 0);
+}
 
 TEST(LiveTimers, KeepAwakeFollowsTheEngineAndTheScreenSaverSetting) {
   struct Case {

@@ -5,6 +5,8 @@
 
 #include "win/hresult.h"
 
+struct ModelInfo;  // the camera library's public model information (ostrel.h)
+
 namespace kestrix {
 
 class CameraCalls {
@@ -62,6 +64,19 @@ class CameraCalls {
   }
   // A named capability ("issupportgain"): *value non-zero when the camera has it.
   virtual int32_t query_Capability(const char* /*name*/, int32_t* /*value*/) { return E_NOTIMPL; }
+
+  // What a started live frame reads of its camera: the model record (null when
+  // the object has none), the sensor temperature in tenths of a degree, the mains
+  // frequency of the anti-flicker, the focus motor's record, the binning text
+  // ("2x2") and its method, and the sizes of the still resolutions.
+  virtual const ModelInfo* query_Model() { return nullptr; }
+  virtual int32_t get_Temperature(int16_t* /*tenths*/) { return E_NOTIMPL; }
+  virtual int32_t put_HZ(int32_t /*hz*/) { return E_NOTIMPL; }
+  virtual int32_t get_FocusMotor(void* /*record*/) { return E_NOTIMPL; }
+  virtual int32_t get_Binning(const char** /*value*/, const char** /*method*/) { return E_NOTIMPL; }
+  virtual int32_t get_StillResolution(uint32_t /*index*/, int32_t* /*width*/, int32_t* /*height*/) {
+    return E_NOTIMPL;
+  }
 };
 
 }  // namespace kestrix

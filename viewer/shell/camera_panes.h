@@ -54,6 +54,12 @@ struct TriggerState {
   bool MixOn() const { return mixOn.load(std::memory_order_relaxed); }
 };
 
+// The program's one trigger situation.
+inline TriggerState& TheTriggerState() {
+  static TriggerState state;
+  return state;
+}
+
 // The current live frame as the main frame sees it: none (null frame), or its frame
 // window, its source kind and how to redraw its view.
 struct LiveFrameView {

@@ -1,9 +1,13 @@
 #include "child_command_states.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 
 #include "command_routing.h"
 #include "main_frame.h"
+#include "view/edit_commands.h"
+#include "view/mouse_modes.h"
+#include "view/scope_view.h"
 
 namespace kestrix {
 namespace {
@@ -16,6 +20,35 @@ ChildCommandHandler* Answering(QWidget* widget, int command) {
   return handler && handler->CommandEnabled(command) ? handler : nullptr;
 }
 
+// An image view's mouse-mode, tool, selection and Edit commands, answered for the
+// view (it lives as long as the view).
+class ViewCommands final : public QObject, public ChildCommandHandler {
+ public:
+  explicit ViewCommands(CScopeView* view) : QObject(view), view_(view) { setObjectName(kName); }
+  std::optional<bool> CommandEnabled(int command) const override {
+    if (const std::optional<CommandState> state = MouseModeCommandState(*view_, command)) return state->enabled;
+    return EditCommandEnabled(*view_, command);
+  }
+  void RunCommand(int command) override {
+    if (RunMouseModeCommand(*view_, command)) return;
+    RunEditCommand(*view_, command, QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
+  }
+  static constexpr char kName[] = "ViewCommands";
+
+ private:
+  CScopeView* view_;
+};
+
+ChildCommandHandler* ViewAnswering(const QWidget* child, int command) {
+  auto* view = const_cast<CScopeView*>(qobject_cast<const CScopeView*>(child));
+  if (!view) view = child->findChild<CScopeView*>();
+  if (!view) return nullptr;
+  auto* commands = dynamic_cast<ViewCommands*>(view->findChild<QObject*>(QLatin1String(ViewCommands::kName),
+                                                                         Qt::FindDirectChildrenOnly));
+  if (!commands) commands = new ViewCommands(view);
+  return commands->CommandEnabled(command) ? commands : nullptr;
+}
+
 }  // namespace
 
 std::span<const int> ChildHandledCommands() { return kCommands; }
@@ -26,7 +59,7 @@ ChildCommandHandler* ChildHandlerOf(const QWidget* child, int command) {
   if (ChildCommandHandler* handler = Answering(const_cast<QWidget*>(child), command)) return handler;
   for (QWidget* w : child->findChildren<QWidget*>())
     if (ChildCommandHandler* handler = Answering(w, command)) return handler;
-  return nullptr;
+  return ViewAnswering(child, command);
 }
 
 std::optional<bool> ChildCommandState(const QWidget* child, int command) {

@@ -8,7 +8,9 @@
 
 #include <map>
 
+#include "imaging/dib_fixtures.h"
 #include "main_frame.h"
+#include "view/scope_frame.h"
 
 namespace kestrix {
 namespace {
@@ -80,6 +82,34 @@ TEST(ChildCommandStates, TheActiveChildOrItsViewEnablesWhatItHandles) {
   ASSERT_EQ(frame.TabGroups()->ActiveChild(), children[1]);
   QCoreApplication::processEvents();
   EXPECT_EQ(enabled(), (std::map<int, bool>{{30927, true}}));
+}
+
+// The measurement drop-downs follow the active image view: on with a picture, off
+// without one and on the idle frame.
+TEST(ChildCommandStates, TheMeasurementDropDownsFollowTheActiveImageView) {
+  CMainFrame frame(Branding{}, QStringLiteral("en"), {});
+  frame.SetChildFrameFactory([](const QString& kind, int) -> QWidget* {
+    auto* image = new CScopeFrame(kImageKind);
+    if (kind == QLatin1String("picture")) image->View()->SetPicture(fixtures::Rgb24Filled(40, 30, 1, 2, 3));
+    return image;
+  });
+  auto* states = new ChildCommandStates(&frame);
+  QAction* angle = frame.Action(30849);
+  angle->setEnabled(true);
+  states->Update();
+  EXPECT_FALSE(angle->isEnabled()) << "the idle frame";
+
+  QWidget* empty = frame.CreateChildFrame(QStringLiteral("empty"), 130, false);
+  states->Update();
+  EXPECT_FALSE(angle->isEnabled()) << "an image frame without a picture";
+  QWidget* picture = frame.CreateChildFrame(QStringLiteral("picture"), 130, false);
+  frame.TabGroups()->Activate(picture);
+  states->Update();
+  EXPECT_TRUE(angle->isEnabled());
+  EXPECT_TRUE(frame.Action(1261)->isEnabled());
+  frame.TabGroups()->Activate(empty);
+  states->Update();
+  EXPECT_FALSE(angle->isEnabled());
 }
 
 }  // namespace

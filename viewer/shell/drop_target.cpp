@@ -50,10 +50,17 @@ std::optional<uint64_t> ReadPrivatePayload(const QByteArray& payload) {
   return id;
 }
 
-QByteArray MakePrivatePayload(uint64_t view_id) {
+QByteArray MakePrivatePayload(uint64_t view_id, bool still) {
   QByteArray payload(kMinPrivatePayload + 4, '\0');
   for (int i = 0; i < 8; ++i) payload[i] = char(view_id >> (8 * i));
+  payload[8] = still ? 1 : 0;
   return payload;
+}
+
+QMimeData* MakeLiveDragData(uint64_t view_id, bool still) {
+  auto* data = new QMimeData;
+  data->setData(QLatin1String(kPrivateDragMime), MakePrivatePayload(view_id, still));
+  return data;
 }
 
 const QStringList& VideoFilePatterns() {

@@ -34,7 +34,11 @@ QStringList ReadUriListPayload(const QByteArray& payload);
 // The live view id at the start of a private payload (little-endian, 8 bytes), or
 // nothing for a payload of 11 bytes or less.
 std::optional<uint64_t> ReadPrivatePayload(const QByteArray& payload);
-QByteArray MakePrivatePayload(uint64_t view_id);
+// The payload a live view drags: its id, then a 32-bit flag at offset 8 (1: the drop
+// asks for a still, 0: a video frame), little-endian.
+QByteArray MakePrivatePayload(uint64_t view_id, bool still = false);
+// The drag data of a live view: the private format with that payload.
+QMimeData* MakeLiveDragData(uint64_t view_id, bool still);
 
 // Video file patterns, in the order the Open Video filter lists them.
 const QStringList& VideoFilePatterns();

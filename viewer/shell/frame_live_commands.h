@@ -87,6 +87,8 @@ class FrameLiveCommands : public QObject {
   // Its camera object, looked up anew at each use (null: none).
   CameraCalls* LiveOstrelCamera() const;
 
+  ProfileStore& Profile() const { return profile_; }
+
   // The camera pane the live commands reach (the placeholder while none exists).
   CameraPaneOps& Pane() { return hooks_.pane ? *hooks_.pane : no_pane_; }
 

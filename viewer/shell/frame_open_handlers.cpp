@@ -9,15 +9,23 @@
 #include <QMenuBar>
 #include <QMimeData>
 
+#include "capture/keep_awake.h"
+#include "capture/live_event_router.h"
+#include "capture/live_frame.h"
+#include "child_command_states.h"
 #include "command_routing.h"
+#include "frame_live_commands.h"
+#include "maintenance_dialogs.h"  // the dialog the live commands keep
 #include "imaging/vector_picture.h"
 #include "main_frame.h"
 #include "main_frame_menus.h"
 #include "message_box_sink.h"
+#include "status_layouts.h"
 #include "open_documents.h"
 #include "open_url_dlg.h"
 #include "tab_group_area.h"
 #include "xlate.h"
+#include "xlate_qt.h"
 
 namespace kestrix {
 namespace {
@@ -46,6 +54,8 @@ constexpr OpenCommand kOpenCommands[] = {
 constexpr int kCameraPaneToggle = 30235;
 
 constexpr char kUriList[] = "text/uri-list";
+// The status bar's pane naming the live source.
+constexpr int kSourceNamePane = 140;
 constexpr char kSvgMime[] = "image/svg+xml";
 
 // The kinds of live source that stand for a camera or capture device.
@@ -68,6 +78,44 @@ void InsertBeforeLastGroup(QMenu* menu, QAction* action) {
   menu->addAction(action);
 }
 
+// The main window's progress pane as the live frame's countdown shows in it.
+class MainFrameCountdownPane final : public CountdownPane {
+ public:
+  explicit MainFrameCountdownPane(CMainFrame* main) : main_(main) {}
+  bool InProgressLayout() const override { return main_->StatusMode() == kStatusVideo; }
+  void SetProgressPane(const QString& text, int percent) override { main_->ShowStatusProgress(text, 1, percent); }
+  void ClearProgressPane() override { main_->ShowStatusProgress(QString(), 0, 0); }
+
+ private:
+  CMainFrame* main_;
+};
+
+// The live video and playback frames: the frame with the commands it answers itself.
+class LiveScopeFrame final : public CScopeFrame, public ChildCommandHandler {
+ public:
+  explicit LiveScopeFrame(unsigned kind) : CScopeFrame(kind) {}
+  LiveFrameSource* Source() const { return static_cast<LiveFrameSource*>(LiveHolder()); }
+
+  std::optional<bool> CommandEnabled(int command) const override {
+    switch (command) {
+      case kCmdFreeze: return Source() && Source()->FreezeEnabled();
+      case kCmdZoomOneToOne: return Source() && Source()->Engine() != nullptr;
+      case kCmdZoomFit: return Source() && Source()->Engine() != nullptr;
+      default: return std::nullopt;
+    }
+  }
+  void RunCommand(int command) override {
+    if (command == kCmdFreeze && Source()) Source()->Freeze();
+    if (command == kCmdZoomOneToOne) View()->SetZoom(100, 100);
+    if (command == kCmdZoomFit) View()->FitLiveZoom();
+  }
+
+ private:
+  static constexpr int kCmdFreeze = 31246;
+  static constexpr int kCmdZoomOneToOne = 30780;
+  static constexpr int kCmdZoomFit = 30779;
+};
+
 }  // namespace
 
 QStringList FilterForQt(const QString& filter) {
@@ -88,7 +136,9 @@ QString AskUrlWithDialog(QWidget* owner) {
 }
 
 FrameOpenHandlers::FrameOpenHandlers(CMainFrame* frame, FrameOpenServices services)
-    : QObject(frame), frame_(frame), services_(std::move(services)) {
+    : QObject(frame), frame_(frame), services_(std::move(services)), router_(std::make_shared<LiveEventRouter>()) {
+  frame->AddChildFrameClasses([this](const QString& frame_class, int resource) { return MakeLiveFrame(frame_class, resource); });
+  frame->SetTargetedEventHandler([router = router_](const EngineEvent& e) { return router->Deliver(e); });
   AddCommands();
   connect(frame, &CMainFrame::CopyDataOpenRequested, this,
           [this](const QString& path) { OnCopyData(kCopyDataOpenTag, path); });
@@ -96,6 +146,11 @@ FrameOpenHandlers::FrameOpenHandlers(CMainFrame* frame, FrameOpenServices servic
   if (QMenu* file = frame->FileMenu()) connect(file, &QMenu::aboutToShow, this, &FrameOpenHandlers::UpdateCommandStates);
   UpdateCommandStates();
   frame->installEventFilter(this);
+}
+
+// The live frames go before the inhibitors and the pane they were given.
+FrameOpenHandlers::~FrameOpenHandlers() {
+  if (live_made_) delete live_made_.data();
 }
 
 void FrameOpenHandlers::AddCommands() {
@@ -138,7 +193,112 @@ void FrameOpenHandlers::UpdateCommandStates() {
   frame_->Action(kActivateVideoCmd)->setEnabled(live);
 }
 
-LiveFrameView FrameOpenHandlers::LiveFrame() const { return services_.live_frame ? services_.live_frame() : LiveFrameView{}; }
+LiveFrameView FrameOpenHandlers::LiveFrame() const {
+  if (services_.live_frame) return services_.live_frame();
+  // The live frame made here counts from the moment it exists, before its source starts.
+  if (!live_made_) return {};
+  const auto* source = static_cast<const LiveFrameSource*>(live_made_->LiveHolder());
+  const QPointer<CScopeFrame> frame = live_made_;
+  return {live_made_, source ? int(source->Source().kind) : 0, [frame] {
+            if (frame) frame->RepaintRulersAndView();
+          }};
+}
+
+QWidget* FrameOpenHandlers::MakeLiveFrame(const QString& frame_class, int resource) {
+  unsigned kind = 0;
+  if (frame_class == QLatin1String("CVideoFrame") &&
+      (resource == kVideoFrameResource || resource == kBroadcastFrameResource)) {
+    kind = kVideoKind;
+  } else if (frame_class == QLatin1String("CPlaybackFrame") && resource == kPlaybackFrameResource) {
+    kind = kPlaybackKind;
+  } else {
+    return nullptr;
+  }
+  // The view draws its frame's engine.
+  ViewServices& views = TheViewServices();
+  if (!views.live.engine) {
+    views.live.engine = [](const CScopeView* view) -> HVgrab {
+      const auto* frame = qobject_cast<const CScopeFrame*>(view->parentWidget());
+      return frame ? frame->liveSource.engine : nullptr;
+    };
+  }
+  auto* frame = new LiveScopeFrame(kind);
+  frame->setWindowTitle(xlate_qstring("ids_video"));
+
+  LiveFrameServices live;
+  FrameLiveCommands* commands = FrameLiveCommands::Of(frame_);
+  live.profile = services_.profile ? services_.profile : commands ? &commands->Profile() : nullptr;
+  if (services_.startup) {
+    live.frontEnd = services_.startup->front_end;
+    live.backEnd = services_.startup->back_end;
+    live.videoInterp = services_.startup->video_interp;
+  }
+  live.hiddenMode = services_.hidden_mode;
+  live.astronomy = services_.edition == Edition::kAstronomy;
+  live.router = router_;
+  CMainFrame* main = frame_;
+  live.attachCamera = [main](const LiveCameraInfo& camera) { main->AttachCameraToPanes(camera); };
+  live.setCurrentCameraView = [main](LiveFrameOps* ops) {
+    if (FrameLiveCommands* c = FrameLiveCommands::Of(main)) c->SetCurrentCameraView(ops);
+  };
+  live.reportFailure = [main](const QString& title, bool file, uint32_t code) {
+    QCoreApplication::postEvent(main, new SourceFailureEvent(title, file, code));
+  };
+  live.tellMain = [main](int message, uint64_t wparam) {
+    FrameMessage sent(message, wparam);
+    QCoreApplication::sendEvent(main, &sent);
+  };
+  live.showSourceName = [main](const QString& text) {
+    if (CMFCStatusBarMoreClick* bar = main->StatusBar()) bar->SetPaneText(kSourceNamePane, text);
+  };
+  live.modelOf = services_.model_of;
+  if (services_.inhibitors) {
+    live.inhibitors = services_.inhibitors();
+  } else {
+    if (!desktop_inhibitors_) {
+      desktop_inhibitors_ = std::make_unique<DbusAwakeInhibitors>(QDBusConnection::systemBus(), QDBusConnection::sessionBus());
+    }
+    live.inhibitors = desktop_inhibitors_.get();
+  }
+  if (!countdown_pane_) countdown_pane_ = std::make_unique<MainFrameCountdownPane>(frame_);
+  live.countdownPane = countdown_pane_.get();
+  live.pane = [main]() -> CameraPaneOps* {
+    FrameLiveCommands* c = FrameLiveCommands::Of(main);
+    return c ? &c->Pane() : nullptr;
+  };
+  live.cameraReportsTemperature = [main](bool on) { main->SetCameraReportsTemperature(on); };
+  live.forwardCameraEvent = [main](int32_t code, int64_t value) { main->ForwardCameraEvent(code, value); };
+  live.setStatusPane = [main](int pane, const QString& text) {
+    if (CMFCStatusBarMoreClick* bar = main->StatusBar()) bar->SetPaneText(pane, text);
+  };
+  auto source = std::make_unique<LiveFrameSource>(frame, std::move(live));
+  LiveFrameSource* raw = source.get();
+  frame->SetLiveSourceHolder(std::move(source));
+  // The shell's messages carry their payload inside the event.
+  frame->extraEvents = [raw](QEvent* e) {
+    switch (int(e->type())) {
+      case kStartDeviceMessage: {
+        const CaptureDeviceEntry& d = static_cast<DeviceRequestEvent*>(e)->device;
+        raw->OnSetSource({d.id, d.display_name, uint32_t(d.kind), uint32_t(d.sub_kind), nullptr});
+        return true;
+      }
+      case kStartVideoMessage: {
+        const auto* text = static_cast<SourceTextEvent*>(e);
+        raw->OnOpenVideoFile(text->text, text->lparam != 0);
+        return true;
+      }
+      case kStartBroadcastMessage:
+        raw->OnOpenStream(static_cast<SourceTextEvent*>(e)->text);
+        return true;
+      case kMarkerChangedMessage:
+        raw->OnMarkerChanged(static_cast<FrameMessage*>(e)->wparam);
+        return true;
+      default: return false;
+    }
+  };
+  live_made_ = frame;
+  return frame;
+}
 
 DragState FrameOpenHandlers::CurrentDragState() const {
   DragState state;
@@ -236,7 +396,19 @@ void FrameOpenHandlers::OnOpenDevice(const DeviceRequestEvent& e) {
 
 void FrameOpenHandlers::OnSourceFailure(const SourceFailureEvent& e) {
   // The close request goes out before the box holds the user.
-  if (QWidget* live = LiveFrame().frame) QMetaObject::invokeMethod(live, &QWidget::close, Qt::QueuedConnection);
+  if (QWidget* live = LiveFrame().frame) {
+    QMetaObject::invokeMethod(
+        frame_, [main = frame_, frame = QPointer<QWidget>(live)] {
+          if (!frame) return;
+          // A tab goes through its group, which deletes it once it closed.
+          if (main->TabGroups()->FindChild(frame)) {
+            main->TabGroups()->CloseChild(frame);
+          } else {
+            frame->close();
+          }
+        },
+        Qt::QueuedConnection);
+  }
   const QString text = SourceFailureText(e.code, e.video_file, e.source);
   if (!text.isEmpty()) ShowMessageBox(frame_, text, MessageIcon::Warning);
 }

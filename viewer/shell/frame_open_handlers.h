@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,10 +25,15 @@
 #include "settings_table.h"
 
 class QDropEvent;
+struct ModelInfo;
 
 namespace kestrix {
 
 class CMainFrame;
+class AwakeInhibitors;
+class CScopeFrame;
+class CountdownPane;
+class LiveEventRouter;
 
 // Messages to the frames this opens (the frames belong to the capture part).
 inline constexpr int kStartDeviceMessage = 1149;  // a device record to a new video frame
@@ -96,6 +102,17 @@ struct FrameOpenServices {
   std::function<bool()> thumbnail_dragging;
   // The live views the private drag format may name (not owned).
   const LiveViewRegistry* live_views = nullptr;
+  // The live frames' start: the start-up settings (their queue lengths and drawing
+  // interpolation; null: the defaults), the hidden mode, the profile (null: the live
+  // commands' one) and the camera library's model of a camera id (empty: the started
+  // camera tells it).
+  const StartupSettings* startup = nullptr;
+  bool hidden_mode = false;
+  ProfileStore* profile = nullptr;
+  std::function<const ModelInfo*(const QString& id)> model_of;
+  // What keeps the desktop awake while a live camera runs (empty: the desktop's own
+  // inhibitors over D-Bus; answering null: nothing).
+  std::function<AwakeInhibitors*()> inhibitors;
 };
 
 // The open dialog and the URL dialog of the real program.
@@ -108,6 +125,7 @@ class FrameOpenHandlers : public QObject {
   Q_OBJECT
  public:
   FrameOpenHandlers(CMainFrame* frame, FrameOpenServices services);
+  ~FrameOpenHandlers() override;
 
   // The copy-data request of a second start: handled (true) only with the "OPEN" tag
   // and a path; an empty path answers true and opens nothing.
@@ -116,6 +134,11 @@ class FrameOpenHandlers : public QObject {
   QWidget* ThumbnailFrame() const { return thumbnail_; }
   // Sets the enabled states that follow the live frame.
   void UpdateCommandStates();
+  // The frames of the classes "CVideoFrame" (resources 407 and 118) and
+  // "CPlaybackFrame" (119), each with its live source; null for other classes.
+  QWidget* MakeLiveFrame(const QString& frame_class, int resource);
+  // Where the engine's targeted events are delivered.
+  LiveEventRouter& Router() const { return *router_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -139,6 +162,11 @@ class FrameOpenHandlers : public QObject {
   CMainFrame* frame_;
   FrameOpenServices services_;
   QPointer<QWidget> thumbnail_;
+  // Shared with the live frames' sources, which may outlive this object at exit.
+  std::shared_ptr<LiveEventRouter> router_;
+  std::unique_ptr<AwakeInhibitors> desktop_inhibitors_;  // made with the first live frame
+  std::unique_ptr<CountdownPane> countdown_pane_;
+  QPointer<CScopeFrame> live_made_;  // the live frame made here, until it goes
 };
 
 }  // namespace kestrix

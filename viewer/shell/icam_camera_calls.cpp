@@ -66,6 +66,14 @@ int32_t IcamCameraCalls::query_Capability(const char* name, int32_t* value) {
   return KX_ICAM(int32_t, kIcamQueryCapability, name, value);
 }
 
+const ModelInfo* IcamCameraCalls::query_Model() { return KX_ICAM(const ModelInfo*, kIcamQueryModel); }
+int32_t IcamCameraCalls::get_Temperature(int16_t* tenths) { return KX_ICAM(int32_t, kIcamGetTemperature, tenths); }
+int32_t IcamCameraCalls::put_HZ(int32_t hz) { return KX_ICAM(int32_t, kIcamPutHZ, hz); }
+int32_t IcamCameraCalls::get_FocusMotor(void* record) { return KX_ICAM(int32_t, kIcamGetFocusMotor, record); }
+int32_t IcamCameraCalls::get_Binning(const char** value, const char** method) {
+  return KX_ICAM(int32_t, kIcamGetBinning, value, method);
+}
+
 uint32_t IcamCameraCalls::ReleaseHandle() { return KX_ICAM(uint32_t, kIcamRelease); }
 
 #undef KX_ICAM
@@ -85,12 +93,19 @@ uint32_t IcamCameraCalls::get_StillResolutionNumber() {
   return n;
 }
 
-int32_t IcamCameraCalls::get_eStillSize(uint32_t* index) {
+template <typename... Args>
+int32_t IcamCameraCalls::CallStill(int slot, Args... args) {
   void* still = StillImage();
   if (still == nullptr) return E_NOINTERFACE;
-  const int32_t hr = CallIndex<int32_t>(still, kStillGetEStillSize, index);
+  const int32_t hr = CallIndex<int32_t>(still, slot, args...);
   CallIndex<uint32_t>(still, kStillRelease);
   return hr;
+}
+
+int32_t IcamCameraCalls::get_eStillSize(uint32_t* index) { return CallStill(kStillGetEStillSize, index); }
+
+int32_t IcamCameraCalls::get_StillResolution(uint32_t index, int32_t* width, int32_t* height) {
+  return CallStill(kStillGetResolution, index, width, height);
 }
 
 }  // namespace kestrix

@@ -33,6 +33,11 @@ enum IcamCall : int {
   kIcamVenReq,
   kIcamQueryCapability,
   kIcamSetName,
+  kIcamGetTemperature,
+  kIcamPutHZ,
+  kIcamGetFocusMotor,
+  kIcamGetBinning,
+  kIcamQueryModel,
   kIcamCallCount
 };
 
@@ -64,10 +69,20 @@ inline constexpr IcamSlot kIcamSlots[kIcamCallCount] = {
     {"VenReq", 168},
     {"query_Capability", 189},
     {"set_Name", 191},
+    {"get_Temperature", 78},
+    {"put_HZ", 52},
+    {"get_FocusMotor", 133},
+    {"get_Binning", 156},
+    {"query_Model", 171},
 };
 
 // The still-image interface's slots after the three of IUnknown.
-enum StillImageCall : int { kStillRelease = 2, kStillGetEStillSize = 6, kStillGetResolutionNumber = 7 };
+enum StillImageCall : int {
+  kStillRelease = 2,
+  kStillGetEStillSize = 6,
+  kStillGetResolutionNumber = 7,
+  kStillGetResolution = 8,
+};
 
 class IcamCameraCalls final : public CameraCalls {
  public:
@@ -99,10 +114,19 @@ class IcamCameraCalls final : public CameraCalls {
   uint32_t get_Field() override;
   int32_t IoControl(uint32_t line, uint32_t code, int32_t value, int32_t* result) override;
   int32_t query_Capability(const char* name, int32_t* value) override;
+  const ModelInfo* query_Model() override;
+  int32_t get_Temperature(int16_t* tenths) override;
+  int32_t put_HZ(int32_t hz) override;
+  int32_t get_FocusMotor(void* record) override;
+  int32_t get_Binning(const char** value, const char** method) override;
+  int32_t get_StillResolution(uint32_t index, int32_t* width, int32_t* height) override;
 
  private:
   // The still-image interface of the camera, released by the caller; null without one.
   void* StillImage();
+  // One call on the still-image interface, taken and released around it.
+  template <typename... Args>
+  int32_t CallStill(int slot, Args... args);
 
   void* handle_;
 };

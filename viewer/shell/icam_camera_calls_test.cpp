@@ -30,7 +30,11 @@ class StillCamera : public testing::RecordingSlots, public IStillImage {
   HRESULT put_eStillSize(uint32_t) override { return E_NOTIMPL; }
   HRESULT get_eStillSize(uint32_t* index) override { return *index = 1, S_OK; }
   uint32_t get_StillResolutionNumber() override { return 3; }
-  HRESULT get_StillResolution(uint32_t, int32_t*, int32_t*) override { return E_NOTIMPL; }
+  HRESULT get_StillResolution(uint32_t index, int32_t* width, int32_t* height) override {
+    *width = 100 + int32_t(index);
+    *height = 50;
+    return S_OK;
+  }
   bool hasStill = true;
   int references = 0;
 };
@@ -58,6 +62,7 @@ TEST(IcamCameraCalls, EachOperationReachesItsSlotAndAnswersWithIt) {
   uint32_t u = 0;
   int32_t i = 0;
   uint16_t s = 0;
+  const char* text = nullptr;
   struct Case {
     IcamCall call;
     std::function<int64_t(CameraCalls&)> run;
@@ -84,6 +89,10 @@ TEST(IcamCameraCalls, EachOperationReachesItsSlotAndAnswersWithIt) {
       {kIcamIoControl, [&](CameraCalls& c) { return c.IoControl(0, 47, 0, &i); }},
       {kIcamRelease, [&](CameraCalls& c) { return int64_t(static_cast<IcamCameraCalls&>(c).ReleaseHandle()); }},
       {kIcamQueryCapability, [&](CameraCalls& c) { return c.query_Capability("issupportgain", &i); }},
+      {kIcamGetTemperature, [&](CameraCalls& c) { return c.get_Temperature(reinterpret_cast<int16_t*>(&s)); }},
+      {kIcamPutHZ, [&](CameraCalls& c) { return c.put_HZ(2); }},
+      {kIcamGetFocusMotor, [&](CameraCalls& c) { return c.get_FocusMotor(&u); }},
+      {kIcamGetBinning, [&](CameraCalls& c) { return c.get_Binning(&text, &text); }},
   };
   for (const Case& c : cases) {
     RecordingSlots camera;
@@ -92,6 +101,11 @@ TEST(IcamCameraCalls, EachOperationReachesItsSlotAndAnswersWithIt) {
     EXPECT_EQ(c.run(calls), 0x100 + slot) << kIcamSlots[c.call].name;
     EXPECT_EQ(camera.calls, std::vector<int>{slot}) << kIcamSlots[c.call].name;
   }
+  // The recording camera answers its pointer slots with null.
+  RecordingSlots camera;
+  IcamCameraCalls calls(static_cast<ostrel::ICam*>(&camera));
+  EXPECT_EQ(calls.query_Model(), nullptr);
+  EXPECT_EQ(camera.calls, std::vector<int>{kIcamSlots[kIcamQueryModel].index});
 }
 
 TEST(IcamCameraCalls, StillResolutionsComeFromTheStillImageInterface) {
@@ -101,11 +115,16 @@ TEST(IcamCameraCalls, StillResolutionsComeFromTheStillImageInterface) {
   uint32_t index = 0;
   EXPECT_EQ(calls.get_eStillSize(&index), S_OK);
   EXPECT_EQ(index, 1u);
+  int32_t width = 0, height = 0;
+  EXPECT_EQ(calls.get_StillResolution(2, &width, &height), S_OK);
+  EXPECT_EQ(width, 102);
+  EXPECT_EQ(height, 50);
   EXPECT_EQ(camera.references, 0) << "every interface taken is released";
 
   camera.hasStill = false;
   EXPECT_EQ(calls.get_StillResolutionNumber(), 0u);
   EXPECT_EQ(calls.get_eStillSize(&index), E_NOINTERFACE);
+  EXPECT_EQ(calls.get_StillResolution(0, &width, &height), E_NOINTERFACE);
 }
 
 }  // namespace

@@ -50,6 +50,30 @@ class CameraPaneOps {
   // collected so far and frames needed; needed is 0 once the collection ended.
   virtual void OnDarkFieldProgress(uint64_t collected, int64_t needed) = 0;
   virtual void OnFlatFieldProgress(uint64_t collected, int64_t needed) = 0;
+
+  // Live events: what the live frame and view hand the pane. Each answers neutrally
+  // until the pane part that owns it exists (capture format RGB24, refreshes do nothing).
+  virtual int GetCaptureFormat() const { return 0; }  // 0 RGB24, 1 RAW
+  virtual void RefreshTempTint() {}                   // camera event 2
+  virtual void RefreshWbGains() {}                    // 6
+  virtual void OnTriggeredFrame() {}                  // 7, and each triggered frame
+  virtual void RefreshFfcState() {}                   // 9
+  virtual void RefreshDfcState() {}                   // 10
+  virtual void RefreshFrameRate() {}                  // 11
+  virtual void RefreshLevelRange() {}                 // 12
+  virtual void RefreshFpncState() {}                  // 15
+  // A triggered frame counted in the series counter of a family bit (0x10 or 2).
+  virtual void CountSeriesFrame(uint32_t /*familyBit*/) {}
+  // Whether the panel's current variant carries a trigger dialog.
+  virtual bool HasTriggerDialog() const { return false; }
+  // The temperature log: seconds since 1970 and tenths of a degree Celsius.
+  virtual void AppendTemperature(int64_t /*seconds*/, int16_t /*tenths*/) {}
+
+  // The mouse and the live areas: the autofocus group's flag, its feedback state, and
+  // the white-balance dialog's re-read of the gains. Without a pane: none.
+  virtual bool IsAfGroupFlagSet() const { return false; }
+  virtual int GetAfFeedback() const { return 0; }
+  virtual void ReadWbGains() {}
 };
 
 // The live stitching and focus-stacking views the main frame holds.

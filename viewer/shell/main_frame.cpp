@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QUrl>
 
+#include "capture_engine_start.h"
 #include "command_routing.h"
 #include "main_frame_menus.h"
 #include "pane_sizes.h"
@@ -327,10 +328,29 @@ void CMainFrame::SetChildFrameFactory(ChildFrameFactory factory) {
   routing_->Update();  // the commands that open windows directly may have a handler now
 }
 
+// The child frames go while the frame is whole: a live frame detaches its camera
+// from the panes on its way out.
+CMainFrame::~CMainFrame() {
+  // Closed ones waiting for their deletion included.
+  QList<QPointer<QWidget>> children;
+  for (QWidget* w : findChildren<QWidget*>())
+    if (w->property(kFrameClassProperty).isValid()) children << w;
+  for (const QPointer<QWidget>& w : children) delete w.data();
+}
+
+void CMainFrame::AddChildFrameClasses(ChildFrameFactory more) {
+  more_factories_.push_back(std::move(more));
+  routing_->Update();
+}
+
 QWidget* CMainFrame::CreateChildFrame(const QString& frame_class, int resource, bool post) {
-  if (!factory_) return nullptr;
+  if (!CanCreateChildFrames()) return nullptr;
   creating_child_ = true;
-  QWidget* frame = factory_(frame_class, resource);
+  QWidget* frame = factory_ ? factory_(frame_class, resource) : nullptr;
+  for (const ChildFrameFactory& more : more_factories_) {
+    if (frame) break;
+    frame = more(frame_class, resource);
+  }
   if (frame) frame->setProperty(kFrameClassProperty, frame_class);
   if (frame) tabs_->AddChild(frame, frame->windowTitle());
   creating_child_ = false;
@@ -376,6 +396,11 @@ void CMainFrame::ShowStatusProgress(const QString& text, int mode, int percent) 
 
 void CMainFrame::customEvent(QEvent* event) {
   const int message = int(event->type());
+  // The engine's events for a live frame or view go there, or nowhere once it is gone.
+  if (const auto* engine = dynamic_cast<const EngineEvent*>(event); engine && engine->target != 0) {
+    if (targeted_events_) targeted_events_(*engine);
+    return;
+  }
   if (message == kPictureMessage) {
     auto* picture = static_cast<PictureEvent*>(event);
     if (!picture->dib) return;

@@ -26,6 +26,7 @@
 namespace kestrix {
 
 class CommandRouting;
+class EngineEvent;
 
 // The caption by preference: the branding's title for the language; the display
 // name when the branding asks for it; "<company> <product>" when it asks for the
@@ -118,6 +119,7 @@ class CMainFrame : public QMainWindow {
   Q_OBJECT
  public:
   CMainFrame(const Branding& branding, const QString& language, const MainFrameOptions& options = {});
+  ~CMainFrame() override;
 
   // Status-bar layout (StatusMode); 0 idle: one pane with the program title.
   int StatusMode() const { return status_mode_; }
@@ -125,6 +127,8 @@ class CMainFrame : public QMainWindow {
   CMFCStatusBarMoreClick* StatusBar() const { return status_bar_; }
   int LayoutBuilds() const { return layout_builds_; }
   void SetStatusMetrics(const StatusMetrics& metrics) { metrics_ = metrics; }
+  // The live camera reports a temperature (the video layout's temperature pane has room).
+  void SetCameraReportsTemperature(bool on) { metrics_.camera_reports_temperature = on; }
 
   // Progress in pane 31263 of the video layout: mode > 0 shows the bar at `percent`
   // with the text over it; otherwise the text alone.
@@ -146,9 +150,12 @@ class CMainFrame : public QMainWindow {
   // Child frames are made only here: through the factory, into the tab-group area;
   // with `post` the frame's kind message (activated) follows once it exists.
   void SetChildFrameFactory(ChildFrameFactory factory);
+  // Frame classes another part of the program makes (the live frames): asked when
+  // the factory makes nothing of a class.
+  void AddChildFrameClasses(ChildFrameFactory more);
   QWidget* CreateChildFrame(const QString& frame_class, int resource, bool post);
   // Whether child frames can be made at all (a factory was given).
-  bool CanCreateChildFrames() const { return bool(factory_); }
+  bool CanCreateChildFrames() const { return bool(factory_) || !more_factories_.empty(); }
 
   // The one action of a command (objectName = its id), made on first use. Its handlers
   // join through the routing (HandleCommand); without one it stays disabled.
@@ -185,6 +192,12 @@ class CMainFrame : public QMainWindow {
 
   // The live frame's view of itself (empty: no live frame yet).
   void SetLiveFrameQuery(LiveFrameQuery query) { live_frame_ = std::move(query); }
+  LiveFrameView LiveFrame() const { return live_frame_ ? live_frame_() : LiveFrameView{}; }
+  // The capture engine's events meant for one frame or view (a target id) are handed
+  // here; without a handler they are dropped.
+  void SetTargetedEventHandler(std::function<bool(const EngineEvent&)> handler) {
+    targeted_events_ = std::move(handler);
+  }
   // The live frame hands a started camera to the camera pane and, in the astronomy
   // edition, the histogram pane; and each camera event to the camera pane.
   void AttachCameraToPanes(const LiveCameraInfo& camera);
@@ -241,6 +254,8 @@ class CMainFrame : public QMainWindow {
   bool creating_child_ = false;
   StatusMetrics metrics_;
   ChildFrameFactory factory_;
+  std::vector<ChildFrameFactory> more_factories_;
+  std::function<bool(const EngineEvent&)> targeted_events_;
   std::function<bool()> space_held_;
   std::function<bool()> live_ostrel_camera_;
   CloseConditions close_conditions_;

@@ -87,8 +87,12 @@ CScopeFrame::CScopeFrame(unsigned kind, QWidget* parent, ViewServices* services,
   RecalcLayout();
 }
 
-// The view goes first, then the frame's children.
-CScopeFrame::~CScopeFrame() { view_.reset(); }
+// The live source goes first (it stops the engine that draws into the view),
+// then the view, then the frame's children.
+CScopeFrame::~CScopeFrame() {
+  liveHolder_.reset();
+  view_.reset();
+}
 
 void CScopeFrame::RecalcLayout() {
   FrameLayoutInput in{.clientWidth = width(), .clientHeight = height(), .rulerThickness = RulerThickness(),
@@ -223,6 +227,7 @@ void CScopeFrame::closeEvent(QCloseEvent* event) {
 
 bool CScopeFrame::event(QEvent* event) {
   if (extraEvents && event->type() >= QEvent::User && extraEvents(event)) return true;
+  if (liveHolder_ && event->type() >= QEvent::User && liveHolder_->OnFrameMessage(event)) return true;
   return QWidget::event(event);
 }
 

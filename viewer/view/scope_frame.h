@@ -44,6 +44,16 @@ int SliderPosition(int64_t position, int64_t duration);
 // `scaled` is false when no calibrated non-pixel unit applies: the pixel unit's name.
 QString UnitPaneText(bool live, bool scaled, const QString& unitName, const QString& pixelUnitName, int exponent);
 
+// The live source a frame of kind 1 or 2 shows. The capture road makes it; the
+// frame owns it, hands it the frame's messages and releases it (source first)
+// before the view goes.
+class LiveSourceHolder {
+ public:
+  virtual ~LiveSourceHolder() = default;
+  // Answers whether it took the message.
+  virtual bool OnFrameMessage(QEvent* event) = 0;
+};
+
 class CScopeFrame : public QWidget {
   Q_OBJECT
  public:
@@ -90,6 +100,9 @@ class CScopeFrame : public QWidget {
 
   // The live frame's capture source, filled when the frame starts it.
   LiveSourceRef liveSource;
+  // Gives the frame its live source (frames of kind 1 and 2).
+  void SetLiveSourceHolder(std::unique_ptr<LiveSourceHolder> holder) { liveHolder_ = std::move(holder); }
+  LiveSourceHolder* LiveHolder() const { return liveHolder_.get(); }
   // The source's exposure (microseconds), gain and automatic flag; an HRESULT.
   int32_t GetExposureState(int32_t* exposure, int32_t* gain, int32_t* autoExposure) const;
 
@@ -109,6 +122,7 @@ class CScopeFrame : public QWidget {
   QLabel* statusPanel_ = nullptr;
   CMFCToolBarEx* toolBar_ = nullptr;
   bool closeWithoutAsking_ = false;
+  std::unique_ptr<LiveSourceHolder> liveHolder_;
 };
 
 }  // namespace kestrix

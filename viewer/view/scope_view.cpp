@@ -115,6 +115,9 @@ namespace {
 int g_splitCounter = 0;  // the program's split identifiers
 }  // namespace
 
+// Mouse interaction: a finished split stroke takes the next identifier.
+int NextSplitCounter() { return ++g_splitCounter; }
+
 void CScopeView::BeginSegmentation() {
   if (segmentation_ != 0 || !HasImage()) return;
   UndoStore* store = TheUndoStore();
@@ -202,6 +205,8 @@ void CScopeView::UpdateImageLayout(int flags) {
     if (services().measurement.setResolution) services().measurement.setResolution(this, resolution_);
     if (auto* frame = qobject_cast<CScopeFrame*>(parentWidget())) frame->SetRulerScale(resolution_);
   }
+  // Mouse interaction: a selection stays inside the picture.
+  if ((flags & 1) && (flags_ & kSelectionFlag)) mouse_->ClampSelection();
   if (flags & 1) {
     const DisplayedSize d = Displayed();
     SetScrollSizes(d.width, d.height);
@@ -410,7 +415,12 @@ void CScopeView::paintEvent(QPaintEvent*) {
   } else if (HasImage() && DrawsPicture()) {
     PaintPicture(painter);
   }
+  // Live areas and reticles.
+  if (HasContent()) PaintViewOverlays(painter, *this);
   if (NeedsBufferedPaint() && services().measurement.draw) services().measurement.draw(this, painter);
+  // Mouse interaction: the cross lines over everything.
+  mouse_->PaintSelection(painter);
+  mouse_->PaintCrossLines(painter);
   if (services().debugLevel >= 1) timing_.Record(t0, Ticks(), services().debugLevel);
 }
 
@@ -468,6 +478,14 @@ void CScopeView::wheelEvent(QWheelEvent* event) {
   event->setAccepted(plain.isAccepted());
 }
 
+// Mouse interaction.
+namespace {
+uint32_t MouseKeyFlags(const QMouseEvent* e) {
+  return uint32_t(e->modifiers() & Qt::ShiftModifier ? kMouseShift : 0) |
+         uint32_t(e->modifiers() & Qt::ControlModifier ? kMouseControl : 0);
+}
+}  // namespace
+
 void CScopeView::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::MiddleButton) {
     if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) {
@@ -478,7 +496,33 @@ void CScopeView::mousePressEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
+  // Mouse interaction.
+  const ViewPoint client{event->position().toPoint().x(), event->position().toPoint().y()};
+  if (event->button() == Qt::LeftButton && !mouse_->LButtonDown(MouseKeyFlags(event), client)) {
+    event->accept();
+    return;
+  }
+  if (event->button() == Qt::RightButton) mouse_->RButtonDown(MouseKeyFlags(event), client);
   QAbstractScrollArea::mousePressEvent(event);
+}
+
+void CScopeView::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  mouse_->HandleMouseMove(true, MouseKeyFlags(event), {p.x(), p.y()});
+  event->accept();
+}
+
+void CScopeView::mouseReleaseEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  if (event->button() == Qt::LeftButton) {
+    if (!mouse_->HandleLButtonUp(MouseKeyFlags(event), {p.x(), p.y()}, true)) {
+      event->accept();
+      return;
+    }
+  } else if (event->button() == Qt::RightButton) {
+    mouse_->RButtonUp(MouseKeyFlags(event), {p.x(), p.y()});
+  }
+  QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
 bool CScopeView::viewportEvent(QEvent* event) {

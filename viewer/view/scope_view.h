@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "imaging/dib.h"
+#include "view/live_area_send.h"
 #include "view/live_geometry.h"
 #include "view/scaled_cache.h"
 #include "view/undo_store.h"
 #include "view/view_geometry.h"
 #include "view/view_input.h"
 #include "view/view_keys.h"
+#include "view/view_mouse.h"
 #include "view/view_paint.h"
 #include "view/view_services.h"
 
@@ -156,12 +158,42 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   virtual bool InitDirectX() { return false; }
   virtual void FiniDirectX(bool /*deep*/) {}
 
+  // Live areas and reticles.
+  LiveAreaSet& LiveAreas() { return liveAreas_; }
+  const LiveAreaSet& LiveAreas() const { return liveAreas_; }
+  // The centre area of the grey read-out (the default area), as the mouse drags it.
+  std::array<float, 4>& CentreArea() { return defaultArea_; }
+  int CrossCircleMode() const { return crossCircleMode_; }
+  ViewPoint CrossCirclePosition() const { return crossCirclePos_; }
+  // The camera the view's areas go to (the live-areas hook; none without it).
+  LiveAreaCamera AreaCamera() const;
+
+  // Mouse interaction.
+  ViewMouse& Mouse() { return *mouse_; }
+  const ViewMouse& Mouse() const { return *mouse_; }
+  ViewServices& Services() const { return services(); }
+  void SetMouseMode(int mode) { mouseMode_ = mode; }
+  void SetFlag(uint32_t flag, bool on) { flags_ = on ? (flags_ | flag) : (flags_ & ~flag); }
+  // The picture for the segmentation's split strokes drawn into it.
+  Dib& MutablePicture() { return picture_; }
+  SerFile* Ser() const { return ser_.get(); }
+  // Mouse modes and tools.
+  void SelectTool(int toolType);
+  void OnTrackTool();
+  void OnPipette();
+  void OnImageSelect();
+  void OnSelectAll();
+  void OnSelectNone();
+  void OnScaleBar();
+
  signals:
   // Message 1226 to the frame: the zoom changed (or was set again).
   void ZoomChanged(int numerator, int denominator);
   // Message 1224 to the frame: the picture origin in client coordinates.
   void RulerOffsetChanged(int x, int y);
   void TitleChanged();
+  // Mouse interaction: message 1225, the pointer's screen point over the picture (-1, -1 off it).
+  void PointerOnPicture(int x, int y);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -170,6 +202,9 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   void focusOutEvent(QFocusEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  // Mouse interaction.
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   bool viewportEvent(QEvent* event) override;
@@ -222,6 +257,10 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   DrawTiming timing_;
   TouchGestures touch_;
   CScrollTracker panTracker_{this};
+  // Live areas and reticles.
+  LiveAreaSet liveAreas_;
+  // Mouse interaction (after the services it reads).
+  ViewMouse* mouse_ = new ViewMouse(*this);
 };
 
 }  // namespace kestrix

@@ -2,7 +2,12 @@
 
 #include <QRegion>
 
+#include "foundation/screen_dpi.h"
 #include "view/debug_trace.h"
+#include "view/live_areas.h"
+#include "view/reticles.h"
+#include "view/scope_view.h"
+#include "win/clock.h"
 
 namespace kestrix {
 
@@ -132,6 +137,26 @@ std::vector<QRect> BackgroundBands(const QRect& client, const QRect& picture, co
     for (const QRect& r : rest) out.push_back(r);
   }
   return out;
+}
+
+void PaintViewOverlays(QPainter& painter, const CScopeView& view) {
+  const RECT r = view.GetImageRect();
+  const ViewPoint s = view.ScrollPosition();
+  const QPoint origin(r.left - s.x, r.top - s.y);
+  const QRect picture(origin, QSize(r.right - r.left, r.bottom - r.top));
+  const QRect client = view.viewport()->rect();
+  const ViewServices& services = view.Services();
+  const bool live = IsLiveKind(view.Kind());
+  if (live) {
+    const uint32_t c = services.liveAreas.reticleColour;
+    DrawReticle(painter, view.CrossCircleMode(), picture, view.CrossCirclePosition(), TheLiveGeometry(),
+                QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)), ScaleX(3), ScaleY(3));
+  }
+  DrawLiveAreas(painter, view, origin, picture & client);
+  if (live) {
+    DrawAfZone(painter, view, origin, services.tickCount ? services.tickCount() : win::TickCount());
+    DrawAfFeedback(painter, view, client);
+  }
 }
 
 }  // namespace kestrix

@@ -67,6 +67,12 @@ void DrawDibPart(QPainter& painter, const Dib& dib, const RECT& source, const QR
 void DrawPictureWithCache(QPainter& painter, const Dib& picture, const ScaledCache* cache, const RECT& source,
                           const QRect& destination);
 
+class CScopeView;
+// What the view draws over its picture: a live view's reticle, the live areas
+// with their labels (the centre area of the grey read-out in any view), and the
+// autofocus zone mark and feedback.
+void PaintViewOverlays(QPainter& painter, const CScopeView& view);
+
 // The parts of the client rectangle outside the picture: left, above, right
 // and below it, each less `excluded` (empty: none).
 std::vector<QRect> BackgroundBands(const QRect& client, const QRect& picture, const QRect& excluded);

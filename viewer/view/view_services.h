@@ -3,18 +3,23 @@
 // grouped by owner. A hook left empty means that part is absent: nothing drawn,
 // nothing counted, a save that cannot run answers failure.
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imaging/dib.h"
 #include "imaging/edition.h"
+#include "view/live_area_send.h"
 #include "view/view_activation.h"
 #include "view/view_geometry.h"
 #include "vgrab/vgrab.h"
 
 class ProfileStore;
+class QMimeData;
 class QPainter;
 class QWidget;
 class QString;
@@ -22,6 +27,25 @@ class QString;
 namespace kestrix {
 
 class CScopeView;
+
+// ---- Mouse, mouse modes and the Edit commands ----
+// The tool operation a mouse event runs.
+enum class ToolMouseEvent { kLeftDown, kLeftUp, kMove, kRightDown, kRightUp };
+// The layer operations of the Edit and selection commands.
+enum class LayerOperation {
+  kCut, kCopy, kPaste, kDelete, kSelectAll, kSelectNone, kTop, kBottom, kUp, kDown,
+};
+// A manual counting dialog: its classes' marks in picture pixels.
+struct ManualCountClass {
+  int markSize = 4;
+  std::vector<ViewPoint> marks;
+};
+struct ManualCount {
+  bool eraseMode = false;
+  int currentClass = -1;
+  std::vector<ManualCountClass> classes;
+  std::function<void()> changed{};  // the dialog's list follows
+};
 
 // How a URL's fetch ended: a failed transfer has been told to the user already (the
 // transfer's own text); a cancelled one has not.
@@ -86,6 +110,24 @@ struct ViewServices {
     std::function<HVgrab(const CScopeView*)> engine{};
   } live{};
 
+  // Live areas and reticles.
+  struct LiveAreas {
+    // The camera a live view's areas go to; empty: none, nothing is sent.
+    std::function<LiveAreaCamera(const CScopeView*)> camera{};
+    // The frame's autofocus zone grid (columns, rows) as it read it from the camera.
+    std::function<std::pair<int, int>(const CScopeView*)> afZoneGrid{};
+    // The newest frame's focus value sum and luminance; false when it carries none.
+    std::function<bool(const CScopeView*, uint64_t& focusSum, uint32_t& luminance)> newestFocus{};
+    // The camera panel's autofocus feedback state (0 none).
+    std::function<int()> afFeedback{};
+    // "Settings" "GreyCalibration": bit 0 the sum, bit 1 the standard deviation.
+    std::function<int()> greyCalibrationBits{};
+    // The reticle colour (0x00BBGGRR): red unless the astronomy profile says otherwise.
+    uint32_t reticleColour = 0x0000FF;
+    // The region selection as the camera would take it (none when it is too small).
+    std::function<std::optional<RECT>(const CScopeView*, const AreaRect& selection)> selectionToSensorRoi{};
+  } liveAreas{};
+
   struct Browsing {  // the mirrors of live views
     std::function<void(CScopeView*)> refreshMirrors{};
   } browsing{};
@@ -94,6 +136,70 @@ struct ViewServices {
     std::function<bool(CScopeView*)> saveDocument{};
     std::function<bool(CScopeView*, const std::string& path, const uint8_t* format)> saveForBatch{};
   } saving{};
+
+  // ---- Mouse, mouse modes and the Edit commands ----
+  // The pixel read-out's status-bar pane (179); empty: no pane.
+  std::function<void(const QString&)> statusText{};
+  struct Tools {  // the measurement tools; the current type is the program's
+    std::function<int()> currentType{};
+    std::function<void(int type)> setCurrentType{};
+    // The previous measurement tool type (the last one above 1).
+    std::function<void(int type)> setPreviousType{};
+    // Clears the pending object and point of the current tool.
+    std::function<void()> resetPending{};
+    // An object is half drawn in some view.
+    std::function<bool()> drawing{};
+    // The current tool's mouse operations, given the client point.
+    std::function<void(CScopeView*, ToolMouseEvent, uint32_t flags, ViewPoint client)> mouse{};
+  } tools{};
+  struct Layers {  // the view's layer container
+    std::function<int(const CScopeView*)> count{};
+    std::function<int(const CScopeView*)> currentIndex{};  // -1: none
+    std::function<void(CScopeView*, int index)> setCurrent{};
+    std::function<void(CScopeView*)> add{};
+    std::function<void(CScopeView*)> flushLabels{};  // the pending label layout
+    std::function<int(const CScopeView*)> selectedObjects{};
+    std::function<int(const CScopeView*)> currentLayerObjects{};
+    std::function<bool(const CScopeView*)> singleSelection{};
+    std::function<bool(const CScopeView*)> pictureRectEmpty{};
+    std::function<bool()> clipboardHasObjects{};  // the objects' private format
+    std::function<void(CScopeView*, LayerOperation, bool shiftHeld)> run{};
+    std::function<void(CScopeView*, ViewPoint picturePoint)> insertScaleBar{};
+  } layers{};
+  struct MouseCounting {  // the counting dialogs and segmentation of a view
+    std::function<bool(const CScopeView*)> colourPicking{};   // automatic counting picks colours
+    std::function<bool(const CScopeView*)> autoSubDialog{};   // automatic counting has a sub-dialog open
+    std::function<void(CScopeView*, int red, int green, int blue)> addColourSample{};
+    std::function<void(CScopeView*, int red, int green, int blue)> showPixelColour{};  // -1s: cleared
+    // The segmentation's colour at a picture point; -1s outside.
+    std::function<std::array<int, 3>(const CScopeView*, ViewPoint picturePoint)> colourAt{};
+    // The manual counting dialog open on this view; null: none.
+    std::function<ManualCount*(const CScopeView*)> manual{};
+    // A split stroke's segment drawn into the picture, and the finished stroke.
+    std::function<void(Dib&, ViewPoint from, ViewPoint to)> drawLine{};
+    std::function<void(int64_t segmentation, Dib&, const std::vector<ViewPoint>&, int counter)> splitStroke{};
+    std::function<void(CScopeView*)> renderSegmentation{};
+  } mouseCounting{};
+  struct Calibration {  // the calibration dialog of a view
+    std::function<void(CScopeView*, double x1, double y1, double x2, double y2)> measuredLine{};
+  } calibration{};
+  struct LiveMouse {  // what the mouse and Copy ask of a live frame
+    // The drag data of the live view (the shell's private format with the view's id
+    // and the still flag); empty: the format is not there, live views drag nothing.
+    std::function<QMimeData*(const CScopeView*, bool still)> dragData{};
+    std::function<bool(const CScopeView*)> stillSnapPending{};
+    std::function<bool(const CScopeView*)> recording{};  // time-lapse or batch recording
+    std::function<bool(const CScopeView*)> capturing{};  // capturing or recording
+    std::function<int32_t(const CScopeView*)> captureFormat{};
+    // A fresh RGB24 grab at the live size; empty: Copy is off in live windows.
+    std::function<Dib(CScopeView*)> grab{};
+    // The sibling library's zone-grid and second device words, and the camera
+    // panel's autofocus-group flag.
+    std::function<std::array<uint32_t, 2>(const CScopeView*)> varnixZoneWords{};
+    std::function<bool(const CScopeView*)> afGroupFlagSet{};
+  } liveMouse{};
+  // Yes or No to a question (a text key); empty: No.
+  std::function<bool(CScopeView*, const char* key)> askYesNo{};
 };
 
 // The program's hooks; tests and start-up install them.

@@ -13,8 +13,7 @@ inner() {
   set -euo pipefail
   for zoom in 1 2; do
     x11_start "Measurement gallery" "$program" "$picture" base "$zoom"
-    sleep 1  # let the first paint land
-    import -window "$wid" "$work/base_zoom$zoom.png"
+    x11_capture_settled "$work/base_zoom$zoom.png" "$wid"
     kill "$pid"; wait "$pid" || true
   done
 }

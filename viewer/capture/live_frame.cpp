@@ -1,0 +1,790 @@
+#include "capture/live_frame.h"
+
+#include <QCoreApplication>
+#include <QSlider>
+#include <QStyle>
+#include <QTimer>
+#include <ctime>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "capture/live_event_router.h"
+#include "capture/live_events.h"
+#include "foundation/message_box_sink.h"
+#include "capture/live_frame_adapter.h"
+#include "foundation/profile_store.h"
+#include "ostrel.h"
+#include "shell/capture_engine_start.h"
+#include "vgrab/overlay_marker.h"
+#include "vgrab/vgrab_additions.h"
+#include "view/live_geometry.h"
+#include "win/clock.h"
+#include "xlate_qt.h"
+
+namespace kestrix {
+
+namespace {
+
+// Model flag bits read at the start.
+constexpr uint64_t kModelTemperature = 0x400;
+constexpr uint64_t kModelTransportField = 0xFull << 45;
+
+// Engine device properties (family 2).
+constexpr int32_t kHisLevel = 20;
+constexpr int32_t kHisAutofocusZone = 35;
+constexpr int32_t kHisStreamSwitch = 18;
+constexpr uint32_t kAstronomyMainsHz = 2;
+constexpr int32_t kEngineStopped = 0;
+constexpr int kCaptureStateMessage = 1126;
+constexpr int kCaptureKeyMessage = 2125;
+
+// Target ids are never reused: an event posted for a frame that has gone cannot
+// reach a later one at the same address.
+std::atomic<uint64_t> g_nextTarget{0x4B58000000000001ull};
+
+struct LargestCapability {
+  int32_t width = 0;
+  int32_t height = 0;
+  bool any = false;
+};
+
+// The capability with the largest area (the first on a tie), or, for stills, the
+// last entry larger in either direction than the one kept.
+LargestCapability ReadCapabilities(HVgrab engine, bool still) {
+  VgrabCapability* list = nullptr;
+  int32_t count = 0;
+  const int32_t hr = still ? vgrab_get_still_capability(engine, &list, &count)
+                           : vgrab_get_capability(engine, &list, &count);
+  LargestCapability best;
+  if (hr < 0 || list == nullptr) return best;
+  for (int32_t i = 0; i < count; ++i) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&list[i]);
+    int32_t w = 0, h = 0;
+    std::memcpy(&w, bytes + 4, 4);
+    std::memcpy(&h, bytes + 8, 4);
+    const bool take = !best.any || (still ? (w > best.width || h > best.height)
+                                          : int64_t(w) * h > int64_t(best.width) * best.height);
+    if (take) best = {w, h, true};
+  }
+  vgrab_free_capability(list);
+  return best;
+}
+
+}  // namespace
+
+void LiveEventTarget::customEvent(QEvent* event) {
+  if (handle_) handle_(*static_cast<EngineEvent*>(event));
+}
+
+LiveFrameSource::LiveFrameSource(CScopeFrame* frame, LiveFrameServices services)
+    : frame_(frame),
+      services_(std::move(services)),
+      source_(frame->liveSource),
+      adapter_(std::make_unique<LiveFrameAdapter>(*this)),
+      frameTarget_(g_nextTarget.fetch_add(2)),
+      viewTarget_(frameTarget_ + 1),
+      frameEvents_([this](const EngineEvent& e) { OnFrameEvent(e); }),
+      viewEvents_([this](const EngineEvent& e) { OnViewEvent(e); }) {
+  if (services_.router) {
+    services_.router->Register(frameTarget_, &frameEvents_);
+    services_.router->Register(viewTarget_, &viewEvents_);
+  }
+  pump_ = std::make_unique<QTimer>();
+  pump_->setSingleShot(true);
+  QObject::connect(pump_.get(), &QTimer::timeout, &frameEvents_, [this] { RunDueTimers(); });
+  if (services_.inhibitors != nullptr) keepAwake_ = std::make_unique<KeepAwake>(*services_.inhibitors);
+  frame_->playPause = [this] { Freeze(); };
+  if (QSlider* slider = frame_->Slider()) {
+    QObject::connect(slider, &QSlider::actionTriggered, &frameEvents_, [this, slider](int action) {
+      static constexpr struct {
+        int action;
+        int code;
+      } kCodes[] = {{QAbstractSlider::SliderSingleStepSub, kSliderLineLeft},
+                    {QAbstractSlider::SliderSingleStepAdd, kSliderLineRight},
+                    {QAbstractSlider::SliderPageStepSub, kSliderPageLeft},
+                    {QAbstractSlider::SliderPageStepAdd, kSliderPageRight},
+                    {QAbstractSlider::SliderMove, kSliderThumbTrack},
+                    {QAbstractSlider::SliderToMinimum, kSliderLeft},
+                    {QAbstractSlider::SliderToMaximum, kSliderRight}};
+      for (const auto& c : kCodes) {
+        if (c.action == action) OnSliderAction(c.code, slider->sliderPosition());
+      }
+    });
+    QObject::connect(slider, &QSlider::sliderReleased, &frameEvents_, [this, slider] {
+      OnSliderAction(kSliderThumbPosition, slider->sliderPosition());
+      sliderDragging_ = false;
+    });
+  }
+}
+
+// The frame is going: the stream of a device that switched it on is switched off
+// (with the pause the device needs), the camera and the engine are released and
+// the titles reset.
+LiveFrameSource::~LiveFrameSource() {
+  alive_ = false;
+  timers_.KillAll();
+  pump_.reset();
+  if (services_.router) {
+    services_.router->Unregister(frameTarget_);
+    services_.router->Unregister(viewTarget_);
+  }
+  if (source_.engine != nullptr && source_.engineLevel >= 1 && source_.engineLevel <= 9) {
+    vgrab_put_his(source_.engine, kHisStreamSwitch, 0);
+    win::SleepMs(20);
+  }
+  ReleaseCamera();
+  FreeEngine();
+  SetSourceTitle(false);
+  keepAwake_.reset();  // the desktop may sleep again
+}
+
+void LiveFrameSource::PostToSelf(int message) {
+  QCoreApplication::postEvent(frame_, new QEvent(QEvent::Type(message)));
+}
+
+bool LiveFrameSource::OnFrameMessage(QEvent* event) {
+  switch (int(event->type())) {
+    case kStartSourceMessage:
+      OnStartSource();
+      return true;
+    case kLiveSizeMessage:
+      frame_->RepaintRulersAndView();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void LiveFrameSource::OnSetSource(const CaptureSourceRecord& record) {
+  if (record.identifier.isEmpty() || record.displayName.isEmpty()) return;
+  if (source_.engine != nullptr) {
+    // A source that runs, records or pauses is not given up for another.
+    const int32_t state = vgrab_get_state(source_.engine);
+    if (state != 0 && state != 3) return;
+    // A stopped engine has closed its camera, and the object with it.
+    ReleaseCamera(state != kEngineStopped);
+    // The stopped engine still holds its device: freed here, so the camera can be
+    // opened again.
+    FreeEngine();
+    SetSourceTitle(false);
+  }
+  record_ = record;
+  PostToSelf(kStartSourceMessage);
+}
+
+void LiveFrameSource::OnOpenVideoFile(const QString& path, bool videoFrame) {
+  record_ = {path, path, uint32_t(videoFrame ? kSourceNetwork : kSourceVideoFile), 0, nullptr};
+  PostToSelf(kStartSourceMessage);
+}
+
+void LiveFrameSource::OnOpenStream(const QString& url) {
+  record_ = {url, url, uint32_t(kSourceBroadcast), 0, nullptr};
+  PostToSelf(kStartSourceMessage);
+}
+
+const ModelInfo* LiveFrameSource::Model() const {
+  if (record_.model != nullptr) return record_.model;
+  if (camera_) return camera_->query_Model();
+  return nullptr;
+}
+
+void LiveFrameSource::OnStartSource() {
+  const std::string id = record_.identifier.toStdString();
+  const std::string name = record_.displayName.toStdString();
+  if (record_.kind == uint32_t(kSourceOstrel) && record_.model == nullptr && services_.modelOf) {
+    record_.model = services_.modelOf(record_.identifier);
+  }
+  HVgrab engine = nullptr;
+  if (record_.kind == uint32_t(kSourceVideoFile)) {
+    engine = vgrab_file(frameTarget_, viewTarget_, services_.videoInterp, id.c_str());
+  } else {
+    const CaptureSource cs{id.c_str(), name.c_str(), record_.kind, record_.subKind, record_.model};
+    engine = vgrab_device(frameTarget_, viewTarget_, services_.videoInterp, &cs);
+  }
+  source_.kind = record_.kind;
+  source_.subKind = record_.subKind;
+  source_.engine = engine;
+
+  if (engine != nullptr) {
+    SetSourceTitle(true);
+    const uint64_t modelFlags = record_.model != nullptr ? record_.model->flag : 0;
+    triggerMode_ = services_.profile != nullptr
+                       ? StartTriggerMode(services_.hiddenMode, int(record_.kind), modelFlags, *services_.profile)
+                       : 0;
+    const int32_t hr = vgrab_start(engine, services_.frontEnd, services_.backEnd, triggerMode_);
+    if (hr < 0) {
+      const QString title = sourceTitle_;
+      ReleaseCamera();
+      FreeEngine();
+      if (services_.reportFailure) services_.reportFailure(title, record_.kind == uint32_t(kSourceVideoFile), uint32_t(hr));
+    } else {
+      caps_.Clear();
+      readsTemperature_ = false;
+      void* object = vgrab_get_interface(engine, nullptr);
+      LiveGeometry& g = TheLiveGeometry();
+      FamilyWordInputs family{.kind = int(record_.kind), .subKind = record_.subKind};
+      if (record_.kind == uint32_t(kSourceOstrel) && object != nullptr) {
+        camera_ = std::make_unique<IcamCameraCalls>(object);
+        source_.camera = camera_.get();
+        LearnOstrelCamera();
+        if (const ModelInfo* model = Model()) family.modelFlags = model->flag;
+      } else if (record_.kind == uint32_t(kSourceVarnix)) {
+        // The Varnix handle is not counted: the engine alone ends it.
+        varnixObject_ = object;
+        family.varnixFlags = source_.varnixFlags;
+      } else {
+        if ((record_.kind == uint32_t(kSourceCaptureDevice) && record_.subKind == 3) || source_.engineLevel != 0) {
+          g.roiSupported = true;
+        }
+      }
+      if (record_.kind == uint32_t(kSourceCaptureDevice) && record_.subKind == 2) {
+        int32_t level = 0;
+        if (vgrab_get_his(engine, kHisLevel, &level) >= 0 && level > 0) source_.engineLevel = uint8_t(std::min(level, 255));
+        family.level = source_.engineLevel;
+        if (family.level >= 40) {
+          int32_t minimum = 0, maximum = 0, preset = 0;
+          if (vgrab_range_his(engine, kHisAutofocusZone, &minimum, &maximum, &preset) >= 0) {
+            afZoneColumns_ = maximum & 0xFF;
+            afZoneRows_ = (maximum >> 8) & 0xFF;
+            int32_t zone = -1;
+            if (afZoneColumns_ != 0 && afZoneRows_ != 0 && vgrab_get_his(engine, kHisAutofocusZone, &zone) >= 0) {
+              autofocusZone_ = zone;
+              family.afZones = true;
+            }
+          }
+        }
+      }
+      familyWord_ = FamilyWord(family);
+      if (services_.attachCamera) {
+        LiveCameraInfo info;
+        info.engine = engine;
+        info.camera = record_.kind == uint32_t(kSourceOstrel) || record_.kind == uint32_t(kSourceVarnix) ? object : nullptr;
+        info.kind = int(record_.kind);
+        info.flags = familyWord_;
+        if (const ModelInfo* model = Model(); model != nullptr && model->name != nullptr) {
+          info.model = QString::fromUtf8(model->name);
+        }
+        services_.attachCamera(info);
+      }
+      ReadLiveGeometry();
+      if (services_.setCurrentCameraView) services_.setCurrentCameraView(adapter_.get());
+    }
+  }
+  if (source_.engine != nullptr) {
+    if (frame_->Slider() != nullptr) {
+      frame_->ShowSlider(100);
+      frame_->Slider()->setMinimum(0);  // a position in per cent
+      StartTimer(kSliderTimer, kSliderMs);
+    }
+    StartTimer(kStatusTimer, kStatusMs);
+  }
+  // The view's live start: the histogram pane follows the live picture.
+  if (source_.engine != nullptr) frame_->View()->UpdateHistogramPane(true);
+  if (services_.cameraReportsTemperature) services_.cameraReportsTemperature(readsTemperature_);
+  if (IsLiveKind(frame_->Kind()) && services_.tellMain) {
+    services_.tellMain(kVideoFrameKindMessage, kLiveSourceStartedCode);
+    // The bar took the live arrangement, whose panes start empty.
+    if (services_.showSourceName && !sourceTitle_.isEmpty()) services_.showSourceName(sourceTitle_);
+    ShowLiveSize();
+  }
+}
+
+void LiveFrameSource::LearnOstrelCamera() {
+  CameraCalls& camera = *camera_;
+  const ModelInfo* model = Model();
+  const uint64_t flags = model != nullptr ? model->flag : 0;
+  const int realTime = services_.profile ? services_.profile->GetProfileInt("Settings", "RealTime", 1) : 1;
+  camera.PutRealTime(realTime != 0 ? 1 : 0);
+  if (camera.get_Roi(nullptr, nullptr, nullptr, nullptr) >= 0) TheLiveGeometry().roiSupported = true;
+  const bool ioAndTrigger = model != nullptr && model->ioctrol != 0 && (flags & kModelTriggerSupport) != 0;
+  ProbeCameraCaps(camera, ioAndTrigger, &caps_);
+  if (caps_.hasUart.load(std::memory_order_relaxed) && services_.profile) uart_ = ReadUartSettings(*services_.profile);
+  int16_t temperature = 0;
+  readsTemperature_ = ((flags & kModelTransportField) != 0 && (flags & kModelTemperature) != 0) ||
+                      camera.get_Temperature(&temperature) == 0;
+  if (readsTemperature_) StartTimer(kTemperatureTimer, kTemperatureMs);
+  if (services_.astronomy) camera.put_HZ(kAstronomyMainsHz);
+  if ((flags & kModelTriggerSupport) != 0 && services_.profile && model != nullptr && model->name != nullptr) {
+    sequencerPreset_ = AdoptModelSequencer(services_.profile->GetProfileBinary("Sequencer", model->name));
+  }
+}
+
+void LiveFrameSource::ReadLiveGeometry() {
+  LiveGeometry& g = TheLiveGeometry();
+  HVgrab engine = source_.engine;
+  if (record_.kind == uint32_t(kSourceOstrel) && camera_) {
+    ReadOstrelGeometry(g);
+  } else {
+    ReadEngineGeometry(g);
+  }
+  PublishLiveGeometry(g);
+  frame_->RepaintRulersAndView();
+  QCoreApplication::postEvent(&viewEvents_, new EngineEvent(kLiveSizeMessage, 0, 0, viewTarget_));
+  vgrab_put_size(engine, GetLiveWidth(g), GetLiveHeight(g));
+}
+
+void LiveFrameSource::ReadOstrelGeometry(LiveGeometry& g) {
+  CameraCalls& camera = *camera_;
+  const ModelInfo* model = Model();
+  const auto resolution = [model](uint32_t i) {
+    return model != nullptr && i < 16 ? model->res[i] : OstrelResolution{0, 0};
+  };
+  g.sensorWidth = int32_t(resolution(0).width);
+  g.sensorHeight = int32_t(resolution(0).height);
+  uint32_t index = 0;
+  camera.get_eSize(&index);
+  int32_t num = 1, den = 1;
+  camera.get_ResolutionRatio(index, &num, &den);
+  int32_t w = int32_t(resolution(index).width), h = int32_t(resolution(index).height);
+  vgrab_video_size(source_.engine, &w, &h);
+  g.videoWidth = w;
+  g.videoHeight = h;
+  g.ratioNum = num;
+  g.ratioDen = den;
+  if (camera.get_StillResolutionNumber() != 0) {
+    uint32_t still = 0;
+    camera.get_eStillSize(&still);
+    int32_t sn = 1, sd = 1;
+    camera.get_ResolutionRatio(still, &sn, &sd);
+    int32_t mw = 0, mh = 0, sw = 0, sh = 0;
+    camera.get_StillResolution(0, &mw, &mh);
+    camera.get_StillResolution(still, &sw, &sh);
+    g.maxStillWidth = mw;
+    g.maxStillHeight = mh;
+    g.stillWidth = sw;
+    g.stillHeight = sh;
+    g.stillRatioNum = sn;
+    g.stillRatioDen = sd;
+  }
+  const char* binning = nullptr;
+  const char* method = nullptr;
+  unsigned char bx = 0, by = 0;
+  if (camera.get_Binning(&binning, &method) >= 0 && binning != nullptr &&
+      std::sscanf(binning, "%hhux%hhu", &bx, &by) == 2) {
+    g.engineBinX = bx;
+    g.engineBinY = by;
+  }
+  int32_t rotation = 0;
+  g.rotation = camera.get_Option(kOptionRotation, &rotation) >= 0 ? rotation : 0;
+  int32_t bin = 0;
+  const bool binRead = camera.get_Option(kOptionDigitalBinning, &bin) >= 0;
+  g.digitalBin = binRead && (bin & 0xF) != 0 ? (bin & 0xF) : 1;
+}
+
+void LiveFrameSource::ReadEngineGeometry(LiveGeometry& g) {
+  HVgrab engine = source_.engine;
+  const LargestCapability video = ReadCapabilities(engine, false);
+  int32_t w = 0, h = 0;
+  if (video.any) {
+    g.sensorWidth = video.width;
+    g.sensorHeight = video.height;
+    vgrab_video_size(engine, &w, &h);
+    g.videoWidth = w;
+    g.videoHeight = h;
+    g.ratioNum = source_.engineLevel != 0 ? g.sensorWidth : 0;
+    g.ratioDen = source_.engineLevel != 0 ? g.videoWidth : 0;
+  } else {
+    vgrab_video_size(engine, &w, &h);
+    g.sensorWidth = g.videoWidth = w;
+    g.sensorHeight = g.videoHeight = h;
+    g.ratioNum = g.ratioDen = 0;
+  }
+  const LargestCapability still = ReadCapabilities(engine, true);
+  if (still.any) {
+    g.maxStillWidth = still.width;
+    g.maxStillHeight = still.height;
+  }
+  int32_t sw = 0, sh = 0;
+  if (vgrab_still_size(engine, &sw, &sh) >= 0) {
+    g.stillWidth = sw;
+    g.stillHeight = sh;
+  }
+  g.stillRatioNum = g.stillRatioDen = 0;
+}
+
+void LiveFrameSource::SetSourceTitle(bool on) {
+  CScopeView* view = frame_->View();
+  const QString video = xlate_qstring("ids_video");
+  if (on) {
+    if (view) view->ClearSavedLiveZoom();
+    if (record_.identifier.isEmpty()) return;
+    sourceTitle_ = SourceTitle(int(record_.kind), record_.displayName);
+    const QString title = QStringLiteral("%1 [%2]").arg(video, sourceTitle_);
+    if (alive_) {
+      frame_->setWindowTitle(title);
+      if (view) view->setWindowTitle(title);
+    }
+    if (services_.showSourceName) services_.showSourceName(sourceTitle_);
+    StartTimer(kKeepAwakeTimer, kKeepAwakeMs);
+    return;
+  }
+  StartExposureCountdown(0, kCountdownNone);
+  if (alive_) {
+    frame_->setWindowTitle(video);
+    if (view) view->setWindowTitle(video);
+  }
+  sourceTitle_.clear();
+  ResetLiveGeometry();
+  PublishLiveGeometry(TheLiveGeometry());
+  if (view && alive_) view->UpdateHistogramPane(false);
+}
+
+void LiveFrameSource::ReleaseCamera(bool objectAlive) {
+  if (camera_ && objectAlive) camera_->ReleaseHandle();
+  camera_.reset();
+  source_.camera = nullptr;
+  varnixObject_ = nullptr;
+  if (services_.attachCamera) services_.attachCamera(LiveCameraInfo{});
+}
+
+void LiveFrameSource::FreeEngine() {
+  if (source_.engine == nullptr) return;
+  if (services_.setCurrentCameraView) services_.setCurrentCameraView(nullptr);
+  vgrab_free(source_.engine);
+  source_.engine = nullptr;
+}
+
+void LiveFrameSource::OnFrameEvent(const EngineEvent& event) {
+  // The engine's dark- and flat-field progress belongs to the camera pane's dialogs.
+  (void)event;
+}
+
+namespace {
+
+// The view's share of a geometry change, for the writers' and readers' link.
+class FrameGeometryView final : public LiveGeometryView {
+ public:
+  explicit FrameGeometryView(CScopeFrame& frame) : frame_(frame) {}
+  void ResetLiveViewState() override { frame_.View()->ResetLiveViewState(); }
+  // The live areas, scale bar, layer calibration and Varnix object come with
+  // their own parts of the view.
+  void LoadLiveAreas() override {}
+  void UpdateLiveLayout() override { frame_.View()->UpdateLiveLayout(); }
+  void UpdateLiveScale() override {}
+  void CopyZoomToDrawContext() override {}
+  void SetLayerResolutionFor(int32_t, int32_t) override {}
+  void ReleaseDrawingDevice() override { frame_.View()->FiniDirectX(true); }
+  void TakeFocus() override { frame_.View()->setFocus(); }
+  void ShowError(const std::string& key) override {
+    ShowMessageBox(&frame_, xlate_qstring(key.c_str()), MessageIcon::Error);
+  }
+  void RereadVarnixCamera() override {}
+
+ private:
+  CScopeFrame& frame_;
+};
+
+}  // namespace
+
+CameraPaneOps* LiveFrameSource::Pane() const { return services_.pane ? services_.pane() : nullptr; }
+
+void LiveFrameSource::OnViewEvent(const EngineEvent& event) {
+  HVgrab engine = source_.engine;
+  // A live view without an engine ignores what is still under way for it.
+  if (engine == nullptr) return;
+  switch (int(event.type())) {
+    case kCameraEventMessage:
+      OnCameraEvent(int32_t(int64_t(event.wparam)), event.lparam);
+      break;
+    case kLiveSizeMessage:
+      OnLiveSize(event.wparam, event.lparam);
+      break;
+    case kCaptureStateMessage:
+      if (CameraPaneOps* pane = Pane()) {
+        pane->SetActivityFlag(1, vgrab_fcapturing(engine) != 0);
+        pane->SetActivityFlag(16, vgrab_fbroadcasting(engine) != 0);
+      }
+      break;
+    case kFrameEventMessage:
+      OnFrameArrivals(event.wparam, event.lparam);
+      break;
+    case kCaptureKeyMessage:
+      OnCaptureKey(event.lparam);
+      break;
+    default: break;
+  }
+}
+
+void LiveFrameSource::OnCameraEvent(int32_t code, int64_t value) {
+  HVgrab engine = source_.engine;
+  CameraEventRoads roads;
+  roads.sourceKind = int(record_.kind);
+  roads.triggerMode = TheTriggerState().Mode();
+  roads.pane = Pane();
+  roads.stopEngine = [this, engine](int32_t stopCode) {
+    // The engine's stop closes the camera: the frame's reference goes first.
+    if (record_.kind == uint32_t(kSourceOstrel)) ReleaseCamera();
+    vgrab_stop(engine, stopCode);
+  };
+  roads.toMain = services_.forwardCameraEvent;
+  roads.sizeChanged = [this, engine] {
+    VgrabLiveEngineCalls calls(engine);
+    FrameGeometryView view(*frame_);
+    const LiveGeometryLink link{TheLiveGeometry(), source_, calls, view};
+    if (TakeEngineSizes(link)) frame_->View()->FitLiveZoom();
+    ShowLiveSize();
+  };
+  DispatchCameraEvent(code, value, roads);
+}
+
+void LiveFrameSource::OnFrameArrivals(uint64_t wparam, int64_t lparam) {
+  HVgrab engine = source_.engine;
+  // One event stands for every frame since the last: taking them re-arms it.
+  const uint32_t arrivals = vgrab_take_frames(engine);
+  if (wparam == 1) frame_->View()->viewport()->update();
+  if (lparam == 0) return;
+  CameraPaneOps* pane = Pane();
+  const TriggerState& trigger = TheTriggerState();
+  FrameArrivalInputs in;
+  in.arrivals = arrivals;
+  in.ostrelCamera = record_.kind == uint32_t(kSourceOstrel);
+  in.hisDevice = source_.engineLevel != 0;
+  in.run = trigger.Run();
+  in.triggerMode = trigger.Mode();
+  in.mixInForce = caps_.triggerMixActive.load(std::memory_order_relaxed);
+  in.seqmode = services_.profile ? services_.profile->GetProfileInt("Auto", "seqmode", 0) : 0;
+  in.captureRaw = pane != nullptr && pane->GetCaptureFormat() == 1;
+  const FrameArrivalActions actions = kestrix::OnFrameArrivals(in);
+  triggeredCount_ += actions.triggeredAdded;
+  if (actions.capture) {
+    if (pane != nullptr && pane->IsStillSnapNeeded()) {
+      adapter_->SnapStill(0);
+    } else {
+      adapter_->CaptureImage();
+    }
+  }
+  for (uint32_t i = 0; i < actions.triggerNotices; ++i) NotifyTriggerFrame();
+}
+
+void LiveFrameSource::NotifyTriggerFrame() {
+  CameraPaneOps* pane = Pane();
+  if (pane == nullptr) return;
+  if (pane->HasTriggerDialog()) pane->OnTriggeredFrame();
+  if ((familyWord_ & 0x10) != 0) {
+    pane->CountSeriesFrame(0x10);
+  } else if ((familyWord_ & 2) != 0) {
+    pane->CountSeriesFrame(2);
+  }
+}
+
+void LiveFrameSource::OnCaptureKey(int64_t key) {
+  CaptureKeyRoads roads;
+  // The held still is captured, and the live saving done, by the frame's and the
+  // view's capture members.
+  roads.captureStill = [this] { adapter_->CaptureImage(); };
+  roads.clearStillPending = [this] { stillPending_ = false; };
+  if (CameraPaneOps* pane = Pane()) roads.activity = [pane](uint32_t bit, bool on) { pane->SetActivityFlag(bit, on); };
+  RunCaptureKey(key, roads);
+}
+
+void LiveFrameSource::ShowLiveSize() {
+  if (services_.setStatusPane) {
+    const LiveGeometry& g = TheLiveGeometry();
+    services_.setStatusPane(kLiveSizePane, LiveSizeText(GetLiveWidth(g), GetLiveHeight(g), source_.engine != nullptr));
+    // The live calibration comes with the view's calibration part; until then none.
+    services_.setStatusPane(kScalePane, LiveScaleText({}));
+  }
+}
+
+void LiveFrameSource::OnLiveSize(uint64_t wparam, int64_t lparam) {
+  LiveGeometry& g = TheLiveGeometry();
+  CScopeView* view = frame_->View();
+  if (wparam != 0 || lparam != 0) {
+    int32_t w = 0, h = 0;
+    if (vgrab_video_size(source_.engine, &w, &h) < 0) return;
+    int32_t num = 1, den = 1;
+    uint32_t index = 0;
+    if (record_.kind == uint32_t(kSourceOstrel) && camera_ && camera_->get_eSize(&index) >= 0) {
+      camera_->get_ResolutionRatio(index, &num, &den);
+    }
+    if (w == g.videoWidth && h == g.videoHeight && num == g.ratioNum && den == g.ratioDen) return;
+    g.videoWidth = w;
+    g.videoHeight = h;
+    g.ratioNum = num;
+    g.ratioDen = den;
+    VgrabLiveEngineCalls calls(source_.engine);
+    FrameGeometryView geometryView(*frame_);
+    ReadLiveRoiFromCamera({g, source_, calls, geometryView});
+    view->ClearSavedLiveZoom();
+  }
+  PublishLiveGeometry(g);
+  view->UpdateLiveLayout();
+  if (CameraPaneOps* pane = Pane()) {
+    pane->SetActivityFlag(2, false);
+    pane->SetActivityFlag(1, vgrab_fcapturing(source_.engine) != 0);
+    pane->SetActivityFlag(16, vgrab_fbroadcasting(source_.engine) != 0);
+  }
+  int32_t sw = 0, sh = 0;
+  if (vgrab_still_size(source_.engine, &sw, &sh) >= 0) {
+    g.stillWidth = sw;
+    g.stillHeight = sh;
+  }
+  frame_->RepaintRulersAndView();
+  ShowLiveSize();
+  const LiveZoom saved = view->SavedLiveZoom();
+  if (saved.picture != 0 && saved.view != 0) {
+    view->SetLiveZoom(saved.picture, saved.view, false);
+  } else {
+    view->FitLiveZoom();
+  }
+  PublishLiveGeometry(g);
+}
+
+void LiveFrameSource::StartTimer(uint32_t id, uint32_t periodMs) {
+  timers_.Start(id, periodMs);
+  SchedulePump();
+}
+
+// One single-shot timer of the toolkit wakes the frame at the next due tick of the
+// clock's table.
+void LiveFrameSource::SchedulePump() {
+  if (!pump_) return;
+  const std::optional<uint64_t> due = timers_.NextDueNs();
+  if (!due) {
+    pump_->stop();
+    return;
+  }
+  const uint64_t now = win::CurrentClock().SteadyNs();
+  const uint64_t waitMs = *due > now ? (*due - now + 999999u) / 1000000u : 0;
+  pump_->start(int(std::min<uint64_t>(waitMs, 1u << 30)));
+}
+
+void LiveFrameSource::RunDueTimers() {
+  timers_.RunDue([this](uint32_t id) { OnTimer(id); });
+  SchedulePump();
+}
+
+void LiveFrameSource::OnTimer(uint32_t id) {
+  HVgrab engine = source_.engine;
+  switch (id) {
+    case kKeepAwakeTimer:
+      if (keepAwake_) {
+        const int screenSaver = services_.profile ? services_.profile->GetProfileInt("Settings", "ScreenSaver", 1) : 1;
+        keepAwake_->Tick(vgrab_fpreviewing(engine) != 0, vgrab_fcapturing(engine) != 0, screenSaver);
+      }
+      break;
+    case kSliderTimer:
+      if (!sliderDragging_) frame_->UpdateSliderPos();
+      break;
+    case kStatusTimer:
+      UpdateStatusText();
+      ShowLiveSize();
+      ShowExposureCountdown();
+      break;
+    case kTemperatureTimer: {
+      int16_t tenths = 0;
+      if (!camera_ || camera_->get_Temperature(&tenths) != 0) break;
+      if (CameraPaneOps* pane = Pane()) pane->AppendTemperature(int64_t(std::time(nullptr)), tenths);
+      const bool celsius = !services_.profile || services_.profile->GetProfileInt("Settings", "Centigrade", 1) != 0;
+      if (services_.setStatusPane) services_.setStatusPane(kTemperaturePane, TemperatureText(tenths, celsius));
+      break;
+    }
+    case kBatchRecordTimer:
+      // One clip per tick; the batch record's next clip comes with recording.
+      timers_.Kill(kBatchRecordTimer);
+      break;
+    default: break;  // the time-lapse tick comes with the time-lapse
+  }
+}
+
+void LiveFrameSource::Freeze() {
+  HVgrab engine = source_.engine;
+  if (engine == nullptr) return;
+  const FreezeStep step = FreezeFor(vgrab_get_state(engine), record_.kind == uint32_t(kSourceVideoFile));
+  if (step.putState) vgrab_put_state(engine, *step.putState);
+  if (step.notifyPaused && services_.tellMain) services_.tellMain(kUpdateCommandStatesMessage, 1);
+  const PlayPauseImage image = PlayPauseImageFor(vgrab_get_state(engine));
+  if (QAction* button = frame_->PlaybackAction(kCmdPlayPause); button && image != PlayPauseImage::kUnchanged) {
+    const bool play = image == PlayPauseImage::kPlay;
+    button->setIcon(frame_->style()->standardIcon(play ? QStyle::SP_MediaPlay : QStyle::SP_MediaPause));
+    button->setData(int(image));
+  }
+}
+
+bool LiveFrameSource::FreezeEnabled() const {
+  HVgrab engine = source_.engine;
+  if (services_.astronomy && frame_->Kind() != kPlaybackKind) return vgrab_fcapturing(engine) != 0;
+  return vgrab_fpreviewing(engine) != 0 || vgrab_fcapturing(engine) != 0;
+}
+
+void LiveFrameSource::OnSliderAction(int code, int thumb) {
+  QSlider* slider = frame_->Slider();
+  if (slider == nullptr || record_.kind != uint32_t(kSourceVideoFile)) return;
+  const std::optional<int32_t> position = SliderPositionFor(slider->value(), code, thumb, &sliderDragging_);
+  if (!position) return;
+  slider->setValue(std::clamp(*position, slider->minimum(), slider->maximum()));
+  int64_t duration = 0;
+  if (vgrab_get_seek(source_.engine, &duration) != 0 && duration != 0) {
+    vgrab_put_pos(source_.engine, SeekPositionFor(duration, *position));
+  }
+}
+
+void LiveFrameSource::OnMarkerChanged(uint64_t which) {
+  HVgrab engine = source_.engine;
+  if (engine == nullptr) return;
+  if (which == 1) {
+    VgrabMarkerGeo geo{};
+    marker_get_geo(&geo);
+    vgrab_put_markergeo(engine, &geo);
+  } else if (which == 2) {
+    VgrabMarkerTxt txt{};
+    marker_get_txt(&txt);
+    vgrab_put_markertxt(engine, &txt);
+  }
+  frame_->RepaintRulersAndView();
+}
+
+void LiveFrameSource::PutLiveCodec(uint32_t codec) {
+  if (record_.kind != uint32_t(kSourceVarnix) && record_.kind != uint32_t(kSourceCaptureDevice)) return;
+  vgrab_put_codec(source_.engine, codec);
+  if (record_.kind == uint32_t(kSourceVarnix)) {
+    // A new stream format gives the Varnix camera a new object.
+    varnixObject_ = vgrab_get_interface(source_.engine, nullptr);
+    if (services_.attachCamera) {
+      LiveCameraInfo info;
+      info.engine = source_.engine;
+      info.camera = varnixObject_;
+      info.kind = int(record_.kind);
+      info.flags = familyWord_;
+      services_.attachCamera(info);
+    }
+  }
+}
+
+void LiveFrameSource::StartExposureCountdown(uint32_t length, uint32_t mode) {
+  CameraCalls* ostrel = record_.kind == uint32_t(kSourceOstrel) ? camera_.get() : nullptr;
+  kestrix::StartExposureCountdown(countdown_, length, mode, ostrel, win::TickCount(), services_.countdownPane);
+}
+
+void LiveFrameSource::RestartTriggerCountdown() {
+  CameraCalls* ostrel = record_.kind == uint32_t(kSourceOstrel) ? camera_.get() : nullptr;
+  kestrix::RestartTriggerCountdown(countdown_, ostrel, win::TickCount(), services_.countdownPane);
+}
+
+void LiveFrameSource::ShowExposureCountdown() {
+  kestrix::ShowExposureCountdown(countdown_, win::TickCount(), services_.countdownPane);
+}
+
+void LiveFrameSource::UpdateStatusText() {
+  if (!services_.setStatusPane) return;
+  LiveStatusInputs in;
+  char frames[64] = {};
+  char rate[64] = {};
+  if (source_.engine != nullptr && vgrab_get_property(source_.engine, frames, rate) >= 0) {
+    in.frameText = QString::fromUtf8(frames);
+    in.frameRateText = QString::fromUtf8(rate);
+  }
+  const TriggerState& trigger = TheTriggerState();
+  in.run = trigger.Run();
+  in.triggerMode = trigger.Mode();
+  in.mixInForce = caps_.triggerMixActive.load(std::memory_order_relaxed);
+  in.triggerSource = triggerSource_;
+  in.triggeredCount = triggeredCount_;
+  in.triggeredTotal = triggeredTotal_;
+  services_.setStatusPane(kStatusTextPane, LiveStatusText(in));
+}
+
+}  // namespace kestrix

@@ -1,0 +1,229 @@
+#pragma once
+// The live source of a video or playback frame: adopting a source (messages
+// 1149, 1150, 1158), the start sequence (1130), what the frame learns from the
+// started source, the failure report (1429), the titles, and the release when
+// the frame goes. The engine's events for the frame and its view come back
+// through the router under two target ids of this source.
+//
+// Threads: user-interface thread only. The engine posts from its threads; the
+// router hands the events over here, and drops them once this object is gone.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "capture/exposure_countdown.h"
+#include "capture/keep_awake.h"
+#include "capture/live_source.h"
+#include "capture/live_timers.h"
+#include "shell/icam_camera_calls.h"
+#include "capture/sequencer_presets.h"
+#include "shell/camera_panes.h"
+#include "shell/live_camera_commands.h"
+#include "view/scope_frame.h"
+#include "vgrab/vgrab.h"
+
+class ProfileStore;
+class QTimer;
+
+namespace kestrix {
+
+class EngineEvent;
+class LiveEventRouter;
+class LiveFrameAdapter;
+
+// Messages of the live frame (event type = number).
+inline constexpr int kStartSourceMessage = 1130;
+inline constexpr int kLiveSizeMessage = 1131;
+inline constexpr int kFrameEventMessage = 2124;
+inline constexpr int kCameraEventMessage = 1128;
+inline constexpr int kVideoFrameKindMessage = 1132;
+inline constexpr uint64_t kLiveSourceStartedCode = 2;
+
+// What the live frame asks of the rest of the program. Empty members: that part
+// is not there.
+struct LiveFrameServices {
+  ProfileStore* profile = nullptr;
+  // The start-up settings' queue lengths and drawing interpolation (clamped there).
+  int32_t frontEnd = 4;
+  int32_t backEnd = 3;
+  int32_t videoInterp = -1;
+  bool hiddenMode = false;
+  bool astronomy = false;
+  // Where the engine's targeted events come back (not owned; outlives the frame).
+  std::shared_ptr<LiveEventRouter> router;
+  // The main frame's AttachLiveCamera (null camera: detach).
+  std::function<void(const LiveCameraInfo&)> attachCamera;
+  // The program's SetCurrentCameraView: the frame's operations, or null.
+  std::function<void(LiveFrameOps*)> setCurrentCameraView;
+  // Message 1429 to the main frame: the title, whether it is a file, the code.
+  std::function<void(const QString& title, bool file, uint32_t code)> reportFailure;
+  // A private message with its wParam, sent to the main frame at once (1132, 1145).
+  std::function<void(int message, uint64_t wparam)> tellMain;
+  // The status bar's source pane (140).
+  std::function<void(const QString& text)> showSourceName;
+  // The camera library's model record of a camera id (kind 1), when known before
+  // the start; the started camera object answers it otherwise.
+  std::function<const ModelInfo*(const QString& id)> modelOf;
+  // The camera pane's operations (null: no pane yet) and the main window's
+  // camera-event route.
+  std::function<CameraPaneOps*()> pane;
+  std::function<void(int32_t code, int64_t value)> forwardCameraEvent;
+  // A status bar pane's text (147 the live size, 173 the status, 31260 the temperature).
+  std::function<void(int pane, const QString& text)> setStatusPane;
+  // Whether the started camera reports a temperature (the status bar's layout).
+  std::function<void(bool)> cameraReportsTemperature;
+  // The main window's progress pane (31263) and the desktop's inhibitors (not owned).
+  CountdownPane* countdownPane = nullptr;
+  AwakeInhibitors* inhibitors = nullptr;
+};
+
+inline constexpr int kMarkerChangedMessage = 1926;
+inline constexpr int kStatusTextPane = 173;
+inline constexpr int kTemperaturePane = 31260;
+inline constexpr int kUpdateCommandStatesMessage = 1145;
+
+inline constexpr int kLiveSizePane = 147;
+inline constexpr int kScalePane = 31262;
+
+// The record the main frame posts with 1149 (the frame keeps its own copy).
+struct CaptureSourceRecord {
+  QString identifier;
+  QString displayName;
+  uint32_t kind = 0;
+  uint32_t subKind = 0;
+  const ModelInfo* model = nullptr;
+};
+
+// A QObject the router delivers one target's events to.
+class LiveEventTarget : public QObject {
+ public:
+  explicit LiveEventTarget(std::function<void(const EngineEvent&)> handle) : handle_(std::move(handle)) {}
+
+ protected:
+  void customEvent(QEvent* event) override;
+
+ private:
+  std::function<void(const EngineEvent&)> handle_;
+};
+
+class LiveFrameSource final : public LiveSourceHolder {
+ public:
+  LiveFrameSource(CScopeFrame* frame, LiveFrameServices services);
+  ~LiveFrameSource() override;
+
+  // 1149, 1150 (a playback frame's file when `videoFrame` is false), 1158.
+  void OnSetSource(const CaptureSourceRecord& record);
+  void OnOpenVideoFile(const QString& path, bool videoFrame);
+  void OnOpenStream(const QString& url);
+  // 1130: opens and starts the adopted source.
+  void OnStartSource();
+  void ReadLiveGeometry();
+  void SetSourceTitle(bool on);
+  bool OnFrameMessage(QEvent* event) override;
+
+  // Timers (62-66, 3) due by now on the clock; the frame's pump calls it.
+  void RunDueTimers();
+  void OnTimer(uint32_t id);
+  const LiveFrameTimers& Timers() const { return timers_; }
+  // Freeze (31246) and the playback toolbar's play/pause (31597).
+  void Freeze();
+  bool FreezeEnabled() const;
+  // 1926: a marker of the overlay pages changed (1 geometry, 2 text, 3 other).
+  void OnMarkerChanged(uint64_t which);
+  // The stream format a Varnix camera or an engine device sends.
+  void PutLiveCodec(uint32_t codec);
+  // The exposure countdown (lengths in tenths of a second) and the status text.
+  void StartExposureCountdown(uint32_t length, uint32_t mode);
+  void RestartTriggerCountdown();
+  void ShowExposureCountdown();
+  void UpdateStatusText();
+  const ExposureCountdown& Countdown() const { return countdown_; }
+  void SetTriggerSeries(uint32_t total) {
+    triggeredTotal_ = total;
+    triggeredCount_ = 0;
+  }
+  void SetTriggerSource(int32_t source) { triggerSource_ = source; }
+
+  CScopeFrame* Frame() const { return frame_; }
+  HVgrab Engine() const { return source_.engine; }
+  CameraCalls* Camera() const { return camera_.get(); }
+  const CaptureSourceRecord& Source() const { return record_; }
+  const LiveCameraCaps& Caps() const { return caps_; }
+  const QString& SourceTitleText() const { return sourceTitle_; }
+  uint8_t TriggerMode() const { return triggerMode_; }
+  uint32_t FamilyWordValue() const { return familyWord_; }
+  const std::optional<SequencerPreset>& AdoptedSequencer() const { return sequencerPreset_; }
+  const UartSettings& Uart() const { return uart_; }
+  bool ReadsTemperature() const { return readsTemperature_; }
+  int32_t AutofocusZone() const { return autofocusZone_; }
+  uint32_t TriggeredCount() const { return triggeredCount_; }
+  void SetStillPending(bool on) { stillPending_ = on; }
+  bool StillPending() const { return stillPending_; }
+  // The ids the engine posts the frame's and the view's events under.
+  uint64_t FrameTarget() const { return frameTarget_; }
+  uint64_t ViewTarget() const { return viewTarget_; }
+
+ private:
+  void PostToSelf(int message);
+  // Releases the camera object (dropped only, when the engine already closed it)
+  // and detaches the camera pane.
+  void ReleaseCamera(bool objectAlive = true);
+  void FreeEngine();
+  const ModelInfo* Model() const;
+  void LearnOstrelCamera();
+  void ReadOstrelGeometry(LiveGeometry& g);
+  void ReadEngineGeometry(LiveGeometry& g);
+  void OnViewEvent(const EngineEvent& event);
+  void OnFrameEvent(const EngineEvent& event);
+  // The view's 1131: the size after a start or a change.
+  void OnLiveSize(uint64_t wparam, int64_t lparam);
+  void OnCameraEvent(int32_t code, int64_t value);
+  void OnFrameArrivals(uint64_t wparam, int64_t lparam);
+  void OnCaptureKey(int64_t key);
+  // A triggered frame for the pane's trigger dialog and its series counters.
+  void NotifyTriggerFrame();
+  void ShowLiveSize();
+  CameraPaneOps* Pane() const;
+  void StartTimer(uint32_t id, uint32_t periodMs);
+  void SchedulePump();
+  void OnSliderAction(int code, int thumb);
+
+  CScopeFrame* frame_;
+  LiveFrameServices services_;
+  CaptureSourceRecord record_;
+  LiveSourceRef& source_;  // the frame's record, read by its view and exposure reads
+  std::unique_ptr<IcamCameraCalls> camera_;  // kind 1: the camera object, one reference
+  void* varnixObject_ = nullptr;             // kind 2: the engine's, not counted
+  std::unique_ptr<LiveFrameAdapter> adapter_;
+  LiveCameraCaps caps_;
+  UartSettings uart_;
+  uint8_t triggerMode_ = 0;
+  uint32_t familyWord_ = 0;
+  int32_t afZoneColumns_ = 0;
+  int32_t afZoneRows_ = 0;
+  int32_t autofocusZone_ = -1;
+  bool readsTemperature_ = false;  // the temperature read-out runs
+  uint32_t triggeredCount_ = 0;    // frames of the running trigger series
+  uint32_t triggeredTotal_ = 0;
+  int32_t triggerSource_ = 1;      // 1 software, 2 hardware
+  ExposureCountdown countdown_;
+  LiveFrameTimers timers_;
+  std::unique_ptr<QTimer> pump_;
+  std::unique_ptr<KeepAwake> keepAwake_;
+  bool sliderDragging_ = false;
+  bool stillPending_ = false;
+  std::optional<SequencerPreset> sequencerPreset_;
+  QString sourceTitle_;
+  bool alive_ = true;
+  uint64_t frameTarget_;
+  uint64_t viewTarget_;
+  LiveEventTarget frameEvents_;
+  LiveEventTarget viewEvents_;
+};
+
+}  // namespace kestrix

@@ -1,0 +1,45 @@
+#include "capture/live_frame_adapter.h"
+
+#include "capture/live_frame.h"
+
+namespace kestrix {
+
+LiveSnapshot LiveFrameAdapter::Snapshot() const {
+  const HVgrab engine = source_.Engine();
+  const CaptureSourceRecord& record = source_.Source();
+  LiveSnapshot s;
+  s.frame_type = int(source_.Frame()->Kind());
+  s.source_kind = int(record.kind);
+  s.sub_kind = int(record.subKind);
+  s.device_level = source_.Frame()->liveSource.engineLevel;
+  s.varnix_flags = source_.Frame()->liveSource.varnixFlags;
+  s.has_engine = engine != nullptr;
+  s.busy = false;
+  // Still capture, recording and time-lapse come with their own frame members.
+  s.time_lapse = false;
+  s.batch_recording = false;
+  s.time_lapse_writer_open = false;
+  s.can_capture = false;
+  s.can_record = false;
+  s.has_autofocus = (source_.FamilyWordValue() & kFamilyAutofocusBit) != 0;
+  s.engine_capturing = vgrab_fcapturing(engine) != 0;
+  s.engine_previewing = vgrab_fpreviewing(engine) != 0;
+  s.engine_has_source = vgrab_fsource(engine) != 0;
+  s.engine_broadcasting = vgrab_fbroadcasting(engine) != 0;
+  s.engine_can_grab = vgrab_can_grab(engine, kVgrabRgb24) != 0;
+  return s;
+}
+
+CameraCalls* LiveFrameAdapter::Camera() {
+  return source_.Source().kind == uint32_t(kSourceOstrel) ? source_.Camera() : nullptr;
+}
+
+QWidget* LiveFrameAdapter::Window() { return source_.Frame(); }
+
+bool LiveFrameAdapter::StartBroadcast() { return vgrab_start_broadcast(source_.Engine()) >= 0; }
+
+void LiveFrameAdapter::StopBroadcast() { vgrab_stop_broadcast(source_.Engine()); }
+
+void LiveFrameAdapter::Repaint() { source_.Frame()->RepaintRulersAndView(); }
+
+}  // namespace kestrix

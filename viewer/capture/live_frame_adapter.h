@@ -1,0 +1,36 @@
+#pragma once
+// The live frame as the shell's live commands see it: a snapshot of the frame
+// and its engine, its camera object and the operations the commands call. The
+// operations whose rules come with still capture, recording and time-lapse
+// answer "not available" in the snapshot until those exist, so their commands
+// stay disabled. User-interface thread only.
+
+#include "shell/live_camera_commands.h"
+
+namespace kestrix {
+
+class LiveFrameSource;
+
+class LiveFrameAdapter final : public LiveFrameOps {
+ public:
+  explicit LiveFrameAdapter(LiveFrameSource& source) : source_(source) {}
+
+  LiveSnapshot Snapshot() const override;
+  CameraCalls* Camera() override;
+  void CaptureImage() override {}
+  void SnapStill(int) override {}
+  void ToggleTimeLapse() override {}
+  void ToggleLiveRecord(int) override {}
+  void ToggleBatchVideoRecord() override {}
+  void QuickSave() override {}
+  QWidget* Window() override;
+  bool StartBroadcast() override;
+  void StopBroadcast() override;
+  void SetOverlay(int, bool) override {}
+  void Repaint() override;
+
+ private:
+  LiveFrameSource& source_;
+};
+
+}  // namespace kestrix

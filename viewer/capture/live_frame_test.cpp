@@ -1,0 +1,495 @@
+// The live frame end to end, no fake on the road: a simulated camera through the
+// camera library and the capture engine into a real video frame of an offscreen
+// main window, opened by the device command as a user would. The library streams
+// on its own steady clock, so the waits are real, with generous bounds.
+#include <QCoreApplication>
+#include <QImage>
+#include <QPointer>
+#include <QProgressBar>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "capture/keep_awake.h"
+#include "capture/live_event_router.h"
+#include "shell/child_command_states.h"
+#include "shell/status_bar_more_click.h"
+#include "xlate_qt.h"
+#include "capture/live_frame.h"
+#include "foundation/profile_store.h"
+#include "mediaio/media_fixtures.h"
+#include "shell/capture_engine_start.h"
+#include "shell/frame_live_commands.h"
+#include "shell/frame_open_handlers.h"
+#include "shell/main_frame.h"
+#include "shell/main_frame_open.h"
+#include "shell/maintenance_dialogs.h"
+#include "shell/recording_message_sink.h"
+#include "view/live_geometry.h"
+#include "view/scope_frame.h"
+#include "vgrab/overlay_marker.h"
+#include "vgrab/vgrab_additions.h"
+#include "win/clock.h"
+
+namespace kestrix {
+namespace {
+
+constexpr uint64_t kRealWaitMs = 60000;
+
+template <class Ready>
+bool WaitReal(Ready ready) {
+  const uint64_t until = win::SteadyMs() + kRealWaitMs;
+  while (!ready()) {
+    if (win::SteadyMs() > until) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    win::SleepMs(2);
+  }
+  return true;
+}
+
+// What the camera pane would have been handed.
+class RecordingCameraPane : public QWidget, public CameraPaneClient {
+ public:
+  void AttachCamera(const LiveCameraInfo& camera) override { attached.push_back(camera); }
+  void OnCameraEvent(int code, int64_t) override { events.push_back(code); }
+  std::vector<LiveCameraInfo> attached;
+  std::vector<int> events;
+};
+
+// The camera pane's operations the live frame calls, in order.
+class RecordingPaneOps : public CameraPaneOps {
+ public:
+  bool IsStillSnapNeeded() const override { return false; }
+  void SetActivityFlag(uint32_t bit, bool on) override {
+    log.push_back("activity " + std::to_string(bit) + "=" + std::to_string(on));
+  }
+  bool RegionDialogHasWindow() const override { return false; }
+  void ShowRegionSize() override {}
+  void UpdateNoseCalibrateButton() override {}
+  void OnDarkFieldProgress(uint64_t, int64_t) override {}
+  void OnFlatFieldProgress(uint64_t, int64_t) override {}
+  void RefreshTempTint() override { log.push_back("temp tint"); }
+  void AppendTemperature(int64_t, int16_t tenths) override { log.push_back("temperature " + std::to_string(tenths)); }
+  std::vector<std::string> log;
+};
+
+class NoInhibitors : public AwakeInhibitors {
+ public:
+  bool TakeSleep() override { return held = true; }
+  void ReleaseSleep() override { held = false; }
+  bool TakeScreenSaver() override { return true; }
+  void ReleaseScreenSaver() override {}
+  bool held = false;
+};
+
+class LiveFrameTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    main = std::make_unique<CMainFrame>(Branding{}, QStringLiteral("en"), MainFrameOptions{});
+    main->setAttribute(Qt::WA_DontShowOnScreen);
+    main->resize(1600, 1200);
+    main->show();
+    pane = new RecordingCameraPane;
+    main->Pane(kCameraPane)->setWidget(pane);
+    LiveCommandHooks hooks;
+    hooks.pane = &paneOps;
+    commands = new FrameLiveCommands(main.get(), Edition::kStandard, profile, hooks);
+    sink = std::make_unique<EngineEventSink>(main.get());
+    VgrabInitRecord r{};
+    std::copy(std::begin(kEngineMessages), std::end(kEngineMessages), r.messages);
+    r.sink = sink.get();
+    r.camera_library = OSTREL_LIBRARY;
+    r.sibling_library = VARNIX_LIBRARY;
+    r.sibling_enabled = 1;
+    r.uvc_devices = 1;  // the engine's own devices are listed too
+    vgrab_init(&r);
+
+    FrameOpenServices services;
+    services.devices = [] {
+      std::vector<CaptureDeviceEntry> entries;
+      VgrabDevice* list = vgrab_enum_device();
+      for (VgrabDevice* d = list; d != nullptr && d->id != nullptr; ++d) {
+        entries.push_back({QString::fromUtf8(d->id), QString::fromUtf8(d->displayname), d->kind, d->subkind, d->value});
+      }
+      vgrab_free_dsvi(list);
+      return entries;
+    };
+    startup.front_end = 6;
+    startup.back_end = 5;
+    startup.video_interp = 0;
+    services.startup = &startup;
+    services.profile = &profile;
+    services.inhibitors = [this] { return &inhibitors; };
+    handlers = new FrameOpenHandlers(main.get(), std::move(services));
+  }
+  void TearDown() override {
+    main.reset();  // the frames, and with them their engines, go first
+    vgrab_fini();
+    ResetLiveGeometry();
+  }
+
+  // Device command 31201: the first camera of the list.
+  CScopeFrame* OpenFirstDevice() {
+    main->Action(kFirstDeviceCmd)->trigger();
+    if (!WaitReal([&] { return commands->CurrentCameraView() != nullptr || !messages.shown.empty(); })) return nullptr;
+    LiveFrameOps* live = commands->CurrentCameraView();
+    return live ? qobject_cast<CScopeFrame*>(live->Window()) : nullptr;
+  }
+  static LiveFrameSource* SourceOf(CScopeFrame* frame) {
+    return static_cast<LiveFrameSource*>(frame->LiveHolder());
+  }
+
+  RecordingPaneOps paneOps;
+  NoInhibitors inhibitors;
+  RecordingMessageSink messages;
+  MemoryProfileStore profile;
+  StartupSettings startup;
+  std::unique_ptr<CMainFrame> main;
+  std::unique_ptr<EngineEventSink> sink;
+  RecordingCameraPane* pane = nullptr;
+  FrameLiveCommands* commands = nullptr;
+  FrameOpenHandlers* handlers = nullptr;
+};
+
+// The newest frame as the engine hands it out: bottom-up rows of blue, green, red.
+struct Grabbed {
+  int32_t width = 0, height = 0;
+  std::vector<uint8_t> bytes;
+  QRgb At(int x, int y) const {
+    const size_t stride = (size_t(width) * 3 + 3) & ~size_t(3);
+    const uint8_t* p = bytes.data() + 40 + size_t(height - 1 - y) * stride + size_t(x) * 3;
+    return qRgb(p[2], p[1], p[0]);
+  }
+};
+Grabbed GrabNewest(HVgrab engine) {
+  Grabbed g;
+  vgrab_video_size(engine, &g.width, &g.height);
+  g.bytes.resize(40 + ((size_t(g.width) * 3 + 3) & ~size_t(3)) * size_t(g.height));
+  if (vgrab_grab(engine, g.bytes.data(), nullptr, g.bytes.size(), kVgrabRgb24, 0, 0, 0, 0, 0) == 0) g.bytes.clear();
+  return g;
+}
+
+TEST_F(LiveFrameTest, TheDeviceCommandOpensTheCameraShowsItsPictureAndClosingFreesIt) {
+  QPointer<CScopeFrame> frame = OpenFirstDevice();
+  ASSERT_NE(frame, nullptr) << "no live frame started"
+                            << (messages.shown.empty() ? QString() : messages.shown.front().text).toStdString();
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_EQ(frame->property(kFrameClassProperty).toString(), "CVideoFrame");
+  EXPECT_EQ(frame->Kind(), kVideoKind);
+  EXPECT_EQ(main->TabGroups()->ActiveChild(), frame.data());
+  LiveFrameSource* source = SourceOf(frame);
+  HVgrab engine = source->Engine();
+  ASSERT_NE(engine, nullptr);
+  EXPECT_TRUE(vgrab_fpreviewing(engine));
+  EXPECT_EQ(frame->windowTitle(), QStringLiteral("Video [%1]").arg(source->SourceTitleText()));
+  EXPECT_FALSE(source->SourceTitleText().isEmpty());
+
+  // The camera pane was handed the started camera.
+  ASSERT_FALSE(pane->attached.empty());
+  const LiveCameraInfo& attached = pane->attached.back();
+  EXPECT_EQ(attached.kind, kOstrelCameraSource);
+  EXPECT_EQ(attached.engine, engine);
+  EXPECT_NE(attached.camera, nullptr);
+  EXPECT_FALSE(attached.model.isEmpty());
+  EXPECT_EQ(commands->CurrentCameraView()->Snapshot().source_kind, kSourceOstrel);
+  EXPECT_EQ(commands->LiveOstrelCamera(), source->Camera());
+
+  // The geometry was read from the started camera and the engine shows that size.
+  int32_t width = 0, height = 0;
+  ASSERT_EQ(vgrab_video_size(engine, &width, &height), 0);
+  EXPECT_EQ(GetLiveWidth(), width);
+  EXPECT_EQ(GetLiveHeight(), height);
+  EXPECT_EQ(PublishedLiveGeometry()->videoWidth, width);
+
+  // At 1:1 the view shows the camera's pixels; every frame of the static camera is alike.
+  CScopeView* view = frame->View();
+  ASSERT_TRUE(WaitReal([&] { return !GrabNewest(engine).bytes.empty(); }));
+  view->SetLiveZoom(1, 1, true);
+  const Grabbed first = GrabNewest(engine);
+  ASSERT_TRUE(WaitReal([&] { return vgrab_take_frames(engine) > 0; }));
+  const Grabbed later = GrabNewest(engine);
+  ASSERT_FALSE(later.bytes.empty());
+  EXPECT_EQ(first.bytes, later.bytes) << "a static camera's frames differ";
+
+  QImage shown(view->viewport()->size(), QImage::Format_RGB32);
+  view->viewport()->render(&shown);
+  const RECT r = view->GetImageRect();
+  const ViewPoint s = view->ScrollPosition();
+  const int visibleW = std::min<int>(width, shown.width() - (r.left - s.x));
+  const int visibleH = std::min<int>(height, shown.height() - (r.top - s.y));
+  ASSERT_GT(visibleW, 8);
+  ASSERT_GT(visibleH, 8);
+  const QPoint points[] = {{0, 0}, {visibleW - 1, 0}, {0, visibleH - 1}, {visibleW / 2, visibleH / 2},
+                           {visibleW / 3, 2 * visibleH / 3}, {visibleW - 1, visibleH - 1}};
+  std::vector<QRgb> colours;
+  for (const QPoint& p : points) {
+    SCOPED_TRACE(testing::Message() << p.x() << "," << p.y());
+    const QRgb drawn = shown.pixel(r.left - s.x + p.x(), r.top - s.y + p.y()) & 0xFFFFFF;
+    EXPECT_EQ(drawn, later.At(p.x(), p.y()) & 0xFFFFFF);
+    colours.push_back(drawn);
+  }
+  std::sort(colours.begin(), colours.end());
+  EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 1) << "the pattern is one colour";
+
+  // Closing frees the engine and hands the pane nulls; the camera opens again.
+  const uint64_t frameTarget = source->FrameTarget();
+  const uint64_t viewTarget = source->ViewTarget();
+  const size_t attachments = pane->attached.size();
+  ASSERT_TRUE(main->TabGroups()->CloseChild(frame));
+  ASSERT_TRUE(WaitReal([&] { return frame.isNull(); }));
+  EXPECT_EQ(commands->CurrentCameraView(), nullptr);
+  ASSERT_GT(pane->attached.size(), attachments);
+  EXPECT_EQ(pane->attached.back().engine, nullptr);
+  EXPECT_EQ(pane->attached.back().camera, nullptr);
+  EXPECT_EQ(GetLiveWidth(), 0);
+
+  // What the engine posted for the frame and its view before they went is dropped.
+  for (const uint64_t target : {frameTarget, viewTarget}) {
+    for (const uint32_t message : {kFrameEventMessage, kLiveSizeMessage, kCameraEventMessage}) {
+      QCoreApplication::postEvent(main.get(), new EngineEvent(message, 1, 1, target));
+    }
+  }
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(handlers->Router().Deliver(EngineEvent(kFrameEventMessage, 1, 1, viewTarget)));
+
+  QPointer<CScopeFrame> again = OpenFirstDevice();
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_TRUE(vgrab_fpreviewing(SourceOf(again)->Engine()));
+}
+
+// The frame's timers, freeze and camera events on a running camera.
+TEST_F(LiveFrameTest, TimersFreezeAndCameraEventsActOnTheRunningCamera) {
+  QPointer<CScopeFrame> frame = OpenFirstDevice();
+  ASSERT_NE(frame, nullptr);
+  LiveFrameSource* source = SourceOf(frame);
+  HVgrab engine = source->Engine();
+  EXPECT_TRUE(source->Timers().Running(kKeepAwakeTimer));
+  EXPECT_TRUE(source->Timers().Running(kStatusTimer));
+  EXPECT_FALSE(source->Timers().Running(kSliderTimer)) << "a video frame has no slider";
+  EXPECT_EQ(source->Timers().Running(kTemperatureTimer), source->ReadsTemperature());
+
+  // Keep awake while the camera previews.
+  source->OnTimer(kKeepAwakeTimer);
+  EXPECT_TRUE(inhibitors.held);
+
+  // The status text reads the engine's frame count and rate.
+  EXPECT_TRUE(WaitReal([&] {
+    source->OnTimer(kStatusTimer);
+    return !main->StatusBar()->PaneText(kStatusTextPane).isEmpty();
+  }));
+  EXPECT_TRUE(main->StatusBar()->PaneText(kStatusTextPane).startsWith(xlate_qstring("ids_framerate")))
+      << main->StatusBar()->PaneText(kStatusTextPane).toStdString();
+
+  if (source->ReadsTemperature()) {
+    source->OnTimer(kTemperatureTimer);
+    ASSERT_FALSE(paneOps.log.empty());
+    EXPECT_EQ(paneOps.log.back().rfind("temperature ", 0), 0u);
+  }
+
+  // Freeze pauses the camera, and again resumes it.
+  auto* handler = dynamic_cast<ChildCommandHandler*>(frame.data());
+  ASSERT_NE(handler, nullptr);
+  EXPECT_EQ(handler->CommandEnabled(31246), true);
+  handler->RunCommand(31246);
+  EXPECT_EQ(vgrab_get_state(engine), 2);
+  handler->RunCommand(31246);
+  EXPECT_EQ(vgrab_get_state(engine), 1);
+
+  // The exposure countdown: below three seconds nothing, from three seconds on the
+  // progress pane counts.
+  const auto progress = [&]() -> QProgressBar* {
+    for (QProgressBar* bar : main->StatusBar()->findChildren<QProgressBar*>())
+      if (bar->isVisibleTo(main->StatusBar())) return bar;
+    return nullptr;
+  };
+  source->StartExposureCountdown(29, kCountdownExposure);
+  EXPECT_EQ(progress(), nullptr);
+  source->StartExposureCountdown(30, kCountdownExposure);
+  ASSERT_NE(progress(), nullptr);
+  EXPECT_TRUE(progress()->format().startsWith(xlate_qstring("ids_exposure"))) << progress()->format().toStdString();
+  source->StartExposureCountdown(0, kCountdownNone);
+  EXPECT_EQ(progress(), nullptr);
+
+  // A changed geometric marker of the overlay pages reaches the engine.
+  VgrabMarkerGeo cross{};
+  cross.type = 1;
+  cross.value1 = cross.value2 = 40;
+  marker_set_geo(&cross);
+  EXPECT_EQ(vgrab_markergeo_can(engine), 0);
+  FrameMessage changed(kMarkerChangedMessage, 1);
+  QCoreApplication::sendEvent(frame, &changed);
+  EXPECT_NE(vgrab_markergeo_can(engine), 0);
+  marker_set_geo(&(cross = VgrabMarkerGeo{}));
+
+  // A camera event goes to the pane through the engine's route to the view.
+  QCoreApplication::processEvents();
+  paneOps.log.clear();
+  QCoreApplication::postEvent(main.get(), new EngineEvent(kCameraEventMessage, 2, 0, source->ViewTarget()));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(paneOps.log, std::vector<std::string>{"temp tint"});
+  // A capture key clears activity bit 4.
+  paneOps.log.clear();
+  QCoreApplication::postEvent(main.get(), new EngineEvent(2125, 0, 1, source->ViewTarget()));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(paneOps.log, std::vector<std::string>{"activity 4=0"});
+}
+
+TEST_F(LiveFrameTest, ReplacingAStoppedSourceFreesItsEngineSoTheCameraOpensAgain) {
+  QPointer<CScopeFrame> frame = OpenFirstDevice();
+  ASSERT_NE(frame, nullptr);
+  LiveFrameSource* source = SourceOf(frame);
+  const CaptureSourceRecord record = source->Source();
+
+  // While it runs, another device is refused and the source kept.
+  HVgrab running = source->Engine();
+  DeviceRequestEvent other(kStartDeviceMessage, {record.identifier, record.displayName, int(record.kind), 0, 0});
+  QCoreApplication::sendEvent(frame, &other);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(source->Engine(), running);
+  EXPECT_TRUE(vgrab_fpreviewing(running));
+
+  vgrab_stop(running, 0);
+  ASSERT_EQ(vgrab_get_state(running), 0);
+  const size_t attachments = pane->attached.size();
+  DeviceRequestEvent replace(kStartDeviceMessage, {record.identifier, record.displayName, int(record.kind), 0, 0});
+  QCoreApplication::sendEvent(frame, &replace);
+  EXPECT_EQ(source->Engine(), nullptr) << "the stopped engine stays held";
+  ASSERT_GT(pane->attached.size(), attachments);
+  EXPECT_EQ(pane->attached[attachments].camera, nullptr) << "the pane is detached first";
+  // The same camera starts again in the same frame: the old engine let go of it.
+  ASSERT_TRUE(WaitReal([&] { return source->Engine() != nullptr && vgrab_fpreviewing(source->Engine()); }));
+  EXPECT_TRUE(messages.shown.empty()) << messages.shown.front().text.toStdString();
+  EXPECT_EQ(commands->CurrentCameraView()->Window(), frame.data());
+}
+
+TEST_F(LiveFrameTest, ASourceThatFailsToStartShowsWhyAndItsFrameCloses) {
+  // A camera id the library does not know: the engine's start fails.
+  QCoreApplication::postEvent(main.get(), new DeviceRequestEvent(kOpenDeviceMessage,
+                                                                 {QStringLiteral("no-such-camera"),
+                                                                  QStringLiteral("Missing camera"), 1, 0, 0}));
+  ASSERT_TRUE(WaitReal([&] { return !messages.shown.empty(); }));
+  EXPECT_TRUE(messages.shown.front().text.endsWith(QStringLiteral("\nMissing camera"))) << messages.shown.front().text.toStdString();
+  EXPECT_EQ(messages.shown.front().icon, MessageIcon::Warning);
+  ASSERT_TRUE(WaitReal([&] { return main->TabGroups()->ChildCount() == 0; }));
+  EXPECT_EQ(commands->CurrentCameraView(), nullptr);
+  for (const LiveCameraInfo& attached : pane->attached) EXPECT_EQ(attached.engine, nullptr) << "the pane saw the failed source";
+}
+
+// Engine devices of the second family report their level; the pane's family word follows it.
+TEST_F(LiveFrameTest, EngineDevicesGetTheFamilyWordOfTheirLevel) {
+  const struct {
+    const char* device;
+    uint32_t family;
+  } cases[] = {{"his:10", 18}, {"his:1", 2}, {"his:85", 562}, {"fbs", 1}, {"sam", 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.device);
+    setenv("VGRAB_SIMULATE", c.device, 1);
+    std::vector<CaptureDeviceEntry> devices;
+    VgrabDevice* list = vgrab_enum_device();
+    for (VgrabDevice* d = list; d != nullptr && d->id != nullptr; ++d) {
+      if (d->kind == 3) devices.push_back({QString::fromUtf8(d->id), QString::fromUtf8(d->displayname), d->kind, d->subkind, d->value});
+    }
+    vgrab_free_dsvi(list);
+    unsetenv("VGRAB_SIMULATE");
+    ASSERT_EQ(devices.size(), 1u);
+    QCoreApplication::postEvent(main.get(), new DeviceRequestEvent(kOpenDeviceMessage, devices[0]));
+    ASSERT_TRUE(WaitReal([&] { return commands->CurrentCameraView() != nullptr || !messages.shown.empty(); }));
+    ASSERT_TRUE(messages.shown.empty()) << messages.shown.front().text.toStdString();
+    auto* frame = qobject_cast<CScopeFrame*>(commands->CurrentCameraView()->Window());
+    EXPECT_EQ(SourceOf(frame)->FamilyWordValue(), c.family);
+    ASSERT_FALSE(pane->attached.empty());
+    EXPECT_EQ(pane->attached.back().flags, c.family);
+    EXPECT_EQ(pane->attached.back().kind, 3);
+    EXPECT_EQ(pane->attached.back().camera, nullptr);
+    QPointer<CScopeFrame> gone = frame;
+    ASSERT_TRUE(main->TabGroups()->CloseChild(frame));
+    ASSERT_TRUE(WaitReal([&] { return gone.isNull(); }));
+  }
+}
+
+// A video file plays in a playback frame titled by its file name, with its slider.
+TEST_F(LiveFrameTest, AVideoFilePlaysInAPlaybackFrameTitledByItsFileName) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("clip.avi"));
+  std::string error;
+  ASSERT_TRUE(mediaio::MediaFixtures::Write(path.toStdString(),
+                                            {.kind = mediaio::FixtureKind::kRawAvi, .width = 64, .height = 48,
+                                             .frames = 500, .fps = 25},
+                                            &error))
+      << error;
+  QCoreApplication::postEvent(main.get(), new SourceTextEvent(kPlayVideoMessage, path, 0));
+  ASSERT_TRUE(WaitReal([&] { return commands->CurrentCameraView() != nullptr || !messages.shown.empty(); }));
+  ASSERT_TRUE(messages.shown.empty()) << messages.shown.front().text.toStdString();
+  auto* frame = qobject_cast<CScopeFrame*>(commands->CurrentCameraView()->Window());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->Kind(), kPlaybackKind);
+  EXPECT_EQ(frame->property(kFrameClassProperty).toString(), "CPlaybackFrame");
+  EXPECT_EQ(frame->windowTitle(), xlate_qstring("ids_video") + " [clip.avi]");
+  LiveFrameSource* source = SourceOf(frame);
+  EXPECT_EQ(source->Source().kind, uint32_t(kSourceVideoFile));
+  EXPECT_TRUE(source->Timers().Running(kSliderTimer));
+  ASSERT_NE(frame->Slider(), nullptr);
+  EXPECT_EQ(frame->Slider()->minimum(), 0);
+  EXPECT_EQ(frame->Slider()->maximum(), 100);
+  EXPECT_EQ(GetLiveWidth(), 64);
+  EXPECT_EQ(GetLiveHeight(), 48);
+
+  // Paused (the play/pause button), page right at 95 seeks to 105 % of the
+  // duration, which the engine bounds to its end.
+  HVgrab engine = source->Engine();
+  int64_t duration = 0;
+  ASSERT_NE(vgrab_get_seek(engine, &duration), 0);
+  ASSERT_GT(duration, 0);
+  QAction* playPause = frame->PlaybackAction(kCmdPlayPause);
+  ASSERT_NE(playPause, nullptr);
+  playPause->trigger();
+  ASSERT_EQ(vgrab_get_state(engine), 2);
+  EXPECT_EQ(playPause->data().toInt(), int(PlayPauseImage::kPlay));
+  frame->Slider()->setValue(95);
+  frame->Slider()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(frame->Slider()->value(), 100);
+  int64_t position = 0;
+  EXPECT_TRUE(WaitReal([&] { return vgrab_get_pos(engine, &position) >= 0 && position > duration * 9 / 10; }))
+      << position << " of " << duration;
+  EXPECT_LE(position, duration);
+  playPause->trigger();
+  EXPECT_EQ(vgrab_get_state(engine), 1);
+  EXPECT_EQ(playPause->data().toInt(), int(PlayPauseImage::kPause));
+}
+
+// A new stream format of a Varnix camera: the engine's camera object is read again
+// and handed to the camera pane.
+TEST_F(LiveFrameTest, PuttingTheCodecOfAVarnixCameraRereadsItsObject) {
+  setenv("VARNIX_SIMULATE", "v1080", 1);
+  std::vector<CaptureDeviceEntry> devices;
+  VgrabDevice* list = vgrab_enum_device();
+  for (VgrabDevice* d = list; d != nullptr && d->id != nullptr; ++d) {
+    if (d->kind == 2) devices.push_back({QString::fromUtf8(d->id), QString::fromUtf8(d->displayname), d->kind, d->subkind, d->value});
+  }
+  vgrab_free_dsvi(list);
+  ASSERT_EQ(devices.size(), 1u);
+  QCoreApplication::postEvent(main.get(), new DeviceRequestEvent(kOpenDeviceMessage, devices[0]));
+  const bool started = WaitReal([&] { return commands->CurrentCameraView() != nullptr || !messages.shown.empty(); });
+  unsetenv("VARNIX_SIMULATE");
+  ASSERT_TRUE(started);
+  ASSERT_TRUE(messages.shown.empty()) << messages.shown.front().text.toStdString();
+  auto* frame = qobject_cast<CScopeFrame*>(commands->CurrentCameraView()->Window());
+  LiveFrameSource* source = SourceOf(frame);
+  ASSERT_EQ(source->Source().kind, uint32_t(kSourceVarnix));
+  void* object = vgrab_get_interface(source->Engine(), nullptr);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(pane->attached.back().camera, object);
+  const size_t attachments = pane->attached.size();
+  source->PutLiveCodec(0x47504A4D);  // "MJPG"
+  ASSERT_EQ(pane->attached.size(), attachments + 1);
+  EXPECT_EQ(pane->attached.back().camera, object);
+  EXPECT_EQ(pane->attached.back().kind, kSiblingCameraSource);
+}
+
+}  // namespace
+}  // namespace kestrix
