@@ -265,7 +265,8 @@ const A12Row kCTecA12MonoRev4 = {
 uint32_t A12LineLength(A5Board board, uint8_t mode, bool usb3, bool deep, bool low_noise, uint16_t level,
                        uint32_t width) {
   const bool rev4 = board == A5Board::kRev4;
-  const A12Speed& s = (usb3 ? kUsb3 : kUsb2)[rev4 ? 2 : std::min<uint16_t>(level, 2)];
+  const size_t row = rev4 || level > 2 ? 2 : level;  // a named value: GCC misreads std::min's temporary
+  const A12Speed& s = (usb3 ? kUsb3 : kUsb2)[row];
   uint32_t l = 0;
   if (mode == 1) {
     l = deep ? s.bin2_deep : s.bin2_8;

@@ -327,7 +327,8 @@ int32_t A8LineLength(uint16_t level, uint8_t index, bool usb3, bool deep, uint32
   uint32_t base = kFastSpeed;
   if (level <= 3) {
     const A8Speed& s = kSpeeds[level];
-    base = (usb3 ? s.usb3 : s.usb2)[std::min<uint8_t>(index, 3)][deep ? 1 : 0];
+    const uint8_t row = index < 3 ? index : 3;  // a named value: GCC misreads std::min's temporary
+    base = (usb3 ? s.usb3 : s.usb2)[row][deep ? 1 : 0];
   }
   if (index != 0) return int32_t(base);
   const uint32_t floor = usb3 ? 720 : 7200;

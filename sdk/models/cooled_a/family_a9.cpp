@@ -486,7 +486,7 @@ HRESULT CTecA9::SetSpeedInternal(uint16_t level, bool /*force*/) {
     const A5FrameBuffering b = A5FrameBufferingOf(w, h, deep, m_realtime_byte != 0);
     m_ring_depth = b.ring.depth;
     HwList ring;
-    ring.Append(std::span<const HwTriple>(b.rows.triples()).first(5));
+    for (size_t i = 0; i < 5; ++i) ring.Add(b.rows.triples()[i]);  // the depth and slot rows
     (void)Send(ring);
     const std::array<uint16_t, 3> t = A5LineTransfer(w, h, deep);
     (void)WriteRegister(this, 0x5A00, t[0]);
