@@ -450,17 +450,8 @@ TEST_P(FamilyA10DriverTest, StopsTheSensorAndOnTheFirstBoardTheCooler) {
 // stays clear, so the next reading primes the thermometer again.
 TEST_P(FamilyA10DriverTest, ARefusedCoolerSwitchIsReturnedAndLeavesTheFlagClear) {
   CTecA10& d = OpenRecord();
-  camsim::Faults faults;
-  faults.stall_after = 4;  // the switch-off and the three start-stage writes go through
-  faults.stall_next = 1;
-  cam->SetFaults(faults);
-  EXPECT_TRUE(FAILED(d.SetTecEnable(1)));
-  EXPECT_FALSE(d.cooler_on());
-  cam->SetFaults({});
-  const size_t mark = cam->trace().Mark();
-  int16_t tenths = 0;
-  ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
-  EXPECT_EQ(ValuesOf(mark, Rev4() ? 0x4000 : 0x8800), (std::vector<uint32_t>{0, 0}));
+  ExpectARefusedCoolerSwitchLeavesTheFlagClear(d, Rev4() ? 0x4000 : 0x8800);
+  ExpectAnUnreadableTemperatureLeavesTheValue(d);
 }
 
 TEST_P(FamilyA10DriverTest, AChipIdThatNeverComesFailsTheOpenWithoutAWrite) {

@@ -315,6 +315,14 @@ TEST_P(FamilyA11DriverTest, CoolerFanHeaterAndTemperatureOnTheThermalModel) {
   EXPECT_FALSE(d.cooler_on());
 }
 
+// A cooler switch or a thermometer the camera refuses is answered: the flag stays clear
+// and the caller's reading is left.
+TEST_P(FamilyA11DriverTest, ACoolerOrThermometerTheCameraRefusesIsAnswered) {
+  CTecA11& d = OpenRecord();
+  ExpectARefusedCoolerSwitchLeavesTheFlagClear(d, 0x8800);
+  ExpectAnUnreadableTemperatureLeavesTheValue(d);
+}
+
 TEST_P(FamilyA11DriverTest, AChipIdThatNeverComesFailsTheOpenWithoutAWrite) {
   EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, kCTecA11Color, 0x1290, 0xFFFF), HRESULT(0x8007001F));
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kRegisterWrite), 0u);

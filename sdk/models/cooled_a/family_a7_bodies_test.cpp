@@ -1,16 +1,20 @@
 // The third-board bodies that classes of another group run on this sensor, each
 // against its register list: the window writer and the long-exposure window, the
-// long-exposure start, and the still switch with the sensor mode it loads. They run on
-// the third-board class (USB 3 record, speed 3) through its A7Caller.
+// long-exposure start, the still switch with the sensor mode it loads, and the two
+// start-up forms over the siblings' trigger operations. They run on the third-board
+// class (USB 3 record, speed 3) through its A7Caller.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
 #include "models/cooled_a/family_a7.h"
 #include "models/cooled_a/sensor_window_sim_test.h"
+#include "win/clock.h"
 
 namespace ostrel::models::cooled_a {
 namespace {
@@ -32,6 +36,17 @@ class FamilyA7BodiesTest : public testing::SensorWindowSimTest<CTecA7Rev3, A7Rev
   }
   A7Caller& caller() { return *caller_; }
   WriteList SensorWrites(size_t mark) const { return Writes(mark, Space::kSensor); }
+  // The writes since `mark` to the registers that gate, start and stop the camera (the
+  // window, timing and transfer registers left out).
+  WriteList ModeWrites(size_t mark) const {
+    static const std::set<uint32_t> kModeRegisters = {0x0A00, 0x0200, 0x1200, 0x2000, 0x5200,
+                                                      0xB400, 0xB600, 0xE600, 0xE800, 0xEE00};
+    WriteList out;
+    for (const auto& w : Writes(mark)) {
+      if (kModeRegisters.count(w.first) != 0) out.push_back(w);
+    }
+    return out;
+  }
 
  private:
   std::optional<A7Caller> caller_;
@@ -154,6 +169,63 @@ TEST_F(FamilyA7BodiesTest, StillSwitchLoadsTheSensorModeOfTheIndex) {
                        {0x0A00, 0xFFFF}}));
   EXPECT_EQ(SensorWrites(mark), (WriteList{{0x56, 0}, {0x57, 1450}, {0x52, 160}, {0x54, 0x100}}));
   EXPECT_EQ(StreamResets(mark), 2u);
+}
+
+// The siblings' start-up forms at index 0 with 8 bits: the hold, the readout mode and
+// its window, the depth, the mode registers (a table with its sleep, or single
+// writes), then the trigger operation with continuous, a stop and, in video mode,
+// continuous again, each stop and continuous the stop table and the window writer;
+// neither form enables the stream (0xEE00).
+TEST_F(FamilyA7BodiesTest, SiblingStartUpsOverTheirTriggerOperations) {
+  using Body = HRESULT (*)(A7Caller&);
+  const WriteList stop = {{0x0A00, 0}, {0xB600, 0}, {0xE600, 1}, {0x1200, 5}};
+  const WriteList kSensorStart = {{0x2D, 0x1041}, {0x1CC, 0}, {0x2CC, 0}};
+  for (const Body body : {StartSensorA7Alt, StartSensorA7Alt2}) {
+    for (const bool trigger_mode : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << (body == StartSensorA7Alt ? "Alt" : "Alt2")
+                                        << (trigger_mode ? " trigger mode" : " video mode"));
+      Started(0, 0, trigger_mode);
+      WriteList window = {{0x0A00, 0}, {0x0200, 0}, {0x5200, 0}, {0x5200, 1}};
+      if (!trigger_mode) window.push_back({0x0A00, 0xFFFF});
+      WriteList expected = {{0x0A00, 0}, {0x5200, 0}, {0x2000, 0}, {0x1200, 1}};
+      const auto append = [&expected](const WriteList& w) {
+        expected.insert(expected.end(), w.begin(), w.end());
+      };
+      append(window);
+      append({{0x0200, 0}, {0xB400, 0}, {0xB600, 0}, {0xE800, 0x0014}});
+      append(stop), append(window), append({{0x0A00, 0xFFFF}});  // continuous
+      append(stop), append(window);                              // stop
+      append({{0x5200, 1}});
+      if (!trigger_mode) append(stop), append(window), append({{0x0A00, 0xFFFF}});
+      const size_t mark = cam->trace().Mark();
+      const uint64_t before = win::SteadyMs();
+      ASSERT_EQ(body(caller()), S_OK);
+      EXPECT_GE(win::SteadyMs() - before, 700u);  // 100 ms for the mode, 600 between the triggers
+      EXPECT_EQ(ModeWrites(mark), expected);
+      const WriteList sensor = SensorWrites(mark);
+      EXPECT_NE(std::search(sensor.begin(), sensor.end(), kSensorStart.begin(), kSensorStart.end()),
+                sensor.end());
+      driver.reset();
+      sim.Unplug(*cam);
+    }
+  }
+}
+
+// A hold the camera refuses ends either form at once with the failure.
+TEST_F(FamilyA7BodiesTest, SiblingStartUpsAnswerARefusedHold) {
+  for (const auto body : {StartSensorA7Alt, StartSensorA7Alt2}) {
+    Started(0, 0, false);
+    camsim::Faults faults;
+    faults.stall_next = 1;
+    cam->SetFaults(faults);
+    const size_t mark = cam->trace().Mark();
+    EXPECT_TRUE(FAILED(body(caller())));
+    EXPECT_TRUE(Writes(mark).empty());
+    EXPECT_TRUE(SensorWrites(mark).empty());
+    cam->SetFaults({});
+    driver.reset();
+    sim.Unplug(*cam);
+  }
 }
 
 }  // namespace

@@ -13,10 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/log/trace_log.h"
 #include "base/plbase/frame_step.h"
 #include "camsim/sensor_personality.h"
 #include "models/cooled_a/family_a7.h"
 #include "models/cooled_a/sensor_window_sim_test.h"
+#include "models/group2/variant_sim_test_support.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_a {
@@ -391,22 +393,33 @@ TEST_P(FamilyA7DriverTest, LongExposureFrameArrivesWithItsStartCorrectedAndTheEn
 }
 
 // A footer read the camera refuses must not shift a good frame: the data start stays,
-// the failure is logged, and the end list still stops the long exposure.
+// the failure is logged at error level, and the end list still stops the long exposure.
 TEST_P(FamilyA7DriverTest, AFailedFooterReadLeavesTheDataStart) {
-  CTecA7Rev3& d = OpenRecord();
-  Stream();
-  d.m_trigger_mode = 1;
-  ASSERT_EQ(d.StartCamera(0), S_OK);
-  ASSERT_EQ(d.SetExpoTime(kLongExposure), S_OK);
-  ASSERT_EQ(d.SoftwareTrigger(1), S_OK);
-  camsim::Faults faults;
-  faults.stall_request = 0x0A;  // register reads
-  cam->SetFaults(faults);
-  const size_t mark = cam->trace().Mark();
-  const std::vector<PlbFrame> frames = Frames(d, 1, 4640, 3506, 1);
-  EXPECT_EQ(frames[0].data, buffer_.data());
-  EXPECT_EQ(Writes(mark), (WriteList{{0x0A00, 0}}));
-  EXPECT_EQ(SensorWrites(mark), kLongEndSensor);
+  for (const uint8_t format : {uint8_t(0), kDeepFormat}) {  // 0xE200 and 0xE400
+    SCOPED_TRACE(int(format));
+    CTecA7Rev3& d = OpenRecord();
+    Stream();
+    d.m_pixel_format = format;
+    d.m_trigger_mode = 1;
+    ASSERT_EQ(d.StartCamera(0), S_OK);
+    ASSERT_EQ(d.SetExpoTime(kLongExposure), S_OK);
+    ASSERT_EQ(d.SoftwareTrigger(1), S_OK);
+    camsim::Faults faults;
+    faults.stall_request = 0x0A;  // register reads
+    cam->SetFaults(faults);
+    const size_t mark = cam->trace().Mark();
+    const ostrel::testing::CollectedTrace lines;
+    g_private_flag.store(kFlagLevelError);  // error lines only: a line that shows up is one
+    const std::vector<PlbFrame> frames = Frames(d, 1, 4640, 3506, format == kDeepFormat ? 2 : 1);
+    EXPECT_EQ(frames[0].data, buffer_.data());
+    EXPECT_EQ(lines.Count("DataProcess_PSV: footer read failed"), 1u);
+    EXPECT_EQ(lines.Count("footer = "), 0u);
+    EXPECT_EQ(Writes(mark), (WriteList{{0x0A00, 0}}));
+    EXPECT_EQ(SensorWrites(mark), kLongEndSensor);
+    stream_.reset();
+    driver.reset();
+    sim.Unplug(*cam);
+  }
 }
 
 TEST_P(FamilyA7DriverTest, OlderFirmwareSendsTheShortTrailerWithoutReload) {
@@ -469,18 +482,7 @@ TEST_P(FamilyA7DriverTest, CoolerFanAndTemperatureOnTheThermalModel) {
 // A camera that refuses the cooler's switch-on write: the failure comes back and the
 // cooler flag stays clear, so the next reading primes the thermometer again.
 TEST_P(FamilyA7DriverTest, ARefusedCoolerSwitchIsReturnedAndLeavesTheFlagClear) {
-  CTecA7Rev3& d = OpenRecord();
-  camsim::Faults faults;
-  faults.stall_after = 4;  // the switch-off and the start stage go through
-  faults.stall_next = 1;
-  cam->SetFaults(faults);
-  EXPECT_TRUE(FAILED(d.SetTecEnable(1)));
-  EXPECT_FALSE(d.cooler_on());
-  cam->SetFaults({});
-  const size_t mark = cam->trace().Mark();
-  int16_t tenths = 0;
-  ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0x6000), (std::vector<uint32_t>{0, 0}));
+  ExpectARefusedCoolerSwitchLeavesTheFlagClear(OpenRecord(), 0x6000);
 }
 
 TEST_P(FamilyA7DriverTest, StopsTheTriggerAndTheSensor) {
@@ -757,6 +759,12 @@ TEST_P(FamilyA7FirstDriverTest, CoolerFanAndTemperatureOnTheThermalModel) {
   ExpectCoolingOnTheThermalModel(OpenRecord());
 }
 
+TEST_P(FamilyA7FirstDriverTest, ACoolerOrThermometerTheCameraRefusesIsAnswered) {
+  CTecA7& d = OpenRecord();
+  ExpectARefusedCoolerSwitchLeavesTheFlagClear(d, 0x6000);
+  ExpectAnUnreadableTemperatureLeavesTheValue(d);
+}
+
 TEST_P(FamilyA7FirstDriverTest, AChipIdThatNeverComesFailsTheOpenWithoutASensorWrite) {
   EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, *GetParam().row, 0x1201, 0xFFFF),
             HRESULT(0x8007001F));
@@ -985,6 +993,12 @@ TEST_P(FamilyA7ColourBDriverTest, RealtimeCoolingAndStop) {
   EXPECT_EQ(w.front(), (std::pair<uint32_t, uint32_t>{0x0A00, 0}));
   EXPECT_EQ(WriteList(w.end() - 3, w.end()), (WriteList{{0x2700, 0}, {0xE000, 0}, {0xF000, 0}}));
   EXPECT_FALSE(d.cooler_on());
+}
+
+TEST_P(FamilyA7ColourBDriverTest, ACoolerOrThermometerTheCameraRefusesIsAnswered) {
+  CTecA7B& d = OpenRecord();
+  ExpectARefusedCoolerSwitchLeavesTheFlagClear(d, 0x6000);
+  ExpectAnUnreadableTemperatureLeavesTheValue(d);
 }
 
 TEST_P(FamilyA7ColourBDriverTest, AChipIdThatNeverComesFailsTheOpen) {

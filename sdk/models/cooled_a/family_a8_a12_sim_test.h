@@ -1,6 +1,6 @@
 // Fixture of the driver tests of families A8 and A12 on their simulated cameras: the
-// sensor-window fixture with the failure checks both families pass the same way (a
-// refused cooler switch, an unreadable thermometer, a flush whose reset fails).
+// sensor-window fixture with the failure check both families pass the same way (a
+// flush whose reset fails).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,34 +18,6 @@ class A8A12SimTest : public SensorWindowSimTest<Driver, Row> {
   using Base = SensorWindowSimTest<Driver, Row>;
   using Base::cam;
   using Base::ValuesOf;
-
-  // A refused switch-on write (after the switch-off and the three start-up writes) is
-  // answered and leaves the cooler flag clear, so the next reading primes
-  // `thermometer` again.
-  void ExpectARefusedCoolerSwitchLeavesTheFlagClear(Driver& d, uint16_t thermometer) {
-    camsim::Faults faults;
-    faults.stall_after = 4;
-    faults.stall_next = 1;
-    cam->SetFaults(faults);
-    EXPECT_TRUE(FAILED(d.SetTecEnable(1)));
-    cam->SetFaults({});
-    EXPECT_FALSE(d.cooler_on());
-    const size_t mark = cam->trace().Mark();
-    int16_t tenths = 0;
-    ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
-    EXPECT_EQ(ValuesOf(mark, thermometer), (std::vector<uint32_t>{0, 0}));
-  }
-
-  // A thermometer that cannot be read answers E_FAIL and leaves the caller's value.
-  void ExpectAnUnreadableTemperatureLeavesTheValue(Driver& d) {
-    camsim::Faults faults;
-    faults.stall_next = 64;
-    cam->SetFaults(faults);
-    int16_t tenths = 1234;
-    EXPECT_EQ(d.GetTemperature(&tenths), E_FAIL);
-    cam->SetFaults({});
-    EXPECT_EQ(tenths, 1234);
-  }
 
   // A flush whose stream reset fails is answered, and the stream hold `hold` is
   // released all the same (it received `held` then `released`): a held stream would

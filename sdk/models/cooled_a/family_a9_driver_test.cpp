@@ -301,6 +301,14 @@ TEST_P(FamilyA9DriverTest, CoolingRealtimeAndStop) {
   }
 }
 
+// A cooler switch or a thermometer the camera refuses is answered: the flag stays clear
+// and the caller's reading is left.
+TEST_P(FamilyA9DriverTest, ACoolerOrThermometerTheCameraRefusesIsAnswered) {
+  CTecA9& d = OpenRecord();
+  ExpectARefusedCoolerSwitchLeavesTheFlagClear(d, Rev4() ? 0x4000 : 0x6000);
+  ExpectAnUnreadableTemperatureLeavesTheValue(d);
+}
+
 TEST_P(FamilyA9DriverTest, AChipIdThatNeverComesFailsTheOpenWithoutAWrite) {
   EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, *GetParam().row, 0x1234, Rev4() ? 0xFF00 : 0xFFFF),
             HRESULT(0x8007001F));

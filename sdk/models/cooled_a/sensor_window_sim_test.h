@@ -1,7 +1,8 @@
 // Fixture of the driver tests of the cooled classes whose sensor sits behind the FPGA
 // sensor window: the group-2 fixture's trace queries plus the data a sensor register
 // last received (by single write or as a row of a bulk list), the values one register
-// received, the stream resets, and a frame source torn down before the camera.
+// received, the stream resets, the cooler failure checks every class passes the same
+// way, and a frame source torn down before the camera.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -69,6 +70,35 @@ class SensorWindowSimTest : public group2::testing::Group2SimTest<Driver, Row> {
     EXPECT_EQ(Base::driver->OpenUSB(nullptr), S_OK);
     return *Base::driver;
   }
+
+  // A refused switch-on write (after the switch-off and the three start-up writes) is
+  // answered and leaves the cooler flag clear, so the next reading primes
+  // `thermometer` again.
+  void ExpectARefusedCoolerSwitchLeavesTheFlagClear(Driver& d, uint16_t thermometer) {
+    camsim::Faults faults;
+    faults.stall_after = 4;
+    faults.stall_next = 1;
+    cam->SetFaults(faults);
+    EXPECT_TRUE(FAILED(d.SetTecEnable(1)));
+    cam->SetFaults({});
+    EXPECT_FALSE(d.cooler_on());
+    const size_t mark = cam->trace().Mark();
+    int16_t tenths = 0;
+    ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
+    EXPECT_EQ(ValuesOf(mark, thermometer), (std::vector<uint32_t>{0, 0}));
+  }
+
+  // A thermometer that cannot be read answers E_FAIL and leaves the caller's value.
+  void ExpectAnUnreadableTemperatureLeavesTheValue(Driver& d) {
+    camsim::Faults faults;
+    faults.stall_next = 64;
+    cam->SetFaults(faults);
+    int16_t tenths = 1234;
+    EXPECT_EQ(d.GetTemperature(&tenths), E_FAIL);
+    cam->SetFaults({});
+    EXPECT_EQ(tenths, 1234);
+  }
+
   void TearDown() override {
     stream_.reset();
     Base::TearDown();

@@ -1,0 +1,117 @@
+// Families A7 to A12 through the exported C API: every record takes the software trigger
+// only and one frame a trigger, so a larger count is refused before the camera sees
+// it; the third board of family A7 offers the reload option only from FPGA version
+// 0x0300 and only in a trigger mode.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalogue/model_catalogue.h"
+#include "models/frame/camera_fixture.h"
+#include "ostrel.h"
+
+namespace ostrel {
+namespace {
+
+using camsim::OpKind;
+
+constexpr uint32_t kTriggerOption = 11;
+constexpr uint32_t kReloadOption = 47;
+constexpr uint64_t kSoftwareTrigger = 0x80000;
+constexpr uint64_t kExternalTrigger = 0x100000;
+constexpr uint64_t kSingleTrigger = 0x200000;
+
+struct Key {
+  const char* key;
+  size_t record;  // the USB 3 record; its USB 2 twin follows it
+};
+constexpr Key kKeys[] = {
+    {"M106D", 189}, {"M11F6", 191}, {"M106B", 193}, {"M11EA", 195},  {"M11E0", 197},
+    {"M11D2", 199}, {"M1445", 201}, {"M1114", 203}, {"M1443", 205},  {"M1258", 207},
+    {"M1473", 209}, {"M12BF", 211}, {"M1428", 213}, {"M12B7", 215},  {"M13DA", 217},
+    {"M12E4", 1009}, {"M12E0", 1011}, {"M146B", 1013}, {"M12E2", 1015}, {"M1469", 1017},
+};
+
+class CooledCameraTest : public DriverCameraFixture {
+ protected:
+  using Handle = std::unique_ptr<OstrelCamera, void (*)(HOstrel)>;
+  Handle OpenOn(const camsim::Profile& profile, size_t record) {
+    cam_ = &sim.Plug(profile);
+    const std::optional<std::string> id = EnumeratedId(*Models().at(record));
+    EXPECT_TRUE(id.has_value()) << profile.model;
+    return Handle(id.has_value() ? Ostrel_Open(id->c_str()) : nullptr, &Ostrel_Close);
+  }
+  void Unplug(Handle& h) {
+    h.reset();
+    sim.Unplug(*cam_);
+  }
+  std::vector<uint32_t> ValuesOf(size_t mark, uint32_t reg) const {
+    std::vector<uint32_t> out;
+    for (const camsim::Op& op : cam_->trace().Since(mark, OpKind::kRegisterWrite)) {
+      if (op.space == camsim::Space::kRegister && op.address == reg) out.push_back(op.value);
+    }
+    return out;
+  }
+
+  camsim::SimCamera* cam_ = nullptr;
+};
+
+TEST_F(CooledCameraTest, EveryRecordTakesOneSoftwareTriggeredFrameAtATime) {
+  for (const Key& k : kKeys) {
+    for (const size_t record : {k.record, k.record + 1}) {
+      const std::string model = std::string("SIM-") + k.key + (record == k.record ? "" : "-USB2");
+      SCOPED_TRACE(model);
+      const uint64_t flag = Models().at(record)->info.flag;
+      EXPECT_EQ(flag & (kSoftwareTrigger | kExternalTrigger), kSoftwareTrigger);
+      EXPECT_NE(flag & kSingleTrigger, 0u);
+      const camsim::Profile* profile = camsim::FindProfile(model);
+      ASSERT_NE(profile, nullptr);
+      Handle h = OpenOn(*profile, record);
+      ASSERT_NE(h, nullptr);
+      ASSERT_EQ(Ostrel_put_Option(h.get(), kTriggerOption, 1), S_OK);
+      const size_t mark = cam_->trace().Mark();
+      EXPECT_EQ(Ostrel_Trigger(h.get(), 3), E_INVALIDARG);
+      EXPECT_EQ(Ostrel_Trigger(h.get(), 2), E_INVALIDARG);
+      EXPECT_EQ(cam_->trace().CountSince(mark, OpKind::kRegisterWrite), 0u);
+      EXPECT_EQ(cam_->trace().CountSince(0, OpKind::kUnknown), 0u);
+      Unplug(h);
+    }
+  }
+}
+
+// Below version 0x0300 the capability word lacks the reload bit: the option answers
+// E_NOTIMPL and nothing is sent. From it, the option is refused in video mode
+// (E_UNEXPECTED) and in a trigger mode sends the pulse 0x5F00 = 0, 1.
+TEST_F(CooledCameraTest, TheThirdBoardOffersReloadFromVersion0300InATriggerMode) {
+  for (const Key& k : {kKeys[1], kKeys[3]}) {
+    for (const uint16_t version : {uint16_t(0x02FF), uint16_t(0x0300), uint16_t(0x0301)}) {
+      SCOPED_TRACE(::testing::Message() << k.key << " version " << std::hex << version);
+      camsim::Profile profile = *camsim::FindProfile(std::string("SIM-") + k.key);
+      std::vector<camsim::Responder> answers(profile.responders.begin(), profile.responders.end());
+      size_t changed = 0;
+      for (camsim::Responder& r : answers) {
+        if (r.address == 0xFEFF) r.value = version, ++changed;
+      }
+      ASSERT_EQ(changed, 1u);
+      profile.responders = answers;
+      Handle h = OpenOn(profile, k.record);
+      ASSERT_NE(h, nullptr);
+      const bool offered = version >= 0x0300;
+      size_t mark = cam_->trace().Mark();
+      EXPECT_EQ(Ostrel_put_Option(h.get(), kReloadOption, 1), offered ? E_UNEXPECTED : E_NOTIMPL);
+      EXPECT_TRUE(ValuesOf(mark, 0x5F00).empty());
+      ASSERT_EQ(Ostrel_put_Option(h.get(), kTriggerOption, 1), S_OK);
+      mark = cam_->trace().Mark();
+      EXPECT_EQ(Ostrel_put_Option(h.get(), kReloadOption, 1), offered ? S_OK : E_NOTIMPL);
+      EXPECT_EQ(ValuesOf(mark, 0x5F00), offered ? (std::vector<uint32_t>{0, 1}) : std::vector<uint32_t>{});
+      Unplug(h);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ostrel
