@@ -23,8 +23,8 @@ class SegmentValuesOf final : public ISegmentValues {
   explicit SegmentValuesOf(const IPropertyObject* o) : o_(o) {}
   int GetSegmentCount() const override { return o_->GetSegmentCount(); }
   bool GetSegmentLength(int i, double& v) const override { return o_->GetSegmentLength(i, v); }
-  int GetAngleCount() const override { return o_->GetAngleCount(); }
-  bool GetSegmentAngle(int i, double& v) const override { return o_->GetSegmentAngle(i, v); }
+  int GetAngleCount() const override { return o_->GetVertexAngleCount(); }
+  bool GetSegmentAngle(int i, double& v) const override { return o_->GetVertexAngle(i, &v); }
 
  private:
   const IPropertyObject* o_;
@@ -592,7 +592,7 @@ void CPropertyList::ApplyRow(const CPropertyRow& row) {
   if (combination_.HasKey())
     host_->ApplyCombinationRow(combination_, row);
   else if (object_ != nullptr)
-    object_->ApplyPropertyRow(row);
+    object_->ApplyPropertyEdit(row);
 }
 
 void CPropertyList::EditAppearance(PropertyGridProperty* property, size_t index) {
@@ -668,7 +668,7 @@ void CPropertyList::EditAppearance(PropertyGridProperty* property, size_t index)
       if (mix != row.third || keys != row.keys) {
         row.third = mix;
         row.keys = keys;
-        if (object_ != nullptr) object_->ApplyPropertyRow(row);
+        if (object_ != nullptr) object_->ApplyPropertyEdit(row);
       }
       break;
     }
@@ -676,7 +676,7 @@ void CPropertyList::EditAppearance(PropertyGridProperty* property, size_t index)
       auto* font = dynamic_cast<PropertyGridFontProperty*>(property);
       if (font == nullptr || font->GetLogFont() == row.font) break;
       row.font = font->GetLogFont();
-      if (object_ != nullptr) object_->ApplyPropertyRow(row);
+      if (object_ != nullptr) object_->ApplyPropertyEdit(row);
       break;
     }
     case RowClass::EditText:
@@ -701,7 +701,7 @@ void CPropertyList::EditCoordinate(PropertyGridProperty* property, size_t index)
     int& stored = tag == 'X' ? entry.point.rx() : entry.point.ry();
     if (v != stored) {
       stored = v;
-      object_->ApplyCoordinate(int(index), entry, tag);
+      object_->ApplyPointEdit(int(index), entry);
       repaint = true;
     }
   } else if (entry.kind == 1 && !entry.points.empty()) {
@@ -722,7 +722,7 @@ void CPropertyList::EditCoordinate(PropertyGridProperty* property, size_t index)
         int& stored = tag == 'X' ? point.rx() : point.ry();
         if (v != stored) {
           stored = v;
-          object_->ApplyCoordinate(int(index), entry, tag);
+          object_->ApplyPointEdit(int(index), entry);
           repaint = true;
         }
       }
@@ -785,7 +785,7 @@ void CPropertyList::EditName() {
 
 bool CPropertyList::event(QEvent* event) {
   if (event->type() == Globals().MsgPropertyEditDlg) {
-    if (object_ != nullptr) object_->EditPropertyText(static_cast<PropertyGridEvent*>(event)->Property());
+    if (object_ != nullptr) object_->EditInDialog();
     return true;
   }
   if (event->type() == Globals().MsgPropertyEditName) {

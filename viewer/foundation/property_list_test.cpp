@@ -33,7 +33,7 @@ class FakeObject final : public IPropertyObject {
   int measureType = 3;
 
   std::vector<CPropertyRow> applied;
-  std::vector<std::pair<int, char>> movedPoints;
+  std::vector<std::pair<int, QPoint>> movedPoints;  // entry and its single point
   std::vector<int> notified;
   int builds = 0;
 
@@ -47,12 +47,16 @@ class FakeObject final : public IPropertyObject {
     }
     return true;
   }
-  void ApplyPropertyRow(const CPropertyRow& row) override { applied.push_back(row); }
-  void ApplyCoordinate(int index, const CoordinateEntry& entry, char tag) override {
-    movedPoints.emplace_back(index, tag);
-    coordinates[size_t(index)] = entry;
+  bool ApplyPropertyEdit(const CPropertyRow& row) override {
+    applied.push_back(row);
+    return true;
   }
-  void EditPropertyText(void*) override {}
+  bool ApplyPointEdit(int index, const CoordinateEntry& entry) override {
+    movedPoints.emplace_back(index, entry.point);
+    coordinates[size_t(index)] = entry;
+    return true;
+  }
+  bool EditInDialog() override { return false; }
   int GetMeasureType() const override { return measureType; }
   int GetKind() const override { return kind; }
   QString GetName() const override { return name; }
@@ -65,8 +69,8 @@ class FakeObject final : public IPropertyObject {
     v = segments[size_t(i)];
     return true;
   }
-  int GetAngleCount() const override { return 0; }
-  bool GetSegmentAngle(int, double&) const override { return false; }
+  int GetVertexAngleCount() const override { return 0; }
+  bool GetVertexAngle(int, double*) const override { return false; }
 };
 
 class FakeHost final : public PropertyListHost {
@@ -324,7 +328,7 @@ TEST_F(ListFixture, PointsStopAtTheImageEdge) {
   }
   EXPECT_EQ(line.coordinates[0].point, QPoint(99, 30));
   ASSERT_EQ(line.movedPoints.size(), 3u);
-  EXPECT_EQ(line.movedPoints[0], std::make_pair(0, 'X'));
+  EXPECT_EQ(line.movedPoints[0], std::make_pair(0, QPoint(99, 20))) << "X changed first, Y kept";
 }
 
 TEST_F(ListFixture, PointNumberClampsAndShowsThatPoint) {

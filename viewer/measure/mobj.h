@@ -130,7 +130,7 @@ class Mobj : public IPropertyObject {
   // `body` holds the record after its size and kind (recordSize - 8 bytes).
   virtual bool ReadRecord(RecordReader& body, uint32_t recordSize, uint8_t version);
   virtual uint32_t GetRecordSize() const;
-  virtual bool EditInDialog();
+  bool EditInDialog() override;
   // 0 no label; 1 top-left, 4 bottom-left, 7 left-middle at the point (view pixels).
   virtual uint32_t GetLabelAnchor(QPoint* out) const;
   virtual QPoint* GetReferencePoint(QPoint* out) const;
@@ -153,16 +153,16 @@ class Mobj : public IPropertyObject {
   virtual bool GetEccentricity(double* out) const;
   int GetSegmentCount() const override;
   bool GetSegmentLength(int i, double& out) const override;
-  virtual int GetVertexAngleCount() const;
-  virtual bool GetVertexAngle(int i, double* out) const;
+  int GetVertexAngleCount() const override;
+  bool GetVertexAngle(int i, double* out) const override;
   virtual bool GetMeanSegmentLength(double* out) const;
   virtual bool GetMeanVertexAngle(double* out) const;
   virtual bool GetSegmentLengthDeviation(double* out) const;
   virtual bool GetVertexAngleDeviation(double* out) const;
   virtual bool GetRegionStats(RegionStats& out);
   bool BuildProperties(CPropertySet& set, bool useCachedValues) override;
-  virtual bool ApplyPointEdit(int which, const CoordinateEntry& row);
-  virtual bool ApplyPropertyEdit(const CPropertyRow& row);
+  bool ApplyPointEdit(int which, const CoordinateEntry& row) override;
+  bool ApplyPropertyEdit(const CPropertyRow& row) override;
   virtual bool DrawLabel(QPainter& painter, const ViewMapping& mapping, int noSelectionFrame);
   virtual bool GetLabelValueText(QString& text) const;
   virtual bool HasValueLabel() const;
@@ -174,12 +174,6 @@ class Mobj : public IPropertyObject {
   // flat-capped; empty when no pen can be made (a style outside 0..4).
   virtual std::optional<QPen> CreatePen(const ViewMapping& mapping) const;
 
-  // ---- The property grid's interface, under its own names.
-  void ApplyPropertyRow(const CPropertyRow& row) final { ApplyPropertyEdit(row); }
-  void ApplyCoordinate(int index, const CoordinateEntry& entry, char) final { ApplyPointEdit(index, entry); }
-  void EditPropertyText(void*) final { EditInDialog(); }
-  int GetAngleCount() const final { return GetVertexAngleCount(); }
-  bool GetSegmentAngle(int index, double& radians) const final { return GetVertexAngle(index, &radians); }
   QString GetName() const override;
   void SetName(const QString& name) override;
 

@@ -12,12 +12,13 @@ class IPropertyObject {
 
   // Fills the sections `set.mode` asks for; false when it has nothing to show.
   virtual bool BuildProperties(CPropertySet& set, bool useCachedValues) = 0;
-  // Takes one changed appearance row, redraws and notifies as it requires.
-  virtual void ApplyPropertyRow(const CPropertyRow& row) = 0;
-  // Takes a changed coordinate of entry `index`; tag 'X' or 'Y'.
-  virtual void ApplyCoordinate(int index, const CoordinateEntry& entry, char tag) = 0;
+  // Takes one changed appearance row, redraws and notifies as it requires; false
+  // when the row is not one of the object's own.
+  virtual bool ApplyPropertyEdit(const CPropertyRow& row) = 0;
+  // Takes the changed coordinates of entry `which`; false when nothing changed.
+  virtual bool ApplyPointEdit(int which, const CoordinateEntry& entry) = 0;
   // Runs the object's own text dialog for an edit-dialog row.
-  virtual void EditPropertyText(void* property) = 0;
+  virtual bool EditInDialog() = 0;
   virtual int GetMeasureType() const = 0;
   virtual int GetKind() const = 0;
   virtual QString GetName() const = 0;
@@ -27,6 +28,6 @@ class IPropertyObject {
 
   virtual int GetSegmentCount() const = 0;
   virtual bool GetSegmentLength(int index, double& length) const = 0;
-  virtual int GetAngleCount() const = 0;
-  virtual bool GetSegmentAngle(int index, double& radians) const = 0;
+  virtual int GetVertexAngleCount() const = 0;
+  virtual bool GetVertexAngle(int index, double* radians) const = 0;
 };
