@@ -281,7 +281,7 @@ void Mobj::WriteBase(RecordWriter& out, int dx, int dy) const {
   for (size_t i = 0; i < keys; ++i) {
     const size_t n = StoredKeyBytes(labelKeys[i]);
     out.U8(uint8_t(n));
-    out.Bytes(labelKeys[i].substr(0, n));
+    out.Bytes(std::string_view(labelKeys[i]).substr(0, n));
   }
   out.U32(labelColor);
 }

@@ -322,6 +322,7 @@ class Mobj : public IPropertyObject {
   std::vector<std::string> labelKeys;
   RegionStats stats{-1, 0, 0, 0, 0, 0};
   std::map<ColumnKey, CachedValue> valueCache;
+  int nameNumber = 0;  // the automatic name's number, kept by the layer (0: none)
 
  private:
   const MeasurementState& settings_;

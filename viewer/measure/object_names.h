@@ -12,7 +12,5 @@ class Mobj;
 
 // The prefix text of the object's measurement type; empty when the type has none.
 QString NamePrefixOf(const Mobj& object);
-// Every slot's prefix text (slot 0 first), to tell when the table changed.
-std::vector<QString> CurrentNamePrefixes(const CLayerContainer* container);
 
 }  // namespace kestrix

@@ -46,6 +46,9 @@ TEST(ObjectNames, TypesSharingAPrefixTextAreNumberedTogether) {
   // A changed prefix renames at once, parting the two kinds of line.
   ASSERT_TRUE(f.state.prefixes->SetNamePrefix(18, "T"));
   EXPECT_EQ(NamesOf(*f.layer), (std::vector<QString>{"L1", "T1", "Pt1", "L2"}));
+  // ... and one made equal to another joins its numbering.
+  ASSERT_TRUE(f.state.prefixes->SetNamePrefix(18, "Pt"));
+  EXPECT_EQ(NamesOf(*f.layer), (std::vector<QString>{"L1", "Pt1", "Pt2", "L2"}));
   f.state.defaults.Auto_Name = 0;
   EXPECT_EQ(NamesOf(*f.layer), (std::vector<QString>{"", "", "", ""}));
 }

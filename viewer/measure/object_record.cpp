@@ -79,8 +79,15 @@ bool RecordReader::Name(QString& out) {
   return true;
 }
 
+uint8_t* RecordWriter::Grow(size_t n) {
+  const size_t at = out_.size();
+  out_.resize(at + n);
+  return out_.data() + at;
+}
+
 void RecordWriter::U32(uint32_t v) {
-  for (int i = 0; i < 4; ++i) out_.push_back(uint8_t(v >> (8 * i)));
+  uint8_t* p = Grow(4);
+  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
 }
 
 void RecordWriter::U64(uint64_t v) {
@@ -88,15 +95,15 @@ void RecordWriter::U64(uint64_t v) {
   U32(uint32_t(v >> 32));
 }
 
-void RecordWriter::Bytes(const std::string& bytes) { out_.insert(out_.end(), bytes.begin(), bytes.end()); }
+void RecordWriter::Bytes(std::string_view bytes) { out_.insert(out_.end(), bytes.begin(), bytes.end()); }
 
 void RecordWriter::Name(const QString& name) {
   const qsizetype n = std::min<qsizetype>(name.size(), kNameUnits - 1);
   const char16_t* units = reinterpret_cast<const char16_t*>(name.utf16());
-  for (uint32_t i = 0; i < kNameUnits; ++i) {
-    const char16_t u = qsizetype(i) < n ? units[i] : u'\0';
-    out_.push_back(uint8_t(u));
-    out_.push_back(uint8_t(u >> 8));
+  uint8_t* p = Grow(kNameUnits * 2);  // zero past the name
+  for (qsizetype i = 0; i < n; ++i) {
+    p[2 * i] = uint8_t(units[i]);
+    p[2 * i + 1] = uint8_t(units[i] >> 8);
   }
 }
 

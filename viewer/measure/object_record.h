@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QWidget;
@@ -53,12 +54,14 @@ class RecordWriter {
   void U32(uint32_t v);
   void I32(int32_t v) { U32(uint32_t(v)); }
   void U64(uint64_t v);
-  void Bytes(const std::string& bytes);
+  void Bytes(std::string_view bytes);
   // The 64-unit name field, NUL-terminated, the rest zero.
   void Name(const QString& name);
   size_t size() const { return out_.size(); }
 
  private:
+  // `n` more bytes at the end, zero, to be filled in.
+  uint8_t* Grow(size_t n);
   std::vector<uint8_t>& out_;
 };
 

@@ -1,7 +1,7 @@
 #include "layer.h"
 
 #include <algorithm>
-#include <map>
+#include <charconv>
 
 #include "label_items.h"
 #include "layer_container.h"
@@ -134,25 +134,46 @@ int CLayer::GetRowCount() const {
   return count;
 }
 
-void CLayer::ComputeNameNumbers() const {
-  prefixesSeen_ = CurrentNamePrefixes(container);
-  nameNumbers_.assign(objects.size(), 0);
-  std::map<QString, int> seen;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    const QString prefix = NamePrefixOf(*objects[i]);
-    if (prefix.isEmpty()) continue;
-    nameNumbers_[i] = ++seen[prefix];
+void CLayer::RefreshNameNumbers() const {
+  const NamePrefixTable* table =
+      container != nullptr && container->services.state != nullptr ? container->services.state->prefixes.get() : nullptr;
+  const uint64_t generation = table != nullptr ? table->Generation() : 0;
+  if (namesValid_ && namedCount_ == objects.size() && generation == prefixGeneration_) return;
+  // Slots whose prefixes read alike number together: each counts in its first such slot.
+  std::array<int, kNamePrefixSlots + 1> group{};
+  for (int slot = 0; slot <= kNamePrefixSlots; ++slot) {
+    slotPrefixes_[size_t(slot)] = table != nullptr && slot > 0 ? table->GetNamePrefix(slot) : QString();
+    group[size_t(slot)] = slot;
+    for (int earlier = 1; earlier < slot; ++earlier) {
+      if (slotPrefixes_[size_t(earlier)] == slotPrefixes_[size_t(slot)]) {
+        group[size_t(slot)] = group[size_t(earlier)];
+        break;
+      }
+    }
+  }
+  std::array<int, kNamePrefixSlots + 1> counts{};
+  for (const std::unique_ptr<Mobj>& o : objects) {
+    const int slot = NamePrefixSlotOfType(o->GetMeasureType());
+    const bool named = slot > 0 && slot <= kNamePrefixSlots && !slotPrefixes_[size_t(slot)].isEmpty();
+    o->nameNumber = named ? ++counts[size_t(group[size_t(slot)])] : 0;
   }
   namesValid_ = true;
+  namedCount_ = objects.size();
+  prefixGeneration_ = generation;
 }
 
-int CLayer::NameNumber(int index) const {
-  if (index < 0 || size_t(index) >= objects.size()) return 0;
-  // A changed prefix can join or part groups: numbers are made again.
-  if (!namesValid_ || nameNumbers_.size() != objects.size() || prefixesSeen_ != CurrentNamePrefixes(container)) {
-    ComputeNameNumbers();
-  }
-  return nameNumbers_[size_t(index)];
+QString CLayer::AutomaticName(const Mobj& object) const {
+  RefreshNameNumbers();
+  const int slot = NamePrefixSlotOfType(object.GetMeasureType());
+  if (slot <= 0 || slot > kNamePrefixSlots || object.nameNumber <= 0) return {};
+  const QString& prefix = slotPrefixes_[size_t(slot)];
+  char digits[12];
+  const char* end = std::to_chars(digits, digits + sizeof digits, object.nameNumber).ptr;
+  QString out;
+  out.reserve(prefix.size() + (end - digits));
+  out.append(prefix);
+  out.append(QLatin1StringView(digits, end - digits));
+  return out;
 }
 
 }  // namespace kestrix

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "combination.h"
+#include "name_prefixes.h"
 
 class QPainter;
 
@@ -57,20 +59,23 @@ class CLayer {
   void DrawCombinationLabel(CCombination& combination, QPainter& painter, const QString& text,
                             int noSelectionFrame) const;
 
-  // The running number of the object at `index` among the earlier objects with the
-  // same name prefix (1 for the first); recomputed after changes.
-  int NameNumber(int index) const;
-  // Objects call it when a name or the order changed; prefixes call it when changed.
+  // The automatic name of an object of this layer: its type's name prefix and its
+  // running number among the earlier objects with the same prefix text (1 for the
+  // first); empty when its type has no prefix. Numbers are kept until the list, a
+  // name or a prefix changes.
+  QString AutomaticName(const Mobj& object) const;
+  // Objects call it when a name or the order changed.
   void NamesChanged() { namesValid_ = false; }
 
  private:
   // Row of each object (-1: none), and the row count.
   std::vector<int> ComputeRows(int* count) const;
-  void ComputeNameNumbers() const;
+  void RefreshNameNumbers() const;
 
   mutable bool namesValid_ = false;
-  mutable std::vector<int> nameNumbers_;
-  mutable std::vector<QString> prefixesSeen_;  // the prefix table the numbers were made with
+  mutable size_t namedCount_ = 0;
+  mutable uint64_t prefixGeneration_ = 0;
+  mutable std::array<QString, kNamePrefixSlots + 1> slotPrefixes_;  // as numbered
 };
 
 // A combination with a row: a user-type key, its label on and at least one member.

@@ -46,6 +46,7 @@ QString NamePrefixTable::GetNamePrefix(int slot) const {
 bool NamePrefixTable::SetNamePrefix(int slot, const QString& text) {
   if (slot < 1 || slot > kNamePrefixSlots || GetNamePrefix(slot) == text) return false;
   prefixes_[size_t(slot)] = text;
+  ++generation_;
   if (text == DefaultNamePrefix(slot)) store_.DeleteProfileValue(kMeasureSection, ValueName(slot));
   else store_.WriteProfileString(kMeasureSection, ValueName(slot), text.toStdString());
   return true;

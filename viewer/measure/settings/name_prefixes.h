@@ -29,6 +29,8 @@ class NamePrefixTable {
   // False when `text` is already the slot's prefix; otherwise stores it and removes
   // the stored value (the default) or writes it.
   bool SetNamePrefix(int slot, const QString& text);
+  // Counts the changes SetNamePrefix made, so that cached names can tell they are stale.
+  uint64_t Generation() const { return generation_; }
 
  private:
   void Fill() const;
@@ -36,6 +38,7 @@ class NamePrefixTable {
   ProfileStore& store_;
   mutable std::once_flag filled_;
   mutable std::array<QString, kNamePrefixSlots + 1> prefixes_;  // slot 0: empty
+  uint64_t generation_ = 0;
 };
 
 }  // namespace kestrix
