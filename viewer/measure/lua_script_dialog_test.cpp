@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -90,7 +91,8 @@ TEST_F(ScriptDialogTest, TheTestRunRefusesScriptsThatFailToLoadOrRun) {
   EXPECT_EQ(good.definition.column, 3);
   EXPECT_EQ(good.definition.objectType, 5);
   EXPECT_EQ(good.definition.kind, ValueKind::kLength);
-  EXPECT_EQ(good.definition.guid.size(), 36u);
+  const QRegularExpression uuid("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$");
+  EXPECT_TRUE(uuid.match(QString::fromStdString(good.definition.guid)).hasMatch()) << good.definition.guid;
 }
 
 TEST(ScriptDialogTexts, TheRefusalsHaveTheirTexts) {

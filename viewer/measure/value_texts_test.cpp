@@ -103,6 +103,25 @@ TEST(ValueTexts, TheCalibrationDividesLengthsAndAreas) {
   f.container->resolution = 2'000'000;
   f.state.units.CurrentUnit = 0;
   EXPECT_EQ(f.container->PixelsPerUnit(), 1) << "the pixel unit has no ratio";
+
+  // Lengths read from pixels divide by 2000 in millimetres.
+  f.state.units.CurrentUnit = 3;
+  TestShape* o = f.Add<TestShape>(6, 3);
+  o->bounds = {0, 0, 5000, -3000};
+  CPropertySet set;
+  o->AddWidthRow(set);
+  o->AddHeightRow(set);
+  o->AddPointRowInt(set, "p", QPoint(4000, -6000));
+  ASSERT_EQ(set.valueRows.size(), 3u);
+  EXPECT_EQ(set.valueRows[0].value, "2.50");
+  EXPECT_EQ(set.valueRows[1].value, "1.50");
+  EXPECT_EQ(set.valueRows[2].value, "(2.00, -3.00)");
+  f.container->resolution = 0;
+  set = {};
+  o->AddWidthRow(set);
+  o->AddPointRowInt(set, "p", QPoint(4000, -6000));
+  EXPECT_EQ(set.valueRows[0].value, "5000");
+  EXPECT_EQ(set.valueRows[1].value, "(4000, -6000)");
 }
 
 }  // namespace
