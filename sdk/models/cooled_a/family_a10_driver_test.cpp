@@ -428,6 +428,7 @@ TEST_P(FamilyA10DriverTest, CoolerFanHeaterAndTemperatureOnTheThermalModel) {
   } else {
     EXPECT_EQ(d.SetTaillight(1), E_NOTIMPL);
   }
+  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
 TEST_P(FamilyA10DriverTest, StopsTheSensorAndOnTheFirstBoardTheCooler) {
@@ -444,6 +445,7 @@ TEST_P(FamilyA10DriverTest, StopsTheSensorAndOnTheFirstBoardTheCooler) {
     EXPECT_EQ(Writes(mark), (WriteList{{0x0A00, 0}, {0x4700, 0}, {0xE000, 0}, {0xF000, 0}}));
     EXPECT_FALSE(d.cooler_on());
   }
+  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
 // A camera that refuses the cooler's switch-on write: the failure comes back and the flag

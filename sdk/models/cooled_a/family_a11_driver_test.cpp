@@ -313,6 +313,7 @@ TEST_P(FamilyA11DriverTest, CoolerFanHeaterAndTemperatureOnTheThermalModel) {
   EXPECT_EQ(Sensor(0x0000, mark), 0x01u);
   EXPECT_EQ(Writes(mark), (WriteList{{0x0A00, 0}, {0x4700, 0}, {0xE000, 0}, {0xF000, 0}}));
   EXPECT_FALSE(d.cooler_on());
+  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
 // A cooler switch or a thermometer the camera refuses is answered: the flag stays clear

@@ -192,7 +192,8 @@ TEST_P(FamilyA12DriverTest, TriggerPathsByExposure) {
   d.m_trigger_mode = 1;
   ASSERT_EQ(Start(d, 0), S_OK);
   EXPECT_EQ(Reg(M().count), 0u);
-  const uint32_t medium = Rev4() ? kA12MediumRev4Us : kA12MediumFirstUs;
+  // Up to 150 ms (the fourth revision: 200 ms) a counted frame, then the medium path.
+  const uint32_t medium = Rev4() ? 200000 : 150000;
   struct Case {
     uint32_t exposure;
     std::vector<uint32_t> counts;
@@ -334,6 +335,7 @@ TEST_P(FamilyA12DriverTest, CoolerFanHeaterAndTemperatureOnTheThermalModel) {
   EXPECT_FALSE(d.cooler_on());
   EXPECT_EQ(Writes(mark), Rev4() ? (WriteList{{0x4200, 0}, {0x4A00, 0}, {0x4500, 0}})
                                  : (WriteList{{0x4700, 0}, {0xE000, 0}, {0xF000, 0}}));
+  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
 // A refused switch-on write is answered and leaves the cooler flag clear.
@@ -359,6 +361,7 @@ TEST_P(FamilyA12DriverTest, StopsWithTheRevisionsShutdown) {
     EXPECT_EQ(Writes(mark), (WriteList{{0x0A00, 0}, {0x4700, 0}, {0xE000, 0}, {0xF000, 0}}));
     EXPECT_FALSE(d.cooler_on());
   }
+  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
 TEST_P(FamilyA12DriverTest, AChipIdThatNeverComesFailsTheOpenWithoutAWrite) {

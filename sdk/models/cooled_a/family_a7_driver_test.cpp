@@ -10,6 +10,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -93,6 +94,7 @@ class A7SimTest : public testing::SensorWindowSimTest<Driver, Row> {
               (WriteList{{0x0A00, 0}, {0xB600, 0}, {0xE600, 1}, {0x1200, 5}}));
     EXPECT_EQ(this->Writes(mark, Space::kSensor).back(), (std::pair<uint32_t, uint32_t>{0x00, 0}));
     EXPECT_EQ(this->Reg(0x0A00), 0u);
+    EXPECT_EQ(this->cam->trace().CountSince(0, OpKind::kUnknown), 0u);
   }
   // At 20.0 degrees the reading is 200 tenths, primed while the cooler is off; a target
   // of -10.0 degrees settles; no heater; the fan stop switches the cooler off.
@@ -116,6 +118,7 @@ class A7SimTest : public testing::SensorWindowSimTest<Driver, Row> {
     ASSERT_EQ(d.SetFanSpeed(0), S_OK);
     EXPECT_FALSE(d.cooler_on());
     EXPECT_EQ(this->Reg(0x2700), 0u);
+    EXPECT_EQ(this->cam->trace().CountSince(0, OpKind::kUnknown), 0u);
   }
 
  private:
@@ -698,10 +701,16 @@ TEST_P(FamilyA7FirstDriverTest, CountedTriggerUpTo5SecondsAndTheLongSingleFrameA
   EXPECT_EQ(SensorWrites(mark), (WriteList{{0x0A, 1}}));
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
-  WriteList w = Writes(mark);
-  ASSERT_GE(w.size(), 3u);
-  EXPECT_EQ(WriteList(w.end() - 3, w.end()),
-            (WriteList{{0x0A00, 0xFFFF}, {0x0A00, 0}, {0x0A00, 0xFFFF}}));
+  // The stop ends with continuous, then the count's steps: sensor 0x0A = 1, 0x0A00 = 0,
+  // 0x0A00 = 0xFFFF, in this order across both spaces.
+  const auto ops = cam->trace().Since(mark, OpKind::kRegisterWrite);
+  ASSERT_GE(ops.size(), 4u);
+  std::vector<std::tuple<Space, uint32_t, uint32_t>> last;
+  for (auto op = ops.end() - 4; op != ops.end(); ++op) last.emplace_back(op->space, op->address, op->value);
+  EXPECT_EQ(last, (std::vector<std::tuple<Space, uint32_t, uint32_t>>{{Space::kRegister, 0x0A00, 0xFFFF},
+                                                                    {Space::kSensor, 0x0A, 1},
+                                                                    {Space::kRegister, 0x0A00, 0},
+                                                                    {Space::kRegister, 0x0A00, 0xFFFF}}));
   // Above 5 s: one frame only; any other count is refused with nothing written.
   ASSERT_EQ(d.SetExpoTime(5000001), S_OK);
   mark = cam->trace().Mark();

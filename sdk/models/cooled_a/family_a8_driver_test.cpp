@@ -406,6 +406,7 @@ TEST_P(FamilyA8DriverTest, CoolerFanHeaterAndTemperatureOnTheThermalModel) {
   EXPECT_FALSE(d.cooler_on());
   EXPECT_EQ(Writes(mark), Rev4() ? (WriteList{{0x4200, 0}, {0x4A00, 0}, {0x4500, 0}})
                                  : (WriteList{{0x2700, 0}, {0xE000, 0}, {0xF000, 0}}));
+  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
 // A refused switch-on write is answered and leaves the cooler flag clear.
@@ -453,6 +454,7 @@ TEST_P(FamilyA8DriverTest, StopsWithTheBoardsShutdown) {
     EXPECT_EQ(Writes(mark).back(), (std::pair<uint32_t, uint32_t>{0xF000, 0}));
     EXPECT_FALSE(d.cooler_on());
   }
+  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
 TEST_P(FamilyA8DriverTest, AChipIdThatNeverComesFailsTheOpenWithoutAWrite) {
