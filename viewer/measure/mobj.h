@@ -322,7 +322,9 @@ class Mobj : public IPropertyObject {
   std::vector<std::string> labelKeys;
   RegionStats stats{-1, 0, 0, 0, 0, 0};
   std::map<ColumnKey, CachedValue> valueCache;
-  int nameNumber = 0;  // the automatic name's number, kept by the layer (0: none)
+  // The automatic name's number (0: none) and its text once asked, kept by the layer.
+  int nameNumber = 0;
+  mutable QString nameText;
 
  private:
   const MeasurementState& settings_;

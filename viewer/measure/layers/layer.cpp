@@ -156,6 +156,7 @@ void CLayer::RefreshNameNumbers() const {
     const int slot = NamePrefixSlotOfType(o->GetMeasureType());
     const bool named = slot > 0 && slot <= kNamePrefixSlots && !slotPrefixes_[size_t(slot)].isEmpty();
     o->nameNumber = named ? ++counts[size_t(group[size_t(slot)])] : 0;
+    o->nameText.clear();
   }
   namesValid_ = true;
   namedCount_ = objects.size();
@@ -166,14 +167,17 @@ QString CLayer::AutomaticName(const Mobj& object) const {
   RefreshNameNumbers();
   const int slot = NamePrefixSlotOfType(object.GetMeasureType());
   if (slot <= 0 || slot > kNamePrefixSlots || object.nameNumber <= 0) return {};
-  const QString& prefix = slotPrefixes_[size_t(slot)];
-  char digits[12];
-  const char* end = std::to_chars(digits, digits + sizeof digits, object.nameNumber).ptr;
-  QString out;
-  out.reserve(prefix.size() + (end - digits));
-  out.append(prefix);
-  out.append(QLatin1StringView(digits, end - digits));
-  return out;
+  if (object.nameText.isEmpty()) {
+    // The list asks every name at each repaint: the text is made once.
+    const QString& prefix = slotPrefixes_[size_t(slot)];
+    char digits[12];
+    const char* end = std::to_chars(digits, digits + sizeof digits, object.nameNumber).ptr;
+    QString& out = object.nameText;
+    out.reserve(prefix.size() + (end - digits));
+    out.append(prefix);
+    out.append(QLatin1StringView(digits, end - digits));
+  }
+  return object.nameText;
 }
 
 }  // namespace kestrix
