@@ -343,6 +343,10 @@ TEST_P(FamilyA12DriverTest, ARefusedCoolerSwitchIsAnsweredAndLeavesTheFlagClear)
   ExpectARefusedCoolerSwitchLeavesTheFlagClear(OpenRecord(), Rev4() ? 0x4000 : 0x8800);
 }
 
+TEST_P(FamilyA12DriverTest, TheCoolerDriveIsReadPrimedWhileTheCoolerIsOff) {
+  ExpectTheCoolerDriveReadPrimedWhileOff(OpenRecord());
+}
+
 TEST_P(FamilyA12DriverTest, ATemperatureThatCannotBeReadLeavesTheValue) {
   ExpectAnUnreadableTemperatureLeavesTheValue(OpenRecord());
 }

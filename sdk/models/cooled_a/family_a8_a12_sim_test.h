@@ -1,6 +1,6 @@
 // Fixture of the driver tests of families A8 and A12 on their simulated cameras: the
-// sensor-window fixture with the failure check both families pass the same way (a
-// flush whose reset fails).
+// sensor-window fixture with the checks both families pass the same way (the cooler
+// drive's primed read, a flush whose reset fails).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +18,24 @@ class A8A12SimTest : public SensorWindowSimTest<Driver, Row> {
   using Base = SensorWindowSimTest<Driver, Row>;
   using Base::cam;
   using Base::ValuesOf;
+
+  // The cooler drive, register 0x4600: primed by two zero writes while the cooler is off
+  // and read as it is while it runs; a read the camera refuses answers -1.
+  void ExpectTheCoolerDriveReadPrimedWhileOff(Driver& d) {
+    size_t mark = cam->trace().Mark();
+    EXPECT_GE(d.GetTecVoltage(), 0);
+    EXPECT_EQ(ValuesOf(mark, 0x4600), (std::vector<uint32_t>{0, 0}));
+    ASSERT_EQ(d.SetTecEnable(1), S_OK);
+    mark = cam->trace().Mark();
+    EXPECT_GE(d.GetTecVoltage(), 0);
+    EXPECT_TRUE(ValuesOf(mark, 0x4600).empty());
+    EXPECT_GE(Base::Reads(mark, 0x4600), 1u);
+    camsim::Faults faults;
+    faults.stall_next = 64;
+    cam->SetFaults(faults);
+    EXPECT_EQ(d.GetTecVoltage(), -1);
+    cam->SetFaults({});
+  }
 
   // A flush whose stream reset fails is answered, and the stream hold `hold` is
   // released all the same (it received `held` then `released`): a held stream would

@@ -414,6 +414,10 @@ TEST_P(FamilyA8DriverTest, ARefusedCoolerSwitchIsAnsweredAndLeavesTheFlagClear) 
   ExpectARefusedCoolerSwitchLeavesTheFlagClear(OpenRecord(), Rev4() ? 0x4000 : 0x6000);
 }
 
+TEST_P(FamilyA8DriverTest, TheCoolerDriveIsReadPrimedWhileTheCoolerIsOff) {
+  ExpectTheCoolerDriveReadPrimedWhileOff(OpenRecord());
+}
+
 TEST_P(FamilyA8DriverTest, ATemperatureThatCannotBeReadLeavesTheValue) {
   ExpectAnUnreadableTemperatureLeavesTheValue(OpenRecord());
 }
