@@ -1,12 +1,16 @@
-// Families A7 to A12 through the exported C API: every record takes the software trigger
-// only and one frame a trigger, so a larger count is refused before the camera sees
-// it; the third board of family A7 offers the reload option only from FPGA version
+// Families A7 to A12 against their model records and through the exported C API: every
+// record lists the sizes its class reads out and the class's colour, takes the software
+// trigger only and one frame a trigger, so a larger count is refused before the camera
+// sees it; the third board of family A7 offers the reload option only from FPGA version
 // 0x0300 and only in a trigger mode.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +28,7 @@ constexpr uint32_t kReloadOption = 47;
 constexpr uint64_t kSoftwareTrigger = 0x80000;
 constexpr uint64_t kExternalTrigger = 0x100000;
 constexpr uint64_t kSingleTrigger = 0x200000;
+constexpr uint64_t kMonochrome = 0x10;
 
 struct Key {
   const char* key;
@@ -34,6 +39,45 @@ constexpr Key kKeys[] = {
     {"M11D2", 199}, {"M1445", 201}, {"M1114", 203}, {"M1443", 205},  {"M1258", 207},
     {"M1473", 209}, {"M12BF", 211}, {"M1428", 213}, {"M12B7", 215},  {"M13DA", 217},
     {"M12E4", 1009}, {"M12E0", 1011}, {"M146B", 1013}, {"M12E2", 1015}, {"M1469", 1017},
+};
+
+struct Size {
+  uint32_t width, height;
+  friend bool operator==(const Size&, const Size&) = default;
+};
+void PrintTo(const Size& s, std::ostream* out) { *out << s.width << " x " << s.height; }
+
+// What a family's classes read out at each resolution index, and their colour.
+struct ClassFacts {
+  const char* key;
+  bool mono;
+  std::vector<Size> sizes;
+};
+const std::vector<Size> kA7 = {{4640, 3506}, {2304, 1750}, {1536, 1160}};
+const std::vector<Size> kA8 = {{5440, 3648}, {4096, 2160}, {2736, 1824}, {1824, 1216}};
+const std::vector<Size> kA10 = {{6224, 4168}, {3104, 2084}, {2064, 1386}};
+const std::vector<Size> kA12 = {{9568, 6380}, {4784, 3190}, {3184, 2124}};
+const ClassFacts kFacts[] = {
+    {"M106D", true, kA7},
+    {"M11F6", true, kA7},
+    {"M106B", false, kA7},
+    {"M11EA", false, kA7},
+    {"M11E0", false, {{4944, 3260}, {1640, 1060}}},
+    {"M11D2", true, kA8},
+    {"M1445", true, kA8},
+    {"M1114", false, kA8},
+    {"M1443", false, kA8},
+    {"M1258", false, {{5280, 3956}, {3952, 3952}, {2640, 1978}, {1760, 1318}, {584, 440}}},
+    {"M1473", false, {{5280, 3954}, {3952, 3952}, {2640, 1976}, {1760, 1316}, {576, 438}}},
+    {"M12BF", true, kA10},
+    {"M1428", true, kA10},
+    {"M12B7", false, kA10},
+    {"M13DA", false, kA10},
+    {"M12E4", false, {{6064, 4040}, {3024, 2012}, {2016, 1342}}},
+    {"M12E0", false, kA12},
+    {"M146B", false, kA12},
+    {"M12E2", true, kA12},
+    {"M1469", true, kA12},
 };
 
 class CooledCameraTest : public DriverCameraFixture {
@@ -59,6 +103,28 @@ class CooledCameraTest : public DriverCameraFixture {
 
   camsim::SimCamera* cam_ = nullptr;
 };
+
+// Both records of a key list the class's readout sizes in index order and its colour;
+// the first size is the largest the record claims.
+TEST_F(CooledCameraTest, EveryRecordListsWhatItsClassReadsOut) {
+  static_assert(std::size(kFacts) == std::size(kKeys));
+  for (size_t i = 0; i < std::size(kKeys); ++i) {
+    const ClassFacts& f = kFacts[i];
+    ASSERT_STREQ(f.key, kKeys[i].key);
+    for (const size_t index : {kKeys[i].record, kKeys[i].record + 1}) {
+      SCOPED_TRACE(::testing::Message() << f.key << ", record " << index);
+      const ModelRecord& r = *Models().at(index);
+      EXPECT_STREQ(r.family, f.key);
+      EXPECT_EQ((r.info.flag & kMonochrome) != 0, f.mono);
+      ASSERT_EQ(r.info.preview, f.sizes.size());
+      for (size_t k = 0; k < f.sizes.size(); ++k) {
+        EXPECT_EQ((Size{r.restab[k].width, r.restab[k].height}), f.sizes[k]) << "index " << k;
+      }
+      EXPECT_EQ(r.maxwidth, f.sizes[0].width);
+      EXPECT_EQ(r.maxheight, f.sizes[0].height);
+    }
+  }
+}
 
 TEST_F(CooledCameraTest, EveryRecordTakesOneSoftwareTriggeredFrameAtATime) {
   for (const Key& k : kKeys) {
