@@ -341,4 +341,6 @@ bool FrameLiveCommands::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
+CVenReqDlg* FrameLiveCommands::VendorRequestDialog() const { return vendor_request_; }
+
 }  // namespace kestrix

@@ -96,7 +96,7 @@ class FrameLiveCommands : public QObject {
   void UpdateStates();
 
   // The vendor-request dialog once it was opened (the frame keeps it), else null.
-  CVenReqDlg* VendorRequestDialog() const { return vendor_request_; }
+  CVenReqDlg* VendorRequestDialog() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

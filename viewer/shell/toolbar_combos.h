@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "objective_turret.h"
-#include "units_table.h"
+#include "measure/settings/objective_turret.h"
+#include "measure/settings/units_table.h"
 
 namespace kestrix {
 
