@@ -15,12 +15,17 @@
 #include "capture/live_events.h"
 #include "foundation/message_box_sink.h"
 #include "capture/live_frame_adapter.h"
+#include "capture/live_geometry_writers.h"
 #include "foundation/profile_store.h"
 #include "ostrel.h"
 #include "shell/capture_engine_start.h"
+#include "shell/main_frame.h"
 #include "vgrab/overlay_marker.h"
 #include "vgrab/vgrab_additions.h"
+#include "view/live_areas.h"
 #include "view/live_geometry.h"
+#include "view/scope_view.h"
+#include "view/view_services.h"
 #include "win/clock.h"
 #include "xlate_qt.h"
 
@@ -96,6 +101,8 @@ LiveFrameSource::LiveFrameSource(CScopeFrame* frame, LiveFrameServices services)
   pump_->setSingleShot(true);
   QObject::connect(pump_.get(), &QTimer::timeout, &frameEvents_, [this] { RunDueTimers(); });
   if (services_.inhibitors != nullptr) keepAwake_ = std::make_unique<KeepAwake>(*services_.inhibitors);
+  // The view asks its frame through the program's hooks.
+  InstallLiveViewHooks(TheViewServices());
   frame_->playPause = [this] { Freeze(); };
   if (QSlider* slider = frame_->Slider()) {
     QObject::connect(slider, &QSlider::actionTriggered, &frameEvents_, [this, slider](int action) {
@@ -141,6 +148,20 @@ LiveFrameSource::~LiveFrameSource() {
   keepAwake_.reset();  // the desktop may sleep again
 }
 
+void LiveFrameSource::SetLiveViewId(uint64_t id, std::function<void()> release) {
+  DropLiveViewId();
+  liveViewId_ = id;
+  releaseLiveViewId_ = std::move(release);
+}
+
+void LiveFrameSource::DropLiveViewId() {
+  if (releaseLiveViewId_) releaseLiveViewId_();
+  releaseLiveViewId_ = nullptr;
+  liveViewId_ = 0;
+}
+
+LiveFrameOps* LiveFrameSource::Ops() const { return adapter_.get(); }
+
 void LiveFrameSource::PostToSelf(int message) {
   QCoreApplication::postEvent(frame_, new QEvent(QEvent::Type(message)));
 }
@@ -152,6 +173,12 @@ bool LiveFrameSource::OnFrameMessage(QEvent* event) {
       return true;
     case kLiveSizeMessage:
       frame_->RepaintRulersAndView();
+      return true;
+    case kFlipChangedMessage:
+      if (CScopeView* view = frame_->View()) {
+        const auto* message = dynamic_cast<const FrameMessage*>(event);
+        OnFlipChanged(*view, message ? int(message->wparam) : 0);
+      }
       return true;
     default:
       return false;
@@ -228,6 +255,7 @@ void LiveFrameSource::OnStartSource() {
       FamilyWordInputs family{.kind = int(record_.kind), .subKind = record_.subKind};
       if (record_.kind == uint32_t(kSourceOstrel) && object != nullptr) {
         camera_ = std::make_unique<IcamCameraCalls>(object);
+        areaCalls_ = std::make_unique<IcamAreaCalls>(object);
         source_.camera = camera_.get();
         LearnOstrelCamera();
         if (const ModelInfo* model = Model()) family.modelFlags = model->flag;
@@ -435,6 +463,7 @@ void LiveFrameSource::SetSourceTitle(bool on) {
 void LiveFrameSource::ReleaseCamera(bool objectAlive) {
   if (camera_ && objectAlive) camera_->ReleaseHandle();
   camera_.reset();
+  areaCalls_.reset();
   source_.camera = nullptr;
   varnixObject_ = nullptr;
   if (services_.attachCamera) services_.attachCamera(LiveCameraInfo{});
@@ -443,6 +472,8 @@ void LiveFrameSource::ReleaseCamera(bool objectAlive) {
 void LiveFrameSource::FreeEngine() {
   if (source_.engine == nullptr) return;
   if (services_.setCurrentCameraView) services_.setCurrentCameraView(nullptr);
+  // Drags name the view only while its source runs.
+  DropLiveViewId();
   vgrab_free(source_.engine);
   source_.engine = nullptr;
 }
@@ -459,9 +490,9 @@ class FrameGeometryView final : public LiveGeometryView {
  public:
   explicit FrameGeometryView(CScopeFrame& frame) : frame_(frame) {}
   void ResetLiveViewState() override { frame_.View()->ResetLiveViewState(); }
-  // The live areas, scale bar, layer calibration and Varnix object come with
-  // their own parts of the view.
-  void LoadLiveAreas() override {}
+  void LoadLiveAreas() override { kestrix::LoadLiveAreas(*frame_.View()); }
+  // The scale bar, layer calibration and Varnix object come with their own parts
+  // of the view.
   void UpdateLiveLayout() override { frame_.View()->UpdateLiveLayout(); }
   void UpdateLiveScale() override {}
   void CopyZoomToDrawContext() override {}
@@ -478,6 +509,86 @@ class FrameGeometryView final : public LiveGeometryView {
 };
 
 }  // namespace
+
+LiveAreaCamera LiveFrameSource::AreaCamera() const {
+  LiveAreaCamera c;
+  if (source_.engine == nullptr) return c;
+  c.kind = record_.kind;
+  c.engine = source_.engine;
+  if (record_.kind == uint32_t(kSourceOstrel)) {
+    c.camera = areaCalls_.get();
+    if (const ModelInfo* model = Model()) c.modelFlags = uint32_t(model->flag);
+  } else if (record_.kind == uint32_t(kSourceVarnix)) {
+    c.varnixFlags = source_.varnixFlags;
+  } else if (record_.kind == uint32_t(kSourceCaptureDevice)) {
+    c.family = record_.subKind;
+    c.engineLevel = source_.engineLevel;
+  }
+  HVgrab engine = source_.engine;
+  CScopeFrame* frame = frame_;
+  const LiveSourceRef* source = &source_;
+  c.map = [engine, frame, source](const AreaRect& in, int direction) {
+    VgrabLiveEngineCalls calls(engine);
+    FrameGeometryView view(*frame);
+    const LiveGeometryLink link{TheLiveGeometry(), *source, calls, view};
+    const LiveRectF out = MapLiveRect(TheLiveGeometry(), ReadMapOrientation(link),
+                                      {in.left, in.top, in.right, in.bottom}, direction);
+    return AreaRect{float(out.left), float(out.top), float(out.right), float(out.bottom)};
+  };
+  return c;
+}
+
+std::optional<RECT> LiveFrameSource::SelectionToSensor(const AreaRect& selection) {
+  if (source_.engine == nullptr) return std::nullopt;
+  VgrabLiveEngineCalls calls(source_.engine);
+  FrameGeometryView view(*frame_);
+  const LiveGeometryLink link{TheLiveGeometry(), source_, calls, view};
+  return SelectionToSensorRoi(link, {selection.left, selection.top, selection.right, selection.bottom});
+}
+
+LiveFrameSource* LiveSourceOfView(const CScopeView* view) {
+  const auto* frame = view ? qobject_cast<const CScopeFrame*>(view->parentWidget()) : nullptr;
+  return frame ? dynamic_cast<LiveFrameSource*>(frame->LiveHolder()) : nullptr;
+}
+
+void InstallLiveViewHooks(ViewServices& s) {
+  // Each hook answers "none" for a view whose frame has no running source.
+  auto fill = [](auto& hook, auto answer) {
+    if (!hook) hook = std::move(answer);
+  };
+  fill(s.liveAreas.camera, [](const CScopeView* view) {
+    const LiveFrameSource* source = LiveSourceOfView(view);
+    return source ? source->AreaCamera() : LiveAreaCamera{};
+  });
+  fill(s.liveAreas.afZoneGrid, [](const CScopeView* view) {
+    const LiveFrameSource* source = LiveSourceOfView(view);
+    return source ? source->AfZoneGrid() : std::pair<int, int>{};
+  });
+  fill(s.liveAreas.selectionToSensorRoi, [](const CScopeView* view, const AreaRect& selection) {
+    LiveFrameSource* source = LiveSourceOfView(view);
+    return source ? source->SelectionToSensor(selection) : std::nullopt;
+  });
+  fill(s.liveMouse.stillSnapPending, [](const CScopeView* view) {
+    const LiveFrameSource* source = LiveSourceOfView(view);
+    return source != nullptr && source->StillPending();
+  });
+  fill(s.liveMouse.capturing, [](const CScopeView* view) {
+    const LiveFrameSource* source = LiveSourceOfView(view);
+    return source != nullptr && vgrab_fcapturing(source->Engine()) != 0;
+  });
+  // Time-lapse and batch recording come with their own frame members: none runs yet.
+  fill(s.liveMouse.recording, [](const CScopeView*) { return false; });
+  fill(s.liveMouse.captureFormat, [](const CScopeView* view) {
+    const LiveFrameSource* source = LiveSourceOfView(view);
+    const CameraPaneOps* pane = source ? source->PaneOps() : nullptr;
+    return int32_t(pane ? pane->GetCaptureFormat() : 0);
+  });
+  fill(s.liveMouse.afGroupFlagSet, [](const CScopeView* view) {
+    const LiveFrameSource* source = LiveSourceOfView(view);
+    const CameraPaneOps* pane = source ? source->PaneOps() : nullptr;
+    return pane != nullptr && pane->IsAfGroupFlagSet();
+  });
+}
 
 CameraPaneOps* LiveFrameSource::Pane() const { return services_.pane ? services_.pane() : nullptr; }
 

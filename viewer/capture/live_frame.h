@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "capture/exposure_countdown.h"
 #include "capture/keep_awake.h"
@@ -24,6 +25,7 @@
 #include "capture/sequencer_presets.h"
 #include "shell/camera_panes.h"
 #include "shell/live_camera_commands.h"
+#include "view/live_area_send.h"
 #include "view/scope_frame.h"
 #include "vgrab/vgrab.h"
 
@@ -32,8 +34,10 @@ class QTimer;
 
 namespace kestrix {
 
+class CScopeView;
 class EngineEvent;
 class LiveEventRouter;
+struct ViewServices;
 class LiveFrameAdapter;
 
 // Messages of the live frame (event type = number).
@@ -83,6 +87,8 @@ struct LiveFrameServices {
 };
 
 inline constexpr int kMarkerChangedMessage = 1926;
+// The camera's flips changed (wParam 1 horizontal, 2 vertical, 0 another).
+inline constexpr int kFlipChangedMessage = 1154;
 inline constexpr int kStatusTextPane = 173;
 inline constexpr int kTemperaturePane = 31260;
 inline constexpr int kUpdateCommandStatesMessage = 1145;
@@ -149,6 +155,17 @@ class LiveFrameSource final : public LiveSourceHolder {
   }
   void SetTriggerSource(int32_t source) { triggerSource_ = source; }
 
+  // The camera the view's areas go to (kind 0 while nothing runs).
+  LiveAreaCamera AreaCamera() const;
+  std::pair<int, int> AfZoneGrid() const { return {afZoneColumns_, afZoneRows_}; }
+  // A region selection of the view as the camera would take it.
+  std::optional<RECT> SelectionToSensor(const AreaRect& selection);
+  CameraPaneOps* PaneOps() const { return Pane(); }
+  LiveFrameOps* Ops() const;
+  // The id the view drags under while its source runs (0: none) and what removes it.
+  uint64_t LiveViewId() const { return liveViewId_; }
+  void SetLiveViewId(uint64_t id, std::function<void()> release);
+
   CScopeFrame* Frame() const { return frame_; }
   HVgrab Engine() const { return source_.engine; }
   CameraCalls* Camera() const { return camera_.get(); }
@@ -174,6 +191,7 @@ class LiveFrameSource final : public LiveSourceHolder {
   // and detaches the camera pane.
   void ReleaseCamera(bool objectAlive = true);
   void FreeEngine();
+  void DropLiveViewId();
   const ModelInfo* Model() const;
   void LearnOstrelCamera();
   void ReadOstrelGeometry(LiveGeometry& g);
@@ -198,6 +216,7 @@ class LiveFrameSource final : public LiveSourceHolder {
   CaptureSourceRecord record_;
   LiveSourceRef& source_;  // the frame's record, read by its view and exposure reads
   std::unique_ptr<IcamCameraCalls> camera_;  // kind 1: the camera object, one reference
+  std::unique_ptr<IcamAreaCalls> areaCalls_;  // the same object, for the view's areas
   void* varnixObject_ = nullptr;             // kind 2: the engine's, not counted
   std::unique_ptr<LiveFrameAdapter> adapter_;
   LiveCameraCaps caps_;
@@ -220,10 +239,18 @@ class LiveFrameSource final : public LiveSourceHolder {
   std::optional<SequencerPreset> sequencerPreset_;
   QString sourceTitle_;
   bool alive_ = true;
+  uint64_t liveViewId_ = 0;
+  std::function<void()> releaseLiveViewId_;
   uint64_t frameTarget_;
   uint64_t viewTarget_;
   LiveEventTarget frameEvents_;
   LiveEventTarget viewEvents_;
 };
+
+// The live source of the view's frame; null for a view of any other frame.
+LiveFrameSource* LiveSourceOfView(const CScopeView* view);
+// Fills the view services' hooks a live view asks its frame through; hooks set
+// already (tests' fakes) stay.
+void InstallLiveViewHooks(ViewServices& services);
 
 }  // namespace kestrix

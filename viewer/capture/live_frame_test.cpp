@@ -4,12 +4,16 @@
 // on its own steady clock, so the waits are real, with generous bounds.
 #include <QCoreApplication>
 #include <QImage>
+#include <QMimeData>
 #include <QPointer>
 #include <QProgressBar>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,15 +25,21 @@
 #include "capture/live_frame.h"
 #include "foundation/profile_store.h"
 #include "mediaio/media_fixtures.h"
+#include "shell/app.h"
 #include "shell/capture_engine_start.h"
+#include "shell/drop_target.h"
+#include "shell/image_frames.h"
 #include "shell/frame_live_commands.h"
 #include "shell/frame_open_handlers.h"
 #include "shell/main_frame.h"
 #include "shell/main_frame_open.h"
 #include "shell/maintenance_dialogs.h"
 #include "shell/recording_message_sink.h"
+#include "view/live_areas.h"
 #include "view/live_geometry.h"
 #include "view/scope_frame.h"
+#include "view/scope_view.h"
+#include "view/view_services.h"
 #include "vgrab/overlay_marker.h"
 #include "vgrab/vgrab_additions.h"
 #include "win/clock.h"
@@ -74,7 +84,13 @@ class RecordingPaneOps : public CameraPaneOps {
   void OnFlatFieldProgress(uint64_t, int64_t) override {}
   void RefreshTempTint() override { log.push_back("temp tint"); }
   void AppendTemperature(int64_t, int16_t tenths) override { log.push_back("temperature " + std::to_string(tenths)); }
+  int GetCaptureFormat() const override { return captureFormat; }
+  bool IsAfGroupFlagSet() const override { return afGroup; }
+  int GetAfFeedback() const override { return afFeedback; }
   std::vector<std::string> log;
+  int captureFormat = 0;
+  bool afGroup = false;
+  int afFeedback = 0;
 };
 
 class NoInhibitors : public AwakeInhibitors {
@@ -128,6 +144,8 @@ class LiveFrameTest : public testing::Test {
   }
   void TearDown() override {
     main.reset();  // the frames, and with them their engines, go first
+    if (app) StopImageViews(app.get());
+    app.reset();
     vgrab_fini();
     ResetLiveGeometry();
   }
@@ -153,6 +171,7 @@ class LiveFrameTest : public testing::Test {
   RecordingCameraPane* pane = nullptr;
   FrameLiveCommands* commands = nullptr;
   FrameOpenHandlers* handlers = nullptr;
+  std::unique_ptr<AppState> app;  // the program's view hooks, where a test starts them
 };
 
 // The newest frame as the engine hands it out: bottom-up rows of blue, green, red.
@@ -263,6 +282,80 @@ TEST_F(LiveFrameTest, TheDeviceCommandOpensTheCameraShowsItsPictureAndClosingFre
 }
 
 // The frame's timers, freeze and camera events on a running camera.
+// The live view asks its frame through the program's hooks: its areas go to the
+// started camera, a flip change reads them back, a selection becomes the camera's
+// region, the mouse hears the camera pane and the engine, and a drag names the view
+// in the program's registry while its source runs.
+TEST_F(LiveFrameTest, TheLiveViewReachesItsCameraPaneAndRegistryThroughTheProgramsHooks) {
+  app = std::make_unique<AppState>();
+  app->settings.grey_calibration = 2;
+  StartImageViews(app.get(), main.get());
+  QPointer<CScopeFrame> frame = OpenFirstDevice();
+  ASSERT_NE(frame, nullptr);
+  LiveFrameSource* source = SourceOf(frame);
+  CScopeView* view = frame->View();
+  const ViewServices& s = view->Services();
+  ASSERT_EQ(&s, &TheViewServices());
+
+  // The areas: the camera of the view is the started one.
+  const LiveAreaCamera camera = view->AreaCamera();
+  EXPECT_EQ(camera.kind, uint32_t(kSourceOstrel));
+  EXPECT_EQ(camera.engine, source->Engine());
+  ASSERT_NE(camera.camera, nullptr);
+  IcamAreaCalls direct(pane->attached.back().camera);
+  SendAeArea(camera, TheLiveGeometry(), {10, 12, 60, 80});
+  RECT back{};
+  ASSERT_GE(direct.get_AEAuxRect(&back), 0);
+  EXPECT_EQ((std::array<int32_t, 4>{back.left, back.top, back.right, back.bottom}), (std::array<int32_t, 4>{10, 12, 60, 80}));
+  // A flip change (1154) reads the areas again from the camera.
+  ASSERT_GE(direct.put_AEAuxRect(RECT{20, 24, 120, 100}), 0);
+  ASSERT_GE(direct.get_AEAuxRect(&back), 0);
+  ASSERT_NE(view->LiveAreas().rect[kAreaAutoExposure], (AreaRect{float(back.left), float(back.top), float(back.right), float(back.bottom)}));
+  FrameMessage flip(kFlipChangedMessage, 1);
+  QCoreApplication::sendEvent(frame, &flip);
+  EXPECT_EQ(view->LiveAreas().rect[kAreaAutoExposure], (AreaRect{float(back.left), float(back.top), float(back.right), float(back.bottom)}));
+
+  // A selection as the camera takes it: even edges, none when too small.
+  ASSERT_TRUE(s.liveAreas.selectionToSensorRoi);
+  const std::optional<RECT> roi = s.liveAreas.selectionToSensorRoi(view, {0, 0, 9, 9});
+  ASSERT_TRUE(roi.has_value());
+  EXPECT_EQ((std::array<int32_t, 4>{roi->left, roi->top, roi->right, roi->bottom}), (std::array<int32_t, 4>{0, 0, 10, 10}));
+  EXPECT_FALSE(s.liveAreas.selectionToSensorRoi(view, {1, 1, 8.5f, 8.5f}).has_value());
+
+  // The camera pane's and the start-up's answers.
+  paneOps.captureFormat = 1;
+  paneOps.afGroup = true;
+  paneOps.afFeedback = 4;
+  ASSERT_TRUE(s.liveMouse.captureFormat && s.liveMouse.afGroupFlagSet && s.liveAreas.afFeedback);
+  EXPECT_EQ(s.liveMouse.captureFormat(view), 1);
+  EXPECT_TRUE(s.liveMouse.afGroupFlagSet(view));
+  EXPECT_EQ(s.liveAreas.afFeedback(), 4);
+  ASSERT_TRUE(s.liveAreas.greyCalibrationBits);
+  EXPECT_EQ(s.liveAreas.greyCalibrationBits(), 2);
+  // The engine's and the frame's states.
+  ASSERT_TRUE(s.liveMouse.capturing && s.liveMouse.stillSnapPending && s.liveMouse.recording);
+  EXPECT_EQ(s.liveMouse.capturing(view), vgrab_fcapturing(source->Engine()) != 0);
+  source->SetStillPending(true);
+  EXPECT_TRUE(s.liveMouse.stillSnapPending(view));
+  source->SetStillPending(false);
+  EXPECT_FALSE(s.liveMouse.stillSnapPending(view));
+  EXPECT_FALSE(s.liveMouse.recording(view));
+
+  // A drag names the running view; the id goes when the source does.
+  ASSERT_TRUE(s.liveMouse.dragData);
+  std::unique_ptr<QMimeData> drag(s.liveMouse.dragData(view, true));
+  ASSERT_NE(drag, nullptr);
+  const QByteArray payload = drag->data(QLatin1String(kPrivateDragMime));
+  EXPECT_EQ(payload, MakePrivatePayload(source->LiveViewId(), true));
+  EXPECT_NE(source->LiveViewId(), 0u);
+  std::unique_ptr<QMimeData> again(s.liveMouse.dragData(view, false));
+  EXPECT_EQ(again->data(QLatin1String(kPrivateDragMime)), MakePrivatePayload(source->LiveViewId(), false)) << "one id per run";
+  EXPECT_TRUE(DropPrivatePayload(drag.get(), app->live_views));
+  ASSERT_TRUE(main->TabGroups()->CloseChild(frame));
+  ASSERT_TRUE(WaitReal([&] { return frame.isNull(); }));
+  EXPECT_FALSE(DropPrivatePayload(drag.get(), app->live_views)) << "a closed view's id";
+}
+
 TEST_F(LiveFrameTest, TimersFreezeAndCameraEventsActOnTheRunningCamera) {
   QPointer<CScopeFrame> frame = OpenFirstDevice();
   ASSERT_NE(frame, nullptr);

@@ -146,6 +146,11 @@ void AttachOpenHandlers(AppState* s, Edition edition) {
   services.choose_file = ChooseFileWithDialog;
   services.ask_url = AskUrlWithDialog;
   services.live_views = &s->live_views;
+  // Live frames start with the start-up's queue lengths and interpolation, the
+  // machine's hidden mode and the user's settings.
+  services.startup = &s->settings;
+  services.hidden_mode = s->machine.hidden_mode;
+  services.profile = s->profile;
   new FrameOpenHandlers(s->main_frame.get(), std::move(services));
 }
 

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QMimeData>
+#include <QPointer>
 #include <QMenuBar>
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,6 +19,13 @@
 #include <QWidgetAction>
 
 #include "branding_signer.h"
+#include "capture/live_frame.h"
+#include "drop_target.h"
+#include "frame_live_commands.h"
+#include "view/scope_frame.h"
+#include "view/scope_view.h"
+#include "view/view_services.h"
+#include "win/clock.h"
 #include "calibration_files.h"
 #include "recording_message_sink.h"
 #include "splash_window.h"
@@ -500,6 +509,45 @@ TEST_F(StartupTest, SimulatedCameraIsInTheDeviceListAndShutDownStopsTheEngine) {
   EXPECT_EQ(state_.devices[0].second, "SIMCMOS");
   RunShutdown(&state_);
   EXPECT_EQ(vgrab_enum_device(), nullptr);  // the engine is down
+}
+
+// The started program's live window: the device command opens the simulated camera,
+// and the view's hooks reach the program (the start-up's grey read-out bits, the
+// drag registry, the camera) until the window closes.
+TEST_F(StartupTest, ALiveWindowOfTheProgramReachesItsSettingsAndDragRegistry) {
+  WriteBranding("");
+  profile_.WriteProfileInt("Settings", "GreyCalibration", 2);
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  CMainFrame* main = state_.main_frame.get();
+  FrameLiveCommands* commands = FrameLiveCommands::Of(main);
+  ASSERT_NE(commands, nullptr);
+  main->Action(31201)->trigger();
+  const auto waitFor = [](const std::function<bool()>& ready) {
+    const uint64_t until = win::SteadyMs() + 60000;
+    while (!ready() && win::SteadyMs() < until) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      win::SleepMs(2);
+    }
+    return ready();
+  };
+  ASSERT_TRUE(waitFor([&] { return commands->CurrentCameraView() != nullptr; }));
+  QPointer<CScopeFrame> frame = qobject_cast<CScopeFrame*>(commands->CurrentCameraView()->Window());
+  ASSERT_NE(frame, nullptr);
+  CScopeView* view = frame->View();
+  const ViewServices& s = view->Services();
+  ASSERT_TRUE(s.liveAreas.greyCalibrationBits);
+  EXPECT_EQ(s.liveAreas.greyCalibrationBits(), 2);
+  EXPECT_EQ(view->AreaCamera().kind, uint32_t(kSourceOstrel));
+  EXPECT_NE(view->AreaCamera().camera, nullptr);
+  ASSERT_TRUE(s.liveMouse.dragData);
+  std::unique_ptr<QMimeData> drag(s.liveMouse.dragData(view, false));
+  ASSERT_NE(drag, nullptr);
+  EXPECT_TRUE(DropPrivatePayload(drag.get(), state_.live_views));
+  ASSERT_TRUE(main->TabGroups()->CloseChild(frame));
+  ASSERT_TRUE(waitFor([&] { return frame.isNull(); }));
+  EXPECT_FALSE(DropPrivatePayload(drag.get(), state_.live_views));
+  RunShutdown(&state_);
 }
 
 // The measurement settings are read before the main frame is made (its boxes list the

@@ -7,13 +7,20 @@
 #include "main_frame.h"
 #include "view/edit_commands.h"
 #include "view/mouse_modes.h"
+#include "view/reticles.h"
 #include "view/scope_view.h"
 
 namespace kestrix {
 namespace {
 
-constexpr int kCommands[] = {1261,  30849, 30854, 30856, 30857, 30927, 30933,
-                             30944, 30947, 31620, 31661, 30985, 31246};
+constexpr int kCommands[] = {1261,  30849, 30854, 30856, 30857, 30927, 30933, 30944, 30947,
+                             31620, 31661, 30985, 31246, 31441, 31447, 31450, 31458};
+
+const ReticleCommand* FindReticleCommand(int command) {
+  for (const ReticleCommand& c : kReticleCommands)
+    if (c.id == command) return &c;
+  return nullptr;
+}
 
 ChildCommandHandler* Answering(QWidget* widget, int command) {
   auto* handler = dynamic_cast<ChildCommandHandler*>(widget);
@@ -26,10 +33,18 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
  public:
   explicit ViewCommands(CScopeView* view) : QObject(view), view_(view) { setObjectName(kName); }
   std::optional<bool> CommandEnabled(int command) const override {
+    if (FindReticleCommand(command)) return ReticleCommandEnabled(*view_);
     if (const std::optional<CommandState> state = MouseModeCommandState(*view_, command)) return state->enabled;
     return EditCommandEnabled(*view_, command);
   }
+  std::optional<bool> CommandChecked(int command) const override {
+    // The mode commands carry a check mark; the centre command does not.
+    const ReticleCommand* reticle = FindReticleCommand(command);
+    if (reticle && reticle->mode != 0) return ReticleCommandChecked(*view_, command);
+    return std::nullopt;
+  }
   void RunCommand(int command) override {
+    if (OnReticleCommand(*view_, command)) return;
     if (RunMouseModeCommand(*view_, command)) return;
     RunEditCommand(*view_, command, QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
   }
@@ -65,6 +80,11 @@ ChildCommandHandler* ChildHandlerOf(const QWidget* child, int command) {
 std::optional<bool> ChildCommandState(const QWidget* child, int command) {
   const ChildCommandHandler* handler = ChildHandlerOf(child, command);
   return handler ? handler->CommandEnabled(command) : std::nullopt;
+}
+
+std::optional<bool> ChildCommandChecked(const QWidget* child, int command) {
+  const ChildCommandHandler* handler = ChildHandlerOf(child, command);
+  return handler ? handler->CommandChecked(command) : std::nullopt;
 }
 
 ChildCommandStates::ChildCommandStates(CMainFrame* frame) : QObject(frame), frame_(frame) { Update(); }

@@ -24,6 +24,8 @@ class ChildCommandHandler {
   virtual std::optional<bool> CommandEnabled(int command) const = 0;
   // Runs a command this handles (called only for commands it answered for).
   virtual void RunCommand(int command) = 0;
+  // Whether `command` shows checked here; nullopt: its check mark is not kept here.
+  virtual std::optional<bool> CommandChecked(int) const { return std::nullopt; }
 };
 
 // The commands offered only where the active child handles them.
@@ -34,6 +36,8 @@ std::span<const int> ChildHandledCommands();
 ChildCommandHandler* ChildHandlerOf(const QWidget* child, int command);
 // The state of `command` in `child` (its handler's answer); nullopt when none handles it.
 std::optional<bool> ChildCommandState(const QWidget* child, int command);
+// The check mark of `command` in `child`; nullopt when no handler keeps one.
+std::optional<bool> ChildCommandChecked(const QWidget* child, int command);
 
 // Brings the command states up to date now; the frame's routing keeps them so on each
 // update pass (1145), when the focus moves (a child frame was activated) and when a

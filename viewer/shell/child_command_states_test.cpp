@@ -10,7 +10,9 @@
 
 #include "imaging/dib_fixtures.h"
 #include "main_frame.h"
+#include "view/reticles.h"
 #include "view/scope_frame.h"
+#include "view/scope_view.h"
 
 namespace kestrix {
 namespace {
@@ -110,6 +112,57 @@ TEST(ChildCommandStates, TheMeasurementDropDownsFollowTheActiveImageView) {
   frame.TabGroups()->Activate(empty);
   states->Update();
   EXPECT_FALSE(angle->isEnabled());
+}
+
+// The reticle commands reach the active view through the routing: on in a video
+// view only, the mode command checked while its reticle is moved, run on that view.
+TEST(ChildCommandStates, TheReticleCommandsFollowTheActiveVideoView) {
+  CMainFrame frame(Branding{}, QStringLiteral("en"), {});
+  frame.SetChildFrameFactory([](const QString& kind, int) -> QWidget* {
+    return new CScopeFrame(kind == QLatin1String("video") ? kVideoKind : kImageKind);
+  });
+  auto* states = new ChildCommandStates(&frame);
+  const auto shown = [&frame] {
+    std::map<int, std::pair<bool, bool>> s;  // enabled, checked
+    for (const ReticleCommand& c : kReticleCommands) s[c.id] = {frame.Action(c.id)->isEnabled(), frame.Action(c.id)->isChecked()};
+    return s;
+  };
+  using Shown = std::map<int, std::pair<bool, bool>>;
+  for (const ReticleCommand& c : kReticleCommands) frame.Action(c.id)->setEnabled(true);
+  states->Update();
+  EXPECT_EQ(shown(), (Shown{{31441, {false, false}}, {31447, {false, false}}, {31450, {false, false}}, {31458, {false, false}}}))
+      << "no child";
+
+  QWidget* image = frame.CreateChildFrame(QStringLiteral("image"), 130, false);
+  states->Update();
+  EXPECT_EQ(shown(), (Shown{{31441, {false, false}}, {31447, {false, false}}, {31450, {false, false}}, {31458, {false, false}}}))
+      << "an image view";
+  QWidget* video = frame.CreateChildFrame(QStringLiteral("video"), 130, false);
+  frame.TabGroups()->Activate(video);
+  states->Update();
+  CScopeView* view = qobject_cast<CScopeFrame*>(video)->View();
+  struct Step {
+    int command;
+    int mode;  // the view's mouse mode after it
+    Shown shown;
+  } steps[] = {
+      {31441, 3, {{31441, {true, true}}, {31447, {true, false}}, {31450, {true, false}}, {31458, {true, false}}}},
+      {31450, 5, {{31441, {true, false}}, {31447, {true, false}}, {31450, {true, true}}, {31458, {true, false}}}},
+      {31458, 5, {{31441, {true, false}}, {31447, {true, false}}, {31450, {true, true}}, {31458, {true, false}}}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.command);
+    frame.Action(step.command)->trigger();
+    states->Update();
+    EXPECT_EQ(view->MouseMode(), step.mode);
+    EXPECT_EQ(shown(), step.shown);
+  }
+  EXPECT_EQ(view->CrossCircleMode(), kReticleCircleWithHole);
+  EXPECT_FALSE(frame.Action(31458)->isCheckable()) << "the centre command is no mode";
+  // The image view in front again: the commands are off.
+  frame.TabGroups()->Activate(image);
+  states->Update();
+  EXPECT_FALSE(frame.Action(31441)->isEnabled());
 }
 
 }  // namespace

@@ -76,6 +76,10 @@ void CommandRouting::Update() {
     if (const std::optional<bool> state = ChildCommandState(child, command)) {
       gated_.erase(command);
       action->setEnabled(*state);
+      if (const std::optional<bool> checked = ChildCommandChecked(child, command)) {
+        action->setCheckable(true);
+        action->setChecked(*checked);
+      }
     } else if (ChildOnly(command) || !FrameHandles(command)) {
       Gate(command, action);
     } else if (gated_.erase(command)) {

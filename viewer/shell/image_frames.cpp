@@ -1,6 +1,7 @@
 #include "image_frames.h"
 
 #include <QMessageBox>
+#include <QPointer>
 #include <cmath>
 
 #include "app.h"
@@ -17,7 +18,10 @@
 #include "child_command_states.h"
 #include "command_line_files.h"
 #include "download_progress_dlg.h"
+#include "drop_target.h"
+#include "capture/live_frame.h"
 #include "updater/curl_transfer.h"
+#include "foundation/message_box_sink.h"
 #include "foundation/processing_hooks.h"
 #include "imaging/dib.h"
 #include "view/scope_frame.h"
@@ -25,6 +29,7 @@
 #include "view/undo_store.h"
 #include "window_commands.h"
 #include "xlate.h"
+#include "xlate_qt.h"
 
 namespace kestrix {
 
@@ -290,6 +295,35 @@ void StartImageViews(AppState* state, CMainFrame* frame) {
   });
   // A view behind another tab of its group paints nothing.
   s.inActiveTab = [frame](const CScopeView* view) { return IsViewInActiveTab(frame->TabGroups(), view); };
+  // The pixel read-out of the mouse goes to its pane; the view's questions to a box.
+  s.statusText = [frame](const QString& text) {
+    if (CMFCStatusBarMoreClick* bar = frame->StatusBar()) bar->SetPaneText(179, text);
+  };
+  s.askYesNo = [](CScopeView* view, const char* key) {
+    return AskYesNoBox(view, xlate_qstring(key), MessageIcon::Question);
+  };
+  // The live views' questions to the camera panel and the start-up settings.
+  s.liveAreas.afFeedback = [frame] {
+    FrameLiveCommands* commands = FrameLiveCommands::Of(frame);
+    return commands ? commands->Pane().GetAfFeedback() : 0;
+  };
+  s.liveAreas.greyCalibrationBits = [state] { return state->settings.grey_calibration; };
+  // A live view drags under an id of the program's registry, taken at its first
+  // drag and given back when its source stops: a drop names only a running view.
+  s.liveMouse.dragData = [state](const CScopeView* view, bool still) -> QMimeData* {
+    LiveFrameSource* source = LiveSourceOfView(view);
+    if (source == nullptr || source->Engine() == nullptr) return nullptr;
+    if (source->LiveViewId() == 0) {
+      LiveViewRegistry* views = &state->live_views;
+      const QPointer<CScopeFrame> live = source->Frame();
+      const uint64_t id = views->Register([live](int command) {
+        auto* target = live ? dynamic_cast<LiveFrameSource*>(live->LiveHolder()) : nullptr;
+        if (target != nullptr && command == kCaptureImageCmd) target->Ops()->CaptureImage();
+      });
+      source->SetLiveViewId(id, [views, id] { views->Unregister(id); });
+    }
+    return MakeLiveDragData(source->LiveViewId(), still);
+  };
   s.showZoom = [frame](ZoomRatio zoom) {
     if (MainToolbar* toolbar = frame->Toolbar()) {
       toolbar->UpdateZoomCombo(uint32_t(zoom.numerator), uint32_t(zoom.denominator));

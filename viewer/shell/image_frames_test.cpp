@@ -1,6 +1,7 @@
 #include "image_frames.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -28,8 +29,10 @@
 #include "status_bar_more_click.h"
 #include "tab_group_commands.h"
 #include "view/scope_frame.h"
+#include "view/view_mouse.h"
 #include "view/undo_pane.h"
 #include "xlate.h"
+#include "xlate_qt.h"
 
 namespace kestrix {
 namespace {
@@ -102,6 +105,33 @@ TEST_F(ImageFramesTest, OpeningAFileMakesARegisteredImageWindow) {
   EXPECT_EQ(pane->Model()->item(0, 2)->text(), QString::fromUtf8(xlate_string("ids_open")));
   delete child;
   EXPECT_EQ(state.image_views->TypeOf(view), -1);
+}
+
+// The view's pixel read-out reaches the main window's pane 179, and its questions a
+// yes/no box with the text of their key.
+TEST_F(ImageFramesTest, TheViewsReadOutGoesToItsPaneAndItsQuestionsToABox) {
+  CScopeView* view = ViewOf(NewPicture());
+  ASSERT_NE(view, nullptr);
+  QCoreApplication::sendPostedEvents();  // the bar takes the image arrangement
+  view->SetMouseMode(kMouseModePipette);
+  const RECT r = view->GetImageRect();
+  const ViewPoint scroll = view->ScrollPosition();
+  const QPointF at(r.left - scroll.x + 2, r.top - scroll.y + 3);
+  QMouseEvent hover(QEvent::MouseMove, at, view->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(view->viewport(), &hover);
+  EXPECT_TRUE(frame()->StatusBar()->PaneText(179).startsWith(QStringLiteral("XY: ")))
+      << frame()->StatusBar()->PaneText(179).toStdString();
+
+  const auto& ask = TheViewServices().askYesNo;
+  ASSERT_TRUE(ask);
+  for (const bool answer : {true, false}) {
+    boxes.answer = answer;
+    EXPECT_EQ(ask(view, "ids_pddeletesure"), answer);
+  }
+  ASSERT_EQ(boxes.asked.size(), 2u);
+  EXPECT_EQ(boxes.asked[0].parent, view);
+  EXPECT_EQ(boxes.asked[0].text, xlate_qstring("ids_pddeletesure"));
+  EXPECT_EQ(boxes.asked[0].icon, MessageIcon::Question);
 }
 
 TEST_F(ImageFramesTest, APictureForANewFrameKeepsItsScaleAndZoom) {

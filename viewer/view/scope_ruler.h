@@ -1,7 +1,8 @@
 #pragma once
 // A ruler along the top or left edge of an image window. It keeps what the view
 // tells it (zoom, picture origin, cursor, calibration); the drawing of ticks
-// and labels comes with the ruler drawing.
+// and labels comes with the ruler drawing. Made after its frame's view, it
+// follows that view's pointer by itself.
 
 #include <QWidget>
 

@@ -608,8 +608,10 @@ void ViewMouse::PaintCrossLines(QPainter& painter) const {
   if (!crossShown_ || crossForm_ < 0 || view_.MouseMode() != CScopeView::kMouseModeTool) return;
   painter.save();
   painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
-  painter.setPen(QPen(Qt::black, 1));
-  for (const QLine& l : CrossLines(crossForm_, crossPoint_, view_.viewport()->rect())) painter.drawLine(l);
+  // Each line a one-pixel strip: the raster engine fills these without the line
+  // stroker's cost, and inverts the same pixels.
+  for (const QLine& l : CrossLines(crossForm_, crossPoint_, view_.viewport()->rect()))
+    painter.fillRect(QRect(l.p1(), l.p2()), Qt::black);
   painter.restore();
 }
 

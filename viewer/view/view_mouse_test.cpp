@@ -14,6 +14,7 @@
 #include "imaging/dib_fixtures.h"
 #include "imaging/dib_mime.h"
 #include "view/scope_frame.h"
+#include "view/scope_ruler.h"
 #include "view/scope_view.h"
 #include "view/undo_store.h"
 #include "view/view_mouse.h"
@@ -413,6 +414,31 @@ TEST_F(MouseView, ThePipetteWritesTheReadOutToTheStatusPane) {
   ASSERT_EQ(shown.size(), 2);
   EXPECT_TRUE(shown[0].startsWith(QStringLiteral("XY: 5, 6; RGB: 30, 20, 10;"))) << shown[0].toStdString();
   EXPECT_EQ(shown[1], QString());
+}
+
+// The rulers of a window follow the pointer over its picture (screen point), and
+// hear (-1, -1) once it moves just off it.
+TEST(RulerPointer, TheFramesRulersFollowThePointerOverThePicture) {
+  ViewServices services;
+  services.imageInterp = 0;
+  CScopeFrame frame(kImageKind, nullptr, &services);
+  frame.setAttribute(Qt::WA_DontShowOnScreen);
+  frame.resize(300, 250);
+  frame.show();
+  CScopeView& view = *frame.View();
+  view.SetPicture(fixtures::Rgb24Filled(100, 80, 10, 20, 30));
+  const RECT r = view.GetImageRect();
+  const ViewPoint s = view.ScrollPosition();
+  const QPoint on(r.left - s.x + 5, r.top - s.y + 6);
+  const QPoint justOff(r.left - s.x - 2, r.top - s.y + 6);
+  const auto* top = frame.findChild<CScopeRuler*>(QStringLiteral("59649"));
+  const auto* left = frame.findChild<CScopeRuler*>(QStringLiteral("59650"));
+  ASSERT_TRUE(top && left);
+  Hover(view, on);
+  const QPoint screen = view.viewport()->mapToGlobal(on);
+  for (const CScopeRuler* ruler : {top, left}) EXPECT_EQ(ruler->Cursor(), (ViewPoint{screen.x(), screen.y()}));
+  Hover(view, justOff);
+  for (const CScopeRuler* ruler : {top, left}) EXPECT_EQ(ruler->Cursor(), (ViewPoint{-1, -1}));
 }
 
 // ---- Cross lines ----
