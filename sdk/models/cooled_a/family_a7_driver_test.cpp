@@ -315,6 +315,13 @@ TEST_P(FamilyA7DriverTest, SingleFrameTriggerAndCountsTheCameraCannotTake) {
   EXPECT_EQ(Writes(mark), (WriteList{{0x0A00, 0}, {0x0A00, 1}}));
   EXPECT_EQ(SensorWrites(mark), kSingleFrameSensor);
   EXPECT_FALSE(d.state().long_mode.load());
+  // One microsecond more enters the long mode; the next short frame leaves it.
+  ASSERT_EQ(d.SetExpoTime(5000001), S_OK);
+  ASSERT_EQ(d.SoftwareTrigger(1), S_OK);
+  EXPECT_TRUE(d.state().long_mode.load());
+  ASSERT_EQ(d.SetExpoTime(5000000), S_OK);
+  ASSERT_EQ(d.SoftwareTrigger(1), S_OK);
+  EXPECT_FALSE(d.state().long_mode.load());
   // A count the board cannot run: refused, nothing written, at any exposure.
   for (const uint32_t exposure : {1000u, kLongExposure}) {
     ASSERT_EQ(d.SetExpoTime(exposure), S_OK);

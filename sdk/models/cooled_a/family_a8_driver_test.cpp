@@ -314,6 +314,21 @@ TEST_P(FamilyA8DriverTest, ASixSecondFrameArrivesAndTheNextShortTriggerRunsTheEx
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
+// One microsecond above 5 s is a long exposure already.
+TEST_P(FamilyA8DriverTest, TheLongModeStartsAbove5Seconds) {
+  CTecA8& d = OpenRecord();
+  d.m_trigger_mode = 1;
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  ASSERT_TRUE(SUCCEEDED(d.StartSensor()));
+  ASSERT_EQ(d.SetExpoTime(5000001), S_OK);
+  ASSERT_EQ(d.PlbGetExpoTime(), 5000001u);
+  const size_t mark = cam->trace().Mark();
+  ASSERT_EQ(d.SoftwareTrigger(1), S_OK);
+  EXPECT_TRUE(d.long_exposure());
+  EXPECT_EQ(ValuesOf(mark, M().count), (std::vector<uint32_t>{0, 1, 0, 1}));
+  EXPECT_EQ(ValuesOf(mark, M().long_ctl), (std::vector<uint32_t>{1, 1}));
+}
+
 TEST_P(FamilyA8DriverTest, ContinuousAtSixSecondsRunsTheStopOnceAndNoLongList) {
   CTecA8& d = OpenRecord();
   ASSERT_EQ(d.StartCamera(0), S_OK);

@@ -235,6 +235,25 @@ TEST_P(FamilyA9DriverTest, ASixSecondFrameRunsTheLongSequenceAndArrives) {
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
+// Exactly 5 s is an ordinary single frame; one microsecond more takes the long sequence.
+TEST_P(FamilyA9DriverTest, TheLongSequenceStartsAbove5Seconds) {
+  struct Case {
+    uint32_t time_us;
+    std::vector<uint32_t> counts;
+    uint32_t sensor_0202;
+  };
+  for (const Case& c : {Case{5000000, {0, 1}, 0xA1}, Case{5000001, {0, 1, 0, 1}, 0xA5}}) {
+    SCOPED_TRACE(c.time_us);
+    CTecA9& d = StartTriggered(2, c.time_us);
+    const size_t mark = cam->trace().Mark();
+    ASSERT_EQ(d.SoftwareTrigger(1), S_OK);
+    EXPECT_EQ(ValuesOf(mark, Trig()), c.counts);
+    EXPECT_EQ(Sensor(0x0202, mark), c.sensor_0202);
+    driver.reset();
+    sim.Unplug(*cam);
+  }
+}
+
 TEST_P(FamilyA9DriverTest, TheFourthRevisionSwitchesItsReadoutForStills) {
   CTecA9& d = OpenRecord();
   ASSERT_EQ(d.StartCamera(2), S_OK);
