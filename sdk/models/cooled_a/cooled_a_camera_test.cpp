@@ -1,8 +1,9 @@
-// Families A7 to A12 against their model records and through the exported C API: every
-// record lists the sizes its class reads out and the class's colour, takes the software
-// trigger only and one frame a trigger, so a larger count is refused before the camera
-// sees it; the third board of family A7 offers the reload option only from FPGA version
-// 0x0300 and only in a trigger mode.
+// Families A7 to A12 against their family-driver rows and model records and through the
+// exported C API: every key has its class and no stand-in factory is left in the group;
+// every record lists the sizes its class reads out and the class's colour, takes the
+// software trigger only and one frame a trigger, so a larger count is refused before the
+// camera sees it; the third board of family A7 offers the reload option only from FPGA
+// version 0x0300 and only in a trigger mode.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -12,9 +13,12 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "catalogue/family_drivers.h"
 #include "catalogue/model_catalogue.h"
+#include "catalogue/stub_factories.h"
 #include "models/frame/camera_fixture.h"
 #include "ostrel.h"
 
@@ -50,6 +54,7 @@ void PrintTo(const Size& s, std::ostream* out) { *out << s.width << " x " << s.h
 // What a family's classes read out at each resolution index, and their colour.
 struct ClassFacts {
   const char* key;
+  const char* cls;
   bool mono;
   std::vector<Size> sizes;
 };
@@ -58,26 +63,26 @@ const std::vector<Size> kA8 = {{5440, 3648}, {4096, 2160}, {2736, 1824}, {1824, 
 const std::vector<Size> kA10 = {{6224, 4168}, {3104, 2084}, {2064, 1386}};
 const std::vector<Size> kA12 = {{9568, 6380}, {4784, 3190}, {3184, 2124}};
 const ClassFacts kFacts[] = {
-    {"M106D", true, kA7},
-    {"M11F6", true, kA7},
-    {"M106B", false, kA7},
-    {"M11EA", false, kA7},
-    {"M11E0", false, {{4944, 3260}, {1640, 1060}}},
-    {"M11D2", true, kA8},
-    {"M1445", true, kA8},
-    {"M1114", false, kA8},
-    {"M1443", false, kA8},
-    {"M1258", false, {{5280, 3956}, {3952, 3952}, {2640, 1978}, {1760, 1318}, {584, 440}}},
-    {"M1473", false, {{5280, 3954}, {3952, 3952}, {2640, 1976}, {1760, 1316}, {576, 438}}},
-    {"M12BF", true, kA10},
-    {"M1428", true, kA10},
-    {"M12B7", false, kA10},
-    {"M13DA", false, kA10},
-    {"M12E4", false, {{6064, 4040}, {3024, 2012}, {2016, 1342}}},
-    {"M12E0", false, kA12},
-    {"M146B", false, kA12},
-    {"M12E2", true, kA12},
-    {"M1469", true, kA12},
+    {"M106D", "CTecA7Mono", true, kA7},
+    {"M11F6", "CTecA7MonoRev3", true, kA7},
+    {"M106B", "CTecA7Color", false, kA7},
+    {"M11EA", "CTecA7ColorRev3", false, kA7},
+    {"M11E0", "CTecA7ColorB", false, {{4944, 3260}, {1640, 1060}}},
+    {"M11D2", "CTecA8Mono", true, kA8},
+    {"M1445", "CTecA8MonoRev4", true, kA8},
+    {"M1114", "CTecA8Color", false, kA8},
+    {"M1443", "CTecA8ColorRev4", false, kA8},
+    {"M1258", "CTecA9Color", false, {{5280, 3956}, {3952, 3952}, {2640, 1978}, {1760, 1318}, {584, 440}}},
+    {"M1473", "CTecA9ColorRev4", false, {{5280, 3954}, {3952, 3952}, {2640, 1976}, {1760, 1316}, {576, 438}}},
+    {"M12BF", "CTecA10Mono", true, kA10},
+    {"M1428", "CTecA10MonoRev4", true, kA10},
+    {"M12B7", "CTecA10Color", false, kA10},
+    {"M13DA", "CTecA10ColorRev4", false, kA10},
+    {"M12E4", "CTecA11Color", false, {{6064, 4040}, {3024, 2012}, {2016, 1342}}},
+    {"M12E0", "CTecA12Color", false, kA12},
+    {"M146B", "CTecA12ColorRev4", false, kA12},
+    {"M12E2", "CTecA12Mono", true, kA12},
+    {"M1469", "CTecA12MonoRev4", true, kA12},
 };
 
 class CooledCameraTest : public DriverCameraFixture {
@@ -103,6 +108,24 @@ class CooledCameraTest : public DriverCameraFixture {
 
   camsim::SimCamera* cam_ = nullptr;
 };
+
+// Every key is driven by its class on the sensor base, with the I/O part only on the
+// fourth A9 board, and none is left to a stand-in factory.
+TEST_F(CooledCameraTest, EveryKeyHasItsClassAndNoStandIn) {
+  for (const ClassFacts& f : kFacts) {
+    SCOPED_TRACE(f.key);
+    const FamilyDriver* driver = FindFamilyDriver(f.key);
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(driver->subsystem, 30);
+    EXPECT_EQ(driver->base, SensorBase::kSonyCmos);
+    EXPECT_EQ(driver->io, std::string_view(f.key) == "M1473" ? IoMixin::kIoUsb : IoMixin::kNone);
+    EXPECT_EQ(DriverClassName(*driver), f.cls);
+  }
+  for (const StubFactory& stub : StubFactories()) {
+    const FamilyDriver* driver = FindFamilyDriver(stub.key);
+    if (driver != nullptr) EXPECT_NE(driver->subsystem, 30) << stub.key;
+  }
+}
 
 // Both records of a key list the class's readout sizes in index order and its colour;
 // the first size is the largest the record claims.
