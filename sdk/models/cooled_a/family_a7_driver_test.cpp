@@ -995,6 +995,28 @@ TEST_P(FamilyA7ColourBDriverTest, CountedTriggerAndTheLongSingleFrame) {
   }
 }
 
+// A footer register the camera refuses leaves the data start, is logged at error level,
+// and the end list still runs.
+TEST_P(FamilyA7ColourBDriverTest, AFailedFooterReadLeavesTheDataStart) {
+  CTecA7B& d = OpenRecord();
+  stream_ = Stream();
+  d.m_trigger_mode = 1;
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  ASSERT_EQ(d.SetExpoTime(kLongExposure), S_OK);
+  ASSERT_EQ(d.SoftwareTrigger(1), S_OK);
+  camsim::Faults faults;
+  faults.stall_request = 0x0A;  // register reads
+  cam->SetFaults(faults);
+  const size_t mark = cam->trace().Mark();
+  const ostrel::testing::CollectedTrace lines;
+  g_private_flag.store(kFlagLevelError);  // error lines only
+  const std::vector<PlbFrame> frames = Frames(d, 1, 4944, 3260, 1);
+  EXPECT_EQ(frames[0].data, buffer_.data());
+  EXPECT_EQ(lines.Count("DataProcess_PSV: footer read failed"), 1u);
+  EXPECT_EQ(Writes(mark), (WriteList{{0x0A00, 0}}));
+  EXPECT_EQ(SensorByte(0x01, mark), 0x01u);
+}
+
 TEST_P(FamilyA7ColourBDriverTest, RealtimeCoolingAndStop) {
   CTecA7B& d = OpenRecord();
   ASSERT_EQ(d.SetRealtime(1), S_OK);
