@@ -96,6 +96,19 @@ class A7SimTest : public testing::SensorWindowSimTest<Driver, Row> {
     EXPECT_EQ(this->Reg(0x0A00), 0u);
     EXPECT_EQ(this->cam->trace().CountSince(0, OpKind::kUnknown), 0u);
   }
+  // Started at index 0 in a trigger mode with `format`, one long frame armed, and from
+  // then on every register read refused (the footer's among them): the mark after it.
+  size_t ArmALongFrameRefusingReads(Driver& d, uint8_t format) {
+    d.m_pixel_format = format;
+    d.m_trigger_mode = 1;
+    EXPECT_EQ(d.StartCamera(0), S_OK);
+    EXPECT_EQ(d.SetExpoTime(kLongExposure), S_OK);
+    EXPECT_EQ(d.SoftwareTrigger(1), S_OK);
+    camsim::Faults faults;
+    faults.stall_request = 0x0A;  // register reads
+    this->cam->SetFaults(faults);
+    return this->cam->trace().Mark();
+  }
   // At 20.0 degrees the reading is 200 tenths, primed while the cooler is off; a target
   // of -10.0 degrees settles; no heater; the fan stop switches the cooler off.
   void ExpectCoolingOnTheThermalModel(Driver& d) {
@@ -409,15 +422,7 @@ TEST_P(FamilyA7DriverTest, AFailedFooterReadLeavesTheDataStart) {
     SCOPED_TRACE(int(format));
     CTecA7Rev3& d = OpenRecord();
     Stream();
-    d.m_pixel_format = format;
-    d.m_trigger_mode = 1;
-    ASSERT_EQ(d.StartCamera(0), S_OK);
-    ASSERT_EQ(d.SetExpoTime(kLongExposure), S_OK);
-    ASSERT_EQ(d.SoftwareTrigger(1), S_OK);
-    camsim::Faults faults;
-    faults.stall_request = 0x0A;  // register reads
-    cam->SetFaults(faults);
-    const size_t mark = cam->trace().Mark();
+    const size_t mark = ArmALongFrameRefusingReads(d, format);
     const ostrel::testing::CollectedTrace lines;
     g_private_flag.store(kFlagLevelError);  // error lines only: a line that shows up is one
     const std::vector<PlbFrame> frames = Frames(d, 1, 4640, 3506, format == kDeepFormat ? 2 : 1);
@@ -1000,14 +1005,7 @@ TEST_P(FamilyA7ColourBDriverTest, CountedTriggerAndTheLongSingleFrame) {
 TEST_P(FamilyA7ColourBDriverTest, AFailedFooterReadLeavesTheDataStart) {
   CTecA7B& d = OpenRecord();
   stream_ = Stream();
-  d.m_trigger_mode = 1;
-  ASSERT_EQ(d.StartCamera(0), S_OK);
-  ASSERT_EQ(d.SetExpoTime(kLongExposure), S_OK);
-  ASSERT_EQ(d.SoftwareTrigger(1), S_OK);
-  camsim::Faults faults;
-  faults.stall_request = 0x0A;  // register reads
-  cam->SetFaults(faults);
-  const size_t mark = cam->trace().Mark();
+  const size_t mark = ArmALongFrameRefusingReads(d, 0);
   const ostrel::testing::CollectedTrace lines;
   g_private_flag.store(kFlagLevelError);  // error lines only
   const std::vector<PlbFrame> frames = Frames(d, 1, 4944, 3260, 1);
