@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <Eigen/Dense>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "screen_dpi.h"
@@ -113,6 +114,61 @@ void DrawPerpendicularGuideGDI(QPainter& painter, const RectI& clip, QPoint p0, 
   if (!guide) return;
   painter.drawLine((*guide)[0], (*guide)[1]);
   painter.drawLine((*guide)[1], (*guide)[2]);
+}
+
+double EllipsePerimeter(double a, double b) {
+  const double r = (a - b) / (a + b);
+  const double t = 3 * r * r;
+  return std::numbers::pi * (a + b) * (1 + t / (10 + std::sqrt(4 - t)));
+}
+
+bool IntersectLines(QPointF& out, QPointF a, QPointF b, QPointF c, QPointF d) {
+  constexpr double kEpsilon = 2.220446049250313e-16;
+  const double dx1 = b.x() - a.x(), dx2 = d.x() - c.x();
+  const double f = (c.y() - d.y()) * dx1 - dx2 * (a.y() - b.y());
+  if (std::fabs(f) <= kEpsilon) return false;
+  const double g = (b.y() - a.y()) * a.x() - dx1 * a.y();
+  const double h = (d.y() - c.y()) * c.x() - dx2 * c.y();
+  const double x = (g * dx2 - h * dx1) / f;
+  const double y = (h * (a.y() - b.y()) - g * (c.y() - d.y())) / f;
+  if (!std::isfinite(x) || !std::isfinite(y)) return false;
+  out = QPointF(x, y);
+  return true;
+}
+
+bool IsBetween(QPointF p, QPointF a, QPointF b) {
+  const bool alongY = std::fabs(a.x() - b.x()) < 2.220446049250313e-16;
+  const double pc = alongY ? p.y() : p.x();
+  const double ac = alongY ? a.y() : a.x();
+  const double bc = alongY ? b.y() : b.x();
+  return bc - pc >= 0 ? pc - ac >= 0 : pc - ac < 0;
+}
+
+namespace {
+
+int RoundHalfUp(double v) {
+  const double r = v + 0.5;
+  if (!(r > -2147483648.0)) return std::numeric_limits<int>::min();
+  if (!(r < 2147483647.0)) return std::numeric_limits<int>::max();
+  return int(r);
+}
+
+}  // namespace
+
+QPoint SnapCollinear(QPoint a, QPoint b, QPoint p) {
+  if (a.y() == b.y()) return {p.x(), a.y()};
+  if (a.x() == b.x()) return {a.x(), p.y()};
+  const double dx = double(b.x()) - a.x(), dy = double(b.y()) - a.y();
+  if (std::fabs(dy) > std::fabs(dx)) return {RoundHalfUp((double(p.y()) - a.y()) * dx / dy + a.x()), p.y()};
+  return {p.x(), RoundHalfUp((double(p.x()) - a.x()) * dy / dx + a.y())};
+}
+
+QPoint SnapPerpendicular(QPoint a, QPoint b, QPoint p) {
+  if (a.x() == b.x()) return {p.x(), b.y()};
+  if (a.y() == b.y()) return {b.x(), p.y()};
+  const double bx = double(a.x()) - b.x(), by = double(a.y()) - b.y();
+  if (std::fabs(bx) > std::fabs(by)) return {RoundHalfUp(by / bx * (double(b.y()) - p.y()) + b.x()), p.y()};
+  return {p.x(), RoundHalfUp(bx / by * (double(b.x()) - p.x()) + b.y())};
 }
 
 }  // namespace kestrix

@@ -36,4 +36,17 @@ std::optional<std::array<QPoint, 3>> PerpendicularGuidePoints(const RectI& clip,
 // Draws that guide with the painter's pen (callers set a dotted one).
 void DrawPerpendicularGuideGDI(QPainter& painter, const RectI& clip, QPoint p0, QPoint p1, int end);
 
+// The perimeter of the ellipse of semi-axes a and b (Ramanujan's second form).
+double EllipsePerimeter(double a, double b);
+// The crossing of the infinite lines A-B and C-D; false for parallel lines or a
+// result that is not finite.
+bool IntersectLines(QPointF& out, QPointF a, QPointF b, QPointF c, QPointF d);
+// Whether P lies between A and B along x, or along y when A-B is vertical.
+bool IsBetween(QPointF p, QPointF a, QPointF b);
+// The point of the line through A and B that shares one coordinate with P (the
+// other taken along the steeper axis); rounded half up.
+QPoint SnapCollinear(QPoint a, QPoint b, QPoint p);
+// The point of the perpendicular to A-B through B that shares one coordinate with P.
+QPoint SnapPerpendicular(QPoint a, QPoint b, QPoint p);
+
 }  // namespace kestrix
