@@ -1,0 +1,118 @@
+#include "dialog_template.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSlider>
+#include <QString>
+#include <QWidget>
+
+#include "xlate_qt.h"
+
+namespace kestrix::camera {
+
+namespace {
+
+constexpr TemplateControl kAddressControls[] = {
+    {-1, ControlKind::kLabel, "Address:", 7, 10, 60, 14},
+    {1039, ControlKind::kEdit, "", 70, 7, 120, 20},
+    {1, ControlKind::kDefaultButton, "OK", 52, 38, 66, 23},
+    {2, ControlKind::kButton, "Cancel", 124, 38, 66, 23},
+};
+
+constexpr TemplateControl kGigenetControls[] = {
+    {1197, ControlKind::kRadio, "Automatic (link-local) address", 10, 8, 220, 18, kStyleFirstOfGroup},
+    {1207, ControlKind::kRadio, "Manual address", 10, 30, 220, 18},
+    {-1, ControlKind::kLabel, "IP address:", 26, 56, 80, 14},
+    {2003, ControlKind::kIpAddress, "", 110, 53, 120, 20},
+    {-1, ControlKind::kLabel, "Subnet mask:", 26, 82, 80, 14},
+    {2004, ControlKind::kIpAddress, "", 110, 79, 120, 20},
+    {1, ControlKind::kDefaultButton, "OK", 92, 112, 66, 23},
+    {2, ControlKind::kButton, "Cancel", 164, 112, 66, 23},
+};
+
+constexpr DialogTemplate kTemplates[] = {
+    {kTemplateAddress, "IDD_ADDRESS", 200, 70, kAddressControls},
+    {kTemplateGigenet, "IDD_GIGENET", 240, 144, kGigenetControls},
+};
+
+QString TextOf(const char* text) {
+  const QString literal = QString::fromUtf8(text);
+  return literal.startsWith(QLatin1String("ids_")) ? xlate_qstring(text) : literal;
+}
+
+QWidget* MakeControl(const TemplateControl& row, QWidget& parent, QButtonGroup*& radioGroup) {
+  const QString text = TextOf(row.text);
+  switch (row.kind) {
+    case ControlKind::kLabel: {
+      auto* label = new QLabel(text, &parent);
+      if (row.style & kStyleRightAligned) label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      return label;
+    }
+    case ControlKind::kEdit: {
+      auto* edit = new QLineEdit(text, &parent);
+      if (row.style & kStyleRightAligned) edit->setAlignment(Qt::AlignRight);
+      if (row.style & kStyleDigitsOnly)
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+      return edit;
+    }
+    case ControlKind::kButton:
+    case ControlKind::kDefaultButton: {
+      auto* button = new QPushButton(text, &parent);
+      button->setAutoDefault(false);
+      button->setDefault(row.kind == ControlKind::kDefaultButton);
+      return button;
+    }
+    case ControlKind::kCheck:
+      return new QCheckBox(text, &parent);
+    case ControlKind::kRadio: {
+      auto* radio = new QRadioButton(text, &parent);
+      if (radioGroup == nullptr || (row.style & kStyleFirstOfGroup)) radioGroup = new QButtonGroup(&parent);
+      radioGroup->addButton(radio);
+      return radio;
+    }
+    case ControlKind::kGroup: {
+      auto* box = new QGroupBox(text, &parent);
+      box->lower();  // frames sit behind the controls drawn inside them
+      return box;
+    }
+    case ControlKind::kCombo:
+      return new QComboBox(&parent);
+    case ControlKind::kSlider:
+      return new QSlider(Qt::Horizontal, &parent);
+    case ControlKind::kIpAddress: {
+      auto* edit = new QLineEdit(&parent);
+      edit->setInputMask(QStringLiteral("000.000.000.000;_"));
+      return edit;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const DialogTemplate* FindDialogTemplate(int id) {
+  for (const DialogTemplate& t : kTemplates)
+    if (t.id == id) return &t;
+  return nullptr;
+}
+
+void CreateFromTemplate(QWidget& dialog, const DialogTemplate& templ) {
+  dialog.resize(templ.width, templ.height);
+  QButtonGroup* radioGroup = nullptr;
+  for (const TemplateControl& row : templ.controls) {
+    QWidget* control = MakeControl(row, dialog, radioGroup);
+    if (control == nullptr) continue;
+    if (row.id >= 0) control->setObjectName(QString::number(row.id));
+    control->setGeometry(row.x, row.y, row.width, row.height);
+  }
+}
+
+}  // namespace kestrix::camera

@@ -1,0 +1,60 @@
+// Camera dialog templates as data: per numeric template id its name in the language
+// tables, its design size and one row per control at its design rectangle (96-DPI
+// logical pixels). Building a template gives plain child widgets named by control id,
+// so the language tables translate them and the anchor layout places them.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+class QWidget;
+
+namespace kestrix::camera {
+
+enum class ControlKind : uint8_t {
+  kLabel,
+  kEdit,
+  kButton,
+  kDefaultButton,
+  kCheck,
+  kRadio,
+  kGroup,
+  kCombo,
+  kSlider,
+  kIpAddress,  // four decimal fields of 0..255
+};
+
+enum ControlStyle : uint32_t {
+  kStyleNone = 0,
+  kStyleRightAligned = 1,
+  kStyleDigitsOnly = 2,
+  kStyleFirstOfGroup = 4,  // starts a new radio group
+};
+
+struct TemplateControl {
+  int id;  // the control id; -1 for an unnamed static
+  ControlKind kind;
+  const char* text;  // a literal, or an "ids_" key of the string table
+  int x, y, width, height;
+  uint32_t style = kStyleNone;
+};
+
+struct DialogTemplate {
+  int id;
+  const char* name;  // the template name of the language tables
+  int width, height;
+  std::span<const TemplateControl> controls;
+};
+
+// The template of a numeric id, or null when none is known (a dialog that cannot be
+// created).
+const DialogTemplate* FindDialogTemplate(int id);
+
+// Sizes `dialog` to the design size and creates its children.
+void CreateFromTemplate(QWidget& dialog, const DialogTemplate& templ);
+
+// Template ids of the pane's own small dialogs.
+inline constexpr int kTemplateAddress = 1134;
+inline constexpr int kTemplateGigenet = 1734;
+
+}  // namespace kestrix::camera
