@@ -32,6 +32,11 @@ void DrawLineEndMarker(QPainter& painter, int code, QPointF tip, QPointF base, i
 
 void DrawArrowLine(QPainter& painter, QPoint& start, QPoint& end, const QPen& pen, COLORREF fill, int startCode,
                    int endCode) {
+  DrawArrowLine(painter, start, end, pen, pen, fill, startCode, endCode);
+}
+
+void DrawArrowLine(QPainter& painter, QPoint& start, QPoint& end, const QPen& linePen, const QPen& headPen,
+                   COLORREF fill, int startCode, int endCode) {
   const int64_t ex = int64_t(start.x()) - end.x(), ey = int64_t(start.y()) - end.y();
   const int64_t n = int64_t(std::sqrt(double(ex * ex + ey * ey)));
   if (n == 0) return;
@@ -40,11 +45,11 @@ void DrawArrowLine(QPainter& painter, QPoint& start, QPoint& end, const QPen& pe
   if (startCode != 0) start = s - QPoint(u, v);
   if (endCode != 0) end = e + QPoint(u, v);
   painter.save();
-  painter.setPen(pen);
+  painter.setPen(linePen);
   painter.drawLine(s, e);
   painter.restore();
-  DrawLineEndMarker(painter, endCode, e, end, u, v, pen, fill);
-  DrawLineEndMarker(painter, startCode, s, start, u, v, pen, fill);
+  DrawLineEndMarker(painter, endCode, e, end, u, v, headPen, fill);
+  DrawLineEndMarker(painter, startCode, s, start, u, v, headPen, fill);
 }
 
 }  // namespace kestrix

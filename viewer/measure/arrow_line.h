@@ -19,6 +19,10 @@ namespace kestrix {
 // nothing. The painter's pen and brush are as before afterwards.
 void DrawArrowLine(QPainter& painter, QPoint& start, QPoint& end, const QPen& pen, COLORREF fill, int startCode,
                    int endCode);
+// The same with the markers in their own pen (shapes whose line is dashed draw the
+// heads dotted).
+void DrawArrowLine(QPainter& painter, QPoint& start, QPoint& end, const QPen& linePen, const QPen& headPen,
+                   COLORREF fill, int startCode, int endCode);
 // One marker: `tip` is the line's end, `base` 16 units inwards, (u, v) the 16-unit
 // vector along the line (its sign does not matter).
 void DrawLineEndMarker(QPainter& painter, int code, QPointF tip, QPointF base, int u, int v, const QPen& pen,

@@ -22,6 +22,11 @@ double LineAngle(QPoint p1, QPoint p2);
 // The acute angle between lines (p[0], p[1])-(p[2], p[3]) and (p[4], p[5])-(p[6], p[7]).
 double LinesAngle(const double p[8]);
 
+// Stored coordinates are outside input: a length or coordinate scaled by the zoom in
+// 64 bits (MulDiv's rounding), kept to what a painter can take; and its int form.
+int64_t ScaleToView(int64_t v, const ViewMapping& m);
+int ToInt(int64_t v);
+
 // The point clamped to the image rectangle of the object's container (inclusive).
 QPoint ClampToImage(const Mobj& object, QPoint p);
 

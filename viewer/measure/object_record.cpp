@@ -10,6 +10,7 @@
 #include "message_box_sink.h"
 #include "mobj.h"
 #include "point_object.h"
+#include "rect_object.h"
 #include "xlate_qt.h"
 
 namespace kestrix {
@@ -148,8 +149,9 @@ struct KindRow {
 
 // Record kind -> class. Kinds without a row (the obsolete 2, 4, 18 and 24 among
 // them) are refused.
-constexpr std::array<KindRow, 1> kRecordKinds = {{
+constexpr std::array<KindRow, 2> kRecordKinds = {{
     {0, &Create<Point>},
+    {3, &Create<Rect>},
 }};
 
 Creator FindCreator(int32_t kind) {

@@ -14,25 +14,6 @@ namespace {
 
 const TypeDefaults& PointDefaults(const MeasurementState& s) { return s.defaults[TypeKey::POINT]; }
 
-// Stored coordinates are outside input: the arithmetic on them is done in 64 bits,
-// and view coordinates are kept to what a painter can take.
-int64_t ScaleToView(int64_t v, const ViewMapping& m) {
-  if (m.denominator == 0) return -1;
-  const __int128 product = __int128(v) * m.numerator;
-  __int128 q = product / m.denominator;
-  const __int128 r = product % m.denominator;
-  // Halves away from zero, as MulDiv rounds.
-  if (2 * (r < 0 ? -r : r) >= (m.denominator < 0 ? -__int128(m.denominator) : __int128(m.denominator))) {
-    q += ((product < 0) != (m.denominator < 0)) ? -1 : 1;
-  }
-  constexpr int64_t kLimit = int64_t(1) << 40;
-  return int64_t(std::clamp<__int128>(q, -kLimit, kLimit));
-}
-
-int ToInt(int64_t v) {
-  return int(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 }  // namespace
 
 Point::Point(const MeasurementState& settings) : Mobj(settings, 0) { labelMix = PointDefaults(settings).labelMix; }

@@ -144,16 +144,12 @@ bool IsBetween(QPointF p, QPointF a, QPointF b) {
   return bc - pc >= 0 ? pc - ac >= 0 : pc - ac < 0;
 }
 
-namespace {
-
 int RoundHalfUp(double v) {
   const double r = v + 0.5;
   if (!(r > -2147483648.0)) return std::numeric_limits<int>::min();
   if (!(r < 2147483647.0)) return std::numeric_limits<int>::max();
   return int(r);
 }
-
-}  // namespace
 
 QPoint SnapCollinear(QPoint a, QPoint b, QPoint p) {
   if (a.y() == b.y()) return {p.x(), a.y()};

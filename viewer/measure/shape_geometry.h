@@ -43,6 +43,8 @@ double EllipsePerimeter(double a, double b);
 bool IntersectLines(QPointF& out, QPointF a, QPointF b, QPointF c, QPointF d);
 // Whether P lies between A and B along x, or along y when A-B is vertical.
 bool IsBetween(QPointF p, QPointF a, QPointF b);
+// v + 0.5 truncated, limited to the int range (derived points of the shapes).
+int RoundHalfUp(double v);
 // The point of the line through A and B that shares one coordinate with P (the
 // other taken along the steeper axis); rounded half up.
 QPoint SnapCollinear(QPoint a, QPoint b, QPoint p);

@@ -1,5 +1,5 @@
 // Object records written byte by byte for tests and fuzz seeds, apart from the code
-// under test: a point record at any format version.
+// under test: the base part and a point record at any format version.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +31,8 @@ inline void PutU32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(char(uint8_t(v >> (8 * i))));
 }
 
-// The record as the format version `version` lays it out.
-inline std::string PointRecordBytes(int version, const PointRecordFields& f) {
+// The base part after size and kind as the format version `version` lays it out.
+inline std::string BaseRecordBody(int version, const PointRecordFields& f) {
   std::string body;
   for (const int32_t v : {f.left, f.top, f.right, f.bottom, f.bPen}) PutU32(body, uint32_t(v));
   PutU32(body, f.penStyle);
@@ -66,11 +66,23 @@ inline std::string PointRecordBytes(int version, const PointRecordFields& f) {
     }
   }
   if (version >= 21) PutU32(body, f.labelColor);
-  PutU32(body, uint32_t(f.len));
+  return body;
+}
+
+// A whole record: size, kind, the base part and a shape's own `tail`.
+inline std::string RecordWithTail(int version, const PointRecordFields& f, const std::string& tail) {
+  const std::string body = BaseRecordBody(version, f) + tail;
   std::string record;
   PutU32(record, uint32_t(8 + body.size()));
   PutU32(record, uint32_t(f.kind));
   return record + body;
+}
+
+// The record as the format version `version` lays it out.
+inline std::string PointRecordBytes(int version, const PointRecordFields& f) {
+  std::string len;
+  PutU32(len, uint32_t(f.len));
+  return RecordWithTail(version, f, len);
 }
 
 }  // namespace kestrix::measure_test
