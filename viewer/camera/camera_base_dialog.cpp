@@ -11,8 +11,13 @@ namespace kestrix::camera {
 
 CCameraBaseDlg::CCameraBaseDlg(const CameraPaneState* state) : CVisualManagerDialog(nullptr), state_(state) {}
 
-bool CCameraBaseDlg::CreateFromTemplate(const DialogTemplate* templ, QWidget* parent) {
+const DialogTemplate* CCameraBaseDlg::FindTemplate(int templateId) const {
+  return FindDialogTemplate(templateId);
+}
+
+bool CCameraBaseDlg::CreateFromTemplate(int templateId, QWidget* parent) {
   if (created_) return true;
+  const DialogTemplate* templ = FindTemplate(templateId);
   if (templ == nullptr) return false;
   setParent(parent, Qt::Widget);  // lives inside its group, not as a window of its own
   kestrix::camera::CreateFromTemplate(*this, *templ);

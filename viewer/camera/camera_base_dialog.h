@@ -54,10 +54,13 @@ class CCameraBaseDlg : public CVisualManagerDialog {
   // Places the anchored controls for the current width.
   virtual void RelayoutAnchors();
 
-  // Builds the window inside `parent` from the template: children, PrepareControls,
-  // themed children, translation, anchors, InitControls, UpdateFromCamera. A window
-  // that exists is kept as it is. False when there is no template to build.
-  bool CreateFromTemplate(const DialogTemplate* templ, QWidget* parent);
+  // Builds the window inside `parent` from the template of `templateId`: children,
+  // PrepareControls, themed children, translation, anchors, InitControls,
+  // UpdateFromCamera. A window that exists is kept as it is. False when there is no
+  // template to build.
+  bool CreateFromTemplate(int templateId, QWidget* parent);
+  // The template of an id; the program's table unless a dialog brings its own.
+  virtual const DialogTemplate* FindTemplate(int templateId) const;
   bool HasWindow() const { return created_; }
 
   const CtrlAnchorLayout& anchorLayout() const { return anchors_; }

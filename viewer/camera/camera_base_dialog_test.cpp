@@ -20,7 +20,7 @@ TEST(CameraBaseDialog, CreationRunsTheBaseCallsInOrderAroundTranslationAndAnchor
   CameraPaneState state;
   QWidget host;
   LoggingDlg dlg(&state, "IDD_ADDRESS", {{1, kAnchorMove}});
-  ASSERT_TRUE(dlg.CreateFromTemplate(FindDialogTemplate(kTemplateAddress), &host));
+  ASSERT_TRUE(dlg.CreateFromTemplate(kTemplateAddress, &host));
   // The title is the template's translated caption: empty before translation.
   EXPECT_EQ(dlg.log, (QStringList{QStringLiteral("PrepareControls [|free]"),
                                   QStringLiteral("InitControls [Address|anchored]"),
@@ -37,9 +37,9 @@ TEST(CameraBaseDialog, AWindowThatExistsIsReusedUnchanged) {
   CameraPaneState state;
   QWidget host, other;
   LoggingDlg dlg(&state, "IDD_ADDRESS");
-  ASSERT_TRUE(dlg.CreateFromTemplate(FindDialogTemplate(kTemplateAddress), &host));
+  ASSERT_TRUE(dlg.CreateFromTemplate(kTemplateAddress, &host));
   dlg.log.clear();
-  EXPECT_TRUE(dlg.CreateFromTemplate(FindDialogTemplate(kTemplateGigenet), &other));
+  EXPECT_TRUE(dlg.CreateFromTemplate(kTemplateGigenet, &other));
   EXPECT_TRUE(dlg.log.isEmpty());
   EXPECT_EQ(dlg.parentWidget(), &host);
   EXPECT_EQ(FindControl(dlg, 2003), nullptr);
@@ -50,7 +50,7 @@ TEST(CameraBaseDialog, WithoutATemplateNoWindowIsMade) {
   QWidget host;
   LoggingDlg dlg(&state, "IDD_NONE");
   EXPECT_EQ(FindDialogTemplate(999999), nullptr);
-  EXPECT_FALSE(dlg.CreateFromTemplate(FindDialogTemplate(999999), &host));
+  EXPECT_FALSE(dlg.CreateFromTemplate(999999, &host));
   EXPECT_FALSE(dlg.HasWindow());
   EXPECT_TRUE(dlg.log.isEmpty());
 }
@@ -86,7 +86,7 @@ class ShownDialog : public ::testing::Test {
  protected:
   void SetUp() override {
     outside_.setGeometry(0, 200, 80, 24);
-    ASSERT_TRUE(dlg_.CreateFromTemplate(FindDialogTemplate(kTemplateAddress), &host_));
+    ASSERT_TRUE(dlg_.CreateFromTemplate(kTemplateAddress, &host_));
     host_.resize(300, 260);
     host_.show();
     dlg_.show();

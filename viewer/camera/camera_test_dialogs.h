@@ -11,6 +11,7 @@
 
 #include "camera_base_dialog.h"
 #include "ctrl_anchor_layout.h"
+#include "dialog_template.h"
 
 namespace kestrix::camera::testing {
 
@@ -22,6 +23,11 @@ class LoggingDlg : public CCameraBaseDlg {
     for (const auto& [id, kind] : anchors) AddAnchor(id, kind);
   }
   const char* GetTemplateName() const override { return name_; }
+  // A template of the test's own, found under its id before the program's table.
+  void UseTemplate(const DialogTemplate* templ) { own_ = templ; }
+  const DialogTemplate* FindTemplate(int id) const override {
+    return own_ != nullptr && own_->id == id ? own_ : CCameraBaseDlg::FindTemplate(id);
+  }
   void PrepareControls() override { Log(QStringLiteral("PrepareControls")); }
   void InitControls() override { Log(QStringLiteral("InitControls")); }
   void OnCameraAttached() override { Log(QStringLiteral("OnCameraAttached")); }
@@ -50,6 +56,7 @@ class LoggingDlg : public CCameraBaseDlg {
                                                                 : QStringLiteral("free"));
   }
   const char* name_;
+  const DialogTemplate* own_ = nullptr;
 };
 
 inline AnchorRect RectOf(const QWidget& w) {

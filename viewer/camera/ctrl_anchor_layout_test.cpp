@@ -88,7 +88,8 @@ class AnchoredDialog : public ::testing::Test {
 
 TEST_F(AnchoredDialog, ResizingPlacesEveryAnchoredControlAndSkipsAMissingOne) {
   LoggingDlg dlg(&state_, "IDD_TESTANCHORS", anchors_);
-  ASSERT_TRUE(dlg.CreateFromTemplate(&templ_, &host_));
+  dlg.UseTemplate(&templ_);
+  ASSERT_TRUE(dlg.CreateFromTemplate(templ_.id, &host_));
   dlg.show();
   ASSERT_EQ(dlg.anchorLayout().Anchors().back().initial, AnchorRect{});  // skipped at capture
   for (const auto& [width, wider] : {std::pair{241, true}, std::pair{159, false}}) {
@@ -110,7 +111,8 @@ TEST_F(AnchoredDialog, LeftAndRightHalvesKeepTheirGap) {
   };
   const DialogTemplate templ{7002, "IDD_TESTHALVES", kDesignWidth, 40, pair};
   LoggingDlg dlg(&state_, "IDD_TESTHALVES", {{1, kAnchorLeftHalf}, {2, kAnchorRightHalf}});
-  ASSERT_TRUE(dlg.CreateFromTemplate(&templ, &host_));
+  dlg.UseTemplate(&templ);
+  ASSERT_TRUE(dlg.CreateFromTemplate(templ.id, &host_));
   dlg.show();
   for (int width : {241, 159, 300, 201}) {
     dlg.resize(width, 40);
@@ -134,7 +136,8 @@ TEST_F(AnchoredDialog, ASizeChangeBeforeTheAnchorsAreCapturedChangesNothing) {
 
 TEST_F(AnchoredDialog, AControlMovedByHandStaysWhenTheWidthDoesNotChange) {
   LoggingDlg dlg(&state_, "IDD_TESTANCHORS", anchors_);
-  ASSERT_TRUE(dlg.CreateFromTemplate(&templ_, &host_));
+  dlg.UseTemplate(&templ_);
+  ASSERT_TRUE(dlg.CreateFromTemplate(templ_.id, &host_));
   dlg.show();
   dlg.resize(241, 80);
   QWidget* moved = FindControl(dlg, 103);  // the kind-2 control
@@ -149,7 +152,8 @@ TEST_F(AnchoredDialog, AControlMovedByHandStaysWhenTheWidthDoesNotChange) {
 
 TEST_F(AnchoredDialog, MoveKeepsAHandMadeSizeWhileMoveAndRestoreGivesTheFirstOneBack) {
   LoggingDlg dlg(&state_, "IDD_TESTANCHORS", anchors_);
-  ASSERT_TRUE(dlg.CreateFromTemplate(&templ_, &host_));
+  dlg.UseTemplate(&templ_);
+  ASSERT_TRUE(dlg.CreateFromTemplate(templ_.id, &host_));
   dlg.show();
   QWidget* move = FindControl(dlg, 103);
   QWidget* restore = FindControl(dlg, 109);

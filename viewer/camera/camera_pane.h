@@ -1,0 +1,122 @@
+// The docked camera pane: a task pane whose first group lists the capture devices
+// and whose other groups hold the camera dialogs of the panel variant. It owns the
+// camera state the dialogs share, builds and rebuilds the groups, keeps their
+// collapsed states, and tells every dialog of activity changes.
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "camera_pane_builders.h"
+#include "camera_pane_state.h"
+#include "task_pane.h"
+
+class ProfileStore;
+
+namespace kestrix::camera {
+
+class CCameraBaseDlg;
+class DialogRegistry;
+
+inline constexpr int kFirstDeviceCommand = 31201;
+// Message 1524: the preferences changed the visible sidebar groups.
+inline constexpr int kSidebarChangedMessage = 1524;
+
+// What the pane is given by the program.
+struct CameraPaneSetup {
+  ProfileStore* profile = nullptr;           // required
+  const DialogRegistry* registry = nullptr;  // required
+  QString sidebarWord;                       // the branding's "camerasidebar"
+  std::vector<int> hiddenGroups;             // groups the branding hides by default
+  bool astronomy = false;
+  bool rgbGain = false;             // the program's white balance is by RGB gains
+  std::string language = "en";     // the user-interface language
+  std::function<bool()> nosepieceConfigured;
+  std::function<void(int index)> openDevice;  // a device entry chosen
+};
+
+class CCameraPane : public CMFCTasksPaneEx {
+  Q_OBJECT
+ public:
+  explicit CCameraPane(CameraPaneSetup setup, QWidget* parent = nullptr);
+  ~CCameraPane() override;
+
+  // Builds the groups of the stored variant (once, before any camera attaches).
+  void Create();
+
+  const CameraPaneState& State() const { return state_; }
+  const CapabilityFlags& PreviousCaps() const { return previousCaps_; }
+
+  // The member dialog of a class; null when no factory made it.
+  CCameraBaseDlg* Dialog(std::string_view className) const;
+  // The group ids after the device list, in pane order.
+  std::vector<int> GroupIds() const;
+  // The pane index of a group id, -1 when absent.
+  int IndexOfGroup(int groupId) const;
+
+  void RebuildGroups();
+  // The framework's state save: "Collapse<id>" for the camera groups from the third on.
+  void SaveState() const;
+
+  void RefreshCameraList(const std::vector<QString>& displayNames);
+  void SetActivityFlags(bool on, uint32_t bits);
+  void BroadcastSettingsLoaded(bool defaults);
+
+  unsigned GetCaptureFormat() const;
+  bool IsStillSnapNeeded() const;
+  bool IsFocusGroupCollapsed() const;
+  bool ForceRebuild() const { return forceRebuild_; }
+
+  // The pane's kept group indexes, -1 while absent.
+  struct TrackedIndexes {
+    int whiteBalance = -1, exposure = -1, histogram = -1, roi = -1;
+    int blackBalanceColour = -1, blackBalanceMono = -1;
+    int cooling = -1, lightSource = -1;
+    int focusEfl = -1, focusAf = -1, focusAfdm = -1, focusMotor = -1;
+  };
+  const TrackedIndexes& Tracked() const { return tracked_; }
+
+  // The last seen collapsed states (1 collapsed) of the seven region-bearing groups.
+  enum CachedState { kWb, kFocus, kExposure, kHistogram, kRoi, kBbColour, kBbMono, kCachedCount };
+  const std::array<int, kCachedCount>& CachedCollapsed() const { return cached_; }
+
+ protected:
+  bool event(QEvent* event) override;
+  void OnGroupCaptionClicked(int group) override;
+  void OnTaskClicked(int group, int task, int command) override;
+
+ private:
+  void ReadProfile();
+  void BuildGroups();
+  int AddDialogGroup(std::string_view className, int templateId, const char* captionKey, int icon,
+                     int groupId);
+  bool VisibleInSidebar(int groupId) const;
+  void Track(Track track, std::string_view className, int index);
+  void LinkPowerFrequencyDialogs(bool clear);
+  void RestoreCollapsedStates();
+  void FillCachedStates();
+  void ForEachDialog(const std::function<void(CCameraBaseDlg&)>& call) const;
+  BuildContext Context() const { return {&state_, setup_.astronomy, setup_.rgbGain}; }
+
+  CameraPaneSetup setup_;
+  CameraPaneState state_;
+  CapabilityFlags previousCaps_;
+  int previousVariant_ = 0;
+  uint8_t previousFormatClass_ = 1;
+  int previousIsColor_ = 1;
+  bool forceRebuild_ = false;
+  TrackedIndexes tracked_;
+  std::array<int, kCachedCount> cached_{};
+  std::vector<std::pair<std::string, std::unique_ptr<CCameraBaseDlg>>> dialogs_;
+  int deviceGroup_ = -1;
+};
+
+}  // namespace kestrix::camera

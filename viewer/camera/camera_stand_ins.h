@@ -1,0 +1,49 @@
+// Stand-ins for the camera dialogs that other parts of the program build: each
+// shows its class name in a small template of its own, logs the base calls it gets
+// and answers the pane's questions with what the test sets.
+#pragma once
+
+#include <string>
+
+#include "camera_dialog_links.h"
+#include "camera_pane_builders.h"
+#include "camera_test_dialogs.h"
+#include "dialog_registry.h"
+
+namespace kestrix::camera::testing {
+
+class StandInDlg : public LoggingDlg, public CaptureGroupDialog, public PowerFrequencyDialog {
+ public:
+  StandInDlg(const CameraPaneState* state, std::string className)
+      : LoggingDlg(state, "IDD_STANDIN"), className_(std::move(className)) {
+    label_ = {-1, ControlKind::kLabel, className_.c_str(), 8, 6, 200, 16};
+  }
+  const DialogTemplate* FindTemplate(int id) const override {
+    templ_ = {id, "IDD_STANDIN", 220, 28, std::span<const TemplateControl>(&label_, 1)};
+    return &templ_;
+  }
+  unsigned CaptureFormat() const override { return captureFormat; }
+  bool IsStillSnapNeeded() const override { return stillNeeded; }
+  void SetExposureDialog(CCameraBaseDlg* dialog) override { exposureLink = dialog; }
+
+  const std::string& ClassName() const { return className_; }
+  unsigned captureFormat = 0;
+  bool stillNeeded = false;
+  CCameraBaseDlg* exposureLink = nullptr;
+
+ private:
+  std::string className_;
+  TemplateControl label_{};
+  mutable DialogTemplate templ_{};
+};
+
+// A stand-in for every camera dialog class.
+inline void RegisterStandIns(DialogRegistry& registry) {
+  for (const DialogClassInfo& info : CameraDialogClasses()) {
+    registry.Register(info.className, [name = std::string(info.className)](const CameraPaneState* s) {
+      return std::make_unique<StandInDlg>(s, name);
+    });
+  }
+}
+
+}  // namespace kestrix::camera::testing
