@@ -96,6 +96,9 @@ class Rect final : public Mobj {
   uint32_t options = 0;
 };
 
+// The caption of point `number` (1-based) in the point rows.
+QString PointName(int number);
+
 // Cross marks at view points: arms of half-size m (3 at 96 DPI) from (x - m, y - m)
 // to (x + m + 1, y + m + 1) and from (x + m, y - m) to (x - m - 1, y + m + 1), with a
 // cosmetic solid pen in `colour`.

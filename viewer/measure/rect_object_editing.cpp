@@ -65,6 +65,14 @@ int LabelShift() { return MulDiv(4, ScreenDpiX, 96); }
 
 }  // namespace
 
+QString PointName(int number) {
+  return xlate_qstring("ids_pointname").replace(QLatin1String("%d"), QString::number(number));
+}
+
+namespace {
+
+}  // namespace
+
 // ---- Handles.
 
 int Rect::GetHandleCount() const {
@@ -370,10 +378,9 @@ bool Rect::BuildProperties(CPropertySet& set, bool useCachedValues) {
   }
   if (set.mode & CPropertySet::kCoordinates) {
     if (IsLine3()) {
-      const QString caption = xlate_qstring("ids_pointname");
-      set.AddCoordinateRow(caption.arg(1), Point1());
-      set.AddCoordinateRow(caption.arg(2), Point2());
-      if (pointCount > 2) set.AddCoordinateRow(caption.arg(3), thirdPoint);
+      set.AddCoordinateRow(PointName(1), Point1());
+      set.AddCoordinateRow(PointName(2), Point2());
+      if (pointCount > 2) set.AddCoordinateRow(PointName(3), thirdPoint);
     } else {
       set.AddCoordinateRow(xlate_qstring("ids_sheet7"), Point1());
       set.AddCoordinateRow(xlate_qstring("ids_sheet8"), Point2());
@@ -457,9 +464,11 @@ void DrawCrossMarks(QPainter& painter, std::span<const QPoint> points, uint32_t 
   pen.setStyle(Qt::SolidLine);
   painter.save();
   painter.setPen(pen);
+  // GDI leaves out a line's last pixel and the painter draws it: the arms end one
+  // pixel earlier here, so the same pixels are painted.
   for (const QPoint& p : points) {
-    painter.drawLine(QPoint(p.x() - m, p.y() - m), QPoint(p.x() + m + 1, p.y() + m + 1));
-    painter.drawLine(QPoint(p.x() + m, p.y() - m), QPoint(p.x() - m - 1, p.y() + m + 1));
+    painter.drawLine(QPoint(p.x() - m, p.y() - m), QPoint(p.x() + m, p.y() + m));
+    painter.drawLine(QPoint(p.x() + m, p.y() - m), QPoint(p.x() - m, p.y() + m));
   }
   painter.restore();
 }
