@@ -3,8 +3,10 @@
 #include <QEvent>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
+#include "camera_attach.h"
 #include "camera_base_dialog.h"
 #include "camera_dialog_links.h"
 #include "dialog_registry.h"
@@ -271,6 +273,48 @@ void CCameraPane::SetActivityFlags(bool on, uint32_t bits) {
 
 void CCameraPane::BroadcastSettingsLoaded(bool defaults) {
   ForEachDialog([defaults](CCameraBaseDlg& dlg) { dlg.OnSettingsLoaded(defaults); });
+}
+
+bool CCameraPane::AttachCamera(const AttachInput& in, const std::function<void(CameraPaneState&)>& probe) {
+  state_.ClearDeviceBlocks();
+  temperatureLog_.clear();
+  if (in.model != nullptr) std::memcpy(static_cast<void*>(&state_.modelInfo), in.model, sizeof(ModelInfo));
+  previousVariant_ = state_.panelVariant;
+  previousIsColor_ = state_.isColor;
+  previousFormatClass_ = state_.formatClass;
+  previousCaps_ = state_.caps;
+  if (in.engine != 0) {
+    state_.isColor = 1;
+    for (const CapabilityField& field : kCapabilityFields) state_.caps.*field.member = 0;
+  }
+  state_.activity = 0;
+  state_.familyFlags = in.familyFlags;
+  bool rebuilt = false;
+  if (in.kind >= kOstrelCamera && in.kind <= kEngineDevice) {
+    if (probe) probe(state_);
+    rebuilt = RebuildIfChanged();
+  }
+  state_.kind = in.kind;
+  state_.engineHandle = in.engine;
+  state_.camera = in.camera;
+  ForEachDialog([](CCameraBaseDlg& dlg) { dlg.OnCameraAttached(); });
+  ForEachDialog([](CCameraBaseDlg& dlg) { dlg.UpdateFromCamera(); });
+  return rebuilt;
+}
+
+bool CCameraPane::RebuildIfChanged() {
+  const GroupDecision before{previousVariant_, previousFormatClass_, previousIsColor_, previousCaps_};
+  const GroupDecision now{state_.panelVariant, state_.formatClass, state_.isColor, state_.caps};
+  if (!forceRebuild_ && !GroupsDiffer(before, now)) return false;
+  ProfileStore& p = *setup_.profile;
+  p.WriteProfileInt(kPaneSection, "DeviceType", state_.panelVariant);
+  p.WriteProfileInt(kPaneSection, "FormatType", state_.formatClass);
+  p.WriteProfileInt(kPaneSection, "ColorMode", state_.isColor);
+  for (const CapabilityField& field : kCapabilityFields)
+    p.WriteProfileInt(kPaneSection, field.name, state_.caps.*field.member);
+  forceRebuild_ = false;
+  RebuildGroups();
+  return true;
 }
 
 namespace {

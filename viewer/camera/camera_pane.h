@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "camera_pane_builders.h"
+#include "camera_pane_menu.h"
 #include "camera_pane_state.h"
 #include "task_pane.h"
 
@@ -63,6 +64,24 @@ class CCameraPane : public CMFCTasksPaneEx {
   int IndexOfGroup(int groupId) const;
 
   void RebuildGroups();
+
+  // A camera handed over by the live frame (all null or 0: detached). `probe` applies
+  // what the camera answered to the state; kinds other than 1, 2 and 3 have none.
+  struct AttachInput {
+    uint64_t engine = 0;
+    void* camera = nullptr;
+    uint32_t kind = kNoCamera;
+    uint32_t familyFlags = 0;
+    const ModelInfo* model = nullptr;
+  };
+  // Answers whether the groups were rebuilt.
+  bool AttachCamera(const AttachInput& input, const std::function<void(CameraPaneState&)>& probe);
+  // Rebuilds (and stores the deciding values) when they changed or 1524 asked for it.
+  bool RebuildIfChanged();
+
+  // The temperature history the live frame appends to; an attach empties it.
+  void AppendTemperature(int64_t seconds, int16_t tenths) { temperatureLog_.push_back({seconds, tenths}); }
+  const std::vector<TemperatureEntry>& TemperatureLog() const { return temperatureLog_; }
   // The framework's state save: "Collapse<id>" for the camera groups from the third on.
   void SaveState() const;
 
@@ -116,6 +135,7 @@ class CCameraPane : public CMFCTasksPaneEx {
   TrackedIndexes tracked_;
   std::array<int, kCachedCount> cached_{};
   std::vector<std::pair<std::string, std::unique_ptr<CCameraBaseDlg>>> dialogs_;
+  std::vector<TemperatureEntry> temperatureLog_;
   int deviceGroup_ = -1;
 };
 
