@@ -3,3 +3,5 @@ ostrel_add_fuzz(gige_counted_array_fuzz SOURCES gige_counted_array_fuzz.cpp LIBS
   CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/gige_counted_array_fuzz)
 ostrel_add_fuzz(gige_discovery_fuzz SOURCES gige_discovery_fuzz.cpp LIBS ostrel_network
   CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/gige_discovery_fuzz)
+ostrel_add_fuzz(gige_command_fuzz SOURCES gige_command_fuzz.cpp LIBS ostrel_network
+  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/gige_command_fuzz)

@@ -1,0 +1,145 @@
+// The control connection of one network camera: commands with their sequence
+// numbers and repeats, answers handed to waiting callers, events acknowledged and
+// delivered, the parameter cache the camera fills by notification, and the heartbeat
+// while a session is open.
+//
+// Threads: the manager's loop thread runs next, onread and timeout (and so every
+// send, the answer matching, the event callback and the cache writes); callers on
+// any thread queue commands and wait. `mutex_` (the queue's) guards the FIFO, the
+// sequence counter and the cache; the session byte and the last receive are atomics.
+// The event callback runs on the loop thread with no lock held: it must not wait for
+// a network command.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "network/adapter.h"
+#include "network/discovery_record.h"
+#include "network/gige_queue.h"
+
+namespace ostrel {
+
+// Local commands, run in order in the channel and never sent.
+inline constexpr uint32_t kLocalCancel = 0x20000001;
+inline constexpr uint32_t kLocalTimeout = 0x20000002;
+inline constexpr uint32_t kLocalRetry = 0x20000003;
+inline constexpr uint32_t kLocalLost = 0x20000004;
+inline constexpr uint32_t kParaOpen = 0x10000000;
+inline constexpr uint32_t kParaClose = 0x10000001;
+inline constexpr uint32_t kParaTrigger = 0x2029;
+inline constexpr uint32_t kEventCameraLost = 0x81;
+
+// Where a datagram leaves: the connection's unicast or broadcast socket.
+enum class GChannel { kUnicast, kBroadcast };
+
+// The command datagram of `cmd` (kinds 'P', 'G', 'O', 'C'), or empty when its payload
+// exceeds the room of its form.
+std::vector<uint8_t> BuildCommandDatagram(const GCmd& cmd);
+// The room for a payload of `para` and `kind` (1279, 1280, 1024 or 1486 bytes).
+size_t PayloadRoom(uint32_t para, uint8_t kind);
+
+class GCam : public GQueue {
+ public:
+  using EventCallback = std::function<void(uint32_t code, int32_t length, const uint8_t* data)>;
+  using Sink = std::function<long(GChannel, std::span<const uint8_t>)>;
+
+  GCam(const DiscoveryRecord& record, const AdapterEntry* adapter);
+  ~GCam() override;
+
+  // Callers, any thread.
+  // A put of `cmd` (para, value, payload filled in); with `wait`, 0, the camera's
+  // negative result or RPC_E_TIMEOUT; E_INVALIDARG for a payload above its room.
+  int32_t put(const std::shared_ptr<GCmd>& cmd, bool wait, uint16_t extra);
+  // A waited put of val0 = value.
+  int32_t put(uint32_t id, int32_t value);
+  int32_t get(uint32_t para, const std::array<uint8_t, 16>& value, std::vector<uint8_t>& answer,
+              uint16_t limit, uint16_t extra);
+  // A block in pieces of 1024 bytes (val0 the piece, val1 the count), queued at once
+  // in order, each with a waiter so the retry rule repeats a lost one; the first
+  // failure is the answer.
+  int32_t PutPieces(uint32_t para, const uint8_t* data, size_t length, uint16_t extra);
+
+  // Manager's loop thread, in this order each pass.
+  void next();
+  void onread(std::span<const uint8_t> datagram);
+  bool timeout();
+
+  void update(std::span<const uint8_t> datagram) override;
+
+  // The session seam the open and close of the session use: the session byte (0:
+  // none) also goes into the heartbeat; a new session starts the camera's event
+  // numbering afresh.
+  void SetSession(uint8_t session);
+  uint8_t session() const { return session_.load(); }
+  void SetEventCallback(EventCallback callback);
+  // Where datagrams go (tests; production: the sockets below).
+  void SetSink(Sink sink);
+  void SetSockets(int unicast, int broadcast);
+  void SetWake(std::function<void()> wake);
+  bool cmdseq() const { return cmdseq_; }
+  void SetCmdseq(bool on) { cmdseq_ = on; }
+
+  // Cached values, for GCamGetValue.
+  bool Cached(uint32_t para, int32_t& value);
+  uint32_t last_receive() const { return last_receive_.load(); }
+  uint16_t gvcplost() const { return gvcplost_.load(); }
+  // The simulated-loss test of the manager's reader: true = drop this datagram.
+  bool SimulatedLoss();
+
+  const DiscoveryRecord& record() const { return record_; }
+  // The adapter entry the camera was found on (the manager owns it).
+  const AdapterEntry* adapter() const { return adapter_; }
+
+ protected:
+  void req(GCmd& cmd) override;
+  bool IsCoalesced(uint32_t para) const override;
+  bool IsCached(uint32_t para) const override;
+  void Wake() override;
+
+ private:
+  void heartbeat();
+  void deliver(uint32_t code, int32_t length, const uint8_t* data);
+  void Acknowledge(std::span<const uint8_t> datagram);
+  void RunLocal(GCmd& cmd);
+  long Send(GChannel channel, std::span<const uint8_t> datagram);
+  std::shared_ptr<GCmd> NewCommand(uint32_t para, uint8_t kind, uint16_t extra) const;
+
+  DiscoveryRecord record_;
+  const AdapterEntry* adapter_;
+  int unicast_ = -1;
+  int broadcast_ = -1;
+  Sink sink_;
+  std::function<void()> wake_;
+  std::map<uint32_t, int32_t> cache_;  // under mutex_
+  std::atomic<uint32_t> last_receive_;
+  uint32_t heartbeat_tick_ = 0;
+  std::atomic<uint32_t> last_event_seq_{0};  // reset by a new session on a caller's thread
+  std::atomic<bool> cmdseq_{false};
+  std::atomic<uint8_t> session_{0};
+  std::atomic<uint16_t> gvcplost_;
+  std::atomic<uint32_t> drop_threshold_;
+  std::atomic<int32_t> callback_use_{0};
+  std::mutex callback_mutex_;  // guards event_callback_ against a change while unused
+  EventCallback event_callback_;
+  std::mt19937 random_;
+};
+
+// The exported-style helpers over a connection (E_UNEXPECTED for an empty one).
+int32_t GCamPutValue(const std::shared_ptr<GCam>& cam, uint32_t para, const std::array<uint8_t, 16>& value);
+int32_t GCamGetInt(const std::shared_ptr<GCam>& cam, uint32_t para, uint32_t argument, int32_t& out);
+int32_t GCamGetValue(const std::shared_ptr<GCam>& cam, uint32_t para, int32_t& out);
+// A data block: above 1024 bytes (para not 0x4008) in pieces of 1024 with val0 the
+// piece and val1 the count, all queued at once, each waited for; the first failure
+// is the answer.
+int32_t GCamPutData(const std::shared_ptr<GCam>& cam, uint32_t para, const uint8_t* data,
+                    size_t length, uint16_t extra);
+
+}  // namespace ostrel
