@@ -10,6 +10,7 @@
 #include "message_box_sink.h"
 #include "mobj.h"
 #include "point_object.h"
+#include "poly_object.h"
 #include "rect_object.h"
 #include "xlate_qt.h"
 
@@ -135,11 +136,15 @@ namespace kestrix {
 
 namespace {
 
-using Creator = std::unique_ptr<Mobj> (*)(const MeasurementState&);
+using Creator = std::unique_ptr<Mobj> (*)(const MeasurementState&, int32_t kind);
 
 template <typename T>
-std::unique_ptr<Mobj> Create(const MeasurementState& settings) {
+std::unique_ptr<Mobj> Create(const MeasurementState& settings, int32_t) {
   return std::make_unique<T>(settings);
+}
+
+std::unique_ptr<Mobj> CreatePoly(const MeasurementState& settings, int32_t kind) {
+  return std::make_unique<Poly>(settings, kind);
 }
 
 struct KindRow {
@@ -149,10 +154,26 @@ struct KindRow {
 
 // Record kind -> class. Kinds without a row (the obsolete 2, 4, 18 and 24 among
 // them) are refused.
-constexpr std::array<KindRow, 2> kRecordKinds = {{
+constexpr std::array<KindRow, 11> kRecordKinds = {{
     {0, &Create<Point>},
-    {3, &Create<Rect>},
+    {3, &Create<Rect>},  // or a three-point rectangle: see IsPolyRecord
+    {5, &CreatePoly},
+    {6, &CreatePoly},
+    {16, &CreatePoly},
+    {17, &CreatePoly},
+    {19, &CreatePoly},
+    {22, &CreatePoly},
+    {26, &CreatePoly},
+    {29, &CreatePoly},
+    {30, &CreatePoly},
 }};
+
+// A record of kind 3 ending in the bytes "POLY" is a three-point rectangle.
+bool IsPolyRecord(std::span<const uint8_t> record) {
+  const size_t n = record.size();
+  return n >= kRecordHeaderBytes + 4 && record[n - 4] == 'P' && record[n - 3] == 'O' && record[n - 2] == 'L' &&
+         record[n - 1] == 'Y';
+}
 
 Creator FindCreator(int32_t kind) {
   for (const KindRow& row : kRecordKinds) {
@@ -170,9 +191,10 @@ std::unique_ptr<Mobj> ReadObjectRecord(std::span<const uint8_t>& data, uint8_t v
   int32_t kind = 0;
   if (!header.U32(size) || !header.I32(kind)) return nullptr;
   if (size < kRecordHeaderBytes || size > data.size()) return nullptr;
-  const Creator create = FindCreator(kind);
+  Creator create = FindCreator(kind);
   if (create == nullptr) return nullptr;
-  std::unique_ptr<Mobj> object = create(*layer->container->services.state);
+  if (kind == 3 && IsPolyRecord(data.subspan(0, size))) create = &CreatePoly;
+  std::unique_ptr<Mobj> object = create(*layer->container->services.state, kind);
   object->layer = layer;
   RecordReader body(data.subspan(kRecordHeaderBytes, size - kRecordHeaderBytes));
   if (!object->ReadRecord(body, size, version)) return nullptr;

@@ -175,7 +175,7 @@ TEST_F(RecordTest, BadRecordsAreRefusedWithoutReadingPastTheData) {
     std::string bytes;
   };
   std::vector<Case> cases;
-  for (const int32_t kind : {2, 4, 18, 24, 31, -1, 7, 30}) {
+  for (const int32_t kind : {2, 4, 18, 24, 31, -1, 7, 25}) {
     PointRecordFields f;
     f.kind = kind;
     cases.push_back({"kind", PointRecordBytes(22, f)});

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "imaging/dib.h"
 #include "layer.h"
 #include "layer_container.h"
 #include "measurement_module.h"
@@ -185,14 +186,7 @@ bool Rect::GetLength(double* out) const {
 
 bool Rect::GetAngle(double* out) const {
   if (!IsLine() && !IsLine3()) return false;
-  if (bounds.left == bounds.right) {
-    *out = std::numbers::pi / 2;
-  } else if (bounds.top == bounds.bottom) {
-    *out = 0;
-  } else {
-    const double r = std::atan2(Diff(bounds.top, bounds.bottom), Diff(bounds.left, bounds.right));
-    *out = r > 0 ? std::numbers::pi - r : -r;
-  }
+  *out = LineAngle(Point1(), Point2());
   return true;
 }
 

@@ -20,7 +20,7 @@ using measure_test::PointRecordFields;
 using measure_test::PutU32;
 using measure_test::RecordWithTail;
 
-std::span<const uint8_t> Span(const std::string& s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
+using measure_test::AsSpan;
 
 struct RectFields {
   uint32_t subtype = 0;
@@ -58,7 +58,7 @@ PointRecordFields RectBase() {
 class RectRecords : public ::testing::Test {
  protected:
   std::unique_ptr<Mobj> Read(const std::string& bytes, int version) {
-    std::span<const uint8_t> data = Span(bytes);
+    std::span<const uint8_t> data = AsSpan(bytes);
     return ReadObjectRecord(data, uint8_t(version), f_.layer);
   }
   MeasureFixture f_;
