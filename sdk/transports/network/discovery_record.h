@@ -95,6 +95,11 @@ void MakeSid(DiscoveryRecord& record, const sockaddr_in& sender, uint32_t adapte
 // record whatever the answer.
 bool fix_camera(DiscoveryRecord& record, const sockaddr_in& sender, uint32_t adapter_index);
 
+// The stream payload per packet for an adapter's MTU and the stream header size h:
+// with bit 45 8000, else 8800, when the MTU holds it with h and 28 bytes of IP and
+// UDP headers; else 4000 when that fits; else 1408.
+uint32_t StreamPayloadSize(uint32_t mtu, int hsize, uint64_t flag);
+
 // Index of the first range with `id`, or -1.
 int FindPara(const DiscoveryRecord& record, uint32_t id);
 // Not empty and every byte in 0x21..0x7E.

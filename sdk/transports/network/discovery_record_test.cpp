@@ -340,5 +340,22 @@ TEST_F(DiscoveryRecordTest, MissingIdentitiesAreMadeFromTheMacAndTheAdapter) {
   EXPECT_EQ(ReadDiscoveryHead(body.data(), o.mac + 5, head), -1);
 }
 
+TEST(StreamPayload, TheLargestPacketTheAdaptersMtuHolds) {
+  struct Case {
+    uint32_t mtu;
+    int hsize;
+    bool network_bit;
+    uint32_t payload;
+  } cases[] = {
+      {1500, 16, true, 1408},  {9000, 16, false, 8800}, {9000, 16, true, 8000},
+      {8500, 18, false, 4000}, {8846, 18, false, 8800}, {8845, 18, false, 4000},
+      {4044, 16, true, 4000},  {4043, 16, true, 1408},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StreamPayloadSize(c.mtu, c.hsize, c.network_bit ? 1ULL << 45 : 0), c.payload)
+        << c.mtu << " " << c.hsize << " " << c.network_bit;
+  }
+}
+
 }  // namespace
 }  // namespace ostrel

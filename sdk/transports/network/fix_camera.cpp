@@ -105,6 +105,14 @@ bool CheckFrameInfoLayout(const std::vector<FrameInfoItem>& items) {
   return true;
 }
 
+uint32_t StreamPayloadSize(uint32_t mtu, int hsize, uint64_t flag) {
+  const uint32_t h = uint32_t(hsize);
+  const uint32_t large = FlagBit(flag, 45) ? 8000 : 8800;
+  if (mtu >= h + large + 28) return large;
+  if (mtu >= h + 4028) return 4000;
+  return 1408;
+}
+
 void MakeSid(DiscoveryRecord& r, const sockaddr_in& sender, uint32_t adapter_index) {
   r.ip = DottedText(sender.sin_addr);
   if (r.sn.empty() && std::any_of(r.mac.begin(), r.mac.end(), [](uint8_t b) { return b != 0; })) {
