@@ -6,6 +6,7 @@
 
 #include "rect_object.h"
 #include "testing/measure_fixture.h"
+#include "testing/painted_pixels.h"
 #include "xlate_qt.h"
 
 namespace kestrix {
@@ -13,7 +14,8 @@ namespace {
 
 using measure_test::MeasureFixture;
 
-constexpr QRgb kWhite = 0xFFFFFFFF;
+using measure_test::kWhite;
+using measure_test::Painted;
 
 Rect* Placed(MeasureFixture& f, uint32_t subtype, QPoint p1, QPoint p2, QPoint third = {}) {
   Rect* r = f.Add<Rect>(subtype, p1);
@@ -34,15 +36,6 @@ QImage Drawn(Rect& r) {
   painter.setRenderHint(QPainter::Antialiasing, false);
   r.Draw(painter, ViewMapping{}, 0);
   return image;
-}
-
-int Painted(const QImage& image, QRect area) {
-  int n = 0;
-  area &= image.rect();
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    for (int x = area.left(); x <= area.right(); ++x) n += image.pixel(x, y) != kWhite ? 1 : 0;
-  }
-  return n;
 }
 
 // ---- Hit tests.
