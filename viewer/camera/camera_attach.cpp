@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "camera_calls.h"
 #include "pixel_formats.h"
 
 namespace kestrix::camera {
@@ -37,6 +38,31 @@ bool ReadOk(const OstrelAnswers& a, uint32_t option) {
 bool AsBool(int v) { return v != 0; }
 
 }  // namespace
+
+OstrelAnswers GatherOstrelAnswers(CameraCalls& camera, bool filterWheelConnected) {
+  OstrelAnswers a;
+  if (const ModelInfo* model = camera.query_Model()) a.queriedFlags = model->flag;
+  const auto capability = [&camera](const char* name) {
+    int32_t value = 0;
+    return camera.query_Capability(name, &value) >= 0 && value == 1;
+  };
+  a.isepf = capability("isepf");
+  a.supportsGain = capability("issupportgain");
+  uint32_t length = 0;
+  if (camera.get_DevicePixelFormats(-1, &length) >= 0 && length > 0 && length <= 255) {
+    a.formatListLength = int(length);
+    uint32_t first = 0;
+    if (camera.get_DevicePixelFormats(0, &first) >= 0) a.firstFormat = int(first);
+  }
+  camera.put_VignetEnable(0);
+  for (size_t i = 0; i < std::size(kProbedOptions); ++i) {
+    int32_t value = 0;
+    a.optionResults[i] = camera.get_Option(kProbedOptions[i], &value);
+  }
+  a.binningNumber = camera.get_BinningNumber();
+  a.filterWheelConnected = filterWheelConnected;
+  return a;
+}
 
 uint8_t FormatClassOf(uint64_t flags, bool isepf, int listLength, int firstFormat) {
   if (flags & Bit(33)) return 1;

@@ -10,6 +10,10 @@
 
 #include "camera_pane_state.h"
 
+namespace kestrix {
+class CameraCalls;
+}
+
 namespace kestrix::camera {
 
 inline constexpr int32_t kNotImplemented = int32_t(0x80004001u);
@@ -31,6 +35,11 @@ struct OstrelAnswers {
   int binningNumber = 0;
   bool filterWheelConnected = false;  // an enumerated device with flag bit 44
 };
+
+// Asks an Ostrel camera the probe's questions, and switches its vignetting
+// correction off on the way (an attach always does). `filterWheelConnected`: an
+// enumerated device announces a filter wheel.
+OstrelAnswers GatherOstrelAnswers(CameraCalls& camera, bool filterWheelConnected);
 
 // The format class from the reported flags and the camera's format list.
 uint8_t FormatClassOf(uint64_t flags, bool isepf, int listLength, int firstFormat);

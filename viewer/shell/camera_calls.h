@@ -77,6 +77,13 @@ class CameraCalls {
   virtual int32_t get_StillResolution(uint32_t /*index*/, int32_t* /*width*/, int32_t* /*height*/) {
     return E_NOTIMPL;
   }
+
+  // What the camera pane's probe asks: vignetting correction, the number of binning
+  // choices (negative: failed) and the device's format list (index -1: its length).
+  virtual int32_t put_VignetEnable(int32_t /*on*/) { return E_NOTIMPL; }
+  virtual int32_t get_VignetEnable(int32_t* /*on*/) { return E_NOTIMPL; }
+  virtual int32_t get_BinningNumber() { return E_NOTIMPL; }
+  virtual int32_t get_DevicePixelFormats(int8_t /*index*/, uint32_t* /*value*/) { return E_NOTIMPL; }
 };
 
 }  // namespace kestrix

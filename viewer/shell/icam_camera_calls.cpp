@@ -58,6 +58,12 @@ int32_t IcamCameraCalls::get_ExpoAGainRange(uint16_t* minimum, uint16_t* maximum
   return KX_ICAM(int32_t, kIcamGetExpoAGainRange, minimum, maximum, preset);
 }
 int32_t IcamCameraCalls::get_RealExpoTime(uint32_t* us) { return KX_ICAM(int32_t, kIcamGetRealExpoTime, us); }
+int32_t IcamCameraCalls::put_VignetEnable(int32_t on) { return KX_ICAM(int32_t, kIcamPutVignetEnable, on); }
+int32_t IcamCameraCalls::get_VignetEnable(int32_t* on) { return KX_ICAM(int32_t, kIcamGetVignetEnable, on); }
+int32_t IcamCameraCalls::get_BinningNumber() { return KX_ICAM(int32_t, kIcamGetBinningNumber); }
+int32_t IcamCameraCalls::get_DevicePixelFormats(int8_t index, uint32_t* value) {
+  return KX_ICAM(int32_t, kIcamGetDevicePixelFormats, index, value);
+}
 uint32_t IcamCameraCalls::get_Field() { return KX_ICAM(uint32_t, kIcamGetField); }
 int32_t IcamCameraCalls::IoControl(uint32_t line, uint32_t code, int32_t value, int32_t* result) {
   return KX_ICAM(int32_t, kIcamIoControl, line, code, value, result);

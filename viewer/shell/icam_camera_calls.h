@@ -38,6 +38,10 @@ enum IcamCall : int {
   kIcamGetFocusMotor,
   kIcamGetBinning,
   kIcamQueryModel,
+  kIcamPutVignetEnable,
+  kIcamGetVignetEnable,
+  kIcamGetBinningNumber,
+  kIcamGetDevicePixelFormats,
   kIcamCallCount
 };
 
@@ -74,6 +78,10 @@ inline constexpr IcamSlot kIcamSlots[kIcamCallCount] = {
     {"get_FocusMotor", 133},
     {"get_Binning", 156},
     {"query_Model", 171},
+    {"put_VignetEnable", 19},
+    {"get_VignetEnable", 20},
+    {"get_BinningNumber", 153},
+    {"get_DevicePixelFormats", 175},
 };
 
 // The still-image interface's slots after the three of IUnknown.
@@ -120,6 +128,10 @@ class IcamCameraCalls final : public CameraCalls {
   int32_t get_FocusMotor(void* record) override;
   int32_t get_Binning(const char** value, const char** method) override;
   int32_t get_StillResolution(uint32_t index, int32_t* width, int32_t* height) override;
+  int32_t put_VignetEnable(int32_t on) override;
+  int32_t get_VignetEnable(int32_t* on) override;
+  int32_t get_BinningNumber() override;
+  int32_t get_DevicePixelFormats(int8_t index, uint32_t* value) override;
 
  private:
   // The still-image interface of the camera, released by the caller; null without one.

@@ -93,6 +93,10 @@ TEST(IcamCameraCalls, EachOperationReachesItsSlotAndAnswersWithIt) {
       {kIcamPutHZ, [&](CameraCalls& c) { return c.put_HZ(2); }},
       {kIcamGetFocusMotor, [&](CameraCalls& c) { return c.get_FocusMotor(&u); }},
       {kIcamGetBinning, [&](CameraCalls& c) { return c.get_Binning(&text, &text); }},
+      {kIcamPutVignetEnable, [&](CameraCalls& c) { return c.put_VignetEnable(0); }},
+      {kIcamGetVignetEnable, [&](CameraCalls& c) { return c.get_VignetEnable(&i); }},
+      {kIcamGetBinningNumber, [&](CameraCalls& c) { return c.get_BinningNumber(); }},
+      {kIcamGetDevicePixelFormats, [&](CameraCalls& c) { return c.get_DevicePixelFormats(-1, &u); }},
   };
   for (const Case& c : cases) {
     RecordingSlots camera;

@@ -1,0 +1,115 @@
+// Simulated Ostrel cameras, opened through the real camera library by the capture
+// engine as the live frame opens them, attached to the pane: what the probe reads
+// of them and what it leaves in the profile.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "camera_attach.h"
+#include "camera_pane.h"
+#include "camera_stand_ins.h"
+#include "icam_camera_calls.h"
+#include "profile_store.h"
+#include "testing/engine_test_env.h"
+
+namespace kestrix::camera {
+namespace {
+
+constexpr uint64_t kMono = 0x10, kCoolA = 0x80, kCoolB = 0x10000;
+
+class OstrelAttach : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VgrabInitRecord r{};
+    std::copy(std::begin(vgrab::testing::kMessages), std::end(vgrab::testing::kMessages), r.messages);
+    r.sink = &sink_;
+    r.camera_library = OSTREL_LIBRARY;
+    vgrab_init(&r);
+    VgrabDevice* devices = vgrab_enum_device();
+    for (VgrabDevice* d = devices; d != nullptr && d->id != nullptr; ++d)
+      if (d->kind == 1) ids_.push_back(d->id);
+    vgrab_free_dsvi(devices);
+    testing::RegisterStandIns(registry_);
+    setup_.profile = &profile_;
+    setup_.registry = &registry_;
+  }
+  void TearDown() override {
+    Close();
+    vgrab_fini();
+  }
+
+  // Opens the first listed camera whose model flags satisfy `wanted`.
+  bool OpenModel(const std::function<bool(uint64_t)>& wanted) {
+    for (const std::string& id : ids_) {
+      Close();
+      const CaptureSource record{id.c_str(), "camera", 1, 0, nullptr};
+      handle_.reset(vgrab_device(vgrab::testing::kFrameWindow, vgrab::testing::kView, -1, &record));
+      if (handle_ == nullptr || vgrab_start(handle_.get(), 4, 3, 0) != 0) continue;
+      object_ = vgrab_get_interface(handle_.get(), nullptr);
+      if (object_ == nullptr) continue;
+      calls_.emplace(object_);
+      if (const ModelInfo* model = calls_->query_Model(); model != nullptr && wanted(model->flag)) return true;
+    }
+    Close();
+    return false;
+  }
+  void Close() {
+    if (object_ != nullptr) calls_->ReleaseHandle();
+    object_ = nullptr;
+    calls_.reset();
+    handle_.reset();
+  }
+  bool Attach(CCameraPane& pane) {
+    const CCameraPane::AttachInput in{uint64_t(reinterpret_cast<uintptr_t>(handle_.get())), object_, kOstrelCamera,
+                                      0, calls_->query_Model()};
+    const OstrelAnswers answers = GatherOstrelAnswers(*calls_, false);
+    return pane.AttachCamera(in, [&answers](CameraPaneState& s) { ApplyOstrelProbe(answers, s); });
+  }
+
+  vgrab::testing::RecordingEventSink sink_;
+  vgrab::testing::Handle handle_;
+  void* object_ = nullptr;
+  std::optional<IcamCameraCalls> calls_;
+  std::vector<std::string> ids_;
+  MemoryProfileStore profile_;
+  DialogRegistry registry_;
+  CameraPaneSetup setup_;
+};
+
+TEST_F(OstrelAttach, AMonochromeCooledCameraIsStoredAsSuchWithVignettingOff) {
+  ASSERT_TRUE(OpenModel([](uint64_t f) { return (f & kMono) && (f & (kCoolA | kCoolB)); }))
+      << "no monochrome cooled model among " << ids_.size() << " simulated cameras";
+  int32_t vignetting = -1;
+  ASSERT_GE(calls_->put_VignetEnable(1), 0);
+  ASSERT_GE(calls_->get_VignetEnable(&vignetting), 0);
+  ASSERT_EQ(vignetting, 1);
+  CCameraPane pane(setup_);
+  pane.Create();
+  EXPECT_TRUE(Attach(pane));
+  EXPECT_EQ(profile_.GetProfileInt("CameraPane", "ColorMode", -1), 0);
+  EXPECT_EQ(profile_.GetProfileInt("CameraPane", "IsCool", -1), 1);
+  EXPECT_EQ(pane.State().isColor, 0);
+  EXPECT_EQ(pane.State().kind, kOstrelCamera);
+  EXPECT_EQ(pane.State().modelInfo.flag, calls_->query_Model()->flag);
+  ASSERT_GE(calls_->get_VignetEnable(&vignetting), 0);
+  EXPECT_EQ(vignetting, 0);
+  const std::vector<int> ids = pane.GroupIds();
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 3), 0);
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), 17), 1);
+}
+
+TEST_F(OstrelAttach, TheSameColourCameraTwiceRebuildsOnlyOnce) {
+  ASSERT_TRUE(OpenModel([](uint64_t f) { return !(f & kMono); })) << "no colour model";
+  CCameraPane pane(setup_);
+  pane.Create();
+  Attach(pane);  // the first attach rebuilds when the camera differs from the stored defaults
+  const std::vector<int> groups = pane.GroupIds();
+  EXPECT_FALSE(Attach(pane));
+  EXPECT_EQ(pane.GroupIds(), groups);
+  EXPECT_EQ(pane.State().isColor, 1);
+  EXPECT_EQ(std::count(groups.begin(), groups.end(), 3), 1);
+}
+
+}  // namespace
+}  // namespace kestrix::camera
