@@ -135,6 +135,9 @@ bool Rect::ReadRecord(RecordReader& body, uint32_t recordSize, uint8_t version) 
     pointCount = 3;
   }
   if (version > 15 && !body.U32(options)) return false;
+  // Unknown bits mean nothing, and kept they could end the written record in the
+  // bytes that mark a three-point rectangle.
+  options &= kKnownOptions;
   return true;
 }
 

@@ -29,6 +29,7 @@ class Rect final : public Mobj {
   static constexpr uint32_t kMidpoint = 0x1;   // lines: a cross at the midpoint
   static constexpr uint32_t kAuxiliary = 0x2;  // lines: perpendiculars while edited
   static constexpr uint32_t kCross = 0x4;      // rectangle, ellipse: centre cross
+  static constexpr uint32_t kKnownOptions = kMidpoint | kAuxiliary | kCross;
 
   // As a record makes it; the record fills the rest.
   explicit Rect(const MeasurementState& settings);

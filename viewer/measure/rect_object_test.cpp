@@ -122,6 +122,19 @@ TEST_F(RectRecords, WritingTheCurrentVersionGivesTheStoredBytes) {
   }
 }
 
+TEST_F(RectRecords, OptionsThatSpellTheMarkerStayARectangle) {
+  // Found by fuzzing: a rectangle whose stored options are the bytes "POLY" was
+  // written back ending in the marker and read again as a three-point rectangle.
+  const std::string bytes = RecordWithTail(22, RectBase(), RectTail(22, {0, 0, 0, 0, 0, 0x594C4F50u | 0x4}));
+  const std::unique_ptr<Mobj> o = Read(bytes, 22);
+  ASSERT_NE(dynamic_cast<Rect*>(o.get()), nullptr);
+  EXPECT_EQ(static_cast<Rect*>(o.get())->options, Rect::kCross);
+  std::vector<uint8_t> written;
+  RecordWriter out(written);
+  o->WriteRecord(out, 0, 0);
+  EXPECT_NE(dynamic_cast<Rect*>(Read(std::string(written.begin(), written.end()), 22).get()), nullptr);
+}
+
 TEST_F(RectRecords, ShortRecordsAreRefused) {
   for (int version : {3, 14, 22}) {
     const std::string whole = RecordWithTail(version, RectBase(), RectTail(version, {7, 1, 1, 5, 5, 0}));
