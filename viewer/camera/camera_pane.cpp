@@ -297,8 +297,10 @@ bool CCameraPane::AttachCamera(const AttachInput& in, const std::function<void(C
   state_.kind = in.kind;
   state_.engineHandle = in.engine;
   state_.camera = in.camera;
+  if (rebuilt) SyncRegionStates();
   ForEachDialog([](CCameraBaseDlg& dlg) { dlg.OnCameraAttached(); });
   ForEachDialog([](CCameraBaseDlg& dlg) { dlg.UpdateFromCamera(); });
+  PostAttachRegions();
   return rebuilt;
 }
 
@@ -351,10 +353,8 @@ bool CCameraPane::event(QEvent* e) {
 }
 
 void CCameraPane::OnGroupCaptionClicked(int /*group*/) {
-  ForEachDialog([](CCameraBaseDlg& dlg) {
-    dlg.OnPaneLayoutChanged();
-    dlg.update();
-  });
+  SyncRegionStates();
+  ForEachDialog([](CCameraBaseDlg& dlg) { dlg.update(); });
 }
 
 }  // namespace kestrix::camera

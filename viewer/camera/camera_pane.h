@@ -42,6 +42,18 @@ struct CameraPaneSetup {
   std::string language = "en";     // the user-interface language
   std::function<bool()> nosepieceConfigured;
   std::function<void(int index)> openDevice;  // a device entry chosen
+  // Posts a message to the main frame (1152: regions on the live view).
+  std::function<void(int message, uint64_t wparam, int64_t lparam)> postToMainFrame;
+};
+
+// Message 1152 and its regions.
+inline constexpr int kRegionMessage = 1152;
+enum LiveRegion : int64_t {
+  kRegionAutoExposure = 0,
+  kRegionWhiteBalance = 1,
+  kRegionOfInterest = 2,
+  kRegionBlackBalance = 3,
+  kRegionFocus = 6,
 };
 
 class CCameraPane : public CMFCTasksPaneEx {
@@ -89,6 +101,14 @@ class CCameraPane : public CMFCTasksPaneEx {
   void SetActivityFlags(bool on, uint32_t bits);
   void BroadcastSettingsLoaded(bool defaults);
 
+  // The regions on the live view follow the groups that edit them.
+  void SyncRegionStates();
+  void PostAeRegionState();
+  void PostSamAeRegionState();
+  void PostWbRegionState();
+  // Commands 30240 and 30241.
+  void ExpandAllGroups(bool expand);
+
   unsigned GetCaptureFormat() const;
   bool IsStillSnapNeeded() const;
   bool IsFocusGroupCollapsed() const;
@@ -123,6 +143,14 @@ class CCameraPane : public CMFCTasksPaneEx {
   void RestoreCollapsedStates();
   void FillCachedStates();
   void ForEachDialog(const std::function<void(CCameraBaseDlg&)>& call) const;
+  void PostRegion(bool show, int64_t region) const;
+  bool Expanded(int index) const { return index >= 0 && !IsGroupCollapsed(index); }
+  // Whether a check box of a shown dialog is checked (false without the dialog).
+  bool BoxChecked(std::string_view className, int box) const;
+  // Stores a tracked group's state; true when it changed.
+  bool TakeState(CachedState which, int index);
+  const char* EngineWhiteBalanceClass() const;
+  void PostAttachRegions();
   BuildContext Context() const { return {&state_, setup_.astronomy, setup_.rgbGain}; }
 
   CameraPaneSetup setup_;

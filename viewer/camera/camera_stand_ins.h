@@ -3,6 +3,8 @@
 // and answers the pane's questions with what the test sets.
 #pragma once
 
+#include <QAbstractButton>
+
 #include <string>
 
 #include "camera_dialog_links.h"
@@ -16,12 +18,19 @@ class StandInDlg : public LoggingDlg, public CaptureGroupDialog, public PowerFre
  public:
   StandInDlg(const CameraPaneState* state, std::string className)
       : LoggingDlg(state, "IDD_STANDIN"), className_(std::move(className)) {
-    label_ = {-1, ControlKind::kLabel, className_.c_str(), 8, 6, 200, 16};
+    rows_[0] = {-1, ControlKind::kLabel, className_.c_str(), 8, 6, 200, 16};
   }
+  // The class name, and the automatic-exposure (1129) and region (1463) boxes the
+  // pane reads, out of sight.
   const DialogTemplate* FindTemplate(int id) const override {
-    templ_ = {id, "IDD_STANDIN", 220, 28, std::span<const TemplateControl>(&label_, 1)};
+    templ_ = {id, "IDD_STANDIN", 220, 28, rows_};
     return &templ_;
   }
+  void PrepareControls() override {
+    for (int box : {1129, 1463}) FindControl(*this, box)->hide();
+    LoggingDlg::PrepareControls();
+  }
+  void Check(int box, bool on) { qobject_cast<QAbstractButton*>(FindControl(*this, box))->setChecked(on); }
   unsigned CaptureFormat() const override { return captureFormat; }
   bool IsStillSnapNeeded() const override { return stillNeeded; }
   void SetExposureDialog(CCameraBaseDlg* dialog) override { exposureLink = dialog; }
@@ -33,7 +42,9 @@ class StandInDlg : public LoggingDlg, public CaptureGroupDialog, public PowerFre
 
  private:
   std::string className_;
-  TemplateControl label_{};
+  TemplateControl rows_[3] = {{},
+                              {1129, ControlKind::kCheck, "", 0, 0, 10, 10},
+                              {1463, ControlKind::kCheck, "", 0, 0, 10, 10}};
   mutable DialogTemplate templ_{};
 };
 
