@@ -7,7 +7,9 @@
 #include <linux/rtnetlink.h>
 #include <linux/veth.h>
 #include <net/if.h>
+#include <poll.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -114,7 +116,42 @@ int AddressRequest(uint16_t type, uint16_t flags, const std::string& name,
   return r.Send();
 }
 
+bool Running(const std::string& name) {
+  const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (s < 0) return false;
+  ifreq req{};
+  std::strncpy(req.ifr_name, name.c_str(), IFNAMSIZ - 1);
+  const bool running = ::ioctl(s, SIOCGIFFLAGS, &req) == 0 &&
+                       (req.ifr_flags & (IFF_UP | IFF_RUNNING)) == (IFF_UP | IFF_RUNNING);
+  ::close(s);
+  return running;
+}
+
 }  // namespace
+
+int WaitLinkRunning(const std::string& name) {
+  // The kernel reports the carrier of a new link a little later (its link watch):
+  // wait for the link notices rather than for time.
+  const int s = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE);
+  if (s < 0) return errno;
+  sockaddr_nl groups{};
+  groups.nl_family = AF_NETLINK;
+  groups.nl_groups = RTMGRP_LINK;
+  int error = ::bind(s, reinterpret_cast<sockaddr*>(&groups), sizeof groups) == 0 ? 0 : errno;
+  for (int notices = 0; error == 0 && !Running(name); ++notices) {
+    pollfd p{s, POLLIN, 0};
+    // A notice comes within the link watch's second; give up after a few silent ones.
+    if (notices > 50 || ::poll(&p, 1, 2000) <= 0) {
+      error = ETIMEDOUT;
+      break;
+    }
+    char drain[8192];
+    while (::recv(s, drain, sizeof drain, 0) > 0) {
+    }
+  }
+  ::close(s);
+  return error;
+}
 
 CameraNamespace::CameraNamespace() {
   const int home = ::open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
@@ -224,6 +261,7 @@ VethPair::VethPair(const CameraNamespace& cameras, Ends ends)
     inner_step(SetLinkUp(ends_.camera, true));
   }));
   step(inner);
+  step(WaitLinkRunning(ends_.host));
 }
 
 VethPair::~VethPair() {

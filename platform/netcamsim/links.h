@@ -39,6 +39,9 @@ int SetLinkUp(const std::string& name, bool up);
 int SetLinkMtu(const std::string& name, uint32_t mtu);
 int AddAddress(const std::string& name, const std::string& dotted, int prefix);
 int DeleteAddress(const std::string& name, const std::string& dotted, int prefix);
+// Returns once `name` is up and running (the kernel sets the carrier of a new link a
+// moment later); ETIMEDOUT when no link notice comes for two seconds.
+int WaitLinkRunning(const std::string& name);
 
 // One veth pair: `host` end in the caller's namespace, `camera` end in `cameras`,
 // each with its address and up, MTU as asked. Removed at destruction.

@@ -107,6 +107,12 @@ GCam::~GCam() {
   sockclose(broadcast_);
 }
 
+bool GCam::Rename(const std::string& name) {
+  if (name == record_.name) return false;
+  record_.name = name;
+  return true;
+}
+
 bool GCam::IsCoalesced(uint32_t para) const {
   return std::find(std::begin(kCoalesced), std::end(kCoalesced), para) != std::end(kCoalesced);
 }

@@ -24,6 +24,8 @@
 #include "network/adapter.h"
 #include "network/discovery_record.h"
 #include "network/gige_queue.h"
+#include "ostrel.h"
+#include "win/clock.h"
 
 namespace ostrel {
 
@@ -83,6 +85,7 @@ class GCam : public GQueue {
   // Where datagrams go (tests; production: the sockets below).
   void SetSink(Sink sink);
   void SetSockets(int unicast, int broadcast);
+  int unicast() const { return unicast_; }
   void SetWake(std::function<void()> wake);
   bool cmdseq() const { return cmdseq_; }
   void SetCmdseq(bool on) { cmdseq_ = on; }
@@ -90,11 +93,25 @@ class GCam : public GQueue {
   // Cached values, for GCamGetValue.
   bool Cached(uint32_t para, int32_t& value);
   uint32_t last_receive() const { return last_receive_.load(); }
+  // A discovery reply through the camera's own adapter: it is alive.
+  void Refresh() { last_receive_ = win::TickCount(); }
   uint16_t gvcplost() const { return gvcplost_.load(); }
   // The simulated-loss test of the manager's reader: true = drop this datagram.
   bool SimulatedLoss();
 
   const DiscoveryRecord& record() const { return record_; }
+  // The listed entry: display name, "~" + sid, model information. The manager's
+  // list mutex guards it and the user name.
+  CameraDevice entry{};
+  // Takes a new user name and the display name that follows from it; false when the
+  // name is the same. Caller holds the manager's list mutex.
+  bool Rename(const std::string& name);
+  // Stream sizes chosen at discovery: header, packet (header + payload), payload.
+  int32_t stream_header = 0;
+  int32_t stream_packet = 0;
+  int32_t stream_payload = 0;
+  // Answered from outside its adapter's subnet: no socket, nothing is ever sent to it.
+  bool foreign = false;
   // The adapter entry the camera was found on (the manager owns it).
   const AdapterEntry* adapter() const { return adapter_; }
 

@@ -6,11 +6,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
 #include "base/log/trace_log.h"
 #include "network/datagram.h"
+#include "win/clock.h"
+#include "win/scaled_clock.h"
 
 namespace ostrel {
 
@@ -70,6 +73,14 @@ long sockrecv(int socket, uint8_t* buffer, sockaddr_in* from) {
   const long n = ::recvfrom(socket, buffer, gige::kMaxDatagram, MSG_DONTWAIT,
                             reinterpret_cast<sockaddr*>(from), from ? &length : nullptr);
   return n < 0 ? -1 : n;
+}
+
+int PollWaitMs(uint32_t clock_ms) {
+  double ms = clock_ms;
+  if (const auto* scaled = dynamic_cast<const win::ScaledClock*>(&win::CurrentClock())) {
+    ms /= scaled->factor();
+  }
+  return clock_ms == 0 ? 0 : std::max(1, int(ms));
 }
 
 void sockclose(int& socket) {

@@ -23,6 +23,10 @@ long socksend(int socket, std::span<const uint8_t> data);
 // One datagram of at most 1500 bytes into `buffer` (which holds at least that many);
 // the byte count, or -1 when none is waiting or on error. `from` may be null.
 long sockrecv(int socket, uint8_t* buffer, sockaddr_in* from);
+// The real milliseconds poll waits for `clock_ms` of the installed clock (a scaled
+// clock runs faster than real time), at least 1 for a span that is not 0.
+int PollWaitMs(uint32_t clock_ms);
+
 // Closes a handle that is not -1 and sets it to -1.
 void sockclose(int& socket);
 

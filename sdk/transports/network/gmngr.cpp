@@ -1,0 +1,301 @@
+#include "network/gmngr.h"
+
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "base/log/trace_log.h"
+#include "network/datagram.h"
+#include "network/gige_socket.h"
+#include "network/model_from_description.h"
+#include "win/clock.h"
+#include "win/hresult.h"
+
+namespace ostrel {
+namespace {
+
+constexpr uint32_t kPassMs = 5;
+constexpr uint32_t kBroadcastMs = 1000;
+
+// Cut at 63 bytes on a UTF-8 character boundary, terminated.
+void CopyText(char (&field)[64], const std::string& text) {
+  size_t n = text.size();
+  if (n > sizeof field - 1) {
+    n = sizeof field - 1;
+    while (n > 0 && (uint8_t(text[n]) & 0xC0) == 0x80) --n;
+  }
+  std::memcpy(field, text.data(), n);
+  field[n] = '\0';
+}
+
+// A loopback socket connected to itself: any thread's 't' ends the loop's wait.
+int MakeWakeSocket() {
+  int s = socksetopt(false);
+  if (s < 0) return -1;
+  sockaddr_in a = MakeAddress(INADDR_LOOPBACK, 0);
+  socklen_t n = sizeof a;
+  if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+      ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) != 0 ||
+      ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    sockclose(s);
+  }
+  return s;
+}
+
+}  // namespace
+
+std::string DisplayNameOf(const DiscoveryRecord& r) {
+  if (!r.name.empty()) return r.name;
+  return r.oem.empty() ? r.model : r.oem;
+}
+
+GMngr::GMngr(std::function<void()> hotplug, ModelTable& models, const std::string& session_name)
+    : hotplug_(std::move(hotplug)), models_(models), sessions_(session_name) {
+  has_callback_ = static_cast<bool>(hotplug_);
+  wake_ = MakeWakeSocket();
+  OSTREL_TRACE("%s: ok, sid = %u", "GMngr", sessions_.value());
+  thread_ = std::thread([this] { loop(); });
+}
+
+GMngr::~GMngr() {
+  OSTREL_TRACE("%s: <--", "~GMngr");
+  running_ = false;
+  Wake();
+  if (thread_.joinable()) thread_.join();
+  cameras_.clear();
+  for (AdapterEntry& e : adapters_) e.close();
+  sockclose(wake_);
+  OSTREL_TRACE("%s: -->", "~GMngr");
+}
+
+bool GMngr::InstallCallback(std::function<void()> callback) {
+  if (!callback || has_callback_.load(std::memory_order_acquire)) return false;
+  hotplug_ = std::move(callback);
+  has_callback_.store(true, std::memory_order_release);
+  return true;
+}
+
+void GMngr::hotplug() {
+  if (has_callback_.load(std::memory_order_acquire)) hotplug_();
+}
+
+void GMngr::Wake() {
+  if (wake_ < 0) return;
+  const uint8_t t = 't';
+  (void)::send(wake_, &t, 1, MSG_DONTWAIT);
+}
+
+void GMngr::EnumGige(std::vector<CameraDevice>& list) {
+  std::lock_guard lock(list_mutex_);
+  for (const auto& [sid, cam] : cameras_) list.push_back(cam->entry);
+}
+
+size_t GMngr::CameraCount() {
+  std::lock_guard lock(list_mutex_);
+  return cameras_.size();
+}
+
+std::shared_ptr<GCam> GMngr::LookupGCam(const std::string& id) {
+  if (id.empty()) return nullptr;
+  const std::string key = id.substr(1);
+  std::lock_guard lock(list_mutex_);
+  if (const auto it = cameras_.find(key); it != cameras_.end()) return it->second;
+  for (const auto& [sid, cam] : cameras_) {
+    if (cam->record().sn == key) return cam;
+  }
+  return nullptr;
+}
+
+int32_t GMngr::GetGigeCamLabel(const std::string& id, char* label, size_t size) {
+  const auto cam = LookupGCam(id);
+  if (!cam || label == nullptr || size == 0) return E_INVALIDARG;
+  std::snprintf(label, size, "%s", cam->record().ip.c_str());
+  return 0;
+}
+
+void GMngr::req(GCmd& cmd) {
+  std::vector<uint8_t> d = {gige::kMagic0, gige::kMagic1, 0, gige::kPut};
+  for (uint32_t v : {cmd.seq, cmd.para}) {
+    for (int i = 0; i < 4; ++i) d.push_back(uint8_t(v >> (8 * i)));
+  }
+  d.insert(d.end(), cmd.payload.begin(), cmd.payload.end());
+  for (AdapterEntry& e : adapters_) {
+    if (std::memcmp(e.mac.data(), cmd.value.data(), 6) != 0) continue;
+    if (e.send_socket >= 0 && socksendto(e.send_socket, d, e.broadcast) > 0) ++e.sent;
+    return;
+  }
+}
+
+std::shared_ptr<GCam> GMngr::NewConnection(AdapterEntry& entry, int hsize, const DiscoveryRecord& record) {
+  const ModelRecord* model = ModelRecordFromDescription(record, models_);
+  if (model == nullptr) return nullptr;
+  auto cam = std::make_shared<GCam>(record, &entry);
+  cam->entry.model = &model->info;
+  CopyText(cam->entry.displayname, DisplayNameOf(record));
+  CopyText(cam->entry.id, "~" + record.sid);
+  cam->stream_header = hsize;
+  cam->stream_payload = int32_t(StreamPayloadSize(entry.mtu, hsize, record.flag));
+  cam->stream_packet = cam->stream_header + cam->stream_payload;
+  in_addr ip{};
+  ::inet_pton(AF_INET, record.ip.c_str(), &ip);
+  cam->foreign = !entry.InSubnet(ip);
+  if (!cam->foreign) {
+    // Bound to the adapter and connected to the camera's control port: only its own
+    // datagrams reach this socket.
+    sockaddr_in local = entry.address;
+    local.sin_port = 0;
+    int unicast = socknew(local, false);
+    sockaddr_in camera{};
+    camera.sin_family = AF_INET;
+    camera.sin_addr = ip;
+    camera.sin_port = htons(record.control_port);
+    if (unicast >= 0 && ::connect(unicast, reinterpret_cast<sockaddr*>(&camera), sizeof camera) != 0) {
+      OSTREL_TRACE_ERROR("%s: errno = %u", "socknew", unsigned(errno));
+      sockclose(unicast);
+    }
+    cam->SetSockets(unicast, -1);
+  }
+  cam->SetWake([this] { Wake(); });
+  return cam;
+}
+
+void GMngr::discovery(const uint8_t* body, size_t length, AdapterEntry& entry, const sockaddr_in& from) {
+  DiscoveryRecord head;
+  if (ReadDiscoveryHead(body, length, head) < 0) return;
+  MakeSid(head, from, entry.index);
+  bool renamed = false;
+  bool conflict = false;
+  bool listed = false;
+  {
+    std::lock_guard lock(list_mutex_);
+    if (const auto it = cameras_.find(head.sid); it != cameras_.end()) {
+      listed = true;
+      GCam& cam = *it->second;
+      if (cam.adapter() != nullptr && cam.adapter()->mac == entry.mac) {
+        cam.Refresh();
+        if (cam.Rename(head.name)) {
+          CopyText(cam.entry.displayname, DisplayNameOf(cam.record()));
+          renamed = true;
+        }
+      } else {
+        conflict = true;
+      }
+    }
+  }
+  if (renamed) {
+    OSTREL_TRACE("%s: update name", "discovery");
+    hotplug();
+  }
+  if (conflict) OSTREL_TRACE("%s: conflict, sid = %s", "discovery", head.sid.c_str());
+  if (listed) return;
+
+  DiscoveryRecord record;
+  int hsize = 0;
+  if (!gige_unpack(record, hsize, body, length) && !(PrivateFlag() & kFlagSlowDevice)) return;
+  if (!fix_camera(record, from, entry.index)) return;
+  auto cam = NewConnection(entry, hsize != 0 ? hsize : 16, record);
+  if (!cam) return;
+  bool inserted = false;
+  {
+    std::lock_guard lock(list_mutex_);
+    inserted = cameras_.emplace(record.sid, cam).second;
+  }
+  if (inserted) {
+    OSTREL_TRACE("%s: ok, sid = %s", "discovery", record.sid.c_str());
+    hotplug();
+  } else {
+    OSTREL_TRACE("%s: conflict, sid = %s", "discovery", record.sid.c_str());
+  }
+}
+
+void GMngr::ReadAdapter(AdapterEntry& entry) {
+  uint8_t buffer[gige::kMaxDatagram];
+  for (;;) {
+    sockaddr_in from{};
+    const long n = sockrecv(entry.receive_socket, buffer, &from);
+    if (n < 4) return;
+    const std::span<const uint8_t> d(buffer, size_t(n));
+    if (!IsGigeDatagram(d)) continue;
+    ++entry.received;
+    if (d[3] == gige::kDiscovery) {
+      discovery(buffer + 4, size_t(n) - 4, entry, from);
+    } else if (d[3] == gige::kAnswer && n >= 12) {
+      if (current_ && current_->seq == LoadU32(buffer + 4)) res(d);
+    } else {
+      continue;
+    }
+    Pump();
+  }
+}
+
+void GMngr::Broadcast() {
+  static const uint8_t kRequest[gige::kMinSendSize] = {gige::kMagic0, gige::kMagic1, 0, gige::kDiscovery};
+  for (AdapterEntry& e : adapters_) {
+    if (e.sent % 10 == 0) {
+      OSTREL_TRACE_VERBOSE("%s: %s, send = %d, recv = %d", "loop", e.address_text.c_str(), e.sent, e.received);
+    }
+    if (e.send_socket >= 0 && socksendto(e.send_socket, kRequest, e.broadcast) > 0) ++e.sent;
+  }
+}
+
+void GMngr::loop() {
+  OSTREL_TRACE("%s: <--", "loop");
+  for (AdapterEntry& e : ListAdapters()) {
+    AdapterEntry& kept = adapters_.emplace_back(std::move(e));
+    if (!kept.open()) OSTREL_TRACE_ERROR("%s: %s, open failed", "loop", kept.name.c_str());
+  }
+  last_broadcast_ = win::TickCount();
+  std::vector<pollfd> fds;
+  std::vector<std::shared_ptr<GCam>> cams;  // the loop's view of the list this pass
+  uint8_t buffer[gige::kMaxDatagram];
+  while (running_) {
+    // Every socket is watched: the adapters' and every camera's, however many.
+    cams.clear();
+    for (const auto& [sid, cam] : cameras_) cams.push_back(cam);
+    fds.clear();
+    fds.push_back({wake_, POLLIN, 0});
+    for (AdapterEntry& e : adapters_) fds.push_back({e.receive_socket, POLLIN, 0});
+    for (const auto& cam : cams) fds.push_back({cam->unicast(), POLLIN, 0});
+    (void)::poll(fds.data(), fds.size(), PollWaitMs(kPassMs));
+    if (!running_) break;
+    Pump();
+    for (const auto& cam : cams) cam->next();
+    if (fds[0].revents & POLLIN) {
+      while (::recv(wake_, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
+      }
+    }
+    size_t at = 1;
+    for (AdapterEntry& e : adapters_) {
+      if (fds[at++].revents & POLLIN) ReadAdapter(e);
+    }
+    for (const auto& cam : cams) {
+      if (!(fds[at++].revents & POLLIN)) continue;
+      for (;;) {
+        const long n = sockrecv(cam->unicast(), buffer, nullptr);
+        if (n < 4) break;
+        if (cam->SimulatedLoss()) break;
+        cam->onread(std::span<const uint8_t>(buffer, size_t(n)));
+      }
+    }
+    bool removed = false;
+    for (const auto& cam : cams) {
+      if (!cam->timeout()) continue;
+      std::lock_guard lock(list_mutex_);
+      cameras_.erase(cam->record().sid);
+      removed = true;
+    }
+    if (removed) hotplug();
+    const uint32_t now = win::TickCount();
+    if (now - last_broadcast_ >= kBroadcastMs) {
+      last_broadcast_ = now;
+      Broadcast();
+    }
+    if (current_ && now - current_->last_send >= current_->timeout) RetryRule();
+  }
+  OSTREL_TRACE("%s: -->", "loop");
+}
+
+}  // namespace ostrel

@@ -1,0 +1,81 @@
+// The network camera manager: one per process. It keeps a broadcast socket on every
+// usable adapter, broadcasts discovery once a second, keeps the camera list (one
+// connection per camera, keyed by sid), and runs the loop thread that owns every
+// receive: replies, answers, events, the connections' pumps and time-outs, expiry.
+//
+// Threads and locks: the loop thread alone inserts and removes cameras, walks the
+// list without the lock and changes the adapter list; other threads read the list
+// (EnumGige, LookupGCam) under `list_mutex_`, which guards the list, the names and
+// display names in it and the manager's own FIFO. No other lock is taken while it is
+// held. The hot-plug callback runs on the loop thread with no lock held.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "catalogue/model_table.h"
+#include "network/adapter.h"
+#include "network/gcam.h"
+#include "network/gige_queue.h"
+#include "network/session_counter.h"
+#include "ostrel.h"
+
+namespace ostrel {
+
+class GMngr : public GQueue {
+ public:
+  // Starts the loop thread over the adapters ListAdapters gives; camera records go
+  // to `models`; session bytes come from the counter named `session_name`.
+  GMngr(std::function<void()> hotplug, ModelTable& models,
+        const std::string& session_name = SessionCounter::DefaultName());
+  ~GMngr() override;
+
+  // Installs the callback when none is installed: true when it did.
+  bool InstallCallback(std::function<void()> hotplug);
+
+  // Copies of the listed cameras' entries, in sid order.
+  void EnumGige(std::vector<CameraDevice>& list);
+  // By sid (the text after the first character), else by sn; empty when none.
+  std::shared_ptr<GCam> LookupGCam(const std::string& id);
+  // The camera's address text for `id`; E_INVALIDARG when none has it.
+  int32_t GetGigeCamLabel(const std::string& id, char* label, size_t size);
+
+  SessionCounter& sessions() { return sessions_; }
+  size_t CameraCount();
+
+ protected:
+  void req(GCmd& cmd) override;
+  void Wake() override;
+
+ private:
+  void loop();
+  void discovery(const uint8_t* body, size_t length, AdapterEntry& entry, const sockaddr_in& from);
+  void ReadAdapter(AdapterEntry& entry);
+  void Broadcast();
+  void hotplug();
+  std::shared_ptr<GCam> NewConnection(AdapterEntry& entry, int hsize, const DiscoveryRecord& record);
+
+  std::function<void()> hotplug_;
+  std::atomic<bool> has_callback_{false};
+  std::atomic<bool> running_{true};
+  ModelTable& models_;
+  std::mutex list_mutex_;
+  int wake_ = -1;
+  std::list<AdapterEntry> adapters_;  // entries never move: cameras point at them
+  std::map<std::string, std::shared_ptr<GCam>> cameras_;
+  SessionCounter sessions_;
+  uint32_t last_broadcast_ = 0;
+  std::thread thread_;
+};
+
+// Display name of a listed camera: its user name, else its oem name, else its model.
+std::string DisplayNameOf(const DiscoveryRecord& record);
+
+}  // namespace ostrel

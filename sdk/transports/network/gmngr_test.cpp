@@ -1,0 +1,209 @@
+// The manager end to end on loopback inside the test's own network namespace:
+// simulated cameras at 127.0.0.2 and up answer its discovery broadcasts.
+#include "network/gmngr.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <net/if.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "catalogue/trace_capture.h"
+#include "netcamsim/private_network.h"
+#include "netcamsim/sim_camera.h"
+#include "win/clock.h"
+#include "win/hresult.h"
+#include "win/scaled_clock.h"
+
+namespace ostrel {
+namespace {
+
+constexpr std::array<uint8_t, 6> kLoopbackMac = {0x02, 0x4E, 0x43, 0x4C, 0x4F, 0x01};
+
+// `lo` presented as a usable Ethernet adapter.
+std::vector<SystemAdapter> Loopback() {
+  SystemAdapter a;
+  a.name = "lo";
+  a.index = if_nametoindex("lo");
+  a.mtu = 1500;
+  a.type = SystemAdapter::Type::kEthernet;
+  a.mac.assign(kLoopbackMac.begin(), kLoopbackMac.end());
+  a.up = true;
+  in_addr ip{}, mask{};
+  inet_pton(AF_INET, "127.0.0.1", &ip);
+  inet_pton(AF_INET, "255.0.0.0", &mask);
+  a.ipv4 = {{ip, mask}};
+  return {a};
+}
+
+netcamsim::DescriptionProfile Profile(const std::string& sid) {
+  netcamsim::DescriptionProfile p;
+  p.sid.text = sid;
+  p.sn.text = "SN-" + sid;
+  return p;
+}
+
+class Manager : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!netcamsim::InPrivateNetwork()) GTEST_SKIP() << netcamsim::PrivateNetworkProblem();
+    const std::string guard = netcamsim::CheckPrivateNetwork();
+    ASSERT_TRUE(guard.empty()) << guard;
+    previous_ = SetAdapterProviderForTesting(Loopback);
+    session_name_ = "/ostrel-gmngr-test-" + std::to_string(::getpid());
+  }
+  void TearDown() override {
+    manager_.reset();
+    cameras_.clear();
+    clock_.reset();
+    SetAdapterProviderForTesting(previous_);
+    boost::interprocess::shared_memory_object::remove(session_name_.c_str());
+  }
+  // Discovery and expiry run 20 times faster than real time; `factor` 1 keeps the
+  // command time-outs at real length where many cameras answer at once.
+  void Start(double factor = 20.0) {
+    clock_ = std::make_unique<win::ScaledClockScope>(factor);
+    manager_ = std::make_unique<GMngr>([this] { ++hotplugs_; }, *models_, session_name_);
+  }
+  netcamsim::SimCamera& AddCamera(const netcamsim::DescriptionProfile& p) {
+    const uint32_t ip = 0x7F000002u + uint32_t(cameras_.size());
+    cameras_.push_back(std::make_unique<netcamsim::SimCamera>(ip, p));
+    EXPECT_EQ(cameras_.back()->error(), 0);
+    return *cameras_.back();
+  }
+  // Waits (clock time) until `done` holds; false when `most_ms` ran out.
+  bool WaitFor(const std::function<bool()>& done, uint32_t most_ms = 10000) {
+    const uint32_t start = win::TickCount();
+    while (!done()) {
+      if (win::TickCount() - start > most_ms) return false;
+      win::SleepMs(10);
+    }
+    return true;
+  }
+  std::vector<CameraDevice> List() {
+    std::vector<CameraDevice> list;
+    manager_->EnumGige(list);
+    return list;
+  }
+
+  AdapterProvider previous_ = nullptr;
+  std::unique_ptr<win::ScaledClockScope> clock_;
+  std::unique_ptr<ModelTable> models_ = std::make_unique<ModelTable>();
+  std::string session_name_;
+  std::vector<std::unique_ptr<netcamsim::SimCamera>> cameras_;
+  std::unique_ptr<GMngr> manager_;
+  std::atomic<int> hotplugs_{0};
+};
+
+TEST_F(Manager, CamerasAreListedInSidOrderAndFoundBySidOrSerial) {
+  AddCamera(Profile("c3"));
+  AddCamera(Profile("c1"));
+  AddCamera(Profile("c2"));
+  Start();
+  ASSERT_TRUE(WaitFor([&] { return manager_->CameraCount() == 3; }));
+  const auto list = List();
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_STREQ(list[0].id, "~c1");
+  EXPECT_STREQ(list[1].id, "~c2");
+  EXPECT_STREQ(list[2].id, "~c3");
+  EXPECT_STREQ(list[0].displayname, "bench camera");
+  ASSERT_NE(list[0].model, nullptr);
+  EXPECT_STREQ(list[0].model->name, "NC4K");
+  EXPECT_EQ(hotplugs_.load(), 3);
+
+  char label[16] = {};
+  EXPECT_EQ(manager_->GetGigeCamLabel("~c1", label, sizeof label), 0);
+  EXPECT_STREQ(label, "127.0.0.3");
+  EXPECT_EQ(manager_->GetGigeCamLabel("~nothere", label, sizeof label), E_INVALIDARG);
+  const auto by_sn = manager_->LookupGCam("~SN-c2");
+  ASSERT_TRUE(by_sn);
+  EXPECT_EQ(by_sn->record().sid, "c2");
+  EXPECT_EQ(by_sn->stream_payload, 1408);  // MTU 1500
+  EXPECT_EQ(by_sn->stream_header, 16);
+  EXPECT_FALSE(manager_->LookupGCam("~SN-c9"));
+}
+
+TEST_F(Manager, ACameraWithoutIdentityIsListedUnderItsMacAndAdapter) {
+  netcamsim::DescriptionProfile p;
+  p.sid = {"", 8, true};
+  p.sn = {"", 8, true};
+  AddCamera(p);
+  Start();
+  ASSERT_TRUE(WaitFor([&] { return manager_->CameraCount() == 1; }));
+  const std::string sid = "024e43000123~" + std::to_string(if_nametoindex("lo"));
+  EXPECT_EQ(std::string(List()[0].id), "~" + sid);
+  EXPECT_TRUE(manager_->LookupGCam("~024e43000123"));  // by its serial, made from the MAC
+}
+
+TEST_F(Manager, ANewNameChangesTheDisplayNameAndCallsBackOnce) {
+  auto& camera = AddCamera(Profile("c1"));
+  Start();
+  ASSERT_TRUE(WaitFor([&] { return manager_->CameraCount() == 1; }));
+  EXPECT_EQ(hotplugs_.load(), 1);
+  camera.SetName("north pier");
+  ASSERT_TRUE(WaitFor([&] { return std::string(List()[0].displayname) == "north pier"; }));
+  EXPECT_EQ(hotplugs_.load(), 2);
+  // The same name in the next replies changes nothing.
+  const size_t requests = camera.DiscoveryRequests();
+  ASSERT_TRUE(WaitFor([&] { return camera.DiscoveryRequests() >= requests + 2; }));
+  EXPECT_EQ(hotplugs_.load(), 2);
+  camera.SetName("");  // no name, no oem: the model
+  ASSERT_TRUE(WaitFor([&] { return std::string(List()[0].displayname) == "NC4K"; }));
+  EXPECT_EQ(hotplugs_.load(), 3);
+}
+
+TEST_F(Manager, ASilentCameraWithoutSessionLeavesAfterThreeSeconds) {
+  auto& quiet = AddCamera(Profile("c1"));
+  AddCamera(Profile("c2"));
+  Start();
+  ASSERT_TRUE(WaitFor([&] { return manager_->CameraCount() == 2; }));
+  const int before = hotplugs_.load();
+  const auto leaving = manager_->LookupGCam("~c1");
+  ASSERT_TRUE(leaving);
+  quiet.SetSilent(true);
+  ASSERT_TRUE(WaitFor([&] { return manager_->CameraCount() == 1; }));
+  EXPECT_GT(win::TickCount() - leaving->last_receive(), 3000u);
+  EXPECT_STREQ(List()[0].id, "~c2");
+  EXPECT_EQ(hotplugs_.load(), before + 1);
+  quiet.SetSilent(false);
+  ASSERT_TRUE(WaitFor([&] { return manager_->CameraCount() == 2; }));
+}
+
+TEST_F(Manager, SeventyCamerasAreAllListedAndAnswer) {
+  for (int i = 0; i < 70; ++i) AddCamera(Profile("m" + std::to_string(100 + i)));
+  Start(1.0);
+  ASSERT_TRUE(WaitFor([&] { return manager_->CameraCount() == 70; }, 20000))
+      << manager_->CameraCount();
+  for (int i = 0; i < 70; ++i) {
+    const auto cam = manager_->LookupGCam("~m" + std::to_string(100 + i));
+    ASSERT_TRUE(cam);
+    ASSERT_EQ(cam->put(kLocalTimeout, 75), 0);  // the longest time-out the option allows
+    std::array<uint8_t, 16> value{};
+    value[0] = uint8_t(i + 1);
+    EXPECT_EQ(GCamPutValue(cam, 0x300, value), 0) << i;
+  }
+  for (int i = 0; i < 70; ++i) {
+    const auto received = cameras_[size_t(i)]->Received();
+    bool got = false;
+    for (const auto& d : received)
+      got |= d.bytes.size() >= 13 && d.bytes[3] == 'P' && d.bytes[8] == 0x00 && d.bytes[9] == 0x03 && d.bytes[12] == i + 1;
+    EXPECT_TRUE(got) << i;
+  }
+}
+
+TEST_F(Manager, TheSendLineIsWrittenEveryTenthBroadcast) {
+  TraceCapture trace;
+  g_private_flag = kFlagLevelVerbose | kFlagLevelNormal;
+  AddCamera(Profile("c1"));
+  Start();
+  ASSERT_TRUE(WaitFor([&] { return trace.Contains("send = 20,"); }, 30000));
+  EXPECT_TRUE(trace.Contains("loop: 127.0.0.1, send = 0, recv = 0"));
+  EXPECT_TRUE(trace.Contains("loop: 127.0.0.1, send = 10, recv = "));
+  EXPECT_EQ(trace.Count("loop: 127.0.0.1, send = "), 3u);
+  manager_.reset();
+}
+
+}  // namespace
+}  // namespace ostrel
