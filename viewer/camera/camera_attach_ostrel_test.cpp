@@ -1,6 +1,7 @@
 // Simulated Ostrel cameras, opened through the real camera library by the capture
 // engine as the live frame opens them, attached to the pane: what the probe reads
 // of them and what it leaves in the profile.
+#include <QMenu>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -109,6 +110,62 @@ TEST_F(OstrelAttach, TheSameColourCameraTwiceRebuildsOnlyOnce) {
   EXPECT_EQ(pane.GroupIds(), groups);
   EXPECT_EQ(pane.State().isColor, 1);
   EXPECT_EQ(std::count(groups.begin(), groups.end(), 3), 1);
+}
+
+QMenu* SubMenu(const QMenu& menu, const QString& title) {
+  for (QAction* action : menu.actions())
+    if (action->menu() != nullptr && action->text() == title) return action->menu();
+  return nullptr;
+}
+QAction* Command(const QMenu& menu, int command) {
+  return menu.findChild<QAction*>(QString::number(command));
+}
+
+TEST_F(OstrelAttach, TheCameraMenuComesWithAnAttachedCameraAndItsEngine) {
+  ASSERT_TRUE(OpenModel([](uint64_t f) { return (f & 0x400) != 0; })) << "no model with a temperature history";
+  CCameraPane pane(setup_);
+  pane.Create();
+  QMenu none;
+  pane.AppendPaneMenu(none);
+  EXPECT_EQ(SubMenu(none, QStringLiteral("&Camera")), nullptr);
+  EXPECT_NE(Command(none, 30241), nullptr);
+  EXPECT_NE(Command(none, 30240), nullptr);
+
+  Attach(pane);
+  QMenu menu;
+  pane.AppendPaneMenu(menu);
+  QMenu* camera = SubMenu(menu, QStringLiteral("&Camera"));
+  ASSERT_NE(camera, nullptr);
+  EXPECT_EQ(Command(*camera, 31673)->text(), QStringLiteral("Export Settings to File..."));
+  EXPECT_NE(Command(*camera, 31674), nullptr);
+  EXPECT_EQ(Command(*camera, 31679), nullptr);  // no device names, no network transport
+  ASSERT_NE(Command(*camera, 31231), nullptr);
+  EXPECT_FALSE(Command(*camera, 31231)->isEnabled());  // nothing recorded yet
+  pane.AppendTemperature(1, 2);
+  {
+    QMenu again;
+    pane.AppendPaneMenu(again);
+    EXPECT_TRUE(Command(*SubMenu(again, QStringLiteral("&Camera")), 31231)->isEnabled());
+  }
+  int32_t pattern = 0;
+  ASSERT_GE(calls_->get_Option(40, &pattern), 0) << "the simulated camera offers test patterns";
+  {
+    QMenu* patterns = SubMenu(*camera, QStringLiteral("Test Pattern"));
+    ASSERT_NE(patterns, nullptr);
+    EXPECT_EQ(Command(*patterns, 30713)->text(), QStringLiteral("Monochrome &Horizontal Stripes"));
+    pane.OnPaneMenuCommand(30713);
+    ASSERT_GE(calls_->get_Option(40, &pattern), 0);
+    EXPECT_EQ(pattern, 7);
+    QMenu again;
+    pane.AppendPaneMenu(again);
+    EXPECT_TRUE(Command(*SubMenu(*SubMenu(again, QStringLiteral("&Camera")), QStringLiteral("Test Pattern")), 30713)
+                    ->isChecked());
+  }
+
+  pane.AttachCamera({}, nullptr);  // detached: no camera menu
+  QMenu detached;
+  pane.AppendPaneMenu(detached);
+  EXPECT_EQ(SubMenu(detached, QStringLiteral("&Camera")), nullptr);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "camera_dialog_links.h"
 #include "dialog_registry.h"
 #include "profile_store.h"
+#include "icam_camera_calls.h"
 #include "themed_icon.h"
 #include "xlate_qt.h"
 
@@ -39,6 +40,7 @@ CCameraPane::CCameraPane(CameraPaneSetup setup, QWidget* parent)
 }
 
 CCameraPane::~CCameraPane() {
+  ostrelCalls_.reset();
   // The dialogs are ours, not their groups': take the groups down first, then the
   // dialogs in the reverse order of their making.
   while (GroupCount() > 0) RemoveGroup(GroupCount() - 1);
@@ -297,6 +299,9 @@ bool CCameraPane::AttachCamera(const AttachInput& in, const std::function<void(C
   state_.kind = in.kind;
   state_.engineHandle = in.engine;
   state_.camera = in.camera;
+  ostrelCalls_.reset();
+  if (in.kind == kOstrelCamera && in.camera != nullptr)
+    ostrelCalls_ = setup_.makeCameraCalls ? setup_.makeCameraCalls(in.camera) : std::make_unique<IcamCameraCalls>(in.camera);
   if (rebuilt) SyncRegionStates();
   ForEachDialog([](CCameraBaseDlg& dlg) { dlg.OnCameraAttached(); });
   ForEachDialog([](CCameraBaseDlg& dlg) { dlg.UpdateFromCamera(); });

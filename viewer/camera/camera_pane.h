@@ -21,6 +21,11 @@
 #include "task_pane.h"
 
 class ProfileStore;
+class QMenu;
+
+namespace kestrix {
+class CameraCalls;
+}
 
 namespace kestrix::camera {
 
@@ -42,6 +47,14 @@ struct CameraPaneSetup {
   std::string language = "en";     // the user-interface language
   std::function<bool()> nosepieceConfigured;
   std::function<void(int index)> openDevice;  // a device entry chosen
+  // Whether the capture engine reports device names (renaming is offered).
+  std::function<bool()> engineEnumeratesNames;
+  // Opens the preferences sheet on its page (command 30242) with the capture format.
+  std::function<void(int page, int captureFormat)> openPreferences;
+  // Asks for a file to save (filter, default extension); empty: cancelled.
+  std::function<QString(const QString& filter, const QString& extension)> chooseSaveFile;
+  // The calls on an Ostrel camera handle (null: the handle's own slots).
+  std::function<std::unique_ptr<CameraCalls>(void* handle)> makeCameraCalls;
   // Posts a message to the main frame (1152: regions on the live view).
   std::function<void(int message, uint64_t wparam, int64_t lparam)> postToMainFrame;
 };
@@ -109,6 +122,11 @@ class CCameraPane : public CMFCTasksPaneEx {
   // Commands 30240 and 30241.
   void ExpandAllGroups(bool expand);
 
+  // The pane's entries of its context menu, appended to `menu`.
+  void AppendPaneMenu(QMenu& menu);
+  // A command chosen from that menu; answers true for every id.
+  bool OnPaneMenuCommand(int command);
+
   unsigned GetCaptureFormat() const;
   bool IsStillSnapNeeded() const;
   bool IsFocusGroupCollapsed() const;
@@ -164,6 +182,7 @@ class CCameraPane : public CMFCTasksPaneEx {
   std::array<int, kCachedCount> cached_{};
   std::vector<std::pair<std::string, std::unique_ptr<CCameraBaseDlg>>> dialogs_;
   std::vector<TemperatureEntry> temperatureLog_;
+  std::unique_ptr<CameraCalls> ostrelCalls_;  // of the attached Ostrel camera
   int deviceGroup_ = -1;
 };
 

@@ -3,6 +3,8 @@
 // broadcasts to the group dialogs (dialogs of other parts are stand-ins).
 #include "camera_pane.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -391,6 +393,42 @@ TEST_F(PaneFixture, ACaptionClickTellsEveryShownDialog) {
   EXPECT_FALSE(p.IsGroupCollapsed(index));
   ASSERT_EQ(flip->log.size(), 1);
   EXPECT_TRUE(flip->log[0].startsWith(QStringLiteral("OnPaneLayoutChanged")));
+}
+
+TEST_F(PaneFixture, MenuCommandsExpandCollapseAndOpenThePreferencesPage) {
+  std::vector<std::pair<int, int>> pages;
+  setup.openPreferences = [&pages](int page, int format) { pages.emplace_back(page, format); };
+  CCameraPane& p = MakePane();
+  StandIn("CCameraPreviewDlg")->captureFormat = 1;
+  EXPECT_TRUE(p.OnPaneMenuCommand(30240));
+  for (int i = 0; i < p.GroupCount(); ++i) EXPECT_FALSE(p.IsGroupCollapsed(i));
+  EXPECT_TRUE(p.OnPaneMenuCommand(30241));
+  for (int i = 0; i < p.GroupCount(); ++i) EXPECT_TRUE(p.IsGroupCollapsed(i));
+  EXPECT_TRUE(p.OnPaneMenuCommand(30242));
+  EXPECT_TRUE(p.OnPaneMenuCommand(30713));  // no camera: nothing to set
+  EXPECT_TRUE(p.OnPaneMenuCommand(31231));  // no history: nothing to export
+  EXPECT_TRUE(p.OnPaneMenuCommand(12345));
+  setup.astronomy = true;
+  MakePane().OnPaneMenuCommand(30242);
+  EXPECT_EQ(pages, (std::vector<std::pair<int, int>>{{7, 1}, {8, 0}}));
+}
+
+TEST_F(PaneFixture, TheTemperatureHistoryGoesToTheChosenFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("history.csv"));
+  QString filter;
+  setup.chooseSaveFile = [&](const QString& f, const QString& extension) {
+    filter = f;
+    EXPECT_EQ(extension, QStringLiteral(".csv"));
+    return path;
+  };
+  CCameraPane& p = MakePane();
+  p.AppendTemperature(0, 123);
+  p.OnPaneMenuCommand(31231);
+  EXPECT_EQ(filter, QStringLiteral("Csv Files|*.csv|All Files|*.*||"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().endsWith(", 12.3\n"));
 }
 
 }  // namespace
