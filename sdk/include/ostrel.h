@@ -185,6 +185,22 @@ OSTREL_API int32_t DllInitPci(void (*callback)(void* context), void* context);
  * call returns 1 and starts nothing. */
 OSTREL_API int32_t DllInitTL(const char* const* producers, void (*callback)(void* context), void* context);
 
+/* Starts the network camera transport: a manager thread looks for network cameras on
+ * every usable adapter; they join the enumeration after the USB cameras ('~' and the
+ * camera's sid). `function(context)` is called on that thread whenever the list of
+ * network cameras changed (null: not called). Returns 0 on the first call; a later
+ * call returns 0 when it installs a function while none is installed, else 1 (the
+ * first function stays). Ostrel_GigeEnable is the same entry. */
+OSTREL_API int32_t DllGigeEnable(void (*function)(void* context), void* context);
+OSTREL_API int32_t Ostrel_GigeEnable(void (*function)(void* context), void* context);
+/* Reads a network camera's identity without a command: key "mac" (length 6 or more)
+ * gives its 6-byte MAC and returns 6; key "ip" (length 49 or more) gives the 49-byte
+ * record (byte 0 the IP configuration byte, bytes 1-4, 17-20 and 33-36 its address and
+ * its two further addresses as little-endian host-order words, the rest 0) and
+ * returns 49. 0x80070057 for a null or empty or unknown identifier, another key or a
+ * short length; 0x80004003 for a null buffer. */
+OSTREL_API HRESULT DllGigeReadId(const char* camId, const char* key, uint32_t length, void* out);
+
 /* The legacy enumeration: names and identifiers as Ostrel_EnumV2; `model` points to the
  * model's LegacyModelInfo (cast) for models of the model table, and is left as it was
  * for the others. */

@@ -10,6 +10,7 @@
 #include "base/log/trace_log.h"
 #include "network/datagram.h"
 #include "network/gige_socket.h"
+#include "network/text_field.h"
 #include "network/model_from_description.h"
 #include "win/clock.h"
 #include "win/hresult.h"
@@ -19,17 +20,6 @@ namespace {
 
 constexpr uint32_t kPassMs = 5;
 constexpr uint32_t kBroadcastMs = 1000;
-
-// Cut at 63 bytes on a UTF-8 character boundary, terminated.
-void CopyText(char (&field)[64], const std::string& text) {
-  size_t n = text.size();
-  if (n > sizeof field - 1) {
-    n = sizeof field - 1;
-    while (n > 0 && (uint8_t(text[n]) & 0xC0) == 0x80) --n;
-  }
-  std::memcpy(field, text.data(), n);
-  field[n] = '\0';
-}
 
 // A loopback socket connected to itself: any thread's 't' ends the loop's wait.
 int MakeWakeSocket() {
@@ -72,6 +62,7 @@ GMngr::~GMngr() {
 }
 
 bool GMngr::InstallCallback(std::function<void()> callback) {
+  std::lock_guard lock(install_mutex_);
   if (!callback || has_callback_.load(std::memory_order_acquire)) return false;
   hotplug_ = std::move(callback);
   has_callback_.store(true, std::memory_order_release);
@@ -91,6 +82,11 @@ void GMngr::Wake() {
 void GMngr::EnumGige(std::vector<CameraDevice>& list) {
   std::lock_guard lock(list_mutex_);
   for (const auto& [sid, cam] : cameras_) list.push_back(cam->entry);
+}
+
+std::string GMngr::NameOf(const GCam& cam) {
+  std::lock_guard lock(list_mutex_);
+  return cam.record().name;
 }
 
 size_t GMngr::CameraCount() {
@@ -134,8 +130,8 @@ std::shared_ptr<GCam> GMngr::NewConnection(AdapterEntry& entry, int hsize, const
   if (model == nullptr) return nullptr;
   auto cam = std::make_shared<GCam>(record, &entry);
   cam->entry.model = &model->info;
-  CopyText(cam->entry.displayname, DisplayNameOf(record));
-  CopyText(cam->entry.id, "~" + record.sid);
+  CopyTextField(cam->entry.displayname, DisplayNameOf(record));
+  CopyTextField(cam->entry.id, "~" + record.sid);
   cam->stream_header = hsize;
   cam->stream_payload = int32_t(StreamPayloadSize(entry.mtu, hsize, record.flag));
   cam->stream_packet = cam->stream_header + cam->stream_payload;
@@ -177,7 +173,7 @@ void GMngr::discovery(const uint8_t* body, size_t length, AdapterEntry& entry, c
       if (cam.adapter() != nullptr && cam.adapter()->mac == entry.mac) {
         cam.Refresh();
         if (cam.Rename(head.name)) {
-          CopyText(cam.entry.displayname, DisplayNameOf(cam.record()));
+          CopyTextField(cam.entry.displayname, DisplayNameOf(cam.record()));
           renamed = true;
         }
       } else {

@@ -47,6 +47,8 @@ class GMngr : public GQueue {
   // The camera's address text for `id`; E_INVALIDARG when none has it.
   int32_t GetGigeCamLabel(const std::string& id, char* label, size_t size);
 
+  // The camera's user name, read under the list lock (renames change it).
+  std::string NameOf(const GCam& cam);
   SessionCounter& sessions() { return sessions_; }
   size_t CameraCount();
 
@@ -64,6 +66,7 @@ class GMngr : public GQueue {
 
   std::function<void()> hotplug_;
   std::atomic<bool> has_callback_{false};
+  std::mutex install_mutex_;  // one installation at a time
   std::atomic<bool> running_{true};
   ModelTable& models_;
   std::mutex list_mutex_;

@@ -1,0 +1,142 @@
+// The transport's start, look-ups, identity read and end, in the order a process
+// lives them (the manager starts once per process): one program of its own.
+#include "network/network_transport.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <net/if.h>
+
+#include <atomic>
+#include <cstring>
+
+#include "catalogue/trace_capture.h"
+#include "device/transport_roads.h"
+#include "netcamsim/private_network.h"
+#include "netcamsim/sim_camera.h"
+#include "network/adapter.h"
+#include "network/gmngr.h"
+#include "win/clock.h"
+#include "win/hresult.h"
+#include "win/scaled_clock.h"
+
+namespace ostrel {
+namespace {
+
+std::vector<SystemAdapter> Loopback() {
+  SystemAdapter a;
+  a.name = "lo";
+  a.index = if_nametoindex("lo");
+  a.mtu = 1500;
+  a.type = SystemAdapter::Type::kEthernet;
+  a.mac = {0x02, 0x4E, 0x43, 0x4C, 0x4F, 0x01};
+  a.up = true;
+  in_addr ip{}, mask{};
+  inet_pton(AF_INET, "127.0.0.1", &ip);
+  inet_pton(AF_INET, "255.0.0.0", &mask);
+  a.ipv4 = {{ip, mask}};
+  return {a};
+}
+
+std::atomic<int> g_calls_a{0};
+std::atomic<int> g_calls_b{0};
+void CountA(void*) { ++g_calls_a; }
+void CountB(void*) { ++g_calls_b; }
+
+bool WaitFor(const std::function<bool()>& done) {
+  const uint32_t start = win::TickCount();
+  while (!done()) {
+    if (win::TickCount() - start > 10000) return false;
+    win::SleepMs(10);
+  }
+  return true;
+}
+
+TEST(NetworkTransport, StartsOnceListsNamesReadsIdentitiesAndEnds) {
+  NETCAMSIM_REQUIRE_PRIVATE_NETWORK();
+  char label[16] = {};
+  char name[64] = {};
+  // Before the start.
+  EXPECT_EQ(GetGigeCamLabel("~c1", label, sizeof label), E_UNEXPECTED);
+  EXPECT_EQ(GigeCameraName("~c1", name), E_UNEXPECTED);
+  EXPECT_FALSE(FindGCam("~c1"));
+
+  const AdapterProvider previous = SetAdapterProviderForTesting(Loopback);
+  win::ScaledClockScope clock(20.0);
+  ::setenv("OSTREL_GIGE_SESSION_NAME", ("/ostrel-transport-test-" + std::to_string(::getpid())).c_str(), 1);
+  netcamsim::DescriptionProfile p;
+  p.sid.text = "c1";
+  // 62 ASCII bytes, then a 3-byte character across the 63-byte cut.
+  p.name = {std::string(62, 'n') + "\xE2\x82\xAC" + std::string(135, 'z'), 200};
+  p.further1 = {10, 1, 2, 3};
+  p.ip_config = 5;
+  netcamsim::SimCamera camera(0x7F000002u, p);
+  ASSERT_EQ(camera.error(), 0);
+  RegisterGigeTransport();
+
+  EXPECT_EQ(DllGigeEnable(nullptr, nullptr), 0);
+  EXPECT_EQ(DllGigeEnable(&CountA, nullptr), 0);
+  EXPECT_EQ(Ostrel_GigeEnable(&CountB, nullptr), 1);
+  ASSERT_TRUE(WaitFor([] { return GigeManager()->CameraCount() == 1; }));
+  EXPECT_TRUE(WaitFor([] { return g_calls_a.load() == 1; }));
+  EXPECT_EQ(g_calls_b.load(), 0);
+
+  std::vector<CameraDevice> list;
+  AppendTransportCameras(list);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_STREQ(list[0].id, "~c1");
+  EXPECT_EQ(std::strlen(list[0].displayname), 62u);  // cut before the character
+
+  EXPECT_EQ(GetGigeCamLabel("~c1", label, sizeof label), 0);
+  EXPECT_STREQ(label, "127.0.0.2");
+  EXPECT_EQ(GetGigeCamLabel("~c9", label, sizeof label), E_INVALIDARG);
+  std::memset(name, 'x', sizeof name);
+  EXPECT_EQ(GigeCameraName("~c1", name), 0);
+  EXPECT_EQ(std::string(name), std::string(62, 'n'));
+  EXPECT_EQ(GigeCameraName("~c9", name), E_INVALIDARG);
+  EXPECT_FALSE(FindGCam("c1"));  // no '~'
+  EXPECT_TRUE(FindGCam(("~SN000123")));
+
+  uint8_t mac[6] = {};
+  EXPECT_EQ(DllGigeReadId("~c1", "mac", 6, mac), 6);
+  EXPECT_EQ(0, std::memcmp(mac, p.mac.data(), 6));
+  uint8_t ip[49];
+  std::memset(ip, 0xEE, sizeof ip);
+  EXPECT_EQ(DllGigeReadId("~c1", "ip", 49, ip), 49);
+  uint8_t want[49] = {};
+  want[0] = 5;
+  const uint8_t own[4] = {2, 0, 0, 127}, further[4] = {3, 2, 1, 10};
+  std::memcpy(want + 1, own, 4);
+  std::memcpy(want + 17, further, 4);
+  EXPECT_EQ(0, std::memcmp(ip, want, sizeof want));
+  struct Refused {
+    const char* id;
+    const char* key;
+    uint32_t length;
+    void* out;
+    HRESULT result;
+  } refused[] = {
+      {nullptr, "mac", 6, mac, E_INVALIDARG}, {"", "mac", 6, mac, E_INVALIDARG},
+      {"~c9", "mac", 6, mac, E_INVALIDARG},   {"~c1", "name", 6, mac, E_INVALIDARG},
+      {"~c1", "mac", 5, mac, E_INVALIDARG},   {"~c1", "ip", 48, ip, E_INVALIDARG},
+      {"~c1", "mac", 6, nullptr, E_POINTER},
+  };
+  for (const Refused& r : refused) {
+    EXPECT_EQ(DllGigeReadId(r.id, r.key, r.length, r.out), r.result) << (r.id ? r.id : "null") << " " << r.key;
+  }
+
+  {
+    TraceCapture trace;
+    g_private_flag = kFlagLevelNormal;  // a debug line
+    FinishTransports();
+    EXPECT_TRUE(trace.Contains("gige_fini"));
+  }
+  EXPECT_EQ(GigeManager(), nullptr);
+  EXPECT_EQ(GetGigeCamLabel("~c1", label, sizeof label), E_UNEXPECTED);
+  EXPECT_EQ(DllGigeEnable(&CountA, nullptr), 1);  // never started again
+  UnregisterTransport('~');
+  SetAdapterProviderForTesting(previous);
+  boost::interprocess::shared_memory_object::remove(std::getenv("OSTREL_GIGE_SESSION_NAME"));
+}
+
+}  // namespace
+}  // namespace ostrel
