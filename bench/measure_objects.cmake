@@ -6,3 +6,9 @@ if(TARGET kx_measure)
     target_compile_definitions(${_bench} PRIVATE KX_XLATE_DIR="${PROJECT_SOURCE_DIR}/viewer/shell/data/xlate")
   endforeach()
 endif()
+
+# Region statistics of the shapes next to OpenCV's masked measures, and polygon area
+# and perimeter next to cv::contourArea and cv::arcLength.
+if(TARGET kx_measure AND TARGET bench_opencv)
+  ostrel_add_bench(measure_region_bench SOURCES measure_region_bench.cpp LIBS kx_measure kx_imaging_fixtures bench_opencv)
+endif()

@@ -33,6 +33,11 @@ __int128 CeilDiv(__int128 n, __int128 d) {
   return (n % d != 0 && n > 0) ? q + 1 : q;
 }
 
+int64_t CeilDiv64(int64_t n, int64_t d) {
+  const int64_t q = n / d;
+  return (n % d != 0 && n > 0) ? q + 1 : q;
+}
+
 // The luminance of the pixels of one stored row, by format.
 class PixelSource {
  public:
@@ -113,12 +118,19 @@ bool TwoPassStats(const Dib& dib, PixelBox box, Spans&& spans, RegionStats& out)
   if (left >= right || top >= bottom) return false;
   const PixelSource source(dib);
 
+  // The first pass keeps the runs, so the second reads the same pixels without
+  // testing the shape again.
+  struct Run {
+    int64_t y, x0, x1;
+  };
+  std::vector<Run> runs;
   int64_t count = 0;
   uint64_t sum = 0;
   uint32_t minimum = 0x7FFFFFFF, maximum = 0;
   for (int64_t y = top; y < bottom; ++y) {
     const uint8_t* row = source.Row(y);
     spans(y, left, right, [&](int64_t x0, int64_t x1) {
+      runs.push_back({y, x0, x1});
       count += x1 - x0;
       source.ForRun(row, x0, x1, [&](uint32_t v) {
         sum += v;
@@ -134,13 +146,10 @@ bool TwoPassStats(const Dib& dib, PixelBox box, Spans&& spans, RegionStats& out)
   const double mean = double(sum) / double(count);
   out.mean = mean;
   double squares = 0;
-  for (int64_t y = top; y < bottom; ++y) {
-    const uint8_t* row = source.Row(y);
-    spans(y, left, right, [&](int64_t x0, int64_t x1) {
-      source.ForRun(row, x0, x1, [&](uint32_t v) {
-        const double d = double(v) - mean;
-        squares += d * d;
-      });
+  for (const Run& run : runs) {
+    source.ForRun(source.Row(run.y), run.x0, run.x1, [&](uint32_t v) {
+      const double d = double(v) - mean;
+      squares += d * d;
     });
   }
   out.deviation = std::sqrt(squares / double(count));
@@ -255,9 +264,16 @@ bool PolygonRegionStats(const Dib& dib, std::span<const QPoint> polygon, RegionS
       if (a.y() <= y && y < b.y()) sign = 1;
       else if (b.y() <= y && y < a.y()) sign = -1;
       if (sign == 0) continue;
-      const __int128 across = __int128(int64_t(b.x()) - a.x()) * (y - a.y());
-      const __int128 dy = int64_t(b.y()) - a.y();
-      const __int128 t = a.x() + (sign > 0 ? CeilDiv(across, dy) : CeilDiv(-across, -dy));
+      const int64_t dx = int64_t(b.x()) - a.x(), dy = int64_t(b.y()) - a.y(), ry = y - a.y();
+      __int128 t = 0;
+      // Differences below 2^31 multiply within 64 bits; stored extremes take 128.
+      if (std::abs(dx) < (int64_t(1) << 31) && std::abs(ry) < (int64_t(1) << 31)) {
+        const int64_t across = dx * ry;
+        t = a.x() + (sign > 0 ? CeilDiv64(across, dy) : CeilDiv64(-across, -dy));
+      } else {
+        const __int128 across = __int128(dx) * ry;
+        t = a.x() + (sign > 0 ? CeilDiv(across, dy) : CeilDiv(-across, -dy));
+      }
       const int64_t at = int64_t(std::clamp<__int128>(t, left, right));
       if (at > left) {
         winding += sign;
