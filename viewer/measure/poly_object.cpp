@@ -16,12 +16,12 @@ namespace kestrix {
 
 double PolygonArea(std::span<const QPoint> p) {
   const size_t n = p.size();
+  if (n == 0) return 0;
   double sum = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const QPoint& a = p[i];
-    const QPoint& b = p[(i + 1) % n];
-    sum += (double(a.x()) - b.x()) * (double(b.y()) + a.y());
-  }
+  // The closing term first, then the rest in order: no division by n per vertex.
+  const auto term = [](const QPoint& a, const QPoint& b) { return (double(a.x()) - b.x()) * (double(b.y()) + a.y()); };
+  for (size_t i = 0; i + 1 < n; ++i) sum += term(p[i], p[i + 1]);
+  sum += term(p[n - 1], p[0]);
   return std::fabs(sum) / 2;
 }
 

@@ -19,6 +19,8 @@
 #include "measurement_module.h"
 #include "mobj.h"
 #include "point_object.h"
+#include "poly_object.h"
+#include "rect_object.h"
 #include "profile_store.h"
 #include "shape_geometry.h"
 
@@ -69,6 +71,61 @@ class GalleryView final : public QWidget {
     both.labelColor = 0x000000;
     layer_->combinations.push_back(both);
     PaintBaseExtras();
+  }
+
+  // Rectangles, ellipses, lines with every arrow code, a dimension line, an arrow,
+  // polygons, curves, a multi-segment line with its segment labels, a three-point
+  // rectangle, hollowness and NCR outlines; the polygon selected.
+  void BuildShapesScene() {
+    const auto rect = [&](uint32_t subtype, QPoint a, QPoint b, uint32_t colour) {
+      auto* r = static_cast<Rect*>(layer_->AddObject(std::make_unique<Rect>(state_, subtype, a)));
+      r->bounds = {a.x(), a.y(), b.x(), b.y()};
+      r->labelMix = 0;
+      r->logpen = LOGPEN{0, 1, 0, colour};
+      r->bBrush = 0;
+      r->options = 0;
+      r->arrow1 = r->arrow2 = 0;
+      return r;
+    };
+    const auto poly = [&](int kind, std::vector<QPoint> points, uint32_t colour, uint32_t options = 0) {
+      auto* p = static_cast<Poly*>(layer_->AddObject(std::make_unique<Poly>(state_, kind, points[0], options)));
+      p->points = std::move(points);
+      p->labelMix = 0;
+      p->logpen = LOGPEN{0, 1, 0, colour};
+      p->bBrush = 0;
+      p->Fit();
+      p->UpdateBounds();
+      p->bComplete = true;
+      return p;
+    };
+    Rect* filled = rect(Rect::kRectangle, {20, 20}, {120, 80}, 0x0000FF);
+    filled->bBrush = 1;
+    filled->logbrush.lbColor = 0x80FFFF;
+    filled->options = Rect::kCross;
+    rect(Rect::kRectangle, {140, 20}, {240, 80}, 0x00A000)->options = Rect::kCross;
+    rect(Rect::kEllipse, {260, 20}, {360, 80}, 0xFF0000);
+    poly(5, {{380, 50}, {500, 50}, {440, 25}, {440, 75}, {476, 70}}, 0xFF00FF);
+    for (int code = 0; code <= 5; ++code) {
+      Rect* line = rect(Rect::kLine, {20, 100 + 18 * code}, {200, 100 + 18 * code}, 0x000080);
+      line->arrow1 = line->arrow2 = code;
+      if (code == 0) line->options = Rect::kMidpoint;
+    }
+    Rect* dimension = rect(Rect::kLine3, {240, 110}, {340, 150}, 0x008080);
+    dimension->thirdPoint = {300, 100};
+    dimension->pointCount = 3;
+    dimension->arrow1 = dimension->arrow2 = 2;
+    rect(Rect::kArrow, {380, 110}, {460, 150}, 0x0000C0)->arrow2 = 1;
+    Poly* polygon = poly(6, {{20, 240}, {100, 220}, {140, 300}, {60, 320}}, 0x0000FF);
+    poly(17, {{170, 230}, {220, 260}, {260, 230}, {300, 290}}, 0x008000, Poly::kConnectionPoint);
+    Poly* multi = poly(19, {{330, 230}, {380, 250}, {430, 270}}, 0x800000);
+    multi->labelMix = 0x2000;
+    multi->labelColor = 0x000000;
+    poly(3, {{460, 220}, {560, 250}, {542, 310}}, 0x808000);
+    Poly* hollow = poly(22, {{20, 350}, {140, 350}, {140, 460}, {20, 460}}, 0x0000FF);
+    hollow->points2 = {{50, 380}, {110, 380}, {110, 430}, {50, 430}};
+    Poly* ncr = poly(29, {{180, 350}, {300, 360}, {290, 460}, {170, 450}}, 0xFF0000);
+    ncr->points2 = {{210, 380}, {260, 390}, {250, 430}};
+    container_->selection.selected = {polygon};
   }
 
  protected:
@@ -137,6 +194,8 @@ int main(int argc, char** argv) {
   kestrix::GalleryView view(picture, zoom);
   if (std::strcmp(argv[2], "base") == 0) {
     view.BuildBaseScene();
+  } else if (std::strcmp(argv[2], "shapes") == 0) {
+    view.BuildShapesScene();
   } else {
     std::fprintf(stderr, "kx_measure_gallery: no scene %s\n", argv[2]);
     return 2;
