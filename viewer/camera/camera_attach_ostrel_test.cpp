@@ -108,6 +108,14 @@ TEST_F(OstrelAttach, TheSameColourCameraTwiceRebuildsOnlyOnce) {
   const std::vector<int> groups = pane.GroupIds();
   EXPECT_FALSE(Attach(pane));
   EXPECT_EQ(pane.GroupIds(), groups);
+  // As the live frame hands it over: the pane asks the camera itself.
+  CameraPaneClient& client = pane;
+  client.AttachCamera({nullptr, nullptr, 0, 0, {}});
+  EXPECT_EQ(pane.State().kind, kNoCamera);
+  client.AttachCamera({handle_.get(), object_, kOstrelCameraSource, 0, QStringLiteral("model")});
+  EXPECT_EQ(pane.State().kind, kOstrelCamera);
+  EXPECT_EQ(pane.State().camera, object_);
+  EXPECT_EQ(pane.State().modelInfo.flag, calls_->query_Model()->flag);
   EXPECT_EQ(pane.State().isColor, 1);
   EXPECT_EQ(std::count(groups.begin(), groups.end(), 3), 1);
 }

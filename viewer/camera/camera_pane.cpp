@@ -333,9 +333,38 @@ const CaptureGroupDialog* CaptureDialogOf(const CCameraPane& pane, int variant) 
 }
 }  // namespace
 
-unsigned CCameraPane::GetCaptureFormat() const {
+int CCameraPane::GetCaptureFormat() const {
   const CaptureGroupDialog* dlg = CaptureDialogOf(*this, state_.panelVariant);
-  return dlg != nullptr ? dlg->CaptureFormat() : 0;
+  return dlg != nullptr ? int(dlg->CaptureFormat()) : 0;
+}
+
+bool CCameraPane::RegionDialogHasWindow() const {
+  const CCameraBaseDlg* roi = Dialog("CCameraRoiDlg");
+  return roi != nullptr && roi->HasWindow();
+}
+
+void CCameraPane::AttachCamera(const LiveCameraInfo& live) {
+  AttachInput in;
+  in.engine = uint64_t(reinterpret_cast<uintptr_t>(live.engine));
+  in.camera = live.camera;
+  in.kind = uint32_t(live.kind);
+  in.familyFlags = live.flags;
+  std::function<void(CameraPaneState&)> probe;
+  std::unique_ptr<CameraCalls> calls;
+  if (in.kind == kOstrelCamera && in.camera != nullptr) {
+    calls = setup_.makeCameraCalls ? setup_.makeCameraCalls(in.camera) : std::make_unique<IcamCameraCalls>(in.camera);
+    in.model = calls->query_Model();
+    const OstrelAnswers answers =
+        GatherOstrelAnswers(*calls, setup_.filterWheelConnected && setup_.filterWheelConnected());
+    probe = [answers](CameraPaneState& s) { ApplyOstrelProbe(answers, s); };
+  } else if (in.kind == kVarnixCamera && in.camera != nullptr) {
+    const VarnixDeviceInfo* device = setup_.varnixDevice ? setup_.varnixDevice(in.camera) : nullptr;
+    if (device != nullptr) probe = [device](CameraPaneState& s) { ApplyVarnixProbe(*device, s); };
+  } else if (in.kind == kEngineDevice) {
+    const EngineAnswers answers = setup_.engineProbe ? setup_.engineProbe(in.engine, in.familyFlags) : EngineAnswers{};
+    probe = [answers](CameraPaneState& s) { ApplyEngineProbe(answers, s); };
+  }
+  AttachCamera(in, probe);
 }
 
 bool CCameraPane::IsStillSnapNeeded() const {

@@ -15,9 +15,12 @@
 #include <utility>
 #include <vector>
 
+#include "camera_attach.h"
 #include "camera_pane_builders.h"
 #include "camera_pane_menu.h"
 #include "camera_pane_state.h"
+#include "camera_panes.h"
+#include "live_camera_commands.h"
 #include "task_pane.h"
 
 class ProfileStore;
@@ -36,6 +39,11 @@ inline constexpr int kFirstDeviceCommand = 31201;
 // Message 1524: the preferences changed the visible sidebar groups.
 inline constexpr int kSidebarChangedMessage = 1524;
 
+// What an engine device answers to the probe, and a Varnix camera's device block,
+// asked by the program that has the libraries bound (null: nothing answered).
+using EngineProbeQuery = std::function<EngineAnswers(uint64_t engine, uint32_t familyFlags)>;
+using VarnixDeviceQuery = std::function<const VarnixDeviceInfo*(void* handle)>;
+
 // What the pane is given by the program.
 struct CameraPaneSetup {
   ProfileStore* profile = nullptr;           // required
@@ -47,6 +55,10 @@ struct CameraPaneSetup {
   std::string language = "en";     // the user-interface language
   std::function<bool()> nosepieceConfigured;
   std::function<void(int index)> openDevice;  // a device entry chosen
+  EngineProbeQuery engineProbe;
+  VarnixDeviceQuery varnixDevice;
+  // Whether an enumerated camera announces a filter wheel.
+  std::function<bool()> filterWheelConnected;
   // Whether the capture engine reports device names (renaming is offered).
   std::function<bool()> engineEnumeratesNames;
   // Opens the preferences sheet on its page (command 30242) with the capture format.
@@ -69,7 +81,7 @@ enum LiveRegion : int64_t {
   kRegionFocus = 6,
 };
 
-class CCameraPane : public CMFCTasksPaneEx {
+class CCameraPane : public CMFCTasksPaneEx, public CameraPaneClient, public CameraPaneOps {
   Q_OBJECT
  public:
   explicit CCameraPane(CameraPaneSetup setup, QWidget* parent = nullptr);
@@ -105,7 +117,7 @@ class CCameraPane : public CMFCTasksPaneEx {
   bool RebuildIfChanged();
 
   // The temperature history the live frame appends to; an attach empties it.
-  void AppendTemperature(int64_t seconds, int16_t tenths) { temperatureLog_.push_back({seconds, tenths}); }
+  void AppendTemperature(int64_t seconds, int16_t tenths) override { temperatureLog_.push_back({seconds, tenths}); }
   const std::vector<TemperatureEntry>& TemperatureLog() const { return temperatureLog_; }
   // The framework's state save: "Collapse<id>" for the camera groups from the third on.
   void SaveState() const;
@@ -127,8 +139,21 @@ class CCameraPane : public CMFCTasksPaneEx {
   // A command chosen from that menu; answers true for every id.
   bool OnPaneMenuCommand(int command);
 
-  unsigned GetCaptureFormat() const;
-  bool IsStillSnapNeeded() const;
+  int GetCaptureFormat() const override;
+  bool IsStillSnapNeeded() const override;
+
+  // The live frame's camera (CameraPaneClient): probed by its kind and attached.
+  void AttachCamera(const LiveCameraInfo& camera) override;
+  // Parameter events come with the dialogs that show the parameters.
+  void OnCameraEvent(int /*code*/, int64_t /*value*/) override {}
+
+  // What the shell and the live frame ask (CameraPaneOps).
+  void SetActivityFlag(uint32_t bit, bool on) override { SetActivityFlags(on, bit); }
+  bool RegionDialogHasWindow() const override;
+  void ShowRegionSize() override {}
+  void UpdateNoseCalibrateButton() override {}
+  void OnDarkFieldProgress(uint64_t, int64_t) override {}
+  void OnFlatFieldProgress(uint64_t, int64_t) override {}
   bool IsFocusGroupCollapsed() const;
   bool ForceRebuild() const { return forceRebuild_; }
 

@@ -102,7 +102,7 @@ bool CCameraPane::OnPaneMenuCommand(int command) {
   if (command == kCmdExpandAll || command == kCmdCollapseAll) {
     ExpandAllGroups(command == kCmdExpandAll);
   } else if (command == kCmdPreferences) {
-    if (setup_.openPreferences) setup_.openPreferences(setup_.astronomy ? 8 : 7, int(GetCaptureFormat()));
+    if (setup_.openPreferences) setup_.openPreferences(setup_.astronomy ? 8 : 7, GetCaptureFormat());
   } else if (command >= kCmdTestPatternFirst && command < kCmdTestPatternFirst + int(std::size(kTestPatterns))) {
     if (ostrelCalls_) ostrelCalls_->put_Option(kOptionTestPattern, kTestPatterns[command - kCmdTestPatternFirst]);
   } else if (command == kCmdTemperature && !temperatureLog_.empty() && setup_.chooseSaveFile) {

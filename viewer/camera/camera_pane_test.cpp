@@ -346,19 +346,19 @@ TEST_F(PaneFixture, CaptureFormatAndStillSnapAskTheCaptureGroupOfTheVariant) {
   CCameraPane& p = MakePane();
   StandIn("CCameraPreviewDlg")->captureFormat = 2;
   StandIn("CCameraPreviewDlg")->stillNeeded = true;
-  EXPECT_EQ(p.GetCaptureFormat(), 2u);
+  EXPECT_EQ(p.GetCaptureFormat(), 2);
   EXPECT_TRUE(p.IsStillSnapNeeded());
   Store("DeviceType", 15);
   CCameraPane& t = MakePane();
   StandIn("CCameraPreviewDlg")->captureFormat = 2;
   StandIn("CCameraTriggerDlgC")->captureFormat = 1;
-  EXPECT_EQ(t.GetCaptureFormat(), 1u);
+  EXPECT_EQ(t.GetCaptureFormat(), 1);
   EXPECT_FALSE(t.IsStillSnapNeeded());
   Store("DeviceType", 12);
   CCameraPane& sam = MakePane();
   StandIn("CCameraPreviewDlg")->captureFormat = 2;
   StandIn("CCameraPreviewDlg")->stillNeeded = true;
-  EXPECT_EQ(sam.GetCaptureFormat(), 0u);
+  EXPECT_EQ(sam.GetCaptureFormat(), 0);
   EXPECT_FALSE(sam.IsStillSnapNeeded());
 }
 
