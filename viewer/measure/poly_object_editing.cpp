@@ -9,6 +9,7 @@
 #include "layer.h"
 #include "layer_container.h"
 #include "measurement_module.h"
+#include "object_record.h"
 #include "poly_object.h"
 #include "rect_object.h"
 #include "screen_dpi.h"
