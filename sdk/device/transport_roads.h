@@ -4,6 +4,8 @@
 // transports linked into it, tests for the rows they need).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,10 @@ struct TransportRoad {
   void (*enumerate)(std::vector<CameraDevice>& list);
   // The unload step: shuts the transport down (no camera is open any more).
   void (*finish)();
+  // The network row's look-ups (null in the others): the camera's address text that
+  // tells equal display names apart, and its user name (64 bytes, cut and ended).
+  int32_t (*label)(const char* id, char* text, size_t size) = nullptr;
+  int32_t (*name)(const char* id, char name[64]) = nullptr;
 };
 
 // Registers a row (a static object, not owned); a row of the same marker is replaced.

@@ -212,8 +212,10 @@ OSTREL_API unsigned Ostrel_Enum(CameraDevice devices[OSTREL_MAX_CAMERAS]);
 OSTREL_API HRESULT Ostrel_put_Name(const char* camId, const char* name);
 OSTREL_API HRESULT DllputName(const char* camId, const char* name);
 /* Reads the stored name into `name` (64 bytes, zero-terminated). Returns 0, 1 when no
- * name is stored (`name` unchanged), 0x80004003 for a null buffer, 0x8000FFFF for a
- * network identifier (no network cameras yet), 0x80004001 for a GenTL identifier. */
+ * name is stored (`name` unchanged), 0x80004003 for a null buffer, 0x80004001 for a
+ * GenTL identifier. For a network identifier ('~') the camera's user name, cut at 63
+ * bytes on a character boundary: 0, 0x80070057 when no listed camera has it,
+ * 0x8000FFFF when the network transport was not started. */
 OSTREL_API HRESULT Ostrel_get_Name(const char* camId, char name[64]);
 /* The same for USB identifiers only. */
 OSTREL_API HRESULT DllgetName(const char* camId, char name[64]);

@@ -1,7 +1,7 @@
 // Enumeration of attached cameras. Every present USB device of the vendor is listed
 // once, by its device path (the kernel-driver name form "%u-%04x" opens the same
 // device and is not listed a second time); the network, PCIe and GenTL transports
-// contribute nothing until they exist.
+// registered in the transport table follow.
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -31,13 +31,26 @@ void SetText(char (&field)[kTextField], std::string_view text) {
   field[n] = '\0';
 }
 
+bool OtherTransport(const CameraDevice& e) {
+  return e.model != nullptr && (e.model->flag & (kFlagsOtherTransport | kFlagsNoUsbBlock)) != 0;
+}
+
+// Equal display names: a camera of another transport gets "(<its address>)" when the
+// network look-up knows one, any other " #n" with its running number.
 void AddSuffixes(std::vector<CameraDevice>& list) {
   if (list.size() < 2) return;
+  const TransportRoad* network = TransportFor('~');
   std::vector<std::string> names;
   for (const CameraDevice& d : list) names.emplace_back(d.displayname);
   for (size_t i = 0; i < list.size(); ++i) {
     const size_t equal = size_t(std::count(names.begin(), names.end(), names[i]));
     if (equal < 2) continue;
+    char label[64] = {};
+    if (OtherTransport(list[i]) && network != nullptr && network->label != nullptr &&
+        network->label(list[i].id, label, sizeof label) == 0 && label[0] != '\0') {
+      SetText(list[i].displayname, names[i] + "(" + label + ")");
+      continue;
+    }
     const size_t before = size_t(std::count(names.begin(), names.begin() + ptrdiff_t(i), names[i]));
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, " #%u", unsigned(before + 1));
@@ -72,6 +85,7 @@ std::vector<CameraDevice> CollectCameras(EnumKind kind) {
   }
   if (kind == EnumKind::kWithNames) {
     for (CameraDevice& e : list) {
+      if (OtherTransport(e)) continue;  // they keep the names their transport gave
       std::array<char, 256> name{};
       if (SUCCEEDED(CUsb::ReadNameByPath(e.id, name.data())) && name[0] != '\0') {
         name.back() = '\0';

@@ -11,6 +11,7 @@
 #include "device/camera/camera_models.h"
 #include "device/camera/camera_open.h"
 #include "device/camera_id.h"
+#include "device/transport_roads.h"
 #include "ostrel.h"
 
 namespace ostrel {
@@ -58,8 +59,11 @@ OSTREL_API HRESULT Ostrel_get_Name(const char* camId, char name[64]) {
   using namespace ostrel;
   try {
     const std::string bare = StripCamId(camId != nullptr ? camId : "");
-    // No network camera manager and no GenTL subsystem exist in this library yet.
-    if (!bare.empty() && bare.front() == '~') return E_UNEXPECTED;
+    if (!bare.empty() && bare.front() == '~') {
+      if (name == nullptr) return E_POINTER;
+      const TransportRoad* network = TransportFor('~');
+      return network != nullptr && network->name != nullptr ? network->name(bare.c_str(), name) : E_UNEXPECTED;
+    }
     if (!bare.empty() && bare.front() == '^') return E_NOTIMPL;
     return ReadUsbName(camId, name);
   } catch (...) {

@@ -2,6 +2,7 @@
 // windows, against simulated cameras.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 #include "device/camera/base_impl.h"
 #include "device/camera/camera_open.h"
 #include "device/camera/testing/camera_test_support.h"
+#include "device/transport_roads.h"
 
 namespace by_index {
 uint32_t ResolutionNumber(void* handle);
@@ -85,6 +87,68 @@ TEST_F(OpenTest, EnumerationWithNamesShowsTheStoredName) {
   ASSERT_EQ(named_list.size(), 2u);
   EXPECT_STREQ(named_list[0].displayname, "SIM USB3");
   EXPECT_STREQ(named_list[1].displayname, "TESTCAM");
+}
+
+// A network row of the test's own: three cameras of one model, two with addresses.
+ModelRecord NetworkRecord() {
+  ModelRecord r = MakeTestRecord(1ULL << 45);
+  r.info.name = "NETCAM";
+  return r;
+}
+const ModelRecord kNetworkRecord = NetworkRecord();
+void FakeNetworkList(std::vector<CameraDevice>& list) {
+  for (const char* id : {"~n1", "~n2", "~n3"}) {
+    CameraDevice e{};
+    std::strcpy(e.displayname, "NETCAM");
+    std::strcpy(e.id, id);
+    e.model = &kNetworkRecord.info;
+    list.push_back(e);
+  }
+}
+int32_t FakeLabel(const char* id, char* text, size_t size) {
+  const std::string key = id;
+  if (key == "~n1" || key == "~n2") {
+    std::snprintf(text, size, "127.0.0.%c", key[2] == '1' ? '2' : '3');
+    return 0;
+  }
+  if (key == "~n3") {
+    text[0] = '\0';
+    return 0;
+  }
+  return int32_t(0x80070057u);
+}
+int32_t FakeName(const char* id, char name[64]) {
+  if (std::string(id) != "~n1") return int32_t(0x80070057u);
+  std::strcpy(name, "north pier");
+  return 0;
+}
+ICam* OpenNothing(const std::string&, const std::string&) { return nullptr; }
+constexpr TransportRoad kFakeNetwork{'~', 1, &OpenNothing, &FakeNetworkList, nullptr, &FakeLabel, &FakeName};
+
+TEST_F(OpenTest, NetworkCamerasOfOneModelAreToldApartByTheirAddresses) {
+  UseRecords({MakeTestRecord()});
+  PlugStreaming();
+  PlugStreaming();
+  char name[64] = {};
+  EXPECT_EQ(Ostrel_get_Name("~n1", name), int32_t(0x8000FFFFu));  // no network transport
+  RegisterTransport(&kFakeNetwork);
+  const auto all = Enumerate(&Ostrel_EnumV2);
+  ASSERT_EQ(all.size(), 5u);
+  EXPECT_STREQ(all[0].displayname, "TESTCAM #1");
+  EXPECT_STREQ(all[1].displayname, "TESTCAM #2");
+  EXPECT_STREQ(all[2].displayname, "NETCAM(127.0.0.2)");
+  EXPECT_STREQ(all[3].displayname, "NETCAM(127.0.0.3)");
+  EXPECT_STREQ(all[4].displayname, "NETCAM #3");  // its label is empty
+  const auto named = Enumerate(&Ostrel_EnumWithName);
+  ASSERT_EQ(named.size(), 5u);
+  EXPECT_STREQ(named[2].displayname, "NETCAM(127.0.0.2)");
+
+  EXPECT_EQ(Ostrel_get_Name("~n1", name), 0);
+  EXPECT_STREQ(name, "north pier");
+  EXPECT_EQ(Ostrel_get_Name("~n9", name), int32_t(0x80070057u));
+  EXPECT_EQ(Ostrel_get_Name("~n1", nullptr), int32_t(0x80004003u));
+  UnregisterTransport('~');
+  EXPECT_EQ(Enumerate(&Ostrel_EnumV2).size(), 2u);
 }
 
 TEST_F(OpenTest, AtMostTheCallersArrayIsWritten) {

@@ -111,7 +111,8 @@ TEST_F(Manager, CamerasAreListedInSidOrderAndFoundBySidOrSerial) {
   EXPECT_STREQ(list[0].displayname, "bench camera");
   ASSERT_NE(list[0].model, nullptr);
   EXPECT_STREQ(list[0].model->name, "NC4K");
-  EXPECT_EQ(hotplugs_.load(), 3);
+  // The callback follows each insertion, outside the list lock.
+  EXPECT_TRUE(WaitFor([&] { return hotplugs_.load() == 3; })) << hotplugs_.load();
 
   char label[16] = {};
   EXPECT_EQ(manager_->GetGigeCamLabel("~c1", label, sizeof label), 0);
@@ -140,25 +141,24 @@ TEST_F(Manager, ACameraWithoutIdentityIsListedUnderItsMacAndAdapter) {
 TEST_F(Manager, ANewNameChangesTheDisplayNameAndCallsBackOnce) {
   auto& camera = AddCamera(Profile("c1"));
   Start();
-  ASSERT_TRUE(WaitFor([&] { return manager_->CameraCount() == 1; }));
-  EXPECT_EQ(hotplugs_.load(), 1);
+  ASSERT_TRUE(WaitFor([&] { return hotplugs_.load() == 1; }));
   camera.SetName("north pier");
   ASSERT_TRUE(WaitFor([&] { return std::string(List()[0].displayname) == "north pier"; }));
-  EXPECT_EQ(hotplugs_.load(), 2);
+  EXPECT_TRUE(WaitFor([&] { return hotplugs_.load() == 2; }));
   // The same name in the next replies changes nothing.
   const size_t requests = camera.DiscoveryRequests();
   ASSERT_TRUE(WaitFor([&] { return camera.DiscoveryRequests() >= requests + 2; }));
   EXPECT_EQ(hotplugs_.load(), 2);
   camera.SetName("");  // no name, no oem: the model
   ASSERT_TRUE(WaitFor([&] { return std::string(List()[0].displayname) == "NC4K"; }));
-  EXPECT_EQ(hotplugs_.load(), 3);
+  EXPECT_TRUE(WaitFor([&] { return hotplugs_.load() == 3; }));
 }
 
 TEST_F(Manager, ASilentCameraWithoutSessionLeavesAfterThreeSeconds) {
   auto& quiet = AddCamera(Profile("c1"));
   AddCamera(Profile("c2"));
   Start();
-  ASSERT_TRUE(WaitFor([&] { return manager_->CameraCount() == 2; }));
+  ASSERT_TRUE(WaitFor([&] { return manager_->CameraCount() == 2 && hotplugs_.load() == 2; }));
   const int before = hotplugs_.load();
   const auto leaving = manager_->LookupGCam("~c1");
   ASSERT_TRUE(leaving);
@@ -166,7 +166,7 @@ TEST_F(Manager, ASilentCameraWithoutSessionLeavesAfterThreeSeconds) {
   ASSERT_TRUE(WaitFor([&] { return manager_->CameraCount() == 1; }));
   EXPECT_GT(win::TickCount() - leaving->last_receive(), 3000u);
   EXPECT_STREQ(List()[0].id, "~c2");
-  EXPECT_EQ(hotplugs_.load(), before + 1);
+  EXPECT_TRUE(WaitFor([&] { return hotplugs_.load() == before + 1; }));
   quiet.SetSilent(false);
   ASSERT_TRUE(WaitFor([&] { return manager_->CameraCount() == 2; }));
 }

@@ -27,7 +27,7 @@ ICam* new_gcam(const std::string&, const std::string&) { return nullptr; }
 
 void EnumGigeRow(std::vector<CameraDevice>& list) { EnumGige(list); }
 
-constexpr TransportRoad kGigeRoad{'~', 1, &new_gcam, &EnumGigeRow, &gige_fini};
+
 
 // A dotted address as the host-order word the identity record holds; 0 when empty.
 uint32_t HostOrder(const std::string& dotted) {
@@ -91,7 +91,11 @@ int32_t GigeCameraName(const char* id, char name[64]) {
   return 0;
 }
 
-void RegisterGigeTransport() { RegisterTransport(&kGigeRoad); }
+void RegisterGigeTransport() {
+  static constexpr TransportRoad kGigeRoad{'~', 1, &new_gcam, &EnumGigeRow, &gige_fini, &GetGigeCamLabel,
+                                           &GigeCameraName};
+  RegisterTransport(&kGigeRoad);
+}
 
 }  // namespace ostrel
 
