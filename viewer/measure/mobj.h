@@ -271,6 +271,8 @@ class Mobj : public IPropertyObject {
   bool ApplyLabelColourEdit(const CPropertyRow& row);
   // Ends an edit: when something changed, redraws and tells the panes (13). True.
   bool EndPropertyEdit(bool changed);
+  // Sets (`value` non-zero) or clears `bit` of a shape's option word, then ends the edit.
+  bool ApplyOptionBitEdit(uint32_t& options, uint32_t bit, int32_t value);
 
   // ---- Change notification.
   void Invalidate() override;

@@ -385,12 +385,7 @@ bool Poly::ApplyPropertyEdit(const CPropertyRow& row) {
   if (row.kind == 17) return ApplyLabelItemsEdit(row);
   if (row.kind == 38) return ApplyLabelColourEdit(row);
   if ((kind == 17 || kind == 19) && row.kind == 28) return ApplyLabelPosEdit(row);
-  const auto flag = [&](uint32_t bit) {
-    const uint32_t next = row.value != 0 ? (options | bit) : (options & ~bit);
-    const bool changed = next != options;
-    options = next;
-    return EndPropertyEdit(changed);
-  };
+  const auto flag = [&](uint32_t bit) { return ApplyOptionBitEdit(options, bit, row.value); };
   if ((kind == 3 || kind == 5) && row.kind == 36) return flag(kCross);
   if ((kind == 6 || kind == 16 || kind == 17) && row.kind == 31) return flag(kConnectionPoint);
   if (ApplyStyleEdit(row)) return true;

@@ -47,15 +47,6 @@ Poly* StyledShape(MeasureFixture& f, int kind, std::vector<QPoint> points, std::
   return p;
 }
 
-QImage DrawnPoly(Poly& p) {
-  QImage image(200, 160, QImage::Format_ARGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  p.Draw(painter, ViewMapping{}, 0);
-  return image;
-}
-
 RectI BoundsOf(const Poly& p) { return p.bounds; }
 QRect AsQRect(const RectI& r) { return QRect(QPoint(r.left, r.top), QPoint(r.right, r.bottom)); }
 
@@ -209,7 +200,7 @@ TEST(PolyDrawing, HollownessAndNcrDrawBothOutlinesUnfilled) {
     Poly* h = StyledShape(f, kind, {{10, 10}, {150, 10}, {150, 140}, {10, 140}}, {{50, 50}, {100, 50}, {100, 100}, {50, 100}});
     h->bBrush = 1;  // not theirs: never filled
     h->logbrush.lbColor = 0x00FF00;
-    const QImage image = DrawnPoly(*h);
+    const QImage image = measure_test::DrawnOnWhite(*h);
     EXPECT_NE(image.pixel(50, 75), kWhite) << kind;
     EXPECT_NE(image.pixel(150, 75), kWhite) << kind;
     EXPECT_EQ(image.pixel(30, 75), kWhite) << kind;
@@ -223,7 +214,7 @@ TEST(PolyDrawing, AMultiSegmentLineShowsItsSegmentLengthsAtItsPoints) {
   m->labelMix = 0x2000;
   m->labelpos = 1;
   m->labelColor = 0x000000;
-  const QImage image = DrawnPoly(*m);
+  const QImage image = measure_test::DrawnOnWhite(*m);
   // Right of the cross marks (3 pixels at 96 DPI) at each point.
   EXPECT_GT(Painted(image, QRect(25, 8, 60, 24)), 10) << "at the first point";
   EXPECT_GT(Painted(image, QRect(25, 58, 60, 24)), 10) << "at the second point";
@@ -234,7 +225,7 @@ TEST(PolyDrawing, NothingWithoutPoints) {
   MeasureFixture f;
   Poly* p = f.Add<Poly>(6, QPoint(5, 5), 0u);
   p->labelMix = 0;
-  EXPECT_EQ(Painted(DrawnPoly(*p), QRect(0, 0, 200, 160)), 0);
+  EXPECT_EQ(Painted(measure_test::DrawnOnWhite(*p), QRect(0, 0, 200, 160)), 0);
 }
 
 // ---- Rows.

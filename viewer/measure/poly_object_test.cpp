@@ -98,10 +98,7 @@ TEST_F(PolyRecords, WritingTheCurrentVersionGivesTheStoredBytes) {
     const std::string golden = RecordWithTail(22, PolyBase(kind), PolyTail(22, kind, kOuter, kInner, 0x4));
     const std::unique_ptr<Mobj> o = Read(golden, 22);
     ASSERT_NE(o, nullptr) << kind;
-    std::vector<uint8_t> written;
-    RecordWriter out(written);
-    ASSERT_TRUE(o->WriteRecord(out, 0, 0));
-    EXPECT_EQ(std::string(written.begin(), written.end()), golden) << kind;
+    EXPECT_EQ(measure_test::WrittenRecord(*o), golden) << kind;
     EXPECT_EQ(o->GetRecordSize(), golden.size()) << kind;
   }
 }

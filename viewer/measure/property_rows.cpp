@@ -234,6 +234,13 @@ bool Mobj::EndPropertyEdit(bool changed) {
   return true;
 }
 
+bool Mobj::ApplyOptionBitEdit(uint32_t& options, uint32_t bit, int32_t value) {
+  const uint32_t next = value != 0 ? (options | bit) : (options & ~bit);
+  const bool changed = next != options;
+  options = next;
+  return EndPropertyEdit(changed);
+}
+
 bool Mobj::ApplyLabelColourEdit(const CPropertyRow& row) {
   if (row.kind != 38) return false;
   return EndPropertyEdit(Assign(labelColor, uint32_t(row.value)));

@@ -415,12 +415,7 @@ bool Rect::ApplyPointEdit(int which, const CoordinateEntry& row) {
 bool Rect::ApplyPropertyEdit(const CPropertyRow& row) {
   if (row.kind == 17) return ApplyLabelItemsEdit(row);
   if (row.kind == 38) return ApplyLabelColourEdit(row);
-  const auto flag = [&](uint32_t bit) {
-    const uint32_t next = row.value != 0 ? (options | bit) : (options & ~bit);
-    const bool changed = next != options;
-    options = next;
-    return EndPropertyEdit(changed);
-  };
+  const auto flag = [&](uint32_t bit) { return ApplyOptionBitEdit(options, bit, row.value); };
   const auto set = [&](int32_t& field, int32_t value) {
     const bool changed = field != value;
     field = value;

@@ -29,15 +29,6 @@ Rect* Placed(MeasureFixture& f, uint32_t subtype, QPoint p1, QPoint p2, QPoint t
   return r;
 }
 
-QImage Drawn(Rect& r) {
-  QImage image(200, 160, QImage::Format_ARGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  r.Draw(painter, ViewMapping{}, 0);
-  return image;
-}
-
 // ---- Hit tests.
 
 TEST(RectHits, AnUnfilledRectangleIsHitOnABandAroundItsOutline) {
@@ -78,7 +69,7 @@ TEST(RectHits, ADimensionLineWhoseThirdPointLiesOnItsLineIsHitOnlyBetweenItsPoin
   EXPECT_FALSE(r->HitTest({130, 75})) << "no extension beyond the second point";
   EXPECT_FALSE(r->HitTest({10, 15}));
   // The drawing is the arrow line between the two points only.
-  const QImage image = Drawn(*r);
+  const QImage image = measure_test::DrawnOnWhite(*r);
   EXPECT_EQ(Painted(image, QRect(0, 0, 200, 160)), Painted(image, QRect(18, 18, 105, 55)));
   // Offset through a third point off the line: the extension lines and the dimension
   // line are hit, the segment of the two points no longer.
@@ -179,7 +170,7 @@ TEST(RectDrawing, TheArrowHeadCodeChoosesAnOpenOrAFilledHead) {
   for (int code : {0, 1}) {
     Rect* a = Placed(f, Rect::kArrow, {10, 20}, {60, 20});
     a->arrow2 = code;
-    const QImage image = Drawn(*a);
+    const QImage image = measure_test::DrawnOnWhite(*a);
     // Inside the head's triangle (tip 60, base 44, wings 8 to either side).
     EXPECT_EQ(image.pixel(52, 22) != kWhite, code == 1) << code;
     EXPECT_NE(image.pixel(52, 24), kWhite) << "the wing line " << code;
@@ -190,14 +181,14 @@ TEST(RectDrawing, ALineWhosePointsCoincideDrawsNothing) {
   MeasureFixture f;
   Rect* l = Placed(f, Rect::kLine, {40, 40}, {40, 40});
   l->arrow1 = l->arrow2 = 2;
-  EXPECT_EQ(Painted(Drawn(*l), QRect(0, 0, 200, 160)), 0);
+  EXPECT_EQ(Painted(measure_test::DrawnOnWhite(*l), QRect(0, 0, 200, 160)), 0);
 }
 
 TEST(RectDrawing, TheMidpointMarkHasArmsOfThreePixels) {
   MeasureFixture f;  // 96 DPI
   Rect* l = Placed(f, Rect::kLine, {20, 50}, {100, 50});
   l->options = Rect::kMidpoint;
-  const QImage image = Drawn(*l);
+  const QImage image = measure_test::DrawnOnWhite(*l);
   for (QPoint p : {QPoint(57, 47), QPoint(63, 53), QPoint(63, 47), QPoint(57, 53)}) {
     EXPECT_NE(image.pixel(p), kWhite) << p.x() << "," << p.y();
   }
@@ -210,10 +201,10 @@ TEST(RectDrawing, AuxiliaryPerpendicularsOnlyWhileTheLineIsEdited) {
   MeasureFixture f;
   Rect* l = Placed(f, Rect::kLine, {60, 60}, {120, 90});
   l->options = Rect::kAuxiliary;
-  const int still = Painted(Drawn(*l), QRect(0, 0, 200, 160));
+  const int still = Painted(measure_test::DrawnOnWhite(*l), QRect(0, 0, 200, 160));
   f.services.tools.tracked = l;
   ASSERT_TRUE(l->IsBusy());
-  const QImage busy = Drawn(*l);
+  const QImage busy = measure_test::DrawnOnWhite(*l);
   EXPECT_GT(Painted(busy, QRect(0, 0, 200, 160)), still + 40);
   EXPECT_GT(Painted(busy, QRect(0, 0, 55, 160)), 5) << "the guides run out across the picture";
   f.services.tools.tracked = nullptr;
@@ -225,7 +216,7 @@ TEST(RectDrawing, ADimensionLineWithTwoPointsShowsThePerpendicularsAcrossThePict
   Rect* r = f.Add<Rect>(uint32_t(Rect::kLine3), QPoint(50, 40));
   r->labelMix = 0;
   r->TrackPoint({50, 100}, 0);
-  const QImage image = Drawn(*r);
+  const QImage image = measure_test::DrawnOnWhite(*r);
   EXPECT_NE(image.pixel(2, 40), kWhite);
   EXPECT_NE(image.pixel(197, 100), kWhite);
 }

@@ -114,10 +114,7 @@ TEST_F(RectRecords, WritingTheCurrentVersionGivesTheStoredBytes) {
     const std::string golden = RecordWithTail(22, RectBase(), RectTail(22, stored));
     const std::unique_ptr<Mobj> o = Read(golden, 22);
     ASSERT_NE(o, nullptr) << subtype;
-    std::vector<uint8_t> written;
-    RecordWriter out(written);
-    ASSERT_TRUE(o->WriteRecord(out, 0, 0));
-    EXPECT_EQ(std::string(written.begin(), written.end()), golden) << subtype;
+    EXPECT_EQ(measure_test::WrittenRecord(*o), golden) << subtype;
     EXPECT_EQ(o->GetRecordSize(), golden.size()) << subtype;
   }
 }
@@ -129,10 +126,7 @@ TEST_F(RectRecords, OptionsThatSpellTheMarkerStayARectangle) {
   const std::unique_ptr<Mobj> o = Read(bytes, 22);
   ASSERT_NE(dynamic_cast<Rect*>(o.get()), nullptr);
   EXPECT_EQ(static_cast<Rect*>(o.get())->options, Rect::kCross);
-  std::vector<uint8_t> written;
-  RecordWriter out(written);
-  o->WriteRecord(out, 0, 0);
-  EXPECT_NE(dynamic_cast<Rect*>(Read(std::string(written.begin(), written.end()), 22).get()), nullptr);
+  EXPECT_NE(dynamic_cast<Rect*>(Read(measure_test::WrittenRecord(*o), 22).get()), nullptr);
 }
 
 TEST_F(RectRecords, ShortRecordsAreRefused) {

@@ -13,9 +13,18 @@
 #include "layer_container.h"
 #include "measurement_module.h"
 #include "mobj.h"
+#include "object_record.h"
 #include "profile_store.h"
 
 namespace kestrix::measure_test {
+
+// The record the object writes at the current version, without a write offset.
+inline std::string WrittenRecord(const Mobj& object) {
+  std::vector<uint8_t> bytes;
+  RecordWriter out(bytes);
+  object.WriteRecord(out, 0, 0);
+  return std::string(bytes.begin(), bytes.end());
+}
 
 struct PaneCall {
   std::string what;  // "notify", "row", "rows-from", "geometry"

@@ -1,8 +1,11 @@
-// Counting what a drawing painted on a white test picture.
+// Drawing objects on a white test picture and counting what they painted.
 #pragma once
 
 #include <QImage>
+#include <QPainter>
 #include <QRect>
+
+#include "layer_container.h"
 
 namespace kestrix::measure_test {
 
@@ -16,6 +19,17 @@ inline int Painted(const QImage& image, QRect area) {
     for (int x = area.left(); x <= area.right(); ++x) n += image.pixel(x, y) != kWhite ? 1 : 0;
   }
   return n;
+}
+
+// The object drawn without antialiasing at zoom 1 on a white 200 x 160 picture.
+template <typename Shape>
+QImage DrawnOnWhite(Shape& shape) {
+  QImage image(200, 160, QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  shape.Draw(painter, ViewMapping{}, 0);
+  return image;
 }
 
 }  // namespace kestrix::measure_test
