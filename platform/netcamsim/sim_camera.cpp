@@ -6,7 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <random>
 #include <cstring>
 
 #include "network/gige_protocol.h"
@@ -81,11 +83,39 @@ void SimCamera::Run() {
   }
 }
 
+size_t SimCamera::Storm(size_t count, uint32_t seed) {
+  std::vector<sockaddr_in> peers;
+  {
+    std::lock_guard lock(mutex_);
+    peers = peers_;
+  }
+  std::mt19937 random(seed);
+  static constexpr uint8_t kKinds[] = {'B', 'R', 'r', 'E', 'N', 'O', 'C', 'A', 'Z'};
+  size_t sent = 0;
+  std::vector<uint8_t> d;
+  for (size_t i = 0; i < count && !peers.empty(); ++i) {
+    d.resize(random() % (gige::kMaxDatagram + 1));
+    for (uint8_t& b : d) b = uint8_t(random());
+    if (i % 3 == 0 && d.size() >= 4) {
+      d[0] = gige::kMagic0;
+      d[1] = gige::kMagic1;
+      d[3] = kKinds[random() % std::size(kKinds)];
+    }
+    const sockaddr_in& to = peers[i % peers.size()];
+    if (::sendto(control_.fd(), d.data(), d.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) >= 0) ++sent;
+  }
+  return sent;
+}
+
 void SimCamera::Handle(const ReceivedDatagram& d) {
   std::vector<uint8_t> answer;
   {
     std::lock_guard lock(mutex_);
     received_.push_back(d);
+    const bool known = std::any_of(peers_.begin(), peers_.end(), [&d](const sockaddr_in& p) {
+      return p.sin_addr.s_addr == d.from.sin_addr.s_addr && p.sin_port == d.from.sin_port;
+    });
+    if (!known) peers_.push_back(d.from);
     const auto& b = d.bytes;
     if (silent_ || b.size() < 4 || b[0] != gige::kMagic0 || b[1] != gige::kMagic1) return;
     switch (b[3]) {

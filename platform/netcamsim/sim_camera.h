@@ -36,6 +36,11 @@ class SimCamera {
   // Changes the user name its next discovery replies carry.
   void SetName(const std::string& name);
 
+  // Sends `count` datagrams of 0 to 1500 seeded random bytes (a third of them
+  // beginning 'X', 'W' with a random kind, so they pass the header test) from its
+  // control socket to every host socket it has heard from. Answers the number sent.
+  size_t Storm(size_t count, uint32_t seed);
+
   // Every datagram received, in order.
   std::vector<ReceivedDatagram> Received();
   size_t DiscoveryRequests();
@@ -56,6 +61,7 @@ class SimCamera {
   std::mutex mutex_;
   std::vector<ReceivedDatagram> received_;
   std::map<uint32_t, int32_t> store_;
+  std::vector<sockaddr_in> peers_;  // host sockets heard from, under mutex_
   std::thread thread_;
 };
 

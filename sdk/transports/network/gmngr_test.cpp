@@ -193,6 +193,27 @@ TEST_F(Manager, SeventyCamerasAreAllListedAndAnswer) {
   }
 }
 
+TEST_F(Manager, ADatagramStormChangesNothingAndTheCameraStillAnswers) {
+  auto& camera = AddCamera(Profile("c1"));
+  Start(1.0);
+  ASSERT_TRUE(WaitFor([&] { return manager_->CameraCount() == 1; }));
+  const auto cam = manager_->LookupGCam("~c1");
+  ASSERT_TRUE(cam);
+  ASSERT_EQ(cam->put(kLocalTimeout, 75), 0);
+  std::array<uint8_t, 16> value{};
+  value[0] = 41;
+  ASSERT_EQ(GCamPutValue(cam, 0x301, value), 0);
+  // The camera now knows the adapter socket and the connection's socket: half the
+  // storm goes to each.
+  ASSERT_EQ(camera.Storm(10000, 20261219), 10000u);
+  value[0] = 42;
+  EXPECT_EQ(GCamPutValue(cam, 0x301, value), 0);
+  EXPECT_EQ(camera.Parameter(0x301), 42);
+  EXPECT_EQ(manager_->CameraCount(), 1u);
+  EXPECT_EQ(manager_->LookupGCam("~c1"), cam);
+  EXPECT_STREQ(List()[0].displayname, "bench camera");
+}
+
 TEST_F(Manager, TheSendLineIsWrittenEveryTenthBroadcast) {
   TraceCapture trace;
   g_private_flag = kFlagLevelVerbose | kFlagLevelNormal;
