@@ -109,12 +109,15 @@ bool Poly::AddPoint(QPoint p, uint32_t keyFlags) {
     v.push_back(on);
     return false;
   }
-  if (IsFreehand() && (keyFlags & kKeyFinal) == 0) {
+  if (IsFreehand()) {
+    // A click (final point) is always taken, into the outline being drawn: the
+    // second freehand outline's clicks must not grow the first.
     std::vector<QPoint>& target = kind == 30 && secondOutline ? points2 : points;
-    if (!target.empty() && PointDistance(target.back(), q) < FreehandSpacing(Settings())) return false;
+    if ((keyFlags & kKeyFinal) == 0 && !target.empty() &&
+        PointDistance(target.back(), q) < FreehandSpacing(Settings())) {
+      return false;
+    }
     target.push_back(q);
-  } else if (IsFreehand()) {
-    points.push_back(q);
   } else {
     v.push_back(q);
   }

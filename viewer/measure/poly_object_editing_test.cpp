@@ -77,6 +77,19 @@ TEST(PolyCreation, FreehandPositionsCloserThanTheSpacingAreIgnored) {
   }
 }
 
+TEST(PolyCreation, ClicksOnTheSecondFreehandOutlineGoIntoIt) {
+  MeasureFixture f;
+  Tool tool(f, 30, {10, 10});
+  for (QPoint p : {QPoint(60, 10), QPoint(60, 60), QPoint(10, 60), QPoint(10, 40)}) tool.object->AddPoint(p, 0);
+  ASSERT_TRUE(tool.object->DropLastPoint());
+  ASSERT_TRUE(tool.object->secondOutline);
+  const std::vector<QPoint> first = tool.object->points;
+  tool.object->AddPoint({20, 20}, kKeyFinal);
+  tool.object->AddPoint({21, 20}, kKeyFinal);
+  EXPECT_EQ(tool.object->points, first) << "the first outline is closed";
+  EXPECT_EQ(tool.object->points2, (std::vector<QPoint>{{20, 20}, {21, 20}}));
+}
+
 TEST(PolyCreation, RightClicksEndOrDiscardOutlines) {
   MeasureFixture f;
   {
