@@ -399,6 +399,25 @@ TEST_F(CommandChannel, ASilentCameraTimesOutAfterTheRetryLimit) {
   }
 }
 
+TEST_F(CommandChannel, WakeUpsWithoutAnAnswerDoNotStretchTheWait) {
+  auto cmd = Cmd(0x107);
+  const uint32_t start = win::TickCount();
+  std::atomic<uint32_t> ended{0};
+  Caller writer([&] {
+    const int32_t hr = cam_->put(cmd, true, 0);
+    ended = win::TickCount();
+    return hr;
+  });
+  RunFor(50);
+  for (int i = 0; i < 3; ++i) {
+    cmd->result->done_changed.NotifyAll();  // spurious: nothing is done
+    RunFor(10);
+  }
+  RunUntil(writer);
+  EXPECT_EQ(writer.Join(), kRpcTimeout);
+  EXPECT_EQ(ended - start, 75u);  // 4 x 15 ms + 15 ms from the put, however often it woke
+}
+
 TEST_F(CommandChannel, ACameraWithoutSessionLeavesAfterThreeSecondsOfSilence) {
   win::SleepMs(3000);
   EXPECT_FALSE(cam_->timeout());
