@@ -17,13 +17,13 @@ namespace kestrix::camera::testing {
 class StandInDlg : public LoggingDlg, public CaptureGroupDialog, public PowerFrequencyDialog {
  public:
   StandInDlg(const CameraPaneState* state, std::string className)
-      : LoggingDlg(state, "IDD_STANDIN"), className_(std::move(className)) {
+      : LoggingDlg(state, "CAMERA_STAND_IN"), className_(std::move(className)) {
     rows_[0] = {-1, ControlKind::kLabel, className_.c_str(), 8, 6, 200, 16};
   }
   // The class name, and the automatic-exposure (1129) and region (1463) boxes the
   // pane reads, out of sight.
   const DialogTemplate* FindTemplate(int id) const override {
-    templ_ = {id, "IDD_STANDIN", 220, 28, rows_};
+    templ_ = {id, "CAMERA_STAND_IN", 220, 28, rows_};
     return &templ_;
   }
   void PrepareControls() override {

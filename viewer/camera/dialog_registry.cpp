@@ -20,4 +20,9 @@ std::unique_ptr<CCameraBaseDlg> DialogRegistry::Create(std::string_view classNam
   return it->second(state);
 }
 
+DialogRegistry& ProgramDialogRegistry() {
+  static DialogRegistry registry;
+  return registry;
+}
+
 }  // namespace kestrix::camera

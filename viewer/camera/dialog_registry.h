@@ -29,4 +29,7 @@ class DialogRegistry {
   std::map<std::string, CameraDialogFactory, std::less<>> factories_;
 };
 
+// The program's registry, which each camera dialog part fills at start-up.
+DialogRegistry& ProgramDialogRegistry();
+
 }  // namespace kestrix::camera

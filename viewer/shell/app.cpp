@@ -3,6 +3,8 @@
 #include "image_frames.h"
 
 #include <QCoreApplication>
+#include <QDockWidget>
+#include <QFileDialog>
 
 #include <QStandardPaths>
 #include <QTimer>
@@ -13,6 +15,8 @@
 #include "batch_save_command.h"
 #include "child_command_states.h"
 #include "branding_public_key.h"
+#include "camera/camera_pane.h"
+#include "camera/dialog_registry.h"
 #include "command_line_files.h"
 #include "demosaic_callback.h"
 #include "device_messages.h"
@@ -102,13 +106,68 @@ void AttachLayoutCommands(AppState* s, const QString& program_dir) {
   new OptionCommands(frame, edition, std::move(hooks));
 }
 
+// A filter of the form "Name|*.ext|...||" as the file dialog reads it.
+QString FileDialogFilter(const QString& pairs) {
+  const QStringList parts = pairs.split(u'|', Qt::SkipEmptyParts);
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) filters << QStringLiteral("%1 (%2)").arg(parts[i], parts[i + 1]);
+  return filters.join(QStringLiteral(";;"));
+}
+
+// The camera pane, the contents of its dock; made before the live commands that
+// reach it and the device messages that fill its list.
+camera::CCameraPane* MakeCameraPane(AppState* s) {
+  CMainFrame* frame = s->main_frame.get();
+  QDockWidget* dock = frame->Pane(kCameraPane);
+  if (dock == nullptr || s->profile == nullptr) return nullptr;
+  camera::CameraPaneSetup setup;
+  setup.profile = s->profile;
+  setup.registry = &camera::ProgramDialogRegistry();
+  setup.sidebarWord = s->branding.camera_sidebar;
+  setup.hiddenGroups = s->branding.camera_sections;
+  setup.astronomy = s->branding.astro_edition;
+  setup.rgbGain = s->settings.rgb_gain;
+  setup.language = xlate_current();
+  setup.openDevice = [frame](int index) {
+    if (auto* handlers = frame->findChild<FrameOpenHandlers*>()) handlers->OpenDevice(index);
+  };
+  setup.postToMainFrame = [frame](int message, uint64_t wparam, int64_t lparam) {
+    QCoreApplication::postEvent(frame, new FrameMessage(message, wparam, lparam));
+  };
+  setup.chooseSaveFile = [frame](const QString& filter, const QString& extension) {
+    QFileDialog dialog(frame);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(FileDialogFilter(filter));
+    dialog.setDefaultSuffix(extension.mid(1));
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
+                                                                                   : QString();
+  };
+  auto* pane = new camera::CCameraPane(std::move(setup), dock);
+  QWidget* placeholder = dock->widget();
+  dock->setWidget(pane);
+  delete placeholder;
+  pane->Create();
+  return pane;
+}
+
+std::vector<QString> DisplayNames(const DeviceList& devices) {
+  std::vector<QString> names;
+  for (const auto& [id, name] : devices) names.push_back(name);
+  return names;
+}
+
 // The frame's window commands and stored keys; device changes refresh the list, the camera pane's
 // device group shows it, and the factory-mode dialog refreshes it when the mode changed.
 void AttachFrameCommands(AppState* s, const QString& program_dir) {
   CMainFrame* frame = s->main_frame.get();
   new FrameWindowCommands(frame);
   // Before the keys are read: the live commands bring theirs.
-  if (s->profile) new FrameLiveCommands(frame, s->branding.astro_edition ? Edition::kAstronomy : Edition::kStandard, *s->profile);
+  camera::CCameraPane* pane = MakeCameraPane(s);
+  LiveCommandHooks hooks;
+  hooks.pane = pane;
+  if (s->profile)
+    new FrameLiveCommands(frame, s->branding.astro_edition ? Edition::kAstronomy : Edition::kStandard, *s->profile,
+                          std::move(hooks));
   frame->SetCloseConditions({LiveTimeLapseRunning(frame), nullptr});
   new ChildCommandStates(frame);
   AttachLayoutCommands(s, program_dir);
@@ -126,6 +185,10 @@ void AttachFrameCommands(AppState* s, const QString& program_dir) {
                         }));
   }
   auto* messages = new DeviceMessages(frame, refresh, [s] { return s->devices; });
+  if (pane != nullptr) {
+    messages->FillWith([pane](const DeviceList& devices) { pane->RefreshCameraList(DisplayNames(devices)); });
+    pane->RefreshCameraList(DisplayNames(s->devices));
+  }
   messages->Watch(new DeviceMonitor(true, frame));
   if (DeviceListGroup* group = messages->device_group())
     QObject::connect(group, &DeviceListGroup::DeviceChosen, frame, [frame](int command) { frame->Action(command)->trigger(); });

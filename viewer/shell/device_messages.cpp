@@ -40,7 +40,12 @@ bool DeviceMessages::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (message == kDeviceListChanged) {
-    if (static_cast<FrameMessage*>(event)->lparam != 0 && group_ && devices_) group_->Fill(devices_());
+    if (static_cast<FrameMessage*>(event)->lparam != 0 && devices_) {
+      if (fill_)
+        fill_(devices_());
+      else if (group_)
+        group_->Fill(devices_());
+    }
     return true;
   }
   if (message == kShowPane) {

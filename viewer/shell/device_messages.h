@@ -32,6 +32,8 @@ class DeviceMessages : public QObject {
   void Watch(DeviceMonitor* monitor);
 
   DeviceListGroup* device_group() const { return group_; }
+  // Where message 1426 sends the list when the camera pane shows it.
+  void FillWith(std::function<void(const DeviceList&)> fill) { fill_ = std::move(fill); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,6 +45,7 @@ class DeviceMessages : public QObject {
   std::function<bool()> refresh_;
   std::function<DeviceList()> devices_;
   QPointer<DeviceListGroup> group_;
+  std::function<void(const DeviceList&)> fill_;
 };
 
 }  // namespace kestrix

@@ -127,6 +127,10 @@ class FrameOpenHandlers : public QObject {
   FrameOpenHandlers(CMainFrame* frame, FrameOpenServices services);
   ~FrameOpenHandlers() override;
 
+  // Opens the device of the list at `index`, as its command does (the camera pane's
+  // entries reach every device; the commands end at the thirtieth).
+  void OpenDevice(int index) { OnDeviceCommand(index); }
+
   // The copy-data request of a second start: handled (true) only with the "OPEN" tag
   // and a path; an empty path answers true and opens nothing.
   bool OnCopyData(uint32_t tag, const std::optional<QString>& path);
