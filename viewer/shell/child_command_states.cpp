@@ -38,9 +38,11 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
     return EditCommandEnabled(*view_, command);
   }
   std::optional<bool> CommandChecked(int command) const override {
-    // The mode commands carry a check mark; the centre command does not.
+    // The mode and tool commands carry a check mark; the centre and selection commands do not.
     const ReticleCommand* reticle = FindReticleCommand(command);
     if (reticle && reticle->mode != 0) return ReticleCommandChecked(*view_, command);
+    if (IsModeChoosingCommand(command))
+      if (const std::optional<CommandState> state = MouseModeCommandState(*view_, command)) return state->checked;
     return std::nullopt;
   }
   void RunCommand(int command) override {

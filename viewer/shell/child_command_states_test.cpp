@@ -10,6 +10,7 @@
 
 #include "imaging/dib_fixtures.h"
 #include "main_frame.h"
+#include "view/mouse_modes.h"
 #include "view/reticles.h"
 #include "view/scope_frame.h"
 #include "view/scope_view.h"
@@ -109,6 +110,14 @@ TEST(ChildCommandStates, TheMeasurementDropDownsFollowTheActiveImageView) {
   states->Update();
   EXPECT_TRUE(angle->isEnabled());
   EXPECT_TRUE(frame.Action(1261)->isEnabled());
+  // The mode commands show which mode is current; the selection commands carry no mark.
+  for (const int mode : {kCmdImageSelect, kCmdPipette, kCmdTrack}) {
+    SCOPED_TRACE(mode);
+    frame.Action(mode)->trigger();
+    states->Update();
+    for (const int command : {kCmdImageSelect, kCmdPipette, kCmdTrack}) EXPECT_EQ(frame.Action(command)->isChecked(), command == mode) << command;
+    EXPECT_FALSE(frame.Action(kCmdSelectAll)->isCheckable());
+  }
   frame.TabGroups()->Activate(empty);
   states->Update();
   EXPECT_FALSE(angle->isEnabled());

@@ -183,6 +183,13 @@ void CScopeView::OnScaleBar() {
   viewport()->update();
 }
 
+bool IsModeChoosingCommand(int command) {
+  if (FindToolCommand(command)) return true;
+  for (const ToolGroup& g : kGroups)
+    if (g.id == command) return true;
+  return command == kCmdTrack || command == kCmdPipette || command == kCmdImageSelect;
+}
+
 std::optional<CommandState> MouseModeCommandState(const CScopeView& v, int command) {
   const ViewServices& s = v.Services();
   const bool content = v.HasContent();

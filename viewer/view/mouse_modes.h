@@ -50,6 +50,8 @@ struct CommandState {
 // The state of a mode, tool, group or selection command in `view`; nothing for
 // other commands.
 std::optional<CommandState> MouseModeCommandState(const CScopeView& view, int command);
+// Whether `command` chooses a mode or tool, and so shows checked while it is current.
+bool IsModeChoosingCommand(int command);
 // Runs one of those commands; false for other commands.
 bool RunMouseModeCommand(CScopeView& view, int command);
 
