@@ -5,6 +5,8 @@
 #include <QSvgRenderer>
 #include <iterator>
 
+#include "measure_type_defaults.h"
+
 static void InitViewCursors() { Q_INIT_RESOURCE(view_cursors); }
 
 namespace kestrix {
@@ -14,7 +16,6 @@ namespace {
 constexpr ViewCursorImage kImages[] = {
     {ViewCursor::kTrack, ":/view/cursor_hand_open.svg", 15, 15},
     {ViewCursor::kPan, ":/view/cursor_hand_closed.svg", 15, 15},
-    {ViewCursor::kLineMove, ":/view/cursor_line_move.svg", 9, 9},
     {ViewCursor::kCountMark, ":/view/cursor_count_mark.svg", 15, 15},
     {ViewCursor::kCountErase, ":/view/cursor_count_erase.svg", 4, 27},
     {ViewCursor::kSplitPen, ":/view/cursor_split_pen.svg", 2, 29},
@@ -62,6 +63,8 @@ const ViewCursorImage* ViewCursorImageOf(ViewCursor id) {
 QCursor MakeViewCursor(ViewCursor id) {
   static const bool registered = (InitViewCursors(), true);
   (void)registered;
+  // The measurement tools share this one.
+  if (id == ViewCursor::kLineMove) return LineMoveCursor();
   if (const ViewCursorImage* image = ViewCursorImageOf(id)) {
     QSvgRenderer svg(QString::fromLatin1(image->resource));
     if (svg.isValid()) {

@@ -338,7 +338,7 @@ TEST_F(MouseView, TheSplitPenCollectsPointsBottomUpAndRecordsTheSplit) {
 // ---- Cursors ----
 
 TEST(ViewCursors, OwnImagesLoadWithTheirHotSpotsAndHandlesMapToShapes) {
-  const ViewCursor own[] = {ViewCursor::kTrack,      ViewCursor::kPan,      ViewCursor::kLineMove, ViewCursor::kCountMark,
+  const ViewCursor own[] = {ViewCursor::kTrack,      ViewCursor::kPan,      ViewCursor::kCountMark,
                             ViewCursor::kCountErase, ViewCursor::kSplitPen, ViewCursor::kPipette};
   for (ViewCursor id : own) {
     const ViewCursorImage* image = ViewCursorImageOf(id);
@@ -348,7 +348,9 @@ TEST(ViewCursors, OwnImagesLoadWithTheirHotSpotsAndHandlesMapToShapes) {
     EXPECT_FALSE(cursor.pixmap().toImage().isNull()) << image->resource;
     EXPECT_EQ(cursor.hotSpot(), QPoint(image->hotX, image->hotY)) << image->resource;
   }
-  EXPECT_EQ(ViewCursorImageOf(ViewCursor::kLineMove)->hotX, 9);
+  // The line-move cursor is the measurement tools' own.
+  EXPECT_EQ(MakeViewCursor(ViewCursor::kLineMove).shape(), Qt::BitmapCursor);
+  EXPECT_EQ(MakeViewCursor(ViewCursor::kLineMove).hotSpot(), QPoint(9, 9));
   EXPECT_EQ(MakeViewCursor(ViewCursor::kCross).shape(), Qt::CrossCursor);
   const ViewCursor byHit[] = {ViewCursor::kArrow,    ViewCursor::kSizeAll, ViewCursor::kSizeNWSE,
                               ViewCursor::kSizeNS,   ViewCursor::kSizeNESW, ViewCursor::kSizeWE,

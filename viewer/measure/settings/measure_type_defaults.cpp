@@ -394,6 +394,8 @@ constexpr CursorImage kMeasuringCursors[] = {
     {"cursor_measure_target.svg", 15, 15},  // 3
 };
 constexpr CursorImage kMoveCursor{"cursor_move.svg", 15, 15};
+// A pointer over four arrows: moving a whole line (the calibration line, line objects).
+constexpr CursorImage kLineMoveCursor{"cursor_line_move.svg", 9, 9};
 
 std::optional<QCursor> LoadCursor(const CursorImage& image) {
   static const bool registered = (InitMeasureCursors(), true);
@@ -418,6 +420,8 @@ QCursor MeasuringCursor(uint32_t cursor_value) {
 }
 
 QCursor MoveCursor() { return LoadCursor(kMoveCursor).value_or(QCursor(Qt::SizeAllCursor)); }
+
+QCursor LineMoveCursor() { return LoadCursor(kLineMoveCursor).value_or(QCursor(Qt::SizeAllCursor)); }
 
 std::array<std::optional<QCursor>, 9> HandleCursorTable() {
   constexpr Qt::CursorShape kShapes[] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor,

@@ -102,6 +102,7 @@ QFont MakeLabelFont(int size, int dpi_y, const QString& family);
 // shapes NW-SE, N-S, NE-SW, W-E).
 QCursor MeasuringCursor(uint32_t cursor_value);
 QCursor MoveCursor();
+QCursor LineMoveCursor();
 std::array<std::optional<QCursor>, 9> HandleCursorTable();
 
 }  // namespace kestrix

@@ -378,6 +378,8 @@ TEST(MeasureCursors, OurImagesForOneToThreeAndTheCrossOtherwise) {
   }
   EXPECT_EQ(MeasuringCursor(2).hotSpot(), QPoint(2, 29));
   EXPECT_EQ(MoveCursor().shape(), Qt::BitmapCursor);
+  EXPECT_EQ(LineMoveCursor().shape(), Qt::BitmapCursor);
+  EXPECT_EQ(LineMoveCursor().hotSpot(), QPoint(9, 9));
   const auto handles = HandleCursorTable();
   EXPECT_FALSE(handles[0].has_value());
   const Qt::CursorShape shapes[] = {Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor};
