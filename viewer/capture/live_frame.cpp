@@ -590,6 +590,16 @@ void InstallLiveViewHooks(ViewServices& s) {
   });
 }
 
+void LiveFrameSource::ShowTemperature() {
+  int16_t tenths = 0;
+  if (readsTemperature_ && camera_ && camera_->get_Temperature(&tenths) == 0) ShowTemperature(tenths);
+}
+
+void LiveFrameSource::ShowTemperature(int16_t tenths) {
+  const bool celsius = !services_.profile || services_.profile->GetProfileInt("Settings", "Centigrade", 1) != 0;
+  if (services_.setStatusPane) services_.setStatusPane(kTemperaturePane, TemperatureText(tenths, celsius));
+}
+
 CameraPaneOps* LiveFrameSource::Pane() const { return services_.pane ? services_.pane() : nullptr; }
 
 void LiveFrameSource::OnViewEvent(const EngineEvent& event) {
@@ -789,8 +799,7 @@ void LiveFrameSource::OnTimer(uint32_t id) {
       int16_t tenths = 0;
       if (!camera_ || camera_->get_Temperature(&tenths) != 0) break;
       if (CameraPaneOps* pane = Pane()) pane->AppendTemperature(int64_t(std::time(nullptr)), tenths);
-      const bool celsius = !services_.profile || services_.profile->GetProfileInt("Settings", "Centigrade", 1) != 0;
-      if (services_.setStatusPane) services_.setStatusPane(kTemperaturePane, TemperatureText(tenths, celsius));
+      ShowTemperature(tenths);
       break;
     }
     case kBatchRecordTimer:

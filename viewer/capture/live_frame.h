@@ -177,6 +177,8 @@ class LiveFrameSource final : public LiveSourceHolder {
   const std::optional<SequencerPreset>& AdoptedSequencer() const { return sequencerPreset_; }
   const UartSettings& Uart() const { return uart_; }
   bool ReadsTemperature() const { return readsTemperature_; }
+  // The temperature pane anew (after a change of unit); nothing while no read-out runs.
+  void ShowTemperature();
   int32_t AutofocusZone() const { return autofocusZone_; }
   uint32_t TriggeredCount() const { return triggeredCount_; }
   void SetStillPending(bool on) { stillPending_ = on; }
@@ -191,6 +193,7 @@ class LiveFrameSource final : public LiveSourceHolder {
   // and detaches the camera pane.
   void ReleaseCamera(bool objectAlive = true);
   void FreeEngine();
+  void ShowTemperature(int16_t tenths);
   void DropLiveViewId();
   const ModelInfo* Model() const;
   void LearnOstrelCamera();

@@ -42,4 +42,10 @@ void LiveFrameAdapter::StopBroadcast() { vgrab_stop_broadcast(source_.Engine());
 
 void LiveFrameAdapter::Repaint() { source_.Frame()->RepaintRulersAndView(); }
 
+bool LiveFrameAdapter::PutVideoInterpolation(int interpolation) {
+  return vgrab_put_interp(source_.Engine(), interpolation) >= 0;
+}
+
+void LiveFrameAdapter::ShowTemperature() { source_.ShowTemperature(); }
+
 }  // namespace kestrix

@@ -28,6 +28,8 @@ class LiveFrameAdapter final : public LiveFrameOps {
   void StopBroadcast() override;
   void SetOverlay(int, bool) override {}
   void Repaint() override;
+  bool PutVideoInterpolation(int interpolation) override;
+  void ShowTemperature() override;
 
  private:
   LiveFrameSource& source_;

@@ -209,6 +209,12 @@ void AttachOpenHandlers(AppState* s, Edition edition) {
   services.choose_file = ChooseFileWithDialog;
   services.ask_url = AskUrlWithDialog;
   services.live_views = &s->live_views;
+  // The engine's own dialog names the broadcast to show.
+  services.choose_broadcast = [](QWidget* owner) -> std::optional<QString> {
+    char url[2048];
+    if (!vgrab_open_broadcat(owner, url, sizeof url)) return std::nullopt;
+    return QString::fromUtf8(url);
+  };
   // Live frames start with the start-up's queue lengths and interpolation, the
   // machine's hidden mode and the user's settings.
   services.startup = &s->settings;
@@ -418,9 +424,9 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   if (CSplashWnd* splash = CSplashWnd::Current()) splash->StartCloseTimer();
 
   s->engine_sink = std::make_unique<EngineEventSink>(s->main_frame.get());
-  // The hidden demosaic mode demosaics through pixwork; the live camera's option that
-  // picks the mode is not wired yet, so the callback asks for mode 0.
-  SetDemosaicRoute({.demosaic = pixwork_demosaic, .live_option18 = {}});
+  // The hidden demosaic mode demosaics through pixwork, in the mode the live camera's
+  // option 18 picks.
+  SetDemosaicRoute({.demosaic = pixwork_demosaic, .live_option18 = LiveCameraOption18});
   CaptureEngineRecord engine;
   FillCaptureEngineRecord({&b, s->settings.rgb_gain, s->ostrel->library.path, s->varnix->library.path,
                            s->engine_sink.get(), MatchesHiddenModeCode(*env.system, "OpencvDemosaic")},

@@ -10,8 +10,6 @@
 #include <QDir>
 #include <QComboBox>
 #include <QDockWidget>
-#include <QMimeData>
-#include <QPointer>
 #include <QMenuBar>
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,13 +17,6 @@
 #include <QWidgetAction>
 
 #include "branding_signer.h"
-#include "capture/live_frame.h"
-#include "drop_target.h"
-#include "frame_live_commands.h"
-#include "view/scope_frame.h"
-#include "view/scope_view.h"
-#include "view/view_services.h"
-#include "win/clock.h"
 #include "calibration_files.h"
 #include "recording_message_sink.h"
 #include "splash_window.h"
@@ -35,64 +26,10 @@
 #include "xlate.h"
 #include "xlate_qt.h"
 
+#include "startup_fixture.h"
+
 namespace kestrix {
 namespace {
-
-// A program folder with its data folder beside it, a branding file signed by a test
-// key, and the machine settings naming that key.
-class StartupTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { key_ = GenerateBrandingKey(1024); }
-  static void TearDownTestSuite() { key_.reset(); }
-
-  void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    QDir(dir_.path()).mkpath(QStringLiteral("bin"));
-    QDir(dir_.path()).mkpath(QStringLiteral("share/kestrix/xlate"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KX_SHELL_XLATE_DIR "/en.json"),
-                            dir_.filePath(QStringLiteral("share/kestrix/xlate/en.json"))));
-    qunsetenv("KESTRIX_DATA_DIR");
-    system_.WriteProfileString("SYSTEM", "BrandingPublicKey", ToHex(PublicKeyRecord(key_.get())));
-    env_.program_dir = dir_.filePath(QStringLiteral("bin"));
-    env_.open_profile = [this](const QString& company, const QString& product) {
-      opened_as_ = company + QLatin1Char('/') + product;
-      return &profile_;
-    };
-    env_.system = &system_;
-    env_.physical_memory_mib = 8192;
-    env_.data_home = dir_.filePath(QStringLiteral("data"));
-    env_.locale = QLocale(QLocale::German, QLocale::Germany);
-  }
-  void TearDown() override { xlate_init(KX_SHELL_XLATE_DIR, "en"); }
-
-  void WriteBranding(const QByteArray& root_attributes, const QByteArray& body = {}) {
-    const QByteArray xml = "<kestrix version=\"2\" " + root_attributes + "><oem ostrel=\"" KX_SDK_DIR
-                           "/libostrel.so\" varnix=\"" KX_SDK_DIR "/libvarnix.so\"/>" + body +
-                           "</kestrix>";
-    WriteSignedBranding(xml);
-  }
-
-  void WriteSignedBranding(const QByteArray& xml) {
-    const auto file = SignBrandingBytes(key_.get(), std::vector<uint8_t>(xml.begin(), xml.end()));
-    QFile f(dir_.filePath(QStringLiteral("share/kestrix/kestrix.exml")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
-  }
-
-  // A branding whose sibling library cannot be found: start-up ends after the branding.
-  void WriteBrandingWithMissingLibrary() {
-    WriteSignedBranding("<kestrix version=\"2\"><oem ostrel=\"" KX_SDK_DIR
-                        "/libostrel.so\" varnix=\"libnone\"/></kestrix>");
-  }
-
-  static inline PrivateKey key_;
-  QTemporaryDir dir_;
-  MemoryProfileStore profile_;
-  MemoryProfileStore system_;
-  AppEnvironment env_;
-  AppState state_;
-  QString opened_as_;
-};
 
 TEST_F(StartupTest, MissingBrandingEndsWithCodeOneAndNothingElseRuns) {
   const StartupResult r = RunStartup(env_, &state_);
@@ -509,45 +446,6 @@ TEST_F(StartupTest, SimulatedCameraIsInTheDeviceListAndShutDownStopsTheEngine) {
   EXPECT_EQ(state_.devices[0].second, "SIMCMOS");
   RunShutdown(&state_);
   EXPECT_EQ(vgrab_enum_device(), nullptr);  // the engine is down
-}
-
-// The started program's live window: the device command opens the simulated camera,
-// and the view's hooks reach the program (the start-up's grey read-out bits, the
-// drag registry, the camera) until the window closes.
-TEST_F(StartupTest, ALiveWindowOfTheProgramReachesItsSettingsAndDragRegistry) {
-  WriteBranding("");
-  profile_.WriteProfileInt("Settings", "GreyCalibration", 2);
-  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
-  CMainFrame* main = state_.main_frame.get();
-  FrameLiveCommands* commands = FrameLiveCommands::Of(main);
-  ASSERT_NE(commands, nullptr);
-  main->Action(31201)->trigger();
-  const auto waitFor = [](const std::function<bool()>& ready) {
-    const uint64_t until = win::SteadyMs() + 60000;
-    while (!ready() && win::SteadyMs() < until) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      win::SleepMs(2);
-    }
-    return ready();
-  };
-  ASSERT_TRUE(waitFor([&] { return commands->CurrentCameraView() != nullptr; }));
-  QPointer<CScopeFrame> frame = qobject_cast<CScopeFrame*>(commands->CurrentCameraView()->Window());
-  ASSERT_NE(frame, nullptr);
-  CScopeView* view = frame->View();
-  const ViewServices& s = view->Services();
-  ASSERT_TRUE(s.liveAreas.greyCalibrationBits);
-  EXPECT_EQ(s.liveAreas.greyCalibrationBits(), 2);
-  EXPECT_EQ(view->AreaCamera().kind, uint32_t(kSourceOstrel));
-  EXPECT_NE(view->AreaCamera().camera, nullptr);
-  ASSERT_TRUE(s.liveMouse.dragData);
-  std::unique_ptr<QMimeData> drag(s.liveMouse.dragData(view, false));
-  ASSERT_NE(drag, nullptr);
-  EXPECT_TRUE(DropPrivatePayload(drag.get(), state_.live_views));
-  ASSERT_TRUE(main->TabGroups()->CloseChild(frame));
-  ASSERT_TRUE(waitFor([&] { return frame.isNull(); }));
-  EXPECT_FALSE(DropPrivatePayload(drag.get(), state_.live_views));
-  RunShutdown(&state_);
 }
 
 // The measurement settings are read before the main frame is made (its boxes list the

@@ -1,5 +1,9 @@
 #include "demosaic_callback.h"
 
+#include <mutex>
+
+#include "icam_camera_calls.h"
+
 namespace kestrix {
 namespace {
 
@@ -15,6 +19,24 @@ constexpr int kNoDemosaic = -1;
 }  // namespace
 
 void SetDemosaicRoute(DemosaicRoute route) { Route() = std::move(route); }
+
+namespace {
+std::mutex g_liveCameraLock;
+void* g_liveCamera = nullptr;  // guarded by g_liveCameraLock
+}  // namespace
+
+void PublishLiveCamera(void* handle) {
+  const std::lock_guard lock(g_liveCameraLock);
+  g_liveCamera = handle;
+}
+
+std::optional<int32_t> LiveCameraOption18() {
+  const std::lock_guard lock(g_liveCameraLock);
+  if (g_liveCamera == nullptr) return std::nullopt;
+  int32_t value = 0;
+  if (IcamCameraCalls(g_liveCamera).get_Option(18, &value) < 0) return std::nullopt;
+  return value;
+}
 
 int32_t DemosaicMode(std::optional<int32_t> option18, uint8_t bits) {
   if (!option18) return 0;

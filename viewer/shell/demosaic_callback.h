@@ -25,6 +25,14 @@ struct DemosaicRoute {
 // Sets the route (before the engine starts).
 void SetDemosaicRoute(DemosaicRoute route);
 
+// The live window's camera whose option 18 the program's route reads. The user-
+// interface thread publishes the handle when a live window with a camera starts and
+// withdraws it (null) when the window goes, before its engine closes the camera; the
+// engine closes it otherwise only once its source stopped, when no frame (so no read)
+// comes. A read holds the lock for its one call.
+void PublishLiveCamera(void* handle);
+std::optional<int32_t> LiveCameraOption18();
+
 // Option 18 = 4 gives mode 2; 1 gives mode 1 for 8-bit data; anything else mode 0.
 int32_t DemosaicMode(std::optional<int32_t> option18, uint8_t bits);
 

@@ -13,6 +13,8 @@
 #include <span>
 
 #include "command_routing.h"
+#include "demosaic_callback.h"
+#include "icam_camera_calls.h"
 #include "main_frame.h"
 #include "main_frame_menus.h"
 #include "maintenance_dialogs.h"
@@ -201,6 +203,9 @@ void FrameLiveCommands::PlaceMenuItems() {
 
 void FrameLiveCommands::SetCurrentCameraView(LiveFrameOps* live) {
   commands_.SetCurrentCameraView(live);
+  // The engine's demosaic reads the live camera's option 18 from its own threads.
+  const auto* camera = live ? dynamic_cast<const IcamCameraCalls*>(live->Camera()) : nullptr;
+  PublishLiveCamera(camera ? camera->Handle() : nullptr);
   UpdateStates();
 }
 

@@ -98,6 +98,7 @@ class IcamCameraCalls final : public CameraCalls {
   explicit IcamCameraCalls(void* handle) : handle_(handle) {}
   // Hands back the caller's reference (the handle's Release).
   uint32_t ReleaseHandle();
+  void* Handle() const { return handle_; }
 
   int32_t VenReq(uint8_t obscure, uint8_t request, uint8_t direction, uint16_t index, uint16_t value, void* buffer,
                  uint32_t length, uint32_t* transferred) override;

@@ -36,6 +36,11 @@ class LiveFrameOps {
   virtual void StopBroadcast() = 0;
   virtual void SetOverlay(int selector, bool on) = 0;
   virtual void Repaint() = 0;
+  // The engine takes a new live interpolation (-1 automatic, 0 nearest, 1..4 smooth);
+  // false when it refuses.
+  virtual bool PutVideoInterpolation(int interpolation) = 0;
+  // The status bar's temperature again, in the unit the settings now hold.
+  virtual void ShowTemperature() = 0;
 };
 
 class CameraPaneOps {

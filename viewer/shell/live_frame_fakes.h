@@ -53,6 +53,11 @@ class FakeLive : public LiveFrameOps {
     log_.Add("overlay " + std::to_string(selector) + "=" + std::to_string(on));
   }
   void Repaint() override { log_.Add("repaint"); }
+  bool PutVideoInterpolation(int interpolation) override {
+    log_.Add("interpolation " + std::to_string(interpolation));
+    return true;
+  }
+  void ShowTemperature() override { log_.Add("temperature"); }
 
   LiveSnapshot snapshot;
   QWidget* window = nullptr;

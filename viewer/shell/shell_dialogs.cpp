@@ -8,6 +8,7 @@
 #include "app.h"
 #include "app_paths.h"
 #include "command_routing.h"
+#include "frame_live_commands.h"
 #include "measurement_notify.h"
 #include "preference_pages.h"
 #include "program_metadata_store.h"
@@ -79,6 +80,19 @@ ShellDialogs::ShellDialogs(AppState& state, updater::PatchwellClient* updater)
   };
   misc_.refreshImageViews = [this] {
     if (state_.image_views) RefreshImageViews(*state_.image_views);
+  };
+  // The current live window takes the new live interpolation and shows its
+  // temperature in the new unit.
+  const auto currentLive = [this]() -> LiveFrameOps* {
+    FrameLiveCommands* commands = state_.main_frame ? FrameLiveCommands::Of(state_.main_frame.get()) : nullptr;
+    return commands ? commands->CurrentCameraView() : nullptr;
+  };
+  misc_.putVideoInterpolation = [currentLive](int interpolation) {
+    LiveFrameOps* live = currentLive();
+    return live != nullptr && live->PutVideoInterpolation(interpolation);
+  };
+  misc_.temperatureUnitChanged = [currentLive] {
+    if (LiveFrameOps* live = currentLive()) live->ShowTemperature();
   };
   if (state_.main_frame) {
     CMainFrame* frame = state_.main_frame.get();

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "about_box.h"
+#include "frame_live_commands.h"
+#include "live_frame_fakes.h"
 #include "app.h"
 #include "main_frame_menus.h"
 #include "profile_store.h"
@@ -105,6 +107,30 @@ TEST(ShellDialogs, AboutAndMessage1165ShowTheVerifiedPackage) {
   EXPECT_EQ(recorder.opened[0], QUrl::fromLocalFile(QString::fromStdString(f.folder)));
   EXPECT_EQ(sink.shown.size(), 1u);
   EXPECT_FALSE(store->stored);  // shown once, then forgotten
+}
+
+// The miscellaneous page's live settings reach the current live window: none while
+// no live window runs, that window's engine and temperature pane while one does.
+TEST(ShellDialogs, TheMiscPagesLiveSettingsReachTheCurrentLiveWindow) {
+  Program p(false);
+  Log log;
+  FakePane pane(log);
+  FakeLive live(log);
+  auto* commands = new FrameLiveCommands(p.state.main_frame.get(), Edition::kStandard, p.profile,
+                                         LiveCommandHooks{.pane = &pane, .results = &pane});
+  ShellDialogs dialogs(p.state, nullptr);
+  MiscPageServices& misc = dialogs.MiscServices();
+  ASSERT_TRUE(misc.putVideoInterpolation && misc.temperatureUnitChanged);
+  EXPECT_FALSE(misc.putVideoInterpolation(2)) << "no live window";
+  misc.temperatureUnitChanged();
+  EXPECT_TRUE(log.lines.empty());
+
+  commands->SetCurrentCameraView(&live);
+  log.lines.clear();
+  EXPECT_TRUE(misc.putVideoInterpolation(3));
+  misc.temperatureUnitChanged();
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"interpolation 3", "temperature"}));
+  commands->SetCurrentCameraView(nullptr);
 }
 
 }  // namespace
