@@ -18,6 +18,7 @@
 #include "capture/live_geometry_writers.h"
 #include "foundation/profile_store.h"
 #include "ostrel.h"
+#include "varnix.h"
 #include "shell/capture_engine_start.h"
 #include "shell/main_frame.h"
 #include "vgrab/overlay_marker.h"
@@ -45,6 +46,53 @@ constexpr uint32_t kAstronomyMainsHz = 2;
 constexpr int32_t kEngineStopped = 0;
 constexpr int kCaptureStateMessage = 1126;
 constexpr int kCaptureKeyMessage = 2125;
+// Frame header flag: the focus value sum and luminance are filled.
+constexpr uint32_t kFrameInfoFocus = 0x80;
+// Varnix device flags that have an autofocus zone.
+constexpr uint32_t kVarnixAutofocusFlags = 0x18100;
+constexpr int32_t kVarnixAutofocusZone = 27;
+
+// The sibling library's calls of the frame and its view, bound from the program's
+// binding at each Varnix start. The library is loaded once per process.
+decltype(&Varnix_get_Device) g_varnixGetDevice = nullptr;
+decltype(&Varnix_get_Para) g_varnixGetPara = nullptr;
+decltype(&Varnix_put_Para) g_varnixPutPara = nullptr;
+decltype(&Varnix_get_CapSize) g_varnixGetCapSize = nullptr;
+
+template <class F>
+F VarnixEntry(const char* name) {
+  const auto& entry = TheViewServices().live.varnixEntry;
+  return entry ? reinterpret_cast<F>(entry(name)) : nullptr;
+}
+
+void BindVarnixCalls() {
+  g_varnixGetDevice = VarnixEntry<decltype(g_varnixGetDevice)>("get_Device");
+  g_varnixGetPara = VarnixEntry<decltype(g_varnixGetPara)>("get_Para");
+  g_varnixPutPara = VarnixEntry<decltype(g_varnixPutPara)>("put_Para");
+  g_varnixGetCapSize = VarnixEntry<decltype(g_varnixGetCapSize)>("get_CapSize");
+}
+
+// The view's entries take the device untyped; these call the library with its own
+// types.
+int32_t VarnixGetPara(void* device, int32_t id, int32_t* value) {
+  return g_varnixGetPara(static_cast<HVarnix>(device), id, value);
+}
+int32_t VarnixPutPara(void* device, int32_t id, int32_t value) {
+  return g_varnixPutPara(static_cast<HVarnix>(device), id, value);
+}
+int32_t VarnixGetCapSize(void* device, int32_t* width, int32_t* height) {
+  return g_varnixGetCapSize(static_cast<HVarnix>(device), width, height);
+}
+
+VarnixAreaEntries VarnixEntriesFor(void* device) {
+  VarnixAreaEntries e;
+  if (device == nullptr) return e;
+  e.device = device;
+  if (g_varnixGetPara != nullptr) e.getPara = VarnixGetPara;
+  if (g_varnixPutPara != nullptr) e.putPara = VarnixPutPara;
+  if (g_varnixGetCapSize != nullptr) e.getCapSize = VarnixGetCapSize;
+  return e;
+}
 
 // Target ids are never reused: an event posted for a frame that has gone cannot
 // reach a later one at the same address.
@@ -241,7 +289,8 @@ void LiveFrameSource::OnStartSource() {
     triggerMode_ = services_.profile != nullptr
                        ? StartTriggerMode(services_.hiddenMode, int(record_.kind), modelFlags, *services_.profile)
                        : 0;
-    const int32_t hr = vgrab_start(engine, services_.frontEnd, services_.backEnd, triggerMode_);
+    started_ = {services_.frontEnd, services_.backEnd, services_.videoInterp, triggerMode_};
+    const int32_t hr = vgrab_start(engine, started_.front, started_.back, started_.trigger);
     if (hr < 0) {
       const QString title = sourceTitle_;
       ReleaseCamera();
@@ -262,6 +311,7 @@ void LiveFrameSource::OnStartSource() {
       } else if (record_.kind == uint32_t(kSourceVarnix)) {
         // The Varnix handle is not counted: the engine alone ends it.
         varnixObject_ = object;
+        LearnVarnixCamera();
         family.varnixFlags = source_.varnixFlags;
       } else {
         if ((record_.kind == uint32_t(kSourceCaptureDevice) && record_.subKind == 3) || source_.engineLevel != 0) {
@@ -338,6 +388,38 @@ void LiveFrameSource::LearnOstrelCamera() {
   if ((flags & kModelTriggerSupport) != 0 && services_.profile && model != nullptr && model->name != nullptr) {
     sequencerPreset_ = AdoptModelSequencer(services_.profile->GetProfileBinary("Sequencer", model->name));
   }
+}
+
+void LiveFrameSource::LearnVarnixCamera() {
+  BindVarnixCalls();
+  varnixZoneWords_ = {};
+  source_.varnixFlags = 0;
+  source_.varnixGetPara = nullptr;
+  auto* device = static_cast<HVarnix>(varnixObject_);
+  const VarnixDeviceInfo* info = device != nullptr && g_varnixGetDevice != nullptr ? g_varnixGetDevice(device) : nullptr;
+  if (info == nullptr) return;
+  source_.varnixFlags = info->flags;
+  varnixZoneWords_ = {info->af_zone_grid, info->af_zone_fixed};
+  if (g_varnixGetPara == nullptr) return;
+  source_.varnixGetPara = [device](int32_t id, int32_t* value) { return g_varnixGetPara(device, id, value); };
+  if ((info->flags & kVarnixAutofocusFlags) != 0) {
+    int32_t zone = -1;
+    if (g_varnixGetPara(device, kVarnixAutofocusZone, &zone) >= 0) {
+      autofocusZone_ = zone;
+      if (CScopeView* view = frame_->View()) view->LiveAreas().afZone = zone;
+    }
+  }
+}
+
+bool LiveFrameSource::NewestFocus(uint64_t& sum, uint32_t& luminance) const {
+  FrameInfo info{};
+  if (source_.engine == nullptr || vgrab_get_frameinfo(source_.engine, &info) < 0 ||
+      (info.flag & kFrameInfoFocus) == 0) {
+    return false;
+  }
+  sum = info.fv;
+  luminance = info.lum;
+  return true;
 }
 
 void LiveFrameSource::ReadLiveGeometry() {
@@ -466,6 +548,9 @@ void LiveFrameSource::ReleaseCamera(bool objectAlive) {
   areaCalls_.reset();
   source_.camera = nullptr;
   varnixObject_ = nullptr;
+  varnixZoneWords_ = {};
+  source_.varnixFlags = 0;
+  source_.varnixGetPara = nullptr;
   if (services_.attachCamera) services_.attachCamera(LiveCameraInfo{});
 }
 
@@ -520,10 +605,15 @@ LiveAreaCamera LiveFrameSource::AreaCamera() const {
     if (const ModelInfo* model = Model()) c.modelFlags = uint32_t(model->flag);
   } else if (record_.kind == uint32_t(kSourceVarnix)) {
     c.varnixFlags = source_.varnixFlags;
+    c.varnix = VarnixEntriesFor(varnixObject_);
   } else if (record_.kind == uint32_t(kSourceCaptureDevice)) {
     c.family = record_.subKind;
     c.engineLevel = source_.engineLevel;
+    c.familyFlags = familyWord_;
   }
+  c.rereadWbGains = [pane = services_.pane] {
+    if (CameraPaneOps* ops = pane ? pane() : nullptr) ops->ReadWbGains();
+  };
   HVgrab engine = source_.engine;
   CScopeFrame* frame = frame_;
   const LiveSourceRef* source = &source_;
@@ -582,6 +672,14 @@ void InstallLiveViewHooks(ViewServices& s) {
     const LiveFrameSource* source = LiveSourceOfView(view);
     const CameraPaneOps* pane = source ? source->PaneOps() : nullptr;
     return int32_t(pane ? pane->GetCaptureFormat() : 0);
+  });
+  fill(s.liveAreas.newestFocus, [](const CScopeView* view, uint64_t& sum, uint32_t& luminance) {
+    const LiveFrameSource* source = LiveSourceOfView(view);
+    return source != nullptr && source->NewestFocus(sum, luminance);
+  });
+  fill(s.liveMouse.varnixZoneWords, [](const CScopeView* view) {
+    const LiveFrameSource* source = LiveSourceOfView(view);
+    return source ? source->VarnixZoneWords() : std::array<uint32_t, 2>{};
   });
   fill(s.liveMouse.afGroupFlagSet, [](const CScopeView* view) {
     const LiveFrameSource* source = LiveSourceOfView(view);
@@ -698,6 +796,12 @@ void LiveFrameSource::OnCaptureKey(int64_t key) {
   roads.captureStill = [this] { adapter_->CaptureImage(); };
   roads.clearStillPending = [this] { stillPending_ = false; };
   if (CameraPaneOps* pane = Pane()) roads.activity = [pane](uint32_t bit, bool on) { pane->SetActivityFlag(bit, on); };
+  // A running exposure countdown counts again from now.
+  roads.restartCountdown = [this] {
+    if (countdown_.mode != kCountdownExposure || countdown_.length == 0) return;
+    countdown_.start = win::TickCount();
+    ShowExposureCountdown();
+  };
   RunCaptureKey(key, roads);
 }
 
@@ -863,6 +967,7 @@ void LiveFrameSource::PutLiveCodec(uint32_t codec) {
   if (record_.kind == uint32_t(kSourceVarnix)) {
     // A new stream format gives the Varnix camera a new object.
     varnixObject_ = vgrab_get_interface(source_.engine, nullptr);
+    LearnVarnixCamera();
     if (services_.attachCamera) {
       LiveCameraInfo info;
       info.engine = source_.engine;

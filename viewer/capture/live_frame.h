@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -158,6 +159,20 @@ class LiveFrameSource final : public LiveSourceHolder {
   // The camera the view's areas go to (kind 0 while nothing runs).
   LiveAreaCamera AreaCamera() const;
   std::pair<int, int> AfZoneGrid() const { return {afZoneColumns_, afZoneRows_}; }
+  // A Varnix camera's zone-grid word and the word that fixes its zone (zeros for
+  // other sources, or without the sibling library bound).
+  std::array<uint32_t, 2> VarnixZoneWords() const { return varnixZoneWords_; }
+  // The newest frame's focus value sum and luminance; false when it carries none.
+  bool NewestFocus(uint64_t& sum, uint32_t& luminance) const;
+  // What the start handed the engine: the queue lengths, the drawing
+  // interpolation and the trigger mode.
+  struct EngineStart {
+    int32_t front = 0;
+    int32_t back = 0;
+    int32_t interpolation = 0;
+    uint8_t trigger = 0;
+  };
+  const EngineStart& StartedWith() const { return started_; }
   // A region selection of the view as the camera would take it.
   std::optional<RECT> SelectionToSensor(const AreaRect& selection);
   CameraPaneOps* PaneOps() const { return Pane(); }
@@ -197,6 +212,8 @@ class LiveFrameSource final : public LiveSourceHolder {
   void DropLiveViewId();
   const ModelInfo* Model() const;
   void LearnOstrelCamera();
+  // Reads the Varnix device record (flags, zone grid) and the current zone.
+  void LearnVarnixCamera();
   void ReadOstrelGeometry(LiveGeometry& g);
   void ReadEngineGeometry(LiveGeometry& g);
   void OnViewEvent(const EngineEvent& event);
@@ -221,6 +238,8 @@ class LiveFrameSource final : public LiveSourceHolder {
   std::unique_ptr<IcamCameraCalls> camera_;  // kind 1: the camera object, one reference
   std::unique_ptr<IcamAreaCalls> areaCalls_;  // the same object, for the view's areas
   void* varnixObject_ = nullptr;             // kind 2: the engine's, not counted
+  std::array<uint32_t, 2> varnixZoneWords_{};
+  EngineStart started_;
   std::unique_ptr<LiveFrameAdapter> adapter_;
   LiveCameraCaps caps_;
   UartSettings uart_;

@@ -9,9 +9,14 @@
 #include <QProgressBar>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,12 +30,14 @@
 #include "capture/live_frame.h"
 #include "foundation/profile_store.h"
 #include "mediaio/media_fixtures.h"
+#include "ostrel.h"
 #include "shell/app.h"
 #include "shell/capture_engine_start.h"
 #include "shell/drop_target.h"
 #include "shell/image_frames.h"
 #include "shell/frame_live_commands.h"
 #include "shell/frame_open_handlers.h"
+#include "shell/library_binding.h"
 #include "shell/main_frame.h"
 #include "shell/main_frame_open.h"
 #include "shell/maintenance_dialogs.h"
@@ -42,6 +49,7 @@
 #include "view/view_services.h"
 #include "vgrab/overlay_marker.h"
 #include "vgrab/vgrab_additions.h"
+#include "varnix.h"
 #include "win/clock.h"
 
 namespace kestrix {
@@ -73,7 +81,14 @@ class RecordingCameraPane : public QWidget, public CameraPaneClient {
 // The camera pane's operations the live frame calls, in order.
 class RecordingPaneOps : public CameraPaneOps {
  public:
-  bool IsStillSnapNeeded() const override { return false; }
+  // Asked once per capture a frame event decides on.
+  bool IsStillSnapNeeded() const override {
+    ++stillSnapQuestions;
+    return false;
+  }
+  bool HasTriggerDialog() const override { return true; }
+  void OnTriggeredFrame() override { ++triggeredFrames; }
+  void ReadWbGains() override { log.push_back("wb gains"); }
   void SetActivityFlag(uint32_t bit, bool on) override {
     log.push_back("activity " + std::to_string(bit) + "=" + std::to_string(on));
   }
@@ -91,6 +106,38 @@ class RecordingPaneOps : public CameraPaneOps {
   int captureFormat = 0;
   bool afGroup = false;
   int afFeedback = 0;
+  mutable int stillSnapQuestions = 0;
+  int triggeredFrames = 0;
+};
+
+// The program's clock in real time, noting how long the user-interface thread
+// sleeps and what `onSleep` sees at that moment.
+class SleepRecordingClock final : public win::Clock {
+ public:
+  uint64_t SteadyNs() override {
+    return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count());
+  }
+  int64_t SystemTicks() override {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+               .count() /
+           100;
+  }
+  void SleepNs(uint64_t ns) override {
+    if (std::this_thread::get_id() == ui_) {
+      std::lock_guard lock(mu_);
+      slept.push_back(ns);
+      if (onSleep) onSleep();
+    }
+    win::Clock::SleepNs(ns);
+  }
+  std::vector<uint64_t> slept;
+  std::function<void()> onSleep;
+
+ private:
+  std::thread::id ui_ = std::this_thread::get_id();
+  std::mutex mu_;
 };
 
 class NoInhibitors : public AwakeInhibitors {
@@ -144,6 +191,9 @@ class LiveFrameTest : public testing::Test {
   }
   void TearDown() override {
     main.reset();  // the frames, and with them their engines, go first
+    TheViewServices().live.varnixEntry = nullptr;
+    TheTriggerState().mode = 0;
+    TheTriggerState().run = 0;
     if (app) StopImageViews(app.get());
     app.reset();
     vgrab_fini();
@@ -157,6 +207,54 @@ class LiveFrameTest : public testing::Test {
     LiveFrameOps* live = commands->CurrentCameraView();
     return live ? qobject_cast<CScopeFrame*>(live->Window()) : nullptr;
   }
+  // The one device of `kind` the engine lists while `variable` names it, opened as
+  // the main window opens a chosen device; null when there is not exactly one or it
+  // does not start.
+  CScopeFrame* OpenListed(int32_t kind, const char* variable, const char* value) {
+    setenv(variable, value, 1);
+    std::vector<CaptureDeviceEntry> devices;
+    VgrabDevice* list = vgrab_enum_device();
+    for (VgrabDevice* d = list; d != nullptr && d->id != nullptr; ++d) {
+      if (d->kind == kind) devices.push_back({QString::fromUtf8(d->id), QString::fromUtf8(d->displayname), d->kind, d->subkind, d->value});
+    }
+    vgrab_free_dsvi(list);
+    bool started = false;
+    if (devices.size() == 1) {
+      QCoreApplication::postEvent(main.get(), new DeviceRequestEvent(kOpenDeviceMessage, devices[0]));
+      started = WaitReal([&] { return commands->CurrentCameraView() != nullptr || !messages.shown.empty(); });
+    }
+    unsetenv(variable);
+    if (!started || !messages.shown.empty()) return nullptr;
+    return qobject_cast<CScopeFrame*>(commands->CurrentCameraView()->Window());
+  }
+  // The program's binding of the sibling library, as start-up hands it to the views.
+  void BindSiblingLibrary() {
+    QString message;
+    varnix = BindVarnix(QStringLiteral(VARNIX_LIBRARY), &message);
+    ASSERT_TRUE(varnix.has_value()) << message.toStdString();
+    TheViewServices().live.varnixEntry = [this](const char* name) { return varnix->Entry(name); };
+  }
+  int32_t VarnixPara(void* device, int32_t id) const {
+    auto get = reinterpret_cast<decltype(&Varnix_get_Para)>(varnix->Entry("get_Para"));
+    int32_t value = -1;
+    EXPECT_GE(get(static_cast<HVarnix>(device), id, &value), 0) << id;
+    return value;
+  }
+  void PutVarnixPara(void* device, int32_t id, int32_t value) const {
+    auto put = reinterpret_cast<decltype(&Varnix_put_Para)>(varnix->Entry("put_Para"));
+    ASSERT_GE(put(static_cast<HVarnix>(device), id, value), 0) << id;
+  }
+  // The client point of a live picture point at the view's current zoom of 1:1.
+  static QPoint ClientOf(CScopeView* view, int x, int y) {
+    const RECT r = view->GetImageRect();
+    const ViewPoint s = view->ScrollPosition();
+    return {r.left - s.x + x, r.top - s.y + y};
+  }
+  bool CloseFrame(CScopeFrame* frame) {
+    QPointer<CScopeFrame> gone = frame;
+    return main->TabGroups()->CloseChild(frame) && WaitReal([&] { return gone.isNull(); });
+  }
+
   static LiveFrameSource* SourceOf(CScopeFrame* frame) {
     return static_cast<LiveFrameSource*>(frame->LiveHolder());
   }
@@ -172,6 +270,7 @@ class LiveFrameTest : public testing::Test {
   FrameLiveCommands* commands = nullptr;
   FrameOpenHandlers* handlers = nullptr;
   std::unique_ptr<AppState> app;  // the program's view hooks, where a test starts them
+  std::optional<VarnixBinding> varnix;
 };
 
 // The newest frame as the engine hands it out: bottom-up rows of blue, green, red.
@@ -206,6 +305,11 @@ TEST_F(LiveFrameTest, TheDeviceCommandOpensTheCameraShowsItsPictureAndClosingFre
   EXPECT_TRUE(vgrab_fpreviewing(engine));
   EXPECT_EQ(frame->windowTitle(), QStringLiteral("Video [%1]").arg(source->SourceTitleText()));
   EXPECT_FALSE(source->SourceTitleText().isEmpty());
+  // The engine started with the start-up settings' queues and interpolation.
+  EXPECT_EQ(source->StartedWith().front, startup.front_end);
+  EXPECT_EQ(source->StartedWith().back, startup.back_end);
+  EXPECT_EQ(source->StartedWith().interpolation, startup.video_interp);
+  EXPECT_EQ(source->StartedWith().trigger, source->TriggerMode());
 
   // The camera pane was handed the started camera.
   ASSERT_FALSE(pane->attached.empty());
@@ -425,11 +529,71 @@ TEST_F(LiveFrameTest, TimersFreezeAndCameraEventsActOnTheRunningCamera) {
   QCoreApplication::postEvent(main.get(), new EngineEvent(kCameraEventMessage, 2, 0, source->ViewTarget()));
   QCoreApplication::processEvents();
   EXPECT_EQ(paneOps.log, std::vector<std::string>{"temp tint"});
-  // A capture key clears activity bit 4.
-  paneOps.log.clear();
-  QCoreApplication::postEvent(main.get(), new EngineEvent(2125, 0, 1, source->ViewTarget()));
+  // A capture key clears activity bit 4 and counts a running exposure countdown
+  // again from now; a software-repeat countdown keeps its start.
+  const struct {
+    uint32_t mode;
+    bool restarts;
+  } countdowns[] = {{kCountdownExposure, true}, {kCountdownSoftwareRepeat, false}};
+  for (const auto& c : countdowns) {
+    SCOPED_TRACE(c.mode);
+    source->StartExposureCountdown(30, c.mode);
+    const uint32_t started = source->Countdown().start;
+    ASSERT_TRUE(WaitReal([&] { return win::TickCount() > started; }));
+    const uint32_t before = win::TickCount();
+    paneOps.log.clear();
+    QCoreApplication::postEvent(main.get(), new EngineEvent(2125, 0, 1, source->ViewTarget()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(paneOps.log, std::vector<std::string>{"activity 4=0"});
+    if (c.restarts) {
+      EXPECT_GE(source->Countdown().start, before);
+      ASSERT_NE(progress(), nullptr);
+    } else {
+      EXPECT_EQ(source->Countdown().start, started);
+    }
+  }
+  source->StartExposureCountdown(0, kCountdownNone);
+}
+
+// Frame events in a software trigger series with "seqmode" 1: an event that
+// stands for several arrivals captures once and counts them all.
+TEST_F(LiveFrameTest, ASequenceFrameEventCapturesOnceForAllTheFramesItStandsFor) {
+  profile.WriteProfileInt("Auto", "seqmode", 1);
+  QPointer<CScopeFrame> frame = OpenFirstDevice();
+  ASSERT_NE(frame, nullptr);
+  LiveFrameSource* source = SourceOf(frame);
+  FrameInfo newest{};
+  ASSERT_TRUE(WaitReal([&] { return vgrab_get_frameinfo(source->Engine(), &newest) >= 0; }));
   QCoreApplication::processEvents();
-  EXPECT_EQ(paneOps.log, std::vector<std::string>{"activity 4=0"});
+  TheTriggerState().mode = 1;
+  TheTriggerState().run = 4;
+  const uint32_t counted = source->TriggeredCount();
+  paneOps.stillSnapQuestions = 0;
+  paneOps.triggeredFrames = 0;
+  // Frames arrive while the user-interface thread is busy: one event waits for them
+  // all. Each new newest frame is one arrival.
+  const auto sequence = [&] {
+    FrameInfo info{};
+    return vgrab_get_frameinfo(source->Engine(), &info) >= 0 ? info.seq : 0u;
+  };
+  uint32_t seen = sequence();
+  int arrivalsSeen = 0;
+  const uint64_t until = win::SteadyMs() + kRealWaitMs;
+  while (arrivalsSeen < 4 && win::SteadyMs() < until) {
+    win::SleepMs(1);
+    if (const uint32_t now = sequence(); now != seen) {
+      seen = now;
+      ++arrivalsSeen;
+    }
+  }
+  QCoreApplication::processEvents();
+  TheTriggerState().run = 0;
+  TheTriggerState().mode = 0;
+  const uint32_t added = source->TriggeredCount() - counted;
+  EXPECT_GE(added, 3u) << "the camera streams too slowly for the test";
+  EXPECT_GE(paneOps.stillSnapQuestions, 1);
+  EXPECT_LT(uint32_t(paneOps.stillSnapQuestions), added) << "a capture per frame";
+  EXPECT_EQ(uint32_t(paneOps.triggeredFrames), added);
 }
 
 TEST_F(LiveFrameTest, ReplacingAStoppedSourceFreesItsEngineSoTheCameraOpensAgain) {
@@ -584,5 +748,151 @@ TEST_F(LiveFrameTest, PuttingTheCodecOfAVarnixCameraRereadsItsObject) {
   EXPECT_EQ(pane->attached.back().kind, kSiblingCameraSource);
 }
 
+
+// The view's white-balance area reaches a Varnix camera through the program's
+// binding of the sibling library, on release only, in capture-size pixels.
+TEST_F(LiveFrameTest, AWhiteBalanceAreaOfTheViewReachesAVarnixCameraOnRelease) {
+  BindSiblingLibrary();
+  CScopeFrame* frame = OpenListed(kSourceVarnix, "VARNIX_SIMULATE", "v1080");
+  ASSERT_NE(frame, nullptr) << (messages.shown.empty() ? QString() : messages.shown.front().text).toStdString();
+  LiveFrameSource* source = SourceOf(frame);
+  void* device = vgrab_get_interface(source->Engine(), nullptr);
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(frame->liveSource.varnixFlags & 0x800u, 0x800u) << "the device record was not read";
+  CScopeView* view = frame->View();
+  const LiveAreaCamera camera = view->AreaCamera();
+  EXPECT_EQ(camera.varnix.device, device);
+  ASSERT_EQ(GetLiveWidth(), 1920);
+
+  const std::array<int32_t, 4> before{VarnixPara(device, 32), VarnixPara(device, 33), VarnixPara(device, 34),
+                                      VarnixPara(device, 35)};
+  view->LiveAreas().rect[kAreaWhiteBalance] = {100, 50, 300, 250};
+  ApplyWbArea(*view, false);  // a drag step
+  EXPECT_EQ((std::array<int32_t, 4>{VarnixPara(device, 32), VarnixPara(device, 33), VarnixPara(device, 34),
+                                    VarnixPara(device, 35)}),
+            before);
+  ApplyWbArea(*view, true);
+  // The capture size, 3840 x 2160, is twice the video's: left, top, width, height doubled.
+  EXPECT_EQ((std::array<int32_t, 4>{VarnixPara(device, 32), VarnixPara(device, 33), VarnixPara(device, 34),
+                                    VarnixPara(device, 35)}),
+            (std::array<int32_t, 4>{200, 100, 400, 400}));
+}
+
+// An engine device takes the white-balance area in its properties; the camera
+// pane reads its gains again only for a family word with bit 0x10.
+TEST_F(LiveFrameTest, AnEngineDeviceTakesTheWhiteBalanceAreaAndThePaneRereadsGainsByFamilyWord) {
+  const struct {
+    const char* device;
+    int rereads;
+  } cases[] = {{"his:10", 1}, {"his:1", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.device);
+    CScopeFrame* frame = OpenListed(kSourceCaptureDevice, "VGRAB_SIMULATE", c.device);
+    ASSERT_NE(frame, nullptr);
+    LiveFrameSource* source = SourceOf(frame);
+    EXPECT_EQ((source->FamilyWordValue() & 0x10) != 0, c.rereads != 0);
+    CScopeView* view = frame->View();
+    view->LiveAreas().rect[kAreaWhiteBalance] = {100, 100, 300, 260};
+    paneOps.log.clear();
+    ApplyWbArea(*view, true);
+    std::array<int32_t, 4> sent{};
+    const int32_t ids[] = {6, 7, 8, 10};  // left, width, top, height
+    for (size_t i = 0; i < 4; ++i) ASSERT_GE(vgrab_get_his(source->Engine(), ids[i], &sent[i]), 0);
+    EXPECT_EQ(sent, (std::array<int32_t, 4>{100, 200, 100, 160}));
+    EXPECT_EQ(std::count(paneOps.log.begin(), paneOps.log.end(), "wb gains"), c.rereads);
+    ASSERT_TRUE(CloseFrame(frame));
+  }
+}
+
+// A click on the picture of a Varnix autofocus camera chooses the zone under it,
+// when the lens mode lets zones be chosen; the zone is sent on the press only.
+TEST_F(LiveFrameTest, AClickOnAVarnixAutofocusPictureSelectsTheZoneUnderIt) {
+  BindSiblingLibrary();
+  CScopeFrame* frame = OpenListed(kSourceVarnix, "VARNIX_SIMULATE", "vaf");
+  ASSERT_NE(frame, nullptr) << (messages.shown.empty() ? QString() : messages.shown.front().text).toStdString();
+  LiveFrameSource* source = SourceOf(frame);
+  void* device = vgrab_get_interface(source->Engine(), nullptr);
+  ASSERT_NE(device, nullptr);
+  // 8 columns and 6 rows, the zone free to choose; the camera's zone read at the start.
+  EXPECT_EQ(source->VarnixZoneWords(), (std::array<uint32_t, 2>{8u << 16 | 6u, 0u}));
+  EXPECT_EQ(source->AutofocusZone(), VarnixPara(device, 27));
+  CScopeView* view = frame->View();
+  view->SetLiveZoom(1, 1, true);
+  ASSERT_EQ(GetLiveWidth(), 1600);
+  ASSERT_EQ(GetLiveHeight(), 1200);
+  // Zones of 200 x 200: (450, 250) is column 2 of row 1.
+  const QPoint zone10 = ClientOf(view, 450, 250);
+  ASSERT_TRUE(view->viewport()->rect().contains(zone10));
+
+  // Lens mode 1 chooses no zone: the click is not the zone's.
+  PutVarnixPara(device, 42, 1);
+  PutVarnixPara(device, 27, 3);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, zone10);
+  EXPECT_EQ(VarnixPara(device, 27), 3);
+
+  PutVarnixPara(device, 42, 2);
+  QTest::mousePress(view->viewport(), Qt::LeftButton, {}, zone10);
+  EXPECT_EQ(VarnixPara(device, 27), 10);
+  EXPECT_EQ(view->LiveAreas().afZone, 10);
+  PutVarnixPara(device, 27, 5);
+  QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, zone10);
+  EXPECT_EQ(VarnixPara(device, 27), 5) << "the release sent the zone again";
+}
+
+// The autofocus label's values are the newest frame's, as the engine hands out
+// its header: none when the frame carries no focus values.
+TEST_F(LiveFrameTest, TheNewestFocusIsReadFromTheNewestFrameHeader) {
+  CScopeFrame* frame = OpenListed(kSourceCaptureDevice, "VGRAB_SIMULATE", "his:85");
+  ASSERT_NE(frame, nullptr);
+  HVgrab engine = SourceOf(frame)->Engine();
+  FrameInfo info{};
+  ASSERT_TRUE(WaitReal([&] { return vgrab_get_frameinfo(engine, &info) >= 0; }));
+  const auto& newest = frame->View()->Services().liveAreas.newestFocus;
+  ASSERT_TRUE(newest);
+  uint64_t sum = 7;
+  uint32_t luminance = 9;
+  const bool carried = (info.flag & 0x80) != 0;
+  EXPECT_EQ(newest(frame->View(), sum, luminance), carried);
+  if (carried) {
+    EXPECT_EQ(sum, info.fv);
+    EXPECT_EQ(luminance, info.lum);
+  } else {
+    EXPECT_EQ(sum, 7u);
+    EXPECT_EQ(luminance, 9u);
+  }
+}
+
+// A device of level 1 to 9 has its stream switched off before the frame lets it
+// go, and is given 20 ms for it.
+TEST_F(LiveFrameTest, ClosingTheFrameOfALowLevelDeviceSwitchesItsStreamOffAndWaits) {
+  CScopeFrame* frame = OpenListed(kSourceCaptureDevice, "VGRAB_SIMULATE", "his:5");
+  ASSERT_NE(frame, nullptr);
+  HVgrab engine = SourceOf(frame)->Engine();
+  int32_t stream = -1;
+  ASSERT_GE(vgrab_get_his(engine, 18, &stream), 0);
+  EXPECT_EQ(stream, 1);
+  // Stopped first, so no engine thread waits while the clock changes.
+  vgrab_stop(engine, 0);
+  SleepRecordingClock clock;
+  std::vector<int32_t> seen;
+  clock.onSleep = [&] {
+    int32_t value = -1;
+    vgrab_get_his(engine, 18, &value);
+    seen.push_back(value);
+  };
+  win::Clock* previous = win::InstallClock(&clock);
+  QPointer<CScopeFrame> gone = frame;
+  const bool closed = main->TabGroups()->CloseChild(frame);
+  for (int i = 0; i < 100 && !gone.isNull(); ++i) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  win::InstallClock(previous);
+  ASSERT_TRUE(closed);
+  ASSERT_TRUE(gone.isNull());
+  const auto wait = std::find(clock.slept.begin(), clock.slept.end(), 20'000'000u);
+  ASSERT_NE(wait, clock.slept.end()) << "no 20 ms wait";
+  EXPECT_EQ(seen[size_t(wait - clock.slept.begin())], 0) << "the wait came before the switch";
+}
 }  // namespace
 }  // namespace kestrix

@@ -108,6 +108,9 @@ struct ViewServices {
   struct Live {  // the live frame's capture source
     // The engine handle of the view's frame; null while no source is open.
     std::function<HVgrab(const CScopeView*)> engine{};
+    // The bound sibling library's export by its short name ("get_Para"); empty, or
+    // null for a name: that call is left out.
+    std::function<void*(const char* name)> varnixEntry{};
   } live{};
 
   // Live areas and reticles.
