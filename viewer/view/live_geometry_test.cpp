@@ -36,6 +36,8 @@ TEST(LiveGeometry, SizesFollowRegionRotationBinningAndZoom) {
       // 1280 / 3 = 426 (even), 960 / 3 = 320; 1282 / 2 = 641 is odd: 640.
       {"binned", {.videoWidth = 1280, .videoHeight = 960, .digitalBin = 3}, 426, 320, 426, 320},
       {"odd quotient", {.videoWidth = 1282, .videoHeight = 962, .digitalBin = 2}, 640, 480, 640, 480},
+      // Without binning an odd size is shown as it is.
+      {"binning 1 keeps odd sizes", {.videoWidth = 1281, .videoHeight = 961, .digitalBin = 1}, 1281, 961, 1281, 961},
       {"zoomed", {.videoWidth = 1280, .videoHeight = 960, .zoomPicture = 3, .zoomView = 1}, 1280, 960, 427, 320},
   };
   for (const Case& c : cases) {
