@@ -3,6 +3,7 @@
 // main window, opened by the device command as a user would. The library streams
 // on its own steady clock, so the waits are real, with generous bounds.
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
 #include <QMimeData>
 #include <QPointer>
@@ -24,6 +25,7 @@
 
 #include "capture/keep_awake.h"
 #include "capture/live_event_router.h"
+#include "capture/live_events.h"
 #include "shell/child_command_states.h"
 #include "shell/status_bar_more_click.h"
 #include "xlate_qt.h"
@@ -893,6 +895,73 @@ TEST_F(LiveFrameTest, ClosingTheFrameOfALowLevelDeviceSwitchesItsStreamOffAndWai
   const auto wait = std::find(clock.slept.begin(), clock.slept.end(), 20'000'000u);
   ASSERT_NE(wait, clock.slept.end()) << "no 20 ms wait";
   EXPECT_EQ(seen[size_t(wait - clock.slept.begin())], 0) << "the wait came before the switch";
+}
+
+// 1131 with the size and ratio the frame has does nothing more, while a start's
+// 1131 lays the view out and sets the pane's activity.
+TEST_F(LiveFrameTest, ALiveSizeEventWithTheSameSizeDoesNothingMore) {
+  QPointer<CScopeFrame> frame = OpenFirstDevice();
+  ASSERT_NE(frame, nullptr);
+  LiveFrameSource* source = SourceOf(frame);
+  CScopeView* view = frame->View();
+  QCoreApplication::processEvents();
+  view->SetLiveZoom(3, 1, false);
+  const LiveGeometry before = TheLiveGeometry();
+  const std::shared_ptr<const LiveGeometry> published = PublishedLiveGeometry();
+  const QString sizePane = main->StatusBar()->PaneText(kLiveSizePane);
+  main->StatusBar()->SetPaneText(kLiveSizePane, QStringLiteral("unchanged"));
+  paneOps.log.clear();
+  QCoreApplication::postEvent(main.get(), new EngineEvent(kLiveSizeMessage, uint64_t(before.videoWidth),
+                                                          before.videoHeight, source->ViewTarget()));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(paneOps.log.empty()) << paneOps.log.front();
+  EXPECT_EQ(PublishedLiveGeometry(), published) << "the record was published again";
+  EXPECT_EQ(main->StatusBar()->PaneText(kLiveSizePane), QStringLiteral("unchanged"));
+  EXPECT_EQ(TheLiveGeometry().zoomView, 1);
+  EXPECT_EQ(TheLiveGeometry().zoomPicture, 3);
+
+  QCoreApplication::postEvent(main.get(), new EngineEvent(kLiveSizeMessage, 0, 0, source->ViewTarget()));
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(paneOps.log.empty());
+  EXPECT_EQ(paneOps.log.front(), "activity 2=0");
+  EXPECT_EQ(main->StatusBar()->PaneText(kLiveSizePane), sizePane);
+}
+
+// A video file that does not play: the failure names the file, says it is one
+// and carries the engine's code; the frame closes.
+TEST_F(LiveFrameTest, AVideoFileThatDoesNotPlayReportsItsCodeAsAFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("broken.avi"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+  }
+  struct FailureTap : QObject {
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (int(e->type()) == kSourceFailedMessage) {
+        const auto* f = static_cast<const SourceFailureEvent*>(e);
+        seen.push_back({f->source, f->video_file, f->code});
+      }
+      return false;
+    }
+    struct Seen {
+      QString source;
+      bool file;
+      uint32_t code;
+    };
+    std::vector<Seen> seen;
+  } tap;
+  main->installEventFilter(&tap);
+  QCoreApplication::postEvent(main.get(), new SourceTextEvent(kPlayVideoMessage, path, 0));
+  ASSERT_TRUE(WaitReal([&] { return !messages.shown.empty(); }));
+  main->removeEventFilter(&tap);
+  ASSERT_EQ(tap.seen.size(), 1u);
+  EXPECT_EQ(tap.seen[0].source, QStringLiteral("broken.avi"));
+  EXPECT_TRUE(tap.seen[0].file);
+  EXPECT_NE(tap.seen[0].code & 0x80000000u, 0u) << std::hex << tap.seen[0].code;
+  EXPECT_TRUE(messages.shown.front().text.contains(QStringLiteral("broken.avi"))) << messages.shown.front().text.toStdString();
+  ASSERT_TRUE(WaitReal([&] { return main->TabGroups()->ChildCount() == 0; }));
 }
 }  // namespace
 }  // namespace kestrix
