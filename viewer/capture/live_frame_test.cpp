@@ -252,6 +252,9 @@ class LiveFrameTest : public testing::Test {
     const ViewPoint s = view->ScrollPosition();
     return {r.left - s.x + x, r.top - s.y + y};
   }
+  std::string FirstMessage() const {
+    return messages.shown.empty() ? std::string() : messages.shown.front().text.toStdString();
+  }
   bool CloseFrame(CScopeFrame* frame) {
     QPointer<CScopeFrame> gone = frame;
     return main->TabGroups()->CloseChild(frame) && WaitReal([&] { return gone.isNull(); });
@@ -296,7 +299,7 @@ Grabbed GrabNewest(HVgrab engine) {
 TEST_F(LiveFrameTest, TheDeviceCommandOpensTheCameraShowsItsPictureAndClosingFreesIt) {
   QPointer<CScopeFrame> frame = OpenFirstDevice();
   ASSERT_NE(frame, nullptr) << "no live frame started"
-                            << (messages.shown.empty() ? QString() : messages.shown.front().text).toStdString();
+                            << FirstMessage();
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(frame->property(kFrameClassProperty).toString(), "CVideoFrame");
   EXPECT_EQ(frame->Kind(), kVideoKind);
@@ -647,27 +650,14 @@ TEST_F(LiveFrameTest, EngineDevicesGetTheFamilyWordOfTheirLevel) {
   } cases[] = {{"his:10", 18}, {"his:1", 2}, {"his:85", 562}, {"fbs", 1}, {"sam", 8}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.device);
-    setenv("VGRAB_SIMULATE", c.device, 1);
-    std::vector<CaptureDeviceEntry> devices;
-    VgrabDevice* list = vgrab_enum_device();
-    for (VgrabDevice* d = list; d != nullptr && d->id != nullptr; ++d) {
-      if (d->kind == 3) devices.push_back({QString::fromUtf8(d->id), QString::fromUtf8(d->displayname), d->kind, d->subkind, d->value});
-    }
-    vgrab_free_dsvi(list);
-    unsetenv("VGRAB_SIMULATE");
-    ASSERT_EQ(devices.size(), 1u);
-    QCoreApplication::postEvent(main.get(), new DeviceRequestEvent(kOpenDeviceMessage, devices[0]));
-    ASSERT_TRUE(WaitReal([&] { return commands->CurrentCameraView() != nullptr || !messages.shown.empty(); }));
-    ASSERT_TRUE(messages.shown.empty()) << messages.shown.front().text.toStdString();
-    auto* frame = qobject_cast<CScopeFrame*>(commands->CurrentCameraView()->Window());
+    CScopeFrame* frame = OpenListed(kSourceCaptureDevice, "VGRAB_SIMULATE", c.device);
+    ASSERT_NE(frame, nullptr) << FirstMessage();
     EXPECT_EQ(SourceOf(frame)->FamilyWordValue(), c.family);
     ASSERT_FALSE(pane->attached.empty());
     EXPECT_EQ(pane->attached.back().flags, c.family);
     EXPECT_EQ(pane->attached.back().kind, 3);
     EXPECT_EQ(pane->attached.back().camera, nullptr);
-    QPointer<CScopeFrame> gone = frame;
-    ASSERT_TRUE(main->TabGroups()->CloseChild(frame));
-    ASSERT_TRUE(WaitReal([&] { return gone.isNull(); }));
+    ASSERT_TRUE(CloseFrame(frame));
   }
 }
 
@@ -724,20 +714,8 @@ TEST_F(LiveFrameTest, AVideoFilePlaysInAPlaybackFrameTitledByItsFileName) {
 // A new stream format of a Varnix camera: the engine's camera object is read again
 // and handed to the camera pane.
 TEST_F(LiveFrameTest, PuttingTheCodecOfAVarnixCameraRereadsItsObject) {
-  setenv("VARNIX_SIMULATE", "v1080", 1);
-  std::vector<CaptureDeviceEntry> devices;
-  VgrabDevice* list = vgrab_enum_device();
-  for (VgrabDevice* d = list; d != nullptr && d->id != nullptr; ++d) {
-    if (d->kind == 2) devices.push_back({QString::fromUtf8(d->id), QString::fromUtf8(d->displayname), d->kind, d->subkind, d->value});
-  }
-  vgrab_free_dsvi(list);
-  ASSERT_EQ(devices.size(), 1u);
-  QCoreApplication::postEvent(main.get(), new DeviceRequestEvent(kOpenDeviceMessage, devices[0]));
-  const bool started = WaitReal([&] { return commands->CurrentCameraView() != nullptr || !messages.shown.empty(); });
-  unsetenv("VARNIX_SIMULATE");
-  ASSERT_TRUE(started);
-  ASSERT_TRUE(messages.shown.empty()) << messages.shown.front().text.toStdString();
-  auto* frame = qobject_cast<CScopeFrame*>(commands->CurrentCameraView()->Window());
+  CScopeFrame* frame = OpenListed(kSourceVarnix, "VARNIX_SIMULATE", "v1080");
+  ASSERT_NE(frame, nullptr) << FirstMessage();
   LiveFrameSource* source = SourceOf(frame);
   ASSERT_EQ(source->Source().kind, uint32_t(kSourceVarnix));
   void* object = vgrab_get_interface(source->Engine(), nullptr);
@@ -756,7 +734,7 @@ TEST_F(LiveFrameTest, PuttingTheCodecOfAVarnixCameraRereadsItsObject) {
 TEST_F(LiveFrameTest, AWhiteBalanceAreaOfTheViewReachesAVarnixCameraOnRelease) {
   BindSiblingLibrary();
   CScopeFrame* frame = OpenListed(kSourceVarnix, "VARNIX_SIMULATE", "v1080");
-  ASSERT_NE(frame, nullptr) << (messages.shown.empty() ? QString() : messages.shown.front().text).toStdString();
+  ASSERT_NE(frame, nullptr) << FirstMessage();
   LiveFrameSource* source = SourceOf(frame);
   void* device = vgrab_get_interface(source->Engine(), nullptr);
   ASSERT_NE(device, nullptr);
@@ -811,7 +789,7 @@ TEST_F(LiveFrameTest, AnEngineDeviceTakesTheWhiteBalanceAreaAndThePaneRereadsGai
 TEST_F(LiveFrameTest, AClickOnAVarnixAutofocusPictureSelectsTheZoneUnderIt) {
   BindSiblingLibrary();
   CScopeFrame* frame = OpenListed(kSourceVarnix, "VARNIX_SIMULATE", "vaf");
-  ASSERT_NE(frame, nullptr) << (messages.shown.empty() ? QString() : messages.shown.front().text).toStdString();
+  ASSERT_NE(frame, nullptr) << FirstMessage();
   LiveFrameSource* source = SourceOf(frame);
   void* device = vgrab_get_interface(source->Engine(), nullptr);
   ASSERT_NE(device, nullptr);
