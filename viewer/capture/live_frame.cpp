@@ -614,6 +614,10 @@ LiveAreaCamera LiveFrameSource::AreaCamera() const {
   c.rereadWbGains = [pane = services_.pane] {
     if (CameraPaneOps* ops = pane ? pane() : nullptr) ops->ReadWbGains();
   };
+  c.showRoiSize = [pane = services_.pane] {
+    CameraPaneOps* ops = pane ? pane() : nullptr;
+    if (ops != nullptr && ops->RegionDialogHasWindow()) ops->ShowRegionSize();
+  };
   HVgrab engine = source_.engine;
   CScopeFrame* frame = frame_;
   const LiveSourceRef* source = &source_;

@@ -94,8 +94,8 @@ class RecordingPaneOps : public CameraPaneOps {
   void SetActivityFlag(uint32_t bit, bool on) override {
     log.push_back("activity " + std::to_string(bit) + "=" + std::to_string(on));
   }
-  bool RegionDialogHasWindow() const override { return false; }
-  void ShowRegionSize() override {}
+  bool RegionDialogHasWindow() const override { return regionDialog; }
+  void ShowRegionSize() override { log.push_back("region size"); }
   void UpdateNoseCalibrateButton() override {}
   void OnDarkFieldProgress(uint64_t, int64_t) override {}
   void OnFlatFieldProgress(uint64_t, int64_t) override {}
@@ -108,6 +108,7 @@ class RecordingPaneOps : public CameraPaneOps {
   int captureFormat = 0;
   bool afGroup = false;
   int afFeedback = 0;
+  bool regionDialog = false;
   mutable int stillSnapQuestions = 0;
   int triggeredFrames = 0;
 };
@@ -423,6 +424,16 @@ TEST_F(LiveFrameTest, TheLiveViewReachesItsCameraPaneAndRegistryThroughTheProgra
   FrameMessage flip(kFlipChangedMessage, 1);
   QCoreApplication::sendEvent(frame, &flip);
   EXPECT_EQ(view->LiveAreas().rect[kAreaAutoExposure], (AreaRect{float(back.left), float(back.top), float(back.right), float(back.bottom)}));
+
+  // Loading the areas refreshes the region dialog's size read-out while it is open.
+  ASSERT_TRUE(TheLiveGeometry().roiSupported);
+  for (const bool open : {false, true}) {
+    paneOps.regionDialog = open;
+    paneOps.log.clear();
+    LoadLiveAreas(*view);
+    EXPECT_EQ(std::count(paneOps.log.begin(), paneOps.log.end(), "region size"), open ? 1 : 0) << open;
+  }
+  paneOps.regionDialog = false;
 
   // A selection as the camera takes it: even edges, none when too small.
   ASSERT_TRUE(s.liveAreas.selectionToSensorRoi);
