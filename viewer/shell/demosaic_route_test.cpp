@@ -2,57 +2,27 @@
 // demosaic callback reaches the processing library's real demosaic.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <cstring>
 #include <random>
 #include <vector>
 
 #include "app.h"
-#include "branding_signer.h"
 #include "engine_state.h"
 #include "pixwork/pixwork.h"
-#include "profile_store.h"
+#include "startup_fixture.h"
 #include "startup_values.h"
-#include "xlate.h"
 
 namespace kestrix {
 namespace {
 
-// A program folder with its data folder and a branding file signed by a test key; the
-// machine settings name the key and switch the hidden demosaic mode on.
-class DemosaicRouteStartup : public ::testing::Test {
+// The program's start-up with the machine settings switching the hidden demosaic mode on.
+class DemosaicRouteStartup : public StartupTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    QDir(dir_.path()).mkpath(QStringLiteral("bin"));
-    QDir(dir_.path()).mkpath(QStringLiteral("share/kestrix/xlate"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KX_SHELL_XLATE_DIR "/en.json"),
-                            dir_.filePath(QStringLiteral("share/kestrix/xlate/en.json"))));
-    qunsetenv("KESTRIX_DATA_DIR");
-    const PrivateKey key = GenerateBrandingKey(1024);
-    system_.WriteProfileString("SYSTEM", "BrandingPublicKey", ToHex(PublicKeyRecord(key.get())));
+    StartupTest::SetUp();
     system_.WriteProfileInt("SYSTEM", "OpencvDemosaic", kDefaultHiddenModeCode);
-    const QByteArray xml = "<kestrix version=\"2\"><oem ostrel=\"" KX_SDK_DIR
-                           "/libostrel.so\" varnix=\"" KX_SDK_DIR "/libvarnix.so\"/></kestrix>";
-    const auto file = SignBrandingBytes(key.get(), std::vector<uint8_t>(xml.begin(), xml.end()));
-    QFile f(dir_.filePath(QStringLiteral("share/kestrix/kestrix.exml")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
-    env_.program_dir = dir_.filePath(QStringLiteral("bin"));
-    env_.open_profile = [this](const QString&, const QString&) { return &profile_; };
-    env_.system = &system_;
-    env_.physical_memory_mib = 8192;
-    env_.data_home = dir_.filePath(QStringLiteral("data"));
+    WriteBranding("");
   }
-  void TearDown() override { xlate_init(KX_SHELL_XLATE_DIR, "en"); }
-
-  QTemporaryDir dir_;
-  MemoryProfileStore profile_;
-  MemoryProfileStore system_;
-  AppEnvironment env_;
-  AppState state_;
 };
 
 TEST_F(DemosaicRouteStartup, TheEnginesCallbackDemosaicsThroughPixworkInModeZero) {
