@@ -11,9 +11,9 @@
 
 #include "capture/live_frame.h"
 #include "demosaic_callback.h"
-#include "dialog_registry.h"
+#include "vgrab/dialog_registry.h"
 #include "drop_target.h"
-#include "engine.h"
+#include "vgrab/engine.h"
 #include "frame_live_commands.h"
 #include "frame_open_handlers.h"
 #include "shell_dialogs.h"
