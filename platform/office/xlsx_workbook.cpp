@@ -1,0 +1,189 @@
+#include "office/xlsx_workbook.h"
+
+#include <QLocale>
+#include <QXmlStreamWriter>
+#include <cmath>
+#include <initializer_list>
+#include <stdexcept>
+#include <vector>
+
+#include "zip/archive_writer.h"
+
+namespace office {
+namespace {
+
+constexpr int kRows = 1048576;
+constexpr int kColumns = 16384;
+constexpr char kMain[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+constexpr char kRel[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+bool InSheet(int row, int column) { return row >= 0 && row < kRows && column >= 0 && column < kColumns; }
+
+// XML 1.0 allows tab, line feed, carriage return and everything from U+0020 except
+// lone surrogates and U+FFFE/U+FFFF.
+QString XmlSafe(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      out += c;
+      out += text[++i];
+      continue;
+    }
+    const char16_t u = c.unicode();
+    const bool allowed = u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && !c.isSurrogate() && u < 0xFFFE);
+    out += allowed ? c : QChar(0xFFFD);
+  }
+  return out;
+}
+
+// One XML part, written with its declaration.
+template <typename Body>
+std::string Part(Body&& body) {
+  QByteArray bytes;
+  QXmlStreamWriter xml(&bytes);
+  xml.writeStartDocument(QStringLiteral("1.0"), true);
+  body(xml);
+  xml.writeEndDocument();
+  return bytes.toStdString();
+}
+
+struct Relationship {
+  const char* type;  // after .../officeDocument/2006/relationships/
+  const char* target;
+};
+
+// A relationships part; the ids are rId1, rId2, ... in the order given.
+std::string RelationshipsPart(std::initializer_list<Relationship> relationships) {
+  return Part([&](QXmlStreamWriter& xml) {
+    xml.writeStartElement(QStringLiteral("Relationships"));
+    xml.writeDefaultNamespace(QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships"));
+    int id = 0;
+    for (const Relationship& r : relationships) {
+      xml.writeEmptyElement(QStringLiteral("Relationship"));
+      xml.writeAttribute(QStringLiteral("Id"), QStringLiteral("rId%1").arg(++id));
+      xml.writeAttribute(QStringLiteral("Type"), QString::fromLatin1(kRel) + '/' + QString::fromLatin1(r.type));
+      xml.writeAttribute(QStringLiteral("Target"), QString::fromLatin1(r.target));
+    }
+    xml.writeEndElement();
+  });
+}
+
+}  // namespace
+
+XlsxWorkbook::XlsxWorkbook(const QString& sheetName) : sheet_(sheetName) {
+  static const QString forbidden = QStringLiteral("[]:*?/\\");
+  bool bad = sheetName.isEmpty() || sheetName.size() > 31 || sheetName.startsWith('\'') || sheetName.endsWith('\'') ||
+             XmlSafe(sheetName) != sheetName;
+  for (const QChar c : sheetName) bad = bad || forbidden.contains(c);
+  if (bad) throw std::invalid_argument("xlsx: the sheet name \"" + sheetName.toStdString() + "\" is not allowed");
+}
+
+bool XlsxWorkbook::SetText(int row, int column, const QString& text) {
+  if (!InSheet(row, column)) return false;
+  cells_[{row, column}] = text;
+  return true;
+}
+
+bool XlsxWorkbook::SetNumber(int row, int column, double value) {
+  if (!InSheet(row, column) || !std::isfinite(value)) return false;
+  cells_[{row, column}] = value;
+  return true;
+}
+
+QString XlsxWorkbook::CellName(int row, int column) {
+  QString letters;
+  for (int c = column + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar('A' + (c - 1) % 26));
+  return letters + QString::number(row + 1);
+}
+
+QByteArray XlsxWorkbook::Package() const {
+  std::vector<zip::EntryData> parts;
+  parts.push_back({"[Content_Types].xml", Part([](QXmlStreamWriter& xml) {
+                     xml.writeStartElement(QStringLiteral("Types"));
+                     xml.writeDefaultNamespace(
+                         QStringLiteral("http://schemas.openxmlformats.org/package/2006/content-types"));
+                     const std::pair<const char*, const char*> defaults[] = {
+                         {"rels", "application/vnd.openxmlformats-package.relationships+xml"},
+                         {"xml", "application/xml"}};
+                     for (const auto& [ext, type] : defaults) {
+                       xml.writeEmptyElement(QStringLiteral("Default"));
+                       xml.writeAttribute(QStringLiteral("Extension"), QString::fromLatin1(ext));
+                       xml.writeAttribute(QStringLiteral("ContentType"), QString::fromLatin1(type));
+                     }
+                     const std::pair<const char*, const char*> overrides[] = {
+                         {"/xl/workbook.xml", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"},
+                         {"/xl/worksheets/sheet1.xml",
+                          "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"},
+                         {"/xl/styles.xml", "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"}};
+                     for (const auto& [name, type] : overrides) {
+                       xml.writeEmptyElement(QStringLiteral("Override"));
+                       xml.writeAttribute(QStringLiteral("PartName"), QString::fromLatin1(name));
+                       xml.writeAttribute(QStringLiteral("ContentType"), QString::fromLatin1(type));
+                     }
+                     xml.writeEndElement();
+                   })});
+  parts.push_back({"_rels/.rels", RelationshipsPart({{"officeDocument", "xl/workbook.xml"}})});
+  parts.push_back({"xl/workbook.xml", Part([this](QXmlStreamWriter& xml) {
+                     xml.writeStartElement(QStringLiteral("workbook"));
+                     xml.writeDefaultNamespace(QString::fromLatin1(kMain));
+                     xml.writeNamespace(QString::fromLatin1(kRel), QStringLiteral("r"));
+                     xml.writeStartElement(QStringLiteral("sheets"));
+                     xml.writeEmptyElement(QStringLiteral("sheet"));
+                     xml.writeAttribute(QStringLiteral("name"), sheet_);
+                     xml.writeAttribute(QStringLiteral("sheetId"), QStringLiteral("1"));
+                     xml.writeAttribute(QString::fromLatin1(kRel), QStringLiteral("id"), QStringLiteral("rId1"));
+                     xml.writeEndElement();
+                     xml.writeEndElement();
+                   })});
+  parts.push_back({"xl/_rels/workbook.xml.rels",
+                   RelationshipsPart({{"worksheet", "worksheets/sheet1.xml"}, {"styles", "styles.xml"}})});
+  // The one default style every reader expects to find.
+  parts.push_back({"xl/styles.xml",
+                   std::string(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+                               R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+                               R"(<fonts count="1"><font><sz val="11"/><name val="Calibri"/></font></fonts>)"
+                               R"(<fills count="1"><fill><patternFill patternType="none"/></fill></fills>)"
+                               R"(<borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders>)"
+                               R"(<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>)"
+                               R"(<cellXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/></cellXfs>)"
+                               R"(<cellStyles count="1"><cellStyle name="Normal" xfId="0" builtinId="0"/></cellStyles>)"
+                               R"(</styleSheet>)")});
+  parts.push_back({"xl/worksheets/sheet1.xml", Part([this](QXmlStreamWriter& xml) {
+                     xml.writeStartElement(QStringLiteral("worksheet"));
+                     xml.writeDefaultNamespace(QString::fromLatin1(kMain));
+                     xml.writeStartElement(QStringLiteral("sheetData"));
+                     int openRow = -1;
+                     for (const auto& [at, value] : cells_) {
+                       if (at.first != openRow) {
+                         if (openRow >= 0) xml.writeEndElement();
+                         xml.writeStartElement(QStringLiteral("row"));
+                         xml.writeAttribute(QStringLiteral("r"), QString::number(at.first + 1));
+                         openRow = at.first;
+                       }
+                       xml.writeStartElement(QStringLiteral("c"));
+                       xml.writeAttribute(QStringLiteral("r"), CellName(at.first, at.second));
+                       if (const double* number = std::get_if<double>(&value)) {
+                         // The shortest form that reads back as the same double.
+                         xml.writeTextElement(QStringLiteral("v"), QString::number(*number, 'g', QLocale::FloatingPointShortest));
+                       } else {
+                         xml.writeAttribute(QStringLiteral("t"), QStringLiteral("inlineStr"));
+                         xml.writeStartElement(QStringLiteral("is"));
+                         xml.writeStartElement(QStringLiteral("t"));
+                         xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
+                         xml.writeCharacters(XmlSafe(std::get<QString>(value)));
+                         xml.writeEndElement();
+                         xml.writeEndElement();
+                       }
+                       xml.writeEndElement();
+                     }
+                     if (openRow >= 0) xml.writeEndElement();
+                     xml.writeEndElement();
+                     xml.writeEndElement();
+                   })});
+  const std::string archive = zip::WriteArchive(parts);
+  return QByteArray(archive.data(), qsizetype(archive.size()));
+}
+
+}  // namespace office

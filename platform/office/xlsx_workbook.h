@@ -1,0 +1,36 @@
+// A new .xlsx workbook of one sheet with text and number cells, written directly as
+// its package (the XML parts in a zip archive); no spreadsheet program is involved.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <map>
+#include <utility>
+#include <variant>
+
+namespace office {
+
+class XlsxWorkbook {
+ public:
+  // The sheet's name: 1 to 31 characters without []:*?/\ and not starting or ending
+  // with an apostrophe, as spreadsheet programs require; throws std::invalid_argument.
+  explicit XlsxWorkbook(const QString& sheetName = QStringLiteral("Sheet1"));
+
+  // Rows and columns count from 0 (A1 is 0, 0). False, with nothing stored, outside the
+  // sheet's 1,048,576 rows and 16,384 columns, and for a number that is not finite
+  // (the format has none). A later value of the same cell replaces the earlier one.
+  bool SetText(int row, int column, const QString& text);
+  bool SetNumber(int row, int column, double value);
+
+  // The package's bytes. Characters XML cannot carry are written as U+FFFD.
+  QByteArray Package() const;
+
+  // "A1" for 0, 0; "XFD1048576" for the last cell.
+  static QString CellName(int row, int column);
+
+ private:
+  QString sheet_;
+  std::map<std::pair<int, int>, std::variant<QString, double>> cells_;  // (row, column)
+};
+
+}  // namespace office

@@ -1,0 +1,92 @@
+#include "office/xlsx_workbook.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <stdexcept>
+
+#include "office/xlsx_oracle.h"
+
+namespace office {
+namespace {
+
+using testing::OracleWorkbook;
+using testing::ReadWithOpenpyxl;
+
+OracleWorkbook SaveAndRead(const XlsxWorkbook& book, const QTemporaryDir& dir) {
+  const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(book.Package());
+  file.close();
+  return ReadWithOpenpyxl(path);
+}
+
+TEST(XlsxWorkbook, OpenpyxlReadsTextAndNumberCellsBack) {
+  XlsxWorkbook book(QStringLiteral("Lengths & angles"));
+  ASSERT_TRUE(book.SetNumber(0, 0, 0.1 + 0.2));  // full precision, not the shortest decimal of 0.3
+  ASSERT_TRUE(book.SetNumber(2, 0, -1.5e-300));
+  ASSERT_TRUE(book.SetNumber(3, 0, 42));
+  ASSERT_TRUE(book.SetText(0, 1, QStringLiteral("  <a & \"b\">  ")));  // markup and edge spaces
+  ASSERT_TRUE(book.SetText(1, 27, QStringLiteral("Länge µm\nzweite Zeile 😀")));
+  ASSERT_TRUE(book.SetText(4, 0, QStringLiteral("bell\x07" "end")));  // a character XML cannot carry
+  ASSERT_TRUE(book.SetText(3, 0, QStringLiteral("replaced")));
+  ASSERT_TRUE(book.SetNumber(1048575, 16383, 7));
+  const QTemporaryDir dir;
+  const OracleWorkbook read = SaveAndRead(book, dir);
+  ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+  EXPECT_EQ(read.sheets, QStringList{QStringLiteral("Lengths & angles")});
+  struct Expected {
+    const char* cell;
+    const char* type;
+    QJsonValue value;
+  };
+  const Expected expected[] = {
+      {"A1", "n", 0.1 + 0.2},
+      {"A3", "n", -1.5e-300},
+      {"A4", "s", QStringLiteral("replaced")},
+      {"B1", "s", QStringLiteral("  <a & \"b\">  ")},
+      {"AB2", "s", QStringLiteral("Länge µm\nzweite Zeile 😀")},
+      {"A5", "s", QStringLiteral("bell\uFFFDend")},
+      {"XFD1048576", "n", 7.0},
+  };
+  EXPECT_EQ(read.cells.size(), std::size(expected));
+  for (const Expected& e : expected) {
+    const auto it = read.cells.find(QStringLiteral("Lengths & angles!") + e.cell);
+    ASSERT_NE(it, read.cells.end()) << e.cell;
+    EXPECT_EQ(it->second.type, e.type) << e.cell;
+    EXPECT_EQ(it->second.value, e.value) << e.cell << ": " << it->second.value.toVariant().toString().toStdString();
+  }
+}
+
+TEST(XlsxWorkbook, AnEmptyWorkbookStillOpens) {
+  const QTemporaryDir dir;
+  const OracleWorkbook read = SaveAndRead(XlsxWorkbook(), dir);
+  ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+  EXPECT_EQ(read.sheets, QStringList{QStringLiteral("Sheet1")});
+  EXPECT_TRUE(read.cells.empty());
+}
+
+TEST(XlsxWorkbook, RefusesWhatTheFormatCannotHold) {
+  XlsxWorkbook book;
+  const std::pair<int, int> outside[] = {{-1, 0}, {0, -1}, {1048576, 0}, {0, 16384}};
+  for (const auto& [row, column] : outside) {
+    EXPECT_FALSE(book.SetText(row, column, QStringLiteral("x"))) << row << "," << column;
+    EXPECT_FALSE(book.SetNumber(row, column, 1)) << row << "," << column;
+  }
+  for (const double v : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+    EXPECT_FALSE(book.SetNumber(0, 0, v)) << v;
+  for (const char* name : {"", "a[1]", "a:b", "x/y", "what?", "'quoted'", "0123456789012345678901234567890123"})
+    EXPECT_THROW(XlsxWorkbook(QString::fromUtf8(name)), std::invalid_argument) << name;
+}
+
+TEST(XlsxWorkbook, CellNames) {
+  const std::tuple<int, int, const char*> cases[] = {
+      {0, 0, "A1"}, {9, 25, "Z10"}, {0, 26, "AA1"}, {0, 701, "ZZ1"}, {0, 702, "AAA1"}, {1048575, 16383, "XFD1048576"}};
+  for (const auto& [row, column, name] : cases) EXPECT_EQ(XlsxWorkbook::CellName(row, column), name);
+}
+
+}  // namespace
+}  // namespace office

@@ -1,0 +1,115 @@
+#include "zip/archive_writer.h"
+
+#include <minizip/zip.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <set>
+#include <stdexcept>
+
+namespace zip {
+namespace {
+
+// The stream minizip writes: a growing buffer and a position (it seeks back to fill in
+// each local header's sizes and CRC).
+struct GrowingStream {
+  std::string bytes;
+  uint64_t position = 0;
+};
+
+voidpf ZCALLBACK OpenGrowing(voidpf opaque, const void*, int) { return opaque; }
+
+uLong ZCALLBACK ReadGrowing(voidpf, voidpf stream, void* buffer, uLong size) {
+  auto* s = static_cast<GrowingStream*>(stream);
+  if (s->position >= s->bytes.size()) return 0;
+  const uLong n = uLong(std::min<uint64_t>(s->bytes.size() - s->position, size));
+  std::memcpy(buffer, s->bytes.data() + s->position, n);
+  s->position += n;
+  return n;
+}
+
+uLong ZCALLBACK WriteGrowing(voidpf, voidpf stream, const void* buffer, uLong size) {
+  auto* s = static_cast<GrowingStream*>(stream);
+  const uint64_t end = s->position + size;
+  if (end > s->bytes.size()) s->bytes.resize(size_t(end));
+  std::memcpy(s->bytes.data() + s->position, buffer, size);
+  s->position = end;
+  return size;
+}
+
+ZPOS64_T ZCALLBACK TellGrowing(voidpf, voidpf stream) { return static_cast<GrowingStream*>(stream)->position; }
+
+long ZCALLBACK SeekGrowing(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+  auto* s = static_cast<GrowingStream*>(stream);
+  uint64_t base = 0;
+  switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
+    case ZLIB_FILEFUNC_SEEK_CUR: base = s->position; break;
+    case ZLIB_FILEFUNC_SEEK_END: base = s->bytes.size(); break;
+    default: return -1;
+  }
+  const uint64_t target = base + offset;
+  if (target > s->bytes.size()) return -1;
+  s->position = target;
+  return 0;
+}
+
+int ZCALLBACK CloseGrowing(voidpf, voidpf) { return 0; }
+int ZCALLBACK ErrorGrowing(voidpf, voidpf) { return 0; }
+
+[[noreturn]] void Fail(const char* step, const std::string& entry, int code) {
+  throw std::runtime_error(std::string("zip archive: ") + step + " failed for \"" + entry + "\" (" +
+                           std::to_string(code) + ")");
+}
+
+}  // namespace
+
+std::string WriteArchive(std::span<const EntryData> entries) {
+  std::set<std::string> names;
+  for (const EntryData& e : entries) {
+    if (e.name.empty()) throw std::invalid_argument("zip archive: an entry without a name");
+    if (!names.insert(e.name).second) throw std::invalid_argument("zip archive: the entry \"" + e.name + "\" twice");
+    // Classic (not zip64) archives: every reader opens them.
+    if (e.data.size() > std::numeric_limits<uint32_t>::max() / 2)
+      throw std::invalid_argument("zip archive: the entry \"" + e.name + "\" is too large");
+  }
+
+  GrowingStream stream;
+  zlib_filefunc64_def functions{};
+  functions.zopen64_file = OpenGrowing;
+  functions.zread_file = ReadGrowing;
+  functions.zwrite_file = WriteGrowing;
+  functions.ztell64_file = TellGrowing;
+  functions.zseek64_file = SeekGrowing;
+  functions.zclose_file = CloseGrowing;
+  functions.zerror_file = ErrorGrowing;
+  functions.opaque = &stream;
+
+  zipFile file = zipOpen2_64("memory", APPEND_STATUS_CREATE, nullptr, &functions);
+  if (file == nullptr) Fail("zipOpen", "", 0);
+  zip_fileinfo info{};
+  info.tmz_date.tm_year = 1980;
+  info.tmz_date.tm_mday = 1;
+  for (const EntryData& e : entries) {
+    int ret = zipOpenNewFileInZip64(file, e.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                    Z_DEFAULT_COMPRESSION, 0);
+    if (ret != ZIP_OK) {
+      zipClose(file, nullptr);
+      Fail("zipOpenNewFileInZip", e.name, ret);
+    }
+    if (!e.data.empty() && (ret = zipWriteInFileInZip(file, e.data.data(), unsigned(e.data.size()))) != ZIP_OK) {
+      zipCloseFileInZip(file);
+      zipClose(file, nullptr);
+      Fail("zipWriteInFileInZip", e.name, ret);
+    }
+    if ((ret = zipCloseFileInZip(file)) != ZIP_OK) {
+      zipClose(file, nullptr);
+      Fail("zipCloseFileInZip", e.name, ret);
+    }
+  }
+  if (const int ret = zipClose(file, nullptr); ret != ZIP_OK) Fail("zipClose", "", ret);
+  return std::move(stream.bytes);
+}
+
+}  // namespace zip
