@@ -8,6 +8,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "zip/memory_stream.h"
+
 namespace zip {
 namespace {
 
@@ -18,17 +20,6 @@ struct GrowingStream {
   uint64_t position = 0;
 };
 
-voidpf ZCALLBACK OpenGrowing(voidpf opaque, const void*, int) { return opaque; }
-
-uLong ZCALLBACK ReadGrowing(voidpf, voidpf stream, void* buffer, uLong size) {
-  auto* s = static_cast<GrowingStream*>(stream);
-  if (s->position >= s->bytes.size()) return 0;
-  const uLong n = uLong(std::min<uint64_t>(s->bytes.size() - s->position, size));
-  std::memcpy(buffer, s->bytes.data() + s->position, n);
-  s->position += n;
-  return n;
-}
-
 uLong ZCALLBACK WriteGrowing(voidpf, voidpf stream, const void* buffer, uLong size) {
   auto* s = static_cast<GrowingStream*>(stream);
   const uint64_t end = s->position + size;
@@ -37,26 +28,6 @@ uLong ZCALLBACK WriteGrowing(voidpf, voidpf stream, const void* buffer, uLong si
   s->position = end;
   return size;
 }
-
-ZPOS64_T ZCALLBACK TellGrowing(voidpf, voidpf stream) { return static_cast<GrowingStream*>(stream)->position; }
-
-long ZCALLBACK SeekGrowing(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-  auto* s = static_cast<GrowingStream*>(stream);
-  uint64_t base = 0;
-  switch (origin) {
-    case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
-    case ZLIB_FILEFUNC_SEEK_CUR: base = s->position; break;
-    case ZLIB_FILEFUNC_SEEK_END: base = s->bytes.size(); break;
-    default: return -1;
-  }
-  const uint64_t target = base + offset;
-  if (target > s->bytes.size()) return -1;
-  s->position = target;
-  return 0;
-}
-
-int ZCALLBACK CloseGrowing(voidpf, voidpf) { return 0; }
-int ZCALLBACK ErrorGrowing(voidpf, voidpf) { return 0; }
 
 [[noreturn]] void Fail(const char* step, const std::string& entry, int code) {
   throw std::runtime_error(std::string("zip archive: ") + step + " failed for \"" + entry + "\" (" +
@@ -76,15 +47,7 @@ std::string WriteArchive(std::span<const EntryData> entries) {
   }
 
   GrowingStream stream;
-  zlib_filefunc64_def functions{};
-  functions.zopen64_file = OpenGrowing;
-  functions.zread_file = ReadGrowing;
-  functions.zwrite_file = WriteGrowing;
-  functions.ztell64_file = TellGrowing;
-  functions.zseek64_file = SeekGrowing;
-  functions.zclose_file = CloseGrowing;
-  functions.zerror_file = ErrorGrowing;
-  functions.opaque = &stream;
+  zlib_filefunc64_def functions = detail::StreamFunctions(stream, WriteGrowing);
 
   zipFile file = zipOpen2_64("memory", APPEND_STATUS_CREATE, nullptr, &functions);
   if (file == nullptr) Fail("zipOpen", "", 0);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "zip/memory_stream.h"
+
 namespace zip {
 namespace {
 
@@ -14,42 +16,7 @@ struct MemoryStream {
   uint64_t position = 0;
 };
 
-voidpf ZCALLBACK OpenMemory(voidpf opaque, const void*, int) { return opaque; }
-
-uLong ZCALLBACK ReadMemory(voidpf, voidpf stream, void* buffer, uLong size) {
-  auto* s = static_cast<MemoryStream*>(stream);
-  if (s->position >= s->bytes.size()) return 0;
-  const uint64_t left = s->bytes.size() - s->position;
-  const uLong n = uLong(std::min<uint64_t>(left, size));
-  std::memcpy(buffer, s->bytes.data() + s->position, n);
-  s->position += n;
-  return n;
-}
-
 uLong ZCALLBACK WriteMemory(voidpf, voidpf, const void*, uLong) { return 0; }
-
-ZPOS64_T ZCALLBACK TellMemory(voidpf, voidpf stream) {
-  return static_cast<MemoryStream*>(stream)->position;
-}
-
-long ZCALLBACK SeekMemory(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-  auto* s = static_cast<MemoryStream*>(stream);
-  uint64_t base = 0;
-  switch (origin) {
-    case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
-    case ZLIB_FILEFUNC_SEEK_CUR: base = s->position; break;
-    case ZLIB_FILEFUNC_SEEK_END: base = s->bytes.size(); break;
-    default: return -1;
-  }
-  // minizip seeks backwards from the end with a wrapped unsigned offset.
-  const uint64_t target = base + offset;
-  if (target > s->bytes.size()) return -1;
-  s->position = target;
-  return 0;
-}
-
-int ZCALLBACK CloseMemory(voidpf, voidpf) { return 0; }
-int ZCALLBACK ErrorMemory(voidpf, voidpf) { return 0; }
 
 EntryResult Fail(EntryStep step, int code, std::string& out) {
   out.clear();
@@ -60,15 +27,7 @@ EntryResult Fail(EntryStep step, int code, std::string& out) {
 
 EntryResult ReadFirstEntry(std::span<const uint8_t> archive, std::string& out, size_t bound) {
   MemoryStream stream{archive, 0};
-  zlib_filefunc64_def functions{};
-  functions.zopen64_file = OpenMemory;
-  functions.zread_file = ReadMemory;
-  functions.zwrite_file = WriteMemory;
-  functions.ztell64_file = TellMemory;
-  functions.zseek64_file = SeekMemory;
-  functions.zclose_file = CloseMemory;
-  functions.zerror_file = ErrorMemory;
-  functions.opaque = &stream;
+  zlib_filefunc64_def functions = detail::StreamFunctions(stream, WriteMemory);
 
   unzFile file = unzOpen2_64("memory", &functions);
   if (file == nullptr) return {EntryStep::kOpen, 0};
