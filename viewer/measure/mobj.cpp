@@ -26,7 +26,7 @@ size_t StoredKeyBytes(const std::string& key) { return std::min(key.size(), kMax
 
 }  // namespace
 
-Mobj::Mobj(const MeasurementState& settings, int32_t k) : kind(k), settings_(settings) {
+Mobj::Mobj(const MeasurementState& settings, int32_t k) : settings_(settings), kind(k) {
   labelColor = settings.defaults.Label_Color;
 }
 
@@ -255,35 +255,37 @@ uint32_t Mobj::GetBaseRecordSize() const {
 uint32_t Mobj::GetRecordSize() const { return GetBaseRecordSize(); }
 
 void Mobj::WriteBase(RecordWriter& out, int dx, int dy) const {
-  out.U32(GetRecordSize());
-  out.I32(kind);
-  out.I32(MinusOrigin(bounds.left, dx));
-  out.I32(MinusOrigin(bounds.top, dy));
-  out.I32(MinusOrigin(bounds.right, dx));
-  out.I32(MinusOrigin(bounds.bottom, dy));
-  out.I32(bPen);
-  out.U32(logpen.lopnStyle);
-  out.I32(logpen.lopnWidthX);
-  out.I32(logpen.lopnWidthY);
-  out.U32(logpen.lopnColor);
-  out.I32(bBrush);
-  out.U32(logbrush.lbStyle);
-  out.U32(logbrush.lbColor);
-  out.U32(uint32_t(logbrush.lbHatch));
-  out.U8(0);  // the legacy label item
-  out.I32(labelOffset.x());
-  out.I32(labelOffset.y());
-  out.Name(name);
-  out.U8(labelpos);
-  out.U64(labelMix);
+  // One growth for the whole base part: the fields land through a cursor.
+  ByteCursor at = out.Block(GetBaseRecordSize());
+  at.U32(GetRecordSize());
+  at.I32(kind);
+  at.I32(MinusOrigin(bounds.left, dx));
+  at.I32(MinusOrigin(bounds.top, dy));
+  at.I32(MinusOrigin(bounds.right, dx));
+  at.I32(MinusOrigin(bounds.bottom, dy));
+  at.I32(bPen);
+  at.U32(logpen.lopnStyle);
+  at.I32(logpen.lopnWidthX);
+  at.I32(logpen.lopnWidthY);
+  at.U32(logpen.lopnColor);
+  at.I32(bBrush);
+  at.U32(logbrush.lbStyle);
+  at.U32(logbrush.lbColor);
+  at.U32(uint32_t(logbrush.lbHatch));
+  at.U8(0);  // the legacy label item
+  at.I32(labelOffset.x());
+  at.I32(labelOffset.y());
+  at.Name(name);
+  at.U8(labelpos);
+  at.U64(labelMix);
   const size_t keys = StoredKeyCount(labelKeys);
-  out.U8(uint8_t(keys));
+  at.U8(uint8_t(keys));
   for (size_t i = 0; i < keys; ++i) {
     const size_t n = StoredKeyBytes(labelKeys[i]);
-    out.U8(uint8_t(n));
-    out.Bytes(std::string_view(labelKeys[i]).substr(0, n));
+    at.U8(uint8_t(n));
+    at.Bytes(std::string_view(labelKeys[i]).substr(0, n));
   }
-  out.U32(labelColor);
+  at.U32(labelColor);
 }
 
 bool Mobj::WriteRecord(RecordWriter& out, int dx, int dy) const {
@@ -311,8 +313,7 @@ bool Mobj::ReadBase(RecordReader& in, uint8_t version) {
     if (in.U8(legacyItem) && version < 15) labelMix = uint64_t(1) << (legacyItem % 64);
     int32_t x = 0, y = 0;
     if (in.I32(x) && in.I32(y)) labelOffset = QPoint(x, y);
-    QString text;
-    if (in.Name(text)) name = text;
+    in.Name(name);
   }
   if (version >= 11) in.U8(labelpos);
   if (version >= 15) in.U64(labelMix);
@@ -320,18 +321,19 @@ bool Mobj::ReadBase(RecordReader& in, uint8_t version) {
     uint8_t count = 0;
     in.U8(count);
     labelKeys.clear();
+    // Keys of script definitions that no longer exist (and empty ones) are dropped
+    // before they are copied.
+    const CustomCalculationList& calculations = Settings().presets.CustomCalculationList;
+    if (calculations && count > 0) labelKeys.reserve(std::min<size_t>(count, calculations->size()));
     for (int i = 0; i < count && in.ok(); ++i) {
       uint8_t n = 0;
-      std::string key;
-      if (in.U8(n) && in.Bytes(n, key)) labelKeys.push_back(std::move(key));
+      std::string_view key;
+      if (in.U8(n) && in.View(n, key) && !key.empty() && calculations &&
+          std::any_of(calculations->begin(), calculations->end(),
+                      [key](const CustomCalculation& c) { return c.guid == key; })) {
+        labelKeys.emplace_back(key);
+      }
     }
-    // Keys of script definitions that no longer exist are dropped.
-    const CustomCalculationList& calculations = Settings().presets.CustomCalculationList;
-    std::erase_if(labelKeys, [&calculations](const std::string& key) {
-      return key.empty() || !calculations ||
-             std::none_of(calculations->begin(), calculations->end(),
-                          [&key](const CustomCalculation& c) { return c.guid == key; });
-    });
   }
   if (version >= 21) in.U32(labelColor);
   return in.ok();

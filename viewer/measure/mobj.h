@@ -306,9 +306,22 @@ class Mobj : public IPropertyObject {
   void WriteBase(RecordWriter& out, int dx, int dy) const;
   uint32_t GetBaseRecordSize() const;
 
-  // ---- Fields, in the record's order.
+  // ---- Fields. First what a pass over a layer's names reads, together, so that it
+  // touches little memory per object.
+ private:
+  const MeasurementState& settings_;
+
+ public:
+  CLayer* layer = nullptr;  // not owned
+  QString name;             // empty: automatic name
+  // The automatic name's number (0: none), its prefix slot and its text once asked,
+  // kept by the layer; a stale text is written again in its own buffer.
+  int nameNumber = 0;
+  uint8_t nameSlot = 0;
+  mutable bool nameTextStale = true;
+  mutable QString nameText;
+  // The record's fields, in its order.
   RectI bounds{0, 0, 0, 0};  // point 1 = (left, top), point 2 = (right, bottom)
-  CLayer* layer = nullptr;   // not owned
   const int32_t kind;
   int32_t bPen = 0;
   LOGPEN logpen;
@@ -318,18 +331,11 @@ class Mobj : public IPropertyObject {
   uint64_t labelMix = 0;
   uint8_t labelpos = 0;
   uint32_t labelColor = 0;
-  QString name;              // empty: automatic name
   RectI labelRect{0, 0, 0, 0};  // client pixels; empty: no label shown
   bool bComplete = false;
   std::vector<std::string> labelKeys;
   RegionStats stats{-1, 0, 0, 0, 0, 0};
   std::map<ColumnKey, CachedValue> valueCache;
-  // The automatic name's number (0: none) and its text once asked, kept by the layer.
-  int nameNumber = 0;
-  mutable QString nameText;
-
- private:
-  const MeasurementState& settings_;
 };
 
 // Reads one record from `data`: advances it past the record and answers the object,

@@ -16,37 +16,6 @@
 
 namespace kestrix {
 
-bool RecordReader::Take(size_t n, const uint8_t** at) {
-  if (!ok_ || n > remaining()) {
-    ok_ = false;
-    return false;
-  }
-  *at = data_.data() + pos_;
-  pos_ += n;
-  return true;
-}
-
-bool RecordReader::U8(uint8_t& v) {
-  const uint8_t* p = nullptr;
-  if (!Take(1, &p)) return false;
-  v = p[0];
-  return true;
-}
-
-bool RecordReader::U32(uint32_t& v) {
-  const uint8_t* p = nullptr;
-  if (!Take(4, &p)) return false;
-  v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-  return true;
-}
-
-bool RecordReader::I32(int32_t& v) {
-  uint32_t u = 0;
-  if (!U32(u)) return false;
-  v = int32_t(u);
-  return true;
-}
-
 bool RecordReader::U64(uint64_t& v) {
   uint32_t lo = 0, hi = 0;
   if (!U32(lo) || !U32(hi)) return false;
@@ -66,6 +35,13 @@ bool RecordReader::Skip(size_t n) {
   return Take(n, &p);
 }
 
+bool RecordReader::View(size_t n, std::string_view& out) {
+  const uint8_t* p = nullptr;
+  if (!Take(n, &p)) return false;
+  out = std::string_view(reinterpret_cast<const char*>(p), n);
+  return true;
+}
+
 bool RecordReader::Name(QString& out) {
   const uint8_t* p = nullptr;
   if (!Take(kNameUnits * 2, &p)) return false;
@@ -77,37 +53,29 @@ bool RecordReader::Name(QString& out) {
     if (u == 0) break;
     units[n++] = u;
   }
-  out = QString::fromUtf16(units, qsizetype(n));
+  // Most objects keep the automatic name: nothing to decode.
+  if (n == 0) out.clear();
+  else out = QString::fromUtf16(units, qsizetype(n));
   return true;
 }
 
-uint8_t* RecordWriter::Grow(size_t n) {
-  const size_t at = out_.size();
-  out_.resize(at + n);
-  return out_.data() + at;
+void ByteCursor::Bytes(std::string_view bytes) {
+  if (bytes.empty()) return;
+  std::memcpy(p_, bytes.data(), bytes.size());
+  p_ += bytes.size();
 }
 
-void RecordWriter::U32(uint32_t v) {
-  uint8_t* p = Grow(4);
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-
-void RecordWriter::U64(uint64_t v) {
-  U32(uint32_t(v));
-  U32(uint32_t(v >> 32));
-}
-
-void RecordWriter::Bytes(std::string_view bytes) { out_.insert(out_.end(), bytes.begin(), bytes.end()); }
-
-void RecordWriter::Name(const QString& name) {
+void ByteCursor::Name(const QString& name) {
   const qsizetype n = std::min<qsizetype>(name.size(), kNameUnits - 1);
   const char16_t* units = reinterpret_cast<const char16_t*>(name.utf16());
-  uint8_t* p = Grow(kNameUnits * 2);  // zero past the name
   for (qsizetype i = 0; i < n; ++i) {
-    p[2 * i] = uint8_t(units[i]);
-    p[2 * i + 1] = uint8_t(units[i] >> 8);
+    p_[2 * i] = uint8_t(units[i]);
+    p_[2 * i + 1] = uint8_t(units[i] >> 8);
   }
+  p_ += 2 * kNameUnits;
 }
+
+void RecordWriter::Bytes(std::string_view bytes) { Block(bytes.size()).Bytes(bytes); }
 
 void ShowFileError(QWidget* parent) { ShowMessageBox(parent, xlate_qstring("ids_errorfile"), MessageIcon::Error); }
 void ShowDataError(QWidget* parent) { ShowMessageBox(parent, xlate_qstring("ids_errordata"), MessageIcon::Error); }

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QString>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,11 +29,28 @@ class RecordReader {
  public:
   explicit RecordReader(std::span<const uint8_t> data) : data_(data) {}
 
-  bool U8(uint8_t& v);
-  bool U32(uint32_t& v);
-  bool I32(int32_t& v);
+  bool U8(uint8_t& v) {
+    const uint8_t* p = nullptr;
+    if (!Take(1, &p)) return false;
+    v = p[0];
+    return true;
+  }
+  bool U32(uint32_t& v) {
+    const uint8_t* p = nullptr;
+    if (!Take(4, &p)) return false;
+    v = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    return true;
+  }
+  bool I32(int32_t& v) {
+    uint32_t u = 0;
+    if (!U32(u)) return false;
+    v = int32_t(u);
+    return true;
+  }
   bool U64(uint64_t& v);
   bool Bytes(size_t n, std::string& out);
+  // The next `n` bytes, valid as long as the data given.
+  bool View(size_t n, std::string_view& out);
   bool Skip(size_t n);
   // The 64-unit name field: up to its NUL, at most 63 units.
   bool Name(QString& out);
@@ -41,27 +59,65 @@ class RecordReader {
   size_t position() const { return pos_; }
 
  private:
-  bool Take(size_t n, const uint8_t** at);
+  bool Take(size_t n, const uint8_t** at) {
+    if (!ok_ || n > remaining()) {
+      ok_ = false;
+      return false;
+    }
+    *at = data_.data() + pos_;
+    pos_ += n;
+    return true;
+  }
   std::span<const uint8_t> data_;
   size_t pos_ = 0;
   bool ok_ = true;
+};
+
+// Little-endian stores into bytes a writer has made room for, advancing.
+class ByteCursor {
+ public:
+  explicit ByteCursor(uint8_t* at) : p_(at) {}
+  void U8(uint8_t v) { *p_++ = v; }
+  void U32(uint32_t v) {
+    p_[0] = uint8_t(v);
+    p_[1] = uint8_t(v >> 8);
+    p_[2] = uint8_t(v >> 16);
+    p_[3] = uint8_t(v >> 24);
+    p_ += 4;
+  }
+  void I32(int32_t v) { U32(uint32_t(v)); }
+  void U64(uint64_t v) {
+    U32(uint32_t(v));
+    U32(uint32_t(v >> 32));
+  }
+  void Bytes(std::string_view bytes);
+  // The 64-unit name field over zero bytes: the name's units, the rest left zero.
+  void Name(const QString& name);
+
+ private:
+  uint8_t* p_;
 };
 
 class RecordWriter {
  public:
   explicit RecordWriter(std::vector<uint8_t>& out) : out_(out) {}
   void U8(uint8_t v) { out_.push_back(v); }
-  void U32(uint32_t v);
+  void U32(uint32_t v) { Block(4).U32(v); }
   void I32(int32_t v) { U32(uint32_t(v)); }
-  void U64(uint64_t v);
+  void U64(uint64_t v) { Block(8).U64(v); }
   void Bytes(std::string_view bytes);
   // The 64-unit name field, NUL-terminated, the rest zero.
-  void Name(const QString& name);
+  void Name(const QString& name) { Block(2 * kNameUnits).Name(name); }
+  // `n` more bytes at the end, zero, to be filled in through the cursor: one growth
+  // for a run of fields.
+  ByteCursor Block(size_t n) {
+    const size_t at = out_.size();
+    out_.resize(at + n);
+    return ByteCursor(out_.data() + at);
+  }
   size_t size() const { return out_.size(); }
 
  private:
-  // `n` more bytes at the end, zero, to be filled in.
-  uint8_t* Grow(size_t n);
   std::vector<uint8_t>& out_;
 };
 

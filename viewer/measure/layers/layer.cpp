@@ -156,7 +156,8 @@ void CLayer::RefreshNameNumbers() const {
     const int slot = NamePrefixSlotOfType(o->GetMeasureType());
     const bool named = slot > 0 && slot <= kNamePrefixSlots && !slotPrefixes_[size_t(slot)].isEmpty();
     o->nameNumber = named ? ++counts[size_t(group[size_t(slot)])] : 0;
-    o->nameText.clear();
+    o->nameSlot = uint8_t(named ? slot : 0);
+    o->nameTextStale = true;
   }
   namesValid_ = true;
   namedCount_ = objects.size();
@@ -165,17 +166,19 @@ void CLayer::RefreshNameNumbers() const {
 
 QString CLayer::AutomaticName(const Mobj& object) const {
   RefreshNameNumbers();
-  const int slot = NamePrefixSlotOfType(object.GetMeasureType());
-  if (slot <= 0 || slot > kNamePrefixSlots || object.nameNumber <= 0) return {};
-  if (object.nameText.isEmpty()) {
-    // The list asks every name at each repaint: the text is made once.
-    const QString& prefix = slotPrefixes_[size_t(slot)];
+  if (object.nameNumber <= 0) return {};
+  if (object.nameTextStale) {
+    // The list asks every name at each repaint: the text is made once per numbering,
+    // in place when no copy of the old text is held.
+    const QString& prefix = slotPrefixes_[object.nameSlot];
     char digits[12];
     const char* end = std::to_chars(digits, digits + sizeof digits, object.nameNumber).ptr;
+    const qsizetype n = end - digits;
     QString& out = object.nameText;
-    out.reserve(prefix.size() + (end - digits));
-    out.append(prefix);
-    out.append(QLatin1StringView(digits, end - digits));
+    out.resize(prefix.size() + n);
+    QChar* at = std::copy(prefix.cbegin(), prefix.cend(), out.data());
+    for (qsizetype i = 0; i < n; ++i) at[i] = QLatin1Char(digits[i]);
+    object.nameTextStale = false;
   }
   return object.nameText;
 }
