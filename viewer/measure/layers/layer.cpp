@@ -152,34 +152,46 @@ void CLayer::RefreshNameNumbers() const {
     }
   }
   std::array<int, kNamePrefixSlots + 1> counts{};
-  for (const std::unique_ptr<Mobj>& o : objects) {
-    const int slot = NamePrefixSlotOfType(o->GetMeasureType());
+  const size_t n = objects.size();
+  for (size_t i = 0; i < n; ++i) {
+    // The objects lie apart in memory: a pass over them waits on every one unless
+    // the next ones are fetched ahead.
+    if (i + 16 < n) __builtin_prefetch(objects[i + 16].get());
+    if (i + 8 < n) __builtin_prefetch(objects[i + 8]->nameText.constData());
+    Mobj& o = *objects[i];
+    const int slot = NamePrefixSlotOfType(o.GetMeasureType());
     const bool named = slot > 0 && slot <= kNamePrefixSlots && !slotPrefixes_[size_t(slot)].isEmpty();
-    o->nameNumber = named ? ++counts[size_t(group[size_t(slot)])] : 0;
-    o->nameSlot = uint8_t(named ? slot : 0);
-    o->nameTextStale = true;
+    o.nameNumber = named ? ++counts[size_t(group[size_t(slot)])] : 0;
+    o.nameSlot = uint8_t(named ? slot : 0);
+    o.nameTextStale = true;
+    // The list asks every automatic name at each repaint: they are made here, while
+    // the object is at hand.
+    if (named && o.name.isEmpty() && o.Settings().defaults.Auto_Name != 0) WriteNameText(o);
   }
   namesValid_ = true;
   namedCount_ = objects.size();
   prefixGeneration_ = generation;
 }
 
+void CLayer::WriteNameText(const Mobj& object) const {
+  // In place when no copy of the old text is held.
+  const QString& prefix = slotPrefixes_[object.nameSlot];
+  char digits[12];
+  const char* end = std::to_chars(digits, digits + sizeof digits, object.nameNumber).ptr;
+  const qsizetype n = end - digits;
+  QString& out = object.nameText;
+  const qsizetype size = prefix.size() + n;
+  if (out.size() != size || !out.isDetached()) out.resize(size);
+  QChar* at = out.data();
+  for (const QChar c : prefix) *at++ = c;  // a few units: no library copy
+  for (qsizetype i = 0; i < n; ++i) at[i] = QLatin1Char(digits[i]);
+  object.nameTextStale = false;
+}
+
 QString CLayer::AutomaticName(const Mobj& object) const {
   RefreshNameNumbers();
   if (object.nameNumber <= 0) return {};
-  if (object.nameTextStale) {
-    // The list asks every name at each repaint: the text is made once per numbering,
-    // in place when no copy of the old text is held.
-    const QString& prefix = slotPrefixes_[object.nameSlot];
-    char digits[12];
-    const char* end = std::to_chars(digits, digits + sizeof digits, object.nameNumber).ptr;
-    const qsizetype n = end - digits;
-    QString& out = object.nameText;
-    out.resize(prefix.size() + n);
-    QChar* at = std::copy(prefix.cbegin(), prefix.cend(), out.data());
-    for (qsizetype i = 0; i < n; ++i) at[i] = QLatin1Char(digits[i]);
-    object.nameTextStale = false;
-  }
+  if (object.nameTextStale) WriteNameText(object);
   return object.nameText;
 }
 

@@ -71,6 +71,8 @@ class CLayer {
   // Row of each object (-1: none), and the row count.
   std::vector<int> ComputeRows(int* count) const;
   void RefreshNameNumbers() const;
+  // The automatic name's text from the object's number and slot.
+  void WriteNameText(const Mobj& object) const;
 
   mutable bool namesValid_ = false;
   mutable size_t namedCount_ = 0;
