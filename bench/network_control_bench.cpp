@@ -16,6 +16,7 @@
 #include "catalogue/model_table.h"
 #include "netcamsim/private_network.h"
 #include "netcamsim/sim_camera.h"
+#include "network/testing/loopback_adapter.h"
 #include "network/adapter.h"
 #include "network/gige_socket.h"
 #include "network/gmngr.h"
@@ -25,20 +26,7 @@ namespace {
 
 using namespace ostrel;
 
-std::vector<SystemAdapter> Loopback() {
-  SystemAdapter a;
-  a.name = "lo";
-  a.index = if_nametoindex("lo");
-  a.mtu = 1500;
-  a.type = SystemAdapter::Type::kEthernet;
-  a.mac = {0x02, 0x4E, 0x43, 0x4C, 0x4F, 0x01};
-  a.up = true;
-  in_addr ip{}, mask{};
-  inet_pton(AF_INET, "127.0.0.1", &ip);
-  inet_pton(AF_INET, "255.0.0.0", &mask);
-  a.ipv4 = {{ip, mask}};
-  return {a};
-}
+std::vector<SystemAdapter> Loopback() { return testing::LoopbackAdapter(); }
 
 void BM_WaitedPutToTheSimulatedCamera(benchmark::State& state) {
   SetAdapterProviderForTesting(Loopback);

@@ -1,5 +1,6 @@
 // The manager end to end on loopback inside the test's own network namespace:
 // simulated cameras at 127.0.0.2 and up answer its discovery broadcasts.
+#include "network/testing/loopback_adapter.h"
 #include "network/gmngr.h"
 
 #include <arpa/inet.h>
@@ -20,23 +21,8 @@
 namespace ostrel {
 namespace {
 
-constexpr std::array<uint8_t, 6> kLoopbackMac = {0x02, 0x4E, 0x43, 0x4C, 0x4F, 0x01};
 
-// `lo` presented as a usable Ethernet adapter.
-std::vector<SystemAdapter> Loopback() {
-  SystemAdapter a;
-  a.name = "lo";
-  a.index = if_nametoindex("lo");
-  a.mtu = 1500;
-  a.type = SystemAdapter::Type::kEthernet;
-  a.mac.assign(kLoopbackMac.begin(), kLoopbackMac.end());
-  a.up = true;
-  in_addr ip{}, mask{};
-  inet_pton(AF_INET, "127.0.0.1", &ip);
-  inet_pton(AF_INET, "255.0.0.0", &mask);
-  a.ipv4 = {{ip, mask}};
-  return {a};
-}
+std::vector<SystemAdapter> Loopback() { return testing::LoopbackAdapter(); }
 
 netcamsim::DescriptionProfile Profile(const std::string& sid) {
   netcamsim::DescriptionProfile p;

@@ -1,5 +1,6 @@
 // The transport's start, look-ups, identity read and end, in the order a process
 // lives them (the manager starts once per process): one program of its own.
+#include "network/testing/loopback_adapter.h"
 #include "network/network_transport.h"
 
 #include <arpa/inet.h>
@@ -22,20 +23,7 @@
 namespace ostrel {
 namespace {
 
-std::vector<SystemAdapter> Loopback() {
-  SystemAdapter a;
-  a.name = "lo";
-  a.index = if_nametoindex("lo");
-  a.mtu = 1500;
-  a.type = SystemAdapter::Type::kEthernet;
-  a.mac = {0x02, 0x4E, 0x43, 0x4C, 0x4F, 0x01};
-  a.up = true;
-  in_addr ip{}, mask{};
-  inet_pton(AF_INET, "127.0.0.1", &ip);
-  inet_pton(AF_INET, "255.0.0.0", &mask);
-  a.ipv4 = {{ip, mask}};
-  return {a};
-}
+std::vector<SystemAdapter> Loopback() { return testing::LoopbackAdapter(); }
 
 std::atomic<int> g_calls_a{0};
 std::atomic<int> g_calls_b{0};
