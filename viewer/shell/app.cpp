@@ -343,7 +343,7 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
     SetUIStyle(4, profile);
   }
   if (!env.temp_root.isEmpty())
-    s->temp_folder = std::make_unique<InstanceTempFolder>(env.temp_root, b.product);
+    s->temp_folder = std::make_unique<InstanceTempFolder>(env.temp_root, env.runtime_dir, b.product);
   s->decimal_separator = DecimalSeparatorOf(env.locale);
   s->image_memory_budget = ImageMemoryBudget(env.physical_memory_mib);
 

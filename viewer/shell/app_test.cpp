@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QComboBox>
 #include <QDockWidget>
@@ -163,8 +165,8 @@ TEST_F(StartupTest, ShutdownWritesBackAndRemovesThisInstancesTemporaryFolder) {
   ASSERT_TRUE(RunStartup(env_, &state_).proceed);
   ASSERT_NE(state_.temp_folder, nullptr);
   const QString own = state_.temp_folder->Path();
-  EXPECT_TRUE(own.startsWith(temp.path() + QStringLiteral("/Kestrix/")));
-  InstanceTempFolder other(temp.path(), QStringLiteral("Kestrix"));
+  EXPECT_TRUE(own.startsWith(temp.path() + QStringLiteral("/Kestrix-%1/").arg(geteuid())));
+  InstanceTempFolder other(temp.path(), {}, QStringLiteral("Kestrix"));
   state_.settings.default_ext = "png";
   state_.settings.filename_format = 3;
   state_.file_formats.front().browse = 0;
