@@ -1,5 +1,7 @@
 #include "win/registry_store.h"
 
+#include "win/atomic_file.h"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -218,18 +220,6 @@ bool MakeDirectories(const std::string& dir) {
   return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(size_t(n));
-  }
-  return true;
-}
-
 struct FileRead {
   HiveStatus status = HiveStatus::kMissing;  // kMissing, kOk (read) or kUnreadable
   std::string bytes;
@@ -282,20 +272,12 @@ FileRead ReadFile(const std::string& path) {
   return r;
 }
 
-// Writes `bytes` to a temporary file beside `path`, fsyncs it and renames it over
-// `path`. The data is on disk before the rename, so after a crash the hive is the
-// old or the new file, never an empty one; the folder is not synced (a crash may
-// keep the old file), which halves the cost of a change, like the lazy flush of
-// the Windows registry.
+// The hive reaches the disk before it replaces the old one, so after a crash it is the
+// old or the new file, never an empty one; the folder is not synced (a crash may keep
+// the old file), which halves the cost of a change, like the lazy flush of the Windows
+// registry. Owner-only: the hive holds the user's settings.
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
-  std::string tmp = path + ".XXXXXX";
-  const int fd = mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = fchmod(fd, 0600) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
-  ok = (close(fd) == 0) && ok;
-  if (ok) ok = rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) unlink(tmp.c_str());
-  return ok;
+  return bool(WriteFileAtomically(path, bytes.data(), bytes.size(), {.mode = 0600, .sync_folder = false}));
 }
 
 // Holds the writers' lock of one hive for its lifetime. flock locks belong to the

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/log/trace_log.h"
+#include "win/atomic_file.h"
 
 namespace ostrel {
 
@@ -192,17 +193,10 @@ HRESULT Export(Pipeline* p, PlCorrection which, const char* path, int32_t width,
   bytes[24] = p->BitDepth;
   const std::vector<uint8_t> data = Encode(which, t, SampleBytes(which, *p), count);
   bytes.insert(bytes.end(), data.begin(), data.end());
-  // Complete files only: write beside the target, then rename over it.
-  const std::string temp = std::string(path) + ".part";
-  File f(std::fopen(temp.c_str(), "wb"));
-  if (!f) return E_INVALIDARG;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
-  const bool closed = std::fclose(f.release()) == 0;
-  if (!written || !closed || std::rename(temp.c_str(), path) != 0) {
-    std::remove(temp.c_str());
-    return E_FAIL;
-  }
-  return S_OK;
+  // Complete files only, and each writer under a name of its own.
+  const win::ReplaceResult r = win::WriteFileAtomically(path, bytes.data(), bytes.size());
+  if (r.failed == win::ReplaceStep::kCreate) return E_INVALIDARG;  // no such folder, or not writable
+  return r ? S_OK : E_FAIL;
 }
 
 }  // namespace

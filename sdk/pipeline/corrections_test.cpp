@@ -3,7 +3,14 @@
 // round trips, the S_OK / S_FALSE answers and every refusal.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -325,6 +332,54 @@ TEST(CorrectionFiles, RefusalsChangeNothing) {
   EXPECT_TRUE(source->DfcRun.Tables->DarkPixels.empty());
   // An export that cannot create its file leaves no file and answers E_INVALIDARG.
   EXPECT_EQ(PL_DfcExport(source.get(), "/nonexistent-dir/x.dfc", 6, 4), E_INVALIDARG);
+}
+
+// Files beside `path` whose names start with ".<name>.": temporary files left behind.
+size_t TemporariesOf(const std::string& path) {
+  const std::filesystem::path p(path);
+  const std::string prefix = "." + p.filename().string() + ".";
+  size_t count = 0;
+  for (const auto& e : std::filesystem::directory_iterator(p.parent_path()))
+    count += e.path().filename().string().rfind(prefix, 0) == 0;
+  return count;
+}
+
+// An export that fails half-way (the file-size limit stands in for a full disk) keeps
+// the previous file; two pipelines exporting to one path at once leave one whole file.
+TEST(CorrectionFiles, ExportsReplaceTheFileWholeOrNotAtAll) {
+  const ModelRecord m = testing::FrameModel(8);
+  PipelineHost raw(m, Frame(6, 4, 0, false)), rgb(m, Frame(6, 4, 8, false));
+  Learn(*raw, PlCorrectionFrame{6, 4, raw->BayerPattern, false, false});
+  Learn(*rgb, PlCorrectionFrame{6, 4, rgb->BayerPattern, false, true});
+  const std::string path = TempPath("whole.ffc");
+  ASSERT_EQ(PL_FfcExport(raw.get(), path.c_str(), 6, 4), S_OK);
+  const std::vector<uint8_t> raw_file = ReadAll(path);
+  ASSERT_EQ(PL_FfcExport(rgb.get(), (path + ".rgb").c_str(), 6, 4), S_OK);
+  const std::vector<uint8_t> rgb_file = ReadAll(path + ".rgb");
+  ASSERT_GT(rgb_file.size(), raw_file.size());
+
+  const pid_t child = ::fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{64, 64};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::_exit(PL_FfcExport(rgb.get(), path.c_str(), 6, 4) == E_FAIL ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the cut export did not answer E_FAIL";
+  EXPECT_EQ(ReadAll(path), raw_file);
+  EXPECT_EQ(TemporariesOf(path), 0u);
+
+  auto exporter = [&path](Pipeline* p) {
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(PL_FfcExport(p, path.c_str(), 6, 4), S_OK);
+  };
+  std::thread first(exporter, raw.get()), second(exporter, rgb.get());
+  first.join();
+  second.join();
+  const std::vector<uint8_t> last = ReadAll(path);
+  EXPECT_TRUE(last == raw_file || last == rgb_file);
+  EXPECT_EQ(TemporariesOf(path), 0u);
 }
 
 }  // namespace

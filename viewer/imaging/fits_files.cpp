@@ -10,6 +10,7 @@
 #include "imaging/picture_block_pool.h"
 #include "imaging/write_all.h"
 #include "rastio/rastio.h"
+#include "win/atomic_file.h"
 
 #include <fcntl.h>
 #include <fitsio.h>
@@ -351,8 +352,8 @@ int CompressionCode(int compression) {
   }
 }
 
-// A file written under a temporary name beside the target and renamed over it when
-// complete; removed on every other way out.
+// A file written under a temporary name of its own beside the target and moved over it,
+// on the disk, when complete; removed on every other way out.
 class AtomicFitsFile {
  public:
   explicit AtomicFitsFile(const std::string& target) : target_(target) {}
@@ -362,11 +363,8 @@ class AtomicFitsFile {
   }
   // Creates the file with an image of the given form; the status of the failing call.
   int Create(int bitpix, int naxis, long* axes, int compression) {
-    std::string pattern = target_ + ".tmpXXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return FILE_NOT_CREATED;
-    ::close(fd);
-    temp_ = pattern;
+    temp_ = win::ReserveReplacementName(target_, nullptr);
+    if (temp_.empty()) return FILE_NOT_CREATED;
     ::unlink(temp_.c_str());  // cfitsio creates only files that do not exist
     int status = 0;
     fitsfile* f = nullptr;
@@ -387,9 +385,9 @@ class AtomicFitsFile {
     fitsfile* f = file_.release();
     fits_close_file(f, &status);
     if (status != 0) return status;
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) return FILE_NOT_CREATED;
-    temp_.clear();
-    return 0;
+    const win::ReplaceResult r = win::CommitReplacement(temp_, target_);
+    temp_.clear();  // committed, or removed by the failed commit
+    return r ? 0 : FILE_NOT_CREATED;
   }
 
  private:

@@ -711,5 +711,33 @@ TEST_F(FitsFiles, FailedSaveKeepsTheOldFileAndLeavesNoTemporary) {
   EXPECT_EQ(files, 1u);
 }
 
+// Two programs saving to one path at once: each save lands whole under a temporary
+// name of its own, so the file is always one of the two pictures.
+TEST_F(FitsFiles, TwoSavesAtOnceLeaveOneWholeFile) {
+  const std::string dir = Folder("fits_two");
+  const std::string path = dir + "/shared.fits";
+  const Dib first = ColourPicture(24, 64, 48, 7), second = ColourPicture(24, 80, 40, 8);
+  pid_t children[2];
+  for (int i = 0; i < 2; ++i) {
+    children[i] = ::fork();
+    ASSERT_GE(children[i], 0);
+    if (children[i] == 0) {
+      int failed = 0;
+      for (int n = 0; n < 10; ++n) failed += SaveFitsImage(path, i == 0 ? first : second, {}, false) != 0;
+      ::_exit(failed == 0 ? 0 : 1);
+    }
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+  }
+  const Dib last = OpenFitsImage(path);
+  EXPECT_TRUE(SameDib(last, first) || SameDib(last, second));
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++files;
+  EXPECT_EQ(files, 1u);
+}
+
 }  // namespace
 }  // namespace kestrix
