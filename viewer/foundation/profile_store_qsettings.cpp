@@ -1,9 +1,16 @@
 #include "profile_store_qsettings.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QString>
 #include <QVariant>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -12,10 +19,26 @@ QString Path(std::string_view section, std::string_view value) {
          QString::fromUtf8(value.data(), qsizetype(value.size()));
 }
 
+// The file lists the user's recent files and folders: it is the user's alone. QSettings
+// replaces the file keeping its mode, so making it owner-only before the first write
+// suffices; a file an older version made readable by others is narrowed too.
+void MakeOwnerOnly(const QString& file) {
+  QDir().mkpath(QFileInfo(file).path());
+  const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) ::fchmod(fd, st.st_mode & 0700);
+  ::close(fd);
+}
+
 }  // namespace
 
 QSettingsProfileStore::QSettingsProfileStore(const QString& company, const QString& product)
-    : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, company, product)) {}
+    : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, company, product)) {
+  MakeOwnerOnly(settings_->fileName());
+}
+
+QString QSettingsProfileStore::FileName() const { return settings_->fileName(); }
 
 QSettingsProfileStore::~QSettingsProfileStore() = default;
 

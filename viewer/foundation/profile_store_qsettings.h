@@ -27,6 +27,7 @@ class QSettingsProfileStore final : public ProfileStore {
 
   // Writes pending changes to the file; false when the file can't be written.
   bool Sync();
+  QString FileName() const;
 
  private:
   std::unique_ptr<QSettings> settings_;

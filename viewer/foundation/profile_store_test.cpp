@@ -1,6 +1,8 @@
 #include "profile_store.h"
 
+#include <QFile>
 #include <QString>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -71,6 +73,28 @@ TEST(QSettingsProfileStore, ValuesSurviveANewStoreOnTheSameFile) {
   QSettingsProfileStore again(QStringLiteral("TestCompany"), QStringLiteral("Persist"));
   EXPECT_EQ(again.GetProfileInt("Settings", "Preview", 1), 0);
   EXPECT_EQ(again.GetProfileBinary("Settings", "Blob"), (std::vector<uint8_t>{9, 8, 7}));
+}
+
+// The file names the user's recent files: readable by the user alone, whether the
+// store makes it or finds one an older version left readable by everyone.
+TEST(QSettingsProfileStore, TheFileIsTheUsersAlone) {
+  for (const bool left_readable : {false, true}) {
+    SCOPED_TRACE(left_readable);
+    const QString product = QStringLiteral("Private%1").arg(left_readable);
+    if (left_readable) {
+      QSettingsProfileStore older(QStringLiteral("TestCompany"), product);
+      older.WriteProfileString("Recent File List", "File1", "/data/a.fits");
+      ASSERT_TRUE(older.Sync());
+      ASSERT_EQ(::chmod(QFile::encodeName(older.FileName()).constData(), 0644), 0);
+    }
+    QSettingsProfileStore store(QStringLiteral("TestCompany"), product);
+    store.WriteProfileString("Recent File List", "File2", "/data/b.fits");
+    ASSERT_TRUE(store.Sync());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(store.FileName()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    if (left_readable) EXPECT_EQ(store.GetProfileString("Recent File List", "File1", ""), "/data/a.fits");
+  }
 }
 
 }  // namespace
