@@ -1,7 +1,7 @@
 # Installing Ostrel for other programs: `cmake --install <build> --component ostrel`
 # puts libostrel.so with its soname, ostrel.h, a pkg-config file, a CMake package
-# (find_package(Ostrel) -> Ostrel::ostrel) and the udev rule that lets the plugdev
-# group open the cameras without root.
+# (find_package(Ostrel) -> Ostrel::ostrel) and the udev rules that let the seated
+# user and the plugdev group open the cameras without root.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -27,10 +27,20 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/OstrelConfigVersion
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/OstrelConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/OstrelConfigVersion.cmake
   DESTINATION ${OSTREL_CMAKE_DIR} COMPONENT ostrel)
 
-# udev reads rules from <prefix>/lib/udev/rules.d only for the /usr prefix; the
+# The udev rules name the catalogue's product ids, so they are made from it at build
+# time. udev reads rules from <prefix>/lib/udev/rules.d only for the /usr prefix; the
 # file's header says what to do otherwise.
-install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/install/70-ostrel-cameras.rules
-  DESTINATION lib/udev/rules.d COMPONENT ostrel)
+add_executable(ostrel_udev_rules install/udev_rules_main.cpp)
+target_link_libraries(ostrel_udev_rules PRIVATE ostrel_catalogue)
+ostrel_project_warnings(ostrel_udev_rules)
+set(_ostrel_rules ${CMAKE_CURRENT_BINARY_DIR}/70-ostrel-cameras.rules)
+add_custom_command(OUTPUT ${_ostrel_rules}
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+    $<TARGET_FILE:ostrel_udev_rules> ${CMAKE_CURRENT_SOURCE_DIR}/install/70-ostrel-cameras.rules.in ${_ostrel_rules}
+  DEPENDS ostrel_udev_rules ${CMAKE_CURRENT_SOURCE_DIR}/install/70-ostrel-cameras.rules.in
+  COMMENT "Writing the udev rules of the catalogue's cameras" VERBATIM)
+add_custom_target(ostrel_udev_rules_file ALL DEPENDS ${_ostrel_rules})
+install(FILES ${_ostrel_rules} DESTINATION lib/udev/rules.d COMPONENT ostrel)
 
 # Installs into a temporary prefix and builds a C program against it through
 # pkg-config and through the CMake package, with this build's sanitizer flags.
@@ -41,5 +51,5 @@ add_test(NAME install_test COMMAND ${CMAKE_COMMAND}
   -DPROGRAM=${CMAKE_CURRENT_SOURCE_DIR}/install/install_test.c
   -DSOVERSION=${PROJECT_VERSION_MAJOR}
   -P ${CMAKE_CURRENT_SOURCE_DIR}/install/install_test.cmake)
-set_tests_properties(install_test PROPERTIES LABELS ostrel-api TIMEOUT 300
+set_tests_properties(install_test PROPERTIES LABELS "ostrel-api;security" TIMEOUT 300
   ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")

@@ -24,8 +24,14 @@ if(NOT out MATCHES "SONAME\\)[^\n]*\\[libostrel\\.so\\.${SOVERSION}\\]")
   message(FATAL_ERROR "soname is not libostrel.so.${SOVERSION}:\n${out}")
 endif()
 file(READ ${PREFIX}/lib/udev/rules.d/70-ostrel-cameras.rules rules)
-if(NOT rules MATCHES "ATTR\\{idVendor\\}==\"0547\"[^\n]*GROUP=\"plugdev\"")
-  message(FATAL_ERROR "the udev rule does not give the cameras to plugdev")
+# One rule per product id, each for the seated user and the group; no rule for the
+# vendor's other devices.
+string(REGEX MATCHALL "ATTR\\{idVendor\\}==\"0547\", ATTR\\{idProduct\\}==\"[0-9a-f][0-9a-f][0-9a-f][0-9a-f]\", MODE=\"0660\", GROUP=\"plugdev\", TAG\\+=\"uaccess\"" by_product "${rules}")
+string(REGEX MATCHALL "idVendor" vendor_matches "${rules}")
+list(LENGTH by_product products)
+list(LENGTH vendor_matches vendor_rules)
+if(products LESS 100 OR NOT products EQUAL vendor_rules)
+  message(FATAL_ERROR "the udev rules give ${products} product ids to the seated user and plugdev, of ${vendor_rules} rules")
 endif()
 
 set(san "")
