@@ -20,23 +20,37 @@ std::string SystemText(int error) {
   return strerror_r(error, buf, sizeof buf);
 }
 
-}  // namespace
-
-void WriteFileAtomically(const std::string& path, ByteView bytes) {
-  const win::ReplaceResult r = win::WriteFileAtomically(path, bytes.data(), bytes.size());
+// The text for the user of a failed replacement; `path` is the target.
+[[noreturn]] void FailReplacement(const win::ReplaceResult& r, const std::string& path) {
   const std::string why = " (" + SystemText(r.error) + ")";
   switch (r.failed) {
-    case win::ReplaceStep::kNone:
-      return;
     case win::ReplaceStep::kCreate:
       Fail("The file cannot be created in its folder" + why + "; check that the folder exists and is writable.");
     case win::ReplaceStep::kWrite:
       Fail("The file could not be written" + why + "; the previous file, if any, is unchanged.");
-    case win::ReplaceStep::kSync:
-      Fail("The file could not be written to the disk" + why + ".");
     case win::ReplaceStep::kRename:
       Fail("The file could not replace \"" + path + "\"" + why + ".");
+    case win::ReplaceStep::kNone:
+    case win::ReplaceStep::kSync:
+      break;
   }
+  Fail("The file could not be written to the disk" + why + ".");
+}
+
+}  // namespace
+
+AtomicFile::AtomicFile(const std::string& target) : target_(target), file_(target) {
+  if (!file_.status()) FailReplacement(file_.status(), target_);
+}
+
+void AtomicFile::Commit() {
+  const win::ReplaceResult r = file_.Commit();
+  if (!r) FailReplacement(r, target_);
+}
+
+void WriteFileAtomically(const std::string& path, ByteView bytes) {
+  const win::ReplaceResult r = win::WriteFileAtomically(path, bytes.data(), bytes.size());
+  if (!r) FailReplacement(r, path);
 }
 
 FileBytes ReadWholeFile(const std::string& path, uint64_t limit) {

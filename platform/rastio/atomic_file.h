@@ -4,11 +4,28 @@
 #pragma once
 
 #include "rastio/dib_block.h"
+#include "win/atomic_file.h"
 
 #include <memory>
 #include <string>
 
 namespace rastio {
+
+// A file written in place of `target`: the bytes go to a temporary file in the
+// target's folder, and Commit puts it on the disk and renames it over the target.
+// Dropped without Commit, the temporary file is removed and the target keeps its
+// bytes. The constructor and Commit throw (Fail) with a text for the user.
+class AtomicFile {
+ public:
+  explicit AtomicFile(const std::string& target);
+  // Every byte, across short writes; false (errno set) when the disk refuses them.
+  bool Write(const void* data, size_t n) { return file_.Write(data, n); }
+  void Commit();
+
+ private:
+  std::string target_;
+  win::FileReplacement file_;
+};
 
 void WriteFileAtomically(const std::string& path, ByteView bytes);
 

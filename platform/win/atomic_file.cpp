@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <utility>
 
 namespace win {
 namespace {
@@ -70,25 +71,54 @@ ReplaceResult CommitOpen(int fd, const std::string& temp, const std::string& tar
 
 }  // namespace
 
-ReplaceResult WriteFileAtomically(const std::string& path, const void* data, size_t size,
-                                  const ReplaceOptions& options) {
-  std::string temp = TempPattern(path);
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return Failed(ReplaceStep::kCreate, errno);
+FileReplacement::FileReplacement(std::string target) : target_(std::move(target)), temp_(TempPattern(target_)) {
+  fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
+  if (fd_ < 0) {
+    status_ = Failed(ReplaceStep::kCreate, errno);
+    temp_.clear();
+  }
+}
+
+FileReplacement::~FileReplacement() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+}
+
+bool FileReplacement::Write(const void* data, size_t size) {
+  if (!status_) {
+    errno = status_.error;
+    return false;
+  }
   const auto* bytes = static_cast<const unsigned char*>(data);
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = ::write(fd, bytes + done, size - done);
+  while (size > 0) {
+    const ssize_t n = ::write(fd_, bytes, size);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      const int e = n < 0 ? errno : ENOSPC;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return Failed(ReplaceStep::kWrite, e);
+      if (n == 0) errno = ENOSPC;
+      status_ = Failed(ReplaceStep::kWrite, errno);
+      return false;
     }
-    done += size_t(n);
+    bytes += n;
+    size -= size_t(n);
   }
-  return CommitOpen(fd, temp, path, options);
+  return true;
+}
+
+ReplaceResult FileReplacement::Commit(const ReplaceOptions& options) {
+  if (!status_) return status_;
+  if (fd_ < 0) return Failed(ReplaceStep::kSync, EBADF);  // committed already
+  const int fd = fd_;
+  fd_ = -1;
+  status_ = CommitOpen(fd, temp_, target_, options);
+  temp_.clear();  // renamed, or removed by the failed commit
+  return status_;
+}
+
+ReplaceResult WriteFileAtomically(const std::string& path, const void* data, size_t size,
+                                  const ReplaceOptions& options) {
+  FileReplacement file(path);
+  if (!file.Write(data, size)) return file.status();
+  return file.Commit(options);
 }
 
 std::string ReserveReplacementName(const std::string& target, int* error) {

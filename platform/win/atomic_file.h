@@ -29,6 +29,29 @@ struct ReplaceResult {
   explicit operator bool() const { return failed == ReplaceStep::kNone; }
 };
 
+// A replacement written in pieces: the temporary file is made at construction (check
+// status()), takes Write's bytes, and Commit moves it over the target; dropped without
+// a successful Commit, it is removed and the target keeps its bytes.
+class FileReplacement {
+ public:
+  explicit FileReplacement(std::string target);
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // The first failure so far (kCreate after construction, kWrite after a Write).
+  const ReplaceResult& status() const { return status_; }
+  // Every byte, across short writes; false (status() and errno say why) otherwise.
+  bool Write(const void* data, size_t size);
+  ReplaceResult Commit(const ReplaceOptions& options = {});
+
+ private:
+  std::string target_;
+  std::string temp_;
+  int fd_ = -1;
+  ReplaceResult status_;
+};
+
 // Writes `size` bytes as the new content of `path`. On failure the temporary file is
 // gone and an existing `path` keeps its bytes.
 ReplaceResult WriteFileAtomically(const std::string& path, const void* data, size_t size,

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -71,6 +72,25 @@ TEST_F(AtomicFileTest, ReplacesTheContentAndKeepsTheTargetsMode) {
   const std::string secret = Path("hive");
   ASSERT_TRUE(WriteFileAtomically(secret, "s", 1, {.mode = 0600, .sync_folder = false}));
   EXPECT_EQ(ModeOf(secret), 0600u);
+}
+
+TEST_F(AtomicFileTest, AReplacementWrittenInPiecesLandsOnlyWhenCommitted) {
+  const std::string target = Path("still.raw");
+  Write(target, "previous");
+  {
+    FileReplacement dropped(target);
+    ASSERT_TRUE(dropped.status());
+    ASSERT_TRUE(dropped.Write("half", 4));
+  }  // dropped without a commit
+  EXPECT_EQ(Read(target), "previous");
+  EXPECT_TRUE(Leftovers("still.raw").empty());
+  FileReplacement file(target);
+  for (const char* piece : {"first ", "second ", "third"}) ASSERT_TRUE(file.Write(piece, std::strlen(piece)));
+  EXPECT_EQ(Read(target), "previous");  // nothing shows before the commit
+  ASSERT_TRUE(file.Commit());
+  EXPECT_EQ(Read(target), "first second third");
+  EXPECT_TRUE(Leftovers("still.raw").empty());
+  EXPECT_FALSE(file.Commit()) << "a second commit has nothing to move";
 }
 
 TEST_F(AtomicFileTest, AMissingFolderFailsAtCreation) {
