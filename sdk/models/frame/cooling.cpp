@@ -11,31 +11,42 @@
 
 namespace ostrel {
 
-using namespace first_gen_reg;
-
 namespace {
 constexpr uint32_t kTriplePiece = 4092;  // whole triples per request
+
+// The cooler switch: through SetFpgaReg, or plainly. Either way the flag is the
+// written value only once the write went through.
+HRESULT SwitchCooler(RegisterPort& port, const FirstGenerationCooler& row, uint8_t& cooler_mode, uint8_t value) {
+  if (!row.plain_switch) {
+    // SetFpgaReg stores the mode before its write: the flag follows only a write that
+    // went through.
+    uint8_t mode = cooler_mode;
+    const HRESULT hr = SetFpgaReg(port, mode, value, row.tec);
+    cooler_mode = SUCCEEDED(hr) ? mode : 0;
+    return hr;
+  }
+  cooler_mode = 0;
+  const HRESULT hr = port.WriteRegister(row.tec, value);
+  if (SUCCEEDED(hr)) cooler_mode = value;
+  return hr;
+}
 }  // namespace
 
 HRESULT SetTec(RegisterPort& port, const FirstGenerationCooler& row, uint8_t& cooler_mode,
                bool on) {
-  HRESULT hr = SetFpgaReg(port, cooler_mode, 0, row.tec);
+  HRESULT hr = SwitchCooler(port, row, cooler_mode, 0);
   if (FAILED(hr)) return hr;
   if (!on) {
     win::SleepMs(20);
-    return port.WriteRegister(kCoolerStop, 0);
+    return port.WriteRegister(row.cooler_stop, 0);
   }
-  const uint16_t start[] = {kSleepMarker, 20, row.fan,      0,    kSleepMarker, 20, kStartStage, 0,
-                            kSleepMarker, 20, kCoolerStart, 0x30, kSleepMarker, 20};
+  const uint16_t start[] = {kSleepMarker, 20, row.fan,          0,
+                            kSleepMarker, 20, row.stage,        0,
+                            kSleepMarker, 20, row.cooler_start, row.cooler_start_value,
+                            kSleepMarker, 20};
   hr = port.WriteRegisterList(start, uint32_t(std::size(start)));
   if (FAILED(hr)) return hr;
-  // SetFpgaReg stores the mode before its write: the flag follows only a write that
-  // went through.
-  uint8_t mode = cooler_mode;
-  hr = SetFpgaReg(port, mode, 1, row.tec);
-  if (FAILED(hr)) return hr;
-  cooler_mode = mode;
-  return S_OK;
+  return SwitchCooler(port, row, cooler_mode, 1);
 }
 
 HRESULT SetTecTarget(RegisterPort& port, const FirstGenerationCooler& row, int16_t target) {
@@ -47,9 +58,9 @@ HRESULT SetFan(RegisterPort& port, const FirstGenerationCooler& row, uint8_t& co
                int32_t speed) {
   win::SleepMs(20);
   if (speed != 0) return port.WriteRegister(row.fan, 0);
-  const HRESULT hr = SetFpgaReg(port, cooler_mode, 0, row.tec);
+  const HRESULT hr = SwitchCooler(port, row, cooler_mode, 0);
   if (FAILED(hr) && row.fan_stop_checks_switch) return hr;
-  const uint16_t stop[] = {kSleepMarker, 20, kFanStop, 0, kSleepMarker, 20, kCoolerStop, 0};
+  const uint16_t stop[] = {kSleepMarker, 20, row.fan_stop, 0, kSleepMarker, 20, row.cooler_stop, 0};
   return port.WriteRegisterList(stop, uint32_t(std::size(stop)));
 }
 
@@ -61,8 +72,7 @@ HRESULT SetHeat(RegisterPort& port, const FirstGenerationCooler& row, int32_t le
 
 HRESULT ReadCoolerTemperature(RegisterPort& port, const FirstGenerationCooler& row,
                               uint8_t cooler_mode, int16_t* out) {
-  if (cooler_mode == 0)
-    (void)PrimeByPairs(port, row.temperature);  // a failed priming still tries the read
+  if (cooler_mode == 0 && FAILED(PrimeByPairs(port, row.temperature)) && row.priming_fails) return E_FAIL;
   return ReadTenths(port, row.temperature, out);
 }
 

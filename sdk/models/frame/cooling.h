@@ -38,6 +38,19 @@ struct FirstGenerationCooler {
   bool fan_stop_checks_switch = false;
   // Whether switching the heater off returns its write's result; else 0.
   bool heater_off_result = false;
+  // The start-stage registers and the cooler-start value, the fan-stop and cooler-stop
+  // commands: boards with the same sequence on other addresses name theirs.
+  uint16_t stage = first_gen_reg::kStartStage;
+  uint16_t cooler_start = first_gen_reg::kCoolerStart;
+  uint16_t cooler_start_value = 0x30;
+  uint16_t fan_stop = first_gen_reg::kFanStop;
+  uint16_t cooler_stop = first_gen_reg::kCoolerStop;
+  // The switch written plainly (flag first, no settling waits) instead of through
+  // SetFpgaReg.
+  bool plain_switch = false;
+  // Whether a failed priming write ends a temperature read with E_FAIL; else the read
+  // goes ahead.
+  bool priming_fails = false;
 };
 
 HRESULT SetTec(RegisterPort& port, const FirstGenerationCooler& row, uint8_t& cooler_mode, bool on);
