@@ -400,7 +400,8 @@ struct FactsFolder {
   X(IoFamily)                   \
   X(Group2)                     \
   X(Group3)                     \
-  X(CooledA)
+  X(CooledA)                    \
+  X(CooledB)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -1,0 +1,47 @@
+// Simulated cameras of the cooled group-B drivers, one facts row per model key
+// ("SIM-<key>" on USB 3 and its twin "SIM-<key>-USB2"), written from what the cameras
+// show on the wire: the chip id and the FPGA version word, the stream enable 0xEE00,
+// the window and depth registers 0x0800 / 0x0900 / 0x0200, the I/O block's trigger
+// engine, the 68-byte trailer and the board's cooler on the thermal model. The sensor
+// sits behind the camera's window (register 0x1000 + page, value address << 8 | data).
+#include "camsim/model_facts.h"
+
+namespace camsim {
+namespace {
+
+// ---- The first board with the I/O block ----
+
+// Chip id at 0xFF00 and the version word at 0xFE00 (the firmware byte of request 0x10
+// read before it); window 0x0800 (width / 4) / 0x0900, two-byte samples while 0x0200 is
+// set; the I/O block's trigger engine (0xEC00 trigger mode, 0xEC0A pulse, 0xEC03 frames
+// per trigger); 68-byte trailer with time stamps at 100 MHz; the cooler on 0x4200
+// (switch), 0x4300 (target), 0x4900 / 0x4A00 (fan on and off), thermometer 0x4000 and
+// drive reading 0x4600, no heater.
+constexpr ModelFacts FirstBoardIo(ModelFacts f, uint16_t chip, uint16_t version, uint32_t width, uint32_t height) {
+  f.window = SensorWindow::kAddr16Data8;
+  f.chip_register = 0xFF00;
+  f.chip_id = chip;
+  f.version_register = 0xFE00;
+  f.version = version;
+  f.width = width;
+  f.height = height;
+  f.trigger = kIoBlockTrigger;
+  f.trailer = Trailer68(100000000);
+  f.sensor = &SecondGenerationCooler<true, false>::profile;
+  return f;
+}
+
+// ---- The 1600 x 1100 sensor, chip id 0x432A ----
+
+constexpr ModelFacts Sensor1600First(ModelFacts f) { return FirstBoardIo(f, 0x432A, 0x0103, 1600, 1100); }
+
+constexpr ModelFacts kRows[] = {
+    Sensor1600First({.key = "M147B", .pid = 0x147B, .twin_pid = 0x147C}),
+    Sensor1600First({.key = "M147D", .pid = 0x147D, .twin_pid = 0x147E}),
+};
+
+}  // namespace
+
+CAMSIM_FACTS_FOLDER(CooledB, kRows)
+
+}  // namespace camsim
