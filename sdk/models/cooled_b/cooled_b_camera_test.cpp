@@ -1,0 +1,101 @@
+// The group-B keys built so far against their family-driver rows and model records and
+// through the exported C API: every key keeps its row's label and bases and has left the
+// stand-in factories; both records take the software and the external trigger, and a
+// counted software trigger reaches the camera's I/O block as its frame count and one
+// pulse.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalogue/family_drivers.h"
+#include "catalogue/model_catalogue.h"
+#include "catalogue/stub_factories.h"
+#include "models/frame/camera_fixture.h"
+#include "ostrel.h"
+
+namespace ostrel {
+namespace {
+
+using camsim::OpKind;
+
+constexpr uint32_t kTriggerOption = 11;
+constexpr uint64_t kSoftwareTrigger = 0x80000;
+constexpr uint64_t kExternalTrigger = 0x100000;
+constexpr uint64_t kSingleTrigger = 0x200000;
+
+struct Key {
+  const char* key;
+  const char* label;
+  size_t record;  // the USB 3 record; its USB 2 twin follows it
+  IoMixin io;
+};
+constexpr Key kKeys[] = {
+    {"M147B", "TB03", 261, IoMixin::kIoUsb},
+    {"M147D", "TB04", 263, IoMixin::kIoUsb},
+};
+
+class CooledBCameraTest : public DriverCameraFixture {
+ protected:
+  using Handle = std::unique_ptr<OstrelCamera, void (*)(HOstrel)>;
+  Handle OpenOn(const camsim::Profile& profile, size_t record) {
+    cam_ = &sim.Plug(profile);
+    const std::optional<std::string> id = EnumeratedId(*Models().at(record));
+    EXPECT_TRUE(id.has_value()) << profile.model;
+    return Handle(id.has_value() ? Ostrel_Open(id->c_str()) : nullptr, &Ostrel_Close);
+  }
+  std::vector<uint32_t> ValuesOf(size_t mark, uint32_t reg) const {
+    std::vector<uint32_t> out;
+    for (const camsim::Op& op : cam_->trace().Since(mark, OpKind::kRegisterWrite)) {
+      if (op.space == camsim::Space::kRegister && op.address == reg) out.push_back(op.value);
+    }
+    return out;
+  }
+
+  camsim::SimCamera* cam_ = nullptr;
+};
+
+TEST_F(CooledBCameraTest, EveryKeyKeepsItsRowAndHasNoStandIn) {
+  for (const Key& k : kKeys) {
+    SCOPED_TRACE(k.key);
+    const FamilyDriver* driver = FindFamilyDriver(k.key);
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(driver->subsystem, 31);
+    EXPECT_EQ(driver->base, SensorBase::kSonyCmos);
+    EXPECT_EQ(driver->io, k.io);
+    EXPECT_EQ(DriverClassName(*driver), k.label);
+    for (const StubFactory& stub : StubFactories()) EXPECT_NE(std::string(stub.key), k.key);
+    for (const size_t record : {k.record, k.record + 1}) EXPECT_STREQ(Models().at(record)->family, k.key);
+  }
+}
+
+TEST_F(CooledBCameraTest, BothTriggersAndACountedSoftwareTrigger) {
+  for (const Key& k : kKeys) {
+    for (const size_t record : {k.record, k.record + 1}) {
+      const std::string model = std::string("SIM-") + k.key + (record == k.record ? "" : "-USB2");
+      SCOPED_TRACE(model);
+      const uint64_t flag = Models().at(record)->info.flag;
+      EXPECT_EQ(flag & (kSoftwareTrigger | kExternalTrigger), kSoftwareTrigger | kExternalTrigger);
+      EXPECT_EQ(flag & kSingleTrigger, 0u);
+      const camsim::Profile* profile = camsim::FindProfile(model);
+      ASSERT_NE(profile, nullptr);
+      Handle h = OpenOn(*profile, record);
+      ASSERT_NE(h, nullptr);
+      ASSERT_EQ(Ostrel_put_Option(h.get(), kTriggerOption, 1), S_OK);
+      ASSERT_EQ(Ostrel_StartPullModeWithCallback(h.get(), nullptr, nullptr), S_OK);
+      const size_t mark = cam_->trace().Mark();
+      EXPECT_EQ(Ostrel_Trigger(h.get(), 3), S_OK);
+      EXPECT_EQ(ValuesOf(mark, 0xEC03), std::vector<uint32_t>{3});
+      EXPECT_EQ(ValuesOf(mark, 0xEC0A), (std::vector<uint32_t>{0, 1, 0}));
+      EXPECT_EQ(Ostrel_Stop(h.get()), S_OK);
+      EXPECT_EQ(cam_->trace().CountSince(0, OpKind::kUnknown), 0u);
+      h.reset();
+      sim.Unplug(*cam_);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ostrel
