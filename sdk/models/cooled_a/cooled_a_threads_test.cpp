@@ -17,15 +17,7 @@
 namespace ostrel::models::cooled_a {
 namespace {
 
-// A thread that takes part in the test's virtual clock, so time moves only when it too
-// waits.
-template <class F>
-std::thread ClockThread(F body) {
-  return std::thread([place = win::ClockParticipant::Reserve(), body]() mutable {
-    place.Bind();
-    body();
-  });
-}
+using ostrel::testing::ClockThread;
 
 constexpr int kRounds = 20;
 uint32_t ExposureOfRound(int i) {

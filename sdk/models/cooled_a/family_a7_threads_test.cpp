@@ -15,13 +15,7 @@
 namespace ostrel::models::cooled_a {
 namespace {
 
-template <class F>
-std::thread ClockThreadA7(F body) {
-  return std::thread([place = win::ClockParticipant::Reserve(), body]() mutable {
-    place.Bind();
-    body();
-  });
-}
+using ostrel::testing::ClockThread;
 
 struct FamilyA7ThreadsTest : ostrel::testing::DriverSimTest<CTecA7Rev3, A7Rev3Row> {};
 
@@ -43,7 +37,7 @@ TEST_F(FamilyA7ThreadsTest, LongSingleFrameWhileTemperatureAndGainChange) {
   std::atomic<bool> done{false};
   int32_t read = 0;
   PlbFrame frame;
-  std::thread grab = ClockThreadA7([&] {
+  std::thread grab = ClockThread([&] {
     frame.data = buffer.data();
     frame.use_effective = 1;
     frame.effective = window;
@@ -51,7 +45,7 @@ TEST_F(FamilyA7ThreadsTest, LongSingleFrameWhileTemperatureAndGainChange) {
     done = true;
   });
   std::atomic<int> gains{0};
-  std::thread gain = ClockThreadA7([&] {
+  std::thread gain = ClockThread([&] {
     for (uint16_t g = 100; !done.load() && g < 2000; g += 50) {
       EXPECT_EQ(d.SetExpoGainInternal(g), S_OK);
       gains.fetch_add(1);

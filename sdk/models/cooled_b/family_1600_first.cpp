@@ -262,7 +262,7 @@ HwList SensorTriggerList1600(uint8_t f) {
 
 CTb1600First::CTb1600First(const Sensor1600FirstRow& row, const ModelRecord* model, Implcfg* config,
                            const std::string& path)
-    : CooledModel(*row.frame, model, config, path), m_row(row) {
+    : CooledBModel(*row.frame, *row.board, kIoClock1600, model, config, path), m_row(row) {
   m_device = &Port();
   m_clock_factor = kIoClock1600;
   m_trigger_source = 5;
@@ -277,8 +277,6 @@ Timing1600 CTb1600First::Timing() const {
           .precise = m_precise,
           .trigger = Trigger()};
 }
-
-uint32_t CTb1600First::GetCaps() { return CUsb::GetCaps() | cooled_b::GetCaps(*m_row.board, 0, 0, m_version); }
 
 HRESULT CTb1600First::InitSensor() {
   const bool deep = PlbIsHighDepth();
@@ -474,13 +472,6 @@ HRESULT CTb1600First::StartSensor() {
 
 HRESULT CTb1600First::SetConversionGain(int32_t gain) { return WriteRegister(this, 0x1007, 0x1000 | (gain != 0 ? 1 : 0)); }
 
-HRESULT CTb1600First::SetRealtime(uint8_t mode) {
-  m_realtime = mode;
-  return cooled_b::SetRealtime(Port(), *m_row.board, mode, m_ring_frames);
-}
-
-HRESULT CTb1600First::DdrFlush() { return cooled_b::DdrFlush(Port(), *m_row.board); }
-
 IspStateList CTb1600First::GetIspState() {
   IspStateList list{};
   if (m_row.colour && m_version >= 259) {
@@ -495,37 +486,6 @@ HRESULT CTb1600First::SwitchStill(uint8_t /*resolution*/, uint8_t still, uint8_t
   if (!m_row.colour || GetIspState().count == 0) return S_OK;
   (void)IspEn(still == 0);
   return DdrFlush();
-}
-
-HRESULT CTb1600First::IspSetGamma(const uint16_t* curve, uint8_t bit_depth) {
-  return cooled_b::IspSetGamma(Port(), *m_row.board, curve, bit_depth);
-}
-
-HRESULT CTb1600First::ReloadSensor() {
-  return cooled_b::ReloadSensor(Port(), *m_row.board, m_trigger_mode.load(std::memory_order_relaxed));
-}
-
-HRESULT CTb1600First::SetTecEnable(int32_t on) { return cooled_b::SetTec(Port(), *m_row.board, m_cooler_mode, on != 0); }
-HRESULT CTb1600First::SetTECTarget(int16_t target) { return cooled_b::SetTECTarget(Port(), *m_row.board, target); }
-HRESULT CTb1600First::SetFanSpeed(int32_t speed) {
-  return cooled_b::SetFanSpeed(Port(), *m_row.board, m_cooler_mode, speed);
-}
-HRESULT CTb1600First::GetTemperature(int16_t* temperature) {
-  return cooled_b::GetTemperature(Port(), *m_row.board, m_cooler_mode, temperature);
-}
-int32_t CTb1600First::GetTecVoltage() { return cooled_b::GetTecVoltage(Port(), *m_row.board, m_cooler_mode); }
-
-HRESULT CTb1600First::SetSequencerMode(uint8_t mode) {
-  const HRESULT hr = WriteSequencerMode(Port(), mode);
-  if (FAILED(hr)) return hr;
-  if (mode == 0) (void)CallExpoProcBoth();
-  return S_OK;
-}
-HRESULT CTb1600First::SetSequencerExpoTime(uint32_t step, uint32_t time) {
-  return cooled_b::SetSequencerExpoTime(Port(), *m_row.board, step, time, m_clock_factor);
-}
-HRESULT CTb1600First::SetSequencerGain(uint32_t step, uint32_t gain) {
-  return cooled_b::SetSequencerGain(Port(), *m_row.board, step, gain);
 }
 
 }  // namespace ostrel::models::cooled_b

@@ -18,8 +18,8 @@
 
 #include "base/sensor/cam.h"
 #include "base/sensor/cio_usb.h"
-#include "models/cooled_a/cooled_model.h"
 #include "models/cooled_b/board_controls.h"
+#include "models/cooled_b/cooled_b_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 
@@ -102,7 +102,7 @@ HwList SensorTriggerList1600(uint8_t f);
 
 // ---- Driver ----------------------------------------------------------------------------
 
-class CTb1600First : public cooled_a::CooledModel<CTb1600First>, public CIoUsb {
+class CTb1600First : public CooledBModel<CTb1600First>, public CIoUsb {
  public:
   CTb1600First(const Sensor1600FirstRow& row, const ModelRecord* model, Implcfg* config, const std::string& path);
   ~CTb1600First() override;
@@ -111,7 +111,6 @@ class CTb1600First : public cooled_a::CooledModel<CTb1600First>, public CIoUsb {
   HRESULT SwitchStill(uint8_t resolution, uint8_t still, uint8_t raw);
 
   // ---- Cam slots ---------------------------------------------------------------------
-  uint32_t GetCaps() override;
   HRESULT SetExpoTimeInternal(uint32_t time) override;
   HRESULT SetExpoGainInternal(uint16_t gain) override;
   HRESULT SetBandwidth(uint8_t percent, bool apply) override;
@@ -124,20 +123,7 @@ class CTb1600First : public cooled_a::CooledModel<CTb1600First>, public CIoUsb {
   RoiRect AlignRoi(const RoiRect& rect) override;
   void WriteRoiRegisters(const RoiRect& rect) override;
   HRESULT SetConversionGain(int32_t gain) override;
-  HRESULT SetRealtime(uint8_t mode) override;
-  HRESULT DdrFlush() override;
   IspStateList GetIspState() override;
-  HRESULT IspSetGamma(const uint16_t* curve, uint8_t bit_depth) override;
-  HRESULT ReloadSensor() override;
-  // Cooling and board controls of the row.
-  HRESULT SetTecEnable(int32_t on) override;
-  HRESULT SetTECTarget(int16_t target) override;
-  HRESULT SetFanSpeed(int32_t speed) override;
-  HRESULT GetTemperature(int16_t* temperature) override;
-  int32_t GetTecVoltage() override;
-  HRESULT SetSequencerMode(uint8_t mode) override;
-  HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override;
-  HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
 
   // ---- What CooledModel calls ---------------------------------------------------------
   HRESULT InitSensor();
@@ -156,8 +142,6 @@ class CTb1600First : public cooled_a::CooledModel<CTb1600First>, public CIoUsb {
   uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
   uint32_t shutter_lines() const { return m_shutter.load(std::memory_order_relaxed); }
   uint32_t frame_length() const { return m_frame_length.load(std::memory_order_relaxed); }
-  uint16_t ring_frames() const { return m_ring_frames; }
-  uint8_t cooler_flag() const { return m_cooler_mode; }
 
  private:
   Timing1600 Timing() const;
@@ -171,8 +155,6 @@ class CTb1600First : public cooled_a::CooledModel<CTb1600First>, public CIoUsb {
   std::atomic<uint32_t> m_window_h{kHeight1600};
   std::atomic<uint32_t> m_shutter{12};
   std::atomic<uint32_t> m_frame_length{0};
-  uint16_t m_ring_frames = 0;
-  uint8_t m_realtime = 0;
 };
 
 }  // namespace ostrel::models::cooled_b

@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "base/config/implcfg.h"
 #include "base/usb/usb_test_support.h"
 #include "camsim/frame_stream.h"
 #include "camsim/group1_profiles.h"
 #include "catalogue/model_catalogue.h"
+#include "win/virtual_clock.h"
 
 namespace ostrel::testing {
 
@@ -23,6 +25,16 @@ inline std::filesystem::path ScratchDir(const char* name) {
   const std::filesystem::path dir = std::filesystem::path(base != nullptr ? base : "/tmp") / name;
   std::filesystem::create_directories(dir);
   return dir;
+}
+
+// A thread that takes part in the test's virtual clock, so time moves only when it too
+// waits.
+template <class F>
+std::thread ClockThread(F body) {
+  return std::thread([place = win::ClockParticipant::Reserve(), body]() mutable {
+    place.Bind();
+    body();
+  });
 }
 
 template <class Driver, class Row>

@@ -19,15 +19,7 @@ using camsim::Space;
 
 struct Cm2901ThreadsTest : testing::DriverSimTest<Cm2901Driver, Cm2901Row> {};
 
-// A thread that takes part in the test's virtual clock, so time moves only when it too
-// waits.
-template <class F>
-std::thread ClockThread(F body) {
-  return std::thread([place = win::ClockParticipant::Reserve(), body]() mutable {
-    place.Bind();
-    body();
-  });
-}
+using ostrel::testing::ClockThread;
 
 TEST_F(Cm2901ThreadsTest, ExposureStrobeAndTemperatureWhileStreaming) {
   Cm2901Driver& d = Open(100, "SIM-M15B8", kCM2901);

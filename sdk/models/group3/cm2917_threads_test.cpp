@@ -18,15 +18,7 @@ namespace {
 
 struct Cm2917ThreadsTest : ostrel::testing::DriverSimTest<Cm2917Driver, Cm2917Row> {};
 
-// A thread that takes part in the test's virtual clock, so time moves only when it too
-// waits.
-template <class F>
-std::thread ClockThread(F body) {
-  return std::thread([place = win::ClockParticipant::Reserve(), body]() mutable {
-    place.Bind();
-    body();
-  });
-}
+using ostrel::testing::ClockThread;
 
 TEST_F(Cm2917ThreadsTest, ExposureAndTemperatureWhileMosaicsArePlaced) {
   Cm2917Driver& d = Open(136, "SIM-M15BE", kCM2917);

@@ -1,0 +1,79 @@
+// The anatomy every cooled group-B driver class shares: the group-A frame (sensor part
+// on CSonyCmos, pipeline part PlUsb, the row's open form and trailer, the version word
+// kept from the open), with the cooling and board controls of the class's row: cooler,
+// target, fan, heater, temperature and drive read-outs, capability bits, frame-memory
+// flush, real time, reload, tone curve and sequencer steps. A family class derives from
+// CooledBModel<itself> (and CIoUsb where its board has the I/O block) and supplies
+// InitSensor and ShutdownCamera.
+//
+// Threads: not locked; the camera object serialises open, start, stop and settings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "models/cooled_a/cooled_model.h"
+#include "models/cooled_b/board_controls.h"
+
+namespace ostrel::models::cooled_b {
+
+template <class D>
+class CooledBModel : public cooled_a::CooledModel<D> {
+  using Base = cooled_a::CooledModel<D>;
+
+ public:
+  uint32_t GetCaps() override { return CUsb::GetCaps() | cooled_b::GetCaps(m_board, 0, 0, this->m_version); }
+  HRESULT SetRealtime(uint8_t mode) override {
+    m_realtime = mode;
+    return cooled_b::SetRealtime(this->Port(), m_board, mode, m_ring_frames);
+  }
+  HRESULT DdrFlush() override { return cooled_b::DdrFlush(this->Port(), m_board); }
+  HRESULT IspSetGamma(const uint16_t* curve, uint8_t bit_depth) override {
+    return cooled_b::IspSetGamma(this->Port(), m_board, curve, bit_depth);
+  }
+  HRESULT ReloadSensor() override {
+    return cooled_b::ReloadSensor(this->Port(), m_board, this->m_trigger_mode.load(std::memory_order_relaxed));
+  }
+  HRESULT SetTecEnable(int32_t on) override {
+    return cooled_b::SetTec(this->Port(), m_board, this->m_cooler_mode, on != 0);
+  }
+  HRESULT SetTECTarget(int16_t target) override { return cooled_b::SetTECTarget(this->Port(), m_board, target); }
+  HRESULT SetFanSpeed(int32_t speed) override {
+    return cooled_b::SetFanSpeed(this->Port(), m_board, this->m_cooler_mode, speed);
+  }
+  HRESULT SetHeat(int32_t level) override { return cooled_b::SetHeat(this->Port(), m_board, level); }
+  HRESULT GetTemperature(int16_t* temperature) override {
+    return cooled_b::GetTemperature(this->Port(), m_board, this->m_cooler_mode, temperature);
+  }
+  int32_t GetTecVoltage() override { return cooled_b::GetTecVoltage(this->Port(), m_board, this->m_cooler_mode); }
+  // 0 hands the exposure and gain back to the ordinary values at once.
+  HRESULT SetSequencerMode(uint8_t mode) override {
+    const HRESULT hr = WriteSequencerMode(this->Port(), mode);
+    if (FAILED(hr)) return hr;
+    if (mode == 0) (void)this->CallExpoProcBoth();
+    return S_OK;
+  }
+  HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override {
+    return cooled_b::SetSequencerExpoTime(this->Port(), m_board, step, time, m_step_clock);
+  }
+  HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override {
+    return cooled_b::SetSequencerGain(this->Port(), m_board, step, gain);
+  }
+
+  const BoardControlRow& board() const { return m_board; }
+  uint16_t ring_frames() const { return m_ring_frames; }
+  uint8_t cooler_flag() const { return this->m_cooler_mode; }
+
+ protected:
+  // `step_clock`: the I/O clock the sequencer's step exposures count in.
+  CooledBModel(const FrameRow& frame, const BoardControlRow& board, double step_clock, const ModelRecord* model,
+               Implcfg* config, const std::string& path)
+      : Base(frame, model, config, path), m_board(board), m_step_clock(step_clock) {}
+
+  const BoardControlRow& m_board;
+  const double m_step_clock;
+  uint16_t m_ring_frames = 0;
+  uint8_t m_realtime = 0;
+};
+
+}  // namespace ostrel::models::cooled_b
