@@ -31,13 +31,29 @@ constexpr ModelFacts FirstBoardIo(ModelFacts f, uint16_t chip, uint16_t version,
   return f;
 }
 
+// ---- The later board with the I/O block ----
+
+// As the first board, and the camera paces the frames: frame length 0x0500 / 0x0600 in
+// lines of 0x0700 ticks of its 50 MHz clock; 0x0100 gates the frame output (0 holds,
+// 0xFFFF runs); the cooler with a heater switched at 0x4D00.
+constexpr ModelFacts LaterBoardIo(ModelFacts f, uint16_t chip, uint16_t version, uint32_t width, uint32_t height) {
+  f = FirstBoardIo(f, chip, version, width, height);
+  f.stream = {.gate = 0x0100};
+  f.pacing = {.line_clock_hz = 50000000};
+  f.sensor = &SecondGenerationCooler<true, true>::profile;
+  return f;
+}
+
 // ---- The 1600 x 1100 sensor, chip id 0x432A ----
 
 constexpr ModelFacts Sensor1600First(ModelFacts f) { return FirstBoardIo(f, 0x432A, 0x0103, 1600, 1100); }
+constexpr ModelFacts Sensor1600Later(ModelFacts f) { return LaterBoardIo(f, 0x432A, 0x0103, 1600, 1100); }
 
 constexpr ModelFacts kRows[] = {
     Sensor1600First({.key = "M147B", .pid = 0x147B, .twin_pid = 0x147C}),
     Sensor1600First({.key = "M147D", .pid = 0x147D, .twin_pid = 0x147E}),
+    Sensor1600Later({.key = "M14F1", .pid = 0x14F1, .twin_pid = 0x14F2}),
+    Sensor1600Later({.key = "M14F3", .pid = 0x14F3, .twin_pid = 0x14F4}),
 };
 
 }  // namespace

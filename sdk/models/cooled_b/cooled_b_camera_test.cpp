@@ -1,7 +1,7 @@
 // The group-B keys built so far against their family-driver rows and model records and
 // through the exported C API: every key keeps its row's label and bases and has left the
-// stand-in factories; both records take the software and the external trigger, and a
-// counted software trigger reaches the camera's I/O block as its frame count and one
+// stand-in factories; both records take the software trigger (the first board also the
+// external one), and a counted software trigger reaches the camera's I/O block as its frame count and one
 // pulse.
 #include <gtest/gtest.h>
 
@@ -31,10 +31,13 @@ struct Key {
   const char* label;
   size_t record;  // the USB 3 record; its USB 2 twin follows it
   IoMixin io;
+  bool external;  // the external trigger besides the software trigger
 };
 constexpr Key kKeys[] = {
-    {"M147B", "TB03", 261, IoMixin::kIoUsb},
-    {"M147D", "TB04", 263, IoMixin::kIoUsb},
+    {"M147B", "TB03", 261, IoMixin::kIoUsb, true},
+    {"M147D", "TB04", 263, IoMixin::kIoUsb, true},
+    {"M14F1", "TB10", 646, IoMixin::kIoUsb, false},
+    {"M14F3", "TB29", 971, IoMixin::kIoUsb, false},
 };
 
 class CooledBCameraTest : public DriverCameraFixture {
@@ -71,13 +74,13 @@ TEST_F(CooledBCameraTest, EveryKeyKeepsItsRowAndHasNoStandIn) {
   }
 }
 
-TEST_F(CooledBCameraTest, BothTriggersAndACountedSoftwareTrigger) {
+TEST_F(CooledBCameraTest, TheRecordsTriggersAndACountedSoftwareTrigger) {
   for (const Key& k : kKeys) {
     for (const size_t record : {k.record, k.record + 1}) {
       const std::string model = std::string("SIM-") + k.key + (record == k.record ? "" : "-USB2");
       SCOPED_TRACE(model);
       const uint64_t flag = Models().at(record)->info.flag;
-      EXPECT_EQ(flag & (kSoftwareTrigger | kExternalTrigger), kSoftwareTrigger | kExternalTrigger);
+      EXPECT_EQ(flag & (kSoftwareTrigger | kExternalTrigger), kSoftwareTrigger | (k.external ? kExternalTrigger : 0));
       EXPECT_EQ(flag & kSingleTrigger, 0u);
       const camsim::Profile* profile = camsim::FindProfile(model);
       ASSERT_NE(profile, nullptr);

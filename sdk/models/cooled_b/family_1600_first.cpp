@@ -20,13 +20,6 @@ namespace ostrel::models::cooled_b {
 
 namespace {
 
-const FrameRow* FrameRowOf1600(std::string_view label) {
-  for (const FrameRow& row : FrameRows()) {
-    if (row.label == label) return &row;
-  }
-  return nullptr;
-}
-
 // ---- The start-up table ------------------------------------------------------------------
 
 struct Write1600 {
@@ -88,14 +81,12 @@ static_assert(std::none_of(kStartup1600.begin(), kStartup1600.end(),
 // Sensor 02:34, the hold that makes a group of writes take effect together.
 HwList& Hold(HwList& l, bool on) { return Sensor1600(l, 0x0234, on ? 0x01 : 0x00); }
 
-constexpr uint16_t kTriggerPulse = 0xEC0A;
-
 }  // namespace
 
 // ---- Rows ------------------------------------------------------------------------------
 
-const Sensor1600FirstRow kTB03{.frame = FrameRowOf1600("TB03"), .board = BoardControlRowOf("TB03"), .colour = false};
-const Sensor1600FirstRow kTB04{.frame = FrameRowOf1600("TB04"), .board = BoardControlRowOf("TB04"), .colour = true};
+const Sensor1600Row kTB03{.frame = FrameRowOf("TB03"), .board = BoardControlRowOf("TB03"), .colour = false};
+const Sensor1600Row kTB04{.frame = FrameRowOf("TB04"), .board = BoardControlRowOf("TB04"), .colour = true};
 
 // ---- Arithmetic ---------------------------------------------------------------------------
 
@@ -227,18 +218,20 @@ HwList GainList1600(uint32_t gain_percent) {
   return Hold(l, false);
 }
 
-HwList WindowList1600(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+HwList WindowList1600(uint32_t w, uint32_t h, uint32_t x, uint32_t y, bool later_board) {
+  // The later board's sensor window is 16 columns wider than the output.
+  const uint32_t sensor_w = w + (later_board ? 16 : 8);
   HwList l;
   Sensor1600(l, 0x0304, 0x03);
   Sensor1600(l, 0x0320, uint8_t(x));
   Sensor1600(l, 0x0321, uint8_t((x >> 8) & 0x1F));
   Sensor1600(l, 0x0322, uint8_t(y));
   Sensor1600(l, 0x0323, uint8_t((y >> 8) & 0x0F));
-  Sensor1600(l, 0x0324, uint8_t(w + 8));
-  Sensor1600(l, 0x0325, uint8_t(((w + 8) >> 8) & 0x1F));
+  Sensor1600(l, 0x0324, uint8_t(sensor_w));
+  Sensor1600(l, 0x0325, uint8_t((sensor_w >> 8) & 0x1F));
   Sensor1600(l, 0x0326, uint8_t(h + 8));
   Sensor1600(l, 0x0327, uint8_t(((h + 8) >> 8) & 0x0F));
-  return l.Fpga(0x0800, w / 4).Fpga(0x0900, h).Fpga(0x0A00, 1).Fpga(0x0B00, 0x22);
+  return l.Fpga(0x0800, w / 4).Fpga(0x0900, h).Fpga(0x0A00, 1).Fpga(0x0B00, later_board ? 0x23 : 0x22);
 }
 
 RoiRect AlignRoi1600(const RoiRect& rect) {
@@ -260,34 +253,15 @@ HwList SensorTriggerList1600(uint8_t f) {
 
 // ---- Driver -------------------------------------------------------------------------------
 
-CTb1600First::CTb1600First(const Sensor1600FirstRow& row, const ModelRecord* model, Implcfg* config,
+CTb1600First::CTb1600First(const Sensor1600Row& row, const ModelRecord* model, Implcfg* config,
                            const std::string& path)
-    : CooledBModel(*row.frame, *row.board, kIoClock1600, model, config, path), m_row(row) {
-  m_device = &Port();
-  m_clock_factor = kIoClock1600;
-  m_trigger_source = 5;
-}
+    : Sensor1600Model(row, model, config, path, 12) {}
 
 CTb1600First::~CTb1600First() = default;
 
-Timing1600 CTb1600First::Timing() const {
-  return {.line_length = m_line_length.load(std::memory_order_relaxed),
-          .frame_min = m_frame_min.load(std::memory_order_relaxed),
-          .window_height = m_window_h.load(std::memory_order_relaxed),
-          .precise = m_precise,
-          .trigger = Trigger()};
-}
-
 HRESULT CTb1600First::InitSensor() {
   const bool deep = PlbIsHighDepth();
-  HRESULT hr = Send(StartupTable1600());
-  if (FAILED(hr)) return hr;
-  HwList second;
-  Sensor1600(second, 0x0420, 0x50);
-  Sensor1600(second, 0x0421, 0x16);
-  Sensor1600(second, 0x0424, 0x50);
-  Sensor1600(second, 0x0425, 0x16);
-  hr = Send(second.Wait(10));
+  HRESULT hr = SendStartupHead();
   if (FAILED(hr)) return hr;
   HwList third;
   third.Fpga(0x0200, deep ? 1 : 0);
@@ -313,25 +287,10 @@ HRESULT CTb1600First::InitSensor() {
   (void)WriteRegister(this, 0x1002, 0x0000);
   win::SleepMs(25);
   (void)WriteRegister(this, 0x1002, 0x0C00);
-  const bool raw = Cam::m_config != nullptr && Cam::m_config->raw;
-  const int32_t isp = Cam::m_config != nullptr ? Cam::m_config->isp : 0;
-  hr = IspInit(Port(), IspEnableValue(isp, raw), 4, 1);
+  hr = InitIsp(1);
   if (FAILED(hr)) return hr;
   (void)WriteRegister(this, 0xEC32, 1);
   return WriteRegister(this, 0xEE00, 1);
-}
-
-void CTb1600First::ShutdownCamera() {
-  (void)WriteRegister(this, 0x1002, 0x0001);
-  win::SleepMs(10);
-}
-
-HRESULT CTb1600First::SetWindow1600(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
-  m_window_w.store(w, std::memory_order_relaxed);
-  m_window_h.store(h, std::memory_order_relaxed);
-  (void)Send(WindowList1600(w, h, x, y));
-  (void)ConfigDdrFrames1600(w, h);
-  return DdrFlush();
 }
 
 HRESULT CTb1600First::ConfigDdrFrames1600(uint32_t w, uint32_t h) {
@@ -344,14 +303,11 @@ HRESULT CTb1600First::ConfigDdrFrames1600(uint32_t w, uint32_t h) {
 }
 
 HRESULT CTb1600First::SetBandwidth(uint8_t percent, bool apply) {
-  const uint32_t h = m_window_h.load(std::memory_order_relaxed);
-  m_frame_min.store(h + 76, std::memory_order_relaxed);
-  // The first failed request is answered; the pipeline keeps the percentage either way.
-  HRESULT hr = ConfigDdrFrames1600(m_window_w.load(std::memory_order_relaxed), h);
   const bool deep = PlbIsHighDepth();
-  m_line_length_base.store(Usb3() ? 640 : deep ? 6640 : 3320, std::memory_order_relaxed);
   const uint32_t l = LineLength1600(percent, Usb3(), deep);
-  m_line_length.store(l, std::memory_order_relaxed);
+  StoreBandwidth(l, Usb3() ? 640 : deep ? 6640 : 3320);
+  // The first failed request is answered; the pipeline keeps the percentage either way.
+  HRESULT hr = ConfigDdrFrames1600(m_window_w.load(std::memory_order_relaxed), m_window_h.load(std::memory_order_relaxed));
   const HRESULT sent = Send(LineLengthList1600(l));
   if (SUCCEEDED(hr)) hr = sent;
   if (apply) (void)SetPrecise(m_precise);
@@ -368,38 +324,11 @@ HRESULT CTb1600First::SetExpoTimeInternal(uint32_t time) {
   return Send(x.list);
 }
 
-HRESULT CTb1600First::SetExpoGainInternal(uint16_t gain) { return Send(GainList1600(gain)); }
-
-void CTb1600First::SetHighBitDepth(bool deep) {
-  (void)WriteRegister(this, 0xB200, 1);
-  win::SleepMs(1);
-  (void)ostrel::StreamReset(*this);
-  win::SleepMs(1);
-  (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
-  (void)SetBandwidth(m_bandwidth, true);
-  (void)WriteRegister(this, 0xB200, 0);
-}
-
-RoiRect CTb1600First::AlignRoi(const RoiRect& rect) { return AlignRoi1600(rect); }
-
-void CTb1600First::WriteRoiRegisters(const RoiRect& rect) {
-  RoiRect r = rect;
-  if (r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0) r = {0, 0, int32_t(kWidth1600), int32_t(kHeight1600)};
-  (void)SetWindow1600(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(int32_t(kWidth1600) - r.right),
-                      uint32_t(r.top));
-  (void)SetBandwidth(m_bandwidth, true);
-}
-
 HRESULT CTb1600First::SetSensorTrigger(uint8_t f) {
   const HRESULT hr = Send(SensorTriggerList1600(f));
   if (FAILED(hr)) return hr;
   win::SleepMs(10);
   return WriteRegister(this, 0x1002, 0x0C00);  // sensor 02:0C = 0
-}
-
-HRESULT CTb1600First::TriggerPulse() {
-  HwList pulse;
-  return Send(pulse.Fpga(kTriggerPulse, 0).Fpga(kTriggerPulse, 1).Fpga(kTriggerPulse, 0));
 }
 
 void CTb1600First::SetTriggerMode(uint8_t /*mode*/) {
@@ -428,28 +357,22 @@ void CTb1600First::SetTriggerMode(uint8_t /*mode*/) {
 }
 
 HRESULT CTb1600First::SoftwareTrigger(uint16_t count) {
-  const bool pulses = m_trigger_source == 5 || m_mixed_trigger.load(std::memory_order_relaxed) != 0;
   HRESULT hr = S_OK;
   if (count == 0xFFFF) {
     hr = WriteRegister(this, 0xEC03, 0xFFFF);
     if (FAILED(hr)) return hr;
-    return pulses ? TriggerPulse() : S_OK;
+    return PulseIfSoftware();
   }
   if (count == 0) {
-    if (FAILED(hr = Pause(1))) return hr;
-    win::SleepMs(10);
-    if (FAILED(hr = SetSensorTrigger(0))) return hr;
-    if (FAILED(hr = CIoUsb::SetBurstCount(1))) return hr;
-    win::SleepMs(1);
-    if (FAILED(hr = SetSensorTrigger(1))) return hr;
-    win::SleepMs(1);
-    if (FAILED(hr = DdrFlush())) return hr;
-    if (FAILED(hr = Pause(0))) return hr;
-    win::SleepMs(10);
-    return S_OK;
+    return RearmTrigger(
+        [&] {
+          const HRESULT released = SetSensorTrigger(0);
+          return FAILED(released) ? released : CIoUsb::SetBurstCount(1);
+        },
+        [&] { return SetSensorTrigger(1); });
   }
   if (FAILED(hr = CIoUsb::SetBurstCount(count))) return hr;
-  return pulses ? TriggerPulse() : S_OK;
+  return PulseIfSoftware();
 }
 
 HRESULT CTb1600First::StartSensor() {
@@ -459,7 +382,7 @@ HRESULT CTb1600First::StartSensor() {
   (void)CIoUsb::WriteTriggerSource(5);
   (void)SetExpoTimeInternal(50);
   HwList arm;
-  hr = Send(arm.Fpga(0xEC03, 2).Fpga(kTriggerPulse, 0).Fpga(kTriggerPulse, 1).Fpga(kTriggerPulse, 0));
+  hr = Send(arm.Fpga(0xEC03, 2).Fpga(0xEC0A, 0).Fpga(0xEC0A, 1).Fpga(0xEC0A, 0));
   if (FAILED(hr)) return hr;
   win::SleepMs(20);
   (void)WriteRegister(this, 0xEC03, m_burst_count);

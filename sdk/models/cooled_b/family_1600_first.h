@@ -16,23 +16,28 @@
 #include <cstdint>
 #include <string>
 
+#include "base/config/implcfg.h"
 #include "base/sensor/cam.h"
 #include "base/sensor/cio_usb.h"
+#include "base/sensor/isp_registers.h"
+#include "base/usb/usb_requests.h"
+#include "base/usb/vendor_request.h"
 #include "models/cooled_b/board_controls.h"
 #include "models/cooled_b/cooled_b_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
+#include "win/clock.h"
 
 namespace ostrel::models::cooled_b {
 
-struct Sensor1600FirstRow {
+struct Sensor1600Row {
   const FrameRow* frame = nullptr;
   const BoardControlRow* board = nullptr;
   bool colour = false;  // start-up ends in plain writes and the processor's set-up; still switch
 };
 
-extern const Sensor1600FirstRow kTB03;
-extern const Sensor1600FirstRow kTB04;
+extern const Sensor1600Row kTB03;
+extern const Sensor1600Row kTB04;
 
 inline constexpr double kClock1600 = 74.0371;    // sensor clocks per microsecond
 inline constexpr double kIoClock1600 = 50.0;     // I/O block ticks per microsecond
@@ -91,8 +96,9 @@ Exposure1600 ExposureOf1600(uint32_t time_us, const Timing1600& t);
 uint16_t GainCode1600(uint32_t gain_percent);
 HwList GainList1600(uint32_t gain_percent);
 
-// The window table (13 triples): sensor window counted as given, output w / 4 x h.
-HwList WindowList1600(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+// The window table (13 triples): sensor window counted as given, output w / 4 x h; the
+// later boards' sensor window is 8 columns wider and its output form 0x23.
+HwList WindowList1600(uint32_t w, uint32_t h, uint32_t x, uint32_t y, bool later_board);
 
 // The region rule: 16-column, 4-row grid at least 256 x 32; all zero the full frame.
 RoiRect AlignRoi1600(const RoiRect& rect);
@@ -100,11 +106,150 @@ RoiRect AlignRoi1600(const RoiRect& rect);
 // The sensor trigger table (8 triples), f 1 trigger, 0 free running.
 HwList SensorTriggerList1600(uint8_t f);
 
+// ---- What both boards' classes share -------------------------------------------------
+
+// The anatomy of the family's classes on the boards with the I/O block: the members the
+// exposure, bandwidth, window and depth paths share (relaxed atomics, each read once per
+// call), the start-up head, the window, depth, gain, region, trigger pulse and stop. A
+// board's class derives from Sensor1600Model<itself> and supplies InitSensor, the frame
+// ring and bandwidth, the exposure and the trigger engine; `kWindowFromRight` says
+// whether its sensor window is counted from the right edge.
+template <class D>
+class Sensor1600Model : public CooledBModel<D>, public CIoUsb {
+ public:
+  // ---- Handle operations -------------------------------------------------------------
+  HRESULT SwitchStill(uint8_t /*resolution*/, uint8_t /*still*/, uint8_t /*raw*/) { return S_OK; }
+
+  // ---- Cam slots ---------------------------------------------------------------------
+  HRESULT SetExpoGainInternal(uint16_t gain) override { return this->Send(GainList1600(gain)); }
+  // The sample depth while the stream is held: 0xB200 = 1, 1 ms, stream reset, 1 ms,
+  // 0x0200 = depth, the bandwidth again (line length, ring and frame rate follow),
+  // 0xB200 = 0.
+  void SetHighBitDepth(bool deep) override {
+    (void)WriteRegister(this, 0xB200, 1);
+    win::SleepMs(1);
+    (void)ostrel::StreamReset(*this);
+    win::SleepMs(1);
+    (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
+    (void)this->SetBandwidth(this->m_bandwidth, true);
+    (void)WriteRegister(this, 0xB200, 0);
+  }
+  RoiRect AlignRoi(const RoiRect& rect) override { return AlignRoi1600(rect); }
+  // All zero: the full frame. Then the bandwidth again for the new window.
+  void WriteRoiRegisters(const RoiRect& rect) override {
+    RoiRect r = rect;
+    if (r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0) r = {0, 0, int32_t(kWidth1600), int32_t(kHeight1600)};
+    const int32_t x = D::kWindowFromRight ? int32_t(kWidth1600) - r.right : r.left;
+    (void)Self().SetWindow1600(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(x), uint32_t(r.top));
+    (void)this->SetBandwidth(this->m_bandwidth, true);
+  }
+
+  // ---- What CooledModel calls ---------------------------------------------------------
+  // Sensor 02:00 = 1 (standby), 10 ms.
+  void ShutdownCamera() {
+    (void)WriteRegister(this, 0x1002, 0x0001);
+    win::SleepMs(10);
+  }
+
+  // ---- Family routines ------------------------------------------------------------------
+  HRESULT SetWindow1600(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+    m_window_w.store(w, std::memory_order_relaxed);
+    m_window_h.store(h, std::memory_order_relaxed);
+    (void)this->Send(WindowList1600(w, h, x, y, !D::kWindowFromRight));
+    (void)Self().ConfigDdrFrames1600(w, h);
+    return this->DdrFlush();
+  }
+
+  // What tests read back.
+  const Sensor1600Row& row() const { return m_row; }
+  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
+  uint32_t frame_length_min() const { return m_frame_min.load(std::memory_order_relaxed); }
+  uint32_t window_width() const { return m_window_w.load(std::memory_order_relaxed); }
+  uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
+  uint32_t shutter_lines() const { return m_shutter.load(std::memory_order_relaxed); }
+
+ protected:
+  Sensor1600Model(const Sensor1600Row& row, const ModelRecord* model, Implcfg* config, const std::string& path,
+                  uint32_t shutter)
+      : CooledBModel<D>(*row.frame, *row.board, kIoClock1600, model, config, path), m_row(row), m_shutter(shutter) {
+    m_device = &this->Port();
+    m_clock_factor = kIoClock1600;
+    m_trigger_source = 5;  // the software trigger
+  }
+
+  Timing1600 Timing() const {
+    return {.line_length = m_line_length.load(std::memory_order_relaxed),
+            .frame_min = m_frame_min.load(std::memory_order_relaxed),
+            .window_height = m_window_h.load(std::memory_order_relaxed),
+            .precise = this->m_precise,
+            .trigger = this->Trigger()};
+  }
+  // The start-up table and the second table (its 10 ms pause in the camera).
+  HRESULT SendStartupHead() {
+    const HRESULT hr = this->Send(StartupTable1600());
+    if (FAILED(hr)) return hr;
+    HwList second;
+    Sensor1600(second, 0x0420, 0x50);
+    Sensor1600(second, 0x0421, 0x16);
+    Sensor1600(second, 0x0424, 0x50);
+    Sensor1600(second, 0x0425, 0x16);
+    return this->Send(second.Wait(10));
+  }
+  // The colour rows' image processor: Bayer 4 and the row's demosaic method.
+  HRESULT InitIsp(uint16_t demosaic) {
+    const bool raw = Cam::m_config != nullptr && Cam::m_config->raw;
+    const int32_t isp = Cam::m_config != nullptr ? Cam::m_config->isp : 0;
+    return IspInit(this->Port(), IspEnableValue(isp, raw), 4, demosaic);
+  }
+  // The trigger pulse 0xEC0A = 0, 1, 0 when the source is the software trigger or the
+  // trigger is mixed; else nothing.
+  HRESULT PulseIfSoftware() {
+    if (m_trigger_source != 5 && this->m_mixed_trigger.load(std::memory_order_relaxed) == 0) return S_OK;
+    HwList pulse;
+    return this->Send(pulse.Fpga(0xEC0A, 0).Fpga(0xEC0A, 1).Fpga(0xEC0A, 0));
+  }
+  // A trigger count of 0: paused, the trigger released and armed again (each its board's
+  // steps), the frame memory flushed, running again; the first failure is answered.
+  template <class Release, class Arm>
+  HRESULT RearmTrigger(Release release, Arm arm) {
+    HRESULT hr = this->Pause(1);
+    if (FAILED(hr)) return hr;
+    win::SleepMs(10);
+    if (FAILED(hr = release())) return hr;
+    win::SleepMs(1);
+    if (FAILED(hr = arm())) return hr;
+    win::SleepMs(1);
+    if (FAILED(hr = this->DdrFlush())) return hr;
+    if (FAILED(hr = this->Pause(0))) return hr;
+    win::SleepMs(10);
+    return S_OK;
+  }
+  // Frame-min, the line length of `line` and its base `base`.
+  void StoreBandwidth(uint32_t line, uint32_t base) {
+    m_frame_min.store(m_window_h.load(std::memory_order_relaxed) + 76, std::memory_order_relaxed);
+    m_line_length_base.store(base, std::memory_order_relaxed);
+    m_line_length.store(line, std::memory_order_relaxed);
+  }
+
+  const Sensor1600Row& m_row;
+  std::atomic<uint32_t> m_line_length{640};
+  std::atomic<uint32_t> m_line_length_base{640};
+  std::atomic<uint32_t> m_frame_min{1172};
+  std::atomic<uint32_t> m_window_w{kWidth1600};
+  std::atomic<uint32_t> m_window_h{kHeight1600};
+  std::atomic<uint32_t> m_shutter;
+
+ private:
+  D& Self() { return static_cast<D&>(*this); }
+};
+
 // ---- Driver ----------------------------------------------------------------------------
 
-class CTb1600First : public CooledBModel<CTb1600First>, public CIoUsb {
+class CTb1600First : public Sensor1600Model<CTb1600First> {
  public:
-  CTb1600First(const Sensor1600FirstRow& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  static constexpr bool kWindowFromRight = true;
+
+  CTb1600First(const Sensor1600Row& row, const ModelRecord* model, Implcfg* config, const std::string& path);
   ~CTb1600First() override;
 
   // ---- Handle operations -------------------------------------------------------------
@@ -112,48 +257,25 @@ class CTb1600First : public CooledBModel<CTb1600First>, public CIoUsb {
 
   // ---- Cam slots ---------------------------------------------------------------------
   HRESULT SetExpoTimeInternal(uint32_t time) override;
-  HRESULT SetExpoGainInternal(uint16_t gain) override;
   HRESULT SetBandwidth(uint8_t percent, bool apply) override;
   uint32_t GetMaxFrameRate() override;
   uint32_t GetMinFrameRate() override;
   HRESULT StartSensor() override;
-  void SetHighBitDepth(bool deep) override;
   void SetTriggerMode(uint8_t mode) override;
   HRESULT SoftwareTrigger(uint16_t count) override;
-  RoiRect AlignRoi(const RoiRect& rect) override;
-  void WriteRoiRegisters(const RoiRect& rect) override;
   HRESULT SetConversionGain(int32_t gain) override;
   IspStateList GetIspState() override;
 
   // ---- What CooledModel calls ---------------------------------------------------------
   HRESULT InitSensor();
-  void ShutdownCamera();
 
   // ---- Family routines ------------------------------------------------------------------
-  HRESULT SetWindow1600(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
   HRESULT ConfigDdrFrames1600(uint32_t w, uint32_t h);
   HRESULT SetSensorTrigger(uint8_t f);
 
-  // What tests read back.
-  const Sensor1600FirstRow& row() const { return m_row; }
-  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
-  uint32_t frame_length_min() const { return m_frame_min.load(std::memory_order_relaxed); }
-  uint32_t window_width() const { return m_window_w.load(std::memory_order_relaxed); }
-  uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
-  uint32_t shutter_lines() const { return m_shutter.load(std::memory_order_relaxed); }
   uint32_t frame_length() const { return m_frame_length.load(std::memory_order_relaxed); }
 
  private:
-  Timing1600 Timing() const;
-  HRESULT TriggerPulse();
-
-  const Sensor1600FirstRow& m_row;
-  std::atomic<uint32_t> m_line_length{640};
-  std::atomic<uint32_t> m_line_length_base{640};
-  std::atomic<uint32_t> m_frame_min{1172};
-  std::atomic<uint32_t> m_window_w{kWidth1600};
-  std::atomic<uint32_t> m_window_h{kHeight1600};
-  std::atomic<uint32_t> m_shutter{12};
   std::atomic<uint32_t> m_frame_length{0};
 };
 

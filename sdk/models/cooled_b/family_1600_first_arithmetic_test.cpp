@@ -198,7 +198,7 @@ TEST(Sensor1600Arithmetic, RegionAndWindow) {
     EXPECT_EQ(r, c.out) << c.in.left << "," << c.in.top << "," << c.in.right << "," << c.in.bottom;
   }
   // 800 x 600 counted from the right edge: x offset 800.
-  EXPECT_EQ(RowsOf(WindowList1600(800, 600, 800, 0)),
+  EXPECT_EQ(RowsOf(WindowList1600(800, 600, 800, 0, false)),
             (Rows{S(0x0304, 0x03), S(0x0320, 0x20), S(0x0321, 0x03), S(0x0322, 0x00), S(0x0323, 0x00),
                   S(0x0324, 0x28), S(0x0325, 0x03), S(0x0326, 0x60), S(0x0327, 0x02), {0x0800, 200}, {0x0900, 600},
                   {0x0A00, 1}, {0x0B00, 0x22}}));

@@ -25,7 +25,7 @@ struct Record {
   const char* key;
   size_t record;
   const char* model;
-  const Sensor1600FirstRow* row;
+  const Sensor1600Row* row;
   bool usb3;
 };
 void PrintTo(const Record& r, std::ostream* out) { *out << r.name; }
@@ -39,7 +39,7 @@ const Record kRecords[] = {
 
 constexpr uint8_t kDeepFormat = 2;
 
-class Family1600FirstDriverTest : public cooled_a::testing::SensorWindowSimTest<CTb1600First, Sensor1600FirstRow>,
+class Family1600FirstDriverTest : public cooled_a::testing::SensorWindowSimTest<CTb1600First, Sensor1600Row>,
                                   public ::testing::WithParamInterface<Record> {
  protected:
   CTb1600First& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }

@@ -21,7 +21,7 @@ struct Record {
   const char* file;
   size_t record;
   const char* model;
-  const Sensor1600FirstRow* row;
+  const Sensor1600Row* row;
 };
 
 const Record kRecords[] = {
@@ -31,7 +31,7 @@ const Record kRecords[] = {
     {"tb04_m147d_usb2", 264, "SIM-M147D-USB2", &kTB04},
 };
 
-class Family1600FirstGoldenTraceTest : public ostrel::testing::DriverSimTest<CTb1600First, Sensor1600FirstRow>,
+class Family1600FirstGoldenTraceTest : public ostrel::testing::DriverSimTest<CTb1600First, Sensor1600Row>,
                                        public ::testing::WithParamInterface<Record> {
  protected:
   std::string Scenarios(const Record& r) {

@@ -21,7 +21,7 @@ constexpr int kRounds = 12;
 constexpr int kFrames = 8;
 uint32_t ExposureOfRound(int i) { return uint32_t(1000 + i * 500); }
 
-struct Sensor1600ThreadsTest : ostrel::testing::DriverSimTest<CTb1600First, Sensor1600FirstRow> {};
+struct Sensor1600ThreadsTest : ostrel::testing::DriverSimTest<CTb1600First, Sensor1600Row> {};
 
 TEST_F(Sensor1600ThreadsTest, FramesArriveWhileTheCoolerSwitchesAndTheExposureChanges) {
   CTb1600First& d = Open(261, "SIM-M147B", kTB03);

@@ -219,4 +219,11 @@ std::span<const FrameRow> FrameRows() {
   return kRows;
 }
 
+const FrameRow* FrameRowOf(std::string_view label) {
+  for (const FrameRow& row : FrameRows()) {
+    if (row.label == label) return &row;
+  }
+  return nullptr;
+}
+
 }  // namespace ostrel::models::cooled_b

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 #include "models/frame/frame_row.h"
 
@@ -21,5 +22,7 @@ inline constexpr uint8_t kStillMode = 3;     // sensor re-programmed for the sti
 inline constexpr uint8_t kStillModeIsp = 4;  // re-programmed, processor off for raw stills
 
 std::span<const FrameRow> FrameRows();
+// The row of `label` ("TB01" ... "TB48"); nullptr for any other.
+const FrameRow* FrameRowOf(std::string_view label);
 
 }  // namespace ostrel::models::cooled_b
