@@ -85,8 +85,8 @@ HwList& Hold(HwList& l, bool on) { return Sensor1600(l, 0x0234, on ? 0x01 : 0x00
 
 // ---- Rows ------------------------------------------------------------------------------
 
-const Sensor1600Row kTB03{.frame = FrameRowOf("TB03"), .board = BoardControlRowOf("TB03"), .colour = false};
-const Sensor1600Row kTB04{.frame = FrameRowOf("TB04"), .board = BoardControlRowOf("TB04"), .colour = true};
+const Sensor1600Row kTB03{.frame = *FrameRowOf("TB03"), .board = BoardControlRowOf("TB03"), .colour = false};
+const Sensor1600Row kTB04{.frame = *FrameRowOf("TB04"), .board = BoardControlRowOf("TB04"), .colour = true};
 
 // ---- Arithmetic ---------------------------------------------------------------------------
 

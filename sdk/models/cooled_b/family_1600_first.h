@@ -31,7 +31,7 @@
 namespace ostrel::models::cooled_b {
 
 struct Sensor1600Row {
-  const FrameRow* frame = nullptr;
+  FrameRow frame{};
   const BoardControlRow* board = nullptr;
   bool colour = false;  // start-up ends in plain writes and the processor's set-up; still switch
 };
@@ -171,7 +171,7 @@ class Sensor1600Model : public CooledBModel<D>, public CIoUsb {
  protected:
   Sensor1600Model(const Sensor1600Row& row, const ModelRecord* model, Implcfg* config, const std::string& path,
                   uint32_t shutter)
-      : CooledBModel<D>(*row.frame, *row.board, kIoClock1600, model, config, path), m_row(row), m_shutter(shutter) {
+      : CooledBModel<D>(row.frame, *row.board, kIoClock1600, model, config, path), m_row(row), m_shutter(shutter) {
     m_device = &this->Port();
     m_clock_factor = kIoClock1600;
     m_trigger_source = 5;  // the software trigger

@@ -18,8 +18,8 @@ constexpr uint16_t kFrameOutput = 0x0100;  // 0xFFFF: frames out continuously; 0
 
 }  // namespace
 
-const Sensor1600Row kTB10{.frame = FrameRowOf("TB10"), .board = BoardControlRowOf("TB10"), .colour = true};
-const Sensor1600Row kTB29{.frame = FrameRowOf("TB29"), .board = BoardControlRowOf("TB29"), .colour = false};
+const Sensor1600Row kTB10{.frame = *FrameRowOf("TB10"), .board = BoardControlRowOf("TB10"), .colour = true};
+const Sensor1600Row kTB29{.frame = *FrameRowOf("TB29"), .board = BoardControlRowOf("TB29"), .colour = false};
 
 // ---- Arithmetic ---------------------------------------------------------------------------
 

@@ -1,0 +1,44 @@
+// The open, start and frame reads of the cooled 1600 x 1100 camera on the first board
+// and on the later board with the I/O block, against simulated cameras whose chip id,
+// version word, thermometer and other register answers and frame trailers come from the
+// input (model_open_fuzz.h gives the input's layout; [0] picks one of the records below).
+#include "model_open_fuzz.h"
+#include "models/cooled_b/family_1600_first.h"
+#include "models/cooled_b/family_1600_later_io.h"
+
+namespace {
+
+using ostrel::models::cooled_b::CTb1600First;
+using ostrel::models::cooled_b::CTb1600LaterIo;
+using ostrel::models::cooled_b::Sensor1600Row;
+
+constexpr fuzz_models::FuzzRecord<Sensor1600Row> kRecordsFirst[] = {
+    {261, "SIM-M147B", &ostrel::models::cooled_b::kTB03},
+    {262, "SIM-M147B-USB2", &ostrel::models::cooled_b::kTB03},
+    {263, "SIM-M147D", &ostrel::models::cooled_b::kTB04},
+    {264, "SIM-M147D-USB2", &ostrel::models::cooled_b::kTB04}};
+constexpr fuzz_models::FuzzRecord<Sensor1600Row> kRecordsLater[] = {
+    {646, "SIM-M14F1", &ostrel::models::cooled_b::kTB10},
+    {647, "SIM-M14F1-USB2", &ostrel::models::cooled_b::kTB10},
+    {971, "SIM-M14F3", &ostrel::models::cooled_b::kTB29},
+    {972, "SIM-M14F3-USB2", &ostrel::models::cooled_b::kTB29}};
+
+constexpr const char* kName = "cooled_b_1600_open_fuzz";
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < fuzz_models::kOpenHeader) return 0;
+  fuzz_models::EnsureRegistered();
+  win::VirtualClockScope clock;
+  constexpr size_t kFirst = std::size(kRecordsFirst), kLater = std::size(kRecordsLater);
+  const size_t pick = data[0] % (kFirst + kLater);
+  if (pick < kFirst) {
+    const auto& r = kRecordsFirst[pick];
+    fuzz_models::FuzzModelRecord<CTb1600First>(data, size, r.index, r.profile, *r.row, kName);
+  } else {
+    const auto& r = kRecordsLater[pick - kFirst];
+    fuzz_models::FuzzModelRecord<CTb1600LaterIo>(data, size, r.index, r.profile, *r.row, kName);
+  }
+  return 0;
+}
