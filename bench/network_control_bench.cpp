@@ -41,6 +41,11 @@ void BM_WaitedPutToTheSimulatedCamera(benchmark::State& state) {
     state.SkipWithError("the simulated camera was not found");
     return;
   }
+  // Commands travel within a session: the session byte names the camera.
+  if (cam->open(nullptr, {}) != 0) {
+    state.SkipWithError("the session did not open");
+    return;
+  }
   std::array<uint8_t, 16> value{};
   uint32_t n = 0;
   for (auto _ : state) {
@@ -48,6 +53,7 @@ void BM_WaitedPutToTheSimulatedCamera(benchmark::State& state) {
     if (GCamPutValue(cam, 0x300, value) != 0) state.SkipWithError("a put failed");
   }
   state.SetItemsProcessed(int64_t(state.iterations()));
+  cam->close();
   cam.reset();
   manager.reset();
   boost::interprocess::shared_memory_object::remove(("/ostrel-bench-" + std::to_string(::getpid())).c_str());

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "network/gige_protocol.h"
+#include "win/clock.h"
 
 namespace netcamsim {
 namespace {
@@ -34,8 +35,11 @@ SimCamera::SimCamera(uint32_t host_order_ip, DescriptionProfile profile)
     : ip_(host_order_ip),
       profile_(std::move(profile)),
       discovery_(INADDR_ANY, gige::kDiscoveryPort),
-      control_(host_order_ip, profile_.control_port) {
-  error_ = discovery_.error() ? discovery_.error() : control_.error();
+      broadcast_(INADDR_ANY, profile_.control_port),
+      control_(std::make_unique<DatagramTap>(host_order_ip, profile_.control_port)) {
+  for (const DatagramTap* tap : {&discovery_, &broadcast_, control_.get()}) {
+    if (error_ == 0) error_ = tap->error();
+  }
   stop_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (error_ == 0 && stop_fd_ >= 0) thread_ = std::thread([this] { Run(); });
 }
@@ -47,6 +51,29 @@ SimCamera::~SimCamera() {
     thread_.join();
   }
   if (stop_fd_ >= 0) ::close(stop_fd_);
+}
+
+void SimCamera::SetUnanswered(uint32_t para) {
+  std::lock_guard lock(mutex_);
+  unanswered_.push_back(para);
+}
+
+std::array<uint8_t, 6> SimCamera::mac() {
+  std::lock_guard lock(mutex_);
+  return profile_.mac;
+}
+
+void SimCamera::Send(const std::vector<uint8_t>& datagram, const sockaddr_in& to) {
+  ::sendto(control_->fd(), datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+           sizeof to);
+}
+
+void SimCamera::SendEvent(uint32_t code) {
+  std::lock_guard lock(mutex_);
+  std::vector<uint8_t> d = {gige::kMagic0, gige::kMagic1, session_.load(), gige::kEvent};
+  Put32(d, ++event_seq_);
+  Put32(d, code);
+  for (const sockaddr_in& to : peers_) Send(d, to);
 }
 
 void SimCamera::SetName(const std::string& name) {
@@ -74,20 +101,25 @@ int32_t SimCamera::Parameter(uint32_t para) {
 
 void SimCamera::Run() {
   for (;;) {
-    pollfd p[3] = {{stop_fd_, POLLIN, 0}, {discovery_.fd(), POLLIN, 0}, {control_.fd(), POLLIN, 0}};
-    if (::poll(p, 3, -1) < 0 && errno != EINTR) return;
+    pollfd p[4] = {{stop_fd_, POLLIN, 0},
+                   {discovery_.fd(), POLLIN, 0},
+                   {broadcast_.fd(), POLLIN, 0},
+                   {control_->fd(), POLLIN, 0}};
+    if (::poll(p, 4, RealWaitMs(20)) < 0 && errno != EINTR) return;
     if (p[0].revents) return;
-    for (DatagramTap* tap : {&discovery_, &control_}) {
-      while (auto d = tap->Receive(0)) Handle(*d);
-    }
+    while (auto d = discovery_.Receive(0)) Handle(*d, true);
+    while (auto d = broadcast_.Receive(0)) Handle(*d, true);
+    while (auto d = control_->Receive(0)) Handle(*d, false);
   }
 }
 
 size_t SimCamera::Storm(size_t count, uint32_t seed) {
   std::vector<sockaddr_in> peers;
+  int fd = -1;
   {
     std::lock_guard lock(mutex_);
     peers = peers_;
+    fd = control_->fd();
   }
   std::mt19937 random(seed);
   static constexpr uint8_t kKinds[] = {'B', 'R', 'r', 'E', 'N', 'O', 'C', 'A', 'Z'};
@@ -102,13 +134,35 @@ size_t SimCamera::Storm(size_t count, uint32_t seed) {
       d[3] = kKinds[random() % std::size(kKinds)];
     }
     const sockaddr_in& to = peers[i % peers.size()];
-    if (::sendto(control_.fd(), d.data(), d.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) >= 0) ++sent;
+    if (::sendto(fd, d.data(), d.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) >= 0) ++sent;
   }
   return sent;
 }
 
-void SimCamera::Handle(const ReceivedDatagram& d) {
+bool SimCamera::Identity(const std::vector<uint8_t>& b, std::vector<uint8_t>& answer) {
+  const uint32_t para = Get32(b, 8);
+  const size_t mac_at = para == gige::kParaMac ? 18 : 16;
+  if (b.size() < mac_at + 6 || !std::equal(profile_.mac.begin(), profile_.mac.end(), b.begin() + long(mac_at))) {
+    return false;
+  }
+  answer = {gige::kMagic0, gige::kMagic1, 0, gige::kAnswer};
+  Put32(answer, Get32(b, 4));
+  Put32(answer, para);
+  if (para == gige::kParaMac) {
+    std::copy_n(b.begin() + 12, 6, profile_.mac.begin());
+  } else {
+    if (b.size() < 27) return false;
+    ip_ = uint32_t(b[12]) << 24 | uint32_t(b[13]) << 16 | uint32_t(b[14]) << 8 | b[15];
+    std::copy_n(b.begin() + 22, 4, profile_.further2.begin());
+    profile_.ip_config = b[26];
+  }
+  return true;
+}
+
+void SimCamera::Handle(const ReceivedDatagram& d, bool broadcast) {
   std::vector<uint8_t> answer;
+  sockaddr_in to = d.from;
+  bool rebind = false;
   {
     std::lock_guard lock(mutex_);
     received_.push_back(d);
@@ -117,10 +171,35 @@ void SimCamera::Handle(const ReceivedDatagram& d) {
     });
     if (!known) peers_.push_back(d.from);
     const auto& b = d.bytes;
-    if (silent_ || b.size() < 4 || b[0] != gige::kMagic0 || b[1] != gige::kMagic1) return;
+    if (quiet_ && int32_t(silent_until_ - win::TickCount()) > 0) return;
+    quiet_ = false;
+    if (silent_) return;
+    if (b.size() < 4 || b[0] != gige::kMagic0 || b[1] != gige::kMagic1) return;
+    const uint8_t session = b[2];
+    const bool own_session = session != 0 && session == session_;
+    // By broadcast: discovery, the identity commands (session 0, addressed by MAC) and
+    // this camera's own session.
+    if (broadcast && b[3] != gige::kDiscovery && !(b[3] == gige::kPut && session == 0) && !own_session) return;
+    if (own_session && broadcast) to = owner_;
     switch (b[3]) {
       case gige::kDiscovery:
         answer = DiscoveryReply(profile_);
+        break;
+      case gige::kOpen:
+        answer = {gige::kMagic0, gige::kMagic1, session, gige::kOpen, 0};
+        if (busy_ || (session_ != 0 && session_ != session)) {
+          answer[4] = 'B';
+        } else {
+          session_ = session;
+          owner_ = d.from;
+          event_seq_ = 0;
+        }
+        break;
+      case gige::kClose:
+        if (!own_session) return;
+        answer = {gige::kMagic0, gige::kMagic1, session, gige::kClose, 0};
+        to = owner_;
+        session_ = 0;
         break;
       case gige::kPut:
       case gige::kGet: {
@@ -128,6 +207,15 @@ void SimCamera::Handle(const ReceivedDatagram& d) {
         const uint32_t seq = Get32(b, 4);
         const uint32_t para = Get32(b, 8);
         if (para == gige::kParaHeartbeat) return;  // not answered
+        if (std::find(unanswered_.begin(), unanswered_.end(), para) != unanswered_.end()) return;
+        if (b[3] == gige::kPut && session == 0 && (para == gige::kParaMac || para == gige::kParaIpConfig)) {
+          // The identity commands come by broadcast to the discovery port.
+          if (!broadcast || !Identity(b, answer)) return;
+          rebind = true;
+          break;
+        }
+        // A broadcast command without session names no camera.
+        if (broadcast && !own_session) return;
         answer = {gige::kMagic0, gige::kMagic1, b[2], gige::kAnswer};
         Put32(answer, seq);
         Put32(answer, para);
@@ -143,8 +231,17 @@ void SimCamera::Handle(const ReceivedDatagram& d) {
         return;
     }
   }
-  ::sendto(control_.fd(), answer.data(), answer.size(), 0, reinterpret_cast<const sockaddr*>(&d.from),
-           sizeof d.from);
+  Send(answer, to);
+  if (rebind) {
+    // The camera restarts under its new identity: silent a while, then at its
+    // (possibly new) address.
+    auto tap = std::make_unique<DatagramTap>(ip_.load(), profile_.control_port);
+    std::lock_guard lock(mutex_);
+    if (tap->error() == 0) control_ = std::move(tap);
+    session_ = 0;
+    silent_until_ = win::TickCount() + restart_ms_;
+    quiet_ = true;
+  }
 }
 
 }  // namespace netcamsim

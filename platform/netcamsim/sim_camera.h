@@ -1,16 +1,23 @@
 // A simulated network camera, the camera's side of the protocol: it answers
 // discovery broadcasts with its self-description, puts and gets from a parameter
-// store, and records every datagram it receives. Each camera runs one thread that
-// polls its two sockets: the discovery port (shared by every camera through
-// SO_REUSEADDR, so each sees every broadcast) and its own address and control port,
-// from which it answers.
+// store, grants and ends one session at a time, takes identity writes addressed to
+// its MAC, and records every datagram it receives. Each camera runs one thread that
+// polls three sockets: the discovery port and the control port on any address
+// (shared by every camera through SO_REUSEADDR, so each sees every broadcast), and
+// its own address and control port, from which it answers.
+//
+// Commands that come by broadcast name their camera by the session byte alone: a
+// camera takes those of its own session and answers them to the address that opened
+// it; commands to its own address it answers to their sender.
 #pragma once
 
 #include <netinet/in.h>
 
 #include <atomic>
 #include <cstdint>
+#include <array>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -35,6 +42,19 @@ class SimCamera {
   void SetSilent(bool silent) { silent_ = silent; }
   // Changes the user name its next discovery replies carry.
   void SetName(const std::string& name);
+  // Answers every open 'B' (busy).
+  void SetBusy(bool busy) { busy_ = busy; }
+  // Never answers commands of this para (a camera that does not know it).
+  void SetUnanswered(uint32_t para);
+  // Clock milliseconds of silence after an identity write (the camera restarts
+  // under its new identity).
+  void SetRestartMs(uint32_t ms) { restart_ms_ = ms; }
+  // The current session byte (0: none).
+  uint8_t session() const { return session_; }
+  // Sends event `code` with the next event seq to every host socket it has heard
+  // from: 'E', session, seq, code.
+  void SendEvent(uint32_t code);
+  std::array<uint8_t, 6> mac();
 
   // Sends `count` datagrams of 0 to 1500 seeded random bytes (a third of them
   // beginning 'X', 'W' with a random kind, so they pass the header test) from its
@@ -49,15 +69,28 @@ class SimCamera {
 
  private:
   void Run();
-  void Handle(const ReceivedDatagram& d);
+  void Handle(const ReceivedDatagram& d, bool broadcast);
+  // An identity write addressed to this camera: applied (new MAC or address) and
+  // answered; false when it names another camera. Caller holds mutex_.
+  bool Identity(const std::vector<uint8_t>& b, std::vector<uint8_t>& answer);
+  void Send(const std::vector<uint8_t>& datagram, const sockaddr_in& to);
 
-  uint32_t ip_;
+  std::atomic<uint32_t> ip_;
   DescriptionProfile profile_;  // under mutex_
   DatagramTap discovery_;
-  DatagramTap control_;
+  DatagramTap broadcast_;                  // the control port on any address
+  std::unique_ptr<DatagramTap> control_;   // its own address; the camera thread replaces it
   int error_ = 0;
   int stop_fd_ = -1;
   std::atomic<bool> silent_{false};
+  std::atomic<bool> busy_{false};
+  std::atomic<uint32_t> restart_ms_{3500};
+  uint32_t silent_until_ = 0;  // under mutex_: the tick an identity restart ends
+  bool quiet_ = false;         // under mutex_: restarting
+  std::atomic<uint8_t> session_{0};
+  sockaddr_in owner_{};  // under mutex_: the session's opener
+  uint32_t event_seq_ = 0;  // under mutex_
+  std::vector<uint32_t> unanswered_;  // under mutex_
   std::mutex mutex_;
   std::vector<ReceivedDatagram> received_;
   std::map<uint32_t, int32_t> store_;

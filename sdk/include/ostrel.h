@@ -193,6 +193,13 @@ OSTREL_API int32_t DllInitTL(const char* const* producers, void (*callback)(void
  * first function stays). Ostrel_GigeEnable is the same entry. */
 OSTREL_API int32_t DllGigeEnable(void (*function)(void* context), void* context);
 OSTREL_API int32_t Ostrel_GigeEnable(void (*function)(void* context), void* context);
+/* Rewrites a network camera's identity by broadcast on its adapter: key "mac" with
+ * length 6 gives it that MAC; key "ip" with length 49 gives it the IP configuration of
+ * a record laid out as DllGigeReadId's (the first further address is not sent).
+ * Returns 0 or the command's error (0x8001011F when the camera does not answer);
+ * 0x80070057 for a null or empty or unknown identifier, another key or length, or a
+ * camera whose adapter is gone; 0x80004003 for null data. */
+OSTREL_API HRESULT DllGigeWriteId(const char* camId, const char* key, uint32_t length, const void* data);
 /* Reads a network camera's identity without a command: key "mac" (length 6 or more)
  * gives its 6-byte MAC and returns 6; key "ip" (length 49 or more) gives the 49-byte
  * record (byte 0 the IP configuration byte, bytes 1-4, 17-20 and 33-36 its address and

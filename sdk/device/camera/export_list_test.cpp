@@ -20,7 +20,7 @@ constexpr const char* kExports[] = {
     "DllputName", "Ostrel_get_Name", "DllgetName", "Ostrel_Open", "DllOpen", "Ostrel_OpenByIndex",
     "Ostrel_Close", "Ostrel_get_Model", "Ostrel_all_Model", "Ostrel_query_Model",
     // Transports.
-    "DllInitPci", "DllInitTL", "DllGigeEnable", "Ostrel_GigeEnable", "DllGigeReadId",
+    "DllInitPci", "DllInitTL", "DllGigeEnable", "Ostrel_GigeEnable", "DllGigeReadId", "DllGigeWriteId",
     // Traced forwards.
     "Ostrel_put_Size", "Ostrel_put_eSize", "Ostrel_LevelRangeAuto", "Ostrel_put_ExpoCallback",
     "Ostrel_put_VignetEnable", "Ostrel_put_WhiteBalanceGain", "Ostrel_put_Hue", "Ostrel_put_Saturation",

@@ -1,14 +1,20 @@
 #include "network/gcam.h"
 
+#include <arpa/inet.h>
 #include <sched.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cstring>
 
+#include "base/config/implcfg.h"
 #include "base/log/global_options.h"
 #include "base/log/trace_log.h"
 #include "network/datagram.h"
 #include "network/gige_socket.h"
+#include "network/gmngr.h"
+#include "network/packet_driver.h"
+#include "network/session_counter.h"
 #include "win/clock.h"
 #include "win/hresult.h"
 
@@ -100,9 +106,33 @@ GCam::GCam(const DiscoveryRecord& record, const AdapterEntry* adapter)
       gvcplost_(g_options.gvcp_lost.load()),
       drop_threshold_(uint32_t(gvcplost_) * 65535u),
       random_(uint32_t(win::SteadyNs())) {
+  OSTREL_TRACE("%s: sid = %s, model = %s", "GCam", record_.sid.c_str(), record_.model.c_str());
+  OpenSockets();
+}
+
+void GCam::OpenSockets() {
+  in_addr ip{};
+  if (adapter_ == nullptr || ::inet_pton(AF_INET, record_.ip.c_str(), &ip) != 1) return;
+  foreign_ = !adapter_->InSubnet(ip);
+  if (foreign_) return;
+  sockaddr_in local = adapter_->address;
+  local.sin_port = 0;
+  auto connect_to = [](int s, in_addr address, uint16_t port) {
+    if (s < 0) return;
+    const sockaddr_in to = MakeAddress(ntohl(address.s_addr), port);
+    if (::connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+      OSTREL_TRACE_ERROR("%s: errno = %u", "sockconn", unsigned(errno));
+    }
+  };
+  // Connected: only the camera's own datagrams reach the unicast socket.
+  unicast_ = socknew(local, false);
+  connect_to(unicast_, ip, record_.control_port);
+  broadcast_ = socknew(local, true);
+  connect_to(broadcast_, in_addr{htonl(INADDR_BROADCAST)}, record_.control_port);
 }
 
 GCam::~GCam() {
+  OSTREL_TRACE("%s: sid = %s", "~GCam", record_.sid.c_str());
   sockclose(unicast_);
   sockclose(broadcast_);
 }
@@ -129,6 +159,94 @@ void GCam::SetSession(uint8_t session) {
   // A camera that restarted numbers its events from 1 again.
   if (session != 0) last_event_seq_ = 0;
   session_ = session;
+  heartbeat_session_ = session;
+}
+
+int32_t GCam::open(Implcfg* owner, EventCallback event) {
+  const char* sid = record_.sid.c_str();
+  uint8_t session = 0;
+  {
+    std::lock_guard lock(mutex_);
+    if (foreign_) {
+      OSTREL_TRACE_ERROR("%s: foreign subnet, sid = %s, ip = %s", "open", sid, record_.ip.c_str());
+      return kNetworkUnreachable;
+    }
+    const bool gigebusy = owner != nullptr ? owner->gigebusy : g_options.gige_busy;
+    if (session_ != 0 ||
+        (gigebusy && DriverBusy(adapter_ != nullptr ? adapter_->mac : std::array<uint8_t, 6>{}) == kBusyResult)) {
+      OSTREL_TRACE("%s: busy, sid = %hhu, %s", "open", session_.load(), sid);
+      return kBusyResult;
+    }
+    if (sessions_ == nullptr) return E_UNEXPECTED;
+    session = sessions_->NextSession();
+    last_event_seq_ = 0;
+    session_ = session;
+    OSTREL_TRACE("%s: sid = %hhu, %s", "open", session, sid);
+  }
+  std::vector<uint8_t> answer;
+  const int32_t hr = get(kParaOpen, {}, answer, 1, 0);
+  if (hr != 0) {
+    session_ = 0;
+    if (hr == kBusyResult) {
+      OSTREL_TRACE_ERROR("%s: busy, sid = %s", "open", sid);
+    } else {
+      OSTREL_TRACE_ERROR("%s: err, hr = 0x%08x, sid = %s", "open", unsigned(hr), sid);
+    }
+    return hr;
+  }
+  if (!answer.empty() && answer[0] == 'B') {
+    session_ = 0;
+    OSTREL_TRACE_ERROR("%s: busy, sid = %s", "open", sid);
+    return kBusyResult;
+  }
+  OSTREL_TRACE("%s: ok, sid = %hhu, %s", "open", session, sid);
+  {
+    std::lock_guard lock(mutex_);
+    owner_ = owner;
+  }
+  callback_use_ = 1;
+  SetEventCallback(std::move(event));
+  heartbeat_tick_ = win::TickCount();
+  heartbeat_session_ = session;
+  if (cmdseq_unknown_) {
+    const int32_t asked = get(gige::kParaCmdSeq, {}, answer, 1, 0);
+    if (asked == kRpcTimeout) {
+      cmdseq_unknown_ = false;
+    } else if (asked >= 0) {
+      cmdseq_unknown_ = false;
+      if (!answer.empty()) cmdseq_ = answer[0] != 0;
+    }
+    OSTREL_TRACE("%s: cmdseq = %d, sid = %s", "open", cmdseq_ ? 1 : 0, sid);
+  }
+  return hr;
+}
+
+void GCam::close() {
+  OSTREL_TRACE("%s: sid = %hhu, %s", "close", session_.load(), record_.sid.c_str());
+  if (session_ == 0) return;
+  stop();
+  auto cancel = std::make_shared<GCmd>();
+  cancel->para = kLocalCancel;
+  put(cancel, true, 0);
+  auto bye = std::make_shared<GCmd>();
+  bye->para = kParaClose;
+  put(bye, true, 0);  // answered or timed out, the session ends
+  session_ = 0;
+  heartbeat_session_ = 0;
+  // A delivery raises the count before it tests the session byte: once the count is
+  // back at 0, none runs and none starts.
+  if (callback_use_.fetch_sub(1) > 1) {
+    while (callback_use_.load() > 0) win::SleepMs(1);
+  }
+  SetEventCallback({});
+  std::lock_guard lock(mutex_);
+  owner_ = nullptr;
+}
+
+int32_t GCam::stop() {
+  // The stream engine comes with the camera object; until one exists there is none.
+  OSTREL_TRACE("%s: sfalse", "stop");
+  return 1;
 }
 
 void GCam::SetEventCallback(EventCallback callback) {
@@ -137,10 +255,6 @@ void GCam::SetEventCallback(EventCallback callback) {
 }
 
 void GCam::SetSink(Sink sink) { sink_ = std::move(sink); }
-void GCam::SetSockets(int unicast, int broadcast) {
-  unicast_ = unicast;
-  broadcast_ = broadcast;
-}
 void GCam::SetWake(std::function<void()> wake) { wake_ = std::move(wake); }
 
 long GCam::Send(GChannel channel, std::span<const uint8_t> datagram) {
@@ -298,7 +412,7 @@ void GCam::RunLocal(GCmd& cmd) {
 
 void GCam::heartbeat() {
   const uint32_t now = win::TickCount();
-  const uint8_t session = session_;
+  const uint8_t session = heartbeat_session_;
   if (session == 0 || now - heartbeat_tick_ <= 500) return;
   heartbeat_tick_ = now;
   const std::array<uint8_t, 12> beat = {gige::kMagic0, gige::kMagic1, session, gige::kPut, 0, 0, 0, 0,
@@ -453,11 +567,41 @@ int32_t GCamGetValue(const std::shared_ptr<GCam>& cam, uint32_t para, int32_t& o
   return GCamGetInt(cam, para, 0, out);
 }
 
+namespace {
+
+// An address word of the identity record (host order, little-endian) as the
+// big-endian bytes the payload carries.
+void PutBigEndian(std::vector<uint8_t>& out, const uint8_t* little) {
+  for (int i = 3; i >= 0; --i) out.push_back(little[i]);
+}
+
+}  // namespace
+
+int32_t IdentityWrite(GCam& cam, uint32_t para, const uint8_t* data, size_t length, uint16_t extra) {
+  const size_t want = para == gige::kParaMac ? 6 : kIpRecordSize;
+  if (data == nullptr || length != want) return E_INVALIDARG;
+  GMngr* manager = cam.manager();
+  if (manager == nullptr) return E_UNEXPECTED;
+  auto cmd = std::make_shared<GCmd>();
+  cmd->para = para;
+  const auto& mac = cam.record().mac;
+  if (para == gige::kParaMac) {
+    cmd->payload.assign(data, data + 6);
+    cmd->payload.insert(cmd->payload.end(), mac.begin(), mac.end());
+  } else {
+    PutBigEndian(cmd->payload, data + 1);
+    cmd->payload.insert(cmd->payload.end(), mac.begin(), mac.end());
+    PutBigEndian(cmd->payload, data + 33);
+    cmd->payload.push_back(data[0]);
+  }
+  cmd->timeout = uint16_t((extra + cam.timeout()) * GQueue::SlowFactor());
+  return manager->put(cmd, cam);
+}
+
 int32_t GCamPutData(const std::shared_ptr<GCam>& cam, uint32_t para, const uint8_t* data,
                     size_t length, uint16_t extra) {
   if (!cam) return E_UNEXPECTED;
-  // The identity writes go through the manager's queue by broadcast.
-  if (para == gige::kParaMac || para == gige::kParaIpConfig) return E_INVALIDARG;
+  if (para == gige::kParaMac || para == gige::kParaIpConfig) return IdentityWrite(*cam, para, data, length, extra);
   if (length <= kPieceSize || para == 0x4008) {
     auto cmd = std::make_shared<GCmd>();
     cmd->para = para;

@@ -29,6 +29,10 @@
 
 namespace ostrel {
 
+class GMngr;
+class Implcfg;
+class SessionCounter;
+
 // Local commands, run in order in the channel and never sent.
 inline constexpr uint32_t kLocalCancel = 0x20000001;
 inline constexpr uint32_t kLocalTimeout = 0x20000002;
@@ -38,6 +42,8 @@ inline constexpr uint32_t kParaOpen = 0x10000000;
 inline constexpr uint32_t kParaClose = 0x10000001;
 inline constexpr uint32_t kParaTrigger = 0x2029;
 inline constexpr uint32_t kEventCameraLost = 0x81;
+// An open refused for a camera that answered from outside its adapter's subnet.
+inline constexpr int32_t kNetworkUnreachable = int32_t(0x800704CFu);
 
 // Where a datagram leaves: the connection's unicast or broadcast socket.
 enum class GChannel { kUnicast, kBroadcast };
@@ -53,8 +59,31 @@ class GCam : public GQueue {
   using EventCallback = std::function<void(uint32_t code, int32_t length, const uint8_t* data)>;
   using Sink = std::function<long(GChannel, std::span<const uint8_t>)>;
 
+  // With an adapter and a dotted address inside the adapter's subnet, the unicast
+  // socket (connected to the camera's control port) and the broadcast socket
+  // (connected to 255.255.255.255 and that port), both bound to the adapter's
+  // address. A camera outside the subnet is `foreign` and gets neither.
   GCam(const DiscoveryRecord& record, const AdapterEntry* adapter);
   ~GCam() override;
+
+  // Sessions, on callers' threads.
+  // Opens a session: 0; 0x800700AA when one is open, when the packet driver reports
+  // the adapter busy (with the owner's gigebusy, else the library's GigeBusy) or when
+  // the camera answers busy; 0x800704CF for a foreign camera; else the open
+  // command's error (E_UNEXPECTED without a session counter). The first open also asks whether the camera drops repeated
+  // commands itself (para 82). The event callback runs from the grant to close.
+  int32_t open(Implcfg* owner, EventCallback event);
+  // Ends the session (only a trace line without one): stops the stream, cancels what
+  // is queued, says goodbye, and returns once no callback runs any more.
+  void close();
+  // 0 when a stream engine was stopped, 1 (S_FALSE) when there was none.
+  int32_t stop();
+  // Where session bytes come from (the manager's machine-wide counter).
+  void SetSessionCounter(SessionCounter* counter) { sessions_ = counter; }
+  // The manager whose queue carries the identity writes (null: none).
+  void SetManager(GMngr* manager) { manager_ = manager; }
+  GMngr* manager() const { return manager_; }
+  bool cmdseq_unknown() const { return cmdseq_unknown_; }
 
   // Callers, any thread.
   // A put of `cmd` (para, value, payload filled in); with `wait`, 0, the camera's
@@ -76,7 +105,7 @@ class GCam : public GQueue {
 
   void update(std::span<const uint8_t> datagram) override;
 
-  // The session seam the open and close of the session use: the session byte (0:
+  // A session without the open exchange (tests of the channel): the session byte (0:
   // none) also goes into the heartbeat; a new session starts the camera's event
   // numbering afresh.
   void SetSession(uint8_t session);
@@ -84,8 +113,8 @@ class GCam : public GQueue {
   void SetEventCallback(EventCallback callback);
   // Where datagrams go (tests; production: the sockets below).
   void SetSink(Sink sink);
-  void SetSockets(int unicast, int broadcast);
   int unicast() const { return unicast_; }
+  int broadcast() const { return broadcast_; }
   void SetWake(std::function<void()> wake);
   bool cmdseq() const { return cmdseq_; }
   void SetCmdseq(bool on) { cmdseq_ = on; }
@@ -111,7 +140,7 @@ class GCam : public GQueue {
   int32_t stream_packet = 0;
   int32_t stream_payload = 0;
   // Answered from outside its adapter's subnet: no socket, nothing is ever sent to it.
-  bool foreign = false;
+  bool foreign() const { return foreign_; }
   // The adapter entry the camera was found on (the manager owns it).
   const AdapterEntry* adapter() const { return adapter_; }
 
@@ -122,6 +151,7 @@ class GCam : public GQueue {
   void Wake() override;
 
  private:
+  void OpenSockets();
   void heartbeat();
   void deliver(uint32_t code, int32_t length, const uint8_t* data);
   void Acknowledge(std::span<const uint8_t> datagram);
@@ -131,13 +161,20 @@ class GCam : public GQueue {
 
   DiscoveryRecord record_;
   const AdapterEntry* adapter_;
+  bool foreign_ = false;
+  SessionCounter* sessions_ = nullptr;
+  GMngr* manager_ = nullptr;
+  Implcfg* owner_ = nullptr;  // under mutex_, from the grant to close
   int unicast_ = -1;
   int broadcast_ = -1;
   Sink sink_;
   std::function<void()> wake_;
   std::map<uint32_t, int32_t> cache_;  // under mutex_
   std::atomic<uint32_t> last_receive_;
-  uint32_t heartbeat_tick_ = 0;
+  std::atomic<uint32_t> heartbeat_tick_{0};
+  // The heartbeat's session byte: set when a session is granted, 0 from close on.
+  std::atomic<uint8_t> heartbeat_session_{0};
+  std::atomic<bool> cmdseq_unknown_{true};
   std::atomic<uint32_t> last_event_seq_{0};  // reset by a new session on a caller's thread
   std::atomic<bool> cmdseq_{false};
   std::atomic<uint8_t> session_{0};
@@ -155,8 +192,14 @@ int32_t GCamGetInt(const std::shared_ptr<GCam>& cam, uint32_t para, uint32_t arg
 int32_t GCamGetValue(const std::shared_ptr<GCam>& cam, uint32_t para, int32_t& out);
 // A data block: above 1024 bytes (para not 0x4008) in pieces of 1024 with val0 the
 // piece and val1 the count, all queued at once, each waited for; the first failure
-// is the answer.
+// is the answer. Para 0 (6 bytes: the new MAC) and para 1 (the 49-byte IP
+// configuration record) rewrite the camera's identity through the manager's queue,
+// by broadcast on the camera's adapter.
 int32_t GCamPutData(const std::shared_ptr<GCam>& cam, uint32_t para, const uint8_t* data,
                     size_t length, uint16_t extra);
+// The identity write of para 0 or 1: E_INVALIDARG for another length, E_UNEXPECTED
+// without manager, else what GMngr::put answers.
+inline constexpr size_t kIpRecordSize = 49;
+int32_t IdentityWrite(GCam& cam, uint32_t para, const uint8_t* data, size_t length, uint16_t extra);
 
 }  // namespace ostrel

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/log/trace_log.h"
@@ -135,27 +136,31 @@ std::shared_ptr<GCam> GMngr::NewConnection(AdapterEntry& entry, int hsize, const
   cam->stream_header = hsize;
   cam->stream_payload = int32_t(StreamPayloadSize(entry.mtu, hsize, record.flag));
   cam->stream_packet = cam->stream_header + cam->stream_payload;
-  in_addr ip{};
-  ::inet_pton(AF_INET, record.ip.c_str(), &ip);
-  cam->foreign = !entry.InSubnet(ip);
-  if (!cam->foreign) {
-    // Bound to the adapter and connected to the camera's control port: only its own
-    // datagrams reach this socket.
-    sockaddr_in local = entry.address;
-    local.sin_port = 0;
-    int unicast = socknew(local, false);
-    sockaddr_in camera{};
-    camera.sin_family = AF_INET;
-    camera.sin_addr = ip;
-    camera.sin_port = htons(record.control_port);
-    if (unicast >= 0 && ::connect(unicast, reinterpret_cast<sockaddr*>(&camera), sizeof camera) != 0) {
-      OSTREL_TRACE_ERROR("%s: errno = %u", "socknew", unsigned(errno));
-      sockclose(unicast);
-    }
-    cam->SetSockets(unicast, -1);
-  }
   cam->SetWake([this] { Wake(); });
+  cam->SetSessionCounter(&sessions_);
+  cam->SetManager(this);
   return cam;
+}
+
+int32_t GMngr::put(const std::shared_ptr<GCmd>& cmd, const GCam& cam) {
+  {
+    std::lock_guard lock(list_mutex_);
+    const bool listed = std::any_of(adapters_.begin(), adapters_.end(),
+                                    [&cam](const AdapterEntry& e) { return &e == cam.adapter(); });
+    if (!listed) return E_INVALIDARG;
+    // The route: the adapter's MAC in val0 and the 16 bits after it.
+    std::copy(cam.adapter()->mac.begin(), cam.adapter()->mac.end(), cmd->value.begin());
+  }
+  const uint16_t f = SlowFactor();
+  cmd->kind = gige::kPut;
+  cmd->session = 0;
+  Enqueue(cmd, true, false);
+  const uint32_t wait_ms = WaitTime(*cmd);
+  OSTREL_TRACE_VERBOSE("%s: seq = 0x%08x, para = 0x%08x, val = [%d, %d], timeout = %hu, retry = %hu, "
+                       "resend = %hu, waittime = %u",
+                       "put", cmd->seq, cmd->para, int(cmd->val0()), int(cmd->val1()), cmd->timeout,
+                       uint16_t(retry_ * f), cmd->sends, wait_ms);
+  return Wait(*cmd, wait_ms);
 }
 
 void GMngr::discovery(const uint8_t* body, size_t length, AdapterEntry& entry, const sockaddr_in& from) {
@@ -240,8 +245,9 @@ void GMngr::Broadcast() {
 void GMngr::loop() {
   OSTREL_TRACE("%s: <--", "loop");
   for (AdapterEntry& e : ListAdapters()) {
-    AdapterEntry& kept = adapters_.emplace_back(std::move(e));
-    if (!kept.open()) OSTREL_TRACE_ERROR("%s: %s, open failed", "loop", kept.name.c_str());
+    if (!e.open()) OSTREL_TRACE_ERROR("%s: %s, open failed", "loop", e.name.c_str());
+    std::lock_guard lock(list_mutex_);
+    adapters_.push_back(std::move(e));
   }
   last_broadcast_ = win::TickCount();
   std::vector<pollfd> fds;

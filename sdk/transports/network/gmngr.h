@@ -6,7 +6,8 @@
 // Threads and locks: the loop thread alone inserts and removes cameras, walks the
 // list without the lock and changes the adapter list; other threads read the list
 // (EnumGige, LookupGCam) under `list_mutex_`, which guards the list, the names and
-// display names in it and the manager's own FIFO. No other lock is taken while it is
+// display names in it, the adapter list's membership (the loop changes it only
+// under the lock) and the manager's own FIFO. No other lock is taken while it is
 // held. The hot-plug callback runs on the loop thread with no lock held.
 #pragma once
 
@@ -46,6 +47,11 @@ class GMngr : public GQueue {
   std::shared_ptr<GCam> LookupGCam(const std::string& id);
   // The camera's address text for `id`; E_INVALIDARG when none has it.
   int32_t GetGigeCamLabel(const std::string& id, char* label, size_t size);
+
+  // An identity command (para 0 or 1, payload and time-out filled in) for `cam`, by
+  // broadcast on the camera's adapter; waited for. 0, E_INVALIDARG when that adapter
+  // is no longer listed (nothing is sent), RPC_E_TIMEOUT or the camera's result.
+  int32_t put(const std::shared_ptr<GCmd>& cmd, const GCam& cam);
 
   // The camera's user name, read under the list lock (renames change it).
   std::string NameOf(const GCam& cam);

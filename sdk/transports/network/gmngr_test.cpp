@@ -17,6 +17,7 @@
 #include "win/clock.h"
 #include "win/hresult.h"
 #include "win/scaled_clock.h"
+#include "network/datagram.h"
 
 namespace ostrel {
 namespace {
@@ -166,16 +167,15 @@ TEST_F(Manager, SeventyCamerasAreAllListedAndAnswer) {
     const auto cam = manager_->LookupGCam("~m" + std::to_string(100 + i));
     ASSERT_TRUE(cam);
     ASSERT_EQ(cam->put(kLocalTimeout, 75), 0);  // the longest time-out the option allows
+    // Commands go by broadcast within a session: the session byte names the camera.
+    ASSERT_EQ(cam->open(nullptr, {}), 0) << i;
     std::array<uint8_t, 16> value{};
     value[0] = uint8_t(i + 1);
     EXPECT_EQ(GCamPutValue(cam, 0x300, value), 0) << i;
   }
   for (int i = 0; i < 70; ++i) {
-    const auto received = cameras_[size_t(i)]->Received();
-    bool got = false;
-    for (const auto& d : received)
-      got |= d.bytes.size() >= 13 && d.bytes[3] == 'P' && d.bytes[8] == 0x00 && d.bytes[9] == 0x03 && d.bytes[12] == i + 1;
-    EXPECT_TRUE(got) << i;
+    // Every camera hears every broadcast; each takes only its own session's value.
+    EXPECT_EQ(cameras_[size_t(i)]->Parameter(0x300), i + 1) << i;
   }
 }
 
@@ -186,6 +186,7 @@ TEST_F(Manager, ADatagramStormChangesNothingAndTheCameraStillAnswers) {
   const auto cam = manager_->LookupGCam("~c1");
   ASSERT_TRUE(cam);
   ASSERT_EQ(cam->put(kLocalTimeout, 75), 0);
+  ASSERT_EQ(cam->open(nullptr, {}), 0);
   std::array<uint8_t, 16> value{};
   value[0] = 41;
   ASSERT_EQ(GCamPutValue(cam, 0x301, value), 0);
@@ -198,6 +199,7 @@ TEST_F(Manager, ADatagramStormChangesNothingAndTheCameraStillAnswers) {
   EXPECT_EQ(manager_->CameraCount(), 1u);
   EXPECT_EQ(manager_->LookupGCam("~c1"), cam);
   EXPECT_STREQ(List()[0].displayname, "bench camera");
+  cam->close();
 }
 
 TEST_F(Manager, TheSendLineIsWrittenEveryTenthBroadcast) {
@@ -210,6 +212,69 @@ TEST_F(Manager, TheSendLineIsWrittenEveryTenthBroadcast) {
   EXPECT_TRUE(trace.Contains("loop: 127.0.0.1, send = 10, recv = "));
   EXPECT_EQ(trace.Count("loop: 127.0.0.1, send = "), 3u);
   manager_.reset();
+}
+
+TEST_F(Manager, ASessionOpensDeliversEventsBeatsAndClosesAgainstTheCamera) {
+  auto& camera = AddCamera(Profile("c1"));
+  Start(1.0);
+  ASSERT_TRUE(WaitFor([&] { return manager_->CameraCount() == 1; }));
+  const auto cam = manager_->LookupGCam("~c1");
+  ASSERT_TRUE(cam);
+  EXPECT_GE(cam->unicast(), 0);
+  EXPECT_GE(cam->broadcast(), 0);
+  ASSERT_EQ(cam->put(kLocalTimeout, 75), 0);
+  camera.SetBusy(true);
+  EXPECT_EQ(cam->open(nullptr, {}), int32_t(0x800700AAu));
+  EXPECT_EQ(cam->session(), 0);
+  camera.SetBusy(false);
+
+  std::atomic<uint32_t> delivered{0};
+  ASSERT_EQ(cam->open(nullptr, [&](uint32_t code, int32_t, const uint8_t*) { delivered = code; }), 0);
+  const uint8_t session = cam->session();
+  EXPECT_NE(session, 0);
+  EXPECT_EQ(camera.session(), session);
+  EXPECT_EQ(cam->open(nullptr, {}), int32_t(0x800700AAu));
+  camera.SendEvent(0x21);
+  EXPECT_TRUE(WaitFor([&] { return delivered.load() == 0x21; }));
+  auto count = [&camera](uint8_t kind, uint32_t para) {
+    size_t n = 0;
+    for (const auto& d : camera.Received())
+      n += d.bytes.size() >= 12 && d.bytes[3] == kind && LoadU32(&d.bytes[8]) == para;
+    return n;
+  };
+  EXPECT_TRUE(WaitFor([&] { return count('A', 0x21) == 1; }));
+  // The heartbeat goes to the camera's address and by broadcast.
+  EXPECT_TRUE(WaitFor([&] { return count('P', gige::kParaHeartbeat) >= 4; }, 3000));
+  cam->close();
+  EXPECT_EQ(camera.session(), 0);
+  size_t closes = 0;
+  for (const auto& d : camera.Received()) closes += d.bytes.size() >= 4 && d.bytes[3] == 'C';
+  EXPECT_EQ(closes, 1u);  // answered at once: never repeated
+}
+
+TEST_F(Manager, AnIdentityWriteForAnAdapterNoLongerListedSendsNothing) {
+  auto& camera = AddCamera(Profile("c1"));
+  Start(1.0);
+  ASSERT_TRUE(WaitFor([&] { return manager_->CameraCount() == 1; }));
+  const auto listed = manager_->LookupGCam("~c1");
+  ASSERT_TRUE(listed);
+  // The same camera as a connection on an adapter entry the manager does not hold
+  // (what a rebuilt adapter list leaves behind).
+  AdapterEntry gone = *listed->adapter();
+  GCam stale(listed->record(), &gone);
+  stale.SetManager(manager_.get());
+  const size_t before = camera.Received().size();
+  const uint8_t mac[6] = {2, 0, 0, 0, 0, 9};
+  EXPECT_EQ(IdentityWrite(stale, gige::kParaMac, mac, 6, 40), E_INVALIDARG);
+  uint8_t config[kIpRecordSize] = {};
+  EXPECT_EQ(IdentityWrite(stale, gige::kParaIpConfig, config, sizeof config, 40), E_INVALIDARG);
+  EXPECT_EQ(IdentityWrite(*listed, gige::kParaMac, mac, 5, 40), E_INVALIDARG);
+  win::SleepMs(50);
+  const auto received = camera.Received();
+  for (size_t i = before; i < received.size(); ++i) {
+    const auto& d = received[i];
+    EXPECT_FALSE(d.bytes.size() >= 12 && d.bytes[3] == 'P' && LoadU32(&d.bytes[8]) <= 1);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "base/log/trace_log.h"
 #include "catalogue/model_catalogue.h"
 #include "device/transport_roads.h"
+#include "network/gcam.h"
 #include "network/gmngr.h"
 #include "network/text_field.h"
 #include "win/clock.h"
@@ -113,6 +114,27 @@ OSTREL_API int32_t DllGigeEnable(void (*function)(void* context), void* context)
 
 OSTREL_API int32_t Ostrel_GigeEnable(void (*function)(void* context), void* context) {
   return DllGigeEnable(function, context);
+}
+
+OSTREL_API HRESULT DllGigeWriteId(const char* camId, const char* key, uint32_t length, const void* data) {
+  using namespace ostrel;
+  try {
+    OSTREL_TRACE("%s: %s, %s, %u, %p", "DllGigeWriteId", camId ? camId : "", key ? key : "", length, data);
+    if (camId == nullptr || camId[0] == '\0' || key == nullptr) return E_INVALIDARG;
+    if (data == nullptr) return E_POINTER;
+    const auto cam = FindGCam(camId);
+    if (!cam) return E_INVALIDARG;
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    // The camera's answer can take longer than a plain command's: it rewrites itself.
+    constexpr uint16_t kExtraMs = 40;
+    if (std::strcmp(key, "mac") == 0 && length == 6) return GCamPutData(cam, gige::kParaMac, bytes, 6, kExtraMs);
+    if (std::strcmp(key, "ip") == 0 && length == kIpRecordSize) {
+      return GCamPutData(cam, gige::kParaIpConfig, bytes, kIpRecordSize, kExtraMs);
+    }
+    return E_INVALIDARG;
+  } catch (...) {
+    return E_FAIL;
+  }
 }
 
 OSTREL_API HRESULT DllGigeReadId(const char* camId, const char* key, uint32_t length, void* out) {

@@ -112,6 +112,70 @@ TEST(NetworkTransport, StartsOnceListsNamesReadsIdentitiesAndEnds) {
     EXPECT_EQ(DllGigeReadId(r.id, r.key, r.length, r.out), r.result) << (r.id ? r.id : "null") << " " << r.key;
   }
 
+  for (const Refused& r : refused) {
+    EXPECT_EQ(DllGigeWriteId(r.id, r.key, r.length, r.out), r.result) << (r.id ? r.id : "null") << " " << r.key;
+  }
+  EXPECT_EQ(DllGigeWriteId("~c1", "mac", 7, mac), E_INVALIDARG);
+  EXPECT_EQ(DllGigeWriteId("~c1", "ip", 50, ip), E_INVALIDARG);
+  // Nothing of those reached the camera.
+  auto identity_writes = [&camera] {
+    std::vector<std::vector<uint8_t>> out;
+    for (const auto& d : camera.Received())
+      if (d.bytes.size() >= 12 && d.bytes[3] == 'P' && d.bytes[2] == 0 && d.bytes[8] <= 1 &&
+          d.bytes[9] == 0 && d.bytes[10] == 0 && d.bytes[11] == 0) {
+        EXPECT_EQ(d.to.s_addr, htonl(INADDR_BROADCAST));
+        out.push_back(d.bytes);
+      }
+    return out;
+  };
+  EXPECT_TRUE(identity_writes().empty());
+
+  // A new MAC, by broadcast to the discovery port, naming the camera by its MAC.
+  const uint8_t new_mac[6] = {0x02, 0x4E, 0x43, 0x77, 0x66, 0x55};
+  EXPECT_EQ(DllGigeWriteId("~c1", "mac", 6, new_mac), 0);
+  auto writes = identity_writes();
+  ASSERT_EQ(writes.size(), 1u);
+  std::vector<uint8_t> want_mac = {'X', 'W', 0, 'P'};
+  want_mac.insert(want_mac.end(), {writes[0][4], writes[0][5], writes[0][6], writes[0][7], 0, 0, 0, 0});
+  want_mac.insert(want_mac.end(), new_mac, new_mac + 6);
+  want_mac.insert(want_mac.end(), p.mac.begin(), p.mac.end());
+  want_mac.resize(30, 0);
+  EXPECT_EQ(writes[0], want_mac);
+  // The camera restarts under it; its old entry expires and it is found again.
+  auto listed_mac = [](const uint8_t* want) {
+    const auto cam = FindGCam("~c1");
+    return cam && std::memcmp(cam->record().mac.data(), want, 6) == 0;
+  };
+  ASSERT_TRUE(WaitFor([&] { return listed_mac(new_mac); }));
+
+  // A new address with the second further address and the configuration byte (the
+  // first further address is not sent), addressed by the new MAC.
+  uint8_t config[49] = {};
+  config[0] = 2;
+  const uint8_t address[4] = {9, 0, 0, 127}, first[4] = {1, 2, 0, 192}, second[4] = {7, 2, 0, 192};
+  std::memcpy(config + 1, address, 4);
+  std::memcpy(config + 17, first, 4);
+  std::memcpy(config + 33, second, 4);
+  EXPECT_EQ(DllGigeWriteId("~c1", "ip", 49, config), 0);
+  writes = identity_writes();
+  ASSERT_EQ(writes.size(), 2u);
+  std::vector<uint8_t> want_ip = {'X', 'W', 0, 'P', writes[1][4], writes[1][5], writes[1][6], writes[1][7], 1, 0, 0, 0,
+                                  127, 0, 0, 9};
+  want_ip.insert(want_ip.end(), new_mac, new_mac + 6);
+  want_ip.insert(want_ip.end(), {192, 0, 2, 7, 2});
+  want_ip.resize(30, 0);
+  EXPECT_EQ(writes[1], want_ip);
+  EXPECT_NE(writes[1][4] | writes[1][5] << 8, writes[0][4] | writes[0][5] << 8);  // the manager's next seq
+  ASSERT_TRUE(WaitFor([&] { return GetGigeCamLabel("~c1", label, sizeof label) == 0 && std::string(label) == "127.0.0.9"; }));
+  EXPECT_EQ(camera.ip(), 0x7F000009u);
+  const auto moved = FindGCam("~c1");
+  ASSERT_TRUE(moved);
+  ASSERT_EQ(moved->put(kLocalTimeout, 75), 0);
+  EXPECT_EQ(moved->open(nullptr, {}), 0);
+  EXPECT_EQ(camera.session(), moved->session());
+  moved->close();
+  EXPECT_EQ(camera.session(), 0);
+
   {
     TraceCapture trace;
     g_private_flag = kFlagLevelNormal;  // a debug line
