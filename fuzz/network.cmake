@@ -5,3 +5,5 @@ ostrel_add_fuzz(gige_discovery_fuzz SOURCES gige_discovery_fuzz.cpp LIBS ostrel_
   CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/gige_discovery_fuzz)
 ostrel_add_fuzz(gige_command_fuzz SOURCES gige_command_fuzz.cpp LIBS ostrel_network
   CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/gige_command_fuzz)
+ostrel_add_fuzz(gige_netlink_fuzz SOURCES gige_netlink_fuzz.cpp LIBS ostrel_network
+  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/gige_netlink_fuzz)

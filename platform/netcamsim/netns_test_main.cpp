@@ -3,7 +3,12 @@
 // user namespace can only be entered by a single-threaded process).
 #include <gtest/gtest.h>
 
+#include <semaphore.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <string>
 
 #include "netcamsim/private_network.h"
 #include "test_selection.h"
@@ -26,7 +31,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   netcamsim::EnterPrivateNetwork();
+  // The machine-wide stop object is machine-wide indeed: each program uses one of its
+  // own, so that no test takes another's signal.
+  const std::string stop_name = "/ostrel-test-stop-" + std::to_string(::getpid());
+  ::setenv("OSTREL_GIGE_STOP_NAME", stop_name.c_str(), 0);
   ::testing::InitGoogleTest(&argc, argv);
   if (const int code = ostrel_test::SelectTestsByFile(&argc, argv); code >= 0) return code;
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  ::sem_unlink(stop_name.c_str());
+  return result;
 }

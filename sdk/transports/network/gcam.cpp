@@ -446,6 +446,12 @@ void GCam::deliver(uint32_t code, int32_t length, const uint8_t* data) {
   --callback_use_;
 }
 
+bool GCam::ReportLost() {
+  if (lost_reported_.exchange(true)) return false;
+  deliver(kEventCameraLost, 0, nullptr);
+  return true;
+}
+
 void GCam::onread(std::span<const uint8_t> d) {
   last_receive_ = win::TickCount();
   if (!IsGigeDatagram(d)) return;

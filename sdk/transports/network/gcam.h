@@ -119,6 +119,12 @@ class GCam : public GQueue {
   bool cmdseq() const { return cmdseq_; }
   void SetCmdseq(bool on) { cmdseq_ = on; }
 
+  // The machine-wide stop: the first call marks the camera lost and delivers event
+  // 0x81 (to a session's callback only); later calls change nothing. True when it
+  // marked the camera.
+  bool ReportLost();
+  bool lost_reported() const { return lost_reported_; }
+
   // Cached values, for GCamGetValue.
   bool Cached(uint32_t para, int32_t& value);
   uint32_t last_receive() const { return last_receive_.load(); }
@@ -175,6 +181,7 @@ class GCam : public GQueue {
   // The heartbeat's session byte: set when a session is granted, 0 from close on.
   std::atomic<uint8_t> heartbeat_session_{0};
   std::atomic<bool> cmdseq_unknown_{true};
+  std::atomic<bool> lost_reported_{false};
   std::atomic<uint32_t> last_event_seq_{0};  // reset by a new session on a caller's thread
   std::atomic<bool> cmdseq_{false};
   std::atomic<uint8_t> session_{0};

@@ -14,6 +14,7 @@
 #include "network/text_field.h"
 #include "network/model_from_description.h"
 #include "win/clock.h"
+#include "win/thread.h"
 #include "win/hresult.h"
 
 namespace ostrel {
@@ -56,6 +57,7 @@ GMngr::~GMngr() {
   running_ = false;
   Wake();
   if (thread_.joinable()) thread_.join();
+  watcher_.reset();
   cameras_.clear();
   for (AdapterEntry& e : adapters_) e.close();
   sockclose(wake_);
@@ -242,13 +244,117 @@ void GMngr::Broadcast() {
   }
 }
 
-void GMngr::loop() {
-  OSTREL_TRACE("%s: <--", "loop");
+std::vector<GMngr::AdapterView> GMngr::Adapters() {
+  // The fields the loop changes only under the lock; its counters are left out.
+  std::lock_guard lock(list_mutex_);
+  std::vector<AdapterView> out;
+  for (const AdapterEntry& e : adapters_) out.push_back({e.name, e.address_text, e.index, e.mtu, e.send_socket >= 0});
+  return out;
+}
+
+namespace {
+
+// Same adapter, unchanged: index, MTU, MAC, name and address all equal.
+bool Unchanged(const AdapterEntry& a, const AdapterEntry& b) {
+  return a.index == b.index && a.mtu == b.mtu && a.mac == b.mac && a.name == b.name &&
+         a.address.sin_addr.s_addr == b.address.sin_addr.s_addr;
+}
+
+// Same adapter, possibly changed: index, MAC or name equal.
+bool SameAdapter(const AdapterEntry& a, const AdapterEntry& b) {
+  return a.index == b.index || a.mac == b.mac || a.name == b.name;
+}
+
+}  // namespace
+
+void GMngr::CountChange(const char* tag) {
+  const uint32_t n = ++changes_;
+  OSTREL_TRACE("%s: notify = %u", tag, n);
+}
+
+void GMngr::initloop() {
+  OSTREL_TRACE("%s", "initloop");
+  // Subscribed before the list is read: a change in between is noticed.
+  watcher_ = std::make_unique<AdapterWatcher>(
+      [this] {
+        CountChange("notifyloop");
+        Wake();
+      },
+      [this] { notifystop(); });
   for (AdapterEntry& e : ListAdapters()) {
-    if (!e.open()) OSTREL_TRACE_ERROR("%s: %s, open failed", "loop", e.name.c_str());
+    if (!e.open()) continue;
+    OSTREL_TRACE("%s: %s, mtu = %d, speed = %s, ifindex = %d, desc = %s", "initloop", e.address_text.c_str(),
+                 int(e.mtu), SpeedText(e.speed).c_str(), int(e.index), e.description.c_str());
     std::lock_guard lock(list_mutex_);
     adapters_.push_back(std::move(e));
   }
+  win::SetCurrentThreadPriority(win::ThreadPriority::kTimeCritical);
+}
+
+void GMngr::notifyproc() {
+  OSTREL_TRACE("%s", "notifyproc");
+  std::vector<AdapterEntry> fresh = ListAdapters();
+  bool closed = false;
+  for (AdapterEntry& e : adapters_) {
+    if (e.send_socket < 0) continue;
+    if (std::any_of(fresh.begin(), fresh.end(), [&e](const AdapterEntry& f) { return Unchanged(e, f); })) continue;
+    OSTREL_TRACE("%s: del, %s, mtu = %d, ifindex = %d", "notifyproc", e.address_text.c_str(), int(e.mtu),
+                 int(e.index));
+    std::lock_guard lock(list_mutex_);
+    e.close();
+    closed = true;
+  }
+  if (closed) cleanadapter(false);
+  for (AdapterEntry& f : fresh) {
+    if (std::any_of(adapters_.begin(), adapters_.end(), [&f](const AdapterEntry& e) { return SameAdapter(e, f); })) {
+      continue;
+    }
+    if (!f.open()) continue;
+    OSTREL_TRACE("%s: %s, mtu = %d, speed = %s, ifindex = %d, desc = %s", "notifyproc", f.address_text.c_str(),
+                 int(f.mtu), SpeedText(f.speed).c_str(), int(f.index), f.description.c_str());
+    std::lock_guard lock(list_mutex_);
+    adapters_.push_back(std::move(f));
+  }
+}
+
+void GMngr::cleanadapter(bool retry) {
+  OSTREL_TRACE("%s: retry = %d", "cleanadapter", retry ? 1 : 0);
+  bool removed = false;
+  std::lock_guard lock(list_mutex_);
+  for (auto it = adapters_.begin(); it != adapters_.end();) {
+    const AdapterEntry& e = *it;
+    const bool used = std::any_of(cameras_.begin(), cameras_.end(),
+                                  [&e](const auto& c) { return c.second->adapter() == &e; });
+    if (e.send_socket >= 0 || e.receive_socket >= 0 || used) {
+      ++it;
+      continue;
+    }
+    OSTREL_TRACE("%s: %s, mtu = %d, ifindex = %d", "cleanadapter", e.address_text.c_str(), int(e.mtu), int(e.index));
+    it = adapters_.erase(it);
+    removed = true;
+  }
+  if (removed && retry) CountChange("cleanadapter");
+}
+
+void GMngr::notifystop() {
+  OSTREL_TRACE("%s", "notifystop");
+  // The adapter's index is read under the lock: the loop may drop the entry once
+  // the camera has left the list.
+  std::vector<std::pair<std::shared_ptr<GCam>, int>> cams;
+  {
+    std::lock_guard lock(list_mutex_);
+    for (const auto& [sid, cam] : cameras_) cams.emplace_back(cam, cam->adapter() ? int(cam->adapter()->index) : 0);
+  }
+  for (const auto& [cam, index] : cams) {
+    OSTREL_TRACE("%s: sid = %s, model = %s, ifindex = %d", "notifystop", cam->record().sid.c_str(),
+                 cam->record().model.c_str(), index);
+    cam->ReportLost();
+  }
+}
+
+void GMngr::loop() {
+  OSTREL_TRACE("%s: <--", "loop");
+  initloop();
   last_broadcast_ = win::TickCount();
   std::vector<pollfd> fds;
   std::vector<std::shared_ptr<GCam>> cams;  // the loop's view of the list this pass
@@ -263,6 +369,8 @@ void GMngr::loop() {
     for (const auto& cam : cams) fds.push_back({cam->unicast(), POLLIN, 0});
     (void)::poll(fds.data(), fds.size(), PollWaitMs(kPassMs));
     if (!running_) break;
+    // Several notices between two passes make one comparison.
+    if (changes_.exchange(0) != 0) notifyproc();
     Pump();
     for (const auto& cam : cams) cam->next();
     if (fds[0].revents & POLLIN) {
@@ -289,7 +397,10 @@ void GMngr::loop() {
       cameras_.erase(cam->record().sid);
       removed = true;
     }
-    if (removed) hotplug();
+    if (removed) {
+      cleanadapter(true);
+      hotplug();
+    }
     const uint32_t now = win::TickCount();
     if (now - last_broadcast_ >= kBroadcastMs) {
       last_broadcast_ = now;

@@ -23,6 +23,7 @@
 
 #include "catalogue/model_table.h"
 #include "network/adapter.h"
+#include "network/adapter_watch.h"
 #include "network/gcam.h"
 #include "network/gige_queue.h"
 #include "network/session_counter.h"
@@ -56,6 +57,17 @@ class GMngr : public GQueue {
   // The camera's user name, read under the list lock (renames change it).
   std::string NameOf(const GCam& cam);
   SessionCounter& sessions() { return sessions_; }
+  // What the adapter list holds (open and closed entries, in order).
+  struct AdapterView {
+    std::string name;
+    std::string address_text;
+    uint32_t index = 0;
+    uint32_t mtu = 0;
+    bool open = false;
+  };
+  std::vector<AdapterView> Adapters();
+  // Changes counted and not yet handled by the loop.
+  uint32_t changes() const { return changes_.load(); }
   size_t CameraCount();
 
  protected:
@@ -68,6 +80,14 @@ class GMngr : public GQueue {
   void ReadAdapter(AdapterEntry& entry);
   void Broadcast();
   void hotplug();
+  // Adapter maintenance, on the loop thread: the first list and the watcher; a
+  // change compares the list with the system's; closed entries no camera uses go.
+  void initloop();
+  void notifyproc();
+  void cleanadapter(bool retry);
+  // The watcher's thread: every listed camera is marked lost once.
+  void notifystop();
+  void CountChange(const char* tag);
   std::shared_ptr<GCam> NewConnection(AdapterEntry& entry, int hsize, const DiscoveryRecord& record);
 
   std::function<void()> hotplug_;
@@ -81,6 +101,8 @@ class GMngr : public GQueue {
   std::map<std::string, std::shared_ptr<GCam>> cameras_;
   SessionCounter sessions_;
   uint32_t last_broadcast_ = 0;
+  std::atomic<uint32_t> changes_{0};
+  std::unique_ptr<AdapterWatcher> watcher_;  // made and used by the loop thread
   std::thread thread_;
 };
 

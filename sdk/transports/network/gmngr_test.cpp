@@ -4,6 +4,8 @@
 #include "network/gmngr.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <semaphore.h>
 #include <gtest/gtest.h>
 #include <net/if.h>
 
@@ -172,6 +174,7 @@ TEST_F(Manager, SeventyCamerasAreAllListedAndAnswer) {
     std::array<uint8_t, 16> value{};
     value[0] = uint8_t(i + 1);
     EXPECT_EQ(GCamPutValue(cam, 0x300, value), 0) << i;
+    cam->close();  // its heartbeat would reach every camera
   }
   for (int i = 0; i < 70; ++i) {
     // Every camera hears every broadcast; each takes only its own session's value.
@@ -275,6 +278,50 @@ TEST_F(Manager, AnIdentityWriteForAnAdapterNoLongerListedSendsNothing) {
     const auto& d = received[i];
     EXPECT_FALSE(d.bytes.size() >= 12 && d.bytes[3] == 'P' && LoadU32(&d.bytes[8]) <= 1);
   }
+}
+
+TEST_F(Manager, TheMachineWideStopMarksEveryCameraLostOnce) {
+  TraceCapture trace;
+  g_private_flag = kFlagLevelNormal | kFlagLevelError;
+  AddCamera(Profile("c1"));
+  AddCamera(Profile("c2"));
+  Start(1.0);
+  ASSERT_TRUE(WaitFor([&] { return manager_->CameraCount() == 2; }));
+  const auto c1 = manager_->LookupGCam("~c1");
+  const auto c2 = manager_->LookupGCam("~c2");
+  ASSERT_EQ(c1->put(kLocalTimeout, 75), 0);
+  std::atomic<int> lost{0};
+  ASSERT_EQ(c1->open(nullptr, [&](uint32_t code, int32_t length, const uint8_t* data) {
+    if (code == kEventCameraLost && length == 0 && data == nullptr) ++lost;
+  }), 0);
+  sem_t* stop = ::sem_open(StopObjectName().c_str(), O_CREAT, 0666, 0);
+  ASSERT_NE(stop, SEM_FAILED);
+  ASSERT_EQ(::sem_post(stop), 0);
+  ASSERT_TRUE(WaitFor([&] { return c1->lost_reported() && c2->lost_reported(); }));
+  EXPECT_TRUE(WaitFor([&] { return lost.load() == 1; }));  // c2 has no session: no callback
+  ASSERT_EQ(::sem_post(stop), 0);
+  ASSERT_TRUE(WaitFor([&] { return trace.Count("notifystop: sid = c2") == 2; }));
+  EXPECT_EQ(trace.Count("notifystop: sid = c1, model = NC4K, ifindex = "), 2u);
+  EXPECT_EQ(lost.load(), 1);
+  ::sem_close(stop);
+  c1->close();
+}
+
+TEST_F(Manager, ACameraLeavingAnUnchangedAdapterCountsNoChange) {
+  TraceCapture trace;
+  g_private_flag = kFlagLevelNormal | kFlagLevelError;
+  auto& camera = AddCamera(Profile("c1"));
+  Start();
+  ASSERT_TRUE(WaitFor([&] { return manager_->CameraCount() == 1; }));
+  camera.SetSilent(true);
+  ASSERT_TRUE(WaitFor([&] { return manager_->CameraCount() == 0; }));
+  EXPECT_TRUE(WaitFor([&] { return trace.Contains("cleanadapter: retry = 1"); }));
+  EXPECT_FALSE(trace.Contains("cleanadapter: notify"));
+  EXPECT_FALSE(trace.Contains("cleanadapter: 127.0.0.1"));
+  EXPECT_EQ(manager_->changes(), 0u);
+  EXPECT_FALSE(trace.Contains("notifyproc"));
+  ASSERT_EQ(manager_->Adapters().size(), 1u);
+  EXPECT_TRUE(manager_->Adapters()[0].open);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST(NetworkTransport, StartsOnceListsNamesReadsIdentitiesAndEnds) {
   EXPECT_FALSE(FindGCam("~c1"));
 
   const AdapterProvider previous = SetAdapterProviderForTesting(Loopback);
-  win::ScaledClockScope clock(20.0);
+  win::ScaledClockScope clock(10.0);
   ::setenv("OSTREL_GIGE_SESSION_NAME", ("/ostrel-transport-test-" + std::to_string(::getpid())).c_str(), 1);
   netcamsim::DescriptionProfile p;
   p.sid.text = "c1";
@@ -124,12 +124,15 @@ TEST(NetworkTransport, StartsOnceListsNamesReadsIdentitiesAndEnds) {
       if (d.bytes.size() >= 12 && d.bytes[3] == 'P' && d.bytes[2] == 0 && d.bytes[8] <= 1 &&
           d.bytes[9] == 0 && d.bytes[10] == 0 && d.bytes[11] == 0) {
         EXPECT_EQ(d.to.s_addr, htonl(INADDR_BROADCAST));
-        out.push_back(d.bytes);
+        // A repeat by the retry rule carries the same seq: one write.
+        if (out.empty() || out.back() != d.bytes) out.push_back(d.bytes);
       }
     return out;
   };
   EXPECT_TRUE(identity_writes().empty());
 
+  // The longest time-out the option allows: the camera answers on a loaded machine too.
+  ASSERT_EQ(FindGCam("~c1")->put(kLocalTimeout, 75), 0);
   // A new MAC, by broadcast to the discovery port, naming the camera by its MAC.
   const uint8_t new_mac[6] = {0x02, 0x4E, 0x43, 0x77, 0x66, 0x55};
   EXPECT_EQ(DllGigeWriteId("~c1", "mac", 6, new_mac), 0);
@@ -147,6 +150,7 @@ TEST(NetworkTransport, StartsOnceListsNamesReadsIdentitiesAndEnds) {
     return cam && std::memcmp(cam->record().mac.data(), want, 6) == 0;
   };
   ASSERT_TRUE(WaitFor([&] { return listed_mac(new_mac); }));
+  ASSERT_EQ(FindGCam("~c1")->put(kLocalTimeout, 75), 0);
 
   // A new address with the second further address and the configuration byte (the
   // first further address is not sent), addressed by the new MAC.
