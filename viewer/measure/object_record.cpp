@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 
+#include "circle_object.h"
 #include "label_items.h"
 #include "layer.h"
 #include "layer_container.h"
@@ -122,11 +123,16 @@ struct KindRow {
 
 // Record kind -> class. Kinds without a row (the obsolete 2, 4, 18 and 24 among
 // them) are refused.
-constexpr std::array<KindRow, 11> kRecordKinds = {{
+constexpr std::array<KindRow, 16> kRecordKinds = {{
     {0, &Create<Point>},
     {3, &Create<Rect>},  // or a three-point rectangle: see IsPolyRecord
     {5, &CreatePoly},
     {6, &CreatePoly},
+    {10, &Create<Circle>},
+    {11, &Create<Circle>},
+    {12, &Create<Circle>},
+    {13, &Create<Circle>},
+    {21, &Create<Circle>},
     {16, &CreatePoly},
     {17, &CreatePoly},
     {19, &CreatePoly},

@@ -309,6 +309,70 @@ bool ThreePointRectRegionStats(const Dib& dib, QPoint p0, QPoint p1, QPoint p2, 
   return TwoPassStats(dib, VertexBox(corners), PixelTestSpans(inside), out);
 }
 
+namespace {
+
+// The positions x of [left, right) with dy2 + (x - xc)^2 <= r2 (strict: <), an
+// interval since the test grows with |x - xc|; the square root only guesses its ends,
+// the test itself decides them. False when it is empty.
+bool RowInterval(double xc, double dy2, double r2, bool strict, int64_t left, int64_t right, int64_t& a, int64_t& b) {
+  const auto in = [&](int64_t x) {
+    const double dx = double(x) - xc;
+    const double d2 = dy2 + dx * dx;
+    return strict ? d2 < r2 : d2 <= r2;
+  };
+  if (left >= right) return false;
+  const auto clampTo = [&](double v, int64_t lo, int64_t hi) {
+    if (!(v > double(lo))) return lo;
+    if (!(v < double(hi))) return hi;
+    return int64_t(v);
+  };
+  // The position of the range nearest the centre holds the least value of the test.
+  const int64_t c = clampTo(std::floor(xc + 0.5), left, right - 1);
+  if (!in(c)) return false;
+  const double h = std::sqrt(std::max(0.0, r2 - dy2));
+  a = clampTo(std::ceil(xc - h), left, c);
+  while (a > left && in(a - 1)) --a;
+  while (!in(a)) ++a;
+  b = clampTo(std::floor(xc + h), c, right - 1);
+  while (b < right - 1 && in(b + 1)) ++b;
+  while (!in(b)) --b;
+  return true;
+}
+
+PixelBox RoundBox(QPointF centre, double radius) {
+  return {TruncToInt64(centre.x() - radius), TruncToInt64(centre.y() - radius), TruncToInt64(centre.x() + radius + 0.5),
+          TruncToInt64(centre.y() + radius + 0.5)};
+}
+
+}  // namespace
+
+bool DiscRegionStats(const Dib& dib, QPointF centre, double radius, RegionStats& out) {
+  const double xc = centre.x(), yc = centre.y(), r2 = radius * radius;
+  const auto spans = [=](int64_t y, int64_t left, int64_t right, auto&& take) {
+    const double dy = double(y) - yc;
+    int64_t a = 0, b = 0;
+    if (RowInterval(xc, dy * dy, r2, false, left, right, a, b)) take(a, b + 1);
+  };
+  return TwoPassStats(dib, RoundBox(centre, radius), spans, out);
+}
+
+bool RingRegionStats(const Dib& dib, QPointF centre, double inner, double outer, RegionStats& out) {
+  const double xc = centre.x(), yc = centre.y(), ri2 = inner * inner, ro2 = outer * outer;
+  const auto spans = [=](int64_t y, int64_t left, int64_t right, auto&& take) {
+    const double dy = double(y) - yc, dy2 = dy * dy;
+    int64_t a = 0, b = 0, ha = 0, hb = 0;
+    if (!RowInterval(xc, dy2, ro2, false, left, right, a, b)) return;
+    // The hole: the positions closer than the inner radius.
+    if (!RowInterval(xc, dy2, ri2, true, a, b + 1, ha, hb)) {
+      take(a, b + 1);
+      return;
+    }
+    if (ha > a) take(a, ha);
+    if (hb < b) take(hb + 1, b + 1);
+  };
+  return TwoPassStats(dib, RoundBox(centre, outer), spans, out);
+}
+
 bool FocalEllipseRegionStats(const Dib& dib, QPointF centre, double semiMajor, QPointF focus1, QPointF focus2,
                              RegionStats& out) {
   const PixelBox box{TruncToInt64(centre.x() - semiMajor), TruncToInt64(centre.y() - semiMajor),

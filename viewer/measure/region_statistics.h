@@ -2,7 +2,7 @@
 // of a pixel by three truncated 16-bit tables, two passes over the pixels of the
 // shape's box that lie inside the picture (count, minimum, maximum, mean, both
 // deviations), and the regions of the rectangle, the two-point ellipse, the
-// polygon, the three-point rectangle and the focal ellipse.
+// polygon, the three-point rectangle, the focal ellipse, the disc and the ring.
 //
 // Only the part of a box inside the picture is visited, so a huge stored shape costs
 // no more than the picture. Coordinates of any size are computed without overflow.
@@ -46,6 +46,11 @@ bool EllipseRegionStats(const Dib& dib, QPoint a, QPoint b, RegionStats& out);
 bool PolygonRegionStats(const Dib& dib, std::span<const QPoint> polygon, RegionStats& out);
 // Corners p0, p1, p2 (the fourth is p0 - p1 + p2), `theta` the direction p0 -> p1.
 bool ThreePointRectRegionStats(const Dib& dib, QPoint p0, QPoint p1, QPoint p2, double theta, RegionStats& out);
+// The disc (x - xc)^2 + (y - yc)^2 <= r^2 and the ring inner^2 <= ... <= outer^2, over
+// the box from (xc - R, yc - R) to (xc + R + 0.5, yc + R + 0.5), each truncated, with R
+// the (outer) radius.
+bool DiscRegionStats(const Dib& dib, QPointF centre, double radius, RegionStats& out);
+bool RingRegionStats(const Dib& dib, QPointF centre, double inner, double outer, RegionStats& out);
 bool FocalEllipseRegionStats(const Dib& dib, QPointF centre, double semiMajor, QPointF focus1, QPointF focus2,
                              RegionStats& out);
 

@@ -11,13 +11,8 @@
 namespace kestrix {
 namespace {
 
+using measure_test::LabelValueText;
 using measure_test::MeasureFixture;
-
-QString LabelOf(const Mobj& o) {
-  QString text;
-  o.GetLabelValueText(text);
-  return text;
-}
 
 TEST(ShapeLabels, RectangleEllipseAndLineLines) {
   MeasureFixture f;
@@ -26,20 +21,20 @@ TEST(ShapeLabels, RectangleEllipseAndLineLines) {
   Rect* r = f.Add<Rect>(uint32_t(Rect::kRectangle), QPoint(0, 0));
   r->bounds = {0, 0, 30, 20};
   r->labelMix = 0x200 | 0x8;  // area and perimeter: two items, so each has its caption
-  const QStringList lines = LabelOf(*r).split('\n');
+  const QStringList lines = LabelValueText(*r).split('\n');
   ASSERT_EQ(lines.size(), 2);
   EXPECT_TRUE(lines[0].startsWith(xlate_qstring("ids_sheet4") + ": 600.0")) << lines[0].toStdString();
   EXPECT_TRUE(lines[1].startsWith(xlate_qstring("ids_perimeter") + ": 100.0")) << lines[1].toStdString();
   Rect* e = f.Add<Rect>(uint32_t(Rect::kEllipse), QPoint(0, 0));
   e->bounds = {0, 0, 40, 20};
   e->labelMix = 0x1000;  // the eccentricity alone: no caption, no unit
-  EXPECT_EQ(LabelOf(*e), e->FormatNumber(std::sqrt(0.75)));
+  EXPECT_EQ(LabelValueText(*e), e->FormatNumber(std::sqrt(0.75)));
   Rect* l = f.Add<Rect>(uint32_t(Rect::kLine), QPoint(0, 0));
   l->bounds = {0, 0, 30, 40};
   l->labelMix = 0x4;
-  EXPECT_TRUE(LabelOf(*l).startsWith("50.0")) << LabelOf(*l).toStdString();
+  EXPECT_TRUE(LabelValueText(*l).startsWith("50.0")) << LabelValueText(*l).toStdString();
   l->labelMix = 0x200;  // an area a line does not have
-  EXPECT_TRUE(LabelOf(*l).isEmpty());
+  EXPECT_TRUE(LabelValueText(*l).isEmpty());
 }
 
 TEST(ShapeLabels, HollownessCarriesItsPercentSign) {
@@ -50,13 +45,13 @@ TEST(ShapeLabels, HollownessCarriesItsPercentSign) {
   h->points2 = {{0, 0}, {5, 0}, {5, 10}, {0, 10}};
   h->labelMix = 0x20000;
   f.state.defaults.DrawSize_Unit = 1;
-  EXPECT_EQ(LabelOf(*h), "50%");
+  EXPECT_EQ(LabelValueText(*h), "50%");
   f.state.defaults.DrawSize_Unit = 0;
-  EXPECT_EQ(LabelOf(*h), "50");
+  EXPECT_EQ(LabelValueText(*h), "50");
   Poly* curve = f.Add<Poly>(17, QPoint(0, 0), 0u);
   curve->points = {{0, 0}, {10, 0}, {10, 10}};
   curve->labelMix = 0x8000;
-  EXPECT_EQ(LabelOf(*curve), "10");
+  EXPECT_EQ(LabelValueText(*curve), "10");
 }
 
 TEST(ShapeLabels, TheMeanIntensityLineNeedsAPictureAndACompleteShape) {
@@ -66,9 +61,9 @@ TEST(ShapeLabels, TheMeanIntensityLineNeedsAPictureAndACompleteShape) {
   r->bounds = {2, 2, 12, 12};
   r->labelMix = 0x80000;
   r->bComplete = true;
-  EXPECT_TRUE(LabelOf(*r).isEmpty()) << "no picture";
+  EXPECT_TRUE(LabelValueText(*r).isEmpty()) << "no picture";
   f.container->statsImage = &picture;
-  EXPECT_EQ(LabelOf(*r), r->FormatNumber(254));
+  EXPECT_EQ(LabelValueText(*r), r->FormatNumber(254));
   EXPECT_EQ(r->stats.count, 100) << "kept";
   Rect* busy = f.Add<Rect>(uint32_t(Rect::kEllipse), QPoint(2, 2));
   busy->bounds = {2, 2, 30, 30};

@@ -26,6 +26,13 @@ inline std::string WrittenRecord(const Mobj& object) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+// The object's label lines.
+inline QString LabelValueText(const Mobj& object) {
+  QString text;
+  object.GetLabelValueText(text);
+  return text;
+}
+
 struct PaneCall {
   std::string what;  // "notify", "row", "rows-from", "geometry"
   int value = 0;
