@@ -280,22 +280,20 @@ bool Circle::GetLabelValueText(QString& text) const {
     case kAnnulus3: {
       const std::optional<AnnulusShape> a = AnnulusForDrawing();
       if (!a || !a->r1) break;
+      // Plain values, not optionals: r2 is only read where it exists.
       const double r1 = *a->r1;
-      const std::optional<double> r2 = a->r2;
-      const auto pairOr = [&](double factor, double v1, std::optional<double> v2) {
-        return v2 ? FormatNumbers(ValueForm::kPair, factor * v1, factor * *v2) : FormatNumber(factor * v1);
+      const bool has2 = a->r2.has_value();
+      const double r2 = a->r2.value_or(0);
+      const auto pairOr = [&](double factor, double v1, double v2) {
+        return has2 ? FormatNumbers(ValueForm::kPair, factor * v1, factor * v2) : FormatNumber(factor * v1);
       };
       QString area;
-      if (bBrush != 0) {
-        area = FormatNumber(kPi * (r2 ? std::fabs(r1 * r1 - *r2 * *r2) : r1 * r1) / (s * s));
-      } else {
-        area = pairOr(kPi / (s * s), r1 * r1, r2 ? std::optional<double>(*r2 * *r2) : std::nullopt);
-      }
-      const std::optional<double> r2s = r2 ? std::optional<double>(*r2 / s) : std::nullopt;
+      if (bBrush != 0) area = FormatNumber(kPi * (has2 ? std::fabs(r1 * r1 - r2 * r2) : r1 * r1) / (s * s));
+      else area = pairOr(kPi / (s * s), r1 * r1, r2 * r2);
       add(0x200, area, "ids_sheet4", kArea);
-      add(0x8, pairOr(2 * kPi, r1 / s, r2s), "ids_perimeter", kLength);
-      add(0x80, pairOr(2, r1 / s, r2s), "ids_sheet3", kLength);
-      add(0x40, pairOr(1, r1 / s, r2s), "ids_radius", kLength);
+      add(0x8, pairOr(2 * kPi, r1 / s, r2 / s), "ids_perimeter", kLength);
+      add(0x80, pairOr(2, r1 / s, r2 / s), "ids_sheet3", kLength);
+      add(0x40, pairOr(1, r1 / s, r2 / s), "ids_radius", kLength);
       intensity();
       break;
     }
