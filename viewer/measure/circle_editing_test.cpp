@@ -29,14 +29,7 @@ using measure_test::Painted;
 constexpr QRgb kRed = 0xFFFF0000;    // the pen: COLORREF 0x0000FF
 constexpr QRgb kGreen = 0xFF00FF00;  // the fill
 
-QImage Drawn(Circle& c, ViewMapping m = {}) {
-  QImage image(200, 160, QImage::Format_ARGB32);
-  image.fill(Qt::white);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  c.Draw(painter, m, 0);
-  return image;
-}
+QImage Drawn(Circle& c, ViewMapping m = {}) { return measure_test::DrawnOnWhite(c, m); }
 
 // ---- Drawing.
 

@@ -15,6 +15,7 @@
 #include "testing/circle_shapes.h"
 #include "testing/measure_fixture.h"
 #include "testing/point_record_bytes.h"
+#include "testing/record_test.h"
 
 namespace kestrix {
 namespace {
@@ -76,14 +77,7 @@ CircleFields Sample(uint32_t subtype) {
   return c;
 }
 
-class CircleRecords : public ::testing::Test {
- protected:
-  std::unique_ptr<Mobj> Read(const std::string& bytes, int version) {
-    std::span<const uint8_t> data = AsSpan(bytes);
-    return ReadObjectRecord(data, uint8_t(version), f_.layer);
-  }
-  MeasureFixture f_;
-};
+using CircleRecords = measure_test::RecordTest;
 
 TEST_F(CircleRecords, EachVersionReadsItsFields) {
   for (int version : {1, 2, 3, 4, 12, 13, 22}) {

@@ -13,6 +13,7 @@
 #include "point_object.h"
 #include "poly_object.h"
 #include "rect_object.h"
+#include "text_object.h"
 #include "xlate_qt.h"
 
 namespace kestrix {
@@ -123,11 +124,12 @@ struct KindRow {
 
 // Record kind -> class. Kinds without a row (the obsolete 2, 4, 18 and 24 among
 // them) are refused.
-constexpr std::array<KindRow, 16> kRecordKinds = {{
+constexpr std::array<KindRow, 17> kRecordKinds = {{
     {0, &Create<Point>},
     {3, &Create<Rect>},  // or a three-point rectangle: see IsPolyRecord
     {5, &CreatePoly},
     {6, &CreatePoly},
+    {7, &Create<Text>},
     {10, &Create<Circle>},
     {11, &Create<Circle>},
     {12, &Create<Circle>},

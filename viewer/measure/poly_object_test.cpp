@@ -12,6 +12,7 @@
 #include "shape_geometry.h"
 #include "testing/measure_fixture.h"
 #include "testing/point_record_bytes.h"
+#include "testing/record_test.h"
 
 namespace kestrix {
 namespace {
@@ -60,14 +61,7 @@ PointRecordFields PolyBase(int kind) {
   return f;
 }
 
-class PolyRecords : public ::testing::Test {
- protected:
-  std::unique_ptr<Mobj> Read(const std::string& bytes, int version) {
-    std::span<const uint8_t> data = AsSpan(bytes);
-    return ReadObjectRecord(data, uint8_t(version), f_.layer);
-  }
-  MeasureFixture f_;
-};
+using PolyRecords = measure_test::RecordTest;
 
 const std::vector<QPoint> kOuter{{-20, 4}, {60, 10}, {40, 50}, {0, 30}, {10, 12}};
 const std::vector<QPoint> kInner{{0, 10}, {20, 12}, {15, 25}};

@@ -11,6 +11,7 @@
 #include "shape_geometry.h"
 #include "testing/measure_fixture.h"
 #include "testing/point_record_bytes.h"
+#include "testing/record_test.h"
 
 namespace kestrix {
 namespace {
@@ -55,14 +56,7 @@ PointRecordFields RectBase() {
   return f;
 }
 
-class RectRecords : public ::testing::Test {
- protected:
-  std::unique_ptr<Mobj> Read(const std::string& bytes, int version) {
-    std::span<const uint8_t> data = AsSpan(bytes);
-    return ReadObjectRecord(data, uint8_t(version), f_.layer);
-  }
-  MeasureFixture f_;
-};
+using RectRecords = measure_test::RecordTest;
 
 TEST_F(RectRecords, EachVersionReadsItsFields) {
   struct Case {

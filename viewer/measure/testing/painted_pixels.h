@@ -21,14 +21,15 @@ inline int Painted(const QImage& image, QRect area) {
   return n;
 }
 
-// The object drawn without antialiasing at zoom 1 on a white 200 x 160 picture.
+// The object drawn without antialiasing on a white picture (200 x 160 at zoom 1
+// unless told otherwise).
 template <typename Shape>
-QImage DrawnOnWhite(Shape& shape) {
-  QImage image(200, 160, QImage::Format_ARGB32);
+QImage DrawnOnWhite(Shape& shape, ViewMapping mapping = {}, QSize size = QSize(200, 160)) {
+  QImage image(size, QImage::Format_ARGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing, false);
-  shape.Draw(painter, ViewMapping{}, 0);
+  shape.Draw(painter, mapping, 0);
   return image;
 }
 
