@@ -13,6 +13,7 @@
 #include "point_object.h"
 #include "poly_object.h"
 #include "rect_object.h"
+#include "scalebar_object.h"
 #include "text_object.h"
 #include "xlate_qt.h"
 
@@ -124,7 +125,7 @@ struct KindRow {
 
 // Record kind -> class. Kinds without a row (the obsolete 2, 4, 18 and 24 among
 // them) are refused.
-constexpr std::array<KindRow, 17> kRecordKinds = {{
+constexpr std::array<KindRow, 18> kRecordKinds = {{
     {0, &Create<Point>},
     {3, &Create<Rect>},  // or a three-point rectangle: see IsPolyRecord
     {5, &CreatePoly},
@@ -134,6 +135,7 @@ constexpr std::array<KindRow, 17> kRecordKinds = {{
     {11, &Create<Circle>},
     {12, &Create<Circle>},
     {13, &Create<Circle>},
+    {15, &Create<Scalebar>},
     {21, &Create<Circle>},
     {16, &CreatePoly},
     {17, &CreatePoly},
