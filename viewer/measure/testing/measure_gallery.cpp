@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "arrow_line.h"
+#include "circle_object.h"
 #include "layer.h"
 #include "layer_container.h"
 #include "measurement_module.h"
@@ -21,8 +22,11 @@
 #include "point_object.h"
 #include "poly_object.h"
 #include "rect_object.h"
+#include "scalebar_object.h"
+#include "text_object.h"
 #include "profile_store.h"
 #include "shape_geometry.h"
+#include "log_font_qt.h"
 
 namespace kestrix {
 namespace {
@@ -128,6 +132,75 @@ class GalleryView final : public QWidget {
     container_->selection.selected = {polygon};
   }
 
+  // Every circle subtype, an arc with its diameter line, a filled annulus, the three
+  // circle pairs, text boxes in each alignment and scale bars in the four rotations
+  // with each tick style and background; the three-point circle selected.
+  void BuildCirclesScene() {
+    const auto circle = [&](uint32_t subtype, std::initializer_list<QPoint> points, uint32_t colour) {
+      auto* c = static_cast<Circle*>(layer_->AddObject(std::make_unique<Circle>(state_, *points.begin(), subtype)));
+      int i = 0;
+      for (const QPoint& p : points) c->P(c->PointOfEntry(i++)) = p;
+      c->pointCount = subtype <= 1 ? 0 : int32_t(points.size());
+      c->labelMix = 0;
+      c->logpen = LOGPEN{0, 1, 0, colour};
+      c->bBrush = 0;
+      c->options = 0;
+      c->bComplete = true;
+      return c;
+    };
+    container_->resolution = 100'000;  // 100 pixels per millimetre
+    state_.units.CurrentUnit = 3;
+    state_.defaults.DrawSize_Space = 1;
+    Circle* centre = circle(Circle::kCentrePoint, {{60, 60}, {95, 75}}, 0x0000FF);
+    centre->options = Circle::kShowDiameter | Circle::kShowCentre;
+    circle(Circle::kDiameter, {{120, 40}, {190, 90}}, 0x008000)->labelMix = 0x40;
+    Circle* three = circle(Circle::kThreePoint, {{220, 60}, {260, 25}, {300, 70}}, 0xFF0000);
+    Circle* arc = circle(Circle::kArc, {{330, 90}, {370, 30}, {420, 80}}, 0x800080);
+    arc->labelMix = 0x80;
+    arc->labelColor = 0x000000;
+    Circle* ring = circle(Circle::kAnnulus, {{490, 60}, {530, 60}, {510, 60}}, 0x000080);
+    ring->bBrush = 1;
+    ring->logbrush.lbColor = 0x80C0FF;
+    circle(Circle::kAnnulus3, {{570, 40}, {600, 60}, {570, 80}, {560, 60}}, 0x008080);
+    Circle* pair = circle(Circle::kTwoCircles, {{60, 170}, {90, 170}, {150, 180}, {170, 180}}, 0x0000C0);
+    pair->labelMix = 0x10;
+    pair->labelColor = 0x000000;
+    circle(Circle::kTwoCircles3, {{230, 170}, {260, 140}, {290, 170}, {330, 180}, {350, 160}, {370, 180}}, 0x00A000);
+    Circle* hollow = circle(Circle::kHollowness, {{420, 170}, {460, 130}, {500, 170}, {440, 170}, {460, 150}, {480, 170}},
+                            0xC00000);
+    hollow->labelMix = 0x20000;
+    hollow->labelColor = 0x000000;
+    for (int align = 0; align < 3; ++align) {
+      auto* t = static_cast<Text*>(layer_->AddObject(std::make_unique<Text>(state_, QPoint(20 + 200 * align, 240))));
+      t->bounds = {20 + 200 * align, 240, 200 + 200 * align, 300};
+      t->text = QStringLiteral("Text box\nline %1").arg(align);
+      t->bPen = 1;
+      t->bBrush = 1;
+      t->logpen = LOGPEN{0, 1, 0, 0x800000};
+      t->logbrush.lbColor = 0xE0E0E0;
+      t->color = 0x0000FF;
+      t->format = align;
+      t->font = LogFontW{};
+      t->font.lfHeight = -12;
+      SetLogFontFaceName(t->font, QStringLiteral("DejaVu Sans"));
+    }
+    const uint32_t styles[] = {Scalebar::kTransparent, Scalebar::kTransparent | Scalebar::kTicksAbove,
+                               Scalebar::kNoTicks, Scalebar::kTicksAbove | Scalebar::kShowName};
+    container_->calibrationName = QStringLiteral("10x");
+    const QPoint anchors[] = {{110, 350}, {300, 390}, {450, 390}, {560, 390}};
+    for (int turns = 0; turns < 4; ++turns) {
+      auto* bar = static_cast<Scalebar*>(layer_->AddObject(std::make_unique<Scalebar>(state_, anchors[turns])));
+      bar->length = 0.0012;  // 120 pixels
+      bar->pixelLength = -1;
+      bar->rotate = turns;
+      bar->flags = styles[turns] | Scalebar::kNormal;
+      bar->logpen.lopnColor = 0x0000FF;
+      bar->color = 0x000000;
+      bar->bkcolor = 0xFFFFFF;
+    }
+    container_->selection.selected = {three};
+  }
+
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
@@ -196,6 +269,8 @@ int main(int argc, char** argv) {
     view.BuildBaseScene();
   } else if (std::strcmp(argv[2], "shapes") == 0) {
     view.BuildShapesScene();
+  } else if (std::strcmp(argv[2], "circles") == 0) {
+    view.BuildCirclesScene();
   } else {
     std::fprintf(stderr, "kx_measure_gallery: no scene %s\n", argv[2]);
     return 2;
