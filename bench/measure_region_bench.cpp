@@ -1,6 +1,6 @@
 // Region intensity statistics (count, minimum, maximum, mean, both deviations) of
-// 2,000 rectangles, two-point ellipses, 64-vertex polygons and fitted ellipses of 16
-// to 1024 pixels on an 8192 x 8192 picture of 24 and of 48 bits, next to OpenCV
+// 2,000 rectangles, two-point ellipses, 64-vertex polygons, fitted ellipses, discs and
+// rings of 16 to 1024 pixels (radii 8 to 512) on an 8192 x 8192 picture of 24 and of 48 bits, next to OpenCV
 // computing the same measures of the same regions in the same run: the grey picture
 // once, then per region a mask drawn in the region's box and meanStdDev and
 // minMaxLoc on the masked box. Then the area and perimeter of 100,000 polygons next
@@ -26,13 +26,14 @@ using namespace kestrix;
 constexpr int kSide = 8192;
 constexpr int kRegions = 2000;
 
-enum Shape { kRectangle, kEllipse, kPolygon, kFocal };
+enum Shape { kRectangle, kEllipse, kPolygon, kFocal, kDisc, kRing };
 
 struct Region {
   QPoint a, b;                 // box corners
   std::vector<QPoint> polygon;  // 64 vertices
   QPointF centre, f1, f2;       // focal ellipse
   double semiA = 0, semiB = 0, angle = 0;
+  double radius = 0, inner = 0;  // disc and ring about the centre
 };
 
 const std::vector<Region>& Regions() {
@@ -54,6 +55,8 @@ const std::vector<Region>& Regions() {
       r.semiB = std::min(w, h) / 2.0;
       r.angle = std::uniform_real_distribution<double>(0, std::numbers::pi)(rng);
       r.centre = {cx, cy};
+      r.radius = w / 2.0;
+      r.inner = r.radius * std::uniform_real_distribution<double>(0.2, 0.9)(rng);
       const double c = std::sqrt(r.semiA * r.semiA - r.semiB * r.semiB);
       r.f1 = r.centre + QPointF(c * std::cos(r.angle), c * std::sin(r.angle));
       r.f2 = r.centre - QPointF(c * std::cos(r.angle), c * std::sin(r.angle));
@@ -114,6 +117,8 @@ void Ours(benchmark::State& state) {
         case kEllipse: EllipseRegionStats(dib, r.a, r.b, s); break;
         case kPolygon: PolygonRegionStats(dib, r.polygon, s); break;
         case kFocal: FocalEllipseRegionStats(dib, r.centre, r.semiA, r.f1, r.f2, s); break;
+        case kDisc: DiscRegionStats(dib, r.centre, r.radius, s); break;
+        case kRing: RingRegionStats(dib, r.centre, r.inner, r.radius, s); break;
       }
       total += s.mean + s.deviation + s.sampleDeviation + s.minimum + s.maximum + s.count;
     }
@@ -131,7 +136,12 @@ void OpenCv(benchmark::State& state) {
     double total = 0;
     for (const Region& r : regions) {
       cv::Rect box(r.a.x(), r.a.y(), r.b.x() - r.a.x(), r.b.y() - r.a.y());
-      if (shape == kFocal) {
+      if (shape == kDisc || shape == kRing) {
+        // The circle's box: from centre - R to centre + R + 0.5, truncated.
+        const int left = int(r.centre.x() - r.radius), top = int(r.centre.y() - r.radius);
+        box = cv::Rect(left, top, int(r.centre.x() + r.radius + 0.5) - left, int(r.centre.y() + r.radius + 0.5) - top) &
+              cv::Rect(0, 0, kSide, kSide);
+      } else if (shape == kFocal) {
         const int reach = int(r.semiA + 1);
         box = cv::Rect(int(r.centre.x()) - reach, int(r.centre.y()) - reach, 2 * reach, 2 * reach) &
               cv::Rect(0, 0, kSide, kSide);
@@ -155,6 +165,14 @@ void OpenCv(benchmark::State& state) {
                                       cv::Size2f(float(2 * r.semiA), float(2 * r.semiB)), float(r.angle * 180 / std::numbers::pi)),
                       cv::Scalar(255), cv::FILLED);
           break;
+        case kDisc:
+        case kRing: {
+          // Sub-pixel centre and radius: four fractional bits.
+          const cv::Point c(int(std::lround((r.centre.x() - box.x) * 16)), int(std::lround((r.centre.y() - box.y) * 16)));
+          cv::circle(mask, c, int(std::lround(r.radius * 16)), cv::Scalar(255), cv::FILLED, cv::LINE_8, 4);
+          if (shape == kRing) cv::circle(mask, c, int(std::lround(r.inner * 16)), cv::Scalar(0), cv::FILLED, cv::LINE_8, 4);
+          break;
+        }
       }
       const cv::Mat part = grey(box);
       cv::Scalar mean, deviation;
@@ -170,7 +188,7 @@ void OpenCv(benchmark::State& state) {
 
 void ShapeArguments(benchmark::internal::Benchmark* b) {
   for (int bits : {24, 48}) {
-    for (int shape : {kRectangle, kEllipse, kPolygon, kFocal}) b->Args({bits, shape});
+    for (int shape : {kRectangle, kEllipse, kPolygon, kFocal, kDisc, kRing}) b->Args({bits, shape});
   }
   b->ArgNames({"bits", "shape"})->Unit(benchmark::kMillisecond);
 }
