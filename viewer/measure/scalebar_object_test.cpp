@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 
+#include "golden_image.h"
 #include "message_box_sink.h"
 #include "object_record.h"
 #include "property_set.h"
@@ -172,6 +173,24 @@ TEST(ScalebarDrawing, ATurnedBarIsTheUprightOneTurnedAboutItsAnchor) {
       EXPECT_EQ(measure_test::Painted(turned, turned.rect()), painted);
     }
     f.layer->RemoveObject(s);
+  }
+}
+
+TEST(ScalebarDrawing, FourRotationsAsTheGoldensShowThem) {
+  MeasureFixture f;
+  f.container->imageRect = {0, 0, 159, 256};
+  f.container->calibrationName = "10x";
+  Scalebar* s = f.Add<Scalebar>(QPoint(80, 80));
+  s->pixelLength = 100;  // pixel mode: "100 px"
+  s->logpen = LOGPEN{0, 200, 0, 0x0000FF};
+  s->fontsizePercent = 300;
+  s->color = 0x000000;
+  s->bkcolor = 0xC0FFFF;
+  s->flags = Scalebar::kBold | Scalebar::kShowName;
+  for (int turns = 0; turns < 4; ++turns) {
+    s->rotate = turns;
+    const std::string name = "scalebar_rotation" + std::to_string(turns);
+    EXPECT_TRUE(MatchesGolden(measure_test::DrawnOnWhite(*s, ViewMapping{}, QSize(160, 160)), name.c_str()));
   }
 }
 
