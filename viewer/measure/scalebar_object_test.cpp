@@ -436,7 +436,9 @@ TEST(ScalebarDialogs, ThePixelDialogTakesTenToTenThousand) {
     d.Edit()->setText(text);
     d.accept();
     EXPECT_EQ(d.result() == QDialog::Accepted, accepted) << text.toStdString();
-    if (accepted) EXPECT_EQ(d.pixelLength, text.toInt());
+    if (accepted) {
+      EXPECT_EQ(d.pixelLength, text.toInt());
+    }
   }
   ASSERT_EQ(boxes.shown.size(), 3u);
   EXPECT_TRUE(boxes.shown[0].contains("10000"));
