@@ -80,9 +80,13 @@ TEST_F(PolyRecords, EachVersionReadsItsPoints) {
       ASSERT_NE(poly, nullptr) << kind;
       EXPECT_EQ(poly->kind, kind);
       EXPECT_EQ(poly->points, outer) << version << "/" << kind;
-      if (poly->HasTwoOutlines()) EXPECT_EQ(poly->points2, kInner) << version << "/" << kind;
+      if (poly->HasTwoOutlines()) {
+        EXPECT_EQ(poly->points2, kInner) << version << "/" << kind;
+      }
       EXPECT_EQ(poly->options, version > 13 ? Poly::kConnectionPoint : 0u) << version;
-      if (kind == 5) EXPECT_TRUE(poly->fitValid) << "fitted after reading: " << version;
+      if (kind == 5) {
+        EXPECT_TRUE(poly->fitValid) << "fitted after reading: " << version;
+      }
     }
   }
 }

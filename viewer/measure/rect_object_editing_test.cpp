@@ -252,7 +252,9 @@ TEST(RectRows, StyleRowsPerSubtypeWithTheirRanges) {
     for (size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(got[i][0], c.rows[i][0]) << c.subtype << " row " << i;
       if (c.rows[i][0] == 1 || c.rows[i][0] == 3 || (c.rows[i][0] >= 6 && c.rows[i][0] <= 7) || c.rows[i][0] >= 24) {
-        if (c.rows[i][0] != 33 && c.rows[i][0] != 36) EXPECT_EQ(got[i][2], c.rows[i][2]) << c.subtype << " row " << i;
+        if (c.rows[i][0] != 33 && c.rows[i][0] != 36) {
+          EXPECT_EQ(got[i][2], c.rows[i][2]) << c.subtype << " row " << i;
+        }
       }
     }
   }

@@ -161,7 +161,9 @@ Values ValuesOf(const Mobj& o) {
 
 void ExpectNear(const std::optional<double>& got, const std::optional<double>& want, const char* what) {
   ASSERT_EQ(got.has_value(), want.has_value()) << what;
-  if (want) EXPECT_NEAR(*got, *want, 1e-9) << what;
+  if (want) {
+    EXPECT_NEAR(*got, *want, 1e-9) << what;
+  }
 }
 
 void ExpectNear(const std::optional<std::array<double, 2>>& got, const std::optional<std::array<double, 2>>& want,
