@@ -23,7 +23,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace kestrix {
@@ -314,18 +317,36 @@ HeaderBytesReader DescriptorReader(int fd) {
 
 Dib ReadInflated(int fd);
 
-// `inflate`: a compressed image goes to the helper (files from outside).
-Dib OpenFitsFile(const std::string& path, bool inflate) {
+std::mutex openedHookMutex;
+std::function<void(const std::string&)> openedHook;
+
+void RunOpenedHook(const std::string& path) {
+  std::function<void(const std::string&)> hook;
+  {
+    std::lock_guard lock(openedHookMutex);
+    hook = openedHook;
+  }
+  if (hook) hook(path);
+}
+
+// The file open at `fd`: cfitsio reads it through the descriptor's /proc name, which
+// names the open file itself, so cfitsio, the header check and the helper all see the
+// same bytes. `inflate`: a compressed image goes to the helper (files from outside).
+Dib OpenFitsDescriptor(int fd, bool inflate) {
   int status = 0;
   fitsfile* f = nullptr;
-  if (fits_open_diskfile(&f, path.c_str(), READONLY, &status)) return {};
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);  // the header check's own view
-  if (fd < 0) {
-    fits_close_file(f, &status);
-    return {};
-  }
-  Dib dib = ReadOpened(f, std::nullopt, DescriptorReader(fd),
-                       inflate ? std::function<Dib()>([fd] { return ReadInflated(fd); }) : nullptr);
+  if (fits_open_diskfile(&f, ("/proc/self/fd/" + std::to_string(fd)).c_str(), READONLY, &status)) return {};
+  return ReadOpened(f, std::nullopt, DescriptorReader(fd),
+                    inflate ? std::function<Dib()>([fd] { return ReadInflated(fd); }) : nullptr);
+}
+
+// Opened once: a second open by name could meet another file put there in between,
+// whose compressed header would then reach cfitsio in this process unchecked.
+Dib OpenFitsFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  RunOpenedHook(path);
+  Dib dib = OpenFitsDescriptor(fd, true);
   ::close(fd);
   return dib;
 }
@@ -334,7 +355,7 @@ Dib OpenFitsFile(const std::string& path, bool inflate) {
 Dib ReadInflated(int fd) {
   const int plain = InflateCompressedFits(fd, ImageMemoryBudget());
   if (plain < 0) return {};
-  Dib dib = OpenFitsFile("/proc/self/fd/" + std::to_string(plain), false);
+  Dib dib = OpenFitsDescriptor(plain, false);
   ::close(plain);
   return dib;
 }
@@ -434,7 +455,12 @@ void WriteRowOrder(fitsfile* f, int& status) {
 
 }  // namespace
 
-Dib OpenFitsImage(const std::string& path) { return OpenFitsFile(path, true); }
+Dib OpenFitsImage(const std::string& path) { return OpenFitsFile(path); }
+
+void SetFitsOpenedHook(std::function<void(const std::string& path)> hook) {
+  std::lock_guard lock(openedHookMutex);
+  openedHook = std::move(hook);
+}
 
 Dib OpenFitsImage(const uint8_t* data, size_t size) {
   constexpr size_t kRecord = 2880;

@@ -11,6 +11,7 @@
 #include "imaging/fits_keywords.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace kestrix {
@@ -32,6 +33,9 @@ struct FitsSaveOptions {
 Dib OpenFitsImage(const std::string& path);
 // The same for a file held in memory.
 Dib OpenFitsImage(const uint8_t* data, size_t size);
+// Tests: called with the path once OpenFitsImage holds the file open, before anything
+// reads it. Empty (the default): nothing is called.
+void SetFitsOpenedHook(std::function<void(const std::string& path)> hook);
 
 // Writes a raw frame record: a 40-byte header (width, height, bit count = significant
 // bits, compression = the Bayer order as four characters or "YYYY") followed by the

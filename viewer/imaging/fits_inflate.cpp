@@ -1,24 +1,29 @@
 #include "imaging/fits_inflate.h"
 
+#include "win/event.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cerrno>
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
-
-extern char** environ;
 
 namespace kestrix {
 namespace {
 
 constexpr int kDefaultCpuSeconds = 60;
+// A helper blocked on something other than the CPU (a stopped process, a full pipe)
+// spends no CPU time: the wall-clock limit ends it too.
+constexpr int kDefaultWallSeconds = 120;
 // The helper's own descriptors (see fits_inflate_main.cpp); the parent's copies are
 // moved above them first so that neither is overwritten by the other's dup2.
 constexpr int kSourceFd = 3, kTargetFd = 4, kFirstFreeFd = 5;
@@ -27,6 +32,7 @@ constexpr int kSourceFd = 3, kTargetFd = 4, kFirstFreeFd = 5;
 struct Settings {
   std::string path;  // empty: looked up beside the program
   int cpuSeconds = kDefaultCpuSeconds;
+  int wallSeconds = kDefaultWallSeconds;
 };
 std::mutex settingsMutex;
 Settings settings;
@@ -61,6 +67,30 @@ std::string HelperPath(const Settings& current) {
   return error ? std::string() : FindFitsInflater(self.parent_path());
 }
 
+// Waits for the helper to end, for at most `seconds` on the program's clock, and kills
+// it when it is still running then. True when it exited with status 0.
+bool HelperExitedCleanly(pid_t pid, int seconds) {
+  // The watcher only observes the end (WNOWAIT): the process is reaped below, after any
+  // kill, so its id cannot have gone to another process when the kill is sent.
+  win::Event ended(win::Event::ResetMode::kManual);
+  std::thread watcher([pid, &ended] {
+    siginfo_t info{};
+    while (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    ended.Set();
+  });
+  if (ended.Wait(uint32_t(seconds) * 1000u) != WAIT_OBJECT_0) ::kill(pid, SIGKILL);
+  watcher.join();
+  int status = 0;
+  pid_t waited = 0;
+  do {
+    waited = ::waitpid(pid, &status, 0);
+  } while (waited < 0 && errno == EINTR);
+  // Exit 0 is the helper's word that the whole file was written; a signal (a crash, the
+  // CPU limit or the wall-clock limit) or any other status refuses the file.
+  return waited == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 }  // namespace
 
 std::string FindFitsInflater(const std::filesystem::path& programDir) {
@@ -84,12 +114,17 @@ void SetFitsInflaterCpuSeconds(int seconds) {
   settings.cpuSeconds = seconds > 0 ? seconds : kDefaultCpuSeconds;
 }
 
+void SetFitsInflaterWallSeconds(int seconds) {
+  std::lock_guard lock(settingsMutex);
+  settings.wallSeconds = seconds > 0 ? seconds : kDefaultWallSeconds;
+}
+
 int InflateCompressedFits(int fd, uint64_t budget) {
   const Settings current = CurrentSettings();
   const std::string helper = HelperPath(current);
   if (helper.empty()) return -1;
   const Fd source(HighCopy(fd));
-  const Fd created(::memfd_create("kestrix-fits", MFD_CLOEXEC));
+  const Fd created(::memfd_create("kestrix-fits", MFD_CLOEXEC | MFD_ALLOW_SEALING));
   Fd target(HighCopy(created.get()));
   if (source.get() < 0 || target.get() < 0) return -1;
 
@@ -106,19 +141,20 @@ int InflateCompressedFits(int fd, uint64_t budget) {
   std::string budgetText = std::to_string(budget), cpuText = std::to_string(current.cpuSeconds);
   std::string program = helper;
   char* argv[] = {program.data(), budgetText.data(), cpuText.data(), nullptr};
+  // None of the program's environment (loader and library settings, the user's
+  // variables) reaches the helper.
+  char path[] = "PATH=/usr/bin:/bin";
+  char locale[] = "LC_ALL=C";
+  char* environment[] = {path, locale, nullptr};
   pid_t pid = -1;
-  ok = ok && posix_spawn(&pid, helper.c_str(), &actions, nullptr, argv, environ) == 0;
+  ok = ok && posix_spawn(&pid, helper.c_str(), &actions, nullptr, argv, environment) == 0;
   posix_spawn_file_actions_destroy(&actions);
   if (!ok) return -1;
-
-  int status = 0;
-  pid_t waited = 0;
-  do {
-    waited = ::waitpid(pid, &status, 0);
-  } while (waited < 0 && errno == EINTR);
-  // Exit 0 is the helper's word that the whole file was written; a signal (a crash or
-  // the CPU limit) or any other status refuses the file.
-  if (waited != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  if (!HelperExitedCleanly(pid, current.wallSeconds)) return -1;
+  // Sealed before anything reads it: nothing the helper left behind (a process it
+  // started, a mapping) can change the file under the reader.
+  constexpr int kSeals = F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL;
+  if (::fcntl(target.get(), F_ADD_SEALS, kSeals) != 0) return -1;
   return target.release();
 }
 

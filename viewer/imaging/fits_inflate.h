@@ -19,11 +19,16 @@ void SetFitsInflaterPath(std::string path);
 std::string FindFitsInflater(const std::filesystem::path& programDir);
 // The CPU seconds the helper may use before the system stops it (0: the default, 60).
 void SetFitsInflaterCpuSeconds(int seconds);
+// The seconds of the program's clock the helper may run before it is killed (0: the
+// default, 120).
+void SetFitsInflaterWallSeconds(int seconds);
 
-// A descriptor (close-on-exec, the caller's to close) of a memory file holding the first
+// The helper runs with a minimal environment. A descriptor (close-on-exec, the caller's to
+// close) of a memory file, sealed against any change, holding the first
 // extension of the FITS file open at `fd` as a plain FITS file, or -1 when the helper is
 // missing, refuses the file (not a compressed image of 8- or 16-bit samples in 2 or 3
-// axes, or more than `budget` bytes of samples), fails or is stopped.
+// axes, or more than `budget` bytes of samples), fails, is stopped or overruns the
+// wall-clock limit.
 int InflateCompressedFits(int fd, uint64_t budget);
 
 }  // namespace kestrix

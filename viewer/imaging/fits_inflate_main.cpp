@@ -64,8 +64,11 @@ extern "C" const char* __asan_default_options() { return "symbolize=0"; }
 int main(int argc, char** argv) {
   uint64_t budget = 0, cpuSeconds = 0;
   if (argc != 3 || !Number(argv[1], budget) || !Number(argv[2], cpuSeconds) || cpuSeconds == 0) return kUsage;
-  // Gone with the viewer; no core file per hostile file; a decoder that loops is stopped.
+  // Gone with the viewer; never more privileges than the viewer's (a set-id program it
+  // might be led to start gains none); no core file per hostile file; a decoder that
+  // loops is stopped.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return kFailed;
   Limit(RLIMIT_CORE, 0);
   Limit(RLIMIT_CPU, rlim_t(cpuSeconds));
   // cfitsio sizes buffers from header values: beyond the image and its compressed copy
