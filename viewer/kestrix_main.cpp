@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
   kestrix::SystemProfileStore system(QString::fromLatin1(kestrix::kDefaultCompany),
                                      QString::fromLatin1(kestrix::kDefaultProduct));
   env.system = &system;
+  env.branding_keys = kestrix::ProgramBrandingKeys();
   env.child_frames = kestrix::ImageFrameFactory(&app.State());
   // The user's settings live under the company and product the branding names.
   std::unique_ptr<QSettingsProfileStore> profile;

@@ -9,6 +9,10 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <sys/stat.h>
+
+#include <cstdio>
+
 #include "app_paths.h"
 #include "app_commands.h"
 #include "bar_context_menus.h"
@@ -39,7 +43,6 @@
 #include "open_documents.h"
 #include "open_image_commands.h"
 #include "layout_check.h"
-#include "rsa_public_block.h"
 #include "splash_picture.h"
 #include "splash_window.h"
 #include "themed_icon.h"
@@ -243,14 +246,6 @@ void AttachFileCommands(AppState* s, Edition edition) {
   new AppCommands(frame, &s->magnifications, s->user_files, &s->branding.documents, std::move(services));
 }
 
-std::vector<uint8_t> FromHex(const std::string& hex) {
-  const QByteArray bytes = QByteArray::fromHex(QByteArray::fromStdString(hex));
-  // fromHex skips what is not a digit: insist on a clean text of the right length.
-  if (hex.size() != kRsaKeyRecordBytes * 2 || bytes.size() != qsizetype(kRsaKeyRecordBytes))
-    return {};
-  return {bytes.begin(), bytes.end()};
-}
-
 }  // namespace
 
 const char* const kProcessTexts[29] = {
@@ -261,9 +256,15 @@ const char* const kProcessTexts[29] = {
     "ids_up",       "ids_down",      "ids_tooclose",  "ids_toofar",     "ids_selection",
     "ids_bpp",      "ids_zoom",      "ids_ucelsius",  "ids_ufahrenheit"};
 
-std::vector<uint8_t> BrandingKeyRecord(const ProfileStore& system) {
-  std::vector<uint8_t> record = FromHex(system.GetProfileString("SYSTEM", "BrandingPublicKey", ""));
-  return record.empty() ? FromHex(kBuildBrandingPublicKey) : record;
+const char kInstalledBrandingKeysPath[] = KX_INSTALLED_BRANDING_KEYS;
+
+BrandingKeys ProgramBrandingKeys(const std::string& installed_path) {
+  std::string why;
+  if (std::optional<BrandingKeys> keys = ReadInstalledBrandingKeys(installed_path, &why)) return *keys;
+  struct stat st {};
+  if (::lstat(installed_path.c_str(), &st) == 0)
+    std::fprintf(stderr, "kestrix: the installed branding keys are not used: %s\n", why.c_str());
+  return ParseBrandingKeys(kBuildBrandingKeys).value_or(BrandingKeys{});
 }
 
 void ApplyProgramIdentity(const Branding& branding) {
@@ -319,7 +320,7 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
 
   // Branding, then the defaults and the language that follow from it.
   const QString branding_path = GetModuleDataFilePath(env.program_dir, kBrandingFileName);
-  if (const BrandingError e = ReadBrandingFile(branding_path, BrandingKeyRecord(system), &s->branding);
+  if (const BrandingError e = ReadBrandingFile(branding_path, env.branding_keys, &s->branding);
       e != BrandingError::kNone)
     return Fatal(BrandingErrorText(e));
   Branding& b = s->branding;

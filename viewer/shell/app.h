@@ -45,6 +45,7 @@ struct AppEnvironment {
   // (called once, after the branding file is read; the store outlives start-up).
   std::function<ProfileStore*(const QString& company, const QString& product)> open_profile;
   const ProfileStore* system = nullptr;  // machine-wide settings
+  BrandingKeys branding_keys;            // what the branding file is checked with
   uint64_t physical_memory_mib = 0;
   QLocale locale;
   QStringList arguments;  // the command line, program name first
@@ -132,9 +133,14 @@ extern const char* const kProcessTexts[29];
 inline constexpr char kDefaultCompany[] = "Halvane";
 inline constexpr char kDefaultProduct[] = "Kestrix";
 
-// The public key record branding files are checked with: the system value
-// "BrandingPublicKey" (hex) when it holds 260 bytes, else the build's own.
-std::vector<uint8_t> BrandingKeyRecord(const ProfileStore& system);
+// Where an installation may put its own branding keys (root's file; see
+// ReadInstalledBrandingKeys). No setting or environment variable moves it.
+extern const char kInstalledBrandingKeysPath[];
+
+// The keys branding files are checked with: those of the installed file at
+// `installed_path` when it is root's and sound, else the build's own. Nothing the
+// user's environment names (settings folders, data folder) can change them.
+BrandingKeys ProgramBrandingKeys(const std::string& installed_path = kInstalledBrandingKeysPath);
 
 // The branding file's and the splash picture's names in the data folder.
 inline constexpr char kBrandingFileName[] = "kestrix.exml";

@@ -46,8 +46,7 @@ TEST_F(StartupTest, MissingBrandingEndsWithCodeOneAndNothingElseRuns) {
 
 TEST_F(StartupTest, BrandingSignedWithAnotherKeyIsCorrupted) {
   WriteBranding("");
-  system_.WriteProfileString("SYSTEM", "BrandingPublicKey",
-                             ToHex(PublicKeyRecord(GenerateBrandingKey(1024).get())));
+  env_.branding_keys = PublicBrandingKeys(GenerateBrandingKeys(1024));
   const StartupResult r = RunStartup(env_, &state_);
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.message, "The exml file is corrupted.");
@@ -324,7 +323,6 @@ TEST_F(SecondStartTest, RunsBesideTheFirstWhereSeveralMay) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     MemoryProfileStore system;
-    system.WriteProfileString("SYSTEM", "BrandingPublicKey", ToHex(PublicKeyRecord(key_.get())));
     if (c.system_value && c.value.typeId() == QMetaType::Int)
       system.WriteProfileInt("SYSTEM", c.system_value, c.value.toInt());
     else if (c.system_value)

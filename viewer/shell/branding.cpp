@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "rsa_public_block.h"
@@ -179,8 +180,22 @@ void HandleChild(const Node& node, Branding* b) {
 
 QString LibraryFileName(const QString& given, const char* fallback) {
   if (given.isEmpty()) return QString::fromLatin1(fallback);
-  const QString base = given.section(QLatin1Char('/'), -1);
-  return base.contains(QLatin1Char('.')) ? given : given + QLatin1String(".so");
+  return given.contains(QLatin1Char('.')) ? given : given + QLatin1String(".so");
+}
+
+// The signature record of the file: its final record, else the detached one beside it.
+std::optional<QByteArray> SignatureRecord(const QString& path, QByteArray* bytes) {
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes->constData());
+  if (HasFinalSignatureRecord({data, size_t(bytes->size())})) {
+    QByteArray record = bytes->right(qsizetype(kBrandingSignatureRecordBytes));
+    bytes->chop(qsizetype(kBrandingSignatureRecordBytes));
+    return record;
+  }
+  QFile detached(path + QStringLiteral(".sig"));
+  if (!detached.open(QIODevice::ReadOnly)) return std::nullopt;
+  QByteArray record = detached.read(qsizetype(kBrandingSignatureRecordBytes) + 1);
+  if (record.size() != qsizetype(kBrandingSignatureRecordBytes)) return std::nullopt;
+  return record;
 }
 
 }  // namespace
@@ -229,6 +244,13 @@ QString TextForLanguage(const LanguageTexts& titles, const QString& language) {
   return {};
 }
 
+bool IsPlainName(const QString& name) {
+  if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || name.contains(QLatin1String(".."))) return false;
+  for (const QChar c : name)
+    if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7F) return false;
+  return true;
+}
+
 BrandingError ParseBrandingXml(const QByteArray& xml, Branding* out) {
   Node root;
   if (!ParseTree(xml, &root)) return BrandingError::kParseFailed;
@@ -243,21 +265,29 @@ BrandingError ParseBrandingXml(const QByteArray& xml, Branding* out) {
   ReadFlag(root, "enumname", &out->enum_name);
   out->update_source = root.Attr("patchwell");
   for (const Node& child : root.children) HandleChild(child, out);
+  for (const QString* name : {&out->product, &out->company, &out->ostrel_file, &out->varnix_file})
+    if (!name->isEmpty() && !IsPlainName(*name)) return BrandingError::kBadSyntax;
   return BrandingError::kNone;
 }
 
-BrandingError ReadBrandingFile(const QString& path, std::span<const uint8_t> key_record,
-                               Branding* out) {
+BrandingError ReadBrandingFile(const QString& path, const BrandingKeys& keys, Branding* out) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return BrandingError::kMissing;
   const qint64 size = file.size();
-  if (size < 1 || size > kMaxBrandingBytes) return BrandingError::kCorrupted;
-  const QByteArray bytes = file.read(size);
+  if (size < 1 || size > kMaxBrandingBytes + qint64(kBrandingSignatureRecordBytes))
+    return BrandingError::kCorrupted;
+  QByteArray bytes = file.read(size);
   if (bytes.size() != size) return BrandingError::kReadFailed;
+  const std::optional<QByteArray> record = SignatureRecord(path, &bytes);
+  if (!record || bytes.isEmpty() || bytes.size() > kMaxBrandingBytes ||
+      !VerifyBrandingSignature({reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())},
+                               {reinterpret_cast<const uint8_t*>(record->constData()), size_t(record->size())},
+                               keys.file_key))
+    return BrandingError::kCorrupted;
   uint8_t* plain = nullptr;
   size_t plain_len = 0;
-  if (rsa_public_decrypt(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(size),
-                         key_record.data(), key_record.size(), &plain, &plain_len) != 0)
+  if (rsa_public_decrypt(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()),
+                         keys.block_key.data(), keys.block_key.size(), &plain, &plain_len) != 0)
     return BrandingError::kCorrupted;
   const std::unique_ptr<uint8_t, decltype(&std::free)> owner(plain, &std::free);
   if (plain_len == 0) return BrandingError::kCorrupted;

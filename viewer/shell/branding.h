@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "branding_signature.h"
+
 namespace kestrix {
 
 using LanguageTexts = std::vector<std::pair<QString, QString>>;  // language -> text, in order
@@ -70,12 +72,19 @@ QString BrandingErrorText(BrandingError error);
 inline constexpr char kBuildNumberAndDate[] = "27893.20250304";
 
 // Handles the decrypted document. `out` is filled only as far as the document goes;
-// callers end start-up on any error, so nothing partial is used.
+// callers end start-up on any error, so nothing partial is used. The product, company
+// and library names become parts of paths: any that is not a plain name is bad syntax.
 BrandingError ParseBrandingXml(const QByteArray& xml, Branding* out);
 
-// Reads, decrypts (260-byte public key record) and parses the file at `path`.
-BrandingError ReadBrandingFile(const QString& path, std::span<const uint8_t> key_record,
-                               Branding* out);
+// A name that stays one path element: not empty, no '/' or '\', not starting with '.',
+// no "..", no control character.
+bool IsPlainName(const QString& name);
+
+// Reads, checks and parses the file at `path`: its whole-file signature (the final
+// record, else "<path>.sig") with `keys.file_key`, then its blocks with
+// `keys.block_key`. A file whose signature is missing or does not cover exactly its
+// blocks is corrupted.
+BrandingError ReadBrandingFile(const QString& path, const BrandingKeys& keys, Branding* out);
 
 // Fills what the file left out: product ("Nightdeck" in the astronomy edition, else
 // "Kestrix"), version text, company "Halvane", library file names (".so" added to a

@@ -7,6 +7,9 @@
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "rsa_public_block.h"
@@ -35,23 +38,55 @@ void PrivateKeyDeleter::operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
 
 PrivateKey GenerateBrandingKey(unsigned bits) { return PrivateKey(EVP_RSA_gen(bits)); }
 
-PrivateKey LoadPrivateKeyPem(const std::string& path, std::string* error) {
+BrandingSigningKeys GenerateBrandingKeys(unsigned bits) {
+  return {GenerateBrandingKey(bits), PrivateKey(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"))};
+}
+
+BrandingSigningKeys LoadBrandingKeysPem(const std::string& path, std::string* error) {
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
     if (error) *error = "cannot open the key file " + path;
-    return nullptr;
+    return {};
   }
-  EVP_PKEY* key = PEM_read_PrivateKey(f, nullptr, nullptr, nullptr);
+  BrandingSigningKeys keys;
+  keys.block.reset(PEM_read_PrivateKey(f, nullptr, nullptr, nullptr));
+  keys.file.reset(PEM_read_PrivateKey(f, nullptr, nullptr, nullptr));
   std::fclose(f);
-  if (!key && error) *error = path + " holds no PEM private key";
-  return PrivateKey(key);
+  ERR_clear_error();
+  if (!keys.block || EVP_PKEY_get_base_id(keys.block.get()) != EVP_PKEY_RSA) {
+    if (error) *error = path + " holds no RSA private key";
+    return {};
+  }
+  if (!keys.file || EVP_PKEY_get_base_id(keys.file.get()) != EVP_PKEY_ED25519) {
+    if (error) *error = path + " holds no Ed25519 key after the RSA key (make a new pair with genkey)";
+    return {};
+  }
+  return keys;
 }
 
-bool SavePrivateKeyPem(const EVP_PKEY* key, const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
+bool SaveBrandingKeysPem(const BrandingSigningKeys& keys, const std::string& path) {
+  // Private keys: readable by their owner alone from the start.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  FILE* f = ::fdopen(fd, "wb");
+  if (!f) {
+    ::close(fd);
+    return false;
+  }
+  bool ok = keys.block && PEM_write_PrivateKey(f, keys.block.get(), nullptr, nullptr, 0, nullptr, nullptr) == 1;
+  if (ok && keys.file) ok = PEM_write_PrivateKey(f, keys.file.get(), nullptr, nullptr, 0, nullptr, nullptr) == 1;
   return std::fclose(f) == 0 && ok;
+}
+
+BrandingKeys PublicBrandingKeys(const BrandingSigningKeys& keys) {
+  BrandingKeys out;
+  if (keys.block) out.block_key = PublicKeyRecord(keys.block.get());
+  size_t len = kEd25519PublicKeyBytes;
+  std::vector<uint8_t> raw(len);
+  if (keys.file && EVP_PKEY_get_raw_public_key(keys.file.get(), raw.data(), &len) == 1 &&
+      len == kEd25519PublicKeyBytes)
+    out.file_key = std::move(raw);
+  return out;
 }
 
 std::vector<uint8_t> PublicKeyRecord(const EVP_PKEY* key) {
@@ -69,17 +104,6 @@ std::vector<uint8_t> PublicKeyRecord(const EVP_PKEY* key) {
   return record;
 }
 
-std::string ToHex(std::span<const uint8_t> bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text;
-  text.reserve(bytes.size() * 2);
-  for (uint8_t b : bytes) {
-    text.push_back(kDigits[b >> 4]);
-    text.push_back(kDigits[b & 15]);
-  }
-  return text;
-}
-
 std::vector<uint8_t> SignBlock(EVP_PKEY* key, std::span<const uint8_t> data) {
   std::unique_ptr<EVP_PKEY_CTX, ContextDeleter> ctx(EVP_PKEY_CTX_new(key, nullptr));
   if (!ctx || EVP_PKEY_sign_init(ctx.get()) != 1 ||
@@ -94,6 +118,30 @@ std::vector<uint8_t> SignBlock(EVP_PKEY* key, std::span<const uint8_t> data) {
   }
   block.resize(len);
   return block;
+}
+
+std::vector<uint8_t> BrandingSignatureRecord(EVP_PKEY* file_key, std::span<const uint8_t> blocks) {
+  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+  if (!file_key || !ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, file_key) != 1) return {};
+  std::vector<uint8_t> record(kBrandingSignatureMagic, kBrandingSignatureMagic + sizeof kBrandingSignatureMagic);
+  record.resize(kBrandingSignatureRecordBytes);
+  size_t len = kEd25519SignatureBytes;
+  if (EVP_DigestSign(ctx.get(), record.data() + sizeof kBrandingSignatureMagic, &len, blocks.data(),
+                     blocks.size()) != 1 ||
+      len != kEd25519SignatureBytes) {
+    ERR_clear_error();
+    return {};
+  }
+  return record;
+}
+
+std::vector<uint8_t> SignBrandingFile(const BrandingSigningKeys& keys, std::span<const uint8_t> plain) {
+  std::vector<uint8_t> file = SignBrandingBytes(keys.block.get(), plain);
+  if (file.empty()) return {};
+  const std::vector<uint8_t> record = BrandingSignatureRecord(keys.file.get(), file);
+  if (record.empty()) return {};
+  file.insert(file.end(), record.begin(), record.end());
+  return file;
 }
 
 std::vector<uint8_t> SignBrandingBytes(EVP_PKEY* key, std::span<const uint8_t> plain) {

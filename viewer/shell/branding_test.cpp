@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <functional>
 
 #include "branding_signer.h"
@@ -19,38 +20,49 @@ using Bytes = std::vector<uint8_t>;
 class BrandingTest : public ::testing::Test {
  public:
   static void SetUpTestSuite() {
-    key_ = GenerateBrandingKey(1024);
-    ASSERT_TRUE(key_);
-    record_ = PublicKeyRecord(key_.get());
+    keys_ = GenerateBrandingKeys(1024);
+    ASSERT_TRUE(keys_);
+    public_ = PublicBrandingKeys(keys_);
   }
-  static void TearDownTestSuite() { key_.reset(); }
+  static void TearDownTestSuite() { keys_ = {}; }
 
-  QString WriteRaw(const QByteArray& bytes) {
-    const QString path = dir_.filePath(QStringLiteral("kestrix.exml"));
+  static QByteArray AsBytes(const Bytes& bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+  }
+  QString WriteRaw(const QByteArray& bytes, const QString& name = QStringLiteral("kestrix.exml")) {
+    const QString path = dir_.filePath(name);
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
     return path;
   }
-  QString WriteSigned(const QByteArray& xml, EVP_PKEY* key = nullptr) {
-    const Bytes file = SignBrandingBytes(key ? key : key_.get(), Bytes(xml.begin(), xml.end()));
+  QString WriteSigned(const QByteArray& xml, const BrandingSigningKeys* keys = nullptr) {
+    const Bytes file = SignBrandingFile(keys ? *keys : keys_, Bytes(xml.begin(), xml.end()));
     EXPECT_FALSE(file.empty());
-    return WriteRaw(QByteArray(reinterpret_cast<const char*>(file.data()), qsizetype(file.size())));
+    return WriteRaw(AsBytes(file));
   }
-  BrandingError Read(const QString& path, Branding* b) { return ReadBrandingFile(path, record_, b); }
+  // The blocks of `xml` alone, and the record that signs `signed_blocks` (the blocks
+  // themselves when empty).
+  static Bytes Blocks(const QByteArray& xml) {
+    return SignBrandingBytes(keys_.block.get(), Bytes(xml.begin(), xml.end()));
+  }
+  static Bytes Record(const Bytes& signed_blocks) {
+    return BrandingSignatureRecord(keys_.file.get(), signed_blocks);
+  }
+  BrandingError Read(const QString& path, Branding* b) { return ReadBrandingFile(path, public_, b); }
   Branding Parsed(const QByteArray& xml) {
     Branding b;
     EXPECT_EQ(Read(WriteSigned(xml), &b), BrandingError::kNone) << xml.constData();
     return b;
   }
 
-  static inline PrivateKey key_;
-  static inline Bytes record_;
+  static inline BrandingSigningKeys keys_;
+  static inline BrandingKeys public_;
   QTemporaryDir dir_;
 };
 
 TEST_F(BrandingTest, FailuresGiveTheirMessage) {
-  PrivateKey other = GenerateBrandingKey(1024);
+  const BrandingSigningKeys other = GenerateBrandingKeys(1024);
   struct Case {
     const char* name;
     std::function<QString(BrandingTest*)> make;
@@ -77,7 +89,7 @@ TEST_F(BrandingTest, FailuresGiveTheirMessage) {
        [](BrandingTest* t) { return t->WriteSigned("<kestrix version=\"2\"><oem></kestrix>"); },
        "Failed to parse the exml file, loadXML error."},
       {"signed with another key",
-       [&other](BrandingTest* t) { return t->WriteSigned("<kestrix version=\"2\"/>", other.get()); },
+       [&other](BrandingTest* t) { return t->WriteSigned("<kestrix version=\"2\"/>", &other); },
        "The exml file is corrupted."},
   };
   for (const Case& c : cases) {
@@ -85,6 +97,98 @@ TEST_F(BrandingTest, FailuresGiveTheirMessage) {
     Branding b;
     const BrandingError error = Read(c.make(this), &b);
     EXPECT_EQ(BrandingErrorText(error), QString::fromLatin1(c.message));
+  }
+}
+
+// Blocks are recovered one by one, so only the whole-file signature notices blocks
+// taken from two genuine files, put in another order or left out: each such file is
+// refused as corrupted, whatever record it carries, and a genuine file opens with the
+// record at its end or beside it.
+TEST_F(BrandingTest, OnlyTheBlocksTheSignatureCoversInTheirOrderAreAccepted) {
+  // The document in the first block, white space after it (other white space in each
+  // file, so that their later blocks differ): any choice of blocks after a first one parses.
+  const QByteArray first = "<kestrix version=\"2\"><oem app=\"First\"/></kestrix>" + QByteArray(300, ' ');
+  const QByteArray second = "<kestrix version=\"2\"><oem app=\"Other\"/></kestrix>" + QByteArray(300, '\n');
+  const Bytes a = Blocks(first), b = Blocks(second);
+  ASSERT_EQ(a.size(), 3 * kRsaBlockBytes);
+  ASSERT_EQ(b.size(), a.size());
+  const auto block = [](const Bytes& file, size_t i) {
+    return Bytes(file.begin() + ptrdiff_t(i * kRsaBlockBytes), file.begin() + ptrdiff_t((i + 1) * kRsaBlockBytes));
+  };
+  const auto join = [](std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  };
+  const Bytes spliced = join({block(a, 0), block(b, 1), block(b, 2)});
+  const Bytes reordered = join({block(a, 0), block(a, 2), block(a, 1)});
+  const Bytes shortened = join({block(a, 0), block(a, 1)});
+  struct Case {
+    const char* name;
+    Bytes blocks;
+    Bytes record;
+  } cases[] = {
+      {"spliced, first file's record", spliced, Record(a)},
+      {"spliced, second file's record", spliced, Record(b)},
+      {"reordered", reordered, Record(a)},
+      {"shortened", shortened, Record(a)},
+      {"a block repeated", join({block(a, 0), block(a, 1), block(a, 1), block(a, 2)}), Record(a)},
+      {"no signature (the older form)", a, {}},
+      {"a record made by another key", a,
+       BrandingSignatureRecord(GenerateBrandingKeys(1024).file.get(), a)},
+      {"a record with its signature bit flipped", a, [&] {
+         Bytes r = Record(a);
+         r.back() ^= 1;
+         return r;
+       }()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Branding parsed;
+    // The blocks alone would pass: each decrypts to a document the parser takes.
+    uint8_t* plain = nullptr;
+    size_t plain_len = 0;
+    ASSERT_EQ(rsa_public_decrypt(c.blocks.data(), c.blocks.size(), public_.block_key.data(),
+                                 public_.block_key.size(), &plain, &plain_len), 0);
+    const QByteArray xml(reinterpret_cast<const char*>(plain), qsizetype(plain_len));
+    std::free(plain);
+    EXPECT_EQ(ParseBrandingXml(xml, &parsed), BrandingError::kNone);
+    EXPECT_EQ(Read(WriteRaw(AsBytes(join({c.blocks, c.record}))), &parsed), BrandingError::kCorrupted);
+    // The same record as a detached file beside blocks alone.
+    const QString path = WriteRaw(AsBytes(c.blocks));
+    if (!c.record.empty()) WriteRaw(AsBytes(c.record), QStringLiteral("kestrix.exml.sig"));
+    EXPECT_EQ(Read(path, &parsed), BrandingError::kCorrupted);
+    QFile::remove(path + QStringLiteral(".sig"));
+  }
+
+  Branding genuine;
+  ASSERT_EQ(Read(WriteRaw(AsBytes(join({a, Record(a)}))), &genuine), BrandingError::kNone);
+  EXPECT_EQ(genuine.product, "First");
+  Branding detached;
+  const QString path = WriteRaw(AsBytes(b));
+  WriteRaw(AsBytes(Record(b)), QStringLiteral("kestrix.exml.sig"));
+  ASSERT_EQ(Read(path, &detached), BrandingError::kNone);
+  EXPECT_EQ(detached.product, "Other");
+  // A detached record of the wrong length is no record.
+  WriteRaw(AsBytes(join({Record(b), Bytes{0}})), QStringLiteral("kestrix.exml.sig"));
+  EXPECT_EQ(Read(path, &detached), BrandingError::kCorrupted);
+}
+
+// The product, company and library names become parts of paths (settings, data and
+// temporary folders, the libraries loaded): each must stay one plain name.
+TEST_F(BrandingTest, NamesThatAreNotPlainAreBadSyntax) {
+  const char* const kNotPlain[] = {"../x", "a/b", "/usr/lib/x.so", ".hidden", "a..b", "..", "a\\b", "x&#10;y"};
+  for (const char* attribute : {"app", "company", "ostrel", "varnix"}) {
+    for (const char* value : kNotPlain) {
+      SCOPED_TRACE(std::string(attribute) + "=" + value);
+      Branding b;
+      const QByteArray xml =
+          QByteArray("<kestrix version=\"2\"><oem ") + attribute + "=\"" + value + "\"/></kestrix>";
+      EXPECT_EQ(Read(WriteSigned(xml), &b), BrandingError::kBadSyntax);
+    }
+    const Branding plain =
+        Parsed(QByteArray("<kestrix version=\"2\"><oem ") + attribute + "=\"libx.so.1 (A-Z_1)\"/></kestrix>");
+    EXPECT_EQ(plain.product + plain.company + plain.ostrel_file + plain.varnix_file, "libx.so.1 (A-Z_1)");
   }
 }
 

@@ -6,6 +6,8 @@
 
 #include <dlfcn.h>
 
+#include "branding.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -41,8 +43,13 @@ QStringList ProgramLibraryDirs(const QString& program_dir) {
 
 std::optional<BoundLibrary> BindLibrary(const QString& file_name, QString* message,
                                         const QStringList& dirs) {
+  // A relative name with a folder in it would be found from the current folder.
+  if (!QDir::isAbsolutePath(file_name) && !IsPlainName(file_name)) {
+    if (message) *message = QStringLiteral("%1 is missing.").arg(file_name);
+    return std::nullopt;
+  }
   QString path = file_name;
-  if (!file_name.contains(QLatin1Char('/'))) {
+  if (!QDir::isAbsolutePath(file_name)) {
     for (const QString& dir : dirs) {
       if (const QString candidate = dir + QLatin1Char('/') + file_name; QFileInfo::exists(candidate)) {
         path = candidate;

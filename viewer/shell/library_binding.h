@@ -29,8 +29,9 @@ struct BoundLibrary {
 // under the address sanitizer dlopen's caller is the sanitizer's runtime.)
 QStringList ProgramLibraryDirs(const QString& program_dir);
 
-// Loads `file_name` (a bare name is looked for in `dirs` first, then along the
-// system's search path) and reads its prefix. A library that cannot be loaded, or that
+// Loads `file_name` (a plain name is looked for in `dirs` first, then by the loader's
+// standard search; an absolute path is loaded as it stands; any other name, one that
+// would be found from the current folder, is refused) and reads its prefix. A library that cannot be loaded, or that
 // lacks DllPrefix (or answers none), counts as missing: nothing is handed out and
 // `message` receives "<file> is missing.".
 std::optional<BoundLibrary> BindLibrary(const QString& file_name, QString* message,

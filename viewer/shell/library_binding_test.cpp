@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace kestrix {
 namespace {
@@ -50,6 +51,29 @@ TEST(LibraryBinding, BareNamesAreLookedForInTheProgramsFolders) {
       << message.toStdString();
   EXPECT_FALSE(BindOstrel(QStringLiteral("libnone.so"), &message, dirs).has_value());
   EXPECT_EQ(message, "libnone.so is missing.");
+}
+
+// A name with a folder that is not absolute would be found from the current folder
+// (another user's, a download folder): refused before anything is loaded, whatever lies
+// there.
+TEST(LibraryBinding, RelativeNamesWithAFolderAreRefused) {
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(QStringLiteral(KX_TEST_LIB_DIR)));
+  const QString fake = QFileInfo(Lib("kx_fakecam_good")).fileName();
+  ASSERT_TRUE(QFileInfo::exists(fake));
+  for (const QString& name : {QStringLiteral("./") + fake, QStringLiteral("../shell/") + fake,
+                              QDir(QStringLiteral(KX_TEST_LIB_DIR)).dirName() + QLatin1Char('/') + fake}) {
+    SCOPED_TRACE(name.toStdString());
+    QString message;
+    EXPECT_FALSE(BindOstrel(name, &message, {QStringLiteral(KX_TEST_LIB_DIR)}).has_value());
+    EXPECT_EQ(message, name + " is missing.");
+  }
+  ASSERT_TRUE(QDir::setCurrent(QStringLiteral(KX_TEST_LIB_DIR "/..")));
+  QString message;
+  EXPECT_FALSE(BindOstrel(QStringLiteral("shell/") + fake, &message).has_value());
+  QDir::setCurrent(before);
+  // The same library by its absolute path, as the program's own callers give it.
+  EXPECT_TRUE(BindOstrel(Lib("kx_fakecam_good"), &message).has_value()) << message.toStdString();
 }
 
 TEST(LibraryBinding, RealLibraries) {

@@ -1,6 +1,7 @@
 #pragma once
 // The program's start-up under test: a program folder with its data folder beside
-// it, a branding file signed by a test key, and the machine settings naming that key.
+// it, the program's library folder holding the built camera libraries, and a branding
+// file signed by a test key pair that the program is given.
 
 #include <gtest/gtest.h>
 
@@ -20,23 +21,27 @@ namespace kestrix {
 
 class StartupTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { key_ = GenerateBrandingKey(1024); }
-  static void TearDownTestSuite() { key_.reset(); }
+  static void SetUpTestSuite() { keys_ = GenerateBrandingKeys(1024); }
+  static void TearDownTestSuite() { keys_ = {}; }
 
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     QDir(dir_.path()).mkpath(QStringLiteral("bin"));
+    QDir(dir_.path()).mkpath(QStringLiteral("lib"));
+    for (const char* library : {"libostrel.so", "libvarnix.so"})
+      ASSERT_TRUE(QFile::link(QStringLiteral(KX_SDK_DIR "/") + QLatin1String(library),
+                              dir_.filePath(QStringLiteral("lib/")) + QLatin1String(library)));
     QDir(dir_.path()).mkpath(QStringLiteral("share/kestrix/xlate"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(KX_SHELL_XLATE_DIR "/en.json"),
                             dir_.filePath(QStringLiteral("share/kestrix/xlate/en.json"))));
     qunsetenv("KESTRIX_DATA_DIR");
-    system_.WriteProfileString("SYSTEM", "BrandingPublicKey", ToHex(PublicKeyRecord(key_.get())));
     env_.program_dir = dir_.filePath(QStringLiteral("bin"));
     env_.open_profile = [this](const QString& company, const QString& product) {
       opened_as_ = company + QLatin1Char('/') + product;
       return &profile_;
     };
     env_.system = &system_;
+    env_.branding_keys = PublicBrandingKeys(keys_);
     env_.physical_memory_mib = 8192;
     env_.data_home = dir_.filePath(QStringLiteral("data"));
     env_.locale = QLocale(QLocale::German, QLocale::Germany);
@@ -44,14 +49,13 @@ class StartupTest : public ::testing::Test {
   void TearDown() override { xlate_init(KX_SHELL_XLATE_DIR, "en"); }
 
   void WriteBranding(const QByteArray& root_attributes, const QByteArray& body = {}) {
-    const QByteArray xml = "<kestrix version=\"2\" " + root_attributes + "><oem ostrel=\"" KX_SDK_DIR
-                           "/libostrel.so\" varnix=\"" KX_SDK_DIR "/libvarnix.so\"/>" + body +
-                           "</kestrix>";
+    const QByteArray xml = "<kestrix version=\"2\" " + root_attributes +
+                           "><oem ostrel=\"libostrel.so\" varnix=\"libvarnix.so\"/>" + body + "</kestrix>";
     WriteSignedBranding(xml);
   }
 
   void WriteSignedBranding(const QByteArray& xml) {
-    const auto file = SignBrandingBytes(key_.get(), std::vector<uint8_t>(xml.begin(), xml.end()));
+    const auto file = SignBrandingFile(keys_, std::vector<uint8_t>(xml.begin(), xml.end()));
     QFile f(dir_.filePath(QStringLiteral("share/kestrix/kestrix.exml")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
@@ -59,11 +63,10 @@ class StartupTest : public ::testing::Test {
 
   // A branding whose sibling library cannot be found: start-up ends after the branding.
   void WriteBrandingWithMissingLibrary() {
-    WriteSignedBranding("<kestrix version=\"2\"><oem ostrel=\"" KX_SDK_DIR
-                        "/libostrel.so\" varnix=\"libnone\"/></kestrix>");
+    WriteSignedBranding("<kestrix version=\"2\"><oem ostrel=\"libostrel.so\" varnix=\"libnone\"/></kestrix>");
   }
 
-  static inline PrivateKey key_;
+  static inline BrandingSigningKeys keys_;
   QTemporaryDir dir_;
   MemoryProfileStore profile_;
   MemoryProfileStore system_;
