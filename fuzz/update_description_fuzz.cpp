@@ -1,6 +1,6 @@
 // The update description parser, the choice of setup and the version rules on
-// arbitrary bytes: never a crash, and whatever is chosen has a 64-digit digest and a
-// plain file name, so nothing outside the setup folder can be named.
+// arbitrary bytes: never a crash, and whatever is chosen has a 64-digit digest, a plain
+// file name (so nothing outside the setup folder can be named) and a bounded size.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string current(text.substr(0, text.find('\n')).substr(0, 64));
     const SetupChoice c = ChooseSetup(*d, current);
     if (!IsSha256Text(c.entry.sha256) || !IsPlainSetupName(c.entry.setup) ||
-        c.entry.setup.find('/') != std::string::npos) {
+        c.entry.setup.find('/') != std::string::npos || c.entry.size == 0 || c.entry.size > kMaxSetupBytes ||
+        d->product.empty() || d->expires <= 0) {
       std::abort();
     }
     // Strict order: never both ways, never a version older than itself.

@@ -13,12 +13,32 @@ struct Callbacks {
   const CurlTransfer::ProgressFn* progress;
   const CurlTransfer* owner;
   std::function<bool()> stop_query;
+  CURL* easy = nullptr;
+  uint64_t expected = 0;  // 0: any length
+  uint64_t received = 0;
+  bool size_refused = false;
 };
+
+// The announced length, once the headers are in, must be the expected one (a body
+// of unknown length is bounded by the count alone).
+bool LengthAnnouncedOtherwise(Callbacks* cb) {
+  curl_off_t announced = -1;
+  return curl_easy_getinfo(cb->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+         announced >= 0 && uint64_t(announced) != cb->expected;
+}
 
 size_t OnWrite(char* data, size_t size, size_t count, void* user) {
   if (data == nullptr || size == 0 || count == 0) return size * count;
-  const auto* cb = static_cast<const Callbacks*>(user);
-  return (*cb->data)(data, size * count) ? size * count : 0;
+  auto* cb = static_cast<Callbacks*>(user);
+  const size_t n = size * count;
+  if (cb->expected != 0) {
+    if ((cb->received == 0 && LengthAnnouncedOtherwise(cb)) || n > cb->expected - cb->received) {
+      cb->size_refused = true;
+      return 0;
+    }
+    cb->received += n;
+  }
+  return (*cb->data)(data, n) ? n : 0;
 }
 
 int OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
@@ -59,12 +79,14 @@ TransferOutcome CurlTransfer::Run(const TransferOptions& o, const DataFn& on_dat
   Callbacks cb{&on_data, &on_progress, this,
                stop_query_ ? stop_query_ : std::function<bool()>([] { return false; })};
   CURL* e = easy.get();
+  cb.easy = e;
+  cb.expected = o.expected_bytes;
   curl_easy_setopt(e, CURLOPT_URL, o.url.c_str());
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, o.protocols.c_str());
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, o.protocols.c_str());
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+  if (o.decode_content) curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
   // Larger reads than the 16 KiB default halve the per-piece overhead on big bodies.
   curl_easy_setopt(e, CURLOPT_BUFFERSIZE, 128L * 1024);
   curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
@@ -104,6 +126,15 @@ TransferOutcome CurlTransfer::Run(const TransferOptions& o, const DataFn& on_dat
   }
   curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &out.status);
   curl_multi_remove_handle(multi_, e);
+  if (out.code == CURLE_OK && cb.expected != 0 && cb.received != cb.expected) {
+    cb.size_refused = true;
+    out.code = CURLE_WRITE_ERROR;
+  }
+  if (cb.size_refused) {
+    out.size_refused = true;
+    out.text = "the body's length differs from the expected size";
+    return out;
+  }
   if (out.code != CURLE_OK) {
     out.text = error[0] != '\0' && out.code != CURLE_ABORTED_BY_CALLBACK
                    ? std::string(error)

@@ -25,12 +25,19 @@ struct TransferOptions {
   std::string ca_file;                   // empty: the system's certificates
   std::string user_agent;
   int64_t resume_from = 0;  // asks for the resource from this byte on
+  // Non-zero: the body must be exactly this many bytes. A Content-Length that says
+  // otherwise ends the transfer before any byte is handed on; so does a byte beyond
+  // it, and a body that ends short fails.
+  uint64_t expected_bytes = 0;
+  // Asks for and decodes compressed bodies; off where the bytes must be the file's.
+  bool decode_content = true;
 };
 
 struct TransferOutcome {
   int code = 0;       // libcurl result, 0 success
   std::string text;   // libcurl's text for a failure (names an HTTP status)
   long status = 0;    // last HTTP status
+  bool size_refused = false;  // the body's length differed from expected_bytes
 };
 
 class CurlTransfer {

@@ -13,6 +13,10 @@ Paths:
   /truncated/<n>     announces n bytes, sends half and closes
   /redirect-http     302 to a plain-http address
   /norange/<file>    a file of <root>, ignoring Range requests
+  /endless/<file>    descriptions (.xml, .sig) as they are; any other file as an endless
+                     body without a length (cut off at 256 MiB)
+  /claim/<file>      the same, any other file announcing twice its length, then closing
+  /slow/<file>       the same, any other file sending half of itself, then 60 s of silence
   /status/<code>     that status with a small error page
   /<file>            a file of <root>, honouring "Range: bytes=N-"
 Every request is logged as "<path> range=<Range header or ->" to <log>.
@@ -78,8 +82,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply(302, b"", [("Location", "http://127.0.0.1:9/x")])
         elif kind == "status":
             self.reply(int(arg), b"<html>error page</html>")
+        elif kind in ("endless", "claim", "slow") and not arg.endswith((".xml", ".sig")):
+            self.misbehave(kind, arg)
         else:
             ignore_range = kind == "norange"
+            if kind in ("endless", "claim", "slow"):
+                kind = arg
             name = arg if ignore_range else kind
             path = os.path.join(self.server.root, os.path.basename(name))
             if not os.path.isfile(path):
@@ -95,6 +103,32 @@ class Handler(http.server.BaseHTTPRequestHandler):
                         ("Content-Range", "bytes %d-%d/%d" % (start, len(data) - 1, len(data)))])
                     return
             self.reply(200, data)
+
+    def misbehave(self, kind, name):
+        path = os.path.join(self.server.root, os.path.basename(name))
+        with open(path, "rb") as f:
+            data = f.read()
+        self.send_response(200)
+        self.close_connection = True
+        try:
+            if kind == "endless":
+                self.send_header("Connection", "close")
+                self.end_headers()
+                chunk = pattern(1 << 16)
+                for _ in range(4096):
+                    self.wfile.write(chunk)
+            elif kind == "claim":
+                self.send_header("Content-Length", str(2 * len(data)))
+                self.end_headers()
+                self.wfile.write(data)
+            else:
+                self.send_header("Content-Length", str(len(data)))
+                self.end_headers()
+                self.wfile.write(data[:len(data) // 2])
+                self.wfile.flush()
+                time.sleep(60)
+        except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
+            pass
 
 
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace kestrix::updater {
@@ -54,7 +55,7 @@ struct PatchwellClient::Core {
 
   int CheckExistLocked(std::string* version, std::string* path);
   std::optional<std::string> GetHttpFile(const std::string& url);
-  bool HttpDownloadFile(const std::string& url, const std::string& path);
+  bool HttpDownloadFile(const std::string& url, const std::string& part, uint64_t size);
   void DownloadFile(const SetupEntry& entry, const std::string& base);
   void UpdateUrl(const std::string& url);
 };
@@ -117,19 +118,25 @@ std::optional<std::string> PatchwellClient::Core::GetHttpFile(const std::string&
   return body;
 }
 
-bool PatchwellClient::Core::HttpDownloadFile(const std::string& url, const std::string& path) {
+// The body goes to "<path>.part" and never beyond `size` bytes; the caller renames it
+// once its digest matches. A part left by an earlier start that ended abruptly is
+// continued; any failure or cancel removes it.
+bool PatchwellClient::Core::HttpDownloadFile(const std::string& url, const std::string& part, uint64_t size) {
   std::error_code ec;
-  const auto have = std::filesystem::file_size(path, ec);
-  int64_t resume_from = ec ? 0 : static_cast<int64_t>(have);
+  const auto have = std::filesystem::file_size(part, ec);
+  int64_t resume_from = ec || have >= size ? 0 : static_cast<int64_t>(have);
   TransferOutcome out;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    FILE* f = std::fopen(path.c_str(), resume_from > 0 ? "ab" : "wb");
+    FILE* f = std::fopen(part.c_str(), resume_from > 0 ? "ab" : "wb");
     if (f == nullptr) break;
     bool write_failed = false;
+    TransferOptions options = Options(url, resume_from);
+    options.expected_bytes = size - static_cast<uint64_t>(resume_from);
+    options.decode_content = false;
     out = transfer.Run(
-        Options(url, resume_from),
-        [&](const char* data, size_t size) {
-          write_failed = std::fwrite(data, 1, size, f) != size;
+        options,
+        [&](const char* data, size_t n) {
+          write_failed = std::fwrite(data, 1, n, f) != n;
           return !write_failed;
         },
         {});
@@ -140,25 +147,33 @@ bool PatchwellClient::Core::HttpDownloadFile(const std::string& url, const std::
       continue;
     }
     if (out.code == 0 && !write_failed && (out.status == 200 || out.status == 206)) {
-      log->Write("http_download_file: ok, file = " + path + ", url = " + url);
+      log->Write("http_download_file: ok, file = " + part + ", url = " + url);
       return true;
     }
     break;
   }
-  log->Write("http_download_file: failed, file = " + path + ", url = " + url +
+  log->Write("http_download_file: failed, file = " + part + ", url = " + url +
+             (out.size_refused ? ", size refused (signed size " + std::to_string(size) + ")" : "") +
              (out.text.empty() ? "" : ", " + out.text));
-  // An interrupted transfer keeps its part so that the next start continues it.
-  if (out.code != kTransferCancelled) std::filesystem::remove(path, ec);
+  std::filesystem::remove(part, ec);
   return false;
 }
 
 void PatchwellClient::Core::DownloadFile(const SetupEntry& entry, const std::string& base) {
   const std::string path = SetupPath(entry.setup);
-  if (!HttpDownloadFile(base + entry.setup, path)) return;
-  if (!FileSha256Equals(path, entry.sha256)) {
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
+  const std::string part = path + ".part";
+  if (!HttpDownloadFile(base + entry.setup, part, entry.size)) return;
+  std::error_code ec;
+  if (!FileSha256Equals(part, entry.sha256)) {
+    std::filesystem::remove(part, ec);
     log->Write("download_file: bad sha256");
+    return;
+  }
+  // Only a verified file ever carries the name the user is shown.
+  std::filesystem::rename(part, path, ec);
+  if (ec) {
+    std::filesystem::remove(part, ec);
+    log->Write("download_file: cannot rename " + part);
     return;
   }
   const UpdateRecord record{entry.ver, entry.sha256, entry.setup,
@@ -198,6 +213,16 @@ void PatchwellClient::Core::UpdateUrl(const std::string& url) {
   const std::optional<UpdateDescription> d =
       ParseUpdateDescription(*text, [this](const std::string& s) { log->Write(s); });
   if (!d) return;
+  // A genuine description replayed after its time, or one made for another product,
+  // is not this product's current one.
+  if (d->product != config.product) {
+    log->Write("update_url: description for another product refused, product = " + d->product);
+    return;
+  }
+  if (config.now() >= d->expires) {
+    log->Write("update_url: expired description refused, expires = " + std::to_string(d->expires));
+    return;
+  }
   if (!version_less(config.current_version, d->whole.ver)) {
     log->Write("update_url: need not, curversion = " + config.current_version +
                ", newVer = " + d->whole.ver);

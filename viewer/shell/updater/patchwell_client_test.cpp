@@ -7,10 +7,16 @@
 #include "loopback_server.h"
 #include "memory_record_store.h"
 #include "test_signer.h"
+#include "update_description.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
+#include <utility>
 #include <filesystem>
 #include <fstream>
 
@@ -60,12 +66,29 @@ class Updater : public ::testing::Test {
   }
   std::string Marker() const { return folder_ + ".ran"; }
 
+  // The size attribute of a setup on the server (1 when there is none).
+  std::string SizeOf(const std::string& setup) const {
+    std::error_code ec;
+    const auto size = fs::file_size(server_->root() + "/" + setup, ec);
+    return " size=\"" + std::to_string(ec ? 1 : size) + "\"";
+  }
+  // A child entry for the installed versions `pattern` matches.
+  std::string Child(const std::string& pattern, const std::string& sha, const std::string& setup) const {
+    return "<u ver=\"" + pattern + "\" sha256=\"" + sha + "\" setup=\"" + setup + "\"" + SizeOf(setup) + "/>";
+  }
+  // What the top element says beside its version, digest and name: by default the
+  // whole setup's size, this product and an expiry ten days ahead.
+  std::string Form() const {
+    return SizeOf("whole.deb") + " product=\"Kestrix\" expires=\"" + std::to_string(kStart + 864000) + "\"";
+  }
+
   // Publishes a description under `name` with the children given, signed by `signer`.
   std::string Publish(const std::string& name, const std::string& whole_sha,
                       const std::string& children = "", const testing::TestPublisher* signer = nullptr,
-                      const std::string& top = kNewest) {
+                      const std::string& top = kNewest, std::optional<std::string> form = std::nullopt) {
     const std::string xml = "<?xml version=\"1.0\"?>\n<version ver=\"" + top + "\" sha256=\"" +
-                            whole_sha + "\" setup=\"whole.deb\">" + children + "</version>\n";
+                            whole_sha + "\" setup=\"whole.deb\"" + form.value_or(Form()) + ">" + children +
+                            "</version>\n";
     WriteFile(server_->root() + "/" + name, xml);
     WriteFile(server_->root() + "/" + name + ".sig", (signer ? signer : publisher_)->Sign(xml));
     return server_->Url("/" + name);
@@ -165,10 +188,8 @@ TEST_F(Updater, EqualVersionNeedNotDownload) {
 TEST_F(Updater, VerifiedUpdateIsRecordedOfferedShownNeverRunAndCleared) {
   const std::string whole = PutSetup("whole.deb");
   const std::string update = PutSetup("update-412.deb");
-  const std::string url = Publish(
-      "flow.xml", whole,
-      "<u ver=\"4.11.*\" sha256=\"" + whole + "\" setup=\"whole.deb\"/>"
-      "<u ver=\"4.12.*\" sha256=\"" + update + "\" setup=\"update-412.deb\"/>");
+  const std::string url =
+      Publish("flow.xml", whole, Child("4.11.*", whole, "whole.deb") + Child("4.12.*", update, "update-412.deb"));
   Start(url);
   EXPECT_TRUE(Logged("update setup, setup = update-412.deb"));
   ASSERT_TRUE(store_->stored);
@@ -177,6 +198,8 @@ TEST_F(Updater, VerifiedUpdateIsRecordedOfferedShownNeverRunAndCleared) {
   EXPECT_EQ(*store_->stored->setup, "update-412.deb");
   EXPECT_EQ(*store_->stored->time, kStart);
   EXPECT_FALSE(fs::exists(folder_ + "/whole.deb"));
+  EXPECT_TRUE(fs::exists(folder_ + "/update-412.deb"));
+  EXPECT_FALSE(fs::exists(folder_ + "/update-412.deb.part"));
 
   // Next start: the record is offered once the thread has seen it is the newest.
   now_ += 3600;
@@ -201,7 +224,7 @@ TEST_F(Updater, VerifiedUpdateIsRecordedOfferedShownNeverRunAndCleared) {
 
 TEST_F(Updater, WithoutMatchingChildTheWholeSetup) {
   const std::string whole = PutSetup("whole.deb");
-  Start(Publish("whole.xml", whole, "<u ver=\"4.13.*\" sha256=\"" + whole + "\" setup=\"other.deb\"/>"));
+  Start(Publish("whole.xml", whole, Child("4.13.*", whole, "other.deb")));
   EXPECT_TRUE(Logged("whole setup, setup = whole.deb"));
   ASSERT_TRUE(store_->stored);
   EXPECT_EQ(*store_->stored->setup, "whole.deb");
@@ -212,6 +235,7 @@ TEST_F(Updater, DigestMismatchDeletesTheFileAndRecordsNothing) {
   Start(Publish("badsha.xml", std::string(64, '0')));
   EXPECT_TRUE(Logged("bad sha256"));
   EXPECT_FALSE(fs::exists(folder_ + "/whole.deb"));
+  EXPECT_FALSE(fs::exists(folder_ + "/whole.deb.part"));
   EXPECT_FALSE(store_->stored);
 }
 
@@ -241,6 +265,7 @@ TEST_F(Updater, TamperedDownloadIsNotOffered) {
   EXPECT_FALSE(store_->stored);
 }
 
+// A part left by a start that ended abruptly (the program killed, the machine off).
 TEST_F(Updater, InterruptedDownloadContinuesOrStartsOverAndIsVerified) {
   const std::string sha = PutSetup("whole.deb");
   const std::string full = Read(server_->root() + "/whole.deb");
@@ -253,13 +278,133 @@ TEST_F(Updater, InterruptedDownloadContinuesOrStartsOverAndIsVerified) {
   for (const Case& c : kCases) {
     SetUp();
     fs::create_directories(folder_);
-    WriteFile(folder_ + "/whole.deb", full.substr(0, 1000));
+    WriteFile(folder_ + "/whole.deb.part", full.substr(0, 1000));
     Publish("resume.xml", sha);
     Start(server_->Url(c.path));
     EXPECT_NE(server_->Log().find(c.expected_range), std::string::npos) << c.path;
     EXPECT_EQ(Read(folder_ + "/whole.deb"), full) << c.path;
+    EXPECT_FALSE(fs::exists(folder_ + "/whole.deb.part")) << c.path;
     ASSERT_TRUE(store_->stored) << c.path;
   }
+}
+
+// A signed description is good for its product until it expires: a genuine one replayed
+// later, or one for another product, is not used, and neither is one of the older form
+// that names no size (which bounds the download), product or expiry.
+TEST_F(Updater, OnlyAFreshDescriptionForThisProductThatNamesTheSizeIsUsed) {
+  const std::string sha = PutSetup("whole.deb");
+  const std::string size = SizeOf("whole.deb");
+  const std::string later = " expires=\"" + std::to_string(kStart + 864000) + "\"";
+  struct Case {
+    const char* what;
+    std::string form;
+    const char* log_part;
+  };
+  const Case kCases[] = {
+      {"expired a second ago", size + " product=\"Kestrix\" expires=\"" + std::to_string(kStart - 1) + "\"",
+       "expired description refused"},
+      {"expiring now", size + " product=\"Kestrix\" expires=\"" + std::to_string(kStart) + "\"",
+       "expired description refused"},
+      {"another product", size + " product=\"Nightdeck\"" + later, "another product refused, product = Nightdeck"},
+      {"the older form", "", "older form refused"},
+      {"no size", " product=\"Kestrix\"" + later, "older form refused"},
+      {"no product", size + later, "older form refused"},
+      {"no expiry", size + " product=\"Kestrix\"", "older form refused"},
+      {"a negative size", " size=\"-5\" product=\"Kestrix\"" + later, "older form refused"},
+      {"a size beyond the largest setup", " size=\"" + std::to_string(kMaxSetupBytes + 1) + "\" product=\"Kestrix\"" + later,
+       "older form refused"},
+  };
+  const size_t before = server_->Log().size();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Start(Publish("fresh.xml", sha, "", nullptr, kNewest, c.form));
+    EXPECT_TRUE(Logged(c.log_part));
+    EXPECT_FALSE(store_->stored);
+  }
+  EXPECT_EQ(server_->Log().substr(before).find("/whole.deb"), std::string::npos);
+  Start(Publish("fresh.xml", sha));
+  EXPECT_TRUE(store_->stored);
+}
+
+// Whoever controls the update host can replay a genuine description and send any body:
+// the signed size bounds it. A body that would go beyond it is cut where it would, a
+// Content-Length that differs is refused before anything is written, a body that ends
+// short fails; nothing is kept and nothing recorded.
+TEST_F(Updater, ABodyOtherThanTheSignedSizeIsCutAndRefused) {
+  const std::string sha = PutSetup("whole.deb");
+  const uint64_t size = fs::file_size(server_->root() + "/whole.deb");
+  const std::string rest = " product=\"Kestrix\" expires=\"" + std::to_string(kStart + 864000) + "\"";
+  struct Case {
+    const char* what;
+    std::string path;
+    uint64_t signed_size;
+  };
+  const Case kCases[] = {
+      {"an endless body without a length", "/endless/", size},
+      {"a Content-Length beyond the signed size", "/claim/", size},
+      {"a genuine length larger than the signed size", "/", size - 1},
+      {"a body that ends before the signed size", "/", size + 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Publish("sized.xml", sha, "", nullptr, kNewest, " size=\"" + std::to_string(c.signed_size) + "\"" + rest);
+    Start(server_->Url(c.path + "sized.xml"));
+    EXPECT_TRUE(Logged("size refused (signed size " + std::to_string(c.signed_size) + ")"));
+    EXPECT_FALSE(fs::exists(folder_ + "/whole.deb"));
+    EXPECT_FALSE(fs::exists(folder_ + "/whole.deb.part"));
+    EXPECT_FALSE(store_->stored);
+  }
+
+  // The transfer hands on no byte beyond the expected count, and none at all when the
+  // announced length differs.
+  for (const auto& [path, most] : {std::pair{"/endless/whole.deb", size}, std::pair{"/claim/whole.deb", uint64_t(0)}}) {
+    SCOPED_TRACE(path);
+    CurlTransfer transfer;
+    TransferOptions o;
+    o.url = server_->Url(path);
+    o.protocols = "https";
+    o.ca_file = server_->ca_file();
+    o.expected_bytes = size;
+    o.decode_content = false;
+    uint64_t handed = 0;
+    const TransferOutcome out = transfer.Run(o, [&](const char*, size_t n) { return handed += n, true; }, {});
+    EXPECT_TRUE(out.size_refused);
+    EXPECT_NE(out.code, 0);
+    EXPECT_LE(handed, most);
+  }
+}
+
+// A download cancelled (the program ends) while its body arrives leaves neither a file
+// under the setup's name, which the user is shown for installing, nor its part.
+TEST_F(Updater, ACancelledDownloadLeavesNoFile) {
+  const std::string sha = PutSetup("whole.deb");
+  Publish("slow.xml", sha);
+  fs::create_directories(folder_);
+  // Woken when the part file is first written: no polling.
+  const int watch = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, folder_.c_str(), IN_MODIFY), 0);
+  auto client = Client();
+  client->Update(server_->Url("/slow/slow.xml"));
+  bool written = false;
+  alignas(inotify_event) char buffer[4096];
+  while (!written) {
+    pollfd p{watch, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 60000), 1) << "the download never began";
+    const ssize_t n = read(watch, buffer, sizeof buffer);
+    ASSERT_GT(n, 0);
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (e->len > 0 && std::string(e->name) == "whole.deb.part") written = true;
+      at += ssize_t(sizeof(inotify_event) + e->len);
+    }
+  }
+  close(watch);
+  client->Shutdown(30000);
+  EXPECT_TRUE(Logged("http_download_file: failed"));
+  EXPECT_FALSE(fs::exists(folder_ + "/whole.deb"));
+  EXPECT_FALSE(fs::exists(folder_ + "/whole.deb.part"));
+  EXPECT_FALSE(store_->stored);
 }
 
 }  // namespace

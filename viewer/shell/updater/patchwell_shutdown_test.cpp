@@ -96,7 +96,7 @@ TEST_F(Shutdown, ThreadThatCannotEndIsLeftAfterTheJoinLimit) {
   const std::string setup = server_->root() + "/whole.deb";
   std::ofstream(setup) << "package";
   const std::string xml = "<version ver=\"5.0\" sha256=\"" + FileSha256(setup) +
-                          "\" setup=\"whole.deb\"/>";
+                          "\" setup=\"whole.deb\" size=\"7\" product=\"Kestrix\" expires=\"1760000000\"/>";
   std::ofstream(server_->root() + "/d.xml") << xml;
   std::ofstream(server_->root() + "/d.xml.sig") << publisher_.Sign(xml);
 

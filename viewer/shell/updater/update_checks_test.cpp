@@ -18,9 +18,12 @@ namespace {
 const std::string kSha(64, 'a');
 const std::string kSha2 = std::string(63, 'b') + "C";
 
+// The size, product and expiry every description of this form names.
+const std::string kForm = " size=\"1000\" product=\"Kestrix\" expires=\"1760000000\"";
+
 std::string Description(const std::string& children) {
   return "<?xml version=\"1.0\"?>\n<version ver=\"4.12.27894.1\" sha256=\"" + kSha +
-         "\" setup=\"kestrix-4.12.deb\">" + children + "</version>";
+         "\" setup=\"kestrix-4.12.deb\"" + kForm + ">" + children + "</version>";
 }
 
 struct Logged {
@@ -55,15 +58,22 @@ TEST(SetupName, OnlyPlainNamesInsideTheFolder) {
 TEST(Description, ReadsTopLevelAndUsableChildrenInOrder) {
   Logged log;
   const auto d = ParseUpdateDescription(
-      Description("<a ver=\"4.12.*\" sha256=\"" + kSha2 + "\" setup=\"up-412.deb\"/>"
-                  "<b ver=\"4.11.*\" sha256=\"" + kSha + "\" setup=\"up-411.deb\"/>"
-                  "<c ver=\"4.10.*\" sha256=\"short\" setup=\"up-410.deb\"/>"),
+      Description("<a ver=\"4.12.*\" sha256=\"" + kSha2 + "\" setup=\"up-412.deb\" size=\"12\"/>"
+                  "<b ver=\"4.11.*\" sha256=\"" + kSha + "\" setup=\"up-411.deb\" size=\"11\"/>"
+                  "<c ver=\"4.10.*\" sha256=\"short\" setup=\"up-410.deb\" size=\"10\"/>"
+                  "<d ver=\"4.9.*\" sha256=\"" + kSha + "\" setup=\"up-49.deb\"/>"
+                  "<e ver=\"4.8.*\" sha256=\"" + kSha + "\" setup=\"up-48.deb\" size=\"0\"/>"),
       log.fn());
   ASSERT_TRUE(d);
   EXPECT_EQ(d->whole.ver, "4.12.27894.1");
   EXPECT_EQ(d->whole.setup, "kestrix-4.12.deb");
-  ASSERT_EQ(d->updates.size(), 2u);  // the child with a short digest is left out
+  EXPECT_EQ(d->whole.size, 1000u);
+  EXPECT_EQ(d->product, "Kestrix");
+  EXPECT_EQ(d->expires, 1760000000);
+  // Left out: the child with a short digest and those without a size.
+  ASSERT_EQ(d->updates.size(), 2u);
   EXPECT_EQ(d->updates[0].setup, "up-412.deb");
+  EXPECT_EQ(d->updates[0].size, 12u);
   EXPECT_EQ(d->updates[1].setup, "up-411.deb");
 }
 
@@ -71,14 +81,14 @@ TEST(Description, UnusableDocumentsAnswerNothing) {
   const std::string kCases[] = {
       "",
       "<version",
-      "<other ver=\"1\" sha256=\"" + kSha + "\" setup=\"a.deb\"/>",
-      "<version sha256=\"" + kSha + "\" setup=\"a.deb\"/>",
-      "<version ver=\"1\" sha256=\"" + kSha.substr(1) + "\" setup=\"a.deb\"/>",
-      "<version ver=\"1\" sha256=\"" + std::string(64, 'g') + "\" setup=\"a.deb\"/>",
-      "<version ver=\"1\" sha256=\"" + kSha + "\" setup=\"\"/>",
-      "<version ver=\"1\" sha256=\"" + kSha + "\" setup=\"../../.profile\"/>",
+      "<other ver=\"1\" sha256=\"" + kSha + "\" setup=\"a.deb\"" + kForm + "/>",
+      "<version sha256=\"" + kSha + "\" setup=\"a.deb\"" + kForm + "/>",
+      "<version ver=\"1\" sha256=\"" + kSha.substr(1) + "\" setup=\"a.deb\"" + kForm + "/>",
+      "<version ver=\"1\" sha256=\"" + std::string(64, 'g') + "\" setup=\"a.deb\"" + kForm + "/>",
+      "<version ver=\"1\" sha256=\"" + kSha + "\" setup=\"\"" + kForm + "/>",
+      "<version ver=\"1\" sha256=\"" + kSha + "\" setup=\"../../.profile\"" + kForm + "/>",
       "<!DOCTYPE v [<!ENTITY e \"x\">]><version ver=\"1&e;\" sha256=\"" + kSha +
-          "\" setup=\"a.deb\"/>",
+          "\" setup=\"a.deb\"" + kForm + "/>",
   };
   for (const std::string& xml : kCases) {
     Logged log;
@@ -87,11 +97,41 @@ TEST(Description, UnusableDocumentsAnswerNothing) {
   }
 }
 
+// The older form (no size, product or expiry) is refused: a download it names would
+// have no bound and a replay of it no end. Numbers are plain decimal digits.
+TEST(Description, TheOlderFormAndUnreadableSizesOrExpiriesAreRefused) {
+  const std::string top = "<version ver=\"1\" sha256=\"" + kSha + "\" setup=\"a.deb\"";
+  const std::string kForms[] = {
+      "",
+      " product=\"Kestrix\" expires=\"1760000000\"",
+      " size=\"1000\" expires=\"1760000000\"",
+      " size=\"1000\" product=\"Kestrix\"",
+      " size=\"\" product=\"Kestrix\" expires=\"1760000000\"",
+      " size=\"0\" product=\"Kestrix\" expires=\"1760000000\"",
+      " size=\"-1\" product=\"Kestrix\" expires=\"1760000000\"",
+      " size=\"+1\" product=\"Kestrix\" expires=\"1760000000\"",
+      " size=\"1e3\" product=\"Kestrix\" expires=\"1760000000\"",
+      " size=\"4294967297\" product=\"Kestrix\" expires=\"1760000000\"",
+      " size=\"99999999999999999999999\" product=\"Kestrix\" expires=\"1760000000\"",
+      " size=\"1000\" product=\"Kestrix\" expires=\"soon\"",
+      " size=\"1000\" product=\"Kestrix\" expires=\"-1760000000\"",
+  };
+  for (const std::string& form : kForms) {
+    Logged log;
+    EXPECT_FALSE(ParseUpdateDescription(top + form + "/>", log.fn())) << form;
+    EXPECT_TRUE(log.Has("older form refused")) << form;
+  }
+  Logged log;
+  const auto d = ParseUpdateDescription(top + " size=\"4294967296\" product=\"P\" expires=\"1\"/>", log.fn());
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->whole.size, kMaxSetupBytes);
+}
+
 TEST(Description, ChildWithUnsafeNameIsRefusedAndLogged) {
   for (std::string name : {"../x", ".hidden"}) {
     Logged log;
     const auto d = ParseUpdateDescription(
-        Description("<a ver=\"4.12.*\" sha256=\"" + kSha + "\" setup=\"" + name + "\"/>"), log.fn());
+        Description("<a ver=\"4.12.*\" sha256=\"" + kSha + "\" setup=\"" + name + "\" size=\"1\"/>"), log.fn());
     ASSERT_TRUE(d);
     EXPECT_TRUE(d->updates.empty());
     EXPECT_TRUE(log.Has("refused setup name, setup = " + name));
@@ -102,9 +142,9 @@ TEST(Description, ChildWithUnsafeNameIsRefusedAndLogged) {
 TEST(Description, LastMatchingChildSelectsTheUpdateSetupElseTheWholeSetup) {
   Logged log;
   const auto d = ParseUpdateDescription(
-      Description("<a ver=\"4.1?.*\" sha256=\"" + kSha + "\" setup=\"first.deb\"/>"
-                  "<b ver=\"4.12.*\" sha256=\"" + kSha2 + "\" setup=\"second.deb\"/>"
-                  "<c ver=\"4.13.*\" sha256=\"" + kSha + "\" setup=\"third.deb\"/>"),
+      Description("<a ver=\"4.1?.*\" sha256=\"" + kSha + "\" setup=\"first.deb\" size=\"1\"/>"
+                  "<b ver=\"4.12.*\" sha256=\"" + kSha2 + "\" setup=\"second.deb\" size=\"2\"/>"
+                  "<c ver=\"4.13.*\" sha256=\"" + kSha + "\" setup=\"third.deb\" size=\"3\"/>"),
       log.fn());
   ASSERT_TRUE(d);
   const SetupChoice on412 = ChooseSetup(*d, "4.12.27893.20250304");
@@ -112,6 +152,7 @@ TEST(Description, LastMatchingChildSelectsTheUpdateSetupElseTheWholeSetup) {
   EXPECT_EQ(on412.entry.setup, "second.deb");
   EXPECT_EQ(on412.entry.sha256, kSha2);
   EXPECT_EQ(on412.entry.ver, "4.12.27894.1");
+  EXPECT_EQ(on412.entry.size, 2u);
   const SetupChoice on39 = ChooseSetup(*d, "3.9.1.20240101");
   EXPECT_TRUE(on39.whole);
   EXPECT_EQ(on39.entry.setup, "kestrix-4.12.deb");

@@ -5,6 +5,9 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <system_error>
 
 namespace kestrix::updater {
 namespace {
@@ -18,14 +21,26 @@ bool IsHex(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+// Decimal digits only (no sign, no blanks), within `most`; 0 for anything else.
+template <class T>
+T Whole(const QXmlStreamAttributes& a, const char* name, T most) {
+  const std::string text = a.value(QLatin1String(name)).toString().toStdString();
+  T value = 0;
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || text.front() == '-' || error != std::errc() || at != end || value > most) return 0;
+  return value;
+}
+
 SetupEntry ReadEntry(const QXmlStreamAttributes& a) {
   return {a.value(QStringLiteral("ver")).toString().toStdString(),
           a.value(QStringLiteral("sha256")).toString().toStdString(),
-          a.value(QStringLiteral("setup")).toString().toStdString()};
+          a.value(QStringLiteral("setup")).toString().toStdString(),
+          Whole<uint64_t>(a, "size", kMaxSetupBytes)};
 }
 
 bool Usable(const SetupEntry& e) {
-  return !e.ver.empty() && IsSha256Text(e.sha256) && IsPlainSetupName(e.setup);
+  return !e.ver.empty() && IsSha256Text(e.sha256) && IsPlainSetupName(e.setup) && e.size > 0;
 }
 
 }  // namespace
@@ -51,6 +66,8 @@ std::optional<UpdateDescription> ParseUpdateDescription(std::string_view xml, co
       if (depth == 1) {
         if (reader.name() != QStringLiteral("version")) break;
         d.whole = ReadEntry(reader.attributes());
+        d.product = reader.attributes().value(QStringLiteral("product")).toString().toStdString();
+        d.expires = Whole<int64_t>(reader.attributes(), "expires", INT64_MAX);
         have_top = true;
       } else if (depth == 2) {
         SetupEntry e = ReadEntry(reader.attributes());
@@ -73,6 +90,10 @@ std::optional<UpdateDescription> ParseUpdateDescription(std::string_view xml, co
     log("update_url: failed to load xml");
     return std::nullopt;
   }
+  if (have_top && (d.whole.size == 0 || d.product.empty() || d.expires == 0)) {
+    log("update_url: description of an older form refused (no usable size, product or expiry)");
+    return std::nullopt;
+  }
   if (!have_top || !Usable(d.whole)) {
     if (have_top && !d.whole.setup.empty() && !IsPlainSetupName(d.whole.setup)) {
       log("update_url: refused setup name, setup = " + d.whole.setup);
@@ -87,7 +108,7 @@ SetupChoice ChooseSetup(const UpdateDescription& d, std::string_view current) {
   SetupChoice choice{d.whole, true};
   for (const SetupEntry& e : d.updates) {
     if (version_match(e.ver, current)) {
-      choice = {{d.whole.ver, e.sha256, e.setup}, false};
+      choice = {{d.whole.ver, e.sha256, e.setup, e.size}, false};
     }
   }
   return choice;

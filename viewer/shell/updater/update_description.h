@@ -1,10 +1,15 @@
 // The published description of available versions: a top-level element "version"
-// with the newest version ("ver"), the SHA-256 of its whole setup ("sha256") and the
-// setup's file name ("setup"); child elements of any name give update setups for the
-// installed versions their "ver" pattern matches. The description is outside input:
-// only well-formed elements with a 64-digit digest and a plain file name are used.
+// with the newest version ("ver"), the SHA-256 of its whole setup ("sha256"), the
+// setup's file name ("setup") and size in bytes ("size"), the product it is for
+// ("product") and the time it stops being valid ("expires", seconds since 1970 UTC);
+// child elements of any name give update setups (with their own "sha256", "setup" and
+// "size") for the installed versions their "ver" pattern matches. The size bounds the
+// download and the expiry how long a signed description can be replayed; a description
+// of the older form without them is refused. The description is outside input: only
+// well-formed elements with a 64-digit digest, a plain file name and a size are used.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,10 +25,16 @@ struct SetupEntry {
   std::string ver;     // version (top level) or pattern of installed versions (child)
   std::string sha256;  // 64 hexadecimal digits
   std::string setup;   // plain file name
+  uint64_t size = 0;   // bytes of the setup, 1..kMaxSetupBytes
 };
+
+// The largest setup a description may announce.
+inline constexpr uint64_t kMaxSetupBytes = uint64_t(4) << 30;
 
 struct UpdateDescription {
   SetupEntry whole;
+  std::string product;
+  int64_t expires = 0;  // seconds since 1970 UTC
   std::vector<SetupEntry> updates;  // usable children, in document order
 };
 
@@ -35,7 +46,8 @@ bool IsPlainSetupName(std::string_view name);
 bool IsSha256Text(std::string_view text);
 
 // Parses the description. Malformed XML, a top-level element that is not "version" or
-// whose attributes are not all usable answers nothing (logged). Children whose
+// whose attributes are not all usable (the older form without size, product and expiry
+// included) answers nothing (logged). Children whose
 // attributes are unusable are left out; a child with an unsafe file name is logged.
 std::optional<UpdateDescription> ParseUpdateDescription(std::string_view xml, const LogFn& log);
 
