@@ -25,10 +25,10 @@ enum Exit { kWritten = 0, kUsage = 64, kNotCompressed = 2, kUnread = 3, kTooLarg
 constexpr char kSourcePath[] = "/proc/self/fd/3";
 constexpr int kTargetFd = 4;
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kSanitized = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
 constexpr bool kSanitized = true;
 #else
 constexpr bool kSanitized = false;
