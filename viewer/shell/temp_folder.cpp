@@ -1,5 +1,7 @@
 #include "temp_folder.h"
 
+#include "branding.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -77,11 +79,6 @@ bool MakePrivateFolder(const QString& path, QString* problem) {
   if (made && opened.st_uid == ::geteuid() && ::fchmod(fd.get(), 0700) == 0) opened.st_mode = S_IFDIR | 0700;
   *problem = PrivacyProblem(opened);
   return problem->isEmpty();
-}
-
-bool IsPlainName(const QString& name) {
-  return !name.isEmpty() && !name.startsWith(QLatin1Char('.')) && !name.contains(QLatin1Char('/')) &&
-         !name.contains(QChar(0));
 }
 
 // Removes `name` below the open folder `parent` and everything in it without
