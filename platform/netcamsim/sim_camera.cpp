@@ -169,7 +169,10 @@ void SimCamera::Handle(const ReceivedDatagram& d, bool broadcast) {
     const bool known = std::any_of(peers_.begin(), peers_.end(), [&d](const sockaddr_in& p) {
       return p.sin_addr.s_addr == d.from.sin_addr.s_addr && p.sin_port == d.from.sin_port;
     });
-    if (!known) peers_.push_back(d.from);
+    // A session's broadcasts come from the host's broadcast socket, which takes no
+    // datagram back: not a peer.
+    const bool from_broadcast_socket = broadcast && d.bytes.size() >= 3 && d.bytes[2] != 0;
+    if (!known && !from_broadcast_socket) peers_.push_back(d.from);
     const auto& b = d.bytes;
     if (quiet_ && int32_t(silent_until_ - win::TickCount()) > 0) return;
     quiet_ = false;

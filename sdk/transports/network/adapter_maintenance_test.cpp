@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "base/log/global_options.h"
 #include "catalogue/model_table.h"
 #include "catalogue/trace_capture.h"
 #include "netcamsim/links.h"
@@ -77,6 +78,10 @@ class Maintenance : public ::testing::Test {
     ASSERT_EQ(pair_->error(), 0);
     session_name_ = "/ostrel-maintenance-test-" + std::to_string(::getpid());
     clock_ = std::make_unique<win::ScaledClockScope>(5.0);
+    // The longest command time-out the option allows: answers come in time on a
+    // loaded machine too.
+    saved_timeout_ = g_options.gvcp_timeout;
+    g_options.gvcp_timeout = 75;
     trace_ = std::make_unique<TraceCapture>();
     g_private_flag = kFlagLevelNormal | kFlagLevelError;
   }
@@ -88,6 +93,7 @@ class Maintenance : public ::testing::Test {
     pair_.reset();
     namespace_.reset();
     boost::interprocess::shared_memory_object::remove(session_name_.c_str());
+    g_options.gvcp_timeout = saved_timeout_;
   }
   void Start() { manager_ = std::make_unique<GMngr>(nullptr, models_, session_name_); }
   bool WaitFor(const std::function<bool()>& done, uint32_t most_ms = 20000) {
@@ -107,6 +113,7 @@ class Maintenance : public ::testing::Test {
   }
   using Entries = std::vector<std::pair<std::string, uint32_t>>;
 
+  uint16_t saved_timeout_ = 0;
   ModelTable models_;
   std::string session_name_;
   std::unique_ptr<netcamsim::CameraNamespace> namespace_;
@@ -153,7 +160,6 @@ TEST_F(Maintenance, AnMtuChangeReopensTheAdapterOnlyOnceItsCamerasExpired) {
   const auto first = manager_->LookupGCam("~v1");
   EXPECT_EQ(first->stream_payload, 1408);
   // A session keeps the camera listed whatever it hears.
-  ASSERT_EQ(first->put(kLocalTimeout, 75), 0);
   ASSERT_EQ(first->open(nullptr, {}), 0);
   ASSERT_EQ(netcamsim::SetLinkMtu("nc0", 9000), 0);
   ASSERT_TRUE(WaitFor([&] { return trace_->Contains("notifyproc: del, 169.254.77.1, mtu = 1500"); }));

@@ -368,5 +368,43 @@ TEST_F(CommandChannel, TriggerCommandsRepeatForACameraThatDeduplicates) {
   g_options.gvcp_resend_trigger = saved;
 }
 
+TEST_F(CommandChannel, EveryDatagramIsCountedAsUsedDroppedOrForNobody) {
+  cam_->SetSession(5);
+  auto waiting = Cmd(0x120);
+  cam_->put(waiting, false, 0);
+  cam_->next();
+  Bytes bad_magic = Answer('R', waiting->seq, 0x120);
+  bad_magic[1] = 'Y';
+  Bytes short_note = Answer('N', 1, 34, Word(1));
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    Fate want;
+  };
+  const Case cases[] = {
+      {"nothing", {}, Fate::kDiscarded},
+      {"three bytes", {'X', 'W', 5}, Fate::kDiscarded},
+      {"another magic", bad_magic, Fate::kDiscarded},
+      {"an unknown kind", Answer('Z', 1, 2), Fate::kDiscarded},
+      {"an event of 11 bytes", Bytes{'X', 'W', 5, 'E', 1, 0, 0, 0, 9, 0, 0}, Fate::kDiscarded},
+      {"a notification under 28 bytes", short_note, Fate::kDiscarded},
+      {"a result answer without its result", Answer('r', waiting->seq, 0x120), Fate::kDiscarded},
+      {"an answer to another seq", Answer('R', waiting->seq + 7, 0x120), Fate::kIgnored},
+      {"a close answer while nothing closes", Bytes{'X', 'W', 5, 'C'}, Fate::kIgnored},
+      {"the answer", Answer('R', waiting->seq, 0x120), Fate::kReceived},
+      {"an event", Answer('E', 1, 0x10), Fate::kReceived},
+      {"the same event again", Answer('E', 1, 0x10), Fate::kIgnored},
+  };
+  DatagramCounts want;
+  for (const Case& c : cases) {
+    EXPECT_EQ(cam_->onread(c.bytes), c.want) << c.what;
+    (c.want == Fate::kReceived ? want.received : c.want == Fate::kDiscarded ? want.discarded : want.ignored)++;
+  }
+  const DatagramCounts got = cam_->datagrams();
+  EXPECT_EQ(got.received, want.received);
+  EXPECT_EQ(got.discarded, want.discarded);
+  EXPECT_EQ(got.ignored, want.ignored);
+}
+
 }  // namespace
 }  // namespace ostrel

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <span>
@@ -76,6 +77,34 @@ inline uint32_t LoadU32(const uint8_t* p) {
 inline uint64_t LoadU64(const uint8_t* p) {
   return uint64_t(LoadU32(p)) | (uint64_t(LoadU32(p + 4)) << 32);
 }
+
+// What became of each datagram a socket delivered: used as its kind says, dropped as
+// malformed (short, foreign, of a kind the socket does not carry, or whose body does
+// not read), or valid but for nobody (an answer to no current command). Written by
+// the manager's loop, read by anyone.
+enum class Fate { kReceived, kDiscarded, kIgnored };
+struct DatagramCounts {
+  uint64_t received = 0;
+  uint64_t discarded = 0;
+  uint64_t ignored = 0;
+  uint64_t total() const { return received + discarded + ignored; }
+};
+class DatagramCounters {
+ public:
+  void Count(Fate fate) {
+    (fate == Fate::kReceived ? received_ : fate == Fate::kDiscarded ? discarded_ : ignored_)
+        .fetch_add(1, std::memory_order_relaxed);
+  }
+  DatagramCounts Read() const {
+    return {received_.load(std::memory_order_relaxed), discarded_.load(std::memory_order_relaxed),
+            ignored_.load(std::memory_order_relaxed)};
+  }
+
+ private:
+  std::atomic<uint64_t> received_{0};
+  std::atomic<uint64_t> discarded_{0};
+  std::atomic<uint64_t> ignored_{0};
+};
 
 // An adapter's link speed in Mbit/s as the manager's lines write it: "1.0G" from
 // 1000 on, "55M" below, empty for 0.

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "base/log/global_options.h"
 #include "catalogue/model_table.h"
 #include "catalogue/trace_capture.h"
 #include "netcamsim/links.h"
@@ -47,6 +48,10 @@ TEST(ForeignSubnet, ACameraOutsideTheAdaptersSubnetIsListedNeverAddressedAndRepa
   ASSERT_EQ(added, 0);
 
   win::ScaledClockScope clock(5.0);
+  // The longest command time-out the option allows: answers come in time on a
+  // loaded machine too.
+  const uint16_t saved_timeout = g_options.gvcp_timeout;
+  g_options.gvcp_timeout = 75;
   TraceCapture trace;
   const std::string session_name = "/ostrel-foreign-test-" + std::to_string(::getpid());
   netcamsim::DescriptionProfile profile;
@@ -91,7 +96,6 @@ TEST(ForeignSubnet, ACameraOutsideTheAdaptersSubnetIsListedNeverAddressedAndRepa
   ASSERT_TRUE(back);
   EXPECT_NE(back, cam);
   EXPECT_FALSE(back->foreign());
-  ASSERT_EQ(back->put(kLocalTimeout, 75), 0);
   EXPECT_EQ(back->open(nullptr, {}), 0);
   EXPECT_EQ(camera->session(), back->session());
   back->close();
@@ -99,6 +103,7 @@ TEST(ForeignSubnet, ACameraOutsideTheAdaptersSubnetIsListedNeverAddressedAndRepa
   manager.reset();
   camera.reset();
   boost::interprocess::shared_memory_object::remove(session_name.c_str());
+  g_options.gvcp_timeout = saved_timeout;
 }
 
 }  // namespace

@@ -452,15 +452,26 @@ bool GCam::ReportLost() {
   return true;
 }
 
-void GCam::onread(std::span<const uint8_t> d) {
+Fate GCam::onread(std::span<const uint8_t> d) {
   last_receive_ = win::TickCount();
-  if (!IsGigeDatagram(d)) return;
+  const Fate fate = Classify(d);
+  if (fate == Fate::kDiscarded) {
+    OSTREL_TRACE_VERBOSE("%s: drop, sid = %s, len = %u", "onread", record_.sid.c_str(), unsigned(d.size()));
+  }
+  counts_.Count(fate);
+  return fate;
+}
+
+Fate GCam::Classify(std::span<const uint8_t> d) {
+  if (!IsGigeDatagram(d)) return Fate::kDiscarded;
   const uint8_t kind = d[3];
   if (kind == gige::kOpen || kind == gige::kClose) {
     OSTREL_TRACE("%s: %s res, sid = %s", "onread", kind == gige::kOpen ? "open" : "close", record_.sid.c_str());
+    Fate fate = Fate::kIgnored;
     if (current_ && current_->para == kParaClose) {
       if (current_->result) gres_res(*current_->result, 0);
       current_.reset();
+      fate = Fate::kReceived;
     } else if (current_ && current_->para == kParaOpen) {
       if (current_->result) {
         const uint8_t status = d.size() > 4 ? d[4] : 0;
@@ -472,11 +483,12 @@ void GCam::onread(std::span<const uint8_t> d) {
         gres_res(*current_->result, 0);
       }
       current_.reset();
+      fate = Fate::kReceived;
     }
     Pump();
-    return;
+    return fate;
   }
-  if (d.size() < 12) return;
+  if (d.size() < 12) return Fate::kDiscarded;
   if (kind == gige::kEvent) {
     Acknowledge(d);
     const uint32_t seq = LoadU32(d.data() + 4);
@@ -486,23 +498,25 @@ void GCam::onread(std::span<const uint8_t> d) {
       OSTREL_TRACE("%s: evt, sid = %s, seq = 0x%08x, evt = 0x%x", "onread", record_.sid.c_str(), seq, code);
       last_event_seq_ = seq;
       deliver(code, int32_t(d.size() - 12), d.data() + 12);
-    } else {
-      OSTREL_TRACE("%s: evt seq lag, sid = %s, seq = 0x%08x (<= 0x%08x), evt = 0x%x", "onread",
-                   record_.sid.c_str(), seq, last, code);
+      return Fate::kReceived;
     }
-    return;
+    OSTREL_TRACE("%s: evt seq lag, sid = %s, seq = 0x%08x (<= 0x%08x), evt = 0x%x", "onread",
+                 record_.sid.c_str(), seq, last, code);
+    return Fate::kIgnored;
   }
   if (kind == gige::kNotification) {
-    if (d.size() >= 28) {
-      Acknowledge(d);
-      update(d);
-    }
-    return;
+    if (d.size() < 28) return Fate::kDiscarded;
+    Acknowledge(d);
+    update(d);
+    return Fate::kReceived;
   }
   if (kind == gige::kAnswer || (kind == gige::kResultAnswer && d.size() >= 16)) {
-    if (current_ && current_->seq == LoadU32(d.data() + 4)) res(d);
+    const bool matched = current_ && current_->seq == LoadU32(d.data() + 4);
+    if (matched) res(d);
     Pump();
+    return matched ? Fate::kReceived : Fate::kIgnored;
   }
+  return Fate::kDiscarded;
 }
 
 bool GCam::timeout() {

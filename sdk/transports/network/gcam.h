@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "network/adapter.h"
+#include "network/datagram.h"
 #include "network/discovery_record.h"
 #include "network/gige_queue.h"
 #include "ostrel.h"
@@ -100,7 +101,11 @@ class GCam : public GQueue {
 
   // Manager's loop thread, in this order each pass.
   void next();
-  void onread(std::span<const uint8_t> datagram);
+  // What became of the datagram (it is also counted).
+  Fate onread(std::span<const uint8_t> datagram);
+  // Counted at the manager's reader when the simulated loss drops a datagram.
+  void CountLost() { counts_.Count(Fate::kIgnored); }
+  DatagramCounts datagrams() const { return counts_.Read(); }
   bool timeout();
 
   void update(std::span<const uint8_t> datagram) override;
@@ -158,6 +163,7 @@ class GCam : public GQueue {
 
  private:
   void OpenSockets();
+  Fate Classify(std::span<const uint8_t> datagram);
   void heartbeat();
   void deliver(uint32_t code, int32_t length, const uint8_t* data);
   void Acknowledge(std::span<const uint8_t> datagram);
@@ -182,6 +188,7 @@ class GCam : public GQueue {
   std::atomic<uint8_t> heartbeat_session_{0};
   std::atomic<bool> cmdseq_unknown_{true};
   std::atomic<bool> lost_reported_{false};
+  DatagramCounters counts_;
   std::atomic<uint32_t> last_event_seq_{0};  // reset by a new session on a caller's thread
   std::atomic<bool> cmdseq_{false};
   std::atomic<uint8_t> session_{0};

@@ -165,9 +165,9 @@ int32_t GMngr::put(const std::shared_ptr<GCmd>& cmd, const GCam& cam) {
   return Wait(*cmd, wait_ms);
 }
 
-void GMngr::discovery(const uint8_t* body, size_t length, AdapterEntry& entry, const sockaddr_in& from) {
+Fate GMngr::discovery(const uint8_t* body, size_t length, AdapterEntry& entry, const sockaddr_in& from) {
   DiscoveryRecord head;
-  if (ReadDiscoveryHead(body, length, head) < 0) return;
+  if (ReadDiscoveryHead(body, length, head) < 0) return Fate::kDiscarded;
   MakeSid(head, from, entry.index);
   bool renamed = false;
   bool conflict = false;
@@ -193,14 +193,14 @@ void GMngr::discovery(const uint8_t* body, size_t length, AdapterEntry& entry, c
     hotplug();
   }
   if (conflict) OSTREL_TRACE("%s: conflict, sid = %s", "discovery", head.sid.c_str());
-  if (listed) return;
+  if (listed) return conflict ? Fate::kIgnored : Fate::kReceived;
 
   DiscoveryRecord record;
   int hsize = 0;
-  if (!gige_unpack(record, hsize, body, length) && !(PrivateFlag() & kFlagSlowDevice)) return;
-  if (!fix_camera(record, from, entry.index)) return;
+  if (!gige_unpack(record, hsize, body, length) && !(PrivateFlag() & kFlagSlowDevice)) return Fate::kDiscarded;
+  if (!fix_camera(record, from, entry.index)) return Fate::kDiscarded;
   auto cam = NewConnection(entry, hsize != 0 ? hsize : 16, record);
-  if (!cam) return;
+  if (!cam) return Fate::kDiscarded;
   bool inserted = false;
   {
     std::lock_guard lock(list_mutex_);
@@ -209,9 +209,10 @@ void GMngr::discovery(const uint8_t* body, size_t length, AdapterEntry& entry, c
   if (inserted) {
     OSTREL_TRACE("%s: ok, sid = %s", "discovery", record.sid.c_str());
     hotplug();
-  } else {
-    OSTREL_TRACE("%s: conflict, sid = %s", "discovery", record.sid.c_str());
+    return Fate::kReceived;
   }
+  OSTREL_TRACE("%s: conflict, sid = %s", "discovery", record.sid.c_str());
+  return Fate::kIgnored;
 }
 
 void GMngr::ReadAdapter(AdapterEntry& entry) {
@@ -219,17 +220,23 @@ void GMngr::ReadAdapter(AdapterEntry& entry) {
   for (;;) {
     sockaddr_in from{};
     const long n = sockrecv(entry.receive_socket, buffer, &from);
-    if (n < 4) return;
+    if (n < 0) return;
     const std::span<const uint8_t> d(buffer, size_t(n));
-    if (!IsGigeDatagram(d)) continue;
-    ++entry.received;
-    if (d[3] == gige::kDiscovery) {
-      discovery(buffer + 4, size_t(n) - 4, entry, from);
-    } else if (d[3] == gige::kAnswer && n >= 12) {
-      if (current_ && current_->seq == LoadU32(buffer + 4)) res(d);
-    } else {
-      continue;
+    Fate fate = Fate::kDiscarded;
+    if (IsGigeDatagram(d)) {
+      ++entry.received;
+      if (d[3] == gige::kDiscovery) {
+        fate = discovery(buffer + 4, size_t(n) - 4, entry, from);
+      } else if (d[3] == gige::kAnswer && n >= 12) {
+        const bool matched = current_ && current_->seq == LoadU32(buffer + 4);
+        if (matched) res(d);
+        fate = matched ? Fate::kReceived : Fate::kIgnored;
+      }
     }
+    if (fate == Fate::kDiscarded) {
+      OSTREL_TRACE_VERBOSE("%s: drop, %s, len = %d", "loop", entry.address_text.c_str(), int(n));
+    }
+    adapter_counts_.Count(fate);
     Pump();
   }
 }
@@ -385,8 +392,11 @@ void GMngr::loop() {
       if (!(fds[at++].revents & POLLIN)) continue;
       for (;;) {
         const long n = sockrecv(cam->unicast(), buffer, nullptr);
-        if (n < 4) break;
-        if (cam->SimulatedLoss()) break;
+        if (n < 0) break;
+        if (cam->SimulatedLoss()) {
+          cam->CountLost();
+          continue;
+        }
         cam->onread(std::span<const uint8_t>(buffer, size_t(n)));
       }
     }

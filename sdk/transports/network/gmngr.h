@@ -66,6 +66,8 @@ class GMngr : public GQueue {
     bool open = false;
   };
   std::vector<AdapterView> Adapters();
+  // What became of the datagrams on the adapter sockets.
+  DatagramCounts datagrams() const { return adapter_counts_.Read(); }
   // Changes counted and not yet handled by the loop.
   uint32_t changes() const { return changes_.load(); }
   size_t CameraCount();
@@ -76,7 +78,7 @@ class GMngr : public GQueue {
 
  private:
   void loop();
-  void discovery(const uint8_t* body, size_t length, AdapterEntry& entry, const sockaddr_in& from);
+  Fate discovery(const uint8_t* body, size_t length, AdapterEntry& entry, const sockaddr_in& from);
   void ReadAdapter(AdapterEntry& entry);
   void Broadcast();
   void hotplug();
@@ -102,6 +104,7 @@ class GMngr : public GQueue {
   SessionCounter sessions_;
   uint32_t last_broadcast_ = 0;
   std::atomic<uint32_t> changes_{0};
+  DatagramCounters adapter_counts_;
   std::unique_ptr<AdapterWatcher> watcher_;  // made and used by the loop thread
   std::thread thread_;
 };

@@ -182,7 +182,7 @@ TEST_F(Manager, SeventyCamerasAreAllListedAndAnswer) {
   }
 }
 
-TEST_F(Manager, ADatagramStormChangesNothingAndTheCameraStillAnswers) {
+TEST_F(Manager, ADatagramStormChangesNothingButTheCountersAndTheCameraStillAnswers) {
   auto& camera = AddCamera(Profile("c1"));
   Start(1.0);
   ASSERT_TRUE(WaitFor([&] { return manager_->CameraCount() == 1; }));
@@ -193,9 +193,26 @@ TEST_F(Manager, ADatagramStormChangesNothingAndTheCameraStillAnswers) {
   std::array<uint8_t, 16> value{};
   value[0] = 41;
   ASSERT_EQ(GCamPutValue(cam, 0x301, value), 0);
-  // The camera now knows the adapter socket and the connection's socket: half the
-  // storm goes to each.
-  ASSERT_EQ(camera.Storm(10000, 20261219), 10000u);
+  // Silent meanwhile, the camera sends nothing but the storm: every datagram that
+  // arrives is counted once, as used, dropped or for nobody. The camera knows the
+  // adapter socket and the connection's socket: half the storm goes to each, in
+  // bursts the sockets' buffers hold.
+  camera.SetSilent(true);
+  win::SleepMs(100);
+  auto accounted = [&] { return manager_->datagrams().total() + cam->datagrams().total(); };
+  const uint64_t before = accounted();
+  const DatagramCounts adapter_before = manager_->datagrams();
+  size_t sent = 0;
+  for (uint32_t burst = 0; burst < 200; ++burst) {
+    sent += camera.Storm(50, 20261219 + burst);
+    ASSERT_TRUE(WaitFor([&] { return accounted() - before == sent; }, 5000)) << accounted() - before << " of " << sent;
+  }
+  EXPECT_EQ(sent, 10000u);
+  const DatagramCounts adapter = manager_->datagrams();
+  const DatagramCounts own = cam->datagrams();
+  EXPECT_GT(adapter.discarded - adapter_before.discarded, 1000u);  // most random bytes are no datagram
+  EXPECT_GT(own.discarded, 1000u);
+  camera.SetSilent(false);
   value[0] = 42;
   EXPECT_EQ(GCamPutValue(cam, 0x301, value), 0);
   EXPECT_EQ(camera.Parameter(0x301), 42);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "base/log/global_options.h"
 #include "catalogue/trace_capture.h"
 #include "device/transport_roads.h"
 #include "netcamsim/private_network.h"
@@ -50,6 +51,10 @@ TEST(NetworkTransport, StartsOnceListsNamesReadsIdentitiesAndEnds) {
 
   const AdapterProvider previous = SetAdapterProviderForTesting(Loopback);
   win::ScaledClockScope clock(10.0);
+  // The longest command time-out the option allows: the camera answers in time on a
+  // loaded machine too.
+  const uint16_t saved_timeout = g_options.gvcp_timeout;
+  g_options.gvcp_timeout = 75;
   ::setenv("OSTREL_GIGE_SESSION_NAME", ("/ostrel-transport-test-" + std::to_string(::getpid())).c_str(), 1);
   netcamsim::DescriptionProfile p;
   p.sid.text = "c1";
@@ -131,8 +136,6 @@ TEST(NetworkTransport, StartsOnceListsNamesReadsIdentitiesAndEnds) {
   };
   EXPECT_TRUE(identity_writes().empty());
 
-  // The longest time-out the option allows: the camera answers on a loaded machine too.
-  ASSERT_EQ(FindGCam("~c1")->put(kLocalTimeout, 75), 0);
   // A new MAC, by broadcast to the discovery port, naming the camera by its MAC.
   const uint8_t new_mac[6] = {0x02, 0x4E, 0x43, 0x77, 0x66, 0x55};
   EXPECT_EQ(DllGigeWriteId("~c1", "mac", 6, new_mac), 0);
@@ -150,7 +153,6 @@ TEST(NetworkTransport, StartsOnceListsNamesReadsIdentitiesAndEnds) {
     return cam && std::memcmp(cam->record().mac.data(), want, 6) == 0;
   };
   ASSERT_TRUE(WaitFor([&] { return listed_mac(new_mac); }));
-  ASSERT_EQ(FindGCam("~c1")->put(kLocalTimeout, 75), 0);
 
   // A new address with the second further address and the configuration byte (the
   // first further address is not sent), addressed by the new MAC.
@@ -174,7 +176,6 @@ TEST(NetworkTransport, StartsOnceListsNamesReadsIdentitiesAndEnds) {
   EXPECT_EQ(camera.ip(), 0x7F000009u);
   const auto moved = FindGCam("~c1");
   ASSERT_TRUE(moved);
-  ASSERT_EQ(moved->put(kLocalTimeout, 75), 0);
   EXPECT_EQ(moved->open(nullptr, {}), 0);
   EXPECT_EQ(camera.session(), moved->session());
   moved->close();
@@ -190,6 +191,7 @@ TEST(NetworkTransport, StartsOnceListsNamesReadsIdentitiesAndEnds) {
   EXPECT_EQ(GetGigeCamLabel("~c1", label, sizeof label), E_UNEXPECTED);
   EXPECT_EQ(DllGigeEnable(&CountA, nullptr), 1);  // never started again
   UnregisterTransport('~');
+  g_options.gvcp_timeout = saved_timeout;
   SetAdapterProviderForTesting(previous);
   boost::interprocess::shared_memory_object::remove(std::getenv("OSTREL_GIGE_SESSION_NAME"));
 }
