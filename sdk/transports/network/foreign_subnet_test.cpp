@@ -106,5 +106,46 @@ TEST(ForeignSubnet, ACameraOutsideTheAdaptersSubnetIsListedNeverAddressedAndRepa
   g_options.gvcp_timeout = saved_timeout;
 }
 
+TEST(TwoAdapters, ACameraHeardThroughTwoAdaptersIsListedOnceWithConflictLines) {
+  NETCAMSIM_REQUIRE_PRIVATE_NETWORK();
+  netcamsim::CameraNamespace cameras;
+  if (cameras.error() != 0) GTEST_SKIP() << "no second namespace: " << cameras.error();
+  netcamsim::VethPair first(cameras, {});
+  if (first.error() == EOPNOTSUPP) GTEST_SKIP() << "the kernel offers no veth links";
+  ASSERT_EQ(first.error(), 0);
+  netcamsim::VethPair::Ends ends;
+  ends.host = "nc1";
+  ends.camera = "nc1c";
+  ends.host_address = "169.254.78.1";
+  ends.camera_address = "169.254.78.2";
+  ends.host_mac = {0x02, 0x4E, 0x43, 0x00, 0x00, 0x02};
+  netcamsim::VethPair second(cameras, ends);
+  ASSERT_EQ(second.error(), 0);
+
+  win::ScaledClockScope clock(5.0);
+  TraceCapture trace;
+  g_private_flag = kFlagLevelNormal | kFlagLevelError;
+  const std::string session_name = "/ostrel-two-adapters-test-" + std::to_string(::getpid());
+  netcamsim::DescriptionProfile profile;
+  profile.sid.text = "both";
+  std::unique_ptr<netcamsim::SimCamera> camera;
+  cameras.Run([&] { camera = std::make_unique<netcamsim::SimCamera>(0xA9FE4D02u, profile); });
+  ASSERT_EQ(camera->error(), 0);
+  auto models = std::make_unique<ModelTable>();
+  auto manager = std::make_unique<GMngr>(nullptr, *models, session_name);
+  ASSERT_TRUE(WaitFor([&] { return manager->Adapters().size() == 2; }));
+  // Both adapters' broadcasts reach the camera, and it answers each.
+  ASSERT_TRUE(WaitFor([&] { return trace.Count("discovery: conflict, sid = both") >= 2; }));
+  EXPECT_EQ(manager->CameraCount(), 1u);
+  EXPECT_EQ(trace.Count("discovery: ok, sid = both"), 1u);
+  std::vector<CameraDevice> list;
+  manager->EnumGige(list);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_STREQ(list[0].id, "~both");
+  manager.reset();
+  camera.reset();
+  boost::interprocess::shared_memory_object::remove(session_name.c_str());
+}
+
 }  // namespace
 }  // namespace ostrel

@@ -52,6 +52,11 @@ GMngr::GMngr(std::function<void()> hotplug, ModelTable& models, const std::strin
   thread_ = std::thread([this] { loop(); });
 }
 
+GMngr::GMngr(NoLoop, ModelTable& models, const std::string& session_name)
+    : models_(models), sessions_(session_name) {
+  running_ = false;
+}
+
 GMngr::~GMngr() {
   OSTREL_TRACE("%s: <--", "~GMngr");
   running_ = false;
@@ -221,24 +226,28 @@ void GMngr::ReadAdapter(AdapterEntry& entry) {
     sockaddr_in from{};
     const long n = sockrecv(entry.receive_socket, buffer, &from);
     if (n < 0) return;
-    const std::span<const uint8_t> d(buffer, size_t(n));
-    Fate fate = Fate::kDiscarded;
-    if (IsGigeDatagram(d)) {
-      ++entry.received;
-      if (d[3] == gige::kDiscovery) {
-        fate = discovery(buffer + 4, size_t(n) - 4, entry, from);
-      } else if (d[3] == gige::kAnswer && n >= 12) {
-        const bool matched = current_ && current_->seq == LoadU32(buffer + 4);
-        if (matched) res(d);
-        fate = matched ? Fate::kReceived : Fate::kIgnored;
-      }
-    }
-    if (fate == Fate::kDiscarded) {
-      OSTREL_TRACE_VERBOSE("%s: drop, %s, len = %d", "loop", entry.address_text.c_str(), int(n));
-    }
-    adapter_counts_.Count(fate);
+    OnAdapterDatagram(entry, std::span<const uint8_t>(buffer, size_t(n)), from);
     Pump();
   }
+}
+
+Fate GMngr::OnAdapterDatagram(AdapterEntry& entry, std::span<const uint8_t> d, const sockaddr_in& from) {
+  Fate fate = Fate::kDiscarded;
+  if (IsGigeDatagram(d)) {
+    ++entry.received;
+    if (d[3] == gige::kDiscovery) {
+      fate = discovery(d.data() + 4, d.size() - 4, entry, from);
+    } else if (d[3] == gige::kAnswer && d.size() >= 12) {
+      const bool matched = current_ && current_->seq == LoadU32(d.data() + 4);
+      if (matched) res(d);
+      fate = matched ? Fate::kReceived : Fate::kIgnored;
+    }
+  }
+  if (fate == Fate::kDiscarded) {
+    OSTREL_TRACE_VERBOSE("%s: drop, %s, len = %d", "loop", entry.address_text.c_str(), int(d.size()));
+  }
+  adapter_counts_.Count(fate);
+  return fate;
 }
 
 void GMngr::Broadcast() {

@@ -37,7 +37,14 @@ class GMngr : public GQueue {
   // to `models`; session bytes come from the counter named `session_name`.
   GMngr(std::function<void()> hotplug, ModelTable& models,
         const std::string& session_name = SessionCounter::DefaultName());
+  // A manager without its loop thread: the caller plays the loop (parsers' fuzzing).
+  struct NoLoop {};
+  GMngr(NoLoop, ModelTable& models, const std::string& session_name);
   ~GMngr() override;
+
+  // One datagram from an adapter socket (loop thread): a discovery reply or the
+  // answer to the manager's current command; what became of it is counted.
+  Fate OnAdapterDatagram(AdapterEntry& entry, std::span<const uint8_t> datagram, const sockaddr_in& from);
 
   // Installs the callback when none is installed: true when it did.
   bool InstallCallback(std::function<void()> hotplug);
