@@ -1,19 +1,23 @@
-// Round trip of a waited put to a simulated network camera on loopback, inside the
-// program's own network namespace, next to a plain UDP request and answer between
-// two loopback sockets of the same kind in the same run. Outside a namespace it
-// prints one skip line.
+// Round trip of a waited put to a simulated network camera, on loopback and across a
+// veth pair, inside the program's own network namespace, next to a plain UDP request
+// and answer between sockets at the same two addresses in the same run. Outside a
+// namespace it prints one skip line.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <net/if.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "catalogue/model_table.h"
+#include "netcamsim/links.h"
 #include "netcamsim/private_network.h"
 #include "netcamsim/sim_camera.h"
 #include "network/testing/loopback_adapter.h"
@@ -28,12 +32,59 @@ using namespace ostrel;
 
 std::vector<SystemAdapter> Loopback() { return testing::LoopbackAdapter(); }
 
+// Where the camera sits: on loopback (127.0.0.2) or across a veth pair in a camera
+// namespace (169.254.77.2), the host end at 127.0.0.1 or 169.254.77.1.
+class Topology {
+ public:
+  explicit Topology(bool veth) : veth_(veth) {
+    if (!veth_) {
+      SetAdapterProviderForTesting(Loopback);
+      return;
+    }
+    cameras_ = std::make_unique<netcamsim::CameraNamespace>();
+    if (cameras_->error() != 0) {
+      problem_ = "no second namespace";
+      return;
+    }
+    pair_ = std::make_unique<netcamsim::VethPair>(*cameras_, netcamsim::VethPair::Ends{});
+    if (pair_->error() != 0) problem_ = "no veth pair";
+  }
+  ~Topology() {
+    pair_.reset();
+    cameras_.reset();
+    if (!veth_) SetAdapterProviderForTesting(nullptr);
+  }
+  const char* problem() const { return problem_; }
+  uint32_t host() const { return veth_ ? 0xA9FE4D01u : 0x7F000001u; }
+  uint32_t camera() const { return veth_ ? 0xA9FE4D02u : 0x7F000002u; }
+  // Runs `fn` where the camera lives (threads it starts stay there).
+  void AtCamera(const std::function<void()>& fn) const {
+    if (veth_) {
+      cameras_->Run(fn);
+    } else {
+      fn();
+    }
+  }
+
+ private:
+  bool veth_;
+  const char* problem_ = nullptr;
+  std::unique_ptr<netcamsim::CameraNamespace> cameras_;
+  std::unique_ptr<netcamsim::VethPair> pair_;
+};
+
 void BM_WaitedPutToTheSimulatedCamera(benchmark::State& state) {
-  SetAdapterProviderForTesting(Loopback);
+  Topology topology(state.range(0) != 0);
+  if (topology.problem()) {
+    state.SkipWithError(topology.problem());
+    return;
+  }
   auto models = std::make_unique<ModelTable>();
   netcamsim::DescriptionProfile profile;
-  netcamsim::SimCamera camera(0x7F000002u, profile);
-  auto manager = std::make_unique<GMngr>(nullptr, *models, "/ostrel-bench-" + std::to_string(::getpid()));
+  std::unique_ptr<netcamsim::SimCamera> camera;
+  topology.AtCamera([&] { camera = std::make_unique<netcamsim::SimCamera>(topology.camera(), profile); });
+  const std::string session_name = "/ostrel-bench-" + std::to_string(::getpid());
+  auto manager = std::make_unique<GMngr>(nullptr, *models, session_name);
   std::shared_ptr<GCam> cam;
   const uint32_t start = win::TickCount();
   while (!(cam = manager->LookupGCam("~" + profile.sid.text)) && win::TickCount() - start < 5000) win::SleepMs(10);
@@ -56,33 +107,51 @@ void BM_WaitedPutToTheSimulatedCamera(benchmark::State& state) {
   cam->close();
   cam.reset();
   manager.reset();
-  boost::interprocess::shared_memory_object::remove(("/ostrel-bench-" + std::to_string(::getpid())).c_str());
-  SetAdapterProviderForTesting(nullptr);
+  camera.reset();
+  boost::interprocess::shared_memory_object::remove(session_name.c_str());
 }
-BENCHMARK(BM_WaitedPutToTheSimulatedCamera)->UseRealTime();
+BENCHMARK(BM_WaitedPutToTheSimulatedCamera)->ArgName("veth")->Arg(0)->Arg(1)->UseRealTime();
 
-// The peer: a 28-byte request and a 16-byte answer between a host socket bound to
-// 127.0.0.1 and an answering thread at 127.0.0.2, blocking on both sides.
+// The peer: a 28-byte request and a 16-byte answer between a host socket and an
+// answering thread at the camera's address, blocking on both sides.
 void BM_PlainUdpRequestAnswer(benchmark::State& state) {
-  const int server = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in at = MakeAddress(0x7F000002u, 59030);
-  ::bind(server, reinterpret_cast<sockaddr*>(&at), sizeof at);
+  Topology topology(state.range(0) != 0);
+  if (topology.problem()) {
+    state.SkipWithError(topology.problem());
+    return;
+  }
+  int server = -1;
+  sockaddr_in at = MakeAddress(topology.camera(), 59030);
   std::atomic<bool> running{true};
-  std::thread answerer([&] {
-    uint8_t buffer[1500];
-    sockaddr_in from{};
-    socklen_t n = sizeof from;
-    while (running) {
-      const ssize_t got = ::recvfrom(server, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &n);
-      if (got > 0) ::sendto(server, buffer, 16, 0, reinterpret_cast<sockaddr*>(&from), n);
-    }
+  std::thread answerer;
+  topology.AtCamera([&] {
+    server = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ::bind(server, reinterpret_cast<sockaddr*>(&at), sizeof at);
+    answerer = std::thread([&] {
+      uint8_t buffer[1500];
+      sockaddr_in from{};
+      socklen_t n = sizeof from;
+      while (running) {
+        const ssize_t got = ::recvfrom(server, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &n);
+        if (got > 0) ::sendto(server, buffer, 16, 0, reinterpret_cast<sockaddr*>(&from), n);
+      }
+    });
   });
   const int client = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in local = MakeAddress(0x7F000001u, 0);
+  sockaddr_in local = MakeAddress(topology.host(), 0);
   ::bind(client, reinterpret_cast<sockaddr*>(&local), sizeof local);
   ::connect(client, reinterpret_cast<sockaddr*>(&at), sizeof at);
   uint8_t request[28] = {'X', 'W', 0, 'P'};
   uint8_t answer[1500];
+  // A fresh link resolves its neighbours first (a lost first try costs a second):
+  // one answered request before the timing starts.
+  bool answered = false;
+  for (int i = 0; i < 50 && !answered; ++i) {
+    ::send(client, request, sizeof request, 0);
+    pollfd p{client, POLLIN, 0};
+    answered = ::poll(&p, 1, 100) == 1 && ::recv(client, answer, sizeof answer, 0) > 0;
+  }
+  if (!answered) state.SkipWithError("the answering socket is not reached");
   for (auto _ : state) {
     ::send(client, request, sizeof request, 0);
     benchmark::DoNotOptimize(::recv(client, answer, sizeof answer, 0));
@@ -94,7 +163,7 @@ void BM_PlainUdpRequestAnswer(benchmark::State& state) {
   ::close(client);
   ::close(server);
 }
-BENCHMARK(BM_PlainUdpRequestAnswer)->UseRealTime();
+BENCHMARK(BM_PlainUdpRequestAnswer)->ArgName("veth")->Arg(0)->Arg(1)->UseRealTime();
 
 }  // namespace
 
