@@ -53,11 +53,6 @@ SimCamera::~SimCamera() {
   if (stop_fd_ >= 0) ::close(stop_fd_);
 }
 
-void SimCamera::SetUnanswered(uint32_t para) {
-  std::lock_guard lock(mutex_);
-  unanswered_.push_back(para);
-}
-
 std::array<uint8_t, 6> SimCamera::mac() {
   std::lock_guard lock(mutex_);
   return profile_.mac;
@@ -210,7 +205,6 @@ void SimCamera::Handle(const ReceivedDatagram& d, bool broadcast) {
         const uint32_t seq = Get32(b, 4);
         const uint32_t para = Get32(b, 8);
         if (para == gige::kParaHeartbeat) return;  // not answered
-        if (std::find(unanswered_.begin(), unanswered_.end(), para) != unanswered_.end()) return;
         if (b[3] == gige::kPut && session == 0 && (para == gige::kParaMac || para == gige::kParaIpConfig)) {
           // The identity commands come by broadcast to the discovery port.
           if (!broadcast || !Identity(b, answer)) return;

@@ -44,8 +44,6 @@ class SimCamera {
   void SetName(const std::string& name);
   // Answers every open 'B' (busy).
   void SetBusy(bool busy) { busy_ = busy; }
-  // Never answers commands of this para (a camera that does not know it).
-  void SetUnanswered(uint32_t para);
   // Clock milliseconds of silence after an identity write (the camera restarts
   // under its new identity).
   void SetRestartMs(uint32_t ms) { restart_ms_ = ms; }
@@ -90,7 +88,7 @@ class SimCamera {
   std::atomic<uint8_t> session_{0};
   sockaddr_in owner_{};  // under mutex_: the session's opener
   uint32_t event_seq_ = 0;  // under mutex_
-  std::vector<uint32_t> unanswered_;  // under mutex_
+
   std::mutex mutex_;
   std::vector<ReceivedDatagram> received_;
   std::map<uint32_t, int32_t> store_;
