@@ -100,7 +100,8 @@ void SimCamera::Run() {
                    {discovery_.fd(), POLLIN, 0},
                    {broadcast_.fd(), POLLIN, 0},
                    {control_->fd(), POLLIN, 0}};
-    if (::poll(p, 4, RealWaitMs(20)) < 0 && errno != EINTR) return;
+    // The camera thread itself replaces its control socket: the set is built anew each round.
+    if (::poll(p, 4, -1) < 0 && errno != EINTR) return;
     if (p[0].revents) return;
     while (auto d = discovery_.Receive(0)) Handle(*d, true);
     while (auto d = broadcast_.Receive(0)) Handle(*d, true);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "base/log/global_options.h"
 #include "catalogue/trace_capture.h"
 #include "netcamsim/private_network.h"
 #include "netcamsim/sim_camera.h"
@@ -41,6 +42,12 @@ class Manager : public ::testing::Test {
     const std::string guard = netcamsim::CheckPrivateNetwork();
     ASSERT_TRUE(guard.empty()) << guard;
     previous_ = SetAdapterProviderForTesting(Loopback);
+    // The longest command time-out and retry limit the options allow: many cameras
+    // answer in time on a loaded machine too.
+    saved_timeout_ = g_options.gvcp_timeout;
+    saved_retry_ = g_options.gvcp_retry;
+    g_options.gvcp_timeout = 75;
+    g_options.gvcp_retry = 8;
     session_name_ = "/ostrel-gmngr-test-" + std::to_string(::getpid());
   }
   void TearDown() override {
@@ -48,6 +55,8 @@ class Manager : public ::testing::Test {
     cameras_.clear();
     clock_.reset();
     SetAdapterProviderForTesting(previous_);
+    g_options.gvcp_timeout = saved_timeout_;
+    g_options.gvcp_retry = saved_retry_;
     boost::interprocess::shared_memory_object::remove(session_name_.c_str());
   }
   // Discovery and expiry run 20 times faster than real time; `factor` 1 keeps the
@@ -78,6 +87,8 @@ class Manager : public ::testing::Test {
   }
 
   AdapterProvider previous_ = nullptr;
+  uint16_t saved_timeout_ = 0;
+  uint16_t saved_retry_ = 0;
   std::unique_ptr<win::ScaledClockScope> clock_;
   std::unique_ptr<ModelTable> models_ = std::make_unique<ModelTable>();
   std::string session_name_;

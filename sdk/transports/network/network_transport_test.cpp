@@ -50,7 +50,7 @@ TEST(NetworkTransport, StartsOnceListsNamesReadsIdentitiesAndEnds) {
   EXPECT_FALSE(FindGCam("~c1"));
 
   const AdapterProvider previous = SetAdapterProviderForTesting(Loopback);
-  win::ScaledClockScope clock(10.0);
+  win::ScaledClockScope clock(5.0);
   // The longest command time-out the option allows: the camera answers in time on a
   // loaded machine too.
   const uint16_t saved_timeout = g_options.gvcp_timeout;
