@@ -142,6 +142,21 @@ struct VgrabEngine final : public vgrab::SourceSink {
   // Frames published during the last second of the clock, per second.
   double Rate() const;
 
+  // Pictures and stills are inverted while on (set from the user-interface thread,
+  // read by the frame thread).
+  void set_negative(bool on) { negative_.store(on, std::memory_order_relaxed); }
+  bool negative() const { return negative_.load(std::memory_order_relaxed); }
+  // The still capture format vgrab_put_capture chose.
+  void set_capture_format(int32_t format) { capture_format_.store(format, std::memory_order_relaxed); }
+  int32_t capture_format() const { return capture_format_.load(std::memory_order_relaxed); }
+  // The program's trigger mode and run state.
+  void set_trigger(int32_t mode, int32_t run) {
+    trigger_mode_.store(mode, std::memory_order_relaxed);
+    trigger_run_.store(run, std::memory_order_relaxed);
+  }
+  int32_t trigger_mode() const { return trigger_mode_.load(std::memory_order_relaxed); }
+  int32_t trigger_run() const { return trigger_run_.load(std::memory_order_relaxed); }
+
   // False once a frame came from a grey source.
   bool Colour() const { return colour_.load(); }
   int32_t interpolation() const { return interpolation_.load(); }
@@ -176,6 +191,9 @@ struct VgrabEngine final : public vgrab::SourceSink {
   // is handed out; the HRESULT of the last start that failed (0 none).
   int32_t origin_kind = 0;
   std::string origin_identifier;
+  // The record vgrab_info hands out; set with the texts above by vgrab_device.
+  void SetOrigin(const CaptureSource& source);
+  const VgrabDevice* DeviceRecord() const { return has_record_ ? &record_ : nullptr; }
   int32_t LastError() const { return last_error_.load(); }
 
   // SourceSink (the source's thread).
@@ -218,6 +236,12 @@ struct VgrabEngine final : public vgrab::SourceSink {
   std::atomic<int32_t> interpolation_;
   std::atomic<vgrab::State> state_{vgrab::State::kStopped};
   std::atomic<bool> started_{false};
+  std::atomic<bool> negative_{false};
+  std::atomic<int32_t> capture_format_{kVgrabRgb24};
+  std::atomic<int32_t> trigger_mode_{0}, trigger_run_{0};
+  std::string origin_display_name_;
+  VgrabDevice record_{};
+  bool has_record_ = false;
 
   std::mutex queue_mu_;
   win::ConditionVariable queue_changed_;  // frame thread: an item or stopping

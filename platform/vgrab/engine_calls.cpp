@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine.h"
+#include "engine_state.h"
 #include "vgrab_additions.h"
 
 using namespace vgrab;
@@ -28,6 +29,16 @@ int32_t OnPlayback(HVgrab h, Call call) {
     Playback* p = s.GetPlayback();
     return p != nullptr ? call(*p) : kENotImpl;
   });
+}
+
+// 1 when the source answers yes; 0 for no, a null handle or a failing source.
+int SourceSays(HVgrab h, bool (Source::*query)() const) {
+  int said = 0;
+  OnSource(h, [&](Source& s) {
+    said = (s.*query)() ? 1 : 0;
+    return kSOk;
+  });
+  return said;
 }
 
 int32_t Size(VideoSize size, int32_t* width, int32_t* height) {
@@ -147,6 +158,48 @@ int32_t vgrab_range_his(HVgrab h, int32_t id, int32_t* minimum, int32_t* maximum
 }
 int32_t vgrab_get_sam(HVgrab h, int32_t id, int32_t* value) { return GetFamily(h, Family::kSam, id, value); }
 int32_t vgrab_put_sam(HVgrab h, int32_t id, int32_t value) { return PutFamily(h, Family::kSam, id, value); }
+int32_t vgrab_range_sam(HVgrab h, int32_t id, int32_t* minimum, int32_t* maximum, int32_t* def) {
+  if (minimum == nullptr || maximum == nullptr || def == nullptr) return kEInvalidArg;
+  return OnSource(h, [&](Source& s) { return s.PropertyRange(Family::kSam, id, minimum, maximum, def); });
+}
+
+const VgrabDevice* vgrab_info(HVgrab h) { return h != nullptr ? h->DeviceRecord() : nullptr; }
+
+int vgrab_enum_name() {
+  Engine& e = engine();
+  std::lock_guard lock(e.mutex);
+  return e.initialised && e.record.enumerate_by_name != 0 ? 1 : 0;
+}
+
+int vgrab_get_negative(HVgrab h) { return h != nullptr && h->negative() ? 1 : 0; }
+int32_t vgrab_put_negative(HVgrab h, int on) {
+  if (h == nullptr) return kEInvalidArg;
+  h->set_negative(on != 0);
+  return kSOk;
+}
+
+int vgrab_has_still(HVgrab h) { return SourceSays(h, &Source::HasOwnStills); }
+
+int32_t vgrab_put_capture(HVgrab h, int32_t format) {
+  if (h == nullptr || format < kVgrabRgb24 || format > kVgrabRgb48) return kEInvalidArg;
+  h->set_capture_format(format);
+  return kSOk;
+}
+
+int vgrab_en_isp(HVgrab h) { return SourceSays(h, &Source::EngineProcesses); }
+
+int32_t vgrab_put_trigger(HVgrab h, int32_t mode, int32_t run) {
+  if (h == nullptr || mode < 0 || mode > 2 || run < 0 || run > 4) return kEInvalidArg;
+  h->set_trigger(mode, run);
+  return kSOk;
+}
+
+int32_t vgrab_get_trigger(HVgrab h, int32_t* mode, int32_t* run) {
+  if (h == nullptr || mode == nullptr || run == nullptr) return kEInvalidArg;
+  *mode = h->trigger_mode();
+  *run = h->trigger_run();
+  return kSOk;
+}
 
 int32_t vgrab_get_speed(HVgrab h, int32_t* speed) {
   if (speed == nullptr) return kEInvalidArg;

@@ -17,6 +17,7 @@ constexpr FamilyProperty kFbsRows[] = {
     {.id = 8, .minimum = 0, .maximum = 63, .def = 0, .name = "white balance mode"},
     {.id = 12, .minimum = 1, .maximum = 60000, .def = 33, .name = "exposure"},
     {.id = 14, .minimum = 0, .maximum = 63, .def = 16, .name = "gain"},
+    {.id = 68, .minimum = 0, .maximum = 19, .def = 9, .name = "exposure target"},
     {.id = 69, .minimum = 0, .maximum = 63, .def = 32, .name = "red gain"},
     {.id = 71, .minimum = 0, .maximum = 63, .def = 32, .name = "blue gain"},
     {.id = 113, .minimum = 0, .maximum = 8192, .def = 0, .name = "white balance left"},
@@ -44,7 +45,10 @@ constexpr FamilyProperty kHisRows[] = {
     {.id = 32, .minimum = 0, .maximum = 255, .def = 0, .name = "focus position"},
     {.id = 34, .minimum = 0, .maximum = 2, .def = 0, .name = "zone mode"},
     {.id = 35, .minimum = 0, .maximum = kHisZoneColumns | kHisZoneRows << 8, .def = 0, .name = "zone"},
+    {.id = 36, .minimum = 0, .maximum = 3, .def = 0, .name = "autofocus state"},
     {.id = 39, .minimum = 0, .maximum = 0x7FFFFFFF, .def = 0x1A2B3C4D, .name = "serial"},
+    {.id = 50, .minimum = 1, .maximum = 100, .def = 100, .name = "bandwidth"},
+    {.id = 51, .minimum = 0, .maximum = 2, .def = 0, .name = "light source"},
     {.id = 54, .minimum = 0, .maximum = 2, .def = 0, .name = "autofocus zone mode"},
 };
 
@@ -65,8 +69,11 @@ constexpr FamilyProperty kSamRows[] = {
     {.id = 18, .minimum = 1, .maximum = 255, .def = 128, .name = "red gain"},
     {.id = 19, .minimum = 1, .maximum = 255, .def = 128, .name = "green gain"},
     {.id = 20, .minimum = 1, .maximum = 255, .def = 128, .name = "blue gain"},
+    {.id = 21, .minimum = 0, .maximum = 1, .def = 0, .name = "vertical flip"},
+    {.id = 22, .minimum = 0, .maximum = 1, .def = 0, .name = "horizontal flip"},
     {.id = 23, .minimum = INT32_MIN, .maximum = INT32_MAX, .def = 0, .name = "flat field"},
     {.id = 24, .minimum = 0, .maximum = 1, .def = 0, .name = "flat field once"},
+    {.id = 39, .minimum = 0, .maximum = 2, .def = 0, .name = "light source"},
 };
 
 template <size_t N>

@@ -15,6 +15,23 @@ namespace {
 
 int32_t ClampQueue(int32_t n) { return std::clamp(n, kMinQueue, kMaxQueue); }
 
+// A negative of the picture: every sample of every row becomes its complement.
+void Invert(Frame& f) {
+  const size_t row_bytes = size_t(f.width) * size_t(f.bits / 8);
+  for (int32_t y = 0; y < f.height; ++y) {
+    uint8_t* row = f.rows.data() + size_t(y) * f.stride;
+    if (f.bits == 48) {
+      for (size_t i = 0; i + 1 < row_bytes; i += 2) {
+        const uint16_t v = uint16_t(0xFFFF - (row[i] | row[i + 1] << 8));
+        row[i] = uint8_t(v);
+        row[i + 1] = uint8_t(v >> 8);
+      }
+    } else {
+      for (size_t i = 0; i < row_bytes; ++i) row[i] = uint8_t(0xFF - row[i]);
+    }
+  }
+}
+
 }  // namespace
 
 VgrabEngine::VgrabEngine(std::unique_ptr<Source> source, uint64_t frame, uint64_t view, int32_t interpolation)
@@ -119,6 +136,15 @@ void VgrabEngine::Close() {
   for (auto& [name, consumer] : consumers) consumer->Close();
   std::lock_guard lock(post_mu_);
   sink_ = nullptr;
+}
+
+void VgrabEngine::SetOrigin(const CaptureSource& source) {
+  origin_kind = int32_t(source.kind);
+  origin_identifier = source.identifier != nullptr ? source.identifier : "";
+  origin_display_name_ = source.display_name != nullptr ? source.display_name : "";
+  record_ = VgrabDevice{origin_identifier.c_str(), origin_display_name_.c_str(), int32_t(source.kind),
+                        int32_t(source.subkind), 0};
+  has_record_ = true;
 }
 
 void VgrabEngine::PostToFrame(Message message, uint64_t wparam, int64_t lparam) {
@@ -340,6 +366,7 @@ void VgrabEngine::Process(Item& item) {
   }
   frame->raw = std::move(item.frame.raw);
   frame->info = item.frame.info;
+  if (negative()) Invert(*frame);
   if (item.still) {
     HoldStill(frame, item.type);
     return;
@@ -479,10 +506,7 @@ HVgrab vgrab_device(uint64_t frame, uint64_t view, int32_t interpolation, const 
   }
   try {
     HVgrab h = MakeHandle(MakeSource(*source, context), frame, view, interpolation);
-    if (h != nullptr) {
-      h->origin_kind = int32_t(source->kind);
-      h->origin_identifier = source->identifier != nullptr ? source->identifier : "";
-    }
+    if (h != nullptr) h->SetOrigin(*source);
     return h;
   } catch (const std::exception&) {
     return nullptr;

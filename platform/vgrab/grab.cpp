@@ -65,6 +65,7 @@ FramePtr FrameToGrab(HVgrab h, bool still) {
 uint64_t vgrab_grab(HVgrab h, void* buffer, FrameInfo* info, uint64_t length, int32_t format, int32_t still,
                     int32_t crop_left, int32_t crop_top, int32_t crop_right, int32_t crop_bottom) {
   if (h == nullptr || buffer == nullptr) return 0;
+  if (format == -1) format = h->capture_format();
   const FramePtr frame = FrameToGrab(h, still != 0);
   if (frame == nullptr || !Available(*frame, format)) return 0;
   const Frame& f = *frame;
@@ -97,6 +98,7 @@ uint64_t vgrab_grab(HVgrab h, void* buffer, FrameInfo* info, uint64_t length, in
 
 int vgrab_can_grab(HVgrab h, int32_t format) {
   if (h == nullptr) return 0;
+  if (format == -1) format = h->capture_format();
   const FramePtr frame = FrameToGrab(h, false);
   return frame != nullptr && Available(*frame, format) ? 1 : 0;
 }

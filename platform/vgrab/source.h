@@ -164,6 +164,10 @@ class Source {
     (void)fourcc;
     return kENotImpl;
   }
+  // Still sizes of the source's own, apart from its video sizes.
+  virtual bool HasOwnStills() const { return false; }
+  // The source hands raw samples that the engine converts (its image processing).
+  virtual bool EngineProcesses() const { return false; }
   virtual bool HasDialog() const { return false; }  // engine devices have property sheets
   virtual Playback* GetPlayback() { return nullptr; }
 };

@@ -238,6 +238,9 @@ class OstrelSource final : public Source {
   int32_t Flip() const override { return FlipBits(camera_, api_.get_hflip, api_.get_vflip); }
 
   bool CanSnapStill() const override { return true; }
+  bool HasOwnStills() const override { return camera_ != nullptr && HasStillResolutions(); }
+  // Raw frames are demosaiced here (or by the program's callback), not by the library.
+  bool EngineProcesses() const override { return camera_ != nullptr && Option(camera_, kOptionRaw) != 0; }
 
   int32_t SnapStill(int32_t raw, int32_t type) override {
     (void)raw;  // the camera's raw option decides the still's form, as for live frames

@@ -45,6 +45,7 @@ struct Camera {
   OSTREL_TEST_EXPORT(put_WhiteBalanceGain);
   OSTREL_TEST_EXPORT(deBayerV2);
   OSTREL_TEST_EXPORT(Replug);
+  OSTREL_TEST_EXPORT(get_StillResolutionNumber);
 #undef OSTREL_TEST_EXPORT
 
   // The identifier of the listed camera whose name holds `model`; empty when none.
@@ -276,6 +277,23 @@ TEST_F(OstrelSourceTest, SnapHandsOverAStillOfTheStillSizeWithItsType) {
   EXPECT_EQ(still.frame.height, still_size.height);
   EXPECT_EQ(still.frame.data.size(),
             BitmapStride(still_size.width, 24) * size_t(still_size.height));
+}
+
+// The engine processes the stream exactly while the camera hands raw samples; its
+// stills are of its own sizes exactly when the model lists still resolutions.
+TEST_F(OstrelSourceTest, EngineProcessingFollowsTheRawOptionAndOwnStillsTheModel) {
+  testing::RecordingSink sink;  // outlives the source
+  auto source = Make(Context(), colour_id);
+  EXPECT_FALSE(source->EngineProcesses());  // not open
+  EXPECT_FALSE(source->HasOwnStills());
+  ASSERT_EQ(source->Start(sink, {}), 0);
+  auto* h = static_cast<HOstrel>(source->Interface(nullptr));
+  ASSERT_NE(h, nullptr);
+  EXPECT_FALSE(source->EngineProcesses());
+  EXPECT_EQ(source->HasOwnStills(), cam.get_StillResolutionNumber(h) > 0);
+  source->Stop();
+  RestartRaw(*source, sink, false);
+  EXPECT_TRUE(source->EngineProcesses());
 }
 
 TEST_F(OstrelSourceTest, StartAnswersBusyForAHeldCameraAndGoneForAnUnlistedOne) {

@@ -218,6 +218,26 @@ int vgrab_fdialog(HVgrab h);         // the source has property dialogs
 // The camera object (null iid) or a control interface, with one reference; null when
 // there is none.
 void* vgrab_get_interface(HVgrab h, const win::GUID* iid);
+// The record of the device a handle of vgrab_device was made for (identifier, display
+// name, kind, sub-kind), valid while the handle lives; null for a handle of vgrab_file.
+const VgrabDevice* vgrab_info(HVgrab h);
+// Non-zero when the start-up record asked for devices by name (the program may rename).
+int vgrab_enum_name();
+// The negative-image switch: while on, live pictures and stills are inverted (raw
+// samples are left as the sensor gave them).
+int vgrab_get_negative(HVgrab h);
+int32_t vgrab_put_negative(HVgrab h, int on);
+// Non-zero when the source has still sizes of its own (a separate still resolution).
+int vgrab_has_still(HVgrab h);
+// The still capture format (kVgrabRgb24, kVgrabRaw, kVgrabRgb48; RGB24 until set),
+// which vgrab_grab and vgrab_can_grab take for a format of -1; E_INVALIDARG otherwise.
+int32_t vgrab_put_capture(HVgrab h, int32_t format);
+// Non-zero when the engine's own image processing runs the stream: the source hands
+// raw samples that the engine turns into pictures.
+int vgrab_en_isp(HVgrab h);
+// The program's trigger situation: mode 0 video, 1 software, 2 external; run 0 idle,
+// 1 single, 2 loop, 3 triggered recording, 4 multiple. Values out of range are refused.
+int32_t vgrab_put_trigger(HVgrab h, int32_t mode, int32_t run);
 
 // Geometry. Sizes are the source's, in its own orientation.
 int32_t vgrab_video_size(HVgrab h, int32_t* width, int32_t* height);
@@ -244,6 +264,7 @@ int32_t vgrab_put_his(HVgrab h, int32_t id, int32_t value);
 int32_t vgrab_range_his(HVgrab h, int32_t id, int32_t* minimum, int32_t* maximum, int32_t* def);
 int32_t vgrab_get_sam(HVgrab h, int32_t id, int32_t* value);
 int32_t vgrab_put_sam(HVgrab h, int32_t id, int32_t value);
+int32_t vgrab_range_sam(HVgrab h, int32_t id, int32_t* minimum, int32_t* maximum, int32_t* def);
 
 // Playback of files and streams (E_NOTIMPL for live devices). Speed -4..4; positions
 // and durations in 100-ns units.
@@ -277,6 +298,7 @@ enum : int32_t { kVgrabRgb24 = 0, kVgrabRaw = 1, kVgrabRgb48 = 2 };
 // when not null. Answers the bytes written; 0, writing nothing, without a frame, when
 // the format is not available, when `length` is short or the crop is outside the
 // picture (the crop is checked only: the program crops the whole picture itself).
+// A format of -1 is the still capture format of vgrab_put_capture.
 uint64_t vgrab_grab(HVgrab h, void* buffer, FrameInfo* info, uint64_t length, int32_t format, int32_t still,
                     int32_t crop_left, int32_t crop_top, int32_t crop_right, int32_t crop_bottom);
 // Whether the newest frame can be grabbed in `format`.
