@@ -1,6 +1,7 @@
 #include "camera_attach.h"
 
 #include <cstring>
+#include <vector>
 
 #include "camera_calls.h"
 #include "pixel_formats.h"
@@ -37,7 +38,18 @@ bool ReadOk(const OstrelAnswers& a, uint32_t option) {
 
 bool AsBool(int v) { return v != 0; }
 
+constexpr uint64_t kFlagFilterWheel = Bit(44);
+
 }  // namespace
+
+bool FilterWheelAmong(EnumerateDevices enumerate) {
+  if (enumerate == nullptr) return false;
+  std::vector<CameraDevice> devices(OSTREL_MAX_CAMERAS);
+  const unsigned count = std::min<unsigned>(enumerate(devices.data()), OSTREL_MAX_CAMERAS);
+  for (unsigned i = 0; i < count; ++i)
+    if (devices[i].model != nullptr && (devices[i].model->flag & kFlagFilterWheel)) return true;
+  return false;
+}
 
 OstrelAnswers GatherOstrelAnswers(CameraCalls& camera, bool filterWheelConnected) {
   OstrelAnswers a;

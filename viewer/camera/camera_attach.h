@@ -41,6 +41,11 @@ struct OstrelAnswers {
 // enumerated device announces a filter wheel.
 OstrelAnswers GatherOstrelAnswers(CameraCalls& camera, bool filterWheelConnected);
 
+// Whether a device that `enumerate` lists (the camera library's EnumV2) announces a
+// filter wheel (model flag bit 44). False without the function or without devices.
+using EnumerateDevices = unsigned (*)(CameraDevice* devices);
+bool FilterWheelAmong(EnumerateDevices enumerate);
+
 // The format class from the reported flags and the camera's format list.
 uint8_t FormatClassOf(uint64_t flags, bool isepf, int listLength, int firstFormat);
 

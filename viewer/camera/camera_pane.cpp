@@ -28,6 +28,12 @@ std::string CollapseValueName(uint32_t groupId) { return "Collapse" + std::to_st
 
 CCameraPane::CCameraPane(CameraPaneSetup setup, QWidget* parent)
     : CMFCTasksPaneEx(parent), setup_(std::move(setup)) {
+  if (!setup_.engineProbe) {
+    setup_.engineProbe = [](uint64_t engine, uint32_t familyFlags) {
+      return GatherEngineAnswers(EngineCalls(engine), familyFlags);
+    };
+  }
+  if (!setup_.varnixDevice) setup_.varnixDevice = [this](void* handle) { return setup_.varnix.Device(handle); };
   for (const DialogClassInfo& info : CameraDialogClasses()) {
     std::unique_ptr<CCameraBaseDlg> dlg =
         setup_.registry != nullptr ? setup_.registry->Create(info.className, &state_) : nullptr;
@@ -358,10 +364,10 @@ void CCameraPane::AttachCamera(const LiveCameraInfo& live) {
         GatherOstrelAnswers(*calls, setup_.filterWheelConnected && setup_.filterWheelConnected());
     probe = [answers](CameraPaneState& s) { ApplyOstrelProbe(answers, s); };
   } else if (in.kind == kVarnixCamera && in.camera != nullptr) {
-    const VarnixDeviceInfo* device = setup_.varnixDevice ? setup_.varnixDevice(in.camera) : nullptr;
+    const VarnixDeviceInfo* device = setup_.varnixDevice(in.camera);
     if (device != nullptr) probe = [device](CameraPaneState& s) { ApplyVarnixProbe(*device, s); };
   } else if (in.kind == kEngineDevice) {
-    const EngineAnswers answers = setup_.engineProbe ? setup_.engineProbe(in.engine, in.familyFlags) : EngineAnswers{};
+    const EngineAnswers answers = setup_.engineProbe(in.engine, in.familyFlags);
     probe = [answers](CameraPaneState& s) { ApplyEngineProbe(answers, s); };
   }
   AttachCamera(in, probe);

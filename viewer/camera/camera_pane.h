@@ -22,6 +22,7 @@
 #include "camera_panes.h"
 #include "live_camera_commands.h"
 #include "task_pane.h"
+#include "varnix_calls.h"
 
 class ProfileStore;
 class QMenu;
@@ -39,8 +40,8 @@ inline constexpr int kFirstDeviceCommand = 31201;
 // Message 1524: the preferences changed the visible sidebar groups.
 inline constexpr int kSidebarChangedMessage = 1524;
 
-// What an engine device answers to the probe, and a Varnix camera's device block,
-// asked by the program that has the libraries bound (null: nothing answered).
+// What an engine device answers to the probe, and a Varnix camera's device block
+// (null: nothing answered). Unset, the pane asks the engine and `varnix` itself.
 using EngineProbeQuery = std::function<EngineAnswers(uint64_t engine, uint32_t familyFlags)>;
 using VarnixDeviceQuery = std::function<const VarnixDeviceInfo*(void* handle)>;
 
@@ -57,6 +58,8 @@ struct CameraPaneSetup {
   std::function<void(int index)> openDevice;  // a device entry chosen
   EngineProbeQuery engineProbe;
   VarnixDeviceQuery varnixDevice;
+  // The Varnix functions the program bound (empty: none).
+  VarnixCalls varnix;
   // Whether an enumerated camera announces a filter wheel.
   std::function<bool()> filterWheelConnected;
   // Whether the capture engine reports device names (renaming is offered).
@@ -91,6 +94,8 @@ class CCameraPane : public CMFCTasksPaneEx, public CameraPaneClient, public Came
   void Create();
 
   const CameraPaneState& State() const { return state_; }
+  const VarnixCalls& Varnix() const { return setup_.varnix; }
+  EngineCalls Engine() const { return EngineCalls(state_.engineHandle); }
   const CapabilityFlags& PreviousCaps() const { return previousCaps_; }
 
   // The member dialog of a class; null when no factory made it.

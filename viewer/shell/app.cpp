@@ -134,6 +134,13 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   setup.openDevice = [frame](int index) {
     if (auto* handlers = frame->findChild<FrameOpenHandlers*>()) handlers->OpenDevice(index);
   };
+  // The libraries' calls: Varnix by its bound names, the engine directly, Ostrel's
+  // enumeration for a connected filter wheel.
+  if (s->varnix) setup.varnix = camera::VarnixCalls([s](const char* name) { return s->varnix->Entry(name); });
+  setup.engineEnumeratesNames = [] { return camera::EngineCalls::EnumName(); };
+  setup.filterWheelConnected = [s] {
+    return s->ostrel && camera::FilterWheelAmong(reinterpret_cast<camera::EnumerateDevices>(s->ostrel->Entry("EnumV2")));
+  };
   setup.postToMainFrame = [frame](int message, uint64_t wparam, int64_t lparam) {
     QCoreApplication::postEvent(frame, new FrameMessage(message, wparam, lparam));
   };

@@ -1,0 +1,62 @@
+// The functions of the sibling library Varnix that the camera pane and its dialogs
+// call on a Varnix camera's handle (CameraPaneState::camera), bound by name at
+// start-up. A function the library lacks stays empty and every call of it answers
+// "not there" and changes nothing. User-interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "engine_calls.h"
+#include "varnix.h"
+
+namespace kestrix::camera {
+
+// Parameter ids the pane reads and writes.
+enum VarnixParam : int32_t {
+  kVarnixExposureTime = 1,  // microseconds
+  kVarnixGain = 2,
+  kVarnixAeTarget = 3,
+  kVarnixAutoExposure = 11,
+  kVarnixPowerFrequency = 14,
+  kVarnixCompensation = 17,
+  kVarnixFocus = 25,
+  kVarnixAfState = 28,
+  kVarnixVerticalFlip = 36,
+  kVarnixZoom = 41,
+};
+
+// The entry of parameter `id` in a device block, or null for an id outside the table.
+const VarnixParamInfo* VarnixEntry(const VarnixDeviceInfo& device, int64_t id);
+
+class VarnixCalls {
+ public:
+  // Resolves a short name ("get_Device") to the bound function, or null.
+  using Resolver = std::function<void*(const char* name)>;
+  VarnixCalls() = default;
+  explicit VarnixCalls(const Resolver& entry);
+
+  bool CanReadDevice() const { return getDevice_ != nullptr; }
+  // The camera's device block, copied whole; false when unbound or unanswered.
+  bool CopyDevice(void* handle, VarnixDeviceInfo& out) const;
+  // The library's own block (valid until the camera stops), or null.
+  const VarnixDeviceInfo* Device(void* handle) const;
+  std::optional<int32_t> GetPara(void* handle, int32_t id) const;
+  void PutPara(void* handle, int32_t id, int32_t value) const;
+  // The live size and a separate capture size (none when either is 0).
+  std::optional<FrameSize> GetSize(void* handle) const;
+  std::optional<FrameSize> GetCapSize(void* handle) const;
+  // The block's size `index`, while the index names one.
+  std::optional<FrameSize> GetSizeById(const VarnixDeviceInfo& device, int32_t index) const;
+
+ private:
+  decltype(&Varnix_get_Device) getDevice_ = nullptr;
+  decltype(&Varnix_get_Para) getPara_ = nullptr;
+  decltype(&Varnix_put_Para) putPara_ = nullptr;
+  decltype(&Varnix_get_Size) getSize_ = nullptr;
+  decltype(&Varnix_get_CapSize) getCapSize_ = nullptr;
+  decltype(&Varnix_get_Size_ById) getSizeById_ = nullptr;
+};
+
+}  // namespace kestrix::camera
