@@ -23,4 +23,68 @@ class PowerFrequencyDialog {
   virtual void SetExposureDialog(CCameraBaseDlg* dialog) = 0;
 };
 
+// A dialog that follows a parameter the camera changed by itself (id, new value).
+class ParamEventDialog {
+ public:
+  virtual ~ParamEventDialog() = default;
+  virtual void OnParamEvent(int id, int value) = 0;
+};
+
+// The colour-temperature dialog marks a slider move of the user; while the mark is
+// set the camera's own temperature events are not shown.
+class UserChangeMark {
+ public:
+  virtual ~UserChangeMark() = default;
+  virtual bool UserChanging() const = 0;
+};
+
+// The focus dialogs with an inverted focus slider (1585).
+class FocusSliderDialog {
+ public:
+  virtual ~FocusSliderDialog() = default;
+  virtual int FocusMaximum() const = 0;
+  virtual void ShowFocusPosition(int value) = 0;
+};
+
+// The focus and zoom dialog of a motor lens: a move to a target it started.
+class AfdmFocusDialog {
+ public:
+  virtual ~AfdmFocusDialog() = default;
+  virtual bool MovingToTarget() const = 0;
+  virtual void EndMoveToTarget() = 0;
+  virtual void EnableManualFocus() = 0;
+  virtual void ShowZoomText(int value) = 0;
+};
+
+// A dialog that sets exposure time and gain for others (box 1129 is its automatic
+// exposure); the trigger dialogs take all three values at once.
+class ExposureGainDialog {
+ public:
+  virtual ~ExposureGainDialog() = default;
+  virtual void SetExposureGain(unsigned time, unsigned gain) = 0;
+  virtual void RunAutoExposureCommand() = 0;
+};
+class TriggerExposureDialog {
+ public:
+  virtual ~TriggerExposureDialog() = default;
+  virtual void ApplyExposureGain(unsigned time, unsigned gain, bool automatic) = 0;
+};
+
+// The dialogs a device notification refreshes: the SAM white balance (its values),
+// the flat field (its state), the histogram (the camera's level range).
+class DeviceRefreshDialog {
+ public:
+  virtual ~DeviceRefreshDialog() = default;
+  virtual void RefreshFromDevice() = 0;
+};
+
+// The preview dialog's mark of a recording it asked for, cleared by the dialog when
+// the activity word changes.
+class RecordRequestMark {
+ public:
+  virtual ~RecordRequestMark() = default;
+  virtual bool RecordRequested() const = 0;
+  virtual void SetRecordRequested() = 0;
+};
+
 }  // namespace kestrix::camera

@@ -43,6 +43,7 @@ CCameraPane::CCameraPane(CameraPaneSetup setup, QWidget* parent)
   cached_.fill(1);
   state_.ClearDeviceBlocks();
   ReadProfile();
+  StartAfTimer();
 }
 
 CCameraPane::~CCameraPane() {
@@ -284,6 +285,7 @@ void CCameraPane::BroadcastSettingsLoaded(bool defaults) {
 }
 
 bool CCameraPane::AttachCamera(const AttachInput& in, const std::function<void(CameraPaneState&)>& probe) {
+  afFeedbackCache_ = -1;
   state_.ClearDeviceBlocks();
   temperatureLog_.clear();
   if (in.model != nullptr) std::memcpy(static_cast<void*>(&state_.modelInfo), in.model, sizeof(ModelInfo));

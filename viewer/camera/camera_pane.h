@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +27,7 @@
 
 class ProfileStore;
 class QMenu;
+class QTimer;
 
 namespace kestrix {
 class CameraCalls;
@@ -72,6 +74,12 @@ struct CameraPaneSetup {
   std::function<std::unique_ptr<CameraCalls>(void* handle)> makeCameraCalls;
   // Posts a message to the main frame (1152: regions on the live view).
   std::function<void(int message, uint64_t wparam, int64_t lparam)> postToMainFrame;
+  // Posts a message to the current live window (1153 resolution, 1154 flip).
+  std::function<void(int message, uint64_t wparam, int64_t lparam)> postToLiveWindow;
+  // The current live window's operations, or null.
+  std::function<LiveFrameOps*()> liveFrame;
+  // Runs a command of the main frame as its menu entry does (30835 Capture Image).
+  std::function<void(int command)> frameCommand;
 };
 
 // Message 1152 and its regions.
@@ -149,8 +157,25 @@ class CCameraPane : public CMFCTasksPaneEx, public CameraPaneClient, public Came
 
   // The live frame's camera (CameraPaneClient): probed by its kind and attached.
   void AttachCamera(const LiveCameraInfo& camera) override;
-  // Parameter events come with the dialogs that show the parameters.
-  void OnCameraEvent(int /*code*/, int64_t /*value*/) override {}
+  // A parameter the camera changed by itself (message 1128), to the dialog showing it.
+  void OnCameraEvent(int code, int64_t value) override;
+  void OnCameraParamEvent(uint32_t id, int value);
+  // The focus dialogs' share of those events.
+  void OnFocusEventAfdm(CCameraBaseDlg* dialog, int id, int value);
+  void OnFocusEventAf(CCameraBaseDlg* dialog, int id, int value);
+
+  // The autofocus state for the live view (0 none), and its cache (-1 unread) that
+  // timer 1 refreshes every second.
+  int GetAfFeedback() const override;
+  void RefreshAfCache();
+  int AfFeedbackCache() const { return afFeedbackCache_; }
+  static constexpr int kAfTimerMs = 1000;
+  // Exposure values other parts of the program ask for, applied through the
+  // variant's exposure dialog.
+  void ApplyExposure(unsigned time, unsigned gain, bool automatic);
+  // Notifications of an engine device (message 2138).
+  void OnDeviceEvent(uint32_t flags) override;
+  bool IsAfGroupFlagSet() const override { return IsFocusGroupCollapsed(); }
 
   // What the shell and the live frame ask (CameraPaneOps).
   void SetActivityFlag(uint32_t bit, bool on) override { SetActivityFlags(on, bit); }
@@ -200,6 +225,14 @@ class CCameraPane : public CMFCTasksPaneEx, public CameraPaneClient, public Came
   const char* EngineWhiteBalanceClass() const;
   void PostAttachRegions();
   BuildContext Context() const { return {&state_, setup_.astronomy, setup_.rgbGain}; }
+  CCameraBaseDlg* ShownDialog(std::string_view className) const;
+  void ForwardParam(std::string_view className, int id, int value) const;
+  void OnOstrelFocusEvent(int value);
+  void PostToLiveWindow(int message, uint64_t wparam, int64_t lparam) const;
+  void StartAfTimer();
+  // A focus value read from the camera; none when the read failed.
+  std::optional<int> ReadVarnixAf() const;
+  std::optional<int> ReadHisAf() const;
 
   CameraPaneSetup setup_;
   CameraPaneState state_;
@@ -214,6 +247,8 @@ class CCameraPane : public CMFCTasksPaneEx, public CameraPaneClient, public Came
   std::vector<TemperatureEntry> temperatureLog_;
   std::unique_ptr<CameraCalls> ostrelCalls_;  // of the attached Ostrel camera
   int deviceGroup_ = -1;
+  mutable int afFeedbackCache_ = -1;  // GetAfFeedback reads it on first use
+  QTimer* afTimer_ = nullptr;
 };
 
 }  // namespace kestrix::camera

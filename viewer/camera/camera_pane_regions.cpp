@@ -50,8 +50,10 @@ void CCameraPane::SyncRegionStates() {
       PostRegion(Expanded(t.blackBalanceMono), kRegionBlackBalance);
     }
   } else if (v == 5 || v == 10 || v == 11 || v == 12 || v == 14) {
-    if ((state_.familyFlags & (kFamilySam | kFamilyHis)) && TakeState(kRoi, t.roi))
-      PostRegion(Expanded(t.roi), kRegionOfInterest);
+    if (state_.familyFlags & (kFamilySam | kFamilyHis)) {
+      if (TakeState(kRoi, t.roi)) PostRegion(Expanded(t.roi), kRegionOfInterest);
+      RefreshAfCache();
+    }
     if (TakeState(kWb, t.whiteBalance)) {
       const char* wb = v == 11 ? "CCameraNetHisWBDlg" : v == 12 ? "CCameraWBSamDlg" : EngineWhiteBalanceClass();
       PostRegion(Expanded(t.whiteBalance) && BoxChecked(wb, 1463), kRegionWhiteBalance);

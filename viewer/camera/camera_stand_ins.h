@@ -4,8 +4,11 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QSlider>
 
 #include <string>
+#include <vector>
 
 #include "camera_dialog_links.h"
 #include "camera_pane_builders.h"
@@ -14,7 +17,17 @@
 
 namespace kestrix::camera::testing {
 
-class StandInDlg : public LoggingDlg, public CaptureGroupDialog, public PowerFrequencyDialog {
+class StandInDlg : public LoggingDlg,
+                   public CaptureGroupDialog,
+                   public PowerFrequencyDialog,
+                   public ParamEventDialog,
+                   public UserChangeMark,
+                   public FocusSliderDialog,
+                   public AfdmFocusDialog,
+                   public ExposureGainDialog,
+                   public TriggerExposureDialog,
+                   public DeviceRefreshDialog,
+                   public RecordRequestMark {
  public:
   StandInDlg(const CameraPaneState* state, std::string className)
       : LoggingDlg(state, "CAMERA_STAND_IN"), className_(std::move(className)) {
@@ -27,24 +40,69 @@ class StandInDlg : public LoggingDlg, public CaptureGroupDialog, public PowerFre
     return &templ_;
   }
   void PrepareControls() override {
-    for (int box : {1129, 1463}) FindControl(*this, box)->hide();
+    for (const TemplateControl& row : rows_)
+      if (row.id > 0) FindControl(*this, row.id)->hide();
+    for (int id : {1170, 1585, 1726}) qobject_cast<QSlider*>(FindControl(*this, id))->setRange(0, 100000);
+    qobject_cast<QComboBox*>(FindControl(*this, 1143))->addItems({"0", "1", "2", "3"});
     LoggingDlg::PrepareControls();
+  }
+  template <class T>
+  T* Control(int id) const {
+    return qobject_cast<T*>(FindControl(*this, id));
   }
   void Check(int box, bool on) { qobject_cast<QAbstractButton*>(FindControl(*this, box))->setChecked(on); }
   unsigned CaptureFormat() const override { return captureFormat; }
   bool IsStillSnapNeeded() const override { return stillNeeded; }
   void SetExposureDialog(CCameraBaseDlg* dialog) override { exposureLink = dialog; }
+  void OnParamEvent(int id, int value) override { Note("param " + std::to_string(id) + "=" + std::to_string(value)); }
+  bool UserChanging() const override { return userChanging; }
+  int FocusMaximum() const override { return focusMaximum; }
+  void ShowFocusPosition(int value) override { Note("focus " + std::to_string(value)); }
+  bool MovingToTarget() const override { return movingToTarget; }
+  void EndMoveToTarget() override { movingToTarget = false, Note("end move"); }
+  void EnableManualFocus() override { Note("manual focus"); }
+  void ShowZoomText(int value) override { Note("zoom " + std::to_string(value)); }
+  void SetExposureGain(unsigned time, unsigned gain) override {
+    Note("exposure " + std::to_string(time) + " gain " + std::to_string(gain));
+  }
+  void RunAutoExposureCommand() override { Note("auto exposure command"); }
+  void ApplyExposureGain(unsigned time, unsigned gain, bool automatic) override {
+    Note("trigger " + std::to_string(time) + " " + std::to_string(gain) + " " + std::to_string(automatic));
+  }
+  void RefreshFromDevice() override { Note("refresh"); }
+  bool RecordRequested() const override { return recordRequested; }
+  void SetRecordRequested() override { recordRequested = true; }
 
   const std::string& ClassName() const { return className_; }
   unsigned captureFormat = 0;
   bool stillNeeded = false;
   CCameraBaseDlg* exposureLink = nullptr;
+  bool userChanging = false;
+  int focusMaximum = 1000;
+  bool movingToTarget = false;
+  bool recordRequested = false;
+  // What the pane asked of the dialog, in order.
+  std::vector<std::string> calls;
 
  private:
+  void Note(std::string call) { calls.push_back(std::move(call)); }
   std::string className_;
-  TemplateControl rows_[3] = {{},
-                              {1129, ControlKind::kCheck, "", 0, 0, 10, 10},
-                              {1463, ControlKind::kCheck, "", 0, 0, 10, 10}};
+  // The class name, and out of sight the controls the pane reads and sets by id.
+  TemplateControl rows_[15] = {{},
+                               {1129, ControlKind::kCheck, "", 0, 0, 10, 10},
+                               {1463, ControlKind::kCheck, "", 0, 0, 10, 10},
+                               {1170, ControlKind::kSlider, "", 0, 0, 10, 10},
+                               {1180, ControlKind::kEdit, "", 0, 0, 10, 10},
+                               {1396, ControlKind::kCheck, "", 0, 0, 10, 10},
+                               {1398, ControlKind::kCheck, "", 0, 0, 10, 10},
+                               {1394, ControlKind::kRadio, "", 0, 0, 10, 10, kStyleFirstOfGroup},
+                               {1395, ControlKind::kRadio, "", 0, 0, 10, 10},
+                               {1016, ControlKind::kRadio, "", 0, 0, 10, 10, kStyleFirstOfGroup},
+                               {1018, ControlKind::kRadio, "", 0, 0, 10, 10},
+                               {1143, ControlKind::kCombo, "", 0, 0, 10, 10},
+                               {1585, ControlKind::kSlider, "", 0, 0, 10, 10},
+                               {1141, ControlKind::kEdit, "", 0, 0, 10, 10},
+                               {1726, ControlKind::kSlider, "", 0, 0, 10, 10}};
   mutable DialogTemplate templ_{};
 };
 

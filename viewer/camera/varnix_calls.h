@@ -27,6 +27,14 @@ enum VarnixParam : int32_t {
   kVarnixZoom = 41,
 };
 
+// The information flags of a device block that decide the pane's dialogs.
+inline constexpr uint32_t kVarnixInfoAwbSwitch = 0x10;
+inline constexpr uint32_t kVarnixInfoWbTemperatureOnly = 0x20;
+inline constexpr uint32_t kVarnixInfoWbGains = 0x40;
+inline constexpr uint32_t kVarnixInfoWbArea = 0x800;
+inline constexpr uint32_t kVarnixInfoFocusZoom = 0x8000;
+inline constexpr uint32_t kVarnixInfoLensAf = 0x10000;
+
 // The entry of parameter `id` in a device block, or null for an id outside the table.
 const VarnixParamInfo* VarnixEntry(const VarnixDeviceInfo& device, int64_t id);
 

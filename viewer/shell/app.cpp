@@ -141,6 +141,20 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   setup.filterWheelConnected = [s] {
     return s->ostrel && camera::FilterWheelAmong(reinterpret_cast<camera::EnumerateDevices>(s->ostrel->Entry("EnumV2")));
   };
+  // The live window the pane follows is the live commands' current one.
+  setup.liveFrame = [frame]() -> LiveFrameOps* {
+    auto* live = frame->findChild<FrameLiveCommands*>();
+    return live != nullptr ? live->CurrentCameraView() : nullptr;
+  };
+  setup.postToLiveWindow = [frame](int message, uint64_t wparam, int64_t lparam) {
+    auto* live = frame->findChild<FrameLiveCommands*>();
+    LiveFrameOps* view = live != nullptr ? live->CurrentCameraView() : nullptr;
+    if (QWidget* window = view != nullptr ? view->Window() : nullptr)
+      QCoreApplication::postEvent(window, new FrameMessage(message, wparam, lparam));
+  };
+  setup.frameCommand = [frame](int command) {
+    if (QAction* action = frame->Action(command)) action->trigger();
+  };
   setup.postToMainFrame = [frame](int message, uint64_t wparam, int64_t lparam) {
     QCoreApplication::postEvent(frame, new FrameMessage(message, wparam, lparam));
   };

@@ -41,6 +41,9 @@ class LiveFrameOps {
   virtual bool PutVideoInterpolation(int interpolation) = 0;
   // The status bar's temperature again, in the unit the settings now hold.
   virtual void ShowTemperature() = 0;
+  // Switches the live camera's stream to codec `index` of its list (a Varnix camera
+  // changed it by itself). Live windows without codecs do nothing.
+  virtual void PutLiveCodec(int /*index*/) {}
 };
 
 class CameraPaneOps {
@@ -78,6 +81,8 @@ class CameraPaneOps {
   // the white-balance dialog's re-read of the gains. Without a pane: none.
   virtual bool IsAfGroupFlagSet() const { return false; }
   virtual int GetAfFeedback() const { return 0; }
+  // An engine device's own notifications (message 2138 to the live view).
+  virtual void OnDeviceEvent(uint32_t /*flags*/) {}
   virtual void ReadWbGains() {}
 };
 
