@@ -26,6 +26,7 @@
 #include "varnix_calls.h"
 
 class ProfileStore;
+class QDialog;
 class QMenu;
 class QTimer;
 
@@ -74,6 +75,14 @@ struct CameraPaneSetup {
   std::function<std::unique_ptr<CameraCalls>(void* handle)> makeCameraCalls;
   // Posts a message to the main frame (1152: regions on the live view).
   std::function<void(int message, uint64_t wparam, int64_t lparam)> postToMainFrame;
+  // Runs a modal dialog of the pane (its OK answers true).
+  std::function<bool(QDialog& dialog)> runDialog;
+  // The system error box for a failed library call, with a leading text or none.
+  std::function<void(int32_t code, const QString& prefix)> showErrorBox;
+  // A network camera's 49-byte record under a key ("ip"), by camera identifier
+  // (empty while the camera library has no network transport).
+  std::function<int32_t(const char* id, const char* key, uint32_t length, void* out)> readNetworkRecord;
+  std::function<int32_t(const char* id, const char* key, uint32_t length, const void* in)> writeNetworkRecord;
   // Posts a message to the current live window (1153 resolution, 1154 flip).
   std::function<void(int message, uint64_t wparam, int64_t lparam)> postToLiveWindow;
   // The current live window's operations, or null.
@@ -229,6 +238,11 @@ class CCameraPane : public CMFCTasksPaneEx, public CameraPaneClient, public Came
   void ForwardParam(std::string_view className, int id, int value) const;
   void OnOstrelFocusEvent(int value);
   void PostToLiveWindow(int message, uint64_t wparam, int64_t lparam) const;
+  bool RunDialog(QDialog& dialog) const;
+  void ShowError(int32_t code, const QString& prefix) const;
+  void ExportConfig(const QByteArray& target, bool reportFailure);
+  void RenameCamera();
+  void EditNetworkSettings();
   void StartAfTimer();
   // A focus value read from the camera; none when the read failed.
   std::optional<int> ReadVarnixAf() const;

@@ -4,11 +4,17 @@
 #include <QFile>
 #include <QMenu>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <ctime>
 
+#include "address_dialog.h"
 #include "camera_calls.h"
 #include "camera_pane.h"
+#include "message_box_sink.h"
+#include "name_dlg.h"
+#include "vgrab/vgrab.h"
 #include "xlate_qt.h"
 
 namespace kestrix::camera {
@@ -50,6 +56,15 @@ constexpr uint32_t kOptionTestPattern = 40;
 constexpr int32_t kTestPatterns[] = {0, 3, 5, 7, 9};
 constexpr uint64_t kNetworkTransports = 0xFull << 45;  // bits 45 to 48
 constexpr uint64_t kFlagTemperatureHistory = 0x400;
+// Message 1164: the device names changed.
+constexpr int kDeviceNamesChanged = 1164;
+constexpr int kCameraNameLength = 64;
+constexpr qsizetype kCameraNameBytes = 255;
+
+// A camera name holds none of the characters a file name cannot hold.
+bool AcceptableCameraName(const QString& name) {
+  return std::none_of(name.begin(), name.end(), [](QChar c) { return QStringView(u"<>:\"/\\|?*").contains(c); });
+}
 
 QAction* AddCommand(QMenu& menu, int command, const QString& text) {
   QAction* action = menu.addAction(text);
@@ -105,12 +120,76 @@ bool CCameraPane::OnPaneMenuCommand(int command) {
     if (setup_.openPreferences) setup_.openPreferences(setup_.astronomy ? 8 : 7, GetCaptureFormat());
   } else if (command >= kCmdTestPatternFirst && command < kCmdTestPatternFirst + int(std::size(kTestPatterns))) {
     if (ostrelCalls_) ostrelCalls_->put_Option(kOptionTestPattern, kTestPatterns[command - kCmdTestPatternFirst]);
+  } else if (command == kCmdExportFile && ostrelCalls_ != nullptr && setup_.chooseSaveFile) {
+    const QString filter =
+        QStringLiteral("Ini Files|*.ini|JSON Files|*.json|%1|*.*||").arg(xlate_qstring("ids_allfiles"));
+    const QString path = setup_.chooseSaveFile(filter, QStringLiteral(".ini"));
+    if (!path.isEmpty()) ExportConfig(QFile::encodeName(path), false);  // the file's result is not shown
+  } else if (command == kCmdExportCamera && ostrelCalls_ != nullptr) {
+    ExportConfig("*", true);
+  } else if (command == kCmdExportAddress && ostrelCalls_ != nullptr) {
+    CAddressDlg address(this);
+    if (RunDialog(address)) ExportConfig(QByteArray("0x") + QByteArray::number(address.Value(), 16).rightJustified(8, '0'), true);
+  } else if (command == kCmdRename && ostrelCalls_ != nullptr) {
+    RenameCamera();
+  } else if (command == kCmdNetwork) {
+    EditNetworkSettings();
   } else if (command == kCmdTemperature && !temperatureLog_.empty() && setup_.chooseSaveFile) {
     const QString filter = QStringLiteral("Csv Files|*.csv|%1|*.*||").arg(xlate_qstring("ids_allfiles"));
     const QString path = setup_.chooseSaveFile(filter, QStringLiteral(".csv"));
     if (!path.isEmpty()) WriteTemperatureCsv(path, temperatureLog_);  // a file that cannot be written: nothing said
   }
   return true;
+}
+
+bool CCameraPane::RunDialog(QDialog& dialog) const {
+  return setup_.runDialog ? setup_.runDialog(dialog) : dialog.exec() == QDialog::Accepted;
+}
+
+void CCameraPane::ShowError(int32_t code, const QString& prefix) const {
+  if (setup_.showErrorBox) setup_.showErrorBox(code, prefix);
+}
+
+void CCameraPane::ExportConfig(const QByteArray& target, bool reportFailure) {
+  const int32_t hr = ostrelCalls_->export_Cfg(target.constData());
+  if (hr < 0 && reportFailure) ShowError(hr, xlate_qstring("ids_dfcexportfail"));
+}
+
+void CCameraPane::RenameCamera() {
+  // The dialog starts from the name the camera is listed under.
+  const VgrabDevice* device = Engine().Info();
+  const QString current = device != nullptr && device->displayname != nullptr ? QString::fromUtf8(device->displayname)
+                                                                              : QString();
+  CNameDlg dialog(current, kCameraNameLength + 1, 1, this);
+  dialog.validator = AcceptableCameraName;
+  if (!RunDialog(dialog) || !AcceptableCameraName(dialog.name)) return;
+  const QByteArray name = dialog.name.toUtf8().left(kCameraNameBytes);
+  const int32_t hr = ostrelCalls_->SetName("name", name.constData(), uint32_t(name.size()));
+  if (hr < 0) {
+    ShowError(hr, QString());
+    return;
+  }
+  if (setup_.postToMainFrame) setup_.postToMainFrame(kDeviceNamesChanged, 0, 0);
+}
+
+void CCameraPane::EditNetworkSettings() {
+  const VgrabDevice* device = Engine().Info();
+  if (device == nullptr || device->id == nullptr || !setup_.readNetworkRecord) return;
+  NetworkRecord record{};
+  int32_t hr = setup_.readNetworkRecord(device->id, "ip", uint32_t(record.size()), record.data());
+  if (hr < 0) {
+    ShowError(hr, QString());
+    return;
+  }
+  NetworkRecord edited = record;
+  CGigenetDlg dialog(edited, this);
+  if (!RunDialog(dialog) || edited == record) return;
+  hr = setup_.writeNetworkRecord ? setup_.writeNetworkRecord(device->id, "ip", uint32_t(edited.size()), edited.data())
+                                 : int32_t(0x80004001u);
+  if (hr < 0)
+    ShowError(hr, QString());
+  else
+    ShowMessageBox(this, xlate_qstring("ids_updategige"), MessageIcon::Information);
 }
 
 }  // namespace kestrix::camera

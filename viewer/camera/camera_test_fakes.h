@@ -35,14 +35,22 @@ class LiveStub : public LiveFrameOps {
 };
 
 // get_Option answers the value set in `options` (E_FAIL for one listed in `failing`,
-// E_NOTIMPL for the others); every other call is not implemented.
+// E_NOTIMPL for the others); export_Cfg and set_Name record their arguments and
+// answer `result`; every other call is not implemented.
 class OptionCamera : public CameraCalls {
  public:
   static constexpr int32_t kNotImpl = int32_t(0x80004001u);
   int32_t VenReq(uint8_t, uint8_t, uint8_t, uint16_t, uint16_t, void*, uint32_t, uint32_t*) override {
     return kNotImpl;
   }
-  int32_t SetName(const char*, const void*, uint32_t) override { return kNotImpl; }
+  int32_t SetName(const char* key, const void* data, uint32_t length) override {
+    names.push_back(std::string(key) + "=" + std::string(static_cast<const char*>(data), length));
+    return result;
+  }
+  int32_t export_Cfg(const char* target) override {
+    exports.push_back(target);
+    return result;
+  }
   int32_t PutRealTime(int32_t) override { return kNotImpl; }
   int32_t get_Option(uint32_t option, int32_t* value) override {
     asked.push_back(option);
@@ -55,6 +63,8 @@ class OptionCamera : public CameraCalls {
   std::map<uint32_t, int32_t> options;
   std::map<uint32_t, bool> failing;
   std::vector<uint32_t> asked;
+  int32_t result = 0;
+  std::vector<std::string> exports, names;
 };
 
 }  // namespace kestrix::camera::testing

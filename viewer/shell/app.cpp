@@ -26,6 +26,7 @@
 #include "device_messages.h"
 #include "device_monitor.h"
 #include "frame_bar_state.h"
+#include "error_boxes.h"
 #include "frame_live_commands.h"
 #include "frame_open_handlers.h"
 #include "frame_save_prompt.h"
@@ -152,6 +153,19 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
     if (QWidget* window = view != nullptr ? view->Window() : nullptr)
       QCoreApplication::postEvent(window, new FrameMessage(message, wparam, lparam));
   };
+  setup.showErrorBox = [](int32_t code, const QString& prefix) {
+    if (prefix.isEmpty())
+      ShowSystemErrorBox(uint32_t(code));
+    else
+      ShowPrefixedSystemErrorBox(uint32_t(code), prefix);
+  };
+  // A network camera's address record (the library's network exports; none without them).
+  if (s->ostrel) {
+    using ReadRecord = int32_t (*)(const char*, const char*, uint32_t, void*);
+    using WriteRecord = int32_t (*)(const char*, const char*, uint32_t, const void*);
+    if (auto read = reinterpret_cast<ReadRecord>(s->ostrel->Entry("DllGigeReadId"))) setup.readNetworkRecord = read;
+    if (auto write = reinterpret_cast<WriteRecord>(s->ostrel->Entry("DllGigeWriteId"))) setup.writeNetworkRecord = write;
+  }
   setup.frameCommand = [frame](int command) {
     if (QAction* action = frame->Action(command)) action->trigger();
   };

@@ -84,6 +84,9 @@ class CameraCalls {
   virtual int32_t get_VignetEnable(int32_t* /*on*/) { return E_NOTIMPL; }
   virtual int32_t get_BinningNumber() { return E_NOTIMPL; }
   virtual int32_t get_DevicePixelFormats(int8_t /*index*/, uint32_t* /*value*/) { return E_NOTIMPL; }
+  // Exports the camera's configuration: a file path (.ini or .json), "*" for the
+  // camera's own store, or "0x%08x" for an address in the camera.
+  virtual int32_t export_Cfg(const char* /*target*/) { return E_NOTIMPL; }
 };
 
 }  // namespace kestrix

@@ -64,6 +64,7 @@ int32_t IcamCameraCalls::get_BinningNumber() { return KX_ICAM(int32_t, kIcamGetB
 int32_t IcamCameraCalls::get_DevicePixelFormats(int8_t index, uint32_t* value) {
   return KX_ICAM(int32_t, kIcamGetDevicePixelFormats, index, value);
 }
+int32_t IcamCameraCalls::export_Cfg(const char* target) { return KX_ICAM(int32_t, kIcamExportCfg, target); }
 uint32_t IcamCameraCalls::get_Field() { return KX_ICAM(uint32_t, kIcamGetField); }
 int32_t IcamCameraCalls::IoControl(uint32_t line, uint32_t code, int32_t value, int32_t* result) {
   return KX_ICAM(int32_t, kIcamIoControl, line, code, value, result);

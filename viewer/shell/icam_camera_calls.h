@@ -42,6 +42,7 @@ enum IcamCall : int {
   kIcamGetVignetEnable,
   kIcamGetBinningNumber,
   kIcamGetDevicePixelFormats,
+  kIcamExportCfg,
   kIcamCallCount
 };
 
@@ -82,6 +83,7 @@ inline constexpr IcamSlot kIcamSlots[kIcamCallCount] = {
     {"get_VignetEnable", 20},
     {"get_BinningNumber", 153},
     {"get_DevicePixelFormats", 175},
+    {"export_Cfg", 170},
 };
 
 // The still-image interface's slots after the three of IUnknown.
@@ -133,6 +135,7 @@ class IcamCameraCalls final : public CameraCalls {
   int32_t get_VignetEnable(int32_t* on) override;
   int32_t get_BinningNumber() override;
   int32_t get_DevicePixelFormats(int8_t index, uint32_t* value) override;
+  int32_t export_Cfg(const char* target) override;
 
  private:
   // The still-image interface of the camera, released by the caller; null without one.

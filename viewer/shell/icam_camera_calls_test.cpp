@@ -97,6 +97,7 @@ TEST(IcamCameraCalls, EachOperationReachesItsSlotAndAnswersWithIt) {
       {kIcamGetVignetEnable, [&](CameraCalls& c) { return c.get_VignetEnable(&i); }},
       {kIcamGetBinningNumber, [&](CameraCalls& c) { return c.get_BinningNumber(); }},
       {kIcamGetDevicePixelFormats, [&](CameraCalls& c) { return c.get_DevicePixelFormats(-1, &u); }},
+      {kIcamExportCfg, [&](CameraCalls& c) { return c.export_Cfg("*"); }},
   };
   for (const Case& c : cases) {
     RecordingSlots camera;
