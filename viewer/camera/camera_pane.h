@@ -160,6 +160,8 @@ class CCameraPane : public CMFCTasksPaneEx, public CameraPaneClient, public Came
   void AppendPaneMenu(QMenu& menu);
   // A command chosen from that menu; answers true for every id.
   bool OnPaneMenuCommand(int command);
+  // Appends the entries to a pane menu and performs the one chosen from it.
+  void ExtendPaneMenu(QMenu& menu);
 
   int GetCaptureFormat() const override;
   bool IsStillSnapNeeded() const override;

@@ -1,6 +1,7 @@
 // The commands of the pane's camera menu on an attached camera: configuration
 // exports, renaming and the network settings.
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -96,6 +97,32 @@ TEST_F(PaneCommands, ExportsGoToTheChosenFileTheCameraStoreAndAnAddress) {
   chosen_.clear();  // a cancelled file dialog exports nothing
   pane.OnPaneMenuCommand(31673);
   EXPECT_EQ(camera_->exports.size(), 3u);
+}
+
+TEST_F(PaneCommands, AnEntryChosenFromTheMenuOrItsSubmenusRunsItsCommand) {
+  CCameraPane& pane = Attach(0x42);  // the menu needs the engine; these commands do not call it
+  QMenu menu;
+  menu.addAction(QStringLiteral("&Hide"));  // the framework's own entry: not the pane's
+  pane.ExtendPaneMenu(menu);
+  const auto find = [&menu](int command) {
+    for (QAction* a : menu.findChildren<QAction*>())
+      if (a->data().toInt() == command && a->data().isValid()) return a;
+    return static_cast<QAction*>(nullptr);
+  };
+  QAction* store = find(31674);
+  ASSERT_NE(store, nullptr);
+  ASSERT_NE(store->parent(), &menu);  // in the export submenu
+  // Qt hands a submenu's triggered entry to every menu above it when the user picks it.
+  emit menu.triggered(store);
+  EXPECT_EQ(camera_->exports, (std::vector<std::string>{"*"}));
+  emit menu.triggered(menu.actions().front());
+  EXPECT_EQ(camera_->exports.size(), 1u);
+  const int first = pane.IndexOfGroup(pane.GroupIds().front());
+  ASSERT_GE(first, 0);
+  emit menu.triggered(find(30241));
+  EXPECT_TRUE(pane.IsGroupCollapsed(first));
+  emit menu.triggered(find(30240));
+  EXPECT_FALSE(pane.IsGroupCollapsed(first));
 }
 
 TEST_F(PaneCommands, ARefusedExportIntoTheCameraIsReportedAndOneToAFileIsNot) {

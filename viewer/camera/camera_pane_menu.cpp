@@ -113,6 +113,14 @@ void CCameraPane::AppendPaneMenu(QMenu& menu) {
   AddCommand(menu, kCmdExpandAll, xlate_qstring("ids_expandall"));
 }
 
+void CCameraPane::ExtendPaneMenu(QMenu& menu) {
+  AppendPaneMenu(menu);
+  // Submenu entries are triggered through the menu that showed them too.
+  connect(&menu, &QMenu::triggered, this, [this](QAction* action) {
+    if (action->data().isValid()) OnPaneMenuCommand(action->data().toInt());
+  });
+}
+
 bool CCameraPane::OnPaneMenuCommand(int command) {
   if (command == kCmdExpandAll || command == kCmdCollapseAll) {
     ExpandAllGroups(command == kCmdExpandAll);

@@ -80,6 +80,12 @@ PaneTitleBar::PaneTitleBar(QDockWidget* dock, bool cameraPane) : QWidget(dock), 
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(buttons_[2]->mapToGlobal(buttons_[2]->rect().bottomLeft()));
   });
+  caption_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(caption_, &QLabel::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu* menu = CreatePaneMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(caption_->mapToGlobal(at));
+  });
 }
 
 QToolButton* PaneTitleBar::AddButton(int toolId, const QString& glyph) {
@@ -110,7 +116,13 @@ bool PaneTitleBar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QMenu* PaneTitleBar::CreatePaneMenu() {
-  auto* menu = new QMenu(this);
+  QMenu* menu = CreateDockPaneMenu(dock_, this);
+  if (menuExtension) menuExtension(*menu);
+  return menu;
+}
+
+QMenu* CreateDockPaneMenu(QDockWidget* dock, QWidget* parent) {
+  auto* menu = new QMenu(parent);
   QAction* floating = menu->addAction(QStringLiteral("&Floating"));
   QAction* docking = menu->addAction(QStringLiteral("&Docking"));
   menu->addAction(QStringLiteral("Dock as &Tabbed Document"));
@@ -118,12 +130,12 @@ QMenu* PaneTitleBar::CreatePaneMenu() {
   QAction* hide = menu->addAction(QStringLiteral("&Hide"));
   floating->setCheckable(true);
   docking->setCheckable(true);
-  floating->setChecked(dock_->isFloating());
-  docking->setChecked(!dock_->isFloating());
+  floating->setChecked(dock->isFloating());
+  docking->setChecked(!dock->isFloating());
   autoHide->setEnabled(false);
-  connect(floating, &QAction::triggered, dock_, [this] { dock_->setFloating(true); });
-  connect(docking, &QAction::triggered, dock_, [this] { dock_->setFloating(false); });
-  connect(hide, &QAction::triggered, dock_, &QDockWidget::hide);
+  QObject::connect(floating, &QAction::triggered, dock, [dock] { dock->setFloating(true); });
+  QObject::connect(docking, &QAction::triggered, dock, [dock] { dock->setFloating(false); });
+  QObject::connect(hide, &QAction::triggered, dock, &QDockWidget::hide);
   TranslatePaneMenu(menu);
   return menu;
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QDockWidget;
 class QLabel;
 class QToolButton;
@@ -22,14 +24,21 @@ QString PaneTooltipText(int toolId, bool cameraPane, bool ctrlDown, bool autoHid
 // keeps the old one). Commands and states stay.
 void TranslatePaneMenu(QMenu* menu);
 
+// The pane menu of a dock (floating, docking, auto-hide, hide), translated as it is
+// about to be shown; owned by `parent`.
+QMenu* CreateDockPaneMenu(QDockWidget* dock, QWidget* parent);
+
 class PaneTitleBar : public QWidget {
   Q_OBJECT
  public:
   PaneTitleBar(QDockWidget* dock, bool cameraPane);
 
   QToolButton* Button(int toolId) const;
-  // A fresh pane menu for the dock, translated as it is about to be shown.
+  // A fresh pane menu for the dock, translated as it is about to be shown, with the
+  // entries the pane's owner appends (`menuExtension`). The window-position button
+  // and a right click on the caption show it.
   QMenu* CreatePaneMenu();
+  std::function<void(QMenu& menu)> menuExtension;
   bool AutoHideAllAllowed() const { return autoHideAll_; }
   void SetAutoHideAllAllowed(bool allowed) { autoHideAll_ = allowed; }
 

@@ -275,6 +275,27 @@ TEST(PaneTitleBar, ThePaneMenuActsOnTheDock) {
   EXPECT_FALSE(dock.isVisible());
 }
 
+TEST(PaneTitleBar, TheOwnerAppendsItsEntriesToEveryPaneMenu) {
+  QMainWindow window;
+  QDockWidget dock(QStringLiteral("Camera"), &window);
+  window.addDockWidget(Qt::LeftDockWidgetArea, &dock);
+  PaneTitleBar* bar = InstallPaneTitleBar(&dock, true);
+  int extended = 0;
+  bar->menuExtension = [&extended](QMenu& menu) {
+    ++extended;
+    menu.addAction(QStringLiteral("Collapse All"));
+  };
+  std::unique_ptr<QMenu> menu(bar->CreatePaneMenu());
+  ASSERT_EQ(menu->actions().size(), 5);
+  EXPECT_EQ(menu->actions()[4]->text(), QStringLiteral("Collapse All"));
+  EXPECT_EQ(extended, 1);
+  // A dock without the program's title bar gets the same pane menu, without entries.
+  QDockWidget plain(QStringLiteral("Plain"), &window);
+  std::unique_ptr<QMenu> own(CreateDockPaneMenu(&plain, &window));
+  EXPECT_EQ(own->actions().size(), 4);
+  EXPECT_EQ(extended, 1);
+}
+
 class Provider final : public IListCtrlEx {
  public:
   QString GetListTooltipText(int item) override {

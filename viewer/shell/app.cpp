@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QMenu>
 
 #include <QStandardPaths>
 #include <QTimer>
@@ -27,6 +28,7 @@
 #include "device_monitor.h"
 #include "frame_bar_state.h"
 #include "error_boxes.h"
+#include "pane_title_bar.h"
 #include "frame_live_commands.h"
 #include "frame_open_handlers.h"
 #include "frame_save_prompt.h"
@@ -185,6 +187,15 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   dock->setWidget(pane);
   delete placeholder;
   pane->Create();
+  // A right click on the dock's caption or in the pane shows the pane menu with the
+  // pane's entries.
+  dock->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(dock, &QWidget::customContextMenuRequested, pane, [dock, pane](const QPoint& at) {
+    QMenu* menu = CreateDockPaneMenu(dock, dock);
+    pane->ExtendPaneMenu(*menu);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(dock->mapToGlobal(at));
+  });
   return pane;
 }
 
