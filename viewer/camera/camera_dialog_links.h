@@ -2,6 +2,8 @@
 // offer it (the pane finds them with dynamic_cast and asks nothing of the others).
 #pragma once
 
+#include <cstdint>
+
 namespace kestrix::camera {
 
 class CCameraBaseDlg;
@@ -85,6 +87,32 @@ class RecordRequestMark {
   virtual ~RecordRequestMark() = default;
   virtual bool RecordRequested() const = 0;
   virtual void SetRecordRequested() = 0;
+};
+
+// What the live frame and view hand the pane for one dialog: each dialog overrides
+// the operations it has (the correction dialogs their state and collection progress,
+// the white-balance dialogs their values, the trigger dialogs their frames, the
+// histogram its level range, the region dialog its size).
+class PaneEventDialog {
+ public:
+  virtual ~PaneEventDialog() = default;
+  virtual void RefreshTempTint() {}
+  virtual void RefreshWbGains() {}
+  virtual void ReadWbGains() {}
+  virtual void OnTriggeredFrame() {}
+  virtual void CountSeriesFrame(uint32_t /*familyBit*/) {}
+  virtual void RefreshFieldState() {}
+  virtual void OnFieldProgress(uint64_t /*collected*/, int64_t /*needed*/) {}
+  virtual void RefreshLevelRange() {}
+  virtual void ShowRegionSize() {}
+};
+
+// The nosepiece dialog: whether its serial port is open and a calibration dialog is.
+class NosepieceDialog {
+ public:
+  virtual ~NosepieceDialog() = default;
+  virtual bool PortOpen() const = 0;
+  virtual bool CalibrationOpen() const = 0;
 };
 
 }  // namespace kestrix::camera

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "camera_attach.h"
+#include "camera_dialog_links.h"
 #include "camera_pane_builders.h"
 #include "camera_pane_menu.h"
 #include "camera_pane_state.h"
@@ -191,12 +192,25 @@ class CCameraPane : public CMFCTasksPaneEx, public CameraPaneClient, public Came
   // What the shell and the live frame ask (CameraPaneOps).
   void SetActivityFlag(uint32_t bit, bool on) override { SetActivityFlags(on, bit); }
   bool RegionDialogHasWindow() const override;
-  void ShowRegionSize() override {}
-  void UpdateNoseCalibrateButton() override {}
-  void OnDarkFieldProgress(uint64_t, int64_t) override {}
-  void OnFlatFieldProgress(uint64_t, int64_t) override {}
+  // Each goes to the dialog that shows it, while that dialog has a window.
+  void ShowRegionSize() override;
+  void UpdateNoseCalibrateButton() override;
+  void OnDarkFieldProgress(uint64_t collected, int64_t needed) override;
+  void OnFlatFieldProgress(uint64_t collected, int64_t needed) override;
+  void RefreshTempTint() override;
+  void RefreshWbGains() override;
+  void ReadWbGains() override;
+  void OnTriggeredFrame() override;
+  void CountSeriesFrame(uint32_t familyBit) override;
+  bool HasTriggerDialog() const override;
+  void RefreshFfcState() override;
+  void RefreshDfcState() override;
+  void RefreshFpncState() override;
+  void RefreshFrameRate() override;
+  void RefreshLevelRange() override;
   bool IsFocusGroupCollapsed() const;
   bool ForceRebuild() const { return forceRebuild_; }
+  void ClearRebuildRequest() { forceRebuild_ = false; }
 
   // The pane's kept group indexes, -1 while absent.
   struct TrackedIndexes {
@@ -240,6 +254,9 @@ class CCameraPane : public CMFCTasksPaneEx, public CameraPaneClient, public Came
   void ForwardParam(std::string_view className, int id, int value) const;
   void OnOstrelFocusEvent(int value);
   void PostToLiveWindow(int message, uint64_t wparam, int64_t lparam) const;
+  // The shown dialog of a class as a receiver of the live events, or null.
+  PaneEventDialog* Receiver(std::string_view className) const;
+  PaneEventDialog* TriggerReceiver() const;
   bool RunDialog(QDialog& dialog) const;
   void ShowError(int32_t code, const QString& prefix) const;
   void ExportConfig(const QByteArray& target, bool reportFailure);

@@ -27,7 +27,9 @@ class StandInDlg : public LoggingDlg,
                    public ExposureGainDialog,
                    public TriggerExposureDialog,
                    public DeviceRefreshDialog,
-                   public RecordRequestMark {
+                   public RecordRequestMark,
+                   public PaneEventDialog,
+                   public NosepieceDialog {
  public:
   StandInDlg(const CameraPaneState* state, std::string className)
       : LoggingDlg(state, "CAMERA_STAND_IN"), className_(std::move(className)) {
@@ -72,6 +74,23 @@ class StandInDlg : public LoggingDlg,
   void RefreshFromDevice() override { Note("refresh"); }
   bool RecordRequested() const override { return recordRequested; }
   void SetRecordRequested() override { recordRequested = true; }
+  void RefreshTempTint() override { Note("temp tint"); }
+  void RefreshWbGains() override { Note("wb gains"); }
+  void ReadWbGains() override { Note("read wb gains"); }
+  void OnTriggeredFrame() override { Note("triggered frame"); }
+  void CountSeriesFrame(uint32_t bit) override { Note("series " + std::to_string(bit)); }
+  void RefreshFieldState() override { Note("field state"); }
+  void OnFieldProgress(uint64_t collected, int64_t needed) override {
+    Note("progress " + std::to_string(collected) + "/" + std::to_string(needed));
+  }
+  void RefreshLevelRange() override { Note("level range"); }
+  void ShowRegionSize() override { Note("region size"); }
+  bool PortOpen() const override { return portOpen; }
+  bool CalibrationOpen() const override { return calibrationOpen; }
+  void OnSettingsLoaded(bool defaults) override {
+    Note(std::string("settings loaded ") + (defaults ? "1" : "0"));
+    LoggingDlg::OnSettingsLoaded(defaults);
+  }
 
   const std::string& ClassName() const { return className_; }
   unsigned captureFormat = 0;
@@ -81,6 +100,7 @@ class StandInDlg : public LoggingDlg,
   int focusMaximum = 1000;
   bool movingToTarget = false;
   bool recordRequested = false;
+  bool portOpen = false, calibrationOpen = false;
   // What the pane asked of the dialog, in order.
   std::vector<std::string> calls;
 
@@ -88,7 +108,7 @@ class StandInDlg : public LoggingDlg,
   void Note(std::string call) { calls.push_back(std::move(call)); }
   std::string className_;
   // The class name, and out of sight the controls the pane reads and sets by id.
-  TemplateControl rows_[15] = {{},
+  TemplateControl rows_[16] = {{},
                                {1129, ControlKind::kCheck, "", 0, 0, 10, 10},
                                {1463, ControlKind::kCheck, "", 0, 0, 10, 10},
                                {1170, ControlKind::kSlider, "", 0, 0, 10, 10},
@@ -102,7 +122,8 @@ class StandInDlg : public LoggingDlg,
                                {1143, ControlKind::kCombo, "", 0, 0, 10, 10},
                                {1585, ControlKind::kSlider, "", 0, 0, 10, 10},
                                {1141, ControlKind::kEdit, "", 0, 0, 10, 10},
-                               {1726, ControlKind::kSlider, "", 0, 0, 10, 10}};
+                               {1726, ControlKind::kSlider, "", 0, 0, 10, 10},
+                               {1758, ControlKind::kButton, "", 0, 0, 10, 10}};
   mutable DialogTemplate templ_{};
 };
 

@@ -134,6 +134,8 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   setup.astronomy = s->branding.astro_edition;
   setup.rgbGain = s->settings.rgb_gain;
   setup.language = xlate_current();
+  // The nosepiece group shows while the nosepiece table is configured.
+  setup.nosepieceConfigured = [s] { return s->measure.nosepiece.table && s->measure.nosepiece.table->IsActive(); };
   setup.openDevice = [frame](int index) {
     if (auto* handlers = frame->findChild<FrameOpenHandlers*>()) handlers->OpenDevice(index);
   };
@@ -187,6 +189,11 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   dock->setWidget(pane);
   delete placeholder;
   pane->Create();
+  // A nosepiece table switching between configured and not builds the groups anew.
+  s->measure.rebuild_camera_pages = [pane] {
+    pane->ClearRebuildRequest();
+    pane->RebuildGroups();
+  };
   // A right click on the dock's caption or in the pane shows the pane menu with the
   // pane's entries.
   dock->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -289,6 +296,12 @@ void AttachFileCommands(AppState* s, Edition edition) {
   AppCommandServices services;
   services.program_path = QCoreApplication::applicationFilePath();
   services.profile = s->profile;
+  // The camera pane exists by the time a nosepiece dialog opens.
+  services.update_nose_calibrate_button = [s](QWidget*) {
+    QDockWidget* dock = s->main_frame ? s->main_frame->Pane(kCameraPane) : nullptr;
+    if (auto* pane = dock != nullptr ? qobject_cast<camera::CCameraPane*>(dock->widget()) : nullptr)
+      pane->UpdateNoseCalibrateButton();
+  };
   new AppCommands(frame, &s->magnifications, s->user_files, &s->branding.documents, std::move(services));
 }
 

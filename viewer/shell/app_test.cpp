@@ -19,6 +19,7 @@
 #include <QWidgetAction>
 
 #include "branding_signer.h"
+#include "camera_pane.h"
 #include "calibration_files.h"
 #include "recording_message_sink.h"
 #include "splash_window.h"
@@ -493,6 +494,26 @@ TEST_F(StartupTest, MeasurementSettingsStartBeforeTheFrameAndAreWrittenAtExit) {
   EXPECT_EQ(profile_.GetProfileInt("layerdll", "Decimal", -1), 5);
   EXPECT_TRUE(profile_.GetProfileBinary("layerdll", "MeasureListOrder").has_value());
   EXPECT_EQ(profile_.GetProfileInt("Settings", "CurNose", -1), 0);
+}
+
+// A nosepiece table that becomes configured (or stops being) builds the camera pane's
+// groups anew and clears a rebuild the preferences asked for; the preferences hide by
+// default the camera sections the branding hides.
+TEST_F(StartupTest, TheNosepieceTableRebuildsTheCameraPane) {
+  WriteBranding("");
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  auto* pane = qobject_cast<camera::CCameraPane*>(state_.main_frame->Pane(kCameraPane)->widget());
+  ASSERT_NE(pane, nullptr);
+  QEvent sidebarChanged{QEvent::Type(camera::kSidebarChangedMessage)};
+  QCoreApplication::sendEvent(pane, &sidebarChanged);
+  ASSERT_TRUE(pane->ForceRebuild());
+  NosepieceTable same = state_.measure.nosepiece.table.value_or(NosepieceTable{});
+  ASSERT_TRUE(ApplyNosepieceTable(state_.measure, same));  // nothing changed: no rebuild
+  EXPECT_TRUE(pane->ForceRebuild());
+  NosepieceTable configured{QStringLiteral("COM3"), "orlin", true, {{4e6, QStringLiteral("10x"), QStringLiteral("mm")}}};
+  ApplyNosepieceTable(state_.measure, configured);
+  EXPECT_FALSE(pane->ForceRebuild());
+  RunShutdown(&state_);
 }
 
 // A damaged settings file is kept aside and named in one warning once the main

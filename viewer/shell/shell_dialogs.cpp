@@ -68,6 +68,8 @@ ShellDialogs::ShellDialogs(AppState& state, updater::PatchwellClient* updater)
       metadata_(LoadProgramMetadataStore(state.branding.astro_edition, *state.profile)),
       misc_(EditionOf(state), *state.profile, state.settings, state.measure.defaults.Cursor) {
   misc_.nosepieceInUse = NosepieceInUse(state.measure);
+  // The sections the branding hides by default, as the camera pane hides them.
+  misc_.hiddenCameraSections = state.branding.camera_sections;
   misc_.recentFiles = state.recent_files.get();
   misc_.languages = xlate_list();
   misc_.opencl = ProcessingLibraryOpencl();
