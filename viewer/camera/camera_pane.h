@@ -146,6 +146,8 @@ class CCameraPane : public CMFCTasksPaneEx, public CameraPaneClient, public Came
   void SaveState() const;
 
   void RefreshCameraList(const std::vector<QString>& displayNames);
+  // The device group's entries (the style colours them), or null without the group.
+  QWidget* DeviceEntries() const { return deviceGroup_ >= 0 ? GroupBody(deviceGroup_) : nullptr; }
   void SetActivityFlags(bool on, uint32_t bits);
   void BroadcastSettingsLoaded(bool defaults);
 

@@ -171,6 +171,11 @@ QWidget* CMFCTasksPaneEx::GroupWindow(int group) const {
   return g ? g->window : nullptr;
 }
 
+QWidget* CMFCTasksPaneEx::GroupBody(int group) const {
+  const Group* g = At(group);
+  return g != nullptr ? g->body : nullptr;
+}
+
 uint32_t CMFCTasksPaneEx::GroupData(int group) const {
   const Group* g = At(group);
   return g ? g->data : 0;

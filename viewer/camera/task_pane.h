@@ -43,6 +43,8 @@ class CMFCTasksPaneEx : public QScrollArea {
   int GroupCount() const { return int(groups_.size()); }
   QString GroupCaption(int group) const;
   QWidget* GroupWindow(int group) const;
+  // The widget holding a group's task entries (its palette is theirs), or null.
+  QWidget* GroupBody(int group) const;
   uint32_t GroupData(int group) const;
   bool IsGroupCollapsed(int group) const;
   void CollapseGroup(int group, bool collapse);

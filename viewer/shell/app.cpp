@@ -246,8 +246,6 @@ void AttachFrameCommands(AppState* s, const QString& program_dir) {
     pane->RefreshCameraList(DisplayNames(s->devices));
   }
   messages->Watch(new DeviceMonitor(true, frame));
-  if (DeviceListGroup* group = messages->device_group())
-    QObject::connect(group, &DeviceListGroup::DeviceChosen, frame, [frame](int command) { frame->Action(command)->trigger(); });
   QObject::connect(frame, &CMainFrame::MaintenanceDialogRequested, frame, [s, frame, refresh](int command) {
     if (command != kFactoryModeCommand) return;
     const MaintenanceLibraries libraries =

@@ -14,14 +14,6 @@ namespace kestrix {
 
 DeviceMessages::DeviceMessages(CMainFrame* frame, std::function<bool()> refresh, std::function<DeviceList()> devices)
     : QObject(frame), frame_(frame), refresh_(std::move(refresh)), devices_(std::move(devices)) {
-  if (QDockWidget* pane = frame->Pane(kCameraPane)) {
-    QWidget* contents = pane->widget();
-    if (!contents || (!dynamic_cast<CameraPaneClient*>(contents) && contents->metaObject() == &QWidget::staticMetaObject)) {
-      group_ = new DeviceListGroup(pane);
-      pane->setWidget(group_);
-      delete contents;
-    }
-  }
   frame->installEventFilter(this);
 }
 
@@ -40,12 +32,7 @@ bool DeviceMessages::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (message == kDeviceListChanged) {
-    if (static_cast<FrameMessage*>(event)->lparam != 0 && devices_) {
-      if (fill_)
-        fill_(devices_());
-      else if (group_)
-        group_->Fill(devices_());
-    }
+    if (static_cast<FrameMessage*>(event)->lparam != 0 && devices_ && fill_) fill_(devices_());
     return true;
   }
   if (message == kShowPane) {

@@ -4,12 +4,11 @@
 // for them, so the frame's own message handling stays as it is.
 #pragma once
 #include <QObject>
-#include <QPointer>
 #include <functional>
 #include <utility>
 #include <vector>
 
-#include "device_list_group.h"
+#include <QString>
 
 namespace kestrix {
 
@@ -24,15 +23,13 @@ class DeviceMessages : public QObject {
   Q_OBJECT
  public:
   // `refresh` reads the device list again and answers whether it changed; `devices`
-  // gives the list. The device group goes into the camera pane when that pane holds
-  // only its placeholder.
+  // gives the list, which the camera pane shows (FillWith).
   DeviceMessages(CMainFrame* frame, std::function<bool()> refresh, std::function<DeviceList()> devices);
 
   // Each refresh the monitor asks for becomes message 1164 to the frame.
   void Watch(DeviceMonitor* monitor);
 
-  DeviceListGroup* device_group() const { return group_; }
-  // Where message 1426 sends the list when the camera pane shows it.
+  // Where message 1426 sends the list: the camera pane's device group.
   void FillWith(std::function<void(const DeviceList&)> fill) { fill_ = std::move(fill); }
 
  protected:
@@ -44,7 +41,6 @@ class DeviceMessages : public QObject {
   CMainFrame* frame_;
   std::function<bool()> refresh_;
   std::function<DeviceList()> devices_;
-  QPointer<DeviceListGroup> group_;
   std::function<void(const DeviceList&)> fill_;
 };
 

@@ -9,7 +9,10 @@
 #include <QSignalSpy>
 #include <QToolBar>
 
+#include "camera_pane.h"
 #include "device_monitor.h"
+#include "camera/dialog_registry.h"
+#include "profile_store.h"
 #include "main_frame.h"
 #include "win/virtual_clock.h"
 
@@ -69,33 +72,48 @@ class DeviceMessagesTest : public ::testing::Test {
   DeviceList devices_;
 };
 
-TEST_F(DeviceMessagesTest, RefreshPostsTheChangeAndTheGroupRefills) {
-  ASSERT_TRUE(messages_->device_group());
-  EXPECT_EQ(frame_.Pane(kCameraPane)->widget(), messages_->device_group());
+// The camera pane's device group shows the list each time 1426 says it changed, and
+// an entry opens its device by its place in the list.
+TEST_F(DeviceMessagesTest, RefreshPostsTheChangeAndTheCameraPaneRefills) {
+  MemoryProfileStore profile;
+  camera::DialogRegistry registry;
+  camera::CameraPaneSetup setup;
+  setup.profile = &profile;
+  setup.registry = &registry;
+  std::vector<int> opened;
+  setup.openDevice = [&opened](int index) { opened.push_back(index); };
+  auto* pane = new camera::CCameraPane(setup);
+  pane->Create();
+  frame_.Pane(kCameraPane)->setWidget(pane);
+  messages_->FillWith([pane](const DeviceList& devices) {
+    std::vector<QString> names;
+    for (const auto& [id, name] : devices) names.push_back(name);
+    pane->RefreshCameraList(names);
+  });
+  const auto entries = [pane] {
+    QStringList names;
+    for (const auto& task : pane->Tasks(0))
+      if (task.kind == camera::CMFCTasksPaneEx::TaskInfo::kEntry) names << task.text;
+    return names;
+  };
   devices_ = {{"id-a", "Camera A"}, {"id-b", "Camera B"}};
 
   QCoreApplication::postEvent(&frame_, new FrameMessage(kRefreshDeviceList, 1164));
   EXPECT_EQ(Deliver(), std::vector<int64_t>{0});  // no change: lParam 0, nothing refilled
   EXPECT_EQ(refreshes_, 1);
-  EXPECT_TRUE(messages_->device_group()->Names().isEmpty());
+  EXPECT_TRUE(entries().isEmpty());
 
   changed_ = true;
   QCoreApplication::postEvent(&frame_, new FrameMessage(kRefreshDeviceList, 1168));
   EXPECT_EQ(Deliver(), std::vector<int64_t>{1});
-  EXPECT_EQ(messages_->device_group()->Names(), (QStringList{"Camera A", "Camera B"}));
-  EXPECT_TRUE(messages_->device_group()->findChild<QWidget*>("31201"));
-  EXPECT_TRUE(messages_->device_group()->findChild<QWidget*>("31202"));
-
-  QSignalSpy chosen(messages_->device_group(), &DeviceListGroup::DeviceChosen);
-  qobject_cast<QAbstractButton*>(messages_->device_group()->findChild<QWidget*>("31202"))->click();
-  ASSERT_EQ(chosen.size(), 1);
-  EXPECT_EQ(chosen[0][0].toInt(), 31202);
-  EXPECT_EQ(chosen[0][1].toString(), "id-b");
+  EXPECT_EQ(entries(), (QStringList{"Camera A", "Camera B"}));
+  qobject_cast<QAbstractButton*>(pane->TaskWidget(0, 3))->click();  // separator, A, separator, B
+  EXPECT_EQ(opened, std::vector<int>{1});
 
   devices_.pop_back();
   QCoreApplication::postEvent(&frame_, new FrameMessage(kDeviceListChanged, 0, 1));
   Deliver();
-  EXPECT_EQ(messages_->device_group()->Names(), QStringList{"Camera A"});
+  EXPECT_EQ(entries(), QStringList{"Camera A"});
 }
 
 TEST_F(DeviceMessagesTest, MonitorTicksBecomeRefreshes) {

@@ -12,7 +12,7 @@
 #include <QToolButton>
 
 #include "colorref.h"
-#include "device_list_group.h"
+#include "camera_pane.h"
 #include "main_frame.h"
 #include "tab_group_area.h"
 #include "tab_group_commands.h"
@@ -35,18 +35,18 @@ void RefreshFollowers(QWidget* root) {
 // The colour the camera pane's device entries take: the dark style's own text colour,
 // else the style's default (the inherited palette).
 void ColourDeviceEntries(QWidget* pane_content) {
-  if (!pane_content) return;
+  auto* pane = qobject_cast<camera::CCameraPane*>(pane_content);
+  QWidget* entries = pane != nullptr ? pane->DeviceEntries() : nullptr;
+  if (!entries) return;
   const COLORREF dark_text = GetDarkStyleTextColor();
-  for (DeviceListGroup* group : pane_content->findChildren<DeviceListGroup*>()) {
-    QPalette palette = group->parentWidget() ? group->parentWidget()->palette() : QPalette();
-    if (dark_text != 0xFFFFFFFF) {
-      palette.setColor(QPalette::ButtonText, ToQColor(dark_text));
-      palette.setColor(QPalette::WindowText, ToQColor(dark_text));
-      group->setPalette(palette);
-    } else {
-      group->setPalette(QPalette());
-      group->setAttribute(Qt::WA_SetPalette, false);
-    }
+  if (dark_text != 0xFFFFFFFF) {
+    QPalette palette = entries->parentWidget() ? entries->parentWidget()->palette() : QPalette();
+    palette.setColor(QPalette::ButtonText, ToQColor(dark_text));
+    palette.setColor(QPalette::WindowText, ToQColor(dark_text));
+    entries->setPalette(palette);
+  } else {
+    entries->setPalette(QPalette());
+    entries->setAttribute(Qt::WA_SetPalette, false);
   }
 }
 

@@ -10,7 +10,9 @@
 #include <QVBoxLayout>
 
 #include "colorref.h"
-#include "device_list_group.h"
+#include "camera_pane.h"
+#include "camera/dialog_registry.h"
+#include "profile_store.h"
 #include "main_frame.h"
 #include "tab_group_area.h"
 #include "tab_group_commands.h"
@@ -90,13 +92,17 @@ TEST_F(StyleTest, FrameReskinsItsPanesAndTabsWhenTheStyleChanges) {
   auto* folders = new CountingFollower;
   frame_.Pane(kHistoryPane)->setWidget(history);
   frame_.Pane(kFoldersPane)->setWidget(folders);
-  auto* camera = new QWidget;
-  auto* devices = new DeviceListGroup(camera);
+  MemoryProfileStore profile;
+  camera::DialogRegistry registry;
+  camera::CameraPaneSetup setup;
+  setup.profile = &profile;
+  setup.registry = &registry;
+  auto* camera = new camera::CCameraPane(setup);
+  camera->Create();
   auto* dialog = new CountingFollower;  // a camera dialog of a later group
   dialog->setParent(camera);
-  (new QVBoxLayout(camera))->addWidget(devices);
   frame_.Pane(kCameraPane)->setWidget(camera);
-  devices->Fill({{QStringLiteral("id"), QStringLiteral("SIMCMOS")}});
+  camera->RefreshCameraList({QStringLiteral("SIMCMOS")});
   frame_.CreateChildFrame(QStringLiteral("CImageFrame"), 130, false);
   frame_.CreateChildFrame(QStringLiteral("CImageFrame"), 130, false);
 
@@ -104,7 +110,7 @@ TEST_F(StyleTest, FrameReskinsItsPanesAndTabsWhenTheStyleChanges) {
   EXPECT_GE(history->refreshes, 1);
   EXPECT_GE(folders->refreshes, 1);
   EXPECT_GE(dialog->refreshes, 1);
-  const QWidget* entry = devices->findChild<QWidget*>(QStringLiteral("31201"));
+  const QWidget* entry = camera->TaskWidget(0, 1);  // after the separator
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->palette().color(QPalette::ButtonText), ToQColor(GetDarkStyleTextColor()));
   ColouredTabBar* bar = frame_.TabGroups()->GroupBar(0);
