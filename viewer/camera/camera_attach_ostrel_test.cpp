@@ -12,7 +12,7 @@
 #include "camera_stand_ins.h"
 #include "icam_camera_calls.h"
 #include "profile_store.h"
-#include "testing/engine_test_env.h"
+#include "camera_test_engine.h"
 
 namespace kestrix::camera {
 namespace {
@@ -22,15 +22,7 @@ constexpr uint64_t kMono = 0x10, kCoolA = 0x80, kCoolB = 0x10000;
 class OstrelAttach : public ::testing::Test {
  protected:
   void SetUp() override {
-    VgrabInitRecord r{};
-    std::copy(std::begin(vgrab::testing::kMessages), std::end(vgrab::testing::kMessages), r.messages);
-    r.sink = &sink_;
-    r.camera_library = OSTREL_LIBRARY;
-    vgrab_init(&r);
-    VgrabDevice* devices = vgrab_enum_device();
-    for (VgrabDevice* d = devices; d != nullptr && d->id != nullptr; ++d)
-      if (d->kind == 1) ids_.push_back(d->id);
-    vgrab_free_dsvi(devices);
+    ids_ = testing::StartEngine(sink_, OSTREL_LIBRARY);
     testing::RegisterStandIns(registry_);
     setup_.profile = &profile_;
     setup_.registry = &registry_;

@@ -17,7 +17,7 @@
 #include "name_dlg.h"
 #include "profile_store.h"
 #include "test_message_sink.h"
-#include "testing/engine_test_env.h"
+#include "camera_test_engine.h"
 #include "win/virtual_clock.h"
 #include "xlate_qt.h"
 
@@ -178,9 +178,7 @@ class NetworkCommand : public PaneCommands {
  protected:
   void SetUp() override {
     PaneCommands::SetUp();
-    VgrabInitRecord r{};
-    r.sink = &sink_;
-    vgrab_init(&r);
+    testing::StartEngine(sink_);
     const CaptureSource record{"simulated:uvc:64x48", "network camera", 3, 0, nullptr};
     handle_.reset(vgrab_device(vgrab::testing::kFrameWindow, vgrab::testing::kView, 0, &record));
     ASSERT_NE(handle_, nullptr);

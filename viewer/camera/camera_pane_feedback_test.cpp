@@ -13,7 +13,7 @@
 #include "camera_test_fakes.h"
 #include "live_camera_commands.h"
 #include "profile_store.h"
-#include "testing/engine_test_env.h"
+#include "camera_test_engine.h"
 #include "win/virtual_clock.h"
 
 namespace kestrix::camera {
@@ -36,10 +36,7 @@ int32_t FakeGetPara(HVarnix, int32_t id, int32_t* value) {
 class Feedback : public ::testing::Test {
  protected:
   void SetUp() override {
-    VgrabInitRecord r{};
-    std::copy(std::begin(vgrab::testing::kMessages), std::end(vgrab::testing::kMessages), r.messages);
-    r.sink = &sink_;
-    vgrab_init(&r);
+    testing::StartEngine(sink_);
     testing::RegisterStandIns(registry_);
     setup_.profile = &profile_;
     setup_.registry = &registry_;

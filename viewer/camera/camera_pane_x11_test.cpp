@@ -15,7 +15,7 @@
 #include "golden_image.h"
 #include "icam_camera_calls.h"
 #include "profile_store.h"
-#include "testing/engine_test_env.h"
+#include "camera_test_engine.h"
 #include "visual_style.h"
 
 namespace kestrix::camera {
@@ -24,15 +24,7 @@ namespace {
 class PaneOnScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    VgrabInitRecord r{};
-    std::copy(std::begin(vgrab::testing::kMessages), std::end(vgrab::testing::kMessages), r.messages);
-    r.sink = &sink_;
-    r.camera_library = OSTREL_LIBRARY;
-    vgrab_init(&r);
-    VgrabDevice* devices = vgrab_enum_device();
-    for (VgrabDevice* d = devices; d != nullptr && d->id != nullptr; ++d)
-      if (d->kind == 1) ids_.push_back(d->id);
-    vgrab_free_dsvi(devices);
+    ids_ = testing::StartEngine(sink_, OSTREL_LIBRARY);
     testing::RegisterStandIns(registry_);
     setup_.profile = &profile_;
     setup_.registry = &registry_;

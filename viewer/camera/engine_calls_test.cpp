@@ -13,7 +13,7 @@
 #include "vgrab/camera_control.h"
 #include "engine_calls.h"
 #include "profile_store.h"
-#include "testing/engine_test_env.h"
+#include "camera_test_engine.h"
 #include "varnix_calls.h"
 #include "win/virtual_clock.h"
 
@@ -23,10 +23,7 @@ namespace {
 class EngineCallsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    VgrabInitRecord r{};
-    std::copy(std::begin(vgrab::testing::kMessages), std::end(vgrab::testing::kMessages), r.messages);
-    r.sink = &sink_;
-    vgrab_init(&r);
+    testing::StartEngine(sink_);
     testing::RegisterStandIns(registry_);
     setup_.profile = &profile_;
     setup_.registry = &registry_;
