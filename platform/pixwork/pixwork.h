@@ -205,3 +205,159 @@ BITMAPINFOHEADER* pxop_stitch(int warpType, int feature, int seamFinder, int exp
                               int matchStrength, const BITMAPINFOHEADER* const* dibs, int count,
                               int direction, PixworkProgress progress, void* context,
                               const std::atomic<int>* cancel);
+
+// ---- Segmentation of the automatic counting ------------------------------------------
+// A segmentation handle belongs to one image view and runs on the caller's thread; it
+// owns no thread and shares nothing with other handles. It keeps a copy of the picture
+// as it was at pxop_segm_init (the input, the source of every rendering), the global
+// options, the region of interest, the split list, copies of the class records of the
+// last full run, and that run's label map and objects; it never keeps a caller's
+// pointer. Pictures: 24 bits and the deep forms 30..48 (samples 0..2^(bits/3) - 1).
+// Every call that takes a picture wants the handle's own form and size (rows bottom-up
+// or top-down) and writes only into it.
+//
+// Status answers: 0 done; E_INVALIDARG (0x80070057) for a null handle, a refused
+// picture, a method outside 0..5, a cube count above 1,000,000, a cube count with a null
+// address, a null record array for n > 0, or an unknown split id; E_OUTOFMEMORY
+// (0x8007000E). On any failure the picture and the stored result are unchanged.
+//
+// Class membership of a pixel (channel values in the picture's sample range; every
+// range is clamped to that range and a minimum above its maximum is taken in order):
+//   0 RGB ranges: rmin <= R <= rmax, gmin <= G <= gmax, bmin <= B <= bmax.
+//   1 HSV ranges: the same on V, S, H in the places of R, G, B: V = max(R, G, B),
+//     S = (max - min) x maximum / max, H = hue in degrees x maximum / 360, rounded.
+//   2 colour cubes: inside at least one cube with invert 0 and inside no cube with
+//     invert 1, bounds inclusive (no cube with invert 0: no pixel).
+//   4 Otsu dark / 5 Otsu bright: grey Y = (299 R + 587 G + 114 B + 500) / 1000 at or
+//     below / above the Otsu threshold of the grey histogram inside the region.
+//   3 watershed: the Otsu-bright pixels, touching objects split by a marker watershed on
+//     the distance transform (markers: the h-maxima of the distance, h = 0.5).
+// A disabled class takes no pixel but keeps its index. Classes claim pixels in list
+// order: a pixel of an earlier class is not taken by a later one. Pixels of active
+// split lines are background for every class.
+//
+// Scenes (option 0): 0 counting: objects are the 8-connected components of a class; 1
+// particle analysis: the same, touching objects of every method split as in method 3;
+// 2 area fractions: each enabled class with pixels is one region. Fill holes (option 2,
+// non-zero): background components enclosed by an object join it (pixels of another
+// object stay that object's). Clean borders (option 3, non-zero, scenes 0 and 1):
+// objects touching the border of the picture or of the region of interest go. Limits:
+// an object whose area or perimeter lies outside its [smallest, largest] pair goes
+// (inclusive, a reversed pair taken in order, NaN meaning no limit on that side).
+//
+// Rendering (option 1, the outline style): 0 draws the 4-connected boundary pixels of
+// each object (object pixels with a 4-neighbour outside the object) in the class
+// colour; 1 blends each object pixel 1:1 with the class colour ((a + c + 1) / 2); 2
+// shows the input. Scene 2 always blends its regions. Other pixels show the input.
+
+// One class's record (the viewer fills it from its class list). The cube array is
+// read during the call only.
+struct SegmColorCube {  // one packed entry of the class's cube list
+  int32_t rmin, rmax, gmin, gmax, bmin, bmax;
+  int32_t invert;  // 0 include, 1 exclude
+};
+struct SegmClassParam {
+  int32_t enable;  // 0: the class takes no pixel
+  int32_t method;  // 0..5 as above
+  int32_t rmin, rmax, gmin, gmax, bmin, bmax;
+  int32_t cubeCount;
+  int32_t reserved;
+  const SegmColorCube* cubes;  // cubeCount entries, null when none
+};
+// The drawing colour (in the picture's sample range) and the limits of one class.
+struct SegmClassLimits {
+  int32_t blue, green, red;
+  int32_t reserved0;
+  double largestArea, smallestArea;
+  double largestPerimeter, smallestPerimeter;
+  uint32_t labelColour;  // COLORREF, for the view's labels
+  int32_t reserved1;
+};
+// One object of a result. Centres and ids count rows from the top as displayed, with
+// pixel (x, y) centred on (x, y). Ids are 1-based in the order of each object's first
+// pixel (top row first, left to right).
+struct SegmObject {
+  int32_t id;
+  int32_t classIndex;
+  float centreX, centreY;
+  float equivalentDiameter;  // sqrt(4 area / pi)
+  float circularity;         // 4 pi area / perimeter^2, 0 for a perimeter of 0
+  double meanIntensity;      // mean grey Y, in the sample range
+  double area;               // pixels
+  double perimeter;          // outer boundary through the boundary pixels' centres, steps 1 and sqrt(2)
+};
+// Scene 2 gives one record per region: id = class index + 1, perimeter 0.
+
+static_assert(sizeof(SegmColorCube) == 28);
+static_assert(sizeof(SegmClassParam) == 48 && offsetof(SegmClassParam, method) == 4 &&
+              offsetof(SegmClassParam, rmin) == 8 && offsetof(SegmClassParam, bmax) == 28 &&
+              offsetof(SegmClassParam, cubeCount) == 32 && offsetof(SegmClassParam, cubes) == 40);
+static_assert(sizeof(SegmClassLimits) == 56 && offsetof(SegmClassLimits, green) == 4 &&
+              offsetof(SegmClassLimits, red) == 8 && offsetof(SegmClassLimits, largestArea) == 16 &&
+              offsetof(SegmClassLimits, smallestArea) == 24 && offsetof(SegmClassLimits, largestPerimeter) == 32 &&
+              offsetof(SegmClassLimits, smallestPerimeter) == 40 && offsetof(SegmClassLimits, labelColour) == 48);
+static_assert(sizeof(SegmObject) == 48 && offsetof(SegmObject, classIndex) == 4 &&
+              offsetof(SegmObject, centreX) == 8 && offsetof(SegmObject, centreY) == 12 &&
+              offsetof(SegmObject, equivalentDiameter) == 16 && offsetof(SegmObject, meanIntensity) == 24 &&
+              offsetof(SegmObject, area) == 32 && offsetof(SegmObject, perimeter) == 40);
+
+// A point of a split polyline or a line: x from the left, y from the bottom row.
+struct PxopPoint {
+  int32_t x, y;
+};
+
+// Starts a segmentation of `dib` with the options {scene 0..2, outline style 0..2, fill
+// holes, clean borders} (values outside clamped; null: all 0). Null for a refused picture
+// or no memory. pxop_segm_fini frees the handle; null is a no-op.
+void* pxop_segm_init(const BITMAPINFOHEADER* dib, const int32_t options[4]);
+void pxop_segm_fini(void* segm);
+
+// Runs the n classes over the region of interest with the active splits, keeps the
+// result and renders it into `dib`. n = 0 with null arrays gives an empty result.
+int32_t pxop_segm_pro(void* segm, BITMAPINFOHEADER* dib, int32_t n, const SegmClassParam* params,
+                      const SegmClassLimits* limits);
+// A preview of one class alone, rendered; the stored result stays.
+int32_t pxop_segm_render(void* segm, BITMAPINFOHEADER* dib, const SegmClassParam* param,
+                         const SegmClassLimits* limits);
+// Writes the input back into `dib`, byte for byte.
+int32_t pxop_segm_inimg(void* segm, BITMAPINFOHEADER* dib);
+// Renders the stored result again.
+int32_t pxop_segm_outimg(void* segm, BITMAPINFOHEADER* dib);
+// Drops the objects and records of class `classIndex` without running again (its pixels
+// go to no other class); later classes' objects move down one index. Renders.
+int32_t pxop_segm_del(void* segm, BITMAPINFOHEADER* dib, int32_t classIndex);
+// The rounded mean over a window (0: 1 x 1, 1: 3 x 3, 2: 5 x 5) clipped to the picture
+// of the input's R, G, B (`rgbForm` non-zero) or V, S, H at (x, y), y from the top row
+// as displayed; -1 three times outside the picture.
+int32_t pxop_segm_pos(void* segm, int32_t rgbForm, int32_t x, int32_t y, int32_t window, int32_t values[3]);
+// Counts of the input's R, G, B (or V, S, H) inside the region: three blocks of
+// maximum + 1 counts in that order (256 for 24 bits); `upper` gets each channel's
+// highest level with a non-zero count (0 when none).
+int32_t pxop_segm_histogram_rgb(void* segm, uint32_t* bins, int32_t upper[3]);
+int32_t pxop_segm_histogram_hsv(void* segm, uint32_t* bins, int32_t upper[3]);
+// The stored objects in id order in a block from the allocation function of pxop_init
+// (the caller frees it with free; null and 0 when there are none); `totalArea` gets the
+// pixel count of the region of interest. Answers the record count (0 for a null handle).
+int32_t pxop_segm_result(void* segm, double* totalArea, SegmObject** objects);
+// Takes the options (as pxop_segm_init), runs the stored classes again and renders.
+int32_t pxop_segm_global(void* segm, BITMAPINFOHEADER* dib, int32_t scene, int32_t outlineStyle,
+                         int32_t fillHoles, int32_t cleanBorders);
+// The region of interest [x0, x1) x [y0, y1), y counted from the bottom row, clipped to
+// the picture; (0, 0, 0, 0) or an empty clip is the whole picture. A changed region runs
+// the stored classes again and renders, answering non-zero; an unchanged one answers 0.
+int32_t pxop_segm_roi(void* segm, BITMAPINFOHEADER* dib, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+// Splits of the object-split pen. split_add appends a split with the caller's id (count
+// 0: a start mark that cuts nothing) after dropping the inactive ones; the 4-connected
+// line through the points (y from the bottom row) is background for every class.
+// split_uid makes the splits up to and including `id` active and the later ones
+// inactive (`size` is not used); split_del removes a split (start marks stay). Each runs
+// the stored classes again and renders; an unknown id changes nothing.
+int32_t pxop_segm_split_add(void* segm, BITMAPINFOHEADER* dib, const PxopPoint* points, int32_t count, int32_t id);
+int32_t pxop_segm_split_uid(void* segm, BITMAPINFOHEADER* dib, int32_t id, int32_t size);
+int32_t pxop_segm_split_del(void* segm, BITMAPINFOHEADER* dib, int32_t id);
+
+// An 8-connected line of width 1 (width 0 or 1) from (x0, y0) to (x1, y1), y from the
+// bottom row, clipped to the picture, in `colour` (0x00BBGGRR, scaled to the sample
+// range of deep pictures) into a 24-bit or deep picture. `flags` must be 0.
+int32_t pxop_line(BITMAPINFOHEADER* dib, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour,
+                  int32_t width, int32_t flags);
