@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -555,6 +556,25 @@ TEST(SegmDeep, FortyEightBitsGiveTheSameObjectsAndSixteenBitColours) {
   }
   // The top pixel of the first disc is a boundary pixel in the class colour.
   EXPECT_EQ(deep.picture.get(15, 9, 2), 65535u);
+}
+
+// ---- determinism ----
+
+TEST(SegmDeterminism, TheResultDoesNotDependOnOpenCvsThreadCount) {
+  std::vector<std::vector<SegmObject>> results;
+  std::vector<std::vector<uint8_t>> shown;
+  for (int threads : {1, 4}) {
+    pxop_init(nullptr, nullptr, threads);
+    ClassesPicture c;
+    Handle h(c.picture, {1, 0, 1, 0});
+    ASSERT_EQ(Segment(h.h, c.picture, {kRedClass, kBlueClass, Method(3)}), 0);
+    results.push_back(Objects(h.h));
+    shown.push_back(c.picture.bytes);
+  }
+  pxop_init(nullptr, nullptr, 0);
+  ASSERT_EQ(results[0].size(), results[1].size());
+  EXPECT_EQ(std::memcmp(results[0].data(), results[1].data(), results[0].size() * sizeof(SegmObject)), 0);
+  EXPECT_TRUE(shown[0] == shown[1]);
 }
 
 // ---- bad input ----

@@ -21,6 +21,9 @@ TEST(SegmThreads, FourHandlesOnFourThreadsAgreeWithOneThread) {
     out = Objects(h.h);
     shown = c.picture.bytes;
   };
+  // OpenCV's own workers run in uninstrumented libraries; one worker keeps the
+  // sanitizer's view on the handles' threads (the thread count is tested apart).
+  pxop_init(nullptr, nullptr, 1);
   std::vector<SegmObject> alone;
   std::vector<uint8_t> aloneShown;
   work(alone, aloneShown);
@@ -34,6 +37,7 @@ TEST(SegmThreads, FourHandlesOnFourThreadsAgreeWithOneThread) {
     EXPECT_EQ(std::memcmp(results[size_t(i)].data(), alone.data(), alone.size() * sizeof(SegmObject)), 0);
     EXPECT_TRUE(shown[size_t(i)] == aloneShown);
   }
+  pxop_init(nullptr, nullptr, 0);
 }
 
 }  // namespace
