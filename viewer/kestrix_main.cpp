@@ -17,6 +17,7 @@
 #include "shell_dialogs.h"
 #include "system_profile.h"
 #include "updater/patchwell_client.h"
+#include "view/view_services.h"
 #include "viewer_globals.h"
 
 namespace {
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
     if (!result.message.isEmpty()) ShowMessageBox(nullptr, result.message, MessageIcon::Error);
     return result.exit_code;
   }
+  // The image views' segmentation runs pixwork's engine.
+  kestrix::InstallSegmentationHooks(kestrix::TheViewServices());
   auto dialogs = std::make_unique<kestrix::ShellDialogs>(app.State(), updater.get());
   const int code = QApplication::exec();
   dialogs.reset();
