@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "pixwork/oracle_support.h"
 #include "pixwork/picture_test_support.h"
 #include "pixwork/pixwork.h"
 
 namespace {
 
 using pixwork_test::Picture;
+using pixwork_test::ScratchFolder;
 
 // Samples top row first, channels interleaved, as the oracle reads and writes them.
 std::vector<uint8_t> RawSamples(Picture& p) {
@@ -26,23 +28,6 @@ std::vector<uint8_t> RawSamples(Picture& p) {
   for (int y = 0; y < p.height(); ++y) raw.insert(raw.end(), p.row(y), p.row(y) + rowBytes);
   return raw;
 }
-
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "pixwork_oracle_XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // The oracle's result for `op` on the picture; fails the test with the oracle's own
 // message (which names a missing package) when it does not run.

@@ -130,24 +130,9 @@ TEST(SegmOtsu, DarkAndBrightFindTheirDiscsWithAThresholdBetweenTheModes) {
     int method;
   };
   for (const Case k : {Case{60, 4}, Case{190, 5}}) {
-    Picture p(200, 120, 24);
-    std::mt19937 rng(7);
-    for (int y = 0; y < p.height(); ++y)
-      for (int x = 0; x < p.width(); ++x) {
-        const unsigned v = 120 + rng() % 21 - 10;
-        SetRgb(p, x, y, {v, v, v});
-      }
-    std::vector<segm_test::Shape> discs;
-    for (int i = 0; i < 6; ++i) {
-      const int cx = 20 + 32 * i, cy = 30 + 60 * (i % 2);
-      int n = 0;
-      segm_test::ForDisc(200, 120, cx, cy, 8, [&](int x, int y) {
-        const unsigned v = k.level + rng() % 11 - 5;
-        SetRgb(p, x, y, {v, v, v});
-        ++n;
-      });
-      discs.push_back({double(cx), double(cy), n});
-    }
+    OtsuPicture o(k.level);
+    Picture& p = o.picture;
+    const std::vector<segm_test::Shape>& discs = o.discs;
     Handle h(p);
     ASSERT_EQ(Segment(h.h, p, {Method(k.method)}), 0);
     ExpectShapes(Objects(h.h), 0, discs, AreasOf(discs));
@@ -160,28 +145,6 @@ TEST(SegmOtsu, DarkAndBrightFindTheirDiscsWithAThresholdBetweenTheModes) {
 
 // ---- watershed and scene 1 ----
 
-struct Pairs {
-  Picture picture{320, 100, 24};
-  std::vector<segm_test::Shape> discs;
-  std::vector<double> shares;
-  Pairs() {
-    segm_test::Fill(picture, {0, 0, 0});
-    for (int i = 0; i < 10; ++i) {
-      const int cx = 20 + 60 * (i % 5), cy = 25 + 50 * (i / 5);
-      int n = 0;
-      std::vector<uint8_t> seen(320 * 100, 0);
-      for (int side = 0; side < 2; ++side) {
-        segm_test::ForDisc(320, 100, cx + 18 * side, cy, 12, [&](int x, int y) {
-          if (!seen[size_t(y) * 320 + size_t(x)]++) ++n;
-          SetRgb(picture, x, y, {255, 255, 255});
-        });
-        discs.push_back({double(cx + 18 * side), double(cy), 0});
-      }
-      shares.push_back(n / 2.0);
-      shares.push_back(n / 2.0);
-    }
-  }
-};
 
 TEST(SegmWatershed, TouchingPairsSplitInSceneOneAndStayWholeInSceneZero) {
   struct Case {

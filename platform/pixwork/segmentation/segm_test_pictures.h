@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <random>
 
 #include "pixwork/picture_test_support.h"
 #include "pixwork/pixwork.h"
@@ -83,6 +84,56 @@ struct ClassesPicture {
     }
   }
 };
+
+// 200 x 120 grey of level 120 with noise and six discs (radius 8) of `level`.
+struct OtsuPicture {
+  pixwork_test::Picture picture{200, 120, 24};
+  std::vector<Shape> discs;
+  explicit OtsuPicture(unsigned level) {
+    std::mt19937 rng(7);
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) {
+        const unsigned v = 120 + rng() % 21 - 10;
+        SetRgb(picture, x, y, {v, v, v});
+      }
+    for (int i = 0; i < 6; ++i) {
+      const int cx = 20 + 32 * i, cy = 30 + 60 * (i % 2);
+      int n = 0;
+      ForDisc(200, 120, cx, cy, 8, [&](int x, int y) {
+        const unsigned v = level + rng() % 11 - 5;
+        SetRgb(picture, x, y, {v, v, v});
+        ++n;
+      });
+      discs.push_back({double(cx), double(cy), n});
+    }
+  }
+};
+
+// Ten pairs of white discs (radius 12, centres 18 apart) on black; `shares` is each
+// disc's half of its pair's area.
+struct Pairs {
+  pixwork_test::Picture picture{320, 100, 24};
+  std::vector<Shape> discs;
+  std::vector<double> shares;
+  Pairs() {
+    Fill(picture, {0, 0, 0});
+    for (int i = 0; i < 10; ++i) {
+      const int cx = 20 + 60 * (i % 5), cy = 25 + 50 * (i / 5);
+      int n = 0;
+      std::vector<uint8_t> seen(320 * 100, 0);
+      for (int side = 0; side < 2; ++side) {
+        ForDisc(320, 100, cx + 18 * side, cy, 12, [&](int x, int y) {
+          if (!seen[size_t(y) * 320 + size_t(x)]++) ++n;
+          SetRgb(picture, x, y, {255, 255, 255});
+        });
+        discs.push_back({double(cx + 18 * side), double(cy), 0});
+      }
+      shares.push_back(n / 2.0);
+      shares.push_back(n / 2.0);
+    }
+  }
+};
+
 
 // ---- calls ----
 
