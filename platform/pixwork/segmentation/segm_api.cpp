@@ -117,7 +117,7 @@ int32_t pxop_segm_render(void* segm, BITMAPINFOHEADER* dib, const SegmClassParam
 
 int32_t pxop_segm_inimg(void* segm, BITMAPINFOHEADER* dib) {
   return WithPicture(segm, dib, [](Engine& e, const DibView& view) {
-    Engine::Write(e.Rgb(), view);
+    e.WriteInput(view);
     return kDone;
   });
 }

@@ -40,6 +40,16 @@ Engine::Engine(const DibView& picture, const Options& o) : options(o) {
     }
   }
   roi = Rect{0, 0, picture.width, picture.height};
+  stored_ = picture.rows.clone();
+  storedTopDown_ = picture.topDown;
+}
+
+void Engine::WriteInput(const DibView& picture) const {
+  if (picture.topDown == storedTopDown_) {
+    stored_.copyTo(picture.rows);
+  } else {
+    cv::flip(stored_, picture.rows, 0);
+  }
 }
 
 bool Engine::Fits(const DibView& picture) const {

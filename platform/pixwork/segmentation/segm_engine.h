@@ -91,6 +91,8 @@ class Engine {
   static void Write(const cv::Mat& rgb, const DibView& picture);
 
   const cv::Mat& Rgb() const { return rgb_; }
+  // Writes the input's own bytes back into the picture's rows.
+  void WriteInput(const DibView& picture) const;
   // V, S, H of the input (computed once).
   const cv::Mat& Vsh();
   // Grey Y of the input (computed once).
@@ -111,6 +113,8 @@ class Engine {
   cv::Mat CutMask() const;
 
   cv::Mat rgb_;  // CV_16UC3, top-down, R, G, B
+  cv::Mat stored_;  // the picture's rows as they came, in stored order
+  bool storedTopDown_ = false;
   cv::Mat vsh_;
   cv::Mat grey_;  // CV_16U
   int maximum_ = 255;

@@ -288,6 +288,23 @@ TEST(SegmRendering, OutlineFillAndNoneOverTheInput) {
   }
 }
 
+TEST(SegmRendering, TheInputComesBackByteForByteInEveryFormAndRowOrder) {
+  for (const bool topDown : {false, true}) {
+    for (const uint16_t bits : {uint16_t(24), uint16_t(36), uint16_t(48)}) {
+      Picture p(13, 9, bits, topDown);
+      pixwork_test::FillRandom(p, bits);
+      if (p.deep() && bits != 48) p.set(3, 4, 1, 65535);  // above the form's largest sample
+      const std::vector<uint8_t> input = p.bytes;
+      Handle h(p, {0, 1, 0, 0});
+      ASSERT_NE(h.h, nullptr);
+      ASSERT_EQ(Segment(h.h, p, {Ranges(0, 0, 65535, 0, 65535, 0, 65535)}), 0);
+      EXPECT_FALSE(p.bytes == input);
+      ASSERT_EQ(pxop_segm_inimg(h.h, p.header()), 0);
+      EXPECT_TRUE(p.bytes == input) << bits << (topDown ? " top-down" : "");
+    }
+  }
+}
+
 TEST(SegmRendering, DeletingAClassKeepsTheOthersWithoutRunningAgain) {
   Picture p(100, 20, 24);
   segm_test::Fill(p, {0, 0, 0});
