@@ -40,9 +40,8 @@ int32_t Normalise(const Engine& e, int32_t n, const SegmClassParam* params, cons
 // the run fails.
 int32_t Rerun(Engine& e, const DibView& view) {
   Result r = e.Run(e.classes);
-  const cv::Mat shown = e.Render(r);
   e.result = std::move(r);
-  Engine::Write(shown, view);
+  e.Show(e.result, view);
   return kDone;
 }
 
@@ -96,10 +95,9 @@ int32_t pxop_segm_pro(void* segm, BITMAPINFOHEADER* dib, int32_t n, const SegmCl
     std::vector<ClassRecord> records;
     if (const int32_t s = Normalise(e, n, params, limits, records); s != kDone) return s;
     Result r = e.Run(records);
-    const cv::Mat shown = e.Render(r);
     e.classes = std::move(records);
     e.result = std::move(r);
-    Engine::Write(shown, view);
+    e.Show(e.result, view);
     return kDone;
   });
 }
@@ -110,7 +108,7 @@ int32_t pxop_segm_render(void* segm, BITMAPINFOHEADER* dib, const SegmClassParam
     std::vector<ClassRecord> records;
     if (const int32_t s = Normalise(e, 1, param, limits, records); s != kDone) return s;
     const Result preview = e.Run(records);
-    Engine::Write(e.Render(preview), view);
+    e.Show(preview, view);
     return kDone;
   });
 }
@@ -124,7 +122,7 @@ int32_t pxop_segm_inimg(void* segm, BITMAPINFOHEADER* dib) {
 
 int32_t pxop_segm_outimg(void* segm, BITMAPINFOHEADER* dib) {
   return WithPicture(segm, dib, [](Engine& e, const DibView& view) {
-    Engine::Write(e.Render(e.result), view);
+    e.Show(e.result, view);
     return kDone;
   });
 }
@@ -150,10 +148,9 @@ int32_t pxop_segm_del(void* segm, BITMAPINFOHEADER* dib, int32_t classIndex) {
     }
     r.colours = e.result.colours;
     if (size_t(classIndex) < r.colours.size()) r.colours.erase(r.colours.begin() + classIndex);
-    const cv::Mat shown = e.Render(r);
     e.classes.erase(e.classes.begin() + classIndex);
     e.result = std::move(r);
-    Engine::Write(shown, view);
+    e.Show(e.result, view);
     return kDone;
   });
 }

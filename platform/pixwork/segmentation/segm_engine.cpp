@@ -56,32 +56,11 @@ bool Engine::Fits(const DibView& picture) const {
   return picture.bitCount == bitCount_ && picture.width == rgb_.cols && picture.height == rgb_.rows;
 }
 
-void Engine::Write(const cv::Mat& rgb, const DibView& picture) {
-  for (int y = 0; y < picture.height; ++y) {
-    const int stored = picture.topDown ? y : picture.height - 1 - y;
-    const auto* in = rgb.ptr<uint16_t>(y);
-    if (picture.form == kForm24) {
-      auto* out = const_cast<uint8_t*>(picture.rows.ptr<uint8_t>(stored));
-      for (int x = 0; x < picture.width; ++x) {
-        out[3 * x] = uint8_t(in[3 * x + 2]);
-        out[3 * x + 1] = uint8_t(in[3 * x + 1]);
-        out[3 * x + 2] = uint8_t(in[3 * x]);
-      }
-    } else {
-      auto* out = const_cast<uint16_t*>(picture.rows.ptr<uint16_t>(stored));
-      for (int x = 0; x < picture.width; ++x) {
-        out[3 * x] = in[3 * x + 2];
-        out[3 * x + 1] = in[3 * x + 1];
-        out[3 * x + 2] = in[3 * x];
-      }
-    }
-  }
-}
-
 cv::Mat Engine::CutMask() const {
-  cv::Mat cut = cv::Mat::zeros(rgb_.rows, rgb_.cols, CV_8U);
+  cv::Mat cut;  // empty while no active split cuts
   for (const Split& s : splits) {
     if (!s.active || s.points.empty()) continue;
+    if (cut.empty()) cut = cv::Mat::zeros(rgb_.rows, rgb_.cols, CV_8U);
     RasterisePolyline(s.points.data(), s.points.size(), cut.cols, cut.rows, true,
                       [&](int x, int row) { cut.at<uint8_t>(row, x) = 1; });
   }
@@ -95,20 +74,33 @@ Result Engine::Run(const std::vector<ClassRecord>& records) {
   for (const ClassRecord& c : records) r.colours.push_back({c.colour[0], c.colour[1], c.colour[2]});
 
   // Which pixels each class claims, in list order, inside the region and off the cuts.
-  cv::Mat open = cv::Mat::zeros(rgb_.rows, rgb_.cols, CV_8U);
-  open(cv::Rect(roi.x0, roi.y0, roi.x1 - roi.x0, roi.y1 - roi.y0)).setTo(1);
+  // Full-picture masks are made only where needed: they cost more than the scans.
+  const bool wholePicture = roi == Rect{0, 0, rgb_.cols, rgb_.rows};
   const cv::Mat cut = CutMask();
-  open.setTo(0, cut);
-  cv::Mat claimed = cv::Mat::zeros(rgb_.rows, rgb_.cols, CV_8U);
+  size_t enabled = 0;
+  for (const ClassRecord& c : records) enabled += c.enable;
+  const bool keepClaims = enabled > 1 || options.fillHoles;
+  cv::Mat claimed;
   std::vector<cv::Mat> pixels(records.size());
   for (size_t i = 0; i < records.size(); ++i) {
     if (!records[i].enable) continue;
     cv::Mat m = Membership(records[i]);
-    cv::bitwise_and(m, open, m);
-    m.setTo(0, claimed);
-    claimed.setTo(1, m);
+    if (!wholePicture) {
+      const cv::Rect inside(roi.x0, roi.y0, roi.x1 - roi.x0, roi.y1 - roi.y0);
+      cv::Mat outside(m.size(), CV_8U, cv::Scalar(1));
+      outside(inside).setTo(0);
+      m.setTo(0, outside);
+    }
+    if (!cut.empty()) m.setTo(0, cut);
+    if (claimed.empty()) {
+      claimed = keepClaims ? m.clone() : m;
+    } else {
+      m.setTo(0, claimed);
+      claimed.setTo(1, m);
+    }
     pixels[i] = m;
   }
+  if (claimed.empty()) claimed = cv::Mat::zeros(rgb_.rows, rgb_.cols, CV_8U);
 
   const cv::Mat& grey = Grey();
   std::vector<Measured> all;

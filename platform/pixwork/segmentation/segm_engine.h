@@ -85,10 +85,8 @@ class Engine {
   // A run of the classes over the region with the active splits; the handle is not
   // changed (apart from the run count and its cached channels).
   Result Run(const std::vector<ClassRecord>& classes);
-  // The input with `result` drawn over it, top-down R, G, B samples.
-  cv::Mat Render(const Result& result) const;
-  // Writes top-down R, G, B samples into the picture's rows.
-  static void Write(const cv::Mat& rgb, const DibView& picture);
+  // Writes the input with `result` drawn over it into the picture (allocates nothing).
+  void Show(const Result& result, const DibView& picture) const;
 
   const cv::Mat& Rgb() const { return rgb_; }
   // Writes the input's own bytes back into the picture's rows.

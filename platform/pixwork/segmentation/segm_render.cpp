@@ -3,17 +3,22 @@
 
 namespace pixwork::segm {
 
-cv::Mat Engine::Render(const Result& r) const {
-  cv::Mat out = rgb_.clone();
-  if (r.objects.empty()) return out;
+void Engine::Show(const Result& r, const DibView& picture) const {
+  // The input's own bytes first; only the objects' pixels change after that.
+  WriteInput(picture);
+  if (r.objects.empty()) return;
   const bool fill = options.scene == 2 || options.outlineStyle == 1;
-  if (!fill && options.outlineStyle == 2) return out;
-  const int w = out.cols, h = out.rows;
+  if (!fill && options.outlineStyle == 2) return;
+  const int w = rgb_.cols, h = rgb_.rows;
+  const bool narrow = picture.form == kForm24;
   for (int y = 0; y < h; ++y) {
     const auto* l = r.labels.ptr<int32_t>(y);
     const int32_t* up = y > 0 ? r.labels.ptr<int32_t>(y - 1) : nullptr;
     const int32_t* down = y + 1 < h ? r.labels.ptr<int32_t>(y + 1) : nullptr;
-    auto* px = out.ptr<uint16_t>(y);
+    const auto* in = rgb_.ptr<uint16_t>(y);
+    const int stored = picture.topDown ? y : h - 1 - y;
+    auto* out8 = const_cast<uint8_t*>(picture.rows.ptr<uint8_t>(stored));
+    auto* out16 = reinterpret_cast<uint16_t*>(out8);
     for (int x = 0; x < w; ++x) {
       const int32_t k = l[x];
       if (k == 0) continue;
@@ -23,14 +28,18 @@ cv::Mat Engine::Render(const Result& r) const {
                            down[x] == k;
         if (inner) continue;
       }
-      const size_t cls = size_t(r.objects[size_t(k) - 1].classIndex);
-      const std::array<int, 3>& c = r.colours[cls];
+      const std::array<int, 3>& c = r.colours[size_t(r.objects[size_t(k) - 1].classIndex)];
       for (int ch = 0; ch < 3; ++ch) {
-        px[3 * x + ch] = fill ? uint16_t((px[3 * x + ch] + c[size_t(ch)] + 1) / 2) : uint16_t(c[size_t(ch)]);
+        const int v = fill ? (in[3 * x + ch] + c[size_t(ch)] + 1) / 2 : c[size_t(ch)];
+        // Stored B, G, R.
+        if (narrow) {
+          out8[3 * x + 2 - ch] = uint8_t(v);
+        } else {
+          out16[3 * x + 2 - ch] = uint16_t(v);
+        }
       }
     }
   }
-  return out;
 }
 
 }  // namespace pixwork::segm
