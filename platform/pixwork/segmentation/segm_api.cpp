@@ -107,7 +107,7 @@ int32_t pxop_segm_render(void* segm, BITMAPINFOHEADER* dib, const SegmClassParam
   return WithPicture(segm, dib, [&](Engine& e, const DibView& view) -> int32_t {
     std::vector<ClassRecord> records;
     if (const int32_t s = Normalise(e, 1, param, limits, records); s != kDone) return s;
-    const Result preview = e.Run(records);
+    const Result preview = e.Preview(records);
     e.Show(preview, view);
     return kDone;
   });

@@ -56,6 +56,12 @@ bool Engine::Fits(const DibView& picture) const {
   return picture.bitCount == bitCount_ && picture.width == rgb_.cols && picture.height == rgb_.rows;
 }
 
+Result Engine::Preview(const std::vector<ClassRecord>& records) {
+  Result r = Run(records, previewLabels_);
+  previewLabels_ = r.labels;
+  return r;
+}
+
 cv::Mat Engine::CutMask() const {
   cv::Mat cut;  // empty while no active split cuts
   for (const Split& s : splits) {
@@ -67,10 +73,12 @@ cv::Mat Engine::CutMask() const {
   return cut;
 }
 
-Result Engine::Run(const std::vector<ClassRecord>& records) {
+Result Engine::Run(const std::vector<ClassRecord>& records, cv::Mat labels) {
   ++runs_;
   Result r;
-  r.labels = cv::Mat::zeros(rgb_.rows, rgb_.cols, CV_32S);
+  r.labels = labels;
+  r.labels.create(rgb_.rows, rgb_.cols, CV_32S);
+  r.labels.setTo(0);
   for (const ClassRecord& c : records) r.colours.push_back({c.colour[0], c.colour[1], c.colour[2]});
 
   // Which pixels each class claims, in list order, inside the region and off the cuts.
@@ -117,7 +125,8 @@ Result Engine::Run(const std::vector<ClassRecord>& records) {
       all.push_back(std::move(m));
       continue;
     }
-    std::vector<Measured> found = ClassObjects(pixels[i], claimed, grey, records[i], int(i), options, roi);
+    std::vector<Measured> found = ClassObjects(pixels[i], claimed, grey, records[i], int(i), options, roi,
+                                                   components_);
     for (Measured& m : found) all.push_back(std::move(m));
   }
   if (options.scene != 2) {

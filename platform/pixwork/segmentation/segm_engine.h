@@ -84,7 +84,11 @@ class Engine {
 
   // A run of the classes over the region with the active splits; the handle is not
   // changed (apart from the run count and its cached channels).
-  Result Run(const std::vector<ClassRecord>& classes);
+  // `labels` may bring a buffer to reuse for the label map (a preview's).
+  Result Run(const std::vector<ClassRecord>& classes, cv::Mat labels = {});
+  // A run of one preview; previews share one label buffer, so that a preview makes no
+  // new full-picture map (the stored result never shares it).
+  Result Preview(const std::vector<ClassRecord>& classes);
   // Writes the input with `result` drawn over it into the picture (allocates nothing).
   void Show(const Result& result, const DibView& picture) const;
 
@@ -113,6 +117,8 @@ class Engine {
   cv::Mat rgb_;  // CV_16UC3, top-down, R, G, B
   cv::Mat stored_;  // the picture's rows as they came, in stored order
   bool storedTopDown_ = false;
+  cv::Mat components_;     // the component labels of a class, reused by every run
+  cv::Mat previewLabels_;  // shared with the last preview's result
   cv::Mat vsh_;
   cv::Mat grey_;  // CV_16U
   int maximum_ = 255;
@@ -146,7 +152,7 @@ struct Measured {
 };
 std::vector<Measured> ClassObjects(const cv::Mat& pixels, const cv::Mat& claimed, const cv::Mat& grey,
                                    const ClassRecord& record, int classIndex, const Options& options,
-                                   const Rect& roi);
+                                   const Rect& roi, cv::Mat& components);
 // Measures of a blob (area, centre, intensity, perimeter, diameter, circularity).
 SegmObject Measure(const Blob& blob, const cv::Mat& grey, int classIndex, bool withPerimeter);
 

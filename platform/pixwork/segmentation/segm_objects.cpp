@@ -141,8 +141,8 @@ int64_t FirstPixel(const Blob& b, int width) {
 
 std::vector<Measured> ClassObjects(const cv::Mat& pixels, const cv::Mat& claimed, const cv::Mat& grey,
                                    const ClassRecord& record, int classIndex, const Options& options,
-                                   const Rect& roi) {
-  cv::Mat components, stats, centroids;
+                                   const Rect& roi, cv::Mat& components) {
+  cv::Mat stats, centroids;
   const int count = cv::connectedComponentsWithStats(pixels, components, stats, centroids, 8, CV_32S);
   const bool split = options.scene == 1 || record.method == 3;
   std::vector<Blob> blobs;
