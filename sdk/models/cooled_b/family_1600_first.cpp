@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "base/config/implcfg.h"
 #include "base/log/trace_log.h"
@@ -11,6 +12,7 @@
 #include "base/usb/vendor_request.h"
 #include "models/cooled_b/cooled_b_factory.h"
 #include "models/cooled_b/frame_rows.h"
+#include "models/cooled_c/group_c_bodies.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
@@ -105,15 +107,13 @@ const HwList& StartupTable1600() {
 }
 
 Ring1600 ConfigDdrFrames1600(uint32_t w, uint32_t h, bool deep, bool realtime) {
-  const RingLayout ring = FrameRing(uint64_t(w) * h * (deep ? 2 : 1));
+  // The frame memory is the later boards' (one slot per frame plus 4096 bytes); the line
+  // packing is this board's, in 1024-byte blocks.
+  cooled_c::DdrFrames3200 memory = cooled_c::DdrFrames3200Of(w, h, deep, realtime);
   const LinePackingValues packing = LinePacking(w, h, deep);
   Ring1600 out;
-  out.frames = ring.depth;
-  out.ring.Fpga(0xB600, realtime ? 0 : ring.depth)
-      .Fpga(0xB800, ring.slot_bytes & 0xFFF8)
-      .Fpga(0xBA00, ring.slot_bytes >> 16)
-      .Fpga(0xBC00, ring.ring_bytes & 0xFFFF)
-      .Fpga(0xBE00, ring.ring_bytes >> 16);
+  out.frames = memory.frames;
+  out.ring = std::move(memory.ring);
   out.packing_word = packing.word;
   out.packing_rows = packing.rows;
   return out;

@@ -10,21 +10,14 @@
 #include <vector>
 
 #include "models/cooled_b/family_1600_first.h"
+#include "models/frame/testing/hw_rows.h"
 
 namespace ostrel::models::cooled_b {
 namespace {
 
-using Rows = std::vector<std::pair<uint16_t, uint16_t>>;  // (camera register, value)
-
-Rows RowsOf(const HwList& list) {
-  Rows out;
-  for (const HwTriple& t : list.triples()) out.emplace_back(t.reg, t.value);
-  return out;
-}
-// Sensor page:address = data as the camera register and value that carry it.
-std::pair<uint16_t, uint16_t> S(uint16_t page_address, uint8_t data) {
-  return {uint16_t(0x1000 + (page_address >> 8)), uint16_t((page_address & 0xFF) << 8 | data)};
-}
+using ostrel::testing::Rows;
+using ostrel::testing::RowsOf;
+constexpr auto S = ostrel::testing::SensorRow;
 
 TEST(Sensor1600Arithmetic, StartupTableByAddressThenPageWithThePauseLast) {
   const std::vector<HwTriple>& t = StartupTable1600().triples();

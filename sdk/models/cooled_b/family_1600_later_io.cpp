@@ -1,10 +1,12 @@
 #include "models/cooled_b/family_1600_later_io.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/log/trace_log.h"
 #include "models/cooled_b/cooled_b_factory.h"
 #include "models/cooled_b/frame_rows.h"
+#include "models/cooled_c/group_c_bodies.h"
 #include "models/frame/frame_math.h"
 #include "win/clock.h"
 
@@ -22,11 +24,6 @@ const Sensor1600Row kTB10{.frame = *FrameRowOf("TB10"), .board = BoardControlRow
 const Sensor1600Row kTB29{.frame = *FrameRowOf("TB29"), .board = BoardControlRowOf("TB29"), .colour = false};
 
 // ---- Arithmetic ---------------------------------------------------------------------------
-
-PackingLater1600 PackingLaterOf1600(uint32_t w, uint32_t h, bool deep) {
-  const int32_t q = int32_t(w * h) / (deep ? 8 : 16) + 4;
-  return {.word = uint16_t((q % 64) * 256), .low = uint16_t(q / 64), .high = uint16_t((q / 64) >> 16)};
-}
 
 uint32_t LineLengthLater1600(uint8_t percent, bool usb3, bool deep) {
   const uint32_t base = usb3 ? 436 : deep ? 6640 : 3320;
@@ -126,14 +123,13 @@ HRESULT CTb1600LaterIo::InitSensor() {
 }
 
 HRESULT CTb1600LaterIo::ConfigDdrFrames1600(uint32_t w, uint32_t h) {
-  const bool deep = PlbIsHighDepth();
-  const Ring1600 ring = cooled_b::ConfigDdrFrames1600(w, h, deep, m_realtime != 0);
-  m_ring_frames = ring.frames;
-  const HRESULT sent = Send(ring.ring);
-  const PackingLater1600 packing = PackingLaterOf1600(w, h, deep);
-  (void)WriteRegister(this, 0x5A00, packing.word);
-  (void)WriteRegister(this, 0x5C00, packing.low);
-  const HRESULT last = WriteRegister(this, 0x5E00, packing.high);
+  // The same frame memory and whole-frame transfer as the 3200 x 2200 later board.
+  const cooled_c::DdrFrames3200 memory = cooled_c::DdrFrames3200Of(w, h, PlbIsHighDepth(), m_realtime != 0);
+  m_ring_frames = memory.frames;
+  const HRESULT sent = Send(memory.ring);
+  const std::vector<uint16_t> transfer = cooled_a::HostPairsOf(memory.transfer);
+  HRESULT last = S_OK;
+  for (size_t i = 0; i + 1 < transfer.size(); i += 2) last = WriteRegister(this, transfer[i], transfer[i + 1]);
   return FAILED(sent) ? sent : last;
 }
 
@@ -150,7 +146,9 @@ HRESULT CTb1600LaterIo::SetBandwidth(uint8_t percent, bool apply) {
 }
 
 uint32_t CTb1600LaterIo::GetMaxFrameRate() { return PreciseMaxLater1600(Timing()); }
-uint32_t CTb1600LaterIo::GetMinFrameRate() { return 1; }
+uint32_t CTb1600LaterIo::GetMinFrameRate() {
+  return cooled_c::PreciseMinLater1600(m_line_length_base.load(std::memory_order_relaxed));
+}
 
 HRESULT CTb1600LaterIo::SetExpoTimeInternal(uint32_t time) {
   const ExposureLater1600 x = ExposureLaterOf1600(time, Timing());

@@ -24,15 +24,6 @@ extern const Sensor1600Row kTB29;
 
 // ---- Arithmetic -----------------------------------------------------------------------
 
-// Transfer packing over the whole frame: q = w x h / 16 (/ 8 at high depth) + 4;
-// 0x5A00 = (q mod 64) x 256, 0x5C00 and 0x5E00 the low and high words of q / 64.
-struct PackingLater1600 {
-  uint16_t word = 0;
-  uint16_t low = 0;
-  uint16_t high = 0;
-};
-PackingLater1600 PackingLaterOf1600(uint32_t w, uint32_t h, bool deep);
-
 // Line length in camera ticks of percentage p (0 counts as 1): 436 on USB 3, 3320 on
 // USB 2 (doubled at high depth); even, at most 0xFFFE.
 uint32_t LineLengthLater1600(uint8_t percent, bool usb3, bool deep);

@@ -1,36 +1,21 @@
 // The 1600 x 1100 later-board (I/O block) arithmetic against the camera's numbers:
-// transfer packing, line length by bandwidth, frame-rate bound, exposure.
+// line length by bandwidth, frame-rate bound, exposure (the frame memory and transfer
+// are the 3200 x 2200 later board's, tested with that body).
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
 #include "models/cooled_b/family_1600_later_io.h"
+#include "models/frame/testing/hw_rows.h"
 
 namespace ostrel::models::cooled_b {
 namespace {
 
-using Rows = std::vector<std::pair<uint16_t, uint16_t>>;
+using ostrel::testing::Rows;
+using ostrel::testing::RowsOf;
 
-Rows RowsOf(const HwList& list) {
-  Rows out;
-  for (const HwTriple& t : list.triples()) out.emplace_back(t.reg, t.value);
-  return out;
-}
-
-TEST(Sensor1600LaterArithmetic, PackingLineLengthAndFrameRate) {
-  struct Packing {
-    uint32_t w, h;
-    bool deep;
-    uint16_t word, low, high;
-  };
-  for (const Packing& c : {Packing{1600, 1100, false, 0x3400, 1718, 0}, Packing{1600, 1100, true, 0x2400, 3437, 0},
-                           Packing{256, 32, false, 0x0400, 8, 0}}) {
-    const PackingLater1600 p = PackingLaterOf1600(c.w, c.h, c.deep);
-    EXPECT_EQ(p.word, c.word) << c.w << "x" << c.h << " " << c.deep;
-    EXPECT_EQ(p.low, c.low);
-    EXPECT_EQ(p.high, c.high);
-  }
+TEST(Sensor1600LaterArithmetic, LineLengthAndFrameRate) {
   struct Line {
     uint8_t percent;
     bool usb3, deep;

@@ -13,23 +13,10 @@
 
 #include "camsim/frame_stream.h"
 #include "models/frame/hw_list.h"
+#include "models/frame/testing/hw_rows.h"
 #include "models/group2/variant_sim_test_support.h"
 
 namespace ostrel::testing {
-
-using Rows = std::vector<std::pair<uint16_t, uint16_t>>;
-
-// The register/value rows of `list`; with `target`, each row is checked to go there.
-inline Rows RowsOf(const HwList& list, std::optional<uint16_t> target = std::nullopt) {
-  Rows rows;
-  for (const HwTriple& t : list.triples()) {
-    if (target) {
-      EXPECT_EQ(t.target, *target);
-    }
-    rows.emplace_back(t.reg, t.value);
-  }
-  return rows;
-}
 
 // A catalogue record and the simulator profile it opens on.
 struct Record {

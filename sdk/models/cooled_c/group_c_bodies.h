@@ -1,0 +1,53 @@
+// Bodies of the cooled group-C classes that group-B classes call: the exposure-to-lines
+// form of the two-register trigger board, the frame-rate bounds of the 1920 x 1200
+// camera on the board with I/O lines and of the 1600 x 1100 later board, the 3200 x 2200
+// later board's window and frame memory, and the high-conversion-gain test.
+#pragma once
+
+#include <cstdint>
+
+#include "models/frame/hw_list.h"
+
+namespace ostrel {
+struct ModelRecord;
+}  // namespace ostrel
+
+namespace ostrel::models::cooled_c {
+
+// ExpoTimeToLines2: with x = (65531 - Vmin) x 1,000,000 (Vmin as 16 bits), the step
+// s = trunc(x / 324,000,000) and the offset d = trunc(L x x / 324,000,000): above d,
+// (t - d) / s + 1; at or below it -((d - t) / s) - 1. A Vmin so close to 65531 that s
+// is 0 counts a step of 1 (no division by zero).
+int64_t ExpoTimeToLines2(uint32_t time_us, uint32_t line_length, uint32_t vmin);
+
+// GetPreciseMax of the 1920 x 1200 camera on the board with I/O lines: q = (L + 1620) x
+// 1,000,000 / 3,240,000,000 in integers (at least 1), n = 30 / q, rows n + 1259 in mode 0
+// and n + 640 otherwise, trunc(3,240,000,000 / (L x rows)). GetPreciseMin: trunc(
+// 3,240,000,000 / (L x 65535)). A line length of 0 answers 0 (no rate is known yet).
+uint32_t PreciseMax1920(uint32_t line_length, uint8_t mode);
+uint32_t PreciseMin1920(uint32_t line_length);
+// GetPreciseMin of the 1600 x 1100 later board with I/O lines: 500,000,000 / (base x
+// 0xFFFFFE as a 32-bit product) + 1; a product of 0 answers 1.
+uint32_t PreciseMinLater1600(uint32_t line_length_base);
+
+// SetWindow3200's rows on the later board: mode 0 the sensor crop (page 0x03: mode, x, y,
+// width + 16, height + 8) and the output window with 0x0A00 = 2, 0x0B00 = 19 (13 rows);
+// other modes the crop off and the output window offset by x / 4 + 1 and y + 17 (6 rows).
+HwList Window3200List(uint8_t mode, uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+
+// ConfigDdrFrames3200's frame memory: slot F = frame bytes + 4096, ring = 512,000,000 /
+// F - 1, rows 0xB600-0xBE00 (0xB600 = 0 in real time), and the transfer over the whole
+// frame q = pixels / 16 (/ 8 deep) + 4: 0x5A00 = (q mod 64) x 256, 0x5C00 / 0x5E00 the
+// low and high words of q / 64.
+struct DdrFrames3200 {
+  uint16_t frames = 0;
+  HwList ring;       // 0xB600-0xBE00
+  HwList transfer;   // 0x5A00, 0x5C00, 0x5E00
+};
+DdrFrames3200 DdrFrames3200Of(uint32_t w, uint32_t h, bool deep, bool realtime);
+
+// PlbIsHcg: the conversion gain is exactly the high gain (pipeline flag 0x40 set, 0x200
+// clear, on a model with flag 0x4000000); without a pipeline the model's default is 1.
+bool PlbIsHcg(const ModelRecord& model, const uint32_t* pipeline_flags);
+
+}  // namespace ostrel::models::cooled_c

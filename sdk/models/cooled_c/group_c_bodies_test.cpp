@@ -1,0 +1,104 @@
+// The group-C bodies group-B classes call, against their numbers: exposure to lines,
+// frame-rate bounds (with a line length of 0), the later board's 3200 x 2200 window and
+// frame memory rows, the high-conversion-gain test.
+#include "models/cooled_c/group_c_bodies.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "catalogue/model_catalogue.h"
+#include "models/frame/testing/hw_rows.h"
+
+namespace ostrel::models::cooled_c {
+namespace {
+
+using ostrel::testing::Rows;
+using ostrel::testing::RowsOf;
+
+TEST(GroupCBodies, ExposureToLinesOnBothSidesOfTheOffset) {
+  struct Case {
+    uint32_t t, line, vmin;
+    int64_t lines;
+  };
+  // x = (65531 - 1259) x 10^6: step 198, offset 198370 at line length 1000.
+  for (const Case& c : {Case{100000, 1000, 1259, -497}, Case{10, 1000, 1259, -1002}, Case{198370, 1000, 1259, -1},
+                        Case{198371, 1000, 1259, 1}, Case{300000, 1000, 1259, 514},
+                        Case{100000, 1000, 65500, 99906},  // step 0 counted as 1
+                        Case{100000, 0, 1259, 506}}) {
+    EXPECT_EQ(ExpoTimeToLines2(c.t, c.line, c.vmin), c.lines) << c.t << " " << c.line << " " << c.vmin;
+  }
+}
+
+TEST(GroupCBodies, FrameRateBounds) {
+  EXPECT_EQ(PreciseMax1920(1700, 0), 1478u);
+  EXPECT_EQ(PreciseMax1920(1700, 1), 2844u);
+  EXPECT_EQ(PreciseMax1920(5000, 0), 508u);
+  EXPECT_EQ(PreciseMax1920(100, 0), 25135u);  // q of 0 counted as 1: no division by zero
+  EXPECT_EQ(PreciseMax1920(0, 0), 0u);
+  EXPECT_EQ(PreciseMin1920(1700), 29u);
+  EXPECT_EQ(PreciseMin1920(0), 0u);
+  // The 32-bit product makes the later 1600 x 1100 board's bound 1 for its bases.
+  for (const uint32_t base : {436u, 3320u, 6640u}) EXPECT_EQ(PreciseMinLater1600(base), 1u) << base;
+  EXPECT_EQ(PreciseMinLater1600(1), 30u);
+  EXPECT_EQ(PreciseMinLater1600(0), 1u);
+}
+
+constexpr auto S = ostrel::testing::SensorRow;
+
+TEST(GroupCBodies, Window3200ByMode) {
+  EXPECT_EQ(RowsOf(Window3200List(0, 3200, 2200, 16, 8)),
+            (Rows{S(0x0304, 0x03), S(0x0320, 0x10), S(0x0321, 0x00), S(0x0322, 0x08), S(0x0323, 0x00),
+                  S(0x0324, 0x90), S(0x0325, 0x0C), S(0x0326, 0xA0), S(0x0327, 0x08), {0x0800, 800}, {0x0900, 2200},
+                  {0x0A00, 2}, {0x0B00, 19}}));
+  EXPECT_EQ(RowsOf(Window3200List(1, 1600, 1100, 400, 200)),
+            (Rows{S(0x0304, 0x00), S(0x0305, 0x00), {0x0800, 400}, {0x0900, 1100}, {0x0A00, 101}, {0x0B00, 217}}));
+}
+
+TEST(GroupCBodies, FrameMemoryAndTransferOverTheWholeFrame) {
+  struct Case {
+    uint32_t w, h;
+    bool deep, realtime;
+    uint16_t frames;
+    uint32_t slot;
+    uint16_t word, low, high;
+  };
+  for (const Case& c : {Case{3200, 2200, false, false, 71, 7044096, 0x0400, 6875, 0},
+                        Case{3200, 2200, true, true, 35, 14084096, 0x0400, 13750, 0},
+                        Case{1600, 1100, false, false, 289, 1764096, 0x3400, 1718, 0}}) {
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " " << c.deep);
+    const DdrFrames3200 m = DdrFrames3200Of(c.w, c.h, c.deep, c.realtime);
+    EXPECT_EQ(m.frames, c.frames);
+    const uint32_t total = uint32_t(c.frames) * c.slot;
+    EXPECT_EQ(RowsOf(m.ring), (Rows{{0xB600, c.realtime ? 0 : c.frames},
+                                    {0xB800, uint16_t(c.slot & 0xFFF8)},
+                                    {0xBA00, uint16_t(c.slot >> 16)},
+                                    {0xBC00, uint16_t(total)},
+                                    {0xBE00, uint16_t(total >> 16)}}));
+    EXPECT_EQ(RowsOf(m.transfer), (Rows{{0x5A00, c.word}, {0x5C00, c.low}, {0x5E00, c.high}}));
+  }
+}
+
+TEST(GroupCBodies, HighConversionGainOnlyAlone) {
+  EnsureModelsRegistered();
+  ModelRecord model = *Models().at(0);
+  model.info.flag |= 0x4000000;
+  struct Case {
+    uint32_t flags;
+    bool hcg;
+  };
+  for (const Case& c : {Case{0x40, true}, Case{0x240, false}, Case{0x200, false}, Case{0, false}}) {
+    EXPECT_EQ(PlbIsHcg(model, &c.flags), c.hcg) << std::hex << c.flags;
+  }
+  model.info.flag &= ~uint64_t(0x4000000);
+  const uint32_t high = 0x40;
+  EXPECT_FALSE(PlbIsHcg(model, &high));  // a model without the flag has no high gain
+  model.defcg = 1;
+  EXPECT_TRUE(PlbIsHcg(model, nullptr));
+  model.defcg = 0;
+  EXPECT_FALSE(PlbIsHcg(model, nullptr));
+}
+
+}  // namespace
+}  // namespace ostrel::models::cooled_c
