@@ -1,15 +1,18 @@
 // The open, start and frame reads of the cooled 1600 x 1100 camera on the first board
-// and on the later board with the I/O block, against simulated cameras whose chip id,
+// and on the later boards with and without the I/O block, against simulated cameras whose chip id,
 // version word, thermometer and other register answers and frame trailers come from the
 // input (model_open_fuzz.h gives the input's layout; [0] picks one of the records below).
 #include "model_open_fuzz.h"
 #include "models/cooled_b/family_1600_first.h"
+#include "models/cooled_b/family_1600_later.h"
 #include "models/cooled_b/family_1600_later_io.h"
 
 namespace {
 
 using ostrel::models::cooled_b::CTb1600First;
+using ostrel::models::cooled_b::CTb1600Later;
 using ostrel::models::cooled_b::CTb1600LaterIo;
+using ostrel::models::cooled_b::Sensor1600LaterRow;
 using ostrel::models::cooled_b::Sensor1600Row;
 
 constexpr fuzz_models::FuzzRecord<Sensor1600Row> kRecordsFirst[] = {
@@ -22,6 +25,11 @@ constexpr fuzz_models::FuzzRecord<Sensor1600Row> kRecordsLater[] = {
     {647, "SIM-M14F1-USB2", &ostrel::models::cooled_b::kTB10},
     {971, "SIM-M14F3", &ostrel::models::cooled_b::kTB29},
     {972, "SIM-M14F3-USB2", &ostrel::models::cooled_b::kTB29}};
+constexpr fuzz_models::FuzzRecord<Sensor1600LaterRow> kRecordsNoIo[] = {
+    {967, "SIM-M124F", &ostrel::models::cooled_b::kTB28},
+    {969, "SIM-M124F-USB2", &ostrel::models::cooled_b::kTB28},
+    {973, "SIM-M124B", &ostrel::models::cooled_b::kTB30},
+    {974, "SIM-M124B-USB2", &ostrel::models::cooled_b::kTB30}};
 
 constexpr const char* kName = "cooled_b_1600_open_fuzz";
 
@@ -32,13 +40,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;
   constexpr size_t kFirst = std::size(kRecordsFirst), kLater = std::size(kRecordsLater);
-  const size_t pick = data[0] % (kFirst + kLater);
+  constexpr size_t kNoIo = std::size(kRecordsNoIo);
+  const size_t pick = data[0] % (kFirst + kLater + kNoIo);
   if (pick < kFirst) {
     const auto& r = kRecordsFirst[pick];
     fuzz_models::FuzzModelRecord<CTb1600First>(data, size, r.index, r.profile, *r.row, kName);
-  } else {
+  } else if (pick < kFirst + kLater) {
     const auto& r = kRecordsLater[pick - kFirst];
     fuzz_models::FuzzModelRecord<CTb1600LaterIo>(data, size, r.index, r.profile, *r.row, kName);
+  } else {
+    const auto& r = kRecordsNoIo[pick - kFirst - kLater];
+    fuzz_models::FuzzModelRecord<CTb1600Later>(data, size, r.index, r.profile, *r.row, kName);
   }
   return 0;
 }

@@ -44,16 +44,45 @@ constexpr ModelFacts LaterBoardIo(ModelFacts f, uint16_t chip, uint16_t version,
   return f;
 }
 
+// ---- The later board without the I/O block ----
+
+// Chip id at 0xFFFF and the version word at 0xFEFF; window 0xA200 (width / 4) / 0xA400,
+// the frame count 0x0A00 as the stream gate (0 holds, a count or 0xFFFF releases), frame
+// length 0x4000 / 0x5000 in lines of 0x8000 ticks of its 20 MHz clock; time stamps at
+// 49.553 MHz; the cooler switch 0x2700, target 0x2600, fan 0xB000 (0xE000 stops it),
+// thermometer 0x6000, no heater.
+constexpr ModelFacts LaterBoard(ModelFacts f, uint16_t chip, uint16_t version, uint32_t width, uint32_t height) {
+  f.window = SensorWindow::kAddr16Data8;
+  f.chip_register = 0xFFFF;
+  f.chip_id = chip;
+  f.version_register = 0xFEFF;
+  f.version = version;
+  f.width = width;
+  f.height = height;
+  f.stream = {.gate = 0x0A00};
+  f.window_registers = kWindowA200;
+  f.pacing = {.line_clock_hz = 20000000, .frame_length_high = 0x4000, .frame_length_low = 0x5000,
+              .line_period = 0x8000};
+  f.trailer = Trailer68(49553000);
+  f.sensor = &FirstGenerationCooler<0x2700, 0x2600, 0xB000, kNoRegister, 0x6000>::profile;
+  return f;
+}
+
 // ---- The 1600 x 1100 sensor, chip id 0x432A ----
 
 constexpr ModelFacts Sensor1600First(ModelFacts f) { return FirstBoardIo(f, 0x432A, 0x0103, 1600, 1100); }
 constexpr ModelFacts Sensor1600Later(ModelFacts f) { return LaterBoardIo(f, 0x432A, 0x0103, 1600, 1100); }
+constexpr ModelFacts Sensor1600LaterNoIo(ModelFacts f) { return LaterBoard(f, 0x432A, 0x0102, 1600, 1100); }
 
 constexpr ModelFacts kRows[] = {
     Sensor1600First({.key = "M147B", .pid = 0x147B, .twin_pid = 0x147C}),
     Sensor1600First({.key = "M147D", .pid = 0x147D, .twin_pid = 0x147E}),
     Sensor1600Later({.key = "M14F1", .pid = 0x14F1, .twin_pid = 0x14F2}),
     Sensor1600Later({.key = "M14F3", .pid = 0x14F3, .twin_pid = 0x14F4}),
+    // The monochrome camera also sells under a second name with its own ids.
+    Sensor1600LaterNoIo({.key = "M124F", .pid = 0x124F, .twin_pid = 0x1250}),
+    Sensor1600LaterNoIo({.key = "M124F", .pid = 0x129F, .twin_pid = 0x12A0}),
+    Sensor1600LaterNoIo({.key = "M124B", .pid = 0x124B, .twin_pid = 0x124C}),
 };
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The group-B keys built so far against their family-driver rows and model records and
 // through the exported C API: every key keeps its row's label and bases and has left the
 // stand-in factories; both records take the software trigger (the first board also the
-// external one), and a counted software trigger reaches the camera's I/O block as its frame count and one
-// pulse.
+// external one), and a counted software trigger reaches the camera's I/O block as its
+// frame count and one pulse, or the frame-count register of the board without it.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -29,15 +29,18 @@ constexpr uint64_t kSingleTrigger = 0x200000;
 struct Key {
   const char* key;
   const char* label;
-  size_t record;  // the USB 3 record; its USB 2 twin follows it
+  size_t record;  // the USB 3 record
+  size_t twin;    // its USB 2 twin
   IoMixin io;
   bool external;  // the external trigger besides the software trigger
 };
 constexpr Key kKeys[] = {
-    {"M147B", "TB03", 261, IoMixin::kIoUsb, true},
-    {"M147D", "TB04", 263, IoMixin::kIoUsb, true},
-    {"M14F1", "TB10", 646, IoMixin::kIoUsb, false},
-    {"M14F3", "TB29", 971, IoMixin::kIoUsb, false},
+    {"M147B", "TB03", 261, 262, IoMixin::kIoUsb, true},
+    {"M147D", "TB04", 263, 264, IoMixin::kIoUsb, true},
+    {"M14F1", "TB10", 646, 647, IoMixin::kIoUsb, false},
+    {"M14F3", "TB29", 971, 972, IoMixin::kIoUsb, false},
+    {"M124F", "TB28", 967, 969, IoMixin::kNone, false},  // 968 and 970: its second name
+    {"M124B", "TB30", 973, 974, IoMixin::kNone, false},
 };
 
 class CooledBCameraTest : public DriverCameraFixture {
@@ -70,13 +73,13 @@ TEST_F(CooledBCameraTest, EveryKeyKeepsItsRowAndHasNoStandIn) {
     EXPECT_EQ(driver->io, k.io);
     EXPECT_EQ(DriverClassName(*driver), k.label);
     for (const StubFactory& stub : StubFactories()) EXPECT_NE(std::string(stub.key), k.key);
-    for (const size_t record : {k.record, k.record + 1}) EXPECT_STREQ(Models().at(record)->family, k.key);
+    for (const size_t record : {k.record, k.twin}) EXPECT_STREQ(Models().at(record)->family, k.key);
   }
 }
 
 TEST_F(CooledBCameraTest, TheRecordsTriggersAndACountedSoftwareTrigger) {
   for (const Key& k : kKeys) {
-    for (const size_t record : {k.record, k.record + 1}) {
+    for (const size_t record : {k.record, k.twin}) {
       const std::string model = std::string("SIM-") + k.key + (record == k.record ? "" : "-USB2");
       SCOPED_TRACE(model);
       const uint64_t flag = Models().at(record)->info.flag;
@@ -90,8 +93,12 @@ TEST_F(CooledBCameraTest, TheRecordsTriggersAndACountedSoftwareTrigger) {
       ASSERT_EQ(Ostrel_StartPullModeWithCallback(h.get(), nullptr, nullptr), S_OK);
       const size_t mark = cam_->trace().Mark();
       EXPECT_EQ(Ostrel_Trigger(h.get(), 3), S_OK);
-      EXPECT_EQ(ValuesOf(mark, 0xEC03), std::vector<uint32_t>{3});
-      EXPECT_EQ(ValuesOf(mark, 0xEC0A), (std::vector<uint32_t>{0, 1, 0}));
+      if (k.io == IoMixin::kIoUsb) {
+        EXPECT_EQ(ValuesOf(mark, 0xEC03), std::vector<uint32_t>{3});
+        EXPECT_EQ(ValuesOf(mark, 0xEC0A), (std::vector<uint32_t>{0, 1, 0}));
+      } else {
+        EXPECT_EQ(ValuesOf(mark, 0x0A00), (std::vector<uint32_t>{0, 3}));  // the frame count
+      }
       EXPECT_EQ(Ostrel_Stop(h.get()), S_OK);
       EXPECT_EQ(cam_->trace().CountSince(0, OpKind::kUnknown), 0u);
       h.reset();
