@@ -49,24 +49,33 @@ TEST(ModelFacts, EveryRowMatchesTheCatalogueRecordsOfItsKey) {
   EXPECT_GT(rows, 0u);
 }
 
+// The folder's profile named `model` under `pid`; a key whose camera also sells under a
+// second name has a row per name, each with its own ids.
+const camsim::Profile* ProfileUnder(const camsim::FactsFolder& folder, const std::string& model, uint16_t pid) {
+  for (const camsim::Profile& p : folder.profiles) {
+    if (p.model == model && p.product_id == pid) return &p;
+  }
+  return nullptr;
+}
+
 // The generated profiles carry the rows' ids, names and frames.
 TEST(ModelFacts, ProfilesFollowTheirRows) {
   for (const camsim::FactsFolder& folder : camsim::FactsFolders()) {
     for (const camsim::ModelFacts& f : folder.facts) {
       SCOPED_TRACE(std::string(f.key));
-      const camsim::Profile* first = camsim::FindProfile("SIM-" + std::string(f.key));
+      const camsim::Profile* first = ProfileUnder(folder, "SIM-" + std::string(f.key), f.pid);
       ASSERT_NE(first, nullptr);
-      EXPECT_EQ(first->product_id, f.pid);
       EXPECT_EQ(first->usb3, f.usb3);
       ASSERT_NE(first->frame, nullptr);
       EXPECT_EQ(first->frame->geometry.width, f.width);
       EXPECT_EQ(first->frame->geometry.height, f.height);
       EXPECT_EQ(first->frame->trailer.length, camsim::TrailerOf(f).length);
-      const camsim::Profile* twin = camsim::FindProfile("SIM-" + std::string(f.key) + "-USB2");
-      EXPECT_EQ(twin != nullptr, f.twin_pid != 0);
-      if (twin != nullptr) {
-        EXPECT_EQ(twin->product_id, f.twin_pid);
+      if (f.twin_pid != 0) {
+        const camsim::Profile* twin = ProfileUnder(folder, "SIM-" + std::string(f.key) + "-USB2", f.twin_pid);
+        ASSERT_NE(twin, nullptr);
         EXPECT_FALSE(twin->usb3);
+      } else {
+        EXPECT_EQ(camsim::FindProfile("SIM-" + std::string(f.key) + "-USB2"), nullptr);
       }
     }
   }
