@@ -1,0 +1,23 @@
+#pragma once
+// The program's own raw still file: the header fields the raw layout switches on,
+// then the sensor samples (16 bits for depths above 8, stretched and byte-swapped as
+// the options ask; bytes as delivered otherwise). No signature, no trailer.
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "imaging/raw_save_options.h"
+#include "rastio/image_info.h"
+
+namespace kestrix {
+
+// `frame`: a 40-byte header (width, height, bit count = sample depth, compression =
+// the raw format code) followed by width x height samples, rows without padding.
+// `info` gives the exposure numerator and the gain of the capture. The file is
+// written beside the target and renamed over it only when every byte was written, so
+// a failure leaves an existing target as it was and no partial file. False on any
+// failure, a frame whose bytes do not hold the samples its header claims included.
+bool WriteRawStill(const std::string& path, std::span<const uint8_t> frame, const ImageInfo& info,
+                   const RawSaveOptions& options);
+
+}  // namespace kestrix
