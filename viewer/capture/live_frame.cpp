@@ -27,6 +27,7 @@
 #include "view/live_geometry.h"
 #include "view/scope_view.h"
 #include "view/view_services.h"
+#include "capture/capture_info_fill.h"
 #include "win/clock.h"
 #include "xlate_qt.h"
 
@@ -34,8 +35,7 @@ namespace kestrix {
 
 namespace {
 
-// Model flag bits read at the start.
-constexpr uint64_t kModelTemperature = 0x400;
+// Model flag bits read at the start (the temperature bit with the capture record's).
 constexpr uint64_t kModelTransportField = 0xFull << 45;
 
 // Engine device properties (family 2).

@@ -206,6 +206,7 @@ void MetadataStore::BuildFieldTable() {
     f.value = r.automatic ? std::string(kAutomaticValue) : std::string();
     fields_.push_back(std::move(f));
   }
+  Publish();
 }
 
 MetadataField* MetadataStore::Find(std::string_view key) {
@@ -225,10 +226,12 @@ const MetadataField& MetadataStore::FindField(std::string_view key) const {
 void MetadataStore::SetFieldValue(std::string_view key, std::optional<std::string_view> value) {
   MetadataField* f = Find(key);
   if (f && !f->automatic()) f->value = std::string(value.value_or(""));
+  Publish();
 }
 
 void MetadataStore::SetFieldEnabled(std::string_view key, bool en) {
   if (MetadataField* f = Find(key)) f->en = en;
+  Publish();
 }
 
 void MetadataStore::SetKeywordValue(size_t index, std::optional<std::string_view> value) {
@@ -288,6 +291,7 @@ void MetadataStore::LoadFields(const ProfileStore& profile) {
       f->value = UnescapeMetadataValue(pieces[2]);
     }
   }
+  Publish();
 }
 
 void MetadataStore::LoadFitsKeywords(const ProfileStore& profile) {

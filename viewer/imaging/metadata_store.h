@@ -8,6 +8,8 @@
 #include "imaging/edition.h"
 
 #include <cstddef>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +44,8 @@ struct FitsKeyword {
   std::string value;
 };
 
+using MetadataFields = std::vector<MetadataField>;
+
 class MetadataStore {
  public:
   explicit MetadataStore(Edition edition) : edition_(edition) {}
@@ -72,14 +76,43 @@ class MetadataStore {
   bool Stored(const MetadataField& field) const { return edition_ == Edition::kAstronomy || field.standardEdition; }
 
   const std::vector<MetadataField>& fields() const { return fields_; }
+  // The field table as other threads read it (capture on the engine's thread): an
+  // immutable copy, published again after every change of the table. Never null.
+  std::shared_ptr<const MetadataFields> PublishedFields() const { return published_.Load(); }
   const std::vector<FitsKeyword>& keywords() const { return keywords_; }
   Edition edition() const { return edition_; }
 
  private:
   MetadataField* Find(std::string_view key);
+  void Publish() { published_.Store(std::make_shared<const MetadataFields>(fields_)); }
+
+  // The published copy behind a short lock; copying the store copies the pointer.
+  class Published {
+   public:
+    Published() : value_(std::make_shared<const MetadataFields>()) {}
+    Published(const Published& other) : value_(other.Load()) {}
+    Published& operator=(const Published& other) {
+      Store(other.Load());
+      return *this;
+    }
+    std::shared_ptr<const MetadataFields> Load() const {
+      std::lock_guard lock(mu_);
+      return value_;
+    }
+    void Store(std::shared_ptr<const MetadataFields> value) {
+      std::lock_guard lock(mu_);
+      value_.swap(value);
+    }
+
+   private:
+    mutable std::mutex mu_;
+    std::shared_ptr<const MetadataFields> value_;
+  };
+
   Edition edition_;
   std::vector<MetadataField> fields_;
   std::vector<FitsKeyword> keywords_;
+  Published published_;
 };
 
 // The escaping of stored values: "$" -> "$1", ";" -> "$2", "=" -> "$3", and back.

@@ -87,6 +87,13 @@ class CameraCalls {
   // Exports the camera's configuration: a file path (.ini or .json), "*" for the
   // camera's own store, or "0x%08x" for an address in the camera.
   virtual int32_t export_Cfg(const char* /*target*/) { return E_NOTIMPL; }
+
+  // What a capture records of the camera: monochrome output, the pixel size of a
+  // resolution (micrometres) and the serial number (the serial-number interface;
+  // `text` holds 32 bytes).
+  virtual int32_t get_Chrome(int32_t* /*mono*/) { return E_NOTIMPL; }
+  virtual int32_t get_PixelSize(uint32_t /*index*/, float* /*x*/, float* /*y*/) { return E_NOTIMPL; }
+  virtual int32_t get_SerialNumber(char* /*text*/) { return E_NOTIMPL; }
 };
 
 }  // namespace kestrix

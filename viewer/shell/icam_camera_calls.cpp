@@ -8,6 +8,8 @@ namespace {
 
 // {E978EEA0-A0FF-465F-AB35-65907B8C62AC}: the still-image interface.
 constexpr win::GUID kStillImageId{0xE978EEA0, 0xA0FF, 0x465F, {0xAB, 0x35, 0x65, 0x90, 0x7B, 0x8C, 0x62, 0xAC}};
+// {E12D4B13-333F-4EAE-BC89-0446D1FC634D}: the serial-number interface.
+constexpr win::GUID kSerialNumberId{0xE12D4B13, 0x333F, 0x4EAE, {0xBC, 0x89, 0x04, 0x46, 0xD1, 0xFC, 0x63, 0x4D}};
 
 // Calls slot `index` of an interface pointer: its first word points at the
 // table, and every slot takes the interface pointer first.
@@ -65,6 +67,18 @@ int32_t IcamCameraCalls::get_DevicePixelFormats(int8_t index, uint32_t* value) {
   return KX_ICAM(int32_t, kIcamGetDevicePixelFormats, index, value);
 }
 int32_t IcamCameraCalls::export_Cfg(const char* target) { return KX_ICAM(int32_t, kIcamExportCfg, target); }
+int32_t IcamCameraCalls::get_Chrome(int32_t* mono) { return KX_ICAM(int32_t, kIcamGetChrome, mono); }
+int32_t IcamCameraCalls::get_PixelSize(uint32_t index, float* x, float* y) {
+  return KX_ICAM(int32_t, kIcamGetPixelSize, index, x, y);
+}
+int32_t IcamCameraCalls::get_SerialNumber(char* text) {
+  void* serial = nullptr;
+  const int32_t hr = KX_ICAM(int32_t, kIcamQueryInterface, &kSerialNumberId, &serial);
+  if (hr < 0 || serial == nullptr) return hr < 0 ? hr : E_NOINTERFACE;
+  const int32_t answer = CallIndex<int32_t>(serial, kSerialGetSerialNumber, text);
+  CallIndex<uint32_t>(serial, kSerialRelease);
+  return answer;
+}
 uint32_t IcamCameraCalls::get_Field() { return KX_ICAM(uint32_t, kIcamGetField); }
 int32_t IcamCameraCalls::IoControl(uint32_t line, uint32_t code, int32_t value, int32_t* result) {
   return KX_ICAM(int32_t, kIcamIoControl, line, code, value, result);

@@ -43,6 +43,8 @@ enum IcamCall : int {
   kIcamGetBinningNumber,
   kIcamGetDevicePixelFormats,
   kIcamExportCfg,
+  kIcamGetChrome,
+  kIcamGetPixelSize,
   kIcamCallCount
 };
 
@@ -84,6 +86,8 @@ inline constexpr IcamSlot kIcamSlots[kIcamCallCount] = {
     {"get_BinningNumber", 153},
     {"get_DevicePixelFormats", 175},
     {"export_Cfg", 170},
+    {"get_Chrome", 43},
+    {"get_PixelSize", 90},
 };
 
 // The still-image interface's slots after the three of IUnknown.
@@ -92,6 +96,11 @@ enum StillImageCall : int {
   kStillGetEStillSize = 6,
   kStillGetResolutionNumber = 7,
   kStillGetResolution = 8,
+};
+// The serial-number interface's.
+enum SerialNumberCall : int {
+  kSerialRelease = 2,
+  kSerialGetSerialNumber = 3,
 };
 
 class IcamCameraCalls final : public CameraCalls {
@@ -136,6 +145,9 @@ class IcamCameraCalls final : public CameraCalls {
   int32_t get_BinningNumber() override;
   int32_t get_DevicePixelFormats(int8_t index, uint32_t* value) override;
   int32_t export_Cfg(const char* target) override;
+  int32_t get_Chrome(int32_t* mono) override;
+  int32_t get_PixelSize(uint32_t index, float* x, float* y) override;
+  int32_t get_SerialNumber(char* text) override;
 
  private:
   // The still-image interface of the camera, released by the caller; null without one.

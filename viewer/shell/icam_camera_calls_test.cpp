@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -39,12 +40,31 @@ class StillCamera : public testing::RecordingSlots, public IStillImage {
   int references = 0;
 };
 
+// Hands out a counted serial-number interface.
+class SerialCamera : public testing::RecordingSlots, public ISerialNumber {
+ public:
+  HRESULT QueryInterface(const win::GUID& iid, void** out) override {
+    *out = iid == kIID_ISerialNumber ? static_cast<ISerialNumber*>(this) : nullptr;
+    if (*out != nullptr) ++references;
+    return *out != nullptr ? S_OK : E_NOINTERFACE;
+  }
+  uint32_t AddRef() override { return uint32_t(++references); }
+  uint32_t Release() override { return uint32_t(--references); }
+  HRESULT get_SerialNumber(char* text) override {
+    std::snprintf(text, 32, "%s", "SN-0042");
+    return S_OK;
+  }
+  HRESULT get_ModelName(char*) override { return E_NOTIMPL; }
+  int references = 0;
+};
+
 }  // namespace ostrel::kx_test
 
 namespace kestrix {
 namespace {
 
 using ostrel::testing::RecordingSlots;
+using ostrel::kx_test::SerialCamera;
 using ostrel::kx_test::StillCamera;
 
 TEST(IcamCameraCalls, TheSlotTableMatchesTheLibrarysSlots) {
@@ -63,6 +83,7 @@ TEST(IcamCameraCalls, EachOperationReachesItsSlotAndAnswersWithIt) {
   int32_t i = 0;
   uint16_t s = 0;
   const char* text = nullptr;
+  float f = 0;
   struct Case {
     IcamCall call;
     std::function<int64_t(CameraCalls&)> run;
@@ -98,6 +119,8 @@ TEST(IcamCameraCalls, EachOperationReachesItsSlotAndAnswersWithIt) {
       {kIcamGetBinningNumber, [&](CameraCalls& c) { return c.get_BinningNumber(); }},
       {kIcamGetDevicePixelFormats, [&](CameraCalls& c) { return c.get_DevicePixelFormats(-1, &u); }},
       {kIcamExportCfg, [&](CameraCalls& c) { return c.export_Cfg("*"); }},
+      {kIcamGetChrome, [&](CameraCalls& c) { return c.get_Chrome(&i); }},
+      {kIcamGetPixelSize, [&](CameraCalls& c) { return c.get_PixelSize(0, &f, &f); }},
   };
   for (const Case& c : cases) {
     RecordingSlots camera;
@@ -130,6 +153,21 @@ TEST(IcamCameraCalls, StillResolutionsComeFromTheStillImageInterface) {
   EXPECT_EQ(calls.get_StillResolutionNumber(), 0u);
   EXPECT_EQ(calls.get_eStillSize(&index), E_NOINTERFACE);
   EXPECT_EQ(calls.get_StillResolution(0, &width, &height), E_NOINTERFACE);
+}
+
+TEST(IcamCameraCalls, TheSerialNumberComesFromItsInterfaceWhichIsReleased) {
+  SerialCamera camera;
+  IcamCameraCalls calls(static_cast<ostrel::ICam*>(&camera));
+  char text[32] = {};
+  EXPECT_EQ(calls.get_SerialNumber(text), S_OK);
+  EXPECT_STREQ(text, "SN-0042");
+  EXPECT_EQ(camera.references, 0);
+  // A camera without the interface answers its refusal and writes nothing.
+  RecordingSlots plain;
+  IcamCameraCalls none(static_cast<ostrel::ICam*>(&plain));
+  char untouched[32] = "x";
+  EXPECT_LT(none.get_SerialNumber(untouched), 0);
+  EXPECT_STREQ(untouched, "x");
 }
 
 }  // namespace
