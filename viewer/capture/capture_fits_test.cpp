@@ -7,7 +7,7 @@
 
 #include "imaging/dib_fixtures.h"
 #include "imaging/fits_oracle.h"
-#include "rastio/dib_layout.h"
+#include "capture/raw_frame_fixture.h"
 
 namespace kestrix {
 namespace {
@@ -16,20 +16,12 @@ using fits_test::ExpectVerified;
 using fits_test::Folder;
 using fits_test::ReadWithAstropy;
 
-std::vector<uint8_t> RawFrame(const char* pattern, int32_t width, int32_t height, uint16_t bits) {
-  BITMAPINFOHEADER h{};
-  h.biSize = 40;
-  h.biWidth = width;
-  h.biHeight = height;
-  h.biPlanes = 1;
-  h.biBitCount = bits;
-  std::memcpy(&h.biCompression, pattern, 4);
-  const size_t each = bits > 8 ? 2 : 1;
-  std::vector<uint8_t> frame(sizeof h + size_t(width) * size_t(height) * each);
-  std::memcpy(frame.data(), &h, sizeof h);
-  for (size_t i = sizeof h; i < frame.size(); ++i) frame[i] = uint8_t(i * 7);
-  if (each == 2) {
-    for (size_t i = sizeof h + 1; i < frame.size(); i += 2) frame[i] &= uint8_t((1u << (bits - 8)) - 1);
+std::vector<uint8_t> RawFrame(const char* code, int32_t width, int32_t height, uint16_t bits) {
+  std::vector<uint8_t> frame = testing::RawFrameRecord(width, height, bits, code);
+  const size_t header = sizeof(BITMAPINFOHEADER);
+  for (size_t i = header; i < frame.size(); ++i) frame[i] = uint8_t(i * 7);
+  if (bits > 8) {
+    for (size_t i = header + 1; i < frame.size(); i += 2) frame[i] &= uint8_t((1u << (bits - 8)) - 1);
   }
   return frame;
 }

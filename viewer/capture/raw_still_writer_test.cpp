@@ -1,6 +1,6 @@
 #include "capture/raw_still_writer.h"
 
-#include "rastio/dib_layout.h"
+#include "capture/raw_frame_fixture.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -19,8 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint32_t kRggb = 'R' | ('G' << 8) | ('G' << 16) | ('B' << 24);
-
 fs::path ScratchDir(const char* name) {
   const char* base = std::getenv("OSTREL_TEST_TMP");
   fs::path dir = fs::path(base ? base : fs::temp_directory_path().string()) / name;
@@ -29,20 +27,12 @@ fs::path ScratchDir(const char* name) {
   return dir;
 }
 
-// A raw frame record: header, then width x height samples (16-bit above 8 bits).
+// A raw frame record whose samples repeat `samples` (empty: the sample index).
 std::vector<uint8_t> RawFrame(int32_t width, int32_t height, uint16_t bits, const std::vector<uint16_t>& samples) {
-  BITMAPINFOHEADER h{};
-  h.biSize = 40;
-  h.biWidth = width;
-  h.biHeight = height;
-  h.biPlanes = 1;
-  h.biBitCount = bits;
-  h.biCompression = kRggb;
+  std::vector<uint8_t> frame = testing::RawFrameRecord(width, height, bits, "RGGB");
   const size_t count = size_t(width) * size_t(height);
   const size_t each = bits > 8 ? 2 : 1;
-  std::vector<uint8_t> frame(sizeof h + count * each);
-  std::memcpy(frame.data(), &h, sizeof h);
-  uint8_t* out = frame.data() + sizeof h;
+  uint8_t* out = frame.data() + sizeof(BITMAPINFOHEADER);
   for (size_t i = 0; i < count; ++i) {
     const uint16_t v = samples.empty() ? uint16_t(i) : samples[i % samples.size()];
     out[each * i] = uint8_t(v);
