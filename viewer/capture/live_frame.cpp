@@ -1016,4 +1016,87 @@ void LiveFrameSource::UpdateStatusText() {
   services_.setStatusPane(kStatusTextPane, LiveStatusText(in));
 }
 
+// ---- Capture ----
+
+CaptureInfoSource LiveFrameSource::CaptureInfoSourceNow() const {
+  CaptureInfoSource c;
+  c.edition = services_.astronomy ? Edition::kAstronomy : Edition::kStandard;
+  c.metadata = services_.metadata ? services_.metadata() : nullptr;
+  c.kind = int(record_.kind);
+  c.family = record_.subKind;
+  c.engineLevel = source_.engineLevel;
+  c.displayName = record_.displayName.toStdString();
+  c.camera = camera_.get();
+  if (const ModelInfo* model = Model()) {
+    c.modelFlags = model->flag;
+    if (model->name != nullptr) c.modelName = model->name;
+  }
+  c.engine = EngineQueriesOf(source_.engine);
+  if (record_.kind == uint32_t(kSourceVarnix) && g_varnixGetPara != nullptr && varnixObject_ != nullptr) {
+    void* device = varnixObject_;
+    c.varnix.getPara = [device](int32_t id, int32_t* value) { return VarnixGetPara(device, id, value); };
+  }
+  c.digitalBin = TheLiveGeometry().digitalBin;
+  if (services_.targetName) c.targetName = services_.targetName();
+  if (services_.profile) c.imageType = services_.profile->GetProfileString("Settings", "ImageType", "");
+  return c;
+}
+
+GrabResult LiveFrameSource::GrabImage(bool still, int format, CaptureInfo* info, bool crop) {
+  const LiveGeometry& g = TheLiveGeometry();
+  GrabRequest r;
+  r.still = still;
+  r.format = format;
+  r.crop = crop;
+  r.liveWidth = GetLiveWidth(g);
+  r.liveHeight = GetLiveHeight(g);
+  r.stillWidth = g.stillWidth;
+  r.stillHeight = g.stillHeight;
+  r.rotation = g.rotation;
+  r.captureDpi = services_.profile ? services_.profile->GetProfileInt("Settings", "CaptureDPI", 0) : 0;
+  const HVgrab engine = source_.engine;
+  if (engine == nullptr) return {};
+  GrabResult result = kestrix::GrabImage(r, [engine](void* buffer, FrameInfo* fi, uint64_t length, int32_t fmt,
+                                                      int32_t isStill, const RECT& c) {
+    return vgrab_grab(engine, buffer, fi, length, fmt, isStill, c.left, c.top, c.right, c.bottom);
+  });
+  if (result && info != nullptr) FillCaptureInfo(CaptureInfoSourceNow(), info, &result.frameInfo, still);
+  return result;
+}
+
+void LiveFrameSource::CaptureImage(bool still) {
+  CameraPaneOps* pane = Pane();
+  const int format = pane ? pane->GetCaptureFormat() : kCaptureRgb24;
+  // Raw captures are saved at once through the raw save road, which is not wired here.
+  if (format == kCaptureRaw) return;
+  CaptureInfo info;
+  GrabResult grabbed = GrabImage(still, format, &info, true);
+  if (!grabbed.picture || !services_.openCaptured) return;
+  const LiveGeometry& g = TheLiveGeometry();
+  int32_t num = 0, den = 0;
+  if (still) {
+    num = g.stillRatioNum != 0 ? g.stillRatioNum : g.maxStillWidth;
+    den = g.stillRatioNum != 0 ? g.stillRatioDen : g.stillWidth;
+  } else {
+    const int32_t bins = g.engineBinX * g.digitalBin;
+    num = (g.ratioNum != 0 ? g.ratioNum : g.sensorWidth) * bins;
+    den = g.ratioNum != 0 ? g.ratioDen : g.videoWidth;
+  }
+  services_.openCaptured(std::move(grabbed.picture), info, num, den, still ? 1 : g.zoomPicture,
+                         still ? 1 : g.zoomView);
+}
+
+bool LiveFrameSource::CanCapture() const {
+  CameraPaneOps* pane = Pane();
+  const HVgrab engine = source_.engine;
+  CaptureConditions c;
+  c.kind = int(record_.kind);
+  c.stillPending = stillPending_;
+  c.stillSnapNeeded = pane != nullptr && pane->IsStillSnapNeeded();
+  c.recording = engine != nullptr && vgrab_fcapturing(engine) != 0;
+  const int format = pane ? pane->GetCaptureFormat() : kCaptureRgb24;
+  c.engineCanGrab = [engine, format] { return engine != nullptr && vgrab_can_grab(engine, format) != 0; };
+  return kestrix::CanCapture(c);
+}
+
 }  // namespace kestrix

@@ -18,12 +18,14 @@
 #include <optional>
 #include <utility>
 
+#include "capture/capture_info_fill.h"
 #include "capture/exposure_countdown.h"
 #include "capture/keep_awake.h"
 #include "capture/live_source.h"
 #include "capture/live_timers.h"
 #include "shell/icam_camera_calls.h"
 #include "capture/sequencer_presets.h"
+#include "capture/still_capture.h"
 #include "shell/camera_panes.h"
 #include "shell/live_camera_commands.h"
 #include "view/live_area_send.h"
@@ -85,6 +87,15 @@ struct LiveFrameServices {
   // The main window's progress pane (31263) and the desktop's inhibitors (not owned).
   CountdownPane* countdownPane = nullptr;
   AwakeInhibitors* inhibitors = nullptr;
+  // Capture: the published metadata table (empty or null: nothing enabled), the
+  // current target's name, and the new image window of a captured picture
+  // (OpenCapturedPicture) with its record, the ratio pair of its calibration and the
+  // live zoom; false when no window took it.
+  std::function<std::shared_ptr<const MetadataFields>()> metadata;
+  std::function<std::string()> targetName;
+  std::function<bool(Dib picture, const CaptureInfo& info, int32_t ratioNum, int32_t ratioDen, int32_t zoomPicture,
+                     int32_t zoomView)>
+      openCaptured;
 };
 
 inline constexpr int kMarkerChangedMessage = 1926;
@@ -196,6 +207,15 @@ class LiveFrameSource final : public LiveSourceHolder {
   void ShowTemperature();
   int32_t AutofocusZone() const { return autofocusZone_; }
   uint32_t TriggeredCount() const { return triggeredCount_; }
+  // Capture Image of the preview frame (command 30835 when no still snap is due), or
+  // of the still the engine holds.
+  void CaptureImage(bool still);
+  // The grab with the capture record filled; empty on any failure.
+  GrabResult GrabImage(bool still, int format, CaptureInfo* info, bool crop);
+  // The update rule of the capture command.
+  bool CanCapture() const;
+  // What the capture record is filled from, as the source stands now.
+  CaptureInfoSource CaptureInfoSourceNow() const;
   void SetStillPending(bool on) { stillPending_ = on; }
   bool StillPending() const { return stillPending_; }
   // The ids the engine posts the frame's and the view's events under.

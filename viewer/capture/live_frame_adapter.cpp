@@ -19,7 +19,7 @@ LiveSnapshot LiveFrameAdapter::Snapshot() const {
   s.time_lapse = false;
   s.batch_recording = false;
   s.time_lapse_writer_open = false;
-  s.can_capture = false;
+  s.can_capture = source_.CanCapture();
   s.can_record = false;
   s.has_autofocus = (source_.FamilyWordValue() & kFamilyAutofocusBit) != 0;
   s.engine_capturing = vgrab_fcapturing(engine) != 0;
@@ -29,6 +29,8 @@ LiveSnapshot LiveFrameAdapter::Snapshot() const {
   s.engine_can_grab = vgrab_can_grab(engine, kVgrabRgb24) != 0;
   return s;
 }
+
+void LiveFrameAdapter::CaptureImage() { source_.CaptureImage(false); }
 
 CameraCalls* LiveFrameAdapter::Camera() {
   return source_.Source().kind == uint32_t(kSourceOstrel) ? source_.Camera() : nullptr;

@@ -1,9 +1,9 @@
 #pragma once
 // The live frame as the shell's live commands see it: a snapshot of the frame
 // and its engine, its camera object and the operations the commands call. The
-// operations whose rules come with still capture, recording and time-lapse
-// answer "not available" in the snapshot until those exist, so their commands
-// stay disabled. User-interface thread only.
+// operations whose rules come with still snaps, recording and time-lapse answer
+// "not available" in the snapshot until those exist, so their commands stay
+// disabled. User-interface thread only.
 
 #include "shell/live_camera_commands.h"
 
@@ -17,7 +17,7 @@ class LiveFrameAdapter final : public LiveFrameOps {
 
   LiveSnapshot Snapshot() const override;
   CameraCalls* Camera() override;
-  void CaptureImage() override {}
+  void CaptureImage() override;
   void SnapStill(int) override {}
   void ToggleTimeLapse() override {}
   void ToggleLiveRecord(int) override {}

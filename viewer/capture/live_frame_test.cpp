@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <memory>
@@ -190,6 +191,7 @@ class LiveFrameTest : public testing::Test {
     services.startup = &startup;
     services.profile = &profile;
     services.inhibitors = [this] { return &inhibitors; };
+    services.metadata = [this] { return metadataFields; };
     handlers = new FrameOpenHandlers(main.get(), std::move(services));
   }
   void TearDown() override {
@@ -277,6 +279,7 @@ class LiveFrameTest : public testing::Test {
   FrameOpenHandlers* handlers = nullptr;
   std::unique_ptr<AppState> app;  // the program's view hooks, where a test starts them
   std::optional<VarnixBinding> varnix;
+  std::shared_ptr<const MetadataFields> metadataFields;  // what captures record
 };
 
 // The newest frame as the engine hands it out: bottom-up rows of blue, green, red.
@@ -389,6 +392,67 @@ TEST_F(LiveFrameTest, TheDeviceCommandOpensTheCameraShowsItsPictureAndClosingFre
   ASSERT_NE(again, nullptr);
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_TRUE(vgrab_fpreviewing(SourceOf(again)->Engine()));
+}
+
+// Capture Image (30835) end to end: the engine's grab of the live frame opens in a new
+// image window, and its record carries the exposure and gain of the grabbed frame.
+TEST_F(LiveFrameTest, CaptureImageOpensTheGrabbedFrameInANewImageWindow) {
+  auto fields = std::make_shared<MetadataFields>();
+  for (const char* key : {"exptime", "gain", "model"}) {
+    MetadataField f;
+    f.key = key;
+    f.en = true;
+    fields->push_back(f);
+  }
+  metadataFields = fields;
+  app = std::make_unique<AppState>();
+  StartImageViews(app.get(), main.get());
+  main->SetChildFrameFactory(ImageFrameFactory(app.get()));
+  QPointer<CScopeFrame> frame = OpenFirstDevice();
+  ASSERT_NE(frame, nullptr) << FirstMessage();
+  LiveFrameSource* source = SourceOf(frame);
+  HVgrab engine = source->Engine();
+  ASSERT_TRUE(WaitReal([&] { return !GrabNewest(engine).bytes.empty(); }));
+
+  // The record of a grab: exposure and gain from the frame information when it has
+  // them, else from the camera; the model's name.
+  CaptureInfo info;
+  const GrabResult grab = source->GrabImage(false, kCaptureRgb24, &info, false);
+  ASSERT_TRUE(grab.picture);
+  EXPECT_EQ(info.exposureDenominator, 1000000);
+  if ((grab.frameInfo.flag & 0x4) != 0) EXPECT_EQ(uint32_t(info.exposureNumerator), grab.frameInfo.valueB);
+  uint32_t us = 0;
+  if ((grab.frameInfo.flag & 0x4) == 0 && source->Camera()->get_RealExpoTime(&us) >= 0) {
+    EXPECT_EQ(uint32_t(info.exposureNumerator), us);
+  }
+  if ((grab.frameInfo.flag & 0x8) != 0) EXPECT_EQ(info.gain, grab.frameInfo.valueC);
+  EXPECT_GT(info.exposureNumerator, 0);
+  EXPECT_STRNE(info.cameraModel, "");
+
+  // The command is enabled by the snapshot's rule and opens the picture.
+  commands->UpdateStates();
+  QAction* capture = main->Action(kCmdLiveCapture);
+  ASSERT_TRUE(capture->isEnabled());
+  const Grabbed expected = GrabNewest(engine);
+  const size_t before = main->TabGroups()->Children().size();
+  capture->trigger();
+  ASSERT_TRUE(WaitReal([&] { return main->TabGroups()->Children().size() > before; }));
+  auto* opened = qobject_cast<CScopeFrame*>(main->TabGroups()->ActiveChild());
+  ASSERT_NE(opened, nullptr);
+  EXPECT_NE(opened, frame.data());
+  EXPECT_EQ(opened->Kind(), 0u) << "an image window";
+  const Dib& picture = opened->View()->Picture();
+  ASSERT_TRUE(picture);
+  ASSERT_EQ(int32_t(picture.width()), expected.width);
+  ASSERT_EQ(int32_t(picture.height()), expected.height);
+  // The static camera's frames are alike, so the picture is the engine's frame.
+  EXPECT_EQ(std::memcmp(DibGetBits(picture), expected.bytes.data() + 40, expected.bytes.size() - 40), 0);
+
+  // A pending still disables the command.
+  source->SetStillPending(true);
+  commands->UpdateStates();
+  EXPECT_FALSE(capture->isEnabled());
+  source->SetStillPending(false);
 }
 
 // The frame's timers, freeze and camera events on a running camera.

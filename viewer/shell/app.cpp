@@ -31,6 +31,7 @@
 #include "pane_title_bar.h"
 #include "frame_live_commands.h"
 #include "frame_open_handlers.h"
+#include "magnification_table.h"
 #include "frame_save_prompt.h"
 #include "frame_window_commands.h"
 #include "maintenance_dialogs.h"
@@ -45,6 +46,7 @@
 #include "ui_style_commands.h"
 #include "open_documents.h"
 #include "open_image_commands.h"
+#include "program_metadata_store.h"
 #include "layout_check.h"
 #include "splash_picture.h"
 #include "splash_window.h"
@@ -274,6 +276,12 @@ void AttachOpenHandlers(AppState* s, Edition edition) {
   services.startup = &s->settings;
   services.hidden_mode = s->machine.hidden_mode;
   services.profile = s->profile;
+  // Captures carry the metadata fields the user switched on and the calibration in use.
+  if (!s->metadata) s->metadata = LoadProgramMetadataStore(edition == Edition::kAstronomy, *s->profile);
+  services.metadata = [store = s->metadata] { return store->PublishedFields(); };
+  services.pixel_scale = [s](int size, int reference) {
+    return GetPixelScaleForSize(s->magnifications, nullptr, size, reference);
+  };
   new FrameOpenHandlers(s->main_frame.get(), std::move(services));
 }
 

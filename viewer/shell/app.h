@@ -38,6 +38,8 @@ class ProfileStore;
 
 namespace kestrix {
 
+class MetadataStore;
+
 // Everything start-up reads from outside the program.
 struct AppEnvironment {
   QString program_dir;
@@ -87,6 +89,9 @@ struct AppState {
   // The tables the main toolbar shows (before the frame: they outlive it). The files
   // they are kept in are read and written with the calibration dialogs.
   MagnificationTable magnifications;
+  // The program's metadata fields, loaded before the main frame: the preferences edit
+  // it and every capture reads its published copy.
+  std::shared_ptr<MetadataStore> metadata;
   TargetList targets{std::string()};
   // Where the per-user files are, set when start-up reads the calibration files; a
   // start that ended before has none, so shut-down cannot empty the user's table.

@@ -9,6 +9,8 @@
 #include <QMenuBar>
 #include <QMimeData>
 
+#include <cstring>
+
 #include "capture/keep_awake.h"
 #include "capture/live_event_router.h"
 #include "capture/live_frame.h"
@@ -16,6 +18,7 @@
 #include "command_routing.h"
 #include "frame_live_commands.h"
 #include "maintenance_dialogs.h"  // the dialog the live commands keep
+#include "imaging/image_info.h"
 #include "imaging/vector_picture.h"
 #include "main_frame.h"
 #include "main_frame_menus.h"
@@ -270,6 +273,23 @@ QWidget* FrameOpenHandlers::MakeLiveFrame(const QString& frame_class, int resour
   live.forwardCameraEvent = [main](int32_t code, int64_t value) { main->ForwardCameraEvent(code, value); };
   live.setStatusPane = [main](int pane, const QString& text) {
     if (CMFCStatusBarMoreClick* bar = main->StatusBar()) bar->SetPaneText(pane, text);
+  };
+  live.metadata = services_.metadata;
+  live.targetName = services_.target_name;
+  std::function<double(int, int)> scale = services_.pixel_scale;
+  ProfileStore* profile = live.profile;
+  live.openCaptured = [main, scale, profile](Dib picture, const CaptureInfo& info, int32_t num, int32_t den,
+                                             int32_t zoomPicture, int32_t zoomView) {
+    if (profile == nullptr) return false;
+    NewFrameOptions options;
+    ImageInfo record;
+    std::memset(&record, 0, sizeof record);
+    CopyCaptureInfoToImageInfo(record, &info);
+    options.capture_info = record;
+    options.zoom_numerator = zoomPicture;
+    options.zoom_denominator = zoomView;
+    const double pixelScale = scale && num > 0 && den > 0 ? scale(num, den) : 0.0;
+    return OpenCapturedDib(main, std::move(picture), std::move(options), pixelScale, *profile) != nullptr;
   };
   auto source = std::make_unique<LiveFrameSource>(frame, std::move(live));
   LiveFrameSource* raw = source.get();

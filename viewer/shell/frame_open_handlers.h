@@ -16,11 +16,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "camera_panes.h"
 #include "drop_target.h"
 #include "imaging/dib.h"
+#include "imaging/metadata_store.h"
 #include "main_frame_open.h"
 #include "settings_table.h"
 
@@ -113,6 +115,12 @@ struct FrameOpenServices {
   // What keeps the desktop awake while a live camera runs (empty: the desktop's own
   // inhibitors over D-Bus; answering null: nothing).
   std::function<AwakeInhibitors*()> inhibitors;
+  // Capture: the published metadata table (empty: nothing enabled), the current
+  // target's name, and the calibration of a picture whose pixels are `size` : `reference`
+  // of the calibrated ones (0: none).
+  std::function<std::shared_ptr<const MetadataFields>()> metadata;
+  std::function<std::string()> target_name;
+  std::function<double(int size, int reference)> pixel_scale;
 };
 
 // The open dialog and the URL dialog of the real program.

@@ -65,7 +65,7 @@ std::unique_ptr<updater::PatchwellClient> StartProgramUpdater(const QSettings& s
 
 ShellDialogs::ShellDialogs(AppState& state, updater::PatchwellClient* updater)
     : state_(state), updater_(updater),
-      metadata_(LoadProgramMetadataStore(state.branding.astro_edition, *state.profile)),
+      metadata_(state.metadata ? state.metadata : LoadProgramMetadataStore(state.branding.astro_edition, *state.profile)),
       misc_(EditionOf(state), *state.profile, state.settings, state.measure.defaults.Cursor) {
   misc_.nosepieceInUse = NosepieceInUse(state.measure);
   // The sections the branding hides by default, as the camera pane hides them.
