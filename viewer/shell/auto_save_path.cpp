@@ -165,9 +165,13 @@ std::string AutoSaveNamer::Extension(const AutoSaveRequest& request) const {
   if (request.measurement_size == 0) return ext;
   if (ext == "bmp" && settings_.bmp_keeps_measurements) return ext;
   if (CanEmbedMeasurementData(ext, request.measurement_size)) return ext;
-  if (astro) return "png";
+  return MeasurementFallbackExtension(astro, request.measurement_size);
+}
+
+std::string MeasurementFallbackExtension(bool astronomy, uint32_t size) {
+  if (astronomy) return "png";
   // JPEG holds only a small block; larger measurement data goes to TIFF, which holds any.
-  return request.measurement_size < kJpegMeasurementLimit ? "jpg" : "tif";
+  return size < kJpegMeasurementLimit ? "jpg" : "tif";
 }
 
 std::string AutoSaveNamer::SubFolders() const {
