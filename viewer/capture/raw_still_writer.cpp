@@ -13,7 +13,7 @@ namespace {
 
 // Samples go out in blocks of about this many bytes: few system calls, a buffer that
 // stays in the cache.
-constexpr size_t kBlockBytes = size_t(1) << 20;
+constexpr size_t kBlockBytes = size_t(4) << 20;
 
 // The widths that write, per kind (bit n: n bytes). The dialog offers fewer; a
 // layout stored by hand may hold any of these.

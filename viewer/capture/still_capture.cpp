@@ -73,9 +73,19 @@ GrabResult GrabImage(const GrabRequest& r, const EngineGrab& grab) {
   const uint64_t length = GrabBufferBytes(r);
   const uint64_t budget = r.memoryBudget != 0 ? r.memoryBudget : ImageMemoryBudget();
   if (length > budget || length > SIZE_MAX) return result;
-  auto* buffer = static_cast<uint8_t*>(std::malloc(size_t(length)));
+  // A picture's buffer comes from the picture block pool (big fresh blocks cost a page
+  // fault per page); a raw frame's is a plain malloc block.
+  Dib pooled;
+  RawFrameBlock block;
+  uint8_t* buffer = nullptr;
+  if (r.format == kCaptureRaw) {
+    buffer = static_cast<uint8_t*>(std::malloc(size_t(length)));
+    block = RawFrameBlock(buffer, size_t(length));
+  } else {
+    pooled = Dib::allocate(size_t(length));
+    buffer = pooled.data();
+  }
   if (buffer == nullptr) return result;
-  RawFrameBlock block(buffer, size_t(length));
   const RECT whole{0, 0, r.still ? r.stillWidth : r.liveWidth, r.still ? r.stillHeight : r.liveHeight};
   const bool cropped = rect->left != whole.left || rect->top != whole.top || rect->right != whole.right ||
                        rect->bottom != whole.bottom;
@@ -93,8 +103,8 @@ GrabResult GrabImage(const GrabRequest& r, const EngineGrab& grab) {
   // The engine's header must describe a picture inside what it wrote.
   const dib_layout::Layout layout = dib_layout::LayoutOfBlock(buffer, written);
   if (!layout.valid || (header.biBitCount != 24 && header.biBitCount != 48)) return GrabResult{};
-  Dib full = Dib::adopt(block.release());
-  if (!full) return GrabResult{};
+  // The block now holds what its header describes; it may be longer (a turned still).
+  Dib full = std::move(pooled);
   const int32_t fullWidth = header.biWidth, fullHeight = header.biHeight;
   const RECT want{std::clamp(rect->left, 0, fullWidth), std::clamp(rect->top, 0, fullHeight),
                   std::clamp(rect->right, 0, fullWidth), std::clamp(rect->bottom, 0, fullHeight)};
