@@ -28,6 +28,7 @@
 #include "view/scope_view.h"
 #include "view/view_services.h"
 #include "capture/capture_info_fill.h"
+#include "capture/varnix_still.h"
 #include "win/clock.h"
 #include "xlate_qt.h"
 
@@ -58,6 +59,8 @@ decltype(&Varnix_get_Device) g_varnixGetDevice = nullptr;
 decltype(&Varnix_get_Para) g_varnixGetPara = nullptr;
 decltype(&Varnix_put_Para) g_varnixPutPara = nullptr;
 decltype(&Varnix_get_CapSize) g_varnixGetCapSize = nullptr;
+decltype(&Varnix_Capture) g_varnixCapture = nullptr;
+decltype(&Varnix_Dfc) g_varnixDfc = nullptr;
 
 template <class F>
 F VarnixEntry(const char* name) {
@@ -70,6 +73,8 @@ void BindVarnixCalls() {
   g_varnixGetPara = VarnixEntry<decltype(g_varnixGetPara)>("get_Para");
   g_varnixPutPara = VarnixEntry<decltype(g_varnixPutPara)>("put_Para");
   g_varnixGetCapSize = VarnixEntry<decltype(g_varnixGetCapSize)>("get_CapSize");
+  g_varnixCapture = VarnixEntry<decltype(g_varnixCapture)>("Capture");
+  g_varnixDfc = VarnixEntry<decltype(g_varnixDfc)>("Dfc");
 }
 
 // The view's entries take the device untyped; these call the library with its own
@@ -1097,6 +1102,60 @@ bool LiveFrameSource::CanCapture() const {
   const int format = pane ? pane->GetCaptureFormat() : kCaptureRgb24;
   c.engineCanGrab = [engine, format] { return engine != nullptr && vgrab_can_grab(engine, format) != 0; };
   return kestrix::CanCapture(c);
+}
+
+// The activity bit of an outstanding snap.
+constexpr uint32_t kActivityStillSnap = 4;
+
+void LiveFrameSource::SnapStill(int type) {
+  const unsigned kind = frame_->Kind();
+  if ((kind != kVideoKind && kind != kPlaybackKind) || stillPending_) return;
+  CameraPaneOps* pane = Pane();
+  const auto pending = [this, pane](bool on) {
+    stillPending_ = on;
+    if (pane) pane->SetActivityFlag(kActivityStillSnap, on);
+  };
+  const bool byCallback =
+      record_.kind == uint32_t(kSourceVarnix) && (source_.varnixFlags & VARNIX_FLAG_STILL_CALLBACK) != 0;
+  if (byCallback) {
+    if (g_varnixCapture == nullptr || varnixObject_ == nullptr) return;
+    if (!stillTarget_) {
+      stillTarget_ = std::make_unique<StillReceiver>([this](const StillArrivedEvent& e) { ProcessVarnixStill(e); });
+    }
+    pending(true);
+    auto* request = new StillRequest{stillTarget_.get(), type};
+    if (g_varnixCapture(static_cast<HVarnix>(varnixObject_), 0, OnVarnixStill, request) >= 0) return;
+    delete request;  // refused: the callback never comes
+    pending(false);
+    return;
+  }
+  if (pane == nullptr || !pane->IsStillSnapNeeded() || source_.engine == nullptr) return;
+  pending(true);
+  if (vgrab_grab_still(source_.engine, pane->GetCaptureFormat() == kCaptureRaw ? 1 : 0, type) >= 0) return;
+  pending(false);
+}
+
+void LiveFrameSource::ProcessVarnixStill(const StillArrivedEvent& still) {
+  CameraPaneOps* pane = Pane();
+  Dib picture = VarnixStillPicture(still.header, still.data);
+  // The dark field of the sibling library, on the 24-bit rows it corrects.
+  if (picture && g_varnixDfc != nullptr && picture.bitCount() == 24) {
+    g_varnixDfc(DibGetBits(picture), int32_t(picture.width()), int32_t(picture.height()));
+  }
+  const LiveGeometry& g = TheLiveGeometry();
+  if (picture && still.type == 0 && services_.openCaptured) {
+    CaptureInfo info;
+    FillCaptureInfo(CaptureInfoSourceNow(), &info, nullptr, true);
+    // The pixel scale's ratio for the still's own width.
+    const int64_t num = int64_t(g.ratioNum != 0 ? g.ratioNum : g.sensorWidth) * g.engineBinX * g.digitalBin;
+    const int64_t den = int64_t(g.ratioNum != 0 ? g.ratioDen : g.videoWidth) * int64_t(picture.width());
+    const int64_t scaled = num * g.videoWidth;
+    const bool fits = scaled > 0 && den > 0 && scaled <= INT32_MAX && den <= INT32_MAX;
+    services_.openCaptured(std::move(picture), info, fits ? int32_t(scaled) : 0, fits ? int32_t(den) : 0,
+                           g.zoomPicture, g.zoomView);
+  }
+  stillPending_ = false;
+  if (pane) pane->SetActivityFlag(kActivityStillSnap, false);
 }
 
 }  // namespace kestrix

@@ -25,6 +25,7 @@
 #include "capture/live_timers.h"
 #include "shell/icam_camera_calls.h"
 #include "capture/sequencer_presets.h"
+#include "capture/still_arrived.h"
 #include "capture/still_capture.h"
 #include "shell/camera_panes.h"
 #include "shell/live_camera_commands.h"
@@ -214,6 +215,13 @@ class LiveFrameSource final : public LiveSourceHolder {
   GrabResult GrabImage(bool still, int format, CaptureInfo* info, bool crop);
   // The update rule of the capture command.
   bool CanCapture() const;
+  // Asks for a still (type 0 new window, 1 Save As, 2 quick save, 3 quick save and
+  // the external program); a Varnix camera's arrives by message 2137.
+  void SnapStill(int type);
+  // Message 2137: a Varnix camera's still, checked and disposed of by its type.
+  void ProcessVarnixStill(const StillArrivedEvent& still);
+  // The receiver of this frame's Varnix stills.
+  QObject* StillTarget() const { return stillTarget_.get(); }
   // What the capture record is filled from, as the source stands now.
   CaptureInfoSource CaptureInfoSourceNow() const;
   void SetStillPending(bool on) { stillPending_ = on; }
@@ -278,6 +286,7 @@ class LiveFrameSource final : public LiveSourceHolder {
   std::unique_ptr<KeepAwake> keepAwake_;
   bool sliderDragging_ = false;
   bool stillPending_ = false;
+  std::unique_ptr<StillReceiver> stillTarget_;
   std::optional<SequencerPreset> sequencerPreset_;
   QString sourceTitle_;
   bool alive_ = true;

@@ -18,7 +18,7 @@ class LiveFrameAdapter final : public LiveFrameOps {
   LiveSnapshot Snapshot() const override;
   CameraCalls* Camera() override;
   void CaptureImage() override;
-  void SnapStill(int) override {}
+  void SnapStill(int type) override;
   void ToggleTimeLapse() override {}
   void ToggleLiveRecord(int) override {}
   void ToggleBatchVideoRecord() override {}

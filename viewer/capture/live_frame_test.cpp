@@ -804,6 +804,52 @@ TEST_F(LiveFrameTest, PuttingTheCodecOfAVarnixCameraRereadsItsObject) {
 }
 
 
+// A Varnix camera that takes its stills itself: Capture Image asks for one, the still
+// comes back from the library's thread by message 2137 and opens in a new image
+// window, raw rows (v1080, at its capture size) and JPEG (vaf) alike; the snap's
+// activity bit is set while it is outstanding.
+TEST_F(LiveFrameTest, AVarnixStillOpensInANewImageWindow) {
+  BindSiblingLibrary();
+  app = std::make_unique<AppState>();
+  StartImageViews(app.get(), main.get());
+  main->SetChildFrameFactory(ImageFrameFactory(app.get()));
+  struct Case {
+    const char* model;
+    int32_t width, height;
+  };
+  for (const Case& c : {Case{"v1080", 3840, 2160}, Case{"vaf", 0, 0}}) {
+    SCOPED_TRACE(c.model);
+    QPointer<CScopeFrame> frame = OpenListed(kSourceVarnix, "VARNIX_SIMULATE", c.model);
+    ASSERT_NE(frame, nullptr) << FirstMessage();
+    LiveFrameSource* source = SourceOf(frame);
+    ASSERT_NE(frame->liveSource.varnixFlags & 0x8u, 0u);
+    paneOps.log.clear();
+    const size_t before = main->TabGroups()->Children().size();
+    // Enabled once the engine holds a frame.
+    ASSERT_TRUE(WaitReal([&] {
+      commands->UpdateStates();
+      return main->Action(kCmdLiveCapture)->isEnabled();
+    }));
+    main->Action(kCmdLiveCapture)->trigger();
+    EXPECT_TRUE(source->StillPending());
+    ASSERT_TRUE(WaitReal([&] { return main->TabGroups()->Children().size() > before; }));
+    EXPECT_FALSE(source->StillPending());
+    EXPECT_NE(std::find(paneOps.log.begin(), paneOps.log.end(), "activity 4=1"), paneOps.log.end());
+    EXPECT_EQ(paneOps.log.back(), "activity 4=0");
+    auto* opened = qobject_cast<CScopeFrame*>(main->TabGroups()->ActiveChild());
+    ASSERT_NE(opened, nullptr);
+    const Dib& picture = opened->View()->Picture();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture.bitCount(), 24);
+    const int32_t width = c.width != 0 ? c.width : GetLiveWidth();
+    const int32_t height = c.height != 0 ? c.height : GetLiveHeight();
+    EXPECT_EQ(int32_t(picture.width()), width);
+    EXPECT_EQ(int32_t(picture.height()), height);
+    // The captured window stays (closing it would ask to save the new picture).
+    ASSERT_TRUE(CloseFrame(frame));
+  }
+}
+
 // The view's white-balance area reaches a Varnix camera through the program's
 // binding of the sibling library, on release only, in capture-size pixels.
 TEST_F(LiveFrameTest, AWhiteBalanceAreaOfTheViewReachesAVarnixCameraOnRelease) {
