@@ -2,7 +2,9 @@
 // camera library and the capture engine into a real video frame of an offscreen
 // main window, opened by the device command as a user would. The library streams
 // on its own steady clock, so the waits are real, with generous bounds.
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
@@ -45,7 +47,9 @@
 #include "shell/main_frame_open.h"
 #include "shell/maintenance_dialogs.h"
 #include "shell/recording_message_sink.h"
+#include "view/edit_commands.h"
 #include "view/live_areas.h"
+#include "imaging/dib_mime.h"
 #include "view/live_geometry.h"
 #include "view/scope_frame.h"
 #include "view/scope_view.h"
@@ -447,6 +451,17 @@ TEST_F(LiveFrameTest, CaptureImageOpensTheGrabbedFrameInANewImageWindow) {
   ASSERT_EQ(int32_t(picture.height()), expected.height);
   // The static camera's frames are alike, so the picture is the engine's frame.
   EXPECT_EQ(std::memcmp(DibGetBits(picture), expected.bytes.data() + 40, expected.bytes.size() - 40), 0);
+
+  // Copy in the live window puts a fresh RGB24 grab of the live size on the clipboard.
+  CScopeView* liveView = frame->View();
+  ASSERT_EQ(EditCommandEnabled(*liveView, kCmdCopy), std::optional<bool>(true));
+  ASSERT_TRUE(RunEditCommand(*liveView, kCmdCopy, false));
+  const Dib copied = DibFromClipboardBlock(ClipboardPackedDib(QGuiApplication::clipboard()->mimeData()));
+  ASSERT_TRUE(copied);
+  EXPECT_EQ(copied.bitCount(), 24);
+  ASSERT_EQ(int32_t(copied.width()), expected.width);
+  ASSERT_EQ(int32_t(copied.height()), expected.height);
+  EXPECT_EQ(std::memcmp(DibGetBits(copied), expected.bytes.data() + 40, expected.bytes.size() - 40), 0);
 
   // A pending still disables the command.
   source->SetStillPending(true);

@@ -225,6 +225,14 @@ QWidget* FrameOpenHandlers::MakeLiveFrame(const QString& frame_class, int resour
       return frame ? frame->liveSource.engine : nullptr;
     };
   }
+  // Copy in a live window: a fresh RGB24 grab at the live size, uncropped.
+  if (!views.liveMouse.grab) {
+    views.liveMouse.grab = [](CScopeView* view) -> Dib {
+      auto* frame = qobject_cast<CScopeFrame*>(view->parentWidget());
+      auto* source = frame ? static_cast<LiveFrameSource*>(frame->LiveHolder()) : nullptr;
+      return source ? source->GrabImage(false, kCaptureRgb24, nullptr, false).picture : Dib();
+    };
+  }
   auto* frame = new LiveScopeFrame(kind);
   frame->setWindowTitle(xlate_qstring("ids_video"));
 
