@@ -64,7 +64,15 @@ void HorizontalLine(QPainter& painter, int y, int left, int right) {
   painter.drawLine(QPointF(left, y + 0.5), QPointF(right, y + 0.5));
 }
 
+std::function<GridPen()>& PenSource() {
+  static std::function<GridPen()> source;
+  return source;
+}
+
 }  // namespace
+
+void SetGridPenSource(std::function<GridPen()> source) { PenSource() = std::move(source); }
+GridPen CurrentGridPen() { return PenSource() ? PenSource()() : GridPen{}; }
 
 bool RulerCalibrated(double resolution, const RulerUnit& unit) { return resolution > 0 && unit.index != 0; }
 

@@ -5,6 +5,7 @@
 // QPainter with the grid pen of the settings.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "imaging/dib.h"
@@ -78,6 +79,10 @@ struct GridPen {
   int width = 0;
   int style = 0;
 };
+
+// The grid pen of the settings; the default pen until the program sets a source.
+void SetGridPenSource(std::function<GridPen()> source);
+GridPen CurrentGridPen();
 
 // Paints the grid of `mode` over `rect`: the automatic grid (mode 1) or the lines
 // of modes 2 and 3.

@@ -55,7 +55,8 @@ CScopeView::CScopeView(QWidget* frame, unsigned kind, ViewServices* services)
   } else if (s.viewMade) {
     s.viewMade(this, int(kind_));
   }
-  gridMode_ = std::clamp(ProfileInt(s.profile, "Ruler", "Grid", 0), 0, 3);
+  gridMode_ = ReadGridMode(s.profile);
+  gridLines_ = LoadGridLines(s.profile, gridMode_);
 }
 
 CScopeView::~CScopeView() {
@@ -415,6 +416,7 @@ void CScopeView::paintEvent(QPaintEvent*) {
   } else if (HasImage() && DrawsPicture()) {
     PaintPicture(painter);
   }
+  if (HasContent()) PaintGrid(painter);
   // Live areas and reticles.
   if (HasContent()) PaintViewOverlays(painter, *this);
   if (NeedsBufferedPaint() && services().measurement.draw) services().measurement.draw(this, painter);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "imaging/dib.h"
+#include "view/grid_modes.h"
 #include "view/live_area_send.h"
 #include "view/live_geometry.h"
 #include "view/scaled_cache.h"
@@ -186,6 +187,27 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   void OnSelectNone();
   void OnScaleBar();
 
+  // Grids (scope_view_grid.cpp): the mode and lines, the Grids commands, the
+  // rulers' markers and the guide lines dragged out of them.
+  const std::vector<GridLine>& GridLines() const { return gridLines_; }
+  void SetGridMode(int mode);
+  // New lines (a preset's, the Divide dialog's); `save` stores them as the last grid.
+  void SetGridLines(std::vector<GridLine> lines, bool save);
+  void RemoveAllGrids();
+  void ApplyGridPreset(const std::vector<GridLine>& lines);
+  GridCommandState GridCommandStates(size_t presetCount) const;
+  // "Merge to Image" (31686): whether it can run, and running it (true when the
+  // picture changed).
+  bool CanMergeGrid() const;
+  bool MergeGridIntoPicture();
+  // Screen coordinates of the lines' markers (x of vertical lines, y of horizontal).
+  std::vector<int> GridMarkersOnScreen(bool vertical) const;
+  int GridMarkerLineIndex(int marker, bool vertical) const;
+  void BeginGuideLine(int screen, bool vertical);
+  void MoveGuideLine(int oldScreen, int newScreen, bool vertical);
+  void EndGuideLine(int screen, int lineIndex, bool vertical);
+  bool GuideLineActive() const { return guide_.active; }
+
  signals:
   // Message 1226 to the frame: the zoom changed (or was set again).
   void ZoomChanged(int numerator, int denominator);
@@ -226,11 +248,26 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   void StartHistory(const QString& title);
   void SetDefaultArea();
   void FitZoomFor(int width, int height);
+  // Grids.
+  struct GridPlace {
+    ZoomRatio zoom;
+    ViewPoint pictureSize;
+    ViewPoint offset;  // a live view's region of interest offset
+  };
+  GridPlace GridPlacement() const;
+  void PaintGrid(QPainter& painter);
+  void GridChanged();
 
   unsigned kind_;
   QWidget* frame_;
   ViewServices* services_;
   int gridMode_ = 0;
+  std::vector<GridLine> gridLines_;
+  struct GuideDrag {
+    bool active = false;
+    bool vertical = false;
+    int position = 0;  // client coordinate plus scroll position
+  } guide_;
   int mouseMode_ = 0;
   int tftCompress_ = 1;
   uint32_t flags_ = 0;

@@ -1,0 +1,185 @@
+// The image view's grids: mode and lines, the Grids commands, drawing, merging and
+// the guide lines dragged out of the rulers. The positions are grid_draw's.
+#include <QPainter>
+#include <QScrollBar>
+
+#include "screen_dpi.h"
+#include "view/grid_draw.h"
+#include "view/grid_merge.h"
+#include "view/ruler_draw.h"
+#include "view/scope_frame.h"
+#include "view/scope_view.h"
+#include "xlate.h"
+
+namespace kestrix {
+
+CScopeView::GridPlace CScopeView::GridPlacement() const {
+  GridPlace place;
+  if (IsLiveKind(kind_)) {
+    const LiveGeometry& g = TheLiveGeometry();
+    place.zoom = {g.zoomView, g.zoomPicture};
+    place.pictureSize = {GetLiveWidth(g), GetLiveHeight(g)};
+    // Lines dropped on a live view keep the region of interest offset, so they stay
+    // on the sensor point where they were dropped.
+    if (g.roiOn) {
+      const bool turned = g.rotation == 90 || g.rotation == 270;
+      place.offset = turned ? ViewPoint{g.roiY, g.roiX} : ViewPoint{g.roiX, g.roiY};
+    }
+  } else {
+    place.zoom = zoom_;
+    place.pictureSize = {int(picture_.empty() ? 0 : picture_.width()), int(picture_.empty() ? 0 : picture_.height())};
+  }
+  return place;
+}
+
+void CScopeView::GridChanged() {
+  if (auto* frame = qobject_cast<CScopeFrame*>(parentWidget())) frame->RepaintRulersAndView();
+  viewport()->update();
+}
+
+void CScopeView::SetGridMode(int mode) {
+  gridMode_ = ClampGridMode(mode);
+  ApplyGridMode(gridMode_, gridLines_);
+  WriteGridMode(services().profile, gridMode_);
+  GridChanged();
+}
+
+void CScopeView::SetGridLines(std::vector<GridLine> lines, bool save) {
+  gridLines_ = std::move(lines);
+  if (save) SaveGridLines(services().profile, gridLines_);
+  GridChanged();
+}
+
+void CScopeView::RemoveAllGrids() {
+  if (gridMode_ != kManualGrid && gridMode_ != kDividedGrid) return;
+  SetGridLines({}, true);
+}
+
+void CScopeView::ApplyGridPreset(const std::vector<GridLine>& lines) {
+  const int mode = PresetGridMode(lines);
+  gridMode_ = mode;
+  ApplyGridMode(mode, gridLines_);
+  WriteGridMode(services().profile, mode);
+  SetGridLines(lines, false);
+}
+
+GridCommandState CScopeView::GridCommandStates(size_t presetCount) const {
+  const bool holds = IsLiveKind(kind_) ? (services().live.engine && services().live.engine(this)) : HasImage();
+  return GridCommands(gridMode_, gridLines_.size(), holds, presetCount);
+}
+
+bool CScopeView::CanMergeGrid() const {
+  if (IsLiveKind(kind_) || !HasImage() || !PictureTakesGrid(picture_)) return false;
+  return gridMode_ == kAutoGrid || ((gridMode_ == kManualGrid || gridMode_ == kDividedGrid) && !gridLines_.empty());
+}
+
+bool CScopeView::MergeGridIntoPicture() {
+  if (!CanMergeGrid()) return false;
+  UndoStore* store = TheUndoStore();
+  if (store) store->EnsureOriginalSnapshot(this, picture_);
+  const uint32_t colour = CurrentGridPen().colour;
+  const bool drawn =
+      gridMode_ == kAutoGrid
+          ? MergeAutoGridIntoPicture(picture_, zoom_, resolution_, CurrentRulerUnit(), colour)
+          : MergeManualGridIntoPicture(picture_, gridLines_, {1, 1}, services().edition, resolution_, colour);
+  if (!drawn) return false;
+  if (store) store->PushUndoStep(this, xlate_string("ids_gridm"), &picture_, kUndoSnapshot, 0);
+  DropImageCaches();
+  SetModified(true);
+  UpdateHistogramPane(true);
+  viewport()->update();
+  return true;
+}
+
+void CScopeView::PaintGrid(QPainter& painter) {
+  const bool lines = (gridMode_ == kManualGrid || gridMode_ == kDividedGrid) && (!gridLines_.empty() || guide_.active);
+  if (gridMode_ != kAutoGrid && !lines) return;
+  const RECT r = GetImageRect();
+  const ViewPoint s = ScrollPosition();
+  const RECT client{r.left - s.x, r.top - s.y, r.right - s.x, r.bottom - s.y};
+  const GridPen pen = CurrentGridPen();
+  if (gridMode_ == kAutoGrid) {
+    // The live views' automatic grid follows the live rulers, drawn with them.
+    if (IsLiveKind(kind_)) return;
+    DrawAutoGrid(painter, pen, client,
+                 AutoGridOffsets(zoom_, resolution_, CurrentRulerUnit(), client.right - client.left,
+                                 client.bottom - client.top));
+    return;
+  }
+  const GridPlace place = GridPlacement();
+  DrawGridLines(painter, pen, client,
+                ManualGridLines(gridLines_, place.zoom, client, place.pictureSize, services().edition, resolution_,
+                                place.offset));
+  if (guide_.active) {
+    const int at = (guide_.vertical ? guide_.position - s.x : guide_.position - s.y);
+    const bool inside = guide_.vertical ? (at > client.left && at < client.right) : (at > client.top && at < client.bottom);
+    if (inside) {
+      painter.save();
+      painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+      painter.setPen(QPen(Qt::white, 0));
+      if (guide_.vertical)
+        painter.drawLine(at, client.top, at, client.bottom - 1);
+      else
+        painter.drawLine(client.left, at, client.right - 1, at);
+      painter.restore();
+    }
+  }
+}
+
+std::vector<int> CScopeView::GridMarkersOnScreen(bool vertical) const {
+  const GridPlace place = GridPlacement();
+  const RECT r = GetImageRect();
+  const ViewPoint s = ScrollPosition();
+  const int offset = vertical ? place.offset.x : place.offset.y;
+  std::vector<int> markers = GridMarkers(gridLines_, vertical, place.zoom, vertical ? r.left : r.top,
+                                         vertical ? place.pictureSize.x : place.pictureSize.y,
+                                         vertical ? s.x : s.y, offset);
+  for (int& m : markers) {
+    const QPoint global = viewport()->mapToGlobal(vertical ? QPoint(m, 0) : QPoint(0, m));
+    m = vertical ? global.x() : global.y();
+  }
+  return markers;
+}
+
+int CScopeView::GridMarkerLineIndex(int marker, bool vertical) const {
+  const GridPlace place = GridPlacement();
+  return GridMarkerToLineIndex(gridLines_, marker, vertical, vertical ? place.pictureSize.x : place.pictureSize.y,
+                               vertical ? place.offset.x : place.offset.y);
+}
+
+void CScopeView::BeginGuideLine(int screen, bool vertical) {
+  const QPoint client = viewport()->mapFromGlobal(vertical ? QPoint(screen, 0) : QPoint(0, screen));
+  const ViewPoint s = ScrollPosition();
+  const int at = vertical ? client.x() + s.x : client.y() + s.y;
+  if (!IsLiveKind(kind_)) {
+    const RECT r = GetImageRect();
+    if (vertical ? (at < r.left || at > r.right) : (at < r.top || at > r.bottom)) return;
+  }
+  guide_ = GuideDrag{true, vertical, at};
+  viewport()->update();
+}
+
+void CScopeView::MoveGuideLine(int /*oldScreen*/, int newScreen, bool vertical) {
+  // Qt draws only while painting: the old line goes with the repaint.
+  const QPoint client = viewport()->mapFromGlobal(vertical ? QPoint(newScreen, 0) : QPoint(0, newScreen));
+  const ViewPoint s = ScrollPosition();
+  guide_ = GuideDrag{true, vertical, vertical ? client.x() + s.x : client.y() + s.y};
+  viewport()->update();
+}
+
+void CScopeView::EndGuideLine(int screen, int lineIndex, bool vertical) {
+  guide_.active = false;
+  const QPoint client = viewport()->mapFromGlobal(vertical ? QPoint(screen, 0) : QPoint(0, screen));
+  const ViewPoint s = ScrollPosition();
+  const RECT r = GetImageRect();
+  const GridPlace place = GridPlacement();
+  const int at = vertical ? client.x() + s.x : client.y() + s.y;
+  const int edge = vertical ? r.left : r.top;
+  const bool inside = vertical ? (at > r.left && at < r.right) : (at > r.top && at < r.bottom);
+  const int picturePos = MulDiv(at - edge, place.zoom.denominator, place.zoom.numerator) +
+                         (vertical ? place.offset.x : place.offset.y);
+  if (DropGuideLine(gridLines_, lineIndex, vertical, picturePos, inside)) SaveGridLines(services().profile, gridLines_);
+  GridChanged();
+}
+
+}  // namespace kestrix
