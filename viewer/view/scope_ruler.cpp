@@ -80,6 +80,12 @@ bool CScopeRuler::InPickBand(QPoint client) const {
 
 void CScopeRuler::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  // Live views' rulers follow the live geometry and calibration; until they are
+  // laid out from it they stay plain.
+  if (view_ && IsLiveKind(view_->Kind())) {
+    painter.fillRect(rect(), palette().window());
+    return;
+  }
   const bool horizontal = orientation_ == kHorizontal;
   RulerPicture p;
   p.horizontal = horizontal;
@@ -89,17 +95,13 @@ void CScopeRuler::paintEvent(QPaintEvent*) {
   p.background = RulerBackground(CurrentUIStyle(), palette().color(QPalette::Button));
   p.text = palette().color(QPalette::WindowText);
   p.border = palette().color(QPalette::Dark);
-  // Live views' rulers follow the live geometry, laid out with the live calibration.
-  if (!view_ || !IsLiveKind(view_->Kind())) {
-    RulerScale scale{.horizontal = horizontal,
-                     .zoom = zoom_,
-                     .resolution = resolution_,
-                     .unit = CurrentRulerUnit(),
-                     .origin = horizontal ? origin_.x : origin_.y,
-                     .thickness = p.thickness,
-                     .length = horizontal ? width() : height()};
-    p.ticks = RulerTicks(scale);
-  }
+  p.ticks = RulerTicks(RulerScale{.horizontal = horizontal,
+                                  .zoom = zoom_,
+                                  .resolution = resolution_,
+                                  .unit = CurrentRulerUnit(),
+                                  .origin = horizontal ? origin_.x : origin_.y,
+                                  .thickness = p.thickness,
+                                  .length = horizontal ? width() : height()});
   p.font = font();
   p.font.setPixelSize(ScaleY(12));
   p.smallFont = font();
