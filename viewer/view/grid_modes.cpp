@@ -70,12 +70,7 @@ GridLine DividedByPixels(int spacing) {
   return GridLine{GridLine::kDivided, std::clamp(spacing, kMinDividedSpacing, kMaxDividedSpacing), 0};
 }
 
-GridLine DividedByLength(double length, double unitRatio) {
-  GridLine line{GridLine::kDivided | GridLine::kByLength, 0, 0};
-  // A unit without a length (pixels) cannot turn a length into metres.
-  line.length = unitRatio > 0 ? length / unitRatio : 0;
-  return line;
-}
+GridLine DividedByLength(double metres) { return GridLine{GridLine::kDivided | GridLine::kByLength, 0, metres}; }
 
 int PresetGridMode(const std::vector<GridLine>& presetLines) {
   return !presetLines.empty() && presetLines.front().Divided() ? kDividedGrid : kManualGrid;

@@ -64,9 +64,9 @@ std::vector<GridLine> LoadGridLines(const ProfileStore* profile, int mode);
 void SaveGridLines(ProfileStore* profile, const std::vector<GridLine>& lines);
 
 // The divided grid the Divide dialog asks for: a pixel spacing (clamped to
-// 2..32767), or a length in the chosen unit (`unitRatio` units per metre).
+// 2..32767), or a length in metres.
 GridLine DividedByPixels(int spacing);
-GridLine DividedByLength(double length, double unitRatio);
+GridLine DividedByLength(double metres);
 
 // Applying a preset's lines: the mode the view takes (3 for a divided first
 // record, else 2).

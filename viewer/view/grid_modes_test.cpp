@@ -73,11 +73,7 @@ TEST(GridModes, DividedRecordsFromTheDivideDialog) {
   EXPECT_EQ(DividedByPixels(50), (GridLine{GridLine::kDivided, 50, 0}));
   EXPECT_EQ(DividedByPixels(1).value, 2);
   EXPECT_EQ(DividedByPixels(40000).value, 32767);
-  // 100 micrometres in a unit of 1e6 per metre: 1e-4 m.
-  const GridLine byLength = DividedByLength(100, 1e6);
-  EXPECT_EQ(byLength.flags, GridLine::kDivided | GridLine::kByLength);
-  EXPECT_DOUBLE_EQ(byLength.length, 1e-4);
-  EXPECT_EQ(DividedByLength(100, 0).length, 0) << "pixels have no length";
+  EXPECT_EQ(DividedByLength(1e-4), (GridLine{GridLine::kDivided | GridLine::kByLength, 0, 1e-4}));
   EXPECT_EQ(PresetGridMode({kDivided}), kDividedGrid);
   EXPECT_EQ(PresetGridMode({kManualX, kDivided}), kManualGrid);
   EXPECT_EQ(PresetGridMode({}), kManualGrid);

@@ -10,13 +10,14 @@
 
 #include "ruler_steps.h"
 #include "screen_dpi.h"
+#include "units_table.h"
 
 namespace kestrix {
 
 namespace {
 
-RulerUnitSource& UnitSource() {
-  static RulerUnitSource source;
+UnitSettingsSource& UnitSource() {
+  static UnitSettingsSource source;
   return source;
 }
 
@@ -86,9 +87,15 @@ bool RulerHasPowerNote(const RulerTick& tick) {
   return tick.major && tick.value == 0 && std::abs(tick.exponent) > 3;
 }
 
-void SetRulerUnitSource(RulerUnitSource source) { UnitSource() = std::move(source); }
+void SetUnitSettingsSource(UnitSettingsSource source) { UnitSource() = std::move(source); }
 
-RulerUnit CurrentRulerUnit() { return UnitSource() ? UnitSource()() : RulerUnit{}; }
+const UnitSettings* CurrentUnitSettings() { return UnitSource() ? UnitSource()() : nullptr; }
+
+RulerUnit CurrentRulerUnit() {
+  const UnitSettings* units = CurrentUnitSettings();
+  if (!units || units->CurrentUnit < 0 || units->CurrentUnit >= kUnitCount) return {};
+  return RulerUnit{units->CurrentUnit, units->table[size_t(units->CurrentUnit)].ratio};
+}
 
 QColor RulerBackground(int uiStyle, const QColor& face) {
   switch (uiStyle) {

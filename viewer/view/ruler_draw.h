@@ -52,9 +52,13 @@ std::string RulerLabel(int value, int exponent);
 // whose exponent lies beyond +-3.
 bool RulerHasPowerNote(const RulerTick& tick);
 
-// The length unit the rulers and grids show; pixels until the program sets a source.
-using RulerUnitSource = std::function<RulerUnit()>;
-void SetRulerUnitSource(RulerUnitSource source);
+// The measurement units table with its current unit, which the rulers, grids and
+// the Divide dialog show; pixels until the program sets a source (null: none).
+struct UnitSettings;
+using UnitSettingsSource = std::function<const UnitSettings*()>;
+void SetUnitSettingsSource(UnitSettingsSource source);
+const UnitSettings* CurrentUnitSettings();
+// The current unit as the rulers use it (pixels without a table).
 RulerUnit CurrentRulerUnit();
 
 // The ruler background for a visual style (0-3 have their own colours; others the
