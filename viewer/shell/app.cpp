@@ -1,5 +1,6 @@
 #include "app_services.h"
 #include "app.h"
+#include "grid_services.h"
 #include "image_frames.h"
 
 #include <QCoreApplication>
@@ -111,7 +112,9 @@ void AttachLayoutCommands(AppState* s, const QString& program_dir) {
       GetAppDataFilePath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), s->branding.company,
                          s->branding.product, QStringLiteral("dye"));
   hooks.dye_module_file = GetModuleDataFilePath(program_dir, dye);
-  new OptionCommands(frame, edition, std::move(hooks));
+  LoadAppGridPresets(*s);
+  SetGridOptionHooks(s, hooks);
+  AttachGridServices(s, new OptionCommands(frame, edition, std::move(hooks)), edition);
 }
 
 // A filter of the form "Name|*.ext|...||" as the file dialog reads it.

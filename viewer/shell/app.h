@@ -26,6 +26,7 @@
 #include "library_binding.h"
 #include "single_instance.h"
 #include "main_frame.h"
+#include "option_commands.h"
 #include "recent_file_list.h"
 #include "settings_table.h"
 #include "shutdown_hooks.h"
@@ -99,6 +100,8 @@ struct AppState {
   // The measurement settings: units, defaults, presets, nosepiece (started outside the
   // astronomy edition; before the toolbar, which reads its units and calibration).
   MeasurementState measure;
+  // The grid presets of every view (the ".grid" file), read with the layout commands.
+  std::vector<GridPreset> grid_presets;
   std::unique_ptr<AppToolbarSources> toolbar_sources;
   // The image views' undo histories, made once at start-up (before the frame, whose
   // undo pane shows them).

@@ -6,6 +6,7 @@
 #include "command_routing.h"
 #include "main_frame.h"
 #include "view/edit_commands.h"
+#include "view/grid_commands.h"
 #include "view/mouse_modes.h"
 #include "view/reticles.h"
 #include "view/scope_view.h"
@@ -35,6 +36,7 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
   std::optional<bool> CommandEnabled(int command) const override {
     if (FindReticleCommand(command)) return ReticleCommandEnabled(*view_);
     if (const std::optional<CommandState> state = MouseModeCommandState(*view_, command)) return state->enabled;
+    if (const std::optional<CommandState> state = GridCommandStateOf(*view_, command)) return state->enabled;
     return EditCommandEnabled(*view_, command);
   }
   std::optional<bool> CommandChecked(int command) const override {
@@ -43,11 +45,14 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
     if (reticle && reticle->mode != 0) return ReticleCommandChecked(*view_, command);
     if (IsModeChoosingCommand(command))
       if (const std::optional<CommandState> state = MouseModeCommandState(*view_, command)) return state->checked;
+    if (command == kCmdNoGrids || command == kCmdAutoGrids || command == kCmdManualGrids || command == kCmdDivideGrid)
+      return GridCommandStateOf(*view_, command)->checked;
     return std::nullopt;
   }
   void RunCommand(int command) override {
     if (OnReticleCommand(*view_, command)) return;
     if (RunMouseModeCommand(*view_, command)) return;
+    if (RunGridCommand(*view_, command)) return;
     RunEditCommand(*view_, command, QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
   }
   static constexpr char kName[] = "ViewCommands";

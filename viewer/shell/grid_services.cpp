@@ -1,0 +1,126 @@
+#include "grid_services.h"
+
+#include <QMenu>
+#include <QStandardPaths>
+
+#include <cstring>
+
+#include "app.h"
+#include "app_paths.h"
+#include "tab_group_area.h"
+#include "view/grid_commands.h"
+#include "view/grid_draw.h"
+#include "view/ruler_draw.h"
+#include "view/scope_ruler.h"
+#include "view/scope_view.h"
+
+namespace kestrix {
+
+namespace {
+
+std::vector<GridLine> LinesOf(const QByteArray& bytes) {
+  return GridLinesFromBytes(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), size_t(bytes.size())));
+}
+
+QByteArray BytesOf(const std::vector<GridLine>& lines) {
+  const std::vector<uint8_t> bytes = GridLinesToBytes(lines);
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+CScopeView* ActiveView(CMainFrame* frame) {
+  QWidget* child = frame->TabGroups()->ActiveChild();
+  if (!child) return nullptr;
+  if (auto* view = qobject_cast<CScopeView*>(child)) return view;
+  return child->findChild<CScopeView*>();
+}
+
+}  // namespace
+
+std::vector<GridPreset> PresetsFromRecords(const GridPresetList& records) {
+  std::vector<GridPreset> out;
+  out.reserve(records.size());
+  for (const GridPresetRecord& r : records) out.push_back({QString::fromStdU16String(r.name), BytesOf(r.lines)});
+  return out;
+}
+
+GridPresetList RecordsFromPresets(const std::vector<GridPreset>& presets) {
+  GridPresetList out;
+  out.reserve(presets.size());
+  for (const GridPreset& p : presets) out.push_back({p.name.toStdU16String(), LinesOf(p.lines)});
+  return out;
+}
+
+QString GridPresetFilePath(const AppState& s) {
+  return GetAppDataFilePath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+                            s.branding.company, s.branding.product, QStringLiteral("grid"));
+}
+
+void LoadAppGridPresets(AppState& s) {
+  s.grid_presets.clear();
+  const QString path = GridPresetFilePath(s);
+  if (path.isEmpty()) return;
+  GridPresetList records;
+  if (LoadGridPresets(path.toStdString(), records) == kGridFileOk) s.grid_presets = PresetsFromRecords(records);
+}
+
+void SaveAppGridPresets(const AppState& s) {
+  const QString path = GridPresetFilePath(s);
+  if (!path.isEmpty()) WriteGridPresets(path.toStdString(), RecordsFromPresets(s.grid_presets));
+}
+
+void SetGridOptionHooks(AppState* s, OptionHooks& hooks) {
+  hooks.grid_presets = &s->grid_presets;
+  hooks.save_grid_presets = [s] { SaveAppGridPresets(*s); };
+  hooks.active_holds_picture = [s] {
+    const CScopeView* view = s->main_frame ? ActiveView(s->main_frame.get()) : nullptr;
+    return view && view->HasContent();
+  };
+}
+
+void AttachGridServices(AppState* s, OptionCommands* options, Edition edition) {
+  CMainFrame* frame = s->main_frame.get();
+  SetGridPresetAccess(GridPresetAccess{
+      .names =
+          [s] {
+            std::vector<QString> names;
+            for (const GridPreset& p : s->grid_presets) names.push_back(p.name);
+            return names;
+          },
+      .lines =
+          [s](int index) {
+            return index >= 0 && size_t(index) < s->grid_presets.size() ? LinesOf(s->grid_presets[size_t(index)].lines)
+                                                                         : std::vector<GridLine>{};
+          },
+      .add =
+          [s](const QString& name, const std::vector<GridLine>& lines) {
+            s->grid_presets.push_back({name, BytesOf(lines)});
+            SaveAppGridPresets(*s);
+          },
+  });
+  SetUnitSettingsSource([s]() -> const UnitSettings* { return &s->measure.units; });
+  SetGridPenSource([s] {
+    // Widths 0 and 1 are both one pixel.
+    return GridPen{s->settings.grid_colour, std::max(1, s->settings.grid_pixel), s->settings.grid_style};
+  });
+  CScopeRuler::SetContextMenu([frame, options, edition](CScopeRuler* ruler, QPoint global) {
+    QMenu menu(ruler);
+    if (edition == Edition::kAstronomy) {
+      // The astronomy menu has the grid items at its top level and no units.
+      QMenu* grids = options->MakeGridMenu(&menu);
+      menu.addActions(grids->actions());
+    } else {
+      menu.addMenu(options->MakeUnitMenu(&menu));
+      menu.addAction(frame->Action(kCmdAngleUnit));
+      menu.addMenu(options->MakeGridMenu(&menu));
+    }
+    menu.exec(global);
+  });
+  QObject::connect(frame, &QObject::destroyed, [] {
+    SetGridPresetAccess({});
+    SetUnitSettingsSource({});
+    SetGridPenSource({});
+    CScopeRuler::SetContextMenu({});
+  });
+}
+
+}  // namespace kestrix

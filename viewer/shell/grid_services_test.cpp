@@ -1,0 +1,64 @@
+// The application's grid presets: the ".grid" file in the user's folder read at
+// start-up and written back, and the shell's preset records as the file keeps them.
+#include "grid_services.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include "app.h"
+
+namespace kestrix {
+namespace {
+
+class AppGridPresets : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QStandardPaths::setTestModeEnabled(true);
+    s.branding.company = QStringLiteral("GridTestCompany");
+    s.branding.product = QStringLiteral("GridTestProduct");
+    path = GridPresetFilePath(s);
+    ASSERT_FALSE(path.isEmpty());
+    QFile::remove(path);
+  }
+  void TearDown() override { QFile::remove(path); }
+  AppState s;
+  QString path;
+};
+
+TEST_F(AppGridPresets, SavedListIsReadAtTheNextStart) {
+  const GridPresetList records{{u"Cross", {{GridLine::kVertical, 320, 0}, {0, 240, 0}}},
+                               {u"Every 50 \u00b5m", {{GridLine::kDivided | GridLine::kByLength, 0, 5e-5}}}};
+  s.grid_presets = PresetsFromRecords(records);
+  ASSERT_EQ(s.grid_presets[1].name, QStringLiteral("Every 50 \u00b5m"));
+  ASSERT_EQ(s.grid_presets[0].lines.size(), 32);
+  SaveAppGridPresets(s);
+  AppState next;
+  next.branding = s.branding;
+  next.grid_presets = {{QStringLiteral("stale"), {}}};
+  LoadAppGridPresets(next);
+  EXPECT_EQ(next.grid_presets, s.grid_presets);
+  EXPECT_EQ(RecordsFromPresets(next.grid_presets), records);
+}
+
+TEST_F(AppGridPresets, MissingOrDamagedFileStartsEmpty) {
+  s.grid_presets = {{QStringLiteral("x"), {}}};
+  LoadAppGridPresets(s);
+  EXPECT_TRUE(s.grid_presets.empty());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("not a grid preset file at all, nor of the right size");
+  file.close();
+  s.grid_presets = {{QStringLiteral("x"), {}}};
+  LoadAppGridPresets(s);
+  EXPECT_TRUE(s.grid_presets.empty());
+}
+
+TEST(GridPresetRecords, LinesOfAnOddSizeAreNoLines) {
+  const std::vector<GridPreset> presets{{QStringLiteral("odd"), QByteArray(20, '\1')}};
+  EXPECT_TRUE(RecordsFromPresets(presets)[0].lines.empty());
+}
+
+}  // namespace
+}  // namespace kestrix
