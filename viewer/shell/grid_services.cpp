@@ -10,6 +10,7 @@
 #include "tab_group_area.h"
 #include "view/grid_commands.h"
 #include "view/grid_draw.h"
+#include "view/grid_manager_dialog.h"
 #include "view/ruler_draw.h"
 #include "view/scope_ruler.h"
 #include "view/scope_view.h"
@@ -71,6 +72,12 @@ void SaveAppGridPresets(const AppState& s) {
 void SetGridOptionHooks(AppState* s, OptionHooks& hooks) {
   hooks.grid_presets = &s->grid_presets;
   hooks.save_grid_presets = [s] { SaveAppGridPresets(*s); };
+  hooks.run_grid_manager = [](std::vector<GridPreset>& copy, QWidget* parent) {
+    CGridManDlg dialog(RecordsFromPresets(copy), parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    copy = PresetsFromRecords(dialog.Presets());
+    return true;
+  };
   hooks.active_holds_picture = [s] {
     const CScopeView* view = s->main_frame ? ActiveView(s->main_frame.get()) : nullptr;
     return view && view->HasContent();

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "imaging/dib_fixtures.h"
-#include "message_box_sink.h"
+#include "test_message_sink.h"
 #include "units_table.h"
 #include "view/divide_dialog.h"
 #include "view/ruler_draw.h"
@@ -15,11 +15,6 @@
 
 namespace kestrix {
 namespace {
-
-struct RecordingBoxes : MessageBoxSink {
-  std::vector<QString> shown;
-  void Show(QWidget*, const QString& text, MessageIcon) override { shown.push_back(text); }
-};
 
 TEST(DivideInput, WholePixelsAndLengths) {
   struct Case {
@@ -56,11 +51,9 @@ class DivideDialog : public ::testing::Test {
     units.table[4].name = QStringLiteral("Micrometre");
     units.table[4].abbreviation = QStringLiteral("um");
     units.CurrentUnit = 4;
-    SetMessageBoxSink(&boxes);
   }
-  void TearDown() override { SetMessageBoxSink(nullptr); }
   UnitSettings units;
-  RecordingBoxes boxes;
+  RecordingMessageSink boxes;
 };
 
 TEST_F(DivideDialog, UnitListsByMode) {
@@ -84,7 +77,7 @@ TEST_F(DivideDialog, OkNeedsTextAndAcceptsOnlyValidInput) {
   dialog.Edit()->setText(QStringLiteral("-3"));
   dialog.accept();
   EXPECT_EQ(dialog.result(), 0) << "stays open";
-  ASSERT_EQ(boxes.shown.size(), 1u);
+  ASSERT_EQ(boxes.texts.size(), 1);
   dialog.Edit()->setText(QStringLiteral("50"));
   dialog.accept();
   EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
