@@ -20,8 +20,6 @@ namespace {
 
 constexpr int kRename = 1340, kRemove = 1343, kUp = 1346, kDown = 1350, kImport = 1334, kExport = 1329;
 
-QString Text(const char* key) { return QString::fromUtf8(xlate_string(key)); }
-
 // The rename dialog: trimmed, at most 255 characters, checked against the others.
 class CGridPresetRenameDlg : public CNameDlg {
  public:
@@ -31,8 +29,8 @@ class CGridPresetRenameDlg : public CNameDlg {
  protected:
   void OnOK() override {
     ReadTrimmedName();
-    if (!GridPresetRenameAllowed(list_, index_, name, Text("ids_fset"))) {
-      ShowMessageBox(this, Text("ids_errsamename"), MessageIcon::Information);
+    if (!GridPresetRenameAllowed(list_, index_, name, xlate_qstring("ids_fset"))) {
+      ShowMessageBox(this, xlate_qstring("ids_errsamename"), MessageIcon::Information);
       return;
     }
     CloseWithOk();
@@ -65,7 +63,7 @@ CGridManDlg::CGridManDlg(GridPresetList presets, QWidget* parent) : QDialog(pare
   list_->setRootIsDecorated(false);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  list_->setHeaderLabels({Text("ids_index"), Text("ids_name")});
+  list_->setHeaderLabels({xlate_qstring("ids_index"), xlate_qstring("ids_name")});
   list_->header()->setStretchLastSection(true);
   list_->setColumnWidth(0, ScaleX(50));
   auto* buttons = new QVBoxLayout;
@@ -137,7 +135,7 @@ void CGridManDlg::OnRename() {
   QString name;
   if (chooseName) {
     name = QString::fromStdU16String(presets_[size_t(row)].name);
-    if (!chooseName(name) || !GridPresetRenameAllowed(presets_, row, name, Text("ids_fset"))) return;
+    if (!chooseName(name) || !GridPresetRenameAllowed(presets_, row, name, xlate_qstring("ids_fset"))) return;
   } else {
     CGridPresetRenameDlg dialog(presets_, row, this);
     if (dialog.DoModal() != IDOK) return;
@@ -171,13 +169,13 @@ void CGridManDlg::OnDown() {
 void CGridManDlg::FileError(int code) {
   const char* key = code == kGridFileInvalid ? "ids_errfileformat" : code == kGridFileCannotOpen ? "ids_erropenfile"
                                                                                                  : "ids_errgeneric";
-  ShowMessageBox(this, Text(key), MessageIcon::Warning);
+  ShowMessageBox(this, xlate_qstring(key), MessageIcon::Warning);
 }
 
 void CGridManDlg::OnImport() {
   const QString path = chooseFile ? chooseFile(false)
                                   : QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                                 kFilter + QStringLiteral(";;") + Text("ids_allfiles") +
+                                                                 kFilter + QStringLiteral(";;") + xlate_qstring("ids_allfiles") +
                                                                      QStringLiteral(" (*)"));
   if (path.isEmpty()) return;
   // The reader empties the list when it refuses the file; Cancel still restores it.
@@ -189,7 +187,7 @@ void CGridManDlg::OnImport() {
 void CGridManDlg::OnExport() {
   QString path = chooseFile ? chooseFile(true)
                             : QFileDialog::getSaveFileName(this, QString(), QString(),
-                                                           kFilter + QStringLiteral(";;") + Text("ids_allfiles") +
+                                                           kFilter + QStringLiteral(";;") + xlate_qstring("ids_allfiles") +
                                                                QStringLiteral(" (*)"));
   if (path.isEmpty()) return;
   if (!chooseFile && !path.contains(u'.')) path += QStringLiteral(".grid");

@@ -2,6 +2,13 @@
 // import and export through real files.
 #include "view/grid_manager_dialog.h"
 
+#include <QComboBox>
+
+#include "color_button.h"
+#include "color_popup_menu_ex.h"
+#include "profile_store.h"
+#include "view/grid_page.h"
+
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -111,6 +118,48 @@ TEST_F(GridManager, ExportThenImportAndFailedImports) {
   ASSERT_EQ(boxes.texts.size(), 3);
   EXPECT_EQ(boxes.texts[1], QString::fromUtf8(xlate_string("ids_erropenfile")));
   EXPECT_EQ(boxes.texts[2], QString::fromUtf8(xlate_string("ids_erropenfile")));
+}
+
+TEST(GridPage, WidthEntriesAndStoredValues) {
+  struct Case {
+    int pixel, entry, back;
+  };
+  for (const Case& c : {Case{0, 0, 0}, Case{1, 0, 0}, Case{2, 1, 2}, Case{3, 2, 3}}) {
+    EXPECT_EQ(GridWidthEntry(c.pixel), c.entry) << c.pixel;
+    EXPECT_EQ(GridPixelOfEntry(c.entry), c.back) << c.pixel;
+  }
+  MemoryProfileStore profile;
+  EXPECT_EQ(ReadGridPageValues(profile), GridPageValues{});
+  profile.WriteProfileInt("Ruler", "GridStyle", 9);
+  EXPECT_EQ(ReadGridPageValues(profile).style, 3) << "clamped";
+  const GridPageValues values{.colour = 0x00FF00, .style = 2, .pixel = 3, .reticle = 0xFF0000};
+  WriteGridPageValues(profile, values, Edition::kStandard);
+  EXPECT_EQ(profile.GetProfileInt("Ruler", "clrReticule", -1), -1) << "the reticle is the astronomy edition's";
+  WriteGridPageValues(profile, values, Edition::kAstronomy);
+  EXPECT_EQ(ReadGridPageValues(profile), values);
+}
+
+TEST(GridPage, ShowsAndReturnsTheValues) {
+  const GridPageValues values{.colour = 0x123456, .style = 1, .pixel = 1, .reticle = 0x00FF00};
+  int managed = 0;
+  CGridPage page(Edition::kStandard, values, [&] { ++managed; });
+  EXPECT_EQ(page.Style()->currentIndex(), 1);
+  EXPECT_EQ(page.Width()->currentIndex(), 0);
+  EXPECT_TRUE(page.ReticleColour()->isHidden() || !page.ReticleColour()->isVisibleTo(&page));
+  GridPageValues back = values;
+  back.pixel = 0;  // one pixel is stored as 0
+  EXPECT_EQ(page.Values(), back);
+  int modified = 0;
+  QObject::connect(&page, &CGridPage::Modified, [&] { ++modified; });
+  page.Width()->setCurrentIndex(2);
+  page.GridColour()->SetColor(0x0000FF);
+  EXPECT_EQ(page.Values().pixel, 3);
+  EXPECT_EQ(page.Values().colour, 0x0000FFu);
+  EXPECT_GE(modified, 1);
+  page.findChild<QPushButton*>(QStringLiteral("1131"))->click();
+  EXPECT_EQ(managed, 1);
+  CGridPage astronomy(Edition::kAstronomy, values, {});
+  EXPECT_TRUE(astronomy.ReticleColour()->isVisibleTo(&astronomy));
 }
 
 }  // namespace
