@@ -27,6 +27,7 @@
 #include "single_instance.h"
 #include "main_frame.h"
 #include "option_commands.h"
+#include "preferences_sheet.h"
 #include "recent_file_list.h"
 #include "settings_table.h"
 #include "shutdown_hooks.h"
@@ -102,6 +103,8 @@ struct AppState {
   MeasurementState measure;
   // The grid presets of every view (the ".grid" file), read with the layout commands.
   std::vector<GridPreset> grid_presets;
+  // The preferences pages of the parts outside the shell, by page.
+  PageRegistry more_pages;
   std::unique_ptr<AppToolbarSources> toolbar_sources;
   // The image views' undo histories, made once at start-up (before the frame, whose
   // undo pane shows them).

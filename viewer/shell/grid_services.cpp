@@ -1,5 +1,6 @@
 #include "grid_services.h"
 
+#include <QCoreApplication>
 #include <QMenu>
 #include <QStandardPaths>
 
@@ -11,7 +12,9 @@
 #include "view/grid_commands.h"
 #include "view/grid_draw.h"
 #include "view/grid_manager_dialog.h"
+#include "view/grid_page.h"
 #include "view/ruler_draw.h"
+#include "view/scope_frame.h"
 #include "view/scope_ruler.h"
 #include "view/scope_view.h"
 
@@ -33,6 +36,32 @@ CScopeView* ActiveView(CMainFrame* frame) {
   if (!child) return nullptr;
   if (auto* view = qobject_cast<CScopeView*>(child)) return view;
   return child->findChild<CScopeView*>();
+}
+
+// The manager on a copy; true on OK with the edited list in `copy`.
+bool RunGridManager(std::vector<GridPreset>& copy, QWidget* parent) {
+  CGridManDlg dialog(RecordsFromPresets(copy), parent);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  copy = PresetsFromRecords(dialog.Presets());
+  return true;
+}
+
+// The grid page's Apply: the profile, the values the views draw with, and message
+// 1136 to every window of the main frame, so that the frames repaint.
+bool ApplyGridPage(AppState* s, const CGridPage& page, Edition edition) {
+  const GridPageValues v = page.Values();
+  if (s->profile) WriteGridPageValues(*s->profile, v, edition);
+  s->settings.grid_colour = v.colour;
+  s->settings.grid_style = v.style;
+  s->settings.grid_pixel = v.pixel;
+  if (edition == Edition::kAstronomy) s->settings.reticule_colour = v.reticle;
+  if (CMainFrame* frame = s->main_frame.get()) {
+    for (QWidget* w : frame->findChildren<QWidget*>()) {
+      QEvent repaint{QEvent::Type(kRepaintRulersAndViewMessage)};
+      QCoreApplication::sendEvent(w, &repaint);
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -72,12 +101,7 @@ void SaveAppGridPresets(const AppState& s) {
 void SetGridOptionHooks(AppState* s, OptionHooks& hooks) {
   hooks.grid_presets = &s->grid_presets;
   hooks.save_grid_presets = [s] { SaveAppGridPresets(*s); };
-  hooks.run_grid_manager = [](std::vector<GridPreset>& copy, QWidget* parent) {
-    CGridManDlg dialog(RecordsFromPresets(copy), parent);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    copy = PresetsFromRecords(dialog.Presets());
-    return true;
-  };
+  hooks.run_grid_manager = &RunGridManager;
   hooks.active_holds_picture = [s] {
     const CScopeView* view = s->main_frame ? ActiveView(s->main_frame.get()) : nullptr;
     return view && view->HasContent();
@@ -122,6 +146,20 @@ void AttachGridServices(AppState* s, OptionCommands* options, Edition edition) {
     }
     menu.exec(global);
   });
+  s->more_pages[PrefsPage::Grid] = [s, edition](QWidget* parent) {
+    const GridPageValues values{s->settings.grid_colour, s->settings.grid_style, s->settings.grid_pixel,
+                                s->settings.reticule_colour};
+    auto* page = new CGridPage(
+        edition, values,
+        [s, parent] {
+          std::vector<GridPreset> copy = s->grid_presets;
+          if (!RunGridManager(copy, parent)) return;
+          s->grid_presets = std::move(copy);
+          SaveAppGridPresets(*s);
+        },
+        parent);
+    return HostedPage(page, [s, page, edition] { return ApplyGridPage(s, *page, edition); });
+  };
   QObject::connect(frame, &QObject::destroyed, [] {
     SetGridPresetAccess({});
     SetUnitSettingsSource({});

@@ -1,8 +1,8 @@
 #pragma once
 // The image views' grids and rulers joined to the application: the grid preset list
 // read from the per-user ".grid" file at start-up and saved when it changes, the
-// units table and grid pen the rulers and grids draw with, and the rulers' context
-// menu (the unit and Grids popups of the option commands).
+// units table and grid pen the rulers and grids draw with, the rulers' context menu
+// (the unit and Grids popups of the option commands) and the grid page.
 #include <QString>
 
 #include <vector>
@@ -28,8 +28,8 @@ void SaveAppGridPresets(const AppState& s);
 
 // Fills the grid members of the option hooks.
 void SetGridOptionHooks(AppState* s, OptionHooks& hooks);
-// Sets the views' sources (presets, units, pen) and the rulers' menu; they are
-// cleared again when the main frame goes.
+// Sets the views' sources (presets, units, pen) and the rulers' menu, cleared again
+// when the main frame goes, and registers the grid page of the preferences.
 void AttachGridServices(AppState* s, OptionCommands* options, Edition edition);
 
 }  // namespace kestrix

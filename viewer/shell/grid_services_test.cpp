@@ -2,12 +2,16 @@
 // start-up and written back, and the shell's preset records as the file keeps them.
 #include "grid_services.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include "app.h"
+#include "foundation/profile_store.h"
+#include "view/grid_draw.h"
+#include "view/grid_page.h"
 
 namespace kestrix {
 namespace {
@@ -58,6 +62,32 @@ TEST_F(AppGridPresets, MissingOrDamagedFileStartsEmpty) {
 TEST(GridPresetRecords, LinesOfAnOddSizeAreNoLines) {
   const std::vector<GridPreset> presets{{QStringLiteral("odd"), QByteArray(20, '\1')}};
   EXPECT_TRUE(RecordsFromPresets(presets)[0].lines.empty());
+}
+
+// The grid page registered for the preferences: Apply stores the values and the
+// views draw with them at once.
+TEST_F(AppGridPresets, GridPageAppliesToProfileAndPen) {
+  MemoryProfileStore profile;
+  s.profile = &profile;
+  s.main_frame = std::make_unique<CMainFrame>(Branding{}, QStringLiteral("en"));
+  OptionHooks hooks;
+  SetGridOptionHooks(&s, hooks);
+  AttachGridServices(&s, new OptionCommands(s.main_frame.get(), Edition::kStandard, std::move(hooks)),
+                     Edition::kStandard);
+  ASSERT_TRUE(s.more_pages.count(PrefsPage::Grid));
+  QWidget parent;
+  HostedPage hosted = s.more_pages[PrefsPage::Grid](&parent);
+  auto* page = qobject_cast<CGridPage*>(hosted.widget);
+  ASSERT_NE(page, nullptr);
+  page->findChild<QComboBox*>(QStringLiteral("1143"))->setCurrentIndex(2);
+  page->findChild<QComboBox*>(QStringLiteral("1147"))->setCurrentIndex(1);
+  ASSERT_TRUE(hosted.apply());
+  EXPECT_EQ(profile.GetProfileInt("Ruler", "GridStyle", -1), 2);
+  EXPECT_EQ(profile.GetProfileInt("Ruler", "GridPixel", -1), 2);
+  EXPECT_EQ(CurrentGridPen().style, 2);
+  EXPECT_EQ(CurrentGridPen().width, 2);
+  s.main_frame.reset();
+  EXPECT_EQ(CurrentGridPen().style, 0) << "the sources go with the frame";
 }
 
 }  // namespace

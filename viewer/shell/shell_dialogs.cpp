@@ -117,7 +117,7 @@ void ShellDialogs::OpenPreferences(PrefsPage page) {
                                                                QString::fromLatin1(kSplashFileName)));
   const PreferenceServices services{edition,           *state_.profile,   *metadata_, state_.file_formats,
                                     state_.raw_save_options, EngineMarkerSwitch(), {},  &misc_};
-  RunPreferences(state_.main_frame.get(), services, page);
+  RunPreferences(state_.main_frame.get(), services, page, state_.more_pages);
 }
 
 void ShellDialogs::ShowAbout() {
