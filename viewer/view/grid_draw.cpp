@@ -3,10 +3,10 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "ruler_steps.h"
 #include "screen_dpi.h"
 
 namespace kestrix {
@@ -90,6 +90,58 @@ GridOffsets AutoGridOffsets(ZoomRatio zoom, double resolution, const RulerUnit& 
   const double distance = zoom.numerator * units / zoom.denominator * resolution / unit.ratio;
   out.xs = SpacedOffsets(distance, extentX);
   out.ys = SpacedOffsets(distance, extentY);
+  return out;
+}
+
+bool IsLiveUncalibrated(const LiveGeometry& g, Edition edition, const RulerUnit& unit) {
+  return edition == Edition::kAstronomy || unit.index == 0 || unit.ratio <= 0 || g.sensorWidth == 0 ||
+         g.sensorHeight == 0 || g.videoWidth == 0 || g.videoHeight == 0 || !(g.pixelScale > 0);
+}
+
+RulerStep GetLiveRulerTick(const LiveGeometry& g, const RulerUnit& unit, bool y) {
+  int num = g.ratioNum, den = g.ratioDen;
+  if (num == 0 || den == 0) {
+    num = y ? g.sensorHeight : g.sensorWidth;
+    den = y ? g.videoHeight : g.videoWidth;
+  }
+  const double bin = double(std::max(1, g.digitalBin)) * std::max(1, y ? g.engineBinY : g.engineBinX);
+  return CalcRulerStep(unit.ratio, g.pixelScale / bin, den * g.zoomView, num * g.zoomPicture, 1.0);
+}
+
+ViewPoint LiveLineOffset(const LiveGeometry& g) {
+  if (!g.roiOn) return {};
+  const bool turned = g.rotation == 90 || g.rotation == 270;
+  return turned ? ViewPoint{g.roiY, g.roiX} : ViewPoint{g.roiX, g.roiY};
+}
+
+GridOffsets LiveAutoGridOffsets(const LiveGeometry& g, Edition edition, const RulerUnit& unit, int extentX,
+                                int extentY) {
+  GridOffsets out;
+  if (g.videoWidth < 1 || g.videoHeight < 1) return out;
+  const ZoomRatio zoom{g.zoomView, g.zoomPicture};
+  if (IsLiveUncalibrated(g, edition, unit)) {
+    const int s = 10 * CalcTickStep(g.zoomView, g.zoomPicture);
+    out.xs = SteppedOffsets(s, zoom, extentX);
+    out.ys = SteppedOffsets(s, zoom, extentY);
+    return out;
+  }
+  // Every tenth tick of the live rulers: k = 10, 20, ... steps of m / 10 x 10^e units.
+  auto lines = [&](bool y, int extent) {
+    std::vector<int> offsets;
+    const RulerStep step = GetLiveRulerTick(g, unit, y);
+    const double major = step.value * std::pow(10.0, step.exponent);
+    for (int k = 1; k <= 100000; ++k) {
+      const double at = y ? LiveLengthToViewY(g, k * major, 0, unit.ratio) : LiveLengthToViewX(g, k * major, 0, unit.ratio);
+      if (!std::isfinite(at) || at >= extent) break;
+      const int px = int(std::lround(at));
+      // A step that does not advance (an absurd calibration) ends the grid.
+      if (!offsets.empty() && px <= offsets.back()) break;
+      if (px >= 0) offsets.push_back(px);
+    }
+    return offsets;
+  };
+  out.xs = lines(false, extentX);
+  out.ys = lines(true, extentY);
   return out;
 }
 

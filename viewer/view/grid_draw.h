@@ -11,7 +11,9 @@
 #include "imaging/dib.h"
 #include "imaging/edition.h"
 #include "view/grid_modes.h"
+#include "view/live_geometry.h"
 #include "view/view_geometry.h"
+#include "ruler_steps.h"
 
 class QPainter;
 
@@ -34,6 +36,18 @@ struct GridOffsets {
   std::vector<int> xs, ys;
 };
 GridOffsets AutoGridOffsets(ZoomRatio zoom, double resolution, const RulerUnit& unit, int extentX, int extentY);
+
+// Live pictures: whether the rulers and grid count pixels (astronomy edition, the
+// pixel unit, an unknown sensor or video size, no calibration); the ruler step of a
+// live picture along x or y; and the automatic grid of a live picture, every major
+// ruler tick, as offsets from its left and top edge on the screen.
+bool IsLiveUncalibrated(const LiveGeometry& g, Edition edition, const RulerUnit& unit);
+RulerStep GetLiveRulerTick(const LiveGeometry& g, const RulerUnit& unit, bool y);
+// What single lines of a live view carry on top of the picture position: the region
+// of interest offset (x and y exchanged for rotations of 90 and 270 degrees).
+ViewPoint LiveLineOffset(const LiveGeometry& g);
+GridOffsets LiveAutoGridOffsets(const LiveGeometry& g, Edition edition, const RulerUnit& unit, int extentX,
+                                int extentY);
 
 // The spacing in picture pixels of a divided record, or 0 when the record cannot be
 // drawn: a length record needs a calibration above 2.2e-16 (standard edition only)

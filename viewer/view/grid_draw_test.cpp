@@ -159,6 +159,62 @@ TEST(GridPicture, LinesLieOnTheirPixelsInTheGridColour) {
   EXPECT_EQ(image.pixel(2, 12), qRgb(255, 255, 255)) << "lines stay inside the picture rectangle";
 }
 
+LiveGeometry Live(double pixelScale) {
+  LiveGeometry g;
+  g.sensorWidth = g.videoWidth = 2000;
+  g.sensorHeight = g.videoHeight = 1000;
+  g.pixelScale = pixelScale;
+  return g;
+}
+
+TEST(LiveGrid, CalibratedOnlyWithAUnitASizeAndAScale) {
+  struct Case {
+    const char* what;
+    LiveGeometry g;
+    Edition edition;
+    RulerUnit unit;
+    bool uncalibrated;
+  };
+  LiveGeometry noVideo = Live(3e5);
+  noVideo.videoHeight = 0;
+  const Case cases[] = {
+      {"calibrated", Live(3e5), Edition::kStandard, kMillimetres, false},
+      {"pixels current", Live(3e5), Edition::kStandard, kPixels, true},
+      {"astronomy", Live(3e5), Edition::kAstronomy, kMillimetres, true},
+      {"no scale", Live(0), Edition::kStandard, kMillimetres, true},
+      {"no video size", noVideo, Edition::kStandard, kMillimetres, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsLiveUncalibrated(c.g, c.edition, c.unit), c.uncalibrated) << c.what;
+}
+
+TEST(LiveGrid, LinesOnEveryMajorRulerTick) {
+  // 300 px/mm: the live ruler's major step is 0.5 mm, 150 pixels at 1:1.
+  const RulerStep step = GetLiveRulerTick(Live(3e5), kMillimetres, false);
+  EXPECT_EQ(step.exponent, -1);
+  EXPECT_EQ(step.value, 5);
+  EXPECT_EQ(LiveAutoGridOffsets(Live(3e5), Edition::kStandard, kMillimetres, 500, 200).xs, Steps(150, 150, 500));
+  // Pixels: every 10 x the tick step of the live zoom.
+  EXPECT_EQ(LiveAutoGridOffsets(Live(3e5), Edition::kStandard, kPixels, 500, 200).xs, Steps(100, 100, 500));
+  LiveGeometry half = Live(0);
+  half.zoomView = 1;
+  half.zoomPicture = 2;
+  // Half size: a tick step of 50, lines every 500 picture pixels, 250 apart.
+  EXPECT_EQ(LiveAutoGridOffsets(half, Edition::kStandard, kPixels, 500, 600).ys, Steps(250, 250, 600));
+  LiveGeometry none = Live(3e5);
+  none.videoWidth = 0;
+  EXPECT_TRUE(LiveAutoGridOffsets(none, Edition::kStandard, kPixels, 500, 200).xs.empty());
+  // The region of interest offset, turned with the picture.
+  LiveGeometry roi = Live(0);
+  roi.roiOn = true;
+  roi.roiX = 100;
+  roi.roiY = 40;
+  EXPECT_EQ(LiveLineOffset(roi), (ViewPoint{100, 40}));
+  roi.rotation = 90;
+  EXPECT_EQ(LiveLineOffset(roi), (ViewPoint{40, 100}));
+  roi.roiOn = false;
+  EXPECT_EQ(LiveLineOffset(roi), (ViewPoint{0, 0}));
+}
+
 // ---- Burning the grid into pictures ----
 
 TEST(GridMerge, AutoGridAtOneToOneLiesWhereTheViewDrawsIt) {
@@ -217,6 +273,35 @@ TEST(GridMerge, ManualAndDividedLinesWithTheSizeRatio) {
     if (Byte(picture, 39, 29 - y, 1) == 255) rows.push_back(y);
   EXPECT_EQ(columns, (std::vector<int>{5, 10, 20, 30}));
   EXPECT_EQ(rows, (std::vector<int>{3, 10, 20}));
+}
+
+TEST(GridMerge, CapturedPicturesCarryTheLiveGrid) {
+  // Mode 1: the live automatic grid at 300 px/mm, every 0.5 mm.
+  Dib picture = Blank(400, 200, 24);
+  ASSERT_TRUE(MergeGridIntoCapture(picture, kAutoGrid, {}, Live(3e5), Edition::kStandard, kMillimetres, 0xFF));
+  EXPECT_EQ(Byte(picture, 150, 10, 2), 255);
+  EXPECT_EQ(Byte(picture, 300, 10, 2), 255);
+  EXPECT_EQ(Byte(picture, 100, 10, 2), 0);
+  EXPECT_EQ(Byte(picture, 10, 199 - 150, 2), 255) << "rows from the top";
+  // Mode 2: a line dropped at sensor x 130 with the region of interest at 100.
+  LiveGeometry roi = Live(0);
+  roi.roiOn = true;
+  roi.roiX = 100;
+  Dib captured = Blank(400, 200, 24);
+  ASSERT_TRUE(MergeGridIntoCapture(captured, kManualGrid, {{GridLine::kVertical, 130, 0}}, roi, Edition::kStandard,
+                                   kPixels, 0xFF));
+  EXPECT_EQ(Byte(captured, 30, 5, 2), 255);
+  EXPECT_EQ(Byte(captured, 130, 5, 2), 0);
+  // Mode 3 by length: the sensor's 2e5 px/m over 2000 pixels is 1e5 at 1000.
+  Dib small = Blank(1000, 20, 24);
+  LiveGeometry scaled = Live(2e5);
+  ASSERT_TRUE(MergeGridIntoCapture(small, kDividedGrid, {{GridLine::kDivided | GridLine::kByLength, 0, 1e-4}}, scaled,
+                                   Edition::kStandard, kMillimetres, 0xFF));
+  EXPECT_EQ(Byte(small, 10, 0, 2), 255);
+  EXPECT_EQ(Byte(small, 15, 0, 2), 0);
+  Dib untouched = Blank(50, 50, 24);
+  EXPECT_FALSE(MergeGridIntoCapture(untouched, kNoGrid, {{GridLine::kVertical, 10, 0}}, roi, Edition::kStandard,
+                                    kPixels, 0xFF));
 }
 
 }  // namespace

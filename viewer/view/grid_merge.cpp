@@ -64,7 +64,7 @@ bool MergeGridLineIntoPicture(Dib& picture, int position, bool vertical, uint32_
 }
 
 bool MergeManualGridIntoPicture(Dib& picture, const std::vector<GridLine>& lines, SizeRatio sizeRatio,
-                                Edition edition, double resolution, uint32_t colour) {
+                                Edition edition, double resolution, uint32_t colour, ViewPoint offset) {
   if (!PictureTakesGrid(picture)) return false;
   const PixelColour c = ColourFor(picture, colour);
   const double width = double(picture.width()), height = double(picture.height());
@@ -72,7 +72,7 @@ bool MergeManualGridIntoPicture(Dib& picture, const std::vector<GridLine>& lines
   bool drawn = false;
   for (const GridLine& line : lines) {
     if (!line.Divided()) {
-      drawn |= WriteLine(picture, line.value, line.Vertical(), c);
+      drawn |= WriteLine(picture, line.value - (line.Vertical() ? offset.x : offset.y), line.Vertical(), c);
       continue;
     }
     const double d = DividedSpacing(line, edition, scaled);
@@ -99,6 +99,22 @@ bool MergeAutoGridIntoPicture(Dib& picture, ZoomRatio zoom, double resolution, c
   const GridOffsets offsets =
       AutoGridOffsets(zoom, resolution, unit, int(picture.width()), int(picture.height()));
   return MergeOffsetsIntoPicture(picture, offsets, colour);
+}
+
+bool MergeLiveAutoGridIntoPicture(Dib& picture, const LiveGeometry& g, Edition edition, const RulerUnit& unit,
+                                  uint32_t colour) {
+  if (!PictureTakesGrid(picture) || g.videoWidth < 1 || g.videoHeight < 1) return false;
+  return MergeOffsetsIntoPicture(
+      picture, LiveAutoGridOffsets(g, edition, unit, int(picture.width()), int(picture.height())), colour);
+}
+
+bool MergeGridIntoCapture(Dib& picture, int gridMode, const std::vector<GridLine>& lines, const LiveGeometry& g,
+                          Edition edition, const RulerUnit& unit, uint32_t colour) {
+  if (gridMode == kAutoGrid) return MergeLiveAutoGridIntoPicture(picture, g, edition, unit, colour);
+  if (gridMode != kManualGrid && gridMode != kDividedGrid) return false;
+  if (picture.empty()) return false;
+  const SizeRatio ratio{g.sensorWidth > 0 ? g.sensorWidth : int(picture.width()), int(picture.width())};
+  return MergeManualGridIntoPicture(picture, lines, ratio, edition, g.pixelScale, colour, LiveLineOffset(g));
 }
 
 }  // namespace kestrix

@@ -21,10 +21,7 @@ CScopeView::GridPlace CScopeView::GridPlacement() const {
     place.pictureSize = {GetLiveWidth(g), GetLiveHeight(g)};
     // Lines dropped on a live view keep the region of interest offset, so they stay
     // on the sensor point where they were dropped.
-    if (g.roiOn) {
-      const bool turned = g.rotation == 90 || g.rotation == 270;
-      place.offset = turned ? ViewPoint{g.roiY, g.roiX} : ViewPoint{g.roiX, g.roiY};
-    }
+    place.offset = LiveLineOffset(g);
   } else {
     place.zoom = zoom_;
     place.pictureSize = {int(picture_.empty() ? 0 : picture_.width()), int(picture_.empty() ? 0 : picture_.height())};
@@ -99,8 +96,12 @@ void CScopeView::PaintGrid(QPainter& painter) {
   const RECT client{r.left - s.x, r.top - s.y, r.right - s.x, r.bottom - s.y};
   const GridPen pen = CurrentGridPen();
   if (gridMode_ == kAutoGrid) {
-    // The live views' automatic grid follows the live rulers, drawn with them.
-    if (IsLiveKind(kind_)) return;
+    if (IsLiveKind(kind_)) {
+      DrawAutoGrid(painter, pen, client,
+                   LiveAutoGridOffsets(TheLiveGeometry(), services().edition, CurrentRulerUnit(),
+                                       client.right - client.left, client.bottom - client.top));
+      return;
+    }
     DrawAutoGrid(painter, pen, client,
                  AutoGridOffsets(zoom_, resolution_, CurrentRulerUnit(), client.right - client.left,
                                  client.bottom - client.top));
