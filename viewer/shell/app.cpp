@@ -1,6 +1,7 @@
 #include "app_services.h"
 #include "app.h"
 #include "grid_services.h"
+#include "view/magnification_dialogs.h"
 #include "image_frames.h"
 
 #include <QCoreApplication>
@@ -310,6 +311,12 @@ void AttachFileCommands(AppState* s, Edition edition) {
     QDockWidget* dock = s->main_frame ? s->main_frame->Pane(kCameraPane) : nullptr;
     if (auto* pane = dock != nullptr ? qobject_cast<camera::CCameraPane*>(dock->widget()) : nullptr)
       pane->UpdateNoseCalibrateButton();
+  };
+  services.magnification_dialog = [s](QWidget* owner, MagnificationTable& copy) {
+    CMagDlg dialog(copy, &s->measure.units, int(s->measure.defaults.Decimal), owner);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    copy = dialog.Table();
+    return true;
   };
   new AppCommands(frame, &s->magnifications, s->user_files, &s->branding.documents, std::move(services));
 }
