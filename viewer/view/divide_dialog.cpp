@@ -9,36 +9,15 @@
 #include <QVBoxLayout>
 
 #include <cfloat>
-#include <charconv>
-#include <string>
 
 #include "message_box_sink.h"
+#include "view/number_text.h"
 #include "units_table.h"
 #include "xlate.h"
 #include "xlate_qt.h"
 
 namespace kestrix {
 
-namespace {
-
-// The whole text must be the number (C locale; a leading '+' as the C reader takes it).
-template <typename T>
-const char* ReadNumber(const QString& text, T& value) {
-  const std::string utf8 = text.toStdString();
-  const char* first = utf8.data();
-  const char* last = first + utf8.size();
-  if (first != last && *first == '+') ++first;
-  std::from_chars_result r;
-  if constexpr (std::is_integral_v<T>)
-    r = std::from_chars(first, last, value, 10);
-  else
-    r = std::from_chars(first, last, value, std::chars_format::general);
-  if (r.ec == std::errc::invalid_argument || r.ptr != last) return "ids_inputv";
-  if (r.ec == std::errc::result_out_of_range) return "ids_outofrange";
-  return nullptr;
-}
-
-}  // namespace
 
 DivideInput ReadDivideInput(const QString& rawText, bool integerMode, double unitRatio) {
   DivideInput in;
@@ -46,13 +25,13 @@ DivideInput ReadDivideInput(const QString& rawText, bool integerMode, double uni
   if (text.isEmpty()) return in.errorKey = "ids_inputv", in;
   if (integerMode) {
     long long number = 0;
-    if ((in.errorKey = ReadNumber(text, number))) return in;
+    if ((in.errorKey = ReadWholeNumber(text, number))) return in;
     if (number < 2 || number > 32767) return in.errorKey = "ids_outofrange", in;
     in.count = int(number);
     return in;
   }
   double number = 0;
-  if ((in.errorKey = ReadNumber(text, number))) return in;
+  if ((in.errorKey = ReadWholeNumber(text, number))) return in;
   const double length = number / unitRatio;
   // Also refuses 0, negative lengths and a unit without a length (a NaN or infinity).
   if (!(length < FLT_MAX && length > FLT_MIN)) return in.errorKey = "ids_outofrange", in;

@@ -11,11 +11,11 @@
 #include <QVBoxLayout>
 
 #include <cfloat>
-#include <charconv>
 
 #include "message_box_sink.h"
 #include "screen_dpi.h"
 #include "units_table.h"
+#include "view/number_text.h"
 #include "xlate_qt.h"
 
 namespace kestrix {
@@ -28,11 +28,8 @@ const QStringList kPresetNames{QStringLiteral("4X"), QStringLiteral("10X"), QStr
                                QStringLiteral("40X"), QStringLiteral("100X")};
 
 bool IsNumber(const QString& text) {
-  if (text.isEmpty()) return false;
-  const std::string utf8 = text.toStdString();
   double v = 0;
-  const auto r = std::from_chars(utf8.data(), utf8.data() + utf8.size(), v);
-  return r.ec == std::errc() && r.ptr == utf8.data() + utf8.size();
+  return ReadWholeNumber(text, v) == nullptr;
 }
 
 QString FormatResolution(double value, int decimals) { return QString::number(value, 'f', std::clamp(decimals, 0, 6)); }
@@ -56,10 +53,7 @@ const char* CheckMagnificationName(const MagnificationTable& table, int index, c
 }
 
 const char* CheckMagnificationResolution(const QString& text, double& resolution) {
-  const QString trimmed = text.trimmed();
-  if (!IsNumber(trimmed)) return "ids_inputv";
-  const std::string utf8 = trimmed.toStdString();
-  std::from_chars(utf8.data(), utf8.data() + utf8.size(), resolution);
+  if (const char* key = ReadWholeNumber(text, resolution)) return key;
   if (!(resolution > FLT_MIN && resolution < FLT_MAX)) return "ids_outofrange";
   return nullptr;
 }

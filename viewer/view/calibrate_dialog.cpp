@@ -1,0 +1,214 @@
+#include "view/calibrate_dialog.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cfloat>
+#include <cmath>
+
+#include "message_box_sink.h"
+#include "profile_store.h"
+#include "units_table.h"
+#include "view/magnification_dialogs.h"
+#include "view/number_text.h"
+#include "view/scope_view.h"
+#include "xlate_qt.h"
+
+namespace kestrix {
+
+namespace {
+
+bool ReadLength(const QString& text, double& value) { return ReadWholeNumber(text, value) == nullptr; }
+
+bool ImageLike(const CScopeView* view) {
+  return view && (view->Kind() == kImageKind || view->Kind() == kStitchKind || view->Kind() == kEdfKind);
+}
+
+}  // namespace
+
+double MeasuredLength(const CalibrationLine& l) { return std::hypot(l.x2 - l.x1, l.y2 - l.y1); }
+
+CalibrationOutcome ComputeCalibration(double pixels, const QString& lengthText, double unitRatio) {
+  CalibrationOutcome out;
+  double length = 0;
+  if (!ReadLength(lengthText, length)) return out;
+  if (length < 0) return out.errorKey = "ids_calibratedlgtoosmall", out;
+  if (length == 0) return out.errorKey = "ids_calibratedlgtoobig", out;
+  const double value = pixels / length;
+  const double resolution = value * unitRatio;
+  if (!std::isnormal(value) || value < 0 || !(resolution < FLT_MAX)) return out.errorKey = "ids_calibratedlgtoobig", out;
+  if (!(resolution > FLT_MIN)) return out.errorKey = "ids_calibratedlgtoosmall", out;
+  out.resolution = resolution;
+  return out;
+}
+
+QString FormatCalibrationResult(double pixels, const QString& lengthText, const QString& unitAbbreviation) {
+  double length = 0;
+  if (!ReadLength(lengthText, length)) length = 0;
+  return QString::asprintf("%.3f %s, %.3f %s", pixels, xlate_string("ids_calibratedlgpixels"), length,
+                           unitAbbreviation.toUtf8().constData());
+}
+
+CCalibrateDlg::CCalibrateDlg(CScopeView* view, MagnificationTable* table, int objectiveIndex,
+                             const QString& objectiveName, const UnitSettings* units, int decimals,
+                             ProfileStore* profile, QWidget* parent)
+    : QDialog(parent), view_(view), table_(table), objective_(objectiveIndex), decimals_(decimals), profile_(profile) {
+  setObjectName(QStringLiteral("IDD_CALIBRATE"));
+  setWindowTitle(QStringLiteral("Calibrate"));
+  setModal(false);
+  name_ = new QComboBox(this);
+  name_->setObjectName(QStringLiteral("1147"));
+  name_->setEditable(true);
+  length_ = new QLineEdit(this);
+  length_->setObjectName(QStringLiteral("1041"));
+  unit_ = new QComboBox(this);
+  unit_->setObjectName(QStringLiteral("1143"));
+  pixelField_ = new QLineEdit(this);
+  pixelField_->setObjectName(QStringLiteral("1050"));
+  pixelField_->setReadOnly(true);
+  result_ = new QLineEdit(this);
+  result_->setObjectName(QStringLiteral("1057"));
+  result_->setReadOnly(true);
+  apply_ = new QPushButton(QStringLiteral("Apply"), this);
+  apply_->setObjectName(QStringLiteral("1063"));
+  ok_ = new QPushButton(QStringLiteral("OK"), this);
+  ok_->setObjectName(QStringLiteral("1"));
+  ok_->setDefault(true);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+  cancel->setObjectName(QStringLiteral("2"));
+  auto* form = new QFormLayout;
+  form->addRow(QStringLiteral("Magnification"), name_);
+  auto* lengthRow = new QHBoxLayout;
+  lengthRow->addWidget(length_);
+  lengthRow->addWidget(unit_);
+  form->addRow(QStringLiteral("Actual Length"), lengthRow);
+  form->addRow(QStringLiteral("Pixel"), pixelField_);
+  form->addRow(QStringLiteral("Pixel/Meter"), result_);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(apply_);
+  buttons->addStretch();
+  buttons->addWidget(ok_);
+  buttons->addWidget(cancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addLayout(buttons);
+  xlate_dialog(this, "IDD_CALIBRATE");
+
+  if (objective_ >= 0) {
+    name_->addItem(objectiveName);
+    name_->setEnabled(false);
+  } else {
+    name_->addItems({QStringLiteral("4X"), QStringLiteral("10X"), QStringLiteral("20X"), QStringLiteral("40X"),
+                     QStringLiteral("100X")});
+    name_->setEditText(QString());
+  }
+  for (int i = 1; units && i < kUnitCount && units->table[size_t(i)].inUse; ++i) {
+    const UnitEntry& u = units->table[size_t(i)];
+    unit_->addItem(QStringLiteral("%1 (%2)").arg(u.name, u.abbreviation));
+    ratios_.push_back(u.ratio);
+    abbreviations_.push_back(u.abbreviation);
+  }
+  int chosen = units && units->CurrentUnit >= 1 ? units->CurrentUnit
+                                                : (profile ? profile->GetProfileInt("Settings", "Man2DlgCombo", 4) : 4);
+  if (chosen < 1) chosen = 4;
+  unit_->setCurrentIndex(std::min(chosen, unit_->count()) - 1);
+  ok_->setEnabled(false);
+  apply_->setEnabled(false);
+  apply_->setVisible(ImageLike(view_));
+
+  const auto changed = [this] {
+    Recalculate(nullptr, false);
+    if (view_) view_->viewport()->update();
+  };
+  connect(length_, &QLineEdit::textChanged, this, changed);
+  connect(unit_, &QComboBox::currentIndexChanged, this, changed);
+  connect(name_, &QComboBox::editTextChanged, this, changed);
+  connect(apply_, &QPushButton::clicked, this, &CCalibrateDlg::OnApply);
+  connect(ok_, &QPushButton::clicked, this, &CCalibrateDlg::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void CCalibrateDlg::SetMeasuredLine(const CalibrationLine& line) {
+  pixels_ = MeasuredLength(line);
+  pixelField_->setText(QString::asprintf("%.3f", pixels_));
+  if (view_) view_->viewport()->update();
+  Recalculate(nullptr, false);
+}
+
+double CCalibrateDlg::Recalculate(QString* unit, bool focusOnError) {
+  const int selected = unit_->currentIndex();
+  if (selected < 0) {
+    result_->clear();
+    if (focusOnError) unit_->setFocus();
+    return -1;
+  }
+  if (profile_) profile_->WriteProfileInt("Settings", "Man2DlgCombo", selected + 1);
+  const CalibrationOutcome outcome = ComputeCalibration(pixels_, length_->text(), ratios_[size_t(selected)]);
+  if (outcome.resolution <= 0) {
+    result_->setText(outcome.errorKey ? xlate_qstring(outcome.errorKey) : QString());
+    if (focusOnError) length_->setFocus();
+    ok_->setEnabled(false);
+    apply_->setEnabled(false);
+    return -1;
+  }
+  result_->setText(QString::number(outcome.resolution, 'f', std::clamp(decimals_, 0, 6)));
+  ok_->setEnabled(!name_->currentText().trimmed().isEmpty());
+  apply_->setEnabled(true);
+  if (unit) *unit = abbreviations_[size_t(selected)];
+  return outcome.resolution;
+}
+
+QString CCalibrateDlg::FormatResultText() const {
+  const int selected = unit_->currentIndex();
+  if (selected < 0) return QString();
+  return FormatCalibrationResult(pixels_, length_->text(), abbreviations_[size_t(selected)]);
+}
+
+void CCalibrateDlg::OnApply() {
+  const double resolution = Recalculate(nullptr, true);
+  if (resolution > 0 && ImageLike(view_)) {
+    view_->SetResolution(resolution);
+    view_->UpdateImageLayout(2);
+  }
+}
+
+void CCalibrateDlg::accept() {
+  QString name;
+  if (objective_ < 0) {
+    name = GetMagnificationName(name_->currentText());
+    const char* key = name.isEmpty() || name.size() > 31 ? "ids_calibratedlgmagnification"
+                      : table_ && MagnificationNameExists(*table_, name.toStdU16String())
+                          ? "ids_calibratedlgmagnificationexists"
+                          : nullptr;
+    if (key) {
+      ShowMessageBox(this, xlate_qformat(key, name), MessageIcon::Error);
+      name_->setFocus();
+      return;
+    }
+  }
+  QString unit;
+  const double resolution = Recalculate(&unit, true);
+  if (resolution <= 0) return;
+  if (objective_ < 0) {
+    // A full table takes no more entries; the picture is still calibrated.
+    if (table_ && table_->Count() < kMagnificationRecords) {
+      const int index = table_->Count();
+      table_->Set(index, name.toStdU16String(), resolution, unit.toStdU16String());
+      table_->current = index;
+      if (magnificationStored) magnificationStored();
+    }
+  } else if (objectiveCalibrated) {
+    objectiveCalibrated(resolution, unit);
+  }
+  if (ImageLike(view_)) {
+    view_->SetResolution(resolution);
+    view_->UpdateImageLayout(2);
+  }
+  QDialog::accept();
+}
+
+}  // namespace kestrix

@@ -1,0 +1,88 @@
+#pragma once
+// The calibration dialog: a line of known length drawn on the picture gives the
+// resolution (pixels per metre) of a new magnification entry, or of an objective of
+// the nosepiece table, and of the picture itself. Modeless; it belongs to one view,
+// which tells it every new position of the line.
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+#include "magnification_table.h"
+#include "view/area_edit.h"  // CalibrationLine
+
+class ProfileStore;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace kestrix {
+
+class CScopeView;
+struct UnitSettings;
+
+// The line's length in picture pixels.
+double MeasuredLength(const CalibrationLine& line);
+
+// The resolution for `pixels` over `lengthText` units of `unitRatio` units per
+// metre: `resolution` above 0, or -1 with the result field's text key (none when the
+// length is not a number).
+struct CalibrationOutcome {
+  double resolution = -1;
+  const char* errorKey = nullptr;
+};
+CalibrationOutcome ComputeCalibration(double pixels, const QString& lengthText, double unitRatio);
+
+// "%.3f %s, %.3f %s": pixels, "ids_calibratedlgpixels", the entered length (0 when
+// not a number) and the unit's abbreviation.
+QString FormatCalibrationResult(double pixels, const QString& lengthText, const QString& unitAbbreviation);
+
+class CCalibrateDlg : public QDialog {
+  Q_OBJECT
+ public:
+  // `table`: where a new magnification goes (objectiveIndex -1); `objectiveName`
+  // names the objective being calibrated otherwise.
+  CCalibrateDlg(CScopeView* view, MagnificationTable* table, int objectiveIndex, const QString& objectiveName,
+                const UnitSettings* units, int decimals, ProfileStore* profile, QWidget* parent = nullptr);
+
+  // Called after a new magnification was stored (the caller writes the file and
+  // tells the main frame), or with the objective's new calibration.
+  std::function<void()> magnificationStored;
+  std::function<void(double resolution, const QString& unit)> objectiveCalibrated;
+
+  void SetMeasuredLine(const CalibrationLine& line);
+  double Pixels() const { return pixels_; }
+  // The resolution or -1; `unit` gets the selected unit's abbreviation.
+  double Recalculate(QString* unit, bool focusOnError);
+  QString FormatResultText() const;
+
+  QComboBox* Name() const { return name_; }
+  QLineEdit* Length() const { return length_; }
+  QComboBox* Unit() const { return unit_; }
+  QLineEdit* PixelField() const { return pixelField_; }
+  QLineEdit* ResultField() const { return result_; }
+  QPushButton* OkButton() const { return ok_; }
+  QPushButton* ApplyButton() const { return apply_; }
+  void OnApply();
+  void accept() override;
+
+ private:
+  CScopeView* view_;
+  MagnificationTable* table_;
+  int objective_;
+  int decimals_;
+  ProfileStore* profile_;
+  double pixels_ = 0;
+  std::vector<double> ratios_;
+  std::vector<QString> abbreviations_;
+  QComboBox* name_;
+  QLineEdit* length_;
+  QComboBox* unit_;
+  QLineEdit* pixelField_;
+  QLineEdit* result_;
+  QPushButton* ok_;
+  QPushButton* apply_;
+};
+
+}  // namespace kestrix

@@ -1,0 +1,139 @@
+// The calibration dialog: the resolution from a measured line, its error texts, and
+// what OK stores for a new magnification and for the picture.
+#include "view/calibrate_dialog.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "foundation/profile_store.h"
+#include "imaging/dib_fixtures.h"
+#include "test_message_sink.h"
+#include "units_table.h"
+#include "view/scope_view.h"
+#include "xlate.h"
+
+namespace kestrix {
+namespace {
+
+TEST(Calibration, ResolutionFromTheLine) {
+  struct Case {
+    const char* what;
+    double pixels;
+    const char* length;
+    double ratio;
+    double resolution;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"100 pixels over 1 mm", 100, "1", 1000, 100000, nullptr},
+      {"50 pixels over 2.5 um", 50, "2.5", 1e6, 2e7, nullptr},
+      {"length 0", 100, "0", 1000, -1, "ids_calibratedlgtoobig"},
+      {"negative length", 100, "-1", 1000, -1, "ids_calibratedlgtoosmall"},
+      {"no line yet", 0, "1", 1000, -1, "ids_calibratedlgtoobig"},
+      {"not a number", 100, "1mm", 1000, -1, nullptr},
+      {"beyond the float range", 100, "1e-40", 1000, -1, "ids_calibratedlgtoobig"},
+      {"below the float range", 1, "1e30", 1e-10, -1, "ids_calibratedlgtoosmall"},
+  };
+  for (const Case& c : cases) {
+    const CalibrationOutcome o = ComputeCalibration(c.pixels, QString::fromUtf8(c.length), c.ratio);
+    EXPECT_DOUBLE_EQ(o.resolution, c.resolution) << c.what;
+    EXPECT_STREQ(o.errorKey, c.error) << c.what;
+  }
+  EXPECT_DOUBLE_EQ(MeasuredLength({0, 0, 30, 40}), 50);
+  EXPECT_EQ(FormatCalibrationResult(50, QStringLiteral("x"), QStringLiteral("mm")),
+            QStringLiteral("50.000 %1, 0.000 mm").arg(QString::fromUtf8(xlate_string("ids_calibratedlgpixels"))));
+}
+
+class CalibrateDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    units.table[3].abbreviation = QStringLiteral("mm");
+    units.CurrentUnit = 3;
+    view = std::make_unique<CScopeView>(nullptr, kImageKind, &services);
+    view->SetPicture(fixtures::Rgb24Filled(200, 100, 0, 0, 0));
+    table.Set(0, u"10X", 1e5, u"mm");
+  }
+  std::unique_ptr<CCalibrateDlg> Dialog(unsigned kind = kImageKind) {
+    if (kind != kImageKind) view = std::make_unique<CScopeView>(nullptr, kind, &services);
+    auto d = std::make_unique<CCalibrateDlg>(view.get(), &table, -1, QString(), &units, 0, &profile);
+    d->SetMeasuredLine({10, 20, 110, 20});
+    return d;
+  }
+  RecordingMessageSink boxes;
+  MemoryProfileStore profile;
+  UnitSettings units;
+  ViewServices services{.imageInterp = 0};
+  std::unique_ptr<CScopeView> view;
+  MagnificationTable table;
+};
+
+TEST_F(CalibrateDialog, ShowsPixelsAndResultAndStoresANewMagnification) {
+  auto d = Dialog();
+  EXPECT_EQ(d->Unit()->currentIndex(), 2) << "the current unit, counted from unit 1";
+  EXPECT_EQ(d->PixelField()->text(), QStringLiteral("100.000"));
+  EXPECT_FALSE(d->OkButton()->isEnabled());
+  d->Length()->setText(QStringLiteral("1"));
+  EXPECT_EQ(d->ResultField()->text(), QStringLiteral("100000"));
+  EXPECT_FALSE(d->OkButton()->isEnabled()) << "no name yet";
+  EXPECT_EQ(profile.GetProfileInt("Settings", "Man2DlgCombo", -1), 3);
+  d->Name()->setEditText(QStringLiteral("10x"));
+  EXPECT_TRUE(d->OkButton()->isEnabled());
+  int stored = 0;
+  d->magnificationStored = [&] { ++stored; };
+  d->accept();
+  EXPECT_EQ(d->result(), 0) << "10X exists already, in other letter case";
+  ASSERT_EQ(boxes.texts.size(), 1);
+  d->Name()->setEditText(QStringLiteral("40"));
+  d->accept();
+  EXPECT_EQ(d->result(), int(QDialog::Accepted));
+  EXPECT_EQ(stored, 1);
+  EXPECT_EQ(table.Name(1), u"40X");
+  EXPECT_EQ(table.Unit(1), u"mm");
+  EXPECT_EQ(table.records[1].resolution, 100000);
+  EXPECT_EQ(table.current, 1);
+  EXPECT_EQ(view->Resolution(), 100000) << "the picture takes the calibration";
+}
+
+TEST_F(CalibrateDialog, ErrorsInTheResultFieldAndAFullTable) {
+  auto d = Dialog();
+  d->Length()->setText(QStringLiteral("0"));
+  EXPECT_EQ(d->ResultField()->text(), QString::fromUtf8(xlate_string("ids_calibratedlgtoobig")));
+  d->Length()->setText(QStringLiteral("-2"));
+  EXPECT_EQ(d->ResultField()->text(), QString::fromUtf8(xlate_string("ids_calibratedlgtoosmall")));
+  EXPECT_FALSE(d->ApplyButton()->isEnabled());
+  for (int i = 1; i < kMagnificationRecords; ++i) table.Set(i, u"M", 1, u"mm");
+  ASSERT_EQ(table.Count(), kMagnificationRecords);
+  d->Length()->setText(QStringLiteral("2"));
+  d->Name()->setEditText(QStringLiteral("63X"));
+  d->accept();
+  EXPECT_EQ(d->result(), int(QDialog::Accepted));
+  EXPECT_EQ(table.Count(), kMagnificationRecords) << "no entry added";
+  EXPECT_EQ(view->Resolution(), 50000) << "the picture is still calibrated";
+}
+
+TEST_F(CalibrateDialog, ApplyOnImagesOnlyAndObjectives) {
+  auto d = Dialog();
+  d->Length()->setText(QStringLiteral("4"));
+  d->OnApply();
+  EXPECT_EQ(view->Resolution(), 25000);
+  EXPECT_EQ(d->result(), 0) << "Apply keeps the dialog open";
+  auto live = Dialog(kVideoKind);
+  EXPECT_FALSE(live->ApplyButton()->isVisibleTo(live.get()));
+  CCalibrateDlg objective(view.get(), &table, 2, QStringLiteral("Obj 20X"), &units, 0, &profile);
+  EXPECT_FALSE(objective.Name()->isEnabled());
+  EXPECT_EQ(objective.Name()->currentText(), QStringLiteral("Obj 20X"));
+  double got = 0;
+  QString unit;
+  objective.objectiveCalibrated = [&](double r, const QString& u) { got = r, unit = u; };
+  objective.SetMeasuredLine({0, 0, 0, 300});
+  objective.Length()->setText(QStringLiteral("3"));
+  objective.accept();
+  EXPECT_EQ(got, 100000);
+  EXPECT_EQ(unit, QStringLiteral("mm"));
+  EXPECT_EQ(table.Count(), 1) << "objectives add no magnification";
+}
+
+}  // namespace
+}  // namespace kestrix
