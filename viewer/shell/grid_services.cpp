@@ -9,6 +9,8 @@
 #include "app.h"
 #include "app_paths.h"
 #include "tab_group_area.h"
+#include "calibration_files.h"
+#include "view/calibrate_dialog.h"
 #include "view/grid_commands.h"
 #include "view/grid_draw.h"
 #include "view/grid_manager_dialog.h"
@@ -160,7 +162,23 @@ void AttachGridServices(AppState* s, OptionCommands* options, Edition edition) {
         parent);
     return HostedPage(page, [s, page, edition] { return ApplyGridPage(s, *page, edition); });
   };
+  // The calibration dialogs: the line's moves reach the view's dialog, a stored
+  // magnification is written and shown in the main toolbar.
+  TheViewServices().calibration.measuredLine = [](CScopeView* view, double x1, double y1, double x2, double y2) {
+    if (CCalibrateDlg* dialog = view->CalibrationDialog()) dialog->SetMeasuredLine({x1, y1, x2, y2});
+  };
+  SetCalibrationSources(CalibrationSources{
+      .table = &s->magnifications,
+      .stored =
+          [s] {
+            if (const std::string path = CalibrationFilePath(s->user_files, "magn"); !path.empty())
+              WriteMagnificationFile(s->magnifications, s->magnifications.current, path);
+            if (s->main_frame) QCoreApplication::postEvent(s->main_frame.get(), new FrameMessage(kCalibrationChanged, 1));
+          },
+      .decimals = [s] { return int(s->measure.defaults.Decimal); },
+  });
   QObject::connect(frame, &QObject::destroyed, [] {
+    SetCalibrationSources({});
     SetGridPresetAccess({});
     SetUnitSettingsSource({});
     SetGridPenSource({});

@@ -12,6 +12,10 @@
 #include "foundation/profile_store.h"
 #include "view/grid_draw.h"
 #include "view/grid_page.h"
+#include "view/calibrate_dialog.h"
+#include "view/scope_view.h"
+#include "imaging/dib_fixtures.h"
+#include <QLineEdit>
 
 namespace kestrix {
 namespace {
@@ -86,6 +90,20 @@ TEST_F(AppGridPresets, GridPageAppliesToProfileAndPen) {
   EXPECT_EQ(profile.GetProfileInt("Ruler", "GridPixel", -1), 2);
   EXPECT_EQ(CurrentGridPen().style, 2);
   EXPECT_EQ(CurrentGridPen().width, 2);
+  // A moved calibration line reaches the view's dialog, whose OK stores the entry.
+  {
+    CScopeView view(nullptr, kImageKind);
+    view.SetPicture(fixtures::Rgb24Filled(200, 100, 0, 0, 0));
+    ASSERT_TRUE(view.OpenCalibrateDlg());
+    TheViewServices().calibration.measuredLine(&view, 0, 0, 0, 50);
+    EXPECT_EQ(view.CalibrationDialog()->Pixels(), 50);
+    view.CalibrationDialog()->Name()->setEditText(QStringLiteral("5"));
+    view.CalibrationDialog()->Length()->setText(QStringLiteral("1"));
+    view.CalibrationDialog()->accept();
+    EXPECT_EQ(s.magnifications.Name(0), u"5X");
+    EXPECT_GT(s.magnifications.records[0].resolution, 0);
+  }
+  TheViewServices().calibration.measuredLine = {};
   s.main_frame.reset();
   EXPECT_EQ(CurrentGridPen().style, 0) << "the sources go with the frame";
 }

@@ -30,6 +30,32 @@ bool ImageLike(const CScopeView* view) {
 
 }  // namespace
 
+namespace {
+CalibrationSources& Sources() {
+  static CalibrationSources sources;
+  return sources;
+}
+}  // namespace
+
+void SetCalibrationSources(CalibrationSources sources) { Sources() = std::move(sources); }
+const CalibrationSources& TheCalibrationSources() { return Sources(); }
+
+CalibrationLine DefaultCalibrationLine(ViewPoint size, ZoomRatio zoom, ViewPoint scroll, ViewPoint client,
+                                       ViewPoint topLeft) {
+  const double toPicture = zoom.numerator > 0 ? double(zoom.denominator) / zoom.numerator : 1;
+  const int shownW = int(size.x / toPicture), shownH = int(size.y / toPicture);
+  const double y = (shownH > client.y ? scroll.y + client.y / 2.0 : client.y / 2.0 - topLeft.y) * toPicture;
+  double x1, x2;
+  if (shownW > client.x) {
+    x1 = (scroll.x + client.x * 0.1) * toPicture;
+    x2 = (scroll.x + client.x * 0.9) * toPicture;
+  } else {
+    x1 = size.x * 0.1;
+    x2 = size.x * 0.9;
+  }
+  return CalibrationLine{x1, y, x2, y};
+}
+
 double MeasuredLength(const CalibrationLine& l) { return std::hypot(l.x2 - l.x1, l.y2 - l.y1); }
 
 CalibrationOutcome ComputeCalibration(double pixels, const QString& lengthText, double unitRatio) {

@@ -11,6 +11,7 @@
 
 #include "magnification_table.h"
 #include "view/area_edit.h"  // CalibrationLine
+#include "view/view_geometry.h"
 
 class ProfileStore;
 class QComboBox;
@@ -37,6 +38,22 @@ CalibrationOutcome ComputeCalibration(double pixels, const QString& lengthText, 
 // "%.3f %s, %.3f %s": pixels, "ids_calibratedlgpixels", the entered length (0 when
 // not a number) and the unit's abbreviation.
 QString FormatCalibrationResult(double pixels, const QString& lengthText, const QString& unitAbbreviation);
+
+// What the views' calibration dialogs store into: the application's magnification
+// table, what follows a stored entry (the file, the main frame's calibration box)
+// and the measurement decimals. Empty: the dialog calibrates the picture only.
+struct CalibrationSources {
+  MagnificationTable* table = nullptr;
+  std::function<void()> stored;
+  std::function<int()> decimals;
+};
+void SetCalibrationSources(CalibrationSources sources);
+const CalibrationSources& TheCalibrationSources();
+
+// The default line: horizontal across the middle of what is shown, from 10 % to
+// 90 % of the shown width (picture pixels).
+CalibrationLine DefaultCalibrationLine(ViewPoint pictureSize, ZoomRatio zoom, ViewPoint scroll, ViewPoint client,
+                                       ViewPoint pictureTopLeft);
 
 class CCalibrateDlg : public QDialog {
   Q_OBJECT

@@ -3,6 +3,7 @@
 #include "view/calibrate_dialog.h"
 
 #include <QComboBox>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -11,8 +12,10 @@
 #include "imaging/dib_fixtures.h"
 #include "test_message_sink.h"
 #include "units_table.h"
+#include "view/live_geometry.h"
 #include "view/scope_view.h"
 #include "xlate.h"
+#include "xlate_qt.h"
 
 namespace kestrix {
 namespace {
@@ -133,6 +136,44 @@ TEST_F(CalibrateDialog, ApplyOnImagesOnlyAndObjectives) {
   EXPECT_EQ(got, 100000);
   EXPECT_EQ(unit, QStringLiteral("mm"));
   EXPECT_EQ(table.Count(), 1) << "objectives add no magnification";
+}
+
+TEST_F(CalibrateDialog, TheViewOpensItWithADefaultLineAndForgetsItWhenClosed) {
+  view->resize(400, 300);
+  view->SetZoom(1, 1);
+  ASSERT_TRUE(view->OpenCalibrateDlg());
+  CCalibrateDlg* dialog = view->CalibrationDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(view->Mouse().CalibrationOpen());
+  // The whole picture is shown: from 10 % to 90 % of its 200 pixels.
+  EXPECT_EQ(dialog->PixelField()->text(), QStringLiteral("160.000"));
+  EXPECT_FALSE(view->OpenCalibrateDlg()) << "one dialog per view";
+  dialog->reject();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(view->CalibrationDialog(), nullptr);
+  EXPECT_FALSE(view->Mouse().CalibrationOpen());
+  // Zoomed out: asked first; No opens nothing.
+  view->SetZoom(1, 2);
+  boxes.answerYes = false;
+  EXPECT_FALSE(view->OpenCalibrateDlg());
+  EXPECT_EQ(view->CalibrationDialog(), nullptr);
+}
+
+TEST_F(CalibrateDialog, AViewClosedWithItsDialogOpenTakesTheDialogAlong) {
+  ASSERT_TRUE(view->OpenCalibrateDlg());
+  QPointer<CCalibrateDlg> dialog = view->CalibrationDialog();
+  view.reset();
+  EXPECT_TRUE(dialog.isNull());
+}
+
+TEST_F(CalibrateDialog, BinnedLiveVideoIsRefused) {
+  ResetLiveGeometry();
+  TheLiveGeometry().engineBinX = 2;
+  CScopeView live(nullptr, kVideoKind, &services);
+  EXPECT_FALSE(live.OpenCalibrateDlg());
+  ASSERT_EQ(boxes.texts.size(), 1);
+  EXPECT_EQ(boxes.texts[0], xlate_qformat("ids_calibratebin", 2));
+  ResetLiveGeometry();
 }
 
 }  // namespace

@@ -69,8 +69,8 @@ bool GridPresetNameFree(const QString& name, const std::vector<QString>& existin
 
 const std::vector<int>& GridCommandIds() {
   static const std::vector<int> ids = [] {
-    std::vector<int> out{kCmdNoGrids, kCmdAutoGrids, kCmdManualGrids, kCmdDivideGrid,
-                         kCmdMergeGrid, kCmdRemoveAllGrids, kCmdSaveViewGridPreset};
+    std::vector<int> out{kCmdNoGrids,        kCmdAutoGrids,          kCmdManualGrids, kCmdDivideGrid,
+                         kCmdMergeGrid,      kCmdRemoveAllGrids,     kCmdSaveViewGridPreset, kCmdCalibrate};
     for (int id = kCmdFirstViewGridPreset; id <= kCmdLastViewGridPreset; ++id) out.push_back(id);
     return out;
   }();
@@ -87,6 +87,7 @@ std::optional<CommandState> GridCommandStateOf(const CScopeView& view, int comma
     case kCmdMergeGrid: return CommandState{view.CanMergeGrid(), false};
     case kCmdRemoveAllGrids: return CommandState{s.removeAllEnabled, false};
     case kCmdSaveViewGridPreset: return CommandState{s.savePresetEnabled && bool(Access().add), false};
+    case kCmdCalibrate: return CommandState{view.HasContent() && !view.CalibrationDialog(), false};
     default: break;
   }
   if (command >= kCmdFirstViewGridPreset && command <= kCmdLastViewGridPreset)
@@ -106,6 +107,7 @@ bool RunGridCommand(CScopeView& view, int command) {
     case kCmdMergeGrid: view.MergeGridIntoPicture(); break;
     case kCmdRemoveAllGrids: view.RemoveAllGrids(); break;
     case kCmdSaveViewGridPreset: SavePreset(view); break;
+    case kCmdCalibrate: view.OpenCalibrateDlg(); break;
     default:
       if (Access().lines) view.ApplyGridPreset(Access().lines(command - kCmdFirstViewGridPreset));
       break;

@@ -1,6 +1,7 @@
 #pragma once
 // The Grids commands an image view answers (the rulers' and the main frame's Grids
-// menus): the modes, Divide, Remove All, Merge to Image and the presets. The preset
+// menus): the modes, Divide, Remove All, Merge to Image and the presets; and
+// Calibrate, which opens the view's calibration dialog. The preset
 // list is the application's; it reaches the views through GridPresetAccess.
 
 #include <QString>
@@ -23,6 +24,7 @@ inline constexpr int kCmdDivideGrid = 31525;
 inline constexpr int kCmdMergeGrid = 31686;
 inline constexpr int kCmdRemoveAllGrids = 30979;
 inline constexpr int kCmdSaveViewGridPreset = 31522;
+inline constexpr int kCmdCalibrate = 31002;
 inline constexpr int kCmdFirstViewGridPreset = 30210;
 inline constexpr int kCmdLastViewGridPreset = 30229;
 

@@ -60,6 +60,8 @@ CScopeView::CScopeView(QWidget* frame, unsigned kind, ViewServices* services)
 }
 
 CScopeView::~CScopeView() {
+  // The calibration dialog forgets its view while the view is still whole.
+  delete calibrationDialog_;
   DropPicture();
   if (!IsLiveKind(kind_) && services().viewGone) services().viewGone(this);
   // The astronomy edition's live view keeps its reticle's place for the next start.
@@ -417,6 +419,7 @@ void CScopeView::paintEvent(QPaintEvent*) {
     PaintPicture(painter);
   }
   if (HasContent()) PaintGrid(painter);
+  if (HasContent()) PaintCalibration(painter);
   // Live areas and reticles.
   if (HasContent()) PaintViewOverlays(painter, *this);
   if (NeedsBufferedPaint() && services().measurement.draw) services().measurement.draw(this, painter);

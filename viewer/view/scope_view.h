@@ -27,6 +27,7 @@
 namespace kestrix {
 
 struct SerFile;
+class CCalibrateDlg;
 
 // Frame kinds.
 enum ViewKind : unsigned {
@@ -207,6 +208,10 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   void MoveGuideLine(int oldScreen, int newScreen, bool vertical);
   void EndGuideLine(int screen, int lineIndex, bool vertical);
   bool GuideLineActive() const { return guide_.active; }
+  // The calibration dialog (31002; the nosepiece dialogs calibrate an objective with
+  // index >= 0): false when one is open or the user declined.
+  bool OpenCalibrateDlg(int objectiveIndex = -1, const QString& objectiveName = {});
+  CCalibrateDlg* CalibrationDialog() const;
 
  signals:
   // Message 1226 to the frame: the zoom changed (or was set again).
@@ -257,6 +262,7 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   GridPlace GridPlacement() const;
   void PaintGrid(QPainter& painter);
   void GridChanged();
+  void PaintCalibration(QPainter& painter);
 
   unsigned kind_;
   QWidget* frame_;
@@ -268,6 +274,7 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
     bool vertical = false;
     int position = 0;  // client coordinate plus scroll position
   } guide_;
+  QObject* calibrationDialog_ = nullptr;  // the open calibration dialog (a child window)
   int mouseMode_ = 0;
   int tftCompress_ = 1;
   uint32_t flags_ = 0;

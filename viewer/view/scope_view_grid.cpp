@@ -4,12 +4,15 @@
 #include <QScrollBar>
 
 #include "screen_dpi.h"
+#include "message_box_sink.h"
+#include "view/calibrate_dialog.h"
 #include "view/grid_draw.h"
 #include "view/grid_merge.h"
 #include "view/ruler_draw.h"
 #include "view/scope_frame.h"
 #include "view/scope_view.h"
 #include "xlate.h"
+#include "xlate_qt.h"
 
 namespace kestrix {
 
@@ -181,6 +184,81 @@ void CScopeView::EndGuideLine(int screen, int lineIndex, bool vertical) {
                          (vertical ? place.offset.x : place.offset.y);
   if (DropGuideLine(gridLines_, lineIndex, vertical, picturePos, inside)) SaveGridLines(services().profile, gridLines_);
   GridChanged();
+}
+
+}  // namespace kestrix
+
+// ---- The calibration dialog and its line ----
+namespace kestrix {
+
+CCalibrateDlg* CScopeView::CalibrationDialog() const { return qobject_cast<CCalibrateDlg*>(calibrationDialog_); }
+
+bool CScopeView::OpenCalibrateDlg(int objectiveIndex, const QString& objectiveName) {
+  if (calibrationDialog_) return false;
+  ViewServices& s = services();
+  ViewPoint size;
+  ZoomRatio zoom = zoom_;
+  if (IsLiveKind(kind_)) {
+    const LiveGeometry& g = TheLiveGeometry();
+    const int bin = std::max(g.engineBinX, g.engineBinY) * std::max(1, g.digitalBin);
+    if (g.digitalBin > 1 || g.engineBinX > 1 || g.engineBinY > 1) {
+      ShowMessageBox(this, xlate_qformat("ids_calibratebin", bin), MessageIcon::Information);
+      return false;
+    }
+    const int percent = MulDiv(g.zoomView, 100, g.zoomPicture);
+    if (percent < 100 && !AskYesNoBox(this, xlate_qformat("ids_videozoomint", percent), MessageIcon::Question))
+      return false;
+    size = {GetLiveWidth(g), GetLiveHeight(g)};
+    zoom = {g.zoomView, g.zoomPicture};
+  } else {
+    if (!HasImage()) return false;
+    if (zoom_.numerator < zoom_.denominator &&
+        !AskYesNoBox(this, xlate_qformat("ids_videozoomfloat", 100.0 * zoom_.numerator / zoom_.denominator),
+                     MessageIcon::Question))
+      return false;
+    size = {int(picture_.width()), int(picture_.height())};
+  }
+  const RECT r = GetImageRect();
+  mouse_->OpenCalibrationLine(DefaultCalibrationLine(size, zoom, ScrollPosition(), {ClientWidth(), ClientHeight()},
+                                                     {r.left, r.top}));
+  const CalibrationSources& sources = TheCalibrationSources();
+  auto* dialog = new CCalibrateDlg(this, sources.table, objectiveIndex, objectiveName, CurrentUnitSettings(),
+                                   sources.decimals ? sources.decimals() : 2, s.profile, this);
+  dialog->setWindowFlag(Qt::Window);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->magnificationStored = sources.stored;
+  connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+  connect(dialog, &QObject::destroyed, this, [this] {
+    calibrationDialog_ = nullptr;
+    mouse_->CloseCalibrationLine();
+    viewport()->update();
+  });
+  calibrationDialog_ = dialog;
+  dialog->SetMeasuredLine(mouse_->Calibration());
+  dialog->show();
+  viewport()->update();
+  return true;
+}
+
+void CScopeView::PaintCalibration(QPainter& painter) {
+  const CCalibrateDlg* dialog = CalibrationDialog();
+  if (!dialog || !mouse_->CalibrationOpen()) return;
+  const GridPlace place = GridPlacement();
+  const RECT r = GetImageRect();
+  const ViewPoint s = ScrollPosition();
+  const CalibrationLine& l = mouse_->Calibration();
+  auto toClient = [&](double x, double y) {
+    return QPoint(int(place.zoom.numerator * x / place.zoom.denominator) + r.left - s.x,
+                  int(place.zoom.numerator * y / place.zoom.denominator) + r.top - s.y);
+  };
+  const QPoint a = toClient(l.x1, l.y1), b = toClient(l.x2, l.y2);
+  painter.save();
+  painter.setPen(QPen(QColor(255, 0, 0), 0));
+  painter.drawLine(a, b);
+  const QPoint middle = (a + b) / 2;
+  const QRect label(middle.x() - ScaleX(400), middle.y() - ScaleY(80), 2 * ScaleX(400), ScaleY(80));
+  painter.drawText(label, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine, dialog->FormatResultText());
+  painter.restore();
 }
 
 }  // namespace kestrix
