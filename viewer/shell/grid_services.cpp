@@ -177,7 +177,24 @@ void AttachGridServices(AppState* s, OptionCommands* options, Edition edition) {
           },
       .decimals = [s] { return int(s->measure.defaults.Decimal); },
   });
-  QObject::connect(frame, &QObject::destroyed, [] {
+  // The nosepiece dialogs calibrate an objective on the active view; the table must
+  // outlive the calibration dialog (the application's table, or a dialog's copy that
+  // waits for it).
+  s->measure.open_calibrate_dialog = [s](int objective, NosepieceTable& table) {
+    CScopeView* view = s->main_frame ? ActiveView(s->main_frame.get()) : nullptr;
+    if (!view || objective < 0 || size_t(objective) >= table.vec.size()) return;
+    if (!view->OpenCalibrateDlg(objective, table.vec[size_t(objective)].name)) return;
+    view->CalibrationDialog()->objectiveCalibrated = [s, target = &table, objective](double resolution,
+                                                                                     const QString& unit) {
+      Objective& entry = target->vec[size_t(objective)];
+      entry.xy = resolution;
+      entry.unit = unit;
+      // The current table decides the calibration: the toolbar shows it anew.
+      if (s->main_frame) QCoreApplication::postEvent(s->main_frame.get(), new FrameMessage(kCalibrationChanged, 1));
+    };
+  };
+  QObject::connect(frame, &QObject::destroyed, [s] {
+    s->measure.open_calibrate_dialog = {};
     SetCalibrationSources({});
     SetGridPresetAccess({});
     SetUnitSettingsSource({});

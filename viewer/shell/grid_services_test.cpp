@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app.h"
+#include "tab_group_area.h"
 #include "foundation/profile_store.h"
 #include "view/grid_draw.h"
 #include "view/grid_page.h"
@@ -103,8 +104,27 @@ TEST_F(AppGridPresets, GridPageAppliesToProfileAndPen) {
     EXPECT_EQ(s.magnifications.Name(0), u"5X");
     EXPECT_GT(s.magnifications.records[0].resolution, 0);
   }
+  // The nosepiece dialogs calibrate an objective on the active view.
+  {
+    auto* view = new CScopeView(nullptr, kImageKind);
+    view->SetPicture(fixtures::Rgb24Filled(200, 100, 0, 0, 0));
+    s.main_frame->TabGroups()->AddChild(view, QStringLiteral("picture"));
+    NosepieceTable nose;
+    nose.vec = {{0, QStringLiteral("4X"), {}}, {0, QStringLiteral("10X"), {}}};
+    ASSERT_TRUE(s.measure.open_calibrate_dialog);
+    s.measure.open_calibrate_dialog(1, nose);
+    ASSERT_NE(view->CalibrationDialog(), nullptr);
+    EXPECT_EQ(view->CalibrationDialog()->Name()->currentText(), QStringLiteral("10X"));
+    TheViewServices().calibration.measuredLine(view, 0, 0, 30, 40);
+    view->CalibrationDialog()->Length()->setText(QStringLiteral("1"));
+    view->CalibrationDialog()->accept();
+    EXPECT_GT(nose.vec[1].xy, 0);
+    EXPECT_EQ(nose.vec[0].xy, 0);
+    EXPECT_EQ(s.magnifications.Count(), 1) << "an objective adds no magnification";
+  }
   TheViewServices().calibration.measuredLine = {};
   s.main_frame.reset();
+  EXPECT_FALSE(s.measure.open_calibrate_dialog);
   EXPECT_EQ(CurrentGridPen().style, 0) << "the sources go with the frame";
 }
 
