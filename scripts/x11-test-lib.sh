@@ -19,13 +19,15 @@ x11_private_folders() {
   export XDG_CONFIG_HOME="$1/config" XDG_RUNTIME_DIR="$1/runtime"
 }
 
-# Starts a program in the background and waits up to 30 s until a window whose whole
-# name is <window name> shows; sets `pid` and `wid`.
+# Starts a program in the background and waits up to 30 s until a window of that
+# process whose whole name is <window name> shows; sets `pid` and `wid`. The window
+# must carry the new process's id: a program killed just before can leave its window
+# mapped for a moment, and capturing that one fails once it goes.
 #   x11_start <window name> <program> <arguments...>
 x11_start() {
   local name="$1"; shift
   "$@" & pid=$!
-  wid=$(timeout 30 xdotool search --sync --onlyvisible --name "^$name\$" | head -1)
+  wid=$(timeout 30 xdotool search --sync --all --onlyvisible --pid "$pid" --name "^$name\$" | head -1)
 }
 
 # Waits up to 30 s for a program's end and checks its exit status.
