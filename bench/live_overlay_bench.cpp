@@ -24,7 +24,7 @@
 #include "view/scope_view.h"
 #include "view/zoom.h"
 #include "win/clock.h"
-#include "xlate.h"
+#include "qt_bench_main.h"
 
 namespace {
 
@@ -153,15 +153,7 @@ BENCHMARK(LiveOverlays)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->MinTime(5.0)->Unit(benc
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // A 3840 x 2160 colour camera, unless the caller plugs another.
   setenv("OSTREL_SIMULATE", "SIM-M15BA", 0);
-  QApplication app(argc, argv);
-  // The labels are the program's English texts.
-  if (!xlate_init(KX_XLATE_DIR, "en")) return 2;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunOffscreenBenchmarks(argc, argv);
 }

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "measure_bench_main.h"
+#include "qt_bench_main.h"
 #include "point_object.h"
 #include "testing/measure_fixture.h"
 
@@ -62,4 +62,4 @@ BENCHMARK(ToCharsFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunMeasureBenchmarks(argc, argv); }
+int main(int argc, char** argv) { return RunOffscreenBenchmarks(argc, argv); }

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "measure_bench_main.h"
+#include "qt_bench_main.h"
 #include "object_record.h"
 #include "point_object.h"
 #include "testing/measure_fixture.h"
@@ -99,4 +99,4 @@ BENCHMARK(MemcpyPeer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunMeasureBenchmarks(argc, argv); }
+int main(int argc, char** argv) { return RunOffscreenBenchmarks(argc, argv); }

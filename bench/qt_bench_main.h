@@ -1,5 +1,6 @@
-// The main of the measurement benchmarks: an offscreen application (the objects'
-// settings hold cursors and fonts) with the program's English texts.
+// The main of the benchmarks of widgets and drawings: an offscreen application (the
+// measurement objects' settings hold cursors and fonts, labels need the fonts) with
+// the program's English texts.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -8,7 +9,7 @@
 
 #include "xlate.h"
 
-inline int RunMeasureBenchmarks(int argc, char** argv) {
+inline int RunOffscreenBenchmarks(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   if (!xlate_init(KX_XLATE_DIR, "en")) return 2;
