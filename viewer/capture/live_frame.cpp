@@ -28,6 +28,7 @@
 #include "view/scope_view.h"
 #include "view/view_services.h"
 #include "capture/capture_info_fill.h"
+#include "capture/capture_overlays.h"
 #include "capture/varnix_still.h"
 #include "win/clock.h"
 #include "xlate_qt.h"
@@ -1077,6 +1078,7 @@ void LiveFrameSource::CaptureImage(bool still) {
   CaptureInfo info;
   GrabResult grabbed = GrabImage(still, format, &info, true);
   if (!grabbed.picture || !services_.openCaptured) return;
+  std::vector<uint8_t> block = ApplyCaptureOverlays(grabbed.picture, still);
   const LiveGeometry& g = TheLiveGeometry();
   int32_t num = 0, den = 0;
   if (still) {
@@ -1087,8 +1089,31 @@ void LiveFrameSource::CaptureImage(bool still) {
     num = (g.ratioNum != 0 ? g.ratioNum : g.sensorWidth) * bins;
     den = g.ratioNum != 0 ? g.ratioDen : g.videoWidth;
   }
-  services_.openCaptured(std::move(grabbed.picture), info, num, den, still ? 1 : g.zoomPicture,
+  services_.openCaptured(std::move(grabbed.picture), std::move(block), info, num, den, still ? 1 : g.zoomPicture,
                          still ? 1 : g.zoomView);
+}
+
+std::vector<uint8_t> LiveFrameSource::ApplyCaptureOverlays(Dib& picture, bool resized) const {
+  CScopeView* view = frame_->View();
+  const ViewServices::Capture& hooks = TheViewServices().capture;
+  CaptureOverlayInputs in;
+  in.edition = services_.astronomy ? Edition::kAstronomy : Edition::kStandard;
+  if (services_.profile) {
+    in.captureWithMeasurement = services_.profile->GetProfileInt("Settings", "CaptureWithMeasurement", 1);
+    in.captureWithGrid = services_.profile->GetProfileInt("Settings", "CaptureWithGrid", 0) != 0;
+    in.showExportOptions = services_.profile->GetProfileInt("ExportOptions", "ShowDlg", 1) != 0;
+  }
+  if (view != nullptr) {
+    if (hooks.container) in.container = hooks.container(view);
+    if (hooks.exportOptions) {
+      in.exportOptions = [view, &hooks](int height, bool show) { return hooks.exportOptions(view, height, show); };
+    }
+    if (hooks.draw) {
+      in.draw = [view, &hooks](QPainter& painter, const OverlayOptions& o) { hooks.draw(view, painter, o); };
+    }
+    if (hooks.mergeGrid) in.mergeGrid = [view, &hooks](Dib& p) { return hooks.mergeGrid(view, p); };
+  }
+  return kestrix::ApplyCaptureOverlays(picture, resized, in);
 }
 
 bool LiveFrameSource::CanCapture() const {
@@ -1144,6 +1169,8 @@ void LiveFrameSource::ProcessVarnixStill(const StillArrivedEvent& still) {
   }
   const LiveGeometry& g = TheLiveGeometry();
   if (picture && still.type == 0 && services_.openCaptured) {
+    const bool resized = int64_t(picture.width()) != g.videoWidth || int64_t(picture.height()) != g.videoHeight;
+    std::vector<uint8_t> block = ApplyCaptureOverlays(picture, resized);
     CaptureInfo info;
     FillCaptureInfo(CaptureInfoSourceNow(), &info, nullptr, true);
     // The pixel scale's ratio for the still's own width.
@@ -1151,7 +1178,7 @@ void LiveFrameSource::ProcessVarnixStill(const StillArrivedEvent& still) {
     const int64_t den = int64_t(g.ratioNum != 0 ? g.ratioDen : g.videoWidth) * int64_t(picture.width());
     const int64_t scaled = num * g.videoWidth;
     const bool fits = scaled > 0 && den > 0 && scaled <= INT32_MAX && den <= INT32_MAX;
-    services_.openCaptured(std::move(picture), info, fits ? int32_t(scaled) : 0, fits ? int32_t(den) : 0,
+    services_.openCaptured(std::move(picture), std::move(block), info, fits ? int32_t(scaled) : 0, fits ? int32_t(den) : 0,
                            g.zoomPicture, g.zoomView);
   }
   stillPending_ = false;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "capture/capture_info_fill.h"
 #include "capture/exposure_countdown.h"
@@ -90,12 +91,12 @@ struct LiveFrameServices {
   AwakeInhibitors* inhibitors = nullptr;
   // Capture: the published metadata table (empty or null: nothing enabled), the
   // current target's name, and the new image window of a captured picture
-  // (OpenCapturedPicture) with its record, the ratio pair of its calibration and the
-  // live zoom; false when no window took it.
+  // (OpenCapturedPicture) with its measurement block, its record, the ratio pair of
+  // its calibration and the live zoom; false when no window took it.
   std::function<std::shared_ptr<const MetadataFields>()> metadata;
   std::function<std::string()> targetName;
-  std::function<bool(Dib picture, const CaptureInfo& info, int32_t ratioNum, int32_t ratioDen, int32_t zoomPicture,
-                     int32_t zoomView)>
+  std::function<bool(Dib picture, std::vector<uint8_t> block, const CaptureInfo& info, int32_t ratioNum,
+                     int32_t ratioDen, int32_t zoomPicture, int32_t zoomView)>
       openCaptured;
 };
 
@@ -224,6 +225,9 @@ class LiveFrameSource final : public LiveSourceHolder {
   QObject* StillTarget() const { return stillTarget_.get(); }
   // What the capture record is filled from, as the source stands now.
   CaptureInfoSource CaptureInfoSourceNow() const;
+  // The view's measurements and grid applied to a captured picture (`resized`: not
+  // at the live size); the measurement block it carries.
+  std::vector<uint8_t> ApplyCaptureOverlays(Dib& picture, bool resized) const;
   void SetStillPending(bool on) { stillPending_ = on; }
   bool StillPending() const { return stillPending_; }
   // The ids the engine posts the frame's and the view's events under.

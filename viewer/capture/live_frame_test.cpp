@@ -48,6 +48,8 @@
 #include "shell/maintenance_dialogs.h"
 #include "shell/recording_message_sink.h"
 #include "view/edit_commands.h"
+#include "view/grid_draw.h"
+#include "view/grid_modes.h"
 #include "view/live_areas.h"
 #include "imaging/dib_mime.h"
 #include "view/live_geometry.h"
@@ -201,6 +203,7 @@ class LiveFrameTest : public testing::Test {
   void TearDown() override {
     main.reset();  // the frames, and with them their engines, go first
     TheViewServices().live.varnixEntry = nullptr;
+    TheViewServices().capture = {};
     TheTriggerState().mode = 0;
     TheTriggerState().run = 0;
     if (app) StopImageViews(app.get());
@@ -468,6 +471,69 @@ TEST_F(LiveFrameTest, CaptureImageOpensTheGrabbedFrameInANewImageWindow) {
   commands->UpdateStates();
   EXPECT_FALSE(capture->isEnabled());
   source->SetStillPending(false);
+}
+
+// A capture carries its live view's grid and measurement block as the capture
+// settings ask: a manual grid line burnt into the engine's frame, and the view's
+// serialised measurements handed to the new image window.
+TEST_F(LiveFrameTest, ACaptureCarriesTheLiveViewsGridAndMeasurements) {
+  app = std::make_unique<AppState>();
+  StartImageViews(app.get(), main.get());
+  main->SetChildFrameFactory(ImageFrameFactory(app.get()));
+  profile.WriteProfileInt("Settings", "CaptureWithGrid", 1);
+  profile.WriteProfileInt("Settings", "CaptureWithMeasurement", 1);
+  ViewServices& views = TheViewServices();
+  views.capture.container = [](const CScopeView*) {
+    MeasurementContainerView c;
+    c.layerCount = 1;
+    c.objectCount = 1;
+    c.serializedSize = [](bool withObjects) { return withObjects ? 32u : 8u; };
+    c.serialize = [](bool, std::span<uint8_t> block) {
+      std::fill(block.begin(), block.end(), uint8_t('M'));
+      return true;
+    };
+    return c;
+  };
+  std::vector<uint8_t> loaded;
+  const auto previousLoad = views.measurement.loadBlock;
+  views.measurement.loadBlock = [&loaded](CScopeView*, const std::vector<uint8_t>& block) {
+    loaded = block;
+    return true;
+  };
+
+  QPointer<CScopeFrame> frame = OpenFirstDevice();
+  ASSERT_NE(frame, nullptr) << FirstMessage();
+  HVgrab engine = SourceOf(frame)->Engine();
+  ASSERT_TRUE(WaitReal([&] { return !GrabNewest(engine).bytes.empty(); }));
+  constexpr int kColumn = 5;
+  frame->View()->SetGridLines({{GridLine::kVertical, kColumn, 0}}, false);
+  frame->View()->SetGridMode(kManualGrid);
+  ASSERT_EQ(frame->View()->GridMode(), kManualGrid);
+
+  commands->UpdateStates();
+  const Grabbed expected = GrabNewest(engine);
+  const size_t before = main->TabGroups()->Children().size();
+  main->Action(kCmdLiveCapture)->trigger();
+  ASSERT_TRUE(WaitReal([&] { return main->TabGroups()->Children().size() > before; }));
+  auto* opened = qobject_cast<CScopeFrame*>(main->TabGroups()->ActiveChild());
+  ASSERT_NE(opened, nullptr);
+  const Dib& picture = opened->View()->Picture();
+  ASSERT_TRUE(picture);
+  ASSERT_EQ(int32_t(picture.width()), expected.width);
+  const uint32_t pen = CurrentGridPen().colour;
+  const QRgb grid = qRgb(pen & 0xFF, (pen >> 8) & 0xFF, (pen >> 16) & 0xFF);
+  const size_t stride = DibStride(picture);
+  int mismatches = 0;
+  for (int y = 0; y < expected.height; ++y) {
+    const uint8_t* row = DibGetBits(picture) + size_t(expected.height - 1 - y) * stride;
+    for (int x = 0; x < expected.width; ++x) {
+      const QRgb got = qRgb(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
+      mismatches += got != (x == kColumn ? grid : expected.At(x, y));
+    }
+  }
+  EXPECT_EQ(mismatches, 0) << "the grid column and nothing else changed";
+  EXPECT_EQ(loaded, std::vector<uint8_t>(32, uint8_t('M')));
+  views.measurement.loadBlock = previousLoad;
 }
 
 // The frame's timers, freeze and camera events on a running camera.

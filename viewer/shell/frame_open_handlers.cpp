@@ -27,6 +27,10 @@
 #include "open_documents.h"
 #include "open_url_dlg.h"
 #include "tab_group_area.h"
+#include "view/grid_draw.h"
+#include "view/grid_merge.h"
+#include "view/live_geometry.h"
+#include "view/ruler_draw.h"
 #include "xlate.h"
 #include "xlate_qt.h"
 
@@ -233,6 +237,13 @@ QWidget* FrameOpenHandlers::MakeLiveFrame(const QString& frame_class, int resour
       return source ? source->GrabImage(false, kCaptureRgb24, nullptr, false).picture : Dib();
     };
   }
+  // A capture carries its view's grid when "CaptureWithGrid" asks for it.
+  if (!views.capture.mergeGrid) {
+    views.capture.mergeGrid = [](CScopeView* view, Dib& picture) {
+      return MergeGridIntoCapture(picture, view->GridMode(), view->GridLines(), TheLiveGeometry(),
+                                  TheViewServices().edition, CurrentRulerUnit(), CurrentGridPen().colour);
+    };
+  }
   auto* frame = new LiveScopeFrame(kind);
   frame->setWindowTitle(xlate_qstring("ids_video"));
 
@@ -286,14 +297,15 @@ QWidget* FrameOpenHandlers::MakeLiveFrame(const QString& frame_class, int resour
   live.targetName = services_.target_name;
   std::function<double(int, int)> scale = services_.pixel_scale;
   ProfileStore* profile = live.profile;
-  live.openCaptured = [main, scale, profile](Dib picture, const CaptureInfo& info, int32_t num, int32_t den,
-                                             int32_t zoomPicture, int32_t zoomView) {
+  live.openCaptured = [main, scale, profile](Dib picture, std::vector<uint8_t> block, const CaptureInfo& info,
+                                             int32_t num, int32_t den, int32_t zoomPicture, int32_t zoomView) {
     if (profile == nullptr) return false;
     NewFrameOptions options;
     ImageInfo record;
     std::memset(&record, 0, sizeof record);
     CopyCaptureInfoToImageInfo(record, &info);
     options.capture_info = record;
+    options.measurement_data = std::move(block);
     options.zoom_numerator = zoomPicture;
     options.zoom_denominator = zoomView;
     const double pixelScale = scale && num > 0 && den > 0 ? scale(num, den) : 0.0;

@@ -14,6 +14,8 @@
 #include "imaging/dib.h"
 #include "imaging/edition.h"
 #include "view/live_area_send.h"
+#include "view/measurement_block.h"
+#include "view/render_overlay.h"
 #include "view/view_activation.h"
 #include "view/view_geometry.h"
 #include "vgrab/vgrab.h"
@@ -201,6 +203,17 @@ struct ViewServices {
     std::function<std::array<uint32_t, 2>(const CScopeView*)> varnixZoneWords{};
     std::function<bool(const CScopeView*)> afGroupFlagSet{};
   } liveMouse{};
+  struct Capture {  // what a live view's capture takes from the view
+    // The view's layer container as the block makers read it; empty: no container.
+    std::function<MeasurementContainerView(const CScopeView*)> container{};
+    // The export options dialog for a picture height (shown when `show`, else its
+    // stored values); none when cancelled. Empty: measurements are never burnt in.
+    std::function<std::optional<OverlayOptions>(CScopeView*, int pictureHeight, bool show)> exportOptions{};
+    // The view's layers drawn at scale 1 over a rendered picture.
+    std::function<void(CScopeView*, QPainter&, const OverlayOptions&)> draw{};
+    // The view's grid burnt into its captured picture ("CaptureWithGrid"); empty: none.
+    std::function<bool(CScopeView*, Dib&)> mergeGrid{};
+  } capture{};
   // Yes or No to a question (a text key); empty: No.
   std::function<bool(CScopeView*, const char* key)> askYesNo{};
 };
