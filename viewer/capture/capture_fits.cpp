@@ -53,4 +53,37 @@ bool WriteCaptureFits(const Dib& picture, const CaptureInfo& info, int compressi
   return SaveFitsImage(path, picture, FitsSaveOptions{compression, stretch}, info.monoFlag != 0, &m) == 0;
 }
 
+namespace {
+
+bool WriteStill(const CapturedStill& still, const CaptureInfo& info, const FitsSaveOptions& options,
+                const std::string& path, const CaptureFitsContext& context) {
+  if (still.picture != nullptr)
+    return WriteCaptureFits(*still.picture, info, options.compression, options.stretch, path, context);
+  return WriteCaptureFits(still.rawFrame, info, options.compression, options.stretch, path, context);
+}
+
+}  // namespace
+
+int CaptureFitsDialogBits(const CapturedStill& still) {
+  if (still.picture != nullptr) {
+    const int bits = still.picture->bitCount();
+    return bits > 32 ? bits / 3 : 8;
+  }
+  if (still.rawFrame.size() < sizeof(BITMAPINFOHEADER)) return 8;
+  BITMAPINFOHEADER h;
+  std::memcpy(&h, still.rawFrame.data(), sizeof h);
+  return h.biBitCount;
+}
+
+bool SaveCaptureFits(const CapturedStill& still, const CaptureInfo& info, const FitsSaveAsk& ask,
+                     const std::string& path, int fitsStretch, const CaptureFitsContext& context,
+                     const std::function<void()>& failed) {
+  if (!ask) return WriteStill(still, info, FitsSaveOptions{0, fitsStretch}, path, context);
+  const std::optional<FitsSaveChoice> choice = ask(CaptureFitsDialogBits(still));
+  if (!choice) return false;
+  if (WriteStill(still, info, choice->options, choice->path, context)) return true;
+  if (failed) failed();
+  return false;
+}
+
 }  // namespace kestrix

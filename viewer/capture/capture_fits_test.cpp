@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "imaging/dib_fixtures.h"
@@ -96,6 +99,75 @@ TEST(WriteCaptureFits, RefusesAFrameShorterThanItsHeaderClaims) {
   auto plain = RawFrame("RGGB", 16, 12, 12);
   std::memset(plain.data() + 16, 0, 4);  // no format code: not a raw frame
   EXPECT_FALSE(WriteCaptureFits(plain, Record(), 0, 1, dir + "/plain.fits", {}));
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
+}  // namespace
+}  // namespace kestrix
+
+namespace kestrix {
+namespace {
+
+uint16_t LargestSample(const std::string& fitsPath) {
+  const fits_test::Bytes data = fits_test::ReadAll(fitsPath + ".raw");
+  uint16_t top = 0;
+  for (size_t i = 0; i + 1 < data.size(); i += 2) top = std::max<uint16_t>(top, uint16_t(data[i] | data[i + 1] << 8));
+  return top;
+}
+
+// Without a dialog the capture goes to its path uncompressed with the stored stretch;
+// with one, where and as the dialog says.
+TEST(SaveCaptureFits, WritesToThePathOrWhereTheDialogSays) {
+  const std::string dir = Folder("save_capture_fits");
+  const auto frame = RawFrame("RGGB", 16, 12, 12);
+  uint16_t largest = 0;
+  for (size_t i = sizeof(BITMAPINFOHEADER); i + 1 < frame.size(); i += 2)
+    largest = std::max<uint16_t>(largest, uint16_t(frame[i] | frame[i + 1] << 8));
+  int failures = 0;
+  const auto failed = [&failures] { ++failures; };
+  const std::string stretched = dir + "/stretched.fits", plain = dir + "/plain.fits";
+  ASSERT_TRUE(SaveCaptureFits({frame, nullptr}, Record(), nullptr, stretched, 1, {}, failed));
+  ASSERT_TRUE(SaveCaptureFits({frame, nullptr}, Record(), nullptr, plain, 0, {}, failed));
+
+  std::vector<int> offered;
+  const std::string chosen = dir + "/chosen.fit";
+  const FitsSaveAsk ask = [&](int bits) -> std::optional<FitsSaveChoice> {
+    offered.push_back(bits);
+    return FitsSaveChoice{chosen, {0, 0}};
+  };
+  const Dib deep = fixtures::Blank(6, 4, 48);
+  ASSERT_TRUE(SaveCaptureFits({{}, &deep}, Record(), ask, dir + "/unused.fits", 1, {}, failed));
+  EXPECT_EQ(offered, std::vector<int>{16});
+  EXPECT_FALSE(std::filesystem::exists(dir + "/unused.fits"));
+  EXPECT_EQ(failures, 0);
+
+  const std::vector<std::string> written = {stretched, plain, chosen};
+  ExpectVerified(written);
+  const auto oracle = ReadWithAstropy(written);
+  EXPECT_EQ(LargestSample(stretched), largest << 4);
+  EXPECT_EQ(LargestSample(plain), largest);
+  EXPECT_EQ(oracle.at(chosen).Key("NAXIS"), "3");
+}
+
+TEST(SaveCaptureFits, TheDialogsDepthCancelAndFailure) {
+  const auto frame = RawFrame("RGGB", 16, 12, 12);
+  const Dib rgb = fixtures::Rgb24Filled(4, 4, 1, 2, 3);
+  const Dib deep = fixtures::Blank(4, 4, 42);
+  EXPECT_EQ(CaptureFitsDialogBits({frame, nullptr}), 12);
+  EXPECT_EQ(CaptureFitsDialogBits({{}, &rgb}), 8);
+  EXPECT_EQ(CaptureFitsDialogBits({{}, &deep}), 14);
+
+  int failures = 0;
+  const auto failed = [&failures] { ++failures; };
+  const std::string dir = Folder("save_capture_fits_cancel");
+  const FitsSaveAsk cancel = [](int) { return std::optional<FitsSaveChoice>(); };
+  EXPECT_FALSE(SaveCaptureFits({frame, nullptr}, Record(), cancel, dir + "/x.fits", 1, {}, failed));
+  EXPECT_EQ(failures, 0) << "a cancelled dialog is no failure";
+  const FitsSaveAsk nowhere = [&](int) {
+    return std::optional<FitsSaveChoice>(FitsSaveChoice{dir + "/missing/x.fits", {0, 1}});
+  };
+  EXPECT_FALSE(SaveCaptureFits({frame, nullptr}, Record(), nowhere, dir + "/x.fits", 1, {}, failed));
+  EXPECT_EQ(failures, 1);
   EXPECT_TRUE(std::filesystem::is_empty(dir));
 }
 

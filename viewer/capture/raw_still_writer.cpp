@@ -1,12 +1,14 @@
 #include "capture/raw_still_writer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <exception>
 #include <memory>
 
 #include "rastio/atomic_file.h"
 #include "rastio/dib_layout.h"
+#include "imaging/image_info.h"
 
 namespace kestrix {
 namespace {
@@ -95,6 +97,20 @@ bool WriteRawStill(const std::string& path, std::span<const uint8_t> frame, cons
   } catch (const std::exception&) {
     return false;
   }
+}
+
+bool IsDngPath(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string ext = path.substr(path.size() - 4);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return ext == ".dng";
+}
+
+bool SaveCaptureRaw(std::span<const uint8_t> frame, const CaptureInfo& info, ImageInfo& imageInfo,
+                    const std::string& path, const RawSaveOptions& options, const RawDngWriter& dng) {
+  CopyCaptureInfoToImageInfoBasic(imageInfo, &info);
+  if (IsDngPath(path)) return dng && dng(path, frame, imageInfo);
+  return WriteRawStill(path, frame, imageInfo, options);
 }
 
 }  // namespace kestrix

@@ -228,5 +228,45 @@ TEST(RawStillWriter, FailedWriteLeavesTheOldFile) {
   EXPECT_EQ(ReadBytes(target).size(), 256u * 256u * 2u);
 }
 
+// A raw capture takes its record's common fields (the exposure) into the image
+// record whose gain the caller filled, and the raw header shows both; a ".dng" name
+// (in any case) goes to the image writer instead, with the same record.
+TEST(SaveCaptureRaw, OwnRawFileOrDngByTheName) {
+  const fs::path dir = ScratchDir("save_capture_raw");
+  const auto frame = RawFrame(4, 2, 12, {0x0ABC});
+  CaptureInfo capture;
+  capture.exposureNumerator = 0x01020304;
+  capture.exposureDenominator = 1000000;
+  capture.gain = 0x0999;  // not a common field
+  const RawSaveOptions options = Options(0, 1, {Slot(Kind::ExpoTime, 4), Slot(Kind::ExpoGain, 2)});
+  std::vector<std::string> dngPaths;
+  uint32_t dngExposure = 0;
+  const RawDngWriter dng = [&](const std::string& path, std::span<const uint8_t> f, ImageInfo& info) {
+    dngPaths.push_back(path);
+    dngExposure = info.exposureNumerator;
+    EXPECT_EQ(f.size(), frame.size());
+    return true;
+  };
+  ImageInfo info{};
+  info.gain = 0x0506;
+  const fs::path raw = dir / "still.raw";
+  ASSERT_TRUE(SaveCaptureRaw(frame, capture, info, raw.string(), options, dng));
+  const std::vector<uint8_t> bytes = ReadBytes(raw);
+  ASSERT_EQ(bytes.size(), 6u + 16u);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 6), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
+  EXPECT_TRUE(dngPaths.empty());
+
+  for (const char* name : {"still.dng", "STILL.DNG"}) {
+    ImageInfo dngInfo{};
+    ASSERT_TRUE(SaveCaptureRaw(frame, capture, dngInfo, (dir / name).string(), options, dng)) << name;
+    EXPECT_FALSE(fs::exists(dir / name)) << "the raw writer left it alone";
+  }
+  EXPECT_EQ(dngPaths.size(), 2u);
+  EXPECT_EQ(dngExposure, 0x01020304u);
+  EXPECT_FALSE(SaveCaptureRaw(frame, capture, info, (dir / "x.dng").string(), options, nullptr));
+  EXPECT_FALSE(IsDngPath("dng"));
+  EXPECT_FALSE(IsDngPath("a.dngx"));
+}
+
 }  // namespace
 }  // namespace kestrix
