@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "capture/live_calibration.h"
 #include "capture/live_event_router.h"
 #include "capture/live_events.h"
 #include "foundation/message_box_sink.h"
@@ -228,6 +229,9 @@ bool LiveFrameSource::OnFrameMessage(QEvent* event) {
     case kLiveSizeMessage:
       frame_->RepaintRulersAndView();
       return true;
+    case kLiveCalibrationMessage:
+      ApplyLiveCalibration();
+      return true;
     case kFlipChangedMessage:
       if (CScopeView* view = frame_->View()) {
         const auto* message = dynamic_cast<const FrameMessage*>(event);
@@ -354,6 +358,7 @@ void LiveFrameSource::OnStartSource() {
         services_.attachCamera(info);
       }
       ReadLiveGeometry();
+      ApplyLiveCalibration();
       if (services_.setCurrentCameraView) services_.setCurrentCameraView(adapter_.get());
     }
   }
@@ -585,9 +590,13 @@ class FrameGeometryView final : public LiveGeometryView {
   // The scale bar, layer calibration and Varnix object come with their own parts
   // of the view.
   void UpdateLiveLayout() override { frame_.View()->UpdateLiveLayout(); }
-  void UpdateLiveScale() override {}
+  void UpdateLiveScale() override {
+    if (auto* source = dynamic_cast<LiveFrameSource*>(frame_.LiveHolder())) source->UpdateLiveScale();
+  }
   void CopyZoomToDrawContext() override {}
-  void SetLayerResolutionFor(int32_t, int32_t) override {}
+  void SetLayerResolutionFor(int32_t numerator, int32_t denominator) override {
+    SetLiveViewResolution(*frame_.View(), numerator, denominator);
+  }
   void ReleaseDrawingDevice() override { frame_.View()->FiniDirectX(true); }
   void TakeFocus() override { frame_.View()->setFocus(); }
   void ShowError(const std::string& key) override {
@@ -866,6 +875,7 @@ void LiveFrameSource::OnLiveSize(uint64_t wparam, int64_t lparam) {
     view->FitLiveZoom();
   }
   PublishLiveGeometry(g);
+  UpdateLiveScale();
 }
 
 void LiveFrameSource::StartTimer(uint32_t id, uint32_t periodMs) {

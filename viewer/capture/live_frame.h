@@ -233,6 +233,11 @@ class LiveFrameSource final : public LiveSourceHolder {
   // The ids the engine posts the frame's and the view's events under.
   uint64_t FrameTarget() const { return frameTarget_; }
   uint64_t ViewTarget() const { return viewTarget_; }
+  // The current calibration into the live geometry, the rulers and the view's
+  // calibration (after a start and on 1138), then UpdateLiveScale.
+  void ApplyLiveCalibration();
+  // The engine's scale bar and tick spacing for the geometry as it stands.
+  void UpdateLiveScale();
 
  private:
   void PostToSelf(int message);

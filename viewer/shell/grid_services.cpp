@@ -10,6 +10,8 @@
 #include "app_paths.h"
 #include "tab_group_area.h"
 #include "calibration_files.h"
+#include "app_toolbar_sources.h"
+#include "capture/live_calibration.h"
 #include "view/calibrate_dialog.h"
 #include "view/grid_commands.h"
 #include "view/grid_draw.h"
@@ -177,6 +179,29 @@ void AttachGridServices(AppState* s, OptionCommands* options, Edition edition) {
           },
       .decimals = [s] { return int(s->measure.defaults.Decimal); },
   });
+  // Live frames take the current calibration: the nosepiece's objective when one is
+  // current, else the magnification.
+  SetLiveCalibrationSource(LiveCalibrationSource{
+      .pixelScale =
+          [s] {
+            const std::optional<ObjectiveCalibration> objective = CurrentObjectiveCalibration(s->measure.nosepiece);
+            double scale = 0;
+            return GetPixelScale(s->magnifications, objective ? &*objective : nullptr, &scale) ? scale : 0.0;
+          },
+      .pixelScaleForSize =
+          [s](int size, int reference) {
+            const std::optional<ObjectiveCalibration> objective = CurrentObjectiveCalibration(s->measure.nosepiece);
+            return GetPixelScaleForSize(s->magnifications, objective ? &*objective : nullptr, size, reference);
+          },
+      .name =
+          [s] {
+            const std::optional<ObjectiveCalibration> objective = CurrentObjectiveCalibration(s->measure.nosepiece);
+            std::u16string name;
+            if (!GetCalibrationName(s->magnifications, objective ? &*objective : nullptr, &name)) return std::string();
+            return QString::fromStdU16String(name).toStdString();
+          },
+      .unitBlank = [s] { return s->measure.defaults.DrawSize_Space != 0; },
+  });
   // The nosepiece dialogs calibrate an objective on the active view; the table must
   // outlive the calibration dialog (the application's table, or a dialog's copy that
   // waits for it).
@@ -196,6 +221,7 @@ void AttachGridServices(AppState* s, OptionCommands* options, Edition edition) {
   QObject::connect(frame, &QObject::destroyed, [s] {
     s->measure.open_calibrate_dialog = {};
     SetCalibrationSources({});
+    SetLiveCalibrationSource({});
     SetGridPresetAccess({});
     SetUnitSettingsSource({});
     SetGridPenSource({});

@@ -73,6 +73,9 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   void DropPicture();
   double Resolution() const { return resolution_; }
   void SetResolution(double pixelsPerMetre) { resolution_ = pixelsPerMetre; }
+  // The calibration's name a live view's measurements show (at most 31 characters).
+  const QString& CalibrationName() const { return calibrationName_; }
+  void SetCalibrationName(const QString& name) { calibrationName_ = name.left(31); }
 
   // Taking a picture in. OnOpenPath answers 1 when a picture is shown; after a
   // failure it has told the user and asked its frame to close.
@@ -295,6 +298,7 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   ZoomRatio zoom_;
   LiveZoom savedLiveZoom_{0, 0};
   double resolution_ = 0;
+  QString calibrationName_;
   ViewPoint scrollOrigin_;
   SideKeyTracker sideKeys_;
   OverlayState overlays_;
