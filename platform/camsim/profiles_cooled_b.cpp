@@ -74,6 +74,18 @@ constexpr ModelFacts Sensor1600First(ModelFacts f) { return FirstBoardIo(f, 0x43
 constexpr ModelFacts Sensor1600Later(ModelFacts f) { return LaterBoardIo(f, 0x432A, 0x0103, 1600, 1100); }
 constexpr ModelFacts Sensor1600LaterNoIo(ModelFacts f) { return LaterBoard(f, 0x432A, 0x0102, 1600, 1100); }
 
+// ---- The 3200 x 2200 sensor, chip id 0x428A ----
+
+// The later board of this sensor paces nothing itself (the sensor's HMAX and VMAX do)
+// and carries the heater; from version word 0x040B on it loops the trigger (TB13's
+// row), below it re-arms the sensor (TB32's).
+constexpr ModelFacts Sensor3200First(ModelFacts f) { return FirstBoardIo(f, 0x428A, 0x0103, 3200, 2200); }
+constexpr ModelFacts Sensor3200Later(ModelFacts f, uint16_t version) {
+  f = FirstBoardIo(f, 0x428A, version, 3200, 2200);
+  f.sensor = &SecondGenerationCooler<true, true>::profile;
+  return f;
+}
+
 constexpr ModelFacts kRows[] = {
     Sensor1600First({.key = "M147B", .pid = 0x147B, .twin_pid = 0x147C}),
     Sensor1600First({.key = "M147D", .pid = 0x147D, .twin_pid = 0x147E}),
@@ -83,6 +95,10 @@ constexpr ModelFacts kRows[] = {
     Sensor1600LaterNoIo({.key = "M124F", .pid = 0x124F, .twin_pid = 0x1250}),
     Sensor1600LaterNoIo({.key = "M124F", .pid = 0x129F, .twin_pid = 0x12A0}),
     Sensor1600LaterNoIo({.key = "M124B", .pid = 0x124B, .twin_pid = 0x124C}),
+    Sensor3200First({.key = "M13EC", .pid = 0x13EC, .twin_pid = 0x13ED}),
+    Sensor3200First({.key = "M13EE", .pid = 0x13EE, .twin_pid = 0x13EF}),
+    Sensor3200Later({.key = "M13E4", .pid = 0x13E4, .twin_pid = 0x13E5}, 0x040B),
+    Sensor3200Later({.key = "M13E6", .pid = 0x13E6, .twin_pid = 0x13E7}, 0x0400),
 };
 
 }  // namespace

@@ -41,6 +41,10 @@ constexpr Key kKeys[] = {
     {"M14F3", "TB29", 971, 972, IoMixin::kIoUsb, false},
     {"M124F", "TB28", 967, 969, IoMixin::kNone, false},  // 968 and 970: its second name
     {"M124B", "TB30", 973, 974, IoMixin::kNone, false},
+    {"M13EC", "TB05", 265, 266, IoMixin::kIoUsb, true},
+    {"M13EE", "TB06", 267, 268, IoMixin::kIoUsb, true},
+    {"M13E4", "TB13", 652, 653, IoMixin::kIoUsb, false},
+    {"M13E6", "TB32", 977, 978, IoMixin::kIoUsb, false},
 };
 
 class CooledBCameraTest : public DriverCameraFixture {

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/config/implcfg.h"
+#include "base/sensor/isp_registers.h"
 #include "models/cooled_a/cooled_model.h"
 #include "models/cooled_b/board_controls.h"
 
@@ -69,6 +71,13 @@ class CooledBModel : public cooled_a::CooledModel<D> {
   CooledBModel(const FrameRow& frame, const BoardControlRow& board, double step_clock, const ModelRecord* model,
                Implcfg* config, const std::string& path)
       : Base(frame, model, config, path), m_board(board), m_step_clock(step_clock) {}
+
+  // The colour rows' image processor: Bayer 4 and the row's demosaic method.
+  HRESULT InitIsp(uint16_t demosaic) {
+    const bool raw = Cam::m_config != nullptr && Cam::m_config->raw;
+    const int32_t isp = Cam::m_config != nullptr ? Cam::m_config->isp : 0;
+    return IspInit(this->Port(), IspEnableValue(isp, raw), 4, demosaic);
+  }
 
   const BoardControlRow& m_board;
   const double m_step_clock;

@@ -195,12 +195,6 @@ class Sensor1600Model : public CooledBModel<D>, public CIoUsb {
     Sensor1600(second, 0x0425, 0x16);
     return this->Send(second.Wait(10));
   }
-  // The colour rows' image processor: Bayer 4 and the row's demosaic method.
-  HRESULT InitIsp(uint16_t demosaic) {
-    const bool raw = Cam::m_config != nullptr && Cam::m_config->raw;
-    const int32_t isp = Cam::m_config != nullptr ? Cam::m_config->isp : 0;
-    return IspInit(this->Port(), IspEnableValue(isp, raw), 4, demosaic);
-  }
   // The trigger pulse 0xEC0A = 0, 1, 0 when the source is the software trigger or the
   // trigger is mixed; else nothing.
   HRESULT PulseIfSoftware() {

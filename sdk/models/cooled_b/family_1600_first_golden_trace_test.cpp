@@ -10,6 +10,7 @@
 #include <string>
 
 #include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/cooled_b/board_golden_sections.h"
 #include "models/cooled_b/family_1600_first.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
@@ -43,35 +44,10 @@ class Family1600FirstGoldenTraceTest : public ostrel::testing::DriverSimTest<CTb
     plan.speeds = {};  // the readout rate goes by bandwidth
     plan.region = {10, 3, 100, 20};
     const auto own = [&] {
-      d.m_precise = 100;
-      for (const uint8_t percent : {uint8_t(100), uint8_t(50), uint8_t(1)}) {
-        (void)d.SetBandwidth(percent, false);
-        g.Section("bandwidth " + std::to_string(percent) + " %");
-      }
-      d.m_pixel_format = 2;
-      d.SetHighBitDepth(true);
-      g.Section("deep samples");
-      d.m_pixel_format = 0;
-      d.SetHighBitDepth(false);
-      g.Section("8-bit samples");
-      (void)d.SetRealtime(1);
-      g.Section("realtime on");
-      (void)d.SetRealtime(0);
-      g.Section("realtime off");
-      (void)d.SwitchStill(0, 1, 0);
-      g.Section("still");
-      (void)d.SwitchStill(0, 0, 0);
-      g.Section("back to video");
-      (void)d.SoftwareTrigger(0xFFFF);
-      g.Section("continuous run");
-      d.m_trigger_mode = 2;
-      d.m_mixed_trigger = 1;
-      d.SetTriggerMode(0);
-      g.Section("external trigger, mixed");
-      d.m_trigger_mode = 0;
-      d.m_mixed_trigger = 0;
-      d.SetTriggerMode(2);
-      g.Section("video again");
+      testing::BandwidthSections(d, g, {100, 50, 1});
+      testing::DepthAndRealtimeSections(d, g);
+      testing::StillSections(d, g, 0);
+      testing::TriggerModeSections(d, g);
     };
     cooled_a::testing::RunCooledGoldenScenarios(d, g, plan, own);
     driver.reset();

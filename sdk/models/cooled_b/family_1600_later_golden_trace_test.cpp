@@ -9,6 +9,7 @@
 #include <string>
 
 #include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/cooled_b/board_golden_sections.h"
 #include "models/cooled_b/family_1600_later.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
@@ -42,18 +43,8 @@ class Family1600LaterNoIoGoldenTraceTest : public ostrel::testing::DriverSimTest
     plan.speeds = {0, 1, 2, 3};
     plan.region = {10, 3, 100, 20};
     const auto own = [&] {
-      d.m_pixel_format = 2;
-      d.SetHighBitDepth(true);
-      g.Section("deep samples");
-      d.m_pixel_format = 0;
-      d.SetHighBitDepth(false);
-      g.Section("8-bit samples");
-      (void)d.SetRealtime(1);
-      g.Section("realtime on");
-      (void)d.SetRealtime(0);
-      g.Section("realtime off");
-      (void)d.SoftwareTrigger(0xFFFF);
-      g.Section("continuous run");
+      testing::DepthAndRealtimeSections(d, g);
+      testing::ContinuousRunSection(d, g);
     };
     cooled_a::testing::RunCooledGoldenScenarios(d, g, plan, own);
     driver.reset();

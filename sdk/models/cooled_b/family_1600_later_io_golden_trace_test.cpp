@@ -9,6 +9,7 @@
 #include <string>
 
 #include "models/cooled_a/cooled_golden_scenarios.h"
+#include "models/cooled_b/board_golden_sections.h"
 #include "models/cooled_b/family_1600_later_io.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
@@ -43,31 +44,9 @@ class Family1600LaterGoldenTraceTest : public ostrel::testing::DriverSimTest<CTb
     plan.region = {10, 3, 100, 20};
     plan.heater_levels = {1, 4, 0};
     const auto own = [&] {
-      d.m_precise = 100;
-      for (const uint8_t percent : {uint8_t(100), uint8_t(50), uint8_t(1)}) {
-        (void)d.SetBandwidth(percent, false);
-        g.Section("bandwidth " + std::to_string(percent) + " %");
-      }
-      d.m_pixel_format = 2;
-      d.SetHighBitDepth(true);
-      g.Section("deep samples");
-      d.m_pixel_format = 0;
-      d.SetHighBitDepth(false);
-      g.Section("8-bit samples");
-      (void)d.SetRealtime(1);
-      g.Section("realtime on");
-      (void)d.SetRealtime(0);
-      g.Section("realtime off");
-      (void)d.SoftwareTrigger(0xFFFF);
-      g.Section("continuous run");
-      d.m_trigger_mode = 2;
-      d.m_mixed_trigger = 1;
-      d.SetTriggerMode(0);
-      g.Section("external trigger, mixed");
-      d.m_trigger_mode = 0;
-      d.m_mixed_trigger = 0;
-      d.SetTriggerMode(2);
-      g.Section("video again");
+      testing::BandwidthSections(d, g, {100, 50, 1});
+      testing::DepthAndRealtimeSections(d, g);
+      testing::TriggerModeSections(d, g);
     };
     cooled_a::testing::RunCooledGoldenScenarios(d, g, plan, own);
     driver.reset();

@@ -36,15 +36,18 @@ uint32_t PreciseMinLater1600(uint32_t line_length_base) {
   return product == 0 ? 1 : 500000000u / product + 1;
 }
 
-HwList Window3200List(uint8_t mode, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+HwList Window3200List(uint8_t mode, uint32_t w, uint32_t h, uint32_t x, uint32_t y, const Window3200Board& board) {
   HwList l;
   if (mode == 0) {
     cooled_a::SensorWindowRows(l, w, h, x, y);
-    return l.Fpga(0x0800, w / 4).Fpga(0x0900, h).Fpga(0x0A00, 2).Fpga(0x0B00, 19);
+    return l.Fpga(board.width_reg, w / 4).Fpga(board.height_reg, h).Fpga(board.x_reg, 2).Fpga(board.y_reg, board.crop_y);
   }
   cooled_a::SensorByte(l, 0x0304, 0x00);
   cooled_a::SensorByte(l, 0x0305, 0x00);
-  return l.Fpga(0x0800, w / 4).Fpga(0x0900, h).Fpga(0x0A00, x / 4 + 1).Fpga(0x0B00, y + 17);
+  return l.Fpga(board.width_reg, w / 4)
+      .Fpga(board.height_reg, h)
+      .Fpga(board.x_reg, x / 4 + board.bin_x)
+      .Fpga(board.y_reg, y + board.bin_y);
 }
 
 DdrFrames3200 DdrFrames3200Of(uint32_t w, uint32_t h, bool deep, bool realtime) {

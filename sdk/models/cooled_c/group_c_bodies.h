@@ -30,10 +30,22 @@ uint32_t PreciseMin1920(uint32_t line_length);
 // 0xFFFFFE as a 32-bit product) + 1; a product of 0 answers 1.
 uint32_t PreciseMinLater1600(uint32_t line_length_base);
 
-// SetWindow3200's rows on the later board: mode 0 the sensor crop (page 0x03: mode, x, y,
-// width + 16, height + 8) and the output window with 0x0A00 = 2, 0x0B00 = 19 (13 rows);
-// other modes the crop off and the output window offset by x / 4 + 1 and y + 17 (6 rows).
-HwList Window3200List(uint8_t mode, uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+// The output window of a 3200 x 2200 board: its four registers (width / 4, height, x, y)
+// and the offsets it adds: y in the cropped mode 0, x / 4 and y in the binned modes.
+struct Window3200Board {
+  uint16_t width_reg = 0x0800, height_reg = 0x0900, x_reg = 0x0A00, y_reg = 0x0B00;
+  uint32_t crop_y = 19;  // mode 0: x = 2, y = this
+  uint32_t bin_x = 1;    // other modes: x / 4 + this
+  uint32_t bin_y = 17;   // other modes: y + this
+};
+inline constexpr Window3200Board kWindow3200Later{};
+
+// SetWindow3200's rows: mode 0 the sensor crop (page 0x03: mode, x, y, width + 16,
+// height + 8) and the output window with x = 2, y = the board's (13 rows); other modes
+// the crop off and the output window offset by the board's binned offsets (6 rows). The
+// later board's window is the default.
+HwList Window3200List(uint8_t mode, uint32_t w, uint32_t h, uint32_t x, uint32_t y,
+                      const Window3200Board& board = kWindow3200Later);
 
 // ConfigDdrFrames3200's frame memory: slot F = frame bytes + 4096, ring = 512,000,000 /
 // F - 1, rows 0xB600-0xBE00 (0xB600 = 0 in real time), and the transfer over the whole
