@@ -86,6 +86,18 @@ constexpr ModelFacts Sensor3200Later(ModelFacts f, uint16_t version) {
   return f;
 }
 
+// ---- The 4128 x 2808 sensor, chip id 0x294A ----
+
+// The sensor's own registers on bulk target 0x0120 (request 0x26 for single writes);
+// on the later board with the I/O block the line length 0x0700 counts ticks of the
+// 48 MHz I/O clock.
+constexpr ModelFacts Sensor4128LaterIo(ModelFacts f) {
+  f = LaterBoardIo(f, 0x294A, 0x0103, 4128, 2808);
+  f.window = SensorWindow::kNone;
+  f.pacing = {.line_clock_hz = 48000000};
+  return f;
+}
+
 constexpr ModelFacts kRows[] = {
     Sensor1600First({.key = "M147B", .pid = 0x147B, .twin_pid = 0x147C}),
     Sensor1600First({.key = "M147D", .pid = 0x147D, .twin_pid = 0x147E}),
@@ -99,6 +111,8 @@ constexpr ModelFacts kRows[] = {
     Sensor3200First({.key = "M13EE", .pid = 0x13EE, .twin_pid = 0x13EF}),
     Sensor3200Later({.key = "M13E4", .pid = 0x13E4, .twin_pid = 0x13E5}, 0x040B),
     Sensor3200Later({.key = "M13E6", .pid = 0x13E6, .twin_pid = 0x13E7}, 0x0400),
+    Sensor4128LaterIo({.key = "M1439", .pid = 0x1439, .twin_pid = 0x143A}),
+    Sensor4128LaterIo({.key = "M143B", .pid = 0x143B, .twin_pid = 0x143C}),
 };
 
 }  // namespace

@@ -11,11 +11,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/config/implcfg.h"
 #include "base/sensor/isp_registers.h"
 #include "models/cooled_a/cooled_model.h"
 #include "models/cooled_b/board_controls.h"
+#include "models/cooled_c/group_c_bodies.h"
 
 namespace ostrel::models::cooled_b {
 
@@ -77,6 +79,20 @@ class CooledBModel : public cooled_a::CooledModel<D> {
     const bool raw = Cam::m_config != nullptr && Cam::m_config->raw;
     const int32_t isp = Cam::m_config != nullptr ? Cam::m_config->isp : 0;
     return IspInit(this->Port(), IspEnableValue(isp, raw), 4, demosaic);
+  }
+
+  // The frame ring of a w x h window in one table and the whole-frame transfer as
+  // plain writes (the 3200 x 2200 later board's form); the ring's frames are kept for
+  // the real-time switch. The first failure is answered.
+  HRESULT WriteDdrFrames3200(uint32_t w, uint32_t h) {
+    const cooled_c::DdrFrames3200 memory =
+        cooled_c::DdrFrames3200Of(w, h, this->PlbIsHighDepth(), m_realtime != 0);
+    m_ring_frames = memory.frames;
+    const HRESULT sent = this->Send(memory.ring);
+    const std::vector<uint16_t> transfer = cooled_a::HostPairsOf(memory.transfer);
+    HRESULT last = S_OK;
+    for (size_t i = 0; i + 1 < transfer.size(); i += 2) last = WriteRegister(this, transfer[i], transfer[i + 1]);
+    return FAILED(sent) ? sent : last;
   }
 
   const BoardControlRow& m_board;

@@ -124,13 +124,7 @@ HRESULT CTb1600LaterIo::InitSensor() {
 
 HRESULT CTb1600LaterIo::ConfigDdrFrames1600(uint32_t w, uint32_t h) {
   // The same frame memory and whole-frame transfer as the 3200 x 2200 later board.
-  const cooled_c::DdrFrames3200 memory = cooled_c::DdrFrames3200Of(w, h, PlbIsHighDepth(), m_realtime != 0);
-  m_ring_frames = memory.frames;
-  const HRESULT sent = Send(memory.ring);
-  const std::vector<uint16_t> transfer = cooled_a::HostPairsOf(memory.transfer);
-  HRESULT last = S_OK;
-  for (size_t i = 0; i + 1 < transfer.size(); i += 2) last = WriteRegister(this, transfer[i], transfer[i + 1]);
-  return FAILED(sent) ? sent : last;
+  return WriteDdrFrames3200(w, h);
 }
 
 HRESULT CTb1600LaterIo::SetBandwidth(uint8_t percent, bool apply) {
