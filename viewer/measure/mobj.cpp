@@ -254,11 +254,13 @@ uint32_t Mobj::GetBaseRecordSize() const {
 
 uint32_t Mobj::GetRecordSize() const { return GetBaseRecordSize(); }
 
-void Mobj::WriteBase(RecordWriter& out, int dx, int dy) const {
+void Mobj::WriteBase(RecordWriter& out, int dx, int dy) const { WriteBase(out, dx, dy, kind); }
+
+void Mobj::WriteBase(RecordWriter& out, int dx, int dy, int32_t recordKind) const {
   // One growth for the whole base part: the fields land through a cursor.
   ByteCursor at = out.Block(GetBaseRecordSize());
   at.U32(GetRecordSize());
-  at.I32(kind);
+  at.I32(recordKind);
   at.I32(MinusOrigin(bounds.left, dx));
   at.I32(MinusOrigin(bounds.top, dy));
   at.I32(MinusOrigin(bounds.right, dx));

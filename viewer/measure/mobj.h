@@ -304,6 +304,8 @@ class Mobj : public IPropertyObject {
   // The base part (after size and kind) for format `version`.
   bool ReadBase(RecordReader& in, uint8_t version);
   void WriteBase(RecordWriter& out, int dx, int dy) const;
+  // For a shape whose record kind follows its form rather than its class.
+  void WriteBase(RecordWriter& out, int dx, int dy, int32_t recordKind) const;
   uint32_t GetBaseRecordSize() const;
 
   // ---- Fields. First what a pass over a layer's names reads, together, so that it

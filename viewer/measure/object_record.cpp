@@ -8,6 +8,7 @@
 #include "label_items.h"
 #include "layer.h"
 #include "layer_container.h"
+#include "line2_object.h"
 #include "message_box_sink.h"
 #include "mobj.h"
 #include "point_object.h"
@@ -125,7 +126,7 @@ struct KindRow {
 
 // Record kind -> class. Kinds without a row (the obsolete 2, 4, 18 and 24 among
 // them) are refused.
-constexpr std::array<KindRow, 18> kRecordKinds = {{
+constexpr std::array<KindRow, 26> kRecordKinds = {{
     {0, &Create<Point>},
     {3, &Create<Rect>},  // or a three-point rectangle: see IsPolyRecord
     {5, &CreatePoly},
@@ -144,6 +145,14 @@ constexpr std::array<KindRow, 18> kRecordKinds = {{
     {26, &CreatePoly},
     {29, &CreatePoly},
     {30, &CreatePoly},
+    {8, &Create<Line2>},
+    {9, &Create<Line2>},
+    {14, &Create<Line2>},
+    {20, &Create<Line2>},
+    {23, &Create<Line2>},
+    {25, &Create<Line2>},
+    {27, &Create<Line2>},
+    {28, &Create<Line2>},
 }};
 
 // A record of kind 3 ending in the bytes "POLY" is a three-point rectangle.

@@ -144,12 +144,13 @@ bool IsBetween(QPointF p, QPointF a, QPointF b) {
   return bc - pc >= 0 ? pc - ac >= 0 : pc - ac < 0;
 }
 
-int RoundHalfUp(double v) {
-  const double r = v + 0.5;
-  if (!(r > -2147483648.0)) return std::numeric_limits<int>::min();
-  if (!(r < 2147483647.0)) return std::numeric_limits<int>::max();
-  return int(r);
+int TruncateToInt(double v) {
+  if (!(v > -2147483648.0)) return std::numeric_limits<int>::min();
+  if (!(v < 2147483647.0)) return std::numeric_limits<int>::max();
+  return int(v);
 }
+
+int RoundHalfUp(double v) { return TruncateToInt(v + 0.5); }
 
 QPoint SnapCollinear(QPoint a, QPoint b, QPoint p) {
   if (a.y() == b.y()) return {p.x(), a.y()};

@@ -45,6 +45,8 @@ bool IntersectLines(QPointF& out, QPointF a, QPointF b, QPointF c, QPointF d);
 bool IsBetween(QPointF p, QPointF a, QPointF b);
 // v + 0.5 truncated, limited to the int range (derived points of the shapes).
 int RoundHalfUp(double v);
+// v truncated toward zero, limited to the int range; NaN gives the lowest int.
+int TruncateToInt(double v);
 // The point of the line through A and B that shares one coordinate with P (the
 // other taken along the steeper axis); rounded half up.
 QPoint SnapCollinear(QPoint a, QPoint b, QPoint p);
