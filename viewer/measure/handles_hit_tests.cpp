@@ -38,8 +38,6 @@ bool InBox(double l, double t, double r, double b, double halfPen, double tol, Q
   return p.x() >= x.lo && p.x() <= x.hi && p.y() >= y.lo && p.y() <= y.hi;
 }
 
-bool IsEmpty(const RectI& r) { return r.right <= r.left || r.bottom <= r.top; }
-
 RectI Normalised(const RectI& r) {
   return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right), std::max(r.top, r.bottom)};
 }
@@ -278,6 +276,8 @@ bool Mobj::ClampOffset(QPoint& offset) const {
   const CLayerContainer* c = Container();
   return ClampOffsetToRect(offset, bounds, c != nullptr ? c->imageRect : RectI{0, 0, 0, 0});
 }
+
+bool IsEmpty(const RectI& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 int64_t ScaleToView(int64_t v, const ViewMapping& m) {
   if (m.denominator == 0) return -1;

@@ -17,6 +17,8 @@ class Mobj;
 // of `r` and `allowed`; true when something is left to move.
 bool ClampOffsetToRect(QPoint& offset, const RectI& r, const RectI& allowed);
 double PointDistance(QPoint a, QPoint b);
+// No area: right <= left or bottom <= top.
+bool IsEmpty(const RectI& r);
 // The direction of the line p1-p2 in [0, pi).
 double LineAngle(QPoint p1, QPoint p2);
 // The acute angle between lines (p[0], p[1])-(p[2], p[3]) and (p[4], p[5])-(p[6], p[7]).

@@ -13,15 +13,15 @@ namespace kestrix {
 
 namespace {
 
-constexpr double kFloatEpsilon = 1.1920928955078125e-07;
+constexpr double kLine2Epsilon = 1.1920928955078125e-07;
 
-struct SubtypeRow {
+struct Line2SubtypeRow {
   int32_t kind;
   int measureType;
   TypeKey style;      // pen and label defaults
   TypeKey auxiliary;  // auxiliary lines' defaults
 };
-constexpr std::array<SubtypeRow, Line2::kSubtypeCount> kSubtypes = {{
+constexpr std::array<Line2SubtypeRow, Line2::kSubtypeCount> kLine2Subtypes = {{
     {8, 10, TypeKey::PARALLEL, TypeKey::PARALLEL},
     {9, 11, TypeKey::VERTICAL, TypeKey::VERTICAL},
     {9, 18, TypeKey::VERTICAL, TypeKey::VERTICAL},
@@ -33,12 +33,12 @@ constexpr std::array<SubtypeRow, Line2::kSubtypeCount> kSubtypes = {{
     {28, 41, TypeKey::VERTICALANY, TypeKey::VERTICALANY},
 }};
 
-bool ValidSubtype(int32_t subtype) { return subtype >= 0 && subtype < Line2::kSubtypeCount; }
+bool IsLine2Subtype(int32_t subtype) { return subtype >= 0 && subtype < Line2::kSubtypeCount; }
 
-QPointF Mid(QPointF a, QPointF b) { return {(a.x() + b.x()) * 0.5, (a.y() + b.y()) * 0.5}; }
+QPointF Line2Mid(QPointF a, QPointF b) { return {(a.x() + b.x()) * 0.5, (a.y() + b.y()) * 0.5}; }
 
 // The general foot of C on A-B (neither vertical nor horizontal): x and y unrounded.
-QPointF GeneralFoot(QPointF a, QPointF b, QPointF c) {
+QPointF GeneralLineFoot(QPointF a, QPointF b, QPointF c) {
   const double s = (a.y() - b.y()) / (a.x() - b.x());
   const double u = c.x() / s + c.y();
   const double x = (u - (a.y() - a.x() * s)) / (1 / s + s);
@@ -60,7 +60,7 @@ double SideProduct(QPoint a, QPoint b, QPoint r, QPoint t) {
 QPointF FootOnLine(QPoint a, QPoint b, QPoint c) {
   if (a.x() == b.x()) return QPointF(a.x(), c.y());
   if (a.y() == b.y()) return QPointF(c.x(), a.y());
-  return GeneralFoot(a, b, c);
+  return GeneralLineFoot(a, b, c);
 }
 
 namespace {
@@ -69,7 +69,7 @@ namespace {
 QPoint FootRoundedF(QPointF a, QPointF b, QPointF c) {
   if (a.x() == b.x()) return {RoundHalfUp(a.x()), RoundHalfUp(c.y())};
   if (a.y() == b.y()) return {RoundHalfUp(c.x()), RoundHalfUp(a.y())};
-  const QPointF f = GeneralFoot(a, b, c);
+  const QPointF f = GeneralLineFoot(a, b, c);
   return {RoundHalfUp(f.x()), RoundHalfUp(f.y())};
 }
 
@@ -80,7 +80,7 @@ QPoint FootRounded(QPoint a, QPoint b, QPoint c) { return FootRoundedF(a, b, c);
 QPoint FootTruncated(QPoint a, QPoint b, QPoint c) {
   if (a.x() == b.x()) return {a.x(), c.y()};
   if (a.y() == b.y()) return {c.x(), a.y()};
-  const QPointF f = GeneralFoot(a, b, c);
+  const QPointF f = GeneralLineFoot(a, b, c);
   return {TruncateToInt(f.x()), TruncateToInt(f.y())};
 }
 
@@ -111,8 +111,8 @@ void ProjectPerpendicular(QPoint& t, QPoint n, QPoint a, QPoint b) {
 }
 
 double PointLineDistance(QPointF p, QPointF a, QPointF b) {
-  if (std::fabs(a.x() - b.x()) < kFloatEpsilon) return std::fabs(p.x() - a.x());
-  if (std::fabs(a.y() - b.y()) < kFloatEpsilon) return std::fabs(p.y() - a.y());
+  if (std::fabs(a.x() - b.x()) < kLine2Epsilon) return std::fabs(p.x() - a.x());
+  if (std::fabs(a.y() - b.y()) < kLine2Epsilon) return std::fabs(p.y() - a.y());
   const double dx = b.x() - a.x(), dy = b.y() - a.y();
   return std::fabs(dx * (p.y() - a.y()) - dy * (p.x() - a.x())) / std::sqrt(dx * dx + dy * dy);
 }
@@ -139,7 +139,7 @@ std::array<QPointF, 2> DoubledCentreLine(QPoint p0, QPoint p1, QPoint p2, QPoint
 double LineLineDistance(QPoint a, QPoint b, QPoint c, QPoint d) { return LineLineDistanceF(a, b, c, d); }
 
 std::array<QPointF, 2> ParallelCopy(QPoint a, QPoint b, QPointF p) {
-  const QPointF shift = p - Mid(a, b);
+  const QPointF shift = p - Line2Mid(a, b);
   return {QPointF(a) + shift, QPointF(b) + shift};
 }
 
@@ -150,11 +150,11 @@ std::array<QPointF, 2> CentreLine(QPoint p0, QPoint p1, QPoint p2, QPoint p3) {
 
 // ---- The object.
 
-int32_t Line2::KindOfSubtype(int32_t st) { return ValidSubtype(st) ? kSubtypes[size_t(st)].kind : -1; }
+int32_t Line2::KindOfSubtype(int32_t st) { return IsLine2Subtype(st) ? kLine2Subtypes[size_t(st)].kind : -1; }
 
 int32_t Line2::SubtypeOfToolType(int toolType) {
   for (int32_t st = 0; st < kSubtypeCount; ++st) {
-    if (kSubtypes[size_t(st)].measureType == toolType) return st;
+    if (kLine2Subtypes[size_t(st)].measureType == toolType) return st;
   }
   return -1;
 }
@@ -169,14 +169,14 @@ Line2::Line2(const MeasurementState& settings) : Mobj(settings, 8) {
 
 Line2::Line2(const MeasurementState& settings, int32_t st, QPoint start)
     : Mobj(settings, 8, RectI{start.x(), start.y(), start.x(), start.y()}) {
-  subtype = ValidSubtype(st) ? st : kParallel2;
+  subtype = IsLine2Subtype(st) ? st : kParallel2;
   if (IsAnyPoint()) {
     pointList = {start, start};
   } else {
     pointCount = 2;
     points[0] = points[1] = start;
   }
-  const SubtypeRow& row = kSubtypes[size_t(subtype)];
+  const Line2SubtypeRow& row = kLine2Subtypes[size_t(subtype)];
   const TypeDefaults& style = settings.defaults[row.style];
   logpen.lopnStyle = style.penStyle;
   logpen.lopnWidthX = int32_t(style.penWidth);
@@ -197,7 +197,7 @@ Line2::~Line2() = default;
 
 int Line2::GetKind() const { return KindOfSubtype(subtype); }
 
-int Line2::GetMeasureType() const { return ValidSubtype(subtype) ? kSubtypes[size_t(subtype)].measureType : 10; }
+int Line2::GetMeasureType() const { return IsLine2Subtype(subtype) ? kLine2Subtypes[size_t(subtype)].measureType : 10; }
 
 double Line2::SegmentLength(QPoint p, QPoint q) const {
   const double k = PixelsPerUnit();
@@ -422,7 +422,7 @@ std::optional<Line2::DimensionLine> Line2::GetDimensionLine() const {
   if (subtype == kParallel2 && pointCount == 4) {
     line.first = {QPointF(points[0]), QPointF(points[1])};
     line.second = {QPointF(points[2]), QPointF(points[3])};
-    line.c = Mid(points[0], points[1]);
+    line.c = Line2Mid(points[0], points[1]);
   } else if (subtype == kParallel4 && pointCount == 8) {
     line.first = CentreLine(points[0], points[1], points[2], points[3]);
     line.second = CentreLine(points[4], points[5], points[6], points[7]);
@@ -434,9 +434,9 @@ std::optional<Line2::DimensionLine> Line2::GetDimensionLine() const {
     const double x0 = line.first[0].x(), y0 = line.first[0].y();
     const double x1 = line.first[1].x(), y1 = line.first[1].y();
     QPointF& c = line.c;
-    if (std::fabs(x0 - x1) < kFloatEpsilon) {
+    if (std::fabs(x0 - x1) < kLine2Epsilon) {
       c.ry() += secondOffset.y();
-    } else if (std::fabs(y0 - y1) < kFloatEpsilon) {
+    } else if (std::fabs(y0 - y1) < kLine2Epsilon) {
       c.rx() += secondOffset.x();
     } else if (std::fabs(x0 - x1) > std::fabs(y0 - y1)) {
       c.rx() += secondOffset.x();

@@ -82,6 +82,18 @@ class Line2 final : public Mobj {
   void Draw(QPainter& painter, const ViewMapping& mapping, int flags) override;
   int GetHandleCount() const override;
   bool GetHandlePos(double out[2], int handle) const override;
+  void BeginHandleDrag(int handle, uint32_t keyFlags) override;
+  bool HitTest(QPoint image) const override;
+  bool IsInsideRect(const RectI& rect) const override;
+  bool HitTestLabel(QPoint view, int* part) const override;
+  int HitTestPart(QPoint image) const override;
+  bool ClampOffset(QPoint& offset) const override;
+  void MoveHandle(int handle, QPoint image, uint32_t keyFlags) override;
+  void TrackPoint(QPoint image, uint32_t keyFlags) override;
+  bool AddPoint(QPoint image, uint32_t keyFlags) override;
+  void Move(QPoint offset, uint32_t keyFlags) override;
+  void MovePart(QPoint offset, int part, uint32_t keyFlags) override;
+  void MoveLabel(QPoint offset, int part) override;
   Qt::CursorShape GetHandleCursor(int) const override { return Qt::SizeAllCursor; }
   void ShiftOrigin(int dx, int dy) override;
   bool WriteRecord(RecordWriter& out, int dx, int dy) const override;
@@ -101,6 +113,7 @@ class Line2 final : public Mobj {
   int GetSegmentCount() const override;
   bool GetSegmentLength(int i, double& out) const override;
   bool GetMeanSegmentLength(double* out) const override;
+  bool ApplyPointEdit(int which, const CoordinateEntry& row) override;
   void ResetValueLabelRects() override { secondLabelRect = {0, 0, 0, 0}; }
 
   bool IsAnyPoint() const { return subtype == kParallelAny || subtype == kVerticalAny; }
@@ -116,6 +129,9 @@ class Line2 final : public Mobj {
   std::optional<DimensionLine> GetDimensionLine() const;
   // The crossing of the perpendicular form (the foot of p2 on p0-p1, exact).
   std::optional<QPointF> GetIntersection() const;
+  // One coordinate ('X' or 'Y') of point `index` from the property pane; false when
+  // the form refuses it (incomplete objects, the parallel through a point).
+  bool SetPointCoordinate(int index, int value, char axis);
   // The line a measured point of an any-point form is measured against.
   std::array<QPointF, 2> ReferenceLineOf(int measured) const;
 
@@ -131,6 +147,20 @@ class Line2 final : public Mobj {
 
  private:
   double SegmentLength(QPoint p, QPoint q) const;
+  // Keeps the form's constraint after point `moved` changed (the other line or the
+  // foot follows).
+  void Constrain(int moved);
+  void RecomputeFoot();
+  // The points whose place limits a move of the whole object.
+  std::vector<QPoint> CountedPoints() const;
+  void Redraw(uint32_t keyFlags);
+
+  // The points as a drag began, kept for that drag of this object alone.
+  struct DragSnapshot {
+    int handle = 0;
+    std::array<QPoint, 8> points{};
+  };
+  std::optional<DragSnapshot> dragSnapshot_;
 };
 
 }  // namespace kestrix
