@@ -212,18 +212,20 @@ void Mobj::OnGeometryChanged(bool tracking, bool notify) {
   }
   if (!notify) return;
   CLayerContainer* c = Container();
-  if (c == nullptr || !c->MayNotify()) return;
-  LayerPanes& panes = *c->services.panes;
+  if (c == nullptr || c->Silenced()) return;
   const int32_t index = layer->IndexOf(this);
-  if (panes.MeasureListExists() && c->services.active == c && c->currentLayer == layer) {
-    const int row = layer->GetObjectRow(index);
-    if (row >= 0) panes.RedrawRow(row);
-    if (!tracking) {
-      if (row >= 0) panes.RedrawRow(row);
-      panes.RedrawRowsFrom(layer->GetRowCount());
+  // Without panes the event still goes to the hook.
+  if (LayerPanes* panes = c->services.panes) {
+    if (panes->MeasureListExists() && c->services.active == c && c->currentLayer == layer) {
+      const int row = layer->GetObjectRow(index);
+      if (row >= 0) panes->RedrawRow(row);
+      if (!tracking) {
+        if (row >= 0) panes->RedrawRow(row);
+        panes->RedrawRowsFrom(layer->GetRowCount());
+      }
     }
+    if (panes->PropertyPaneVisible()) panes->RefreshGeometry(tracking);
   }
-  if (panes.PropertyPaneVisible()) panes.RefreshGeometry(tracking);
   const PaneEvent event{uint8_t(tracking ? 1 : 0), 1, c->GetLayerIndex(layer), &index};
   if (c->services.state->event_hook) c->services.state->event_hook(kGeometryChangedEvent, c->view, &event);
 }

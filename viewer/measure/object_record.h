@@ -57,6 +57,8 @@ class RecordReader {
   bool ok() const { return ok_; }
   size_t remaining() const { return data_.size() - pos_; }
   size_t position() const { return pos_; }
+  // The bytes not read yet.
+  std::span<const uint8_t> Rest() const { return data_.subspan(pos_); }
 
  private:
   bool Take(size_t n, const uint8_t** at) {

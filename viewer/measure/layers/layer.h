@@ -13,11 +13,15 @@
 #include "name_prefixes.h"
 
 class QPainter;
+class QWidget;
 
 namespace kestrix {
 
 class CLayerContainer;
 class Mobj;
+class RecordReader;
+class RecordWriter;
+struct MeasurementState;
 
 class CLayer {
  public:
@@ -33,6 +37,12 @@ class CLayer {
   QString name;
   uint32_t bVisible = 1;
   CLayerContainer* container;  // not owned
+
+  // Every object and combination deleted.
+  void DeleteAll();
+  // One layer block of a measurement image of `version`; false (the layer emptied,
+  // "ids_errorfile") when an object record yields no object.
+  bool ReadLayerBlock(RecordReader& in, uint8_t version);
 
   QString DisplayName() const { return name.isEmpty() ? defaultName : name; }
   // Takes the object: sets its layer, keeps only the label items its kind allows,
@@ -82,5 +92,16 @@ class CLayer {
 
 // A combination with a row: a user-type key, its label on and at least one member.
 bool HasRow(const CCombination& combination);
+
+// ---- The combination record, in the image and on the clipboard.
+// Member indices are positions in `objects` (-1 for a member not there). Texts and
+// lists longer than their length byte are cut to 255.
+uint32_t CombinationRecordSize(const CCombination& combination);
+void WriteCombinationRecord(RecordWriter& out, const CCombination& combination, const std::vector<Mobj*>& objects);
+// Reads the whole record; false when a member index names no object. The preset key
+// is kept when the settings' presets hold it; of the label keys only "name" and the
+// preset's script columns.
+bool ReadCombinationRecord(RecordReader& in, CCombination& combination, const std::vector<Mobj*>& objects,
+                           uint8_t version, const MeasurementState& settings);
 
 }  // namespace kestrix

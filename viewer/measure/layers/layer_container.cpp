@@ -1,13 +1,21 @@
 #include "layer_container.h"
 
+#include <QFont>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 #include <limits>
 
 #include "layer.h"
 #include "measurement_module.h"
+#include "message_box_sink.h"
 #include "mobj.h"
+#include "scalebar_length.h"
+#include "scalebar_object.h"
 #include "screen_dpi.h"
+#include "xlate_qt.h"
 
 namespace kestrix {
 
@@ -20,25 +28,357 @@ QPoint ViewMapping::ToImage(QPoint view) const {
   return {MulDiv(p.x(), denominator, numerator), MulDiv(p.y(), denominator, numerator)};
 }
 
-CLayerContainer::CLayerContainer(LayerServices& s, QWidget* v) : services(s), view(v) {
+// ---- The program-wide list.
+
+CLayerContainer* LayerServices::FindByView(const QWidget* view) {
+  if (view == nullptr) return nullptr;
+  if (view == foundView && foundContainer != nullptr) return foundContainer;
+  foundView = nullptr;
+  foundContainer = nullptr;
+  for (CLayerContainer* c : containers) {
+    if (c->view == view) {
+      foundView = view;
+      foundContainer = c;
+      return c;
+    }
+  }
+  return nullptr;
+}
+
+CLayerContainer* LayerServices::FindContainerOfView(const QWidget* view) const {
+  return const_cast<LayerServices*>(this)->FindByView(view);
+}
+
+// ---- The selection.
+
+bool CSelection::Contains(const Mobj* object) const {
+  return std::find(selected.begin(), selected.end(), object) != selected.end();
+}
+
+void CSelection::NotifyIfChanged(const std::vector<Mobj*>& before) {
+  std::vector<Mobj*> a = before, b = selected;
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  a.erase(std::unique(a.begin(), a.end()), a.end());
+  b.erase(std::unique(b.begin(), b.end()), b.end());
+  if (a == b || container == nullptr) return;
+  NotifyMeasurementPanes(*container, kSelectionChangedEvent, view);
+  if (!selected.empty()) NotifyMeasurementPanes(*container, kSelectionNotEmptyEvent, nullptr);
+}
+
+void CSelection::Select(Mobj* object, bool notify, bool keep, bool wholeCombination) {
+  const std::vector<Mobj*> before = selected;
+  if (!keep) Clear();
+  if (object != nullptr) {
+    CCombination* combination =
+        wholeCombination && object->layer != nullptr ? object->layer->FindCombinationOf(object) : nullptr;
+    if (combination != nullptr && !combination->members.empty()) {
+      for (IPropertyObject* member : combination->members) {
+        auto* m = static_cast<Mobj*>(member);
+        if (Contains(m)) continue;
+        selected.push_back(m);
+        m->Invalidate();
+      }
+    } else {
+      selected.push_back(object);
+      object->Invalidate();
+    }
+  }
+  if (notify) NotifyIfChanged(before);
+}
+
+void CSelection::SelectList(const std::vector<Mobj*>& objects) {
+  if (std::all_of(objects.begin(), objects.end(), [this](const Mobj* o) { return Contains(o); })) return;
+  const std::vector<Mobj*> before = selected;
+  Clear();
+  for (Mobj* o : objects) {
+    if (Contains(o)) continue;
+    selected.push_back(o);
+    o->Invalidate();
+  }
+  NotifyIfChanged(before);
+}
+
+int32_t CSelection::SelectAt(Mobj* object, QPoint image) {
+  const std::vector<Mobj*> before = selected;
+  Clear();
+  if (object == nullptr) {
+    activePart = -1;
+    NotifyIfChanged(before);
+    return focused;
+  }
+  CCombination* combination = object->layer != nullptr ? object->layer->FindCombinationOf(object) : nullptr;
+  if (combination != nullptr && !combination->members.empty()) {
+    selected.push_back(object);
+    activePart = -1;
+  } else {
+    const int part = object->HitTestPart(image);
+    activePart = part;
+    if (part >= 0) selected.push_back(object);
+  }
+  object->Invalidate();
+  NotifyIfChanged(before);
+  return activePart;
+}
+
+void CSelection::Clear() {
+  for (Mobj* o : selected) {
+    o->Invalidate();
+    if (CLayerContainer* c = o->Container()) c->relayout = true;
+  }
+  selected.clear();
+}
+
+void CSelection::Deselect(const Mobj* object) {
+  if (object == nullptr) return;
+  const auto removed = std::erase(selected, object);
+  if (removed == 0) return;
+  const_cast<Mobj*>(object)->Invalidate();
+  if (container != nullptr) container->relayout = true;
+}
+
+bool CSelection::MoveSelected(QPoint offset, uint32_t keyFlags) {
+  if (selected.empty()) return false;
+  for (Mobj* o : selected) o->Move(offset, keyFlags);
+  return true;
+}
+
+// ---- The container.
+
+CLayerContainer::CLayerContainer(LayerServices& s, QWidget* v, std::function<void(QWidget*)> changed)
+    : services(s), view(v), changeCallback(std::move(changed)) {
   selection.view = v;
   selection.container = this;
+  Reset();
   services.containers.push_back(this);
 }
 
 CLayerContainer::~CLayerContainer() {
-  selection.selected.clear();
-  currentLayer = nullptr;
-  layers.clear();
-  if (services.active == this) services.active = nullptr;
+  Clear();
   std::erase(services.containers, this);
+  if (services.foundContainer == this) {
+    services.foundContainer = nullptr;
+    services.foundView = nullptr;
+  }
+  if (services.active == this) services.active = nullptr;
+}
+
+void CLayerContainer::Reset() {
+  calibrationName.clear();
+  currentLayer = nullptr;
+  currentIndex = -1;
+  imageRect = {0, 0, 0, 0};
+  resolution = 0;
+  reserved = 0;
+  NotifyMeasurementPanes(*this, kContainerResetEvent, this);
+}
+
+void CLayerContainer::Clear() {
+  if (services.active == this) services.active = nullptr;
+  NotifyMeasurementPanes(*this, kContainerClearedEvent, this);
+  currentLayer = nullptr;
+  currentIndex = -1;
+  calibrationName.clear();
+  selection.selected.clear();
+  while (!layers.empty()) layers.pop_back();
+  selection.focused = -1;
+  selection.activePart = -1;
+}
+
+std::unique_ptr<CLayer> CLayerContainer::NewLayer() const {
+  return std::make_unique<CLayer>(const_cast<CLayerContainer*>(this), QString());
 }
 
 CLayer* CLayerContainer::AddLayer(const QString& name) {
   layers.push_back(std::make_unique<CLayer>(this, name));
-  currentLayer = layers.back().get();
-  currentIndex = int32_t(layers.size() - 1);
-  return currentLayer;
+  CLayer* added = layers.back().get();
+  NotifyMeasurementPanes(*this, kLayerAddedEvent, &added);
+  SetCurrentLayer(int(layers.size()) - 1);
+  return added;
+}
+
+bool CLayerContainer::RemoveLayer(int index, bool ask) {
+  // A container without layers takes no measurements: the last one stays.
+  if (layers.size() <= 1) {
+    if (ask) ShowMessageBox(view, xlate_qstring("ids_only1layer"), MessageIcon::Error);
+    return false;
+  }
+  if (index < 0 || size_t(index) >= layers.size()) return false;
+  if (index == currentIndex) {
+    if (ask) ShowMessageBox(view, xlate_qstring("ids_removecurrent"), MessageIcon::Error);
+    return false;
+  }
+  if (ask && !AskYesNoBox(view, xlate_qstring("ids_removelayer"), MessageIcon::Question)) return false;
+  if (layers[size_t(index)]->bVisible != 0) Redraw();
+  CLayer* removed = layers[size_t(index)].get();
+  std::erase_if(selection.selected, [removed](const Mobj* o) { return o->layer == removed; });
+  layers.erase(layers.begin() + index);
+  if (currentIndex > index) --currentIndex;
+  int32_t removedIndex = index;
+  NotifyMeasurementPanes(*this, kLayerRemovedEvent, &removedIndex);
+  CallChanged();
+  return true;
+}
+
+void CLayerContainer::SetCurrentLayer(int index) {
+  if (index == currentIndex) return;
+  const int32_t old = currentIndex;
+  if (currentLayer != nullptr) {
+    if (!selection.selected.empty()) selection.Select(nullptr, true, false, false);
+    Redraw();
+  }
+  if (index < 0 || size_t(index) >= layers.size()) {
+    currentLayer = nullptr;
+    currentIndex = -1;
+  } else {
+    currentLayer = layers[size_t(index)].get();
+    currentIndex = index;
+    currentLayer->bVisible = 1;
+    Redraw();
+  }
+  CallChanged();
+  const int32_t pair[2] = {old, currentIndex};
+  NotifyMeasurementPanes(*this, kCurrentLayerEvent, pair);
+}
+
+void CLayerContainer::ToggleLayerVisibility(int index) {
+  CLayerContainer* active = services.active;
+  if (active == nullptr) return;
+  if (index < 0 || size_t(index) >= active->layers.size() || index == active->currentIndex) return;
+  CLayer& layer = *active->layers[size_t(index)];
+  layer.bVisible = layer.bVisible != 0 ? 0 : 1;
+  active->Redraw();
+  active->CallChanged();
+  int32_t at = index;
+  NotifyMeasurementPanes(*active, kLayerVisibilityEvent, &at);
+}
+
+void CLayerContainer::AddObjectToCurrentLayer(std::unique_ptr<Mobj> object) {
+  if (currentLayer == nullptr || object == nullptr) return;
+  currentLayer->AddObject(std::move(object));
+  CallChanged();
+}
+
+int32_t CLayerContainer::GetObjectTotal() const {
+  int64_t total = 0;
+  for (const auto& layer : layers) total += int64_t(layer->objects.size());
+  return int32_t(std::min<int64_t>(total, std::numeric_limits<int32_t>::max()));
+}
+
+void CLayerContainer::SetResolution(double value) {
+  resolution = value;
+  Redraw();
+  NotifyMeasurementPanes(*this, kResolutionSetEvent, this);
+}
+
+void CLayerContainer::SetImageRect(const RectI& r) {
+  if (r.left == r.right || r.top == r.bottom) return;
+  imageRect = {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+               std::max(r.top, r.bottom)};
+  NotifyMeasurementPanes(*this, kImageRectSetEvent, &imageRect);
+}
+
+void CLayerContainer::ImageToViewRect(RectI& r) const {
+  const ViewMapping m = Mapping();
+  const QPoint a = m.ToView(QPoint(r.left, r.top));
+  const QPoint b = m.ToView(QPoint(r.right, r.bottom));
+  r = {a.x(), a.y(), b.x(), b.y()};
+}
+
+void CLayerContainer::OffsetAllObjects(int dx, int dy) {
+  if (layers.empty() || (dx == 0 && dy == 0)) return;
+  for (const auto& layer : layers) {
+    for (const auto& object : layer->objects) object->ShiftOrigin(dx, dy);
+  }
+  relayout = true;
+  NotifyMeasurementPanes(*this, kAllObjectsShiftedEvent, this);
+}
+
+bool CLayerContainer::HasSingleSelection() const {
+  if (currentLayer == nullptr || selection.selected.empty()) return false;
+  if (selection.selected.size() == 1) return true;
+  for (const CCombination& c : currentLayer->combinations) {
+    if (!c.HasKey() || c.members.size() != selection.selected.size()) continue;
+    const bool same = std::all_of(c.members.begin(), c.members.end(), [this](const IPropertyObject* m) {
+      return selection.Contains(static_cast<const Mobj*>(m));
+    });
+    if (same) return true;
+  }
+  return false;
+}
+
+bool CLayerContainer::InsertScaleBar(QPoint position, QWidget* dialogParent) {
+  if (services.state == nullptr) return false;
+  double metres = 0;
+  int32_t pixels = 0;
+  if (IsCalibrated()) {
+    CScalebarlenDlg dialog(*services.state, 0, dialogParent);
+    if (CScalebarlenDlg::Runner()(dialog) != 1 || !(dialog.length > kLengthEpsilon)) return false;
+    metres = dialog.length;
+  } else {
+    CScalebarpxdlg dialog(100, dialogParent);
+    if (CScalebarpxdlg::Runner()(dialog) != 1 || dialog.pixelLength <= 0) return false;
+    pixels = dialog.pixelLength;
+  }
+  if (currentLayer == nullptr) {
+    if (!layers.empty()) {
+      SetCurrentLayer(0);
+    } else {
+      AddLayer();
+    }
+  }
+  if (currentLayer == nullptr) return false;
+  auto bar = std::make_unique<Scalebar>(*services.state, position);
+  if (pixels > 0) {
+    bar->length = 0;
+    bar->pixelLength = pixels;
+  } else {
+    bar->length = metres;
+    bar->pixelLength = -1;
+  }
+  Mobj* added = currentLayer->AddObject(std::move(bar));
+  if (!selection.Contains(added)) selection.Select(added, true, false, false);
+  CallChanged();
+  return true;
+}
+
+int CLayerContainer::BurnInFontHeight(int pointSize, int dpiY) { return -MulDiv(pointSize, dpiY, 72); }
+
+void CLayerContainer::Draw(QPainter& painter, bool burnIn, int pointSize, int weight) {
+  if (!painter.isActive()) return;
+  const ViewMapping mapping = Mapping();
+  std::optional<QFont> saved = labelFont;
+  if (burnIn) {
+    QFont font = services.state != nullptr ? services.state->label_font : QGuiApplication::font();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int dpiY = screen != nullptr ? int(screen->logicalDotsPerInchY()) : 96;
+    font.setPixelSize(std::max(1, -BurnInFontHeight(pointSize, dpiY)));
+    font.setWeight(weight == 1 ? QFont::Bold : weight == 2 ? QFont::Black : QFont::Normal);
+    labelFont = font;
+  }
+  for (const auto& layer : layers) {
+    if (!burnIn && layer->bVisible == 0) continue;
+    for (const auto& object : layer->objects) {
+      if (burnIn) object->LayoutLabel(mapping);
+      object->Draw(painter, mapping, 0);
+      if (!burnIn && IsSelected(object.get())) object->DrawHandles(painter, mapping);
+    }
+    for (CCombination& c : layer->combinations) {
+      QString text;
+      if (layer->BuildCombinationLabel(text, c)) layer->DrawCombinationLabel(c, painter, text, burnIn ? 1 : 0);
+    }
+  }
+  if (burnIn) {
+    labelFont = saved;
+    relayout = true;
+  }
+}
+
+void CLayerContainer::LayoutLabels() {
+  if (currentLayer == nullptr || !relayout) return;
+  relayout = false;
+  const ViewMapping mapping = Mapping();
+  for (const auto& object : currentLayer->objects) object->LayoutLabel(mapping);
 }
 
 int CLayerContainer::GetLayerIndex(const CLayer* layer) const {
@@ -50,7 +390,7 @@ int CLayerContainer::GetLayerIndex(const CLayer* layer) const {
 
 bool CLayerContainer::IsSelected(const Mobj* object) const {
   if (currentLayer == nullptr) return false;
-  return std::find(selection.selected.begin(), selection.selected.end(), object) != selection.selected.end();
+  return selection.Contains(object);
 }
 
 ViewMapping CLayerContainer::Mapping() const {
@@ -76,16 +416,16 @@ double CLayerContainer::PixelsPerUnit() const {
   return resolution / services.state->units.table[size_t(services.state->units.CurrentUnit)].ratio;
 }
 
-bool CLayerContainer::MayNotify() const {
+bool CLayerContainer::Silenced() const {
   const MeasurementState* state = services.state;
-  return state != nullptr && !state->astronomy && !state->PaneSuspended && !services.shuttingDown &&
-         view != nullptr && services.panes != nullptr;
+  return state == nullptr || state->astronomy || state->PaneSuspended || services.shuttingDown || view == nullptr;
 }
 
-void NotifyMeasurementPanes(CLayerContainer& container, int event, const void* payload) {
-  if (!container.MayNotify()) return;
-  container.services.panes->NotifyMeasurementPanes(container, event, payload);
-  if (container.services.state->event_hook) container.services.state->event_hook(event, container.view, payload);
+bool CLayerContainer::MayNotify() const { return !Silenced() && services.panes != nullptr; }
+
+void CLayerContainer::Redraw() {
+  if (view != nullptr) view->update();
+  relayout = true;
 }
 
 }  // namespace kestrix

@@ -1,8 +1,8 @@
-// The measurement layers of one image view (first form: what the measurement objects
-// use): the layers, the current one, the selection with the view's zoom and scroll
-// origin, the image rectangle, the calibration and the change callback. The
-// program-wide part (settings, panes, tools, the active container) is LayerServices.
-// User-interface thread only.
+// The measurement layers of one image view: the layers, the current one, the
+// selection with the view's zoom and scroll origin, the image rectangle, the
+// calibration and the change callback; its binary image is measurement_image.h's.
+// The program-wide part (settings, panes, tools, the container list, the active
+// container) is LayerServices. User-interface thread only.
 #pragma once
 
 #include <QFont>
@@ -12,12 +12,16 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "draw_helpers.h"
 #include "layer_panes.h"
+#include "measurement_events.h"
+#include "measurement_module.h"
 #include "tool_state.h"
 
+class QPainter;
 class QWidget;
 
 namespace kestrix {
@@ -27,8 +31,9 @@ class Dib;
 class Mobj;
 struct MeasurementState;
 
-// Everything one program shares among its containers. Not owned by them.
-struct LayerServices {
+// Everything one program shares among its containers. Not owned by them. It is the
+// settings' registry of containers: the settings find a view's container through it.
+struct LayerServices final : MeasurementContainers {
   MeasurementState* state = nullptr;  // the settings; not owned
   LayerPanes* panes = nullptr;        // null until the panes exist
   ToolState tools;
@@ -36,6 +41,15 @@ struct LayerServices {
   CLayerContainer* active = nullptr;         // the container the panes show
   bool shuttingDown = false;
   bool deletionLog = false;  // deleted objects go to the log, without asking
+  // The last window FindByView was asked for, and its container.
+  const QWidget* foundView = nullptr;
+  CLayerContainer* foundContainer = nullptr;
+
+  // Null for a null window or one without container; a repeated window is answered
+  // from the cache.
+  CLayerContainer* FindByView(const QWidget* view);
+  CLayerContainer* FindContainerOfView(const QWidget* view) const override;
+  void SetCurrentContainer(CLayerContainer* container) override { active = container; }
 };
 
 // Image to view: x' = MulDiv(x, numerator, denominator) + origin.
@@ -59,11 +73,28 @@ struct CSelection {
   std::vector<Mobj*> selected;  // not owned; in selection order
   int32_t focused = -1;
   int32_t activePart = -1;
+
+  // Unless `keep`, clears first; then the object (with `wholeCombination`, every
+  // member of its combination not yet selected). With `notify` and a changed set,
+  // tells 14 and, when not empty, 15.
+  void Select(Mobj* object, bool notify, bool keep, bool wholeCombination);
+  // Exactly these objects (each once); nothing when all are selected already.
+  void SelectList(const std::vector<Mobj*>& objects);
+  // Selects the object at the part under `image` (a combination member whole, part
+  // -1); the active part, or with a null object the focused index after clearing.
+  int32_t SelectAt(Mobj* object, QPoint image);
+  void Clear();
+  void Deselect(const Mobj* object);
+  bool MoveSelected(QPoint offset, uint32_t keyFlags);
+  bool Contains(const Mobj* object) const;
+
+ private:
+  void NotifyIfChanged(const std::vector<Mobj*>& before);
 };
 
 class CLayerContainer {
  public:
-  CLayerContainer(LayerServices& services, QWidget* view);
+  CLayerContainer(LayerServices& services, QWidget* view, std::function<void(QWidget*)> changed = {});
   ~CLayerContainer();
   CLayerContainer(const CLayerContainer&) = delete;
   CLayerContainer& operator=(const CLayerContainer&) = delete;
@@ -84,8 +115,65 @@ class CLayerContainer {
   bool modified = false;
   std::optional<QFont> labelFont;
 
-  // Appends a layer and makes it current.
+  static CLayerContainer* FindByView(LayerServices& services, const QWidget* view) {
+    return services.FindByView(view);
+  }
+
+  // Empties calibration and rectangle, no current layer; the layers stay (1).
+  void Reset();
+  // Every layer deleted, no current layer, an empty selection (0).
+  void Clear();
+  // A layer of this container, not yet in it.
+  std::unique_ptr<CLayer> NewLayer() const;
+  // Appends a layer (5) and makes it current.
   CLayer* AddLayer(const QString& name = {});
+  // Refused (false) for the only layer, an index outside, the current layer, or a No
+  // to the question; `ask` shows the messages and asks.
+  bool RemoveLayer(int index, bool ask);
+  // An index outside leaves no current layer; a hidden layer made current shows (8).
+  void SetCurrentLayer(int index);
+  // The active container's layer at `index`, not the current one (7).
+  void ToggleLayerVisibility(int index);
+  void AddObjectToCurrentLayer(std::unique_ptr<Mobj> object);
+  int32_t GetObjectTotal() const;
+  void SetResolution(double resolution);
+  // Normalized; an empty rectangle is ignored (4).
+  void SetImageRect(const RectI& rect);
+  void ImageToViewRect(RectI& rect) const;
+  // Every object moves by (-dx, -dy): a crop at (dx, dy) (24).
+  void OffsetAllObjects(int dx, int dy);
+  // One object, or exactly the members of one preset combination.
+  bool HasSingleSelection() const;
+  // Asks for the length and puts a scale bar at the image point; false when none.
+  bool InsertScaleBar(QPoint position, QWidget* dialogParent = nullptr);
+  // Each visible layer (every layer when burning in) draws its objects, the handles of
+  // the selected ones (not when burning in) and its combination labels. Burning in
+  // uses its own label font of `pointSize` and `weight` (0 normal, 1 bold, 2 black).
+  void Draw(QPainter& painter, bool burnIn = false, int pointSize = 0, int weight = 0);
+  // The current layer's labels, while the relayout flag is set.
+  void LayoutLabels();
+  // The burn-in label font's pixel height for a point size at the screen's DPI.
+  static int BurnInFontHeight(int pointSize, int dpiY);
+
+  // ---- The measurement image (measurement_image.cpp).
+  // The exact length Serialize writes.
+  uint32_t GetSerializedSize(bool withLayers = true) const;
+  // Into `GetSerializedSize` bytes at `buffer`; false for null or a record that fails.
+  bool Serialize(uint8_t* buffer, bool withLayers = true) const;
+  std::vector<uint8_t> SerializeToVector(bool withLayers = true) const;
+  // An image wholly in `image` (picture blocks, undo steps): its length field may not
+  // reach past the bytes given. The messages and what is left are the file's rules.
+  bool LoadFromBuffer(std::span<const uint8_t> image);
+  // An image at the file's start; the file's length bounds it.
+  bool LoadFromFile(const QString& path);
+  // A temporary file beside the target renamed over it: a failure keeps the old file
+  // and shows "ids_erropenfile" with the path.
+  bool WriteImageFile(const QString& path) const;
+  // Asks for a ".msm" path and writes the image there.
+  void ExportToFile();
+  // Clears, no current layer, "ids_errordata"; false.
+  bool FailLoad();
+
   int GetLayerIndex(const CLayer* layer) const;
   bool IsSelected(const Mobj* object) const;
   ViewMapping Mapping() const;
@@ -93,11 +181,15 @@ class CLayerContainer {
   // Pixels per unit of the current length unit; 1 when not calibrated.
   double PixelsPerUnit() const;
   bool IsCalibrated() const;
-  // The panes may be told: not loading, not the astronomy edition, a view exists.
+  // Nothing is told: loading, the astronomy edition, shutting down or no view.
+  bool Silenced() const;
+  // The panes may be told: not silenced and the panes exist.
   bool MayNotify() const;
+  // The view shows the measurements anew and the labels are laid out again.
+  void Redraw();
+  void CallChanged() {
+    if (changeCallback) changeCallback(view);
+  }
 };
-
-// The generic notification: the panes react, then the event hook is called.
-void NotifyMeasurementPanes(CLayerContainer& container, int event, const void* payload);
 
 }  // namespace kestrix

@@ -136,7 +136,7 @@ TEST(ChangeNotification, FinalEditsEmptyTheCachesAndTellThePanes) {
   EXPECT_TRUE(p->bComplete);
 }
 
-TEST(ChangeNotification, NothingIsToldWhileLoadingInAstronomyOrWithoutPanes) {
+TEST(ChangeNotification, NothingIsToldWhileLoadingInAstronomyOrWithoutView) {
   enum Situation { kLoading, kAstronomy, kNoPanes, kNoView };
   for (const Situation s : {kLoading, kAstronomy, kNoPanes, kNoView}) {
     MeasureFixture f;
@@ -151,7 +151,8 @@ TEST(ChangeNotification, NothingIsToldWhileLoadingInAstronomyOrWithoutPanes) {
     p->valueCache[ColumnKey::BuiltIn(1)] = {"x", 1.0};
     p->MoveHandle(1, QPoint(9, 9), kKeyFinal);
     p->NotifyStyleChanged(kStyleChangedEvent);
-    EXPECT_TRUE(f.hooked.empty()) << s;
+    // Panes that do not exist yet are skipped; the hook is still told.
+    EXPECT_EQ(f.hooked.size(), s == kNoPanes ? 2u : 0u) << s;
     EXPECT_TRUE(f.panes.calls.empty()) << s;
     EXPECT_TRUE(p->valueCache.empty()) << "the cache is emptied all the same, " << s;
     EXPECT_EQ(p->Position(), QPoint(9, 9));

@@ -71,6 +71,10 @@ class MeasureFixture {
     container->imageRect = {0, 0, 639, 479};
     layer = container->AddLayer();
   }
+  // The container tells its end to the recorders: it goes first.
+  ~MeasureFixture() { container.reset(); }
+  MeasureFixture(const MeasureFixture&) = delete;
+  MeasureFixture& operator=(const MeasureFixture&) = delete;
 
   // Panes and hook that record; the container becomes the active one.
   void RecordNotifications() {
