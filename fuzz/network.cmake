@@ -9,3 +9,5 @@ ostrel_add_fuzz(gige_netlink_fuzz SOURCES gige_netlink_fuzz.cpp LIBS ostrel_netw
   CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/gige_netlink_fuzz)
 ostrel_add_fuzz(gige_adapter_socket_fuzz SOURCES gige_adapter_socket_fuzz.cpp LIBS ostrel_network
   CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/gige_adapter_socket_fuzz)
+ostrel_add_fuzz(gige_stream_fuzz SOURCES gige_stream_fuzz.cpp LIBS ostrel_network
+  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/gige_stream_fuzz)

@@ -36,6 +36,16 @@ static_assert(offsetof(GPkt, length) == 40);
 static_assert(sizeof(GPkt) == GPkt::kDatagramOffset);
 static_assert(alignof(GPkt) == 1);
 
+// Points a buffer's header and payload at its datagram bytes for a stream header
+// of `header_bytes` (16, or 18 with two leading bytes before the stream header).
+inline void LayPacket(GPkt* p, uint32_t header_bytes) {
+  p->next = p->prev = nullptr;
+  p->header = p->datagram() + (header_bytes - 16);
+  p->unused = 0;
+  p->payload = p->datagram() + header_bytes;
+  p->length = 0;
+}
+
 // A doubly linked list of buffers with its own head node, used last-in first-out so
 // recently touched buffers are reused. Only the receive thread touches it.
 class GPktList {

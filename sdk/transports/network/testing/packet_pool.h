@@ -19,11 +19,8 @@ class PacketPool {
       : gsize_(packet_bytes + 64), header_bytes_(header_kind == 1 ? 18 : 16),
         memory_(size_t(gsize_) * count) {
     for (uint32_t i = 0; i < count; ++i) {
-      GPkt* p = at(i);
-      p->header = p->datagram() + (header_kind == 1 ? 2 : 0);
-      p->payload = p->datagram() + header_bytes_;
-      p->length = 0;
-      free.PushBack(p);
+      LayPacket(at(i), header_bytes_);
+      free.PushBack(at(i));
     }
     count_ = count;
   }
