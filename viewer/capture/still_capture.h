@@ -13,6 +13,7 @@
 #include "imaging/dib.h"
 #include "imaging/memory_budget.h"
 #include "ostrel.h"
+#include "view/view_geometry.h"
 
 namespace kestrix {
 
@@ -41,11 +42,6 @@ class RawFrameBlock {
   size_t size_ = 0;
 };
 
-// The view's selection in picture coordinates (floating point, as the view keeps it).
-struct SelectionRect {
-  double left = 0, top = 0, right = 0, bottom = 0;
-};
-
 struct GrabRequest {
   bool still = false;
   int format = kCaptureRgb24;
@@ -53,7 +49,7 @@ struct GrabRequest {
   int32_t liveWidth = 0, liveHeight = 0;    // GetLiveWidth, GetLiveHeight
   int32_t stillWidth = 0, stillHeight = 0;  // of the live geometry
   int32_t rotation = 0;
-  std::optional<SelectionRect> selection;  // the view's active selection
+  std::optional<PictureRectF> selection;  // the view's active selection, in picture coordinates
   // Stills of an Ostrel camera at another resolution than the live one: the first
   // active region entry stored for the still resolution (right and bottom exclusive).
   std::optional<RECT> stillRegion;

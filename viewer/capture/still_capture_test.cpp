@@ -75,7 +75,7 @@ GrabRequest Live(int32_t w, int32_t h) {
 TEST(GrabRectangle, SelectionIsUsedOnlyInsideTheLivePicture) {
   struct Case {
     const char* name;
-    SelectionRect selection;
+    PictureRectF selection;
     RECT want;
   };
   const Case cases[] = {
@@ -100,7 +100,7 @@ TEST(GrabRectangle, SelectionIsUsedOnlyInsideTheLivePicture) {
   }
   // No crop asked, or a raw grab: the selection is ignored.
   GrabRequest r = Live(100, 80);
-  r.selection = SelectionRect{10, 20, 30, 40};
+  r.selection = PictureRectF{10, 20, 30, 40};
   EXPECT_EQ(GrabRectangle(r)->right, 100);
   r.crop = true;
   r.format = kCaptureRaw;
@@ -115,7 +115,7 @@ TEST(GrabRectangle, StillsScaleTheSelectionAndMeetTheStoredRegion) {
   r.stillWidth = 400;
   r.stillHeight = 320;
   r.crop = true;
-  r.selection = SelectionRect{10, 20, 30, 40};
+  r.selection = PictureRectF{10, 20, 30, 40};
   auto rect = GrabRectangle(r);
   EXPECT_EQ(rect->left, 40);
   EXPECT_EQ(rect->top, 80);
@@ -155,7 +155,7 @@ TEST(GrabImage, CropCopiesTheSelectedRows) {
     GrabRequest r = Live(13, 9);
     r.format = format;
     r.crop = true;
-    r.selection = SelectionRect{3, 2, 10, 7};
+    r.selection = PictureRectF{3, 2, 10, 7};
     const GrabResult g = GrabImage(r, engine.Grab());
     ASSERT_TRUE(g.picture) << format;
     EXPECT_EQ(engine.crop.left, 3);
@@ -213,7 +213,7 @@ TEST(GrabImage, RawFramesKeepTheEngineHeaderAndIgnoreTheCrop) {
   GrabRequest r = Live(8, 4);
   r.format = kCaptureRaw;
   r.crop = true;
-  r.selection = SelectionRect{1, 1, 3, 3};
+  r.selection = PictureRectF{1, 1, 3, 3};
   const GrabResult g = GrabImage(r, engine.Grab());
   ASSERT_TRUE(g.raw);
   EXPECT_FALSE(g.picture);
