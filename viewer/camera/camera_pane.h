@@ -29,6 +29,8 @@
 class ProfileStore;
 class QDialog;
 class QMenu;
+class QDockWidget;
+class PaneTitleBar;
 class QTimer;
 
 namespace kestrix {
@@ -285,5 +287,10 @@ class CCameraPane : public CMFCTasksPaneEx, public CameraPaneClient, public Came
   mutable int afFeedbackCache_ = -1;  // GetAfFeedback reads it on first use
   QTimer* afTimer_ = nullptr;
 };
+
+// Makes the pane the widget of its dock (the widget it replaces is deleted) under the
+// program's pane title bar, whose menu carries the pane's entries: from the
+// window-position button, a right click on the caption or one in the pane.
+PaneTitleBar* DockCameraPane(QDockWidget* dock, CCameraPane* pane);
 
 }  // namespace kestrix::camera

@@ -1,7 +1,10 @@
 // The commands of the pane's camera menu on an attached camera: configuration
 // exports, renaming and the network settings.
+#include <QDockWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -15,6 +18,7 @@
 #include "camera_stand_ins.h"
 #include "camera_test_fakes.h"
 #include "name_dlg.h"
+#include "pane_title_bar.h"
 #include "profile_store.h"
 #include "test_message_sink.h"
 #include "camera_test_engine.h"
@@ -123,6 +127,48 @@ TEST_F(PaneCommands, AnEntryChosenFromTheMenuOrItsSubmenusRunsItsCommand) {
   EXPECT_TRUE(pane.IsGroupCollapsed(first));
   emit menu.triggered(find(30240));
   EXPECT_FALSE(pane.IsGroupCollapsed(first));
+}
+
+TEST_F(PaneCommands, InItsDockTheTitleBarMenuCarriesThePaneEntries) {
+  QDockWidget dock(QStringLiteral("Camera"));
+  QPointer<QWidget> placeholder = new QLabel(QStringLiteral("plugged in by its owner"));
+  dock.setWidget(placeholder);
+  auto* pane = new CCameraPane(setup_);
+  PaneTitleBar* bar = DockCameraPane(&dock, pane);
+  pane->Create();
+  const CCameraPane::AttachInput in{0x42, &model_, kOstrelCamera, 0, &model_};
+  pane->AttachCamera(in, [](CameraPaneState& s) { s.panelVariant = 0; });
+  EXPECT_EQ(dock.widget(), pane);
+  EXPECT_TRUE(placeholder.isNull());
+  EXPECT_EQ(dock.titleBarWidget(), bar);
+  for (int tool : {4, 5, 6}) EXPECT_FALSE(bar->Button(tool)->isEnabled()) << tool;
+
+  const auto find = [](QMenu& menu, int command) {
+    for (QAction* a : menu.findChildren<QAction*>())
+      if (a->data().isValid() && a->data().toInt() == command) return a;
+    return static_cast<QAction*>(nullptr);
+  };
+  std::unique_ptr<QMenu> menu(bar->CreatePaneMenu());
+  ASSERT_FALSE(menu->actions().isEmpty());
+  EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("&Floating"));  // the dock's entries first
+  QAction* store = find(*menu, 31674);
+  ASSERT_NE(store, nullptr);
+  emit menu->triggered(store);
+  EXPECT_EQ(camera_->exports, (std::vector<std::string>{"*"}));
+  emit menu->triggered(find(*menu, 30241));
+  const int first = pane->IndexOfGroup(pane->GroupIds().front());
+  ASSERT_GE(first, 0);
+  EXPECT_TRUE(pane->IsGroupCollapsed(first));
+
+  // A right click in the pane shows the same menu.
+  emit dock.customContextMenuRequested(QPoint(10, 10));
+  QMenu* shown = nullptr;
+  for (QMenu* m : bar->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+    if (m != menu.get() && find(*m, 30240) != nullptr) shown = m;
+  ASSERT_NE(shown, nullptr);
+  emit shown->triggered(find(*shown, 30240));
+  EXPECT_FALSE(pane->IsGroupCollapsed(first));
+  shown->close();
 }
 
 TEST_F(PaneCommands, ARefusedExportIntoTheCameraIsReportedAndOneToAFileIsNot) {

@@ -1,6 +1,7 @@
 #include "camera_pane_menu.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QFile>
 #include <QMenu>
 
@@ -14,6 +15,7 @@
 #include "camera_pane.h"
 #include "message_box_sink.h"
 #include "name_dlg.h"
+#include "pane_title_bar.h"
 #include "vgrab/vgrab.h"
 #include "xlate_qt.h"
 
@@ -198,6 +200,23 @@ void CCameraPane::EditNetworkSettings() {
     ShowError(hr, QString());
   else
     ShowMessageBox(this, xlate_qstring("ids_updategige"), MessageIcon::Information);
+}
+
+PaneTitleBar* DockCameraPane(QDockWidget* dock, CCameraPane* pane) {
+  QWidget* previous = dock->widget();
+  dock->setWidget(pane);
+  if (previous != nullptr && previous != pane) delete previous;
+  PaneTitleBar* bar = InstallPaneTitleBar(dock, true);
+  bar->menuExtension = [pane](QMenu& menu) { pane->ExtendPaneMenu(menu); };
+  // The pane has one page: there is nothing to go back or forward to, and no other pane.
+  for (int tool : {4, 5, 6}) bar->Button(tool)->setEnabled(false);
+  dock->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(dock, &QWidget::customContextMenuRequested, bar, [dock, bar](const QPoint& at) {
+    QMenu* menu = bar->CreatePaneMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(dock->mapToGlobal(at));
+  });
+  return bar;
 }
 
 }  // namespace kestrix::camera

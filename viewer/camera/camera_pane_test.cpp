@@ -12,6 +12,7 @@
 
 #include "camera_stand_ins.h"
 #include "profile_store.h"
+#include "themed_icon.h"
 
 namespace kestrix::camera {
 namespace {
@@ -160,6 +161,18 @@ TEST_F(PaneFixture, EachBuilderAddsItsGroupsInOrder) {
     setup.astronomy = c.astronomy;
     EXPECT_EQ(MakePane().GroupIds(), c.groups);
     EXPECT_EQ(pane->State().panelVariant, c.variant);
+    for (int i = 0; i < pane->GroupCount(); ++i)
+      EXPECT_FALSE(pane->CaptionButton(i)->icon().isNull()) << pane->GroupCaption(i).toStdString();
+  }
+}
+
+TEST(GroupTable, EveryGroupHasADrawingForItsIcon) {
+  EXPECT_TRUE(HasThemedIcon(kDeviceListCaptionIcon));
+  for (int id = 0; id <= 42; ++id) {
+    const GroupInfo* info = FindGroupInfo(id);
+    ASSERT_NE(info, nullptr) << id;
+    EXPECT_TRUE(HasThemedIcon(info->icon)) << "group " << id << ", icon " << info->icon;
+    EXPECT_FALSE(ThemedIcon(info->icon).pixmap(16, 16).isNull()) << "group " << id;
   }
 }
 

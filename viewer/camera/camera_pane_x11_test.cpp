@@ -59,6 +59,7 @@ TEST_F(PaneOnScreen, TheAttachedColourCameraShowsItsGroups) {
     QMainWindow window;
     auto* dock = new QDockWidget(QStringLiteral("Camera"), &window);
     auto* pane = new CCameraPane(setup_, dock);
+    DockCameraPane(dock, pane);
     pane->Create();
     pane->RefreshCameraList({QStringLiteral("SIMCMOS")});
     LiveCameraInfo live;
@@ -67,7 +68,6 @@ TEST_F(PaneOnScreen, TheAttachedColourCameraShowsItsGroups) {
     live.kind = int(kOstrelCamera);
     pane->AttachCamera(live);
     ASSERT_EQ(pane->State().panelVariant, 0);
-    dock->setWidget(pane);
     window.addDockWidget(Qt::LeftDockWidgetArea, dock);
     window.setCentralWidget(new QLabel(QStringLiteral("live view")));
     window.resize(560, 640);

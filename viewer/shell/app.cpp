@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QFileDialog>
-#include <QMenu>
 
 #include <QStandardPaths>
 #include <QTimer>
@@ -30,7 +29,6 @@
 #include "device_monitor.h"
 #include "frame_bar_state.h"
 #include "error_boxes.h"
-#include "pane_title_bar.h"
 #include "frame_live_commands.h"
 #include "frame_open_handlers.h"
 #include "magnification_table.h"
@@ -191,24 +189,13 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
                                                                                    : QString();
   };
   auto* pane = new camera::CCameraPane(std::move(setup), dock);
-  QWidget* placeholder = dock->widget();
-  dock->setWidget(pane);
-  delete placeholder;
+  camera::DockCameraPane(dock, pane);
   pane->Create();
   // A nosepiece table switching between configured and not builds the groups anew.
   s->measure.rebuild_camera_pages = [pane] {
     pane->ClearRebuildRequest();
     pane->RebuildGroups();
   };
-  // A right click on the dock's caption or in the pane shows the pane menu with the
-  // pane's entries.
-  dock->setContextMenuPolicy(Qt::CustomContextMenu);
-  QObject::connect(dock, &QWidget::customContextMenuRequested, pane, [dock, pane](const QPoint& at) {
-    QMenu* menu = CreateDockPaneMenu(dock, dock);
-    pane->ExtendPaneMenu(*menu);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(dock->mapToGlobal(at));
-  });
   return pane;
 }
 
