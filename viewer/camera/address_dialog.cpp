@@ -11,24 +11,6 @@
 
 namespace kestrix::camera {
 
-namespace {
-
-template <class W>
-W* Control(const QWidget& dialog, int id) {
-  return qobject_cast<W*>(FindControl(dialog, id));
-}
-
-void BuildDialog(QDialog& dialog, int templateId) {
-  const DialogTemplate& templ = *FindDialogTemplate(templateId);
-  CreateFromTemplate(dialog, templ);
-  dialog.setFixedSize(templ.width, templ.height);
-  xlate_dialog(&dialog, templ.name);
-  QObject::connect(Control<QAbstractButton>(dialog, 1), &QAbstractButton::clicked, &dialog, &QDialog::accept);
-  QObject::connect(Control<QAbstractButton>(dialog, 2), &QAbstractButton::clicked, &dialog, &QDialog::reject);
-}
-
-}  // namespace
-
 std::optional<uint32_t> ParseAddress(const QString& typed) {
   const QString text = typed.trimmed();
   int base = 10;
@@ -52,7 +34,7 @@ std::optional<uint32_t> ParseAddress(const QString& typed) {
 }
 
 CAddressDlg::CAddressDlg(QWidget* parent) : QDialog(parent) {
-  BuildDialog(*this, kTemplateAddress);
+  BuildModalDialog(*this, kTemplateAddress);
   Control<QLineEdit>(*this, 1039)->setText(QStringLiteral("0x0"));
 }
 
@@ -102,7 +84,7 @@ QString DottedAddress(uint32_t a) {
 }
 
 CGigenetDlg::CGigenetDlg(NetworkRecord& record, QWidget* parent) : QDialog(parent), record_(record) {
-  BuildDialog(*this, kTemplateGigenet);
+  BuildModalDialog(*this, kTemplateGigenet);
   Control<QRadioButton>(*this, record[0] == kNetworkManual ? 1207 : 1197)->setChecked(true);
   if (const uint32_t address = RecordAddress(record, 1)) Control<QLineEdit>(*this, 2003)->setText(DottedAddress(address));
   if (const uint32_t mask = RecordAddress(record, 33)) Control<QLineEdit>(*this, 2004)->setText(DottedAddress(mask));

@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "ctrl_anchor_layout.h"
+#include "up_down_control.h"
 #include "xlate_qt.h"
 
 namespace kestrix::camera {
@@ -38,9 +41,55 @@ constexpr TemplateControl kGigenetControls[] = {
     {2, ControlKind::kButton, "Cancel", 164, 112, 66, 23},
 };
 
+// The entry dialogs of exposure times and gains.
+constexpr TemplateControl kExposureTimeControls[] = {
+    {1039, ControlKind::kEdit, "", 10, 10, 110, 22, kStyleRightAligned},
+    {1149, ControlKind::kSpin, "", 120, 10, 16, 22},
+    {-1, ControlKind::kLabel, "ms", 142, 14, 30, 14},
+    {1410, ControlKind::kLabel, "", 10, 40, 230, 14},
+    {1, ControlKind::kDefaultButton, "OK", 102, 66, 66, 23},
+    {2, ControlKind::kButton, "Cancel", 174, 66, 66, 23},
+};
+
+constexpr TemplateControl kExposureTimeSecControls[] = {
+    {1434, ControlKind::kEdit, "", 10, 10, 60, 22, kStyleRightAligned},
+    {1431, ControlKind::kSpin, "", 70, 10, 16, 22},
+    {-1, ControlKind::kLabel, "s", 90, 14, 16, 14},
+    {1039, ControlKind::kEdit, "", 108, 10, 60, 22, kStyleRightAligned},
+    {1149, ControlKind::kSpin, "", 168, 10, 16, 22},
+    {-1, ControlKind::kLabel, "ms", 188, 14, 20, 14},
+    {1435, ControlKind::kEdit, "", 212, 10, 60, 22, kStyleRightAligned},
+    {1154, ControlKind::kSpin, "", 272, 10, 16, 22},
+    {-1, ControlKind::kLabel, "ids_us", 292, 14, 28, 14},
+    {1410, ControlKind::kLabel, "", 10, 40, 310, 14},
+    {1, ControlKind::kDefaultButton, "OK", 182, 66, 66, 23},
+    {2, ControlKind::kButton, "Cancel", 254, 66, 66, 23},
+};
+
+constexpr TemplateControl kExposureTimeSamControls[] = {
+    {1039, ControlKind::kEdit, "", 10, 10, 126, 22, kStyleRightAligned},
+    {-1, ControlKind::kLabel, "ms", 142, 14, 30, 14},
+    {1410, ControlKind::kLabel, "", 10, 40, 230, 14},
+    {1, ControlKind::kDefaultButton, "OK", 102, 66, 66, 23},
+    {2, ControlKind::kButton, "Cancel", 174, 66, 66, 23},
+};
+
+constexpr TemplateControl kGainControls[] = {
+    {1039, ControlKind::kEdit, "", 10, 10, 110, 22, kStyleRightAligned},
+    {1149, ControlKind::kSpin, "", 120, 10, 16, 22},
+    {1410, ControlKind::kLabel, "", 10, 40, 230, 14},
+    {1, ControlKind::kDefaultButton, "OK", 102, 66, 66, 23},
+    {2, ControlKind::kButton, "Cancel", 174, 66, 66, 23},
+};
+
 constexpr DialogTemplate kTemplates[] = {
     {kTemplateAddress, "IDD_ADDRESS", 200, 70, kAddressControls},
     {kTemplateGigenet, "IDD_GIGENET", 240, 144, kGigenetControls},
+    {kTemplateExposureTime, "IDD_EXPOSURETIME", 250, 98, kExposureTimeControls},
+    {kTemplateExposureTimeSec, "IDD_EXPOSURETIME", 330, 98, kExposureTimeSecControls},
+    {kTemplateExposureTimeFbsHis, "IDD_EXPOSURETIME", 250, 98, kExposureTimeControls},
+    {kTemplateExposureTimeSam, "IDD_EXPOSURETIME", 250, 98, kExposureTimeSamControls},
+    {kTemplateGain, "IDD_GAIN", 250, 98, kGainControls},
 };
 
 QString TextOf(const char* text) {
@@ -92,6 +141,8 @@ QWidget* MakeControl(const TemplateControl& row, QWidget& parent, QButtonGroup*&
       edit->setInputMask(QStringLiteral("000.000.000.000;_"));
       return edit;
     }
+    case ControlKind::kSpin:
+      return new CUpDownCtrl(&parent);
   }
   return nullptr;
 }
@@ -113,6 +164,17 @@ void CreateFromTemplate(QWidget& dialog, const DialogTemplate& templ) {
     if (row.id >= 0) control->setObjectName(QString::number(row.id));
     control->setGeometry(row.x, row.y, row.width, row.height);
   }
+}
+
+QWidget* TemplateControlOf(const QWidget& dialog, int id) { return FindControl(dialog, id); }
+
+void BuildModalDialog(QDialog& dialog, int templateId) {
+  const DialogTemplate& templ = *FindDialogTemplate(templateId);
+  CreateFromTemplate(dialog, templ);
+  dialog.setFixedSize(templ.width, templ.height);
+  xlate_dialog(&dialog, templ.name);
+  QObject::connect(Control<QAbstractButton>(dialog, 1), &QAbstractButton::clicked, &dialog, &QDialog::accept);
+  QObject::connect(Control<QAbstractButton>(dialog, 2), &QAbstractButton::clicked, &dialog, &QDialog::reject);
 }
 
 }  // namespace kestrix::camera

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <span>
 
-class QWidget;
+#include <QWidget>
+
+class QDialog;
 
 namespace kestrix::camera {
 
@@ -22,6 +24,7 @@ enum class ControlKind : uint8_t {
   kCombo,
   kSlider,
   kIpAddress,  // four decimal fields of 0..255
+  kSpin,       // the arrow pair of a number field (CUpDownCtrl)
 };
 
 enum ControlStyle : uint32_t {
@@ -53,8 +56,26 @@ const DialogTemplate* FindDialogTemplate(int id);
 // Sizes `dialog` to the design size and creates its children.
 void CreateFromTemplate(QWidget& dialog, const DialogTemplate& templ);
 
+// A modal dialog from its template: fixed at the design size, translated by the
+// template's name, OK (1) accepting and Cancel (2) rejecting it.
+void BuildModalDialog(QDialog& dialog, int templateId);
+
+// The control `id` of a dialog as a `W`, or null.
+QWidget* TemplateControlOf(const QWidget& dialog, int id);
+template <class W>
+W* Control(const QWidget& dialog, int id) {
+  return qobject_cast<W*>(TemplateControlOf(dialog, id));
+}
+
 // Template ids of the pane's own small dialogs.
 inline constexpr int kTemplateAddress = 1134;
 inline constexpr int kTemplateGigenet = 1734;
+// The entry dialogs of the exposure and gain values.
+inline constexpr int kTemplateExposureTime = 135;
+inline constexpr int kTemplateExposureTimeSec = 1378;
+inline constexpr int kTemplateExposureTimeFbsHis = 1374;
+inline constexpr int kTemplateExposureTimeSam = 1648;
+inline constexpr int kTemplateGain = 1694;
+inline constexpr int kTemplateAeOption = 1735;
 
 }  // namespace kestrix::camera

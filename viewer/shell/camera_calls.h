@@ -55,6 +55,18 @@ class CameraCalls {
     return E_NOTIMPL;
   }
   virtual int32_t get_RealExpoTime(uint32_t* /*microseconds*/) { return E_NOTIMPL; }
+  // What the exposure dialogs set: automatic exposure and its target, the time and
+  // gain, the most the automatic exposure may use, and the function the library
+  // calls (on a thread of its own) when the automatic exposure changed the time.
+  using ExposureCallback = void (*)(void* context);
+  virtual int32_t put_AutoExpoEnable(int32_t /*on*/) { return E_NOTIMPL; }
+  virtual int32_t get_AutoExpoTarget(uint16_t* /*target*/) { return E_NOTIMPL; }
+  virtual int32_t put_AutoExpoTarget(uint16_t /*target*/) { return E_NOTIMPL; }
+  virtual int32_t put_ExpoTime(uint32_t /*microseconds*/) { return E_NOTIMPL; }
+  virtual int32_t put_ExpoAGain(uint16_t /*gain*/) { return E_NOTIMPL; }
+  virtual int32_t put_ExpoCallback(ExposureCallback /*callback*/, void* /*context*/) { return E_NOTIMPL; }
+  virtual int32_t get_MaxAutoExpoTimeAGain(uint32_t* /*microseconds*/, uint16_t* /*gain*/) { return E_NOTIMPL; }
+  virtual int32_t put_MaxAutoExpoTimeAGain(uint32_t /*microseconds*/, uint16_t /*gain*/) { return E_NOTIMPL; }
   // How many exposure lengths a frame takes (long-exposure modes); a camera
   // without it answers E_NOTIMPL as an unsigned value.
   virtual uint32_t get_Field() { return uint32_t(E_NOTIMPL); }

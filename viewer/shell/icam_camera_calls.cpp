@@ -95,6 +95,25 @@ int32_t IcamCameraCalls::get_Binning(const char** value, const char** method) {
   return KX_ICAM(int32_t, kIcamGetBinning, value, method);
 }
 
+int32_t IcamCameraCalls::put_AutoExpoEnable(int32_t on) { return KX_ICAM(int32_t, kIcamPutAutoExpoEnable, on); }
+int32_t IcamCameraCalls::get_AutoExpoTarget(uint16_t* target) {
+  return KX_ICAM(int32_t, kIcamGetAutoExpoTarget, target);
+}
+int32_t IcamCameraCalls::put_AutoExpoTarget(uint16_t target) {
+  return KX_ICAM(int32_t, kIcamPutAutoExpoTarget, target);
+}
+int32_t IcamCameraCalls::put_ExpoTime(uint32_t us) { return KX_ICAM(int32_t, kIcamPutExpoTime, us); }
+int32_t IcamCameraCalls::put_ExpoAGain(uint16_t gain) { return KX_ICAM(int32_t, kIcamPutExpoAGain, gain); }
+int32_t IcamCameraCalls::put_ExpoCallback(ExposureCallback callback, void* context) {
+  return KX_ICAM(int32_t, kIcamPutExpoCallback, callback, context);
+}
+int32_t IcamCameraCalls::get_MaxAutoExpoTimeAGain(uint32_t* us, uint16_t* gain) {
+  return KX_ICAM(int32_t, kIcamGetMaxAutoExpoTimeAGain, us, gain);
+}
+int32_t IcamCameraCalls::put_MaxAutoExpoTimeAGain(uint32_t us, uint16_t gain) {
+  return KX_ICAM(int32_t, kIcamPutMaxAutoExpoTimeAGain, us, gain);
+}
+
 uint32_t IcamCameraCalls::ReleaseHandle() { return KX_ICAM(uint32_t, kIcamRelease); }
 
 #undef KX_ICAM

@@ -45,6 +45,14 @@ enum IcamCall : int {
   kIcamExportCfg,
   kIcamGetChrome,
   kIcamGetPixelSize,
+  kIcamPutAutoExpoEnable,
+  kIcamGetAutoExpoTarget,
+  kIcamPutAutoExpoTarget,
+  kIcamPutExpoTime,
+  kIcamPutExpoAGain,
+  kIcamPutExpoCallback,
+  kIcamGetMaxAutoExpoTimeAGain,
+  kIcamPutMaxAutoExpoTimeAGain,
   kIcamCallCount
 };
 
@@ -88,6 +96,14 @@ inline constexpr IcamSlot kIcamSlots[kIcamCallCount] = {
     {"export_Cfg", 170},
     {"get_Chrome", 43},
     {"get_PixelSize", 90},
+    {"put_AutoExpoEnable", 11},
+    {"get_AutoExpoTarget", 12},
+    {"put_AutoExpoTarget", 13},
+    {"put_ExpoTime", 34},
+    {"put_ExpoAGain", 36},
+    {"put_ExpoCallback", 9},
+    {"get_MaxAutoExpoTimeAGain", 130},
+    {"put_MaxAutoExpoTimeAGain", 73},
 };
 
 // The still-image interface's slots after the three of IUnknown.
@@ -148,6 +164,14 @@ class IcamCameraCalls final : public CameraCalls {
   int32_t get_Chrome(int32_t* mono) override;
   int32_t get_PixelSize(uint32_t index, float* x, float* y) override;
   int32_t get_SerialNumber(char* text) override;
+  int32_t put_AutoExpoEnable(int32_t on) override;
+  int32_t get_AutoExpoTarget(uint16_t* target) override;
+  int32_t put_AutoExpoTarget(uint16_t target) override;
+  int32_t put_ExpoTime(uint32_t microseconds) override;
+  int32_t put_ExpoAGain(uint16_t gain) override;
+  int32_t put_ExpoCallback(ExposureCallback callback, void* context) override;
+  int32_t get_MaxAutoExpoTimeAGain(uint32_t* microseconds, uint16_t* gain) override;
+  int32_t put_MaxAutoExpoTimeAGain(uint32_t microseconds, uint16_t gain) override;
 
  private:
   // The still-image interface of the camera, released by the caller; null without one.
