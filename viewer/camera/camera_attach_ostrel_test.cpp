@@ -34,25 +34,12 @@ class OstrelAttach : public ::testing::Test {
 
   // Opens the first listed camera whose model flags satisfy `wanted`.
   bool OpenModel(const std::function<bool(uint64_t)>& wanted) {
-    for (const std::string& id : ids_) {
-      Close();
-      const CaptureSource record{id.c_str(), "camera", 1, 0, nullptr};
-      handle_.reset(vgrab_device(vgrab::testing::kFrameWindow, vgrab::testing::kView, -1, &record));
-      if (handle_ == nullptr || vgrab_start(handle_.get(), 4, 3, 0) != 0) continue;
-      object_ = vgrab_get_interface(handle_.get(), nullptr);
-      if (object_ == nullptr) continue;
-      calls_.emplace(object_);
-      if (const ModelInfo* model = calls_->query_Model(); model != nullptr && wanted(model->flag)) return true;
-    }
-    Close();
-    return false;
+    return camera_.Open(ids_, [&wanted](IcamCameraCalls& calls) {
+      const ModelInfo* model = calls.query_Model();
+      return model != nullptr && wanted(model->flag);
+    });
   }
-  void Close() {
-    if (object_ != nullptr) calls_->ReleaseHandle();
-    object_ = nullptr;
-    calls_.reset();
-    handle_.reset();
-  }
+  void Close() { camera_.Close(); }
   bool Attach(CCameraPane& pane) {
     const CCameraPane::AttachInput in{uint64_t(reinterpret_cast<uintptr_t>(handle_.get())), object_, kOstrelCamera,
                                       0, calls_->query_Model()};
@@ -61,9 +48,10 @@ class OstrelAttach : public ::testing::Test {
   }
 
   vgrab::testing::RecordingEventSink sink_;
-  vgrab::testing::Handle handle_;
-  void* object_ = nullptr;
-  std::optional<IcamCameraCalls> calls_;
+  testing::EngineOstrelCamera camera_;
+  vgrab::testing::Handle& handle_ = camera_.handle;
+  void*& object_ = camera_.object;
+  std::optional<IcamCameraCalls>& calls_ = camera_.calls;
   std::vector<std::string> ids_;
   MemoryProfileStore profile_;
   DialogRegistry registry_;

@@ -3,9 +3,12 @@
 // identifiers of the Ostrel cameras it lists.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "icam_camera_calls.h"
 #include "testing/engine_test_env.h"
 
 namespace kestrix::camera::testing {
@@ -24,5 +27,37 @@ inline std::vector<std::string> StartEngine(VgrabEventSink& sink, const char* ca
   vgrab_free_dsvi(devices);
   return ids;
 }
+
+// An Ostrel camera opened and started by the engine as the live frame opens it,
+// with the camera calls over the handle the engine hands out.
+class EngineOstrelCamera {
+ public:
+  ~EngineOstrelCamera() { Close(); }
+  // Opens the first of `ids` for which `wanted` answers true.
+  bool Open(const std::vector<std::string>& ids, const std::function<bool(IcamCameraCalls&)>& wanted) {
+    for (const std::string& id : ids) {
+      Close();
+      const CaptureSource record{id.c_str(), "camera", 1, 0, nullptr};
+      handle.reset(vgrab_device(vgrab::testing::kFrameWindow, vgrab::testing::kView, -1, &record));
+      if (handle == nullptr || vgrab_start(handle.get(), 4, 3, 0) != 0) continue;
+      object = vgrab_get_interface(handle.get(), nullptr);
+      if (object == nullptr) continue;
+      calls.emplace(object);
+      if (wanted(*calls)) return true;
+    }
+    Close();
+    return false;
+  }
+  void Close() {
+    if (object != nullptr) calls->ReleaseHandle();
+    object = nullptr;
+    calls.reset();
+    handle.reset();
+  }
+
+  vgrab::testing::Handle handle;
+  void* object = nullptr;
+  std::optional<IcamCameraCalls> calls;
+};
 
 }  // namespace kestrix::camera::testing

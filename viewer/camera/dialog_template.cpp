@@ -82,6 +82,37 @@ constexpr TemplateControl kGainControls[] = {
     {2, ControlKind::kButton, "Cancel", 174, 66, 66, 23},
 };
 
+constexpr TemplateControl kAeOptionControls[] = {
+    {1145, ControlKind::kGroup, "Policy", 10, 6, 540, 70},
+    {1197, ControlKind::kRadio, "", 22, 26, 226, 18, kStyleFirstOfGroup},
+    {1207, ControlKind::kRadio, "", 252, 26, 294, 18},
+    {1206, ControlKind::kRadio, "", 22, 50, 226, 18},
+    {1029, ControlKind::kRadio, "", 252, 50, 294, 18},
+    {-1, ControlKind::kGroup, "Peak mode of brightness calculation method", 10, 82, 540, 88},
+    {1221, ControlKind::kRadio, "Enable", 22, 104, 100, 18, kStyleFirstOfGroup},
+    {1209, ControlKind::kRadio, "Disable", 130, 104, 100, 18},
+    {-1, ControlKind::kLabel, "Percent:", 282, 106, 70, 14},
+    {1057, ControlKind::kEdit, "", 356, 102, 50, 22, kStyleDigitsOnly},
+    {1353, ControlKind::kSpin, "", 406, 102, 16, 22},
+    {1186, ControlKind::kLabel, "", 22, 130, 520, 34, kStyleWordWrap},
+    {1336, ControlKind::kGroup, "Range", 10, 176, 540, 104},
+    {1055, ControlKind::kLabel, "Maximum Exposure Time:", 22, 200, 190, 14},
+    {1039, ControlKind::kEdit, "", 216, 196, 60, 22, kStyleDigitsOnly},
+    {1149, ControlKind::kSpin, "", 276, 196, 16, 22},
+    {1141, ControlKind::kLabel, "", 298, 200, 248, 14},
+    {1327, ControlKind::kLabel, "Maximum Gain:", 22, 226, 190, 14},
+    {1041, ControlKind::kEdit, "", 216, 222, 60, 22, kStyleDigitsOnly},
+    {1167, ControlKind::kSpin, "", 276, 222, 16, 22},
+    {1177, ControlKind::kLabel, "", 298, 226, 248, 14},
+    {-1, ControlKind::kLabel, "Threshold:", 22, 252, 190, 14},
+    {1050, ControlKind::kEdit, "", 216, 248, 60, 22, kStyleDigitsOnly},
+    {1448, ControlKind::kSpin, "", 276, 248, 16, 22},
+    {1182, ControlKind::kLabel, "", 298, 252, 248, 14},
+    {1092, ControlKind::kButton, "Defaults", 10, 292, 80, 23},
+    {1, ControlKind::kDefaultButton, "OK", 412, 292, 66, 23},
+    {2, ControlKind::kButton, "Cancel", 484, 292, 66, 23},
+};
+
 constexpr DialogTemplate kTemplates[] = {
     {kTemplateAddress, "IDD_ADDRESS", 200, 70, kAddressControls},
     {kTemplateGigenet, "IDD_GIGENET", 240, 144, kGigenetControls},
@@ -90,6 +121,7 @@ constexpr DialogTemplate kTemplates[] = {
     {kTemplateExposureTimeFbsHis, "IDD_EXPOSURETIME", 250, 98, kExposureTimeControls},
     {kTemplateExposureTimeSam, "IDD_EXPOSURETIME", 250, 98, kExposureTimeSamControls},
     {kTemplateGain, "IDD_GAIN", 250, 98, kGainControls},
+    {kTemplateAeOption, "IDD_AEOPTION", 560, 324, kAeOptionControls},
 };
 
 QString TextOf(const char* text) {
@@ -103,6 +135,7 @@ QWidget* MakeControl(const TemplateControl& row, QWidget& parent, QButtonGroup*&
     case ControlKind::kLabel: {
       auto* label = new QLabel(text, &parent);
       if (row.style & kStyleRightAligned) label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      label->setWordWrap((row.style & kStyleWordWrap) != 0);
       return label;
     }
     case ControlKind::kEdit: {

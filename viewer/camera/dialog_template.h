@@ -32,6 +32,7 @@ enum ControlStyle : uint32_t {
   kStyleRightAligned = 1,
   kStyleDigitsOnly = 2,
   kStyleFirstOfGroup = 4,  // starts a new radio group
+  kStyleWordWrap = 8,      // a text of several lines
 };
 
 struct TemplateControl {

@@ -129,7 +129,7 @@ TEST(ExposureTimeSecDialog, AddsSecondsMillisecondsAndMicroseconds) {
       {"1", "", "2.5", false, 0, kInvalid, 1435},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.s << "/" << c.ms << "/" << c.us);
+    SCOPED_TRACE(::testing::Message() << c.s << "/" << c.ms << "/" << c.us);
     RecordingMessageSink messages;
     dlg.setResult(QDialog::Rejected);
     dlg.show();

@@ -36,7 +36,7 @@ TEST(ExposureScale, EveryPositionMapsBackIntoTheRangeInOrder) {
   };
   for (const Case& c : {Case{50, 800}, Case{5000, 5000}, Case{0, 999}, Case{1, 4'294'967'295u},
                         Case{100, 1'000'000}, Case{32, 3'600'000'000u}}) {
-    SCOPED_TRACE(testing::Message() << c.min << ".." << c.max);
+    SCOPED_TRACE(::testing::Message() << c.min << ".." << c.max);
     const ExposureSliderRange range = ExposureSliderRangeOf(c.min, c.max);
     ASSERT_GE(range.hi, 1u);
     ASSERT_LE(range.lo, range.hi);

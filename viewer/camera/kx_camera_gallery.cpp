@@ -1,6 +1,7 @@
 // kx_camera_gallery: writes a PNG of the camera pane (in its dock, the dialogs of the
-// later groups as stand-ins showing their class names) and of the address and network
-// dialogs, in the default and the dark style, for review.
+// later groups as stand-ins showing their class names), of the address and network
+// dialogs and of the exposure and gain entry dialogs, in the default and the dark
+// style, for review.
 //   kx_camera_gallery <output folder> <language folder>
 // Exits 1 when a picture can't be written or read back.
 #include <QApplication>
@@ -18,8 +19,11 @@
 #include <vector>
 
 #include "address_dialog.h"
+#include "ae_option_dialog.h"
+#include "camera_calls.h"
 #include "camera_pane.h"
 #include "camera_stand_ins.h"
+#include "exposure_entry_dialogs.h"
 #include "profile_store.h"
 #include "viewer_globals.h"
 #include "visual_style.h"
@@ -44,11 +48,11 @@ std::unique_ptr<QWidget> PaneInDock() {
   auto window = std::make_unique<QMainWindow>();
   auto* dock = new QDockWidget(QStringLiteral("Camera"), window.get());
   auto* pane = new CCameraPane(setup, dock);
+  DockCameraPane(dock, pane);
   pane->Create();
   pane->RefreshCameraList({QStringLiteral("SIMCMOS"), QStringLiteral("SIMCCD")});
   ModelInfo model{};
   pane->AttachCamera({0, nullptr, kOstrelCamera, 0, &model}, [](CameraPaneState& s) { s.panelVariant = 0; });
-  dock->setWidget(pane);
   window->addDockWidget(Qt::LeftDockWidgetArea, dock);
   window->setCentralWidget(new QLabel(QStringLiteral("live view")));
   window->resize(640, 720);
@@ -61,6 +65,20 @@ std::unique_ptr<QWidget> NetworkDialog() {
   PutRecordAddress(record, 1, 0xC0A8010A);
   PutRecordAddress(record, 33, 0xFFFFFF00);
   return std::make_unique<CGigenetDlg>(record);
+}
+
+// A camera that answers none of the options: the dialogs show their presets.
+class GalleryCamera final : public CameraCalls {
+ public:
+  int32_t VenReq(uint8_t, uint8_t, uint8_t, uint16_t, uint16_t, void*, uint32_t, uint32_t*) override { return E_NOTIMPL; }
+  int32_t SetName(const char*, const void*, uint32_t) override { return E_NOTIMPL; }
+  int32_t PutRealTime(int32_t) override { return E_NOTIMPL; }
+};
+
+std::unique_ptr<QWidget> AeOptionDialog() {
+  static GalleryCamera camera;
+  static MemoryProfileStore profile;
+  return std::make_unique<CAeOptionDlg>(camera, true, 500, &profile);
 }
 
 }  // namespace
@@ -83,6 +101,12 @@ int main(int argc, char** argv) {
       {"camera_pane", PaneInDock},
       {"address_dialog", [] { return std::make_unique<CAddressDlg>(); }},
       {"network_dialog", NetworkDialog},
+      {"exposure_time_dialog", [] { return std::make_unique<CExposureTimeDlg>(100, 1'000'000, 12'345); }},
+      {"exposure_time_sec_dialog", [] { return std::make_unique<CExposureTimeSecDlg>(100, 60'000'000, 2'500'000); }},
+      {"exposure_time_ms_dialog", [] { return std::make_unique<CExposureTimeFbsHisDlg>(1, 500, 16); }},
+      {"exposure_time_sam_dialog", [] { return std::make_unique<CExposureTimeSamDlg>(5, 2'000'000, 1500); }},
+      {"gain_dialog", [] { return std::make_unique<CGainDlg>(100, 5000, 250); }},
+      {"ae_option_dialog", AeOptionDialog},
   };
   int failures = 0;
   for (int style : {0, kDarkUIStyle}) {
