@@ -151,8 +151,11 @@ std::string AutoSaveBaseFolder(const ProfileStore& profile, Edition edition, con
 }
 
 bool CanEmbedMeasurementData(std::string_view extension, uint32_t size) {
+  return Lower(extension) == "tft" || CanEmbedMeasurementDataByFormat(extension, size);
+}
+
+bool CanEmbedMeasurementDataByFormat(std::string_view extension, uint32_t size) {
   const std::string ext = Lower(extension);
-  if (ext == "tft") return true;
   const uint32_t format = ext.empty() ? 0 : Rastio_GetExtFmt(ext.c_str());
   const RASTIO_FMTINFO* info = format ? Rastio_GetFmtInfo(format) : nullptr;
   if (!info || !(info->flags & RASTIO_FMTF_MEASUREMENT)) return false;

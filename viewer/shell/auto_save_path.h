@@ -100,6 +100,8 @@ class AutoSaveNamer {
 // True when a file of this extension can carry `size` bytes of measurement data:
 // a Rastio format that stores it (JPEG only below 65,001 bytes) or a TFT name.
 bool CanEmbedMeasurementData(std::string_view extension, uint32_t size);
+// The same by the format Rastio gives the extension alone (no TFT name rule).
+bool CanEmbedMeasurementDataByFormat(std::string_view extension, uint32_t size);
 // The extension (without its dot) that carries `size` bytes of measurement data when
 // the chosen ones cannot: PNG in the astronomy edition; else JPEG while the block fits
 // in it, TIFF (which holds any) beyond.

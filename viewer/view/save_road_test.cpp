@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "imaging/dib_fixtures.h"
+
 namespace kestrix {
 namespace {
 
@@ -30,6 +36,196 @@ TEST(ChooseMeasurementExtension, TakesTheFirstCarrierAndFallsBackWithoutDropping
     const MeasurementExtensionChoice choice{c.astronomy, c.saved, c.current};
     EXPECT_EQ(ChooseMeasurementExtension(c.size, c.useSaved, choice), c.want) << c.name;
   }
+}
+
+}  // namespace
+}  // namespace kestrix
+
+namespace kestrix {
+namespace {
+
+// A save road that records what was written and asked.
+struct FakeRoad {
+  int saveAnswer = 1;
+  int fitsAnswer = 0;
+  int reminderAnswer = 0;
+  std::vector<std::string> saved, fits, warnings;
+  std::vector<uint32_t> reminded;
+  double fitsExposure = -1;
+  bool fitsBayer = false;
+
+  SaveDibRoad Road() {
+    SaveDibRoad road;
+    road.extensions = {false, "tif", "bmp"};
+    road.saveImage = [this](const std::string& path, const Dib&, ImageInfo* info) {
+      saved.push_back(path);
+      if (saveAnswer == 0 && info != nullptr) std::snprintf(info->errorText, sizeof info->errorText, "disk full");
+      return saveAnswer;
+    };
+    road.saveFits = [this](const std::string& path, const Dib&, bool bayer, const CaptureInfo&, double exposure) {
+      fits.push_back(path);
+      fitsBayer = bayer;
+      fitsExposure = exposure;
+      return fitsAnswer;
+    };
+    road.reminder = [this](uint32_t size) {
+      reminded.push_back(size);
+      return reminderAnswer;
+    };
+    road.warn = [this](const std::string& text) { warnings.push_back(text); };
+    road.text = [](const char* key) {
+      return std::string(key) == "ids_savefilefail2" ? std::string("cannot save %s") : std::string("quick save failed");
+    };
+    return road;
+  }
+};
+
+struct Block {
+  std::vector<uint8_t> bytes;
+  ImageInfo info{};
+  explicit Block(uint32_t size) : bytes(size, 7) {
+    info.measurementBlock = size ? bytes.data() : nullptr;
+    info.measurementSize = size;
+  }
+};
+
+TEST(SaveDibToFile, AnswersItsCodesByFormatBlockAndReminder) {
+  struct Case {
+    const char* name;
+    const char* path;
+    uint32_t block;
+    int saveAnswer;
+    bool remind;
+    int reminderAnswer;
+    int want;
+    bool writes;
+    bool reminds;
+    bool warns;
+  };
+  const Case cases[] = {
+      {"no block", "/d/a.bmp", 0, 1, true, 0, kSavedPicture, true, false, false},
+      {"a block the format carries", "/d/a.tif", 500, 1, true, 0, kSavedWithBlock, true, false, false},
+      {"JPEG carries 65,000 bytes", "/d/a.jpg", 65000, 1, true, 0, kSavedWithBlock, true, false, false},
+      {"but not 65,001", "/d/a.jpg", 65001, 1, true, 0, kSavedPicture, true, true, false},
+      {"TFT by its format flag", "/d/a.tft", 500, 1, true, 0, kSavedWithBlock, true, false, false},
+      {"BMP: choose another", "/d/a.bmp", 500, 1, true, 3, kSaveChooseAgain, false, true, false},
+      {"BMP: cancel", "/d/a.bmp", 500, 1, true, 2, kSaveCancelled, false, true, false},
+      {"BMP: save anyway", "/d/a.bmp", 500, 1, true, 1, kSavedPicture, true, true, false},
+      {"BMP without the reminder", "/d/a.bmp", 500, 1, false, 3, kSavedPicture, true, false, false},
+      {"the writer fails", "/d/a.png", 0, 0, true, 0, kSaveFailed, true, false, true},
+      {"the writer fails with a block", "/d/a.tif", 500, 0, true, 0, kSaveFailed, true, false, true},
+  };
+  for (const Case& c : cases) {
+    FakeRoad fake;
+    fake.saveAnswer = c.saveAnswer;
+    fake.reminderAnswer = c.reminderAnswer;
+    SaveDibRoad road = fake.Road();
+    road.remindSaveNotSft = c.remind;
+    Dib picture = fixtures::Rgb24Filled(4, 4, 1, 2, 3);
+    Block block(c.block);
+    std::string path = c.path;
+    EXPECT_EQ(SaveDibToFile(path, picture, &block.info, {}, road), c.want) << c.name;
+    EXPECT_EQ(fake.saved.size(), c.writes ? 1u : 0u) << c.name;
+    EXPECT_EQ(fake.reminded, c.reminds ? std::vector<uint32_t>{c.block} : std::vector<uint32_t>{}) << c.name;
+    EXPECT_EQ(fake.warnings.size(), c.warns ? 1u : 0u) << c.name;
+    EXPECT_EQ(path, c.path) << c.name;
+  }
+}
+
+TEST(SaveDibToFile, FailureTextsNameThePathOrTheQuickSave) {
+  FakeRoad fake;
+  fake.saveAnswer = 0;
+  Dib picture = fixtures::Rgb24Filled(4, 4, 1, 2, 3);
+  Block none(0);
+  std::string path = "/d/a.png";
+  SaveDibToFile(path, picture, &none.info, {}, fake.Road());
+  Block block(10);
+  path = "/d/b.tif";
+  SaveDibToFile(path, picture, &block.info, {}, fake.Road());
+  path = "/d/c.png";
+  SaveDibToFile(path, picture, nullptr, {.automatic = true}, fake.Road());
+  // The library's text follows the plain save's message only.
+  EXPECT_EQ(fake.warnings, (std::vector<std::string>{"cannot save /d/a.png\r\ndisk full", "cannot save /d/b.tif",
+                                                     "quick save failed"}));
+}
+
+TEST(SaveDibToFile, FitsPathsGoToTheFitsWritersWithTheExposure) {
+  struct Case {
+    const char* path;
+    Edition edition;
+    bool fits;
+  };
+  const Case cases[] = {{"/d/a.fits", Edition::kStandard, true},
+                        {"/d/a.fit", Edition::kStandard, false},
+                        {"/d/a.FIT", Edition::kAstronomy, true}};
+  for (const Case& c : cases) {
+    FakeRoad fake;
+    SaveDibRoad road = fake.Road();
+    road.edition = c.edition;
+    Dib picture = fixtures::Rgb24Filled(4, 4, 1, 2, 3);
+    ImageInfo info{};
+    info.exposureNumerator = 250;
+    info.exposureDenominator = 1000;
+    std::string path = c.path;
+    EXPECT_EQ(SaveDibToFile(path, picture, &info, {.exposureFromCapture = true, .bayerFits = true}, road),
+              kSavedPicture)
+        << c.path;
+    EXPECT_EQ(fake.fits.size(), c.fits ? 1u : 0u) << c.path;
+    EXPECT_EQ(fake.saved.size(), c.fits ? 0u : 1u) << c.path;
+    if (c.fits) {
+      EXPECT_DOUBLE_EQ(fake.fitsExposure, 0.25);
+      EXPECT_TRUE(fake.fitsBayer);
+    }
+  }
+  FakeRoad fake;
+  fake.fitsAnswer = 104;
+  Dib picture = fixtures::Rgb24Filled(4, 4, 1, 2, 3);
+  ImageInfo info{};
+  info.exposureNumerator = 250;
+  info.exposureDenominator = 1000;
+  std::string path = "/d/a.fits";
+  EXPECT_EQ(SaveDibToFile(path, picture, &info, {}, fake.Road()), kSaveFailed);
+  EXPECT_DOUBLE_EQ(fake.fitsExposure, 0.0) << "the exposure only when asked";
+  EXPECT_EQ(fake.warnings, std::vector<std::string>{"cannot save /d/a.fits"});
+}
+
+TEST(SaveDibToFile, AutomaticNamesGetAnExtensionThatCarriesTheBlock) {
+  struct Case {
+    const char* name;
+    const char* path;
+    const char* current;
+    bool autoBmp;
+    bool keepName;
+    uint32_t block;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"the save format's extension", "/d/0001", "png", false, false, 0, "/d/0001.png"},
+      {"BMP kept for a block when asked", "/d/0001", "bmp", true, false, 500, "/d/0001.bmp"},
+      {"BMP replaced for a small block: JPEG", "/d/0001", "bmp", false, false, 500, "/d/0001.jpg"},
+      {"a large block with no carrier", "/d/0001", "webp", false, false, 70000, "/d/0001.tif"},
+      {"a name kept as it is", "/d/0001", "png", false, true, 0, "/d/0001"},
+      {"a name with its extension", "/d/a.b/0001.jpg", "png", false, false, 0, "/d/a.b/0001.jpg"},
+  };
+  for (const Case& c : cases) {
+    FakeRoad fake;
+    SaveDibRoad road = fake.Road();
+    road.extensions = {false, "bmp", c.current};
+    road.autoBmp = c.autoBmp;
+    Dib picture = fixtures::Rgb24Filled(4, 4, 1, 2, 3);
+    Block block(c.block);
+    std::string path = c.path;
+    SaveDibToFile(path, picture, &block.info, {.keepName = c.keepName, .automatic = true}, road);
+    EXPECT_EQ(path, c.want) << c.name;
+    EXPECT_EQ(fake.saved, std::vector<std::string>{c.want}) << c.name;
+  }
+  // A palette picture without a colour count gets its full count.
+  FakeRoad fake;
+  Dib grey = fixtures::Grey8Filled(4, 4, 9);
+  grey.header().biClrUsed = 0;
+  std::string path = "/d/g.png";
+  SaveDibToFile(path, grey, nullptr, {}, fake.Road());
+  EXPECT_EQ(grey.header().biClrUsed, 256u);
 }
 
 }  // namespace
