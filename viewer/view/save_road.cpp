@@ -98,4 +98,35 @@ int SaveDibToFile(std::string& path, Dib& picture, ImageInfo* info, SaveDibFlags
   return kSaveFailed;
 }
 
+namespace {
+
+bool EndsWithNoCase(const std::string& text, const std::string& tail) {
+  if (tail.size() > text.size()) return false;
+  return std::equal(tail.rbegin(), tail.rend(), text.rbegin(), [](unsigned char a, unsigned char b) {
+    return std::tolower(a) == std::tolower(b);
+  });
+}
+
+}  // namespace
+
+bool ConfirmQuickSaveName(std::string& path, bool showRenameDialog, const QuickSaveRenameAsk& ask) {
+  if (!showRenameDialog || !ask) return true;
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string file = path.substr(folder.size());
+  const size_t dot = file.find_last_of('.');
+  QuickSaveName shown{file.substr(0, dot), dot == std::string::npos ? std::string() : file.substr(dot)};
+  const std::optional<QuickSaveName> entered = ask(shown);
+  if (!entered) return false;
+  std::string result = folder + entered->name;
+  const std::string bare = entered->extension.substr(std::min(entered->extension.find_first_not_of('.'),
+                                                              entered->extension.size()));
+  if (!bare.empty() && !EndsWithNoCase(result, "." + bare)) {
+    while (!result.empty() && result.back() == '.' && result.size() > folder.size()) result.pop_back();
+    result += "." + bare;
+  }
+  path = result;
+  return true;
+}
+
 }  // namespace kestrix

@@ -3,6 +3,7 @@
 // measurement block, and the one routine that writes a picture to a file.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "imaging/capture_info.h"
@@ -67,5 +68,19 @@ struct SaveDibFlags {
 // Writes `picture` to `path` (which may gain an extension) with the metadata record
 // `info` (may be null), answering one of the codes above.
 int SaveDibToFile(std::string& path, Dib& picture, ImageInfo* info, SaveDibFlags flags, const SaveDibRoad& road);
+
+// The quick-save rename dialog's two fields: the file name without its extension and
+// the extension (with its dot as shown; the user may type it with or without).
+struct QuickSaveName {
+  std::string name;
+  std::string extension;
+};
+// Runs the dialog on what it shows; none when the user cancelled.
+using QuickSaveRenameAsk = std::function<std::optional<QuickSaveName>(const QuickSaveName& shown)>;
+
+// "QuickSave" "ShowRenameDlg": lets the user rename the quick-save file. The new path
+// is the folder, the entered name and the entered extension (unless the name already
+// ends in it) with exactly one dot before it. False when cancelled; the path stays.
+bool ConfirmQuickSaveName(std::string& path, bool showRenameDialog, const QuickSaveRenameAsk& ask);
 
 }  // namespace kestrix

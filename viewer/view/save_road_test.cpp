@@ -230,3 +230,49 @@ TEST(SaveDibToFile, AutomaticNamesGetAnExtensionThatCarriesTheBlock) {
 
 }  // namespace
 }  // namespace kestrix
+
+namespace kestrix {
+namespace {
+
+TEST(ConfirmQuickSaveName, TheEnteredNameAndExtensionWithOneDot) {
+  struct Case {
+    const char* name;
+    const char* entryName;
+    const char* entryExtension;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"unchanged", "0001", ".jpg", "/q/0001.jpg"},
+      {"a new name", "slide 4", ".jpg", "/q/slide 4.jpg"},
+      {"an extension typed without its dot", "a", "png", "/q/a.png"},
+      {"the name already ends in it", "a.png", ".png", "/q/a.png"},
+      {"in another case", "a.PNG", "png", "/q/a.PNG"},
+      {"a trailing dot is not doubled", "a.", ".tif", "/q/a.tif"},
+      {"no extension", "plain", "", "/q/plain"},
+  };
+  for (const Case& c : cases) {
+    std::string path = "/q/0001.jpg";
+    std::optional<QuickSaveName> shown;
+    const QuickSaveRenameAsk ask = [&](const QuickSaveName& s) {
+      shown = s;
+      return std::optional<QuickSaveName>(QuickSaveName{c.entryName, c.entryExtension});
+    };
+    ASSERT_TRUE(ConfirmQuickSaveName(path, true, ask)) << c.name;
+    EXPECT_EQ(path, c.want) << c.name;
+    ASSERT_TRUE(shown) << c.name;
+    EXPECT_EQ(shown->name, "0001");
+    EXPECT_EQ(shown->extension, ".jpg");
+  }
+  std::string path = "/q/0001.jpg";
+  EXPECT_FALSE(ConfirmQuickSaveName(path, true, [](const QuickSaveName&) { return std::optional<QuickSaveName>(); }));
+  EXPECT_EQ(path, "/q/0001.jpg") << "a cancel leaves the path";
+  bool asked = false;
+  EXPECT_TRUE(ConfirmQuickSaveName(path, false, [&](const QuickSaveName&) {
+    asked = true;
+    return std::optional<QuickSaveName>();
+  }));
+  EXPECT_FALSE(asked) << "the setting off shows nothing";
+}
+
+}  // namespace
+}  // namespace kestrix
