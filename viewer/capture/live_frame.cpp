@@ -1173,9 +1173,23 @@ void LiveFrameSource::SnapStill(int type) {
 void LiveFrameSource::ProcessVarnixStill(const StillArrivedEvent& still) {
   CameraPaneOps* pane = Pane();
   Dib picture = VarnixStillPicture(still.header, still.data);
-  // The dark field of the sibling library, on the 24-bit rows it corrects.
-  if (picture && g_varnixDfc != nullptr && picture.bitCount() == 24) {
-    g_varnixDfc(DibGetBits(picture), int32_t(picture.width()), int32_t(picture.height()));
+  // The dark field of the sibling library, on the 24-bit rows it corrects, then the
+  // camera's still settings through the engine's pixel routines.
+  if (picture && picture.bitCount() == 24) {
+    uint8_t* pixels = DibGetBits(picture);
+    const int32_t w = int32_t(picture.width()), h = int32_t(picture.height());
+    const auto on = [this](int32_t id) {
+      int32_t value = 0;
+      return g_varnixGetPara != nullptr && varnixObject_ != nullptr && VarnixGetPara(varnixObject_, id, &value) >= 0 &&
+             value != 0;
+    };
+    const bool grey = on(VARNIX_PARA_STILL_GREY), negative = on(VARNIX_PARA_STILL_NEGATIVE);
+    const bool flipColumns = on(VARNIX_PARA_STILL_HFLIP), flipRows = on(VARNIX_PARA_STILL_VFLIP);
+    if (g_varnixDfc != nullptr) g_varnixDfc(pixels, w, h);
+    if (grey) marker_grey(pixels, w, h, 3);
+    if (negative) marker_negative(pixels, w, h, 3);
+    if (flipColumns) marker_flip(pixels, w, h, 3, 1);
+    if (flipRows) marker_flip(pixels, w, h, 3, 2);
   }
   const LiveGeometry& g = TheLiveGeometry();
   if (picture && still.type == 0 && services_.openCaptured) {

@@ -933,6 +933,76 @@ TEST_F(LiveFrameTest, AVarnixStillOpensInANewImageWindow) {
 
 // The view's white-balance area reaches a Varnix camera through the program's
 // binding of the sibling library, on release only, in capture-size pixels.
+// The camera's still settings (grey, negative and the two flips, parameters 128-131)
+// are applied to its still before it opens: against a still taken without them,
+// negative with the rows flipped is 255 minus each byte of the mirrored row (a camera
+// whose pattern stands still, so the stills differ only by the settings).
+TEST_F(LiveFrameTest, AVarnixCamerasStillSettingsApplyToItsStill) {
+  BindSiblingLibrary();
+  app = std::make_unique<AppState>();
+  StartImageViews(app.get(), main.get());
+  main->SetChildFrameFactory(ImageFrameFactory(app.get()));
+  QPointer<CScopeFrame> frame = OpenListed(kSourceVarnix, "VARNIX_SIMULATE", "v1080:static");
+  ASSERT_NE(frame, nullptr) << FirstMessage();
+  void* device = vgrab_get_interface(SourceOf(frame)->Engine(), nullptr);
+  ASSERT_NE(device, nullptr);
+  const auto snap = [&]() -> Dib {
+    const size_t before = main->TabGroups()->Children().size();
+    if (!WaitReal([&] {
+          commands->UpdateStates();
+          return main->Action(kCmdLiveCapture)->isEnabled();
+        })) {
+      return {};
+    }
+    main->Action(kCmdLiveCapture)->trigger();
+    if (!WaitReal([&] { return main->TabGroups()->Children().size() > before; })) return {};
+    auto* opened = qobject_cast<CScopeFrame*>(main->TabGroups()->ActiveChild());
+    return opened ? opened->View()->Picture().clone() : Dib();
+  };
+  // The switches the camera reports as its still settings.
+  const auto put = [&](const char* name, int32_t on) {
+    auto call = reinterpret_cast<int32_t (*)(HVarnix, int32_t)>(varnix->Entry(name));
+    ASSERT_NE(call, nullptr) << name;
+    ASSERT_GE(call(static_cast<HVarnix>(device), on), 0) << name;
+  };
+  const Dib plain = snap();
+  ASSERT_TRUE(plain);
+  put("put_Negative", 1);
+  put("put_VFlip", 1);
+  ASSERT_EQ(VarnixPara(device, VARNIX_PARA_STILL_NEGATIVE), 1);
+  ASSERT_EQ(VarnixPara(device, VARNIX_PARA_STILL_VFLIP), 1);
+  const Dib turned = snap();
+  ASSERT_TRUE(turned);
+  ASSERT_EQ(turned.width(), plain.width());
+  ASSERT_EQ(turned.height(), plain.height());
+  const size_t stride = DibStride(plain), rowBytes = plain.width() * 3, height = plain.height();
+  size_t mismatches = 0;
+  for (size_t y = 0; y < height; ++y) {
+    const uint8_t* a = DibGetBits(plain) + (height - 1 - y) * stride;
+    const uint8_t* b = DibGetBits(turned) + y * stride;
+    for (size_t i = 0; i < rowBytes; ++i) mismatches += b[i] != uint8_t(255 - a[i]);
+  }
+  EXPECT_EQ(mismatches, 0u);
+  put("put_Negative", 0);
+  put("put_VFlip", 0);
+  put("put_Chrome", 1);
+  ASSERT_EQ(VarnixPara(device, VARNIX_PARA_STILL_GREY), 1);
+  const Dib grey = snap();
+  ASSERT_TRUE(grey);
+  size_t coloured = 0, differs = 0;
+  for (size_t y = 0; y < height; ++y) {
+    const uint8_t* g = DibGetBits(grey) + y * stride;
+    const uint8_t* a = DibGetBits(plain) + y * stride;
+    for (size_t x = 0; x < plain.width(); ++x) {
+      coloured += g[3 * x] != g[3 * x + 1] || g[3 * x] != g[3 * x + 2];
+      differs += a[3 * x] != a[3 * x + 1] || a[3 * x] != a[3 * x + 2];
+    }
+  }
+  EXPECT_EQ(coloured, 0u);
+  EXPECT_GT(differs, 0u) << "the still without the setting has colour";
+  put("put_Chrome", 0);
+}
+
 TEST_F(LiveFrameTest, AWhiteBalanceAreaOfTheViewReachesAVarnixCameraOnRelease) {
   BindSiblingLibrary();
   CScopeFrame* frame = OpenListed(kSourceVarnix, "VARNIX_SIMULATE", "v1080");
