@@ -13,6 +13,7 @@
 
 #include "capture/live_calibration.h"
 #include "capture/live_event_router.h"
+#include "capture/live_watermark_commands.h"
 #include "capture/live_events.h"
 #include "foundation/message_box_sink.h"
 #include "capture/live_frame_adapter.h"
@@ -916,6 +917,8 @@ void LiveFrameSource::OnTimer(uint32_t id) {
       break;
     case kStatusTimer:
       UpdateStatusText();
+      if (services_.setStatusPane)
+        services_.setStatusPane(kPositionPane, LivePositionPaneText(engine, record_.kind == uint32_t(kSourceVideoFile)));
       ShowLiveSize();
       ShowExposureCountdown();
       break;

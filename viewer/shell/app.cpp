@@ -23,6 +23,8 @@
 #include "branding_public_key.h"
 #include "camera/camera_pane.h"
 #include "camera/dialog_registry.h"
+#include "capture/live_frame.h"
+#include "capture/watermark_dialog.h"
 #include "command_line_files.h"
 #include "demosaic_callback.h"
 #include "device_messages.h"
@@ -214,6 +216,13 @@ void AttachFrameCommands(AppState* s, const QString& program_dir) {
   camera::CCameraPane* pane = MakeCameraPane(s);
   LiveCommandHooks hooks;
   hooks.pane = pane;
+  hooks.run_watermark = [s](LiveFrameOps& live, int transparency, QWidget* parent) {
+    auto* window = qobject_cast<CScopeFrame*>(live.Window());
+    auto* source = window ? dynamic_cast<LiveFrameSource*>(window->LiveHolder()) : nullptr;
+    if (!source || !source->Engine()) return;
+    CWatermarkDlg dialog(source->Engine(), transparency, s->profile, parent);
+    dialog.exec();
+  };
   if (s->profile)
     new FrameLiveCommands(frame, s->branding.astro_edition ? Edition::kAstronomy : Edition::kStandard, *s->profile,
                           std::move(hooks));

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QWidget>
 
+#include "capture/live_frame.h"
+#include "capture/live_watermark_commands.h"
 #include "command_routing.h"
 #include "main_frame.h"
 #include "view/edit_commands.h"
@@ -34,6 +36,8 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
  public:
   explicit ViewCommands(CScopeView* view) : QObject(view), view_(view) { setObjectName(kName); }
   std::optional<bool> CommandEnabled(int command) const override {
+    if (const LiveFrameSource* live = LiveSourceOfView(view_))
+      if (const std::optional<bool> state = LiveWatermarkCommandEnabled(live->Engine(), command)) return state;
     if (FindReticleCommand(command)) return ReticleCommandEnabled(*view_);
     if (const std::optional<CommandState> state = MouseModeCommandState(*view_, command)) return state->enabled;
     if (const std::optional<CommandState> state = GridCommandStateOf(*view_, command)) return state->enabled;
@@ -50,6 +54,8 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
     return std::nullopt;
   }
   void RunCommand(int command) override {
+    if (const LiveFrameSource* live = LiveSourceOfView(view_))
+      if (RunLiveWatermarkCommand(live->Engine(), command, view_->window())) return;
     if (OnReticleCommand(*view_, command)) return;
     if (RunMouseModeCommand(*view_, command)) return;
     if (RunGridCommand(*view_, command)) return;

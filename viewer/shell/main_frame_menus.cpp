@@ -27,7 +27,7 @@ constexpr CommandText kCommands[] = {
     {31183, "400%"}, {31185, "Fit to W&idth"}, {31186, "Fit to &Height"},
     {31187, "Fit to &Window"}, {30233, "&Angle Unit..."}, {30903, "&Image Size..."},
     {30866, "&Resolution..."}, {30881, "Magni&fication..."}, {31055, "&Diagnose"},
-    {31050, "Rotate to &zero"}, {31052, "Move to &zero"},
+    {31050, "Rotate to &zero"}, {31052, "Move to &zero"}, {31049, "&Rotate to..."}, {31051, "&Move to..."},
     {kCmdAbout, "&About"},
 };
 
