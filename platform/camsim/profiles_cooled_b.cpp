@@ -98,6 +98,14 @@ constexpr ModelFacts Sensor4128LaterIo(ModelFacts f) {
   return f;
 }
 
+// On the later board without the I/O block the 3200 x 2200 cameras stamp their frames
+// at 100.41 MHz.
+constexpr ModelFacts Sensor3200LaterNoIo(ModelFacts f) {
+  f = LaterBoard(f, 0x428A, 0x0102, 3200, 2200);
+  f.trailer = Trailer68(100410000);
+  return f;
+}
+
 constexpr ModelFacts kRows[] = {
     Sensor1600First({.key = "M147B", .pid = 0x147B, .twin_pid = 0x147C}),
     Sensor1600First({.key = "M147D", .pid = 0x147D, .twin_pid = 0x147E}),
@@ -113,6 +121,8 @@ constexpr ModelFacts kRows[] = {
     Sensor3200Later({.key = "M13E6", .pid = 0x13E6, .twin_pid = 0x13E7}, 0x0400),
     Sensor4128LaterIo({.key = "M1439", .pid = 0x1439, .twin_pid = 0x143A}),
     Sensor4128LaterIo({.key = "M143B", .pid = 0x143B, .twin_pid = 0x143C}),
+    Sensor3200LaterNoIo({.key = "M1247", .pid = 0x1247, .twin_pid = 0x1248}),
+    Sensor3200LaterNoIo({.key = "M1243", .pid = 0x1243, .twin_pid = 0x1244}),
 };
 
 }  // namespace

@@ -33,6 +33,7 @@ struct Key {
   size_t twin;    // its USB 2 twin
   IoMixin io;
   bool external;  // the external trigger besides the software trigger
+  bool single = false;  // one frame per trigger: counts above 1 refused
 };
 constexpr Key kKeys[] = {
     {"M147B", "TB03", 261, 262, IoMixin::kIoUsb, true},
@@ -45,6 +46,8 @@ constexpr Key kKeys[] = {
     {"M13EE", "TB06", 267, 268, IoMixin::kIoUsb, true},
     {"M13E4", "TB13", 652, 653, IoMixin::kIoUsb, false},
     {"M13E6", "TB32", 977, 978, IoMixin::kIoUsb, false},
+    {"M1247", "TB31", 975, 976, IoMixin::kNone, false, true},
+    {"M1243", "TB33", 979, 980, IoMixin::kNone, false, true},
 };
 
 class CooledBCameraTest : public DriverCameraFixture {
@@ -88,7 +91,7 @@ TEST_F(CooledBCameraTest, TheRecordsTriggersAndACountedSoftwareTrigger) {
       SCOPED_TRACE(model);
       const uint64_t flag = Models().at(record)->info.flag;
       EXPECT_EQ(flag & (kSoftwareTrigger | kExternalTrigger), kSoftwareTrigger | (k.external ? kExternalTrigger : 0));
-      EXPECT_EQ(flag & kSingleTrigger, 0u);
+      EXPECT_EQ(flag & kSingleTrigger, k.single ? kSingleTrigger : 0u);
       const camsim::Profile* profile = camsim::FindProfile(model);
       ASSERT_NE(profile, nullptr);
       Handle h = OpenOn(*profile, record);
@@ -96,8 +99,13 @@ TEST_F(CooledBCameraTest, TheRecordsTriggersAndACountedSoftwareTrigger) {
       ASSERT_EQ(Ostrel_put_Option(h.get(), kTriggerOption, 1), S_OK);
       ASSERT_EQ(Ostrel_StartPullModeWithCallback(h.get(), nullptr, nullptr), S_OK);
       const size_t mark = cam_->trace().Mark();
-      EXPECT_EQ(Ostrel_Trigger(h.get(), 3), S_OK);
-      if (k.io == IoMixin::kIoUsb) {
+      if (k.single) {
+        EXPECT_EQ(Ostrel_Trigger(h.get(), 3), E_INVALIDARG);
+        EXPECT_EQ(Ostrel_Trigger(h.get(), 1), S_OK);
+        EXPECT_EQ(ValuesOf(mark, 0x0A00), (std::vector<uint32_t>{0, 1}));  // one frame
+      } else if (Ostrel_Trigger(h.get(), 3) != S_OK) {
+        ADD_FAILURE() << "a counted trigger refused";
+      } else if (k.io == IoMixin::kIoUsb) {
         EXPECT_EQ(ValuesOf(mark, 0xEC03), std::vector<uint32_t>{3});
         EXPECT_EQ(ValuesOf(mark, 0xEC0A), (std::vector<uint32_t>{0, 1, 0}));
       } else {

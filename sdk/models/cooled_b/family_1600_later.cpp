@@ -53,7 +53,7 @@ int32_t LineLengthLaterNoIo1600(const Sensor1600LaterRow& row, uint16_t level, b
 
 CTb1600Later::CTb1600Later(const Sensor1600LaterRow& row, const ModelRecord* model, Implcfg* config,
                            const std::string& path)
-    : CooledBModel(row.frame, *row.board, 0, model, config, path), m_row(row) {}
+    : LaterBoardModel(row.frame, *row.board, 0, model, config, path), m_row(row) {}
 
 CTb1600Later::~CTb1600Later() = default;
 
@@ -105,11 +105,6 @@ HRESULT CTb1600Later::InitSensor() {
   return WriteRegister(this, 0xEE00, 1);
 }
 
-void CTb1600Later::ShutdownCamera() {
-  (void)WriteRegister(this, 0x0A00, 0);
-  (void)SetFanSpeed(0);
-}
-
 HRESULT CTb1600Later::SetWindow1600(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
   m_window_w = w, m_window_h = h, m_window_x = x, m_window_y = y;
   (void)SendPairs(cooled_a::A1WindowList(A1FirstBoard(), w, h, x, y));
@@ -137,18 +132,6 @@ HRESULT CTb1600Later::SetExpoTimeInternal(uint32_t time) {
 
 HRESULT CTb1600Later::SetExpoGainInternal(uint16_t gain) { return SendPairs(GainList1600(gain)); }
 
-void CTb1600Later::SetHighBitDepth(bool deep) {
-  HwList hold;
-  (void)SendPairs(hold.Fpga(0x0A00, 0).Fpga(0xB200, 1).Wait(1));
-  (void)ostrel::StreamReset(*this);
-  win::SleepMs(1);
-  (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
-  (void)SetWindow1600(m_window_w, m_window_h, m_window_x, m_window_y);
-  (void)WriteRegister(this, 0xB200, 0);
-  win::SleepMs(1);
-  if (!Trigger()) (void)WriteRegister(this, 0x0A00, 0xFFFF);
-}
-
 RoiRect CTb1600Later::AlignRoi(const RoiRect& rect) {
   return cooled_a::A1AlignRoi(A1FirstBoard(), rect, kWidth1600, kHeight1600);
 }
@@ -157,24 +140,6 @@ void CTb1600Later::WriteRoiRegisters(const RoiRect& rect) {
   RoiRect r = rect;
   if (r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0) r = {0, 0, int32_t(kWidth1600), int32_t(kHeight1600)};
   (void)SetWindow1600(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), uint32_t(r.top));
-}
-
-HRESULT CTb1600Later::SoftwareTrigger(uint16_t count) {
-  const HRESULT hr = WriteRegister(this, 0x0A00, 0);
-  if (FAILED(hr)) return hr;
-  return WriteRegister(this, 0x0A00, count);
-}
-
-void CTb1600Later::SetTriggerMode(uint8_t /*mode*/) {
-  (void)SoftwareTrigger(Trigger() ? 0 : 0xFFFF);
-  win::SleepMs(20);
-  (void)ostrel::StreamReset(*this);
-  win::SleepMs(30);
-}
-
-HRESULT CTb1600Later::SetConversionGain(int32_t gain) {
-  (void)WriteRegister(this, 0x1007, uint16_t(0x1000 | (gain != 0 ? 1 : 0)));  // sensor 07:10
-  return CallExpoProcGain();
 }
 
 }  // namespace ostrel::models::cooled_b

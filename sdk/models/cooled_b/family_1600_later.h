@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <string>
 
-#include "models/cooled_b/cooled_b_model.h"
 #include "models/cooled_b/family_1600_first.h"
+#include "models/cooled_b/later_board_model.h"
 
 namespace ostrel::models::cooled_b {
 
@@ -41,29 +41,24 @@ std::vector<uint16_t> StartupPairsLater1600();
 // USB 2 (doubled at high depth), 2000 for any other level.
 int32_t LineLengthLaterNoIo1600(const Sensor1600LaterRow& row, uint16_t level, bool usb3, bool deep);
 
-class CTb1600Later : public CooledBModel<CTb1600Later> {
+class CTb1600Later : public LaterBoardModel<CTb1600Later> {
  public:
   CTb1600Later(const Sensor1600LaterRow& row, const ModelRecord* model, Implcfg* config, const std::string& path);
   ~CTb1600Later() override;
-
-  HRESULT SwitchStill(uint8_t /*resolution*/, uint8_t /*still*/, uint8_t /*raw*/) { return S_OK; }
 
   // ---- Cam slots ---------------------------------------------------------------------
   HRESULT SetExpoTimeInternal(uint32_t time) override;
   HRESULT SetExpoGainInternal(uint16_t gain) override;
   HRESULT SetSpeedInternal(uint16_t level, bool force) override;
-  void SetHighBitDepth(bool deep) override;
-  void SetTriggerMode(uint8_t mode) override;
-  HRESULT SoftwareTrigger(uint16_t count) override;
   RoiRect AlignRoi(const RoiRect& rect) override;
   void WriteRoiRegisters(const RoiRect& rect) override;
-  HRESULT SetConversionGain(int32_t gain) override;
 
   // ---- What CooledModel calls ---------------------------------------------------------
   HRESULT InitSensor();
-  void ShutdownCamera();
 
   HRESULT SetWindow1600(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+  // The window last programmed, again.
+  HRESULT RewriteWindow() { return SetWindow1600(m_window_w, m_window_h, m_window_x, m_window_y); }
 
   const Sensor1600LaterRow& row() const { return m_row; }
   int32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }

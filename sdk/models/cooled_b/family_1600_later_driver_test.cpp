@@ -13,6 +13,7 @@
 #include "models/cooled_a/family_a10_sim_test.h"
 #include "models/cooled_a/sensor_window_sim_test.h"
 #include "models/cooled_b/family_1600_later.h"
+#include "models/cooled_b/later_board_sim_test.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_b {
@@ -52,7 +53,7 @@ const camsim::Profile* ProfileOf(const Record& r) {
 }
 
 class Family1600LaterNoIoDriverTest
-    : public cooled_a::testing::SensorWindowSimTest<CTb1600Later, Sensor1600LaterRow>,
+    : public testing::LaterBoardSimTest<CTb1600Later, Sensor1600LaterRow>,
       public ::testing::WithParamInterface<Record> {
  protected:
   CTb1600Later& OpenRecord() {
@@ -149,28 +150,7 @@ TEST_P(Family1600LaterNoIoDriverTest, FrameCountInTriggerMode) {
 }
 
 TEST_P(Family1600LaterNoIoDriverTest, CoolerAndThermometerOnTheThermalModel) {
-  CTb1600Later& d = OpenRecord();
-  sim.Personality(*cam)->SetSensorTemperature(20.0);
-  int16_t tenths = 0;
-  ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
-  EXPECT_EQ(tenths, 200);
-  ASSERT_EQ(d.SetTECTarget(-100), S_OK);
-  EXPECT_EQ(Reg(0x2600), 0xFF9Cu);
-  ASSERT_EQ(d.SetTecEnable(1), S_OK);
-  EXPECT_EQ(d.cooler_flag(), 1);
-  EXPECT_EQ(ValuesOf(0, 0xA000).back(), 48u);
-  EXPECT_TRUE(sim.Personality(*cam)->Thermal().cooler_on);
-  win::SleepMs(120000);
-  ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
-  EXPECT_LT(tenths, 0);
-  EXPECT_GE(tenths, -100);
-  // The stop switches the fan off, and the cooler with it.
-  d.StopCamera();
-  EXPECT_EQ(d.cooler_flag(), 0);
-  EXPECT_FALSE(sim.Personality(*cam)->Thermal().cooler_on);
-  EXPECT_FALSE(sim.Personality(*cam)->Thermal().fan_running);
-  ExpectAnUnreadableTemperatureLeavesTheValue(d);
-  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+  ExpectTheCoolerSettlesAndTheStopSwitchesItOff(OpenRecord());
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Family1600LaterNoIoDriverTest, ::testing::ValuesIn(kRecords),

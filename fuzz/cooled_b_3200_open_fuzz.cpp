@@ -1,0 +1,43 @@
+// The open, start and frame reads of the cooled 3200 x 2200 camera on the boards with the
+// I/O block and on the later board without it, against simulated cameras whose chip id,
+// version word, thermometer and other register answers and frame trailers come from the
+// input (model_open_fuzz.h gives the input's layout; [0] picks one of the records below).
+#include "model_open_fuzz.h"
+#include "models/cooled_b/family_3200.h"
+#include "models/cooled_b/family_3200_io.h"
+
+namespace {
+
+using ostrel::models::cooled_b::CTb3200Io;
+using ostrel::models::cooled_b::CTb3200Later;
+using ostrel::models::cooled_b::Sensor3200LaterRow;
+using ostrel::models::cooled_b::Sensor3200Row;
+
+constexpr fuzz_models::FuzzRecord<Sensor3200Row> kRecordsIo[] = {
+    {265, "SIM-M13EC", &ostrel::models::cooled_b::kTB05}, {266, "SIM-M13EC-USB2", &ostrel::models::cooled_b::kTB05},
+    {267, "SIM-M13EE", &ostrel::models::cooled_b::kTB06}, {268, "SIM-M13EE-USB2", &ostrel::models::cooled_b::kTB06},
+    {652, "SIM-M13E4", &ostrel::models::cooled_b::kTB13}, {653, "SIM-M13E4-USB2", &ostrel::models::cooled_b::kTB13},
+    {977, "SIM-M13E6", &ostrel::models::cooled_b::kTB32}, {978, "SIM-M13E6-USB2", &ostrel::models::cooled_b::kTB32}};
+constexpr fuzz_models::FuzzRecord<Sensor3200LaterRow> kRecordsNoIo[] = {
+    {975, "SIM-M1247", &ostrel::models::cooled_b::kTB31}, {976, "SIM-M1247-USB2", &ostrel::models::cooled_b::kTB31},
+    {979, "SIM-M1243", &ostrel::models::cooled_b::kTB33}, {980, "SIM-M1243-USB2", &ostrel::models::cooled_b::kTB33}};
+
+constexpr const char* kName = "cooled_b_3200_open_fuzz";
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < fuzz_models::kOpenHeader) return 0;
+  fuzz_models::EnsureRegistered();
+  win::VirtualClockScope clock;
+  constexpr size_t kIo = std::size(kRecordsIo), kNoIo = std::size(kRecordsNoIo);
+  const size_t pick = data[0] % (kIo + kNoIo);
+  if (pick < kIo) {
+    const auto& r = kRecordsIo[pick];
+    fuzz_models::FuzzModelRecord<CTb3200Io>(data, size, r.index, r.profile, *r.row, kName);
+  } else {
+    const auto& r = kRecordsNoIo[pick - kIo];
+    fuzz_models::FuzzModelRecord<CTb3200Later>(data, size, r.index, r.profile, *r.row, kName);
+  }
+  return 0;
+}
