@@ -106,6 +106,28 @@ constexpr ModelFacts Sensor3200LaterNoIo(ModelFacts f) {
   return f;
 }
 
+// On the later board without the I/O block the sensor keeps the frame timing; the
+// window 0xA200 counts 8-pixel units, the start command starts the frames and a legacy
+// step 0 stops them; no frame counter. The all-pixel camera ends each frame with a
+// 12-byte footer (tick count at 100 MHz, then the frame counter), the colour ones with
+// nothing.
+constexpr TrailerLayout kFooter4128{.length = 12, .sequence = {8, false, 4}, .timestamp = {0, false, 8},
+                                    .tick_hz = 100000000};
+constexpr ModelFacts Sensor4128LaterNoIo(ModelFacts f, uint32_t width, uint32_t height, TrailerLayout trailer) {
+  f.chip_register = 0xFFFF;
+  f.chip_id = 0x294A;
+  f.version_register = 0xFEFF;
+  f.version = 0x0300;
+  f.width = width;
+  f.height = height;
+  f.window_registers = kWindowA200;
+  f.window_registers.unit = 8;
+  f.stream.start_command = true;
+  f.trailer = trailer;
+  f.sensor = &FirstGenerationCooler<0x2700, 0x2600, 0xB000, kNoRegister, 0x6000>::profile;
+  return f;
+}
+
 constexpr ModelFacts kRows[] = {
     Sensor1600First({.key = "M147B", .pid = 0x147B, .twin_pid = 0x147C}),
     Sensor1600First({.key = "M147D", .pid = 0x147D, .twin_pid = 0x147E}),
@@ -123,6 +145,9 @@ constexpr ModelFacts kRows[] = {
     Sensor4128LaterIo({.key = "M143B", .pid = 0x143B, .twin_pid = 0x143C}),
     Sensor3200LaterNoIo({.key = "M1247", .pid = 0x1247, .twin_pid = 0x1248}),
     Sensor3200LaterNoIo({.key = "M1243", .pid = 0x1243, .twin_pid = 0x1244}),
+    Sensor4128LaterNoIo({.key = "M12D1", .pid = 0x12D1, .twin_pid = 0x12D2}, 8184, 5616, kFooter4128),
+    Sensor4128LaterNoIo({.key = "M11FF", .pid = 0x11FF, .twin_pid = 0x1200}, 4096, 2778, {}),
+    Sensor4128LaterNoIo({.key = "M121C", .pid = 0x121C, .twin_pid = 0x121D}, 4128, 2808, {}),
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/sensor_bases/csony.h"
+#include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/frame/cooling.h"
 #include "models/frame/frame_math.h"
@@ -28,6 +29,7 @@
 #include "models/frame/step_list.h"
 #include "models/frame/usb_constants.h"
 #include "models/group1/cooler.h"
+#include "win/clock.h"
 
 namespace ostrel::models::cooled_a {
 
@@ -212,6 +214,24 @@ class CooledModel : public CSonyCmos, public PlUsb<D> {
 
   uint16_t version() const { return m_version; }
   const FrameRow& frame_row() const { return m_frame; }
+
+  // The trigger-mode switch of the boards whose trigger re-runs the start-up: the
+  // inverse sample depth, the legacy stop and a stream reset; in video mode then the
+  // start-up, the region size, the flush and the legacy start. Results not looked at.
+  void SwitchTriggerByRestart() {
+    (void)WriteRegister(this, 0x0200, this->PlbIsHighDepth() ? 0 : 1);
+    win::SleepMs(20);
+    (void)bLegacyInit(0);
+    win::SleepMs(20);
+    (void)ostrel::StreamReset(*this);
+    win::SleepMs(30);
+    if (Trigger()) return;
+    (void)Self().InitSensor();
+    (void)UpdateRoiSize(*this, 0, 0);
+    win::SleepMs(10);
+    (void)DdrFlush();
+    (void)bLegacyInit(3);
+  }
 
  protected:
   CooledModel(const FrameRow& frame, const ModelRecord* model, Implcfg* config, const std::string& path)

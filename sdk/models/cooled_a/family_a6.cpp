@@ -994,18 +994,7 @@ void CTecA6First::SetHighBitDepth(bool /*deep*/) {
 }
 
 void CTecA6First::SetTriggerMode(uint8_t /*previous*/) {
-  (void)WriteRegister(this, 0x0200, PlbIsHighDepth() ? 0 : 1);
-  win::SleepMs(20);
-  (void)bLegacyInit(0);
-  win::SleepMs(20);
-  (void)ostrel::StreamReset(*this);
-  win::SleepMs(30);
-  if (Trigger()) return;
-  (void)InitSensor();
-  (void)UpdateRoiSize(*this, 0, 0);
-  win::SleepMs(10);
-  (void)DdrFlush();
-  (void)bLegacyInit(3);
+  SwitchTriggerByRestart();
 }
 
 // No frame counter: whatever the count, one restart gives one frame.
