@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 
+#include "angle_object.h"
 #include "circle_object.h"
 #include "label_items.h"
 #include "layer.h"
@@ -126,7 +127,7 @@ struct KindRow {
 
 // Record kind -> class. Kinds without a row (the obsolete 2, 4, 18 and 24 among
 // them) are refused.
-constexpr std::array<KindRow, 26> kRecordKinds = {{
+constexpr std::array<KindRow, 27> kRecordKinds = {{
     {0, &Create<Point>},
     {3, &Create<Rect>},  // or a three-point rectangle: see IsPolyRecord
     {5, &CreatePoly},
@@ -153,6 +154,7 @@ constexpr std::array<KindRow, 26> kRecordKinds = {{
     {25, &Create<Line2>},
     {27, &Create<Line2>},
     {28, &Create<Line2>},
+    {1, &Create<Angle>},
 }};
 
 // A record of kind 3 ending in the bytes "POLY" is a three-point rectangle.
