@@ -1,11 +1,16 @@
 // The two-line object's drawing and its record.
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 #include "handles_hit_tests.h"
 #include "line2_object.h"
 #include "object_record.h"
+#include "measurement_module.h"
+#include "rect_object.h"
 #include "shape_geometry.h"
+#include "value_units.h"
+#include "xlate_qt.h"
 
 namespace kestrix {
 
@@ -57,7 +62,336 @@ void Line2::Draw(QPainter& painter, const ViewMapping& mapping, int flags) {
     }
     painter.restore();
   }
+  painter.save();
+  DrawConstruction(painter, mapping);
+  painter.restore();
   DrawLabel(painter, mapping, flags);
+}
+
+namespace {
+
+// Whether X lies beyond the segment P-Q along x (along y for an upright segment).
+bool OutsideSegment(QPointF x, QPointF p, QPointF q) {
+  if (std::fabs(p.x() - q.x()) < 2.220446049250313e-16) return (q.y() - x.y() >= 0) != (x.y() - p.y() >= 0);
+  return (q.x() - x.x() >= 0) != (x.x() - p.x() >= 0);
+}
+
+// The end of P-Q nearer to X (P on a tie).
+QPointF NearerEnd(QPointF x, QPointF p, QPointF q) {
+  const auto d = [x](QPointF e) { return (e.x() - x.x()) * (e.x() - x.x()) + (e.y() - x.y()) * (e.y() - x.y()); };
+  return d(q) < d(p) ? q : p;
+}
+
+}  // namespace
+
+void Line2::DrawConstruction(QPainter& painter, const ViewMapping& mapping) {
+  const auto line = [&](QPointF a, QPointF b) { painter.drawLine(Line2ToView(mapping, a), Line2ToView(mapping, b)); };
+  // The extension from X to the segment when X lies beyond it.
+  const auto extend = [&](QPointF x, QPointF p, QPointF q) {
+    if (OutsideSegment(x, p, q)) line(x, NearerEnd(x, p, q));
+  };
+  const std::optional<QPen> aux = blogpenx != 0 ? CreateScaledPen(logpenx, mapping) : std::nullopt;
+  const int n = std::clamp(pointCount, 0, 8);
+  if (aux) {
+    painter.setPen(*aux);
+    if (subtype == kParallel4 && n > 3) {
+      const auto first = CentreLine(points[0], points[1], points[2], points[3]);
+      line(first[0], first[1]);
+      if (n == 8) {
+        const auto second = CentreLine(points[4], points[5], points[6], points[7]);
+        line(second[0], second[1]);
+      }
+    }
+    if (const std::optional<QPointF> i = GetIntersection()) {
+      extend(*i, points[0], points[1]);
+      extend(*i, points[2], points[3]);
+    }
+    if (subtype == kVertical3P && n >= 3 && !(n == 3 && points[3] == points[2])) {
+      extend(points[3], points[0], points[1]);
+      const QPoint p0 = points[0], p1 = points[1], p2 = points[2];
+      std::optional<QPointF> half;
+      if (p0.x() == p1.x()) {
+        half = QPointF(0, (int64_t(p1.y()) - p0.y()) / 2);
+      } else if (p0.y() == p1.y()) {
+        half = QPointF((int64_t(p1.x()) - p0.x()) / 2, 0);
+      } else {
+        half = (QPointF(p1) - QPointF(p0)) * 0.5;
+      }
+      line(p2, QPointF(p2) + *half);
+      line(p2, QPointF(p2) - *half);
+    }
+  }
+  if (subtype == kParallel3 && pointCount == 3) {
+    const QPoint foot = FootRounded(points[0], points[1], points[2]);
+    if (const std::optional<QPen> pen = CreatePen(mapping)) {
+      painter.setPen(*pen);
+      line(points[2], foot);
+    }
+    if (const std::optional<QPen> dotted = CreateScaledDotPen(logpen, mapping)) {
+      painter.setPen(*dotted);
+      extend(foot, points[0], points[1]);
+    }
+  }
+  double distance = 0;
+  if (aux && (subtype == kParallel2 || subtype == kParallel4) && GetDistance(&distance)) {
+    if (const std::optional<DimensionLine> d = GetDimensionLine()) {
+      painter.setPen(*aux);
+      line(d->c, d->d);
+      extend(d->d, d->second[0], d->second[1]);
+      if (d->slid) extend(d->c, d->first[0], d->first[1]);
+    }
+  }
+  const bool perPointLabels = (labelMix & kLabelPointDistances) != 0;
+  if (IsAnyPoint() && (aux || perPointLabels)) {
+    const bool labels = perPointLabels && ShowsLabel();
+    for (int i = 0; i < GetSegmentCount(); ++i) {
+      double value = 0;
+      if (!GetSegmentLength(i, value)) continue;
+      const QPoint c = pointList[size_t(i) + 2];
+      const std::array<QPointF, 2> reference = ReferenceLineOf(i);
+      const QPoint d = FootRounded(QPoint(RoundHalfUp(reference[0].x()), RoundHalfUp(reference[0].y())),
+                                   QPoint(RoundHalfUp(reference[1].x()), RoundHalfUp(reference[1].y())), c);
+      if (aux) {
+        painter.setPen(*aux);
+        if (subtype == kParallelAny) line(c, d);
+        extend(d, reference[0], reference[1]);
+      }
+      if (labels) {
+        const QPointF at = subtype == kParallelAny ? (QPointF(c) + QPointF(d)) * 0.5 : QPointF(c);
+        const QPointF view = Line2ToView(mapping, at + QPointF(labelOffset)) - QPointF(mapping.origin);
+        DrawTextLabel(painter, mapping, view.toPoint(), 7, LengthText(value), false);
+      }
+    }
+  }
+}
+
+// ---- Labels.
+
+QString Line2::LengthText(double value) const {
+  QString text = FormatNumber(value);
+  AppendLengthUnit(text, IsCalibrated(), Settings());
+  return text;
+}
+
+QString Line2::NamedValue(const std::optional<double>& value) const {
+  const QString text = value ? LengthText(*value) : QString();
+  if ((labelMix & kLabelName) == 0) return text;
+  if (text.isEmpty()) return GetName();
+  return QStringLiteral("%1=%2").arg(GetName(), text);
+}
+
+bool Line2::HasValueLabel() const {
+  switch (subtype) {
+    case kParallel2:
+    case kProfileDegree:
+    case kFlatnessRatio: return pointCount >= 4;
+    case kParallel4: return pointCount >= 8;
+    case kVertical3P: return pointCount >= 3;
+    case kVertical4P: return pointCount >= 2;
+    case kParallel3: return pointCount == 3;
+    default: return pointList.size() >= 3;
+  }
+}
+
+bool Line2::UsesSingleLabel() const {
+  return subtype == kProfileDegree || subtype == kFlatnessRatio || IsAnyPoint();
+}
+
+bool Line2::GetLabelValueText(QString& text) const {
+  QString value;
+  if (subtype == kFlatnessRatio && (labelMix & kLabelFlatness) != 0 && FormatLengthRatio(value)) {
+    AppendLabelLine(text, value, "ids_fratio");
+  }
+  if (subtype == kProfileDegree && (labelMix & kLabelProfileDegree) != 0 && FormatLengthDifference(value)) {
+    if (Settings().defaults.DrawSize_Unit != 0) value += QLatin1Char('%');
+    AppendLabelLine(text, value, "ids_pdegree");
+  }
+  if (IsAnyPoint()) {
+    double v = 0;
+    if ((labelMix & kLabelLength) != 0 && GetLength(&v)) AppendLabelLine(text, LengthText(v), "ids_sheet5");
+    if ((labelMix & kLabelTotalDistance) != 0) {
+      AppendLabelLine(text, GetDistance(&v) ? LengthText(v) : QString(), "ids_ttldistance");
+    }
+    if ((labelMix & kLabelMeanDistance) != 0 && GetMeanSegmentLength(&v)) {
+      AppendLabelLine(text, LengthText(v), "ids_avgdistance");
+    }
+  }
+  return Mobj::GetLabelValueText(text);
+}
+
+void Line2::DrawValueLabels(QPainter& painter, const ViewMapping& mapping, int layoutOnly, int) {
+  const auto view = [&](QPointF image) {
+    return (Line2ToView(mapping, image + QPointF(labelOffset)) - QPointF(mapping.origin)).toPoint();
+  };
+  const auto draw = [&](QPointF at, uint32_t code, const QString& text) {
+    return DrawTextLabel(painter, mapping, view(at), code, text, layoutOnly != 0);
+  };
+  std::optional<double> value;
+  double v = 0;
+  switch (subtype) {
+    case kParallel2:
+    case kParallel4:
+    case kParallel3: {
+      if ((labelMix & kLabelDistance) != 0 && GetDistance(&v)) value = v;
+      QPointF at;
+      if (subtype == kParallel3) {
+        if (pointCount != 3) return;
+        at = (QPointF(points[2]) + QPointF(FootRounded(points[0], points[1], points[2]))) * 0.5;
+      } else if (const std::optional<DimensionLine> d = GetDimensionLine()) {
+        at = (d->c + QPointF(d->d)) * 0.5;
+      } else {
+        return;
+      }
+      const RectI box = draw(at, 7, NamedValue(value));
+      if (layoutOnly) labelRect = box;
+      return;
+    }
+    case kVertical4P:
+    case kVertical3P: {
+      if ((labelMix & kLabelLength) != 0 && GetLength(&v)) value = v;
+      const QPointF at = subtype == kVertical3P
+                             ? QPointF((int64_t(points[2].x()) + points[3].x()) / 2, (int64_t(points[2].y()) + points[3].y()) / 2)
+                             : QPointF(points[0]);
+      const RectI box = draw(at, subtype == kVertical3P ? 7 : 4, NamedValue(value));
+      if (layoutOnly) labelRect = box;
+      if ((labelMix & kLabelLength) != 0 && GetSecondLength(&v)) {
+        const QPointF second = QPointF(points[2]) + QPointF(secondOffset) - QPointF(labelOffset);
+        const RectI secondBox = draw(second, 4, LengthText(v));
+        if (layoutOnly) secondLabelRect = secondBox;
+      }
+      return;
+    }
+    default: return;
+  }
+}
+
+// ---- Property rows.
+
+namespace {
+
+// The measured values changed with the option (the list shows them again).
+constexpr int kLine2ValuesChangedEvent = 20;
+
+QString LinePointName(const char* key, int line) { return QStringLiteral("%1.%2").arg(xlate_qstring(key)).arg(line); }
+
+}  // namespace
+
+bool Line2::BuildProperties(CPropertySet& set, bool useCachedValues) {
+  const TypeDefaults& style = StyleDefaults();
+  const TypeDefaults& auxiliary = AuxiliaryDefaults();
+  const bool withAuxiliary = subtype != kParallel3 && subtype != kProfileDegree && subtype != kFlatnessRatio;
+  if (set.mode & CPropertySet::kAppearance) {
+    AddNameRow(set);
+    AddLabelItemsRow(set);
+    set.AddIntPairRow(38, int32_t(labelColor), int32_t(Settings().defaults.Label_Color));
+    AddStyleRows(set, style.penColor);
+    if (withAuxiliary) {
+      set.AddIntRow(12, blogpenx != 0 ? 1 : 0);
+      set.AddIntRangeRow(13, logpenx.lopnWidthX, 0, 8);
+      set.AddIntPairRow(14, int32_t(logpenx.lopnColor), int32_t(auxiliary.auxPenColor));
+      set.AddIntRangeRow(15, int(logpenx.lopnStyle), 0, 4);
+      if (subtype == kParallelAny) set.AddIntRow(34, (optionFlags & kCumulative) != 0 ? 1 : 0);
+    }
+  }
+  if (set.mode & CPropertySet::kResults) {
+    const QString na = xlate_qstring("ids_na");
+    switch (subtype) {
+      case kVertical4P:
+        AddLengthRow(set, xlate_qstring("ids_sheet5"));
+        if (const std::optional<QPointF> i = GetIntersection()) {
+          const double at[2] = {i->x(), i->y()};
+          AddPointRowCalibrated(set, xlate_qstring("ids_foot"), at);
+        }
+        break;
+      case kParallel3: AddDistanceRow(set, xlate_qstring("ids_sheet9")); break;
+      case kVerticalAny:
+        AddLengthRow(set, xlate_qstring("ids_sheet5"));
+        AddDistanceRow(set, xlate_qstring("ids_ttldistance"));
+        break;
+      case kParallelAny: AddDistanceRow(set, xlate_qstring("ids_ttldistance")); break;
+      case kParallel4: break;
+      default: AddLengthRow(set, xlate_qstring("ids_sheet5")); break;
+    }
+    QString value;
+    if (subtype == kFlatnessRatio) set.AddNameValueRow(xlate_qstring("ids_fratio"), FormatLengthRatio(value) ? value : na, 27);
+    if (subtype == kProfileDegree) {
+      set.AddNameValueRow(xlate_qstring("ids_pdegree"), FormatLengthDifference(value) ? value : na, 25);
+    }
+    if (subtype == kParallel2 || subtype == kParallel4) AddDistanceRow(set, xlate_qstring("ids_sheet9"));
+    if (IsAnyPoint()) {
+      AddMeanSegmentLengthRow(set, xlate_qstring("ids_avgdistance"));
+      AddLengthDeviationRow(set);
+      set.AddObjectRow(this, xlate_qstring("ids_segdistance"), 15);
+    }
+    if (subtype != kProfileDegree && subtype != kFlatnessRatio) {
+      AddAngleRows(set);
+      if ((subtype == kVertical4P || subtype == kVertical3P) && pointCount == 4) {
+        const auto slope = [&](QPoint a, QPoint b) -> std::optional<double> {
+          if (a.x() == b.x()) return std::nullopt;
+          return -(double(a.y()) - b.y()) / (double(a.x()) - b.x());
+        };
+        const std::optional<double> first = slope(points[0], points[1]), second = slope(points[2], points[3]);
+        const QString text = (first ? FormatNumber(*first) + QStringLiteral(", ") : QStringLiteral("NA, ")) +
+                             (second ? FormatNumber(*second) : na);
+        set.AddNameValueRow(xlate_qstring("ids_slope"), text, 3);
+      } else if (IsAnyPoint() ? pointList.size() >= 2 : pointCount >= 2) {
+        const QPoint a = IsAnyPoint() ? pointList[0] : points[0], b = IsAnyPoint() ? pointList[1] : points[1];
+        AddSlopeRow(set, int(int64_t(a.x()) - b.x()), int(int64_t(a.y()) - b.y()));
+      }
+    }
+    Mobj::BuildProperties(set, useCachedValues);
+  }
+  if (set.mode & CPropertySet::kCoordinates) {
+    if (IsAnyPoint()) {
+      for (size_t i = 0; i < pointList.size(); ++i) set.AddCoordinateRow(PointName(int(i) + 1), pointList[i]);
+    } else if (subtype == kParallel4) {
+      for (int line = 0; 2 * line + 1 < std::clamp(pointCount, 0, 8); ++line) {
+        set.AddCoordinateRow(LinePointName("ids_sheet7", line + 1), points[size_t(2 * line)]);
+        set.AddCoordinateRow(LinePointName("ids_sheet8", line + 1), points[size_t(2 * line + 1)]);
+      }
+    } else {
+      for (int i = 0; i < std::clamp(pointCount, 0, 4); ++i) {
+        const QString caption = i == 3 && subtype == kVertical3P ? xlate_qstring("ids_foot")
+                                                                 : LinePointName(i % 2 == 0 ? "ids_sheet7" : "ids_sheet8", i / 2 + 1);
+        set.AddCoordinateRow(caption, points[size_t(i)]);
+      }
+    }
+  }
+  return true;
+}
+
+bool Line2::ApplyPropertyEdit(const CPropertyRow& row) {
+  if (row.kind == 17) return ApplyLabelItemsEdit(row);
+  if (ApplyStyleEdit(row)) return true;
+  if (row.kind == 38) return ApplyLabelColourEdit(row);
+  const auto end = [this](bool changed, bool valuesChanged) {
+    if (changed) {
+      Invalidate();
+      NotifyStyleChanged(kStyleChangedEvent);
+      if (valuesChanged) NotifyStyleChanged(kLine2ValuesChangedEvent);
+    }
+    return true;
+  };
+  const auto assign = [](auto& field, auto value) {
+    const bool changed = field != decltype(field + 0)(value);
+    field = decltype(field + 0)(value);
+    return changed;
+  };
+  switch (row.kind) {
+    case 28:
+      if (subtype == kParallel2 || subtype == kParallel4 || IsAnyPoint()) return ApplyLabelPosEdit(row);
+      return false;
+    case 12: return end(assign(blogpenx, row.value != 0 ? 1 : 0), false);
+    case 13: return end(assign(logpenx.lopnWidthX, row.value), false);
+    case 14: return end(assign(logpenx.lopnColor, uint32_t(row.value)), false);
+    case 15: return end(assign(logpenx.lopnStyle, uint32_t(row.value)), false);
+    case 34: {
+      if (subtype != kParallelAny) return true;
+      const int32_t flags = row.value != 0 ? (optionFlags | kCumulative) : (optionFlags & ~kCumulative);
+      return end(assign(optionFlags, flags), true);
+    }
+    default: return false;
+  }
 }
 
 void Line2::ShiftOrigin(int dx, int dy) {

@@ -195,6 +195,14 @@ Line2::Line2(const MeasurementState& settings, int32_t st, QPoint start)
 
 Line2::~Line2() = default;
 
+const TypeDefaults& Line2::StyleDefaults() const {
+  return Settings().defaults[kLine2Subtypes[size_t(IsLine2Subtype(subtype) ? subtype : 0)].style];
+}
+
+const TypeDefaults& Line2::AuxiliaryDefaults() const {
+  return Settings().defaults[kLine2Subtypes[size_t(IsLine2Subtype(subtype) ? subtype : 0)].auxiliary];
+}
+
 int Line2::GetKind() const { return KindOfSubtype(subtype); }
 
 int Line2::GetMeasureType() const { return IsLine2Subtype(subtype) ? kLine2Subtypes[size_t(subtype)].measureType : 10; }

@@ -18,6 +18,8 @@
 
 namespace kestrix {
 
+struct TypeDefaults;
+
 // ---- The geometry of the lines (image pixels; equality tests are exact).
 
 // Tells whether R and T lie on the same side of the line A-B: >= 0 same side or on it.
@@ -113,8 +115,18 @@ class Line2 final : public Mobj {
   int GetSegmentCount() const override;
   bool GetSegmentLength(int i, double& out) const override;
   bool GetMeanSegmentLength(double* out) const override;
+  bool BuildProperties(CPropertySet& set, bool useCachedValues) override;
   bool ApplyPointEdit(int which, const CoordinateEntry& row) override;
+  bool ApplyPropertyEdit(const CPropertyRow& row) override;
+  bool GetLabelValueText(QString& text) const override;
+  bool HasValueLabel() const override;
+  bool UsesSingleLabel() const override;
+  void DrawValueLabels(QPainter& painter, const ViewMapping& mapping, int layoutOnly, int flags) override;
   void ResetValueLabelRects() override { secondLabelRect = {0, 0, 0, 0}; }
+
+  // The per-type defaults of the form's pen and label, and of its auxiliary lines.
+  const TypeDefaults& StyleDefaults() const;
+  const TypeDefaults& AuxiliaryDefaults() const;
 
   bool IsAnyPoint() const { return subtype == kParallelAny || subtype == kVerticalAny; }
   // The dimension line of the two parallels (or the pairs' centre lines): from C on
@@ -154,6 +166,12 @@ class Line2 final : public Mobj {
   // The points whose place limits a move of the whole object.
   std::vector<QPoint> CountedPoints() const;
   void Redraw(uint32_t keyFlags);
+  // The auxiliary, dimension and per-point lines and the per-point labels.
+  void DrawConstruction(QPainter& painter, const ViewMapping& mapping);
+  // A length or distance in the decimals setting's form with the length unit.
+  QString LengthText(double value) const;
+  // "name=value", the name or the value alone as the name item asks; empty for none.
+  QString NamedValue(const std::optional<double>& value) const;
 
   // The points as a drag began, kept for that drag of this object alone.
   struct DragSnapshot {

@@ -8,11 +8,13 @@
 #include <numbers>
 #include <optional>
 
+#include "testing/line2_shapes.h"
 #include "testing/measure_fixture.h"
 
 namespace kestrix {
 namespace {
 
+using measure_test::MakeLine2;
 using measure_test::MeasureFixture;
 
 std::optional<double> Value(const Mobj& o, bool (Mobj::*get)(double*) const) {
@@ -30,18 +32,6 @@ std::vector<std::optional<double>> PointDistances(const Line2& o) {
   return out;
 }
 
-// An object of `subtype` holding `pts` as a record would have left it.
-Line2* Make(MeasureFixture& f, int32_t subtype, std::vector<QPoint> pts, int32_t options = 0) {
-  Line2* o = f.Add<Line2>(subtype, pts.empty() ? QPoint() : pts[0]);
-  if (o->IsAnyPoint()) {
-    o->pointList = pts;
-  } else {
-    o->pointCount = int32_t(pts.size());
-    for (size_t i = 0; i < pts.size(); ++i) o->points[i] = pts[i];
-  }
-  o->optionFlags = options;
-  return o;
-}
 
 TEST(Line2Geometry, PointLineDistanceOverItsBranches) {
   struct Case {
@@ -141,7 +131,7 @@ TEST(Line2Values, DistancesLengthsAndPoints) {
         f.state.units.CurrentUnit = 3;  // millimetre: 2000 pixels each
         f.container->resolution = 2'000'000;
       }
-      const Line2* o = Make(f, c.subtype, c.pts, c.options);
+      const Line2* o = MakeLine2(f, c.subtype, c.pts, c.options);
       const auto near = [&](std::optional<double> got, std::optional<double> want, const char* value) {
         ASSERT_EQ(got.has_value(), want.has_value()) << c.what << ": " << value;
         if (want) EXPECT_NEAR(*got, *want / scale, 1e-9) << c.what << ": " << value;
@@ -159,9 +149,9 @@ TEST(Line2Values, DistancesLengthsAndPoints) {
 
 TEST(Line2Values, ProfileDegreeAndFlatnessTexts) {
   MeasureFixture f;
-  const Line2* degree = Make(f, Line2::kProfileDegree, {{0, 0}, {8, 0}, {0, 5}, {6, 13}});
-  const Line2* flat = Make(f, Line2::kFlatnessRatio, {{0, 0}, {8, 0}, {0, 5}, {6, 13}});
-  const Line2* flatZero = Make(f, Line2::kFlatnessRatio, {{0, 0}, {8, 0}, {6, 13}, {6, 13}});
+  const Line2* degree = MakeLine2(f, Line2::kProfileDegree, {{0, 0}, {8, 0}, {0, 5}, {6, 13}});
+  const Line2* flat = MakeLine2(f, Line2::kFlatnessRatio, {{0, 0}, {8, 0}, {0, 5}, {6, 13}});
+  const Line2* flatZero = MakeLine2(f, Line2::kFlatnessRatio, {{0, 0}, {8, 0}, {6, 13}, {6, 13}});
   QString text;
   ASSERT_TRUE(degree->FormatLengthDifference(text));
   EXPECT_EQ(text, QStringLiteral("20.00"));
@@ -177,16 +167,16 @@ TEST(Line2Values, CentreLinesAnglesAndFoot) {
   f.container->resolution = 2'000'000;
   std::vector<std::array<double, 2>> pts;
   const Line2* pairs =
-      Make(f, Line2::kParallel4, {{0, 0}, {40, 30}, {-6, 8}, {34, 38}, {22, 54}, {-18, 24}, {-24, 32}, {16, 62}});
+      MakeLine2(f, Line2::kParallel4, {{0, 0}, {40, 30}, {-6, 8}, {34, 38}, {22, 54}, {-18, 24}, {-24, 32}, {16, 62}});
   ASSERT_EQ(pairs->GetCalibratedPoints(pts), 4);
   const std::array<std::array<double, 2>, 4> centres = {{{-3, 4}, {37, 34}, {19, 58}, {-21, 28}}};
   for (size_t i = 0; i < 4; ++i) {
     EXPECT_DOUBLE_EQ(pts[i][0], centres[i][0] / 2000) << i;
     EXPECT_DOUBLE_EQ(pts[i][1], centres[i][1] / 2000) << i;
   }
-  EXPECT_EQ(Make(f, Line2::kParallel4, {{0, 0}, {40, 30}, {-6, 8}, {34, 38}})->GetCalibratedPoints(pts), 0);
+  EXPECT_EQ(MakeLine2(f, Line2::kParallel4, {{0, 0}, {40, 30}, {-6, 8}, {34, 38}})->GetCalibratedPoints(pts), 0);
 
-  const Line2* foot = Make(f, Line2::kVertical3P, {{0, 0}, {9, 3}, {10, 7}, {11, 3}});
+  const Line2* foot = MakeLine2(f, Line2::kVertical3P, {{0, 0}, {9, 3}, {10, 7}, {11, 3}});
   double end1[2], end2[2];
   ASSERT_TRUE(foot->GetEndPoint1(end1) && foot->GetEndPoint2(end2));
   EXPECT_DOUBLE_EQ(end1[0], 10.0 / 2000);
@@ -194,17 +184,17 @@ TEST(Line2Values, CentreLinesAnglesAndFoot) {
   EXPECT_DOUBLE_EQ(end2[1], 3.0 / 2000);
   ASSERT_EQ(foot->GetCalibratedPoints(pts), 4);
   EXPECT_DOUBLE_EQ(pts[3][0], 11.0 / 2000);
-  Line2* onLine = Make(f, Line2::kVertical3P, {{0, 0}, {9, 3}, {5, 5}});
+  Line2* onLine = MakeLine2(f, Line2::kVertical3P, {{0, 0}, {9, 3}, {5, 5}});
   onLine->points[3] = onLine->points[2];
   EXPECT_FALSE(Value(*onLine, &Mobj::GetLength)) << "a point still on its foot has no perpendicular";
   EXPECT_FALSE(onLine->GetEndPoint1(end1)) << "the foot is placed with the fourth point";
 
-  const Line2* cross = Make(f, Line2::kVertical4P, {{0, 0}, {10, 0}, {4, 9}, {4, -3}});
+  const Line2* cross = MakeLine2(f, Line2::kVertical4P, {{0, 0}, {10, 0}, {4, 9}, {4, -3}});
   EXPECT_DOUBLE_EQ(*Value(*cross, &Mobj::GetAngle), 0);
   EXPECT_DOUBLE_EQ(*Value(*cross, &Mobj::GetSecondAngle), std::numbers::pi / 2);
   ASSERT_TRUE(cross->GetIntersection());
   EXPECT_EQ(*cross->GetIntersection(), QPointF(4, 0));
-  EXPECT_FALSE(Value(*Make(f, Line2::kParallel2, {{0, 0}, {10, 0}, {4, 9}, {9, 9}}), &Mobj::GetSecondAngle));
+  EXPECT_FALSE(Value(*MakeLine2(f, Line2::kParallel2, {{0, 0}, {10, 0}, {4, 9}, {9, 9}}), &Mobj::GetSecondAngle));
 }
 
 TEST(Line2Values, KindsTypesAndToolTypes) {

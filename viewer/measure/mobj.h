@@ -225,6 +225,11 @@ class Mobj : public IPropertyObject {
                          bool calibrated) const;
   // Computes labelRect (client pixels) for the mapping with the label font.
   void LayoutLabel(const ViewMapping& mapping);
+  // A value label of its own: `text` in the label font and colour placed at `anchor`
+  // (client pixels without the origin) by placement `code`; only measured with
+  // `layoutOnly`. The box drawn, empty when there is none.
+  RectI DrawTextLabel(QPainter& painter, const ViewMapping& mapping, QPoint anchor, uint32_t code,
+                      const QString& text, bool layoutOnly) const;
   // A tool builds, tracks or drags the object.
   bool IsBusy() const;
 

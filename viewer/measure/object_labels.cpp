@@ -167,6 +167,22 @@ void Mobj::LayoutLabel(const ViewMapping& mapping) {
   }
 }
 
+RectI Mobj::DrawTextLabel(QPainter& painter, const ViewMapping& mapping, QPoint anchor, uint32_t code,
+                          const QString& text, bool layoutOnly) const {
+  const std::optional<QFont> font = LabelFontOf(*this);
+  if (!font || text.isEmpty()) return {0, 0, 0, 0};
+  const QRect box = PlaceBox(anchor, code, MeasureTextDWrite(text, font), mapping.origin);
+  if (box.isEmpty()) return {0, 0, 0, 0};
+  if (!layoutOnly) {
+    painter.save();
+    painter.setFont(*font);
+    painter.setPen(ToQColor(labelColor));
+    painter.drawText(box, int(AlignmentOf(code)) | Qt::TextDontClip, text);
+    painter.restore();
+  }
+  return ToRectI(box);
+}
+
 bool Mobj::DrawLabel(QPainter& painter, const ViewMapping& mapping, int noSelectionFrame) {
   if (!ShowsLabel()) return false;
   const std::optional<QFont> font = LabelFontOf(*this);
