@@ -6,6 +6,7 @@
 #include "label_items.h"
 #include "layer_container.h"
 #include "measurement_module.h"
+#include "message_box_sink.h"
 #include "mobj.h"
 #include "object_names.h"
 #include "xlate_qt.h"
@@ -193,6 +194,208 @@ QString CLayer::AutomaticName(const Mobj& object) const {
   if (object.nameNumber <= 0) return {};
   if (object.nameTextStale) WriteNameText(object);
   return object.nameText;
+}
+
+}  // namespace kestrix
+
+// ---- Editing the layer.
+
+namespace kestrix {
+
+namespace {
+
+QWidget* ViewOf(const CLayer& layer) { return layer.container != nullptr ? layer.container->view : nullptr; }
+
+bool AskRemoveItems(const CLayer& layer, bool shiftHeld) {
+  if (shiftHeld || (layer.container != nullptr && layer.container->services.deletionLog)) return true;
+  return AskYesNoBox(ViewOf(layer), xlate_qstring("ids_removeitem"), MessageIcon::Question);
+}
+
+}  // namespace
+
+void CLayer::Invalidate() {
+  if (container != nullptr) container->Redraw();
+}
+
+void CLayer::DeleteObject(Mobj* object) {
+  if (object == nullptr) return;
+  if (container != nullptr) container->selection.Deselect(object);
+  RemoveObject(object);
+  Invalidate();
+  if (container != nullptr) NotifyMeasurementPanes(*container, kObjectsDeletedEvent, nullptr);
+}
+
+bool CLayer::DeleteObjectsByIndex(const std::vector<int32_t>& positions, bool shiftHeld) {
+  std::vector<Mobj*> doomed;
+  for (const int32_t at : positions) {
+    if (at < 0 || size_t(at) >= objects.size()) continue;
+    Mobj* o = objects[size_t(at)].get();
+    if (std::find(doomed.begin(), doomed.end(), o) == doomed.end()) doomed.push_back(o);
+  }
+  if (doomed.empty()) return false;
+  if (!AskRemoveItems(*this, shiftHeld)) return true;
+  if (container != nullptr) container->CallChanged();
+  for (Mobj* o : doomed) {
+    if (container != nullptr) container->selection.Deselect(o);
+    RemoveObject(o);
+  }
+  Invalidate();
+  if (container != nullptr) NotifyMeasurementPanes(*container, kObjectsDeletedEvent, nullptr);
+  return true;
+}
+
+void CLayer::DeleteSelection(bool cut, bool ask, bool shiftHeld) {
+  if (container == nullptr || container->selection.selected.empty()) return;
+  if (!cut && ask && !AskRemoveItems(*this, shiftHeld)) return;
+  container->CallChanged();
+  CSelection& selection = container->selection;
+  if (cut) CopyToClipboard(selection.selected);
+  for (Mobj* o : selection.selected) {
+    if (bVisible != 0) o->InvalidateView();
+  }
+  std::vector<int32_t> positions;
+  for (const Mobj* o : selection.selected) positions.push_back(IndexOf(o));
+  const ObjectSetEvent payload{0, int32_t(positions.size()), container->GetLayerIndex(this), 0, positions.data()};
+  const std::vector<Mobj*> doomed = selection.selected;
+  selection.selected.clear();
+  for (Mobj* o : doomed) RemoveObject(o);
+  Invalidate();
+  NotifyMeasurementPanes(*container, kObjectsDeletedEvent, &payload);
+}
+
+void CLayer::SelectAll() {
+  if (container == nullptr) return;
+  CSelection& selection = container->selection;
+  std::vector<Mobj*> all;
+  for (const auto& o : objects) all.push_back(o.get());
+  std::vector<Mobj*> a = all, b = selection.selected;
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  b.erase(std::unique(b.begin(), b.end()), b.end());
+  selection.selected = all;
+  if (a == b) return;
+  NotifyMeasurementPanes(*container, kSelectionChangedEvent, container->view);
+  if (!objects.empty()) NotifyMeasurementPanes(*container, kSelectionNotEmptyEvent, nullptr);
+  Invalidate();
+}
+
+void CLayer::SelectInRect(const RectI& view, bool wholeCombination) {
+  if (container == nullptr) return;
+  const ViewMapping m = container->Mapping();
+  const QPoint a = m.ToImage(QPoint(view.left, view.top));
+  const QPoint b = m.ToImage(QPoint(view.right, view.bottom));
+  const RectI image{std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()), std::max(a.y(), b.y())};
+  CSelection& selection = container->selection;
+  const size_t before = selection.selected.size();
+  for (const auto& o : objects) {
+    if (!selection.Contains(o.get()) && o->IsInsideRect(image)) selection.Select(o.get(), false, true, wholeCombination);
+  }
+  if (selection.selected.size() == before) return;
+  NotifyMeasurementPanes(*container, kSelectionChangedEvent, container->view);
+  NotifyMeasurementPanes(*container, kSelectionNotEmptyEvent, nullptr);
+}
+
+Mobj* CLayer::HitTestObjectLabel(QPoint view, int* labelIndex) const {
+  if (bVisible == 0) return nullptr;
+  for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+    if ((*it)->ShowsLabel() && (*it)->HitTestLabel(view, labelIndex)) return it->get();
+  }
+  return nullptr;
+}
+
+CCombination* CLayer::HitTestCombinationLabel(QPoint view) {
+  if (bVisible == 0) return nullptr;
+  for (CCombination& c : combinations) {
+    if (c.HasLabel() && !c.labelRect.isEmpty() && c.labelRect.contains(view)) return &c;
+  }
+  return nullptr;
+}
+
+namespace {
+
+// The target's block: the target, or its combination's members in member order.
+std::vector<Mobj*> BlockOf(CLayer& layer, Mobj* target) {
+  const CCombination* c = layer.FindCombinationOf(target);
+  if (c == nullptr || c->members.empty()) return {target};
+  std::vector<Mobj*> block;
+  for (IPropertyObject* m : c->members) block.push_back(static_cast<Mobj*>(m));
+  return block;
+}
+
+}  // namespace
+
+// Takes the block out of the list, keeping the owners in block order.
+static std::vector<std::unique_ptr<Mobj>> TakeBlock(std::vector<std::unique_ptr<Mobj>>& objects,
+                                                   const std::vector<Mobj*>& block) {
+  std::vector<std::unique_ptr<Mobj>> taken(block.size());
+  for (auto it = objects.begin(); it != objects.end();) {
+    const auto at = std::find(block.begin(), block.end(), it->get());
+    if (at == block.end()) {
+      ++it;
+      continue;
+    }
+    taken[size_t(at - block.begin())] = std::move(*it);
+    it = objects.erase(it);
+  }
+  std::erase(taken, nullptr);
+  return taken;
+}
+
+void CLayer::BringSelectionToTop() {
+  if (container == nullptr || container->selection.selected.empty()) return;
+  Mobj* target = container->selection.selected.front();
+  auto taken = TakeBlock(objects, BlockOf(*this, target));
+  for (auto& o : taken) objects.push_back(std::move(o));
+  OrderChanged(target);
+}
+
+void CLayer::SendSelectionToBottom() {
+  if (container == nullptr || container->selection.selected.empty()) return;
+  Mobj* target = container->selection.selected.front();
+  auto taken = TakeBlock(objects, BlockOf(*this, target));
+  objects.insert(objects.begin(), std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end()));
+  OrderChanged(target);
+}
+
+void CLayer::MoveSelectionUp() {
+  if (container == nullptr || container->selection.selected.empty()) return;
+  Mobj* target = container->selection.selected.front();
+  const std::vector<Mobj*> block = BlockOf(*this, target);
+  const int last = IndexOf(block.back());
+  if (last >= 0 && size_t(last) + 1 < objects.size()) {
+    // The next item, widened to the end of its combination.
+    Mobj* next = objects[size_t(last) + 1].get();
+    const std::vector<Mobj*> nextBlock = BlockOf(*this, next);
+    Mobj* after = nextBlock.back();
+    auto taken = TakeBlock(objects, block);
+    const int at = IndexOf(after);
+    objects.insert(objects.begin() + at + 1, std::make_move_iterator(taken.begin()),
+                   std::make_move_iterator(taken.end()));
+  }
+  OrderChanged(target);
+}
+
+void CLayer::MoveSelectionDown() {
+  if (container == nullptr || container->selection.selected.empty()) return;
+  Mobj* target = container->selection.selected.front();
+  const std::vector<Mobj*> block = BlockOf(*this, target);
+  const int first = IndexOf(block.front());
+  if (first > 0) {
+    Mobj* previous = objects[size_t(first) - 1].get();
+    Mobj* before = BlockOf(*this, previous).front();
+    auto taken = TakeBlock(objects, block);
+    const int at = IndexOf(before);
+    objects.insert(objects.begin() + at, std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end()));
+  }
+  OrderChanged(target);
+}
+
+void CLayer::OrderChanged(Mobj* target) {
+  namesValid_ = false;
+  int32_t index = container->GetLayerIndex(this);
+  NotifyMeasurementPanes(*container, kDrawingOrderEvent, &index);
+  Invalidate();
+  target->Invalidate();
 }
 
 }  // namespace kestrix

@@ -7,9 +7,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "combination.h"
+#include "draw_helpers.h"
 #include "name_prefixes.h"
 
 class QPainter;
@@ -40,6 +42,30 @@ class CLayer {
 
   // Every object and combination deleted.
   void DeleteAll();
+  // The view shows the layer anew, the labels are laid out again.
+  void Invalidate();
+  // Deselects, removes and deletes the object (11); null is ignored.
+  void DeleteObject(Mobj* object);
+  // The objects at these positions (others skipped); asks "ids_removeitem" unless the
+  // deletion log is on or Shift is held. False when no position names an object.
+  bool DeleteObjectsByIndex(const std::vector<int32_t>& positions, bool shiftHeld);
+  // The selection deleted (asking as above unless cutting) or cut to the clipboard.
+  void DeleteSelection(bool cut, bool ask, bool shiftHeld);
+  void SelectAll();
+  // Every object wholly inside the view rectangle that is not selected yet.
+  void SelectInRect(const RectI& view, bool wholeCombination);
+  // From the top: the object whose shown label holds the view point.
+  Mobj* HitTestObjectLabel(QPoint view, int* labelIndex) const;
+  CCombination* HitTestCombinationLabel(QPoint view);
+  // The drawing order of the first selected object, with its combination as a block.
+  void BringSelectionToTop();
+  void SendSelectionToBottom();
+  void MoveSelectionUp();
+  void MoveSelectionDown();
+  // The objects of the clipboard appended and selected; foreign or damaged data
+  // changes nothing. False when nothing was pasted.
+  bool PasteFromClipboard();
+  bool PasteClipboardImage(std::span<const uint8_t> data);
   // One layer block of a measurement image of `version`; false (the layer emptied,
   // "ids_errorfile") when an object record yields no object.
   bool ReadLayerBlock(RecordReader& in, uint8_t version);
@@ -78,6 +104,8 @@ class CLayer {
   void NamesChanged() { namesValid_ = false; }
 
  private:
+  // After a drawing order command: told (9), redrawn, the target redrawn.
+  void OrderChanged(Mobj* target);
   // Row of each object (-1: none), and the row count.
   std::vector<int> ComputeRows(int* count) const;
   void RefreshNameNumbers() const;
@@ -103,5 +131,13 @@ void WriteCombinationRecord(RecordWriter& out, const CCombination& combination, 
 // preset's script columns.
 bool ReadCombinationRecord(RecordReader& in, CCombination& combination, const std::vector<Mobj*>& objects,
                            uint8_t version, const MeasurementState& settings);
+
+// The clipboard image of `objects` (their records, then the combinations whose first
+// member is among them); CopyToClipboard puts it under the private format.
+std::vector<uint8_t> ClipboardImage(const std::vector<Mobj*>& objects);
+bool CopyToClipboard(const std::vector<Mobj*>& objects);
+// The format text the clipboard image starts with, its NUL included.
+inline constexpr char kClipboardFormatText[] = "{B939DD61-0BE0-45aa-8801-4B731FD1F92C}";
+inline constexpr size_t kClipboardFormatBytes = sizeof kClipboardFormatText;  // 39
 
 }  // namespace kestrix

@@ -77,11 +77,11 @@ void CSelection::Select(Mobj* object, bool notify, bool keep, bool wholeCombinat
         auto* m = static_cast<Mobj*>(member);
         if (Contains(m)) continue;
         selected.push_back(m);
-        m->Invalidate();
+        m->InvalidateView();
       }
     } else {
       selected.push_back(object);
-      object->Invalidate();
+      object->InvalidateView();
     }
   }
   if (notify) NotifyIfChanged(before);
@@ -94,7 +94,7 @@ void CSelection::SelectList(const std::vector<Mobj*>& objects) {
   for (Mobj* o : objects) {
     if (Contains(o)) continue;
     selected.push_back(o);
-    o->Invalidate();
+    o->InvalidateView();
   }
   NotifyIfChanged(before);
 }
@@ -116,14 +116,14 @@ int32_t CSelection::SelectAt(Mobj* object, QPoint image) {
     activePart = part;
     if (part >= 0) selected.push_back(object);
   }
-  object->Invalidate();
+  object->InvalidateView();
   NotifyIfChanged(before);
   return activePart;
 }
 
 void CSelection::Clear() {
   for (Mobj* o : selected) {
-    o->Invalidate();
+    o->InvalidateView();
     if (CLayerContainer* c = o->Container()) c->relayout = true;
   }
   selected.clear();
@@ -133,7 +133,7 @@ void CSelection::Deselect(const Mobj* object) {
   if (object == nullptr) return;
   const auto removed = std::erase(selected, object);
   if (removed == 0) return;
-  const_cast<Mobj*>(object)->Invalidate();
+  const_cast<Mobj*>(object)->InvalidateView();
   if (container != nullptr) container->relayout = true;
 }
 
