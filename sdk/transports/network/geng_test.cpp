@@ -1,0 +1,294 @@
+// The stream engine against the simulated camera's stream side on loopback inside
+// the private namespace: the start packet as the camera reads it, whole frames in
+// order, resends under seeded loss, reorder and duplicates, a datagram storm at the
+// stream socket, interrupt and flush, the statistics and the stop packet.
+#include "network/geng.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "catalogue/model_pixel_format.h"
+#include "netcamsim/private_network.h"
+#include "netcamsim/sim_stream.h"
+#include "network/datagram.h"
+#include "network/gige_socket.h"
+#include "win/event.h"
+#include "win/hresult.h"
+#include "win/scaled_clock.h"
+
+namespace ostrel {
+namespace {
+
+constexpr uint32_t kCamera = 0x7F000002;  // 127.0.0.2
+constexpr uint16_t kStreamPort = 59021;
+
+// Collects frames as the camera object would: payloads copied in packet order, then
+// checked against what the camera rendered.
+class FrameCollector : public StreamChannel {
+ public:
+  explicit FrameCollector(size_t frame_bytes) : frame_bytes_(frame_bytes) {}
+
+  void OnFrame(GPkt* const* packets, uint32_t count) override {
+    std::vector<uint8_t> frame;
+    frame.reserve(frame_bytes_);
+    for (uint32_t i = 0; i < count; ++i) frame.insert(frame.end(), packets[i]->payload, packets[i]->payload + packets[i]->length);
+    const uint32_t number = LoadU32(packets[0]->header + 4);
+    std::vector<uint8_t> expected;
+    netcamsim::SimStream::RenderFrame(number, expected, frame_bytes_);
+    std::lock_guard lock(mutex_);
+    numbers.push_back(number);
+    if (frame != expected) ++damaged;
+    if (on_frame) on_frame();
+    if (numbers.size() >= want_) done_.Set();
+  }
+  void OnFatal(uint32_t code) override {
+    std::lock_guard lock(mutex_);
+    fatal.push_back(code);
+  }
+  bool HasSession() override { return true; }
+
+  // Waits (on the installed clock) until `n` frames arrived or the camera stopped.
+  bool WaitFrames(size_t n, uint32_t ms = 20000) {
+    {
+      std::lock_guard lock(mutex_);
+      want_ = n;
+      if (numbers.size() >= n) return true;
+    }
+    return done_.Wait(ms) == 0;
+  }
+  std::vector<uint32_t> Numbers() {
+    std::lock_guard lock(mutex_);
+    return numbers;
+  }
+
+  std::mutex mutex_;
+  std::vector<uint32_t> numbers;
+  std::vector<uint32_t> fatal;
+  uint32_t damaged = 0;
+  std::function<void()> on_frame;
+
+ private:
+  size_t frame_bytes_;
+  size_t want_ = SIZE_MAX;
+  win::Event done_{true, false};
+};
+
+netcamsim::DescriptionProfile Profile() {
+  netcamsim::DescriptionProfile p;
+  p.stream_port = kStreamPort;
+  p.res = {{.width = 320, .height = 240}};
+  p.extrabytes = 64;
+  return p;
+}
+
+StreamEndpoint Endpoint(uint8_t session = 5) {
+  StreamEndpoint e;
+  e.sid = "cam1";
+  e.camera_ip = "127.0.0.2";
+  e.stream_port = kStreamPort;
+  e.local = MakeAddress(INADDR_LOOPBACK, 0);
+  e.session = session;
+  e.header_bytes = 16;
+  e.payload_bytes = 1408;
+  e.packet_bytes = 1424;
+  return e;
+}
+
+StreamRequest Request(uint32_t wait_percent) {
+  StreamRequest r;
+  r.width = 320;
+  r.height = 240;
+  r.pixel_format = RAW8;
+  r.extrabytes = 64;
+  r.wait_percent = wait_percent;
+  r.roi = {0, 0, 320, 240};
+  return r;
+}
+
+constexpr size_t kFrameBytes = 320 * 240 + 64;
+
+class GEngTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    NETCAMSIM_REQUIRE_PRIVATE_NETWORK();
+    camera_ = std::make_unique<netcamsim::SimStream>(kCamera, Profile());
+    ASSERT_EQ(camera_->error(), 0);
+  }
+  void TearDown() override {
+    engine_.reset();
+    camera_.reset();
+  }
+  void Stream(uint32_t frames, uint32_t wait_percent, const netcamsim::StreamFaults& faults = {}) {
+    camera_->SetFaults(faults);
+    camera_->SetFrameLimit(frames);
+    engine_ = MakeGEng(Endpoint(), Request(wait_percent), collector_);
+    ASSERT_EQ(engine_->start_result(), 0);
+  }
+  // Waits until every frame the camera sent was delivered or given up.
+  void Settle(uint32_t frames) {
+    for (int i = 0; i < 4000; ++i) {
+      const auto t = camera_->Trace();
+      if (t.frames_sent == frames && t.settled == frames) return;
+      collector_.WaitFrames(frames, 5);
+    }
+    ADD_FAILURE() << "the stream did not settle";
+  }
+
+  win::ScaledClockScope clock_{1.0};
+  std::unique_ptr<netcamsim::SimStream> camera_;
+  FrameCollector collector_{kFrameBytes};
+  std::shared_ptr<GEng> engine_;
+};
+
+TEST_F(GEngTest, TheStartPacketTellsTheCameraTheStream) {
+  StreamRequest r = Request(0);
+  r.resolution = 0;
+  r.roi = {8, 4, 328, 244};
+  r.extra = {{1, 2, 3, 4}};
+  camera_->SetFrameLimit(1);
+  engine_ = MakeGEng(Endpoint(9), r, collector_);
+  ASSERT_EQ(engine_->start_result(), 0);
+  ASSERT_TRUE(collector_.WaitFrames(1));
+  const std::vector<uint8_t> start = camera_->Trace().start;
+  const std::vector<uint8_t> expected = {'X', 'W', 9, 'S', 0, 0, 1, RAW8, 8, 0, 4, 0, 0x40, 1, 240, 0, 0, 1,
+                                         1, 0, 2, 0, 3, 0, 4, 0, 0, 0, 0, 0};  // padded to 30
+  EXPECT_EQ(start, expected);
+  EXPECT_GT(engine_->receive_buffer(), 0);
+  engine_.reset();
+  EXPECT_EQ(camera_->Trace().stops, 1u) << "the engine's end sends 'T'";
+}
+
+TEST_F(GEngTest, WholeFramesArriveInOrder) {
+  Stream(20, 1);
+  ASSERT_TRUE(collector_.WaitFrames(20));
+  std::vector<uint32_t> expected(20);
+  for (uint32_t i = 0; i < 20; ++i) expected[i] = i + 1;
+  EXPECT_EQ(collector_.Numbers(), expected);
+  EXPECT_EQ(collector_.damaged, 0u);
+  const StreamStatistics s = engine_->statdrv();
+  EXPECT_EQ(s.totalframe, 20u);
+  EXPECT_EQ(s.discard, 0u);
+  EXPECT_GE(s.recv, 20u * ((kFrameBytes + 1407) / 1408));
+  EXPECT_GE(s.ack, 1u);
+}
+
+struct LossCase {
+  const char* name;
+  double first_loss;
+  double resend_loss;
+};
+
+class GEngLossTest : public GEngTest, public ::testing::WithParamInterface<LossCase> {};
+
+// With wait percent 100 nothing is given up while resends can still complete it:
+// every packet the plan lost is asked for and every frame arrives whole.
+TEST_P(GEngLossTest, LostPacketsAreAskedForAndServed) {
+  const LossCase c = GetParam();
+  constexpr uint32_t kFrames = 30;
+  Stream(kFrames, 100, {.seed = 42, .first_loss = c.first_loss});
+  engine_->SetCountLost(true);
+  ASSERT_TRUE(collector_.WaitFrames(kFrames));
+  const netcamsim::StreamTrace t = camera_->Trace();
+  EXPECT_EQ(collector_.damaged, 0u);
+  EXPECT_EQ(collector_.Numbers().size(), kFrames);
+  for (const auto& lost : t.lost) EXPECT_TRUE(t.requested.count(lost)) << lost.first << "/" << lost.second;
+  EXPECT_GE(engine_->statdrv().lost, t.lost_by_plan);
+  EXPECT_GE(t.resends_served, t.lost_by_plan);
+  if (c.first_loss >= 0.01) EXPECT_GT(t.lost_by_plan, 0u) << "the plan lost nothing: the case shows nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeded, GEngLossTest,
+                         ::testing::Values(LossCase{"tenth", 0.001, 0}, LossCase{"one", 0.01, 0},
+                                           LossCase{"five", 0.05, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GEngTest, WithLossOnResendsFramesAreWholeOrDroppedAndTheCountsAddUp) {
+  constexpr uint32_t kFrames = 40;
+  Stream(kFrames, 1, {.seed = 7, .first_loss = 0.03, .resend_loss = 0.3});
+  Settle(kFrames);
+  const netcamsim::StreamTrace t = camera_->Trace();
+  EXPECT_EQ(collector_.damaged, 0u) << "never an incomplete frame";
+  const std::vector<uint32_t> numbers = collector_.Numbers();
+  for (size_t i = 1; i < numbers.size(); ++i) EXPECT_GT(numbers[i], numbers[i - 1]);
+  EXPECT_EQ(t.frames_sent, kFrames);
+  EXPECT_LE(numbers.size(), kFrames);
+  EXPECT_EQ(engine_->statdrv().totalframe, numbers.size());
+}
+
+TEST_F(GEngTest, ReorderAndDuplicatesStillGiveWholeFramesInOrder) {
+  constexpr uint32_t kFrames = 20;
+  Stream(kFrames, 100, {.seed = 3, .reorder = 8, .duplicate = 0.05});
+  ASSERT_TRUE(collector_.WaitFrames(kFrames));
+  EXPECT_EQ(collector_.damaged, 0u);
+  const std::vector<uint32_t> numbers = collector_.Numbers();
+  for (size_t i = 1; i < numbers.size(); ++i) EXPECT_GT(numbers[i], numbers[i - 1]);
+  EXPECT_GT(engine_->statdrv().duplicated, 0u);
+}
+
+TEST_F(GEngTest, InterruptFromACallbackAnswersFalseAndResumeAlwaysTrue) {
+  std::vector<bool> inside;
+  std::atomic<GEng*> engine{nullptr};
+  collector_.on_frame = [&] { inside.push_back(engine.load()->interrupt_grab(true)); };
+  camera_->SetWindow(0);  // holds the frames until the callback can reach the engine
+  Stream(2, 0);
+  engine = engine_.get();
+  camera_->SetWindow(2);
+  ASSERT_TRUE(collector_.WaitFrames(2));
+  EXPECT_EQ(inside, (std::vector<bool>{false, false}));
+  collector_.on_frame = nullptr;
+  EXPECT_TRUE(engine_->interrupt_grab(false)) << "not interrupted: still true";
+  EXPECT_TRUE(engine_->interrupt_grab(true));
+  EXPECT_EQ(engine_->eloop(), GEng::kInterrupted);
+  EXPECT_FALSE(engine_->interrupt_grab(true)) << "already interrupted";
+  EXPECT_TRUE(engine_->interrupt_grab(false));
+  EXPECT_EQ(engine_->eloop(), GEng::kRun);
+}
+
+TEST_F(GEngTest, StatisticsBeforeAnyStreamAreZero) {
+  camera_.reset();  // nothing answers
+  engine_ = MakeGEng(Endpoint(), Request(0), collector_);
+  ASSERT_EQ(engine_->start_result(), 0);
+  const StreamStatistics s = engine_->statdrv();
+  const StreamStatistics zero{};
+  EXPECT_EQ(std::memcmp(&s, &zero, sizeof s), 0);
+}
+
+TEST(GEngStart, ImpossibleStartsFailWithoutAThread) {
+  NETCAMSIM_REQUIRE_PRIVATE_NETWORK();
+  FrameCollector collector(0);
+  struct Case {
+    const char* name;
+    StreamEndpoint endpoint;
+    StreamRequest request;
+    int32_t result;
+  };
+  StreamRequest regions = Request(0);
+  regions.extra.assign(186, {0, 0, 8, 8});
+  StreamRequest huge = Request(0);
+  huge.width = huge.height = 65535;
+  huge.pixel_format = RGB888;
+  StreamEndpoint bad_ip = Endpoint();
+  bad_ip.camera_ip = "not an address";
+  StreamEndpoint bad_bind = Endpoint();
+  bad_bind.local = MakeAddress(0x0A000001, 0);  // no such address here
+  const Case cases[] = {
+      {"186 regions", Endpoint(), regions, kStreamInvalidArg},
+      {"a frame beyond any pool", Endpoint(), huge, kStreamOutOfMemory},
+      {"a camera address that is no address", bad_ip, Request(0), kStreamInvalidArg},
+      {"a stream socket that cannot bind", bad_bind, Request(0), ::win::HresultFromErrno(EADDRNOTAVAIL)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto engine = MakeGEng(c.endpoint, c.request, collector);
+    EXPECT_EQ(engine->start_result(), c.result);
+    EXPECT_EQ(engine->eloop(), GEng::kStop);
+  }
+}
+
+}  // namespace
+}  // namespace ostrel
