@@ -85,7 +85,9 @@ void SimStream::SetFaults(const StreamFaults& faults) {
 
 StreamTrace SimStream::Trace() {
   std::lock_guard lock(mutex_);
-  return trace_;
+  StreamTrace t = trace_;
+  t.datagrams_out = out_.load();
+  return t;
 }
 
 bool SimStream::Draw(double p) {
@@ -111,6 +113,7 @@ void SimStream::Run() {
       Handle(*d, false);
       heard = true;
     }
+    SendPending();
     if (more) {
       SendFrame();
       continue;
@@ -163,6 +166,10 @@ void SimStream::Start(const std::vector<uint8_t>& b, const sockaddr_in& from) {
     ++trace_.starts;
     trace_.start = b;
   }
+  if (ignore_starts_.load() > 0) {
+    --ignore_starts_;
+    return;
+  }
   // The host repeats its start packet until something arrives: one stream per start.
   if (streaming_ && b.size() >= 3 && b[2] == session_) return;
   if (b.size() < 18) return;
@@ -178,6 +185,7 @@ void SimStream::Start(const std::vector<uint8_t>& b, const sockaddr_in& from) {
   host_ = from;
   header_ = profile_.header_kind == 1 ? 18 : 16;
   payload_ = PayloadOfCode(b[6]);
+  room_ = header_ + payload_;
   frame_bytes_ = ImageBytes(width, height, format) + size_t(std::max(profile_.extrabytes, 0));
   next_frame_ = 1;
   acked_ = 0;
@@ -213,6 +221,7 @@ void SimStream::Flush(std::vector<std::pair<const uint8_t*, size_t>>& batch) {
       continue;
     }
     done += size_t(sent);
+    out_ += uint64_t(sent);
   }
   batch.clear();
 }
@@ -310,6 +319,90 @@ void SimStream::SendControl(uint8_t kind, uint32_t frame) {
     std::lock_guard lock(mutex_);
     ++trace_.drops;
   }
+}
+
+}  // namespace netcamsim
+
+namespace netcamsim {
+
+void SimStream::SendRaw(std::vector<uint8_t> bytes) {
+  std::lock_guard lock(mutex_);
+  pending_.push_back(std::move(bytes));
+}
+
+void SimStream::Storm(uint32_t count, uint32_t oversized, uint32_t seed) {
+  std::mt19937 random(seed);
+  std::vector<std::vector<uint8_t>> storm;
+  const uint32_t header = profile_.header_kind == 1 ? 18 : 16;
+  const uint32_t room = room_.load();
+  for (uint32_t i = 0; i < count; ++i) {
+    std::vector<uint8_t> d;
+    const uint32_t form = random() % 10;
+    if (form == 0) {  // short
+      d.resize(random() % 8);
+    } else if (form == 1) {  // foreign
+      d.resize(8 + random() % (room - 8));
+      for (uint8_t& b : d) b = uint8_t(random());
+      d[0] = 'Q';
+    } else {
+      d.assign(form == 2 ? header : header + random() % (room - header), 0);
+      for (uint8_t& b : d) b = uint8_t(random());
+      const size_t h = header - 16;
+      d[0] = d[h] = gige::kMagic0;
+      d[1] = d[h + 1] = gige::kMagic1;
+      // Read as a control datagram: a kind that is neither acknowledgement nor drop.
+      d[3] = 'z';
+      {
+        uint32_t frame = 0, packet = 0, frames_count = 0;
+        switch (form) {
+          case 2: frame = 1 + random() % 1000; packet = 0; frames_count = 1; break;  // header only
+          case 3: frame = 0; packet = 0; frames_count = 4; break;
+          case 4: frame = 7000; packet = 0; frames_count = 0; break;  // a frame of no packets
+          case 5: frame = 5000; packet = 9; frames_count = 9; break;  // packet at its count
+          case 6: frame = 5000; packet = 0; frames_count = 0x10000000; break;
+          default: frame = 0; packet = 1; frames_count = 0; break;
+        }
+        Set32(&d[h + 4], frame);
+        Set32(&d[h + 8], packet);
+        Set32(&d[h + 12], frames_count);
+      }
+      if (form == 7) d[3] = uint8_t('a' + random() % 26);  // an unknown kind
+      if (form == 8) {
+        d.resize(8);
+        d[3] = gige::kAck;  // a stray acknowledgement of a frame long gone
+        Set32(&d[4], 1);
+      }
+      if (form == 9) {
+        d.resize(8);
+        d[3] = gige::kStreamDrop;  // a drop notice naming no frame
+        Set32(&d[4], 0);
+      }
+    }
+    storm.push_back(std::move(d));
+  }
+  for (uint32_t i = 0; i < oversized; ++i) storm.insert(storm.begin() + long(random() % (storm.size() + 1)),
+                                                        std::vector<uint8_t>(room + 1 + random() % 64, 0x55));
+  std::lock_guard lock(mutex_);
+  for (auto& d : storm) pending_.push_back(std::move(d));
+}
+
+void SimStream::SendPending() {
+  std::vector<std::vector<uint8_t>> pending;
+  {
+    std::lock_guard lock(mutex_);
+    if (pending_.empty() || !streaming_) return;
+    // One batch a round, so a storm mixes with the frames.
+    const size_t n = std::min(kBatch, pending_.size());
+    pending.assign(std::make_move_iterator(pending_.begin()), std::make_move_iterator(pending_.begin() + long(n)));
+    pending_.erase(pending_.begin(), pending_.begin() + long(n));
+    trace_.raw_sent += uint32_t(n);
+  }
+  std::vector<std::pair<const uint8_t*, size_t>> batch;
+  for (const auto& d : pending) {
+    batch.push_back({d.data(), d.size()});
+    if (batch.size() == kBatch) Flush(batch);
+  }
+  Flush(batch);
 }
 
 }  // namespace netcamsim

@@ -47,6 +47,8 @@ struct StreamTrace {
   uint32_t resend_requests = 0;
   uint32_t drops = 0;             // drop notices sent
   uint32_t host_acks = 0;
+  uint32_t raw_sent = 0;          // storm and raw datagrams sent
+  uint64_t datagrams_out = 0;     // every datagram the kernel took for the host's stream socket
   uint32_t last_host_ack = 0;
   uint32_t settled = 0;           // frames the host delivered or the camera gave up, in order
   // (frame, packet) of every first send the plan dropped, and of every packet asked for.
@@ -67,6 +69,17 @@ class SimStream {
   void SetFrameLimit(uint32_t frames) { frame_limit_ = frames; }
   void SetWindow(uint32_t frames) { window_ = frames; }
   void SetFaults(const StreamFaults& faults);
+  // Ignores this many start packets (a camera whose stream port is not ready yet).
+  void SetIgnoreStarts(uint32_t n) { ignore_starts_ = n; }
+  // Queues `count` malformed datagrams from the stream port to the host's stream
+  // socket, sent between frames by the sender thread: none passes the host's image
+  // packet test for a live frame (short, foreign, header-only, frame 0, no packets,
+  // packet numbers past their count, counts past any frame, unknown kinds, stray
+  // acknowledgements and empty drop notices), plus `oversized` datagrams longer than
+  // a packet. Seeded; answers at once.
+  void Storm(uint32_t count, uint32_t oversized, uint32_t seed);
+  // One datagram of `bytes` bytes to the host's stream socket, sent by the sender thread.
+  void SendRaw(std::vector<uint8_t> bytes);
   // Ring of frames kept for resends.
   static constexpr uint32_t kRing = 8;
 
@@ -90,6 +103,7 @@ class SimStream {
   void Resend(uint32_t frame, uint32_t first, uint32_t last);
   void SendControl(uint8_t kind, uint32_t frame);
   void Flush(std::vector<std::pair<const uint8_t*, size_t>>& batch);
+  void SendPending();
   bool Draw(double p);
 
   DescriptionProfile profile_;
@@ -112,6 +126,10 @@ class SimStream {
   uint32_t started_frames_ = 0;
   uint32_t idle_rounds_ = 0;
   std::vector<Slot> ring_;
+  std::vector<std::vector<uint8_t>> pending_;  // under mutex_: raw datagrams to send
+  std::atomic<uint32_t> ignore_starts_{0};
+  std::atomic<uint32_t> room_{1424};  // header + payload of the current stream
+  std::atomic<uint64_t> out_{0};
   std::vector<uint8_t> frame_;
 
   std::mutex mutex_;  // the trace, the plan and the random source

@@ -254,11 +254,11 @@ std::shared_ptr<GEng> MakeGEng(const StreamEndpoint& endpoint, const StreamReque
       return;
     }
     // Destruction joins the receive thread: never on that thread itself.
+    engine->RequestStop();
     try {
       std::thread([engine] { delete engine; }).detach();
     } catch (const std::system_error&) {
       // No thread to spare: the loop ends, the engine stays (a leak beats a self-join).
-      engine->put(kStreamPause, 1);
     }
   });
 }

@@ -91,6 +91,8 @@ class GEng final : private AssemblySink {
   int receive_buffer() const { return receive_buffer_; }
   const sockaddr_in& local_address() const { return local_; }
   const std::vector<uint8_t>& start_packet() const { return start_packet_; }
+  // Ends the receive loop (its thread then sends the stop packet and ends).
+  void RequestStop() { eloop_.store(kStop); }
   // True on the engine's own receive thread.
   bool OnReceiveThread() const;
 

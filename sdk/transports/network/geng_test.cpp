@@ -44,22 +44,27 @@ class FrameCollector : public StreamChannel {
     numbers.push_back(number);
     if (frame != expected) ++damaged;
     if (on_frame) on_frame();
-    if (numbers.size() >= want_) done_.Set();
+    frame_.Set();
   }
   void OnFatal(uint32_t code) override {
     std::lock_guard lock(mutex_);
     fatal.push_back(code);
   }
-  bool HasSession() override { return true; }
+  bool HasSession() override { return session.load(); }
+  std::atomic<bool> session{true};
 
-  // Waits (on the installed clock) until `n` frames arrived or the camera stopped.
+  // Waits (on the installed clock) until `n` frames arrived, at most `ms`.
   bool WaitFrames(size_t n, uint32_t ms = 20000) {
-    {
-      std::lock_guard lock(mutex_);
-      want_ = n;
-      if (numbers.size() >= n) return true;
+    const uint32_t start = win::TickCount();
+    for (;;) {
+      {
+        std::lock_guard lock(mutex_);
+        if (numbers.size() >= n) return true;
+      }
+      const uint32_t spent = win::TickCount() - start;
+      if (spent >= ms) return false;
+      (void)frame_.Wait(ms - spent);
     }
-    return done_.Wait(ms) == 0;
   }
   std::vector<uint32_t> Numbers() {
     std::lock_guard lock(mutex_);
@@ -74,8 +79,7 @@ class FrameCollector : public StreamChannel {
 
  private:
   size_t frame_bytes_;
-  size_t want_ = SIZE_MAX;
-  win::Event done_{true, false};
+  win::Event frame_{false, false};  // auto reset: set by every frame
 };
 
 netcamsim::DescriptionProfile Profile() {
@@ -256,6 +260,107 @@ TEST_F(GEngTest, StatisticsBeforeAnyStreamAreZero) {
   const StreamStatistics s = engine_->statdrv();
   const StreamStatistics zero{};
   EXPECT_EQ(std::memcmp(&s, &zero, sizeof s), 0);
+}
+
+TEST_F(GEngTest, AStormAtTheStreamSocketLeavesEveryFrameWholeAndIsCounted) {
+  constexpr uint32_t kFrames = 200;
+  camera_->SetWindow(0);
+  Stream(kFrames, 1);
+  camera_->SetFrameLimit(kFrames);
+  // Queued at once, sent in batches between the frames.
+  camera_->Storm(10000, 0, 2024);
+  camera_->SetWindow(2);
+  Settle(kFrames);
+  const netcamsim::StreamTrace t = camera_->Trace();
+  EXPECT_EQ(t.raw_sent, 10000u);
+  EXPECT_EQ(collector_.damaged, 0u);
+  EXPECT_EQ(collector_.Numbers().size(), kFrames) << "the stream goes on";
+  // Everything the camera sent was received and counted (loopback loses nothing).
+  for (int i = 0; i < 400 && engine_->statdrv().recv < t.datagrams_out; ++i) collector_.WaitFrames(kFrames + 1, 5);
+  const StreamStatistics s = engine_->statdrv();
+  EXPECT_EQ(s.recv, camera_->Trace().datagrams_out);
+  EXPECT_GE(s.discard, 1000u) << "short and foreign ones";
+}
+
+TEST_F(GEngTest, TheStartPacketIsRepeatedUntilTheFirstDatagramOnly) {
+  camera_->SetIgnoreStarts(3);
+  Stream(2, 0);
+  ASSERT_TRUE(collector_.WaitFrames(2));
+  const uint32_t starts = camera_->Trace().starts;
+  EXPECT_GE(starts, 4u);
+  collector_.WaitFrames(3, 50);  // nothing more comes; the loop waits in 5 ms rounds
+  EXPECT_EQ(camera_->Trace().starts, starts);
+}
+
+TEST_F(GEngTest, AFlushWhileInterruptedIsStillServed) {
+  Stream(3, 0);
+  ASSERT_TRUE(collector_.WaitFrames(3));
+  Settle(3);
+  ASSERT_TRUE(engine_->interrupt_grab(true));
+  engine_->put(kStreamFlush, 1);
+  for (int i = 0; i < 400 && camera_->Trace().last_host_ack != 0; ++i) collector_.WaitFrames(4, 5);
+  EXPECT_EQ(camera_->Trace().last_host_ack, 0u) << "the acknowledgement of frame 0";
+  EXPECT_TRUE(engine_->interrupt_grab(false));
+}
+
+TEST_F(GEngTest, LossRateTenThousandThrowsAwayTheStream) {
+  camera_->SetFrameLimit(3);
+  StreamRequest r = Request(0);
+  r.gvsplost = 10000;
+  engine_ = MakeGEng(Endpoint(), r, collector_);
+  ASSERT_EQ(engine_->start_result(), 0);
+  for (int i = 0; i < 400 && engine_->statdrv().recv < 100; ++i) collector_.WaitFrames(1, 5);
+  const StreamStatistics s = engine_->statdrv();
+  EXPECT_GE(s.recv, 100u);
+  EXPECT_GE(s.discard + 2, s.recv) << "all but the rare draw of 65535";
+  EXPECT_TRUE(collector_.Numbers().empty());
+}
+
+TEST_F(GEngTest, AnOversizedDatagramAtTheStandardPayloadIsFatal) {
+  struct Case {
+    bool session;
+    size_t events;
+  };
+  for (const Case c : {Case{true, 1}, Case{false, 0}}) {
+    SCOPED_TRACE(c.session);
+    collector_.session = c.session;
+    collector_.fatal.clear();
+    camera_.reset();
+    camera_ = std::make_unique<netcamsim::SimStream>(kCamera, Profile());
+    Stream(1, 0);
+    ASSERT_TRUE(collector_.WaitFrames(collector_.Numbers().size() + 1));
+    camera_->SendRaw(std::vector<uint8_t>(1500, 0x11));
+    for (int i = 0; i < 400 && engine_->eloop() != GEng::kStop; ++i) collector_.WaitFrames(SIZE_MAX, 5);
+    EXPECT_EQ(engine_->eloop(), GEng::kStop);
+    std::lock_guard lock(collector_.mutex_);
+    EXPECT_EQ(collector_.fatal.size(), c.events);
+    if (c.events) EXPECT_EQ(collector_.fatal[0], 0x80000001u);
+    engine_.reset();
+  }
+}
+
+TEST_F(GEngTest, TheLastReleaseInsideACallbackDoesNotJoinItself) {
+  std::mutex m;
+  std::shared_ptr<GEng> only;
+  collector_.on_frame = [&] {
+    std::lock_guard lock(m);
+    only.reset();
+  };
+  camera_->SetWindow(0);
+  camera_->SetFrameLimit(1);
+  std::weak_ptr<GEng> weak;
+  {
+    std::lock_guard lock(m);
+    only = MakeGEng(Endpoint(), Request(0), collector_);
+    weak = only;
+  }
+  camera_->SetWindow(2);
+  ASSERT_TRUE(collector_.WaitFrames(1));
+  for (int i = 0; i < 400 && !weak.expired(); ++i) collector_.WaitFrames(2, 5);
+  EXPECT_TRUE(weak.expired());
+  // The engine is gone once its thread ended: its stop packet reached the camera.
+  for (int i = 0; i < 400 && camera_->Trace().stops == 0; ++i) collector_.WaitFrames(2, 5);
+  EXPECT_EQ(camera_->Trace().stops, 1u);
 }
 
 TEST(GEngStart, ImpossibleStartsFailWithoutAThread) {
