@@ -191,8 +191,8 @@ void SimStream::Start(const std::vector<uint8_t>& b, const sockaddr_in& from) {
   acked_ = 0;
   started_frames_ = 0;
   idle_rounds_ = 0;
-  for (Slot& s : ring_) s.frame = 0;
   streaming_ = frame_bytes_ > 0;
+  if (streaming_) Prerender();
   std::lock_guard lock(mutex_);
   trace_.settled = 0;
 }
@@ -226,32 +226,45 @@ void SimStream::Flush(std::vector<std::pair<const uint8_t*, size_t>>& batch) {
   batch.clear();
 }
 
+void SimStream::Prerender() {
+  // Every frame is the same pattern but for its counter and the header's frame
+  // number, so the ring's packets are rendered once per start.
+  RenderFrame(0, frame_, frame_bytes_);
+  const uint32_t count = uint32_t((frame_bytes_ + payload_ - 1) / payload_);
+  const size_t room = header_ + payload_;
+  const size_t lead = header_ - 16;
+  for (Slot& slot : ring_) {
+    slot.frame = 0;
+    slot.count = count;
+    slot.packets.assign(size_t(count) * room, 0);
+    slot.lengths.resize(count);
+    for (uint32_t i = 0; i < count; ++i) {
+      uint8_t* d = &slot.packets[size_t(i) * room];
+      d[lead + 0] = gige::kMagic0;
+      d[lead + 1] = gige::kMagic1;
+      d[lead + 2] = session_;
+      Set32(d + lead + 8, i);
+      Set32(d + lead + 12, count);
+      const size_t at = size_t(i) * payload_;
+      const size_t n = std::min<size_t>(payload_, frame_bytes_ - at);
+      std::memcpy(d + header_, frame_.data() + at, n);
+      slot.lengths[i] = uint16_t(header_ + n);
+    }
+  }
+}
+
 void SimStream::SendFrame() {
   const uint32_t frame = next_frame_++;
   ++started_frames_;
-  RenderFrame(frame, frame_, frame_bytes_);
   Slot& slot = ring_[frame % kRing];
   slot.frame = frame;
-  slot.count = uint32_t((frame_bytes_ + payload_ - 1) / payload_);
   const size_t room = header_ + payload_;
-  slot.packets.resize(size_t(slot.count) * room);
-  slot.lengths.resize(slot.count);
   const size_t lead = header_ - 16;
-  for (uint32_t i = 0; i < slot.count; ++i) {
-    uint8_t* d = &slot.packets[size_t(i) * room];
-    std::memset(d, 0, lead);
-    d[lead + 0] = gige::kMagic0;
-    d[lead + 1] = gige::kMagic1;
-    d[lead + 2] = session_;
-    d[lead + 3] = 0;
-    Set32(d + lead + 4, frame);
-    Set32(d + lead + 8, i);
-    Set32(d + lead + 12, slot.count);
-    const size_t at = size_t(i) * payload_;
-    const size_t n = std::min<size_t>(payload_, frame_bytes_ - at);
-    std::memcpy(d + header_, frame_.data() + at, n);
-    slot.lengths[i] = uint16_t(header_ + n);
-  }
+  for (uint32_t i = 0; i < slot.count; ++i) Set32(&slot.packets[size_t(i) * room + lead + 4], frame);
+  // The frame counter in the first image bytes.
+  uint8_t counter[4];
+  Set32(counter, frame);
+  std::memcpy(&slot.packets[header_], counter, std::min<size_t>(4, frame_bytes_));
   std::vector<uint32_t> order(slot.count);
   for (uint32_t i = 0; i < slot.count; ++i) order[i] = i;
   std::vector<std::pair<const uint8_t*, size_t>> batch;

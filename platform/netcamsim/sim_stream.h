@@ -99,6 +99,7 @@ class SimStream {
   void Run();
   void Handle(const ReceivedDatagram& d, bool own);
   void Start(const std::vector<uint8_t>& b, const sockaddr_in& from);
+  void Prerender();
   void SendFrame();
   void Resend(uint32_t frame, uint32_t first, uint32_t last);
   void SendControl(uint8_t kind, uint32_t frame);

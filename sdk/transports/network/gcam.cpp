@@ -133,6 +133,8 @@ void GCam::OpenSockets() {
 
 GCam::~GCam() {
   OSTREL_TRACE("%s: sid = %s", "~GCam", record_.sid.c_str());
+  // The engine calls back into this connection: it ends before anything here does.
+  stop();
   sockclose(unicast_);
   sockclose(broadcast_);
 }
@@ -244,9 +246,43 @@ void GCam::close() {
 }
 
 int32_t GCam::stop() {
-  // The stream engine comes with the camera object; until one exists there is none.
-  OSTREL_TRACE("%s: sfalse", "stop");
-  return 1;
+  std::shared_ptr<GEng> engine = engine_.exchange(nullptr);
+  if (!engine) {
+    OSTREL_TRACE("%s: sfalse", "stop");
+    return 1;
+  }
+  OSTREL_TRACE("%s: %p", "stop", static_cast<void*>(engine.get()));
+  engine->RequestStop();
+  const StreamStatistics s = engine->statdrv();
+  std::lock_guard lock(stream_mutex_);
+  statistics_ = s;
+  return 0;
+}
+
+void GCam::SetEngine(std::shared_ptr<GEng> engine) {
+  lastack_ = 0;
+  engtick_ = win::TickCount();
+  engine_.store(std::move(engine));
+}
+
+StreamStatistics GCam::statistics() {
+  std::lock_guard lock(stream_mutex_);
+  return statistics_;
+}
+
+void GCam::SetPacketCallback(PacketCallback callback) {
+  std::lock_guard lock(stream_mutex_);
+  packet_callback_ = std::move(callback);
+}
+
+void GCam::OnFrame(GPkt* const* packets, uint32_t count) {
+  // A frame after close (no callback any more) is not delivered.
+  PacketCallback callback;
+  {
+    std::lock_guard lock(stream_mutex_);
+    callback = packet_callback_;
+  }
+  if (callback) callback(packets, count);
 }
 
 void GCam::SetEventCallback(EventCallback callback) {
@@ -292,7 +328,14 @@ int32_t GCam::put(const std::shared_ptr<GCmd>& cmd, bool wait, uint16_t extra) {
 }
 
 int32_t GCam::put(uint32_t id, int32_t value) {
-  if (id > 0x40000000 && id <= 0x40000004) return 0;  // stream engine settings: no engine yet
+  if (id > 0x40000000 && id <= 0x40000004) {
+    // Engine settings, never sent; without an engine nothing is stored.
+    if (const auto engine = engine_.load()) {
+      OSTREL_TRACE("%s: id = 0x%08x, value = %d", "put", id, value);
+      engine->put(id, value);
+    }
+    return 0;
+  }
   auto cmd = std::make_shared<GCmd>();
   cmd->para = id;
   cmd->SetValues(uint32_t(value), 0);
@@ -521,9 +564,22 @@ Fate GCam::Classify(std::span<const uint8_t> d) {
 
 bool GCam::timeout() {
   const uint32_t now = win::TickCount();
-  if (session_ == 0 && now - last_receive_ > 3000) {
+  const std::shared_ptr<GEng> engine = engine_.load();
+  if (session_ == 0 && !engine && now - last_receive_ > 3000) {
     OSTREL_TRACE_ERROR("%s: disconnect, sid = %s", "timeout", record_.sid.c_str());
     return true;
+  }
+  if (engine && now - engtick_ > 1500) {
+    const uint32_t newack = engine->ack();
+    engine->SetCountLost(true);
+    if (newack != lastack_) {
+      engtick_ = now;
+      lastack_ = newack;
+    } else if (!lost_reported_.load()) {
+      OSTREL_TRACE_ERROR("%s: disconnect, newtick = %u, engtick = %u, delta = %u, newack = %u, lastack = %u",
+                         "timeout", now, engtick_.load(), now - engtick_.load(), newack, lastack_.load());
+      ReportLost();
+    }
   }
   if (!current_ || now - current_->last_send < current_->timeout) {
     heartbeat();

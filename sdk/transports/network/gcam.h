@@ -24,6 +24,7 @@
 #include "network/adapter.h"
 #include "network/datagram.h"
 #include "network/discovery_record.h"
+#include "network/geng.h"
 #include "network/gige_queue.h"
 #include "ostrel.h"
 #include "win/clock.h"
@@ -55,7 +56,7 @@ std::vector<uint8_t> BuildCommandDatagram(const GCmd& cmd);
 // The room for a payload of `para` and `kind` (1279, 1280, 1024 or 1486 bytes).
 size_t PayloadRoom(uint32_t para, uint8_t kind);
 
-class GCam : public GQueue {
+class GCam : public GQueue, public StreamChannel {
  public:
   using EventCallback = std::function<void(uint32_t code, int32_t length, const uint8_t* data)>;
   using Sink = std::function<long(GChannel, std::span<const uint8_t>)>;
@@ -77,8 +78,19 @@ class GCam : public GQueue {
   // Ends the session (only a trace line without one): stops the stream, cancels what
   // is queued, says goodbye, and returns once no callback runs any more.
   void close();
-  // 0 when a stream engine was stopped, 1 (S_FALSE) when there was none.
+  // 0 when a stream engine was stopped (its statistics saved), 1 (S_FALSE) when
+  // there was none.
   int32_t stop();
+  // The camera part's start stores the engine it built; the liveness check then
+  // samples its acknowledgements from 1500 ms on.
+  void SetEngine(std::shared_ptr<GEng> engine);
+  // The engine while streaming (a reference for the caller's call), else empty.
+  std::shared_ptr<GEng> engine() const { return engine_.load(); }
+  // The statistics the last stop saved (zeros before any).
+  StreamStatistics statistics();
+  // Where the engine's frames go (the camera part's frame path), on the receive thread.
+  using PacketCallback = std::function<void(GPkt* const* packets, uint32_t count)>;
+  void SetPacketCallback(PacketCallback callback);
   // Where session bytes come from (the manager's machine-wide counter).
   void SetSessionCounter(SessionCounter* counter) { sessions_ = counter; }
   // The manager whose queue carries the identity writes (null: none).
@@ -198,6 +210,18 @@ class GCam : public GQueue {
   std::mutex callback_mutex_;  // guards event_callback_ against a change while unused
   EventCallback event_callback_;
   std::mt19937 random_;
+
+  // StreamChannel, on the engine's receive thread.
+  void OnFrame(GPkt* const* packets, uint32_t count) override;
+  void OnFatal(uint32_t code) override { deliver(code, 0, nullptr); }
+  bool HasSession() override { return session_.load() != 0; }
+  // Written by the camera part's start and the stops, read by the liveness check.
+  std::atomic<std::shared_ptr<GEng>> engine_;
+  std::atomic<uint32_t> lastack_{0};
+  std::atomic<uint32_t> engtick_{0};
+  std::mutex stream_mutex_;  // guards the saved statistics and the packet callback
+  StreamStatistics statistics_{};
+  PacketCallback packet_callback_;
 };
 
 // The exported-style helpers over a connection (E_UNEXPECTED for an empty one).

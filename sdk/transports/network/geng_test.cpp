@@ -14,6 +14,7 @@
 
 #include "catalogue/model_pixel_format.h"
 #include "netcamsim/private_network.h"
+#include "network/gcam.h"
 #include "netcamsim/sim_stream.h"
 #include "network/datagram.h"
 #include "network/gige_socket.h"
@@ -164,6 +165,7 @@ TEST_F(GEngTest, TheStartPacketTellsTheCameraTheStream) {
   EXPECT_EQ(start, expected);
   EXPECT_GT(engine_->receive_buffer(), 0);
   engine_.reset();
+  for (int i = 0; i < 400 && camera_->Trace().stops == 0; ++i) collector_.WaitFrames(2, 5);
   EXPECT_EQ(camera_->Trace().stops, 1u) << "the engine's end sends 'T'";
 }
 
@@ -393,6 +395,57 @@ TEST(GEngStart, ImpossibleStartsFailWithoutAThread) {
     EXPECT_EQ(engine->start_result(), c.result);
     EXPECT_EQ(engine->eloop(), GEng::kStop);
   }
+}
+
+// The connection holds the engine: frames reach its packet callback, engine settings
+// go through its put, stop saves the statistics, and the liveness check reports the
+// camera lost once its acknowledgements stop.
+TEST(GCamStream, TheConnectionCarriesTheEngine) {
+  NETCAMSIM_REQUIRE_PRIVATE_NETWORK();
+  win::ScaledClockScope clock(20.0);
+  netcamsim::SimStream camera(kCamera, Profile());
+  ASSERT_EQ(camera.error(), 0);
+  camera.SetFrameLimit(3);
+  DiscoveryRecord record;
+  record.sid = "cam1";
+  auto cam = std::make_shared<GCam>(record, nullptr);
+  cam->SetSession(5);
+  std::mutex m;
+  std::vector<uint32_t> events;
+  std::atomic<uint32_t> frames{0};
+  cam->SetEventCallback([&](uint32_t code, int32_t, const uint8_t*) {
+    std::lock_guard lock(m);
+    events.push_back(code);
+  });
+  cam->SetPacketCallback([&](GPkt* const*, uint32_t) { ++frames; });
+  EXPECT_EQ(cam->stop(), 1) << "no engine yet";
+  EXPECT_EQ(cam->put(kStreamGvspLost, 10000), 0) << "without an engine nothing is stored";
+  cam->SetEngine(MakeGEng(Endpoint(), Request(0), *cam));
+  ASSERT_EQ(cam->engine()->start_result(), 0);
+  for (int i = 0; i < 1000 && frames < 3; ++i) win::SleepMs(5);
+  ASSERT_EQ(frames.load(), 3u);
+
+  // The acknowledgements stop with the stream: the first sample sees them change,
+  // the next one reports the camera lost, once.
+  for (int i = 0; i < 8; ++i) {
+    win::SleepMs(500);
+    (void)cam->timeout();
+  }
+  {
+    std::lock_guard lock(m);
+    EXPECT_EQ(events, (std::vector<uint32_t>{kEventCameraLost}));
+  }
+
+  const StreamStatistics live = cam->engine()->statdrv();
+  EXPECT_EQ(cam->stop(), 0);
+  EXPECT_EQ(cam->engine(), nullptr);
+  const StreamStatistics saved = cam->statistics();
+  EXPECT_EQ(saved.totalframe, 3u);
+  EXPECT_GE(saved.recv, live.recv);
+  EXPECT_EQ(cam->stop(), 1);
+  for (int i = 0; i < 400 && camera.Trace().stops == 0; ++i) win::SleepMs(5);
+  EXPECT_EQ(camera.Trace().stops, 1u);
+  cam->SetSession(0);
 }
 
 }  // namespace

@@ -1,0 +1,265 @@
+// Stream throughput on loopback inside the program's own network namespace: the
+// stream engine receiving 1920 x 1080 RAW8 frames from the simulated camera (frame
+// assembly, resends, each frame copied out into a frame buffer as the camera object
+// does), next to a plain UDP blaster between the same two addresses with the same
+// datagram sizes and receive buffer in the same run. Seeded loss rows show how
+// completely the resend road recovers. Outside a namespace it prints one skip line.
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "catalogue/model_pixel_format.h"
+#include "netcamsim/private_network.h"
+#include "netcamsim/sim_stream.h"
+#include "network/datagram.h"
+#include "network/geng.h"
+#include "network/gige_socket.h"
+#include "win/event.h"
+
+namespace {
+
+using namespace ostrel;
+
+constexpr uint32_t kCamera = 0x7F000002;
+constexpr uint32_t kHost = 0x7F000001;
+constexpr uint16_t kStreamPort = 59031;
+constexpr int kWidth = 1920, kHeight = 1080, kExtra = 64;
+constexpr size_t kFrameBytes = size_t(kWidth) * kHeight + kExtra;
+
+// The namespace's UDP receive-buffer errors so far (kernel drops).
+uint64_t KernelDrops() {
+  std::ifstream snmp("/proc/net/snmp");
+  std::string line, header;
+  while (std::getline(snmp, line)) {
+    if (line.rfind("Udp:", 0) != 0) continue;
+    if (header.empty()) {
+      header = line;
+      continue;
+    }
+    std::istringstream names(header), values(line);
+    std::string name, value;
+    while (names >> name && values >> value) {
+      if (name == "RcvbufErrors") return std::stoull(value);
+    }
+  }
+  return 0;
+}
+
+// Frames copied out in packet order into one frame buffer, as the camera object does.
+class FrameSink : public StreamChannel {
+ public:
+  void OnFrame(GPkt* const* packets, uint32_t count) override {
+    size_t at = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+      const size_t n = std::min<size_t>(packets[i]->length, buffer_.size() - at);
+      std::memcpy(buffer_.data() + at, packets[i]->payload, n);
+      at += n;
+    }
+    complete_ += at == kFrameBytes;
+    frames_.fetch_add(1);
+    frame_.Set();
+  }
+  void OnFatal(uint32_t) override {}
+  bool HasSession() override { return true; }
+  bool WaitFrame(uint64_t after) {
+    while (frames_.load() <= after) {
+      if (frame_.Wait(5000) != 0) return false;
+    }
+    return true;
+  }
+  uint64_t frames() const { return frames_.load(); }
+  uint64_t complete() const { return complete_.load(); }
+
+ private:
+  std::vector<uint8_t> buffer_ = std::vector<uint8_t>(kFrameBytes);
+  std::atomic<uint64_t> frames_{0};
+  std::atomic<uint64_t> complete_{0};
+  win::Event frame_{false, false};
+};
+
+netcamsim::DescriptionProfile Profile() {
+  netcamsim::DescriptionProfile p;
+  p.stream_port = kStreamPort;
+  p.res = {{.width = kWidth, .height = kHeight}};
+  p.extrabytes = kExtra;
+  return p;
+}
+
+StreamEndpoint Endpoint(uint32_t payload) {
+  StreamEndpoint e;
+  e.sid = "bench";
+  e.camera_ip = "127.0.0.2";
+  e.stream_port = kStreamPort;
+  e.local = MakeAddress(kHost, 0);
+  e.session = 3;
+  e.header_bytes = 16;
+  e.payload_bytes = payload;
+  e.packet_bytes = payload + 16;
+  return e;
+}
+
+StreamRequest Request() {
+  StreamRequest r;
+  r.width = kWidth;
+  r.height = kHeight;
+  r.pixel_format = RAW8;
+  r.extrabytes = kExtra;
+  r.wait_percent = 1;  // the library's default
+  r.roi = {0, 0, kWidth, kHeight};
+  return r;
+}
+
+// The engine's receive buffer, read back once, so the blaster's socket gets the same.
+int g_receive_buffer = 0;
+
+void BM_Ours(benchmark::State& state, int payload_bytes) {
+  const uint32_t payload = uint32_t(payload_bytes);
+  netcamsim::SimStream camera(kCamera, Profile());
+  camera.SetWindow(3);
+  FrameSink sink;
+  auto engine = MakeGEng(Endpoint(payload), Request(), sink);
+  if (engine->start_result() != 0 || !sink.WaitFrame(0)) {
+    state.SkipWithError("no stream");
+    return;
+  }
+  g_receive_buffer = engine->receive_buffer();
+  const uint64_t complete = sink.complete();
+  for (auto _ : state) {
+    if (!sink.WaitFrame(sink.frames())) {
+      state.SkipWithError("stream stalled");
+      break;
+    }
+  }
+  state.SetBytesProcessed(int64_t((sink.complete() - complete) * kFrameBytes));
+  state.counters["receive_buffer"] = double(engine->receive_buffer());
+}
+
+void BM_Loss(benchmark::State& state, int tenths) {
+  const double loss = double(tenths) / 1000.0;
+  netcamsim::SimStream camera(kCamera, Profile());
+  camera.SetWindow(2);
+  camera.SetFaults({.seed = 11, .first_loss = loss, .resend_loss = loss});
+  FrameSink sink;
+  auto engine = MakeGEng(Endpoint(1408), Request(), sink);
+  engine->SetCountLost(true);
+  const uint64_t drops_before = KernelDrops();
+  if (engine->start_result() != 0 || !sink.WaitFrame(0)) {
+    state.SkipWithError("no stream");
+    return;
+  }
+  for (auto _ : state) {
+    if (!sink.WaitFrame(sink.frames())) {
+      state.SkipWithError("stream stalled");
+      break;
+    }
+  }
+  const netcamsim::StreamTrace t = camera.Trace();
+  const StreamStatistics s = engine->statdrv();
+  state.counters["completion"] = t.frames_sent ? double(sink.complete()) / t.frames_sent : 0;
+  state.counters["resends_per_frame"] = t.frames_sent ? double(t.resends_served) / t.frames_sent : 0;
+  state.counters["lost_ratio"] = s.recv ? double(s.lost) / double(s.recv) : 0;
+  state.counters["kernel_drops"] = double(KernelDrops() - drops_before);
+  state.SetBytesProcessed(int64_t(sink.complete() * kFrameBytes));
+}
+
+// One sender thread with batched sendmmsg from the camera's address, one receiver
+// draining a non-blocking socket with recv and poll, counting payload bytes.
+void BM_UdpBlaster(benchmark::State& state, int payload_bytes) {
+  const uint32_t payload = uint32_t(payload_bytes);
+  const size_t datagram = payload + 16;
+  const int rx = socknew(MakeAddress(kHost, 0), false);
+  const int tx = socknew(MakeAddress(kCamera, 0), false);
+  const int size = g_receive_buffer > 0 ? g_receive_buffer : (16 << 20);
+  (void)::setsockopt(rx, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size);
+  sockaddr_in to{};
+  socklen_t length = sizeof to;
+  ::getsockname(rx, reinterpret_cast<sockaddr*>(&to), &length);
+  std::atomic<bool> stop{false};
+  std::atomic<uint64_t> received{0};
+  std::thread receiver([&] {
+    std::vector<uint8_t> buffer(datagram + 64);
+    while (!stop.load(std::memory_order_relaxed)) {
+      const ssize_t n = ::recv(rx, buffer.data(), buffer.size(), 0);
+      if (n > 16) {
+        received.fetch_add(uint64_t(n) - 16, std::memory_order_relaxed);
+        continue;
+      }
+      pollfd p{rx, POLLIN, 0};
+      (void)::poll(&p, 1, 5);
+    }
+  });
+  // One frame's worth of datagrams per iteration.
+  const size_t per_frame = (kFrameBytes + payload - 1) / payload;
+  std::vector<uint8_t> bytes(datagram, 0x5A);
+  constexpr size_t kBatch = 64;
+  std::vector<mmsghdr> msgs(kBatch);
+  std::vector<iovec> iov(kBatch);
+  for (size_t i = 0; i < kBatch; ++i) {
+    iov[i] = {bytes.data(), datagram};
+    msgs[i] = {};
+    msgs[i].msg_hdr.msg_name = &to;
+    msgs[i].msg_hdr.msg_namelen = sizeof to;
+    msgs[i].msg_hdr.msg_iov = &iov[i];
+    msgs[i].msg_hdr.msg_iovlen = 1;
+  }
+  const uint64_t start = received.load();
+  for (auto _ : state) {
+    size_t sent = 0;
+    while (sent < per_frame) {
+      const int n = ::sendmmsg(tx, msgs.data(), unsigned(std::min(kBatch, per_frame - sent)), 0);
+      if (n > 0) {
+        sent += size_t(n);
+      } else {
+        pollfd p{tx, POLLOUT, 0};
+        (void)::poll(&p, 1, 1);
+      }
+    }
+  }
+  stop = true;
+  receiver.join();
+  state.SetBytesProcessed(int64_t(received.load() - start));
+  state.counters["receive_buffer"] = double(size);
+  ::close(rx);
+  ::close(tx);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (netcamsim::ProcessThreadCount() > 1) {
+    std::fprintf(stderr, "network_stream_bench: threads exist before the namespace is entered\n");
+    return 1;
+  }
+  if (!netcamsim::EnterPrivateNetwork()) {
+    std::printf("network_stream_bench: skipped: %s\n", netcamsim::PrivateNetworkProblem().c_str());
+    return 0;
+  }
+  // Ours first: its socket's receive buffer is what the blaster's gets.
+  for (const int payload : {1408, 8000}) {
+    const std::string row = "NetStream/Loopback/" + std::to_string(payload);
+    benchmark::RegisterBenchmark((row + "/Ours").c_str(), BM_Ours, payload)->UseRealTime()->MinTime(1.0);
+    benchmark::RegisterBenchmark((row + "/UdpBlaster").c_str(), BM_UdpBlaster, payload)->UseRealTime()->MinTime(1.0);
+  }
+  // Loss in tenths of a percent, at least 2000 frames each.
+  for (const auto& [name, tenths] : {std::pair{"Loss1pct", 10}, {"Loss0.1pct", 1}, {"Loss5pct", 50}}) {
+    benchmark::RegisterBenchmark((std::string("NetStream/Loopback/1408/") + name).c_str(), BM_Loss, tenths)
+        ->Iterations(2000)
+        ->UseRealTime();
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
