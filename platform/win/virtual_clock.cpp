@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace win {
@@ -18,6 +19,16 @@ using detail::WaitState;
 thread_local VirtualClock* t_participating = nullptr;
 
 constexpr uint64_t kLongestRealWaitNs = uint64_t(1) << 62;
+
+// A quiet stretch in which the process used less than 1/20 of the real time in CPU
+// time counts as idle for the stall safeguard.
+constexpr uint64_t kIdleCpuShare = 20;
+
+uint64_t ProcessCpuNs() {
+  timespec t{};
+  if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0) return 0;
+  return uint64_t(t.tv_sec) * 1000000000u + uint64_t(t.tv_nsec);
+}
 
 }  // namespace
 
@@ -106,6 +117,9 @@ void VirtualClock::Block(WaitBlock& block, std::unique_lock<std::mutex>& dispatc
   }
   const auto real_deadline = real_start + std::chrono::nanoseconds(real_span);
   const bool watch_stall = participant && deadline_ns != kNoDeadline && options_.stall_real_ns != 0;
+  uint64_t quiet_activity = activity_ - 1;  // differs: the first round starts a quiet stretch
+  uint64_t quiet_cpu = 0;
+  auto quiet_real = real_start;
 
   while (block.state == WaitState::kWaiting) {
     if (!participant && deadline_ns != kNoDeadline) {
@@ -114,11 +128,26 @@ void VirtualClock::Block(WaitBlock& block, std::unique_lock<std::mutex>& dispatc
         WaitCore::TimeOut(block);
       }
     } else if (watch_stall) {
-      const uint64_t seen = activity_;
+      if (activity_ != quiet_activity) {
+        quiet_activity = activity_;
+        quiet_cpu = ProcessCpuNs();
+        quiet_real = std::chrono::steady_clock::now();
+      }
       if (block.cv.wait_for(dispatch, std::chrono::nanoseconds(options_.stall_real_ns)) ==
               std::cv_status::timeout &&
-          block.state == WaitState::kWaiting && activity_ == seen) {
-        StallAdvanceLocked();
+          block.state == WaitState::kWaiting && activity_ == quiet_activity) {
+        // A quiet stretch is a stall when the process sat idle (someone is blocked
+        // outside the clock) or spent a whole stall span of CPU time (someone spins or
+        // computes without waiting). A process that computes but gets little CPU - a
+        // loaded machine - is neither, and keeps its time: serving its waits early
+        // would fail them for the load alone.
+        const uint64_t cpu = ProcessCpuNs() - quiet_cpu;
+        const auto real = uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                       std::chrono::steady_clock::now() - quiet_real)
+                                       .count());
+        if (cpu >= options_.stall_real_ns || cpu < real / kIdleCpuShare) {
+          StallAdvanceLocked();
+        }
       }
     } else {
       block.cv.wait(dispatch);

@@ -45,8 +45,11 @@
 //   hazard (the thread waiting for the mutex looks runnable): do not sleep holding a
 //   lock. As a last resort, when a participant's timed wait is pending, not every
 //   participant is blocked and no thread has touched the clock's waits for
-//   Options::stall_real_ns of real time, the clock writes a line to stderr and moves
-//   time to the earliest deadline anyway - never sooner than a real clock would have.
+//   Options::stall_real_ns of real time, in which the process either sat idle (used
+//   under 1/20 of that time in CPU time) or used a whole stall span of CPU time, the
+//   clock writes a line to stderr and moves time to the earliest deadline anyway -
+//   never sooner than a real clock would have. A process that computes on a loaded
+//   machine, getting some CPU but not much, is not stalled and keeps its time.
 // * Busy-wait loops (polling TickCount without any wait, or with Sleep(0)) never see
 //   time move on this clock; give them the scaled clock.
 // * End of the scope. The installing thread stops participating and the previous
@@ -77,7 +80,8 @@ class VirtualClock final : public Clock, public std::enable_shared_from_this<Vir
     // SystemTicks at installation: 2024-01-01 00:00:00 UTC.
     int64_t start_system_ticks = 17040672000000000;
     // Real time without any wait activity after which a pending timed wait is served
-    // anyway (see "Blocking outside the clock"); 0 disables this.
+    // anyway (see "Blocking outside the clock"; a busy process must also have used
+    // this much CPU time); 0 disables this.
     uint64_t stall_real_ns = 5000000000u;
   };
 

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -329,23 +330,65 @@ TEST(VirtualClock, AdvanceMovesTimeAtOnceAndServesDueWaits) {
   EXPECT_EQ(ended_at, start + 100 * kMs);
 }
 
+// The main thread waits outside the clock, spinning (using CPU) or sleeping (idle):
+// it looks runnable, so only the safeguard can move time.
 TEST(VirtualClock, StallSafeguardServesAWaitWhenAParticipantIsStuckOutsideTheClock) {
+  for (const bool spin : {true, false}) {
+    SCOPED_TRACE(spin ? "spinning" : "sleeping");
+    win::VirtualClock::Options options;
+    options.stall_real_ns = 20 * kMs;
+    win::VirtualClockScope clock(options);
+    const uint64_t start = win::SteadyNs();
+    std::atomic<bool> done{false};
+    win::Thread worker;
+    ASSERT_TRUE(worker.Start([&] {
+      win::SleepMs(500);
+      done.store(true);
+    }));
+    if (spin) {
+      ASSERT_TRUE(SpinUntil([&] { return done.load(); }));
+    } else {
+      while (!done.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(worker.Join(), WAIT_OBJECT_0);
+    EXPECT_EQ(clock->StallAdvances(), 1u);
+    EXPECT_EQ(win::SteadyNs(), start + 500 * kMs);
+  }
+}
+
+// A participant that computes while the machine gives it only part of a CPU (here it
+// yields half of its time away) is no stall: the other participant's wait must not be
+// served before the computation ends, however long that takes in real time.
+TEST(VirtualClock, AParticipantComputingOnALoadedMachineKeepsItsTime) {
   win::VirtualClock::Options options;
   options.stall_real_ns = 20 * kMs;
   win::VirtualClockScope clock(options);
   const uint64_t start = win::SteadyNs();
-  std::atomic<bool> done{false};
-  win::Thread worker;
-  ASSERT_TRUE(worker.Start([&] {
-    win::SleepMs(500);
-    done.store(true);
+  std::atomic<uint64_t> woke_at{0};
+  win::Thread waiter;
+  ASSERT_TRUE(waiter.Start([&] {
+    win::SleepMs(100);
+    woke_at.store(win::SteadyNs());
   }));
-  // The main thread busy-waits outside the clock: it looks runnable, so only the
-  // safeguard can move time.
-  ASSERT_TRUE(SpinUntil([&] { return done.load(); }));
-  ASSERT_EQ(worker.Join(), WAIT_OBJECT_0);
-  EXPECT_EQ(clock->StallAdvances(), 1u);
-  EXPECT_EQ(win::SteadyNs(), start + 500 * kMs);
+  ASSERT_TRUE(SpinUntil([&] { return clock->PendingTimedWaits() == 1; }));
+  // 15 ms of CPU time spread over at least 30 ms of real time: no stall span of CPU
+  // time and far from idle.
+  const auto cpu_now = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return uint64_t(t.tv_sec) * 1000000000u + uint64_t(t.tv_nsec);
+  };
+  const uint64_t cpu_start = cpu_now();
+  while (cpu_now() - cpu_start < 15 * kMs) {
+    const uint64_t slice = cpu_now();
+    while (cpu_now() - slice < kMs / 2) {
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+  EXPECT_EQ(woke_at.load(), 0u);
+  EXPECT_EQ(clock->StallAdvances(), 0u);
+  ASSERT_EQ(waiter.Join(), WAIT_OBJECT_0);  // the join blocks the main thread: time moves
+  EXPECT_EQ(woke_at.load(), start + 100 * kMs);
 }
 
 TEST(VirtualClock, EndOfScopeTimesOutWaitsStillPending) {
