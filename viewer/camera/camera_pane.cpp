@@ -47,11 +47,12 @@ CCameraPane::CCameraPane(CameraPaneSetup setup, QWidget* parent)
 }
 
 CCameraPane::~CCameraPane() {
-  ostrelCalls_.reset();
   // The dialogs are ours, not their groups': take the groups down first, then the
-  // dialogs in the reverse order of their making.
+  // dialogs in the reverse order of their making, while they can still reach the
+  // camera they had.
   while (GroupCount() > 0) RemoveGroup(GroupCount() - 1);
   while (!dialogs_.empty()) dialogs_.pop_back();
+  ostrelCalls_.reset();
 }
 
 void CCameraPane::ReadProfile() {
@@ -307,11 +308,13 @@ bool CCameraPane::AttachCamera(const AttachInput& in, const std::function<void(C
   state_.kind = in.kind;
   state_.engineHandle = in.engine;
   state_.camera = in.camera;
-  ostrelCalls_.reset();
+  // The calls on the camera that leaves stay until the dialogs have let go of it.
+  std::unique_ptr<CameraCalls> leaving = std::move(ostrelCalls_);
   if (in.kind == kOstrelCamera && in.camera != nullptr)
     ostrelCalls_ = setup_.makeCameraCalls ? setup_.makeCameraCalls(in.camera) : std::make_unique<IcamCameraCalls>(in.camera);
   if (rebuilt) SyncRegionStates();
   ForEachDialog([](CCameraBaseDlg& dlg) { dlg.OnCameraAttached(); });
+  leaving.reset();
   ForEachDialog([](CCameraBaseDlg& dlg) { dlg.UpdateFromCamera(); });
   PostAttachRegions();
   return rebuilt;

@@ -92,6 +92,8 @@ struct CameraPaneSetup {
   std::function<LiveFrameOps*()> liveFrame;
   // Runs a command of the main frame as its menu entry does (30835 Capture Image).
   std::function<void(int command)> frameCommand;
+  // The camera library's default most gain of the automatic exposure.
+  uint16_t defaultAeGain = 500;
 };
 
 // Message 1152 and its regions.
@@ -114,6 +116,14 @@ class CCameraPane : public CMFCTasksPaneEx, public CameraPaneClient, public Came
   void Create();
 
   const CameraPaneState& State() const { return state_; }
+  // What the group dialogs reach through the pane: the attached Ostrel camera's
+  // calls (null without one), the profile, the current live window (or null), the
+  // library's default gain and the pane's way of running a modal dialog.
+  CameraCalls* OstrelCalls() const { return ostrelCalls_.get(); }
+  ProfileStore* Profile() const { return setup_.profile; }
+  LiveFrameOps* CurrentLiveFrame() const { return setup_.liveFrame ? setup_.liveFrame() : nullptr; }
+  uint16_t DefaultAeGain() const { return setup_.defaultAeGain; }
+  bool RunDialog(QDialog& dialog) const;
   const VarnixCalls& Varnix() const { return setup_.varnix; }
   EngineCalls Engine() const { return EngineCalls(state_.engineHandle); }
   const CapabilityFlags& PreviousCaps() const { return previousCaps_; }
@@ -261,7 +271,6 @@ class CCameraPane : public CMFCTasksPaneEx, public CameraPaneClient, public Came
   // The shown dialog of a class as a receiver of the live events, or null.
   PaneEventDialog* Receiver(std::string_view className) const;
   PaneEventDialog* TriggerReceiver() const;
-  bool RunDialog(QDialog& dialog) const;
   void ShowError(int32_t code, const QString& prefix) const;
   void ExportConfig(const QByteArray& target, bool reportFailure);
   void RenameCamera();

@@ -31,6 +31,9 @@ class LiveStub : public LiveFrameOps {
   bool PutVideoInterpolation(int) override { return true; }
   void ShowTemperature() override {}
   void PutLiveCodec(int index) override { calls.push_back("codec " + std::to_string(index)); }
+  void StartExposureCountdown(uint32_t length, uint32_t mode) override {
+    calls.push_back("countdown " + std::to_string(length) + " " + std::to_string(mode));
+  }
   std::vector<std::string> calls;
 };
 

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include "ctrl_anchor_layout.h"
+#include "exposure_button.h"
 #include "up_down_control.h"
 #include "xlate_qt.h"
 
@@ -82,6 +83,20 @@ constexpr TemplateControl kGainControls[] = {
     {2, ControlKind::kButton, "Cancel", 174, 66, 66, 23},
 };
 
+// The exposure-and-gain group of an Ostrel camera.
+constexpr TemplateControl kCameraExposureControls[] = {
+    {1129, ControlKind::kCheck, "Auto Exposure", 8, 6, 200, 18},
+    {1141, ControlKind::kLabel, "Exposure Target:", 8, 30, 110, 14},
+    {1132, ControlKind::kSlider, "", 120, 28, 124, 20},
+    {1139, ControlKind::kLabel, "", 246, 30, 34, 14, kStyleRightAligned},
+    {1137, ControlKind::kSlider, "", 8, 54, 196, 20},
+    {1144, ControlKind::kValueButton, "0", 206, 52, 74, 22},
+    {1142, ControlKind::kSlider, "", 8, 80, 196, 20},
+    {1157, ControlKind::kValueButton, "0", 206, 78, 74, 22},
+    {1092, ControlKind::kButton, "Options...", 8, 108, 134, 23},
+    {1316, ControlKind::kButton, "Defaults", 146, 108, 134, 23},
+};
+
 constexpr TemplateControl kAeOptionControls[] = {
     {1145, ControlKind::kGroup, "Policy", 10, 6, 540, 70},
     {1197, ControlKind::kRadio, "", 22, 26, 226, 18, kStyleFirstOfGroup},
@@ -122,6 +137,7 @@ constexpr DialogTemplate kTemplates[] = {
     {kTemplateExposureTimeSam, "IDD_EXPOSURETIME", 250, 98, kExposureTimeSamControls},
     {kTemplateGain, "IDD_GAIN", 250, 98, kGainControls},
     {kTemplateAeOption, "IDD_AEOPTION", 560, 324, kAeOptionControls},
+    {kTemplateCameraExposure, "IDD_CAMERAEXPOSURE", 288, 138, kCameraExposureControls},
 };
 
 QString TextOf(const char* text) {
@@ -176,6 +192,11 @@ QWidget* MakeControl(const TemplateControl& row, QWidget& parent, QButtonGroup*&
     }
     case ControlKind::kSpin:
       return new CUpDownCtrl(&parent);
+    case ControlKind::kValueButton: {
+      auto* button = new CExposureButton(&parent);
+      button->setText(text);
+      return button;
+    }
   }
   return nullptr;
 }

@@ -25,6 +25,7 @@ enum class ControlKind : uint8_t {
   kSlider,
   kIpAddress,  // four decimal fields of 0..255
   kSpin,       // the arrow pair of a number field (CUpDownCtrl)
+  kValueButton,  // a value shown as a label that is a button under the mouse
 };
 
 enum ControlStyle : uint32_t {
@@ -78,5 +79,7 @@ inline constexpr int kTemplateExposureTimeFbsHis = 1374;
 inline constexpr int kTemplateExposureTimeSam = 1648;
 inline constexpr int kTemplateGain = 1694;
 inline constexpr int kTemplateAeOption = 1735;
+// The exposure-and-gain group of an Ostrel camera.
+inline constexpr int kTemplateCameraExposure = 125;
 
 }  // namespace kestrix::camera

@@ -21,6 +21,7 @@
 #include "batch_save_command.h"
 #include "child_command_states.h"
 #include "branding_public_key.h"
+#include "camera/camera_exposure_dialog.h"
 #include "camera/camera_pane.h"
 #include "camera/dialog_registry.h"
 #include "capture/live_frame.h"
@@ -134,7 +135,9 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   if (dock == nullptr || s->profile == nullptr) return nullptr;
   camera::CameraPaneSetup setup;
   setup.profile = s->profile;
+  camera::RegisterExposureDialogs(camera::ProgramDialogRegistry());
   setup.registry = &camera::ProgramDialogRegistry();
+  if (s->ostrel) setup.defaultAeGain = s->ostrel->default_ae_target;
   setup.sidebarWord = s->branding.camera_sidebar;
   setup.hiddenGroups = s->branding.camera_sections;
   setup.astronomy = s->branding.astro_edition;

@@ -44,6 +44,9 @@ class LiveFrameOps {
   // Switches the live camera's stream to codec `index` of its list (a Varnix camera
   // changed it by itself). Live windows without codecs do nothing.
   virtual void PutLiveCodec(int /*index*/) {}
+  // Counts down a new exposure on the live window (`length` in tenths of a second;
+  // mode 1: an exposure the camera panel set). Live windows without one do nothing.
+  virtual void StartExposureCountdown(uint32_t /*length*/, uint32_t /*mode*/) {}
 };
 
 class CameraPaneOps {

@@ -1,0 +1,109 @@
+// The exposure-and-gain group of an Ostrel camera: automatic exposure with its
+// target, the exposure time on the cube-root slider and the gain, each with a value
+// button that opens its entry dialog, Defaults and the automatic-exposure options.
+// Values the camera changes by itself come back through the library's exposure
+// callback as message 1182.
+#pragma once
+
+#include <QEvent>
+
+#include <cstdint>
+#include <memory>
+
+#include "camera_base_dialog.h"
+#include "camera_dialog_links.h"
+
+class QAbstractButton;
+class QLabel;
+class QSlider;
+
+namespace kestrix {
+class CameraCalls;
+}
+
+namespace kestrix::camera {
+
+class CExposureButton;
+class DialogRegistry;
+
+// Message 1182: re-read the values (lParam 0 all, 1 exposure and gain, 2 after a
+// power-frequency change).
+inline constexpr QEvent::Type kExposureRefreshEvent = QEvent::Type(1182);
+class ExposureRefreshEvent : public QEvent {
+ public:
+  explicit ExposureRefreshEvent(int64_t lparam) : QEvent(kExposureRefreshEvent), lparam(lparam) {}
+  int64_t lparam;
+};
+
+struct ExposureCallbackContext;
+
+class CCameraExposureBaseDlg : public CCameraBaseDlg, public ExposureGainDialog {
+  Q_OBJECT
+ public:
+  explicit CCameraExposureBaseDlg(const CameraPaneState* state);
+  ~CCameraExposureBaseDlg() override;
+
+  const char* GetTemplateName() const override { return "IDD_CAMERAEXPOSURE"; }
+  void PrepareControls() override;
+  void InitControls() override;
+  void OnCameraAttached() override;
+  void UpdateFromCamera() override;
+  void OnActivityChanged(bool on, uint32_t bits) override;
+  void OnSettingsLoaded(bool defaults) override;
+
+  // From outside (the pane's ApplyExposure): values outside the ranges are ignored.
+  void SetExposureGain(unsigned exposure, unsigned gain) override;
+  void RunAutoExposureCommand() override { OnAutoExposure(); }
+
+  // The commands of the controls, as the user gives them.
+  void OnAutoExposure();
+  void Defaults();
+  void Options();
+  void EnterExposure();
+  void EnterGain();
+  void OnSliderMoved(int id, int position);
+  void OnSliderReleased(int id);
+
+  uint32_t ExposureTime() const { return expoTime_; }
+
+ protected:
+  bool event(QEvent* event) override;
+
+ private:
+  CameraCalls* Camera() const;
+  bool HasCamera() const;
+  void ReadRanges();
+  void ShowExposureTime();
+  void ShowGain(uint16_t gain);
+  void ApplyAutoExposureState(bool on);
+  void UpdatePolicyEnables();
+  void CountdownNotice(uint32_t before);
+  uint32_t RealExposure() const;
+  void Refresh(int64_t lparam);
+  QSlider* Slider(int id) const;
+  QAbstractButton* AutoBox() const;
+
+  uint16_t gainMin_ = 0, gainMax_ = 0, gainDefault_ = 0;
+  uint32_t expoMin_ = 0, expoMax_ = 0, expoDefault_ = 0;
+  uint32_t expoTime_ = 0;
+  uint32_t expoShown_ = 0;
+  bool aeSuppressed_ = false;
+  bool gainDragging_ = false, expoDragging_ = false, targetDragging_ = false;
+  bool manualAllowed_ = true;
+  CExposureButton* expoButton_ = nullptr;
+  CExposureButton* gainButton_ = nullptr;
+  QRect expoButtonRect_, gainButtonRect_;
+  ExposureCallbackContext* callback_;  // lives as long as the process
+  CameraCalls* registeredOn_ = nullptr;
+};
+
+class CCameraExposureDlg : public CCameraExposureBaseDlg {
+  Q_OBJECT
+ public:
+  explicit CCameraExposureDlg(const CameraPaneState* state);
+};
+
+// Registers the exposure forms the program has.
+void RegisterExposureDialogs(DialogRegistry& registry);
+
+}  // namespace kestrix::camera
