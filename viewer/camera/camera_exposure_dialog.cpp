@@ -341,17 +341,9 @@ void CCameraExposureBaseDlg::EnterExposure() {
   CameraCalls* cam = Camera();
   if (cam == nullptr) return;
   const uint32_t before = RealExposure();
-  uint32_t entered = 0;
-  if (expoMax_ < kSecondDialogFrom) {
-    CExposureTimeDlg dialog(expoMin_, expoMax_, expoTime_, this);
-    if (!owner()->RunDialog(dialog)) return;
-    entered = dialog.value;
-  } else {
-    CExposureTimeSecDlg dialog(expoMin_, expoMax_, expoTime_, this);
-    if (!owner()->RunDialog(dialog)) return;
-    entered = dialog.value;
-  }
-  expoTime_ = entered;
+  const std::optional<uint32_t> entered = owner()->AskExposureTime(expoMin_, expoMax_, expoTime_);
+  if (!entered) return;
+  expoTime_ = *entered;
   cam->put_ExpoTime(expoTime_);
   CountdownNotice(before);
   ShowExposureTime();
@@ -361,10 +353,10 @@ void CCameraExposureBaseDlg::EnterGain() {
   CameraCalls* cam = Camera();
   if (cam == nullptr) return;
   const auto current = uint16_t(Slider(kGainSlider)->value());
-  CGainDlg dialog(gainMin_, gainMax_, current, this);
-  if (!owner()->RunDialog(dialog) || dialog.value == current) return;
-  ShowGain(dialog.value);
-  cam->put_ExpoAGain(dialog.value);
+  const std::optional<uint16_t> entered = owner()->AskGain(gainMin_, gainMax_, current);
+  if (!entered || *entered == current) return;
+  ShowGain(*entered);
+  cam->put_ExpoAGain(*entered);
 }
 
 void CCameraExposureBaseDlg::SetExposureGain(unsigned exposure, unsigned gain) {
@@ -417,6 +409,23 @@ CCameraExposureDlg::CCameraExposureDlg(const CameraPaneState* state) : CCameraEx
   AddAnchor(1132, kAnchorStretch);
   AddAnchor(1137, kAnchorStretch);
   AddAnchor(1142, kAnchorStretch);
+}
+
+std::optional<uint32_t> CCameraPane::AskExposureTime(uint32_t min, uint32_t max, uint32_t current) {
+  if (max < kSecondDialogFrom) {
+    CExposureTimeDlg dialog(min, max, current, this);
+    if (RunDialog(dialog)) return dialog.value;
+  } else {
+    CExposureTimeSecDlg dialog(min, max, current, this);
+    if (RunDialog(dialog)) return dialog.value;
+  }
+  return std::nullopt;
+}
+
+std::optional<uint16_t> CCameraPane::AskGain(uint16_t min, uint16_t max, uint16_t current) {
+  CGainDlg dialog(min, max, current, this);
+  if (RunDialog(dialog)) return dialog.value;
+  return std::nullopt;
 }
 
 void RegisterExposureDialogs(DialogRegistry& registry) {

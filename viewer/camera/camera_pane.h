@@ -179,6 +179,10 @@ class CCameraPane : public CMFCTasksPaneEx, public CameraPaneClient, public Came
   void ExtendPaneMenu(QMenu& menu);
 
   int GetCaptureFormat() const override;
+  // The entry dialogs for others: seconds, milliseconds and microseconds from a
+  // maximum of 10 s on, milliseconds below it.
+  std::optional<uint32_t> AskExposureTime(uint32_t min, uint32_t max, uint32_t current) override;
+  std::optional<uint16_t> AskGain(uint16_t min, uint16_t max, uint16_t current) override;
   bool IsStillSnapNeeded() const override;
 
   // The live frame's camera (CameraPaneClient): probed by its kind and attached.

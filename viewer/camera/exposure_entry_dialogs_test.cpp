@@ -9,8 +9,11 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include "camera_pane.h"
+#include "camera_stand_ins.h"
 #include "dialog_template.h"
 #include "exposure_button.h"
+#include "profile_store.h"
 #include "test_message_sink.h"
 #include "up_down_control.h"
 
@@ -222,6 +225,42 @@ TEST(ReadUIntFieldInRange, RefusesTextAndValuesOutsideTheRange) {
     else EXPECT_EQ(value, 77u);
     EXPECT_EQ(messages.texts, c.message.isEmpty() ? QStringList{} : QStringList{c.message});
   }
+}
+
+TEST(PaneEntries, OthersAskThroughThePanesEntryDialogs) {
+  MemoryProfileStore profile;
+  DialogRegistry registry;
+  testing::RegisterStandIns(registry);
+  CameraPaneSetup setup;
+  setup.profile = &profile;
+  setup.registry = &registry;
+  std::vector<std::string> opened;
+  std::function<void(QDialog&)> type;
+  setup.runDialog = [&](QDialog& dialog) {
+    opened.push_back(dynamic_cast<CExposureTimeSecDlg*>(&dialog) ? "seconds"
+                     : dynamic_cast<CExposureTimeDlg*>(&dialog) ? "milliseconds"
+                     : dynamic_cast<CGainDlg*>(&dialog)         ? "gain"
+                                                                : "other");
+    if (!type) return false;
+    type(dialog);
+    dialog.accept();
+    return dialog.result() == QDialog::Accepted;
+  };
+  CCameraPane pane(setup);
+  type = [](QDialog& d) {
+    Edit(d, 1434)->setText(QStringLiteral("1"));
+    Edit(d, 1039)->setText(QStringLiteral("500"));
+    Edit(d, 1435)->clear();
+  };
+  EXPECT_EQ(pane.AskExposureTime(1000, 15'000'000, 2'000'000), 1'500'000u);
+  type = [](QDialog& d) { Edit(d, 1039)->setText(QStringLiteral("2.5")); };
+  EXPECT_EQ(pane.AskExposureTime(100, 9'999'999, 10'000), 2500u);
+  type = [](QDialog& d) { Edit(d, 1039)->setText(QStringLiteral("300")); };
+  EXPECT_EQ(pane.AskGain(100, 500, 100), uint16_t(300));
+  type = nullptr;  // cancelled
+  EXPECT_EQ(pane.AskExposureTime(100, 1'000'000, 10'000), std::nullopt);
+  EXPECT_EQ(pane.AskGain(100, 500, 100), std::nullopt);
+  EXPECT_EQ(opened, (std::vector<std::string>{"seconds", "milliseconds", "gain", "milliseconds", "gain"}));
 }
 
 TEST(ExposureButton, IsALabelUntilTheMouseIsOverIt) {

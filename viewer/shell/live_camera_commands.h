@@ -86,6 +86,14 @@ class CameraPaneOps {
   virtual int GetAfFeedback() const { return 0; }
   // An engine device's own notifications (message 2138 to the live view).
   virtual void OnDeviceEvent(uint32_t /*flags*/) {}
+  // The exposure and gain entries of the panel for others (the trigger sheet's
+  // sequencer): the typed value, nothing when cancelled. Microseconds.
+  virtual std::optional<uint32_t> AskExposureTime(uint32_t /*min*/, uint32_t /*max*/, uint32_t /*current*/) {
+    return std::nullopt;
+  }
+  virtual std::optional<uint16_t> AskGain(uint16_t /*min*/, uint16_t /*max*/, uint16_t /*current*/) {
+    return std::nullopt;
+  }
   virtual void ReadWbGains() {}
 };
 
