@@ -31,6 +31,7 @@
 #include "view/view_services.h"
 #include "capture/capture_info_fill.h"
 #include "capture/capture_overlays.h"
+#include "imaging/image_info.h"
 #include "capture/varnix_still.h"
 #include "win/clock.h"
 #include "xlate_qt.h"
@@ -1195,7 +1196,7 @@ void LiveFrameSource::ProcessVarnixStill(const StillArrivedEvent& still) {
     if (flipRows) marker_flip(pixels, w, h, 3, 2);
   }
   const LiveGeometry& g = TheLiveGeometry();
-  if (picture && still.type == 0 && services_.openCaptured) {
+  if (picture) {
     const bool resized = int64_t(picture.width()) != g.videoWidth || int64_t(picture.height()) != g.videoHeight;
     std::vector<uint8_t> block = ApplyCaptureOverlays(picture, resized);
     CaptureInfo info;
@@ -1205,8 +1206,21 @@ void LiveFrameSource::ProcessVarnixStill(const StillArrivedEvent& still) {
     const int64_t den = int64_t(g.ratioNum != 0 ? g.ratioDen : g.videoWidth) * int64_t(picture.width());
     const int64_t scaled = num * g.videoWidth;
     const bool fits = scaled > 0 && den > 0 && scaled <= INT32_MAX && den <= INT32_MAX;
-    services_.openCaptured(std::move(picture), std::move(block), info, fits ? int32_t(scaled) : 0, fits ? int32_t(den) : 0,
-                           g.zoomPicture, g.zoomView);
+    if (still.type == 0 && services_.openCaptured) {
+      services_.openCaptured(std::move(picture), std::move(block), info, fits ? int32_t(scaled) : 0,
+                             fits ? int32_t(den) : 0, g.zoomPicture, g.zoomView);
+    } else if ((still.type == 2 || still.type == 3) && services_.quickSave) {
+      const double pixelScale = fits && services_.pixelScale ? services_.pixelScale(int32_t(scaled), int32_t(den)) : 0;
+      ImageInfo record;
+      std::memset(&record, 0, sizeof record);
+      CopyCaptureInfoToImageInfo(record, &info);
+      record.resolution = pixelScale;
+      if (!services_.astronomy && pixelScale > 0 && block.empty()) {
+        block = MakeCalibrationBlock(pixelScale, TheViewServices().capture.calibrationBlock);
+      }
+      const std::optional<std::string> path = services_.quickSave(picture, record, block);
+      if (path && still.type == 3 && services_.openExternal) services_.openExternal(*path);
+    }
   }
   stillPending_ = false;
   if (pane) pane->SetActivityFlag(kActivityStillSnap, false);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "capture/sequencer_presets.h"
 #include "capture/still_arrived.h"
 #include "capture/still_capture.h"
+#include "rastio/image_info.h"
 #include "shell/camera_panes.h"
 #include "shell/live_camera_commands.h"
 #include "view/live_area_send.h"
@@ -98,6 +100,13 @@ struct LiveFrameServices {
   std::function<bool(Dib picture, std::vector<uint8_t> block, const CaptureInfo& info, int32_t ratioNum,
                      int32_t ratioDen, int32_t zoomPicture, int32_t zoomView)>
       openCaptured;
+  // The calibration of a picture size against its reference (GetPixelScaleForSize);
+  // empty: none.
+  std::function<double(int size, int reference)> pixelScale;
+  // A still's quick save with its record and block: the path written, or none; and
+  // the configured external program opening a saved file.
+  std::function<std::optional<std::string>(Dib& picture, ImageInfo& info, std::vector<uint8_t>& block)> quickSave;
+  std::function<void(const std::string& path)> openExternal;
 };
 
 inline constexpr int kMarkerChangedMessage = 1926;

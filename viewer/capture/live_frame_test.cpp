@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -37,6 +38,10 @@
 #include "mediaio/media_fixtures.h"
 #include "ostrel.h"
 #include "shell/app.h"
+#include "shell/auto_save_path.h"
+#include "shell/program_save_road.h"
+#include "capture/still_quick_save.h"
+#include "rastio/rastio.h"
 #include "shell/capture_engine_start.h"
 #include "shell/drop_target.h"
 #include "shell/image_frames.h"
@@ -198,6 +203,12 @@ class LiveFrameTest : public testing::Test {
     services.profile = &profile;
     services.inhibitors = [this] { return &inhibitors; };
     services.metadata = [this] { return metadataFields; };
+    services.quick_save = [this](Dib& picture, ImageInfo& info, std::vector<uint8_t>& block) {
+      return quickSave ? quickSave(picture, info, block) : std::nullopt;
+    };
+    services.open_external = [this](const std::string& path) {
+      if (openExternal) openExternal(path);
+    };
     handlers = new FrameOpenHandlers(main.get(), std::move(services));
   }
   void TearDown() override {
@@ -287,6 +298,9 @@ class LiveFrameTest : public testing::Test {
   std::unique_ptr<AppState> app;  // the program's view hooks, where a test starts them
   std::optional<VarnixBinding> varnix;
   std::shared_ptr<const MetadataFields> metadataFields;  // what captures record
+  // The program's quick save of stills and its external program, where a test sets them.
+  std::function<std::optional<std::string>(Dib&, ImageInfo&, std::vector<uint8_t>&)> quickSave;
+  std::function<void(const std::string&)> openExternal;
 };
 
 // The newest frame as the engine hands it out: bottom-up rows of blue, green, red.
@@ -1001,6 +1015,79 @@ TEST_F(LiveFrameTest, AVarnixCamerasStillSettingsApplyToItsStill) {
   EXPECT_EQ(coloured, 0u);
   EXPECT_GT(differs, 0u) << "the still without the setting has colour";
   put("put_Chrome", 0);
+}
+
+// A Varnix still asked for quick saving (type 2) is written into the quick-save folder
+// under an automatic name with the notice on the status bar; for the external
+// program (type 3) that program then gets the file's path as its one argument.
+TEST_F(LiveFrameTest, AVarnixStillForQuickSavingGoesToTheFolderAndTheExternalProgram) {
+  BindSiblingLibrary();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string folder = dir.filePath("quick").toStdString();
+  profile.WriteProfileString("QuickSave", "Path", folder);
+  MetadataStore store(Edition::kStandard);
+  AutoSaveNamer namer(ReadAutoSaveSettings(profile, Edition::kStandard, folder));
+  quickSave = [&](Dib& picture, ImageInfo& info, std::vector<uint8_t>& block) {
+    const StillQuickSave q = ProgramStillQuickSave(Edition::kStandard, profile, store, "Kestrix", &namer, nullptr,
+                                                   main.get(), [this](const std::string& path) {
+                                                     main->StatusBar()->showMessage(QString::fromStdString(path));
+                                                   });
+    return QuickSaveStill(picture, info, block, q);
+  };
+  // The external program: a script that writes its argument count and arguments.
+  const QString script = dir.filePath("record-args"), record = dir.filePath("args.txt");
+  {
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'\n")
+                .arg(record)
+                .toUtf8());
+  }
+  QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  openExternal = [&](const std::string& path) { OpenInExternalProgram(script.toStdString(), path); };
+
+  QPointer<CScopeFrame> frame = OpenListed(kSourceVarnix, "VARNIX_SIMULATE", "v1080");
+  ASSERT_NE(frame, nullptr) << FirstMessage();
+  LiveFrameSource* source = SourceOf(frame);
+  const size_t windows = main->TabGroups()->Children().size();
+  const auto savedFiles = [&] {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const auto& e : std::filesystem::directory_iterator(folder, error)) files.push_back(e.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+  };
+  ASSERT_TRUE(WaitReal([&] {
+    commands->UpdateStates();
+    return main->Action(kCmdLiveCapture)->isEnabled();
+  }));
+  source->SnapStill(2);
+  ASSERT_TRUE(WaitReal([&] { return !source->StillPending(); }));
+  std::vector<std::string> files = savedFiles();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(main->StatusBar()->currentMessage().toStdString(), files[0]);
+  ImageInfo read{};
+  BITMAPINFOHEADER* opened = Rastio_Open(files[0].c_str(), &read);
+  ASSERT_NE(opened, nullptr) << files[0];
+  EXPECT_EQ(opened->biWidth, 3840);
+  EXPECT_EQ(opened->biHeight, 2160);
+  Rastio_Free(opened);
+  EXPECT_EQ(main->TabGroups()->Children().size(), windows) << "no window opens for a quick save";
+
+  source->SnapStill(3);
+  ASSERT_TRUE(WaitReal([&] { return !source->StillPending(); }));
+  files = savedFiles();
+  ASSERT_EQ(files.size(), 2u);
+  ASSERT_TRUE(WaitReal([&] { return QFile::exists(record); }));
+  QFile args(record);
+  ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(args.readAll()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0], "1");
+  EXPECT_TRUE(lines[1].toStdString() == files[0] || lines[1].toStdString() == files[1]) << lines[1].toStdString();
+  EXPECT_EQ(main->StatusBar()->currentMessage(), lines[1]);
+  ASSERT_TRUE(CloseFrame(frame));
 }
 
 TEST_F(LiveFrameTest, AWhiteBalanceAreaOfTheViewReachesAVarnixCameraOnRelease) {

@@ -50,6 +50,8 @@
 #include "open_documents.h"
 #include "open_image_commands.h"
 #include "program_metadata_store.h"
+#include "program_save_road.h"
+#include "status_bar_more_click.h"
 #include "layout_check.h"
 #include "splash_picture.h"
 #include "splash_window.h"
@@ -285,6 +287,20 @@ void AttachOpenHandlers(AppState* s, Edition edition) {
   services.pixel_scale = [s](int size, int reference) {
     return GetPixelScaleForSize(s->magnifications, nullptr, size, reference);
   };
+  // A still for quick saving goes to the quick-save folder, the recent-file list and
+  // the status bar's notice; the external program gets its path as one argument.
+  services.quick_save = [s, edition](Dib& picture, ImageInfo& info,
+                                     std::vector<uint8_t>& block) -> std::optional<std::string> {
+    CMainFrame* frame = s->main_frame.get();
+    const StillQuickSave q = ProgramStillQuickSave(
+        edition, *s->profile, *s->metadata, s->branding.product.toStdString(), s->auto_save.get(),
+        s->recent_files.get(), frame, [frame](const std::string& path) {
+          if (CMFCStatusBarMoreClick* bar = frame->StatusBar())
+            bar->showMessage(QStringLiteral("%1: %2").arg(xlate_qstring("ids_quicksave"), QString::fromStdString(path)));
+        });
+    return QuickSaveStill(picture, info, block, q);
+  };
+  services.open_external = [s](const std::string& path) { OpenInExternalProgram(s->settings.external_app, path); };
   new FrameOpenHandlers(s->main_frame.get(), std::move(services));
 }
 

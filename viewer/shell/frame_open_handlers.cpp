@@ -296,6 +296,9 @@ QWidget* FrameOpenHandlers::MakeLiveFrame(const QString& frame_class, int resour
   live.metadata = services_.metadata;
   live.targetName = services_.target_name;
   std::function<double(int, int)> scale = services_.pixel_scale;
+  live.pixelScale = scale;
+  live.quickSave = services_.quick_save;
+  live.openExternal = services_.open_external;
   ProfileStore* profile = live.profile;
   live.openCaptured = [main, scale, profile](Dib picture, std::vector<uint8_t> block, const CaptureInfo& info,
                                              int32_t num, int32_t den, int32_t zoomPicture, int32_t zoomView) {

@@ -23,6 +23,7 @@
 #include "drop_target.h"
 #include "imaging/dib.h"
 #include "imaging/metadata_store.h"
+#include "rastio/image_info.h"
 #include "main_frame_open.h"
 #include "settings_table.h"
 
@@ -121,6 +122,10 @@ struct FrameOpenServices {
   std::function<std::shared_ptr<const MetadataFields>()> metadata;
   std::function<std::string()> target_name;
   std::function<double(int size, int reference)> pixel_scale;
+  // A captured still's quick save (the path written, or none) and the external
+  // program that opens a saved file; empty: the still is dropped, nothing opens.
+  std::function<std::optional<std::string>(Dib& picture, ImageInfo& info, std::vector<uint8_t>& block)> quick_save;
+  std::function<void(const std::string& path)> open_external;
 };
 
 // The open dialog and the URL dialog of the real program.

@@ -38,4 +38,10 @@ std::vector<uint8_t> FillMeasurementBlock(Edition edition, const MeasurementCont
   return Serialized(container, withObjects);
 }
 
+std::vector<uint8_t> MakeCalibrationBlock(double resolution,
+                                          const std::function<std::vector<uint8_t>(double)>& serializeCalibration) {
+  if (resolution <= std::numeric_limits<double>::epsilon() || !serializeCalibration) return {};
+  return serializeCalibration(resolution);
+}
+
 }  // namespace kestrix

@@ -41,4 +41,10 @@ std::vector<uint8_t> SerializeMeasurements(Edition edition, const MeasurementCon
 std::vector<uint8_t> FillMeasurementBlock(Edition edition, const MeasurementContainerView& container, bool capture,
                                           int captureWithMeasurement);
 
+// The block of a calibration alone, for a picture without a view of its own:
+// `serializeCalibration` serialises a temporary container holding the resolution.
+// Empty for a resolution at or below the double epsilon, or without the container.
+std::vector<uint8_t> MakeCalibrationBlock(double resolution,
+                                          const std::function<std::vector<uint8_t>(double)>& serializeCalibration);
+
 }  // namespace kestrix

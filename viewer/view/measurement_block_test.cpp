@@ -123,5 +123,18 @@ TEST(MeasurementBlocks, AreAllocatedAtTheContainersSizeAndDroppedOnFailure) {
   EXPECT_TRUE(SerializeMeasurements(Edition::kStandard, view, false).empty());
 }
 
+TEST(MakeCalibrationBlock, OnlyAboveTheEpsilonAndWithAContainer) {
+  std::vector<double> asked;
+  const auto serialize = [&asked](double resolution) {
+    asked.push_back(resolution);
+    return std::vector<uint8_t>(12, 'C');
+  };
+  EXPECT_EQ(MakeCalibrationBlock(4000, serialize), std::vector<uint8_t>(12, 'C'));
+  EXPECT_TRUE(MakeCalibrationBlock(2.220446049250313e-16, serialize).empty());
+  EXPECT_TRUE(MakeCalibrationBlock(0, serialize).empty());
+  EXPECT_TRUE(MakeCalibrationBlock(4000, nullptr).empty());
+  EXPECT_EQ(asked, std::vector<double>{4000});
+}
+
 }  // namespace
 }  // namespace kestrix

@@ -213,6 +213,8 @@ struct ViewServices {
     std::function<void(CScopeView*, QPainter&, const OverlayOptions&)> draw{};
     // The view's grid burnt into its captured picture ("CaptureWithGrid"); empty: none.
     std::function<bool(CScopeView*, Dib&)> mergeGrid{};
+    // A temporary layer container holding only this resolution, serialised; empty: none.
+    std::function<std::vector<uint8_t>(double resolution)> calibrationBlock{};
   } capture{};
   // Yes or No to a question (a text key); empty: No.
   std::function<bool(CScopeView*, const char* key)> askYesNo{};

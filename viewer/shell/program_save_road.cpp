@@ -1,0 +1,84 @@
+#include "program_save_road.h"
+
+#include <QDialog>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "auto_save_path.h"
+#include "capture/capture_fits.h"
+#include "imaging/fits_files.h"
+#include "message_box_sink.h"
+#include "profile_store.h"
+#include "recent_file_list.h"
+#include "rename_dlgs.h"
+#include "save_image_file.h"
+#include "sft_dlg.h"
+#include "xlate_qt.h"
+
+namespace kestrix {
+
+SaveDibRoad ProgramSaveDibRoad(Edition edition, ProfileStore& profile, const MetadataStore& metadata,
+                               QWidget* owner) {
+  SaveDibRoad road;
+  road.edition = edition;
+  road.autoBmp = profile.GetProfileInt("Auto", "BMP", 0) != 0;
+  road.remindSaveNotSft = profile.GetProfileInt("Settings", "RemindSaveNotSft", 1) != 0;
+  const std::string current = ReadAutoSaveSettings(profile, edition, std::string()).picture_ext;
+  road.extensions = {edition == Edition::kAstronomy, GetTitleExtSetting(profile, "save", current), current};
+  ProfileStore* settings = &profile;
+  const MetadataStore* store = &metadata;
+  road.saveImage = [settings, store](const std::string& path, const Dib& picture, ImageInfo* info) {
+    return SaveImageFile(path, &picture.header(), info, true, *store, *settings);
+  };
+  road.saveFits = [settings, store](const std::string& path, const Dib& picture, bool bayer,
+                                    const CaptureInfo& capture, double exposure) {
+    FitsMetadata m = CaptureFitsMetadata(capture, {store, {}}, !bayer);
+    m.exposure = exposure;
+    const FitsSaveOptions options{0, settings->GetProfileInt("Settings", "FitsStretch", 1)};
+    if (bayer) return SaveFitsBayer(path, picture.header(), options, &m);
+    return int(SaveFitsImage(path, picture, options, capture.monoFlag != 0, &m));
+  };
+  road.reminder = [settings, owner](uint32_t size) { return CSftDlg(size, *settings, owner).exec(); };
+  road.warn = [owner](const std::string& text) {
+    ShowMessageBox(owner, QString::fromStdString(text), MessageIcon::Warning);
+  };
+  road.text = [](const char* key) { return xlate_qstring(key).toStdString(); };
+  return road;
+}
+
+StillQuickSave ProgramStillQuickSave(Edition edition, ProfileStore& profile, const MetadataStore& metadata,
+                                     const std::string& product, AutoSaveNamer* namer, RecentFileListEx* recent,
+                                     QWidget* owner, std::function<void(const std::string& path)> notice) {
+  StillQuickSave q;
+  q.folderSetting = profile.GetProfileString("QuickSave", "Path", "");
+  q.documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+  q.productFolder = product;
+  q.buildPath = [namer](const AutoSaveRequest& request) -> std::optional<std::string> {
+    if (namer == nullptr) return std::nullopt;
+    AutoSavePath path = namer->BuildAutoSavePath(request);
+    if (!path.ok) return std::nullopt;
+    return path.path;
+  };
+  q.showRename = profile.GetProfileInt("QuickSave", "ShowRenameDlg", 0) != 0;
+  ProfileStore* settings = &profile;
+  q.rename = [settings, owner](const QuickSaveName& shown) -> std::optional<QuickSaveName> {
+    bool showAgain = true;
+    CQuicksaveRenameDlg dialog(QString::fromStdString(shown.name), QString::fromStdString(shown.extension), showAgain,
+                               *settings, owner);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return QuickSaveName{dialog.name.toStdString(), dialog.extension.toStdString()};
+  };
+  q.road = ProgramSaveDibRoad(edition, profile, metadata, owner);
+  q.saved = [recent, notice = std::move(notice)](const std::string& path) {
+    if (recent != nullptr) recent->Add(path);
+    if (notice) notice(path);
+  };
+  return q;
+}
+
+bool OpenInExternalProgram(const std::string& program, const std::string& path) {
+  if (program.empty()) return false;
+  return QProcess::startDetached(QString::fromStdString(program), {QString::fromStdString(path)});
+}
+
+}  // namespace kestrix

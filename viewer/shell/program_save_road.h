@@ -1,0 +1,34 @@
+#pragma once
+// The program's roads for writing pictures: SaveDibToFile's writers and questions
+// (Rastio through SaveImageFile, the FITS writers, the reminder, warning boxes and
+// the language texts) and the quick save of a captured still.
+#include <string>
+
+#include "capture/still_quick_save.h"
+#include "imaging/edition.h"
+#include "view/save_road.h"
+
+class ProfileStore;
+class QWidget;
+
+namespace kestrix {
+
+class AutoSaveNamer;
+class MetadataStore;
+class RecentFileListEx;
+
+SaveDibRoad ProgramSaveDibRoad(Edition edition, ProfileStore& profile, const MetadataStore& metadata,
+                               QWidget* owner);
+
+// The quick save of a still: the "QuickSave" settings, the user's Documents folder,
+// the program's namer and rename dialog; a saved path goes to the recent-file list
+// (when given) and to `notice`.
+StillQuickSave ProgramStillQuickSave(Edition edition, ProfileStore& profile, const MetadataStore& metadata,
+                                     const std::string& product, AutoSaveNamer* namer, RecentFileListEx* recent,
+                                     QWidget* owner, std::function<void(const std::string& path)> notice);
+
+// Starts the external program with the path as its one argument (no shell between);
+// false when there is none or it cannot start.
+bool OpenInExternalProgram(const std::string& program, const std::string& path);
+
+}  // namespace kestrix
