@@ -814,7 +814,15 @@ void LiveFrameSource::OnCaptureKey(int64_t key) {
   CaptureKeyRoads roads;
   // The held still is captured, and the live saving done, by the frame's and the
   // view's capture members.
-  roads.captureStill = [this] { adapter_->CaptureImage(); };
+  roads.captureStill = [this] { CaptureImage(true); };
+  std::optional<std::string> saved;
+  roads.quickSave = [this, &saved] {
+    saved = QuickSaveHeldStill();
+    return saved.has_value();
+  };
+  roads.openExternally = [this, &saved] {
+    if (saved && services_.openExternal) services_.openExternal(*saved);
+  };
   roads.clearStillPending = [this] { stillPending_ = false; };
   if (CameraPaneOps* pane = Pane()) roads.activity = [pane](uint32_t bit, bool on) { pane->SetActivityFlag(bit, on); };
   // A running exposure countdown counts again from now.
@@ -1130,6 +1138,37 @@ std::vector<uint8_t> LiveFrameSource::ApplyCaptureOverlays(Dib& picture, bool re
   return kestrix::ApplyCaptureOverlays(picture, resized, in);
 }
 
+std::optional<std::string> LiveFrameSource::QuickSaveCaptured(Dib& picture, const CaptureInfo& info,
+                                                               std::vector<uint8_t> block, int32_t ratioNum,
+                                                               int32_t ratioDen) {
+  if (!services_.quickSave) return std::nullopt;
+  const double pixelScale =
+      ratioNum > 0 && ratioDen > 0 && services_.pixelScale ? services_.pixelScale(ratioNum, ratioDen) : 0;
+  ImageInfo record;
+  std::memset(&record, 0, sizeof record);
+  CopyCaptureInfoToImageInfo(record, &info);
+  record.resolution = pixelScale;
+  if (!services_.astronomy && pixelScale > 0 && block.empty()) {
+    block = MakeCalibrationBlock(pixelScale, TheViewServices().capture.calibrationBlock);
+  }
+  return services_.quickSave(picture, record, block);
+}
+
+std::optional<std::string> LiveFrameSource::QuickSaveHeldStill() {
+  CameraPaneOps* pane = Pane();
+  const int format = pane ? pane->GetCaptureFormat() : kCaptureRgb24;
+  // Raw stills are saved through the raw save road, which is not wired here.
+  if (format == kCaptureRaw) return std::nullopt;
+  CaptureInfo info;
+  GrabResult grabbed = GrabImage(true, format, &info, true);
+  if (!grabbed.picture) return std::nullopt;
+  std::vector<uint8_t> block = ApplyCaptureOverlays(grabbed.picture, true);
+  const LiveGeometry& g = TheLiveGeometry();
+  const int32_t num = g.stillRatioNum != 0 ? g.stillRatioNum : g.maxStillWidth;
+  const int32_t den = g.stillRatioNum != 0 ? g.stillRatioDen : g.stillWidth;
+  return QuickSaveCaptured(grabbed.picture, info, std::move(block), num, den);
+}
+
 bool LiveFrameSource::CanCapture() const {
   CameraPaneOps* pane = Pane();
   const HVgrab engine = source_.engine;
@@ -1209,16 +1248,9 @@ void LiveFrameSource::ProcessVarnixStill(const StillArrivedEvent& still) {
     if (still.type == 0 && services_.openCaptured) {
       services_.openCaptured(std::move(picture), std::move(block), info, fits ? int32_t(scaled) : 0,
                              fits ? int32_t(den) : 0, g.zoomPicture, g.zoomView);
-    } else if ((still.type == 2 || still.type == 3) && services_.quickSave) {
-      const double pixelScale = fits && services_.pixelScale ? services_.pixelScale(int32_t(scaled), int32_t(den)) : 0;
-      ImageInfo record;
-      std::memset(&record, 0, sizeof record);
-      CopyCaptureInfoToImageInfo(record, &info);
-      record.resolution = pixelScale;
-      if (!services_.astronomy && pixelScale > 0 && block.empty()) {
-        block = MakeCalibrationBlock(pixelScale, TheViewServices().capture.calibrationBlock);
-      }
-      const std::optional<std::string> path = services_.quickSave(picture, record, block);
+    } else if (still.type == 2 || still.type == 3) {
+      const std::optional<std::string> path =
+          QuickSaveCaptured(picture, info, std::move(block), fits ? int32_t(scaled) : 0, fits ? int32_t(den) : 0);
       if (path && still.type == 3 && services_.openExternal) services_.openExternal(*path);
     }
   }

@@ -237,6 +237,12 @@ class LiveFrameSource final : public LiveSourceHolder {
   // The view's measurements and grid applied to a captured picture (`resized`: not
   // at the live size); the measurement block it carries.
   std::vector<uint8_t> ApplyCaptureOverlays(Dib& picture, bool resized) const;
+  // A captured picture's quick save with its record, block and the ratio pair of its
+  // calibration (a calibration block when it has no other); the path written.
+  std::optional<std::string> QuickSaveCaptured(Dib& picture, const CaptureInfo& info, std::vector<uint8_t> block,
+                                               int32_t ratioNum, int32_t ratioDen);
+  // The still the engine holds, quick saved (the capture key's types 2 and 3).
+  std::optional<std::string> QuickSaveHeldStill();
   void SetStillPending(bool on) { stillPending_ = on; }
   bool StillPending() const { return stillPending_; }
   // The ids the engine posts the frame's and the view's events under.

@@ -98,7 +98,7 @@ class RecordingPaneOps : public CameraPaneOps {
   // Asked once per capture a frame event decides on.
   bool IsStillSnapNeeded() const override {
     ++stillSnapQuestions;
-    return false;
+    return stillSnapNeeded;
   }
   bool HasTriggerDialog() const override { return true; }
   void OnTriggeredFrame() override { ++triggeredFrames; }
@@ -123,6 +123,7 @@ class RecordingPaneOps : public CameraPaneOps {
   bool regionDialog = false;
   mutable int stillSnapQuestions = 0;
   int triggeredFrames = 0;
+  bool stillSnapNeeded = false;
 };
 
 // The program's clock in real time, noting how long the user-interface thread
@@ -1015,6 +1016,57 @@ TEST_F(LiveFrameTest, AVarnixCamerasStillSettingsApplyToItsStill) {
   EXPECT_EQ(coloured, 0u);
   EXPECT_GT(differs, 0u) << "the still without the setting has colour";
   put("put_Chrome", 0);
+}
+
+// A still the engine holds comes back by the capture key: type 0 opens it in a new
+// image window at the still size, type 2 quick saves it into the folder.
+TEST_F(LiveFrameTest, AnEngineStillOpensOrIsQuickSavedByItsType) {
+  app = std::make_unique<AppState>();
+  StartImageViews(app.get(), main.get());
+  main->SetChildFrameFactory(ImageFrameFactory(app.get()));
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string folder = dir.filePath("quick").toStdString();
+  profile.WriteProfileString("QuickSave", "Path", folder);
+  MetadataStore store(Edition::kStandard);
+  AutoSaveNamer namer(ReadAutoSaveSettings(profile, Edition::kStandard, folder));
+  quickSave = [&](Dib& picture, ImageInfo& info, std::vector<uint8_t>& block) {
+    const StillQuickSave q =
+        ProgramStillQuickSave(Edition::kStandard, profile, store, "Kestrix", &namer, nullptr, main.get(), nullptr);
+    return QuickSaveStill(picture, info, block, q);
+  };
+  paneOps.stillSnapNeeded = true;
+  QPointer<CScopeFrame> frame = OpenFirstDevice();
+  ASSERT_NE(frame, nullptr) << FirstMessage();
+  LiveFrameSource* source = SourceOf(frame);
+  ASSERT_TRUE(WaitReal([&] { return !GrabNewest(source->Engine()).bytes.empty(); }));
+  const LiveGeometry& g = TheLiveGeometry();
+  ASSERT_GT(g.stillWidth, 0);
+
+  const size_t windows = main->TabGroups()->Children().size();
+  source->SnapStill(0);
+  EXPECT_TRUE(source->StillPending());
+  ASSERT_TRUE(WaitReal([&] { return main->TabGroups()->Children().size() > windows; }));
+  EXPECT_FALSE(source->StillPending());
+  EXPECT_EQ(paneOps.log.back(), "activity 4=0");
+  auto* opened = qobject_cast<CScopeFrame*>(main->TabGroups()->ActiveChild());
+  ASSERT_NE(opened, nullptr);
+  ASSERT_TRUE(opened->View()->Picture());
+  EXPECT_EQ(int32_t(opened->View()->Picture().width()), g.stillWidth);
+  EXPECT_EQ(int32_t(opened->View()->Picture().height()), g.stillHeight);
+
+  main->TabGroups()->Activate(frame);
+  source->SnapStill(2);
+  ASSERT_TRUE(WaitReal([&] { return !source->StillPending(); }));
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) files.push_back(e.path().string());
+  ASSERT_EQ(files.size(), 1u);
+  ImageInfo read{};
+  BITMAPINFOHEADER* written = Rastio_Open(files[0].c_str(), &read);
+  ASSERT_NE(written, nullptr);
+  EXPECT_EQ(written->biWidth, g.stillWidth);
+  Rastio_Free(written);
+  EXPECT_EQ(main->TabGroups()->Children().size(), windows + 1) << "a quick save opens no window";
 }
 
 // A Varnix still asked for quick saving (type 2) is written into the quick-save folder
