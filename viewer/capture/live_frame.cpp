@@ -28,6 +28,7 @@
 #include "view/live_areas.h"
 #include "view/live_geometry.h"
 #include "view/scope_view.h"
+#include "view/view_mouse.h"
 #include "view/view_services.h"
 #include "capture/capture_info_fill.h"
 #include "capture/capture_overlays.h"
@@ -1082,6 +1083,12 @@ GrabResult LiveFrameSource::GrabImage(bool still, int format, CaptureInfo* info,
   r.stillHeight = g.stillHeight;
   r.rotation = g.rotation;
   r.captureDpi = services_.profile ? services_.profile->GetProfileInt("Settings", "CaptureDPI", 0) : 0;
+  if (const CScopeView* view = frame_->View(); view != nullptr && (view->Flags() & CScopeView::kSelectionFlag)) {
+    const AreaRect& a = view->Mouse().Selection();
+    // (the view names a function SelectionRect too, so the type is spelt out)
+    struct SelectionRect selection{a.left, a.top, a.right, a.bottom};
+    r.selection = selection;
+  }
   const HVgrab engine = source_.engine;
   if (engine == nullptr) return {};
   GrabResult result = kestrix::GrabImage(r, [engine](void* buffer, FrameInfo* fi, uint64_t length, int32_t fmt,

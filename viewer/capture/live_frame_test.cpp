@@ -1018,6 +1018,50 @@ TEST_F(LiveFrameTest, AVarnixCamerasStillSettingsApplyToItsStill) {
   put("put_Chrome", 0);
 }
 
+// Capture Image takes the live view's selection: the picture is that part of the
+// engine's frame; a selection reaching the right edge is not used.
+TEST_F(LiveFrameTest, CaptureImageCropsToTheLiveViewsSelection) {
+  app = std::make_unique<AppState>();
+  StartImageViews(app.get(), main.get());
+  main->SetChildFrameFactory(ImageFrameFactory(app.get()));
+  QPointer<CScopeFrame> frame = OpenFirstDevice();
+  ASSERT_NE(frame, nullptr) << FirstMessage();
+  HVgrab engine = SourceOf(frame)->Engine();
+  ASSERT_TRUE(WaitReal([&] { return !GrabNewest(engine).bytes.empty(); }));
+  const Grabbed expected = GrabNewest(engine);
+  struct Case {
+    AreaRect selection;
+    int left, top, width, height;
+  };
+  const Case cases[] = {
+      {{10, 20, 50.4f, 61.5f}, 10, 20, 40, 42},
+      {{10, 20, float(expected.width), 60}, 0, 0, expected.width, expected.height},
+  };
+  for (const Case& c : cases) {
+    CScopeView* view = frame->View();
+    view->Mouse().SetSelection(c.selection);
+    view->ShowSelection(true);
+    ASSERT_NE(view->Flags() & CScopeView::kSelectionFlag, 0u);
+    main->TabGroups()->Activate(frame);
+    commands->UpdateStates();
+    const size_t before = main->TabGroups()->Children().size();
+    main->Action(kCmdLiveCapture)->trigger();
+    ASSERT_TRUE(WaitReal([&] { return main->TabGroups()->Children().size() > before; }));
+    auto* opened = qobject_cast<CScopeFrame*>(main->TabGroups()->ActiveChild());
+    ASSERT_NE(opened, nullptr);
+    const Dib& picture = opened->View()->Picture();
+    ASSERT_EQ(int(picture.width()), c.width);
+    ASSERT_EQ(int(picture.height()), c.height);
+    int mismatches = 0;
+    for (int y = 0; y < c.height; ++y) {
+      const uint8_t* row = DibGetBits(picture) + size_t(c.height - 1 - y) * DibStride(picture);
+      for (int x = 0; x < c.width; ++x)
+        mismatches += qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]) != expected.At(c.left + x, c.top + y);
+    }
+    EXPECT_EQ(mismatches, 0) << c.left << "," << c.top;
+  }
+}
+
 // A still the engine holds comes back by the capture key: type 0 opens it in a new
 // image window at the still size, type 2 quick saves it into the folder.
 TEST_F(LiveFrameTest, AnEngineStillOpensOrIsQuickSavedByItsType) {
