@@ -8,6 +8,7 @@
 #include "command_routing.h"
 #include "main_frame.h"
 #include "view/edit_commands.h"
+#include "view/grey_calibration.h"
 #include "view/grid_commands.h"
 #include "view/mouse_modes.h"
 #include "view/reticles.h"
@@ -17,7 +18,7 @@ namespace kestrix {
 namespace {
 
 constexpr int kCommands[] = {1261,  30849, 30854, 30856, 30857, 30927, 30933, 30944, 30947,
-                             31620, 31661, 30985, 31246, 31441, 31447, 31450, 31458};
+                             31620, 31661, 30985, 31246, 31441, 31447, 31450, 31458, 31399};
 
 const ReticleCommand* FindReticleCommand(int command) {
   for (const ReticleCommand& c : kReticleCommands)
@@ -38,6 +39,7 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
   std::optional<bool> CommandEnabled(int command) const override {
     if (const LiveFrameSource* live = LiveSourceOfView(view_))
       if (const std::optional<bool> state = LiveWatermarkCommandEnabled(live->Engine(), command)) return state;
+    if (command == kCmdGreyCalibration) return GreyCalibrationEnabled(*view_);
     if (FindReticleCommand(command)) return ReticleCommandEnabled(*view_);
     if (const std::optional<CommandState> state = MouseModeCommandState(*view_, command)) return state->enabled;
     if (const std::optional<CommandState> state = GridCommandStateOf(*view_, command)) return state->enabled;
@@ -47,6 +49,7 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
     // The mode and tool commands carry a check mark; the centre and selection commands do not.
     const ReticleCommand* reticle = FindReticleCommand(command);
     if (reticle && reticle->mode != 0) return ReticleCommandChecked(*view_, command);
+    if (command == kCmdGreyCalibration) return GreyCalibrationShown(*view_);
     if (IsModeChoosingCommand(command))
       if (const std::optional<CommandState> state = MouseModeCommandState(*view_, command)) return state->checked;
     if (command == kCmdNoGrids || command == kCmdAutoGrids || command == kCmdManualGrids || command == kCmdDivideGrid)
@@ -56,6 +59,10 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
   void RunCommand(int command) override {
     if (const LiveFrameSource* live = LiveSourceOfView(view_))
       if (RunLiveWatermarkCommand(live->Engine(), command, view_->window())) return;
+    if (command == kCmdGreyCalibration) {
+      OnGreyCalibration(*view_);
+      return;
+    }
     if (OnReticleCommand(*view_, command)) return;
     if (RunMouseModeCommand(*view_, command)) return;
     if (RunGridCommand(*view_, command)) return;

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +69,32 @@ std::vector<RulerTick> RulerTicks(const RulerScale& s) {
     KeepTick(out, s, int(position), k, int(k * mantissa / 10), step.exponent);
   }
   return out;
+}
+
+double LiveRulerResolution(const LiveGeometry& g, Edition edition, const RulerUnit& unit, bool vertical) {
+  if (IsLiveUncalibrated(g, edition, unit)) return 0;
+  double num = g.ratioNum, den = g.ratioDen;
+  if (g.ratioNum == 0 || g.ratioDen == 0) {
+    num = vertical ? g.sensorHeight : g.sensorWidth;
+    den = vertical ? g.videoHeight : g.videoWidth;
+  }
+  const double bin = double(std::max(1, g.digitalBin)) * std::max(1, vertical ? g.engineBinY : g.engineBinX);
+  const double resolution = g.pixelScale / bin * den / num;
+  return std::isfinite(resolution) && resolution > 0 ? resolution : 0;
+}
+
+RulerScale LiveRulerScale(const LiveGeometry& g, Edition edition, const RulerUnit& unit, bool horizontal, int origin,
+                          int thickness, int length) {
+  RulerScale s{.horizontal = horizontal,
+               .zoom = {g.zoomView, g.zoomPicture},
+               .resolution = LiveRulerResolution(g, edition, unit, !horizontal),
+               .unit = unit,
+               .origin = origin,
+               .thickness = thickness,
+               .length = length};
+  // Without a video size there is nothing to measure.
+  if (g.videoWidth < 1 || g.videoHeight < 1) s.origin = kRulerOriginUnknown;
+  return s;
 }
 
 std::string RulerLabel(int value, int exponent) {

@@ -45,6 +45,14 @@ struct RulerScale {
 // are left out. Major ticks (every tenth) carry labels.
 std::vector<RulerTick> RulerTicks(const RulerScale& scale);
 
+// The scale of a live view's ruler: the live zoom and, where the live picture counts
+// in the unit, its pixels per metre along the ruler's axis (the calibration over the
+// binning and the sensor-to-video ratio); pixels otherwise. The ticks then come from
+// RulerTicks as for pictures, so the live automatic grid's lines fall on major ticks.
+double LiveRulerResolution(const LiveGeometry& g, Edition edition, const RulerUnit& unit, bool vertical);
+RulerScale LiveRulerScale(const LiveGeometry& g, Edition edition, const RulerUnit& unit, bool horizontal, int origin,
+                          int thickness, int length);
+
 // A label: the value alone for exponent 0 or value 0; value x 10^e for e in 1..3;
 // value / 10^-e with -e decimals for e in -3..-1; the mantissa otherwise.
 std::string RulerLabel(int value, int exponent);

@@ -6,9 +6,11 @@
 
 #include "screen_dpi.h"
 #include "svg_bitmap.h"
+#include "view/live_geometry.h"
 #include "view/ruler_draw.h"
 #include "view/scope_frame.h"
 #include "view/scope_view.h"
+#include "view/view_services.h"
 #include "visual_style.h"
 #include "xlate.h"
 
@@ -80,12 +82,6 @@ bool CScopeRuler::InPickBand(QPoint client) const {
 
 void CScopeRuler::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  // Live views' rulers follow the live geometry and calibration; until they are
-  // laid out from it they stay plain.
-  if (view_ && IsLiveKind(view_->Kind())) {
-    painter.fillRect(rect(), palette().window());
-    return;
-  }
   const bool horizontal = orientation_ == kHorizontal;
   RulerPicture p;
   p.horizontal = horizontal;
@@ -95,13 +91,19 @@ void CScopeRuler::paintEvent(QPaintEvent*) {
   p.background = RulerBackground(CurrentUIStyle(), palette().color(QPalette::Button));
   p.text = palette().color(QPalette::WindowText);
   p.border = palette().color(QPalette::Dark);
-  p.ticks = RulerTicks(RulerScale{.horizontal = horizontal,
-                                  .zoom = zoom_,
-                                  .resolution = resolution_,
-                                  .unit = CurrentRulerUnit(),
-                                  .origin = horizontal ? origin_.x : origin_.y,
-                                  .thickness = p.thickness,
-                                  .length = horizontal ? width() : height()});
+  const int origin = horizontal ? origin_.x : origin_.y;
+  const int length = horizontal ? width() : height();
+  // Live views' rulers follow the live geometry and the current calibration.
+  p.ticks = view_ && IsLiveKind(view_->Kind())
+                ? RulerTicks(LiveRulerScale(TheLiveGeometry(), view_->Services().edition, CurrentRulerUnit(), horizontal,
+                                            origin, p.thickness, length))
+                : RulerTicks(RulerScale{.horizontal = horizontal,
+                                        .zoom = zoom_,
+                                        .resolution = resolution_,
+                                        .unit = CurrentRulerUnit(),
+                                        .origin = origin,
+                                        .thickness = p.thickness,
+                                        .length = length});
   p.font = font();
   p.font.setPixelSize(ScaleY(12));
   p.smallFont = font();
