@@ -3,22 +3,73 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <cfloat>
 #include <cmath>
+#include <string_view>
+#include <utility>
 
+#include "draw_helpers.h"
 #include "message_box_sink.h"
+#include "shape_geometry.h"
 #include "profile_store.h"
+#include "screen_dpi.h"
+#include "svg_bitmap.h"
 #include "units_table.h"
 #include "view/magnification_dialogs.h"
 #include "view/number_text.h"
 #include "view/scope_view.h"
+#include "xlate.h"
 #include "xlate_qt.h"
 
+// Outside the namespace: the resource's initialiser is a global function.
+static void InitCalibrationPictures() { Q_INIT_RESOURCE(view_grids); }
+
 namespace kestrix {
+
+namespace {
+int& EndPointStyle() {
+  static int style = 0;
+  return style;
+}
+}  // namespace
+
+void PaintCalibrationEnds(QPainter& painter, QPoint a, QPoint b, const QRect& picture, int style, int handleHalf) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  if (style == 1) {
+    painter.setPen(QPen(QColor(255, 0, 0), 0, Qt::DotLine));
+    if (a.y() == b.y()) {
+      for (QPoint p : {a, b}) painter.drawLine(QPoint(p.x(), picture.top()), QPoint(p.x(), picture.bottom()));
+    } else if (a.x() == b.x()) {
+      for (QPoint p : {a, b}) painter.drawLine(QPoint(picture.left(), p.y()), QPoint(picture.right(), p.y()));
+    } else {
+      const RectI clip{picture.left(), picture.top(), picture.right(), picture.bottom()};
+      DrawPerpendicularGuideGDI(painter, clip, a, b, 0);
+      DrawPerpendicularGuideGDI(painter, clip, a, b, 1);
+    }
+  } else {
+    // The squares invert what lies under them.
+    painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+    const int side = 2 * handleHalf + 1;
+    for (QPoint p : {a, b}) {
+      painter.fillRect(QRect(p.x() - handleHalf, p.y() - handleHalf, side, 1), Qt::white);
+      painter.fillRect(QRect(p.x() - handleHalf, p.y() + handleHalf, side, 1), Qt::white);
+      painter.fillRect(QRect(p.x() - handleHalf, p.y() - handleHalf + 1, 1, side - 2), Qt::white);
+      painter.fillRect(QRect(p.x() + handleHalf, p.y() - handleHalf + 1, 1, side - 2), Qt::white);
+    }
+  }
+  painter.restore();
+}
+
+int CalibrationEndPointStyle() { return EndPointStyle(); }
+void SetCalibrationEndPointStyle(int style) { EndPointStyle() = style == 1 ? 1 : 0; }
 
 namespace {
 
@@ -119,10 +170,42 @@ CCalibrateDlg::CCalibrateDlg(CScopeView* view, MagnificationTable* table, int ob
   buttons->addStretch();
   buttons->addWidget(ok_);
   buttons->addWidget(cancel);
+  endPoint_ = new QPushButton(QStringLiteral("End Point"), this);
+  endPoint_->setObjectName(QStringLiteral("1092"));
+  endPointMenu_ = new QMenu(endPoint_);
+  endPointMenu_->setObjectName(QStringLiteral("462"));
+  for (const auto& [command, text] : {std::pair{kCmdEndPointNormal, "&Normal"}, std::pair{kCmdEndPointH, "&H Style"}}) {
+    QAction* action = endPointMenu_->addAction(QString::fromUtf8(text));
+    action->setObjectName(QString::number(command));
+    action->setCheckable(true);
+    connect(action, &QAction::triggered, this, [this, command = command] { OnEndPoint(command); });
+  }
+  xlate_menu(endPointMenu_);
+  // The current style is checked whenever the menu opens.
+  connect(endPointMenu_, &QMenu::aboutToShow, this, [this] {
+    const QList<QAction*> actions = endPointMenu_->actions();
+    for (int i = 0; i < actions.size(); ++i) actions[i]->setChecked(i == CalibrationEndPointStyle());
+  });
+  endPoint_->setMenu(endPointMenu_);
+  buttons->insertWidget(1, endPoint_);
+  illustration_ = new QLabel(this);
+  illustration_->setObjectName(QStringLiteral("1141"));
+  {
+    static const bool registered = (InitCalibrationPictures(), true);
+    (void)registered;
+    const int id = std::string_view(xlate_current()) == "hans" ? 479 : 378;
+    const QImage picture = LoadSvgBitmap(id, ScaleX(240), ScaleY(140));
+    illustration_->setPixmap(QPixmap::fromImage(picture));
+    illustration_->setFixedSize(picture.size());
+  }
+  auto* top = new QHBoxLayout;
+  top->addLayout(form);
+  top->addWidget(illustration_);
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(form);
+  layout->addLayout(top);
   layout->addLayout(buttons);
   xlate_dialog(this, "IDD_CALIBRATE");
+  if (profile) SetCalibrationEndPointStyle(profile->GetProfileInt("Settings", "EndPoint", 0));
 
   if (objective_ >= 0) {
     name_->addItem(objectiveName);
@@ -156,6 +239,12 @@ CCalibrateDlg::CCalibrateDlg(CScopeView* view, MagnificationTable* table, int ob
   connect(apply_, &QPushButton::clicked, this, &CCalibrateDlg::OnApply);
   connect(ok_, &QPushButton::clicked, this, &CCalibrateDlg::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void CCalibrateDlg::OnEndPoint(int command) {
+  SetCalibrationEndPointStyle(command == kCmdEndPointH ? 1 : 0);
+  if (view_) view_->viewport()->update();
+  if (profile_) profile_->WriteProfileInt("Settings", "EndPoint", CalibrationEndPointStyle());
 }
 
 void CCalibrateDlg::SetMeasuredLine(const CalibrationLine& line) {

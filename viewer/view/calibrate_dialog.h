@@ -15,6 +15,11 @@
 
 class ProfileStore;
 class QComboBox;
+class QPainter;
+class QPoint;
+class QRect;
+class QLabel;
+class QMenu;
 class QLineEdit;
 class QPushButton;
 
@@ -55,6 +60,20 @@ const CalibrationSources& TheCalibrationSources();
 CalibrationLine DefaultCalibrationLine(ViewPoint pictureSize, ZoomRatio zoom, ViewPoint scroll, ViewPoint client,
                                        ViewPoint pictureTopLeft);
 
+// How the view draws the calibration line's ends: 0 plain with handle squares, 1 the
+// "H" style with dotted guides across the picture through both ends. One value for
+// the program, kept as Settings\EndPoint.
+inline constexpr int kCmdEndPointNormal = 31194;
+inline constexpr int kCmdEndPointH = 31195;
+int CalibrationEndPointStyle();
+void SetCalibrationEndPointStyle(int style);
+
+// The calibration line's ends in client pixels over the picture rectangle: the "H"
+// style's dotted red guides through both ends (across the picture for a horizontal
+// or vertical line, perpendicular to it otherwise), or inverted handle squares of
+// half-side `handleHalf`.
+void PaintCalibrationEnds(QPainter& painter, QPoint a, QPoint b, const QRect& picture, int style, int handleHalf);
+
 class CCalibrateDlg : public QDialog {
   Q_OBJECT
  public:
@@ -81,6 +100,11 @@ class CCalibrateDlg : public QDialog {
   QLineEdit* ResultField() const { return result_; }
   QPushButton* OkButton() const { return ok_; }
   QPushButton* ApplyButton() const { return apply_; }
+  QPushButton* EndPointButton() const { return endPoint_; }
+  QMenu* EndPointMenu() const { return endPointMenu_; }
+  QLabel* Illustration() const { return illustration_; }
+  // The End Point menu's choice (31194 or 31195).
+  void OnEndPoint(int command);
   void OnApply();
   void accept() override;
 
@@ -100,6 +124,9 @@ class CCalibrateDlg : public QDialog {
   QLineEdit* result_;
   QPushButton* ok_;
   QPushButton* apply_;
+  QPushButton* endPoint_;
+  QMenu* endPointMenu_;
+  QLabel* illustration_;
 };
 
 }  // namespace kestrix

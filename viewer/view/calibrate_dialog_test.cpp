@@ -2,7 +2,12 @@
 // what OK stores for a new magnification and for the picture.
 #include "view/calibrate_dialog.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
 #include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,7 +18,9 @@
 #include "test_message_sink.h"
 #include "units_table.h"
 #include "view/live_geometry.h"
+#include "view/live_area_send.h"
 #include "view/scope_view.h"
+#include "view/view_services.h"
 #include "xlate.h"
 #include "xlate_qt.h"
 
@@ -99,6 +106,71 @@ TEST_F(CalibrateDialog, ShowsPixelsAndResultAndStoresANewMagnification) {
   EXPECT_EQ(view->Resolution(), 100000) << "the picture takes the calibration";
 }
 
+TEST_F(CalibrateDialog, EndPointMenuIllustrationAndStoredStyle) {
+  profile.WriteProfileInt("Settings", "EndPoint", 1);
+  auto d = Dialog();
+  EXPECT_EQ(CalibrationEndPointStyle(), 1) << "read when the dialog opens";
+  EXPECT_FALSE(d->Illustration()->pixmap().isNull());
+  ASSERT_EQ(d->EndPointButton()->menu(), d->EndPointMenu());
+  const QList<QAction*> items = d->EndPointMenu()->actions();
+  ASSERT_EQ(items.size(), 2);
+  EXPECT_EQ(items[0]->objectName(), QStringLiteral("31194"));
+  EXPECT_EQ(items[1]->objectName(), QStringLiteral("31195"));
+  items[0]->trigger();
+  EXPECT_EQ(CalibrationEndPointStyle(), 0);
+  EXPECT_EQ(profile.GetProfileInt("Settings", "EndPoint", -1), 0);
+  // The menu shows the current style checked when it opens.
+  emit d->EndPointMenu()->aboutToShow();
+  EXPECT_TRUE(items[0]->isChecked());
+  EXPECT_FALSE(items[1]->isChecked());
+  items[1]->trigger();
+  emit d->EndPointMenu()->aboutToShow();
+  EXPECT_TRUE(items[1]->isChecked());
+  EXPECT_EQ(profile.GetProfileInt("Settings", "EndPoint", -1), 1);
+  SetCalibrationEndPointStyle(0);
+}
+
+// The line's ends painted on white: which pixels turn red or get inverted.
+TEST(CalibrationEnds, GuidesOrHandleSquares) {
+  const QRect picture(QPoint(10, 10), QPoint(89, 49));
+  const auto paint = [&](QPoint a, QPoint b, int style) {
+    QImage image(100, 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PaintCalibrationEnds(painter, a, b, picture, style, 5);
+    painter.end();
+    return image;
+  };
+  const auto red = [](const QImage& image, int x, int y) { return image.pixelColor(x, y) == QColor(255, 0, 0); };
+  const auto count = [&](const QImage& image, auto inside) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += red(image, x, y) && inside(x, y);
+    return n;
+  };
+  // A horizontal line: dotted verticals through both ends, top to bottom of the picture.
+  QImage h = paint({20, 30}, {70, 30}, 1);
+  EXPECT_GT(count(h, [](int x, int) { return x == 20; }), 10);
+  EXPECT_GT(count(h, [](int x, int) { return x == 70; }), 10);
+  EXPECT_EQ(count(h, [](int x, int) { return x != 20 && x != 70; }), 0);
+  EXPECT_EQ(count(h, [&](int x, int y) { return !picture.contains(x, y); }), 0) << "within the picture";
+  // A vertical line: horizontal guides.
+  QImage v = paint({40, 15}, {40, 45}, 1);
+  EXPECT_GT(count(v, [](int, int y) { return y == 15; }), 20);
+  EXPECT_EQ(count(v, [](int, int y) { return y != 15 && y != 45; }), 0);
+  // A slanted line: the perpendiculars through its ends, of slope -1 here.
+  QImage d = paint({30, 20}, {50, 40}, 1);
+  EXPECT_GT(count(d, [](int x, int y) { return x + y == 50 || x + y == 90; }), 20);
+  EXPECT_EQ(count(d, [](int x, int y) { return std::abs(x + y - 50) > 1 && std::abs(x + y - 90) > 1; }), 0);
+  // Plain ends: squares of side 11 inverted (white turns black), nothing red.
+  QImage s = paint({20, 30}, {70, 30}, 0);
+  EXPECT_EQ(count(s, [](int, int) { return true; }), 0);
+  EXPECT_EQ(s.pixelColor(15, 25), QColor(0, 0, 0));
+  EXPECT_EQ(s.pixelColor(25, 35), QColor(0, 0, 0));
+  EXPECT_EQ(s.pixelColor(20, 30), QColor(255, 255, 255)) << "the square's inside is left";
+  EXPECT_EQ(s.pixelColor(65, 30), QColor(0, 0, 0));
+}
+
 TEST_F(CalibrateDialog, ErrorsInTheResultFieldAndAFullTable) {
   auto d = Dialog();
   d->Length()->setText(QStringLiteral("0"));
@@ -166,13 +238,64 @@ TEST_F(CalibrateDialog, AViewClosedWithItsDialogOpenTakesTheDialogAlong) {
   EXPECT_TRUE(dialog.isNull());
 }
 
-TEST_F(CalibrateDialog, BinnedLiveVideoIsRefused) {
-  ResetLiveGeometry();
-  TheLiveGeometry().engineBinX = 2;
-  CScopeView live(nullptr, kVideoKind, &services);
-  EXPECT_FALSE(live.OpenCalibrateDlg());
-  ASSERT_EQ(boxes.texts.size(), 1);
-  EXPECT_EQ(boxes.texts[0], xlate_qformat("ids_calibratebin", 2));
+TEST_F(CalibrateDialog, LiveVideoMustBeAtFullResolutionUnbinnedOrConfirmedWhenSmall) {
+  struct Case {
+    const char* what;
+    uint32_t kind;  // 1 camera library, 3 engine device
+    uint8_t level;
+    void (*change)(LiveGeometry&);
+    QString message;  // shown, or asked (answered "No") when `asked`
+    bool asked;
+  };
+  const auto max1 = xlate_qformat("ids_videocalibratemax1", 1000, 750, 2000, 1500);
+  const Case cases[] = {
+      {"binned 2", 1, 0, [](LiveGeometry& g) { g.engineBinX = 2; }, xlate_qformat("ids_calibratebin", 2), false},
+      {"digital binning 3 by engine binning 2", 1, 0,
+       [](LiveGeometry& g) {
+         g.digitalBin = 3;
+         g.engineBinY = 2;
+       },
+       xlate_qformat("ids_calibratebin", 6), false},
+      {"a reduced resolution", 1, 0,
+       [](LiveGeometry& g) {
+         g.ratioNum = 2;
+         g.videoWidth = 1000;
+         g.videoHeight = 750;
+       },
+       max1, false},
+      {"a HIS device's smaller video", 3, 30,
+       [](LiveGeometry& g) {
+         g.videoWidth = 1000;
+         g.videoHeight = 750;
+       },
+       max1, false},
+      {"zoomed to 50 %", 1, 0, [](LiveGeometry& g) { g.zoomPicture = 2; }, xlate_qformat("ids_videozoomint", 50), true},
+  };
+  for (const Case& c : cases) {
+    ResetLiveGeometry();
+    LiveGeometry& g = TheLiveGeometry();
+    g.sensorWidth = g.videoWidth = 2000;
+    g.sensorHeight = g.videoHeight = 1500;
+    g.ratioNum = g.ratioDen = 1;
+    c.change(g);
+    services.liveAreas.camera = [&c](const CScopeView*) {
+      LiveAreaCamera camera;
+      camera.kind = c.kind;
+      camera.engineLevel = c.level;
+      return camera;
+    };
+    boxes.texts.clear();
+    boxes.answerYes = false;
+    CScopeView live(nullptr, kVideoKind, &services);
+    EXPECT_FALSE(live.OpenCalibrateDlg()) << c.what;
+    EXPECT_EQ(live.CalibrationDialog(), nullptr) << c.what;
+    ASSERT_EQ(boxes.texts.size(), 1) << c.what;
+    EXPECT_EQ(boxes.texts[0], c.message) << c.what;
+    if (!c.asked) {
+      EXPECT_EQ(boxes.icons[0], MessageIcon::Information) << c.what;
+    }
+  }
+  services.liveAreas.camera = {};
   ResetLiveGeometry();
 }
 

@@ -5,6 +5,7 @@
 
 #include "screen_dpi.h"
 #include "message_box_sink.h"
+#include "view/area_edit.h"
 #include "view/calibrate_dialog.h"
 #include "view/grid_draw.h"
 #include "view/grid_merge.h"
@@ -200,6 +201,20 @@ bool CScopeView::OpenCalibrateDlg(int objectiveIndex, const QString& objectiveNa
   ZoomRatio zoom = zoom_;
   if (IsLiveKind(kind_)) {
     const LiveGeometry& g = TheLiveGeometry();
+    // A calibration holds for the sensor's full resolution: a camera-library camera at
+    // a reduced resolution, or a HIS device whose video is not the sensor's size, is
+    // calibrated at full resolution only.
+    const LiveAreaCamera camera = AreaCamera();
+    const bool reduced =
+        (camera.kind == 1 && g.ratioNum != g.ratioDen) ||
+        (camera.kind == 3 && camera.engineLevel != 0 &&
+         (g.videoWidth != g.sensorWidth || g.videoHeight != g.sensorHeight || g.sensorWidth < 1 || g.sensorHeight < 1));
+    if (reduced) {
+      ShowMessageBox(this,
+                     xlate_qformat("ids_videocalibratemax1", g.videoWidth, g.videoHeight, g.sensorWidth, g.sensorHeight),
+                     MessageIcon::Information);
+      return false;
+    }
     const int bin = std::max(g.engineBinX, g.engineBinY) * std::max(1, g.digitalBin);
     if (g.digitalBin > 1 || g.engineBinX > 1 || g.engineBinY > 1) {
       ShowMessageBox(this, xlate_qformat("ids_calibratebin", bin), MessageIcon::Information);
@@ -255,6 +270,8 @@ void CScopeView::PaintCalibration(QPainter& painter) {
   painter.save();
   painter.setPen(QPen(QColor(255, 0, 0), 0));
   painter.drawLine(a, b);
+  PaintCalibrationEnds(painter, a, b, QRect(QPoint(r.left - s.x, r.top - s.y), QPoint(r.right - s.x, r.bottom - s.y)),
+                       CalibrationEndPointStyle(), AreaHandleHalfSize(ScreenDpiX));
   const QPoint middle = (a + b) / 2;
   const QRect label(middle.x() - ScaleX(400), middle.y() - ScaleY(80), 2 * ScaleX(400), ScaleY(80));
   painter.drawText(label, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine, dialog->FormatResultText());
