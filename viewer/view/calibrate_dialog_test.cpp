@@ -56,6 +56,32 @@ TEST(Calibration, ResolutionFromTheLine) {
             QStringLiteral("50.000 %1, 0.000 mm").arg(QString::fromUtf8(xlate_string("ids_calibratedlgpixels"))));
 }
 
+TEST(Calibration, DefaultLineAcrossWhatIsShown) {
+  struct Case {
+    const char* what;
+    ViewPoint size;
+    ZoomRatio zoom;
+    ViewPoint scroll, client, topLeft;
+    CalibrationLine line;
+  };
+  const Case cases[] = {
+      // Centred in the client: the middle of the client less the picture's top, and
+      // 10 % to 90 % of the picture.
+      {"small and centred", {200, 100}, {1, 1}, {0, 0}, {400, 300}, {100, 100}, {20, 50, 180, 50}},
+      {"small, zoomed in", {100, 50}, {2, 1}, {0, 0}, {400, 300}, {100, 100}, {10, 25, 90, 25}},
+      // Larger than the client and scrolled: 10 % to 90 % of the client from the scroll
+      // position, at half size twice as many picture pixels.
+      {"large and scrolled", {4000, 3000}, {1, 2}, {600, 500}, {400, 300}, {0, 0}, {1280, 1300, 1920, 1300}},
+  };
+  for (const Case& c : cases) {
+    const CalibrationLine l = DefaultCalibrationLine(c.size, c.zoom, c.scroll, c.client, c.topLeft);
+    EXPECT_DOUBLE_EQ(l.x1, c.line.x1) << c.what;
+    EXPECT_DOUBLE_EQ(l.y1, c.line.y1) << c.what;
+    EXPECT_DOUBLE_EQ(l.x2, c.line.x2) << c.what;
+    EXPECT_DOUBLE_EQ(l.y2, c.line.y2) << c.what;
+  }
+}
+
 class CalibrateDialog : public ::testing::Test {
  protected:
   void SetUp() override {
