@@ -1,0 +1,166 @@
+// The live window of a simulated 3840 x 2160 camera through the real camera library at
+// its fitted zoom: the view and both rulers painted with calibrated live rulers, the
+// automatic live grid and the engine's scale bar, text marker and watermark, beside
+// the same window with plain pixel rulers and nothing over the picture, in the same
+// run: paints per second of each and the frames per second the camera delivers.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QImage>
+
+#include "capture/live_calibration.h"
+#include "foundation/profile_store.h"
+#include "icam_camera_calls.h"
+#include "units_table.h"
+#include "vgrab/overlay_marker.h"
+#include "vgrab/overlay_watermark.h"
+#include "vgrab_additions.h"
+#include "view/grid_modes.h"
+#include "view/live_geometry.h"
+#include "view/ruler_draw.h"
+#include "view/scope_frame.h"
+#include "view/scope_view.h"
+#include "view/zoom.h"
+#include "win/clock.h"
+#include "xlate.h"
+
+namespace {
+
+using kestrix::CScopeView;
+
+constexpr int kWindowWidth = 1600, kWindowHeight = 900;
+
+class NoEvents final : public VgrabEventSink {
+ public:
+  void Post(uint32_t, uint64_t, int64_t) override {}
+  void PostTo(uint64_t, uint32_t, uint64_t, int64_t) override {}
+};
+
+// A 256 x 128 watermark of premultiplied half-transparent white.
+std::vector<uint8_t> WatermarkRecord() {
+  const int32_t w = 256, h = 128;
+  std::vector<uint8_t> record(40 + size_t(w) * h * 4, 0x80);
+  const int32_t header[3] = {40, w, h};
+  std::memcpy(record.data(), header, sizeof header);
+  const uint16_t planesAndBits[2] = {1, 32};
+  std::memcpy(record.data() + 12, planesAndBits, sizeof planesAndBits);
+  std::memset(record.data() + 16, 0, 24);
+  return record;
+}
+
+// Arg 0: pixel rulers, no grid, no overlays; 1: calibrated rulers, the automatic grid,
+// the scale bar with its text marker and the watermark.
+void LiveRulers(benchmark::State& state) {
+  const bool calibrated = state.range(0) != 0;
+  NoEvents sink;
+  VgrabInitRecord record{};
+  const uint32_t messages[9] = {1128, 1131, 1126, 1127, 1137, 2124, 2125, 2138, 1164};
+  std::copy(std::begin(messages), std::end(messages), record.messages);
+  record.sink = &sink;
+  record.camera_library = OSTREL_LIBRARY;
+  vgrab_init(&record);
+  std::string id;
+  VgrabDevice* devices = vgrab_enum_device();
+  for (VgrabDevice* d = devices; d != nullptr && d->id != nullptr; ++d) {
+    if (d->kind == 1 && id.empty()) id = d->id;
+  }
+  vgrab_free_dsvi(devices);
+  const CaptureSource source{id.c_str(), "camera", 1, 0, nullptr};
+  HVgrab engine = id.empty() ? nullptr : vgrab_device(1, 2, -1, &source);
+  int32_t width = 0, height = 0;
+  void* object = nullptr;
+  if (engine == nullptr || vgrab_start(engine, 4, 3, 0) != 0 || vgrab_video_size(engine, &width, &height) != 0 ||
+      (object = vgrab_get_interface(engine, nullptr)) == nullptr) {
+    state.SkipWithError("no simulated camera: set OSTREL_SIMULATE to a 3840 x 2160 model");
+    if (engine) vgrab_free(engine);
+    vgrab_fini();
+    return;
+  }
+  while (vgrab_take_frames(engine) == 0) win::SleepMs(1);
+
+  kestrix::ResetLiveGeometry();
+  kestrix::LiveGeometry& g = kestrix::TheLiveGeometry();
+  g.sensorWidth = g.videoWidth = width;
+  g.sensorHeight = g.videoHeight = height;
+  g.ratioNum = g.ratioDen = 1;
+  g.pixelScale = calibrated ? 2e6 : 0;  // 2 pixels a micrometre
+  kestrix::FitInput fit;
+  fit.pictureWidth = width;
+  fit.pictureHeight = height;
+  fit.availableWidth = kWindowWidth;
+  fit.availableHeight = kWindowHeight;
+  g.zoomView = kestrix::FitZoomPercent(fit, kestrix::kFitWindow);
+  g.zoomPicture = 100;
+  kestrix::PublishLiveGeometry(g);
+
+  kestrix::UnitSettings units;
+  units.CurrentUnit = calibrated ? 4 : 0;  // micrometres or pixels
+  units.table[4].abbreviation = QStringLiteral("um");
+  kestrix::SetUnitSettingsSource([&units] { return &units; });
+  const std::vector<uint8_t> water = WatermarkRecord();
+  if (calibrated) {
+    VgrabMarkerTxt text;
+    text.show_scale = 1;
+    text.show_magnification = 1;
+    text.scale_colour = 0x00FFFF;
+    text.date_type = 3;
+    text.date_colour = 0x00FF00;
+    vgrab_put_markertxt(engine, &text);
+    kestrix::UpdateLiveScale(g, kestrix::Edition::kStandard, kestrix::CurrentLiveScaleUnit(), "10X",
+                             kestrix::EngineScaleCalls(engine));
+    const VgrabWatermark mark{nullptr, water.data()};
+    vgrab_set_water(engine, &mark, width, height, g.pixelScale);
+    vgrab_water_move(engine, 200, 150);
+  }
+
+  kestrix::IcamAreaCalls calls(object);
+  MemoryProfileStore profile;
+  kestrix::ViewServices services;
+  services.profile = &profile;
+  services.live.engine = [engine](const CScopeView*) { return engine; };
+  kestrix::CScopeFrame frame(kestrix::kVideoKind, nullptr, &services);
+  frame.setAttribute(Qt::WA_DontShowOnScreen);
+  frame.show();
+  frame.resize(kWindowWidth, kWindowHeight);
+  CScopeView& view = *frame.View();
+  view.SetLiveZoom(g.zoomPicture, g.zoomView, true);
+  if (calibrated) view.SetGridMode(kestrix::kAutoGrid);
+  QImage target(frame.size(), QImage::Format_RGB32);
+
+  int64_t frames = 0;
+  frame.render(&target);
+  for (auto _ : state) {
+    frame.render(&target);
+    benchmark::DoNotOptimize(target.constBits());
+    frames += vgrab_take_frames(engine);
+  }
+  state.counters["paints_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["camera_fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+  kestrix::SetUnitSettingsSource({});
+  kestrix::IcamCameraCalls(object).ReleaseHandle();
+  vgrab_free(engine);
+  vgrab_fini();
+  kestrix::ResetLiveGeometry();
+}
+
+BENCHMARK(LiveRulers)->Arg(0)->Arg(1)->MinTime(5.0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // A 3840 x 2160 colour camera, unless the caller plugs another.
+  setenv("OSTREL_SIMULATE", "SIM-M15BA", 0);
+  QApplication app(argc, argv);
+  if (!xlate_init(KX_XLATE_DIR, "en")) return 2;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
