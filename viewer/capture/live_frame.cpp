@@ -162,6 +162,9 @@ LiveFrameSource::LiveFrameSource(CScopeFrame* frame, LiveFrameServices services)
   // The view asks its frame through the program's hooks.
   InstallLiveViewHooks(TheViewServices());
   frame_->playPause = [this] { Freeze(); };
+  // The scale bar's ticks follow the live zoom.
+  if (CScopeView* view = frame_->View())
+    QObject::connect(view, &CScopeView::ZoomChanged, &frameEvents_, [this] { UpdateLiveScale(); });
   if (QSlider* slider = frame_->Slider()) {
     QObject::connect(slider, &QSlider::actionTriggered, &frameEvents_, [this, slider](int action) {
       static constexpr struct {

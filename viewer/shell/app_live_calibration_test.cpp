@@ -16,6 +16,9 @@
 #include <string>
 
 #include "capture/live_frame.h"
+// After live_frame.h: its still capture record names a type the view geometry also
+// names as a function.
+#include "capture/live_calibration.h"
 #include "capture/watermark_dialog.h"
 #include "command_routing.h"
 #include "frame_live_commands.h"
@@ -88,6 +91,13 @@ TEST_F(LiveCalibrationStartupTest, TheLiveWindowFollowsTheCalibrationAndOpensThe
       << scale.video_label;
   EXPECT_EQ(scale.calibration, "10X");
   EXPECT_GT(scale.tick, 0);
+  // A third of the live zoom: the ticks under the bar follow it (tidy 1-2-5 steps
+  // never make up a factor of 3, so the spacing must change).
+  const double tickBefore = scale.tick;
+  frame->View()->SetLiveZoom(g.zoomPicture * 3, g.zoomView, false);
+  scale = vgrab::Overlays::Of(engine).Snapshot().scale;
+  EXPECT_NE(scale.tick, tickBefore);
+  EXPECT_DOUBLE_EQ(scale.tick, LiveTickSpacing(TheLiveGeometry(), Edition::kStandard, RulerUnit{3, 1000}));
 
   // No calibration any more: 1138 reaches the window, whose bar goes.
   state_.magnifications.current = -1;
