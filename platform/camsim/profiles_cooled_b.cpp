@@ -128,6 +128,20 @@ constexpr ModelFacts Sensor4128LaterNoIo(ModelFacts f, uint32_t width, uint32_t 
   return f;
 }
 
+// ---- The 5440 x 3648 sensor, chip id 0x183A ----
+
+// Time stamps at 100.04 MHz; the later board carries the heater.
+constexpr ModelFacts Sensor5440First(ModelFacts f) {
+  f = FirstBoardIo(f, 0x183A, 0x0103, 5440, 3648);
+  f.trailer = Trailer68(100040000);
+  return f;
+}
+constexpr ModelFacts Sensor5440Later(ModelFacts f) {
+  f = Sensor5440First(f);
+  f.sensor = &SecondGenerationCooler<true, true>::profile;
+  return f;
+}
+
 constexpr ModelFacts kRows[] = {
     Sensor1600First({.key = "M147B", .pid = 0x147B, .twin_pid = 0x147C}),
     Sensor1600First({.key = "M147D", .pid = 0x147D, .twin_pid = 0x147E}),
@@ -148,6 +162,10 @@ constexpr ModelFacts kRows[] = {
     Sensor4128LaterNoIo({.key = "M12D1", .pid = 0x12D1, .twin_pid = 0x12D2}, 8184, 5616, kFooter4128),
     Sensor4128LaterNoIo({.key = "M11FF", .pid = 0x11FF, .twin_pid = 0x1200}, 4096, 2778, {}),
     Sensor4128LaterNoIo({.key = "M121C", .pid = 0x121C, .twin_pid = 0x121D}, 4128, 2808, {}),
+    Sensor5440First({.key = "M13F0", .pid = 0x13F0, .twin_pid = 0x13F1}),
+    Sensor5440First({.key = "M13F2", .pid = 0x13F2, .twin_pid = 0x13F3}),
+    Sensor5440Later({.key = "M1422", .pid = 0x1422, .twin_pid = 0x1423}),
+    Sensor5440Later({.key = "M1420", .pid = 0x1420, .twin_pid = 0x1421}),
 };
 
 }  // namespace

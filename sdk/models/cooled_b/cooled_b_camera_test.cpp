@@ -48,6 +48,10 @@ constexpr Key kKeys[] = {
     {"M13E6", "TB32", 977, 978, IoMixin::kIoUsb, false},
     {"M1247", "TB31", 975, 976, IoMixin::kNone, false, true},
     {"M1243", "TB33", 979, 980, IoMixin::kNone, false, true},
+    {"M13F0", "TB07", 269, 270, IoMixin::kIoUsb, true},
+    {"M13F2", "TB08", 271, 272, IoMixin::kIoUsb, true},
+    {"M1422", "TB42", 997, 998, IoMixin::kIoUsb, false},
+    {"M1420", "TB44", 1001, 1002, IoMixin::kIoUsb, false},
 };
 
 class CooledBCameraTest : public DriverCameraFixture {

@@ -125,15 +125,7 @@ class Sensor1600Model : public CooledBModel<D>, public CIoUsb {
   // The sample depth while the stream is held: 0xB200 = 1, 1 ms, stream reset, 1 ms,
   // 0x0200 = depth, the bandwidth again (line length, ring and frame rate follow),
   // 0xB200 = 0.
-  void SetHighBitDepth(bool deep) override {
-    (void)WriteRegister(this, 0xB200, 1);
-    win::SleepMs(1);
-    (void)ostrel::StreamReset(*this);
-    win::SleepMs(1);
-    (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
-    (void)this->SetBandwidth(this->m_bandwidth, true);
-    (void)WriteRegister(this, 0xB200, 0);
-  }
+  void SetHighBitDepth(bool deep) override { (void)this->HoldAndSetDepth(deep); }
   RoiRect AlignRoi(const RoiRect& rect) override { return AlignRoi1600(rect); }
   // All zero: the full frame. Then the bandwidth again for the new window.
   void WriteRoiRegisters(const RoiRect& rect) override {

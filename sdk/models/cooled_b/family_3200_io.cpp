@@ -360,13 +360,7 @@ void CTb3200Io::SetWindow3200(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
 HRESULT CTb3200Io::ConfigDdrFrames3200(uint32_t w, uint32_t h) {
   const cooled_c::DdrFrames3200 memory = cooled_c::DdrFrames3200Of(w, h, PlbIsHighDepth(), m_realtime != 0);
   m_ring_frames = memory.frames;
-  // The first failed request is answered; the packing is written either way.
-  HRESULT hr = Send(memory.ring);
-  for (const HwTriple& t : memory.transfer.triples()) {
-    const HRESULT written = WriteRegister(this, t.reg, uint16_t(t.value));
-    if (SUCCEEDED(hr)) hr = written;
-  }
-  return hr;
+  return SendRingAndPacking(memory.ring, memory.transfer);
 }
 
 HRESULT CTb3200Io::SetBandwidth(uint8_t percent, bool apply) {
@@ -387,15 +381,7 @@ HRESULT CTb3200Io::SetBandwidth(uint8_t percent, bool apply) {
   return FAILED(hr) ? hr : S_OK;
 }
 
-void CTb3200Io::SetHighBitDepth(bool deep) {
-  (void)WriteRegister(this, 0xB200, 1);
-  win::SleepMs(1);
-  (void)ostrel::StreamReset(*this);
-  win::SleepMs(1);
-  (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
-  (void)SetBandwidth(m_bandwidth, true);
-  (void)WriteRegister(this, 0xB200, 0);
-}
+void CTb3200Io::SetHighBitDepth(bool deep) { (void)HoldAndSetDepth(deep); }
 
 uint32_t CTb3200Io::GetMaxFrameRate() {
   Timing3200 t = Timing();

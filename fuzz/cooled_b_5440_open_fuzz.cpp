@@ -1,0 +1,30 @@
+// The open, start and frame reads of the cooled 5440 x 3648 camera on the boards with the
+// I/O block, against simulated cameras whose chip id, version word, thermometer and other
+// register answers and frame trailers come from the input (model_open_fuzz.h gives the
+// input's layout; [0] picks one of the records below).
+#include "model_open_fuzz.h"
+#include "models/cooled_b/family_5440_io.h"
+
+namespace {
+
+using ostrel::models::cooled_b::CTb5440Io;
+using ostrel::models::cooled_b::Sensor5440Row;
+
+constexpr fuzz_models::FuzzRecord<Sensor5440Row> kRecordsIo[] = {
+    {269, "SIM-M13F0", &ostrel::models::cooled_b::kTB07},  {270, "SIM-M13F0-USB2", &ostrel::models::cooled_b::kTB07},
+    {271, "SIM-M13F2", &ostrel::models::cooled_b::kTB08},  {272, "SIM-M13F2-USB2", &ostrel::models::cooled_b::kTB08},
+    {997, "SIM-M1422", &ostrel::models::cooled_b::kTB42},  {998, "SIM-M1422-USB2", &ostrel::models::cooled_b::kTB42},
+    {1001, "SIM-M1420", &ostrel::models::cooled_b::kTB44}, {1002, "SIM-M1420-USB2", &ostrel::models::cooled_b::kTB44}};
+
+constexpr const char* kName = "cooled_b_5440_open_fuzz";
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < fuzz_models::kOpenHeader) return 0;
+  fuzz_models::EnsureRegistered();
+  win::VirtualClockScope clock;
+  const auto& r = kRecordsIo[data[0] % std::size(kRecordsIo)];
+  fuzz_models::FuzzModelRecord<CTb5440Io>(data, size, r.index, r.profile, *r.row, kName);
+  return 0;
+}
