@@ -60,7 +60,7 @@ constexpr PageCount3200 kPages3200[] = {{0x02, 10}, {0x04, 4},  {0x05, 8},  {0x0
                                     {0x14, 8},  {0x16, 12}, {0x17, 6},  {0x18, 8},  {0x19, 8}};
 constexpr size_t kStartupWrites3200 = 152;
 
-constexpr std::array<Write3200, kStartupWrites3200> BuildStartup() {
+constexpr std::array<Write3200, kStartupWrites3200> BuildStartup3200() {
   std::array<Write3200, kStartupWrites3200> t{};
   size_t n = 0;
   for (const Write3200& w : kTelling3200) t[n++] = w;
@@ -76,7 +76,7 @@ constexpr std::array<Write3200, kStartupWrites3200> BuildStartup() {
   }
   return t;
 }
-constexpr auto kStartup3200 = BuildStartup();
+constexpr auto kStartup3200 = BuildStartup3200();
 static_assert(kStartup3200[0].page_address == 0x0400 && kStartup3200[2].page_address == 0x0205);
 static_assert(kStartup3200[kStartupWrites3200 - 1].page_address >> 8 == 0x19);
 static_assert(std::none_of(kStartup3200.begin(), kStartup3200.end(),
