@@ -142,6 +142,18 @@ constexpr ModelFacts Sensor5440Later(ModelFacts f) {
   return f;
 }
 
+// The third revision: the later board's map (frame length 0x4000 / 0x5000 in lines of
+// 0x8000 ticks at 20 MHz, 0x0A00 counting frames) from version word 0x0303 on, 68-byte
+// trailer at 100 MHz; the cooler switch 0x4700, target 0x4800, fan 0xB000 and the
+// thermometer 0x6100.
+constexpr ModelFacts Sensor4128Rev3(ModelFacts f) {
+  f = LaterBoard(f, 0x294A, 0x0303, 4128, 2808);
+  f.window = SensorWindow::kNone;
+  f.trailer = Trailer68(100000000);
+  f.sensor = &FirstGenerationCooler<0x4700, 0x4800, 0xB000, kNoRegister, 0x6100>::profile;
+  return f;
+}
+
 constexpr ModelFacts kRows[] = {
     Sensor1600First({.key = "M147B", .pid = 0x147B, .twin_pid = 0x147C}),
     Sensor1600First({.key = "M147D", .pid = 0x147D, .twin_pid = 0x147E}),
@@ -166,6 +178,7 @@ constexpr ModelFacts kRows[] = {
     Sensor5440First({.key = "M13F2", .pid = 0x13F2, .twin_pid = 0x13F3}),
     Sensor5440Later({.key = "M1422", .pid = 0x1422, .twin_pid = 0x1423}),
     Sensor5440Later({.key = "M1420", .pid = 0x1420, .twin_pid = 0x1421}),
+    Sensor4128Rev3({.key = "M1318", .pid = 0x1318, .twin_pid = 0x1319}),
 };
 
 }  // namespace

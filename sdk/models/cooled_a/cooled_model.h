@@ -216,10 +216,11 @@ class CooledModel : public CSonyCmos, public PlUsb<D> {
   const FrameRow& frame_row() const { return m_frame; }
 
   // The trigger-mode switch of the boards whose trigger re-runs the start-up: the
-  // inverse sample depth, the legacy stop and a stream reset; in video mode then the
-  // start-up, the region size, the flush and the legacy start. Results not looked at.
-  void SwitchTriggerByRestart() {
-    (void)WriteRegister(this, 0x0200, this->PlbIsHighDepth() ? 0 : 1);
+  // sample depth (inverted where the board wants it so), the legacy stop and a stream
+  // reset; in video mode then the start-up, the region size, the flush and the legacy
+  // start. Results not looked at.
+  void SwitchTriggerByRestart(bool depth_inverted = true) {
+    (void)WriteRegister(this, 0x0200, this->PlbIsHighDepth() != depth_inverted ? 1 : 0);
     win::SleepMs(20);
     (void)bLegacyInit(0);
     win::SleepMs(20);

@@ -120,6 +120,42 @@ class CooledBModel : public cooled_a::CooledModel<D> {
     return FAILED(sent) ? sent : last;
   }
 
+  // The list's sensor rows one register at a time (waits as host sleeps); the first
+  // failed write ends it.
+  HRESULT SendSensorPairs(const HwList& list) {
+    const std::vector<uint16_t> pairs = cooled_a::HostPairsOf(list);
+    if (pairs.empty()) return S_OK;
+    return WriteSonyI2CList(this, pairs.data(), uint32_t(pairs.size()));
+  }
+  // The boards without a frame counter re-run the start-up: the legacy stop, the
+  // start-up, the region size, the flush and the legacy start; results not looked at.
+  void RestartSensor() {
+    (void)this->bLegacyInit(0);
+    (void)static_cast<D&>(*this).InitSensor();
+    (void)UpdateRoiSize(*this, 0, 0);
+    win::SleepMs(10);
+    (void)this->DdrFlush();
+    (void)this->bLegacyInit(3);
+  }
+  // Their trigger: one start-up per trigger whatever the count, with `trigger_init` set
+  // so that the start-up runs in the trigger mode. The first failure of the stop,
+  // flush, start-up and flush is answered; the legacy start and the flag's reset run
+  // whatever happened.
+  HRESULT TriggerByRestart(uint8_t& trigger_init) {
+    trigger_init = 1;
+    HRESULT hr = this->bLegacyInit(0);
+    if (SUCCEEDED(hr)) hr = this->DdrFlush();
+    if (SUCCEEDED(hr)) hr = static_cast<D&>(*this).InitSensor();
+    if (SUCCEEDED(hr)) {
+      (void)UpdateRoiSize(*this, 0, 0);
+      win::SleepMs(10);
+      hr = this->DdrFlush();
+    }
+    const HRESULT closing = this->bLegacyInit(3);
+    trigger_init = 0;
+    return FAILED(hr) ? hr : FAILED(closing) ? closing : S_OK;
+  }
+
   const BoardControlRow& m_board;
   const double m_step_clock;
   uint16_t m_ring_frames = 0;

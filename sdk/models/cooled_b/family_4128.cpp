@@ -114,10 +114,12 @@ Window4128 WindowOf4128(const Sensor4128Row& row, uint8_t mode, uint32_t w, uint
   Window4128 out;
   if (mode > 3 && !row.binned_above_3) return out;
   out.has_output = true;
+  const uint32_t unit = row.column_unit;
   if (mode >= 2) {
-    out.output[0] = uint16_t(w / 8), out.output[1] = uint16_t(h);
-    out.output[2] = uint16_t(c / 8 + 4), out.output[3] = uint16_t(d + 10);
-    out.pack_width = 2 * w, out.pack_height = h / 2;
+    out.output[0] = uint16_t(w / unit), out.output[1] = uint16_t(h);
+    out.output[2] = uint16_t(c / unit + 4), out.output[3] = uint16_t(d + 10);
+    out.pack_width = row.binned_double_lines ? 2 * w : w;
+    out.pack_height = row.binned_double_lines ? h / 2 : h;
     return out;
   }
   const Window4128Form& f = row.window[mode];
@@ -131,7 +133,7 @@ Window4128 WindowOf4128(const Sensor4128Row& row, uint8_t mode, uint32_t w, uint
   s.Sensor(0x30E2, 0).Sensor(0x312F, f.k);
   s.SensorSplit(0x3130, h + f.e1, 0x1F);
   s.SensorSplit(0x3132, h + f.e2, 0x1F);
-  out.output[0] = uint16_t(w / 8), out.output[1] = uint16_t(h), out.output[2] = f.p, out.output[3] = f.q;
+  out.output[0] = uint16_t(w / unit), out.output[1] = uint16_t(h), out.output[2] = f.p, out.output[3] = f.q;
   out.pack_width = w, out.pack_height = h;
   return out;
 }
@@ -152,12 +154,6 @@ CTb4128::CTb4128(const Sensor4128Row& row, const ModelRecord* model, Implcfg* co
     : CooledBModel(row.frame, *row.board, 0, model, config, path), m_row(row), m_window_h(row.sizes[0].height) {}
 
 CTb4128::~CTb4128() = default;
-
-HRESULT CTb4128::SendSensorPairs(const HwList& list) {
-  const std::vector<uint16_t> pairs = cooled_a::HostPairsOf(list);
-  if (pairs.empty()) return S_OK;
-  return WriteSonyI2CList(this, pairs.data(), uint32_t(pairs.size()));
-}
 
 // ---- Start, stop ---------------------------------------------------------------------
 
@@ -276,41 +272,19 @@ void CTb4128::StopForTrigger() {
   (void)ostrel::StreamReset(*this);
 }
 
-void CTb4128::Restart() {
-  (void)InitSensor();
-  (void)UpdateRoiSize(*this, 0, 0);
-  win::SleepMs(10);
-  (void)DdrFlush();
-  (void)bLegacyInit(3);
-}
-
 // In a trigger mode the next trigger's start-up takes the depth.
 void CTb4128::SetHighBitDepth(bool /*deep*/) {
   if (Trigger()) return;
-  (void)bLegacyInit(0);
-  Restart();
+  RestartSensor();
 }
 
 void CTb4128::SetTriggerMode(uint8_t /*mode*/) {
   SwitchTriggerByRestart();
 }
 
-// The count is not looked at: each trigger re-runs the start-up for one frame. The first
-// failure of the stop, flush, start-up and flush is answered; the legacy start and the
-// flag's reset run whatever happened.
+// The count is not looked at: each trigger re-runs the start-up for one frame.
 HRESULT CTb4128::SoftwareTrigger(uint16_t /*count*/) {
-  m_trigger_init = 1;
-  HRESULT hr = bLegacyInit(0);
-  if (SUCCEEDED(hr)) hr = DdrFlush();
-  if (SUCCEEDED(hr)) hr = InitSensor();
-  if (SUCCEEDED(hr)) {
-    (void)UpdateRoiSize(*this, 0, 0);
-    win::SleepMs(10);
-    hr = DdrFlush();
-  }
-  const HRESULT closing = bLegacyInit(3);
-  m_trigger_init = 0;
-  return FAILED(hr) ? hr : FAILED(closing) ? closing : S_OK;
+  return TriggerByRestart(m_trigger_init);
 }
 
 // ---- Region -------------------------------------------------------------------------------

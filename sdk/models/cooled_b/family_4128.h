@@ -52,6 +52,8 @@ struct Sensor4128Row {
   int32_t min_height[2]{};            // the region's minimum height in modes 0 and 1
   bool packing_three = false;         // 0x5A00-0x5E00; else the word at 0x5C00, the blocks at 0x5E00
   bool binned_above_3 = false;        // modes above 3 get the binned modes' window
+  uint16_t column_unit = 8;           // 0xA200 and the binned column offset count these pixels
+  bool binned_double_lines = true;    // the binned modes pack double-width lines of half the rows
   bool stop_after_every_read = false; // the triggered stop after every read, not only after a frame
   std::span<const VersionedTrailer> trailer{};
   uint32_t (*line_length)(uint16_t level, uint8_t mode, bool deep, bool usb3) = nullptr;
@@ -129,10 +131,6 @@ class CTb4128 : public CooledBModel<CTb4128> {
  private:
   uint8_t Mode() const { return uint8_t(m_resolution); }
   Size4128 Full() const { return m_row.sizes[std::min<uint8_t>(Mode(), 3)]; }
-  HRESULT SendSensorPairs(const HwList& list);
-  // The legacy stop, the start-up, the region size, the flush and the legacy start;
-  // results not looked at.
-  void Restart();
   // After a triggered frame: the inverse sample depth, the legacy stop step and a
   // stream reset, so that one trigger gives one frame.
   void StopForTrigger();
