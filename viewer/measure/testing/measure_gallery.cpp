@@ -13,10 +13,12 @@
 #include <map>
 #include <memory>
 
+#include "angle_object.h"
 #include "arrow_line.h"
 #include "circle_object.h"
 #include "layer.h"
 #include "layer_container.h"
+#include "line2_object.h"
 #include "measurement_module.h"
 #include "mobj.h"
 #include "point_object.h"
@@ -201,6 +203,57 @@ class GalleryView final : public QWidget {
     container_->selection.selected = {three};
   }
 
+  // Every two-line form with its auxiliary lines and labels, and the angles: an arc,
+  // a right angle's square and a four-point angle reaching its crossing by dotted
+  // extensions; one selected. Built click by click as the tools do.
+  void BuildLinesScene() {
+    const auto line2 = [&](int32_t subtype, std::initializer_list<QPoint> clicks, uint64_t mix, const char* name) {
+      auto it = clicks.begin();
+      auto* o = static_cast<Line2*>(layer_->AddObject(std::make_unique<Line2>(state_, subtype, *it)));
+      for (++it; it != clicks.end(); ++it) {
+        o->TrackPoint(*it, 0);
+        if (!o->AddPoint(*it, 0)) break;
+      }
+      if (o->IsAnyPoint()) o->pointList.pop_back();  // the point that followed the mouse
+      o->labelMix = mix;
+      o->logpen.lopnWidthX = 1;
+      o->blogpenx = 1;
+      if (name != nullptr) o->SetName(QString::fromLatin1(name));
+      return o;
+    };
+    const uint64_t name = Line2::kLabelName;
+    line2(Line2::kParallel2, {{30, 30}, {170, 50}, {40, 90}, {180, 100}}, name | Line2::kLabelDistance, "D1");
+    line2(Line2::kVertical4P, {{210, 30}, {300, 30}, {340, 60}, {340, 130}}, Line2::kLabelLength, nullptr);
+    line2(Line2::kVertical3P, {{30, 150}, {150, 190}, {70, 240}}, Line2::kLabelLength, nullptr);
+    line2(Line2::kParallel4, {{400, 30}, {560, 30}, {400, 45}, {560, 45}, {400, 100}, {560, 100}, {400, 120}, {560, 120}},
+          Line2::kLabelDistance, nullptr);
+    Line2* degree = line2(Line2::kProfileDegree, {{200, 170}, {320, 160}, {200, 200}, {300, 205}}, Line2::kLabelProfileDegree,
+                          nullptr);
+    degree->labelOffset = QPoint(0, -4);
+    line2(Line2::kFlatnessRatio, {{200, 240}, {320, 250}, {210, 270}, {330, 265}}, Line2::kLabelFlatness, nullptr);
+    line2(Line2::kParallelAny, {{400, 160}, {600, 180}, {420, 190}, {480, 215}, {560, 250}},
+          Line2::kLabelPointDistances | Line2::kLabelTotalDistance, nullptr);
+    line2(Line2::kVerticalAny, {{30, 300}, {200, 300}, {60, 340}, {120, 270}, {170, 360}},
+          Line2::kLabelPointDistances, nullptr);
+    line2(Line2::kParallel3, {{250, 320}, {350, 300}, {300, 360}}, name | Line2::kLabelDistance, "P");
+
+    const auto angle = [&](bool four, std::initializer_list<QPoint> clicks) {
+      auto it = clicks.begin();
+      auto* o = static_cast<Angle*>(layer_->AddObject(std::make_unique<Angle>(state_, *it, four)));
+      for (++it; it != clicks.end(); ++it) {
+        o->TrackPoint(*it, 0);
+        if (!o->AddPoint(*it, 0)) break;
+      }
+      o->options = Angle::kMarker;
+      o->logpen.lopnWidthX = 1;
+      return o;
+    };
+    angle(false, {{420, 300}, {400, 380}, {500, 350}, {500, 350}});
+    Angle* right = angle(false, {{520, 290}, {520, 360}, {600, 360}, {600, 360}});
+    angle(true, {{380, 430}, {450, 430}, {600, 470}, {560, 450}})->arrow = 2;
+    container_->selection.selected = {right};
+  }
+
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
@@ -271,6 +324,8 @@ int main(int argc, char** argv) {
     view.BuildShapesScene();
   } else if (std::strcmp(argv[2], "circles") == 0) {
     view.BuildCirclesScene();
+  } else if (std::strcmp(argv[2], "lines") == 0) {
+    view.BuildLinesScene();
   } else {
     std::fprintf(stderr, "kx_measure_gallery: no scene %s\n", argv[2]);
     return 2;
