@@ -64,6 +64,7 @@ class Angle final : public Mobj {
   bool ApplyPropertyEdit(const CPropertyRow& row) override;
   bool GetLabelValueText(QString& text) const override;
   bool HasValueLabel() const override { return IsComplete(); }
+  bool PushLuaValues(lua_State* L) const override;
 
   bool IsComplete() const { return count == (fourPoint ? 4 : 3); }
   // The crossing of the two segments' lines (image pixels); none for parallel lines.
@@ -83,9 +84,10 @@ class Angle final : public Mobj {
   uint8_t arrow = 0;
   uint32_t options = 0;
 
- private:
   // The existing points, pt4 last when the four-point form has it.
   std::vector<QPoint> ExistingPoints() const;
+
+ private:
   // The crossing in client pixels, when it lies in the image.
   std::optional<QPointF> ViewIntersection(const ViewMapping& mapping) const;
 };

@@ -115,6 +115,7 @@ class Line2 final : public Mobj {
   int GetSegmentCount() const override;
   bool GetSegmentLength(int i, double& out) const override;
   bool GetMeanSegmentLength(double* out) const override;
+  bool PushLuaValues(lua_State* L) const override;
   bool BuildProperties(CPropertySet& set, bool useCachedValues) override;
   bool ApplyPointEdit(int which, const CoordinateEntry& row) override;
   bool ApplyPropertyEdit(const CPropertyRow& row) override;

@@ -29,6 +29,7 @@
 
 class QPainter;
 class QPen;
+struct lua_State;
 
 namespace kestrix {
 
@@ -160,6 +161,9 @@ class Mobj : public IPropertyObject {
   virtual bool GetSegmentLengthDeviation(double* out) const;
   virtual bool GetVertexAngleDeviation(double* out) const;
   virtual bool GetRegionStats(RegionStats& out);
+  // Pushes the object's table for column scripts (name, group, type, points, values)
+  // and answers true; false, nothing pushed, for an object scripts cannot see.
+  virtual bool PushLuaValues(lua_State* L) const;
   bool BuildProperties(CPropertySet& set, bool useCachedValues) override;
   bool ApplyPointEdit(int which, const CoordinateEntry& row) override;
   bool ApplyPropertyEdit(const CPropertyRow& row) override;
@@ -217,6 +221,9 @@ class Mobj : public IPropertyObject {
   QString FormatNumber(double value) const;
   QString FormatNumbers(ValueForm form, double first, double second) const;
   bool IsCalibrated() const;
+  // A new object table with the fields every object has and `type`, for the shapes'
+  // PushLuaValues.
+  void PushLuaTable(lua_State* L, const char* type) const;
 
   bool ShowsLabel() const;
   bool BuildLabelText(QString& text) const;

@@ -34,6 +34,7 @@ class Point final : public Mobj {
   bool ApplyPropertyEdit(const CPropertyRow& row) override;
   bool GetLabelValueText(QString& text) const override;
   bool HasValueLabel() const override { return true; }
+  bool PushLuaValues(lua_State* L) const override;
 
   QPoint Position() const { return {bounds.left, bounds.top}; }
 

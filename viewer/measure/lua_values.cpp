@@ -1,0 +1,207 @@
+#include "lua_values.h"
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include "layer.h"
+#include "layer_container.h"
+#include "lua_sandbox.h"
+#include "measurement_module.h"
+
+namespace kestrix {
+
+void SetLuaPoints(lua_State* L, const char* field, std::span<const QPoint> points) {
+  lua_createtable(L, int(points.size()), 0);
+  int i = 1;
+  for (const QPoint& p : points) {
+    lua_createtable(L, 0, 2);
+    lua_pushinteger(L, p.x());
+    lua_setfield(L, -2, "x");
+    lua_pushinteger(L, p.y());
+    lua_setfield(L, -2, "y");
+    lua_rawseti(L, -2, i++);
+  }
+  lua_setfield(L, -2, field);
+}
+
+namespace {
+
+void PushPair(lua_State* L, double first, double second) {
+  lua_createtable(L, 2, 0);
+  lua_pushnumber(L, first);
+  lua_rawseti(L, -2, 1);
+  lua_pushnumber(L, second);
+  lua_rawseti(L, -2, 2);
+}
+
+}  // namespace
+
+void SetLuaPair(lua_State* L, const char* field, double first, double second) {
+  PushPair(L, first, second);
+  lua_setfield(L, -2, field);
+}
+
+void SetLuaPointPair(lua_State* L, const char* field, const double first[2], const double second[2]) {
+  lua_createtable(L, 2, 0);
+  PushPair(L, first[0], first[1]);
+  lua_rawseti(L, -2, 1);
+  PushPair(L, second[0], second[1]);
+  lua_rawseti(L, -2, 2);
+  lua_setfield(L, -2, field);
+}
+
+void SetLuaNumber(lua_State* L, const char* field, double value) {
+  lua_pushnumber(L, value);
+  lua_setfield(L, -2, field);
+}
+
+void Mobj::PushLuaTable(lua_State* L, const char* type) const {
+  lua_createtable(L, 0, 0);
+  lua_pushstring(L, GetName().toUtf8().constData());
+  lua_setfield(L, -2, "name");
+  if (layer != nullptr) {
+    const int row = layer->GetObjectRow(layer->IndexOf(this));
+    if (row >= 0) {
+      lua_pushinteger(L, row);
+      lua_setfield(L, -2, "group");
+    }
+  }
+  lua_pushstring(L, type);
+  lua_setfield(L, -2, "type");
+}
+
+bool Mobj::PushLuaValues(lua_State*) const { return false; }
+
+LuaResult EvaluateLuaColumn(std::span<const Mobj* const> objects, std::string_view script) {
+  if (objects.empty() || objects[0] == nullptr) return {};
+  const MeasurementState& state = objects[0]->Settings();
+  LuaSandbox box(BudgetsOf(state));
+  lua_State* L = box.state();
+  if (L == nullptr) return {};
+  if (box.Load(script) || box.Call(0, LUA_MULTRET)) return {};
+  lua_settop(L, 0);
+  lua_getfield(L, LUA_GLOBALSINDEX, "main");
+  lua_createtable(L, int(objects.size()), 0);
+  int i = 1;
+  for (const Mobj* o : objects) {
+    if (o == nullptr || !o->PushLuaValues(L)) return {};
+    lua_rawseti(L, -2, i++);
+  }
+  const UnitSettings& units = state.units;
+  const UnitEntry& unit = units.table[size_t(std::clamp(units.CurrentUnit, 0, kUnitCount - 1))];
+  lua_createtable(L, 0, 3);
+  lua_pushstring(L, unit.Symbol().toUtf8().constData());
+  lua_setfield(L, -2, "unitabbr");
+  lua_pushnumber(L, unit.ratio > 0 ? unit.ratio : -1);
+  lua_setfield(L, -2, "unitratio");
+  const CLayerContainer* c = objects[0]->Container();
+  lua_pushnumber(L, c != nullptr && c->IsCalibrated() ? c->resolution : 0);
+  lua_setfield(L, -2, "resolution");
+  if (const std::optional<std::string> error = box.Call(2, 1)) {
+    if (error->empty()) return {};
+    return *error;
+  }
+  if (lua_type(L, -1) == LUA_TBOOLEAN) return lua_toboolean(L, -1) != 0;
+  if (lua_isnumber(L, -1)) return double(lua_tonumber(L, -1));
+  if (lua_isstring(L, -1)) {
+    size_t n = 0;
+    const char* text = lua_tolstring(L, -1, &n);
+    return std::string(text, n);
+  }
+  return {};
+}
+
+}  // namespace kestrix
+
+// ---- The shapes' tables.
+
+#include "angle_object.h"
+#include "line2_object.h"
+#include "point_object.h"
+
+namespace kestrix {
+
+bool Point::PushLuaValues(lua_State* L) const {
+  PushLuaTable(L, "point");
+  const QPoint at = Position();
+  SetLuaPoints(L, "pt", std::span(&at, 1));
+  return true;
+}
+
+bool Angle::PushLuaValues(lua_State* L) const {
+  if (!IsComplete()) return false;
+  PushLuaTable(L, "angle");
+  SetLuaPoints(L, "pt", ExistingPoints());
+  SetLuaValue(L, "angle", [this](double* v) { return GetAngle(v); });
+  return true;
+}
+
+bool Line2::PushLuaValues(lua_State* L) const {
+  const auto fixed = [&](const char* type, int needed) {
+    if (pointCount != needed) return false;
+    PushLuaTable(L, type);
+    SetLuaPoints(L, "pt", std::span(points).first(size_t(needed)));
+    return true;
+  };
+  double first = 0, second = 0;
+  const bool both = GetLength(&first) && GetSecondLength(&second);
+  const auto lengthPair = [&] {
+    if (both) SetLuaPair(L, "length", first, second);
+  };
+  const auto distance = [&] { SetLuaValue(L, "distance", [this](double* v) { return GetDistance(v); }); };
+  switch (subtype) {
+    case kParallel2:
+      if (!fixed("parallel2", 4)) return false;
+      lengthPair();
+      distance();
+      return true;
+    case kProfileDegree:
+    case kFlatnessRatio:
+      if (!fixed(subtype == kProfileDegree ? "profiledegree" : "flatnessratio", 4)) return false;
+      lengthPair();
+      if (both && subtype == kProfileDegree) {
+        const double hi = std::max(first, second), lo = std::min(first, second);
+        SetLuaNumber(L, "profiledegree", (hi - lo) * 100 / hi);
+      }
+      if (both && subtype == kFlatnessRatio) SetLuaNumber(L, "flatnessratio", first / second);
+      return true;
+    case kParallel4:
+      if (!fixed("parallel4", 8)) return false;
+      distance();
+      return true;
+    case kParallel3:
+      if (!fixed("parallel3", 3)) return false;
+      distance();
+      return true;
+    case kVertical4P:
+      if (!fixed("vertical", 4)) return false;
+      lengthPair();
+      return true;
+    case kVertical3P: {
+      if (pointCount != 4) return false;
+      PushLuaTable(L, "vertical");
+      SetLuaPoints(L, "pt", std::span(points).first(3));
+      SetLuaValue(L, "length", [this](double* v) { return GetLength(v); });
+      lua_createtable(L, 2, 0);
+      lua_pushinteger(L, points[3].x());
+      lua_rawseti(L, -2, 1);
+      lua_pushinteger(L, points[3].y());
+      lua_rawseti(L, -2, 2);
+      lua_setfield(L, -2, "foot");
+      return true;
+    }
+    case kParallelAny:
+    case kVerticalAny:
+      if (pointList.size() < 3) return false;
+      PushLuaTable(L, subtype == kParallelAny ? "parallelany" : "verticalany");
+      SetLuaPoints(L, "pt", pointList);
+      distance();
+      if (subtype == kVerticalAny) SetLuaValue(L, "length", [this](double* v) { return GetLength(v); });
+      return true;
+    default: return false;
+  }
+}
+
+}  // namespace kestrix
