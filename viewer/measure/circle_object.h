@@ -113,6 +113,7 @@ class Circle final : public Mobj {
   bool ApplyPropertyEdit(const CPropertyRow& row) override;
   bool GetLabelValueText(QString& text) const override;
   bool HasValueLabel() const override;
+  bool PushLuaValues(lua_State* L) const override;
   void ResetValueLabelRects() override;
 
   // ---- Derived circles (image pixels).

@@ -205,3 +205,133 @@ bool Line2::PushLuaValues(lua_State* L) const {
 }
 
 }  // namespace kestrix
+
+#include "circle_object.h"
+#include "rect_object.h"
+
+namespace kestrix {
+
+namespace {
+
+// The shapes' common value fields, each left out when its operation answers false.
+void SetArea(lua_State* L, const Mobj& o) {
+  SetLuaValue(L, "area", [&o](double* v) { return o.GetArea(v); });
+}
+void SetLength(lua_State* L, const Mobj& o) {
+  SetLuaValue(L, "length", [&o](double* v) { return o.GetLength(v); });
+}
+void SetRadiusPair(lua_State* L, const Mobj& o) {
+  double r[2];
+  if (o.GetRadiusPair(r)) SetLuaPair(L, "radius", r[0], r[1]);
+}
+void SetCentre(lua_State* L, const Mobj& o) {
+  double c[2];
+  if (o.GetCenter(c)) SetLuaPair(L, "center", c[0], c[1]);
+}
+void SetLengthPair(lua_State* L, const Mobj& o) {
+  double first = 0, second = 0;
+  if (o.GetLength(&first) && o.GetSecondLength(&second)) SetLuaPair(L, "length", first, second);
+}
+void SetAreaPair(lua_State* L, const Mobj& o) {
+  double a[2];
+  if (o.GetAreaPair(a)) SetLuaPair(L, "area", a[0], a[1]);
+}
+
+}  // namespace
+
+bool Rect::PushLuaValues(lua_State* L) const {
+  const std::array<QPoint, 2> ends = {Point1(), Point2()};
+  if (subtype == kRectangle) {
+    PushLuaTable(L, "rect");
+    SetLuaPoints(L, "pt", ends);
+    SetLuaValue(L, "width", [this](double* v) { return GetWidth(v); });
+    SetLuaValue(L, "height", [this](double* v) { return GetHeight(v); });
+    SetArea(L, *this);
+    SetLength(L, *this);
+    return true;
+  }
+  if (subtype == kEllipse) {
+    PushLuaTable(L, "ellipse2p");
+    SetLuaPoints(L, "pt", ends);
+    SetArea(L, *this);
+    SetLength(L, *this);
+    SetLuaValue(L, "eccentricity", [this](double* v) { return GetEccentricity(v); });
+    SetRadiusPair(L, *this);
+    return true;
+  }
+  if (IsLine() || IsLine3()) {
+    PushLuaTable(L, "line");
+    SetLuaPoints(L, "pt", ends);
+    SetLength(L, *this);
+    return true;
+  }
+  return false;  // the arrow has no values
+}
+
+bool Circle::PushLuaValues(lua_State* L) const {
+  std::array<QPoint, 6> entered{};
+  const int n = EnteredPoints(entered);
+  const std::span<const QPoint> pts(entered.data(), size_t(n));
+  const auto centres = [&] {
+    double c1[2], c2[2];
+    if (GetCenterPair(c1, c2)) SetLuaPointPair(L, "center", c1, c2);
+  };
+  const auto pairs = [&] {
+    SetAreaPair(L, *this);
+    SetLengthPair(L, *this);
+    SetRadiusPair(L, *this);
+    centres();
+  };
+  Disc first, second;
+  switch (subtype) {
+    case kCentrePoint:
+    case kDiameter:
+    case kThreePoint:
+      if (!GetCircle()) return false;
+      PushLuaTable(L, "circle");
+      SetLuaPoints(L, "pt", pts);
+      SetLuaValue(L, "radius", [this](double* v) { return GetRadius(v); });
+      SetCentre(L, *this);
+      SetLength(L, *this);
+      SetArea(L, *this);
+      return true;
+    case kArc:
+      if (n < 3 || !GetCircle()) return false;
+      PushLuaTable(L, "arc");
+      SetLuaPoints(L, "pt", pts);
+      SetLuaValue(L, "radius", [this](double* v) { return GetRadius(v); });
+      SetCentre(L, *this);
+      SetLength(L, *this);
+      return true;
+    case kAnnulus:
+    case kAnnulus3:
+      if (!GetAnnulusCenter() || !GetAnnulusRadius1() || (subtype == kAnnulus3 && n < 4)) return false;
+      PushLuaTable(L, "annulus");
+      SetLuaPoints(L, "pt", pts);
+      SetCentre(L, *this);
+      SetRadiusPair(L, *this);
+      SetArea(L, *this);
+      SetLengthPair(L, *this);
+      return true;
+    case kTwoCircles:
+    case kTwoCircles3:
+      if (n < (subtype == kTwoCircles ? 4 : 6) || !GetBothCircles(first, second)) return false;
+      PushLuaTable(L, "twocircle");
+      SetLuaPoints(L, "pt", pts);
+      pairs();
+      SetLuaValue(L, "distance", [this](double* v) { return GetDistance(v); });
+      return true;
+    case kHollowness: {
+      if (n < 6 || !GetBothCircles(first, second)) return false;
+      PushLuaTable(L, "circlehollowness");
+      SetLuaPoints(L, "pt", pts);
+      pairs();
+      double a[2];
+      if (GetAreaPair(a)) SetLuaNumber(L, "hollowness", std::min(a[0], a[1]) * 100 / std::max(a[0], a[1]));
+      return true;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace kestrix

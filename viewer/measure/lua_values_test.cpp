@@ -9,6 +9,8 @@
 
 #include "angle_object.h"
 #include "point_object.h"
+#include "rect_object.h"
+#include "testing/circle_shapes.h"
 #include "testing/line2_shapes.h"
 #include "testing/measure_fixture.h"
 #include "testing/test_shapes.h"
@@ -16,6 +18,7 @@
 namespace kestrix {
 namespace {
 
+using measure_test::MakeCircle;
 using measure_test::MakeLine2;
 using measure_test::MeasureFixture;
 using measure_test::TestShape;
@@ -84,6 +87,52 @@ TEST(LuaValues, ObjectTables) {
        "{foot={11,3},length=4.1231056256177,pt={{x=0,y=0},{x=9,y=3},{x=10,y=7}},type=vertical}"},
   };
   for (const Case& c : cases) EXPECT_EQ(TextOf(Evaluate({c.object}, kDescribe)), c.expected) << c.what;
+}
+
+Rect* RectOf(MeasureFixture& f, uint32_t subtype, QPoint a, QPoint b) {
+  Rect* r = f.Add<Rect>(subtype, a);
+  r->bounds = {a.x(), a.y(), b.x(), b.y()};
+  return r;
+}
+
+TEST(LuaValues, ShapeAndCircleTables) {
+  MeasureFixture f;
+  struct Case {
+    const char* what;
+    const Mobj* object;
+    const char* script;  // main's body over `o = objects[1]`
+    std::string expected;
+  };
+  const auto whole = "return ser(o)";
+  const Case cases[] = {
+      {"rectangle", RectOf(f, Rect::kRectangle, {10, 20}, {110, 70}), whole,
+       "{area=5000,height=50,length=300,pt={{x=10,y=20},{x=110,y=70}},type=rect,width=100}"},
+      {"line", RectOf(f, Rect::kLine, {0, 0}, {30, 40}), whole, "{length=50,pt={{x=0,y=0},{x=30,y=40}},type=line}"},
+      {"two-point ellipse", RectOf(f, Rect::kEllipse, {0, 0}, {100, 50}),
+       "return o.type .. ' ' .. #o.pt .. ' ' .. ser(o.radius) .. ' ' .. tostring(o.eccentricity ~= nil)",
+       "ellipse2p 2 {50,25} true"},
+      {"circle", MakeCircle(f, Circle::kCentrePoint, {{50, 50}, {80, 90}}),
+       "return o.type .. ' ' .. ser(o.pt) .. ' ' .. o.radius .. ' ' .. ser(o.center)",
+       "circle {{x=50,y=50},{x=80,y=90}} 50 {50,50}"},
+      {"two circles", MakeCircle(f, Circle::kTwoCircles, {{50, 50}, {60, 50}, {200, 50}, {220, 50}}),
+       "return o.type .. ' ' .. #o.pt .. ' ' .. ser(o.radius) .. ' ' .. ser(o.center) .. ' ' .. o.distance",
+       "twocircle 4 {10,20} {{50,50},{200,50}} 150"},
+  };
+  for (const Case& c : cases) {
+    const std::string script = std::string(kDescribe) + "function main(objects) local o = objects[1] " + c.script + " end";
+    EXPECT_EQ(TextOf(Evaluate({c.object}, script)), c.expected) << c.what;
+  }
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(Evaluate({RectOf(f, Rect::kArrow, {0, 0}, {9, 9})}, kDescribe)))
+      << "an arrow has no table";
+
+  // Calibrated at 10 pixels a millimetre: centre and radii in units, points in pixels.
+  f.state.units.CurrentUnit = 3;
+  f.container->resolution = 10'000;
+  const Circle* annulus = MakeCircle(f, Circle::kAnnulus, {{100, 100}, {130, 140}, {160, 180}});
+  const std::string script = std::string(kDescribe) +
+                             "function main(objects) local o = objects[1] return o.type .. ' ' .. ser(o.center) .. ' ' .."
+                             " ser(o.radius) .. ' ' .. ser(o.pt[2]) end";
+  EXPECT_EQ(TextOf(Evaluate({annulus}, script)), "annulus {10,10} {5,10} {x=130,y=140}");
 }
 
 TEST(LuaValues, ExactNumbersAndUnits) {

@@ -74,6 +74,7 @@ class Rect final : public Mobj {
   bool ApplyPointEdit(int which, const CoordinateEntry& row) override;
   bool ApplyPropertyEdit(const CPropertyRow& row) override;
   bool GetLabelValueText(QString& text) const override;
+  bool PushLuaValues(lua_State* L) const override;
   bool HasValueLabel() const override { return subtype != kArrow; }
   bool UsesSingleLabel() const override { return subtype != kUnused && subtype != kArrow; }
 
