@@ -12,7 +12,10 @@ extern "C" {
 
 namespace kestrix {
 
-void SetLuaPoints(lua_State* L, const char* field, std::span<const QPoint> points) {
+namespace {
+
+// An array of {x, y} points on the stack.
+void PushPointList(lua_State* L, std::span<const QPoint> points) {
   lua_createtable(L, int(points.size()), 0);
   int i = 1;
   for (const QPoint& p : points) {
@@ -23,10 +26,7 @@ void SetLuaPoints(lua_State* L, const char* field, std::span<const QPoint> point
     lua_setfield(L, -2, "y");
     lua_rawseti(L, -2, i++);
   }
-  lua_setfield(L, -2, field);
 }
-
-namespace {
 
 void PushPair(lua_State* L, double first, double second) {
   lua_createtable(L, 2, 0);
@@ -37,6 +37,11 @@ void PushPair(lua_State* L, double first, double second) {
 }
 
 }  // namespace
+
+void SetLuaPoints(lua_State* L, const char* field, std::span<const QPoint> points) {
+  PushPointList(L, points);
+  lua_setfield(L, -2, field);
+}
 
 void SetLuaPair(lua_State* L, const char* field, double first, double second) {
   PushPair(L, first, second);
@@ -331,6 +336,103 @@ bool Circle::PushLuaValues(lua_State* L) const {
       return true;
     }
     default: return false;
+  }
+}
+
+}  // namespace kestrix
+
+#include "poly_object.h"
+
+namespace kestrix {
+
+bool Poly::PushLuaValues(lua_State* L) const {
+  const int type = GetMeasureType();
+  const auto segments = [&](bool angles) {
+    lua_createtable(L, GetSegmentCount(), 0);
+    for (int i = 0; i < GetSegmentCount(); ++i) {
+      double v = 0;
+      if (!GetSegmentLength(i, v)) continue;  // its index stays empty
+      lua_pushnumber(L, v);
+      lua_rawseti(L, -2, i + 1);
+    }
+    lua_setfield(L, -2, "segmentlength");
+    SetLuaValue(L, "lengthdeviation", [this](double* v) { return GetSegmentLengthDeviation(v); });
+    if (!angles) return;
+    lua_createtable(L, GetVertexAngleCount(), 0);
+    for (int i = 0; i < GetVertexAngleCount(); ++i) {
+      double v = 0;
+      if (!GetVertexAngle(i, &v)) continue;
+      lua_pushnumber(L, v);
+      lua_rawseti(L, -2, i + 1);
+    }
+    lua_setfield(L, -2, "segmentangle");
+    SetLuaValue(L, "angledeviation", [this](double* v) { return GetVertexAngleDeviation(v); });
+  };
+  const auto outlines = [&] {
+    lua_createtable(L, 2, 0);
+    PushPointList(L, points);
+    lua_rawseti(L, -2, 1);
+    PushPointList(L, points2);
+    lua_rawseti(L, -2, 2);
+    lua_setfield(L, -2, "pt");
+  };
+  switch (type) {
+    case 8:
+      if (points.size() < 3) return false;
+      PushLuaTable(L, "poly");
+      SetLuaPoints(L, "pt", points);
+      SetArea(L, *this);
+      SetLength(L, *this);
+      SetCentre(L, *this);
+      segments(true);
+      return true;
+    case 25:
+    case 30:
+      if (points.size() < 2) return false;
+      // The curve placed by clicks carries the multi-segment line's type text.
+      PushLuaTable(L, "linemulti");
+      SetLuaPoints(L, "pt", points);
+      SetLength(L, *this);
+      segments(type == 25);
+      return true;
+    case 31:
+    case 32: {
+      if (!fitValid) return false;
+      PushLuaTable(L, type == 31 ? "ellipse5p" : "ellipse3p");
+      SetLuaPoints(L, "pt", points);
+      SetArea(L, *this);
+      SetLength(L, *this);
+      SetCentre(L, *this);
+      SetLuaValue(L, "angle", [this](double* v) { return GetAngle(v); });
+      SetLuaValue(L, "eccentricity", [this](double* v) { return GetEccentricity(v); });
+      SetRadiusPair(L, *this);
+      const double f1[2] = {focus1.x(), focus1.y()}, f2[2] = {focus2.x(), focus2.y()};
+      SetLuaPointPair(L, "f", f1, f2);
+      return true;
+    }
+    case 24:
+      if (points.size() < 2) return false;
+      PushLuaTable(L, "curve2");
+      SetLuaPoints(L, "pt", points);
+      SetLength(L, *this);
+      return true;
+    case 37:
+    case 42:
+    case 43: {
+      double a[2];
+      if (points.size() <= 2 || points2.size() <= 2 || !GetAreaPair(a)) return false;
+      PushLuaTable(L, type == 37 ? "polyhollowness" : "ncr");
+      outlines();
+      SetLuaPair(L, "area", a[0], a[1]);
+      const double lo = std::min(a[0], a[1]), hi = std::max(a[0], a[1]);
+      if (type == 37) {
+        SetLuaNumber(L, "hollowness", lo * 100 / hi);
+      } else {
+        SetLuaNumber(L, "ncr", lo / (hi - lo));
+      }
+      return true;
+    }
+    default: return false;  // the three-point rectangle and the freehand polygon
   }
 }
 

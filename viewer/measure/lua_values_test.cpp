@@ -9,6 +9,7 @@
 
 #include "angle_object.h"
 #include "point_object.h"
+#include "poly_object.h"
 #include "rect_object.h"
 #include "testing/circle_shapes.h"
 #include "testing/line2_shapes.h"
@@ -133,6 +134,32 @@ TEST(LuaValues, ShapeAndCircleTables) {
                              "function main(objects) local o = objects[1] return o.type .. ' ' .. ser(o.center) .. ' ' .."
                              " ser(o.radius) .. ' ' .. ser(o.pt[2]) end";
   EXPECT_EQ(TextOf(Evaluate({annulus}, script)), "annulus {10,10} {5,10} {x=130,y=140}");
+}
+
+Poly* PolyOf(MeasureFixture& f, int32_t kind, std::vector<QPoint> points, std::vector<QPoint> second = {}) {
+  Poly* p = f.Add<Poly>(kind);
+  p->points = std::move(points);
+  p->points2 = std::move(second);
+  p->UpdateBounds();
+  return p;
+}
+
+TEST(LuaValues, OutlineTables) {
+  MeasureFixture f;
+  const std::string prefix = std::string(kDescribe) + "function main(objects) local o = objects[1] ";
+  const auto run = [&](const Mobj* o, const char* body) { return TextOf(Evaluate({o}, prefix + body + " end")); };
+  const Poly* polygon = PolyOf(f, 6, {{0, 0}, {100, 0}, {100, 50}});
+  EXPECT_EQ(run(polygon, "return o.type .. ' ' .. o.area .. ' ' .. #o.pt .. ' ' .. #o.segmentlength .. ' ' .. #o.segmentangle"),
+            "poly 2500 3 3 3");
+  const Poly* curve = PolyOf(f, 17, {{0, 0}, {30, 40}, {60, 0}});
+  EXPECT_EQ(run(curve, "return o.type .. ' ' .. o.length .. ' ' .. ser(o.segmentlength)"), "linemulti 100 {50,50}");
+  const Poly* ncr = PolyOf(f, 29, {{0, 0}, {100, 0}, {100, 100}, {0, 100}}, {{0, 0}, {50, 0}, {50, 100}, {0, 100}});
+  EXPECT_EQ(run(ncr, "return o.type .. ' ' .. ser(o.area) .. ' ' .. o.ncr .. ' ' .. #o.pt .. ' ' .. #o.pt[2]"),
+            "ncr {10000,5000} 1 2 4");
+  for (const int32_t kind : {26, 3}) {
+    const Poly* none = PolyOf(f, kind, {{0, 0}, {100, 0}, {100, 50}, {0, 50}});
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(Evaluate({none, polygon}, kDescribe))) << "kind " << kind;
+  }
 }
 
 TEST(LuaValues, ExactNumbersAndUnits) {

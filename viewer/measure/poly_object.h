@@ -67,6 +67,7 @@ class Poly final : public Mobj {
   bool DrawLabel(QPainter& painter, const ViewMapping& mapping, int noSelectionFrame) override;
   bool GetLabelValueText(QString& text) const override;
   bool HasValueLabel() const override;
+  bool PushLuaValues(lua_State* L) const override;
 
   // Creation by the polygon tool: a right click removes the rubber band's point (or
   // ends an outline); false when the outline is too short.
