@@ -12,3 +12,12 @@ endif()
 if(TARGET kx_measure AND TARGET bench_opencv)
   ostrel_add_bench(measure_region_bench SOURCES measure_region_bench.cpp LIBS kx_measure kx_imaging_fixtures bench_opencv)
 endif()
+
+# A column script over many polygons, one fresh sandboxed state each, next to the
+# bare cost of a fresh Lua state.
+if(TARGET kx_measure)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(LUAJIT REQUIRED IMPORTED_TARGET luajit)
+  ostrel_add_bench(measure_lua_bench SOURCES measure_lua_bench.cpp LIBS kx_measure kx_profile_qsettings xlate PkgConfig::LUAJIT)
+  target_compile_definitions(measure_lua_bench PRIVATE KX_XLATE_DIR="${PROJECT_SOURCE_DIR}/viewer/shell/data/xlate")
+endif()

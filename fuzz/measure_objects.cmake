@@ -8,3 +8,8 @@ if(TARGET kx_measure)
   ostrel_add_fuzz(lua_sandbox_fuzz SOURCES lua_sandbox_fuzz.cpp LIBS kx_measure
     CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/lua_sandbox_fuzz)
 endif()
+# Column scripts: arbitrary chunk text evaluated over a point and a circle.
+if(TARGET kx_measure)
+  ostrel_add_fuzz(lua_column_fuzz SOURCES lua_column_fuzz.cpp LIBS kx_measure
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/lua_column_fuzz)
+endif()
