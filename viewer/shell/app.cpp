@@ -2,6 +2,7 @@
 #include "app.h"
 #include "grid_services.h"
 #include "view/magnification_dialogs.h"
+#include "view/view_services.h"
 #include "image_frames.h"
 
 #include <QCoreApplication>
@@ -493,12 +494,18 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   s->main_frame->SetChildFrameFactory(env.child_frames);
   s->main_frame->SetRecentFiles(s->recent_files.get());
   StartImageViews(s, s->main_frame.get());
+  if (!s->measure.astronomy) {
+    s->measure_views = std::make_unique<MeasurementViews>(s->measure);
+    InstallMeasurementViewHooks(TheViewServices(), *s->measure_views);
+  }
   QObject::connect(s->main_frame.get(), &CMainFrame::RecentFileChosen, s->main_frame.get(),
                    [frame = s->main_frame.get(), list = s->recent_files.get()](int index) {
                      // A recent file that no longer opens leaves the list (the opener told why).
                      if (!OpenDocumentFile(frame, QString::fromStdString(list->entry(index)))) list->Remove(index);
                    });
   AppInputFilter* input = s->input_filter.get();
+  // The measurement tools' drawing window takes the input lock while it draws.
+  s->measure.set_input_lock = [input](QWidget* window) { input->SetInputLock(window); };
   s->main_frame->SetMaintenanceConditions([input] { return input->SpaceBarHeld(); },
                                           LiveOstrelCameraShown(s->main_frame.get()));
   input->SetDocumentTabs(s->main_frame->TabGroups());
@@ -587,6 +594,8 @@ void RunShutdown(AppState* s) {
   if (hooks.release_outside_libraries) hooks.release_outside_libraries();
   s->main_frame.reset();
   StopImageViews(s);
+  s->measure.set_input_lock = nullptr;
+  s->measure_views.reset();
   if (OpenImageViews::Current() == s->image_views.get()) OpenImageViews::SetCurrent(nullptr);
   s->instance_lock.reset();
   delete CSplashWnd::Current();

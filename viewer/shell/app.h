@@ -34,6 +34,7 @@
 #include "startup_values.h"
 #include "temp_folder.h"
 #include "view/undo_store.h"
+#include "view_connection.h"
 #include "pixwork/pixwork.h"
 
 class ProfileStore;
@@ -101,6 +102,9 @@ struct AppState {
   // The measurement settings: units, defaults, presets, nosepiece (started outside the
   // astronomy edition; before the toolbar, which reads its units and calibration).
   MeasurementState measure;
+  // The image views' layer containers (outside the astronomy edition), reached through
+  // the view hooks; after the main frame goes, whose views take theirs along.
+  std::unique_ptr<MeasurementViews> measure_views;
   // The grid presets of every view (the ".grid" file), read with the layout commands.
   std::vector<GridPreset> grid_presets;
   // The preferences pages of the parts outside the shell, by page.

@@ -7,7 +7,9 @@
 
 #include <QFont>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,7 +24,6 @@
 #include "tool_state.h"
 
 class QPainter;
-class QWidget;
 
 namespace kestrix {
 
@@ -44,6 +45,13 @@ struct LayerServices final : MeasurementContainers {
   // The last window FindByView was asked for, and its container.
   const QWidget* foundView = nullptr;
   CLayerContainer* foundContainer = nullptr;
+
+  // The window a tool draws in: it alone takes input while set (the shell's lock).
+  QPointer<QWidget> drawingWindow;
+  void SetDrawingWindow(QWidget* window) {
+    drawingWindow = window;
+    if (state != nullptr && state->set_input_lock) state->set_input_lock(window);
+  }
 
   // Null for a null window or one without container; a repeated window is answered
   // from the cache.

@@ -345,5 +345,22 @@ TEST(LayerContainer, InsertScaleBarAsksForTheLengthTheCalibrationCalls) {
   }
 }
 
+TEST(LayerServices, TheDrawingWindowHoldsTheInputLockUntilCleared) {
+  MeasureFixture f;
+  QWidget* locked = &f.view;
+  int calls = 0;
+  f.state.set_input_lock = [&](QWidget* w) {
+    locked = w;
+    ++calls;
+  };
+  QWidget window;
+  f.services.SetDrawingWindow(&window);
+  EXPECT_EQ(locked, &window);
+  EXPECT_EQ(f.services.drawingWindow, &window);
+  f.services.SetDrawingWindow(nullptr);
+  EXPECT_EQ(locked, nullptr) << "clearing releases the lock";
+  EXPECT_EQ(calls, 2);
+}
+
 }  // namespace
 }  // namespace kestrix

@@ -93,6 +93,8 @@ struct MeasurementState {
 
   // Event hook: (event, view, payload); absent in the astronomy edition.
   std::function<void(int event, QWidget* view, const void* payload)> event_hook;
+  // The shell's input lock on the tools' drawing window (null: released).
+  std::function<void(QWidget* window)> set_input_lock;
   bool PaneSuspended = false;  // a container is being loaded: no refresh, no events
   QChar decimal_separator = QLatin1Char('.');
 

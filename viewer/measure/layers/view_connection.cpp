@@ -1,0 +1,237 @@
+#include "view_connection.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPainter>
+
+#include "layer.h"
+#include "mobj.h"
+#include "view/scope_view.h"
+#include "view/view_services.h"
+
+namespace kestrix {
+
+namespace {
+
+// Image to client pixels as the view paints the picture: zoom, picture rectangle
+// and scroll position.
+ViewMapping MappingOf(const CScopeView& view) {
+  const RECT r = view.GetImageRect();
+  const ViewPoint s = view.ScrollPosition();
+  const ZoomRatio z = view.Zoom();
+  return {z.numerator > 0 ? z.numerator : 1, z.denominator > 0 ? z.denominator : 1,
+          QPoint(int(r.left) - s.x, int(r.top) - s.y)};
+}
+
+// The container follows the view's picture size and mapping before it is used.
+void Follow(CLayerContainer& c, const CScopeView& view) {
+  c.SetMapping(MappingOf(view));
+  const Dib& picture = view.Picture();
+  if (picture && picture.width() > 0 && picture.height() > 0) {
+    const RectI rect{0, 0, int(picture.width()) - 1, int(picture.height()) - 1};
+    if (rect.right != c.imageRect.right || rect.bottom != c.imageRect.bottom || c.imageRect.left != 0 ||
+        c.imageRect.top != 0) {
+      c.SetImageRect(rect);
+    }
+  }
+}
+
+void RunLayerOperation(CLayerContainer& c, LayerOperation op, bool shiftHeld) {
+  CLayer* layer = c.currentLayer;
+  switch (op) {
+    case LayerOperation::kCopy: {
+      if (layer == nullptr) return;
+      std::vector<Mobj*> list = c.selection.selected;
+      // Nothing selected: the whole layer.
+      if (list.empty()) {
+        for (const auto& o : layer->objects) list.push_back(o.get());
+      }
+      CopyToClipboard(list);
+      return;
+    }
+    case LayerOperation::kPaste:
+      if (layer == nullptr && c.layers.empty()) c.AddLayer();
+      if (c.currentLayer != nullptr) c.currentLayer->PasteFromClipboard();
+      return;
+    case LayerOperation::kCut:
+      if (layer != nullptr) layer->DeleteSelection(true, true, shiftHeld);
+      return;
+    case LayerOperation::kDelete:
+      if (layer != nullptr) layer->DeleteSelection(false, true, shiftHeld);
+      return;
+    case LayerOperation::kSelectAll:
+      if (layer != nullptr) layer->SelectAll();
+      return;
+    case LayerOperation::kSelectNone:
+      c.selection.Select(nullptr, true, false, false);
+      return;
+    case LayerOperation::kTop:
+      if (layer != nullptr) layer->BringSelectionToTop();
+      return;
+    case LayerOperation::kBottom:
+      if (layer != nullptr) layer->SendSelectionToBottom();
+      return;
+    case LayerOperation::kUp:
+      if (layer != nullptr) layer->MoveSelectionUp();
+      return;
+    case LayerOperation::kDown:
+      if (layer != nullptr) layer->MoveSelectionDown();
+      return;
+  }
+}
+
+}  // namespace
+
+MeasurementViews::MeasurementViews(MeasurementState& state) {
+  services.state = &state;
+  state.containers = &services;
+}
+
+MeasurementViews::~MeasurementViews() {
+  services.shuttingDown = true;
+  containers_.clear();
+  if (services.state != nullptr && services.state->containers == &services) services.state->containers = nullptr;
+}
+
+CLayerContainer* MeasurementViews::Of(const QWidget* view) const {
+  const auto it = containers_.find(view);
+  return it == containers_.end() ? nullptr : it->second.get();
+}
+
+CLayerContainer& MeasurementViews::Attach(QWidget* view) {
+  if (CLayerContainer* c = Of(view)) return *c;
+  auto changed = [](QWidget* w) {
+    auto* v = qobject_cast<CScopeView*>(w);
+    if (v == nullptr) return;
+    const bool was = (v->Flags() & CScopeView::kMeasurementsModified) != 0;
+    v->SetFlag(CScopeView::kMeasurementsModified, true);
+    if (!was) v->UpdateTitle();
+  };
+  auto& slot = containers_[view];
+  slot = std::make_unique<CLayerContainer>(services, view, changed);
+  return *slot;
+}
+
+void MeasurementViews::Detach(const QWidget* view) {
+  const auto it = containers_.find(view);
+  if (it == containers_.end()) return;
+  it->second->view = nullptr;
+  it->second->selection.view = nullptr;
+  if (services.state != nullptr && services.state->last_container == it->second.get()) {
+    services.state->last_container = nullptr;
+    services.state->last_view = nullptr;
+  }
+  containers_.erase(it);
+}
+
+void InstallMeasurementViewHooks(ViewServices& hooks, MeasurementViews& views) {
+  MeasurementViews* m = &views;
+  const auto of = [m](const CScopeView* v) { return m->Of(v); };
+  auto made = hooks.viewMade;
+  hooks.viewMade = [m, made](QWidget* view, int kind) {
+    if (made) made(view, kind);
+    m->Attach(view);
+  };
+  auto gone = hooks.viewGone;
+  hooks.viewGone = [m, gone](QWidget* view) {
+    m->Detach(view);
+    if (gone) gone(view);
+  };
+
+  hooks.measurement.visibleObjects = [of](const CScopeView* v) {
+    const CLayerContainer* c = of(v);
+    int n = 0;
+    if (c != nullptr) {
+      for (const auto& layer : c->layers) n += layer->bVisible != 0 ? int(layer->objects.size()) : 0;
+    }
+    return n;
+  };
+  hooks.measurement.draw = [of](CScopeView* v, QPainter& painter) {
+    CLayerContainer* c = of(v);
+    if (c == nullptr) return;
+    Follow(*c, *v);
+    c->LayoutLabels();
+    c->Draw(painter);
+  };
+  hooks.measurement.setResolution = [of](CScopeView* v, double resolution) {
+    if (CLayerContainer* c = of(v)) c->SetResolution(resolution);
+  };
+  hooks.measurement.loadBlock = [of](CScopeView* v, const std::vector<uint8_t>& block) {
+    CLayerContainer* c = of(v);
+    if (c == nullptr) return false;
+    if (!c->LoadFromBuffer(block)) return false;
+    // The picture takes the calibration its measurements were made with.
+    if (c->resolution > 0) v->SetResolution(c->resolution);
+    return true;
+  };
+  hooks.measurement.hasCurrentLayer = [of](const CScopeView* v) {
+    const CLayerContainer* c = of(v);
+    return c != nullptr && c->currentLayer != nullptr;
+  };
+
+  hooks.layers.count = [of](const CScopeView* v) {
+    const CLayerContainer* c = of(v);
+    return c != nullptr ? int(c->layers.size()) : 0;
+  };
+  hooks.layers.currentIndex = [of](const CScopeView* v) {
+    const CLayerContainer* c = of(v);
+    return c != nullptr ? c->currentIndex : -1;
+  };
+  hooks.layers.setCurrent = [of](CScopeView* v, int index) {
+    if (CLayerContainer* c = of(v)) c->SetCurrentLayer(index);
+  };
+  hooks.layers.add = [of](CScopeView* v) {
+    if (CLayerContainer* c = of(v)) c->AddLayer();
+  };
+  hooks.layers.flushLabels = [of](CScopeView* v) {
+    if (CLayerContainer* c = of(v)) {
+      Follow(*c, *v);
+      c->LayoutLabels();
+    }
+  };
+  hooks.layers.selectedObjects = [of](const CScopeView* v) {
+    const CLayerContainer* c = of(v);
+    return c != nullptr && c->currentLayer != nullptr ? int(c->selection.selected.size()) : 0;
+  };
+  hooks.layers.currentLayerObjects = [of](const CScopeView* v) {
+    const CLayerContainer* c = of(v);
+    return c != nullptr && c->currentLayer != nullptr ? int(c->currentLayer->objects.size()) : 0;
+  };
+  hooks.layers.singleSelection = [of](const CScopeView* v) {
+    const CLayerContainer* c = of(v);
+    return c != nullptr && c->HasSingleSelection();
+  };
+  hooks.layers.pictureRectEmpty = [of](const CScopeView* v) {
+    const CLayerContainer* c = of(v);
+    return c == nullptr || c->imageRect.left == c->imageRect.right || c->imageRect.top == c->imageRect.bottom;
+  };
+  hooks.layers.clipboardHasObjects = [] {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard != nullptr ? clipboard->mimeData() : nullptr;
+    return data != nullptr && data->hasFormat(QString::fromLatin1(kMeasurementClipboardFormat));
+  };
+  hooks.layers.run = [of](CScopeView* v, LayerOperation op, bool shiftHeld) {
+    if (CLayerContainer* c = of(v)) {
+      Follow(*c, *v);
+      RunLayerOperation(*c, op, shiftHeld);
+    }
+  };
+  hooks.layers.insertScaleBar = [of](CScopeView* v, ViewPoint at) {
+    if (CLayerContainer* c = of(v)) {
+      Follow(*c, *v);
+      c->InsertScaleBar(QPoint(at.x, at.y), v);
+    }
+  };
+
+  // The tool type is the program's; the tools that build objects come with them.
+  hooks.tools.currentType = [m] { return m->services.tools.currentTool; };
+  hooks.tools.setCurrentType = [m](int type) { m->services.tools.currentTool = type; };
+  hooks.tools.setPreviousType = [m](int type) { m->services.tools.previousTool = type; };
+  hooks.tools.drawing = [m] {
+    const ToolState& t = m->services.tools;
+    return std::any_of(t.building.begin(), t.building.end(), [](const Mobj* o) { return o != nullptr; });
+  };
+}
+
+}  // namespace kestrix

@@ -1,0 +1,41 @@
+// The image views' layer containers: one for every view the program makes, and the
+// view hooks that reach them (drawing, the measurement block of a picture, the
+// resolution, the Layer and Edit commands, the scale bar). Made once by start-up.
+#pragma once
+
+#include <QWidget>
+#include <map>
+#include <memory>
+
+#include "layer_container.h"
+
+namespace kestrix {
+
+class CScopeView;
+struct ViewServices;
+
+class MeasurementViews {
+ public:
+  explicit MeasurementViews(MeasurementState& state);
+  ~MeasurementViews();
+  MeasurementViews(const MeasurementViews&) = delete;
+  MeasurementViews& operator=(const MeasurementViews&) = delete;
+
+  // The view's container, made with its change callback; null for a view the program
+  // has not announced.
+  CLayerContainer* Of(const QWidget* view) const;
+  CLayerContainer& Attach(QWidget* view);
+  // The view is going: its container goes with it, telling nobody.
+  void Detach(const QWidget* view);
+
+  LayerServices services;
+
+ private:
+  std::map<const QWidget*, std::unique_ptr<CLayerContainer>> containers_;
+};
+
+// Sets the measurement, layer and tool hooks, keeping the view list's own hooks of
+// views made and gone in front of this module's.
+void InstallMeasurementViewHooks(ViewServices& hooks, MeasurementViews& views);
+
+}  // namespace kestrix

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <cstring>
+
+#include "imaging/dib_fixtures.h"
+#include "layer.h"
+#include "point_object.h"
+#include "rastio/image_info.h"
+#include "rastio/rastio.h"
+#include "rect_object.h"
+#include "test_message_sink.h"
+#include "view/edit_commands.h"
+#include "view/scope_frame.h"
+#include "view/scope_view.h"
+#include "view/undo_store.h"
+#include "view/view_services.h"
+#include "view_connection.h"
+
+namespace kestrix {
+namespace {
+
+class ViewConnection : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    ResetMeasurementDrawDefaults(state, QApplication::font(), 96, 96);
+    FillBuiltInUnitTexts(state.units);
+    SetTheUndoStore(&store);
+    views = std::make_unique<MeasurementViews>(state);
+    InstallMeasurementViewHooks(services, *views);
+  }
+  void TearDown() override {
+    frames.clear();
+    views.reset();
+    SetTheUndoStore(nullptr);
+  }
+  CScopeView& NewView() {
+    frames.push_back(std::make_unique<CScopeFrame>(kImageKind, nullptr, &services));
+    frames.back()->resize(300, 200);
+    frames.back()->show();
+    return *frames.back()->View();
+  }
+  CLayerContainer& ContainerOf(const CScopeView& view) {
+    CLayerContainer* c = views->Of(&view);
+    EXPECT_NE(c, nullptr);
+    return *c;
+  }
+
+  QTemporaryDir dir;
+  RecordingMessageSink boxes;
+  MeasurementState state;
+  UndoStore store;
+  ViewServices services;
+  std::unique_ptr<MeasurementViews> views;
+  std::vector<std::unique_ptr<CScopeFrame>> frames;
+};
+
+TEST_F(ViewConnection, EveryViewHoldsAContainerUntilItGoes) {
+  CScopeView& view = NewView();
+  CLayerContainer& c = ContainerOf(view);
+  EXPECT_EQ(c.view, &view);
+  EXPECT_EQ(views->services.FindByView(&view), &c);
+  EXPECT_EQ(state.containers, &views->services) << "the settings find containers through the list";
+  frames.clear();
+  EXPECT_TRUE(views->services.containers.empty());
+}
+
+TEST_F(ViewConnection, APictureFileWithMeasurementsOpensWithItsLayersAndResolution) {
+  // The measurements of a detached container, saved inside a picture.
+  LayerServices other;
+  other.state = &state;
+  CLayerContainer source(other, nullptr);
+  source.resolution = 4.0e5;
+  source.AddLayer(QStringLiteral("Cells"));
+  source.currentLayer->AddObject(std::make_unique<Point>(state, QPoint(3, 4)));
+  source.AddLayer(QStringLiteral("Nuclei"));
+  std::vector<uint8_t> block = source.SerializeToVector();
+  ASSERT_FALSE(block.empty());
+
+  const std::string path = dir.filePath(QStringLiteral("m.png")).toStdString();
+  Dib picture = fixtures::Rgb24Filled(40, 30, 10, 20, 30);
+  ImageInfo info;
+  std::memset(&info, 0, sizeof info);
+  info.measurementBlock = block.data();
+  info.measurementSize = uint32_t(block.size());
+  ASSERT_NE(Rastio_Save(path.c_str(), &picture.header(), &info), 0);
+
+  CScopeView& view = NewView();
+  ASSERT_NE(view.OnOpenPath(QString::fromStdString(path)), 0) << boxes.texts.join("|").toStdString();
+  CLayerContainer& c = ContainerOf(view);
+  ASSERT_EQ(c.layers.size(), 2u);
+  EXPECT_EQ(c.layers[0]->name, QStringLiteral("Cells"));
+  EXPECT_EQ(c.layers[0]->objects.size(), 1u);
+  EXPECT_EQ(c.resolution, 4.0e5);
+  EXPECT_EQ(view.Resolution(), 4.0e5);
+  EXPECT_EQ(services.measurement.visibleObjects(&view), 1);
+}
+
+TEST_F(ViewConnection, CopyAndPasteThroughTheEditCommands) {
+  CScopeView& view = NewView();
+  ASSERT_NE(view.AttachImage(fixtures::Rgb24Filled(64, 48, 0, 0, 0), {}, 1, 1, QString(), false, 0), nullptr);
+  CLayerContainer& c = ContainerOf(view);
+  c.AddLayer();
+  Mobj* a = c.currentLayer->AddObject(std::make_unique<Point>(state, QPoint(5, 5)));
+  c.currentLayer->AddObject(std::make_unique<Point>(state, QPoint(9, 9)));
+  c.selection.Select(a, false, false, false);
+  ASSERT_TRUE(RunEditCommand(view, kCmdCopy, false));
+  EXPECT_TRUE(services.layers.clipboardHasObjects());
+  ASSERT_TRUE(RunEditCommand(view, kCmdPaste, false));
+  ASSERT_EQ(c.currentLayer->objects.size(), 3u);
+  Mobj* pasted = c.currentLayer->objects[2].get();
+  EXPECT_EQ(QPoint(pasted->bounds.left, pasted->bounds.top), QPoint(5, 5));
+  EXPECT_EQ(c.selection.selected, std::vector<Mobj*>{pasted});
+  EXPECT_TRUE(view.Flags() & CScopeView::kMeasurementsModified) << "the change callback marks the view";
+  // Delete with Shift asks nothing.
+  ASSERT_TRUE(RunEditCommand(view, kCmdDelete, true));
+  EXPECT_EQ(c.currentLayer->objects.size(), 2u);
+  EXPECT_TRUE(boxes.texts.isEmpty());
+}
+
+TEST_F(ViewConnection, TheViewsPaintDrawsTheVisibleLayersAtItsZoom) {
+  CScopeView& view = NewView();
+  ASSERT_NE(view.AttachImage(fixtures::Rgb24Filled(64, 48, 0, 0, 0), {}, 1, 2, QString(), false, 0), nullptr);
+  CLayerContainer& c = ContainerOf(view);
+  c.AddLayer();
+  auto rect = std::make_unique<Rect>(state, 0, QPoint(4, 4));
+  rect->bounds = {4, 4, 20, 16};
+  rect->logpen.lopnColor = 0x00FF00;
+  rect->labelMix = 0;
+  c.currentLayer->AddObject(std::move(rect));
+  QImage image(400, 300, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  {
+    QPainter painter(&image);
+    services.measurement.draw(&view, painter);
+  }
+  EXPECT_EQ(c.Mapping().numerator, 2);
+  EXPECT_EQ(c.imageRect.right, 63) << "the container follows the picture";
+  const QPoint corner = c.Mapping().ToView(QPoint(12, 4));
+  EXPECT_EQ(image.pixel(corner), qRgb(0, 255, 0)) << "the top edge at zoom 2";
+}
+
+}  // namespace
+}  // namespace kestrix
