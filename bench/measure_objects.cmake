@@ -21,3 +21,9 @@ if(TARGET kx_measure)
   ostrel_add_bench(measure_lua_bench SOURCES measure_lua_bench.cpp LIBS kx_measure kx_profile_qsettings xlate PkgConfig::LUAJIT)
   target_compile_definitions(measure_lua_bench PRIVATE KX_XLATE_DIR="${PROJECT_SOURCE_DIR}/viewer/shell/data/xlate")
 endif()
+
+# The measurement image of a container written and read, next to memcpy plus MD5.
+if(TARGET kx_measure_layers)
+  ostrel_add_bench(measurement_image_bench SOURCES measurement_image_bench.cpp LIBS kx_measure_layers kx_profile_qsettings xlate)
+  target_compile_definitions(measurement_image_bench PRIVATE KX_XLATE_DIR="${PROJECT_SOURCE_DIR}/viewer/shell/data/xlate")
+endif()

@@ -13,3 +13,10 @@ if(TARGET kx_measure)
   ostrel_add_fuzz(lua_column_fuzz SOURCES lua_column_fuzz.cpp LIBS kx_measure
     CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/lua_column_fuzz)
 endif()
+# The measurement image and the clipboard image of the layers.
+if(TARGET kx_measure_layers)
+  ostrel_add_fuzz(measurement_image_fuzz SOURCES measurement_image_fuzz.cpp LIBS kx_measure_layers
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/measurement_image_fuzz)
+  ostrel_add_fuzz(measurement_clipboard_fuzz SOURCES measurement_clipboard_fuzz.cpp LIBS kx_measure_layers
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/measurement_clipboard_fuzz)
+endif()
