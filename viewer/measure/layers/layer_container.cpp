@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "handles_hit_tests.h"
 #include "layer.h"
 #include "measurement_module.h"
 #include "message_box_sink.h"
@@ -141,6 +142,20 @@ bool CSelection::MoveSelected(QPoint offset, uint32_t keyFlags) {
   if (selected.empty()) return false;
   for (Mobj* o : selected) o->Move(offset, keyFlags);
   return true;
+}
+
+void CSelection::MoveCombinationLabel(QPoint& offset, int position) {
+  if (position < 0 || size_t(position) >= selected.size() || selected[size_t(position)] == nullptr) return;
+  Mobj* member = selected[size_t(position)];
+  CCombination* c = member->layer != nullptr ? member->layer->FindCombinationOf(member) : nullptr;
+  if (c == nullptr || c->labelRect.isEmpty() || container == nullptr) return;
+  RectI allowed = container->imageRect;
+  container->ImageToViewRect(allowed);
+  const RectI label{c->labelRect.left(), c->labelRect.top(), c->labelRect.right(), c->labelRect.bottom()};
+  ClampOffsetToRect(offset, label, allowed);
+  if (offset.isNull()) return;
+  c->labelOffset += offset;
+  if (!c->members.empty()) static_cast<Mobj*>(c->members.front())->Invalidate();
 }
 
 // ---- The container.

@@ -29,6 +29,7 @@ namespace kestrix {
 
 class CLayer;
 class Dib;
+class MouseTools;
 class Mobj;
 struct MeasurementState;
 
@@ -46,6 +47,7 @@ struct LayerServices final : MeasurementContainers {
   const QWidget* foundView = nullptr;
   CLayerContainer* foundContainer = nullptr;
 
+  MouseTools* mouseTools = nullptr;  // the tool instances; not owned
   // The window a tool draws in: it alone takes input while set (the shell's lock).
   QPointer<QWidget> drawingWindow;
   void SetDrawingWindow(QWidget* window) {
@@ -94,6 +96,12 @@ struct CSelection {
   void Clear();
   void Deselect(const Mobj* object);
   bool MoveSelected(QPoint offset, uint32_t keyFlags);
+  // Ends a mouse edit of the object (null: of every selected object; with two or
+  // more one event 12 for all).
+  void CommitEdit(Mobj* object);
+  // Moves the label of the combination of the selected object at `position`, kept
+  // inside the picture; `offset` is what was applied.
+  void MoveCombinationLabel(QPoint& offset, int position);
   bool Contains(const Mobj* object) const;
 
  private:

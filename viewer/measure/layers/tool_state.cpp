@@ -6,6 +6,7 @@ namespace kestrix {
 
 void ToolState::ForgetToolObject(const Mobj* object) {
   if (object == nullptr) return;
+  if (forgetInTools) forgetInTools(object);
   bool held = false;
   for (Mobj*& built : building) {
     if (built == object) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 class QWidget;
 
@@ -27,6 +28,9 @@ struct ToolState {
   QWidget* creationView = nullptr;                // where a creation is under way
   bool selectDragging = false;
   int selectMode = 0;  // 2..4 while dragging the selection
+
+  // The tool instances forget the object too (set by the tools while they exist).
+  std::function<void(const Mobj*)> forgetInTools;
 
   // Clears every reference to `object` (objects call it first when they die).
   void ForgetToolObject(const Mobj* object);

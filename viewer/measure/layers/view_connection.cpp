@@ -147,12 +147,13 @@ void InstallMeasurementViewHooks(ViewServices& hooks, MeasurementViews& views) {
     }
     return n;
   };
-  hooks.measurement.draw = [of](CScopeView* v, QPainter& painter) {
+  hooks.measurement.draw = [of, m](CScopeView* v, QPainter& painter) {
     CLayerContainer* c = of(v);
     if (c == nullptr) return;
     Follow(*c, *v);
     c->LayoutLabels();
     c->Draw(painter);
+    m->tools.GetCurrentTool()->DrawFeedback(painter);
   };
   hooks.measurement.setResolution = [of](CScopeView* v, double resolution) {
     if (CLayerContainer* c = of(v)) c->SetResolution(resolution);
@@ -228,6 +229,20 @@ void InstallMeasurementViewHooks(ViewServices& hooks, MeasurementViews& views) {
   hooks.tools.currentType = [m] { return m->services.tools.currentTool; };
   hooks.tools.setCurrentType = [m](int type) { m->services.tools.currentTool = type; };
   hooks.tools.setPreviousType = [m](int type) { m->services.tools.previousTool = type; };
+  hooks.tools.mouse = [of, m](CScopeView* v, ToolMouseEvent event, uint32_t flags, ViewPoint client) {
+    CLayerContainer* c = of(v);
+    if (c == nullptr) return;
+    Follow(*c, *v);
+    CTool* tool = m->tools.GetCurrentTool();
+    const QPoint at(client.x, client.y);
+    switch (event) {
+      case ToolMouseEvent::kLeftDown: tool->OnLButtonDown(v, flags, at); break;
+      case ToolMouseEvent::kLeftUp: tool->OnLButtonUp(v, flags, at); break;
+      case ToolMouseEvent::kMove: tool->OnMouseMove(v, flags, at); break;
+      case ToolMouseEvent::kRightDown: tool->OnRButtonDown(v, flags, at); break;
+      case ToolMouseEvent::kRightUp: tool->OnRButtonUp(v, flags, at); break;
+    }
+  };
   hooks.tools.drawing = [m] {
     const ToolState& t = m->services.tools;
     return std::any_of(t.building.begin(), t.building.end(), [](const Mobj* o) { return o != nullptr; });

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "layer_container.h"
+#include "mouse_tools.h"
 
 namespace kestrix {
 
@@ -29,6 +30,7 @@ class MeasurementViews {
   void Detach(const QWidget* view);
 
   LayerServices services;
+  MouseTools tools{services};
 
  private:
   std::map<const QWidget*, std::unique_ptr<CLayerContainer>> containers_;

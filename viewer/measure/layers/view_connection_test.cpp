@@ -144,5 +144,28 @@ TEST_F(ViewConnection, TheViewsPaintDrawsTheVisibleLayersAtItsZoom) {
   EXPECT_EQ(image.pixel(corner), qRgb(0, 255, 0)) << "the top edge at zoom 2";
 }
 
+TEST_F(ViewConnection, TheViewsMouseReachesTheSelectionTool) {
+  CScopeView& view = NewView();
+  ASSERT_NE(view.AttachImage(fixtures::Rgb24Filled(64, 48, 0, 0, 0), {}, 1, 2, QString(), false, 0), nullptr);
+  CLayerContainer& c = ContainerOf(view);
+  c.AddLayer();
+  Mobj* a = c.currentLayer->AddObject(std::make_unique<Point>(state, QPoint(20, 20)));
+  services.tools.setCurrentType(1);
+  ASSERT_EQ(services.tools.currentType(), 1);
+  QImage image(400, 300, QImage::Format_RGB32);
+  {
+    QPainter painter(&image);
+    services.measurement.draw(&view, painter);  // the container takes the view's mapping
+  }
+  const QPoint at = c.Mapping().ToView(QPoint(20, 20));
+  services.tools.mouse(&view, ToolMouseEvent::kLeftDown, 0, ViewPoint{at.x(), at.y()});
+  services.tools.mouse(&view, ToolMouseEvent::kLeftUp, 0, ViewPoint{at.x(), at.y()});
+  EXPECT_EQ(c.selection.selected, std::vector<Mobj*>{a});
+  // A right click switches to the last measuring tool and back.
+  services.tools.setCurrentType(2);
+  services.tools.mouse(&view, ToolMouseEvent::kRightDown, 0, ViewPoint{5, 5});
+  EXPECT_EQ(services.tools.currentType(), 1);
+}
+
 }  // namespace
 }  // namespace kestrix
