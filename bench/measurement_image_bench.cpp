@@ -11,6 +11,7 @@
 #include "layer.h"
 #include "layer_container.h"
 #include "md5_digest.h"
+#include "mouse_tools.h"
 #include "measure_bench_main.h"
 #include "point_object.h"
 #include "poly_object.h"
@@ -94,9 +95,32 @@ void MemcpyMd5Floor(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(image.bytes.size()));
 }
 
+// The selection tool's hover test over the 10,000 objects of one layer on each
+// mouse move, at a point no object covers (every object is asked): microseconds.
+void SelectToolHover(benchmark::State& state) {
+  Image& image = TheImage();
+  measure_test::MeasureFixture& f = image.fixture;
+  CLayerContainer flat(f.services, &f.view);
+  flat.imageRect = {0, 0, 639, 479};
+  CLayer* layer = flat.AddLayer();
+  for (const auto& source : f.container->layers) {
+    for (const auto& o : source->objects) {
+      layer->AddObject(std::make_unique<Point>(f.state, QPoint(o->bounds.left, o->bounds.top)));
+    }
+  }
+  f.view.resize(640, 480);
+  MouseTools tools(f.services);
+  int moves = 0;
+  for (auto _ : state) {
+    tools.Select().OnMouseMove(&f.view, 0, QPoint(635, 475 - (moves++ & 1)));
+  }
+  if (layer->objects.size() != 10'000) state.SkipWithError("not 10,000 objects");
+}
+
 BENCHMARK(Serialize)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LoadFromBuffer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MemcpyMd5Floor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SelectToolHover)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
