@@ -140,6 +140,11 @@ void CLayerList::DeleteSelectedLayer(bool shiftHeld) {
   c->RemoveLayer(row - 1, !shiftHeld);
 }
 
+void CLayerList::resizeEvent(QResizeEvent* event) {
+  QTableView::resizeEvent(event);
+  if (resized) resized();
+}
+
 void CLayerList::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Delete && model_.rowCount() > 0) {
     DeleteSelectedLayer((event->modifiers() & Qt::ShiftModifier) != 0);
@@ -188,6 +193,7 @@ CLayerPane::CLayerPane(LayerServices& services, QWidget* parent)
     const int row = list_->SelectedRow();
     if (c != nullptr && row >= 0) c->SetCurrentLayer(row - 1);
   });
+  list_->resized = [this] { AdjustLayout(); };
   UpdateCommands();
 }
 

@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 #include <QWidget>
+#include <functional>
 
 class QAction;
 class QToolBar;
@@ -47,8 +48,11 @@ class CLayerList final : public QTableView {
   int SelectedRow() const;
   // Delete on a layer row removes it, asking unless Shift is held.
   void DeleteSelectedLayer(bool shiftHeld);
+  // The pane lays its columns out again when the list's size changes.
+  std::function<void()> resized;
 
  protected:
+  void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
