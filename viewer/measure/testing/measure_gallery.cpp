@@ -29,6 +29,7 @@
 #include "profile_store.h"
 #include "shape_geometry.h"
 #include "log_font_qt.h"
+#include "testing/layers_scene.h"
 
 namespace kestrix {
 namespace {
@@ -326,6 +327,9 @@ int main(int argc, char** argv) {
     view.BuildCirclesScene();
   } else if (std::strcmp(argv[2], "lines") == 0) {
     view.BuildLinesScene();
+  } else if (std::strcmp(argv[2], "layers") == 0) {
+    view.hide();
+    return kestrix::RunLayersScene(picture, zoom);
   } else {
     std::fprintf(stderr, "kx_measure_gallery: no scene %s\n", argv[2]);
     return 2;
