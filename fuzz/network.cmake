@@ -11,3 +11,5 @@ ostrel_add_fuzz(gige_adapter_socket_fuzz SOURCES gige_adapter_socket_fuzz.cpp LI
   CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/gige_adapter_socket_fuzz)
 ostrel_add_fuzz(gige_stream_fuzz SOURCES gige_stream_fuzz.cpp LIBS ostrel_network
   CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/gige_stream_fuzz)
+ostrel_add_fuzz(gige_trailer_fuzz SOURCES gige_trailer_fuzz.cpp LIBS ostrel_network
+  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/gige_trailer_fuzz)
