@@ -246,7 +246,11 @@ void GCam::close() {
 }
 
 int32_t GCam::stop() {
-  std::shared_ptr<GEng> engine = engine_.exchange(nullptr);
+  std::shared_ptr<GEng> engine;
+  {
+    std::lock_guard lock(engine_mutex_);
+    engine.swap(engine_);
+  }
   if (!engine) {
     OSTREL_TRACE("%s: sfalse", "stop");
     return 1;
@@ -262,7 +266,21 @@ int32_t GCam::stop() {
 void GCam::SetEngine(std::shared_ptr<GEng> engine) {
   lastack_ = 0;
   engtick_ = win::TickCount();
-  engine_.store(std::move(engine));
+  std::lock_guard lock(engine_mutex_);
+  engine_ = std::move(engine);
+}
+
+StreamEndpoint GCam::endpoint() const {
+  StreamEndpoint e;
+  e.sid = record_.sid;
+  e.camera_ip = record_.ip;
+  e.stream_port = record_.stream_port;
+  if (adapter_ != nullptr) e.local = adapter_->address;
+  e.session = session_.load();
+  e.header_bytes = uint32_t(std::max(stream_header, 0));
+  e.packet_bytes = uint32_t(std::max(stream_packet, 0));
+  e.payload_bytes = uint32_t(std::max(stream_payload, 0));
+  return e;
 }
 
 StreamStatistics GCam::statistics() {
@@ -330,7 +348,7 @@ int32_t GCam::put(const std::shared_ptr<GCmd>& cmd, bool wait, uint16_t extra) {
 int32_t GCam::put(uint32_t id, int32_t value) {
   if (id > 0x40000000 && id <= 0x40000004) {
     // Engine settings, never sent; without an engine nothing is stored.
-    if (const auto engine = engine_.load()) {
+    if (const auto engine = this->engine()) {
       OSTREL_TRACE("%s: id = 0x%08x, value = %d", "put", id, value);
       engine->put(id, value);
     }
@@ -564,7 +582,7 @@ Fate GCam::Classify(std::span<const uint8_t> d) {
 
 bool GCam::timeout() {
   const uint32_t now = win::TickCount();
-  const std::shared_ptr<GEng> engine = engine_.load();
+  const std::shared_ptr<GEng> engine = this->engine();
   if (session_ == 0 && !engine && now - last_receive_ > 3000) {
     OSTREL_TRACE_ERROR("%s: disconnect, sid = %s", "timeout", record_.sid.c_str());
     return true;

@@ -85,7 +85,13 @@ class GCam : public GQueue, public StreamChannel {
   // samples its acknowledgements from 1500 ms on.
   void SetEngine(std::shared_ptr<GEng> engine);
   // The engine while streaming (a reference for the caller's call), else empty.
-  std::shared_ptr<GEng> engine() const { return engine_.load(); }
+  std::shared_ptr<GEng> engine() const {
+    std::lock_guard lock(engine_mutex_);
+    return engine_;
+  }
+  // Where the stream goes: the camera's address and stream port, the adapter's
+  // address, the session byte and the stream sizes chosen at discovery.
+  StreamEndpoint endpoint() const;
   // The statistics the last stop saved (zeros before any).
   StreamStatistics statistics();
   // Where the engine's frames go (the camera part's frame path), on the receive thread.
@@ -216,7 +222,10 @@ class GCam : public GQueue, public StreamChannel {
   void OnFatal(uint32_t code) override { deliver(code, 0, nullptr); }
   bool HasSession() override { return session_.load() != 0; }
   // Written by the camera part's start and the stops, read by the liveness check.
-  std::atomic<std::shared_ptr<GEng>> engine_;
+  // A mutex rather than libstdc++'s atomic shared_ptr, whose internal lock bit
+  // ThreadSanitizer cannot see.
+  mutable std::mutex engine_mutex_;
+  std::shared_ptr<GEng> engine_;
   std::atomic<uint32_t> lastack_{0};
   std::atomic<uint32_t> engtick_{0};
   std::mutex stream_mutex_;  // guards the saved statistics and the packet callback

@@ -400,6 +400,28 @@ TEST(GEngStart, ImpossibleStartsFailWithoutAThread) {
 // The connection holds the engine: frames reach its packet callback, engine settings
 // go through its put, stop saves the statistics, and the liveness check reports the
 // camera lost once its acknowledgements stop.
+TEST(GCamStream, TheEndpointComesFromTheDescriptionAndTheAdapter) {
+  DiscoveryRecord record;
+  record.sid = "cam9";
+  record.ip = "127.0.0.2";
+  record.stream_port = 59041;
+  GCam cam(record, nullptr);
+  cam.stream_header = 18;
+  cam.stream_packet = 8018;
+  cam.stream_payload = 8000;
+  cam.SetSession(4);
+  const StreamEndpoint e = cam.endpoint();
+  EXPECT_EQ(e.sid, "cam9");
+  EXPECT_EQ(e.camera_ip, "127.0.0.2");
+  EXPECT_EQ(e.stream_port, 59041);
+  EXPECT_EQ(e.session, 4);
+  EXPECT_EQ(e.header_bytes, 18u);
+  EXPECT_EQ(e.packet_bytes, 8018u);
+  EXPECT_EQ(e.payload_bytes, 8000u);
+  EXPECT_EQ(e.local.sin_addr.s_addr, 0u) << "no adapter: any address";
+  cam.SetSession(0);
+}
+
 TEST(GCamStream, TheConnectionCarriesTheEngine) {
   NETCAMSIM_REQUIRE_PRIVATE_NETWORK();
   win::ScaledClockScope clock(20.0);
