@@ -13,14 +13,19 @@
 
 #include <netinet/in.h>
 
+#include <array>
 #include <atomic>
+#include <mutex>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "device/camera/front_buffer.h"
 #include "network/gpkt.h"
+#include "network/packet_driver.h"
+#include "network/packet_driver_records.h"
 #include "network/stream_layout.h"
 #include "network/stream_receiver.h"
 
@@ -33,6 +38,11 @@ class StreamChannel {
   // A fatal stop: raised only while the channel has a session.
   virtual void OnFatal(uint32_t code) = 0;
   virtual bool HasSession() = 0;
+  // A frame the packet driver wrote into a bound front buffer (level 2).
+  virtual void OnDriverFrame(FrontBuffer* buffer, uint32_t length) {
+    (void)buffer;
+    (void)length;
+  }
 
  protected:
   ~StreamChannel() = default;
@@ -47,6 +57,9 @@ struct StreamEndpoint {
   uint32_t header_bytes = 16;
   uint32_t packet_bytes = 0;
   uint32_t payload_bytes = 0;
+  uint8_t header_kind = 0;
+  std::array<uint8_t, 6> adapter_mac{};
+  std::array<uint8_t, 6> camera_mac{};
 };
 
 struct StreamRequest {
@@ -59,6 +72,11 @@ struct StreamRequest {
   std::vector<std::array<uint32_t, 4>> extra;
   size_t max_regions = 0;  // the camera's maxroi (0: only the packet's room)
   uint16_t gvsplost = 0;
+  // The packet driver: the level option (below 0 off, 0 the driver's, 1 or 2), whether
+  // a busy adapter fails the start, and the front buffers a level-2 driver fills.
+  int32_t driver_level = 0;
+  bool gigebusy = false;
+  std::vector<FrontBuffer*> buffers;
 };
 
 // Engine settings by id (GCam::put's stream ids).
@@ -78,7 +96,11 @@ class GEng final : private AssemblySink {
 
   // 0, or the error that kept the engine from starting (no thread then).
   int32_t start_result() const { return start_result_; }
-  uint32_t drvapi() const { return 1; }
+  uint32_t drvapi() const { return drvapi_; }
+  bool driver() const { return driver_ >= 0; }
+  // Hands frame buffers back to a level-2 driver: 0, the driver's error, or
+  // 0x8000FFFF below level 2. Calls on one engine run one after another.
+  int32_t cycle(FrontBuffer* const* buffers, uint32_t count);
   bool interrupt_grab(bool enter);
   StreamStatistics statdrv() const;
   // A setting by id; false for an id that is not the engine's.
@@ -103,6 +125,14 @@ class GEng final : private AssemblySink {
   void loop();
   void loopsock();
   void fatal(uint32_t reason);
+  // The packet driver road.
+  void OpenDriver(const StreamRequest& request);
+  bool checkdrv(const StreamRequest& request);
+  void BindDriver(const StreamRequest& request);
+  void loopdrv();
+  void putdrv(uint32_t id, uint32_t value);
+  void CloseDriver();
+  int32_t Control(uint32_t code, std::span<const uint8_t> in, std::span<uint8_t> out);
 
   const StreamEndpoint endpoint_;
   StreamChannel& channel_;
@@ -118,6 +148,15 @@ class GEng final : private AssemblySink {
   std::atomic<bool> fatal_reported_{false};
   std::thread thread_;
   std::atomic<std::thread::id> thread_id_{};
+  PacketDriverBackend* backend_ = nullptr;
+  int driver_ = -1;
+  int driver_event_ = -1;  // an eventfd the driver signals
+  uint32_t drvapi_ = 1;
+  std::array<uint32_t, 3> version_{};
+  DriverSharedArea shared_{};
+  std::vector<FrontBuffer*> bound_;
+  std::vector<uint8_t> level1_record_;
+  std::mutex cycle_mutex_;  // one return record per engine
 };
 
 // An engine whose last release on its own receive thread (inside a callback) is

@@ -15,6 +15,9 @@
 #include "catalogue/model_pixel_format.h"
 #include "netcamsim/private_network.h"
 #include "network/gcam.h"
+#include "network/packet_driver.h"
+#include "network/packet_driver_records.h"
+#include "network/testing/packet_pool.h"
 #include "netcamsim/sim_stream.h"
 #include "network/datagram.h"
 #include "network/gige_socket.h"
@@ -24,6 +27,8 @@
 
 namespace ostrel {
 namespace {
+
+using testing::PacketPool;
 
 constexpr uint32_t kCamera = 0x7F000002;  // 127.0.0.2
 constexpr uint16_t kStreamPort = 59021;
@@ -52,6 +57,12 @@ class FrameCollector : public StreamChannel {
     fatal.push_back(code);
   }
   bool HasSession() override { return session.load(); }
+  void OnDriverFrame(FrontBuffer* buffer, uint32_t length) override {
+    std::lock_guard lock(mutex_);
+    driver_frames.push_back({buffer, length});
+    frame_.Set();
+  }
+  std::vector<std::pair<FrontBuffer*, uint32_t>> driver_frames;
   std::atomic<bool> session{true};
 
   // Waits (on the installed clock) until `n` frames arrived, at most `ms`.
@@ -60,7 +71,7 @@ class FrameCollector : public StreamChannel {
     for (;;) {
       {
         std::lock_guard lock(mutex_);
-        if (numbers.size() >= n) return true;
+        if (numbers.size() + driver_frames.size() >= n) return true;
       }
       const uint32_t spent = win::TickCount() - start;
       if (spent >= ms) return false;
@@ -468,6 +479,285 @@ TEST(GCamStream, TheConnectionCarriesTheEngine) {
   for (int i = 0; i < 400 && camera.Trace().stops == 0; ++i) win::SleepMs(5);
   EXPECT_EQ(camera.Trace().stops, 1u);
   cam->SetSession(0);
+}
+
+// An in-process packet driver: scripted answers, frames written into the engine's
+// pool (level 1) or into bound front buffers (level 2), and every request recorded.
+class FakeDriver final : public PacketDriverBackend {
+ public:
+  struct Request {
+    uint32_t code;
+    std::vector<uint8_t> in;
+  };
+  struct Event {
+    uint32_t type = 1;
+    uint32_t frame = 0;   // type 0: the status
+    FrontBuffer* buffer = nullptr;  // level 2
+    uint64_t value = 0;
+    uint64_t bad_address = 0;  // level 1: a packet address outside the pool
+  };
+
+  FakeDriver() { previous_ = SetPacketDriverForTesting(this); }
+  ~FakeDriver() { SetPacketDriverForTesting(previous_); }
+
+  int32_t Open(const std::string& device, int& handle) override {
+    std::lock_guard lock(mutex_);
+    opened.push_back(device);
+    handle = 7;
+    return 0;
+  }
+  int32_t Control(int, uint32_t code, std::span<const uint8_t> in, std::span<uint8_t> out) override {
+    std::unique_lock lock(mutex_);
+    requests.push_back({code, {in.begin(), in.end()}});
+    switch (code) {
+      case kDriverAdapterBusy: return find;
+      case kDriverVersion:
+        std::memcpy(out.data(), version, 12);
+        return 0;
+      case kDriverBind1:
+      case kDriverBind2:
+        bind.assign(in.begin(), in.end());
+        return bind_answer;
+      case kDriverWait1: return Wait1(out);
+      case kDriverWait2: return Wait2();
+      case kDriverReturn2: {
+        DriverReturnRecord r;
+        std::memcpy(&r, reinterpret_cast<const uint8_t*>(Address(120)) + 32, sizeof r);
+        returned.push_back(r);
+        return 0;
+      }
+      default: return 0;
+    }
+  }
+  void Close(int) override {}
+
+  void Push(const Event& e) {
+    std::lock_guard lock(mutex_);
+    events.push_back(e);
+    const uint64_t one = 1;
+    if (bind.size() >= 120) (void)::write(int(Address(112)), &one, sizeof one);
+  }
+  size_t Count(uint32_t code) {
+    std::lock_guard lock(mutex_);
+    size_t n = 0;
+    for (const Request& r : requests) n += r.code == code;
+    return n;
+  }
+  bool SawSetting(uint32_t id, uint32_t value) {
+    std::lock_guard lock(mutex_);
+    for (const Request& r : requests) {
+      if (r.code == kDriverSetting && r.in.size() == 8 && LoadU32(&r.in[0]) == id && LoadU32(&r.in[4]) == value) return true;
+    }
+    return false;
+  }
+
+  int32_t find = 0;
+  uint32_t version[3] = {2, 1, 0};
+  int32_t bind_answer = 0;
+  std::vector<std::string> opened;
+  std::vector<Request> requests;
+  std::vector<uint8_t> bind;
+  std::vector<DriverReturnRecord> returned;
+  std::mutex mutex_;
+
+ private:
+  uint64_t Address(size_t at) const {
+    uint64_t v = 0;
+    std::memcpy(&v, &bind[at], 8);
+    return v;
+  }
+  bool Next(Event& e) {
+    if (events.empty()) return false;
+    e = events.front();
+    events.erase(events.begin());
+    return true;
+  }
+  int32_t Wait1(std::span<uint8_t> out) {
+    Event e;
+    if (!Next(e)) return 0;  // type 0, status 0: nothing yet
+    DriverLevel1Head head{e.type, 0, e.frame, 0};
+    if (e.type == kDriverEventFrame) {
+      // The frame as the camera renders it, written into pool buffers 0.. as datagrams.
+      std::vector<uint8_t> frame;
+      netcamsim::SimStream::RenderFrame(e.frame, frame, kFrameBytes);
+      const uint32_t gsize = LoadU32(&bind[20]), header = LoadU32(&bind[8]), payload = LoadU32(&bind[12]);
+      const uint64_t pool = Address(32);
+      head.num = uint32_t((frame.size() + payload - 1) / payload);
+      for (uint32_t i = 0; i < head.num; ++i) {
+        auto* p = reinterpret_cast<GPkt*>(uintptr_t(pool + uint64_t(i) * gsize));
+        const size_t n = std::min<size_t>(payload, frame.size() - size_t(i) * payload);
+        uint8_t* d = p->datagram();
+        d[0] = 'X';
+        d[1] = 'W';
+        PacketPool::Put(d + 4, e.frame);
+        PacketPool::Put(d + 8, i);
+        PacketPool::Put(d + 12, head.num);
+        std::memcpy(d + header, frame.data() + size_t(i) * payload, n);
+        p->length = uint32_t(n);
+        const uint64_t address = i == 0 && e.bad_address ? e.bad_address : uint64_t(uintptr_t(p));
+        std::memcpy(out.data() + 16 + 8 * size_t(i), &address, 8);
+      }
+    }
+    std::memcpy(out.data(), &head, sizeof head);
+    return 0;
+  }
+  int32_t Wait2() {
+    Event e;
+    auto* shared = reinterpret_cast<DriverEventRecord*>(uintptr_t(Address(120)));
+    if (!Next(e)) return 0;
+    DriverEventRecord r{e.type, 0, e.frame, 0, 0, e.value};
+    if (e.type == kDriverEventFrame) {
+      std::vector<uint8_t> frame;
+      netcamsim::SimStream::RenderFrame(e.frame, frame, kFrameBytes);
+      std::memcpy(e.buffer->data, frame.data(), std::min<size_t>(frame.size(), e.buffer->capacity));
+      r.length = uint32_t(frame.size());
+      r.buffer = reinterpret_cast<uintptr_t>(e.buffer);
+    }
+    std::memcpy(shared, &r, sizeof r);
+    return 0;
+  }
+
+  std::vector<Event> events;
+  PacketDriverBackend* previous_ = nullptr;
+};
+
+class GEngDriverTest : public GEngTest {
+ protected:
+  std::shared_ptr<GEng> Start(int32_t level, bool gigebusy = false, std::vector<FrontBuffer*> buffers = {}) {
+    StreamRequest r = Request(0);
+    r.driver_level = level;
+    r.gigebusy = gigebusy;
+    r.buffers = std::move(buffers);
+    return MakeGEng(Endpoint(), r, collector_);
+  }
+  FakeDriver driver_;
+};
+
+TEST_F(GEngDriverTest, TheLevelOptionAndTheDriversAnswersChooseTheRoad) {
+  struct Case {
+    const char* name;
+    int32_t option;
+    uint32_t offered;
+    int32_t find;
+    bool gigebusy;
+    int32_t start;
+    bool driver;
+    uint32_t drvapi;
+  };
+  const Case cases[] = {
+      {"level 0 with a driver of level 0: the packet form", 0, 0, 0, false, 0, true, 0},
+      {"2 with a driver offering 1: too low, sockets", 2, 1, 0, false, 0, false, 1},
+      {"1 with a driver offering 2", 1, 2, 0, false, 0, true, 1},
+      {"disabled", -1, 2, 0, false, 0, false, 1},
+      {"adapter not found: sockets", 0, 2, int32_t(0x80070490u), false, 0, false, 1},
+      {"busy without gigebusy: sockets", 0, 2, int32_t(0x800700AAu), false, 0, false, 1},
+      {"busy with gigebusy: the start fails", 0, 2, int32_t(0x800700AAu), true, int32_t(0x800700AAu), false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    driver_.version[0] = c.offered;
+    driver_.find = c.find;
+    auto engine = Start(c.option, c.gigebusy);
+    EXPECT_EQ(engine->start_result(), c.start);
+    EXPECT_EQ(engine->driver(), c.driver);
+    EXPECT_EQ(engine->drvapi(), c.drvapi);
+  }
+  EXPECT_EQ(driver_.opened.front(), "\\\\.\\tamrivex");
+}
+
+TEST_F(GEngDriverTest, ARefusedBindFailsTheStart) {
+  driver_.version[0] = 1;
+  driver_.bind_answer = int32_t(0x80070005u);
+  auto engine = Start(0);
+  EXPECT_EQ(engine->start_result(), int32_t(0x80070005u));
+  EXPECT_FALSE(engine->driver());
+}
+
+TEST_F(GEngDriverTest, Level1FramesReachThePacketCallbackAndAreReleased) {
+  driver_.version[0] = 1;
+  camera_.reset();  // the driver brings the frames
+  engine_ = Start(0);
+  ASSERT_EQ(engine_->start_result(), 0);
+  ASSERT_TRUE(engine_->driver());
+  ASSERT_EQ(driver_.bind.size(), 120u);
+  EXPECT_NE(LoadU64(&driver_.bind[32]), 0u) << "the pool's address";
+  driver_.Push({.frame = 1});
+  driver_.Push({.frame = 2, .bad_address = 0x1000});  // outside the pool: dropped
+  driver_.Push({.frame = 3});
+  ASSERT_TRUE(collector_.WaitFrames(2));
+  EXPECT_EQ(collector_.Numbers(), (std::vector<uint32_t>{1, 3}));
+  EXPECT_EQ(collector_.damaged, 0u);
+  for (int i = 0; i < 400 && driver_.Count(kDriverRelease1) < 3; ++i) collector_.WaitFrames(3, 5);
+  EXPECT_EQ(driver_.Count(kDriverRelease1), 3u) << "a dropped report is released too";
+  FrontBuffer b;
+  FrontBuffer* list[] = {&b};
+  EXPECT_EQ(engine_->cycle(list, 1), int32_t(0x8000FFFFu)) << "no buffers to return at level 1";
+}
+
+TEST_F(GEngDriverTest, Level2FramesArriveInBoundBuffersAndGoBackWithTheirValue) {
+  camera_.reset();
+  std::vector<uint8_t> memory(2 * kFrameBytes);
+  FrontBuffer a, b, stranger;
+  a.data = memory.data();
+  b.data = memory.data() + kFrameBytes;
+  a.capacity = b.capacity = uint32_t(kFrameBytes);
+  stranger.capacity = uint32_t(kFrameBytes);
+  stranger.data = a.data;
+  engine_ = Start(2, false, {&a, &b});
+  ASSERT_EQ(engine_->start_result(), 0);
+  ASSERT_EQ(engine_->drvapi(), 2u);
+  ASSERT_EQ(driver_.bind.size(), 200u + 2 * 64);
+  EXPECT_TRUE(driver_.SawSetting(kStreamGvspLost, 0));
+  driver_.Push({.frame = 4, .buffer = &stranger, .value = 1});  // not bound: dropped
+  driver_.Push({.frame = 5, .buffer = &b, .value = 0x1234});
+  ASSERT_TRUE(collector_.WaitFrames(1));
+  {
+    std::lock_guard lock(collector_.mutex_);
+    ASSERT_EQ(collector_.driver_frames.size(), 1u);
+    EXPECT_EQ(collector_.driver_frames[0].first, &b);
+    EXPECT_EQ(collector_.driver_frames[0].second, kFrameBytes);
+  }
+  EXPECT_EQ(b.transport_value, 0x1234u);
+  std::vector<uint8_t> expected;
+  netcamsim::SimStream::RenderFrame(5, expected, kFrameBytes);
+  EXPECT_EQ(std::memcmp(b.data, expected.data(), kFrameBytes), 0);
+  FrontBuffer* back[] = {&b};
+  EXPECT_EQ(engine_->cycle(back, 1), 0);
+  ASSERT_EQ(driver_.returned.size(), 1u);
+  EXPECT_EQ(driver_.returned[0].buffer, reinterpret_cast<uintptr_t>(&b));
+  EXPECT_EQ(driver_.returned[0].value, 0x1234u);
+}
+
+TEST_F(GEngDriverTest, ARemovedDeviceStatusStopsTheStream) {
+  driver_.version[0] = 1;
+  camera_.reset();
+  engine_ = Start(0);
+  ASSERT_TRUE(engine_->driver());
+  driver_.Push({.type = kDriverEventStatus, .frame = kStatusDeviceRemoved});
+  for (int i = 0; i < 400 && engine_->eloop() != GEng::kStop; ++i) collector_.WaitFrames(1, 5);
+  EXPECT_EQ(engine_->eloop(), GEng::kStop);
+  std::lock_guard lock(collector_.mutex_);
+  EXPECT_EQ(collector_.fatal, (std::vector<uint32_t>{0x80000001u}));
+}
+
+TEST_F(GEngDriverTest, AFlushWhileInterruptedReachesTheDriver) {
+  driver_.version[0] = 1;
+  camera_.reset();
+  engine_ = Start(0);
+  ASSERT_TRUE(engine_->driver());
+  ASSERT_TRUE(engine_->interrupt_grab(true));
+  engine_->put(kStreamFlush, 1);
+  for (int i = 0; i < 400 && !driver_.SawSetting(kStreamFlush, 0); ++i) collector_.WaitFrames(1, 5);
+  EXPECT_TRUE(driver_.SawSetting(kStreamFlush, 0));
+  engine_->put(kStreamWaitPercent, 50);
+  EXPECT_TRUE(driver_.SawSetting(kStreamWaitPercent, 50)) << "settings are told to the driver";
+  EXPECT_TRUE(engine_->interrupt_grab(false));
+}
+
+TEST_F(GEngTest, WithoutADriverTheEngineStreamsOnSockets) {
+  Stream(1, 0);
+  EXPECT_FALSE(engine_->driver()) << "the production back end finds no device";
+  EXPECT_TRUE(collector_.WaitFrames(1));
 }
 
 }  // namespace

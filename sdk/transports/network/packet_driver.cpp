@@ -30,8 +30,10 @@ PacketDriverBackend* SetPacketDriverForTesting(PacketDriverBackend* backend) {
   return previous == &g_missing ? nullptr : previous;
 }
 
+PacketDriverBackend& PacketDriver() { return *g_backend.load(); }
+
 int32_t DriverBusy(const std::array<uint8_t, 6>& mac) {
-  PacketDriverBackend& driver = *g_backend.load();
+  PacketDriverBackend& driver = PacketDriver();
   int handle = -1;
   const int32_t opened = driver.Open(std::string("\\\\.\\") + kPacketDriverName, handle);
   if (opened != 0) return opened;

@@ -32,6 +32,9 @@ class PacketDriverBackend {
 // it); answers the previous one.
 PacketDriverBackend* SetPacketDriverForTesting(PacketDriverBackend* backend);
 
+// The installed back end (the production one unless a test put its own in place).
+PacketDriverBackend& PacketDriver();
+
 // Whether the driver reports the adapter of `mac` busy: 0, or the driver's or the
 // device open's error as an HRESULT (0x800700AA busy; 0x80070002 without a driver).
 int32_t DriverBusy(const std::array<uint8_t, 6>& mac);

@@ -64,6 +64,10 @@ class StreamReceiver {
   uint32_t OnOversized();
   // The top of each pass: a flush request empties the baskets and acknowledges 0.
   void ServeFlush();
+  // The flush request, taken (the driver road tells the driver instead).
+  bool TakeFlushRequest() { return flush_.exchange(false, std::memory_order_relaxed); }
+  // The first byte of the packet pool (null without one).
+  const uint8_t* pool_base() const { return pool_.get(); }
   // While paused every pass drops the baskets.
   void ServePause();
 
