@@ -263,9 +263,13 @@ int32_t GCam::stop() {
   return 0;
 }
 
-void GCam::SetEngine(std::shared_ptr<GEng> engine) {
+void GCam::RestartLiveness() {
   lastack_ = 0;
   engtick_ = win::TickCount();
+}
+
+void GCam::SetEngine(std::shared_ptr<GEng> engine) {
+  RestartLiveness();
   std::lock_guard lock(engine_mutex_);
   engine_ = std::move(engine);
 }
@@ -624,6 +628,23 @@ bool GCam::Cached(uint32_t para, int32_t& value) {
 
 bool GCam::SimulatedLoss() {
   return drop_threshold_ != 0 && uint32_t(random_() & 0xFFFFu) * 10000u < drop_threshold_;
+}
+
+int32_t GCamStart(const std::shared_ptr<GCam>& cam, const StreamRequest& request, bool stop) {
+  if (!cam) return E_UNEXPECTED;
+  if (stop) return cam->stop();
+  std::shared_ptr<GEng> engine = cam->engine();
+  if (!engine) {
+    engine = MakeGEng(cam->endpoint(), request, *cam);
+    cam->SetEngine(engine);
+  }
+  int32_t hr = engine->start_result();
+  if (hr >= 0) {
+    cam->RestartLiveness();
+    hr = engine->drvapi() >= 2 ? 1 : 0;
+  }
+  OSTREL_TRACE("%s: hr = 0x%08x", "start", unsigned(hr));
+  return hr;
 }
 
 int32_t GCamPutValue(const std::shared_ptr<GCam>& cam, uint32_t para, const std::array<uint8_t, 16>& value) {

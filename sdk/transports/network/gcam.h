@@ -84,6 +84,8 @@ class GCam : public GQueue, public StreamChannel {
   // The camera part's start stores the engine it built; the liveness check then
   // samples its acknowledgements from 1500 ms on.
   void SetEngine(std::shared_ptr<GEng> engine);
+  // The first liveness sample falls 1500 ms from now.
+  void RestartLiveness();
   // The engine while streaming (a reference for the caller's call), else empty.
   std::shared_ptr<GEng> engine() const {
     std::lock_guard lock(engine_mutex_);
@@ -232,6 +234,13 @@ class GCam : public GQueue, public StreamChannel {
   StreamStatistics statistics_{};
   PacketCallback packet_callback_;
 };
+
+// The start of a stream on the connection: with no buffers it stops (GCam::stop's
+// answer); else it builds the engine unless one exists, and answers the engine's
+// start result, or 1 when frames arrive in the device object's own buffers (driver
+// level 2), else 0. A failed engine stays until a stop: a later start answers its
+// result again. E_UNEXPECTED for an empty connection.
+int32_t GCamStart(const std::shared_ptr<GCam>& cam, const StreamRequest& request, bool stop);
 
 // The exported-style helpers over a connection (E_UNEXPECTED for an empty one).
 int32_t GCamPutValue(const std::shared_ptr<GCam>& cam, uint32_t para, const std::array<uint8_t, 16>& value);

@@ -433,6 +433,44 @@ TEST(GCamStream, TheEndpointComesFromTheDescriptionAndTheAdapter) {
   cam.SetSession(0);
 }
 
+TEST(GCamStream, AStartKeepsItsEngineAndItsResultUntilAStop) {
+  NETCAMSIM_REQUIRE_PRIVATE_NETWORK();
+  win::ScaledClockScope clock(1.0);
+  netcamsim::SimStream camera(kCamera, Profile());
+  ASSERT_EQ(camera.error(), 0);
+  camera.SetFrameLimit(2);
+  DiscoveryRecord record;
+  record.sid = "cam1";
+  record.ip = "127.0.0.2";
+  record.stream_port = kStreamPort;
+  auto cam = std::make_shared<GCam>(record, nullptr);
+  cam->stream_header = 16;
+  cam->stream_packet = 1424;
+  cam->stream_payload = 1408;
+  cam->SetSession(5);
+  std::atomic<uint32_t> frames{0};
+  cam->SetPacketCallback([&](GPkt* const*, uint32_t) { ++frames; });
+  EXPECT_EQ(GCamStart(nullptr, Request(0), false), int32_t(0x8000FFFFu));
+
+  EXPECT_EQ(GCamStart(cam, Request(0), false), 0) << "the socket road: buffers stay with the camera object";
+  const GEng* first = cam->engine().get();
+  EXPECT_EQ(GCamStart(cam, Request(0), false), 0);
+  EXPECT_EQ(cam->engine().get(), first) << "one engine per stream";
+  for (int i = 0; i < 1000 && frames < 2; ++i) win::SleepMs(5);
+  EXPECT_EQ(frames.load(), 2u);
+  EXPECT_EQ(GCamStart(cam, Request(0), true), 0) << "stop";
+  EXPECT_EQ(GCamStart(cam, Request(0), true), 1) << "nothing to stop";
+
+  StreamRequest regions = Request(0);
+  regions.extra.assign(186, {0, 0, 8, 8});
+  const uint32_t starts = camera.Trace().starts;
+  EXPECT_EQ(GCamStart(cam, regions, false), int32_t(0x80070057u));
+  EXPECT_EQ(GCamStart(cam, Request(0), false), int32_t(0x80070057u)) << "the stored result";
+  EXPECT_EQ(camera.Trace().starts, starts) << "nothing was sent";
+  EXPECT_EQ(GCamStart(cam, Request(0), true), 0);
+  cam->SetSession(0);
+}
+
 TEST(GCamStream, TheConnectionCarriesTheEngine) {
   NETCAMSIM_REQUIRE_PRIVATE_NETWORK();
   win::ScaledClockScope clock(20.0);
