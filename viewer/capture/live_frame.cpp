@@ -1105,10 +1105,12 @@ GrabResult LiveFrameSource::GrabImage(bool still, int format, CaptureInfo* info,
 void LiveFrameSource::CaptureImage(bool still) {
   CameraPaneOps* pane = Pane();
   const int format = pane ? pane->GetCaptureFormat() : kCaptureRgb24;
-  // Raw captures are saved at once through the raw save road, which is not wired here.
-  if (format == kCaptureRaw) return;
   CaptureInfo info;
   GrabResult grabbed = GrabImage(still, format, &info, true);
+  if (format == kCaptureRaw) {
+    if (grabbed.raw) SaveRawCapture(grabbed.raw, info);
+    return;
+  }
   if (!grabbed.picture || !services_.openCaptured) return;
   std::vector<uint8_t> block = ApplyCaptureOverlays(grabbed.picture, still);
   const LiveGeometry& g = TheLiveGeometry();
@@ -1177,6 +1179,22 @@ std::optional<std::string> LiveFrameSource::QuickSaveHeldStill() {
   const int32_t num = g.stillRatioNum != 0 ? g.stillRatioNum : g.maxStillWidth;
   const int32_t den = g.stillRatioNum != 0 ? g.stillRatioDen : g.stillWidth;
   return QuickSaveCaptured(grabbed.picture, info, std::move(block), num, den);
+}
+
+void LiveFrameSource::SaveRawCapture(const RawFrameBlock& frame, const CaptureInfo& info) {
+  const auto failed = [this] {
+    if (services_.showError) services_.showError(xlate_qstring("ids_savefilefail3"));
+  };
+  if (services_.astronomy) {
+    if (!services_.askCaptureFits) return;
+    SaveCaptureFits({frame.bytes(), nullptr}, info, services_.askCaptureFits, {}, 1, services_.fitsContext, failed);
+    return;
+  }
+  if (!services_.askRawCapture) return;
+  std::optional<RawCaptureTarget> target = services_.askRawCapture();
+  if (!target) return;
+  CopyCaptureInfoToImageInfo(target->info, &info);
+  if (!SaveCaptureRaw(frame.bytes(), info, target->info, target->path, target->layout, services_.saveDng)) failed();
 }
 
 bool LiveFrameSource::CanCapture() const {

@@ -20,7 +20,9 @@
 #include <utility>
 #include <vector>
 
+#include "capture/capture_fits.h"
 #include "capture/capture_info_fill.h"
+#include "capture/raw_still_writer.h"
 #include "capture/exposure_countdown.h"
 #include "capture/keep_awake.h"
 #include "capture/live_source.h"
@@ -46,6 +48,13 @@ class EngineEvent;
 class LiveEventRouter;
 struct ViewServices;
 class LiveFrameAdapter;
+
+// Where the raw Save As dialog put a RAW capture.
+struct RawCaptureTarget {
+  std::string path;
+  ImageInfo info{};  // the dialog's choices
+  RawSaveOptions layout;
+};
 
 // Messages of the live frame (event type = number).
 inline constexpr int kStartSourceMessage = 1130;
@@ -107,6 +116,15 @@ struct LiveFrameServices {
   // the configured external program opening a saved file.
   std::function<std::optional<std::string>(Dib& picture, ImageInfo& info, std::vector<uint8_t>& block)> quickSave;
   std::function<void(const std::string& path)> openExternal;
+  // RAW captures: the FITS save dialog for a sample depth (astronomy edition), the
+  // raw Save As dialog (its path, record and raw layout), the DNG writer and the
+  // error box of a failed write. Empty dialogs: a RAW capture saves nothing.
+  std::function<std::optional<FitsSaveChoice>(int bitsPerSample)> askCaptureFits;
+  std::function<std::optional<RawCaptureTarget>()> askRawCapture;
+  RawDngWriter saveDng;
+  std::function<void(const QString& text)> showError;
+  // What FITS files record besides the capture (the metadata store, the program).
+  CaptureFitsContext fitsContext;
 };
 
 inline constexpr int kMarkerChangedMessage = 1926;
@@ -243,6 +261,9 @@ class LiveFrameSource final : public LiveSourceHolder {
                                                int32_t ratioNum, int32_t ratioDen);
   // The still the engine holds, quick saved (the capture key's types 2 and 3).
   std::optional<std::string> QuickSaveHeldStill();
+  // A RAW capture written where the user says: FITS in the astronomy edition, else
+  // DNG or the own raw file; a failed write shows "ids_savefilefail3".
+  void SaveRawCapture(const RawFrameBlock& frame, const CaptureInfo& info);
   void SetStillPending(bool on) { stillPending_ = on; }
   bool StillPending() const { return stillPending_; }
   // The ids the engine posts the frame's and the view's events under.

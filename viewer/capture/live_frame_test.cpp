@@ -210,6 +210,10 @@ class LiveFrameTest : public testing::Test {
     services.open_external = [this](const std::string& path) {
       if (openExternal) openExternal(path);
     };
+    services.ask_raw_capture = [this] { return askRawCapture ? askRawCapture() : std::nullopt; };
+    services.save_dng = [this](const std::string& path, std::span<const uint8_t> frame, ImageInfo& info) {
+      return saveDng && saveDng(path, frame, info);
+    };
     handlers = new FrameOpenHandlers(main.get(), std::move(services));
   }
   void TearDown() override {
@@ -302,6 +306,8 @@ class LiveFrameTest : public testing::Test {
   // The program's quick save of stills and its external program, where a test sets them.
   std::function<std::optional<std::string>(Dib&, ImageInfo&, std::vector<uint8_t>&)> quickSave;
   std::function<void(const std::string&)> openExternal;
+  std::function<std::optional<RawCaptureTarget>()> askRawCapture;
+  RawDngWriter saveDng;
 };
 
 // The newest frame as the engine hands it out: bottom-up rows of blue, green, red.
@@ -1060,6 +1066,72 @@ TEST_F(LiveFrameTest, CaptureImageCropsToTheLiveViewsSelection) {
     }
     EXPECT_EQ(mismatches, 0) << c.left << "," << c.top;
   }
+}
+
+// A RAW capture goes where the raw Save As dialog says: the own raw file holds the
+// frame's samples, a ".dng" name goes to the DNG writer with the capture's record,
+// and a write that fails shows the save failure. (The simulated camera streams
+// pictures, so the raw frame is made here.)
+TEST_F(LiveFrameTest, ARawCaptureIsWrittenWhereTheRawSaveDialogSays) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QPointer<CScopeFrame> frame = OpenFirstDevice();
+  ASSERT_NE(frame, nullptr) << FirstMessage();
+  LiveFrameSource* source = SourceOf(frame);
+  BITMAPINFOHEADER h{};
+  h.biSize = 40;
+  h.biWidth = 8;
+  h.biHeight = 4;
+  h.biPlanes = 1;
+  h.biBitCount = 12;
+  std::memcpy(&h.biCompression, "RGGB", 4);
+  std::vector<uint8_t> bytes(40 + 8 * 4 * 2);
+  std::memcpy(bytes.data(), &h, 40);
+  for (size_t i = 40; i < bytes.size(); ++i) bytes[i] = uint8_t((i * 3) & (i % 2 ? 0x0F : 0xFF));
+  auto* block = static_cast<uint8_t*>(std::malloc(bytes.size()));
+  std::memcpy(block, bytes.data(), bytes.size());
+  const RawFrameBlock raw(block, bytes.size());
+  CaptureInfo info;
+  info.exposureNumerator = 20000;
+  info.exposureDenominator = 1000000;
+
+  std::string target;
+  askRawCapture = [&]() -> std::optional<RawCaptureTarget> {
+    RawCaptureTarget t;
+    t.path = target;
+    t.layout = DefaultRawSaveOptions();
+    t.layout.zeroPadding = 0;
+    return t;
+  };
+  std::vector<std::pair<std::string, uint32_t>> dngs;
+  saveDng = [&](const std::string& path, std::span<const uint8_t> f, ImageInfo& record) {
+    dngs.emplace_back(path, record.exposureNumerator);
+    return f.size() == bytes.size();
+  };
+  target = dir.filePath("still.raw").toStdString();
+  source->SaveRawCapture(raw, info);
+  QFile file(QString::fromStdString(target));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray written = file.readAll();
+  ASSERT_EQ(size_t(written.size()), bytes.size() - 40);
+  EXPECT_EQ(std::memcmp(written.constData(), bytes.data() + 40, bytes.size() - 40), 0);
+
+  target = dir.filePath("still.DNG").toStdString();
+  source->SaveRawCapture(raw, info);
+  ASSERT_EQ(dngs.size(), 1u);
+  EXPECT_EQ(dngs[0].first, target);
+  EXPECT_EQ(dngs[0].second, 20000u) << "the record's exposure";
+  EXPECT_TRUE(messages.shown.empty());
+
+  target = dir.filePath("missing/still.raw").toStdString();
+  source->SaveRawCapture(raw, info);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, xlate_qstring("ids_savefilefail3"));
+  messages.shown.clear();
+  // A cancelled dialog writes nothing and says nothing.
+  askRawCapture = [] { return std::optional<RawCaptureTarget>(); };
+  source->SaveRawCapture(raw, info);
+  EXPECT_TRUE(messages.shown.empty());
 }
 
 // A still the engine holds comes back by the capture key: type 0 opens it in a new

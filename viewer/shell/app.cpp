@@ -302,6 +302,7 @@ void AttachOpenHandlers(AppState* s, Edition edition) {
     return QuickSaveStill(picture, info, block, q);
   };
   services.open_external = [s](const std::string& path) { OpenInExternalProgram(s->settings.external_app, path); };
+  services.fits_store = s->metadata.get();
   new FrameOpenHandlers(s->main_frame.get(), std::move(services));
 }
 

@@ -299,6 +299,11 @@ QWidget* FrameOpenHandlers::MakeLiveFrame(const QString& frame_class, int resour
   live.pixelScale = scale;
   live.quickSave = services_.quick_save;
   live.openExternal = services_.open_external;
+  live.askCaptureFits = services_.ask_capture_fits;
+  live.askRawCapture = services_.ask_raw_capture;
+  live.saveDng = services_.save_dng;
+  live.fitsContext.store = services_.fits_store;
+  live.showError = [main](const QString& text) { ShowMessageBox(main, text, MessageIcon::Error); };
   ProfileStore* profile = live.profile;
   live.openCaptured = [main, scale, profile](Dib picture, std::vector<uint8_t> block, const CaptureInfo& info,
                                              int32_t num, int32_t den, int32_t zoomPicture, int32_t zoomView) {

@@ -22,6 +22,7 @@
 #include "camera_panes.h"
 #include "drop_target.h"
 #include "imaging/dib.h"
+#include "capture/live_frame.h"
 #include "imaging/metadata_store.h"
 #include "rastio/image_info.h"
 #include "main_frame_open.h"
@@ -126,6 +127,11 @@ struct FrameOpenServices {
   // program that opens a saved file; empty: the still is dropped, nothing opens.
   std::function<std::optional<std::string>(Dib& picture, ImageInfo& info, std::vector<uint8_t>& block)> quick_save;
   std::function<void(const std::string& path)> open_external;
+  // RAW captures: the FITS and raw save dialogs and the DNG writer; empty: none.
+  std::function<std::optional<FitsSaveChoice>(int bits_per_sample)> ask_capture_fits;
+  std::function<std::optional<RawCaptureTarget>()> ask_raw_capture;
+  RawDngWriter save_dng;
+  const MetadataStore* fits_store = nullptr;  // the keywords FITS captures carry
 };
 
 // The open dialog and the URL dialog of the real program.
