@@ -15,7 +15,7 @@ extern "C" {
 #include <vector>
 
 #include "lua_values.h"
-#include "measure_bench_main.h"
+#include "qt_bench_main.h"
 #include "poly_object.h"
 #include "testing/measure_fixture.h"
 
@@ -100,4 +100,4 @@ BENCHMARK(FreshStateFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunMeasureBenchmarks(argc, argv); }
+int main(int argc, char** argv) { return RunOffscreenBenchmarks(argc, argv); }

@@ -12,7 +12,7 @@
 #include "layer_container.h"
 #include "md5_digest.h"
 #include "mouse_tools.h"
-#include "measure_bench_main.h"
+#include "qt_bench_main.h"
 #include "point_object.h"
 #include "poly_object.h"
 #include "rect_object.h"
@@ -124,4 +124,4 @@ BENCHMARK(SelectToolHover)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunMeasureBenchmarks(argc, argv); }
+int main(int argc, char** argv) { return RunOffscreenBenchmarks(argc, argv); }
