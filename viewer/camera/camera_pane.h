@@ -183,6 +183,8 @@ class CCameraPane : public CMFCTasksPaneEx, public CameraPaneClient, public Came
   // maximum of 10 s on, milliseconds below it.
   std::optional<uint32_t> AskExposureTime(uint32_t min, uint32_t max, uint32_t current) override;
   std::optional<uint16_t> AskGain(uint16_t min, uint16_t max, uint16_t current) override;
+  // The settings' temperature unit changed: the cooling group shows it.
+  void OnTemperatureUnitChanged();
   bool IsStillSnapNeeded() const override;
 
   // The live frame's camera (CameraPaneClient): probed by its kind and attached.

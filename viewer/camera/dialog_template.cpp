@@ -97,6 +97,28 @@ constexpr TemplateControl kCameraExposureControls[] = {
     {1316, ControlKind::kButton, "Defaults", 146, 108, 134, 23},
 };
 
+// The cooling and heater groups of a cooled camera.
+constexpr TemplateControl kCameraCoolControls[] = {
+    {1141, ControlKind::kGroup, "TEC", 6, 4, 276, 92},
+    {1215, ControlKind::kRadio, "On", 16, 22, 60, 18, kStyleFirstOfGroup},
+    {1140, ControlKind::kRadio, "Off", 84, 22, 60, 18},
+    {1182, ControlKind::kLabel, "Target Temperature:", 16, 46, 150, 14},
+    {1039, ControlKind::kEdit, "", 168, 42, 56, 22, kStyleRightAligned},
+    {1092, ControlKind::kButton, "Apply", 228, 42, 48, 22},
+    {1190, ControlKind::kLabel, "Power:", 16, 72, 120, 14},
+    {1184, ControlKind::kLabel, "", 168, 72, 56, 14, kStyleRightAligned},
+    {1177, ControlKind::kGroup, "Fan", 6, 100, 276, 48},
+    {-1, ControlKind::kLabel, "Off", 16, 122, 24, 14},
+    {1409, ControlKind::kSlider, "", 42, 118, 196, 20},
+    {1314, ControlKind::kLabel, "High", 242, 122, 34, 14},
+};
+
+constexpr TemplateControl kCameraHeatControls[] = {
+    {-1, ControlKind::kLabel, "Off", 10, 12, 24, 14},
+    {1409, ControlKind::kSlider, "", 36, 8, 208, 20},
+    {1314, ControlKind::kLabel, "High", 248, 12, 34, 14},
+};
+
 constexpr TemplateControl kAeOptionControls[] = {
     {1145, ControlKind::kGroup, "Policy", 10, 6, 540, 70},
     {1197, ControlKind::kRadio, "", 22, 26, 226, 18, kStyleFirstOfGroup},
@@ -138,6 +160,8 @@ constexpr DialogTemplate kTemplates[] = {
     {kTemplateGain, "IDD_GAIN", 250, 98, kGainControls},
     {kTemplateAeOption, "IDD_AEOPTION", 560, 324, kAeOptionControls},
     {kTemplateCameraExposure, "IDD_CAMERAEXPOSURE", 288, 138, kCameraExposureControls},
+    {kTemplateCameraCool, "IDD_CAMERACOOL", 288, 154, kCameraCoolControls},
+    {kTemplateCameraHeat, "IDD_CAMERACOOL", 288, 36, kCameraHeatControls},
 };
 
 QString TextOf(const char* text) {

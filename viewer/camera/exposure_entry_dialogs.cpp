@@ -38,12 +38,6 @@ void Refuse(QWidget& dialog, QLineEdit* field, const char* key) {
   ShowMessageBox(&dialog, xlate_qstring(key), MessageIcon::Information);
 }
 
-QString Printf(const char* format, double a) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, a);
-  return QString::fromLatin1(text);
-}
-
 // "Range: [0.100, 1000.000] ms": the range text names its limits in milliseconds.
 QString RangeText(const QString& min, const QString& max, const char* unit) {
   return QStringLiteral("%1: [%2, %3]%4").arg(xlate_qstring("ids_range"), min, max, QString::fromLatin1(unit));
@@ -76,6 +70,12 @@ std::optional<uint32_t> ReadMilliseconds(QDialog& dialog, uint32_t min, uint32_t
 }
 
 }  // namespace
+
+QString FormatDouble(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  return QString::fromLatin1(text);
+}
 
 std::optional<double> ParseDecimalNumber(const QString& typed) {
   const std::string text = Trimmed(typed);
@@ -139,10 +139,10 @@ CExposureTimeDlg::CExposureTimeDlg(uint32_t min, uint32_t max, uint32_t current,
   spin->SetRange(min, max);
   spin->SetPos(current);
   QLineEdit* edit = Edit(*this, 1039);
-  Control<QLabel>(*this, 1410)->setText(RangeText(Printf("%.3f", min / 1000.0), Printf("%.3f", max / 1000.0), " ms"));
-  edit->setText(Printf("%.3f", current / 1000.0));
+  Control<QLabel>(*this, 1410)->setText(RangeText(FormatDouble("%.3f", min / 1000.0), FormatDouble("%.3f", max / 1000.0), " ms"));
+  edit->setText(FormatDouble("%.3f", current / 1000.0));
   connect(spin, &CUpDownCtrl::positionChanged, this, [edit](int64_t position) {
-    if (position != 0) edit->setText(Printf("%.3f", double(position) / 1000.0));
+    if (position != 0) edit->setText(FormatDouble("%.3f", double(position) / 1000.0));
   });
   connect(edit, &QLineEdit::textEdited, this, [this, spin](const QString& text) {
     const std::optional<double> value = ParseDecimalNumber(text);

@@ -12,6 +12,9 @@
 
 namespace kestrix::camera {
 
+// printf of one floating-point value (C locale, as every number the dialogs write).
+QString FormatDouble(const char* format, double value);
+
 // A typed decimal number: digits with at most one point, a leading minus allowed,
 // blanks around; no exponent, no hexadecimal, no infinity or NaN.
 std::optional<double> ParseDecimalNumber(const QString& text);

@@ -22,6 +22,7 @@
 #include "batch_save_command.h"
 #include "child_command_states.h"
 #include "branding_public_key.h"
+#include "camera/camera_cool_dialog.h"
 #include "camera/camera_exposure_dialog.h"
 #include "camera/camera_pane.h"
 #include "camera/dialog_registry.h"
@@ -139,6 +140,7 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   camera::CameraPaneSetup setup;
   setup.profile = s->profile;
   camera::RegisterExposureDialogs(camera::ProgramDialogRegistry());
+  camera::RegisterThermalDialogs(camera::ProgramDialogRegistry());
   setup.registry = &camera::ProgramDialogRegistry();
   if (s->ostrel) setup.defaultAeGain = s->ostrel->default_ae_target;
   setup.sidebarWord = s->branding.camera_sidebar;

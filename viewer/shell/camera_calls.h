@@ -67,6 +67,15 @@ class CameraCalls {
   virtual int32_t put_ExpoCallback(ExposureCallback /*callback*/, void* /*context*/) { return E_NOTIMPL; }
   virtual int32_t get_MaxAutoExpoTimeAGain(uint32_t* /*microseconds*/, uint16_t* /*gain*/) { return E_NOTIMPL; }
   virtual int32_t put_MaxAutoExpoTimeAGain(uint32_t /*microseconds*/, uint16_t /*gain*/) { return E_NOTIMPL; }
+  // The cooler (on or off, target in tenths of a degree Celsius) and its fan (speed;
+  // get_FanMaxSpeed answers the highest speed, negative when it fails).
+  virtual int32_t get_Fan(int16_t* /*speed*/) { return E_NOTIMPL; }
+  virtual int32_t put_Fan(uint16_t /*speed*/) { return E_NOTIMPL; }
+  virtual int32_t get_FanMaxSpeed() { return E_NOTIMPL; }
+  virtual int32_t get_Tec(int32_t* /*on*/) { return E_NOTIMPL; }
+  virtual int32_t put_Tec(int32_t /*on*/) { return E_NOTIMPL; }
+  virtual int32_t get_TECTarget(int32_t* /*tenths*/) { return E_NOTIMPL; }
+  virtual int32_t put_TECTarget(int16_t /*tenths*/) { return E_NOTIMPL; }
   // How many exposure lengths a frame takes (long-exposure modes); a camera
   // without it answers E_NOTIMPL as an unsigned value.
   virtual uint32_t get_Field() { return uint32_t(E_NOTIMPL); }

@@ -114,6 +114,14 @@ int32_t IcamCameraCalls::put_MaxAutoExpoTimeAGain(uint32_t us, uint16_t gain) {
   return KX_ICAM(int32_t, kIcamPutMaxAutoExpoTimeAGain, us, gain);
 }
 
+int32_t IcamCameraCalls::get_Fan(int16_t* speed) { return KX_ICAM(int32_t, kIcamGetFan, speed); }
+int32_t IcamCameraCalls::put_Fan(uint16_t speed) { return KX_ICAM(int32_t, kIcamPutFan, speed); }
+int32_t IcamCameraCalls::get_FanMaxSpeed() { return KX_ICAM(int32_t, kIcamGetFanMaxSpeed); }
+int32_t IcamCameraCalls::get_Tec(int32_t* on) { return KX_ICAM(int32_t, kIcamGetTec, on); }
+int32_t IcamCameraCalls::put_Tec(int32_t on) { return KX_ICAM(int32_t, kIcamPutTec, on); }
+int32_t IcamCameraCalls::get_TECTarget(int32_t* tenths) { return KX_ICAM(int32_t, kIcamGetTECTarget, tenths); }
+int32_t IcamCameraCalls::put_TECTarget(int16_t tenths) { return KX_ICAM(int32_t, kIcamPutTECTarget, tenths); }
+
 uint32_t IcamCameraCalls::ReleaseHandle() { return KX_ICAM(uint32_t, kIcamRelease); }
 
 #undef KX_ICAM

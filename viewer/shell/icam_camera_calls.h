@@ -53,6 +53,13 @@ enum IcamCall : int {
   kIcamPutExpoCallback,
   kIcamGetMaxAutoExpoTimeAGain,
   kIcamPutMaxAutoExpoTimeAGain,
+  kIcamGetFan,
+  kIcamPutFan,
+  kIcamGetFanMaxSpeed,
+  kIcamGetTec,
+  kIcamPutTec,
+  kIcamGetTECTarget,
+  kIcamPutTECTarget,
   kIcamCallCount
 };
 
@@ -104,6 +111,13 @@ inline constexpr IcamSlot kIcamSlots[kIcamCallCount] = {
     {"put_ExpoCallback", 9},
     {"get_MaxAutoExpoTimeAGain", 130},
     {"put_MaxAutoExpoTimeAGain", 73},
+    {"get_Fan", 82},
+    {"put_Fan", 83},
+    {"get_FanMaxSpeed", 91},
+    {"get_Tec", 84},
+    {"put_Tec", 85},
+    {"get_TECTarget", 87},
+    {"put_TECTarget", 88},
 };
 
 // The still-image interface's slots after the three of IUnknown.
@@ -172,6 +186,13 @@ class IcamCameraCalls final : public CameraCalls {
   int32_t put_ExpoCallback(ExposureCallback callback, void* context) override;
   int32_t get_MaxAutoExpoTimeAGain(uint32_t* microseconds, uint16_t* gain) override;
   int32_t put_MaxAutoExpoTimeAGain(uint32_t microseconds, uint16_t gain) override;
+  int32_t get_Fan(int16_t* speed) override;
+  int32_t put_Fan(uint16_t speed) override;
+  int32_t get_FanMaxSpeed() override;
+  int32_t get_Tec(int32_t* on) override;
+  int32_t put_Tec(int32_t on) override;
+  int32_t get_TECTarget(int32_t* tenths) override;
+  int32_t put_TECTarget(int16_t tenths) override;
 
  private:
   // The still-image interface of the camera, released by the caller; null without one.

@@ -7,6 +7,7 @@
 #include "about_box.h"
 #include "app.h"
 #include "app_paths.h"
+#include "camera/camera_pane.h"
 #include "command_routing.h"
 #include "frame_live_commands.h"
 #include "measurement_notify.h"
@@ -93,8 +94,10 @@ ShellDialogs::ShellDialogs(AppState& state, updater::PatchwellClient* updater)
     LiveFrameOps* live = currentLive();
     return live != nullptr && live->PutVideoInterpolation(interpolation);
   };
-  misc_.temperatureUnitChanged = [currentLive] {
+  misc_.temperatureUnitChanged = [this, currentLive] {
     if (LiveFrameOps* live = currentLive()) live->ShowTemperature();
+    // The cooling group's target follows the unit too.
+    if (auto* pane = qobject_cast<camera::CCameraPane*>(misc_.cameraPanel())) pane->OnTemperatureUnitChanged();
   };
   if (state_.main_frame) {
     CMainFrame* frame = state_.main_frame.get();
