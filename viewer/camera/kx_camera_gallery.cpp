@@ -21,8 +21,11 @@
 #include "address_dialog.h"
 #include "ae_option_dialog.h"
 #include "camera_calls.h"
+#include "camera_cool_dialog.h"
+#include "camera_exposure_dialog.h"
 #include "camera_pane.h"
 #include "camera_stand_ins.h"
+#include "dialog_template.h"
 #include "exposure_entry_dialogs.h"
 #include "profile_store.h"
 #include "viewer_globals.h"
@@ -81,6 +84,17 @@ std::unique_ptr<QWidget> AeOptionDialog() {
   return std::make_unique<CAeOptionDlg>(camera, true, 500, &profile);
 }
 
+// A group dialog on its own, without a camera (its controls disabled).
+template <class Dialog>
+std::unique_ptr<QWidget> GroupDialog(int templateId) {
+  static CameraPaneState state;
+  auto host = std::make_unique<QWidget>();
+  auto* dialog = new Dialog(&state);  // the host owns it once it is inside
+  dialog->CreateFromTemplate(templateId, host.get());
+  host->resize(dialog->size());
+  return host;
+}
+
 }  // namespace
 }  // namespace kestrix::camera
 
@@ -107,6 +121,9 @@ int main(int argc, char** argv) {
       {"exposure_time_sam_dialog", [] { return std::make_unique<CExposureTimeSamDlg>(5, 2'000'000, 1500); }},
       {"gain_dialog", [] { return std::make_unique<CGainDlg>(100, 5000, 250); }},
       {"ae_option_dialog", AeOptionDialog},
+      {"exposure_group", [] { return GroupDialog<CCameraExposureDlg>(kTemplateCameraExposure); }},
+      {"cooling_group", [] { return GroupDialog<CCameraCoolDlg>(kTemplateCameraCool); }},
+      {"heater_group", [] { return GroupDialog<CCameraHeatDlg>(kTemplateCameraHeat); }},
   };
   int failures = 0;
   for (int style : {0, kDarkUIStyle}) {
