@@ -68,6 +68,8 @@ class CCameraBaseDlg : public CVisualManagerDialog {
  protected:
   // Called by constructors, in the order of the dialog's anchor list.
   void AddAnchor(int id, int kind) { anchors_.Add(id, kind); }
+  // For dialogs that widen an anchored control to what it has to show.
+  CtrlAnchorLayout& MutableAnchors() { return anchors_; }
 
   void resizeEvent(QResizeEvent* event) override;
   void hideEvent(QHideEvent* event) override;

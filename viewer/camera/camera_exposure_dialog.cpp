@@ -97,8 +97,12 @@ void CCameraExposureBaseDlg::PrepareControls() {
 void CCameraExposureBaseDlg::InitControls() {
   const QSignalBlocker block(Slider(kTargetSlider));
   Slider(kTargetSlider)->setRange(16, 220);
-  expoButtonRect_ = expoButton_->geometry();
-  gainButtonRect_ = gainButton_->geometry();
+  const auto captured = [this](int id) {
+    const AnchorRect* rect = anchorLayout().InitialRect(id);
+    return rect != nullptr ? *rect : AnchorRect{};
+  };
+  expoButtonRect_ = captured(kExpoButton);
+  gainButtonRect_ = captured(kGainButton);
 }
 
 void CCameraExposureBaseDlg::OnCameraAttached() {
@@ -130,6 +134,18 @@ void CCameraExposureBaseDlg::UpdateFromCamera() {
   cam->put_ExpoCallback(&PostRefresh, callback_);
   registeredOn_ = cam;
   ReadRanges();
+  // The value buttons are as wide as the longest exposure's text, from their right edge.
+  const int width = expoButton_->fontMetrics().horizontalAdvance(
+      QString::asprintf("%us999.999ms", unsigned(expoMax_ / 1'000'000)));
+  if (width > 0) {
+    bool changed = false;
+    for (const auto& [id, rect] : {std::pair{kExpoButton, expoButtonRect_}, std::pair{kGainButton, gainButtonRect_}}) {
+      AnchorRect wide = rect;
+      wide.left = rect.right - width - 16;
+      changed = MutableAnchors().SetInitialRect(id, wide) || changed;
+    }
+    if (changed) RelayoutAnchors();
+  }
 }
 
 void CCameraExposureBaseDlg::ReadRanges() {

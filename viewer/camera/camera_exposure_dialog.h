@@ -92,7 +92,7 @@ class CCameraExposureBaseDlg : public CCameraBaseDlg, public ExposureGainDialog 
   bool manualAllowed_ = true;
   CExposureButton* expoButton_ = nullptr;
   CExposureButton* gainButton_ = nullptr;
-  QRect expoButtonRect_, gainButtonRect_;
+  AnchorRect expoButtonRect_, gainButtonRect_;  // as the template placed them
   ExposureCallbackContext* callback_;  // lives as long as the process
   CameraCalls* registeredOn_ = nullptr;
 };

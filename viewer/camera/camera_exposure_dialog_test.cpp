@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QSlider>
 #include <gtest/gtest.h>
@@ -97,6 +98,18 @@ TEST_F(ExposureGroup, ShowsTheCamerasRangesAndValues) {
   EXPECT_EQ(Button(1144)->text(), FormatExposureTime(Real()));
   EXPECT_EQ(Control<QLabel>(*dlg_, 1141)->text(), QStringLiteral("Exposure Target:"));
   for (int id : {1129, 1132, 1316, 1092}) EXPECT_TRUE(Control<QWidget>(*dlg_, id)->isEnabled()) << id;
+}
+
+TEST_F(ExposureGroup, TheValueButtonsAreAsWideAsTheLongestExposuresText) {
+  uint32_t lo = 0, hi = 0, preset = 0;
+  ASSERT_GE(Camera().get_ExpTimeRange(&lo, &hi, &preset), 0);
+  const QFontMetrics metrics = Button(1144)->fontMetrics();
+  const int text = metrics.horizontalAdvance(QString::asprintf("%us999.999ms", hi / 1'000'000));
+  const QRect exposure = Button(1144)->geometry(), gain = Button(1157)->geometry();
+  EXPECT_EQ(exposure.width(), text + 16);
+  EXPECT_EQ(gain.width(), text + 16);
+  EXPECT_EQ(exposure.right(), gain.right());
+  EXPECT_GT(exposure.width(), metrics.horizontalAdvance(FormatExposureTime(hi - 1)));
 }
 
 TEST_F(ExposureGroup, TheExposureSliderWritesTheTimeAndStartsTheCountdown) {

@@ -86,6 +86,21 @@ void CtrlAnchorLayout::Capture(const QWidget& dialog) {
   ready_ = true;
 }
 
+const AnchorRect* CtrlAnchorLayout::InitialRect(int id) const {
+  for (const CtrlAnchor& anchor : anchors_)
+    if (anchor.id == id) return &anchor.initial;
+  return nullptr;
+}
+
+bool CtrlAnchorLayout::SetInitialRect(int id, const AnchorRect& rect) {
+  for (CtrlAnchor& anchor : anchors_) {
+    if (anchor.id != id || anchor.initial == rect) continue;
+    anchor.initial = rect;
+    return true;
+  }
+  return false;
+}
+
 bool CtrlAnchorLayout::TakeWidthChange(const QWidget& dialog) {
   if (!ready_ || dialog.isMinimized()) return false;
   const int width = ClientRect(dialog).Width();

@@ -58,6 +58,10 @@ class CtrlAnchorLayout {
   // control that exists (a direct child named by its id); then the layout is ready.
   void Capture(const QWidget& dialog);
   bool Ready() const { return ready_; }
+  // The captured rectangle of an anchored control (null when it has no anchor), and
+  // a new one for it, as if the template had placed it there; true when it changed.
+  const AnchorRect* InitialRect(int id) const;
+  bool SetInitialRect(int id, const AnchorRect& rect);
   const AnchorRect& DesignRect() const { return design_; }
   int LastWidth() const { return lastWidth_; }
 
