@@ -1088,9 +1088,7 @@ GrabResult LiveFrameSource::GrabImage(bool still, int format, CaptureInfo* info,
   r.captureDpi = services_.profile ? services_.profile->GetProfileInt("Settings", "CaptureDPI", 0) : 0;
   if (const CScopeView* view = frame_->View(); view != nullptr && (view->Flags() & CScopeView::kSelectionFlag)) {
     const AreaRect& a = view->Mouse().Selection();
-    // (the view names a function SelectionRect too, so the type is spelt out)
-    struct SelectionRect selection{a.left, a.top, a.right, a.bottom};
-    r.selection = selection;
+    r.selection = PictureRectF{a.left, a.top, a.right, a.bottom};
   }
   const HVgrab engine = source_.engine;
   if (engine == nullptr) return {};

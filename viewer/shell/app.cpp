@@ -53,6 +53,7 @@
 #include "open_image_commands.h"
 #include "program_metadata_store.h"
 #include "program_save_road.h"
+#include "save_image_file.h"
 #include "status_bar_more_click.h"
 #include "layout_check.h"
 #include "splash_picture.h"
@@ -305,6 +306,14 @@ void AttachOpenHandlers(AppState* s, Edition edition) {
   };
   services.open_external = [s](const std::string& path) { OpenInExternalProgram(s->settings.external_app, path); };
   services.fits_store = s->metadata.get();
+  // RAW captures: FITS in the astronomy edition, else DNG through Rastio or the own
+  // raw file with the application's raw layout.
+  services.ask_capture_fits = [s](int bits) { return AskCaptureFitsPath(*s->profile, bits, s->main_frame.get()); };
+  services.ask_raw_capture = [s] { return AskRawCapturePath(*s->profile, s->raw_save_options, s->main_frame.get()); };
+  services.save_dng = [s](const std::string& path, std::span<const uint8_t> frame, ImageInfo& info) {
+    const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(frame.data());
+    return SaveImageFile(path, header, &info, true, *s->metadata, *s->profile) != 0;
+  };
   new FrameOpenHandlers(s->main_frame.get(), std::move(services));
 }
 

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QProcess>
 #include <QStandardPaths>
+#include <cstring>
 
 #include "auto_save_path.h"
 #include "capture/capture_fits.h"
@@ -12,6 +13,7 @@
 #include "recent_file_list.h"
 #include "rename_dlgs.h"
 #include "save_image_file.h"
+#include "save_dlg.h"
 #include "sft_dlg.h"
 #include "xlate_qt.h"
 
@@ -79,6 +81,34 @@ StillQuickSave ProgramStillQuickSave(Edition edition, ProfileStore& profile, con
 bool OpenInExternalProgram(const std::string& program, const std::string& path) {
   if (program.empty()) return false;
   return QProcess::startDetached(QString::fromStdString(program), {QString::fromStdString(path)});
+}
+
+std::optional<FitsSaveChoice> AskCaptureFitsPath(ProfileStore& profile, int bitsPerSample, QWidget* owner) {
+  CSaveDlg dialog(Edition::kAstronomy, profile, bitsPerSample, QString(), {}, owner);
+  dialog.SetFilters({{QStringLiteral("FITS (*.fit;*.fits)"), QStringLiteral("*.fit;*.fits")},
+                     {xlate_qstring("61442"), QStringLiteral("*.*")}});
+  dialog.UpdateDefaultName(QStringLiteral("fit"));
+  if (dialog.exec() != QDialog::Accepted || dialog.Path().isEmpty()) return std::nullopt;
+  return FitsSaveChoice{dialog.Path().toStdString(), dialog.FitsOptions()};
+}
+
+std::optional<RawCaptureTarget> AskRawCapturePath(ProfileStore& profile, const RawSaveOptions& layout,
+                                                  QWidget* owner) {
+  SaveFormatDialogs formats;
+  static_assert(sizeof(RawFileLayout) == sizeof(RawSaveOptions));
+  std::memcpy(formats.currentRawLayout.data(), &layout, sizeof layout);
+  CSaveDlg dialog(Edition::kStandard, profile, 16, QString(), std::move(formats), owner);
+  dialog.SetFilters({{QStringLiteral("DNG (*.dng)"), QStringLiteral("*.dng")},
+                     {QStringLiteral("RAW (*.raw)"), QStringLiteral("*.raw")},
+                     {xlate_qstring("61442"), QStringLiteral("*.*")}});
+  dialog.UpdateDefaultName(QString::fromStdString(GetTitleExtSetting(profile, "rawsave", "dng")));
+  if (dialog.exec() != QDialog::Accepted || dialog.Path().isEmpty()) return std::nullopt;
+  RawCaptureTarget target;
+  target.path = dialog.Path().toStdString();
+  target.info = dialog.Options();
+  target.layout = layout;
+  if (dialog.Format() == kSaveFormatRaw) std::memcpy(&target.layout, dialog.RawLayout().data(), sizeof target.layout);
+  return target;
 }
 
 }  // namespace kestrix

@@ -4,6 +4,7 @@
 // the language texts) and the quick save of a captured still.
 #include <string>
 
+#include "capture/live_frame.h"
 #include "capture/still_quick_save.h"
 #include "imaging/edition.h"
 #include "view/save_road.h"
@@ -26,6 +27,14 @@ SaveDibRoad ProgramSaveDibRoad(Edition edition, ProfileStore& profile, const Met
 StillQuickSave ProgramStillQuickSave(Edition edition, ProfileStore& profile, const MetadataStore& metadata,
                                      const std::string& product, AutoSaveNamer* namer, RecentFileListEx* recent,
                                      QWidget* owner, std::function<void(const std::string& path)> notice);
+
+// The FITS save dialog of a capture for a sample depth (FITS, then all files, "fit"
+// by default); none when cancelled.
+std::optional<FitsSaveChoice> AskCaptureFitsPath(ProfileStore& profile, int bitsPerSample, QWidget* owner);
+// The Save As dialog of a RAW capture: DNG and the own raw file, the default extension
+// of "titleext" "rawsave"; the raw layout the dialog's option chose. None when cancelled.
+std::optional<RawCaptureTarget> AskRawCapturePath(ProfileStore& profile, const RawSaveOptions& layout,
+                                                  QWidget* owner);
 
 // Starts the external program with the path as its one argument (no shell between);
 // false when there is none or it cannot start.
