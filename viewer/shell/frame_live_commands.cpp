@@ -65,6 +65,16 @@ constexpr MenuItem kCaptureItems[] = {{kCmdLiveCapture, Only::kBoth},
 // At the head of Setup, before the branding's documents.
 constexpr MenuItem kSetupItems[] = {
     {kCmdRealTime, Only::kBoth}, {kCmdWatermark, Only::kStandard}, {kCmdVideoOverlay, Only::kStandard}};
+// Submenus placed after "Video Watermark..." (standard edition): the watermark's moves
+// on the active live view's engine, which the view's command handler runs.
+constexpr int kMoveWatermarkItems[] = {31051, 31052};
+constexpr int kRotateWatermarkItems[] = {31049, 31050};
+struct SubPopup {
+  const char* title;
+  std::span<const int> items;
+};
+constexpr SubPopup kWatermarkPopups[] = {{"&Move Watermark", kMoveWatermarkItems},
+                                         {"&Rotate Watermark", kRotateWatermarkItems}};
 constexpr MenuItem kBrowseItems[] = {{kCmdImageFolder, Only::kAstronomy}, {kCmdRecordFolder, Only::kAstronomy}};
 
 // Top-level places of the popups: positions the frame's menu keeps free for them.
@@ -197,7 +207,22 @@ void FrameLiveCommands::PlaceMenuItems() {
   if (QMenu* setup = popup_at(kSetupPosition)) {
     const QList<QAction*> existing = setup->actions();
     fill(setup, kSetupItems, existing.isEmpty() ? nullptr : existing.first());
+    if (edition_ == Edition::kStandard) PlaceWatermarkMenus(setup);
     setup->menuAction()->setVisible(true);
+  }
+}
+
+void FrameLiveCommands::PlaceWatermarkMenus(QMenu* setup) {
+  const QList<QAction*> items = setup->actions();
+  const qsizetype at = items.indexOf(frame_->Action(kCmdWatermark));
+  QAction* before = at >= 0 && at + 1 < items.size() ? items[at + 1] : nullptr;
+  for (const SubPopup& p : kWatermarkPopups) {
+    auto* menu = new QMenu(QString::fromUtf8(p.title), setup);
+    for (const int id : p.items) menu->addAction(frame_->Action(id));
+    // The items follow the active view, which the routing asks.
+    connect(menu, &QMenu::aboutToShow, &frame_->Routing(), &CommandRouting::Update);
+    xlate_menu(menu);
+    setup->insertMenu(before, menu);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "settings_table.h"
 
 class QDialog;
+class QMenu;
 
 namespace kestrix {
 
@@ -117,6 +118,8 @@ class FrameLiveCommands : public QObject {
   };
 
   void PlaceMenuItems();
+  // "&Move Watermark" and "&Rotate Watermark" after "Video Watermark..." in Setup.
+  void PlaceWatermarkMenus(QMenu* setup);
   void Run(int command);
   void OnHotKey(int index);
   void Broadcast();

@@ -80,7 +80,7 @@ TEST_F(FrameLiveCommandsTest, MenusAndKeysByEdition) {
   } cases[] = {
       {Edition::kStandard,
        {30835, 30844, 30823, 31452, 30201},
-       {31685, 30985, 30236},
+       {31685, 30985, 0, 0, 30236},
        {},
        {{30835, QKeySequence(Qt::Key_F8)}, {30844, QKeySequence()}, {30823, QKeySequence(Qt::Key_F9)},
         {31452, QKeySequence(Qt::Key_F10)}, {30501, QKeySequence()}, {30502, QKeySequence()}},
@@ -106,6 +106,24 @@ TEST_F(FrameLiveCommandsTest, MenusAndKeysByEdition) {
     const std::vector<int> setup_ids = MenuIds(*setup);
     ASSERT_GE(setup_ids.size(), c.setup_head.size());
     EXPECT_EQ(std::vector<int>(setup_ids.begin(), setup_ids.begin() + long(c.setup_head.size())), c.setup_head);
+    // The watermark's moves: two submenus right after "Video Watermark...", standard only.
+    std::vector<std::pair<QString, std::vector<int>>> watermark_menus;
+    for (QAction* a : setup->actions())
+      if (a->menu()) watermark_menus.emplace_back(a->menu()->title(), MenuIds(*a->menu()));
+    if (c.edition == Edition::kStandard) {
+      const std::vector<std::pair<QString, std::vector<int>>> expected = {
+          {QStringLiteral("&Move Watermark"), {31051, 31052}}, {QStringLiteral("&Rotate Watermark"), {31049, 31050}}};
+      EXPECT_EQ(watermark_menus, expected);
+      const QList<QAction*> items = setup->actions();
+      const qsizetype at = items.indexOf(Action(30985));
+      ASSERT_GE(at, 0);
+      ASSERT_LT(at + 2, items.size());
+      EXPECT_EQ(items[at + 1]->menu()->title(), QStringLiteral("&Move Watermark"));
+      EXPECT_EQ(items[at + 2]->menu()->title(), QStringLiteral("&Rotate Watermark"));
+      EXPECT_EQ(Action(31052)->text(), QStringLiteral("Move to &zero"));
+    } else {
+      EXPECT_TRUE(watermark_menus.empty());
+    }
     QMenu* browse = TopMenu(*frame_, QStringLiteral("&Browse"));
     if (c.browse.empty()) {
       EXPECT_EQ(browse, nullptr);
