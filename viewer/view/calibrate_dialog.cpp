@@ -300,7 +300,9 @@ void CCalibrateDlg::accept() {
                           ? "ids_calibratedlgmagnificationexists"
                           : nullptr;
     if (key) {
+      keepOpen_ = true;
       ShowMessageBox(this, xlate_qformat(key, name), MessageIcon::Error);
+      keepOpen_ = false;
       name_->setFocus();
       return;
     }

@@ -107,8 +107,12 @@ class CCalibrateDlg : public QDialog {
   void OnEndPoint(int command);
   void OnApply();
   void accept() override;
+  // True while OK's own message box is up: closing the views' tool windows then
+  // leaves the dialog open.
+  bool KeepOpen() const { return keepOpen_; }
 
  private:
+  bool keepOpen_ = false;
   CScopeView* view_;
   MagnificationTable* table_;
   int objective_;

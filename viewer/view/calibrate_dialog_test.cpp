@@ -17,6 +17,7 @@
 #include "imaging/dib_fixtures.h"
 #include "test_message_sink.h"
 #include "units_table.h"
+#include "view/grey_calibration.h"
 #include "view/live_geometry.h"
 #include "view/live_area_send.h"
 #include "view/scope_view.h"
@@ -255,6 +256,62 @@ TEST_F(CalibrateDialog, TheViewOpensItWithADefaultLineAndForgetsItWhenClosed) {
   boxes.answerYes = false;
   EXPECT_FALSE(view->OpenCalibrateDlg());
   EXPECT_EQ(view->CalibrationDialog(), nullptr);
+}
+
+// Opening a calibration dialog or the grey read-out closes the other views' dialogs
+// with their lines, except on a view busy with a modal dialog, or a dialog showing
+// OK's own message.
+TEST_F(CalibrateDialog, OpeningCalibrationOrTheGreyReadOutClosesTheViewsToolWindows) {
+  view->resize(400, 300);
+  view->SetZoom(1, 1);
+  CScopeView other(nullptr, kImageKind, &services);
+  other.SetPicture(fixtures::Rgb24Filled(120, 80, 0, 0, 0));
+  other.resize(400, 300);
+  other.SetZoom(1, 1);
+  ASSERT_TRUE(view->OpenCalibrateDlg());
+  QPointer<CCalibrateDlg> first = view->CalibrationDialog();
+  ASSERT_TRUE(other.OpenCalibrateDlg());
+  EXPECT_TRUE(first.isNull());
+  EXPECT_EQ(view->CalibrationDialog(), nullptr);
+  EXPECT_FALSE(view->Mouse().CalibrationOpen());
+  ASSERT_NE(other.CalibrationDialog(), nullptr);
+  EXPECT_TRUE(other.Mouse().CalibrationOpen());
+
+  // A view whose modal dialog runs keeps its tool windows.
+  other.SetInteraction(false);
+  ASSERT_TRUE(view->OpenCalibrateDlg());
+  EXPECT_NE(other.CalibrationDialog(), nullptr);
+  EXPECT_TRUE(other.Mouse().CalibrationOpen());
+  other.SetInteraction(true);
+
+  // The grey read-out, turned on, closes them; turned off it closes nothing.
+  ASSERT_TRUE(OnGreyCalibration(*view));
+  EXPECT_EQ(other.CalibrationDialog(), nullptr);
+  EXPECT_EQ(view->CalibrationDialog(), nullptr);
+  ASSERT_TRUE(other.OpenCalibrateDlg());
+  ASSERT_TRUE(OnGreyCalibration(*view));
+  EXPECT_NE(other.CalibrationDialog(), nullptr);
+
+  // While OK's message about the name is up, a closing elsewhere leaves the dialog.
+  struct ClosingSink final : MessageBoxSink {
+    void Show(QWidget*, const QString& text, MessageIcon) override {
+      texts << text;
+      CloseViewToolDialogs();
+    }
+    bool AskYesNo(QWidget*, const QString&, MessageIcon) override { return false; }
+    QStringList texts;
+  } closing;
+  SetMessageBoxSink(&closing);
+  CCalibrateDlg* open = other.CalibrationDialog();
+  open->Name()->setEditText(QString());  // a new magnification needs a name
+  open->Length()->setText(QStringLiteral("1"));
+  open->accept();
+  SetMessageBoxSink(&boxes);
+  EXPECT_EQ(closing.texts.size(), 1);
+  EXPECT_EQ(other.CalibrationDialog(), open);
+  EXPECT_FALSE(open->KeepOpen());
+  CloseViewToolDialogs();
+  EXPECT_EQ(other.CalibrationDialog(), nullptr);
 }
 
 TEST_F(CalibrateDialog, AViewClosedWithItsDialogOpenTakesTheDialogAlong) {

@@ -51,6 +51,7 @@ bool OnGreyCalibration(CScopeView& view) {
     Repaint(view);
     return true;
   }
+  CloseViewToolDialogs();
   const bool allowed = IsLiveKind(view.Kind()) ? EngineOf(view) != nullptr : PictureReadable(view);
   if (!allowed) return false;
   shown = true;

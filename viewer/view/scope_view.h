@@ -215,6 +215,13 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   // index >= 0): false when one is open or the user declined.
   bool OpenCalibrateDlg(int objectiveIndex = -1, const QString& objectiveName = {});
   CCalibrateDlg* CalibrationDialog() const;
+  // Cleared while a modal dialog of the view runs: the view's tool windows then stay
+  // when other views close theirs.
+  void SetInteraction(bool on) { interaction_ = on; }
+  bool Interaction() const { return interaction_; }
+  // Closes the view's tool windows: the calibration dialog (with its line) unless it
+  // is showing a message of its own.
+  void CloseToolDialogs();
 
  signals:
   // Message 1226 to the frame: the zoom changed (or was set again).
@@ -277,6 +284,7 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
     bool vertical = false;
     int position = 0;  // client coordinate plus scroll position
   } guide_;
+  bool interaction_ = true;
   QObject* calibrationDialog_ = nullptr;  // the open calibration dialog (a child window)
   int mouseMode_ = 0;
   int tftCompress_ = 1;
@@ -310,5 +318,9 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   // Mouse interaction (after the services it reads).
   ViewMouse* mouse_ = new ViewMouse(*this);
 };
+
+// Closes the tool windows of every open view whose interaction flag is set; called
+// before a view opens the calibration dialog or the grey read-out.
+void CloseViewToolDialogs();
 
 }  // namespace kestrix

@@ -1,6 +1,8 @@
 // The image view's grids: mode and lines, the Grids commands, drawing, merging and
 // the guide lines dragged out of the rulers. The positions are grid_draw's.
+#include <QApplication>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 
 #include "screen_dpi.h"
@@ -194,6 +196,20 @@ namespace kestrix {
 
 CCalibrateDlg* CScopeView::CalibrationDialog() const { return qobject_cast<CCalibrateDlg*>(calibrationDialog_); }
 
+void CScopeView::CloseToolDialogs() {
+  // Deleted at once: the dialog's destruction resets the line, and a dialog opened
+  // right after must not be forgotten by a late one going.
+  if (CCalibrateDlg* dialog = CalibrationDialog(); dialog && !dialog->KeepOpen()) delete dialog;
+}
+
+void CloseViewToolDialogs() {
+  QList<QPointer<CScopeView>> views;
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* view = qobject_cast<CScopeView*>(w)) views << view;
+  for (const QPointer<CScopeView>& view : views)
+    if (view && view->Interaction()) view->CloseToolDialogs();
+}
+
 bool CScopeView::OpenCalibrateDlg(int objectiveIndex, const QString& objectiveName) {
   if (calibrationDialog_) return false;
   ViewServices& s = services();
@@ -234,6 +250,7 @@ bool CScopeView::OpenCalibrateDlg(int objectiveIndex, const QString& objectiveNa
     size = {int(picture_.width()), int(picture_.height())};
   }
   const RECT r = GetImageRect();
+  CloseViewToolDialogs();
   mouse_->OpenCalibrationLine(DefaultCalibrationLine(size, zoom, ScrollPosition(), {ClientWidth(), ClientHeight()},
                                                      {r.left, r.top}));
   const CalibrationSources& sources = TheCalibrationSources();
