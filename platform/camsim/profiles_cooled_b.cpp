@@ -154,6 +154,18 @@ constexpr ModelFacts Sensor4128Rev3(ModelFacts f) {
   return f;
 }
 
+// ---- The 6224 x 4168 sensor, chip id 0x1291 ----
+
+// On the later board with the I/O block the line period 0x0700 counts 72 MHz clocks;
+// time stamps at 180 MHz. The version word 0x0406 is the first that times a single
+// triggered frame itself.
+constexpr ModelFacts Sensor6224LaterIo(ModelFacts f) {
+  f = LaterBoardIo(f, 0x1291, 0x0406, 6224, 4168);
+  f.pacing = {.line_clock_hz = 72000000};
+  f.trailer = Trailer68(180000000);
+  return f;
+}
+
 constexpr ModelFacts kRows[] = {
     Sensor1600First({.key = "M147B", .pid = 0x147B, .twin_pid = 0x147C}),
     Sensor1600First({.key = "M147D", .pid = 0x147D, .twin_pid = 0x147E}),
@@ -179,6 +191,8 @@ constexpr ModelFacts kRows[] = {
     Sensor5440Later({.key = "M1422", .pid = 0x1422, .twin_pid = 0x1423}),
     Sensor5440Later({.key = "M1420", .pid = 0x1420, .twin_pid = 0x1421}),
     Sensor4128Rev3({.key = "M1318", .pid = 0x1318, .twin_pid = 0x1319}),
+    Sensor6224LaterIo({.key = "M13DE", .pid = 0x13DE, .twin_pid = 0x13DF}),
+    Sensor6224LaterIo({.key = "M13DC", .pid = 0x13DC, .twin_pid = 0x13DD}),
 };
 
 }  // namespace
