@@ -9,11 +9,10 @@
 #include <ostream>
 #include <vector>
 
-#include "camsim/sensor_personality.h"
 #include "models/cooled_a/family_a10_sim_test.h"
 #include "models/cooled_a/sensor_window_sim_test.h"
+#include "models/cooled_b/later_board_io_sim_test.h"
 #include "models/cooled_b/family_4128_io.h"
-#include "win/clock.h"
 
 namespace ostrel::models::cooled_b {
 namespace {
@@ -38,7 +37,7 @@ const Record kRecords[] = {
     {"M143B_USB2", "M143B", 846, "SIM-M143B-USB2", &kTB24, false},
 };
 
-class Family4128IoDriverTest : public cooled_a::testing::SensorWindowSimTest<CTb4128Io, Sensor4128IoRow>,
+class Family4128IoDriverTest : public testing::LaterBoardIoSimTest<CTb4128Io, Sensor4128IoRow>,
                                public ::testing::WithParamInterface<Record> {
  protected:
   CTb4128Io& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
@@ -48,12 +47,6 @@ class Family4128IoDriverTest : public cooled_a::testing::SensorWindowSimTest<CTb
     d.m_pixel_format = format;
     EXPECT_EQ(d.StartCamera(resolution), S_OK);
     return d;
-  }
-  void Unplug() {
-    stream_.reset();
-    driver.reset();
-    sim.Unplug(*cam);
-    cam = nullptr;
   }
   uint16_t Top() const { return GetParam().row->output_top_base; }
 };
@@ -197,33 +190,7 @@ TEST_P(Family4128IoDriverTest, TriggerEngineBurstAndRearm) {
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
-TEST_P(Family4128IoDriverTest, CoolerHeaterAndThermometer) {
-  CTb4128Io& d = OpenRecord();
-  sim.Personality(*cam)->SetSensorTemperature(20.0);
-  int16_t tenths = 0;
-  ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
-  EXPECT_EQ(tenths, 200);
-  ASSERT_EQ(d.SetTECTarget(-100), S_OK);
-  EXPECT_EQ(Reg(0x4300), 0xFF9Cu);
-  ASSERT_EQ(d.SetTecEnable(1), S_OK);
-  EXPECT_EQ(d.cooler_flag(), 1);
-  win::SleepMs(120000);
-  ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
-  EXPECT_LT(tenths, 0);
-  EXPECT_GE(tenths, -100);
-  for (const auto& [level, value] : {std::pair<int32_t, uint32_t>{1, 350}, {2, 250}, {3, 150}, {4, 0}}) {
-    ASSERT_EQ(d.SetHeat(level), S_OK);
-    EXPECT_EQ(Reg(0x4E00), value);
-    EXPECT_EQ(Reg(0x4D00), 1u);
-  }
-  ASSERT_EQ(d.SetHeat(0), S_OK);
-  EXPECT_EQ(Reg(0x4D00), 0u);
-  ASSERT_EQ(d.SetFanSpeed(0), S_OK);
-  EXPECT_EQ(d.cooler_flag(), 0);
-  EXPECT_FALSE(sim.Personality(*cam)->Thermal().cooler_on);
-  ExpectAnUnreadableTemperatureLeavesTheValue(d);
-  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
-}
+TEST_P(Family4128IoDriverTest, CoolerHeaterAndThermometer) { ExpectTheBoardsCooling(OpenRecord()); }
 
 INSTANTIATE_TEST_SUITE_P(Records, Family4128IoDriverTest, ::testing::ValuesIn(kRecords),
                          [](const auto& info) { return std::string(info.param.name); });

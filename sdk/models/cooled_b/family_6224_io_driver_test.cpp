@@ -9,11 +9,10 @@
 #include <ostream>
 #include <vector>
 
-#include "camsim/sensor_personality.h"
 #include "models/cooled_a/family_a10_sim_test.h"
 #include "models/cooled_a/sensor_window_sim_test.h"
+#include "models/cooled_b/later_board_io_sim_test.h"
 #include "models/cooled_b/family_6224_io.h"
-#include "win/clock.h"
 
 namespace ostrel::models::cooled_b {
 namespace {
@@ -38,7 +37,7 @@ const Record kRecords[] = {
     {"M13DC_USB2", "M13DC", 663, "SIM-M13DC-USB2", &kTB18, false},
 };
 
-class Family6224IoDriverTest : public cooled_a::testing::SensorWindowSimTest<CTb6224Io, Sensor6224IoRow>,
+class Family6224IoDriverTest : public testing::LaterBoardIoSimTest<CTb6224Io, Sensor6224IoRow>,
                                public ::testing::WithParamInterface<Record> {
  protected:
   CTb6224Io& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
@@ -50,12 +49,6 @@ class Family6224IoDriverTest : public cooled_a::testing::SensorWindowSimTest<CTb
     EXPECT_EQ(d.StartCamera(resolution), S_OK);
     EXPECT_EQ(d.StartSensor(), S_OK);
     return d;
-  }
-  void Unplug() {
-    stream_.reset();
-    driver.reset();
-    sim.Unplug(*cam);
-    cam = nullptr;
   }
   const Sensor6224IoRow& Row() const { return *GetParam().row; }
 };
@@ -281,33 +274,7 @@ TEST_P(Family6224IoDriverTest, TriggerEngineBurstAndRearm) {
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
-TEST_P(Family6224IoDriverTest, CoolerHeaterAndThermometer) {
-  CTb6224Io& d = OpenRecord();
-  sim.Personality(*cam)->SetSensorTemperature(20.0);
-  int16_t tenths = 0;
-  ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
-  EXPECT_EQ(tenths, 200);
-  ASSERT_EQ(d.SetTECTarget(-100), S_OK);
-  EXPECT_EQ(Reg(0x4300), 0xFF9Cu);
-  ASSERT_EQ(d.SetTecEnable(1), S_OK);
-  EXPECT_EQ(d.cooler_flag(), 1);
-  win::SleepMs(120000);
-  ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
-  EXPECT_LT(tenths, 0);
-  EXPECT_GE(tenths, -100);
-  for (const auto& [level, value] : {std::pair<int32_t, uint32_t>{1, 350}, {2, 250}, {3, 150}, {4, 0}}) {
-    ASSERT_EQ(d.SetHeat(level), S_OK);
-    EXPECT_EQ(Reg(0x4E00), value);
-    EXPECT_EQ(Reg(0x4D00), 1u);
-  }
-  ASSERT_EQ(d.SetHeat(0), S_OK);
-  EXPECT_EQ(Reg(0x4D00), 0u);
-  ASSERT_EQ(d.SetFanSpeed(0), S_OK);
-  EXPECT_EQ(d.cooler_flag(), 0);
-  EXPECT_FALSE(sim.Personality(*cam)->Thermal().cooler_on);
-  ExpectAnUnreadableTemperatureLeavesTheValue(d);
-  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
-}
+TEST_P(Family6224IoDriverTest, CoolerHeaterAndThermometer) { ExpectTheBoardsCooling(OpenRecord()); }
 
 INSTANTIATE_TEST_SUITE_P(Records, Family6224IoDriverTest, ::testing::ValuesIn(kRecords),
                          [](const auto& info) { return std::string(info.param.name); });
