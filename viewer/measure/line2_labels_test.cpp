@@ -59,6 +59,11 @@ TEST(Line2Labels, DistanceLabelWithAndWithoutItsValue) {
   o->secondOffset = QPoint(40, 0);
   EXPECT_EQ(ValueLabels(*o, m), TextAt(*o, m, {190, 115}, 7, distance)) << "slid along the first line";
 
+  int part = -1;
+  EXPECT_TRUE(o->HitTestLabel(QPoint(190, 122), &part)) << "on the slid dimension line";
+  EXPECT_EQ(part, 1);
+  EXPECT_FALSE(o->HitTestLabel(QPoint(120, 60), &part));
+
   Line2* perpendicular = MakeLine2(f, Line2::kVertical4P, {{100, 100}, {200, 100}, {150, 150}, {150, 300}});
   perpendicular->labelMix = Line2::kLabelLength;
   perpendicular->LayoutLabel(m);

@@ -134,6 +134,10 @@ TEST(LuaValues, ShapeAndCircleTables) {
                              "function main(objects) local o = objects[1] return o.type .. ' ' .. ser(o.center) .. ' ' .."
                              " ser(o.radius) .. ' ' .. ser(o.pt[2]) end";
   EXPECT_EQ(TextOf(Evaluate({annulus}, script)), "annulus {10,10} {5,10} {x=130,y=140}");
+  // Three points on the first circle, the fourth on the second: the radii in that order.
+  const Circle* fourPoint = MakeCircle(f, Circle::kAnnulus3, {{0, 100}, {100, 0}, {200, 100}, {100, 150}});
+  EXPECT_EQ(TextOf(Evaluate({fourPoint}, script)), "annulus {10,10} {10,5} {x=100,y=0}");
+  EXPECT_EQ(std::get<double>(Evaluate({annulus}, "function main(o) return #o end")), 1) << "one circle";
 }
 
 Poly* PolyOf(MeasureFixture& f, int32_t kind, std::vector<QPoint> points, std::vector<QPoint> second = {}) {
