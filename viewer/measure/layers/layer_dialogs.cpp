@@ -5,6 +5,7 @@
 #include "layer.h"
 #include "layer_container.h"
 #include "message_box_sink.h"
+#include "mobj.h"
 #include "xlate_qt.h"
 
 namespace kestrix {
