@@ -449,14 +449,19 @@ TEST(GCamStream, AStartKeepsItsEngineAndItsResultUntilAStop) {
   cam->stream_payload = 1408;
   cam->SetSession(5);
   std::atomic<uint32_t> frames{0};
-  cam->SetPacketCallback([&](GPkt* const*, uint32_t) { ++frames; });
+  win::Event frame(false, false);
+  cam->SetPacketCallback([&](GPkt* const*, uint32_t) {
+    ++frames;
+    frame.Set();
+  });
   EXPECT_EQ(GCamStart(nullptr, Request(0), false), int32_t(0x8000FFFFu));
 
   EXPECT_EQ(GCamStart(cam, Request(0), false), 0) << "the socket road: buffers stay with the camera object";
   const GEng* first = cam->engine().get();
   EXPECT_EQ(GCamStart(cam, Request(0), false), 0);
   EXPECT_EQ(cam->engine().get(), first) << "one engine per stream";
-  for (int i = 0; i < 1000 && frames < 2; ++i) win::SleepMs(5);
+  while (frames < 2 && frame.Wait(10000) == 0) {
+  }
   EXPECT_EQ(frames.load(), 2u);
   EXPECT_EQ(GCamStart(cam, Request(0), true), 0) << "stop";
   EXPECT_EQ(GCamStart(cam, Request(0), true), 1) << "nothing to stop";
@@ -484,16 +489,21 @@ TEST(GCamStream, TheConnectionCarriesTheEngine) {
   std::mutex m;
   std::vector<uint32_t> events;
   std::atomic<uint32_t> frames{0};
+  win::Event frame(false, false);
   cam->SetEventCallback([&](uint32_t code, int32_t, const uint8_t*) {
     std::lock_guard lock(m);
     events.push_back(code);
   });
-  cam->SetPacketCallback([&](GPkt* const*, uint32_t) { ++frames; });
+  cam->SetPacketCallback([&](GPkt* const*, uint32_t) {
+    ++frames;
+    frame.Set();
+  });
   EXPECT_EQ(cam->stop(), 1) << "no engine yet";
   EXPECT_EQ(cam->put(kStreamGvspLost, 10000), 0) << "without an engine nothing is stored";
   cam->SetEngine(MakeGEng(Endpoint(), Request(0), *cam));
   ASSERT_EQ(cam->engine()->start_result(), 0);
-  for (int i = 0; i < 1000 && frames < 3; ++i) win::SleepMs(5);
+  while (frames < 3 && frame.Wait(10000) == 0) {
+  }
   ASSERT_EQ(frames.load(), 3u);
 
   // The acknowledgements stop with the stream: the first sample sees them change,
@@ -514,7 +524,7 @@ TEST(GCamStream, TheConnectionCarriesTheEngine) {
   EXPECT_EQ(saved.totalframe, 3u);
   EXPECT_GE(saved.recv, live.recv);
   EXPECT_EQ(cam->stop(), 1);
-  for (int i = 0; i < 400 && camera.Trace().stops == 0; ++i) win::SleepMs(5);
+  for (int i = 0; i < 400 && camera.Trace().stops == 0; ++i) (void)frame.Wait(5);
   EXPECT_EQ(camera.Trace().stops, 1u);
   cam->SetSession(0);
 }
