@@ -484,11 +484,7 @@ RoiRect CTecA12::AlignRoi(const RoiRect& rect) {
 
 void CTecA12::WriteRoiRegisters(const RoiRect& rect) {
   const ResolutionEntry& res = Cam::m_model->restab[Mode()];
-  RoiRect r = rect;
-  // All zero means the whole frame; so does a rectangle that is empty or leaves it.
-  if (r.right <= r.left || r.bottom <= r.top || r.left < 0 || r.top < 0 || uint32_t(r.right) > res.width ||
-      uint32_t(r.bottom) > res.height)
-    r = {0, 0, int32_t(res.width), int32_t(res.height)};
+  const RoiRect r = RegionOrFrame(rect, res.width, res.height);
   (void)SetSensorWindowA12(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left),
                            uint32_t(r.top));
 }

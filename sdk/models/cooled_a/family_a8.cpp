@@ -323,17 +323,22 @@ HwList A8GainList(uint16_t gain_percent) {
   return SensorByte(l, 0x000A, (r >> 8) & 7);
 }
 
-int32_t A8LineLength(uint16_t level, uint8_t index, bool usb3, bool deep, uint32_t width) {
-  uint32_t base = kFastSpeed;
-  if (level <= 3) {
-    const A8Speed& s = kSpeeds[level];
-    const uint8_t row = index < 3 ? index : 3;  // a named value: GCC misreads std::min's temporary
-    base = (usb3 ? s.usb3 : s.usb2)[row][deep ? 1 : 0];
-  }
+uint32_t A8LineBase(uint16_t level, uint8_t index, bool usb3, bool deep) {
+  if (level > 3) return kFastSpeed;
+  const A8Speed& s = kSpeeds[level];
+  const uint8_t row = index < 3 ? index : 3;  // a named value: GCC misreads std::min's temporary
+  return (usb3 ? s.usb3 : s.usb2)[row][deep ? 1 : 0];
+}
+
+int32_t A8LineOfBase(uint32_t base, uint8_t index, bool usb3, uint32_t width) {
   if (index != 0) return int32_t(base);
   const uint32_t floor = usb3 ? 720 : 7200;
   const uint32_t scaled = 32 + uint32_t(double(width) * double(base) / double(kA8Width));
   return int32_t(std::max(floor, scaled));
+}
+
+int32_t A8LineLength(uint16_t level, uint8_t index, bool usb3, bool deep, uint32_t width) {
+  return A8LineOfBase(A8LineBase(level, index, usb3, deep), index, usb3, width);
 }
 
 HwList A8ModeList(A8Board board, uint8_t index, bool deep) {
@@ -577,11 +582,7 @@ RoiRect CTecA8::AlignRoi(const RoiRect& rect) {
 
 void CTecA8::WriteRoiRegisters(const RoiRect& rect) {
   const ResolutionEntry& res = Resolution();
-  RoiRect r = rect;
-  // All zero means the whole frame; so does a rectangle that is empty or leaves it.
-  if (r.right <= r.left || r.bottom <= r.top || r.left < 0 || r.top < 0 || uint32_t(r.right) > res.width ||
-      uint32_t(r.bottom) > res.height)
-    r = {0, 0, int32_t(res.width), int32_t(res.height)};
+  const RoiRect r = RegionOrFrame(rect, res.width, res.height);
   (void)WriteWindow(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), uint32_t(r.top));
 }
 

@@ -77,6 +77,10 @@ HwList A8GainList(uint16_t gain_percent);
 // The line length of speed `level` in resolution `index`; the full mode scales with
 // the window width.
 int32_t A8LineLength(uint16_t level, uint8_t index, bool usb3, bool deep, uint32_t width);
+// The parts of it: the speed table's base, and the line length of a base (the full
+// mode scaled by the width, at least 720 on USB 3 and 7200 on USB 2).
+uint32_t A8LineBase(uint16_t level, uint8_t index, bool usb3, bool deep);
+int32_t A8LineOfBase(uint32_t base, uint8_t index, bool usb3, uint32_t width);
 
 // The readout mode of `index`: sensor 0x0003-0x0007, the board's mode register, then
 // 0x0200 = depth.

@@ -40,4 +40,11 @@ RoiRect AlignRegion(const RoiRect& in, const RoiGrid& grid, int32_t width, int32
   return r;
 }
 
+RoiRect RegionOrFrame(const RoiRect& in, uint32_t width, uint32_t height) {
+  if (in.right <= in.left || in.bottom <= in.top || in.left < 0 || in.top < 0 || uint32_t(in.right) > width ||
+      uint32_t(in.bottom) > height)
+    return {0, 0, int32_t(width), int32_t(height)};
+  return in;
+}
+
 }  // namespace ostrel

@@ -23,4 +23,8 @@ struct RoiGrid {
 // asked for, which the camera object cuts out of it.
 RoiRect AlignRegion(const RoiRect& in, const RoiGrid& grid, int32_t width, int32_t height);
 
+// The window a region asks for in a frame of `width` x `height`: all zero means the whole
+// frame; so does a region that is empty or leaves the frame.
+RoiRect RegionOrFrame(const RoiRect& in, uint32_t width, uint32_t height);
+
 }  // namespace ostrel

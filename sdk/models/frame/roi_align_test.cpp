@@ -74,5 +74,21 @@ TEST(AlignRegion, EveryAlignedRegionStaysOnTheSensor) {
   }
 }
 
+// A region inside the frame is kept; all zero, empty, or reaching past an edge asks for
+// the whole frame.
+TEST(RegionOrFrame, KeepsARegionInsideTheFrameAndTakesTheFrameOtherwise) {
+  const RoiRect frame{0, 0, 640, 480};
+  struct Case {
+    RoiRect in, out;
+  };
+  for (const Case& c : {Case{{8, 4, 72, 68}, {8, 4, 72, 68}}, Case{{0, 0, 640, 480}, frame},
+                        Case{{0, 0, 0, 0}, frame}, Case{{10, 10, 10, 20}, frame}, Case{{10, 20, 30, 20}, frame},
+                        Case{{30, 10, 20, 40}, frame}, Case{{-8, 0, 64, 64}, frame}, Case{{0, -4, 64, 64}, frame},
+                        Case{{600, 0, 648, 64}, frame}, Case{{0, 400, 64, 484}, frame}}) {
+    SCOPED_TRACE(::testing::Message() << c.in.left << "," << c.in.top << "," << c.in.right << "," << c.in.bottom);
+    EXPECT_EQ(RegionOrFrame(c.in, 640, 480), c.out);
+  }
+}
+
 }  // namespace
 }  // namespace ostrel
