@@ -1,13 +1,16 @@
 // The open, start and frame reads of the cooled 5440 x 3648 camera on the boards with the
-// I/O block, against simulated cameras whose chip id, version word, thermometer and other
+// I/O block and on the later board without it, against simulated cameras whose chip id, version word, thermometer and other
 // register answers and frame trailers come from the input (model_open_fuzz.h gives the
 // input's layout; [0] picks one of the records below).
 #include "model_open_fuzz.h"
+#include "models/cooled_b/family_5440.h"
 #include "models/cooled_b/family_5440_io.h"
 
 namespace {
 
 using ostrel::models::cooled_b::CTb5440Io;
+using ostrel::models::cooled_b::CTb5440Later;
+using ostrel::models::cooled_b::Sensor5440LaterRow;
 using ostrel::models::cooled_b::Sensor5440Row;
 
 constexpr fuzz_models::FuzzRecord<Sensor5440Row> kRecordsIo[] = {
@@ -15,6 +18,9 @@ constexpr fuzz_models::FuzzRecord<Sensor5440Row> kRecordsIo[] = {
     {271, "SIM-M13F2", &ostrel::models::cooled_b::kTB08},  {272, "SIM-M13F2-USB2", &ostrel::models::cooled_b::kTB08},
     {997, "SIM-M1422", &ostrel::models::cooled_b::kTB42},  {998, "SIM-M1422-USB2", &ostrel::models::cooled_b::kTB42},
     {1001, "SIM-M1420", &ostrel::models::cooled_b::kTB44}, {1002, "SIM-M1420-USB2", &ostrel::models::cooled_b::kTB44}};
+constexpr fuzz_models::FuzzRecord<Sensor5440LaterRow> kRecordsNoIo[] = {
+    {995, "SIM-M11EE", &ostrel::models::cooled_b::kTB41}, {996, "SIM-M11EE-USB2", &ostrel::models::cooled_b::kTB41},
+    {999, "SIM-M1116", &ostrel::models::cooled_b::kTB43}, {1000, "SIM-M1116-USB2", &ostrel::models::cooled_b::kTB43}};
 
 constexpr const char* kName = "cooled_b_5440_open_fuzz";
 
@@ -24,7 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < fuzz_models::kOpenHeader) return 0;
   fuzz_models::EnsureRegistered();
   win::VirtualClockScope clock;
-  const auto& r = kRecordsIo[data[0] % std::size(kRecordsIo)];
-  fuzz_models::FuzzModelRecord<CTb5440Io>(data, size, r.index, r.profile, *r.row, kName);
+  constexpr size_t kIo = std::size(kRecordsIo), kNoIo = std::size(kRecordsNoIo);
+  const size_t pick = data[0] % (kIo + kNoIo);
+  if (pick < kIo) {
+    const auto& r = kRecordsIo[pick];
+    fuzz_models::FuzzModelRecord<CTb5440Io>(data, size, r.index, r.profile, *r.row, kName);
+  } else {
+    const auto& r = kRecordsNoIo[pick - kIo];
+    fuzz_models::FuzzModelRecord<CTb5440Later>(data, size, r.index, r.profile, *r.row, kName);
+  }
   return 0;
 }

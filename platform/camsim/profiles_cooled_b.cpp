@@ -166,6 +166,17 @@ constexpr ModelFacts Sensor6224LaterIo(ModelFacts f) {
   return f;
 }
 
+// On the later board without the I/O block the 5440 x 3648 cameras (chip id 0x230B)
+// count 48 ticks a microsecond, need no stream enable (the frame count releases the
+// frames) and send no trailer.
+constexpr ModelFacts Sensor5440LaterNoIo(ModelFacts f) {
+  f = LaterBoard(f, 0x230B, 0x0102, 5440, 3648);
+  f.stream = {.enable = kNoRegister, .gate = 0x0A00};
+  f.pacing.line_clock_hz = 48000000;
+  f.trailer = {};
+  return f;
+}
+
 constexpr ModelFacts kRows[] = {
     Sensor1600First({.key = "M147B", .pid = 0x147B, .twin_pid = 0x147C}),
     Sensor1600First({.key = "M147D", .pid = 0x147D, .twin_pid = 0x147E}),
@@ -193,6 +204,8 @@ constexpr ModelFacts kRows[] = {
     Sensor4128Rev3({.key = "M1318", .pid = 0x1318, .twin_pid = 0x1319}),
     Sensor6224LaterIo({.key = "M13DE", .pid = 0x13DE, .twin_pid = 0x13DF}),
     Sensor6224LaterIo({.key = "M13DC", .pid = 0x13DC, .twin_pid = 0x13DD}),
+    Sensor5440LaterNoIo({.key = "M11EE", .pid = 0x11EE, .twin_pid = 0x11EF}),
+    Sensor5440LaterNoIo({.key = "M1116", .pid = 0x1116, .twin_pid = 0x1117}),
 };
 
 }  // namespace

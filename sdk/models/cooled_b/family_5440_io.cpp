@@ -32,10 +32,7 @@ constexpr uint16_t kStartupRegisters5440[] = {
 static_assert(std::size(kStartupRegisters5440) == 27);
 
 HwList& StartupWrites5440(HwList& l) {
-  for (size_t k = 0; k < std::size(kStartupRegisters5440); ++k) {
-    const uint16_t pa = kStartupRegisters5440[k];
-    Sensor5440(l, pa, uint8_t((pa >> 8) * 16 + 5 * k));
-  }
+  SensorStartup5440(l);
   return Sensor5440(l, 0x0002, 0x00);
 }
 
@@ -60,10 +57,6 @@ HwList RestartList5440() {
   return l.Fpga(0x0100, 0xFFFF);
 }
 
-// Placeholder readout-mode values of sensor 0:03-0:07 per mode (the sensor maker's
-// settings are not at hand); the simulator takes any value.
-constexpr std::array<std::array<uint8_t, 5>, 3> kModeValues5440 = {
-    {{0x00, 0x00, 0x00, 0x00, 0x00}, {0x11, 0x01, 0x00, 0x10, 0x01}, {0x22, 0x02, 0x00, 0x20, 0x02}}};
 
 constexpr Mode5440 kModes5440[] = {
     {5440, 3648, 3728, 209, 92}, {2736, 1824, 3713, 157, 48}, {1824, 1216, 3744, 135, 32}};
@@ -88,6 +81,14 @@ const Sensor5440Row kTB44{.frame = *FrameRowOf("TB44"),
                           .isp_init = true};
 
 // ---- Arithmetic ---------------------------------------------------------------------------
+
+HwList& SensorStartup5440(HwList& l) {
+  for (size_t k = 0; k < std::size(kStartupRegisters5440); ++k) {
+    const uint16_t pa = kStartupRegisters5440[k];
+    Sensor5440(l, pa, uint8_t((pa >> 8) * 16 + 5 * k));
+  }
+  return l;
+}
 
 Mode5440 ModeOf5440(uint8_t mode) { return kModes5440[mode == 1 || mode == 2 ? mode : 0]; }
 

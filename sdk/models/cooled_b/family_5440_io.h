@@ -14,6 +14,7 @@
 // per call.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -52,6 +53,18 @@ struct Mode5440 {
 Mode5440 ModeOf5440(uint8_t mode);
 
 // ---- Arithmetic -----------------------------------------------------------------------
+
+// The sensor's 27 start-up writes, in the camera's order, appended to `l`. Their values
+// are placeholder trims (page x 16 + 5 k), to be replaced with the sensor maker's
+// settings when a camera is at hand; none of them is a register the operations write.
+// Sensor 05:45 is the black level: boards that set it write it afterwards.
+HwList& SensorStartup5440(HwList& l);
+
+// Placeholder readout-mode values of sensor 0:03-0:07 of the full mode and the two
+// binned modes (the sensor maker's settings are not at hand); the simulator takes any
+// value.
+inline constexpr std::array<std::array<uint8_t, 5>, 3> kModeValues5440 = {
+    {{0x00, 0x00, 0x00, 0x00, 0x00}, {0x11, 0x01, 0x00, 0x10, 0x01}, {0x22, 0x02, 0x00, 0x20, 0x02}}};
 
 // The first board's table S1 (29 triples) and S2 (18 triples); the later board's one
 // start-up table (48 triples) at the depth.
