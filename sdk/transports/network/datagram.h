@@ -74,6 +74,9 @@ inline uint32_t LoadU32(const uint8_t* p) {
   return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
          (uint32_t(p[3]) << 24);
 }
+inline void StoreU32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
 inline uint64_t LoadU64(const uint8_t* p) {
   return uint64_t(LoadU32(p)) | (uint64_t(LoadU32(p + 4)) << 32);
 }

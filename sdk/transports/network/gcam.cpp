@@ -35,10 +35,6 @@ bool IsNamedText(uint32_t para) { return para == 2 || para == 58 || para == 59; 
 bool IsPagedWrite(uint32_t para) { return (para & 0xFF00FFFFu) == 0x4005; }
 bool IsPagedRead(uint32_t para) { return (para & 0xFF00FFFFu) == 0x4004; }
 
-void StoreU32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-
 }  // namespace
 
 size_t PayloadRoom(uint32_t para, uint8_t kind) {

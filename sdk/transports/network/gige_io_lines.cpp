@@ -38,10 +38,6 @@ const IoFeature* FindFeature(int32_t code) {
   return nullptr;
 }
 
-void PutWord(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-
 bool HasUart(const DiscoveryRecord& description) { return FindPara(description, kParaUartEnable) >= 0; }
 
 }  // namespace
@@ -61,8 +57,8 @@ int32_t IoControl(const std::shared_ptr<GCam>& cam, int32_t line, int32_t code, 
   }
   if (f->wide) return cam->put(f->para, int32_t(value));
   std::array<uint8_t, 16> words{};
-  PutWord(words.data(), uint32_t(line));
-  PutWord(words.data() + 4, value);
+  StoreU32(words.data(), uint32_t(line));
+  StoreU32(words.data() + 4, value);
   return GCamPutValue(cam, f->para, words);
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/plbase/pixel_formats.h"
+#include "network/datagram.h"
 #include "network/gige_protocol.h"
 
 namespace ostrel {
@@ -17,9 +18,6 @@ constexpr uint64_t kMaxPoolBytes = uint64_t(8) << 30;
 void PutU16(uint8_t* p, uint16_t v) {
   p[0] = uint8_t(v);
   p[1] = uint8_t(v >> 8);
-}
-void PutU32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
 }
 void PutHeader(uint8_t* p, uint8_t session, uint8_t kind) {
   p[0] = gige::kMagic0;
@@ -93,7 +91,7 @@ std::vector<uint8_t> BuildStartPacket(const StartPacketFields& f, size_t max_reg
 std::array<uint8_t, kHostAckSize> BuildHostAck(uint8_t session, uint32_t frame) {
   std::array<uint8_t, kHostAckSize> a{};
   PutHeader(a.data(), session, gige::kAck);
-  PutU32(&a[4], frame);
+  StoreU32(&a[4], frame);
   return a;
 }
 
@@ -101,9 +99,9 @@ std::array<uint8_t, kResendSize> BuildResendRequest(uint8_t session, uint32_t fr
                                                    uint32_t last) {
   std::array<uint8_t, kResendSize> r{};
   PutHeader(r.data(), session, gige::kResend);
-  PutU32(&r[4], frame);
-  PutU32(&r[8], first);
-  PutU32(&r[12], last);
+  StoreU32(&r[4], frame);
+  StoreU32(&r[8], first);
+  StoreU32(&r[12], last);
   return r;
 }
 
