@@ -51,4 +51,8 @@ bool LiveFrameAdapter::PutVideoInterpolation(int interpolation) {
 
 void LiveFrameAdapter::ShowTemperature() { source_.ShowTemperature(); }
 
+void LiveFrameAdapter::StartExposureCountdown(uint32_t length, uint32_t mode) {
+  source_.StartExposureCountdown(length, mode);
+}
+
 }  // namespace kestrix

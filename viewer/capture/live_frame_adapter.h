@@ -30,6 +30,7 @@ class LiveFrameAdapter final : public LiveFrameOps {
   void Repaint() override;
   bool PutVideoInterpolation(int interpolation) override;
   void ShowTemperature() override;
+  void StartExposureCountdown(uint32_t length, uint32_t mode) override;
 
  private:
   LiveFrameSource& source_;

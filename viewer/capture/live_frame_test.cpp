@@ -719,7 +719,8 @@ TEST_F(LiveFrameTest, TimersFreezeAndCameraEventsActOnTheRunningCamera) {
   } countdowns[] = {{kCountdownExposure, true}, {kCountdownSoftwareRepeat, false}};
   for (const auto& c : countdowns) {
     SCOPED_TRACE(c.mode);
-    source->StartExposureCountdown(30, c.mode);
+    // Started as the camera pane's exposure dialog does, through the frame's operations.
+    source->Ops()->StartExposureCountdown(30, c.mode);
     const uint32_t started = source->Countdown().start;
     ASSERT_TRUE(WaitReal([&] { return win::TickCount() > started; }));
     const uint32_t before = win::TickCount();
