@@ -4,22 +4,17 @@
 // afterwards the camera holds the last exposure set and the cooler state last asked.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
 #include <vector>
 
+#include "models/cooled_b/cooler_threads_test.h"
 #include "models/cooled_b/family_1600_first.h"
 #include "models/frame/driver_test_support.h"
-#include "win/virtual_clock.h"
 
 namespace ostrel::models::cooled_b {
 namespace {
 
-using ostrel::testing::ClockThread;
-
-constexpr int kRounds = 12;
-constexpr int kFrames = 8;
-uint32_t ExposureOfRound(int i) { return uint32_t(1000 + i * 500); }
+using testing::ExposureOfRound;
+using testing::kThreadRounds;
 
 struct Sensor1600ThreadsTest : ostrel::testing::DriverSimTest<CTb1600First, Sensor1600Row> {};
 
@@ -36,30 +31,14 @@ TEST_F(Sensor1600ThreadsTest, FramesArriveWhileTheCoolerSwitchesAndTheExposureCh
   d.WriteRoiRegisters({0, 0, 256, 32});
 
   std::vector<uint8_t> buffer(256 * 32 + 68);
-  std::atomic<int> whole{0};
-  std::thread grab = ClockThread([&] {
-    for (int i = 0; i < kFrames; ++i) {
-      PlbFrame frame;
-      frame.data = buffer.data();
-      if (d.ReadFrame(frame, 256, 32, nullptr) == 1 && (frame.info.flag & 3u) == 3u) ++whole;
-    }
+  const int whole = testing::FramesWhileTheCoolerSwitchesAndTheExposureChanges(d, [&] {
+    PlbFrame frame;
+    frame.data = buffer.data();
+    return d.ReadFrame(frame, 256, 32, nullptr) == 1 && (frame.info.flag & 3u) == 3u;
   });
-  std::thread exposure = ClockThread([&] {
-    for (int i = 0; i < kRounds; ++i) EXPECT_EQ(d.SetExpoTimeInternal(ExposureOfRound(i)), S_OK);
-  });
-  for (int i = 0; i < kRounds; ++i) {
-    int16_t tenths = 0;
-    EXPECT_EQ(d.GetTemperature(&tenths), S_OK);
-    EXPECT_EQ(d.SetTecEnable(i % 2 == 0 ? 1 : 0), S_OK);
-  }
-  {
-    win::ForeignWaitScope foreign;  // joins the clock cannot see
-    exposure.join();
-    grab.join();
-  }
-  EXPECT_EQ(whole.load(), kFrames);
+  EXPECT_EQ(whole, testing::kThreadFrames);
   EXPECT_EQ(d.cooler_flag(), 0);  // the last round switched it off
-  const Exposure1600 last = ExposureOf1600(ExposureOfRound(kRounds - 1),
+  const Exposure1600 last = ExposureOf1600(ExposureOfRound(kThreadRounds - 1),
                                            {.line_length = d.line_length(), .frame_min = d.frame_length_min(),
                                             .window_height = 32, .precise = 100});
   EXPECT_EQ(d.shutter_lines(), last.shutter);
