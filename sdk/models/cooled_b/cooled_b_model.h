@@ -100,11 +100,7 @@ class CooledBModel : public cooled_a::CooledModel<D> {
     return hr;
   }
   // The colour rows' image processor: Bayer 4 and the row's demosaic method.
-  HRESULT InitIsp(uint16_t demosaic) {
-    const bool raw = Cam::m_config != nullptr && Cam::m_config->raw;
-    const int32_t isp = Cam::m_config != nullptr ? Cam::m_config->isp : 0;
-    return IspInit(this->Port(), IspEnableValue(isp, raw), 4, demosaic);
-  }
+  HRESULT InitIsp(uint16_t demosaic) { return InitIspOfConfig(4, demosaic); }
 
   // The frame ring of a w x h window in one table and the whole-frame transfer as
   // plain writes (the 3200 x 2200 later board's form); the ring's frames are kept for
@@ -118,6 +114,14 @@ class CooledBModel : public cooled_a::CooledModel<D> {
     HRESULT last = S_OK;
     for (size_t i = 0; i + 1 < transfer.size(); i += 2) last = WriteRegister(this, transfer[i], transfer[i + 1]);
     return FAILED(sent) ? sent : last;
+  }
+
+  // The colour cameras' image processor with the configuration's enable (its isp
+  // setting and raw flag), Bayer pattern `bayer` and demosaic `method`.
+  HRESULT InitIspOfConfig(uint16_t bayer, uint16_t method) {
+    const bool raw = Cam::m_config != nullptr && Cam::m_config->raw;
+    const int32_t isp = Cam::m_config != nullptr ? Cam::m_config->isp : 0;
+    return IspInit(this->Port(), IspEnableValue(isp, raw), bayer, method);
   }
 
   // The list's sensor rows one register at a time (waits as host sleeps); the first

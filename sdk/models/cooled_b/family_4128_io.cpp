@@ -178,9 +178,7 @@ HRESULT CTb4128Io::InitSensor() {
   if (FAILED(hr = WriteModeTable4128())) return hr;
   if (FAILED(hr = Send(StreamOnList4128()))) return hr;
   if (m_row.colour) {
-    const bool raw = Cam::m_config != nullptr && Cam::m_config->raw;
-    const int32_t isp = Cam::m_config != nullptr ? Cam::m_config->isp : 0;
-    if (FAILED(hr = IspInit(Port(), IspEnableValue(isp, raw), 4, 1))) return hr;
+    if (FAILED(hr = InitIspOfConfig(4, 1))) return hr;
   }
   // The trigger restart: a failed write only skips what depends on it.
   if (!Trigger()) {

@@ -182,9 +182,7 @@ HRESULT CTb4128Rev3::InitSensor() {
   (void)WriteSonyI2C(this, 0x3017, fresh ? 0xAB : 0xA8);
   (void)CallExpoProcTime();
   win::SleepMs(SettleMs4128Rev3(mode, deep, Usb3()));
-  const bool raw = Cam::m_config != nullptr && Cam::m_config->raw;
-  const int32_t isp = Cam::m_config != nullptr ? Cam::m_config->isp : 0;
-  return IspInit(Port(), IspEnableValue(isp, raw), 2, 2);
+  return InitIspOfConfig(2, 2);
 }
 
 void CTb4128Rev3::ShutdownCamera() {

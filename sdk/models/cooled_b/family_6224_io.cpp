@@ -326,9 +326,7 @@ HRESULT CTb6224Io::StartCamera(uint8_t resolution) {
   if (FAILED(hr = WriteRegister(this, 0x0200, PlbIsHighDepth() ? 1 : 0))) return hr;
   (void)InitSensor();
   if (m_row.colour) {
-    const bool raw = Cam::m_config != nullptr && Cam::m_config->raw;
-    const int32_t isp = Cam::m_config != nullptr ? Cam::m_config->isp : 0;
-    if (FAILED(hr = IspInit(Port(), IspEnableValue(isp, raw), 4, 2))) return hr;
+    if (FAILED(hr = InitIspOfConfig(4, 2))) return hr;
   }
   win::SleepMs(10);
   return S_OK;
