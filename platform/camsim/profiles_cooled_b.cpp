@@ -177,6 +177,18 @@ constexpr ModelFacts Sensor5440LaterNoIo(ModelFacts f) {
   return f;
 }
 
+// On the later board without the I/O block: frame length 0x4000 / 0x5000 in lines of
+// 0x8000 clocks at 72 MHz, the frame count 0x0A00 as the stream gate; the cooler switch
+// 0x4700, target 0x4800, fan 0xB100, heater 0x2500, thermometer 0x8800. The colour
+// camera's time stamps count at 130 MHz, the monochrome one's at 180 MHz.
+constexpr ModelFacts Sensor6224LaterNoIo(ModelFacts f, uint64_t tick_hz) {
+  f = LaterBoard(f, 0x1291, 0x0100, 6224, 4168);
+  f.pacing.line_clock_hz = 72000000;
+  f.trailer = Trailer68(tick_hz);
+  f.sensor = &FirstGenerationCooler<0x4700, 0x4800, 0xB100, 0x2500, 0x8800>::profile;
+  return f;
+}
+
 constexpr ModelFacts kRows[] = {
     Sensor1600First({.key = "M147B", .pid = 0x147B, .twin_pid = 0x147C}),
     Sensor1600First({.key = "M147D", .pid = 0x147D, .twin_pid = 0x147E}),
@@ -206,6 +218,8 @@ constexpr ModelFacts kRows[] = {
     Sensor6224LaterIo({.key = "M13DC", .pid = 0x13DC, .twin_pid = 0x13DD}),
     Sensor5440LaterNoIo({.key = "M11EE", .pid = 0x11EE, .twin_pid = 0x11EF}),
     Sensor5440LaterNoIo({.key = "M1116", .pid = 0x1116, .twin_pid = 0x1117}),
+    Sensor6224LaterNoIo({.key = "M12C1", .pid = 0x12C1, .twin_pid = 0x12C2}, 180000000),
+    Sensor6224LaterNoIo({.key = "M12B9", .pid = 0x12B9, .twin_pid = 0x12BA}, 130000000),
 };
 
 }  // namespace
