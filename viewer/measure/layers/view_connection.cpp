@@ -4,9 +4,13 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
+#include <algorithm>
+#include <span>
 
 #include "layer.h"
 #include "mobj.h"
+#include "view/measurement_block.h"
+#include "view/render_overlay.h"
 #include "view/scope_view.h"
 #include "view/view_services.h"
 
@@ -79,6 +83,46 @@ void RunLayerOperation(CLayerContainer& c, LayerOperation op, bool shiftHeld) {
       if (layer != nullptr) layer->MoveSelectionDown();
       return;
   }
+}
+
+// What a capture's block makers read of a container.
+MeasurementContainerView BlockViewOf(const CLayerContainer& c) {
+  MeasurementContainerView out;
+  out.layerCount = int(c.layers.size());
+  out.objectCount = c.GetObjectTotal();
+  out.resolution = c.resolution;
+  const MeasurementState* state = c.services.state;
+  const UnitEntry* unit = nullptr;
+  if (state != nullptr && state->units.CurrentUnit >= 0 && state->units.CurrentUnit < kUnitCount) {
+    unit = &state->units.table[size_t(state->units.CurrentUnit)];
+  }
+  out.unitRatioPositive = unit != nullptr && unit->ratio > 0;
+  // A loaded image names its unit; otherwise the unit the values are shown in.
+  const QString name = !c.calibrationName.isEmpty() ? c.calibrationName : unit != nullptr ? unit->name : QString();
+  out.unitName = name.toStdString();
+  const CLayerContainer* held = &c;
+  out.serializedSize = [held](bool withObjects) { return held->GetSerializedSize(withObjects); };
+  out.serialize = [held](bool withObjects, std::span<uint8_t> block) {
+    return block.size() >= held->GetSerializedSize(withObjects) && held->Serialize(block.data(), withObjects);
+  };
+  return out;
+}
+
+// The label point size of a burn-in: 16 points per 1,024 picture rows, scaled by the
+// export options' font zoom in percent.
+int BurnInPointSize(int pictureRows, int fontZoom) {
+  const int64_t size = (int64_t(16) * std::max(pictureRows, 0) * std::max(fontZoom, 0) + 51200) / 102400;
+  return int(std::clamp<int64_t>(size, 1, 4096));
+}
+
+// Every layer burnt into a picture drawn at scale 1, the view's mapping kept.
+void BurnIn(CLayerContainer& c, QPainter& painter, int pictureRows, const OverlayOptions& options) {
+  const ViewMapping viewMapping = c.Mapping();
+  c.SetMapping({1, 1, QPoint(0, 0)});
+  c.relayout = true;
+  c.Draw(painter, true, BurnInPointSize(pictureRows, options.fontZoom), std::clamp(options.fontWeight, 0, 2));
+  c.SetMapping(viewMapping);
+  c.relayout = true;
 }
 
 }  // namespace
@@ -223,6 +267,25 @@ void InstallMeasurementViewHooks(ViewServices& hooks, MeasurementViews& views) {
       Follow(*c, *v);
       c->InsertScaleBar(QPoint(at.x, at.y), v);
     }
+  };
+
+  // What a live view's capture takes along: the block of its container and its layers
+  // burnt in; a picture without a view gets its calibration from a detached container.
+  hooks.capture.container = [of](const CScopeView* v) {
+    const CLayerContainer* c = of(v);
+    return c != nullptr ? BlockViewOf(*c) : MeasurementContainerView{};
+  };
+  hooks.capture.draw = [of](CScopeView* v, QPainter& painter, const OverlayOptions& options) {
+    CLayerContainer* c = of(v);
+    if (c == nullptr || painter.device() == nullptr) return;
+    BurnIn(*c, painter, painter.device()->height(), options);
+  };
+  hooks.capture.calibrationBlock = [m](double resolution) {
+    LayerServices detached;
+    detached.state = m->services.state;
+    CLayerContainer holder(detached, nullptr);
+    holder.resolution = resolution;
+    return holder.SerializeToVector(false);
   };
 
   // The tool type is the program's; the tools that build objects come with them.

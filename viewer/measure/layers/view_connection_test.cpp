@@ -14,9 +14,12 @@
 #include "rect_object.h"
 #include "test_message_sink.h"
 #include "view/edit_commands.h"
+#include "view/measurement_block.h"
+#include "view/render_overlay.h"
 #include "view/scope_frame.h"
 #include "view/scope_view.h"
 #include "view/undo_store.h"
+#include "view/view_paint.h"
 #include "view/view_services.h"
 #include "view_connection.h"
 
@@ -165,6 +168,87 @@ TEST_F(ViewConnection, TheViewsMouseReachesTheSelectionTool) {
   services.tools.setCurrentType(2);
   services.tools.mouse(&view, ToolMouseEvent::kRightDown, 0, ViewPoint{5, 5});
   EXPECT_EQ(services.tools.currentType(), 1);
+}
+
+TEST_F(ViewConnection, ACaptureCarriesTheViewsMeasurementsAsABlock) {
+  CScopeView& view = NewView();
+  ASSERT_NE(view.AttachImage(fixtures::Rgb24Filled(64, 48, 0, 0, 0), {}, 1, 1, QString(), false, 0), nullptr);
+  CLayerContainer& c = ContainerOf(view);
+  ASSERT_TRUE(SetCurrentUnit(state, 3));
+  c.SetResolution(2.0e5);
+  c.AddLayer(QStringLiteral("Cells"));
+  c.currentLayer->AddObject(std::make_unique<Point>(state, QPoint(7, 8)));
+  const MeasurementContainerView seen = services.capture.container(&view);
+  EXPECT_EQ(seen.layerCount, 1);
+  EXPECT_EQ(seen.objectCount, 1);
+  EXPECT_EQ(seen.resolution, 2.0e5);
+  EXPECT_TRUE(seen.unitRatioPositive);
+  EXPECT_FALSE(seen.unitName.empty());
+
+  // Both forms load back into a fresh container: with the object, and the calibration alone.
+  for (const bool withObjects : {true, false}) {
+    SCOPED_TRACE(withObjects);
+    const std::vector<uint8_t> block =
+        FillMeasurementBlock(Edition::kStandard, seen, true, withObjects ? kCaptureBlockWithObjects : 2);
+    ASSERT_EQ(block.size(), c.GetSerializedSize(withObjects));
+    LayerServices other;
+    other.state = &state;
+    CLayerContainer back(other, nullptr);
+    ASSERT_TRUE(back.LoadFromBuffer(block)) << boxes.texts.join("|").toStdString();
+    EXPECT_EQ(back.resolution, 2.0e5);
+    EXPECT_EQ(back.GetObjectTotal(), withObjects ? 1 : 0);
+  }
+  // A block too small for the form is refused, never written past.
+  std::vector<uint8_t> small(c.GetSerializedSize(true) - 1);
+  EXPECT_FALSE(seen.serialize(true, small));
+}
+
+TEST_F(ViewConnection, APictureWithoutAViewTakesItsCalibrationFromADetachedContainer) {
+  const std::vector<uint8_t> block = MakeCalibrationBlock(3.5e5, services.capture.calibrationBlock);
+  ASSERT_FALSE(block.empty());
+  LayerServices other;
+  other.state = &state;
+  CLayerContainer back(other, nullptr);
+  back.AddLayer();
+  ASSERT_TRUE(back.LoadFromBuffer(block));
+  EXPECT_EQ(back.resolution, 3.5e5);
+  EXPECT_TRUE(views->services.containers.empty()) << "the holder is gone with its block";
+}
+
+TEST_F(ViewConnection, ACaptureBurnsEveryLayerInAtScaleOneKeepingTheViewsZoom) {
+  CScopeView& view = NewView();
+  ASSERT_NE(view.AttachImage(fixtures::Rgb24Filled(64, 48, 0, 0, 0), {}, 1, 2, QString(), false, 0), nullptr);
+  CLayerContainer& c = ContainerOf(view);
+  c.AddLayer();
+  auto rect = std::make_unique<Rect>(state, 0, QPoint(4, 4));
+  rect->bounds = {4, 4, 20, 16};
+  rect->logpen.lopnColor = 0x00FF00;
+  rect->labelMix = 0;
+  c.currentLayer->AddObject(std::move(rect));
+  c.AddLayer();  // the hidden one is not the current layer
+  c.layers[0]->bVisible = 0;
+  QImage screen(400, 300, QImage::Format_RGB32);
+  {
+    QPainter painter(&screen);
+    services.measurement.draw(&view, painter);
+  }
+  const ViewMapping before = c.Mapping();
+  ASSERT_EQ(before.numerator, 2);
+
+  const Dib rendered = RenderPictureWithOverlay(view.Picture(), OverlayOptions{},
+                                                [&](QPainter& painter, const OverlayOptions& o) {
+                                                  services.capture.draw(&view, painter, o);
+                                                });
+  ASSERT_TRUE(rendered);
+  const QImage out = WrapDibRows(rendered).copy();
+  ASSERT_EQ(out.size(), QSize(64, 48));
+  // A bottom-up picture keeps its rows in memory from the bottom.
+  const auto at = [&](int x, int y) { return out.pixel(x, rendered.header().biHeight > 0 ? 47 - y : y); };
+  EXPECT_EQ(at(12, 4), qRgb(0, 255, 0)) << "the hidden layer's top edge at scale 1";
+  EXPECT_EQ(at(12, 16), qRgb(0, 255, 0)) << "and its bottom edge, not at zoom 2";
+  EXPECT_EQ(at(12, 10), qRgb(0, 0, 0));
+  EXPECT_EQ(c.Mapping().numerator, before.numerator);
+  EXPECT_EQ(c.Mapping().origin, before.origin);
 }
 
 }  // namespace
