@@ -85,6 +85,23 @@ void RunLayerOperation(CLayerContainer& c, LayerOperation op, bool shiftHeld) {
   }
 }
 
+// The frame's cancel-mode message (1144), sent to every window it holds.
+constexpr int kCancelModeMessage = 1144;
+
+class CancelModeFilter : public QObject {
+ public:
+  explicit CancelModeFilter(MeasurementViews& views) : views_(views) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Type(kCancelModeMessage)) {
+      if (CLayerContainer* c = views_.Of(qobject_cast<QWidget*>(watched))) views_.tools.CancelToolObjects(c);
+    }
+    return false;
+  }
+
+ private:
+  MeasurementViews& views_;
+};
+
 // What a capture's block makers read of a container.
 MeasurementContainerView BlockViewOf(const CLayerContainer& c) {
   MeasurementContainerView out;
@@ -127,7 +144,7 @@ void BurnIn(CLayerContainer& c, QPainter& painter, int pictureRows, const Overla
 
 }  // namespace
 
-MeasurementViews::MeasurementViews(MeasurementState& state) {
+MeasurementViews::MeasurementViews(MeasurementState& state) : cancelMode_(std::make_unique<CancelModeFilter>(*this)) {
   services.state = &state;
   state.containers = &services;
 }
@@ -152,6 +169,7 @@ CLayerContainer& MeasurementViews::Attach(QWidget* view) {
     v->SetFlag(CScopeView::kMeasurementsModified, true);
     if (!was) v->UpdateTitle();
   };
+  view->installEventFilter(cancelMode_.get());
   auto& slot = containers_[view];
   slot = std::make_unique<CLayerContainer>(services, view, changed);
   return *slot;
@@ -174,6 +192,8 @@ void InstallMeasurementViewHooks(ViewServices& hooks, MeasurementViews& views) {
   const auto of = [m](const CScopeView* v) { return m->Of(v); };
   auto made = hooks.viewMade;
   hooks.viewMade = [m, made](QWidget* view, int kind) {
+    // A new window ends what the tools were building in the active one.
+    m->tools.CancelToolObjects(m->services.active);
     if (made) made(view, kind);
     m->Attach(view);
   };

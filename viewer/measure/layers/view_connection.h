@@ -34,6 +34,8 @@ class MeasurementViews {
 
  private:
   std::map<const QWidget*, std::unique_ptr<CLayerContainer>> containers_;
+  // Ends what the tools build in a view sent the cancel-mode message.
+  std::unique_ptr<QObject> cancelMode_;
 };
 
 // Sets the measurement, layer and tool hooks, keeping the view list's own hooks of

@@ -251,5 +251,35 @@ TEST_F(ViewConnection, ACaptureBurnsEveryLayerInAtScaleOneKeepingTheViewsZoom) {
   EXPECT_EQ(c.Mapping().origin, before.origin);
 }
 
+TEST_F(ViewConnection, CancelModeAndANewWindowEndWhatTheToolsBuild) {
+  struct Builder final : CTool {
+    using CTool::CTool;
+  };
+  views->tools.SetTool(ToolClass::kRect, std::make_unique<Builder>(views->services));
+  CScopeView& view = NewView();
+  ASSERT_NE(view.AttachImage(fixtures::Rgb24Filled(64, 48, 0, 0, 0), {}, 1, 1, QString(), false, 0), nullptr);
+  CLayerContainer& c = ContainerOf(view);
+  c.AddLayer();
+  const auto build = [&] {
+    auto rect = std::make_unique<Rect>(state, 0, QPoint(2, 2));
+    rect->bounds = {2, 2, 9, 9};
+    views->tools.ToolOf(ToolClass::kRect)->object = c.currentLayer->AddObject(std::move(rect));
+  };
+  build();
+  QEvent other(QEvent::Type(1145));
+  QCoreApplication::sendEvent(&view, &other);
+  EXPECT_EQ(c.currentLayer->objects.size(), 1u) << "another message leaves it";
+  QEvent cancel(QEvent::Type(1144));
+  QCoreApplication::sendEvent(&view, &cancel);
+  EXPECT_TRUE(c.currentLayer->objects.empty());
+  EXPECT_EQ(views->tools.ToolOf(ToolClass::kRect)->object, nullptr);
+
+  build();
+  views->services.SetCurrentContainer(&c);
+  CScopeView& second = NewView();
+  EXPECT_TRUE(c.currentLayer->objects.empty()) << "the active window's half-built object goes";
+  EXPECT_NE(views->Of(&second), nullptr);
+}
+
 }  // namespace
 }  // namespace kestrix
