@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <algorithm>
@@ -88,14 +89,40 @@ void RunLayerOperation(CLayerContainer& c, LayerOperation op, bool shiftHeld) {
 // The frame's cancel-mode message (1144), sent to every window it holds.
 constexpr int kCancelModeMessage = 1144;
 
-class CancelModeFilter : public QObject {
+// The tools' virtual key of a Qt key; 0 for keys they do not read.
+int ToolKeyOf(int qtKey) {
+  static constexpr std::pair<int, int> kKeys[] = {
+      {Qt::Key_Delete, kVkDelete}, {Qt::Key_Left, kVkLeft}, {Qt::Key_Up, kVkUp},
+      {Qt::Key_Right, kVkRight},   {Qt::Key_Down, kVkDown}, {Qt::Key_A, kVkA},
+  };
+  for (const auto& [qt, vk] : kKeys) {
+    if (qt == qtKey) return vk;
+  }
+  return 0;
+}
+
+// What an image view hears before its own handlers: the cancel-mode message ends what
+// the tools build, and a key the current tool handles goes no further (an arrow
+// moves the selection instead of scrolling while objects are selected).
+class ViewEventFilter : public QObject {
  public:
-  explicit CancelModeFilter(MeasurementViews& views) : views_(views) {}
+  explicit ViewEventFilter(MeasurementViews& views) : views_(views) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Type(kCancelModeMessage)) {
       if (CLayerContainer* c = views_.Of(qobject_cast<QWidget*>(watched))) views_.tools.CancelToolObjects(c);
+      return false;
     }
-    return false;
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* view = qobject_cast<CScopeView*>(watched);
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const int vk = ToolKeyOf(key->key());
+    CLayerContainer* c = view != nullptr && vk != 0 ? views_.Of(view) : nullptr;
+    if (c == nullptr) return false;
+    Follow(*c, *view);
+    const bool control = (key->modifiers() & Qt::ControlModifier) != 0;
+    if (!views_.tools.GetCurrentTool()->OnKeyDown(view, vk, std::max(1, key->count()), 0, control)) return false;
+    view->viewport()->update();
+    return true;
   }
 
  private:
@@ -144,7 +171,7 @@ void BurnIn(CLayerContainer& c, QPainter& painter, int pictureRows, const Overla
 
 }  // namespace
 
-MeasurementViews::MeasurementViews(MeasurementState& state) : cancelMode_(std::make_unique<CancelModeFilter>(*this)) {
+MeasurementViews::MeasurementViews(MeasurementState& state) : cancelMode_(std::make_unique<ViewEventFilter>(*this)) {
   services.state = &state;
   state.containers = &services;
 }

@@ -34,7 +34,7 @@ class MeasurementViews {
 
  private:
   std::map<const QWidget*, std::unique_ptr<CLayerContainer>> containers_;
-  // Ends what the tools build in a view sent the cancel-mode message.
+  // The cancel-mode message and the keys the tools take, ahead of the view.
   std::unique_ptr<QObject> cancelMode_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <cstring>
@@ -279,6 +280,32 @@ TEST_F(ViewConnection, CancelModeAndANewWindowEndWhatTheToolsBuild) {
   CScopeView& second = NewView();
   EXPECT_TRUE(c.currentLayer->objects.empty()) << "the active window's half-built object goes";
   EXPECT_NE(views->Of(&second), nullptr);
+}
+
+TEST_F(ViewConnection, TheViewsKeysReachTheCurrentTool) {
+  CScopeView& view = NewView();
+  ASSERT_NE(view.AttachImage(fixtures::Rgb24Filled(64, 48, 0, 0, 0), {}, 1, 1, QString(), false, 0), nullptr);
+  CLayerContainer& c = ContainerOf(view);
+  c.AddLayer();
+  Mobj* a = c.currentLayer->AddObject(std::make_unique<Point>(state, QPoint(10, 10)));
+  c.currentLayer->AddObject(std::make_unique<Point>(state, QPoint(30, 30)));
+  services.tools.setCurrentType(1);
+  const auto press = [&](int key, Qt::KeyboardModifiers modifiers, int count) {
+    QKeyEvent event(QEvent::KeyPress, key, modifiers, QString(), false, quint16(count));
+    QCoreApplication::sendEvent(&view, &event);
+  };
+  press(Qt::Key_A, Qt::NoModifier, 1);
+  EXPECT_TRUE(c.selection.selected.empty()) << "A alone selects nothing";
+  press(Qt::Key_A, Qt::ControlModifier, 1);
+  EXPECT_EQ(c.selection.selected.size(), 2u);
+  c.selection.Select(a, false, false, false);
+  press(Qt::Key_Right, Qt::NoModifier, 3);
+  EXPECT_EQ(QPoint(a->bounds.left, a->bounds.top), QPoint(13, 10)) << "the repeat count moves it";
+  press(Qt::Key_Down, Qt::NoModifier, 1);
+  EXPECT_EQ(QPoint(a->bounds.left, a->bounds.top), QPoint(13, 11));
+  c.selection.Select(nullptr, true, false, false);
+  press(Qt::Key_Left, Qt::NoModifier, 1);
+  EXPECT_EQ(QPoint(a->bounds.left, a->bounds.top), QPoint(13, 11)) << "nothing selected: the view scrolls";
 }
 
 }  // namespace
