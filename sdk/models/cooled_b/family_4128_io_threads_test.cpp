@@ -5,22 +5,15 @@
 // state last asked.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
-#include <vector>
-
 #include "models/cooled_b/family_4128_io.h"
+#include "models/cooled_b/streaming_threads_test.h"
 #include "models/frame/driver_test_support.h"
-#include "win/virtual_clock.h"
 
 namespace ostrel::models::cooled_b {
 namespace {
 
-using ostrel::testing::ClockThread;
-
-constexpr int kRounds = 12;
-constexpr int kFrames = 8;
-uint32_t ExposureOfRound(int i) { return uint32_t(1000 + i * 500); }
+using testing::ExposureOfRound;
+using testing::kRounds;
 
 struct Sensor4128IoThreadsTest : ostrel::testing::DriverSimTest<CTb4128Io, Sensor4128IoRow> {};
 
@@ -33,29 +26,7 @@ TEST_F(Sensor4128IoThreadsTest, FramesArriveWhileTheCoolerSwitchesAndTheExposure
   ASSERT_EQ(d.StartCamera(2), S_OK);
   d.WriteRoiRegisters(d.AlignRoi({0, 0, 256, 128}));
 
-  std::vector<uint8_t> buffer(256 * 128 + 68);
-  std::atomic<int> whole{0};
-  std::thread grab = ClockThread([&] {
-    for (int i = 0; i < kFrames; ++i) {
-      PlbFrame frame;
-      frame.data = buffer.data();
-      if (d.ReadFrame(frame, 256, 128, nullptr) == 1 && (frame.info.flag & 3u) == 3u) ++whole;
-    }
-  });
-  std::thread exposure = ClockThread([&] {
-    for (int i = 0; i < kRounds; ++i) EXPECT_EQ(d.SetExpoTimeInternal(ExposureOfRound(i)), S_OK);
-  });
-  for (int i = 0; i < kRounds; ++i) {
-    int16_t tenths = 0;
-    EXPECT_EQ(d.GetTemperature(&tenths), S_OK);
-    EXPECT_EQ(d.SetTecEnable(i % 2 == 0 ? 1 : 0), S_OK);
-  }
-  {
-    win::ForeignWaitScope foreign;  // joins the clock cannot see
-    exposure.join();
-    grab.join();
-  }
-  EXPECT_EQ(whole.load(), kFrames);
+  EXPECT_EQ(testing::StreamWhileCoolingAndExposing(d, 256, 128), testing::kFrames);
   EXPECT_EQ(d.cooler_flag(), 0);  // the last round switched it off
   const Exposure4128 last = ExposureOf4128(ExposureOfRound(kRounds - 1), d.line_length(), 2, 128);
   EXPECT_EQ(cam->Register(camsim::Space::kRegister, 0x0600), last.frame & 0xFFFF);
