@@ -295,8 +295,11 @@ void InstallMeasurementViewHooks(ViewServices& hooks, MeasurementViews& views) {
     return c != nullptr && c->HasSingleSelection();
   };
   hooks.layers.pictureRectEmpty = [of](const CScopeView* v) {
-    const CLayerContainer* c = of(v);
-    return c == nullptr || c->imageRect.left == c->imageRect.right || c->imageRect.top == c->imageRect.bottom;
+    CLayerContainer* c = of(v);
+    if (c == nullptr) return true;
+    // Asked by the tool commands' enabling, which can come before anything drew.
+    Follow(*c, *v);
+    return c->imageRect.left == c->imageRect.right || c->imageRect.top == c->imageRect.bottom;
   };
   hooks.layers.clipboardHasObjects = [] {
     const QClipboard* clipboard = QGuiApplication::clipboard();

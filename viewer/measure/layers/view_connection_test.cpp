@@ -16,6 +16,7 @@
 #include "test_message_sink.h"
 #include "view/edit_commands.h"
 #include "view/measurement_block.h"
+#include "view/mouse_modes.h"
 #include "view/render_overlay.h"
 #include "view/scope_frame.h"
 #include "view/scope_view.h"
@@ -102,6 +103,21 @@ TEST_F(ViewConnection, APictureFileWithMeasurementsOpensWithItsLayersAndResoluti
   EXPECT_EQ(c.resolution, 4.0e5);
   EXPECT_EQ(view.Resolution(), 4.0e5);
   EXPECT_EQ(services.measurement.visibleObjects(&view), 1);
+}
+
+// The toolbar asks for the tools' state as soon as a picture is attached, before the
+// view has painted (and so before the container has seen the picture's size).
+TEST_F(ViewConnection, TheToolCommandsAreEnabledOverAPictureBeforeItIsPainted) {
+  CScopeView& view = NewView();
+  for (const ToolCommand& tool : ToolCommands()) {
+    if (tool.toolType == 1) continue;  // the selection tool needs a layer
+    EXPECT_FALSE(MouseModeCommandState(view, tool.command).value().enabled) << tool.command;
+  }
+  ASSERT_NE(view.AttachImage(fixtures::Rgb24Filled(64, 48, 0, 0, 0), {}, 1, 1, QString(), false, 0), nullptr);
+  for (const ToolCommand& tool : ToolCommands()) {
+    if (tool.toolType == 1) continue;
+    EXPECT_TRUE(MouseModeCommandState(view, tool.command).value().enabled) << tool.command;
+  }
 }
 
 TEST_F(ViewConnection, CopyAndPasteThroughTheEditCommands) {
