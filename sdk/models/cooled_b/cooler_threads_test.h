@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <functional>
 #include <thread>
+#include <vector>
 
+#include "base/plbase/frame_step.h"
 #include "models/frame/driver_test_support.h"
 #include "win/virtual_clock.h"
 
@@ -44,6 +46,18 @@ int FramesWhileTheCoolerSwitchesAndTheExposureChanges(Driver& d, const std::func
     grab.join();
   }
   return whole.load();
+}
+
+// The same run for a camera that streams already, reading frames of w x h: a frame
+// counts whole when it arrived with both of its flags.
+template <class Driver>
+int StreamWhileCoolingAndExposing(Driver& d, uint32_t w, uint32_t h) {
+  std::vector<uint8_t> buffer(size_t(w) * h + 68);
+  return FramesWhileTheCoolerSwitchesAndTheExposureChanges(d, [&] {
+    PlbFrame frame;
+    frame.data = buffer.data();
+    return d.ReadFrame(frame, w, h, nullptr) == 1 && (frame.info.flag & 3u) == 3u;
+  });
 }
 
 }  // namespace ostrel::models::cooled_b::testing

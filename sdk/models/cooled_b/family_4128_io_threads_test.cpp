@@ -6,14 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "models/cooled_b/family_4128_io.h"
-#include "models/cooled_b/streaming_threads_test.h"
+#include "models/cooled_b/cooler_threads_test.h"
 #include "models/frame/driver_test_support.h"
 
 namespace ostrel::models::cooled_b {
 namespace {
 
 using testing::ExposureOfRound;
-using testing::kRounds;
+using testing::kThreadRounds;
 
 struct Sensor4128IoThreadsTest : ostrel::testing::DriverSimTest<CTb4128Io, Sensor4128IoRow> {};
 
@@ -26,9 +26,9 @@ TEST_F(Sensor4128IoThreadsTest, FramesArriveWhileTheCoolerSwitchesAndTheExposure
   ASSERT_EQ(d.StartCamera(2), S_OK);
   d.WriteRoiRegisters(d.AlignRoi({0, 0, 256, 128}));
 
-  EXPECT_EQ(testing::StreamWhileCoolingAndExposing(d, 256, 128), testing::kFrames);
+  EXPECT_EQ(testing::StreamWhileCoolingAndExposing(d, 256, 128), testing::kThreadFrames);
   EXPECT_EQ(d.cooler_flag(), 0);  // the last round switched it off
-  const Exposure4128 last = ExposureOf4128(ExposureOfRound(kRounds - 1), d.line_length(), 2, 128);
+  const Exposure4128 last = ExposureOf4128(ExposureOfRound(kThreadRounds - 1), d.line_length(), 2, 128);
   EXPECT_EQ(cam->Register(camsim::Space::kRegister, 0x0600), last.frame & 0xFFFF);
   EXPECT_EQ(cam->Register(camsim::Space::kRegister, 0xEC10), uint32_t(last.ticks & 0xFFFF));
   EXPECT_EQ(cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);

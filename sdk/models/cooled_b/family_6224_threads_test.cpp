@@ -6,14 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "models/cooled_b/family_6224.h"
-#include "models/cooled_b/streaming_threads_test.h"
+#include "models/cooled_b/cooler_threads_test.h"
 #include "models/frame/driver_test_support.h"
 
 namespace ostrel::models::cooled_b {
 namespace {
 
 using testing::ExposureOfRound;
-using testing::kRounds;
+using testing::kThreadRounds;
 
 struct Sensor6224ThreadsTest : ostrel::testing::DriverSimTest<CTb6224, Sensor6224Row> {};
 
@@ -26,9 +26,9 @@ TEST_F(Sensor6224ThreadsTest, FramesArriveWhileTheCoolerSwitchesAndTheExposureCh
   ASSERT_EQ(d.StartCamera(2), S_OK);
   d.WriteRoiRegisters(d.AlignRoi({0, 0, 256, 128}));
 
-  EXPECT_EQ(testing::StreamWhileCoolingAndExposing(d, 256, 128), testing::kFrames);
+  EXPECT_EQ(testing::StreamWhileCoolingAndExposing(d, 256, 128), testing::kThreadFrames);
   EXPECT_EQ(d.cooler_flag(), 0);  // the last round switched it off
-  const Exposure6224NoIo last = ExposureOf6224NoIo(ExposureOfRound(kRounds - 1), d.line_length(), 128, 2, false);
+  const Exposure6224NoIo last = ExposureOf6224NoIo(ExposureOfRound(kThreadRounds - 1), d.line_length(), 128, 2, false);
   EXPECT_EQ(cam->Register(camsim::Space::kRegister, 0x5000), last.frame & 0xFFFF);
   EXPECT_EQ(cam->Register(camsim::Space::kRegister, 0x4600), uint32_t(last.long_count & 0xFFFF));
   EXPECT_EQ(cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
