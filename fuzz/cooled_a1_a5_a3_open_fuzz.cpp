@@ -50,21 +50,8 @@ constexpr const char* kName = "cooled_a1_a5_a3_open_fuzz";
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < fuzz_models::kOpenHeader) return 0;
-  fuzz_models::EnsureRegistered();
-  win::VirtualClockScope clock;
-  constexpr size_t kA1 = std::size(kRecordsA1), kA5 = std::size(kRecordsA5),
-                   kA3 = std::size(kRecordsA3);
-  const size_t pick = data[0] % (kA1 + kA5 + kA3);
-  if (pick < kA1) {
-    const auto& r = kRecordsA1[pick];
-    fuzz_models::FuzzModelRecord<CTecA1>(data, size, r.index, r.profile, *r.row, kName);
-  } else if (pick < kA1 + kA5) {
-    const auto& r = kRecordsA5[pick - kA1];
-    fuzz_models::FuzzModelRecord<CTecA5>(data, size, r.index, r.profile, *r.row, kName);
-  } else {
-    const auto& r = kRecordsA3[pick - kA1 - kA5];
-    fuzz_models::FuzzModelRecord<CTecA3>(data, size, r.index, r.profile, *r.row, kName);
-  }
-  return 0;
+  return fuzz_models::FuzzModelFamilies(data, size, kName,
+                                         fuzz_models::FamilyOf<CTecA1>(kRecordsA1),
+                                         fuzz_models::FamilyOf<CTecA5>(kRecordsA5),
+                                         fuzz_models::FamilyOf<CTecA3>(kRecordsA3));
 }

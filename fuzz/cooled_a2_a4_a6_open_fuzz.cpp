@@ -49,29 +49,9 @@ constexpr const char* kNameOfTarget = "cooled_a2_a4_a6_open_fuzz";
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < fuzz_models::kOpenHeader) return 0;
-  fuzz_models::EnsureRegistered();
-  win::VirtualClockScope clock;
-  size_t pick = data[0] % (std::size(kRecordsA2) + std::size(kRecordsA4) + std::size(kRecordsA6) +
-                           std::size(kRecordsA6First));
-  if (pick < std::size(kRecordsA2)) {
-    const auto& r = kRecordsA2[pick];
-    fuzz_models::FuzzModelRecord<CTecA2>(data, size, r.index, r.profile, *r.row, kNameOfTarget);
-    return 0;
-  }
-  pick -= std::size(kRecordsA2);
-  if (pick < std::size(kRecordsA4)) {
-    const auto& r = kRecordsA4[pick];
-    fuzz_models::FuzzModelRecord<CTecA4>(data, size, r.index, r.profile, *r.row, kNameOfTarget);
-    return 0;
-  }
-  pick -= std::size(kRecordsA4);
-  if (pick < std::size(kRecordsA6)) {
-    const auto& r = kRecordsA6[pick];
-    fuzz_models::FuzzModelRecord<CTecA6Rev4>(data, size, r.index, r.profile, *r.row, kNameOfTarget);
-    return 0;
-  }
-  const auto& r = kRecordsA6First[pick - std::size(kRecordsA6)];
-  fuzz_models::FuzzModelRecord<CTecA6First>(data, size, r.index, r.profile, *r.row, kNameOfTarget);
-  return 0;
+  return fuzz_models::FuzzModelFamilies(data, size, kNameOfTarget,
+                                         fuzz_models::FamilyOf<CTecA2>(kRecordsA2),
+                                         fuzz_models::FamilyOf<CTecA4>(kRecordsA4),
+                                         fuzz_models::FamilyOf<CTecA6Rev4>(kRecordsA6),
+                                         fuzz_models::FamilyOf<CTecA6First>(kRecordsA6First));
 }

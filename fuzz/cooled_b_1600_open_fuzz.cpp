@@ -36,21 +36,8 @@ constexpr const char* kName = "cooled_b_1600_open_fuzz";
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < fuzz_models::kOpenHeader) return 0;
-  fuzz_models::EnsureRegistered();
-  win::VirtualClockScope clock;
-  constexpr size_t kFirst = std::size(kRecordsFirst), kLater = std::size(kRecordsLater);
-  constexpr size_t kNoIo = std::size(kRecordsNoIo);
-  const size_t pick = data[0] % (kFirst + kLater + kNoIo);
-  if (pick < kFirst) {
-    const auto& r = kRecordsFirst[pick];
-    fuzz_models::FuzzModelRecord<CTb1600First>(data, size, r.index, r.profile, *r.row, kName);
-  } else if (pick < kFirst + kLater) {
-    const auto& r = kRecordsLater[pick - kFirst];
-    fuzz_models::FuzzModelRecord<CTb1600LaterIo>(data, size, r.index, r.profile, *r.row, kName);
-  } else {
-    const auto& r = kRecordsNoIo[pick - kFirst - kLater];
-    fuzz_models::FuzzModelRecord<CTb1600Later>(data, size, r.index, r.profile, *r.row, kName);
-  }
-  return 0;
+  return fuzz_models::FuzzModelFamilies(data, size, kName,
+                                         fuzz_models::FamilyOf<CTb1600First>(kRecordsFirst),
+                                         fuzz_models::FamilyOf<CTb1600LaterIo>(kRecordsLater),
+                                         fuzz_models::FamilyOf<CTb1600Later>(kRecordsNoIo));
 }

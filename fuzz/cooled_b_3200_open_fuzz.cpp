@@ -27,17 +27,7 @@ constexpr const char* kName = "cooled_b_3200_open_fuzz";
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < fuzz_models::kOpenHeader) return 0;
-  fuzz_models::EnsureRegistered();
-  win::VirtualClockScope clock;
-  constexpr size_t kIo = std::size(kRecordsIo), kNoIo = std::size(kRecordsNoIo);
-  const size_t pick = data[0] % (kIo + kNoIo);
-  if (pick < kIo) {
-    const auto& r = kRecordsIo[pick];
-    fuzz_models::FuzzModelRecord<CTb3200Io>(data, size, r.index, r.profile, *r.row, kName);
-  } else {
-    const auto& r = kRecordsNoIo[pick - kIo];
-    fuzz_models::FuzzModelRecord<CTb3200Later>(data, size, r.index, r.profile, *r.row, kName);
-  }
-  return 0;
+  return fuzz_models::FuzzModelFamilies(data, size, kName,
+                                         fuzz_models::FamilyOf<CTb3200Io>(kRecordsIo),
+                                         fuzz_models::FamilyOf<CTb3200Later>(kRecordsNoIo));
 }

@@ -37,21 +37,8 @@ constexpr const char* kName = "cooled_b_4128_open_fuzz";
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < fuzz_models::kOpenHeader) return 0;
-  fuzz_models::EnsureRegistered();
-  win::VirtualClockScope clock;
-  constexpr size_t kIo = std::size(kRecordsIo), kNoIo = std::size(kRecordsNoIo);
-  constexpr size_t kRev3 = std::size(kRecordsRev3);
-  const size_t pick = data[0] % (kIo + kNoIo + kRev3);
-  if (pick < kIo) {
-    const auto& r = kRecordsIo[pick];
-    fuzz_models::FuzzModelRecord<CTb4128Io>(data, size, r.index, r.profile, *r.row, kName);
-  } else if (pick < kIo + kNoIo) {
-    const auto& r = kRecordsNoIo[pick - kIo];
-    fuzz_models::FuzzModelRecord<CTb4128>(data, size, r.index, r.profile, *r.row, kName);
-  } else {
-    const auto& r = kRecordsRev3[pick - kIo - kNoIo];
-    fuzz_models::FuzzModelRecord<CTb4128Rev3>(data, size, r.index, r.profile, *r.row, kName);
-  }
-  return 0;
+  return fuzz_models::FuzzModelFamilies(data, size, kName,
+                                         fuzz_models::FamilyOf<CTb4128Io>(kRecordsIo),
+                                         fuzz_models::FamilyOf<CTb4128>(kRecordsNoIo),
+                                         fuzz_models::FamilyOf<CTb4128Rev3>(kRecordsRev3));
 }

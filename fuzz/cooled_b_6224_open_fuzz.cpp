@@ -29,17 +29,7 @@ constexpr const char* kName = "cooled_b_6224_open_fuzz";
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < fuzz_models::kOpenHeader) return 0;
-  fuzz_models::EnsureRegistered();
-  win::VirtualClockScope clock;
-  constexpr size_t kIo = std::size(kRecordsIo), kNoIo = std::size(kRecordsNoIo);
-  const size_t pick = data[0] % (kIo + kNoIo);
-  if (pick < kIo) {
-    const auto& r = kRecordsIo[pick];
-    fuzz_models::FuzzModelRecord<CTb6224Io>(data, size, r.index, r.profile, *r.row, kName);
-  } else {
-    const auto& r = kRecordsNoIo[pick - kIo];
-    fuzz_models::FuzzModelRecord<CTb6224>(data, size, r.index, r.profile, *r.row, kName);
-  }
-  return 0;
+  return fuzz_models::FuzzModelFamilies(data, size, kName,
+                                         fuzz_models::FamilyOf<CTb6224Io>(kRecordsIo),
+                                         fuzz_models::FamilyOf<CTb6224>(kRecordsNoIo));
 }

@@ -21,6 +21,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "base/config/implcfg.h"
@@ -162,15 +163,43 @@ void FuzzModelRecord(const uint8_t* data, size_t size, size_t index, const char*
   ostrel::SetUsbBackendForTesting(nullptr);
 }
 
+// The records of one driver class, for a target that covers several.
+template <class Driver, class Row>
+struct FuzzFamily {
+  using DriverType = Driver;
+  std::span<const FuzzRecord<Row>> records;
+};
+template <class Driver, class Row, size_t N>
+constexpr FuzzFamily<Driver, Row> FamilyOf(const FuzzRecord<Row> (&records)[N]) {
+  return {records};
+}
+
+// The records of the families one after the other: [0] picks one.
+template <class... Families>
+int FuzzModelFamilies(const uint8_t* data, size_t size, const char* name, const Families&... families) {
+  const size_t total = (families.records.size() + ... + size_t(0));
+  if (size < kOpenHeader || total == 0) return 0;
+  EnsureRegistered();
+  win::VirtualClockScope clock;
+  size_t pick = data[0] % total;
+  const auto run = [&](const auto& family) {
+    if (pick >= family.records.size()) {
+      pick -= family.records.size();
+      return false;
+    }
+    using Driver = typename std::decay_t<decltype(family)>::DriverType;
+    const auto& r = family.records[pick];
+    FuzzModelRecord<Driver>(data, size, r.index, r.profile, *r.row, name);
+    return true;
+  };
+  (run(families) || ...);
+  return 0;
+}
+
 // The records of one driver class: [0] picks one.
 template <class Driver, class Row>
 int FuzzModelOpen(const uint8_t* data, size_t size, std::span<const FuzzRecord<Row>> records, const char* name) {
-  if (size < kOpenHeader || records.empty()) return 0;
-  EnsureRegistered();
-  win::VirtualClockScope clock;
-  const FuzzRecord<Row>& rec = records[data[0] % records.size()];
-  FuzzModelRecord<Driver>(data, size, rec.index, rec.profile, *rec.row, name);
-  return 0;
+  return FuzzModelFamilies(data, size, name, FuzzFamily<Driver, Row>{records});
 }
 
 }  // namespace fuzz_models
