@@ -997,13 +997,13 @@ void CTecA6First::SetTriggerMode(uint8_t /*previous*/) {
   SwitchTriggerByRestart();
 }
 
-// No frame counter: whatever the count, one restart gives one frame.
+// No frame counter: whatever the count, one restart gives one frame. A failed restart
+// clears the flag too, or every later start would run the sensor outside a trigger.
 HRESULT CTecA6First::SoftwareTrigger(uint16_t /*count*/) {
   m_restarting = 1;
   const HRESULT hr = Restart(true);
-  if (FAILED(hr)) return hr;
   m_restarting = 0;
-  return S_OK;
+  return hr;
 }
 
 HRESULT CTecA6First::DdrFlush() {

@@ -224,6 +224,23 @@ TEST_P(FamilyA6FirstDriverTest, EachTriggerRestartsTheSensorForOneFrame) {
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
+// A trigger whose restart fails answers the failure and leaves trigger mode as it was:
+// the next start still waits for a trigger instead of starting the sensor.
+TEST_P(FamilyA6FirstDriverTest, AFailedTriggerRestartLeavesTheSensorToTheNextTrigger) {
+  CTecA6First& d = OpenRecord();
+  Stream();
+  d.m_trigger_mode = 1;
+  ASSERT_EQ(d.StartCamera(2), S_OK);
+  camsim::Faults faults;
+  faults.stall_next = 1;
+  cam->SetFaults(faults);
+  EXPECT_TRUE(FAILED(d.SoftwareTrigger(1)));
+  cam->SetFaults({});
+  const size_t mark = cam->trace().Mark();
+  ASSERT_EQ(d.StartCamera(2), S_OK);
+  EXPECT_EQ(cam->trace().CountSince(mark, OpKind::kRegisterWrite), 0u);
+}
+
 // The colour boards never store their trailer length: a larger one left by another
 // model is refused by the bound, never read past the buffer.
 TEST_P(FamilyA6FirstDriverTest, AStaleTrailerLengthIsRefusedNotOverRead) {
