@@ -17,6 +17,7 @@
 
 #include "foundation/profile_store.h"
 #include "icam_camera_calls.h"
+#include "live_camera_bench.h"
 #include "vgrab_additions.h"
 #include "view/live_areas.h"
 #include "view/live_geometry.h"
@@ -32,44 +33,17 @@ using kestrix::CScopeView;
 
 constexpr int kViewWidth = 1600, kViewHeight = 900;
 
-// The engine's events go nowhere: the benchmark only paints.
-class NoEvents final : public VgrabEventSink {
- public:
-  void Post(uint32_t, uint64_t, int64_t) override {}
-  void PostTo(uint64_t, uint32_t, uint64_t, int64_t) override {}
-};
-
 // Arg 0: the picture alone; 1: the picture with every overlay shown; 2: the
 // overlays of 1 alone, drawn over the last picture (their own share of a paint);
 // 3: as 2 without the cross lines.
 void LiveOverlays(benchmark::State& state) {
   const int mode = int(state.range(0));
   const bool overlays = mode != 0;
-  NoEvents sink;
-  VgrabInitRecord record{};
-  const uint32_t messages[9] = {1128, 1131, 1126, 1127, 1137, 2124, 2125, 2138, 1164};
-  std::copy(std::begin(messages), std::end(messages), record.messages);
-  record.sink = &sink;
-  record.camera_library = OSTREL_LIBRARY;
-  vgrab_init(&record);
-  std::string id;
-  VgrabDevice* devices = vgrab_enum_device();
-  for (VgrabDevice* d = devices; d != nullptr && d->id != nullptr; ++d) {
-    if (d->kind == 1 && id.empty()) id = d->id;
-  }
-  vgrab_free_dsvi(devices);
-  const CaptureSource source{id.c_str(), "camera", 1, 0, nullptr};
-  HVgrab engine = id.empty() ? nullptr : vgrab_device(1, 2, -1, &source);
-  int32_t width = 0, height = 0;
-  void* object = nullptr;
-  if (engine == nullptr || vgrab_start(engine, 4, 3, 0) != 0 || vgrab_video_size(engine, &width, &height) != 0 ||
-      (object = vgrab_get_interface(engine, nullptr)) == nullptr) {
-    state.SkipWithError("no simulated camera: set OSTREL_SIMULATE to a 3840 x 2160 model");
-    if (engine) vgrab_free(engine);
-    vgrab_fini();
-    return;
-  }
-  while (vgrab_take_frames(engine) == 0) win::SleepMs(1);
+  bench_live::LiveCamera camera;
+  if (!bench_live::StartLiveCamera(state, camera)) return;
+  const HVgrab engine = camera.engine;
+  const int32_t width = camera.width, height = camera.height;
+  void* const object = camera.object;
 
   kestrix::ResetLiveGeometry();
   kestrix::LiveGeometry& g = kestrix::TheLiveGeometry();

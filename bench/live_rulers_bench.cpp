@@ -19,6 +19,7 @@
 #include "units_table.h"
 #include "vgrab/overlay_marker.h"
 #include "vgrab/overlay_watermark.h"
+#include "live_camera_bench.h"
 #include "vgrab_additions.h"
 #include "view/grid_modes.h"
 #include "view/live_geometry.h"
@@ -27,19 +28,13 @@
 #include "view/scope_view.h"
 #include "view/zoom.h"
 #include "win/clock.h"
-#include "xlate.h"
+#include "qt_bench_main.h"
 
 namespace {
 
 using kestrix::CScopeView;
 
 constexpr int kWindowWidth = 1600, kWindowHeight = 900;
-
-class NoEvents final : public VgrabEventSink {
- public:
-  void Post(uint32_t, uint64_t, int64_t) override {}
-  void PostTo(uint64_t, uint32_t, uint64_t, int64_t) override {}
-};
 
 // A 256 x 128 watermark of premultiplied half-transparent white.
 std::vector<uint8_t> WatermarkRecord() {
@@ -57,31 +52,11 @@ std::vector<uint8_t> WatermarkRecord() {
 // the scale bar with its text marker and the watermark.
 void LiveRulers(benchmark::State& state) {
   const bool calibrated = state.range(0) != 0;
-  NoEvents sink;
-  VgrabInitRecord record{};
-  const uint32_t messages[9] = {1128, 1131, 1126, 1127, 1137, 2124, 2125, 2138, 1164};
-  std::copy(std::begin(messages), std::end(messages), record.messages);
-  record.sink = &sink;
-  record.camera_library = OSTREL_LIBRARY;
-  vgrab_init(&record);
-  std::string id;
-  VgrabDevice* devices = vgrab_enum_device();
-  for (VgrabDevice* d = devices; d != nullptr && d->id != nullptr; ++d) {
-    if (d->kind == 1 && id.empty()) id = d->id;
-  }
-  vgrab_free_dsvi(devices);
-  const CaptureSource source{id.c_str(), "camera", 1, 0, nullptr};
-  HVgrab engine = id.empty() ? nullptr : vgrab_device(1, 2, -1, &source);
-  int32_t width = 0, height = 0;
-  void* object = nullptr;
-  if (engine == nullptr || vgrab_start(engine, 4, 3, 0) != 0 || vgrab_video_size(engine, &width, &height) != 0 ||
-      (object = vgrab_get_interface(engine, nullptr)) == nullptr) {
-    state.SkipWithError("no simulated camera: set OSTREL_SIMULATE to a 3840 x 2160 model");
-    if (engine) vgrab_free(engine);
-    vgrab_fini();
-    return;
-  }
-  while (vgrab_take_frames(engine) == 0) win::SleepMs(1);
+  bench_live::LiveCamera camera;
+  if (!bench_live::StartLiveCamera(state, camera)) return;
+  const HVgrab engine = camera.engine;
+  const int32_t width = camera.width, height = camera.height;
+  void* const object = camera.object;
 
   kestrix::ResetLiveGeometry();
   kestrix::LiveGeometry& g = kestrix::TheLiveGeometry();
@@ -153,14 +128,7 @@ BENCHMARK(LiveRulers)->Arg(0)->Arg(1)->MinTime(5.0)->Unit(benchmark::kMillisecon
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // A 3840 x 2160 colour camera, unless the caller plugs another.
   setenv("OSTREL_SIMULATE", "SIM-M15BA", 0);
-  QApplication app(argc, argv);
-  if (!xlate_init(KX_XLATE_DIR, "en")) return 2;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunOffscreenBenchmarks(argc, argv);
 }
