@@ -14,6 +14,7 @@
 #include <QPainter>
 
 #include "imaging/dib_fixtures.h"
+#include "live_camera_bench.h"
 #include "vgrab_additions.h"
 #include "view/live_geometry.h"
 #include "view/scope_view.h"
@@ -120,39 +121,12 @@ void DrawImagePeer(benchmark::State& state) {
   }
 }
 
-// The engine's events go nowhere: the benchmark only paints.
-class NoEvents final : public VgrabEventSink {
- public:
-  void Post(uint32_t, uint64_t, int64_t) override {}
-  void PostTo(uint64_t, uint32_t, uint64_t, int64_t) override {}
-};
-
 // Each iteration paints the newest frame; the camera's frames are counted beside.
 void LiveCamera(benchmark::State& state) {
-  NoEvents sink;
-  VgrabInitRecord record{};
-  const uint32_t messages[9] = {1128, 1131, 1126, 1127, 1137, 2124, 2125, 2138, 1164};
-  std::copy(std::begin(messages), std::end(messages), record.messages);
-  record.sink = &sink;
-  record.camera_library = OSTREL_LIBRARY;
-  vgrab_init(&record);
-  std::string id;
-  VgrabDevice* devices = vgrab_enum_device();
-  for (VgrabDevice* d = devices; d != nullptr && d->id != nullptr; ++d) {
-    if (d->kind == 1 && id.empty()) id = d->id;
-  }
-  vgrab_free_dsvi(devices);
-  const CaptureSource source{id.c_str(), "camera", 1, 0, nullptr};
-  HVgrab engine = id.empty() ? nullptr : vgrab_device(1, 2, -1, &source);
-  int32_t width = 0, height = 0;
-  if (engine == nullptr || vgrab_start(engine, 4, 3, 0) != 0 || vgrab_video_size(engine, &width, &height) != 0) {
-    state.SkipWithError("no simulated camera: set OSTREL_SIMULATE to a 3840 x 2160 model");
-    if (engine) vgrab_free(engine);
-    vgrab_fini();
-    return;
-  }
-  // Until the first frame arrives.
-  while (vgrab_take_frames(engine) == 0) win::SleepMs(1);
+  bench_live::LiveCamera camera;
+  if (!bench_live::StartLiveCamera(state, camera)) return;
+  const HVgrab engine = camera.engine;
+  const int32_t width = camera.width, height = camera.height;
 
   kestrix::ResetLiveGeometry();
   kestrix::LiveGeometry& g = kestrix::TheLiveGeometry();
