@@ -19,6 +19,7 @@
 #include "exposure_slider_scale.h"
 #include "exposure_text.h"
 #include "profile_store.h"
+#include "varnix_calls.h"
 #include "xlate_qt.h"
 
 namespace kestrix::camera {
@@ -68,11 +69,55 @@ CCameraExposureBaseDlg::~CCameraExposureBaseDlg() {
   callback_->dialog = nullptr;
 }
 
+VarnixExposureInfo VarnixExposureOf(const VarnixDeviceInfo& device) {
+  const VarnixParamInfo* p = device.params;
+  VarnixExposureInfo info{};
+  info.hasExposure = p[kVarnixExposureTime].fixed == 0;
+  info.hasGain = p[kVarnixGain].fixed == 0;
+  info.aeLocked = p[kVarnixAutoExposure].fixed != 0;
+  info.aeDefault = p[kVarnixAutoExposure].def != 0;
+  info.hasExpoComp = p[kVarnixAeTarget].fixed != 0;
+  info.expoCompFixed = p[kVarnixCompensation].fixed != 0;
+  info.aeAfterFlicker = (device.flags & kVarnixInfoAeAfterFlicker) != 0;
+  info.exposure = p[kVarnixExposureTime];
+  info.gain = p[kVarnixGain];
+  info.target = p[kVarnixAeTarget];
+  info.compensation = p[kVarnixCompensation];
+  return info;
+}
+
 CameraCalls* CCameraExposureBaseDlg::Camera() const {
   return owner() != nullptr && kind() == kOstrelCamera && camera() != nullptr ? owner()->OstrelCalls() : nullptr;
 }
 
-bool CCameraExposureBaseDlg::HasCamera() const { return Camera() != nullptr; }
+bool CCameraExposureBaseDlg::IsVarnix() const {
+  return owner() != nullptr && kind() == kVarnixCamera && camera() != nullptr;
+}
+
+bool CCameraExposureBaseDlg::HasCamera() const { return Camera() != nullptr || IsVarnix(); }
+
+std::optional<int32_t> CCameraExposureBaseDlg::GetPara(int32_t id) const {
+  return IsVarnix() ? owner()->Varnix().GetPara(camera(), id) : std::nullopt;
+}
+
+void CCameraExposureBaseDlg::PutPara(int32_t id, int32_t value) const {
+  if (IsVarnix()) owner()->Varnix().PutPara(camera(), id, value);
+}
+
+std::optional<int32_t> CCameraExposureBaseDlg::TargetParam() const {
+  const VarnixExposureInfo info = VarnixExposureOf(varnixInfo());
+  if (!info.hasExpoComp) return kVarnixAeTarget;
+  if (info.expoCompFixed) return std::nullopt;
+  return kVarnixCompensation;
+}
+
+void CCameraExposureBaseDlg::ShowTarget(int value) {
+  {
+    const QSignalBlocker block(Slider(kTargetSlider));
+    Slider(kTargetSlider)->setValue(value);
+  }
+  Control<QLabel>(*this, kTargetValue)->setText(QString::number(value));
+}
 
 QSlider* CCameraExposureBaseDlg::Slider(int id) const { return Control<QSlider>(*this, id); }
 QAbstractButton* CCameraExposureBaseDlg::AutoBox() const { return Control<QAbstractButton>(*this, kAutoBox); }
@@ -114,12 +159,16 @@ void CCameraExposureBaseDlg::UpdateFromCamera() {
   aeSuppressed_ = false;
   manualAllowed_ = false;
   CameraCalls* cam = Camera();
-  if (cam == nullptr) {
+  if (!HasCamera()) {
     for (int id : kControls)
       if (QWidget* w = Control<QWidget>(*this, id)) w->setEnabled(false);
     gainMin_ = gainMax_ = gainDefault_ = 0;
     expoMin_ = expoMax_ = expoDefault_ = 0;
     expoTime_ = 0;
+    return;
+  }
+  if (cam == nullptr) {
+    UpdateFromVarnix();
     return;
   }
   manualAllowed_ = true;
@@ -148,12 +197,48 @@ void CCameraExposureBaseDlg::UpdateFromCamera() {
   }
 }
 
+void CCameraExposureBaseDlg::UpdateFromVarnix() {
+  const VarnixExposureInfo info = VarnixExposureOf(varnixInfo());
+  Control<QWidget>(*this, kAutoBox)->setEnabled(!info.aeLocked);
+  manualAllowed_ = !(info.aeLocked && info.aeDefault);
+  QSlider* target = Slider(kTargetSlider);
+  const bool fixedCompensation = info.hasExpoComp && info.expoCompFixed;
+  const bool compensation = info.hasExpoComp && !info.expoCompFixed;
+  Control<QLabel>(*this, kTargetLabel)->setText(xlate_qstring(compensation ? "ids_ec" : "ids_expta") + u':');
+  if (!fixedCompensation) {
+    const VarnixParamInfo& range = compensation ? info.compensation : info.target;
+    const QSignalBlocker block(target);
+    target->setRange(range.minimum, range.maximum);
+  }
+  target->setEnabled(!fixedCompensation);
+  for (int id : {kExpoSlider, kGainSlider, kExpoButton, kGainButton, kDefaults})
+    Control<QWidget>(*this, id)->setEnabled(manualAllowed_);
+  // The options are the Ostrel camera's.
+  if (QWidget* options = Control<QWidget>(*this, kOptions)) options->setEnabled(false);
+  ReadRanges();
+  bool changed = false;
+  for (const auto& [id, rect] : {std::pair{kExpoButton, expoButtonRect_}, std::pair{kGainButton, gainButtonRect_}})
+    changed = MutableAnchors().SetInitialRect(id, rect) || changed;
+  if (changed) RelayoutAnchors();
+}
+
 void CCameraExposureBaseDlg::ReadRanges() {
+  if (IsVarnix()) {
+    const VarnixExposureInfo info = VarnixExposureOf(varnixInfo());
+    expoMin_ = uint32_t(info.exposure.minimum);
+    expoMax_ = uint32_t(info.exposure.maximum);
+    expoDefault_ = uint32_t(info.exposure.def);
+    gainMin_ = uint16_t(info.gain.minimum);
+    gainMax_ = uint16_t(info.gain.maximum);
+    gainDefault_ = uint16_t(info.gain.def);
+  }
   CameraCalls* cam = Camera();
-  if (cam == nullptr) return;
-  cam->get_ExpoAGainRange(&gainMin_, &gainMax_, &gainDefault_);
-  cam->get_ExpTimeRange(&expoMin_, &expoMax_, &expoDefault_);
-  cam->get_ExpoTime(&expoTime_);
+  if (cam == nullptr && !IsVarnix()) return;
+  if (cam != nullptr) {
+    cam->get_ExpoAGainRange(&gainMin_, &gainMax_, &gainDefault_);
+    cam->get_ExpTimeRange(&expoMin_, &expoMax_, &expoDefault_);
+    cam->get_ExpoTime(&expoTime_);
+  }
   const ExposureSliderRange range = ExposureSliderRangeOf(expoMin_, expoMax_);
   {
     const QSignalBlocker block(Slider(kExpoSlider));
@@ -171,11 +256,12 @@ void CCameraExposureBaseDlg::ReadRanges() {
 uint32_t CCameraExposureBaseDlg::RealExposure() const {
   uint32_t us = expoTime_;
   if (CameraCalls* cam = Camera()) cam->get_RealExpoTime(&us);
+  if (const std::optional<int32_t> v = GetPara(kVarnixExposureTime)) us = uint32_t(*v);
   return us;
 }
 
 void CCameraExposureBaseDlg::CountdownNotice(uint32_t before) {
-  if (!HasCamera()) return;
+  if (Camera() == nullptr) return;
   const uint32_t now = RealExposure();
   if (now == before) return;
   if (LiveFrameOps* live = owner()->CurrentLiveFrame()) live->StartExposureCountdown(now / 100000, 1);
@@ -183,7 +269,21 @@ void CCameraExposureBaseDlg::CountdownNotice(uint32_t before) {
 
 void CCameraExposureBaseDlg::OnSettingsLoaded(bool /*defaults*/) {
   CameraCalls* cam = Camera();
-  if (cam == nullptr) return;
+  if (cam == nullptr) {
+    if (!IsVarnix()) return;
+    if (const std::optional<int32_t> on = GetPara(kVarnixAutoExposure)) {
+      AutoBox()->setChecked(*on != 0);
+      ApplyAutoExposureState(*on != 0);
+    }
+    if (const std::optional<int32_t> target = GetPara(kVarnixAeTarget)) ShowTarget(*target);
+    if (const std::optional<int32_t> us = GetPara(kVarnixExposureTime)) {
+      expoTime_ = uint32_t(*us);
+      expoShown_ = 0;
+      ShowExposureTime();
+    }
+    if (const std::optional<int32_t> gain = GetPara(kVarnixGain)) ShowGain(uint16_t(*gain));
+    return;
+  }
   const uint32_t before = RealExposure();
   int32_t on = 0;
   if (cam->get_AutoExpoEnable(&on) >= 0) {
@@ -191,11 +291,7 @@ void CCameraExposureBaseDlg::OnSettingsLoaded(bool /*defaults*/) {
     ApplyAutoExposureState(on != 0);
   }
   uint16_t target = kTargetDefault;
-  if (cam->get_AutoExpoTarget(&target) >= 0) {
-    const QSignalBlocker block(Slider(kTargetSlider));
-    Slider(kTargetSlider)->setValue(target);
-    Control<QLabel>(*this, kTargetValue)->setText(QString::number(target));
-  }
+  if (cam->get_AutoExpoTarget(&target) >= 0) ShowTarget(target);
   uint32_t us = 0;
   if (cam->get_ExpoTime(&us) >= 0) {
     expoTime_ = us;
@@ -233,8 +329,15 @@ void CCameraExposureBaseDlg::ShowGain(uint16_t gain) {
 }
 
 void CCameraExposureBaseDlg::ApplyAutoExposureState(bool on) {
-  Slider(kTargetSlider)->setEnabled(on);
-  UpdatePolicyEnables();
+  if (IsVarnix()) {
+    const VarnixExposureInfo info = VarnixExposureOf(varnixInfo());
+    Slider(kTargetSlider)->setEnabled(on && !(info.hasExpoComp && info.expoCompFixed));
+    const bool manual = manualAllowed_ && !on;
+    for (int id : {kExpoSlider, kExpoButton, kGainSlider, kGainButton}) Control<QWidget>(*this, id)->setEnabled(manual);
+  } else {
+    Slider(kTargetSlider)->setEnabled(on);
+    UpdatePolicyEnables();
+  }
   if (owner() != nullptr) owner()->PostAeRegionState();
   QCoreApplication::postEvent(this, new ExposureRefreshEvent(1));
 }
@@ -256,17 +359,22 @@ void CCameraExposureBaseDlg::UpdatePolicyEnables() {
 }
 
 void CCameraExposureBaseDlg::OnAutoExposure() {
-  CameraCalls* cam = Camera();
-  if (cam == nullptr) return;
+  if (!HasCamera()) return;
   aeSuppressed_ = false;
   const bool on = AutoBox()->isChecked();
-  cam->put_AutoExpoEnable(on ? 1 : 0);
+  if (CameraCalls* cam = Camera())
+    cam->put_AutoExpoEnable(on ? 1 : 0);
+  else if (!VarnixExposureOf(varnixInfo()).aeLocked)
+    PutPara(kVarnixAutoExposure, on ? 1 : 0);
   ApplyAutoExposureState(on);
 }
 
 void CCameraExposureBaseDlg::OnSliderMoved(int id, int position) {
   CameraCalls* cam = Camera();
-  if (cam == nullptr) return;
+  if (cam == nullptr) {
+    if (IsVarnix()) OnVarnixSliderMoved(id, position);
+    return;
+  }
   if (id == kTargetSlider) {
     const auto target = uint16_t(position & 0xFF);
     Control<QLabel>(*this, kTargetValue)->setText(QString::number(target));
@@ -285,25 +393,96 @@ void CCameraExposureBaseDlg::OnSliderMoved(int id, int position) {
   }
 }
 
+void CCameraExposureBaseDlg::OnVarnixSliderMoved(int id, int position) {
+  if (id == kTargetSlider) {
+    Control<QLabel>(*this, kTargetValue)->setText(QString::number(position));
+    if (const std::optional<int32_t> param = TargetParam()) {
+      targetDragging_ = Slider(kTargetSlider)->isSliderDown();
+      PutPara(*param, position);
+    }
+  } else if (id == kExpoSlider) {
+    expoDragging_ = Slider(kExpoSlider)->isSliderDown();
+    expoTime_ = SliderPosToExposure(uint32_t(position), expoMin_, expoMax_);
+    if (manualAllowed_) {
+      PutPara(kVarnixExposureTime, int32_t(expoTime_));
+      ShowExposureTime();
+    }
+  } else if (id == kGainSlider) {
+    ShowGain(uint16_t(position));
+    if (manualAllowed_) {
+      gainDragging_ = Slider(kGainSlider)->isSliderDown();
+      PutPara(kVarnixGain, position);
+    }
+  }
+}
+
 void CCameraExposureBaseDlg::OnSliderReleased(int id) {
-  if (id == kTargetSlider) targetDragging_ = false;
-  if (id == kGainSlider) gainDragging_ = false;
+  if (id == kTargetSlider) {
+    targetDragging_ = false;
+    const std::optional<int32_t> param = TargetParam();
+    if (param && IsVarnix())
+      if (const std::optional<int32_t> v = GetPara(*param); v && !targetDragging_) ShowTarget(*v);
+  }
+  if (id == kGainSlider) {
+    gainDragging_ = false;
+    if (const std::optional<int32_t> v = GetPara(kVarnixGain); v && !gainDragging_) ShowGain(uint16_t(*v));
+  }
   if (id == kExpoSlider) {
     expoDragging_ = false;
+    if (const std::optional<int32_t> v = GetPara(kVarnixExposureTime)) expoTime_ = uint32_t(*v);
     ShowExposureTime();
+  }
+}
+
+void CCameraExposureBaseDlg::OnParamEvent(int id, int value) {
+  if (!IsVarnix()) return;
+  switch (id) {
+    case kVarnixExposureTime:
+      if (expoDragging_) return;
+      expoTime_ = uint32_t(value);
+      ShowExposureTime();
+      return;
+    case kVarnixGain:
+      if (!gainDragging_) ShowGain(uint16_t(value));
+      return;
+    case kVarnixAeTarget:
+    case kVarnixCompensation:
+      if (!targetDragging_) ShowTarget(value);
+      return;
+    case kVarnixAutoExposure:
+      AutoBox()->setChecked(value != 0);
+      ApplyAutoExposureState(value != 0);
+      return;
+    default:
+      return;
   }
 }
 
 void CCameraExposureBaseDlg::Refresh(int64_t lparam) {
   CameraCalls* cam = Camera();
-  if (cam == nullptr || lparam == 2) return;  // 2 concerns Varnix cameras only
+  if (cam == nullptr) {
+    if (!IsVarnix()) return;
+    if (lparam == 2) {
+      // After a power-frequency change the camera may want automatic exposure back.
+      if (VarnixExposureOf(varnixInfo()).aeAfterFlicker) {
+        AutoBox()->setChecked(true);
+        OnAutoExposure();
+      }
+      return;
+    }
+    if (lparam == 0)
+      if (const std::optional<int32_t> target = GetPara(kVarnixAeTarget)) ShowTarget(*target);
+    if (const std::optional<int32_t> us = GetPara(kVarnixExposureTime); us && uint32_t(*us) != expoTime_) {
+      expoTime_ = uint32_t(*us);
+      ShowExposureTime();
+    }
+    if (const std::optional<int32_t> gain = GetPara(kVarnixGain)) ShowGain(uint16_t(*gain));
+    return;
+  }
+  if (lparam == 2) return;  // concerns Varnix cameras only
   if (lparam == 0) {
     uint16_t target = 0;
-    if (cam->get_AutoExpoTarget(&target) >= 0) {
-      const QSignalBlocker block(Slider(kTargetSlider));
-      Slider(kTargetSlider)->setValue(target);
-      Control<QLabel>(*this, kTargetValue)->setText(QString::number(target));
-    }
+    if (cam->get_AutoExpoTarget(&target) >= 0) ShowTarget(target);
   }
   uint32_t us = 0;
   if (cam->get_ExpoTime(&us) >= 0 && us != expoTime_) {
@@ -324,18 +503,33 @@ bool CCameraExposureBaseDlg::event(QEvent* event) {
 }
 
 void CCameraExposureBaseDlg::Defaults() {
+  if (!HasCamera()) return;
   CameraCalls* cam = Camera();
-  if (cam == nullptr) return;
+  int target = kTargetDefault;
   const uint32_t before = RealExposure();
-  cam->put_AutoExpoTarget(kTargetDefault);
-  cam->put_ExpoTime(expoDefault_);
-  cam->put_ExpoAGain(gainDefault_);
-  expoTime_ = expoDefault_;
-  Control<QLabel>(*this, kTargetValue)->setText(QString::number(kTargetDefault));
-  {
-    const QSignalBlocker block(Slider(kTargetSlider));
-    Slider(kTargetSlider)->setValue(kTargetDefault);
+  if (cam != nullptr) {
+    cam->put_AutoExpoTarget(kTargetDefault);
+    cam->put_ExpoTime(expoDefault_);
+    cam->put_ExpoAGain(gainDefault_);
+    expoTime_ = expoDefault_;
+  } else {
+    const VarnixExposureInfo info = VarnixExposureOf(varnixInfo());
+    if (manualAllowed_) {
+      if (const std::optional<int32_t> param = TargetParam()) {
+        target = *param == kVarnixCompensation ? info.compensation.def : info.target.def;
+        PutPara(*param, target);
+      }
+      PutPara(kVarnixExposureTime, int32_t(expoDefault_));
+      PutPara(kVarnixGain, gainDefault_);
+      expoTime_ = expoDefault_;
+    }
+    if (!info.aeLocked && AutoBox()->isChecked() != info.aeDefault) {
+      AutoBox()->setChecked(info.aeDefault);
+      OnAutoExposure();
+    }
   }
+  if (!manualAllowed_) return;
+  ShowTarget(target);
   ShowExposureTime();
   CountdownNotice(before);
   ShowGain(gainDefault_);
@@ -354,40 +548,56 @@ void CCameraExposureBaseDlg::Options() {
 }
 
 void CCameraExposureBaseDlg::EnterExposure() {
+  if (!HasCamera()) return;
   CameraCalls* cam = Camera();
-  if (cam == nullptr) return;
   const uint32_t before = RealExposure();
   const std::optional<uint32_t> entered = owner()->AskExposureTime(expoMin_, expoMax_, expoTime_);
   if (!entered) return;
   expoTime_ = *entered;
-  cam->put_ExpoTime(expoTime_);
+  if (cam != nullptr)
+    cam->put_ExpoTime(expoTime_);
+  else if (!VarnixExposureOf(varnixInfo()).aeLocked)
+    PutPara(kVarnixExposureTime, int32_t(expoTime_));
   CountdownNotice(before);
   ShowExposureTime();
 }
 
 void CCameraExposureBaseDlg::EnterGain() {
+  if (!HasCamera()) return;
   CameraCalls* cam = Camera();
-  if (cam == nullptr) return;
   const auto current = uint16_t(Slider(kGainSlider)->value());
   const std::optional<uint16_t> entered = owner()->AskGain(gainMin_, gainMax_, current);
   if (!entered || *entered == current) return;
   ShowGain(*entered);
-  cam->put_ExpoAGain(*entered);
+  // No drag mark here: it would hide the camera's own gain events until the next
+  // release of the slider.
+  if (cam != nullptr)
+    cam->put_ExpoAGain(*entered);
+  else if (manualAllowed_)
+    PutPara(kVarnixGain, *entered);
 }
 
 void CCameraExposureBaseDlg::SetExposureGain(unsigned exposure, unsigned gain) {
+  if (!HasCamera()) return;
   CameraCalls* cam = Camera();
-  if (cam == nullptr) return;
   if (exposure >= expoMin_ && exposure <= expoMax_) {
     const uint32_t before = RealExposure();
-    cam->put_ExpoTime(exposure);
     expoTime_ = exposure;
-    ShowExposureTime();
-    CountdownNotice(before);
+    if (cam != nullptr) {
+      cam->put_ExpoTime(exposure);
+      ShowExposureTime();
+      CountdownNotice(before);
+    } else if (manualAllowed_) {
+      PutPara(kVarnixExposureTime, int32_t(exposure));
+      ShowExposureTime();
+    }
   }
   if (gain >= gainMin_ && gain <= gainMax_) {
     ShowGain(uint16_t(gain));
-    cam->put_ExpoAGain(uint16_t(gain));
+    if (cam != nullptr)
+      cam->put_ExpoAGain(uint16_t(gain));
+    else if (manualAllowed_)
+      PutPara(kVarnixGain, int32_t(gain));
   }
 }
 
@@ -414,6 +624,16 @@ void CCameraExposureBaseDlg::OnActivityChanged(bool /*on*/, uint32_t bits) {
     box->setChecked(true);
     OnAutoExposure();
   }
+}
+
+CCameraExposureVarnixDlg::CCameraExposureVarnixDlg(const CameraPaneState* state) : CCameraExposureBaseDlg(state) {
+  AddAnchor(1316, kAnchorCentre);
+  AddAnchor(1139, kAnchorMove);
+  AddAnchor(1144, kAnchorMoveRestore);
+  AddAnchor(1157, kAnchorMoveRestore);
+  AddAnchor(1132, kAnchorStretch);
+  AddAnchor(1137, kAnchorStretch);
+  AddAnchor(1142, kAnchorStretch);
 }
 
 CCameraExposureDlg::CCameraExposureDlg(const CameraPaneState* state) : CCameraExposureBaseDlg(state) {
@@ -447,6 +667,8 @@ std::optional<uint16_t> CCameraPane::AskGain(uint16_t min, uint16_t max, uint16_
 void RegisterExposureDialogs(DialogRegistry& registry) {
   registry.Register("CCameraExposureDlg",
                     [](const CameraPaneState* s) { return std::make_unique<CCameraExposureDlg>(s); });
+  registry.Register("CCameraExposureVarnixDlg",
+                    [](const CameraPaneState* s) { return std::make_unique<CCameraExposureVarnixDlg>(s); });
 }
 
 }  // namespace kestrix::camera

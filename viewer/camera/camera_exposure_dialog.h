@@ -1,14 +1,16 @@
-// The exposure-and-gain group of an Ostrel camera: automatic exposure with its
-// target, the exposure time on the cube-root slider and the gain, each with a value
-// button that opens its entry dialog, Defaults and the automatic-exposure options.
-// Values the camera changes by itself come back through the library's exposure
-// callback as message 1182.
+// The exposure-and-gain group of an Ostrel or a Varnix camera: automatic exposure
+// with its target, the exposure time on the cube-root slider and the gain, each with
+// a value button that opens its entry dialog, Defaults and (Ostrel) the
+// automatic-exposure options. Values the camera changes by itself come back through
+// the Ostrel library's exposure callback as message 1182, and as the Varnix
+// parameter events the pane routes here.
 #pragma once
 
 #include <QEvent>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "camera_base_dialog.h"
 #include "camera_dialog_links.h"
@@ -37,7 +39,7 @@ class ExposureRefreshEvent : public QEvent {
 
 struct ExposureCallbackContext;
 
-class CCameraExposureBaseDlg : public CCameraBaseDlg, public ExposureGainDialog {
+class CCameraExposureBaseDlg : public CCameraBaseDlg, public ExposureGainDialog, public ParamEventDialog {
   Q_OBJECT
  public:
   explicit CCameraExposureBaseDlg(const CameraPaneState* state);
@@ -54,6 +56,8 @@ class CCameraExposureBaseDlg : public CCameraBaseDlg, public ExposureGainDialog 
   // From outside (the pane's ApplyExposure): values outside the ranges are ignored.
   void SetExposureGain(unsigned exposure, unsigned gain) override;
   void RunAutoExposureCommand() override { OnAutoExposure(); }
+  // A Varnix camera changed a parameter by itself.
+  void OnParamEvent(int id, int value) override;
 
   // The commands of the controls, as the user gives them.
   void OnAutoExposure();
@@ -70,8 +74,17 @@ class CCameraExposureBaseDlg : public CCameraBaseDlg, public ExposureGainDialog 
   bool event(QEvent* event) override;
 
  private:
-  CameraCalls* Camera() const;
-  bool HasCamera() const;
+  CameraCalls* Camera() const;  // kind 1 only
+  bool IsVarnix() const;
+  bool HasCamera() const;  // either kind
+  std::optional<int32_t> GetPara(int32_t id) const;
+  void PutPara(int32_t id, int32_t value) const;
+  // The target a Varnix camera's target slider sets: the compensation (17) or the
+  // target (3); none while the compensation is fixed.
+  std::optional<int32_t> TargetParam() const;
+  void ShowTarget(int value);
+  void UpdateFromVarnix();
+  void OnVarnixSliderMoved(int id, int position);
   void ReadRanges();
   void ShowExposureTime();
   void ShowGain(uint16_t gain);
@@ -102,6 +115,22 @@ class CCameraExposureDlg : public CCameraExposureBaseDlg {
  public:
   explicit CCameraExposureDlg(const CameraPaneState* state);
 };
+
+class CCameraExposureVarnixDlg : public CCameraExposureBaseDlg {
+  Q_OBJECT
+ public:
+  explicit CCameraExposureVarnixDlg(const CameraPaneState* state);
+};
+
+// What a Varnix camera's device block says of its exposure controls.
+struct VarnixExposureInfo {
+  bool hasExposure, hasGain;
+  bool aeLocked, aeDefault;        // automatic exposure cannot be switched; its state
+  bool hasExpoComp, expoCompFixed;  // compensation instead of a target; not adjustable
+  bool aeAfterFlicker;             // switch automatic exposure on after a frequency change
+  VarnixParamInfo exposure, gain, target, compensation;
+};
+VarnixExposureInfo VarnixExposureOf(const VarnixDeviceInfo& device);
 
 // Registers the exposure forms the program has.
 void RegisterExposureDialogs(DialogRegistry& registry);

@@ -97,6 +97,19 @@ constexpr TemplateControl kCameraExposureControls[] = {
     {1316, ControlKind::kButton, "Defaults", 146, 108, 134, 23},
 };
 
+// The same group of a Varnix camera, without the options.
+constexpr TemplateControl kCameraExposureVarnixControls[] = {
+    {1129, ControlKind::kCheck, "Auto Exposure", 8, 6, 200, 18},
+    {1141, ControlKind::kLabel, "Exposure Target:", 8, 30, 110, 14},
+    {1132, ControlKind::kSlider, "", 120, 28, 124, 20},
+    {1139, ControlKind::kLabel, "", 246, 30, 34, 14, kStyleRightAligned},
+    {1137, ControlKind::kSlider, "", 8, 54, 196, 20},
+    {1144, ControlKind::kValueButton, "0", 206, 52, 74, 22},
+    {1142, ControlKind::kSlider, "", 8, 80, 196, 20},
+    {1157, ControlKind::kValueButton, "0", 206, 78, 74, 22},
+    {1316, ControlKind::kButton, "Defaults", 77, 108, 134, 23},
+};
+
 // The cooling and heater groups of a cooled camera.
 constexpr TemplateControl kCameraCoolControls[] = {
     {1141, ControlKind::kGroup, "TEC", 6, 4, 276, 92},
@@ -160,6 +173,7 @@ constexpr DialogTemplate kTemplates[] = {
     {kTemplateGain, "IDD_GAIN", 250, 98, kGainControls},
     {kTemplateAeOption, "IDD_AEOPTION", 560, 324, kAeOptionControls},
     {kTemplateCameraExposure, "IDD_CAMERAEXPOSURE", 288, 138, kCameraExposureControls},
+    {kTemplateCameraExposureVarnix, "IDD_CAMERAEXPOSURE", 288, 138, kCameraExposureVarnixControls},
     {kTemplateCameraCool, "IDD_CAMERACOOL", 288, 154, kCameraCoolControls},
     {kTemplateCameraHeat, "IDD_CAMERACOOL", 288, 36, kCameraHeatControls},
 };

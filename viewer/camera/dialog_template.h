@@ -81,6 +81,7 @@ inline constexpr int kTemplateGain = 1694;
 inline constexpr int kTemplateAeOption = 1735;
 // The exposure-and-gain group of an Ostrel camera.
 inline constexpr int kTemplateCameraExposure = 125;
+inline constexpr int kTemplateCameraExposureVarnix = 1736;
 // The cooling and heater groups.
 inline constexpr int kTemplateCameraCool = 1380;
 inline constexpr int kTemplateCameraHeat = 282;

@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
       {"gain_dialog", [] { return std::make_unique<CGainDlg>(100, 5000, 250); }},
       {"ae_option_dialog", AeOptionDialog},
       {"exposure_group", [] { return GroupDialog<CCameraExposureDlg>(kTemplateCameraExposure); }},
+      {"exposure_varnix_group", [] { return GroupDialog<CCameraExposureVarnixDlg>(kTemplateCameraExposureVarnix); }},
       {"cooling_group", [] { return GroupDialog<CCameraCoolDlg>(kTemplateCameraCool); }},
       {"heater_group", [] { return GroupDialog<CCameraHeatDlg>(kTemplateCameraHeat); }},
   };

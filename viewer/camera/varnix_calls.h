@@ -34,6 +34,8 @@ inline constexpr uint32_t kVarnixInfoWbGains = 0x40;
 inline constexpr uint32_t kVarnixInfoWbArea = 0x800;
 inline constexpr uint32_t kVarnixInfoFocusZoom = 0x8000;
 inline constexpr uint32_t kVarnixInfoLensAf = 0x10000;
+// Automatic exposure is to be switched on again after a power-frequency change.
+inline constexpr uint32_t kVarnixInfoAeAfterFlicker = 0x20000;
 
 // The entry of parameter `id` in a device block, or null for an id outside the table.
 const VarnixParamInfo* VarnixEntry(const VarnixDeviceInfo& device, int64_t id);
