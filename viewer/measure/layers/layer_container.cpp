@@ -50,6 +50,28 @@ CLayerContainer* LayerServices::FindContainerOfView(const QWidget* view) const {
   return const_cast<LayerServices*>(this)->FindByView(view);
 }
 
+bool ClearLayers(LayerServices& services, bool objectsOnly, QWidget* parent) {
+  CLayerContainer* c = services.active;
+  if (c == nullptr) return false;
+  const char* question = objectsOnly ? "ids_layerclearobj" : "ids_layerclear";
+  if (!AskYesNoBox(parent, xlate_qstring(question), MessageIcon::Question)) return false;
+  // The selection points into the layers: it goes before they do.
+  c->selection.selected.clear();
+  if (objectsOnly) {
+    for (const auto& layer : c->layers) layer->DeleteAll();
+  } else {
+    c->layers.clear();
+    c->currentLayer = nullptr;
+    c->currentIndex = -1;
+  }
+  c->selection.focused = -1;
+  c->selection.activePart = -1;
+  c->CallChanged();
+  NotifyMeasurementPanes(*c, kAllClearedEvent, nullptr);
+  c->Redraw();
+  return true;
+}
+
 // ---- The container.
 
 CLayerContainer::CLayerContainer(LayerServices& s, QWidget* v, std::function<void(QWidget*)> changed)

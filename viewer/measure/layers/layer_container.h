@@ -63,6 +63,11 @@ struct LayerServices final : MeasurementContainers {
   void SetCurrentContainer(CLayerContainer* container) override { active = container; }
 };
 
+// The layer pane's clear commands on the active container: asks "ids_layerclearobj"
+// (objects only) or "ids_layerclear"; Yes empties every layer, or removes every layer
+// and leaves no current one (30). False without an active container or on No.
+bool ClearLayers(LayerServices& services, bool objectsOnly, QWidget* parent = nullptr);
+
 // Image to view: x' = MulDiv(x, numerator, denominator) + origin.
 struct ViewMapping {
   int numerator = 1;

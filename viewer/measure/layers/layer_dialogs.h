@@ -2,10 +2,15 @@
 // mode, the new-layer and rename commands, and the Show/Hide dialog's working copy.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "measure_type_dialogs.h"
 #include "name_dlg.h"
+
+class QComboBox;
+class QTableWidget;
 
 namespace kestrix {
 
@@ -56,5 +61,75 @@ class LayerVisibilityDraft {
   CLayerContainer& container_;
   std::vector<uint32_t> visible_;
 };
+
+// One layer chosen from the combo box 1143: the current-layer and remove-layer
+// dialogs. `chosen` is the combo box's index after OK, -1 before.
+class LayerChoiceDlg : public MeasureDialog {
+  Q_OBJECT
+ public:
+  QComboBox* Combo() const { return combo_; }
+  void accept() override;
+  int32_t chosen = -1;
+
+ protected:
+  LayerChoiceDlg(const char* templateName, CLayerContainer& container, QWidget* parent);
+  CLayerContainer& container_;
+  QComboBox* combo_;
+};
+
+// The background text, then every layer; the current one chosen to begin with.
+class CLayerCurrentDlg final : public LayerChoiceDlg {
+  Q_OBJECT
+ public:
+  explicit CLayerCurrentDlg(CLayerContainer& container, QWidget* parent = nullptr);
+  // The layer index of the choice: -1 for the background or no choice.
+  int32_t LayerIndex() const { return chosen > 0 ? chosen - 1 : -1; }
+  static std::function<int(CLayerCurrentDlg&)>& Runner();
+
+ protected:
+  void InitControls() override;
+};
+
+// Every layer, the first chosen to begin with.
+class CLayerDeleteDlg final : public LayerChoiceDlg {
+  Q_OBJECT
+ public:
+  explicit CLayerDeleteDlg(CLayerContainer& container, QWidget* parent = nullptr);
+  static std::function<int(CLayerDeleteDlg&)>& Runner();
+
+ protected:
+  void InitControls() override;
+};
+
+// Show/Hide: one row per layer (number, visibility box, name) over a working copy
+// that OK applies. A click on a row's box, or a double click elsewhere on the row,
+// toggles it; the current layer's stays.
+class CLayerManageDlg final : public MeasureDialog {
+  Q_OBJECT
+ public:
+  explicit CLayerManageDlg(CLayerContainer& container, QWidget* parent = nullptr);
+  QTableWidget* List() const { return list_; }
+  const LayerVisibilityDraft& Draft() const { return draft_; }
+  // The row's entry toggled and the row shown anew; false when it cannot change.
+  bool ToggleRow(int row);
+  void accept() override;
+  static std::function<int(CLayerManageDlg&)>& Runner();
+
+ protected:
+  void InitControls() override;
+
+ private:
+  void ShowRow(int row);
+  CLayerContainer& container_;
+  LayerVisibilityDraft draft_;
+  QTableWidget* list_;
+};
+
+// The view's Layer commands: each runs its dialog on the container. Current makes
+// the chosen layer current and Remove removes it (asking): false when cancelled or
+// nothing changed. Show/Hide applies the rows: false when cancelled.
+bool CurrentLayerDialogCommand(CLayerContainer& container, QWidget* parent);
+bool RemoveLayerDialogCommand(CLayerContainer& container, QWidget* parent);
+bool ShowHideLayersCommand(CLayerContainer& container, QWidget* parent);
 
 }  // namespace kestrix

@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -140,6 +142,67 @@ void CLayerList::DeleteSelectedLayer(bool shiftHeld) {
   c->RemoveLayer(row - 1, !shiftHeld);
 }
 
+bool CLayerList::IsLayerRow(int row) const {
+  const CLayerContainer* c = services_.active;
+  return c != nullptr && row >= 1 && row <= int(c->layers.size());
+}
+
+void CLayerList::FillContextMenu(QMenu& menu, int row) {
+  contextRow_ = row;
+  const CLayerContainer* c = services_.active;
+  const bool layerRow = IsLayerRow(row);
+  const auto add = [&menu](int command, const char* text, bool enabled) {
+    QAction* action = menu.addAction(QString::fromUtf8(text));
+    action->setObjectName(QString::number(command));
+    action->setData(command);
+    action->setEnabled(enabled);
+  };
+  menu.clear();
+  add(kCmdLayerNew, "&New...", true);
+  add(kCmdLayerRemove, "&Remove", layerRow && row - 1 != c->currentIndex);
+  menu.addSeparator();
+  add(kCmdLayerCurrent, "&Current", c != nullptr && row >= 0 && row <= int(c->layers.size()));
+  add(kCmdLayerShowHide, "&Show/Hide", layerRow);
+  menu.addSeparator();
+  add(kCmdLayerRename, "R&ename...", layerRow);
+  xlate_menu(&menu);
+}
+
+void CLayerList::OnContextCommand(int command) {
+  CLayerContainer* c = services_.active;
+  const int row = contextRow_;
+  QWidget* parent = dialogParent != nullptr ? dialogParent : this;
+  switch (command) {
+    case kCmdLayerNew: NewLayerCommand(services_, parent); break;
+    case kCmdLayerCurrent:
+      if (c != nullptr && row >= 0 && row <= int(c->layers.size())) c->SetCurrentLayer(row - 1);
+      break;
+    case kCmdLayerShowHide:
+      if (IsLayerRow(row)) {
+        c->ToggleLayerVisibility(row - 1);
+        model_.OnContainerEvent(c, kLayerVisibilityEvent);
+      }
+      break;
+    case kCmdLayerRename:
+      if (IsLayerRow(row)) RenameLayerCommand(*c, parent, row - 1);
+      break;
+    case kCmdLayerRemove:
+      if (IsLayerRow(row)) c->RemoveLayer(row - 1, true);
+      break;
+    default: break;
+  }
+}
+
+void CLayerList::contextMenuEvent(QContextMenuEvent* event) {
+  // The keyboard's menu key has no row under a point: it only focuses the list.
+  setFocus();
+  if (event->reason() != QContextMenuEvent::Mouse) return;
+  const QModelIndex at = indexAt(event->pos());
+  QMenu menu(this);
+  FillContextMenu(menu, at.isValid() ? at.row() : -1);
+  if (QAction* chosen = menu.exec(event->globalPos())) OnContextCommand(chosen->data().toInt());
+}
+
 void CLayerList::resizeEvent(QResizeEvent* event) {
   QTableView::resizeEvent(event);
   if (resized) resized();
@@ -170,16 +233,21 @@ CLayerPane::CLayerPane(LayerServices& services, QWidget* parent)
   layout->setSpacing(0);
   layout->addWidget(toolbar_);
   layout->addWidget(list_);
-  const auto add = [this](const char* key) {
+  const auto add = [this](int command, const char* key) {
     QAction* a = toolbar_->addAction(xlate_qstring(key));
+    a->setObjectName(QString::number(command));
     a->setToolTip(xlate_qstring(key));
     return a;
   };
-  newLayer = add("ids_new");
-  removeLayer = add("ids_remove");
-  renameLayer = add("ids_rename");
-  toggleLayer = add("ids_ltoolbarshow");
-  currentLayer = add("ids_current");
+  newLayer = add(kCmdPaneNewLayer, "ids_new");
+  removeLayer = add(kCmdPaneRemoveLayer, "ids_remove");
+  renameLayer = add(kCmdPaneRenameLayer, "ids_rename");
+  toggleLayer = add(kCmdPaneToggleLayer, "ids_ltoolbarshow");
+  currentLayer = add(kCmdPaneCurrentLayer, "ids_current");
+  toolbar_->addSeparator();
+  clearLayers = add(kCmdClearLayers, "ids_layercleartip");
+  clearObjects = add(kCmdClearObjects, "ids_layerclearobjtip");
+  list_->dialogParent = this;
   connect(newLayer, &QAction::triggered, this, [this] { NewLayerCommand(services_, this); });
   connect(removeLayer, &QAction::triggered, this, [this] { list_->DeleteSelectedLayer(false); });
   connect(renameLayer, &QAction::triggered, this, [this] {
@@ -193,7 +261,13 @@ CLayerPane::CLayerPane(LayerServices& services, QWidget* parent)
     const int row = list_->SelectedRow();
     if (c != nullptr && row >= 0) c->SetCurrentLayer(row - 1);
   });
+  connect(clearLayers, &QAction::triggered, this, [this] { ClearLayers(services_, false, this); });
+  connect(clearObjects, &QAction::triggered, this, [this] { ClearLayers(services_, true, this); });
   list_->resized = [this] { AdjustLayout(); };
+  // The commands follow the chosen row and the rows themselves.
+  connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateCommands(); });
+  connect(&list_->Model(), &QAbstractItemModel::modelReset, this, [this] { UpdateCommands(); });
+  connect(&list_->Model(), &QAbstractItemModel::dataChanged, this, [this] { UpdateCommands(); });
   UpdateCommands();
 }
 
@@ -207,6 +281,8 @@ void CLayerPane::UpdateCommands() {
   renameLayer->setEnabled(layerRow);
   toggleLayer->setEnabled(notCurrent);
   currentLayer->setEnabled(c != nullptr && row >= 0);
+  clearLayers->setEnabled(c != nullptr && !c->layers.empty());
+  clearObjects->setEnabled(c != nullptr && c->GetObjectTotal() > 0);
 }
 
 void CLayerPane::AdjustLayout() {

@@ -9,12 +9,29 @@
 #include <functional>
 
 class QAction;
+class QMenu;
 class QToolBar;
 
 namespace kestrix {
 
 class CLayerContainer;
 struct LayerServices;
+
+// Commands of the list's context menu and of the pane's toolbar.
+enum LayerPaneCommand : int {
+  kCmdLayerNew = 30505,
+  kCmdLayerRemove = 31105,
+  kCmdLayerCurrent = 31106,
+  kCmdLayerShowHide = 30200,
+  kCmdLayerRename = 30503,
+  kCmdPaneNewLayer = 30333,
+  kCmdPaneRemoveLayer = 30334,
+  kCmdPaneRenameLayer = 30335,
+  kCmdPaneToggleLayer = 30336,
+  kCmdPaneCurrentLayer = 30337,
+  kCmdClearLayers = 30245,
+  kCmdClearObjects = 30328,
+};
 
 // Rows: 0 the background, k the layer k - 1. Columns: shown, current, name.
 class LayerListModel final : public QAbstractTableModel {
@@ -51,14 +68,26 @@ class CLayerList final : public QTableView {
   // The pane lays its columns out again when the list's size changes.
   std::function<void()> resized;
 
+  // The context menu for the row a right click hit (-1: none): New always; Current
+  // for rows 0 to the layer count; Show/Hide and Rename for a layer row; Remove for
+  // a layer row that is not the current layer's.
+  void FillContextMenu(QMenu& menu, int row);
+  // A command of that menu on the remembered row; dialogs open over `dialogParent`.
+  void OnContextCommand(int command);
+  int ContextRow() const { return contextRow_; }
+  QWidget* dialogParent = nullptr;
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
+  bool IsLayerRow(int row) const;
   LayerServices& services_;
   LayerListModel model_;
+  int contextRow_ = -1;
 };
 
 class CLayerPane final : public QWidget {
@@ -77,6 +106,8 @@ class CLayerPane final : public QWidget {
   QAction* renameLayer;
   QAction* toggleLayer;
   QAction* currentLayer;
+  QAction* clearLayers;
+  QAction* clearObjects;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
