@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "base/sensor/sensor_service.h"
+#include "base/usb/cusb.h"
+#include "base/usb/vendor_request.h"
 #include "models/cooled_a/cooled_model.h"
 #include "models/cooled_a/family_a1.h"
 #include "models/frame/frame_math.h"
@@ -69,6 +71,22 @@ DdrFrames3200 DdrFrames3200Of(uint32_t w, uint32_t h, bool deep, bool realtime) 
 
 bool PlbIsHcg(const ModelRecord& model, const uint32_t* pipeline_flags) {
   return ConversionGainOf(model, pipeline_flags) == 1;
+}
+
+HRESULT ApplyTriggerMode2(CUsb& usb, uint8_t on) {
+  HRESULT hr = S_OK;
+  if (on != 0) {
+    if (FAILED(hr = WriteRegister(&usb, 0x0100, 0)) || FAILED(hr = usb.DdrFlush())) return hr;
+  } else {
+    HwList ordinary;
+    ordinary.Fpga(0x1F03, 0);
+    cooled_a::SensorByte(ordinary, 0x0202, 0xA1);
+    cooled_a::SensorByte(ordinary, 0x0200, 0x04);
+    if (FAILED(hr = SendHwList(usb, ordinary)) || FAILED(hr = usb.DdrFlush()) ||
+        FAILED(hr = WriteRegister(&usb, 0x0100, 0xFFFF)))
+      return hr;
+  }
+  return WriteRegister(&usb, 0xEC00, on);
 }
 
 }  // namespace ostrel::models::cooled_c

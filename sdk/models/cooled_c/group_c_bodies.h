@@ -1,7 +1,8 @@
 // Bodies of the cooled group-C classes that group-B classes call: the exposure-to-lines
 // form of the two-register trigger board, the frame-rate bounds of the 1920 x 1200
 // camera on the board with I/O lines and of the 1600 x 1100 later board, the 3200 x 2200
-// later board's window and frame memory, and the high-conversion-gain test.
+// later board's window and frame memory, the high-conversion-gain test, and the trigger
+// switch of the boards with I/O lines that arm long exposures on 0x1F03.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "models/frame/hw_list.h"
 
 namespace ostrel {
+class CUsb;
 struct ModelRecord;
 }  // namespace ostrel
 
@@ -61,5 +63,11 @@ DdrFrames3200 DdrFrames3200Of(uint32_t w, uint32_t h, bool deep, bool realtime);
 // PlbIsHcg: the conversion gain is exactly the high gain (pipeline flag 0x40 set, 0x200
 // clear, on a model with flag 0x4000000); without a pipeline the model's default is 1.
 bool PlbIsHcg(const ModelRecord& model, const uint32_t* pipeline_flags);
+
+// ApplyTriggerMode2: on: 0x0100 = 0, then the driver's DdrFlush; off: the sensor back to
+// ordinary exposures in one triple table (0x1F03 = 0, sensor 0x0202 = 0xA1, sensor
+// 0x0200 = 4, through the window), DdrFlush, 0x0100 = 0xFFFF. Each step runs only after
+// the one before succeeded, whose failure is answered; then 0xEC00 = `on`, answered.
+HRESULT ApplyTriggerMode2(CUsb& usb, uint8_t on);
 
 }  // namespace ostrel::models::cooled_c

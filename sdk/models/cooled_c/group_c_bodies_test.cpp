@@ -1,6 +1,7 @@
 // The group-C bodies group-B classes call, against their numbers: exposure to lines,
 // frame-rate bounds (with a line length of 0), the later board's 3200 x 2200 window and
-// frame memory rows, the high-conversion-gain test.
+// frame memory rows, the high-conversion-gain test, the trigger switch on a simulated
+// camera (with its failures).
 #include "models/cooled_c/group_c_bodies.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
+#include "models/frame/step_list_test_support.h"
 #include "models/frame/testing/hw_rows.h"
 
 namespace ostrel::models::cooled_c {
@@ -98,6 +100,58 @@ TEST(GroupCBodies, HighConversionGainOnlyAlone) {
   EXPECT_TRUE(PlbIsHcg(model, nullptr));
   model.defcg = 0;
   EXPECT_FALSE(PlbIsHcg(model, nullptr));
+}
+
+class TriggerMode2 : public ostrel::testing::StepListSimTest {
+ protected:
+  std::string Switched(uint8_t on, HRESULT& hr) {
+    log.Start();
+    hr = ApplyTriggerMode2(*device, on);
+    return log.Render();
+  }
+};
+
+TEST_F(TriggerMode2, EachSideSendsItsStepsAndEndsOnTheEngine) {
+  struct Case {
+    uint8_t on;
+    const char* ran;
+  };
+  const Case cases[] = {
+      {1, "W reg 0x0100 0x0000\nddr flush\nW reg 0xEC00 0x0001\n"},
+      {0x81, "W reg 0x0100 0x0000\nddr flush\nW reg 0xEC00 0x0081\n"},
+      {0, "list 3\nW reg 0x1F03 0x0000\nW reg 0x1002 0x02A1\nW reg 0x1002 0x0004\nend list\nddr flush\n"
+          "W reg 0x0100 0xFFFF\nW reg 0xEC00 0x0000\n"},
+  };
+  for (const Case& c : cases) {
+    HRESULT hr = E_FAIL;
+    EXPECT_EQ(Switched(c.on, hr), c.ran) << int(c.on);
+    EXPECT_EQ(hr, S_OK);
+  }
+}
+
+TEST_F(TriggerMode2, AFailedStepEndsTheSwitchWithItsError) {
+  // A failed flush: neither the frame count nor the engine is written.
+  device->flush_result = E_FAIL;
+  HRESULT hr = S_OK;
+  EXPECT_EQ(Switched(1, hr), "W reg 0x0100 0x0000\nddr flush\n");
+  EXPECT_EQ(hr, E_FAIL);
+  EXPECT_EQ(Switched(0, hr).find("0x0100"), std::string::npos);
+  EXPECT_EQ(hr, E_FAIL);
+  device->flush_result = S_OK;
+
+  // A refused first write or table: the switch stops there.
+  cam->SetFaults({.stall_next = 1});
+  EXPECT_EQ(Switched(1, hr).find("ddr flush"), std::string::npos);
+  EXPECT_TRUE(FAILED(hr));
+  cam->SetFaults({.stall_request = 0x22});
+  EXPECT_EQ(Switched(0, hr).find("ddr flush"), std::string::npos);
+  EXPECT_TRUE(FAILED(hr));
+  cam->SetFaults({});
+
+  // The engine write's own failure is the answer.
+  cam->SetFaults({.stall_next = 1, .stall_after = 1});
+  (void)Switched(1, hr);
+  EXPECT_TRUE(FAILED(hr));
 }
 
 }  // namespace
