@@ -10,6 +10,7 @@
 #include "base/sensor/sensor_service.h"
 #include "base/sensor/sensor_temperature.h"
 #include "models/group1/cooler.h"
+#include "models/onboard_isp/onboard_isp_bodies.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_b {
@@ -216,7 +217,7 @@ constexpr R kBoardRows[] = {
         }),
     Row(kBoardFirstCommand, "TB48",
         [](R& r) {
-          r.set = kK2; r.caps = 0x28; r.flush_logged = false; r.reload = ReloadForm::kNone;
+          r.set = kK2; r.caps = onboard_isp::kCapsTb48; r.flush_logged = false; r.reload = ReloadForm::kNone;
           r.sequencer = SequencerForm::kNone;
         }),
 };
