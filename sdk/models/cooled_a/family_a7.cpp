@@ -14,6 +14,7 @@
 #include "models/cooled_b/group_b_bodies.h"
 #include "models/frame/cooling.h"
 #include "models/frame/raw_frame.h"
+#include "models/uncooled_b/exposure_4640.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_a {
@@ -169,15 +170,6 @@ HRESULT StartSteps(A7Caller& c, A7TriggerBody trigger) {
   return S_OK;
 }
 
-// sensor 0x56 = 0, 0x57 = shutter, then the frame length's halves (0x4000 and `low`);
-// the last write's result.
-HRESULT WriteExposure(A7Caller& c, const A7Exposure& e, uint16_t low) {
-  (void)WriteSensorRegPair(&c.usb, 0x56, 0);
-  (void)WriteSensorRegPair(&c.usb, 0x57, uint16_t(e.shutter & 0x1FFF));
-  (void)Write(c, 0x4000, uint16_t(e.frame >> 16));
-  return Write(c, low, uint16_t(e.frame & 0xFFFF));
-}
-
 // ---- First-board tables ----------------------------------------------------------------
 
 constexpr uint16_t kFirstWindowBin3[] = {0xA200, 0x0100, 0xA400, 0x049C,
@@ -190,9 +182,6 @@ constexpr uint16_t kFirstLongBin3[] = {0xA200, 0x0100, 0xA400, 0x049C,
 constexpr uint16_t kFirstLongBin2[] = {0xA200, 0x0180, 0xA400, 0x06EA,
                                        0xA600, 0x0011, 0xA800, 0x0003};
 constexpr uint16_t kFirstDepthModes[] = {0xE600, 1, 0x2400, 1, 0xFFFF, 50, 0x2800, 1, 0xFFFF, 200};
-constexpr uint16_t kFirstLongPulse[] = {0x0A00, 0, 0x0A00, 1, 0xFFFF, 150};
-constexpr uint16_t kFirstLongArm[] = {0x0A00, 0, 0xE600, 1, 0xB600, 1};
-constexpr uint16_t kFirstLongArmSensor[] = {0x1DC, 0x0020, 0x1DD, 0x0DE4, 0x1CC, 0, 0x0A, 1};
 
 // ---- Frame rows -------------------------------------------------------------------------
 
@@ -203,6 +192,13 @@ constexpr VersionedTrailer kTrailersRev3[] = {
     {0x0300, {.length = 68, .divisor = 118.8, .extra_rows = 20}}};
 
 }  // namespace
+
+HRESULT WriteA7Exposure(A7Caller& c, const A7Exposure& e, uint16_t low) {
+  (void)WriteSensorRegPair(&c.usb, 0x56, 0);
+  (void)WriteSensorRegPair(&c.usb, 0x57, uint16_t(e.shutter & 0x1FFF));
+  (void)Write(c, 0x4000, uint16_t(e.frame >> 16));
+  return Write(c, low, uint16_t(e.frame & 0xFFFF));
+}
 
 HRESULT WriteGainA7(A7Caller& c, uint16_t gain, double deep_offset_db) {
   const uint16_t code = A7GainCode(gain, A7ModeOf(c), deep_offset_db);
@@ -436,7 +432,7 @@ HRESULT SetExpoTimeByLines1(A7Caller& c, uint32_t time_us) {
   const A7Exposure e =
       A7Rev3ExposureOf(time_us, c.state.line_length.load(std::memory_order_relaxed), A7ModeOf(c),
                        c.state.height.load(std::memory_order_relaxed));
-  return WriteExposure(c, e, 0x4100);
+  return WriteA7Exposure(c, e, 0x4100);
 }
 
 void SetSensorWindow11(A7Caller& c, uint32_t width, uint32_t height, uint32_t x, uint32_t y) {
@@ -720,16 +716,6 @@ namespace {
 constexpr VersionedTrailer kTrailerFirst[] = {
     {0, {.length = 4, .decodes = false, .stored = false, .extra_rows = 20}}};
 
-HRESULT FirstExposure(A7Caller& c, uint32_t time_us) {
-  const A7Exposure e =
-      A7FirstExposureOf(time_us, c.state.line_length.load(std::memory_order_relaxed), A7ModeOf(c),
-                        c.state.height.load(std::memory_order_relaxed));
-  return WriteExposure(c, e, 0x5000);
-}
-
-constexpr A7LongStartForm kFirstLongStart{FirstExposure, 0x8000, kFirstLongPulse, kFirstLongArm,
-                                          kFirstLongArmSensor};
-
 }  // namespace
 
 const OpenForm kOpenUsbA7{.chip_reg = 0xFFFF,
@@ -814,7 +800,7 @@ int32_t CTecA7::ReadFrame(PlbFrame& frame, uint32_t width, uint32_t height, win:
 
 HRESULT CTecA7::SetExpoTimeInternal(uint32_t time) {
   A7Caller c = caller();
-  return FirstExposure(c, time);
+  return uncooled_b::SetExpoTimeByLines3(c, time);
 }
 
 HRESULT CTecA7::SetSensorWindowA7(uint32_t width, uint32_t height, uint32_t x, uint32_t y) {
@@ -871,7 +857,7 @@ HRESULT CTecA7::SetLongExpoWindowA7(uint32_t width, uint32_t height, uint32_t x,
 
 HRESULT CTecA7::TriggerLongExpoA7(uint16_t n, uint32_t exposure_us) {
   A7Caller c = caller();
-  return RunLongStart(c, kFirstLongStart, n, exposure_us);
+  return uncooled_b::LongTriggerRev2(c, n, exposure_us);
 }
 
 void CTecA7::SetHighBitDepth(bool deep) {

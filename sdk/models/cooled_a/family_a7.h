@@ -150,6 +150,10 @@ uint32_t A7FooterSkipRows(const A7FooterRule& rule, A7Mode mode, uint32_t footer
 
 A7Mode A7ModeOf(A7Caller& c);
 
+// An exposure as the sensor and board take it: sensor 0x56 = 0, 0x57 = shutter, then
+// the frame length's halves (0x4000 and `low`); the last write's result.
+HRESULT WriteA7Exposure(A7Caller& c, const A7Exposure& e, uint16_t low);
+
 // The third board's SetExpoTime; answers the last write.
 HRESULT SetExpoTimeByLines1(A7Caller& c, uint32_t time_us);
 // The window writer: stops the trigger, writes window, speed and line transfer, and
