@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 #include "network/gige_protocol.h"
+#include "win/clock.h"
 
 namespace netcamsim {
 namespace {
@@ -50,10 +52,38 @@ size_t SimStream::ImageBytes(uint32_t width, uint32_t height, uint8_t format) {
   }
 }
 
-void SimStream::RenderFrame(uint32_t frame, std::vector<uint8_t>& out, size_t bytes) {
+void SimStream::TrailerValues(uint32_t frame, const DescriptionProfile& profile, size_t bytes,
+                              const std::function<void(size_t at, uint8_t byte)>& put) {
+  const size_t room = size_t(std::max(profile.extrabytes, 0));
+  for (const ProfileFrameInfo& item : profile.frameinfo) {
+    size_t size = 0;
+    uint64_t value = 0;
+    switch (item.id) {
+      case 0: size = 4; value = frame; break;                                        // seq
+      case 1: size = 8; value = uint64_t(double(frame) * kFrameMs * profile.tsclock); break;  // tsclock ticks
+      case 2: size = 4; value = kExposureUs; break;
+      case 3: size = 2; value = kGain; break;
+      case 4: size = 2; value = frame & 0xFFFF; break;
+      case 5: case 6: case 8: case 9: case 10: case 12: size = 4; value = frame + item.id; break;
+      case 7: case 11: size = 8; value = uint64_t(frame) << 8 | item.id; break;
+      default: break;
+    }
+    // Only items inside the trailer: the image and its counter stay as rendered.
+    if (size == 0 || item.offset <= 0 || size_t(item.offset) < size || size_t(item.offset) > room ||
+        size_t(item.offset) > bytes) {
+      continue;
+    }
+    const size_t at = bytes - size_t(item.offset);
+    for (size_t i = 0; i < size; ++i) put(at + i, uint8_t(value >> (8 * i)));
+  }
+}
+
+void SimStream::RenderFrame(uint32_t frame, std::vector<uint8_t>& out, size_t bytes,
+                            const DescriptionProfile& profile) {
   out.resize(bytes);
   for (size_t i = 0; i < bytes; ++i) out[i] = uint8_t(i * 7 + (i >> 8));
   if (bytes >= 4) Set32(out.data(), frame);
+  TrailerValues(frame, profile, bytes, [&](size_t at, uint8_t byte) { out[at] = byte; });
 }
 
 SimStream::SimStream(uint32_t host_order_ip, DescriptionProfile profile)
@@ -98,10 +128,14 @@ bool SimStream::Draw(double p) {
 void SimStream::Run() {
   for (;;) {
     const uint32_t limit = frame_limit_.load();
-    const bool more = streaming_ && (limit == 0 || started_frames_ < limit) &&
-                      next_frame_ - 1 - acked_ < window_.load();
+    const uint32_t period = period_ms_.load();
+    const int32_t due_in = period == 0 ? 0 : int32_t(next_due_ - win::TickCount());
+    const bool ready = streaming_ && (limit == 0 || started_frames_ < limit) &&
+                       next_frame_ - 1 - acked_ < window_.load();
+    const bool more = ready && due_in <= 0;
     pollfd p[3] = {{stop_fd_, POLLIN, 0}, {own_.fd(), POLLIN, 0}, {any_.fd(), POLLIN, 0}};
-    const int n = ::poll(p, 3, more ? 0 : RealWaitMs(5));
+    const uint32_t wait = ready ? uint32_t(std::clamp(due_in, 0, 5)) : 5;
+    const int n = ::poll(p, 3, more ? 0 : RealWaitMs(wait));
     if (n < 0 && errno != EINTR) return;
     if (p[0].revents) return;
     bool heard = false;
@@ -229,7 +263,7 @@ void SimStream::Flush(std::vector<std::pair<const uint8_t*, size_t>>& batch) {
 void SimStream::Prerender() {
   // Every frame is the same pattern but for its counter and the header's frame
   // number, so the ring's packets are rendered once per start.
-  RenderFrame(0, frame_, frame_bytes_);
+  RenderFrame(0, frame_, frame_bytes_, profile_);
   const uint32_t count = uint32_t((frame_bytes_ + payload_ - 1) / payload_);
   const size_t room = header_ + payload_;
   const size_t lead = header_ - 16;
@@ -254,6 +288,12 @@ void SimStream::Prerender() {
 }
 
 void SimStream::SendFrame() {
+  if (period_ms_.load() != 0) {
+    // The next frame one period after this one's due time, or after now when the
+    // camera fell behind (a real sensor does not send its missed frames in a burst).
+    const uint32_t now = win::TickCount();
+    next_due_ = (int32_t(now - next_due_) > int32_t(period_ms_.load()) ? now : next_due_) + period_ms_.load();
+  }
   const uint32_t frame = next_frame_++;
   ++started_frames_;
   Slot& slot = ring_[frame % kRing];
@@ -265,6 +305,9 @@ void SimStream::SendFrame() {
   uint8_t counter[4];
   Set32(counter, frame);
   std::memcpy(&slot.packets[header_], counter, std::min<size_t>(4, frame_bytes_));
+  TrailerValues(frame, profile_, frame_bytes_, [&](size_t at, uint8_t byte) {
+    slot.packets[at / payload_ * room + header_ + at % payload_] = byte;
+  });
   std::vector<uint32_t> order(slot.count);
   for (uint32_t i = 0; i < slot.count; ++i) order[i] = i;
   std::vector<std::pair<const uint8_t*, size_t>> batch;

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <set>
@@ -68,6 +69,9 @@ class SimStream {
   // Frames per start (0: until stopped).
   void SetFrameLimit(uint32_t frames) { frame_limit_ = frames; }
   void SetWindow(uint32_t frames) { window_ = frames; }
+  // A frame every `ms` of clock time, as a sensor at its frame rate (0: as fast as the
+  // host's acknowledgements let it).
+  void SetFramePeriod(uint32_t ms) { period_ms_ = ms; }
   void SetFaults(const StreamFaults& faults);
   // Ignores this many start packets (a camera whose stream port is not ready yet).
   void SetIgnoreStarts(uint32_t n) { ignore_starts_ = n; }
@@ -84,8 +88,18 @@ class SimStream {
   static constexpr uint32_t kRing = 8;
 
   StreamTrace Trace();
-  // The bytes of frame `frame` (image and trailer) as the camera renders them.
-  static void RenderFrame(uint32_t frame, std::vector<uint8_t>& out, size_t bytes);
+  // The bytes of frame `frame` (image and trailer) as a camera of `profile` renders
+  // them: a pattern with the frame counter in its first four bytes, then the trailer
+  // items of the profile's frameinfo list that lie inside its extrabytes.
+  static void RenderFrame(uint32_t frame, std::vector<uint8_t>& out, size_t bytes, const DescriptionProfile& profile);
+  // The trailer's values: the sequence number is the frame number, the time stamp
+  // the frame's start in tsclock ticks (a frame every kFrameMs), the exposure and
+  // gain fixed, other items a value of the frame and the item.
+  static constexpr uint32_t kFrameMs = 33;
+  static constexpr uint32_t kExposureUs = 10000;
+  static constexpr uint16_t kGain = 150;
+  static void TrailerValues(uint32_t frame, const DescriptionProfile& profile, size_t bytes,
+                            const std::function<void(size_t at, uint8_t byte)>& put);
   // Image bytes of a region for a pixel format code.
   static size_t ImageBytes(uint32_t width, uint32_t height, uint8_t format);
 
@@ -114,6 +128,7 @@ class SimStream {
   int stop_fd_ = -1;
   std::atomic<uint32_t> frame_limit_{0};
   std::atomic<uint32_t> window_{2};
+  std::atomic<uint32_t> period_ms_{0};
 
   // Sender thread.
   bool streaming_ = false;
@@ -123,6 +138,7 @@ class SimStream {
   uint32_t payload_ = 1408;
   size_t frame_bytes_ = 0;
   uint32_t next_frame_ = 1;
+  uint32_t next_due_ = 0;  // the clock tick the next frame is due (with a period)
   uint32_t acked_ = 0;  // the host's last delivered frame, or the last one given up
   uint32_t started_frames_ = 0;
   uint32_t idle_rounds_ = 0;

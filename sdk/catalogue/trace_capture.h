@@ -36,6 +36,13 @@ class TraceCapture {
       if (line.find(text) != std::string::npos) return true;
     return false;
   }
+  // The first line that holds `text` (empty when none does).
+  std::string First(std::string_view text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const std::string& line : lines_)
+      if (line.find(text) != std::string::npos) return line;
+    return {};
+  }
   // How many lines hold `text`.
   size_t Count(std::string_view text) {
     std::lock_guard<std::mutex> lock(mutex_);

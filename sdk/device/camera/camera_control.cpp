@@ -2,6 +2,7 @@
 // stop with its statistics, close, and the interruption handshakes with the grab and
 // pipeline loops.
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "base/config/implcfg.h"
@@ -343,6 +344,21 @@ void BaseImpl::stopStep() {
       "= %u, back(pipeline) full = %u",
       "stopStep", s.image_events, s.pulled_images, s.still_events, s.pulled_stills, s.pipeline, s.front_full,
       s.back_full);
+  if ((ModelFlags() & kFlagNetwork) != 0) {
+    // The device part's saved stream statistics: received, lost, frames, discarded,
+    // acknowledgements, then further words.
+    uint8_t stat[kNamedValueOutSize] = {};
+    (void)device_->ReadNamedValue("stat", stat, 0);
+    uint64_t recv = 0, lost = 0;
+    uint32_t total = 0, discard = 0, ack = 0;
+    std::memcpy(&recv, stat, 8);
+    std::memcpy(&lost, stat + 8, 8);
+    std::memcpy(&total, stat + 16, 4);
+    std::memcpy(&discard, stat + 20, 4);
+    std::memcpy(&ack, stat + 24, 4);
+    OSTREL_TRACE("%s: eth recv = %llu, lost = %llu, total = %u, discard = %u, ack = %u", "stopStep",
+                 static_cast<unsigned long long>(recv), static_cast<unsigned long long>(lost), total, discard, ack);
+  }
   if (usb_ != nullptr) {
     const FrameReadCounters c = GetFrameReadCounters(*usb_);
     OSTREL_TRACE("%s: grab ok = %u, retry = %u, err = %u, sequencegap = %u, directretry = %u, badpacket = %u",

@@ -2,6 +2,8 @@
 // that delivers plain event callbacks in order, the event thread that reads hardware
 // events from the device, and the window-message mode.
 #include <array>
+#include <cstring>
+#include <vector>
 
 #include "base/log/trace_log.h"
 #include "base/sensor/cam.h"
@@ -34,8 +36,18 @@ constexpr std::array<DeviceEventCode, 5> kDeviceEvents = {{
 
 void BaseImpl::EvtCallback(uint32_t code, uint32_t length, const void* data) {
   OSTREL_TRACE("%s: evt = 0x%x, len = %u", "EvtCallback", code, length);
-  if (code == OSTREL_EVENT_IMAGE) ++image_events_;
-  if (code == OSTREL_EVENT_STILLIMAGE) ++still_events_;
+  // A network camera's lens reports arrive as events 3 and 4 with data: the lens
+  // controller takes them (the code byte, then the data), and they count as no image.
+  if ((ModelFlags() & kFlagNetwork) != 0 && lens_ != nullptr && data != nullptr && length != 0 &&
+      (code == 3 || code == 4)) {
+    std::vector<uint8_t> block(size_t(length) + 1);
+    block[0] = uint8_t(code);
+    std::memcpy(block.data() + 1, data, length);
+    (void)LensDeviceEvent(block.data(), block.size());
+  } else {
+    if (code == OSTREL_EVENT_IMAGE) ++image_events_;
+    if (code == OSTREL_EVENT_STILLIMAGE) ++still_events_;
+  }
   if (code >= kEventPrivateFirst) {
     OSTREL_TRACE("%s: 0x%x", "PrivateEvent", code);
     if (code == kEventDeviceGone) device_gone_ = true;

@@ -289,18 +289,26 @@ StreamStatistics GCam::statistics() {
 }
 
 void GCam::SetPacketCallback(PacketCallback callback) {
-  std::lock_guard lock(stream_mutex_);
+  std::lock_guard lock(frame_mutex_);
   packet_callback_ = std::move(callback);
 }
 
+void GCam::SetFrameCallbacks(PacketCallback packets, DriverFrameCallback frames) {
+  std::lock_guard lock(frame_mutex_);
+  packet_callback_ = std::move(packets);
+  frame_callback_ = std::move(frames);
+}
+
+// The callbacks run under the frame mutex, so the camera part that clears them at
+// close knows no frame is still on its way through them.
 void GCam::OnFrame(GPkt* const* packets, uint32_t count) {
-  // A frame after close (no callback any more) is not delivered.
-  PacketCallback callback;
-  {
-    std::lock_guard lock(stream_mutex_);
-    callback = packet_callback_;
-  }
-  if (callback) callback(packets, count);
+  std::lock_guard lock(frame_mutex_);
+  if (packet_callback_) packet_callback_(packets, count);
+}
+
+void GCam::OnDriverFrame(FrontBuffer* buffer, uint32_t length) {
+  std::lock_guard lock(frame_mutex_);
+  if (frame_callback_) frame_callback_(buffer, length);
 }
 
 void GCam::SetEventCallback(EventCallback callback) {

@@ -32,6 +32,7 @@
 namespace ostrel {
 
 class GMngr;
+struct ModelRecord;
 class Implcfg;
 class SessionCounter;
 
@@ -96,9 +97,14 @@ class GCam : public GQueue, public StreamChannel {
   StreamEndpoint endpoint() const;
   // The statistics the last stop saved (zeros before any).
   StreamStatistics statistics();
-  // Where the engine's frames go (the camera part's frame path), on the receive thread.
+  // Where the engine's frames go (the camera part's frame path), on the receive thread:
+  // frames as packets, and frames a level-2 packet driver wrote into a front buffer.
+  // A change waits for a callback that runs, so once the callbacks are cleared none
+  // runs any more.
   using PacketCallback = std::function<void(GPkt* const* packets, uint32_t count)>;
+  using DriverFrameCallback = std::function<void(FrontBuffer* buffer, uint32_t length)>;
   void SetPacketCallback(PacketCallback callback);
+  void SetFrameCallbacks(PacketCallback packets, DriverFrameCallback frames);
   // Where session bytes come from (the manager's machine-wide counter).
   void SetSessionCounter(SessionCounter* counter) { sessions_ = counter; }
   // The manager whose queue carries the identity writes (null: none).
@@ -163,6 +169,8 @@ class GCam : public GQueue, public StreamChannel {
   // The listed entry: display name, "~" + sid, model information. The manager's
   // list mutex guards it and the user name.
   CameraDevice entry{};
+  // The model record behind `entry.model` (found or built from the description).
+  const ModelRecord* model_record = nullptr;
   // Takes a new user name and the display name that follows from it; false when the
   // name is the same. Caller holds the manager's list mutex.
   bool Rename(const std::string& name);
@@ -221,6 +229,7 @@ class GCam : public GQueue, public StreamChannel {
 
   // StreamChannel, on the engine's receive thread.
   void OnFrame(GPkt* const* packets, uint32_t count) override;
+  void OnDriverFrame(FrontBuffer* buffer, uint32_t length) override;
   void OnFatal(uint32_t code) override { deliver(code, 0, nullptr); }
   bool HasSession() override { return session_.load() != 0; }
   // Written by the camera part's start and the stops, read by the liveness check.
@@ -230,9 +239,12 @@ class GCam : public GQueue, public StreamChannel {
   std::shared_ptr<GEng> engine_;
   std::atomic<uint32_t> lastack_{0};
   std::atomic<uint32_t> engtick_{0};
-  std::mutex stream_mutex_;  // guards the saved statistics and the packet callback
+  std::mutex stream_mutex_;  // guards the saved statistics
   StreamStatistics statistics_{};
+  // Held while a frame callback runs and while the callbacks change.
+  std::mutex frame_mutex_;
   PacketCallback packet_callback_;
+  DriverFrameCallback frame_callback_;
 };
 
 // The start of a stream on the connection: with no buffers it stops (GCam::stop's

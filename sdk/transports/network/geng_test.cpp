@@ -33,6 +33,8 @@ using testing::PacketPool;
 constexpr uint32_t kCamera = 0x7F000002;  // 127.0.0.2
 constexpr uint16_t kStreamPort = 59021;
 
+netcamsim::DescriptionProfile Profile();
+
 // Collects frames as the camera object would: payloads copied in packet order, then
 // checked against what the camera rendered.
 class FrameCollector : public StreamChannel {
@@ -45,7 +47,7 @@ class FrameCollector : public StreamChannel {
     for (uint32_t i = 0; i < count; ++i) frame.insert(frame.end(), packets[i]->payload, packets[i]->payload + packets[i]->length);
     const uint32_t number = LoadU32(packets[0]->header + 4);
     std::vector<uint8_t> expected;
-    netcamsim::SimStream::RenderFrame(number, expected, frame_bytes_);
+    netcamsim::SimStream::RenderFrame(number, expected, frame_bytes_, Profile());
     std::lock_guard lock(mutex_);
     numbers.push_back(number);
     if (frame != expected) ++damaged;
@@ -627,7 +629,7 @@ class FakeDriver final : public PacketDriverBackend {
     if (e.type == kDriverEventFrame) {
       // The frame as the camera renders it, written into pool buffers 0.. as datagrams.
       std::vector<uint8_t> frame;
-      netcamsim::SimStream::RenderFrame(e.frame, frame, kFrameBytes);
+      netcamsim::SimStream::RenderFrame(e.frame, frame, kFrameBytes, Profile());
       const uint32_t gsize = LoadU32(&bind[20]), header = LoadU32(&bind[8]), payload = LoadU32(&bind[12]);
       const uint64_t pool = Address(32);
       head.num = uint32_t((frame.size() + payload - 1) / payload);
@@ -656,7 +658,7 @@ class FakeDriver final : public PacketDriverBackend {
     DriverEventRecord r{e.type, 0, e.frame, 0, 0, e.value};
     if (e.type == kDriverEventFrame) {
       std::vector<uint8_t> frame;
-      netcamsim::SimStream::RenderFrame(e.frame, frame, kFrameBytes);
+      netcamsim::SimStream::RenderFrame(e.frame, frame, kFrameBytes, Profile());
       std::memcpy(e.buffer->data, frame.data(), std::min<size_t>(frame.size(), e.buffer->capacity));
       r.length = uint32_t(frame.size());
       r.buffer = reinterpret_cast<uintptr_t>(e.buffer);
@@ -767,7 +769,7 @@ TEST_F(GEngDriverTest, Level2FramesArriveInBoundBuffersAndGoBackWithTheirValue) 
   }
   EXPECT_EQ(b.transport_value, 0x1234u);
   std::vector<uint8_t> expected;
-  netcamsim::SimStream::RenderFrame(5, expected, kFrameBytes);
+  netcamsim::SimStream::RenderFrame(5, expected, kFrameBytes, Profile());
   EXPECT_EQ(std::memcmp(b.data, expected.data(), kFrameBytes), 0);
   FrontBuffer* back[] = {&b};
   EXPECT_EQ(engine_->cycle(back, 1), 0);

@@ -138,6 +138,7 @@ std::shared_ptr<GCam> GMngr::NewConnection(AdapterEntry& entry, int hsize, const
   if (model == nullptr) return nullptr;
   auto cam = std::make_shared<GCam>(record, &entry);
   cam->entry.model = &model->info;
+  cam->model_record = model;
   CopyTextField(cam->entry.displayname, DisplayNameOf(record));
   CopyTextField(cam->entry.id, "~" + record.sid);
   cam->stream_header = hsize;

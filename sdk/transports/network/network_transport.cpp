@@ -10,7 +10,10 @@
 #include "base/log/trace_log.h"
 #include "catalogue/model_catalogue.h"
 #include "device/transport_roads.h"
+#include "base/config/implcfg.h"
+#include "catalogue/model_record.h"
 #include "network/gcam.h"
+#include "network/impl_g.h"
 #include "network/gmngr.h"
 #include "network/text_field.h"
 #include "win/clock.h"
@@ -22,9 +25,32 @@ namespace {
 std::mutex g_mutex;  // guards later gige_init calls and gige_fini
 std::atomic<uint32_t> g_first_request{0};  // tick of the first start request; 0: never
 std::atomic<GMngr*> g_manager{nullptr};
+// '~' and a sid of at most 255 bytes, or a serial number: longer ids name no camera.
+constexpr size_t kMaxGigeId = 271;
 
-// Network cameras are listed and named here; their camera object is not built yet.
-ICam* new_gcam(const std::string&, const std::string&) { return nullptr; }
+// The camera object of a listed network camera ('~' and its sid or serial number),
+// or null without manager or camera.
+ICam* new_gcam(const std::string& id, const std::string& params) {
+  GMngr* manager = g_manager.load();
+  if (manager == nullptr || id.empty() || id.front() != '~' || id.size() > kMaxGigeId) return nullptr;
+  std::shared_ptr<GCam> cam = manager->LookupGCam(id);
+  if (!cam || cam->model_record == nullptr) return nullptr;
+  const DiscoveryRecord& d = cam->record();
+  OSTREL_TRACE("%s: sid = %s, oem = %s, model = %s", "new_gcam", d.sid.c_str(), d.oem.c_str(), d.model.c_str());
+  const ModelRecord* model = cam->model_record;
+  auto config = std::make_unique<Implcfg>(model->info.name != nullptr ? model->info.name : "", params);
+  BaseImpl::ResetConfigTaken();
+  ImplG* camera = nullptr;
+  try {
+    camera = new ImplG(cam, &d, model, config.get());
+  } catch (...) {
+    if (BaseImpl::TookConfigOnThisThread(config.get())) (void)config.release();
+    throw;
+  }
+  config.release();  // the handle owns it
+  OSTREL_TRACE("%s: h = %p", "new_gcam", static_cast<void*>(camera));
+  return static_cast<ICam*>(camera);
+}
 
 void EnumGigeRow(std::vector<CameraDevice>& list) { EnumGige(list); }
 
@@ -71,14 +97,14 @@ void EnumGige(std::vector<CameraDevice>& list) {
 
 std::shared_ptr<GCam> FindGCam(const char* id) {
   GMngr* m = g_manager.load();
-  if (m == nullptr || id == nullptr || id[0] != '~' || std::strlen(id) > 271) return nullptr;
+  if (m == nullptr || id == nullptr || id[0] != '~' || std::strlen(id) > kMaxGigeId) return nullptr;
   return m->LookupGCam(id);
 }
 
 int32_t GetGigeCamLabel(const char* id, char* label, size_t size) {
   GMngr* m = g_manager.load();
   if (m == nullptr) return E_UNEXPECTED;
-  if (id == nullptr || std::strlen(id) > 271) return E_INVALIDARG;
+  if (id == nullptr || std::strlen(id) > kMaxGigeId) return E_INVALIDARG;
   return m->GetGigeCamLabel(id, label, size);
 }
 

@@ -1,0 +1,206 @@
+// A network camera through the camera object, as a program calls the exports: the
+// manager lists the simulated camera, '~' and its sid open it (a session at the
+// camera), push mode streams its frames with the per-frame values of their trailers
+// under seeded loss, the stop writes the stream's statistics, and the close ends the
+// session so that the camera opens again. One program of its own: the manager
+// starts once per process.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "base/log/global_options.h"
+#include "base/log/trace_log.h"
+#include "catalogue/trace_capture.h"
+#include "device/transport_roads.h"
+#include "netcamsim/private_network.h"
+#include "netcamsim/sim_camera.h"
+#include "netcamsim/sim_stream.h"
+#include "network/gmngr.h"
+#include "network/network_transport.h"
+#include "network/testing/loopback_adapter.h"
+#include "ostrel.h"
+#include "win/clock.h"
+#include "win/event.h"
+#include "win/hresult.h"
+#include "win/scaled_clock.h"
+
+namespace ostrel {
+namespace {
+
+constexpr uint32_t kCamera = 0x7F000002;  // 127.0.0.2
+
+bool WaitFor(const std::function<bool()>& done, uint32_t ms = 10000) {
+  const uint32_t start = win::TickCount();
+  while (!done()) {
+    if (win::TickCount() - start > ms) return false;
+    win::SleepMs(10);
+  }
+  return true;
+}
+
+// The frame headers that reach the program's push callback.
+struct Frames {
+  std::mutex mutex;
+  std::vector<FrameInfo> infos;
+  win::Event arrived{win::Event::ResetMode::kAuto};
+  static void Callback(const void* data, const FrameInfo* info, int snap, void* ctx) {
+    auto* self = static_cast<Frames*>(ctx);
+    if (data == nullptr || info == nullptr || snap != 0) return;
+    {
+      std::lock_guard lock(self->mutex);
+      self->infos.push_back(*info);
+    }
+    self->arrived.Set();
+  }
+  bool Wait(size_t n) {
+    const uint32_t start = win::TickCount();
+    for (;;) {
+      {
+        std::lock_guard lock(mutex);
+        if (infos.size() >= n) return true;
+      }
+      if (win::TickCount() - start > 20000) return false;
+      (void)arrived.Wait(100);
+    }
+  }
+  std::vector<FrameInfo> Taken() {
+    std::lock_guard lock(mutex);
+    return infos;
+  }
+};
+
+// Puts of `para` the camera received, in order.
+std::vector<int32_t> PutsOf(netcamsim::SimCamera& camera, uint32_t para) {
+  std::vector<int32_t> out;
+  std::vector<uint32_t> seen;
+  for (const auto& d : camera.Received()) {
+    const auto& b = d.bytes;
+    if (b.size() < 16 || b[3] != 'P') continue;
+    const uint32_t got = uint32_t(b[8]) | uint32_t(b[9]) << 8 | uint32_t(b[10]) << 16 | uint32_t(b[11]) << 24;
+    const uint32_t seq = uint32_t(b[4]) | uint32_t(b[5]) << 8 | uint32_t(b[6]) << 16 | uint32_t(b[7]) << 24;
+    if (got != para) continue;
+    // A repeat by the retry rule carries the same seq: one put.
+    if (std::find(seen.begin(), seen.end(), seq) != seen.end()) continue;
+    seen.push_back(seq);
+    out.push_back(int32_t(uint32_t(b[12]) | uint32_t(b[13]) << 8 | uint32_t(b[14]) << 16 | uint32_t(b[15]) << 24));
+  }
+  return out;
+}
+
+class GigeCameraObject : public ::testing::Test {
+ protected:
+  static netcamsim::DescriptionProfile Profile() {
+    netcamsim::DescriptionProfile p;
+    p.sid.text = "c1";
+    p.res = {{.width = 320, .height = 240}};
+    p.extrabytes = 64;
+    p.tsclock = 1000.0;
+    return p;
+  }
+
+  void SetUp() override {
+    NETCAMSIM_REQUIRE_PRIVATE_NETWORK();
+    previous_ = SetAdapterProviderForTesting([] { return testing::LoopbackAdapter(); });
+    // The longest command time-out the option allows: the camera answers in time on
+    // a loaded machine too.
+    saved_timeout_ = g_options.gvcp_timeout;
+    saved_wait_ = g_options.gvsp_wait_percent;
+    g_options.gvcp_timeout = 75;
+    ::setenv("OSTREL_GIGE_SESSION_NAME", ("/ostrel-camera-object-test-" + std::to_string(::getpid())).c_str(), 1);
+    camera_ = std::make_unique<netcamsim::SimCamera>(kCamera, Profile());
+    stream_ = std::make_unique<netcamsim::SimStream>(kCamera, Profile());
+    ASSERT_EQ(camera_->error(), 0);
+    ASSERT_EQ(stream_->error(), 0);
+    RegisterGigeTransport();
+  }
+  void TearDown() override {
+    if (camera_ == nullptr) return;
+    FinishTransports();
+    UnregisterTransport('~');
+    stream_.reset();
+    camera_.reset();
+    g_options.gvcp_timeout = saved_timeout_;
+    g_options.gvsp_wait_percent = saved_wait_;
+    SetAdapterProviderForTesting(previous_);
+  }
+
+  win::ScaledClockScope clock_{5.0};
+  AdapterProvider previous_;
+  uint16_t saved_timeout_ = 0;
+  uint16_t saved_wait_ = 0;
+  std::unique_ptr<netcamsim::SimCamera> camera_;
+  std::unique_ptr<netcamsim::SimStream> stream_;
+};
+
+TEST_F(GigeCameraObject, OpensStreamsWithTheTrailersValuesStopsAndClosesThroughTheExports) {
+  EXPECT_EQ(Ostrel_Open("~c1"), nullptr) << "no manager yet";
+  ASSERT_EQ(DllGigeEnable(nullptr, nullptr), 0);
+  ASSERT_TRUE(WaitFor([] { return GigeManager()->CameraCount() == 1; }));
+  EXPECT_EQ(Ostrel_Open("~c9"), nullptr) << "no such camera";
+
+  HOstrel h = Ostrel_Open("~c1");
+  ASSERT_NE(h, nullptr);
+  EXPECT_NE(camera_->session(), 0) << "the open holds a session";
+
+  // Loss on first sends only: with the whole wait every frame is completed by resends.
+  g_options.gvsp_wait_percent = 100;
+  stream_->SetFaults({.seed = 7, .first_loss = 0.01});
+  // A frame rate the camera object's pipeline keeps up with under the sanitizers.
+  stream_->SetFramePeriod(250);
+  Frames frames;
+  TraceCapture trace;
+  g_private_flag = kFlagLevelNormal;
+  ASSERT_EQ(Ostrel_StartPushModeV4(h, &Frames::Callback, &frames, nullptr, nullptr), 0);
+  EXPECT_TRUE(trace.Contains("startStep: cycl = false")) << "on sockets the buffers stay with the camera object";
+  ASSERT_TRUE(frames.Wait(12));
+  EXPECT_EQ(PutsOf(*camera_, 8232), (std::vector<int32_t>{0})) << "the trigger mode at the start";
+  EXPECT_EQ(PutsOf(*camera_, 8309), (std::vector<int32_t>{0}));
+  EXPECT_EQ(PutsOf(*camera_, 8), (std::vector<int32_t>{0})) << "the pause ends";
+  ASSERT_EQ(Ostrel_Stop(h), 0);
+  EXPECT_TRUE(WaitFor([&] { return stream_->Trace().stops == 1; }));
+
+  EXPECT_FALSE(trace.Contains("fix_extrabytes")) << trace.First("fix_extrabytes");
+  EXPECT_FALSE(trace.Contains("full front buffer")) << "the camera object kept up with the camera";
+  const std::vector<FrameInfo> infos = frames.Taken();
+  ASSERT_GE(infos.size(), 12u);
+  for (size_t i = 0; i < infos.size(); ++i) {
+    const FrameInfo& f = infos[i];
+    EXPECT_EQ(f.flag & 0x7u, 0x7u) << i;
+    EXPECT_EQ(f.seq, infos[0].seq + i) << "consecutive frames";
+    EXPECT_EQ(f.timestamp, uint64_t(f.seq) * netcamsim::SimStream::kFrameMs) << "ticks over tsclock";
+    EXPECT_EQ(f.valueB, netcamsim::SimStream::kExposureUs) << "the exposure of the trailer";
+    EXPECT_EQ(f.width, 320u);
+    EXPECT_EQ(f.height, 240u);
+  }
+  const netcamsim::StreamTrace sent = stream_->Trace();
+  EXPECT_GT(sent.lost_by_plan, 0u) << "the seed lost packets";
+  EXPECT_GE(sent.resends_served, sent.lost_by_plan);
+  const std::string stat_line = "stopStep: eth recv = ";
+  ASSERT_TRUE(trace.Contains(stat_line));
+  const std::string log = trace.First(stat_line);
+  const size_t at = log.find(stat_line);
+  unsigned long long recv = 0, lost = 0;
+  unsigned total = 0, discard = 0, ack = 0;
+  ASSERT_EQ(std::sscanf(log.c_str() + at + stat_line.size(), "%llu, lost = %llu, total = %u, discard = %u, ack = %u",
+                        &recv, &lost, &total, &discard, &ack),
+            5);
+  EXPECT_GE(recv, uint64_t(infos.size()) * (sent.packets_sent / std::max<uint32_t>(sent.frames_sent, 1)))
+      << "the datagrams of every frame delivered";
+  EXPECT_GE(total, infos.size());
+  EXPECT_GT(ack, 0u);
+
+  Ostrel_Close(h);
+  EXPECT_EQ(camera_->session(), 0) << "the close ends the session";
+  HOstrel again = Ostrel_Open("~c1");
+  ASSERT_NE(again, nullptr) << "a closed camera opens again";
+  EXPECT_NE(camera_->session(), 0);
+  Ostrel_Close(again);
+  EXPECT_EQ(camera_->session(), 0);
+}
+
+}  // namespace
+}  // namespace ostrel
