@@ -189,6 +189,17 @@ constexpr ModelFacts Sensor6224LaterNoIo(ModelFacts f, uint64_t tick_hz) {
   return f;
 }
 
+// ---- The 5280 x 3956 sensor ----
+
+// On the later board without the I/O block (chip id 0x1258): lines of 0x8000 clocks at
+// 36 MHz; time stamps at 100 MHz.
+constexpr ModelFacts Sensor5280LaterNoIo(ModelFacts f) {
+  f = LaterBoard(f, 0x1258, 0x0100, 5280, 3956);
+  f.pacing.line_clock_hz = 36000000;
+  f.trailer = Trailer68(100000000);
+  return f;
+}
+
 constexpr ModelFacts kRows[] = {
     Sensor1600First({.key = "M147B", .pid = 0x147B, .twin_pid = 0x147C}),
     Sensor1600First({.key = "M147D", .pid = 0x147D, .twin_pid = 0x147E}),
@@ -220,6 +231,7 @@ constexpr ModelFacts kRows[] = {
     Sensor5440LaterNoIo({.key = "M1116", .pid = 0x1116, .twin_pid = 0x1117}),
     Sensor6224LaterNoIo({.key = "M12C1", .pid = 0x12C1, .twin_pid = 0x12C2}, 180000000),
     Sensor6224LaterNoIo({.key = "M12B9", .pid = 0x12B9, .twin_pid = 0x12BA}, 130000000),
+    Sensor5280LaterNoIo({.key = "M125A", .pid = 0x125A, .twin_pid = 0x125B}),
 };
 
 }  // namespace

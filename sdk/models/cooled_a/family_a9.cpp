@@ -316,6 +316,8 @@ HwList A9ModeList(A9Board board, uint8_t index) {
   return l.Fpga(0x0400, index <= 4 ? index : 0);
 }
 
+HwList A9StartList(bool first_board_rows) { return first_board_rows ? SensorList(kStart21) : SensorList(kStart9); }
+
 // ---- Driver ----------------------------------------------------------------------------------
 
 class CTecA9::Steps final : public StepHooks {
@@ -331,8 +333,8 @@ class CTecA9::Steps final : public StepHooks {
   }
   HRESULT Body(const Step& s) override {
     switch (s.id) {
-      case kBodyStart21: return d_.WriteSensorRows(SensorList(kStart21));
-      case kBodyStart9: return d_.Rev4() ? d_.Send(SensorList(kStart9)) : d_.WriteSensorRows(SensorList(kStart9));
+      case kBodyStart21: return d_.WriteSensorRows(A9StartList(true));
+      case kBodyStart9: return d_.Rev4() ? d_.Send(A9StartList(false)) : d_.WriteSensorRows(A9StartList(false));
       case kBodyModeSetup: return d_.WriteModeSetupA9();
       case kBodyConversionGain: return d_.WriteConversionGainTable();
       case kBodyRun: return d_.SoftwareTrigger(0xFFFF);

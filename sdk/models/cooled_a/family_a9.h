@@ -77,6 +77,10 @@ HwList A9WindowList(A9Board board, uint8_t index, uint32_t w, uint32_t h, uint32
 // The readout's sensor table (the fourth revision's with its readout register).
 HwList A9ModeList(A9Board board, uint8_t index);
 
+// The start-up's sensor rows: the first board's 21 (`first_board_rows`), or the nine
+// both boards write.
+HwList A9StartList(bool first_board_rows);
+
 // ---- Driver ----------------------------------------------------------------------------
 
 class CTecA9 : public CooledModel<CTecA9> {
