@@ -200,6 +200,18 @@ constexpr ModelFacts Sensor5280LaterNoIo(ModelFacts f) {
   return f;
 }
 
+// ---- The 2992 x 3000 sensor, chip id 0x1291 ----
+
+// On the later board with the I/O block the line period 0x0700 counts 72 MHz clocks;
+// the version word 0x0501 stamps the frames at 150 MHz (up to 0x0420 at 180 MHz) and
+// mirrors the monochrome camera's window.
+constexpr ModelFacts Sensor2992LaterIo(ModelFacts f) {
+  f = LaterBoardIo(f, 0x1291, 0x0501, 2992, 3000);
+  f.pacing = {.line_clock_hz = 72000000};
+  f.trailer = Trailer68(150000000);
+  return f;
+}
+
 constexpr ModelFacts kRows[] = {
     Sensor1600First({.key = "M147B", .pid = 0x147B, .twin_pid = 0x147C}),
     Sensor1600First({.key = "M147D", .pid = 0x147D, .twin_pid = 0x147E}),
@@ -232,6 +244,8 @@ constexpr ModelFacts kRows[] = {
     Sensor6224LaterNoIo({.key = "M12C1", .pid = 0x12C1, .twin_pid = 0x12C2}, 180000000),
     Sensor6224LaterNoIo({.key = "M12B9", .pid = 0x12B9, .twin_pid = 0x12BA}, 130000000),
     Sensor5280LaterNoIo({.key = "M125A", .pid = 0x125A, .twin_pid = 0x125B}),
+    Sensor2992LaterIo({.key = "M141E", .pid = 0x141E, .twin_pid = 0x141F}),
+    Sensor2992LaterIo({.key = "M141C", .pid = 0x141C, .twin_pid = 0x141D}),
 };
 
 }  // namespace

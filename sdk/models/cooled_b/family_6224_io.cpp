@@ -256,11 +256,6 @@ HwList LongExposureLeave6224() {
   return SensorRow(l, 0x01EE, 0x01);
 }
 
-HwList BurstList6224(uint16_t count, bool long_exposure) {
-  const uint32_t n = long_exposure ? 2u * count - 1 : count;
-  return HwList().Fpga(0xEC0E, n >> 16).Fpga(0xEC03, n & 0xFFFF);
-}
-
 HwList GainList6224(uint32_t gain_percent, bool conversion_gain) {
   // The code divides by the gain: below 100 % (0 included) it counts as 100 %.
   return cooled_a::A10GainList(uint16_t(std::min<uint32_t>(gain_percent, 0xFFFF)), conversion_gain);
@@ -460,7 +455,7 @@ HRESULT CTb6224Io::Pulse() { return Send(HwList().Fpga(0xEC0A, 0).Fpga(0xEC0A, 1
 
 HRESULT CTb6224Io::RewriteBurst() {
   if (m_burst_count == 0) return S_OK;
-  return Send(BurstList6224(m_burst_count, long_exposure()));
+  return Send(LongBurstList(m_burst_count, long_exposure()));
 }
 
 HRESULT CTb6224Io::StartSensor() {
@@ -510,9 +505,7 @@ void CTb6224Io::SetTriggerMode(uint8_t /*previous*/) {
 HRESULT CTb6224Io::SetBurstCount(uint16_t count) {
   if (count == 0) return E_INVALIDARG;
   m_burst_count = count;
-  const HwList l = BurstList6224(count, long_exposure());
-  (void)WriteRegister(this, 0xEC0E, l.triples()[0].value);
-  return WriteRegister(this, 0xEC03, l.triples()[1].value);
+  return WriteLongBurst(this, count, long_exposure());
 }
 
 HRESULT CTb6224Io::SoftwareTrigger(uint16_t count) {

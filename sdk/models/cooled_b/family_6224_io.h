@@ -21,6 +21,7 @@
 #include "base/sensor/cio_usb.h"
 #include "models/cooled_b/board_controls.h"
 #include "models/cooled_b/cooled_b_model.h"
+#include "models/cooled_b/long_burst.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 
@@ -83,8 +84,6 @@ Exposure6224 ExposureOf6224(uint32_t time_us, const Exposure6224Inputs& in);
 // The enter and leave tables of the long-exposure state.
 HwList LongExposureEnter6224();
 HwList LongExposureLeave6224();
-// 0xEC0E / 0xEC03 of n frames per trigger (2n - 1 in the long-exposure state).
-HwList BurstList6224(uint16_t count, bool long_exposure);
 
 // Gain code 4095 - 409500 / g (g floored at 100 %) with its range rows: 6 sensor rows.
 HwList GainList6224(uint32_t gain_percent, bool conversion_gain);

@@ -202,10 +202,10 @@ TEST(Sensor6224IoArithmetic, LongExposureTablesAndBurstRows) {
   EXPECT_EQ(RowsOf(LongExposureEnter6224()), (Rows{SensorRow(0x0003, 0x11), {0xEC69, 1}, {0x1F03, 1}}));
   EXPECT_EQ(RowsOf(LongExposureLeave6224()),
             (Rows{{0x1F03, 0}, SensorRow(0x0003, 0x10), {0xEC69, 0}, SensorRow(0x01EE, 0x01)}));
-  EXPECT_EQ(RowsOf(BurstList6224(3, false)), (Rows{{0xEC0E, 0}, {0xEC03, 3}}));
-  EXPECT_EQ(RowsOf(BurstList6224(3, true)), (Rows{{0xEC0E, 0}, {0xEC03, 5}}));
+  EXPECT_EQ(RowsOf(LongBurstList(3, false)), (Rows{{0xEC0E, 0}, {0xEC03, 3}}));
+  EXPECT_EQ(RowsOf(LongBurstList(3, true)), (Rows{{0xEC0E, 0}, {0xEC03, 5}}));
   // 2n - 1 past 16 bits carries into the high word.
-  EXPECT_EQ(RowsOf(BurstList6224(0xFFFE, true)), (Rows{{0xEC0E, 1}, {0xEC03, 0xFFFB}}));
+  EXPECT_EQ(RowsOf(LongBurstList(0xFFFE, true)), (Rows{{0xEC0E, 1}, {0xEC03, 0xFFFB}}));
 }
 
 TEST(Sensor6224IoArithmetic, GainCodeRangesAndTheGainFloor) {

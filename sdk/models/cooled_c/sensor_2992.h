@@ -1,0 +1,114 @@
+// The 2992 x 3000 sensor (chip id 0x1291) as the cooled cameras drive it: its six mode
+// tables, line lengths, exposure-to-lines rule, gain code, region rule and the tables
+// of the board with the I/O block (start-up, window, exposure, long-exposure state).
+// Its readouts: index 0 the full 2992 x 3000, index 1 2 x 2 binned 1488 x 1500, index 2
+// 3 x 3 binned 992 x 998. The sensor sits behind the camera's window registers (0x1000
+// + page, value address << 8 | data); its line clock runs at 72 MHz, the I/O block's
+// exposure ticks at 50 a microsecond.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "base/sensor/cam.h"
+#include "models/frame/hw_list.h"
+
+namespace ostrel::models::cooled_c {
+
+inline constexpr double kIoClock2992 = 50.0;            // I/O ticks per microsecond
+inline constexpr uint32_t kLongExposure2992 = 5000000;  // us: the long-exposure state from here
+inline constexpr uint16_t kShutterFpga2992 = 0x041F;    // FPGA version timing the frame itself
+inline constexpr size_t kModeTableRows2992 = 80;
+
+struct Size2992 {
+  uint32_t width, height;
+};
+// The readout of resolution `index` (above 2 as 2).
+Size2992 FullFrame2992(uint8_t index);
+// The readout lines constant R of resolution `index`: 3048, 1548, 1046.
+uint32_t ReadoutLines2992(uint8_t index);
+
+// ---- Mode tables --------------------------------------------------------------------
+
+enum class Table2992 : uint8_t { kDeep, kDeepLowNoise, k8, k8LowNoise, kBin2, kBin3 };
+// The table of a readout: the binned ones by index, the full one by depth and low noise.
+Table2992 ModeTableOf2992(uint8_t index, bool deep, bool low_noise);
+// Its 80 camera triples (the first sets the sensor's readout mode 0x01).
+std::span<const HwTriple> ModeTable2992(Table2992 table);
+// The same rows as the board without the I/O block writes them, one pair per row: the two
+// 8-bit full tables and both binned ones carry sensor 0xA4 = 0x00 before their last four
+// rows (81 rows).
+HwList ModeListNoIo2992(Table2992 table);
+
+// ---- Line length ---------------------------------------------------------------------
+
+// The line length of `speed` (above 2 as 2) in 72 MHz clocks. The board without the
+// I/O block runs 3 x 3 binned 8-bit readout at 370 on USB 3 at speed 2 (376 with it).
+uint32_t LineLength2992(uint16_t speed, uint8_t index, bool deep, bool low_noise, bool usb3, bool io_board);
+
+// ---- Exposure ------------------------------------------------------------------------
+
+struct Lines2992Inputs {
+  uint32_t line_length = 0;  // L; 0 counts one line
+  uint32_t window_height = 0;
+  uint8_t index = 0;
+  bool low_noise = false;
+};
+struct Lines2992 {
+  uint32_t lines = 1;    // g, the exposure in lines
+  uint32_t frame = 0;    // V
+  uint32_t shutter = 3;  // s, the shutter start line
+  uint32_t margin = 3;   // D, the lines the shutter leaves
+  bool long_frame = false;  // the exposure fills the frame (V = g + 3)
+};
+// g = (72 t + L / 2) / L (1 for 0 or past 32 bits), V = H + 48, and the start line by
+// readout; an exposure reaching V - 3 lengthens the frame to g + 3 with start line 3.
+Lines2992 LinesOf2992(uint32_t time_us, const Lines2992Inputs& in);
+
+struct Exposure2992IoInputs {
+  Lines2992Inputs lines;
+  uint16_t version = 0;  // FPGA version word
+  bool trigger = false;  // a trigger mode
+  uint16_t burst = 0;    // frames per trigger
+};
+struct Exposure2992Io {
+  Lines2992 lines;
+  uint64_t ticks = 0;          // E, saturated at 48 bits
+  uint32_t shutter_ticks = 0;  // S, saturated at 32 bits
+  uint64_t readout = 0;        // T, saturated at 48 bits
+  uint32_t short_frame = 0;    // V less 30 ms of lines, as the camera takes it (modulo 2^32)
+  HwList shutter_list;         // sensor 0x16 / 0x17, with 0x1F0A / 0x1F0B on the timed FPGAs
+  HwList main;                 // the 15 triples
+};
+Exposure2992Io ExposureOf2992Io(uint32_t time_us, const Exposure2992IoInputs& in);
+
+// The enter and leave tables of the long-exposure state.
+HwList LongExposureEnter2992();
+HwList LongExposureLeave2992();
+
+// ---- Gain, black level, region ----------------------------------------------------------
+
+// 4095 - 409500 / g, the gain floored at 100 %.
+uint16_t GainCode2992(uint32_t gain_percent);
+HwList GainList2992(uint32_t gain_percent);
+// Level in high depth, else level x 64 + 32, into 0x40-0x43 (14 bits twice).
+HwList BlackLevelList2992(uint16_t level, bool deep);
+// Top and bottom on 12 rows, left and right on 16 columns, at least 96 x 24; all zero
+// the full readout.
+RoiRect AlignRoi2992(const RoiRect& rect, uint8_t index);
+
+// ---- The board with the I/O block -------------------------------------------------------
+
+// What sets the two cameras of this board apart in the window: the mode constants of
+// 0x0B00 and the 3 x 3 binned column offset of the monochrome camera's later FPGAs.
+struct Window2992Io {
+  uint16_t full = 19, full_low_noise = 17, bin2 = 11, bin3 = 13;
+  bool bin3_plain_x_from_0501 = false;
+};
+// The start-up's first table (15 rows).
+HwList StartupList2992Io(bool deep);
+// The window of the readout `index` (9 rows at index 0, 11 binned), all values 16 bits.
+HwList WindowList2992Io(uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint8_t index, bool low_noise,
+                        uint16_t version, const Window2992Io& row);
+
+}  // namespace ostrel::models::cooled_c

@@ -1,0 +1,182 @@
+// The 2992 x 3000 sensor's register lists against the cameras' rows: the six mode tables
+// (their leading readout-mode row, their pages, no register the drivers write
+// themselves) and the pair lists of the board without the I/O block; the start-up,
+// window, exposure and long-exposure tables of the board with it.
+#include "models/cooled_c/sensor_2992.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "models/frame/testing/hw_rows.h"
+
+namespace ostrel::models::cooled_c {
+namespace {
+
+using ostrel::testing::Rows;
+using ostrel::testing::RowsOf;
+using ostrel::testing::SensorRow;
+
+constexpr Table2992 kAllTables[] = {Table2992::kDeep, Table2992::kDeepLowNoise, Table2992::k8,
+                                    Table2992::k8LowNoise, Table2992::kBin2, Table2992::kBin3};
+
+TEST(Sensor2992, ModeTablesLeadWithTheReadoutModeAndKeepClearOfTheDriversRegisters) {
+  struct Case {
+    uint8_t index;
+    bool deep, low_noise;
+    Table2992 table;
+    uint8_t mode;
+  };
+  for (const Case& c : {Case{0, true, false, Table2992::kDeep, 0x40}, Case{0, true, true, Table2992::kDeepLowNoise, 0x41},
+                        Case{0, false, false, Table2992::k8, 0x80}, Case{0, false, true, Table2992::k8LowNoise, 0x81},
+                        Case{1, true, true, Table2992::kBin2, 0x84}, Case{2, false, false, Table2992::kBin3, 0x88}}) {
+    SCOPED_TRACE(::testing::Message() << "index " << int(c.index) << " deep " << c.deep << " ln " << c.low_noise);
+    EXPECT_EQ(ModeTableOf2992(c.index, c.deep, c.low_noise), c.table);
+    const std::span<const HwTriple> rows = ModeTable2992(c.table);
+    ASSERT_EQ(rows.size(), kModeTableRows2992);
+    const auto [reg, value] = SensorRow(0x0001, c.mode);
+    EXPECT_EQ(rows[0], (HwTriple{kTargetFpga, reg, value}));
+  }
+  // The drivers' own sensor registers (page << 8 | address).
+  const std::set<uint16_t> own = {0x0000, 0x0001, 0x0002, 0x0005, 0x0006, 0x0007, 0x0008, 0x0009, 0x0016,
+                                  0x0017, 0x002D, 0x0030, 0x0031, 0x0040, 0x0041, 0x0042, 0x0043, 0x004E,
+                                  0x00A4, 0x00A5, 0x00A6, 0x00A7, 0x00AE, 0x0113, 0x0187, 0x018C, 0x018D,
+                                  0x019E};
+  const std::set<uint16_t> pages = {0x1000, 0x1001, 0x1002, 0x1004, 0x1005, 0x1006, 0x100A};
+  for (const Table2992 t : kAllTables) {
+    const std::span<const HwTriple> rows = ModeTable2992(t);
+    std::set<uint16_t> seen;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].target, kTargetFpga) << i;  // no camera waits in a table
+      EXPECT_TRUE(pages.contains(rows[i].reg)) << std::hex << rows[i].reg;
+      const uint16_t sensor = uint16_t((rows[i].reg - 0x1000) << 8 | rows[i].value >> 8);
+      EXPECT_TRUE(seen.insert(sensor).second) << std::hex << sensor;
+      if (i > 0) EXPECT_FALSE(own.contains(sensor)) << std::hex << sensor;
+    }
+  }
+}
+
+TEST(Sensor2992, PairListsOfTheBoardWithoutIoCarryTheExtraRowWhereTheyShould) {
+  const auto [a4_reg, a4_value] = SensorRow(0x00A4, 0x00);
+  for (const Table2992 t : kAllTables) {
+    const std::span<const HwTriple> table = ModeTable2992(t);
+    const Rows rows = RowsOf(ModeListNoIo2992(t), kTargetFpga);
+    const bool extra = t != Table2992::kDeep && t != Table2992::kDeepLowNoise;
+    ASSERT_EQ(rows.size(), extra ? 81u : 80u);
+    Rows expected;
+    for (size_t i = 0; i < table.size(); ++i) {
+      if (extra && i == 76) expected.emplace_back(a4_reg, a4_value);
+      expected.emplace_back(table[i].reg, table[i].value);
+    }
+    EXPECT_EQ(rows, expected);
+  }
+}
+
+TEST(Sensor2992, StartupTableOfTheIoBoard) {
+  for (const bool deep : {false, true}) {
+    const Rows expected = {{0x1F03, 0},
+                           {0xEC69, 0},
+                           SensorRow(0x0040, 0x00),
+                           SensorRow(0x0041, 0x00),
+                           SensorRow(0x0042, 0x00),
+                           SensorRow(0x0043, 0x00),
+                           SensorRow(0x019E, 0x01),
+                           SensorRow(0x0000, 0x04),
+                           SensorRow(0x0002, 0x10),
+                           SensorRow(0x0005, 0x01),
+                           SensorRow(0x00AE, 0x01),
+                           SensorRow(0x0113, 0x00),
+                           SensorRow(0x004E, 0x00),
+                           SensorRow(0x00A4, 0x01),
+                           {0x0200, deep ? 1 : 0}};
+    EXPECT_EQ(RowsOf(StartupList2992Io(deep), kTargetFpga), expected);
+  }
+}
+
+TEST(Sensor2992, WindowTablesOfTheIoBoardByReadoutAndCamera) {
+  const Window2992Io mono{.full = 19, .full_low_noise = 17, .bin2 = 11, .bin3 = 13, .bin3_plain_x_from_0501 = true};
+  const Window2992Io colour{.full = 18, .full_low_noise = 16, .bin2 = 10, .bin3 = 12};
+  // Full readout at (100, 24), 2000 x 1200: the camera crops, the sensor reads from y + 15.
+  EXPECT_EQ(RowsOf(WindowList2992Io(2000, 1200, 100, 24, 0, false, 0x0501, mono)),
+            (Rows{SensorRow(0x0005, 0x01), SensorRow(0x0006, 39), SensorRow(0x0007, 0), SensorRow(0x0008, 0xBB),
+                  SensorRow(0x0009, 0x04), {0x0800, 500}, {0x0900, 1200}, {0x0A00, 26}, {0x0B00, 19}}));
+  EXPECT_EQ(RowsOf(WindowList2992Io(2000, 1200, 100, 24, 0, true, 0x0501, colour)).back(),
+            (std::pair<uint16_t, uint16_t>{0x0B00, 16}));
+  // 2 x 2 binned at y 300: 2y + 15 = 615 = 0x267, h + 11.
+  EXPECT_EQ(RowsOf(WindowList2992Io(1488, 1500, 0, 300, 1, false, 0x0501, mono)),
+            (Rows{SensorRow(0x0005, 0x01), SensorRow(0x00A5, 0x00), SensorRow(0x0006, 0x67), SensorRow(0x0007, 0x02),
+                  SensorRow(0x0008, 0xE7), SensorRow(0x0009, 0x05), SensorRow(0x0187, 0x00), {0x0800, 372},
+                  {0x0900, 1500}, {0x0A00, 1}, {0x0B00, 11}}));
+  // 3 x 3 binned: 3y + 15, h + 25; the monochrome camera's column drops the + 4 from 0x0501.
+  struct Case {
+    const Window2992Io* row;
+    uint16_t version;
+    uint16_t column, constant;
+  };
+  for (const Case& c : {Case{&mono, 0x0500, 26, 13}, Case{&mono, 0x0501, 25, 13}, Case{&colour, 0x0501, 26, 12}}) {
+    const Rows rows = RowsOf(WindowList2992Io(960, 900, 100, 10, 2, false, c.version, *c.row));
+    ASSERT_EQ(rows.size(), 11u);
+    EXPECT_EQ(rows[2], SensorRow(0x0006, 45));
+    EXPECT_EQ(rows[4], SensorRow(0x0008, (900 + 25) & 0xFF));
+    EXPECT_EQ(rows[5], SensorRow(0x0009, (900 + 25) >> 8));
+    EXPECT_EQ(rows[9], (std::pair<uint16_t, uint16_t>{0x0A00, c.column})) << std::hex << c.version;
+    EXPECT_EQ(rows[10], (std::pair<uint16_t, uint16_t>{0x0B00, c.constant}));
+  }
+}
+
+TEST(Sensor2992, LongExposureTables) {
+  EXPECT_EQ(RowsOf(LongExposureEnter2992(), kTargetFpga), (Rows{SensorRow(0x0002, 0x11), {0xEC69, 1}, {0x1F03, 1}}));
+  EXPECT_EQ(RowsOf(LongExposureLeave2992(), kTargetFpga),
+            (Rows{{0x1F03, 0}, SensorRow(0x0002, 0x10), {0xEC69, 0}, SensorRow(0x019E, 0x01)}));
+}
+
+TEST(Sensor2992, ExposureTablesOfTheIoBoard) {
+  // 10 ms at L 1180 on the full frame: g 610, V 3048, D 2438, s 1219 (0x4C3), E 500,000,
+  // S = 1180 x 2438 x 50 / 72, T = 3128 x 1180 x 50 / 72, 3048 - 1830 lines of 30 ms.
+  const Exposure2992IoInputs in{.lines = {.line_length = 1180, .window_height = 3000}, .version = 0x0501};
+  const Exposure2992Io x = ExposureOf2992Io(10000, in);
+  EXPECT_EQ(RowsOf(x.shutter_list, kTargetFpga),
+            (Rows{{0x1F0A, 0}, {0x1F0B, 3048}, SensorRow(0x0016, 0xC3), SensorRow(0x0017, 0x04)}));
+  EXPECT_EQ(RowsOf(x.main, kTargetFpga),
+            (Rows{{0x0500, 0},
+                  {0x0600, 3048},
+                  {0x1F06, 0},
+                  {0x1F07, 1218},
+                  {0xEC05, 0},
+                  {0xEC06, 500000 >> 16},
+                  {0xEC10, 500000 & 0xFFFF},
+                  {0xEC30, 1997805 >> 16},
+                  {0xEC31, 1997805 & 0xFFFF},
+                  {0xEC24, 0},
+                  {0xEC0C, 2563222 >> 16},
+                  {0xEC25, 2563222 & 0xFFFF},
+                  {0xEC62, 0},
+                  {0xEC63, 611},
+                  {0xEC66, 3048}}));
+  // Older FPGAs: the sensor alone, S counts the start line.
+  Exposure2992IoInputs old = in;
+  old.version = 0x041E;
+  const Exposure2992Io o = ExposureOf2992Io(10000, old);
+  EXPECT_EQ(RowsOf(o.shutter_list), (Rows{SensorRow(0x0016, 0xC3), SensorRow(0x0017, 0x04)}));
+  EXPECT_EQ(o.shutter_ticks, 998902u);
+  // One frame per trigger: the exposure lines and three lines of shutter.
+  Exposure2992IoInputs single = in;
+  single.trigger = true;
+  single.burst = 1;
+  const Exposure2992Io s = ExposureOf2992Io(10000, single);
+  EXPECT_EQ(RowsOf(s.shutter_list), (Rows{{0x1F0A, 0}, {0x1F0B, 610}, SensorRow(0x0016, 0x03), SensorRow(0x0017, 0)}));
+  EXPECT_EQ(s.shutter_ticks, 2458u);
+  // 60 s in 48 bits: 3,000,000,000 ticks reach the top word.
+  const Exposure2992Io minute = ExposureOf2992Io(60000000, in);
+  EXPECT_EQ(minute.ticks, 3000000000ull);
+  EXPECT_EQ(RowsOf(minute.main)[4], (std::pair<uint16_t, uint16_t>{0xEC05, 0}));
+  EXPECT_EQ(RowsOf(minute.main)[5], (std::pair<uint16_t, uint16_t>{0xEC06, 3000000000u >> 16}));
+  const Exposure2992Io hour = ExposureOf2992Io(3600000000u, in);
+  EXPECT_EQ(hour.ticks, 180000000000ull);
+  EXPECT_EQ(RowsOf(hour.main)[4], (std::pair<uint16_t, uint16_t>{0xEC05, uint16_t(180000000000ull >> 32)}));
+}
+
+}  // namespace
+}  // namespace ostrel::models::cooled_c
