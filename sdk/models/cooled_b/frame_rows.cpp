@@ -1,5 +1,7 @@
 #include "models/cooled_b/frame_rows.h"
 
+#include "models/uncooled_b/open_forms.h"
+
 namespace ostrel::models::cooled_b {
 namespace {
 
@@ -124,7 +126,7 @@ constexpr FrameRow kRows[] = {
      .usb = kUsb, .chip_id = 0x492A, .open = &kOpenCFf00, .trailer = kTrailer100,
      .start_form = kStartStandard, .stop_form = kOwnForm, .still_form = kStillMode},
     {.label = "TB20", .subsystem = 31, .base = SensorBase::kSonyCmos, .io = IoMixin::kNone,
-     .usb = kUsb, .chip_id = 0x485A, .open = &kOpenAFfff, .trailer = kTrailer100,
+     .usb = kUsb, .chip_id = uncooled_b::kChipId485A, .open = &uncooled_b::kOpenUsb485A, .trailer = kTrailer100,
      .start_form = kStartStandard, .stop_form = kOwnForm, .still_form = kStillMode},
     {.label = "TB21", .subsystem = 31, .base = SensorBase::kSonyCmos, .io = IoMixin::kIoUsb,
      .usb = kUsb, .chip_id = 0x585A, .open = &kOpenAFf00, .trailer = kTrailer100,
@@ -187,13 +189,13 @@ constexpr FrameRow kRows[] = {
      .usb = kUsb, .chip_id = 0x1200, .open = &kOpenG3000Version, .own_frame_read = true,
      .start_form = kStartStandard, .stop_form = kOwnForm},
     {.label = "TB41", .subsystem = 31, .base = SensorBase::kSonyCmos, .io = IoMixin::kNone,
-     .usb = kUsb, .chip_id = 0x230B, .open = &kOpenD, .own_frame_read = true,
+     .usb = kUsb, .chip_id = uncooled_b::kChipId230B, .open = &uncooled_b::kOpenUsb230B, .own_frame_read = true,
      .start_form = kStartCombined, .stop_form = kOwnForm, .still_form = kStillMode},
     {.label = "TB42", .subsystem = 31, .base = SensorBase::kSonyCmos, .io = IoMixin::kIoUsb,
      .usb = kUsb, .chip_id = 0x183A, .open = &kOpenAFf00, .trailer = kTrailer100_04,
      .start_form = kStartStandard, .stop_form = kOwnForm, .still_form = kStillMode},
     {.label = "TB43", .subsystem = 31, .base = SensorBase::kSonyCmos, .io = IoMixin::kNone,
-     .usb = kUsb, .chip_id = 0x230B, .open = &kOpenD, .own_frame_read = true,
+     .usb = kUsb, .chip_id = uncooled_b::kChipId230B, .open = &uncooled_b::kOpenUsb230B, .own_frame_read = true,
      .start_form = kStartStandard, .stop_form = kOwnForm, .still_form = kStillMode},
     {.label = "TB44", .subsystem = 31, .base = SensorBase::kSonyCmos, .io = IoMixin::kIoUsb,
      .usb = kUsb, .chip_id = 0x183A, .open = &kOpenAFf00, .trailer = kTrailer100_04,

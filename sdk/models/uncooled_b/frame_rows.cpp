@@ -2,14 +2,14 @@
 
 #include <iterator>
 
+#include "models/uncooled_b/open_forms.h"
+
 namespace ostrel::models::uncooled_b {
 namespace {
 
 constexpr UsbConstants kUsb = UsbConstantsOf(SensorBase::kSonyCmos);
 
 // Reads after a match.
-constexpr OpenTailStep kRevisionThenVersionFeff[] = {
-    {.op = OpenTailOp::kRevisionByte}, {.op = OpenTailOp::kVersionWord, .reg = 0xFEFF}};
 constexpr OpenTailStep kRevisionByte[] = {{.op = OpenTailOp::kRevisionByte}};
 constexpr OpenTailStep kVersionFe00[] = {{.op = OpenTailOp::kVersionWord, .reg = 0xFE00}};
 constexpr OpenTailStep kVersionFe40[] = {{.op = OpenTailOp::kVersionWord, .reg = 0xFE40}};
@@ -17,7 +17,8 @@ constexpr OpenTailStep kVersionFeff[] = {{.op = OpenTailOp::kVersionWord, .reg =
 
 // The chip-id polls of the roster, named register_firstwait/interval[_limit]_reads. The
 // 130 ms interval is a 30 ms pause after the mismatch and then the 100 ms wait.
-constexpr OpenForm kFfff100RevisionVersion{.chip_reg = 0xFFFF, .tail = kRevisionThenVersionFeff};
+// The 0x485A and 0x230B boards' own opens serve every row with the same poll.
+constexpr const OpenForm& kFfff100RevisionVersion = kOpenUsb485A;
 constexpr OpenForm kFfff100Revision{.chip_reg = 0xFFFF, .tail = kRevisionByte};
 constexpr OpenForm kFfff100{.chip_reg = 0xFFFF, .result = OpenResult::kZero};
 constexpr OpenForm kFf00100Version{.chip_reg = 0xFF00, .tail = kVersionFe00};
@@ -25,8 +26,7 @@ constexpr OpenForm kFf00100VersionFe40{.chip_reg = 0xFF00, .tail = kVersionFe40}
 constexpr OpenForm kFf00100{.chip_reg = 0xFF00, .result = OpenResult::kZero};
 constexpr OpenForm kFf00130Version{
     .chip_reg = 0xFF00, .mismatch_pause_ms = 30, .tail = kVersionFe00};
-constexpr OpenForm kFfff130{
-    .chip_reg = 0xFFFF, .mismatch_pause_ms = 30, .result = OpenResult::kZero};
+constexpr const OpenForm& kFfff130 = kOpenUsb230B;
 constexpr OpenForm kFfff030{
     .chip_reg = 0xFFFF, .first_wait_ms = 0, .interval_ms = 30, .result = OpenResult::kZero};
 constexpr OpenForm kFfff030Revision{
