@@ -150,7 +150,7 @@ TEST_F(TriggerMode2, AFailedStepEndsTheSwitchWithItsError) {
 
   // The engine write's own failure is the answer.
   cam->SetFaults({.stall_next = 1, .stall_after = 1});
-  (void)Switched(1, hr);
+  EXPECT_EQ(Switched(1, hr), "W reg 0x0100 0x0000\nddr flush\n");  // the refused write leaves no trace
   EXPECT_TRUE(FAILED(hr));
 }
 
