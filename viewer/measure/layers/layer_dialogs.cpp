@@ -86,12 +86,25 @@ void LayerVisibilityDraft::Apply() {
 
 // ---- Choosing one layer.
 
-LayerChoiceDlg::LayerChoiceDlg(const char* templateName, CLayerContainer& container, QWidget* parent)
-    : MeasureDialog(templateName, parent), container_(container), combo_(new QComboBox(this)) {
+LayerChoiceDlg::LayerChoiceDlg(const char* templateName, const QString& caption, bool withBackground,
+                               CLayerContainer& container, QWidget* parent)
+    : MeasureDialog(templateName, parent), container_(container), combo_(new QComboBox(this)),
+      withBackground_(withBackground) {
+  setWindowTitle(caption);
   combo_->setObjectName(QStringLiteral("1143"));
   auto* body = new QVBoxLayout;
   body->addWidget(combo_);
   FinishLayout(body);
+}
+
+void LayerChoiceDlg::InitControls() {
+  if (withBackground_) combo_->addItem(LayerBackgroundText());
+  for (const auto& layer : container_.layers) combo_->addItem(layer->DisplayName());
+  if (withBackground_) {
+    combo_->setCurrentIndex(container_.currentIndex + 1);
+  } else {
+    combo_->setCurrentIndex(container_.layers.empty() ? -1 : 0);
+  }
 }
 
 void LayerChoiceDlg::accept() {
@@ -100,34 +113,19 @@ void LayerChoiceDlg::accept() {
 }
 
 CLayerCurrentDlg::CLayerCurrentDlg(CLayerContainer& container, QWidget* parent)
-    : LayerChoiceDlg("IDD_LAYER_CURRENT", container, parent) {
-  setWindowTitle(QStringLiteral("Current Layer"));
-}
+    : LayerChoiceDlg("IDD_LAYER_CURRENT", QStringLiteral("Current Layer"), true, container, parent) {}
 
 std::function<int(CLayerCurrentDlg&)>& CLayerCurrentDlg::Runner() {
   static std::function<int(CLayerCurrentDlg&)> runner = [](CLayerCurrentDlg& d) { return d.DoModal(); };
   return runner;
 }
 
-void CLayerCurrentDlg::InitControls() {
-  combo_->addItem(LayerBackgroundText());
-  for (const auto& layer : container_.layers) combo_->addItem(layer->DisplayName());
-  combo_->setCurrentIndex(container_.currentIndex + 1);
-}
-
 CLayerDeleteDlg::CLayerDeleteDlg(CLayerContainer& container, QWidget* parent)
-    : LayerChoiceDlg("IDD_LAYER_DELETE", container, parent) {
-  setWindowTitle(QStringLiteral("Remove Layer"));
-}
+    : LayerChoiceDlg("IDD_LAYER_DELETE", QStringLiteral("Remove Layer"), false, container, parent) {}
 
 std::function<int(CLayerDeleteDlg&)>& CLayerDeleteDlg::Runner() {
   static std::function<int(CLayerDeleteDlg&)> runner = [](CLayerDeleteDlg& d) { return d.DoModal(); };
   return runner;
-}
-
-void CLayerDeleteDlg::InitControls() {
-  for (const auto& layer : container_.layers) combo_->addItem(layer->DisplayName());
-  combo_->setCurrentIndex(container_.layers.empty() ? -1 : 0);
 }
 
 // ---- Show/Hide.

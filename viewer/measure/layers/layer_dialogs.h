@@ -62,8 +62,10 @@ class LayerVisibilityDraft {
   std::vector<uint32_t> visible_;
 };
 
-// One layer chosen from the combo box 1143: the current-layer and remove-layer
-// dialogs. `chosen` is the combo box's index after OK, -1 before.
+// One layer chosen from the combo box 1143: the current-layer dialog (the background
+// text, then every layer; the current one chosen to begin with) and the remove-layer
+// dialog (every layer, the first chosen). `chosen` is the combo box's index after OK,
+// -1 before.
 class LayerChoiceDlg : public MeasureDialog {
   Q_OBJECT
  public:
@@ -72,12 +74,16 @@ class LayerChoiceDlg : public MeasureDialog {
   int32_t chosen = -1;
 
  protected:
-  LayerChoiceDlg(const char* templateName, CLayerContainer& container, QWidget* parent);
+  LayerChoiceDlg(const char* templateName, const QString& caption, bool withBackground, CLayerContainer& container,
+                 QWidget* parent);
+  void InitControls() override;
+
+ private:
   CLayerContainer& container_;
   QComboBox* combo_;
+  bool withBackground_;
 };
 
-// The background text, then every layer; the current one chosen to begin with.
 class CLayerCurrentDlg final : public LayerChoiceDlg {
   Q_OBJECT
  public:
@@ -85,20 +91,13 @@ class CLayerCurrentDlg final : public LayerChoiceDlg {
   // The layer index of the choice: -1 for the background or no choice.
   int32_t LayerIndex() const { return chosen > 0 ? chosen - 1 : -1; }
   static std::function<int(CLayerCurrentDlg&)>& Runner();
-
- protected:
-  void InitControls() override;
 };
 
-// Every layer, the first chosen to begin with.
 class CLayerDeleteDlg final : public LayerChoiceDlg {
   Q_OBJECT
  public:
   explicit CLayerDeleteDlg(CLayerContainer& container, QWidget* parent = nullptr);
   static std::function<int(CLayerDeleteDlg&)>& Runner();
-
- protected:
-  void InitControls() override;
 };
 
 // Show/Hide: one row per layer (number, visibility box, name) over a working copy
