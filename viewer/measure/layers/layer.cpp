@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "deletion_log.h"
 #include "label_items.h"
 #include "layer_container.h"
 #include "measurement_module.h"
@@ -257,6 +258,7 @@ void CLayer::DeleteSelection(bool cut, bool ask, bool shiftHeld) {
   for (const Mobj* o : selection.selected) positions.push_back(IndexOf(o));
   const ObjectSetEvent payload{0, int32_t(positions.size()), container->GetLayerIndex(this), 0, positions.data()};
   const std::vector<Mobj*> doomed = selection.selected;
+  if (!cut && container->services.deletionLog) AppendToDeletionLog(container->services, doomed);
   selection.selected.clear();
   for (Mobj* o : doomed) RemoveObject(o);
   Invalidate();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "deletion_log.h"
 #include "handles_hit_tests.h"
 #include "layer.h"
 #include "measurement_module.h"
@@ -83,6 +84,14 @@ CLayerContainer::CLayerContainer(LayerServices& s, QWidget* v, std::function<voi
 }
 
 CLayerContainer::~CLayerContainer() {
+  if (services.deletionLog) {
+    // A closing picture's objects are gone for the log as if deleted.
+    std::vector<Mobj*> all;
+    for (const auto& layer : layers) {
+      for (const auto& object : layer->objects) all.push_back(object.get());
+    }
+    if (!all.empty()) AppendToDeletionLog(services, all);
+  }
   Clear();
   std::erase(services.containers, this);
   if (services.foundContainer == this) {
@@ -234,6 +243,23 @@ bool CLayerContainer::HasSingleSelection() const {
     if (same) return true;
   }
   return false;
+}
+
+namespace ShapeRecord {
+void Clear(ObjectGeometry& record) {
+  record.kind = -1;
+  std::vector<QPoint>().swap(record.points);
+  std::vector<double>().swap(record.values);
+  record.name.clear();
+}
+}  // namespace ShapeRecord
+
+int32_t CLayerContainer::GetFocusedObjectShape(ObjectGeometry& record) const {
+  ShapeRecord::Clear(record);
+  const int32_t focused = selection.focused;
+  if (currentLayer == nullptr || focused < 0 || size_t(focused) >= selection.selected.size()) return -1;
+  selection.selected[size_t(focused)]->GetGeometry(record);
+  return focused;
 }
 
 bool CLayerContainer::InsertScaleBar(QPoint position, QWidget* dialogParent) {

@@ -32,6 +32,7 @@ class CLayer;
 class Dib;
 class MouseTools;
 class Mobj;
+struct ObjectGeometry;
 struct MeasurementState;
 
 // Everything one program shares among its containers. Not owned by them. It is the
@@ -44,6 +45,7 @@ struct LayerServices final : MeasurementContainers {
   CLayerContainer* active = nullptr;         // the container the panes show
   bool shuttingDown = false;
   bool deletionLog = false;  // deleted objects go to the log, without asking
+  QString deletionLogPath;   // the log's file; empty until the user chose one
   // The last window FindByView was asked for, and its container.
   const QWidget* foundView = nullptr;
   CLayerContainer* foundContainer = nullptr;
@@ -62,6 +64,11 @@ struct LayerServices final : MeasurementContainers {
   CLayerContainer* FindContainerOfView(const QWidget* view) const override;
   void SetCurrentContainer(CLayerContainer* container) override { active = container; }
 };
+
+namespace ShapeRecord {
+// Empties a shape record: no shape (kind -1), its point and value buffers freed, no name.
+void Clear(ObjectGeometry& record);
+}  // namespace ShapeRecord
 
 // The layer pane's clear commands on the active container: asks "ids_layerclearobj"
 // (objects only) or "ids_layerclear"; Yes empties every layer, or removes every layer
@@ -131,6 +138,9 @@ class CLayerContainer {
   void OffsetAllObjects(int dx, int dy);
   // One object, or exactly the members of one preset combination.
   bool HasSingleSelection() const;
+  // The focused selected object's shape in `record` (cleared first) and its position
+  // in the selection; -1 (the record empty) without a current layer or focus.
+  int32_t GetFocusedObjectShape(ObjectGeometry& record) const;
   // Asks for the length and puts a scale bar at the image point; false when none.
   bool InsertScaleBar(QPoint position, QWidget* dialogParent = nullptr);
   // Each visible layer (every layer when burning in) draws its objects, the handles of
