@@ -57,6 +57,7 @@ constexpr FamilyProperty kSamRows[] = {
     {.id = 5, .minimum = 1, .maximum = 480, .def = 100, .name = "gain"},
     {.id = 6, .minimum = 100, .maximum = 60000000, .def = 33000, .name = "exposure"},
     {.id = 7, .minimum = 0, .maximum = 1, .def = 1, .name = "auto exposure"},
+    {.id = 8, .minimum = 16, .maximum = 208, .def = 120, .name = "exposure target"},
     {.id = 9, .minimum = 0, .maximum = 8192, .def = 0, .name = "auto-exposure left"},
     {.id = 10, .minimum = 0, .maximum = 8192, .def = 0, .name = "auto-exposure top"},
     {.id = 11, .minimum = 0, .maximum = 8192, .def = 0, .name = "auto-exposure right"},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ae_option_dialog.h"
+#include "camera_exposure_family_dialog.h"
 #include "camera_calls.h"
 #include "camera_pane.h"
 #include "camera_panes.h"
@@ -33,9 +34,7 @@ struct ExposureCallbackContext {
 
 namespace {
 
-constexpr int kAutoBox = 1129, kTargetLabel = 1141, kTargetSlider = 1132, kTargetValue = 1139;
-constexpr int kExpoSlider = 1137, kExpoButton = 1144, kGainSlider = 1142, kGainButton = 1157;
-constexpr int kDefaults = 1316, kOptions = 1092;
+using namespace exposure_group;
 constexpr int kControls[] = {kAutoBox, kTargetSlider, kExpoSlider, kGainSlider,
                              kExpoButton, kGainButton, kDefaults, kOptions};
 constexpr uint16_t kTargetDefault = 120;
@@ -604,7 +603,11 @@ void CCameraExposureBaseDlg::SetExposureGain(unsigned exposure, unsigned gain) {
 void CCameraExposureBaseDlg::OnActivityChanged(bool /*on*/, uint32_t bits) {
   if (!HasCamera()) return;
   if (bits & kActivityVideoSized) ReadRanges();
-  ProfileStore* profile = owner()->Profile();
+  ApplyStitchingRule(owner()->Profile(), bits, activity(), *AutoBox(), aeSuppressed_, [this] { OnAutoExposure(); });
+}
+
+void ApplyStitchingRule(ProfileStore* profile, uint32_t bits, uint32_t activity, QAbstractButton& box,
+                        bool& suppressed, const std::function<void()>& onAutoExposure) {
   const auto ruleOn = [profile](uint32_t word) {
     const auto disabled = [profile](const char* section) {
       return profile == nullptr || profile->GetProfileInt(section, "DisableAutoExpo", 1) != 0;
@@ -613,16 +616,15 @@ void CCameraExposureBaseDlg::OnActivityChanged(bool /*on*/, uint32_t bits) {
     return (word & kActivityFocusStacking) != 0 && disabled("Edf");
   };
   if (!ruleOn(bits)) return;
-  QAbstractButton* box = AutoBox();
-  if (ruleOn(activity())) {
-    if (box->isChecked()) {
-      box->setChecked(false);
-      OnAutoExposure();
-      aeSuppressed_ = true;
+  if (ruleOn(activity)) {
+    if (box.isChecked()) {
+      box.setChecked(false);
+      onAutoExposure();
+      suppressed = true;
     }
-  } else if (aeSuppressed_ && !box->isChecked()) {
-    box->setChecked(true);
-    OnAutoExposure();
+  } else if (suppressed && !box.isChecked()) {
+    box.setChecked(true);
+    onAutoExposure();
   }
 }
 
@@ -669,6 +671,7 @@ void RegisterExposureDialogs(DialogRegistry& registry) {
                     [](const CameraPaneState* s) { return std::make_unique<CCameraExposureDlg>(s); });
   registry.Register("CCameraExposureVarnixDlg",
                     [](const CameraPaneState* s) { return std::make_unique<CCameraExposureVarnixDlg>(s); });
+  RegisterFamilyExposureDialog(registry);
 }
 
 }  // namespace kestrix::camera

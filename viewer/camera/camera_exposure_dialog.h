@@ -9,12 +9,14 @@
 #include <QEvent>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "camera_base_dialog.h"
 #include "camera_dialog_links.h"
 
+class ProfileStore;
 class QAbstractButton;
 class QLabel;
 class QSlider;
@@ -27,6 +29,13 @@ namespace kestrix::camera {
 
 class CExposureButton;
 class DialogRegistry;
+
+// The controls of the exposure-and-gain group's templates.
+namespace exposure_group {
+inline constexpr int kAutoBox = 1129, kTargetLabel = 1141, kTargetSlider = 1132, kTargetValue = 1139;
+inline constexpr int kExpoSlider = 1137, kExpoButton = 1144, kGainSlider = 1142, kGainButton = 1157;
+inline constexpr int kDefaults = 1316, kOptions = 1092;
+}  // namespace exposure_group
 
 // Message 1182: re-read the values (lParam 0 all, 1 exposure and gain, 2 after a
 // power-frequency change).
@@ -131,6 +140,13 @@ struct VarnixExposureInfo {
   VarnixParamInfo exposure, gain, target, compensation;
 };
 VarnixExposureInfo VarnixExposureOf(const VarnixDeviceInfo& device);
+
+// While the stitching (0x400) or focus-stacking (0x800) view is open, automatic
+// exposure is switched off as their sections ask ("DisableAutoExpo"), and back on
+// when it closes unless the user touched the box meanwhile (`suppressed` remembers
+// the switch-off; `onAutoExposure` is the box's command, which clears it).
+void ApplyStitchingRule(ProfileStore* profile, uint32_t bits, uint32_t activity, QAbstractButton& box,
+                        bool& suppressed, const std::function<void()>& onAutoExposure);
 
 // Registers the exposure forms the program has.
 void RegisterExposureDialogs(DialogRegistry& registry);

@@ -97,8 +97,8 @@ constexpr TemplateControl kCameraExposureControls[] = {
     {1316, ControlKind::kButton, "Defaults", 146, 108, 134, 23},
 };
 
-// The same group of a Varnix camera, without the options.
-constexpr TemplateControl kCameraExposureVarnixControls[] = {
+// The same group of a Varnix camera or an engine family device, without the options.
+constexpr TemplateControl kCameraExposureNoOptionsControls[] = {
     {1129, ControlKind::kCheck, "Auto Exposure", 8, 6, 200, 18},
     {1141, ControlKind::kLabel, "Exposure Target:", 8, 30, 110, 14},
     {1132, ControlKind::kSlider, "", 120, 28, 124, 20},
@@ -173,7 +173,8 @@ constexpr DialogTemplate kTemplates[] = {
     {kTemplateGain, "IDD_GAIN", 250, 98, kGainControls},
     {kTemplateAeOption, "IDD_AEOPTION", 560, 324, kAeOptionControls},
     {kTemplateCameraExposure, "IDD_CAMERAEXPOSURE", 288, 138, kCameraExposureControls},
-    {kTemplateCameraExposureVarnix, "IDD_CAMERAEXPOSURE", 288, 138, kCameraExposureVarnixControls},
+    {kTemplateCameraExposureVarnix, "IDD_CAMERAEXPOSURE", 288, 138, kCameraExposureNoOptionsControls},
+    {kTemplateCameraExposureFamily, "IDD_CAMERAEXPOSURE", 288, 138, kCameraExposureNoOptionsControls},
     {kTemplateCameraCool, "IDD_CAMERACOOL", 288, 154, kCameraCoolControls},
     {kTemplateCameraHeat, "IDD_CAMERACOOL", 288, 36, kCameraHeatControls},
 };

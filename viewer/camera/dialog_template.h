@@ -82,6 +82,7 @@ inline constexpr int kTemplateAeOption = 1735;
 // The exposure-and-gain group of an Ostrel camera.
 inline constexpr int kTemplateCameraExposure = 125;
 inline constexpr int kTemplateCameraExposureVarnix = 1736;
+inline constexpr int kTemplateCameraExposureFamily = 501;
 // The cooling and heater groups.
 inline constexpr int kTemplateCameraCool = 1380;
 inline constexpr int kTemplateCameraHeat = 282;

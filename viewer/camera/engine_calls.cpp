@@ -74,6 +74,42 @@ void EngineCalls::PutSam(int32_t id, int32_t value) const {
 }
 std::optional<PropertyRange> EngineCalls::RangeSam(int32_t id) const { return Range(vgrab_range_sam, engine_, id); }
 
+EngineControl::EngineControl(void* object) : object_(object) {}
+EngineControl::EngineControl(EngineControl&& other) noexcept : object_(other.object_) { other.object_ = nullptr; }
+EngineControl::~EngineControl() {
+  if (object_ != nullptr) static_cast<vgrab::IControlInterface*>(object_)->Release();
+}
+
+// The engine hands out the two IAM interfaces (the newer camera-control and
+// amplifier interfaces answer null there), so these are what the forms use.
+EngineControl EngineControl::CameraControl(const EngineCalls& engine) {
+  return EngineControl(engine.GetInterface(vgrab::kIID_IAMCameraControl));
+}
+EngineControl EngineControl::VideoProcAmp(const EngineCalls& engine) {
+  return EngineControl(engine.GetInterface(vgrab::kIID_IAMVideoProcAmp));
+}
+
+std::optional<EngineControl::Range> EngineControl::GetRange(int32_t property) const {
+  if (object_ == nullptr) return std::nullopt;
+  Range r;
+  int32_t step = 0;
+  if (static_cast<vgrab::IControlInterface*>(object_)->GetRange(property, &r.minimum, &r.maximum, &step, &r.def,
+                                                                 &r.caps) < 0)
+    return std::nullopt;
+  return r;
+}
+
+std::optional<EngineControl::Value> EngineControl::Get(int32_t property) const {
+  if (object_ == nullptr) return std::nullopt;
+  Value v;
+  if (static_cast<vgrab::IControlInterface*>(object_)->Get(property, &v.value, &v.flags) < 0) return std::nullopt;
+  return v;
+}
+
+int32_t EngineControl::Set(int32_t property, int32_t value, int32_t flags) const {
+  return object_ != nullptr ? static_cast<vgrab::IControlInterface*>(object_)->Set(property, value, flags) : kEHandle;
+}
+
 void* EngineCalls::GetInterface(const win::GUID& iid) const {
   return engine_ != nullptr ? vgrab_get_interface(engine_, &iid) : nullptr;
 }

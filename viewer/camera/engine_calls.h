@@ -101,6 +101,33 @@ class EngineCalls {
   VgrabEngine* engine_;
 };
 
+// One of the device's control interfaces (the camera control or the video
+// amplifier), held for the time of a few calls and released at the end; empty when
+// the device has none. Flags 1 automatic, 2 manual.
+class EngineControl {
+ public:
+  struct Range {
+    int32_t minimum = 0, maximum = 0, def = 0, caps = 0;
+  };
+  struct Value {
+    int32_t value = 0, flags = 0;
+  };
+  static EngineControl CameraControl(const EngineCalls& engine);
+  static EngineControl VideoProcAmp(const EngineCalls& engine);
+  EngineControl(EngineControl&& other) noexcept;
+  EngineControl& operator=(EngineControl&&) = delete;
+  ~EngineControl();
+
+  explicit operator bool() const { return object_ != nullptr; }
+  std::optional<Range> GetRange(int32_t property) const;
+  std::optional<Value> Get(int32_t property) const;
+  int32_t Set(int32_t property, int32_t value, int32_t flags) const;
+
+ private:
+  explicit EngineControl(void* object);
+  void* object_;
+};
+
 // The distinct codecs of the engine's live capture formats, in record order.
 std::vector<uint32_t> GetEngineFourccList(const EngineCalls& engine);
 

@@ -23,6 +23,7 @@
 #include "camera_calls.h"
 #include "camera_cool_dialog.h"
 #include "camera_exposure_dialog.h"
+#include "camera_exposure_family_dialog.h"
 #include "camera_pane.h"
 #include "camera_stand_ins.h"
 #include "dialog_template.h"
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
       {"ae_option_dialog", AeOptionDialog},
       {"exposure_group", [] { return GroupDialog<CCameraExposureDlg>(kTemplateCameraExposure); }},
       {"exposure_varnix_group", [] { return GroupDialog<CCameraExposureVarnixDlg>(kTemplateCameraExposureVarnix); }},
+      {"exposure_family_group", [] { return GroupDialog<CCameraExposureFbsHisSamDlg>(kTemplateCameraExposureFamily); }},
       {"cooling_group", [] { return GroupDialog<CCameraCoolDlg>(kTemplateCameraCool); }},
       {"heater_group", [] { return GroupDialog<CCameraHeatDlg>(kTemplateCameraHeat); }},
   };
