@@ -10,6 +10,7 @@
 
 #include "ae_option_dialog.h"
 #include "camera_exposure_family_dialog.h"
+#include "camera_exposure_uvc_dialog.h"
 #include "camera_calls.h"
 #include "camera_pane.h"
 #include "camera_panes.h"
@@ -55,6 +56,17 @@ ExposureCallbackContext* NewCallbackContext() {
 }
 
 }  // namespace
+
+void exposure_group::SetSliderRange(QSlider* slider, int lo, int hi) {
+  const QSignalBlocker block(slider);
+  slider->setMinimum(lo);
+  slider->setMaximum(hi);
+}
+
+void exposure_group::SetSliderPosition(QSlider* slider, int position) {
+  const QSignalBlocker block(slider);
+  slider->setValue(position);
+}
 
 CCameraExposureBaseDlg::CCameraExposureBaseDlg(const CameraPaneState* state)
     : CCameraBaseDlg(state), callback_(NewCallbackContext()) {
@@ -672,6 +684,7 @@ void RegisterExposureDialogs(DialogRegistry& registry) {
   registry.Register("CCameraExposureVarnixDlg",
                     [](const CameraPaneState* s) { return std::make_unique<CCameraExposureVarnixDlg>(s); });
   RegisterFamilyExposureDialog(registry);
+  RegisterUvcExposureDialog(registry);
 }
 
 }  // namespace kestrix::camera

@@ -35,6 +35,10 @@ namespace exposure_group {
 inline constexpr int kAutoBox = 1129, kTargetLabel = 1141, kTargetSlider = 1132, kTargetValue = 1139;
 inline constexpr int kExpoSlider = 1137, kExpoButton = 1144, kGainSlider = 1142, kGainButton = 1157;
 inline constexpr int kDefaults = 1316, kOptions = 1092;
+// The program's own moves of a slider, which the dialogs do not take for the user's:
+// the range (lower end first, as the exposure scale wants) and the position.
+void SetSliderRange(QSlider* slider, int lo, int hi);
+void SetSliderPosition(QSlider* slider, int position);
 }  // namespace exposure_group
 
 // Message 1182: re-read the values (lParam 0 all, 1 exposure and gain, 2 after a

@@ -34,17 +34,6 @@ constexpr uint32_t kFbsGainMax = 63;
 constexpr int kFbsTargetMax = 19, kFbsTargetDefault = 9;
 constexpr int kSamTargetMin = 16, kSamTargetMax = 208;
 
-void SetRange(QSlider* slider, int lo, int hi) {
-  const QSignalBlocker block(slider);
-  slider->setMinimum(lo);  // the lower end first, as the exposure scale wants
-  slider->setMaximum(hi);
-}
-
-void SetPosition(QSlider* slider, int position) {
-  const QSignalBlocker block(slider);
-  slider->setValue(position);
-}
-
 }  // namespace
 
 QString SamExposureText(uint32_t v) {
@@ -111,8 +100,8 @@ void CCameraExposureFbsHisSamDlg::PrepareControls() {
 
 void CCameraExposureFbsHisSamDlg::InitControls() {
   for (int id : {kTargetSlider, kExpoSlider, kGainSlider}) {
-    SetRange(Slider(id), 0, 0);
-    SetPosition(Slider(id), 0);
+    SetSliderRange(Slider(id), 0, 0);
+    SetSliderPosition(Slider(id), 0);
   }
   Control<QLabel>(*this, kTargetValue)->setText(QStringLiteral("0"));
   ShowExposureTime();
@@ -229,16 +218,16 @@ void CCameraExposureFbsHisSamDlg::LoadFbs() {
   expoMin_ = kFbsExpoMin, expoMax_ = kFbsExpoMax, expoDefault_ = kFbsExpoDefault;
   gainMin_ = 0, gainMax_ = kFbsGainMax, gainDefault_ = 0;
   targetDefault_ = kFbsTargetDefault;
-  SetRange(Slider(kTargetSlider), 0, kFbsTargetMax);
-  SetRange(Slider(kExpoSlider), int(kFbsExpoMin), int(kFbsExpoMax));
-  SetRange(Slider(kGainSlider), 0, int(kFbsGainMax));
+  SetSliderRange(Slider(kTargetSlider), 0, kFbsTargetMax);
+  SetSliderRange(Slider(kExpoSlider), int(kFbsExpoMin), int(kFbsExpoMax));
+  SetSliderRange(Slider(kGainSlider), 0, int(kFbsGainMax));
   const EngineCalls engine = Engine();
   const bool on = engine.GetFbs(kFbsAuto).value_or(0) != 0;
   if (const std::optional<int32_t> ms = engine.GetFbs(kFbsExposure)) expoTime_ = uint32_t(*ms);
   if (const std::optional<int32_t> g = engine.GetFbs(kFbsGain)) gain_ = uint32_t(*g);
   ShowTarget(engine.GetFbs(kFbsTarget).value_or(kFbsTargetDefault));
   MoveExposureSlider();
-  SetPosition(Slider(kGainSlider), int(gain_));
+  SetSliderPosition(Slider(kGainSlider), int(gain_));
   ShowExposureTime();
   ShowGain();
   AutoBox()->setChecked(on);
@@ -255,26 +244,26 @@ void CCameraExposureFbsHisSamDlg::LoadHisSam() {
   if (sam) {
     if (const std::optional<PropertyRange> r = engine.RangeSam(kSamGain))
       gainMin_ = uint32_t(r->minimum), gainMax_ = uint32_t(r->maximum), gainDefault_ = uint32_t(r->def);
-    SetRange(Slider(kTargetSlider), kSamTargetMin, kSamTargetMax);
+    SetSliderRange(Slider(kTargetSlider), kSamTargetMin, kSamTargetMax);
     targetDefault_ = engine.RangeSam(kSamTarget).value_or(PropertyRange{0, 0, kSamTargetMin}).def;
   } else {
     if (const std::optional<EngineControl::Range> r = EngineControl::VideoProcAmp(engine).GetRange(vgrab::kProcAmpGain))
       gainMin_ = uint32_t(r->minimum), gainMax_ = uint32_t(r->maximum), gainDefault_ = uint32_t(r->def);
     if (const std::optional<PropertyRange> r = engine.RangeHis(kHisAuto)) aeDefault_ = uint32_t(r->def);
     if (const std::optional<PropertyRange> r = engine.RangeHis(kHisTarget)) {
-      SetRange(Slider(kTargetSlider), r->minimum, r->maximum);
+      SetSliderRange(Slider(kTargetSlider), r->minimum, r->maximum);
       targetDefault_ = r->def;
     }
   }
   const ExposureSliderRange range = ExposureSliderRangeOf(MinUs(), MaxUs());
-  SetRange(Slider(kExpoSlider), int(range.lo), int(range.hi));
-  SetRange(Slider(kGainSlider), int(gainMin_), int(gainMax_));
+  SetSliderRange(Slider(kExpoSlider), int(range.lo), int(range.hi));
+  SetSliderRange(Slider(kGainSlider), int(gainMin_), int(gainMax_));
   const bool on = ReadAuto().value_or(0) != 0;
   if (const std::optional<int32_t> e = ReadExposure()) expoTime_ = uint32_t(*e);
   if (const std::optional<int32_t> g = ReadGain()) gain_ = uint32_t(*g);
   if (const std::optional<int32_t> t = ReadTarget()) ShowTarget(*t);
   MoveExposureSlider();
-  SetPosition(Slider(kGainSlider), int(gain_));
+  SetSliderPosition(Slider(kGainSlider), int(gain_));
   ShowExposureTime();
   ShowGain();
   AutoBox()->setChecked(on);
@@ -290,9 +279,9 @@ void CCameraExposureFbsHisSamDlg::EnableForAuto(bool on) {
 
 void CCameraExposureFbsHisSamDlg::MoveExposureSlider() {
   if (FamilyOf() == Family::kFbs)
-    SetPosition(Slider(kExpoSlider), int(expoTime_));
+    SetSliderPosition(Slider(kExpoSlider), int(expoTime_));
   else
-    SetPosition(Slider(kExpoSlider),
+    SetSliderPosition(Slider(kExpoSlider),
                 int(ExposureToSliderPos(FamilyOf() == Family::kSam ? expoTime_ : expoTime_ * 1000, MinUs(), MaxUs())));
 }
 
@@ -313,7 +302,7 @@ void CCameraExposureFbsHisSamDlg::ShowGain() {
 }
 
 void CCameraExposureFbsHisSamDlg::ShowTarget(int value) {
-  SetPosition(Slider(kTargetSlider), value);
+  SetSliderPosition(Slider(kTargetSlider), value);
   Control<QLabel>(*this, kTargetValue)->setText(QString::number(value));
 }
 
@@ -379,7 +368,7 @@ void CCameraExposureFbsHisSamDlg::Defaults() {
     WriteExposure();
     ShowExposureTime();
     gain_ = 0;
-    SetPosition(Slider(kGainSlider), 0);
+    SetSliderPosition(Slider(kGainSlider), 0);
     ShowGain();
     WriteGain();
     return;
@@ -403,7 +392,7 @@ void CCameraExposureFbsHisSamDlg::Defaults() {
         .Set(vgrab::kProcAmpGain, int32_t(gain_), wasAuto ? vgrab::kControlAuto : vgrab::kControlManual);
   }
   ShowGain();
-  SetPosition(Slider(kGainSlider), int(gain_));
+  SetSliderPosition(Slider(kGainSlider), int(gain_));
 }
 
 void CCameraExposureFbsHisSamDlg::EnterExposure() {
@@ -429,7 +418,7 @@ void CCameraExposureFbsHisSamDlg::EnterGain() {
   CGainDlg dialog(uint16_t(gainMin_), uint16_t(gainMax_), uint16_t(gain_), this);
   if (!owner()->RunDialog(dialog) || dialog.value == gain_) return;
   gain_ = dialog.value;
-  SetPosition(Slider(kGainSlider), int(gain_));
+  SetSliderPosition(Slider(kGainSlider), int(gain_));
   ShowGain();
   WriteGain();
 }
@@ -448,7 +437,7 @@ void CCameraExposureFbsHisSamDlg::OnTimer() {
   }
   if (const std::optional<int32_t> g = ReadGain(); g && uint32_t(*g) != gain_) {
     gain_ = uint32_t(*g);
-    SetPosition(Slider(kGainSlider), int(gain_));
+    SetSliderPosition(Slider(kGainSlider), int(gain_));
     ShowGain();
   }
 }
@@ -461,7 +450,7 @@ void CCameraExposureFbsHisSamDlg::OnSettingsLoaded(bool /*defaults*/) {
   if (const std::optional<int32_t> t = ReadTarget()) ShowTarget(*t);
   ShowExposureTime();
   MoveExposureSlider();
-  SetPosition(Slider(kGainSlider), int(gain_));
+  SetSliderPosition(Slider(kGainSlider), int(gain_));
   ShowGain();
   AutoBox()->setChecked(on);
   EnableForAuto(on);
@@ -499,7 +488,7 @@ void CCameraExposureFbsHisSamDlg::SetExposureGain(unsigned exposure, unsigned ga
   if (gain >= gainMin_ && gain <= gainMax_) {
     gain_ = gain;
     // The slider follows too, so that slider and text never disagree.
-    SetPosition(Slider(kGainSlider), int(gain_));
+    SetSliderPosition(Slider(kGainSlider), int(gain_));
     ShowGain();
     WriteGain();
   }

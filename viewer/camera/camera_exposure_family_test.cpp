@@ -11,6 +11,7 @@
 
 #include "camera_exposure_dialog.h"
 #include "camera_exposure_family_dialog.h"
+#include "camera_exposure_uvc_dialog.h"
 #include "camera_pane.h"
 #include "camera_stand_ins.h"
 #include "camera_test_engine.h"
@@ -268,5 +269,89 @@ TEST_F(FamilyExposure, EntriesAndTheStitchingViewReachTheDevice) {
   EXPECT_EQ(Engine().GetFbs(7), 1);
 }
 
+
+// ---- The form of a plain (DirectShow-class) device ----
+
+TEST(ControlExposureText, IsMillisecondsOfTheWholePowerOfTwo) {
+  EXPECT_EQ(ControlExposureText(-5), QStringLiteral("31.250ms"));
+  EXPECT_EQ(ControlExposureText(0), QStringLiteral("1000.000ms"));
+  EXPECT_EQ(ControlExposureText(-13), QStringLiteral("0.122ms"));
+}
+
+class UvcExposure : public FamilyExposure {
+ protected:
+  void AttachPlain() {
+    const CaptureSource record{"simulated:uvc:64x48", "Simulated device", 3, 0, nullptr};
+    handle_.reset(vgrab_device(vgrab::testing::kFrameWindow, vgrab::testing::kView, 0, &record));
+    ASSERT_NE(handle_, nullptr);
+    ASSERT_EQ(vgrab_start(handle_.get(), 4, 3, 0), 0);
+    LiveCameraInfo live;
+    live.engine = handle_.get();
+    live.kind = int(kEngineDevice);
+    pane_->AttachCamera(live);
+    uvc_ = dynamic_cast<CCameraExposureUvcDlg*>(pane_->Dialog("CCameraExposureUvcDlg"));
+    ASSERT_TRUE(uvc_ != nullptr && uvc_->HasWindow());
+  }
+  EngineControl::Value Exposure() const {
+    return EngineControl::CameraControl(Engine()).Get(vgrab::kCameraExposure).value_or(EngineControl::Value{-99, -1});
+  }
+  QSlider* UvcSlider(int id) const { return Control<QSlider>(*uvc_, id); }
+  QAbstractButton* UvcBox(int id) const { return Control<QAbstractButton>(*uvc_, id); }
+  QString UvcText(int id) const { return Control<QLabel>(*uvc_, id)->text(); }
+
+  CCameraExposureUvcDlg* uvc_ = nullptr;
+};
+
+TEST_F(UvcExposure, TheCameraControlsExposureAndTheAmplifiersGainAreShownAndWritten) {
+  AttachPlain();
+  const std::optional<EngineControl::Range> range = EngineControl::CameraControl(Engine()).GetRange(vgrab::kCameraExposure);
+  ASSERT_TRUE(range);
+  EXPECT_EQ(UvcSlider(1137)->minimum(), range->minimum);  // the logarithms themselves
+  EXPECT_EQ(UvcSlider(1137)->maximum(), range->maximum);
+  EXPECT_EQ(UvcText(1144), ControlExposureText(Exposure().value));
+  EXPECT_FALSE(Control<QWidget>(*uvc_, 1411)->isEnabled());  // no low-light control
+
+  UvcBox(1129)->setChecked(false);
+  uvc_->OnAutoExposure();
+  EXPECT_EQ(Exposure().flags, vgrab::kControlManual);
+  EXPECT_TRUE(UvcSlider(1137)->isEnabled());
+  UvcSlider(1137)->setValue(range->minimum + 1);
+  EXPECT_EQ(Exposure().value, range->minimum + 1);
+  EXPECT_EQ(UvcText(1144), ControlExposureText(range->minimum + 1));
+  const int gain = UvcSlider(1142)->minimum() + 7;
+  UvcSlider(1142)->setValue(gain);
+  EXPECT_EQ(EngineControl::VideoProcAmp(Engine()).Get(vgrab::kProcAmpGain)->value, gain);
+  EXPECT_EQ(UvcText(1157), QString::number(gain));
+
+  uvc_->Defaults();
+  EXPECT_EQ(Exposure().value, range->def);
+  EXPECT_EQ(EngineControl::VideoProcAmp(Engine()).Get(vgrab::kProcAmpGain)->value,
+            EngineControl::VideoProcAmp(Engine()).GetRange(vgrab::kProcAmpGain)->def);
+
+  UvcBox(1129)->setChecked(true);
+  uvc_->OnAutoExposure();
+  EXPECT_EQ(Exposure().flags, vgrab::kControlAuto);
+  EXPECT_FALSE(UvcSlider(1137)->isEnabled());
+}
+
+TEST_F(UvcExposure, TheTimerFollowsWhatTheDeviceChangesByItself) {
+  AttachPlain();
+  UvcBox(1129)->setChecked(true);
+  uvc_->OnAutoExposure();
+  const std::optional<EngineControl::Range> range = EngineControl::CameraControl(Engine()).GetRange(vgrab::kCameraExposure);
+  ASSERT_TRUE(range);
+  // The device leaves automatic exposure with another time (another program, its
+  // own buttons): one tick later the form shows both.
+  ASSERT_GE(EngineControl::CameraControl(Engine()).Set(vgrab::kCameraExposure, range->maximum, vgrab::kControlManual), 0);
+  uvc_->OnTimer();
+  EXPECT_EQ(uvc_->ExposureTime(), range->maximum);
+  EXPECT_EQ(UvcSlider(1137)->value(), range->maximum);
+  EXPECT_FALSE(UvcBox(1129)->isChecked());
+  EXPECT_TRUE(UvcSlider(1137)->isEnabled());
+  ASSERT_GE(EngineControl::CameraControl(Engine()).Set(vgrab::kCameraExposure, range->def, vgrab::kControlAuto), 0);
+  uvc_->OnTimer();
+  EXPECT_TRUE(UvcBox(1129)->isChecked());
+  EXPECT_FALSE(UvcSlider(1137)->isEnabled());
+}
 }  // namespace
 }  // namespace kestrix::camera

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "camera_exposure_dialog.h"
+#include "camera_exposure_uvc_dialog.h"
 #include "camera_pane.h"
 #include "camera_stand_ins.h"
 #include "dialog_template.h"
@@ -30,6 +31,7 @@ namespace {
 // (variant 7, whose group is the Ostrel form driving a Varnix camera).
 constexpr const char* kMono = "sim0-vmono";
 constexpr const char* kColour = "sim1-v1080";
+constexpr const char* kTemperatureOnly = "sim2-v4k";  // variant 4: the plain device's form
 
 class VarnixExposure : public ::testing::Test {
  protected:
@@ -290,6 +292,47 @@ TEST_F(VarnixExposure, TheOstrelFormOfVariantSevenDrivesTheVarnixCameraWithoutIt
   SwitchAuto(true);
   EXPECT_EQ(Para(kVarnixAutoExposure), 1);
   EXPECT_FALSE(Enabled(1137));
+}
+
+TEST_F(VarnixExposure, TheFormOfVariantFourWritesMicrosecondsAndHoldsOffEventsDuringADrag) {
+  camera_ = open_(kTemperatureOnly);
+  ASSERT_NE(camera_, nullptr);
+  LiveCameraInfo live;
+  live.camera = camera_;
+  live.kind = int(kVarnixCamera);
+  pane_->AttachCamera(live);
+  EXPECT_EQ(pane_->State().panelVariant, 4);
+  auto* uvc = dynamic_cast<CCameraExposureUvcDlg*>(pane_->Dialog("CCameraExposureUvcDlg"));
+  ASSERT_TRUE(uvc != nullptr && uvc->HasWindow());
+  QSlider* exposure = Control<QSlider>(*uvc, 1137);
+  const auto text = [uvc] { return Control<QLabel>(*uvc, 1144)->text(); };
+  EXPECT_EQ(text(), QString::asprintf("%.3fms", Para(kVarnixExposureTime) / 1000.0));
+  EXPECT_FALSE(Control<QWidget>(*uvc, 1411)->isEnabled());  // the compensation is fixed
+
+  const int position = exposure->minimum() + 2;
+  exposure->setSliderDown(true);
+  exposure->setValue(position);
+  const VarnixParamInfo& expo = block_.params[kVarnixExposureTime];
+  const auto us = int32_t(SliderPosToExposure(uint32_t(position), uint32_t(expo.minimum), uint32_t(expo.maximum)));
+  EXPECT_EQ(Para(kVarnixExposureTime), us);
+  Put(kVarnixExposureTime, 50'000);
+  pane_->OnCameraParamEvent(kVarnixExposureTime, 50'000);
+  EXPECT_EQ(uvc->ExposureTime(), us);
+  exposure->setSliderDown(false);
+  EXPECT_EQ(uvc->ExposureTime(), 50'000);
+  EXPECT_EQ(text(), QStringLiteral("50.000ms"));
+
+  Control<QSlider>(*uvc, 1142)->setValue(321);
+  EXPECT_EQ(Para(kVarnixGain), 321);
+  uvc->Defaults();
+  EXPECT_EQ(Para(kVarnixExposureTime), expo.def);
+  EXPECT_EQ(Para(kVarnixGain), block_.params[kVarnixGain].def);
+  Control<QAbstractButton>(*uvc, 1129)->setChecked(true);
+  uvc->OnAutoExposure();
+  EXPECT_EQ(Para(kVarnixAutoExposure), 1);
+  EXPECT_FALSE(exposure->isEnabled());
+  pane_->OnCameraParamEvent(kVarnixAutoExposure, 0);
+  EXPECT_FALSE(Control<QAbstractButton>(*uvc, 1129)->isChecked());
 }
 
 }  // namespace

@@ -110,6 +110,18 @@ constexpr TemplateControl kCameraExposureNoOptionsControls[] = {
     {1316, ControlKind::kButton, "Defaults", 77, 108, 134, 23},
 };
 
+// The same group of a DirectShow-class device (or a Varnix camera of its variants):
+// values as plain texts, and the low-light switch.
+constexpr TemplateControl kCameraExposureUvcControls[] = {
+    {1129, ControlKind::kCheck, "Auto Exposure", 8, 6, 130, 18},
+    {1411, ControlKind::kCheck, "Low Light Compensation", 140, 6, 144, 18},
+    {1137, ControlKind::kSlider, "", 8, 30, 196, 20},
+    {1144, ControlKind::kLabel, "", 206, 32, 74, 14, kStyleRightAligned},
+    {1142, ControlKind::kSlider, "", 8, 56, 196, 20},
+    {1157, ControlKind::kLabel, "", 206, 58, 74, 14, kStyleRightAligned},
+    {1316, ControlKind::kButton, "Defaults", 77, 84, 134, 23},
+};
+
 // The cooling and heater groups of a cooled camera.
 constexpr TemplateControl kCameraCoolControls[] = {
     {1141, ControlKind::kGroup, "TEC", 6, 4, 276, 92},
@@ -175,6 +187,7 @@ constexpr DialogTemplate kTemplates[] = {
     {kTemplateCameraExposure, "IDD_CAMERAEXPOSURE", 288, 138, kCameraExposureControls},
     {kTemplateCameraExposureVarnix, "IDD_CAMERAEXPOSURE", 288, 138, kCameraExposureNoOptionsControls},
     {kTemplateCameraExposureFamily, "IDD_CAMERAEXPOSURE", 288, 138, kCameraExposureNoOptionsControls},
+    {kTemplateCameraExposureUvc, "IDD_CAMERAEXPOSURE", 288, 114, kCameraExposureUvcControls},
     {kTemplateCameraCool, "IDD_CAMERACOOL", 288, 154, kCameraCoolControls},
     {kTemplateCameraHeat, "IDD_CAMERACOOL", 288, 36, kCameraHeatControls},
 };

@@ -83,6 +83,7 @@ inline constexpr int kTemplateAeOption = 1735;
 inline constexpr int kTemplateCameraExposure = 125;
 inline constexpr int kTemplateCameraExposureVarnix = 1736;
 inline constexpr int kTemplateCameraExposureFamily = 501;
+inline constexpr int kTemplateCameraExposureUvc = 1283;
 // The cooling and heater groups.
 inline constexpr int kTemplateCameraCool = 1380;
 inline constexpr int kTemplateCameraHeat = 282;

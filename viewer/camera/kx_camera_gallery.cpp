@@ -24,6 +24,7 @@
 #include "camera_cool_dialog.h"
 #include "camera_exposure_dialog.h"
 #include "camera_exposure_family_dialog.h"
+#include "camera_exposure_uvc_dialog.h"
 #include "camera_pane.h"
 #include "camera_stand_ins.h"
 #include "dialog_template.h"
@@ -125,6 +126,7 @@ int main(int argc, char** argv) {
       {"exposure_group", [] { return GroupDialog<CCameraExposureDlg>(kTemplateCameraExposure); }},
       {"exposure_varnix_group", [] { return GroupDialog<CCameraExposureVarnixDlg>(kTemplateCameraExposureVarnix); }},
       {"exposure_family_group", [] { return GroupDialog<CCameraExposureFbsHisSamDlg>(kTemplateCameraExposureFamily); }},
+      {"exposure_uvc_group", [] { return GroupDialog<CCameraExposureUvcDlg>(kTemplateCameraExposureUvc); }},
       {"cooling_group", [] { return GroupDialog<CCameraCoolDlg>(kTemplateCameraCool); }},
       {"heater_group", [] { return GroupDialog<CCameraHeatDlg>(kTemplateCameraHeat); }},
   };
