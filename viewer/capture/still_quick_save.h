@@ -15,22 +15,8 @@
 
 namespace kestrix {
 
-struct StillQuickSave {
-  std::string folderSetting;  // "QuickSave" "Path"
-  std::string documents;      // the user's Documents folder; empty when unknown
-  std::string productFolder;  // the product's folder name under it
-  // BuildAutoSavePath: the reserved path, or none.
-  std::function<std::optional<std::string>(const AutoSaveRequest& request)> buildPath{};
-  bool showRename = false;  // "QuickSave" "ShowRenameDlg"
-  QuickSaveRenameAsk rename{};
-  SaveDibRoad road;
-  std::function<void(const std::string& path)> saved{};  // the recent list and the notice
-};
-
-// The folder quick saves go to, made with its parents when missing: the setting, else
-// the product's folder in the Documents folder, else the current folder. Empty when
-// it cannot be made (the road's warning "ids_savefilefail3" was shown).
-std::string QuickSaveFolder(const StillQuickSave& q);
+// The still's quick save takes the view's quick-save road.
+using StillQuickSave = QuickSaveRoad;
 
 // Writes `picture` with `info` and `block` (may be empty) under an automatic name;
 // the path written, or none (no folder, no name, cancelled or failed). A reserved

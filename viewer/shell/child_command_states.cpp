@@ -13,6 +13,7 @@
 #include "view/mouse_modes.h"
 #include "view/reticles.h"
 #include "view/scope_view.h"
+#include "view/view_save.h"
 
 namespace kestrix {
 namespace {
@@ -40,6 +41,7 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
     if (const LiveFrameSource* live = LiveSourceOfView(view_))
       if (const std::optional<bool> state = LiveWatermarkCommandEnabled(live->Engine(), command)) return state;
     if (command == kCmdGreyCalibration) return GreyCalibrationEnabled(*view_);
+    if (const std::optional<bool> state = SaveCommandEnabled(*view_, command)) return state;
     if (FindReticleCommand(command)) return ReticleCommandEnabled(*view_);
     if (const std::optional<CommandState> state = MouseModeCommandState(*view_, command)) return state->enabled;
     if (const std::optional<CommandState> state = GridCommandStateOf(*view_, command)) return state->enabled;
@@ -63,6 +65,7 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
       OnGreyCalibration(*view_);
       return;
     }
+    if (RunSaveCommand(*view_, command)) return;
     if (OnReticleCommand(*view_, command)) return;
     if (RunMouseModeCommand(*view_, command)) return;
     if (RunGridCommand(*view_, command)) return;

@@ -581,8 +581,10 @@ TEST(FrameOpenMenus, CommandsSitInTheirPopupsPerEdition) {
     new FrameOpenHandlers(&frame, std::move(services));
     QStringList file;
     for (const QAction* a : frame.FileMenu()->actions()) file << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
-    const QStringList expected = edition == Edition::kStandard ? QStringList{"31393", "30202", "-", "57665"}
-                                                               : QStringList{"31393", "-", "57665"};
+    // Save, Save As and Quick Save sit above Exit.
+    const QStringList expected = edition == Edition::kStandard
+                                     ? QStringList{"31393", "30202", "-", "57603", "57604", "30248", "-", "57665"}
+                                     : QStringList{"31393", "-", "57603", "57604", "30248", "-", "57665"};
     EXPECT_EQ(file, expected);
     EXPECT_EQ(frame.Action(kOpenVideoCmd)->text(), "Open &Video...");
     EXPECT_EQ(frame.Action(kThumbnailCmd)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));

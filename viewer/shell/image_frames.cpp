@@ -12,6 +12,8 @@
 #include "frame_window_commands.h"
 #include "measurement_notify.h"
 #include "open_documents.h"
+#include "program_metadata_store.h"
+#include "program_save_road.h"
 #include "ruler_steps.h"
 #include "status_bar_more_click.h"
 #include "tab_group_commands.h"
@@ -145,6 +147,12 @@ class ShellScopeFrame final : public CScopeFrame, public ChildFrameStateSource, 
         view()->AttachImage(std::move(details->dib), std::move(details->measurement_data),
                             details->zoom_denominator, details->zoom_numerator, details->path, details->captured,
                             details->pixel_scale);
+        // A captured picture's record goes with its saves.
+        if (details->capture_info) {
+          view()->Info() = *details->capture_info;
+          view()->Info().measurementBlock = nullptr;
+          view()->Info().measurementSize = 0;
+        }
       } else {
         view()->AttachImage(std::move(picture->dib), {}, 0, 0, QString(), false, 0);
       }
@@ -324,6 +332,15 @@ void StartImageViews(AppState* state, CMainFrame* frame) {
     }
     return MakeLiveDragData(source->LiveViewId(), still);
   };
+  // Save, Save As and quick save with the program's writers and dialogs; the close
+  // prompt's "Yes" is the view's Save.
+  s.saving.road = [state](CScopeView* view) {
+    const Edition edition = EditionOf(*state);
+    if (!state->metadata) state->metadata = LoadProgramMetadataStore(edition == Edition::kAstronomy, *state->profile);
+    return ProgramViewSaveRoad(edition, *state->profile, *state->metadata, state->branding.product.toStdString(),
+                               state->auto_save.get(), state->recent_files.get(), &state->raw_save_options, view);
+  };
+  s.saving.saveDocument = [](CScopeView* view) { return view->Save(); };
   s.showZoom = [frame](ZoomRatio zoom) {
     if (MainToolbar* toolbar = frame->Toolbar()) {
       toolbar->UpdateZoomCombo(uint32_t(zoom.numerator), uint32_t(zoom.denominator));

@@ -28,6 +28,7 @@
 #include "ruler_steps.h"
 #include "status_bar_more_click.h"
 #include "tab_group_commands.h"
+#include "view/open_path.h"
 #include "view/scope_frame.h"
 #include "view/view_mouse.h"
 #include "view/undo_pane.h"
@@ -259,6 +260,36 @@ TEST_F(ImageFramesTest, TheCommandPassEnablesAndRunsWhatTheActiveViewHandles) {
   delete child;
   states.Update();
   EXPECT_FALSE(actual->isEnabled());
+}
+
+TEST_F(ImageFramesTest, TheClosePromptsYesSavesTheChangedPictureAndClosesTheWindow) {
+  const QString path = SavedPicture("changed.png");
+  QWidget* child = OpenDocumentFile(frame(), path);
+  ASSERT_NE(child, nullptr);
+  CScopeView* view = ViewOf(child);
+  ChildCommandStates states(frame());
+  states.Update();
+  EXPECT_FALSE(frame()->Action(57603)->isEnabled()) << "nothing changed yet";
+  EXPECT_TRUE(frame()->Action(57604)->isEnabled());
+  std::memset(DibGetBits(view->MutablePicture()), 200, 3);
+  view->SetModified(true);
+  states.Update();
+  EXPECT_TRUE(frame()->Action(57603)->isEnabled());
+  SetImageSaveQuestion([this](const char* key) {
+    questions.push_back(key);
+    return SaveAnswer::Yes;
+  });
+  QPointer<QWidget> window = child;
+  child->close();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(questions, std::vector<std::string>{"ids_saveimage"});
+  EXPECT_TRUE(window.isNull() || !window->isVisible()) << "saved, then closed";
+  EXPECT_TRUE(boxes.shown.empty());
+  ImageInfo info{};
+  BITMAPINFOHEADER* saved = Rastio_Open(path.toStdString().c_str(), &info);
+  ASSERT_NE(saved, nullptr);
+  Dib reopened = TakeLibraryPicture(saved, 1u << 30);
+  EXPECT_EQ(DibGetBits(reopened)[0], 200) << "the file holds the changed picture";
 }
 
 TEST_F(ImageFramesTest, ProcessingHooksReachTheUndoStoreAndNewWindows) {

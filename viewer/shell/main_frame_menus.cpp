@@ -29,9 +29,10 @@ constexpr CommandText kCommands[] = {
     {30866, "&Resolution..."}, {30881, "Magni&fication..."}, {31055, "&Diagnose"},
     {31050, "Rotate to &zero"}, {31052, "Move to &zero"}, {31049, "&Rotate to..."}, {31051, "&Move to..."},
     {kCmdAbout, "&About"},
+    {57603, "&Save", QKeySequence::Save}, {57604, "Save &As...", QKeySequence::SaveAs}, {30248, "&Quick Save..."},
 };
 
-constexpr int kFileStandard[] = {kCmdExit};
+constexpr int kFileStandard[] = {57603, 57604, 30248, kSeparator, kCmdExit};
 constexpr int kViewStandard[] = {30235, 30987, 30988, 31451, 31671, 30859, 30989, 30860, kSeparator, kCmdFullScreen};
 constexpr int kViewAstronomy[] = {30235, 30987, 30988, 31451, kSeparator, kCmdFullScreen};
 constexpr int kHelp[] = {kCmdHelpContents, kSeparator, kCmdAbout};

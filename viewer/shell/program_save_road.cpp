@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include "auto_save_path.h"
+#include "imaging/fits_dlg.h"
+#include "imaging/raw_dlg.h"
+#include "rastio/rastio.h"
 #include "capture/capture_fits.h"
 #include "imaging/fits_files.h"
 #include "message_box_sink.h"
@@ -32,11 +35,11 @@ SaveDibRoad ProgramSaveDibRoad(Edition edition, ProfileStore& profile, const Met
   road.saveImage = [settings, store](const std::string& path, const Dib& picture, ImageInfo* info) {
     return SaveImageFile(path, &picture.header(), info, true, *store, *settings);
   };
-  road.saveFits = [settings, store](const std::string& path, const Dib& picture, bool bayer,
-                                    const CaptureInfo& capture, double exposure) {
+  road.fits = {0, profile.GetProfileInt("Settings", "FitsStretch", 1)};
+  road.saveFits = [store](const std::string& path, const Dib& picture, bool bayer, const CaptureInfo& capture,
+                          double exposure, const FitsSaveOptions& options) {
     FitsMetadata m = CaptureFitsMetadata(capture, {store, {}}, !bayer);
     m.exposure = exposure;
-    const FitsSaveOptions options{0, settings->GetProfileInt("Settings", "FitsStretch", 1)};
     if (bayer) return SaveFitsBayer(path, picture.header(), options, &m);
     return int(SaveFitsImage(path, picture, options, capture.monoFlag != 0, &m));
   };
@@ -76,6 +79,77 @@ StillQuickSave ProgramStillQuickSave(Edition edition, ProfileStore& profile, con
     if (notice) notice(path);
   };
   return q;
+}
+
+SaveFormatDialogs ProgramSaveFormatDialogs(ProfileStore& profile, RawSaveOptions* rawLayout) {
+  SaveFormatDialogs formats;
+  ProfileStore* settings = &profile;
+  formats.fits = [settings](QWidget* owner, int bits, FitsSaveOptions& options) {
+    CFitsDlg dialog(false, bits, *settings, owner);
+    dialog.compression = options.compression;
+    dialog.zeroPadding = options.stretch;
+    if (dialog.exec() != QDialog::Accepted) return false;
+    options = {dialog.compression, dialog.zeroPadding};
+    return true;
+  };
+  static_assert(sizeof(RawFileLayout) == sizeof(RawSaveOptions));
+  if (rawLayout != nullptr) std::memcpy(formats.currentRawLayout.data(), rawLayout, sizeof *rawLayout);
+  formats.raw = [settings, rawLayout](QWidget* owner, RawFileLayout& layout) {
+    RawSaveOptions current;
+    std::memcpy(&current, layout.data(), sizeof current);
+    CRawDlg dialog(false, 16, rawLayout != nullptr ? *rawLayout : current, *settings, owner);
+    dialog.options = current;
+    if (dialog.exec() != QDialog::Accepted) return false;
+    std::memcpy(layout.data(), &dialog.options, sizeof dialog.options);
+    return true;
+  };
+  return formats;
+}
+
+ViewSaveRoad ProgramViewSaveRoad(Edition edition, ProfileStore& profile, const MetadataStore& metadata,
+                                 const std::string& product, AutoSaveNamer* namer, RecentFileListEx* recent,
+                                 RawSaveOptions* rawLayout, QWidget* owner) {
+  ViewSaveRoad road;
+  road.quick = ProgramStillQuickSave(edition, profile, metadata, product, namer, nullptr, owner, nullptr);
+  road.quick.saved = nullptr;
+  road.captureWithMeasurement = profile.GetProfileInt("Settings", "CaptureWithMeasurement", 1);
+  if (recent != nullptr) road.recent = [recent](const std::string& path) { recent->Add(path); };
+  SaveAsDialogRoad& saveAs = road.saveAs;
+  saveAs.edition = edition;
+  saveAs.extensions = road.quick.road.extensions;
+  saveAs.rawSaveSetting = profile.GetProfileString("titleext", "rawsave", "");
+  saveAs.defaultRawExtension = namer != nullptr ? namer->settings().raw_ext : std::string("dng");
+  saveAs.allSupportedText = xlate_qstring("ids_allsupported").toStdString();
+  saveAs.allFilesText = xlate_qstring("61442").toStdString();
+  ProfileStore* settings = &profile;
+  saveAs.ask = [settings, edition, rawLayout, owner](const SaveAsRequest& r) -> std::optional<SaveAsChoice> {
+    CSaveDlg dialog(edition, *settings, r.bitsPerChannel, QString::fromStdString(r.suggestedName),
+                    ProgramSaveFormatDialogs(*settings, rawLayout), owner);
+    std::vector<FileFilter> filters;
+    for (const SaveAsFilter& f : r.filters)
+      filters.push_back({QString::fromStdString(f.name), QString::fromStdString(f.patterns)});
+    dialog.SetFilters(std::move(filters));
+    dialog.ParseFilterPatterns();
+    if (!r.folder.empty()) dialog.SetDirectory(QString::fromStdString(r.folder));
+    dialog.UpdateDefaultName(QString::fromStdString(r.defaultExtension));
+    if (dialog.exec() != QDialog::Accepted || dialog.Path().isEmpty()) return std::nullopt;
+    SaveAsChoice choice;
+    choice.path = dialog.Path().toStdString();
+    choice.options = dialog.Options();
+    choice.options.SetFormatNumber(dialog.Format());
+    // The TFT form and ratio the option dialog left untouched are the stored ones.
+    if (dialog.Format() == RASTIO_FMT_TFT && choice.options.tftForm == 0 && choice.options.tftRatio == 0) {
+      choice.options.tftForm = uint32_t(dialog.TftCompress());
+      choice.options.tftRatio = uint32_t(dialog.TftCompressRatio());
+    }
+    choice.fits = dialog.FitsOptions();
+    choice.rawLayout = dialog.RawLayout();
+    return choice;
+  };
+  saveAs.rememberExtension = [settings](const char* key, const std::string& extension) {
+    settings->WriteProfileString("titleext", key, extension);
+  };
+  return road;
 }
 
 bool OpenInExternalProgram(const std::string& program, const std::string& path) {

@@ -7,6 +7,8 @@
 #include "capture/live_frame.h"
 #include "capture/still_quick_save.h"
 #include "imaging/edition.h"
+#include "imaging/raw_save_options.h"
+#include "save_dlg.h"
 #include "view/save_road.h"
 
 class ProfileStore;
@@ -35,6 +37,17 @@ std::optional<FitsSaveChoice> AskCaptureFitsPath(ProfileStore& profile, int bits
 // of "titleext" "rawsave"; the raw layout the dialog's option chose. None when cancelled.
 std::optional<RawCaptureTarget> AskRawCapturePath(ProfileStore& profile, const RawSaveOptions& layout,
                                                   QWidget* owner);
+
+// The Save As dialog's "Option" dialogs of the program's own formats: the FITS
+// options and the raw-file layout (starting from, and kept as, `rawLayout`).
+SaveFormatDialogs ProgramSaveFormatDialogs(ProfileStore& profile, RawSaveOptions* rawLayout);
+
+// The image views' Save, Save As and quick save: the writers above, the Save As
+// dialog with the program's format list and option dialogs, the quick-save folder,
+// namer and rename dialog, and the recent-file list (when given).
+ViewSaveRoad ProgramViewSaveRoad(Edition edition, ProfileStore& profile, const MetadataStore& metadata,
+                                 const std::string& product, AutoSaveNamer* namer, RecentFileListEx* recent,
+                                 RawSaveOptions* rawLayout, QWidget* owner);
 
 // Starts the external program with the path as its one argument (no shell between);
 // false when there is none or it cannot start.

@@ -38,6 +38,12 @@ std::vector<uint8_t> FillMeasurementBlock(Edition edition, const MeasurementCont
   return Serialized(container, withObjects);
 }
 
+uint32_t MeasurementBlockSize(Edition edition, const MeasurementContainerView& container) {
+  if (edition == Edition::kAstronomy || !container.serializedSize) return 0;
+  if (container.layerCount <= 0 && !Calibrated(container)) return 0;
+  return container.serializedSize(true);
+}
+
 std::vector<uint8_t> MakeCalibrationBlock(double resolution,
                                           const std::function<std::vector<uint8_t>(double)>& serializeCalibration) {
   if (resolution <= std::numeric_limits<double>::epsilon() || !serializeCalibration) return {};

@@ -41,6 +41,9 @@ std::vector<uint8_t> SerializeMeasurements(Edition edition, const MeasurementCon
 std::vector<uint8_t> FillMeasurementBlock(Edition edition, const MeasurementContainerView& container, bool capture,
                                           int captureWithMeasurement);
 
+// The size FillMeasurementBlock's block of a save would have, without serialising.
+uint32_t MeasurementBlockSize(Edition edition, const MeasurementContainerView& container);
+
 // The block of a calibration alone, for a picture without a view of its own:
 // `serializeCalibration` serialises a temporary container holding the resolution.
 // Empty for a resolution at or below the double epsilon, or without the container.

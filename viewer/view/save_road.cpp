@@ -2,16 +2,17 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "auto_save_path.h"
 #include "imaging/image_info.h"
+#include "rastio/rastio.h"
 
 namespace kestrix {
 
-namespace {
-
-// The extension of the path's file name, lower case, without its dot ("" for none).
-std::string ExtensionOf(const std::string& path) {
+std::string LowerExtensionOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
   const size_t dot = path.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
@@ -19,6 +20,10 @@ std::string ExtensionOf(const std::string& path) {
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   return ext;
 }
+
+namespace {
+
+std::string ExtensionOf(const std::string& path) { return LowerExtensionOf(path); }
 
 bool IsFitsPath(const std::string& path, Edition edition) {
   const std::string ext = ExtensionOf(path);
@@ -52,7 +57,8 @@ int SaveFits(const std::string& path, const Dib& picture, const ImageInfo* info,
   CopyImageInfoToCaptureInfo(capture, info);
   const bool timed = flags.exposureFromCapture && capture.exposureNumerator > 0 && capture.exposureDenominator > 0;
   const double exposure = timed ? double(capture.exposureNumerator) / double(capture.exposureDenominator) : 0.0;
-  if (road.saveFits && road.saveFits(path, picture, flags.bayerFits, capture, exposure) == 0) return kSavedPicture;
+  if (road.saveFits && road.saveFits(path, picture, flags.bayerFits, capture, exposure, road.fits) == 0)
+    return kSavedPicture;
   Fail(road, path, flags.automatic, nullptr);
   return kSaveFailed;
 }
@@ -127,6 +133,140 @@ bool ConfirmQuickSaveName(std::string& path, bool showRenameDialog, const QuickS
   }
   path = result;
   return true;
+}
+
+namespace fs = std::filesystem;
+
+std::string QuickSaveFolder(const QuickSaveRoad& q, bool quiet) {
+  std::string folder = q.folderSetting;
+  if (folder.empty()) folder = q.documents.empty() ? std::string(".") : q.documents + "/" + q.productFolder;
+  std::error_code error;
+  fs::create_directories(folder, error);  // an existing folder is no error
+  if (error || !fs::is_directory(folder, error)) {
+    if (!quiet && q.road.warn) q.road.warn(Text(q.road, "ids_savefilefail3"));
+    return {};
+  }
+  return folder;
+}
+
+void DropReservedName(const std::string& path) {
+  std::error_code error;
+  if (fs::exists(path, error) && fs::file_size(path, error) == 0) fs::remove(path, error);
+}
+
+std::optional<std::string> QuickSaveUnderAutomaticName(Dib& picture, ImageInfo& info, std::vector<uint8_t>& block,
+                                                       AutoSaveRequest request, bool exposureFromCapture,
+                                                       const QuickSaveRoad& q, int* savedCode) {
+  if (!picture || !q.buildPath) return std::nullopt;
+  request.folder = QuickSaveFolder(q);
+  if (request.folder.empty()) return std::nullopt;
+  request.measurement_size = uint32_t(block.size());
+  request.deep_colour = DibIsDeep(picture);
+  const std::optional<std::string> reserved = q.buildPath(request);
+  if (!reserved) return std::nullopt;
+  std::string path = *reserved;
+  if (!ConfirmQuickSaveName(path, q.showRename, q.rename)) {
+    DropReservedName(*reserved);
+    return std::nullopt;
+  }
+  if (path != *reserved) DropReservedName(*reserved);
+  // The record names the format of the file it came from; a name of another format
+  // is written in that format, with its default options.
+  if (info.FormatNumber() != Rastio_GetExtFmt(path.c_str())) std::memset(info.formatOptions, 0, sizeof info.formatOptions);
+  info.measurementBlock = block.empty() ? nullptr : block.data();
+  info.measurementSize = uint32_t(block.size());
+  info.saveFlag = 1;
+  const int result = SaveDibToFile(
+      path, picture, &info, {.exposureFromCapture = exposureFromCapture, .keepName = true, .automatic = true}, q.road);
+  info.measurementBlock = nullptr;
+  info.measurementSize = 0;
+  if (savedCode != nullptr) *savedCode = result;
+  if ((result & kSavedPicture) == 0) {
+    if (path == *reserved) DropReservedName(*reserved);
+    return std::nullopt;
+  }
+  if (q.saved) q.saved(path);
+  return path;
+}
+
+bool IsRawPicture(const Dib& picture) { return picture && picture.header().biCompression != 0; }
+
+std::vector<SaveAsFilter> SaveAsFilters(Edition edition, const Dib& picture, uint32_t measurementSize,
+                                        const std::string& allSupported, const std::string& allFiles) {
+  std::vector<SaveAsFilter> filters;
+  std::string every;
+  const auto collect = [&every](const std::string& patterns) { every += (every.empty() ? "" : ";") + patterns; };
+  for (uint32_t format = 0; format < 20 && picture; ++format) {
+    if (format == RASTIO_FMT_TFT && edition == Edition::kAstronomy) continue;
+    const RASTIO_FMTINFO* fmt = Rastio_GetFmtInfo(format);
+    if (fmt == nullptr || fmt->displayName == nullptr) continue;
+    ImageInfo options;
+    std::memset(&options, 0, sizeof options);
+    options.SetFormatNumber(format);
+    options.measurementSize = measurementSize;
+    if (Rastio_CanSave(&picture.header(), &options) == 0) continue;
+    std::string patterns;
+    for (const RASTIO_EXTFMT* e = Rastio_ExtFmt(); e->extension != nullptr; ++e) {
+      if (e->format == format) patterns += (patterns.empty() ? "*." : ";*.") + std::string(e->extension);
+    }
+    if (patterns.empty()) continue;
+    filters.push_back({std::string(fmt->displayName) + " (" + patterns + ")", patterns});
+    collect(patterns);
+  }
+  const bool raw = IsRawPicture(picture);
+  if (edition == Edition::kAstronomy) {
+    filters.push_back({"FITS (*.fit;*.fits)", "*.fit;*.fits"});
+    collect("*.fit;*.fits");
+  } else if (raw) {
+    filters.push_back({"RAW (*.raw)", "*.raw"});
+  }
+  if (!(raw && edition == Edition::kStandard)) filters.push_back({allSupported, every});
+  filters.push_back({allFiles, "*.*"});
+  return filters;
+}
+
+void CopySaveAsChoices(ImageInfo& to, const ImageInfo& chosen) {
+  auto* out = reinterpret_cast<uint8_t*>(&to);
+  const auto* in = reinterpret_cast<const uint8_t*>(&chosen);
+  constexpr std::pair<size_t, size_t> kRanges[] = {{0, 8},   {8, 2},     {11, 4},
+                                                   {1724, 20}, {1744, 16}, {1760, 4}};
+  for (const auto& [at, length] : kRanges) std::memcpy(out + at, in + at, length);
+}
+
+int RunSaveAsDialog(const Dib& picture, std::string& path, ImageInfo* info, const SaveAsDialogRoad& road,
+                    SaveAsChoice* chosen) {
+  if (!road.ask) return 0;
+  const uint32_t size = info != nullptr && info->measurementBlock != nullptr ? info->measurementSize : 0;
+  const bool raw = IsRawPicture(picture);
+  SaveAsRequest request;
+  const size_t slash = path.find_last_of('/');
+  request.folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+  request.suggestedName = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  std::string& name = request.suggestedName;
+  const size_t dot = name.find_last_of('.');
+  const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+  const bool carries = size == 0 || CanEmbedMeasurementData(ExtensionOf(name), size);
+  if (!carries && !name.empty()) name = stem + ChooseMeasurementExtension(size, true, road.extensions);
+  if (size == 0 && ExtensionOf(name) == "dng") name = stem;
+  const uint32_t bits = picture ? uint32_t(picture.bitCount()) : 8u;
+  request.bitsPerChannel = raw ? int(bits) : bits > 32 ? int(bits / 3) : 8;
+  request.filters = SaveAsFilters(road.edition, picture, size, road.allSupportedText, road.allFilesText);
+  if (raw) {
+    const std::string word = road.rawSaveSetting.substr(0, road.rawSaveSetting.find(' '));
+    request.defaultExtension = word.empty() ? road.defaultRawExtension : word;
+  } else if (!carries) {
+    request.defaultExtension = ChooseMeasurementExtension(size, true, road.extensions).substr(1);
+  }
+  const std::optional<SaveAsChoice> choice = road.ask(request);
+  if (!choice || choice->path.empty()) return 0;
+  if (info != nullptr) CopySaveAsChoices(*info, choice->options);
+  path = choice->path;
+  const std::string extension = ExtensionOf(path);
+  if (road.rememberExtension && !extension.empty() && extension != "tft") {
+    road.rememberExtension(extension == "dng" || extension == "raw" ? "rawsave" : "save", extension);
+  }
+  if (chosen != nullptr) *chosen = *choice;
+  return 1;
 }
 
 }  // namespace kestrix

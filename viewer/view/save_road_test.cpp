@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "imaging/dib_fixtures.h"
+#include "rastio/rastio.h"
 
 namespace kestrix {
 namespace {
@@ -62,7 +66,8 @@ struct FakeRoad {
       if (saveAnswer == 0 && info != nullptr) std::snprintf(info->errorText, sizeof info->errorText, "disk full");
       return saveAnswer;
     };
-    road.saveFits = [this](const std::string& path, const Dib&, bool bayer, const CaptureInfo&, double exposure) {
+    road.saveFits = [this](const std::string& path, const Dib&, bool bayer, const CaptureInfo&, double exposure,
+                           const FitsSaveOptions&) {
       fits.push_back(path);
       fitsBayer = bayer;
       fitsExposure = exposure;
@@ -272,6 +277,173 @@ TEST(ConfirmQuickSaveName, TheEnteredNameAndExtensionWithOneDot) {
     return std::optional<QuickSaveName>();
   }));
   EXPECT_FALSE(asked) << "the setting off shows nothing";
+}
+
+}  // namespace
+}  // namespace kestrix
+
+namespace kestrix {
+namespace {
+
+std::vector<std::string> FilterNames(const std::vector<SaveAsFilter>& filters) {
+  std::vector<std::string> names;
+  for (const SaveAsFilter& f : filters) names.push_back(f.name);
+  return names;
+}
+
+TEST(SaveAsFilters, TheWritableFormatsThenTheEditionsOwnThenAllSupportedAndAllFiles) {
+  Dib picture = fixtures::Rgb24Filled(4, 4, 1, 2, 3);
+  const std::vector<SaveAsFilter> standard = SaveAsFilters(Edition::kStandard, picture, 0, "All supported", "All files");
+  EXPECT_EQ(FilterNames(standard),
+            (std::vector<std::string>{"BMP (*.bmp;*.dib)", "JPEG (*.jpg;*.jpeg;*.jpe;*.jfif)", "PNG (*.png)",
+                                      "TIFF (*.tif;*.tiff)", "WebP (*.webp)", "DNG (*.dng)", "TFT (*.tft)",
+                                      "All supported", "All files"}));
+  EXPECT_EQ(standard[1].patterns, "*.jpg;*.jpeg;*.jpe;*.jfif");
+  EXPECT_EQ(standard[7].patterns,
+            "*.bmp;*.dib;*.jpg;*.jpeg;*.jpe;*.jfif;*.png;*.tif;*.tiff;*.webp;*.dng;*.tft");
+  EXPECT_EQ(standard.back(), (SaveAsFilter{"All files", "*.*"}));
+
+  // A block JPEG cannot hold takes JPEG off the list.
+  const std::vector<std::string> big = FilterNames(SaveAsFilters(Edition::kStandard, picture, 65001, "A", "F"));
+  EXPECT_EQ(std::count(big.begin(), big.end(), "JPEG (*.jpg;*.jpeg;*.jpe;*.jfif)"), 0);
+  EXPECT_EQ(FilterNames(SaveAsFilters(Edition::kStandard, picture, 65000, "A", "F")).size(), standard.size());
+
+  // The astronomy edition: no TFT, FITS before all supported, which lists it.
+  const std::vector<SaveAsFilter> astro = SaveAsFilters(Edition::kAstronomy, picture, 0, "A", "F");
+  const std::vector<std::string> astroNames = FilterNames(astro);
+  EXPECT_EQ(std::count(astroNames.begin(), astroNames.end(), "TFT (*.tft)"), 0);
+  ASSERT_GE(astro.size(), 3u);
+  EXPECT_EQ(astro[astro.size() - 3], (SaveAsFilter{"FITS (*.fit;*.fits)", "*.fit;*.fits"}));
+  EXPECT_TRUE(astro[astro.size() - 2].patterns.ends_with(";*.fit;*.fits"));
+
+  // A raw frame in the standard edition: RAW, and no all-supported entry.
+  Dib raw = fixtures::Grey8Filled(4, 4, 1);
+  raw.header().biCompression = 1;
+  const std::vector<SaveAsFilter> rawFilters = SaveAsFilters(Edition::kStandard, raw, 0, "A", "F");
+  ASSERT_GE(rawFilters.size(), 2u);
+  EXPECT_EQ(rawFilters[rawFilters.size() - 2], (SaveAsFilter{"RAW (*.raw)", "*.raw"}));
+  const std::vector<std::string> rawNames = FilterNames(rawFilters);
+  EXPECT_EQ(std::count(rawNames.begin(), rawNames.end(), "A"), 0);
+}
+
+TEST(CopySaveAsChoices, TakesTheDialogsBytesAndKeepsTheRest) {
+  ImageInfo chosen;
+  std::memset(&chosen, 0xAB, sizeof chosen);
+  ImageInfo record;
+  std::memset(&record, 0x11, sizeof record);
+  CopySaveAsChoices(record, chosen);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+  std::vector<int> copied;
+  for (int at = 0; at < int(sizeof record); ++at)
+    if (bytes[at] == 0xAB) copied.push_back(at);
+  std::vector<int> want;
+  for (const auto& [from, to] : {std::pair{0, 10}, {11, 15}, {1724, 1760}, {1760, 1764}})
+    for (int at = from; at < to; ++at) want.push_back(at);
+  EXPECT_EQ(copied, want) << "the format, its options, the TFT words and the library's two more";
+}
+
+// A Save As dialog that records what it was shown and answers a choice.
+struct FakeSaveAs {
+  std::optional<SaveAsRequest> shown;
+  std::optional<SaveAsChoice> answer;
+  std::vector<std::pair<std::string, std::string>> remembered;
+  SaveAsDialogRoad Road(Edition edition = Edition::kStandard) {
+    SaveAsDialogRoad road;
+    road.edition = edition;
+    road.extensions = {false, "tif", "bmp"};
+    road.rawSaveSetting = "raw dng";
+    road.defaultRawExtension = "dng";
+    road.allSupportedText = "All supported";
+    road.allFilesText = "All files";
+    road.ask = [this](const SaveAsRequest& r) {
+      shown = r;
+      return answer;
+    };
+    road.rememberExtension = [this](const char* key, const std::string& ext) { remembered.emplace_back(key, ext); };
+    return road;
+  }
+};
+
+TEST(RunSaveAsDialog, SuggestsANameThatCarriesTheBlockAndTakesTheChoice) {
+  struct Case {
+    const char* name;
+    const char* path;
+    uint32_t block;
+    const char* suggested;
+    const char* defaultExtension;
+  };
+  const Case cases[] = {
+      {"a carrier keeps its name", "/d/a.png", 100, "a.png", ""},
+      {"a BMP with a block takes the saved carrier", "/d/a.bmp", 100, "a.tif", "tif"},
+      {"a DNG without a block loses its extension", "/d/shot.dng", 0, "shot", ""},
+      {"without a block any name stays", "/d/a.bmp", 0, "a.bmp", ""},
+      {"no name stays empty", "", 100, "", "tif"},
+  };
+  for (const Case& c : cases) {
+    FakeSaveAs fake;
+    Dib picture = fixtures::Rgb24Filled(4, 4, 1, 2, 3);
+    Block block(c.block);
+    std::string path = c.path;
+    EXPECT_EQ(RunSaveAsDialog(picture, path, &block.info, fake.Road()), 0) << c.name;
+    ASSERT_TRUE(fake.shown) << c.name;
+    EXPECT_EQ(fake.shown->suggestedName, c.suggested) << c.name;
+    EXPECT_EQ(fake.shown->defaultExtension, c.defaultExtension) << c.name;
+    EXPECT_EQ(fake.shown->bitsPerChannel, 8) << c.name;
+    EXPECT_EQ(path, c.path) << c.name << ": a cancel keeps the path";
+  }
+
+  FakeSaveAs fake;
+  Dib picture = fixtures::Rgb24Filled(4, 4, 1, 2, 3);
+  SaveAsChoice choice;
+  choice.path = "/e/B.TFT";
+  choice.options.SetFormatNumber(RASTIO_FMT_TFT);
+  choice.options.tftForm = 2;
+  choice.options.tftRatio = 70;
+  fake.answer = choice;
+  ImageInfo record{};
+  record.exposureNumerator = 5;
+  std::string path = "/d/a.png";
+  SaveAsChoice taken;
+  ASSERT_EQ(RunSaveAsDialog(picture, path, &record, fake.Road(), &taken), 1);
+  EXPECT_EQ(path, "/e/B.TFT");
+  EXPECT_EQ(fake.shown->folder, "/d");
+  EXPECT_EQ(record.FormatNumber(), RASTIO_FMT_TFT);
+  EXPECT_EQ(record.tftForm, 2u);
+  EXPECT_EQ(record.tftRatio, 70u);
+  EXPECT_EQ(record.exposureNumerator, 5u) << "the capture's fields stay";
+  EXPECT_EQ(taken.options.tftForm, 2u);
+  EXPECT_TRUE(fake.remembered.empty()) << "a TFT choice is remembered nowhere";
+
+  for (const auto& [chosen, key, ext] : {std::tuple{"/e/x.JPG", "save", "jpg"}, {"/e/x.dng", "rawsave", "dng"},
+                                         {"/e/x.raw", "rawsave", "raw"}}) {
+    FakeSaveAs f;
+    f.answer = SaveAsChoice{.path = chosen};
+    std::string p = "/d/a.png";
+    ASSERT_EQ(RunSaveAsDialog(picture, p, nullptr, f.Road()), 1);
+    EXPECT_EQ(f.remembered, (std::vector<std::pair<std::string, std::string>>{{key, ext}})) << chosen;
+  }
+}
+
+TEST(RunSaveAsDialog, RawAndDeepPicturesAskForTheirSampleDepthAndRawExtension) {
+  FakeSaveAs fake;
+  Dib raw = fixtures::Grey8Filled(4, 4, 1);
+  raw.header().biCompression = 1;
+  raw.header().biBitCount = 12;
+  std::string path = "/d/frame";
+  RunSaveAsDialog(raw, path, nullptr, fake.Road());
+  ASSERT_TRUE(fake.shown);
+  EXPECT_EQ(fake.shown->bitsPerChannel, 12);
+  EXPECT_EQ(fake.shown->defaultExtension, "raw") << "the first word of titleext rawsave";
+
+  SaveAsDialogRoad unset = fake.Road();
+  unset.rawSaveSetting.clear();
+  RunSaveAsDialog(raw, path, nullptr, unset);
+  EXPECT_EQ(fake.shown->defaultExtension, "dng");
+
+  Dib deep = fixtures::Rgb24Filled(4, 4, 1, 2, 3);
+  deep.header().biBitCount = 48;
+  RunSaveAsDialog(deep, path, nullptr, fake.Road());
+  EXPECT_EQ(fake.shown->bitsPerChannel, 16);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "imaging/dib.h"
+#include "rastio/image_info.h"
 #include "view/grid_modes.h"
 #include "view/live_area_send.h"
 #include "view/live_geometry.h"
@@ -91,6 +92,30 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   void UpdateTitle();
   // The undo store's view of this view.
   UndoCallbacks MakeUndoCallbacks();
+
+  // Saving (view_save.cpp). The picture's metadata record as it was opened or
+  // captured (no measurement block in it), and the TFT form and ratio a Save writes.
+  ImageInfo& Info() { return info_; }
+  const ImageInfo& Info() const { return info_; }
+  bool Captured() const { return captured_; }
+  int TftCompressRatio() const { return tftRatio_; }
+  void SetTftCompress(int form, int ratio) {
+    tftCompress_ = form;
+    tftRatio_ = ratio;
+  }
+  // A saved view without a file of its own takes the file written.
+  void TakeSavedPath(const QString& path);
+  // The measurement block a save of this view carries (empty: none).
+  std::vector<uint8_t> SaveMeasurementBlock() const;
+  // Save (57603), Save As (57604) and Quick Save (30248): true when done.
+  bool Save();
+  bool SaveAs();
+  bool QuickSave();
+  // The quick save under an automatic name.
+  bool AutomaticSave();
+  // A live view's Save As and quick save, of a picture its frame grabs.
+  bool LiveSaveAs();
+  bool LiveQuickSave(std::string* outputPath);
   // The picture's centre third (left, top, right, bottom).
   const std::array<float, 4>& DefaultArea() const { return defaultArea_; }
 
@@ -288,6 +313,8 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   QObject* calibrationDialog_ = nullptr;  // the open calibration dialog (a child window)
   int mouseMode_ = 0;
   int tftCompress_ = 1;
+  int tftRatio_ = 100;
+  ImageInfo info_{};
   uint32_t flags_ = 0;
   QString path_;
   QString name_;

@@ -130,6 +130,11 @@ bool CScopeView::OpenThroughRastio(const QString& path) {
   if (info.measurementBlock) Rastio_Free(info.measurementBlock);
   info.measurementBlock = nullptr;
   info.measurementSize = 0;
+  // The record a later save starts from: the file's format and metadata.
+  if (picture_) {
+    info_ = info;
+    std::memset(info_.errorText, 0, sizeof info_.errorText);
+  }
   UpdateImageLayout(255);
   if (!HasImage()) {
     QString text = Text("ids_erropenfile");
@@ -145,6 +150,7 @@ bool CScopeView::OpenThroughRastio(const QString& path) {
 int CScopeView::OnOpenPath(const QString& path) {
   if (path.isEmpty()) return 0;
   DropPicture();
+  std::memset(&info_, 0, sizeof info_);
   hasFile_ = true;
   isUrl_ = services().isUrl && services().isUrl(path);
   path_ = path;
@@ -195,6 +201,7 @@ int CScopeView::OnOpenPath(const QString& path) {
       }
       picture_ = std::move(sink.picture);
       tftCompress_ = int(sink.form);
+      info_.SetFormatNumber(RASTIO_FMT_TFT);
       UpdateImageLayout(255);
       break;
     }

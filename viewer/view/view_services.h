@@ -16,6 +16,7 @@
 #include "view/live_area_send.h"
 #include "view/measurement_block.h"
 #include "view/render_overlay.h"
+#include "view/save_road.h"
 #include "view/view_activation.h"
 #include "view/view_geometry.h"
 #include "vgrab/vgrab.h"
@@ -140,6 +141,16 @@ struct ViewServices {
   struct Saving {  // the view's save roads
     std::function<bool(CScopeView*)> saveDocument{};
     std::function<bool(CScopeView*, const std::string& path, const uint8_t* format)> saveForBatch{};
+    // The program's writers, dialogs and settings for Save, Save As and quick save;
+    // empty: nothing can be saved.
+    std::function<ViewSaveRoad(CScopeView*)> road{};
+    // A live view's frame: whether it has a source and can capture now; its Save As
+    // and quick save (a still snap when the camera needs one, else a grab), and the
+    // quick save of a grab alone (the path written into `outputPath` when given).
+    std::function<std::pair<bool, bool>(const CScopeView*)> liveCapture{};
+    std::function<bool(CScopeView*)> liveSaveAs{};
+    std::function<bool(CScopeView*)> liveQuickSaveCommand{};
+    std::function<bool(CScopeView*, std::string* outputPath)> liveQuickSave{};
   } saving{};
 
   // ---- Mouse, mouse modes and the Edit commands ----
