@@ -706,6 +706,25 @@ void InstallLiveViewHooks(ViewServices& s) {
     const LiveFrameSource* source = LiveSourceOfView(view);
     return source ? source->VarnixZoneWords() : std::array<uint32_t, 2>{};
   });
+  fill(s.saving.liveCapture, [](const CScopeView* view) {
+    const LiveFrameSource* source = LiveSourceOfView(view);
+    const bool running = source != nullptr && source->Engine() != nullptr;
+    return std::pair<bool, bool>{running, running && source->CanCapture()};
+  });
+  fill(s.saving.liveSaveAs, [](CScopeView* view) {
+    LiveFrameSource* source = LiveSourceOfView(view);
+    return source != nullptr && source->LiveSaveAs();
+  });
+  fill(s.saving.liveQuickSaveCommand, [](CScopeView* view) {
+    LiveFrameSource* source = LiveSourceOfView(view);
+    return source != nullptr && source->QuickSaveCommand();
+  });
+  fill(s.saving.liveQuickSave, [](CScopeView* view, std::string* outputPath) {
+    LiveFrameSource* source = LiveSourceOfView(view);
+    const std::optional<std::string> path = source ? source->QuickSaveGrab(false) : std::nullopt;
+    if (path && outputPath != nullptr) *outputPath = *path;
+    return path.has_value();
+  });
   fill(s.liveMouse.afGroupFlagSet, [](const CScopeView* view) {
     const LiveFrameSource* source = LiveSourceOfView(view);
     const CameraPaneOps* pane = source ? source->PaneOps() : nullptr;
@@ -819,9 +838,10 @@ void LiveFrameSource::OnCaptureKey(int64_t key) {
   // The held still is captured, and the live saving done, by the frame's and the
   // view's capture members.
   roads.captureStill = [this] { CaptureImage(true); };
+  roads.saveAs = [this] { SaveGrabAs(true); };
   std::optional<std::string> saved;
   roads.quickSave = [this, &saved] {
-    saved = QuickSaveHeldStill();
+    saved = QuickSaveGrab(true);
     return saved.has_value();
   };
   roads.openExternally = [this, &saved] {
@@ -1112,15 +1132,7 @@ void LiveFrameSource::CaptureImage(bool still) {
   if (!grabbed.picture || !services_.openCaptured) return;
   std::vector<uint8_t> block = ApplyCaptureOverlays(grabbed.picture, still);
   const LiveGeometry& g = TheLiveGeometry();
-  int32_t num = 0, den = 0;
-  if (still) {
-    num = g.stillRatioNum != 0 ? g.stillRatioNum : g.maxStillWidth;
-    den = g.stillRatioNum != 0 ? g.stillRatioDen : g.stillWidth;
-  } else {
-    const int32_t bins = g.engineBinX * g.digitalBin;
-    num = (g.ratioNum != 0 ? g.ratioNum : g.sensorWidth) * bins;
-    den = g.ratioNum != 0 ? g.ratioDen : g.videoWidth;
-  }
+  const auto [num, den] = CaptureRatio(still);
   services_.openCaptured(std::move(grabbed.picture), std::move(block), info, num, den, still ? 1 : g.zoomPicture,
                          still ? 1 : g.zoomView);
 }
@@ -1162,21 +1174,6 @@ std::optional<std::string> LiveFrameSource::QuickSaveCaptured(Dib& picture, cons
     block = MakeCalibrationBlock(pixelScale, TheViewServices().capture.calibrationBlock);
   }
   return services_.quickSave(picture, record, block);
-}
-
-std::optional<std::string> LiveFrameSource::QuickSaveHeldStill() {
-  CameraPaneOps* pane = Pane();
-  const int format = pane ? pane->GetCaptureFormat() : kCaptureRgb24;
-  // Raw stills are saved through the raw save road, which is not wired here.
-  if (format == kCaptureRaw) return std::nullopt;
-  CaptureInfo info;
-  GrabResult grabbed = GrabImage(true, format, &info, true);
-  if (!grabbed.picture) return std::nullopt;
-  std::vector<uint8_t> block = ApplyCaptureOverlays(grabbed.picture, true);
-  const LiveGeometry& g = TheLiveGeometry();
-  const int32_t num = g.stillRatioNum != 0 ? g.stillRatioNum : g.maxStillWidth;
-  const int32_t den = g.stillRatioNum != 0 ? g.stillRatioDen : g.stillWidth;
-  return QuickSaveCaptured(grabbed.picture, info, std::move(block), num, den);
 }
 
 void LiveFrameSource::SaveRawCapture(const RawFrameBlock& frame, const CaptureInfo& info) {
@@ -1274,6 +1271,8 @@ void LiveFrameSource::ProcessVarnixStill(const StillArrivedEvent& still) {
     if (still.type == 0 && services_.openCaptured) {
       services_.openCaptured(std::move(picture), std::move(block), info, fits ? int32_t(scaled) : 0,
                              fits ? int32_t(den) : 0, g.zoomPicture, g.zoomView);
+    } else if (still.type == 1) {
+      SaveCapturedAs(picture, info, std::move(block), fits ? int32_t(scaled) : 0, fits ? int32_t(den) : 0);
     } else if (still.type == 2 || still.type == 3) {
       const std::optional<std::string> path =
           QuickSaveCaptured(picture, info, std::move(block), fits ? int32_t(scaled) : 0, fits ? int32_t(den) : 0);

@@ -125,6 +125,10 @@ struct LiveFrameServices {
   std::function<void(const QString& text)> showError;
   // What FITS files record besides the capture (the metadata store, the program).
   CaptureFitsContext fitsContext;
+  // The application's raw-file layout, for RAW quick saves; and the notice of a
+  // quick save the still's quick save above does not write (a RAW one).
+  std::function<RawSaveOptions()> rawLayout;
+  std::function<void(const std::string& path)> savedNotice;
 };
 
 inline constexpr int kMarkerChangedMessage = 1926;
@@ -259,8 +263,31 @@ class LiveFrameSource final : public LiveSourceHolder {
   // calibration (a calibration block when it has no other); the path written.
   std::optional<std::string> QuickSaveCaptured(Dib& picture, const CaptureInfo& info, std::vector<uint8_t> block,
                                                int32_t ratioNum, int32_t ratioDen);
-  // The still the engine holds, quick saved (the capture key's types 2 and 3).
-  std::optional<std::string> QuickSaveHeldStill();
+  // The calibration ratio of a captured picture (the still's or the live picture's).
+  std::pair<int32_t, int32_t> CaptureRatio(bool still) const;
+  // The camera takes its pictures by still snaps: the camera panel says so, or a
+  // Varnix camera hands its stills to a callback.
+  bool StillSnapNeeded() const;
+  // Save As of the live picture (57604, Save on a live view and the capture key's
+  // type 1): a still snap for Save As when one is needed, else a grab. False when
+  // nothing was saved or asked for.
+  bool LiveSaveAs();
+  // A grab (`still`: the still the engine holds) through the Save As dialog.
+  bool SaveGrabAs(bool still);
+  // A captured picture through the Save As dialog, with its record, block (a
+  // calibration block when it has none) and the ratio pair of its calibration.
+  bool SaveCapturedAs(Dib& picture, const CaptureInfo& info, std::vector<uint8_t> block, int32_t ratioNum,
+                      int32_t ratioDen);
+  // Quick Save (30248) and the quick-save hot key: a still snap for quick saving when
+  // one is needed, else the quick save of a grab.
+  bool QuickSaveCommand();
+  // The quick save of a grab (`still`: the still the engine holds; the capture key's
+  // types 2 and 3): the path written.
+  std::optional<std::string> QuickSaveGrab(bool still);
+  // A RAW grab into the quick-save folder: FITS in the astronomy edition, else DNG or
+  // the own raw file by the name, with the raw layout; the path written.
+  std::optional<std::string> QuickSaveRaw(const RawFrameBlock& frame, const CaptureInfo& info, int32_t ratioNum,
+                                          int32_t ratioDen);
   // A RAW capture written where the user says: FITS in the astronomy edition, else
   // DNG or the own raw file; a failed write shows "ids_savefilefail3".
   void SaveRawCapture(const RawFrameBlock& frame, const CaptureInfo& info);

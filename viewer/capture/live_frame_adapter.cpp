@@ -32,6 +32,7 @@ LiveSnapshot LiveFrameAdapter::Snapshot() const {
 
 void LiveFrameAdapter::CaptureImage() { source_.CaptureImage(false); }
 void LiveFrameAdapter::SnapStill(int type) { source_.SnapStill(type); }
+void LiveFrameAdapter::QuickSave() { source_.QuickSaveCommand(); }
 
 CameraCalls* LiveFrameAdapter::Camera() {
   return source_.Source().kind == uint32_t(kSourceOstrel) ? source_.Camera() : nullptr;

@@ -22,7 +22,7 @@ class LiveFrameAdapter final : public LiveFrameOps {
   void ToggleTimeLapse() override {}
   void ToggleLiveRecord(int) override {}
   void ToggleBatchVideoRecord() override {}
-  void QuickSave() override {}
+  void QuickSave() override;
   QWidget* Window() override;
   bool StartBroadcast() override;
   void StopBroadcast() override;

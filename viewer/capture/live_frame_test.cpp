@@ -53,6 +53,8 @@
 #include "shell/maintenance_dialogs.h"
 #include "shell/recording_message_sink.h"
 #include "view/edit_commands.h"
+#include "view/open_path.h"
+#include "view/view_save.h"
 #include "view/grid_draw.h"
 #include "view/grid_modes.h"
 #include "view/live_areas.h"
@@ -1184,6 +1186,134 @@ TEST_F(LiveFrameTest, AnEngineStillOpensOrIsQuickSavedByItsType) {
   EXPECT_EQ(written->biWidth, g.stillWidth);
   Rastio_Free(written);
   EXPECT_EQ(main->TabGroups()->Children().size(), windows + 1) << "a quick save opens no window";
+}
+
+// The live view's Quick Save (the command and the quick-save hot key) writes a fresh
+// grab of the live size into the quick-save folder with the status bar's notice; its
+// Save As and Save put one where the Save As dialog says.
+TEST_F(LiveFrameTest, TheLiveViewsSavesWriteAFreshGrab) {
+  app = std::make_unique<AppState>();
+  StartImageViews(app.get(), main.get());
+  main->SetChildFrameFactory(ImageFrameFactory(app.get()));
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string folder = dir.filePath("quick").toStdString();
+  profile.WriteProfileString("QuickSave", "Path", folder);
+  MetadataStore store(Edition::kStandard);
+  AutoSaveNamer namer(ReadAutoSaveSettings(profile, Edition::kStandard, folder));
+  quickSave = [&](Dib& picture, ImageInfo& info, std::vector<uint8_t>& block) {
+    const StillQuickSave q = ProgramStillQuickSave(Edition::kStandard, profile, store, "Kestrix", &namer, nullptr,
+                                                   main.get(), [this](const std::string& path) {
+                                                     main->StatusBar()->showMessage(QString::fromStdString(path));
+                                                   });
+    return QuickSaveStill(picture, info, block, q);
+  };
+  std::vector<SaveAsRequest> asked;
+  std::vector<std::string> answers = {dir.filePath("as.png").toStdString(), dir.filePath("save.png").toStdString()};
+  TheViewServices().saving.road = [&](CScopeView*) {
+    ViewSaveRoad road = ProgramViewSaveRoad(Edition::kStandard, profile, store, "Kestrix", &namer, nullptr, nullptr,
+                                            main.get());
+    road.saveAs.ask = [&](const SaveAsRequest& r) -> std::optional<SaveAsChoice> {
+      asked.push_back(r);
+      if (answers.empty()) return std::nullopt;
+      SaveAsChoice choice;
+      choice.path = answers.front();
+      answers.erase(answers.begin());
+      return choice;
+    };
+    return road;
+  };
+  QPointer<CScopeFrame> frame = OpenFirstDevice();
+  ASSERT_NE(frame, nullptr) << FirstMessage();
+  LiveFrameSource* source = SourceOf(frame);
+  ASSERT_TRUE(WaitReal([&] { return !GrabNewest(source->Engine()).bytes.empty(); }));
+  CScopeView* view = frame->View();
+  for (const int command : {kCmdSave, kCmdSaveAs, kCmdQuickSave})
+    EXPECT_EQ(SaveCommandEnabled(*view, command), std::optional<bool>(true)) << command;
+  const Grabbed expected = GrabNewest(source->Engine());
+  const auto files = [&] {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (const auto& e : std::filesystem::directory_iterator(folder, error)) found.push_back(e.path().string());
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  const auto sizeOf = [](const std::string& path) {
+    ImageInfo read{};
+    BITMAPINFOHEADER* opened = Rastio_Open(path.c_str(), &read);
+    const std::pair<int32_t, int32_t> size = opened ? std::pair{opened->biWidth, opened->biHeight} : std::pair{0, 0};
+    Rastio_Free(opened);
+    return size;
+  };
+
+  ASSERT_TRUE(RunSaveCommand(*view, kCmdQuickSave));
+  ASSERT_EQ(files().size(), 1u);
+  EXPECT_EQ(sizeOf(files()[0]), std::pair(expected.width, expected.height));
+  EXPECT_EQ(main->StatusBar()->currentMessage().toStdString(), files()[0]);
+  emit main->HotKeyPressed(kHotKeyQuickSave);
+  ASSERT_EQ(files().size(), 2u) << "the hot key quick saves as well";
+
+  ASSERT_TRUE(RunSaveCommand(*view, kCmdSaveAs));
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].suggestedName, "");
+  EXPECT_FALSE(asked[0].filters.empty());
+  ImageInfo read{};
+  BITMAPINFOHEADER* written = Rastio_Open(dir.filePath("as.png").toStdString().c_str(), &read);
+  ASSERT_NE(written, nullptr);
+  Dib picture = TakeLibraryPicture(written, 1u << 30);
+  ASSERT_EQ(int32_t(picture.width()), expected.width);
+  ASSERT_EQ(int32_t(picture.height()), expected.height);
+  // The static camera's frames are alike: PNG keeps the grab as it was.
+  EXPECT_EQ(std::memcmp(DibGetBits(picture), expected.bytes.data() + 40, expected.bytes.size() - 40), 0);
+  ASSERT_TRUE(RunSaveCommand(*view, kCmdSave)) << "Save on a live view is Save As";
+  EXPECT_EQ(asked.size(), 2u);
+  EXPECT_TRUE(QFile::exists(dir.filePath("save.png")));
+  EXPECT_FALSE(view->LiveSaveAs()) << "a cancelled dialog saves nothing";
+  EXPECT_EQ(files().size(), 2u);
+  ASSERT_TRUE(CloseFrame(frame));
+}
+
+// A camera that takes its pictures by still snaps is asked for a still for Save As
+// (type 1); the still then goes through the Save As dialog at the still size.
+TEST_F(LiveFrameTest, SaveAsOfACameraThatSnapsStillsSavesTheStill) {
+  app = std::make_unique<AppState>();
+  StartImageViews(app.get(), main.get());
+  main->SetChildFrameFactory(ImageFrameFactory(app.get()));
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  MetadataStore store(Edition::kStandard);
+  std::vector<SaveAsRequest> asked;
+  TheViewServices().saving.road = [&](CScopeView*) {
+    ViewSaveRoad road =
+        ProgramViewSaveRoad(Edition::kStandard, profile, store, "Kestrix", nullptr, nullptr, nullptr, main.get());
+    road.saveAs.ask = [&](const SaveAsRequest& r) -> std::optional<SaveAsChoice> {
+      asked.push_back(r);
+      SaveAsChoice choice;
+      choice.path = dir.filePath("still.tif").toStdString();
+      return choice;
+    };
+    return road;
+  };
+  paneOps.stillSnapNeeded = true;
+  QPointer<CScopeFrame> frame = OpenFirstDevice();
+  ASSERT_NE(frame, nullptr) << FirstMessage();
+  LiveFrameSource* source = SourceOf(frame);
+  ASSERT_TRUE(WaitReal([&] { return !GrabNewest(source->Engine()).bytes.empty(); }));
+  const LiveGeometry& g = TheLiveGeometry();
+  ASSERT_GT(g.stillWidth, 0);
+  const size_t windows = main->TabGroups()->Children().size();
+  ASSERT_TRUE(RunSaveCommand(*frame->View(), kCmdSaveAs));
+  EXPECT_TRUE(source->StillPending()) << "a snap was asked for";
+  ASSERT_TRUE(WaitReal([&] { return !source->StillPending(); }));
+  ASSERT_EQ(asked.size(), 1u);
+  ImageInfo read{};
+  BITMAPINFOHEADER* written = Rastio_Open(dir.filePath("still.tif").toStdString().c_str(), &read);
+  ASSERT_NE(written, nullptr);
+  EXPECT_EQ(written->biWidth, g.stillWidth);
+  EXPECT_EQ(written->biHeight, g.stillHeight);
+  Rastio_Free(written);
+  EXPECT_EQ(main->TabGroups()->Children().size(), windows) << "Save As opens no window";
+  ASSERT_TRUE(CloseFrame(frame));
 }
 
 // A Varnix still asked for quick saving (type 2) is written into the quick-save folder

@@ -293,17 +293,19 @@ void AttachOpenHandlers(AppState* s, Edition edition) {
   };
   // A still for quick saving goes to the quick-save folder, the recent-file list and
   // the status bar's notice; the external program gets its path as one argument.
-  services.quick_save = [s, edition](Dib& picture, ImageInfo& info,
-                                     std::vector<uint8_t>& block) -> std::optional<std::string> {
-    CMainFrame* frame = s->main_frame.get();
-    const StillQuickSave q = ProgramStillQuickSave(
-        edition, *s->profile, *s->metadata, s->branding.product.toStdString(), s->auto_save.get(),
-        s->recent_files.get(), frame, [frame](const std::string& path) {
-          if (CMFCStatusBarMoreClick* bar = frame->StatusBar())
-            bar->showMessage(QStringLiteral("%1: %2").arg(xlate_qstring("ids_quicksave"), QString::fromStdString(path)));
-        });
+  const auto notice = [s](const std::string& path) {
+    if (CMFCStatusBarMoreClick* bar = s->main_frame->StatusBar())
+      bar->showMessage(QStringLiteral("%1: %2").arg(xlate_qstring("ids_quicksave"), QString::fromStdString(path)));
+  };
+  services.quick_save = [s, edition, notice](Dib& picture, ImageInfo& info,
+                                             std::vector<uint8_t>& block) -> std::optional<std::string> {
+    const StillQuickSave q = ProgramStillQuickSave(edition, *s->profile, *s->metadata,
+                                                   s->branding.product.toStdString(), s->auto_save.get(),
+                                                   s->recent_files.get(), s->main_frame.get(), notice);
     return QuickSaveStill(picture, info, block, q);
   };
+  services.saved_notice = notice;
+  services.raw_layout = [s] { return s->raw_save_options; };
   services.open_external = [s](const std::string& path) { OpenInExternalProgram(s->settings.external_app, path); };
   services.fits_store = s->metadata.get();
   // RAW captures: FITS in the astronomy edition, else DNG through Rastio or the own

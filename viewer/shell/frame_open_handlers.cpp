@@ -303,6 +303,8 @@ QWidget* FrameOpenHandlers::MakeLiveFrame(const QString& frame_class, int resour
   live.askRawCapture = services_.ask_raw_capture;
   live.saveDng = services_.save_dng;
   live.fitsContext.store = services_.fits_store;
+  live.rawLayout = services_.raw_layout;
+  live.savedNotice = services_.saved_notice;
   live.showError = [main](const QString& text) { ShowMessageBox(main, text, MessageIcon::Error); };
   ProfileStore* profile = live.profile;
   live.openCaptured = [main, scale, profile](Dib picture, std::vector<uint8_t> block, const CaptureInfo& info,

@@ -132,6 +132,9 @@ struct FrameOpenServices {
   std::function<std::optional<RawCaptureTarget>()> ask_raw_capture;
   RawDngWriter save_dng;
   const MetadataStore* fits_store = nullptr;  // the keywords FITS captures carry
+  // RAW quick saves: the application's raw layout, and the notice of the path written.
+  std::function<RawSaveOptions()> raw_layout;
+  std::function<void(const std::string& path)> saved_notice;
 };
 
 // The open dialog and the URL dialog of the real program.
