@@ -11,6 +11,7 @@
 
 #include "auto_save_path.h"
 #include "foundation/message_box_sink.h"
+#include "imaging/fits_files.h"
 #include "imaging/dib_fixtures.h"
 #include "rastio/rastio.h"
 #include "view/scope_frame.h"
@@ -360,6 +361,40 @@ TEST_F(ViewSaveTest, AFailedSaveShowsItsMessageAndKeepsTheFlags) {
   EXPECT_TRUE(PictureModified());
   EXPECT_FALSE(view().HasFile());
   EXPECT_TRUE(recent.empty());
+}
+
+TEST_F(ViewSaveTest, AstronomySaveAsToFitWritesWithTheDialogsFitsOptions) {
+  Make(Edition::kAstronomy);
+  std::vector<FitsSaveOptions> given;
+  services.saving.road = [&](CScopeView*) {
+    ViewSaveRoad road = Road();
+    road.quick.road.saveFits = [&](const std::string& path, const Dib& picture, bool, const CaptureInfo&, double,
+                                   const FitsSaveOptions& options) {
+      given.push_back(options);
+      written.push_back(path);
+      return SaveFitsImage(path, picture, options, false, nullptr) == 0 ? 0 : 1;
+    };
+    return road;
+  };
+  OpenWritten(File("m42.png"));
+  SaveAsChoice fits = Choice(File("m42.fit"), 65);
+  fits.options.SetFormatNumber(65);
+  fits.fits = {1, 0};  // GZIP tiles, samples as they are
+  choices = {fits};
+  ASSERT_TRUE(view().SaveAs());
+  EXPECT_EQ(asked.at(0).suggestedName, "m42.png");
+  ASSERT_EQ(given.size(), 1u);
+  EXPECT_EQ(given[0].compression, 1);
+  EXPECT_EQ(given[0].stretch, 0);
+  std::ifstream file(File("m42.fit"), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(bytes.find("ZCMPTYPE= 'GZIP_1"), std::string::npos) << "the file is compressed as chosen";
+
+  // A FITS file's own name is not suggested again in the astronomy edition.
+  choices = {};
+  view().TakeSavedPath(QString::fromStdString(File("m42.fit")));
+  EXPECT_FALSE(view().SaveAs());
+  EXPECT_EQ(asked.back().suggestedName, "");
 }
 
 TEST_F(ViewSaveTest, ACapturedPictureCarriesItsCalibrationAlone) {
