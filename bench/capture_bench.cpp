@@ -6,10 +6,16 @@
 //     temporary file renamed over the target) vs dd writing the same byte count with
 //     O_DIRECT to the same file system (CAPTURE_BENCH_DIR, default /var/tmp: tmpfs has
 //     no O_DIRECT). Goal: >= 0.8x dd.
+//   * The live view's paints per second while a capture grabs the live picture every
+//     200 ms (a simulated 3840 x 2160 colour camera, SIM-M157C unless OSTREL_SIMULATE
+//     names another), beside the camera's frame rate; the memcpy rows above are the
+//     floor of one frame's copy. Goal: the live view keeps the camera's rate.
 #include <benchmark/benchmark.h>
 
+#include <QImage>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -17,7 +23,12 @@
 
 #include "capture/raw_still_writer.h"
 #include "capture/still_capture.h"
+#include "live_camera_bench.h"
+#include "qt_bench_main.h"
 #include "rastio/dib_layout.h"
+#include "view/live_geometry.h"
+#include "view/scope_view.h"
+#include "view/zoom.h"
 
 namespace {
 
@@ -128,13 +139,75 @@ void BM_Dd_Direct(benchmark::State& state) {
   ::unlink(path.c_str());
 }
 
+// Each iteration paints the newest frame into a 1280 x 720 view at the fitted zoom;
+// every 200 ms of real time the live picture is grabbed as Capture Image grabs it.
+void BM_LiveViewWhileCapturing(benchmark::State& state) {
+  bench_live::LiveCamera camera;
+  if (!bench_live::StartLiveCamera(state, camera)) return;
+  const HVgrab engine = camera.engine;
+  constexpr int kViewWidth = 1280, kViewHeight = 720;
+  ResetLiveGeometry();
+  LiveGeometry& g = TheLiveGeometry();
+  g.videoWidth = camera.width;
+  g.videoHeight = camera.height;
+  FitInput fit;
+  fit.pictureWidth = camera.width;
+  fit.pictureHeight = camera.height;
+  fit.availableWidth = kViewWidth;
+  fit.availableHeight = kViewHeight;
+  g.zoomView = FitZoomPercent(fit, kFitWindow);
+  g.zoomPicture = 100;
+  ViewServices services;
+  services.live.engine = [engine](const CScopeView*) { return engine; };
+  CScopeView view(nullptr, kVideoKind, &services);
+  view.setAttribute(Qt::WA_DontShowOnScreen);
+  view.show();
+  view.resize(kViewWidth, kViewHeight);
+  QImage target(kViewWidth, kViewHeight, QImage::Format_RGB32);
+  GrabRequest request;
+  request.format = kCaptureRgb24;
+  request.liveWidth = camera.width;
+  request.liveHeight = camera.height;
+  const auto grab = [engine](void* buffer, FrameInfo* info, uint64_t length, int32_t format, int32_t still,
+                             const RECT& c) {
+    return vgrab_grab(engine, buffer, info, length, format, still, c.left, c.top, c.right, c.bottom);
+  };
+
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point nextCapture = Clock::now();
+  int64_t frames = 0, captures = 0;
+  for (auto _ : state) {
+    view.viewport()->render(&target);
+    benchmark::DoNotOptimize(target.constBits());
+    frames += vgrab_take_frames(engine);
+    if (Clock::now() >= nextCapture) {
+      const GrabResult grabbed = GrabImage(request, grab);
+      benchmark::DoNotOptimize(grabbed.picture.header());
+      captures += grabbed ? 1 : 0;
+      nextCapture += std::chrono::milliseconds(200);
+    }
+  }
+  state.counters["paints_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["camera_fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+  state.counters["captures_per_s"] = benchmark::Counter(double(captures), benchmark::Counter::kIsRate);
+  state.counters["width"] = camera.width;
+  vgrab_free(engine);
+  vgrab_fini();
+  ResetLiveGeometry();
+}
+
 BENCHMARK(BM_GrabImage_Rgb24)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy_Rgb24)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrabImage_Rgb48)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy_Rgb48)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteRawStill_16bit)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Dd_Direct)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Long enough for the camera's rate and several captures to show.
+BENCHMARK(BM_LiveViewWhileCapturing)->MinTime(5.0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  setenv("OSTREL_SIMULATE", "SIM-M157C", 0);
+  return RunOffscreenBenchmarks(argc, argv);
+}
