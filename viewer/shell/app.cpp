@@ -39,6 +39,7 @@
 #include "magnification_table.h"
 #include "frame_save_prompt.h"
 #include "frame_window_commands.h"
+#include "layer_menu.h"
 #include "maintenance_dialogs.h"
 #include "measurement_notify.h"
 #include "message_box_sink.h"
@@ -511,6 +512,7 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   if (!s->measure.astronomy) {
     s->measure_views = std::make_unique<MeasurementViews>(s->measure);
     InstallMeasurementViewHooks(TheViewServices(), *s->measure_views);
+    AddLayerMenu(s->main_frame.get(), edition);
   }
   QObject::connect(s->main_frame.get(), &CMainFrame::RecentFileChosen, s->main_frame.get(),
                    [frame = s->main_frame.get(), list = s->recent_files.get()](int index) {

@@ -3,6 +3,9 @@
 #include <QGuiApplication>
 #include <QWidget>
 
+#include <algorithm>
+#include <vector>
+
 #include "capture/live_frame.h"
 #include "capture/live_watermark_commands.h"
 #include "command_routing.h"
@@ -10,6 +13,7 @@
 #include "view/edit_commands.h"
 #include "view/grey_calibration.h"
 #include "view/grid_commands.h"
+#include "view/layer_commands.h"
 #include "view/mouse_modes.h"
 #include "view/reticles.h"
 #include "view/scope_view.h"
@@ -45,6 +49,7 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
     if (FindReticleCommand(command)) return ReticleCommandEnabled(*view_);
     if (const std::optional<CommandState> state = MouseModeCommandState(*view_, command)) return state->enabled;
     if (const std::optional<CommandState> state = GridCommandStateOf(*view_, command)) return state->enabled;
+    if (const std::optional<CommandState> state = LayerCommandStateOf(*view_, command)) return state->enabled;
     return EditCommandEnabled(*view_, command);
   }
   std::optional<bool> CommandChecked(int command) const override {
@@ -56,6 +61,9 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
       if (const std::optional<CommandState> state = MouseModeCommandState(*view_, command)) return state->checked;
     if (command == kCmdNoGrids || command == kCmdAutoGrids || command == kCmdManualGrids || command == kCmdDivideGrid)
       return GridCommandStateOf(*view_, command)->checked;
+    // The custom measurement items and the custom tool's button show the running entry.
+    if (command == kCmdCustomTool || (command >= kCmdFirstCustomMeasurement && command <= kCmdLastCustomMeasurement))
+      return LayerCommandStateOf(*view_, command)->checked;
     return std::nullopt;
   }
   void RunCommand(int command) override {
@@ -69,6 +77,7 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
     if (OnReticleCommand(*view_, command)) return;
     if (RunMouseModeCommand(*view_, command)) return;
     if (RunGridCommand(*view_, command)) return;
+    if (RunLayerCommand(*view_, command)) return;
     RunEditCommand(*view_, command, QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
   }
   static constexpr char kName[] = "ViewCommands";
@@ -89,7 +98,16 @@ ChildCommandHandler* ViewAnswering(const QWidget* child, int command) {
 
 }  // namespace
 
-std::span<const int> ChildHandledCommands() { return kCommands; }
+std::span<const int> ChildHandledCommands() {
+  // The Layer menu acts on the active view's container alone.
+  static const std::vector<int> all = [] {
+    std::vector<int> ids(std::begin(kCommands), std::end(kCommands));
+    for (const int id : LayerCommandIds())
+      if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    return ids;
+  }();
+  return all;
+}
 
 ChildCommandHandler* ChildHandlerOf(const QWidget* child, int command) {
   if (!child) return nullptr;

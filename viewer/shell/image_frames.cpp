@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <cmath>
+#include <cstring>
 
 #include "app.h"
 #include "capture_engine_start.h"
@@ -26,6 +27,8 @@
 #include "foundation/message_box_sink.h"
 #include "foundation/processing_hooks.h"
 #include "imaging/dib.h"
+#include "imaging/image_info.h"
+#include "view/export_options_dialog.h"
 #include "view/scope_frame.h"
 #include "view/undo_pane.h"
 #include "view/undo_store.h"
@@ -341,6 +344,21 @@ void StartImageViews(AppState* state, CMainFrame* frame) {
                                state->auto_save.get(), state->recent_files.get(), &state->raw_save_options, view);
   };
   s.saving.saveDocument = [](CScopeView* view) { return view->Save(); };
+  // Merge to Image's picture in a new image window with its capture record.
+  s.layerMenu.openPicture = [frame](Dib picture, const CaptureInfo& info, bool captured, double resolution) {
+    NewFrameOptions options;
+    ImageInfo record;
+    std::memset(&record, 0, sizeof record);
+    CopyCaptureInfoToImageInfo(record, &info);
+    options.capture_info = record;
+    options.captured = captured;
+    options.pixel_scale = resolution;
+    return OpenDibInNewFrame(frame, picture, std::move(options)) != nullptr;
+  };
+  // The export options size the labels burnt into saved, captured and merged pictures.
+  s.capture.exportOptions = [](CScopeView* view, int pictureHeight, bool show) {
+    return AskExportOptions(view, view->Services().profile, pictureHeight, show);
+  };
   s.showZoom = [frame](ZoomRatio zoom) {
     if (MainToolbar* toolbar = frame->Toolbar()) {
       toolbar->UpdateZoomCombo(uint32_t(zoom.numerator), uint32_t(zoom.denominator));

@@ -234,7 +234,12 @@ QToolButton* MainToolbar::AddDropDown(const DropDownButton& d, const QStringList
   }
   for (int i = 0; i < extra_items.size(); ++i) {
     QAction* a = menu->addAction(extra_items[i]);
-    a->setObjectName(QString::number(kFirstCustomMeasurementCmd + i));
+    const int id = kFirstCustomMeasurementCmd + i;
+    a->setObjectName(QString::number(id));
+    // The item runs its command where the active view takes it.
+    connect(a, &QAction::triggered, this, [this, id] {
+      if (QAction* command = action_for_(id)) command->trigger();
+    });
   }
   xlate_menu(menu);
   button->setObjectName(QString::number(d.button));

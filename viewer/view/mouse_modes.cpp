@@ -126,7 +126,7 @@ void CScopeView::SelectTool(int toolType) {
   if (s.tools.setCurrentType) s.tools.setCurrentType(toolType);
   if (toolType == 1) {
     if (CurrentLayerIndex(*this) < 0 && s.layers.setCurrent) s.layers.setCurrent(this, 0);
-  } else if (s.tools.resetPending) {
+  } else if (toolType != 44 && s.tools.resetPending) {  // the measure-object tool keeps its object
     s.tools.resetPending();
   }
   viewport()->update();

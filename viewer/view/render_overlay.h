@@ -10,11 +10,12 @@ class QPainter;
 
 namespace kestrix {
 
-// The export options that size the labels: a font zoom in percent and a weight
-// class 0..2.
+// The export options that size the labels: a font zoom in percent, a weight class
+// 0..2 and the label font's point size (0: from the picture height and the zoom).
 struct OverlayOptions {
   int fontZoom = 100;
   int fontWeight = 1;
+  int fontSize = 0;
 };
 
 // Draws the measurements at scale 1 with the options (the layer container's Draw).

@@ -55,6 +55,8 @@ CScopeView::CScopeView(QWidget* frame, unsigned kind, ViewServices* services)
   } else if (s.viewMade) {
     s.viewMade(this, int(kind_));
   }
+  // Every view, live ones too, holds measurements.
+  if (s.measurement.attach) s.measurement.attach(this);
   gridMode_ = ReadGridMode(s.profile);
   gridLines_ = LoadGridLines(s.profile, gridMode_);
 }
@@ -63,6 +65,7 @@ CScopeView::~CScopeView() {
   // The calibration dialog forgets its view while the view is still whole.
   delete calibrationDialog_;
   DropPicture();
+  if (services().measurement.detach) services().measurement.detach(this);
   if (!IsLiveKind(kind_) && services().viewGone) services().viewGone(this);
   // The astronomy edition's live view keeps its reticle's place for the next start.
   ViewServices& s = services();
@@ -204,6 +207,8 @@ void CScopeView::ShowZoomInCombo() {
 
 void CScopeView::UpdateImageLayout(int flags) {
   DropImageCaches();
+  // The measurements' statistics read the picture as it is now.
+  if (services().measurement.pictureChanged) services().measurement.pictureChanged(this);
   if ((flags & 2) && HasImage() && services().edition == Edition::kStandard) {
     if (services().measurement.setResolution) services().measurement.setResolution(this, resolution_);
     if (auto* frame = qobject_cast<CScopeFrame*>(parentWidget())) frame->SetRulerScale(resolution_);

@@ -248,6 +248,19 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   // is showing a message of its own.
   void CloseToolDialogs();
 
+  // Layers and measurements (scope_view_layers.cpp). The picture with its layers burnt
+  // in, as a new 24-bit picture: the view's picture, or a live view's fresh grab.
+  // Without `options` the export options are asked ("ExportOptions" "ShowDlg", while
+  // the layers hold objects). Empty when cancelled, without a picture or on failure.
+  // `captured` tells a captured picture (a grab is one); `info` is the capture record.
+  Dib RenderWithMeasurements(double* resolution, const OverlayOptions* options, CaptureInfo* info, bool* captured);
+  // The picture with the manual counting marks burnt in, after their export options.
+  Dib RenderManualCountExport(bool* captured, CaptureInfo* info);
+  // "Merge to Image" (31108): the rendered picture in a new image window; the view
+  // itself is not changed. False when nothing was opened.
+  bool MergeToImage();
+  bool IsCaptured() const { return captured_; }
+
  signals:
   // Message 1226 to the frame: the zoom changed (or was set again).
   void ZoomChanged(int numerator, int denominator);

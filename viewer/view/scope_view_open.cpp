@@ -241,12 +241,13 @@ const Dib* CScopeView::AttachImage(Dib picture, std::vector<uint8_t> measurement
   } else if (HasImage()) {
     FitZoomFor(int(picture_.width()), int(picture_.height()));
   }
-  if (HasImage()) StartHistory(name_);
-  UpdateImageLayout(255);
-  if (kind_ == kImageKind || kind_ == kStitchKind || kind_ == kEdfKind) SetModified(true);
+  // The measurements come first: the opening step keeps them.
   if (!measurementBlock.empty() && services().edition == Edition::kStandard && services().measurement.loadBlock) {
     services().measurement.loadBlock(this, measurementBlock);
   }
+  if (HasImage()) StartHistory(name_);
+  UpdateImageLayout(255);
+  if (kind_ == kImageKind || kind_ == kStitchKind || kind_ == kEdfKind) SetModified(true);
   if (!HasImage()) return nullptr;
   SetDefaultArea();
   return &picture_;
@@ -266,6 +267,9 @@ UndoCallbacks CScopeView::MakeUndoCallbacks() {
   UndoCallbacks callbacks;
   callbacks.apply = [this](void*, const UndoStep& step) {
     if (step.kind != kUndoSnapshot) return 1;  // segmentation steps belong to the counting part
+    // The measurements as they were when the step was taken.
+    if (!step.measurements.empty() && services().measurement.restoreImage)
+      services().measurement.restoreImage(this, step.measurements);
     if (step.data.empty()) return 0;
     Dib copy = step.data.clone();
     if (copy) picture_ = std::move(copy);
@@ -283,6 +287,10 @@ UndoCallbacks CScopeView::MakeUndoCallbacks() {
     return 1;
   };
   callbacks.snapshot = [this](void*) { return picture_.clone(); };
+  callbacks.measurements = [this](void*) {
+    const auto& image = services().measurement.image;
+    return image ? image(this) : std::vector<uint8_t>{};
+  };
   return callbacks;
 }
 

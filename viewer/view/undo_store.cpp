@@ -106,6 +106,7 @@ int UndoStore::PushUndoStep(void* owner, const std::string& name, const Dib* dat
   h->current += 1;
   step.serial = serial != 0 ? serial : ++serialCounter_;
   step.name = StepName(name);
+  if (h->callbacks.measurements) step.measurements = h->callbacks.measurements(owner);
   h->steps.push_back(std::move(step));
   if (hadSegmentation != h->HasSegmentationStep()) RefreshSelectionStyle(*h);
   if (OnPane(*h)) {

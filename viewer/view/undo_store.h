@@ -28,6 +28,8 @@ struct UndoStep {
   int originX = 0;
   int originY = 0;
   std::string name;  // at most 79 characters
+  // The view's measurement image when the step was taken; empty: none kept.
+  std::vector<uint8_t> measurements;
 };
 
 // What the store asks of the view that owns a history.
@@ -40,6 +42,8 @@ struct UndoCallbacks {
   std::function<void(const Dib& data)> openAsNew{};
   // A copy of the owner's current picture, empty when it has none.
   std::function<Dib(void* owner)> snapshot{};
+  // The owner's measurement image a new step keeps (empty: none).
+  std::function<std::vector<uint8_t>(void* owner)> measurements{};
   // A step was removed on request (reason 1).
   std::function<void(void* owner, int reason, int serial)> stepRemoved{};
 };

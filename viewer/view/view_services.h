@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "imaging/capture_info.h"
 #include "imaging/dib.h"
 #include "imaging/edition.h"
 #include "view/live_area_send.h"
@@ -81,12 +82,51 @@ struct ViewServices {
   std::function<bool(const CScopeView*)> inActiveTab{};
 
   struct Measurement {  // the layer container
+    // Each view of any kind gets its container when made and loses it when it goes.
+    std::function<void(QWidget* view)> attach{};
+    std::function<void(QWidget* view)> detach{};
     std::function<int(const CScopeView*)> visibleObjects{};
     std::function<void(CScopeView*, QPainter&)> draw{};
     std::function<void(CScopeView*, double resolution)> setResolution{};
     std::function<bool(CScopeView*, const std::vector<uint8_t>& block)> loadBlock{};
     std::function<bool(const CScopeView*)> hasCurrentLayer{};
+    // The view's picture changed: the statistics read the new one (none without a picture).
+    std::function<void(CScopeView*)> pictureChanged{};
+    // A crop at (dx, dy): every object moves by (-dx, -dy).
+    std::function<void(CScopeView*, int dx, int dy)> offsetAll{};
+    // The container's measurement image for an undo step, and an undo step's image
+    // put back; empty: no container.
+    std::function<std::vector<uint8_t>(const CScopeView*)> image{};
+    std::function<bool(CScopeView*, const std::vector<uint8_t>& image)> restoreImage{};
   } measurement{};
+  struct LayerMenu {  // the Layer menu and the measurement data commands
+    std::function<int(const CScopeView*)> objectTotal{};  // objects in all layers
+    // The layer dialogs over the main window, acting on the view's container (New on
+    // the application's active one).
+    std::function<void(CScopeView*)> newLayer{};
+    std::function<void(CScopeView*)> removeLayer{};
+    std::function<void(CScopeView*)> chooseCurrent{};
+    std::function<void(CScopeView*)> showHide{};
+    std::function<void(CScopeView*)> rename{};
+    // A selected object already belongs to a combination; the selection is one
+    // combination that may be dissolved; combining or dissolving it.
+    std::function<bool(const CScopeView*)> selectionCombined{};
+    std::function<bool(const CScopeView*)> canUncombine{};
+    std::function<void(CScopeView*, bool combine)> combine{};
+    // ".msm" files: the save dialog and file; a chosen file loaded (false: not loaded).
+    std::function<void(CScopeView*)> exportFile{};
+    std::function<bool(CScopeView*, const QString& path)> importFile{};
+    // The custom measurement entries (the combination presets), the running one (-1:
+    // none) and arming the measure-object tool with entry `index`.
+    std::function<int()> customCount{};
+    std::function<int()> customCurrent{};
+    std::function<void(int index)> armCustom{};
+    // Merge to Image's new image window for the rendered picture; false when none
+    // could be made.
+    std::function<bool(Dib picture, const CaptureInfo& info, bool captured, double resolution)> openPicture{};
+    // The manual counting marks drawn at scale 1 with the export size and weight.
+    std::function<void(CScopeView*, QPainter&, int sizePercent, int fontWeight)> drawCountMarks{};
+  } layerMenu{};
   // Clears the application's pending image selection.
   std::function<void()> clearPendingSelection{};
 

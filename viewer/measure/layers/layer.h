@@ -62,6 +62,13 @@ class CLayer {
   void SendSelectionToBottom();
   void MoveSelectionUp();
   void MoveSelectionDown();
+  // Combine: a combination of the selected objects in selection order, its label on
+  // and no preset key, appended. Uncombine: every combination whose first member is
+  // selected is deleted. Nothing is redrawn or told.
+  void CombineSelection(bool combine);
+  // The selection is exactly the members of the first selected object's combination,
+  // which has no preset key.
+  bool CanUncombine() const;
   // The objects of the clipboard appended and selected; foreign or damaged data
   // changes nothing. False when nothing was pasted.
   bool PasteFromClipboard();

@@ -9,7 +9,10 @@
 #include <span>
 
 #include "layer.h"
+#include "layer_dialogs.h"
 #include "mobj.h"
+#include "view/export_options_dialog.h"
+#include "view/layer_commands.h"
 #include "view/measurement_block.h"
 #include "view/render_overlay.h"
 #include "view/scope_view.h"
@@ -152,10 +155,12 @@ MeasurementContainerView BlockViewOf(const CLayerContainer& c) {
   return out;
 }
 
-// The label point size of a burn-in: 16 points per 1,024 picture rows, scaled by the
-// export options' font zoom in percent.
-int BurnInPointSize(int pictureRows, int fontZoom) {
-  const int64_t size = (int64_t(16) * std::max(pictureRows, 0) * std::max(fontZoom, 0) + 51200) / 102400;
+// The label point size of a burn-in: the export options' size, else 16 points per
+// 1,024 picture rows scaled by their font zoom in percent, as the options dialog
+// computes it; at least one point.
+int BurnInPointSize(int pictureRows, const OverlayOptions& options) {
+  const int64_t size = options.fontSize > 0 ? options.fontSize
+                                            : int64_t(std::max(options.fontZoom, 0)) * ExportFontBase(pictureRows) / 100;
   return int(std::clamp<int64_t>(size, 1, 4096));
 }
 
@@ -164,7 +169,7 @@ void BurnIn(CLayerContainer& c, QPainter& painter, int pictureRows, const Overla
   const ViewMapping viewMapping = c.Mapping();
   c.SetMapping({1, 1, QPoint(0, 0)});
   c.relayout = true;
-  c.Draw(painter, true, BurnInPointSize(pictureRows, options.fontZoom), std::clamp(options.fontWeight, 0, 2));
+  c.Draw(painter, true, BurnInPointSize(pictureRows, options), std::clamp(options.fontWeight, 0, 2));
   c.SetMapping(viewMapping);
   c.relayout = true;
 }
@@ -214,21 +219,80 @@ void MeasurementViews::Detach(const QWidget* view) {
   containers_.erase(it);
 }
 
+namespace {
+
+// The Layer menu, the measurement data commands and the custom measurement entries.
+void InstallLayerMenuHooks(ViewServices& hooks, MeasurementViews& views) {
+  MeasurementViews* m = &views;
+  const auto of = [m](const CScopeView* v) { return m->Of(v); };
+  ViewServices::LayerMenu& menu = hooks.layerMenu;
+  menu.objectTotal = [of](const CScopeView* v) {
+    const CLayerContainer* c = of(v);
+    return c != nullptr ? int(c->GetObjectTotal()) : 0;
+  };
+  // The dialogs sit over the main window.
+  menu.newLayer = [m](CScopeView* v) { NewLayerCommand(m->services, v->window()); };
+  menu.rename = [of](CScopeView* v) {
+    if (CLayerContainer* c = of(v); c != nullptr && c->currentIndex >= 0)
+      RenameLayerCommand(*c, v->window(), c->currentIndex);
+  };
+  menu.selectionCombined = [of](const CScopeView* v) {
+    CLayerContainer* c = of(v);
+    if (c == nullptr || c->currentLayer == nullptr) return false;
+    return std::any_of(c->selection.selected.begin(), c->selection.selected.end(),
+                       [c](const Mobj* o) { return c->currentLayer->FindCombinationOf(o) != nullptr; });
+  };
+  menu.canUncombine = [of](const CScopeView* v) {
+    const CLayerContainer* c = of(v);
+    return c != nullptr && c->currentLayer != nullptr && c->currentLayer->CanUncombine();
+  };
+  menu.combine = [of](CScopeView* v, bool combine) {
+    CLayerContainer* c = of(v);
+    if (c != nullptr && c->currentLayer != nullptr) c->currentLayer->CombineSelection(combine);
+  };
+  menu.exportFile = [of](CScopeView* v) {
+    if (CLayerContainer* c = of(v)) c->ExportToFile();
+  };
+  menu.importFile = [of](CScopeView* v, const QString& path) {
+    CLayerContainer* c = of(v);
+    if (c == nullptr) return false;
+    // An imported file never changes the picture's calibration.
+    const double resolution = c->resolution;
+    const bool loaded = c->LoadFromFile(path);
+    c->resolution = resolution;
+    c->Redraw();
+    return loaded;
+  };
+  menu.customCount = [m] {
+    const MeasurementState* state = m->services.state;
+    const auto& list = state != nullptr ? state->presets.UserMeasureTypeList : UserMeasureTypeList{};
+    const size_t count = list ? list->size() : 0;
+    return int(std::min<size_t>(count, kCmdLastCustomMeasurement - kCmdFirstCustomMeasurement + 1));
+  };
+  menu.customCurrent = [m] { return m->services.tools.measurePreset; };
+  menu.armCustom = [m](int index) {
+    const MeasurementState* state = m->services.state;
+    if (state == nullptr || !state->presets.UserMeasureTypeList) return;
+    const auto& list = *state->presets.UserMeasureTypeList;
+    if (index < 0 || size_t(index) >= list.size()) return;
+    ToolState& t = m->services.tools;
+    t.measurePreset = index;
+    t.measurePresetKey = list[size_t(index)].guid;
+    t.measureStep = 0;
+  };
+}
+
+}  // namespace
+
 void InstallMeasurementViewHooks(ViewServices& hooks, MeasurementViews& views) {
   MeasurementViews* m = &views;
   const auto of = [m](const CScopeView* v) { return m->Of(v); };
-  auto made = hooks.viewMade;
-  hooks.viewMade = [m, made](QWidget* view, int kind) {
+  hooks.measurement.attach = [m](QWidget* view) {
     // A new window ends what the tools were building in the active one.
     m->tools.CancelToolObjects(m->services.active);
-    if (made) made(view, kind);
     m->Attach(view);
   };
-  auto gone = hooks.viewGone;
-  hooks.viewGone = [m, gone](QWidget* view) {
-    m->Detach(view);
-    if (gone) gone(view);
-  };
+  hooks.measurement.detach = [m](QWidget* view) { m->Detach(view); };
 
   hooks.measurement.visibleObjects = [of](const CScopeView* v) {
     const CLayerContainer* c = of(v);
@@ -256,6 +320,29 @@ void InstallMeasurementViewHooks(ViewServices& hooks, MeasurementViews& views) {
     // The picture takes the calibration its measurements were made with.
     if (c->resolution > 0) v->SetResolution(c->resolution);
     return true;
+  };
+  hooks.measurement.pictureChanged = [of](CScopeView* v) {
+    CLayerContainer* c = of(v);
+    if (c == nullptr) return;
+    c->statsImage = v->HasImage() ? &v->Picture() : nullptr;
+    // Values read from the old picture are read again.
+    for (const auto& layer : c->layers) {
+      for (const auto& object : layer->objects) {
+        object->stats.count = -1;
+        object->valueCache.clear();
+      }
+    }
+  };
+  hooks.measurement.offsetAll = [of](CScopeView* v, int dx, int dy) {
+    if (CLayerContainer* c = of(v)) c->OffsetAllObjects(dx, dy);
+  };
+  hooks.measurement.image = [of](const CScopeView* v) {
+    const CLayerContainer* c = of(v);
+    return c != nullptr ? c->SerializeToVector(true) : std::vector<uint8_t>{};
+  };
+  hooks.measurement.restoreImage = [of](CScopeView* v, const std::vector<uint8_t>& image) {
+    CLayerContainer* c = of(v);
+    return c != nullptr && c->LoadFromBuffer(image);
   };
   hooks.measurement.hasCurrentLayer = [of](const CScopeView* v) {
     const CLayerContainer* c = of(v);
@@ -337,6 +424,8 @@ void InstallMeasurementViewHooks(ViewServices& hooks, MeasurementViews& views) {
     holder.resolution = resolution;
     return holder.SerializeToVector(false);
   };
+
+  InstallLayerMenuHooks(hooks, views);
 
   // The tool type is the program's; the tools that build objects come with them.
   hooks.tools.currentType = [m] { return m->services.tools.currentTool; };

@@ -38,8 +38,8 @@ class MeasurementViews {
   std::unique_ptr<QObject> cancelMode_;
 };
 
-// Sets the measurement, layer and tool hooks, keeping the view list's own hooks of
-// views made and gone in front of this module's.
+// Sets the measurement, layer and tool hooks; every view made, live ones too, gets
+// its container.
 void InstallMeasurementViewHooks(ViewServices& hooks, MeasurementViews& views);
 
 }  // namespace kestrix

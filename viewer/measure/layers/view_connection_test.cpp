@@ -14,7 +14,10 @@
 #include "rastio/rastio.h"
 #include "rect_object.h"
 #include "test_message_sink.h"
+#include "foundation/profile_store.h"
 #include "view/edit_commands.h"
+#include "view/export_options_dialog.h"
+#include "view/layer_commands.h"
 #include "view/measurement_block.h"
 #include "view/mouse_modes.h"
 #include "view/render_overlay.h"
@@ -33,6 +36,7 @@ class ViewConnection : public testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     ResetMeasurementDrawDefaults(state, QApplication::font(), 96, 96);
+    detached.state = &state;
     FillBuiltInUnitTexts(state.units);
     SetTheUndoStore(&store);
     views = std::make_unique<MeasurementViews>(state);
@@ -58,6 +62,7 @@ class ViewConnection : public testing::Test {
   QTemporaryDir dir;
   RecordingMessageSink boxes;
   MeasurementState state;
+  LayerServices detached;  // for containers of no view
   UndoStore store;
   ViewServices services;
   std::unique_ptr<MeasurementViews> views;
@@ -76,9 +81,7 @@ TEST_F(ViewConnection, EveryViewHoldsAContainerUntilItGoes) {
 
 TEST_F(ViewConnection, APictureFileWithMeasurementsOpensWithItsLayersAndResolution) {
   // The measurements of a detached container, saved inside a picture.
-  LayerServices other;
-  other.state = &state;
-  CLayerContainer source(other, nullptr);
+  CLayerContainer source(detached, nullptr);
   source.resolution = 4.0e5;
   source.AddLayer(QStringLiteral("Cells"));
   source.currentLayer->AddObject(std::make_unique<Point>(state, QPoint(3, 4)));
@@ -208,9 +211,7 @@ TEST_F(ViewConnection, ACaptureCarriesTheViewsMeasurementsAsABlock) {
     const std::vector<uint8_t> block =
         FillMeasurementBlock(Edition::kStandard, seen, true, withObjects ? kCaptureBlockWithObjects : 2);
     ASSERT_EQ(block.size(), c.GetSerializedSize(withObjects));
-    LayerServices other;
-    other.state = &state;
-    CLayerContainer back(other, nullptr);
+    CLayerContainer back(detached, nullptr);
     ASSERT_TRUE(back.LoadFromBuffer(block)) << boxes.texts.join("|").toStdString();
     EXPECT_EQ(back.resolution, 2.0e5);
     EXPECT_EQ(back.GetObjectTotal(), withObjects ? 1 : 0);
@@ -223,9 +224,7 @@ TEST_F(ViewConnection, ACaptureCarriesTheViewsMeasurementsAsABlock) {
 TEST_F(ViewConnection, APictureWithoutAViewTakesItsCalibrationFromADetachedContainer) {
   const std::vector<uint8_t> block = MakeCalibrationBlock(3.5e5, services.capture.calibrationBlock);
   ASSERT_FALSE(block.empty());
-  LayerServices other;
-  other.state = &state;
-  CLayerContainer back(other, nullptr);
+  CLayerContainer back(detached, nullptr);
   back.AddLayer();
   ASSERT_TRUE(back.LoadFromBuffer(block));
   EXPECT_EQ(back.resolution, 3.5e5);
@@ -322,6 +321,337 @@ TEST_F(ViewConnection, TheViewsKeysReachTheCurrentTool) {
   c.selection.Select(nullptr, true, false, false);
   press(Qt::Key_Left, Qt::NoModifier, 1);
   EXPECT_EQ(QPoint(a->bounds.left, a->bounds.top), QPoint(13, 11)) << "nothing selected: the view scrolls";
+}
+
+// ---- The Layer menu and the measurement data commands through a real view.
+
+// A green rectangle of (4, 4)-(20, 16) in the current layer, labels off.
+Mobj* AddGreenRect(MeasurementState& state, CLayerContainer& c) {
+  auto rect = std::make_unique<Rect>(state, 0, QPoint(4, 4));
+  rect->bounds = {4, 4, 20, 16};
+  rect->logpen.lopnColor = 0x00FF00;
+  rect->labelMix = 0;
+  return c.currentLayer->AddObject(std::move(rect));
+}
+
+// A pixel of a rendered picture in top-down coordinates.
+QRgb PixelOf(const Dib& picture, int x, int y) {
+  const QImage image = WrapDibRows(picture);
+  const int rows = int(picture.height());
+  return image.pixel(x, picture.header().biHeight > 0 ? rows - 1 - y : y);
+}
+
+struct OpenedPicture {
+  Dib picture;
+  CaptureInfo info;
+  bool captured = false;
+  double resolution = 0;
+};
+
+class ViewLayerCommands : public ViewConnection {
+ protected:
+  void SetUp() override {
+    ViewConnection::SetUp();
+    services.profile = &profile;
+    // The shell's new window, recorded.
+    services.layerMenu.openPicture = [this](Dib picture, const CaptureInfo& info, bool captured, double resolution) {
+      opened.push_back({std::move(picture), info, captured, resolution});
+      return true;
+    };
+    services.capture.exportOptions = [this](CScopeView* view, int height, bool show) {
+      return AskExportOptions(view, &profile, height, show);
+    };
+    ExportSizeDialog::Runner() = [this](ExportSizeDialog& d) {
+      ++optionsShown;
+      if (!acceptOptions) return int(QDialog::Rejected);
+      d.accept();
+      return int(QDialog::Accepted);
+    };
+  }
+  void TearDown() override {
+    ExportSizeDialog::Runner() = nullptr;
+    ImportPathChooser() = nullptr;
+    ViewConnection::TearDown();
+  }
+  CScopeView& PictureView(double resolution = 0) {
+    CScopeView& view = NewView();
+    EXPECT_NE(view.AttachImage(fixtures::Rgb24Filled(64, 48, 0, 0, 0), {}, 1, 2, QString(), false, resolution),
+              nullptr);
+    return view;
+  }
+  bool Enabled(const CScopeView& view, int command) { return LayerCommandStateOf(view, command).value().enabled; }
+
+  MemoryProfileStore profile;
+  std::vector<OpenedPicture> opened;
+  int optionsShown = 0;
+  bool acceptOptions = true;
+};
+
+TEST_F(ViewLayerCommands, EnablingFollowsTheLayersObjectsAndSelection) {
+  CScopeView& view = PictureView();
+  CLayerContainer& c = ContainerOf(view);
+  struct Row {
+    const char* situation;
+    std::function<void()> make;
+    bool rename, merge, exportFile, combine, uncombine;
+  };
+  Mobj* a = nullptr;
+  Mobj* b = nullptr;
+  const Row rows[] = {
+      {"no layers", [] {}, false, false, false, false, false},
+      {"two empty layers", [&] { c.AddLayer(); c.AddLayer(); }, true, false, false, false, false},
+      {"no current layer", [&] { c.SetCurrentLayer(-1); }, false, false, false, false, false},
+      {"one object, none selected",
+       [&] {
+         c.SetCurrentLayer(0);
+         a = c.currentLayer->AddObject(std::make_unique<Point>(state, QPoint(5, 5)));
+         b = c.currentLayer->AddObject(std::make_unique<Point>(state, QPoint(9, 9)));
+       },
+       true, true, true, false, false},
+      {"one selected", [&] { c.selection.Select(a, false, false, false); }, true, true, true, false, false},
+      {"two selected", [&] { c.selection.Select(b, false, true, false); }, true, true, true, true, false},
+      {"two selected and combined", [&] { c.currentLayer->CombineSelection(true); }, true, true, true, false, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.situation);
+    row.make();
+    EXPECT_TRUE(Enabled(view, kCmdNewLayer));
+    EXPECT_TRUE(Enabled(view, kCmdImportMeasurements));
+    EXPECT_EQ(Enabled(view, kCmdRenameLayer), row.rename);
+    EXPECT_EQ(Enabled(view, kCmdMergeToImage), row.merge);
+    EXPECT_EQ(Enabled(view, kCmdExportMeasurements), row.exportFile);
+    EXPECT_EQ(Enabled(view, kCmdCombine), row.combine);
+    EXPECT_EQ(Enabled(view, kCmdUncombine), row.uncombine);
+  }
+  services.edition = Edition::kAstronomy;
+  EXPECT_FALSE(Enabled(view, kCmdMergeToImage)) << "the astronomy edition measures nothing";
+  EXPECT_FALSE(Enabled(view, kCmdNewLayer));
+}
+
+TEST_F(ViewLayerCommands, CombineThreeThenUncombineThemWhole) {
+  CScopeView& view = PictureView();
+  CLayerContainer& c = ContainerOf(view);
+  c.AddLayer();
+  std::vector<Mobj*> points;
+  for (int i = 0; i < 4; ++i) points.push_back(c.currentLayer->AddObject(std::make_unique<Point>(state, QPoint(4 * i, 3))));
+  // Selected in the order 2, 0, 1: the members keep it.
+  c.selection.Select(points[2], false, false, false);
+  c.selection.Select(points[0], false, true, false);
+  c.selection.Select(points[1], false, true, false);
+  ASSERT_TRUE(RunLayerCommand(view, kCmdCombine));
+  ASSERT_EQ(c.currentLayer->combinations.size(), 1u);
+  const CCombination& made = c.currentLayer->combinations[0];
+  EXPECT_EQ(made.members, (std::vector<IPropertyObject*>{points[2], points[0], points[1]}));
+  EXPECT_TRUE(made.bLabel);
+  EXPECT_FALSE(made.HasKey());
+  EXPECT_FALSE(Enabled(view, kCmdCombine)) << "its members are combined already";
+
+  c.selection.Select(points[2], false, false, false);
+  c.selection.Select(points[0], false, true, false);
+  EXPECT_FALSE(Enabled(view, kCmdUncombine)) << "two of its three members";
+  c.selection.Select(points[1], false, true, false);
+  c.selection.Select(points[3], false, true, false);
+  EXPECT_FALSE(Enabled(view, kCmdUncombine)) << "an object outside it";
+  c.selection.Select(points[1], false, false, false);
+  c.selection.Select(points[0], false, true, false);
+  c.selection.Select(points[2], false, true, false);
+  ASSERT_TRUE(Enabled(view, kCmdUncombine)) << "the same three in another order";
+  ASSERT_TRUE(RunLayerCommand(view, kCmdUncombine));
+  EXPECT_TRUE(c.currentLayer->combinations.empty());
+  EXPECT_EQ(c.currentLayer->objects.size(), 4u) << "the objects stay";
+}
+
+TEST_F(ViewLayerCommands, MergeToImageOpensTheVisibleLayersBurntIntoACopy) {
+  CScopeView& view = PictureView(3.0e5);
+  CLayerContainer& c = ContainerOf(view);
+  c.AddLayer();
+  AddGreenRect(state, c);
+  profile.WriteProfileInt("ExportOptions", "ShowDlg", 0);
+  const Dib before = view.Picture().clone();
+  ASSERT_TRUE(RunLayerCommand(view, kCmdMergeToImage));
+  EXPECT_EQ(optionsShown, 0) << "ShowDlg 0 never shows the options";
+  ASSERT_EQ(opened.size(), 1u);
+  const OpenedPicture& out = opened[0];
+  ASSERT_TRUE(out.picture);
+  EXPECT_EQ(out.picture.bitCount(), 24);
+  EXPECT_EQ(PixelOf(out.picture, 12, 4), qRgb(0, 255, 0)) << "drawn at scale 1, not at the view's zoom 2";
+  EXPECT_EQ(PixelOf(out.picture, 12, 16), qRgb(0, 255, 0));
+  EXPECT_EQ(PixelOf(out.picture, 12, 10), qRgb(0, 0, 0));
+  EXPECT_FALSE(out.captured);
+  EXPECT_EQ(out.resolution, 3.0e5);
+  EXPECT_EQ(view.Picture().size(), before.size());
+  EXPECT_EQ(std::memcmp(view.Picture().data(), before.data(), before.size()), 0) << "the source view is not changed";
+}
+
+TEST_F(ViewLayerCommands, MergeAsksTheOptionsWhileLayersHoldObjectsAndACancelOpensNothing) {
+  CScopeView& view = PictureView();
+  CLayerContainer& c = ContainerOf(view);
+  c.AddLayer();
+  EXPECT_FALSE(view.RenderWithMeasurements(nullptr, nullptr, nullptr, nullptr).empty());
+  EXPECT_EQ(optionsShown, 0) << "no objects: rendered without the dialog";
+  AddGreenRect(state, c);
+  acceptOptions = false;
+  EXPECT_TRUE(RunLayerCommand(view, kCmdMergeToImage));
+  EXPECT_EQ(optionsShown, 1);
+  EXPECT_TRUE(opened.empty());
+  acceptOptions = true;
+  ASSERT_TRUE(RunLayerCommand(view, kCmdMergeToImage));
+  EXPECT_EQ(optionsShown, 2);
+  EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST_F(ViewLayerCommands, MergeInALiveViewGrabsTheFrameAndOpensTheRenderedCopy) {
+  frames.push_back(std::make_unique<CScopeFrame>(kVideoKind, nullptr, &services));
+  CScopeView& view = *frames.back()->View();
+  int grabs = 0;
+  services.liveMouse.grab = [&](CScopeView*) {
+    ++grabs;
+    return fixtures::Rgb24Filled(64, 48, 200, 10, 10);
+  };
+  CLayerContainer& c = ContainerOf(view);
+  c.AddLayer();
+  AddGreenRect(state, c);
+  profile.WriteProfileInt("ExportOptions", "ShowDlg", 0);
+  ASSERT_TRUE(Enabled(view, kCmdMergeToImage)) << "no picture is asked";
+  ASSERT_TRUE(RunLayerCommand(view, kCmdMergeToImage));
+  EXPECT_EQ(grabs, 1);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_TRUE(opened[0].captured) << "a grabbed frame is a captured picture";
+  EXPECT_EQ(PixelOf(opened[0].picture, 12, 4), qRgb(0, 255, 0));
+  EXPECT_EQ(PixelOf(opened[0].picture, 30, 30), qRgb(10, 10, 200)) << "the grab's blue, red, green bytes";
+  EXPECT_FALSE(view.HasImage());
+
+  services.liveMouse.grab = [](CScopeView*) { return Dib(); };
+  EXPECT_TRUE(RunLayerCommand(view, kCmdMergeToImage));
+  EXPECT_EQ(opened.size(), 1u) << "a failed grab opens nothing";
+}
+
+TEST_F(ViewLayerCommands, ImportingAMeasurementFileKeepsTheViewsCalibration) {
+  CLayerContainer source(detached, nullptr);
+  source.resolution = 9.0e5;
+  source.AddLayer(QStringLiteral("Imported"));
+  source.currentLayer->AddObject(std::make_unique<Point>(state, QPoint(3, 4)));
+  const QString path = dir.filePath(QStringLiteral("m.msm"));
+  ASSERT_TRUE(source.WriteImageFile(path));
+
+  CScopeView& view = PictureView(2.0e5);
+  CLayerContainer& c = ContainerOf(view);
+  c.SetResolution(2.0e5);
+  c.AddLayer(QStringLiteral("Old"));
+  QString offered;
+  ImportPathChooser() = [&](QWidget*) { return offered; };
+  ASSERT_TRUE(RunLayerCommand(view, kCmdImportMeasurements));
+  EXPECT_EQ(c.layers.size(), 1u) << "a cancelled dialog loads nothing";
+  offered = path;
+  ASSERT_TRUE(RunLayerCommand(view, kCmdImportMeasurements));
+  ASSERT_EQ(c.layers.size(), 1u);
+  EXPECT_EQ(c.layers[0]->name, QStringLiteral("Imported"));
+  EXPECT_EQ(c.GetObjectTotal(), 1);
+  EXPECT_EQ(c.resolution, 2.0e5);
+  EXPECT_EQ(view.Resolution(), 2.0e5);
+  EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join("|").toStdString();
+}
+
+TEST_F(ViewLayerCommands, ACustomItemArmsTheMeasureObjectToolWithItsEntry) {
+  state.presets.UserMeasureTypeList.emplace();
+  for (const char* guid : {"{11111111-0000-0000-0000-000000000001}", "{22222222-0000-0000-0000-000000000002}"}) {
+    UserMeasureType type;
+    type.guid = guid;
+    type.name = QString::fromLatin1(guid).mid(1, 8);
+    state.presets.UserMeasureTypeList->push_back(type);
+  }
+  CScopeView& view = PictureView();
+  CLayerContainer& c = ContainerOf(view);
+  EXPECT_FALSE(Enabled(view, kCmdFirstCustomMeasurement)) << "grey without a current layer";
+  c.AddLayer();
+  EXPECT_TRUE(Enabled(view, kCmdFirstCustomMeasurement + 1));
+  EXPECT_FALSE(Enabled(view, kCmdFirstCustomMeasurement + 2)) << "past the list";
+  services.tools.setCurrentType(5);
+  ASSERT_TRUE(RunLayerCommand(view, kCmdFirstCustomMeasurement + 1));
+  const ToolState& t = views->services.tools;
+  EXPECT_EQ(t.currentTool, kMeasureObjectTool);
+  EXPECT_EQ(t.previousTool, 5);
+  EXPECT_EQ(t.measurePreset, 1);
+  EXPECT_EQ(t.measurePresetKey, "{22222222-0000-0000-0000-000000000002}");
+  EXPECT_EQ(t.measureStep, 0);
+  EXPECT_EQ(view.MouseMode(), CScopeView::kMouseModeTool);
+  EXPECT_TRUE(LayerCommandStateOf(view, kCmdFirstCustomMeasurement + 1)->checked);
+  EXPECT_FALSE(LayerCommandStateOf(view, kCmdFirstCustomMeasurement)->checked);
+  EXPECT_TRUE(LayerCommandStateOf(view, kCmdCustomTool)->checked);
+  ASSERT_TRUE(RunLayerCommand(view, kCmdFirstCustomMeasurement + 2));
+  EXPECT_EQ(t.measurePreset, 1) << "an item past the list does nothing";
+}
+
+// ---- What the view keeps of its container: undo steps, crops, the statistics' picture.
+
+TEST_F(ViewConnection, UndoStepsPutTheLayersBackAsTheyWereWhenTaken) {
+  // A picture arriving with measurements: its opening step keeps them.
+  CLayerContainer source(detached, nullptr);
+  source.AddLayer(QStringLiteral("Arrived"));
+  source.currentLayer->AddObject(std::make_unique<Point>(state, QPoint(1, 1)));
+  CScopeView& view = NewView();
+  ASSERT_NE(view.AttachImage(fixtures::Rgb24Filled(64, 48, 0, 0, 0), source.SerializeToVector(), 1, 1, QString(),
+                             false, 0),
+            nullptr);
+  CLayerContainer& c = ContainerOf(view);
+  ASSERT_EQ(c.GetObjectTotal(), 1);
+  store.EnsureOriginalSnapshot(&view, view.Picture());
+  c.currentLayer->AddObject(std::make_unique<Point>(state, QPoint(5, 5)));
+  ASSERT_EQ(PushUndoStep(&view, "two", &view.Picture(), kUndoSnapshot, 0), 1);
+  c.currentLayer->AddObject(std::make_unique<Point>(state, QPoint(9, 9)));
+  ASSERT_EQ(PushUndoStep(&view, "three", &view.Picture(), kUndoSnapshot, 0), 1);
+
+  const auto points = [&] {
+    std::vector<QPoint> out;
+    for (const auto& layer : c.layers)
+      for (const auto& o : layer->objects) out.emplace_back(o->bounds.left, o->bounds.top);
+    return out;
+  };
+  store.Undo();
+  EXPECT_EQ(points(), (std::vector<QPoint>{{1, 1}, {5, 5}})) << "the step taken after the second object";
+  store.Undo();
+  EXPECT_EQ(points(), (std::vector<QPoint>{{1, 1}})) << "the opening step holds what arrived";
+  ASSERT_EQ(c.layers.size(), 1u);
+  EXPECT_EQ(c.layers[0]->name, QStringLiteral("Arrived"));
+  store.Redo();
+  store.Redo();
+  EXPECT_EQ(points(), (std::vector<QPoint>{{1, 1}, {5, 5}, {9, 9}}));
+  EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join("|").toStdString();
+}
+
+TEST_F(ViewConnection, ACropMovesEveryObjectOfEveryLayer) {
+  CScopeView& view = NewView();
+  ASSERT_NE(view.AttachImage(fixtures::Rgb24Filled(64, 48, 0, 0, 0), {}, 1, 1, QString(), false, 0), nullptr);
+  CLayerContainer& c = ContainerOf(view);
+  c.AddLayer();
+  Mobj* a = c.currentLayer->AddObject(std::make_unique<Point>(state, QPoint(30, 20)));
+  c.AddLayer();
+  Mobj* b = c.currentLayer->AddObject(std::make_unique<Point>(state, QPoint(12, 40)));
+  c.layers[0]->bVisible = 0;  // hidden layers move too
+  ASSERT_TRUE(services.measurement.offsetAll);
+  services.measurement.offsetAll(&view, 10, 5);
+  EXPECT_EQ(QPoint(a->bounds.left, a->bounds.top), QPoint(20, 15));
+  EXPECT_EQ(QPoint(b->bounds.left, b->bounds.top), QPoint(2, 35));
+}
+
+TEST_F(ViewConnection, TheStatisticsReadTheViewsPictureAsItChanges) {
+  CScopeView& view = NewView();
+  ASSERT_NE(view.AttachImage(fixtures::Rgb24Filled(64, 48, 100, 100, 100), {}, 1, 1, QString(), false, 0), nullptr);
+  CLayerContainer& c = ContainerOf(view);
+  EXPECT_EQ(c.statsImage, &view.Picture());
+  c.AddLayer();
+  auto rect = std::make_unique<Rect>(state, 0, QPoint(4, 4));
+  rect->bounds = {4, 4, 20, 16};
+  rect->bComplete = true;
+  Mobj* r = c.currentLayer->AddObject(std::move(rect));
+  RegionStats stats;
+  ASSERT_TRUE(r->GetRegionStats(stats));
+  EXPECT_NEAR(stats.mean, 100.0, 3.0) << "the grey level as the statistics weigh it";
+  r->stats = stats;
+  view.SetPicture(fixtures::Rgb24Filled(64, 48, 50, 50, 50));
+  EXPECT_EQ(r->stats.count, -1) << "the cached statistics of the old picture go";
+  ASSERT_TRUE(r->GetRegionStats(stats));
+  EXPECT_NEAR(stats.mean, 50.0, 3.0) << "the new picture";
 }
 
 }  // namespace
