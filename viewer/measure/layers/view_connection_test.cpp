@@ -654,5 +654,29 @@ TEST_F(ViewConnection, TheStatisticsReadTheViewsPictureAsItChanges) {
   EXPECT_NEAR(stats.mean, 50.0, 3.0) << "the new picture";
 }
 
+TEST_F(ViewLayerCommands, TheManualCountExportBurnsTheMarksInAtTheChosenSizeAndWeight) {
+  CScopeView& view = PictureView();  // 48 rows: a base of 4 percent
+  profile.WriteProfileInt("ManualCountExport", "zoom", 1000);
+  profile.WriteProfileInt("ManualCountExport", "weight", 2);
+  int size = 0, weight = 0;
+  services.layerMenu.drawCountMarks = [&](CScopeView*, QPainter& painter, int sizePercent, int fontWeight) {
+    size = sizePercent;
+    weight = fontWeight;
+    painter.fillRect(QRect(3, 2, 1, 1), QColor(0, 0, 255));
+  };
+  acceptOptions = false;
+  EXPECT_TRUE(view.RenderManualCountExport(nullptr, nullptr).empty()) << "cancelled";
+  EXPECT_EQ(size, 0);
+  acceptOptions = true;
+  bool captured = true;
+  const Dib out = view.RenderManualCountExport(&captured, nullptr);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(size, 400 * 4 / 100) << "the stored zoom 1000 is used as 400";
+  EXPECT_EQ(weight, 900);
+  EXPECT_FALSE(captured);
+  EXPECT_EQ(PixelOf(out, 3, 2), qRgb(0, 0, 255));
+  EXPECT_EQ(PixelOf(out, 4, 2), qRgb(0, 0, 0));
+}
+
 }  // namespace
 }  // namespace kestrix
