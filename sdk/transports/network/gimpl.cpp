@@ -313,55 +313,6 @@ void GImpl::onframe(FrontBuffer& buffer, uint32_t length, uint32_t trailer) {
   receiver_(&buffer, true);
 }
 
-// ---- Plain settings -----------------------------------------------------------------------
-
-HRESULT GImpl::DeviceReset() { return PutPlain(kParaReset, 1); }
-HRESULT GImpl::IspEn(bool on) { return PutPlain(61, on ? 1 : 0); }
-HRESULT GImpl::SetExpoTimeInternal(uint32_t time) { return PutPlain(11, int32_t(time)); }
-HRESULT GImpl::SetExpoGainInternal(uint16_t gain) { return PutPlain(12, gain); }
-HRESULT GImpl::SetExpoBothInternal(uint32_t time, uint16_t gain) { return PutWords(47, {time, gain}); }
-HRESULT GImpl::SetSpeedInternal(uint16_t level, bool) { return PutPlain(15, level); }
-HRESULT GImpl::StartSensor() { return PutPlain(0x10000002, 1); }
-HRESULT GImpl::SoftwareTrigger(uint16_t count) { return PutPlain(kParaTrigger, count); }
-
-RoiRect GImpl::AlignRoi(const RoiRect& rect) {
-  const DiscoveryRecord* d = description();
-  if (d == nullptr || !FlagBit(d->flag, 3)) return {};
-  RoiRect r = rect;
-  const auto [fx, fy, fw, fh] = d->roifactor;
-  const uint16_t mw = d->roimin[0], mh = d->roimin[1];
-  if (fx > 2) r.left -= r.left % fx;
-  if (fy > 2) r.top -= r.top % fy;
-  if (fw > 2 && r.right % fw != 0) r.right += fw - r.right % fw;
-  if (fh > 2 && r.bottom % fh != 0) r.bottom += fh - r.bottom % fh;
-  int32_t width = 0, height = 0;
-  if (m_resolution < d->res.size()) {
-    width = d->res[m_resolution].width;
-    height = d->res[m_resolution].height;
-  }
-  if (r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0) return {0, 0, width, height};
-  if (mw > 2 && r.right - r.left < mw) {
-    if (width - r.right > r.left) {
-      r.right = r.left + mw;
-    } else {
-      r.left = r.right - mw;
-    }
-  }
-  if (mh > 2 && r.bottom - r.top < mh) {
-    if (height - r.bottom > r.top) {
-      r.bottom = r.top + mh;
-    } else {
-      r.top = r.bottom - mh;
-    }
-  }
-  return r;
-}
-
-HRESULT GImpl::SetLedState(uint8_t index, uint16_t state, uint16_t period) {
-  if (!Listed(27)) return E_NOTIMPL;
-  return PutWords(27, {index, state, period});
-}
-
 HRESULT GImpl::IspSetWB(int32_t red, int32_t green, int32_t blue) {
   if ((PrivateFlag() & kFlagRegisterTrace) != 0) {
     OSTREL_TRACE("%s: %d, %d, %d", "IspSetWB", red, green, blue);
@@ -461,29 +412,6 @@ HRESULT GImpl::SetRealtime(uint8_t mode) {
   if (!cam) return E_UNEXPECTED;
   (void)cam->put(kStreamWaitPercent, percent);
   return cam->put(43, mode);
-}
-
-HRESULT GImpl::SetSequencerNumber(uint32_t count) {
-  if (!Listed(8276)) return E_NOTIMPL;
-  return PutPlain(8277, int32_t(count));
-}
-
-int32_t GImpl::GetHwEvent(uint16_t) {
-  if (!FlagBit(Cam::ModelFlags(), 42)) return E_NOTIMPL;
-  int32_t value = 0;
-  const HRESULT hr = GCamGetInt(channel(), 51, 0, value);
-  if (hr < 0) return hr;
-  return value == 0 ? 1 : 0;
-}
-
-HRESULT GImpl::EnableHwEvent(uint16_t event, uint8_t on) {
-  if (!FlagBit(Cam::ModelFlags(), 42)) return E_NOTIMPL;
-  return PutWords(51, {event, on});
-}
-
-HRESULT GImpl::SetTestPattern(uint16_t pattern) {
-  if (!Listed(38)) return E_NOTIMPL;
-  return PutPlain(38, pattern);
 }
 
 // ---- Storage -------------------------------------------------------------------------------

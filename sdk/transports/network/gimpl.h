@@ -24,9 +24,23 @@
 #include "base/sensor/cio.h"
 #include "network/discovery_record.h"
 #include "network/frame_delivery.h"
+#include "network/frame_rate_bounds.h"
 #include "network/gcam.h"
 
 namespace ostrel {
+
+// What a setting needs before anything is sent: a para listed in the description, a
+// bit of its flag word or of the model flags, or a capability bit.
+struct GGate {
+  enum Kind : uint8_t { kNone, kListed, kFlag, kModelFlag, kCaps } kind = kNone;
+  uint32_t arg = 0;
+};
+// One setting's para and needs (both must hold).
+struct GPutRow {
+  uint32_t para;
+  GGate gate{};
+  GGate also{};
+};
 
 class GImpl : public Cam, public PlBase, public CIo {
  public:
@@ -44,7 +58,7 @@ class GImpl : public Cam, public PlBase, public CIo {
   HRESULT bWriteRoi(const RoiRect& rect) override;
   void SetTriggerMode(uint8_t mode) override;
 
-  // ---- Plain settings ------------------------------------------------------------
+  // ---- Settings ----------------------------------------------------------------------
   HRESULT DeviceReset() override;
   HRESULT IspEn(bool on) override;
   HRESULT SetExpoTimeInternal(uint32_t time) override;
@@ -53,8 +67,18 @@ class GImpl : public Cam, public PlBase, public CIo {
   HRESULT SetSpeedInternal(uint16_t level, bool force) override;
   HRESULT StartSensor() override;
   HRESULT SoftwareTrigger(uint16_t count) override;
+  HRESULT CheckRoiList(RoiRect* bounding, const RoiRect* rects, uint32_t count) override;
   RoiRect AlignRoi(const RoiRect& rect) override;
   HRESULT SetLedState(uint8_t index, uint16_t state, uint16_t period) override;
+  HRESULT SetBinSkipMode(int32_t mode) override;
+  HRESULT SetHeat(int32_t level) override;
+  HRESULT SetTecEnable(int32_t on) override;
+  HRESULT SetTECTarget(int16_t target) override;
+  HRESULT SetFanSpeed(int32_t speed) override;
+  HRESULT SetConversionGain(int32_t gain) override;
+  HRESULT SetBlackLevel(int32_t level) override;
+  HRESULT GetTemperature(int16_t* temperature) override;
+  HRESULT SetLowNoiseInternal(int32_t on) override;
   HRESULT IspSetWB(int32_t red, int32_t green, int32_t blue) override;
   HRESULT IspSetBB(uint16_t red, uint16_t green, uint16_t blue) override;
   HRESULT IspSetMatrix(const double* matrix) override;
@@ -65,10 +89,59 @@ class GImpl : public Cam, public PlBase, public CIo {
   HRESULT Pause(int32_t on) override;
   HRESULT DdrFlush() override;
   HRESULT SetRealtime(uint8_t mode) override;
+  uint32_t GetMaxFrameRate() override;
+  uint32_t GetMinFrameRate() override;
+  HRESULT SetFrameRate(uint32_t value) override;
+  HRESULT SetBandwidth(uint8_t percent, bool apply) override;
+  HRESULT SetSharpen(int32_t strength) override;
+  HRESULT SetDenoise(uint8_t strength) override;
+  HRESULT SetHwPercent(int32_t percent) override;
+  HRESULT SetAntiShutter(int32_t mode) override;
+  HRESULT SetExposurePostDelay(uint32_t delay) override;
+  HRESULT SetExposurePreDelay(uint32_t delay) override;
+  HRESULT SetLinePostDelay(uint32_t delay) override;
+  HRESULT SetLinePreDelay(uint32_t delay) override;
+  IspStateList GetIspState() override;
+  HRESULT GetPower(int32_t* power) override;
+  HRESULT SetGlobalReset(int32_t on) override;
+  HRESULT GetSequencerMode(uint8_t* mode) override;
+  HRESULT SetSequencerMode(uint8_t mode) override;
   HRESULT SetSequencerNumber(uint32_t count) override;
+  HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override;
+  HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
   int32_t GetHwEvent(uint16_t event) override;
   HRESULT EnableHwEvent(uint16_t event, uint8_t on) override;
   HRESULT SetTestPattern(uint16_t pattern) override;
+  HRESULT GetChamberHT(int32_t* value) override;
+  HRESULT GetEnvHT(int32_t* value) override;
+  int32_t GetTecVoltage() override;
+  HRESULT SetTecVoltage(int32_t value) override;
+  HRESULT SetLightSource(int32_t value) override;
+  HRESULT SetHdrKb(uint16_t k, uint16_t b) override;
+  HRESULT SetHdrThreshold(uint16_t threshold) override;
+  HRESULT SetHdrGain(uint16_t first, uint16_t second) override;
+  HRESULT SetOverclock(int32_t value) override;
+  HRESULT SetBitRange(int32_t bits) override;
+  HRESULT SetModeSeqTimestamp(int32_t mode) override;
+  uint8_t HasOverClock() override;
+  HRESULT ResetSensor() override;
+  HRESULT ResetSeqTimestamp(int32_t value) override;
+  FormatList GetExcludedFormats(uint8_t resolution) override;
+  CapabilityList GetCapabilityList() override;
+  HRESULT SetXY(int32_t x, int32_t y) override;
+  HRESULT ResetDefect() override;
+  HRESULT SetLowPower(int32_t mode) override;
+  HRESULT WriteFpgaRegister(uint16_t reg, uint16_t value) override;
+  HRESULT ReadFpgaRegister(uint16_t reg, uint16_t* value) override;
+  HRESULT SetDefectHW(int32_t on) override;
+  HRESULT SetReadoutMode(uint8_t mode) override;
+  HRESULT SetTaillight(int32_t on) override;
+  HRESULT SetCDS(int32_t value) override;
+  HRESULT SetTriggerCancelMode(uint8_t mode) override;
+  HRESULT SetMechanicalShutter(uint8_t mode) override;
+  uint32_t GetLineTime() override;
+  HRESULT GetUptime(uint32_t* seconds) override;
+  uint32_t GetCaps() override;
 
   // ---- Storage -------------------------------------------------------------------
   int64_t ReadEEPROM(uint32_t address, void* buffer, uint32_t length) override;
@@ -97,6 +170,12 @@ class GImpl : public Cam, public PlBase, public CIo {
   HRESULT SensorStop();
 
  private:
+  bool Allows(const GGate& gate);
+  // The row's put of val0 = value (or of the value words), E_NOTIMPL when a need
+  // fails, before the connection is looked at.
+  HRESULT Put(const GPutRow& row, int32_t value);
+  HRESULT PutValue(const GPutRow& row, std::initializer_list<uint32_t> words);
+  RateInputs Rates() const;
   // A plain put of val0 = value, waited; E_UNEXPECTED without a connection.
   HRESULT PutPlain(uint32_t para, int32_t value);
   HRESULT PutWords(uint32_t para, std::initializer_list<uint32_t> words);

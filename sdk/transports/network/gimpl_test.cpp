@@ -14,84 +14,15 @@
 #include "device/camera/front_buffer.h"
 #include "network/impl_g.h"
 #include "network/model_from_description.h"
-#include "network/testing/channel_harness.h"
+#include "network/testing/device_part_harness.h"
 
 namespace ostrel {
 namespace {
 
-using testing::Answer;
-using testing::Bytes;
-using testing::Caller;
+using testing::DevicePart;
+using testing::Part;
 using testing::Sent;
 using testing::VtableIndex;
-using testing::Word;
-
-DiscoveryRecord Description() {
-  DiscoveryRecord r;
-  r.sid = "cam1";
-  r.sn = "SN42";
-  r.model = "NC-T";
-  r.flag = 1ULL << 45;
-  r.extrabytes = 16;
-  r.tsclock = 10.0;
-  r.res = {{.width = 64, .height = 16}, {.width = 32, .height = 8}};
-  r.frameinfo = {{0, 4}, {1, 16}};
-  r.wbgain = {300, 256, 400};
-  return r;
-}
-
-// The part with its start and stop reachable, as ImplG reaches them.
-class Part final : public GImpl {
- public:
-  using GImpl::GImpl;
-  using GImpl::SensorStart;
-  using GImpl::SensorStop;
-};
-
-class DevicePart : public testing::ChannelHarness {
- protected:
-  DevicePart() : description_(Description()) {
-    cam_ = std::make_shared<GCam>(description_, nullptr);
-    cam_->SetSink([this](GChannel c, std::span<const uint8_t> d) {
-      std::lock_guard lock(mutex_);
-      sent_.push_back({c, Bytes(d.begin(), d.end()), win::TickCount()});
-      return long(d.size());
-    });
-    cam_->SetSession(3);
-    responder_ = AnswerAll;
-    model_ = DescribedModelRecord(cam_->record(), restab_);
-    config_ = std::make_unique<Implcfg>("NC-T", "");
-    part_ = std::make_unique<Part>(cam_, &cam_->record(), &model_, config_.get());
-  }
-  ~DevicePart() override {
-    part_.reset();
-    cam_->SetSession(0);
-  }
-  int32_t Run(std::function<int32_t()> call) {
-    Caller caller(std::move(call));
-    RunUntil(caller);
-    return caller.Join();
-  }
-  // The puts sent (heartbeats aside), in order, from the `from`th on.
-  std::vector<Sent> PutsSent(size_t from = 0) {
-    std::vector<Sent> out;
-    for (const Sent& s : AllSent('P'))
-      if (s.para() != gige::kParaHeartbeat) out.push_back(s);
-    out.erase(out.begin(), out.begin() + long(std::min(from, out.size())));
-    return out;
-  }
-  std::vector<uint32_t> Puts(size_t from = 0) {
-    std::vector<uint32_t> out;
-    for (const Sent& s : PutsSent(from)) out.push_back(s.para());
-    return out;
-  }
-
-  DiscoveryRecord description_;
-  ResolutionEntry restab_[kMaxResolutions] = {};
-  ModelRecord model_;
-  std::unique_ptr<Implcfg> config_;
-  std::unique_ptr<Part> part_;
-};
 
 TEST(NetworkCameraSlots, TheObjectAndItsPartServeTheirSlots) {
   // The camera object's own three (BaseImpl's 193 to 195).
