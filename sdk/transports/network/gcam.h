@@ -105,6 +105,15 @@ class GCam : public GQueue, public StreamChannel {
   using DriverFrameCallback = std::function<void(FrontBuffer* buffer, uint32_t length)>;
   void SetPacketCallback(PacketCallback callback);
   void SetFrameCallbacks(PacketCallback packets, DriverFrameCallback frames);
+  // The defect-pixel list the camera part stored once read (empty: read the camera).
+  std::vector<uint8_t> defects() const {
+    std::lock_guard lock(defect_mutex_);
+    return defects_;
+  }
+  void SetDefects(std::vector<uint8_t> bytes) {
+    std::lock_guard lock(defect_mutex_);
+    defects_ = std::move(bytes);
+  }
   // Where session bytes come from (the manager's machine-wide counter).
   void SetSessionCounter(SessionCounter* counter) { sessions_ = counter; }
   // The manager whose queue carries the identity writes (null: none).
@@ -239,6 +248,8 @@ class GCam : public GQueue, public StreamChannel {
   std::shared_ptr<GEng> engine_;
   std::atomic<uint32_t> lastack_{0};
   std::atomic<uint32_t> engtick_{0};
+  mutable std::mutex defect_mutex_;
+  std::vector<uint8_t> defects_;
   std::mutex stream_mutex_;  // guards the saved statistics
   StreamStatistics statistics_{};
   // Held while a frame callback runs and while the callbacks change.

@@ -433,10 +433,44 @@ uint32_t GImpl::GetEepromSize() {
   return d != nullptr ? d->eepromsize : 0;
 }
 
+int32_t GImpl::RwcFlash(uint32_t command, uint32_t address, uint32_t length, void* buffer) {
+  const DiscoveryRecord* d = description();
+  if (d == nullptr) return E_UNEXPECTED;
+  return ostrel::RwcFlash(channel(), *d, command, address, length, buffer);
+}
+
+uint32_t GImpl::ReadDefect(uint32_t length, void* buffer) {
+  const DiscoveryRecord* d = description();
+  if (d != nullptr && DefectsInFlash(*d)) return uint32_t(E_NOTIMPL);
+  return uint32_t(ReadEEPROM(0, buffer, length));
+}
+
+uint32_t GImpl::WriteDefect(uint32_t length, const void* buffer) {
+  const DiscoveryRecord* d = description();
+  if (d != nullptr && DefectsInFlash(*d)) return uint32_t(E_NOTIMPL);
+  return uint32_t(WriteEEPROM(0, buffer, length));
+}
+
 uint32_t GImpl::ReadDefectList(std::vector<uint8_t>& list) {
-  // The defect list in the camera's storage is not read yet: none.
+  const std::shared_ptr<GCam> cam = channel();
+  const DiscoveryRecord* d = description();
   list.clear();
-  return 0;
+  if (cam) {
+    list = cam->defects();
+    if (!list.empty()) return uint32_t(list.size());
+  }
+  if (d == nullptr) return 0;
+  return ReadDefectArea(cam, *d, list);
+}
+
+void GImpl::OnRawDefect(const uint8_t* bytes, uint32_t length) {
+  const std::shared_ptr<GCam> cam = channel();
+  if (!cam) return;
+  if (bytes == nullptr || length == 0) {
+    cam->SetDefects({});
+  } else {
+    cam->SetDefects(std::vector<uint8_t>(bytes, bytes + length));
+  }
 }
 
 // ---- Named values ---------------------------------------------------------------------------

@@ -147,7 +147,12 @@ class GImpl : public Cam, public PlBase, public CIo {
   int64_t ReadEEPROM(uint32_t address, void* buffer, uint32_t length) override;
   int64_t WriteEEPROM(uint32_t address, const void* buffer, uint32_t length) override;
   uint32_t GetEepromSize() override;
+  int32_t RwcFlash(uint32_t command, uint32_t address, uint32_t length, void* buffer) override;
+  uint32_t ReadDefect(uint32_t length, void* buffer) override;
+  uint32_t WriteDefect(uint32_t length, const void* buffer) override;
   uint32_t ReadDefectList(std::vector<uint8_t>& list) override;
+  // The pipeline base's store of the defect list it read: kept with the connection.
+  void OnRawDefect(const uint8_t* bytes, uint32_t length) override;
 
   // ---- Named values ----------------------------------------------------------------
   HRESULT ReadNamedValue(const char* name, void* buffer, int32_t value) override;

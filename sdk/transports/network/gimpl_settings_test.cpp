@@ -11,12 +11,8 @@
 namespace ostrel {
 namespace {
 
-using testing::Answer;
-using testing::Bytes;
-using testing::Description;
-using testing::DevicePart;
-using testing::Sent;
-using testing::Word;
+// The device part's bench: the part, its connection and the camera's answers.
+using namespace testing;  // NOLINT
 
 // A description that lists every para the settings need, with the flag bits they test.
 DiscoveryRecord Everything() {
