@@ -199,6 +199,9 @@ constexpr ModelFacts Sensor5280LaterNoIo(ModelFacts f) {
   f.trailer = Trailer68(100000000);
   return f;
 }
+// On the later board with the I/O block (chip id 0x269A): the board's 50 MHz lines,
+// the full frame two rows shorter.
+constexpr ModelFacts Sensor5280LaterIo(ModelFacts f) { return LaterBoardIo(f, 0x269A, 0x0103, 5280, 3954); }
 
 // ---- The 2992 x 3000 sensor, chip id 0x1291 ----
 
@@ -246,6 +249,7 @@ constexpr ModelFacts kRows[] = {
     Sensor5280LaterNoIo({.key = "M125A", .pid = 0x125A, .twin_pid = 0x125B}),
     Sensor2992LaterIo({.key = "M141E", .pid = 0x141E, .twin_pid = 0x141F}),
     Sensor2992LaterIo({.key = "M141C", .pid = 0x141C, .twin_pid = 0x141D}),
+    Sensor5280LaterIo({.key = "M146D", .pid = 0x146D, .twin_pid = 0x146E}),
 };
 
 }  // namespace
