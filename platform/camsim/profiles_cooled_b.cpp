@@ -215,6 +215,15 @@ constexpr ModelFacts Sensor2992LaterIo(ModelFacts f) {
   return f;
 }
 
+// On the later board without the I/O block as the 6224 x 4168 cameras there, the frames
+// stamped at 140 MHz.
+constexpr ModelFacts Sensor2992LaterNoIo(ModelFacts f) {
+  f = Sensor6224LaterNoIo(f, 140000000);
+  f.width = 2992;
+  f.height = 3000;
+  return f;
+}
+
 constexpr ModelFacts kRows[] = {
     Sensor1600First({.key = "M147B", .pid = 0x147B, .twin_pid = 0x147C}),
     Sensor1600First({.key = "M147D", .pid = 0x147D, .twin_pid = 0x147E}),
@@ -250,6 +259,7 @@ constexpr ModelFacts kRows[] = {
     Sensor2992LaterIo({.key = "M141E", .pid = 0x141E, .twin_pid = 0x141F}),
     Sensor2992LaterIo({.key = "M141C", .pid = 0x141C, .twin_pid = 0x141D}),
     Sensor5280LaterIo({.key = "M146D", .pid = 0x146D, .twin_pid = 0x146E}),
+    Sensor2992LaterNoIo({.key = "M12BD", .pid = 0x12BD, .twin_pid = 0x12BE}),
 };
 
 }  // namespace

@@ -24,6 +24,11 @@
 
 namespace ostrel::models::cooled_b {
 
+// A trigger of one frame longer than 5 s: the later boards without the I/O block run it
+// as the sensor's long single frame.
+inline constexpr uint32_t kLongSingleUs = 5000000;
+inline bool LongSingleFrame(uint16_t count, uint32_t time_us) { return count == 1 && time_us > kLongSingleUs; }
+
 template <class D>
 class CooledBModel : public cooled_a::CooledModel<D> {
   using Base = cooled_a::CooledModel<D>;
@@ -114,6 +119,44 @@ class CooledBModel : public cooled_a::CooledModel<D> {
     HRESULT last = S_OK;
     for (size_t i = 0; i + 1 < transfer.size(); i += 2) last = WriteRegister(this, transfer[i], transfer[i + 1]);
     return FAILED(sent) ? sent : last;
+  }
+
+  // The trigger of the later boards without the I/O block whose sensor has a long-exposure
+  // control (the 1291 sensors): one frame of more than 5 s arms the long single frame
+  // (control 0x10, count pulse 0, 1, 10 ms, 0, control 0x11, 0xB600 = 1, 1 ms, the flush,
+  // 10 ms, count 1, 5 ms, `restart` = 0x05, the optional 100 ms, 0xB600 = 1); any other
+  // count the ordinary run (0xB600 = 0, control 0x10, `restart` = 0x01, count 0, 1 ms,
+  // the flush, 10 ms) and then the count, whose result is answered. Pairs go one at a
+  // time; the first failure ends the trigger.
+  struct LongSingleForm {
+    uint16_t control;  // the sensor's long-exposure control register
+    uint16_t restart;  // the sensor register that restarts its readout
+    bool pause = false;  // 100 ms before the last hold write of the long sequence
+  };
+  HRESULT TriggerOrLongSingle(uint16_t count, const LongSingleForm& form) {
+    constexpr uint16_t kFrames = 0x0A00, kLongArmed = 0xB600;
+    HRESULT hr = S_OK;
+    if (LongSingleFrame(count, this->PlbGetExpoTime())) {
+      HwList arm;
+      cooled_a::SensorByte(arm, form.control, 0x10).Fpga(kFrames, 0).Fpga(kFrames, 1).Wait(10).Fpga(kFrames, 0);
+      cooled_a::SensorByte(arm, form.control, 0x11).Fpga(kLongArmed, 1).Wait(1);
+      if (FAILED(hr = this->SendPairs(arm))) return hr;
+      if (FAILED(hr = this->DdrFlush())) return hr;
+      HwList release;
+      release.Wait(10).Fpga(kFrames, 1).Wait(5);
+      cooled_a::SensorByte(release, form.restart, 0x05);
+      if (form.pause) release.Wait(100);
+      release.Fpga(kLongArmed, 1);
+      return this->SendPairs(release);
+    }
+    HwList ordinary;
+    ordinary.Fpga(kLongArmed, 0);
+    cooled_a::SensorByte(ordinary, form.control, 0x10);
+    cooled_a::SensorByte(ordinary, form.restart, 0x01).Fpga(kFrames, 0).Wait(1);
+    if (FAILED(hr = this->SendPairs(ordinary))) return hr;
+    if (FAILED(hr = this->DdrFlush())) return hr;
+    win::SleepMs(10);
+    return WriteRegister(this, kFrames, count);
   }
 
   // The colour cameras' image processor with the configuration's enable (its isp

@@ -19,7 +19,6 @@ namespace ostrel::models::cooled_b {
 namespace {
 
 constexpr uint16_t kFrames6224 = 0x0A00;  // frames to stream: 0xFFFF free running, 0 none, n frames
-constexpr uint16_t kLongArmed6224 = 0xB600;
 constexpr uint64_t kLongBase6224 = 21600000;  // 300 ms in 72 MHz clocks
 
 HwList& SensorPair(HwList& l, uint16_t reg, uint32_t data) { return cooled_a::SensorByte(l, reg, data); }
@@ -60,16 +59,17 @@ Exposure6224NoIo ExposureOf6224NoIo(uint32_t time_us, uint32_t line_period, uint
   x.lines = family.lines;
   x.frame = family.frame;
   x.shutter = family.shutter;
-  // Kept as the camera takes it: a frame shorter than 300 ms wraps.
-  x.long_count = uint64_t(line_period) * x.frame - kLongBase6224;
-  HwList& l = x.list;
-  SensorPair(l, 0x0018, x.shutter & 0xFF);
-  SensorPair(l, 0x0019, (x.shutter >> 8) & 0x7F);
-  l.Fpga(0x4000, x.frame >> 16).Fpga(0x5000, x.frame & 0xFFFF);
-  l.Fpga(0x4400, uint32_t(x.long_count >> 32) & 0xFFFF)
-      .Fpga(0x4500, uint32_t(x.long_count >> 16) & 0xFFFF)
-      .Fpga(0x4600, uint32_t(x.long_count) & 0xFFFF);
+  x.long_count = FramePairs1291(x.list, 0x0018, x.shutter, x.frame, line_period);
   return x;
+}
+
+uint64_t FramePairs1291(HwList& l, uint16_t shutter_reg, uint32_t shutter, uint32_t frame, uint32_t line) {
+  const uint64_t m = uint64_t(line) * frame - kLongBase6224;
+  SensorPair(l, shutter_reg, shutter & 0xFF);
+  SensorPair(l, uint16_t(shutter_reg + 1), (shutter >> 8) & 0x7F);
+  l.Fpga(0x4000, frame >> 16).Fpga(0x5000, frame & 0xFFFF);
+  l.Fpga(0x4400, uint32_t(m >> 32) & 0xFFFF).Fpga(0x4500, uint32_t(m >> 16) & 0xFFFF).Fpga(0x4600, uint32_t(m) & 0xFFFF);
+  return m;
 }
 
 Packing6224 PackingOf6224(uint32_t w, uint32_t h, bool deep) {
@@ -96,8 +96,6 @@ HwList WindowList6224NoIo(uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint8_
   const uint32_t output = m != 0 ? 23 : low_noise ? 43 : 45;
   return l.Fpga(0xA200, w / 4).Fpga(0xA400, h).Fpga(0xA600, (x + row.column_add[m]) / 4).Fpga(0xA800, output);
 }
-
-bool LongSingle6224(uint16_t count, uint32_t time_us) { return count == 1 && time_us > kLongSingle6224; }
 
 // ---- Driver -------------------------------------------------------------------------------
 
@@ -240,29 +238,7 @@ void CTb6224::SetTriggerMode(uint8_t /*previous*/) {
 }
 
 HRESULT CTb6224::SoftwareTrigger(uint16_t count) {
-  HRESULT hr = S_OK;
-  if (LongSingle6224(count, PlbGetExpoTime())) {
-    HwList arm;
-    SensorPair(arm, 0x0003, 0x10).Fpga(kFrames6224, 0).Fpga(kFrames6224, 1).Wait(10).Fpga(kFrames6224, 0);
-    SensorPair(arm, 0x0003, 0x11).Fpga(kLongArmed6224, 1).Wait(1);
-    if (FAILED(hr = SendPairs(arm))) return hr;
-    if (FAILED(hr = DdrFlush())) return hr;
-    HwList release;
-    release.Wait(10).Fpga(kFrames6224, 1).Wait(5);
-    SensorPair(release, 0x01EE, 0x05);
-    if (m_row.long_trigger_pause) release.Wait(100);
-    release.Fpga(kLongArmed6224, 1);
-    if (FAILED(hr = SendPairs(release))) return hr;
-    return S_OK;
-  }
-  HwList ordinary;
-  ordinary.Fpga(kLongArmed6224, 0);
-  SensorPair(ordinary, 0x0003, 0x10);
-  SensorPair(ordinary, 0x01EE, 0x01).Fpga(kFrames6224, 0).Wait(1);
-  if (FAILED(hr = SendPairs(ordinary))) return hr;
-  if (FAILED(hr = DdrFlush())) return hr;
-  win::SleepMs(10);
-  return WriteRegister(this, kFrames6224, count);
+  return TriggerOrLongSingle(count, {.control = 0x0003, .restart = 0x01EE, .pause = m_row.long_trigger_pause});
 }
 
 }  // namespace ostrel::models::cooled_b

@@ -56,9 +56,11 @@ Packing6224 PackingOf6224(uint32_t w, uint32_t h, bool deep);
 HwList WindowList6224NoIo(uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint8_t mode, bool low_noise,
                           const Sensor6224Row& row);
 
-// The trigger's sequences: a single frame longer than 5 s, or the ordinary count.
-inline constexpr uint32_t kLongSingle6224 = 5000000;
-bool LongSingle6224(uint16_t count, uint32_t time_us);
+// The exposure pairs of the 0x1291 sensors on this board: the shutter start line into
+// sensor `shutter_reg` and the next (15 bits), V into 0x4000 / 0x5000 and M = L x V -
+// 21,600,000 (the frame less 300 ms in 72 MHz clocks, kept modulo 2^64 as the camera
+// takes it: a shorter frame wraps) into 0x4400-0x4600, the answer.
+uint64_t FramePairs1291(HwList& list, uint16_t shutter_reg, uint32_t shutter, uint32_t frame, uint32_t line);
 
 // ---- Driver ----------------------------------------------------------------------------
 

@@ -86,10 +86,10 @@ TEST(Sensor6224Arithmetic, WindowPairsOfBothRowsByMode) {
 }
 
 TEST(Sensor6224Arithmetic, OnlyASingleFrameLongerThanFiveSecondsTakesTheLongSequence) {
-  EXPECT_FALSE(LongSingle6224(1, 5000000));
-  EXPECT_TRUE(LongSingle6224(1, 5000001));
-  EXPECT_FALSE(LongSingle6224(2, 9000000));
-  EXPECT_FALSE(LongSingle6224(0xFFFF, 9000000));
+  EXPECT_FALSE(LongSingleFrame(1, 5000000));
+  EXPECT_TRUE(LongSingleFrame(1, 5000001));
+  EXPECT_FALSE(LongSingleFrame(2, 9000000));
+  EXPECT_FALSE(LongSingleFrame(0xFFFF, 9000000));
 }
 
 }  // namespace

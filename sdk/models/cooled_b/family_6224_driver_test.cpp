@@ -14,6 +14,7 @@
 #include "models/cooled_a/sensor_window_sim_test.h"
 #include "models/cooled_b/family_6224.h"
 #include "models/cooled_b/family_6224_io.h"
+#include "models/cooled_b/later_board_sim_test.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_b {
@@ -39,7 +40,7 @@ const Record kRecords[] = {
     {"M12B9_USB2", "M12B9", 852, "SIM-M12B9-USB2", &kTB27, false},
 };
 
-class Family6224DriverTest : public cooled_a::testing::SensorWindowSimTest<CTb6224, Sensor6224Row>,
+class Family6224DriverTest : public testing::LaterBoardSimTest<CTb6224, Sensor6224Row>,
                              public ::testing::WithParamInterface<Record> {
  protected:
   CTb6224& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
@@ -190,36 +191,7 @@ TEST_P(Family6224DriverTest, FrameCounterTriggerAndTheLongSingleFrame) {
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
-TEST_P(Family6224DriverTest, CoolerFanHeaterAndThermometer) {
-  CTb6224& d = OpenRecord();
-  sim.Personality(*cam)->SetSensorTemperature(20.0);
-  int16_t tenths = 0;
-  ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
-  EXPECT_EQ(tenths, 200);
-  ASSERT_EQ(d.SetTECTarget(-100), S_OK);
-  EXPECT_EQ(Reg(0x4800), 0xFF9Cu);
-  ASSERT_EQ(d.SetTecEnable(1), S_OK);
-  EXPECT_EQ(d.cooler_flag(), 1);
-  win::SleepMs(120000);
-  ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
-  EXPECT_LT(tenths, 0);
-  EXPECT_GE(tenths, -100);
-  for (const auto& [level, value] : {std::pair<int32_t, uint32_t>{1, 350}, {2, 250}, {3, 150}, {4, 0}}) {
-    ASSERT_EQ(d.SetHeat(level), S_OK);
-    EXPECT_EQ(Reg(0x2700), value);
-    EXPECT_EQ(Reg(0x2500), 1u);
-  }
-  ASSERT_EQ(d.SetHeat(0), S_OK);
-  EXPECT_EQ(Reg(0x2500), 0u);
-  ASSERT_EQ(d.SetFanSpeed(1), S_OK);
-  EXPECT_EQ(Reg(0xB100), 0u);
-  ASSERT_EQ(d.SetFanSpeed(0), S_OK);
-  EXPECT_EQ(d.cooler_flag(), 0);
-  EXPECT_EQ(Reg(0x4700), 0u);
-  EXPECT_FALSE(sim.Personality(*cam)->Thermal().cooler_on);
-  ExpectAnUnreadableTemperatureLeavesTheValue(d);
-  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
-}
+TEST_P(Family6224DriverTest, CoolerFanHeaterAndThermometer) { ExpectTheHeatedBoardsCooling(OpenRecord()); }
 
 INSTANTIATE_TEST_SUITE_P(Records, Family6224DriverTest, ::testing::ValuesIn(kRecords),
                          [](const auto& info) { return std::string(info.param.name); });

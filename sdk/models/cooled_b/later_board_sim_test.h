@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 
 #include "camsim/sensor_personality.h"
 #include "models/cooled_a/sensor_window_sim_test.h"
@@ -42,6 +43,42 @@ class LaterBoardSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, 
     EXPECT_EQ(d.cooler_flag(), 0);
     EXPECT_FALSE(p.Thermal().cooler_on);
     EXPECT_FALSE(p.Thermal().fan_running);
+    Base::ExpectAnUnreadableTemperatureLeavesTheValue(d);
+    EXPECT_EQ(Base::cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
+  }
+
+  // The board with the heater (the 0x1291 sensors'): 20.0 °C reads 200; the target
+  // -10.0 °C goes to 0x4800 and is reached on the virtual clock with the cooler on;
+  // heater levels 1-4 set 0x2700 and switch 0x2500 on, level 0 off; the fan on is
+  // 0xB100 = 0, fan 0 switches the cooler (0x4700) off and clears its flag; a thermometer
+  // that cannot be read leaves the caller's value.
+  void ExpectTheHeatedBoardsCooling(Driver& d) {
+    camsim::SensorPersonality& p = *Base::sim.Personality(*Base::cam);
+    p.SetSensorTemperature(20.0);
+    int16_t tenths = 0;
+    ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
+    EXPECT_EQ(tenths, 200);
+    ASSERT_EQ(d.SetTECTarget(-100), S_OK);
+    EXPECT_EQ(Base::Reg(0x4800), 0xFF9Cu);
+    ASSERT_EQ(d.SetTecEnable(1), S_OK);
+    EXPECT_EQ(d.cooler_flag(), 1);
+    win::SleepMs(120000);
+    ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
+    EXPECT_LT(tenths, 0);
+    EXPECT_GE(tenths, -100);
+    for (const auto& [level, value] : {std::pair<int32_t, uint32_t>{1, 350}, {2, 250}, {3, 150}, {4, 0}}) {
+      ASSERT_EQ(d.SetHeat(level), S_OK);
+      EXPECT_EQ(Base::Reg(0x2700), value);
+      EXPECT_EQ(Base::Reg(0x2500), 1u);
+    }
+    ASSERT_EQ(d.SetHeat(0), S_OK);
+    EXPECT_EQ(Base::Reg(0x2500), 0u);
+    ASSERT_EQ(d.SetFanSpeed(1), S_OK);
+    EXPECT_EQ(Base::Reg(0xB100), 0u);
+    ASSERT_EQ(d.SetFanSpeed(0), S_OK);
+    EXPECT_EQ(d.cooler_flag(), 0);
+    EXPECT_EQ(Base::Reg(0x4700), 0u);
+    EXPECT_FALSE(p.Thermal().cooler_on);
     Base::ExpectAnUnreadableTemperatureLeavesTheValue(d);
     EXPECT_EQ(Base::cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
   }
