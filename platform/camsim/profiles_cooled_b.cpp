@@ -224,6 +224,24 @@ constexpr ModelFacts Sensor2992LaterNoIo(ModelFacts f) {
   return f;
 }
 
+// ---- The 4640 x 3506 sensor, chip id 0x1200 ----
+
+// The first board revision: the sensor's 16-bit registers behind the window as pairs
+// (0x1000 + address low byte, then 0x1100 | high byte), no stream enable (the frame
+// count releases the frames), the window 0xA200 in 8-pixel units at full readout, frame
+// length 0x4000 / 0x4100 in lines of 0x4A00 clocks of 58.8929 MHz, four bytes after
+// each frame.
+constexpr ModelFacts Sensor4640First(ModelFacts f) {
+  f = LaterBoard(f, 0x1200, 0x0100, 4632, 3506);
+  f.window = SensorWindow::kPair;
+  f.stream = {.enable = kNoRegister, .gate = 0x0A00};
+  f.window_registers.unit = 8;
+  f.pacing = {.line_clock_hz = 58892900, .frame_length_high = 0x4000, .frame_length_low = 0x4100,
+              .line_period = 0x4A00};
+  f.trailer = {.length = 4};
+  return f;
+}
+
 constexpr ModelFacts kRows[] = {
     Sensor1600First({.key = "M147B", .pid = 0x147B, .twin_pid = 0x147C}),
     Sensor1600First({.key = "M147D", .pid = 0x147D, .twin_pid = 0x147E}),
@@ -260,6 +278,8 @@ constexpr ModelFacts kRows[] = {
     Sensor2992LaterIo({.key = "M141C", .pid = 0x141C, .twin_pid = 0x141D}),
     Sensor5280LaterIo({.key = "M146D", .pid = 0x146D, .twin_pid = 0x146E}),
     Sensor2992LaterNoIo({.key = "M12BD", .pid = 0x12BD, .twin_pid = 0x12BE}),
+    Sensor4640First({.key = "M1064", .pid = 0x1064, .twin_pid = 0x1068}),
+    Sensor4640First({.key = "M1063", .pid = 0x1063, .twin_pid = 0x1067}),
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "models/cooled_b/frame_rows.h"
 
 #include "models/uncooled_b/open_forms.h"
+#include "models/uncooled_a/open_1200.h"
 
 namespace ostrel::models::cooled_b {
 namespace {
@@ -33,8 +34,6 @@ constexpr OpenForm kOpenF{.chip_reg = 0xFFFF,
                           .timeout_line = TimeoutLine::kShort,
                           .tail = kModeWrite,
                           .result = OpenResult::kZero};
-constexpr OpenForm kOpenG2000{
-    .chip_reg = 0xFFFF, .first_wait_ms = 0, .interval_ms = 30, .result = OpenResult::kZero};
 constexpr OpenForm kOpenG3000{.chip_reg = 0xFFFF,
                               .first_wait_ms = 0,
                               .interval_ms = 30,
@@ -174,13 +173,13 @@ constexpr FrameRow kRows[] = {
      .usb = kUsb, .chip_id = 0x294A, .open = &kOpenE, .own_frame_read = true,
      .start_form = kStartStandard, .stop_form = kOwnForm},
     {.label = "TB36", .subsystem = 31, .base = SensorBase::kSonyCmos, .io = IoMixin::kNone,
-     .usb = kUsb, .chip_id = 0x1200, .open = &kOpenG2000, .own_frame_read = true,
+     .usb = kUsb, .chip_id = 0x1200, .open = &uncooled_a::kOpenUsb1200TwoSeconds, .own_frame_read = true,
      .start_form = kStartStandard, .stop_form = kOwnForm},
     {.label = "TB37", .subsystem = 31, .base = SensorBase::kSonyCmos, .io = IoMixin::kNone,
      .usb = kUsb, .chip_id = 0x1200, .open = &kOpenG3000, .own_frame_read = true,
      .start_form = kStartStandard, .stop_form = kOwnForm, .still_form = kStillMode},
     {.label = "TB38", .subsystem = 31, .base = SensorBase::kSonyCmos, .io = IoMixin::kNone,
-     .usb = kUsb, .chip_id = 0x1200, .open = &kOpenG2000, .own_frame_read = true,
+     .usb = kUsb, .chip_id = 0x1200, .open = &uncooled_a::kOpenUsb1200TwoSeconds, .own_frame_read = true,
      .start_form = kStartStandard, .stop_form = kOwnForm},
     {.label = "TB39", .subsystem = 31, .base = SensorBase::kSonyCmos, .io = IoMixin::kNone,
      .usb = kUsb, .chip_id = 0x1200, .open = &kOpenG3000, .own_frame_read = true,
