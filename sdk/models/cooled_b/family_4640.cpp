@@ -85,7 +85,8 @@ Size4640 FullFrame4640(uint8_t mode) { return kModes4640[std::min<uint8_t>(mode,
 uint32_t LineLength4640(const LineTable4640& table, uint16_t level, uint8_t mode, bool deep, bool usb3) {
   uint32_t l = kOutsideLine4640;
   if (level < table.levels) {
-    const LineCell4640& cell = (usb3 ? table.usb3 : table.usb2)[level][std::min<uint8_t>(mode, 2)];
+    const size_t m = mode > 2 ? 2 : mode;
+    const LineCell4640& cell = (usb3 ? table.usb3 : table.usb2)[level][m];
     l = deep ? cell.deep : cell.bits8;
   }
   return deep && !usb3 ? 2 * l : l;
