@@ -1316,6 +1316,51 @@ TEST_F(LiveFrameTest, SaveAsOfACameraThatSnapsStillsSavesTheStill) {
   ASSERT_TRUE(CloseFrame(frame));
 }
 
+// Save As on a Varnix camera, which hands its stills to a callback, asks for a still
+// (type 1) and puts it where the Save As dialog says, at the still's size.
+TEST_F(LiveFrameTest, SaveAsOfAVarnixCameraSavesItsStill) {
+  BindSiblingLibrary();
+  app = std::make_unique<AppState>();
+  StartImageViews(app.get(), main.get());
+  main->SetChildFrameFactory(ImageFrameFactory(app.get()));
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  MetadataStore store(Edition::kStandard);
+  int asked = 0;
+  const std::string target = dir.filePath("varnix.png").toStdString();
+  TheViewServices().saving.road = [&](CScopeView*) {
+    ViewSaveRoad road =
+        ProgramViewSaveRoad(Edition::kStandard, profile, store, "Kestrix", nullptr, nullptr, nullptr, main.get());
+    road.saveAs.ask = [&](const SaveAsRequest&) -> std::optional<SaveAsChoice> {
+      ++asked;
+      SaveAsChoice choice;
+      choice.path = target;
+      return choice;
+    };
+    return road;
+  };
+  QPointer<CScopeFrame> frame = OpenListed(kSourceVarnix, "VARNIX_SIMULATE", "v1080");
+  ASSERT_NE(frame, nullptr) << FirstMessage();
+  LiveFrameSource* source = SourceOf(frame);
+  ASSERT_TRUE(WaitReal([&] {
+    commands->UpdateStates();
+    return main->Action(kCmdLiveCapture)->isEnabled();
+  }));
+  const size_t windows = main->TabGroups()->Children().size();
+  ASSERT_TRUE(RunSaveCommand(*frame->View(), kCmdSaveAs));
+  EXPECT_TRUE(source->StillPending());
+  ASSERT_TRUE(WaitReal([&] { return !source->StillPending(); }));
+  EXPECT_EQ(asked, 1);
+  ImageInfo read{};
+  BITMAPINFOHEADER* written = Rastio_Open(target.c_str(), &read);
+  ASSERT_NE(written, nullptr);
+  EXPECT_EQ(written->biWidth, 3840);
+  EXPECT_EQ(written->biHeight, 2160);
+  Rastio_Free(written);
+  EXPECT_EQ(main->TabGroups()->Children().size(), windows);
+  ASSERT_TRUE(CloseFrame(frame));
+}
+
 // A Varnix still asked for quick saving (type 2) is written into the quick-save folder
 // under an automatic name with the notice on the status bar; for the external
 // program (type 3) that program then gets the file's path as its one argument.

@@ -2,6 +2,7 @@
 #include "view/view_save.h"
 
 #include <cstring>
+#include <tuple>
 
 #include "auto_save_path.h"
 #include "rastio/rastio.h"
