@@ -12,6 +12,7 @@
 #include "auto_save_path.h"
 #include "foundation/message_box_sink.h"
 #include "imaging/fits_files.h"
+#include "imaging/fits_oracle.h"
 #include "imaging/dib_fixtures.h"
 #include "rastio/rastio.h"
 #include "view/scope_frame.h"
@@ -389,6 +390,7 @@ TEST_F(ViewSaveTest, AstronomySaveAsToFitWritesWithTheDialogsFitsOptions) {
   std::ifstream file(File("m42.fit"), std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_NE(bytes.find("ZCMPTYPE= 'GZIP_1"), std::string::npos) << "the file is compressed as chosen";
+  fits_test::ExpectVerified({File("m42.fit")});
 
   // A FITS file's own name is not suggested again in the astronomy edition.
   choices = {};
