@@ -353,19 +353,22 @@ TEST(MainFrameRecentFiles, FileMenuShowsTheListAndChoosingReportsTheIndex) {
   frame.SetRecentFiles(&list);
   QMenu* file = frame.FileMenu();
   ASSERT_NE(file, nullptr);
-  // Empty list: the disabled placeholder, then Exit stays last.
+  // Empty list: after Save, Save As and Quick Save the disabled placeholder, then
+  // Exit stays last.
+  const QStringList saves{"57603", "57604", "30248", "-"};
+  constexpr int kFirstRecent = 4;
   emit file->aboutToShow();
-  EXPECT_EQ(ActionIds(file), (QStringList{"57616", "-", "57665"}));
-  EXPECT_FALSE(file->actions().first()->isEnabled());
+  EXPECT_EQ(ActionIds(file), (saves + QStringList{"57616", "-", "57665"}));
+  EXPECT_FALSE(file->actions().at(kFirstRecent)->isEnabled());
 
   list.Add("/nowhere/a.png");
   list.Add("/nowhere/b&c.tif");
   emit file->aboutToShow();
-  ASSERT_EQ(ActionIds(file), (QStringList{"57616", "57617", "-", "57665"}));
-  EXPECT_TRUE(file->actions().first()->text().endsWith("b&&c.tif"));
+  ASSERT_EQ(ActionIds(file), (saves + QStringList{"57616", "57617", "-", "57665"}));
+  EXPECT_TRUE(file->actions().at(kFirstRecent)->text().endsWith("b&&c.tif"));
   QList<int> chosen;
   QObject::connect(&frame, &CMainFrame::RecentFileChosen, [&chosen](int i) { chosen << i; });
-  file->actions().at(1)->trigger();
+  file->actions().at(kFirstRecent + 1)->trigger();
   emit file->triggered(frame.Action(kCmdExit));  // not a recent file
   EXPECT_EQ(chosen, (QList<int>{1}));
 }
