@@ -239,6 +239,18 @@ constexpr ModelFacts Sensor4640First(ModelFacts f) {
   f.pacing = {.line_clock_hz = 58892900, .frame_length_high = 0x4000, .frame_length_low = 0x4100,
               .line_period = 0x4A00};
   f.trailer = {.length = 4};
+// ---- The 8256 x 5616 sensor, chip id 0x492A ----
+
+// The sensor's own registers on bulk target 0x0120 (request 0x26 for single writes);
+// the first board's full frame is 8176 wide.
+constexpr ModelFacts Sensor8256First(ModelFacts f) {
+  f = FirstBoardIo(f, 0x492A, 0x0103, 8176, 5616);
+  f.window = SensorWindow::kNone;
+  return f;
+}
+constexpr ModelFacts Sensor8256Later(ModelFacts f) {
+  f = LaterBoardIo(f, 0x492A, 0x0103, 8256, 5616);
+  f.window = SensorWindow::kNone;
   return f;
 }
 
@@ -280,6 +292,8 @@ constexpr ModelFacts kRows[] = {
     Sensor2992LaterNoIo({.key = "M12BD", .pid = 0x12BD, .twin_pid = 0x12BE}),
     Sensor4640First({.key = "M1064", .pid = 0x1064, .twin_pid = 0x1068}),
     Sensor4640First({.key = "M1063", .pid = 0x1063, .twin_pid = 0x1067}),
+    Sensor8256First({.key = "M13FC", .pid = 0x13FC, .twin_pid = 0x13FD}),
+    Sensor8256Later({.key = "M143D", .pid = 0x143D, .twin_pid = 0x143E}),
 };
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "models/cooled_a/cooled_model.h"
 #include "models/cooled_b/board_controls.h"
 #include "models/cooled_c/group_c_bodies.h"
+#include "models/frame/hw_list.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_b {
@@ -28,6 +29,10 @@ namespace ostrel::models::cooled_b {
 // as the sensor's long single frame.
 inline constexpr uint32_t kLongSingleUs = 5000000;
 inline bool LongSingleFrame(uint16_t count, uint32_t time_us) { return count == 1 && time_us > kLongSingleUs; }
+// A 32-bit value as two camera rows: bits 16-31 to `high_reg`, bits 0-15 to `low_reg`.
+inline HwList& FpgaWords32(HwList& l, uint16_t high_reg, uint16_t low_reg, uint32_t value) {
+  return l.Fpga(high_reg, value >> 16).Fpga(low_reg, value & 0xFFFF);
+}
 
 template <class D>
 class CooledBModel : public cooled_a::CooledModel<D> {

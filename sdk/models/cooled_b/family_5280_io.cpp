@@ -32,10 +32,6 @@ constexpr uint16_t kLines5280Io[4][2][4] = {
     {{736, 680, 554, 554}, {7788, 3864, 2544, 806}},
 };
 
-HwList& Split(HwList& l, uint16_t high_reg, uint16_t low_reg, uint32_t value) {
-  return l.Fpga(high_reg, value >> 16).Fpga(low_reg, value & 0xFFFF);
-}
-
 }  // namespace
 
 const Sensor5280IoRow kTB46{.frame = *FrameRowOf("TB46"), .board = BoardControlRowOf("TB46")};
@@ -68,15 +64,15 @@ Exposure5280Io ExposureOf5280Io(uint32_t time_us, uint32_t line_period, uint32_t
   HwList& l = x.list;
   Row5280Io(l, 0x0207, x.shutter & 0xFF);
   Row5280Io(l, 0x0208, (x.shutter >> 8) & 0xFF);
-  Split(l, 0x0500, 0x0600, x.frame);
+  FpgaWords32(l, 0x0500, 0x0600, x.frame);
   l.Fpga(0xEC05, uint32_t(x.ticks >> 32) & 0xFFFF)
       .Fpga(0xEC06, uint32_t(x.ticks >> 16) & 0xFFFF)
       .Fpga(0xEC10, uint32_t(x.ticks) & 0xFFFF);
-  Split(l, 0xEC30, 0xEC31, x.shutter_ticks);
+  FpgaWords32(l, 0xEC30, 0xEC31, x.shutter_ticks);
   l.Fpga(0xEC24, uint32_t(x.frame_ticks >> 32) & 0xFFFF)
       .Fpga(0xEC0C, uint32_t(x.frame_ticks >> 16) & 0xFFFF)
       .Fpga(0xEC25, uint32_t(x.frame_ticks) & 0xFFFF);
-  Split(l, 0xEC62, 0xEC63, x.lines + 1);
+  FpgaWords32(l, 0xEC62, 0xEC63, x.lines + 1);
   l.Fpga(0xEC66, x.base & 0xFFFF);
   return x;
 }
