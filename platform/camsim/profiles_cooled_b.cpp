@@ -248,6 +248,16 @@ constexpr ModelFacts Sensor8256First(ModelFacts f) {
   f.window = SensorWindow::kNone;
   return f;
 }
+// On the later board without the I/O block (second firmware generation): lines of
+// 0x8000 clocks at 48 MHz, time stamps at 100 MHz, the heater on 0x4700 / 0x4500.
+constexpr ModelFacts Sensor8256LaterNoIo(ModelFacts f) {
+  f = LaterBoard(f, 0x492A, 0x0400, 8256, 5616);
+  f.window = SensorWindow::kNone;
+  f.pacing.line_clock_hz = 48000000;
+  f.trailer = Trailer68(100000000);
+  f.sensor = &FirstGenerationCooler<0x2700, 0x2600, 0xB000, 0x4500, 0x6000>::profile;
+  return f;
+}
 constexpr ModelFacts Sensor8256Later(ModelFacts f) {
   f = LaterBoardIo(f, 0x492A, 0x0103, 8256, 5616);
   f.window = SensorWindow::kNone;
@@ -294,6 +304,7 @@ constexpr ModelFacts kRows[] = {
     Sensor4640First({.key = "M1063", .pid = 0x1063, .twin_pid = 0x1067}),
     Sensor8256First({.key = "M13FC", .pid = 0x13FC, .twin_pid = 0x13FD}),
     Sensor8256Later({.key = "M143D", .pid = 0x143D, .twin_pid = 0x143E}),
+    Sensor8256LaterNoIo({.key = "M12AB", .pid = 0x12AB, .twin_pid = 0x12AC}),
 };
 
 }  // namespace
