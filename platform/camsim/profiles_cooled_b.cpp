@@ -264,6 +264,17 @@ constexpr ModelFacts Sensor8256Later(ModelFacts f) {
   return f;
 }
 
+// ---- The 3840 x 2160 sensor, chip id 0x585A ----
+
+// On the later board with the I/O block: the sensor's 16-bit registers by their own
+// request (no window), frame length 0x0500 / 0x0600 in lines of 0x0700 ticks of 24 MHz.
+constexpr ModelFacts Sensor3840LaterIo(ModelFacts f) {
+  f = LaterBoardIo(f, 0x585A, 0x0400, 3840, 2160);
+  f.window = SensorWindow::kNone;
+  f.pacing = {.line_clock_hz = 24000000};
+  return f;
+}
+
 constexpr ModelFacts kRows[] = {
     Sensor1600First({.key = "M147B", .pid = 0x147B, .twin_pid = 0x147C}),
     Sensor1600First({.key = "M147D", .pid = 0x147D, .twin_pid = 0x147E}),
@@ -305,6 +316,7 @@ constexpr ModelFacts kRows[] = {
     Sensor8256First({.key = "M13FC", .pid = 0x13FC, .twin_pid = 0x13FD}),
     Sensor8256Later({.key = "M143D", .pid = 0x143D, .twin_pid = 0x143E}),
     Sensor8256LaterNoIo({.key = "M12AB", .pid = 0x12AB, .twin_pid = 0x12AC}),
+    Sensor3840LaterIo({.key = "M1449", .pid = 0x1449, .twin_pid = 0x144A}),
 };
 
 }  // namespace

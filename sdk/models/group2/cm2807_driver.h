@@ -152,6 +152,27 @@ HRESULT TriggerCountBody(D& d, uint16_t count) {
   return S_OK;
 }
 
+// The trigger-mode switch of the cooled drivers on this sensor (the mode already
+// stored): paused; video mode runs the gate free with the trigger off and 0xEC29
+// cleared, software trigger mode arms the trigger on the software source; then the
+// flush and the pause released. Nothing is reported.
+template <class D>
+void TriggerModeBody(D& d) {
+  (void)d.Pause(1);
+  win::SleepMs(10);
+  const uint8_t mode = d.m_trigger_mode.load(std::memory_order_relaxed);
+  if (mode == 0) {
+    if (SUCCEEDED(d.DdrFlush()) && SUCCEEDED(WriteRegister(&d, 0x0100, 0xFFFF))) (void)WriteRegister(&d, 0xEC00, 0);
+    (void)WriteRegister(&d, 0xEC29, 0);
+  } else if (mode == 1) {
+    (void)TriggerEnableBody(d, true);
+    (void)d.SetTriggerSource(5);
+  }
+  (void)d.DdrFlush();
+  (void)d.Pause(0);
+  win::SleepMs(10);
+}
+
 // Conversion gain on the sensor (0x3030), then the gain again with the new factor.
 template <class D>
 HRESULT ConversionGainBody(D& d, int32_t gain) {

@@ -114,6 +114,13 @@ HwList Cm2901WindowList(uint8_t index, uint32_t w, uint32_t h, uint32_t x, uint3
   return l;
 }
 
+std::span<const ListTriple> Cm2901StartTable() { return kStartTable; }
+
+std::span<const HwTriple> Cm2901ModeTable(uint8_t index) {
+  if (index == 0) return kModeFull;
+  return kModeBinned;
+}
+
 Ring Cm2901Ring(uint32_t width, uint32_t height, bool deep, bool realtime) {
   return ComputeRing(IoRow(kSameBoard).ring,
                      {.width = width, .height = height, .deep = deep, .realtime = realtime});
@@ -283,22 +290,7 @@ HRESULT Cm2901Driver::SetFanSpeed(int32_t speed) {
 
 // ---- Streaming and trigger -------------------------------------------------------------
 
-void Cm2901Driver::SetTriggerMode(uint8_t /*previous*/) {
-  (void)Pause(1);
-  win::SleepMs(10);
-  const uint8_t mode = m_trigger_mode.load(std::memory_order_relaxed);
-  if (mode == 0) {
-    if (SUCCEEDED(DdrFlush()) && SUCCEEDED(WriteRegister(this, 0x0100, 0xFFFF)))
-      (void)WriteRegister(this, 0xEC00, 0);
-    (void)WriteRegister(this, 0xEC29, 0);
-  } else if (mode == 1) {
-    (void)group2::TriggerEnableBody(*this, true);
-    (void)SetTriggerSource(kSoftwareSource);
-  }
-  (void)DdrFlush();
-  (void)Pause(0);
-  win::SleepMs(10);
-}
+void Cm2901Driver::SetTriggerMode(uint8_t /*previous*/) { group2::TriggerModeBody(*this); }
 
 }  // namespace ostrel::models::group3
 

@@ -11,12 +11,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "base/sensor/cio_usb.h"
 #include "base/sensor_bases/csony.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
+#include "models/frame/step_list.h"
 #include "models/frame/pl_usb.h"
 #include "models/group1/io_family_timing.h"
 #include "models/group2/cm2807_driver.h"
@@ -36,6 +38,12 @@ HwList Cm2901WindowList(uint8_t index, uint32_t w, uint32_t h, uint32_t x, uint3
 
 // The frame ring and its two packing rows for a window.
 Ring Cm2901Ring(uint32_t width, uint32_t height, bool deep, bool realtime);
+
+// The sensor's start-up table (217 rows) and the mode table of resolution index 0 or 1
+// (19 sensor rows and the readout mode 0x0400), which the cooled group-B colour camera
+// on this sensor sends too.
+std::span<const ListTriple> Cm2901StartTable();
+std::span<const HwTriple> Cm2901ModeTable(uint8_t index);
 
 // ---- Row -----------------------------------------------------------------------------
 
