@@ -275,6 +275,19 @@ constexpr ModelFacts Sensor3840LaterIo(ModelFacts f) {
   return f;
 }
 
+// On the later board without the I/O block (chip id 0x485A): the sensor's 16-bit
+// registers by their own request (no window), frame length 0x4000 / 0x5000 in lines of
+// 0x8000 clocks of 34.783 MHz, time stamps at 100 MHz; the cooler switch 0x4700, target
+// 0x4800, fan 0xB000, thermometer 0x6100, no heater.
+constexpr ModelFacts Sensor3840LaterNoIo(ModelFacts f) {
+  f = LaterBoard(f, 0x485A, 0x0002, 3840, 2160);
+  f.window = SensorWindow::kNone;
+  f.pacing.line_clock_hz = 34783000;
+  f.trailer = Trailer68(100000000);
+  f.sensor = &FirstGenerationCooler<0x4700, 0x4800, 0xB000, kNoRegister, 0x6100>::profile;
+  return f;
+}
+
 constexpr ModelFacts kRows[] = {
     Sensor1600First({.key = "M147B", .pid = 0x147B, .twin_pid = 0x147C}),
     Sensor1600First({.key = "M147D", .pid = 0x147D, .twin_pid = 0x147E}),
@@ -317,6 +330,7 @@ constexpr ModelFacts kRows[] = {
     Sensor8256Later({.key = "M143D", .pid = 0x143D, .twin_pid = 0x143E}),
     Sensor8256LaterNoIo({.key = "M12AB", .pid = 0x12AB, .twin_pid = 0x12AC}),
     Sensor3840LaterIo({.key = "M1449", .pid = 0x1449, .twin_pid = 0x144A}),
+    Sensor3840LaterNoIo({.key = "M12F6", .pid = 0x12F6, .twin_pid = 0x12F7}),
 };
 
 }  // namespace
