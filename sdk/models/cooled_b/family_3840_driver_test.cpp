@@ -179,19 +179,8 @@ TEST_P(Family3840DriverTest, FrameCountTriggerWithItsOneFrameStart) {
 
 TEST_P(Family3840DriverTest, CoolerFanAndThermometer) {
   CTb3840& d = OpenRecord();
+  ExpectTheCoolerReachesItsTarget(d, 0x4800);
   camsim::SensorPersonality& p = *sim.Personality(*cam);
-  p.SetSensorTemperature(20.0);
-  int16_t tenths = 0;
-  ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
-  EXPECT_EQ(tenths, 200);
-  ASSERT_EQ(d.SetTECTarget(-100), S_OK);
-  EXPECT_EQ(Reg(0x4800), 0xFF9Cu);
-  ASSERT_EQ(d.SetTecEnable(1), S_OK);
-  EXPECT_EQ(d.cooler_flag(), 1);
-  win::SleepMs(120000);
-  ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
-  EXPECT_LT(tenths, 0);
-  EXPECT_GE(tenths, -100);
   EXPECT_EQ(d.SetHeat(1), E_NOTIMPL);  // no heater
   ASSERT_EQ(d.SetFanSpeed(1), S_OK);
   EXPECT_EQ(Reg(0xB000), 0u);

@@ -177,20 +177,9 @@ TEST_P(Family4640DriverTest, FrameCountTriggerAndStop) {
 
 TEST_P(Family4640DriverTest, CoolerTargetAndThermometer) {
   CTb4640& d = OpenRecord();
+  ExpectTheCoolerReachesItsTarget(d, 0x2600);
+  EXPECT_EQ(ValuesOf(0, 0xA000).back(), 48u);  // the switch-on table's last entry
   camsim::SensorPersonality& p = *sim.Personality(*cam);
-  p.SetSensorTemperature(20.0);
-  int16_t tenths = 0;
-  ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
-  EXPECT_EQ(tenths, 200);
-  ASSERT_EQ(d.SetTECTarget(-100), S_OK);
-  EXPECT_EQ(Reg(0x2600), 0xFF9Cu);
-  ASSERT_EQ(d.SetTecEnable(1), S_OK);
-  EXPECT_EQ(d.cooler_flag(), 1);
-  EXPECT_EQ(ValuesOf(0, 0xA000).back(), 48u);
-  win::SleepMs(120000);
-  ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
-  EXPECT_LT(tenths, 0);
-  EXPECT_GE(tenths, -100);
   ASSERT_EQ(d.SetTecEnable(0), S_OK);
   EXPECT_EQ(d.cooler_flag(), 0);
   EXPECT_FALSE(p.Thermal().cooler_on);

@@ -25,26 +25,33 @@ class LaterBoardSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, 
   // cannot be read leaves the caller's value.
   void ExpectTheCoolerSettlesAndTheStopSwitchesItOff(Driver& d) {
     camsim::SensorPersonality& p = *Base::sim.Personality(*Base::cam);
-    p.SetSensorTemperature(20.0);
-    int16_t tenths = 0;
-    ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
-    EXPECT_EQ(tenths, 200);
-    ASSERT_EQ(d.SetTECTarget(-100), S_OK);
-    EXPECT_EQ(Base::Reg(0x2600), 0xFF9Cu);
-    ASSERT_EQ(d.SetTecEnable(1), S_OK);
-    EXPECT_EQ(d.cooler_flag(), 1);
+    ExpectTheCoolerReachesItsTarget(d, 0x2600);
     EXPECT_EQ(Base::ValuesOf(0, 0xA000).back(), 48u);
     EXPECT_TRUE(p.Thermal().cooler_on);
-    win::SleepMs(120000);
-    ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
-    EXPECT_LT(tenths, 0);
-    EXPECT_GE(tenths, -100);
     d.StopCamera();
     EXPECT_EQ(d.cooler_flag(), 0);
     EXPECT_FALSE(p.Thermal().cooler_on);
     EXPECT_FALSE(p.Thermal().fan_running);
     Base::ExpectAnUnreadableTemperatureLeavesTheValue(d);
     EXPECT_EQ(Base::cam->trace().CountSince(0, camsim::OpKind::kUnknown), 0u);
+  }
+
+  // 20.0 °C reads 200; the target -10.0 °C goes to `target_reg`; the cooler switched on
+  // sets its flag and brings the sensor below 0 °C within two minutes, not below the
+  // target.
+  void ExpectTheCoolerReachesItsTarget(Driver& d, uint16_t target_reg) {
+    Base::sim.Personality(*Base::cam)->SetSensorTemperature(20.0);
+    int16_t tenths = 0;
+    ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
+    EXPECT_EQ(tenths, 200);
+    ASSERT_EQ(d.SetTECTarget(-100), S_OK);
+    EXPECT_EQ(Base::Reg(target_reg), 0xFF9Cu);
+    ASSERT_EQ(d.SetTecEnable(1), S_OK);
+    EXPECT_EQ(d.cooler_flag(), 1);
+    win::SleepMs(120000);
+    ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
+    EXPECT_LT(tenths, 0);
+    EXPECT_GE(tenths, -100);
   }
 
   // The board with the heater (the 0x1291 sensors'): 20.0 °C reads 200; the target
@@ -54,18 +61,7 @@ class LaterBoardSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, 
   // that cannot be read leaves the caller's value.
   void ExpectTheHeatedBoardsCooling(Driver& d) {
     camsim::SensorPersonality& p = *Base::sim.Personality(*Base::cam);
-    p.SetSensorTemperature(20.0);
-    int16_t tenths = 0;
-    ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
-    EXPECT_EQ(tenths, 200);
-    ASSERT_EQ(d.SetTECTarget(-100), S_OK);
-    EXPECT_EQ(Base::Reg(0x4800), 0xFF9Cu);
-    ASSERT_EQ(d.SetTecEnable(1), S_OK);
-    EXPECT_EQ(d.cooler_flag(), 1);
-    win::SleepMs(120000);
-    ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
-    EXPECT_LT(tenths, 0);
-    EXPECT_GE(tenths, -100);
+    ExpectTheCoolerReachesItsTarget(d, 0x4800);
     for (const auto& [level, value] : {std::pair<int32_t, uint32_t>{1, 350}, {2, 250}, {3, 150}, {4, 0}}) {
       ASSERT_EQ(d.SetHeat(level), S_OK);
       EXPECT_EQ(Base::Reg(0x2700), value);
