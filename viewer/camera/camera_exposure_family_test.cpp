@@ -7,8 +7,12 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLocale>
+#include <QFile>
+#include <QLineEdit>
 #include <QSlider>
+#include <QTemporaryDir>
 
+#include "camera_correction_dialogs.h"
 #include "camera_exposure_dialog.h"
 #include "camera_exposure_family_dialog.h"
 #include "camera_exposure_uvc_dialog.h"
@@ -20,6 +24,7 @@
 #include "exposure_slider_scale.h"
 #include "profile_store.h"
 #include "vgrab/camera_control.h"
+#include "win/clock.h"
 #include "win/virtual_clock.h"
 #include "xlate_qt.h"
 
@@ -56,6 +61,7 @@ class FamilyExposure : public ::testing::Test {
     testing::StartEngine(sink_);
     testing::RegisterStandIns(registry_);
     RegisterExposureDialogs(registry_);
+    RegisterCorrectionDialogs(registry_);
     setup_.profile = &profile_;
     setup_.registry = &registry_;
     setup_.runDialog = [this](QDialog& dialog) { return answer_ ? answer_(dialog) : false; };
@@ -352,6 +358,65 @@ TEST_F(UvcExposure, TheTimerFollowsWhatTheDeviceChangesByItself) {
   uvc_->OnTimer();
   EXPECT_TRUE(UvcBox(1129)->isChecked());
   EXPECT_FALSE(UvcSlider(1137)->isEnabled());
+}
+
+// ---- The correction groups of engine sources ----
+
+TEST_F(UvcExposure, ThePlainDevicesDarkFieldRunsThroughTheEngineAndExportsABitmap) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString bitmap = dir.filePath(QStringLiteral("dark.bmp"));
+  setup_.chooseSaveFile = [bitmap](const QString& filter, const QString& extension) {
+    EXPECT_TRUE(filter.startsWith(QStringLiteral("Bitmap Files|*.bmp|")));
+    EXPECT_EQ(extension, QStringLiteral(".bmp"));
+    return bitmap;
+  };
+  pane_ = std::make_unique<CCameraPane>(setup_);
+  pane_->Create();
+  AttachPlain();
+  auto* dfc = dynamic_cast<CCameraCorrectionDlg*>(pane_->Dialog("CCameraDfcDlg"));
+  ASSERT_TRUE(dfc != nullptr && dfc->HasWindow());
+  EXPECT_FALSE(Control<QWidget>(*dfc, 1450)->isEnabled());  // nothing held yet
+  EXPECT_FALSE(Control<QWidget>(*dfc, 1131)->isEnabled());
+  EXPECT_TRUE(Control<QWidget>(*dfc, 1092)->isEnabled());
+
+  Control<QLineEdit>(*dfc, 1039)->setText(QStringLiteral("2"));
+  dfc->Capture();
+  for (int i = 0; i < 100 && !Engine().HasDfc(); ++i) win::SleepMs(50);  // frames on the virtual clock
+  ASSERT_TRUE(Engine().HasDfc());
+  // The image frame's progress as it posts it (1127), then its end.
+  pane_->OnDarkFieldProgress(1, 2);
+  EXPECT_EQ(Control<QLabel>(*dfc, 1141)->text(), QStringLiteral("1 / 2"));
+  pane_->OnDarkFieldProgress(0, 0);
+  EXPECT_TRUE(Control<QLabel>(*dfc, 1141)->text().isEmpty());
+  EXPECT_TRUE(Control<QWidget>(*dfc, 1450)->isEnabled());
+  EXPECT_TRUE(Control<QWidget>(*dfc, 1131)->isEnabled());
+  EXPECT_EQ(Control<QAbstractButton>(*dfc, 1450)->isChecked(), Engine().IsDfc());
+
+  dfc->Export();
+  QFile file(bitmap);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.read(2), QByteArray("BM"));
+}
+
+TEST_F(FamilyExposure, TheFlatFieldOfASamDeviceUsesItsPropertiesAndAnFbsDeviceHasNone) {
+  Attach(kSam);
+  auto* ffc = dynamic_cast<CCameraCorrectionDlg*>(pane_->Dialog("CCameraFfcDlg"));
+  ASSERT_TRUE(ffc != nullptr && ffc->HasWindow());
+  EXPECT_TRUE(Control<QWidget>(*ffc, 1570)->isEnabled());
+  Control<QLineEdit>(*ffc, 1039)->setText(QStringLiteral("4"));
+  ffc->Capture();
+  EXPECT_EQ(uint32_t(Engine().GetSam(23).value_or(0)), 4u | 0xFF000000u);
+  EXPECT_EQ(Engine().GetSam(24), 1);
+  EXPECT_EQ(profile_.GetProfileInt("CameraFfc", "Num", 0), 4);
+
+  // FBS devices have no flat field: a group of one stays disabled.
+  Attach(kFbs);
+  CameraPaneState state = pane_->State();
+  QWidget host;
+  CCameraFfcDlg alone(&state);
+  ASSERT_TRUE(alone.CreateFromTemplate(kTemplateCameraFfc, &host));
+  for (int id : {1494, 1570, 1039, 1101, 1131}) EXPECT_FALSE(Control<QWidget>(alone, id)->isEnabled()) << id;
 }
 }  // namespace
 }  // namespace kestrix::camera

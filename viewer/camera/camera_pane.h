@@ -74,6 +74,8 @@ struct CameraPaneSetup {
   std::function<void(int page, int captureFormat)> openPreferences;
   // Asks for a file to save (filter, default extension); empty: cancelled.
   std::function<QString(const QString& filter, const QString& extension)> chooseSaveFile;
+  // Asks for an existing file to open (filter); empty: cancelled.
+  std::function<QString(const QString& filter)> chooseOpenFile;
   // The calls on an Ostrel camera handle (null: the handle's own slots).
   std::function<std::unique_ptr<CameraCalls>(void* handle)> makeCameraCalls;
   // Posts a message to the main frame (1152: regions on the live view).
@@ -120,6 +122,7 @@ class CCameraPane : public CMFCTasksPaneEx, public CameraPaneClient, public Came
   // calls (null without one), the profile, the current live window (or null), the
   // library's default gain and the pane's way of running a modal dialog.
   CameraCalls* OstrelCalls() const { return ostrelCalls_.get(); }
+  const CameraPaneSetup& Setup() const { return setup_; }
   ProfileStore* Profile() const { return setup_.profile; }
   LiveFrameOps* CurrentLiveFrame() const { return setup_.liveFrame ? setup_.liveFrame() : nullptr; }
   uint16_t DefaultAeGain() const { return setup_.defaultAeGain; }

@@ -122,6 +122,40 @@ constexpr TemplateControl kCameraExposureUvcControls[] = {
     {1316, ControlKind::kButton, "Defaults", 77, 84, 134, 23},
 };
 
+// The correction groups: dark field, flat field, fixed pattern.
+constexpr TemplateControl kCameraDfcControls[] = {
+    {1450, ControlKind::kCheck, "Enable", 8, 6, 134, 18},
+    {1141, ControlKind::kLabel, "", 146, 8, 134, 14, kStyleRightAligned},
+    {1092, ControlKind::kButton, "Capture", 8, 28, 134, 23},
+    {1177, ControlKind::kLabel, "Quantity:", 150, 32, 70, 14},
+    {1039, ControlKind::kEdit, "", 222, 28, 40, 22, kStyleDigitsOnly},
+    {1149, ControlKind::kSpin, "", 262, 28, 18, 22},
+    {1104, ControlKind::kLabel, "Cover the lens, push \"Capture\", then check \"Enable\".", 8, 56, 272, 42, kStyleWordWrap},
+    {1101, ControlKind::kButton, "Import...", 8, 102, 134, 23},
+    {1131, ControlKind::kButton, "Export...", 146, 102, 134, 23},
+};
+constexpr TemplateControl kCameraFfcControls[] = {
+    {1494, ControlKind::kCheck, "Enable", 8, 6, 134, 18},
+    {1141, ControlKind::kLabel, "", 146, 8, 134, 14, kStyleRightAligned},
+    {1570, ControlKind::kButton, "Capture", 8, 28, 134, 23},
+    {1177, ControlKind::kLabel, "Quantity:", 150, 32, 70, 14},
+    {1039, ControlKind::kEdit, "", 222, 28, 40, 22, kStyleDigitsOnly},
+    {1149, ControlKind::kSpin, "", 262, 28, 18, 22},
+    {1104, ControlKind::kLabel, "Remove the samples from the field of view, click \"Capture\", then check \"Enable\".", 8, 56, 272, 42, kStyleWordWrap},
+    {1101, ControlKind::kButton, "Import...", 8, 102, 134, 23},
+    {1131, ControlKind::kButton, "Export...", 146, 102, 134, 23},
+};
+constexpr TemplateControl kCameraFpncControls[] = {
+    {1745, ControlKind::kCheck, "Enable", 8, 6, 134, 18},
+    {1141, ControlKind::kLabel, "", 146, 8, 134, 14, kStyleRightAligned},
+    {1092, ControlKind::kButton, "Capture", 8, 28, 134, 23},
+    {1177, ControlKind::kLabel, "Quantity:", 150, 32, 70, 14},
+    {1039, ControlKind::kEdit, "", 222, 28, 40, 22, kStyleDigitsOnly},
+    {1149, ControlKind::kSpin, "", 262, 28, 18, 22},
+    {1101, ControlKind::kButton, "Import...", 8, 56, 134, 23},
+    {1131, ControlKind::kButton, "Export...", 146, 56, 134, 23},
+};
+
 // The cooling and heater groups of a cooled camera.
 constexpr TemplateControl kCameraCoolControls[] = {
     {1141, ControlKind::kGroup, "TEC", 6, 4, 276, 92},
@@ -188,6 +222,9 @@ constexpr DialogTemplate kTemplates[] = {
     {kTemplateCameraExposureVarnix, "IDD_CAMERAEXPOSURE", 288, 138, kCameraExposureNoOptionsControls},
     {kTemplateCameraExposureFamily, "IDD_CAMERAEXPOSURE", 288, 138, kCameraExposureNoOptionsControls},
     {kTemplateCameraExposureUvc, "IDD_CAMERAEXPOSURE", 288, 114, kCameraExposureUvcControls},
+    {kTemplateCameraDfc, "IDD_CAMERADFC", 288, 132, kCameraDfcControls},
+    {kTemplateCameraFfc, "IDD_CAMERAFFC", 288, 132, kCameraFfcControls},
+    {kTemplateCameraFpnc, "IDD_CAMERAFPNC", 288, 86, kCameraFpncControls},
     {kTemplateCameraCool, "IDD_CAMERACOOL", 288, 154, kCameraCoolControls},
     {kTemplateCameraHeat, "IDD_CAMERACOOL", 288, 36, kCameraHeatControls},
 };

@@ -84,6 +84,10 @@ inline constexpr int kTemplateCameraExposure = 125;
 inline constexpr int kTemplateCameraExposureVarnix = 1736;
 inline constexpr int kTemplateCameraExposureFamily = 501;
 inline constexpr int kTemplateCameraExposureUvc = 1283;
+// The correction groups.
+inline constexpr int kTemplateCameraDfc = 1348;
+inline constexpr int kTemplateCameraFfc = 1565;
+inline constexpr int kTemplateCameraFpnc = 1744;
 // The cooling and heater groups.
 inline constexpr int kTemplateCameraCool = 1380;
 inline constexpr int kTemplateCameraHeat = 282;

@@ -22,6 +22,7 @@
 #include "ae_option_dialog.h"
 #include "camera_calls.h"
 #include "camera_cool_dialog.h"
+#include "camera_correction_dialogs.h"
 #include "camera_exposure_dialog.h"
 #include "camera_exposure_family_dialog.h"
 #include "camera_exposure_uvc_dialog.h"
@@ -127,6 +128,9 @@ int main(int argc, char** argv) {
       {"exposure_varnix_group", [] { return GroupDialog<CCameraExposureVarnixDlg>(kTemplateCameraExposureVarnix); }},
       {"exposure_family_group", [] { return GroupDialog<CCameraExposureFbsHisSamDlg>(kTemplateCameraExposureFamily); }},
       {"exposure_uvc_group", [] { return GroupDialog<CCameraExposureUvcDlg>(kTemplateCameraExposureUvc); }},
+      {"dark_field_group", [] { return GroupDialog<CCameraDfcDlg>(kTemplateCameraDfc); }},
+      {"flat_field_group", [] { return GroupDialog<CCameraFfcDlg>(kTemplateCameraFfc); }},
+      {"fixed_pattern_group", [] { return GroupDialog<CCameraFpncDlg>(kTemplateCameraFpnc); }},
       {"cooling_group", [] { return GroupDialog<CCameraCoolDlg>(kTemplateCameraCool); }},
       {"heater_group", [] { return GroupDialog<CCameraHeatDlg>(kTemplateCameraHeat); }},
   };

@@ -23,6 +23,7 @@
 #include "child_command_states.h"
 #include "branding_public_key.h"
 #include "camera/camera_cool_dialog.h"
+#include "camera/camera_correction_dialogs.h"
 #include "camera/camera_exposure_dialog.h"
 #include "camera/camera_pane.h"
 #include "camera/dialog_registry.h"
@@ -143,6 +144,7 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   setup.profile = s->profile;
   camera::RegisterExposureDialogs(camera::ProgramDialogRegistry());
   camera::RegisterThermalDialogs(camera::ProgramDialogRegistry());
+  camera::RegisterCorrectionDialogs(camera::ProgramDialogRegistry());
   setup.registry = &camera::ProgramDialogRegistry();
   if (s->ostrel) setup.defaultAeGain = s->ostrel->default_ae_target;
   setup.sidebarWord = s->branding.camera_sidebar;
@@ -197,6 +199,14 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(FileDialogFilter(filter));
     dialog.setDefaultSuffix(extension.mid(1));
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
+                                                                                   : QString();
+  };
+  setup.chooseOpenFile = [frame](const QString& filter) {
+    QFileDialog dialog(frame);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(FileDialogFilter(filter));
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
                                                                                    : QString();
   };

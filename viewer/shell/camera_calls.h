@@ -76,6 +76,17 @@ class CameraCalls {
   virtual int32_t put_Tec(int32_t /*on*/) { return E_NOTIMPL; }
   virtual int32_t get_TECTarget(int32_t* /*tenths*/) { return E_NOTIMPL; }
   virtual int32_t put_TECTarget(int16_t /*tenths*/) { return E_NOTIMPL; }
+  // Correction frames (flat field, dark field, fixed pattern): collect one with the
+  // number of frames the option set, and import or export it as a file (UTF-8 path).
+  virtual int32_t FfcOnce() { return E_NOTIMPL; }
+  virtual int32_t DfcOnce() { return E_NOTIMPL; }
+  virtual int32_t FpncOnce() { return E_NOTIMPL; }
+  virtual int32_t DfcExport(const char* /*path*/) { return E_NOTIMPL; }
+  virtual int32_t DfcImport(const char* /*path*/) { return E_NOTIMPL; }
+  virtual int32_t FfcExport(const char* /*path*/) { return E_NOTIMPL; }
+  virtual int32_t FfcImport(const char* /*path*/) { return E_NOTIMPL; }
+  virtual int32_t FpncExport(const char* /*path*/) { return E_NOTIMPL; }
+  virtual int32_t FpncImport(const char* /*path*/) { return E_NOTIMPL; }
   // How many exposure lengths a frame takes (long-exposure modes); a camera
   // without it answers E_NOTIMPL as an unsigned value.
   virtual uint32_t get_Field() { return uint32_t(E_NOTIMPL); }

@@ -121,6 +121,15 @@ int32_t IcamCameraCalls::get_Tec(int32_t* on) { return KX_ICAM(int32_t, kIcamGet
 int32_t IcamCameraCalls::put_Tec(int32_t on) { return KX_ICAM(int32_t, kIcamPutTec, on); }
 int32_t IcamCameraCalls::get_TECTarget(int32_t* tenths) { return KX_ICAM(int32_t, kIcamGetTECTarget, tenths); }
 int32_t IcamCameraCalls::put_TECTarget(int16_t tenths) { return KX_ICAM(int32_t, kIcamPutTECTarget, tenths); }
+int32_t IcamCameraCalls::FfcOnce() { return KX_ICAM(int32_t, kIcamFfcOnce); }
+int32_t IcamCameraCalls::DfcOnce() { return KX_ICAM(int32_t, kIcamDfcOnce); }
+int32_t IcamCameraCalls::FpncOnce() { return KX_ICAM(int32_t, kIcamFpncOnce); }
+int32_t IcamCameraCalls::DfcExport(const char* path) { return KX_ICAM(int32_t, kIcamDfcExport, path); }
+int32_t IcamCameraCalls::DfcImport(const char* path) { return KX_ICAM(int32_t, kIcamDfcImport, path); }
+int32_t IcamCameraCalls::FfcExport(const char* path) { return KX_ICAM(int32_t, kIcamFfcExport, path); }
+int32_t IcamCameraCalls::FfcImport(const char* path) { return KX_ICAM(int32_t, kIcamFfcImport, path); }
+int32_t IcamCameraCalls::FpncExport(const char* path) { return KX_ICAM(int32_t, kIcamFpncExport, path); }
+int32_t IcamCameraCalls::FpncImport(const char* path) { return KX_ICAM(int32_t, kIcamFpncImport, path); }
 
 uint32_t IcamCameraCalls::ReleaseHandle() { return KX_ICAM(uint32_t, kIcamRelease); }
 

@@ -60,6 +60,15 @@ enum IcamCall : int {
   kIcamPutTec,
   kIcamGetTECTarget,
   kIcamPutTECTarget,
+  kIcamFfcOnce,
+  kIcamDfcOnce,
+  kIcamFpncOnce,
+  kIcamDfcExport,
+  kIcamDfcImport,
+  kIcamFfcExport,
+  kIcamFfcImport,
+  kIcamFpncExport,
+  kIcamFpncImport,
   kIcamCallCount
 };
 
@@ -118,6 +127,15 @@ inline constexpr IcamSlot kIcamSlots[kIcamCallCount] = {
     {"put_Tec", 85},
     {"get_TECTarget", 87},
     {"put_TECTarget", 88},
+    {"FfcOnce", 106},
+    {"DfcOnce", 110},
+    {"FpncOnce", 148},
+    {"DfcExport", 123},
+    {"DfcImport", 124},
+    {"FfcExport", 125},
+    {"FfcImport", 126},
+    {"FpncExport", 151},
+    {"FpncImport", 152},
 };
 
 // The still-image interface's slots after the three of IUnknown.
@@ -193,6 +211,15 @@ class IcamCameraCalls final : public CameraCalls {
   int32_t put_Tec(int32_t on) override;
   int32_t get_TECTarget(int32_t* tenths) override;
   int32_t put_TECTarget(int16_t tenths) override;
+  int32_t FfcOnce() override;
+  int32_t DfcOnce() override;
+  int32_t FpncOnce() override;
+  int32_t DfcExport(const char* path) override;
+  int32_t DfcImport(const char* path) override;
+  int32_t FfcExport(const char* path) override;
+  int32_t FfcImport(const char* path) override;
+  int32_t FpncExport(const char* path) override;
+  int32_t FpncImport(const char* path) override;
 
  private:
   // The still-image interface of the camera, released by the caller; null without one.

@@ -121,6 +121,15 @@ TEST(IcamCameraCalls, EachOperationReachesItsSlotAndAnswersWithIt) {
       {kIcamExportCfg, [&](CameraCalls& c) { return c.export_Cfg("*"); }},
       {kIcamGetChrome, [&](CameraCalls& c) { return c.get_Chrome(&i); }},
       {kIcamGetPixelSize, [&](CameraCalls& c) { return c.get_PixelSize(0, &f, &f); }},
+      {kIcamFfcOnce, [&](CameraCalls& c) { return c.FfcOnce(); }},
+      {kIcamDfcOnce, [&](CameraCalls& c) { return c.DfcOnce(); }},
+      {kIcamFpncOnce, [&](CameraCalls& c) { return c.FpncOnce(); }},
+      {kIcamDfcExport, [&](CameraCalls& c) { return c.DfcExport("a.dfc"); }},
+      {kIcamDfcImport, [&](CameraCalls& c) { return c.DfcImport("a.dfc"); }},
+      {kIcamFfcExport, [&](CameraCalls& c) { return c.FfcExport("a.ffc"); }},
+      {kIcamFfcImport, [&](CameraCalls& c) { return c.FfcImport("a.ffc"); }},
+      {kIcamFpncExport, [&](CameraCalls& c) { return c.FpncExport("a.fpnc"); }},
+      {kIcamFpncImport, [&](CameraCalls& c) { return c.FpncImport("a.fpnc"); }},
   };
   for (const Case& c : cases) {
     RecordingSlots camera;
