@@ -29,7 +29,7 @@ struct CorrectionRow;
 inline constexpr QEvent::Type kCorrectionRefreshEvent = QEvent::Type(1129);
 inline constexpr QEvent::Type kShutterMovedEvent = QEvent::Type(1183);
 
-class CCameraCorrectionDlg : public CCameraBaseDlg, public PaneEventDialog {
+class CCameraCorrectionDlg : public CCameraBaseDlg, public PaneEventDialog, public DeviceRefreshDialog {
   Q_OBJECT
  public:
   CCameraCorrectionDlg(const CameraPaneState* state, const CorrectionRow& row);
@@ -45,6 +45,8 @@ class CCameraCorrectionDlg : public CCameraBaseDlg, public PaneEventDialog {
   // the state word read and shown.
   void RefreshState();
   void RefreshFieldState() override { RefreshState(); }
+  // An engine device's notification that its flat field changed (0x002).
+  void RefreshFromDevice() override { RefreshState(); }
   // The image frame's collection progress of an engine source (1127, 1137): frames
   // collected and needed; 0 needed ends it.
   void OnFieldProgress(uint64_t collected, int64_t needed) override;

@@ -409,6 +409,17 @@ TEST_F(FamilyExposure, TheFlatFieldOfASamDeviceUsesItsPropertiesAndAnFbsDeviceHa
   EXPECT_EQ(uint32_t(Engine().GetSam(23).value_or(0)), 4u | 0xFF000000u);
   EXPECT_EQ(Engine().GetSam(24), 1);
   EXPECT_EQ(profile_.GetProfileInt("CameraFfc", "Num", 0), 4);
+  // The device's notification (0x002) shows its state word: 3 of 10 frames, on.
+  Engine().PutSam(23, 0x000A0301);
+  pane_->OnDeviceEvent(0x002);
+  EXPECT_EQ(Control<QLabel>(*ffc, 1141)->text(), QStringLiteral("3 / 10"));
+  EXPECT_TRUE(Control<QAbstractButton>(*ffc, 1494)->isChecked());
+  EXPECT_TRUE(Control<QWidget>(*ffc, 1131)->isEnabled());
+  Engine().PutSam(23, 2);  // held, switched off, no collection
+  pane_->OnDeviceEvent(0x002);
+  EXPECT_TRUE(Control<QLabel>(*ffc, 1141)->text().isEmpty());
+  EXPECT_FALSE(Control<QAbstractButton>(*ffc, 1494)->isChecked());
+  EXPECT_TRUE(Control<QWidget>(*ffc, 1494)->isEnabled());
 
   // FBS devices have no flat field: a group of one stays disabled.
   Attach(kFbs);
