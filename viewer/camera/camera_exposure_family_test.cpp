@@ -23,6 +23,7 @@
 #include "engine_calls.h"
 #include "exposure_slider_scale.h"
 #include "profile_store.h"
+#include "test_message_sink.h"
 #include "vgrab/camera_control.h"
 #include "win/clock.h"
 #include "win/virtual_clock.h"
@@ -397,6 +398,38 @@ TEST_F(UvcExposure, ThePlainDevicesDarkFieldRunsThroughTheEngineAndExportsABitma
   QFile file(bitmap);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.read(2), QByteArray("BM"));
+  file.close();
+
+  // The bitmap comes back in; a file of another kind is refused with a message.
+  RecordingMessageSink messages;
+  QString chosen = bitmap;
+  setup_.chooseOpenFile = [&chosen](const QString& filter) {
+    EXPECT_TRUE(filter.startsWith(QStringLiteral("Bitmap Files|*.bmp|")));
+    return chosen;
+  };
+  pane_.reset();
+  pane_ = std::make_unique<CCameraPane>(setup_);
+  pane_->Create();
+  LiveCameraInfo live;
+  live.engine = handle_.get();
+  live.kind = int(kEngineDevice);
+  pane_->AttachCamera(live);
+  dfc = dynamic_cast<CCameraCorrectionDlg*>(pane_->Dialog("CCameraDfcDlg"));
+  ASSERT_NE(dfc, nullptr);
+  dfc->Import();
+  EXPECT_TRUE(messages.texts.isEmpty());
+  EXPECT_TRUE(Engine().HasDfc());
+  EXPECT_TRUE(Control<QWidget>(*dfc, 1131)->isEnabled());
+  chosen = dir.filePath(QStringLiteral("text.bmp"));
+  QFile text(chosen);
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write("no bitmap");
+  text.close();
+  dfc->Import();
+  ASSERT_EQ(messages.texts.size(), 1);
+  EXPECT_TRUE(messages.texts[0] == xlate_qstring("ids_dfcimportmis") ||
+              messages.texts[0] == xlate_qstring("ids_dfcimportfail"));
+  EXPECT_EQ(messages.icons[0], MessageIcon::Error);
 }
 
 TEST_F(FamilyExposure, TheFlatFieldOfASamDeviceUsesItsPropertiesAndAnFbsDeviceHasNone) {
