@@ -232,6 +232,15 @@ void InstallLayerMenuHooks(ViewServices& hooks, MeasurementViews& views) {
   };
   // The dialogs sit over the main window.
   menu.newLayer = [m](CScopeView* v) { NewLayerCommand(m->services, v->window()); };
+  menu.removeLayer = [of](CScopeView* v) {
+    if (CLayerContainer* c = of(v)) RemoveLayerDialogCommand(*c, v->window());
+  };
+  menu.chooseCurrent = [of](CScopeView* v) {
+    if (CLayerContainer* c = of(v)) CurrentLayerDialogCommand(*c, v->window());
+  };
+  menu.showHide = [of](CScopeView* v) {
+    if (CLayerContainer* c = of(v)) ShowHideLayersCommand(*c, v->window());
+  };
   menu.rename = [of](CScopeView* v) {
     if (CLayerContainer* c = of(v); c != nullptr && c->currentIndex >= 0)
       RenameLayerCommand(*c, v->window(), c->currentIndex);

@@ -9,6 +9,8 @@
 
 #include "imaging/dib_fixtures.h"
 #include "layer.h"
+#include "layer_dialogs.h"
+#include <QComboBox>
 #include "point_object.h"
 #include "rastio/image_info.h"
 #include "rastio/rastio.h"
@@ -676,6 +678,45 @@ TEST_F(ViewLayerCommands, TheManualCountExportBurnsTheMarksInAtTheChosenSizeAndW
   EXPECT_FALSE(captured);
   EXPECT_EQ(PixelOf(out, 3, 2), qRgb(0, 0, 255));
   EXPECT_EQ(PixelOf(out, 4, 2), qRgb(0, 0, 0));
+}
+
+TEST_F(ViewLayerCommands, TheLayerDialogsActOnTheViewsContainer) {
+  CScopeView& view = PictureView();
+  CLayerContainer& c = ContainerOf(view);
+  for (const char* name : {"A", "B", "C"}) c.AddLayer(QString::fromLatin1(name));
+  ASSERT_EQ(c.currentIndex, 2);
+  const auto current = CLayerCurrentDlg::Runner();
+  const auto remove = CLayerDeleteDlg::Runner();
+  const auto manage = CLayerManageDlg::Runner();
+  // Each dialog chooses its item 1: the first layer after the background, the second
+  // layer, the second row.
+  const auto chooseOne = [](LayerChoiceDlg& d) {
+    d.OnInitDialog();
+    d.Combo()->setCurrentIndex(1);
+    d.accept();
+    return IDOK;
+  };
+  CLayerCurrentDlg::Runner() = chooseOne;
+  CLayerDeleteDlg::Runner() = chooseOne;
+  CLayerManageDlg::Runner() = [](CLayerManageDlg& d) {
+    d.OnInitDialog();
+    d.ToggleRow(1);
+    d.accept();
+    return IDOK;
+  };
+  ASSERT_TRUE(Enabled(view, kCmdCurrentLayer));
+  ASSERT_TRUE(RunLayerCommand(view, kCmdCurrentLayer));
+  EXPECT_EQ(c.currentIndex, 0);
+  boxes.answerYes = true;
+  ASSERT_TRUE(RunLayerCommand(view, kCmdRemoveLayer));
+  ASSERT_EQ(c.layers.size(), 2u);
+  EXPECT_EQ(c.layers[1]->name, QStringLiteral("C"));
+  ASSERT_TRUE(RunLayerCommand(view, kCmdShowHideLayers));
+  EXPECT_EQ(c.layers[1]->bVisible, 0u);
+  EXPECT_EQ(c.layers[0]->bVisible, 1u) << "the current layer stays shown";
+  CLayerCurrentDlg::Runner() = current;
+  CLayerDeleteDlg::Runner() = remove;
+  CLayerManageDlg::Runner() = manage;
 }
 
 }  // namespace
