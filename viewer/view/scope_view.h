@@ -259,7 +259,6 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   // "Merge to Image" (31108): the rendered picture in a new image window; the view
   // itself is not changed. False when nothing was opened.
   bool MergeToImage();
-  bool IsCaptured() const { return captured_; }
 
  signals:
   // Message 1226 to the frame: the zoom changed (or was set again).

@@ -2,6 +2,7 @@
 // renderings that saving, capturing and the manual count export take.
 #include <QPainter>
 
+#include "imaging/image_info.h"
 #include "profile_store.h"
 #include "view/export_options_dialog.h"
 #include "view/scope_view.h"
@@ -34,6 +35,13 @@ RenderSource SourceOf(CScopeView& view, const Dib& own, bool captured) {
   return source;
 }
 
+// The capture record of the rendered picture: the view's metadata, a grab's cleared.
+void CaptureInfoOf(const RenderSource& source, const ImageInfo& viewInfo, CaptureInfo* out) {
+  if (out == nullptr) return;
+  *out = CaptureInfo{};
+  if (source.grabbed.empty()) CopyImageInfoToCaptureInfo(*out, &viewInfo);
+}
+
 }  // namespace
 
 Dib CScopeView::RenderWithMeasurements(double* resolution, const OverlayOptions* options, CaptureInfo* info,
@@ -41,8 +49,7 @@ Dib CScopeView::RenderWithMeasurements(double* resolution, const OverlayOptions*
   const RenderSource source = SourceOf(*this, picture_, captured_);
   if (source.picture == nullptr) return {};
   if (captured) *captured = source.captured;
-  // The view keeps no capture record of its own: a grab's is cleared as well.
-  if (info) *info = CaptureInfo{};
+  CaptureInfoOf(source, info_, info);
   const ViewServices& s = services();
   OverlayOptions chosen;
   if (options) {
@@ -65,7 +72,7 @@ Dib CScopeView::RenderManualCountExport(bool* captured, CaptureInfo* info) {
   const RenderSource source = SourceOf(*this, picture_, captured_);
   if (source.picture == nullptr) return {};
   if (captured) *captured = source.captured;
-  if (info) *info = CaptureInfo{};
+  CaptureInfoOf(source, info_, info);
   CManualCountExportDlg dialog(int(source.picture->height()), services().profile, this);
   if (dialog.Run() != QDialog::Accepted) return {};
   const int size = dialog.result;

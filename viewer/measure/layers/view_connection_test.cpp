@@ -469,6 +469,9 @@ TEST_F(ViewLayerCommands, MergeToImageOpensTheVisibleLayersBurntIntoACopy) {
   c.AddLayer();
   AddGreenRect(state, c);
   profile.WriteProfileInt("ExportOptions", "ShowDlg", 0);
+  view.Info().gain = 250;
+  view.Info().exposureNumerator = 20;
+  view.Info().exposureDenominator = 1000;
   const Dib before = view.Picture().clone();
   ASSERT_TRUE(RunLayerCommand(view, kCmdMergeToImage));
   EXPECT_EQ(optionsShown, 0) << "ShowDlg 0 never shows the options";
@@ -481,6 +484,9 @@ TEST_F(ViewLayerCommands, MergeToImageOpensTheVisibleLayersBurntIntoACopy) {
   EXPECT_EQ(PixelOf(out.picture, 12, 10), qRgb(0, 0, 0));
   EXPECT_FALSE(out.captured);
   EXPECT_EQ(out.resolution, 3.0e5);
+  EXPECT_EQ(out.info.gain, 250u) << "the view's capture record goes along";
+  EXPECT_EQ(out.info.exposureNumerator, 20);
+  EXPECT_EQ(out.info.exposureDenominator, 1000);
   EXPECT_EQ(view.Picture().size(), before.size());
   EXPECT_EQ(std::memcmp(view.Picture().data(), before.data(), before.size()), 0) << "the source view is not changed";
 }
@@ -519,6 +525,7 @@ TEST_F(ViewLayerCommands, MergeInALiveViewGrabsTheFrameAndOpensTheRenderedCopy) 
   EXPECT_EQ(grabs, 1);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_TRUE(opened[0].captured) << "a grabbed frame is a captured picture";
+  EXPECT_EQ(opened[0].info.gain, 0u) << "with a cleared capture record";
   EXPECT_EQ(PixelOf(opened[0].picture, 12, 4), qRgb(0, 255, 0));
   EXPECT_EQ(PixelOf(opened[0].picture, 30, 30), qRgb(10, 10, 200)) << "the grab's blue, red, green bytes";
   EXPECT_FALSE(view.HasImage());
