@@ -233,13 +233,11 @@ QToolButton* MainToolbar::AddDropDown(const DropDownButton& d, const QStringList
     a->setObjectName(QString::number(item.id));
   }
   for (int i = 0; i < extra_items.size(); ++i) {
-    QAction* a = menu->addAction(extra_items[i]);
-    const int id = kFirstCustomMeasurementCmd + i;
-    a->setObjectName(QString::number(id));
-    // The item runs its command where the active view takes it.
-    connect(a, &QAction::triggered, this, [this, id] {
-      if (QAction* command = action_for_(id)) command->trigger();
-    });
+    // The item is the frame's command: the active view runs it, enables it (a current
+    // layer) and checks the entry its measure-object tool runs.
+    QAction* a = action_for_(kFirstCustomMeasurementCmd + i);
+    a->setText(extra_items[i]);
+    menu->addAction(a);
   }
   xlate_menu(menu);
   button->setObjectName(QString::number(d.button));
