@@ -470,12 +470,11 @@ inline constexpr OptionRow kDeviceOptions[] = {
      .caps = kCapHwDefect, .put = option_ops::PutDefectHw},
     {.id = 0x1006, .trace = "%s: defect sw = %d", .min = INT32_MIN, .get_answer = E_INVALIDARG,
      .part = kPartPipeline, .put = option_ops::PutDefectSw},
-    // Packet-loss counters of network cameras; no network transport here, so the test
-    // answers every model with 0x80004001.
-    {.id = 0x1007, .min = 0, .max = 10000, .put_answer = E_NOTIMPL, .get_answer = E_NOTIMPL,
-     .has = option_ops::IsNetwork},
-    {.id = 0x1008, .min = 0, .max = 10000, .put_answer = E_NOTIMPL, .get_answer = E_NOTIMPL,
-     .has = option_ops::IsNetwork},
+    // The simulated stream and command losses of network cameras (per 10000).
+    {.id = 0x1007, .min = 0, .max = 10000, .has = option_ops::IsNetwork, .put = option_ops::PutNetworkValue<3>,
+     .get = option_ops::GetNetworkValue<3>},
+    {.id = 0x1008, .min = 0, .max = 10000, .has = option_ops::IsNetwork, .put = option_ops::PutNetworkValue<4>,
+     .get = option_ops::GetNetworkValue<4>},
 
     // Frame memory: 1 reads out in realtime, 0 and -1 leave it to the other settings.
     // Stored while stopped (answer 1), applied to the device while streaming.

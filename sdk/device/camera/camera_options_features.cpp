@@ -41,7 +41,8 @@ constexpr std::array<DelaySlot, 4> kDelaySlots = {&Cam::SetExposurePreDelay, &Ca
                                                   &Cam::SetLinePreDelay, &Cam::SetLinePostDelay};
 
 // Named device values of network cameras, in the order of the options 113, 114, 115.
-constexpr std::array<const char*, 3> kNetworkNames = {"gvcptimeout", "gvcpretry", "gvspwaitpercent"};
+constexpr std::array<const char*, 5> kNetworkNames = {"gvcptimeout", "gvcpretry", "gvspwaitpercent", "gvsplost",
+                                                     "gvcplost"};
 
 template <typename Read>
 int32_t ReadSettings(const OptionContext& ctx, Read read) {
@@ -160,8 +161,7 @@ HRESULT GetHdrThreshold(const OptionContext& ctx, int32_t& out) { return Answer(
 // debugger holds the process.
 HRESULT PutHeartbeatMode(const OptionContext& ctx, int32_t mode) {
   Values(ctx).heartbeat_mode = mode;
-  const int32_t stretch = mode == 1 ? 0 : mode == 2 ? 1 : win::IsDebuggerPresent() ? 1 : 0;
-  return ctx.device.WriteNamedValue("heartbeattimeout", nullptr, stretch);
+  return ctx.device.WriteNamedValue("heartbeattimeout", nullptr, HeartbeatStretch(mode));
 }
 HRESULT GetHeartbeatMode(const OptionContext& ctx, int32_t& out) {
   return Answer(out, Values(ctx).heartbeat_mode.load());

@@ -59,6 +59,10 @@ HRESULT BaseImpl::EnsureOpen() {
     opened = pipeline_->OpenDevice();
   }
   device_->m_status.store(opened);
+  // A network camera that is debugged would miss heartbeats: the camera is told how
+  // long to wait for them once the session is open.
+  if (SUCCEEDED(opened) && (ModelFlags() & kFlagNetwork) != 0)
+    (void)device_->WriteNamedValue("heartbeattimeout", nullptr, HeartbeatStretch(device_values_.heartbeat_mode.load()));
   // Lens models (flag bit 23) create their lens controller here after a successful
   // open, unless "disableaf" is set; the lens controller's owner adds that step.
   return opened;

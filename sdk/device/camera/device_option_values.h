@@ -8,7 +8,16 @@
 #include <atomic>
 #include <cstdint>
 
+#include "win/debug_output.h"
+
 namespace ostrel {
+
+// The value of a network camera's "heartbeattimeout" for a heartbeat mode: 1 (the
+// camera waits longer for the heartbeat) in mode 2, and in mode 0 while a debugger
+// holds the process; 0 otherwise.
+inline int32_t HeartbeatStretch(int32_t mode) {
+  return mode == 1 ? 0 : mode == 2 ? 1 : win::IsDebuggerPresent() ? 1 : 0;
+}
 
 struct DeviceOptionValues {
   // Exposure pre/post and line pre/post delays as the device last accepted them, in

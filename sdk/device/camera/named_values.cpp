@@ -133,6 +133,13 @@ HRESULT BaseImpl::query_Name(const char* name, void* buffer, uint32_t value) {
                                  record_->triggertimeout[2]};
     return CopyOut(buffer, value, widened, sizeof widened);
   }
+  if (key == "stat" && usb_ == nullptr && device_ != nullptr) {
+    // Other transports keep their own statistics record (40 bytes).
+    uint8_t record[kNamedValueOutSize] = {};
+    const HRESULT hr = device_->ReadNamedValue("stat", record, 0);
+    if (FAILED(hr)) return hr;
+    return CopyOut(buffer, value, record, 40);
+  }
   if (key == "stat") {
     // grab ok, retry, error, sequence gap, the USB frame read's frame retries and bad
     // blocks, four reserved words.
@@ -157,6 +164,14 @@ HRESULT BaseImpl::query_Name(const char* name, void* buffer, uint32_t value) {
     // Other transports answer from their device part (a text of at most 63 bytes).
     char text[kNamedValueOutSize] = {};
     const HRESULT hr = device_->ReadNamedValue("fpgaversion", text, 0);
+    if (FAILED(hr)) return hr;
+    text[sizeof text - 1] = '\0';
+    return CopyOut(buffer, value, text, std::strlen(text) + 1);
+  }
+  if (key == "productiondate" && (ModelFlags() & kFlagNetwork) != 0 && device_ != nullptr) {
+    // A network camera's date comes with its description.
+    char text[kNamedValueOutSize] = {};
+    const HRESULT hr = device_->ReadNamedValue("productiondate", text, 0);
     if (FAILED(hr)) return hr;
     text[sizeof text - 1] = '\0';
     return CopyOut(buffer, value, text, std::strlen(text) + 1);

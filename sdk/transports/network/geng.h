@@ -98,6 +98,9 @@ class GEng final : private AssemblySink {
   int32_t start_result() const { return start_result_; }
   uint32_t drvapi() const { return drvapi_; }
   bool driver() const { return driver_ >= 0; }
+  // The packet driver's version (first number 0: no driver in use).
+  std::array<uint32_t, 3> driver_version() const { return driver_ >= 0 ? version_ : std::array<uint32_t, 3>{}; }
+  uint16_t gvsplost() const { return receiver_->gvsplost(); }
   // Hands frame buffers back to a level-2 driver: 0, the driver's error, or
   // 0x8000FFFF below level 2. Calls on one engine run one after another.
   int32_t cycle(FrontBuffer* const* buffers, uint32_t count);

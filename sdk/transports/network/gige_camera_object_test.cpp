@@ -145,6 +145,39 @@ TEST_F(GigeCameraObject, OpensStreamsWithTheTrailersValuesStopsAndClosesThroughT
   HOstrel h = Ostrel_Open("~c1");
   ASSERT_NE(h, nullptr);
   EXPECT_NE(camera_->session(), 0) << "the open holds a session";
+  EXPECT_EQ(PutsOf(*camera_, 60), (std::vector<int32_t>{0})) << "the heartbeat time-out, no debugger";
+  EXPECT_EQ(Ostrel_put_Option(h, 90, 2), 0);
+  EXPECT_EQ(PutsOf(*camera_, 60), (std::vector<int32_t>{0, 1})) << "mode 2 always stretches it";
+
+  // The numbered network options reach the device part; out of range sends nothing.
+  const size_t received = camera_->Received().size();
+  struct Refused {
+    uint32_t option;
+    int32_t value;
+  } refused[] = {{0x71, 2}, {0x71, 76}, {0x72, 1}, {0x72, 9}, {0x73, 101}, {0x73, -1}, {0x1007, 10001}, {0x1008, -1}};
+  for (const Refused& r : refused) {
+    EXPECT_EQ(Ostrel_put_Option(h, r.option, r.value), E_INVALIDARG) << std::hex << r.option << " " << r.value;
+  }
+  EXPECT_EQ(camera_->Received().size(), received);
+  int32_t value = -1;
+  EXPECT_EQ(Ostrel_put_Option(h, 0x71, 40), 0);
+  EXPECT_EQ(Ostrel_get_Option(h, 0x71, &value), 0);
+  EXPECT_EQ(value, 75) << "the library option, not the connection's time-out";
+  EXPECT_EQ(Ostrel_put_Option(h, 0x71, 75), 0);
+  EXPECT_EQ(Ostrel_put_Option(h, 0x1008, 0), 0);
+  EXPECT_EQ(Ostrel_get_Option(h, 0x1008, &value), 0);
+  EXPECT_EQ(value, 0);
+  EXPECT_EQ(Ostrel_put_Option(h, 0x73, 100), 0);
+  EXPECT_EQ(Ostrel_get_Option(h, 0x73, &value), E_INVALIDARG) << "the wait percent is not readable";
+  EXPECT_EQ(Ostrel_put_Option(h, 0x1007, 0), 0);
+  EXPECT_EQ(Ostrel_get_Option(h, 0x1007, &value), int32_t(0x8000FFFFu)) << "no stream yet";
+  char text[64] = {};
+  EXPECT_EQ(DllReadPtr(h, "productiondate", sizeof text, text), 0);
+  EXPECT_STREQ(text, "20240115");
+  EXPECT_EQ(DllReadPtr(h, "fpgaversion", sizeof text, text), 0);
+  EXPECT_STREQ(text, "7");
+  EXPECT_EQ(Ostrel_query_Name(h, text), 0);
+  EXPECT_STREQ(text, "bench camera");
 
   // Loss on first sends only: with the whole wait every frame is completed by resends.
   g_options.gvsp_wait_percent = 100;
@@ -192,6 +225,16 @@ TEST_F(GigeCameraObject, OpensStreamsWithTheTrailersValuesStopsAndClosesThroughT
       << "the datagrams of every frame delivered";
   EXPECT_GE(total, infos.size());
   EXPECT_GT(ack, 0u);
+
+  // The statistics the stop saved, through the camera object.
+  uint8_t stat[40] = {};
+  EXPECT_EQ(DllReadPtr(h, "stat", sizeof stat, stat), 0);
+  uint64_t saved_recv = 0;
+  uint32_t saved_total = 0;
+  std::memcpy(&saved_recv, stat, 8);
+  std::memcpy(&saved_total, stat + 16, 4);
+  EXPECT_EQ(saved_recv, recv);
+  EXPECT_EQ(saved_total, total);
 
   Ostrel_Close(h);
   EXPECT_EQ(camera_->session(), 0) << "the close ends the session";

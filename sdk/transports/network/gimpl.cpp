@@ -13,6 +13,7 @@
 #include "device/camera/front_buffer.h"
 #include "network/datagram.h"
 #include "network/frame_rate_bounds.h"
+#include "network/gige_io_lines.h"
 #include "network/gige_storage.h"
 #include "win/hresult.h"
 
@@ -473,18 +474,29 @@ void GImpl::OnRawDefect(const uint8_t* bytes, uint32_t length) {
   }
 }
 
-// ---- Named values ---------------------------------------------------------------------------
+// ---- I/O lines and the UART ------------------------------------------------------------------
 
-HRESULT GImpl::ReadNamedValue(const char* name, void* buffer, int32_t) {
-  if (name == nullptr || buffer == nullptr) return E_POINTER;
-  if (std::strcmp(name, "stat") == 0) {
-    const std::shared_ptr<GCam> cam = channel();
-    if (!cam) return E_UNEXPECTED;
-    const StreamStatistics s = cam->statistics();
-    std::memcpy(buffer, &s, sizeof s);
-    return S_OK;
-  }
-  return E_NOTIMPL;
+int32_t GImpl::WriteUart(const uint8_t* data, uint16_t length) {
+  const DiscoveryRecord* d = description();
+  if (d == nullptr) return E_UNEXPECTED;
+  return ostrel::WriteUart(channel(), *d, data, length);
 }
+
+int32_t GImpl::ReadUart(uint8_t* buffer, uint16_t length) {
+  const DiscoveryRecord* d = description();
+  if (d == nullptr) return E_UNEXPECTED;
+  return ostrel::ReadUart(channel(), *d, buffer, length);
+}
+
+HRESULT GImpl::IoControl(uint32_t line, uint32_t type, int32_t value, int32_t* out) {
+  return ostrel::IoControl(channel(), int32_t(line), int32_t(type), uint32_t(value), out, trigger_source_);
+}
+
+HRESULT GImpl::SetTriggerSourceStored(uint8_t source) {
+  return ostrel::SetTriggerSourceStored(channel(), source, trigger_source_);
+}
+
+int32_t GImpl::UartWrite(const uint8_t* bytes, uint16_t length) { return WriteUart(bytes, length); }
+int32_t GImpl::UartRead(uint8_t* out, uint16_t length) { return ReadUart(out, length); }
 
 }  // namespace ostrel

@@ -154,8 +154,20 @@ class GImpl : public Cam, public PlBase, public CIo {
   // The pipeline base's store of the defect list it read: kept with the connection.
   void OnRawDefect(const uint8_t* bytes, uint32_t length) override;
 
+  // ---- I/O lines and the UART --------------------------------------------------------
+  int32_t WriteUart(const uint8_t* data, uint16_t length) override;
+  int32_t ReadUart(uint8_t* buffer, uint16_t length) override;
+  HRESULT IoControl(uint32_t line, uint32_t type, int32_t value, int32_t* out) override;
+  HRESULT SetTriggerSourceStored(uint8_t source) override;
+  int32_t UartWrite(const uint8_t* bytes, uint16_t length) override;
+  int32_t UartRead(uint8_t* out, uint16_t length) override;
+
   // ---- Named values ----------------------------------------------------------------
-  HRESULT ReadNamedValue(const char* name, void* buffer, int32_t value) override;
+  // A value by name into `buffer` (kNamedValueOutSize bytes; `size` the caller's room
+  // within it, 0 or more than it: all of it), and a write by name with its data and
+  // number. Texts never pass the room: a text that does not fit answers 0x800700EA.
+  HRESULT ReadNamedValue(const char* name, void* buffer, int32_t size) override;
+  HRESULT WriteNamedValue(const char* name, const void* data, int32_t value) override;
 
   // ---- The frame path (the engine's receive thread) ----------------------------------
   // A frame as the engine's packets of one frame, in packet order.
