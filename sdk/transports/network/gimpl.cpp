@@ -195,8 +195,8 @@ HRESULT GImpl::bWriteRoi(const RoiRect&) {
   return S_OK;
 }
 
-void GImpl::SetTriggerMode(uint8_t mode) {
-  Cam::SetTriggerMode(mode);
+// The camera object has stored the mode in the Cam base: that byte is what is sent.
+void GImpl::SetTriggerMode(uint8_t) {
   const std::shared_ptr<GCam> cam = channel();
   if (!cam) return;
   const uint8_t current = m_trigger_mode.load();

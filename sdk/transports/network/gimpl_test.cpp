@@ -82,6 +82,26 @@ TEST_F(DevicePart, TheSensorStartSendsTheTriggerSettingsThenEndsThePause) {
   EXPECT_EQ(PutsSent(4)[1].val0(), 1u) << "software trigger always";
 }
 
+TEST_F(DevicePart, TheTriggerSourceWrittenThroughTheIoLinesIsSentAgainInTriggerMode) {
+  CIo& io = *part_;
+  EXPECT_EQ(Run([&] { return io.IoControl(2, 14, 0x103, nullptr); }), 0);
+  EXPECT_EQ(part_->trigger_source_.load(), 3) << "the low 8 bits";
+  ASSERT_EQ(Puts(), (std::vector<uint32_t>{8286}));
+  EXPECT_EQ(PutsSent()[0].val0(), 2u) << "the line";
+  EXPECT_EQ(PutsSent()[0].val1(), 0x103u);
+  // The camera object stores the mode in the Cam base, then asks for the settings.
+  part_->m_trigger_mode = 2;
+  EXPECT_EQ(Run([&] {
+              part_->SetTriggerMode(2);
+              return 0;
+            }),
+            0);
+  ASSERT_EQ(Puts(1), (std::vector<uint32_t>{8232, 8286, 8309}));
+  EXPECT_EQ(PutsSent(1)[0].val0(), 2u);
+  EXPECT_EQ(PutsSent(1)[1].val0(), 3u) << "the cached source alone";
+  EXPECT_EQ(io.IoControl(0, 23, 0, nullptr), E_INVALIDARG) << "a code outside the table";
+}
+
 TEST_F(DevicePart, WithoutItsConnectionThePartSendsNothingAndAnswersUnexpected) {
   EXPECT_EQ(Run([&] {
               part_->CloseCam();
