@@ -21,6 +21,7 @@
 #include "netcamsim/sim_stream.h"
 #include "network/gmngr.h"
 #include "network/network_transport.h"
+#include "network/testing/fake_packet_driver.h"
 #include "network/testing/loopback_adapter.h"
 #include "ostrel.h"
 #include "win/clock.h"
@@ -243,6 +244,45 @@ TEST_F(GigeCameraObject, OpensStreamsWithTheTrailersValuesStopsAndClosesThroughT
   EXPECT_NE(camera_->session(), 0);
   Ostrel_Close(again);
   EXPECT_EQ(camera_->session(), 0);
+
+  // With a packet driver at level 2 frames arrive in the camera object's own buffers,
+  // and each buffer it hands back reaches the driver once, with its driver value.
+  testing::FakeDriver driver(320 * 240 + 64, Profile());
+  const int32_t saved_level = g_options.gige_pdrv;
+  g_options.gige_pdrv = 2;
+  HOstrel d = Ostrel_Open("~c1");
+  ASSERT_NE(d, nullptr);
+  Frames driven;
+  TraceCapture trace2;
+  g_private_flag = kFlagLevelNormal;
+  ASSERT_EQ(Ostrel_StartPushModeV4(d, &Frames::Callback, &driven, nullptr, nullptr), 0);
+  EXPECT_TRUE(trace2.Contains("startStep: cycl = true"));
+  const std::vector<FrontBuffer*> bound = driver.Bound();
+  ASSERT_GE(bound.size(), 2u);
+  constexpr uint32_t kDriven = 4;
+  auto returned = [&driver] {
+    std::lock_guard lock(driver.mutex_);
+    return driver.returned;
+  };
+  for (uint32_t i = 0; i < kDriven; ++i) {
+    FrontBuffer* b = bound[i % bound.size()];
+    // The next report names a buffer once the camera object has it back.
+    if (i >= bound.size()) ASSERT_TRUE(WaitFor([&] { return returned().size() > i - bound.size(); }));
+    driver.Push({.frame = i + 1, .buffer = b, .value = 100 + i});
+  }
+  ASSERT_TRUE(driven.Wait(kDriven));
+  ASSERT_TRUE(WaitFor([&] { return returned().size() >= kDriven; }));
+  const std::vector<DriverReturnRecord> back = returned();
+  EXPECT_EQ(back.size(), kDriven) << "each buffer once";
+  for (uint32_t i = 0; i < kDriven && i < back.size(); ++i) {
+    EXPECT_EQ(back[i].buffer, reinterpret_cast<uintptr_t>(bound[i % bound.size()])) << i;
+    EXPECT_EQ(back[i].value, 100u + i) << "the driver's value comes back with its buffer";
+  }
+  const std::vector<FrameInfo> infos2 = driven.Taken();
+  for (uint32_t i = 0; i < infos2.size(); ++i) EXPECT_EQ(infos2[i].seq, i + 1) << "the trailer of the driver's frame";
+  EXPECT_EQ(Ostrel_Stop(d), 0);
+  Ostrel_Close(d);
+  g_options.gige_pdrv = saved_level;
 }
 
 }  // namespace

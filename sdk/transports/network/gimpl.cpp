@@ -275,7 +275,12 @@ void GImpl::OnPackets(GPkt* const* packets, uint32_t count) {
 
 void GImpl::OnDriverFrame(FrontBuffer* buffer, uint32_t received) {
   if (frame_description_ == nullptr || !supplier_ || buffer == nullptr) return;
-  (void)supplier_(buffer);
+  // A buffer the camera object does not hold free (reported twice by the driver)
+  // would be queued twice: the report is dropped.
+  if (supplier_(buffer) == nullptr) {
+    OSTREL_TRACE_ERROR("%s: buffer not free, %p", "onframe", static_cast<void*>(buffer));
+    return;
+  }
   const FrameGeometry g = Prepare(*buffer);
   const FrameLength fixed = FixLength(*buffer, g, received);
   if (fixed.length != 0) onframe(*buffer, fixed.length, fixed.trailer);
