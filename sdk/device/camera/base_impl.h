@@ -471,6 +471,10 @@ class BaseImpl : public ImplBase,
   // the device part's answer. The RealTime, trigger, DDR depth and auto-exposure
   // settings call it again after a change.
   HRESULT SetDdrRealtime();
+  // The flash erase of transports other than USB: the whole area for areas 255 and 3,
+  // else erase block `block`; then the device's status is polled until it is idle
+  // (RPC_E_TIMEOUT once it has not been for the device's erase time-out).
+  HRESULT EraseFlash(uint32_t area, uint32_t block);
   // The priority setting as the grab and the pipeline thread last applied it to
   // themselves (-1: not yet).
   int32_t applied_priority(bool grab) const { return grab ? grab_priority_.load() : pipeline_priority_.load(); }

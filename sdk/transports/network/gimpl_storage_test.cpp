@@ -5,6 +5,7 @@
 
 #include "catalogue/trace_capture.h"
 #include "network/gige_storage.h"
+#include "network/impl_g.h"
 #include "network/testing/device_part_harness.h"
 
 namespace ostrel {
@@ -204,6 +205,85 @@ TEST_F(Storage, AnAnswerOfAnotherFormIsAShortReadNotACrash) {
   EXPECT_EQ(buffer[0], 0xEE) << "nothing copied";
   std::vector<uint8_t> list;
   EXPECT_EQ(Run([&] { return int32_t(part_->ReadDefectList(list)); }), 0);
+}
+
+// The camera object's update interface over the part's flash commands.
+class Update : public Storage {
+ protected:
+  Update() {
+    // The camera object owns its configuration; the harness's session makes its first
+    // open answer busy at once, so nothing is exchanged while it is built.
+    camera_ = new ImplG(cam_, &cam_->record(), &model_, new Implcfg("NC-T", ""));
+  }
+  ~Update() override { camera_->DeleteObject(1); }
+  // The busy polls answer `busy_polls` times not idle (E_PENDING), then idle.
+  void BusyFor(int busy_polls) {
+    busy_left_ = busy_polls;
+    auto flash = responder_;
+    responder_ = [this, flash](const Sent& s) -> std::optional<Bytes> {
+      if (s.kind() == 'G' && (s.para() == 7 || s.para() == 0x4007)) {
+        ++polls_;
+        const bool busy = busy_left_ < 0 || busy_left_-- > 0;
+        return Answer('R', s.seq(), s.para(), Word(busy ? 1 : 0));
+      }
+      return flash(s);
+    };
+  }
+  ImplG* camera_ = nullptr;
+  int busy_left_ = 0;
+  int polls_ = 0;
+};
+
+TEST_F(Update, AnAreaIsErasedWholeOrByBlockThenPolledUntilIdle) {
+  BusyFor(3);
+  const uint32_t start = win::TickCount();
+  EXPECT_EQ(Run([&] { return camera_->Erase(255, 7); }), 0);
+  EXPECT_EQ(polls_, 4) << "three busy answers, then idle";
+  EXPECT_GE(win::TickCount() - start, 300u) << "100 ms between polls";
+  std::vector<Sent> puts = PutsSent();
+  ASSERT_EQ(puts.size(), 1u);
+  EXPECT_EQ(puts[0].para(), 6u) << "the whole area, whatever the block";
+  EXPECT_EQ(LoadU32(&puts[0].bytes[20]), 0u) << "val2 0 for area 255";
+
+  BusyFor(0);
+  EXPECT_EQ(Run([&] { return camera_->Erase(2, 1); }), 0);
+  puts = PutsSent(1);
+  ASSERT_EQ(puts.size(), 1u);
+  EXPECT_EQ(puts[0].para(), 0x24006u);
+  EXPECT_EQ(puts[0].val0(), 65536u) << "block 1 of the erase block size";
+  EXPECT_EQ(puts[0].val1(), 65536u);
+  EXPECT_EQ(Gets().back().para(), 0x4007u);
+  // A block past the area is refused before anything is sent or polled.
+  const int polls = polls_;
+  EXPECT_EQ(Run([&] { return camera_->Erase(1, 2); }), E_INVALIDARG);
+  EXPECT_EQ(PutsSent(2).size(), 0u);
+  EXPECT_EQ(polls_, polls);
+}
+
+TEST_F(Update, AFlashThatStaysBusyEndsTheWaitAfterTheEraseTimeOut) {
+  BusyFor(-1);
+  const uint32_t start = win::TickCount();
+  EXPECT_EQ(Run([&] { return camera_->Erase(3, 0); }), int32_t(0x8001011Fu));
+  const uint32_t spent = win::TickCount() - start;
+  EXPECT_GE(spent, kFlashBusyWaitMs);
+  EXPECT_LT(spent, kFlashBusyWaitMs + 1000);
+  EXPECT_EQ(LoadU32(&PutsSent()[0].bytes[20]), 1u) << "val2 1 for area 3";
+}
+
+TEST_F(Update, PagesGoThroughTheFlashCommandsAndTheUsbOnlyCallsAreRefused) {
+  std::vector<uint8_t> page(1024, 0x3C);
+  EXPECT_EQ(Run([&] { return camera_->WriteFlashPage(255, page.data(), 1024, 2048); }), 0);
+  EXPECT_EQ(PutsSent().back().para(), 5u);
+  EXPECT_EQ(PutsSent().back().val0(), 2048u) << "positions in bytes";
+  EXPECT_EQ(Run([&] { return camera_->ReadFlashPage(1, page.data(), 1024, 1024); }), 1024);
+  EXPECT_EQ(Gets().back().para(), 0x14004u);
+  EXPECT_EQ(page[0], image_[1024]);
+  BusyFor(1);
+  EXPECT_EQ(Run([&] { return camera_->FlashBusy(255); }), E_PENDING);
+  EXPECT_EQ(camera_->SelectFlash(1), E_NOTIMPL);
+  EXPECT_EQ(camera_->Reboot(), E_NOTIMPL);
+  EXPECT_EQ(camera_->bFWWrite(4, page.data()), E_NOTIMPL);
+  EXPECT_EQ(camera_->bFWRead(4, page.data()), E_NOTIMPL);
 }
 
 }  // namespace
