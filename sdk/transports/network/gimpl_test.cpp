@@ -197,6 +197,18 @@ TEST_F(DevicePart, PacketFramesAreCheckedCopiedAndReadForTheirTrailer) {
     EXPECT_TRUE(trace.Contains("fix_extrabytes: bad length"));
   }
 
+  // A frame's line only with the verbose bit, with the values the trailer gave.
+  for (const uint32_t mask : {kFlagLevelNormal, kFlagLevelNormal | kFlagLevelVerbose}) {
+    TraceCapture trace;
+    g_private_flag = mask;
+    buffers.store.Return(buffers.delivered.back());
+    PacketFrame logged(16, 300, 79, 500);
+    part_->OnPackets(logged.pointers.data(), uint32_t(logged.pointers.size()));
+    const bool verbose = (mask & kFlagLevelVerbose) != 0;
+    EXPECT_EQ(trace.Contains("onframe: len = 1040, seq = 79, ts = 50"), verbose) << mask;
+    EXPECT_EQ(trace.Contains("onframe"), verbose) << mask;
+  }
+
   // No free buffer: the frame is lost and nothing else happens.
   PacketFrame lost(16, 300, 78, 0);
   part_->OnPackets(lost.pointers.data(), uint32_t(lost.pointers.size()));  // takes the last free one
