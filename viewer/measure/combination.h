@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@ class IPropertyObject;
 struct CCombination {
   struct CachedValue {
     QString text;
-    double value = 0;
+    std::optional<double> value;  // the script's number, when it gave one
   };
 
   std::string typeKey;  // key of its user measurement type; empty for none

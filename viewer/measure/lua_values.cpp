@@ -80,6 +80,10 @@ void Mobj::PushLuaTable(lua_State* L, const char* type) const {
 bool Mobj::PushLuaValues(lua_State*) const { return false; }
 
 LuaResult EvaluateLuaColumn(std::span<const Mobj* const> objects, std::string_view script) {
+  return RunLuaColumn(objects, script).result;
+}
+
+LuaRun RunLuaColumn(std::span<const Mobj* const> objects, std::string_view script) {
   if (objects.empty() || objects[0] == nullptr) return {};
   const MeasurementState& state = objects[0]->Settings();
   LuaSandbox box(BudgetsOf(state));
@@ -106,16 +110,16 @@ LuaResult EvaluateLuaColumn(std::span<const Mobj* const> objects, std::string_vi
   lua_setfield(L, -2, "resolution");
   if (const std::optional<std::string> error = box.Call(2, 1)) {
     if (error->empty()) return {};
-    return *error;
+    return {false, *error};
   }
-  if (lua_type(L, -1) == LUA_TBOOLEAN) return lua_toboolean(L, -1) != 0;
-  if (lua_isnumber(L, -1)) return double(lua_tonumber(L, -1));
+  if (lua_type(L, -1) == LUA_TBOOLEAN) return {true, lua_toboolean(L, -1) != 0};
+  if (lua_isnumber(L, -1)) return {true, double(lua_tonumber(L, -1))};
   if (lua_isstring(L, -1)) {
     size_t n = 0;
     const char* text = lua_tolstring(L, -1, &n);
-    return std::string(text, n);
+    return {true, std::string(text, n)};
   }
-  return {};
+  return {true, {}};
 }
 
 }  // namespace kestrix

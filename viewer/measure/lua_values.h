@@ -32,5 +32,13 @@ void SetLuaValue(lua_State* L, const char* field, Get get) {
 // as text; empty when the script does not load or run, when an object cannot be
 // described, or for any other result.
 LuaResult EvaluateLuaColumn(std::span<const Mobj* const> objects, std::string_view script);
+// The same, telling a script that ran (`ran`; its result may still be of no usable
+// kind, then empty) from one that failed (not loaded, not run, an object not
+// described, or an error raised by main, whose message `result` then holds).
+struct LuaRun {
+  bool ran = false;
+  LuaResult result;
+};
+LuaRun RunLuaColumn(std::span<const Mobj* const> objects, std::string_view script);
 
 }  // namespace kestrix

@@ -134,9 +134,8 @@ bool Mobj::GetVertexAngleDeviation(double* out) const {
 }
 
 bool Mobj::GetRegionStats(RegionStats&) { return false; }
-// The script value rows are added by the measurement list's code, which runs the
-// scripts; the base has nothing of its own.
-bool Mobj::BuildProperties(CPropertySet&, bool) { return false; }
+// Mobj::BuildProperties, the script value rows every shape shows, is with the
+// measurement sheet's script evaluation (sheet/script_columns.cpp).
 bool Mobj::ApplyPointEdit(int which, const CoordinateEntry& row) {
   if (which != 0 && which != 1) return false;
   int32_t& x = which == 0 ? bounds.left : bounds.right;

@@ -11,8 +11,6 @@ namespace kestrix {
 
 namespace {
 
-bool KindHasRow(int kind) { return kind != 7 && kind != 15 && kind != 18; }
-
 bool Lists(const CCombination& c, const Mobj* object) {
   return std::find(c.members.begin(), c.members.end(), static_cast<const IPropertyObject*>(object)) !=
          c.members.end();

@@ -21,6 +21,9 @@ struct RowEntry {
   int position = -1;
 };
 
+// Objects of this record kind can have a row (texts, scale bars and kind 18 cannot).
+inline bool KindHasRow(int kind) { return kind != 7 && kind != 15 && kind != 18; }
+
 // "ShowSubobj" of the layer's settings; on when the layer has none.
 bool ShowsMemberRows(const CLayer& layer);
 
