@@ -4,6 +4,7 @@
 
 #include "measurement_module.h"
 #include "mobj.h"
+#include "script_columns.h"
 #include "units_table.h"
 #include "xlate_qt.h"
 
@@ -66,44 +67,6 @@ bool FormatBuiltIn(Mobj& object, int32_t id, int rowNumber, QString& cell) {
 bool HasPointDistances(int kind) { return kind == 6 || kind == 17 || kind == 19; }
 
 }  // namespace
-
-QString ScriptValueToText(const Mobj& object, const CustomCalculation& definition, const LuaResult& result) {
-  if (const auto* text = std::get_if<std::string>(&result)) return QString::fromStdString(*text);
-  if (const auto* number = std::get_if<double>(&result)) {
-    const double factor = definition.kind == ValueKind::kAngle ? AngleFactor(object.Settings().units.AngleUnit) : 1;
-    return object.FormatNumber(*number * factor);
-  }
-  if (const auto* truth = std::get_if<bool>(&result)) return xlate_qstring(*truth ? "ids_true" : "ids_false");
-  return xlate_qstring("ids_typemis");
-}
-
-bool FormatScriptColumn(Mobj& object, const ColumnKey& key, QString& cell, bool useCache) {
-  if (useCache) {
-    if (const auto cached = object.valueCache.find(key); cached != object.valueCache.end()) {
-      cell = cached->second.text;
-      return true;
-    }
-  }
-  const CustomCalculationList& definitions = object.Settings().presets.CustomCalculationList;
-  if (!definitions) return false;
-  const auto found = std::find_if(definitions->begin(), definitions->end(), [&](const CustomCalculation& d) {
-    if (!d.userType.empty() || d.objectType != object.GetMeasureType()) return false;
-    return key.IsCustom() ? d.customColumn == key.custom : d.customColumn.empty() && d.column == key.builtin;
-  });
-  if (found == definitions->end()) return false;
-  // An object still being drawn has no values for scripts to read.
-  if (!object.bComplete) {
-    cell = xlate_qstring("ids_na");
-    return true;
-  }
-  const Mobj* one[] = {&object};
-  const LuaResult result = EvaluateLuaColumn(one, found->code);
-  CachedValue& entry = object.valueCache[key];
-  entry.text = ScriptValueToText(object, *found, result);
-  entry.result = result;
-  cell = entry.text;
-  return true;
-}
 
 bool FormatObjectRow(Mobj& object, int rowNumber, ObjectRow& row) {
   for (QString& cell : row.cells) cell.clear();

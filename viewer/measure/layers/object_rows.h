@@ -7,12 +7,10 @@
 #include <array>
 
 #include "column_layout.h"
-#include "lua_values.h"
 
 namespace kestrix {
 
 class Mobj;
-struct CustomCalculation;
 
 struct ObjectRow {
   static constexpr size_t kCells = kLayoutSlots;
@@ -27,16 +25,5 @@ struct ObjectRow {
 // A built-in column the object has no value for takes the value of a script defined
 // for the object's type and that column. Always true.
 bool FormatObjectRow(Mobj& object, int rowNumber, ObjectRow& row);
-
-// A script's result as a cell shows it: a text as it is, a number in the decimals
-// form (an angle in the angle unit), a truth value as "ids_true" or "ids_false",
-// anything else "ids_typemis".
-QString ScriptValueToText(const Mobj& object, const CustomCalculation& definition, const LuaResult& result);
-
-// The text of the object's script for column `key`: with `useCache` the cached text
-// when there is one; else the first definition for the object's type and that column
-// (not one of a combination preset) is run and its text cached; "ids_na" for an
-// object not complete yet. False when no definition matches.
-bool FormatScriptColumn(Mobj& object, const ColumnKey& key, QString& cell, bool useCache);
 
 }  // namespace kestrix

@@ -125,7 +125,7 @@ TEST(ObjectRows, ScriptsFillColumnsTheObjectHasNoValueFor) {
   EXPECT_TRUE(row.cells[3].isEmpty());
   EXPECT_EQ(row.cells[30], QStringLiteral("grün"));
   EXPECT_EQ(row.cells[31], xlate_qstring("ids_true"));
-  EXPECT_EQ(row.cells[32], xlate_qstring("ids_typemis"));
+  EXPECT_EQ(row.cells[32], xlate_qstring("ids_na")) << "a script that does not load";
   EXPECT_TRUE(row.cells[33].isEmpty());
   EXPECT_EQ(p->valueCache[ColumnKey::BuiltIn(4)].text, QStringLiteral("2.50")) << "the result is cached";
   // An object still being drawn gets "ids_na" from its scripts.
