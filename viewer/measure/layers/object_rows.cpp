@@ -46,8 +46,11 @@ constexpr BuiltInColumn kBuiltInColumns[] = {
 constexpr int32_t kRowNumberId = 0, kNameId = 1, kDeviationId = 15, kIntensityId = 24,
                   kTypeNameId = 26;
 
-// The built-in column's text; false when the object has no such value.
-bool FormatBuiltIn(Mobj& object, int32_t id, int rowNumber, QString& cell) {
+bool HasPointDistances(int kind) { return kind == 6 || kind == 17 || kind == 19; }
+
+}  // namespace
+
+bool FormatBuiltInCell(Mobj& object, int32_t id, int rowNumber, QString& cell) {
   cell.clear();
   switch (id) {
     case kRowNumberId: cell = QString::number(int64_t(rowNumber) + 1); return true;
@@ -64,10 +67,6 @@ bool FormatBuiltIn(Mobj& object, int32_t id, int rowNumber, QString& cell) {
   return false;
 }
 
-bool HasPointDistances(int kind) { return kind == 6 || kind == 17 || kind == 19; }
-
-}  // namespace
-
 bool FormatObjectRow(Mobj& object, int rowNumber, ObjectRow& row) {
   for (QString& cell : row.cells) cell.clear();
   row.tail.clear();
@@ -79,7 +78,7 @@ bool FormatObjectRow(Mobj& object, int rowNumber, ObjectRow& row) {
     if (key.IsZero() && k != 0) continue;
     QString& cell = row.cells[k];
     const bool builtIn = !key.IsCustom() && key.builtin >= 0 && key.builtin < kBuiltInColumnCount;
-    if (!builtIn || !FormatBuiltIn(object, key.builtin, rowNumber, cell)) {
+    if (!builtIn || !FormatBuiltInCell(object, key.builtin, rowNumber, cell)) {
       cell.clear();
       FormatScriptColumn(object, key, cell, false);
     }

@@ -20,6 +20,10 @@ struct ObjectRow {
   QString tail;  // per-point values separated by ";"
 };
 
+// The text of built-in column `id` (0..26) for the object as row `rowNumber`; false
+// when the object has no such value.
+bool FormatBuiltInCell(Mobj& object, int32_t id, int rowNumber, QString& cell);
+
 // The row of `object` as the number `rowNumber` (cell texts of the shown columns;
 // for kinds 6, 17 and 19 the measured point distances in the tail, as many as fit).
 // A built-in column the object has no value for takes the value of a script defined
