@@ -20,3 +20,8 @@ if(TARGET kx_measure_layers)
   ostrel_add_fuzz(measurement_clipboard_fuzz SOURCES measurement_clipboard_fuzz.cpp LIBS kx_measure_layers
     CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/measurement_clipboard_fuzz)
 endif()
+# CSV fields: arbitrary texts written and read back by an RFC 4180 reader.
+if(TARGET kx_measure_sheet)
+  ostrel_add_fuzz(csv_field_fuzz SOURCES csv_field_fuzz.cpp LIBS kx_measure_sheet
+    CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/csv_field_fuzz)
+endif()

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "column_layout.h"
+#include "csv_writer.h"
 #include "object_rows.h"
 
 class QIODevice;
@@ -17,15 +18,6 @@ namespace kestrix {
 
 class Mobj;
 struct LayerServices;
-
-// One CSV field: between double quotes, its quotes doubled, when it holds a comma or
-// a double quote; as it is otherwise (line breaks and semicolons included).
-bool WriteCsvFieldW(QIODevice& file, bool asUtf8, const QString& text);
-// One line per row: the cells of the exported positions (shown, with a column id, or
-// position 0) joined by ","; `skip` leaves out the row-number and name columns. Lines
-// end in CR LF. False at the first failed write.
-bool WriteCsvRows(QIODevice& file, const MeasureListLayout& table, std::span<const ObjectRow> rows, bool asUtf8,
-                  bool skip);
 
 // Appends one row per object, in order, to the log file; nothing (true) while the
 // path is empty. A file that cannot be opened or written shows the system's error

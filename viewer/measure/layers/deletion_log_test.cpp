@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -16,52 +15,6 @@ namespace kestrix {
 namespace {
 
 using measure_test::MeasureFixture;
-
-QByteArray Field(const QString& text, bool asUtf8) {
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
-  EXPECT_TRUE(WriteCsvFieldW(buffer, asUtf8, text));
-  return buffer.data();
-}
-
-TEST(CsvFields, CommasAndQuotesAreQuotedAndTheEncodingIsTheCallers) {
-  struct Case {
-    QString text;
-    bool asUtf8;
-    QByteArray bytes;
-  };
-  const Case cases[] = {
-      {QStringLiteral("a,b"), true, "\"a,b\""},
-      {QStringLiteral("a\"b"), true, "\"a\"\"b\""},
-      {QStringLiteral("line\nbreak"), true, "line\nbreak"},
-      {QStringLiteral("x;y"), true, "x;y"},
-      {QStringLiteral("grün"), true, "gr\xC3\xBCn"},
-      {QStringLiteral("grün"), false, "gr\xFCn"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Field(c.text, c.asUtf8), c.bytes) << c.text.toStdString();
-}
-
-TEST(CsvFields, RowsTakeTheExportedPositionsAndCanLeaveOutNumberAndName) {
-  MeasureListLayout table;
-  ResetMeasureListLayout(table, 96);
-  table.visible = {};
-  for (const size_t k : {0, 1, 2, 4}) table.visible[k] = 1;
-  table.visible[50] = 1;  // shown but without a column id: not exported
-  ObjectRow row;
-  row.cells[0] = QStringLiteral("1");
-  row.cells[1] = QStringLiteral("Spot");
-  row.cells[2] = QStringLiteral("(1, 2)");
-  row.cells[3] = QStringLiteral("hidden");
-  row.tail = QStringLiteral("4;5");
-  const ObjectRow rows[] = {row, row};
-  for (const bool skip : {false, true}) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(WriteCsvRows(buffer, table, rows, true, skip));
-    const QByteArray line = skip ? "\"(1, 2)\",\r\n" : "1,Spot,\"(1, 2)\",\r\n";
-    EXPECT_EQ(buffer.data(), line + line) << "skip " << skip;
-  }
-}
 
 // A log in a fresh folder, with the factory columns narrowed to the centre and the
 // type name, and the profile the log reads its encoding from.

@@ -1,0 +1,84 @@
+#include "csv_writer.h"
+
+#include <QIODevice>
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+#include "win/text.h"
+
+namespace kestrix {
+
+namespace {
+
+bool Write(QIODevice& file, const char* bytes, qint64 size) { return file.write(bytes, size) == size; }
+bool Write(QIODevice& file, std::string_view bytes) { return Write(file, bytes.data(), qint64(bytes.size())); }
+
+bool NeedsQuotes(std::string_view text) { return text.find_first_of(",\"\r\n") != std::string_view::npos; }
+
+// The field's bytes, quoted when they must be.
+bool WriteQuoted(QIODevice& file, std::string_view text) {
+  if (!NeedsQuotes(text)) return Write(file, text);
+  std::string quoted;
+  quoted.reserve(text.size() + 8);
+  quoted += '"';
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  quoted += '"';
+  return Write(file, quoted);
+}
+
+}  // namespace
+
+bool WriteCsvFieldW(QIODevice& file, bool asUtf8, const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  const std::string_view bytes(utf8.constData(), size_t(utf8.size()));
+  if (asUtf8) return WriteQuoted(file, bytes);
+  // CP1252 keeps the ASCII quoting characters where they were.
+  return WriteQuoted(file, win::Utf8ToCp1252(bytes));
+}
+
+bool WriteCsvField(QIODevice& file, std::string_view text) { return WriteQuoted(file, text); }
+
+bool WriteCsvFieldF(QIODevice& file, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  if (n < 0) {
+    va_end(again);
+    return false;
+  }
+  std::vector<char> buffer(size_t(n) + 1);
+  std::vsnprintf(buffer.data(), buffer.size(), format, again);
+  va_end(again);
+  return WriteQuoted(file, std::string_view(buffer.data(), size_t(n)));
+}
+
+bool IsExportedColumn(const MeasureListLayout& table, size_t k, bool skip) {
+  if (table.visible[k] == 0) return false;
+  const ColumnKey& key = table.ids[k];
+  if (key.IsZero() && k != 0) return false;
+  return !(skip && !key.IsCustom() && (key.builtin == 0 || key.builtin == 1));
+}
+
+bool WriteCsvRows(QIODevice& file, const MeasureListLayout& table, std::span<const ObjectRow> rows, bool asUtf8,
+                  bool skip) {
+  for (const ObjectRow& row : rows) {
+    bool first = true;
+    for (size_t k = 0; k < ObjectRow::kCells; ++k) {
+      if (!IsExportedColumn(table, k, skip)) continue;
+      if (!first && !Write(file, ",")) return false;
+      first = false;
+      if (!row.cells[k].isEmpty() && !WriteCsvFieldW(file, asUtf8, row.cells[k])) return false;
+    }
+    if (!Write(file, "\r\n")) return false;
+  }
+  return true;
+}
+
+}  // namespace kestrix
