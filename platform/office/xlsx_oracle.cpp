@@ -23,6 +23,8 @@ OracleWorkbook ReadWithOpenpyxl(const QString& path) {
     const QJsonArray cell = it.value().toArray();
     book.cells[it.key()] = OracleCell{cell.at(0).toString(), cell.at(1)};
   }
+  const QJsonObject widths = root.value(QStringLiteral("widths")).toObject();
+  for (auto it = widths.begin(); it != widths.end(); ++it) book.widths[it.key()] = it.value().toDouble();
   return book;
 }
 

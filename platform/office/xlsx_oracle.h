@@ -18,6 +18,7 @@ struct OracleWorkbook {
   QString error;  // empty when the workbook was read; names the missing package when absent
   QStringList sheets;
   std::map<QString, OracleCell> cells;  // by "Sheet!A1", only cells that hold a value
+  std::map<QString, double> widths;     // by "Sheet!A", only columns given a width
 };
 
 OracleWorkbook ReadWithOpenpyxl(const QString& path);

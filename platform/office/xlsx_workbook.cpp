@@ -92,6 +92,12 @@ bool XlsxWorkbook::SetNumber(int row, int column, double value) {
   return true;
 }
 
+bool XlsxWorkbook::SetColumnWidth(int column, double characters) {
+  if (!InSheet(0, column) || !(characters > 0 && characters <= 255)) return false;
+  widths_[column] = characters;
+  return true;
+}
+
 QString XlsxWorkbook::CellName(int row, int column) {
   QString letters;
   for (int c = column + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar('A' + (c - 1) % 26));
@@ -153,6 +159,17 @@ QByteArray XlsxWorkbook::Package() const {
   parts.push_back({"xl/worksheets/sheet1.xml", Part([this](QXmlStreamWriter& xml) {
                      xml.writeStartElement(QStringLiteral("worksheet"));
                      xml.writeDefaultNamespace(QString::fromLatin1(kMain));
+                     if (!widths_.empty()) {
+                       xml.writeStartElement(QStringLiteral("cols"));
+                       for (const auto& [column, width] : widths_) {
+                         xml.writeEmptyElement(QStringLiteral("col"));
+                         xml.writeAttribute(QStringLiteral("min"), QString::number(column + 1));
+                         xml.writeAttribute(QStringLiteral("max"), QString::number(column + 1));
+                         xml.writeAttribute(QStringLiteral("width"), QString::number(width, 'g', 6));
+                         xml.writeAttribute(QStringLiteral("customWidth"), QStringLiteral("1"));
+                       }
+                       xml.writeEndElement();
+                     }
                      xml.writeStartElement(QStringLiteral("sheetData"));
                      int openRow = -1;
                      for (const auto& [at, value] : cells_) {

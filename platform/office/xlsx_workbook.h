@@ -22,6 +22,10 @@ class XlsxWorkbook {
   bool SetText(int row, int column, const QString& text);
   bool SetNumber(int row, int column, double value);
 
+  // The width of a column in characters of the default font (0 < width <= 255); false,
+  // nothing stored, for a column outside the sheet or a width out of range.
+  bool SetColumnWidth(int column, double characters);
+
   // The package's bytes. Characters XML cannot carry are written as U+FFFD.
   QByteArray Package() const;
 
@@ -31,6 +35,7 @@ class XlsxWorkbook {
  private:
   QString sheet_;
   std::map<std::pair<int, int>, std::variant<QString, double>> cells_;  // (row, column)
+  std::map<int, double> widths_;                                        // by column
 };
 
 }  // namespace office

@@ -69,6 +69,22 @@ TEST(XlsxWorkbook, AnEmptyWorkbookStillOpens) {
   EXPECT_TRUE(read.cells.empty());
 }
 
+TEST(XlsxWorkbook, ColumnWidthsReadBack) {
+  XlsxWorkbook book;
+  ASSERT_TRUE(book.SetText(0, 0, QStringLiteral("wide")));
+  ASSERT_TRUE(book.SetColumnWidth(0, 31.5));
+  ASSERT_TRUE(book.SetColumnWidth(27, 8));
+  ASSERT_TRUE(book.SetColumnWidth(27, 12)) << "a later width replaces the earlier";
+  for (const double refused : {0.0, -1.0, 256.0, std::numeric_limits<double>::quiet_NaN()})
+    EXPECT_FALSE(book.SetColumnWidth(1, refused)) << refused;
+  EXPECT_FALSE(book.SetColumnWidth(16384, 10));
+  const QTemporaryDir dir;
+  const OracleWorkbook read = SaveAndRead(book, dir);
+  ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+  EXPECT_EQ(read.widths, (std::map<QString, double>{{QStringLiteral("Sheet1!A"), 31.5}, {QStringLiteral("Sheet1!AB"), 12}}));
+  EXPECT_EQ(read.cells.at(QStringLiteral("Sheet1!A1")).value.toString(), QStringLiteral("wide"));
+}
+
 TEST(XlsxWorkbook, RefusesWhatTheFormatCannotHold) {
   XlsxWorkbook book;
   const std::pair<int, int> outside[] = {{-1, 0}, {0, -1}, {1048576, 0}, {0, 16384}};
