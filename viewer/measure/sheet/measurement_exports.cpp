@@ -9,6 +9,8 @@
 
 #include "csv_writer.h"
 #include "layer.h"
+#include "office/xlsx_workbook.h"
+#include "value_units.h"
 #include "layer_container.h"
 #include "measurement_module.h"
 #include "profile_store.h"
@@ -83,6 +85,131 @@ bool ExportCsvFile(CLayerContainer& container, const QString& path, QString* err
     *error = QDir::toNativeSeparators(path) + QLatin1Char('\n') + QString::fromLocal8Bit(std::strerror(done.error));
   }
   return false;
+}
+
+namespace {
+
+enum class UnitKind { kNone, kLength, kAngle, kArea };
+
+UnitKind UnitKindOf(const ColumnKey& key, const MeasurementState& state) {
+  if (key.IsCustom()) {
+    // A script column takes the unit of the calculation that fills it.
+    const CustomCalculationList& calculations = state.presets.CustomCalculationList;
+    if (!calculations) return UnitKind::kNone;
+    for (const CustomCalculation& c : *calculations) {
+      if (c.customColumn != key.custom) continue;
+      if (c.kind == ValueKind::kLength) return UnitKind::kLength;
+      if (c.kind == ValueKind::kAngle) return UnitKind::kAngle;
+      if (c.kind == ValueKind::kArea) return UnitKind::kArea;
+      return UnitKind::kNone;
+    }
+    return UnitKind::kNone;
+  }
+  switch (key.builtin) {
+    case 3: case 5: case 9: case 10: case 11: case 14: case 16: case 21: return UnitKind::kLength;
+    case 4: return UnitKind::kArea;
+    case 6: case 13: return UnitKind::kAngle;
+    default: return UnitKind::kNone;
+  }
+}
+
+QString HeaderTitle(const MeasureListLayout& table, size_t k, const MeasurementState& state, bool calibrated) {
+  QString title = table.titles[k];
+  if (state.defaults.DrawSize_Unit == 0) return title;
+  QString unit;
+  switch (UnitKindOf(table.ids[k], state)) {
+    case UnitKind::kLength:
+      if (calibrated) AppendLengthUnit(unit, true, state);
+      break;
+    case UnitKind::kArea:
+      if (calibrated) AppendAreaUnit(unit, true, state);
+      break;
+    case UnitKind::kAngle: {
+      static constexpr const char* kSymbols[] = {"ids_anglesym0", "ids_anglesym1", "ids_anglesym2"};
+      unit = xlate_qstring(kSymbols[std::clamp(state.units.AngleUnit, 0, 2)]);
+      break;
+    }
+    case UnitKind::kNone: break;
+  }
+  return unit.isEmpty() ? title : title + QLatin1Char('(') + unit + QLatin1Char(')');
+}
+
+// A cell's text, a number where the whole text is one (with the user's separator).
+void PutCell(office::XlsxWorkbook& book, int row, int column, const QString& text, QChar separator) {
+  QString plain = text;
+  if (separator != QLatin1Char('.')) plain.replace(separator, QLatin1Char('.'));
+  bool number = false;
+  const double v = plain.toDouble(&number);
+  const bool digits = !plain.isEmpty() && (plain.back().isDigit()) && !plain.contains(QLatin1Char(' '));
+  if (number && digits) {
+    book.SetNumber(row, column, v);
+  } else {
+    book.SetText(row, column, text);
+  }
+}
+
+}  // namespace
+
+office::XlsxWorkbook SpreadsheetOf(std::span<const MeasurementSheet> sheets, const MeasurementState& state) {
+  const MeasureListLayout table = DropEmptyColumnsOfSheets(state.layout, sheets);
+  std::vector<size_t> positions;
+  for (size_t k = 1; k < kLayoutSlots; ++k) {
+    if (table.visible[k] != 0 && !table.ids[k].IsZero()) positions.push_back(k);
+  }
+  office::XlsxWorkbook book;
+  std::vector<qsizetype> longest;
+  const auto widen = [&longest](size_t column, qsizetype n) {
+    if (longest.size() <= column) longest.resize(column + 1, 0);
+    longest[column] = std::max(longest[column], n);
+  };
+  const bool calibrated = !sheets.empty() && sheets.front().calibrated != 0;
+  for (size_t n = 0; n < positions.size(); ++n) {
+    const QString title = HeaderTitle(table, positions[n], state, calibrated);
+    book.SetText(0, int(n), title);
+    widen(n, title.size());
+  }
+  int row = 1;
+  for (const MeasurementSheet& sheet : sheets) {
+    for (const ObjectRow& r : sheet.rows) {
+      for (size_t n = 0; n < positions.size(); ++n) {
+        const QString& cell = r.cells[positions[n]];
+        if (cell.isEmpty()) continue;
+        PutCell(book, row, int(n), cell, state.decimal_separator);
+        widen(n, cell.size());
+      }
+      if (!r.tail.isEmpty()) {
+        const QStringList parts = r.tail.split(QLatin1Char(';'));
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+          const size_t column = positions.size() + size_t(i);
+          if (!parts[i].isEmpty()) PutCell(book, row, int(column), parts[i], state.decimal_separator);
+          widen(column, parts[i].size());
+        }
+      }
+      ++row;
+    }
+  }
+  // Auto-fit, approximated: the longest text and a margin.
+  for (size_t c = 0; c < longest.size(); ++c) book.SetColumnWidth(int(c), std::min(255.0, double(longest[c]) + 2));
+  return book;
+}
+
+bool ExportSheetsToExcel(std::span<const MeasurementSheet> sheets, const MeasurementState& state,
+                         const QString& folder, const std::function<bool(const QString& path)>& open,
+                         QString* error) {
+  const QByteArray bytes = SpreadsheetOf(sheets, state).Package();
+  QTemporaryFile file(QDir(folder).filePath(QStringLiteral("measurements-XXXXXX.xlsx")));
+  file.setAutoRemove(false);
+  if (!file.open() || file.write(bytes) != bytes.size() || !file.flush()) {
+    if (error != nullptr) *error = QDir::toNativeSeparators(file.fileName()) + QLatin1Char('\n') + file.errorString();
+    file.remove();
+    return false;
+  }
+  file.close();
+  if (!open || !open(file.fileName())) {
+    if (error != nullptr) *error = xlate_qstring("ids_noexcel");
+    return false;
+  }
+  return true;
 }
 
 QString EscapeHtml(const QString& text) {

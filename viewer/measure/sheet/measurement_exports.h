@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <span>
 
 #include "column_layout.h"
@@ -11,7 +12,13 @@
 
 class QIODevice;
 
+namespace office {
+class XlsxWorkbook;
+}
+
 namespace kestrix {
+
+struct MeasurementState;
 
 class CLayerContainer;
 
@@ -37,6 +44,17 @@ QByteArray HtmlReport(CLayerContainer& container);
 // Writes the report to a new "*.html" file in `folder` (made exclusively) and gives
 // its path; empty when the file could not be made or written.
 QString WriteHtmlReportFile(CLayerContainer& container, const QString& folder);
+
+// The workbook of the sheets: row 1 the titles of the exported columns (the row
+// number is not one) with their units when "DrawSize_Unit" is on, the rows from row 2
+// on across the sheets, each row's tail split at ";" into the columns after the last
+// one, numbers as numbers, and each column as wide as its longest text.
+office::XlsxWorkbook SpreadsheetOf(std::span<const MeasurementSheet> sheets, const MeasurementState& state);
+// The workbook written as a new "*.xlsx" file in `folder` and opened with `open`.
+// False with the text to show in `error` ("ids_noexcel" when nothing opens it).
+bool ExportSheetsToExcel(std::span<const MeasurementSheet> sheets, const MeasurementState& state,
+                         const QString& folder, const std::function<bool(const QString& path)>& open,
+                         QString* error);
 
 // "&", "<" and ">" as character references.
 QString EscapeHtml(const QString& text);

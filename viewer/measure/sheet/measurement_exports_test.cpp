@@ -14,8 +14,11 @@
 #include <QTemporaryDir>
 
 #include "layer.h"
+#include "office/xlsx_oracle.h"
+#include "office/xlsx_workbook.h"
 #include "point_object.h"
 #include "testing/measure_fixture.h"
+#include "value_units.h"
 #include "xlate_qt.h"
 
 namespace kestrix {
@@ -170,6 +173,131 @@ TEST(MeasurementExports, HtmlReportOfTwoLayers) {
   f.state.units.CurrentUnit = 3;
   const QString calibrated = QString::fromUtf8(HtmlReport(*f.container));
   EXPECT_TRUE(calibrated.contains(xlate_qstring("ids_lengthunit") + QLatin1Char(':') + f.state.units.table[3].name));
+}
+
+office::testing::OracleWorkbook ReadBook(const office::XlsxWorkbook& book, const QTemporaryDir& dir) {
+  const QString path = dir.filePath(QStringLiteral("sheet.xlsx"));
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(book.Package());
+  file.close();
+  office::testing::OracleWorkbook read = office::testing::ReadWithOpenpyxl(path);
+  EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+  return read;
+}
+
+QString TextAt(const office::testing::OracleWorkbook& book, const char* cell) {
+  const auto it = book.cells.find(QStringLiteral("Sheet1!") + QLatin1String(cell));
+  if (it == book.cells.end()) return QStringLiteral("<empty>");
+  return it->second.value.isString() ? it->second.value.toString() : QString::number(it->second.value.toDouble());
+}
+
+TEST(MeasurementExports, SpreadsheetColumnsRowsAndTails) {
+  ExportFixture f;
+  f.state.layout.visible.fill(0);
+  for (const size_t k : {0, 1, 2, 3, 4, 5, 6}) f.state.layout.visible[k] = 1;
+  MeasurementSheet sheet;
+  ObjectRow row;
+  for (const size_t k : {1, 2, 3, 4, 5}) row.cells[k] = QStringLiteral("c%1").arg(k);
+  row.cells[6] = QStringLiteral("2.50");
+  row.tail = QStringLiteral("1.5;;x");
+  sheet.rows.push_back(row);
+  ObjectRow wide;
+  wide.cells[1] = QStringLiteral("w");
+  QStringList parts;
+  for (int i = 0; i < 700; ++i) parts.push_back(QStringLiteral("t%1").arg(i));
+  wide.tail = parts.join(QLatin1Char(';'));
+  sheet.rows.push_back(wide);
+  const QTemporaryDir dir;
+  const auto read = ReadBook(SpreadsheetOf(std::span(&sheet, 1), f.state), dir);
+  EXPECT_EQ(TextAt(read, "A1"), xlate_qstring("ids_name")) << "the row number is not exported";
+  EXPECT_EQ(TextAt(read, "A2"), QStringLiteral("c1"));
+  const auto six = read.cells.find(QStringLiteral("Sheet1!F2"));
+  ASSERT_NE(six, read.cells.end());
+  EXPECT_EQ(six->second.type, QStringLiteral("n")) << "a number stays a number";
+  EXPECT_EQ(six->second.value.toDouble(), 2.5);
+  EXPECT_EQ(TextAt(read, "G2"), QStringLiteral("1.5")) << "the tail after the last column";
+  EXPECT_EQ(TextAt(read, "H2"), QStringLiteral("<empty>"));
+  EXPECT_EQ(TextAt(read, "I2"), QStringLiteral("x"));
+  EXPECT_EQ(TextAt(read, "AA3"), QStringLiteral("t20")) << "the 27th column";
+  EXPECT_EQ(TextAt(read, "AAA3"), QStringLiteral("t696")) << "the 703rd column";
+  EXPECT_GE(read.widths.at(QStringLiteral("Sheet1!A")), double(xlate_qstring("ids_name").size()));
+}
+
+TEST(MeasurementExports, SpreadsheetRowsOfTwoLayersAndTheUnitsInTheTitles) {
+  ExportFixture f;
+  f.state.layout.visible.fill(0);
+  f.state.layout.visible[1] = 1;
+  for (const size_t k : {4, 5, 6}) f.state.layout.visible[k] = 1;
+  constexpr const char* kLengthColumn = "e4e40000-0000-4000-8000-0000000000c1";
+  f.state.presets.CustomColumnList = std::vector<CustomColumnType>{{kLengthColumn, QStringLiteral("Reach"), true}};
+  AppendShownCustomColumns(f.state.layout, f.state.presets.CustomColumnList, 96);
+  ResolveMeasureListTitles(f.state.layout, f.state.presets.CustomColumnList);
+  CustomCalculation reach;
+  reach.guid = "reach";
+  reach.kind = ValueKind::kLength;
+  reach.customColumn = kLengthColumn;
+  reach.code = "function main() return 1 end";
+  for (int i = 0; i < 3; ++i) f.AddPoint(f.layer, i, QStringLiteral("a%1").arg(i));
+  CLayer* second = f.container->AddLayer(QStringLiteral("second"));
+  for (int i = 0; i < 2; ++i) f.AddPoint(second, i, QStringLiteral("b%1").arg(i));
+  reach.objectType = f.layer->objects[0]->GetMeasureType();
+  f.state.presets.CustomCalculationList = std::vector<CustomCalculation>{reach};
+  // Every column needs a value somewhere to be exported: area, length and angle
+  // columns are filled by hand.
+  const auto sheetOf = [&f] {
+    MeasurementSheet sheet;
+    CollectSheet(*f.container, sheet);
+    for (const size_t k : {4, 5, 6}) sheet.rows[0].cells[k] = QStringLiteral("1");
+    return sheet;
+  };
+  f.state.defaults.DrawSize_Unit = 1;
+  f.state.units.AngleUnit = 1;
+  const QTemporaryDir dir;
+  MeasurementSheet plain = sheetOf();
+  ASSERT_EQ(plain.calibrated, 0);
+  const auto uncalibrated = ReadBook(SpreadsheetOf(std::span(&plain, 1), f.state), dir);
+  EXPECT_EQ(TextAt(uncalibrated, "B1"), xlate_qstring("ids_sheet4")) << "no area unit without calibration";
+  EXPECT_EQ(TextAt(uncalibrated, "C1"), xlate_qstring("ids_sheet5"));
+  EXPECT_EQ(TextAt(uncalibrated, "D1"), xlate_qstring("ids_angle") + QStringLiteral("(") +
+                                            xlate_qstring("ids_anglesym1") + QStringLiteral(")"));
+  EXPECT_EQ(TextAt(uncalibrated, "E1"), QStringLiteral("Reach"));
+  EXPECT_EQ(TextAt(uncalibrated, "A6"), QStringLiteral("b1")) << "rows 2 to 6";
+  EXPECT_EQ(TextAt(uncalibrated, "A7"), QStringLiteral("<empty>"));
+
+  f.container->resolution = 1000;
+  f.state.units.CurrentUnit = 3;
+  MeasurementSheet metric = sheetOf();
+  ASSERT_EQ(metric.calibrated, 1);
+  QString length;
+  AppendLengthUnit(length, true, f.state);
+  ASSERT_FALSE(length.isEmpty());
+  const auto calibrated = ReadBook(SpreadsheetOf(std::span(&metric, 1), f.state), dir);
+  EXPECT_EQ(TextAt(calibrated, "C1"), xlate_qstring("ids_sheet5") + QStringLiteral("(") + length + QStringLiteral(")"));
+  EXPECT_EQ(TextAt(calibrated, "E1"), QStringLiteral("Reach(") + length + QStringLiteral(")"))
+      << "a script column of length values gets the length unit";
+  f.state.defaults.DrawSize_Unit = 0;
+  const auto bare = ReadBook(SpreadsheetOf(std::span(&metric, 1), f.state), dir);
+  EXPECT_EQ(TextAt(bare, "C1"), xlate_qstring("ids_sheet5"));
+}
+
+TEST(MeasurementExports, ASpreadsheetNothingOpensIsReported) {
+  ExportFixture f;
+  f.AddPoint(f.layer, 1, QStringLiteral("p"));
+  MeasurementSheet sheet;
+  CollectSheet(*f.container, sheet);
+  QString opened, error;
+  EXPECT_TRUE(ExportSheetsToExcel(std::span(&sheet, 1), f.state, f.folder.path(),
+                                  [&opened](const QString& path) {
+                                    opened = path;
+                                    return true;
+                                  },
+                                  &error));
+  EXPECT_TRUE(opened.endsWith(QStringLiteral(".xlsx")));
+  EXPECT_TRUE(QFile::exists(opened));
+  EXPECT_FALSE(ExportSheetsToExcel(std::span(&sheet, 1), f.state, f.folder.path(),
+                                   [](const QString&) { return false; }, &error));
+  EXPECT_EQ(error, xlate_qstring("ids_noexcel"));
 }
 
 }  // namespace
