@@ -24,6 +24,7 @@ class Mobj;
 class RecordReader;
 class RecordWriter;
 struct MeasurementState;
+struct UserMeasureType;
 
 class CLayer {
  public:
@@ -87,6 +88,12 @@ class CLayer {
   int IndexOf(const Mobj* object) const;
   // The first combination in list order whose members hold the object, or null.
   CCombination* FindCombinationOf(const Mobj* object);
+
+  // A user measurement type's run: the object joins the open combination (a new one,
+  // with the type's key and label items, after a completed one); the open one is
+  // discarded with its members (11).
+  void AddToPresetCombination(Mobj* object, const UserMeasureType& preset);
+  void DiscardOpenCombination();
 
   // The measurement-list row of the object at `index`, -1 when it has none; and the
   // number of object and combination rows.

@@ -5,6 +5,7 @@
 // container) is LayerServices. User-interface thread only.
 #pragma once
 
+#include <QApplication>
 #include <QFont>
 #include <QPoint>
 #include <QPointer>
@@ -51,6 +52,8 @@ struct LayerServices final : MeasurementContainers {
   CLayerContainer* foundContainer = nullptr;
 
   MouseTools* mouseTools = nullptr;  // the tool instances; not owned
+  // The warning beep of a click outside the picture (tests record it).
+  std::function<void()> beep = [] { QApplication::beep(); };
   // The window a tool draws in: it alone takes input while set (the shell's lock).
   QPointer<QWidget> drawingWindow;
   void SetDrawingWindow(QWidget* window) {

@@ -9,6 +9,7 @@
 #include "layer.h"
 #include "layer_container.h"
 #include "mobj.h"
+#include "shape_tools.h"
 
 namespace kestrix {
 
@@ -371,6 +372,7 @@ MouseTools::MouseTools(LayerServices& services) : services_(services) {
   auto select = std::make_unique<CSelectTool>(services);
   select_ = select.get();
   tools_[size_t(TC::kSelect)] = std::move(select);
+  for (size_t i = size_t(TC::kPoint); i < kToolClassCount; ++i) tools_[i] = MakeShapeTool(ToolClass(i), services);
   services.mouseTools = this;
   services.tools.forgetInTools = [this](const Mobj* object) { ForgetToolObject(object); };
 }
@@ -397,6 +399,22 @@ void MouseTools::SetCurrentToolType(int type) {
   ToolState& t = services_.tools;
   if (t.currentTool >= 2) t.previousTool = t.currentTool;
   t.currentTool = type;
+  if (auto* poly = dynamic_cast<CPolyTool*>(tools_[size_t(TC::kPoly)].get())) poly->ResetLastClick();
+  if (type != kMeasureObjectToolType) {
+    if (CMeaobjTool* m = MeasureObjectTool()) m->Stop();
+  }
+}
+
+CMeaobjTool* MouseTools::MeasureObjectTool() { return dynamic_cast<CMeaobjTool*>(tools_[size_t(TC::kMeaobj)].get()); }
+
+bool MouseTools::PresetRunning() {
+  const CMeaobjTool* m = MeasureObjectTool();
+  return m != nullptr && m->Running();
+}
+
+bool MouseTools::StartPreset(int index) {
+  CMeaobjTool* m = MeasureObjectTool();
+  return m != nullptr && m->Start(index);
 }
 
 void MouseTools::ForgetToolObject(const Mobj* object) {
@@ -414,6 +432,8 @@ void MouseTools::CancelToolObjects(CLayerContainer* container) {
   if (container == nullptr || container->currentLayer == nullptr) return;
   if (select_->dragging) select_->OnLButtonUp(container->view, 0, QPoint(-1, -1));
   if (CTool* point = tools_[size_t(TC::kPoint)].get()) point->object = nullptr;
+  std::array<Mobj*, kToolClassCount> heldBefore{};
+  for (size_t i = 0; i < kToolClassCount; ++i) heldBefore[i] = tools_[i] != nullptr ? tools_[i]->object : nullptr;
   for (size_t i = size_t(TC::kAngle); i < kToolClassCount; ++i) {
     CTool* tool = tools_[i].get();
     if (tool == nullptr || tool->object == nullptr) continue;
@@ -422,6 +442,14 @@ void MouseTools::CancelToolObjects(CLayerContainer* container) {
     tool->object = nullptr;
     container->currentLayer->DeleteObject(doomed);
   }
+  if (auto* poly = dynamic_cast<CPolyTool*>(tools_[size_t(TC::kPoly)].get())) poly->draggedVertex = 0;
+  // A running user type ends its step's press and learns its object is gone.
+  CMeaobjTool* m = MeasureObjectTool();
+  if (m == nullptr || !m->Running()) return;
+  CTool* step = m->CurrentStepTool();
+  if (step == nullptr) return;
+  const auto slot = std::find_if(tools_.begin(), tools_.end(), [&](const auto& t) { return t.get() == step; });
+  m->AfterCancel(container->view, step, slot != tools_.end() ? heldBefore[size_t(slot - tools_.begin())] : nullptr);
 }
 
 }  // namespace kestrix

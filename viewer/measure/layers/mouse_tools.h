@@ -101,19 +101,27 @@ class CSelectTool final : public CTool {
   void SetDragMode(int mode);
 };
 
+class CMeaobjTool;
+
 // The thirteen instances, one per class, and the operations they share.
 class MouseTools {
  public:
   explicit MouseTools(LayerServices& services);
   ~MouseTools();
 
-  // The instance for the current type; a class whose tool is not there yet answers
-  // the idle tool.
+  // The instance for the current type; an empty slot answers the idle tool.
   CTool* GetCurrentTool();
   CTool* ToolOf(ToolClass tool);
+  // The polygon tool forgets its last click; any type but 44 ends a running user type.
   void SetCurrentToolType(int type);
-  // Fills a shape tool's slot (the shape tools' module).
+  // Puts another instance in a shape tool's slot.
   void SetTool(ToolClass tool, std::unique_ptr<CTool> instance);
+  // The measure-object tool (null when its slot holds another tool) and whether it
+  // runs a user measurement type.
+  CMeaobjTool* MeasureObjectTool();
+  bool PresetRunning();
+  // The i-th user measurement type starts (type 44, step 0); false for none.
+  bool StartPreset(int index);
   // Discards what each tool builds in the container's current layer.
   void CancelToolObjects(CLayerContainer* container);
   // Every tool's pointer to the object (and the drawing window) cleared.

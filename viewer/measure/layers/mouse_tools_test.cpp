@@ -117,7 +117,7 @@ TEST(MouseTools, RightClickTogglesBetweenSelectionAndTheLastMeasuringTool) {
   f.tools.GetCurrentTool()->OnRButtonDown(&f.view, 0, QPoint(5, 5));
   EXPECT_EQ(f.services.tools.currentTool, kSelectToolType) << "no earlier measuring tool: it stays";
   f.tools.SetCurrentToolType(6);
-  EXPECT_EQ(f.tools.GetCurrentTool(), f.tools.ToolOf(ToolClass::kIdle)) << "a class not there yet answers the idle tool";
+  EXPECT_EQ(f.tools.GetCurrentTool(), f.tools.ToolOf(ToolClass::kRect));
   f.tools.GetCurrentTool()->OnRButtonDown(&f.view, 0, QPoint(5, 5));
   EXPECT_EQ(f.services.tools.currentTool, kSelectToolType);
   EXPECT_EQ(f.tools.GetCurrentTool(), &f.tools.Select());
