@@ -439,8 +439,9 @@ void MouseTools::CancelToolObjects(CLayerContainer* container) {
     if (tool == nullptr || tool->object == nullptr) continue;
     Mobj* doomed = tool->object;
     if (doomed->layer != container->currentLayer) continue;
-    tool->object = nullptr;
+    // Its end clears the tool's pointer and the drawing window (ForgetToolObject).
     container->currentLayer->DeleteObject(doomed);
+    tool->object = nullptr;
   }
   if (auto* poly = dynamic_cast<CPolyTool*>(tools_[size_t(TC::kPoly)].get())) poly->draggedVertex = 0;
   // A running user type ends its step's press and learns its object is gone.

@@ -277,6 +277,33 @@ TEST(ShapeTools, AnyPointParallelEndsOnARightClickOnlyWithAMeasuredPoint) {
   }
 }
 
+TEST(ShapeTools, DeleteWithThePolygonToolDiscardsOnlyWhatIsBeingBuilt) {
+  ShapeFixture f;
+  f.Type(6);
+  f.Place(QPoint(10, 10));
+  f.Place(QPoint(60, 60));
+  Mobj* kept = f.Last();
+  f.container->selection.Select(kept, false, false, false);
+  f.Type(8);
+  f.Place(QPoint(100, 100));
+  f.Place(QPoint(200, 100));
+  ASSERT_EQ(f.Count(), 2u);
+  f.container->selection.Select(kept, false, true, false);
+  EXPECT_TRUE(f.Tool()->OnKeyDown(&f.view, kVkDelete, 1, 0, false));
+  EXPECT_EQ(f.Count(), 1u);
+  EXPECT_EQ(f.Last(), kept) << "the selected rectangle stays";
+  EXPECT_EQ(f.services.drawingWindow, nullptr);
+  EXPECT_TRUE(f.Tool()->OnKeyDown(&f.view, kVkDelete, 1, 0, false)) << "nothing built: still handled";
+  EXPECT_EQ(f.Count(), 1u);
+  // An object that goes another way while it is built releases the tool and the lock.
+  f.Place(QPoint(300, 300));
+  ASSERT_NE(f.Builder(ToolClass::kPoly)->object, nullptr);
+  f.container->Clear();
+  EXPECT_EQ(f.Builder(ToolClass::kPoly)->object, nullptr);
+  EXPECT_EQ(f.services.drawingWindow, nullptr);
+  EXPECT_EQ(f.locks.back(), nullptr);
+}
+
 TEST(ShapeTools, AClickOutsideThePictureBeepsAndMakesNothing) {
   for (const int type : {2, 3, 5, 8, 9, 10, 13, 27}) {
     SCOPED_TRACE(type);
@@ -378,7 +405,7 @@ TEST(MeasureObjectTool, AThreeStepTypeGathersItsObjectsIntoOneLabelledCombinatio
   EXPECT_FALSE(f.layer->combinations[0].bLabel) << "open until the last step";
   f.Place(QPoint(350, 250));
   ASSERT_EQ(f.Count(), 3u);
-  const CCombination& done = f.layer->combinations[0];
+  const CCombination done = f.layer->combinations[0];
   EXPECT_TRUE(done.bLabel);
   EXPECT_EQ(done.typeKey, f.state.presets.UserMeasureTypeList->front().guid);
   EXPECT_FALSE(done.bMemberLabels);
@@ -394,6 +421,16 @@ TEST(MeasureObjectTool, AThreeStepTypeGathersItsObjectsIntoOneLabelledCombinatio
   EXPECT_EQ(f.layer->combinations.size(), 2u) << "the next click starts a new combination";
   EXPECT_EQ(f.layer->combinations[1].members.size(), 1u);
   EXPECT_EQ(f.layer->combinations[0].members.size(), 3u);
+  // The finished combination keeps its type through the measurement image.
+  QWidget other;
+  CLayerContainer loaded(f.services, &other);
+  loaded.imageRect = f.container->imageRect;
+  ASSERT_TRUE(loaded.LoadFromBuffer(f.container->SerializeToVector()));
+  ASSERT_GE(loaded.layers[0]->combinations.size(), 1u);
+  const CCombination& back = loaded.layers[0]->combinations[0];
+  EXPECT_EQ(back.typeKey, done.typeKey);
+  EXPECT_TRUE(back.bLabel);
+  EXPECT_EQ(back.members.size(), 3u);
 }
 
 TEST(MeasureObjectTool, DeleteBeforeAStepRestartsTheRunOrEndsItAtTheFirstStep) {
