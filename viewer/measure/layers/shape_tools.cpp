@@ -95,11 +95,11 @@ void CShapeTool::Release() {
   object = nullptr;
 }
 
-bool CShapeTool::Create(QWidget* view, CLayerContainer* c, std::unique_ptr<Mobj> made, bool drawing) {
+bool CShapeTool::Create(QWidget* view, CLayerContainer* c, std::unique_ptr<Mobj> made) {
   // Without a current layer nobody would own the object.
   if (c == nullptr || c->currentLayer == nullptr || made == nullptr) return false;
   Mobj* built = made.get();
-  if (drawing) services_.SetDrawingWindow(view);
+  services_.SetDrawingWindow(view);
   Hold(built);
   c->AddObjectToCurrentLayer(std::move(made));
   if (c->currentLayer != nullptr && !c->selection.Contains(built)) c->selection.Select(built, true, false, false);
@@ -113,15 +113,12 @@ void CShapeTool::Finish() {
   FinishToolObject(done, true);
 }
 
-void CShapeTool::Discard(CLayerContainer* c) {
+void CShapeTool::Discard() {
   Mobj* doomed = object;
   Release();
   services_.SetDrawingWindow(nullptr);
-  if (doomed != nullptr && doomed->layer != nullptr) {
-    doomed->layer->DeleteObject(doomed);
-  } else if (doomed != nullptr && c != nullptr && c->currentLayer != nullptr) {
-    c->currentLayer->DeleteObject(doomed);
-  }
+  // A tool's object is always in the layer it was added to.
+  if (doomed != nullptr && doomed->layer != nullptr) doomed->layer->DeleteObject(doomed);
 }
 
 bool CShapeTool::NextPoint(QPoint image, uint32_t flags) {
@@ -197,7 +194,6 @@ void CLine2Tool::OnMouseMove(QWidget* view, uint32_t flags, QPoint point) { Trac
 
 void CLine2Tool::OnRButtonDown(QWidget* view, uint32_t flags, QPoint point) {
   if (!InClient(view, point)) return;
-  CLayerContainer* c = CLayerContainer::FindByView(services_, view);
   if (object == nullptr) {
     CTool::OnRButtonDown(view, flags, point);
     return;
@@ -211,7 +207,7 @@ void CLine2Tool::OnRButtonDown(QWidget* view, uint32_t flags, QPoint point) {
     line->OnGeometryChanged(false, true);
     Finish();
   } else {
-    Discard(c);
+    Discard();
   }
 }
 
@@ -389,7 +385,7 @@ void CPolyTool::OnRButtonDown(QWidget* view, uint32_t flags, QPoint point) {
       if (poly->secondOutline) {
         if (poly->DropLastPoint()) Finish();
       } else if (!poly->DropLastPoint()) {
-        Discard(c);
+        Discard();
       }
       return;
     }
@@ -398,7 +394,7 @@ void CPolyTool::OnRButtonDown(QWidget* view, uint32_t flags, QPoint point) {
         poly->TrackPoint(ToImage(services_, view, point), flags);
         poly->Invalidate();
       } else {
-        Discard(c);
+        Discard();
       }
       return;
     }

@@ -31,12 +31,12 @@ class CShapeTool : public CTool {
   // The click is inside the client rectangle and the picture (else a warning beep):
   // its container (may be null) and the point in picture pixels; false when refused.
   bool BeginClick(QWidget* view, QPoint point, CLayerContainer*& container, QPoint& image);
-  // The object joins the current layer and is selected alone; the tool holds it and,
-  // unless it is complete at once, the drawing window is the view. False (nothing
-  // made) without a current layer.
-  bool Create(QWidget* view, CLayerContainer* container, std::unique_ptr<Mobj> made, bool drawing = true);
+  // The object joins the current layer and is selected alone; the tool holds it and
+  // the drawing window is the view. False (nothing made) without a current layer.
+  bool Create(QWidget* view, CLayerContainer* container, std::unique_ptr<Mobj> made);
+  // The object is complete, or deleted; either way the drawing window is released.
   void Finish();
-  void Discard(CLayerContainer* container);
+  void Discard();
   // With an object: its next point, finishing it when it needs no more; false
   // without one.
   bool NextPoint(QPoint image, uint32_t flags);
