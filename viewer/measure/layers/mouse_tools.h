@@ -3,8 +3,8 @@
 // the object a shape tool builds). The image view hands them its mouse and key
 // input in client coordinates; they map it to the picture through the view's
 // container. This module holds the tool types as data, the tool interface, the
-// operations every tool shares and the selection tool; the shape tools fill their
-// slots when they come.
+// operations every tool shares and the selection tool; the shape tools and the
+// measure-object tool are shape_tools.h's.
 #pragma once
 
 #include <QPoint>
