@@ -239,6 +239,9 @@ constexpr ModelFacts Sensor4640First(ModelFacts f) {
   f.pacing = {.line_clock_hz = 58892900, .frame_length_high = 0x4000, .frame_length_low = 0x4100,
               .line_period = 0x4A00};
   f.trailer = {.length = 4};
+  return f;
+}
+
 // ---- The 8256 x 5616 sensor, chip id 0x492A ----
 
 // The sensor's own registers on bulk target 0x0120 (request 0x26 for single writes);
