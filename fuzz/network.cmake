@@ -15,3 +15,5 @@ ostrel_add_fuzz(gige_trailer_fuzz SOURCES gige_trailer_fuzz.cpp LIBS ostrel_netw
   CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/gige_trailer_fuzz)
 ostrel_add_fuzz(gige_driver_event_fuzz SOURCES gige_driver_event_fuzz.cpp LIBS ostrel_network
   CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/gige_driver_event_fuzz)
+ostrel_add_fuzz(gige_answer_fuzz SOURCES gige_answer_fuzz.cpp LIBS ostrel_network
+  CORPUS ${CMAKE_CURRENT_SOURCE_DIR}/corpus/gige_answer_fuzz)

@@ -84,7 +84,8 @@ int32_t ReadUart(const std::shared_ptr<GCam>& cam, const DiscoveryRecord& descri
   std::vector<uint8_t> answer;
   const int32_t hr = cam->get(kParaUartRead, {}, answer, 0xFFFF, 0);
   if (hr < 0) return hr;
-  std::memcpy(buffer, answer.data(), std::min<size_t>(wanted, answer.size()));
+  // An empty answer copies nothing (and has no data to copy from).
+  if (!answer.empty()) std::memcpy(buffer, answer.data(), std::min<size_t>(wanted, answer.size()));
   return int32_t(answer.size());
 }
 

@@ -114,6 +114,10 @@ TEST_F(IoLines, UartWritesGoInPiecesAndReadsCopyWhatFits) {
   read_answer_ = Bytes(40, 0x61);
   EXPECT_EQ(Run([&] { return ReadUart(cam_, uart_, small, 10); }), 40);
   for (uint8_t b : small) EXPECT_EQ(b, 0x61);
+  // An empty answer (found by fuzzing: a copy from no data) reads nothing.
+  read_answer_ = {};
+  EXPECT_EQ(Run([&] { return ReadUart(cam_, uart_, small, 10); }), 0);
+  EXPECT_EQ(small[0], 0x61);
 }
 
 }  // namespace
