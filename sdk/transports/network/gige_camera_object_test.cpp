@@ -194,6 +194,10 @@ TEST_F(GigeCameraObject, OpensStreamsWithTheTrailersValuesStopsAndClosesThroughT
   EXPECT_EQ(PutsOf(*camera_, 8232), (std::vector<int32_t>{0})) << "the trigger mode at the start";
   EXPECT_EQ(PutsOf(*camera_, 8309), (std::vector<int32_t>{0}));
   EXPECT_EQ(PutsOf(*camera_, 8), (std::vector<int32_t>{0})) << "the pause ends";
+  EXPECT_EQ(Ostrel_put_Option(h, 0x73, 50), 0);
+  EXPECT_TRUE(trace.Contains("put: wait percent = 50")) << "the running stream takes it";
+  EXPECT_EQ(Ostrel_get_Option(h, 0x1007, &value), 0) << "with a stream, its loss setting";
+  EXPECT_EQ(value, 0);
   ASSERT_EQ(Ostrel_Stop(h), 0);
   EXPECT_TRUE(WaitFor([&] { return stream_->Trace().stops == 1; }));
 
