@@ -27,3 +27,10 @@ if(TARGET kx_measure_layers)
   ostrel_add_bench(measurement_image_bench SOURCES measurement_image_bench.cpp LIBS kx_measure_layers kx_profile_qsettings xlate)
   target_compile_definitions(measurement_image_bench PRIVATE KX_XLATE_DIR="${PROJECT_SOURCE_DIR}/viewer/shell/data/xlate")
 endif()
+
+# The measurement sheet of a container next to std::to_chars into the same cells, and
+# its CSV form next to fwrite of the same bytes.
+if(TARGET kx_measure_sheet)
+  ostrel_add_bench(measurement_sheet_bench SOURCES measurement_sheet_bench.cpp LIBS kx_measure_sheet kx_profile_qsettings xlate)
+  target_compile_definitions(measurement_sheet_bench PRIVATE KX_XLATE_DIR="${PROJECT_SOURCE_DIR}/viewer/shell/data/xlate")
+endif()

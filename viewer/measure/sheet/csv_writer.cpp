@@ -16,28 +16,43 @@ bool Write(QIODevice& file, std::string_view bytes) { return Write(file, bytes.d
 
 bool NeedsQuotes(std::string_view text) { return text.find_first_of(",\"\r\n") != std::string_view::npos; }
 
-// The field's bytes, quoted when they must be.
-bool WriteQuoted(QIODevice& file, std::string_view text) {
-  if (!NeedsQuotes(text)) return Write(file, text);
-  std::string quoted;
-  quoted.reserve(text.size() + 8);
-  quoted += '"';
-  for (const char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
+// The field's bytes, quoted when they must be, appended to `out`.
+void AppendQuoted(std::string& out, std::string_view text) {
+  if (!NeedsQuotes(text)) {
+    out += text;
+    return;
   }
-  quoted += '"';
-  return Write(file, quoted);
+  out += '"';
+  for (const char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+void AppendField(std::string& out, bool asUtf8, const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  const std::string_view bytes(utf8.constData(), size_t(utf8.size()));
+  if (asUtf8) {
+    AppendQuoted(out, bytes);
+  } else {
+    // CP1252 keeps the ASCII quoting characters where they were.
+    AppendQuoted(out, win::Utf8ToCp1252(bytes));
+  }
+}
+
+bool WriteQuoted(QIODevice& file, std::string_view text) {
+  std::string out;
+  AppendQuoted(out, text);
+  return Write(file, out);
 }
 
 }  // namespace
 
 bool WriteCsvFieldW(QIODevice& file, bool asUtf8, const QString& text) {
-  const QByteArray utf8 = text.toUtf8();
-  const std::string_view bytes(utf8.constData(), size_t(utf8.size()));
-  if (asUtf8) return WriteQuoted(file, bytes);
-  // CP1252 keeps the ASCII quoting characters where they were.
-  return WriteQuoted(file, win::Utf8ToCp1252(bytes));
+  std::string out;
+  AppendField(out, asUtf8, text);
+  return Write(file, out);
 }
 
 bool WriteCsvField(QIODevice& file, std::string_view text) { return WriteQuoted(file, text); }
@@ -68,15 +83,21 @@ bool IsExportedColumn(const MeasureListLayout& table, size_t k, bool skip) {
 
 bool WriteCsvRows(QIODevice& file, const MeasureListLayout& table, std::span<const ObjectRow> rows, bool asUtf8,
                   bool skip) {
+  std::vector<size_t> exported;
+  for (size_t k = 0; k < ObjectRow::kCells; ++k) {
+    if (IsExportedColumn(table, k, skip)) exported.push_back(k);
+  }
+  // A line is made whole, then written at once.
+  std::string line;
   for (const ObjectRow& row : rows) {
-    bool first = true;
-    for (size_t k = 0; k < ObjectRow::kCells; ++k) {
-      if (!IsExportedColumn(table, k, skip)) continue;
-      if (!first && !Write(file, ",")) return false;
-      first = false;
-      if (!row.cells[k].isEmpty() && !WriteCsvFieldW(file, asUtf8, row.cells[k])) return false;
+    line.clear();
+    for (size_t i = 0; i < exported.size(); ++i) {
+      if (i > 0) line += ',';
+      const QString& cell = row.cells[exported[i]];
+      if (!cell.isEmpty()) AppendField(line, asUtf8, cell);
     }
-    if (!Write(file, "\r\n")) return false;
+    line += "\r\n";
+    if (!Write(file, line)) return false;
   }
   return true;
 }
