@@ -7,11 +7,13 @@
 #include <QMenu>
 #include <algorithm>
 
+#include "column_preset_commands.h"
 #include "combination.h"
 #include "layer.h"
 #include "layer_container.h"
 #include "layer_panes.h"
 #include "measurement_module.h"
+#include "message_box_sink.h"
 #include "mobj.h"
 #include "object_rows.h"
 #include "row_model.h"
@@ -178,6 +180,24 @@ CMeasureList::CMeasureList(LayerServices& services, QWidget* parent)
   horizontalHeader()->setMinimumSectionSize(kMinColumnWidth);
   connect(horizontalHeader(), &QHeaderView::customContextMenuRequested, this, &CMeasureList::OnHeaderContextMenu);
   connect(this, &QTableView::clicked, this, [this] { OnClick(); });
+  applyPreset = [this](int index) { ApplyPresetAt(index); };
+}
+
+bool CMeasureList::ApplyPresetAt(int index) {
+  if (services_.state == nullptr) return false;
+  MeasurementState& s = *services_.state;
+  const ColumnPresetList& list = s.presets.ColumnPresetList;
+  if (!list || index < 0 || size_t(index) >= list->size()) return false;
+  ColumnPreset copy = (*list)[size_t(index)];
+  if (!ValidateColumnPreset(copy, s.presets.CustomColumnList, 96)) {
+    ShowMessageBox(this, xlate_qstring("ids_inputv"), MessageIcon::Warning);
+    return false;
+  }
+  ApplyColumnPreset(copy, s.layout, s.presets.CustomColumnList);
+  model_.SetRowCount(0, true);
+  CreateColumns();
+  ResetRows();
+  return true;
 }
 
 CMeasureList::~CMeasureList() { SaveColumnWidths(); }

@@ -96,6 +96,9 @@ class CMeasureList final : public QTableView {
   // Selected rows (all without a selection) as text: cells by tabs, rows by CR LF.
   QString RowsText() const;
   bool CopyToClipboard();
+  // Applies preset `index` of the list: refused with "ids_inputv" when it breaks the
+  // rules; else the columns and rows are made again. False when nothing changed.
+  bool ApplyPresetAt(int index);
   // Deletes the objects of the selected rows; true when a row named an object.
   bool DeleteSelectedRows(bool shiftHeld);
   // The first selected row's object or combination becomes the selection.
