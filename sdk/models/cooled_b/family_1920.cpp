@@ -1,0 +1,148 @@
+#include "models/cooled_b/family_1920.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "models/cooled_b/cooled_b_model.h"
+#include "models/cooled_c/group_c_bodies.h"
+#include "models/frame/frame_math.h"
+#include "models/frame/roi_align.h"
+
+namespace ostrel::models::cooled_b {
+
+uint32_t LineLengthBase1920(const Link1920& link) {
+  if (!link.usb3) return link.deep ? 42160 : 21080;
+  if (link.cg_on) return 3162;
+  return link.mode == 0 && link.deep ? 3011 : 2108;
+}
+
+uint32_t LineLength1920(uint32_t base, uint32_t bandwidth) {
+  const uint32_t b = std::clamp<uint32_t>(bandwidth, 1, 100);
+  uint32_t l = uint32_t(std::min<uint64_t>(uint64_t(base) * 100 / b, 0xFFFE));
+  if (l & 1) ++l;
+  return l == 0 ? 2 : l;
+}
+
+uint32_t MinRows1920(uint8_t mode, bool cg_high) {
+  if (mode == 0) return cg_high ? 2556 : 1256;
+  if (mode == 1) return cg_high ? 1276 : 636;
+  return 636;
+}
+
+uint32_t SequencerMinRows1920(uint8_t mode) { return mode == 0 ? 1255 : 636; }
+
+uint32_t PreciseRows1920(uint32_t precise, uint32_t line_length) {
+  if (precise == 0 || line_length == 0) return 0;
+  // The precise value is in tenths of a frame per second: the clock counts ten times over.
+  constexpr double kTenClocks = 10.0 * kSensorClock1920;
+  const double l = line_length;
+  const double g = std::trunc(kTenClocks / precise / l - 30 / (l * 10000000.0 / kTenClocks) - 4);
+  if (g <= 0) return 0;
+  return g >= 0xFFFF ? 0xFFFF : uint32_t(g);
+}
+
+Exposure1920 Exposure1920Of(uint32_t time_us, uint32_t line_length, uint32_t precise, uint32_t min_rows) {
+  Exposure1920 e;
+  e.ticks = TicksOf(time_us, kIoClock1920);
+  const int64_t stretched = int64_t(line_length) + cooled_c::ExpoTimeToLines2(time_us, line_length, min_rows);
+  e.line = stretched < int64_t(line_length) ? line_length : uint32_t(std::min<int64_t>(stretched, 0xFFFFFFFE));
+  if (e.line & 1) ++e.line;
+  // A line length of 0 with no exposure leaves m at 0: no rows rather than a division by 0.
+  e.rows = e.line == 0 ? 0 : uint16_t(uint64_t(std::trunc(time_us / (e.line * 1000000.0 / kSensorClock1920))));
+  e.frame = std::min<uint32_t>(std::max({min_rows, PreciseRows1920(precise, line_length), uint32_t(e.rows)}), 0xFFFB);
+  e.vts = e.frame + 4;
+  e.frame_ticks = uint64_t(e.line) * e.vts * 27000000ull / kSensorClock1920;
+  e.shutter_ticks = uint32_t(std::trunc(4.0 * e.line * 27000000.0 / kSensorClock1920));
+  // The delay after the exposure; an exposure longer than the frame waits none, never the
+  // wrapped count of a negative difference.
+  e.delay = e.frame_ticks > e.ticks ? e.frame_ticks - e.ticks : 0;
+  return e;
+}
+
+namespace {
+uint32_t SensorLine(const Exposure1920& e) { return std::min<uint32_t>(e.line, 0x1FFFF) / 2; }
+HwList& Words48(HwList& l, std::array<uint16_t, 3> regs, uint64_t value) {
+  const TickWords w = SplitTicks(value, TickWidth::k48);
+  return l.Fpga(regs[0], w.top).Fpga(regs[1], w.high).Fpga(regs[2], w.low);
+}
+}  // namespace
+
+HwList ExposureList1920(const Exposure1920& e) {
+  const uint32_t half_line = SensorLine(e);
+  const uint32_t half_rows = e.rows / 2u;
+  HwList l(kTargetSensor60);
+  l.Sensor(0x320C, (half_line >> 8) & 0xFF).Sensor(0x320D, half_line & 0xFF);
+  l.Sensor(0x322E, (e.frame >> 8) & 0xFF).Sensor(0x322F, e.frame & 0xFF);
+  l.Sensor(0x3230, 0).Sensor(0x3231, 4);
+  l.Sensor(0x320E, (e.vts >> 8) & 0xFF).Sensor(0x320F, e.vts & 0xFF);
+  l.Sensor(0x3E00, (half_rows >> 12) & 0x0F).Sensor(0x3E01, (half_rows >> 4) & 0xFF).Sensor(0x3E02, (half_rows & 0x0F) << 4);
+  l.Sensor(0x0100, 1);
+  Words48(l, {0x0700, 0x0500, 0x0600}, e.frame_ticks);
+  FpgaWords32(l, 0xEC30, 0xEC31, e.shutter_ticks);
+  const TickWords ticks = SplitTicks(e.ticks, TickWidth::k32);
+  l.Fpga(0xEC06, ticks.high).Fpga(0xEC10, ticks.low);
+  return Words48(l, {0xEC24, 0xEC0C, 0xEC25}, e.delay);
+}
+
+HwList SequencerExpoList1920(uint16_t index, const Exposure1920& e) {
+  HwList l(kTargetSensor60);
+  l.Fpga(0xEC52, index).Fpga(0xEC62, SensorLine(e)).Fpga(0xEC63, e.frame).Fpga(0xEC64, 4).Fpga(0xEC67, e.vts);
+  l.Fpga(0xEC66, e.rows / 2u);
+  Words48(l, {0xEC65, 0xEC49, 0xEC4A}, e.frame_ticks);
+  return Words48(l, {0xEC44, 0xEC45, 0xEC46}, e.ticks);
+}
+
+GainCodes1920 GainCodesOf1920(uint32_t gain_percent) {
+  static constexpr std::array<uint8_t, 8> kCoarse{0x03, 0x07, 0x0F, 0x1F, 0x23, 0x27, 0x2F, 0x3F};
+  const uint32_t s = (uint32_t(GainFloor(gain_percent)) - 100) / 40;
+  return {kCoarse[std::min<uint32_t>(s / 63, 7)], uint8_t(s % 63 + 0x40)};
+}
+
+HwList GainList1920(uint32_t gain_percent) {
+  HwList l(kTargetSensor60);
+  l.Sensor(0x363E, 0x02).Sensor(0x3301, 0x20);
+  if (gain_percent < 1900)
+    l.Sensor(0x3633, gain_percent < 950 ? 0x33 : 0x43).Sensor(0x3622, 0xF0).Sensor(0x362C, 0xF2).Sensor(0x3638, 0x0C).Sensor(0x3630, 0xD0);
+  else
+    l.Sensor(0x3633, 0x55).Sensor(0x3622, 0x00).Sensor(0x362C, 0x02).Sensor(0x3638, 0x1D).Sensor(0x3630, 0xA0);
+  const GainCodes1920 c = GainCodesOf1920(gain_percent);
+  return l.Sensor(0x3E08, c.coarse).Sensor(0x3E09, c.fine);
+}
+
+HwList SequencerGainList1920(uint16_t index, uint32_t gain_percent) {
+  const GainCodes1920 c = GainCodesOf1920(gain_percent);
+  HwList l(kTargetSensor60);
+  return l.Fpga(0xEC52, index).Fpga(0xEC42, c.coarse).Fpga(0xEC43, c.fine);
+}
+
+uint16_t ConversionGainWord1920(bool colour, int32_t gain) {
+  if (colour) return gain != 0 ? 1 : 0;
+  return gain == 0 ? 0 : gain == 1 ? 1 : 2;
+}
+
+HwList WindowList1920(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+  HwList l(kTargetSensor60);
+  return l.Fpga(0x0800, w / 4).Fpga(0x0900, h).Fpga(0x0A00, x / 4).Fpga(0x0B00, y);
+}
+
+Ddr1920 Ddr1920Of(uint32_t w, uint32_t h, bool deep, bool realtime) {
+  // The same ring and transfer rows as the 3200 x 2200 later board's frame memory.
+  const cooled_c::DdrFrames3200 d = cooled_c::DdrFrames3200Of(w, h, deep, realtime);
+  Ddr1920 out{.frames = d.frames, .rows = HwList(kTargetSensor60)};
+  out.rows.Append(d.ring.triples()).Append(d.transfer.triples());
+  return out;
+}
+
+void ModeFrame1920(uint8_t mode, int32_t& width, int32_t& height) {
+  width = mode == 1 ? 960 : 1920;
+  height = mode == 1 ? 600 : 1200;
+}
+
+RoiRect AlignRoi1920(const RoiRect& rect, uint8_t mode) {
+  int32_t w = 0, h = 0;
+  ModeFrame1920(mode, w, h);
+  return AlignRegion(rect, {.column_step = 16, .row_step = 4, .min_width = 256, .min_height = 32}, w, h);
+}
+
+}  // namespace ostrel::models::cooled_b
