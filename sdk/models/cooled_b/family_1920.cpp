@@ -11,6 +11,43 @@
 
 namespace ostrel::models::cooled_b {
 
+namespace {
+
+// The four sensor tables. Known rows: the reset and stream stop, the pause of the tables
+// with the conversion gain off, the line and frame length defaults (half the base line
+// length, the fewest rows + 4) and the closing 0x5901. The clock set-up (0x36E9, 0x36F9)
+// and the analogue rows are sensor settings not known here: placeholder values, the
+// analogue ones at 0x4500 + k, kept clear of every register the driver itself writes
+// (stream, trigger, line and frame lengths, exposure, gain). Replace them with the sensor
+// maker's settings when a real camera is at hand; the simulator takes any value.
+struct Table1920 {
+  bool cg_on;
+  uint16_t half_line, vts;
+  uint8_t fillers;
+};
+constexpr Table1920 kTables1920[2][2] = {
+    {{false, 1054, 1260, 70}, {true, 1581, 2560, 61}},  // mode 0: gain off (80 rows), on (70)
+    {{false, 1054, 640, 65}, {true, 1581, 1280, 71}},   // mode 1: gain off (75 rows), on (80)
+};
+constexpr uint8_t Placeholder1920(uint16_t reg, uint8_t table) { return uint8_t((reg * 37u + 0x11u + table * 7u) & 0xFF); }
+
+}  // namespace
+
+HwList ModeTable1920(uint8_t mode, bool cg_on) {
+  const uint8_t m = mode == 0 ? 0 : 1;
+  const Table1920& t = kTables1920[m][cg_on ? 1 : 0];
+  const uint8_t id = uint8_t(m * 2 + (cg_on ? 1 : 0));
+  HwList l(kTargetSensor60);
+  l.Sensor(0x0103, 1);
+  if (!t.cg_on) l.Wait(5);
+  l.Sensor(0x0100, 0);
+  l.Sensor(0x36E9, Placeholder1920(0x36E9, id)).Sensor(0x36F9, Placeholder1920(0x36F9, id));
+  l.Sensor(0x320C, t.half_line >> 8).Sensor(0x320D, t.half_line & 0xFF);
+  l.Sensor(0x320E, t.vts >> 8).Sensor(0x320F, t.vts & 0xFF);
+  for (uint16_t k = 0; k < t.fillers; ++k) l.Sensor(uint16_t(0x4500 + k), Placeholder1920(uint16_t(0x4500 + k), id));
+  return l.Sensor(0x5901, Placeholder1920(0x5901, id));
+}
+
 uint32_t LineLengthBase1920(const Link1920& link) {
   if (!link.usb3) return link.deep ? 42160 : 21080;
   if (link.cg_on) return 3162;

@@ -20,6 +20,12 @@ inline constexpr uint16_t kTargetSensor60 = 0x0160;
 inline constexpr double kIoClock1920 = 27.0;  // I/O ticks per microsecond
 inline constexpr uint32_t kSensorClock1920 = 324000000;
 
+// The complete sensor table of a mode and conversion gain (on: 1 or 2): mode 0 70
+// triples on, 80 off; mode 1 (and any other) 80 on, 75 off. Each begins with the reset
+// 0x0103 = 1 and the stream stop 0x0100 = 0 (5 ms apart in the tables with the gain
+// off) and ends at 0x5901.
+HwList ModeTable1920(uint8_t mode, bool cg_on);
+
 // What the line length depends on: the link, conversion gain on (1 or 2), depth, mode.
 struct Link1920 {
   bool usb3 = true;

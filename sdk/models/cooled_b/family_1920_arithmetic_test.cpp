@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "models/cooled_b/family_1920.h"
 #include "models/frame/testing/hw_rows.h"
@@ -14,6 +15,49 @@ namespace {
 
 using ostrel::testing::Rows;
 using ostrel::testing::RowsOf;
+
+TEST(Sensor1920Arithmetic, ModeTablesByModeAndConversionGain) {
+  struct Case {
+    uint8_t mode;
+    bool cg_on;
+    size_t count;
+    uint16_t half_line, vts;
+  };
+  const Case cases[] = {{0, true, 70, 1581, 2560}, {0, false, 80, 1054, 1260}, {1, true, 80, 1581, 1280},
+                        {1, false, 75, 1054, 640},  {3, false, 75, 1054, 640}};
+  // Registers the driver writes outside the tables; a table row there would be overwritten
+  // or would fight the driver's own value.
+  const uint16_t driver_owned[] = {0x3222, 0x322E, 0x322F, 0x3230, 0x3231, 0x3E00, 0x3E01, 0x3E02, 0x3E08,
+                                   0x3E09, 0x363E, 0x3301, 0x3633, 0x3622, 0x362C, 0x3638, 0x3630};
+  for (const Case& c : cases) {
+    const HwList table = ModeTable1920(c.mode, c.cg_on);
+    const std::vector<HwTriple>& t = table.triples();
+    ASSERT_EQ(t.size(), c.count) << int(c.mode) << " " << c.cg_on;
+    EXPECT_EQ((Rows::value_type{t[0].reg, t[0].value}), (Rows::value_type{0x0103, 1}));
+    const size_t stop = c.cg_on ? 1 : 2;
+    if (!c.cg_on) {
+      EXPECT_EQ(t[1].target, kTargetWait);
+      EXPECT_EQ(t[1].value, 5);
+    }
+    EXPECT_EQ((Rows::value_type{t[stop].reg, t[stop].value}), (Rows::value_type{0x0100, 0}));
+    EXPECT_EQ(t.back().reg, 0x5901);
+    Rows lengths;
+    for (const HwTriple& r : t) {
+      if (r.target == kTargetWait) continue;
+      EXPECT_EQ(r.target, kTargetSensor60);
+      EXPECT_GE(r.reg, 0x0100);
+      EXPECT_LE(r.reg, 0x5901);
+      if (r.reg >= 0x320C && r.reg <= 0x320F) lengths.emplace_back(r.reg, r.value);
+      for (const uint16_t owned : driver_owned) EXPECT_NE(r.reg, owned) << int(c.mode) << " " << c.cg_on;
+      EXPECT_TRUE(r.reg != 0x0100 || &r == &t[stop]);  // the stream starts only by the driver
+    }
+    EXPECT_EQ(lengths, (Rows{{0x320C, uint16_t(c.half_line >> 8)},
+                             {0x320D, uint16_t(c.half_line & 0xFF)},
+                             {0x320E, uint16_t(c.vts >> 8)},
+                             {0x320F, uint16_t(c.vts & 0xFF)}}));
+  }
+  EXPECT_NE(RowsOf(ModeTable1920(0, true)), RowsOf(ModeTable1920(1, true)));
+}
 
 TEST(Sensor1920Arithmetic, LineLengthByLinkAndBandwidth) {
   struct Case {
