@@ -3,7 +3,9 @@
 // assembly, resends, each frame copied out into a frame buffer as the camera object
 // does), next to a plain UDP blaster between the same two addresses with the same
 // datagram sizes and receive buffer in the same run. Seeded loss rows show how
-// completely the resend road recovers. Outside a namespace it prints one skip line.
+// completely the resend road recovers, with the camera paced at half the blaster's
+// rate; a row through the whole camera object shows its frame rate. Outside a
+// namespace it prints one skip line.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <poll.h>
@@ -11,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -21,11 +24,18 @@
 #include <vector>
 
 #include "catalogue/model_pixel_format.h"
+#include "device/transport_roads.h"
 #include "netcamsim/private_network.h"
+#include "netcamsim/sim_camera.h"
 #include "netcamsim/sim_stream.h"
 #include "network/datagram.h"
 #include "network/geng.h"
 #include "network/gige_socket.h"
+#include "network/gmngr.h"
+#include "network/network_transport.h"
+#include "network/testing/loopback_adapter.h"
+#include "ostrel.h"
+#include "win/clock.h"
 #include "win/event.h"
 
 namespace {
@@ -123,6 +133,8 @@ StreamRequest Request() {
 
 // The engine's receive buffer, read back once, so the blaster's socket gets the same.
 int g_receive_buffer = 0;
+// The blaster's payload rate at 1408 bytes, which paces the loss rows' camera.
+double g_blaster_1408 = 0;
 
 void BM_Ours(benchmark::State& state, int payload_bytes) {
   const uint32_t payload = uint32_t(payload_bytes);
@@ -151,6 +163,14 @@ void BM_Loss(benchmark::State& state, int tenths) {
   netcamsim::SimStream camera(kCamera, Profile());
   camera.SetWindow(2);
   camera.SetFaults({.seed = 11, .first_loss = loss, .resend_loss = loss});
+  // Half the blaster's rate, as a frame period in whole milliseconds (rounded up, so
+  // never faster than half).
+  uint32_t period_ms = 0;
+  if (g_blaster_1408 > 0) {
+    const double ms = double(kFrameBytes) / (g_blaster_1408 * 0.5) * 1000.0;
+    period_ms = uint32_t(ms) + (ms > double(uint32_t(ms)) ? 1 : 0);
+    camera.SetFramePeriod(period_ms);
+  }
   FrameSink sink;
   auto engine = MakeGEng(Endpoint(1408), Request(), sink);
   engine->SetCountLost(true);
@@ -171,7 +191,75 @@ void BM_Loss(benchmark::State& state, int tenths) {
   state.counters["resends_per_frame"] = t.frames_sent ? double(t.resends_served) / t.frames_sent : 0;
   state.counters["lost_ratio"] = s.recv ? double(s.lost) / double(s.recv) : 0;
   state.counters["kernel_drops"] = double(KernelDrops() - drops_before);
+  state.counters["frame_period_ms"] = double(period_ms);
   state.SetBytesProcessed(int64_t(sink.complete() * kFrameBytes));
+}
+
+// The same stream through the whole camera object as a program calls it: the manager
+// lists the simulated camera, '~' opens it, push mode hands every frame to the
+// program's callback.
+struct PushFrames {
+  std::atomic<uint64_t> count{0};
+  win::Event arrived{false, false};
+  static void Callback(const void* data, const FrameInfo* info, int snap, void* ctx) {
+    auto* self = static_cast<PushFrames*>(ctx);
+    if (data == nullptr || info == nullptr || snap != 0) return;
+    self->count.fetch_add(1);
+    self->arrived.Set();
+  }
+  bool WaitAfter(uint64_t n) {
+    while (count.load() <= n) {
+      if (arrived.Wait(5000) != 0) return false;
+    }
+    return true;
+  }
+};
+
+void BM_CameraObject(benchmark::State& state) {
+  netcamsim::DescriptionProfile profile = Profile();
+  profile.sid.text = "bench1";
+  netcamsim::SimCamera control(kCamera, profile);
+  netcamsim::SimStream camera(kCamera, profile);
+  if (control.error() != 0 || camera.error() != 0) {
+    state.SkipWithError("no simulated camera");
+    return;
+  }
+  static bool enabled = false;
+  if (!enabled) {
+    (void)SetAdapterProviderForTesting([] { return testing::LoopbackAdapter(); });
+    RegisterGigeTransport();
+    if (DllGigeEnable(nullptr, nullptr) != 0) {
+      state.SkipWithError("no manager");
+      return;
+    }
+    enabled = true;
+  }
+  const uint32_t since = win::TickCount();
+  while (GigeManager()->CameraCount() == 0 && win::TickCount() - since < 10000) win::SleepMs(10);
+  HOstrel h = Ostrel_Open("~bench1");
+  if (h == nullptr) {
+    state.SkipWithError("the camera did not open");
+    return;
+  }
+  PushFrames frames;
+  if (Ostrel_StartPushModeV4(h, &PushFrames::Callback, &frames, nullptr, nullptr) != 0 || !frames.WaitAfter(0)) {
+    state.SkipWithError("no stream");
+    Ostrel_Close(h);
+    return;
+  }
+  const uint64_t first = frames.count.load();
+  for (auto _ : state) {
+    if (!frames.WaitAfter(frames.count.load())) {
+      state.SkipWithError("stream stalled");
+      break;
+    }
+  }
+  const uint64_t delivered = frames.count.load() - first;
+  (void)Ostrel_Stop(h);
+  Ostrel_Close(h);
+  state.SetItemsProcessed(int64_t(delivered));
+  state.SetBytesProcessed(int64_t(delivered * kFrameBytes));
+  state.counters["frames_per_second"] = benchmark::Counter(double(delivered), benchmark::Counter::kIsRate);
 }
 
 // One sender thread with batched sendmmsg from the camera's address, one receiver
@@ -215,6 +303,7 @@ void BM_UdpBlaster(benchmark::State& state, int payload_bytes) {
     msgs[i].msg_hdr.msg_iovlen = 1;
   }
   const uint64_t start = received.load();
+  const auto began = std::chrono::steady_clock::now();
   for (auto _ : state) {
     size_t sent = 0;
     while (sent < per_frame) {
@@ -231,6 +320,8 @@ void BM_UdpBlaster(benchmark::State& state, int payload_bytes) {
   receiver.join();
   state.SetBytesProcessed(int64_t(received.load() - start));
   state.counters["receive_buffer"] = double(size);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  if (payload == 1408 && seconds > 0) g_blaster_1408 = double(received.load() - start) / seconds;
   ::close(rx);
   ::close(tx);
 }
@@ -258,8 +349,13 @@ int main(int argc, char** argv) {
         ->Iterations(2000)
         ->UseRealTime();
   }
+  // Whole camera object, frames per second; run once (the manager starts once).
+  benchmark::RegisterBenchmark("NetStream/Loopback/1408/CameraObject", BM_CameraObject)
+      ->Iterations(600)
+      ->UseRealTime();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  FinishTransports();
   return 0;
 }
