@@ -217,5 +217,55 @@ TEST_F(DevicePart, PacketFramesAreCheckedCopiedAndReadForTheirTrailer) {
   EXPECT_EQ(buffers.delivered.size() + buffers.refused.size(), before);
 }
 
+// Level-2 driver reports name the camera object's own buffers: only a buffer it holds
+// free becomes a frame; a report of one it already handed on, or of a buffer it never
+// had, would queue a buffer twice or write foreign memory, and is dropped.
+TEST_F(DevicePart, DriverFramesComeOnlyFromBuffersTheCameraObjectHoldsFree) {
+  Buffers buffers(2);
+  part_->m_pixel_format = 0;
+  EXPECT_EQ(part_->OpenCam(buffers.supplier(), buffers.receiver()), int32_t(0x800700AAu));
+  FrontBuffer* own = buffers.store.TakeFree();
+  ASSERT_NE(own, nullptr);
+  buffers.store.Return(own);
+  PacketFrame frame(16, 4096, 41, 0);
+  auto fill = [&frame](FrontBuffer* b) { std::memcpy(b->data, frame.bytes.data(), frame.bytes.size()); };
+  const uint32_t length = uint32_t(frame.bytes.size());
+
+  fill(own);
+  part_->OnDriverFrame(own, length);
+  ASSERT_EQ(buffers.delivered.size(), 1u);
+  EXPECT_EQ(buffers.delivered[0], own);
+  EXPECT_EQ(own->info.seq, 41u);
+
+  FrontBufferStore foreign(1, 0);
+  foreign.Init(1, 4096, {});
+  FrontBuffer* stray = foreign.TakeFree();
+  ASSERT_NE(stray, nullptr);
+  fill(stray);
+  struct Report {
+    const char* what;
+    FrontBuffer* buffer;
+  } dropped[] = {{"the buffer the camera object has handed on", own}, {"a buffer it never had", stray}};
+  for (const Report& r : dropped) {
+    TraceCapture trace;
+    g_private_flag = kFlagLevelNormal;
+    part_->OnDriverFrame(r.buffer, length);
+    EXPECT_EQ(buffers.delivered.size(), 1u) << r.what;
+    EXPECT_TRUE(buffers.refused.empty()) << r.what;
+    EXPECT_TRUE(trace.Contains("onframe: buffer not free")) << r.what;
+  }
+  FrontBuffer* other = buffers.store.TakeFree();
+  EXPECT_NE(other, nullptr) << "the other buffer is still free";
+  EXPECT_NE(other, own);
+  buffers.store.Return(other);
+
+  // Back with the camera object, the same buffer is taken again.
+  buffers.store.Return(own);
+  fill(own);
+  part_->OnDriverFrame(own, length);
+  EXPECT_EQ(buffers.delivered.size(), 2u);
+  foreign.Return(stray);
+}
+
 }  // namespace
 }  // namespace ostrel
