@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "catalogue/trace_capture.h"
 #include "network/testing/device_part_harness.h"
 
 namespace ostrel {
@@ -319,6 +320,39 @@ TEST_F(Settings, FrameRateBoundsComeFromTheDescription) {
   Build(Description());
   EXPECT_EQ(part_->GetMaxFrameRate(), 0u) << "zero timing words: the defaults";
   EXPECT_EQ(part_->GetMinFrameRate(), 1u);
+}
+
+// The start packet's room holds 185 extra regions, and a camera may hold fewer (the
+// first multi-ROI word). A longer list fails the start with E_INVALIDARG before any
+// socket or thread, and the next start answers the stored result.
+TEST_F(Settings, ARegionListLongerThanThePacketOrTheCameraHoldsFailsTheStart) {
+  struct Case {
+    const char* name;
+    std::vector<uint16_t> multiroi;
+    size_t regions;
+  } cases[] = {
+      {"186 regions, no bound of the camera's", {}, 186},
+      {"9 regions on a camera of 8", {8, 2, 2, 2, 2}, 9},
+  };
+  FrontBuffer buffers[2] = {};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DiscoveryRecord d = Description();
+    d.multiroi = c.multiroi;
+    Build(d);
+    part_->m_roi_list.assign(c.regions, RoiRect{0, 0, 8, 8});
+    const size_t sent = AllSent('P').size() + AllSent('G').size();
+    TraceCapture trace;
+    g_private_flag = kFlagLevelNormal;
+    EXPECT_EQ(part_->EnableAcquisition(buffers, 2), E_INVALIDARG);
+    EXPECT_TRUE(trace.Contains("startpkt: too many regions, n = " + std::to_string(c.regions)));
+    ASSERT_NE(cam_->engine(), nullptr);
+    EXPECT_EQ(cam_->engine()->eloop(), GEng::kStop) << "no receive thread";
+    part_->m_roi_list.clear();
+    EXPECT_EQ(part_->EnableAcquisition(buffers, 2), E_INVALIDARG) << "the stored result";
+    EXPECT_EQ(AllSent('P').size() + AllSent('G').size(), sent) << "nothing went to the camera";
+    EXPECT_EQ(part_->EnableAcquisition(nullptr, 0), 0) << "the stop drops the failed stream";
+  }
 }
 
 }  // namespace
