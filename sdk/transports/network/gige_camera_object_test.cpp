@@ -194,8 +194,13 @@ TEST_F(GigeCameraObject, OpensStreamsWithTheTrailersValuesStopsAndClosesThroughT
   EXPECT_EQ(PutsOf(*camera_, 8232), (std::vector<int32_t>{0})) << "the trigger mode at the start";
   EXPECT_EQ(PutsOf(*camera_, 8309), (std::vector<int32_t>{0}));
   EXPECT_EQ(PutsOf(*camera_, 8), (std::vector<int32_t>{0})) << "the pause ends";
+  // The running stream takes the value as given, even past 100.
   EXPECT_EQ(Ostrel_put_Option(h, 0x73, 50), 0);
   EXPECT_TRUE(trace.Contains("put: wait percent = 50")) << "the running stream takes it";
+  // By name the value is the size word, unchecked by the camera object.
+  const uint32_t unused = 0;
+  EXPECT_EQ(DllWritePtr(h, "gvspwaitpercent", 150, &unused), 0);
+  EXPECT_TRUE(trace.Contains("put: wait percent = 150"));
   EXPECT_EQ(Ostrel_get_Option(h, 0x1007, &value), 0) << "with a stream, its loss setting";
   EXPECT_EQ(value, 0);
   ASSERT_EQ(Ostrel_Stop(h), 0);
@@ -240,6 +245,18 @@ TEST_F(GigeCameraObject, OpensStreamsWithTheTrailersValuesStopsAndClosesThroughT
   std::memcpy(&saved_total, stat + 16, 4);
   EXPECT_EQ(saved_recv, recv);
   EXPECT_EQ(saved_total, total);
+
+  // The next start replaces an override outside 0 to 100 by the library option.
+  {
+    TraceCapture restart;
+    g_private_flag = kFlagLevelNormal;
+    Frames more;
+    ASSERT_EQ(Ostrel_StartPushModeV4(h, &Frames::Callback, &more, nullptr, nullptr), 0);
+    EXPECT_TRUE(restart.Contains("wait percent = 100")) << restart.First("GEng");
+    EXPECT_FALSE(restart.Contains("wait percent = 150"));
+    EXPECT_TRUE(more.Wait(2));
+    ASSERT_EQ(Ostrel_Stop(h), 0);
+  }
 
   Ostrel_Close(h);
   EXPECT_EQ(camera_->session(), 0) << "the close ends the session";
