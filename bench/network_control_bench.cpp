@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "catalogue/model_table.h"
+#include "network_topology.h"
 #include "netcamsim/links.h"
 #include "netcamsim/private_network.h"
 #include "netcamsim/sim_camera.h"
@@ -32,45 +33,17 @@ using namespace ostrel;
 
 std::vector<SystemAdapter> Loopback() { return testing::LoopbackAdapter(); }
 
-// Where the camera sits: on loopback (127.0.0.2) or across a veth pair in a camera
-// namespace (169.254.77.2), the host end at 127.0.0.1 or 169.254.77.1.
-class Topology {
+// The manager finds the loopback camera through `lo` presented as an adapter.
+class Topology : public netbench::Topology {
  public:
-  explicit Topology(bool veth) : veth_(veth) {
-    if (!veth_) {
-      SetAdapterProviderForTesting(Loopback);
-      return;
-    }
-    cameras_ = std::make_unique<netcamsim::CameraNamespace>();
-    if (cameras_->error() != 0) {
-      problem_ = "no second namespace";
-      return;
-    }
-    pair_ = std::make_unique<netcamsim::VethPair>(*cameras_, netcamsim::VethPair::Ends{});
-    if (pair_->error() != 0) problem_ = "no veth pair";
+  explicit Topology(bool veth) : netbench::Topology(veth) {
+    if (!veth) SetAdapterProviderForTesting(Loopback);
   }
   ~Topology() {
-    pair_.reset();
-    cameras_.reset();
-    if (!veth_) SetAdapterProviderForTesting(nullptr);
+    if (!veth()) SetAdapterProviderForTesting(nullptr);
   }
-  const char* problem() const { return problem_; }
-  uint32_t host() const { return veth_ ? 0xA9FE4D01u : 0x7F000001u; }
-  uint32_t camera() const { return veth_ ? 0xA9FE4D02u : 0x7F000002u; }
-  // Runs `fn` where the camera lives (threads it starts stay there).
-  void AtCamera(const std::function<void()>& fn) const {
-    if (veth_) {
-      cameras_->Run(fn);
-    } else {
-      fn();
-    }
-  }
-
- private:
-  bool veth_;
-  const char* problem_ = nullptr;
-  std::unique_ptr<netcamsim::CameraNamespace> cameras_;
-  std::unique_ptr<netcamsim::VethPair> pair_;
+  Topology(const Topology&) = delete;
+  Topology& operator=(const Topology&) = delete;
 };
 
 void BM_WaitedPutToTheSimulatedCamera(benchmark::State& state) {

@@ -4,8 +4,9 @@
 // does), next to a plain UDP blaster between the same two addresses with the same
 // datagram sizes and receive buffer in the same run. Seeded loss rows show how
 // completely the resend road recovers, with the camera paced at half the blaster's
-// rate; a row through the whole camera object shows its frame rate. Outside a
-// namespace it prints one skip line.
+// rate; a row through the whole camera object shows its frame rate. Ours and the
+// blaster run again across a veth pair at MTU 1500 and 9000 where the kernel offers
+// one. Outside a namespace it prints one skip line.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <poll.h>
@@ -26,6 +27,7 @@
 #include "catalogue/model_pixel_format.h"
 #include "device/transport_roads.h"
 #include "netcamsim/private_network.h"
+#include "network_topology.h"
 #include "netcamsim/sim_camera.h"
 #include "netcamsim/sim_stream.h"
 #include "network/datagram.h"
@@ -107,12 +109,19 @@ netcamsim::DescriptionProfile Profile() {
   return p;
 }
 
-StreamEndpoint Endpoint(uint32_t payload) {
+std::string Dotted(uint32_t host_order_ip) {
+  in_addr a{htonl(host_order_ip)};
+  char text[INET_ADDRSTRLEN] = {};
+  ::inet_ntop(AF_INET, &a, text, sizeof text);
+  return text;
+}
+
+StreamEndpoint Endpoint(uint32_t payload, uint32_t camera = kCamera, uint32_t host = kHost) {
   StreamEndpoint e;
   e.sid = "bench";
-  e.camera_ip = "127.0.0.2";
+  e.camera_ip = Dotted(camera);
   e.stream_port = kStreamPort;
-  e.local = MakeAddress(kHost, 0);
+  e.local = MakeAddress(host, 0);
   e.session = 3;
   e.header_bytes = 16;
   e.payload_bytes = payload;
@@ -136,12 +145,19 @@ int g_receive_buffer = 0;
 // The blaster's payload rate at 1408 bytes, which paces the loss rows' camera.
 double g_blaster_1408 = 0;
 
-void BM_Ours(benchmark::State& state, int payload_bytes) {
+// A link: 0 for loopback, else a veth pair of that MTU.
+void BM_Ours(benchmark::State& state, int payload_bytes, int link) {
   const uint32_t payload = uint32_t(payload_bytes);
-  netcamsim::SimStream camera(kCamera, Profile());
-  camera.SetWindow(3);
+  const netbench::Topology topology(link != 0, uint32_t(link));
+  if (topology.problem() != nullptr) {
+    state.SkipWithError(topology.problem());
+    return;
+  }
+  std::unique_ptr<netcamsim::SimStream> camera;
+  topology.AtCamera([&] { camera = std::make_unique<netcamsim::SimStream>(topology.camera(), Profile()); });
+  camera->SetWindow(3);
   FrameSink sink;
-  auto engine = MakeGEng(Endpoint(payload), Request(), sink);
+  auto engine = MakeGEng(Endpoint(payload, topology.camera(), topology.host()), Request(), sink);
   if (engine->start_result() != 0 || !sink.WaitFrame(0)) {
     state.SkipWithError("no stream");
     return;
@@ -264,11 +280,17 @@ void BM_CameraObject(benchmark::State& state) {
 
 // One sender thread with batched sendmmsg from the camera's address, one receiver
 // draining a non-blocking socket with recv and poll, counting payload bytes.
-void BM_UdpBlaster(benchmark::State& state, int payload_bytes) {
+void BM_UdpBlaster(benchmark::State& state, int payload_bytes, int link) {
   const uint32_t payload = uint32_t(payload_bytes);
   const size_t datagram = payload + 16;
-  const int rx = socknew(MakeAddress(kHost, 0), false);
-  const int tx = socknew(MakeAddress(kCamera, 0), false);
+  const netbench::Topology topology(link != 0, uint32_t(link));
+  if (topology.problem() != nullptr) {
+    state.SkipWithError(topology.problem());
+    return;
+  }
+  const int rx = socknew(MakeAddress(topology.host(), 0), false);
+  int tx = -1;
+  topology.AtCamera([&] { tx = socknew(MakeAddress(topology.camera(), 0), false); });
   const int size = g_receive_buffer > 0 ? g_receive_buffer : (16 << 20);
   (void)::setsockopt(rx, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size);
   sockaddr_in to{};
@@ -321,7 +343,7 @@ void BM_UdpBlaster(benchmark::State& state, int payload_bytes) {
   state.SetBytesProcessed(int64_t(received.load() - start));
   state.counters["receive_buffer"] = double(size);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-  if (payload == 1408 && seconds > 0) g_blaster_1408 = double(received.load() - start) / seconds;
+  if (link == 0 && payload == 1408 && seconds > 0) g_blaster_1408 = double(received.load() - start) / seconds;
   ::close(rx);
   ::close(tx);
 }
@@ -340,14 +362,24 @@ int main(int argc, char** argv) {
   // Ours first: its socket's receive buffer is what the blaster's gets.
   for (const int payload : {1408, 8000}) {
     const std::string row = "NetStream/Loopback/" + std::to_string(payload);
-    benchmark::RegisterBenchmark((row + "/Ours").c_str(), BM_Ours, payload)->UseRealTime()->MinTime(1.0);
-    benchmark::RegisterBenchmark((row + "/UdpBlaster").c_str(), BM_UdpBlaster, payload)->UseRealTime()->MinTime(1.0);
+    benchmark::RegisterBenchmark((row + "/Ours").c_str(), BM_Ours, payload, 0)->UseRealTime()->MinTime(1.0);
+    benchmark::RegisterBenchmark((row + "/UdpBlaster").c_str(), BM_UdpBlaster, payload, 0)
+        ->UseRealTime()
+        ->MinTime(1.0);
   }
   // Loss in tenths of a percent, at least 2000 frames each.
   for (const auto& [name, tenths] : {std::pair{"Loss1pct", 10}, {"Loss0.1pct", 1}, {"Loss5pct", 50}}) {
     benchmark::RegisterBenchmark((std::string("NetStream/Loopback/1408/") + name).c_str(), BM_Loss, tenths)
         ->Iterations(2000)
         ->UseRealTime();
+  }
+  // Across a veth pair: payload 1408 at MTU 1500, 8000 at MTU 9000.
+  for (const auto& [payload, mtu] : {std::pair{1408, 1500}, {8000, 9000}}) {
+    const std::string row = "NetStream/Veth" + std::to_string(mtu) + "/" + std::to_string(payload);
+    benchmark::RegisterBenchmark((row + "/Ours").c_str(), BM_Ours, payload, mtu)->UseRealTime()->MinTime(1.0);
+    benchmark::RegisterBenchmark((row + "/UdpBlaster").c_str(), BM_UdpBlaster, payload, mtu)
+        ->UseRealTime()
+        ->MinTime(1.0);
   }
   // Whole camera object, frames per second; run once (the manager starts once).
   benchmark::RegisterBenchmark("NetStream/Loopback/1408/CameraObject", BM_CameraObject)
