@@ -291,6 +291,19 @@ constexpr ModelFacts Sensor3840LaterNoIo(ModelFacts f) {
   return f;
 }
 
+// The 720 x 540 sensor (chip id 0x287A) on the first board without the I/O lines: the
+// later board's identity, window and frame count; frame length 0xAE00 / 0xAC00 in lines
+// of 0xAA00 clocks of 50 MHz, time stamps at 74.25 MHz; the cooler switch 0x4000, target
+// 0x4600, fan 0xD200, thermometer 0x8800, no heater.
+constexpr ModelFacts Sensor720FirstNoIo(ModelFacts f) {
+  f = LaterBoard(f, 0x287A, 0x0100, 720, 540);
+  f.pacing = {.line_clock_hz = 50000000, .frame_length_high = 0xAE00, .frame_length_low = 0xAC00,
+              .line_period = 0xAA00};
+  f.trailer = Trailer68(74250000);
+  f.sensor = &FirstGenerationCooler<0x4000, 0x4600, 0xD200, kNoRegister, 0x8800>::profile;
+  return f;
+}
+
 constexpr ModelFacts kRows[] = {
     Sensor1600First({.key = "M147B", .pid = 0x147B, .twin_pid = 0x147C}),
     Sensor1600First({.key = "M147D", .pid = 0x147D, .twin_pid = 0x147E}),
@@ -334,6 +347,7 @@ constexpr ModelFacts kRows[] = {
     Sensor8256LaterNoIo({.key = "M12AB", .pid = 0x12AB, .twin_pid = 0x12AC}),
     Sensor3840LaterIo({.key = "M1449", .pid = 0x1449, .twin_pid = 0x144A}),
     Sensor3840LaterNoIo({.key = "M12F6", .pid = 0x12F6, .twin_pid = 0x12F7}),
+    Sensor720FirstNoIo({.key = "M1365", .pid = 0x1365, .twin_pid = 0x1366}),
 };
 
 }  // namespace
