@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/sensor/isp_denoise.h"
+#include "base/sensor/sensor_cooler.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
 #include "models/cooled_a/cooled_model.h"
@@ -221,11 +222,16 @@ HRESULT CTb720::InitSensor() {
   return S_OK;
 }
 
-// The stop switches the cooler off with the fan; nothing is reported.
+// The stop switches the cooler and the fan off; nothing is reported, a refused write
+// ends it.
 void CTb720::ShutdownCamera() {
-  if (FAILED(WriteRegister(this, kFrames720, 0))) return;
+  (void)WriteRegister(this, kFrames720, 0);
   win::SleepMs(20);
-  (void)SetFanSpeed(0);
+  if (FAILED(SetFpgaReg(Port(), m_cooler_mode, 0, board().set.s))) return;
+  win::SleepMs(20);
+  if (FAILED(WriteRegister(this, 0xE000, 0))) return;
+  win::SleepMs(20);
+  (void)WriteRegister(this, 0xF000, 0);
 }
 
 // ---- Window, ring, speed, depth -----------------------------------------------------------
