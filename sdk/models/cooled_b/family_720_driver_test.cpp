@@ -176,6 +176,31 @@ TEST_P(Family720DriverTest, FrameCountTrigger) {
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
+// A start whose write is refused ends there with the camera's failure: the writes after
+// it, which the camera would take again, are never sent, so the stream is never enabled
+// and the frames never released.
+TEST_P(Family720DriverTest, ARefusedStartWriteEndsTheStart) {
+  CTb720& d = OpenRecord();
+  d.m_pixel_format = 0;
+  // The depth, the standby, the first and the last clock row.
+  for (const uint32_t after : {0u, 1u, 2u, 5u}) {
+    SCOPED_TRACE(::testing::Message() << "refused after " << after << " requests");
+    const size_t mark = cam->trace().Mark();
+    camsim::Faults faults;
+    faults.stall_after = after;
+    faults.stall_next = 1;
+    cam->SetFaults(faults);
+    EXPECT_TRUE(FAILED(d.InitSensor()));
+    cam->SetFaults({});
+    EXPECT_TRUE(ValuesOf(mark, 0xEE00).empty());
+    EXPECT_TRUE(ValuesOf(mark, 0x0A00).empty());
+    EXPECT_TRUE(ValuesOf(mark, 0xA200).empty());  // not even the window
+  }
+  const size_t mark = cam->trace().Mark();
+  ASSERT_EQ(d.InitSensor(), S_OK);
+  EXPECT_EQ(ValuesOf(mark, 0xEE00), Values{1});
+}
+
 TEST_P(Family720DriverTest, CoolerFanAndThermometer) {
   CTb720& d = OpenRecord();
   ExpectTheCoolerReachesItsTarget(d, 0x4600);
