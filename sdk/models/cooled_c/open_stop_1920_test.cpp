@@ -25,6 +25,8 @@ using camsim::OpKind;
 using camsim::ResponderKind;
 using camsim::Space;
 
+constexpr uint8_t kFirmwareByte = 56;
+
 struct Open1920Test : CUsbSimTest {
   // The 0x2110 camera (version word 0x0421 at 0xFE00) answering `responders` first.
   camsim::SimCamera& Plug(std::span<const camsim::Responder> responders = {}) {
@@ -33,6 +35,7 @@ struct Open1920Test : CUsbSimTest {
     answers.insert(answers.end(), profile.responders.begin(), profile.responders.end());
     profile.responders = answers;
     profile.ready_delay_ms = 0;  // the time is the poll's
+    profile.feature_level = kFirmwareByte;
     return sim.Plug(profile);
   }
   std::vector<uint64_t> ReadTimes(camsim::SimCamera& cam, uint32_t reg) const {
@@ -88,6 +91,7 @@ TEST_F(Open1920Test, MatchReadsTheFirmwareByteAndTheVersionWord) {
     EXPECT_EQ(RevisionRequests(cam), 1u);
     EXPECT_FALSE(ReadTimes(cam, 0xFE00).empty());
     EXPECT_EQ(out.version, 0x0421u);
+    EXPECT_EQ(out.revision, kFirmwareByte);
     EXPECT_TRUE(cam.trace().Since(0, OpKind::kRegisterWrite).empty());  // the open writes nothing
   }
 }
@@ -125,6 +129,18 @@ TEST_F(Open1920Test, ThePrivateFlagTakesAnyAnswer) {
   EXPECT_EQ(OpenUsb1920(*usb, out), S_OK);
   EXPECT_EQ(ReadTimes(cam, 0xFF00).size(), 2u);
   EXPECT_EQ(out.version, 0x0421u);
+}
+
+TEST_F(Open1920Test, ARefusedFirmwareByteDoesNotFailTheOpen) {
+  camsim::SimCamera& cam = Plug();
+  camsim::Faults faults;
+  faults.stall_request = 0x10;
+  cam.SetFaults(faults);
+  auto usb = Make(sim.Path(cam));
+  OpenOutcome out;
+  EXPECT_EQ(OpenUsb1920(*usb, out), S_OK);  // the version read answers the open
+  EXPECT_EQ(out.version, 0x0421u);
+  EXPECT_EQ(out.revision, 0u);
 }
 
 TEST_F(Open1920Test, StopHoldsTheSensorStreamAndAnswersARefusal) {
