@@ -99,6 +99,10 @@ bool WriteRawStill(const std::string& path, std::span<const uint8_t> frame, cons
   }
 }
 
+bool WriteRawPicture(const std::string& path, const Dib& frame, const ImageInfo& info, const RawSaveOptions& options) {
+  return frame && WriteRawStill(path, {frame.data(), frame.size()}, info, options);
+}
+
 bool IsDngPath(const std::string& path) {
   if (path.size() < 4) return false;
   std::string ext = path.substr(path.size() - 4);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "imaging/capture_info.h"
+#include "imaging/dib.h"
 #include "imaging/raw_save_options.h"
 #include "rastio/image_info.h"
 
@@ -21,6 +22,10 @@ namespace kestrix {
 // failure, a frame whose bytes do not hold the samples its header claims included.
 bool WriteRawStill(const std::string& path, std::span<const uint8_t> frame, const ImageInfo& info,
                    const RawSaveOptions& options);
+
+// The same for a raw picture held in a `Dib` (header and samples in one block), as
+// an image view keeps it.
+bool WriteRawPicture(const std::string& path, const Dib& frame, const ImageInfo& info, const RawSaveOptions& options);
 
 // Writes a DNG file of a raw frame with its metadata (the program's image writer);
 // true when written.

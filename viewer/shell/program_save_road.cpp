@@ -10,6 +10,7 @@
 #include "imaging/raw_dlg.h"
 #include "rastio/rastio.h"
 #include "capture/capture_fits.h"
+#include "capture/raw_still_writer.h"
 #include "imaging/fits_files.h"
 #include "message_box_sink.h"
 #include "profile_store.h"
@@ -43,6 +44,7 @@ SaveDibRoad ProgramSaveDibRoad(Edition edition, ProfileStore& profile, const Met
     if (bayer) return SaveFitsBayer(path, picture.header(), options, &m);
     return int(SaveFitsImage(path, picture, options, capture.monoFlag != 0, &m));
   };
+  road.saveRaw = WriteRawPicture;
   road.reminder = [settings, owner](uint32_t size) { return CSftDlg(size, *settings, owner).exec(); };
   road.warn = [owner](const std::string& text) {
     ShowMessageBox(owner, QString::fromStdString(text), MessageIcon::Warning);
@@ -112,6 +114,7 @@ ViewSaveRoad ProgramViewSaveRoad(Edition edition, ProfileStore& profile, const M
   ViewSaveRoad road;
   road.quick = ProgramStillQuickSave(edition, profile, metadata, product, namer, nullptr, owner, nullptr);
   road.quick.saved = nullptr;
+  if (rawLayout != nullptr) road.quick.road.raw = *rawLayout;
   road.captureWithMeasurement = profile.GetProfileInt("Settings", "CaptureWithMeasurement", 1);
   if (recent != nullptr) road.recent = [recent](const std::string& path) { recent->Add(path); };
   SaveAsDialogRoad& saveAs = road.saveAs;

@@ -64,6 +64,16 @@ int SaveFits(const std::string& path, const Dib& picture, const ImageInfo* info,
   return kSaveFailed;
 }
 
+// A raw picture under a name other than ".dng" (standard edition): the samples in the
+// program's raw file, with the road's layout and the record's exposure and gain.
+int SaveRaw(const std::string& path, const Dib& picture, const ImageInfo* info, SaveDibFlags flags,
+            const SaveDibRoad& road) {
+  const ImageInfo none{};
+  if (road.saveRaw && road.saveRaw(path, picture, info != nullptr ? *info : none, road.raw)) return kSavedPicture;
+  Fail(road, path, flags.automatic, nullptr);
+  return kSaveFailed;
+}
+
 }  // namespace
 
 std::string ChooseMeasurementExtension(uint32_t size, bool useSavedFormat, const MeasurementExtensionChoice& choice) {
@@ -76,6 +86,10 @@ std::string ChooseMeasurementExtension(uint32_t size, bool useSavedFormat, const
 
 int SaveDibToFile(std::string& path, Dib& picture, ImageInfo* info, SaveDibFlags flags, const SaveDibRoad& road) {
   if (!picture) return kSaveFailed;
+  // Before the colour count: a raw frame's header is written as it stands.
+  if (IsRawPicture(picture) && road.edition == Edition::kStandard && !IsFitsPath(path, road.edition) &&
+      ExtensionOf(path) != "dng")
+    return SaveRaw(path, picture, info, flags, road);
   FillColourCount(picture);
   if (IsFitsPath(path, road.edition)) return SaveFits(path, picture, info, flags, road);
 

@@ -13,6 +13,7 @@
 #include "imaging/dib.h"
 #include "imaging/edition.h"
 #include "imaging/fits_files.h"
+#include "imaging/raw_save_options.h"
 #include "rastio/image_info.h"
 
 namespace kestrix {
@@ -57,6 +58,12 @@ struct SaveDibRoad {
       saveFits{};
   // What the FITS writers are given: the stored stretch, or the Save As dialog's choice.
   FitsSaveOptions fits{0, 1};
+  // The program's raw file writer, for raw pictures of the standard edition saved
+  // under any name but ".dng": true when every byte was written.
+  std::function<bool(const std::string& path, const Dib& frame, const ImageInfo& info, const RawSaveOptions& layout)>
+      saveRaw{};
+  // The layout it writes: the application's raw layout, or the Save As dialog's.
+  RawSaveOptions raw = DefaultRawSaveOptions();
   // The reminder that the format drops the block (with its size): 3 pick another,
   // 2 cancel, anything else saves without the block.
   std::function<int(uint32_t size)> reminder{};
@@ -75,7 +82,9 @@ struct SaveDibFlags {
 };
 
 // Writes `picture` to `path` (which may gain an extension) with the metadata record
-// `info` (may be null), answering one of the codes above.
+// `info` (may be null), answering one of the codes above. A raw picture in the
+// standard edition goes to ".dng" through the image-file library and under any other
+// name to the raw writer; a raw file holds no measurement block.
 int SaveDibToFile(std::string& path, Dib& picture, ImageInfo* info, SaveDibFlags flags, const SaveDibRoad& road);
 
 // The quick-save rename dialog's two fields: the file name without its extension and

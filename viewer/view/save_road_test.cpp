@@ -53,7 +53,9 @@ struct FakeRoad {
   int saveAnswer = 1;
   int fitsAnswer = 0;
   int reminderAnswer = 0;
-  std::vector<std::string> saved, fits, warnings;
+  bool rawAnswer = true;
+  std::vector<std::string> saved, fits, raws, warnings;
+  std::vector<RawSaveOptions> rawLayouts;
   std::vector<uint32_t> reminded;
   double fitsExposure = -1;
   bool fitsBayer = false;
@@ -72,6 +74,11 @@ struct FakeRoad {
       fitsBayer = bayer;
       fitsExposure = exposure;
       return fitsAnswer;
+    };
+    road.saveRaw = [this](const std::string& path, const Dib&, const ImageInfo&, const RawSaveOptions& layout) {
+      raws.push_back(path);
+      rawLayouts.push_back(layout);
+      return rawAnswer;
     };
     road.reminder = [this](uint32_t size) {
       reminded.push_back(size);
@@ -192,6 +199,53 @@ TEST(SaveDibToFile, FitsPathsGoToTheFitsWritersWithTheExposure) {
   EXPECT_EQ(SaveDibToFile(path, picture, &info, {}, fake.Road()), kSaveFailed);
   EXPECT_DOUBLE_EQ(fake.fitsExposure, 0.0) << "the exposure only when asked";
   EXPECT_EQ(fake.warnings, std::vector<std::string>{"cannot save /d/a.fits"});
+}
+
+TEST(SaveDibToFile, RawPicturesGoToTheRawWriterUnlessDngFitsOrAstronomy) {
+  struct Case {
+    const char* path;
+    Edition edition;
+    bool rawPicture;
+    bool rawAnswer;
+    int want;
+    const char* writer;  // "raw", "image", "fits" or "" (none)
+  };
+  const Case cases[] = {
+      {"/d/a.raw", Edition::kStandard, true, true, kSavedPicture, "raw"},
+      {"/d/a.bin", Edition::kStandard, true, true, kSavedPicture, "raw"},
+      {"/d/a.DNG", Edition::kStandard, true, true, kSavedPicture, "image"},
+      {"/d/a.fits", Edition::kStandard, true, true, kSavedPicture, "fits"},
+      {"/d/a.raw", Edition::kAstronomy, true, true, kSavedPicture, "image"},
+      {"/d/a.raw", Edition::kStandard, false, true, kSavedPicture, "image"},
+      {"/d/a.raw", Edition::kStandard, true, false, kSaveFailed, "raw"},
+  };
+  for (const Case& c : cases) {
+    FakeRoad fake;
+    fake.rawAnswer = c.rawAnswer;
+    SaveDibRoad road = fake.Road();
+    road.edition = c.edition;
+    road.raw.byteOrder = 1;
+    road.raw.layout[0] = {uint8_t(RawHeaderKind::Width), 2};
+    Dib picture = fixtures::Grey8Filled(4, 4, 1);
+    if (c.rawPicture) picture.header().biCompression = 1;
+    picture.header().biClrUsed = 0;
+    // A raw file carries no block: it is left out without the reminder.
+    Block block(500);
+    std::string path = c.path;
+    EXPECT_EQ(SaveDibToFile(path, picture, &block.info, {}, road), c.want) << c.path;
+    const std::string writer = !fake.raws.empty() ? "raw" : !fake.saved.empty() ? "image" : !fake.fits.empty() ? "fits" : "";
+    EXPECT_EQ(writer, c.writer) << c.path;
+    EXPECT_EQ(fake.raws.size() + fake.saved.size() + fake.fits.size(), 1u) << c.path;
+    if (!fake.rawLayouts.empty()) {
+      EXPECT_EQ(fake.rawLayouts[0].byteOrder, 1) << "the road's layout is written";
+      EXPECT_EQ(fake.rawLayouts[0].layout[0], (RawHeaderEntry{uint8_t(RawHeaderKind::Width), 2}));
+      EXPECT_TRUE(fake.reminded.empty()) << c.path;
+    }
+    if (writer == "raw") EXPECT_EQ(picture.header().biClrUsed, 0u) << "the raw frame's header is left as it was";
+    EXPECT_EQ(fake.warnings, c.want == kSaveFailed ? std::vector<std::string>{"cannot save /d/a.raw"}
+                                                   : std::vector<std::string>{})
+        << c.path;
+  }
 }
 
 TEST(SaveDibToFile, AutomaticNamesGetAnExtensionThatCarriesTheBlock) {

@@ -183,6 +183,9 @@ bool CScopeView::SaveAs() {
     if (RunSaveAsDialog(picture_, path, &copy, road->saveAs, &choice) == 0) return false;
     SaveDibRoad writer = road->quick.road;
     writer.fits = choice.fits;
+    // The dialog starts from the application's raw layout; its Option button may change it.
+    static_assert(sizeof choice.rawLayout == sizeof writer.raw);
+    if (IsRawPicture(picture_)) std::memcpy(&writer.raw, choice.rawLayout.data(), sizeof writer.raw);
     const int code = SaveDibToFile(path, picture_, &copy, {.exposureFromCapture = captured_, .keepName = hasFile_},
                                    writer);
     if (code == kSaveChooseAgain) continue;

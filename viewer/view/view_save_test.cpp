@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "auto_save_path.h"
+#include "capture/raw_still_writer.h"
 #include "foundation/message_box_sink.h"
 #include "imaging/fits_files.h"
 #include "imaging/fits_oracle.h"
@@ -405,6 +406,87 @@ TEST_F(ViewSaveTest, ACapturedPictureCarriesItsCalibrationAlone) {
   choices = {Choice(File("cal.png"))};
   ASSERT_TRUE(view().SaveAs());
   EXPECT_EQ(BlockIn(File("cal.png")), std::vector<uint8_t>(40, 0xCA));
+}
+
+// A raw picture in the view goes to the program's raw writer: Save As with the layout
+// the dialog hands back, Save with the application's; the file holds the header fields
+// and the samples as laid out, and a write that cannot happen keeps the view as it was.
+TEST_F(ViewSaveTest, ARawPictureIsWrittenAsTheProgramsRawFileByBothLayouts) {
+  RawSaveOptions application = DefaultRawSaveOptions();  // no header, stretched, little-endian
+  services.saving.road = [&](CScopeView*) {
+    ViewSaveRoad road = Road();
+    road.quick.road.saveRaw = WriteRawPicture;
+    road.quick.road.raw = application;
+    return road;
+  };
+  // A 4 x 2 frame of 12-bit samples, "RGGB".
+  constexpr uint16_t kSamples[8] = {0x0ABC, 0x0001, 0x0FFF, 0x0800, 0x0123, 0x0000, 0x0456, 0x07FE};
+  BITMAPINFOHEADER h{};
+  h.biSize = sizeof h;
+  h.biWidth = 4;
+  h.biHeight = 2;
+  h.biPlanes = 1;
+  h.biBitCount = 12;
+  std::memcpy(&h.biCompression, "RGGB", 4);
+  Dib frame = Dib::allocate(sizeof h + sizeof kSamples);
+  ASSERT_TRUE(frame);
+  std::memcpy(frame.data(), &h, sizeof h);
+  std::memcpy(frame.data() + sizeof h, kSamples, sizeof kSamples);
+  ASSERT_NE(view().AttachImage(std::move(frame), {}, 1, 1, QString(), true, 0), nullptr);
+  const auto bytesOf = [](const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  };
+
+  // Save As: width and height in two bytes, the format code, the depth in four, big-endian.
+  RawSaveOptions chosen{};
+  chosen.zeroPadding = 1;
+  chosen.byteOrder = 1;
+  chosen.layout = {RawHeaderEntry{uint8_t(RawHeaderKind::Width), 2}, {uint8_t(RawHeaderKind::Height), 2},
+                   {uint8_t(RawHeaderKind::Bayer), 4}, {uint8_t(RawHeaderKind::Bitdepth), 4}};
+  SaveAsChoice raw = Choice(File("still.raw"));
+  std::memcpy(raw.rawLayout.data(), &chosen, sizeof chosen);
+  choices = {raw};
+  ASSERT_TRUE(view().SaveAs());
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].bitsPerChannel, 12);
+  EXPECT_EQ(asked[0].filters.at(asked[0].filters.size() - 2), (SaveAsFilter{"RAW (*.raw)", "*.raw"}));
+  std::vector<uint8_t> want = {0x00, 0x04, 0x00, 0x02, 'R', 'G', 'G', 'B', 0x00, 0x00, 0x00, 0x0C};
+  for (const uint16_t v : kSamples) {
+    const uint16_t stretched = uint16_t(v << 4);
+    want.push_back(uint8_t(stretched >> 8));
+    want.push_back(uint8_t(stretched));
+  }
+  EXPECT_EQ(bytesOf(File("still.raw")), want);
+  EXPECT_TRUE(written.empty()) << "the image-file library wrote nothing";
+  EXPECT_TRUE(warnings.empty());
+  EXPECT_TRUE(view().HasFile());
+  EXPECT_EQ(view().Path().toStdString(), File("still.raw"));
+  EXPECT_FALSE(PictureModified());
+  EXPECT_EQ(recent, std::vector<std::string>{File("still.raw")});
+
+  // Save of the same file: the application's layout, samples alone, little-endian.
+  MarkModified(true, false);
+  ASSERT_TRUE(view().Save());
+  want.clear();
+  for (const uint16_t v : kSamples) {
+    const uint16_t stretched = uint16_t(v << 4);
+    want.push_back(uint8_t(stretched));
+    want.push_back(uint8_t(stretched >> 8));
+  }
+  EXPECT_EQ(bytesOf(File("still.raw")), want);
+  EXPECT_FALSE(PictureModified());
+
+  // A folder that does not exist: the message, no file, the flags and the path kept.
+  MarkModified(true, false);
+  choices = {Choice(File("missing/still.raw"))};
+  EXPECT_FALSE(view().SaveAs());
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].rfind("ids_savefilefail2", 0), 0u) << warnings[0];
+  EXPECT_FALSE(fs::exists(File("missing")));
+  EXPECT_TRUE(PictureModified());
+  EXPECT_EQ(view().Path().toStdString(), File("still.raw"));
+  EXPECT_EQ(bytesOf(File("still.raw")), want) << "the file saved before is untouched";
 }
 
 }  // namespace
