@@ -177,6 +177,8 @@ std::optional<std::string> QuickSaveUnderAutomaticName(Dib& picture, ImageInfo& 
   if (request.folder.empty()) return std::nullopt;
   request.measurement_size = uint32_t(block.size());
   request.deep_colour = DibIsDeep(picture);
+  // A raw picture takes the raw file's extension, which names the writer it goes to.
+  request.raw = IsRawPicture(picture);
   const std::optional<std::string> reserved = q.buildPath(request);
   if (!reserved) return std::nullopt;
   std::string path = *reserved;

@@ -487,6 +487,22 @@ TEST_F(ViewSaveTest, ARawPictureIsWrittenAsTheProgramsRawFileByBothLayouts) {
   EXPECT_TRUE(PictureModified());
   EXPECT_EQ(view().Path().toStdString(), File("still.raw"));
   EXPECT_EQ(bytesOf(File("still.raw")), want) << "the file saved before is untouched";
+
+  // A quick save under an automatic name takes the raw extension and the raw writer,
+  // never a picture format's name over raw samples.
+  namer = std::make_unique<AutoSaveNamer>(AutoSaveSettings{
+      .edition = Edition::kStandard, .base_folder = Folder("auto"), .picture_ext = "png", .raw_ext = "raw", .name_style = 6});
+  Dib again = Dib::allocate(sizeof h + sizeof kSamples);
+  ASSERT_TRUE(again);
+  std::memcpy(again.data(), &h, sizeof h);
+  std::memcpy(again.data() + sizeof h, kSamples, sizeof kSamples);
+  ASSERT_NE(view().AttachImage(std::move(again), {}, 1, 1, QString(), true, 0), nullptr);
+  recent.clear();
+  ASSERT_TRUE(view().QuickSave());
+  ASSERT_EQ(recent.size(), 1u);
+  EXPECT_EQ(fs::path(recent[0]).extension(), ".raw");
+  EXPECT_EQ(bytesOf(recent[0]), want);
+  EXPECT_TRUE(written.empty()) << "the image-file library wrote nothing";
 }
 
 }  // namespace
