@@ -85,6 +85,18 @@ void CVisualManagerDialog::ReThemeOpenDialogs() {
 
 CVisualManagerComboBox::CVisualManagerComboBox(QWidget* parent) : QComboBox(parent) { MarkThemed(this); }
 
+int CVisualManagerComboBox::SelectByItemData(QComboBox& combo, int value) {
+  for (int i = 0; i < combo.count(); ++i) {
+    const QVariant data = combo.itemData(i);
+    if (data.isValid() && data.toInt() == value) {
+      combo.setCurrentIndex(i);
+      return value;
+    }
+  }
+  combo.setCurrentIndex(combo.count() > 0 ? 0 : -1);
+  return 0;
+}
+
 void FitButtonToText(QAbstractButton* button) {
   if (!button) return;
   const QString caption = TextWithoutMnemonics(button->text().left(259));

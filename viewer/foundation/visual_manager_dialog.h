@@ -30,6 +30,11 @@ class CVisualManagerComboBox : public QComboBox {
   Q_OBJECT
  public:
   explicit CVisualManagerComboBox(QWidget* parent = nullptr);
+  // Selects the first entry whose item data is `value` and answers `value`; with no
+  // such entry the first entry is selected and 0 answered. Any combo box of a
+  // dialog may be given, themed or not.
+  static int SelectByItemData(QComboBox& combo, int value);
+  int SelectByItemData(int value) { return SelectByItemData(*this, value); }
 };
 
 // Sets a check box's or radio button's width to its caption's width + its glyph

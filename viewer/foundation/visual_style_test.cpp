@@ -388,4 +388,25 @@ TEST_F(EditBrowseTest, AChosenPathReplacesTheTextAndMarksItModified) {
   EXPECT_FALSE(edit.BrowseAction()->icon().isNull());
 }
 
+TEST(VisualManagerComboBox, SelectByItemDataPicksTheFirstMatchOrFallsBackToTheFirstEntry) {
+  CVisualManagerComboBox combo;
+  combo.addItem(QStringLiteral("RGB24"), 0);
+  combo.addItem(QStringLiteral("RAW"), 1);
+  combo.addItem(QStringLiteral("RAW again"), 1);
+  combo.addItem(QStringLiteral("no data"));
+  combo.addItem(QStringLiteral("RGB48"), 2);
+  struct Case {
+    int value, answer, index;
+  } const cases[] = {{1, 1, 1}, {2, 2, 4}, {0, 0, 0}, {7, 0, 0}, {-1, 0, 0}};
+  for (const Case& c : cases) {
+    combo.setCurrentIndex(3);
+    EXPECT_EQ(combo.SelectByItemData(c.value), c.answer) << c.value;
+    EXPECT_EQ(combo.currentIndex(), c.index) << c.value;
+  }
+  // A plain combo box of a dialog template, with nothing in it: nothing to select.
+  QComboBox empty;
+  EXPECT_EQ(CVisualManagerComboBox::SelectByItemData(empty, 3), 0);
+  EXPECT_EQ(empty.currentIndex(), -1);
+}
+
 }  // namespace

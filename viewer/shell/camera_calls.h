@@ -110,6 +110,15 @@ class CameraCalls {
     return E_NOTIMPL;
   }
 
+  // What the capture group lists: the current video size, the video resolutions
+  // (their number and sizes), the current still size of the still-image interface,
+  // and the raw layout the camera delivers (its FourCC and bits per sample).
+  virtual int32_t get_Size(int32_t* /*width*/, int32_t* /*height*/) { return E_NOTIMPL; }
+  virtual uint32_t get_ResolutionNumber() { return 0; }
+  virtual int32_t get_Resolution(uint32_t /*index*/, int32_t* /*width*/, int32_t* /*height*/) { return E_NOTIMPL; }
+  virtual int32_t get_StillSize(int32_t* /*width*/, int32_t* /*height*/) { return E_NOTIMPL; }
+  virtual int32_t get_RawFormat(uint32_t* /*fourcc*/, uint32_t* /*bits*/) { return E_NOTIMPL; }
+
   // What the camera pane's probe asks: vignetting correction, the number of binning
   // choices (negative: failed) and the device's format list (index -1: its length).
   virtual int32_t put_VignetEnable(int32_t /*on*/) { return E_NOTIMPL; }

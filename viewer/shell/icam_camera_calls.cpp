@@ -130,6 +130,16 @@ int32_t IcamCameraCalls::FfcExport(const char* path) { return KX_ICAM(int32_t, k
 int32_t IcamCameraCalls::FfcImport(const char* path) { return KX_ICAM(int32_t, kIcamFfcImport, path); }
 int32_t IcamCameraCalls::FpncExport(const char* path) { return KX_ICAM(int32_t, kIcamFpncExport, path); }
 int32_t IcamCameraCalls::FpncImport(const char* path) { return KX_ICAM(int32_t, kIcamFpncImport, path); }
+int32_t IcamCameraCalls::get_Size(int32_t* width, int32_t* height) {
+  return KX_ICAM(int32_t, kIcamGetSize, width, height);
+}
+uint32_t IcamCameraCalls::get_ResolutionNumber() { return KX_ICAM(uint32_t, kIcamGetResolutionNumber); }
+int32_t IcamCameraCalls::get_Resolution(uint32_t index, int32_t* width, int32_t* height) {
+  return KX_ICAM(int32_t, kIcamGetResolution, index, width, height);
+}
+int32_t IcamCameraCalls::get_RawFormat(uint32_t* fourcc, uint32_t* bits) {
+  return KX_ICAM(int32_t, kIcamGetRawFormat, fourcc, bits);
+}
 
 uint32_t IcamCameraCalls::ReleaseHandle() { return KX_ICAM(uint32_t, kIcamRelease); }
 
@@ -160,6 +170,10 @@ int32_t IcamCameraCalls::CallStill(int slot, Args... args) {
 }
 
 int32_t IcamCameraCalls::get_eStillSize(uint32_t* index) { return CallStill(kStillGetEStillSize, index); }
+
+int32_t IcamCameraCalls::get_StillSize(int32_t* width, int32_t* height) {
+  return CallStill(kStillGetStillSize, width, height);
+}
 
 int32_t IcamCameraCalls::get_StillResolution(uint32_t index, int32_t* width, int32_t* height) {
   return CallStill(kStillGetResolution, index, width, height);

@@ -69,6 +69,10 @@ enum IcamCall : int {
   kIcamFfcImport,
   kIcamFpncExport,
   kIcamFpncImport,
+  kIcamGetSize,
+  kIcamGetResolutionNumber,
+  kIcamGetResolution,
+  kIcamGetRawFormat,
   kIcamCallCount
 };
 
@@ -136,11 +140,16 @@ inline constexpr IcamSlot kIcamSlots[kIcamCallCount] = {
     {"FfcImport", 126},
     {"FpncExport", 151},
     {"FpncImport", 152},
+    {"get_Size", 4},
+    {"get_ResolutionNumber", 59},
+    {"get_Resolution", 60},
+    {"get_RawFormat", 137},
 };
 
 // The still-image interface's slots after the three of IUnknown.
 enum StillImageCall : int {
   kStillRelease = 2,
+  kStillGetStillSize = 4,
   kStillGetEStillSize = 6,
   kStillGetResolutionNumber = 7,
   kStillGetResolution = 8,
@@ -220,6 +229,11 @@ class IcamCameraCalls final : public CameraCalls {
   int32_t FfcImport(const char* path) override;
   int32_t FpncExport(const char* path) override;
   int32_t FpncImport(const char* path) override;
+  int32_t get_Size(int32_t* width, int32_t* height) override;
+  uint32_t get_ResolutionNumber() override;
+  int32_t get_Resolution(uint32_t index, int32_t* width, int32_t* height) override;
+  int32_t get_StillSize(int32_t* width, int32_t* height) override;
+  int32_t get_RawFormat(uint32_t* fourcc, uint32_t* bits) override;
 
  private:
   // The still-image interface of the camera, released by the caller; null without one.

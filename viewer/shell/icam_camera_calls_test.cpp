@@ -27,7 +27,7 @@ class StillCamera : public testing::RecordingSlots, public IStillImage {
   uint32_t AddRef() override { return uint32_t(++references); }
   uint32_t Release() override { return uint32_t(--references); }
   HRESULT put_StillSize(int32_t, int32_t) override { return E_NOTIMPL; }
-  HRESULT get_StillSize(int32_t*, int32_t*) override { return E_NOTIMPL; }
+  HRESULT get_StillSize(int32_t* width, int32_t* height) override { return *width = 640, *height = 480, S_OK; }
   HRESULT put_eStillSize(uint32_t) override { return E_NOTIMPL; }
   HRESULT get_eStillSize(uint32_t* index) override { return *index = 1, S_OK; }
   uint32_t get_StillResolutionNumber() override { return 3; }
@@ -130,6 +130,10 @@ TEST(IcamCameraCalls, EachOperationReachesItsSlotAndAnswersWithIt) {
       {kIcamFfcImport, [&](CameraCalls& c) { return c.FfcImport("a.ffc"); }},
       {kIcamFpncExport, [&](CameraCalls& c) { return c.FpncExport("a.fpnc"); }},
       {kIcamFpncImport, [&](CameraCalls& c) { return c.FpncImport("a.fpnc"); }},
+      {kIcamGetSize, [&](CameraCalls& c) { return c.get_Size(&i, &i); }},
+      {kIcamGetResolutionNumber, [&](CameraCalls& c) { return int64_t(c.get_ResolutionNumber()); }},
+      {kIcamGetResolution, [&](CameraCalls& c) { return c.get_Resolution(1, &i, &i); }},
+      {kIcamGetRawFormat, [&](CameraCalls& c) { return c.get_RawFormat(&u, &u); }},
   };
   for (const Case& c : cases) {
     RecordingSlots camera;
@@ -156,12 +160,16 @@ TEST(IcamCameraCalls, StillResolutionsComeFromTheStillImageInterface) {
   EXPECT_EQ(calls.get_StillResolution(2, &width, &height), S_OK);
   EXPECT_EQ(width, 102);
   EXPECT_EQ(height, 50);
+  EXPECT_EQ(calls.get_StillSize(&width, &height), S_OK);
+  EXPECT_EQ(width, 640);
+  EXPECT_EQ(height, 480);
   EXPECT_EQ(camera.references, 0) << "every interface taken is released";
 
   camera.hasStill = false;
   EXPECT_EQ(calls.get_StillResolutionNumber(), 0u);
   EXPECT_EQ(calls.get_eStillSize(&index), E_NOINTERFACE);
   EXPECT_EQ(calls.get_StillResolution(0, &width, &height), E_NOINTERFACE);
+  EXPECT_EQ(calls.get_StillSize(&width, &height), E_NOINTERFACE);
 }
 
 TEST(IcamCameraCalls, TheSerialNumberComesFromItsInterfaceWhichIsReleased) {
