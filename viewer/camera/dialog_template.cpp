@@ -209,6 +209,19 @@ constexpr TemplateControl kAeOptionControls[] = {
     {2, ControlKind::kButton, "Cancel", 484, 292, 66, 23},
 };
 
+// The capture-and-resolution group: Snap and Record, the live and still sizes and the
+// capture format.
+constexpr TemplateControl kCameraPreviewControls[] = {
+    {1092, ControlKind::kButton, "Snap", 8, 6, 134, 30},
+    {1101, ControlKind::kButton, "Record", 146, 6, 134, 30},
+    {-1, ControlKind::kLabel, "Live:", 8, 48, 50, 14},
+    {1143, ControlKind::kCombo, "", 60, 44, 220, 22},
+    {-1, ControlKind::kLabel, "Snap:", 8, 74, 50, 14},
+    {1147, ControlKind::kCombo, "", 60, 70, 220, 22},
+    {-1, ControlKind::kLabel, "Format:", 8, 100, 50, 14},
+    {1152, ControlKind::kCombo, "", 60, 96, 220, 22},
+};
+
 constexpr DialogTemplate kTemplates[] = {
     {kTemplateAddress, "IDD_ADDRESS", 200, 70, kAddressControls},
     {kTemplateGigenet, "IDD_GIGENET", 240, 144, kGigenetControls},
@@ -227,6 +240,7 @@ constexpr DialogTemplate kTemplates[] = {
     {kTemplateCameraFpnc, "IDD_CAMERAFPNC", 288, 86, kCameraFpncControls},
     {kTemplateCameraCool, "IDD_CAMERACOOL", 288, 154, kCameraCoolControls},
     {kTemplateCameraHeat, "IDD_CAMERACOOL", 288, 36, kCameraHeatControls},
+    {kTemplateCameraPreview, "IDD_CAMERATRIGGER", 288, 124, kCameraPreviewControls},
 };
 
 QString TextOf(const char* text) {

@@ -77,6 +77,7 @@ inline constexpr int kTemplateExposureTime = 135;
 inline constexpr int kTemplateExposureTimeSec = 1378;
 inline constexpr int kTemplateExposureTimeFbsHis = 1374;
 inline constexpr int kTemplateExposureTimeSam = 1648;
+inline constexpr int kTemplateCameraPreview = 449;
 inline constexpr int kTemplateGain = 1694;
 inline constexpr int kTemplateAeOption = 1735;
 // The exposure-and-gain group of an Ostrel camera.

@@ -26,6 +26,7 @@
 #include "camera/camera_correction_dialogs.h"
 #include "camera/camera_exposure_dialog.h"
 #include "camera/camera_pane.h"
+#include "camera/camera_preview_dialog.h"
 #include "camera/dialog_registry.h"
 #include "capture/live_frame.h"
 #include "capture/watermark_dialog.h"
@@ -145,6 +146,7 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   camera::RegisterExposureDialogs(camera::ProgramDialogRegistry());
   camera::RegisterThermalDialogs(camera::ProgramDialogRegistry());
   camera::RegisterCorrectionDialogs(camera::ProgramDialogRegistry());
+  camera::RegisterPreviewDialog(camera::ProgramDialogRegistry());
   setup.registry = &camera::ProgramDialogRegistry();
   if (s->ostrel) setup.defaultAeGain = s->ostrel->default_ae_target;
   setup.sidebarWord = s->branding.camera_sidebar;

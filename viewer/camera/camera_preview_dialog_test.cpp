@@ -1,0 +1,201 @@
+// The capture-and-resolution group on a simulated Ostrel camera with still
+// resolutions, opened by the capture engine through the real camera library and
+// attached to the pane: what it lists, what it posts to the live window and which
+// commands it gives the main frame.
+#include "camera_preview_dialog.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+#include "camera_attach.h"
+#include "camera_pane.h"
+#include "camera_stand_ins.h"
+#include "camera_test_engine.h"
+#include "dialog_template.h"
+#include "profile_store.h"
+#include "vgrab/engine.h"
+#include "xlate_qt.h"
+
+namespace kestrix::camera {
+namespace {
+
+using Posted = std::tuple<int, uint64_t, int64_t>;
+
+class PreviewGroup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ids_ = testing::StartEngine(sink_, OSTREL_LIBRARY);
+    testing::RegisterStandIns(registry_);
+    RegisterPreviewDialog(registry_);
+    setup_.profile = &profile_;
+    setup_.registry = &registry_;
+    setup_.postToLiveWindow = [this](int m, uint64_t w, int64_t l) { posted_.emplace_back(m, w, l); };
+    setup_.frameCommand = [this](int command) { commands_.push_back(command); };
+  }
+  void TearDown() override {
+    pane_.reset();
+    camera_.Close();
+    vgrab_fini();
+  }
+  // Attaches the first listed camera with still resolutions.
+  bool AttachStillCamera() {
+    if (!camera_.Open(ids_, [](IcamCameraCalls& c) { return c.get_StillResolutionNumber() > 1; })) return false;
+    pane_ = std::make_unique<CCameraPane>(setup_);
+    pane_->Create();
+    IcamCameraCalls& c = *camera_.calls;
+    const CCameraPane::AttachInput in{uint64_t(reinterpret_cast<uintptr_t>(camera_.handle.get())), camera_.object,
+                                      kOstrelCamera, 0, c.query_Model()};
+    const OstrelAnswers answers = GatherOstrelAnswers(c, false);
+    pane_->AttachCamera(in, [&answers](CameraPaneState& s) {
+      ApplyOstrelProbe(answers, s);
+      s.panelVariant = 0;
+    });
+    return Preview() != nullptr && Preview()->HasWindow();
+  }
+  CCameraPreviewDlg* Preview() const {
+    return dynamic_cast<CCameraPreviewDlg*>(pane_->Dialog("CCameraPreviewDlg"));
+  }
+  QComboBox* Combo(int id) const { return Control<QComboBox>(*Preview(), id); }
+  IcamCameraCalls& Camera() { return *camera_.calls; }
+  static QString SizeText(int32_t w, int32_t h) {
+    return QStringLiteral("%1 %2 %3").arg(w).arg(xlate_qstring("ids_mul")).arg(h);
+  }
+  uint32_t ESize() {
+    uint32_t index = 99;
+    EXPECT_GE(Camera().get_eSize(&index), 0);
+    return index;
+  }
+  uint32_t EStillSize() {
+    uint32_t index = 99;
+    EXPECT_GE(Camera().get_eStillSize(&index), 0);
+    return index;
+  }
+
+  vgrab::testing::RecordingEventSink sink_;
+  std::vector<std::string> ids_;
+  testing::EngineOstrelCamera camera_;
+  MemoryProfileStore profile_;
+  DialogRegistry registry_;
+  CameraPaneSetup setup_;
+  std::unique_ptr<CCameraPane> pane_;
+  std::vector<Posted> posted_;
+  std::vector<int> commands_;
+};
+
+TEST_F(PreviewGroup, ListsTheCamerasVideoAndStillResolutionsAndSelectsTheCurrentOnes) {
+  ASSERT_TRUE(AttachStillCamera()) << "no model with still resolutions among " << ids_.size();
+  QComboBox* live = Combo(1143);
+  QComboBox* still = Combo(1147);
+  const uint32_t videoCount = Camera().get_ResolutionNumber();
+  ASSERT_GT(videoCount, 1u);
+  ASSERT_EQ(uint32_t(live->count()), videoCount);
+  for (uint32_t i = 0; i < videoCount; ++i) {
+    int32_t w = 0, h = 0;
+    ASSERT_GE(Camera().get_Resolution(i, &w, &h), 0);
+    EXPECT_EQ(live->itemText(int(i)), SizeText(w, h)) << i;
+  }
+  const uint32_t stillCount = Camera().get_StillResolutionNumber();
+  ASSERT_EQ(uint32_t(still->count()), stillCount);
+  for (uint32_t i = 0; i < stillCount; ++i) {
+    int32_t w = 0, h = 0;
+    ASSERT_GE(Camera().get_StillResolution(i, &w, &h), 0);
+    EXPECT_EQ(still->itemText(int(i)), SizeText(w, h)) << i;
+  }
+  EXPECT_EQ(live->currentIndex(), int(ESize()));
+  EXPECT_EQ(still->currentIndex(), int(EStillSize()));
+  EXPECT_EQ(Preview()->stillFlags(), kStillResolutions);
+  EXPECT_TRUE(live->isEnabled());
+  EXPECT_TRUE(still->isEnabled());
+  EXPECT_TRUE(Combo(1152)->isEnabled());
+  EXPECT_TRUE(posted_.empty()) << "filling the lists posts nothing";
+}
+
+TEST_F(PreviewGroup, AChangedResolutionIsPostedToTheLiveWindowOnlyWhenItDiffersFromTheCameras) {
+  ASSERT_TRUE(AttachStillCamera());
+  QComboBox* live = Combo(1143);
+  QComboBox* still = Combo(1147);
+  const int current = int(ESize());
+  const int other = current == 0 ? 1 : 0;
+  live->setCurrentIndex(other);
+  EXPECT_EQ(posted_, (std::vector<Posted>{{kResolutionMessage, uint64_t(other), 0}}));
+  EXPECT_EQ(still->currentIndex(), int(EStillSize())) << "the still list is the camera's own";
+  posted_.clear();
+  live->setCurrentIndex(current);  // back to what the camera runs with
+  EXPECT_TRUE(posted_.empty());
+
+  const int currentStill = int(EStillSize());
+  const int otherStill = currentStill == 0 ? 1 : 0;
+  still->setCurrentIndex(otherStill);
+  EXPECT_EQ(posted_, (std::vector<Posted>{{kResolutionMessage, uint64_t(otherStill), 1}}));
+  posted_.clear();
+  still->setCurrentIndex(currentStill);
+  EXPECT_TRUE(posted_.empty());
+}
+
+TEST_F(PreviewGroup, ActivityDisablesTheListsAndRecordIsAskedForOnceUntilRecordingChanges) {
+  ASSERT_TRUE(AttachStillCamera());
+  QComboBox* live = Combo(1143);
+  QComboBox* still = Combo(1147);
+  QComboBox* format = Combo(1152);
+  struct Case {
+    uint32_t bits;
+    bool live, still, format, snap, record;
+  } const cases[] = {
+      {kActivityStillPending, false, false, false, false, false},
+      {kActivityBatchRecording, false, false, false, false, false},
+      {kActivityLiveStitching, false, true, true, true, true},
+      {kActivityVideoRecording, false, true, true, true, true},
+      {kActivityBroadcast, false, true, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bits);
+    pane_->SetActivityFlags(true, c.bits);
+    EXPECT_EQ(live->isEnabled(), c.live);
+    EXPECT_EQ(still->isEnabled(), c.still);
+    EXPECT_EQ(format->isEnabled(), c.format);
+    EXPECT_EQ(Control<QWidget>(*Preview(), 1092)->isEnabled(), c.snap);
+    EXPECT_EQ(Control<QWidget>(*Preview(), 1101)->isEnabled(), c.record);
+    pane_->SetActivityFlags(false, c.bits);
+    EXPECT_TRUE(live->isEnabled());
+    EXPECT_TRUE(still->isEnabled());
+    EXPECT_TRUE(format->isEnabled());
+  }
+
+  Control<QAbstractButton>(*Preview(), 1092)->click();
+  Control<QAbstractButton>(*Preview(), 1101)->click();
+  Control<QAbstractButton>(*Preview(), 1101)->click();
+  EXPECT_EQ(commands_, (std::vector<int>{kSnapCommand, kRecordCommand}));
+  pane_->SetActivityFlags(true, kActivityVideoRecording);
+  Control<QAbstractButton>(*Preview(), 1101)->click();
+  EXPECT_EQ(commands_, (std::vector<int>{kSnapCommand, kRecordCommand, kRecordCommand}));
+}
+
+TEST_F(PreviewGroup, TheFormatChoiceReachesThePaneAndDefaultsBringBackRgb24) {
+  ASSERT_TRUE(AttachStillCamera());
+  QComboBox* format = Combo(1152);
+  const int raw = format->findData(int(kCaptureFormatRaw));
+  ASSERT_GE(raw, 0);
+  format->setCurrentIndex(raw);
+  EXPECT_EQ(pane_->GetCaptureFormat(), 1);
+  EXPECT_EQ(profile_.GetProfileInt("CameraPreview", "eCapture", -1), 1);
+  EXPECT_EQ(camera_.handle.get()->capture_format(), 1);
+
+  Combo(1143)->setCurrentIndex(int(ESize()) == 0 ? 1 : 0);
+  Combo(1147)->setCurrentIndex(int(EStillSize()) == 0 ? 1 : 0);
+  posted_.clear();
+  Preview()->OnSettingsLoaded(true);
+  EXPECT_EQ(Combo(1143)->currentIndex(), int(ESize()));
+  EXPECT_EQ(Combo(1147)->currentIndex(), int(EStillSize()));
+  EXPECT_EQ(format->currentData().toInt(), 0);
+  EXPECT_EQ(pane_->GetCaptureFormat(), 0);
+  EXPECT_EQ(profile_.GetProfileInt("CameraPreview", "eCapture", -1), 0);
+  EXPECT_EQ(camera_.handle.get()->capture_format(), 0);
+  EXPECT_TRUE(posted_.empty()) << "reselecting the camera's sizes asks for no change";
+}
+
+}  // namespace
+}  // namespace kestrix::camera
