@@ -118,6 +118,9 @@ class CameraCalls {
   virtual int32_t get_Resolution(uint32_t /*index*/, int32_t* /*width*/, int32_t* /*height*/) { return E_NOTIMPL; }
   virtual int32_t get_StillSize(int32_t* /*width*/, int32_t* /*height*/) { return E_NOTIMPL; }
   virtual int32_t get_RawFormat(uint32_t* /*fourcc*/, uint32_t* /*bits*/) { return E_NOTIMPL; }
+  // A named value of the camera ("triggertimeout": three unsigned words) copied into
+  // `buffer` of `length` bytes.
+  virtual int32_t query_Name(const char* /*name*/, void* /*buffer*/, uint32_t /*length*/) { return E_NOTIMPL; }
 
   // What the camera pane's probe asks: vignetting correction, the number of binning
   // choices (negative: failed) and the device's format list (index -1: its length).

@@ -140,6 +140,9 @@ int32_t IcamCameraCalls::get_Resolution(uint32_t index, int32_t* width, int32_t*
 int32_t IcamCameraCalls::get_RawFormat(uint32_t* fourcc, uint32_t* bits) {
   return KX_ICAM(int32_t, kIcamGetRawFormat, fourcc, bits);
 }
+int32_t IcamCameraCalls::query_Name(const char* name, void* buffer, uint32_t length) {
+  return KX_ICAM(int32_t, kIcamQueryName, name, buffer, length);
+}
 
 uint32_t IcamCameraCalls::ReleaseHandle() { return KX_ICAM(uint32_t, kIcamRelease); }
 

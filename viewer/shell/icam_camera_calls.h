@@ -73,6 +73,7 @@ enum IcamCall : int {
   kIcamGetResolutionNumber,
   kIcamGetResolution,
   kIcamGetRawFormat,
+  kIcamQueryName,
   kIcamCallCount
 };
 
@@ -144,6 +145,7 @@ inline constexpr IcamSlot kIcamSlots[kIcamCallCount] = {
     {"get_ResolutionNumber", 59},
     {"get_Resolution", 60},
     {"get_RawFormat", 137},
+    {"query_Name", 190},
 };
 
 // The still-image interface's slots after the three of IUnknown.
@@ -234,6 +236,7 @@ class IcamCameraCalls final : public CameraCalls {
   int32_t get_Resolution(uint32_t index, int32_t* width, int32_t* height) override;
   int32_t get_StillSize(int32_t* width, int32_t* height) override;
   int32_t get_RawFormat(uint32_t* fourcc, uint32_t* bits) override;
+  int32_t query_Name(const char* name, void* buffer, uint32_t length) override;
 
  private:
   // The still-image interface of the camera, released by the caller; null without one.

@@ -134,6 +134,7 @@ TEST(IcamCameraCalls, EachOperationReachesItsSlotAndAnswersWithIt) {
       {kIcamGetResolutionNumber, [&](CameraCalls& c) { return int64_t(c.get_ResolutionNumber()); }},
       {kIcamGetResolution, [&](CameraCalls& c) { return c.get_Resolution(1, &i, &i); }},
       {kIcamGetRawFormat, [&](CameraCalls& c) { return c.get_RawFormat(&u, &u); }},
+      {kIcamQueryName, [&](CameraCalls& c) { return c.query_Name("triggertimeout", &u, sizeof u); }},
   };
   for (const Case& c : cases) {
     RecordingSlots camera;
