@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 #include <vector>
 
@@ -195,6 +196,48 @@ TEST_F(PreviewGroup, TheFormatChoiceReachesThePaneAndDefaultsBringBackRgb24) {
   EXPECT_EQ(profile_.GetProfileInt("CameraPreview", "eCapture", -1), 0);
   EXPECT_EQ(camera_.handle.get()->capture_format(), 0);
   EXPECT_TRUE(posted_.empty()) << "reselecting the camera's sizes asks for no change";
+}
+
+TEST_F(PreviewGroup, AnEngineDeviceListsEachSizeOnceWithItsPackedSizeAndRgb24Only) {
+  const CaptureSource record{"simulated:sam:64x48", "Simulated device", 3, 0, nullptr};
+  camera_.handle.reset(vgrab_device(vgrab::testing::kFrameWindow, vgrab::testing::kView, 0, &record));
+  ASSERT_NE(camera_.handle, nullptr);
+  ASSERT_EQ(vgrab_start(camera_.handle.get(), 4, 3, 0), 0);
+  const EngineCalls engine(uint64_t(reinterpret_cast<uintptr_t>(camera_.handle.get())));
+  ASSERT_GE(engine.Capabilities(false).size(), 2u) << "several codecs of one size";
+  ASSERT_FALSE(engine.HasStill());
+  pane_ = std::make_unique<CCameraPane>(setup_);
+  pane_->Create();
+  LiveCameraInfo live;
+  live.engine = camera_.handle.get();
+  live.kind = int(kEngineDevice);
+  pane_->AttachCamera(live);
+  ASSERT_TRUE(Preview() != nullptr && Preview()->HasWindow());
+  // The sizes the engine lists, each once, in its order.
+  std::vector<FrameSize> sizes;
+  for (const EngineCapability& cap : engine.Capabilities(false))
+    if (std::find(sizes.begin(), sizes.end(), cap.size) == sizes.end()) sizes.push_back(cap.size);
+  ASSERT_LT(sizes.size(), engine.Capabilities(false).size()) << "the device repeats a size";
+  for (int id : {1143, 1147}) {
+    SCOPED_TRACE(id);
+    ASSERT_EQ(size_t(Combo(id)->count()), sizes.size());
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      EXPECT_EQ(Combo(id)->itemText(int(i)), SizeText(sizes[i].width, sizes[i].height));
+      EXPECT_EQ(Combo(id)->itemData(int(i)).toUInt(), uint32_t(sizes[i].height) * 65536u + uint32_t(sizes[i].width));
+    }
+    EXPECT_EQ(Combo(id)->currentText(), SizeText(64, 48)) << "the engine's video size";
+  }
+  const int other = Combo(1143)->currentIndex() == 0 ? 1 : 0;
+  const uint32_t kPacked = Combo(1143)->itemData(other).toUInt();
+  EXPECT_TRUE(Combo(1143)->isEnabled());
+  EXPECT_FALSE(Combo(1147)->isEnabled()) << "no still support";
+  ASSERT_EQ(Combo(1152)->count(), 1);
+  EXPECT_EQ(Combo(1152)->itemText(0), QStringLiteral("RGB24"));
+  EXPECT_EQ(pane_->GetCaptureFormat(), 0);
+  EXPECT_FALSE(pane_->IsStillSnapNeeded());
+  // A live choice of an engine device always goes to the live window, as its size.
+  Combo(1143)->setCurrentIndex(other);
+  EXPECT_EQ(posted_, (std::vector<Posted>{{kResolutionMessage, kPacked, 0}}));
 }
 
 }  // namespace
