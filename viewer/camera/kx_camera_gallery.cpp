@@ -22,6 +22,7 @@
 #include "ae_option_dialog.h"
 #include "camera_calls.h"
 #include "camera_cool_dialog.h"
+#include "camera_preview_dialog.h"
 #include "camera_correction_dialogs.h"
 #include "camera_exposure_dialog.h"
 #include "camera_exposure_family_dialog.h"
@@ -133,6 +134,7 @@ int main(int argc, char** argv) {
       {"fixed_pattern_group", [] { return GroupDialog<CCameraFpncDlg>(kTemplateCameraFpnc); }},
       {"cooling_group", [] { return GroupDialog<CCameraCoolDlg>(kTemplateCameraCool); }},
       {"heater_group", [] { return GroupDialog<CCameraHeatDlg>(kTemplateCameraHeat); }},
+      {"preview_group", [] { return GroupDialog<CCameraPreviewDlg>(kTemplateCameraPreview); }},
   };
   int failures = 0;
   for (int style : {0, kDarkUIStyle}) {
