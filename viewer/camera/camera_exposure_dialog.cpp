@@ -5,14 +5,13 @@
 #include <QLabel>
 #include <QSlider>
 
-#include <mutex>
-#include <vector>
 
 #include "ae_option_dialog.h"
 #include "camera_exposure_family_dialog.h"
 #include "camera_exposure_uvc_dialog.h"
 #include "camera_calls.h"
 #include "camera_pane.h"
+#include "completion_post.h"
 #include "camera_panes.h"
 #include "dialog_registry.h"
 #include "dialog_template.h"
@@ -26,13 +25,6 @@
 
 namespace kestrix::camera {
 
-// The library calls the exposure callback on a thread of its own; the context it is
-// given outlives every dialog, and names the dialog only while one listens.
-struct ExposureCallbackContext {
-  std::mutex mutex;
-  QObject* dialog = nullptr;
-};
-
 namespace {
 
 using namespace exposure_group;
@@ -41,19 +33,8 @@ constexpr int kControls[] = {kAutoBox, kTargetSlider, kExpoSlider, kGainSlider,
 constexpr uint16_t kTargetDefault = 120;
 constexpr uint32_t kSecondDialogFrom = 10'000'000;  // microseconds
 
-void PostRefresh(void* context) {
-  auto* c = static_cast<ExposureCallbackContext*>(context);
-  std::lock_guard<std::mutex> lock(c->mutex);
-  if (c->dialog != nullptr) QCoreApplication::postEvent(c->dialog, new ExposureRefreshEvent(0));
-}
-
-ExposureCallbackContext* NewCallbackContext() {
-  static std::mutex mutex;
-  static std::vector<std::unique_ptr<ExposureCallbackContext>> contexts;
-  std::lock_guard<std::mutex> lock(mutex);
-  contexts.push_back(std::make_unique<ExposureCallbackContext>());
-  return contexts.back().get();
-}
+// The library calls it on a thread of its own.
+void PostRefresh(void* context) { CompletionPost::Post(context, std::make_unique<ExposureRefreshEvent>(0)); }
 
 }  // namespace
 
@@ -69,15 +50,11 @@ void exposure_group::SetSliderPosition(QSlider* slider, int position) {
 }
 
 CCameraExposureBaseDlg::CCameraExposureBaseDlg(const CameraPaneState* state)
-    : CCameraBaseDlg(state), callback_(NewCallbackContext()) {
-  std::lock_guard<std::mutex> lock(callback_->mutex);
-  callback_->dialog = this;
-}
+    : CCameraBaseDlg(state), callback_(this) {}
 
 CCameraExposureBaseDlg::~CCameraExposureBaseDlg() {
   if (registeredOn_ != nullptr) registeredOn_->put_ExpoCallback(nullptr, nullptr);
-  std::lock_guard<std::mutex> lock(callback_->mutex);
-  callback_->dialog = nullptr;
+  callback_.Detach();
 }
 
 VarnixExposureInfo VarnixExposureOf(const VarnixDeviceInfo& device) {
@@ -191,7 +168,7 @@ void CCameraExposureBaseDlg::UpdateFromCamera() {
   for (int id : kControls)
     if (QWidget* w = Control<QWidget>(*this, id)) w->setEnabled(true);
   if (registeredOn_ != nullptr && registeredOn_ != cam) registeredOn_->put_ExpoCallback(nullptr, nullptr);
-  cam->put_ExpoCallback(&PostRefresh, callback_);
+  cam->put_ExpoCallback(&PostRefresh, callback_.Arm());
   registeredOn_ = cam;
   ReadRanges();
   // The value buttons are as wide as the longest exposure's text, from their right edge.

@@ -15,6 +15,7 @@
 
 #include "camera_base_dialog.h"
 #include "camera_dialog_links.h"
+#include "completion_post.h"
 
 class ProfileStore;
 class QAbstractButton;
@@ -50,7 +51,6 @@ class ExposureRefreshEvent : public QEvent {
   int64_t lparam;
 };
 
-struct ExposureCallbackContext;
 
 class CCameraExposureBaseDlg : public CCameraBaseDlg, public ExposureGainDialog, public ParamEventDialog {
   Q_OBJECT
@@ -119,7 +119,7 @@ class CCameraExposureBaseDlg : public CCameraBaseDlg, public ExposureGainDialog,
   CExposureButton* expoButton_ = nullptr;
   CExposureButton* gainButton_ = nullptr;
   AnchorRect expoButtonRect_, gainButtonRect_;  // as the template placed them
-  ExposureCallbackContext* callback_;  // lives as long as the process
+  CompletionPost callback_;
   CameraCalls* registeredOn_ = nullptr;
 };
 
