@@ -7,6 +7,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "camera_pane.h"
 #include "camera_stand_ins.h"
@@ -15,6 +16,7 @@
 #include "profile_store.h"
 #include "camera_test_engine.h"
 #include "varnix_calls.h"
+#include "varnix_params.h"
 #include "win/virtual_clock.h"
 
 namespace kestrix::camera {
@@ -243,6 +245,94 @@ TEST_F(VarnixCallsTest, AnUnboundFunctionLeavesItsCallsDoingNothing) {
   EXPECT_FALSE(Bind("get_Size_ById").GetSizeById(*Bind().Device(h), 0));
   EXPECT_FALSE(VarnixCalls().GetPara(h, kVarnixGain));  // nothing bound at all
   EXPECT_FALSE(Bind().GetPara(nullptr, kVarnixGain));
+}
+
+// The switches a camera with fixed flip and colour-mode parameters is driven by,
+// round-tripped on the camera, and the codec list of its block.
+TEST_F(VarnixCallsTest, TheSwitchesAndCodecsReachTheCamera) {
+  const VarnixCalls varnix = Bind();
+  HVarnix h = Open("sim1-v4k");
+  ASSERT_NE(h, nullptr);
+  struct Switch {
+    const char* name;
+    void (VarnixCalls::*put)(void*, bool) const;
+    std::optional<bool> (VarnixCalls::*get)(void*) const;
+  };
+  const Switch switches[] = {{"HFlip", &VarnixCalls::PutHFlip, &VarnixCalls::GetHFlip},
+                             {"VFlip", &VarnixCalls::PutVFlip, &VarnixCalls::GetVFlip},
+                             {"Chrome", &VarnixCalls::PutChrome, &VarnixCalls::GetChrome},
+                             {"Negative", &VarnixCalls::PutNegative, &VarnixCalls::GetNegative}};
+  for (const Switch& sw : switches) {
+    SCOPED_TRACE(sw.name);
+    EXPECT_EQ((varnix.*sw.get)(h), false);
+    (varnix.*sw.put)(h, true);
+    EXPECT_EQ((varnix.*sw.get)(h), true);
+    // Unbound, the put changes nothing and the get answers none.
+    (Bind(std::string("put_") + sw.name).*sw.put)(h, false);
+    EXPECT_EQ((varnix.*sw.get)(h), true);
+    EXPECT_FALSE((Bind(std::string("get_") + sw.name).*sw.get)(h));
+    (varnix.*sw.put)(h, false);
+    EXPECT_EQ((varnix.*sw.get)(h), false);
+    EXPECT_FALSE((varnix.*sw.get)(nullptr));
+  }
+
+  const uint32_t mjpg = VARNIX_FOURCC('M', 'J', 'P', 'G'), yuy2 = VARNIX_FOURCC('Y', 'U', 'Y', '2');
+  EXPECT_EQ(varnix.GetCodec(*varnix.Device(h)), (std::vector<uint32_t>{mjpg, yuy2}));
+  HVarnix mono = Open("sim2-vmono");
+  ASSERT_NE(mono, nullptr);
+  EXPECT_EQ(varnix.GetCodec(*varnix.Device(mono)), (std::vector<uint32_t>{VARNIX_FOURCC('Y', '8', '0', '0')}));
+  EXPECT_TRUE(Bind("get_Codec").GetCodec(*varnix.Device(h)).empty());
+}
+
+// A parameter's record from the copied block: ids outside the block's records read
+// as fixed, so no dialog offers to change them.
+TEST_F(VarnixCallsTest, AParameterOutsideTheBlockReadsAsFixed) {
+  HVarnix h = Open("sim1-v4k");
+  ASSERT_NE(h, nullptr);
+  VarnixDeviceInfo copy{};
+  ASSERT_TRUE(Bind().CopyDevice(h, copy));
+  struct Case {
+    int64_t id;
+    bool adjustable;
+    int32_t def;
+  };
+  const Case cases[] = {{kVarnixTemperature, true, 6503}, {kVarnixTint, true, 1000},
+                        {kVarnixHorizontalFlip, false, 0},  // fixed on this camera
+                        {kVarnixGamma, true, 100},          {63, false, 0},
+                        {64, false, 0},                     {-1, false, 0},
+                        {int64_t(1) << 40, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(VarnixAdjustable(copy, c.id), c.adjustable);
+    EXPECT_EQ(VarnixParamOf(copy, c.id).def, c.def);
+  }
+  EXPECT_EQ(VarnixParamOf(copy, 64).minimum, 0);
+  EXPECT_EQ(VarnixParamOf(copy, 64).maximum, 0);
+}
+
+// While dragged, a slider shows no camera events for its value; the release reads
+// the camera's value back, which may differ from what the drag last sent.
+TEST_F(VarnixCallsTest, ADraggedSliderIgnoresEventsAndReadsBackOnRelease) {
+  const VarnixCalls varnix = Bind();
+  HVarnix h = Open("sim1-v4k");
+  ASSERT_NE(h, nullptr);
+  VarnixDragFlag drag;
+  EXPECT_TRUE(drag.ShowsEvents());
+  drag.Begin();
+  EXPECT_TRUE(drag.Dragging());
+  EXPECT_FALSE(drag.ShowsEvents());
+  varnix.PutPara(h, kVarnixTemperature, 5000);
+  varnix.PutPara(h, kVarnixTemperature, 7200);  // the camera settles elsewhere
+  EXPECT_EQ(drag.Release(varnix, h, kVarnixTemperature), 7200);
+  EXPECT_TRUE(drag.ShowsEvents());
+
+  // Without the read (unbound or no camera) the release still ends the drag.
+  drag.Begin();
+  EXPECT_FALSE(drag.Release(Bind("get_Para"), h, kVarnixTemperature));
+  EXPECT_TRUE(drag.ShowsEvents());
+  drag.Begin();
+  EXPECT_FALSE(drag.Release(varnix, nullptr, kVarnixTemperature));
+  EXPECT_FALSE(drag.Dragging());
 }
 
 struct VarnixProbeCase {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "engine_calls.h"
 #include "varnix.h"
@@ -18,12 +19,25 @@ enum VarnixParam : int32_t {
   kVarnixExposureTime = 1,  // microseconds
   kVarnixGain = 2,
   kVarnixAeTarget = 3,
+  kVarnixTemperature = 4,
+  kVarnixTint = 5,
+  kVarnixContrast = 6,
+  kVarnixHue = 7,
+  kVarnixSaturation = 8,
+  kVarnixBrightness = 9,
+  kVarnixGamma = 10,
   kVarnixAutoExposure = 11,
+  kVarnixAutoWhiteBalance = 12,
   kVarnixPowerFrequency = 14,
   kVarnixCompensation = 17,
+  kVarnixRedGain = 19,
+  kVarnixGreenGain = 20,
+  kVarnixBlueGain = 21,
   kVarnixFocus = 25,
   kVarnixAfState = 28,
   kVarnixVerticalFlip = 36,
+  kVarnixHorizontalFlip = 37,
+  kVarnixColourMode = 38,  // 0 colour, 1 grey
   kVarnixZoom = 41,
 };
 
@@ -59,6 +73,18 @@ class VarnixCalls {
   std::optional<FrameSize> GetCapSize(void* handle) const;
   // The block's size `index`, while the index names one.
   std::optional<FrameSize> GetSizeById(const VarnixDeviceInfo& device, int32_t index) const;
+  // Flips, grey picture and negative, for a camera whose parameters 37, 36 and 38
+  // are fixed; a get answers none when unbound or failed.
+  std::optional<bool> GetHFlip(void* handle) const;
+  void PutHFlip(void* handle, bool on) const;
+  std::optional<bool> GetVFlip(void* handle) const;
+  void PutVFlip(void* handle, bool on) const;
+  std::optional<bool> GetChrome(void* handle) const;
+  void PutChrome(void* handle, bool grey) const;
+  std::optional<bool> GetNegative(void* handle) const;
+  void PutNegative(void* handle, bool on) const;
+  // The block's codec codes (at most 64), empty when unbound or none.
+  std::vector<uint32_t> GetCodec(const VarnixDeviceInfo& device) const;
 
  private:
   decltype(&Varnix_get_Device) getDevice_ = nullptr;
@@ -67,6 +93,15 @@ class VarnixCalls {
   decltype(&Varnix_get_Size) getSize_ = nullptr;
   decltype(&Varnix_get_CapSize) getCapSize_ = nullptr;
   decltype(&Varnix_get_Size_ById) getSizeById_ = nullptr;
+  decltype(&Varnix_get_HFlip) getHFlip_ = nullptr;
+  decltype(&Varnix_put_HFlip) putHFlip_ = nullptr;
+  decltype(&Varnix_get_VFlip) getVFlip_ = nullptr;
+  decltype(&Varnix_put_VFlip) putVFlip_ = nullptr;
+  decltype(&Varnix_get_Chrome) getChrome_ = nullptr;
+  decltype(&Varnix_put_Chrome) putChrome_ = nullptr;
+  decltype(&Varnix_get_Negative) getNegative_ = nullptr;
+  decltype(&Varnix_put_Negative) putNegative_ = nullptr;
+  decltype(&Varnix_get_Codec) getCodec_ = nullptr;
 };
 
 }  // namespace kestrix::camera
