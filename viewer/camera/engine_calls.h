@@ -114,6 +114,8 @@ class EngineControl {
   };
   static EngineControl CameraControl(const EngineCalls& engine);
   static EngineControl VideoProcAmp(const EngineCalls& engine);
+  // Takes over one reference of a control interface (or null).
+  static EngineControl Adopt(void* object) { return EngineControl(object); }
   EngineControl(EngineControl&& other) noexcept;
   EngineControl& operator=(EngineControl&&) = delete;
   ~EngineControl();
