@@ -134,6 +134,10 @@ int32_t vgrab_get_flip(HVgrab h) {
   });
   return flip;
 }
+int32_t vgrab_put_flip(HVgrab h, int32_t value, int32_t mask) {
+  if ((mask & ~3) != 0) return kEInvalidArg;
+  return OnSource(h, [&](Source& s) { return s.PutFlip(value & mask, mask); });
+}
 int32_t vgrab_put_interp(HVgrab h, int32_t interpolation) {
   if (h == nullptr) return kEInvalidArg;
   if (interpolation < -1 || interpolation > 4) return kEInvalidArg;
@@ -147,6 +151,14 @@ int32_t vgrab_get_still_capability(HVgrab h, VgrabCapability** list, int32_t* co
   return CapabilityList(h, true, list, count);
 }
 void vgrab_free_capability(VgrabCapability* list) { std::free(list); }
+uint32_t vgrab_get_fourcc(HVgrab h) {
+  uint32_t fourcc = 0;
+  OnSource(h, [&](Source& s) {
+    fourcc = s.Fourcc();
+    return kSOk;
+  });
+  return fourcc;
+}
 
 int32_t vgrab_get_fbs(HVgrab h, int32_t id, int32_t* value) { return GetFamily(h, Family::kFbs, id, value); }
 int32_t vgrab_put_fbs(HVgrab h, int32_t id, int32_t value) { return PutFamily(h, Family::kFbs, id, value); }

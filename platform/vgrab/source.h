@@ -128,6 +128,13 @@ class Source {
     return kENotImpl;
   }
   virtual int32_t Flip() const { return 0; }  // bit 0 horizontal, bit 1 vertical
+  // Changes only the flips that `mask` names (same bits).
+  virtual int32_t PutFlip(int32_t value, int32_t mask) {
+    (void)value, (void)mask;
+    return kENotImpl;
+  }
+  // The FourCC of the format the source delivers or will deliver; 0 when it has none.
+  virtual uint32_t Fourcc() const { return 0; }
 
   // Stills that the source takes itself (a camera snap); the result comes through
   // SourceSink::StillTaken. Sources without one answer false and E_NOTIMPL, and the

@@ -547,6 +547,26 @@ uint32_t DeviceSource::StreamFourcc() const {
   return stream_fourcc_;
 }
 
+int32_t DeviceSource::PutFlip(int32_t value, int32_t mask) {
+  {
+    std::lock_guard lock(mu_);
+    if (const int32_t hr = EnsureOpenLocked(); hr < 0) return hr;
+  }
+  int32_t hr = 0;
+  if ((mask & 1) != 0) hr = controls_->Write(V4L2_CID_HFLIP, (value & 1) != 0 ? 1 : 0);
+  if ((mask & 2) != 0) {
+    const int32_t vertical = controls_->Write(V4L2_CID_VFLIP, (value & 2) != 0 ? 1 : 0);
+    if (hr >= 0) hr = vertical;
+  }
+  return hr;
+}
+
+uint32_t DeviceSource::Fourcc() const {
+  std::lock_guard lock(mu_);
+  if (EnsureOpenLocked() < 0) return 0;
+  return fourcc_;
+}
+
 int32_t DeviceSource::Flip() const {
   {
     std::lock_guard lock(mu_);

@@ -52,6 +52,8 @@ class DeviceSource final : public Source {
   int32_t PutProperty(Family family, int32_t id, int32_t value) override;
   int32_t PropertyRange(Family family, int32_t id, int32_t* minimum, int32_t* maximum, int32_t* def) override;
   int32_t PutCodec(uint32_t fourcc) override;
+  int32_t PutFlip(int32_t value, int32_t mask) override;
+  uint32_t Fourcc() const override;
   bool HasDialog() const override { return true; }
 
   // Frames handed to the sink, and frames dropped for bad device data.

@@ -249,12 +249,17 @@ int32_t vgrab_put_roi(HVgrab h, int32_t x, int32_t y, int32_t width, int32_t hei
 int32_t vgrab_get_roi(HVgrab h, int32_t* x, int32_t* y, int32_t* width, int32_t* height);
 int32_t vgrab_put_bin(HVgrab h, int32_t bin);
 int32_t vgrab_get_flip(HVgrab h);  // bit 0 horizontal, bit 1 vertical
+// Sets the flips that `mask` names (same bits) and leaves the others; E_NOTIMPL for a
+// source that cannot flip.
+int32_t vgrab_put_flip(HVgrab h, int32_t value, int32_t mask);
 int32_t vgrab_put_interp(HVgrab h, int32_t interpolation);
 // The formats of live or still capture: an array of `*count` records owned by the
 // caller until vgrab_free_capability; E_NOTIMPL (and null) when the source has none.
 int32_t vgrab_get_capability(HVgrab h, VgrabCapability** list, int32_t* count);
 int32_t vgrab_get_still_capability(HVgrab h, VgrabCapability** list, int32_t* count);
 void vgrab_free_capability(VgrabCapability* list);
+// The FourCC of the current live format; 0 without a source or format.
+uint32_t vgrab_get_fourcc(HVgrab h);
 
 // Device properties of the engine families; E_NOTIMPL for one the device lacks.
 int32_t vgrab_get_fbs(HVgrab h, int32_t id, int32_t* value);
