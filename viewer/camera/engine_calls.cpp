@@ -120,6 +120,11 @@ bool EngineCalls::GetNegative() const { return Yes(vgrab_get_negative, engine_);
 void EngineCalls::PutNegative(bool on) const {
   if (engine_ != nullptr) vgrab_put_negative(engine_, on ? 1 : 0);
 }
+int32_t EngineCalls::GetFlip() const { return engine_ != nullptr ? vgrab_get_flip(engine_) : 0; }
+void EngineCalls::PutFlip(int32_t value, int32_t mask) const {
+  if (engine_ != nullptr) vgrab_put_flip(engine_, value, mask);
+}
+uint32_t EngineCalls::GetFourcc() const { return engine_ != nullptr ? vgrab_get_fourcc(engine_) : 0; }
 
 bool EngineCalls::IsDfc() const { return Yes(vgrab_is_dfc, engine_); }
 bool EngineCalls::HasDfc() const { return Yes(vgrab_has_dfc, engine_); }

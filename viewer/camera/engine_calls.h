@@ -63,6 +63,11 @@ class EngineCalls {
 
   bool GetNegative() const;
   void PutNegative(bool on) const;
+  // Flips: bit 0 horizontal, bit 1 vertical; the put changes only the masked bits.
+  int32_t GetFlip() const;
+  void PutFlip(int32_t value, int32_t mask) const;
+  // The live format's FourCC, 0 when there is none.
+  uint32_t GetFourcc() const;
 
   // Dark field: on, held, switch, collect 1..99 frames, import and export (HRESULTs).
   bool IsDfc() const;

@@ -58,6 +58,9 @@ TEST_F(EngineCallsTest, WithoutAHandleEveryCallFailsAndChangesNothing) {
   EXPECT_FALSE(none.RangeHis(50) || none.RangeSam(39));
   EXPECT_EQ(none.Info(), nullptr);
   EXPECT_EQ(none.GetInterface(vgrab::kIID_IAMVideoProcAmp), nullptr);
+  EXPECT_EQ(none.GetFlip(), 0);
+  EXPECT_EQ(none.GetFourcc(), 0u);
+  none.PutFlip(3, 3);
   EXPECT_FALSE(none.GetNegative() || none.IsDfc() || none.HasDfc() || none.IsFfc() || none.HasFfc());
   EXPECT_FALSE(none.HasStill() || none.EnIsp() || none.Capturing());
   EXPECT_FALSE(none.VideoSize() || none.StillSize());
@@ -70,6 +73,12 @@ TEST_F(EngineCallsTest, WithoutAHandleEveryCallFailsAndChangesNothing) {
   EXPECT_LT(none.CaptureMicro(0, &rename), 0);
   none.PutNegative(true);  // nothing to reach: no crash
   none.PutTrigger(1, 1);
+}
+
+// The codec of the engine's first live format record, which a fresh device runs.
+uint32_t caps0fourcc(const EngineCalls& engine) {
+  const std::vector<EngineCapability> caps = engine.Capabilities(false);
+  return caps.empty() ? 0 : caps.front().fourcc;
 }
 
 TEST_F(EngineCallsTest, EveryCallReachesTheEngineOfAStartedDevice) {
@@ -87,6 +96,11 @@ TEST_F(EngineCallsTest, EveryCallReachesTheEngineOfAStartedDevice) {
   EXPECT_STREQ(engine.Info()->displayname, "Simulated device");
   engine.PutNegative(true);
   EXPECT_TRUE(engine.GetNegative());
+  engine.PutFlip(3, 3);
+  engine.PutFlip(0, 1);
+  EXPECT_EQ(engine.GetFlip(), 2);
+  EXPECT_NE(engine.GetFourcc(), 0u);
+  EXPECT_EQ(engine.GetFourcc(), caps0fourcc(engine));
   engine.PutTrigger(2, 4);
   int32_t mode = 0, run = 0;
   ASSERT_EQ(vgrab_get_trigger(handle_.get(), &mode, &run), 0);
