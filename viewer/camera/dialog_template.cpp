@@ -222,6 +222,16 @@ constexpr TemplateControl kCameraPreviewControls[] = {
     {1152, ControlKind::kCombo, "", 60, 96, 220, 22},
 };
 
+constexpr TemplateControl kWbOptionControls[] = {
+    {-1, ControlKind::kGroup, "Continuous mode", 10, 6, 240, 58},
+    {-1, ControlKind::kLabel, "Time interval:", 22, 32, 96, 14},
+    {1039, ControlKind::kEdit, "", 122, 28, 70, 22, kStyleDigitsOnly},
+    {1149, ControlKind::kSpin, "", 192, 28, 16, 22},
+    {-1, ControlKind::kLabel, "ms", 214, 32, 30, 14},
+    {1, ControlKind::kDefaultButton, "OK", 112, 74, 66, 23},
+    {2, ControlKind::kButton, "Cancel", 184, 74, 66, 23},
+};
+
 constexpr DialogTemplate kTemplates[] = {
     {kTemplateAddress, "IDD_ADDRESS", 200, 70, kAddressControls},
     {kTemplateGigenet, "IDD_GIGENET", 240, 144, kGigenetControls},
@@ -241,6 +251,7 @@ constexpr DialogTemplate kTemplates[] = {
     {kTemplateCameraCool, "IDD_CAMERACOOL", 288, 154, kCameraCoolControls},
     {kTemplateCameraHeat, "IDD_CAMERACOOL", 288, 36, kCameraHeatControls},
     {kTemplateCameraPreview, "IDD_CAMERATRIGGER", 288, 124, kCameraPreviewControls},
+    {kTemplateWbOption, "IDD_WBOPTION", 260, 107, kWbOptionControls},
 };
 
 QString TextOf(const char* text) {

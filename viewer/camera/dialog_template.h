@@ -93,4 +93,6 @@ inline constexpr int kTemplateCameraFpnc = 1744;
 inline constexpr int kTemplateCameraCool = 1380;
 inline constexpr int kTemplateCameraHeat = 282;
 
+inline constexpr int kTemplateWbOption = 544;
+
 }  // namespace kestrix::camera

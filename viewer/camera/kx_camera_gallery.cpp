@@ -20,6 +20,7 @@
 
 #include "address_dialog.h"
 #include "ae_option_dialog.h"
+#include "wb_option_dialog.h"
 #include "camera_calls.h"
 #include "camera_cool_dialog.h"
 #include "camera_preview_dialog.h"
@@ -125,6 +126,10 @@ int main(int argc, char** argv) {
       {"exposure_time_sam_dialog", [] { return std::make_unique<CExposureTimeSamDlg>(5, 2'000'000, 1500); }},
       {"gain_dialog", [] { return std::make_unique<CGainDlg>(100, 5000, 250); }},
       {"ae_option_dialog", AeOptionDialog},
+      {"wb_option_dialog", [] {
+         static uint32_t interval = 1000;
+         return std::make_unique<CWbOptionDlg>(&interval);
+       }},
       {"exposure_group", [] { return GroupDialog<CCameraExposureDlg>(kTemplateCameraExposure); }},
       {"exposure_varnix_group", [] { return GroupDialog<CCameraExposureVarnixDlg>(kTemplateCameraExposureVarnix); }},
       {"exposure_family_group", [] { return GroupDialog<CCameraExposureFbsHisSamDlg>(kTemplateCameraExposureFamily); }},
