@@ -51,8 +51,9 @@ void Call(const std::function<void(CScopeView*)>& hook, CScopeView& v) {
   if (hook) hook(&v);
 }
 
-// Arms the measure-object tool with custom entry `index`: as every tool command, the
-// last measuring tool is remembered and the view measures.
+// Starts custom entry `index`: as every tool command, the last measuring tool is
+// remembered and the view measures; then the measure-object tool runs the entry
+// from its first step.
 void ArmCustomMeasurement(CScopeView& v, int index) {
   const auto& menu = v.Services().layerMenu;
   if (!menu.armCustom || index >= CustomCount(v)) return;

@@ -11,6 +11,7 @@
 #include "layer.h"
 #include "layer_dialogs.h"
 #include "mobj.h"
+#include "shape_tools.h"
 #include "view/export_options_dialog.h"
 #include "view/layer_commands.h"
 #include "view/measurement_block.h"
@@ -278,16 +279,21 @@ void InstallLayerMenuHooks(ViewServices& hooks, MeasurementViews& views) {
     const size_t count = list ? list->size() : 0;
     return int(std::min<size_t>(count, kCmdLastCustomMeasurement - kCmdFirstCustomMeasurement + 1));
   };
-  menu.customCurrent = [m] { return m->services.tools.measurePreset; };
-  menu.armCustom = [m](int index) {
+  // The entry the measure-object tool runs, found by its key (-1: none runs).
+  menu.customCurrent = [m] {
+    const CMeaobjTool* tool = m->tools.MeasureObjectTool();
     const MeasurementState* state = m->services.state;
-    if (state == nullptr || !state->presets.UserMeasureTypeList) return;
+    if (tool == nullptr || !tool->Running() || state == nullptr || !state->presets.UserMeasureTypeList) return -1;
     const auto& list = *state->presets.UserMeasureTypeList;
-    if (index < 0 || size_t(index) >= list.size()) return;
+    const auto it = std::find_if(list.begin(), list.end(), [&](const UserMeasureType& t) { return t.guid == tool->PresetKey(); });
+    return it == list.end() ? -1 : int(it - list.begin());
+  };
+  // The view's tool command came first and remembered the type before 44: starting
+  // the entry must not make 44 the previous type.
+  menu.armCustom = [m](int index) {
     ToolState& t = m->services.tools;
-    t.measurePreset = index;
-    t.measurePresetKey = list[size_t(index)].guid;
-    t.measureStep = 0;
+    const int previous = t.previousTool;
+    if (m->tools.StartPreset(index)) t.previousTool = previous;
   };
 }
 
@@ -438,8 +444,13 @@ void InstallMeasurementViewHooks(ViewServices& hooks, MeasurementViews& views) {
 
   // The tool type is the program's; the tools that build objects come with them.
   hooks.tools.currentType = [m] { return m->services.tools.currentTool; };
-  hooks.tools.setCurrentType = [m](int type) { m->services.tools.currentTool = type; };
+  hooks.tools.setCurrentType = [m](int type) { m->tools.SetCurrentToolType(type); };
   hooks.tools.setPreviousType = [m](int type) { m->services.tools.previousTool = type; };
+  // The polygon forgets its last click and a running user type ends.
+  hooks.tools.resetPending = [m] {
+    if (auto* poly = dynamic_cast<CPolyTool*>(m->tools.ToolOf(ToolClass::kPoly))) poly->ResetLastClick();
+    if (CMeaobjTool* tool = m->tools.MeasureObjectTool()) tool->Stop();
+  };
   hooks.tools.mouse = [of, m](CScopeView* v, ToolMouseEvent event, uint32_t flags, ViewPoint client) {
     CLayerContainer* c = of(v);
     if (c == nullptr) return;

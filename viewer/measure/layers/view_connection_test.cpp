@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <climits>
 #include <cstring>
 
 #include "imaging/dib_fixtures.h"
@@ -15,6 +16,7 @@
 #include "rastio/image_info.h"
 #include "rastio/rastio.h"
 #include "rect_object.h"
+#include "shape_tools.h"
 #include "test_message_sink.h"
 #include "foundation/profile_store.h"
 #include "view/edit_commands.h"
@@ -561,12 +563,13 @@ TEST_F(ViewLayerCommands, ImportingAMeasurementFileKeepsTheViewsCalibration) {
   EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join("|").toStdString();
 }
 
-TEST_F(ViewLayerCommands, ACustomItemArmsTheMeasureObjectToolWithItsEntry) {
+TEST_F(ViewLayerCommands, ACustomItemStartsItsUserTypeInMeasuringMode) {
   state.presets.UserMeasureTypeList.emplace();
   for (const char* guid : {"{11111111-0000-0000-0000-000000000001}", "{22222222-0000-0000-0000-000000000002}"}) {
     UserMeasureType type;
     type.guid = guid;
     type.name = QString::fromLatin1(guid).mid(1, 8);
+    type.vec = {2, 2};
     state.presets.UserMeasureTypeList->push_back(type);
   }
   CScopeView& view = PictureView();
@@ -578,17 +581,56 @@ TEST_F(ViewLayerCommands, ACustomItemArmsTheMeasureObjectToolWithItsEntry) {
   services.tools.setCurrentType(5);
   ASSERT_TRUE(RunLayerCommand(view, kCmdFirstCustomMeasurement + 1));
   const ToolState& t = views->services.tools;
+  const CMeaobjTool* tool = views->tools.MeasureObjectTool();
+  ASSERT_NE(tool, nullptr);
   EXPECT_EQ(t.currentTool, kMeasureObjectTool);
-  EXPECT_EQ(t.previousTool, 5);
-  EXPECT_EQ(t.measurePreset, 1);
-  EXPECT_EQ(t.measurePresetKey, "{22222222-0000-0000-0000-000000000002}");
-  EXPECT_EQ(t.measureStep, 0);
+  EXPECT_EQ(t.previousTool, 5) << "the type before 44, not 44 itself";
+  EXPECT_TRUE(tool->Running());
+  EXPECT_EQ(tool->PresetKey(), "{22222222-0000-0000-0000-000000000002}");
+  EXPECT_EQ(tool->Step(), 0);
   EXPECT_EQ(view.MouseMode(), CScopeView::kMouseModeTool);
   EXPECT_TRUE(LayerCommandStateOf(view, kCmdFirstCustomMeasurement + 1)->checked);
   EXPECT_FALSE(LayerCommandStateOf(view, kCmdFirstCustomMeasurement)->checked);
   EXPECT_TRUE(LayerCommandStateOf(view, kCmdCustomTool)->checked);
   ASSERT_TRUE(RunLayerCommand(view, kCmdFirstCustomMeasurement + 2));
-  EXPECT_EQ(t.measurePreset, 1) << "an item past the list does nothing";
+  EXPECT_EQ(tool->PresetKey(), "{22222222-0000-0000-0000-000000000002}") << "an item past the list does nothing";
+
+  // The measure-object button runs the entry that runs; the first when none does.
+  ASSERT_TRUE(RunLayerCommand(view, kCmdCustomTool));
+  EXPECT_EQ(tool->PresetKey(), "{22222222-0000-0000-0000-000000000002}");
+  EXPECT_EQ(t.previousTool, kMeasureObjectTool) << "the type it had, 44, as every tool command";
+}
+
+TEST_F(ViewLayerCommands, AToolCommandEndsTheUserTypeAndThePolygonsLastClick) {
+  UserMeasureType pair;
+  pair.guid = "{33333333-0000-0000-0000-000000000003}";
+  pair.name = QStringLiteral("Pair");
+  pair.vec = {2, 2};
+  state.presets.UserMeasureTypeList = std::vector<UserMeasureType>{pair};
+  CScopeView& view = PictureView();
+  ContainerOf(view).AddLayer();
+  const auto commandOf = [](int type) {
+    for (const ToolCommand& t : ToolCommands()) {
+      if (t.toolType == type) return t.command;
+    }
+    ADD_FAILURE() << "no command for tool type " << type;
+    return 0;
+  };
+  auto* poly = dynamic_cast<CPolyTool*>(views->tools.ToolOf(ToolClass::kPoly));
+  ASSERT_NE(poly, nullptr);
+  const CMeaobjTool* tool = views->tools.MeasureObjectTool();
+  ASSERT_NE(tool, nullptr);
+  for (int type : {1, 5, 8}) {
+    SCOPED_TRACE(type);
+    ASSERT_TRUE(RunLayerCommand(view, kCmdFirstCustomMeasurement));
+    ASSERT_TRUE(tool->Running());
+    poly->lastClick = QPoint(7, 7);
+    ASSERT_TRUE(RunMouseModeCommand(view, commandOf(type)));
+    EXPECT_EQ(views->services.tools.currentTool, type);
+    EXPECT_FALSE(tool->Running());
+    EXPECT_FALSE(LayerCommandStateOf(view, kCmdFirstCustomMeasurement)->checked);
+    EXPECT_EQ(poly->lastClick, QPoint(INT_MIN, INT_MIN)) << "a double click across tools adds no vertex";
+  }
 }
 
 // ---- What the view keeps of its container: undo steps, crops, the statistics' picture.
