@@ -524,6 +524,11 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   if (!s->measure.astronomy) {
     s->measure_views = std::make_unique<MeasurementViews>(s->measure);
     InstallMeasurementViewHooks(TheViewServices(), *s->measure_views);
+    // The measure-object button lists the user types for the active image view.
+    s->toolbar_sources->SetCustomMeasurementMenu([s](QMenu& menu) {
+      QWidget* child = s->main_frame->TabGroups()->ActiveChild();
+      FillCustomMeasurementMenu(menu, *s->measure_views, child != nullptr ? child->findChild<CScopeView*>() : nullptr);
+    });
     AddLayerMenu(s->main_frame.get(), edition);
   }
   QObject::connect(s->main_frame.get(), &CMainFrame::RecentFileChosen, s->main_frame.get(),

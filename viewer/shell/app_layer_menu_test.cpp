@@ -3,7 +3,9 @@
 // the measurements burnt in as a new image window.
 #include <QCoreApplication>
 #include <QImage>
+#include <QMenu>
 #include <QMenuBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "app.h"
@@ -12,6 +14,8 @@
 #include "imaging/dib_fixtures.h"
 #include "layer.h"
 #include "layer_menu.h"
+#include "main_toolbar.h"
+#include "shape_tools.h"
 #include "open_documents.h"
 #include "rect_object.h"
 #include "startup_fixture.h"
@@ -74,6 +78,46 @@ TEST_F(StartupTest, TheLayerMenuFollowsTheActiveImageAndMergesItIntoANewWindow) 
   EXPECT_EQ(at(12, 10), qRgb(0, 0, 0));
   EXPECT_EQ(state_.measure_views->Of(merged)->GetObjectTotal(), 0) << "the copy carries no objects";
   EXPECT_EQ(c->GetObjectTotal(), 1) << "the source keeps its own";
+  RunShutdown(&state_);
+}
+
+TEST_F(StartupTest, TheMeasureObjectButtonListsTheUserTypesOfTheActiveImageAndStartsOne) {
+  WriteBranding("", "");
+  env_.child_frames = ImageFrameFactory(&state_);
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  CMainFrame* frame = state_.main_frame.get();
+  QCoreApplication::processEvents();
+  UserMeasureType pair;
+  pair.guid = "{66666666-0000-0000-0000-000000000006}";
+  pair.name = QStringLiteral("Pair");
+  pair.vec = {2, 2};
+  state_.measure.presets.UserMeasureTypeList = std::vector<UserMeasureType>{pair};
+  ASSERT_NE(frame->Toolbar(), nullptr);
+  QToolButton* button = frame->Toolbar()->DropDown(kCmdCustomTool);
+  ASSERT_NE(button, nullptr);
+  QMenu* menu = button->menu();
+  Q_EMIT menu->aboutToShow();
+  ASSERT_EQ(menu->actions().size(), 1);
+  EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("Pair"));
+  EXPECT_FALSE(menu->actions()[0]->isEnabled()) << "no image window";
+
+  ASSERT_TRUE(OpenDibAsNewImage(frame, fixtures::Rgb24Filled(40, 30, 0, 0, 0)));
+  QCoreApplication::processEvents();
+  CScopeView* view = ActiveView(frame);
+  ASSERT_NE(view, nullptr);
+  state_.measure_views->Of(view)->AddLayer();
+  emit frame->CommandStatesDue();
+  Q_EMIT menu->aboutToShow();
+  ASSERT_EQ(menu->actions().size(), 1);
+  ASSERT_TRUE(menu->actions()[0]->isEnabled());
+  menu->actions()[0]->trigger();
+  const CMeaobjTool* tool = state_.measure_views->tools.MeasureObjectTool();
+  ASSERT_NE(tool, nullptr);
+  EXPECT_TRUE(tool->Running());
+  EXPECT_EQ(tool->PresetKey(), pair.guid);
+  EXPECT_EQ(view->MouseMode(), CScopeView::kMouseModeTool);
+  Q_EMIT menu->aboutToShow();
+  EXPECT_TRUE(menu->actions()[0]->isChecked()) << "the view's running type";
   RunShutdown(&state_);
 }
 

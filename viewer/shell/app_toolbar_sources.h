@@ -3,6 +3,7 @@
 // the user-interface thread.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "magnification_table.h"
@@ -32,8 +33,12 @@ class AppToolbarSources : public ToolbarSources {
   UnitsTable Units() const override { return UnitsTableOf(measure_.units); }
   QStringList Targets() const override;
   QString CurrentTarget() const override { return current_target_; }
-  // The user measurement types, in list order.
-  QStringList CustomMeasurementObjects() const override { return UserMeasureTypeNames(measure_); }
+  // Start-up connects the menu to the image views' measurements; until then it is
+  // left as it is.
+  void FillCustomMeasurementMenu(QMenu& menu) override {
+    if (fill_custom_menu_) fill_custom_menu_(menu);
+  }
+  void SetCustomMeasurementMenu(std::function<void(QMenu&)> fill) { fill_custom_menu_ = std::move(fill); }
   void SetCurrentObjective(int index) override;
   // -1 (not available) or a named record; anything else is ignored.
   void SetCurrentMagnification(int index) override;
@@ -46,6 +51,7 @@ class AppToolbarSources : public ToolbarSources {
   TargetList& targets_;
   MeasurementState& measure_;
   QString current_target_ = QString::fromLatin1(kNoTarget);
+  std::function<void(QMenu&)> fill_custom_menu_;
 };
 
 }  // namespace kestrix

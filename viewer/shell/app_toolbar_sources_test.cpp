@@ -99,7 +99,7 @@ TEST_F(AppToolbarSourcesTest, TheUnitsBoxListsTheUnitsFileAndTheToolListsTheUser
   const QStringList items = UnitItems(sources_.Units());
   ASSERT_EQ(items.size(), 11);
   EXPECT_EQ(items.back(), QStringLiteral("Furlong (fur)"));
-  EXPECT_EQ(sources_.CustomMeasurementObjects(), (QStringList{"Gap", "Pair"}));
+  EXPECT_EQ(UserMeasureTypeNames(measure_), (QStringList{"Gap", "Pair"}));
 }
 
 TEST_F(AppToolbarSourcesTest, TargetsComeFromTheListAndNoneIsChosenAtFirst) {

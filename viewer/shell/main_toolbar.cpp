@@ -69,7 +69,7 @@ constexpr DropDownItem kPolygonItems[] = {{31191, "&Multipoint Connection"}, {31
 constexpr DropDownItem kCurveItems[] = {{31442, "&Random Connection"}, {31443, "&Multipoint Connection"}};
 constexpr DropDownItem kGoToItems[] = {{30502, "Open Recor&d Folder"}, {30501, "Open &Image Folder"}};
 
-// 31620's items are the custom measurement objects, added when the menu is built.
+// 31620's items are the user measurement types, listed each time its menu opens.
 constexpr DropDownButton kMeasurementDropDowns[] = {
     {30927, 196, kCircleItems, "ids_circle"},      {30933, 1640, kAnnulusItems, "ids_annulus"},
     {30947, 383, kTwoCirclesItems, "ids_twocircles"}, {30944, 197, kVerticalItems, "ids_vertical"},
@@ -192,17 +192,30 @@ bool MainToolbar::Reset(int resource) {
   if (edition_ == Edition::kAstronomy) {
     FillTargetCombo(AddCombo(kCmdTargetCombo, false, "ids_target", kCmdTargetCombo));
     FillImageTypeCombo(AddCombo(kCmdImageTypeCombo, false, "ids_imagetype", kCmdImageTypeCombo));
-    AddDropDown(kGoTo, {}, kCmdGoTo);
+    AddDropDown(kGoTo, kCmdGoTo);
   } else {
     if (AddCombo(kCmdUnitCombo, false, "ids_unit", kCmdUnitCombo)) FillUnitCombo(true);
     if (AddCombo(kCmdCalibrationCombo, false, "ids_beilv", kCmdCalibrationCombo)) FillCalibrationCombo(true);
     for (const DropDownButton& d : kMeasurementDropDowns) {
-      QStringList extra;
-      if (d.button == 31620) extra = sources_.CustomMeasurementObjects();
-      AddDropDown(d, extra, d.button);
+      QToolButton* button = AddDropDown(d, d.button);
+      if (button != nullptr && d.button == 31620) ConnectCustomMeasurementMenu(*button->menu());
     }
   }
   return true;
+}
+
+void MainToolbar::ConnectCustomMeasurementMenu(QMenu& menu) {
+  // The user types change while the program runs: the list is made again each time
+  // the menu opens.
+  sources_.FillCustomMeasurementMenu(menu);
+  connect(&menu, &QMenu::aboutToShow, this, [this, m = &menu] { sources_.FillCustomMeasurementMenu(*m); });
+  // An item is the frame's command: the active view runs it.
+  connect(&menu, &QMenu::triggered, this, [this](QAction* item) {
+    bool numeric = false;
+    const int id = item->objectName().toInt(&numeric);
+    if (!numeric || id < kFirstCustomMeasurementCmd || id > kLastCustomMeasurementCmd) return;
+    if (QAction* command = action_for_(id)) command->trigger();
+  });
 }
 
 QComboBox* MainToolbar::AddCombo(int id, bool editable, const char* text_key, int at) {
@@ -222,7 +235,7 @@ QComboBox* MainToolbar::AddCombo(int id, bool editable, const char* text_key, in
   return combo;
 }
 
-QToolButton* MainToolbar::AddDropDown(const DropDownButton& d, const QStringList& extra_items, int at) {
+QToolButton* MainToolbar::AddDropDown(const DropDownButton& d, int at) {
   QAction* placeholder = FindAction(this, at);
   if (!placeholder) return nullptr;
   auto* button = new MenuButtonNoCustomize(this, nullptr);
@@ -231,13 +244,6 @@ QToolButton* MainToolbar::AddDropDown(const DropDownButton& d, const QStringList
   for (const DropDownItem& item : d.items) {
     QAction* a = menu->addAction(QString::fromUtf8(item.text));
     a->setObjectName(QString::number(item.id));
-  }
-  for (int i = 0; i < extra_items.size(); ++i) {
-    // The item is the frame's command: the active view runs it, enables it (a current
-    // layer) and checks the entry its measure-object tool runs.
-    QAction* a = action_for_(kFirstCustomMeasurementCmd + i);
-    a->setText(extra_items[i]);
-    menu->addAction(a);
   }
   xlate_menu(menu);
   button->setObjectName(QString::number(d.button));

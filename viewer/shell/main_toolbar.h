@@ -33,6 +33,7 @@ inline constexpr int kCmdGoTo = 31457;
 inline constexpr int kCmdCustomizeToolbar = 31174;
 inline constexpr int kCmdResetToolbar = 30203;
 inline constexpr int kFirstCustomMeasurementCmd = 32000;
+inline constexpr int kLastCustomMeasurementCmd = 32029;
 
 // The tooltip table of the edition's toolbar, ended by an entry with id 0.
 std::vector<TooltipTextEntry> MainToolbarTooltips(Edition edition);
@@ -70,7 +71,9 @@ class ToolbarSources {
   virtual UnitsTable Units() const = 0;
   virtual QStringList Targets() const = 0;
   virtual QString CurrentTarget() const = 0;
-  virtual QStringList CustomMeasurementObjects() const = 0;
+  // Fills the measure-object button's menu with the user measurement types, each item
+  // named by its command (32000 + i).
+  virtual void FillCustomMeasurementMenu(QMenu& menu) = 0;
   // Makes an objective current (and turns the nosepiece when its port is open).
   virtual void SetCurrentObjective(int index) = 0;
   virtual void SetCurrentMagnification(int index) = 0;
@@ -162,7 +165,8 @@ class MainToolbar : public CMFCToolBarEx {
 
  private:
   QComboBox* AddCombo(int id, bool editable, const char* text_key, int at);
-  QToolButton* AddDropDown(const DropDownButton& drop_down, const QStringList& extra_items, int at);
+  QToolButton* AddDropDown(const DropDownButton& drop_down, int at);
+  void ConnectCustomMeasurementMenu(QMenu& menu);
   void FillZoomCombo(QComboBox* combo);
   void FillTargetCombo(QComboBox* combo);
   void FillImageTypeCombo(QComboBox* combo);

@@ -27,7 +27,11 @@ class FakeSources : public ToolbarSources {
   UnitsTable Units() const override { return units; }
   QStringList Targets() const override { return targets; }
   QString CurrentTarget() const override { return target; }
-  QStringList CustomMeasurementObjects() const override { return custom; }
+  void FillCustomMeasurementMenu(QMenu& menu) override {
+    ++fills;
+    menu.clear();
+    for (int i = 0; i < custom.size(); ++i) menu.addAction(custom[i])->setObjectName(QString::number(32000 + i));
+  }
   void SetCurrentObjective(int i) override { calibration.current_objective = i, calls << "objective " + QString::number(i); }
   void SetCurrentMagnification(int i) override {
     calibration.current_magnification = i;
@@ -41,6 +45,7 @@ class FakeSources : public ToolbarSources {
   QStringList targets{"M31", "M42"};
   QString target = "M42";
   QStringList custom{"Ring gauge"};
+  int fills = 0;
   QStringList calls;
 };
 
@@ -255,6 +260,32 @@ TEST_F(MainToolbarTest, DropDownMenusOpenOnlyWhenOnTheToolbar) {
   }
   EXPECT_FALSE(bar->OpenDropDown(30927));
   EXPECT_FALSE(bar->OpenDropDown(12345));
+}
+
+TEST_F(MainToolbarTest, TheMeasureObjectMenuIsListedAgainOnOpeningAndItsItemsRunTheFramesCommands) {
+  QStringList ran;
+  for (int id : {32000, 32001}) {
+    actions_[id] = new QAction(&owner_);
+    QObject::connect(actions_[id], &QAction::triggered, [&ran, id] { ran << QString::number(id); });
+  }
+  auto bar = Make(Edition::kStandard);
+  QMenu* menu = bar->DropDown(31620)->menu();
+  ASSERT_TRUE(menu);
+  const auto ids = [menu] {
+    QStringList out;
+    for (const QAction* a : menu->actions()) out << a->objectName() + " " + a->text();
+    return out;
+  };
+  EXPECT_EQ(ids(), (QStringList{"32000 Ring gauge"}));
+  sources_.custom = {"Gap", "Pair"};
+  Q_EMIT menu->aboutToShow();
+  EXPECT_EQ(ids(), (QStringList{"32000 Gap", "32001 Pair"}));
+  menu->actions()[1]->trigger();
+  EXPECT_EQ(ran, (QStringList{"32001"}));
+  // Only the custom command range goes to the frame.
+  menu->addAction(QStringLiteral("stray"))->setObjectName(QStringLiteral("30927"));
+  menu->actions().back()->trigger();
+  EXPECT_EQ(ran, (QStringList{"32001"}));
 }
 
 TEST_F(MainToolbarTest, ResetPromptRestoresTheLoadedButtons) {

@@ -299,6 +299,11 @@ void InstallLayerMenuHooks(ViewServices& hooks, MeasurementViews& views) {
 
 }  // namespace
 
+void FillCustomMeasurementMenu(QMenu& menu, MeasurementViews& views, const CScopeView* active) {
+  const bool measuring = active != nullptr && active->MouseMode() == CScopeView::kMouseModeTool;
+  FillCombinationPresetMenu(menu, views.services, active, measuring);
+}
+
 void InstallMeasurementViewHooks(ViewServices& hooks, MeasurementViews& views) {
   MeasurementViews* m = &views;
   const auto of = [m](const CScopeView* v) { return m->Of(v); };

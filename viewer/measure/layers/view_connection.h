@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QWidget>
+#include <QMenu>
 #include <map>
 #include <memory>
 
@@ -37,6 +38,11 @@ class MeasurementViews {
   // The cancel-mode message and the keys the tools take, ahead of the view.
   std::unique_ptr<QObject> cancelMode_;
 };
+
+// The measure-object button's menu of user types: the active view's (items grey without
+// its current layer, the running type ticked while the view measures), or the main
+// frame's without a view (every item grey, none ticked).
+void FillCustomMeasurementMenu(QMenu& menu, MeasurementViews& views, const CScopeView* active);
 
 // Sets the measurement, layer and tool hooks; every view made, live ones too, gets
 // its container.

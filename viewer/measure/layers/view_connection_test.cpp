@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <climits>
@@ -31,6 +32,7 @@
 #include "view/view_paint.h"
 #include "view/view_services.h"
 #include "view_connection.h"
+#include "xlate_qt.h"
 
 namespace kestrix {
 namespace {
@@ -631,6 +633,44 @@ TEST_F(ViewLayerCommands, AToolCommandEndsTheUserTypeAndThePolygonsLastClick) {
     EXPECT_FALSE(LayerCommandStateOf(view, kCmdFirstCustomMeasurement)->checked);
     EXPECT_EQ(poly->lastClick, QPoint(INT_MIN, INT_MIN)) << "a double click across tools adds no vertex";
   }
+}
+
+TEST_F(ViewLayerCommands, TheMeasureObjectMenuListsTheUserTypesForTheActiveViewOrTheFrame) {
+  UserMeasureType gap;
+  gap.guid = "{44444444-0000-0000-0000-000000000004}";
+  gap.name = QStringLiteral("Gap && ring");
+  gap.vec = {2, 2};
+  UserMeasureType pair = gap;
+  pair.guid = "{55555555-0000-0000-0000-000000000005}";
+  pair.name = QStringLiteral("Pair");
+  state.presets.UserMeasureTypeList = std::vector<UserMeasureType>{gap, pair};
+  CScopeView& view = PictureView();
+  QMenu menu;
+  const auto items = [&menu] {
+    QStringList out;
+    for (const QAction* a : menu.actions()) {
+      out << QStringLiteral("%1 %2 %3%4").arg(a->objectName(), a->text(), a->isEnabled() ? "on" : "off",
+                                              a->isChecked() ? " ticked" : "");
+    }
+    return out;
+  };
+  FillCustomMeasurementMenu(menu, *views, &view);
+  EXPECT_EQ(items(), (QStringList{"32000 Gap &&&& ring off", "32001 Pair off"})) << "no current layer";
+  ContainerOf(view).AddLayer();
+  FillCustomMeasurementMenu(menu, *views, &view);
+  EXPECT_EQ(items(), (QStringList{"32000 Gap &&&& ring on", "32001 Pair on"}));
+  ASSERT_TRUE(RunLayerCommand(view, kCmdFirstCustomMeasurement + 1));
+  FillCustomMeasurementMenu(menu, *views, &view);
+  EXPECT_EQ(items(), (QStringList{"32000 Gap &&&& ring on", "32001 Pair on ticked"}));
+  FillCustomMeasurementMenu(menu, *views, nullptr);
+  EXPECT_EQ(items(), (QStringList{"32000 Gap &&&& ring off", "32001 Pair off"})) << "the frame's: none ticked";
+  view.OnTrackTool();
+  FillCustomMeasurementMenu(menu, *views, &view);
+  EXPECT_EQ(items(), (QStringList{"32000 Gap &&&& ring on", "32001 Pair on"})) << "ticked only while measuring";
+
+  state.presets.UserMeasureTypeList->clear();
+  FillCustomMeasurementMenu(menu, *views, &view);
+  EXPECT_EQ(items(), (QStringList{QStringLiteral("32000 %1 off").arg(xlate_qstring("ids_none"))}));
 }
 
 // ---- What the view keeps of its container: undo steps, crops, the statistics' picture.
