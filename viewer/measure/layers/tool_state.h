@@ -5,7 +5,6 @@
 
 #include <array>
 #include <functional>
-#include <string>
 
 class QWidget;
 
@@ -27,11 +26,6 @@ struct ToolState {
   std::array<Mobj*, kToolTypeCount> building{};  // not owned; null when none
   Mobj* tracked = nullptr;                        // the object under the pointer
   QWidget* creationView = nullptr;                // where a creation is under way
-  // The measure-object tool's run: the custom entry (combination preset) by its
-  // position and key, and the step within it; -1 and empty: none.
-  int measurePreset = -1;
-  std::string measurePresetKey;
-  int measureStep = 0;
   bool selectDragging = false;
   int selectMode = 0;  // 2..4 while dragging the selection
 
