@@ -304,6 +304,17 @@ constexpr ModelFacts Sensor720FirstNoIo(ModelFacts f) {
   return f;
 }
 
+// The 1920 x 1200 sensor (chip id 0x2110) on the later board with the I/O block: its own
+// registers on bulk target 0x0160 (request 0x26 for single writes); the camera's frame
+// time 0x0500 / 0x0600 counts I/O ticks, not lines, so the frames keep the simulator's
+// own pace.
+constexpr ModelFacts Sensor1920LaterIo(ModelFacts f) {
+  f = LaterBoardIo(f, 0x2110, 0x0103, 1920, 1200);
+  f.window = SensorWindow::kNone;
+  f.pacing = {};
+  return f;
+}
+
 constexpr ModelFacts kRows[] = {
     Sensor1600First({.key = "M147B", .pid = 0x147B, .twin_pid = 0x147C}),
     Sensor1600First({.key = "M147D", .pid = 0x147D, .twin_pid = 0x147E}),
@@ -348,6 +359,8 @@ constexpr ModelFacts kRows[] = {
     Sensor3840LaterIo({.key = "M1449", .pid = 0x1449, .twin_pid = 0x144A}),
     Sensor3840LaterNoIo({.key = "M12F6", .pid = 0x12F6, .twin_pid = 0x12F7}),
     Sensor720FirstNoIo({.key = "M1365", .pid = 0x1365, .twin_pid = 0x1366}),
+    Sensor1920LaterIo({.key = "M1505", .pid = 0x1505, .twin_pid = 0x1506}),
+    Sensor1920LaterIo({.key = "M1503", .pid = 0x1503, .twin_pid = 0x1504}),
 };
 
 }  // namespace

@@ -6,12 +6,23 @@
 // bandwidth percentage that sets the line length; exposures longer than the 16-bit frame
 // allows stretch the line instead.
 //
-// This file holds the family's arithmetic as register lists; the driver sends them.
+// The arithmetic is register lists; the driver class CTb1920 sends them.
+//
+// Threads: not locked; the camera object serialises open, start, stop and settings.
+// The exposure may run on the pipeline thread while the caller changes bandwidth,
+// window, depth or conversion gain: the timing members it reads are relaxed atomics,
+// each read once per call.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "base/sensor/cam.h"
+#include "base/sensor/cio_usb.h"
+#include "models/cooled_b/board_controls.h"
+#include "models/cooled_b/cooled_b_model.h"
+#include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 
 namespace ostrel::models::cooled_b {
@@ -101,5 +112,89 @@ Ddr1920 Ddr1920Of(uint32_t w, uint32_t h, bool deep, bool realtime);
 // 256 x 32.
 void ModeFrame1920(uint8_t mode, int32_t& width, int32_t& height);
 RoiRect AlignRoi1920(const RoiRect& rect, uint8_t mode);
+
+// ---- Driver ----------------------------------------------------------------------------
+
+struct Sensor1920Row {
+  FrameRow frame{};
+  const BoardControlRow* board = nullptr;
+  // TB12: the colour camera. Its fewest rows follow the high conversion gain alone, its
+  // conversion-gain word is on or off, and its start sets up the image processor.
+  bool colour = false;
+};
+
+extern const Sensor1920Row kTB11;
+extern const Sensor1920Row kTB12;
+
+class CTb1920 : public CooledBModel<CTb1920>, public CIoUsb {
+ public:
+  CTb1920(const Sensor1920Row& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  ~CTb1920() override;
+
+  // The 0x2110 poll at 0xFF00, then the firmware byte and the version word.
+  HRESULT OpenDevice();
+
+  // ---- Handle operations -------------------------------------------------------------
+  HRESULT SwitchStill(uint8_t resolution, uint8_t still, uint8_t raw);
+
+  // ---- Cam slots ---------------------------------------------------------------------
+  HRESULT SetExpoTimeInternal(uint32_t time) override;
+  HRESULT SetExpoGainInternal(uint16_t gain) override;
+  HRESULT SetBandwidth(uint8_t percent, bool apply) override;
+  void SetHighBitDepth(bool deep) override;
+  uint32_t GetMaxFrameRate() override;
+  uint32_t GetMinFrameRate() override;
+  void SetTriggerMode(uint8_t previous) override;
+  HRESULT SoftwareTrigger(uint16_t count) override;
+  RoiRect AlignRoi(const RoiRect& rect) override;
+  void WriteRoiRegisters(const RoiRect& rect) override;
+  HRESULT SetConversionGain(int32_t gain) override;
+  HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override;
+  HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
+
+  // ---- What CooledModel calls ---------------------------------------------------------
+  // The start after pipeline step 1: depth, full window, the trigger engine or the
+  // running sensor, the stream enable and (colour) the image processor.
+  HRESULT InitSensor();
+  // The sensor's stream held.
+  void ShutdownCamera();
+
+  // ---- Family routines ------------------------------------------------------------------
+  // The sensor table of the mode and conversion gain, then 0x3222 = 2 in a trigger mode
+  // (else 0), whose result is answered.
+  HRESULT WriteModeTable1920();
+  void SetWindow1920(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+  HRESULT ConfigDdr1920(uint32_t w, uint32_t h);
+  // The sensor table again, then the engine `a` (not 0) with the frames held, or (0) the
+  // engine off and the frames out continuously with the sensor restarted.
+  HRESULT RestartSensor1920(uint16_t a);
+  // The table of the conversion gain, the stream held and the mode's full window.
+  void ReloadForCG1920();
+
+  // What tests read back.
+  const Sensor1920Row& row() const { return m_row; }
+  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
+  uint32_t line_length_base() const { return m_line_length_base.load(std::memory_order_relaxed); }
+  uint32_t window_width() const { return m_window_w.load(std::memory_order_relaxed); }
+  uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
+
+ private:
+  uint8_t Mode() const { return uint8_t(m_resolution); }
+  bool CgOn() const { return PlbGetCG() != 0; }
+  // The fewest rows: the monochrome camera's follow the conversion gain on (1 or 2), the
+  // colour camera's the high gain exactly.
+  uint32_t MinRows() const;
+  HRESULT HoldSensor() { return WriteSonyI2C(this, 0x0100, 0); }
+  // Frames held, the sensor table, the bandwidth, then with the frames held and flushed
+  // the engine on; results not looked at beyond what each next step needs.
+  void ArmEngine();
+  void FullWindow();
+
+  const Sensor1920Row& m_row;
+  std::atomic<uint32_t> m_line_length{2108};
+  std::atomic<uint32_t> m_line_length_base{240};
+  std::atomic<uint32_t> m_window_w{1920};
+  std::atomic<uint32_t> m_window_h{1200};
+};
 
 }  // namespace ostrel::models::cooled_b
