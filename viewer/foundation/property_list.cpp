@@ -588,9 +588,17 @@ PropertyGridProperty* CPropertyList::CoordinateSibling(quint64 data, char tag) c
   return nullptr;
 }
 
+void CPropertyList::ApplyCombinationRow(const CPropertyRow& row) {
+  // The shown copy follows the stored combination, so a later refresh shows the edit.
+  if (row.kind == 17) combination_.labelKeys = row.keys;
+  if (row.kind == 38) combination_.labelColor = uint32_t(row.value);
+  if (row.kind == 37) combination_.bMemberLabels = row.value != 0;
+  host_->ApplyCombinationRow(combination_, row);
+}
+
 void CPropertyList::ApplyRow(const CPropertyRow& row) {
   if (combination_.HasKey())
-    host_->ApplyCombinationRow(combination_, row);
+    ApplyCombinationRow(row);
   else if (object_ != nullptr)
     object_->ApplyPropertyEdit(row);
 }
@@ -650,7 +658,7 @@ void CPropertyList::EditAppearance(PropertyGridProperty* property, size_t index)
           if (item.checked && !item.key.empty() && item.key != kNameKey) keys.push_back(item.key);
         if (keys != row.keys) {
           row.keys = keys;
-          host_->ApplyCombinationRow(combination_, row);
+          ApplyCombinationRow(row);
         }
         break;
       }

@@ -76,6 +76,7 @@ class CPropertyList : public PropertyGridCtrl {
   bool RefreshResultRows(bool useCachedValues);
   void FillSegment(PropertyGridProperty* property, const ResultRow& row);
   void ApplyRow(const CPropertyRow& row);
+  void ApplyCombinationRow(const CPropertyRow& row);
   void EditAppearance(PropertyGridProperty* property, size_t index);
   void EditCoordinate(PropertyGridProperty* property, size_t index);
   void EditResult(PropertyGridProperty* property, size_t index);

@@ -160,10 +160,14 @@ void ActivateViewMeasurements(MeasurementState& state, const QWidget* view) {
 }
 
 bool SetCurrentUnit(MeasurementState& state, int index) {
-  if (index < 0 || index >= kUnitCount || state.units.table[size_t(index)].inUse == 0 ||
-      index == state.units.CurrentUnit)
-    return false;
+  // The units in use are the leading entries of the table.
+  int inUse = 0;
+  while (inUse < 24 && inUse < kUnitCount && state.units.table[size_t(inUse)].inUse != 0) ++inUse;
+  if (index < 0 || index >= inUse || index == state.units.CurrentUnit) return false;
   state.units.CurrentUnit = index;
+  if (state.PaneSuspended || state.astronomy) return true;
+  if (state.panes) state.panes->RefreshAfterUnitChange();
+  state.Raise(kCurrentUnitChangedEvent);
   return true;
 }
 

@@ -155,8 +155,9 @@ void BindLabelLists(MeasurementPresets& presets);
 // Makes the container of `view` current and refreshes the panes when it changed.
 void ActivateViewMeasurements(MeasurementState& state, const QWidget* view);
 
-// The units the unit lists offer: the defined entries. Changing the current unit to a
-// defined one other than the current.
+// The current length unit becomes `index` when it is one of the units in use (the
+// leading entries of the table, at most 24) and not the current one: unless loading,
+// the panes show the new unit and event 18 is raised. False when nothing changed.
 bool SetCurrentUnit(MeasurementState& state, int index);
 
 // Start-up: the nosepiece table and "CurNose".

@@ -5,14 +5,21 @@
 #include <QToolBar>
 #include <algorithm>
 
+#include "calculation_labels.h"
+#include "label_items.h"
 #include "layer.h"
 #include "layer_container.h"
+#include "layer_dialogs.h"
 #include "layer_pane.h"
 #include "measure_list.h"
 #include "measure_type_defaults.h"
 #include "measurement_exports.h"
 #include "mobj.h"
 #include "profile_store.h"
+#include "property_list.h"
+#include "property_rows.h"
+#include "relations.h"
+#include "script_columns.h"
 #include "segment_export.h"
 #include "statistic_rows.h"
 #include "units_table.h"
@@ -123,10 +130,173 @@ void CMeasurementPane::OnToggleDeletionLog() {
   UpdateCommands();
 }
 
+// ---- The grid host.
+
+MeasurementGridHost::MeasurementGridHost(LayerServices& services, SegmentExportHost& exports)
+    : services_(services), exports_(exports) {}
+
+std::vector<IPropertyObject*> MeasurementGridHost::Selection() const {
+  if (services_.active == nullptr) return {};
+  const std::vector<Mobj*>& selected = services_.active->selection.selected;
+  return {selected.begin(), selected.end()};
+}
+
+std::optional<CCombination> MeasurementGridHost::FindGroupOfSelection() const {
+  if (services_.active == nullptr || services_.active->selection.selected.empty()) return std::nullopt;
+  const CSelection& selection = services_.active->selection;
+  Mobj* first = selection.selected.front();
+  CCombination* c = first->layer != nullptr ? first->layer->FindCombinationOf(first) : nullptr;
+  if (c == nullptr || c->members.size() != selection.selected.size()) return std::nullopt;
+  for (const IPropertyObject* m : c->members) {
+    const auto* o = dynamic_cast<const Mobj*>(m);
+    if (o == nullptr || !selection.Contains(o)) return std::nullopt;
+  }
+  return *c;
+}
+
+QRect MeasurementGridHost::ImageRect(const IPropertyObject* object) const {
+  const auto* o = dynamic_cast<const Mobj*>(object);
+  const CLayerContainer* c = o != nullptr ? o->Container() : services_.active;
+  if (c == nullptr) return {};
+  return QRect(QPoint(c->imageRect.left, c->imageRect.top), QPoint(c->imageRect.right, c->imageRect.bottom));
+}
+
+bool MeasurementGridHost::AddRelationRows(CPropertySet& set, IPropertyObject* a, IPropertyObject* b) {
+  const auto* x = dynamic_cast<const Mobj*>(a);
+  const auto* y = dynamic_cast<const Mobj*>(b);
+  return x != nullptr && y != nullptr && kestrix::AddRelationRows(set, *x, *y);
+}
+
+void MeasurementGridHost::ExportObjectValues(IPropertyObject* object, bool lengths, int entry) {
+  if (const auto* o = dynamic_cast<const Mobj*>(object)) kestrix::ExportObjectValues(*o, lengths, entry, exports_);
+}
+
+std::vector<int> MeasurementGridHost::GetLabelItemsForKind(int kind) const {
+  const std::span<const uint8_t> items = kestrix::GetLabelItemsForKind(kind);
+  return {items.begin(), items.end()};
+}
+
+QString MeasurementGridHost::LabelItemName(int bit) const { return LabelFlagCaption(bit); }
+
+std::vector<CalculationLabel> MeasurementGridHost::CalculationLabels() const {
+  if (services_.state == nullptr) return {};
+  const MeasurementPresets& p = services_.state->presets;
+  return CalculationLabelsOf(p.CustomCalculationList, p.CustomColumnList);
+}
+
+bool MeasurementGridHost::FindCombinationPreset(const std::string& key) const {
+  const UserMeasureTypeList* types = services_.state != nullptr ? &services_.state->presets.UserMeasureTypeList : nullptr;
+  if (types == nullptr || !*types) return false;
+  return std::any_of((*types)->begin(), (*types)->end(), [&key](const UserMeasureType& t) { return t.guid == key; });
+}
+
+std::optional<QString> MeasurementGridHost::EvaluateLuaColumn(const CCombination& combination,
+                                                              const std::string& typeKey) {
+  const CustomCalculationList* list =
+      services_.state != nullptr ? &services_.state->presets.CustomCalculationList : nullptr;
+  if (list == nullptr || !*list) return std::nullopt;
+  const auto definition = std::find_if((*list)->begin(), (*list)->end(),
+                                       [&typeKey](const CustomCalculation& c) { return c.guid == typeKey; });
+  CCombination* stored = Stored(combination, nullptr);
+  if (definition == (*list)->end() || stored == nullptr) return std::nullopt;
+  if (!kestrix::EvaluateLuaColumn(*stored, *definition)) return std::nullopt;
+  return stored->valueCache[definition->guid].text;
+}
+
+QString MeasurementGridHost::AbbreviateText(const QString& text) const { return kestrix::AbbreviateText(text, false); }
+
+COLORREF MeasurementGridHost::DefaultLabelColour() const {
+  return services_.state != nullptr ? services_.state->defaults.Label_Color : COLORREF(0);
+}
+
+CCombination* MeasurementGridHost::Stored(const CCombination& copy, CLayer** layerOut) const {
+  const auto* first = copy.members.empty() ? nullptr : dynamic_cast<const Mobj*>(copy.members.front());
+  CLayer* layer = first != nullptr ? first->layer : nullptr;
+  if (layerOut != nullptr) *layerOut = layer;
+  if (layer == nullptr) return nullptr;
+  const auto it = std::find_if(layer->combinations.begin(), layer->combinations.end(),
+                               [&copy](const CCombination& c) { return c.members == copy.members; });
+  return it == layer->combinations.end() ? nullptr : &*it;
+}
+
+void MeasurementGridHost::ApplyCombinationRow(const CCombination& combination, const CPropertyRow& row) {
+  CLayer* layer = nullptr;
+  CCombination* c = Stored(combination, &layer);
+  if (c == nullptr) return;
+  bool changed = false;
+  if (row.kind == 17 && c->labelKeys != row.keys) {
+    c->labelKeys = row.keys;
+    changed = true;
+  } else if (row.kind == 38 && c->labelColor != uint32_t(row.value)) {
+    c->labelColor = uint32_t(row.value);
+    changed = true;
+  } else if (row.kind == 37 && c->bMemberLabels != (row.value != 0)) {
+    c->bMemberLabels = row.value != 0;
+    changed = true;
+  }
+  if (!changed) return;
+  CLayerContainer* container = layer->container;
+  if (layer->bVisible != 0) layer->Invalidate();
+  if (container == nullptr) return;
+  container->CallChanged();
+  if (MeasurementsLoading() || NoMeasurementModules() || container->selection.selected.empty()) return;
+  if (row.kind == 38) NotifyMeasurementPanes(*container, kStyleChangedEvent, nullptr);
+  else {
+    if (list != nullptr && list->isVisible()) list->RefreshAttributes();
+    if (services_.state->event_hook) services_.state->event_hook(kStyleChangedEvent, container->view, nullptr);
+  }
+}
+
+void MeasurementGridHost::RenameCombination(const CCombination& combination, const QString& name) {
+  CLayer* layer = nullptr;
+  CCombination* c = Stored(combination, &layer);
+  if (c == nullptr) return;
+  c->name = name;
+  CLayerContainer* container = layer->container;
+  if (container == nullptr) return;
+  if (layer->bVisible != 0) {
+    layer->Invalidate();
+    container->modified = true;
+  }
+  container->CallChanged();
+  if (!MeasurementsLoading() && !NoMeasurementModules() && services_.state->panes != nullptr)
+    services_.state->panes->RedrawAllRows();
+}
+
+bool MeasurementGridHost::RunLayerNameDlg(QString& name) {
+  CLayerNameDlg dialog(services_.active, nullptr, dialogParent);
+  dialog.name = name;
+  if (CLayerNameDlg::Runner()(dialog) != IDOK) return false;
+  name = dialog.name;
+  return true;
+}
+
+bool MeasurementGridHost::MeasurementsLoading() const {
+  return services_.state != nullptr && services_.state->PaneSuspended;
+}
+
+bool MeasurementGridHost::NoMeasurementModules() const {
+  return services_.state == nullptr || services_.state->astronomy;
+}
+
+void MeasurementGridHost::MeasurementEventHook(int event) {
+  if (services_.state != nullptr)
+    services_.state->Raise(event, services_.active != nullptr ? services_.active->view : nullptr);
+}
+
+int MeasurementGridHost::DecimalsIndex() const {
+  return services_.state != nullptr ? std::clamp(int(services_.state->defaults.Decimal), 0, 6) : 2;
+}
+
+int MeasurementGridHost::AngleUnit() const { return services_.state != nullptr ? services_.state->units.AngleUnit : 0; }
+
 // ---- The pane set.
 
-MeasurementPaneSet::MeasurementPaneSet(LayerServices& services, CMeasurementPane* measurement, CLayerList* layers)
-    : services_(services), measurement_(measurement), layers_(layers) {}
+MeasurementPaneSet::MeasurementPaneSet(LayerServices& services, CMeasurementPane* measurement, CLayerList* layers,
+                                       CPropertyList* property)
+    : services_(services), measurement_(measurement), layers_(layers), property_(property) {}
+
+bool MeasurementPaneSet::GridShown() const { return property_ != nullptr && property_->isVisible(); }
 
 void MeasurementPaneSet::NotifyMeasurementPanes(CLayerContainer& container, int event, const void* payload) {
   if (event == 2) services_.SetCurrentContainer(&container);
@@ -134,6 +304,43 @@ void MeasurementPaneSet::NotifyMeasurementPanes(CLayerContainer& container, int 
   if (measurement_ != nullptr) {
     measurement_->List().OnMeasurementEvent(container, event, payload);
     measurement_->UpdateCommands();
+  }
+  if (property_ == nullptr) return;
+  // The grid is rebuilt on a new, reset or cleared container even while hidden.
+  if (event < 3 || event == kAllClearedEvent) {
+    property_->ShowSelection();
+    return;
+  }
+  if (!GridShown()) return;
+  switch (event) {
+    case 3: case 17: case 18: case 19: case 20:
+      property_->RefreshAfterUnitChange();
+      break;
+    case 5: case 6: case 8: case 10: case 11: case 14: case 27:
+      property_->ShowSelection();
+      break;
+    case 12:
+      property_->RefreshGeometry(payload == nullptr || static_cast<const PaneEvent*>(payload)->tracking != 0);
+      break;
+    case 24: case 25:
+      property_->RefreshGeometry(true);
+      break;
+    case 13: case 16:
+      property_->RefreshAttributes();
+      break;
+    case 21:
+      // The shown object's rows change their set: shown afresh.
+      property_->ClearAllGroups();
+      property_->ForgetObject();
+      property_->Clear();
+      property_->ShowSelection();
+      break;
+    case 22:
+      property_->RefreshAfterUnitChange();
+      property_->RefreshResults();
+      break;
+    default:
+      break;
   }
 }
 
@@ -147,11 +354,19 @@ void MeasurementPaneSet::RedrawRowsFrom(int row) {
   if (measurement_ != nullptr) measurement_->List().Model().RedrawRows(row, measurement_->List().Model().rowCount() - 1);
 }
 
-// The property pane joins the set with the property grid's host.
-bool MeasurementPaneSet::PropertyPaneVisible() const { return false; }
-void MeasurementPaneSet::RefreshGeometry(bool) {}
-void MeasurementPaneSet::ShowSelection() {}
-void MeasurementPaneSet::RefreshAttributes() {}
+bool MeasurementPaneSet::PropertyPaneVisible() const { return GridShown(); }
+
+void MeasurementPaneSet::RefreshGeometry(bool tracking) {
+  if (property_ != nullptr) property_->RefreshGeometry(tracking);
+}
+
+void MeasurementPaneSet::ShowSelection() {
+  if (property_ != nullptr) property_->ShowSelection();
+}
+
+void MeasurementPaneSet::RefreshAttributes() {
+  if (property_ != nullptr) property_->RefreshAttributes();
+}
 
 void MeasurementPaneSet::ResetLayerRows() {
   if (layers_ != nullptr) layers_->Model().ResetRows();
@@ -177,22 +392,14 @@ void MeasurementPaneSet::SaveColumnWidths() {
   if (measurement_ != nullptr) measurement_->List().SaveColumnWidths();
 }
 
-void MeasurementPaneSet::RefreshAfterUnitChange() { RedrawAllRows(); }
+void MeasurementPaneSet::RefreshAfterUnitChange() {
+  RedrawAllRows();
+  if (!GridShown()) return;
+  property_->RefreshAfterUnitChange();
+  property_->RefreshResults();
+}
 
 // ---- Program-wide switches.
-
-bool SetCurrentUnit(LayerServices& services, int index) {
-  MeasurementState* s = services.state;
-  if (s == nullptr) return false;
-  int inUse = 0;
-  while (inUse < 24 && inUse < kUnitCount && s->units.table[size_t(inUse)].inUse != 0) ++inUse;
-  if (index < 0 || index >= inUse || index == s->units.CurrentUnit) return false;
-  s->units.CurrentUnit = index;
-  if (PanesQuiet(*s)) return true;
-  if (s->panes != nullptr) s->panes->RefreshAfterUnitChange();
-  s->Raise(kCurrentUnitChangedEvent);
-  return true;
-}
 
 void ToggleShowSubobj(LayerServices& services) {
   MeasurementState* s = services.state;
@@ -204,37 +411,6 @@ void ToggleShowSubobj(LayerServices& services) {
   if (PanesQuiet(*s)) return;
   if (s->panes != nullptr) s->panes->ResetMeasureRows();
   s->Raise(28);
-}
-
-void CombineSelection(CLayer& layer, bool combine) {
-  if (layer.container == nullptr) return;
-  const CSelection& selection = layer.container->selection;
-  if (combine) {
-    CCombination c;
-    c.bLabel = true;
-    for (Mobj* o : selection.selected) c.members.push_back(o);
-    layer.combinations.push_back(std::move(c));
-    return;
-  }
-  std::erase_if(layer.combinations, [&selection](const CCombination& c) {
-    const auto* first = c.members.empty() ? nullptr : dynamic_cast<const Mobj*>(c.members.front());
-    return first != nullptr && selection.Contains(first);
-  });
-}
-
-bool CanUncombine(const CLayer& layer) {
-  if (layer.container == nullptr || layer.container->selection.selected.empty()) return false;
-  const std::vector<Mobj*>& selected = layer.container->selection.selected;
-  const IPropertyObject* first = selected.front();
-  const auto c = std::find_if(layer.combinations.begin(), layer.combinations.end(), [first](const CCombination& k) {
-    return std::find(k.members.begin(), k.members.end(), first) != k.members.end();
-  });
-  if (c == layer.combinations.end() || c->HasKey()) return false;
-  std::vector<const IPropertyObject*> a(c->members.begin(), c->members.end());
-  std::vector<const IPropertyObject*> b(selected.begin(), selected.end());
-  std::sort(a.begin(), a.end());
-  std::sort(b.begin(), b.end());
-  return a == b;
 }
 
 }  // namespace kestrix

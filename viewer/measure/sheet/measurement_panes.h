@@ -1,13 +1,16 @@
-// The measurement pane (the measurement list with its export toolbar) and the glue
-// that keeps the panes in step with the layer containers: the pane notifier, unit
-// selection, the "ShowSubobj" switch, and combining selected objects.
+// The measurement pane (the measurement list with its export toolbar), the property
+// grid's host over the measurement state, and the glue that keeps the panes in step
+// with the layer containers: the pane notifier and the "ShowSubobj" switch.
 #pragma once
 
 #include <QWidget>
 
 #include "layer_panes.h"
 #include "measurement_module.h"
+#include "property_list_host.h"
 
+class CPropertyList;
+class CPropertyPane;
 class QAction;
 class QToolBar;
 
@@ -56,11 +59,56 @@ class CMeasurementPane final : public QWidget {
   CMeasureList* list_;
 };
 
+// What the property grid asks of the measurement side, answered from the active
+// container, its objects and layers, and the measurement settings.
+class MeasurementGridHost final : public PropertyListHost {
+ public:
+  // `exports` takes the segment value exports.
+  MeasurementGridHost(LayerServices& services, SegmentExportHost& exports);
+
+  std::vector<IPropertyObject*> Selection() const override;
+  // The combination of the first selected object's layer holding that object, when the
+  // selection is exactly its members.
+  std::optional<CCombination> FindGroupOfSelection() const override;
+  QRect ImageRect(const IPropertyObject* object) const override;
+  bool AddRelationRows(CPropertySet& set, IPropertyObject* a, IPropertyObject* b) override;
+  void ExportObjectValues(IPropertyObject* object, bool lengths, int entry) override;
+  std::vector<int> GetLabelItemsForKind(int kind) const override;
+  QString LabelItemName(int bit) const override;
+  std::vector<CalculationLabel> CalculationLabels() const override;
+  bool FindCombinationPreset(const std::string& key) const override;
+  // The calculation `typeKey` run over the stored combination (its cache takes the value).
+  std::optional<QString> EvaluateLuaColumn(const CCombination& combination, const std::string& typeKey) override;
+  QString AbbreviateText(const QString& text) const override;
+  COLORREF DefaultLabelColour() const override;
+  // Label keys (17), label colour (38) and member labels (37) of the stored combination.
+  void ApplyCombinationRow(const CCombination& combination, const CPropertyRow& row) override;
+  void RenameCombination(const CCombination& combination, const QString& name) override;
+  bool RunLayerNameDlg(QString& name) override;
+  bool MeasurementsLoading() const override;
+  bool NoMeasurementModules() const override;
+  void MeasurementEventHook(int event) override;
+  int DecimalsIndex() const override;
+  int AngleUnit() const override;
+
+  // The grid told of applied rows; null until the property pane exists.
+  CPropertyList* list = nullptr;
+  QWidget* dialogParent = nullptr;
+
+ private:
+  // The combination of `copy` as its first member's layer stores it (equal member
+  // list), with that layer; null when it is gone.
+  CCombination* Stored(const CCombination& copy, CLayer** layer) const;
+  LayerServices& services_;
+  SegmentExportHost& exports_;
+};
+
 // The panes as the objects, layers and settings reach them.
 class MeasurementPaneSet final : public LayerPanes, public MeasurementPanes {
  public:
-  // Either pane may be null (not created).
-  MeasurementPaneSet(LayerServices& services, CMeasurementPane* measurement, CLayerList* layers);
+  // Any pane may be null (not created).
+  MeasurementPaneSet(LayerServices& services, CMeasurementPane* measurement, CLayerList* layers,
+                     CPropertyList* property = nullptr);
 
   // LayerPanes.
   void NotifyMeasurementPanes(CLayerContainer& container, int event, const void* payload) override;
@@ -82,22 +130,15 @@ class MeasurementPaneSet final : public LayerPanes, public MeasurementPanes {
   void RefreshAttributes() override;
 
  private:
+  // The grid's pane is shown (a grid without a pane counts while it is visible).
+  bool GridShown() const;
   LayerServices& services_;
   CMeasurementPane* measurement_;
   CLayerList* layers_;
+  CPropertyList* property_;
 };
 
-// The current length unit becomes `index` when it is a unit in use and not the current
-// one: the list is redrawn and event 18 raised. False when nothing changed.
-bool SetCurrentUnit(LayerServices& services, int index);
 // Inverts "ShowSubobj", stores it at once, resets the list's rows and raises 28.
 void ToggleShowSubobj(LayerServices& services);
-
-// Combine: the selected objects, in selection order, become a combination without a
-// user type (which has no row). Uncombine: every combination whose first member is
-// selected is removed. Nothing is redrawn or told.
-void CombineSelection(CLayer& layer, bool combine);
-// The selection is exactly a combination without a user type.
-bool CanUncombine(const CLayer& layer);
 
 }  // namespace kestrix

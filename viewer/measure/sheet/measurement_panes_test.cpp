@@ -12,6 +12,7 @@
 #include "measure_list.h"
 #include "measure_type_defaults.h"
 #include "point_object.h"
+#include "property_list.h"
 #include "segment_export.h"
 #include "testing/measure_fixture.h"
 
@@ -40,7 +41,10 @@ class RecordingHost final : public SegmentExportHost {
 };
 
 struct PaneFixture : MeasureFixture {
-  PaneFixture() : pane(services, host), layers(services), set(services, &pane, &layers) {
+  PaneFixture()
+      : pane(services, host), layers(services), gridHost(services, host), grid(&gridHost),
+        set(services, &pane, &layers, &grid) {
+    gridHost.list = &grid;
     services.panes = &set;
     services.active = container.get();
     state.panes = &set;
@@ -64,9 +68,138 @@ struct PaneFixture : MeasureFixture {
   RecordingHost host;
   CMeasurementPane pane;
   CLayerList layers;
+  MeasurementGridHost gridHost;
+  CPropertyList grid;
   MeasurementPaneSet set;
   std::vector<int> events;
 };
+
+constexpr char kTrioType[] = "c0ffee00-0000-4000-8000-0000000000b3";
+
+// A user type of three points with one script column, and a combination of it.
+CCombination& AddTrio(PaneFixture& f, const std::vector<Mobj*>& members) {
+  f.state.presets.UserMeasureTypeList = std::vector<UserMeasureType>{{kTrioType, QStringLiteral("Trio"), {1, 1, 1}, {}, true}};
+  CustomCalculation sum;
+  sum.guid = "c0ffee00-0000-4000-8000-0000000000c1";
+  sum.code = "function main() return 6 end";
+  sum.column = 9;
+  sum.objectType = 44;
+  sum.userType = kTrioType;
+  f.state.presets.CustomCalculationList = std::vector<CustomCalculation>{sum};
+  CCombination c;
+  c.typeKey = kTrioType;
+  c.bLabel = true;
+  c.members.assign(members.begin(), members.end());
+  f.layer->combinations.push_back(c);
+  return f.layer->combinations.back();
+}
+
+TEST(MeasurementGrid, TheHostAnswersARealSelection) {
+  PaneFixture f;
+  Point* a = f.AddPoint(10);
+  Point* b = f.AddPoint(40);
+  Point* c = f.AddPoint(70);
+  f.grid.show();
+  f.container->selection.selected = {b};
+  f.grid.ShowSelection();
+  EXPECT_EQ(f.grid.ShownObject(), static_cast<IPropertyObject*>(b));
+
+  f.container->selection.selected = {a, c};
+  f.grid.ShowSelection();
+  EXPECT_TRUE(f.grid.ShowsRelation());
+  ASSERT_FALSE(f.grid.Cache().valueRows.empty()) << "two points have their distance";
+
+  CCombination& trio = AddTrio(f, {a, b, c});
+  f.container->selection.selected = {c, a, b};
+  f.grid.ShowSelection();
+  EXPECT_TRUE(f.grid.ShownCombination().SameAs(trio));
+  const CPropertySet& shown = f.grid.Cache();
+  ASSERT_EQ(shown.valueRows.size(), 1u) << "the type's script value";
+  EXPECT_EQ(shown.valueRows[0].value, QStringLiteral("6.00"));
+  EXPECT_EQ(trio.valueCache.count("c0ffee00-0000-4000-8000-0000000000c1"), 1u) << "the stored combination caches it";
+
+  f.container->selection.selected = {a, b};
+  EXPECT_FALSE(f.gridHost.FindGroupOfSelection()) << "two of its three members are no group";
+  EXPECT_EQ(f.gridHost.ImageRect(a), QRect(QPoint(0, 0), QPoint(639, 479)));
+}
+
+TEST(MeasurementGrid, ACombinationRowEditReachesTheStoredCombinationAndStaysShown) {
+  PaneFixture f;
+  Point* a = f.AddPoint(10);
+  Point* b = f.AddPoint(40);
+  Point* c = f.AddPoint(70);
+  CCombination& trio = AddTrio(f, {a, b, c});
+  f.grid.show();
+  f.container->selection.selected = {a, b, c};
+  f.grid.ShowSelection();
+  const std::vector<CPropertyRow>& rows = f.grid.Cache().rows;
+  const auto colour = std::find_if(rows.begin(), rows.end(), [](const CPropertyRow& r) { return r.kind == 38; });
+  ASSERT_NE(colour, rows.end());
+  PropertyGridProperty* group = f.grid.GroupProperty(CPropertyList::kAppearanceGroup);
+  PropertyGridProperty* property = nullptr;
+  for (int i = 0; i < group->GetSubItemsCount(); ++i)
+    if (group->GetSubItem(i)->GetData() == CPropertyList::kAppearanceData + quint64(colour - rows.begin()))
+      property = group->GetSubItem(i);
+  ASSERT_NE(property, nullptr);
+  property->SetValue(QVariant(QColor(1, 2, 3)));
+  f.events.clear();
+  f.grid.OnPropertyChanged(property);
+  EXPECT_EQ(trio.labelColor, uint32_t(RGB(1, 2, 3)));
+  EXPECT_EQ(f.grid.ShownCombination().labelColor, uint32_t(RGB(1, 2, 3))) << "the shown copy follows";
+  EXPECT_EQ(property->GetValue().value<QColor>(), QColor(1, 2, 3)) << "the refresh keeps the edit";
+  EXPECT_EQ(f.events, std::vector<int>{kStyleChangedEvent});
+}
+
+// What each event does to a shown grid. The grid shows point p; then, silently, p
+// moves, its label colour changes and a second point joins the selection: the event's refresh
+// shows which of the three it saw.
+TEST(MeasurementGrid, EachEventRefreshesWhatItConcerns) {
+  enum Seen { kNothing, kSelection, kGeometry, kResults, kAttributes };
+  const struct {
+    int event;
+    Seen shown;
+    Seen hidden;  // with the pane hidden
+  } cases[] = {
+      {0, kSelection, kSelection},   {1, kSelection, kSelection},  {2, kSelection, kSelection},
+      {30, kSelection, kSelection},  {5, kSelection, kNothing},    {6, kSelection, kNothing},
+      {8, kSelection, kNothing},     {10, kSelection, kNothing},   {11, kSelection, kNothing},
+      {14, kSelection, kNothing},    {27, kSelection, kNothing},   {21, kSelection, kNothing},
+      {12, kGeometry, kNothing},     {24, kGeometry, kNothing},    {25, kGeometry, kNothing},
+      {3, kResults, kNothing},       {17, kResults, kNothing},     {18, kResults, kNothing},
+      {19, kResults, kNothing},      {20, kResults, kNothing},     {22, kResults, kNothing},
+      {13, kAttributes, kNothing},   {16, kAttributes, kNothing},  {4, kNothing, kNothing},
+      {7, kNothing, kNothing},       {9, kNothing, kNothing},      {15, kNothing, kNothing},
+      {23, kNothing, kNothing},      {28, kNothing, kNothing},
+  };
+  for (const auto& c : cases) {
+    for (const bool visible : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "event " << c.event << (visible ? " shown" : " hidden"));
+      PaneFixture f;
+      Point* p = f.AddPoint(12);
+      Point* q = f.AddPoint(90);
+      f.container->selection.selected = {p};
+      f.grid.setVisible(true);
+      f.grid.ShowSelection();
+      ASSERT_EQ(f.grid.ShownObject(), static_cast<IPropertyObject*>(p));
+      f.grid.setVisible(visible);
+      p->bounds = {50, 60, 50, 60};
+      p->labelColor = RGB(1, 2, 3);
+      f.container->selection.selected = {p, q};
+      f.set.NotifyMeasurementPanes(*f.container, c.event, nullptr);
+      const CPropertySet& cache = f.grid.Cache();
+      const bool selection = f.grid.ShowsRelation();
+      const bool geometry = !selection && !cache.coordinateRows.empty() && cache.coordinateRows[0].point == QPoint(50, 60);
+      const bool results = !selection && !cache.valueRows.empty() && cache.valueRows[0].value == "(50, 60)";
+      const auto colour = std::find_if(cache.rows.begin(), cache.rows.end(), [](const CPropertyRow& r) { return r.kind == 38; });
+      const bool attributes = !selection && colour != cache.rows.end() && colour->value == int(RGB(1, 2, 3));
+      const Seen expected = visible ? c.shown : c.hidden;
+      EXPECT_EQ(selection, expected == kSelection);
+      EXPECT_EQ(geometry, expected == kGeometry);
+      EXPECT_EQ(results, expected == kResults || expected == kGeometry);
+      EXPECT_EQ(attributes, expected == kAttributes);
+    }
+  }
+}
 
 TEST(MeasurementPanes, EventsReachTheLayerListAndTheMeasurementList) {
   PaneFixture f;
@@ -109,13 +242,13 @@ TEST(MeasurementPanes, SetCurrentUnit) {
   ASSERT_GE(inUse, 3);
   f.events.clear();
   for (const int refused : {f.state.units.CurrentUnit, -1, inUse}) {
-    EXPECT_FALSE(SetCurrentUnit(f.services, refused)) << refused;
+    EXPECT_FALSE(SetCurrentUnit(f.state, refused)) << refused;
   }
   EXPECT_TRUE(f.events.empty());
   std::vector<int> redrawn;
   QObject::connect(f.pane.List().model(), &QAbstractItemModel::dataChanged,
                    [&redrawn](const QModelIndex& a, const QModelIndex&) { redrawn.push_back(a.row()); });
-  EXPECT_TRUE(SetCurrentUnit(f.services, 2));
+  EXPECT_TRUE(SetCurrentUnit(f.state, 2));
   EXPECT_EQ(f.state.units.CurrentUnit, 2);
   EXPECT_EQ(f.events, std::vector<int>{kCurrentUnitChangedEvent});
   EXPECT_FALSE(redrawn.empty()) << "the list shows the new unit";
@@ -151,19 +284,19 @@ TEST(MeasurementPanes, CombineAndUncombine) {
   Point* c = f.AddPoint(3);
   CSelection& s = f.container->selection;
   s.SelectList({a, b, c});
-  CombineSelection(*f.layer, true);
+  f.layer->CombineSelection(true);
   ASSERT_EQ(f.layer->combinations.size(), 1u);
   EXPECT_FALSE(f.layer->combinations[0].HasKey());
   EXPECT_EQ(f.layer->GetRowCount(), 3) << "a combination without a user type has no row";
   s.Clear();
   s.SelectList({a, b});
-  EXPECT_FALSE(CanUncombine(*f.layer)) << "two of the three";
+  EXPECT_FALSE(f.layer->CanUncombine()) << "two of the three";
   s.Clear();
   s.SelectList({c, a, b});
-  EXPECT_TRUE(CanUncombine(*f.layer));
-  CombineSelection(*f.layer, false);
+  EXPECT_TRUE(f.layer->CanUncombine());
+  f.layer->CombineSelection(false);
   EXPECT_TRUE(f.layer->combinations.empty());
-  EXPECT_FALSE(CanUncombine(*f.layer));
+  EXPECT_FALSE(f.layer->CanUncombine());
 }
 
 TEST(MeasurementPanes, DeletionLogAndCsvThroughTheHost) {
