@@ -36,7 +36,8 @@ SimCamera::SimCamera(uint32_t host_order_ip, DescriptionProfile profile)
       profile_(std::move(profile)),
       discovery_(INADDR_ANY, gige::kDiscoveryPort),
       broadcast_(INADDR_ANY, profile_.control_port),
-      control_(std::make_unique<DatagramTap>(host_order_ip, profile_.control_port)) {
+      control_(std::make_unique<DatagramTap>(host_order_ip, profile_.control_port)),
+      storage_(profile_) {
   for (const DatagramTap* tap : {&discovery_, &broadcast_, control_.get()}) {
     if (error_ == 0) error_ = tap->error();
   }
@@ -63,11 +64,12 @@ void SimCamera::Send(const std::vector<uint8_t>& datagram, const sockaddr_in& to
            sizeof to);
 }
 
-void SimCamera::SendEvent(uint32_t code) {
+void SimCamera::SendEvent(uint32_t code, const std::vector<uint8_t>& data) {
   std::lock_guard lock(mutex_);
   std::vector<uint8_t> d = {gige::kMagic0, gige::kMagic1, session_.load(), gige::kEvent};
   Put32(d, ++event_seq_);
   Put32(d, code);
+  d.insert(d.end(), data.begin(), data.end());
   for (const sockaddr_in& to : peers_) Send(d, to);
 }
 
@@ -92,6 +94,31 @@ int32_t SimCamera::Parameter(uint32_t para) {
   std::lock_guard lock(mutex_);
   const auto it = store_.find(para);
   return it == store_.end() ? 0 : it->second;
+}
+
+void SimCamera::SetStorageFaults(const StorageFaults& faults) {
+  std::lock_guard lock(mutex_);
+  storage_.SetFaults(faults);
+}
+
+StorageTrace SimCamera::StorageSeen() {
+  std::lock_guard lock(mutex_);
+  return storage_.trace();
+}
+
+std::vector<uint8_t> SimCamera::FlashZone(uint32_t zone) {
+  std::lock_guard lock(mutex_);
+  return storage_.Zone(zone);
+}
+
+std::vector<uint8_t> SimCamera::FirmwareImage() {
+  std::lock_guard lock(mutex_);
+  return storage_.Image();
+}
+
+std::vector<uint8_t> SimCamera::Eeprom() {
+  std::lock_guard lock(mutex_);
+  return storage_.Eeprom();
 }
 
 void SimCamera::Run() {
@@ -176,6 +203,7 @@ void SimCamera::Handle(const ReceivedDatagram& d, bool broadcast) {
     if (b.size() < 4 || b[0] != gige::kMagic0 || b[1] != gige::kMagic1) return;
     const uint8_t session = b[2];
     const bool own_session = session != 0 && session == session_;
+    if (own_session) owner_heard_ = win::TickCount();
     // By broadcast: discovery, the identity commands (session 0, addressed by MAC) and
     // this camera's own session.
     if (broadcast && b[3] != gige::kDiscovery && !(b[3] == gige::kPut && session == 0) && !own_session) return;
@@ -186,11 +214,13 @@ void SimCamera::Handle(const ReceivedDatagram& d, bool broadcast) {
         break;
       case gige::kOpen:
         answer = {gige::kMagic0, gige::kMagic1, session, gige::kOpen, 0};
-        if (busy_ || (session_ != 0 && session_ != session)) {
+        if (busy_ || (session_ != 0 && session_ != session &&
+                      win::TickCount() - owner_heard_ <= kSessionExpiryMs)) {
           answer[4] = 'B';
         } else {
           session_ = session;
           owner_ = d.from;
+          owner_heard_ = win::TickCount();
           event_seq_ = 0;
         }
         break;
@@ -214,6 +244,12 @@ void SimCamera::Handle(const ReceivedDatagram& d, bool broadcast) {
         }
         // A broadcast command without session names no camera.
         if (broadcast && !own_session) return;
+        if (storage_.Handle(b, answer)) {
+          // A camera lost mid-command answers nothing from then on.
+          if (storage_.TakeLost()) silent_ = true;
+          if (answer.empty()) return;
+          break;
+        }
         answer = {gige::kMagic0, gige::kMagic1, b[2], gige::kAnswer};
         Put32(answer, seq);
         Put32(answer, para);

@@ -6,6 +6,10 @@
 // (shared by every camera through SO_REUSEADDR, so each sees every broadcast), and
 // its own address and control port, from which it answers.
 //
+// Its flash, EEPROM, firmware image and FPGA reload are SimStorage's. A session whose
+// opener has sent nothing for kSessionExpiryMs (its heartbeats stopped: the host went
+// away without closing) gives way to the next open.
+//
 // Commands that come by broadcast name their camera by the session byte alone: a
 // camera takes those of its own session and answers them to the address that opened
 // it; commands to its own address it answers to their sender.
@@ -25,6 +29,7 @@
 
 #include "netcamsim/camera_profile.h"
 #include "netcamsim/datagram_tap.h"
+#include "netcamsim/sim_storage.h"
 
 namespace netcamsim {
 
@@ -50,8 +55,8 @@ class SimCamera {
   // The current session byte (0: none).
   uint8_t session() const { return session_; }
   // Sends event `code` with the next event seq to every host socket it has heard
-  // from: 'E', session, seq, code.
-  void SendEvent(uint32_t code);
+  // from: 'E', session, seq, code, then `data`.
+  void SendEvent(uint32_t code, const std::vector<uint8_t>& data = {});
   std::array<uint8_t, 6> mac();
 
   // Sends `count` datagrams of 0 to 1500 seeded random bytes (a third of them
@@ -64,6 +69,14 @@ class SimCamera {
   size_t DiscoveryRequests();
   // The store's value of a parameter (0 when never put).
   int32_t Parameter(uint32_t para);
+
+  static constexpr uint32_t kSessionExpiryMs = 6000;
+  void SetStorageFaults(const StorageFaults& faults);
+  StorageTrace StorageSeen();
+  // A flash zone's bytes (255 or 3: the plain flash), the "enum" image, the EEPROM.
+  std::vector<uint8_t> FlashZone(uint32_t zone);
+  std::vector<uint8_t> FirmwareImage();
+  std::vector<uint8_t> Eeprom();
 
  private:
   void Run();
@@ -87,11 +100,13 @@ class SimCamera {
   bool quiet_ = false;         // under mutex_: restarting
   std::atomic<uint8_t> session_{0};
   sockaddr_in owner_{};  // under mutex_: the session's opener
+  uint32_t owner_heard_ = 0;  // under mutex_: the tick of the session's last datagram
   uint32_t event_seq_ = 0;  // under mutex_
 
   std::mutex mutex_;
   std::vector<ReceivedDatagram> received_;
   std::map<uint32_t, int32_t> store_;
+  SimStorage storage_;  // under mutex_
   std::vector<sockaddr_in> peers_;  // host sockets heard from, under mutex_
   std::thread thread_;
 };

@@ -1,6 +1,7 @@
 // Exports of firmware update and stand-alone ST4 guiding: the camera object's slots
 // and the library's own open and enumeration, put behind the interfaces the update and
 // guide logic are written against.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -66,11 +67,15 @@ class CameraUpdateDevice : public UpdateCamera {
     return camera_->put_LEDState(index, state, period);
   }
   HRESULT SetNamedValue(const char* name, const void* data, uint32_t length) override {
-    return camera_->set_Name(name, data, length);
+    // The camera object refuses a null buffer for every name; a value without data
+    // (the FPGA reload) passes an empty one.
+    static const uint8_t kNoData = 0;
+    return camera_->set_Name(name, data != nullptr ? data : &kNoData, length);
   }
   HRESULT QueryNamedValue(const char* name, void* buffer, uint32_t length, uint32_t* received) override {
     const HRESULT hr = camera_->query_Name(name, buffer, length);
-    if (received != nullptr) *received = SUCCEEDED(hr) ? length : 0;
+    // A count as the answer is what the camera sent (a network camera's image read).
+    if (received != nullptr) *received = hr > 0 ? std::min(uint32_t(hr), length) : SUCCEEDED(hr) ? length : 0;
     return hr;
   }
   HRESULT OpenStatus() override {

@@ -5,6 +5,7 @@
 // that does not fit is refused rather than written past the buffer (0: the value's
 // own size, as the callers that predate the size pass).
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -219,12 +220,18 @@ HRESULT BaseImpl::query_Name(const char* name, void* buffer, uint32_t value) {
   // hand out only what the caller's buffer holds.
   // Some values are the answer itself and need no buffer ("revision").
   if (buffer == nullptr) return device_->ReadNamedValue(name, nullptr, int32_t(value));
+  // A caller's buffer at least as large as the part's value buffer takes the value
+  // directly: a block longer than that (a network camera's firmware image) is read
+  // whole, the part copying at most `value` bytes.
+  if (value >= kNamedValueOutSize && value <= uint32_t(INT32_MAX))
+    return device_->ReadNamedValue(name, buffer, int32_t(value));
   char local[kNamedValueOutSize] = {};
   const HRESULT hr = device_->ReadNamedValue(name, local, int32_t(value));
   if (FAILED(hr)) return hr;
   const size_t length = value != 0 ? std::min<size_t>(value, sizeof local) : sizeof local;
-  // A text longer than the caller's buffer is refused, not cut.
-  if (length < sizeof local && std::memchr(local, '\0', length) == nullptr &&
+  // A text longer than the caller's buffer is refused, not cut. A count as the answer
+  // says the part sent bytes, which it has bounded by the caller's size.
+  if (hr == S_OK && length < sizeof local && std::memchr(local, '\0', length) == nullptr &&
       std::memchr(local, '\0', sizeof local) != nullptr)
     return E_INVALIDARG;
   std::memcpy(buffer, local, length);

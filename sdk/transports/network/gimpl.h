@@ -163,9 +163,9 @@ class GImpl : public Cam, public PlBase, public CIo {
   int32_t UartRead(uint8_t* out, uint16_t length) override;
 
   // ---- Named values ----------------------------------------------------------------
-  // A value by name into `buffer` (kNamedValueOutSize bytes; `size` the caller's room
-  // within it, 0 or more than it: all of it), and a write by name with its data and
-  // number. Texts never pass the room: a text that does not fit answers 0x800700EA.
+  // A value by name into `buffer` (`size` bytes; 0 or less: kNamedValueOutSize), and
+  // a write by name with its data and number. Texts and blocks never pass the room: a
+  // text that does not fit answers 0x800700EA, a block is cut to it.
   HRESULT ReadNamedValue(const char* name, void* buffer, int32_t size) override;
   HRESULT WriteNamedValue(const char* name, const void* data, int32_t value) override;
 

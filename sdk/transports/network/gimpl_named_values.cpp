@@ -20,10 +20,8 @@ namespace {
 
 constexpr HRESULT kMoreData = int32_t(0x800700EAu);
 
-// The room the caller gave within the part's value buffer.
-size_t Room(int32_t size) {
-  return size <= 0 || size_t(size) > kNamedValueOutSize ? kNamedValueOutSize : size_t(size);
-}
+// The room the caller gave: the part's value buffer when it gave none.
+size_t Room(int32_t size) { return size <= 0 ? kNamedValueOutSize : size_t(size); }
 
 // `text` with its terminating zero, when it fits the room.
 HRESULT CopyText(void* out, int32_t size, std::string_view text) {

@@ -3,7 +3,9 @@
 // that never pass the caller's room.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "base/log/global_options.h"
 #include "network/testing/device_part_harness.h"
@@ -161,6 +163,18 @@ TEST_F(NamedValues, CameraBlocksCopyWhatFitsAndAnswerTheirLength) {
   EXPECT_EQ(out[10], 0) << "no more than the room";
   EXPECT_EQ(part_->ReadNamedValue("~oem", out, 0), E_INVALIDARG);
   EXPECT_EQ(part_->ReadNamedValue("~oem", nullptr, 10), E_INVALIDARG);
+
+  // The firmware image is longer than the part's value buffer: a caller's room of its
+  // length takes all of it, one byte less cuts the last.
+  for (size_t i = 0; i < 1280; ++i) get_answer_[8 + i] = uint8_t(i * 7 + 1);
+  std::vector<uint8_t> image(1281, 0xEE);
+  EXPECT_EQ(Run([&] { return part_->ReadNamedValue("enum", image.data(), 1280); }), 1280);
+  EXPECT_TRUE(std::equal(image.begin(), image.begin() + 1280, get_answer_.begin() + 8));
+  EXPECT_EQ(image[1280], 0xEE) << "nothing past the room";
+  std::fill(image.begin(), image.end(), 0xEE);
+  EXPECT_EQ(Run([&] { return part_->ReadNamedValue("enum", image.data(), 1279); }), 1280);
+  EXPECT_EQ(image[1278], get_answer_[8 + 1278]);
+  EXPECT_EQ(image[1279], 0xEE);
 }
 
 }  // namespace
