@@ -14,6 +14,8 @@ class CaptureGroupDialog {
   virtual ~CaptureGroupDialog() = default;
   virtual unsigned CaptureFormat() const = 0;  // 0 RGB24, 1 RAW, 2 RGB48
   virtual bool IsStillSnapNeeded() const = 0;
+  // Lists the formats again (a preset moved the pixel format across 8 bits).
+  virtual void FillCaptureFormats() = 0;
 };
 
 // The power-frequency dialogs: the dialog showing the exposure controls of the

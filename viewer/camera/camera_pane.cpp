@@ -336,13 +336,18 @@ bool CCameraPane::RebuildIfChanged() {
 }
 
 namespace {
-const CaptureGroupDialog* CaptureDialogOf(const CCameraPane& pane, int variant) {
+CaptureGroupDialog* CaptureDialogOf(const CCameraPane& pane, int variant) {
   if (variant != 0 && !IsTriggerVariant(variant)) return nullptr;
-  const CCameraBaseDlg* dlg = pane.Dialog(CaptureGroupClass(variant));
+  CCameraBaseDlg* dlg = pane.Dialog(CaptureGroupClass(variant));
   if (dlg == nullptr || !dlg->HasWindow()) return nullptr;
-  return dynamic_cast<const CaptureGroupDialog*>(dlg);
+  return dynamic_cast<CaptureGroupDialog*>(dlg);
 }
 }  // namespace
+
+void CCameraPane::RefillCaptureFormats(bool depthChanged) {
+  if (!depthChanged) return;
+  if (CaptureGroupDialog* dlg = CaptureDialogOf(*this, state_.panelVariant)) dlg->FillCaptureFormats();
+}
 
 int CCameraPane::GetCaptureFormat() const {
   const CaptureGroupDialog* dlg = CaptureDialogOf(*this, state_.panelVariant);

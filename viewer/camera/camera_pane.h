@@ -51,6 +51,17 @@ inline constexpr int kSidebarChangedMessage = 1524;
 using EngineProbeQuery = std::function<EngineAnswers(uint64_t engine, uint32_t familyFlags)>;
 using VarnixDeviceQuery = std::function<const VarnixDeviceInfo*(void* handle)>;
 
+// The live geometry's video and still sizes (the live frame keeps them).
+struct LiveStillVideoSizes {
+  int32_t videoWidth = 0, videoHeight = 0;
+  int32_t stillWidth = 0, stillHeight = 0;
+};
+// Whether a still of its own size has to be snapped: the still size is set and is
+// not the video size.
+inline bool StillSizeDiffersFromVideo(const LiveStillVideoSizes& s) {
+  return s.stillWidth != 0 && s.stillHeight != 0 && (s.stillWidth != s.videoWidth || s.stillHeight != s.videoHeight);
+}
+
 // What the pane is given by the program.
 struct CameraPaneSetup {
   ProfileStore* profile = nullptr;           // required
@@ -94,6 +105,8 @@ struct CameraPaneSetup {
   std::function<LiveFrameOps*()> liveFrame;
   // Runs a command of the main frame as its menu entry does (30835 Capture Image).
   std::function<void(int command)> frameCommand;
+  // The live geometry's sizes (unset: none known, all 0).
+  std::function<LiveStillVideoSizes()> liveSizes;
   // The camera library's default most gain of the automatic exposure.
   uint16_t defaultAeGain = 500;
 };
@@ -189,6 +202,10 @@ class CCameraPane : public CMFCTasksPaneEx, public CameraPaneClient, public Came
   // The settings' temperature unit changed: the cooling group shows it.
   void OnTemperatureUnitChanged();
   bool IsStillSnapNeeded() const override;
+  // After a preset changed the pixel format's depth class: the capture group of the
+  // variant lists its formats again.
+  void RefillCaptureFormats(bool depthChanged);
+  LiveStillVideoSizes LiveSizes() const { return setup_.liveSizes ? setup_.liveSizes() : LiveStillVideoSizes{}; }
 
   // The live frame's camera (CameraPaneClient): probed by its kind and attached.
   void AttachCamera(const LiveCameraInfo& camera) override;

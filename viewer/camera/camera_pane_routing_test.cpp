@@ -80,6 +80,12 @@ TEST_F(OperationRouting, EachOperationReachesItsDialog) {
       {"frame rate with bandwidth", 0, [](CameraPaneState& s) { s.caps.Precise = s.caps.SupportBandwidth = 1; },
        [](CCameraPane& p) { p.RefreshFrameRate(); }, {"CCameraPreciseDlg: settings loaded 0"}},
       {"region size", 0, {}, [](CCameraPane& p) { p.ShowRegionSize(); }, {"CCameraRoiDlg: region size"}},
+      {"formats after a depth change", 0, {}, [](CCameraPane& p) { p.RefillCaptureFormats(true); },
+       {"CCameraPreviewDlg: fill capture formats"}},
+      {"trigger formats after a depth change", 15, {}, [](CCameraPane& p) { p.RefillCaptureFormats(true); },
+       {"CCameraTriggerDlgC: fill capture formats"}},
+      {"no refill without a depth change", 0, {}, [](CCameraPane& p) { p.RefillCaptureFormats(false); }, {}},
+      {"no capture group of its own in variant 5", 5, {}, [](CCameraPane& p) { p.RefillCaptureFormats(true); }, {}},
   };
   for (const OperationCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -355,11 +355,13 @@ bool CCameraPreviewDlg::IsStillSnapNeeded() const {
       return true;
   }
   if (stillFlags_ & kSingleStillManyVideo) {
+    // A video size picked for the still: the preview frame already has it.
     if (StillCombo()->currentIndex() > 0) return false;
-  } else if (duplicateSizes_) {
-    return LiveCombo()->currentIndex() != StillCombo()->currentIndex();
+  } else if (duplicateSizes_ && LiveCombo()->currentIndex() != StillCombo()->currentIndex()) {
+    // Two table entries of one size read out differently: only a still has the chosen one.
+    return true;
   }
-  return false;
+  return owner() != nullptr && StillSizeDiffersFromVideo(owner()->LiveSizes());
 }
 
 void RegisterPreviewDialog(DialogRegistry& registry) {

@@ -45,8 +45,7 @@ class CCameraPreviewDlg : public CCameraBaseDlg, public CaptureGroupDialog, publ
   bool RecordRequested() const override { return recordPending_; }
   void SetRecordRequested() override { recordPending_ = true; }
 
-  // Lists the formats again (the pixel format's depth class changed).
-  void FillCaptureFormats();
+  void FillCaptureFormats() override;
 
   // The user's commands.
   void OnLiveResolution(int index);

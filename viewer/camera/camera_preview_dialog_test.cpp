@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "camera_test_engine.h"
 #include "dialog_template.h"
 #include "profile_store.h"
+#include "shell/live_frame_fakes.h"
 #include "vgrab/engine.h"
 #include "xlate_qt.h"
 
@@ -36,6 +38,7 @@ class PreviewGroup : public ::testing::Test {
     setup_.registry = &registry_;
     setup_.postToLiveWindow = [this](int m, uint64_t w, int64_t l) { posted_.emplace_back(m, w, l); };
     setup_.frameCommand = [this](int command) { commands_.push_back(command); };
+    setup_.liveSizes = [this] { return liveSizes_; };
   }
   void TearDown() override {
     pane_.reset();
@@ -44,7 +47,11 @@ class PreviewGroup : public ::testing::Test {
   }
   // Attaches the first listed camera with still resolutions.
   bool AttachStillCamera() {
-    if (!camera_.Open(ids_, [](IcamCameraCalls& c) { return c.get_StillResolutionNumber() > 1; })) return false;
+    return AttachOstrel([](IcamCameraCalls& c) { return c.get_StillResolutionNumber() > 1; });
+  }
+  // Attaches the first listed camera that `wanted` accepts, in the preview group's variant.
+  bool AttachOstrel(const std::function<bool(IcamCameraCalls&)>& wanted) {
+    if (!camera_.Open(ids_, wanted)) return false;
     pane_ = std::make_unique<CCameraPane>(setup_);
     pane_->Create();
     IcamCameraCalls& c = *camera_.calls;
@@ -85,6 +92,7 @@ class PreviewGroup : public ::testing::Test {
   std::unique_ptr<CCameraPane> pane_;
   std::vector<Posted> posted_;
   std::vector<int> commands_;
+  LiveStillVideoSizes liveSizes_;
 };
 
 TEST_F(PreviewGroup, ListsTheCamerasVideoAndStillResolutionsAndSelectsTheCurrentOnes) {
@@ -238,6 +246,122 @@ TEST_F(PreviewGroup, AnEngineDeviceListsEachSizeOnceWithItsPackedSizeAndRgb24Onl
   // A live choice of an engine device always goes to the live window, as its size.
   Combo(1143)->setCurrentIndex(other);
   EXPECT_EQ(posted_, (std::vector<Posted>{{kResolutionMessage, kPacked, 0}}));
+}
+
+TEST_F(PreviewGroup, AStillIsSnappedWhenTheLiveStillSizeIsSetAndIsNotTheVideoSize) {
+  ASSERT_TRUE(AttachStillCamera());
+  ASSERT_EQ(Preview()->stillFlags(), kStillResolutions);
+  ASSERT_FALSE(Preview()->duplicateSizes());
+  struct Case {
+    const char* name;
+    LiveStillVideoSizes sizes;
+    bool still;
+  } const cases[] = {
+      {"nothing known", {}, false},
+      {"still size as the video size", {1280, 960, 1280, 960}, false},
+      {"larger still size", {1280, 960, 2560, 1920}, true},
+      {"other height only", {1280, 960, 1280, 720}, true},
+      {"still width without a height", {1280, 960, 2560, 0}, false},
+      {"still height without a width", {1280, 960, 0, 1920}, false},
+  };
+  struct NoResults : LiveResultViews {
+    void StopLiveStitching() override {}
+    void StopLiveFocusStacking() override {}
+  } results;
+  Log log;
+  FakeLive live(log);
+  LiveCameraCommands commands(profile_, *pane_, results);
+  commands.SetCurrentCameraView(&live);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    liveSizes_ = c.sizes;
+    EXPECT_EQ(pane_->IsStillSnapNeeded(), c.still);
+    // The main frame's capture command asks the pane the same.
+    log.lines.clear();
+    commands.CaptureImage();
+    EXPECT_EQ(log.lines, std::vector<std::string>{c.still ? "snap 0" : "capture"});
+  }
+}
+
+// Varnix cameras of the simulated library, loaded as the program loads it, shown by
+// the preview group.
+class VarnixPreview : public PreviewGroup {
+ protected:
+  void SetUp() override {
+    PreviewGroup::SetUp();
+    lib_ = dlopen(VARNIX_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(lib_, nullptr) << dlerror();
+    open_ = reinterpret_cast<decltype(open_)>(dlsym(lib_, "Varnix_Open"));
+    stop_ = reinterpret_cast<decltype(stop_)>(dlsym(lib_, "Varnix_Stop"));
+    ASSERT_TRUE(open_ && stop_);
+    setup_.varnix = VarnixCalls([this](const char* name) { return dlsym(lib_, ("Varnix_" + std::string(name)).c_str()); });
+  }
+  void TearDown() override {
+    pane_.reset();
+    if (varnixCamera_ != nullptr) stop_(varnixCamera_);
+    PreviewGroup::TearDown();
+  }
+  bool Attach(const char* id) {
+    varnixCamera_ = open_(id);
+    if (varnixCamera_ == nullptr || !setup_.varnix.CopyDevice(varnixCamera_, block_)) return false;
+    // The engine device stands for the live source's engine handle.
+    const CaptureSource record{"simulated:sam:64x48", "Simulated device", 3, 0, nullptr};
+    camera_.handle.reset(vgrab_device(vgrab::testing::kFrameWindow, vgrab::testing::kView, 0, &record));
+    pane_ = std::make_unique<CCameraPane>(setup_);
+    pane_->Create();
+    const CCameraPane::AttachInput in{uint64_t(reinterpret_cast<uintptr_t>(camera_.handle.get())), varnixCamera_,
+                                      kVarnixCamera, 0, nullptr};
+    pane_->AttachCamera(in, [this](CameraPaneState& s) {
+      ApplyVarnixProbe(block_, s);
+      s.panelVariant = 0;
+    });
+    return Preview() != nullptr && Preview()->HasWindow();
+  }
+
+  void* lib_ = nullptr;
+  HVarnix (*open_)(const char*) = nullptr;
+  int32_t (*stop_)(HVarnix) = nullptr;
+  HVarnix varnixCamera_ = nullptr;
+  VarnixDeviceInfo block_{};
+};
+
+TEST_F(VarnixPreview, ACaptureSizeIsTheOnlyStillEntryAndTheLiveChoiceLeavesIt) {
+  ASSERT_TRUE(Attach("sim0-v1080"));
+  QComboBox* live = Combo(1143);
+  QComboBox* still = Combo(1147);
+  ASSERT_EQ(live->count(), 3);
+  EXPECT_EQ(live->itemText(0), SizeText(1920, 1080));
+  EXPECT_EQ(live->itemText(2), SizeText(640, 360));
+  EXPECT_EQ(live->currentIndex(), 0) << "the camera's live size";
+  ASSERT_EQ(still->count(), 1);
+  EXPECT_EQ(still->itemText(0), SizeText(3840, 2160));
+  EXPECT_EQ(still->currentIndex(), 0);
+  EXPECT_TRUE(still->isEnabled());
+  EXPECT_EQ(Preview()->stillFlags(), kVarnixCaptureSize);
+  ASSERT_EQ(Combo(1152)->count(), 1);
+  EXPECT_EQ(Combo(1152)->itemText(0), QStringLiteral("RGB24"));
+
+  live->setCurrentIndex(2);
+  EXPECT_EQ(posted_, (std::vector<Posted>{{kResolutionMessage, 2, 0}}));
+  EXPECT_EQ(still->count(), 1);
+  EXPECT_EQ(still->currentIndex(), 0) << "the capture size stays";
+  posted_.clear();
+  live->setCurrentIndex(0);
+  EXPECT_TRUE(posted_.empty()) << "the size the camera runs with";
+}
+
+TEST_F(VarnixPreview, WithoutACaptureSizeTheStillListFollowsTheLiveList) {
+  ASSERT_TRUE(Attach("sim1-vmono"));
+  QComboBox* live = Combo(1143);
+  QComboBox* still = Combo(1147);
+  ASSERT_GT(live->count(), 0);
+  ASSERT_EQ(still->count(), live->count());
+  EXPECT_EQ(Preview()->stillFlags(), 0u);
+  EXPECT_FALSE(still->isEnabled()) << "nothing of its own to choose";
+  if (live->count() > 1) {
+    live->setCurrentIndex(live->count() - 1);
+    EXPECT_EQ(still->currentIndex(), live->count() - 1);
+  }
 }
 
 }  // namespace

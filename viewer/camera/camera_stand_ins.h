@@ -55,6 +55,7 @@ class StandInDlg : public LoggingDlg,
   void Check(int box, bool on) { qobject_cast<QAbstractButton*>(FindControl(*this, box))->setChecked(on); }
   unsigned CaptureFormat() const override { return captureFormat; }
   bool IsStillSnapNeeded() const override { return stillNeeded; }
+  void FillCaptureFormats() override { Note("fill capture formats"); }
   void SetExposureDialog(CCameraBaseDlg* dialog) override { exposureLink = dialog; }
   void OnParamEvent(int id, int value) override { Note("param " + std::to_string(id) + "=" + std::to_string(value)); }
   bool UserChanging() const override { return userChanging; }

@@ -1,6 +1,7 @@
 #include "app_services.h"
 #include "app.h"
 #include "grid_services.h"
+#include "view/live_geometry.h"
 #include "view/magnification_dialogs.h"
 #include "view/view_services.h"
 #include "image_frames.h"
@@ -190,6 +191,10 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
     if (auto read = reinterpret_cast<ReadRecord>(s->ostrel->Entry("DllGigeReadId"))) setup.readNetworkRecord = read;
     if (auto write = reinterpret_cast<WriteRecord>(s->ostrel->Entry("DllGigeWriteId"))) setup.writeNetworkRecord = write;
   }
+  setup.liveSizes = [] {
+    const LiveGeometry& g = TheLiveGeometry();
+    return camera::LiveStillVideoSizes{g.videoWidth, g.videoHeight, g.stillWidth, g.stillHeight};
+  };
   setup.frameCommand = [frame](int command) {
     if (QAction* action = frame->Action(command)) action->trigger();
   };
