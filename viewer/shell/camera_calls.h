@@ -122,6 +122,13 @@ class CameraCalls {
   // `buffer` of `length` bytes.
   virtual int32_t query_Name(const char* /*name*/, void* /*buffer*/, uint32_t /*length*/) { return E_NOTIMPL; }
 
+  // Triggering: a count of frames (0 stops, 0xFFFF without end) and, through the
+  // camera's internal interface, the exposure time kept for video mode (`trigger` 0)
+  // and for trigger mode (1), in microseconds.
+  virtual int32_t Trigger(uint16_t /*count*/) { return E_NOTIMPL; }
+  virtual int32_t put_ModeTime(int32_t /*trigger*/, int32_t /*time*/) { return E_NOTIMPL; }
+  virtual int32_t get_ModeTime(int32_t /*trigger*/, int32_t* /*time*/) { return E_NOTIMPL; }
+
   // What the camera pane's probe asks: vignetting correction, the number of binning
   // choices (negative: failed) and the device's format list (index -1: its length).
   virtual int32_t put_VignetEnable(int32_t /*on*/) { return E_NOTIMPL; }

@@ -8,6 +8,8 @@ namespace {
 
 // {E978EEA0-A0FF-465F-AB35-65907B8C62AC}: the still-image interface.
 constexpr win::GUID kStillImageId{0xE978EEA0, 0xA0FF, 0x465F, {0xAB, 0x35, 0x65, 0x90, 0x7B, 0x8C, 0x62, 0xAC}};
+// {F58A8E13-175A-40DB-A2B2-41CA3407CB96}: the internal interface.
+constexpr win::GUID kInternalId{0xF58A8E13, 0x175A, 0x40DB, {0xA2, 0xB2, 0x41, 0xCA, 0x34, 0x07, 0xCB, 0x96}};
 // {E12D4B13-333F-4EAE-BC89-0446D1FC634D}: the serial-number interface.
 constexpr win::GUID kSerialNumberId{0xE12D4B13, 0x333F, 0x4EAE, {0xBC, 0x89, 0x04, 0x46, 0xD1, 0xFC, 0x63, 0x4D}};
 
@@ -144,6 +146,14 @@ int32_t IcamCameraCalls::query_Name(const char* name, void* buffer, uint32_t len
   return KX_ICAM(int32_t, kIcamQueryName, name, buffer, length);
 }
 
+int32_t IcamCameraCalls::Trigger(uint16_t count) { return KX_ICAM(int32_t, kIcamTrigger, count); }
+int32_t IcamCameraCalls::put_ModeTime(int32_t trigger, int32_t time) {
+  return CallInternal(kInternalPutModeTime, trigger, time);
+}
+int32_t IcamCameraCalls::get_ModeTime(int32_t trigger, int32_t* time) {
+  return CallInternal(kInternalGetModeTime, trigger, time);
+}
+
 uint32_t IcamCameraCalls::ReleaseHandle() { return KX_ICAM(uint32_t, kIcamRelease); }
 
 #undef KX_ICAM
@@ -170,6 +180,16 @@ int32_t IcamCameraCalls::CallStill(int slot, Args... args) {
   const int32_t hr = CallIndex<int32_t>(still, slot, args...);
   CallIndex<uint32_t>(still, kStillRelease);
   return hr;
+}
+
+template <typename... Args>
+int32_t IcamCameraCalls::CallInternal(int slot, Args... args) {
+  void* internal = nullptr;
+  const int32_t hr = CallIndex<int32_t>(handle_, kIcamSlots[kIcamQueryInterface].index, &kInternalId, &internal);
+  if (hr < 0 || internal == nullptr) return hr < 0 ? hr : E_NOINTERFACE;
+  const int32_t answer = CallIndex<int32_t>(internal, slot, args...);
+  CallIndex<uint32_t>(internal, kInternalRelease);
+  return answer;
 }
 
 int32_t IcamCameraCalls::get_eStillSize(uint32_t* index) { return CallStill(kStillGetEStillSize, index); }

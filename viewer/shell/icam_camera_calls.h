@@ -74,6 +74,7 @@ enum IcamCall : int {
   kIcamGetResolution,
   kIcamGetRawFormat,
   kIcamQueryName,
+  kIcamTrigger,
   kIcamCallCount
 };
 
@@ -146,6 +147,7 @@ inline constexpr IcamSlot kIcamSlots[kIcamCallCount] = {
     {"get_Resolution", 60},
     {"get_RawFormat", 137},
     {"query_Name", 190},
+    {"Trigger", 138},
 };
 
 // The still-image interface's slots after the three of IUnknown.
@@ -155,6 +157,12 @@ enum StillImageCall : int {
   kStillGetEStillSize = 6,
   kStillGetResolutionNumber = 7,
   kStillGetResolution = 8,
+};
+// The internal interface's.
+enum InternalCall : int {
+  kInternalRelease = 2,
+  kInternalPutModeTime = 6,
+  kInternalGetModeTime = 7,
 };
 // The serial-number interface's.
 enum SerialNumberCall : int {
@@ -237,6 +245,9 @@ class IcamCameraCalls final : public CameraCalls {
   int32_t get_StillSize(int32_t* width, int32_t* height) override;
   int32_t get_RawFormat(uint32_t* fourcc, uint32_t* bits) override;
   int32_t query_Name(const char* name, void* buffer, uint32_t length) override;
+  int32_t Trigger(uint16_t count) override;
+  int32_t put_ModeTime(int32_t trigger, int32_t time) override;
+  int32_t get_ModeTime(int32_t trigger, int32_t* time) override;
 
  private:
   // The still-image interface of the camera, released by the caller; null without one.
@@ -244,6 +255,9 @@ class IcamCameraCalls final : public CameraCalls {
   // One call on the still-image interface, taken and released around it.
   template <typename... Args>
   int32_t CallStill(int slot, Args... args);
+  // One call on the internal interface, taken and released around it.
+  template <typename... Args>
+  int32_t CallInternal(int slot, Args... args);
 
   void* handle_;
 };

@@ -58,12 +58,42 @@ class SerialCamera : public testing::RecordingSlots, public ISerialNumber {
   int references = 0;
 };
 
+// Hands out a counted internal interface that keeps the two mode times.
+class InternalCamera : public testing::RecordingSlots, public IInternal {
+ public:
+  HRESULT QueryInterface(const win::GUID& iid, void** out) override {
+    *out = iid == kIID_IInternal ? static_cast<IInternal*>(this) : nullptr;
+    if (*out != nullptr) ++references;
+    return *out != nullptr ? S_OK : E_NOINTERFACE;
+  }
+  uint32_t AddRef() override { return uint32_t(++references); }
+  uint32_t Release() override { return uint32_t(--references); }
+  uint32_t get_ResolutionFrameRate() override { return 0; }
+  uint32_t get_ResolutionFrameRateN(uint32_t) override { return 0; }
+  HRESULT put_FrameHook(FrameHook, void*, int32_t) override { return E_NOTIMPL; }
+  HRESULT put_ModeTime(int32_t trigger, int32_t value) override {
+    if (trigger != 0 && trigger != 1) return E_INVALIDARG;
+    times[trigger] = value;
+    return S_OK;
+  }
+  HRESULT get_ModeTime(int32_t trigger, int32_t* value) override {
+    if (trigger != 0 && trigger != 1) return E_INVALIDARG;
+    *value = times[trigger];
+    return S_OK;
+  }
+  HRESULT put_PipelineMode(int32_t) override { return E_NOTIMPL; }
+  HRESULT get_PipelineMode(int32_t*) override { return E_NOTIMPL; }
+  int32_t times[2] = {};
+  int references = 0;
+};
+
 }  // namespace ostrel::kx_test
 
 namespace kestrix {
 namespace {
 
 using ostrel::testing::RecordingSlots;
+using ostrel::kx_test::InternalCamera;
 using ostrel::kx_test::SerialCamera;
 using ostrel::kx_test::StillCamera;
 
@@ -135,6 +165,7 @@ TEST(IcamCameraCalls, EachOperationReachesItsSlotAndAnswersWithIt) {
       {kIcamGetResolution, [&](CameraCalls& c) { return c.get_Resolution(1, &i, &i); }},
       {kIcamGetRawFormat, [&](CameraCalls& c) { return c.get_RawFormat(&u, &u); }},
       {kIcamQueryName, [&](CameraCalls& c) { return c.query_Name("triggertimeout", &u, sizeof u); }},
+      {kIcamTrigger, [&](CameraCalls& c) { return c.Trigger(0xFFFF); }},
   };
   for (const Case& c : cases) {
     RecordingSlots camera;
@@ -186,6 +217,26 @@ TEST(IcamCameraCalls, TheSerialNumberComesFromItsInterfaceWhichIsReleased) {
   char untouched[32] = "x";
   EXPECT_LT(none.get_SerialNumber(untouched), 0);
   EXPECT_STREQ(untouched, "x");
+}
+
+TEST(IcamCameraCalls, TheModeTimesGoThroughTheInternalInterfaceWhichIsReleased) {
+  InternalCamera camera;
+  IcamCameraCalls calls(static_cast<ostrel::ICam*>(&camera));
+  EXPECT_EQ(calls.put_ModeTime(0, 20'000), S_OK);
+  EXPECT_EQ(calls.put_ModeTime(1, 3'000'000), S_OK);
+  int32_t video = 0, trigger = 0;
+  EXPECT_EQ(calls.get_ModeTime(0, &video), S_OK);
+  EXPECT_EQ(calls.get_ModeTime(1, &trigger), S_OK);
+  EXPECT_EQ(video, 20'000);
+  EXPECT_EQ(trigger, 3'000'000);
+  EXPECT_EQ(calls.put_ModeTime(2, 1), E_INVALIDARG) << "the interface's own answer comes back";
+  EXPECT_EQ(camera.references, 0) << "every interface taken is released";
+  // A camera without the interface (no trigger) answers its refusal.
+  RecordingSlots plain;
+  IcamCameraCalls none(static_cast<ostrel::ICam*>(&plain));
+  int32_t untouched = 7;
+  EXPECT_LT(none.get_ModeTime(1, &untouched), 0);
+  EXPECT_EQ(untouched, 7);
 }
 
 }  // namespace
