@@ -44,6 +44,20 @@ bool CompletionPost::Post(void* context, std::unique_ptr<QEvent> event) {
   return true;
 }
 
+void CompletionPost::TempTintDone(int32_t temperature, int32_t tint, void* context) {
+  Post(context, std::make_unique<CompletionEvent>(kTempTintDoneEvent, temperature, tint));
+}
+
+void CompletionPost::WbGainsDone(const int32_t gain[3], void* context) {
+  if (gain == nullptr) return;
+  Post(context, std::make_unique<CompletionEvent>(kWbGainsDoneEvent, gain[0], gain[1], gain[2]));
+}
+
+void CompletionPost::BlackBalanceDone(const uint16_t offsets[3], void* context) {
+  if (offsets == nullptr) return;
+  Post(context, std::make_unique<CompletionEvent>(kBlackBalanceDoneEvent, offsets[0], offsets[1], offsets[2]));
+}
+
 CompletionPost::Record* CompletionPost::NewRecord() {
   static std::mutex mutex;
   static std::vector<std::unique_ptr<CompletionPost::Record>> records;

@@ -5,9 +5,11 @@
 #include <QEvent>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "completion_post.h"
 
@@ -88,6 +90,41 @@ TEST(CompletionPost, DestructionRacingCompletionsIsClean) {
     EXPECT_LE(posted.load(), 200);
   }
   QCoreApplication::processEvents();
+}
+
+// Keeps what each completion carried.
+class Receiver : public QObject {
+ public:
+  bool event(QEvent* e) override {
+    if (e->type() < kTempTintDoneEvent || e->type() > kBlackBalanceDoneEvent) return QObject::event(e);
+    const auto* done = static_cast<CompletionEvent*>(e);
+    got.push_back({int(e->type()), done->values[0], done->values[1], done->values[2]});
+    return true;
+  }
+  std::vector<std::array<int32_t, 4>> got;
+};
+
+TEST(CompletionPost, EachBalanceCompletionCarriesItsResultsToItsDialog) {
+  Receiver target;
+  CompletionPost post(&target);
+  void* context = post.Arm();
+  const int32_t gains[3] = {-127, 5, 127};
+  const uint16_t offsets[3] = {0, 255, 4095};
+  std::thread([&] {
+    CompletionPost::TempTintDone(4800, 1200, context);
+    CompletionPost::WbGainsDone(gains, context);
+    CompletionPost::BlackBalanceDone(offsets, context);
+    CompletionPost::WbGainsDone(nullptr, context);  // a broken answer is dropped
+  }).join();
+  QCoreApplication::processEvents();
+  const std::vector<std::array<int32_t, 4>> want = {
+      {1025, 4800, 1200, 0}, {1026, -127, 5, 127}, {1027, 0, 255, 4095}};
+  EXPECT_EQ(target.got, want);
+
+  post.Detach();
+  std::thread([&] { CompletionPost::TempTintDone(5000, 1000, context); }).join();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(target.got.size(), 3u);
 }
 
 }  // namespace

@@ -145,6 +145,37 @@ class CameraCalls {
   virtual int32_t get_Chrome(int32_t* /*mono*/) { return E_NOTIMPL; }
   virtual int32_t get_PixelSize(uint32_t /*index*/, float* /*x*/, float* /*y*/) { return E_NOTIMPL; }
   virtual int32_t get_SerialNumber(char* /*text*/) { return E_NOTIMPL; }
+
+  // Colour: temperature (2000..15000) and tint (200..2500) in temperature/tint
+  // mode, or three gains (red, green, blue; -127..127) in gain mode; hue
+  // (-180..180), saturation (0..255), brightness, contrast (-255..255) and gamma
+  // (20..180, 100 neutral); the light-source frequency (0 AC 60 Hz, 1 AC 50 Hz,
+  // 2 DC); three black offsets (red, green, blue).
+  virtual int32_t put_TempTint(int32_t /*temperature*/, int32_t /*tint*/) { return E_NOTIMPL; }
+  virtual int32_t get_TempTint(int32_t* /*temperature*/, int32_t* /*tint*/) { return E_NOTIMPL; }
+  virtual int32_t put_WhiteBalanceGain(const int32_t* /*gain*/) { return E_NOTIMPL; }
+  virtual int32_t get_WhiteBalanceGain(int32_t* /*gain*/) { return E_NOTIMPL; }
+  virtual int32_t put_Hue(int32_t /*value*/) { return E_NOTIMPL; }
+  virtual int32_t get_Hue(int32_t* /*value*/) { return E_NOTIMPL; }
+  virtual int32_t put_Saturation(int32_t /*value*/) { return E_NOTIMPL; }
+  virtual int32_t get_Saturation(int32_t* /*value*/) { return E_NOTIMPL; }
+  virtual int32_t put_Brightness(int32_t /*value*/) { return E_NOTIMPL; }
+  virtual int32_t get_Brightness(int32_t* /*value*/) { return E_NOTIMPL; }
+  virtual int32_t get_Contrast(int32_t* /*value*/) { return E_NOTIMPL; }
+  virtual int32_t put_Contrast(int32_t /*value*/) { return E_NOTIMPL; }
+  virtual int32_t get_Gamma(int32_t* /*value*/) { return E_NOTIMPL; }
+  virtual int32_t put_Gamma(int32_t /*value*/) { return E_NOTIMPL; }
+  virtual int32_t get_HZ(int32_t* /*hz*/) { return E_NOTIMPL; }
+  virtual int32_t put_BlackBalance(const uint16_t* /*offsets*/) { return E_NOTIMPL; }
+  virtual int32_t get_BlackBalance(uint16_t* /*offsets*/) { return E_NOTIMPL; }
+  // One-shot balances: the library calls the function on a thread of its own when
+  // done, with the new temperature and tint, the three gains or the three offsets.
+  using TempTintCallback = void (*)(int32_t temperature, int32_t tint, void* context);
+  using WhiteBalanceCallback = void (*)(const int32_t gain[3], void* context);
+  using BlackBalanceCallback = void (*)(const uint16_t offsets[3], void* context);
+  virtual int32_t AwbOnce(TempTintCallback /*callback*/, void* /*context*/) { return E_NOTIMPL; }
+  virtual int32_t AwbInit(WhiteBalanceCallback /*callback*/, void* /*context*/) { return E_NOTIMPL; }
+  virtual int32_t AbbOnce(BlackBalanceCallback /*callback*/, void* /*context*/) { return E_NOTIMPL; }
 };
 
 }  // namespace kestrix

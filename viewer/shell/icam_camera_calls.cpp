@@ -153,6 +153,44 @@ int32_t IcamCameraCalls::put_ModeTime(int32_t trigger, int32_t time) {
 int32_t IcamCameraCalls::get_ModeTime(int32_t trigger, int32_t* time) {
   return CallInternal(kInternalGetModeTime, trigger, time);
 }
+int32_t IcamCameraCalls::put_TempTint(int32_t temperature, int32_t tint) {
+  return KX_ICAM(int32_t, kIcamPutTempTint, temperature, tint);
+}
+int32_t IcamCameraCalls::get_TempTint(int32_t* temperature, int32_t* tint) {
+  return KX_ICAM(int32_t, kIcamGetTempTint, temperature, tint);
+}
+int32_t IcamCameraCalls::put_WhiteBalanceGain(const int32_t* gain) {
+  return KX_ICAM(int32_t, kIcamPutWhiteBalanceGain, gain);
+}
+int32_t IcamCameraCalls::get_WhiteBalanceGain(int32_t* gain) {
+  return KX_ICAM(int32_t, kIcamGetWhiteBalanceGain, gain);
+}
+int32_t IcamCameraCalls::AwbOnce(TempTintCallback callback, void* context) {
+  return KX_ICAM(int32_t, kIcamAwbOnce, callback, context);
+}
+int32_t IcamCameraCalls::AwbInit(WhiteBalanceCallback callback, void* context) {
+  return KX_ICAM(int32_t, kIcamAwbInit, callback, context);
+}
+int32_t IcamCameraCalls::AbbOnce(BlackBalanceCallback callback, void* context) {
+  return KX_ICAM(int32_t, kIcamAbbOnce, callback, context);
+}
+int32_t IcamCameraCalls::put_Hue(int32_t value) { return KX_ICAM(int32_t, kIcamPutHue, value); }
+int32_t IcamCameraCalls::get_Hue(int32_t* value) { return KX_ICAM(int32_t, kIcamGetHue, value); }
+int32_t IcamCameraCalls::put_Saturation(int32_t value) { return KX_ICAM(int32_t, kIcamPutSaturation, value); }
+int32_t IcamCameraCalls::get_Saturation(int32_t* value) { return KX_ICAM(int32_t, kIcamGetSaturation, value); }
+int32_t IcamCameraCalls::put_Brightness(int32_t value) { return KX_ICAM(int32_t, kIcamPutBrightness, value); }
+int32_t IcamCameraCalls::get_Brightness(int32_t* value) { return KX_ICAM(int32_t, kIcamGetBrightness, value); }
+int32_t IcamCameraCalls::get_Contrast(int32_t* value) { return KX_ICAM(int32_t, kIcamGetContrast, value); }
+int32_t IcamCameraCalls::put_Contrast(int32_t value) { return KX_ICAM(int32_t, kIcamPutContrast, value); }
+int32_t IcamCameraCalls::get_Gamma(int32_t* value) { return KX_ICAM(int32_t, kIcamGetGamma, value); }
+int32_t IcamCameraCalls::put_Gamma(int32_t value) { return KX_ICAM(int32_t, kIcamPutGamma, value); }
+int32_t IcamCameraCalls::get_HZ(int32_t* hz) { return KX_ICAM(int32_t, kIcamGetHZ, hz); }
+int32_t IcamCameraCalls::put_BlackBalance(const uint16_t* offsets) {
+  return KX_ICAM(int32_t, kIcamPutBlackBalance, offsets);
+}
+int32_t IcamCameraCalls::get_BlackBalance(uint16_t* offsets) {
+  return KX_ICAM(int32_t, kIcamGetBlackBalance, offsets);
+}
 
 uint32_t IcamCameraCalls::ReleaseHandle() { return KX_ICAM(uint32_t, kIcamRelease); }
 

@@ -75,6 +75,26 @@ enum IcamCall : int {
   kIcamGetRawFormat,
   kIcamQueryName,
   kIcamTrigger,
+  kIcamPutTempTint,
+  kIcamGetTempTint,
+  kIcamPutWhiteBalanceGain,
+  kIcamGetWhiteBalanceGain,
+  kIcamAwbOnce,
+  kIcamAwbInit,
+  kIcamAbbOnce,
+  kIcamPutHue,
+  kIcamGetHue,
+  kIcamPutSaturation,
+  kIcamGetSaturation,
+  kIcamPutBrightness,
+  kIcamGetBrightness,
+  kIcamGetContrast,
+  kIcamPutContrast,
+  kIcamGetGamma,
+  kIcamPutGamma,
+  kIcamGetHZ,
+  kIcamPutBlackBalance,
+  kIcamGetBlackBalance,
   kIcamCallCount
 };
 
@@ -148,6 +168,26 @@ inline constexpr IcamSlot kIcamSlots[kIcamCallCount] = {
     {"get_RawFormat", 137},
     {"query_Name", 190},
     {"Trigger", 138},
+    {"put_TempTint", 61},
+    {"get_TempTint", 62},
+    {"put_WhiteBalanceGain", 25},
+    {"get_WhiteBalanceGain", 26},
+    {"AwbOnce", 67},
+    {"AwbInit", 14},
+    {"AbbOnce", 101},
+    {"put_Hue", 27},
+    {"get_Hue", 28},
+    {"put_Saturation", 29},
+    {"get_Saturation", 30},
+    {"put_Brightness", 31},
+    {"get_Brightness", 32},
+    {"get_Contrast", 39},
+    {"put_Contrast", 40},
+    {"get_Gamma", 41},
+    {"put_Gamma", 42},
+    {"get_HZ", 53},
+    {"put_BlackBalance", 99},
+    {"get_BlackBalance", 100},
 };
 
 // The still-image interface's slots after the three of IUnknown.
@@ -248,6 +288,26 @@ class IcamCameraCalls final : public CameraCalls {
   int32_t Trigger(uint16_t count) override;
   int32_t put_ModeTime(int32_t trigger, int32_t time) override;
   int32_t get_ModeTime(int32_t trigger, int32_t* time) override;
+  int32_t put_TempTint(int32_t temperature, int32_t tint) override;
+  int32_t get_TempTint(int32_t* temperature, int32_t* tint) override;
+  int32_t put_WhiteBalanceGain(const int32_t* gain) override;
+  int32_t get_WhiteBalanceGain(int32_t* gain) override;
+  int32_t AwbOnce(TempTintCallback callback, void* context) override;
+  int32_t AwbInit(WhiteBalanceCallback callback, void* context) override;
+  int32_t AbbOnce(BlackBalanceCallback callback, void* context) override;
+  int32_t put_Hue(int32_t value) override;
+  int32_t get_Hue(int32_t* value) override;
+  int32_t put_Saturation(int32_t value) override;
+  int32_t get_Saturation(int32_t* value) override;
+  int32_t put_Brightness(int32_t value) override;
+  int32_t get_Brightness(int32_t* value) override;
+  int32_t get_Contrast(int32_t* value) override;
+  int32_t put_Contrast(int32_t value) override;
+  int32_t get_Gamma(int32_t* value) override;
+  int32_t put_Gamma(int32_t value) override;
+  int32_t get_HZ(int32_t* hz) override;
+  int32_t put_BlackBalance(const uint16_t* offsets) override;
+  int32_t get_BlackBalance(uint16_t* offsets) override;
 
  private:
   // The still-image interface of the camera, released by the caller; null without one.

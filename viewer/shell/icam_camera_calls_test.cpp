@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -114,6 +115,8 @@ TEST(IcamCameraCalls, EachOperationReachesItsSlotAndAnswersWithIt) {
   uint16_t s = 0;
   const char* text = nullptr;
   float f = 0;
+  int32_t gains[3] = {};
+  uint16_t offsets[3] = {};
   struct Case {
     IcamCall call;
     std::function<int64_t(CameraCalls&)> run;
@@ -166,6 +169,26 @@ TEST(IcamCameraCalls, EachOperationReachesItsSlotAndAnswersWithIt) {
       {kIcamGetRawFormat, [&](CameraCalls& c) { return c.get_RawFormat(&u, &u); }},
       {kIcamQueryName, [&](CameraCalls& c) { return c.query_Name("triggertimeout", &u, sizeof u); }},
       {kIcamTrigger, [&](CameraCalls& c) { return c.Trigger(0xFFFF); }},
+      {kIcamPutTempTint, [&](CameraCalls& c) { return c.put_TempTint(6503, 1000); }},
+      {kIcamGetTempTint, [&](CameraCalls& c) { return c.get_TempTint(&i, &i); }},
+      {kIcamPutWhiteBalanceGain, [&](CameraCalls& c) { return c.put_WhiteBalanceGain(gains); }},
+      {kIcamGetWhiteBalanceGain, [&](CameraCalls& c) { return c.get_WhiteBalanceGain(gains); }},
+      {kIcamAwbOnce, [&](CameraCalls& c) { return c.AwbOnce(nullptr, nullptr); }},
+      {kIcamAwbInit, [&](CameraCalls& c) { return c.AwbInit(nullptr, nullptr); }},
+      {kIcamAbbOnce, [&](CameraCalls& c) { return c.AbbOnce(nullptr, nullptr); }},
+      {kIcamPutHue, [&](CameraCalls& c) { return c.put_Hue(-10); }},
+      {kIcamGetHue, [&](CameraCalls& c) { return c.get_Hue(&i); }},
+      {kIcamPutSaturation, [&](CameraCalls& c) { return c.put_Saturation(128); }},
+      {kIcamGetSaturation, [&](CameraCalls& c) { return c.get_Saturation(&i); }},
+      {kIcamPutBrightness, [&](CameraCalls& c) { return c.put_Brightness(5); }},
+      {kIcamGetBrightness, [&](CameraCalls& c) { return c.get_Brightness(&i); }},
+      {kIcamGetContrast, [&](CameraCalls& c) { return c.get_Contrast(&i); }},
+      {kIcamPutContrast, [&](CameraCalls& c) { return c.put_Contrast(5); }},
+      {kIcamGetGamma, [&](CameraCalls& c) { return c.get_Gamma(&i); }},
+      {kIcamPutGamma, [&](CameraCalls& c) { return c.put_Gamma(100); }},
+      {kIcamGetHZ, [&](CameraCalls& c) { return c.get_HZ(&i); }},
+      {kIcamPutBlackBalance, [&](CameraCalls& c) { return c.put_BlackBalance(offsets); }},
+      {kIcamGetBlackBalance, [&](CameraCalls& c) { return c.get_BlackBalance(offsets); }},
   };
   for (const Case& c : cases) {
     RecordingSlots camera;
@@ -237,6 +260,45 @@ TEST(IcamCameraCalls, TheModeTimesGoThroughTheInternalInterfaceWhichIsReleased) 
   int32_t untouched = 7;
   EXPECT_LT(none.get_ModeTime(1, &untouched), 0);
   EXPECT_EQ(untouched, 7);
+}
+
+}  // namespace
+}  // namespace kestrix
+
+namespace ostrel::kx_test {
+
+// Finishes each one-shot balance at once, as the library's thread would.
+class BalancingCamera : public testing::RecordingSlots {
+ public:
+  HRESULT AwbOnce(TempTintCallback callback, void* context) override { return callback(5200, 900, context), S_OK; }
+  HRESULT AwbInit(WhiteBalanceCallback callback, void* context) override {
+    const int32_t gain[3] = {-3, 0, 7};
+    return callback(gain, context), S_OK;
+  }
+  HRESULT AbbOnce(BlackBalanceCallback callback, void* context) override {
+    const uint16_t level[3] = {11, 12, 13};
+    return callback(level, context), S_OK;
+  }
+};
+
+}  // namespace ostrel::kx_test
+
+namespace kestrix {
+namespace {
+
+TEST(IcamCameraCalls, OneShotBalancesHandTheirResultsAndContextToTheFunction) {
+  ostrel::kx_test::BalancingCamera camera;
+  IcamCameraCalls calls(static_cast<ostrel::ICam*>(&camera));
+  struct Seen {
+    int32_t values[3] = {};
+  } seen;
+  EXPECT_EQ(calls.AwbOnce([](int32_t t, int32_t n, void* c) { static_cast<Seen*>(c)->values[0] = t, static_cast<Seen*>(c)->values[1] = n; }, &seen), S_OK);
+  EXPECT_EQ(seen.values[0], 5200);
+  EXPECT_EQ(seen.values[1], 900);
+  EXPECT_EQ(calls.AwbInit([](const int32_t g[3], void* c) { std::copy(g, g + 3, static_cast<Seen*>(c)->values); }, &seen), S_OK);
+  EXPECT_EQ((std::vector<int32_t>(seen.values, seen.values + 3)), (std::vector<int32_t>{-3, 0, 7}));
+  EXPECT_EQ(calls.AbbOnce([](const uint16_t l[3], void* c) { std::copy(l, l + 3, static_cast<Seen*>(c)->values); }, &seen), S_OK);
+  EXPECT_EQ((std::vector<int32_t>(seen.values, seen.values + 3)), (std::vector<int32_t>{11, 12, 13}));
 }
 
 }  // namespace
