@@ -82,12 +82,18 @@ class Controls final : public Interface {
     const Mapping* m = Find(property);
     if (m == nullptr) return kPropertyUnsupported;
     int32_t lo, hi, st, df;
-    if (const int32_t hr = Range(m->value_id, &lo, &hi, &st, &df); hr < 0) return hr;
+    int32_t a0, a1, a2, a3;
+    const bool has_auto = m->auto_id != 0 && Range(m->auto_id, &a0, &a1, &a2, &a3) >= 0;
+    if (const int32_t hr = Range(m->value_id, &lo, &hi, &st, &df); hr < 0) {
+      // A device with only the automatic switch: no value to set by hand.
+      if (!has_auto) return hr;
+      *minimum = *maximum = *def = 0, *step = 1;
+      *caps = kControlAuto;
+      return kOk;
+    }
     if (m->value_id == V4L2_CID_EXPOSURE_ABSOLUTE) {
       lo = ExposureLog2FromUnits(lo), hi = ExposureLog2FromUnits(hi), df = ExposureLog2FromUnits(df), st = 1;
     }
-    int32_t a0, a1, a2, a3;
-    const bool has_auto = m->auto_id != 0 && Range(m->auto_id, &a0, &a1, &a2, &a3) >= 0;
     *minimum = lo, *maximum = hi, *step = st, *def = df;
     *caps = kControlManual | (has_auto ? kControlAuto : 0);
     return kOk;
@@ -98,6 +104,9 @@ class Controls final : public Interface {
     if (m == nullptr) return kPropertyUnsupported;
     if (flags != kControlAuto && flags != kControlManual) return kInvalidArg;
     const bool automatic = flags == kControlAuto;
+    int32_t vlo, vhi, vst, vdf;
+    const int32_t value_range = Range(m->value_id, &vlo, &vhi, &vst, &vdf);
+    if (!automatic && value_range < 0) return value_range;  // nothing to set by hand
     if (m->auto_id != 0) {
       int32_t lo, hi, st, df;
       if (Range(m->auto_id, &lo, &hi, &st, &df) >= 0) {
@@ -126,10 +135,14 @@ class Controls final : public Interface {
     if (!value || !flags) return kPointer;
     const Mapping* m = Find(property);
     if (m == nullptr) return kPropertyUnsupported;
-    int32_t v;
-    if (const int32_t hr = access_->Read(m->value_id, &v); hr < 0) return hr == kNotImpl ? kPropertyUnsupported : hr;
+    int32_t v = 0;
     int32_t mode = 0;
-    const bool automatic = m->auto_id != 0 && access_->Read(m->auto_id, &mode) >= 0 && IsAutoValue(m->auto_id, mode);
+    const bool has_auto = m->auto_id != 0 && access_->Read(m->auto_id, &mode) >= 0;
+    const bool automatic = has_auto && IsAutoValue(m->auto_id, mode);
+    if (const int32_t hr = access_->Read(m->value_id, &v); hr < 0) {
+      if (!has_auto) return hr == kNotImpl ? kPropertyUnsupported : hr;
+      v = 0;  // only the automatic switch
+    }
     *value = m->value_id == V4L2_CID_EXPOSURE_ABSOLUTE ? ExposureLog2FromUnits(v) : v;
     *flags = automatic ? kControlAuto : kControlManual;
     return kOk;

@@ -1,5 +1,7 @@
 #include "camera_control.h"
 
+#include "engine_families.h"
+
 #include <gtest/gtest.h>
 #include <linux/videodev2.h>
 
@@ -15,6 +17,7 @@ namespace {
 constexpr const char* kPath = testing::FakeDevice::kPath;
 
 struct Fixture : testing::FakeDevice {
+  using testing::FakeDevice::FakeDevice;
   // Released when the test ends.
   template <class I>
   std::unique_ptr<I, void (*)(I*)> Get(const win::GUID& iid) {
@@ -81,6 +84,77 @@ TEST(CameraControl, GainIsVideoAmplifierProperty9) {
   EXPECT_EQ(f.io->ControlValue(kPath, V4L2_CID_GAIN), 100);
   EXPECT_EQ(amp->GetRange(kProcAmpBrightness, &lo, &hi, &step, &def, &caps), kPropertyUnsupported);
   EXPECT_EQ(amp->Set(kProcAmpGain, 1, 7), kEInvalidArg) << "flags are 1 or 2";
+}
+
+// The plain simulated cameras: a white balance with both controls, only the manual
+// temperature, or only the automatic switch.
+TEST(CameraControl, WhiteBalanceOffersTheControlsTheDeviceHas) {
+  const struct {
+    const char* entry;
+    int32_t caps;
+    int32_t flags;  // as the device starts
+    bool manual_write;
+  } cases[] = {
+      {"uvc", kControlAuto | kControlManual, kControlAuto, true},
+      {"uvc:wbmanual", kControlManual, kControlManual, true},
+      {"uvc:wbauto", kControlAuto, kControlAuto, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    Fixture f(SimulatedDeviceConfig(*ParseSimulatedEntry(c.entry)));
+    auto amp = f.Get<IAMVideoProcAmp>(kIID_IAMVideoProcAmp);
+    ASSERT_NE(amp, nullptr);
+    int32_t lo, hi, step, def, caps;
+    ASSERT_EQ(amp->GetRange(kProcAmpWhiteBalance, &lo, &hi, &step, &def, &caps), 0);
+    EXPECT_EQ(caps, c.caps);
+    int32_t value = -1, flags = 0;
+    ASSERT_EQ(amp->Get(kProcAmpWhiteBalance, &value, &flags), 0);
+    EXPECT_EQ(flags, c.flags);
+    EXPECT_EQ(amp->Set(kProcAmpWhiteBalance, 5000, kControlManual) >= 0, c.manual_write);
+    if (c.manual_write) {
+      EXPECT_EQ(f.io->ControlValue(kPath, V4L2_CID_WHITE_BALANCE_TEMPERATURE), 5000);
+      ASSERT_EQ(amp->Get(kProcAmpWhiteBalance, &value, &flags), 0);
+      EXPECT_EQ(value, 5000);
+      EXPECT_EQ(flags, kControlManual);
+    }
+    if (c.caps & kControlAuto) {
+      ASSERT_EQ(amp->Set(kProcAmpWhiteBalance, def, kControlAuto), 0);
+      EXPECT_EQ(f.io->ControlValue(kPath, V4L2_CID_AUTO_WHITE_BALANCE), 1);
+      ASSERT_EQ(amp->Get(kProcAmpWhiteBalance, &value, &flags), 0);
+      EXPECT_EQ(flags, kControlAuto);
+    }
+  }
+}
+
+TEST(CameraControl, PictureControlsAndThePowerLineOfAPlainCamera) {
+  Fixture f(SimulatedDeviceConfig(*ParseSimulatedEntry("uvc")));
+  auto amp = f.Get<IAMVideoProcAmp>(kIID_IAMVideoProcAmp);
+  ASSERT_NE(amp, nullptr);
+  const struct {
+    int32_t property;
+    uint32_t control;
+    int32_t value;
+  } writes[] = {
+      {kProcAmpBrightness, V4L2_CID_BRIGHTNESS, -10}, {kProcAmpContrast, V4L2_CID_CONTRAST, 50},
+      {kProcAmpHue, V4L2_CID_HUE, 300},               {kProcAmpSaturation, V4L2_CID_SATURATION, 70},
+      {kProcAmpSharpness, V4L2_CID_SHARPNESS, 5},     {kProcAmpGamma, V4L2_CID_GAMMA, 220},
+      // The amplifier's numbering: 1 50 Hz, 2 60 Hz, 0 off, as V4L2 counts them.
+      {kProcAmpPowerLine, V4L2_CID_POWER_LINE_FREQUENCY, 1},
+      {kProcAmpPowerLine, V4L2_CID_POWER_LINE_FREQUENCY, 2},
+      {kProcAmpPowerLine, V4L2_CID_POWER_LINE_FREQUENCY, 0},
+  };
+  for (const auto& w : writes) {
+    SCOPED_TRACE(w.property);
+    ASSERT_EQ(amp->Set(w.property, w.value, kControlManual), 0);
+    EXPECT_EQ(f.io->ControlValue(kPath, w.control), w.value);
+    int32_t value = 0, flags = 0;
+    ASSERT_EQ(amp->Get(w.property, &value, &flags), 0);
+    EXPECT_EQ(value, w.value);
+  }
+  int32_t lo, hi, step, def, caps;
+  ASSERT_EQ(amp->GetRange(kProcAmpHue, &lo, &hi, &step, &def, &caps), 0);
+  EXPECT_EQ(caps, kControlManual) << "no automatic hue on the simulated camera";
+  EXPECT_EQ(amp->Set(kProcAmpPowerLine, 3, kControlManual), kEInvalidArg);
 }
 
 TEST(CameraControl, InterfacesAreCountedAndOutliveTheirDevice) {

@@ -146,6 +146,12 @@ struct VgrabEngine final : public vgrab::SourceSink {
   // read by the frame thread).
   void set_negative(bool on) { negative_.store(on, std::memory_order_relaxed); }
   bool negative() const { return negative_.load(std::memory_order_relaxed); }
+  // Pictures and stills are turned grey while on (the same threads as the negative).
+  void set_grey(bool on) { grey_.store(on, std::memory_order_relaxed); }
+  bool grey() const { return grey_.load(std::memory_order_relaxed); }
+  // The histogram callback of every published frame (null removes it and waits for
+  // a call in flight, as the frame hooks do).
+  int32_t SetHistogram(VgrabHistogramCallback callback, void* context);
   // The still capture format vgrab_put_capture chose.
   void set_capture_format(int32_t format) { capture_format_.store(format, std::memory_order_relaxed); }
   int32_t capture_format() const { return capture_format_.load(std::memory_order_relaxed); }
@@ -214,6 +220,8 @@ struct VgrabEngine final : public vgrab::SourceSink {
     void* pre_context = nullptr;
     VgrabFrameIn in = nullptr;
     void* in_context = nullptr;
+    VgrabHistogramCallback histogram = nullptr;
+    void* histogram_context = nullptr;
   };
 
   void Post(vgrab::Message message, uint64_t wparam, int64_t lparam);
@@ -237,6 +245,7 @@ struct VgrabEngine final : public vgrab::SourceSink {
   std::atomic<vgrab::State> state_{vgrab::State::kStopped};
   std::atomic<bool> started_{false};
   std::atomic<bool> negative_{false};
+  std::atomic<bool> grey_{false};
   std::atomic<int32_t> capture_format_{kVgrabRgb24};
   std::atomic<int32_t> trigger_mode_{0}, trigger_run_{0};
   std::string origin_display_name_;

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <vector>
 
+#include <linux/videodev2.h>
+
 namespace vgrab {
 namespace {
 
@@ -89,6 +91,7 @@ constexpr bool Ordered(const FamilyProperty (&rows)[N]) {
 static_assert(Ordered(kFbsRows) && Ordered(kHisRows) && Ordered(kSamRows));
 
 constexpr const char* kFamilyNames[] = {"uvc", "fbs", "his", "sam"};
+constexpr const char* kWbNames[] = {"", "wbmanual", "wbauto"};
 constexpr std::string_view kIdentifierPrefix = "simulated:";
 
 bool ParseInt(std::string_view text, int32_t& out) {
@@ -132,6 +135,15 @@ std::optional<SimulatedDevice> ParseSimulatedEntry(std::string_view entry) {
     if (parts.size() < 2 || !ParseInt(parts[1], d.level) || d.level < 1 || d.level > 255) return std::nullopt;
     next = 2;
   }
+  if (d.subkind == 0 && parts.size() > next) {
+    for (int32_t wb = 1; wb < 3; ++wb) {
+      if (parts[next] == kWbNames[wb]) {
+        d.wb = SimulatedWb(wb);
+        ++next;
+        break;
+      }
+    }
+  }
   if (parts.size() == next + 1) {
     if (!ParseSize(parts[next], d.width, d.height)) return std::nullopt;
   } else if (parts.size() != next) {
@@ -143,6 +155,7 @@ std::optional<SimulatedDevice> ParseSimulatedEntry(std::string_view entry) {
 std::string SimulatedIdentifier(const SimulatedDevice& d) {
   std::string id = std::string(kIdentifierPrefix) + kFamilyNames[d.subkind];
   if (d.subkind == 2) id += ":" + std::to_string(d.level);
+  if (d.wb != SimulatedWb::kBoth) id += std::string(":") + kWbNames[int(d.wb)];
   return id + ":" + std::to_string(d.width) + "x" + std::to_string(d.height);
 }
 
@@ -165,7 +178,14 @@ FakeDeviceConfig SimulatedDeviceConfig(const SimulatedDevice& d) {
   config.sizes = {{d.width, d.height}};
   for (int32_t w = d.width / 2, h = d.height / 2; w >= 16 && h >= 16 && w % 2 == 0 && h % 2 == 0; w /= 2, h /= 2)
     config.sizes.push_back({w, h});
-  if (d.subkind != 0) {
+  if (d.subkind == 0) {
+    for (FakeControl& c : ColourFakeControls()) {
+      const bool value = c.id == V4L2_CID_WHITE_BALANCE_TEMPERATURE, automatic = c.id == V4L2_CID_AUTO_WHITE_BALANCE;
+      if ((value && d.wb == SimulatedWb::kAutoOnly) || (automatic && d.wb == SimulatedWb::kManualOnly)) continue;
+      if (automatic && d.wb == SimulatedWb::kAutoOnly) c.def = 1;
+      config.extra_controls.push_back(std::move(c));
+    }
+  } else {
     const Family family = Family(d.subkind);
     for (const FamilyProperty& p : FamilyProperties(family)) {
       FakeControl c{.id = FamilyControlId(family, p.id), .minimum = p.minimum, .maximum = p.maximum, .def = p.def,

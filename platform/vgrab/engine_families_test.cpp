@@ -93,6 +93,10 @@ TEST_F(EngineFamilies, EntriesParseWithAnOptionalSize) {
       {"fbs:1920x1080", true, 1, 0, 1920, 1080},
       {"his:85:64x48", true, 2, 85, 64, 48},
       {"sam:3840x2160", true, 3, 0, 3840, 2160},
+      {"uvc:wbauto", true, 0, 0, 1280, 720},
+      {"uvc:wbmanual:64x48", true, 0, 0, 64, 48},
+      {"fbs:wbauto", false},
+      {"uvc:64x48:wbauto", false},
       {"his", false},
       {"his:0", false},
       {"his:256", false},
@@ -115,7 +119,11 @@ TEST_F(EngineFamilies, EntriesParseWithAnOptionalSize) {
     ASSERT_TRUE(back.has_value()) << c.entry;
     EXPECT_EQ(back->width, c.width);
     EXPECT_EQ(back->level, c.level);
+    EXPECT_EQ(back->wb, d->wb) << c.entry;
   }
+  EXPECT_EQ(ParseSimulatedEntry("uvc:wbauto")->wb, SimulatedWb::kAutoOnly);
+  EXPECT_EQ(ParseSimulatedEntry("uvc:wbmanual")->wb, SimulatedWb::kManualOnly);
+  EXPECT_EQ(ParseSimulatedEntry("uvc")->wb, SimulatedWb::kBoth);
 }
 
 TEST_F(EngineFamilies, HisServesItsLevelAndZoneGrid) {

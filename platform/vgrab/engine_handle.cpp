@@ -32,6 +32,48 @@ void Invert(Frame& f) {
   }
 }
 
+// Each pixel's luma in all three samples (Rec. 601 weights, rounded).
+void MakeGrey(Frame& f) {
+  const int samples = f.bits == 48 ? 2 : 1;
+  for (int32_t y = 0; y < f.height; ++y) {
+    uint8_t* row = f.rows.data() + size_t(y) * f.stride;
+    for (int32_t x = 0; x < f.width; ++x) {
+      uint8_t* p = row + size_t(x) * 3 * samples;
+      if (samples == 2) {
+        const uint32_t b = p[0] | p[1] << 8, g = p[2] | p[3] << 8, r = p[4] | p[5] << 8;
+        const uint16_t v = uint16_t((r * 299 + g * 587 + b * 114 + 500) / 1000);
+        for (int i = 0; i < 3; ++i) p[2 * i] = uint8_t(v), p[2 * i + 1] = uint8_t(v >> 8);
+      } else {
+        const uint8_t v = uint8_t((p[2] * 299u + p[1] * 587u + p[0] * 114u + 500) / 1000);
+        p[0] = p[1] = p[2] = v;
+      }
+    }
+  }
+}
+
+// Red, green, blue and grey bins of a frame's samples narrowed to 8 bits.
+void CountBins(const Frame& f, uint32_t* bins) {
+  std::fill(bins, bins + 4 * 256, 0u);
+  const bool deep = f.bits == 48;
+  for (int32_t y = 0; y < f.height; ++y) {
+    const uint8_t* row = f.rows.data() + size_t(y) * f.stride;
+    for (int32_t x = 0; x < f.width; ++x) {
+      uint32_t b, g, r;
+      if (deep) {
+        const uint8_t* p = row + size_t(x) * 6;
+        b = Narrow16(p[0] | p[1] << 8), g = Narrow16(p[2] | p[3] << 8), r = Narrow16(p[4] | p[5] << 8);
+      } else {
+        const uint8_t* p = row + size_t(x) * 3;
+        b = p[0], g = p[1], r = p[2];
+      }
+      ++bins[r];
+      ++bins[256 + g];
+      ++bins[512 + b];
+      ++bins[768 + (r * 299 + g * 587 + b * 114 + 500) / 1000];
+    }
+  }
+}
+
 }  // namespace
 
 VgrabEngine::VgrabEngine(std::unique_ptr<Source> source, uint64_t frame, uint64_t view, int32_t interpolation)
@@ -251,6 +293,14 @@ int32_t VgrabEngine::SetFrameInOut(VgrabFrameIn callback, void* context, VgrabFr
   return kSOk;
 }
 
+int32_t VgrabEngine::SetHistogram(VgrabHistogramCallback callback, void* context) {
+  std::unique_lock lock(hook_mu_);
+  hooks_.histogram = callback;
+  hooks_.histogram_context = callback != nullptr ? context : nullptr;
+  if (callback == nullptr) WaitHooksIdle(lock);
+  return kSOk;
+}
+
 void VgrabEngine::WaitHooksIdle(std::unique_lock<std::mutex>& lock) {
   // A hook removing itself cannot wait for its own return.
   if (win::CurrentThreadId() == frame_thread_id_.load()) return;
@@ -366,6 +416,7 @@ void VgrabEngine::Process(Item& item) {
   }
   frame->raw = std::move(item.frame.raw);
   frame->info = item.frame.info;
+  if (grey()) MakeGrey(*frame);
   if (negative()) Invert(*frame);
   if (item.still) {
     HoldStill(frame, item.type);
@@ -406,7 +457,7 @@ void VgrabEngine::RunHooks(Frame& frame) {
   {
     std::lock_guard lock(hook_mu_);
     hooks = hooks_;
-    if (hooks.pre == nullptr && hooks.in == nullptr) return;
+    if (hooks.pre == nullptr && hooks.in == nullptr && hooks.histogram == nullptr) return;
     ++calls_in_flight_;
   }
   const int32_t sample_bits = frame.bits / 3;
@@ -416,6 +467,11 @@ void VgrabEngine::RunHooks(Frame& frame) {
   if (hooks.in != nullptr) {
     pixwork_frame record{frame.rows.data(), frame.width, frame.height, int32_t(frame.stride), sample_bits, 3};
     hooks.in(hooks.in_context, &record, int64_t(frame.info.timestamp), intptr_t(frame.number));
+  }
+  if (hooks.histogram != nullptr) {
+    std::vector<uint32_t> bins(4 * 256);
+    CountBins(frame, bins.data());
+    hooks.histogram(bins.data(), hooks.histogram_context);
   }
   std::lock_guard lock(hook_mu_);
   --calls_in_flight_;
@@ -543,6 +599,13 @@ void vgrab_free(HVgrab h) {
 
 int32_t vgrab_frame_pre(HVgrab h, int on, VgrabFrameHook hook, void* context) {
   return h != nullptr ? h->SetFrameHook(on != 0, hook, context) : kEInvalidArg;
+}
+
+int32_t vgrab_hist_sam(HVgrab h, VgrabHistogramCallback callback, void* context) {
+  if (h == nullptr) return kEInvalidArg;
+  const VgrabDevice* device = h->DeviceRecord();
+  if (device == nullptr || device->kind != 3 || device->subkind != 3) return kENotImpl;
+  return h->SetHistogram(callback, context);
 }
 
 int32_t vgrab_frame_inout(HVgrab h, VgrabFrameIn callback, void* context, VgrabFrameOutPair* out) {

@@ -11,11 +11,7 @@ namespace {
 
 class EngineSetting : public EngineTest {
  protected:
-  HVgrab Open(const char* id, uint32_t subkind) {
-    const CaptureSource record{id, "Device name", 3, subkind, nullptr};
-    handle.reset(vgrab_device(kFrameWindow, kView, 0, &record));
-    return handle.get();
-  }
+  HVgrab Open(const char* id, uint32_t subkind) { return OpenDevice(id, subkind); }
 };
 
 struct FlipCase {
@@ -62,6 +58,48 @@ TEST_F(EngineSetting, TheFourccIsTheLiveFormatsAndFollowsACodecChange) {
   ASSERT_EQ(vgrab_put_codec(h, V4L2_PIX_FMT_MJPEG), 0);
   EXPECT_EQ(vgrab_get_fourcc(h), uint32_t(V4L2_PIX_FMT_MJPEG));
   EXPECT_EQ(vgrab_get_fourcc(nullptr), 0u);
+}
+
+TEST_F(EngineSetting, GreyPicturesFollowTheChromeSwitch) {
+  HVgrab h = Open("simulated:uvc:64x48", 0);
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(vgrab_start(h, 4, 3, 0), 0);
+  const auto newest = [&](uint64_t after) {
+    PublishedPtr p;
+    EXPECT_TRUE(WaitUntil([&] {
+      p = h->Newest();
+      return p != nullptr && p->frame->number > after;
+    }));
+    return p != nullptr ? p->frame : nullptr;
+  };
+  // Whether every pixel of the frame has three equal samples.
+  const auto grey = [](const Frame& f) {
+    for (int32_t y = 0; y < f.height; ++y) {
+      const uint8_t* row = f.rows.data() + size_t(y) * f.stride;
+      for (int32_t x = 0; x < f.width; ++x)
+        if (row[3 * x] != row[3 * x + 1] || row[3 * x + 1] != row[3 * x + 2]) return false;
+    }
+    return true;
+  };
+  FramePtr colour = newest(0);
+  ASSERT_NE(colour, nullptr);
+  EXPECT_FALSE(grey(*colour)) << "the simulated camera's pattern is coloured";
+  EXPECT_EQ(vgrab_get_chrome(h), 0);
+
+  ASSERT_EQ(vgrab_put_chrome(h, 1), 0);
+  EXPECT_NE(vgrab_get_chrome(h), 0);
+  // Frames converted before the switch may still be queued: the next ones are grey.
+  FramePtr f = newest(colour->number + 4);
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(grey(*f));
+
+  ASSERT_EQ(vgrab_put_chrome(h, 0), 0);
+  EXPECT_EQ(vgrab_get_chrome(h), 0);
+  f = newest(f->number + 4);
+  ASSERT_NE(f, nullptr);
+  EXPECT_FALSE(grey(*f));
+  EXPECT_LT(vgrab_put_chrome(nullptr, 1), 0);
+  EXPECT_EQ(vgrab_get_chrome(nullptr), 0);
 }
 
 }  // namespace

@@ -90,4 +90,10 @@ int32_t vgrab_get_property(HVgrab h, char* frames, char* rate) {
   return kSOk;
 }
 
-int vgrab_get_chrome(HVgrab h) { return h != nullptr && h->Colour() ? 1 : 0; }
+int32_t vgrab_put_chrome(HVgrab h, int32_t grey) {
+  if (h == nullptr) return kEInvalidArg;
+  h->set_grey(grey != 0);
+  return kSOk;
+}
+
+int vgrab_get_chrome(HVgrab h) { return h != nullptr && (h->grey() || !h->Colour()) ? 1 : 0; }

@@ -79,6 +79,24 @@ std::vector<FakeControl> StandardFakeControls() {
   };
 }
 
+std::vector<FakeControl> ColourFakeControls() {
+  return {
+      {.id = V4L2_CID_BRIGHTNESS, .minimum = -64, .maximum = 64, .def = 0, .name = "Brightness"},
+      {.id = V4L2_CID_CONTRAST, .minimum = 0, .maximum = 95, .def = 32, .name = "Contrast"},
+      {.id = V4L2_CID_SATURATION, .minimum = 0, .maximum = 100, .def = 64, .name = "Saturation"},
+      {.id = V4L2_CID_HUE, .minimum = -2000, .maximum = 2000, .def = 0, .name = "Hue"},
+      {.id = V4L2_CID_AUTO_WHITE_BALANCE, .minimum = 0, .maximum = 1, .def = 1,
+       .name = "White Balance, Automatic"},
+      {.id = V4L2_CID_GAMMA, .minimum = 100, .maximum = 300, .def = 100, .name = "Gamma"},
+      {.id = V4L2_CID_POWER_LINE_FREQUENCY, .minimum = V4L2_CID_POWER_LINE_FREQUENCY_DISABLED,
+       .maximum = V4L2_CID_POWER_LINE_FREQUENCY_60HZ, .def = V4L2_CID_POWER_LINE_FREQUENCY_50HZ,
+       .name = "Power Line Frequency", .menu = {"Disabled", "50 Hz", "60 Hz"}},
+      {.id = V4L2_CID_WHITE_BALANCE_TEMPERATURE, .minimum = 2800, .maximum = 6500, .step = 10, .def = 4600,
+       .name = "White Balance Temperature"},
+      {.id = V4L2_CID_SHARPNESS, .minimum = 0, .maximum = 7, .def = 2, .name = "Sharpness"},
+  };
+}
+
 struct FakeV4l2Io::Device {
   struct Buffer {
     std::vector<uint8_t> bytes;

@@ -60,6 +60,10 @@ struct FakeDeviceConfig {
 // The standard controls every fake has: gain, exposure (absolute, 100 us), auto
 // exposure (manual/aperture priority), horizontal and vertical flip.
 std::vector<FakeControl> StandardFakeControls();
+// The picture controls of a plain camera: brightness, contrast, hue, saturation,
+// sharpness, gamma, white-balance temperature with its automatic switch (on by
+// default) and the power-line frequency menu (disabled, 50 Hz, 60 Hz).
+std::vector<FakeControl> ColourFakeControls();
 
 class FakeV4l2Io final : public V4l2Io {
  public:

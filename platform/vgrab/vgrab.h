@@ -335,8 +335,18 @@ int32_t vgrab_greycalibration(VgrabGreyResult* out, const void* rows, int32_t bi
                               const VgrabRect* area, const uint8_t* palette);
 // Frames received ("%u") and the rate over the last second ("%.1f"), 64 bytes each.
 int32_t vgrab_get_property(HVgrab h, char* frames, char* rate);
-// Non-zero when the source delivers colour.
+// Grey pictures: put 1 turns the live pictures and stills grey (each pixel its
+// luma), 0 gives the source's colour back; get is non-zero while the pictures are
+// grey, by this switch or because the source delivers grey.
+int32_t vgrab_put_chrome(HVgrab h, int32_t grey);
 int vgrab_get_chrome(HVgrab h);
+// The histogram of a SAM device's live frames: four consecutive arrays of 256 bins
+// (red, green, blue, grey) of 8-bit samples, handed with the context to the callback
+// on the engine's frame thread for every frame while registered. A null callback
+// removes it and returns once no call is in flight (called from the callback itself
+// it returns at once). E_NOTIMPL for a device of another family.
+typedef void (*VgrabHistogramCallback)(const uint32_t* bins, void* context);
+int32_t vgrab_hist_sam(HVgrab h, VgrabHistogramCallback callback, void* context);
 
 // ---------------------------------------------------------------------------
 // Dialogs. They live in the widget library vgrab_qt, which the program registers at

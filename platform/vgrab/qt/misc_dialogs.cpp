@@ -69,7 +69,7 @@ std::vector<DiagnoseRow> DiagnoseRows(HVgrab h) {
   int32_t width = 0, height = 0;
   vgrab_video_size(h, &width, &height);
   const QString fourcc = StreamFormat(h);
-  const bool colour = vgrab_get_chrome(h) != 0;
+  const bool colour = vgrab_get_chrome(h) == 0;
   rows.push_back({kDiagFormat, (fourcc.isEmpty() ? QString() : fourcc + QStringLiteral(", ")) +
                                    xlate_qstring(colour ? "ids_vgrab_colour" : "ids_vgrab_grey")});
   rows.push_back({kDiagSize, QStringLiteral("%1 x %2").arg(width).arg(height)});

@@ -80,6 +80,12 @@ class EngineTest : public ::testing::Test {
     EXPECT_EQ(vgrab_start(handle.get(), front, back, 0), 0);
     return handle.get();
   }
+  // A handle for an engine device record (kind 3) of identifier `id`, not started.
+  HVgrab OpenDevice(const char* id, uint32_t subkind) {
+    const CaptureSource record{id, "Device name", 3, subkind, nullptr};
+    handle.reset(vgrab_device(kFrameWindow, kView, 0, &record));
+    return handle.get();
+  }
   // Emits `n` frames and waits until the engine has published them all.
   void Stream(int n) {
     const int target = callbacks.load() + n;
