@@ -22,6 +22,8 @@ void BaseImpl::CreateLensController() {
 
 bool BaseImpl::LensDeviceEvent(const uint8_t* record, size_t length) {
   if (lens_ == nullptr || length == 0 || (record[0] != 3 && record[0] != 4)) return false;
+  // The controller keeps its reports to itself: the line shows that one arrived.
+  OSTREL_TRACE("%s: kind = %u, len = %u", "LensDeviceEvent", unsigned(record[0]), unsigned(length - 1));
   lens_->OnDeviceEvent(record[0], std::span<const uint8_t>(record + 1, length - 1));
   return true;
 }

@@ -21,6 +21,7 @@
 #include "netcamsim/sim_stream.h"
 #include "network/gmngr.h"
 #include "network/network_transport.h"
+#include "network/testing/camera_object_rig.h"
 #include "network/testing/fake_packet_driver.h"
 #include "network/testing/loopback_adapter.h"
 #include "ostrel.h"
@@ -32,16 +33,7 @@
 namespace ostrel {
 namespace {
 
-constexpr uint32_t kCamera = 0x7F000002;  // 127.0.0.2
-
-bool WaitFor(const std::function<bool()>& done, uint32_t ms = 10000) {
-  const uint32_t start = win::TickCount();
-  while (!done()) {
-    if (win::TickCount() - start > ms) return false;
-    win::SleepMs(10);
-  }
-  return true;
-}
+using testing::WaitFor;
 
 // The frame headers that reach the program's push callback.
 struct Frames {
@@ -92,9 +84,9 @@ std::vector<int32_t> PutsOf(netcamsim::SimCamera& camera, uint32_t para) {
   return out;
 }
 
-class GigeCameraObject : public ::testing::Test {
+class GigeCameraObject : public testing::CameraObjectRig {
  protected:
-  static netcamsim::DescriptionProfile Profile() {
+  netcamsim::DescriptionProfile Profile() const override {
     netcamsim::DescriptionProfile p;
     p.sid.text = "c1";
     p.res = {{.width = 320, .height = 240}};
@@ -102,39 +94,6 @@ class GigeCameraObject : public ::testing::Test {
     p.tsclock = 1000.0;
     return p;
   }
-
-  void SetUp() override {
-    NETCAMSIM_REQUIRE_PRIVATE_NETWORK();
-    previous_ = SetAdapterProviderForTesting([] { return testing::LoopbackAdapter(); });
-    // The longest command time-out the option allows: the camera answers in time on
-    // a loaded machine too.
-    saved_timeout_ = g_options.gvcp_timeout;
-    saved_wait_ = g_options.gvsp_wait_percent;
-    g_options.gvcp_timeout = 75;
-    ::setenv("OSTREL_GIGE_SESSION_NAME", ("/ostrel-camera-object-test-" + std::to_string(::getpid())).c_str(), 1);
-    camera_ = std::make_unique<netcamsim::SimCamera>(kCamera, Profile());
-    stream_ = std::make_unique<netcamsim::SimStream>(kCamera, Profile());
-    ASSERT_EQ(camera_->error(), 0);
-    ASSERT_EQ(stream_->error(), 0);
-    RegisterGigeTransport();
-  }
-  void TearDown() override {
-    if (camera_ == nullptr) return;
-    FinishTransports();
-    UnregisterTransport('~');
-    stream_.reset();
-    camera_.reset();
-    g_options.gvcp_timeout = saved_timeout_;
-    g_options.gvsp_wait_percent = saved_wait_;
-    SetAdapterProviderForTesting(previous_);
-  }
-
-  win::ScaledClockScope clock_{5.0};
-  AdapterProvider previous_;
-  uint16_t saved_timeout_ = 0;
-  uint16_t saved_wait_ = 0;
-  std::unique_ptr<netcamsim::SimCamera> camera_;
-  std::unique_ptr<netcamsim::SimStream> stream_;
 };
 
 TEST_F(GigeCameraObject, OpensStreamsWithTheTrailersValuesStopsAndClosesThroughTheExports) {

@@ -23,7 +23,7 @@
 #include "netcamsim/sim_camera.h"
 #include "network/gmngr.h"
 #include "network/network_transport.h"
-#include "network/testing/loopback_adapter.h"
+#include "network/testing/camera_object_rig.h"
 #include "ostrel.h"
 #include "win/clock.h"
 #include "win/hresult.h"
@@ -32,20 +32,11 @@
 namespace ostrel {
 namespace {
 
+using testing::WaitFor;
 using Bytes = std::vector<uint8_t>;
 
-constexpr uint32_t kCamera = 0x7F000002;  // 127.0.0.2
 constexpr uint32_t kSensorLength = 3000, kFirmwareLength = 1000, kFpgaLength = 5000;
 constexpr int32_t kRefused = int32_t(0x80004005u);
-
-bool WaitFor(const std::function<bool()>& done, uint32_t ms = 30000) {
-  const uint32_t start = win::TickCount();
-  while (!done()) {
-    if (win::TickCount() - start > ms) return false;
-    win::SleepMs(20);
-  }
-  return true;
-}
 
 Bytes Pattern(size_t n, uint32_t seed) {
   Bytes v(n);
@@ -129,7 +120,7 @@ class GigeUpdate : public ::testing::Test {
     saved_timeout_ = g_options.gvcp_timeout;
     g_options.gvcp_timeout = 200;
     ::setenv("OSTREL_GIGE_SESSION_NAME", ("/ostrel-update-test-" + std::to_string(::getpid())).c_str(), 1);
-    camera_ = new netcamsim::SimCamera(kCamera, Profile());
+    camera_ = new netcamsim::SimCamera(testing::kRigCamera, Profile());
     RegisterGigeTransport();
     if (camera_->error() == 0 && DllGigeEnable(nullptr, nullptr) == 0)
       (void)WaitFor([] { return GigeManager()->CameraCount() == 1; });
@@ -177,7 +168,7 @@ class GigeUpdate : public ::testing::Test {
   // The camera opens again, answers, and closes.
   void ExpectUsable(const char* what) {
     HOstrel h = nullptr;
-    EXPECT_TRUE(WaitFor([&h] { return (h = Ostrel_Open("~u1")) != nullptr; })) << what;
+    EXPECT_TRUE(WaitFor([&h] { return (h = Ostrel_Open("~u1")) != nullptr; }, 30000)) << what;
     if (h == nullptr) return;
     char text[64] = {};
     EXPECT_EQ(DllReadPtr(h, "fwversion", sizeof text, text), 0) << what;
