@@ -1,10 +1,10 @@
-// Firmware updates of a network camera end to end, as a program calls them: a package
-// file, Ostrel_Update's own open of the '~' camera, the update interface's flash
-// commands and the firmware image over the command channel, and the simulated
-// camera's flash, image and reload. Failures (a refused zone, a flash that stays busy,
-// an image too large for the camera, a camera lost mid-update) give their error and
-// leave a camera that opens again. One program of its own: the manager starts once
-// per process.
+// Storage and firmware updates of a network camera end to end, as a program calls
+// them: the camera's EEPROM through the storage exports; a package file,
+// Ostrel_Update's own open of the '~' camera, the update interface's flash commands and
+// the firmware image over the command channel, and the simulated camera's flash,
+// image and reload. Failures (a refused zone, a flash that stays busy, an image too
+// large for the camera, a camera lost mid-update) give their error and leave a camera
+// that opens again. One program of its own: the manager starts once per process.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -165,14 +165,24 @@ class GigeUpdate : public ::testing::Test {
                          &progress_);
   }
   static Bytes Prefix(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + long(std::min(n, b.size()))); }
-  // The camera opens again, answers, and closes.
+  // The camera opens again (a session of its own at the camera, not one a lost update
+  // left there), answers a read, and closes.
   void ExpectUsable(const char* what) {
+    const uint8_t stale = camera_->session();
     HOstrel h = nullptr;
-    EXPECT_TRUE(WaitFor([&h] { return (h = Ostrel_Open("~u1")) != nullptr; }, 30000)) << what;
-    if (h == nullptr) return;
-    char text[64] = {};
-    EXPECT_EQ(DllReadPtr(h, "fwversion", sizeof text, text), 0) << what;
-    EXPECT_STREQ(text, "1.2.3") << what;
+    const bool opened = WaitFor(
+        [&] {
+          h = Ostrel_Open("~u1");
+          const uint8_t session = camera_->session();
+          if (h != nullptr && session != 0 && session != stale) return true;
+          if (h != nullptr) Ostrel_Close(h);
+          h = nullptr;
+          return false;
+        },
+        30000);
+    ASSERT_TRUE(opened) << what;
+    uint8_t bytes[16] = {};
+    EXPECT_EQ(Ostrel_read_EEPROM(h, 0, bytes, sizeof bytes), 16) << what;
     Ostrel_Close(h);
     EXPECT_EQ(camera_->session(), 0) << what;
   }
@@ -274,6 +284,27 @@ TEST_F(GigeUpdate, FailuresGiveTheirErrorAndLeaveTheCameraUsable) {
     EXPECT_EQ(camera_->session(), 0) << c.what;
     ExpectUsable(c.what);
   }
+}
+
+// The user's EEPROM bytes in 1024-byte commands, read as written; a write past the
+// end is refused before anything is sent, a read past it is cut.
+TEST_F(GigeUpdate, TheEepromThroughTheStorageExports) {
+  HOstrel h = Ostrel_Open("~u1");
+  ASSERT_NE(h, nullptr);
+  const Bytes data = Pattern(2500, 41);
+  EXPECT_EQ(Ostrel_write_EEPROM(h, 1000, data.data(), uint32_t(data.size())), 2500);
+  const Bytes eeprom = camera_->Eeprom();
+  EXPECT_EQ(Bytes(eeprom.begin() + 1000, eeprom.begin() + 3500), data);
+  Bytes back(2500, 0);
+  EXPECT_EQ(Ostrel_read_EEPROM(h, 1000, back.data(), uint32_t(back.size())), 2500);
+  EXPECT_EQ(back, data);
+  const size_t mark = camera_->Received().size();
+  EXPECT_EQ(Ostrel_write_EEPROM(h, 8000, data.data(), 500), E_INVALIDARG) << "past the 8192 bytes";
+  EXPECT_TRUE(CommandsSince(*camera_, mark).empty());
+  std::copy(eeprom.begin() + 8000, eeprom.end(), back.begin());
+  EXPECT_EQ(Ostrel_read_EEPROM(h, 8000, back.data(), 500), 192) << "cut at the end";
+  EXPECT_TRUE(std::equal(eeprom.begin() + 8000, eeprom.end(), back.begin()));
+  Ostrel_Close(h);
 }
 
 TEST_F(GigeUpdate, ADamagedPackageNeverReachesTheCamera) {
