@@ -315,6 +315,20 @@ constexpr ModelFacts Sensor1920LaterIo(ModelFacts f) {
   return f;
 }
 
+// The 720 x 540 (chip id 0x287A) and 800 x 620 (0x426A) sensors on the first board with
+// the I/O block: the chip id at 0xFFFF and the version word at 0xFEFF; window 0xA200
+// (width / 4) / 0xA400; the I/O block's trigger engine, the 68-byte trailer at 100 MHz;
+// the cooler switch 0x4200, target 0x4600, fan 0xD200 (0xE000 stops it), thermometer
+// 0x8800, no heater.
+constexpr ModelFacts SensorSmallFirstIo(ModelFacts f, uint16_t chip, uint32_t width, uint32_t height) {
+  f = FirstBoardIo(f, chip, 0x0103, width, height);
+  f.chip_register = 0xFFFF;
+  f.version_register = 0xFEFF;
+  f.window_registers = kWindowA200;
+  f.sensor = &FirstGenerationCooler<0x4200, 0x4600, 0xD200, kNoRegister, 0x8800>::profile;
+  return f;
+}
+
 constexpr ModelFacts kRows[] = {
     Sensor1600First({.key = "M147B", .pid = 0x147B, .twin_pid = 0x147C}),
     Sensor1600First({.key = "M147D", .pid = 0x147D, .twin_pid = 0x147E}),
@@ -361,6 +375,8 @@ constexpr ModelFacts kRows[] = {
     Sensor720FirstNoIo({.key = "M1365", .pid = 0x1365, .twin_pid = 0x1366}),
     Sensor1920LaterIo({.key = "M1505", .pid = 0x1505, .twin_pid = 0x1506}),
     Sensor1920LaterIo({.key = "M1503", .pid = 0x1503, .twin_pid = 0x1504}),
+    SensorSmallFirstIo({.key = "M139D", .pid = 0x139D, .twin_pid = 0x139E}, 0x287A, 720, 540),
+    SensorSmallFirstIo({.key = "M139F", .pid = 0x139F, .twin_pid = 0x13A0}, 0x426A, 800, 620),
 };
 
 }  // namespace

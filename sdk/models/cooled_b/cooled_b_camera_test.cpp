@@ -52,6 +52,8 @@ constexpr Key kKeys[] = {
     {"M13F2", "TB08", 271, 272, IoMixin::kIoUsb, true},
     {"M1422", "TB42", 997, 998, IoMixin::kIoUsb, false},
     {"M1420", "TB44", 1001, 1002, IoMixin::kIoUsb, false},
+    {"M139D", "TB01", 257, 258, IoMixin::kIoUsb, true},
+    {"M139F", "TB02", 259, 260, IoMixin::kIoUsb, true},
 };
 
 class CooledBCameraTest : public DriverCameraFixture {

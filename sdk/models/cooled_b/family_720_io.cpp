@@ -6,12 +6,17 @@
 #include <utility>
 
 #include "base/log/trace_log.h"
+#include "base/sensor/sensor_cooler.h"
+#include "base/usb/usb_requests.h"
+#include "base/usb/vendor_request.h"
 #include "models/cooled_a/cooled_model.h"
+#include "models/cooled_b/cooled_b_factory.h"
 #include "models/cooled_b/frame_rows.h"
 #include "models/cooled_c/group_c_bodies.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "models/frame/roi_align.h"
+#include "win/clock.h"
 
 namespace ostrel::models::cooled_b {
 
@@ -338,4 +343,211 @@ HwList SensorTriggerList720Io(const Sensor720IoRow& row, uint8_t on) {
   return Sensor720Io(l, kStandby, 0x00);
 }
 
+// ---- Driver -------------------------------------------------------------------------------
+
+CTb720Io::CTb720Io(const Sensor720IoRow& row, const ModelRecord* model, Implcfg* config, const std::string& path)
+    : CooledBModel(row.frame, *row.board, kIoClock720Io, model, config, path),
+      m_row(row),
+      m_line_length(row.line_initial),
+      m_line_length_base(row.line_initial),
+      m_frame_min(row.frame_min_initial),
+      m_window_w(row.width),
+      m_window_h(row.height) {
+  m_device = &Port();
+  m_clock_factor = kIoClock720Io;
+  m_trigger_source = 5;  // the software trigger
+}
+
+CTb720Io::~CTb720Io() = default;
+
+Timing720Io CTb720Io::Timing() const {
+  return {.line_length = m_line_length.load(std::memory_order_relaxed),
+          .line_length_base = m_line_length_base.load(std::memory_order_relaxed),
+          .frame_min = m_frame_min.load(std::memory_order_relaxed),
+          .window_height = m_window_h.load(std::memory_order_relaxed),
+          .precise = m_precise};
+}
+
+// ---- Start, stop --------------------------------------------------------------------------
+
+// The row's tables in order, the depth register after `depth_after_tables` of them, the
+// whole window, the sensor running. The first failure ends the start-up.
+HRESULT CTb720Io::InitSensor() {
+  HRESULT hr = S_OK;
+  if (m_row.standby_first && FAILED(hr = WriteRegister(this, 0x1002, 0x0001))) return hr;
+  const uint16_t depth = PlbIsHighDepth() ? 1 : 0;
+  for (size_t i = 0; i <= m_row.start.size(); ++i) {
+    if (i == m_row.depth_after_tables && FAILED(hr = WriteRegister(this, 0x0200, depth))) return hr;
+    if (i == m_row.start.size()) break;
+    if (FAILED(hr = SendBulkPairs(StartList720Io(m_row.start[i])))) return hr;
+    if (m_row.start[i].wait_ms != 0) win::SleepMs(m_row.start[i].wait_ms);
+  }
+  (void)SetWindow(m_row.width, m_row.height, 0, 0);
+  // Operating, 25 ms, the release cleared: a sensor left in standby streams nothing, so
+  // either write's failure is answered.
+  const HRESULT run = WriteRegister(this, 0x1002, 0x0000);
+  win::SleepMs(25);
+  hr = WriteRegister(this, uint16_t(0x1000 + (m_row.release >> 8)), uint16_t((m_row.release & 0xFF) << 8));
+  return FAILED(run) ? run : hr;
+}
+
+// Standby, then the cooler and the fan off with the board's settling waits; nothing is
+// reported, a refused write ends it.
+void CTb720Io::ShutdownCamera() {
+  (void)WriteRegister(this, 0x1002, 0x0001);
+  win::SleepMs(20);
+  if (FAILED(SetFpgaReg(Port(), m_cooler_mode, 0, board().set.s))) return;
+  win::SleepMs(20);
+  if (FAILED(WriteRegister(this, board().set.f, 0))) return;
+  win::SleepMs(20);
+  if (FAILED(WriteRegister(this, board().set.o, 0))) return;
+  win::SleepMs(10);
+}
+
+// ---- Window, ring, bandwidth, depth -------------------------------------------------------
+
+HRESULT CTb720Io::ConfigDdrFrames720(uint32_t w, uint32_t h) {
+  const Ring720Io ring = RingOf720Io(w, h, PlbIsHighDepth(), m_realtime != 0);
+  m_ring_frames = ring.frames;
+  HRESULT hr = SendBulkPairs(ring.ring);
+  const HRESULT word = WriteRegister(this, 0x5C00, ring.packing_word);
+  const HRESULT rows = WriteRegister(this, 0x5E00, ring.packing_rows);
+  if (SUCCEEDED(hr)) hr = FAILED(word) ? word : rows;
+  return hr;
+}
+
+HRESULT CTb720Io::SetWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+  m_window_w.store(w & 0xFFFF, std::memory_order_relaxed);
+  m_window_h.store(h & 0xFFFF, std::memory_order_relaxed);
+  HRESULT hr = SendBulkPairs(WindowList720Io(m_row, w, h, x, y));
+  const HRESULT ring = ConfigDdrFrames720(window_width(), window_height());
+  const HRESULT flushed = DdrFlush();
+  if (SUCCEEDED(hr)) hr = FAILED(ring) ? ring : flushed;
+  return hr;
+}
+
+// The first failed request is answered; the pipeline keeps the percentage either way.
+HRESULT CTb720Io::SetBandwidth(uint8_t percent, bool apply) {
+  m_frame_min.store(window_height() + m_row.frame_min_extra, std::memory_order_relaxed);
+  HRESULT hr = ConfigDdrFrames720(window_width(), window_height());
+  m_line_length_base.store(Usb3() ? m_row.line_usb3 : m_row.line_usb2, std::memory_order_relaxed);
+  const uint32_t l = LineLength720Io(m_row, percent, Usb3());
+  m_line_length.store(l, std::memory_order_relaxed);
+  const HRESULT sent = SendBulkPairs(LineLengthList720Io(m_row, l));
+  if (SUCCEEDED(hr)) hr = sent;
+  if (apply) (void)SetPrecise(m_precise);
+  return FAILED(hr) ? hr : S_OK;
+}
+
+uint32_t CTb720Io::GetMaxFrameRate() { return PreciseMax720Io(Timing()); }
+uint32_t CTb720Io::GetMinFrameRate() { return PreciseMin720Io(Timing()); }
+
+void CTb720Io::SetHighBitDepth(bool deep) { (void)HoldAndSetDepth(deep); }
+
+// ---- Exposure, gain -------------------------------------------------------------------------
+
+HRESULT CTb720Io::SetExpoTimeInternal(uint32_t time) { return SendBulkPairs(ExposureOf720Io(m_row, time, Timing()).list); }
+
+HRESULT CTb720Io::SetExpoGainInternal(uint16_t gain) { return SendBulkPairs(GainList720Io(m_row, gain)); }
+
+// ---- Region -------------------------------------------------------------------------------
+
+RoiRect CTb720Io::AlignRoi(const RoiRect& rect) { return AlignRoi720Io(m_row, rect); }
+
+// All zero, or a region outside the frame: the whole frame. TB01's crop counts y from
+// the bottom, TB02's x from the right edge. Then the bandwidth again for the new window.
+void CTb720Io::WriteRoiRegisters(const RoiRect& rect) {
+  const RoiRect r = RegionOrFrame(rect, m_row.width, m_row.height);
+  const uint32_t w = uint32_t(r.right - r.left), h = uint32_t(r.bottom - r.top);
+  if (m_row.x_from_right) {
+    (void)SetWindow(w, h, m_row.width - uint32_t(r.right), uint32_t(r.top));
+  } else {
+    (void)SetWindow(w, h, uint32_t(r.left), m_row.height - uint32_t(r.bottom));
+  }
+  (void)SetBandwidth(m_bandwidth, true);
+}
+
+// ---- Streaming and trigger -------------------------------------------------------------
+
+// The sensor's setting, 10 ms, the release cleared, then the I/O block's trigger
+// enable; the first failure is answered.
+HRESULT CTb720Io::ApplySensorTriggerMode720(uint8_t on) {
+  on = on != 0 ? 1 : 0;
+  HRESULT hr = SendBulkPairs(SensorTriggerList720Io(m_row, on));
+  if (FAILED(hr)) return hr;
+  win::SleepMs(10);
+  hr = WriteRegister(this, uint16_t(0x1000 + (m_row.release >> 8)), uint16_t((m_row.release & 0xFF) << 8));
+  const HRESULT enable = WriteRegister(this, 0xEC00, on);
+  return FAILED(hr) ? hr : enable;
+}
+
+// In a trigger mode one software trigger at 100 us goes first (with the software
+// source), then the real exposure, gain and source return; the stream enable and the
+// flush discard that frame. A refused enable or flush is answered.
+HRESULT CTb720Io::StartSensor() {
+  HRESULT hr = S_OK;
+  if (Trigger()) {
+    if (FAILED(hr = ApplySensorTriggerMode720(1))) return hr;
+    (void)CIoUsb::WriteTriggerSource(5);
+    (void)SetExpoTimeInternal(100);
+    for (const uint16_t v : {0, 1, 0}) {
+      if (FAILED(hr = WriteRegister(this, 0xEC0A, v))) return hr;
+    }
+    (void)CallExpoProcBoth();
+    (void)CIoUsb::SetTriggerSource(m_trigger_source);
+    win::SleepMs(5);
+  }
+  const HRESULT enable = WriteRegister(this, 0xEE00, 1);
+  const HRESULT flushed = DdrFlush();
+  return FAILED(enable) ? enable : flushed;
+}
+
+void CTb720Io::SetTriggerMode(uint8_t /*previous*/) {
+  const uint8_t mode = m_trigger_mode.load(std::memory_order_relaxed);
+  (void)bLegacyInit(0);
+  win::SleepMs(10);
+  if (mode == 0) {
+    (void)ApplySensorTriggerMode720(0);
+    (void)WriteRegister(this, 0xEC29, 0);
+    (void)WriteRegister(this, 0xEC50, 0);  // the sequencer off
+    (void)CallExpoProcBoth();
+  } else if (mode == 1) {
+    (void)ApplySensorTriggerMode720(1);
+    (void)CIoUsb::SetTriggerSource(5);
+  } else {
+    (void)ApplySensorTriggerMode720(1);
+    (void)WriteRegister(this, 0xEC29, m_mixed_trigger.load(std::memory_order_relaxed) != 0 ? 1 : 0);
+  }
+  (void)DdrFlush();
+  (void)bLegacyInit(3);
+  win::SleepMs(10);
+}
+
+// 0xFFFF runs freely; 0 stops and re-arms (free run, then trigger, the memory flushed);
+// a count goes to the I/O block, with one software pulse when the source is the software
+// trigger or the trigger is mixed. The first failure is answered.
+HRESULT CTb720Io::SoftwareTrigger(uint16_t count) {
+  HRESULT hr = S_OK;
+  if (count == 0xFFFF) return ApplySensorTriggerMode720(0);
+  if (count == 0) {
+    if (FAILED(hr = bLegacyInit(0))) return hr;
+    win::SleepMs(10);
+    if (FAILED(hr = ApplySensorTriggerMode720(0))) return hr;
+    win::SleepMs(1);
+    if (FAILED(hr = ApplySensorTriggerMode720(1))) return hr;
+    win::SleepMs(1);
+    if (FAILED(hr = DdrFlush())) return hr;
+    if (FAILED(hr = bLegacyInit(3))) return hr;
+    win::SleepMs(10);
+    return S_OK;
+  }
+  if (FAILED(hr = CIoUsb::SetBurstCount(count))) return hr;
+  if (m_trigger_source != 5 && m_mixed_trigger.load(std::memory_order_relaxed) == 0) return S_OK;
+  HwList pulse;
+  return SendBulkPairs(pulse.Fpga(0xEC0A, 0).Fpga(0xEC0A, 1).Fpga(0xEC0A, 0));
+}
+
 }  // namespace ostrel::models::cooled_b
+
+OSTREL_COOLED_B_FACTORY(M139D, CTb720Io, kTB01)
+OSTREL_COOLED_B_FACTORY(M139F, CTb720Io, kTB02)

@@ -159,4 +159,54 @@ RoiRect AlignRoi720Io(const Sensor720IoRow& row, const RoiRect& rect);
 // The sensor's free-run (0) or trigger (1) setting, one bulk request.
 HwList SensorTriggerList720Io(const Sensor720IoRow& row, uint8_t on);
 
+// ---- Driver ----------------------------------------------------------------------------
+
+class CTb720Io : public CooledBModel<CTb720Io>, public CIoUsb {
+ public:
+  CTb720Io(const Sensor720IoRow& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  ~CTb720Io() override;
+
+  // ---- Cam slots ---------------------------------------------------------------------
+  HRESULT SetExpoTimeInternal(uint32_t time) override;
+  HRESULT SetExpoGainInternal(uint16_t gain) override;
+  HRESULT SetBandwidth(uint8_t percent, bool apply) override;
+  uint32_t GetMaxFrameRate() override;
+  uint32_t GetMinFrameRate() override;
+  HRESULT StartSensor() override;
+  void SetHighBitDepth(bool deep) override;
+  void SetTriggerMode(uint8_t previous) override;
+  HRESULT SoftwareTrigger(uint16_t count) override;
+  RoiRect AlignRoi(const RoiRect& rect) override;
+  void WriteRoiRegisters(const RoiRect& rect) override;
+
+  // ---- What CooledModel calls ---------------------------------------------------------
+  HRESULT InitSensor();
+  void ShutdownCamera();
+
+  // ---- Family routines ------------------------------------------------------------------
+  // SetWindow720 (TB01) and SetWindow800 (TB02): the row's crop and camera window, then
+  // the ring and the flush.
+  HRESULT SetWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+  HRESULT ConfigDdrFrames720(uint32_t w, uint32_t h);
+  HRESULT ApplySensorTriggerMode720(uint8_t on);
+
+  // What tests read back.
+  const Sensor720IoRow& row() const { return m_row; }
+  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
+  uint32_t line_length_base() const { return m_line_length_base.load(std::memory_order_relaxed); }
+  uint32_t frame_length_min() const { return m_frame_min.load(std::memory_order_relaxed); }
+  uint32_t window_width() const { return m_window_w.load(std::memory_order_relaxed); }
+  uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
+
+ private:
+  Timing720Io Timing() const;
+
+  const Sensor720IoRow& m_row;
+  std::atomic<uint32_t> m_line_length;
+  std::atomic<uint32_t> m_line_length_base;
+  std::atomic<uint32_t> m_frame_min;
+  std::atomic<uint32_t> m_window_w;
+  std::atomic<uint32_t> m_window_h;
+};
+
 }  // namespace ostrel::models::cooled_b
