@@ -73,6 +73,9 @@ TEST(Sensor720IoArithmetic, ExposureIntoLinesFrameAndShutter) {
            Case{&kTB01, 300000000, 1472, 300, 630, 15132472, 0xFFFFF, 15},  // at the 20-bit limit
            Case{&kTB02, 300000000, 1300, 300, 714, 17134615, 0xFFFFFF, 16},
            Case{&kTB02, 1000, 1300, 300, 714, 57, 1903, 1846},
+           Case{&kTB02, 1000, 1300, 0, 714, 57, 714, 657},
+           Case{&kTB02, 1000, 0, 300, 714, 1, 714, 713},
+           Case{&kTB02, 4, 1300, 300, 714, 1, 1903, 1902},
            Case{&kTB01, 1000, 1472, 6000, 630, 50, 630, 580},    // a frame shorter than the minimum
            Case{&kTB01, 1000, 1472, 0, 630, 50, 630, 580},       // precise 0: the minimum frame
            Case{&kTB01, 1000, 0, 300, 630, 1, 630, 629},         // line length 0: one line, the minimum

@@ -119,6 +119,38 @@ TEST_P(Family720IoDriverTest, ARefusedStartTableEndsTheStartUp) {
   EXPECT_NE(Sensor(0x0200, mark), 0x00u);
 }
 
+TEST_P(Family720IoDriverTest, ARefusedStreamEnableIsAnswered) {
+  CTb720Io& d = OpenRecord();
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  camsim::Faults faults;
+  faults.stall_next = 1;  // the enable, the first request of a video start
+  cam->SetFaults(faults);
+  const size_t mark = cam->trace().Mark();
+  EXPECT_TRUE(FAILED(d.StartSensor()));
+  cam->SetFaults({});
+  EXPECT_EQ(StreamResets(mark), 1u);  // the flush still ran
+}
+
+TEST_P(Family720IoDriverTest, ALongTriggeredExposureKeepsItsTicks) {
+  // No long form of its own: the I/O block times a triggered minute in 32-bit ticks, and
+  // one past 85.9 s saturates rather than wrapping to a short one.
+  CTb720Io& d = OpenRecord();
+  d.m_trigger_mode = 1;
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  d.SetTriggerMode(0);
+  ASSERT_EQ(d.SetExpoTimeInternal(60000000), S_OK);
+  const uint32_t minute = (60000000 - Row().offset_us) * 50;
+  EXPECT_EQ(Reg(0xEC05), minute >> 16);
+  EXPECT_EQ(Reg(0xEC06), minute & 0xFFFF);
+  ASSERT_EQ(d.SetExpoTimeInternal(300000000), S_OK);
+  EXPECT_EQ(Reg(0xEC05), 0xFFFFu);
+  EXPECT_EQ(Reg(0xEC06), 0xFFFFu);
+  const size_t mark = cam->trace().Mark();
+  ASSERT_EQ(d.SoftwareTrigger(1), S_OK);
+  EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{1});
+  EXPECT_EQ(ValuesOf(mark, 0xEC0A), (Values{0, 1, 0}));
+}
+
 TEST_P(Family720IoDriverTest, ExposureGainAndTheFrameRateBounds) {
   CTb720Io& d = OpenRecord();
   ASSERT_EQ(d.StartCamera(0), S_OK);
