@@ -119,6 +119,31 @@ TEST_P(Family720IoDriverTest, ARefusedStartTableEndsTheStartUp) {
   EXPECT_NE(Sensor(0x0200, mark), 0x00u);
 }
 
+TEST_P(Family720IoDriverTest, ARefusedRunOrReleaseWriteFailsTheStart) {
+  // Each request of the start refused in turn: where it was the sensor's run write or
+  // the release after it, the start answers the failure (a sensor left in standby
+  // streams nothing).
+  CTb720Io& d = OpenRecord();
+  int run_or_release = 0;
+  for (uint32_t k = 0; k < 40; ++k) {
+    camsim::Faults faults;
+    faults.stall_after = k;
+    faults.stall_next = 1;
+    cam->SetFaults(faults);
+    const size_t mark = cam->trace().Mark();
+    const HRESULT hr = d.StartCamera(0);
+    cam->SetFaults({});
+    const bool windowed = !ValuesOf(mark, 0xA200).empty();
+    const bool run = Sensor(0x0200, mark) == 0x00;
+    const bool released = Sensor(Row().release, mark) == 0x00;
+    if (windowed && (!run || !released)) {
+      ++run_or_release;
+      EXPECT_TRUE(FAILED(hr)) << "request " << k;
+    }
+  }
+  EXPECT_EQ(run_or_release, 2);
+}
+
 TEST_P(Family720IoDriverTest, ARefusedStreamEnableIsAnswered) {
   CTb720Io& d = OpenRecord();
   ASSERT_EQ(d.StartCamera(0), S_OK);
