@@ -48,6 +48,7 @@ class Family720IoDriverTest : public cooled_a::testing::SensorWindowSimTest<CTb7
  protected:
   const Sensor720IoRow& Row() const { return *GetParam().row; }
   bool Tb01() const { return GetParam().row == &kTB01; }
+  camsim::Faults faults_;
   CTb720Io& OpenRecord() { return Open(GetParam().record, GetParam().model, Row()); }
   uint32_t Line100() const { return GetParam().usb3 ? Row().line_usb3 : Row().line_usb2; }
   void Unplug() {
@@ -320,6 +321,16 @@ TEST_P(Family720IoDriverTest, TriggerEngineStartPulseCountsAndContinuousRun) {
   EXPECT_EQ(Reg(0xEC00), 0u);
   EXPECT_EQ(Reg(0xEC29), 0u);
   EXPECT_EQ(ValuesOf(mark, 0xEC50), Values{0});
+  // The free run is the sensor's rows (its bulk request tried again once), the release
+  // and the enable: the release or the enable refused is answered.
+  for (const uint32_t k : {1u, 2u}) {
+    faults_ = {};
+    faults_.stall_after = k;
+    faults_.stall_next = 1;
+    cam->SetFaults(faults_);
+    EXPECT_TRUE(FAILED(d.SoftwareTrigger(0xFFFF))) << "request " << k;
+    cam->SetFaults({});
+  }
   // A count refused by the camera is answered, without a pulse.
   camsim::Faults faults;
   faults.stall_next = 1;
