@@ -86,8 +86,8 @@ TEST(CameraControl, GainIsVideoAmplifierProperty9) {
   EXPECT_EQ(amp->Set(kProcAmpGain, 1, 7), kEInvalidArg) << "flags are 1 or 2";
 }
 
-// The plain simulated cameras: a white balance with both controls, only the manual
-// temperature, or only the automatic switch.
+// The plain simulated cameras with picture controls: a white balance with both
+// controls, only the manual temperature, or only the automatic switch.
 TEST(CameraControl, WhiteBalanceOffersTheControlsTheDeviceHas) {
   const struct {
     const char* entry;
@@ -95,7 +95,7 @@ TEST(CameraControl, WhiteBalanceOffersTheControlsTheDeviceHas) {
     int32_t flags;  // as the device starts
     bool manual_write;
   } cases[] = {
-      {"uvc", kControlAuto | kControlManual, kControlAuto, true},
+      {"uvc:colour", kControlAuto | kControlManual, kControlAuto, true},
       {"uvc:wbmanual", kControlManual, kControlManual, true},
       {"uvc:wbauto", kControlAuto, kControlAuto, false},
   };
@@ -127,7 +127,7 @@ TEST(CameraControl, WhiteBalanceOffersTheControlsTheDeviceHas) {
 }
 
 TEST(CameraControl, PictureControlsAndThePowerLineOfAPlainCamera) {
-  Fixture f(SimulatedDeviceConfig(*ParseSimulatedEntry("uvc")));
+  Fixture f(SimulatedDeviceConfig(*ParseSimulatedEntry("uvc:colour")));
   auto amp = f.Get<IAMVideoProcAmp>(kIID_IAMVideoProcAmp);
   ASSERT_NE(amp, nullptr);
   const struct {
@@ -155,6 +155,10 @@ TEST(CameraControl, PictureControlsAndThePowerLineOfAPlainCamera) {
   ASSERT_EQ(amp->GetRange(kProcAmpHue, &lo, &hi, &step, &def, &caps), 0);
   EXPECT_EQ(caps, kControlManual) << "no automatic hue on the simulated camera";
   EXPECT_EQ(amp->Set(kProcAmpPowerLine, 3, kControlManual), kEInvalidArg);
+  Fixture plain(SimulatedDeviceConfig(*ParseSimulatedEntry("uvc")));
+  auto bare = plain.Get<IAMVideoProcAmp>(kIID_IAMVideoProcAmp);
+  EXPECT_EQ(bare->GetRange(kProcAmpWhiteBalance, &lo, &hi, &step, &def, &caps), kPropertyUnsupported)
+      << "a plain camera without the option has no picture controls";
 }
 
 TEST(CameraControl, InterfacesAreCountedAndOutliveTheirDevice) {

@@ -91,7 +91,7 @@ constexpr bool Ordered(const FamilyProperty (&rows)[N]) {
 static_assert(Ordered(kFbsRows) && Ordered(kHisRows) && Ordered(kSamRows));
 
 constexpr const char* kFamilyNames[] = {"uvc", "fbs", "his", "sam"};
-constexpr const char* kWbNames[] = {"", "wbmanual", "wbauto"};
+constexpr const char* kWbNames[] = {"", "colour", "wbmanual", "wbauto"};
 constexpr std::string_view kIdentifierPrefix = "simulated:";
 
 bool ParseInt(std::string_view text, int32_t& out) {
@@ -136,7 +136,7 @@ std::optional<SimulatedDevice> ParseSimulatedEntry(std::string_view entry) {
     next = 2;
   }
   if (d.subkind == 0 && parts.size() > next) {
-    for (int32_t wb = 1; wb < 3; ++wb) {
+    for (int32_t wb = 1; wb < 4; ++wb) {
       if (parts[next] == kWbNames[wb]) {
         d.wb = SimulatedWb(wb);
         ++next;
@@ -155,7 +155,7 @@ std::optional<SimulatedDevice> ParseSimulatedEntry(std::string_view entry) {
 std::string SimulatedIdentifier(const SimulatedDevice& d) {
   std::string id = std::string(kIdentifierPrefix) + kFamilyNames[d.subkind];
   if (d.subkind == 2) id += ":" + std::to_string(d.level);
-  if (d.wb != SimulatedWb::kBoth) id += std::string(":") + kWbNames[int(d.wb)];
+  if (d.wb != SimulatedWb::kNone) id += std::string(":") + kWbNames[int(d.wb)];
   return id + ":" + std::to_string(d.width) + "x" + std::to_string(d.height);
 }
 
@@ -179,6 +179,7 @@ FakeDeviceConfig SimulatedDeviceConfig(const SimulatedDevice& d) {
   for (int32_t w = d.width / 2, h = d.height / 2; w >= 16 && h >= 16 && w % 2 == 0 && h % 2 == 0; w /= 2, h /= 2)
     config.sizes.push_back({w, h});
   if (d.subkind == 0) {
+    if (d.wb == SimulatedWb::kNone) return config;
     for (FakeControl& c : ColourFakeControls()) {
       const bool value = c.id == V4L2_CID_WHITE_BALANCE_TEMPERATURE, automatic = c.id == V4L2_CID_AUTO_WHITE_BALANCE;
       if ((value && d.wb == SimulatedWb::kAutoOnly) || (automatic && d.wb == SimulatedWb::kManualOnly)) continue;

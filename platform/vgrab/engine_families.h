@@ -34,14 +34,15 @@ constexpr uint32_t FamilyControlId(Family family, int32_t id) {
 constexpr bool ValidFamilyPropertyId(int32_t id) { return id >= 0 && id <= 0xFF; }
 
 // A device VGRAB_SIMULATE names: "uvc", "fbs", "sam" or "his:<level>", each with an
-// optional size ("fbs:1920x1080", "his:85:1920x1080"). A plain device has the picture
-// controls and a white balance with automatic and manual control; "uvc:wbmanual" and
-// "uvc:wbauto" offer only the one ("uvc:wbauto:640x480").
-enum class SimulatedWb : uint8_t { kBoth, kManualOnly, kAutoOnly };
+// optional size ("fbs:1920x1080", "his:85:1920x1080"). A plain device has only the
+// standard controls; "uvc:colour" adds the picture controls and a white balance with
+// automatic and manual control, "uvc:wbmanual" and "uvc:wbauto" the picture controls
+// with only the one ("uvc:wbauto:640x480").
+enum class SimulatedWb : uint8_t { kNone, kBoth, kManualOnly, kAutoOnly };
 struct SimulatedDevice {
   int32_t subkind = 0;  // 0 plain, 1 FBS, 2 HIS, 3 SAM
   int32_t level = 0;    // HIS only, 1..255
-  SimulatedWb wb = SimulatedWb::kBoth;  // plain only
+  SimulatedWb wb = SimulatedWb::kNone;  // plain only
   int32_t width = 1280;
   int32_t height = 720;
 };

@@ -94,6 +94,7 @@ TEST_F(EngineFamilies, EntriesParseWithAnOptionalSize) {
       {"his:85:64x48", true, 2, 85, 64, 48},
       {"sam:3840x2160", true, 3, 0, 3840, 2160},
       {"uvc:wbauto", true, 0, 0, 1280, 720},
+      {"uvc:colour:640x480", true, 0, 0, 640, 480},
       {"uvc:wbmanual:64x48", true, 0, 0, 64, 48},
       {"fbs:wbauto", false},
       {"uvc:64x48:wbauto", false},
@@ -123,7 +124,8 @@ TEST_F(EngineFamilies, EntriesParseWithAnOptionalSize) {
   }
   EXPECT_EQ(ParseSimulatedEntry("uvc:wbauto")->wb, SimulatedWb::kAutoOnly);
   EXPECT_EQ(ParseSimulatedEntry("uvc:wbmanual")->wb, SimulatedWb::kManualOnly);
-  EXPECT_EQ(ParseSimulatedEntry("uvc")->wb, SimulatedWb::kBoth);
+  EXPECT_EQ(ParseSimulatedEntry("uvc:colour")->wb, SimulatedWb::kBoth);
+  EXPECT_EQ(ParseSimulatedEntry("uvc")->wb, SimulatedWb::kNone);
 }
 
 TEST_F(EngineFamilies, HisServesItsLevelAndZoneGrid) {
