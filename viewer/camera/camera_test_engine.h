@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "camera_attach.h"
+#include "camera_pane.h"
 #include "icam_camera_calls.h"
 #include "testing/engine_test_env.h"
 
@@ -58,6 +60,38 @@ class EngineOstrelCamera {
   vgrab::testing::Handle handle;
   void* object = nullptr;
   std::optional<IcamCameraCalls> calls;
+};
+
+// Attaches the engine's Ostrel camera to `pane` as the live frame does, with the
+// probe's answers, in panel variant 0 unless `adjust` changes the state further.
+inline void AttachEngineOstrel(CCameraPane& pane, EngineOstrelCamera& camera,
+                               const std::function<void(CameraPaneState&)>& adjust = {}) {
+  IcamCameraCalls& c = *camera.calls;
+  const CCameraPane::AttachInput in{uint64_t(reinterpret_cast<uintptr_t>(camera.handle.get())), camera.object,
+                                    kOstrelCamera, 0, c.query_Model()};
+  const OstrelAnswers answers = GatherOstrelAnswers(c, false);
+  pane.AttachCamera(in, [&answers, &adjust](CameraPaneState& s) {
+    ApplyOstrelProbe(answers, s);
+    s.panelVariant = 0;
+    if (adjust) adjust(s);
+  });
+}
+
+// The real camera's calls under a test's own: what every camera object must answer,
+// passed on; a test overrides the calls it watches.
+class ForwardingCalls : public CameraCalls {
+ public:
+  explicit ForwardingCalls(CameraCalls& real) : real_(real) {}
+  int32_t VenReq(uint8_t o, uint8_t r, uint8_t d, uint16_t i, uint16_t v, void* b, uint32_t l, uint32_t* n) override {
+    return real_.VenReq(o, r, d, i, v, b, l, n);
+  }
+  int32_t SetName(const char* name, const void* data, uint32_t length) override {
+    return real_.SetName(name, data, length);
+  }
+  int32_t PutRealTime(int32_t on) override { return real_.PutRealTime(on); }
+
+ protected:
+  CameraCalls& real_;
 };
 
 }  // namespace kestrix::camera::testing

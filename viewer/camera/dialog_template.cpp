@@ -232,6 +232,68 @@ constexpr TemplateControl kWbOptionControls[] = {
     {2, ControlKind::kButton, "Cancel", 184, 74, 66, 23},
 };
 
+// The white-balance groups: temperature and tint (with the continuous mode, or a
+// Varnix camera's one-shot button or automatic switch) and the three gains. The three
+// temperature-and-tint templates of Ostrel cameras differ only in the help text's
+// height (Polish and Chinese texts wrap otherwise).
+#define KX_WB_TEMPTINT_CONTROLS(helpHeight)                                                              \
+  {1059, ControlKind::kCheck, "Continuous mode", 8, 6, 272, 18},                                          \
+      {1161, ControlKind::kLabel, "Color Temperature:", 8, 30, 200, 14},                                  \
+      {1170, ControlKind::kSlider, "", 8, 46, 226, 20},                                                    \
+      {1180, ControlKind::kLabel, "6503", 236, 48, 44, 14, kStyleRightAligned},                            \
+      {1173, ControlKind::kLabel, "Tint:", 8, 72, 200, 14},                                                \
+      {1183, ControlKind::kSlider, "", 8, 88, 226, 20},                                                    \
+      {1188, ControlKind::kLabel, "1000", 236, 90, 44, 14, kStyleRightAligned},                            \
+      {1138, ControlKind::kLabel,                                                                          \
+       "Move the red rectangle onto a pure white or grey object and click Once to set the white balance "  \
+       "for the video that follows.",                                                                      \
+       8, 114, 272, helpHeight, kStyleWordWrap},                                                           \
+      {1158, ControlKind::kButton, "Once", 8, 118 + (helpHeight), 88, 23},                                 \
+      {1164, ControlKind::kButton, "Defaults", 100, 118 + (helpHeight), 88, 23},                           \
+      {1092, ControlKind::kButton, "Options...", 192, 118 + (helpHeight), 88, 23},
+constexpr TemplateControl kCameraWbControls[] = {KX_WB_TEMPTINT_CONTROLS(62)};
+constexpr TemplateControl kCameraWbPlControls[] = {KX_WB_TEMPTINT_CONTROLS(76)};
+constexpr TemplateControl kCameraWbHanControls[] = {KX_WB_TEMPTINT_CONTROLS(46)};
+#undef KX_WB_TEMPTINT_CONTROLS
+
+constexpr TemplateControl kCameraNetOnceWbControls[] = {
+    {1161, ControlKind::kLabel, "Color Temperature:", 8, 6, 200, 14},
+    {1170, ControlKind::kSlider, "", 8, 22, 226, 20},
+    {1180, ControlKind::kLabel, "", 236, 24, 44, 14, kStyleRightAligned},
+    {1173, ControlKind::kLabel, "Tint:", 8, 48, 200, 14},
+    {1183, ControlKind::kSlider, "", 8, 64, 226, 20},
+    {1188, ControlKind::kLabel, "", 236, 66, 44, 14, kStyleRightAligned},
+    {1158, ControlKind::kButton, "White Balance", 8, 94, 134, 23},
+    {1164, ControlKind::kButton, "Defaults", 146, 94, 134, 23},
+};
+
+constexpr TemplateControl kCameraNetCheckWbControls[] = {
+    {1347, ControlKind::kCheck, "Auto White Balance", 8, 6, 272, 18},
+    {1161, ControlKind::kLabel, "Color Temperature:", 8, 30, 200, 14},
+    {1170, ControlKind::kSlider, "", 8, 46, 226, 20},
+    {1180, ControlKind::kLabel, "", 236, 48, 44, 14, kStyleRightAligned},
+    {1173, ControlKind::kLabel, "Tint:", 8, 72, 200, 14},
+    {1183, ControlKind::kSlider, "", 8, 88, 226, 20},
+    {1188, ControlKind::kLabel, "", 236, 90, 44, 14, kStyleRightAligned},
+    {1164, ControlKind::kButton, "Defaults", 77, 118, 134, 23},
+};
+
+constexpr TemplateControl kCameraWbRgbGainControls[] = {
+    {1059, ControlKind::kCheck, "Continuous mode", 8, 6, 272, 18},
+    {1459, ControlKind::kLabel, "Red:", 8, 32, 44, 14},
+    {1451, ControlKind::kSlider, "", 54, 30, 182, 20},
+    {1454, ControlKind::kLabel, "0", 238, 32, 42, 14, kStyleRightAligned},
+    {1457, ControlKind::kLabel, "Green:", 8, 58, 44, 14},
+    {1452, ControlKind::kSlider, "", 54, 56, 182, 20},
+    {1455, ControlKind::kLabel, "0", 238, 58, 42, 14, kStyleRightAligned},
+    {1458, ControlKind::kLabel, "Blue:", 8, 84, 44, 14},
+    {1453, ControlKind::kSlider, "", 54, 82, 182, 20},
+    {1456, ControlKind::kLabel, "0", 238, 84, 42, 14, kStyleRightAligned},
+    {1158, ControlKind::kButton, "Once", 8, 112, 88, 23},
+    {1164, ControlKind::kButton, "Defaults", 100, 112, 88, 23},
+    {1092, ControlKind::kButton, "Options...", 192, 112, 88, 23},
+};
+
 constexpr DialogTemplate kTemplates[] = {
     {kTemplateAddress, "IDD_ADDRESS", 200, 70, kAddressControls},
     {kTemplateGigenet, "IDD_GIGENET", 240, 144, kGigenetControls},
@@ -252,6 +314,12 @@ constexpr DialogTemplate kTemplates[] = {
     {kTemplateCameraHeat, "IDD_CAMERACOOL", 288, 36, kCameraHeatControls},
     {kTemplateCameraPreview, "IDD_CAMERATRIGGER", 288, 124, kCameraPreviewControls},
     {kTemplateWbOption, "IDD_WBOPTION", 260, 107, kWbOptionControls},
+    {kTemplateCameraWb, "IDD_CAMERAWB", 288, 209, kCameraWbControls},
+    {kTemplateCameraWbPl, "IDD_CAMERAWB", 288, 223, kCameraWbPlControls},
+    {kTemplateCameraWbHan, "IDD_CAMERAWB", 288, 193, kCameraWbHanControls},
+    {kTemplateCameraNetOnceWb, "IDD_CAMERAWB", 288, 124, kCameraNetOnceWbControls},
+    {kTemplateCameraNetCheckWb, "IDD_CAMERAWB", 288, 148, kCameraNetCheckWbControls},
+    {kTemplateCameraWbRgbGain, "IDD_CAMERAWB", 288, 142, kCameraWbRgbGainControls},
 };
 
 QString TextOf(const char* text) {

@@ -94,5 +94,9 @@ inline constexpr int kTemplateCameraCool = 1380;
 inline constexpr int kTemplateCameraHeat = 282;
 
 inline constexpr int kTemplateWbOption = 544;
+// The white-balance groups.
+inline constexpr int kTemplateCameraWb = 124, kTemplateCameraWbPl = 1358, kTemplateCameraWbHan = 1359;
+inline constexpr int kTemplateCameraNetOnceWb = 1295, kTemplateCameraNetCheckWb = 1299;
+inline constexpr int kTemplateCameraWbRgbGain = 1357;
 
 }  // namespace kestrix::camera

@@ -30,6 +30,7 @@
 #include "camera_exposure_uvc_dialog.h"
 #include "camera_pane.h"
 #include "camera_stand_ins.h"
+#include "camera_wb_dialogs.h"
 #include "dialog_template.h"
 #include "exposure_entry_dialogs.h"
 #include "profile_store.h"
@@ -140,6 +141,10 @@ int main(int argc, char** argv) {
       {"cooling_group", [] { return GroupDialog<CCameraCoolDlg>(kTemplateCameraCool); }},
       {"heater_group", [] { return GroupDialog<CCameraHeatDlg>(kTemplateCameraHeat); }},
       {"preview_group", [] { return GroupDialog<CCameraPreviewDlg>(kTemplateCameraPreview); }},
+      {"wb_temptint_group", [] { return GroupDialog<CCameraWBTemptintDlg>(kTemplateCameraWb); }},
+      {"wb_net_once_group", [] { return GroupDialog<CCameraNetOnceWBDlg>(kTemplateCameraNetOnceWb); }},
+      {"wb_net_check_group", [] { return GroupDialog<CCameraNetCheckWBDlg>(kTemplateCameraNetCheckWb); }},
+      {"wb_rgb_gain_group", [] { return GroupDialog<CCameraWBRgbgainDlg>(kTemplateCameraWbRgbGain); }},
   };
   int failures = 0;
   for (int style : {0, kDarkUIStyle}) {
