@@ -87,6 +87,11 @@ constexpr ParamRow kVafParams[] = {
     {.id = 49, .info = Range(0, 500000, 10000)},   // near limit
     {.id = 50, .info = Range(0, 5000000, 500000)}, // far limit
 };
+// Temperature-and-tint white balance: a camera whose temperature is fixed, and one
+// whose automatic white balance is always on.
+constexpr VarnixSize kVttSizes[] = {{1280, 960}, {640, 480}};
+constexpr ParamRow kVttFixedParams[] = {{.id = 4, .info = Fixed(5000)}};
+constexpr ParamRow kVawbOnParams[] = {{.id = 12, .info = Fixed(1)}};
 constexpr uint32_t kColourCodecs[] = {kMjpg, kYuy2};
 constexpr uint32_t kMonoCodecs[] = {kY800};
 
@@ -104,6 +109,13 @@ constexpr ModelRow kModels[] = {
               VARNIX_FLAG_LENS_AF | VARNIX_FLAG_WB_GAINS,
      .zone_columns = 8, .zone_rows = 6, .still = StillKind::kJpeg, .codecs = kColourCodecs,
      .params = kVafParams},
+    {.key = "vtt", .model = "VTT Simulated", .sizes = kVttSizes, .fps = 30, .codecs = kColourCodecs},
+    {.key = "vttsw", .model = "VTTSW Simulated", .sizes = kVttSizes, .fps = 30, .flags = VARNIX_FLAG_AWB_ONOFF,
+     .codecs = kColourCodecs},
+    {.key = "vttfix", .model = "VTTFIX Simulated", .sizes = kVttSizes, .fps = 30, .codecs = kColourCodecs,
+     .params = kVttFixedParams},
+    {.key = "vawbon", .model = "VAWBON Simulated", .sizes = kVttSizes, .fps = 30, .flags = VARNIX_FLAG_AWB_ONOFF,
+     .codecs = kColourCodecs, .params = kVawbOnParams},
 };
 
 std::string_view Trim(std::string_view s) {
