@@ -92,6 +92,11 @@ constexpr ParamRow kVafParams[] = {
 constexpr VarnixSize kVttSizes[] = {{1280, 960}, {640, 480}};
 constexpr ParamRow kVttFixedParams[] = {{.id = 4, .info = Fixed(5000)}};
 constexpr ParamRow kVawbOnParams[] = {{.id = 12, .info = Fixed(1)}};
+// Colour adjustment that the camera does not let change.
+constexpr ParamRow kVhsbFixedParams[] = {
+    {.id = 6, .info = Fixed(0)},  {.id = 7, .info = Fixed(0)},    {.id = 8, .info = Fixed(128)},
+    {.id = 9, .info = Fixed(0)},  {.id = 10, .info = Fixed(100)},
+};
 constexpr uint32_t kColourCodecs[] = {kMjpg, kYuy2};
 constexpr uint32_t kMonoCodecs[] = {kY800};
 
@@ -116,6 +121,8 @@ constexpr ModelRow kModels[] = {
      .params = kVttFixedParams},
     {.key = "vawbon", .model = "VAWBON Simulated", .sizes = kVttSizes, .fps = 30, .flags = VARNIX_FLAG_AWB_ONOFF,
      .codecs = kColourCodecs, .params = kVawbOnParams},
+    {.key = "vhsbfix", .model = "VHSBFIX Simulated", .sizes = kVttSizes, .fps = 30, .codecs = kColourCodecs,
+     .params = kVhsbFixedParams},
 };
 
 std::string_view Trim(std::string_view s) {
