@@ -5,23 +5,13 @@
 #include "camera_wb_dialogs.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-
-#include "camera_attach.h"
-#include "camera_pane.h"
-#include "camera_stand_ins.h"
-#include "camera_test_engine.h"
-#include "camera_test_fakes.h"
+#include "camera_colour_fixture.h"
 #include "dialog_template.h"
-#include "profile_store.h"
 #include "wb_option_dialog.h"
 
 namespace kestrix::camera {
@@ -29,115 +19,8 @@ namespace {
 
 using namespace wb_group;
 
-// Frames of the simulated camera come in real time: the one-shot balances are awaited
-// by their completion, with a generous bound.
-bool ProcessUntil(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!done() && std::chrono::steady_clock::now() < end)
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  return done();
-}
-
-// The real camera's calls, with the white-balance writes noted in order.
-class NotingCalls final : public testing::ForwardingCalls {
- public:
-  using ForwardingCalls::ForwardingCalls;
-  int32_t get_Option(uint32_t option, int32_t* value) override { return real_.get_Option(option, value); }
-  int32_t put_Option(uint32_t option, int32_t value) override {
-    if (option == kOptionAwbContinuous) writes.push_back("108=" + std::to_string(value));
-    return real_.put_Option(option, value);
-  }
-  int32_t get_Chrome(int32_t* mono) override { return real_.get_Chrome(mono); }
-  const ModelInfo* query_Model() override { return real_.query_Model(); }
-  int32_t put_TempTint(int32_t t, int32_t n) override {
-    writes.push_back("temptint " + std::to_string(t) + " " + std::to_string(n));
-    return real_.put_TempTint(t, n);
-  }
-  int32_t get_TempTint(int32_t* t, int32_t* n) override { return real_.get_TempTint(t, n); }
-  int32_t put_WhiteBalanceGain(const int32_t* g) override {
-    writes.push_back("gains " + std::to_string(g[0]) + " " + std::to_string(g[1]) + " " + std::to_string(g[2]));
-    return real_.put_WhiteBalanceGain(g);
-  }
-  int32_t get_WhiteBalanceGain(int32_t* g) override { return real_.get_WhiteBalanceGain(g); }
-  int32_t AwbOnce(TempTintCallback f, void* c) override { return real_.AwbOnce(f, c); }
-  int32_t AwbInit(WhiteBalanceCallback f, void* c) override { return real_.AwbInit(f, c); }
-
-  std::vector<std::string> writes;
-};
-
-// OSTREL_SIMULATE plugs one colour and one monochrome model, told apart by the flag.
-constexpr uint64_t kMonoFlag = 0x10;
-
-class WhiteBalanceGroup : public ::testing::Test {
- protected:
-  // Opens the colour model (gain mode when asked) and attaches it to a new pane.
-  void Start(bool gainMode) {
-    VgrabInitRecord r{};
-    std::copy(std::begin(vgrab::testing::kMessages), std::end(vgrab::testing::kMessages), r.messages);
-    r.sink = &sink_;
-    r.camera_library = OSTREL_LIBRARY;
-    r.rgb_gain = gainMode ? 1 : 0;
-    vgrab_init(&r);
-    VgrabDevice* devices = vgrab_enum_device();
-    for (VgrabDevice* d = devices; d != nullptr && d->id != nullptr; ++d)
-      if (d->kind == 1) ids_.push_back(d->id);
-    vgrab_free_dsvi(devices);
-    ASSERT_TRUE(OpenModel(false)) << "no simulated colour camera among " << ids_.size();
-    testing::RegisterStandIns(registry_);
-    RegisterWhiteBalanceDialogs(registry_);
-    setup_.profile = &profile_;
-    setup_.registry = &registry_;
-    setup_.rgbGain = gainMode;
-    setup_.runDialog = [this](QDialog& dialog) { return answer_ ? answer_(dialog) : false; };
-    setup_.makeCameraCalls = [this](void*) {
-      auto calls = std::make_unique<NotingCalls>(*camera_.calls);
-      noting_ = calls.get();
-      return calls;
-    };
-    pane_ = std::make_unique<CCameraPane>(setup_);
-    pane_->Create();
-    Attach();
-  }
-  bool OpenModel(bool mono) {
-    return camera_.Open(ids_, [mono](IcamCameraCalls& c) {
-      const ModelInfo* info = c.query_Model();
-      return info != nullptr && ((info->flag & kMonoFlag) != 0) == mono;
-    });
-  }
-  void Attach() { testing::AttachEngineOstrel(*pane_, camera_); }
-  void TearDown() override {
-    pane_.reset();
-    camera_.Close();
-    vgrab_fini();
-  }
-  template <class D>
-  D* Dialog(const char* className) const {
-    auto* dlg = dynamic_cast<D*>(pane_->Dialog(className));
-    EXPECT_TRUE(dlg != nullptr && dlg->HasWindow()) << className;
-    return dlg;
-  }
-  IcamCameraCalls& Camera() { return *camera_.calls; }
-  int32_t Option108() {
-    int32_t v = -1;
-    EXPECT_GE(Camera().get_Option(kOptionAwbContinuous, &v), 0);
-    return v;
-  }
-  std::pair<int32_t, int32_t> TempTint() {
-    int32_t t = 0, n = 0;
-    EXPECT_GE(Camera().get_TempTint(&t, &n), 0);
-    return {t, n};
-  }
-
-  vgrab::testing::RecordingEventSink sink_;
-  std::vector<std::string> ids_;
-  testing::EngineOstrelCamera camera_;
-  MemoryProfileStore profile_;
-  DialogRegistry registry_;
-  CameraPaneSetup setup_;
-  std::function<bool(QDialog&)> answer_;
-  std::unique_ptr<CCameraPane> pane_;
-  NotingCalls* noting_ = nullptr;
-};
+using testing::NotingCalls;
+class WhiteBalanceGroup : public testing::ColourGroups {};
 
 QSlider* Slider(const QWidget& dlg, int id) { return Control<QSlider>(dlg, id); }
 QAbstractButton* Button(const QWidget& dlg, int id) { return Control<QAbstractButton>(dlg, id); }
@@ -251,8 +134,8 @@ TEST_F(WhiteBalanceGroup, OnceBalancesTheStreamingCameraAndTheCompletionMovesThe
   ASSERT_EQ(Slider(*dlg, kTempSlider)->value(), 3000);
   Button(*dlg, kOnce)->click();
   // The completion carries the camera's result, which the camera then reports too.
-  ASSERT_TRUE(ProcessUntil([&] { return TempTint() != std::make_pair(3000, 400); }));
-  ASSERT_TRUE(ProcessUntil([&] {
+  ASSERT_TRUE(testing::ProcessUntil([&] { return TempTint() != std::make_pair(3000, 400); }));
+  ASSERT_TRUE(testing::ProcessUntil([&] {
     return Slider(*dlg, kTempSlider)->value() == TempTint().first &&
            Slider(*dlg, kTintSlider)->value() == TempTint().second;
   }));
@@ -338,8 +221,8 @@ TEST_F(WhiteBalanceGroup, TheGainInitialisationCompletesAndTheGainsAreReadAgain)
     Camera().get_WhiteBalanceGain(g);
     return std::vector<int32_t>(g, g + 3);
   };
-  ASSERT_TRUE(ProcessUntil([&] { return gains() != std::vector<int32_t>{-100, 100, -100}; }));
-  ASSERT_TRUE(ProcessUntil([&] {
+  ASSERT_TRUE(testing::ProcessUntil([&] { return gains() != std::vector<int32_t>{-100, 100, -100}; }));
+  ASSERT_TRUE(testing::ProcessUntil([&] {
     const std::vector<int32_t> g = gains();
     return Slider(*dlg, kRedSlider)->value() == g[0] && Slider(*dlg, kGreenSlider)->value() == g[1] &&
            Slider(*dlg, kBlueSlider)->value() == g[2];

@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include "camera_attach.h"
+#include "camera_hsb_dialog.h"
 #include "camera_pane.h"
 #include "camera_stand_ins.h"
 #include "camera_wb_dialogs.h"
@@ -24,13 +26,16 @@ namespace {
 
 using namespace wb_group;
 
-// VARNIX_SIMULATE=vtt,vttsw,vttfix,vawbon: a one-shot camera, one with the automatic
-// switch (flag 0x10), one whose temperature is fixed and a switch camera whose
-// automatic white balance is fixed on.
+// VARNIX_SIMULATE=vtt,vttsw,vttfix,vawbon,vmono,vhsbfix: a one-shot camera, one with
+// the automatic switch (flag 0x10), one whose temperature is fixed, a switch camera
+// whose automatic white balance is fixed on, a monochrome camera and one whose colour
+// adjustment is fixed.
 constexpr const char* kOneShot = "sim0-vtt";
 constexpr const char* kSwitch = "sim1-vttsw";
 constexpr const char* kFixedTemp = "sim2-vttfix";
 constexpr const char* kAlwaysAuto = "sim3-vawbon";
+constexpr const char* kMono = "sim4-vmono";
+constexpr const char* kFixedColour = "sim5-vhsbfix";
 
 class VarnixWhiteBalance : public ::testing::Test {
  protected:
@@ -42,6 +47,7 @@ class VarnixWhiteBalance : public ::testing::Test {
     ASSERT_TRUE(open_ && stop_);
     testing::RegisterStandIns(registry_);
     RegisterWhiteBalanceDialogs(registry_);
+    RegisterColourAdjustDialogs(registry_);
     setup_.profile = &profile_;
     setup_.registry = &registry_;
     setup_.varnix = VarnixCalls([this](const char* name) { return dlsym(lib_, ("Varnix_" + std::string(name)).c_str()); });
@@ -58,16 +64,34 @@ class VarnixWhiteBalance : public ::testing::Test {
   }
   // Opens and attaches `id`; the white-balance dialog the pane built for it.
   CCameraWBBaseDlg* Attach(const char* id, const char* className) {
+    dlg_ = dynamic_cast<CCameraWBBaseDlg*>(AttachFor(id, className));
+    return dlg_;
+  }
+  // `grey`: the camera is attached as a monochrome one (the pane learns that from
+  // outside its probe of the device block).
+  CCameraBaseDlg* AttachFor(const char* id, const char* className, bool grey = false) {
     Close();
     camera_ = open_(id);
     EXPECT_NE(camera_, nullptr) << id;
-    LiveCameraInfo live;
-    live.camera = camera_;
-    live.kind = int(kVarnixCamera);
-    pane_->AttachCamera(live);
-    dlg_ = dynamic_cast<CCameraWBBaseDlg*>(pane_->Dialog(className));
-    EXPECT_TRUE(dlg_ != nullptr && dlg_->HasWindow()) << id << " " << className;
-    return dlg_;
+    if (grey) {
+      CCameraPane::AttachInput in;
+      in.camera = camera_;
+      in.kind = kVarnixCamera;
+      const VarnixDeviceInfo* device = setup_.varnix.Device(camera_);
+      EXPECT_NE(device, nullptr);
+      pane_->AttachCamera(in, [device](CameraPaneState& s) {
+        ApplyVarnixProbe(*device, s);
+        s.isColor = 0;
+      });
+    } else {
+      LiveCameraInfo live;
+      live.camera = camera_;
+      live.kind = int(kVarnixCamera);
+      pane_->AttachCamera(live);
+    }
+    CCameraBaseDlg* dlg = pane_->Dialog(className);
+    EXPECT_TRUE(dlg != nullptr && dlg->HasWindow()) << id << " " << className;
+    return dlg;
   }
   int32_t Para(int32_t id) const { return setup_.varnix.GetPara(camera_, id).value_or(-1); }
   void Put(int32_t id, int32_t value) const { setup_.varnix.PutPara(camera_, id, value); }
@@ -168,6 +192,67 @@ TEST_F(VarnixWhiteBalance, ADraggedSliderIgnoresTheCamerasEventsAndReadsTheCamer
   EXPECT_EQ(Text(kTempValue), QStringLiteral("7200"));
   dlg_->OnParamEvent(kVarnixTemperature, 8000);
   EXPECT_EQ(Slider(kTempSlider)->value(), 8000);
+}
+
+class VarnixColourAdjust : public VarnixWhiteBalance {
+ protected:
+  CCameraHSBDlg* AttachHsb(const char* id, bool grey = false) {
+    hsb_ = dynamic_cast<CCameraHSBDlg*>(AttachFor(id, "CCameraHSBDlg", grey));
+    return hsb_;
+  }
+  QSlider* Slider(int quantity) const { return Control<QSlider>(*hsb_, kHsbQuantities[size_t(quantity)].slider); }
+  QString Text(int quantity) const { return Control<QLabel>(*hsb_, kHsbQuantities[size_t(quantity)].text)->text(); }
+  CCameraHSBDlg* hsb_ = nullptr;
+};
+
+TEST_F(VarnixColourAdjust, RangesAndDefaultsComeFromTheDeviceBlock) {
+  ASSERT_NE(AttachHsb(kOneShot), nullptr);
+  EXPECT_EQ(Slider(kHsbBrightness)->minimum(), -64) << "the simulated camera's brightness range";
+  EXPECT_EQ(Slider(kHsbContrast)->maximum(), 100);
+  for (int q = 0; q < 5; ++q) Put(kHsbQuantities[size_t(q)].varnixParam, kHsbQuantities[size_t(q)].minimum + 30);
+  Control<QAbstractButton>(*hsb_, kHsbDefaults)->click();
+  for (int q = 0; q < 5; ++q) {
+    const int32_t param = kHsbQuantities[size_t(q)].varnixParam;
+    EXPECT_EQ(Para(param), pane_->State().varnixInfo.params[param].def) << param;
+  }
+  EXPECT_EQ(Text(kHsbGamma), QStringLiteral("1.00"));
+}
+
+TEST_F(VarnixColourAdjust, ACameraWithEveryQuantityFixedOffersNothing) {
+  ASSERT_NE(AttachHsb(kFixedColour), nullptr);
+  for (const HsbQuantity& q : kHsbQuantities) EXPECT_FALSE(Control<QWidget>(*hsb_, q.slider)->isEnabled()) << q.slider;
+  EXPECT_FALSE(Control<QWidget>(*hsb_, kHsbDefaults)->isEnabled());
+  // An adjustable camera afterwards gets them back.
+  ASSERT_NE(AttachHsb(kOneShot), nullptr);
+  EXPECT_TRUE(Control<QWidget>(*hsb_, kHsbDefaults)->isEnabled());
+  EXPECT_TRUE(Slider(kHsbHue)->isEnabled());
+}
+
+TEST_F(VarnixColourAdjust, AMonochromeCameraShowsTheBlocksDefaultsForTheColourQuantities) {
+  ASSERT_NE(AttachHsb(kMono, true), nullptr);
+  for (int q : {kHsbHue, kHsbSaturation, kHsbBrightness}) {
+    EXPECT_FALSE(Slider(q)->isEnabled()) << q;
+    EXPECT_EQ(Slider(q)->value(), pane_->State().varnixInfo.params[kHsbQuantities[size_t(q)].varnixParam].def);
+  }
+  EXPECT_TRUE(Slider(kHsbContrast)->isEnabled());
+  Slider(kHsbContrast)->setValue(-20);
+  EXPECT_EQ(Para(kVarnixContrast), -20);
+}
+
+TEST_F(VarnixColourAdjust, AGammaEventWhileItsSliderIsDraggedIsNotShownAndTheValueIsReadOnRelease) {
+  ASSERT_NE(AttachHsb(kOneShot), nullptr);
+  Slider(kHsbGamma)->setSliderDown(true);
+  Slider(kHsbGamma)->setValue(150);
+  EXPECT_EQ(Para(kVarnixGamma), 150);
+  hsb_->OnParamEvent(kVarnixGamma, 60);
+  EXPECT_EQ(Slider(kHsbGamma)->value(), 150);
+  EXPECT_EQ(Text(kHsbGamma), QStringLiteral("1.50"));
+  Put(kVarnixGamma, 90);
+  Slider(kHsbGamma)->setSliderDown(false);
+  EXPECT_EQ(Slider(kHsbGamma)->value(), 90);
+  EXPECT_EQ(Text(kHsbGamma), QStringLiteral("0.90"));
+  hsb_->OnParamEvent(kVarnixHue, 33);
+  EXPECT_EQ(Slider(kHsbHue)->value(), 33);
 }
 
 }  // namespace

@@ -294,6 +294,26 @@ constexpr TemplateControl kCameraWbRgbGainControls[] = {
     {1092, ControlKind::kButton, "Options...", 192, 112, 88, 23},
 };
 
+// The colour-adjustment group: hue, saturation, brightness, contrast and gamma.
+constexpr TemplateControl kCameraHsbControls[] = {
+    {1390, ControlKind::kLabel, "Hue:", 8, 8, 76, 14},
+    {1388, ControlKind::kSlider, "", 86, 6, 150, 20},
+    {1391, ControlKind::kLabel, "0", 238, 8, 42, 14, kStyleRightAligned},
+    {1109, ControlKind::kLabel, "Saturation:", 8, 34, 76, 14},
+    {1227, ControlKind::kSlider, "", 86, 32, 150, 20},
+    {1211, ControlKind::kLabel, "128", 238, 34, 42, 14, kStyleRightAligned},
+    {1392, ControlKind::kLabel, "Brightness:", 8, 60, 76, 14},
+    {1389, ControlKind::kSlider, "", 86, 58, 150, 20},
+    {1393, ControlKind::kLabel, "0", 238, 60, 42, 14, kStyleRightAligned},
+    {1198, ControlKind::kLabel, "Contrast:", 8, 86, 76, 14},
+    {1223, ControlKind::kSlider, "", 86, 84, 150, 20},
+    {1208, ControlKind::kLabel, "0", 238, 86, 42, 14, kStyleRightAligned},
+    {1193, ControlKind::kLabel, "Gamma:", 8, 112, 76, 14},
+    {1217, ControlKind::kSlider, "", 86, 110, 150, 20},
+    {1203, ControlKind::kLabel, "1.00", 238, 112, 42, 14, kStyleRightAligned},
+    {1024, ControlKind::kButton, "Defaults", 77, 138, 134, 23},
+};
+
 constexpr DialogTemplate kTemplates[] = {
     {kTemplateAddress, "IDD_ADDRESS", 200, 70, kAddressControls},
     {kTemplateGigenet, "IDD_GIGENET", 240, 144, kGigenetControls},
@@ -320,6 +340,7 @@ constexpr DialogTemplate kTemplates[] = {
     {kTemplateCameraNetOnceWb, "IDD_CAMERAWB", 288, 124, kCameraNetOnceWbControls},
     {kTemplateCameraNetCheckWb, "IDD_CAMERAWB", 288, 148, kCameraNetCheckWbControls},
     {kTemplateCameraWbRgbGain, "IDD_CAMERAWB", 288, 142, kCameraWbRgbGainControls},
+    {kTemplateCameraHsb, "IDD_CAMERAHSB", 288, 168, kCameraHsbControls},
 };
 
 QString TextOf(const char* text) {

@@ -31,6 +31,7 @@
 #include "camera_pane.h"
 #include "camera_stand_ins.h"
 #include "camera_wb_dialogs.h"
+#include "camera_hsb_dialog.h"
 #include "dialog_template.h"
 #include "exposure_entry_dialogs.h"
 #include "profile_store.h"
@@ -145,6 +146,7 @@ int main(int argc, char** argv) {
       {"wb_net_once_group", [] { return GroupDialog<CCameraNetOnceWBDlg>(kTemplateCameraNetOnceWb); }},
       {"wb_net_check_group", [] { return GroupDialog<CCameraNetCheckWBDlg>(kTemplateCameraNetCheckWb); }},
       {"wb_rgb_gain_group", [] { return GroupDialog<CCameraWBRgbgainDlg>(kTemplateCameraWbRgbGain); }},
+      {"colour_adjust_group", [] { return GroupDialog<CCameraHSBDlg>(kTemplateCameraHsb); }},
   };
   int failures = 0;
   for (int style : {0, kDarkUIStyle}) {
