@@ -302,22 +302,17 @@ uint16_t A7GainCode(uint16_t gain_percent, A7Mode mode, double deep_offset_db) {
   return uint16_t(std::min(code, 576.0));
 }
 
-namespace {
-// Line lengths per speed 0-3: USB 3 index 0 (8 bits, deep), index 1, index 2; USB 2
-// likewise. Speeds from 4 on run at 6440; index 1 at speed 3 on USB 3 deep at 720.
-struct A7Speed {
-  int32_t u3_8, u3_deep, u3_1, u3_2, u2_8, u2_deep, u2_1, u2_2;
-};
-constexpr A7Speed kRev3Speeds[] = {{1980, 3984, 1800, 1800, 23760, 47808, 10800, 5400},
-                                   {1320, 2648, 1200, 1200, 15840, 31776, 7200, 3600},
-                                   {900, 2048, 900, 960, 10800, 24576, 5400, 2700},
-                                   {660, 1328, 600, 600, 7920, 15936, 3600, 1800}};
-constexpr A7Speed kFirstSpeeds[] = {{1980, 3960, 1800, 1800, 11880, 19800, 10800, 5400},
-                                    {1320, 2640, 1200, 1200, 10560, 18480, 7200, 3600},
-                                    {900, 1980, 900, 960, 9240, 17160, 5400, 2700},
-                                    {660, 1320, 600, 600, 7920, 15840, 3600, 1800}};
+// Line lengths per speed 0-3; index 1 at speed 3 on USB 3 deep at 720.
+const A7Speed kA7Rev3Speeds[4] = {{1980, 3984, 1800, 1800, 23760, 47808, 10800, 5400},
+                                  {1320, 2648, 1200, 1200, 15840, 31776, 7200, 3600},
+                                  {900, 2048, 900, 960, 10800, 24576, 5400, 2700},
+                                  {660, 1328, 600, 600, 7920, 15936, 3600, 1800, 720}};
+const A7Speed kA7FirstSpeeds[4] = {{1980, 3960, 1800, 1800, 11880, 19800, 10800, 5400},
+                                   {1320, 2640, 1200, 1200, 10560, 18480, 7200, 3600},
+                                   {900, 1980, 900, 960, 9240, 17160, 5400, 2700},
+                                   {660, 1320, 600, 600, 7920, 15840, 3600, 1800, 720}};
 
-int32_t LineLengthOf(std::span<const A7Speed> speeds, uint16_t level, A7Mode mode, bool usb3) {
+int32_t A7LineLength(std::span<const A7Speed> speeds, uint16_t level, A7Mode mode, bool usb3) {
   int32_t l = kA7StartLineLength;
   if (level < speeds.size()) {
     const A7Speed& s = speeds[level];
@@ -326,7 +321,7 @@ int32_t LineLengthOf(std::span<const A7Speed> speeds, uint16_t level, A7Mode mod
         l = usb3 ? (mode.deep ? s.u3_deep : s.u3_8) : (mode.deep ? s.u2_deep : s.u2_8);
         break;
       case 1:
-        l = usb3 ? (level == 3 && mode.deep ? 720 : s.u3_1) : s.u2_1;
+        l = usb3 ? (mode.deep && s.u3_1_deep != 0 ? s.u3_1_deep : s.u3_1) : s.u2_1;
         break;
       default:
         l = usb3 ? s.u3_2 : s.u2_2;
@@ -335,13 +330,12 @@ int32_t LineLengthOf(std::span<const A7Speed> speeds, uint16_t level, A7Mode mod
   }
   return mode.index != 0 && mode.deep && !usb3 ? l * 2 : l;
 }
-}  // namespace
 
 int32_t A7Rev3LineLength(uint16_t level, A7Mode mode, bool usb3) {
-  return LineLengthOf(kRev3Speeds, level, mode, usb3);
+  return A7LineLength(kA7Rev3Speeds, level, mode, usb3);
 }
 int32_t A7FirstLineLength(uint16_t level, A7Mode mode, bool usb3) {
-  return LineLengthOf(kFirstSpeeds, level, mode, usb3);
+  return A7LineLength(kA7FirstSpeeds, level, mode, usb3);
 }
 
 uint16_t A7LongLineLength(A7Mode mode) {
@@ -419,7 +413,9 @@ uint32_t A7FooterSkipRows(const A7FooterRule& rule, A7Mode mode, uint32_t footer
   } else if (mode.index == 1) {
     k = rule.k_index1;
   }
-  return k - footer;
+  // A footer beyond the mode's rows (17 at index 2 of the first board, whose limit is
+  // the deepest mode's) would move the start before the frame: it moves nothing.
+  return footer > k ? 0 : k - footer;
 }
 
 // ---- Shared bodies -----------------------------------------------------------------------------
@@ -1375,6 +1371,14 @@ void CTecA7Rev3::SetHighBitDepth(bool deep) {
   (void)ostrel::StreamReset(*this);
   (void)WriteRegister(this, 0x5200, 1);
   if (!Trigger()) (void)WriteRegister(this, 0x0A00, 0xFFFF);
+}
+
+HRESULT CTecA7Rev3::SwitchStill(uint8_t resolution, uint8_t /*still*/, uint8_t /*raw*/) {
+  if (!m_row.still_switch) return S_OK;
+  A7Caller c = caller();
+  const HRESULT hr = SetStillResolutionA7(c, resolution);
+  m_resolution_link = resolution;
+  return hr;
 }
 
 HRESULT CTecA7Rev3::SoftwareTrigger(uint16_t count) {

@@ -97,10 +97,20 @@ A7Exposure A7FirstExposureOf(uint32_t time_us, int32_t line_length, A7Mode mode,
 // clamped to 160..576.
 uint16_t A7GainCode(uint16_t gain_percent, A7Mode mode, double deep_offset_db);
 
-// The third board's line length of speed `level` (USB 2 values doubled at index 1 and
-// 2 in high depth).
+// A speed level's line lengths: USB 3 index 0 (8 bits, deep), index 1, index 2; USB 2
+// likewise; and index 1 deep on USB 3 where it differs (0: the same as index 1).
+struct A7Speed {
+  int32_t u3_8, u3_deep, u3_1, u3_2, u2_8, u2_deep, u2_1, u2_2;
+  int32_t u3_1_deep = 0;
+};
+// The first and third boards' tables (levels 0-3).
+extern const A7Speed kA7FirstSpeeds[4];
+extern const A7Speed kA7Rev3Speeds[4];
+// The line length of speed `level` in a board's table: a level outside it 6440; USB 2
+// values doubled at index 1 and 2 in high depth (index 0's are final).
+int32_t A7LineLength(std::span<const A7Speed> speeds, uint16_t level, A7Mode mode, bool usb3);
+// The third board's and the first board's own tables.
 int32_t A7Rev3LineLength(uint16_t level, A7Mode mode, bool usb3);
-// The first board's line length of speed `level` (likewise doubled).
 int32_t A7FirstLineLength(uint16_t level, A7Mode mode, bool usb3);
 // The line length of the long-exposure start: 1320 / 660 at index 0, 720 / 600 at
 // index 1, 600 at index 2 (deep / 8 bits).
@@ -287,17 +297,18 @@ class A7Board : public CooledModel<D> {
 };
 
 // The first and third boards: the same slots over their own laws (D gives
-// kLineRegister, kGainOffsetDb and LineLengthOf) and window writer (WriteWindow).
+// kLineRegister and its row the line table and the gain offset) and window writer
+// (WriteWindow).
 template <class D>
 class A7SensorBoard : public A7Board<D> {
  public:
   HRESULT SetExpoGainInternal(uint16_t gain) override {
     A7Caller c = this->caller();
-    return WriteGainA7(c, gain, D::kGainOffsetDb);
+    return WriteGainA7(c, gain, static_cast<const D&>(*this).row().gain_offset_db);
   }
   HRESULT SetSpeedInternal(uint16_t level, bool /*force*/) override {
     A7Caller c = this->caller();
-    const int32_t l = D::LineLengthOf(level, A7ModeOf(c), this->Usb3());
+    const int32_t l = A7LineLength(static_cast<const D&>(*this).row().speeds, level, A7ModeOf(c), this->Usb3());
     this->m_state.line_length.store(l, std::memory_order_relaxed);
     return WriteRegister(this, D::kLineRegister, uint16_t(l));
   }
@@ -333,6 +344,8 @@ class A7SensorBoard : public A7Board<D> {
 struct A7FirstRow {
   FrameRow frame;
   bool start_answers_triggers = false;  // the colour board's start-up answers its triggers
+  std::span<const A7Speed> speeds = kA7FirstSpeeds;  // line lengths by speed level
+  double gain_offset_db = 3.0;                       // the gain's offset at index 0 deep
 };
 extern const A7FirstRow kCTecA7Mono;
 extern const A7FirstRow kCTecA7Color;
@@ -344,10 +357,6 @@ class CTecA7 : public A7SensorBoard<CTecA7> {
   ~CTecA7() override;
 
   static constexpr uint16_t kLineRegister = 0x8000;
-  static constexpr double kGainOffsetDb = 3.0;
-  static int32_t LineLengthOf(uint16_t level, A7Mode mode, bool usb3) {
-    return A7FirstLineLength(level, mode, usb3);
-  }
 
   // ---- Cam slots ---------------------------------------------------------------------
   HRESULT SetExpoTimeInternal(uint32_t time) override;
@@ -459,6 +468,9 @@ class CTecA7B : public A7Board<CTecA7B> {
 struct A7Rev3Row {
   FrameRow frame;
   bool reload_stops_at_failure = false;  // the monochrome board's Reload
+  std::span<const A7Speed> speeds = kA7Rev3Speeds;  // line lengths by speed level
+  double gain_offset_db = 0.0;                      // the gain's offset at index 0 deep
+  bool still_switch = false;  // stills re-program the readout mode (SetStillResolutionA7)
 };
 extern const A7Rev3Row kCTecA7MonoRev3;
 extern const A7Rev3Row kCTecA7ColorRev3;
@@ -470,10 +482,11 @@ class CTecA7Rev3 : public A7SensorBoard<CTecA7Rev3> {
   ~CTecA7Rev3() override;
 
   static constexpr uint16_t kLineRegister = 0x4200;
-  static constexpr double kGainOffsetDb = 0.0;
-  static int32_t LineLengthOf(uint16_t level, A7Mode mode, bool usb3) {
-    return A7Rev3LineLength(level, mode, usb3);
-  }
+
+  // ---- Handle operations -------------------------------------------------------------
+  // Rows with the still switch make the still's index current with its readout mode
+  // and window; the others leave the stream as it is.
+  HRESULT SwitchStill(uint8_t resolution, uint8_t still, uint8_t raw);
 
   // ---- Cam slots ---------------------------------------------------------------------
   uint32_t GetCaps() override;

@@ -195,6 +195,11 @@ TEST(FamilyA7Arithmetic, ReadRowsAndFooterSkips) {
       {&kA7Rev3Footer, kBin2, 0xFFFF, 0},  {&kA7FirstFooter, kFullDeep, 0, 20},
       {&kA7FirstFooter, kFullDeep, 17, 3}, {&kA7FirstFooter, kFullDeep, 18, 0},
       {&kA7FirstFooter, kBin3, 0, 16},
+      // The first board's limit is the deepest mode's: a footer of 17 at index 2 (16
+      // rows) or of 19 below it moves nothing, never one row before the frame.
+      {&kA7FirstFooter, kBin3, 16, 0},     {&kA7FirstFooter, kBin3, 17, 0},
+      {&kA7FirstFooter, kBin2, 17, 1},     {&kA7FirstFooter, kFull8, 17, 1},
+      {&kA7Rev3Footer, kFull8, 12, 3},     {&kA7BFooter, kBin2, 12, 0},
   };
   for (const Case& c : cases) {
     const uint32_t rows = A7FooterSkipRows(*c.rule, c.mode, c.footer);
