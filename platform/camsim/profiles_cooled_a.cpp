@@ -293,6 +293,14 @@ constexpr ModelFacts A7First(ModelFacts f) {
   f.responders = {};
   return f;
 }
+// The cooled group-B cameras of these boards (TB37, TB40 on the third, TB39 on the
+// second revision, as the first board here): the third board's firmware below version
+// 0x0300, whose frames end in the 20-byte trailer.
+constexpr ModelFacts A7Rev3Before300(ModelFacts f) {
+  f = A7Rev3(f);
+  f.version = 0x0200;
+  return f;
+}
 // The second colour variant: 4944 x 3260, chip id 0x071A at 0xFFFF and no version
 // word; its 8-bit sensor registers through FPGA 0x1002 (register << 8 | data, kept as
 // sensor 0x02RR); window 0xA200 (width / 8) / 0xA400 with the 12 rows sent after the
@@ -384,6 +392,9 @@ constexpr ModelFacts kRows[] = {
     A7ColourB({.key = "M11E0", .pid = 0x11E0, .twin_pid = 0x11E1}),
     A7Rev3({.key = "M11F6", .pid = 0x11F6, .twin_pid = 0x11F7}),
     A7Rev3({.key = "M11EA", .pid = 0x11EA, .twin_pid = 0x11EB}),
+    A7First({.key = "M11F0", .pid = 0x11F0, .twin_pid = 0x11F1}),
+    A7Rev3Before300({.key = "M11F4", .pid = 0x11F4, .twin_pid = 0x11F5}),
+    A7Rev3Before300({.key = "M11F2", .pid = 0x11F2, .twin_pid = 0x11F3}),
     A8First({.key = "M11D2", .pid = 0x11D2, .twin_pid = 0x11D3}),
     A8Rev4({.key = "M1445", .pid = 0x1445, .twin_pid = 0x1446}),
     A8First({.key = "M1114", .pid = 0x1114, .twin_pid = 0x1115}),

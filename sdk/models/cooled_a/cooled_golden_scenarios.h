@@ -29,6 +29,21 @@ struct CooledGoldenPlan {
   std::vector<int32_t> heater_levels = {};  // none: no heater
 };
 
+// The depth there and back, then the still switch to `still` and back to index 0.
+template <class Driver>
+void DepthAndStillSections(Driver& d, GoldenSections& g, uint8_t still) {
+  d.m_pixel_format = 2;
+  d.SetHighBitDepth(true);
+  g.Section("deep samples");
+  d.m_pixel_format = 0;
+  d.SetHighBitDepth(false);
+  g.Section("8-bit samples");
+  (void)d.SwitchStill(still, 1, 0);
+  g.Section("still switch to resolution " + std::to_string(still));
+  (void)d.SwitchStill(0, 0, 0);
+  g.Section("back to resolution 0");
+}
+
 template <class Driver>
 void RunCooledGoldenScenarios(Driver& d, GoldenSections& g, const CooledGoldenPlan& plan,
                               const std::function<void()>& own = {}) {

@@ -46,16 +46,7 @@ class Family1920GoldenTraceTest : public ostrel::testing::DriverSimTest<CTb1920,
     plan.region = {100, 10, 110, 20};
     plan.heater_levels = {1, 2, 3, 4, 0};
     const auto own = [&] {
-      d.m_pixel_format = 2;
-      d.SetHighBitDepth(true);
-      g.Section("deep samples");
-      d.m_pixel_format = 0;
-      d.SetHighBitDepth(false);
-      g.Section("8-bit samples");
-      (void)d.SwitchStill(1, 1, 0);
-      g.Section("still switch to resolution 1");
-      (void)d.SwitchStill(0, 0, 0);
-      g.Section("back to resolution 0");
+      cooled_a::testing::DepthAndStillSections(d, g, 1);
       (void)d.SetSequencerExpoTime(2, 10000);
       g.Section("sequencer entry 2, 10000 us");
       (void)d.SetSequencerGain(2, 800);
