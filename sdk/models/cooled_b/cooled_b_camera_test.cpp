@@ -54,6 +54,11 @@ constexpr Key kKeys[] = {
     {"M1420", "TB44", 1001, 1002, IoMixin::kIoUsb, false},
     {"M139D", "TB01", 257, 258, IoMixin::kIoUsb, true},
     {"M139F", "TB02", 259, 260, IoMixin::kIoUsb, true},
+    {"M1505", "TB11", 648, 649, IoMixin::kIoUsb, false},
+    {"M1503", "TB12", 650, 651, IoMixin::kIoUsb, false},
+    {"M11F4", "TB37", 987, 988, IoMixin::kNone, false, true},
+    {"M11F0", "TB39", 991, 992, IoMixin::kNone, false, true},
+    {"M11F2", "TB40", 993, 994, IoMixin::kNone, false, true},
 };
 
 class CooledBCameraTest : public DriverCameraFixture {
