@@ -45,6 +45,9 @@
 #include "layer_menu.h"
 #include "maintenance_dialogs.h"
 #include "measurement_notify.h"
+#include "measurement_panes.h"
+#include "property_list.h"
+#include "segment_export.h"
 #include "message_box_sink.h"
 #include "screen_dpi.h"
 #include "option_commands.h"
@@ -425,6 +428,21 @@ void StartMeasurementModule(AppState* s, ProfileStore& profile) {
   s->shutdown.save_current_objective = [s](ProfileStore& p) { SaveCurrentObjective(s->measure, p); };
 }
 
+// The measurement, layer and property panes beside the undo pane, with their View
+// menu toggles; exports write their reports and workbooks in the instance's folder.
+void DockMeasurementPanes(AppState* s, bool first_run) {
+  CMainFrame* frame = s->main_frame.get();
+  auto exports = std::make_unique<QtSegmentExportHost>(s->temp_folder ? s->temp_folder->Path() : QString());
+  s->measure_panes = CreateMeasurementPanes(s->measure_views->services, *frame, frame->Pane(kHistoryPane), first_run,
+                                            std::move(exports));
+  MeasurementPaneDocks& docks = *s->measure_panes;
+  frame->AddPane(kSheetPaneId, docks.sheet, kSheetPaneToggle);
+  frame->AddPane(kLayerPaneId, docks.layers, kLayerPaneToggle);
+  frame->AddPane(kPropertyPaneId, docks.property, kPropertyPaneToggle);
+  // A first run still shows the camera pane in front.
+  if (QDockWidget* camera = first_run ? frame->Pane(kCameraPane) : nullptr) camera->raise();
+}
+
 // The settings files start-up refused, in one warning once the main window shows.
 void WarnOfRefusedSettingsFiles(AppState* s) {
   const QString text = RefusedSettingsFilesText(s->measure.file_report);
@@ -535,6 +553,7 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
       FillCustomMeasurementMenu(menu, *s->measure_views, child != nullptr ? child->findChild<CScopeView*>() : nullptr);
     });
     AddLayerMenu(s->main_frame.get(), edition);
+    DockMeasurementPanes(s, frame_options.first_run);
   }
   QObject::connect(s->main_frame.get(), &CMainFrame::RecentFileChosen, s->main_frame.get(),
                    [frame = s->main_frame.get(), list = s->recent_files.get()](int index) {
@@ -630,7 +649,10 @@ void RunShutdown(AppState* s) {
   if (s->recent_files) s->recent_files->WriteList();
   if (s->profile) ClearRecentFilesWhenAsked(*s->profile, hooks);
   if (hooks.release_outside_libraries) hooks.release_outside_libraries();
+  // The panes go with the frame: nothing may tell them of the views' ends.
+  if (s->measure_panes) s->measure_panes->Disconnect();
   s->main_frame.reset();
+  s->measure_panes.reset();
   StopImageViews(s);
   s->measure.set_input_lock = nullptr;
   s->measure_views.reset();

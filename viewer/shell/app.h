@@ -34,6 +34,7 @@
 #include "startup_values.h"
 #include "temp_folder.h"
 #include "view/undo_store.h"
+#include "measurement_panes.h"
 #include "view_connection.h"
 #include "pixwork/pixwork.h"
 
@@ -105,6 +106,8 @@ struct AppState {
   // The image views' layer containers (outside the astronomy edition), reached through
   // the view hooks; after the main frame goes, whose views take theirs along.
   std::unique_ptr<MeasurementViews> measure_views;
+  // The measurement, layer and property panes' shared parts (the frame holds the docks).
+  std::unique_ptr<MeasurementPaneDocks> measure_panes;
   // The grid presets of every view (the ".grid" file), read with the layout commands.
   std::vector<GridPreset> grid_presets;
   // The preferences pages of the parts outside the shell, by page.

@@ -19,6 +19,7 @@
 #include <QWidgetAction>
 
 #include "branding_signer.h"
+#include "measurement_panes.h"
 #include "camera_pane.h"
 #include "calibration_files.h"
 #include "recording_message_sink.h"
@@ -108,7 +109,7 @@ TEST_F(StartupTest, StartupPictureShowsTheMainWindowAsReviewed) {
     EXPECT_EQ(pane->windowTitle(), d.title);
     EXPECT_EQ(frame->dockWidgetArea(pane), Qt::LeftDockWidgetArea);
   }
-  EXPECT_EQ(frame->tabifiedDockWidgets(frame->Pane(kCameraPane)).size(), 2);
+  EXPECT_EQ(frame->tabifiedDockWidgets(frame->Pane(kCameraPane)).size(), 4) << "folders, undo, layer and property panes";
   ASSERT_EQ(frame->StatusBar()->PaneCount(), 1);
   EXPECT_EQ(frame->StatusBar()->PaneId(0), 122);
   EXPECT_EQ(frame->IdlePaneText(), "Kestrix");
@@ -135,6 +136,50 @@ TEST_F(StartupTest, StartupPictureShowsTheMainWindowAsReviewed) {
   golden = golden.convertToFormat(QImage::Format_ARGB32);
   ASSERT_EQ(golden.size(), picture.size());
   EXPECT_LE(DifferingPixels(picture, golden), picture.width() * picture.height() / 200);
+}
+
+TEST_F(StartupTest, MeasurementPanesStartBesideTheUndoPaneAndFollowTheirToggles) {
+  WriteBranding("", "");
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  CMainFrame* frame = state_.main_frame.get();
+  QCoreApplication::processEvents();
+  QDockWidget* sheet = frame->Pane(kSheetPaneId);
+  QDockWidget* layers = frame->Pane(kLayerPaneId);
+  QDockWidget* property = frame->Pane(kPropertyPaneId);
+  ASSERT_TRUE(sheet && layers && property);
+  EXPECT_TRUE(sheet->isHidden()) << "a first start shows the sheet only when asked";
+  EXPECT_EQ(frame->dockWidgetArea(sheet), Qt::BottomDockWidgetArea);
+  const QList<QDockWidget*> tabs = frame->tabifiedDockWidgets(frame->Pane(kHistoryPane));
+  EXPECT_TRUE(tabs.contains(layers) && tabs.contains(property));
+  EXPECT_FALSE(layers->isHidden());
+  EXPECT_FALSE(property->isHidden());
+  EXPECT_EQ(state_.measure.panes, state_.measure_panes->Set());
+
+  const struct {
+    int command;
+    QDockWidget* pane;
+  } toggles[] = {{kSheetPaneToggle, sheet}, {kLayerPaneToggle, layers}, {kPropertyPaneToggle, property}};
+  for (const auto& t : toggles) {
+    SCOPED_TRACE(t.command);
+    QAction* toggle = frame->Action(t.command);
+    ASSERT_TRUE(toggle->isEnabled());
+    const bool hidden = t.pane->isHidden();
+    EXPECT_EQ(toggle->isChecked(), !hidden);
+    toggle->trigger();
+    EXPECT_EQ(t.pane->isHidden(), !hidden);
+    EXPECT_EQ(toggle->isChecked(), hidden);
+    toggle->trigger();
+    EXPECT_EQ(t.pane->isHidden(), hidden);
+  }
+
+  // A unit chosen in the toolbar reaches the panes and raises 18.
+  std::vector<int> events;
+  state_.measure.event_hook = [&events](int event, QWidget*, const void*) { events.push_back(event); };
+  const int unit = state_.measure.units.CurrentUnit == 2 ? 3 : 2;
+  state_.toolbar_sources->SetCurrentUnit(unit);
+  EXPECT_EQ(state_.measure.units.CurrentUnit, unit);
+  EXPECT_EQ(events, std::vector<int>{18});
+  state_.measure.event_hook = nullptr;
 }
 
 TEST_F(StartupTest, AstronomyEdition) {

@@ -1,7 +1,9 @@
 #include "measurement_panes.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QHBoxLayout>
+#include <QMainWindow>
 #include <QToolBar>
 #include <algorithm>
 
@@ -397,6 +399,66 @@ void MeasurementPaneSet::RefreshAfterUnitChange() {
   if (!GridShown()) return;
   property_->RefreshAfterUnitChange();
   property_->RefreshResults();
+}
+
+// ---- The docks.
+
+MeasurementPaneDocks::MeasurementPaneDocks(LayerServices& services, std::unique_ptr<SegmentExportHost> exports)
+    : services_(services), exports_(std::move(exports)), grid_(services, *exports_) {}
+
+MeasurementPaneDocks::~MeasurementPaneDocks() { Disconnect(); }
+
+void MeasurementPaneDocks::Disconnect() {
+  for (const QMetaObject::Connection& c : watches_) QObject::disconnect(c);
+  watches_.clear();
+  if (set_ == nullptr) return;
+  if (services_.panes == set_.get()) services_.panes = nullptr;
+  if (services_.state != nullptr && services_.state->panes == set_.get()) services_.state->panes = nullptr;
+  grid_.list = nullptr;
+  set_.reset();
+}
+
+std::unique_ptr<MeasurementPaneDocks> CreateMeasurementPanes(LayerServices& services, QMainWindow& frame,
+                                                             QDockWidget* join, bool firstStart,
+                                                             std::unique_ptr<SegmentExportHost> exports) {
+  auto docks = std::make_unique<MeasurementPaneDocks>(services, std::move(exports));
+  const auto features =
+      QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable;
+  docks->sheet = new QDockWidget(xlate_qstring("ids_sheet"), &frame);
+  docks->sheet->setObjectName(QString::number(kSheetPaneId));
+  docks->sheet->setFeatures(features);
+  docks->measurement = new CMeasurementPane(services, docks->Exports(), docks->sheet);
+  docks->sheet->setWidget(docks->measurement);
+  frame.addDockWidget(Qt::BottomDockWidgetArea, docks->sheet);
+  if (firstStart) docks->sheet->hide();
+
+  docks->layers = new QDockWidget(xlate_qstring("ids_layer"), &frame);
+  docks->layers->setObjectName(QString::number(kLayerPaneId));
+  docks->layers->setFeatures(features);
+  docks->layerPane = new CLayerPane(services, docks->layers);
+  docks->layers->setWidget(docks->layerPane);
+  docks->property = new CPropertyPane(&docks->GridHost(), &frame);
+  docks->property->setFeatures(features);
+  docks->GridHost().list = docks->property->List();
+  docks->GridHost().dialogParent = &frame;
+  if (join != nullptr) {
+    frame.tabifyDockWidget(join, docks->layers);
+  } else {
+    frame.addDockWidget(Qt::LeftDockWidgetArea, docks->layers);
+  }
+  frame.tabifyDockWidget(docks->layers, docks->property);
+  for (QDockWidget* d : {static_cast<QDockWidget*>(docks->layers), static_cast<QDockWidget*>(docks->property)}) {
+    d->show();
+    d->raise();
+  }
+
+  docks->set_ = std::make_unique<MeasurementPaneSet>(services, docks->measurement, &docks->layerPane->List(),
+                                                     docks->property->List());
+  services.panes = docks->set_.get();
+  if (services.state != nullptr) services.state->panes = docks->set_.get();
+  for (QDockWidget* d : {docks->sheet, docks->layers, static_cast<QDockWidget*>(docks->property)})
+    docks->watches_.push_back(QObject::connect(d, &QObject::destroyed, [owner = docks.get()] { owner->Disconnect(); }));
+  return docks;
 }
 
 // ---- Program-wide switches.

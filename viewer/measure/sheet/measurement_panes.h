@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 #include "layer_panes.h"
 #include "measurement_module.h"
@@ -12,12 +13,15 @@
 class CPropertyList;
 class CPropertyPane;
 class QAction;
+class QDockWidget;
+class QMainWindow;
 class QToolBar;
 
 namespace kestrix {
 
 class CLayer;
 class CLayerList;
+class CLayerPane;
 class CMeasureList;
 class SegmentExportHost;
 struct LayerServices;
@@ -137,6 +141,55 @@ class MeasurementPaneSet final : public LayerPanes, public MeasurementPanes {
   CLayerList* layers_;
   CPropertyList* property_;
 };
+
+// The docking panes' ids (their object names in the frame's saved state) and the View
+// menu's toggles of them.
+inline constexpr int kSheetPaneId = 541;
+inline constexpr int kLayerPaneId = 520;
+inline constexpr int kPropertyPaneId = 535;
+inline constexpr int kSheetPaneToggle = 30860;
+inline constexpr int kLayerPaneToggle = 30859;
+inline constexpr int kPropertyPaneToggle = 30989;
+
+// The three docking panes of the measurements and what they share. The frame owns the
+// docks; this owns the grid's host and the pane set, which the containers and the
+// settings tell of every change while the panes are connected.
+class MeasurementPaneDocks {
+ public:
+  MeasurementPaneDocks(LayerServices& services, std::unique_ptr<SegmentExportHost> exports);
+  ~MeasurementPaneDocks();
+  MeasurementPaneDocks(const MeasurementPaneDocks&) = delete;
+  MeasurementPaneDocks& operator=(const MeasurementPaneDocks&) = delete;
+  // Nothing is told to the panes any more (their frame is going). The first dock to
+  // be destroyed does it too.
+  void Disconnect();
+
+  QDockWidget* sheet = nullptr;  // holds `measurement`
+  QDockWidget* layers = nullptr;  // holds `layerPane`
+  CPropertyPane* property = nullptr;
+  CMeasurementPane* measurement = nullptr;
+  CLayerPane* layerPane = nullptr;
+  SegmentExportHost& Exports() { return *exports_; }
+  MeasurementGridHost& GridHost() { return grid_; }
+  MeasurementPaneSet* Set() { return set_.get(); }
+
+ private:
+  friend std::unique_ptr<MeasurementPaneDocks> CreateMeasurementPanes(LayerServices&, QMainWindow&, QDockWidget*, bool,
+                                                                       std::unique_ptr<SegmentExportHost>);
+  LayerServices& services_;
+  std::unique_ptr<SegmentExportHost> exports_;
+  MeasurementGridHost grid_;
+  std::unique_ptr<MeasurementPaneSet> set_;
+  std::vector<QMetaObject::Connection> watches_;
+};
+
+// Makes the panes in `frame` and connects them: the measurement pane docked at the
+// bottom (hidden on a first start: it cannot auto-hide), the layer pane
+// and the property pane tabs beside `join` (or on the left without it), shown with the
+// property pane in front. The frame registers them under their ids.
+std::unique_ptr<MeasurementPaneDocks> CreateMeasurementPanes(LayerServices& services, QMainWindow& frame,
+                                                             QDockWidget* join, bool firstStart,
+                                                             std::unique_ptr<SegmentExportHost> exports);
 
 // Inverts "ShowSubobj", stores it at once, resets the list's rows and raises 28.
 void ToggleShowSubobj(LayerServices& services);

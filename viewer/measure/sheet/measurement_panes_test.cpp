@@ -13,6 +13,7 @@
 #include "measure_type_defaults.h"
 #include "point_object.h"
 #include "property_list.h"
+#include "test_message_sink.h"
 #include "segment_export.h"
 #include "testing/measure_fixture.h"
 
@@ -148,6 +149,26 @@ TEST(MeasurementGrid, ACombinationRowEditReachesTheStoredCombinationAndStaysShow
   EXPECT_EQ(f.grid.ShownCombination().labelColor, uint32_t(RGB(1, 2, 3))) << "the shown copy follows";
   EXPECT_EQ(property->GetValue().value<QColor>(), QColor(1, 2, 3)) << "the refresh keeps the edit";
   EXPECT_EQ(f.events, std::vector<int>{kStyleChangedEvent});
+}
+
+TEST(MeasurementPanes, TheLayerPanesClearCommandsEmptyTheListAndTheGrid) {
+  PaneFixture f;
+  Point* p = f.AddPoint(10);
+  f.AddPoint(20);
+  f.container->selection.selected = {p};
+  f.grid.show();
+  f.grid.ShowSelection();
+  ASSERT_EQ(f.ListRows(), 2);
+  CLayerPane layerPane(f.services);
+  RecordingMessageSink sink;
+  sink.answerYes = true;
+  layerPane.clearObjects->trigger();
+  EXPECT_EQ(f.ListRows(), 0);
+  EXPECT_EQ(f.grid.ShownObject(), nullptr);
+  EXPECT_EQ(f.layers.model()->rowCount(), 2) << "the background and the emptied layer";
+  layerPane.clearLayers->trigger();
+  EXPECT_EQ(f.layers.model()->rowCount(), 1);
+  EXPECT_EQ(std::count(f.events.begin(), f.events.end(), 30), 2);
 }
 
 // What each event does to a shown grid. The grid shows point p; then, silently, p
