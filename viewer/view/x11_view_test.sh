@@ -32,7 +32,7 @@ inner() {
   xdotool windowfocus --sync "$wid"
   x11_capture_settled "$work/opened.png"  # the window has painted the opened picture
   # The left dock's third tab: the undo pane.
-  xdotool mousemove 184 583 click 1
+  xdotool mousemove 133 583 click 1
   # Back into the view (a click on the background beside the picture), so the keys reach it.
   xdotool mousemove 400 300 click 1
   x11_capture_settled "$work/fitted.png"
