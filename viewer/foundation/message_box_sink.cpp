@@ -32,10 +32,21 @@ bool MessageBoxSink::AskYesNo(QWidget* parent, const QString& text, MessageIcon 
   return box.exec() == QMessageBox::Yes;
 }
 
+bool MessageBoxSink::AskOkCancel(QWidget* parent, const QString& text, MessageIcon icon) {
+  QMessageBox box(kIcons[int(icon)], QApplication::applicationDisplayName(), text,
+                  QMessageBox::Ok | QMessageBox::Cancel, parent);
+  box.setDefaultButton(QMessageBox::Cancel);
+  return box.exec() == QMessageBox::Ok;
+}
+
 void SetMessageBoxSink(MessageBoxSink* sink) { g_sink = sink; }
 
 void ShowMessageBox(QWidget* parent, const QString& text, MessageIcon icon) { Sink().Show(parent, text, icon); }
 
 bool AskYesNoBox(QWidget* parent, const QString& text, MessageIcon icon) {
   return Sink().AskYesNo(parent, text, icon);
+}
+
+bool AskOkCancelBox(QWidget* parent, const QString& text, MessageIcon icon) {
+  return Sink().AskOkCancel(parent, text, icon);
 }

@@ -14,9 +14,12 @@ class MessageBoxSink {
   virtual void Show(QWidget* parent, const QString& text, MessageIcon icon) = 0;
   // Asks with Yes and No buttons; true when the user chose Yes.
   virtual bool AskYesNo(QWidget* parent, const QString& text, MessageIcon icon);
+  // Asks with OK and Cancel buttons, Cancel the default; true when the user chose OK.
+  virtual bool AskOkCancel(QWidget* parent, const QString& text, MessageIcon icon);
 };
 
 // Installs the sink (null: the QMessageBox one). Not owned.
 void SetMessageBoxSink(MessageBoxSink* sink);
 void ShowMessageBox(QWidget* parent, const QString& text, MessageIcon icon);
 bool AskYesNoBox(QWidget* parent, const QString& text, MessageIcon icon);
+bool AskOkCancelBox(QWidget* parent, const QString& text, MessageIcon icon);

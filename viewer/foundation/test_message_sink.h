@@ -17,7 +17,13 @@ class RecordingMessageSink final : public MessageBoxSink {
     Show(parent, text, icon);
     return answerYes;
   }
+  // Records the question like a box and answers `answerOk`.
+  bool AskOkCancel(QWidget* parent, const QString& text, MessageIcon icon) override {
+    Show(parent, text, icon);
+    return answerOk;
+  }
   bool answerYes = false;
+  bool answerOk = false;
   QStringList texts;
   std::vector<MessageIcon> icons;
 };
