@@ -56,4 +56,8 @@ void LiveFrameAdapter::StartExposureCountdown(uint32_t length, uint32_t mode) {
   source_.StartExposureCountdown(length, mode);
 }
 
+void LiveFrameAdapter::RestartTriggerCountdown() { source_.RestartTriggerCountdown(); }
+
+void LiveFrameAdapter::UpdateStatusText() { source_.UpdateStatusText(); }
+
 }  // namespace kestrix

@@ -31,6 +31,8 @@ class LiveFrameAdapter final : public LiveFrameOps {
   bool PutVideoInterpolation(int interpolation) override;
   void ShowTemperature() override;
   void StartExposureCountdown(uint32_t length, uint32_t mode) override;
+  void RestartTriggerCountdown() override;
+  void UpdateStatusText() override;
 
  private:
   LiveFrameSource& source_;

@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "camera_calls.h"
 #include "live_commands.h"
@@ -47,6 +49,36 @@ class LiveFrameOps {
   // Counts down a new exposure on the live window (`length` in tenths of a second;
   // mode 1: an exposure the camera panel set). Live windows without one do nothing.
   virtual void StartExposureCountdown(uint32_t /*length*/, uint32_t /*mode*/) {}
+
+  // What the camera pane's trigger dialog asks of the live window. Each answers
+  // neutrally on a window without it: no sheet, no countdown, no sequence, no
+  // recording name.
+  // The trigger options sheet ("Options..." of the trigger block).
+  virtual void OpenTriggerSheet() {}
+  // The running exposure countdown starts again with its length and mode.
+  virtual void RestartTriggerCountdown() {}
+  // The status pane's text anew (trigger source, counted and target frames).
+  virtual void UpdateStatusText() {}
+  // The numbering of captured frames starts again at its configured start.
+  virtual void RestartSequenceNumbering() {}
+  // The trigger sequence the options sheet set: kind 0 none, 1 timed by the
+  // program, 2 the camera's hardware sequencer; steps of exposure (microseconds),
+  // gain and interval (milliseconds).
+  struct TriggerStep {
+    uint32_t exposure = 0, gain = 0, interval = 0;
+  };
+  struct TriggerSequence {
+    int32_t kind = 0;
+    std::vector<TriggerStep> steps;
+  };
+  virtual TriggerSequence GetTriggerSequence() const { return {}; }
+  // The astronomy edition's record-name prompt: the path and two limits (0 none) of
+  // the recording to start; false: do not record.
+  struct RecordName {
+    std::string path;
+    uint32_t limit1 = 0, limit2 = 0;
+  };
+  virtual bool AskRecordName(RecordName& /*answer*/) { return false; }
 };
 
 class CameraPaneOps {
