@@ -348,12 +348,7 @@ void CCameraPreviewDlg::OnSettingsLoaded(bool defaults) {
 }
 
 bool CCameraPreviewDlg::IsStillSnapNeeded() const {
-  if (CameraCalls* cam = Ostrel(); cam != nullptr && formats_.value() == kCaptureFormatRaw &&
-                                    (modelInfo().flag & kModelEngineIsp) != 0) {
-    int32_t supported = 0;
-    if (cam->query_Capability("supportenisp", &supported) >= 0 && supported != 0 && EngineCalls(engineHandle()).EnIsp())
-      return true;
-  }
+  if (RawCaptureNeedsStill(FormatSource(), formats_.value(), modelInfo().flag)) return true;
   if (stillFlags_ & kSingleStillManyVideo) {
     // A video size picked for the still: the preview frame already has it.
     if (StillCombo()->currentIndex() > 0) return false;

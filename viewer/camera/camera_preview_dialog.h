@@ -26,9 +26,6 @@ inline constexpr int kResolutionMessage = 1153;
 inline constexpr int kSnapCommand = 30835, kRecordCommand = 30823;
 // Bits of `stillFlags`.
 inline constexpr uint32_t kStillResolutions = 0x01, kSingleStillManyVideo = 0x02, kVarnixCaptureSize = 0x04;
-// The model flag of cameras whose RAW capture may go through the engine's image
-// processing.
-inline constexpr uint64_t kModelEngineIsp = 0x40000;
 
 class CCameraPreviewDlg : public CCameraBaseDlg, public CaptureGroupDialog, public RecordRequestMark {
   Q_OBJECT

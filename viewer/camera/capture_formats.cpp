@@ -80,4 +80,10 @@ void CaptureFormatChoice::Reset(QComboBox& combo, const CaptureFormatSource& sou
   if (source.profile != nullptr) source.profile->WriteProfileInt(section_, kValue, int(value_));
 }
 
+bool RawCaptureNeedsStill(const CaptureFormatSource& source, uint32_t format, uint64_t modelFlags) {
+  if (source.camera == nullptr || format != kCaptureFormatRaw || (modelFlags & kModelEngineIsp) == 0) return false;
+  int32_t supported = 0;
+  return source.camera->query_Capability("supportenisp", &supported) >= 0 && supported != 0 && source.engine.EnIsp();
+}
+
 }  // namespace kestrix::camera

@@ -27,6 +27,15 @@ struct CaptureFormatSource {
   ProfileStore* profile = nullptr;
 };
 
+// The model flag of cameras whose RAW capture may go through the engine's image
+// processing.
+inline constexpr uint64_t kModelEngineIsp = 0x40000;
+
+// Whether a RAW capture must snap a still: the model (`kModelEngineIsp`) and the
+// camera ("supportenisp") let the engine's image processing run the stream, and it
+// does, so the preview frame is not the raw one.
+bool RawCaptureNeedsStill(const CaptureFormatSource& source, uint32_t format, uint64_t modelFlags);
+
 class CaptureFormatChoice {
  public:
   // `section`: the profile section of the dialog ("CameraPreview", "CameraTrigger").
