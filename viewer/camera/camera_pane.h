@@ -105,6 +105,10 @@ struct CameraPaneSetup {
   std::function<LiveFrameOps*()> liveFrame;
   // Runs a command of the main frame as its menu entry does (30835 Capture Image).
   std::function<void(int command)> frameCommand;
+  // The hidden mode (the trigger mode is kept under "Trigger") and the switch that
+  // re-sends a software trigger after the camera reports a failed one.
+  bool hiddenMode = false;
+  bool triggerRetry = true;
   // The live geometry's sizes (unset: none known, all 0).
   std::function<LiveStillVideoSizes()> liveSizes;
   // The camera library's default most gain of the automatic exposure.

@@ -28,6 +28,7 @@
 #include "camera/camera_exposure_dialog.h"
 #include "camera/camera_pane.h"
 #include "camera/camera_preview_dialog.h"
+#include "camera/camera_trigger_dialog.h"
 #include "camera/dialog_registry.h"
 #include "capture/live_frame.h"
 #include "capture/watermark_dialog.h"
@@ -151,6 +152,7 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   camera::RegisterThermalDialogs(camera::ProgramDialogRegistry());
   camera::RegisterCorrectionDialogs(camera::ProgramDialogRegistry());
   camera::RegisterPreviewDialog(camera::ProgramDialogRegistry());
+  camera::RegisterTriggerDialogs(camera::ProgramDialogRegistry());
   setup.registry = &camera::ProgramDialogRegistry();
   if (s->ostrel) setup.defaultAeGain = s->ostrel->default_ae_target;
   setup.sidebarWord = s->branding.camera_sidebar;
@@ -194,6 +196,8 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
     if (auto read = reinterpret_cast<ReadRecord>(s->ostrel->Entry("DllGigeReadId"))) setup.readNetworkRecord = read;
     if (auto write = reinterpret_cast<WriteRecord>(s->ostrel->Entry("DllGigeWriteId"))) setup.writeNetworkRecord = write;
   }
+  setup.hiddenMode = s->machine.hidden_mode;
+  setup.triggerRetry = s->machine.trigger_retry && !s->machine.hidden_mode;
   setup.liveSizes = [] {
     const LiveGeometry& g = TheLiveGeometry();
     return camera::LiveStillVideoSizes{g.videoWidth, g.videoHeight, g.stillWidth, g.stillHeight};
