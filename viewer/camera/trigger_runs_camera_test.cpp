@@ -5,6 +5,8 @@
 // once its timeout of virtual time has passed, and the run completes. The library
 // streams on its own clock; the program's side (trigger ticks, the watchdog) runs on
 // the virtual clock, which the test alone moves.
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -111,8 +113,8 @@ class InputHost final : public TriggerRunHost {
   void OnGainSent() override {}
   void ShowRunButton(int, RunButtonText) override {}
   void ApplyEnables(const TriggerBlockEnables&) override {}
-  uint32_t Activity() const override { return 0; }
-  void SetActivityFlag(uint32_t, bool) override {}
+  uint32_t Activity() const override { return activity; }
+  void SetActivityFlag(uint32_t bit, bool on) override { activity = on ? activity | bit : activity & ~bit; }
   void AnnounceTriggerSettled() override {}
   bool ResolutionEntries() const override { return true; }
   bool StillEntries() const override { return false; }
@@ -126,10 +128,12 @@ class InputHost final : public TriggerRunHost {
   void RestartTriggerCountdown() override {}
   void RestartSequenceNumbering() override {}
   void ResetRecordingCounters() override {}
-  bool Astronomy() const override { return false; }
+  bool Astronomy() const override { return true; }
   int32_t RecordFlags() override { return 0; }
-  std::optional<RecordName> AskRecordName() override { return std::nullopt; }
+  std::optional<RecordName> AskRecordName() override { return recordName; }
 
+  std::optional<RecordName> recordName;
+  uint32_t activity = 0;
   uint32_t time = 0;
   std::optional<uint16_t> gain;
   QString count = QStringLiteral("1");
@@ -273,6 +277,57 @@ TEST_F(SingleShotCamera, MultipleTriggersFrameByFrameUntilItsCount) {
   EXPECT_EQ(profile_.GetProfileInt("CameraTrigger", "SeqNum", 0), 5);
   // A burst is refused by the camera itself: the run never asks for one.
   EXPECT_LT(calls_->Trigger(5), 0);
+}
+
+TEST_F(SingleShotCamera, LoopTriggersAsTheCameraCanLoopAndStopsOnItsButton) {
+  int32_t loops = 0;
+  const bool cameraLoops = calls_->query_Capability("islooptriggersupport", &loops) >= 0 && loops != 0;
+  runs_->OnLoop();
+  ASSERT_EQ(state_.Run(), kRunLoop);
+  uint32_t frames = 0;
+  while (frames < 3) {
+    const uint32_t got = DeliverFrames();
+    ASSERT_GT(got, 0u) << "frames keep coming while the loop runs";
+    frames += got;
+  }
+  const std::vector<uint16_t> expected =
+      cameraLoops ? std::vector<uint16_t>{kTriggerEndless} : std::vector<uint16_t>(frames + 1, 1);
+  EXPECT_EQ(log_->sent, expected) << (cameraLoops ? "the camera loops by itself" : "every frame triggers the next");
+  runs_->OnLoop();
+  EXPECT_EQ(state_.Run(), kRunIdle);
+  EXPECT_EQ(log_->sent.back(), kTriggerStop);
+}
+
+TEST_F(SingleShotCamera, ATriggeredRecordingRecordsTheTriggeredFramesUntilRecordAgain) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string path = dir.filePath(QStringLiteral("triggered.avi")).toStdString();
+  // Cancelling the record-name prompt starts nothing.
+  runs_->OnRecord();
+  EXPECT_EQ(state_.Run(), kRunIdle);
+  EXPECT_TRUE(log_->sent.empty());
+  // The engine records from a live picture it has (one single frame first), here in
+  // a video container: the engine's stream is RGB.
+  runs_->OnSingle();
+  ASSERT_EQ(DeliverFrames(), 1u);
+  log_->sent.clear();
+  host_.recordName = RecordName{path, 0, 0};
+  runs_->OnRecord();
+  ASSERT_EQ(state_.Run(), kRunRecord);
+  EXPECT_NE(vgrab_fcapturing(handle_.get()), 0);
+  EXPECT_EQ(host_.activity & 0x01, 0x01u) << "the pane's recording bit follows the engine";
+  uint32_t frames = 0;
+  while (frames < 3) {
+    const uint32_t got = DeliverFrames();
+    ASSERT_GT(got, 0u);
+    frames += got;
+  }
+  runs_->OnRecord();
+  EXPECT_EQ(state_.Run(), kRunIdle);
+  EXPECT_EQ(vgrab_fcapturing(handle_.get()), 0);
+  EXPECT_EQ(host_.activity & 0x01, 0u);
+  EXPECT_EQ(log_->sent.back(), kTriggerStop);
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(path)).size() > 0) << "the video file holds the frames";
 }
 
 }  // namespace
