@@ -123,10 +123,6 @@ StepValues EffectiveStepValues(const std::vector<SequencerStep>& steps, size_t s
   return v;
 }
 
-bool TriggerRetryOn(std::optional<uint32_t> triggerRetry, bool hiddenMode) {
-  return !hiddenMode && triggerRetry.value_or(1) != 0;
-}
-
 int32_t TriggerOptionValue(uint8_t mode, bool mixSupported, bool mixOn) {
   if (mode == 2 && mixSupported) return mixOn ? 3 : 2;
   return mode;
@@ -565,6 +561,12 @@ void TriggerRuns::ApplyTriggerOptions() {
     camera->put_Option(kOptionSequencerExposure | uint32_t(i), int32_t(v.exposure));
     if (gain) camera->put_Option(kOptionSequencerGain | uint32_t(i), int32_t(v.gain));
   }
+}
+
+void TriggerRuns::OnTriggerMixChanged() {
+  UpdateRunButtons();
+  host_.ShowRunButton(kMultipleButton, MultipleText());
+  if (state_.Mode() == 2) ApplyTriggerOptions();
 }
 
 void TriggerRuns::Reset() {

@@ -82,10 +82,6 @@ struct StepValues {
 };
 StepValues EffectiveStepValues(const std::vector<SequencerStep>& steps, size_t step);
 
-// The retry after a failed trigger: on unless the machine-wide "TriggerRetry" is a
-// DWORD 0 (absent: on), or the hidden mode is on.
-bool TriggerRetryOn(std::optional<uint32_t> triggerRetry, bool hiddenMode);
-
 // The value of option 11 for a mode: 3 external with mixed triggers on, 2 external
 // where the camera could mix them, else the mode itself.
 int32_t TriggerOptionValue(uint8_t mode, bool mixSupported, bool mixOn);
@@ -215,7 +211,9 @@ class TriggerRuns {
     ProfileStore* profile = nullptr;
     bool hasGain = false;
     bool hasStillList = false;
-    bool retry = true;  // TriggerRetryOn
+    // The retry after a failed trigger: the start-up's MachineSwitches::trigger_retry
+    // (off with "TriggerRetry" 0 or in the hidden mode).
+    bool retry = true;
   };
   explicit TriggerRuns(const Setup& setup);
 
@@ -243,6 +241,9 @@ class TriggerRuns {
   void CommitFrameCount(bool withMessages);
   // Option 11 and the sequencer options after a mode or source change.
   void ApplyTriggerOptions();
+  // The advanced trigger page stored a new `mixOn`: the run buttons, Multiple's text
+  // and, in external mode, the camera's trigger option follow.
+  void OnTriggerMixChanged();
   // Every event that ends a run whatever it is (video mode, source change, trigger
   // mode chosen, live size reported, camera lost, preset defaults): `run` = 0, no
   // trigger is sent, the sequence timer stops.

@@ -578,6 +578,27 @@ TEST_F(Runs, TheCameraSequencerGetsItsStepsAsOptions) {
   EXPECT_EQ(Taken(), (Strings{"option 11 0"}));
 }
 
+TEST_F(Runs, ChangingTheMixedTriggersReachesTheButtonsAndInExternalModeTheCamera) {
+  Make(kMixCamera, true, 2);
+  state_->mixSupported.store(true);
+  host_.sequence = {2, {{1000, 0, 0}}};
+  state_->mixOn.store(true);
+  runs_->OnTriggerMixChanged();
+  EXPECT_TRUE(host_.enabled[kSingleButton]);
+  EXPECT_TRUE(host_.enabled[kMultipleButton]);
+  EXPECT_EQ(host_.buttons[kMultipleButton], RunButtonText::kSequence);
+  EXPECT_EQ(camera_.options[kOptionTrigger], 3);
+  state_->mixOn.store(false);
+  runs_->OnTriggerMixChanged();
+  EXPECT_FALSE(host_.enabled[kSingleButton]);
+  EXPECT_EQ(camera_.options[kOptionTrigger], 2);
+  // In software mode the camera's option stays as it is.
+  Make(kMixCamera, true, 1);
+  Taken();
+  runs_->OnTriggerMixChanged();
+  EXPECT_EQ(Taken(), Strings{});
+}
+
 TEST(TriggerOptions, Option11ByModeAndMixedTriggers) {
   struct Case {
     uint8_t mode;
@@ -606,15 +627,6 @@ TEST(TriggerOptions, AStepTakesTheLastNonZeroValuesBeforeIt) {
   EXPECT_EQ(EffectiveStepValues({}, 0).exposure, 0u);
 }
 
-TEST(TriggerRetry, OnUnlessTheMachineSettingIsZeroOrTheHiddenModeIsOn) {
-  EXPECT_TRUE(TriggerRetryOn(std::nullopt, false));
-  EXPECT_TRUE(TriggerRetryOn(1, false));
-  EXPECT_TRUE(TriggerRetryOn(7, false));
-  EXPECT_FALSE(TriggerRetryOn(0, false));
-  EXPECT_FALSE(TriggerRetryOn(std::nullopt, true));
-  EXPECT_FALSE(TriggerRetryOn(1, true));
-}
-
 TEST_F(Runs, AFailedTriggerIsSentAgainWhereTheRunStillWaitsForIt) {
   struct Case {
     const char* name;
@@ -627,6 +639,7 @@ TEST_F(Runs, AFailedTriggerIsSentAgainWhereTheRunStillWaitsForIt) {
     bool again;
   } const cases[] = {
       {"single", kSoftwareCamera, true, 1, false, kRunSingle, 0, true},
+      // The start-up's switch: off with "TriggerRetry" 0 or in the hidden mode.
       {"switched off", kSoftwareCamera, false, 1, false, kRunSingle, 0, false},
       {"idle", kSoftwareCamera, true, 1, false, kRunIdle, 0, false},
       {"external without mix", kMixCamera, true, 2, false, kRunIdle, 0, false},
