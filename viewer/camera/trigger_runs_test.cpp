@@ -695,6 +695,51 @@ TEST_F(Runs, TheWatchdogSendsALostTriggerAgainOnceTheTimeoutPassed) {
   EXPECT_EQ(Triggers(), Strings{}) << "the run is over";
 }
 
+TEST_F(Runs, ALongExposureIsNotCutShortByTheWatchdog) {
+  // 300 s: 310,000 ms; in 32 bits the stretched exposure wrapped to 308,000 ms and the
+  // trigger went again while the camera still exposed.
+  Make(kSingleShotCamera, true, 1);
+  runs_->SetExposureRange(100, 1'000'000'000);
+  host_.time = 300'000'000;
+  runs_->OnSingle();
+  Taken();
+  clock_->Advance(309'500'000'000ull);
+  runs_->OnWatchdogTimer();
+  clock_->Advance(500'000'000);
+  runs_->OnWatchdogTimer();
+  EXPECT_EQ(Triggers(), Strings{}) << "310 s have not passed";
+  clock_->Advance(500'000'000);
+  runs_->OnWatchdogTimer();
+  EXPECT_EQ(Triggers(), Strings{"trigger 1"});
+}
+
+TEST(TriggerWatchdog, TheTimeoutHoldsAcrossTheWrapOfTheMillisecondTick) {
+  win::VirtualClock::Options options;
+  options.start_steady_ns = (uint64_t(1) << 32) * 1'000'000 - 3'000'000'000ull;  // 3 s before the wrap
+  win::VirtualClockScope clock(options);
+  std::vector<std::string> log;
+  LogCamera camera(log);
+  LogEngine engine(log);
+  LogHost host(log);
+  host.time = 1000;
+  TriggerState state;
+  state.mode.store(1);
+  TriggerRuns runs({&state, &host, nullptr, true, false, true});
+  runs.Attach({&camera, kSingleShotCamera, 0}, &engine);
+  runs.SetExposureRange(100, 1'000'000);
+  runs.OnSingle();
+  ASSERT_GT(state.lastTriggerTick.load(), 0xFFFFF000u);
+  log.clear();
+  for (int tick = 0; tick < 16; ++tick) {
+    clock->Advance(500'000'000);
+    runs.OnWatchdogTimer();
+  }
+  EXPECT_TRUE(log.empty()) << "8000 ms after the trigger, the tick having wrapped";
+  clock->Advance(500'000'000);
+  runs.OnWatchdogTimer();
+  EXPECT_EQ(log, (Strings{"countdown again", "trigger 1"}));
+}
+
 TEST_F(Runs, TheWatchdogGuardsOnlySingleShotRunsWithoutSequenceInTheGroupsWithGain) {
   struct Case {
     const char* name;
