@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "camera_calls.h"
+#include "capture/exposure_countdown.h"
 #include "capture/sequence_page.h"
 #include "camera_panes.h"
 #include "engine_calls.h"
@@ -17,12 +18,6 @@ namespace kestrix::camera {
 namespace {
 
 constexpr const char* kSection = "CameraTrigger";
-
-// Exposure countdown modes of the live frame.
-constexpr uint32_t kCountdownOff = 0;
-constexpr uint32_t kCountdownExposure = 1;
-constexpr uint32_t kCountdownSoftwareRepeat = 2;
-constexpr uint32_t kCountdownDelay = 3;
 
 // Microseconds to the countdown's tenths of a second.
 constexpr uint32_t Tenths(uint32_t microseconds) { return microseconds / 100000; }
@@ -226,8 +221,7 @@ bool TriggerRuns::ReadRunInputs(uint32_t* time, std::optional<uint16_t>* gain) {
   return true;
 }
 
-void TriggerRuns::SendRunSettings(uint32_t time, const std::optional<uint16_t>& gain) {
-  if (engine_ != nullptr) engine_->PutTrigger(state_.Mode(), state_.Run());
+void TriggerRuns::SendTimeAndGain(uint32_t time, const std::optional<uint16_t>& gain) {
   if (setup_.hasGain && gain.has_value()) {
     if (camera_.calls != nullptr) camera_.calls->put_ExpoAGain(*gain);
     host_.OnGainSent();
@@ -235,8 +229,13 @@ void TriggerRuns::SendRunSettings(uint32_t time, const std::optional<uint16_t>& 
   PutModeTime(time);
   uint32_t real = 0;
   if (camera_.calls != nullptr && camera_.calls->get_RealExpoTime(&real) >= 0) host_.ShowTriggerTime(real);
+}
+
+void TriggerRuns::SendRunSettings(uint32_t time, const std::optional<uint16_t>& gain) {
+  if (engine_ != nullptr) engine_->PutTrigger(state_.Mode(), state_.Run());
+  SendTimeAndGain(time, gain);
   if (host_.Sequence().kind == 2) {
-    host_.StartExposureCountdown(0, kCountdownOff);
+    host_.StartExposureCountdown(0, kCountdownNone);
   } else {
     host_.StartExposureCountdown(Tenths(time), kCountdownSoftwareRepeat);
   }
@@ -250,52 +249,48 @@ void TriggerRuns::StopRun(int button) {
 void TriggerRuns::EndRun(int button) {
   state_.run.store(kRunIdle, std::memory_order_relaxed);
   UpdateTriggerControls();
-  host_.StartExposureCountdown(0, kCountdownOff);
+  host_.StartExposureCountdown(0, kCountdownNone);
   if (button != 0) host_.ShowRunButton(button, button == kMultipleButton ? MultipleText() : RunButtonText::kInitial);
   host_.UpdateStatusText();
 }
 
-void TriggerRuns::OnSingle() {
-  if (!SoftwareDriven()) return;
-  if (state_.Run() == kRunSingle) {
-    StopRun(kSingleButton);
-    return;
+bool TriggerRuns::ToggleRun(int32_t run, int button) {
+  if (!SoftwareDriven()) return false;
+  if (state_.Run() == run) {
+    StopRun(button);
+    return false;
   }
-  if (state_.Run() != kRunIdle) return;
+  if (state_.Run() != kRunIdle) return false;
   uint32_t time = 0;
   std::optional<uint16_t> gain;
-  if (!ReadRunInputs(&time, &gain)) return;
-  state_.run.store(kRunSingle, std::memory_order_relaxed);
-  host_.ShowRunButton(kSingleButton, RunButtonText::kStop);
+  if (!ReadRunInputs(&time, &gain)) return false;
+  state_.run.store(run, std::memory_order_relaxed);
+  host_.ShowRunButton(button, RunButtonText::kStop);
   UpdateTriggerControls();
   host_.UpdateStatusText();
   SendRunSettings(time, gain);
+  return true;
+}
+
+void TriggerRuns::SoftwareTrigger() {
   state_.lastTriggerTick.store(Now(), std::memory_order_relaxed);
   SendTrigger(1);
 }
 
-void TriggerRuns::OnLoop() {
-  if (!SoftwareDriven()) return;
-  if (state_.Run() == kRunLoop) {
-    StopRun(kLoopButton);
-    return;
-  }
-  if (state_.Run() != kRunIdle) return;
-  uint32_t time = 0;
-  std::optional<uint16_t> gain;
-  if (!ReadRunInputs(&time, &gain)) return;
-  state_.run.store(kRunLoop, std::memory_order_relaxed);
-  host_.ShowRunButton(kLoopButton, RunButtonText::kStop);
-  UpdateTriggerControls();
-  host_.UpdateStatusText();
-  SendRunSettings(time, gain);
-  if (host_.Sequence().kind == 1 || !LoopTriggerSupport()) {
-    // Every further frame triggers the next one.
-    state_.lastTriggerTick.store(Now(), std::memory_order_relaxed);
-    SendTrigger(1);
+void TriggerRuns::StartTriggering(bool frameByFrame) {
+  if (frameByFrame) {
+    SoftwareTrigger();  // every further frame triggers the next one
   } else {
     SendTrigger(kTriggerEndless);
   }
+}
+
+void TriggerRuns::OnSingle() {
+  if (ToggleRun(kRunSingle, kSingleButton)) SoftwareTrigger();
+}
+
+void TriggerRuns::OnLoop() {
+  if (ToggleRun(kRunLoop, kLoopButton)) StartTriggering(host_.Sequence().kind == 1 || !LoopTriggerSupport());
 }
 
 void TriggerRuns::OnRecord() {
@@ -329,12 +324,8 @@ void TriggerRuns::OnRecord() {
     UpdateTriggerControls();
     host_.UpdateStatusText();
     SendRunSettings(time, gain);
-    if (host_.Sequence().kind != 0 || !LoopTriggerSupport()) {
-      state_.lastTriggerTick.store(Now(), std::memory_order_relaxed);
-      SendTrigger(1);
-    } else {
-      SendTrigger(kTriggerEndless);
-    }
+    // A camera sequence of a recording is triggered frame by frame too.
+    StartTriggering(host_.Sequence().kind != 0 || !LoopTriggerSupport());
   }
   host_.SetActivityFlag(kActivityRecording, engine_ != nullptr && engine_->Capturing());
 }
@@ -401,15 +392,9 @@ void TriggerRuns::StartMultiple(bool start) {
     if (start) TriggerNextStep();
     return;
   }
-  PutModeTime(time);
-  uint32_t real = 0;
-  if (camera_.calls != nullptr && camera_.calls->get_RealExpoTime(&real) >= 0) host_.ShowTriggerTime(real);
-  if (setup_.hasGain && gain.has_value()) {
-    host_.OnGainSent();
-    if (camera_.calls != nullptr) camera_.calls->put_ExpoAGain(*gain);
-  }
+  SendTimeAndGain(time, gain);
   if (sequence.kind == 2 || !start || !software) {
-    host_.StartExposureCountdown(0, kCountdownOff);
+    host_.StartExposureCountdown(0, kCountdownNone);
     if (!start) return;
   } else {
     host_.StartExposureCountdown(Tenths(time), kCountdownSoftwareRepeat);
@@ -437,8 +422,7 @@ void TriggerRuns::TriggerNextStep() {
     return;
   }
   host_.RestartTriggerCountdown();
-  state_.lastTriggerTick.store(Now(), std::memory_order_relaxed);
-  SendTrigger(1);
+  SoftwareTrigger();
 }
 
 void TriggerRuns::ApplySequenceStep(size_t step) {
@@ -450,12 +434,11 @@ void TriggerRuns::ApplySequenceStep(size_t step) {
     if (own.exposure != 0) camera_.calls->put_ModeTime(1, int32_t(own.exposure));
     if (setup_.hasGain && own.gain != 0) camera_.calls->put_ExpoAGain(uint16_t(own.gain));
   }
-  state_.lastTriggerTick.store(Now(), std::memory_order_relaxed);
-  SendTrigger(1);
+  SoftwareTrigger();
 }
 
 void TriggerRuns::OnSequenceTimer() {
-  host_.StartExposureCountdown(0, kCountdownOff);
+  host_.StartExposureCountdown(0, kCountdownNone);
   host_.KillTimer(kSequenceTimer);
   if (state_.Run() == kRunMultiple && SoftwareDriven() && framesDone_ < frameTarget_ && runSequence_.Timed())
     ApplySequenceStep(framesDone_ % runSequence_.steps.size());
@@ -470,8 +453,7 @@ void TriggerRuns::OnTriggeredFrame(bool frameArrived) {
                        (run == kRunMultiple && framesDone_ < frameTarget_);
     if (!again) return;
     host_.RestartTriggerCountdown();
-    state_.lastTriggerTick.store(Now(), std::memory_order_relaxed);
-    SendTrigger(1);
+    SoftwareTrigger();
     return;
   }
   if (state_.Mode() == 2 && run == kRunIdle) {
@@ -489,10 +471,7 @@ void TriggerRuns::OnTriggeredFrame(bool frameArrived) {
     case kRunLoop:
     case kRunRecord:
       host_.RestartTriggerCountdown();
-      if (NeedsRetrigger()) {
-        state_.lastTriggerTick.store(Now(), std::memory_order_relaxed);
-        SendTrigger(1);
-      }
+      if (NeedsRetrigger()) SoftwareTrigger();
       break;
     case kRunMultiple:
       if (framesDone_ < UINT16_MAX) ++framesDone_;

@@ -270,8 +270,18 @@ class TriggerRuns {
   bool NeedsRetrigger() const;
   // The checks every run button makes: time and, with gain, gain.
   bool ReadRunInputs(uint32_t* time, std::optional<uint16_t>* gain);
+  // The trigger time and gain to the camera, its real exposure to the edits.
+  void SendTimeAndGain(uint32_t time, const std::optional<uint16_t>& gain);
   // What Single, Loop and Record do once their state changed.
   void SendRunSettings(uint32_t time, const std::optional<uint16_t>& gain);
+  // Single and Loop: a second press stops the run, else it starts once the time and
+  // gain are accepted; true when it started.
+  bool ToggleRun(int32_t run, int button);
+  // One software trigger, its tick kept for the watchdog.
+  void SoftwareTrigger();
+  // The first trigger of a Loop or a recording: one (each frame triggers the next)
+  // or without end.
+  void StartTriggering(bool frameByFrame);
   void StopRun(int button);
   void EndRun(int button);
   void SendTrigger(uint16_t count);

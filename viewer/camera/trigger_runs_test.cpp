@@ -320,7 +320,7 @@ TEST_F(Runs, MultipleAsksForTheWholeBurstAndEndsAtItsCount) {
   runs_->StartMultiple(true);
   EXPECT_EQ(Run(), kRunMultiple);
   EXPECT_EQ(host_.buttons[kMultipleButton], RunButtonText::kStop);
-  EXPECT_EQ(Taken(), (Strings{"series 5", "engine 1 4", "modetime 1 20000", "gain 150", "countdown 0 2",
+  EXPECT_EQ(Taken(), (Strings{"series 5", "engine 1 4", "gain 150", "modetime 1 20000", "countdown 0 2",
                               "countdown 0 1", "trigger 5"}));
   EXPECT_EQ(profile_.GetProfileInt("CameraTrigger", "SeqNum", 0), 5);
   Frame(4);
