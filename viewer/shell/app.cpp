@@ -44,6 +44,7 @@
 #include "frame_save_prompt.h"
 #include "frame_window_commands.h"
 #include "layer_menu.h"
+#include "picture_menus.h"
 #include "maintenance_dialogs.h"
 #include "measurement_notify.h"
 #include "measurement_panes.h"
@@ -548,6 +549,7 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   s->main_frame->SetChildFrameFactory(env.child_frames);
   s->main_frame->SetRecentFiles(s->recent_files.get());
   StartImageViews(s, s->main_frame.get());
+  AddPictureMenus(s->main_frame.get(), edition);
   if (!s->measure.astronomy) {
     s->measure_views = std::make_unique<MeasurementViews>(s->measure);
     InstallMeasurementViewHooks(TheViewServices(), *s->measure_views);

@@ -10,6 +10,8 @@
 #include "capture/live_watermark_commands.h"
 #include "command_routing.h"
 #include "main_frame.h"
+#include "view/command_frame.h"
+#include "view/crop_resolution.h"
 #include "view/edit_commands.h"
 #include "view/grey_calibration.h"
 #include "view/grid_commands.h"
@@ -50,6 +52,8 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
     if (const std::optional<CommandState> state = MouseModeCommandState(*view_, command)) return state->enabled;
     if (const std::optional<CommandState> state = GridCommandStateOf(*view_, command)) return state->enabled;
     if (const std::optional<CommandState> state = LayerCommandStateOf(*view_, command)) return state->enabled;
+    if (const std::optional<bool> state = ImageCommandEnabled(*view_, command)) return state;
+    if (const std::optional<bool> state = CropCommandEnabled(*view_, command)) return state;
     return EditCommandEnabled(*view_, command);
   }
   std::optional<bool> CommandChecked(int command) const override {
@@ -78,6 +82,8 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
     if (RunMouseModeCommand(*view_, command)) return;
     if (RunGridCommand(*view_, command)) return;
     if (RunLayerCommand(*view_, command)) return;
+    if (RunImageCommand(*view_, command)) return;
+    if (RunCropCommand(*view_, command)) return;
     RunEditCommand(*view_, command, QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
   }
   static constexpr char kName[] = "ViewCommands";
@@ -103,6 +109,11 @@ std::span<const int> ChildHandledCommands() {
   static const std::vector<int> all = [] {
     std::vector<int> ids(std::begin(kCommands), std::end(kCommands));
     for (const int id : LayerCommandIds())
+      if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    // The picture commands change the active view's picture alone.
+    for (const ImageCommandRow& row : ImageCommandRows())
+      if (std::find(ids.begin(), ids.end(), row.id) == ids.end()) ids.push_back(row.id);
+    for (const int id : {kCmdCrop, kCmdResolution, kCmdDpi})
       if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
     return ids;
   }();

@@ -237,6 +237,19 @@ QWidget* FrameOpenHandlers::MakeLiveFrame(const QString& frame_class, int resour
       return source ? source->GrabImage(false, kCaptureRgb24, nullptr, false).picture : Dib();
     };
   }
+  // Crop in a live window captures the selection: a still where the camera needs one.
+  if (!views.live.cropCapture) {
+    views.live.cropCapture = [](CScopeView* view) {
+      auto* frame = qobject_cast<CScopeFrame*>(view->parentWidget());
+      auto* source = frame ? static_cast<LiveFrameSource*>(frame->LiveHolder()) : nullptr;
+      if (!source) return;
+      if (source->StillSnapNeeded()) {
+        source->SnapStill(0);
+      } else {
+        source->CaptureImage(false);
+      }
+    };
+  }
   // A capture carries its view's grid when "CaptureWithGrid" asks for it.
   if (!views.capture.mergeGrid) {
     views.capture.mergeGrid = [](CScopeView* view, Dib& picture) {

@@ -108,6 +108,7 @@ void CScopeView::SetPicture(Dib picture) {
 
 void CScopeView::DropPicture() {
   picture_.reset();
+  cropOrigin_ = {};
   ser_.reset();
   DropImageCaches();
   path_.clear();
@@ -116,6 +117,24 @@ void CScopeView::DropPicture() {
 }
 
 void CScopeView::DropImageCaches() { cache_ = ScaledCache{}; }
+
+bool CScopeView::IsEditable() const {
+  if (!HasImage() || kind_ == kSerKind || segmentation_ != 0) return false;
+  const ViewServices& s = services();
+  if (s.counting.autoCountAttached && s.counting.autoCountAttached(this)) return false;
+  return !(s.mouseCounting.manual && s.mouseCounting.manual(this));
+}
+
+void CScopeView::OnImageChanged(bool markModified) {
+  DropImageCaches();
+  if (markModified) SetModified(true);
+  viewport()->update();
+  const ViewServices& s = services();
+  if (s.analysis.profileShows && s.analysis.profileShows(this) && s.analysis.updateProfile) s.analysis.updateProfile();
+  if (s.edition == Edition::kStandard && s.measurement.pictureChanged) s.measurement.pictureChanged(this);
+  if (!s.inActiveTab || s.inActiveTab(this)) UpdateHistogramPane(true);
+  EndSegmentation();
+}
 
 namespace {
 int g_splitCounter = 0;  // the program's split identifiers

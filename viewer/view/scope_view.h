@@ -68,6 +68,22 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
 
   // The picture.
   virtual bool HasImage() const { return !picture_.empty(); }
+  // Whether the picture commands may change the picture: there is one, the view is
+  // not a SER view, no segmentation runs and no counting window is attached.
+  virtual bool IsEditable() const;
+  // The refresh after a picture command: caches dropped, the picture marked modified
+  // when `markModified`, the profile, statistics and histogram pane follow, and a
+  // running segmentation ends.
+  void OnImageChanged(bool markModified);
+  // The offset of the picture inside the picture as first opened; crops add to it
+  // and undo restores it with the step's picture.
+  struct Origin {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const Origin&, const Origin&) = default;
+  };
+  Origin CropOrigin() const { return cropOrigin_; }
+  void SetCropOrigin(Origin origin) { cropOrigin_ = origin; }
   const Dib& Picture() const { return picture_; }
   // Takes a new picture (a new starting picture: the caller records its history).
   void SetPicture(Dib picture);
@@ -345,6 +361,7 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   ZoomRatio zoom_;
   LiveZoom savedLiveZoom_{0, 0};
   double resolution_ = 0;
+  Origin cropOrigin_;
   QString calibrationName_;
   ViewPoint scrollOrigin_;
   SideKeyTracker sideKeys_;

@@ -273,6 +273,8 @@ UndoCallbacks CScopeView::MakeUndoCallbacks() {
     if (step.data.empty()) return 0;
     Dib copy = step.data.clone();
     if (copy) picture_ = std::move(copy);
+    // A crop's step carries where its picture lies in the opened one.
+    cropOrigin_ = {step.originX, step.originY};
     if (kind_ == kImageKind || kind_ == kStitchKind || kind_ == kEdfKind) SetModified(true);
     UpdateImageLayout(255);
     return 1;

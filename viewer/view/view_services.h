@@ -94,6 +94,8 @@ struct ViewServices {
     std::function<void(CScopeView*)> pictureChanged{};
     // A crop at (dx, dy): every object moves by (-dx, -dy).
     std::function<void(CScopeView*, int dx, int dy)> offsetAll{};
+    // The calibration's name the container keeps (a magnification entry's).
+    std::function<void(CScopeView*, const QString& name)> setCalibrationName{};
     // The container's measurement image for an undo step, and an undo step's image
     // put back; empty: no container.
     std::function<std::vector<uint8_t>(const CScopeView*)> image{};
@@ -138,7 +140,21 @@ struct ViewServices {
     std::function<void(CScopeView*)> pointCountPane{};
     // The segmentation area follows the view's selection.
     std::function<void(CScopeView*)> updateSegmentationRoi{};
+    // An automatic counting window is attached to the view.
+    std::function<bool(const CScopeView*)> autoCountAttached{};
   } counting{};
+
+  struct PictureDialogs {  // the adjustment, preview and choice dialogs of the picture commands
+    // Runs the dialog of `templateId` modally on the view's picture slot: a preview
+    // dialog changes the slot, calls `repaint` after each change, and on Cancel puts
+    // the current undo step back (ProcessingHooks). `value` goes in and comes back:
+    // the colour channel, the gamma in tenths, the bit count; the filter sheet takes
+    // the page it opens on and gives 1 when one of its pages applied a filter, else 0.
+    // True for OK. Empty: those commands are disabled.
+    std::function<bool(int templateId, CScopeView*, Dib& slot, const std::function<void(CScopeView*)>& repaint,
+                       int& value)>
+        run{};
+  } pictureDialogs{};
 
   struct Analysis {  // profile window and histogram pane
     std::function<void(const HistogramFeed&)> histogram{};
@@ -154,6 +170,9 @@ struct ViewServices {
     // The bound sibling library's export by its short name ("get_Para"); empty, or
     // null for a name: that call is left out.
     std::function<void*(const char* name)> varnixEntry{};
+    // Crop in a live window: the frame's still snap where the camera needs one, else
+    // its capture of the selection.
+    std::function<void(CScopeView*)> cropCapture{};
   } live{};
 
   // Live areas and reticles.

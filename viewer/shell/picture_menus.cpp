@@ -1,0 +1,134 @@
+#include "picture_menus.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QByteArray>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "command_routing.h"
+#include "main_frame.h"
+#include "main_frame_menus.h"
+#include "status_bar_more_click.h"
+#include "status_layouts.h"
+#include "tab_group_area.h"
+#include "view/command_frame.h"
+#include "view/crop_resolution.h"
+#include "view/scope_view.h"
+#include "xlate.h"
+#include "xlate_qt.h"
+
+namespace kestrix {
+namespace {
+
+struct PictureMenuText {
+  int id;
+  const char* text;
+};
+// The commands of their own Parts; the table's rows carry their own texts.
+constexpr PictureMenuText kPictureTexts[] = {{kCmdCrop, "&Crop"}, {kCmdResolution, "&Resolution..."}, {kCmdDpi, "&DPI..."}};
+
+struct PictureGroup {
+  const char* title;  // nullptr: items of the popup itself
+  std::initializer_list<int> items;
+};
+const PictureGroup kImageGroups[] = {
+    {"&Adjust", {30889, 30890, 30891, 30892, 30884}},
+    {"&Mode", {30883, 30882, 30908, 30906, 30910}},
+    {"R&otate", {30896, 30897, 30898, 30899}},
+    {nullptr, {30893, 30894, 30895, 30900, 30901, kSeparator, kCmdCrop, 30903, kCmdResolution, kCmdDpi}},
+};
+const PictureGroup kProcessGroups[] = {{nullptr, {30905, kSeparator, 30885, 30886}}};
+
+QString PictureMenuTextOf(int id) {
+  const char* translated = xlate_menu_text(QByteArray::number(id).constData());
+  if (translated && *translated) return QString::fromUtf8(translated);
+  if (const ImageCommandRow* row = FindImageCommand(id)) return QString::fromUtf8(row->menuText);
+  for (const PictureMenuText& t : kPictureTexts)
+    if (t.id == id) return QString::fromUtf8(t.text);
+  return {};
+}
+
+void FillPictureMenu(CMainFrame* frame, QMenu* menu, std::span<const PictureGroup> groups) {
+  for (const PictureGroup& g : groups) {
+    QMenu* target = g.title ? menu->addMenu(QString::fromUtf8(g.title)) : menu;
+    for (const int id : g.items) {
+      if (id == kSeparator) {
+        target->addSeparator();
+        continue;
+      }
+      QAction* action = frame->Action(id);
+      if (action->text().isEmpty()) action->setText(PictureMenuTextOf(id));
+      frame->addAction(action);  // the keys work without the menu open
+      target->addAction(action);
+    }
+  }
+}
+
+CScopeView* ActivePictureView(CMainFrame* frame) {
+  QWidget* child = frame->TabGroups() ? frame->TabGroups()->ActiveChild() : nullptr;
+  CScopeView* view = child ? child->findChild<CScopeView*>() : nullptr;
+  return view && !IsLiveKind(view->Kind()) ? view : nullptr;
+}
+
+// A key about to run a shortcut brings the command states up to date first, as the
+// menus do when they open: a selection drawn a moment ago enables Crop for its key.
+class ShortcutStates final : public QObject {
+ public:
+  explicit ShortcutStates(CMainFrame* frame) : QObject(frame), frame_(frame) { qApp->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::ShortcutOverride || QApplication::activePopupWidget() ||
+        QApplication::activeModalWidget() || !ActivePictureView(frame_))
+      return false;
+    // Keys typed into a box or a menu are not the window's shortcuts.
+    const auto modifiers = static_cast<QKeyEvent*>(event)->modifiers();
+    if (modifiers & (Qt::ControlModifier | Qt::AltModifier)) frame_->Routing().Update();
+    return false;
+  }
+
+ private:
+  CMainFrame* frame_;
+};
+
+}  // namespace
+
+void AddPictureMenus(CMainFrame* frame, Edition edition) {
+  const QList<QAction*> popups = frame->menuBar()->actions();
+  const int process = edition == Edition::kStandard ? kProcessPopupPositionStandard : kProcessPopupPositionAstronomy;
+  const auto place = [&](int position, const char* title, std::span<const PictureGroup> groups) -> QAction* {
+    QMenu* menu = position < popups.size() ? popups[position]->menu() : nullptr;
+    // A place another part filled first keeps what it holds.
+    if (!menu || !menu->isEmpty()) return nullptr;
+    menu->setTitle(QString::fromUtf8(title));
+    FillPictureMenu(frame, menu, groups);
+    // The items follow the active view, which the routing asks.
+    QObject::connect(menu, &QMenu::aboutToShow, &frame->Routing(), &CommandRouting::Update);
+    xlate_menu(menu);
+    return popups[position];
+  };
+  QAction* image = place(kImagePopupPosition, "&Image", kImageGroups);
+  QAction* processing = place(process, "&Process", kProcessGroups);
+  frame->Action(kCmdCrop)->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+  new ShortcutStates(frame);
+
+  // The popups belong to the picture windows' menu (a live window captures instead),
+  // and the image panes to the active view.
+  const auto follow = [frame, image, processing] {
+    CScopeView* view = ActivePictureView(frame);
+    if (image) image->setVisible(view != nullptr);
+    if (processing) processing->setVisible(view != nullptr);
+    CMFCStatusBarMoreClick* bar = frame->StatusBar();
+    if (!view || !bar || frame->StatusMode() != kStatusImage) return;
+    for (const auto& [pane, text] : ImageStatusTexts(*view)) bar->SetPaneText(pane, text);
+  };
+  QObject::connect(frame, &CMainFrame::CommandStatesDue, frame, follow);
+  if (frame->TabGroups())
+    QObject::connect(frame->TabGroups(), &TabGroupArea::ChildClosed, frame, follow, Qt::QueuedConnection);
+  QObject::connect(qApp, &QApplication::focusChanged, frame, follow, Qt::QueuedConnection);
+  follow();
+}
+
+}  // namespace kestrix
