@@ -334,6 +334,13 @@ class A7SensorBoard : public A7Board<D> {
     (void)static_cast<D&>(*this).SoftwareTrigger(0);
     (void)WriteSensorRegPair(this, 0x00, 0);
   }
+  // Rows that read the version word each time ask 0xFEFF; the others answer the word
+  // kept from the open.
+  HRESULT ReadFpgaVersion(uint16_t* version) override {
+    if (!static_cast<const D&>(*this).row().version_each_time) return CooledModel<D>::ReadFpgaVersion(version);
+    if (version == nullptr) return E_POINTER;
+    return ReadRegister(this, 0xFEFF, version);
+  }
 
  protected:
   using A7Board<D>::A7Board;
@@ -346,6 +353,7 @@ struct A7FirstRow {
   bool start_answers_triggers = false;  // the colour board's start-up answers its triggers
   std::span<const A7Speed> speeds = kA7FirstSpeeds;  // line lengths by speed level
   double gain_offset_db = 3.0;                       // the gain's offset at index 0 deep
+  bool version_each_time = false;  // the version word read from 0xFEFF whenever asked
 };
 extern const A7FirstRow kCTecA7Mono;
 extern const A7FirstRow kCTecA7Color;
@@ -471,6 +479,7 @@ struct A7Rev3Row {
   std::span<const A7Speed> speeds = kA7Rev3Speeds;  // line lengths by speed level
   double gain_offset_db = 0.0;                      // the gain's offset at index 0 deep
   bool still_switch = false;  // stills re-program the readout mode (SetStillResolutionA7)
+  bool version_each_time = false;  // the version word read from 0xFEFF whenever asked
 };
 extern const A7Rev3Row kCTecA7MonoRev3;
 extern const A7Rev3Row kCTecA7ColorRev3;

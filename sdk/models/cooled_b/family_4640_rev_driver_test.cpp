@@ -161,9 +161,13 @@ TEST_P(Family4640Rev3DriverTest, OpensOnTheChipIdAndOnlyTb40KeepsTheVersionWord)
   CTecA7Rev3& d = OpenRecord();
   EXPECT_GE(Reads(0, 0xFFFF), 1u);
   EXPECT_EQ(Reads(0, 0xFEFF) != 0, Tb40());
+  // TB40 answers the word its open kept; TB37 reads the register each time it is asked.
+  const size_t mark = cam->trace().Mark();
   uint16_t version = 0xFFFF;
   ASSERT_EQ(d.ReadFpgaVersion(&version), S_OK);
-  EXPECT_EQ(version, Tb40() ? 0x0200 : 0);
+  EXPECT_EQ(version, 0x0200);
+  EXPECT_EQ(Reads(mark, 0xFEFF) != 0, !Tb40());
+  EXPECT_EQ(d.ReadFpgaVersion(nullptr), E_POINTER);
   EXPECT_EQ(d.state().line_length.load(), 6440);
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
@@ -266,7 +270,12 @@ TEST_P(Family4640SecondDriverTest, OpensOnTheChipIdAloneAndStartsAtEveryModeAndD
                         Case{2, kDeepFormat, 1536, 1160, 3}}) {
     SCOPED_TRACE(::testing::Message() << "index " << int(c.index) << " format " << int(c.format));
     CTecA7& d = OpenRecord();
-    EXPECT_EQ(Reads(0, 0xFEFF), 0u);
+    EXPECT_EQ(Reads(0, 0xFEFF), 0u);  // the open reads no version word
+    if (c.index == 0 && c.format == 0) {
+      uint16_t version = 0xFFFF;
+      ASSERT_EQ(d.ReadFpgaVersion(&version), S_OK);  // read from the camera when asked
+      EXPECT_GE(Reads(0, 0xFEFF), 1u);
+    }
     StreamOf(c.width, c.height, c.format == kDeepFormat);
     d.m_pixel_format = c.format;
     const size_t mark = cam->trace().Mark();
