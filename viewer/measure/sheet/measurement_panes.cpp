@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "calculation_labels.h"
+#include "column_preset_dialogs.h"
 #include "label_items.h"
 #include "layer.h"
 #include "layer_container.h"
@@ -76,6 +77,10 @@ CMeasurementPane::CMeasurementPane(LayerServices& services, SegmentExportHost& h
   connect(options, &QAction::triggered, this, [this] {
     if (list_->showMeasurementOptions) list_->showMeasurementOptions(3);
   });
+  if (services.state != nullptr) {
+    list_->savePreset = [this] { SaveColumnPresetCommand(*services_.state, *list_, this); };
+    list_->managePresets = [this] { ManageColumnPresetsCommand(*services_.state, this); };
+  }
   list_->CreateColumns();
   UpdateCommands();
 }
