@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QTimer>
 
 #include "layer.h"
@@ -23,39 +22,6 @@
 namespace kestrix {
 namespace {
 
-// The picture with the container's drawing and the tool's feedback; the mouse goes
-// to the selection tool.
-class Canvas final : public QWidget {
- public:
-  Canvas(QImage picture, CLayerContainer& container, MouseTools& tools)
-      : picture_(std::move(picture)), container_(container), tools_(tools) {
-    setFixedSize(640, 480);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::darkGray);
-    const int zoom = container_.Mapping().numerator;
-    painter.drawImage(QRect(0, 0, picture_.width() * zoom, picture_.height() * zoom), picture_);
-    container_.LayoutLabels();
-    container_.Draw(painter);
-    tools_.GetCurrentTool()->DrawFeedback(painter);
-  }
-  void mousePressEvent(QMouseEvent* e) override { tools_.GetCurrentTool()->OnLButtonDown(this, Flags(e), Point(e)); }
-  void mouseMoveEvent(QMouseEvent* e) override { tools_.GetCurrentTool()->OnMouseMove(this, Flags(e), Point(e)); }
-
- private:
-  static uint32_t Flags(const QMouseEvent* e) {
-    return ((e->modifiers() & Qt::ShiftModifier) ? kMkShift : 0) | ((e->modifiers() & Qt::ControlModifier) ? kMkControl : 0);
-  }
-  static QPoint Point(const QMouseEvent* e) { return e->position().toPoint(); }
-
-  QImage picture_;
-  CLayerContainer& container_;
-  MouseTools& tools_;
-};
-
 class LayersWindow final : public QWidget {
  public:
   LayersWindow(QImage picture, int zoom) : tools_(services_) {
@@ -66,7 +32,7 @@ class LayersWindow final : public QWidget {
     state_.label_font = QFont(QStringLiteral("DejaVu Sans"), 10);
     services_.state = &state_;
     const QSize size = picture.size();
-    canvas_ = new Canvas(std::move(picture), *(container_ = std::make_unique<CLayerContainer>(services_, nullptr)), tools_);
+    canvas_ = new GalleryCanvas(std::move(picture), *(container_ = std::make_unique<CLayerContainer>(services_, nullptr)), tools_);
     container_->view = canvas_;
     container_->selection.view = canvas_;
     container_->imageRect = {0, 0, size.width() - 1, size.height() - 1};
@@ -133,7 +99,7 @@ class LayersWindow final : public QWidget {
   LayerServices services_;
   MouseTools tools_;
   std::unique_ptr<CLayerContainer> container_;
-  Canvas* canvas_ = nullptr;
+  GalleryCanvas* canvas_ = nullptr;
   CLayerPane* pane_ = nullptr;
 };
 

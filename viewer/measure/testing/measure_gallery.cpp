@@ -330,6 +330,9 @@ int main(int argc, char** argv) {
   } else if (std::strcmp(argv[2], "layers") == 0) {
     view.hide();
     return kestrix::RunLayersScene(picture, zoom);
+  } else if (std::strcmp(argv[2], "panes") == 0) {
+    view.hide();
+    return kestrix::RunPanesScene(picture, zoom);
   } else {
     std::fprintf(stderr, "kx_measure_gallery: no scene %s\n", argv[2]);
     return 2;
