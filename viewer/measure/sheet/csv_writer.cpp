@@ -30,7 +30,33 @@ void AppendQuoted(std::string& out, std::string_view text) {
   out += '"';
 }
 
+// A text of ASCII characters only (numbers, most names) goes straight from its UTF-16
+// form, the same in UTF-8 and in CP1252; false for any other text.
+bool AppendAscii(std::string& out, const QString& text) {
+  const auto* chars = reinterpret_cast<const char16_t*>(text.constData());
+  const size_t n = size_t(text.size());
+  size_t quotes = 0;
+  bool special = false;
+  for (size_t i = 0; i < n; ++i) {
+    const char16_t c = chars[i];
+    if (c >= 0x80) return false;
+    quotes += c == u'"' ? 1 : 0;
+    special = special || c == u',' || c == u'"' || c == u'\r' || c == u'\n';
+  }
+  const size_t start = out.size();
+  out.resize(start + n + quotes + (special ? 2 : 0));
+  char* at = out.data() + start;
+  if (special) *at++ = '"';
+  for (size_t i = 0; i < n; ++i) {
+    if (chars[i] == u'"') *at++ = '"';
+    *at++ = char(chars[i]);
+  }
+  if (special) *at = '"';
+  return true;
+}
+
 void AppendField(std::string& out, bool asUtf8, const QString& text) {
+  if (AppendAscii(out, text)) return;
   const QByteArray utf8 = text.toUtf8();
   const std::string_view bytes(utf8.constData(), size_t(utf8.size()));
   if (asUtf8) {

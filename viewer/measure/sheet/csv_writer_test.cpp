@@ -33,6 +33,8 @@ TEST(CsvFields, CommasQuotesAndLineBreaksAreQuotedAndTheEncodingIsTheCallers) {
       {QStringLiteral("x;y"), true, "x;y"},
       {QStringLiteral("grün"), true, "gr\xC3\xBCn"},
       {QStringLiteral("grün"), false, "gr\xFCn"},
+      {QStringLiteral("ü\"x,"), true, "\"\xC3\xBC\"\"x,\""},
+      {QStringLiteral("ü\"x,"), false, "\"\xFC\"\"x,\""},
   };
   for (const Case& c : cases) EXPECT_EQ(Field(c.text, c.asUtf8), c.bytes) << c.text.toStdString();
 }
