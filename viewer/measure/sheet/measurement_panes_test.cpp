@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 #include "layer_pane.h"
 #include "measure_list.h"
 #include "measure_type_defaults.h"
 #include "point_object.h"
+#include "layer_dialogs.h"
+#include "property_grid_types.h"
 #include "property_list.h"
+#include "viewer_globals.h"
 #include "test_message_sink.h"
 #include "segment_export.h"
 #include "testing/measure_fixture.h"
@@ -149,6 +153,38 @@ TEST(MeasurementGrid, ACombinationRowEditReachesTheStoredCombinationAndStaysShow
   EXPECT_EQ(f.grid.ShownCombination().labelColor, uint32_t(RGB(1, 2, 3))) << "the shown copy follows";
   EXPECT_EQ(property->GetValue().value<QColor>(), QColor(1, 2, 3)) << "the refresh keeps the edit";
   EXPECT_EQ(f.events, std::vector<int>{kStyleChangedEvent});
+}
+
+TEST(MeasurementGrid, RenamingAShownCombinationNamesTheStoredOne) {
+  PaneFixture f;
+  Point* a = f.AddPoint(10);
+  Point* b = f.AddPoint(40);
+  Point* c = f.AddPoint(70);
+  CCombination& trio = AddTrio(f, {a, b, c});
+  f.grid.show();
+  f.container->selection.selected = {a, b, c};
+  f.grid.ShowSelection();
+  int changed = 0;
+  f.container->changeCallback = [&changed](QWidget*) { ++changed; };
+  const auto saved = CLayerNameDlg::Runner();
+  QString opened;
+  CLayerNameDlg::Runner() = [&opened](CLayerNameDlg& d) {
+    d.OnInitDialog();
+    opened = d.Edit()->text();
+    d.Edit()->setText(QStringLiteral("Trio A"));
+    d.accept();
+    return d.result() == QDialog::Accepted ? IDOK : IDCANCEL;
+  };
+  f.events.clear();
+  PropertyGridEvent rename(Globals().MsgPropertyEditName, nullptr);
+  QCoreApplication::sendEvent(&f.grid, &rename);
+  CLayerNameDlg::Runner() = saved;
+  EXPECT_TRUE(opened.isEmpty()) << "the combination had no name";
+  EXPECT_EQ(trio.name, QStringLiteral("Trio A"));
+  EXPECT_EQ(f.grid.ShownCombination().name, QStringLiteral("Trio A"));
+  EXPECT_TRUE(f.container->modified);
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(f.events, std::vector<int>{16});
 }
 
 TEST(MeasurementPanes, TheLayerPanesClearCommandsEmptyTheListAndTheGrid) {
