@@ -401,7 +401,8 @@ struct FactsFolder {
   X(Group2)                     \
   X(Group3)                     \
   X(CooledA)                    \
-  X(CooledB)
+  X(CooledB)                    \
+  X(CooledC)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

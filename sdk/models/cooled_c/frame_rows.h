@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 #include "models/frame/frame_row.h"
 
@@ -17,5 +18,7 @@ inline constexpr uint8_t kStartInline = 3;
 // The rows' stop_form and still_form are the numbers of the stop forms (1-18) and still
 // forms (1-15) of this scaffold; 0 keeps the base's, which does nothing.
 std::span<const FrameRow> FrameRows();
+// nullptr for a label outside the table.
+const FrameRow* FrameRowOf(std::string_view label);
 
 }  // namespace ostrel::models::cooled_c

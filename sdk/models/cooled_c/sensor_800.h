@@ -1,0 +1,160 @@
+// The cooled monochrome camera with the 800 x 600 sensor (chip id 0x1605), full or 2 x 2
+// binned (400 x 300): CCooledC01 on CSonyCmos with the I/O mix-in. The camera's own
+// registers carry everything, the sensor's byte registers included (bank 0x1000-0x11FF);
+// frame length x line length x precise = 480,000,000 (48 MHz ticks x 10); the trigger
+// block 0xEC00-0xEC52 measures exposure and readout in clock ticks; a frame-memory ring
+// sized from the window; the cooler, fan and heater on 0x4200-0x4E00.
+//
+// Threads: not locked; the camera object serialises open, start, stop and settings.
+// The exposure may run on the pipeline thread while the caller changes bandwidth or
+// window: the timing members it reads are relaxed atomics, each read once per call.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "base/sensor/cio_usb.h"
+#include "base/sensor/cam.h"
+#include "models/cooled_a/cooled_model.h"
+#include "models/frame/frame_row.h"
+#include "models/frame/hw_list.h"
+
+namespace ostrel::models::cooled_c {
+
+inline constexpr double kClock800 = 48.0;             // ticks per microsecond
+inline constexpr uint32_t kPreciseTicks800 = 480000000;  // frame x line x precise
+inline constexpr uint32_t kLongestFrame800 = 0x0FFFFFFF;
+
+// ---- Arithmetic -----------------------------------------------------------------------
+
+// The sensor start-up table: 512 rows over every register 0x1000-0x11FF for the
+// low-noise readout, 381 rows over 0x1000-0x11DC otherwise.
+std::span<const HwTriple> SensorTable800(bool low_noise);
+
+struct Exposure800 {
+  uint64_t ticks = 0;
+  uint32_t lines = 0;
+  uint32_t rate_frame = 0;  // the frame length the frame rate asks for
+  uint32_t frame = 0;       // frame length as written
+  uint32_t shutter = 0;  // frame - lines, or 0 when the frame stretches
+};
+// ticks = t x 48 truncated; lines = ticks / L rounded (0 past 32 bits, at least 2; a line
+// length of 0 counts 2 lines); frame = 480,000,000 / (P x L), at least the minimum frame
+// (the minimum as well when P or L is 0); a line count reaching frame - 2 stretches the
+// frame to lines + 2 (0x0FFFFFFF from 0x0FFFFFFD lines) with shutter 0.
+Exposure800 ExposureOf800(uint32_t time_us, uint32_t line_length, uint32_t precise, uint32_t min_frame);
+// The 20 rows of one exposure: frame length held at 0, the shutter bytes, the frame
+// length, the exposure ticks (48 bits, saturated), the shutter delay and the readout
+// time (L x 630), the line length last.
+HwList ExposureList800(const Exposure800& e, uint32_t line_length);
+// The sequencer step's 10 rows of the same values.
+HwList StepExposureList800(uint32_t step, const Exposure800& e, uint32_t line_length);
+
+struct Gain800 {
+  uint16_t fine = 4;
+  uint16_t coarse = 2;
+  friend bool operator==(const Gain800&, const Gain800&) = default;
+};
+// n = round((g - 50) x 0.04) over the floored gain: n >= 4 gives (n, min(n, 15)), 2 and 3
+// give (4, n), below that (4, 2).
+Gain800 GainOf800(uint32_t gain_percent);
+// The HDR conversion gain fixes the code at (24, 2) unless the readout is low noise.
+HwList GainList800(uint32_t gain_percent, bool hdr, bool low_noise);
+
+// The base line length of the bandwidth: 2536 on USB 2 at full resolution in high depth,
+// 1500 for the low-noise readout, else 1268.
+uint32_t BaseLine800(bool usb3, uint8_t resolution, bool deep, bool low_noise);
+// The minimum frame length: the window height (doubled when binned) + 30.
+uint32_t MinFrame800(uint32_t window_height, uint8_t resolution);
+
+struct Ring800 {
+  uint16_t frames = 0;  // kept for the real-time switch
+  HwList ring;          // 0xB600-0xBE00, one bulk request
+  HwList packing;       // 0x5A00-0x5E00, one write each
+};
+// w x h bytes (x 2 deep) + 4096 a frame in 512,000,000 bytes of memory; the transfer in
+// blocks of 1024 bytes with the remainder in 16-byte units.
+Ring800 Ring800Of(uint32_t w, uint32_t h, bool deep, bool realtime);
+
+// The sensor's vertical window and the camera's output window (7 rows).
+HwList WindowList800(uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint8_t resolution);
+
+// Top and bottom on 4 rows, left and right on 16 columns, at least 128 wide and 256
+// (binned: 128) high, grown away from the nearer edge; all zero the whole frame.
+RoiRect AlignRoi800(const RoiRect& rect, uint8_t resolution);
+
+// ---- Driver ----------------------------------------------------------------------------
+
+class CCooledC01 : public cooled_a::CooledModel<CCooledC01>, public CIoUsb {
+  using Base = cooled_a::CooledModel<CCooledC01>;
+
+ public:
+  CCooledC01(const FrameRow& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  ~CCooledC01() override;
+
+  // ---- Handle operations -------------------------------------------------------------
+  HRESULT SwitchStill(uint8_t resolution, uint8_t still, uint8_t raw);
+
+  // ---- Cam slots ---------------------------------------------------------------------
+  uint32_t GetCaps() override;
+  HRESULT SetExpoTimeInternal(uint32_t time) override;
+  HRESULT SetExpoGainInternal(uint16_t gain) override;
+  HRESULT StartSensor() override;
+  void SetHighBitDepth(bool deep) override;
+  void SetTriggerMode(uint8_t previous) override;
+  HRESULT SoftwareTrigger(uint16_t count) override;
+  RoiRect AlignRoi(const RoiRect& rect) override;
+  void WriteRoiRegisters(const RoiRect& rect) override;
+  HRESULT SetConversionGain(int32_t gain) override;
+  HRESULT SetLowNoiseInternal(int32_t on) override;
+  HRESULT DdrFlush() override;
+  HRESULT SetRealtime(uint8_t mode) override;
+  uint32_t GetMaxFrameRate() override;
+  uint32_t GetMinFrameRate() override;
+  HRESULT SetBandwidth(uint8_t percent, bool apply) override;
+  HRESULT ReloadSensor() override;
+  HRESULT SetSequencerMode(uint8_t mode) override;
+  HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override;
+  HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
+
+  // ---- What CooledModel calls ---------------------------------------------------------
+  HRESULT InitSensor();
+  void ShutdownCamera();
+  cooled_a::BoardControls Controls() const { return {.second = {}, .register_lights = false}; }
+
+  // ---- Model routines --------------------------------------------------------------------
+  HRESULT ResolutionRoutine();
+  HRESULT WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+  HRESULT ConfigDdrFrames(uint32_t w, uint32_t h);
+  // On: the dummy exposure, the stream re-armed, the flush, the real exposure, the engine;
+  // off: the flush, free run, the engine off. The first failure ends it.
+  HRESULT ApplyTriggerEnable(bool on);
+
+  // What tests read back.
+  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
+  uint32_t min_frame() const { return m_min_frame.load(std::memory_order_relaxed); }
+  uint32_t min_line() const { return m_min_line.load(std::memory_order_relaxed); }
+  uint32_t window_width() const { return m_window_w.load(std::memory_order_relaxed); }
+  uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
+  uint16_t ring_frames() const { return m_ring_frames; }
+
+ private:
+  class Steps;
+  uint8_t Index() const { return uint8_t(m_resolution); }
+  uint32_t ResolutionWidth() const;
+  uint32_t ResolutionHeight() const;
+
+  std::atomic<uint32_t> m_line_length{1600};
+  std::atomic<uint32_t> m_window_w{800};
+  std::atomic<uint32_t> m_window_h{600};
+  std::atomic<uint32_t> m_min_frame{600};
+  std::atomic<uint32_t> m_min_line{800};
+  uint16_t m_ring_frames = 0;
+  uint8_t m_switch_index = 0;
+};
+
+extern const FrameRow& kC01;
+
+}  // namespace ostrel::models::cooled_c
