@@ -33,8 +33,20 @@ constexpr ModelFacts CooledBoard(ModelFacts f, uint16_t chip, uint16_t version, 
 
 constexpr ModelFacts Sensor800(ModelFacts f) { return CooledBoard(f, 0x1605, 0x0102, 800, 600, 48000000); }
 
+// ---- The 1600 x 1100 readout, chip id 0x432A, 50 MHz ----
+
+// The firmware byte of request 0x10 is read before the version word; the sensor sits
+// behind the write ports 0x1002-0x1019 (value address << 8 | data).
+constexpr ModelFacts Sensor1600(ModelFacts f) {
+  f = CooledBoard(f, 0x432A, 0x0103, 1600, 1100, 50000000);
+  f.window = SensorWindow::kAddr16Data8;
+  return f;
+}
+
 constexpr ModelFacts kRows[] = {
     Sensor800({.key = "M13EA", .pid = 0x13EA, .twin_pid = 0x13EB}),
+    Sensor1600({.key = "M14EF", .pid = 0x14EF, .twin_pid = 0x14F0}),
+    Sensor1600({.key = "M14ED", .pid = 0x14ED, .twin_pid = 0x14EE}),
 };
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "base/usb/vendor_request.h"
 #include "models/cooled_c/cooled_c_factory.h"
 #include "models/cooled_c/frame_rows.h"
-#include "models/cooled_c/stop_still_forms.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/step_list.h"
 #include "models/group1/io_family_timing.h"
@@ -20,13 +19,8 @@ namespace ostrel::models::cooled_c {
 
 namespace {
 
-constexpr uint16_t kStream = 0x0100;   // 0 stopped, 0xFFFF video, 1 armed for triggers
-constexpr uint16_t kEngine = 0xEC00;   // trigger block on (1) / off (0)
-constexpr uint16_t kMixed = 0xEC29;    // software triggers let through in external mode
 constexpr uint16_t kSequencer = 0xEC50;
 constexpr uint32_t kReadoutLines = 630;  // the readout time counts 630 lines
-constexpr uint32_t kCaps800 = 0x30000803;
-constexpr uint8_t kSoftwareSource = 5;
 
 // The rows the camera documents; every other row of the two tables is a placeholder
 // trim value 0 on a register the driver never programs itself (the sensor maker's
@@ -78,14 +72,24 @@ constexpr ListTriple kStartupPulses[] = {
 constexpr Step kStartupTail[] = {step::Table(kStartupPulses), step::Wait(3), step::Body(step_body::kResolutionRoutine,
                                                                                        OnFail::kReturn),
                                  step::Write(0x1000, 0x10, OnFail::kReturn), step::Write(0x1F04, 1, OnFail::kReturn),
-                                 step::Write(kStream, 0xFFFF, OnFail::kReturn), step::Write(0xEE00, 1, OnFail::kReturn)};
+                                 step::Write(kStreamGate, 0xFFFF, OnFail::kReturn), step::Write(0xEE00, 1, OnFail::kReturn)};
 
 struct Resolution800 {
   uint32_t width, height;
 };
 constexpr Resolution800 kResolutions[] = {{800, 600}, {400, 300}};
 
-HRESULT First(HRESULT kept, HRESULT next) { return FAILED(kept) ? kept : next; }
+// The start-up's resolution routine.
+class StartupHooks final : public StepHooks {
+ public:
+  explicit StartupHooks(CCooledC01& d) : d_(d) {}
+  HRESULT Body(const Step& step) override {
+    return step.id == step_body::kResolutionRoutine ? d_.ResolutionRoutine() : E_NOTIMPL;
+  }
+
+ private:
+  CCooledC01& d_;
+};
 
 }  // namespace
 
@@ -164,12 +168,10 @@ uint32_t MinFrame800(uint32_t window_height, uint8_t resolution) {
 Ring800 Ring800Of(uint32_t w, uint32_t h, bool deep, bool realtime) {
   w &= 0xFFFF;
   h &= 0xFFFF;
-  const RingLayout layout = FrameRing(uint64_t(w) * h * (deep ? 2 : 1));
+  const Ring ring = ComputeRing(RingForm::kD, {.width = w, .height = h, .deep = deep, .realtime = realtime});
   Ring800 r;
-  r.frames = layout.depth;
-  r.ring.Fpga(0xB600, realtime ? 0 : r.frames).Fpga(0xB800, layout.slot_bytes & 0xFFF8);
-  r.ring.Fpga(0xBA00, layout.slot_bytes >> 16).Fpga(0xBC00, layout.ring_bytes & 0xFFFF);
-  r.ring.Fpga(0xBE00, layout.ring_bytes >> 16);
+  r.frames = ring.count;
+  r.ring = ring.bulk;
   // 512 samples of two bytes or 1024 of one to a block.
   const uint32_t shift = deep ? 9 : 10;
   const uint32_t below = w & ((1u << shift) - 1);
@@ -195,22 +197,27 @@ HwList WindowList800(uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint8_t res
 
 RoiRect AlignRoi800(const RoiRect& rect, uint8_t resolution) {
   const Resolution800 full = kResolutions[resolution == 1 ? 1 : 0];
-  RoiRect r = rect;
+  return AlignRoiGroupC(rect, full.width, full.height, 128, resolution == 1 ? 128 : 256);
+}
+
+RoiRect AlignRoiGroupC(const RoiRect& rect, uint32_t width, uint32_t height, int32_t min_w, int32_t min_h) {
+  // Edges outside the frame are taken at its border, so no rounding overflows.
+  const auto clamp = [](int32_t v, uint32_t limit) { return std::clamp<int32_t>(v, 0, int32_t(limit)); };
+  RoiRect r{clamp(rect.left, width), clamp(rect.top, height), clamp(rect.right, width), clamp(rect.bottom, height)};
   r.top = r.top / 4 * 4;
   r.bottom = (r.bottom + 3) / 4 * 4;
   r.left = r.left / 16 * 16;
   r.right = (r.right + 15) / 16 * 16;
-  if (r == RoiRect{}) return {0, 0, int32_t(full.width), int32_t(full.height)};
-  const int32_t min_w = 128, min_h = resolution == 1 ? 128 : 256;
+  if (r == RoiRect{}) return {0, 0, int32_t(width), int32_t(height)};
   if (r.right - r.left < min_w) {
-    if (int32_t(full.width) - r.right > r.left) {
+    if (int32_t(width) - r.right > r.left) {
       r.right = r.left + min_w;
     } else {
       r.left = r.right - min_w;
     }
   }
   if (r.bottom - r.top < min_h) {
-    if (int32_t(full.height) - r.bottom > r.top) {
+    if (int32_t(height) - r.bottom > r.top) {
       r.bottom = r.top + min_h;
     } else {
       r.top = r.bottom - min_h;
@@ -223,33 +230,8 @@ RoiRect AlignRoi800(const RoiRect& rect, uint8_t resolution) {
 
 const FrameRow& kC01 = *FrameRowOf("CCooledC01");
 
-// The forms' roles: the still switch's index and the resolution routine.
-class CCooledC01::Steps final : public StepHooks {
- public:
-  explicit Steps(CCooledC01& d) : d_(d) {}
-  HRESULT Body(const Step& step) override {
-    switch (step.id) {
-      case step_body::kSetResolution:
-        d_.m_resolution = d_.m_switch_index;
-        d_.m_resolution_link = d_.m_switch_index;
-        return S_OK;
-      case step_body::kResolutionRoutine:
-        return d_.ResolutionRoutine();
-      default:
-        return E_NOTIMPL;
-    }
-  }
-
- private:
-  CCooledC01& d_;
-};
-
 CCooledC01::CCooledC01(const FrameRow& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : Base(row, model, config, path) {
-  m_device = &Port();
-  m_clock_factor = kClock800;
-  m_trigger_source = kSoftwareSource;
-}
+    : GroupCModel(row, kClock800, {1600, 800, 600, 600, 800}, model, config, path) {}
 
 CCooledC01::~CCooledC01() = default;
 
@@ -260,63 +242,42 @@ uint32_t CCooledC01::ResolutionHeight() const { return kResolutions[Index() == 1
 
 HRESULT CCooledC01::InitSensor() {
   HRESULT hr = WriteRegister(this, 0x0200, PlbIsHighDepth() ? 1 : 0);
-  hr = First(hr, WriteRegister(this, 0x0C00, PlbGetCG()));
-  hr = First(hr, WriteRegister(this, 0x0F00, PlbIsLowNoise() ? 1 : 0));
+  hr = FirstFailure(hr, WriteRegister(this, 0x0C00, PlbGetCG()));
+  hr = FirstFailure(hr, WriteRegister(this, 0x0F00, PlbIsLowNoise() ? 1 : 0));
   if (FAILED(hr)) return hr;
   if (FAILED(hr = Send(HwList().Append(SensorTable800(PlbIsLowNoise()))))) return hr;
-  Steps hooks(*this);
+  StartupHooks hooks(*this);
   return RunSteps(*this, hooks, kStartupTail);
-}
-
-void CCooledC01::ShutdownCamera() {
-  NoStepHooks hooks;
-  (void)RunSteps(*this, hooks, StopForm(m_frame.stop_form));
-}
-
-HRESULT CCooledC01::SwitchStill(uint8_t resolution, uint8_t /*still*/, uint8_t /*raw*/) {
-  m_switch_index = resolution == 1 ? 1 : 0;
-  Steps hooks(*this);
-  return RunSteps(*this, hooks, StillForm(m_frame.still_form));
 }
 
 HRESULT CCooledC01::ResolutionRoutine() {
   const uint16_t binned = Index() == 1 ? 1 : 0;
   HRESULT hr = Send(HwList().Fpga(0x0400, binned).Fpga(0x0D00, binned).Fpga(0x0E00, 0));
-  hr = First(hr, WriteWindow(ResolutionWidth(), ResolutionHeight(), 0, 0));
-  hr = First(hr, SetBandwidth(m_bandwidth, false));
-  return First(hr, CallExpoProcBoth());
+  hr = FirstFailure(hr, WriteWindow(ResolutionWidth(), ResolutionHeight(), 0, 0));
+  hr = FirstFailure(hr, SetBandwidth(m_bandwidth, false));
+  return FirstFailure(hr, CallExpoProcBoth());
 }
 
 // ---- Window, ring, bandwidth, depth, low noise -------------------------------------------
 
 HRESULT CCooledC01::WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
-  m_window_w.store(w & 0xFFFF, std::memory_order_relaxed);
-  m_window_h.store(h & 0xFFFF, std::memory_order_relaxed);
+  StoreWindow(w, h);
   HRESULT hr = Send(WindowList800(w, h, x, y, Index()));
-  hr = First(hr, ConfigDdrFrames(w, h));
-  return First(hr, DdrFlush());
+  hr = FirstFailure(hr, ConfigDdrFrames(w, h));
+  return FirstFailure(hr, DdrFlush());
 }
 
 HRESULT CCooledC01::ConfigDdrFrames(uint32_t w, uint32_t h) {
   const Ring800 r = Ring800Of(w, h, PlbIsHighDepth(), m_realtime != 0);
   m_ring_frames = r.frames;
   HRESULT hr = Send(r.ring);
-  for (const HwTriple& t : r.packing.triples()) hr = First(hr, WriteRegister(this, t.reg, t.value));
+  for (const HwTriple& t : r.packing.triples()) hr = FirstFailure(hr, WriteRegister(this, t.reg, t.value));
   return hr;
 }
 
-// Every write is made; the first failure is answered (the pipeline keeps the percentage
-// for the next start).
 HRESULT CCooledC01::SetBandwidth(uint8_t percent, bool apply) {
-  m_min_frame.store(MinFrame800(window_height(), Index()), std::memory_order_relaxed);
-  HRESULT hr = ConfigDdrFrames(window_width(), window_height());
-  const uint32_t base = BaseLine800(Usb3(), Index(), PlbIsHighDepth(), PlbIsLowNoise());
-  m_min_line.store(base, std::memory_order_relaxed);
-  const uint32_t line = LineLengthFor(base, percent);
-  m_line_length.store(line, std::memory_order_relaxed);
-  hr = First(hr, WriteRegister(this, 0x0700, uint16_t(line)));
-  if (apply) hr = First(hr, SetPrecise(m_precise));
-  return hr;
+  return ApplyLineLength(percent, apply, MinFrame800(window_height(), Index()),
+                         BaseLine800(Usb3(), Index(), PlbIsHighDepth(), PlbIsLowNoise()));
 }
 
 uint32_t CCooledC01::GetMaxFrameRate() { return MaxPreciseOf(kPreciseTicks800, min_frame(), line_length()); }
@@ -330,24 +291,24 @@ void CCooledC01::SetHighBitDepth(bool deep) {
 
 HRESULT CCooledC01::SetConversionGain(int32_t gain) {
   const HRESULT hr = WriteRegister(this, 0x0C00, uint16_t(gain & 0xFF));
-  return First(hr, CallExpoProcGain());
+  return FirstFailure(hr, CallExpoProcGain());
 }
 
 // The stream stops, the sensor table of the new readout is loaded and the window, ring
 // and line length follow; the first failure is answered.
 HRESULT CCooledC01::SetLowNoiseInternal(int32_t /*on*/) {
-  HRESULT hr = WriteRegister(this, kStream, 0);
+  HRESULT hr = WriteRegister(this, kStreamGate, 0);
   win::SleepMs(100);
-  hr = First(hr, InitSensor());
-  hr = First(hr, WriteRegister(this, 0x0200, PlbIsHighDepth() ? 1 : 0));
+  hr = FirstFailure(hr, InitSensor());
+  hr = FirstFailure(hr, WriteRegister(this, 0x0200, PlbIsHighDepth() ? 1 : 0));
   RoiRect roi{m_roi_left.load(), m_roi_top.load(), m_roi_right.load(), m_roi_bottom.load()};
   if (roi == RoiRect{}) roi = {0, 0, int32_t(ResolutionWidth()), int32_t(ResolutionHeight())};
-  hr = First(hr, WriteWindow(uint32_t(roi.right - roi.left), uint32_t(roi.bottom - roi.top), uint32_t(roi.left),
+  hr = FirstFailure(hr, WriteWindow(uint32_t(roi.right - roi.left), uint32_t(roi.bottom - roi.top), uint32_t(roi.left),
                              uint32_t(roi.top)));
-  hr = First(hr, SetBandwidth(m_bandwidth, true));
-  hr = First(hr, ConfigDdrFrames(window_width(), window_height()));
-  hr = First(hr, SetBandwidth(m_bandwidth, false));
-  return First(hr, SetSpeed(m_speed, true));
+  hr = FirstFailure(hr, SetBandwidth(m_bandwidth, true));
+  hr = FirstFailure(hr, ConfigDdrFrames(window_width(), window_height()));
+  hr = FirstFailure(hr, SetBandwidth(m_bandwidth, false));
+  return FirstFailure(hr, SetSpeed(m_speed, true));
 }
 
 // ---- Exposure and gain ------------------------------------------------------------------------
@@ -368,28 +329,19 @@ HRESULT CCooledC01::SetExpoGainInternal(uint16_t gain) {
 
 RoiRect CCooledC01::AlignRoi(const RoiRect& rect) { return AlignRoi800(rect, Index()); }
 
-void CCooledC01::WriteRoiRegisters(const RoiRect& rect) {
-  RoiRect r = rect;
-  if (r == RoiRect{}) r = {0, 0, int32_t(ResolutionWidth()), int32_t(ResolutionHeight())};
-  (void)WriteWindow(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), uint32_t(r.top));
-  (void)SetBandwidth(m_bandwidth, true);
-}
+void CCooledC01::WriteRoiRegisters(const RoiRect& rect) { ApplyRegion(rect, ResolutionWidth(), ResolutionHeight()); }
 
 // ---- Trigger ------------------------------------------------------------------------------
 
 HRESULT CCooledC01::ApplyTriggerEnable(bool on) {
   HRESULT hr = S_OK;
-  if (!on) {
-    if (FAILED(hr = DdrFlush())) return hr;
-    if (FAILED(hr = WriteRegister(this, kStream, 0xFFFF))) return hr;
-    return WriteRegister(this, kEngine, 0);
-  }
+  if (!on) return EngineOff();
   if (FAILED(hr = SetExpoTimeInternal(100))) return hr;  // a short frame to re-arm on
-  if (FAILED(hr = WriteRegister(this, kStream, 0))) return hr;
-  if (FAILED(hr = WriteRegister(this, kStream, 1))) return hr;
+  if (FAILED(hr = WriteRegister(this, kStreamGate, 0))) return hr;
+  if (FAILED(hr = WriteRegister(this, kStreamGate, 1))) return hr;
   if (FAILED(hr = DdrFlush())) return hr;
   if (FAILED(hr = CallExpoProcBoth())) return hr;
-  return WriteRegister(this, kEngine, 1);
+  return WriteRegister(this, kTriggerEngine, 1);
 }
 
 HRESULT CCooledC01::StartSensor() {
@@ -406,14 +358,14 @@ void CCooledC01::SetTriggerMode(uint8_t /*previous*/) {
   switch (m_trigger_mode.load(std::memory_order_relaxed)) {
     case 0:
       (void)ApplyTriggerEnable(false);
-      (void)WriteRegister(this, kMixed, 0);
+      (void)WriteRegister(this, kMixedTrigger, 0);
       if (SUCCEEDED(WriteRegister(this, kSequencer, 0))) (void)CallExpoProcBoth();
       break;
     case 1:
       if (SUCCEEDED(ApplyTriggerEnable(true))) (void)SetTriggerSource(kSoftwareSource);
       break;
     default:
-      if (SUCCEEDED(ApplyTriggerEnable(true))) (void)WriteRegister(this, kMixed, m_mixed_trigger.load() != 0 ? 1 : 0);
+      if (SUCCEEDED(ApplyTriggerEnable(true))) (void)WriteRegister(this, kMixedTrigger, m_mixed_trigger.load() != 0 ? 1 : 0);
       break;
   }
   win::SleepMs(50);
@@ -426,44 +378,22 @@ HRESULT CCooledC01::SoftwareTrigger(uint16_t count) {
     // Stop: the engine off and armed again, so no frame is pending; the stream is
     // released on every exit.
     HRESULT hr = Pause(1);
-    hr = First(hr, ApplyTriggerEnable(false));
+    hr = FirstFailure(hr, ApplyTriggerEnable(false));
     win::SleepMs(10);
     if (SUCCEEDED(hr)) hr = ApplyTriggerEnable(true);
     if (SUCCEEDED(hr)) hr = DdrFlush();
-    hr = First(hr, Pause(0));
+    hr = FirstFailure(hr, Pause(0));
     win::SleepMs(10);
     return hr;
   }
-  HRESULT hr = SetBurstCount(count);
-  if (FAILED(hr)) return hr;
-  if (m_trigger_source != kSoftwareSource && m_mixed_trigger.load() == 0) return S_OK;
-  return Send(HwList().Fpga(0xEC0A, 0).Fpga(0xEC0A, 1).Fpga(0xEC0A, 0));
+  return CountedTrigger(count);
 }
 
 // ---- Board controls ----------------------------------------------------------------------
 
-uint32_t CCooledC01::GetCaps() { return CUsb::GetCaps() | kCaps800; }
-
 HRESULT CCooledC01::DdrFlush() {
   NoStepHooks hooks;
   return RunSteps(*this, hooks, cooled_a::kFrameMemoryFlush);
-}
-
-HRESULT CCooledC01::SetRealtime(uint8_t mode) {
-  m_realtime = mode;
-  return WriteRegister(this, 0xB600, mode != 0 ? 0 : m_ring_frames);
-}
-
-HRESULT CCooledC01::ReloadSensor() {
-  const HRESULT hr = WriteRegister(this, 0xB400, 0);
-  if (FAILED(hr) || !Trigger()) return hr;
-  return WriteRegister(this, 0xB400, 1);
-}
-
-HRESULT CCooledC01::SetSequencerMode(uint8_t mode) {
-  const HRESULT hr = WriteRegister(this, kSequencer, mode);
-  if (FAILED(hr)) return hr;
-  return mode == 0 ? CallExpoProcBoth() : S_OK;
 }
 
 HRESULT CCooledC01::SetSequencerExpoTime(uint32_t step, uint32_t time) {

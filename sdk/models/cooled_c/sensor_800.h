@@ -5,19 +5,15 @@
 // block 0xEC00-0xEC52 measures exposure and readout in clock ticks; a frame-memory ring
 // sized from the window; the cooler, fan and heater on 0x4200-0x4E00.
 //
-// Threads: not locked; the camera object serialises open, start, stop and settings.
-// The exposure may run on the pipeline thread while the caller changes bandwidth or
-// window: the timing members it reads are relaxed atomics, each read once per call.
+// Threads: as GroupCModel.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
 
-#include "base/sensor/cio_usb.h"
 #include "base/sensor/cam.h"
-#include "models/cooled_a/cooled_model.h"
+#include "models/cooled_c/group_c_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 
@@ -81,24 +77,24 @@ Ring800 Ring800Of(uint32_t w, uint32_t h, bool deep, bool realtime);
 // The sensor's vertical window and the camera's output window (7 rows).
 HwList WindowList800(uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint8_t resolution);
 
-// Top and bottom on 4 rows, left and right on 16 columns, at least 128 wide and 256
-// (binned: 128) high, grown away from the nearer edge; all zero the whole frame.
+// The group's region rule: top and bottom on 4 rows, left and right on 16 columns; all
+// zero the whole `width` x `height`; a region below `min_w` x `min_h` grows away from the
+// nearer edge (the right or bottom edge moves while the room beyond it is larger than
+// the room before the other edge).
+RoiRect AlignRoiGroupC(const RoiRect& rect, uint32_t width, uint32_t height, int32_t min_w, int32_t min_h);
+// At least 128 wide and 256 (binned: 128) high.
 RoiRect AlignRoi800(const RoiRect& rect, uint8_t resolution);
 
 // ---- Driver ----------------------------------------------------------------------------
 
-class CCooledC01 : public cooled_a::CooledModel<CCooledC01>, public CIoUsb {
-  using Base = cooled_a::CooledModel<CCooledC01>;
-
+class CCooledC01 : public GroupCModel<CCooledC01> {
  public:
+  static constexpr uint32_t kCaps = 0x30000803;
+
   CCooledC01(const FrameRow& row, const ModelRecord* model, Implcfg* config, const std::string& path);
   ~CCooledC01() override;
 
-  // ---- Handle operations -------------------------------------------------------------
-  HRESULT SwitchStill(uint8_t resolution, uint8_t still, uint8_t raw);
-
   // ---- Cam slots ---------------------------------------------------------------------
-  uint32_t GetCaps() override;
   HRESULT SetExpoTimeInternal(uint32_t time) override;
   HRESULT SetExpoGainInternal(uint16_t gain) override;
   HRESULT StartSensor() override;
@@ -110,19 +106,14 @@ class CCooledC01 : public cooled_a::CooledModel<CCooledC01>, public CIoUsb {
   HRESULT SetConversionGain(int32_t gain) override;
   HRESULT SetLowNoiseInternal(int32_t on) override;
   HRESULT DdrFlush() override;
-  HRESULT SetRealtime(uint8_t mode) override;
   uint32_t GetMaxFrameRate() override;
   uint32_t GetMinFrameRate() override;
   HRESULT SetBandwidth(uint8_t percent, bool apply) override;
-  HRESULT ReloadSensor() override;
-  HRESULT SetSequencerMode(uint8_t mode) override;
   HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override;
   HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
 
   // ---- What CooledModel calls ---------------------------------------------------------
   HRESULT InitSensor();
-  void ShutdownCamera();
-  cooled_a::BoardControls Controls() const { return {.second = {}, .register_lights = false}; }
 
   // ---- Model routines --------------------------------------------------------------------
   HRESULT ResolutionRoutine();
@@ -133,26 +124,12 @@ class CCooledC01 : public cooled_a::CooledModel<CCooledC01>, public CIoUsb {
   HRESULT ApplyTriggerEnable(bool on);
 
   // What tests read back.
-  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
-  uint32_t min_frame() const { return m_min_frame.load(std::memory_order_relaxed); }
-  uint32_t min_line() const { return m_min_line.load(std::memory_order_relaxed); }
-  uint32_t window_width() const { return m_window_w.load(std::memory_order_relaxed); }
-  uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
-  uint16_t ring_frames() const { return m_ring_frames; }
 
  private:
-  class Steps;
   uint8_t Index() const { return uint8_t(m_resolution); }
   uint32_t ResolutionWidth() const;
   uint32_t ResolutionHeight() const;
 
-  std::atomic<uint32_t> m_line_length{1600};
-  std::atomic<uint32_t> m_window_w{800};
-  std::atomic<uint32_t> m_window_h{600};
-  std::atomic<uint32_t> m_min_frame{600};
-  std::atomic<uint32_t> m_min_line{800};
-  uint16_t m_ring_frames = 0;
-  uint8_t m_switch_index = 0;
 };
 
 extern const FrameRow& kC01;

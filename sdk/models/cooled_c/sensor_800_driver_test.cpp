@@ -8,65 +8,30 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <vector>
 
-#include "camsim/sensor_personality.h"
 #include "models/cooled_a/family_a10_sim_test.h"
-#include "models/cooled_a/sensor_window_sim_test.h"
+#include "models/cooled_c/group_c_sim_test.h"
 #include "models/group1/io_family_timing.h"
-#include "win/clock.h"
 
 namespace ostrel::models::cooled_c {
 namespace {
 
 using camsim::OpKind;
-using Values = std::vector<uint32_t>;
-using WriteList = std::vector<std::pair<uint32_t, uint32_t>>;
-
-struct Record {
-  const char* name;
-  size_t record;
-  const char* model;
-  bool usb3;
-};
-void PrintTo(const Record& r, std::ostream* out) { *out << r.name; }
+using testing::Record;
+using testing::Values;
+using testing::WriteList;
 
 const Record kRecords[] = {
     {"M13EA", 492, "SIM-M13EA", true},
     {"M13EA_USB2", 493, "SIM-M13EA-USB2", false},
 };
 
-class Sensor800DriverTest : public cooled_a::testing::SensorWindowSimTest<CCooledC01, FrameRow>,
-                            public ::testing::WithParamInterface<Record> {
+class Sensor800DriverTest : public testing::GroupCSimTest<CCooledC01, FrameRow> {
  protected:
-  CCooledC01& OpenRecord() { return Open(GetParam().record, GetParam().model, kC01); }
-  CCooledC01& Started(uint8_t resolution = 0, uint8_t format = 0, uint8_t trigger = 0) {
-    CCooledC01& d = OpenRecord();
-    stream_ = Stream();
-    d.m_pixel_format = format;
-    d.m_trigger_mode = trigger;
-    EXPECT_EQ(d.StartCamera(resolution), S_OK);
-    // The camera object's second pipeline step sets the bandwidth before the stream.
-    EXPECT_EQ(d.SetBandwidth(100, true), S_OK);
-    EXPECT_EQ(d.StartSensor(), S_OK);
-    return d;
-  }
-  void Unplug() {
-    stream_.reset();
-    driver.reset();
-    sim.Unplug(*cam);
-    cam = nullptr;
-  }
-  double FramePeriodUs() const { return double(Reg(0x0500) << 16 | Reg(0x0600)) * Reg(0x0700) / kClock800; }
-  bool Usb3() const { return GetParam().usb3; }
-  void Refuse(size_t after, size_t count = 1) {
-    camsim::Faults faults;
-    faults.stall_after = after;
-    faults.stall_next = count;
-    cam->SetFaults(faults);
-  }
+  const FrameRow& TheRow() const override { return kC01; }
+  double Clock() const override { return kClock800; }
 };
 
 TEST_P(Sensor800DriverTest, OpensOnItsChipIdAndReadsTheVersionWord) {
@@ -256,47 +221,7 @@ TEST_P(Sensor800DriverTest, TriggerEngineCountedStoppedAndContinuous) {
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
-TEST_P(Sensor800DriverTest, CoolerFanHeaterThermometerAndRealTime) {
-  CCooledC01& d = OpenRecord();
-  sim.Personality(*cam)->SetSensorTemperature(20.0);
-  int16_t tenths = 0;
-  size_t mark = cam->trace().Mark();
-  ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
-  EXPECT_EQ(tenths, 200);
-  EXPECT_EQ(Writes(mark), (WriteList{{0x4000, 0}, {0x4000, 0}}));  // primed while off
-  ASSERT_EQ(d.SetTECTarget(-100), S_OK);
-  EXPECT_EQ(Reg(0x4300), 0xFF9Cu);
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetTecEnable(1), S_OK);
-  EXPECT_EQ(Writes(mark), (WriteList{{0x4200, 0}, {0x4900, 0}, {0x4400, 0}, {0x4800, 0x30}, {0x4200, 1}}));
-  EXPECT_TRUE(d.cooler_on());
-  win::SleepMs(600000);
-  ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
-  EXPECT_NEAR(tenths, -100, 5);
-  for (const auto& [level, value] : {std::pair<int32_t, uint32_t>{1, 350}, {2, 250}, {3, 150}, {4, 0}, {7, 350}}) {
-    ASSERT_EQ(d.SetHeat(level), S_OK);
-    EXPECT_EQ(Reg(0x4E00), value) << level;
-    EXPECT_EQ(Reg(0x4D00), 1u);
-  }
-  ASSERT_EQ(d.SetHeat(0), S_OK);
-  EXPECT_EQ(Reg(0x4D00), 0u);
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetFanSpeed(1), S_OK);
-  EXPECT_EQ(Writes(mark), (WriteList{{0x4900, 0}}));
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetFanSpeed(0), S_OK);
-  EXPECT_EQ(Writes(mark), (WriteList{{0x4200, 0}, {0x4A00, 0}, {0x4500, 0}}));
-  EXPECT_FALSE(d.cooler_on());
-  EXPECT_FALSE(sim.Personality(*cam)->Thermal().cooler_on);
-  ExpectARefusedCoolerSwitchLeavesTheFlagClear(d, 0x4000);
-  ExpectAnUnreadableTemperatureLeavesTheValue(d);
-  // Real time: 0xB600 = 0 on, the ring's frames off.
-  ASSERT_EQ(d.SetRealtime(1), S_OK);
-  EXPECT_EQ(Reg(0xB600), 0u);
-  ASSERT_EQ(d.SetRealtime(0), S_OK);
-  EXPECT_EQ(Reg(0xB600), d.ring_frames());
-  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
-}
+TEST_P(Sensor800DriverTest, CoolerFanHeaterThermometerAndRealTime) { ExpectTheFixedCooler(OpenRecord()); }
 
 // Writes these bodies used to answer 0 for whatever happened are answered now; the
 // pipeline keeps its setting for the next start.

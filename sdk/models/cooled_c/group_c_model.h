@@ -1,0 +1,184 @@
+// What the cooled group-C driver classes on the I/O board share: the group-A frame
+// (CSonyCmos, PlUsb, the row's open form and trailer, the version word from the open)
+// with the I/O mix-in on the board's clock and the software trigger source; the cooler,
+// fan, heater and thermometer on the fixed registers 0x4000-0x4E00; the frame ring's
+// count for the real-time switch 0xB600; the sequencer switch 0xEC50; the counted
+// trigger with its software strobe; the scaffold's stop and still forms by the row's
+// numbers. A class derives from GroupCModel<itself> and supplies InitSensor and the
+// resolution routine the still forms call.
+//
+// Threads: not locked; the camera object serialises open, start, stop and settings.
+// The exposure may run on the pipeline thread while the caller changes bandwidth or
+// window: the timing members it reads are relaxed atomics, each read once per call.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "base/config/implcfg.h"
+#include "base/sensor/cio_usb.h"
+#include "base/sensor/isp_registers.h"
+#include "base/usb/usb_requests.h"
+#include "base/usb/vendor_request.h"
+#include "models/cooled_a/cooled_model.h"
+#include "models/cooled_c/stop_still_forms.h"
+#include "models/frame/hw_list.h"
+#include "models/frame/step_list.h"
+#include "models/group1/io_family_timing.h"
+
+namespace ostrel::models::cooled_c {
+
+inline constexpr uint8_t kSoftwareSource = 5;
+inline constexpr uint16_t kStreamGate = 0x0100;     // 0 stopped, 0xFFFF video, 1 armed for triggers
+inline constexpr uint16_t kTriggerEngine = 0xEC00;  // trigger block on (1) / off (0)
+inline constexpr uint16_t kMixedTrigger = 0xEC29;   // software triggers let through in external mode
+
+// The first failure of a run of calls that all go ahead.
+inline HRESULT FirstFailure(HRESULT kept, HRESULT next) { return FAILED(kept) ? kept : next; }
+
+template <class D>
+class GroupCModel : public cooled_a::CooledModel<D>, public CIoUsb {
+  using Base = cooled_a::CooledModel<D>;
+
+ public:
+  // ---- Handle operations -------------------------------------------------------------
+  HRESULT SwitchStill(uint8_t resolution, uint8_t /*still*/, uint8_t /*raw*/) {
+    m_switch_index = resolution;
+    Steps hooks(*this);
+    return RunSteps(*this, hooks, StillForm(this->m_frame.still_form));
+  }
+
+  // ---- Cam slots ---------------------------------------------------------------------
+  uint32_t GetCaps() override { return CUsb::GetCaps() | D::kCaps; }
+  // 0xB600 = 0 on, the ring's frames off.
+  HRESULT SetRealtime(uint8_t mode) override {
+    this->m_realtime = mode;
+    return WriteRegister(this, 0xB600, mode != 0 ? 0 : m_ring_frames);
+  }
+  // 0 hands the exposure and gain back to the ordinary values.
+  HRESULT SetSequencerMode(uint8_t mode) override {
+    const HRESULT hr = WriteRegister(this, 0xEC50, mode);
+    if (FAILED(hr)) return hr;
+    return mode == 0 ? this->CallExpoProcBoth() : S_OK;
+  }
+
+  // ---- What CooledModel calls ---------------------------------------------------------
+  void ShutdownCamera() {
+    NoStepHooks hooks;
+    (void)RunSteps(*this, hooks, StopForm(this->m_frame.stop_form));
+  }
+  cooled_a::BoardControls Controls() const { return {}; }
+
+  uint16_t ring_frames() const { return m_ring_frames; }
+  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
+  uint32_t min_frame() const { return m_min_frame.load(std::memory_order_relaxed); }
+  uint32_t min_line() const { return m_min_line.load(std::memory_order_relaxed); }
+  uint32_t window_width() const { return m_window_w.load(std::memory_order_relaxed); }
+  uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
+
+  // The timing members' values before the start-up sets them.
+  struct Timing {
+    uint32_t line_length, width, height, min_frame, min_line;
+  };
+
+ protected:
+  GroupCModel(const FrameRow& frame, double clock, const Timing& initial, const ModelRecord* model,
+              Implcfg* config, const std::string& path)
+      : Base(frame, model, config, path),
+        m_line_length(initial.line_length),
+        m_window_w(initial.width),
+        m_window_h(initial.height),
+        m_min_frame(initial.min_frame),
+        m_min_line(initial.min_line) {
+    m_device = &this->Port();
+    m_clock_factor = clock;
+    m_trigger_source = kSoftwareSource;
+  }
+
+  // n frames a trigger and, when the software source is set or external triggers let
+  // software ones through, the strobe 0xEC0A = 0, 1, 0 in one list.
+  HRESULT CountedTrigger(uint16_t count) {
+    const HRESULT hr = SetBurstCount(count);
+    if (FAILED(hr)) return hr;
+    if (m_trigger_source != kSoftwareSource && this->m_mixed_trigger.load() == 0) return S_OK;
+    return this->Send(HwList().Fpga(0xEC0A, 0).Fpga(0xEC0A, 1).Fpga(0xEC0A, 0));
+  }
+
+  // The trigger engine off: the flush, free run, the engine; the first failure ends it.
+  HRESULT EngineOff() {
+    HRESULT hr = this->DdrFlush();
+    if (FAILED(hr)) return hr;
+    if (FAILED(hr = WriteRegister(this, kStreamGate, 0xFFFF))) return hr;
+    return WriteRegister(this, kTriggerEngine, 0);
+  }
+
+  // The colour cameras' image processor: the configuration's enable (its isp setting and
+  // raw flag), Bayer pattern `bayer`, demosaic `method`.
+  HRESULT InitIsp(uint16_t bayer, uint16_t method) {
+    const bool raw = Cam::m_config != nullptr && Cam::m_config->raw;
+    const int32_t isp = Cam::m_config != nullptr ? Cam::m_config->isp : 0;
+    return IspInit(this->Port(), IspEnableValue(isp, raw), bayer, method);
+  }
+
+  // The bandwidth's line length over `base` with the minimum frame `min_frame`: the ring
+  // for the current window, 0x0700 and, with `apply`, the frame rate and exposures again.
+  // Every write is made; the first failure is answered (the pipeline keeps the
+  // percentage for the next start).
+  HRESULT ApplyLineLength(uint8_t percent, bool apply, uint32_t min_frame, uint32_t base) {
+    m_min_frame.store(min_frame, std::memory_order_relaxed);
+    HRESULT hr = static_cast<D&>(*this).ConfigDdrFrames(window_width(), window_height());
+    m_min_line.store(base, std::memory_order_relaxed);
+    const uint32_t line = LineLengthFor(base, percent);
+    m_line_length.store(line, std::memory_order_relaxed);
+    hr = FirstFailure(hr, WriteRegister(this, 0x0700, uint16_t(line)));
+    if (apply) hr = FirstFailure(hr, this->SetPrecise(this->m_precise));
+    return hr;
+  }
+  void StoreWindow(uint32_t w, uint32_t h) {
+    m_window_w.store(w & 0xFFFF, std::memory_order_relaxed);
+    m_window_h.store(h & 0xFFFF, std::memory_order_relaxed);
+  }
+  // A region as the class's window (all zero: the whole `width` x `height`), then the line
+  // length and the frame rate again.
+  void ApplyRegion(const RoiRect& rect, uint32_t width, uint32_t height) {
+    RoiRect r = rect;
+    if (r == RoiRect{}) r = {0, 0, int32_t(width), int32_t(height)};
+    (void)static_cast<D&>(*this).WriteWindow(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top),
+                                             uint32_t(r.left), uint32_t(r.top));
+    (void)this->SetBandwidth(this->m_bandwidth, true);
+  }
+
+  uint16_t m_ring_frames = 0;
+
+ private:
+  // The still forms' roles: the switch's index and the class's resolution routine.
+  class Steps final : public StepHooks {
+   public:
+    explicit Steps(GroupCModel& d) : d_(d) {}
+    HRESULT Body(const Step& step) override {
+      switch (step.id) {
+        case step_body::kSetResolution:
+          d_.m_resolution = d_.m_switch_index;
+          d_.m_resolution_link = d_.m_switch_index;
+          return S_OK;
+        case step_body::kResolutionRoutine:
+          return static_cast<D&>(d_).ResolutionRoutine();
+        default:
+          return E_NOTIMPL;
+      }
+    }
+
+   private:
+    GroupCModel& d_;
+  };
+
+  std::atomic<uint32_t> m_line_length;
+  std::atomic<uint32_t> m_window_w;
+  std::atomic<uint32_t> m_window_h;
+  std::atomic<uint32_t> m_min_frame;
+  std::atomic<uint32_t> m_min_line;
+  uint8_t m_switch_index = 0;
+};
+
+}  // namespace ostrel::models::cooled_c
