@@ -44,8 +44,8 @@ HwList PortRows(uint16_t port, std::initializer_list<uint16_t> values) {
 
 }  // namespace
 
-const Sensor1600Row kC02{.frame = FrameRowOf("CCooledC02"), .colour = false};
-const Sensor1600Row kC03{.frame = FrameRowOf("CCooledC03"), .colour = true};
+const Sensor1600Row kC02{.frame = *FrameRowOf("CCooledC02"), .colour = false};
+const Sensor1600Row kC03{.frame = *FrameRowOf("CCooledC03"), .colour = true};
 
 // ---- Arithmetic -----------------------------------------------------------------------
 
@@ -131,7 +131,7 @@ RoiRect AlignRoi1600(const RoiRect& rect) { return AlignRoiGroupC(rect, kWidth16
 // ---- Driver ----------------------------------------------------------------------------
 
 CCooledC02::CCooledC02(const Sensor1600Row& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : GroupCModel(*row.frame, kClock1600, {640, 3200, 2200, 2256, 640}, model, config, path), m_row(row) {}
+    : GroupCModel(row.frame, kClock1600, {640, 3200, 2200, 2256, 640}, model, config, path), m_row(row) {}
 
 CCooledC02::~CCooledC02() = default;
 

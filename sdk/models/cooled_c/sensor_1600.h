@@ -22,7 +22,7 @@
 namespace ostrel::models::cooled_c {
 
 struct Sensor1600Row {
-  const FrameRow* frame = nullptr;
+  FrameRow frame{};
   bool colour = false;
 };
 

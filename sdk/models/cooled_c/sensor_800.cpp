@@ -228,10 +228,10 @@ RoiRect AlignRoiGroupC(const RoiRect& rect, uint32_t width, uint32_t height, int
 
 // ---- Driver ----------------------------------------------------------------------------
 
-const FrameRow& kC01 = *FrameRowOf("CCooledC01");
+const Sensor800Row kC01{.frame = *FrameRowOf("CCooledC01")};
 
-CCooledC01::CCooledC01(const FrameRow& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : GroupCModel(row, kClock800, {1600, 800, 600, 600, 800}, model, config, path) {}
+CCooledC01::CCooledC01(const Sensor800Row& row, const ModelRecord* model, Implcfg* config, const std::string& path)
+    : GroupCModel(row.frame, kClock800, {1600, 800, 600, 600, 800}, model, config, path) {}
 
 CCooledC01::~CCooledC01() = default;
 

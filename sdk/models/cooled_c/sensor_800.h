@@ -19,6 +19,12 @@
 
 namespace ostrel::models::cooled_c {
 
+struct Sensor800Row {
+  FrameRow frame{};
+};
+
+extern const Sensor800Row kC01;
+
 inline constexpr double kClock800 = 48.0;             // ticks per microsecond
 inline constexpr uint32_t kPreciseTicks800 = 480000000;  // frame x line x precise
 inline constexpr uint32_t kLongestFrame800 = 0x0FFFFFFF;
@@ -91,7 +97,7 @@ class CCooledC01 : public GroupCModel<CCooledC01> {
  public:
   static constexpr uint32_t kCaps = 0x30000803;
 
-  CCooledC01(const FrameRow& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  CCooledC01(const Sensor800Row& row, const ModelRecord* model, Implcfg* config, const std::string& path);
   ~CCooledC01() override;
 
   // ---- Cam slots ---------------------------------------------------------------------
@@ -131,7 +137,5 @@ class CCooledC01 : public GroupCModel<CCooledC01> {
   uint32_t ResolutionHeight() const;
 
 };
-
-extern const FrameRow& kC01;
 
 }  // namespace ostrel::models::cooled_c

@@ -28,9 +28,9 @@ const Record kRecords[] = {
     {"M13EA_USB2", 493, "SIM-M13EA-USB2", false},
 };
 
-class Sensor800DriverTest : public testing::GroupCSimTest<CCooledC01, FrameRow> {
+class Sensor800DriverTest : public testing::GroupCSimTest<CCooledC01, Sensor800Row> {
  protected:
-  const FrameRow& TheRow() const override { return kC01; }
+  const Sensor800Row& TheRow() const override { return kC01; }
   double Clock() const override { return kClock800; }
 };
 
