@@ -18,6 +18,7 @@
 #include <span>
 
 #include "camera_calls.h"
+#include "camera_exposure_dialog.h"
 #include "camera_pane.h"
 #include "camera_panes.h"
 #include "dialog_registry.h"
@@ -37,6 +38,11 @@ namespace {
 
 constexpr const char* kSection = "CameraTrigger";
 constexpr int kWatchdogMs = 500;
+
+// The library calls it on a thread of its own.
+void PostExposureRefresh(void* context) {
+  CompletionPost::Post(context, std::make_unique<ExposureRefreshEvent>(0));
+}
 
 // The templates. Rows above the radio buttons belong to the top block; the video
 // block starts at `y0` and the trigger block, drawn below it, is laid over it when
@@ -80,12 +86,12 @@ struct TriggerRows {
     add(Row(kTargetLabel, K::kLabel, "Exposure Target:", 8, kY0 + kTarget + 2, 110, 14));
     add(Row(kTargetSlider, K::kSlider, "", 120, kY0 + kTarget, 124, 20));
     add(Row(kTargetValue, K::kLabel, "", 246, kY0 + kTarget + 2, 34, 14, kStyleRightAligned));
-    add(Row(kExpoLabel, K::kLabel, "Exposure Time:", 8, kY0 + kExpo + 4, 84, 14));
-    add(Row(kExpoSlider, K::kSlider, "", 94, kY0 + kExpo + 2, 110, 20));
+    add(Row(kExpoLabel, K::kLabel, "Exposure Time:", 8, kY0 + kExpo + 4, 94, 14));
+    add(Row(kExpoSlider, K::kSlider, "", 104, kY0 + kExpo + 2, 100, 20));
     add(Row(kExpoButton, K::kValueButton, "0", 206, kY0 + kExpo, 74, 22));
     if (kWithGain) {
-      add(Row(kGainLabel, K::kLabel, "Gain:", 8, kY0 + 80, 84, 14));
-      add(Row(kGainSlider, K::kSlider, "", 94, kY0 + 78, 110, 20));
+      add(Row(kGainLabel, K::kLabel, "Gain:", 8, kY0 + 80, 94, 14));
+      add(Row(kGainSlider, K::kSlider, "", 104, kY0 + 78, 100, 20));
       add(Row(kGainButton, K::kValueButton, "0", 206, kY0 + 76, 74, 22));
     }
     add(Row(kAeOptions, K::kButton, "Options...", 8, kY0 + kBlock - 23, 134, 23));
@@ -205,7 +211,7 @@ void ShowTriggerTime(const TriggerTimeEdits& edits, uint32_t t) {
 // ---- The dialog ----------------------------------------------------------------------
 
 CCameraTriggerDlg::CCameraTriggerDlg(const CameraPaneState* state, bool hasStillList, bool hasGain)
-    : CCameraBaseDlg(state), hasStillList_(hasStillList), hasGain_(hasGain) {
+    : CCameraBaseDlg(state), hasStillList_(hasStillList), hasGain_(hasGain), callback_(this) {
   AddAnchor(kSnap, kAnchorLeftHalf);
   AddAnchor(kAeOptions, kAnchorLeftHalf);
   AddAnchor(kDefaults, kAnchorRightHalf);
@@ -232,7 +238,10 @@ CCameraTriggerDlg::CCameraTriggerDlg(const CameraPaneState* state, bool hasStill
   if (hasStillList_) AddAnchor(kStill, kAnchorStretch);
 }
 
-CCameraTriggerDlg::~CCameraTriggerDlg() = default;
+CCameraTriggerDlg::~CCameraTriggerDlg() {
+  if (registeredOn_ != nullptr) registeredOn_->put_ExpoCallback(nullptr, nullptr);
+  callback_.Detach();
+}
 
 const DialogTemplate* CCameraTriggerDlg::FindTemplate(int templateId) const {
   for (const DialogTemplate& t : kTriggerTemplates)
@@ -326,6 +335,30 @@ void CCameraTriggerDlg::PrepareControls() {
         }
       }
     });
+  connect(Control<QAbstractButton>(*this, kAutoBox), &QAbstractButton::clicked, this, [this] { OnAutoExposure(); });
+  connect(Control<QSlider>(*this, kTargetSlider), &QSlider::valueChanged, this, [this](int p) { OnTargetMoved(p); });
+  connect(Control<QSlider>(*this, kExpoSlider), &QSlider::valueChanged, this,
+          [this](int p) { OnExposureSliderMoved(p); });
+  connect(Control<QSlider>(*this, kExpoSlider), &QSlider::sliderReleased, this, [this] { OnExposureSliderReleased(); });
+  connect(Control<QAbstractButton>(*this, kExpoButton), &QAbstractButton::clicked, this, [this] { EnterExposure(); });
+  connect(Control<QAbstractButton>(*this, kAeOptions), &QAbstractButton::clicked, this, [this] { AeOptions(); });
+  connect(Control<QAbstractButton>(*this, kDefaults), &QAbstractButton::clicked, this, [this] { Defaults(); });
+  if (hasGain_) {
+    connect(Control<QSlider>(*this, kGainSlider), &QSlider::valueChanged, this, [this](int p) { OnGainSliderMoved(p); });
+    connect(Control<QAbstractButton>(*this, kGainButton), &QAbstractButton::clicked, this, [this] { EnterGain(); });
+    connect(Control<QLineEdit>(*this, kTriggerGain), &QLineEdit::textChanged, this, [this] {
+      if (settingGainEdit_) return;
+      gainEdited_ = true;
+      CameraCalls* cam = Ostrel();
+      if (!ExternalDirect() || cam == nullptr) return;
+      bool ok = false;
+      const uint32_t g = Control<QLineEdit>(*this, kTriggerGain)->text().toUInt(&ok);
+      if (ok && g >= gainMin_ && g <= gainMax_) {
+        cam->put_ExpoAGain(uint16_t(g));
+        gainEdited_ = false;
+      }
+    });
+  }
   // Enter never reaches a default button of the pane: the edits that take it post
   // their message, every other control swallows it.
   for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
@@ -363,7 +396,9 @@ void CCameraTriggerDlg::InitControls() {
     Combo(kFormat)->setCurrentIndex(formats_.value() == kCaptureFormatRaw ? 1 : 0);
   }
   ShowModeBlock();
+  expoButtonRect_ = anchorLayout().InitialRect(kExpoButton) ? *anchorLayout().InitialRect(kExpoButton) : AnchorRect{};
   settingTimes_ = false;
+  settingGainEdit_ = false;
   initialised_ = true;
 }
 
@@ -390,25 +425,6 @@ void CCameraTriggerDlg::FillSources() {
   const int saved = owner() != nullptr ? owner()->Profile()->GetProfileInt(kSection, io ? "IoSource" : "Source", 0) : 0;
   source->setCurrentIndex(std::clamp(saved, 0, source->count() - 1));
   source->setEnabled((modelInfo().flag & kModelExternalTrigger) != 0);
-}
-
-void CCameraTriggerDlg::ReadRanges() {
-  CameraCalls* cam = Ostrel();
-  if (cam == nullptr) return;
-  uint32_t lo = 0, hi = 0, def = 0;
-  if (cam->get_ExpTimeRange(&lo, &hi, &def) >= 0) expoMin_ = lo, expoMax_ = hi, expoDefault_ = def;
-  if (hasGain_) {
-    uint16_t glo = 0, ghi = 0, gdef = 0;
-    if (cam->get_ExpoAGainRange(&glo, &ghi, &gdef) >= 0) gainMin_ = glo, gainMax_ = ghi, gainDefault_ = gdef;
-  }
-  int32_t t = int32_t(expoDefault_);
-  if (TheTriggerState().Mode() != 0 && cam->get_ModeTime(0, &t) >= 0) {
-    videoExpoTime_ = uint32_t(t);
-  } else {
-    uint32_t e = expoDefault_;
-    cam->get_ExpoTime(&e);
-    videoExpoTime_ = e;
-  }
 }
 
 void CCameraTriggerDlg::FillResolutions() {
@@ -516,6 +532,7 @@ void CCameraTriggerDlg::ApplyModeToControls() {
       uint32_t e = expoDefault_;
       cam->get_ExpoTime(&e);
       videoExpoTime_ = e;
+      ShowExposure();
     }
     if (hasGain_)
       for (int id : {kTriggerGain, kTriggerGainSpin}) Enable(id, false);
@@ -524,7 +541,9 @@ void CCameraTriggerDlg::ApplyModeToControls() {
     if (runs_) runs_->UpdateRunButtons();
     for (int id : {kCount, kCountSpin, kTriggerOptions, kSource}) Enable(id, false);
     for (int id : {kRecord, kAutoBox, kAeOptions, kDefaults}) Enable(id, true);
+    UpdateAeControls();
     if (owner() != nullptr) owner()->PostAeRegionState();
+    QCoreApplication::postEvent(this, new ExposureRefreshEvent(1));
     Control<QAbstractButton>(*this, kLoop)->setText(loopText_);
     Control<QAbstractButton>(*this, kSingle)->setText(singleText_);
     Enable(kResolution, Combo(kResolution)->count() > 0);
@@ -559,6 +578,8 @@ void CCameraTriggerDlg::DisableWithoutCamera() {
   Enable(kFormat, false);
   Enable(kSource, false);
   StartWatchdog(false);
+  if (registeredOn_ != nullptr) registeredOn_->put_ExpoCallback(nullptr, nullptr);
+  registeredOn_ = nullptr;
 }
 
 void CCameraTriggerDlg::UpdateFromCamera() {
@@ -571,7 +592,7 @@ void CCameraTriggerDlg::UpdateFromCamera() {
     return;
   }
   FillSources();
-  ReadRanges();
+  RefreshExposureRanges();
   int32_t t = int32_t(expoDefault_);
   cam->get_ModeTime(1, &t);
   settingTimes_ = true;
@@ -587,7 +608,20 @@ void CCameraTriggerDlg::UpdateFromCamera() {
   ApplyModeToControls();
   RefreshStatus();
   if ((modelInfo().flag & kModelExternalTrigger) && runs_) runs_->CommitFrameCount(false);
+  // The library's exposure callback posts 1182 here.
+  if (registeredOn_ != nullptr && registeredOn_ != cam) registeredOn_->put_ExpoCallback(nullptr, nullptr);
+  cam->put_ExpoCallback(&PostExposureRefresh, callback_.Arm());
+  registeredOn_ = cam;
   FillResolutions();
+  // The exposure button is as wide as the longest exposure's text, from its right edge.
+  const int width = Control<QWidget>(*this, kExpoButton)
+                        ->fontMetrics()
+                        .horizontalAdvance(QString::asprintf("%us999.999ms", unsigned(expoMax_ / 1'000'000)));
+  if (width > 0 && expoButtonRect_.right > 0) {
+    AnchorRect wide = expoButtonRect_;
+    wide.left = expoButtonRect_.right - (width + 16);
+    MutableAnchors().SetInitialRect(kExpoButton, wide);
+  }
   RelayoutAnchors();
   StartWatchdog(true);
   if (ts.Mode() != 0) SendTriggerTimeIfValid();
@@ -599,10 +633,17 @@ void CCameraTriggerDlg::ChooseVideoMode() {
   ts.mode.store(0, std::memory_order_relaxed);
   ts.run.store(0, std::memory_order_relaxed);
   ts.mixOn.store(false, std::memory_order_relaxed);
+  CameraCalls* cam = Ostrel();
+  if (hasGain_ && cam != nullptr && (gainEdited_ || SequenceSet())) {
+    bool ok = false;
+    const uint32_t g = Control<QLineEdit>(*this, kTriggerGain)->text().toUInt(&ok);
+    if (ok && g >= gainMin_ && g <= gainMax_) cam->put_ExpoAGain(uint16_t(g));
+  }
+  RefreshGain();
   AnnounceTriggerChanged();
   if (owner() != nullptr) owner()->PostAeRegionState();
   EngineCalls(engineHandle()).PutTrigger(0, 0);
-  if (CameraCalls* cam = Ostrel()) cam->put_ModeTime(0, int32_t(videoExpoTime_));
+  if (cam != nullptr) cam->put_ModeTime(0, int32_t(videoExpoTime_));
   if (runs_) runs_->ApplyTriggerOptions();
   ApplyModeToControls();
   RefreshStatus();
@@ -620,6 +661,7 @@ void CCameraTriggerDlg::ChooseTriggerMode() {
     const int index = Combo(kSource)->currentIndex();
     const bool software = HasIoLines() ? index == kIoSoftwareSource : index != 1;
     ts.mode.store(software ? 1 : 2, std::memory_order_relaxed);
+    RefreshGain();
     if (!software) {
       // The source's own handling settles the external mode.
       OnSourceChanged(index);
@@ -629,6 +671,7 @@ void CCameraTriggerDlg::ChooseTriggerMode() {
     }
   } else {
     ts.mode.store(1, std::memory_order_relaxed);
+    RefreshGain();
   }
   ts.mixOn.store(false, std::memory_order_relaxed);
   if (ts.Mode() == 1) SendTriggerTimeIfValid();
@@ -756,7 +799,7 @@ void CCameraTriggerDlg::OnActivityChanged(bool /*on*/, uint32_t bits) {
   TriggerState& ts = TheTriggerState();
   CameraCalls* cam = Ostrel();
   if ((bits & kActivityVideoSized) && cam != nullptr) {
-    ReadRanges();
+    RefreshExposureRanges();
     ts.run.store(0, std::memory_order_relaxed);
     if (ts.Mode() != 0) {
       EngineCalls(engineHandle()).PutTrigger(ts.Mode(), 0);
@@ -775,6 +818,9 @@ void CCameraTriggerDlg::OnActivityChanged(bool /*on*/, uint32_t bits) {
     ts.mixOn.store(false, std::memory_order_relaxed);
     ApplyModeTimes();
   }
+  if (cam != nullptr && (bits & (kActivityLiveStitching | kActivityFocusStacking)))
+    ApplyStitchingRule(owner()->Profile(), bits, activity(), *Control<QAbstractButton>(*this, kAutoBox),
+                       autoExpoSuspended_, [this] { OnAutoExposure(); });
   const uint32_t now = activity();
   if ((bits & 0xE1D) && engineHandle() != 0) {
     if (now & kActivityBatchRecording) {
@@ -797,7 +843,11 @@ void CCameraTriggerDlg::OnActivityChanged(bool /*on*/, uint32_t bits) {
 
 void CCameraTriggerDlg::OnSettingsLoaded(bool defaults) {
   CameraCalls* cam = Ostrel();
-  if (cam == nullptr || !defaults) return;
+  if (cam == nullptr) return;
+  if (!defaults) {
+    RefreshExposureValues();
+    return;
+  }
   fillingLists_ = true;
   uint32_t index = 0;
   if (cam->get_eSize(&index) >= 0 && int(index) < Combo(kResolution)->count()) Combo(kResolution)->setCurrentIndex(int(index));
@@ -819,6 +869,8 @@ void CCameraTriggerDlg::OnSettingsLoaded(bool defaults) {
   ApplyModeToControls();
   RefreshStatus();
   if (LiveFrameOps* live = Live()) live->StartExposureCountdown(videoExpoTime_ / 100000, 1);
+  shownRealExpo_ = 0;
+  RefreshExposureValues();
   settingTimes_ = true;
   ShowTriggerTime(TimeEdits(), triggerExpoTime_);
   settingTimes_ = false;
@@ -828,6 +880,13 @@ void CCameraTriggerDlg::RelayoutAnchors() {
   CCameraBaseDlg::RelayoutAnchors();
   const CtrlAnchorLayout& layout = anchorLayout();
   if (!layout.Ready()) return;
+  // A value button widened to its longest text leaves its slider the room to its left.
+  for (const auto& [sliderId, buttonId] : {std::pair{kExpoSlider, kExpoButton}, std::pair{kGainSlider, kGainButton}}) {
+    QWidget* slider = TemplateControlOf(*this, sliderId);
+    const QWidget* button = TemplateControlOf(*this, buttonId);
+    if (slider != nullptr && button != nullptr && slider->geometry().right() >= button->x() - 2)
+      slider->resize(std::max(0, button->x() - 2 - slider->x()), slider->height());
+  }
   const int change = width() - layout.DesignRect().Width();
   auto initial = [&](int id) { return *layout.InitialRect(id); };
   auto place = [&](int id, int left, int width) {
@@ -917,6 +976,10 @@ void CCameraTriggerDlg::timerEvent(QTimerEvent* e) {
 }
 
 bool CCameraTriggerDlg::event(QEvent* e) {
+  if (e->type() == kExposureRefreshEvent) {
+    OnExposureRefresh(static_cast<ExposureRefreshEvent*>(e)->lparam);
+    return true;
+  }
   const bool externalDirect = ExternalDirect();
   if (e->type() == kTriggerCountEnter) {
     if (runs_) runs_->CommitFrameCount(true);

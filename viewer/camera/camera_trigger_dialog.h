@@ -15,6 +15,7 @@
 #include "camera_base_dialog.h"
 #include "camera_dialog_links.h"
 #include "capture_formats.h"
+#include "completion_post.h"
 
 class QComboBox;
 class QLineEdit;
@@ -106,7 +107,7 @@ class TriggerRunControl {
 };
 
 class CCameraTriggerDlg : public CCameraBaseDlg, public CaptureGroupDialog, public RecordRequestMark,
-                          public PaneEventDialog {
+                          public PaneEventDialog, public TriggerExposureDialog {
   Q_OBJECT
  public:
   CCameraTriggerDlg(const CameraPaneState* state, bool hasStillList, bool hasGain);
@@ -116,6 +117,7 @@ class CCameraTriggerDlg : public CCameraBaseDlg, public CaptureGroupDialog, publ
   const DialogTemplate* FindTemplate(int templateId) const override;
   void PrepareControls() override;
   void InitControls() override;
+  void OnCameraAttached() override;
   void UpdateFromCamera() override;
   void OnActivityChanged(bool on, uint32_t bits) override;
   void OnSettingsLoaded(bool defaults) override;
@@ -127,6 +129,31 @@ class CCameraTriggerDlg : public CCameraBaseDlg, public CaptureGroupDialog, publ
   bool RecordRequested() const override { return recordPending_; }
   void SetRecordRequested() override { recordPending_ = true; }
   void OnTriggeredFrame() override;
+
+  // The video-mode exposure block (trigger_video_exposure.cpp). Values from outside:
+  // the box follows `autoExposure`; without it, in video mode, an exposure within the
+  // slider's range and a gain within the camera's are sent.
+  void ApplyExposureGain(unsigned exposure, unsigned gain, bool autoExposure) override;
+  // The gain text again, in the unit "GainShow" now holds.
+  void ShowCurrentGain();
+  void RefreshExposureRanges();
+  void RefreshExposureValues();
+  void RefreshGain();
+  void UpdateAeControls();
+  // The block's commands, as the user gives them.
+  void OnAutoExposure();
+  void OnTargetMoved(int position);
+  void OnExposureSliderMoved(int position);
+  void OnExposureSliderReleased();
+  void OnGainSliderMoved(int position);
+  void EnterExposure();
+  void EnterGain();
+  void AeOptions();
+  void Defaults();
+  uint32_t expoSliderMax() const { return expoSliderMax_; }
+  uint16_t gainMin() const { return gainMin_; }
+  uint16_t gainMax() const { return gainMax_; }
+  uint16_t gainDefault() const { return gainDefault_; }
 
   // The runs; the dialog owns them.
   void SetRuns(std::unique_ptr<TriggerRunControl> runs) { runs_ = std::move(runs); }
@@ -178,7 +205,14 @@ class CCameraTriggerDlg : public CCameraBaseDlg, public CaptureGroupDialog, publ
   void ApplyModeToControls();
   void FillSources();
   void FillResolutions();
-  void ReadRanges();
+  // The exposure block's parts.
+  void ShowExposure();
+  void CompareCountdown(uint32_t before);
+  uint32_t RealExposure() const;
+  void ShowGainValue(uint16_t gain);
+  void ShowTarget(int value);
+  void OnExposureRefresh(int64_t lparam);
+  void SendVideoExposure(uint32_t exposure);
   void SendTriggerTimeIfValid();
   void ApplyModeTimes();
   void WriteHiddenTrigger() const;
@@ -200,8 +234,17 @@ class CCameraTriggerDlg : public CCameraBaseDlg, public CaptureGroupDialog, publ
   CaptureFormatChoice formats_{"CameraTrigger"};
   uint32_t expoMin_ = 0, expoMax_ = 0, expoDefault_ = 0;
   uint16_t gainMin_ = 0, gainMax_ = 0, gainDefault_ = 0;
+  uint32_t expoSliderMax_ = 0;
   uint32_t videoExpoTime_ = 0;
+  uint32_t shownRealExpo_ = 0;
   uint32_t triggerExpoTime_ = 0;
+  AnchorRect expoButtonRect_;  // as the template placed it
+  CompletionPost callback_;
+  CameraCalls* registeredOn_ = nullptr;
+  bool sliderDragging_ = false;
+  bool autoExpoSuspended_ = false;
+  bool settingGainEdit_ = true;
+  bool gainEdited_ = false;
   QString singleText_, loopText_, multipleText_;
   int blockMove_ = 0;
   int heightLoss_ = 0;

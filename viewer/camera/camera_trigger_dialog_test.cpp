@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSlider>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -22,7 +23,10 @@
 #include "camera_stand_ins.h"
 #include "camera_test_engine.h"
 #include "dialog_template.h"
+#include "ae_option_dialog.h"
+#include "exposure_slider_scale.h"
 #include "exposure_text.h"
+#include "up_down_control.h"
 #include "profile_store.h"
 #include "shell/live_frame_fakes.h"
 #include "test_message_sink.h"
@@ -448,6 +452,139 @@ TEST_F(TriggerGroup, OnlyTheStillListsVariantSnapsAStillOfItsOwnSizeAndOnlyInVid
   ResetTriggerState();
   ASSERT_TRUE(Attach(8, Triggerable));
   EXPECT_FALSE(pane_->IsStillSnapNeeded()) << "no still list";
+}
+
+// ---- The video-mode exposure block ------------------------------------------------------
+
+bool SoftwareTrigger(const ModelInfo& m) { return (m.flag & kModelSoftwareTrigger) != 0; }
+
+TEST_F(TriggerGroup, WithAutomaticExposureThePolicyDecidesWhichManualControlsStayEnabled) {
+  ASSERT_TRUE(Attach(8, SoftwareTrigger));
+  struct Case {
+    int32_t policy;
+    bool exposure, gain;
+  } const cases[] = {{2, true, false}, {0, false, true}, {1, false, false}};
+  auto* box = Control<QAbstractButton>(*dlg_, tg::kAutoBox);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.policy);
+    ASSERT_GE(Camera().put_Option(kOptionAePolicy, c.policy), 0);
+    box->setChecked(true);
+    dlg_->OnAutoExposure();
+    int32_t on = 0;
+    ASSERT_GE(Camera().get_AutoExpoEnable(&on), 0);
+    EXPECT_EQ(on, 1);
+    EXPECT_EQ(W(tg::kExpoSlider)->isEnabled(), c.exposure);
+    EXPECT_EQ(W(tg::kExpoButton)->isEnabled(), c.exposure);
+    EXPECT_EQ(W(tg::kGainSlider)->isEnabled(), c.gain);
+    EXPECT_EQ(W(tg::kGainButton)->isEnabled(), c.gain);
+    EXPECT_TRUE(W(tg::kTargetSlider)->isEnabled());
+  }
+  box->setChecked(false);
+  dlg_->OnAutoExposure();
+  for (int id : {tg::kExpoSlider, tg::kExpoButton, tg::kGainSlider, tg::kGainButton}) EXPECT_TRUE(W(id)->isEnabled());
+  EXPECT_FALSE(W(tg::kTargetSlider)->isEnabled());
+}
+
+TEST_F(TriggerGroup, TheSliderEndsAtFiveSecondsWhileTheSecondsSpinReachesTheLongestExposure) {
+  ASSERT_TRUE(Attach(8, SoftwareTrigger));
+  uint32_t lo = 0, hi = 0, def = 0;
+  ASSERT_GE(Camera().get_ExpTimeRange(&lo, &hi, &def), 0);
+  EXPECT_EQ(dlg_->expoSliderMax(), std::min<uint32_t>(hi, 5'000'000));
+  const ExposureSliderRange range = ExposureSliderRangeOf(lo, dlg_->expoSliderMax());
+  EXPECT_EQ(Control<QSlider>(*dlg_, tg::kExpoSlider)->maximum(), int(range.hi));
+  EXPECT_EQ(Control<QSlider>(*dlg_, tg::kExpoSlider)->minimum(), int(range.lo));
+  EXPECT_EQ(Control<CUpDownCtrl>(*dlg_, tg::kSecondsSpin)->Maximum(), int64_t(hi / 1'000'000));
+  if (hi > 5'000'000) EXPECT_EQ(range.hi, 5000u) << "a camera reaching beyond the slider";
+}
+
+TEST_F(TriggerGroup, TheVideoExposureGoesToTheCameraAsTheExposureOfModeZero) {
+  ASSERT_TRUE(Attach(8, SoftwareTrigger));
+  auto* box = Control<QAbstractButton>(*dlg_, tg::kAutoBox);
+  box->setChecked(false);
+  dlg_->OnAutoExposure();
+  QSlider* slider = Control<QSlider>(*dlg_, tg::kExpoSlider);
+  const int position = (slider->minimum() + slider->maximum()) / 2;
+  const uint32_t want = SliderPosToExposure(uint32_t(position), dlg_->expoMin(), dlg_->expoSliderMax());
+  slider->setValue(position);
+  EXPECT_EQ(dlg_->videoExpoTime(), want);
+  EXPECT_EQ(ModeTime(0), int32_t(want)) << "read back from the camera";
+  EXPECT_EQ(Control<QAbstractButton>(*dlg_, tg::kExpoButton)->text(),
+            FormatExposureTime([&] {
+              uint32_t real = 0;
+              EXPECT_GE(Camera().get_RealExpoTime(&real), 0);
+              return real;
+            }()));
+}
+
+TEST_F(TriggerGroup, DefaultsBringBackTheTargetTheExposureAndTheGainOfTheCamera) {
+  ASSERT_TRUE(Attach(8, SoftwareTrigger));
+  ASSERT_GE(Camera().put_AutoExpoTarget(60), 0);
+  ASSERT_GE(Camera().put_ExpoTime(dlg_->expoMin() + 1000), 0);
+  ASSERT_GE(Camera().put_ExpoAGain(dlg_->gainMax()), 0);
+  Control<QAbstractButton>(*dlg_, tg::kDefaults)->click();
+  uint16_t target = 0, gain = 0;
+  uint32_t exposure = 0;
+  ASSERT_GE(Camera().get_AutoExpoTarget(&target), 0);
+  ASSERT_GE(Camera().get_ExpoTime(&exposure), 0);
+  ASSERT_GE(Camera().get_ExpoAGain(&gain), 0);
+  EXPECT_EQ(target, 120);
+  EXPECT_EQ(exposure, dlg_->expoDefault());
+  EXPECT_EQ(gain, dlg_->gainDefault());
+  EXPECT_EQ(Control<QSlider>(*dlg_, tg::kTargetSlider)->value(), 120);
+  EXPECT_EQ(Control<QLabel>(*dlg_, tg::kTargetValue)->text(), QStringLiteral("120"));
+}
+
+TEST_F(TriggerGroup, AChangedGainUnitRewritesTheGainText) {
+  ASSERT_TRUE(Attach(8, SoftwareTrigger));
+  uint16_t gain = 0;
+  ASSERT_GE(Camera().get_ExpoAGain(&gain), 0);
+  for (int mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    profile_.WriteProfileInt("Settings", "GainShow", mode);
+    dlg_->ShowCurrentGain();
+    EXPECT_EQ(Control<QAbstractButton>(*dlg_, tg::kGainButton)->text(), GainText(gain, dlg_->gainMin(), mode));
+  }
+}
+
+TEST_F(TriggerGroup, TheStitchingViewSwitchesAutomaticExposureOffAndBackUnlessTheUserHadItOff) {
+  ASSERT_TRUE(Attach(8, SoftwareTrigger));
+  auto* box = Control<QAbstractButton>(*dlg_, tg::kAutoBox);
+  const auto cameraAuto = [this] {
+    int32_t on = -1;
+    EXPECT_GE(Camera().get_AutoExpoEnable(&on), 0);
+    return on;
+  };
+  box->setChecked(true);
+  dlg_->OnAutoExposure();
+  pane_->SetActivityFlags(true, kActivityLiveStitching);
+  EXPECT_FALSE(box->isChecked());
+  EXPECT_EQ(cameraAuto(), 0);
+  pane_->SetActivityFlags(false, kActivityLiveStitching);
+  EXPECT_TRUE(box->isChecked());
+  EXPECT_EQ(cameraAuto(), 1);
+
+  box->setChecked(false);
+  dlg_->OnAutoExposure();
+  pane_->SetActivityFlags(true, kActivityLiveStitching);
+  pane_->SetActivityFlags(false, kActivityLiveStitching);
+  EXPECT_FALSE(box->isChecked()) << "the user's choice stays";
+  EXPECT_EQ(cameraAuto(), 0);
+}
+
+TEST_F(TriggerGroup, ExposureAndGainFromOutsideApplyOnlyInVideoModeWithoutAutomaticExposure) {
+  ASSERT_TRUE(Attach(8, SoftwareTrigger));
+  const uint32_t exposure = std::clamp<uint32_t>(30000, dlg_->expoMin(), dlg_->expoSliderMax());
+  const auto gain = uint16_t(std::min<unsigned>(dlg_->gainMax(), dlg_->gainMin() * 2u));
+  dlg_->ApplyExposureGain(exposure, gain, false);
+  EXPECT_FALSE(Control<QAbstractButton>(*dlg_, tg::kAutoBox)->isChecked());
+  EXPECT_EQ(ModeTime(0), int32_t(exposure));
+  uint16_t g = 0;
+  ASSERT_GE(Camera().get_ExpoAGain(&g), 0);
+  EXPECT_EQ(g, gain);
+  // With automatic exposure only the box follows.
+  dlg_->ApplyExposureGain(exposure * 2, dlg_->gainMin(), true);
+  EXPECT_TRUE(Control<QAbstractButton>(*dlg_, tg::kAutoBox)->isChecked());
+  EXPECT_EQ(ModeTime(0), int32_t(exposure));
 }
 
 }  // namespace
