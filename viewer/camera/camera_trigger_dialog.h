@@ -169,6 +169,8 @@ class CCameraTriggerDlg : public CCameraBaseDlg, public CaptureGroupDialog, publ
   void Snap();
   void Record();
   void OpenTriggerOptions();
+  // Shows the block of the current trigger mode and hides the other.
+  void ShowModeBlock();
   // The trigger sequence page was applied: the count edit shows its steps.
   void SetSequenceSteps(uint32_t count);
 
@@ -201,7 +203,6 @@ class CCameraTriggerDlg : public CCameraBaseDlg, public CaptureGroupDialog, publ
   QComboBox* Combo(int id) const;
   void Enable(int id, bool on) const;
   void PlaceTriggerBlock();
-  void ShowModeBlock();
   void ApplyModeToControls();
   void FillSources();
   void FillResolutions();

@@ -24,6 +24,8 @@
 #include "camera_calls.h"
 #include "camera_cool_dialog.h"
 #include "camera_preview_dialog.h"
+#include "camera_panes.h"
+#include "camera_trigger_dialog.h"
 #include "camera_correction_dialogs.h"
 #include "camera_exposure_dialog.h"
 #include "camera_exposure_family_dialog.h"
@@ -102,6 +104,19 @@ std::unique_ptr<QWidget> GroupDialog(int templateId) {
   return host;
 }
 
+// A trigger group on its own, without a camera, showing the block of `mode`.
+std::unique_ptr<QWidget> TriggerGroup(int templateId, bool stillList, bool gain, uint8_t mode) {
+  static CameraPaneState state;
+  auto host = std::make_unique<QWidget>();
+  auto* dialog = new CCameraTriggerDlg(&state, stillList, gain);
+  dialog->CreateFromTemplate(templateId, host.get());
+  TheTriggerState().mode = mode;
+  dialog->ShowModeBlock();
+  TheTriggerState().mode = 0;
+  host->resize(dialog->size());
+  return host;
+}
+
 }  // namespace
 }  // namespace kestrix::camera
 
@@ -147,6 +162,12 @@ int main(int argc, char** argv) {
       {"wb_net_check_group", [] { return GroupDialog<CCameraNetCheckWBDlg>(kTemplateCameraNetCheckWb); }},
       {"wb_rgb_gain_group", [] { return GroupDialog<CCameraWBRgbgainDlg>(kTemplateCameraWbRgbGain); }},
       {"colour_adjust_group", [] { return GroupDialog<CCameraHSBDlg>(kTemplateCameraHsb); }},
+      {"trigger_group_a_video", [] { return TriggerGroup(kTemplateTriggerA, false, true, 0); }},
+      {"trigger_group_a_trigger", [] { return TriggerGroup(kTemplateTriggerA, false, true, 1); }},
+      {"trigger_group_b_video", [] { return TriggerGroup(kTemplateTriggerB, true, true, 0); }},
+      {"trigger_group_b_trigger", [] { return TriggerGroup(kTemplateTriggerB, true, true, 1); }},
+      {"trigger_group_c_video", [] { return TriggerGroup(kTemplateTriggerC, false, false, 0); }},
+      {"trigger_group_c_trigger", [] { return TriggerGroup(kTemplateTriggerC, false, false, 1); }},
   };
   int failures = 0;
   for (int style : {0, kDarkUIStyle}) {
