@@ -214,6 +214,12 @@ class TriggerGroup : public ::testing::Test {
     EXPECT_GE(Camera().get_ModeTime(mode, &t), 0);
     return t;
   }
+  // Types `us` microseconds into the three time edits.
+  void TypeTime(uint32_t us) {
+    Edit(tg::kSeconds)->setText(QString::number(us / 1'000'000));
+    Edit(tg::kMilliseconds)->setText(QString::number(us % 1'000'000 / 1000));
+    Edit(tg::kMicroseconds)->setText(QString::number(us % 1000));
+  }
   void Press(QWidget* w, int key = Qt::Key_Return) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(w, &press);
@@ -585,6 +591,81 @@ TEST_F(TriggerGroup, ExposureAndGainFromOutsideApplyOnlyInVideoModeWithoutAutoma
   dlg_->ApplyExposureGain(exposure * 2, dlg_->gainMin(), true);
   EXPECT_TRUE(Control<QAbstractButton>(*dlg_, tg::kAutoBox)->isChecked());
   EXPECT_EQ(ModeTime(0), int32_t(exposure));
+}
+
+// ---- Sources and the external mode ---------------------------------------------------
+
+TEST_F(TriggerGroup, AnExternalSourceOfACameraWithIoLinesSetsTheExternalModeAndASoftwareOneTheSoftwareMode) {
+  ASSERT_TRUE(Attach(8, ExternalWithIo));
+  Combo(tg::kSource)->setCurrentIndex(0);  // the isolated input
+  runs_.clear();
+  Control<QAbstractButton>(*dlg_, tg::kTriggerRadio)->click();
+  EXPECT_EQ(TheTriggerState().Mode(), 2);
+  EXPECT_EQ(camera_.handle.get()->trigger_mode(), 2);
+  EXPECT_EQ(profile_.GetProfileInt("CameraTrigger", "IoSource", -1), 0);
+  EXPECT_NE(std::find(runs_.begin(), runs_.end(), "burst count"), runs_.end())
+      << "the external mode sends the count without starting a run";
+  EXPECT_FALSE(TheTriggerState().MixOn()) << "the camera mixes no software trigger in";
+
+  runs_.clear();
+  dlg_->OnSourceChanged(kIoSoftwareSource);
+  EXPECT_EQ(TheTriggerState().Mode(), 1);
+  EXPECT_EQ(camera_.handle.get()->trigger_mode(), 1);
+  EXPECT_EQ(profile_.GetProfileInt("CameraTrigger", "IoSource", -1), kIoSoftwareSource);
+  EXPECT_EQ(runs_, (std::vector<std::string>{"options", "trigger controls"}));
+}
+
+TEST_F(TriggerGroup, InExternalModeTheStoredMixSwitchAppliesOnlyWhereTheCameraMixes) {
+  struct Case {
+    bool supported;
+    int stored;  // -1 absent
+    bool mixOn;
+  } const cases[] = {{true, 1, true}, {true, 0, false}, {true, -1, false}, {false, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.supported) + " " + std::to_string(c.stored));
+    profile_ = MemoryProfileStore();
+    if (c.stored >= 0) profile_.WriteProfileInt("Settings", "TriggerMix", c.stored);
+    ASSERT_TRUE(Attach(8, ExternalWithIo));
+    TheTriggerState().mixSupported = c.supported;
+    Combo(tg::kSource)->setCurrentIndex(1);
+    Control<QAbstractButton>(*dlg_, tg::kTriggerRadio)->click();
+    ASSERT_EQ(TheTriggerState().Mode(), 2);
+    EXPECT_EQ(TheTriggerState().MixOn(), c.mixOn);
+    Control<QAbstractButton>(*dlg_, tg::kVideoRadio)->click();
+    EXPECT_FALSE(TheTriggerState().MixOn()) << "video mode";
+    pane_.reset();
+    camera_.Close();
+    ResetTriggerState();
+  }
+}
+
+TEST_F(TriggerGroup, EnterInATimeEditInExternalModeSendsTheTimeAndShowsTheCamerasOwn) {
+  ASSERT_TRUE(Attach(8, ExternalWithIo));
+  Combo(tg::kSource)->setCurrentIndex(0);
+  Control<QAbstractButton>(*dlg_, tg::kTriggerRadio)->click();
+  ASSERT_EQ(TheTriggerState().Mode(), 2);
+  const uint32_t want = std::clamp<uint32_t>(40'000, dlg_->expoMin(), dlg_->expoMax());
+  TypeTime(want);
+  Press(Edit(tg::kMilliseconds));
+  EXPECT_EQ(ModeTime(1), int32_t(want));
+  EXPECT_EQ(dlg_->triggerExpoTime(), want);
+  // A hardware sequence brings its own times: Enter sends nothing.
+  live_.sequence.kind = 2;
+  const uint32_t other = std::clamp<uint32_t>(60'000, dlg_->expoMin(), dlg_->expoMax());
+  TypeTime(other);
+  Press(Edit(tg::kMicroseconds));
+  EXPECT_EQ(ModeTime(1), int32_t(want));
+}
+
+TEST_F(TriggerGroup, ClosingTheLiveFrameLeavesTheTriggerStateIdleAndTheModeTimesWithTheCamera) {
+  ASSERT_TRUE(Attach(8, SoftwareTrigger));
+  if (dlg_->HasIoLines()) Combo(tg::kSource)->setCurrentIndex(kIoSoftwareSource);
+  Control<QAbstractButton>(*dlg_, tg::kTriggerRadio)->click();
+  TheTriggerState().run = 2;
+  pane_->SetActivityFlags(true, kActivityLiveFrameClosed);
+  EXPECT_EQ(TheTriggerState().Mode(), 0);
+  EXPECT_EQ(TheTriggerState().Run(), 0);
+  EXPECT_EQ(ModeTime(0), int32_t(dlg_->videoExpoTime()));
 }
 
 }  // namespace
