@@ -668,5 +668,76 @@ TEST_F(TriggerGroup, ClosingTheLiveFrameLeavesTheTriggerStateIdleAndTheModeTimes
   EXPECT_EQ(ModeTime(0), int32_t(dlg_->videoExpoTime()));
 }
 
+// ---- Top controls ----------------------------------------------------------------------
+
+TEST_F(TriggerGroup, SnapAndRecordGoToTheMainFrameAndRecordAsksOnceUntilTheRecordingChanges) {
+  ASSERT_TRUE(Attach(8, SoftwareTrigger));
+  Control<QAbstractButton>(*dlg_, tg::kSnap)->click();
+  Control<QAbstractButton>(*dlg_, tg::kRecord)->click();
+  Control<QAbstractButton>(*dlg_, tg::kRecord)->click();
+  EXPECT_EQ(commands_, (std::vector<int>{30835, 30823}));
+  EXPECT_EQ(ModeTime(0), int32_t(dlg_->videoExpoTime())) << "the mode times go first";
+  pane_->SetActivityFlags(true, kActivityVideoRecording);
+  EXPECT_FALSE(dlg_->RecordRequested());
+  Control<QAbstractButton>(*dlg_, tg::kRecord)->click();
+  EXPECT_EQ(commands_, (std::vector<int>{30835, 30823, 30823}));
+  // In trigger mode Record is the triggered recording of the runs.
+  pane_->SetActivityFlags(false, kActivityVideoRecording);
+  if (dlg_->HasIoLines()) Combo(tg::kSource)->setCurrentIndex(kIoSoftwareSource);
+  Control<QAbstractButton>(*dlg_, tg::kTriggerRadio)->click();
+  runs_.clear();
+  dlg_->Record();
+  EXPECT_EQ(runs_, (std::vector<std::string>{"record"}));
+  EXPECT_EQ(commands_.size(), 3u);
+}
+
+TEST_F(TriggerGroup, ActivityDisablesTheListsAndTheModeRadios) {
+  ASSERT_TRUE(Attach(8, SoftwareTrigger));
+  struct Case {
+    uint32_t bits;
+    bool resolution, format, radios;
+  } const cases[] = {
+      {kActivityBatchRecording, false, false, false},
+      {kActivityVideoRecording, false, true, false},
+      {kActivityLiveStitching, false, true, false},
+      {kActivityStillPending, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bits);
+    pane_->SetActivityFlags(true, c.bits);
+    EXPECT_EQ(Combo(tg::kResolution)->isEnabled(), c.resolution && Combo(tg::kResolution)->count() > 0);
+    EXPECT_EQ(Combo(tg::kFormat)->isEnabled(), c.format);
+    EXPECT_EQ(W(tg::kVideoRadio)->isEnabled(), c.radios);
+    EXPECT_EQ(W(tg::kTriggerRadio)->isEnabled(), c.radios);
+    pane_->SetActivityFlags(false, c.bits);
+    EXPECT_TRUE(Combo(tg::kFormat)->isEnabled());
+    EXPECT_TRUE(W(tg::kVideoRadio)->isEnabled());
+  }
+}
+
+TEST_F(TriggerGroup, ThePresetDefaultsBringBackVideoModeRgb24AndTheCamerasSizes) {
+  ASSERT_TRUE(Attach(13, SoftwareTrigger));
+  if (dlg_->HasIoLines()) Combo(tg::kSource)->setCurrentIndex(kIoSoftwareSource);
+  const int raw = Combo(tg::kFormat)->findData(int(kCaptureFormatRaw));
+  if (raw >= 0) Combo(tg::kFormat)->setCurrentIndex(raw);
+  Control<QAbstractButton>(*dlg_, tg::kTriggerRadio)->click();
+  ASSERT_NE(TheTriggerState().Mode(), 0);
+  TheTriggerState().run = 1;
+  posted_.clear();
+  dlg_->OnSettingsLoaded(true);
+  EXPECT_EQ(TheTriggerState().Mode(), 0);
+  EXPECT_EQ(TheTriggerState().Run(), 0);
+  EXPECT_TRUE(Control<QAbstractButton>(*dlg_, tg::kVideoRadio)->isChecked());
+  EXPECT_EQ(camera_.handle.get()->trigger_mode(), 0);
+  EXPECT_EQ(pane_->GetCaptureFormat(), 0);
+  EXPECT_EQ(profile_.GetProfileInt("CameraTrigger", "eCapture", -1), 0);
+  uint32_t size = 0, still = 0;
+  ASSERT_GE(Camera().get_eSize(&size), 0);
+  EXPECT_EQ(Combo(tg::kResolution)->currentIndex(), int(size));
+  if (Camera().get_eStillSize(&still) >= 0) EXPECT_EQ(Combo(tg::kStill)->currentIndex(), int(still));
+  EXPECT_TRUE(posted_.empty()) << "the camera's own sizes ask for no change";
+  EXPECT_FALSE(W(tg::kAutoBox)->isHidden());
+}
+
 }  // namespace
 }  // namespace kestrix::camera
