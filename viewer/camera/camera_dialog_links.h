@@ -103,6 +103,8 @@ class PaneEventDialog {
   virtual void ReadWbGains() {}
   virtual void OnTriggeredFrame() {}
   virtual void CountSeriesFrame(uint32_t /*familyBit*/) {}
+  virtual void UpdateSequenceCount(uint32_t /*steps*/) {}
+  virtual void RefreshTriggerMix() {}
   virtual void RefreshFieldState() {}
   virtual void OnFieldProgress(uint64_t /*collected*/, int64_t /*needed*/) {}
   virtual void RefreshLevelRange() {}

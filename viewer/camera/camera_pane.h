@@ -247,6 +247,8 @@ class CCameraPane : public CMFCTasksPaneEx, public CameraPaneClient, public Came
   void OnTriggeredFrame() override;
   void CountSeriesFrame(uint32_t familyBit) override;
   bool HasTriggerDialog() const override;
+  void UpdateSequenceCount(uint32_t steps) override;
+  void RefreshTriggerMix() override;
   void RefreshFfcState() override;
   void RefreshDfcState() override;
   void RefreshFpncState() override;

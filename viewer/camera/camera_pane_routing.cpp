@@ -51,6 +51,14 @@ void CCameraPane::CountSeriesFrame(uint32_t familyBit) {
   if (PaneEventDialog* trigger = TriggerReceiver()) trigger->CountSeriesFrame(familyBit);
 }
 
+void CCameraPane::UpdateSequenceCount(uint32_t steps) {
+  if (PaneEventDialog* trigger = TriggerReceiver()) trigger->UpdateSequenceCount(steps);
+}
+
+void CCameraPane::RefreshTriggerMix() {
+  if (PaneEventDialog* trigger = TriggerReceiver()) trigger->RefreshTriggerMix();
+}
+
 bool CCameraPane::HasTriggerDialog() const {
   return IsTriggerVariant(state_.panelVariant) && ShownDialog(CaptureGroupClass(state_.panelVariant)) != nullptr;
 }

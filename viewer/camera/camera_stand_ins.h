@@ -80,6 +80,8 @@ class StandInDlg : public LoggingDlg,
   void ReadWbGains() override { Note("read wb gains"); }
   void OnTriggeredFrame() override { Note("triggered frame"); }
   void CountSeriesFrame(uint32_t bit) override { Note("series " + std::to_string(bit)); }
+  void UpdateSequenceCount(uint32_t steps) override { Note("sequence " + std::to_string(steps)); }
+  void RefreshTriggerMix() override { Note("trigger mix"); }
   void RefreshFieldState() override { Note("field state"); }
   void OnFieldProgress(uint64_t collected, int64_t needed) override {
     Note("progress " + std::to_string(collected) + "/" + std::to_string(needed));

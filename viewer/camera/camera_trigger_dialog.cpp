@@ -785,6 +785,12 @@ void CCameraTriggerDlg::SetSequenceSteps(uint32_t count) {
   ShowMultipleText();
 }
 
+void CCameraTriggerDlg::OnTriggerMixChanged() {
+  if (runs_) runs_->UpdateRunButtons();
+  ShowMultipleText();
+  if (TheTriggerState().Mode() == 2 && runs_) runs_->ApplyTriggerOptions();
+}
+
 void CCameraTriggerDlg::OnTriggeredFrame() {
   if (runs_) runs_->OnTriggeredFrame(true);
 }

@@ -129,6 +129,10 @@ class CCameraTriggerDlg : public CCameraBaseDlg, public CaptureGroupDialog, publ
   bool RecordRequested() const override { return recordPending_; }
   void SetRecordRequested() override { recordPending_ = true; }
   void OnTriggeredFrame() override;
+  void UpdateSequenceCount(uint32_t steps) override { SetSequenceSteps(steps); }
+  // The advanced trigger page stored a new mix switch.
+  void RefreshTriggerMix() override { OnTriggerMixChanged(); }
+  void OnTriggerMixChanged();
 
   // The video-mode exposure block (trigger_video_exposure.cpp). Values from outside:
   // the box follows `autoExposure`; without it, in video mode, an exposure within the

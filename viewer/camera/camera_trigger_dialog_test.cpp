@@ -389,7 +389,7 @@ TEST_F(TriggerGroup, TheSequencePagesStepsReachTheCountAndTheMultipleText) {
   const QString multiple = Control<QAbstractButton>(*dlg_, tg::kMultiple)->text();
   Control<QAbstractButton>(*dlg_, tg::kTriggerRadio)->click();
   live_.sequence.kind = 1;
-  dlg_->SetSequenceSteps(3);
+  pane_->UpdateSequenceCount(3);
   EXPECT_EQ(Edit(tg::kCount)->text(), QStringLiteral("3"));
   EXPECT_EQ(Control<QAbstractButton>(*dlg_, tg::kMultiple)->text(), xlate_qstring("ids_squ"));
   live_.sequence.kind = 0;
@@ -606,6 +606,10 @@ TEST_F(TriggerGroup, AnExternalSourceOfACameraWithIoLinesSetsTheExternalModeAndA
   EXPECT_NE(std::find(runs_.begin(), runs_.end(), "burst count"), runs_.end())
       << "the external mode sends the count without starting a run";
   EXPECT_FALSE(TheTriggerState().MixOn()) << "the camera mixes no software trigger in";
+  // The advanced page's new mix switch, through the pane.
+  runs_.clear();
+  pane_->RefreshTriggerMix();
+  EXPECT_EQ(runs_, (std::vector<std::string>{"run buttons", "options"}));
 
   runs_.clear();
   dlg_->OnSourceChanged(kIoSoftwareSource);

@@ -109,6 +109,10 @@ class CameraPaneOps {
   virtual void CountSeriesFrame(uint32_t /*familyBit*/) {}
   // Whether the panel's current variant carries a trigger dialog.
   virtual bool HasTriggerDialog() const { return false; }
+  // The trigger sheet's sequence page was applied with `steps` steps, and its
+  // advanced page stored a new mix switch: the trigger dialog follows.
+  virtual void UpdateSequenceCount(uint32_t /*steps*/) {}
+  virtual void RefreshTriggerMix() {}
   // The temperature log: seconds since 1970 and tenths of a degree Celsius.
   virtual void AppendTemperature(int64_t /*seconds*/, int16_t /*tenths*/) {}
 
