@@ -25,6 +25,8 @@
 #include "branding_public_key.h"
 #include "camera/camera_cool_dialog.h"
 #include "camera/camera_correction_dialogs.h"
+#include "camera/camera_wb_dialogs.h"
+#include "camera/camera_hsb_dialog.h"
 #include "camera/camera_exposure_dialog.h"
 #include "camera/camera_pane.h"
 #include "camera/camera_preview_dialog.h"
@@ -151,6 +153,8 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   setup.profile = s->profile;
   camera::RegisterExposureDialogs(camera::ProgramDialogRegistry());
   camera::RegisterThermalDialogs(camera::ProgramDialogRegistry());
+  camera::RegisterWhiteBalanceDialogs(camera::ProgramDialogRegistry());
+  camera::RegisterColourAdjustDialogs(camera::ProgramDialogRegistry());
   camera::RegisterCorrectionDialogs(camera::ProgramDialogRegistry());
   camera::RegisterPreviewDialog(camera::ProgramDialogRegistry());
   camera::RegisterTriggerDialogs(camera::ProgramDialogRegistry());
