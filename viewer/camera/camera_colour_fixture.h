@@ -64,6 +64,11 @@ class NotingCalls final : public ForwardingCalls {
     return real_.put_WhiteBalanceGain(g);
   }
   int32_t get_WhiteBalanceGain(int32_t* g) override { return real_.get_WhiteBalanceGain(g); }
+  int32_t put_BlackBalance(const uint16_t* o) override { return real_.put_BlackBalance(o); }
+  int32_t get_BlackBalance(uint16_t* o) override { return real_.get_BlackBalance(o); }
+  int32_t AbbOnce(BlackBalanceCallback f, void* c) override { return real_.AbbOnce(f, c); }
+  uint32_t get_MaxBitDepth() override { return real_.get_MaxBitDepth(); }
+  int32_t get_BitDepth(int32_t* deep) override { return real_.get_BitDepth(deep); }
   int32_t AwbOnce(TempTintCallback f, void* c) override { return real_.AwbOnce(f, c); }
   int32_t AwbInit(WhiteBalanceCallback f, void* c) override { return real_.AwbInit(f, c); }
 

@@ -314,6 +314,28 @@ constexpr TemplateControl kCameraHsbControls[] = {
     {1024, ControlKind::kButton, "Defaults", 77, 138, 134, 23},
 };
 
+// The black-balance groups: three offsets of a colour camera, one of a monochrome one.
+constexpr TemplateControl kCameraAbbRgbControls[] = {
+    {1459, ControlKind::kLabel, "Red:", 8, 8, 44, 14},
+    {1451, ControlKind::kSlider, "", 54, 6, 182, 20},
+    {1454, ControlKind::kLabel, "0", 238, 8, 42, 14, kStyleRightAligned},
+    {1457, ControlKind::kLabel, "Green:", 8, 34, 44, 14},
+    {1452, ControlKind::kSlider, "", 54, 32, 182, 20},
+    {1455, ControlKind::kLabel, "0", 238, 34, 42, 14, kStyleRightAligned},
+    {1458, ControlKind::kLabel, "Blue:", 8, 60, 44, 14},
+    {1453, ControlKind::kSlider, "", 54, 58, 182, 20},
+    {1456, ControlKind::kLabel, "0", 238, 60, 42, 14, kStyleRightAligned},
+    {1566, ControlKind::kButton, "Black Balance", 8, 88, 134, 23},
+    {1568, ControlKind::kButton, "Defaults", 146, 88, 134, 23},
+};
+constexpr TemplateControl kCameraAbbMonoControls[] = {
+    {1457, ControlKind::kLabel, "Value:", 8, 8, 44, 14},
+    {1452, ControlKind::kSlider, "", 54, 6, 182, 20},
+    {1455, ControlKind::kLabel, "0", 238, 8, 42, 14, kStyleRightAligned},
+    {1566, ControlKind::kButton, "Black Balance", 8, 36, 134, 23},
+    {1568, ControlKind::kButton, "Defaults", 146, 36, 134, 23},
+};
+
 constexpr DialogTemplate kTemplates[] = {
     {kTemplateAddress, "IDD_ADDRESS", 200, 70, kAddressControls},
     {kTemplateGigenet, "IDD_GIGENET", 240, 144, kGigenetControls},
@@ -341,6 +363,8 @@ constexpr DialogTemplate kTemplates[] = {
     {kTemplateCameraNetCheckWb, "IDD_CAMERAWB", 288, 148, kCameraNetCheckWbControls},
     {kTemplateCameraWbRgbGain, "IDD_CAMERAWB", 288, 142, kCameraWbRgbGainControls},
     {kTemplateCameraHsb, "IDD_CAMERAHSB", 288, 168, kCameraHsbControls},
+    {kTemplateCameraAbbRgb, "IDD_CAMERAABB", 288, 118, kCameraAbbRgbControls},
+    {kTemplateCameraAbbMono, "IDD_CAMERAABB", 288, 66, kCameraAbbMonoControls},
 };
 
 QString TextOf(const char* text) {

@@ -100,5 +100,7 @@ inline constexpr int kTemplateCameraNetOnceWb = 1295, kTemplateCameraNetCheckWb 
 inline constexpr int kTemplateCameraWbRgbGain = 1357;
 // The colour-adjustment groups.
 inline constexpr int kTemplateCameraHsb = 441;
+// The black-balance groups.
+inline constexpr int kTemplateCameraAbbRgb = 549, kTemplateCameraAbbMono = 550;
 
 }  // namespace kestrix::camera

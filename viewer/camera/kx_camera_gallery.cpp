@@ -34,6 +34,7 @@
 #include "camera_stand_ins.h"
 #include "camera_wb_dialogs.h"
 #include "camera_hsb_dialog.h"
+#include "camera_abb_dialogs.h"
 #include "dialog_template.h"
 #include "exposure_entry_dialogs.h"
 #include "profile_store.h"
@@ -168,6 +169,8 @@ int main(int argc, char** argv) {
       {"trigger_group_b_trigger", [] { return TriggerGroup(kTemplateTriggerB, true, true, 1); }},
       {"trigger_group_c_video", [] { return TriggerGroup(kTemplateTriggerC, false, false, 0); }},
       {"trigger_group_c_trigger", [] { return TriggerGroup(kTemplateTriggerC, false, false, 1); }},
+      {"black_balance_rgb_group", [] { return GroupDialog<CCameraAbbRgbDlg>(kTemplateCameraAbbRgb); }},
+      {"black_balance_mono_group", [] { return GroupDialog<CCameraAbbMonoDlg>(kTemplateCameraAbbMono); }},
   };
   int failures = 0;
   for (int style : {0, kDarkUIStyle}) {

@@ -168,6 +168,10 @@ class CameraCalls {
   virtual int32_t get_HZ(int32_t* /*hz*/) { return E_NOTIMPL; }
   virtual int32_t put_BlackBalance(const uint16_t* /*offsets*/) { return E_NOTIMPL; }
   virtual int32_t get_BlackBalance(uint16_t* /*offsets*/) { return E_NOTIMPL; }
+  // The model's deepest bit depth (8 to 16; E_NOTIMPL as an unsigned value without
+  // one) and whether the current raw format has more than 8 bits (*deep 1).
+  virtual uint32_t get_MaxBitDepth() { return uint32_t(E_NOTIMPL); }
+  virtual int32_t get_BitDepth(int32_t* /*deep*/) { return E_NOTIMPL; }
   // One-shot balances: the library calls the function on a thread of its own when
   // done, with the new temperature and tint, the three gains or the three offsets.
   using TempTintCallback = void (*)(int32_t temperature, int32_t tint, void* context);

@@ -192,6 +192,9 @@ int32_t IcamCameraCalls::get_BlackBalance(uint16_t* offsets) {
   return KX_ICAM(int32_t, kIcamGetBlackBalance, offsets);
 }
 
+uint32_t IcamCameraCalls::get_MaxBitDepth() { return KX_ICAM(uint32_t, kIcamGetMaxBitDepth); }
+int32_t IcamCameraCalls::get_BitDepth(int32_t* deep) { return KX_ICAM(int32_t, kIcamGetBitDepth, deep); }
+
 uint32_t IcamCameraCalls::ReleaseHandle() { return KX_ICAM(uint32_t, kIcamRelease); }
 
 #undef KX_ICAM

@@ -95,6 +95,8 @@ enum IcamCall : int {
   kIcamGetHZ,
   kIcamPutBlackBalance,
   kIcamGetBlackBalance,
+  kIcamGetMaxBitDepth,
+  kIcamGetBitDepth,
   kIcamCallCount
 };
 
@@ -188,6 +190,8 @@ inline constexpr IcamSlot kIcamSlots[kIcamCallCount] = {
     {"get_HZ", 53},
     {"put_BlackBalance", 99},
     {"get_BlackBalance", 100},
+    {"get_MaxBitDepth", 75},
+    {"get_BitDepth", 76},
 };
 
 // The still-image interface's slots after the three of IUnknown.
@@ -308,6 +312,8 @@ class IcamCameraCalls final : public CameraCalls {
   int32_t get_HZ(int32_t* hz) override;
   int32_t put_BlackBalance(const uint16_t* offsets) override;
   int32_t get_BlackBalance(uint16_t* offsets) override;
+  uint32_t get_MaxBitDepth() override;
+  int32_t get_BitDepth(int32_t* deep) override;
 
  private:
   // The still-image interface of the camera, released by the caller; null without one.

@@ -189,6 +189,8 @@ TEST(IcamCameraCalls, EachOperationReachesItsSlotAndAnswersWithIt) {
       {kIcamGetHZ, [&](CameraCalls& c) { return c.get_HZ(&i); }},
       {kIcamPutBlackBalance, [&](CameraCalls& c) { return c.put_BlackBalance(offsets); }},
       {kIcamGetBlackBalance, [&](CameraCalls& c) { return c.get_BlackBalance(offsets); }},
+      {kIcamGetMaxBitDepth, [&](CameraCalls& c) { return int64_t(c.get_MaxBitDepth()); }},
+      {kIcamGetBitDepth, [&](CameraCalls& c) { return c.get_BitDepth(&i); }},
   };
   for (const Case& c : cases) {
     RecordingSlots camera;
