@@ -97,6 +97,8 @@ constexpr ParamRow kVhsbFixedParams[] = {
     {.id = 6, .info = Fixed(0)},  {.id = 7, .info = Fixed(0)},    {.id = 8, .info = Fixed(128)},
     {.id = 9, .info = Fixed(0)},  {.id = 10, .info = Fixed(100)},
 };
+// The power-line frequency: fixed on one camera.
+constexpr ParamRow kVflickFixedParams[] = {{.id = 14, .info = Fixed(1)}};
 constexpr uint32_t kColourCodecs[] = {kMjpg, kYuy2};
 constexpr uint32_t kMonoCodecs[] = {kY800};
 
@@ -123,6 +125,11 @@ constexpr ModelRow kModels[] = {
      .codecs = kColourCodecs, .params = kVawbOnParams},
     {.key = "vhsbfix", .model = "VHSBFIX Simulated", .sizes = kVttSizes, .fps = 30, .codecs = kColourCodecs,
      .params = kVhsbFixedParams},
+    // A camera whose exposure dialog re-reads after a power-line change (0x4000).
+    {.key = "vflick", .model = "VFLICK Simulated", .sizes = kVttSizes, .fps = 30, .flags = 0x4000u,
+     .codecs = kColourCodecs},
+    {.key = "vflickfix", .model = "VFLICKFIX Simulated", .sizes = kVttSizes, .fps = 30, .codecs = kColourCodecs,
+     .params = kVflickFixedParams},
 };
 
 std::string_view Trim(std::string_view s) {
