@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,10 +70,13 @@ class NotingCalls final : public ForwardingCalls {
   int32_t AbbOnce(BlackBalanceCallback f, void* c) override { return real_.AbbOnce(f, c); }
   uint32_t get_MaxBitDepth() override { return real_.get_MaxBitDepth(); }
   int32_t get_BitDepth(int32_t* deep) override { return real_.get_BitDepth(deep); }
+  int32_t put_HZ(int32_t hz) override { return real_.put_HZ(hz); }
+  int32_t get_HZ(int32_t* hz) override { return hzAnswer ? *hzAnswer : real_.get_HZ(hz); }
   int32_t AwbOnce(TempTintCallback f, void* c) override { return real_.AwbOnce(f, c); }
   int32_t AwbInit(WhiteBalanceCallback f, void* c) override { return real_.AwbInit(f, c); }
 
   std::vector<std::string> writes;
+  std::optional<int32_t> hzAnswer;  // what get_HZ answers instead of the camera
 };
 
 // OSTREL_SIMULATE plugs one colour and one monochrome model, told apart by the flag.

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "camera_colour_fixture.h"
+#include "camera_exposure_dialog.h"
+#include "camera_ls_dialogs.h"
 #include "dialog_template.h"
 
 namespace kestrix::camera {
@@ -100,6 +102,49 @@ TEST_F(ColourAdjustGroup, AMonochromeCameraKeepsContrastAndGammaOnly) {
       << "hue, saturation and brightness are never sent to a monochrome camera";
   dlg_->OnSliderMoved(kHsbHue);
   EXPECT_EQ(noting_->writes.size(), 2u);
+}
+
+class OstrelLightSource : public testing::ColourGroups {
+ protected:
+  void SetUp() override {
+    registerMore_ = RegisterPowerFrequencyDialogs;
+    Start(false);
+    dlg_ = Dialog<CCameraLsDlg>("CCameraLsDlg");
+    ASSERT_NE(dlg_, nullptr);
+  }
+  CCameraLsDlg* dlg_ = nullptr;
+};
+
+TEST_F(OstrelLightSource, EachChoiceIsTheCamerasCodeAndTheExposureDialogReReads) {
+  testing::ExposureNotices notices;
+  CCameraBaseDlg* exposure = pane_->Dialog("CCameraExposureDlg");
+  ASSERT_TRUE(exposure != nullptr && exposure->HasWindow());
+  exposure->installEventFilter(&notices);
+  for (int id : {ls_group::k50Hz, ls_group::k60Hz, ls_group::kDc})
+    EXPECT_TRUE(Control<QWidget>(*dlg_, id)->isEnabled()) << id;
+  const struct {
+    int radio;
+    int32_t code;
+  } clicks[] = {{ls_group::k60Hz, 0}, {ls_group::kDc, 2}, {ls_group::k50Hz, 1}};
+  for (const auto& c : clicks) {
+    Control<QAbstractButton>(*dlg_, c.radio)->click();
+    int32_t hz = -1;
+    ASSERT_GE(Camera().get_HZ(&hz), 0);
+    EXPECT_EQ(hz, c.code) << c.radio;
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(notices.lparams, (std::vector<int64_t>{1, 1, 1}));
+  EXPECT_FALSE(Control<QLabel>(*dlg_, ls_group::kText)->text().isEmpty());
+}
+
+TEST_F(OstrelLightSource, AnUnchangedAnswerOfTheReadDisablesTheRadios) {
+  noting_->hzAnswer = 1;
+  dlg_->UpdateFromCamera();
+  for (int id : {ls_group::k50Hz, ls_group::k60Hz, ls_group::kDc})
+    EXPECT_FALSE(Control<QWidget>(*dlg_, id)->isEnabled()) << id;
+  noting_->hzAnswer.reset();
+  dlg_->UpdateFromCamera();
+  EXPECT_TRUE(Control<QWidget>(*dlg_, ls_group::kDc)->isEnabled());
 }
 
 }  // namespace

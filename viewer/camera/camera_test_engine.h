@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "camera_attach.h"
+#include "camera_exposure_dialog.h"
 #include "camera_pane.h"
 #include "icam_camera_calls.h"
 #include "testing/engine_test_env.h"
@@ -76,6 +77,33 @@ inline void AttachEngineOstrel(CCameraPane& pane, EngineOstrelCamera& camera,
     if (adjust) adjust(s);
   });
 }
+
+// Opens and starts the engine's device `id` (subkind 0 plain, 1 FBS, 2 HIS, 3 SAM)
+// into `handle` and attaches it to `pane` with the family flags given, as the live
+// frame does; the previous device is detached first.
+inline bool AttachEngineDevice(CCameraPane& pane, vgrab::testing::Handle& handle, const char* id, uint32_t subkind,
+                               uint32_t familyFlags) {
+  if (handle != nullptr) pane.AttachCamera(LiveCameraInfo{});
+  const CaptureSource record{id, "Simulated device", 3, subkind, nullptr};
+  handle.reset(vgrab_device(vgrab::testing::kFrameWindow, vgrab::testing::kView, 0, &record));
+  if (handle == nullptr || vgrab_start(handle.get(), 4, 3, 0) != 0) return false;
+  LiveCameraInfo live;
+  live.engine = handle.get();
+  live.kind = int(kEngineDevice);
+  live.flags = familyFlags;
+  pane.AttachCamera(live);
+  return true;
+}
+
+// Keeps the lParam of every message 1182 (re-read the exposure) reaching a dialog.
+class ExposureNotices : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == kExposureRefreshEvent) lparams.push_back(static_cast<ExposureRefreshEvent*>(event)->lparam);
+    return false;
+  }
+  std::vector<int64_t> lparams;
+};
 
 // The real camera's calls under a test's own: what every camera object must answer,
 // passed on; a test overrides the calls it watches.

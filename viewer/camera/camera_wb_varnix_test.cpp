@@ -7,15 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QSlider>
 
 #include <string>
 
 #include "camera_attach.h"
+#include "camera_exposure_dialog.h"
 #include "camera_hsb_dialog.h"
+#include "camera_ls_dialogs.h"
 #include "camera_pane.h"
 #include "camera_stand_ins.h"
+#include "camera_test_engine.h"
 #include "camera_wb_dialogs.h"
 #include "dialog_template.h"
 #include "profile_store.h"
@@ -36,6 +40,8 @@ constexpr const char* kFixedTemp = "sim2-vttfix";
 constexpr const char* kAlwaysAuto = "sim3-vawbon";
 constexpr const char* kMono = "sim4-vmono";
 constexpr const char* kFixedColour = "sim5-vhsbfix";
+constexpr const char* kFlickerNotice = "sim6-vflick";  // flag 0x4000
+constexpr const char* kFixedPower = "sim7-vflickfix";
 
 class VarnixWhiteBalance : public ::testing::Test {
  protected:
@@ -48,6 +54,7 @@ class VarnixWhiteBalance : public ::testing::Test {
     testing::RegisterStandIns(registry_);
     RegisterWhiteBalanceDialogs(registry_);
     RegisterColourAdjustDialogs(registry_);
+    RegisterPowerFrequencyDialogs(registry_);
     setup_.profile = &profile_;
     setup_.registry = &registry_;
     setup_.varnix = VarnixCalls([this](const char* name) { return dlsym(lib_, ("Varnix_" + std::string(name)).c_str()); });
@@ -253,6 +260,36 @@ TEST_F(VarnixColourAdjust, AGammaEventWhileItsSliderIsDraggedIsNotShownAndTheVal
   EXPECT_EQ(Text(kHsbGamma), QStringLiteral("0.90"));
   hsb_->OnParamEvent(kVarnixHue, 33);
   EXPECT_EQ(Slider(kHsbHue)->value(), 33);
+}
+
+TEST_F(VarnixWhiteBalance, ThePowerLineChoiceIsParameter14AndDcTellsTheExposureDialogLikeTheOthers) {
+  auto* ls = dynamic_cast<CCameraLsUvcDlg*>(AttachFor(kFlickerNotice, "CCameraLsUvcDlg"));
+  ASSERT_NE(ls, nullptr);
+  testing::ExposureNotices notices;
+  CCameraBaseDlg* exposure = pane_->Dialog("CCameraExposureVarnixDlg");
+  ASSERT_TRUE(exposure != nullptr && exposure->HasWindow());
+  exposure->installEventFilter(&notices);
+  const struct {
+    int radio;
+    int32_t code;
+  } clicks[] = {{ls_group::kDc, 2}, {ls_group::k60Hz, 0}, {ls_group::k50Hz, 1}};
+  for (const auto& c : clicks) {
+    Control<QAbstractButton>(*ls, c.radio)->click();
+    EXPECT_EQ(Para(kVarnixPowerFrequency), c.code) << c.radio;
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(notices.lparams, (std::vector<int64_t>{2, 2, 2}));
+  ls->OnParamEvent(kVarnixPowerFrequency, 2);
+  EXPECT_TRUE(Control<QAbstractButton>(*ls, ls_group::kDc)->isChecked());
+}
+
+TEST_F(VarnixWhiteBalance, AFixedPowerLineShowsTheRadiosDisabledAndIgnoresClicks) {
+  auto* ls = dynamic_cast<CCameraLsUvcDlg*>(AttachFor(kFixedPower, "CCameraLsUvcDlg"));
+  ASSERT_NE(ls, nullptr);
+  for (int id : {ls_group::k50Hz, ls_group::k60Hz, ls_group::kDc})
+    EXPECT_FALSE(Control<QWidget>(*ls, id)->isEnabled()) << id;
+  ls->Choose(ls_group::kCodeDc);
+  EXPECT_EQ(Para(kVarnixPowerFrequency), 1);
 }
 
 }  // namespace

@@ -336,6 +336,16 @@ constexpr TemplateControl kCameraAbbMonoControls[] = {
     {1568, ControlKind::kButton, "Defaults", 146, 36, 134, 23},
 };
 
+// The light-source groups: the three frequencies, with the explanation for Ostrel
+// cameras.
+#define KX_LS_RADIOS                                                                    \
+  {1124, ControlKind::kRadio, "AC (50 Hz)", 8, 6, 90, 18, kStyleFirstOfGroup},           \
+      {1127, ControlKind::kRadio, "AC (60 Hz)", 100, 6, 90, 18}, {1121, ControlKind::kRadio, "DC", 192, 6, 88, 18},
+constexpr TemplateControl kCameraLsControls[] = {KX_LS_RADIOS{1104, ControlKind::kLabel, "", 8, 30, 272, 100,
+                                                              kStyleWordWrap}};
+constexpr TemplateControl kCameraLsUvcControls[] = {KX_LS_RADIOS};
+#undef KX_LS_RADIOS
+
 constexpr DialogTemplate kTemplates[] = {
     {kTemplateAddress, "IDD_ADDRESS", 200, 70, kAddressControls},
     {kTemplateGigenet, "IDD_GIGENET", 240, 144, kGigenetControls},
@@ -365,6 +375,8 @@ constexpr DialogTemplate kTemplates[] = {
     {kTemplateCameraHsb, "IDD_CAMERAHSB", 288, 168, kCameraHsbControls},
     {kTemplateCameraAbbRgb, "IDD_CAMERAABB", 288, 118, kCameraAbbRgbControls},
     {kTemplateCameraAbbMono, "IDD_CAMERAABB", 288, 66, kCameraAbbMonoControls},
+    {kTemplateCameraLs, "IDD_CAMERALS", 288, 136, kCameraLsControls},
+    {kTemplateCameraLsUvc, "IDD_CAMERALS", 288, 30, kCameraLsUvcControls},
 };
 
 QString TextOf(const char* text) {

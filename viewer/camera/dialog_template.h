@@ -102,5 +102,7 @@ inline constexpr int kTemplateCameraWbRgbGain = 1357;
 inline constexpr int kTemplateCameraHsb = 441;
 // The black-balance groups.
 inline constexpr int kTemplateCameraAbbRgb = 549, kTemplateCameraAbbMono = 550;
+// The light-source groups.
+inline constexpr int kTemplateCameraLs = 443, kTemplateCameraLsUvc = 1281;
 
 }  // namespace kestrix::camera

@@ -35,6 +35,7 @@
 #include "camera_wb_dialogs.h"
 #include "camera_hsb_dialog.h"
 #include "camera_abb_dialogs.h"
+#include "camera_ls_dialogs.h"
 #include "dialog_template.h"
 #include "exposure_entry_dialogs.h"
 #include "profile_store.h"
@@ -171,6 +172,8 @@ int main(int argc, char** argv) {
       {"trigger_group_c_trigger", [] { return TriggerGroup(kTemplateTriggerC, false, false, 1); }},
       {"black_balance_rgb_group", [] { return GroupDialog<CCameraAbbRgbDlg>(kTemplateCameraAbbRgb); }},
       {"black_balance_mono_group", [] { return GroupDialog<CCameraAbbMonoDlg>(kTemplateCameraAbbMono); }},
+      {"light_source_group", [] { return GroupDialog<CCameraLsDlg>(kTemplateCameraLs); }},
+      {"light_source_device_group", [] { return GroupDialog<CCameraLsUvcDlg>(kTemplateCameraLsUvc); }},
   };
   int failures = 0;
   for (int style : {0, kDarkUIStyle}) {
