@@ -27,6 +27,8 @@
 #include "camera/camera_correction_dialogs.h"
 #include "camera/camera_wb_dialogs.h"
 #include "camera/camera_hsb_dialog.h"
+#include "camera/camera_abb_dialogs.h"
+#include "camera/camera_ls_dialogs.h"
 #include "camera/camera_exposure_dialog.h"
 #include "camera/camera_pane.h"
 #include "camera/camera_preview_dialog.h"
@@ -155,6 +157,8 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   camera::RegisterThermalDialogs(camera::ProgramDialogRegistry());
   camera::RegisterWhiteBalanceDialogs(camera::ProgramDialogRegistry());
   camera::RegisterColourAdjustDialogs(camera::ProgramDialogRegistry());
+  camera::RegisterBlackBalanceDialogs(camera::ProgramDialogRegistry());
+  camera::RegisterPowerFrequencyDialogs(camera::ProgramDialogRegistry());
   camera::RegisterCorrectionDialogs(camera::ProgramDialogRegistry());
   camera::RegisterPreviewDialog(camera::ProgramDialogRegistry());
   camera::RegisterTriggerDialogs(camera::ProgramDialogRegistry());
