@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <span>
+
 #include "command_routing.h"
 #include "main_frame.h"
 #include "main_frame_menus.h"
@@ -31,15 +33,17 @@ constexpr PictureMenuText kPictureTexts[] = {{kCmdCrop, "&Crop"}, {kCmdResolutio
 
 struct PictureGroup {
   const char* title;  // nullptr: items of the popup itself
-  std::initializer_list<int> items;
+  std::span<const int> items;
 };
-const PictureGroup kImageGroups[] = {
-    {"&Adjust", {30889, 30890, 30891, 30892, 30884}},
-    {"&Mode", {30883, 30882, 30908, 30906, 30910}},
-    {"R&otate", {30896, 30897, 30898, 30899}},
-    {nullptr, {30893, 30894, 30895, 30900, 30901, kSeparator, kCmdCrop, 30903, kCmdResolution, kCmdDpi}},
-};
-const PictureGroup kProcessGroups[] = {{nullptr, {30905, kSeparator, 30885, 30886}}};
+constexpr int kAdjustItems[] = {30889, 30890, 30891, 30892, 30884};
+constexpr int kModeItems[] = {30883, 30882, 30908, 30906, 30910};
+constexpr int kRotateItems[] = {30896, 30897, 30898, 30899};
+constexpr int kImageItems[] = {30893, 30894,   30895, 30900,          30901,
+                               kSeparator, kCmdCrop, 30903, kCmdResolution, kCmdDpi};
+constexpr int kProcessItems[] = {30905, kSeparator, 30885, 30886};
+constexpr PictureGroup kImageGroups[] = {
+    {"&Adjust", kAdjustItems}, {"&Mode", kModeItems}, {"R&otate", kRotateItems}, {nullptr, kImageItems}};
+constexpr PictureGroup kProcessGroups[] = {{nullptr, kProcessItems}};
 
 QString PictureMenuTextOf(int id) {
   const char* translated = xlate_menu_text(QByteArray::number(id).constData());
