@@ -12,6 +12,7 @@
 #include "main_frame.h"
 #include "view/command_frame.h"
 #include "view/crop_resolution.h"
+#include "view/view_process_commands.h"
 #include "view/edit_commands.h"
 #include "view/grey_calibration.h"
 #include "view/grid_commands.h"
@@ -54,6 +55,7 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
     if (const std::optional<CommandState> state = LayerCommandStateOf(*view_, command)) return state->enabled;
     if (const std::optional<bool> state = ImageCommandEnabled(*view_, command)) return state;
     if (const std::optional<bool> state = CropCommandEnabled(*view_, command)) return state;
+    if (const std::optional<bool> state = ProcessCommandEnabled(*view_, command)) return state;
     return EditCommandEnabled(*view_, command);
   }
   std::optional<bool> CommandChecked(int command) const override {
@@ -84,6 +86,7 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
     if (RunLayerCommand(*view_, command)) return;
     if (RunImageCommand(*view_, command)) return;
     if (RunCropCommand(*view_, command)) return;
+    if (RunProcessCommand(*view_, command)) return;
     RunEditCommand(*view_, command, QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
   }
   static constexpr char kName[] = "ViewCommands";
@@ -115,6 +118,8 @@ std::span<const int> ChildHandledCommands() {
       if (std::find(ids.begin(), ids.end(), row.id) == ids.end()) ids.push_back(row.id);
     for (const int id : {kCmdCrop, kCmdResolution, kCmdDpi})
       if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    for (const ProcessCommandRow& row : ProcessCommandRows())
+      if (std::find(ids.begin(), ids.end(), row.id) == ids.end()) ids.push_back(row.id);
     return ids;
   }();
   return all;

@@ -272,6 +272,10 @@ void StartImageViews(AppState* state, CMainFrame* frame) {
 
   ViewServices& s = TheViewServices();
   s.edition = EditionOf(*state);
+  // White Balance corrects a picture through the camera library, when it is bound.
+  using AwbOnce = int32_t (*)(void*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
+  if (state->ostrel)
+    if (const auto awb = reinterpret_cast<AwbOnce>(state->ostrel->Entry("DllAwbOnce"))) s.cameraLibrary.awbOnce = awb;
   s.profile = state->profile;
   s.viewMade = [](QWidget* view, int kind) {
     if (OpenImageViews* views = OpenImageViews::Current()) views->RegisterView(view, kind);

@@ -18,6 +18,7 @@
 #include "view/command_frame.h"
 #include "view/crop_resolution.h"
 #include "view/scope_view.h"
+#include "view/view_process_commands.h"
 #include "xlate.h"
 #include "xlate_qt.h"
 
@@ -40,15 +41,23 @@ constexpr int kModeItems[] = {30883, 30882, 30908, 30906, 30910};
 constexpr int kRotateItems[] = {30896, 30897, 30898, 30899};
 constexpr int kImageItems[] = {30893, 30894,   30895, 30900,          30901,
                                kSeparator, kCmdCrop, 30903, kCmdResolution, kCmdDpi};
-constexpr int kProcessItems[] = {30905, kSeparator, 30885, 30886};
+constexpr int kDenoiseItems[] = {31444, 30264, 30263, 31524};
+constexpr int kSharpenItems[] = {31403, 31401};
+constexpr int kToningItems[] = {31400, 30955, 31445, 30781, 30782};
+constexpr int kProcessItems[] = {30905, kSeparator, 30885, 30886, 31577, 31021, 31449};
 constexpr PictureGroup kImageGroups[] = {
     {"&Adjust", kAdjustItems}, {"&Mode", kModeItems}, {"R&otate", kRotateItems}, {nullptr, kImageItems}};
-constexpr PictureGroup kProcessGroups[] = {{nullptr, kProcessItems}};
+constexpr PictureGroup kProcessGroups[] = {{"&Denoise", kDenoiseItems},
+                                           {"&Sharpen", kSharpenItems},
+                                           {"Color &Toning", kToningItems},
+                                           {nullptr, kProcessItems}};
 
 QString PictureMenuTextOf(int id) {
   const char* translated = xlate_menu_text(QByteArray::number(id).constData());
   if (translated && *translated) return QString::fromUtf8(translated);
   if (const ImageCommandRow* row = FindImageCommand(id)) return QString::fromUtf8(row->menuText);
+  for (const ProcessCommandRow& row : ProcessCommandRows())
+    if (row.id == id) return QString::fromUtf8(row.menuText);
   for (const PictureMenuText& t : kPictureTexts)
     if (t.id == id) return QString::fromUtf8(t.text);
   return {};

@@ -155,6 +155,13 @@ struct ViewServices {
                        int& value)>
         run{};
   } pictureDialogs{};
+  struct CameraLibrary {  // what the picture commands take from the camera library
+    // White balance of a picture's rows over the inclusive rectangle (`bits` per
+    // sample); 0 when corrected. Empty: the library is not there, the command is off.
+    std::function<int32_t(void* rows, int32_t width, int32_t height, int32_t left, int32_t top, int32_t right,
+                          int32_t bottom, int32_t bits)>
+        awbOnce{};
+  } cameraLibrary{};
 
   struct Analysis {  // profile window and histogram pane
     std::function<void(const HistogramFeed&)> histogram{};
