@@ -11,6 +11,7 @@
 #include "command_routing.h"
 #include "main_frame.h"
 #include "view/command_frame.h"
+#include "view/composite_dyeing.h"
 #include "view/crop_resolution.h"
 #include "view/view_process_commands.h"
 #include "view/edit_commands.h"
@@ -56,6 +57,7 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
     if (const std::optional<bool> state = ImageCommandEnabled(*view_, command)) return state;
     if (const std::optional<bool> state = CropCommandEnabled(*view_, command)) return state;
     if (const std::optional<bool> state = ProcessCommandEnabled(*view_, command)) return state;
+    if (const std::optional<bool> state = DyeingEnabled(*view_, command)) return state;
     return EditCommandEnabled(*view_, command);
   }
   std::optional<bool> CommandChecked(int command) const override {
@@ -87,6 +89,7 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
     if (RunImageCommand(*view_, command)) return;
     if (RunCropCommand(*view_, command)) return;
     if (RunProcessCommand(*view_, command)) return;
+    if (RunDyeing(*view_, command)) return;
     RunEditCommand(*view_, command, QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
   }
   static constexpr char kName[] = "ViewCommands";
@@ -116,7 +119,7 @@ std::span<const int> ChildHandledCommands() {
     // The picture commands change the active view's picture alone.
     for (const ImageCommandRow& row : ImageCommandRows())
       if (std::find(ids.begin(), ids.end(), row.id) == ids.end()) ids.push_back(row.id);
-    for (const int id : {kCmdCrop, kCmdResolution, kCmdDpi})
+    for (const int id : {kCmdCrop, kCmdResolution, kCmdDpi, kCmdDyeing})
       if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
     for (const ProcessCommandRow& row : ProcessCommandRows())
       if (std::find(ids.begin(), ids.end(), row.id) == ids.end()) ids.push_back(row.id);

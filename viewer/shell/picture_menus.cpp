@@ -16,6 +16,7 @@
 #include "status_layouts.h"
 #include "tab_group_area.h"
 #include "view/command_frame.h"
+#include "view/composite_dyeing.h"
 #include "view/crop_resolution.h"
 #include "view/scope_view.h"
 #include "view/view_process_commands.h"
@@ -30,7 +31,8 @@ struct PictureMenuText {
   const char* text;
 };
 // The commands of their own Parts; the table's rows carry their own texts.
-constexpr PictureMenuText kPictureTexts[] = {{kCmdCrop, "&Crop"}, {kCmdResolution, "&Resolution..."}, {kCmdDpi, "&DPI..."}};
+constexpr PictureMenuText kPictureTexts[] = {
+    {kCmdCrop, "&Crop"}, {kCmdResolution, "&Resolution..."}, {kCmdDpi, "&DPI..."}, {kCmdDyeing, "D&yeing..."}};
 
 struct PictureGroup {
   const char* title;  // nullptr: items of the popup itself
@@ -44,7 +46,7 @@ constexpr int kImageItems[] = {30893, 30894,   30895, 30900,          30901,
 constexpr int kDenoiseItems[] = {31444, 30264, 30263, 31524};
 constexpr int kSharpenItems[] = {31403, 31401};
 constexpr int kToningItems[] = {31400, 30955, 31445, 30781, 30782};
-constexpr int kProcessItems[] = {30905, kSeparator, 30885, 30886, 31577, 31021, 31449};
+constexpr int kProcessItems[] = {30905, kSeparator, 30885, 30886, 31577, 31021, 31449, kSeparator, kCmdDyeing};
 constexpr PictureGroup kImageGroups[] = {
     {"&Adjust", kAdjustItems}, {"&Mode", kModeItems}, {"R&otate", kRotateItems}, {nullptr, kImageItems}};
 constexpr PictureGroup kProcessGroups[] = {{"&Denoise", kDenoiseItems},

@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 #include <QString>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <cstdint>
 #include <vector>
@@ -84,6 +85,10 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   };
   Origin CropOrigin() const { return cropOrigin_; }
   void SetCropOrigin(Origin origin) { cropOrigin_ = origin; }
+  // The dye colour (0x00BBGGRR) of live dyeing, -1 while it is off. The engine's
+  // thread reads it for every frame.
+  std::atomic<int32_t>& LiveDye() { return liveDye_; }
+  int32_t LiveDyeColour() const { return liveDye_.load(); }
   const Dib& Picture() const { return picture_; }
   // Takes a new picture (a new starting picture: the caller records its history).
   void SetPicture(Dib picture);
@@ -362,6 +367,7 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   LiveZoom savedLiveZoom_{0, 0};
   double resolution_ = 0;
   Origin cropOrigin_;
+  std::atomic<int32_t> liveDye_{-1};
   QString calibrationName_;
   ViewPoint scrollOrigin_;
   SideKeyTracker sideKeys_;

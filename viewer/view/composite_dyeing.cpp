@@ -1,0 +1,135 @@
+#include "view/composite_dyeing.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/profile_store.h"
+#include "view/command_frame.h"
+#include "view/scope_view.h"
+#include "xlate.h"
+
+namespace kestrix {
+
+namespace {
+
+bool ImageDyeKind(unsigned kind) { return kind == kImageKind || kind == kSerKind || kind == kStitchKind || kind == kEdfKind; }
+
+HVgrab EngineOf(const CScopeView& v) {
+  const auto& engine = v.Services().live.engine;
+  return engine ? engine(&v) : nullptr;
+}
+
+// The dye-selection dialog preset with the last choice; the choice, or none when cancelled.
+std::optional<uint32_t> ChooseDye(CScopeView& v) {
+  const ViewServices& s = v.Services();
+  int value = s.profile ? s.profile->GetProfileInt("Settings", "DyeColor", 0xFF) : 0xFF;
+  if (!s.pictureDialogs.run(kDyeChoiceDialog, &v, v.MutablePicture(), PreviewRepaint, value) || value < 0)
+    return std::nullopt;
+  if (s.profile) s.profile->WriteProfileInt("Settings", "DyeColor", value);
+  return uint32_t(value) & 0xFFFFFF;
+}
+
+void LiveDyeing(CScopeView& v) {
+  HVgrab engine = EngineOf(v);
+  // Given again, the command switches dyeing off without asking.
+  if (v.LiveDye().load() != -1) {
+    v.LiveDye().store(-1);
+    if (engine) vgrab_frame_pre(engine, 0, LiveDyeHook, &v);
+    return;
+  }
+  const std::optional<uint32_t> dye = ChooseDye(v);
+  if (!dye || !engine) return;
+  v.LiveDye().store(int32_t(*dye));
+  vgrab_frame_pre(engine, 1, LiveDyeHook, &v);
+}
+
+void PictureDyeing(CScopeView& v) {
+  if (!v.IsEditable() || v.Picture().bitCount() == 16) return;
+  const std::optional<uint32_t> dye = ChooseDye(v);
+  if (!dye) return;
+  EnsureOriginalSnapshot(v);
+  if (!TintPicture(v.MutablePicture(), *dye)) return;
+  char name[120];
+  std::snprintf(name, sizeof name, "%s: %u, %u, %u", xlate_string("ids_dyv"), *dye & 0xFF, (*dye >> 8) & 0xFF,
+                (*dye >> 16) & 0xFF);
+  PushViewUndoStep(v, name);
+  v.OnImageChanged(true);
+}
+
+}  // namespace
+
+void TintRows(uint8_t* rows, int width, int height, size_t stride, int bytesPerPixel, uint32_t colour) {
+  const uint32_t factor[3] = {(colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF};  // blue, green, red
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = rows + size_t(y) * stride;
+    if (bytesPerPixel == 6) {
+      for (int x = 0; x < width; ++x) {
+        for (int c = 0; c < 3; ++c) {
+          uint16_t sample;
+          std::memcpy(&sample, row + size_t(x) * 6 + size_t(c) * 2, 2);
+          sample = uint16_t(sample * factor[c] / 255);
+          std::memcpy(row + size_t(x) * 6 + size_t(c) * 2, &sample, 2);
+        }
+      }
+      continue;
+    }
+    for (int x = 0; x < width; ++x) {
+      uint8_t* p = row + size_t(x) * size_t(bytesPerPixel);
+      for (int c = 0; c < 3; ++c) p[c] = uint8_t(p[c] * factor[c] / 255);
+    }
+  }
+}
+
+bool TintPicture(Dib& picture, uint32_t colour) {
+  if (!picture) return false;
+  const int bits = picture.bitCount();
+  if (bits <= 8) {
+    RGBQUAD* table = DibColours(picture);
+    const uint16_t count = DibPaletteCount(picture);
+    if (!table || count == 0) return false;
+    for (uint16_t i = 0; i < count; ++i) {
+      table[i].rgbRed = uint8_t(table[i].rgbRed * (colour & 0xFF) / 255);
+      table[i].rgbGreen = uint8_t(table[i].rgbGreen * ((colour >> 8) & 0xFF) / 255);
+      table[i].rgbBlue = uint8_t(table[i].rgbBlue * ((colour >> 16) & 0xFF) / 255);
+    }
+    return true;
+  }
+  // Each form by its own pixel size and padded rows: a 32-bit picture is byte samples
+  // in four-byte pixels, not the 16-bit samples a third of its bit count would mean.
+  const int bytesPerPixel = bits == 24 ? 3 : bits == 32 ? 4 : DibIsDeepBitCount(bits) ? 6 : 0;
+  if (bytesPerPixel == 0) return false;
+  TintRows(DibGetBits(picture), int(picture.width()), int(picture.height()), DibStride(picture), bytesPerPixel,
+           colour);
+  return true;
+}
+
+void LiveDyeHook(void* view, void* rows, int32_t width, int32_t height, int32_t bits, int32_t) {
+  const int32_t dye = static_cast<CScopeView*>(view)->LiveDye().load(std::memory_order_relaxed);
+  if (dye < 0 || !rows || width <= 0 || height <= 0) return;
+  const int bytesPerPixel = bits <= 8 ? 3 : 6;
+  const size_t stride = (size_t(width) * size_t(bytesPerPixel) * 8 + 31) / 32 * 4;
+  TintRows(static_cast<uint8_t*>(rows), width, height, stride, bytesPerPixel, uint32_t(dye));
+}
+
+std::optional<bool> DyeingEnabled(const CScopeView& v, int command) {
+  if (command != kCmdDyeing) return std::nullopt;
+  if (!v.Services().pictureDialogs.run) return false;
+  if (IsLiveKind(v.Kind())) {
+    HVgrab engine = EngineOf(v);
+    return v.LiveDyeColour() != -1 || (engine && vgrab_fsource(engine) != 0);
+  }
+  return ImageDyeKind(v.Kind()) && v.IsEditable();
+}
+
+bool RunDyeing(CScopeView& v, int command) {
+  if (command != kCmdDyeing) return false;
+  if (DyeingEnabled(v, command) != true) return true;
+  if (IsLiveKind(v.Kind())) {
+    LiveDyeing(v);
+  } else {
+    PictureDyeing(v);
+  }
+  return true;
+}
+
+}  // namespace kestrix

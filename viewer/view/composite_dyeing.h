@@ -1,0 +1,34 @@
+#pragma once
+// Dyeing a picture or every live frame with a dye colour: the tint itself, the
+// command and its update rule, and the live frame hook the capture engine calls.
+
+#include <cstdint>
+#include <optional>
+
+#include "imaging/dib.h"
+
+namespace kestrix {
+
+class CScopeView;
+
+inline constexpr int kCmdDyeing = 31663;
+// The dye-selection dialog (the dialog hook's value: the colour in, the choice or -1 out).
+inline constexpr int kDyeChoiceDialog = 1081;
+
+// Multiplies every sample by the dye's channel / 255, truncated: rows bottom-up,
+// `stride` bytes apart, pixels of `bytesPerPixel` bytes (3 or 4: byte samples, the
+// fourth byte kept; 6: 16-bit samples), blue first. Colour 0x00BBGGRR.
+void TintRows(uint8_t* rows, int width, int height, size_t stride, int bytesPerPixel, uint32_t colour);
+// Tints a picture: palette entries, or the pixels of 24-, 32-bit and deep pictures.
+// False (unchanged) for other forms (16 bits among them).
+bool TintPicture(Dib& picture, uint32_t colour);
+
+std::optional<bool> DyeingEnabled(const CScopeView& view, int command);
+// Runs Dyeing; false for other commands.
+bool RunDyeing(CScopeView& view, int command);
+
+// The live frame hook: (view, rows, width, height, bits per sample, 0). Reads the
+// view's dye once per frame; off (-1) leaves the frame alone.
+void LiveDyeHook(void* view, void* rows, int32_t width, int32_t height, int32_t bits, int32_t reserved);
+
+}  // namespace kestrix
