@@ -13,6 +13,7 @@
 #include "view/command_frame.h"
 #include "view/composite_dyeing.h"
 #include "view/crop_resolution.h"
+#include "view/view_file_commands.h"
 #include "view/view_process_commands.h"
 #include "view/edit_commands.h"
 #include "view/grey_calibration.h"
@@ -58,6 +59,7 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
     if (const std::optional<bool> state = CropCommandEnabled(*view_, command)) return state;
     if (const std::optional<bool> state = ProcessCommandEnabled(*view_, command)) return state;
     if (const std::optional<bool> state = DyeingEnabled(*view_, command)) return state;
+    if (const std::optional<bool> state = ZoomStepEnabled(*view_, command)) return state;
     return EditCommandEnabled(*view_, command);
   }
   std::optional<bool> CommandChecked(int command) const override {
@@ -90,6 +92,7 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
     if (RunCropCommand(*view_, command)) return;
     if (RunProcessCommand(*view_, command)) return;
     if (RunDyeing(*view_, command)) return;
+    if (RunZoomStep(*view_, command)) return;
     RunEditCommand(*view_, command, QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
   }
   static constexpr char kName[] = "ViewCommands";
@@ -119,7 +122,7 @@ std::span<const int> ChildHandledCommands() {
     // The picture commands change the active view's picture alone.
     for (const ImageCommandRow& row : ImageCommandRows())
       if (std::find(ids.begin(), ids.end(), row.id) == ids.end()) ids.push_back(row.id);
-    for (const int id : {kCmdCrop, kCmdResolution, kCmdDpi, kCmdDyeing})
+    for (const int id : {kCmdCrop, kCmdResolution, kCmdDpi, kCmdDyeing, kCmdZoomStepIn, kCmdZoomStepOut})
       if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
     for (const ProcessCommandRow& row : ProcessCommandRows())
       if (std::find(ids.begin(), ids.end(), row.id) == ids.end()) ids.push_back(row.id);

@@ -32,6 +32,7 @@
 #include "view/scope_frame.h"
 #include "view/undo_pane.h"
 #include "view/undo_store.h"
+#include "view/view_file_commands.h"
 #include "window_commands.h"
 #include "xlate.h"
 #include "xlate_qt.h"
@@ -272,6 +273,8 @@ void StartImageViews(AppState* state, CMainFrame* frame) {
 
   ViewServices& s = TheViewServices();
   s.edition = EditionOf(*state);
+  // Ctrl with plus or minus, and the wheel, step along the zoom table.
+  s.zoomStep = [](CScopeView* view, int direction) { ZoomStep(*view, direction); };
   // White Balance corrects a picture through the camera library, when it is bound.
   using AwbOnce = int32_t (*)(void*, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t);
   if (state->ostrel)
