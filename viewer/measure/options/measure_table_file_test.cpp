@@ -6,29 +6,17 @@
 #include <gtest/gtest.h>
 
 #include "profile_store.h"
+#include "options_test_support.h"
 #include "settings_test_support.h"
 
 namespace kestrix {
 namespace {
 
 using namespace settings_test;
+using options_test::RecordingPanes;
 
 constexpr const char* kPresetExtensions[] = {"joj", "jco", "jro", "jlu", "jct"};
 
-class RecordingPanes final : public MeasurementPanes {
- public:
-  void ResetLayerRows() override { calls.push_back("layer-rows"); }
-  void ResetMeasureRows() override { calls.push_back("rows"); }
-  void ShowSelectedObject() override { calls.push_back("selected"); }
-  void RedrawAllRows() override { calls.push_back("redraw"); }
-  void CreateColumns() override { calls.push_back("columns"); }
-  void SaveColumnWidths() override { calls.push_back("widths"); }
-  bool PropertyPaneVisible() const override { return false; }
-  void ShowSelection() override {}
-  void RefreshAfterUnitChange() override {}
-  void RefreshAttributes() override {}
-  std::vector<std::string> calls;
-};
 
 // An installation with a user type, two custom columns, a custom
 // row, two calculations, a column preset and the mean statistic row.
