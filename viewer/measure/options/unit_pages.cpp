@@ -220,8 +220,11 @@ bool CUnitPage::OnApply() {
 }
 
 QString AngleUnitItemText(int unit) {
-  const QString name = xlate_qstring(QStringLiteral("ids_angle%1").arg(unit).toLatin1().constData());
-  const QString symbol = xlate_qstring(QStringLiteral("ids_anglesym%1").arg(unit).toLatin1().constData());
+  static constexpr const char* kNames[] = {"ids_angle0", "ids_angle1", "ids_angle2"};
+  static constexpr const char* kSymbols[] = {"ids_anglesym0", "ids_anglesym1", "ids_anglesym2"};
+  if (unit < 0 || unit > 2) return {};
+  const QString name = xlate_qstring(kNames[unit]);
+  const QString symbol = xlate_qstring(kSymbols[unit]);
   return name == symbol ? name : QStringLiteral("%1 (%2)").arg(name, symbol);
 }
 
