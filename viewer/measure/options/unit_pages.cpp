@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "add_unit_dialog.h"
+#include "general_page.h"
 #include "message_box_sink.h"
 #include "screen_dpi.h"
 #include "xlate_qt.h"
@@ -35,16 +36,6 @@ bool SameTable(const UnitTable& a, const UnitTable& b) {
     if (!SameEntry(a[i], b[i])) return false;
   }
   return true;
-}
-
-// Unit and angle changes show in every list row and in the property pane's values.
-void RefreshUnitTexts(MeasurementState& state, int event) {
-  if (state.PaneSuspended || state.astronomy) return;
-  if (state.panes) {
-    state.panes->RedrawAllRows();
-    if (state.panes->PropertyPaneVisible()) state.panes->RefreshAfterUnitChange();
-  }
-  state.Raise(event);
 }
 
 // Draws the current-unit column as the style's check box, ticked on the current row.
@@ -215,7 +206,7 @@ bool CUnitPage::OnApply() {
   if (current_ == state_.units.CurrentUnit && SameTable(table_, state_.units.table)) return true;
   state_.units.table = table_;
   state_.units.CurrentUnit = current_;
-  RefreshUnitTexts(state_, kUnitsChangedEvent);
+  RefreshValueTexts(state_, kUnitsChangedEvent);
   return true;
 }
 
@@ -251,7 +242,7 @@ bool CAunitPage::OnApply() {
   if (unit < 0) return false;
   if (unit != state_.units.AngleUnit) {
     state_.units.AngleUnit = unit;
-    RefreshUnitTexts(state_, kAngleUnitChangedEvent);
+    RefreshValueTexts(state_, kAngleUnitChangedEvent);
   }
   const uint32_t show_all = show_all_->isChecked() ? 1 : 0;
   if (show_all != state_.defaults.ShowAllAngle) {
