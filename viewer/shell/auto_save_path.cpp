@@ -76,6 +76,9 @@ bool FitsSystemLimits(const std::string& path) {
   return true;
 }
 
+
+}  // namespace
+
 uint32_t FormatCodeOf(std::string_view extension, Edition edition) {
   const std::string ext = Lower(extension);
   if (edition == Edition::kAstronomy && (ext == "fit" || ext == "fits")) return kFitsFormatCode;
@@ -83,8 +86,6 @@ uint32_t FormatCodeOf(std::string_view extension, Edition edition) {
   if (ext.empty()) return 0;
   return Rastio_GetExtFmt(ext.c_str());
 }
-
-}  // namespace
 
 std::string FormatTimestampName(int style, const win::LocalTime& t) {
   const unsigned y = unsigned(t.year), yy = y % 100, mo = unsigned(t.month), d = unsigned(t.day),
@@ -162,42 +163,56 @@ bool CanEmbedMeasurementDataByFormat(std::string_view extension, uint32_t size) 
   return format != RASTIO_FMT_JPEG || size < kJpegMeasurementLimit;
 }
 
-std::string AutoSaveNamer::Extension(const AutoSaveRequest& request) const {
-  const bool astro = settings_.edition == Edition::kAstronomy;
-  const std::string ext = settings_.picture_ext.empty() ? (astro ? "png" : "tif") : settings_.picture_ext;
-  if (request.measurement_size == 0) return ext;
-  if (ext == "bmp" && settings_.bmp_keeps_measurements) return ext;
-  if (CanEmbedMeasurementData(ext, request.measurement_size)) return ext;
-  return MeasurementFallbackExtension(astro, request.measurement_size);
-}
-
 std::string MeasurementFallbackExtension(bool astronomy, uint32_t size) {
   if (astronomy) return "png";
   // JPEG holds only a small block; larger measurement data goes to TIFF, which holds any.
   return size < kJpegMeasurementLimit ? "jpg" : "tif";
 }
 
-std::string AutoSaveNamer::SubFolders() const {
-  const int rule = settings_.sub_folder;
+namespace {
+std::string PictureExtension(const AutoSaveSettings& settings, const AutoSaveRequest& request) {
+  const bool astro = settings.edition == Edition::kAstronomy;
+  const std::string ext = settings.picture_ext.empty() ? (astro ? "png" : "tif") : settings.picture_ext;
+  if (request.measurement_size == 0) return ext;
+  if (ext == "bmp" && settings.bmp_keeps_measurements) return ext;
+  if (CanEmbedMeasurementData(ext, request.measurement_size)) return ext;
+  return MeasurementFallbackExtension(astro, request.measurement_size);
+}
+
+}  // namespace
+
+std::string CaptureSubFolder(Edition edition, int rule, std::string_view target_name, const win::LocalTime& now) {
   if (rule <= 0) return "";
-  if (settings_.edition == Edition::kStandard) return DateFolder(Now(), rule == 2);
-  // Astronomy: 1 target, 2/3 date, 4/5 target then date, 6/7 date then target.
+  if (edition == Edition::kStandard) return DateFolder(now, rule == 2);
   if (rule > 7) return "";
-  const std::string cleaned = CleanFileNamePart(settings_.target);
-  const std::string target = settings_.target == "NA" || !UsableName(cleaned) ? "" : cleaned;
+  const std::string cleaned = CleanFileNamePart(target_name);
+  const std::string target = target_name == "NA" || !UsableName(cleaned) ? "" : cleaned;
   if (rule == 1) return target;
-  const std::string date = DateFolder(Now(), rule % 2 == 1);
+  const std::string date = DateFolder(now, rule % 2 == 1);
   if (target.empty() || rule <= 3) return date;
   return rule <= 5 ? target + "/" + date : date + "/" + target;
 }
 
-AutoSavePath AutoSaveNamer::BuildAutoSavePath(const AutoSaveRequest& request) {
-  AutoSavePath result;
-  const bool astro = settings_.edition == Edition::kAstronomy;
+std::shared_ptr<const AutoSaveSettings> AutoSaveNamer::Snapshot() const {
+  std::lock_guard lock(settings_mutex_);
+  return settings_;
+}
 
-  std::string folder = request.folder.empty() ? settings_.base_folder : request.folder;
+void AutoSaveNamer::SetSettings(AutoSaveSettings settings) {
+  auto fresh = std::make_shared<const AutoSaveSettings>(std::move(settings));
+  std::lock_guard lock(settings_mutex_);
+  settings_.swap(fresh);
+}
+
+AutoSavePath AutoSaveNamer::BuildAutoSavePath(const AutoSaveRequest& request) {
+  const std::shared_ptr<const AutoSaveSettings> snapshot = Snapshot();
+  const AutoSaveSettings& settings = *snapshot;
+  AutoSavePath result;
+  const bool astro = settings.edition == Edition::kAstronomy;
+
+  std::string folder = request.folder.empty() ? settings.base_folder : request.folder;
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  const std::string sub = SubFolders();
+  const std::string sub = CaptureSubFolder(settings.edition, settings.sub_folder, settings.target, Now());
   if (!sub.empty()) folder += "/" + sub;
   if (!FitsSystemLimits(folder)) {
     result.path = folder;
@@ -208,28 +223,28 @@ AutoSavePath AutoSaveNamer::BuildAutoSavePath(const AutoSaveRequest& request) {
 
   std::string name = CleanFileNamePart(request.name);
   if (!UsableName(name)) {
-    if (settings_.name_style == 6) {
+    if (settings.name_style == 6) {
       char buf[16];
       std::snprintf(buf, sizeof buf, "%04u", request.number ? request.number : NextPictureNumber());
       name = buf;
     } else {
-      name = FormatTimestampName(settings_.name_style, request.time ? *request.time : Now());
+      name = FormatTimestampName(settings.name_style, request.time ? *request.time : Now());
     }
   }
 
-  const std::string ext = Extension(request);
+  const std::string ext = PictureExtension(settings, request);
   std::string file_ext;
   if (request.raw) {
-    file_ext = astro ? "fit" : settings_.raw_ext;
+    file_ext = astro ? "fit" : settings.raw_ext;
   } else if (request.deep_colour) {
     const bool keeps = ext == "png" || (astro && (ext == "fit" || ext == "fits"));
     file_ext = keeps ? ext : "tif";
   } else {
     file_ext = ext;
   }
-  const std::string built = folder + "/" + settings_.prefix + name + "." + file_ext;
+  const std::string built = folder + "/" + settings.prefix + name + "." + file_ext;
 
-  const uint32_t code = FormatCodeOf(file_ext, settings_.edition);
+  const uint32_t code = FormatCodeOf(file_ext, settings.edition);
   if (code != 0) {
     if (code == kFitsFormatCode || code == kRawFormatCode) {
       std::memcpy(result.format_options, &code, sizeof code);

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ class ProfileStore;
 
 namespace kestrix {
 
+// The format code of an extension: 65 FITS (astronomy), 66 the program's raw file
+// (standard), else the image library's code; 0 unknown.
+uint32_t FormatCodeOf(std::string_view extension, Edition edition);
 // "yymmddHHMMSS" (0) to "yyyy-mm-dd-HH-MM-SS-sss" (5 and any other style).
 std::string FormatTimestampName(int style, const win::LocalTime& time);
 // a.b with 2 -> a(2).b; a base without a dot -> base(2).
@@ -28,6 +32,10 @@ std::string MakeNumberedName(std::string_view base, int number);
 std::string GetTitleExtSetting(const ProfileStore& profile, const char* key, std::string_view fallback);
 // A name part cleaned as the prefix is: trimmed, without < > : " / \ | ? *.
 std::string CleanFileNamePart(std::string_view text);
+// The date and target folders of a sub-folder style ("" for none), '/'-separated:
+// standard 1 "%Y%m%d", 2 "%Y/%m/%d"; astronomy 1 target, 2/3 date, 4/5 target then
+// date, 6/7 date then target, a target of "NA" (or no usable name) adding no level.
+std::string CaptureSubFolder(Edition edition, int style, std::string_view target, const win::LocalTime& time);
 
 // The naming settings (read at start-up, written back by the capture and batch-save
 // pages). Edition-dependent defaults come from DefaultAutoSaveSettings.
@@ -74,7 +82,8 @@ inline constexpr size_t kMaxSaveName = 255;
 
 class AutoSaveNamer {
  public:
-  explicit AutoSaveNamer(AutoSaveSettings settings) : settings_(std::move(settings)) {}
+  explicit AutoSaveNamer(AutoSaveSettings settings)
+      : settings_(std::make_shared<const AutoSaveSettings>(std::move(settings))) {}
 
   // Builds, makes unique and reserves the path of a picture. Fails (ok false) when the
   // path would be longer than the system allows or no free name can be created.
@@ -82,15 +91,16 @@ class AutoSaveNamer {
   // The shared picture counter: 1 on the first call of a run.
   uint32_t NextPictureNumber() { return ++counter_; }
 
-  // Settings are changed on the user-interface thread while no save is being named.
-  AutoSaveSettings& settings() { return settings_; }
-  const AutoSaveSettings& settings() const { return settings_; }
+  // The save workers name files while the pages change the naming: a change swaps in
+  // a whole new value, and each naming reads one consistent copy.
+  AutoSaveSettings settings() const { return *Snapshot(); }
+  void SetSettings(AutoSaveSettings settings);
 
  private:
-  std::string Extension(const AutoSaveRequest& request) const;
-  std::string SubFolders() const;
+  std::shared_ptr<const AutoSaveSettings> Snapshot() const;
 
-  AutoSaveSettings settings_;
+  mutable std::mutex settings_mutex_;  // guards settings_ (the pointer, not the value)
+  std::shared_ptr<const AutoSaveSettings> settings_;
   std::atomic<uint32_t> counter_{0};
   std::mutex memory_mutex_;  // guards the two members below
   std::string remembered_base_;

@@ -56,7 +56,7 @@ constexpr IntRow<S> kIntRows[] = {
     {"Settings", "GreyCalibration", 0, 0, Clamp::kNone, kNo, kNo, Only::kBoth, &S::grey_calibration},
     {"Auto", "seqmode", 0, 0, Clamp::kUnsignedMax, kNo, 2, Only::kBoth, &S::seq_mode},
     {"Sequence", "SeqStart", 1, 1, Clamp::kNone, kNo, kNo, Only::kBoth, &S::seq_start},
-    {"Record", "Format", 4, 4, Clamp::kRange, 0, 4, Only::kAstronomy, &S::record_format},
+    {"Record", "Format", 4, 4, Clamp::kRange, 0, 6, Only::kAstronomy, &S::record_format},
     {"Record", "Ext", 0, 0, Clamp::kRange, 0, 2, Only::kAstronomy, &S::record_ext},
     {"Record", "LimitFrame", 1000, 1000, Clamp::kNegativeZeroMax, kNo, 1000000, Only::kAstronomy,
      &S::limit_frame},

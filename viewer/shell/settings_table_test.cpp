@@ -41,6 +41,10 @@ TEST(SettingsTable, IntegerClamps) {
       {"Record", "LimitTime", -1, &StartupSettings::limit_time, 0, Edition::kAstronomy},
       {"Record", "LimitTime", 0, &StartupSettings::limit_time, 1, Edition::kAstronomy},
       {"Record", "Subdir", -1, &StartupSettings::record_subdir, 7, Edition::kAstronomy},
+      // The counter names (6) are a record name format too.
+      {"Record", "Format", 6, &StartupSettings::record_format, 6, Edition::kAstronomy},
+      {"Record", "Format", 9, &StartupSettings::record_format, 6, Edition::kAstronomy},
+      {"Record", "Ext", 5, &StartupSettings::record_ext, 2, Edition::kAstronomy},
       // Astronomy-only values keep their defaults in the standard edition.
       {"Record", "LimitFrame", 5, &StartupSettings::limit_frame, 1000},
       {"Db", "Decimal", 9, &StartupSettings::db_decimal, 2, Edition::kAstronomy},
