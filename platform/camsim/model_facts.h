@@ -402,7 +402,8 @@ struct FactsFolder {
   X(Group3)                     \
   X(CooledA)                    \
   X(CooledB)                    \
-  X(CooledC)
+  X(CooledC)                    \
+  X(CooledC8256)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -4,9 +4,16 @@
 #include <array>
 #include <cmath>
 
+#include "base/usb/usb_requests.h"
+#include "base/usb/vendor_request.h"
+#include "models/cooled_a/cooled_factory.h"
 #include "models/cooled_b/family_8256.h"
 #include "models/frame/roi_align.h"
+#include "models/frame/step_list.h"
 #include "models/group2/cm2805_driver.h"
+#include "models/cooled_c/frame_rows.h"
+#include "models/cooled_c/stop_still_forms.h"
+#include "win/clock.h"
 
 namespace ostrel::models::cooled_c {
 
@@ -241,4 +248,309 @@ RoiRect AlignRoi8256C(Gen8256 gen, const RoiRect& rect, int32_t width, int32_t h
                      width, height);
 }
 
+// ---- CCooledC27 ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint16_t kGate27 = 0x0100;       // 0 stopped, 0xFFFF video, 1 armed for triggers
+constexpr uint16_t kEngine27 = 0xEC00;     // trigger block on (1) / off (0)
+constexpr uint16_t kMixed27 = 0xEC29;      // software triggers let through in external mode
+constexpr uint32_t kCaps27 = 0x30040443;   // with 0x40: the continuous trigger by count
+constexpr uint8_t kSoftwareSource27 = 5;
+
+const FrameRow& FrameRow8256(std::string_view label) {
+  for (const FrameRow& r : FrameRows())
+    if (r.label == label) return r;
+  return FrameRows().front();  // unreachable: the label is in the table
+}
+
+HwList SensorRows27(std::span<const ListTriple> rows) {
+  HwList l(kTargetSensor20);
+  for (const ListTriple& r : rows) l.Sensor(r.reg, r.value);
+  return l;
+}
+
+// The line-time factor the still switch keeps the brightness by: the full modes read
+// 1.125, the others 4.56 with the high conversion gain and 1 without.
+double StillFactor27(uint8_t mode, bool cg) {
+  if (mode == 0 || mode == 2 || mode == 4) return 1.125;
+  return cg ? 4.56 : 1.0;
+}
+
+}  // namespace
+
+CCooledC27::CCooledC27(const FrameRow& row, const ModelRecord* model, Implcfg* config, const std::string& path)
+    : CooledModel(row, model, config, path) {
+  m_device = &Port();
+  m_clock_factor = 50.0;
+  m_trigger_source = kSoftwareSource27;
+}
+
+CCooledC27::~CCooledC27() = default;
+
+uint32_t CCooledC27::GetCaps() { return CUsb::GetCaps() | kCaps27; }
+
+// Any failing bulk ends the start-up with its code; the mode table and conversion gain
+// only skip what depends on them.
+HRESULT CCooledC27::InitSensor() {
+  HwList opening(kTargetSensor20);
+  opening.Wait(50).Fpga(0x0400, Mode()).Wait(10).Fpga(0x0200, PlbIsHighDepth() ? 1 : 0);
+  opening.Sensor(0x3000, 0x13).Sensor(0x3008, 0).Sensor(0x3019, 0).Sensor(0x303C, 1);
+  HRESULT hr = Send(opening);
+  if (FAILED(hr)) return hr;
+  if (FAILED(hr = Send(SensorRows27(group2::EightModeTableA())))) return hr;
+  win::SleepMs(10);
+  if (FAILED(hr = Send(HwList(kTargetSensor20).Sensor(0x3000, 0x12).Sensor(0x3A43, 0).Sensor(0x310B, 0)))) return hr;
+  if (FAILED(hr = Send(SensorRows27(group2::EightModeTableB())))) return hr;
+  (void)WriteModeTable();
+  const uint8_t mode = Mode();
+  const bool full = mode == 0 || mode == 2 || mode == 4;
+  (void)WriteSonyI2C(this, 0x3092, full || PlbGetCG() != 0 ? 1 : 0);
+  HwList release(kTargetSensor20);
+  release.Wait(20).Sensor(0x3000, 0x02).Sensor(0x35E5, 0x92).Sensor(0x35E5, 0x9A).Sensor(0x3000, 0x00).Wait(10);
+  release.Sensor(0x3033, 0x10).Sensor(0x3017, 0xAB);
+  if (FAILED(hr = Send(release))) return hr;
+  const auto video = [this] {
+    if (SUCCEEDED(WriteRegister(this, kEngine27, 0)) && SUCCEEDED(DdrFlush())) (void)WriteRegister(this, kGate27, 0xFFFF);
+  };
+  if (Trigger()) {
+    (void)Pause(1);
+    video();
+    win::SleepMs(200);
+    SetTriggerMode(0);
+    (void)Pause(0);
+  } else {
+    video();
+  }
+  return WriteRegister(this, 0xEE00, 1);
+}
+
+void CCooledC27::ShutdownCamera() {
+  NoStepHooks hooks;
+  (void)RunSteps(*this, hooks, StopForm(m_frame.stop_form));
+}
+
+// The exposure-keeping switch: the time scaled by the two modes' line-time factors, the
+// frames held and flushed, the start-up in the new mode; the exposure's result.
+HRESULT CCooledC27::SwitchStill(uint8_t resolution, uint8_t /*still*/, uint8_t /*raw*/) {
+  const bool cg = PlbGetCG() != 0;
+  const double scaled = double(PlbGetExpoTime()) * StillFactor27(Mode(), cg) / StillFactor27(resolution, cg);
+  m_resolution = resolution;
+  m_resolution_link = resolution;
+  (void)WriteRegister(this, kGate27, 0);
+  (void)DdrFlush();
+  (void)InitSensor();
+  return SetExpoTimeInternal(uint32_t(scaled));
+}
+
+HRESULT CCooledC27::WriteModeTable() {
+  const uint8_t mode = std::min<uint8_t>(Mode(), 7);
+  (void)Send(SensorRows27(group2::EightModeTable(mode)));
+  const ResolutionEntry& full = Cam::m_model->restab[mode];
+  return SetWindow(full.width, full.height, 0, 0);
+}
+
+// Window failures are not looked at; the line length, ring and exposure follow the window.
+HRESULT CCooledC27::SetWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+  w &= 0xFFFF, h &= 0xFFFF;
+  m_window_w.store(w, std::memory_order_relaxed);
+  m_window_h.store(h, std::memory_order_relaxed);
+  (void)Send(WindowList8256Fourth(std::min<uint8_t>(Mode(), 7), w, h, x, y));
+  return SetSpeed(m_speed, true);
+}
+
+HRESULT CCooledC27::ConfigFrameMemory(uint32_t w, uint32_t h) {
+  const group2::EightModeRing ring = group2::EightModeRingOf(w, h, PlbIsHighDepth(), m_realtime != 0);
+  m_ring_frames = ring.frames;
+  HRESULT hr = Send(ring.ring);
+  for (size_t i = 0; i < ring.packing.size(); ++i) {
+    const HRESULT written = WriteRegister(this, uint16_t(0x5A00 + 0x200 * i), ring.packing[i]);
+    if (SUCCEEDED(hr)) hr = written;
+  }
+  return hr;
+}
+
+HRESULT CCooledC27::SetSpeedInternal(uint16_t level, bool /*force*/) {
+  (void)ConfigFrameMemory(window_width(), window_height());
+  const uint32_t l = LineLength8256C(Gen8256::kFourth, level, Mode(), PlbIsHighDepth(), Usb3());
+  m_line_length.store(l, std::memory_order_relaxed);
+  return Send(LineLengthList8256Fourth(l));
+}
+
+void CCooledC27::SetHighBitDepth(bool deep) {
+  (void)Pause(1);
+  win::SleepMs(1);
+  (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
+  (void)ConfigFrameMemory(window_width(), window_height());
+  (void)SetSpeed(m_speed, true);
+  (void)DdrFlush();
+  win::SleepMs(10);
+  (void)Pause(0);
+}
+
+// ---- Exposure, gain, conversion gain, black level, sequencer ------------------------------
+
+HRESULT CCooledC27::SetExpoTimeInternal(uint32_t time) {
+  const uint32_t line = line_length();
+  const Exposure8256C e = ExposureOf8256C(Gen8256::kFourth, time, line, window_height(), Mode(), GlobalReset());
+  HwList table = Shutter8256(e.shs);
+  table.Append(ExposureFpga8256(Gen8256::kFourth, e, line).triples());
+  return Send(table);
+}
+
+HRESULT CCooledC27::SetExpoGainInternal(uint16_t gain) {
+  return Send(GainList8256(Gen8256::kFourth, GainCode8256Fourth(gain)));
+}
+
+// The full modes fix the conversion gain at start-up: nothing to write.
+HRESULT CCooledC27::SetConversionGain(int32_t gain) {
+  const uint8_t mode = Mode();
+  if (mode == 0 || mode == 2 || mode == 4) return S_OK;
+  return WriteSonyI2C(this, 0x3092, gain != 0 ? 1 : 0);
+}
+
+HRESULT CCooledC27::SetBlackLevel(int32_t level) {
+  const int32_t v = PlbIsHighDepth() ? level / 4 : level * 4;
+  return WriteSonyI2C(this, 0x3042, uint8_t(v));
+}
+
+HRESULT CCooledC27::SetSequencerMode(uint8_t mode) {
+  const HRESULT hr = WriteRegister(this, 0xEC50, mode);
+  if (FAILED(hr)) return hr;
+  return mode == 0 ? CallExpoProcBoth() : S_OK;
+}
+
+HRESULT CCooledC27::SetSequencerExpoTime(uint32_t step, uint32_t time) {
+  const uint32_t line = line_length();
+  const Exposure8256C e = ExposureOf8256C(Gen8256::kFourth, time, line, window_height(), Mode(), GlobalReset());
+  return SendPairs(SequencerExposure8256(Gen8256::kFourth, step, e, line));
+}
+
+HRESULT CCooledC27::SetSequencerGain(uint32_t step, uint32_t gain) {
+  return SendPairs(HwList().Fpga(0xEC52, step).Fpga(0xEC43, GainCode8256Fourth(gain)));
+}
+
+// ---- Frame memory, real time, reload, cooling ---------------------------------------------
+
+HRESULT CCooledC27::DdrFlush() {
+  NoStepHooks hooks;
+  return RunSteps(*this, hooks, cooled_a::kFrameMemoryFlush);
+}
+
+HRESULT CCooledC27::SetRealtime(uint8_t mode) {
+  m_realtime = mode;
+  return WriteRegister(this, 0xB600, mode != 0 ? 0 : m_ring_frames);
+}
+
+HRESULT CCooledC27::ReloadSensor() {
+  HRESULT hr = WriteRegister(this, 0xB400, 0);
+  if (FAILED(hr) || !Trigger()) return hr;
+  return WriteRegister(this, 0xB400, 1);
+}
+
+HRESULT CCooledC27::SetTECTarget(int16_t target) {
+  win::SleepMs(20);
+  return WriteRegister(this, 0x4300, uint16_t(target));
+}
+
+// ---- Region -------------------------------------------------------------------------------
+
+RoiRect CCooledC27::AlignRoi(const RoiRect& rect) {
+  const ResolutionEntry& full = Cam::m_model->restab[std::min<uint8_t>(Mode(), 7)];
+  return AlignRoi8256C(Gen8256::kFourth, rect, full.width, full.height);
+}
+
+// All zero, or a region outside the readout: the full frame.
+void CCooledC27::WriteRoiRegisters(const RoiRect& rect) {
+  const ResolutionEntry& full = Cam::m_model->restab[std::min<uint8_t>(Mode(), 7)];
+  const RoiRect r = RegionOrFrame(rect, full.width, full.height);
+  (void)SetWindow(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), uint32_t(r.top));
+}
+
+// ---- Trigger -------------------------------------------------------------------------------
+
+HRESULT CCooledC27::EncodeCount(uint16_t count) {
+  const HwList l = TriggerCountList8256(Gen8256::kFourth, count, GlobalReset());
+  (void)WriteRegister(this, l.triples()[0].reg, l.triples()[0].value);
+  return WriteRegister(this, l.triples()[1].reg, l.triples()[1].value);
+}
+
+HRESULT CCooledC27::SetBurstCount(uint16_t count) {
+  if (count == 0) return E_INVALIDARG;
+  m_burst_count = count;
+  return EncodeCount(count);
+}
+
+HRESULT CCooledC27::SetGlobalReset(int32_t on) {
+  PlBase::m_global_reset = on != 0 ? 1 : 0;
+  (void)WriteSonyI2C(this, 0x3008, on != 0 ? 1 : 0);
+  (void)WriteRegister(this, 0xEC69, on != 0 ? 1 : 0);
+  const HRESULT hr = CallExpoProcTime();
+  // No count set yet: nothing to re-encode.
+  if (m_burst_count == 0) return hr;
+  return SetBurstCount(m_burst_count);
+}
+
+HRESULT CCooledC27::Pulse() { return Send(HwList().Fpga(0xEC0A, 0).Fpga(0xEC0A, 1).Fpga(0xEC0A, 0)); }
+
+void CCooledC27::ApplyTriggerState() {
+  const uint8_t mode = m_trigger_mode.load(std::memory_order_relaxed);
+  if (mode == 0) {
+    // Global reset off in the hardware; the stored flag stays for the next start.
+    (void)WriteSonyI2C(this, 0x3008, 0);
+    (void)WriteRegister(this, 0xEC69, 0);
+    if (SUCCEEDED(WriteRegister(this, kEngine27, 0)) && SUCCEEDED(DdrFlush())) (void)WriteRegister(this, kGate27, 0xFFFF);
+    (void)WriteRegister(this, kMixed27, 0);
+    (void)SetSequencerMode(0);
+    return;
+  }
+  if (SUCCEEDED(WriteRegister(this, kGate27, 0)) && SUCCEEDED(DdrFlush())) (void)WriteRegister(this, kEngine27, 1);
+  if (mode == 1) {
+    (void)CIoUsb::SetTriggerSource(kSoftwareSource27);
+  } else if (m_mixed_trigger.load(std::memory_order_relaxed) != 0) {
+    (void)WriteRegister(this, kMixed27, 1);
+  }
+}
+
+void CCooledC27::SetTriggerMode(uint8_t /*previous*/) {
+  (void)Pause(1);
+  win::SleepMs(10);
+  ApplyTriggerState();
+  (void)DdrFlush();
+  win::SleepMs(50);
+  (void)Pause(0);
+  win::SleepMs(10);
+}
+
+// Every step's failure is answered (the stop's, the count's and the strobe's).
+HRESULT CCooledC27::SoftwareTrigger(uint16_t count) {
+  HRESULT hr = S_OK;
+  if (count == 0) {
+    // Stopped and armed again with the remembered count.
+    if (FAILED(hr = Pause(1))) return hr;
+    if (FAILED(hr = WriteRegister(this, kEngine27, 0))) return hr;
+    if (FAILED(hr = DdrFlush())) return hr;
+    if (FAILED(hr = WriteRegister(this, kGate27, 0xFFFF))) return hr;
+    win::SleepMs(10);
+    if (FAILED(hr = WriteRegister(this, kGate27, 0))) return hr;
+    if (FAILED(hr = DdrFlush())) return hr;
+    if (FAILED(hr = WriteRegister(this, kEngine27, 1))) return hr;
+    if (m_burst_count != 0 && FAILED(hr = SetBurstCount(m_burst_count))) return hr;
+    if (FAILED(hr = DdrFlush())) return hr;
+    if (FAILED(hr = Pause(0))) return hr;
+    win::SleepMs(10);
+    return S_OK;
+  }
+  // Continuous (0xFFFF) is encoded but not remembered.
+  if (count != 0xFFFF) m_burst_count = count;
+  if (FAILED(hr = EncodeCount(count))) return hr;
+  if (m_trigger_source != kSoftwareSource27 && m_mixed_trigger.load(std::memory_order_relaxed) == 0) return S_OK;
+  return Pulse();
+}
+
 }  // namespace ostrel::models::cooled_c
+
+ostrel::ICam* ostrel::factory::M140C(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
+  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::cooled_c::CCooledC27>(
+      ostrel::models::cooled_c::FrameRow8256("CCooledC27"), id, config, model);
+}

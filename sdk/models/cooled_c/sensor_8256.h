@@ -10,9 +10,13 @@
 // firmware: line lengths, mode tables, transfer layout, window), it calls those bodies.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "base/sensor/cam.h"
+#include "base/sensor/cio_usb.h"
+#include "models/cooled_a/cooled_model.h"
 #include "models/frame/hw_list.h"
 
 namespace ostrel::models::cooled_c {
@@ -87,5 +91,74 @@ HwList WindowList8256Fourth(uint8_t mode, uint32_t w, uint32_t h, uint32_t x, ui
 // The region rule: 4-row grid, 8 (earlier) or 16 (fourth) columns, at least 120 or 128
 // wide and 64 high; all zero the full `width` x `height`.
 RoiRect AlignRoi8256C(Gen8256 gen, const RoiRect& rect, int32_t width, int32_t height);
+
+// ---- The fourth-generation driver ------------------------------------------------------
+
+// CCooledC27 over its frame row. The sensor tables are those of the uncooled camera of
+// this sensor (group2/cm2805_tables.cpp), which carry the same counts and first rows.
+//
+// Threads: not locked; the camera object serialises open, start, stop and settings.
+// The exposure may run on the pipeline thread while the caller changes speed, window or
+// depth: the members those paths share are relaxed atomics, each read once per call.
+class CCooledC27 : public cooled_a::CooledModel<CCooledC27>, public CIoUsb {
+ public:
+  CCooledC27(const FrameRow& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  ~CCooledC27() override;
+
+  // ---- Handle operations -------------------------------------------------------------
+  HRESULT SwitchStill(uint8_t resolution, uint8_t still, uint8_t raw);
+
+  // ---- Cam slots ---------------------------------------------------------------------
+  uint32_t GetCaps() override;
+  HRESULT SetExpoTimeInternal(uint32_t time) override;
+  HRESULT SetExpoGainInternal(uint16_t gain) override;
+  HRESULT SetSpeedInternal(uint16_t level, bool force) override;
+  void SetHighBitDepth(bool deep) override;
+  void SetTriggerMode(uint8_t previous) override;
+  HRESULT SoftwareTrigger(uint16_t count) override;
+  RoiRect AlignRoi(const RoiRect& rect) override;
+  void WriteRoiRegisters(const RoiRect& rect) override;
+  HRESULT SetTECTarget(int16_t target) override;
+  HRESULT SetConversionGain(int32_t gain) override;
+  HRESULT SetBlackLevel(int32_t level) override;
+  HRESULT DdrFlush() override;
+  HRESULT SetRealtime(uint8_t mode) override;
+  HRESULT ReloadSensor() override;
+  HRESULT SetGlobalReset(int32_t on) override;
+  HRESULT SetSequencerMode(uint8_t mode) override;
+  HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override;
+  HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
+  // n frames a trigger (2n - 1 under global reset); 0 is refused before any write.
+  HRESULT SetBurstCount(uint16_t count) override;
+
+  // ---- What CooledModel calls ---------------------------------------------------------
+  HRESULT InitSensor();
+  void ShutdownCamera();
+  // The cooler, fan, heater and thermometer on the fixed registers 0x4000-0x4E00.
+  cooled_a::BoardControls Controls() const { return {}; }
+
+  HRESULT WriteModeTable();
+  HRESULT SetWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+  HRESULT ConfigFrameMemory(uint32_t w, uint32_t h);
+
+  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
+  uint32_t window_width() const { return m_window_w.load(std::memory_order_relaxed); }
+  uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
+  uint16_t ring_frames() const { return m_ring_frames; }
+
+ private:
+  uint8_t Mode() const { return uint8_t(m_resolution); }
+  bool GlobalReset() const { return PlBase::m_global_reset != 0; }
+  // The trigger engine for the stored trigger mode (Pause and the closing flush around it
+  // are the caller's).
+  void ApplyTriggerState();
+  HRESULT EncodeCount(uint16_t count);
+  HRESULT Pulse();
+
+  std::atomic<uint32_t> m_line_length{430};
+  std::atomic<uint32_t> m_window_w{8256};
+  std::atomic<uint32_t> m_window_h{5616};
+  uint16_t m_ring_frames = 0;
+};
 
 }  // namespace ostrel::models::cooled_c
