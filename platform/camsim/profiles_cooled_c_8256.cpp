@@ -29,7 +29,25 @@ constexpr ModelFacts Sensor8256Fourth(ModelFacts f) {
   return f;
 }
 
+// The earlier generation (CCooledC26): chip id 0x492A at 0xFFFF and the version word at
+// 0xFEFF; the frame count 0x0A00 as the stream gate (0 holds, 0xFFFF runs, 1 armed for
+// the trigger engine); window 0xA200 (width / 4) / 0xA400; frame length 0x4000 / 0x5000
+// in lines of 0x8000 ticks of 20 MHz; the cooler switch 0x2700, target 0x2600 and
+// thermometer 0x6000, no fan or heater.
+constexpr ModelFacts Sensor8256Earlier(ModelFacts f) {
+  f = Sensor8256Fourth(f);
+  f.chip_register = 0xFFFF;
+  f.version_register = 0xFEFF;
+  f.stream = {.gate = 0x0A00};
+  f.window_registers = kWindowA200;
+  f.pacing = {.line_clock_hz = 20000000, .frame_length_high = 0x4000, .frame_length_low = 0x5000,
+              .line_period = 0x8000};
+  f.sensor = &FirstGenerationCooler<0x2700, 0x2600, kNoRegister, kNoRegister, 0x6000>::profile;
+  return f;
+}
+
 constexpr ModelFacts kRows[] = {
+    Sensor8256Earlier({.key = "M1306", .pid = 0x1306, .twin_pid = 0x1307}),
     Sensor8256Fourth({.key = "M140C", .pid = 0x140C, .twin_pid = 0x140D}),
 };
 

@@ -248,23 +248,27 @@ RoiRect AlignRoi8256C(Gen8256 gen, const RoiRect& rect, int32_t width, int32_t h
                      width, height);
 }
 
-// ---- CCooledC27 ---------------------------------------------------------------------------
+// ---- The driver ---------------------------------------------------------------------------
 
 namespace {
 
-constexpr uint16_t kGate27 = 0x0100;       // 0 stopped, 0xFFFF video, 1 armed for triggers
-constexpr uint16_t kEngine27 = 0xEC00;     // trigger block on (1) / off (0)
-constexpr uint16_t kMixed27 = 0xEC29;      // software triggers let through in external mode
-constexpr uint32_t kCaps27 = 0x30040443;   // with 0x40: the continuous trigger by count
-constexpr uint8_t kSoftwareSource27 = 5;
+constexpr uint16_t kEngine8256 = 0xEC00;  // trigger block on (1) / off (0)
+constexpr uint8_t kSoftwareSource8256 = 5;
+// Capability words; 0x40 (the continuous trigger by count) is the fourth's always and the
+// earlier's from version word 260.
+constexpr uint32_t kCapsEarlier = 0x30040403;
+constexpr uint32_t kCapsFourth = 0x30040443;
+constexpr uint16_t kContinuousByCountFrom = 260;
 
-const FrameRow& FrameRow8256(std::string_view label) {
+constexpr FirstGenerationCooler kCooler8256Earlier{.tec = 0x2700, .target = 0x2600, .temperature = 0x6000};
+
+const FrameRow* FrameRow8256(std::string_view label) {
   for (const FrameRow& r : FrameRows())
-    if (r.label == label) return r;
-  return FrameRows().front();  // unreachable: the label is in the table
+    if (r.label == label) return &r;
+  return nullptr;
 }
 
-HwList SensorRows27(std::span<const ListTriple> rows) {
+HwList SensorRows8256(std::span<const ListTriple> rows) {
   HwList l(kTargetSensor20);
   for (const ListTriple& r : rows) l.Sensor(r.reg, r.value);
   return l;
@@ -272,36 +276,95 @@ HwList SensorRows27(std::span<const ListTriple> rows) {
 
 // The line-time factor the still switch keeps the brightness by: the full modes read
 // 1.125, the others 4.56 with the high conversion gain and 1 without.
-double StillFactor27(uint8_t mode, bool cg) {
+double StillFactor8256(uint8_t mode, bool cg) {
   if (mode == 0 || mode == 2 || mode == 4) return 1.125;
   return cg ? 4.56 : 1.0;
 }
 
 }  // namespace
 
-CCooledC27::CCooledC27(const FrameRow& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : CooledModel(row, model, config, path) {
+const Sensor8256Row kCCooledC26{.frame = FrameRow8256("CCooledC26"), .gen = Gen8256::kEarlier};
+const Sensor8256Row kCCooledC27{.frame = FrameRow8256("CCooledC27"), .gen = Gen8256::kFourth};
+
+CCooled8256::CCooled8256(const Sensor8256Row& row, const ModelRecord* model, Implcfg* config, const std::string& path)
+    : CooledModel(*row.frame, model, config, path), m_gen(row.gen) {
   m_device = &Port();
-  m_clock_factor = 50.0;
-  m_trigger_source = kSoftwareSource27;
+  m_clock_factor = Earlier() ? 20.0 : 50.0;
+  m_trigger_source = kSoftwareSource8256;
 }
 
-CCooledC27::~CCooledC27() = default;
+CCooled8256::~CCooled8256() = default;
 
-uint32_t CCooledC27::GetCaps() { return CUsb::GetCaps() | kCaps27; }
+uint32_t CCooled8256::GetCaps() {
+  if (!Earlier()) return CUsb::GetCaps() | kCapsFourth;
+  return CUsb::GetCaps() | kCapsEarlier | (m_version >= kContinuousByCountFrom ? 0x40 : 0);
+}
+
+cooled_a::BoardControls CCooled8256::Controls() const {
+  if (Earlier()) return {.first = &kCooler8256Earlier};
+  return {};
+}
+
+HRESULT CCooled8256::SendSensor(const HwList& list) {
+  if (!Earlier()) return Send(list);
+  const std::vector<uint16_t> pairs = cooled_a::HostPairsOf(list);
+  return WriteSonyI2CList(this, pairs.data(), uint32_t(pairs.size()));
+}
+
+void CCooled8256::VideoFrames() {
+  if (SUCCEEDED(WriteRegister(this, kEngine8256, 0)) && SUCCEEDED(DdrFlush())) (void)WriteRegister(this, Gate(), 0xFFFF);
+}
+
+// ---- Start, stop, still ------------------------------------------------------------------
+
+HRESULT CCooled8256::InitSensor() {
+  HRESULT hr = Earlier() ? InitSensorEarlier() : InitSensorFourth();
+  if (FAILED(hr)) return hr;
+  if (Trigger()) {
+    (void)SensorStop();
+    VideoFrames();
+    win::SleepMs(200);
+    SetTriggerMode(0);
+    (void)SensorRestart();
+  } else {
+    VideoFrames();
+  }
+  return WriteRegister(this, 0xEE00, 1);
+}
+
+// The hardware reset and the first failed step of the start-up tables end it; the sensor
+// mode's own writes only skip what depends on them.
+HRESULT CCooled8256::InitSensorEarlier() {
+  HRESULT hr = ResetHW();
+  if (FAILED(hr)) return hr;
+  if (FAILED(hr = SendPairs(HwList().Wait(50).Fpga(0x2000, Mode()).Wait(10).Fpga(0x0200, PlbIsHighDepth() ? 1 : 0))))
+    return hr;
+  (void)SendSensor(HwList(kTargetSensor20).Sensor(0x3000, 0x13).Sensor(0x3033, 0x10).Sensor(0x303C, 1));
+  if (FAILED(hr = SendBulkPairs(SensorRows8256(group2::EightModeTableA())))) return hr;
+  win::SleepMs(10);
+  HwList standby(kTargetSensor20);
+  standby.Sensor(0x3000, 0x12).Sensor(0x3A43, 0).Sensor(0x310B, 0).Sensor(0x3008, 0).Sensor(0x3019, 0);
+  if (FAILED(hr = SendSensor(standby.Sensor(0x3042, 0)))) return hr;
+  (void)WriteModeTable();
+  (void)SendSensor(HwList(kTargetSensor20).Sensor(0x3000, 2).Sensor(0x35E5, 0x92).Sensor(0x35E5, 0x9A));
+  (void)CallExpoProcGain();
+  (void)WriteSonyI2C(this, 0x3000, 0);
+  win::SleepMs(20);
+  return S_OK;
+}
 
 // Any failing bulk ends the start-up with its code; the mode table and conversion gain
 // only skip what depends on them.
-HRESULT CCooledC27::InitSensor() {
+HRESULT CCooled8256::InitSensorFourth() {
   HwList opening(kTargetSensor20);
   opening.Wait(50).Fpga(0x0400, Mode()).Wait(10).Fpga(0x0200, PlbIsHighDepth() ? 1 : 0);
   opening.Sensor(0x3000, 0x13).Sensor(0x3008, 0).Sensor(0x3019, 0).Sensor(0x303C, 1);
   HRESULT hr = Send(opening);
   if (FAILED(hr)) return hr;
-  if (FAILED(hr = Send(SensorRows27(group2::EightModeTableA())))) return hr;
+  if (FAILED(hr = Send(SensorRows8256(group2::EightModeTableA())))) return hr;
   win::SleepMs(10);
   if (FAILED(hr = Send(HwList(kTargetSensor20).Sensor(0x3000, 0x12).Sensor(0x3A43, 0).Sensor(0x310B, 0)))) return hr;
-  if (FAILED(hr = Send(SensorRows27(group2::EightModeTableB())))) return hr;
+  if (FAILED(hr = Send(SensorRows8256(group2::EightModeTableB())))) return hr;
   (void)WriteModeTable();
   const uint8_t mode = Mode();
   const bool full = mode == 0 || mode == 2 || mode == 4;
@@ -309,57 +372,59 @@ HRESULT CCooledC27::InitSensor() {
   HwList release(kTargetSensor20);
   release.Wait(20).Sensor(0x3000, 0x02).Sensor(0x35E5, 0x92).Sensor(0x35E5, 0x9A).Sensor(0x3000, 0x00).Wait(10);
   release.Sensor(0x3033, 0x10).Sensor(0x3017, 0xAB);
-  if (FAILED(hr = Send(release))) return hr;
-  const auto video = [this] {
-    if (SUCCEEDED(WriteRegister(this, kEngine27, 0)) && SUCCEEDED(DdrFlush())) (void)WriteRegister(this, kGate27, 0xFFFF);
-  };
-  if (Trigger()) {
-    (void)Pause(1);
-    video();
-    win::SleepMs(200);
-    SetTriggerMode(0);
-    (void)Pause(0);
-  } else {
-    video();
-  }
-  return WriteRegister(this, 0xEE00, 1);
+  return Send(release);
 }
 
-void CCooledC27::ShutdownCamera() {
+void CCooled8256::ShutdownCamera() {
   NoStepHooks hooks;
   (void)RunSteps(*this, hooks, StopForm(m_frame.stop_form));
 }
 
 // The exposure-keeping switch: the time scaled by the two modes' line-time factors, the
 // frames held and flushed, the start-up in the new mode; the exposure's result.
-HRESULT CCooledC27::SwitchStill(uint8_t resolution, uint8_t /*still*/, uint8_t /*raw*/) {
+HRESULT CCooled8256::SwitchStill(uint8_t resolution, uint8_t /*still*/, uint8_t /*raw*/) {
+  if (Earlier()) return S_OK;
   const bool cg = PlbGetCG() != 0;
-  const double scaled = double(PlbGetExpoTime()) * StillFactor27(Mode(), cg) / StillFactor27(resolution, cg);
+  const double scaled = double(PlbGetExpoTime()) * StillFactor8256(Mode(), cg) / StillFactor8256(resolution, cg);
   m_resolution = resolution;
   m_resolution_link = resolution;
-  (void)WriteRegister(this, kGate27, 0);
+  (void)WriteRegister(this, Gate(), 0);
   (void)DdrFlush();
   (void)InitSensor();
   return SetExpoTimeInternal(uint32_t(scaled));
 }
 
-HRESULT CCooledC27::WriteModeTable() {
-  const uint8_t mode = std::min<uint8_t>(Mode(), 7);
-  (void)Send(SensorRows27(group2::EightModeTable(mode)));
+// ---- Mode table, window, frame memory, speed, depth -----------------------------------------
+
+HRESULT CCooled8256::WriteModeTable() {
+  const uint8_t mode = std::min<uint8_t>(Mode(), Earlier() ? 3 : 7);
+  if (Earlier()) {
+    const std::vector<uint16_t> pairs = cooled_b::ModeTable8256(mode);
+    (void)bWriteRegBulk(this, uint32_t(pairs.size() * 2), pairs.data());
+  } else {
+    (void)Send(SensorRows8256(group2::EightModeTable(mode)));
+  }
   const ResolutionEntry& full = Cam::m_model->restab[mode];
   return SetWindow(full.width, full.height, 0, 0);
 }
 
 // Window failures are not looked at; the line length, ring and exposure follow the window.
-HRESULT CCooledC27::SetWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+HRESULT CCooled8256::SetWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
   w &= 0xFFFF, h &= 0xFFFF;
   m_window_w.store(w, std::memory_order_relaxed);
   m_window_h.store(h, std::memory_order_relaxed);
-  (void)Send(WindowList8256Fourth(std::min<uint8_t>(Mode(), 7), w, h, x, y));
+  if (Earlier()) {
+    const cooled_b::Window8256 window = cooled_b::WindowOf8256(w, h, x, y, Mode(), false);
+    if (!window.sensor.empty()) (void)WriteSonyI2CList(this, window.sensor.data(), uint32_t(window.sensor.size()));
+    for (size_t i = 0; i < window.camera.size(); ++i) (void)WriteRegister(this, uint16_t(0xA200 + 0x200 * i), window.camera[i]);
+    (void)SetTransferLayout(w, h);
+  } else {
+    (void)Send(WindowList8256Fourth(std::min<uint8_t>(Mode(), 7), w, h, x, y));
+  }
   return SetSpeed(m_speed, true);
 }
 
-HRESULT CCooledC27::ConfigFrameMemory(uint32_t w, uint32_t h) {
+HRESULT CCooled8256::ConfigFrameMemory(uint32_t w, uint32_t h) {
   const group2::EightModeRing ring = group2::EightModeRingOf(w, h, PlbIsHighDepth(), m_realtime != 0);
   m_ring_frames = ring.frames;
   HRESULT hr = Send(ring.ring);
@@ -370,118 +435,153 @@ HRESULT CCooledC27::ConfigFrameMemory(uint32_t w, uint32_t h) {
   return hr;
 }
 
-HRESULT CCooledC27::SetSpeedInternal(uint16_t level, bool /*force*/) {
-  (void)ConfigFrameMemory(window_width(), window_height());
-  const uint32_t l = LineLength8256C(Gen8256::kFourth, level, Mode(), PlbIsHighDepth(), Usb3());
-  m_line_length.store(l, std::memory_order_relaxed);
-  return Send(LineLengthList8256Fourth(l));
+HRESULT CCooled8256::SetTransferLayout(uint32_t w, uint32_t h) {
+  const cooled_b::Packing8256 p = cooled_b::PackingOf8256(w, h, PlbIsHighDepth(), false);
+  HRESULT hr = WriteRegister(this, 0x5A00, p.word);
+  if (SUCCEEDED(hr)) hr = WriteRegister(this, 0x5C00, p.total & 0xFFFF);
+  if (SUCCEEDED(hr)) hr = WriteRegister(this, 0x5E00, p.total >> 16);
+  return hr;
 }
 
-void CCooledC27::SetHighBitDepth(bool deep) {
-  (void)Pause(1);
-  win::SleepMs(1);
+HRESULT CCooled8256::SetSpeedInternal(uint16_t level, bool /*force*/) {
+  const bool deep = PlbIsHighDepth();
+  if (!Earlier()) (void)ConfigFrameMemory(window_width(), window_height());
+  const uint32_t l = LineLength8256C(m_gen, level, Mode(), deep, Usb3());
+  m_line_length.store(l, std::memory_order_relaxed);
+  if (!Earlier()) return Send(LineLengthList8256Fourth(l));
+  (void)WriteRegister(this, 0x8000, uint16_t(l));
+  return SendSensor(SensorLineList8256Earlier(Mode(), deep));
+}
+
+// Nothing is reported.
+void CCooled8256::SetHighBitDepth(bool deep) {
+  (void)SensorStop();
+  win::SleepMs(Earlier() ? 10 : 1);
   (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
-  (void)ConfigFrameMemory(window_width(), window_height());
+  if (Earlier()) {
+    (void)SetTransferLayout(window_width(), window_height());
+  } else {
+    (void)ConfigFrameMemory(window_width(), window_height());
+  }
   (void)SetSpeed(m_speed, true);
   (void)DdrFlush();
   win::SleepMs(10);
-  (void)Pause(0);
+  (void)SensorRestart();
+  if (Earlier()) win::SleepMs(10);
 }
 
 // ---- Exposure, gain, conversion gain, black level, sequencer ------------------------------
 
-HRESULT CCooledC27::SetExpoTimeInternal(uint32_t time) {
+// The earlier generation's shutter rows stop the exposure when they fail; the fourth's
+// travel in the same bulk as the camera rows.
+HRESULT CCooled8256::SetExpoTimeInternal(uint32_t time) {
   const uint32_t line = line_length();
-  const Exposure8256C e = ExposureOf8256C(Gen8256::kFourth, time, line, window_height(), Mode(), GlobalReset());
+  const Exposure8256C e = ExposureOf8256C(m_gen, time, line, window_height(), Mode(), GlobalReset());
+  if (Earlier()) {
+    const HRESULT hr = SendSensor(Shutter8256(e.shs));
+    if (FAILED(hr)) return hr;
+    return SendPairs(ExposureFpga8256(m_gen, e, line));
+  }
   HwList table = Shutter8256(e.shs);
-  table.Append(ExposureFpga8256(Gen8256::kFourth, e, line).triples());
+  table.Append(ExposureFpga8256(m_gen, e, line).triples());
   return Send(table);
 }
 
-HRESULT CCooledC27::SetExpoGainInternal(uint16_t gain) {
-  return Send(GainList8256(Gen8256::kFourth, GainCode8256Fourth(gain)));
+HRESULT CCooled8256::SetExpoGainInternal(uint16_t gain) {
+  return SendSensor(GainList8256(m_gen, GainCode8256(m_gen, gain, Mode())));
 }
 
 // The full modes fix the conversion gain at start-up: nothing to write.
-HRESULT CCooledC27::SetConversionGain(int32_t gain) {
+HRESULT CCooled8256::SetConversionGain(int32_t gain) {
+  if (Earlier()) return CSonyCmos::SetConversionGain(gain);
   const uint8_t mode = Mode();
   if (mode == 0 || mode == 2 || mode == 4) return S_OK;
   return WriteSonyI2C(this, 0x3092, gain != 0 ? 1 : 0);
 }
 
-HRESULT CCooledC27::SetBlackLevel(int32_t level) {
+HRESULT CCooled8256::SetBlackLevel(int32_t level) {
+  if (Earlier()) return CSonyCmos::SetBlackLevel(level);
   const int32_t v = PlbIsHighDepth() ? level / 4 : level * 4;
   return WriteSonyI2C(this, 0x3042, uint8_t(v));
 }
 
-HRESULT CCooledC27::SetSequencerMode(uint8_t mode) {
+HRESULT CCooled8256::SetSequencerMode(uint8_t mode) {
   const HRESULT hr = WriteRegister(this, 0xEC50, mode);
   if (FAILED(hr)) return hr;
   return mode == 0 ? CallExpoProcBoth() : S_OK;
 }
 
-HRESULT CCooledC27::SetSequencerExpoTime(uint32_t step, uint32_t time) {
+HRESULT CCooled8256::SetSequencerExpoTime(uint32_t step, uint32_t time) {
   const uint32_t line = line_length();
-  const Exposure8256C e = ExposureOf8256C(Gen8256::kFourth, time, line, window_height(), Mode(), GlobalReset());
-  return SendPairs(SequencerExposure8256(Gen8256::kFourth, step, e, line));
+  const Exposure8256C e = ExposureOf8256C(m_gen, time, line, window_height(), Mode(), GlobalReset(), Earlier());
+  return SendPairs(SequencerExposure8256(m_gen, step, e, line));
 }
 
-HRESULT CCooledC27::SetSequencerGain(uint32_t step, uint32_t gain) {
-  return SendPairs(HwList().Fpga(0xEC52, step).Fpga(0xEC43, GainCode8256Fourth(gain)));
+HRESULT CCooled8256::SetSequencerGain(uint32_t step, uint32_t gain) {
+  const uint16_t code = GainCode8256(m_gen, gain, Mode());
+  return SendPairs(HwList().Fpga(0xEC52, step).Fpga(Earlier() ? 0xEC53 : 0xEC43, code));
 }
 
 // ---- Frame memory, real time, reload, cooling ---------------------------------------------
 
-HRESULT CCooledC27::DdrFlush() {
+HRESULT CCooled8256::DdrFlush() {
   NoStepHooks hooks;
   return RunSteps(*this, hooks, cooled_a::kFrameMemoryFlush);
 }
 
-HRESULT CCooledC27::SetRealtime(uint8_t mode) {
+// The earlier generation's flag 0xB600 = on; the fourth's ring count, 0 while on.
+HRESULT CCooled8256::SetRealtime(uint8_t mode) {
   m_realtime = mode;
+  if (Earlier()) return WriteRegister(this, 0xB600, mode);
   return WriteRegister(this, 0xB600, mode != 0 ? 0 : m_ring_frames);
 }
 
-HRESULT CCooledC27::ReloadSensor() {
+HRESULT CCooled8256::ReloadSensor() {
   HRESULT hr = WriteRegister(this, 0xB400, 0);
   if (FAILED(hr) || !Trigger()) return hr;
   return WriteRegister(this, 0xB400, 1);
 }
 
-HRESULT CCooledC27::SetTECTarget(int16_t target) {
+HRESULT CCooled8256::SetTECTarget(int16_t target) {
   win::SleepMs(20);
-  return WriteRegister(this, 0x4300, uint16_t(target));
+  return WriteRegister(this, Earlier() ? 0x2600 : 0x4300, uint16_t(target));
+}
+
+// The earlier generation has no fan.
+HRESULT CCooled8256::SetFanSpeed(int32_t speed) {
+  if (Earlier()) return CSonyCmos::SetFanSpeed(speed);
+  return CooledModel::SetFanSpeed(speed);
 }
 
 // ---- Region -------------------------------------------------------------------------------
 
-RoiRect CCooledC27::AlignRoi(const RoiRect& rect) {
-  const ResolutionEntry& full = Cam::m_model->restab[std::min<uint8_t>(Mode(), 7)];
-  return AlignRoi8256C(Gen8256::kFourth, rect, full.width, full.height);
+RoiRect CCooled8256::AlignRoi(const RoiRect& rect) {
+  const ResolutionEntry& full = Cam::m_model->restab[std::min<uint8_t>(Mode(), Earlier() ? 3 : 7)];
+  return AlignRoi8256C(m_gen, rect, full.width, full.height);
 }
 
 // All zero, or a region outside the readout: the full frame.
-void CCooledC27::WriteRoiRegisters(const RoiRect& rect) {
-  const ResolutionEntry& full = Cam::m_model->restab[std::min<uint8_t>(Mode(), 7)];
+void CCooled8256::WriteRoiRegisters(const RoiRect& rect) {
+  const ResolutionEntry& full = Cam::m_model->restab[std::min<uint8_t>(Mode(), Earlier() ? 3 : 7)];
   const RoiRect r = RegionOrFrame(rect, full.width, full.height);
   (void)SetWindow(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), uint32_t(r.top));
 }
 
 // ---- Trigger -------------------------------------------------------------------------------
 
-HRESULT CCooledC27::EncodeCount(uint16_t count) {
-  const HwList l = TriggerCountList8256(Gen8256::kFourth, count, GlobalReset());
+HRESULT CCooled8256::EncodeCount(uint16_t count) {
+  const HwList l = TriggerCountList8256(m_gen, count, GlobalReset());
   (void)WriteRegister(this, l.triples()[0].reg, l.triples()[0].value);
   return WriteRegister(this, l.triples()[1].reg, l.triples()[1].value);
 }
 
-HRESULT CCooledC27::SetBurstCount(uint16_t count) {
+HRESULT CCooled8256::SetBurstCount(uint16_t count) {
   if (count == 0) return E_INVALIDARG;
   m_burst_count = count;
   return EncodeCount(count);
 }
 
-HRESULT CCooledC27::SetGlobalReset(int32_t on) {
+HRESULT CCooled8256::SetGlobalReset(int32_t on) {
   PlBase::m_global_reset = on != 0 ? 1 : 0;
   (void)WriteSonyI2C(this, 0x3008, on != 0 ? 1 : 0);
   (void)WriteRegister(this, 0xEC69, on != 0 ? 1 : 0);
@@ -491,66 +591,79 @@ HRESULT CCooledC27::SetGlobalReset(int32_t on) {
   return SetBurstCount(m_burst_count);
 }
 
-HRESULT CCooledC27::Pulse() { return Send(HwList().Fpga(0xEC0A, 0).Fpga(0xEC0A, 1).Fpga(0xEC0A, 0)); }
+HRESULT CCooled8256::Pulse() {
+  const HwList pulse = HwList().Fpga(0xEC0A, 0).Fpga(0xEC0A, 1).Fpga(0xEC0A, 0);
+  return Earlier() ? SendPairs(pulse) : Send(pulse);
+}
 
-void CCooledC27::ApplyTriggerState() {
+void CCooled8256::ApplyTriggerState() {
   const uint8_t mode = m_trigger_mode.load(std::memory_order_relaxed);
   if (mode == 0) {
     // Global reset off in the hardware; the stored flag stays for the next start.
     (void)WriteSonyI2C(this, 0x3008, 0);
     (void)WriteRegister(this, 0xEC69, 0);
-    if (SUCCEEDED(WriteRegister(this, kEngine27, 0)) && SUCCEEDED(DdrFlush())) (void)WriteRegister(this, kGate27, 0xFFFF);
-    (void)WriteRegister(this, kMixed27, 0);
+    VideoFrames();
+    (void)WriteRegister(this, MixedRegister(), 0);
     (void)SetSequencerMode(0);
     return;
   }
-  if (SUCCEEDED(WriteRegister(this, kGate27, 0)) && SUCCEEDED(DdrFlush())) (void)WriteRegister(this, kEngine27, 1);
+  if (SUCCEEDED(WriteRegister(this, Gate(), 0)) && SUCCEEDED(DdrFlush())) (void)WriteRegister(this, kEngine8256, 1);
   if (mode == 1) {
-    (void)CIoUsb::SetTriggerSource(kSoftwareSource27);
+    (void)CIoUsb::SetTriggerSource(kSoftwareSource8256);
   } else if (m_mixed_trigger.load(std::memory_order_relaxed) != 0) {
-    (void)WriteRegister(this, kMixed27, 1);
+    (void)WriteRegister(this, MixedRegister(), 1);
   }
 }
 
-void CCooledC27::SetTriggerMode(uint8_t /*previous*/) {
-  (void)Pause(1);
+void CCooled8256::SetTriggerMode(uint8_t /*previous*/) {
+  (void)SensorStop();
   win::SleepMs(10);
   ApplyTriggerState();
   (void)DdrFlush();
   win::SleepMs(50);
-  (void)Pause(0);
+  (void)SensorRestart();
   win::SleepMs(10);
 }
 
 // Every step's failure is answered (the stop's, the count's and the strobe's).
-HRESULT CCooledC27::SoftwareTrigger(uint16_t count) {
+HRESULT CCooled8256::SoftwareTrigger(uint16_t count) {
   HRESULT hr = S_OK;
   if (count == 0) {
     // Stopped and armed again with the remembered count.
-    if (FAILED(hr = Pause(1))) return hr;
-    if (FAILED(hr = WriteRegister(this, kEngine27, 0))) return hr;
+    if (FAILED(hr = SensorStop())) return hr;
+    if (FAILED(hr = WriteRegister(this, kEngine8256, 0))) return hr;
     if (FAILED(hr = DdrFlush())) return hr;
-    if (FAILED(hr = WriteRegister(this, kGate27, 0xFFFF))) return hr;
+    if (FAILED(hr = WriteRegister(this, Gate(), 0xFFFF))) return hr;
     win::SleepMs(10);
-    if (FAILED(hr = WriteRegister(this, kGate27, 0))) return hr;
+    if (FAILED(hr = WriteRegister(this, Gate(), 0))) return hr;
     if (FAILED(hr = DdrFlush())) return hr;
-    if (FAILED(hr = WriteRegister(this, kEngine27, 1))) return hr;
+    if (FAILED(hr = WriteRegister(this, kEngine8256, 1))) return hr;
     if (m_burst_count != 0 && FAILED(hr = SetBurstCount(m_burst_count))) return hr;
     if (FAILED(hr = DdrFlush())) return hr;
-    if (FAILED(hr = Pause(0))) return hr;
+    if (FAILED(hr = SensorRestart())) return hr;
     win::SleepMs(10);
     return S_OK;
+  }
+  if (count == 0xFFFF && (GetCaps() & 0x40) == 0) {
+    // Without the continuous trigger by count: free-running frames.
+    if (FAILED(hr = WriteRegister(this, kEngine8256, 0))) return hr;
+    if (FAILED(hr = DdrFlush())) return hr;
+    return WriteRegister(this, Gate(), 0xFFFF);
   }
   // Continuous (0xFFFF) is encoded but not remembered.
   if (count != 0xFFFF) m_burst_count = count;
   if (FAILED(hr = EncodeCount(count))) return hr;
-  if (m_trigger_source != kSoftwareSource27 && m_mixed_trigger.load(std::memory_order_relaxed) == 0) return S_OK;
+  if (m_trigger_source != kSoftwareSource8256 && m_mixed_trigger.load(std::memory_order_relaxed) == 0) return S_OK;
   return Pulse();
 }
 
 }  // namespace ostrel::models::cooled_c
 
+ostrel::ICam* ostrel::factory::M1306(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
+  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::cooled_c::CCooled8256>(
+      ostrel::models::cooled_c::kCCooledC26, id, config, model);
+}
 ostrel::ICam* ostrel::factory::M140C(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::cooled_c::CCooledC27>(
-      ostrel::models::cooled_c::FrameRow8256("CCooledC27"), id, config, model);
+  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::cooled_c::CCooled8256>(
+      ostrel::models::cooled_c::kCCooledC27, id, config, model);
 }

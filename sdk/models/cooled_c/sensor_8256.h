@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/sensor/cam.h"
 #include "base/sensor/cio_usb.h"
@@ -92,20 +93,29 @@ HwList WindowList8256Fourth(uint8_t mode, uint32_t w, uint32_t h, uint32_t x, ui
 // wide and 64 high; all zero the full `width` x `height`.
 RoiRect AlignRoi8256C(Gen8256 gen, const RoiRect& rect, int32_t width, int32_t height);
 
-// ---- The fourth-generation driver ------------------------------------------------------
+// ---- The driver -------------------------------------------------------------------------
 
-// CCooledC27 over its frame row. The sensor tables are those of the uncooled camera of
-// this sensor (group2/cm2805_tables.cpp), which carry the same counts and first rows.
+struct Sensor8256Row {
+  const FrameRow* frame = nullptr;
+  Gen8256 gen = Gen8256::kFourth;
+};
+extern const Sensor8256Row kCCooledC26;
+extern const Sensor8256Row kCCooledC27;
+
+// Both generations over their rows. The fourth generation's sensor tables are those of
+// the uncooled camera of this sensor (group2/cm2805_tables.cpp) and the earlier one's
+// those of the group-B board's first firmware, which carry the same counts and first rows.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 // The exposure may run on the pipeline thread while the caller changes speed, window or
 // depth: the members those paths share are relaxed atomics, each read once per call.
-class CCooledC27 : public cooled_a::CooledModel<CCooledC27>, public CIoUsb {
+class CCooled8256 : public cooled_a::CooledModel<CCooled8256>, public CIoUsb {
  public:
-  CCooledC27(const FrameRow& row, const ModelRecord* model, Implcfg* config, const std::string& path);
-  ~CCooledC27() override;
+  CCooled8256(const Sensor8256Row& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  ~CCooled8256() override;
 
   // ---- Handle operations -------------------------------------------------------------
+  // The fourth generation's exposure-keeping switch; the earlier one has none.
   HRESULT SwitchStill(uint8_t resolution, uint8_t still, uint8_t raw);
 
   // ---- Cam slots ---------------------------------------------------------------------
@@ -119,6 +129,7 @@ class CCooledC27 : public cooled_a::CooledModel<CCooledC27>, public CIoUsb {
   RoiRect AlignRoi(const RoiRect& rect) override;
   void WriteRoiRegisters(const RoiRect& rect) override;
   HRESULT SetTECTarget(int16_t target) override;
+  HRESULT SetFanSpeed(int32_t speed) override;
   HRESULT SetConversionGain(int32_t gain) override;
   HRESULT SetBlackLevel(int32_t level) override;
   HRESULT DdrFlush() override;
@@ -134,27 +145,43 @@ class CCooledC27 : public cooled_a::CooledModel<CCooledC27>, public CIoUsb {
   // ---- What CooledModel calls ---------------------------------------------------------
   HRESULT InitSensor();
   void ShutdownCamera();
-  // The cooler, fan, heater and thermometer on the fixed registers 0x4000-0x4E00.
-  cooled_a::BoardControls Controls() const { return {}; }
+  // The earlier generation's first cooler generation on 0x2700 / 0x2600 / 0x6000; the
+  // fourth's cooler, fan, heater and thermometer on the fixed registers 0x4000-0x4E00.
+  cooled_a::BoardControls Controls() const;
 
   HRESULT WriteModeTable();
   HRESULT SetWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
-  HRESULT ConfigFrameMemory(uint32_t w, uint32_t h);
+  HRESULT ConfigFrameMemory(uint32_t w, uint32_t h);  // fourth generation
+  HRESULT SetTransferLayout(uint32_t w, uint32_t h);  // earlier generation
 
+  Gen8256 gen() const { return m_gen; }
   uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
   uint32_t window_width() const { return m_window_w.load(std::memory_order_relaxed); }
   uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
   uint16_t ring_frames() const { return m_ring_frames; }
 
  private:
+  bool Earlier() const { return m_gen == Gen8256::kEarlier; }
   uint8_t Mode() const { return uint8_t(m_resolution); }
+  uint16_t Gate() const { return Earlier() ? 0x0A00 : 0x0100; }
+  uint16_t MixedRegister() const { return Earlier() ? 0xEC30 : 0xEC29; }
   bool GlobalReset() const { return PlBase::m_global_reset != 0; }
-  // The trigger engine for the stored trigger mode (Pause and the closing flush around it
+  // The sensor side stopped (legacy step 0 or pause) and restarted (step 3 or unpause).
+  HRESULT SensorStop() { return Earlier() ? bLegacyInit(0) : Pause(1); }
+  HRESULT SensorRestart() { return Earlier() ? bLegacyInit(3) : Pause(0); }
+  HRESULT InitSensorEarlier();
+  HRESULT InitSensorFourth();
+  // Video frames: the engine off, the flush, the gate open, each after the last succeeded.
+  void VideoFrames();
+  // The sensor rows of a list: one pair list (earlier) or one bulk (fourth).
+  HRESULT SendSensor(const HwList& list);
+  // The trigger engine for the stored trigger mode (the stop and closing flush around it
   // are the caller's).
   void ApplyTriggerState();
   HRESULT EncodeCount(uint16_t count);
   HRESULT Pulse();
 
+  const Gen8256 m_gen;
   std::atomic<uint32_t> m_line_length{430};
   std::atomic<uint32_t> m_window_w{8256};
   std::atomic<uint32_t> m_window_h{5616};

@@ -1,9 +1,10 @@
-// The fourth-generation 8256 x 5616 camera (CCooledC27) on its simulated camera, both
-// records: open, start in every readout mode with frames of a small region, the
-// start-up tables, exposure and gain, global reset with its shutter and trigger count,
-// conversion gain and black level by mode and depth, the still switch, the trigger
-// engine with counted, continuous, stopped and re-armed frames, a refused count, cooler,
-// fan, heater and thermometer, stop.
+// The 8256 x 5616 cameras on their simulated cameras, both records of each: open, start
+// in every readout mode with frames of a small region, the start-up tables, exposure
+// and gain, global reset with its shutter and trigger count, conversion gain and black
+// level by mode and depth, the still switch, the trigger engine with counted,
+// continuous, stopped and re-armed frames, a refused count, cooler, fan, heater and
+// thermometer, stop. The fourth generation (CCooledC27) first, then the earlier one
+// (CCooledC26) with its gate 0x0A00, legacy steps and USB 2 line lengths x 12.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,7 +14,6 @@
 
 #include "camsim/sensor_personality.h"
 #include "models/cooled_a/sensor_window_sim_test.h"
-#include "models/cooled_c/frame_rows.h"
 #include "models/cooled_c/sensor_8256.h"
 #include "models/group2/cm2805_driver.h"
 #include "win/clock.h"
@@ -37,18 +37,13 @@ const Record kRecords[] = {
     {"M140C_USB2", 794, "SIM-M140C-USB2", false},
 };
 
-const FrameRow& RowC27() {
-  for (const FrameRow& r : FrameRows())
-    if (r.label == "CCooledC27") return r;
-  return FrameRows().front();
-}
-
-class Sensor8256DriverTest : public cooled_a::testing::SensorWindowSimTest<CCooledC27, FrameRow>,
+class Sensor8256DriverTest : public cooled_a::testing::SensorWindowSimTest<CCooled8256, Sensor8256Row>,
                              public ::testing::WithParamInterface<Record> {
  protected:
-  CCooledC27& OpenRecord() { return Open(GetParam().record, GetParam().model, RowC27()); }
-  CCooledC27& Started(uint8_t resolution = 0, uint8_t format = 0, uint8_t trigger = 0) {
-    CCooledC27& d = OpenRecord();
+  virtual const Sensor8256Row& TheRow() const { return kCCooledC27; }
+  CCooled8256& OpenRecord() { return Open(GetParam().record, GetParam().model, TheRow()); }
+  CCooled8256& Started(uint8_t resolution = 0, uint8_t format = 0, uint8_t trigger = 0) {
+    CCooled8256& d = OpenRecord();
     stream_ = Stream();
     d.m_pixel_format = format;
     d.m_trigger_mode = trigger;
@@ -74,7 +69,7 @@ class Sensor8256DriverTest : public cooled_a::testing::SensorWindowSimTest<CCool
 
 TEST_P(Sensor8256DriverTest, OpensOnItsChipIdAndReadsTheVersionWord) {
   EXPECT_EQ((Models().at(GetParam().record)->info.flag & kFlagUsb3) != 0, GetParam().usb3);
-  CCooledC27& d = OpenRecord();
+  CCooled8256& d = OpenRecord();
   EXPECT_GE(Reads(0, 0xFF00), 1u);
   EXPECT_GE(Reads(0, 0xFE00), 1u);
   EXPECT_EQ(d.version(), 0x0104);
@@ -89,7 +84,7 @@ TEST_P(Sensor8256DriverTest, StartsInEveryModeWithFramesOfARegion) {
     const uint8_t format = mode % 2 == 0 ? 0 : 2;
     SCOPED_TRACE(::testing::Message() << "mode " << int(mode) << " format " << int(format));
     const bool deep = format != 0;
-    CCooledC27& d = Started(mode, format);
+    CCooled8256& d = Started(mode, format);
     const ResolutionEntry& full = Models().at(GetParam().record)->restab[mode];
     EXPECT_EQ(Reg(0x0400), mode);
     EXPECT_EQ(Reg(0x0200), deep ? 1u : 0u);
@@ -124,7 +119,7 @@ TEST_P(Sensor8256DriverTest, StartsInEveryModeWithFramesOfARegion) {
 }
 
 TEST_P(Sensor8256DriverTest, ExposureGainGlobalResetConversionGainAndBlackLevel) {
-  CCooledC27& d = Started();
+  CCooled8256& d = Started();
   const uint32_t line = d.line_length();
   ASSERT_EQ(d.SetExpoTimeInternal(1000), S_OK);
   const Exposure8256C e = ExposureOf8256C(Gen8256::kFourth, 1000, line, 5616, 0, false);
@@ -168,7 +163,7 @@ TEST_P(Sensor8256DriverTest, ExposureGainGlobalResetConversionGainAndBlackLevel)
 }
 
 TEST_P(Sensor8256DriverTest, StillSwitchKeepsTheBrightness) {
-  CCooledC27& d = Started();
+  CCooled8256& d = Started();
   ASSERT_EQ(d.SetExpoTime(100000), S_OK);
   const size_t mark = cam->trace().Mark();
   ASSERT_EQ(d.SwitchStill(1, 1, 0), S_OK);
@@ -181,7 +176,7 @@ TEST_P(Sensor8256DriverTest, StillSwitchKeepsTheBrightness) {
 }
 
 TEST_P(Sensor8256DriverTest, TriggerEngineCountsStopsAndRearms) {
-  CCooledC27& d = Started(0, 0, 1);
+  CCooled8256& d = Started(0, 0, 1);
   EXPECT_EQ(Reg(0xEC00), 1u);
   EXPECT_EQ(Reg(0xEC01), 5u);
   EXPECT_EQ(Reg(0x0100), 0u);
@@ -232,7 +227,7 @@ TEST_P(Sensor8256DriverTest, TriggerEngineCountsStopsAndRearms) {
 }
 
 TEST_P(Sensor8256DriverTest, CoolerFanHeaterAndThermometer) {
-  CCooledC27& d = OpenRecord();
+  CCooled8256& d = OpenRecord();
   sim.Personality(*cam)->SetSensorTemperature(20.0);
   int16_t tenths = 0;
   ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
@@ -260,6 +255,139 @@ TEST_P(Sensor8256DriverTest, CoolerFanHeaterAndThermometer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Sensor8256DriverTest, ::testing::ValuesIn(kRecords),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The earlier generation ------------------------------------------------------------
+
+const Record kEarlierRecords[] = {
+    {"M1306", 791, "SIM-M1306", true},
+    {"M1306_USB2", 792, "SIM-M1306-USB2", false},
+};
+
+class Sensor8256EarlierDriverTest : public Sensor8256DriverTest {
+ protected:
+  const Sensor8256Row& TheRow() const override { return kCCooledC26; }
+  size_t HardwareResets(size_t mark) const {
+    size_t n = 0;
+    for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kVendorRequest)) n += op.request == 0x25;
+    return n;
+  }
+};
+
+TEST_P(Sensor8256EarlierDriverTest, OpensAtTheLaterChipRegister) {
+  CCooled8256& d = OpenRecord();
+  EXPECT_EQ(d.gen(), Gen8256::kEarlier);
+  EXPECT_GE(Reads(0, 0xFFFF), 1u);
+  EXPECT_GE(Reads(0, 0xFEFF), 1u);
+  EXPECT_EQ(d.version(), 0x0104);
+  // Version word 260 and above: the continuous trigger by count.
+  EXPECT_EQ(d.GetCaps() & 0x30040443u, 0x30040443u);
+  EXPECT_EQ(d.SetHeat(1), E_NOTIMPL);
+  EXPECT_EQ(d.SetConversionGain(1), E_NOTIMPL);
+  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+}
+
+TEST_P(Sensor8256EarlierDriverTest, StartsInEveryModeAfterAHardwareResetWithFrames) {
+  for (uint8_t mode = 0; mode < 4; ++mode) {
+    const uint8_t format = mode % 2 == 0 ? 2 : 0;
+    SCOPED_TRACE(::testing::Message() << "mode " << int(mode) << " format " << int(format));
+    const bool deep = format != 0;
+    CCooled8256& d = Started(mode, format);
+    const ResolutionEntry& full = Models().at(GetParam().record)->restab[mode];
+    EXPECT_EQ(HardwareResets(0), 1u);
+    EXPECT_EQ(Reg(0x2000), mode);
+    EXPECT_EQ(Reg(0x0200), deep ? 1u : 0u);
+    EXPECT_EQ(Reg(0xA200), full.width / 4);
+    EXPECT_EQ(Reg(0xA400), full.height);
+    EXPECT_EQ(d.line_length(), LineLength8256C(Gen8256::kEarlier, d.m_speed, mode, deep, GetParam().usb3));
+    if (!GetParam().usb3) EXPECT_EQ(d.line_length() % 12, 0u);
+    EXPECT_EQ(Reg(0x8000), d.line_length());
+    EXPECT_EQ(Own(0x3084) | Own(0x3085) << 8, mode % 2 == 1 ? (deep ? 2500u : 1320u) : 0u);
+    EXPECT_EQ(Reg(0x0A00), 0xFFFFu);
+    EXPECT_EQ(ValuesOf(0, 0xEE00), Values{1});
+    d.WriteRoiRegisters(d.AlignRoi({0, 0, 256, 128}));
+    EXPECT_EQ(Reg(0xA200), 64u);
+    ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
+    EXPECT_EQ(uint64_t(Reg(0xEC06)) << 16 | Reg(0xEC09), 200000u);
+    const std::vector<PlbFrame> frames = ReadFrames(d, 2, 256, 128, deep ? 2 : 1, buffer_);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1].info.seq, frames[0].info.seq + 1);
+    const size_t mark = cam->trace().Mark();
+    d.StopCamera();
+    EXPECT_EQ(Own(0x3000, mark), 0x13u);
+    EXPECT_EQ(ValuesOf(mark, 0xEC00), (Values{0, 1}));
+    EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+    Unplug();
+  }
+}
+
+TEST_P(Sensor8256EarlierDriverTest, GainGlobalResetAndTriggerOnTheEarlierRegisters) {
+  CCooled8256& d = Started(0, 0, 1);
+  EXPECT_EQ(Reg(0xEC00), 1u);
+  EXPECT_EQ(Reg(0x0A00), 0u);
+  // 100 % in the full readout programs x = 4.
+  ASSERT_EQ(d.SetExpoGainInternal(100), S_OK);
+  EXPECT_EQ(Own(0x300A), 0u);
+  EXPECT_EQ(Own(0x300B), 6u);
+  EXPECT_EQ(Own(0x3012), 0u);
+  ASSERT_EQ(d.SetBurstCount(3), S_OK);
+  size_t mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetGlobalReset(1), S_OK);
+  EXPECT_EQ(Own(0x3008, mark), 1u);
+  EXPECT_EQ(Own(0x302C, mark) | Own(0x302D, mark) << 8, 12u);
+  EXPECT_EQ(ValuesOf(mark, 0xEC0C), Values{0});
+  EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{5});
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
+  EXPECT_EQ(ValuesOf(mark, 0xEC0C), Values{1});
+  EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{0xFFFD});
+  EXPECT_EQ(ValuesOf(mark, 0xEC0A), (Values{0, 1, 0}));
+  // The sequencer step keeps the shutter from the frame end even with global reset.
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetSequencerExpoTime(1, 1000), S_OK);
+  const Exposure8256C step = ExposureOf8256C(Gen8256::kEarlier, 1000, d.line_length(), 5616, 0, true, true);
+  EXPECT_EQ(ValuesOf(mark, 0xEC43), Values{step.shs & 0xFFFF});
+  EXPECT_GT(step.shs, 12u);
+  // External with the mixed trigger: 0xEC30.
+  d.m_trigger_mode = 2;
+  d.m_mixed_trigger = 1;
+  mark = cam->trace().Mark();
+  d.SetTriggerMode(1);
+  EXPECT_EQ(ValuesOf(mark, 0xEC30), Values{1});
+  d.m_trigger_mode = 0;
+  mark = cam->trace().Mark();
+  d.SetTriggerMode(2);
+  EXPECT_EQ(Reg(0x0A00), 0xFFFFu);
+  EXPECT_EQ(ValuesOf(mark, 0xEC30), Values{0});
+  EXPECT_EQ(Own(0x3008, mark), 0u);
+  mark = cam->trace().Mark();
+  EXPECT_EQ(d.SetBurstCount(0), E_INVALIDARG);
+  EXPECT_EQ(cam->trace().CountSince(mark, OpKind::kRegisterWrite), 0u);
+  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+}
+
+TEST_P(Sensor8256EarlierDriverTest, CoolerAndThermometer) {
+  CCooled8256& d = OpenRecord();
+  sim.Personality(*cam)->SetSensorTemperature(20.0);
+  int16_t tenths = 0;
+  ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
+  EXPECT_EQ(tenths, 200);
+  ASSERT_EQ(d.SetTECTarget(-100), S_OK);
+  EXPECT_EQ(Reg(0x2600), 0xFF9Cu);
+  ASSERT_EQ(d.SetTecEnable(1), S_OK);
+  EXPECT_TRUE(d.cooler_on());
+  // No fan of its own to drive: the simulated cooler reaches its fanless depth.
+  win::SleepMs(120000);
+  ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
+  EXPECT_LT(tenths, 150);
+  EXPECT_GE(tenths, -100);
+  ASSERT_EQ(d.SetTecEnable(0), S_OK);
+  EXPECT_FALSE(d.cooler_on());
+  ExpectAnUnreadableTemperatureLeavesTheValue(d);
+  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, Sensor8256EarlierDriverTest, ::testing::ValuesIn(kEarlierRecords),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
