@@ -65,6 +65,22 @@ class Sensor8256DriverTest : public cooled_a::testing::SensorWindowSimTest<CCool
     return data;
   }
   uint64_t Ticks() const { return uint64_t(Reg(0xEC05)) << 32 | uint64_t(Reg(0xEC06)) << 16 | Reg(0xEC10); }
+  // 20.0 degrees read as 200; the target -10.0 (0xFF9C) on `target_reg`; the cooler on
+  // takes the sensor below `below` tenths within two minutes, never past the target.
+  void ExpectItCoolsBelow(CCooled8256& d, uint16_t target_reg, int16_t below) {
+    sim.Personality(*cam)->SetSensorTemperature(20.0);
+    int16_t tenths = 0;
+    ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
+    EXPECT_EQ(tenths, 200);
+    ASSERT_EQ(d.SetTECTarget(-100), S_OK);
+    EXPECT_EQ(Reg(target_reg), 0xFF9Cu);
+    ASSERT_EQ(d.SetTecEnable(1), S_OK);
+    EXPECT_TRUE(d.cooler_on());
+    win::SleepMs(120000);
+    ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
+    EXPECT_LT(tenths, below);
+    EXPECT_GE(tenths, -100);
+  }
 };
 
 TEST_P(Sensor8256DriverTest, OpensOnItsChipIdAndReadsTheVersionWord) {
@@ -228,17 +244,7 @@ TEST_P(Sensor8256DriverTest, TriggerEngineCountsStopsAndRearms) {
 
 TEST_P(Sensor8256DriverTest, CoolerFanHeaterAndThermometer) {
   CCooled8256& d = OpenRecord();
-  sim.Personality(*cam)->SetSensorTemperature(20.0);
-  int16_t tenths = 0;
-  ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
-  EXPECT_EQ(tenths, 200);
-  ASSERT_EQ(d.SetTECTarget(-100), S_OK);
-  EXPECT_EQ(Reg(0x4300), 0xFF9Cu);
-  ASSERT_EQ(d.SetTecEnable(1), S_OK);
-  EXPECT_TRUE(d.cooler_on());
-  win::SleepMs(120000);
-  ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
-  EXPECT_LT(tenths, 0);
+  ExpectItCoolsBelow(d, 0x4300, 0);
   for (const auto& [level, value] : {std::pair<int32_t, uint32_t>{1, 350}, {2, 250}, {3, 150}, {4, 0}}) {
     ASSERT_EQ(d.SetHeat(level), S_OK);
     EXPECT_EQ(Reg(0x4E00), value);
@@ -368,19 +374,8 @@ TEST_P(Sensor8256EarlierDriverTest, GainGlobalResetAndTriggerOnTheEarlierRegiste
 
 TEST_P(Sensor8256EarlierDriverTest, CoolerAndThermometer) {
   CCooled8256& d = OpenRecord();
-  sim.Personality(*cam)->SetSensorTemperature(20.0);
-  int16_t tenths = 0;
-  ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
-  EXPECT_EQ(tenths, 200);
-  ASSERT_EQ(d.SetTECTarget(-100), S_OK);
-  EXPECT_EQ(Reg(0x2600), 0xFF9Cu);
-  ASSERT_EQ(d.SetTecEnable(1), S_OK);
-  EXPECT_TRUE(d.cooler_on());
   // No fan of its own to drive: the simulated cooler reaches its fanless depth.
-  win::SleepMs(120000);
-  ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
-  EXPECT_LT(tenths, 150);
-  EXPECT_GE(tenths, -100);
+  ExpectItCoolsBelow(d, 0x2600, 150);
   ASSERT_EQ(d.SetTecEnable(0), S_OK);
   EXPECT_FALSE(d.cooler_on());
   ExpectAnUnreadableTemperatureLeavesTheValue(d);
