@@ -283,11 +283,11 @@ double StillFactor8256(uint8_t mode, bool cg) {
 
 }  // namespace
 
-const Sensor8256Row kCCooledC26{.frame = FrameRow8256("CCooledC26"), .gen = Gen8256::kEarlier};
-const Sensor8256Row kCCooledC27{.frame = FrameRow8256("CCooledC27"), .gen = Gen8256::kFourth};
+const Sensor8256Row kCCooledC26{.frame = *FrameRow8256("CCooledC26"), .gen = Gen8256::kEarlier};
+const Sensor8256Row kCCooledC27{.frame = *FrameRow8256("CCooledC27"), .gen = Gen8256::kFourth};
 
 CCooled8256::CCooled8256(const Sensor8256Row& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : CooledModel(*row.frame, model, config, path), m_gen(row.gen) {
+    : CooledModel(row.frame, model, config, path), m_gen(row.gen) {
   m_device = &Port();
   m_clock_factor = Earlier() ? 20.0 : 50.0;
   m_trigger_source = kSoftwareSource8256;

@@ -96,7 +96,7 @@ RoiRect AlignRoi8256C(Gen8256 gen, const RoiRect& rect, int32_t width, int32_t h
 // ---- The driver -------------------------------------------------------------------------
 
 struct Sensor8256Row {
-  const FrameRow* frame = nullptr;
+  FrameRow frame{};
   Gen8256 gen = Gen8256::kFourth;
 };
 extern const Sensor8256Row kCCooledC26;
