@@ -372,6 +372,20 @@ TEST_P(Sensor8256EarlierDriverTest, GainGlobalResetAndTriggerOnTheEarlierRegiste
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
+TEST_P(Sensor8256EarlierDriverTest, BelowVersion260TheContinuousTriggerRunsFree) {
+  CCooled8256& d = OpenWithVersion(GetParam().record, GetParam().model, kCCooledC26, 259);
+  EXPECT_EQ(d.GetCaps() & 0x40u, 0u);
+  d.m_trigger_mode = 1;
+  ASSERT_EQ(d.SetBurstCount(2), S_OK);
+  const size_t mark = cam->trace().Mark();
+  ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
+  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
+  EXPECT_EQ(ValuesOf(mark, 0x0A00), Values{0xFFFF});
+  EXPECT_TRUE(ValuesOf(mark, 0xEC03).empty());
+  EXPECT_EQ(StreamResets(mark), 1u);
+  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+}
+
 TEST_P(Sensor8256EarlierDriverTest, CoolerAndThermometer) {
   CCooled8256& d = OpenRecord();
   // No fan of its own to drive: the simulated cooler reaches its fanless depth.
