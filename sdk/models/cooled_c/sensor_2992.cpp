@@ -241,7 +241,8 @@ HwList WindowList2992Io(uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint8_t 
   SensorRow(l, 0x0008, rows & 0xFF);
   SensorRow(l, 0x0009, (rows >> 8) & 0x3F);
   if (m != 0) SensorRow(l, 0x0187, 0x00);
-  const uint32_t column = m == 2 && row.bin3_plain_x_from_0501 && version >= 0x0501 ? x / 4 : (x + 4) / 4;
+  const uint32_t bias = m == 0 ? row.full_column_bias : 4;
+  const uint32_t column = m == 2 && row.bin3_plain_x_from_0501 && version >= 0x0501 ? x / 4 : (x + bias) / 4;
   const uint16_t constant = m == 0 ? (low_noise ? row.full_low_noise : row.full) : m == 1 ? row.bin2 : row.bin3;
   return l.Fpga(0x0800, w / 4).Fpga(0x0900, h).Fpga(0x0A00, column).Fpga(0x0B00, constant);
 }

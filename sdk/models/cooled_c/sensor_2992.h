@@ -99,12 +99,19 @@ RoiRect AlignRoi2992(const RoiRect& rect, uint8_t index);
 
 // ---- The board with the I/O block -------------------------------------------------------
 
-// What sets the two cameras of this board apart in the window: the mode constants of
-// 0x0B00 and the 3 x 3 binned column offset of the monochrome camera's later FPGAs.
+// What sets the cameras of this board apart in the window: the mode constants of
+// 0x0B00, the bias of the full readout's first column (0x0A00 = (x + bias) / 4; the
+// binned readouts always take + 4) and the 3 x 3 binned column offset of one monochrome
+// camera's later FPGAs.
 struct Window2992Io {
   uint16_t full = 19, full_low_noise = 17, bin2 = 11, bin3 = 13;
   bool bin3_plain_x_from_0501 = false;
+  uint16_t full_column_bias = 4;
 };
+// The cooled pair of this group: the monochrome and the colour camera.
+inline constexpr Window2992Io kWindow2992Mono{.full = 19, .full_low_noise = 17, .bin2 = 11, .bin3 = 13};
+inline constexpr Window2992Io kWindow2992Colour{
+    .full = 18, .full_low_noise = 16, .bin2 = 10, .bin3 = 12, .full_column_bias = 12};
 // The start-up's first table (15 rows).
 HwList StartupList2992Io(bool deep);
 // The window of the readout `index` (9 rows at index 0, 11 binned), all values 16 bits.

@@ -126,6 +126,41 @@ TEST(Sensor2992, WindowTablesOfTheIoBoardByReadoutAndCamera) {
   }
 }
 
+TEST(Sensor2992, WindowOfTheCooledPairBiasesOnlyTheColourCamerasFullReadoutColumn) {
+  // The whole sensor at (0, 0): 0x0006 = 15, h + 11 = 3011 = 0x0BC3, 2992 / 4 columns.
+  struct Case {
+    const Window2992Io* row;
+    bool low_noise;
+    uint16_t column, constant;
+  };
+  for (const Case& c : {Case{&kWindow2992Mono, false, 1, 19}, Case{&kWindow2992Mono, true, 1, 17},
+                        Case{&kWindow2992Colour, false, 3, 18}, Case{&kWindow2992Colour, true, 3, 16}}) {
+    SCOPED_TRACE(::testing::Message() << "colour " << (c.row == &kWindow2992Colour) << " ln " << c.low_noise);
+    EXPECT_EQ(RowsOf(WindowList2992Io(2992, 3000, 0, 0, 0, c.low_noise, 0x0501, *c.row), kTargetFpga),
+              (Rows{SensorRow(0x0005, 0x01), SensorRow(0x0006, 15), SensorRow(0x0007, 0), SensorRow(0x0008, 0xC3),
+                    SensorRow(0x0009, 0x0B), {0x0800, 748}, {0x0900, 3000}, {0x0A00, c.column}, {0x0B00, c.constant}}));
+  }
+  // Columns by readout at x 100 and at the top of the 16-bit range; the binned readouts
+  // take + 4 on both cameras and their own constants.
+  struct Column {
+    uint8_t index;
+    uint32_t x;
+    uint16_t mono, colour, mono_constant, colour_constant;
+  };
+  for (const Column& c : {Column{0, 100, 26, 28, 19, 18}, Column{0, 0xFFFF, 16384, 16386, 19, 18},
+                          Column{1, 100, 26, 26, 11, 10}, Column{2, 100, 26, 26, 13, 12}}) {
+    SCOPED_TRACE(::testing::Message() << "index " << int(c.index) << " x " << c.x);
+    const Rows mono = RowsOf(WindowList2992Io(96, 24, c.x, 0, c.index, false, 0x0501, kWindow2992Mono));
+    const Rows colour = RowsOf(WindowList2992Io(96, 24, c.x, 0, c.index, false, 0x0501, kWindow2992Colour));
+    ASSERT_GE(mono.size(), 2u);
+    ASSERT_GE(colour.size(), 2u);
+    EXPECT_EQ(mono[mono.size() - 2], (std::pair<uint16_t, uint16_t>{0x0A00, c.mono}));
+    EXPECT_EQ(colour[colour.size() - 2], (std::pair<uint16_t, uint16_t>{0x0A00, c.colour}));
+    EXPECT_EQ(mono.back(), (std::pair<uint16_t, uint16_t>{0x0B00, c.mono_constant}));
+    EXPECT_EQ(colour.back(), (std::pair<uint16_t, uint16_t>{0x0B00, c.colour_constant}));
+  }
+}
+
 TEST(Sensor2992, LongExposureTables) {
   EXPECT_EQ(RowsOf(LongExposureEnter2992(), kTargetFpga), (Rows{SensorRow(0x0002, 0x11), {0xEC69, 1}, {0x1F03, 1}}));
   EXPECT_EQ(RowsOf(LongExposureLeave2992(), kTargetFpga),
