@@ -19,33 +19,52 @@ HwList& SensorRow(HwList& l, uint16_t reg, uint32_t data) { return cooled_a::Sen
 
 // ---- Mode tables ----
 
-// Each table leads with the sensor's readout mode (register 0x01), the cameras' own row.
-// The other 79 rows are sensor trim settings not known here: placeholder values on the
-// pages the tables address (0x00, 0x01, 0x02, 0x04, 0x05, 0x06, 0x0A), at addresses no
-// operation of the drivers writes (page 0x00 from 0xB0 on, page 0x01 from 0xA0 on).
-// Replace them with the sensor maker's settings when a real camera is at hand; the
-// simulator takes any value.
-struct PagePlan2992 {
-  uint8_t page, first, rows;
+// All six tables write the same 80 sensor registers in this order; only the data
+// differs. The bytes that set the readouts apart are the tables' own (the readout mode
+// 0x0001, 0x0025, 0x0512-0x0514, 0x0A2F/0x0A36) and the last four rows end every table
+// alike. The remaining bytes are sensor trim not known here: placeholder 0x00 in every
+// table, as the binned tables equal the 8-bit full one outside their own bytes. Replace
+// them with the sensor maker's settings when a real camera is at hand; the simulator
+// takes any value.
+constexpr uint16_t kModeRegs2992[kModeTableRows2992] = {
+    0x0001, 0x0025, 0x0052, 0x0053, 0x0058, 0x0059, 0x005A, 0x005B, 0x0060, 0x0061, 0x00AB, 0x00CC, 0x00D1, 0x00D5,
+    0x00D7, 0x0111, 0x0112, 0x02F0, 0x02F4, 0x02F6, 0x040E, 0x041F, 0x048F, 0x049A, 0x04C3, 0x04C7, 0x0509, 0x050F,
+    0x0512, 0x0513, 0x0514, 0x051F, 0x0553, 0x055C, 0x055D, 0x0562, 0x0563, 0x056B, 0x056C, 0x056E, 0x056F, 0x0575,
+    0x0581, 0x0583, 0x0596, 0x0597, 0x0598, 0x0599, 0x059A, 0x0603, 0x062A, 0x0630, 0x0635, 0x0636, 0x0637, 0x0638,
+    0x063A, 0x063B, 0x063C, 0x063D, 0x063F, 0x0640, 0x0641, 0x0642, 0x0646, 0x064A, 0x066D, 0x066E, 0x0673, 0x0674,
+    0x0676, 0x0677, 0x0679, 0x068A, 0x0A2F, 0x0A36, 0x00D4, 0x0501, 0x0502, 0x0503};
+
+// The bytes of each table that set it apart, in Table2992 order.
+struct ModeBytes2992 {
+  uint8_t mode, r0025, r0512, r0a2f;
 };
-constexpr PagePlan2992 kPages2992[] = {{0x00, 0xB0, 12}, {0x01, 0xA0, 12}, {0x02, 0x10, 12}, {0x04, 0x10, 11},
-                                       {0x05, 0x10, 11}, {0x06, 0x10, 11}, {0x0A, 0x10, 10}};
-constexpr uint8_t kReadoutMode2992[] = {0x40, 0x41, 0x80, 0x81, 0x84, 0x88};
+constexpr ModeBytes2992 kModeBytes2992[] = {{0x40, 0x02, 0x70, 0x73}, {0x41, 0x02, 0x70, 0x73},
+                                            {0x80, 0x02, 0xB8, 0xAF}, {0x81, 0x02, 0xC0, 0xAF},
+                                            {0x84, 0x04, 0x9B, 0xAF}, {0x88, 0x04, 0x80, 0xC8}};
 
 constexpr HwTriple WindowTriple(uint16_t reg, uint8_t data) {
   return {kTargetFpga, uint16_t(0x1000 + (reg >> 8)), uint16_t((reg & 0xFF) << 8 | data)};
 }
 
+constexpr uint8_t ModeByte2992(Table2992 t, uint16_t reg) {
+  const ModeBytes2992& b = kModeBytes2992[size_t(t)];
+  switch (reg) {
+    case 0x0001: return b.mode;
+    case 0x0025: return b.r0025;
+    case 0x0512:
+    case 0x0513:
+    case 0x0514: return b.r0512;
+    case 0x0A2F:
+    case 0x0A36: return b.r0a2f;
+    case 0x0501: return 0x08;
+    case 0x0502: return 0x05;
+    default: return 0x00;  // 0x00D4, 0x0503 and the placeholder trim
+  }
+}
+
 constexpr std::array<HwTriple, kModeTableRows2992> BuildTable2992(Table2992 t) {
   std::array<HwTriple, kModeTableRows2992> rows{};
-  size_t i = 0;
-  rows[i++] = WindowTriple(0x0001, kReadoutMode2992[size_t(t)]);
-  for (const PagePlan2992& p : kPages2992) {
-    for (uint32_t k = 0; k < p.rows; ++k) {
-      const uint16_t reg = uint16_t(p.page << 8 | (p.first + 4 * k));
-      rows[i++] = WindowTriple(reg, uint8_t((p.page * 16 + k * 7 + uint32_t(t) * 5) & 0xFF));
-    }
-  }
+  for (size_t i = 0; i < kModeTableRows2992; ++i) rows[i] = WindowTriple(kModeRegs2992[i], ModeByte2992(t, kModeRegs2992[i]));
   return rows;
 }
 
@@ -53,7 +72,7 @@ constexpr std::array<std::array<HwTriple, kModeTableRows2992>, 6> kTables2992{
     BuildTable2992(Table2992::kDeep), BuildTable2992(Table2992::kDeepLowNoise), BuildTable2992(Table2992::k8),
     BuildTable2992(Table2992::k8LowNoise), BuildTable2992(Table2992::kBin2), BuildTable2992(Table2992::kBin3)};
 static_assert(kTables2992[4][0].value == 0x0184 && kTables2992[5][0].value == 0x0188);
-static_assert(kTables2992[0][kModeTableRows2992 - 1].reg == 0x100A);
+static_assert(kModeRegs2992[28] == 0x0512 && kModeRegs2992[74] == 0x0A2F && kModeRegs2992[76] == 0x00D4);
 
 HwList& Split32(HwList& l, uint16_t high_reg, uint16_t low_reg, uint32_t value) {
   return l.Fpga(high_reg, value >> 16).Fpga(low_reg, value & 0xFFFF);

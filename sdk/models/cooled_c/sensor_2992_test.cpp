@@ -1,6 +1,6 @@
 // The 2992 x 3000 sensor's register lists against the cameras' rows: the six mode tables
-// (their leading readout-mode row, their pages, no register the drivers write
-// themselves) and the pair lists of the board without the I/O block; the start-up,
+// (their leading readout-mode row, their shared register sequence and the bytes that
+// set them apart, their pages, no register the drivers write themselves) and the pair lists of the board without the I/O block; the start-up,
 // window, exposure and long-exposure tables of the board with it.
 #include "models/cooled_c/sensor_2992.h"
 
@@ -54,6 +54,49 @@ TEST(Sensor2992, ModeTablesLeadWithTheReadoutModeAndKeepClearOfTheDriversRegiste
       const uint16_t sensor = uint16_t((rows[i].reg - 0x1000) << 8 | rows[i].value >> 8);
       EXPECT_TRUE(seen.insert(sensor).second) << std::hex << sensor;
       if (i > 0) EXPECT_FALSE(own.contains(sensor)) << std::hex << sensor;
+    }
+  }
+}
+
+// The sensor register and data byte of a table row.
+std::pair<uint16_t, uint8_t> SensorOf(const HwTriple& t) {
+  return {uint16_t((t.reg - 0x1000) << 8 | t.value >> 8), uint8_t(t.value & 0xFF)};
+}
+
+TEST(Sensor2992, ModeTablesWriteOneRegisterSequenceAndDifferInTheirOwnBytes) {
+  // Rows (1-based) 1, 2, 29-31, 75-76 by table; then the four rows every table ends with.
+  struct Case {
+    Table2992 table;
+    uint8_t mode, r0025, r0512, r0a2f;
+  };
+  for (const Case& c : {Case{Table2992::kDeep, 0x40, 0x02, 0x70, 0x73}, Case{Table2992::kDeepLowNoise, 0x41, 0x02, 0x70, 0x73},
+                        Case{Table2992::k8, 0x80, 0x02, 0xB8, 0xAF}, Case{Table2992::k8LowNoise, 0x81, 0x02, 0xC0, 0xAF},
+                        Case{Table2992::kBin2, 0x84, 0x04, 0x9B, 0xAF}, Case{Table2992::kBin3, 0x88, 0x04, 0x80, 0xC8}}) {
+    SCOPED_TRACE(::testing::Message() << "table " << int(c.table));
+    const std::span<const HwTriple> rows = ModeTable2992(c.table);
+    ASSERT_EQ(rows.size(), kModeTableRows2992);
+    using Row = std::pair<uint16_t, uint8_t>;
+    EXPECT_EQ(SensorOf(rows[0]), (Row{0x0001, c.mode}));
+    EXPECT_EQ(SensorOf(rows[1]), (Row{0x0025, c.r0025}));
+    EXPECT_EQ(SensorOf(rows[28]), (Row{0x0512, c.r0512}));
+    EXPECT_EQ(SensorOf(rows[29]), (Row{0x0513, c.r0512}));
+    EXPECT_EQ(SensorOf(rows[30]), (Row{0x0514, c.r0512}));
+    EXPECT_EQ(SensorOf(rows[74]), (Row{0x0A2F, c.r0a2f}));
+    EXPECT_EQ(SensorOf(rows[75]), (Row{0x0A36, c.r0a2f}));
+    EXPECT_EQ(SensorOf(rows[76]), (Row{0x00D4, 0x00}));
+    EXPECT_EQ(SensorOf(rows[77]), (Row{0x0501, 0x08}));
+    EXPECT_EQ(SensorOf(rows[78]), (Row{0x0502, 0x05}));
+    EXPECT_EQ(SensorOf(rows[79]), (Row{0x0503, 0x00}));
+  }
+  // One register sequence; the binned tables equal the 8-bit full one outside their own rows.
+  const std::span<const HwTriple> plain = ModeTable2992(Table2992::k8);
+  for (const Table2992 t : kAllTables) {
+    const std::span<const HwTriple> rows = ModeTable2992(t);
+    const bool binned = t == Table2992::kBin2 || t == Table2992::kBin3;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(SensorOf(rows[i]).first, SensorOf(plain[i]).first) << int(t) << " row " << i;
+      const bool own = i <= 1 || (i >= 28 && i <= 30) || i == 74 || i == 75;
+      if (binned && !own) EXPECT_EQ(rows[i], plain[i]) << int(t) << " row " << i;
     }
   }
 }
