@@ -227,6 +227,24 @@ RoiRect AlignRoi2992(const RoiRect& rect, uint8_t index) {
   return AlignRegion(rect, grid, int32_t(full.width), int32_t(full.height));
 }
 
+HwList SequencerExposureList2992(uint16_t step, uint32_t time_us, const Lines2992Inputs& in) {
+  const Lines2992 n = LinesOf2992(time_us, in);
+  const uint8_t m = std::min<uint8_t>(in.index, 2);
+  const uint32_t q = n.long_frame ? (m == 2 ? 3u : 1u) : n.shutter;
+  const uint64_t ticks = SplitTicks(TicksOf(time_us, kIoClock2992), TickWidth::k48).value;
+  const uint32_t clocks = in.line_length * q;  // the camera's 32-bit product
+  HwList l;
+  l.Fpga(0xEC52, step);
+  Split48(l, 0xEC44, 0xEC45, 0xEC46, ticks);
+  l.Fpga(0xEC48, q & 0xFFFF);
+  Split32(l, 0xEC49, 0xEC4A, n.frame);
+  return Split32(l, 0xEC40, 0xEC41, clocks);
+}
+
+HwList SequencerGainList2992(uint16_t step, uint32_t gain_percent) {
+  return HwList().Fpga(0xEC52, step).Fpga(0xEC43, uint16_t(0x1000 - GainQuotient(409500, gain_percent)));
+}
+
 HwList StartupList2992Io(bool deep) {
   HwList l;
   l.Fpga(0x1F03, 0).Fpga(0xEC69, 0);

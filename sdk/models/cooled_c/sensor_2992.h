@@ -97,6 +97,15 @@ HwList BlackLevelList2992(uint16_t level, bool deep);
 // the full readout.
 RoiRect AlignRoi2992(const RoiRect& rect, uint8_t index);
 
+// ---- Sequencer ----------------------------------------------------------------------------
+
+// One step's exposure (9 rows from 0xEC52 = step): the ticks in 48 bits, the shutter
+// value q (the start line; 1 when the frame stretches, 3 in 3 x 3 binned), the step's
+// frame length and q lines of the line clock.
+HwList SequencerExposureList2992(uint16_t step, uint32_t time_us, const Lines2992Inputs& in);
+// 4096 - 409500 / g, the gain floored at 100 % (100 % writes 1).
+HwList SequencerGainList2992(uint16_t step, uint32_t gain_percent);
+
 // ---- The board with the I/O block -------------------------------------------------------
 
 // What sets the cameras of this board apart in the window: the mode constants of

@@ -1,7 +1,8 @@
 // The 2992 x 3000 sensor's register lists against the cameras' rows: the six mode tables
 // (their leading readout-mode row, their shared register sequence and the bytes that
-// set them apart, their pages, no register the drivers write themselves) and the pair lists of the board without the I/O block; the start-up,
-// window, exposure and long-exposure tables of the board with it.
+// set them apart, their pages, no register the drivers write themselves) and the pair
+// lists of the board without the I/O block; the start-up, window, exposure, sequencer
+// and long-exposure tables of the board with it.
 #include "models/cooled_c/sensor_2992.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +202,54 @@ TEST(Sensor2992, WindowOfTheCooledPairBiasesOnlyTheColourCamerasFullReadoutColum
     EXPECT_EQ(colour[colour.size() - 2], (std::pair<uint16_t, uint16_t>{0x0A00, c.colour}));
     EXPECT_EQ(mono.back(), (std::pair<uint16_t, uint16_t>{0x0B00, c.mono_constant}));
     EXPECT_EQ(colour.back(), (std::pair<uint16_t, uint16_t>{0x0B00, c.colour_constant}));
+  }
+}
+
+TEST(Sensor2992, SequencerStepsOfExposureAndGain) {
+  struct Case {
+    uint32_t t, line, height;
+    uint8_t index;
+    bool low_noise;
+    uint32_t q, frame;
+  };
+  for (const Case& c : {
+           Case{1000, 1180, 3000, 0, false, 1493, 3048},   // 61 lines: (3048 - 61) / 2
+           Case{1000, 1180, 3000, 0, true, 2987, 3048},    // low noise: the whole margin
+           Case{100000, 1180, 3000, 0, false, 1, 6105},    // 6102 lines stretch the frame
+           Case{10000, 750, 1500, 1, false, 588, 1548},    // 2 x 2: the whole margin
+           Case{100000, 750, 1500, 1, false, 1, 9603},
+           Case{10000, 376, 998, 2, false, 3, 1918},       // 3 x 3 stretched: 3
+           Case{10000, 400, 998, 2, false, 3, 1803},
+           Case{100, 400, 998, 2, false, 514, 1046},       // 18 lines: (1046 - 18) / 2
+           Case{1000, 0, 3000, 0, false, 1523, 3048},      // line length 0: one line, no clocks
+       }) {
+    SCOPED_TRACE(::testing::Message() << c.t << " us at " << c.line << ", index " << int(c.index) << " ln "
+                                      << c.low_noise);
+    const Lines2992Inputs in{.line_length = c.line, .window_height = c.height, .index = c.index, .low_noise = c.low_noise};
+    const uint64_t ticks = uint64_t(c.t) * 50;
+    const uint32_t clocks = c.line * c.q;
+    EXPECT_EQ(RowsOf(SequencerExposureList2992(7, c.t, in), kTargetFpga),
+              (Rows{{0xEC52, 7},
+                    {0xEC44, uint16_t(ticks >> 32)},
+                    {0xEC45, uint16_t(ticks >> 16)},
+                    {0xEC46, uint16_t(ticks)},
+                    {0xEC48, uint16_t(c.q)},
+                    {0xEC49, uint16_t(c.frame >> 16)},
+                    {0xEC4A, uint16_t(c.frame)},
+                    {0xEC40, uint16_t(clocks >> 16)},
+                    {0xEC41, uint16_t(clocks)}}));
+  }
+  // An hour reaches the ticks' top word.
+  const Rows hour = RowsOf(SequencerExposureList2992(1, 3600000000u, {.line_length = 1180, .window_height = 3000}));
+  ASSERT_EQ(hour.size(), 9u);
+  EXPECT_EQ(hour[1], (std::pair<uint16_t, uint16_t>{0xEC44, uint16_t(180000000000ull >> 32)}));
+  EXPECT_EQ(hour[3], (std::pair<uint16_t, uint16_t>{0xEC46, uint16_t(180000000000ull & 0xFFFF)}));
+  struct Gain {
+    uint32_t gain;
+    uint16_t code;
+  };
+  for (const Gain& g : {Gain{100, 1}, Gain{200, 2049}, Gain{10000, 4056}, Gain{99, 1}, Gain{0, 1}}) {
+    EXPECT_EQ(RowsOf(SequencerGainList2992(3, g.gain), kTargetFpga), (Rows{{0xEC52, 3}, {0xEC43, g.code}})) << g.gain;
   }
 }
 
