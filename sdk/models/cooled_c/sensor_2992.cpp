@@ -245,6 +245,19 @@ HwList SequencerGainList2992(uint16_t step, uint32_t gain_percent) {
   return HwList().Fpga(0xEC52, step).Fpga(0xEC43, uint16_t(0x1000 - GainQuotient(409500, gain_percent)));
 }
 
+HRESULT UploadLut2992(RegisterPort& port, std::span<const uint16_t> table, uint8_t bits) {
+  constexpr size_t kBlock = 1024;
+  if (bits > 16) return E_INVALIDARG;
+  const size_t blocks = std::max<size_t>(1, ((size_t(1) << bits) + kBlock - 1) / kBlock);
+  if (table.size() < blocks * kBlock) return E_INVALIDARG;
+  for (size_t b = 0; b < blocks; ++b) {
+    const HRESULT hr = port.VendorOut(0xD9, 0, uint16_t(0x2200 + b), table.data() + b * kBlock,
+                                      uint32_t(kBlock * sizeof(uint16_t)));
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
 HwList StartupList2992Io(bool deep) {
   HwList l;
   l.Fpga(0x1F03, 0).Fpga(0xEC69, 0);

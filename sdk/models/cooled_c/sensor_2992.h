@@ -11,6 +11,7 @@
 #include <span>
 
 #include "base/sensor/cam.h"
+#include "base/sensor/register_port.h"
 #include "models/frame/hw_list.h"
 
 namespace ostrel::models::cooled_c {
@@ -105,6 +106,14 @@ RoiRect AlignRoi2992(const RoiRect& rect, uint8_t index);
 HwList SequencerExposureList2992(uint16_t step, uint32_t time_us, const Lines2992Inputs& in);
 // 4096 - 409500 / g, the gain floored at 100 % (100 % writes 1).
 HwList SequencerGainList2992(uint16_t step, uint32_t gain_percent);
+
+// ---- Gamma ------------------------------------------------------------------------------
+
+// The cooled pair's gamma: blocks of 1024 entries by request 0xD9 at index 0x2200 +
+// block, from entry 0 while a block starts below 2^bits (12 bits: four blocks). A table
+// shorter than its blocks, or deeper than 16 bits, is refused before anything is sent;
+// the first failing block ends the upload with its error.
+HRESULT UploadLut2992(RegisterPort& port, std::span<const uint16_t> table, uint8_t bits);
 
 // ---- The board with the I/O block -------------------------------------------------------
 

@@ -2,15 +2,17 @@
 // (their leading readout-mode row, their shared register sequence and the bytes that
 // set them apart, their pages, no register the drivers write themselves) and the pair
 // lists of the board without the I/O block; the start-up, window, exposure, sequencer
-// and long-exposure tables of the board with it.
+// and long-exposure tables of the board with it; the pair's gamma upload.
 #include "models/cooled_c/sensor_2992.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <vector>
 
+#include "base/sensor/sensor_test_support.h"
 #include "models/frame/testing/hw_rows.h"
 
 namespace ostrel::models::cooled_c {
@@ -251,6 +253,43 @@ TEST(Sensor2992, SequencerStepsOfExposureAndGain) {
   for (const Gain& g : {Gain{100, 1}, Gain{200, 2049}, Gain{10000, 4056}, Gain{99, 1}, Gain{0, 1}}) {
     EXPECT_EQ(RowsOf(SequencerGainList2992(3, g.gain), kTargetFpga), (Rows{{0xEC52, 3}, {0xEC43, g.code}})) << g.gain;
   }
+}
+
+TEST(Sensor2992, GammaGoesInBlocksAtConsecutiveIndices) {
+  std::vector<uint16_t> curve(65536);
+  for (size_t i = 0; i < curve.size(); ++i) curve[i] = uint16_t(i * 3);
+  struct Case {
+    uint8_t bits;
+    size_t blocks;
+  };
+  for (const Case& c : {Case{8, 1}, Case{10, 1}, Case{11, 2}, Case{12, 4}, Case{16, 64}}) {
+    ostrel::testing::FakePort port;
+    ASSERT_EQ(UploadLut2992(port, curve, c.bits), S_OK) << int(c.bits);
+    ASSERT_EQ(port.ops.size(), c.blocks) << int(c.bits);
+    for (size_t b = 0; b < c.blocks; ++b) {
+      EXPECT_EQ(port.ops[b].request, 0xD9);
+      EXPECT_EQ(port.ops[b].reg, 0x2200 + b);
+      ASSERT_EQ(port.ops[b].data.size(), 2048u);
+      uint16_t first = 0;
+      std::memcpy(&first, port.ops[b].data.data(), 2);
+      EXPECT_EQ(first, curve[b * 1024]);
+    }
+  }
+  // Short tables and depths past 16 bits send nothing; a failing block ends the upload.
+  struct Refused {
+    size_t entries;
+    uint8_t bits;
+  };
+  for (const Refused& r : {Refused{1023, 8}, Refused{4095, 12}, Refused{0, 10}, Refused{65536, 17}}) {
+    ostrel::testing::FakePort port;
+    EXPECT_EQ(UploadLut2992(port, std::span<const uint16_t>(curve.data(), r.entries), r.bits), E_INVALIDARG)
+        << r.entries << " " << int(r.bits);
+    EXPECT_TRUE(port.ops.empty());
+  }
+  ostrel::testing::FakePort failing;
+  failing.fail_at = 1;
+  EXPECT_EQ(UploadLut2992(failing, curve, 12), E_GEN_FAILURE);
+  EXPECT_EQ(failing.ops.size(), 1u);  // the first block went; nothing after the failure
 }
 
 TEST(Sensor2992, LongExposureTables) {
