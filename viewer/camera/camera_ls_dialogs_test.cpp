@@ -31,37 +31,12 @@ struct Device {
   uint32_t familyFlags;
 };
 
-class EngineLightSource : public ::testing::Test {
+class EngineLightSource : public testing::EnginePaneTest {
  protected:
-  void SetUp() override {
-    testing::StartEngine(sink_);
-    testing::RegisterStandIns(registry_);
-    RegisterPowerFrequencyDialogs(registry_);
-    setup_.profile = &profile_;
-    setup_.registry = &registry_;
-    pane_ = std::make_unique<CCameraPane>(setup_);
-    pane_->Create();
-  }
-  void TearDown() override {
-    pane_.reset();
-    handle_.reset();
-    vgrab_fini();
-  }
+  void SetUp() override { StartPane(RegisterPowerFrequencyDialogs); }
   CCameraLsUvcDlg* Attach(const Device& device) {
-    EXPECT_TRUE(testing::AttachEngineDevice(*pane_, handle_, device.id, device.subkind, device.familyFlags));
-    auto* dlg = dynamic_cast<CCameraLsUvcDlg*>(pane_->Dialog("CCameraLsUvcDlg"));
-    EXPECT_TRUE(dlg != nullptr && dlg->HasWindow()) << device.id;
-    return dlg;
+    return AttachDevice<CCameraLsUvcDlg>(device.id, device.subkind, device.familyFlags, "CCameraLsUvcDlg");
   }
-  EngineCalls Engine() const { return EngineCalls(uint64_t(reinterpret_cast<uintptr_t>(handle_.get()))); }
-
-  win::VirtualClockScope clock_;  // before any thread starts
-  vgrab::testing::RecordingEventSink sink_;
-  vgrab::testing::Handle handle_;
-  MemoryProfileStore profile_;
-  DialogRegistry registry_;
-  CameraPaneSetup setup_;
-  std::unique_ptr<CCameraPane> pane_;
 };
 
 TEST_F(EngineLightSource, EachDeviceKindWritesItsOwnValueForEachChoice) {

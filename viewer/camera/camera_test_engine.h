@@ -11,7 +11,10 @@
 #include "camera_attach.h"
 #include "camera_exposure_dialog.h"
 #include "camera_pane.h"
+#include "camera_stand_ins.h"
 #include "icam_camera_calls.h"
+#include "profile_store.h"
+#include "win/virtual_clock.h"
 #include "testing/engine_test_env.h"
 
 namespace kestrix::camera::testing {
@@ -94,6 +97,43 @@ inline bool AttachEngineDevice(CCameraPane& pane, vgrab::testing::Handle& handle
   pane.AttachCamera(live);
   return true;
 }
+
+// A pane of stand-ins plus the groups a test registers, over the engine's simulated
+// devices on the virtual clock; Attach opens one and attaches it.
+class EnginePaneTest : public ::testing::Test {
+ protected:
+  void StartPane(void (*registerGroups)(DialogRegistry&)) {
+    StartEngine(sink_);
+    RegisterStandIns(registry_);
+    registerGroups(registry_);
+    setup_.profile = &profile_;
+    setup_.registry = &registry_;
+    pane_ = std::make_unique<CCameraPane>(setup_);
+    pane_->Create();
+  }
+  void TearDown() override {
+    pane_.reset();
+    handle_.reset();
+    vgrab_fini();
+  }
+  // The dialog of `className` that the pane built for the device.
+  template <class D>
+  D* AttachDevice(const char* id, uint32_t subkind, uint32_t familyFlags, const char* className) {
+    EXPECT_TRUE(AttachEngineDevice(*pane_, handle_, id, subkind, familyFlags)) << id;
+    auto* dlg = dynamic_cast<D*>(pane_->Dialog(className));
+    EXPECT_TRUE(dlg != nullptr && dlg->HasWindow()) << id << " " << className;
+    return dlg;
+  }
+  EngineCalls Engine() const { return EngineCalls(uint64_t(reinterpret_cast<uintptr_t>(handle_.get()))); }
+
+  win::VirtualClockScope clock_;  // before any thread starts
+  vgrab::testing::RecordingEventSink sink_;
+  vgrab::testing::Handle handle_;
+  MemoryProfileStore profile_;
+  DialogRegistry registry_;
+  CameraPaneSetup setup_;
+  std::unique_ptr<CCameraPane> pane_;
+};
 
 // Keeps the lParam of every message 1182 (re-read the exposure) reaching a dialog.
 class ExposureNotices : public QObject {

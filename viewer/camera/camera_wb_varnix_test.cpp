@@ -17,6 +17,7 @@
 #include "camera_exposure_dialog.h"
 #include "camera_hsb_dialog.h"
 #include "camera_ls_dialogs.h"
+#include "camera_wb_uvc_dialog.h"
 #include "camera_pane.h"
 #include "camera_stand_ins.h"
 #include "camera_test_engine.h"
@@ -42,6 +43,7 @@ constexpr const char* kMono = "sim4-vmono";
 constexpr const char* kFixedColour = "sim5-vhsbfix";
 constexpr const char* kFlickerNotice = "sim6-vflick";  // flag 0x4000
 constexpr const char* kFixedPower = "sim7-vflickfix";
+constexpr const char* kTemperatureOnly = "sim8-v4k";  // flag 0x20
 
 class VarnixWhiteBalance : public ::testing::Test {
  protected:
@@ -55,6 +57,7 @@ class VarnixWhiteBalance : public ::testing::Test {
     RegisterWhiteBalanceDialogs(registry_);
     RegisterColourAdjustDialogs(registry_);
     RegisterPowerFrequencyDialogs(registry_);
+    RegisterUvcWhiteBalanceDialog(registry_);
     setup_.profile = &profile_;
     setup_.registry = &registry_;
     setup_.varnix = VarnixCalls([this](const char* name) { return dlsym(lib_, ("Varnix_" + std::string(name)).c_str()); });
@@ -290,6 +293,31 @@ TEST_F(VarnixWhiteBalance, AFixedPowerLineShowsTheRadiosDisabledAndIgnoresClicks
     EXPECT_FALSE(Control<QWidget>(*ls, id)->isEnabled()) << id;
   ls->Choose(ls_group::kCodeDc);
   EXPECT_EQ(Para(kVarnixPowerFrequency), 1);
+}
+
+TEST_F(VarnixWhiteBalance, ATemperatureOnlyCameraFollowsTheDraggedSliderRule) {
+  auto* wb = dynamic_cast<CCameraWBUvcDlg*>(AttachFor(kTemperatureOnly, "CCameraWBUvcDlg"));
+  ASSERT_NE(wb, nullptr);
+  auto* slider = Control<QSlider>(*wb, kTempSlider);
+  EXPECT_TRUE(slider->isEnabled());
+  EXPECT_TRUE(Control<QWidget>(*wb, kAutoBox)->isEnabled());
+  slider->setSliderDown(true);
+  slider->setSliderPosition(4000);  // the user's hand, not let go yet
+  EXPECT_EQ(Para(kVarnixTemperature), 4000);
+  EXPECT_TRUE(wb->UserChanging());
+  pane_->OnCameraParamEvent(kVarnixTemperature, 9000);  // the camera's event, routed by the pane
+  EXPECT_EQ(slider->value(), 4000);
+  Put(kVarnixTemperature, 7000);
+  slider->setSliderDown(false);
+  EXPECT_FALSE(wb->UserChanging());
+  EXPECT_EQ(slider->value(), 7000) << "read back on release";
+  pane_->OnCameraParamEvent(kVarnixTemperature, 8000);
+  EXPECT_EQ(slider->value(), 8000);
+  EXPECT_EQ(Para(kVarnixTemperature), 7000) << "the pane's move of the slider is not sent back";
+
+  Control<QAbstractButton>(*wb, kAutoBox)->click();
+  EXPECT_EQ(Para(kVarnixAutoWhiteBalance), 1);
+  EXPECT_FALSE(slider->isEnabled());
 }
 
 }  // namespace

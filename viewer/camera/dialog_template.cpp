@@ -346,6 +346,15 @@ constexpr TemplateControl kCameraLsControls[] = {KX_LS_RADIOS{1104, ControlKind:
 constexpr TemplateControl kCameraLsUvcControls[] = {KX_LS_RADIOS};
 #undef KX_LS_RADIOS
 
+// The colour-temperature white balance of plain devices and temperature-only cameras.
+constexpr TemplateControl kCameraWbUvcControls[] = {
+    {1347, ControlKind::kCheck, "Auto White Balance", 8, 6, 272, 18},
+    {1161, ControlKind::kLabel, "Color Temperature:", 8, 30, 200, 14},
+    {1170, ControlKind::kSlider, "", 8, 46, 226, 20},
+    {1180, ControlKind::kLabel, "6503", 236, 48, 44, 14, kStyleRightAligned},
+    {1164, ControlKind::kButton, "Defaults", 77, 74, 134, 23},
+};
+
 constexpr DialogTemplate kTemplates[] = {
     {kTemplateAddress, "IDD_ADDRESS", 200, 70, kAddressControls},
     {kTemplateGigenet, "IDD_GIGENET", 240, 144, kGigenetControls},
@@ -376,6 +385,7 @@ constexpr DialogTemplate kTemplates[] = {
     {kTemplateCameraAbbRgb, "IDD_CAMERAABB", 288, 118, kCameraAbbRgbControls},
     {kTemplateCameraAbbMono, "IDD_CAMERAABB", 288, 66, kCameraAbbMonoControls},
     {kTemplateCameraLs, "IDD_CAMERALS", 288, 136, kCameraLsControls},
+    {kTemplateCameraWbUvc, "IDD_CAMERAWB", 288, 104, kCameraWbUvcControls},
     {kTemplateCameraLsUvc, "IDD_CAMERALS", 288, 30, kCameraLsUvcControls},
 };
 

@@ -98,6 +98,7 @@ inline constexpr int kTemplateWbOption = 544;
 inline constexpr int kTemplateCameraWb = 124, kTemplateCameraWbPl = 1358, kTemplateCameraWbHan = 1359;
 inline constexpr int kTemplateCameraNetOnceWb = 1295, kTemplateCameraNetCheckWb = 1299;
 inline constexpr int kTemplateCameraWbRgbGain = 1357;
+inline constexpr int kTemplateCameraWbUvc = 1277;
 // The colour-adjustment groups.
 inline constexpr int kTemplateCameraHsb = 441;
 // The black-balance groups.

@@ -36,6 +36,7 @@
 #include "camera_hsb_dialog.h"
 #include "camera_abb_dialogs.h"
 #include "camera_ls_dialogs.h"
+#include "camera_wb_uvc_dialog.h"
 #include "dialog_template.h"
 #include "exposure_entry_dialogs.h"
 #include "profile_store.h"
@@ -174,6 +175,7 @@ int main(int argc, char** argv) {
       {"black_balance_mono_group", [] { return GroupDialog<CCameraAbbMonoDlg>(kTemplateCameraAbbMono); }},
       {"light_source_group", [] { return GroupDialog<CCameraLsDlg>(kTemplateCameraLs); }},
       {"light_source_device_group", [] { return GroupDialog<CCameraLsUvcDlg>(kTemplateCameraLsUvc); }},
+      {"wb_colour_temperature_group", [] { return GroupDialog<CCameraWBUvcDlg>(kTemplateCameraWbUvc); }},
   };
   int failures = 0;
   for (int style : {0, kDarkUIStyle}) {
