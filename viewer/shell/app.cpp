@@ -29,6 +29,7 @@
 #include "camera/camera_hsb_dialog.h"
 #include "camera/camera_abb_dialogs.h"
 #include "camera/camera_ls_dialogs.h"
+#include "camera/camera_wb_uvc_dialog.h"
 #include "camera/camera_exposure_dialog.h"
 #include "camera/camera_pane.h"
 #include "camera/camera_preview_dialog.h"
@@ -159,6 +160,7 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   camera::RegisterColourAdjustDialogs(camera::ProgramDialogRegistry());
   camera::RegisterBlackBalanceDialogs(camera::ProgramDialogRegistry());
   camera::RegisterPowerFrequencyDialogs(camera::ProgramDialogRegistry());
+  camera::RegisterUvcWhiteBalanceDialog(camera::ProgramDialogRegistry());
   camera::RegisterCorrectionDialogs(camera::ProgramDialogRegistry());
   camera::RegisterPreviewDialog(camera::ProgramDialogRegistry());
   camera::RegisterTriggerDialogs(camera::ProgramDialogRegistry());
