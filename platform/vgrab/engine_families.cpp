@@ -15,7 +15,7 @@ constexpr FamilyProperty kFbsRows[] = {
     {.id = 1, .minimum = 0, .maximum = 1, .def = 0, .name = "mono"},
     {.id = 3, .minimum = 0, .maximum = 1, .def = 0, .name = "horizontal flip"},
     {.id = 4, .minimum = 0, .maximum = 1, .def = 0, .name = "vertical flip"},
-    {.id = 6, .minimum = 0, .maximum = 2, .def = 0, .name = "power line (50 Hz, 60 Hz, DC)"},
+    {.id = 6, .minimum = 0, .maximum = 2, .def = 0, .name = "power line"},  // 50 Hz, 60 Hz, DC
     {.id = 7, .minimum = 0, .maximum = 1, .def = 1, .name = "auto exposure"},
     {.id = 8, .minimum = 0, .maximum = 63, .def = 0, .name = "white balance mode"},
     {.id = 12, .minimum = 1, .maximum = 60000, .def = 33, .name = "exposure"},
@@ -45,7 +45,7 @@ constexpr FamilyProperty kHisRows[] = {
     {.id = 18, .minimum = 0, .maximum = 1, .def = 1, .name = "low-power mode"},
     {.id = 19, .minimum = 0, .maximum = 1, .def = 1, .name = "auto exposure"},
     {.id = 20, .minimum = 0, .maximum = 255, .def = 0, .name = "level"},
-    {.id = 27, .minimum = 0, .maximum = 2, .def = 1, .name = "power line (60 Hz, 50 Hz, DC)"},
+    {.id = 27, .minimum = 0, .maximum = 2, .def = 1, .name = "power line"},  // 60 Hz, 50 Hz, DC
     {.id = 32, .minimum = 0, .maximum = 255, .def = 0, .name = "focus position"},
     {.id = 34, .minimum = 0, .maximum = 2, .def = 0, .name = "zone mode"},
     {.id = 35, .minimum = 0, .maximum = kHisZoneColumns | kHisZoneRows << 8, .def = 0, .name = "zone"},
