@@ -16,6 +16,14 @@ QString GetAppDataFilePath(const QString& home, const QString& company, const QS
   return folder + QStringLiteral("/kestrix.") + extension;
 }
 
+QStringList FindAppDataFiles(const QString& home, const QString& company, const QString& product,
+                             const QString& pattern) {
+  if (home.isEmpty() || company.isEmpty() || product.isEmpty()) return {};
+  const QDir folder(home + QLatin1Char('/') + company + QLatin1Char('/') + product);
+  // Hidden files and links are left out.
+  return folder.entryList({pattern}, QDir::Files | QDir::NoSymLinks, QDir::Unsorted);
+}
+
 QString ProgramDataFolder(const QString& program_dir) {
   const QString env = qEnvironmentVariable("KESTRIX_DATA_DIR");
   if (!env.isEmpty()) return QDir::cleanPath(env);

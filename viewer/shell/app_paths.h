@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace kestrix {
 
@@ -19,6 +20,11 @@ QString UserDataHome();
 // made on first use. Empty when there is no data home or the folder cannot be made.
 QString GetAppDataFilePath(const QString& data_home, const QString& company, const QString& product,
                            const QString& extension);
+
+// The plain files of the per-user folder that match `pattern` ("*.docx"), as names,
+// in the folder's own order; none when the folder is missing.
+QStringList FindAppDataFiles(const QString& data_home, const QString& company, const QString& product,
+                             const QString& pattern);
 
 // The program data folder for a program in `program_dir`.
 QString ProgramDataFolder(const QString& program_dir);
