@@ -1,0 +1,58 @@
+// The measurement sheet page of the options sheet: the statistic rows, which columns
+// the sheet shows in which order, and the measure table files.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <functional>
+
+#include "measurement_module.h"
+
+class QCheckBox;
+class QListWidget;
+class QPushButton;
+
+namespace kestrix {
+
+class CMeasureListPage : public QWidget {
+  Q_OBJECT
+ public:
+  CMeasureListPage(MeasurementState& state, QWidget* parent = nullptr);
+
+  bool OnApply();
+  void OnUp();
+  void OnDown();
+  void OnDefault();
+  void OnExport();
+  void OnImport();
+
+  // The file choosers (an empty path: cancelled); tests script them.
+  std::function<QString(QWidget* parent)> choose_export_path;
+  std::function<QString(QWidget* parent)> choose_import_path;
+
+  const MeasureListLayout& WorkingLayout() const { return layout_; }
+  QListWidget* Columns() const { return list_; }
+  QCheckBox* StatisticBox(int option) const { return statistics_[size_t(option)]; }
+  QPushButton* UpButton() const { return up_; }
+  QPushButton* DownButton() const { return down_; }
+
+ signals:
+  void Modified();
+
+ private:
+  // Refills the list from the working layout; unless `replaced`, the check marks are
+  // taken into the layout first. `select` (a slot) is selected afterwards.
+  void Fill(bool replaced, int select);
+  void TakeCheckMarks();
+  void Exchange(int slot);
+  void UpdateButtons();
+
+  MeasurementState& state_;
+  MeasureListLayout layout_;
+  std::array<QCheckBox*, 6> statistics_{};  // in the order of the statistic options
+  QListWidget* list_;
+  QPushButton* up_;
+  QPushButton* down_;
+};
+
+}  // namespace kestrix
