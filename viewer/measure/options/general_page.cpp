@@ -23,23 +23,42 @@ namespace {
 
 constexpr COLORREF kAutomaticLabelColour = 0x0000FF;
 
+// A spin box that keeps whatever number the user typed, even outside its range, so
+// that apply can refuse it with the range text; its arrows stay within the range.
+class RangeSpinBox final : public QSpinBox {
+ public:
+  RangeSpinBox(QWidget* parent, int low, int high, int digits) : QSpinBox(parent), low_(low), high_(high) {
+    setRange(0, digits == 3 ? 999 : 99);
+  }
+  void stepBy(int steps) override { setValue(std::clamp(value() + steps, low_, high_)); }
+  int low() const { return low_; }
+  int high() const { return high_; }
+
+ protected:
+  StepEnabled stepEnabled() const override {
+    StepEnabled e = StepNone;
+    if (value() > low_) e |= StepDownEnabled;
+    if (value() < high_) e |= StepUpEnabled;
+    return e;
+  }
+
+ private:
+  int low_, high_;
+};
+
 QSpinBox* RangeEdit(QWidget* parent, const char* control, int low, int high, int digits) {
-  auto* spin = new QSpinBox(parent);
+  auto* spin = new RangeSpinBox(parent, low, high, digits);
   spin->setObjectName(QLatin1String(control));
-  spin->setRange(low, high);
-  // What the user typed is kept as typed: apply checks it and says what is allowed.
-  spin->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
-  spin->setKeyboardTracking(true);
-  if (auto* edit = spin->findChild<QLineEdit*>()) edit->setMaxLength(digits);
   return spin;
 }
 
 // The typed number when it lies in the edit's range; otherwise the message is shown.
 std::optional<int> CheckedValue(QWidget* page, QSpinBox* spin) {
+  const auto* range = static_cast<RangeSpinBox*>(spin);
   bool ok = false;
   const int value = spin->cleanText().trimmed().toInt(&ok);
-  if (ok && value >= spin->minimum() && value <= spin->maximum()) return value;
-  ShowMessageBox(page, xlate_qformat("ids_intminmax", spin->minimum(), spin->maximum()), MessageIcon::Warning);
+  if (ok && value >= range->low() && value <= range->high()) return value;
+  ShowMessageBox(page, xlate_qformat("ids_intminmax", range->low(), range->high()), MessageIcon::Warning);
   spin->setFocus();
   spin->selectAll();
   return std::nullopt;
