@@ -50,6 +50,7 @@ class CurrentUnitDelegate final : public QStyledItemDelegate {
     QStyleOptionViewItem base = option;
     initStyleOption(&base, index);
     base.text.clear();
+    base.features &= ~QStyleOptionViewItem::HasCheckIndicator;  // drawn below, centred
     const QWidget* widget = option.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &base, painter, widget);
