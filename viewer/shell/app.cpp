@@ -58,6 +58,7 @@
 #include "message_box_sink.h"
 #include "screen_dpi.h"
 #include "option_commands.h"
+#include "def_option_sheet.h"
 #include "pixwork_services.h"
 #include "process_commands.h"
 #include "result_pictures.h"
@@ -128,6 +129,8 @@ void AttachLayoutCommands(AppState* s, const QString& program_dir) {
   hooks.units = [s] { return std::vector<UnitEntry>(s->measure.units.table.begin(), s->measure.units.table.end()); };
   hooks.current_unit = [s] { return s->measure.units.CurrentUnit; };
   hooks.set_current_unit = [s](int index) { s->toolbar_sources->SetCurrentUnit(index); };
+  if (edition != Edition::kAstronomy)
+    hooks.show_measurement_options = [s](int page, QWidget* parent) { ShowMeasurementOptions(s->measure, page, parent); };
   const QString dye = QStringLiteral("kestrix.dye");
   hooks.dye_app_data_file =
       GetAppDataFilePath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), s->branding.company,
