@@ -9,10 +9,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "calculation_manager.h"
 #include "measure_table_file.h"
 #include "message_box_sink.h"
 #include "profile_store.h"
 #include "screen_dpi.h"
+#include "viewer_globals.h"
 #include "xlate_qt.h"
 
 namespace kestrix {
@@ -44,6 +46,11 @@ QString DefaultTableName() {
 
 }  // namespace
 
+QEvent::Type SheetColumnsChangedEvent() {
+  static const QEvent::Type type = RegisteredEventType("kestrix.measure-options.columns-changed");
+  return type;
+}
+
 CMeasureListPage::CMeasureListPage(MeasurementState& state, QWidget* parent)
     : QWidget(parent), state_(state), layout_(state.layout) {
   setWindowTitle(xlate_qstring("ids_measurelist"));
@@ -68,8 +75,9 @@ CMeasureListPage::CMeasureListPage(MeasurementState& state, QWidget* parent)
   QPushButton* reset = button("1131", "Default");
   QPushButton* export_button = button("1115", "Export...");
   QPushButton* import_button = button("1123", "Import...");
+  QPushButton* calculations = button("1063", "Custom Caculation...");
   auto* side = new QVBoxLayout;
-  for (QPushButton* b : {up_, down_, reset, export_button, import_button}) side->addWidget(b);
+  for (QPushButton* b : {up_, down_, reset, export_button, import_button, calculations}) side->addWidget(b);
   side->addStretch();
   auto* middle = new QHBoxLayout;
   middle->addWidget(list_, 1);
@@ -95,6 +103,11 @@ CMeasureListPage::CMeasureListPage(MeasurementState& state, QWidget* parent)
     dialog.setNameFilter(FileFilter("Measure Table Files"));
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
   };
+  run_calculation_manager = [this](QWidget* parent_widget) {
+    CLuamanDlg dlg(state_, parent_widget);
+    return dlg.DoModal() == 1;
+  };
+  connect(calculations, &QPushButton::clicked, this, &CMeasureListPage::OnCustomCalculation);
   connect(up_, &QPushButton::clicked, this, &CMeasureListPage::OnUp);
   connect(down_, &QPushButton::clicked, this, &CMeasureListPage::OnDown);
   connect(reset, &QPushButton::clicked, this, &CMeasureListPage::OnDefault);
@@ -204,6 +217,18 @@ bool CMeasureListPage::OnApply() {
     }
   }
   return true;
+}
+
+void CMeasureListPage::OnCustomCalculation() {
+  if (!run_calculation_manager(this)) return;
+  QWidget* sheet = window();
+  const QList<QWidget*> widgets = sheet->findChildren<QWidget*>();
+  QEvent changed(SheetColumnsChangedEvent());
+  QCoreApplication::sendEvent(sheet, &changed);
+  for (QWidget* w : widgets) {
+    QEvent event(SheetColumnsChangedEvent());
+    QCoreApplication::sendEvent(w, &event);
+  }
 }
 
 void CMeasureListPage::OnExport() {

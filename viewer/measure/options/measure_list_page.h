@@ -2,6 +2,7 @@
 // the sheet shows in which order, and the measure table files.
 #pragma once
 
+#include <QEvent>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -14,6 +15,10 @@ class QPushButton;
 
 namespace kestrix {
 
+// Sent to every widget of the options sheet when custom columns or calculations
+// changed: the pages that list them build their rows again.
+QEvent::Type SheetColumnsChangedEvent();
+
 class CMeasureListPage : public QWidget {
   Q_OBJECT
  public:
@@ -25,6 +30,10 @@ class CMeasureListPage : public QWidget {
   void OnDefault();
   void OnExport();
   void OnImport();
+  void OnCustomCalculation();
+
+  // Runs the calculation manager; true after its OK. Tests script it.
+  std::function<bool(QWidget* parent)> run_calculation_manager;
 
   // The file choosers (an empty path: cancelled); tests script them.
   std::function<QString(QWidget* parent)> choose_export_path;

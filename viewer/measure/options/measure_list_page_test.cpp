@@ -158,5 +158,31 @@ TEST_F(MeasureListPageTest, ExportAndImportReportWhatFailedAndAnImportShowsTheNe
   EXPECT_EQ(sink_.texts.size(), 2);
 }
 
+// Records the columns-changed events a widget receives.
+class ChangeCounter final : public QWidget {
+ public:
+  using QWidget::QWidget;
+  int changes = 0;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == SheetColumnsChangedEvent()) ++changes;
+    return QWidget::event(e);
+  }
+};
+
+TEST_F(MeasureListPageTest, TheSheetHearsOfChangedCalculationsOnlyAfterTheManagersOk) {
+  QWidget sheet;
+  auto* page = new CMeasureListPage(state_, &sheet);
+  auto* other = new ChangeCounter(&sheet);
+  bool ok = false;
+  page->run_calculation_manager = [&](QWidget*) { return ok; };
+  page->OnCustomCalculation();
+  EXPECT_EQ(other->changes, 0);
+  ok = true;
+  page->OnCustomCalculation();
+  EXPECT_EQ(other->changes, 1);
+}
+
 }  // namespace
 }  // namespace kestrix
