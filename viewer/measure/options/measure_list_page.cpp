@@ -11,6 +11,7 @@
 
 #include "calculation_manager.h"
 #include "measure_table_file.h"
+#include "measure_type_dialogs.h"
 #include "message_box_sink.h"
 #include "profile_store.h"
 #include "screen_dpi.h"
@@ -75,9 +76,10 @@ CMeasureListPage::CMeasureListPage(MeasurementState& state, QWidget* parent)
   QPushButton* reset = button("1131", "Default");
   QPushButton* export_button = button("1115", "Export...");
   QPushButton* import_button = button("1123", "Import...");
+  QPushButton* rows = button("1636", "Custom Row...");
   QPushButton* calculations = button("1063", "Custom Caculation...");
   auto* side = new QVBoxLayout;
-  for (QPushButton* b : {up_, down_, reset, export_button, import_button, calculations}) side->addWidget(b);
+  for (QPushButton* b : {up_, down_, reset, export_button, import_button, rows, calculations}) side->addWidget(b);
   side->addStretch();
   auto* middle = new QHBoxLayout;
   middle->addWidget(list_, 1);
@@ -107,7 +109,14 @@ CMeasureListPage::CMeasureListPage(MeasurementState& state, QWidget* parent)
     CLuamanDlg dlg(state_, parent_widget);
     return dlg.DoModal() == 1;
   };
+  run_row_dialog = [](const CustomRowList& rows_copy, const StatisticOptions& options,
+                      QWidget* parent_widget) -> std::optional<CustomRowList> {
+    CRowtypeDlg dlg(rows_copy, options, parent_widget);
+    if (dlg.DoModal() != 1) return std::nullopt;
+    return dlg.Result();
+  };
   connect(calculations, &QPushButton::clicked, this, &CMeasureListPage::OnCustomCalculation);
+  connect(rows, &QPushButton::clicked, this, &CMeasureListPage::OnCustomRow);
   connect(up_, &QPushButton::clicked, this, &CMeasureListPage::OnUp);
   connect(down_, &QPushButton::clicked, this, &CMeasureListPage::OnDown);
   connect(reset, &QPushButton::clicked, this, &CMeasureListPage::OnDefault);
@@ -228,6 +237,42 @@ void CMeasureListPage::OnCustomCalculation() {
   for (QWidget* w : widgets) {
     QEvent event(SheetColumnsChangedEvent());
     QCoreApplication::sendEvent(w, &event);
+  }
+}
+
+void CMeasureListPage::OnCustomRow() {
+  MeasurementPresets& p = state_.presets;
+  CustomRowList custom;
+  if (p.CustomRowList) {
+    custom.emplace();
+    std::ranges::copy_if(*p.CustomRowList, std::back_inserter(*custom),
+                         [](const CustomRowType& r) { return !IsStatisticRowGuid(r.guid); });
+  }
+  StatisticOptions options{};
+  for (size_t i = 0; i < options.size(); ++i) options[i] = state_.defaults.statistics[i] != 0;
+  const std::optional<CustomRowList> edited = run_row_dialog(custom, options, this);
+  if (!edited) return;
+  const auto guids = [](const CustomRowList& list) {
+    std::vector<std::string> out;
+    if (list) std::ranges::transform(*list, std::back_inserter(out), &CustomRowType::guid);
+    return out;
+  };
+  if (guids(*edited) == guids(p.CustomRowList)) return;
+  p.CustomRowList = *edited;
+  if (p.CustomRowList && p.CustomRowList->empty()) p.CustomRowList.reset();
+  SaveCustomRowFile(p.CustomRowList, state_.files.PathOf(kCustomRowsFile.extension), &state_.file_report);
+  // A calculation of a row that has gone goes with it.
+  const std::vector<std::string> kept = guids(p.CustomRowList);
+  if (p.CustomCalculationList) {
+    std::erase_if(*p.CustomCalculationList, [&kept](const CustomCalculation& c) {
+      return !c.customRow.empty() && std::ranges::find(kept, c.customRow) == kept.end();
+    });
+    if (p.CustomCalculationList->empty()) p.CustomCalculationList.reset();
+  }
+  SaveLuaScriptFile(p.CustomCalculationList, state_.files.PathOf(kCalculationsFile.extension), &state_.file_report);
+  if (state_.panes) {
+    state_.panes->ResetMeasureRows();
+    state_.panes->ShowSelectedObject();
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "measurement_module.h"
 
@@ -31,9 +32,15 @@ class CMeasureListPage : public QWidget {
   void OnExport();
   void OnImport();
   void OnCustomCalculation();
+  void OnCustomRow();
 
   // Runs the calculation manager; true after its OK. Tests script it.
   std::function<bool(QWidget* parent)> run_calculation_manager;
+  // Runs the row dialog over the custom rows (statistic rows left out); the edited
+  // list after its OK.
+  std::function<std::optional<CustomRowList>(const CustomRowList& rows, const StatisticOptions& options,
+                                             QWidget* parent)>
+      run_row_dialog;
 
   // The file choosers (an empty path: cancelled); tests script them.
   std::function<QString(QWidget* parent)> choose_export_path;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -156,6 +157,48 @@ TEST_F(MeasureListPageTest, ExportAndImportReportWhatFailedAndAnImportShowsTheNe
   page.choose_import_path = [](QWidget*) { return QString(); };
   page.OnImport();
   EXPECT_EQ(sink_.texts.size(), 2);
+}
+
+TEST_F(MeasureListPageTest, ARemovedCustomRowTakesItsCalculationsAlong) {
+  state_.defaults.statistics = {1, 0, 0, 0, 0, 0};
+  state_.presets.CustomRowList = std::vector<CustomRowType>{{"row1", QStringLiteral("A")}, {"row2", QStringLiteral("B")}};
+  SyncStatisticRows(state_.presets.CustomRowList, {true, false, false, false, false, false});
+  CustomCalculation on_row1, on_row2, on_type;
+  on_row1.guid = "c1", on_row1.customRow = "row1", on_row1.code = "return 1", on_row1.column = 9;
+  on_row2 = on_row1, on_row2.guid = "c2", on_row2.customRow = "row2";
+  on_type = on_row1, on_type.guid = "c3", on_type.customRow.clear(), on_type.objectType = 2;
+  state_.presets.CustomCalculationList = std::vector<CustomCalculation>{on_row1, on_row2, on_type};
+  const QString jlu = state_.files.PathOf("jlu"), jro = state_.files.PathOf("jro");
+
+  CMeasureListPage page(state_);
+  size_t offered = 0;
+  // The same rows back (the dialog puts the statistic rows in front): nothing
+  // changes, nothing is written.
+  page.run_row_dialog = [&](const CustomRowList& rows, const StatisticOptions& options, QWidget*) {
+    offered = rows->size();
+    std::vector<CustomRowType> same = *rows;
+    AddStatisticRows(same, options);
+    return std::optional<CustomRowList>(same);
+  };
+  page.OnCustomRow();
+  EXPECT_EQ(offered, 2u);
+  EXPECT_FALSE(QFile::exists(jlu));
+  EXPECT_TRUE(panes_.calls.empty());
+
+  page.run_row_dialog = [](const CustomRowList&, const StatisticOptions& options, QWidget*) {
+    std::vector<CustomRowType> rows{{"row2", QStringLiteral("B")}};
+    AddStatisticRows(rows, options);
+    return std::optional<CustomRowList>(rows);
+  };
+  page.OnCustomRow();
+  ASSERT_TRUE(state_.presets.CustomCalculationList);
+  std::vector<std::string> left;
+  for (const CustomCalculation& c : *state_.presets.CustomCalculationList) left.push_back(c.guid);
+  EXPECT_EQ(left, (std::vector<std::string>{"c2", "c3"}));
+  EXPECT_TRUE(QFile::exists(jlu));
+  EXPECT_NE(settings_test::ReadAll(jro).find("row2"), std::string::npos);
+  EXPECT_EQ(settings_test::ReadAll(jro).find("row1"), std::string::npos);
+  EXPECT_EQ(panes_.calls, (std::vector<std::string>{"rows", "selected"}));
 }
 
 // Records the columns-changed events a widget receives.
