@@ -60,6 +60,31 @@ void AppendTimestampLine(const std::string& picturePath, uint64_t timeStamp, uin
   close(fd);
 }
 
+namespace {
+
+bool IsFitsPath(const std::string& path) {
+  std::string ext = std::filesystem::path(path).extension().string();
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".fit" || ext == ".fits";
+}
+
+}  // namespace
+
+bool SaveQueuedCapture(SaveJob& job, const CaptureWriters& w) {
+  const bool astro = w.edition == Edition::kAstronomy;
+  if (job.format != kCaptureRgb24 && job.format != kCaptureRgb48) {
+    if (!job.picture.raw) return false;
+    if (astro) return WriteCaptureFits(job.picture.raw.bytes(), job.info, 0, w.fits_stretch, job.path, w.fits);
+    return SaveCaptureRaw(job.picture.raw.bytes(), job.info, job.imageInfo, job.path, w.raw_layout, w.dng);
+  }
+  if (!job.picture.picture) return false;
+  if (astro && IsFitsPath(job.path)) {
+    return WriteCaptureFits(job.picture.picture, job.info, 0, w.fits_stretch, job.path, w.fits);
+  }
+  CopyCaptureInfoToImageInfoBasic(job.imageInfo, &job.info);
+  return w.save_image && w.save_image(job.path, job.picture.picture, job.imageInfo);
+}
+
 SaveWorkers::SaveWorkers(SaveWorkerHooks hooks, std::shared_ptr<const SystemResources> resources)
     : hooks_(std::move(hooks)), resources_(resources ? std::move(resources) : std::make_shared<SystemResources>()) {}
 

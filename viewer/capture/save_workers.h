@@ -28,7 +28,10 @@
 #include <string>
 #include <vector>
 
+#include "capture/capture_fits.h"
+#include "capture/raw_still_writer.h"
 #include "capture/still_capture.h"
+#include "imaging/edition.h"
 #include "imaging/capture_info.h"
 #include "imaging/image_info.h"
 #include "win/condition_variable.h"
@@ -57,6 +60,21 @@ struct SaveJob {
 // Writes "timestamp.txt" lines; every line whole, even when several workers append
 // to the same folder's file at once.
 void AppendTimestampLine(const std::string& picturePath, uint64_t timeStamp, uint32_t frameNumber);
+
+// The writers a saved picture goes through.
+struct CaptureWriters {
+  Edition edition = Edition::kStandard;
+  int fits_stretch = 1;  // "Settings" "FitsStretch"
+  CaptureFitsContext fits;
+  RawSaveOptions raw_layout;
+  RawDngWriter dng;
+  // The program's image writer (the record's common fields are in `info`).
+  std::function<bool(const std::string& path, const Dib& picture, ImageInfo& info)> save_image;
+};
+// Writes one job: RAW as FITS (astronomy) or DNG / the program's raw file; pictures
+// as FITS when the astronomy edition names a ".fit"/".fits" file, else through the
+// image writer. False when nothing was written.
+bool SaveQueuedCapture(SaveJob& job, const CaptureWriters& writers);
 
 // Below this much free memory a queue takes at most four entries.
 inline constexpr uint64_t kQueueMemoryFloor = 1073741823;

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -11,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "capture/raw_frame_fixture.h"
 #include "imaging/dib_fixtures.h"
 #include "win/event.h"
 #include "win/virtual_clock.h"
@@ -250,6 +253,65 @@ TEST_F(SaveWorkersTest, EndMarkerClosesTheAviAfterItsFrames) {
   EXPECT_EQ(closes, 2);
   other.Stop();
   EXPECT_EQ(closes2, 1);
+}
+
+RawFrameBlock RawBlock() {
+  const std::vector<uint8_t> record = testing::RawFrameRecord(8, 4, 16, "RGGB");
+  auto* block = static_cast<uint8_t*>(std::malloc(record.size()));
+  std::memcpy(block, record.data(), record.size());
+  return RawFrameBlock(block, record.size());
+}
+
+std::string Head(const std::string& path, size_t n) {
+  std::ifstream file(path, std::ios::binary);
+  std::string bytes(n, '\0');
+  file.read(bytes.data(), std::streamsize(n));
+  bytes.resize(size_t(file.gcount()));
+  return bytes;
+}
+
+// Each kind of job reaches its writer, and the file is really there.
+TEST_F(SaveWorkersTest, QueuedCapturesGoToTheirWriters) {
+  std::vector<std::string> imageWrites, dngWrites;
+  CaptureWriters writers;
+  writers.save_image = [&](const std::string& path, const Dib& picture, ImageInfo&) {
+    imageWrites.push_back(path);
+    return bool(picture);
+  };
+  writers.dng = [&](const std::string& path, std::span<const uint8_t>, ImageInfo&) {
+    dngWrites.push_back(path);
+    return true;
+  };
+  struct Case {
+    Edition edition;
+    int format;
+    const char* name;
+    const char* head;  // the file's first bytes; "" when another writer takes it
+  } cases[] = {
+      {Edition::kAstronomy, kCaptureRaw, "a.fit", "SIMPLE"},
+      {Edition::kAstronomy, kCaptureRgb24, "b.FITS", "SIMPLE"},
+      {Edition::kAstronomy, kCaptureRgb24, "c.png", ""},
+      {Edition::kStandard, kCaptureRgb48, "d.tif", ""},
+      {Edition::kStandard, kCaptureRaw, "e.dng", ""},
+      {Edition::kStandard, kCaptureRaw, "f.raw", ""},
+  };
+  for (const Case& c : cases) {
+    writers.edition = c.edition;
+    SaveJob job = Job(Path(c.name));
+    job.format = c.format;
+    if (c.format == kCaptureRaw) job.picture = GrabResult{Dib(), RawBlock(), {}};
+    EXPECT_TRUE(SaveQueuedCapture(job, writers)) << c.name;
+    if (*c.head) EXPECT_EQ(Head(job.path, 6), c.head) << c.name;
+  }
+  EXPECT_EQ(imageWrites, (std::vector<std::string>{Path("c.png"), Path("d.tif")}));
+  EXPECT_EQ(dngWrites, std::vector<std::string>{Path("e.dng")});
+  EXPECT_GE(fs::file_size(Path("f.raw")), 8u * 4u * 2u);  // every sample
+  // A job without its picture writes nothing.
+  SaveJob empty;
+  empty.path = Path("g.tif");
+  empty.format = kCaptureRaw;
+  EXPECT_FALSE(SaveQueuedCapture(empty, writers));
+  EXPECT_FALSE(fs::exists(Path("g.tif")));
 }
 
 TEST(SystemResourcesTest, ReadsTheMachine) {
