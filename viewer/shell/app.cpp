@@ -67,6 +67,8 @@
 #include "open_documents.h"
 #include "open_image_commands.h"
 #include "program_metadata_store.h"
+#include "capture/capture_profile.h"
+#include "capture/save_workers.h"
 #include "program_save_road.h"
 #include "save_image_file.h"
 #include "status_bar_more_click.h"
@@ -264,6 +266,10 @@ void AttachFrameCommands(AppState* s, const QString& program_dir) {
   camera::CCameraPane* pane = MakeCameraPane(s);
   LiveCommandHooks hooks;
   hooks.pane = pane;
+  if (CaptureProfile* capture = s->capture_profile.get()) {
+    hooks.auto_capture_folder = [capture] { return QString::fromStdString(capture->GetAstroCaptureFolder()); };
+    hooks.record_folder = [capture] { return QString::fromStdString(capture->GetRecordFolder()); };
+  }
   hooks.run_watermark = [s](LiveFrameOps& live, int transparency, QWidget* parent) {
     auto* window = qobject_cast<CScopeFrame*>(live.Window());
     auto* source = window ? dynamic_cast<LiveFrameSource*>(window->LiveHolder()) : nullptr;
@@ -274,7 +280,10 @@ void AttachFrameCommands(AppState* s, const QString& program_dir) {
   if (s->profile)
     new FrameLiveCommands(frame, s->branding.astro_edition ? Edition::kAstronomy : Edition::kStandard, *s->profile,
                           std::move(hooks));
-  frame->SetCloseConditions({LiveTimeLapseRunning(frame), nullptr});
+  std::function<int()> queued;
+  if (SaveWorkers* workers = s->save_workers.get())
+    queued = [workers] { return int(workers->GetBackgroundQueueLengths().total()); };
+  frame->SetCloseConditions({LiveTimeLapseRunning(frame), std::move(queued)});
   new ChildCommandStates(frame);
   AttachLayoutCommands(s, program_dir);
   auto refresh = [s] {
@@ -361,11 +370,75 @@ void AttachOpenHandlers(AppState* s, Edition edition) {
 // Open Image, Paste as New File, Batch Save, the processing of selected images and the application's small commands.
 // Their dialogs (batch save, stitching and HDR, mosaic, focus stacking, magnification,
 // nosepieces) join through the services as their parts arrive.
+// 2126: a background save failed; the event owns the path.
+constexpr QEvent::Type kSaveFailedEvent = QEvent::Type(2126);
+class SaveFailedEvent : public QEvent {
+ public:
+  explicit SaveFailedEvent(std::string path) : QEvent(kSaveFailedEvent), path_(std::move(path)) {}
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+class SaveFailedFilter : public QObject {
+ public:
+  explicit SaveFailedFilter(CMainFrame* frame) : QObject(frame), frame_(frame) { frame->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != frame_ || event->type() != kSaveFailedEvent) return false;
+    QString text = xlate_qstring("ids_savefilefail2");
+    text.replace(QStringLiteral("%s"), QString::fromStdString(static_cast<SaveFailedEvent*>(event)->path()));
+    ShowMessageBox(frame_, text, MessageIcon::Warning);
+    return true;
+  }
+
+ private:
+  CMainFrame* frame_;
+};
+
+// The capture naming and the save workers; their threads write through the program's
+// writers and report failures to the main frame only by posting.
+void AttachCaptureSaving(AppState* s, Edition edition, const std::string& documents) {
+  s->capture_profile = std::make_unique<CaptureProfile>(*s->profile, s->settings, *s->auto_save, edition, documents,
+                                                        s->branding.product.toStdString());
+  CaptureWriters writers;
+  writers.edition = edition;
+  writers.fits_stretch = s->profile->GetProfileInt("Settings", "FitsStretch", 1);
+  writers.fits.store = s->metadata.get();
+  writers.raw_layout = s->raw_save_options;
+  // The save threads read no live profile: the one value the image writer asks for is
+  // copied here.
+  auto values = std::make_shared<MemoryProfileStore>();
+  values->WriteProfileInt("Settings", "CaptureMono", s->profile->GetProfileInt("Settings", "CaptureMono", 1));
+  writers.dng = [s, values](const std::string& path, std::span<const uint8_t> frame, ImageInfo& info) {
+    const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(frame.data());
+    return SaveImageFile(path, header, &info, false, *s->metadata, *values) != 0;
+  };
+  writers.save_image = [s, values](const std::string& path, const Dib& picture, ImageInfo& info) {
+    return SaveImageFile(path, &picture.header(), &info, false, *s->metadata, *values) != 0;
+  };
+  SaveWorkerHooks hooks;
+  hooks.write = [writers](SaveJob& job) { return SaveQueuedCapture(job, writers); };
+  CMainFrame* frame = s->main_frame.get();
+  new SaveFailedFilter(frame);
+  hooks.failed = [frame](const std::string& path) {
+    QCoreApplication::postEvent(frame, new SaveFailedEvent(path));
+  };
+  const bool log_timestamps = s->profile->GetProfileInt("Timestamp", "Txt", 0) != 0;
+  hooks.log_timestamps = [log_timestamps] { return log_timestamps; };
+  s->save_workers = std::make_unique<SaveWorkers>(std::move(hooks), nullptr);
+  // Shut-down stops the workers before anything they write through goes.
+  s->shutdown.stop_save_workers = [workers = s->save_workers.get()] { workers->Stop(); };
+}
+
 void AttachFileCommands(AppState* s, Edition edition) {
   CMainFrame* frame = s->main_frame.get();
   const std::string documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
   s->auto_save = std::make_unique<AutoSaveNamer>(ReadAutoSaveSettings(
       *s->profile, edition, AutoSaveBaseFolder(*s->profile, edition, documents, s->branding.product.toStdString())));
+  AttachCaptureSaving(s, edition, documents);
   new OpenImageCommands(frame, OpenImageDialogChooser(edition, *s->profile));
   new BatchSaveCommand(frame, edition, s->image_views.get(), s->auto_save.get(), {});
   ProcessServices process;

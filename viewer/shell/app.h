@@ -3,6 +3,8 @@
 // to show), so tests run it in-process; `main` shows the message and exits.
 #pragma once
 
+#include "capture/capture_profile.h"
+#include "capture/save_workers.h"
 #include <QApplication>
 #include <QLocale>
 #include <QString>
@@ -139,6 +141,10 @@ struct AppState {
   RawSaveOptions raw_save_options;
   // Names every automatic and batch save (the capture part's save workers share it).
   std::unique_ptr<AutoSaveNamer> auto_save;
+  // The capture pages' folders and naming over the start-up values and auto_save, and
+  // the background save threads of time-lapse pictures (stopped first at shut-down).
+  std::unique_ptr<CaptureProfile> capture_profile;
+  std::unique_ptr<SaveWorkers> save_workers;
   // pixwork's frame feeds (live stitching, live focus stacking), from its start-up.
   PixworkFeeds pixwork_feeds;
 };

@@ -1,5 +1,7 @@
 #include "shell_dialogs.h"
 
+#include "capture/capture_profile.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSettings>
@@ -72,6 +74,10 @@ ShellDialogs::ShellDialogs(AppState& state, updater::PatchwellClient* updater)
   // The sections the branding hides by default, as the camera pane hides them.
   misc_.hiddenCameraSections = state.branding.camera_sections;
   misc_.recentFiles = state.recent_files.get();
+  if (CaptureProfile* capture = state.capture_profile.get()) {
+    misc_.quickSaveType = [capture] { return capture->QuickSaveType(); };
+    misc_.setQuickSaveType = [capture](const std::string& ext) { capture->SetQuickSaveType(ext); };
+  }
   misc_.languages = xlate_list();
   misc_.opencl = ProcessingLibraryOpencl();
   misc_.currentUIStyle = [this] { return state_.ui_style; };
