@@ -129,6 +129,10 @@ struct LiveFrameServices {
   // quick save the still's quick save above does not write (a RAW one).
   std::function<RawSaveOptions()> rawLayout;
   std::function<void(const std::string& path)> savedNotice;
+  // Recording names: the astronomy edition's record-name prompt (path and limits of a
+  // new recording; false when cancelled) and the restart of the trigger counter.
+  std::function<bool(LiveFrameOps::RecordName& answer)> askRecordName;
+  std::function<void()> restartSequenceNumbering;
 };
 
 inline constexpr int kMarkerChangedMessage = 1926;
@@ -229,6 +233,7 @@ class LiveFrameSource final : public LiveSourceHolder {
   HVgrab Engine() const { return source_.engine; }
   CameraCalls* Camera() const { return camera_.get(); }
   const CaptureSourceRecord& Source() const { return record_; }
+  const LiveFrameServices& Services() const { return services_; }
   const LiveCameraCaps& Caps() const { return caps_; }
   const QString& SourceTitleText() const { return sourceTitle_; }
   uint8_t TriggerMode() const { return triggerMode_; }

@@ -60,4 +60,12 @@ void LiveFrameAdapter::RestartTriggerCountdown() { source_.RestartTriggerCountdo
 
 void LiveFrameAdapter::UpdateStatusText() { source_.UpdateStatusText(); }
 
+void LiveFrameAdapter::RestartSequenceNumbering() {
+  if (source_.Services().restartSequenceNumbering) source_.Services().restartSequenceNumbering();
+}
+
+bool LiveFrameAdapter::AskRecordName(RecordName& answer) {
+  return source_.Services().askRecordName && source_.Services().askRecordName(answer);
+}
+
 }  // namespace kestrix

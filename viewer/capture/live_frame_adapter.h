@@ -33,6 +33,8 @@ class LiveFrameAdapter final : public LiveFrameOps {
   void StartExposureCountdown(uint32_t length, uint32_t mode) override;
   void RestartTriggerCountdown() override;
   void UpdateStatusText() override;
+  void RestartSequenceNumbering() override;
+  bool AskRecordName(RecordName& answer) override;
 
  private:
   LiveFrameSource& source_;

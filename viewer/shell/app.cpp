@@ -69,6 +69,8 @@
 #include "program_metadata_store.h"
 #include "capture/capture_profile.h"
 #include "capture/save_workers.h"
+#include "capture/record_naming.h"
+#include "rename_dlgs.h"
 #include "program_save_road.h"
 #include "save_image_file.h"
 #include "status_bar_more_click.h"
@@ -353,6 +355,24 @@ void AttachOpenHandlers(AppState* s, Edition edition) {
     return QuickSaveStill(picture, info, block, q);
   };
   services.saved_notice = notice;
+  // The capture naming is made with the file commands, after these handlers.
+  services.ask_record_name = [s](LiveFrameOps::RecordName& answer) {
+    if (!s->capture_profile) return false;
+    const auto ask = [s](const std::string& offered) -> std::optional<std::string> {
+      CRecordRenameDlg dialog(QString::fromStdString(offered), s->main_frame.get());
+      if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+      return dialog.name.toStdString();
+    };
+    const std::optional<RecordFilePath> path = BuildRecordFilePath(*s->capture_profile, true, ask);
+    if (!path) return false;
+    answer.path = path->path;
+    answer.limit1 = uint32_t(path->time_limit);
+    answer.limit2 = uint32_t(path->frame_limit);
+    return true;
+  };
+  services.restart_sequence_numbering = [s] {
+    if (s->capture_profile) s->capture_profile->RestartSequenceNumbering();
+  };
   services.raw_layout = [s] { return s->raw_save_options; };
   services.open_external = [s](const std::string& path) { OpenInExternalProgram(s->settings.external_app, path); };
   services.fits_store = s->metadata.get();

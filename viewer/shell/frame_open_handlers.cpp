@@ -318,6 +318,8 @@ QWidget* FrameOpenHandlers::MakeLiveFrame(const QString& frame_class, int resour
   live.fitsContext.store = services_.fits_store;
   live.rawLayout = services_.raw_layout;
   live.savedNotice = services_.saved_notice;
+  live.askRecordName = services_.ask_record_name;
+  live.restartSequenceNumbering = services_.restart_sequence_numbering;
   live.showError = [main](const QString& text) { ShowMessageBox(main, text, MessageIcon::Error); };
   ProfileStore* profile = live.profile;
   live.openCaptured = [main, scale, profile](Dib picture, std::vector<uint8_t> block, const CaptureInfo& info,

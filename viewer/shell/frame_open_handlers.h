@@ -135,6 +135,9 @@ struct FrameOpenServices {
   // RAW quick saves: the application's raw layout, and the notice of the path written.
   std::function<RawSaveOptions()> raw_layout;
   std::function<void(const std::string& path)> saved_notice;
+  // The live frame's record-name prompt and trigger-counter restart.
+  std::function<bool(LiveFrameOps::RecordName& answer)> ask_record_name;
+  std::function<void()> restart_sequence_numbering;
 };
 
 // The open dialog and the URL dialog of the real program.
