@@ -303,7 +303,10 @@ void PropertyGridProperty::OnSelectCombo() {
 
 void PropertyGridProperty::Attach(PropertyGridCtrl* grid, QTreeWidgetItem*) {
   grid_ = grid;
-  if (group_) item_->setFirstColumnSpanned(true);
+  if (group_) {
+    item_->setFirstColumnSpanned(true);
+    grid->PaintGroupItem(*item_);
+  }
   for (auto& child : children_) child->Attach(grid, item_.get());
   OnAttached();
 }
@@ -364,9 +367,41 @@ void PropertyGridCtrl::SetBooleanLabels(const QString& trueText, const QString& 
 }
 
 void PropertyGridCtrl::SetCustomColors(const QColor& background, const QColor& text) {
+  SetCustomColors(background, text, groupBackground_, groupText_);
+}
+
+void PropertyGridCtrl::SetCustomColors(const QColor& background, const QColor& text, const QColor& groupBackground,
+                                       const QColor& groupText) {
   background_ = background;
   text_ = text;
+  groupBackground_ = groupBackground;
+  groupText_ = groupText;
+  // The name cells and the empty area are painted by the view from its palette; roles
+  // left unset follow the application's.
+  QPalette own;
+  if (background.isValid()) {
+    own.setColor(QPalette::Base, background);
+    own.setColor(QPalette::AlternateBase, background);
+  }
+  if (text.isValid()) own.setColor(QPalette::Text, text);
+  setPalette(own);
+  ColourGroups(properties_);
   viewport()->update();
+}
+
+void PropertyGridCtrl::PaintGroupItem(QTreeWidgetItem& item) const {
+  for (int column = 0; column < 2; ++column) {
+    item.setBackground(column, groupBackground_.isValid() ? QBrush(groupBackground_) : QBrush());
+    item.setForeground(column, groupText_.isValid() ? QBrush(groupText_) : QBrush());
+  }
+}
+
+void PropertyGridCtrl::ColourGroups(const std::vector<std::unique_ptr<PropertyGridProperty>>& list) const {
+  for (const auto& p : list) {
+    if (!p->group_) continue;
+    PaintGroupItem(*p->item_);
+    ColourGroups(p->children_);
+  }
 }
 
 QColor PropertyGridCtrl::TextColor() const { return text_.isValid() ? text_ : palette().color(QPalette::Text); }

@@ -155,6 +155,11 @@ class PropertyGridCtrl : public QTreeWidget {
 
   // Text and background colours of the value cells; invalid = the palette's.
   void SetCustomColors(const QColor& background, const QColor& text);
+  // The same, and the group rows' background and text (invalid = the palette's).
+  void SetCustomColors(const QColor& background, const QColor& text, const QColor& groupBackground,
+                       const QColor& groupText);
+  QColor GroupBackgroundColor() const { return groupBackground_; }
+  QColor GroupTextColor() const { return groupText_; }
   QColor TextColor() const;
   QColor BackgroundColor() const;
 
@@ -195,6 +200,13 @@ class PropertyGridCtrl : public QTreeWidget {
   PropertyGridProperty* changedWhileEnding_ = nullptr;
   QString trueText_ = QStringLiteral("True");
   QString falseText_ = QStringLiteral("False");
+  // Paints a group row in the group colours; ColourGroups does every group of `list`
+  // at any depth.
+  void PaintGroupItem(QTreeWidgetItem& item) const;
+  void ColourGroups(const std::vector<std::unique_ptr<PropertyGridProperty>>& list) const;
+
   QColor background_;
   QColor text_;
+  QColor groupBackground_;
+  QColor groupText_;
 };

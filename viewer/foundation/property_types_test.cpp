@@ -130,8 +130,10 @@ TEST(PropertyGridTypes, GridDrawsEachKindAsItsSample) {
   }
   const QImage colourCell = CellPicture(g, colour);
   EXPECT_EQ(QColor(colourCell.pixel(PropertyGridColorProperty::SwatchRect(colourCell.rect()).center())), QColor(200, 10, 10));
-  // The text rows show their texts in the grid's text colour (antialiased:
-  // some pixel nearer the ink than the paper, and none of another hue).
+  // The text rows show their texts in the grid's text colour on its background
+  // (antialiased: some pixel nearer the ink than the paper, and every pixel a mix of
+  // the two, none of another hue).
+  const QColor inkColour = ToQColor(ink), paperColour = ToQColor(paper);
   for (PropertyGridProperty* row : std::vector<PropertyGridProperty*>{combo, label, text, spin, flag}) {
     const QImage textCell = CellPicture(g, row);
     bool inked = false;
@@ -139,7 +141,10 @@ TEST(PropertyGridTypes, GridDrawsEachKindAsItsSample) {
       for (int x = 0; x < textCell.width(); ++x) {
         const QColor c(textCell.pixel(x, y));
         inked = inked || c.red() < 135;
-        EXPECT_GE(c.blue(), c.red()) << row->GetName().toStdString() << " " << x << "," << y;
+        const double t = double(paperColour.red() - c.red()) / (paperColour.red() - inkColour.red());
+        const auto mix = [t](int from, int to) { return from + t * (to - from); };
+        EXPECT_NEAR(c.green(), mix(paperColour.green(), inkColour.green()), 12) << row->GetName().toStdString() << " " << x << "," << y;
+        EXPECT_NEAR(c.blue(), mix(paperColour.blue(), inkColour.blue()), 12) << row->GetName().toStdString() << " " << x << "," << y;
       }
     EXPECT_TRUE(inked) << row->GetName().toStdString() << " " << row->FormatProperty().toStdString();
   }

@@ -550,6 +550,7 @@ void DockMeasurementPanes(AppState* s, bool first_run) {
   frame->AddPane(kSheetPaneId, docks.sheet, kSheetPaneToggle);
   frame->AddPane(kLayerPaneId, docks.layers, kLayerPaneToggle);
   frame->AddPane(kPropertyPaneId, docks.property, kPropertyPaneToggle);
+  docks.FollowThemeColours();
   // A first run still shows the camera pane in front.
   if (QDockWidget* camera = first_run ? frame->Pane(kCameraPane) : nullptr) camera->raise();
 }

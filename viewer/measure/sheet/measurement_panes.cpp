@@ -1,11 +1,14 @@
 #include "measurement_panes.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QDockWidget>
 #include <QHBoxLayout>
 #include <QMainWindow>
 #include <QToolBar>
 #include <algorithm>
+#include <functional>
 
 #include "calculation_labels.h"
 #include "column_preset_dialogs.h"
@@ -26,6 +29,7 @@
 #include "segment_export.h"
 #include "statistic_rows.h"
 #include "units_table.h"
+#include "visual_style.h"
 #include "xlate_qt.h"
 
 namespace kestrix {
@@ -353,6 +357,24 @@ void MeasurementPaneSet::NotifyMeasurementPanes(CLayerContainer& container, int 
 
 bool MeasurementPaneSet::MeasureListExists() const { return measurement_ != nullptr; }
 
+void MeasurementPaneSet::SetPaneColors(COLORREF text, COLORREF background, int group) {
+  const QColor ink = ToQColor(text);
+  const QColor paper = ToQColor(background);
+  for (QAbstractItemView* list : {static_cast<QAbstractItemView*>(measurement_ ? &measurement_->List() : nullptr),
+                                  static_cast<QAbstractItemView*>(layers_)}) {
+    if (list == nullptr) continue;
+    QPalette palette = list->palette();
+    for (const QPalette::ColorRole role : {QPalette::Base, QPalette::AlternateBase, QPalette::Window})
+      palette.setColor(role, paper);
+    palette.setColor(QPalette::Text, ink);
+    list->setPalette(palette);
+  }
+  if (property_ == nullptr) return;
+  const QColor groupColour = group < 0 ? QColor() : ToQColor(COLORREF(group));
+  property_->SetCustomColors(paper, ink, groupColour, ink);
+  property_->viewport()->repaint();
+}
+
 void MeasurementPaneSet::RedrawRow(int row) {
   if (measurement_ != nullptr) measurement_->List().Model().RedrawRows(row, row);
 }
@@ -416,11 +438,42 @@ MeasurementPaneDocks::~MeasurementPaneDocks() { Disconnect(); }
 void MeasurementPaneDocks::Disconnect() {
   for (const QMetaObject::Connection& c : watches_) QObject::disconnect(c);
   watches_.clear();
+  themeWatch_.reset();
   if (set_ == nullptr) return;
   if (services_.panes == set_.get()) services_.panes = nullptr;
   if (services_.state != nullptr && services_.state->panes == set_.get()) services_.state->panes = nullptr;
   grid_.list = nullptr;
   set_.reset();
+}
+
+namespace {
+
+// Every style choice sets the application's palette, which the application object is
+// told of.
+class ThemeWatch final : public QObject {
+ public:
+  explicit ThemeWatch(std::function<void()> apply) : apply_(std::move(apply)) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ApplicationPaletteChange && watched == QCoreApplication::instance()) apply_();
+    return false;
+  }
+
+ private:
+  std::function<void()> apply_;
+};
+
+}  // namespace
+
+void MeasurementPaneDocks::FollowThemeColours() {
+  auto apply = [this] {
+    if (set_ != nullptr) set_->SetPaneColors(GetThemeTextColor(), GetThemeBackColor(), GetDarkStyleCode());
+  };
+  apply();
+  themeWatch_ = std::make_unique<ThemeWatch>(apply);
 }
 
 std::unique_ptr<MeasurementPaneDocks> CreateMeasurementPanes(LayerServices& services, QMainWindow& frame,

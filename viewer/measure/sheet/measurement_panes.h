@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "colorref.h"
 #include "layer_panes.h"
 #include "measurement_module.h"
 #include "property_list_host.h"
@@ -133,6 +134,11 @@ class MeasurementPaneSet final : public LayerPanes, public MeasurementPanes {
   void RefreshAfterUnitChange() override;
   void RefreshAttributes() override;
 
+  // The theme's colours: both lists on `background` (cells and text background) in
+  // `text`; the grid the same, its group rows on `group` (a colour, or -1 for the
+  // palette's) in `text`; then the grid is repainted.
+  void SetPaneColors(COLORREF text, COLORREF background, int group);
+
  private:
   // The grid's pane is shown (a grid without a pane counts while it is visible).
   bool GridShown() const;
@@ -163,6 +169,9 @@ class MeasurementPaneDocks {
   // Nothing is told to the panes any more (their frame is going). The first dock to
   // be destroyed does it too.
   void Disconnect();
+  // The panes take the style's colours now and again whenever the style changes: its
+  // text and background, and a black group colour under the dark style.
+  void FollowThemeColours();
 
   QDockWidget* sheet = nullptr;  // holds `measurement`
   QDockWidget* layers = nullptr;  // holds `layerPane`
@@ -181,6 +190,7 @@ class MeasurementPaneDocks {
   MeasurementGridHost grid_;
   std::unique_ptr<MeasurementPaneSet> set_;
   std::vector<QMetaObject::Connection> watches_;
+  std::unique_ptr<QObject> themeWatch_;
 };
 
 // Makes the panes in `frame` and connects them: the measurement pane docked at the

@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QTreeWidgetItem>
 #include <QTemporaryDir>
 
 #include "layer_pane.h"
@@ -17,6 +19,7 @@
 #include "property_grid_types.h"
 #include "property_list.h"
 #include "viewer_globals.h"
+#include "visual_style.h"
 #include "test_message_sink.h"
 #include "segment_export.h"
 #include "testing/measure_fixture.h"
@@ -382,6 +385,68 @@ TEST(MeasurementPanes, DeletionLogAndCsvThroughTheHost) {
   ASSERT_EQ(f.host.opened.size(), 2);
   EXPECT_TRUE(f.host.opened[0].endsWith(QStringLiteral(".html")));
   EXPECT_TRUE(f.host.opened[1].endsWith(QStringLiteral(".xlsx")));
+}
+
+// The colour of the list's empty area below its rows, as it is painted.
+QColor PaintedBelowRows(QAbstractItemView& list) {
+  list.resize(300, 200);
+  const QImage image = list.viewport()->grab().toImage();
+  return image.pixelColor(image.width() - 3, image.height() - 3);
+}
+
+TEST(MeasurementPanes, PaneColorsReachBothListsAndTheGrid) {
+  PaneFixture f;
+  Point* p = f.AddPoint(10);
+  f.container->selection.selected = {p};
+  f.grid.show();
+  f.grid.ShowSelection();
+  const COLORREF ink = RGB(10, 20, 30), paper = RGB(200, 210, 220);
+  f.set.SetPaneColors(ink, paper, 0);
+  for (QAbstractItemView* list : {static_cast<QAbstractItemView*>(&f.pane.List()),
+                                  static_cast<QAbstractItemView*>(&f.layers)}) {
+    EXPECT_EQ(list->palette().color(QPalette::Base), ToQColor(paper));
+    EXPECT_EQ(list->palette().color(QPalette::Text), ToQColor(ink));
+    EXPECT_EQ(PaintedBelowRows(*list), ToQColor(paper));
+  }
+  EXPECT_EQ(f.grid.BackgroundColor(), ToQColor(paper));
+  EXPECT_EQ(f.grid.TextColor(), ToQColor(ink));
+  EXPECT_EQ(f.grid.palette().color(QPalette::Base), ToQColor(paper));
+  QTreeWidgetItem* group = f.grid.topLevelItem(CPropertyList::kAppearanceGroup);
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->background(0).color(), QColor(Qt::black));
+  EXPECT_EQ(group->foreground(0).color(), ToQColor(ink));
+  // Groups made after the colours were set take them too.
+  f.grid.ForgetObject();
+  f.grid.ShowSelection();
+  EXPECT_EQ(f.grid.topLevelItem(CPropertyList::kGeometryGroup)->background(1).color(), QColor(Qt::black));
+
+  f.set.SetPaneColors(ink, paper, -1);
+  EXPECT_EQ(group->background(0).style(), Qt::NoBrush) << "-1 leaves the group rows to the palette";
+  EXPECT_FALSE(f.grid.GroupBackgroundColor().isValid());
+}
+
+TEST(MeasurementPanes, TheDockedPanesFollowTheStyle) {
+  PaneFixture f;
+  QMainWindow frame;
+  auto docks = CreateMeasurementPanes(f.services, frame, nullptr, true, std::make_unique<RecordingHost>());
+  docks->FollowThemeColours();
+  const int previous = CurrentUIStyle();
+  CMeasureList& list = docks->measurement->List();
+  CPropertyList& grid = *docks->property->List();
+  for (const int style : {kDarkUIStyle, 0}) {
+    SCOPED_TRACE(style);
+    SelectUIStyle(style);
+    EXPECT_EQ(list.palette().color(QPalette::Base), ToQColor(GetThemeBackColor()));
+    EXPECT_EQ(docks->layerPane->List().palette().color(QPalette::Text), ToQColor(GetThemeTextColor()));
+    EXPECT_EQ(grid.BackgroundColor(), ToQColor(GetThemeBackColor()));
+    EXPECT_EQ(grid.GroupBackgroundColor(), style == kDarkUIStyle ? QColor(Qt::black) : QColor());
+  }
+  EXPECT_NE(ToQColor(GetThemeBackColor()), QColor(Qt::black));
+  // Disconnected panes are left alone.
+  docks->Disconnect();
+  SelectUIStyle(kDarkUIStyle);
+  EXPECT_FALSE(grid.GroupBackgroundColor().isValid());
+  SelectUIStyle(previous);
 }
 
 }  // namespace
