@@ -6,16 +6,19 @@
 #include "view/view_services.h"
 #include "image_frames.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QFileDialog>
 
 #include <QStandardPaths>
 #include <QTimer>
+#include <QToolBar>
 
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "app_paths.h"
 #include "app_commands.h"
@@ -551,6 +554,15 @@ void DockMeasurementPanes(AppState* s, bool first_run) {
   frame->AddPane(kLayerPaneId, docks.layers, kLayerPaneToggle);
   frame->AddPane(kPropertyPaneId, docks.property, kPropertyPaneToggle);
   docks.FollowThemeColours();
+  for (const auto& [id, pane] : {std::pair<int, QDockWidget*>{kSheetPaneId, docks.sheet},
+                                 {kLayerPaneId, docks.layers}, {kPropertyPaneId, docks.property}})
+    pane->setWindowIcon(ThemedIcon(id));
+  // The measurement pane's toolbar buttons are named by their command ids.
+  for (QAction* action : docks.measurement->Toolbar().actions()) {
+    bool ok = false;
+    const int id = action->objectName().toInt(&ok);
+    if (ok) action->setIcon(ThemedIcon(id));
+  }
   // A first run still shows the camera pane in front.
   if (QDockWidget* camera = first_run ? frame->Pane(kCameraPane) : nullptr) camera->raise();
 }

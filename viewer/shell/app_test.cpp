@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include <QAction>
+#include <QToolBar>
 #include <QDir>
 #include <QComboBox>
 #include <QDockWidget>
@@ -154,6 +156,14 @@ TEST_F(StartupTest, MeasurementPanesStartBesideTheUndoPaneAndFollowTheirToggles)
   EXPECT_FALSE(layers->isHidden());
   EXPECT_FALSE(property->isHidden());
   EXPECT_EQ(state_.measure.panes, state_.measure_panes->Set());
+  for (QDockWidget* pane : {sheet, layers, property}) EXPECT_FALSE(pane->windowIcon().isNull()) << pane->objectName().toStdString();
+  int buttons = 0;
+  for (QAction* action : state_.measure_panes->measurement->Toolbar().actions()) {
+    if (action->isSeparator()) continue;
+    ++buttons;
+    EXPECT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
+  }
+  EXPECT_EQ(buttons, 6);
 
   const struct {
     int command;

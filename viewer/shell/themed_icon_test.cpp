@@ -17,6 +17,7 @@
 
 #include "frame_toolbar_fixture.h"
 #include "main_frame.h"
+#include "measurement_panes.h"
 #include "status_layouts.h"
 #include "visual_style.h"
 
@@ -77,6 +78,9 @@ std::set<int> ShownNumbers() {
         if (pane.icon) numbers.insert(pane.icon);
   }
   for (unsigned state = 1; state <= 4; ++state) numbers.insert(StitchStateIcon(state));
+  for (const int id : {kSheetPaneId, kLayerPaneId, kPropertyPaneId, kExportExcelCommand, kExportCsvCommand,
+                       kHtmlReportCommand, kDeletionLogCommand, kShowSubobjCommand, kMeasureOptionsCommand})
+    numbers.insert(id);
   return numbers;
 }
 
