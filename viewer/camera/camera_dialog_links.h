@@ -101,7 +101,7 @@ class PaneEventDialog {
   virtual void RefreshTempTint() {}
   virtual void RefreshWbGains() {}
   virtual void ReadWbGains() {}
-  virtual void OnTriggeredFrame() {}
+  virtual void OnTriggeredFrame(bool /*frameArrived*/) {}
   virtual void CountSeriesFrame(uint32_t /*familyBit*/) {}
   virtual void UpdateSequenceCount(uint32_t /*steps*/) {}
   virtual void RefreshTriggerMix() {}

@@ -244,7 +244,7 @@ class CCameraPane : public CMFCTasksPaneEx, public CameraPaneClient, public Came
   void RefreshTempTint() override;
   void RefreshWbGains() override;
   void ReadWbGains() override;
-  void OnTriggeredFrame() override;
+  void OnTriggeredFrame(bool frameArrived) override;
   void CountSeriesFrame(uint32_t familyBit) override;
   bool HasTriggerDialog() const override;
   void UpdateSequenceCount(uint32_t steps) override;

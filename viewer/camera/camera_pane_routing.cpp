@@ -43,8 +43,8 @@ void CCameraPane::ReadWbGains() {
     wb->ReadWbGains();
 }
 
-void CCameraPane::OnTriggeredFrame() {
-  if (PaneEventDialog* trigger = TriggerReceiver()) trigger->OnTriggeredFrame();
+void CCameraPane::OnTriggeredFrame(bool frameArrived) {
+  if (PaneEventDialog* trigger = TriggerReceiver()) trigger->OnTriggeredFrame(frameArrived);
 }
 
 void CCameraPane::CountSeriesFrame(uint32_t familyBit) {

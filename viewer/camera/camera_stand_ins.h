@@ -78,7 +78,7 @@ class StandInDlg : public LoggingDlg,
   void RefreshTempTint() override { Note("temp tint"); }
   void RefreshWbGains() override { Note("wb gains"); }
   void ReadWbGains() override { Note("read wb gains"); }
-  void OnTriggeredFrame() override { Note("triggered frame"); }
+  void OnTriggeredFrame(bool frameArrived) override { Note(frameArrived ? "triggered frame" : "lost trigger"); }
   void CountSeriesFrame(uint32_t bit) override { Note("series " + std::to_string(bit)); }
   void UpdateSequenceCount(uint32_t steps) override { Note("sequence " + std::to_string(steps)); }
   void RefreshTriggerMix() override { Note("trigger mix"); }

@@ -210,6 +210,148 @@ void ShowTriggerTime(const TriggerTimeEdits& edits, uint32_t t) {
 
 // ---- The dialog ----------------------------------------------------------------------
 
+// What the runs ask of the dialog and, through the pane, of the live frame.
+class CCameraTriggerDlg::RunHost final : public TriggerRunHost {
+ public:
+  explicit RunHost(CCameraTriggerDlg& dlg) : dlg_(dlg) {}
+
+  QWidget* Window() override { return &dlg_; }
+  uint32_t ReadTriggerTime() override { return dlg_.ReadTriggerTime(); }
+  std::optional<uint16_t> ReadTriggerGain() override {
+    QLineEdit* edit = Control<QLineEdit>(dlg_, kTriggerGain);
+    bool ok = false;
+    const uint32_t gain = edit->text().trimmed().toUInt(&ok, 10);
+    if (ok && gain >= dlg_.gainMin_ && gain <= dlg_.gainMax_) return uint16_t(gain);
+    edit->setFocus();
+    ShowMessageBox(&dlg_,
+                   ok ? xlate_qformat("ids_intminmax", int(dlg_.gainMin_), int(dlg_.gainMax_))
+                      : xlate_qstring("ids_integerinvalid"),
+                   MessageIcon::Information);
+    return std::nullopt;
+  }
+  QString CountText() override { return Control<QLineEdit>(dlg_, kCount)->text(); }
+  void SetCountText(const QString& text) override { Control<QLineEdit>(dlg_, kCount)->setText(text); }
+  void FocusCount() override { Control<QLineEdit>(dlg_, kCount)->setFocus(); }
+  void ShowTriggerTime(uint32_t microseconds) override {
+    dlg_.settingTimes_ = true;
+    camera::ShowTriggerTime(dlg_.TimeEdits(), microseconds);
+    dlg_.settingTimes_ = false;
+    dlg_.triggerExpoTime_ = dlg_.runs_ ? dlg_.runs_->TriggerExpoTime() : dlg_.triggerExpoTime_;
+  }
+  void OnGainSent() override { dlg_.gainEdited_ = false; }
+  void ShowRunButton(int id, RunButtonText text) override {
+    QString shown;
+    switch (text) {
+      case RunButtonText::kStop:
+        shown = xlate_qstring("ids_stop");
+        break;
+      case RunButtonText::kSequence:
+        shown = xlate_qstring("ids_squ");
+        break;
+      case RunButtonText::kInitial:
+        shown = id == kSingle ? dlg_.singleText_ : id == kLoop ? dlg_.loopText_ : dlg_.multipleText_;
+        break;
+    }
+    Control<QAbstractButton>(dlg_, id)->setText(shown);
+  }
+  void ApplyEnables(const TriggerBlockEnables& enables) override {
+    for (const auto& [id, on] : enables.controls) dlg_.Enable(id, on);
+    if (enables.sourceToFirst) {
+      const QSignalBlocker block(dlg_.Combo(kSource));
+      dlg_.Combo(kSource)->setCurrentIndex(0);
+    }
+  }
+  uint32_t Activity() const override { return dlg_.activity(); }
+  void SetActivityFlag(uint32_t bit, bool on) override {
+    if (dlg_.owner() != nullptr) dlg_.owner()->SetActivityFlags(on, bit);
+  }
+  void AnnounceTriggerSettled() override { dlg_.AnnounceTriggerChanged(); }
+  bool ResolutionEntries() const override { return dlg_.Combo(kResolution)->count() > 0; }
+  bool StillEntries() const override { return dlg_.hasStillList_ && dlg_.Combo(kStill)->count() > 0; }
+  void SetTimer(int id, uint32_t milliseconds) override {
+    if (id != kSequenceTimer) return;
+    KillTimer(id);
+    dlg_.sequenceTimer_ = dlg_.startTimer(int(milliseconds));
+  }
+  void KillTimer(int id) override {
+    if (id != kSequenceTimer || dlg_.sequenceTimer_ == 0) return;
+    dlg_.killTimer(dlg_.sequenceTimer_);
+    dlg_.sequenceTimer_ = 0;
+  }
+
+  TriggerSequence Sequence() override {
+    TriggerSequence sequence;
+    if (LiveFrameOps* live = dlg_.Live()) {
+      const LiveFrameOps::TriggerSequence own = live->GetTriggerSequence();
+      sequence.kind = own.kind;
+      for (const LiveFrameOps::TriggerStep& step : own.steps)
+        sequence.steps.push_back({step.exposure, step.gain, step.interval});
+    }
+    return sequence;
+  }
+  // The live frame keeps its sequence to itself: the first step's time and gain go
+  // to the camera with the run instead.
+  void SetFirstSequenceStep(uint32_t /*exposure*/, uint32_t /*gain*/) override {}
+  void UpdateStatusText() override { dlg_.RefreshStatus(); }
+  // The status text shows the target the runs hold.
+  void SetTriggerSeries(uint32_t /*target*/) override { dlg_.RefreshStatus(); }
+  void StartExposureCountdown(uint32_t length, uint32_t mode) override {
+    if (LiveFrameOps* live = dlg_.Live()) live->StartExposureCountdown(length, mode);
+  }
+  void RestartTriggerCountdown() override {
+    if (LiveFrameOps* live = dlg_.Live()) live->RestartTriggerCountdown();
+  }
+  void RestartSequenceNumbering() override {
+    if (LiveFrameOps* live = dlg_.Live()) live->RestartSequenceNumbering();
+  }
+  void ResetRecordingCounters() override {}
+  bool Astronomy() const override { return dlg_.owner() != nullptr && dlg_.owner()->Setup().astronomy; }
+  int32_t RecordFlags() override { return 0; }
+  std::optional<RecordName> AskRecordName() override {
+    LiveFrameOps* live = dlg_.Live();
+    LiveFrameOps::RecordName answer;
+    if (live == nullptr || !live->AskRecordName(answer)) return std::nullopt;
+    return RecordName{answer.path, int32_t(answer.limit1), int32_t(answer.limit2)};
+  }
+
+ private:
+  CCameraTriggerDlg& dlg_;
+};
+
+void CCameraTriggerDlg::MakeRuns() {
+  runHost_ = std::make_unique<RunHost>(*this);
+  TriggerRuns::Setup setup;
+  setup.state = &TheTriggerState();
+  setup.host = runHost_.get();
+  setup.hasGain = hasGain_;
+  setup.hasStillList = hasStillList_;
+  if (owner() != nullptr) {
+    setup.profile = owner()->Profile();
+    const bool hidden = owner()->Setup().hiddenMode;
+    setup.retry = !(hidden || (setup.profile != nullptr && setup.profile->GetProfileInt("SYSTEM", "TriggerRetry", 1) == 0));
+  }
+  runs_ = std::make_unique<TriggerRuns>(setup);
+}
+
+void CCameraTriggerDlg::AttachRuns() {
+  if (!runs_) return;
+  engine_ = EngineCalls(engineHandle());
+  engineRuns_ = std::make_unique<EngineTriggerCalls>(engine_);
+  CameraCalls* cam = Ostrel();
+  runs_->Attach({cam, cam != nullptr ? modelInfo().flag : 0, cam != nullptr ? modelInfo().ioctrol : 0u},
+                engineRuns_.get());
+  runs_->SetExposureRange(expoMin_, expoMax_);
+  runs_->SetTriggerExpoTime(triggerExpoTime_);
+}
+
+void CCameraTriggerDlg::ResetRuns() {
+  if (runs_)
+    runs_->Reset();
+  else
+    TheTriggerState().run.store(0, std::memory_order_relaxed);
+}
+
+
 CCameraTriggerDlg::CCameraTriggerDlg(const CameraPaneState* state, bool hasStillList, bool hasGain)
     : CCameraBaseDlg(state), hasStillList_(hasStillList), hasGain_(hasGain), callback_(this) {
   AddAnchor(kSnap, kAnchorLeftHalf);
@@ -297,6 +439,7 @@ void CCameraTriggerDlg::PlaceTriggerBlock() {
 
 void CCameraTriggerDlg::PrepareControls() {
   PlaceTriggerBlock();
+  MakeRuns();
   formats_.Load(owner() != nullptr ? owner()->Profile() : nullptr);
   connect(Control<QAbstractButton>(*this, kSnap), &QAbstractButton::clicked, this, [this] { Snap(); });
   connect(Control<QAbstractButton>(*this, kRecord), &QAbstractButton::clicked, this, [this] { Record(); });
@@ -311,10 +454,10 @@ void CCameraTriggerDlg::PrepareControls() {
   connect(Control<QAbstractButton>(*this, kTriggerOptions), &QAbstractButton::clicked, this,
           [this] { OpenTriggerOptions(); });
   connect(Control<QAbstractButton>(*this, kSingle), &QAbstractButton::clicked, this, [this] {
-    if (runs_) runs_->Single();
+    if (runs_) runs_->OnSingle();
   });
   connect(Control<QAbstractButton>(*this, kLoop), &QAbstractButton::clicked, this, [this] {
-    if (runs_) runs_->Loop();
+    if (runs_) runs_->OnLoop();
   });
   connect(Control<QAbstractButton>(*this, kMultiple), &QAbstractButton::clicked, this, [this] {
     if (runs_) runs_->StartMultiple(true);
@@ -332,6 +475,7 @@ void CCameraTriggerDlg::PrepareControls() {
         if (t != 0 && t >= expoMin_ && t <= expoMax_) {
           cam->put_ModeTime(1, int32_t(t));
           triggerExpoTime_ = t;
+        if (runs_) runs_->SetTriggerExpoTime(t);
         }
       }
     });
@@ -378,6 +522,7 @@ void CCameraTriggerDlg::InitControls() {
   Control<CUpDownCtrl>(*this, kCountSpin)->SetRange(1, 65534);
   const int seqNum = owner() != nullptr ? owner()->Profile()->GetProfileInt(kSection, "SeqNum", 1) : 1;
   count->setText(QString::number(seqNum));
+  if (runs_) runs_->SetFrameTarget(uint16_t(std::clamp<int>(seqNum, int(kMinFrameCount), int(kMaxFrameCount))));
   for (int id : {kSeconds, kMilliseconds, kMicroseconds}) Control<QLineEdit>(*this, id)->setMaxLength(6);
   for (int id : {kMillisecondsSpin, kMicrosecondsSpin}) Control<CUpDownCtrl>(*this, id)->SetRange(0, 999999);
   Enable(kResolution, false);
@@ -466,6 +611,7 @@ void CCameraTriggerDlg::SendTriggerTimeIfValid() {
   if (t != 0 && t >= expoMin_ && t <= expoMax_) {
     cam->put_ModeTime(1, int32_t(t));
     triggerExpoTime_ = t;
+        if (runs_) runs_->SetTriggerExpoTime(t);
   }
 }
 
@@ -564,9 +710,10 @@ void CCameraTriggerDlg::DisableWithoutCamera() {
   videoExpoTime_ = triggerExpoTime_ = 0;
   TriggerState& ts = TheTriggerState();
   ts.mode.store(0, std::memory_order_relaxed);
-  ts.run.store(0, std::memory_order_relaxed);
+  ResetRuns();
   ts.mixOn.store(false, std::memory_order_relaxed);
   RestoreRunTexts();
+  AttachRuns();
   fillingLists_ = true;
   Combo(kResolution)->clear();
   Enable(kResolution, false);
@@ -593,6 +740,7 @@ void CCameraTriggerDlg::UpdateFromCamera() {
   }
   FillSources();
   RefreshExposureRanges();
+  AttachRuns();
   int32_t t = int32_t(expoDefault_);
   cam->get_ModeTime(1, &t);
   settingTimes_ = true;
@@ -631,7 +779,7 @@ void CCameraTriggerDlg::ChooseVideoMode() {
   TriggerState& ts = TheTriggerState();
   if (ts.Mode() == 0) return;
   ts.mode.store(0, std::memory_order_relaxed);
-  ts.run.store(0, std::memory_order_relaxed);
+  ResetRuns();
   ts.mixOn.store(false, std::memory_order_relaxed);
   CameraCalls* cam = Ostrel();
   if (hasGain_ && cam != nullptr && (gainEdited_ || SequenceSet())) {
@@ -655,7 +803,7 @@ void CCameraTriggerDlg::ChooseTriggerMode() {
   TriggerState& ts = TheTriggerState();
   if (ts.Mode() != 0) return;
   CameraCalls* cam = Ostrel();
-  ts.run.store(0, std::memory_order_relaxed);
+  ResetRuns();
   if (cam != nullptr) cam->put_ModeTime(0, int32_t(videoExpoTime_));
   if (modelInfo().flag & kModelExternalTrigger) {
     const int index = Combo(kSource)->currentIndex();
@@ -704,7 +852,7 @@ void CCameraTriggerDlg::OnSourceChanged(int index) {
     owner()->Profile()->WriteProfileInt(kSection, "Source", index);
     ts.mode.store(index == 1 ? 2 : 1, std::memory_order_relaxed);
   }
-  ts.run.store(0, std::memory_order_relaxed);
+  ResetRuns();
   const bool external = ts.Mode() == 2;
   if (external) {
     if (ts.mixSupported.load(std::memory_order_relaxed))
@@ -764,7 +912,7 @@ void CCameraTriggerDlg::Snap() {
 
 void CCameraTriggerDlg::Record() {
   if (TheTriggerState().Mode() != 0) {
-    if (runs_) runs_->RecordTriggered();
+    if (runs_) runs_->OnRecord();
     return;
   }
   if (recordPending_) return;
@@ -791,8 +939,8 @@ void CCameraTriggerDlg::OnTriggerMixChanged() {
   if (TheTriggerState().Mode() == 2 && runs_) runs_->ApplyTriggerOptions();
 }
 
-void CCameraTriggerDlg::OnTriggeredFrame() {
-  if (runs_) runs_->OnTriggeredFrame(true);
+void CCameraTriggerDlg::OnTriggeredFrame(bool frameArrived) {
+  if (runs_) runs_->OnTriggeredFrame(frameArrived);
 }
 
 bool CCameraTriggerDlg::IsStillSnapNeeded() const {
@@ -806,7 +954,8 @@ void CCameraTriggerDlg::OnActivityChanged(bool /*on*/, uint32_t bits) {
   CameraCalls* cam = Ostrel();
   if ((bits & kActivityVideoSized) && cam != nullptr) {
     RefreshExposureRanges();
-    ts.run.store(0, std::memory_order_relaxed);
+    if (runs_) runs_->SetExposureRange(expoMin_, expoMax_);
+    ResetRuns();
     if (ts.Mode() != 0) {
       EngineCalls(engineHandle()).PutTrigger(ts.Mode(), 0);
       if (runs_) runs_->ApplyTriggerOptions();
@@ -820,7 +969,7 @@ void CCameraTriggerDlg::OnActivityChanged(bool /*on*/, uint32_t bits) {
     }
   } else if (bits & kActivityLiveFrameClosed) {
     ts.mode.store(0, std::memory_order_relaxed);
-    ts.run.store(0, std::memory_order_relaxed);
+    ResetRuns();
     ts.mixOn.store(false, std::memory_order_relaxed);
     ApplyModeTimes();
   }
@@ -863,7 +1012,7 @@ void CCameraTriggerDlg::OnSettingsLoaded(bool defaults) {
   fillingLists_ = false;
   TriggerState& ts = TheTriggerState();
   ts.mode.store(0, std::memory_order_relaxed);
-  ts.run.store(0, std::memory_order_relaxed);
+  ResetRuns();
   ts.mixOn.store(false, std::memory_order_relaxed);
   Control<QAbstractButton>(*this, kVideoRadio)->setChecked(true);
   AnnounceTriggerChanged();
@@ -974,8 +1123,12 @@ bool CCameraTriggerDlg::ExternalDirect() const {
 }
 
 void CCameraTriggerDlg::timerEvent(QTimerEvent* e) {
+  if (e->timerId() == sequenceTimer_ && sequenceTimer_ != 0) {
+    if (runs_) runs_->OnSequenceTimer();
+    return;
+  }
   if (e->timerId() == watchdogTimer_) {
-    if (runs_) runs_->OnTimer(1);
+    if (runs_) runs_->OnWatchdogTimer();
     return;
   }
   CCameraBaseDlg::timerEvent(e);
@@ -998,6 +1151,7 @@ bool CCameraTriggerDlg::event(QEvent* e) {
       if (t != 0 && t >= expoMin_ && t <= expoMax_) {
         cam->put_ModeTime(1, int32_t(t));
         triggerExpoTime_ = t;
+        if (runs_) runs_->SetTriggerExpoTime(t);
         uint32_t real = 0;
         if (cam->get_RealExpoTime(&real) >= 0) {
           settingTimes_ = true;

@@ -16,6 +16,8 @@
 #include "camera_dialog_links.h"
 #include "capture_formats.h"
 #include "completion_post.h"
+#include "engine_calls.h"
+#include "trigger_runs.h"
 
 class QComboBox;
 class QLineEdit;
@@ -61,8 +63,6 @@ inline constexpr int kFrameRateReread = 1130;
 inline constexpr uint64_t kModelSoftwareTrigger = 0x80000;
 inline constexpr uint64_t kModelExternalTrigger = 0x100000;
 inline constexpr uint64_t kModelSingleShotTrigger = 0x200000;
-// The camera option of the trigger mode.
-inline constexpr uint32_t kOptionTrigger = 11;
 // Software trigger's entry in the source list of a camera with I/O lines.
 inline constexpr int kIoSoftwareSource = 5;
 // I/O control code of the trigger source.
@@ -87,25 +87,6 @@ uint32_t ReadTriggerTime(const TriggerTimeEdits& edits, uint32_t expoMin, uint32
 // Shows `t` microseconds as whole seconds, milliseconds and microseconds.
 void ShowTriggerTime(const TriggerTimeEdits& edits, uint32_t t);
 
-// The runs of the trigger block (Single, Loop, Multiple, the triggered recording),
-// their per-frame handling, the watchdog and the trigger block's enabling rules. The
-// dialog owns one and calls it; without one the run buttons stay disabled.
-class TriggerRunControl {
- public:
-  virtual ~TriggerRunControl() = default;
-  virtual void ApplyTriggerOptions() = 0;
-  virtual void UpdateTriggerControls() = 0;
-  virtual void UpdateRunButtons() = 0;
-  virtual void UpdateRecordButton() = 0;
-  virtual void CommitFrameCount(bool withMessages) = 0;
-  virtual void StartMultiple(bool start) = 0;
-  virtual void Single() = 0;
-  virtual void Loop() = 0;
-  virtual void RecordTriggered() = 0;
-  virtual void OnTriggeredFrame(bool frameArrived) = 0;
-  virtual void OnTimer(int timer) = 0;
-};
-
 class CCameraTriggerDlg : public CCameraBaseDlg, public CaptureGroupDialog, public RecordRequestMark,
                           public PaneEventDialog, public TriggerExposureDialog {
   Q_OBJECT
@@ -128,7 +109,8 @@ class CCameraTriggerDlg : public CCameraBaseDlg, public CaptureGroupDialog, publ
   void FillCaptureFormats() override;
   bool RecordRequested() const override { return recordPending_; }
   void SetRecordRequested() override { recordPending_ = true; }
-  void OnTriggeredFrame() override;
+  // A frame of the trigger run arrived (true) or the camera lost a trigger (false).
+  void OnTriggeredFrame(bool frameArrived) override;
   void UpdateSequenceCount(uint32_t steps) override { SetSequenceSteps(steps); }
   // The advanced trigger page stored a new mix switch.
   void RefreshTriggerMix() override { OnTriggerMixChanged(); }
@@ -159,9 +141,8 @@ class CCameraTriggerDlg : public CCameraBaseDlg, public CaptureGroupDialog, publ
   uint16_t gainMax() const { return gainMax_; }
   uint16_t gainDefault() const { return gainDefault_; }
 
-  // The runs; the dialog owns them.
-  void SetRuns(std::unique_ptr<TriggerRunControl> runs) { runs_ = std::move(runs); }
-  TriggerRunControl* Runs() const { return runs_.get(); }
+  // The runs of the trigger block; the dialog owns them (null until the window exists).
+  TriggerRuns* Runs() const { return runs_.get(); }
 
   // The user's commands.
   void ChooseVideoMode();
@@ -229,13 +210,24 @@ class CCameraTriggerDlg : public CCameraBaseDlg, public CaptureGroupDialog, publ
   void DisableWithoutCamera();
   void PostFrameRateReread() const;
   void StartWatchdog(bool on);
+  void MakeRuns();
+  void AttachRuns();
+  // Every event that ends whatever run is active.
+  void ResetRuns();
   void OnEnter(QObject* watched);
   // External mode without a hardware sequence: typed values go to the camera at once.
   bool ExternalDirect() const;
 
   const bool hasStillList_;
   const bool hasGain_;
-  std::unique_ptr<TriggerRunControl> runs_;
+  class RunHost;
+  friend class RunHost;
+  // The runs ask their inputs, texts, enables and timers through `runHost_`.
+  std::unique_ptr<RunHost> runHost_;
+  std::unique_ptr<TriggerRuns> runs_;
+  EngineCalls engine_{0};
+  std::unique_ptr<EngineTriggerCalls> engineRuns_;
+  int sequenceTimer_ = 0;
   CaptureFormatChoice formats_{"CameraTrigger"};
   uint32_t expoMin_ = 0, expoMax_ = 0, expoDefault_ = 0;
   uint16_t gainMin_ = 0, gainMax_ = 0, gainDefault_ = 0;

@@ -118,26 +118,6 @@ TEST(TriggerTime, AFilledTimeOutOfRangeAsksAndOkPutsTheNearerLimitIntoTheEdits) 
 
 // ---- The dialog on simulated cameras ----------------------------------------------------
 
-// Calls of the runs, in order.
-class RecordingRuns : public TriggerRunControl {
- public:
-  explicit RecordingRuns(std::vector<std::string>& log) : log_(log) {}
-  void ApplyTriggerOptions() override { log_.push_back("options"); }
-  void UpdateTriggerControls() override { log_.push_back("trigger controls"); }
-  void UpdateRunButtons() override { log_.push_back("run buttons"); }
-  void UpdateRecordButton() override { log_.push_back("record button"); }
-  void CommitFrameCount(bool withMessages) override { log_.push_back(withMessages ? "count!" : "count"); }
-  void StartMultiple(bool start) override { log_.push_back(start ? "multiple" : "burst count"); }
-  void Single() override { log_.push_back("single"); }
-  void Loop() override { log_.push_back("loop"); }
-  void RecordTriggered() override { log_.push_back("record"); }
-  void OnTriggeredFrame(bool arrived) override { log_.push_back(arrived ? "frame" : "failed"); }
-  void OnTimer(int timer) override { log_.push_back("timer " + std::to_string(timer)); }
-
- private:
-  std::vector<std::string>& log_;
-};
-
 // A live window that records what the trigger group asks of it.
 class TriggerLive : public FakeLive {
  public:
@@ -200,7 +180,6 @@ class TriggerGroup : public ::testing::Test {
     });
     dlg_ = dynamic_cast<CCameraTriggerDlg*>(pane_->Dialog(CaptureGroupClass(variant)));
     if (dlg_ == nullptr || !dlg_->HasWindow()) return false;
-    dlg_->SetRuns(std::make_unique<RecordingRuns>(runs_));
     return true;
   }
   static bool Triggerable(const ModelInfo& m) { return (m.flag & (kModelSoftwareTrigger | kModelExternalTrigger)) != 0; }
@@ -209,6 +188,11 @@ class TriggerGroup : public ::testing::Test {
   QComboBox* Combo(int id) const { return Control<QComboBox>(*dlg_, id); }
   QLineEdit* Edit(int id) const { return Control<QLineEdit>(*dlg_, id); }
   IcamCameraCalls& Camera() { return *camera_.calls; }
+  int32_t Option(uint32_t option) {
+    int32_t v = -1;
+    EXPECT_GE(Camera().get_Option(option, &v), 0);
+    return v;
+  }
   int32_t ModeTime(int32_t mode) {
     int32_t t = -1;
     EXPECT_GE(Camera().get_ModeTime(mode, &t), 0);
@@ -240,7 +224,6 @@ class TriggerGroup : public ::testing::Test {
   CameraPaneSetup setup_;
   std::unique_ptr<CCameraPane> pane_;
   CCameraTriggerDlg* dlg_ = nullptr;
-  std::vector<std::string> runs_;
   Log liveLog_;
   TriggerLive live_{liveLog_};
   std::vector<Posted> posted_;
@@ -311,7 +294,6 @@ TEST_F(TriggerGroup, TriggerModeAndVideoModeWriteTheirTimesToTheCameraAndTheEngi
   Edit(tg::kSeconds)->setText("0");
   Edit(tg::kMilliseconds)->setText(QString::number(want / 1000));
   Edit(tg::kMicroseconds)->setText(QString::number(want % 1000));
-  runs_.clear();
   liveLog_.lines.clear();
   Control<QAbstractButton>(*dlg_, tg::kTriggerRadio)->click();
   EXPECT_EQ(TheTriggerState().Mode(), 1);
@@ -320,7 +302,8 @@ TEST_F(TriggerGroup, TriggerModeAndVideoModeWriteTheirTimesToTheCameraAndTheEngi
   EXPECT_EQ(dlg_->triggerExpoTime(), want);
   EXPECT_EQ(camera_.handle.get()->trigger_mode(), 1) << "the engine follows";
   EXPECT_EQ(camera_.handle.get()->trigger_run(), 0);
-  EXPECT_NE(std::find(runs_.begin(), runs_.end(), "options"), runs_.end()) << "the trigger options follow the mode";
+  EXPECT_EQ(Option(kOptionTrigger), 1) << "the trigger option follows the mode";
+  EXPECT_TRUE(W(tg::kSingle)->isEnabled());
   EXPECT_FALSE(W(tg::kSource)->isHidden());
   EXPECT_TRUE(W(tg::kAutoBox)->isHidden());
   EXPECT_FALSE(W(tg::kAutoBox)->isEnabled());
@@ -354,17 +337,27 @@ TEST_F(TriggerGroup, OutsideTheHiddenModeTheModeIsNotStored) {
 }
 
 TEST_F(TriggerGroup, EnterPostsOnlyFromTheCountGainAndTimeEditsAndNeverPressesADefaultButton) {
-  ASSERT_TRUE(Attach(8, Triggerable));
-  runs_.clear();
+  RecordingMessageSink messages;
+  ASSERT_TRUE(Attach(8, ExternalWithIo));
+  Combo(tg::kSource)->setCurrentIndex(0);
+  Control<QAbstractButton>(*dlg_, tg::kTriggerRadio)->click();
+  ASSERT_EQ(TheTriggerState().Mode(), 2);
+  const bool singleShot = (Camera().query_Model()->flag & kModelSingleShotTrigger) != 0;
+  const QString count = singleShot ? QStringLiteral("1") : QStringLiteral("7");
+  Edit(tg::kCount)->setText(count);
+  const int before = profile_.GetProfileInt("CameraTrigger", "SeqNum", -1);
   Press(W(tg::kAutoBox));
   Press(Combo(tg::kResolution));
   Press(Combo(tg::kFormat));
-  EXPECT_TRUE(runs_.empty()) << "Enter elsewhere does nothing";
+  EXPECT_EQ(profile_.GetProfileInt("CameraTrigger", "SeqNum", -1), before) << "Enter elsewhere does nothing";
   EXPECT_TRUE(commands_.empty());
   Press(Edit(tg::kCount));
-  EXPECT_EQ(runs_, (std::vector<std::string>{"count!"})) << "Enter in the count commits it";
+  EXPECT_EQ(profile_.GetProfileInt("CameraTrigger", "SeqNum", -1), count.toInt()) << "Enter in the count commits it";
+  Edit(tg::kCount)->setText("0");
   Press(Edit(tg::kCount), Qt::Key_Enter);
-  EXPECT_EQ(runs_, (std::vector<std::string>{"count!", "count!"}));
+  EXPECT_EQ(profile_.GetProfileInt("CameraTrigger", "SeqNum", -1), count.toInt()) << "a refused count is not kept";
+  ASSERT_FALSE(messages.texts.isEmpty());
+  EXPECT_EQ(messages.texts.back(), xlate_qformat("ids_intminmax", 1, 65534));
 }
 
 TEST_F(TriggerGroup, OptionsOpensTheLiveSheetOnlyInTriggerModeWhileNoSoftwareRunIsActive) {
@@ -598,25 +591,30 @@ TEST_F(TriggerGroup, ExposureAndGainFromOutsideApplyOnlyInVideoModeWithoutAutoma
 TEST_F(TriggerGroup, AnExternalSourceOfACameraWithIoLinesSetsTheExternalModeAndASoftwareOneTheSoftwareMode) {
   ASSERT_TRUE(Attach(8, ExternalWithIo));
   Combo(tg::kSource)->setCurrentIndex(0);  // the isolated input
-  runs_.clear();
   Control<QAbstractButton>(*dlg_, tg::kTriggerRadio)->click();
   EXPECT_EQ(TheTriggerState().Mode(), 2);
   EXPECT_EQ(camera_.handle.get()->trigger_mode(), 2);
   EXPECT_EQ(profile_.GetProfileInt("CameraTrigger", "IoSource", -1), 0);
-  EXPECT_NE(std::find(runs_.begin(), runs_.end(), "burst count"), runs_.end())
-      << "the external mode sends the count without starting a run";
+  EXPECT_EQ(profile_.GetProfileInt("CameraTrigger", "SeqNum", -1), Edit(tg::kCount)->text().toInt())
+      << "the external mode sends the count";
+  EXPECT_EQ(TheTriggerState().Run(), 0) << "without starting a run";
+  EXPECT_EQ(Option(kOptionTrigger), 2);
   EXPECT_FALSE(TheTriggerState().MixOn()) << "the camera mixes no software trigger in";
   // The advanced page's new mix switch, through the pane.
-  runs_.clear();
+  TheTriggerState().mixSupported = true;
+  TheTriggerState().mixOn = true;
   pane_->RefreshTriggerMix();
-  EXPECT_EQ(runs_, (std::vector<std::string>{"run buttons", "options"}));
+  EXPECT_EQ(Option(kOptionTrigger), 3) << "mixed triggers reach the camera";
+  EXPECT_TRUE(W(tg::kSingle)->isEnabled()) << "a software run can start";
+  TheTriggerState().mixSupported = false;
 
-  runs_.clear();
   dlg_->OnSourceChanged(kIoSoftwareSource);
   EXPECT_EQ(TheTriggerState().Mode(), 1);
   EXPECT_EQ(camera_.handle.get()->trigger_mode(), 1);
   EXPECT_EQ(profile_.GetProfileInt("CameraTrigger", "IoSource", -1), kIoSoftwareSource);
-  EXPECT_EQ(runs_, (std::vector<std::string>{"options", "trigger controls"}));
+  EXPECT_EQ(Option(kOptionTrigger), 1);
+  EXPECT_TRUE(W(tg::kSingle)->isEnabled());
+  EXPECT_TRUE(W(tg::kCount)->isEnabled());
 }
 
 TEST_F(TriggerGroup, InExternalModeTheStoredMixSwitchAppliesOnlyWhereTheCameraMixes) {
@@ -689,10 +687,12 @@ TEST_F(TriggerGroup, SnapAndRecordGoToTheMainFrameAndRecordAsksOnceUntilTheRecor
   pane_->SetActivityFlags(false, kActivityVideoRecording);
   if (dlg_->HasIoLines()) Combo(tg::kSource)->setCurrentIndex(kIoSoftwareSource);
   Control<QAbstractButton>(*dlg_, tg::kTriggerRadio)->click();
-  runs_.clear();
   dlg_->Record();
-  EXPECT_EQ(runs_, (std::vector<std::string>{"record"}));
-  EXPECT_EQ(commands_.size(), 3u);
+  EXPECT_EQ(commands_.size(), 3u) << "the triggered recording starts through the engine, not the main frame";
+  if (TheTriggerState().Run() == 3) {
+    dlg_->Record();
+    EXPECT_EQ(TheTriggerState().Run(), 0) << "a second press stops it";
+  }
 }
 
 TEST_F(TriggerGroup, ActivityDisablesTheListsAndTheModeRadios) {

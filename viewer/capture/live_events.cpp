@@ -125,7 +125,7 @@ void DispatchCameraEvent(int32_t code, int64_t value, const CameraEventRoads& r)
     }
   }
   if (code == kTriggerFrameEvent) {
-    if (r.pane && r.triggerMode != 0) r.pane->OnTriggeredFrame();
+    if (r.pane && r.triggerMode != 0) r.pane->OnTriggeredFrame(false);
   } else if (code == kMainRouteEvent) {
     Call(r.toMain, code, value);
   } else if (code == kCameraEventSizeChanged) {

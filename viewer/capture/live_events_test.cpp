@@ -95,7 +95,7 @@ class LoggingPane : public CameraPaneOps {
   void OnFlatFieldProgress(uint64_t, int64_t) override {}
   void RefreshTempTint() override { log_.push_back("temp tint"); }
   void RefreshWbGains() override { log_.push_back("wb gains"); }
-  void OnTriggeredFrame() override { log_.push_back("triggered frame"); }
+  void OnTriggeredFrame(bool frameArrived) override { log_.push_back(frameArrived ? "triggered frame" : "lost trigger"); }
   void RefreshFfcState() override { log_.push_back("ffc"); }
   void RefreshDfcState() override { log_.push_back("dfc"); }
   void RefreshFrameRate() override { log_.push_back("frame rate"); }
@@ -116,7 +116,7 @@ TEST(LiveEvents, CameraEventsReachThePaneTheEngineOrTheMainWindow) {
   const Case cases[] = {
       {kSourceOstrel, 2, 0, {"temp tint"}},
       {kSourceOstrel, 6, 0, {"wb gains"}},
-      {kSourceOstrel, 7, 1, {"triggered frame"}},
+      {kSourceOstrel, 7, 1, {"lost trigger"}},
       {kSourceOstrel, 7, 0, {}},  // video mode counts no triggered frame
       {kSourceOstrel, 9, 0, {"ffc"}},
       {kSourceOstrel, 10, 0, {"dfc"}},

@@ -825,7 +825,7 @@ void LiveFrameSource::OnFrameArrivals(uint64_t wparam, int64_t lparam) {
 void LiveFrameSource::NotifyTriggerFrame() {
   CameraPaneOps* pane = Pane();
   if (pane == nullptr) return;
-  if (pane->HasTriggerDialog()) pane->OnTriggeredFrame();
+  if (pane->HasTriggerDialog()) pane->OnTriggeredFrame(true);
   if ((familyWord_ & 0x10) != 0) {
     pane->CountSeriesFrame(0x10);
   } else if ((familyWord_ & 2) != 0) {

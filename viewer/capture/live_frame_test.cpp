@@ -103,7 +103,7 @@ class RecordingPaneOps : public CameraPaneOps {
     return stillSnapNeeded;
   }
   bool HasTriggerDialog() const override { return true; }
-  void OnTriggeredFrame() override { ++triggeredFrames; }
+  void OnTriggeredFrame(bool frameArrived) override { triggeredFrames += frameArrived ? 1 : 0; }
   void ReadWbGains() override { log.push_back("wb gains"); }
   void SetActivityFlag(uint32_t bit, bool on) override {
     log.push_back("activity " + std::to_string(bit) + "=" + std::to_string(on));

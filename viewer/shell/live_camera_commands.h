@@ -99,7 +99,8 @@ class CameraPaneOps {
   virtual int GetCaptureFormat() const { return 0; }  // 0 RGB24, 1 RAW
   virtual void RefreshTempTint() {}                   // camera event 2
   virtual void RefreshWbGains() {}                    // 6
-  virtual void OnTriggeredFrame() {}                  // 7, and each triggered frame
+  // Each triggered frame (true) and camera event 7, a lost trigger (false).
+  virtual void OnTriggeredFrame(bool /*frameArrived*/) {}
   virtual void RefreshFfcState() {}                   // 9
   virtual void RefreshDfcState() {}                   // 10
   virtual void RefreshFrameRate() {}                  // 11
