@@ -3,7 +3,10 @@
 // identifiers of the Ostrel cameras it lists.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -160,6 +163,35 @@ class ForwardingCalls : public CameraCalls {
 
  protected:
   CameraCalls& real_;
+};
+
+inline constexpr uint32_t kFrameEvent = 2124;
+
+// Counts the engine's frame events (one each time the view's queue fills again).
+class FrameSink final : public VgrabEventSink {
+ public:
+  void Post(uint32_t, uint64_t, int64_t) override {}
+  void PostTo(uint64_t, uint32_t message, uint64_t, int64_t) override {
+    if (message != kFrameEvent) return;
+    std::lock_guard lock(mutex_);
+    ++events_;
+    ready_.notify_all();
+  }
+  // Waits (real time: the library's frames come on its own clock) until a frame event
+  // came after `seen`; false after `bound`.
+  bool WaitAfter(uint64_t seen, std::chrono::seconds bound) {
+    std::unique_lock lock(mutex_);
+    return ready_.wait_for(lock, bound, [&] { return events_ > seen; });
+  }
+  uint64_t Events() {
+    std::lock_guard lock(mutex_);
+    return events_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  uint64_t events_ = 0;
 };
 
 }  // namespace kestrix::camera::testing

@@ -32,35 +32,6 @@
 namespace kestrix::camera {
 namespace {
 
-constexpr uint32_t kFrameEvent = 2124;
-
-// Counts the engine's frame events (one each time the view's queue fills again).
-class FrameSink final : public VgrabEventSink {
- public:
-  void Post(uint32_t, uint64_t, int64_t) override {}
-  void PostTo(uint64_t, uint32_t message, uint64_t, int64_t) override {
-    if (message != kFrameEvent) return;
-    std::lock_guard lock(mutex_);
-    ++events_;
-    ready_.notify_all();
-  }
-  // Waits (real time: the library's frames come on its own clock) until a frame event
-  // came after `seen`; false after `bound`.
-  bool WaitAfter(uint64_t seen, std::chrono::seconds bound) {
-    std::unique_lock lock(mutex_);
-    return ready_.wait_for(lock, bound, [&] { return events_ > seen; });
-  }
-  uint64_t Events() {
-    std::lock_guard lock(mutex_);
-    return events_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  uint64_t events_ = 0;
-};
-
 // The real camera calls, keeping the trigger counts sent and losing the next
 // `lose` triggers on the way.
 class TriggerLog final : public CameraCalls {
@@ -206,7 +177,7 @@ class SingleShotCamera : public ::testing::Test {
   }
 
   win::VirtualClockScope clock_;  // before any thread starts
-  FrameSink sink_;
+  testing::FrameSink sink_;
   vgrab::testing::Handle handle_;
   void* object_ = nullptr;
   std::optional<IcamCameraCalls> calls_;
