@@ -314,6 +314,39 @@ constexpr TemplateControl kCameraHsbControls[] = {
     {1024, ControlKind::kButton, "Defaults", 77, 138, 134, 23},
 };
 
+// The device colour-adjustment groups: the same five rows with gamma as an integer,
+// and the FBS family's saturation, contrast and gamma.
+constexpr TemplateControl kCameraHsbUvcControls[] = {
+    {1390, ControlKind::kLabel, "Hue:", 8, 8, 76, 14},
+    {1388, ControlKind::kSlider, "", 86, 6, 150, 20},
+    {1391, ControlKind::kLabel, "0", 238, 8, 42, 14, kStyleRightAligned},
+    {1109, ControlKind::kLabel, "Saturation:", 8, 34, 76, 14},
+    {1227, ControlKind::kSlider, "", 86, 32, 150, 20},
+    {1211, ControlKind::kLabel, "128", 238, 34, 42, 14, kStyleRightAligned},
+    {1392, ControlKind::kLabel, "Brightness:", 8, 60, 76, 14},
+    {1389, ControlKind::kSlider, "", 86, 58, 150, 20},
+    {1393, ControlKind::kLabel, "0", 238, 60, 42, 14, kStyleRightAligned},
+    {1198, ControlKind::kLabel, "Contrast:", 8, 86, 76, 14},
+    {1223, ControlKind::kSlider, "", 86, 84, 150, 20},
+    {1208, ControlKind::kLabel, "0", 238, 86, 42, 14, kStyleRightAligned},
+    {1193, ControlKind::kLabel, "Gamma:", 8, 112, 76, 14},
+    {1217, ControlKind::kSlider, "", 86, 110, 150, 20},
+    {1203, ControlKind::kLabel, "100", 238, 112, 42, 14, kStyleRightAligned},
+    {1024, ControlKind::kButton, "Defaults", 77, 138, 134, 23},
+};
+constexpr TemplateControl kCameraHsbFbsControls[] = {
+    {1109, ControlKind::kLabel, "Saturation:", 8, 8, 76, 14},
+    {1227, ControlKind::kSlider, "", 86, 6, 150, 20},
+    {1211, ControlKind::kLabel, "8", 238, 8, 42, 14, kStyleRightAligned},
+    {1198, ControlKind::kLabel, "Contrast:", 8, 34, 76, 14},
+    {1223, ControlKind::kSlider, "", 86, 32, 150, 20},
+    {1208, ControlKind::kLabel, "8", 238, 34, 42, 14, kStyleRightAligned},
+    {1193, ControlKind::kLabel, "Gamma:", 8, 60, 76, 14},
+    {1217, ControlKind::kSlider, "", 86, 58, 150, 20},
+    {1203, ControlKind::kLabel, "32", 238, 60, 42, 14, kStyleRightAligned},
+    {1024, ControlKind::kButton, "Defaults", 77, 86, 134, 23},
+};
+
 // The black-balance groups: three offsets of a colour camera, one of a monochrome one.
 constexpr TemplateControl kCameraAbbRgbControls[] = {
     {1459, ControlKind::kLabel, "Red:", 8, 8, 44, 14},
@@ -387,6 +420,8 @@ constexpr DialogTemplate kTemplates[] = {
     {kTemplateCameraLs, "IDD_CAMERALS", 288, 136, kCameraLsControls},
     {kTemplateCameraWbUvc, "IDD_CAMERAWB", 288, 104, kCameraWbUvcControls},
     {kTemplateCameraLsUvc, "IDD_CAMERALS", 288, 30, kCameraLsUvcControls},
+    {kTemplateCameraHsbUvc, "IDD_CAMERAHSB", 288, 168, kCameraHsbUvcControls},
+    {kTemplateCameraHsbFbs, "IDD_CAMERAHSB", 288, 116, kCameraHsbFbsControls},
 };
 
 QString TextOf(const char* text) {

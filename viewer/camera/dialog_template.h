@@ -101,6 +101,7 @@ inline constexpr int kTemplateCameraWbRgbGain = 1357;
 inline constexpr int kTemplateCameraWbUvc = 1277;
 // The colour-adjustment groups.
 inline constexpr int kTemplateCameraHsb = 441;
+inline constexpr int kTemplateCameraHsbUvc = 1286, kTemplateCameraHsbFbs = 502;
 // The black-balance groups.
 inline constexpr int kTemplateCameraAbbRgb = 549, kTemplateCameraAbbMono = 550;
 // The light-source groups.

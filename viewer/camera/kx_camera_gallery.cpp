@@ -34,6 +34,7 @@
 #include "camera_stand_ins.h"
 #include "camera_wb_dialogs.h"
 #include "camera_hsb_dialog.h"
+#include "camera_hsb_device_dialogs.h"
 #include "camera_abb_dialogs.h"
 #include "camera_ls_dialogs.h"
 #include "camera_wb_uvc_dialog.h"
@@ -176,6 +177,8 @@ int main(int argc, char** argv) {
       {"light_source_group", [] { return GroupDialog<CCameraLsDlg>(kTemplateCameraLs); }},
       {"light_source_device_group", [] { return GroupDialog<CCameraLsUvcDlg>(kTemplateCameraLsUvc); }},
       {"wb_colour_temperature_group", [] { return GroupDialog<CCameraWBUvcDlg>(kTemplateCameraWbUvc); }},
+      {"colour_adjust_device_group", [] { return GroupDialog<CCameraHSBUvcDlg>(kTemplateCameraHsbUvc); }},
+      {"colour_adjust_fbs_group", [] { return GroupDialog<CCameraHSBFbsDlg>(kTemplateCameraHsbFbs); }},
   };
   int failures = 0;
   for (int style : {0, kDarkUIStyle}) {
