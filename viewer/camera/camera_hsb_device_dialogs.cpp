@@ -232,25 +232,19 @@ void CCameraHSBUvcDlg::OnSliderMoved(int quantity) {
   if (IsDevice()) {
     if (Available(quantity)) Write(quantity, value);
   } else if (IsVarnix() && VarnixAdjustable(varnixInfo(), q.varnixParam)) {
-    drag_[size_t(quantity)].Begin();
+    drags_.Begin(quantity);
     Write(quantity, value);
   }
 }
 
 void CCameraHSBUvcDlg::OnSliderReleased(int quantity) {
-  const HsbDeviceQuantity& q = kHsbDeviceQuantities[size_t(quantity)];
-  VarnixDragFlag& drag = drag_[size_t(quantity)];
-  if (!IsVarnix() || !VarnixAdjustable(varnixInfo(), q.varnixParam)) {
-    drag = VarnixDragFlag();
-    return;
-  }
-  const std::optional<int32_t> v = drag.Release(owner()->Varnix(), camera(), q.varnixParam);
-  if (v && drag.ShowsEvents()) Show(quantity, *v);
+  if (!IsVarnix()) return drags_.Clear(quantity);
+  if (const std::optional<int32_t> v = drags_.Release(quantity, varnixInfo(), owner()->Varnix(), camera()))
+    Show(quantity, *v);
 }
 
 void CCameraHSBUvcDlg::OnParamEvent(int id, int value) {
-  for (int i = 0; i < int(kHsbDeviceQuantities.size()); ++i)
-    if (kHsbDeviceQuantities[size_t(i)].varnixParam == id && drag_[size_t(i)].ShowsEvents()) Show(i, value);
+  if (const std::optional<int> q = drags_.EventQuantity(id)) Show(*q, value);
 }
 
 CCameraHSBFbsDlg::CCameraHSBFbsDlg(const CameraPaneState* state) : CCameraBaseDlg(state) {

@@ -11,6 +11,7 @@
 
 #include "camera_base_dialog.h"
 #include "camera_dialog_links.h"
+#include "camera_hsb_dialog.h"
 #include "varnix_params.h"
 
 namespace kestrix::camera {
@@ -67,7 +68,7 @@ class CCameraHSBUvcDlg : public CCameraBaseDlg, public ParamEventDialog {
   void SetRange(int quantity, int32_t minimum, int32_t maximum);
   void Write(int quantity, int32_t value) const;
 
-  std::array<VarnixDragFlag, 5> drag_{};
+  HsbVarnixDrags drags_;
   std::array<uint8_t, 5> available_{};
   std::array<int32_t, 5> def_{};
 };

@@ -147,25 +147,38 @@ void CCameraHSBDlg::OnSliderMoved(int quantity) {
   if (Ostrel() != nullptr) {
     Write(quantity, value);
   } else if (IsVarnix() && VarnixAdjustable(varnixInfo(), q.varnixParam)) {
-    drag_[size_t(quantity)].Begin();
+    drags_.Begin(quantity);
     Write(quantity, value);
   }
 }
 
 void CCameraHSBDlg::OnSliderReleased(int quantity) {
-  const HsbQuantity& q = kHsbQuantities[size_t(quantity)];
-  VarnixDragFlag& drag = drag_[size_t(quantity)];
-  if (!IsVarnix() || !VarnixAdjustable(varnixInfo(), q.varnixParam)) {
-    drag = VarnixDragFlag();
-    return;
-  }
-  const std::optional<int32_t> v = drag.Release(owner()->Varnix(), camera(), q.varnixParam);
-  if (v && drag.ShowsEvents()) Show(quantity, *v);
+  if (!IsVarnix()) return drags_.Clear(quantity);
+  if (const std::optional<int32_t> v = drags_.Release(quantity, varnixInfo(), owner()->Varnix(), camera()))
+    Show(quantity, *v);
 }
 
 void CCameraHSBDlg::OnParamEvent(int id, int value) {
+  if (const std::optional<int> q = drags_.EventQuantity(id)) Show(*q, value);
+}
+
+std::optional<int32_t> HsbVarnixDrags::Release(int quantity, const VarnixDeviceInfo& info, const VarnixCalls& calls,
+                                               void* camera) {
+  const int32_t param = kHsbQuantities[size_t(quantity)].varnixParam;
+  VarnixDragFlag& drag = drag_[size_t(quantity)];
+  if (!VarnixAdjustable(info, param)) {
+    drag = VarnixDragFlag();
+    return std::nullopt;
+  }
+  const std::optional<int32_t> v = drag.Release(calls, camera, param);
+  return v && drag.ShowsEvents() ? v : std::nullopt;
+}
+
+std::optional<int> HsbVarnixDrags::EventQuantity(int id) const {
   for (int i = 0; i < int(kHsbQuantities.size()); ++i)
-    if (kHsbQuantities[size_t(i)].varnixParam == id && drag_[size_t(i)].ShowsEvents()) Show(i, value);
+    if (kHsbQuantities[size_t(i)].varnixParam == id)
+      return drag_[size_t(i)].ShowsEvents() ? std::optional<int>(i) : std::nullopt;
+  return std::nullopt;
 }
 
 void RegisterColourAdjustDialogs(DialogRegistry& registry) {

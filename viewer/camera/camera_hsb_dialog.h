@@ -39,6 +39,23 @@ inline constexpr int kHsbDefaults = 1024;
 // The gamma's value text: "%.2f" of value / 100.
 QString GammaText(int32_t value);
 
+// The dragging flags of the five sliders of a Varnix camera (parameters as in
+// kHsbQuantities), shared by the Varnix forms of the colour-adjustment groups.
+class HsbVarnixDrags {
+ public:
+  void Begin(int quantity) { drag_[size_t(quantity)].Begin(); }
+  // Released on a camera that is not a Varnix camera.
+  void Clear(int quantity) { drag_[size_t(quantity)] = VarnixDragFlag(); }
+  // Released on a Varnix camera: the value to show, read back when the parameter is
+  // adjustable; otherwise the flag is only cleared.
+  std::optional<int32_t> Release(int quantity, const VarnixDeviceInfo& info, const VarnixCalls& calls, void* camera);
+  // The quantity a camera event for parameter `id` shows, unless that slider is dragged.
+  std::optional<int> EventQuantity(int id) const;
+
+ private:
+  std::array<VarnixDragFlag, 5> drag_{};
+};
+
 class CCameraHSBDlg : public CCameraBaseDlg, public ParamEventDialog {
   Q_OBJECT
  public:
@@ -62,7 +79,7 @@ class CCameraHSBDlg : public CCameraBaseDlg, public ParamEventDialog {
   std::optional<int32_t> Read(int quantity) const;
   void Write(int quantity, int32_t value) const;
 
-  std::array<VarnixDragFlag, 5> drag_{};
+  HsbVarnixDrags drags_;
 };
 
 void RegisterColourAdjustDialogs(DialogRegistry& registry);

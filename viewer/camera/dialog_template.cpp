@@ -1,5 +1,9 @@
 #include "dialog_template.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -316,24 +320,13 @@ constexpr TemplateControl kCameraHsbControls[] = {
 
 // The device colour-adjustment groups: the same five rows with gamma as an integer,
 // and the FBS family's saturation, contrast and gamma.
-constexpr TemplateControl kCameraHsbUvcControls[] = {
-    {1390, ControlKind::kLabel, "Hue:", 8, 8, 76, 14},
-    {1388, ControlKind::kSlider, "", 86, 6, 150, 20},
-    {1391, ControlKind::kLabel, "0", 238, 8, 42, 14, kStyleRightAligned},
-    {1109, ControlKind::kLabel, "Saturation:", 8, 34, 76, 14},
-    {1227, ControlKind::kSlider, "", 86, 32, 150, 20},
-    {1211, ControlKind::kLabel, "128", 238, 34, 42, 14, kStyleRightAligned},
-    {1392, ControlKind::kLabel, "Brightness:", 8, 60, 76, 14},
-    {1389, ControlKind::kSlider, "", 86, 58, 150, 20},
-    {1393, ControlKind::kLabel, "0", 238, 60, 42, 14, kStyleRightAligned},
-    {1198, ControlKind::kLabel, "Contrast:", 8, 86, 76, 14},
-    {1223, ControlKind::kSlider, "", 86, 84, 150, 20},
-    {1208, ControlKind::kLabel, "0", 238, 86, 42, 14, kStyleRightAligned},
-    {1193, ControlKind::kLabel, "Gamma:", 8, 112, 76, 14},
-    {1217, ControlKind::kSlider, "", 86, 110, 150, 20},
-    {1203, ControlKind::kLabel, "100", 238, 112, 42, 14, kStyleRightAligned},
-    {1024, ControlKind::kButton, "Defaults", 77, 138, 134, 23},
-};
+constexpr auto kCameraHsbUvcControls = [] {
+  std::array<TemplateControl, std::size(kCameraHsbControls)> rows{};
+  std::copy(std::begin(kCameraHsbControls), std::end(kCameraHsbControls), rows.begin());
+  for (TemplateControl& row : rows)
+    if (row.id == 1203) row.text = "100";
+  return rows;
+}();
 constexpr TemplateControl kCameraHsbFbsControls[] = {
     {1109, ControlKind::kLabel, "Saturation:", 8, 8, 76, 14},
     {1227, ControlKind::kSlider, "", 86, 6, 150, 20},
