@@ -16,6 +16,7 @@
 #include "camera_attach.h"
 #include "camera_exposure_dialog.h"
 #include "camera_hsb_dialog.h"
+#include "camera_hsb_device_dialogs.h"
 #include "camera_ls_dialogs.h"
 #include "camera_wb_uvc_dialog.h"
 #include "camera_pane.h"
@@ -58,6 +59,7 @@ class VarnixWhiteBalance : public ::testing::Test {
     RegisterColourAdjustDialogs(registry_);
     RegisterPowerFrequencyDialogs(registry_);
     RegisterUvcWhiteBalanceDialog(registry_);
+    RegisterDeviceColourAdjustDialogs(registry_);
     setup_.profile = &profile_;
     setup_.registry = &registry_;
     setup_.varnix = VarnixCalls([this](const char* name) { return dlsym(lib_, ("Varnix_" + std::string(name)).c_str()); });
@@ -263,6 +265,39 @@ TEST_F(VarnixColourAdjust, AGammaEventWhileItsSliderIsDraggedIsNotShownAndTheVal
   EXPECT_EQ(Text(kHsbGamma), QStringLiteral("0.90"));
   hsb_->OnParamEvent(kVarnixHue, 33);
   EXPECT_EQ(Slider(kHsbHue)->value(), 33);
+}
+
+// The temperature-only camera's colour group: the device block's ranges and
+// defaults, gamma as an integer, and the dragged-slider rule.
+TEST_F(VarnixColourAdjust, ATemperatureOnlyCameraUsesTheDeviceGroupWithGammaAsAnInteger) {
+  auto* dlg = dynamic_cast<CCameraHSBUvcDlg*>(AttachFor(kTemperatureOnly, "CCameraHSBUvcDlg"));
+  ASSERT_NE(dlg, nullptr);
+  const VarnixDeviceInfo& info = pane_->State().varnixInfo;
+  auto slider = [dlg](int q) { return Control<QSlider>(*dlg, kHsbDeviceQuantities[size_t(q)].slider); };
+  auto text = [dlg](int q) { return Control<QLabel>(*dlg, kHsbDeviceQuantities[size_t(q)].text)->text(); };
+  for (int q = 0; q < 5; ++q) {
+    SCOPED_TRACE(q);
+    const VarnixParamInfo p = VarnixParamOf(info, kHsbDeviceQuantities[size_t(q)].varnixParam);
+    EXPECT_EQ(dlg->Available(q), p.fixed == 0);
+    if (p.fixed != 0) continue;
+    EXPECT_TRUE(slider(q)->isEnabled());
+    EXPECT_EQ(slider(q)->minimum(), p.minimum);
+    EXPECT_EQ(slider(q)->maximum(), p.maximum);
+    EXPECT_EQ(dlg->StoredDefault(q), p.def);
+    EXPECT_EQ(slider(q)->value(), Para(kHsbDeviceQuantities[size_t(q)].varnixParam));
+  }
+  ASSERT_TRUE(dlg->Available(kHsbGamma));
+  slider(kHsbGamma)->setSliderDown(true);
+  slider(kHsbGamma)->setValue(150);
+  EXPECT_EQ(Para(kVarnixGamma), 150);
+  EXPECT_EQ(text(kHsbGamma), QStringLiteral("150"));
+  dlg->OnParamEvent(kVarnixGamma, 60);
+  EXPECT_EQ(slider(kHsbGamma)->value(), 150);
+  Put(kVarnixGamma, 90);
+  slider(kHsbGamma)->setSliderDown(false);
+  EXPECT_EQ(text(kHsbGamma), QStringLiteral("90"));
+  Control<QAbstractButton>(*dlg, 1024)->click();
+  EXPECT_EQ(Para(kVarnixGamma), dlg->StoredDefault(kHsbGamma));
 }
 
 TEST_F(VarnixWhiteBalance, ThePowerLineChoiceIsParameter14AndDcTellsTheExposureDialogLikeTheOthers) {
