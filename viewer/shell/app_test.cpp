@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QComboBox>
 #include <QDockWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QFile>
 #include <QTemporaryDir>
@@ -23,6 +24,10 @@
 #include "branding_signer.h"
 #include "measurement_panes.h"
 #include "camera_pane.h"
+#include "def_option_sheet.h"
+#include "modal_helper.h"
+#include "main_frame_menus.h"
+#include "option_commands.h"
 #include "calibration_files.h"
 #include "recording_message_sink.h"
 #include "splash_window.h"
@@ -549,6 +554,40 @@ TEST_F(StartupTest, MeasurementSettingsStartBeforeTheFrameAndAreWrittenAtExit) {
   EXPECT_EQ(profile_.GetProfileInt("layerdll", "Decimal", -1), 5);
   EXPECT_TRUE(profile_.GetProfileBinary("layerdll", "MeasureListOrder").has_value());
   EXPECT_EQ(profile_.GetProfileInt("Settings", "CurNose", -1), 0);
+}
+
+// The measurement commands of the real main frame open the options sheet on their
+// pages: "Measurement..." at the end of Setup on the general page, the unit and angle
+// unit commands on theirs.
+TEST_F(StartupTest, MeasurementCommandsOpenTheOptionSheetOnTheirPages) {
+  WriteBranding("");
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  CMainFrame* frame = state_.main_frame.get();
+  QCoreApplication::processEvents();
+  QMenu* setup = frame->menuBar()->actions().at(kSetupPosition)->menu();
+  ASSERT_NE(setup, nullptr);
+  EXPECT_EQ(setup->actions().last(), frame->Action(kCmdMeasurementOptions));
+  const struct {
+    int command;
+    int page;
+  } cases[] = {{kCmdMeasurementOptions, kGeneralOptions}, {kCmdUnitOptions, kLengthUnitOptions},
+               {kCmdAngleUnit, kAngleUnitOptions}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    int shown = -1;
+    QWidget* parent = nullptr;
+    WhenModalOpens([&](QDialog* dialog) {
+      if (auto* sheet = qobject_cast<CDefOptionSheet*>(dialog)) {
+        shown = sheet->ActivePage();
+        parent = sheet->parentWidget();
+      }
+      dialog->reject();
+    });
+    frame->Action(c.command)->trigger();
+    EXPECT_EQ(shown, c.page);
+    EXPECT_EQ(parent, frame);
+  }
+  RunShutdown(&state_);
 }
 
 // A nosepiece table that becomes configured (or stops being) builds the camera pane's

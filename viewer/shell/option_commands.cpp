@@ -4,10 +4,12 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMenuBar>
 
 #include "app_services.h"
 #include "command_routing.h"
 #include "main_frame.h"
+#include "main_frame_menus.h"
 #include "xlate_qt.h"
 
 namespace kestrix {
@@ -27,6 +29,7 @@ constexpr OptionCommandEntry kOptionCommands[] = {
     {31686, "Merge to &Image"},           {30979, "&Remove All Grids"},
     {kCmdSaveGridPreset, "&Save..."},     {kCmdGridPresetManager, "&Management..."},
     {kCmdAngleUnit, "&Angle Unit..."},    {kCmdUnitOptions, "Customize..."},
+    {kCmdMeasurementOptions, "&Measurement..."},
 };
 // The Grids popup: the settings, the view's grid commands, then the Preset popup.
 constexpr int kGridCommands[] = {kCmdGridSettings, 31000, 30999, 31001, 31525, 31686, 30979};
@@ -74,6 +77,7 @@ OptionCommands::OptionCommands(CMainFrame* frame, Edition edition, OptionHooks h
   // their commands have no handler here.
   const auto given = [this](int id) -> bool {
     switch (id) {
+      case kCmdMeasurementOptions:
       case kCmdUnitOptions:
       case kCmdAngleUnit: return bool(hooks_.show_measurement_options);
       case kCmdDyeList: return bool(hooks_.run_dye_list);
@@ -82,10 +86,19 @@ OptionCommands::OptionCommands(CMainFrame* frame, Edition edition, OptionHooks h
       default: return true;
     }
   };
-  for (const int id : {kCmdUnitOptions, kCmdAngleUnit, kCmdDyeList, kCmdGridSettings, kCmdGridPresetManager})
+  for (const int id :
+       {kCmdMeasurementOptions, kCmdUnitOptions, kCmdAngleUnit, kCmdDyeList, kCmdGridSettings, kCmdGridPresetManager})
     HandleCommand(frame, id, this, [this, id] { Run(id); }, [given, id] { return given(id); });
   for (int id = kCmdFirstUnit; id <= kCmdLastUnit; ++id)
     HandleCommand(frame, id, this, [this, id] { Run(id); });
+  // The measurement options close the standard edition's Setup popup.
+  const QList<QAction*> top = frame->menuBar()->actions();
+  if (edition == Edition::kStandard && hooks_.show_measurement_options && kSetupPosition < top.size())
+    if (QMenu* setup = top[kSetupPosition]->menu()) {
+      setup->addAction(frame->Action(kCmdMeasurementOptions));
+      xlate_menu(setup);
+      setup->menuAction()->setVisible(true);
+    }
   connect(frame, &CMainFrame::PaneMenuMade, this, &OptionCommands::AddPanePopups);
   connect(frame, &CMainFrame::CommandStatesDue, this, &OptionCommands::UpdateStates);
   UpdateStates();
@@ -105,10 +118,14 @@ void OptionCommands::Run(int command) {
     return;
   }
   switch (command) {
+    case kCmdMeasurementOptions:
     case kCmdUnitOptions:
     case kCmdAngleUnit:
       if (hooks_.show_measurement_options)
-        hooks_.show_measurement_options(command == kCmdUnitOptions ? kUnitsPage : kAngleUnitPage, frame_);
+        hooks_.show_measurement_options(command == kCmdMeasurementOptions ? kGeneralPage
+                                        : command == kCmdUnitOptions      ? kUnitsPage
+                                                                          : kAngleUnitPage,
+                                        frame_);
       return;
     case kCmdDyeList:
       // The update may be stale (a composite window opened since).

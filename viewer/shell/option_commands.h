@@ -27,12 +27,14 @@ inline constexpr int kCmdFirstUnit = 31162;
 inline constexpr int kCmdLastUnit = 31173;
 inline constexpr int kCmdUnitOptions = 31175;
 inline constexpr int kCmdAngleUnit = 30233;
+inline constexpr int kCmdMeasurementOptions = 30862;
 inline constexpr int kCmdDyeList = 31408;
 inline constexpr int kCmdGridSettings = 30978;
 inline constexpr int kCmdFirstGridPreset = 30210;
 inline constexpr int kCmdLastGridPreset = 30229;
 inline constexpr int kCmdSaveGridPreset = 31522;
 inline constexpr int kCmdGridPresetManager = 31523;
+inline constexpr int kGeneralPage = 0;
 inline constexpr int kUnitsPage = 1;
 inline constexpr int kAngleUnitPage = 2;
 

@@ -5,10 +5,12 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 
 #include "command_routing.h"
 #include "main_frame.h"
+#include "main_frame_menus.h"
 #include "preferences_sheet.h"
 #include "xlate_qt.h"
 
@@ -119,7 +121,34 @@ TEST_F(OptionCommandsTest, UnitCommandsAndTheMeasurementOptionPages) {
   EXPECT_EQ(units_set_, (std::vector<int>{0, 2, 11}));
   frame_.Action(kCmdUnitOptions)->trigger();
   frame_.Action(kCmdAngleUnit)->trigger();
-  EXPECT_EQ(pages_, (std::vector<int>{kUnitsPage, kAngleUnitPage}));
+  frame_.Action(kCmdMeasurementOptions)->trigger();
+  EXPECT_EQ(pages_, (std::vector<int>{kUnitsPage, kAngleUnitPage, kGeneralPage}));
+  EXPECT_EQ(frame_.Action(kCmdMeasurementOptions)->text(), QStringLiteral("&Measurement..."));
+}
+
+// "Measurement..." closes the standard edition's Setup popup; the astronomy edition,
+// or a program without the sheet, has no such item.
+TEST_F(OptionCommandsTest, MeasurementOptionsCloseTheStandardSetupPopup) {
+  const struct {
+    Edition edition;
+    bool sheet;
+    bool listed;
+  } cases[] = {{Edition::kStandard, true, true}, {Edition::kAstronomy, true, false}, {Edition::kStandard, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.edition) * 2 + c.sheet);
+    CMainFrame frame(Branding{}, QStringLiteral("en"), {});
+    OptionHooks hooks;
+    if (c.sheet) hooks.show_measurement_options = [](int, QWidget*) {};
+    new OptionCommands(&frame, c.edition, std::move(hooks));
+    QMenu* setup = frame.menuBar()->actions().at(kSetupPosition)->menu();
+    ASSERT_NE(setup, nullptr);
+    const QList<QAction*> items = setup->actions();
+    EXPECT_EQ(items.contains(frame.Action(kCmdMeasurementOptions)), c.listed);
+    if (c.listed) {
+      EXPECT_EQ(items.last(), frame.Action(kCmdMeasurementOptions));
+      EXPECT_TRUE(setup->menuAction()->isVisible());
+    }
+  }
 }
 
 TEST_F(OptionCommandsTest, RulerPaneMenuCarriesTheUnitAndGridPopups) {
