@@ -48,4 +48,23 @@ void FillNosePortBox(QComboBox& box, const QString& com) {
 
 QString NosePortText(const QComboBox& box) { return box.currentText(); }
 
+void ResizeObjectives(NosepieceTable& table, int count) {
+  if (count < 0 || size_t(count) == table.vec.size()) return;
+  table.vec.resize(size_t(count));
+  for (size_t i = 0; i < table.vec.size(); ++i)
+    if (table.vec[i].name.isEmpty()) table.vec[i].name = QStringLiteral("#%1").arg(i + 1);
+}
+
+std::optional<QString> AcceptObjectiveName(const NosepieceTable& table, size_t index, const QString& typed,
+                                           const std::function<bool(const QString&)>& magnification_exists) {
+  QString name = typed;
+  while (!name.isEmpty() && name.back().isSpace()) name.chop(1);
+  name.truncate(127);
+  if (name.isEmpty()) return name;
+  for (size_t i = 0; i < table.vec.size(); ++i)
+    if (i != index && table.vec[i].name == name) return std::nullopt;
+  if (magnification_exists && magnification_exists(name)) return std::nullopt;
+  return name;
+}
+
 }  // namespace kestrix

@@ -71,5 +71,55 @@ TEST(SerialPortNames, TheSystemsListIsSortedAndHasNoRepeats) {
   EXPECT_EQ(names, sorted);
 }
 
+QStringList Names(const NosepieceTable& table) {
+  QStringList names;
+  for (const Objective& o : table.vec) names << o.name;
+  return names;
+}
+
+TEST(NoseObjectives, TheCountShortensOrAppendsAndNamesTheUnnamed) {
+  NosepieceTable table;
+  ResizeObjectives(table, 5);
+  EXPECT_EQ(Names(table), (QStringList{"#1", "#2", "#3", "#4", "#5"}));
+  for (const Objective& o : table.vec) EXPECT_EQ(o.xy, 0);
+  table.vec[1] = {4e6, QStringLiteral("10x"), QStringLiteral("mm")};
+  table.vec[2].name.clear();
+  ResizeObjectives(table, 5);  // the same number: nothing is renamed
+  EXPECT_EQ(Names(table), (QStringList{"#1", "10x", "", "#4", "#5"}));
+  ResizeObjectives(table, 7);
+  EXPECT_EQ(Names(table), (QStringList{"#1", "10x", "#3", "#4", "#5", "#6", "#7"}));
+  ResizeObjectives(table, 2);
+  EXPECT_EQ(Names(table), (QStringList{"#1", "10x"}));
+  EXPECT_EQ(table.vec[1].xy, 4e6);  // a kept objective keeps its calibration
+  EXPECT_EQ(table.vec[1].unit, QStringLiteral("mm"));
+}
+
+TEST(NoseObjectives, ANameInUseIsRefused) {
+  NosepieceTable table;
+  table.vec = {{0, QStringLiteral("4x"), {}}, {0, QStringLiteral("10x"), {}}, {0, QStringLiteral("#3"), {}}};
+  const auto magnification = [](const QString& name) { return name.compare(QStringLiteral("40X"), Qt::CaseInsensitive) == 0; };
+  const struct {
+    size_t index;
+    const char* typed;
+    std::optional<QString> accepted;
+  } cases[] = {
+      {0, "10x", std::nullopt},  // another objective's
+      {1, "10x", QStringLiteral("10x")},  // its own
+      {0, "10X", QStringLiteral("10X")},  // objectives compare exactly
+      {2, "40x", std::nullopt},  // a magnification entry, letter case aside
+      {2, "", QString()},
+      {2, "   ", QString()},
+      {2, "20x \t ", QStringLiteral("20x")},
+      {2, "4x ", std::nullopt},  // trailing space removed before the check
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(AcceptObjectiveName(table, c.index, QString::fromUtf8(c.typed), magnification), c.accepted);
+  }
+  const std::optional<QString> long_name = AcceptObjectiveName(table, 0, QString(200, u'a'), magnification);
+  ASSERT_TRUE(long_name);
+  EXPECT_EQ(long_name->size(), 127);
+}
+
 }  // namespace
 }  // namespace kestrix
