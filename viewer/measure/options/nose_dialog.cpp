@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "xlate_qt.h"
+
 namespace kestrix {
 namespace {
 
@@ -47,6 +49,15 @@ void FillNosePortBox(QComboBox& box, const QString& com) {
 }
 
 QString NosePortText(const QComboBox& box) { return box.currentText(); }
+
+SlotCount ReadSlotCount(const QString& typed) {
+  bool number = false;
+  const int count = typed.trimmed().toInt(&number);
+  if (!number) return {0, xlate_qstring("ids_integerinvalid")};
+  if (count < kMinNoseSlots || count > kMaxNoseSlots)
+    return {0, xlate_qformat("ids_intminmax", kMinNoseSlots, kMaxNoseSlots)};
+  return {count, {}};
+}
 
 void ResizeObjectives(NosepieceTable& table, int count) {
   if (count < 0 || size_t(count) == table.vec.size()) return;

@@ -29,6 +29,14 @@ QString NosePortText(const QComboBox& box);
 inline constexpr int kMinNoseSlots = 2;
 inline constexpr int kMaxNoseSlots = 9;
 
+// The number of objectives typed in the slot field, or the message that refuses it
+// (not a whole number, or outside 2..9).
+struct SlotCount {
+  int count = 0;
+  QString refusal;
+};
+SlotCount ReadSlotCount(const QString& typed);
+
 // Shortens the objectives to `count` or appends uncalibrated ones; when the number
 // changed, every objective without a name is named "#slot".
 void ResizeObjectives(NosepieceTable& table, int count);

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "xlate_qt.h"
+
 namespace kestrix {
 namespace {
 
@@ -75,6 +77,25 @@ QStringList Names(const NosepieceTable& table) {
   QStringList names;
   for (const Objective& o : table.vec) names << o.name;
   return names;
+}
+
+TEST(NoseObjectives, TheSlotFieldTakesTwoToNine) {
+  const QString range = xlate_qformat("ids_intminmax", 2, 9);
+  const QString invalid = xlate_qstring("ids_integerinvalid");
+  ASSERT_FALSE(range.isEmpty());
+  ASSERT_FALSE(invalid.isEmpty());
+  const struct {
+    const char* typed;
+    int count;
+    QString refusal;
+  } cases[] = {{"2", 2, {}}, {"9", 9, {}}, {"5", 5, {}}, {"1", 0, range}, {"0", 0, range},
+               {"-3", 0, range}, {"", 0, invalid}, {"x", 0, invalid}, {"2.5", 0, invalid}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const SlotCount read = ReadSlotCount(QString::fromUtf8(c.typed));
+    EXPECT_EQ(read.count, c.count);
+    EXPECT_EQ(read.refusal, c.refusal);
+  }
 }
 
 TEST(NoseObjectives, TheCountShortensOrAppendsAndNamesTheUnnamed) {
