@@ -403,7 +403,8 @@ struct FactsFolder {
   X(CooledA)                    \
   X(CooledB)                    \
   X(CooledC)                    \
-  X(CooledC8256)
+  X(CooledC8256)                \
+  X(CooledC4640)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

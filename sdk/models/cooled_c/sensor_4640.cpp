@@ -1,8 +1,16 @@
 #include "models/cooled_c/sensor_4640.h"
 
 #include <cmath>
+#include <string_view>
+#include <vector>
 
+#include "base/usb/usb_requests.h"
+#include "base/usb/vendor_request.h"
+#include "models/cooled_a/cooled_factory.h"
+#include "models/cooled_c/frame_rows.h"
+#include "models/cooled_c/stop_still_forms.h"
 #include "models/frame/roi_align.h"
+#include "win/clock.h"
 
 namespace ostrel::models::cooled_c {
 
@@ -102,4 +110,213 @@ RoiRect AlignRoi4640(const RoiRect& rect, uint8_t mode, bool deep) {
                      m.height);
 }
 
+// ---- The driver ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint16_t kStreamEnable4640 = 0x5200;
+constexpr FirstGenerationCooler kCooler4640{.tec = 0x2700, .target = 0x2600, .temperature = 0x6000};
+
+const FrameRow& FrameRow4640() {
+  for (const FrameRow& r : FrameRows())
+    if (r.label == std::string_view("CCooledC25")) return r;
+  return FrameRows().front();  // not reached: the row is in the table
+}
+
+}  // namespace
+
+const FrameRow& kCCooledC25 = FrameRow4640();
+
+CCooled4640::CCooled4640(const FrameRow& row, const ModelRecord* model, Implcfg* config, const std::string& path)
+    : CooledModel(row, model, config, path) {}
+
+CCooled4640::~CCooled4640() = default;
+
+cooled_a::BoardControls CCooled4640::Controls() const { return {.first = &kCooler4640}; }
+
+HRESULT CCooled4640::SendMixed(const HwList& list) {
+  for (const HwTriple& t : list.triples()) {
+    HRESULT hr = S_OK;
+    if (t.target == kTargetWait) {
+      win::SleepMs(t.value);
+    } else if (t.target == kTargetFpga) {
+      hr = WriteRegister(this, t.reg, t.value);
+    } else {
+      hr = WriteSensorRegPair(this, t.reg, t.value);
+    }
+    if (FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
+HRESULT CCooled4640::WriteExposure(uint32_t time_us) {
+  const Exposure4640 e = ExposureOf4640(time_us, line_length(), window_height(), Mode(), PlbIsHighDepth());
+  // Each write is sent; the last one's result is the answer.
+  HRESULT hr = S_OK;
+  const HwList list = ExposureList4640(e);
+  for (const HwTriple& t : list.triples())
+    hr = t.target == kTargetFpga ? WriteRegister(this, t.reg, t.value) : WriteSensorRegPair(this, t.reg, t.value);
+  return hr;
+}
+
+// ---- Start and stop ----------------------------------------------------------------------
+
+HRESULT CCooled4640::InitSensor() {
+  const bool deep = PlbIsHighDepth();
+  const uint8_t mode = Mode() < 3 ? Mode() : 0;
+  HRESULT hr = SendMixed(HwList().Fpga(kGate4640, 0).Wait(50).Fpga(kStreamEnable4640, 0));
+  if (FAILED(hr)) return hr;
+  static constexpr uint16_t kReadout[3] = {1, 2, 3};
+  (void)WriteRegister(this, 0x2000, mode);
+  (void)WriteRegister(this, 0x1200, mode == 0 && deep ? 4 : kReadout[mode]);
+  win::SleepMs(100);
+  const Mode4640 m = ModeOf4640(mode);
+  SetWindow(m.width, m.height, 0, 0);
+  if (FAILED(hr = SendMixed(HwList().Sensor(0x2D, 0x1041).Sensor(0x1CC, 0).Sensor(0x2CC, 0)))) return hr;
+  (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
+  (void)SetSpeed(m_speed, true);
+  (void)WriteRegister(this, 0xE800, 20);
+  (void)WriteExposure(1000);
+  (void)ReleaseFrames(0xFFFF);
+  if (FAILED(hr = SendMixed(HwList().Sensor(0x0A, 1).Wait(1).Sensor(0x0A, 0).Wait(600)))) return hr;
+  (void)ReleaseFrames(0);
+  (void)WriteRegister(this, kStreamEnable4640, 1);
+  if (!Trigger()) (void)ReleaseFrames(0xFFFF);
+  return S_OK;
+}
+
+void CCooled4640::ShutdownCamera() {
+  NoStepHooks hooks;
+  (void)RunSteps(*this, hooks, StopForm(m_frame.stop_form));
+}
+
+// ---- Window, speed, depth -------------------------------------------------------------------
+
+void CCooled4640::SetWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+  w &= 0xFFFF, h &= 0xFFFF, x &= 0xFFFF, y &= 0xFFFF;
+  m_window_w.store(w, std::memory_order_relaxed);
+  m_window_h.store(h, std::memory_order_relaxed);
+  m_window_x = x, m_window_y = y;
+  const bool deep = PlbIsHighDepth();
+  (void)WriteRegister(this, kGate4640, 0);
+  win::SleepMs(1);
+  (void)ostrel::StreamReset(*this);
+  win::SleepMs(1);
+  (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
+  (void)SendMixed(WindowList4640(Mode(), deep, w, h, x, y));
+  (void)SetSpeed(m_speed, true);
+  (void)WriteRegister(this, kStreamEnable4640, 0);
+  // Where the camera reads its fixed window (high depth, scaled modes), the lines it
+  // sends are those of that window: a layout of the smaller region asked for would cut
+  // them. The region stays remembered for the return to 8 bits.
+  if (Mode() != 0 || deep) {
+    const Mode4640 m = ModeOf4640(Mode());
+    w = m.width, h = m.height;
+  }
+  (void)SendMixed(TransferLayout4640(w, h, deep));
+  (void)WriteRegister(this, kStreamEnable4640, 1);
+  if (!Trigger()) (void)WriteRegister(this, kGate4640, 0xFFFF);
+}
+
+HRESULT CCooled4640::SetSpeedInternal(uint16_t level, bool /*force*/) {
+  const uint32_t l = LineLength4640(level, Mode(), PlbIsHighDepth(), Usb3());
+  m_line_length.store(l, std::memory_order_relaxed);
+  return WriteRegister(this, 0x4200, uint16_t(l));
+}
+
+// Nothing is reported.
+void CCooled4640::SetHighBitDepth(bool deep) {
+  (void)WriteRegister(this, kGate4640, 0);
+  win::SleepMs(1);
+  (void)ostrel::StreamReset(*this);
+  win::SleepMs(1);
+  (void)WriteRegister(this, kStreamEnable4640, 0);
+  (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
+  const uint32_t w = m_window_w.load(std::memory_order_relaxed), h = window_height();
+  if (Mode() == 0) {
+    (void)WriteRegister(this, 0x1200, deep ? 4 : 1);
+    (void)SendMixed(HwList().Wait(100).Sensor(0x2D, 0x1041).Sensor(0x1CC, 0).Sensor(0x2CC, 0));
+    SetWindow(w, h, m_window_x, m_window_y);
+    (void)CallExpoProcGain();
+    (void)ostrel::StreamReset(*this);
+  } else {
+    SetWindow(w, h, m_window_x, m_window_y);
+  }
+  (void)WriteRegister(this, kStreamEnable4640, 1);
+  if (!Trigger()) (void)ReleaseFrames(0xFFFF);
+}
+
+// ---- Exposure, gain ---------------------------------------------------------------------------
+
+HRESULT CCooled4640::SetExpoTimeInternal(uint32_t time) { return WriteExposure(time); }
+
+HRESULT CCooled4640::SetExpoGainInternal(uint16_t gain) {
+  const uint16_t code = GainCode4640(gain, Mode(), PlbIsHighDepth());
+  const HRESULT hr = WriteSensorRegPair(this, 0x52, code & 0x3FF);
+  if (FAILED(hr)) return hr;
+  return WriteSensorRegPair(this, 0x54, 256);
+}
+
+// ---- Trigger ------------------------------------------------------------------------------------
+
+HRESULT CCooled4640::ReleaseFrames(uint16_t n) {
+  HRESULT hr = WriteRegister(this, kGate4640, 0);
+  if (FAILED(hr)) return hr;
+  HwList rearm;
+  rearm.Sensor(0x0A, 1).Sensor(0x1C, 8).Sensor(0x00, 0x53);
+  rearm.Sensor(0x0A, 0).Sensor(0x0A, 0).Sensor(0x0A, 0).Wait(30);
+  rearm.Sensor(0x05, 0x1000).Sensor(0x5F, 7).Sensor(0x61, 0x877).Sensor(0x1C, 8).Sensor(0x11, 0x3C43);
+  rearm.Sensor(0x06, 0x7400).Sensor(0x00, 0x173).Sensor(0x00, 0x173);
+  if (FAILED(hr = SendMixed(rearm))) return hr;
+  win::SleepMs(3);
+  return WriteRegister(this, kGate4640, n);
+}
+
+void CCooled4640::SetTriggerMode(uint8_t /*previous*/) {
+  (void)ReleaseFrames(Trigger() ? 0 : 0xFFFF);
+  win::SleepMs(20);
+  (void)ostrel::StreamReset(*this);
+  win::SleepMs(30);
+}
+
+HRESULT CCooled4640::SoftwareTrigger(uint16_t count) { return ReleaseFrames(count); }
+
+// ---- Region, flush, real time, cooling ------------------------------------------------------------
+
+RoiRect CCooled4640::AlignRoi(const RoiRect& rect) { return AlignRoi4640(rect, Mode(), PlbIsHighDepth()); }
+
+// All zero, or a region outside the readout: the full frame.
+void CCooled4640::WriteRoiRegisters(const RoiRect& rect) {
+  const Mode4640 m = ModeOf4640(Mode());
+  const RoiRect r = RegionOrFrame(rect, m.width, m.height);
+  SetWindow(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), uint32_t(r.top));
+}
+
+HRESULT CCooled4640::DdrFlush() {
+  HRESULT hr = WriteRegister(this, kStreamEnable4640, 0);
+  win::SleepMs(1);
+  const HRESULT reset = ostrel::StreamReset(*this);
+  if (SUCCEEDED(hr)) hr = reset;
+  win::SleepMs(30);
+  const HRESULT enable = WriteRegister(this, kStreamEnable4640, 1);
+  if (SUCCEEDED(hr)) hr = enable;
+  win::SleepMs(1);
+  return FAILED(hr) ? hr : S_OK;
+}
+
+HRESULT CCooled4640::SetRealtime(uint8_t mode) {
+  m_realtime = mode;
+  return WriteRegister(this, 0x5100, mode);
+}
+
+HRESULT CCooled4640::SetTECTarget(int16_t target) {
+  win::SleepMs(20);
+  return WriteRegister(this, 0x2600, uint16_t(target));
+}
+
 }  // namespace ostrel::models::cooled_c
+
+ostrel::ICam* ostrel::factory::M12D4(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
+  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::cooled_c::CCooled4640>(
+      ostrel::models::cooled_c::kCCooledC25, id, config, model);
+}

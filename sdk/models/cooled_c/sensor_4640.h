@@ -7,9 +7,12 @@
 // register pairs through the window) and camera rows.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "base/sensor/cam.h"
+#include "models/cooled_a/cooled_model.h"
 #include "models/frame/hw_list.h"
 
 namespace ostrel::models::cooled_c {
@@ -64,5 +67,63 @@ HwList TransferLayout4640(uint32_t w, uint32_t h, bool deep);
 // The region rule: in mode 0 at 8 bits 24-column and 2-row grid, at least 240 x 240, all
 // zero the full frame; at high depth and in the scaled modes always the mode's full frame.
 RoiRect AlignRoi4640(const RoiRect& rect, uint8_t mode, bool deep);
+
+// ---- The driver -------------------------------------------------------------------------
+
+extern const FrameRow& kCCooledC25;
+
+// CCooledC25 over its frame row: no I/O block, frames released by the gate's count.
+//
+// Threads: not locked; the camera object serialises open, start, stop and settings.
+// The exposure may run on the pipeline thread while the caller changes speed, window or
+// depth: the members those paths share are relaxed atomics, each read once per call.
+class CCooled4640 : public cooled_a::CooledModel<CCooled4640> {
+ public:
+  CCooled4640(const FrameRow& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  ~CCooled4640() override;
+
+  // ---- Cam slots ---------------------------------------------------------------------
+  HRESULT SetExpoTimeInternal(uint32_t time) override;
+  HRESULT SetExpoGainInternal(uint16_t gain) override;
+  HRESULT SetSpeedInternal(uint16_t level, bool force) override;
+  void SetHighBitDepth(bool deep) override;
+  void SetTriggerMode(uint8_t previous) override;
+  HRESULT SoftwareTrigger(uint16_t count) override;
+  RoiRect AlignRoi(const RoiRect& rect) override;
+  void WriteRoiRegisters(const RoiRect& rect) override;
+  HRESULT SetTECTarget(int16_t target) override;
+  // No fan or heater of the board's own: the bases' answers.
+  HRESULT SetFanSpeed(int32_t speed) override { return CSonyCmos::SetFanSpeed(speed); }
+  HRESULT SetHeat(int32_t level) override { return CSonyCmos::SetHeat(level); }
+  HRESULT DdrFlush() override;
+  HRESULT SetRealtime(uint8_t mode) override;
+
+  // ---- What CooledModel calls ---------------------------------------------------------
+  HRESULT InitSensor();
+  void ShutdownCamera();
+  // The first cooler generation on 0x2700 / 0x2600 / 0x6000.
+  cooled_a::BoardControls Controls() const;
+
+  // Releases n frames (0xFFFF without end, 0 none) after re-arming the sensor; the gate's
+  // and the re-arm's failures are answered.
+  HRESULT ReleaseFrames(uint16_t n);
+  // Failures are not looked at.
+  void SetWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+
+  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
+  uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
+
+ private:
+  uint8_t Mode() const { return uint8_t(m_resolution); }
+  // The sensor rows of a list as register pairs through the window, the camera rows as
+  // register writes, in order; the first failure ends it.
+  HRESULT SendMixed(const HwList& list);
+  HRESULT WriteExposure(uint32_t time_us);
+
+  std::atomic<uint32_t> m_line_length{kInitialLine4640};
+  std::atomic<uint32_t> m_window_w{4640};
+  std::atomic<uint32_t> m_window_h{3506};
+  uint32_t m_window_x = 0, m_window_y = 0;
+};
 
 }  // namespace ostrel::models::cooled_c
