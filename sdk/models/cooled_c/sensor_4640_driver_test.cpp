@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "camsim/sensor_personality.h"
@@ -160,6 +161,23 @@ TEST_P(Sensor4640DriverTest, TheGateReleasesCountedFramesInTriggerMode) {
   d.SetTriggerMode(1);
   EXPECT_EQ(ValuesOf(mark, 0x0A00), (Values{0, 0xFFFF}));
   EXPECT_EQ(StreamResets(mark), 1u);
+}
+
+// A re-arm the sensor refuses is answered, and the gate stays closed: no frames are
+// released on a sensor that was not re-armed.
+TEST_P(Sensor4640DriverTest, ARefusedReArmIsAnsweredAndKeepsTheGateClosed) {
+  CCooled4640& d = Started(0, 0, 1);
+  camsim::Faults faults;
+  faults.stall_next = 1;   // the re-arm's first pair write,
+  faults.stall_after = 1;  // after the gate's closing write
+  cam->SetFaults(faults);
+  const size_t mark = cam->trace().Mark();
+  EXPECT_TRUE(FAILED(d.SoftwareTrigger(3)));
+  EXPECT_EQ(ValuesOf(mark, 0x0A00), Values{0});
+  EXPECT_EQ(Reg(0x0A00), 0u);
+  cam->SetFaults({});
+  ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
+  EXPECT_EQ(Reg(0x0A00), 3u);
 }
 
 TEST_P(Sensor4640DriverTest, DepthRegionFlushRealTimeAndCooling) {
