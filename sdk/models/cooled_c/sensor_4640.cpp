@@ -125,10 +125,11 @@ const FrameRow& FrameRow4640() {
 
 }  // namespace
 
-const FrameRow& kCCooledC25 = FrameRow4640();
+const Sensor4640Row kCCooledC25{.frame = FrameRow4640()};
 
-CCooled4640::CCooled4640(const FrameRow& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : CooledModel(row, model, config, path) {}
+CCooled4640::CCooled4640(const Sensor4640Row& row, const ModelRecord* model, Implcfg* config,
+                         const std::string& path)
+    : CooledModel(row.frame, model, config, path) {}
 
 CCooled4640::~CCooled4640() = default;
 

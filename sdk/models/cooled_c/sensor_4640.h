@@ -70,7 +70,11 @@ RoiRect AlignRoi4640(const RoiRect& rect, uint8_t mode, bool deep);
 
 // ---- The driver -------------------------------------------------------------------------
 
-extern const FrameRow& kCCooledC25;
+// The class's row: its frame values.
+struct Sensor4640Row {
+  FrameRow frame{};
+};
+extern const Sensor4640Row kCCooledC25;
 
 // CCooledC25 over its frame row: no I/O block, frames released by the gate's count.
 //
@@ -79,7 +83,7 @@ extern const FrameRow& kCCooledC25;
 // depth: the members those paths share are relaxed atomics, each read once per call.
 class CCooled4640 : public cooled_a::CooledModel<CCooled4640> {
  public:
-  CCooled4640(const FrameRow& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  CCooled4640(const Sensor4640Row& row, const ModelRecord* model, Implcfg* config, const std::string& path);
   ~CCooled4640() override;
 
   // ---- Cam slots ---------------------------------------------------------------------

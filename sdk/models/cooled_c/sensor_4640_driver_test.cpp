@@ -33,7 +33,7 @@ const Record kRecords[] = {
     {"M12D4_USB2", 790, "SIM-M12D4-USB2", false},
 };
 
-class Sensor4640DriverTest : public cooled_a::testing::SensorWindowSimTest<CCooled4640, FrameRow>,
+class Sensor4640DriverTest : public cooled_a::testing::SensorWindowSimTest<CCooled4640, Sensor4640Row>,
                              public ::testing::WithParamInterface<Record> {
  protected:
   CCooled4640& OpenRecord() { return Open(GetParam().record, GetParam().model, kCCooledC25); }

@@ -29,7 +29,7 @@ const Record kRecords[] = {
     {"c25_m12d4_usb2", 790, "SIM-M12D4-USB2"},
 };
 
-class Sensor4640GoldenTraceTest : public ostrel::testing::DriverSimTest<CCooled4640, FrameRow>,
+class Sensor4640GoldenTraceTest : public ostrel::testing::DriverSimTest<CCooled4640, Sensor4640Row>,
                                   public ::testing::WithParamInterface<Record> {
  protected:
   std::string Scenarios(const Record& r) {
