@@ -6,7 +6,7 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
+#include "models/cooled_c/cooled_c_factory.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/cooled_c/stop_still_forms.h"
 #include "models/frame/roi_align.h"
@@ -117,15 +117,9 @@ namespace {
 constexpr uint16_t kStreamEnable4640 = 0x5200;
 constexpr FirstGenerationCooler kCooler4640{.tec = 0x2700, .target = 0x2600, .temperature = 0x6000};
 
-const FrameRow& FrameRow4640() {
-  for (const FrameRow& r : FrameRows())
-    if (r.label == std::string_view("CCooledC25")) return r;
-  return FrameRows().front();  // not reached: the row is in the table
-}
-
 }  // namespace
 
-const Sensor4640Row kCCooledC25{.frame = FrameRow4640()};
+const Sensor4640Row kCCooledC25{.frame = *FrameRowOf("CCooledC25")};
 
 CCooled4640::CCooled4640(const Sensor4640Row& row, const ModelRecord* model, Implcfg* config,
                          const std::string& path)
@@ -317,7 +311,4 @@ HRESULT CCooled4640::SetTECTarget(int16_t target) {
 
 }  // namespace ostrel::models::cooled_c
 
-ostrel::ICam* ostrel::factory::M12D4(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::cooled_c::CCooled4640>(
-      ostrel::models::cooled_c::kCCooledC25, id, config, model);
-}
+OSTREL_COOLED_C_FACTORY(M12D4, CCooled4640, kCCooledC25)

@@ -6,11 +6,11 @@
 
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
-#include "models/cooled_a/cooled_factory.h"
 #include "models/cooled_b/family_8256.h"
 #include "models/frame/roi_align.h"
 #include "models/frame/step_list.h"
 #include "models/group2/cm2805_driver.h"
+#include "models/cooled_c/cooled_c_factory.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/cooled_c/stop_still_forms.h"
 #include "win/clock.h"
@@ -262,12 +262,6 @@ constexpr uint16_t kContinuousByCountFrom = 260;
 
 constexpr FirstGenerationCooler kCooler8256Earlier{.tec = 0x2700, .target = 0x2600, .temperature = 0x6000};
 
-const FrameRow* FrameRow8256(std::string_view label) {
-  for (const FrameRow& r : FrameRows())
-    if (r.label == label) return &r;
-  return nullptr;
-}
-
 HwList SensorRows8256(std::span<const ListTriple> rows) {
   HwList l(kTargetSensor20);
   for (const ListTriple& r : rows) l.Sensor(r.reg, r.value);
@@ -283,8 +277,8 @@ double StillFactor8256(uint8_t mode, bool cg) {
 
 }  // namespace
 
-const Sensor8256Row kCCooledC26{.frame = *FrameRow8256("CCooledC26"), .gen = Gen8256::kEarlier};
-const Sensor8256Row kCCooledC27{.frame = *FrameRow8256("CCooledC27"), .gen = Gen8256::kFourth};
+const Sensor8256Row kCCooledC26{.frame = *FrameRowOf("CCooledC26"), .gen = Gen8256::kEarlier};
+const Sensor8256Row kCCooledC27{.frame = *FrameRowOf("CCooledC27"), .gen = Gen8256::kFourth};
 
 CCooled8256::CCooled8256(const Sensor8256Row& row, const ModelRecord* model, Implcfg* config, const std::string& path)
     : CooledModel(row.frame, model, config, path), m_gen(row.gen) {
@@ -659,11 +653,5 @@ HRESULT CCooled8256::SoftwareTrigger(uint16_t count) {
 
 }  // namespace ostrel::models::cooled_c
 
-ostrel::ICam* ostrel::factory::M1306(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::cooled_c::CCooled8256>(
-      ostrel::models::cooled_c::kCCooledC26, id, config, model);
-}
-ostrel::ICam* ostrel::factory::M140C(const char* id, ostrel::Implcfg* config, const ::ModelInfo* model) {
-  return ostrel::models::cooled_a::NewCooledCamera<ostrel::models::cooled_c::CCooled8256>(
-      ostrel::models::cooled_c::kCCooledC27, id, config, model);
-}
+OSTREL_COOLED_C_FACTORY(M1306, CCooled8256, kCCooledC26)
+OSTREL_COOLED_C_FACTORY(M140C, CCooled8256, kCCooledC27)
