@@ -33,7 +33,7 @@ inner() {
   sleep 0.5
   xdotool key i Return
   # The undo pane's tab, then the pointer away from everything that reacts to it.
-  xdotool mousemove 183 763 click 1
+  xdotool mousemove 133 763 click 1
   xdotool mousemove 1300 700
   x11_capture_settled "$work/inverted.png"
   xdotool key ctrl+q
