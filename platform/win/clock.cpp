@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
+#include <mutex>
 #include <thread>
 
 namespace win {
@@ -169,10 +170,16 @@ LocalTime ToLocalTime(int64_t ticks) {
   time_t seconds = 0;
   int millisecond = 0;
   SplitTicks(ticks, seconds, millisecond);
-  // localtime_r need not look at TZ again; tzset makes a changed TZ count.
-  tzset();
+  // localtime_r need not look at TZ again; tzset makes a changed TZ count. tzset frees
+  // and rebuilds the zone's name under a libc lock the race checker cannot see, so
+  // the save threads' calls are ordered by one of ours.
   std::tm tm{};
-  if (localtime_r(&seconds, &tm) == nullptr) return LocalTime{};
+  {
+    static std::mutex zone;
+    std::lock_guard<std::mutex> lock(zone);
+    tzset();
+    if (localtime_r(&seconds, &tm) == nullptr) return LocalTime{};
+  }
   return FromTm(tm, millisecond);
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QByteArray>
 #include <QMenu>
 #include <QMenuBar>
@@ -99,8 +100,16 @@ class ShortcutStates final : public QObject {
         QApplication::activeModalWidget() || !ActivePictureView(frame_))
       return false;
     // Keys typed into a box or a menu are not the window's shortcuts.
-    const auto modifiers = static_cast<QKeyEvent*>(event)->modifiers();
-    if (modifiers & (Qt::ControlModifier | Qt::AltModifier)) frame_->Routing().Update();
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
+    // Only a key some command carries: refreshing on the view's own keys (Ctrl+1 and
+    // the like) can take them from the view before it sees them.
+    const QKeySequence typed(key->keyCombination());
+    for (const QAction* action : frame_->findChildren<QAction*>())
+      if (action->shortcut() == typed) {
+        frame_->Routing().Update();
+        break;
+      }
     return false;
   }
 
