@@ -12,6 +12,7 @@
 
 #include "general_page.h"
 #include "measure_list_page.h"
+#include "object_page.h"
 #include "unit_pages.h"
 #include "xlate_qt.h"
 
@@ -31,10 +32,12 @@ CDefOptionSheet::CDefOptionSheet(MeasurementState& state, int initial_page, QWid
   units_ = new CUnitPage(state, stack_);
   angles_ = new CAunitPage(state, stack_);
   measure_list_ = new CMeasureListPage(state, stack_);
+  objects_ = new CPropPage(state, stack_);
   AddPage(general_, [this] { return general_->OnApply(); });
   AddPage(units_, [this] { return units_->OnApply(); });
   AddPage(angles_, [this] { return angles_->OnApply(); });
   AddPage(measure_list_, [this] { return measure_list_->OnApply(); });
+  AddPage(objects_, [this] { return objects_->OnApply(); });
 
   // Caption extents in the application's regular font, as the list shows them.
   const QFontMetrics metrics(QApplication::font());

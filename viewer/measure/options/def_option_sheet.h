@@ -21,8 +21,9 @@ class CGeneralPage;
 class CUnitPage;
 class CAunitPage;
 class CMeasureListPage;
+class CPropPage;
 
-enum MeasurementOptionPage { kGeneralOptions = 0, kLengthUnitOptions, kAngleUnitOptions, kMeasureListOptions };
+enum MeasurementOptionPage { kGeneralOptions = 0, kLengthUnitOptions, kAngleUnitOptions, kMeasureListOptions, kObjectOptions };
 
 // The navigation list's width for the widest caption extent, in logical pixels: the
 // extent held within 64..256, then 8 and 20 added.
@@ -52,6 +53,7 @@ class CDefOptionSheet : public QDialog {
   CUnitPage* LengthUnits() const { return units_; }
   CAunitPage* AngleUnits() const { return angles_; }
   CMeasureListPage* MeasureList() const { return measure_list_; }
+  CPropPage* Objects() const { return objects_; }
 
  private:
   struct Page {
@@ -70,6 +72,7 @@ class CDefOptionSheet : public QDialog {
   CUnitPage* units_;
   CAunitPage* angles_;
   CMeasureListPage* measure_list_;
+  CPropPage* objects_;
 };
 
 // Runs the sheet modally on `page`; after OK every measurement is marked modified and

@@ -11,6 +11,7 @@
 
 #include "color_popup_menu_ex.h"
 #include "general_page.h"
+#include "object_page.h"
 #include "options_test_support.h"
 #include "test_message_sink.h"
 #include "testing/measure_fixture.h"
@@ -49,7 +50,7 @@ TEST(OptionNavigation, TheWidestCaptionIsHeldWithinItsLimitsBeforeTheMargins) {
 }
 
 TEST_F(OptionSheetTest, TheSheetOpensOnTheAskedPageWithEveryCaption) {
-  for (int page = 0; page < 4; ++page) {
+  for (int page = 0; page < 5; ++page) {
     bool seen = false;
     WhenModal([&](CDefOptionSheet& sheet) {
       EXPECT_EQ(sheet.ActivePage(), page);
@@ -65,6 +66,7 @@ TEST_F(OptionSheetTest, TheSheetOpensOnTheAskedPageWithEveryCaption) {
   EXPECT_EQ(sheet.PageCaption(1), xlate_qstring("ids_lengthunit"));
   EXPECT_EQ(sheet.PageCaption(2), xlate_qstring("ids_angleunit"));
   EXPECT_EQ(sheet.PageCaption(3), xlate_qstring("ids_measurelist"));
+  EXPECT_EQ(sheet.PageCaption(4), ObjectPageCaption());
   const int width = sheet.Navigation()->width();
   EXPECT_GE(width, 92);
   EXPECT_LE(width, 284);
