@@ -10,6 +10,10 @@
 #include <QVBoxLayout>
 
 #include "calculation_manager.h"
+#include "layer.h"
+#include "layer_container.h"
+#include "mouse_tools.h"
+#include "shape_tools.h"
 #include "measure_table_file.h"
 #include "measure_type_dialogs.h"
 #include "message_box_sink.h"
@@ -38,6 +42,28 @@ constexpr std::array<StatisticBox, 6> kStatisticBoxes = {{
 
 QString FileFilter(const char* first) {
   return QStringLiteral("%1 (*.jmt);;%2 (*)").arg(QLatin1String(first), xlate_qstring("ids_allfiles"));
+}
+
+// The GUID texts of a list's records, in order.
+template <typename List>
+std::vector<std::string> GuidsOf(const List& list) {
+  std::vector<std::string> out;
+  if (list)
+    for (const auto& record : *list) out.push_back(record.guid);
+  return out;
+}
+
+// A calculation of a row or column that has gone goes with it; the calculations are saved.
+void DropCalculationsOutside(MeasurementState& state, std::string CustomCalculation::*target,
+                             const std::vector<std::string>& kept) {
+  CustomCalculationList& list = state.presets.CustomCalculationList;
+  if (list) {
+    std::erase_if(*list, [&](const CustomCalculation& c) {
+      return !(c.*target).empty() && std::ranges::find(kept, c.*target) == kept.end();
+    });
+    if (list->empty()) list.reset();
+  }
+  SaveLuaScriptFile(list, state.files.PathOf(kCalculationsFile.extension), &state.file_report);
 }
 
 QString DefaultTableName() {
@@ -76,10 +102,12 @@ CMeasureListPage::CMeasureListPage(MeasurementState& state, QWidget* parent)
   QPushButton* reset = button("1131", "Default");
   QPushButton* export_button = button("1115", "Export...");
   QPushButton* import_button = button("1123", "Import...");
+  QPushButton* objects = button("1111", "Custom Object...");
+  QPushButton* columns = button("1095", "Custom Column...");
   QPushButton* rows = button("1636", "Custom Row...");
   QPushButton* calculations = button("1063", "Custom Caculation...");
   auto* side = new QVBoxLayout;
-  for (QPushButton* b : {up_, down_, reset, export_button, import_button, rows, calculations}) side->addWidget(b);
+  for (QPushButton* b : {up_, down_, reset, export_button, import_button, objects, columns, rows, calculations}) side->addWidget(b);
   side->addStretch();
   auto* middle = new QHBoxLayout;
   middle->addWidget(list_, 1);
@@ -115,6 +143,17 @@ CMeasureListPage::CMeasureListPage(MeasurementState& state, QWidget* parent)
     if (dlg.DoModal() != 1) return std::nullopt;
     return dlg.Result();
   };
+  run_type_dialog = [this](QWidget* parent_widget) {
+    CMeatypeDlg dlg(state_, parent_widget);
+    return dlg.DoModal() == 1;
+  };
+  run_column_dialog = [](const CustomColumnList& columns_copy, QWidget* parent_widget) -> std::optional<CustomColumnList> {
+    CColtypeDlg dlg(columns_copy, parent_widget);
+    if (dlg.DoModal() != 1) return std::nullopt;
+    return dlg.Result();
+  };
+  connect(objects, &QPushButton::clicked, this, &CMeasureListPage::OnCustomObject);
+  connect(columns, &QPushButton::clicked, this, &CMeasureListPage::OnCustomColumn);
   connect(calculations, &QPushButton::clicked, this, &CMeasureListPage::OnCustomCalculation);
   connect(rows, &QPushButton::clicked, this, &CMeasureListPage::OnCustomRow);
   connect(up_, &QPushButton::clicked, this, &CMeasureListPage::OnUp);
@@ -229,7 +268,10 @@ bool CMeasureListPage::OnApply() {
 }
 
 void CMeasureListPage::OnCustomCalculation() {
-  if (!run_calculation_manager(this)) return;
+  if (run_calculation_manager(this)) SendColumnsChanged();
+}
+
+void CMeasureListPage::SendColumnsChanged() {
   QWidget* sheet = window();
   const QList<QWidget*> widgets = sheet->findChildren<QWidget*>();
   QEvent changed(SheetColumnsChangedEvent());
@@ -252,27 +294,103 @@ void CMeasureListPage::OnCustomRow() {
   for (size_t i = 0; i < options.size(); ++i) options[i] = state_.defaults.statistics[i] != 0;
   const std::optional<CustomRowList> edited = run_row_dialog(custom, options, this);
   if (!edited) return;
-  const auto guids = [](const CustomRowList& list) {
-    std::vector<std::string> out;
-    if (list) std::ranges::transform(*list, std::back_inserter(out), &CustomRowType::guid);
-    return out;
-  };
-  if (guids(*edited) == guids(p.CustomRowList)) return;
+  if (GuidsOf(*edited) == GuidsOf(p.CustomRowList)) return;
   p.CustomRowList = *edited;
   if (p.CustomRowList && p.CustomRowList->empty()) p.CustomRowList.reset();
   SaveCustomRowFile(p.CustomRowList, state_.files.PathOf(kCustomRowsFile.extension), &state_.file_report);
-  // A calculation of a row that has gone goes with it.
-  const std::vector<std::string> kept = guids(p.CustomRowList);
-  if (p.CustomCalculationList) {
-    std::erase_if(*p.CustomCalculationList, [&kept](const CustomCalculation& c) {
-      return !c.customRow.empty() && std::ranges::find(kept, c.customRow) == kept.end();
-    });
-    if (p.CustomCalculationList->empty()) p.CustomCalculationList.reset();
-  }
-  SaveLuaScriptFile(p.CustomCalculationList, state_.files.PathOf(kCalculationsFile.extension), &state_.file_report);
+  DropCalculationsOutside(state_, &CustomCalculation::customRow, GuidsOf(p.CustomRowList));
   if (state_.panes) {
     state_.panes->ResetMeasureRows();
     state_.panes->ShowSelectedObject();
+  }
+}
+
+void CMeasureListPage::OnCustomObject() {
+  if (!run_type_dialog(this)) return;
+  const UserMeasureTypeList& types = state_.presets.UserMeasureTypeList;
+  const auto exists = [&types](const std::string& guid) {
+    return !guid.empty() && types &&
+           std::ranges::any_of(*types, [&guid](const UserMeasureType& t) { return t.guid == guid; });
+  };
+  if (auto* services = dynamic_cast<LayerServices*>(state_.containers)) {
+    for (CLayerContainer* container : services->containers)
+      for (const std::unique_ptr<CLayer>& layer : container->layers)
+        std::erase_if(layer->combinations, [&exists](const CCombination& c) { return c.HasKey() && !exists(c.typeKey); });
+    // A running type that is gone leaves the user-type tool for the select tool.
+    if (services->mouseTools != nullptr && services->tools.currentTool == kMeasureObjectToolType) {
+      CMeaobjTool* tool = services->mouseTools->MeasureObjectTool();
+      if (tool == nullptr || !exists(tool->PresetKey())) services->mouseTools->SetCurrentToolType(1);
+    }
+  }
+  if (state_.panes) {
+    state_.panes->ResetMeasureRows();
+    state_.panes->ShowSelectedObject();
+  }
+}
+
+namespace {
+
+// From the last slot down: a custom column slot takes its column's name again, or goes
+// with its column, the later slots moving up one place.
+void RebindCustomSlots(MeasureListLayout& layout, const CustomColumnList& columns) {
+  for (size_t slot = kLayoutSlots - 1; slot >= 1; --slot) {
+    if (!layout.ids[slot].IsCustom()) continue;
+    const CustomColumnType* column = nullptr;
+    if (columns)
+      for (const CustomColumnType& c : *columns)
+        if (c.guid == layout.ids[slot].custom) column = &c;
+    if (column != nullptr) {
+      layout.titles[slot] = column->name;
+      continue;
+    }
+    for (size_t i = slot; i + 1 < kLayoutSlots; ++i) {
+      layout.widths[i] = layout.widths[i + 1];
+      layout.visible[i] = layout.visible[i + 1];
+      layout.titles[i] = layout.titles[i + 1];
+      layout.ids[i] = layout.ids[i + 1];
+    }
+    const size_t last = kLayoutSlots - 1;
+    layout.widths[last] = 0;
+    layout.visible[last] = 0;
+    layout.titles[last].clear();
+    layout.ids[last] = {};
+  }
+}
+
+}  // namespace
+
+void CMeasureListPage::OnCustomColumn() {
+  MeasurementPresets& p = state_.presets;
+  std::optional<CustomColumnList> edited = run_column_dialog(p.CustomColumnList, this);
+  if (!edited || GuidsOf(*edited) == GuidsOf(p.CustomColumnList)) return;
+  TakeCheckMarks();
+  if (state_.panes) state_.panes->SaveColumnWidths();
+  p.CustomColumnList = std::move(*edited);
+  if (p.CustomColumnList && p.CustomColumnList->empty()) p.CustomColumnList.reset();
+  SaveCustomColumnFile(p.CustomColumnList, state_.files.PathOf(kCustomColumnsFile.extension), &state_.file_report);
+  DropCalculationsOutside(state_, &CustomCalculation::customColumn, GuidsOf(p.CustomColumnList));
+  RebindCustomSlots(state_.layout, p.CustomColumnList);
+  RebindCustomSlots(layout_, p.CustomColumnList);
+  if (p.CustomColumnList) {
+    for (const CustomColumnType& c : *p.CustomColumnList) {
+      const ColumnKey key = ColumnKey::Custom(c.guid);
+      if (std::ranges::find(layout_.ids, key) != layout_.ids.end()) continue;
+      for (size_t slot = 1; slot < kLayoutSlots; ++slot) {
+        if (!layout_.ids[slot].IsZero()) continue;
+        layout_.ids[slot] = key;
+        layout_.titles[slot] = c.name;
+        layout_.visible[slot] = 1;
+        layout_.widths[slot] = uint32_t(ScaleX(96));
+        break;
+      }
+    }
+  }
+  BindCalculationLabels(p);
+  SendColumnsChanged();
+  Fill(true, -1);
+  if (state_.panes) {
+    state_.panes->CreateColumns();
+    state_.panes->ResetMeasureRows();
   }
 }
 

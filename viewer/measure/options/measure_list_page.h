@@ -33,6 +33,8 @@ class CMeasureListPage : public QWidget {
   void OnImport();
   void OnCustomCalculation();
   void OnCustomRow();
+  void OnCustomObject();
+  void OnCustomColumn();
 
   // Runs the calculation manager; true after its OK. Tests script it.
   std::function<bool(QWidget* parent)> run_calculation_manager;
@@ -41,6 +43,11 @@ class CMeasureListPage : public QWidget {
   std::function<std::optional<CustomRowList>(const CustomRowList& rows, const StatisticOptions& options,
                                              QWidget* parent)>
       run_row_dialog;
+
+  // Runs the user measurement type dialog, which stores the list on its OK; true then.
+  std::function<bool(QWidget* parent)> run_type_dialog;
+  // Runs the column dialog over a copy of the custom columns; the edited list after its OK.
+  std::function<std::optional<CustomColumnList>(const CustomColumnList& columns, QWidget* parent)> run_column_dialog;
 
   // The file choosers (an empty path: cancelled); tests script them.
   std::function<QString(QWidget* parent)> choose_export_path;
@@ -62,6 +69,8 @@ class CMeasureListPage : public QWidget {
   void TakeCheckMarks();
   void Exchange(int slot);
   void UpdateButtons();
+  // Tells every widget of the sheet that the custom columns or calculations changed.
+  void SendColumnsChanged();
 
   MeasurementState& state_;
   MeasureListLayout layout_;

@@ -9,7 +9,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "def_option_sheet.h"
+#include "layer.h"
+#include "measure_type_dialogs.h"
+#include "mouse_tools.h"
+#include "object_page.h"
 #include "options_test_support.h"
+#include "property_grid_ctrl.h"
+#include "shape_tools.h"
+#include "testing/measure_fixture.h"
 #include "profile_store.h"
 #include "settings_test_support.h"
 #include "test_message_sink.h"
@@ -225,6 +233,144 @@ TEST_F(MeasureListPageTest, TheSheetHearsOfChangedCalculationsOnlyAfterTheManage
   ok = true;
   page->OnCustomCalculation();
   EXPECT_EQ(other->changes, 1);
+}
+
+
+// The editors of custom objects and columns, over real containers and tools.
+class CustomEditorTest : public ::testing::Test {
+ protected:
+  CustomEditorTest() : tools_(m_.services) {
+    m_.state.files.place = {dir_.path(), QStringLiteral("Halvane"), QStringLiteral("Kestrix")};
+    QDir().mkpath(dir_.path() + QStringLiteral("/Halvane/Kestrix"));
+    m_.state.containers = &m_.services;
+    ResolveMeasureListTitles(m_.state.layout, m_.state.presets.CustomColumnList);
+    options_test::RecordInto(m_.state, panes_, events_);
+  }
+  static UserMeasureType Type(const std::string& guid) { return {guid, QString::fromStdString(guid), {1, 1}, {}, true}; }
+  static CCombination Combination(const std::string& key) {
+    CCombination c;
+    c.typeKey = key;
+    return c;
+  }
+  void Columns(std::initializer_list<const char*> guids) {
+    m_.state.presets.CustomColumnList.emplace();
+    for (const char* g : guids) m_.state.presets.CustomColumnList->push_back({g, QStringLiteral("Col %1").arg(g), false});
+  }
+
+  QTemporaryDir dir_;
+  RecordingPanes panes_;
+  std::vector<int> events_;
+  RecordingMessageSink sink_;
+  measure_test::MeasureFixture m_;
+  MouseTools tools_;
+};
+
+TEST_F(CustomEditorTest, ADeletedUserTypeTakesItsCombinationsFromEveryContainerAndEndsItsTool) {
+  m_.state.presets.UserMeasureTypeList = std::vector<UserMeasureType>{Type("u1"), Type("u2")};
+  QWidget other_view;
+  CLayerContainer other(m_.services, &other_view);
+  CLayer* second = other.AddLayer();
+  CLayer* third = m_.container->AddLayer();
+  for (CLayer* layer : {m_.layer, second, third})
+    layer->combinations = {Combination("u1"), Combination("u2"), Combination({})};
+  tools_.SetCurrentToolType(kMeasureObjectToolType);
+  ASSERT_TRUE(tools_.StartPreset(0));
+  CMeasureListPage page(m_.state);
+  page.run_type_dialog = [this](QWidget*) {
+    CMeatypeDlg dlg(m_.state);
+    dlg.OnInitDialog();
+    dlg.List()->setCurrentItem(dlg.List()->topLevelItem(0));
+    dlg.OnDelete();
+    dlg.accept();
+    return true;
+  };
+  page.OnCustomObject();
+  for (CLayer* layer : {m_.layer, second, third}) {
+    ASSERT_EQ(layer->combinations.size(), 2u);
+    EXPECT_EQ(layer->combinations[0].typeKey, "u2");
+    EXPECT_FALSE(layer->combinations[1].HasKey());
+  }
+  EXPECT_EQ(m_.services.tools.currentTool, 1);
+  EXPECT_FALSE(tools_.MeasureObjectTool()->Running());
+  EXPECT_EQ(panes_.calls.back(), "selected");
+}
+
+TEST_F(CustomEditorTest, AUserTypeToolWhoseTypeRemainsKeepsIt) {
+  m_.state.presets.UserMeasureTypeList = std::vector<UserMeasureType>{Type("u1"), Type("u2")};
+  tools_.SetCurrentToolType(kMeasureObjectToolType);
+  ASSERT_TRUE(tools_.StartPreset(1));
+  CMeasureListPage page(m_.state);
+  page.run_type_dialog = [this](QWidget*) {
+    m_.state.presets.UserMeasureTypeList->erase(m_.state.presets.UserMeasureTypeList->begin());
+    return true;
+  };
+  page.OnCustomObject();
+  EXPECT_EQ(m_.services.tools.currentTool, kMeasureObjectToolType);
+  EXPECT_EQ(tools_.MeasureObjectTool()->PresetKey(), "u2");
+  // Cancel in the dialog changes nothing.
+  page.run_type_dialog = [](QWidget*) { return false; };
+  panes_.calls.clear();
+  page.OnCustomObject();
+  EXPECT_TRUE(panes_.calls.empty());
+}
+
+TEST_F(CustomEditorTest, ARemovedColumnLeavesBothLayoutsWithTheLaterSlotsMovedUpAndANewOneTakesTheFirstEmptySlot) {
+  Columns({"a", "b", "c"});
+  for (size_t i = 0; i < 3; ++i) {
+    const size_t slot = size_t(kBuiltInColumnCount) + i;
+    m_.state.layout.ids[slot] = ColumnKey::Custom(std::string(1, char('a' + i)));
+    m_.state.layout.titles[slot] = QStringLiteral("Col %1").arg(QChar(char16_t(u'a' + i)));
+    m_.state.layout.widths[slot] = 50 + uint32_t(i);
+    m_.state.layout.visible[slot] = 1;
+  }
+  m_.state.presets.CustomCalculationList = std::vector<CustomCalculation>{};
+  CustomCalculation on_a, on_b;
+  on_a.guid = "calc-a";
+  on_a.customColumn = "a";
+  on_a.objectType = 6;
+  on_b.guid = "calc-b";
+  on_b.customColumn = "b";
+  on_b.objectType = 6;
+  m_.state.presets.CustomCalculationList = std::vector<CustomCalculation>{on_a, on_b};
+  CDefOptionSheet sheet(m_.state, kMeasureListOptions);
+  CMeasureListPage& page = *sheet.MeasureList();
+  sheet.SetActivePage(kObjectOptions);
+  sheet.Objects()->Grid()->GetProperty(0)->Expand(true);
+  page.run_column_dialog = [](const CustomColumnList& columns, QWidget*) -> std::optional<CustomColumnList> {
+    CustomColumnList edited = columns;
+    edited->erase(edited->begin());  // "a" goes
+    edited->push_back({"d", QStringLiteral("Col d"), false});
+    return edited;
+  };
+  page.OnCustomColumn();
+  const size_t first = size_t(kBuiltInColumnCount);
+  for (const MeasureListLayout* layout : {static_cast<const MeasureListLayout*>(&m_.state.layout), &page.WorkingLayout()}) {
+    EXPECT_EQ(layout->ids[first], ColumnKey::Custom("b"));
+    EXPECT_EQ(layout->widths[first], 51u);
+    EXPECT_EQ(layout->ids[first + 1], ColumnKey::Custom("c"));
+  }
+  EXPECT_TRUE(m_.state.layout.ids[first + 2].IsZero());
+  EXPECT_EQ(page.WorkingLayout().ids[first + 2], ColumnKey::Custom("d"));
+  EXPECT_EQ(page.WorkingLayout().widths[first + 2], 96u);
+  EXPECT_EQ(page.WorkingLayout().visible[first + 2], 1u);
+  EXPECT_EQ(page.Columns()->count(), kBuiltInColumnCount + 3);
+  ASSERT_TRUE(m_.state.presets.CustomCalculationList);
+  ASSERT_EQ(m_.state.presets.CustomCalculationList->size(), 1u);
+  EXPECT_EQ(m_.state.presets.CustomCalculationList->front().guid, "calc-b");
+  EXPECT_TRUE(QFile::exists(m_.state.files.PathOf(kCustomColumnsFile.extension)));
+  EXPECT_FALSE(sheet.Objects()->Grid()->GetProperty(0)->IsExpanded());
+  EXPECT_EQ(panes_.calls, (std::vector<std::string>{"widths", "columns", "rows"}));
+}
+
+TEST_F(CustomEditorTest, AColumnListWithTheSameColumnsChangesNothing) {
+  Columns({"a"});
+  CMeasureListPage page(m_.state);
+  page.run_column_dialog = [](const CustomColumnList& columns, QWidget*) -> std::optional<CustomColumnList> {
+    return columns;
+  };
+  page.OnCustomColumn();
+  EXPECT_TRUE(panes_.calls.empty());
+  EXPECT_FALSE(QFile::exists(m_.state.files.PathOf(kCustomColumnsFile.extension)));
 }
 
 }  // namespace
