@@ -1,0 +1,166 @@
+#include "device_preset_file.h"
+
+#include <QFile>
+
+#include <cmath>
+#include <exception>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "camera_preset_files.h"
+#include "replace_file.h"
+#include "win/guid.h"
+
+namespace kestrix::camera {
+
+const std::array<DevicePresetField, 24> kDevicePresetFields = {{
+    {"fliphorz", &DevicePreset::fliphorz, 2},
+    {"flipvert", &DevicePreset::flipvert, 3},
+    {"aexpotarget", &DevicePreset::aexpotarget, 4},
+    {"denoise", &DevicePreset::denoise, 5},
+    {"wbmode", &DevicePreset::wbmode, 16},
+    {"expotime", &DevicePreset::expotime, 17},
+    {"aexpo", &DevicePreset::aexpo, 19},
+    {"sharpness", &DevicePreset::sharpness, 22},
+    {"saturation", &DevicePreset::saturation, 23},
+    {"gamma", &DevicePreset::gamma, 24},
+    {"contrast", &DevicePreset::contrast, 25},
+    {"brightness", &DevicePreset::brightness, 26},
+    {"hz", &DevicePreset::hz, 27},
+    {"wbred", &DevicePreset::wbred, 28},
+    {"wbgreen", &DevicePreset::wbgreen, 29},
+    {"wbblue", &DevicePreset::wbblue, 30},
+    {"hue", &DevicePreset::hue, 31},
+    {"chrome", &DevicePreset::chrome, 32},
+    {"bps", &DevicePreset::bps, 50},
+    {"light_adjustment", &DevicePreset::light_adjustment, 51},
+    {"again", &DevicePreset::again, -1},
+    {"negative", &DevicePreset::negative, -1},
+    {"codec", &DevicePreset::codec, -1},
+    {"res", &DevicePreset::res, -1},
+}};
+
+namespace {
+
+// A preset file holds a few presets; anything this long is not one.
+constexpr qint64 kDeviceFileMaxBytes = qint64(16) << 20;
+
+// A number that is an integer within the signed 32-bit range, whichever way the JSON
+// text wrote it; a fraction or a value outside would change on the way in.
+std::optional<int32_t> Int32Of(const nlohmann::json& value) {
+  constexpr int64_t lo = std::numeric_limits<int32_t>::min();
+  constexpr int64_t hi = std::numeric_limits<int32_t>::max();
+  if (value.is_number_unsigned()) {
+    const uint64_t u = value.get<uint64_t>();
+    if (u > uint64_t(hi)) return std::nullopt;
+    return int32_t(u);
+  }
+  if (value.is_number_integer()) {
+    const int64_t i = value.get<int64_t>();
+    if (i < lo || i > hi) return std::nullopt;
+    return int32_t(i);
+  }
+  if (value.is_number_float()) {
+    const double d = value.get<double>();
+    if (!std::isfinite(d) || d != std::floor(d) || d < double(lo) || d > double(hi)) return std::nullopt;
+    return int32_t(d);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::array<uint8_t, 16> DevicePresetFileId() {
+  return win::GuidToBytes({0xE3926FA5, 0x93BA, 0x4873, {0xB3, 0xE3, 0xD9, 0x35, 0xD5, 0x7E, 0x26, 0xE5}});
+}
+
+nlohmann::json DevicePresetToJson(const DevicePreset& preset) {
+  nlohmann::json object = nlohmann::json::object();
+  object["name"] = preset.name.toStdString();
+  for (const DevicePresetField& field : kDevicePresetFields) object[field.key] = preset.*field.member;
+  return object;
+}
+
+std::optional<DevicePreset> DevicePresetFromJson(const nlohmann::json& object) {
+  if (!object.is_object()) return std::nullopt;
+  const auto name = object.find("name");
+  if (name == object.end() || !name->is_string()) return std::nullopt;
+  DevicePreset preset;
+  preset.name = QString::fromStdString(name->get<std::string>());
+  for (const DevicePresetField& field : kDevicePresetFields) {
+    const auto value = object.find(field.key);
+    if (value == object.end()) return std::nullopt;
+    const std::optional<int32_t> number = Int32Of(*value);
+    if (!number) return std::nullopt;
+    preset.*field.member = *number;
+  }
+  return preset;
+}
+
+int32_t ParseDevicePresets(std::span<const uint8_t> bytes, std::vector<DevicePreset>& list) {
+  const std::array<uint8_t, 16> id = DevicePresetFileId();
+  if (bytes.size() <= id.size() || !std::equal(id.begin(), id.end(), bytes.begin())) {
+    return ostrel::kPresetBadFormat;
+  }
+  try {
+    const nlohmann::json array = nlohmann::json::parse(bytes.begin() + id.size(), bytes.end());
+    if (!array.is_array()) return ostrel::kPresetBadFormat;
+    std::vector<DevicePreset> presets;
+    presets.reserve(array.size());
+    for (const nlohmann::json& element : array) {
+      std::optional<DevicePreset> preset = DevicePresetFromJson(element);
+      if (!preset) return ostrel::kPresetBadFormat;
+      presets.push_back(std::move(*preset));
+    }
+    list = std::move(presets);
+    return 0;
+  } catch (const std::exception&) {
+    return ostrel::kPresetBadFormat;
+  }
+}
+
+std::vector<uint8_t> FormatDevicePresets(std::span<const DevicePreset> list) {
+  nlohmann::json array = nlohmann::json::array();
+  for (const DevicePreset& preset : list) array.push_back(DevicePresetToJson(preset));
+  // Names come from QString and are valid UTF-8; replacing keeps dump from throwing.
+  const std::string text = array.dump(4, ' ', false, nlohmann::json::error_handler_t::replace);
+  const std::array<uint8_t, 16> id = DevicePresetFileId();
+  std::vector<uint8_t> image(id.begin(), id.end());
+  image.insert(image.end(), text.begin(), text.end());
+  return image;
+}
+
+int32_t ReadDevicePresetFile(const QString& path, std::vector<DevicePreset>& list) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return kPresetCannotOpen;
+  const qint64 length = file.size();
+  if (length <= 16 || length > kDeviceFileMaxBytes) return ostrel::kPresetBadFormat;
+  std::vector<uint8_t> bytes(static_cast<size_t>(length));
+  if (file.read(reinterpret_cast<char*>(bytes.data()), length) != length) return kPresetCannotOpen;
+  return ParseDevicePresets(bytes, list);
+}
+
+int32_t WriteDevicePresetFile(const QString& path, std::span<const DevicePreset> list) {
+  try {
+    const std::vector<uint8_t> image = FormatDevicePresets(list);
+    const bool written = ReplaceFileWith(
+        QFile::encodeName(path).toStdString(),
+        std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+    return written ? 0 : kPresetCannotOpen;
+  } catch (const std::exception&) {
+    return kPresetCannotOpen;
+  }
+}
+
+QString DevicePresetFileName(const QString& deviceName) {
+  QString name = deviceName;
+  for (QChar& c : name) {
+    if (QStringView(u"<>:\"/\\|?*").contains(c)) c = u'_';
+  }
+  if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..")) return {};
+  if (name.endsWith(QStringLiteral(".hpst"), Qt::CaseInsensitive)) return name;
+  return name + (name.endsWith(u'.') ? QStringLiteral("hpst") : QStringLiteral(".hpst"));
+}
+
+}  // namespace kestrix::camera
