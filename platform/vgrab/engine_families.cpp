@@ -17,7 +17,7 @@ constexpr FamilyProperty kFbsRows[] = {
     {.id = 4, .minimum = 0, .maximum = 1, .def = 0, .name = "vertical flip"},
     {.id = 6, .minimum = 0, .maximum = 2, .def = 0, .name = "power line"},  // 50 Hz, 60 Hz, DC
     {.id = 7, .minimum = 0, .maximum = 1, .def = 1, .name = "auto exposure"},
-    {.id = 8, .minimum = 0, .maximum = 63, .def = 0, .name = "white balance mode"},
+    {.id = 8, .minimum = 0, .maximum = 2, .def = 1, .name = "white balance mode"},  // manual, auto, area
     {.id = 12, .minimum = 1, .maximum = 60000, .def = 33, .name = "exposure"},
     {.id = 14, .minimum = 0, .maximum = 63, .def = 16, .name = "gain"},
     {.id = 66, .minimum = 0, .maximum = 15, .def = 8, .name = "saturation"},
@@ -42,8 +42,9 @@ constexpr FamilyProperty kHisRows[] = {
     {.id = 7, .minimum = 0, .maximum = 8192, .def = 0, .name = "white balance width"},
     {.id = 8, .minimum = 0, .maximum = 8192, .def = 0, .name = "white balance y"},
     {.id = 10, .minimum = 0, .maximum = 8192, .def = 0, .name = "white balance height"},
-    {.id = 14, .minimum = 0x0101, .maximum = 0x4040, .def = 0x2020, .name = "two gains"},
-    {.id = 16, .minimum = 0, .maximum = 2, .def = 0, .name = "gain mode"},
+    // Red in the low byte, blue in the high byte (minimum, maximum and default alike).
+    {.id = 14, .minimum = 0x0101, .maximum = 0xFFFF, .def = 0x8080, .name = "two gains"},
+    {.id = 16, .minimum = 0, .maximum = 2, .def = 1, .name = "white balance mode"},  // manual, auto, area
     {.id = 17, .minimum = 1, .maximum = 60000, .def = 33, .name = "exposure"},
     {.id = 18, .minimum = 0, .maximum = 1, .def = 1, .name = "low-power mode"},
     {.id = 19, .minimum = 0, .maximum = 1, .def = 1, .name = "auto exposure"},
@@ -53,6 +54,10 @@ constexpr FamilyProperty kHisRows[] = {
     {.id = 25, .minimum = -64, .maximum = 64, .def = 0, .name = "contrast"},
     {.id = 26, .minimum = -64, .maximum = 64, .def = 0, .name = "brightness"},
     {.id = 27, .minimum = 0, .maximum = 2, .def = 1, .name = "power line"},  // 60 Hz, 50 Hz, DC
+    // The separate gains of extended devices, each with a default of its own.
+    {.id = 28, .minimum = 0, .maximum = 255, .def = 128, .name = "red gain"},
+    {.id = 29, .minimum = 0, .maximum = 255, .def = 110, .name = "green gain"},
+    {.id = 30, .minimum = 0, .maximum = 255, .def = 140, .name = "blue gain"},
     {.id = 31, .minimum = -90, .maximum = 90, .def = 0, .name = "hue"},
     {.id = 32, .minimum = 0, .maximum = 255, .def = 0, .name = "focus position"},
     {.id = 34, .minimum = 0, .maximum = 2, .def = 0, .name = "zone mode"},
@@ -74,7 +79,8 @@ constexpr FamilyProperty kSamRows[] = {
     {.id = 10, .minimum = 0, .maximum = 8192, .def = 0, .name = "auto-exposure top"},
     {.id = 11, .minimum = 0, .maximum = 8192, .def = 0, .name = "auto-exposure right"},
     {.id = 12, .minimum = 0, .maximum = 8192, .def = 0, .name = "auto-exposure bottom"},
-    {.id = 13, .minimum = 0, .maximum = 1, .def = 0, .name = "white balance mode"},
+    // Manual, automatic, automatic over the area, once over the area.
+    {.id = 13, .minimum = 0, .maximum = 3, .def = 1, .name = "white balance mode"},
     {.id = 14, .minimum = 0, .maximum = 8192, .def = 0, .name = "white balance left"},
     {.id = 15, .minimum = 0, .maximum = 8192, .def = 0, .name = "white balance top"},
     {.id = 16, .minimum = 0, .maximum = 8192, .def = 0, .name = "white balance right"},

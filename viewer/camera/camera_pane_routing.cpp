@@ -37,8 +37,13 @@ void CCameraPane::RefreshWbGains() {
   if (PaneEventDialog* wb = Receiver("CCameraWBRgbgainDlg")) wb->RefreshWbGains();
 }
 
-// The white-balance dialog the program's white-balance mode shows.
+// The white-balance dialog the program's white-balance mode shows; for a HIS device
+// with separate gains, its three-gain dialog.
 void CCameraPane::ReadWbGains() {
+  if (state_.kind == kEngineDevice && (state_.familyFlags & kFamilyHisExtended)) {
+    if (PaneEventDialog* wb = Receiver("CCameraWBHisDlg")) wb->ReadWbGains();
+    return;
+  }
   if (PaneEventDialog* wb = Receiver(setup_.rgbGain ? "CCameraWBRgbgainDlg" : "CCameraWBTemptintDlg"))
     wb->ReadWbGains();
 }

@@ -381,6 +381,36 @@ constexpr TemplateControl kCameraWbUvcControls[] = {
     {1164, ControlKind::kButton, "Defaults", 77, 74, 134, 23},
 };
 
+// The white-balance groups of the engine's device families: the three modes over two
+// gains (red, blue) or three.
+#define KX_WB_MODE_RADIOS                                                                    \
+  {1162, ControlKind::kRadio, "Global Auto", 8, 6, 90, 18, kStyleFirstOfGroup},               \
+      {1461, ControlKind::kRadio, "Manual", 100, 6, 90, 18}, {1463, ControlKind::kRadio, "ROI", 192, 6, 88, 18},
+#define KX_WB_GAIN_ROW(label, text, slider, value, y)                          \
+  {label, ControlKind::kLabel, text, 8, (y) + 2, 44, 14},                      \
+      {slider, ControlKind::kSlider, "", 54, y, 182, 20},                      \
+      {value, ControlKind::kLabel, "0", 238, (y) + 2, 42, 14, kStyleRightAligned},
+constexpr TemplateControl kCameraWbFbsControls[] = {
+    KX_WB_MODE_RADIOS KX_WB_GAIN_ROW(1459, "Red:", 1451, 1454, 30) KX_WB_GAIN_ROW(1458, "Blue:", 1453, 1456, 56)
+    {1158, ControlKind::kButton, "White Balance", 8, 84, 134, 23},
+    {1164, ControlKind::kButton, "Defaults", 146, 84, 134, 23},
+};
+#define KX_WB_THREE_GAINS                                                                             \
+  KX_WB_GAIN_ROW(1459, "Red:", 1451, 1454, 30) KX_WB_GAIN_ROW(1457, "Green:", 1452, 1455, 56)           \
+      KX_WB_GAIN_ROW(1458, "Blue:", 1453, 1456, 82)
+constexpr TemplateControl kCameraWbHisControls[] = {
+    KX_WB_MODE_RADIOS KX_WB_THREE_GAINS
+    {1164, ControlKind::kButton, "Defaults", 77, 110, 134, 23},
+};
+constexpr TemplateControl kCameraWbSamControls[] = {
+    KX_WB_MODE_RADIOS KX_WB_THREE_GAINS
+    {1158, ControlKind::kButton, "White Balance", 8, 110, 134, 23},
+    {1164, ControlKind::kButton, "Defaults", 146, 110, 134, 23},
+};
+#undef KX_WB_THREE_GAINS
+#undef KX_WB_GAIN_ROW
+#undef KX_WB_MODE_RADIOS
+
 constexpr DialogTemplate kTemplates[] = {
     {kTemplateAddress, "IDD_ADDRESS", 200, 70, kAddressControls},
     {kTemplateGigenet, "IDD_GIGENET", 240, 144, kGigenetControls},
@@ -415,6 +445,9 @@ constexpr DialogTemplate kTemplates[] = {
     {kTemplateCameraLsUvc, "IDD_CAMERALS", 288, 30, kCameraLsUvcControls},
     {kTemplateCameraHsbUvc, "IDD_CAMERAHSB", 288, 168, kCameraHsbUvcControls},
     {kTemplateCameraHsbFbs, "IDD_CAMERAHSB", 288, 116, kCameraHsbFbsControls},
+    {kTemplateCameraWbFbs, "IDD_CAMERAWB", 288, 114, kCameraWbFbsControls},
+    {kTemplateCameraWbHis, "IDD_CAMERAWB", 288, 140, kCameraWbHisControls},
+    {kTemplateCameraWbSam, "IDD_CAMERAWB", 288, 140, kCameraWbSamControls},
 };
 
 QString TextOf(const char* text) {

@@ -99,6 +99,7 @@ inline constexpr int kTemplateCameraWb = 124, kTemplateCameraWbPl = 1358, kTempl
 inline constexpr int kTemplateCameraNetOnceWb = 1295, kTemplateCameraNetCheckWb = 1299;
 inline constexpr int kTemplateCameraWbRgbGain = 1357;
 inline constexpr int kTemplateCameraWbUvc = 1277;
+inline constexpr int kTemplateCameraWbFbs = 1373, kTemplateCameraWbHis = 1607, kTemplateCameraWbSam = 1647;
 // The colour-adjustment groups.
 inline constexpr int kTemplateCameraHsb = 441;
 inline constexpr int kTemplateCameraHsbUvc = 1286, kTemplateCameraHsbFbs = 502;
