@@ -99,6 +99,18 @@ constexpr ParamRow kVhsbFixedParams[] = {
 };
 // The power-line frequency: fixed on one camera.
 constexpr ParamRow kVflickFixedParams[] = {{.id = 14, .info = Fixed(1)}};
+// Gain white balance: three modes of parameter 12 with the green gain fixed, and a
+// camera whose gains and automatic balance are all fixed.
+constexpr ParamRow kVgainAreaParams[] = {
+    {.id = 12, .info = Range(0, 2, 1)},  // manual, over the frame, over the area
+    {.id = 20, .info = Fixed(0)},
+};
+constexpr ParamRow kVgainFixedParams[] = {
+    {.id = 12, .info = Fixed(0)},
+    {.id = 19, .info = Fixed(0)},
+    {.id = 20, .info = Fixed(0)},
+    {.id = 21, .info = Fixed(0)},
+};
 constexpr uint32_t kColourCodecs[] = {kMjpg, kYuy2};
 constexpr uint32_t kMonoCodecs[] = {kY800};
 
@@ -130,6 +142,14 @@ constexpr ModelRow kModels[] = {
      .codecs = kColourCodecs},
     {.key = "vflickfix", .model = "VFLICKFIX Simulated", .sizes = kVttSizes, .fps = 30, .codecs = kColourCodecs,
      .params = kVflickFixedParams},
+    {.key = "vgain", .model = "VGAIN Simulated", .sizes = kVttSizes, .fps = 30, .flags = VARNIX_FLAG_WB_GAINS,
+     .codecs = kColourCodecs},
+    {.key = "vgainsw", .model = "VGAINSW Simulated", .sizes = kVttSizes, .fps = 30,
+     .flags = VARNIX_FLAG_AWB_ONOFF | VARNIX_FLAG_WB_GAINS, .codecs = kColourCodecs},
+    {.key = "vgainarea", .model = "VGAINAREA Simulated", .sizes = kVttSizes, .fps = 30,
+     .flags = VARNIX_FLAG_WB_GAINS | VARNIX_FLAG_WB_AREA, .codecs = kColourCodecs, .params = kVgainAreaParams},
+    {.key = "vgainfix", .model = "VGAINFIX Simulated", .sizes = kVttSizes, .fps = 30, .flags = VARNIX_FLAG_WB_GAINS,
+     .codecs = kColourCodecs, .params = kVgainFixedParams},
 };
 
 std::string_view Trim(std::string_view s) {

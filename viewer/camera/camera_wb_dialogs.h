@@ -31,6 +31,8 @@ inline constexpr int kContinuous = 1059, kTempSlider = 1170, kTempValue = 1180, 
                      kTintValue = 1188, kOnce = 1158, kDefaults = 1164, kOptions = 1092, kAutoBox = 1347;
 inline constexpr int kRedSlider = 1451, kGreenSlider = 1452, kBlueSlider = 1453;
 inline constexpr int kRedValue = 1454, kGreenValue = 1455, kBlueValue = 1456;
+inline constexpr int kGainSliders[3] = {kRedSlider, kGreenSlider, kBlueSlider};
+inline constexpr int kGainValues[3] = {kRedValue, kGreenValue, kBlueValue};
 inline constexpr int32_t kTempDefault = 6503, kTintDefault = 1000;
 inline constexpr int32_t kTempMin = 2000, kTempMax = 15000, kTintMin = 200, kTintMax = 2500;
 inline constexpr int32_t kGainMin = -127, kGainMax = 127;

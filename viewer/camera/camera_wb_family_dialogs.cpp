@@ -21,8 +21,7 @@ using namespace wb_family;
 
 namespace {
 
-constexpr int kSliders[3] = {wb_group::kRedSlider, wb_group::kGreenSlider, wb_group::kBlueSlider};
-constexpr int kValues[3] = {wb_group::kRedValue, wb_group::kGreenValue, wb_group::kBlueValue};
+using wb_group::kGainSliders, wb_group::kGainValues;
 constexpr int kRed = 0, kGreen = 1, kBlue = 2;
 
 struct ModeRadio {
@@ -30,27 +29,6 @@ struct ModeRadio {
   int32_t mode;
 };
 constexpr ModeRadio kModeRadios[] = {{kGlobalAuto, kModeAuto}, {kManual, kModeManual}, {kRoi, kModeArea}};
-
-void ConnectRadios(CCameraBaseDlg& dlg, const std::function<void(int32_t)>& onMode) {
-  for (const ModeRadio& r : kModeRadios)
-    QObject::connect(Control<QAbstractButton>(dlg, r.id), &QAbstractButton::clicked, &dlg,
-                     [onMode, mode = r.mode] { onMode(mode); });
-}
-
-void EnableRadios(const QWidget& dlg, bool on) {
-  for (const ModeRadio& r : kModeRadios) Control<QWidget>(dlg, r.id)->setEnabled(on);
-}
-
-// Checks the radio of `mode`; a mode without one leaves none checked.
-void CheckMode(const QWidget& dlg, int32_t mode) {
-  for (const ModeRadio& r : kModeRadios) {
-    auto* radio = Control<QAbstractButton>(dlg, r.id);
-    QButtonGroup* group = radio->group();
-    if (group != nullptr) group->setExclusive(false);
-    radio->setChecked(r.mode == mode);
-    if (group != nullptr) group->setExclusive(true);
-  }
-}
 
 bool Checked(const QWidget& dlg, int id) { return Control<QAbstractButton>(dlg, id)->isChecked(); }
 
@@ -60,7 +38,7 @@ void EnableIfPresent(const QWidget& dlg, int id, bool on) {
 }
 
 void SetSliderRange(const QWidget& dlg, int gain, int32_t minimum, int32_t maximum) {
-  auto* slider = Control<QSlider>(dlg, kSliders[gain]);
+  auto* slider = Control<QSlider>(dlg, kGainSliders[gain]);
   const QSignalBlocker block(slider);
   slider->setRange(minimum, maximum);
 }
@@ -68,8 +46,8 @@ void SetSliderRange(const QWidget& dlg, int gain, int32_t minimum, int32_t maxim
 void AddGainAnchors(int gains, const std::function<void(int, int)>& add) {
   for (int g = 0; g < 3; ++g) {
     if (gains == 2 && g == kGreen) continue;
-    add(kValues[g], kAnchorMove);
-    add(kSliders[g], kAnchorStretch);
+    add(kGainValues[g], kAnchorMove);
+    add(kGainSliders[g], kAnchorStretch);
   }
 }
 
@@ -81,6 +59,33 @@ bool WhiteBalanceGroupOpen(const CCameraPane& pane) {
 }
 
 }  // namespace
+
+void wb_family::ConnectModeRadios(CCameraBaseDlg& dlg, const std::function<void(int32_t)>& onMode) {
+  for (const ModeRadio& r : kModeRadios)
+    QObject::connect(Control<QAbstractButton>(dlg, r.id), &QAbstractButton::clicked, &dlg,
+                     [onMode, mode = r.mode] { onMode(mode); });
+}
+
+void wb_family::EnableModeRadios(const QWidget& dlg, bool on) {
+  for (const ModeRadio& r : kModeRadios) Control<QWidget>(dlg, r.id)->setEnabled(on);
+}
+
+void wb_family::CheckMode(const QWidget& dlg, int32_t mode) {
+  for (const ModeRadio& r : kModeRadios) {
+    auto* radio = Control<QAbstractButton>(dlg, r.id);
+    // An exclusive group keeps one radio checked; leaving none needs it open.
+    QButtonGroup* group = radio->group();
+    if (group != nullptr) group->setExclusive(false);
+    radio->setChecked(r.mode == mode);
+    if (group != nullptr) group->setExclusive(true);
+  }
+}
+
+int32_t wb_family::CheckedMode(const QWidget& dlg, int32_t none) {
+  for (const ModeRadio& r : kModeRadios)
+    if (Control<QAbstractButton>(dlg, r.id)->isChecked()) return r.mode;
+  return none;
+}
 
 CCameraWBFbsHisBaseDlg::CCameraWBFbsHisBaseDlg(const CameraPaneState* state, int templateId)
     : CCameraBaseDlg(state), threeGains_(templateId == kTemplateCameraWbHis) {
@@ -106,13 +111,13 @@ CCameraWBFbsHisBaseDlg::Form CCameraWBFbsHisBaseDlg::FormOf() const {
 }
 
 void CCameraWBFbsHisBaseDlg::PrepareControls() {
-  ConnectRadios(*this, [this](int32_t mode) { OnMode(mode); });
+  ConnectModeRadios(*this, [this](int32_t mode) { OnMode(mode); });
   if (auto* wb = Control<QAbstractButton>(*this, kWhiteBalance))
     connect(wb, &QAbstractButton::clicked, this, [this] { OnWhiteBalance(); });
   connect(Control<QAbstractButton>(*this, kDefaults), &QAbstractButton::clicked, this, [this] { Defaults(); });
   for (int g = 0; g < 3; ++g) {
     if (!threeGains_ && g == kGreen) continue;
-    auto* slider = Control<QSlider>(*this, kSliders[g]);
+    auto* slider = Control<QSlider>(*this, kGainSliders[g]);
     // Only the user's moves: the program moves the sliders with signals blocked.
     connect(slider, &QSlider::valueChanged, this, [this, g] { OnSliderMoved(g); });
     connect(slider, &QSlider::sliderReleased, this, [this, g] { OnSliderReleased(g); });
@@ -123,7 +128,7 @@ void CCameraWBFbsHisBaseDlg::InitControls() {
   for (int g = 0; g < 3; ++g) {
     if (!threeGains_ && g == kGreen) continue;
     SetSliderRange(*this, g, 0, 0);
-    wb_group::ShowSliderValue(*this, kSliders[g], kValues[g], 0);
+    wb_group::ShowSliderValue(*this, kGainSliders[g], kGainValues[g], 0);
   }
   startTimer_ = new QTimer(this);
   startTimer_->setSingleShot(true);
@@ -140,7 +145,7 @@ void CCameraWBFbsHisBaseDlg::OnStartTimer() {
 
 void CCameraWBFbsHisBaseDlg::Show(int gain, int32_t value) {
   gain_[size_t(gain)] = value;
-  wb_group::ShowSliderValue(*this, kSliders[gain], kValues[gain], value);
+  wb_group::ShowSliderValue(*this, kGainSliders[gain], kGainValues[gain], value);
 }
 
 void CCameraWBFbsHisBaseDlg::SetRanges() {
@@ -150,7 +155,7 @@ void CCameraWBFbsHisBaseDlg::SetRanges() {
 
 void CCameraWBFbsHisBaseDlg::EnableForMode(int32_t mode) {
   for (int g = 0; g < 3; ++g)
-    if (threeGains_ || g != kGreen) Control<QWidget>(*this, kSliders[g])->setEnabled(mode == kModeManual);
+    if (threeGains_ || g != kGreen) Control<QWidget>(*this, kGainSliders[g])->setEnabled(mode == kModeManual);
   EnableIfPresent(*this, kWhiteBalance, mode != kModeManual && mode != kModeAuto);
 }
 
@@ -161,9 +166,9 @@ void CCameraWBFbsHisBaseDlg::PostRegionState() const {
 void CCameraWBFbsHisBaseDlg::UpdateFromCamera() {
   const Form form = FormOf();
   if (form == Form::kNone) {
-    EnableRadios(*this, false);
+    EnableModeRadios(*this, false);
     for (int g = 0; g < 3; ++g)
-      if (threeGains_ || g != kGreen) Control<QWidget>(*this, kSliders[g])->setEnabled(false);
+      if (threeGains_ || g != kGreen) Control<QWidget>(*this, kGainSliders[g])->setEnabled(false);
     Control<QWidget>(*this, kDefaults)->setEnabled(false);
     EnableIfPresent(*this, kWhiteBalance, false);
     return;
@@ -206,7 +211,7 @@ void CCameraWBFbsHisBaseDlg::UpdateFromCamera() {
     mode = engine.GetHis(kHisMode).value_or(mode);
   }
   if (form != Form::kHisOther) SetRanges();
-  EnableRadios(*this, true);
+  EnableModeRadios(*this, true);
   CheckMode(*this, mode);
   for (int g = 0; g < 3; ++g)
     if (threeGains_ || g != kGreen) Show(g, gain_[size_t(g)]);
@@ -222,7 +227,7 @@ void CCameraWBFbsHisBaseDlg::ReloadValues() {
   for (int g = 0; g < 3; ++g) Show(g, engine.GetHis(ids[g]).value_or(gain_[size_t(g)]));
   const int32_t mode = engine.GetHis(kHisMode).value_or(kModeAuto);
   CheckMode(*this, mode);
-  for (int g = 0; g < 3; ++g) Control<QWidget>(*this, kSliders[g])->setEnabled(mode == kModeManual);
+  for (int g = 0; g < 3; ++g) Control<QWidget>(*this, kGainSliders[g])->setEnabled(mode == kModeManual);
   PostRegionState();
 }
 
@@ -317,7 +322,7 @@ void CCameraWBFbsHisBaseDlg::Defaults() {
 void CCameraWBFbsHisBaseDlg::OnSliderMoved(int gain) {
   const Form form = FormOf();
   if (form == Form::kNone) return;
-  Show(gain, Control<QSlider>(*this, kSliders[gain])->value());
+  Show(gain, Control<QSlider>(*this, kGainSliders[gain])->value());
   WriteGain(gain);
 }
 
@@ -357,17 +362,17 @@ bool CCameraWBSamDlg::IsSam() const {
 }
 
 void CCameraWBSamDlg::PrepareControls() {
-  ConnectRadios(*this, [this](int32_t mode) { OnMode(mode); });
+  ConnectModeRadios(*this, [this](int32_t mode) { OnMode(mode); });
   connect(Control<QAbstractButton>(*this, kWhiteBalance), &QAbstractButton::clicked, this, [this] { OnWhiteBalance(); });
   connect(Control<QAbstractButton>(*this, kDefaults), &QAbstractButton::clicked, this, [this] { Defaults(); });
   for (int g = 0; g < 3; ++g)
-    connect(Control<QSlider>(*this, kSliders[g]), &QSlider::valueChanged, this, [this, g] { OnSliderMoved(g); });
+    connect(Control<QSlider>(*this, kGainSliders[g]), &QSlider::valueChanged, this, [this, g] { OnSliderMoved(g); });
 }
 
 void CCameraWBSamDlg::InitControls() {
   for (int g = 0; g < 3; ++g) {
     SetSliderRange(*this, g, 0, 0);
-    wb_group::ShowSliderValue(*this, kSliders[g], kValues[g], 0);
+    wb_group::ShowSliderValue(*this, kGainSliders[g], kGainValues[g], 0);
   }
   pollTimer_ = new QTimer(this);
   connect(pollTimer_, &QTimer::timeout, this, [this] { OnTimer(); });
@@ -376,7 +381,7 @@ void CCameraWBSamDlg::InitControls() {
 
 void CCameraWBSamDlg::Show(int gain, int32_t value) {
   gain_[size_t(gain)] = value;
-  wb_group::ShowSliderValue(*this, kSliders[gain], kValues[gain], value);
+  wb_group::ShowSliderValue(*this, kGainSliders[gain], kGainValues[gain], value);
 }
 
 void CCameraWBSamDlg::PostRegionState() const {
@@ -384,14 +389,14 @@ void CCameraWBSamDlg::PostRegionState() const {
 }
 
 void CCameraWBSamDlg::EnableForMode(int32_t mode) {
-  for (int slider : kSliders) Control<QWidget>(*this, slider)->setEnabled(mode == kModeManual);
+  for (int slider : kGainSliders) Control<QWidget>(*this, slider)->setEnabled(mode == kModeManual);
   Control<QWidget>(*this, kWhiteBalance)->setEnabled(mode != kModeManual && mode != kModeAuto);
 }
 
 void CCameraWBSamDlg::UpdateFromCamera() {
   if (!IsSam()) {
-    EnableRadios(*this, false);
-    for (int slider : kSliders) Control<QWidget>(*this, slider)->setEnabled(false);
+    EnableModeRadios(*this, false);
+    for (int slider : kGainSliders) Control<QWidget>(*this, slider)->setEnabled(false);
     Control<QWidget>(*this, kWhiteBalance)->setEnabled(false);
     Control<QWidget>(*this, kDefaults)->setEnabled(false);
     return;
@@ -404,7 +409,7 @@ void CCameraWBSamDlg::UpdateFromCamera() {
     SetSliderRange(*this, g, 1, 255);
     Show(g, gain_[size_t(g)]);
   }
-  EnableRadios(*this, true);
+  EnableModeRadios(*this, true);
   CheckMode(*this, mode);
   EnableForMode(mode);
   Control<QWidget>(*this, kDefaults)->setEnabled(mode == kModeManual || mode == kModeAuto);
@@ -434,7 +439,7 @@ void CCameraWBSamDlg::Defaults() {
 }
 
 void CCameraWBSamDlg::OnSliderMoved(int gain) {
-  Show(gain, Control<QSlider>(*this, kSliders[gain])->value());
+  Show(gain, Control<QSlider>(*this, kGainSliders[gain])->value());
   const int32_t ids[3] = {kSamRed, kSamGreen, kSamBlue};
   if (IsSam()) owner()->Engine().PutSam(ids[gain], gain_[size_t(gain)]);
 }

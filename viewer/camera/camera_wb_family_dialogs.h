@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "camera_base_dialog.h"
 #include "camera_dialog_links.h"
@@ -27,6 +28,14 @@ inline constexpr int32_t kHisPacked = 14, kHisMode = 16, kHisRed = 28, kHisGreen
 inline constexpr int32_t kSamMode = 13, kSamRed = 18, kSamGreen = 19, kSamBlue = 20;
 // Property 14: red in the low byte, blue in the high byte.
 constexpr int32_t PackGains(int32_t red, int32_t blue) { return (blue & 0xFF) << 8 | (red & 0xFF); }
+
+// The three mode radios, shared with the Varnix cameras' three-mode form.
+void ConnectModeRadios(CCameraBaseDlg& dlg, const std::function<void(int32_t)>& onMode);
+void EnableModeRadios(const QWidget& dlg, bool on);
+// Checks the radio of `mode`; a mode without one leaves none checked.
+void CheckMode(const QWidget& dlg, int32_t mode);
+// The mode of the checked radio, or `none` when none is.
+int32_t CheckedMode(const QWidget& dlg, int32_t none);
 }  // namespace wb_family
 
 // The FBS and HIS forms; the three-gain form is told by its template (1607).

@@ -407,6 +407,18 @@ constexpr TemplateControl kCameraWbSamControls[] = {
     {1158, ControlKind::kButton, "White Balance", 8, 110, 134, 23},
     {1164, ControlKind::kButton, "Defaults", 146, 110, 134, 23},
 };
+// The gain forms of Varnix cameras: the one-shot button or the automatic switch.
+constexpr TemplateControl kCameraNetOnceGainWbControls[] = {
+    KX_WB_GAIN_ROW(1459, "Red:", 1451, 1454, 6) KX_WB_GAIN_ROW(1457, "Green:", 1452, 1455, 32)
+    KX_WB_GAIN_ROW(1458, "Blue:", 1453, 1456, 58)
+    {1158, ControlKind::kButton, "White Balance", 8, 86, 134, 23},
+    {1164, ControlKind::kButton, "Defaults", 146, 86, 134, 23},
+};
+constexpr TemplateControl kCameraNetCheckGainWbControls[] = {
+    {1347, ControlKind::kCheck, "Auto White Balance", 8, 6, 272, 18},
+    KX_WB_THREE_GAINS
+    {1164, ControlKind::kButton, "Defaults", 77, 110, 134, 23},
+};
 #undef KX_WB_THREE_GAINS
 #undef KX_WB_GAIN_ROW
 #undef KX_WB_MODE_RADIOS
@@ -448,6 +460,8 @@ constexpr DialogTemplate kTemplates[] = {
     {kTemplateCameraWbFbs, "IDD_CAMERAWB", 288, 114, kCameraWbFbsControls},
     {kTemplateCameraWbHis, "IDD_CAMERAWB", 288, 140, kCameraWbHisControls},
     {kTemplateCameraWbSam, "IDD_CAMERAWB", 288, 140, kCameraWbSamControls},
+    {kTemplateCameraNetOnceGainWb, "IDD_CAMERAWB", 288, 116, kCameraNetOnceGainWbControls},
+    {kTemplateCameraNetCheckGainWb, "IDD_CAMERAWB", 288, 140, kCameraNetCheckGainWbControls},
 };
 
 QString TextOf(const char* text) {

@@ -100,6 +100,7 @@ inline constexpr int kTemplateCameraNetOnceWb = 1295, kTemplateCameraNetCheckWb 
 inline constexpr int kTemplateCameraWbRgbGain = 1357;
 inline constexpr int kTemplateCameraWbUvc = 1277;
 inline constexpr int kTemplateCameraWbFbs = 1373, kTemplateCameraWbHis = 1607, kTemplateCameraWbSam = 1647;
+inline constexpr int kTemplateCameraNetOnceGainWb = 1375, kTemplateCameraNetCheckGainWb = 1376;
 // The colour-adjustment groups.
 inline constexpr int kTemplateCameraHsb = 441;
 inline constexpr int kTemplateCameraHsbUvc = 1286, kTemplateCameraHsbFbs = 502;

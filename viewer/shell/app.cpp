@@ -35,6 +35,7 @@
 #include "camera/camera_wb_uvc_dialog.h"
 #include "camera/camera_hsb_device_dialogs.h"
 #include "camera/camera_wb_family_dialogs.h"
+#include "camera/camera_net_gain_wb_dialogs.h"
 #include "camera/camera_exposure_dialog.h"
 #include "camera/camera_pane.h"
 #include "camera/camera_preview_dialog.h"
@@ -175,6 +176,7 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   camera::RegisterUvcWhiteBalanceDialog(camera::ProgramDialogRegistry());
   camera::RegisterDeviceColourAdjustDialogs(camera::ProgramDialogRegistry());
   camera::RegisterFamilyWhiteBalanceDialogs(camera::ProgramDialogRegistry());
+  camera::RegisterNetGainWhiteBalanceDialogs(camera::ProgramDialogRegistry());
   camera::RegisterCorrectionDialogs(camera::ProgramDialogRegistry());
   camera::RegisterPreviewDialog(camera::ProgramDialogRegistry());
   camera::RegisterTriggerDialogs(camera::ProgramDialogRegistry());
