@@ -384,8 +384,8 @@ constexpr TemplateControl kCameraWbUvcControls[] = {
 // The white-balance groups of the engine's device families: the three modes over two
 // gains (red, blue) or three.
 #define KX_WB_MODE_RADIOS                                                                    \
-  {1162, ControlKind::kRadio, "Global Auto", 8, 6, 90, 18, kStyleFirstOfGroup},               \
-      {1461, ControlKind::kRadio, "Manual", 100, 6, 90, 18}, {1463, ControlKind::kRadio, "ROI", 192, 6, 88, 18},
+  {1162, ControlKind::kRadio, "Global Auto", 8, 6, 104, 18, kStyleFirstOfGroup},              \
+      {1461, ControlKind::kRadio, "Manual", 116, 6, 84, 18}, {1463, ControlKind::kRadio, "ROI", 204, 6, 76, 18},
 #define KX_WB_GAIN_ROW(label, text, slider, value, y)                          \
   {label, ControlKind::kLabel, text, 8, (y) + 2, 44, 14},                      \
       {slider, ControlKind::kSlider, "", 54, y, 182, 20},                      \

@@ -38,6 +38,8 @@
 #include "camera_abb_dialogs.h"
 #include "camera_ls_dialogs.h"
 #include "camera_wb_uvc_dialog.h"
+#include "camera_wb_family_dialogs.h"
+#include "camera_net_gain_wb_dialogs.h"
 #include "dialog_template.h"
 #include "exposure_entry_dialogs.h"
 #include "profile_store.h"
@@ -179,6 +181,12 @@ int main(int argc, char** argv) {
       {"wb_colour_temperature_group", [] { return GroupDialog<CCameraWBUvcDlg>(kTemplateCameraWbUvc); }},
       {"colour_adjust_device_group", [] { return GroupDialog<CCameraHSBUvcDlg>(kTemplateCameraHsbUvc); }},
       {"colour_adjust_fbs_group", [] { return GroupDialog<CCameraHSBFbsDlg>(kTemplateCameraHsbFbs); }},
+      {"wb_fbs_group", [] { return GroupDialog<CCameraWBFbsNxpDlg>(kTemplateCameraWbFbs); }},
+      {"wb_his_group", [] { return GroupDialog<CCameraWBHisDlg>(kTemplateCameraWbHis); }},
+      {"wb_sam_group", [] { return GroupDialog<CCameraWBSamDlg>(kTemplateCameraWbSam); }},
+      {"wb_net_once_gain_group", [] { return GroupDialog<CCameraNetOnceGainWBDlg>(kTemplateCameraNetOnceGainWb); }},
+      {"wb_net_check_gain_group", [] { return GroupDialog<CCameraNetCheckGainWBDlg>(kTemplateCameraNetCheckGainWb); }},
+      {"wb_net_modes_group", [] { return GroupDialog<CCameraNetHisWBDlg>(kTemplateCameraWbHis); }},
   };
   int failures = 0;
   for (int style : {0, kDarkUIStyle}) {
