@@ -4,6 +4,8 @@
 #include "view/live_geometry.h"
 #include "view/magnification_dialogs.h"
 #include "view/view_services.h"
+#include "view/calibrate_dialog.h"
+#include "view/scope_view.h"
 #include "image_frames.h"
 
 #include <QAction>
@@ -52,6 +54,7 @@
 #include "frame_live_commands.h"
 #include "frame_open_handlers.h"
 #include "magnification_table.h"
+#include "nose_dialog.h"
 #include "frame_save_prompt.h"
 #include "frame_window_commands.h"
 #include "layer_menu.h"
@@ -482,6 +485,36 @@ void AttachFileCommands(AppState* s, Edition edition) {
     QDockWidget* dock = s->main_frame ? s->main_frame->Pane(kCameraPane) : nullptr;
     if (auto* pane = dock != nullptr ? qobject_cast<camera::CCameraPane*>(dock->widget()) : nullptr)
       pane->UpdateNoseCalibrateButton();
+  };
+  services.make_nosepiece_dialog = [s, frame](QWidget* owner) -> QWidget* {
+    if (!s->measure.nosepiece.table) return nullptr;  // the astronomy edition has no nosepiece
+    auto* dialog = new CNoseDlg(
+        s->measure, ListEnabledNoseVendors(s->branding.nose_vendors, QString::fromUtf8(xlate_current())),
+        [s](const QString& name) { return MagnificationNameExists(s->magnifications, name.toStdU16String()); }, owner);
+    // Calibration is measured on the live window the camera pane follows.
+    const auto live_window = [frame]() -> QWidget* {
+      FrameLiveCommands* live = FrameLiveCommands::Of(frame);
+      LiveFrameOps* view = live != nullptr ? live->CurrentCameraView() : nullptr;
+      return view != nullptr ? view->Window() : nullptr;
+    };
+    dialog->live_view_active = [live_window] { return live_window() != nullptr; };
+    dialog->open_calibrate = [s, frame, live_window, guard = QPointer<CNoseDlg>(dialog)](int index, NosepieceTable& table) {
+      QWidget* window = live_window();
+      if (window == nullptr || !s->measure.open_calibrate_dialog) return;
+      frame->TabGroups()->Activate(window);
+      s->measure.open_calibrate_dialog(index, table);
+      auto* view = window->findChild<CScopeView*>();
+      CCalibrateDlg* calibration = view != nullptr ? view->CalibrationDialog() : nullptr;
+      if (calibration == nullptr || !calibration->objectiveCalibrated) return;
+      // The table is the window's copy: once the window is gone the result has nowhere to go.
+      calibration->objectiveCalibrated = [guard, index, write = std::move(calibration->objectiveCalibrated)](
+                                             double resolution, const QString& unit) {
+        if (!guard) return;
+        write(resolution, unit);
+        guard->ObjectiveCalibrated(index);
+      };
+    };
+    return dialog;
   };
   services.magnification_dialog = [s](QWidget* owner, MagnificationTable& copy) {
     CMagDlg dialog(copy, &s->measure.units, int(s->measure.defaults.Decimal), owner);

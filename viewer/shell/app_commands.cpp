@@ -57,6 +57,10 @@ void AppCommands::OnNosepieces() {
   // Closing the dialog ends it, and with it the application's reference.
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   nose_ = dialog;
+  // The camera pane's own Calibrate button follows the window's coming and going.
+  connect(dialog, &QObject::destroyed, this, [this] {
+    if (services_.update_nose_calibrate_button) services_.update_nose_calibrate_button(nullptr);
+  });
   dialog->show();
   if (services_.update_nose_calibrate_button) services_.update_nose_calibrate_button(dialog);
 }

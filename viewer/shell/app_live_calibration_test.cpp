@@ -34,18 +34,7 @@
 namespace kestrix {
 namespace {
 
-class LiveCalibrationStartupTest : public StartupTest {
- protected:
-  static bool WaitFor(const std::function<bool()>& ready) {
-    const uint64_t until = win::SteadyMs() + 60000;
-    while (!ready() && win::SteadyMs() < until) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      win::SleepMs(2);
-    }
-    return ready();
-  }
-};
+class LiveCalibrationStartupTest : public StartupTest {};
 
 // A label of the engine's bar as millimetres: "m/10^k(mm)" or "Nmm".
 double LabelMillimetres(const std::string& label) {

@@ -56,16 +56,7 @@ TEST_F(LiveWindowStartupTest, ALiveWindowOfTheProgramReachesItsSettingsAndDragRe
   ShellDialogs dialogs(state_, nullptr);
   EXPECT_FALSE(LiveCameraOption18().has_value()) << "no live window";
   main->Action(31201)->trigger();
-  const auto waitFor = [](const std::function<bool()>& ready) {
-    const uint64_t until = win::SteadyMs() + 60000;
-    while (!ready() && win::SteadyMs() < until) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      win::SleepMs(2);
-    }
-    return ready();
-  };
-  ASSERT_TRUE(waitFor([&] { return commands->CurrentCameraView() != nullptr; }));
+  ASSERT_TRUE(WaitFor([&] { return commands->CurrentCameraView() != nullptr; }));
   QPointer<CScopeFrame> frame = qobject_cast<CScopeFrame*>(commands->CurrentCameraView()->Window());
   ASSERT_NE(frame, nullptr);
   CScopeView* view = frame->View();
@@ -90,7 +81,7 @@ TEST_F(LiveWindowStartupTest, ALiveWindowOfTheProgramReachesItsSettingsAndDragRe
   EXPECT_EQ(frame->liveSource.engine->interpolation(), 3);
   EXPECT_FALSE(dialogs.MiscServices().putVideoInterpolation(7)) << "outside the engine's range";
   ASSERT_TRUE(main->TabGroups()->CloseChild(frame));
-  ASSERT_TRUE(waitFor([&] { return frame.isNull(); }));
+  ASSERT_TRUE(WaitFor([&] { return frame.isNull(); }));
   EXPECT_FALSE(DropPrivatePayload(drag.get(), state_.live_views));
   EXPECT_FALSE(LiveCameraOption18().has_value()) << "the window is gone";
   RunShutdown(&state_);

@@ -5,16 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "app.h"
 #include "branding_signer.h"
 #include "profile_store.h"
+#include "win/clock.h"
 #include "xlate.h"
 
 namespace kestrix {
@@ -59,6 +63,18 @@ class StartupTest : public ::testing::Test {
     QFile f(dir_.filePath(QStringLiteral("share/kestrix/kestrix.exml")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
+  }
+
+  // Runs the event loop until `ready` answers true, a minute at most (a started camera
+  // delivers its frames on its own threads); answers `ready` at the end.
+  static bool WaitFor(const std::function<bool()>& ready) {
+    const uint64_t until = win::SteadyMs() + 60000;
+    while (!ready() && win::SteadyMs() < until) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      win::SleepMs(2);
+    }
+    return ready();
   }
 
   // A branding whose sibling library cannot be found: start-up ends after the branding.
