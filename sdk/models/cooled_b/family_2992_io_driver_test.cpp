@@ -87,14 +87,14 @@ TEST_P(Family2992IoDriverTest, StartsAtEveryReadoutAndDepthWithFramesPacedAndSta
       EXPECT_EQ(Sensor(0x0002), 0x10u);
       EXPECT_EQ(Reg(0x0800), m.width / 4);
       EXPECT_EQ(Reg(0x0900), m.height);
-      EXPECT_EQ(Reg(0x0B00), m.index == 0 ? Row().window.full : m.index == 1 ? Row().window.bin2 : Row().window.bin3);
+      EXPECT_EQ(Reg(0x0B00), m.index == 0 ? Row().variant.window.full : m.index == 1 ? Row().variant.window.bin2 : Row().variant.window.bin3);
       EXPECT_EQ(d.line_length(), LineLength2992(d.m_speed, m.index, deep, false, Usb3(), true));
       EXPECT_EQ(Reg(0x0700), d.line_length());
       EXPECT_EQ(Reg(0x1A00), deep ? 2048u : 1024u);
       EXPECT_EQ(Reg(0x0100), 0xFFFFu);  // video: frames out continuously, engine off
       EXPECT_EQ(Reg(0xEC00), 0u);
       EXPECT_EQ(ValuesOf(0, 0xEE00), Values{1});
-      EXPECT_EQ(ValuesOf(0, 0xF600), Row().colour ? Values{2} : Values{});  // demosaic 2
+      EXPECT_EQ(ValuesOf(0, 0xF600), Row().variant.colour ? Values{2} : Values{});  // demosaic 2
       EXPECT_GE(StreamResets(0), 1u);  // the frame-memory flush
       // A small region keeps the frames small; the camera paces them by its frame length
       // and stamps them at 150 MHz, which the driver divides by for this version.
@@ -130,7 +130,7 @@ TEST_P(Family2992IoDriverTest, ExposureGainConversionGainAndBlackLevelReachTheCa
   EXPECT_EQ(Sensor(0x002D), 0u);
   const size_t mark = cam->trace().Mark();
   const HRESULT black = d.SetBlackLevel(20);
-  if (Row().colour) {
+  if (Row().variant.colour) {
     EXPECT_EQ(Sensor(0x0040, mark), 0xFFFFu);  // the colour camera keeps its base's
   } else {
     ASSERT_EQ(black, S_OK);
@@ -255,14 +255,14 @@ TEST_P(Family2992IoDriverTest, DepthLowNoiseStillSwitchAndARegion) {
   ASSERT_TRUE(d.PlbIsLowNoise());
   EXPECT_EQ(Sensor(0x0001, mark), 0x41u);
   EXPECT_EQ(ValuesOf(mark, 0x0400), Values{});
-  EXPECT_EQ(Reg(0x0B00), Row().window.full_low_noise);
+  EXPECT_EQ(Reg(0x0B00), Row().variant.window.full_low_noise);
   EXPECT_EQ(d.line_length(), LineLength2992(d.m_speed, 0, true, true, Usb3(), true));
   // A region: {96, 0, 192, 24}; the monochrome camera's window counted from the right.
   mark = cam->trace().Mark();
   d.WriteRoiRegisters(d.AlignRoi({100, 10, 110, 20}));
   EXPECT_EQ(Reg(0x0800), 24u);
   EXPECT_EQ(Reg(0x0900), 24u);
-  EXPECT_EQ(Reg(0x0A00), Row().colour ? (96u + 4) / 4 : (2992u - 192 + 4) / 4);
+  EXPECT_EQ(Reg(0x0A00), Row().variant.colour ? (96u + 4) / 4 : (2992u - 192 + 4) / 4);
   EXPECT_EQ(Sensor(0x0006, mark), 15u);
   EXPECT_EQ(d.window_height(), 24u);
   // A region outside the readout falls back to the full frame.
@@ -276,7 +276,7 @@ TEST_P(Family2992IoDriverTest, DepthLowNoiseStillSwitchAndARegion) {
   EXPECT_EQ(Sensor(0x0001, mark), 0x88u);
   EXPECT_EQ(Reg(0x0800), 248u);
   EXPECT_EQ(Reg(0x0900), 998u);
-  EXPECT_EQ(Reg(0x0B00), Row().window.bin3);
+  EXPECT_EQ(Reg(0x0B00), Row().variant.window.bin3);
   EXPECT_EQ(Sensor(0x0000, mark), 0x00u);
   // Away from the full readout, low noise writes nothing.
   mark = cam->trace().Mark();

@@ -12,6 +12,7 @@
 
 #include "models/cooled_a/cooled_golden_scenarios.h"
 #include "models/cooled_b/family_2992_io.h"
+#include "models/cooled_c/sensor_2992_golden.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
 
@@ -38,55 +39,7 @@ class Family2992IoGoldenTraceTest : public ostrel::testing::DriverSimTest<CTb299
   std::string Scenarios(const Record& r) {
     CTb2992Io& d = Open(r.record, r.model, *r.row);
     cooled_a::testing::GoldenSections g(*cam);
-    cooled_a::testing::CooledGoldenPlan plan;
-    plan.resolutions = 3;
-    plan.exposures_us = {0, 10000, 2000000};
-    plan.gains = {100, 200, 10000};
-    plan.speeds = {0, 1, 2};
-    plan.region = {100, 10, 110, 20};
-    plan.heater_levels = {1, 2, 3, 4, 0};
-    const auto own = [&] {
-      d.m_pixel_format = 2;
-      d.SetHighBitDepth(true);
-      g.Section("deep samples");
-      d.m_pixel_format = 0;
-      d.SetHighBitDepth(false);
-      g.Section("8-bit samples");
-      (void)d.SetLowNoise(true);
-      g.Section("low noise");
-      (void)d.SetLowNoise(false);
-      g.Section("normal readout");
-      (void)d.SetBlackLevel(20);
-      g.Section("black level 20");
-      (void)d.SetRealtime(1);
-      g.Section("realtime on");
-      (void)d.SetRealtime(0);
-      g.Section("realtime off");
-      (void)d.SwitchStill(1, 1, 0);
-      g.Section("still switch to resolution 1");
-      (void)d.SwitchStill(0, 0, 0);
-      g.Section("back to resolution 0");
-      d.m_trigger_mode = 1;
-      d.SetTriggerMode(0);
-      g.Section("software trigger mode");
-      (void)d.SoftwareTrigger(3);
-      g.Section("trigger of 3");
-      (void)d.SetExpoTimeInternal(6000000);
-      g.Section("6 s: the long-exposure state");
-      (void)d.SoftwareTrigger(1);
-      g.Section("long single frame");
-      (void)d.SetExpoTimeInternal(10000);
-      g.Section("10 ms: the state left");
-      (void)d.SoftwareTrigger(0);
-      g.Section("trigger re-arm");
-      (void)d.SetExpoTimeInternal(6000000);
-      d.m_trigger_mode = 0;
-      d.SetTriggerMode(1);
-      g.Section("video mode from the long-exposure state");
-      (void)d.SoftwareTrigger(0xFFFF);
-      g.Section("continuous run");
-    };
-    cooled_a::testing::RunCooledGoldenScenarios(d, g, plan, own);
+    cooled_c::testing::RunSensor2992Scenarios(d, g);
     driver.reset();
     g.Section("close");
     return g.Text();
