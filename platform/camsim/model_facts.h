@@ -404,7 +404,8 @@ struct FactsFolder {
   X(CooledB)                    \
   X(CooledC)                    \
   X(CooledC8256)                \
-  X(CooledC4640)
+  X(CooledC4640)                \
+  X(CooledC2992)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -135,6 +135,7 @@ class GroupCModel : public cooled_a::CooledModel<D>, public CIoUsb {
     if (apply) hr = FirstFailure(hr, this->SetPrecise(this->m_precise));
     return hr;
   }
+  void StoreLineLength(uint32_t line) { m_line_length.store(line, std::memory_order_relaxed); }
   void StoreWindow(uint32_t w, uint32_t h) {
     m_window_w.store(w & 0xFFFF, std::memory_order_relaxed);
     m_window_h.store(h & 0xFFFF, std::memory_order_relaxed);
