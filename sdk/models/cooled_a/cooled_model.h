@@ -256,6 +256,13 @@ class CooledModel : public CSonyCmos, public PlUsb<D> {
     if (pairs.empty()) return S_OK;
     return bWriteRegBulk(this, uint32_t(pairs.size() * 2), pairs.data());
   }
+  // The list's sensor rows one register at a time (waits as host sleeps); the first
+  // failed write ends it.
+  HRESULT SendSensorPairs(const HwList& list) {
+    const std::vector<uint16_t> pairs = HostPairsOf(list);
+    if (pairs.empty()) return S_OK;
+    return WriteSonyI2CList(this, pairs.data(), uint32_t(pairs.size()));
+  }
   // The list's rows one by one through WriteRegister; the first failed write ends it.
   HRESULT SendPairs(const HwList& list) {
     const std::vector<uint16_t> pairs = HostPairsOf(list);

@@ -9,11 +9,13 @@
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "base/config/implcfg.h"
+#include "base/sensor/cio_usb.h"
 #include "base/sensor/isp_registers.h"
 #include "base/usb/usb_requests.h"
 #include "base/usb/vendor_request.h"
@@ -172,13 +174,6 @@ class CooledBModel : public cooled_a::CooledModel<D> {
     return IspInit(this->Port(), IspEnableValue(isp, raw), bayer, method);
   }
 
-  // The list's sensor rows one register at a time (waits as host sleeps); the first
-  // failed write ends it.
-  HRESULT SendSensorPairs(const HwList& list) {
-    const std::vector<uint16_t> pairs = cooled_a::HostPairsOf(list);
-    if (pairs.empty()) return S_OK;
-    return WriteSonyI2CList(this, pairs.data(), uint32_t(pairs.size()));
-  }
   // The boards without a frame counter re-run the start-up: the legacy stop, the
   // start-up, the region size, the flush and the legacy start; results not looked at.
   void RestartSensor() {
@@ -212,6 +207,29 @@ class CooledBModel : public cooled_a::CooledModel<D> {
   const double m_step_clock;
   uint16_t m_ring_frames = 0;
   uint8_t m_realtime = 0;
+};
+
+// A group-B frame with the I/O block and the timing members the shared sensor bodies of
+// cooled_c keep (their values before the start-up sets them: the class's constructor).
+template <class D>
+class CooledBIoFrame : public CooledBModel<D>, public CIoUsb {
+ public:
+  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
+  uint32_t window_width() const { return m_window_w.load(std::memory_order_relaxed); }
+  uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
+
+ protected:
+  using CooledBModel<D>::CooledBModel;
+  void StoreLineLength(uint32_t l) { m_line_length.store(l, std::memory_order_relaxed); }
+  void StoreWindow(uint32_t w, uint32_t h) {
+    m_window_w.store(w & 0xFFFF, std::memory_order_relaxed);
+    m_window_h.store(h & 0xFFFF, std::memory_order_relaxed);
+  }
+
+ private:
+  std::atomic<uint32_t> m_line_length{0};
+  std::atomic<uint32_t> m_window_w{0};
+  std::atomic<uint32_t> m_window_h{0};
 };
 
 }  // namespace ostrel::models::cooled_b

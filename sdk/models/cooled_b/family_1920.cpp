@@ -86,10 +86,13 @@ uint32_t PreciseRows1920(uint32_t precise, uint32_t line_length) {
   return g >= 0xFFFF ? 0xFFFF : uint32_t(g);
 }
 
-Exposure1920 Exposure1920Of(uint32_t time_us, uint32_t line_length, uint32_t precise, uint32_t min_rows) {
+Exposure1920 Exposure1920Of(uint32_t time_us, uint32_t line_length, uint32_t precise, uint32_t min_rows,
+                            bool rounded) {
   Exposure1920 e;
   e.ticks = TicksOf(time_us, kIoClock1920);
-  const int64_t stretched = int64_t(line_length) + cooled_c::ExpoTimeToLines2(time_us, line_length, min_rows);
+  const int64_t stretch = rounded ? cooled_c::ExpoTimeToLines3(time_us, line_length, min_rows)
+                                  : cooled_c::ExpoTimeToLines2(time_us, line_length, min_rows);
+  const int64_t stretched = int64_t(line_length) + stretch;
   e.line = stretched < int64_t(line_length) ? line_length : uint32_t(std::min<int64_t>(stretched, 0xFFFFFFFE));
   if (e.line & 1) ++e.line;
   // A line length of 0 with no exposure leaves m at 0: no rows rather than a division by 0.
@@ -192,18 +195,16 @@ RoiRect AlignRoi1920(const RoiRect& rect, uint8_t mode) {
 // ---- Driver -------------------------------------------------------------------------------
 
 const Sensor1920Row kTB11{.frame = *FrameRowOf("TB11"), .board = BoardControlRowOf("TB11")};
-const Sensor1920Row kTB12{.frame = *FrameRowOf("TB12"), .board = BoardControlRowOf("TB12"), .colour = true};
-
-namespace {
-constexpr uint16_t kFrames1920 = 0x0100;  // frames to stream: 0 holds, 0xFFFF runs
-constexpr uint16_t kEngine1920 = 0xEC00;
-}  // namespace
+const Sensor1920Row kTB12{.frame = *FrameRowOf("TB12"), .board = BoardControlRowOf("TB12"),
+                          .variant = {.colour = true}};
 
 CTb1920::CTb1920(const Sensor1920Row& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : CooledBModel(row.frame, *row.board, kIoClock1920, model, config, path), m_row(row) {
+    : Sensor1920Io(row.frame, *row.board, kIoClock1920, model, config, path), m_row(row) {
   m_device = &Port();
   m_clock_factor = kIoClock1920;
   m_trigger_source = 5;  // the software trigger
+  StoreLineLength(2108);
+  StoreWindow(1920, 1200);
 }
 
 CTb1920::~CTb1920() = default;
@@ -215,194 +216,7 @@ HRESULT CTb1920::OpenDevice() {
   return hr;
 }
 
-uint32_t CTb1920::MinRows() const {
-  const uint8_t cg = PlbGetCG();
-  return MinRows1920(Mode(), m_row.colour ? cg == 1 : cg != 0);
-}
-
-void CTb1920::FullWindow() {
-  int32_t w = 0, h = 0;
-  ModeFrame1920(Mode(), w, h);
-  SetWindow1920(uint32_t(w), uint32_t(h), 0, 0);
-}
-
-HRESULT CTb1920::InitSensor() {
-  HRESULT hr = WriteRegister(this, 0x0200, PlbIsHighDepth() ? 1 : 0);
-  if (FAILED(hr)) return hr;
-  FullWindow();
-  if (Trigger()) {
-    ArmEngine();
-    (void)CIoUsb::SetTriggerSource(m_trigger_source);
-    win::SleepMs(5);
-    (void)DdrFlush();
-  } else {
-    (void)RestartSensor1920(0);
-  }
-  hr = WriteRegister(this, 0xEE00, 1);
-  if (!m_row.colour) return hr;
-  return InitIspOfConfig(4, 2);
-}
-
 void CTb1920::ShutdownCamera() { (void)cooled_c::StopSensor1920(*this); }
-
-HRESULT CTb1920::WriteModeTable1920() {
-  const HRESULT hr = Send(ModeTable1920(Mode(), CgOn()));
-  if (FAILED(hr)) return hr;
-  return WriteSonyI2C(this, 0x3222, Trigger() ? 2 : 0);
-}
-
-void CTb1920::SetWindow1920(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
-  m_window_w.store(w, std::memory_order_relaxed);
-  m_window_h.store(h, std::memory_order_relaxed);
-  (void)Send(WindowList1920(w, h, x, y));
-  (void)WriteRegister(this, 0x0400, Mode());
-  // The sensor reads its full frame; the ring, the line length and the frame rate
-  // follow the camera's crop.
-  (void)SetBandwidth(m_bandwidth, true);
-}
-
-HRESULT CTb1920::ConfigDdr1920(uint32_t w, uint32_t h) {
-  const Ddr1920 ddr = Ddr1920Of(w, h, PlbIsHighDepth(), m_realtime != 0);
-  m_ring_frames = ddr.frames;
-  return Send(ddr.rows);
-}
-
-HRESULT CTb1920::SetBandwidth(uint8_t percent, bool apply) {
-  const HRESULT hr = ConfigDdr1920(window_width(), window_height());
-  const uint32_t base = LineLengthBase1920({.usb3 = Usb3(), .cg_on = CgOn(), .deep = PlbIsHighDepth(), .mode = Mode()});
-  m_line_length_base.store(base, std::memory_order_relaxed);
-  m_line_length.store(LineLength1920(base, percent), std::memory_order_relaxed);
-  if (apply) (void)SetPrecise(m_precise);
-  return FAILED(hr) ? hr : S_OK;
-}
-
-uint32_t CTb1920::GetMaxFrameRate() { return cooled_c::PreciseMax1920(line_length(), Mode()); }
-
-uint32_t CTb1920::GetMinFrameRate() { return cooled_c::PreciseMin1920(line_length()); }
-
-HRESULT CTb1920::SetExpoTimeInternal(uint32_t time) {
-  const Exposure1920 e = Exposure1920Of(time, line_length(), m_precise, MinRows());
-  if (Trigger()) (void)HoldSensor();
-  return Send(ExposureList1920(e));
-}
-
-HRESULT CTb1920::SetExpoGainInternal(uint16_t gain) { return SendSensorPairs(GainList1920(gain)); }
-
-void CTb1920::SetHighBitDepth(bool /*deep*/) {
-  (void)WriteRegister(this, kFrames1920, 0);
-  win::SleepMs(1);
-  (void)WriteRegister(this, 0x0200, PlbIsHighDepth() ? 1 : 0);
-  (void)WriteModeTable1920();
-  (void)HoldSensor();
-  (void)SetBandwidth(m_bandwidth, true);
-  (void)DdrFlush();
-  (void)WriteRegister(this, kFrames1920, Trigger() ? 0 : 0xFFFF);
-  win::SleepMs(1);
-}
-
-void CTb1920::ArmEngine() {
-  (void)WriteRegister(this, kFrames1920, 0);
-  if (FAILED(WriteModeTable1920())) return;
-  (void)SetBandwidth(m_bandwidth, true);
-  if (SUCCEEDED(WriteRegister(this, kFrames1920, 0)) && SUCCEEDED(DdrFlush())) (void)WriteRegister(this, kEngine1920, 1);
-}
-
-HRESULT CTb1920::RestartSensor1920(uint16_t a) {
-  HRESULT hr = WriteRegister(this, kFrames1920, 0);
-  if (FAILED(hr) || FAILED(hr = WriteModeTable1920())) return hr;
-  (void)SetBandwidth(m_bandwidth, true);
-  if (a != 0) {
-    if (FAILED(hr = WriteRegister(this, kFrames1920, 0)) || FAILED(hr = DdrFlush())) return hr;
-    return WriteRegister(this, kEngine1920, a);
-  }
-  if (FAILED(hr = WriteRegister(this, kEngine1920, 0)) || FAILED(hr = DdrFlush()) ||
-      FAILED(hr = WriteRegister(this, kFrames1920, 0xFFFF)) || FAILED(hr = HoldSensor()))
-    return hr;
-  win::SleepMs(30);
-  return WriteSonyI2C(this, 0x0100, 1);
-}
-
-void CTb1920::ReloadForCG1920() {
-  (void)WriteModeTable1920();
-  (void)HoldSensor();
-  FullWindow();
-}
-
-void CTb1920::SetTriggerMode(uint8_t /*previous*/) {
-  const uint8_t mode = m_trigger_mode.load(std::memory_order_relaxed);
-  if (mode == 1) {
-    ArmEngine();
-    (void)CIoUsb::SetTriggerSource(5);
-  } else if (mode == 2) {
-    (void)RestartSensor1920(1);
-    (void)WriteRegister(this, 0xEC29, m_mixed_trigger.load(std::memory_order_relaxed) != 0 ? 1 : 0);
-  } else if (mode == 0) {
-    (void)RestartSensor1920(0);
-    (void)WriteRegister(this, 0xEC29, 0);
-    if (SUCCEEDED(WriteRegister(this, 0xEC50, 0))) (void)CallExpoProcBoth();
-  }
-  (void)DdrFlush();
-  (void)bLegacyInit(3);
-  win::SleepMs(10);
-}
-
-HRESULT CTb1920::SoftwareTrigger(uint16_t count) {
-  HRESULT hr = S_OK;
-  if (count == 0xFFFF) return RestartSensor1920(0);
-  if (count == 0) {
-    // Stopped and armed again; the first failure ends it.
-    if (FAILED(hr = Pause(1))) return hr;
-    win::SleepMs(10);
-    if (FAILED(hr = RestartSensor1920(0))) return hr;
-    win::SleepMs(1);
-    if (FAILED(hr = WriteRegister(this, kFrames1920, 0)) || FAILED(hr = WriteModeTable1920()) ||
-        FAILED(hr = SetBandwidth(m_bandwidth, true)) || FAILED(hr = WriteRegister(this, kFrames1920, 0)) ||
-        FAILED(hr = DdrFlush()) || FAILED(hr = WriteRegister(this, kEngine1920, 1)))
-      return hr;
-    win::SleepMs(1);
-    if (FAILED(hr = DdrFlush()) || FAILED(hr = Pause(0))) return hr;
-    win::SleepMs(10);
-    return S_OK;
-  }
-  if (FAILED(hr = CIoUsb::SetBurstCount(count))) return hr;
-  if (m_trigger_source != 5 && m_mixed_trigger.load(std::memory_order_relaxed) == 0) return S_OK;
-  // The sensor restarted for the new count, then the software pulse; a refused write
-  // is answered, never a pulse reported sent that was not.
-  if (FAILED(hr = HoldSensor())) return hr;
-  win::SleepMs(5);
-  if (FAILED(hr = WriteSonyI2C(this, 0x0100, 1))) return hr;
-  HwList pulse(kTargetSensor60);
-  return Send(pulse.Fpga(0xEC0A, 0).Fpga(0xEC0A, 1).Fpga(0xEC0A, 0));
-}
-
-RoiRect CTb1920::AlignRoi(const RoiRect& rect) { return AlignRoi1920(rect, Mode()); }
-
-// All zero, or a region outside the readout: the full frame of the mode.
-void CTb1920::WriteRoiRegisters(const RoiRect& rect) {
-  int32_t w = 0, h = 0;
-  ModeFrame1920(Mode(), w, h);
-  const RoiRect r = cooled_a::WindowOfRegion(rect, w, h);
-  SetWindow1920(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), uint32_t(r.top));
-}
-
-// Both cameras reload the table of the new gain (the pipeline holds it already), the
-// window and the exposure; then the camera's word.
-HRESULT CTb1920::SetConversionGain(int32_t gain) {
-  (void)DdrFlush();
-  ReloadForCG1920();
-  (void)HoldSensor();
-  (void)CallExpoProcTime();
-  return WriteRegister(this, 0x0C00, ConversionGainWord1920(m_row.colour, gain));
-}
-
-HRESULT CTb1920::SetSequencerExpoTime(uint32_t step, uint32_t time) {
-  const Exposure1920 e = Exposure1920Of(time, line_length(), m_precise, SequencerMinRows1920(Mode()));
-  return SendPairs(SequencerExpoList1920(uint16_t(step), e));
-}
-
-HRESULT CTb1920::SetSequencerGain(uint32_t step, uint32_t gain) {
-  return SendPairs(SequencerGainList1920(uint16_t(step), gain));
-}
 
 HRESULT CTb1920::SwitchStill(uint8_t resolution, uint8_t /*still*/, uint8_t /*raw*/) {
   m_resolution = resolution;

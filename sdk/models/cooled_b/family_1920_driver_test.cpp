@@ -77,7 +77,7 @@ TEST_P(Family1920DriverTest, OpensOnItsChipIdAndReadsTheVersionWord) {
   uint16_t version = 0;
   ASSERT_EQ(d.ReadFpgaVersion(&version), S_OK);
   EXPECT_EQ(version, 0x0103);
-  const uint32_t caps = GetParam().row->colour ? 0x30000803u : 0x30004803u;
+  const uint32_t caps = GetParam().row->variant.colour ? 0x30000803u : 0x30004803u;
   EXPECT_EQ(d.GetCaps() & caps, caps);
   // Constructed values before any start.
   EXPECT_EQ(d.line_length(), 2108u);
@@ -114,8 +114,8 @@ TEST_P(Family1920DriverTest, StartsInBothModesAtBothDepthsWithFrames) {
       EXPECT_EQ(Reg(0x0100), 0xFFFFu);
       EXPECT_EQ(I2c(0x0100), 1u);
       EXPECT_EQ(ValuesOf(0, 0xEE00), Values{1});
-      EXPECT_EQ(ValuesOf(0, 0xF600), GetParam().row->colour ? Values{2} : Values{});  // demosaic 2
-      EXPECT_EQ(ValuesOf(0, 0xF400), GetParam().row->colour ? Values{4} : Values{});  // Bayer 4
+      EXPECT_EQ(ValuesOf(0, 0xF600), GetParam().row->variant.colour ? Values{2} : Values{});  // demosaic 2
+      EXPECT_EQ(ValuesOf(0, 0xF400), GetParam().row->variant.colour ? Values{4} : Values{});  // Bayer 4
       d.WriteRoiRegisters(d.AlignRoi({0, 0, 256, 128}));
       ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
       const std::vector<PlbFrame> frames = ReadFrames(d, 3, 256, 128, deep ? 2 : 1, buffer_);
@@ -207,7 +207,7 @@ TEST_P(Family1920DriverTest, ConversionGainDepthRegionAndStill) {
     SCOPED_TRACE(gain);
     const size_t mark = cam->trace().Mark();
     ASSERT_EQ(d.SetConversionGain(gain), S_OK);
-    EXPECT_EQ(ValuesOf(mark, 0x0C00), Values{GetParam().row->colour ? colour : mono});
+    EXPECT_EQ(ValuesOf(mark, 0x0C00), Values{GetParam().row->variant.colour ? colour : mono});
     EXPECT_EQ(SensorValues(mark, 0x0103), Values{1});
     EXPECT_EQ(ValuesOf(mark, 0x0800), Values{1920 / 4});
     EXPECT_EQ(StreamResets(mark), 1u);  // the flush first

@@ -27,6 +27,8 @@ CTb2992Io::CTb2992Io(const Sensor2992IoRow& row, const ModelRecord* model, Implc
   m_device = &Port();
   m_clock_factor = cooled_c::kIoClock2992;
   m_trigger_source = 5;  // the software trigger
+  StoreLineLength(1000);
+  StoreWindow(2992, 3000);
 }
 
 CTb2992Io::~CTb2992Io() = default;

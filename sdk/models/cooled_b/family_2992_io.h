@@ -12,7 +12,6 @@
 // Threads: as Sensor2992Io.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -36,29 +35,7 @@ extern const Sensor2992IoRow kTB15;
 // The FPGA version from which the monochrome camera mirrors its window horizontally.
 inline constexpr uint16_t kMirrorFpga2992 = 0x0501;
 
-// The group-B frame with the I/O block and the timing members the sensor's bodies keep.
-template <class D>
-class CooledB2992Frame : public CooledBModel<D>, public CIoUsb {
- public:
-  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
-  uint32_t window_width() const { return m_window_w.load(std::memory_order_relaxed); }
-  uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
-
- protected:
-  using CooledBModel<D>::CooledBModel;
-  void StoreLineLength(uint32_t l) { m_line_length.store(l, std::memory_order_relaxed); }
-  void StoreWindow(uint32_t w, uint32_t h) {
-    m_window_w.store(w & 0xFFFF, std::memory_order_relaxed);
-    m_window_h.store(h & 0xFFFF, std::memory_order_relaxed);
-  }
-
- private:
-  std::atomic<uint32_t> m_line_length{1000};
-  std::atomic<uint32_t> m_window_w{2992};
-  std::atomic<uint32_t> m_window_h{3000};
-};
-
-class CTb2992Io : public cooled_c::Sensor2992Io<CTb2992Io, CooledB2992Frame<CTb2992Io>> {
+class CTb2992Io : public cooled_c::Sensor2992Io<CTb2992Io, CooledBIoFrame<CTb2992Io>> {
  public:
   CTb2992Io(const Sensor2992IoRow& row, const ModelRecord* model, Implcfg* config, const std::string& path);
   ~CTb2992Io() override;

@@ -20,6 +20,15 @@ int64_t ExpoTimeToLines2(uint32_t time_us, uint32_t line_length, uint32_t vmin) 
   return t > d ? (t - d) / step + 1 : -((d - t) / step) - 1;
 }
 
+int64_t ExpoTimeToLines3(uint32_t time_us, uint32_t line_length, uint32_t vmin) {
+  const double x = double(65531 - int64_t(uint16_t(vmin)) > 0 ? 65531 - uint16_t(vmin) : 0) * 1000000.0;
+  const auto nearest = [](double v) { return v > 4294967295.0 ? 0 : int64_t(std::floor(v + 0.5)); };
+  const int64_t step = std::max<int64_t>(nearest(x / 324000000.0), 1);
+  const int64_t d = nearest(double(line_length) * x / 324000000.0);
+  const int64_t t = time_us;
+  return t > d ? (t - d) / step + 1 : -((d - t) / step) - 1;
+}
+
 uint32_t PreciseMax1920(uint32_t line_length, uint8_t mode) {
   if (line_length == 0) return 0;
   const uint64_t q = std::max<uint64_t>((uint64_t(line_length) + 1620) * 1000000ull / 3240000000ull, 1);

@@ -21,6 +21,9 @@ namespace ostrel::models::cooled_c {
 // (t - d) / s + 1; at or below it -((d - t) / s) - 1. A Vmin so close to 65531 that s
 // is 0 counts a step of 1 (no division by zero).
 int64_t ExpoTimeToLines2(uint32_t time_us, uint32_t line_length, uint32_t vmin);
+// ExpoTimeToLines3: the same with the step and the offset rounded to nearest, each taken
+// as 0 past 32 bits (a step of 0 again counting 1).
+int64_t ExpoTimeToLines3(uint32_t time_us, uint32_t line_length, uint32_t vmin);
 
 // GetPreciseMax of the 1920 x 1200 camera on the board with I/O lines: q = (L + 1620) x
 // 1,000,000 / 3,240,000,000 in integers (at least 1), n = 30 / q, rows n + 1259 in mode 0

@@ -33,6 +33,22 @@ TEST(GroupCBodies, ExposureToLinesOnBothSidesOfTheOffset) {
   }
 }
 
+TEST(GroupCBodies, RoundedExposureToLinesDiffersWhereTheRoundingDoes) {
+  struct Case {
+    uint32_t t, line, vmin;
+    int64_t truncated, rounded;
+  };
+  // vmin 1259 at line length 2108: offset 418164.74, truncated 418164, rounded 418165.
+  // vmin 569: step 200.5, truncated 200, rounded 201. vmin 65500: step 0.0957 (0, counted
+  // as 1), offset 95.7 at 1000. A line length past 32 bits of offset counts none.
+  for (const Case& c : {Case{418165, 2108, 1259, 1, -1}, Case{418164, 2108, 1259, -1, -1},
+                        Case{100000, 0, 569, 501, 498}, Case{100000, 1000, 1259, -497, -497},
+                        Case{100000, 1000, 65500, 99906, 99905}, Case{100000, 0xFFFFFFFFu, 636, 0, 501}}) {
+    if (c.line != 0xFFFFFFFFu) EXPECT_EQ(ExpoTimeToLines2(c.t, c.line, c.vmin), c.truncated) << c.t << " " << c.line;
+    EXPECT_EQ(ExpoTimeToLines3(c.t, c.line, c.vmin), c.rounded) << c.t << " " << c.line << " " << c.vmin;
+  }
+}
+
 TEST(GroupCBodies, FrameRateBounds) {
   EXPECT_EQ(PreciseMax1920(1700, 0), 1478u);
   EXPECT_EQ(PreciseMax1920(1700, 1), 2844u);
