@@ -405,7 +405,8 @@ struct FactsFolder {
   X(CooledC)                    \
   X(CooledC8256)                \
   X(CooledC4640)                \
-  X(CooledC2992)
+  X(CooledC2992)                \
+  X(CooledC1920)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -11,6 +11,7 @@
 
 #include "models/cooled_a/cooled_golden_scenarios.h"
 #include "models/cooled_b/family_1920.h"
+#include "models/cooled_c/sensor_1920_golden.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
 
@@ -37,41 +38,7 @@ class Family1920GoldenTraceTest : public ostrel::testing::DriverSimTest<CTb1920,
   std::string Scenarios(const Record& r) {
     CTb1920& d = Open(r.record, r.model, *r.row);
     cooled_a::testing::GoldenSections g(*cam);
-    cooled_a::testing::CooledGoldenPlan plan;
-    plan.resolutions = 2;
-    plan.conversion_gains = {0, 1, 2};
-    plan.exposures_us = {0, 10000, 2000000, 300000000};
-    plan.gains = {100, 950, 1900, 5000};
-    plan.speeds = {0, 4, 9};
-    plan.region = {100, 10, 110, 20};
-    plan.heater_levels = {1, 2, 3, 4, 0};
-    const auto own = [&] {
-      cooled_a::testing::DepthAndStillSections(d, g, 1);
-      (void)d.SetSequencerExpoTime(2, 10000);
-      g.Section("sequencer entry 2, 10000 us");
-      (void)d.SetSequencerGain(2, 800);
-      g.Section("sequencer entry 2, gain 800 %");
-      d.m_trigger_mode = 1;
-      d.SetTriggerMode(0);
-      g.Section("software trigger mode");
-      (void)d.SoftwareTrigger(2);
-      g.Section("trigger of 2");
-      d.m_trigger_source = 1;
-      (void)d.SoftwareTrigger(2);
-      g.Section("trigger of 2 from an external source");
-      d.m_trigger_source = 5;
-      (void)d.SoftwareTrigger(0);
-      g.Section("stop and re-arm");
-      (void)d.SoftwareTrigger(0xFFFF);
-      g.Section("continuous frames");
-      d.m_trigger_mode = 2;
-      d.SetTriggerMode(1);
-      g.Section("external trigger mode");
-      d.m_trigger_mode = 0;
-      d.SetTriggerMode(2);
-      g.Section("video mode");
-    };
-    cooled_a::testing::RunCooledGoldenScenarios(d, g, plan, own);
+    cooled_c::testing::RunSensor1920Scenarios(d, g);
     driver.reset();
     g.Section("close");
     return g.Text();

@@ -165,6 +165,11 @@ class GroupCModel : public cooled_a::CooledModel<D>, public CIoUsb {
           return S_OK;
         case step_body::kResolutionRoutine:
           return static_cast<D&>(d_).ResolutionRoutine();
+        case step_body::kWindowOfIndex:
+          // The window routine with the stored index's whole readout, where the class
+          // has one (still form 2).
+          if constexpr (requires(D& d) { d.WindowOfIndex(); }) return static_cast<D&>(d_).WindowOfIndex();
+          return E_NOTIMPL;
         default:
           return E_NOTIMPL;
       }
