@@ -257,14 +257,7 @@ HRESULT CTb3840::SetSpeedInternal(uint16_t level, bool /*force*/) {
 }
 
 void CTb3840::SetHighBitDepth(bool deep) {
-  (void)bLegacyInit(0);
-  win::SleepMs(10);
-  (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
-  (void)SetSpeed(m_speed, true);
-  (void)DdrFlush();
-  win::SleepMs(10);
-  (void)bLegacyInit(3);
-  win::SleepMs(10);
+  LegacyHeldDepth3840(*this, deep);
 }
 
 // ---- Exposure, gain ---------------------------------------------------------------------

@@ -15,10 +15,12 @@
 #include <span>
 #include <string>
 
+#include "base/usb/vendor_request.h"
 #include "models/cooled_b/board_controls.h"
 #include "models/cooled_b/cooled_b_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
+#include "win/clock.h"
 
 namespace ostrel::models::cooled_b {
 
@@ -66,6 +68,20 @@ RoiRect AlignRoi3840(const RoiRect& rect, uint8_t index);
 // The window rows of `index`: the sensor crop and 0xA200-0xA800 at index 0 (offsets 1 and
 // 14 below firmware version 2, else 8 and 12), the camera window alone at index 1.
 HwList WindowList3840(uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint8_t index, uint16_t version);
+
+// The depth with the sensor side stopped (bLegacyInit 0 / 3): the speed again (line
+// length and transfer size of the new depth) and a flush. Nothing is reported.
+template <class D>
+void LegacyHeldDepth3840(D& d, bool deep) {
+  (void)d.bLegacyInit(0);
+  win::SleepMs(10);
+  (void)WriteRegister(&d, 0x0200, deep ? 1 : 0);
+  (void)d.SetSpeed(d.m_speed, true);
+  (void)d.DdrFlush();
+  win::SleepMs(10);
+  (void)d.bLegacyInit(3);
+  win::SleepMs(10);
+}
 
 // ---- Driver ----------------------------------------------------------------------------
 

@@ -115,13 +115,7 @@ uint32_t CTb3840Io::GetMaxFrameRate() { return MaxPreciseOf(240000000, min_frame
 uint32_t CTb3840Io::GetMinFrameRate() { return MinPreciseOf(240000000, m_base_line, 0xFFFFFFFE); }
 
 void CTb3840Io::SetHighBitDepth(bool deep) {
-  (void)Pause(1);
-  (void)WriteRegister(this, 0xB200, 1);
-  win::SleepMs(1);
-  (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
-  (void)SetBandwidth(m_bandwidth, true);
-  (void)WriteRegister(this, 0xB200, 0);
-  (void)Pause(0);
+  group2::HeldDepthBody(*this, deep);
 }
 
 // ---- Exposure, gain, black level ------------------------------------------------------------

@@ -188,6 +188,19 @@ HRESULT BlackLevelBody(D& d, int32_t level) {
   return WriteSonyI2C(&d, 0x30DD, (v >> 8) & 3);
 }
 
+// The depth while the frame memory is held and the stream paused; the bandwidth (line
+// length and ring of the new depth) follows. Nothing is reported.
+template <class D>
+void HeldDepthBody(D& d, bool deep) {
+  (void)d.Pause(1);
+  (void)WriteRegister(&d, 0xB200, 1);
+  win::SleepMs(1);
+  (void)WriteRegister(&d, 0x0200, deep ? 1 : 0);
+  (void)d.SetBandwidth(d.m_bandwidth, true);
+  (void)WriteRegister(&d, 0xB200, 0);
+  (void)d.Pause(0);
+}
+
 // ---- The base of the drivers on this sensor (this pair and the cooled CM2901) --------
 
 // What the drivers on this sensor share: the line timing, window and ring state and the

@@ -235,13 +235,7 @@ HRESULT Cm2901Driver::SetExpoTimeInternal(uint32_t time) {
 }
 
 void Cm2901Driver::SetHighBitDepth(bool deep) {
-  (void)Pause(1);
-  (void)WriteRegister(this, 0xB200, 1);
-  win::SleepMs(1);
-  (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
-  (void)SetBandwidth(m_bandwidth, true);
-  (void)WriteRegister(this, 0xB200, 0);
-  (void)Pause(0);
+  group2::HeldDepthBody(*this, deep);
 }
 
 HRESULT Cm2901Driver::ConfigDdrFrames2(uint32_t width, uint32_t height) {
