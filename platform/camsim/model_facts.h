@@ -406,7 +406,8 @@ struct FactsFolder {
   X(CooledC8256)                \
   X(CooledC4640)                \
   X(CooledC2992)                \
-  X(CooledC1920)
+  X(CooledC1920)                \
+  X(CooledC3840)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

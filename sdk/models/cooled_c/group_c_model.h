@@ -37,6 +37,24 @@ inline constexpr uint16_t kMixedTrigger = 0xEC29;   // software triggers let thr
 // The first failure of a run of calls that all go ahead.
 inline HRESULT FirstFailure(HRESULT kept, HRESULT next) { return FAILED(kept) ? kept : next; }
 
+// How the software strobe 0xEC0A = 0, 1, 0 reaches the camera.
+enum class StrobeBy : uint8_t {
+  kTriples,    // one bulk triple request
+  kBulkPairs,  // one bulk pair request (0xDA)
+  kHostPairs,  // one register write each
+};
+
+// How a board reaches its trigger block: the stream gate, the register that lets
+// software triggers through in external mode, how the sensor side is held around a
+// switch (bLegacyInit 0 / 3 on the earlier boards, Pause 1 / 0 on the fourth
+// generation) and the strobe's transport.
+struct TriggerBlock {
+  uint16_t gate = kStreamGate;
+  uint16_t mixed = kMixedTrigger;
+  bool legacy_hold = false;
+  StrobeBy strobe = StrobeBy::kTriples;
+};
+
 template <class D>
 class GroupCModel : public cooled_a::CooledModel<D>, public CIoUsb {
   using Base = cooled_a::CooledModel<D>;
@@ -98,11 +116,85 @@ class GroupCModel : public cooled_a::CooledModel<D>, public CIoUsb {
 
   // n frames a trigger and, when the software source is set or external triggers let
   // software ones through, the strobe 0xEC0A = 0, 1, 0 in one list.
-  HRESULT CountedTrigger(uint16_t count) {
+  HRESULT CountedTrigger(uint16_t count, StrobeBy strobe = StrobeBy::kTriples) {
     const HRESULT hr = SetBurstCount(count);
     if (FAILED(hr)) return hr;
     if (m_trigger_source != kSoftwareSource && this->m_mixed_trigger.load() == 0) return S_OK;
-    return this->Send(HwList().Fpga(0xEC0A, 0).Fpga(0xEC0A, 1).Fpga(0xEC0A, 0));
+    const HwList pulse = HwList().Fpga(0xEC0A, 0).Fpga(0xEC0A, 1).Fpga(0xEC0A, 0);
+    switch (strobe) {
+      case StrobeBy::kBulkPairs: return this->SendBulkPairs(pulse);
+      case StrobeBy::kHostPairs: return this->SendPairs(pulse);
+      case StrobeBy::kTriples: break;
+    }
+    return this->Send(pulse);
+  }
+
+  // ---- The trigger block by the board's TriggerBlock ------------------------------------
+  HRESULT HoldSensor(const TriggerBlock& b) { return b.legacy_hold ? this->bLegacyInit(0) : this->Pause(1); }
+  HRESULT ReleaseSensor(const TriggerBlock& b) { return b.legacy_hold ? this->bLegacyInit(3) : this->Pause(0); }
+  // On: the gate stopped, the flush, the engine on; off: the flush, the gate running, the
+  // engine off. The first failure ends it.
+  HRESULT TriggerEnable(const TriggerBlock& b, bool on) {
+    HRESULT hr = S_OK;
+    if (on) {
+      if (FAILED(hr = WriteRegister(this, b.gate, 0))) return hr;
+      if (FAILED(hr = this->DdrFlush())) return hr;
+      return WriteRegister(this, kTriggerEngine, 1);
+    }
+    if (FAILED(hr = this->DdrFlush())) return hr;
+    if (FAILED(hr = WriteRegister(this, b.gate, 0xFFFF))) return hr;
+    return WriteRegister(this, kTriggerEngine, 0);
+  }
+  // The trigger-mode switch, the new mode already stored, with the sensor side held:
+  // video mode runs free with the mixed trigger and the sequencer off (the ordinary
+  // exposure and gain again once the sequencer is off), software mode arms the engine on
+  // the software source, external mode arms it with the mixed-trigger flag. The sensor
+  // side is released whatever the steps answered; nothing is reported.
+  void SwitchTriggerMode(const TriggerBlock& b) {
+    (void)HoldSensor(b);
+    win::SleepMs(10);
+    switch (this->m_trigger_mode.load(std::memory_order_relaxed)) {
+      case 0:
+        (void)TriggerEnable(b, false);
+        (void)WriteRegister(this, b.mixed, 0);
+        if (SUCCEEDED(WriteRegister(this, 0xEC50, 0))) (void)this->CallExpoProcBoth();
+        break;
+      case 1:
+        (void)TriggerEnable(b, true);
+        (void)SetTriggerSource(kSoftwareSource);
+        break;
+      default:
+        (void)TriggerEnable(b, true);
+        (void)WriteRegister(this, b.mixed, this->m_mixed_trigger.load() != 0 ? 1 : 0);
+        break;
+    }
+    (void)this->DdrFlush();
+    (void)ReleaseSensor(b);
+    win::SleepMs(10);
+  }
+  // 0xFFFF runs free; 0 drops what is pending (the engine off and armed again on an
+  // empty memory, the sensor side released on every exit); another n is counted.
+  HRESULT TriggerFrames(const TriggerBlock& b, uint16_t n) {
+    if (n == 0xFFFF) return TriggerEnable(b, false);
+    if (n != 0) return CountedTrigger(n, b.strobe);
+    HRESULT hr = HoldSensor(b);
+    win::SleepMs(10);
+    hr = FirstFailure(hr, TriggerEnable(b, false));
+    win::SleepMs(1);
+    if (SUCCEEDED(hr)) hr = TriggerEnable(b, true);
+    win::SleepMs(1);
+    if (SUCCEEDED(hr)) hr = this->DdrFlush();
+    hr = FirstFailure(hr, ReleaseSensor(b));
+    win::SleepMs(10);
+    return hr;
+  }
+  // The stream at a start: in a trigger mode the engine armed on the remembered source,
+  // in video mode running free. The first failure ends it.
+  HRESULT ArmOrRun(const TriggerBlock& b) {
+    if (!this->Trigger()) return TriggerEnable(b, false);
+    const HRESULT hr = TriggerEnable(b, true);
+    if (FAILED(hr)) return hr;
+    return SetTriggerSource(m_trigger_source);
   }
 
   // The trigger engine off: the flush, free run, the engine; the first failure ends it.
@@ -136,6 +228,16 @@ class GroupCModel : public cooled_a::CooledModel<D>, public CIoUsb {
     return hr;
   }
   void StoreLineLength(uint32_t line) { m_line_length.store(line, std::memory_order_relaxed); }
+  // The ring's bulk, then its packing rows one by one (every row written); the ring's
+  // count is kept for the real-time switch. The first failure is answered.
+  HRESULT WriteRing(const Ring& r) {
+    m_ring_frames = r.count;
+    HRESULT hr = this->Send(r.bulk);
+    for (const auto& pair : r.packing) {
+      if (pair) hr = FirstFailure(hr, WriteRegister(this, (*pair)[0], (*pair)[1]));
+    }
+    return hr;
+  }
   void StoreWindow(uint32_t w, uint32_t h) {
     m_window_w.store(w & 0xFFFF, std::memory_order_relaxed);
     m_window_h.store(h & 0xFFFF, std::memory_order_relaxed);
@@ -170,6 +272,12 @@ class GroupCModel : public cooled_a::CooledModel<D>, public CIoUsb {
           // has one (still form 2).
           if constexpr (requires(D& d) { d.WindowOfIndex(); }) return static_cast<D&>(d_).WindowOfIndex();
           return E_NOTIMPL;
+        case step_body::kExpoGain:
+          return d_.CallExpoProcGain();
+        case step_body::kExpoBoth:
+          return d_.CallExpoProcBoth();
+        case step_body::kBandwidthKeep:
+          return d_.SetBandwidth(d_.m_bandwidth, false);
         default:
           return E_NOTIMPL;
       }
