@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "models/cooled_a/cooled_golden_scenarios.h"
 #include "models/cooled_b/board_golden_sections.h"
@@ -28,15 +29,18 @@ template <class Driver, class Row>
 class GroupCGoldenTest : public ostrel::testing::DriverSimTest<Driver, Row>,
                          public ::testing::WithParamInterface<GoldenRecord> {
  protected:
-  // `plan` as the cooled scenarios take it; `still`: the class switches to resolution 1.
-  std::string Scenarios(const Row& row, cooled_a::testing::CooledGoldenPlan plan, bool still) {
+  // `plan` as the cooled scenarios take it; `still`: the class switches to resolution 1;
+  // `by_speed`: the class's line length follows the plan's speed levels, not a bandwidth;
+  // `heater`: the class has a heater.
+  std::string Scenarios(const Row& row, cooled_a::testing::CooledGoldenPlan plan, bool still, bool by_speed = false,
+                        bool heater = true) {
     const GoldenRecord& r = GetParam();
     Driver& d = this->Open(r.record, r.model, row);
     cooled_a::testing::GoldenSections g(*this->cam);
-    plan.speeds = {};
-    plan.heater_levels = {1, 2, 3, 4, 0};
+    if (!by_speed) plan.speeds = {};
+    plan.heater_levels = heater ? std::vector<int32_t>{1, 2, 3, 4, 0} : std::vector<int32_t>{};
     const auto own = [&] {
-      cooled_b::testing::BandwidthSections(d, g, {100, 50, 1});
+      if (!by_speed) cooled_b::testing::BandwidthSections(d, g, {100, 50, 1});
       cooled_b::testing::DepthAndRealtimeSections(d, g);
       if (still) cooled_b::testing::StillSections(d, g, 1);
       (void)d.SetSequencerExpoTime(2, 20000);
