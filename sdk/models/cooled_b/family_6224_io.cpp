@@ -200,7 +200,7 @@ Exposure6224 ExposureOf6224(uint32_t time_us, const Exposure6224Inputs& in) {
   // A line period of 0 (or a quotient past 32 bits) counts no lines: the step's minimum.
   const uint64_t q = p == 0 ? 0 : (uint64_t(time_us) * 72 + p / 2) / p;
   uint32_t lines = q > UINT32_MAX ? 0 : uint32_t(q);
-  uint32_t v = in.window_height + 56;
+  uint32_t v = FrameLength6224(in.line_period, in.precise, in.window_height, in.mode);
   const bool one_line = in.mode == 1 || (in.mode == 0 && in.low_noise);
   const uint32_t step = one_line ? 1 : 2;
   lines = std::max(lines, step);
@@ -240,6 +240,15 @@ Exposure6224 ExposureOf6224(uint32_t time_us, const Exposure6224Inputs& in) {
   Split32(m, 0xEC62, 0xEC63, lines + 1);
   m.Fpga(0xEC66, rows);
   return x;
+}
+
+uint32_t FrameLength6224(uint32_t line_period, uint32_t precise, uint32_t window_height, uint8_t mode) {
+  const uint32_t min_frame = window_height + 56;
+  uint32_t v = std::max(
+      FrameLines({.numerator = 720000000, .line_length = line_period, .precise = precise, .min_frame = min_frame}),
+      min_frame);
+  if (mode == 2 && (v & 1) != 0 && v != 0xFFFFFFFFu) ++v;
+  return v;
 }
 
 HwList LongExposureEnter6224() {

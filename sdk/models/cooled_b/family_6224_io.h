@@ -68,6 +68,7 @@ struct Exposure6224Inputs {
   uint16_t version = 0;     // FPGA version word
   bool trigger = false;     // a trigger mode
   uint16_t burst = 0;       // frames per trigger
+  uint32_t precise = 0;     // frame rate in tenths a second; 0: the minimum frame
 };
 struct Exposure6224 {
   uint64_t ticks = 0;    // I/O ticks of the exposure, saturated at 48 bits
@@ -80,6 +81,10 @@ struct Exposure6224 {
   HwList main;           // the 15 triples
 };
 Exposure6224 ExposureOf6224(uint32_t time_us, const Exposure6224Inputs& in);
+
+// ExposureOf6224's frame length: 720,000,000 / (P x precise), at least the window height
+// + 56 (that minimum itself for precise 0 or P 0), raised to even in mode 2.
+uint32_t FrameLength6224(uint32_t line_period, uint32_t precise, uint32_t window_height, uint8_t mode);
 
 // The enter and leave tables of the long-exposure state.
 HwList LongExposureEnter6224();
