@@ -59,7 +59,7 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
     if (const std::optional<bool> state = CropCommandEnabled(*view_, command)) return state;
     if (const std::optional<bool> state = ProcessCommandEnabled(*view_, command)) return state;
     if (const std::optional<bool> state = DyeingEnabled(*view_, command)) return state;
-    if (const std::optional<bool> state = ZoomStepEnabled(*view_, command)) return state;
+    if (const std::optional<bool> state = ViewFileCommandEnabled(*view_, command)) return state;
     return EditCommandEnabled(*view_, command);
   }
   std::optional<bool> CommandChecked(int command) const override {
@@ -92,7 +92,7 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
     if (RunCropCommand(*view_, command)) return;
     if (RunProcessCommand(*view_, command)) return;
     if (RunDyeing(*view_, command)) return;
-    if (RunZoomStep(*view_, command)) return;
+    if (RunViewFileCommand(*view_, command)) return;
     RunEditCommand(*view_, command, QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
   }
   static constexpr char kName[] = "ViewCommands";
@@ -122,7 +122,8 @@ std::span<const int> ChildHandledCommands() {
     // The picture commands change the active view's picture alone.
     for (const ImageCommandRow& row : ImageCommandRows())
       if (std::find(ids.begin(), ids.end(), row.id) == ids.end()) ids.push_back(row.id);
-    for (const int id : {kCmdCrop, kCmdResolution, kCmdDpi, kCmdDyeing, kCmdZoomStepIn, kCmdZoomStepOut})
+    for (const int id : {kCmdCrop, kCmdResolution, kCmdDpi, kCmdDyeing, kCmdZoomStepIn, kCmdZoomStepOut,
+                          kCmdCopyFullPath, kCmdBrowseFolder, kCmdOpenFolder, kCmdFileProperties})
       if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
     for (const ProcessCommandRow& row : ProcessCommandRows())
       if (std::find(ids.begin(), ids.end(), row.id) == ids.end()) ids.push_back(row.id);

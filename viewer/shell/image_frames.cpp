@@ -69,7 +69,10 @@ class ShellScopeView final : public CScopeView,
   bool PictureModified() const override { return (Flags() & kPictureModified) != 0; }
   bool MeasurementModified() const override { return (Flags() & kMeasurementsModified) != 0; }
   bool OpenedFromFile() const override { return (Flags() & kOpenedFlag) != 0; }
-  bool HasLayers() const override { return false; }  // no measurement container yet
+  bool HasLayers() const override {
+    const auto& count = Services().layers.count;
+    return count && count(this) > 0;
+  }
   bool HasCalibration() const override { return Resolution() >= kDoubleEpsilon; }
   std::string FilePath() const override { return HasFile() ? Path().toStdString() : std::string(); }
   std::string UserTitle() const override { return std::string(); }
@@ -85,8 +88,7 @@ class ShellScopeView final : public CScopeView,
     return save && save(this);
   }
   bool SaveToFile(const std::string& path, const uint8_t* format) override {
-    const auto& save = TheViewServices().saving.saveForBatch;
-    return save && save(this, path, format);
+    return SaveForBatch(path.empty() ? nullptr : &path, format);
   }
   void DropImageCaches() override {
     CScopeView::DropImageCaches();
@@ -351,6 +353,13 @@ void StartImageViews(AppState* state, CMainFrame* frame) {
                                state->auto_save.get(), state->recent_files.get(), &state->raw_save_options, view);
   };
   s.saving.saveDocument = [](CScopeView* view) { return view->Save(); };
+  // Browse Containing Folder shows the folders pane through message 1927.
+  s.browsing.showPane = [frame](int pane) { QCoreApplication::postEvent(frame, new FrameMessage(kShowPane, pane)); };
+  // A playback view's path commands act on the video file it plays.
+  s.live.videoFilePath = [](const CScopeView* view) {
+    const LiveFrameSource* source = LiveSourceOfView(view);
+    return source && source->Source().kind == uint32_t(kSourceVideoFile) ? source->Source().identifier : QString();
+  };
   // Merge to Image's picture in a new image window with its capture record.
   s.layerMenu.openPicture = [frame](Dib picture, const CaptureInfo& info, bool captured, double resolution) {
     NewFrameOptions options;

@@ -16,6 +16,7 @@
 #include "foundation/screen_dpi.h"
 #include "imaging/memory_budget.h"
 #include "view/live_geometry.h"
+#include "view/view_file_commands.h"
 #include "view/zoom.h"
 #include "win/clock.h"
 #include "xlate.h"
@@ -62,13 +63,19 @@ CScopeView::CScopeView(QWidget* frame, unsigned kind, ViewServices* services)
 }
 
 CScopeView::~CScopeView() {
-  // The calibration dialog forgets its view while the view is still whole.
+  // The tool windows forget their view while the view is still whole.
   delete calibrationDialog_;
+  ViewServices& s = services();
+  if (s.live.closeGuidePulse) s.live.closeGuidePulse(this);
+  if (s.counting.closeWindows) s.counting.closeWindows(this);
+  // A later view at this address must not find these steps.
+  if (UndoStore* store = TheUndoStore()) store->RemoveUndoHistory(this);
+  if (s.edition == Edition::kStandard && s.counting.releaseCountPane) s.counting.releaseCountPane(this);
+  if (s.analysis.releaseProfile) s.analysis.releaseProfile(this);
   DropPicture();
   if (services().measurement.detach) services().measurement.detach(this);
   if (!IsLiveKind(kind_) && services().viewGone) services().viewGone(this);
   // The astronomy edition's live view keeps its reticle's place for the next start.
-  ViewServices& s = services();
   if (s.edition == Edition::kAstronomy && kind_ == kVideoKind && s.profile && crossCirclePos_.x >= 0 &&
       crossCirclePos_.y >= 0) {
     s.profile->WriteProfileInt("Settings", "ptxDrawCrossCircle", crossCirclePos_.x);
@@ -552,6 +559,14 @@ void CScopeView::mouseReleaseEvent(QMouseEvent* event) {
     mouse_->RButtonUp(MouseKeyFlags(event), {p.x(), p.y()});
   }
   QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+bool CScopeView::event(QEvent* event) {
+  if (event->type() == QEvent::Type(kViewCancelModeMessage)) {
+    OnCancelMode(*this);
+    return true;
+  }
+  return QAbstractScrollArea::event(event);
 }
 
 bool CScopeView::viewportEvent(QEvent* event) {

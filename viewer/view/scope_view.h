@@ -137,6 +137,11 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   // A live view's Save As and quick save, of a picture its frame grabs.
   bool LiveSaveAs();
   bool LiveQuickSave(std::string* outputPath);
+  // A save of batch saving: to `path` (null: the view's own file, with the extension
+  // that carries the measurements and the replace question when that file exists),
+  // with the 32 format bytes of `format` (null: the view's). True when the picture or
+  // its measurements were written; a declined replace keeps the view's flags.
+  bool SaveForBatch(const std::string* path, const uint8_t* format);
   // The picture's centre third (left, top, right, bottom).
   const std::array<float, 4>& DefaultArea() const { return defaultArea_; }
 
@@ -266,7 +271,7 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   void SetInteraction(bool on) { interaction_ = on; }
   bool Interaction() const { return interaction_; }
   // Closes the view's tool windows: the calibration dialog (with its line) unless it
-  // is showing a message of its own.
+  // keeps itself open, the guide-pulse dialog unless it does, and the counting windows.
   void CloseToolDialogs();
 
   // Layers and measurements (scope_view_layers.cpp). The picture with its layers burnt
@@ -303,6 +308,8 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   bool viewportEvent(QEvent* event) override;
+  // The main window's cancel-mode message (1144).
+  bool event(QEvent* event) override;
 
  private:
   ViewServices& services() const;

@@ -200,6 +200,9 @@ void CScopeView::CloseToolDialogs() {
   // Deleted at once: the dialog's destruction resets the line, and a dialog opened
   // right after must not be forgotten by a late one going.
   if (CCalibrateDlg* dialog = CalibrationDialog(); dialog && !dialog->KeepOpen()) delete dialog;
+  const ViewServices& s = services();
+  if (s.live.closeGuidePulse) s.live.closeGuidePulse(this);
+  if (s.counting.closeWindows) s.counting.closeWindows(this);
 }
 
 void CloseViewToolDialogs() {

@@ -1,5 +1,13 @@
 #include "view/view_file_commands.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "clipboard_text.h"
+#include "foundation/profile_store.h"
 #include "view/point_conversions.h"
 #include "view/scope_view.h"
 
@@ -26,7 +34,80 @@ bool CanStep(const CScopeView& v) {
   return h && vgrab_fsource(h) != 0;
 }
 
+bool OwnPathKind(unsigned kind) { return !IsLiveKind(kind); }
+
+// The folder of the path the command uses, or none.
+std::optional<QString> FolderOf(const CScopeView& v, bool ownPathOnly) {
+  return ContainingFolder(ownPathOnly ? v.Path() : PathCommandPath(v));
+}
+
+void BrowseFolder(CScopeView& v) {
+  const std::optional<QString> folder = ContainingFolder(v.Path());
+  const ViewServices& s = v.Services();
+  if (!folder || !s.browsing.browseFolder) return;
+  s.browsing.browseFolder(&v, *folder);
+  const int autoPane = s.profile ? s.profile->GetProfileInt("Settings", "AutoFoldersPane", 1) : 1;
+  if (autoPane != 0 && s.browsing.showPane) s.browsing.showPane(kBrowseFoldersPane);
+}
+
+bool FileCommandEnabled(const CScopeView& v, int command) {
+  switch (command) {
+    case kCmdCopyFullPath: return !PathCommandPath(v).isEmpty();
+    case kCmdBrowseFolder: return FolderOf(v, true) && bool(v.Services().browsing.browseFolder);
+    case kCmdOpenFolder: return FolderOf(v, OwnPathKind(v.Kind())).has_value();
+    case kCmdFileProperties:
+      return (OwnPathKind(v.Kind()) ? v.HasFile() && !v.Path().isEmpty() : !PathCommandPath(v).isEmpty()) &&
+             FileManagerAvailable();
+    default: return false;
+  }
+}
+
 }  // namespace
+
+QString PathCommandPath(const CScopeView& v) {
+  if (OwnPathKind(v.Kind())) return v.Path();
+  const auto& video = v.Services().live.videoFilePath;
+  return video ? video(&v) : QString();
+}
+
+std::optional<QString> ContainingFolder(const QString& path) {
+  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+  if (slash < 0) return std::nullopt;
+  return slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+bool FileManagerAvailable() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected() || !bus.interface()) return false;
+  const QString name = QLatin1String(kFileManagerService);
+  if (bus.interface()->isServiceRegistered(name).value()) return true;
+  return bus.interface()->activatableServiceNames().value().contains(name);
+}
+
+bool ShowFileProperties(const QString& path) {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return false;
+  QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(kFileManagerService),
+                                                     QStringLiteral("/org/freedesktop/FileManager1"),
+                                                     QLatin1String(kFileManagerService),
+                                                     QStringLiteral("ShowItemProperties"));
+  call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
+  // Not waited for: the file manager opens its window on its own time.
+  call.setAutoStartService(true);
+  return bus.send(call);
+}
+
+bool HasUnsavedChanges(const CScopeView& v) {
+  const ViewServices& s = v.Services();
+  if (s.edition == Edition::kAstronomy || (v.Flags() & CScopeView::kMeasurementsModified) == 0) return false;
+  if ((v.Flags() & CScopeView::kOpenedFlag) == 0) return true;
+  return s.layers.count && s.layers.count(&v) > 0;
+}
+
+void OnCancelMode(CScopeView& v) {
+  CloseViewToolDialogs();
+  v.Mouse().HandleLButtonUp(0, {0, 0}, false);
+}
 
 std::span<const ZoomRatio> ZoomStepTable() { return kZoomSteps; }
 
@@ -52,15 +133,35 @@ void ZoomStep(CScopeView& v, int direction) {
   if (onPicture) ScrollToImagePoint(v, centre);
 }
 
-std::optional<bool> ZoomStepEnabled(const CScopeView& v, int command) {
-  if (command != kCmdZoomStepIn && command != kCmdZoomStepOut) return std::nullopt;
-  return CanStep(v);
+std::optional<bool> ViewFileCommandEnabled(const CScopeView& v, int command) {
+  switch (command) {
+    case kCmdZoomStepIn:
+    case kCmdZoomStepOut: return CanStep(v);
+    case kCmdCopyFullPath:
+    case kCmdBrowseFolder:
+    case kCmdOpenFolder:
+    case kCmdFileProperties: return FileCommandEnabled(v, command);
+    default: return std::nullopt;
+  }
 }
 
-bool RunZoomStep(CScopeView& v, int command) {
-  if (command != kCmdZoomStepIn && command != kCmdZoomStepOut) return false;
-  ZoomStep(v, command == kCmdZoomStepIn ? 1 : -1);
-  return true;
+bool RunViewFileCommand(CScopeView& v, int command) {
+  switch (command) {
+    case kCmdZoomStepIn:
+    case kCmdZoomStepOut: ZoomStep(v, command == kCmdZoomStepIn ? 1 : -1); return true;
+    case kCmdCopyFullPath:
+      if (const QString path = PathCommandPath(v); !path.isEmpty()) CopyTextToClipboard(path, &v);
+      return true;
+    case kCmdBrowseFolder: BrowseFolder(v); return true;
+    case kCmdOpenFolder:
+      if (const std::optional<QString> folder = FolderOf(v, OwnPathKind(v.Kind())))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(*folder));
+      return true;
+    case kCmdFileProperties:
+      if (FileCommandEnabled(v, command)) ShowFileProperties(OwnPathKind(v.Kind()) ? v.Path() : PathCommandPath(v));
+      return true;
+    default: return false;
+  }
 }
 
 }  // namespace kestrix

@@ -2,13 +2,18 @@
 #include "view/view_save.h"
 
 #include <cstring>
+#include <filesystem>
+#include <limits>
 #include <tuple>
 
 #include "auto_save_path.h"
+#include "foundation/message_box_sink.h"
+#include "foundation/profile_store.h"
 #include "rastio/rastio.h"
 #include "view/measurement_block.h"
 #include "view/save_road.h"
 #include "view/scope_view.h"
+#include "xlate_qt.h"
 
 namespace kestrix {
 
@@ -234,6 +239,60 @@ bool CScopeView::AutomaticSave() {
   ClearFlagsAfterSave(*this, code, true);
   if (!hasFile_) TakeSavedPath(QString::fromStdString(*path));
   if (road->recent) road->recent(*path);
+  return true;
+}
+
+bool CScopeView::SaveForBatch(const std::string* path, const uint8_t* format) {
+  if (!HasImage()) return false;
+  const std::optional<ViewSaveRoad> road = SaveRoadOf(*this);
+  if (!road) return false;
+  const Edition edition = services().edition;
+  ImageInfo copy = SaveRecordOf(*this);
+  // The batch's format code and that format's options.
+  if (format) std::memcpy(copy.formatOptions, format, sizeof copy.formatOptions);
+  copy.tftForm = uint32_t(tftCompress_);
+  copy.tftRatio = 100;
+  SaveBlock block;
+  if (edition == Edition::kStandard) {
+    const MeasurementContainerView container = SaveContainerOf(*this);
+    if (container.layerCount > 0 || container.resolution > std::numeric_limits<double>::epsilon())
+      block.bytes = SerializeMeasurements(edition, container, true);
+  }
+  if (block.bytes.empty() && copy.resolution > 0)
+    block.bytes = MakeCalibrationBlock(copy.resolution, services().capture.calibrationBlock);
+  block.Into(copy);
+  SaveDibRoad writer = road->quick.road;
+  writer.fits.stretch = services().profile ? services().profile->GetProfileInt("Settings", "FitsStretch", 1) : 1;
+  std::string target;
+  if (path) {
+    target = *path;
+  } else {
+    target = path_.toStdString();
+    if (!block.bytes.empty()) {
+      if (!NameCarriesBlock(target, uint32_t(block.bytes.size()))) {
+        const std::string extension =
+            ChooseMeasurementExtension(uint32_t(block.bytes.size()), false, writer.extensions);
+        const size_t slash = target.find_last_of('/');
+        const size_t dot = target.find_last_of('.');
+        if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) target.erase(dot);
+        target += extension;
+      }
+      if (std::filesystem::exists(target) &&
+          !AskYesNoBox(this, xlate_qformat("ids_savedlgreplace", target), MessageIcon::Warning))
+        return false;
+    }
+  }
+  const int code = SaveDibToFile(target, picture_, &copy, {.exposureFromCapture = captured_, .keepName = hasFile_},
+                                 writer);
+  if ((code & kSavedWithBlock) == 0) return false;
+  if ((code & kSavedPicture) != 0 && SaveClearsPictureFlag(kind_)) SetFlag(kPictureModified, false);
+  if ((code & 1) != 0) SetFlag(kMeasurementsModified, false);
+  if (path) {
+    path_ = QString::fromStdString(target);
+    hasFile_ = true;
+    isUrl_ = false;
+  }
+  UpdateTitle();
   return true;
 }
 

@@ -3,6 +3,8 @@
 // grouped by owner. A hook left empty means that part is absent: nothing drawn,
 // nothing counted, a save that cannot run answers failure.
 
+#include <QString>
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -26,7 +28,6 @@ class ProfileStore;
 class QMimeData;
 class QPainter;
 class QWidget;
-class QString;
 
 namespace kestrix {
 
@@ -142,6 +143,11 @@ struct ViewServices {
     std::function<void(CScopeView*)> updateSegmentationRoi{};
     // An automatic counting window is attached to the view.
     std::function<bool(const CScopeView*)> autoCountAttached{};
+    // Closes the view's automatic and manual counting windows, when attached.
+    std::function<void(CScopeView*)> closeWindows{};
+    // A view goes: the count result pane lets go of it when it shows it (no source,
+    // both result lists emptied, its list refilled).
+    std::function<void(CScopeView*)> releaseCountPane{};
   } counting{};
 
   struct PictureDialogs {  // the adjustment, preview and choice dialogs of the picture commands
@@ -169,6 +175,9 @@ struct ViewServices {
     // Whether the profile window exists, is visible and shows the view; its recompute.
     std::function<bool(const CScopeView*)> profileShows{};
     std::function<void()> updateProfile{};
+    // A view goes: the profile window lets go of it when it shows it (its output file
+    // closed when it is this view's, its graph cleared), else samples its own again.
+    std::function<void(CScopeView*)> releaseProfile{};
   } analysis{};
 
   struct Live {  // the live frame's capture source
@@ -180,6 +189,11 @@ struct ViewServices {
     // Crop in a live window: the frame's still snap where the camera needs one, else
     // its capture of the selection.
     std::function<void(CScopeView*)> cropCapture{};
+    // The video file a live frame plays (its capture source of the file kind); empty
+    // for every other source.
+    std::function<QString(const CScopeView*)> videoFilePath{};
+    // Closes the view's guide-pulse dialog unless the dialog keeps itself open.
+    std::function<void(CScopeView*)> closeGuidePulse{};
   } live{};
 
   // Live areas and reticles.
@@ -200,13 +214,17 @@ struct ViewServices {
     std::function<std::optional<RECT>(const CScopeView*, const AreaRect& selection)> selectionToSensorRoi{};
   } liveAreas{};
 
-  struct Browsing {  // the mirrors of live views
+  struct Browsing {  // the mirrors of live views, the folders pane and browse frame
     std::function<void(CScopeView*)> refreshMirrors{};
+    // The folders pane selects `folder` (shown when hidden) and the browse frame is
+    // shown or made; empty: "Browse Containing Folder" is off.
+    std::function<void(CScopeView*, const QString& folder)> browseFolder{};
+    // Message 1927 to the main frame: shows a pane by its id.
+    std::function<void(int pane)> showPane{};
   } browsing{};
 
   struct Saving {  // the view's save roads
     std::function<bool(CScopeView*)> saveDocument{};
-    std::function<bool(CScopeView*, const std::string& path, const uint8_t* format)> saveForBatch{};
     // The program's writers, dialogs and settings for Save, Save As and quick save;
     // empty: nothing can be saved.
     std::function<ViewSaveRoad(CScopeView*)> road{};

@@ -1,0 +1,108 @@
+// The started program's image views as the main frame's window commands reach them:
+// losing the activation ends a drag, and Batch Save saves the modified views with
+// files in place, each as its own save would.
+#include <QCoreApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "app.h"
+#include "batch_save_command.h"
+#include "foundation/test_message_sink.h"
+#include "image_frames.h"
+#include "imaging/dib_fixtures.h"
+#include "open_documents.h"
+#include "startup_fixture.h"
+#include "tab_group_area.h"
+#include "view/crop_resolution.h"
+#include "view/scope_view.h"
+
+namespace kestrix {
+namespace {
+
+class ProgramViews : public StartupTest {
+ protected:
+  void Start() {
+    WriteBranding("", "");
+    env_.child_frames = ImageFrameFactory(&state_);
+    ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+    QCoreApplication::processEvents();
+  }
+  CScopeView* ActiveView() {
+    QWidget* child = state_.main_frame->TabGroups()->ActiveChild();
+    return child ? child->findChild<CScopeView*>() : nullptr;
+  }
+  CScopeView* Open(const QString& path) {
+    if (!OpenDocumentFile(state_.main_frame.get(), path)) return nullptr;
+    QCoreApplication::processEvents();
+    return ActiveView();
+  }
+};
+
+TEST_F(ProgramViews, LosingTheActivationEndsADragOfAnImageView) {
+  Start();
+  ASSERT_TRUE(OpenDibAsNewImage(state_.main_frame.get(), fixtures::Rgb24Filled(100, 80, 0, 0, 0)));
+  QCoreApplication::processEvents();
+  CScopeView* view = ActiveView();
+  ASSERT_NE(view, nullptr);
+  view->SetMouseMode(CScopeView::kMouseModeImageSelect);
+  const RECT r = view->GetImageRect();
+  view->Mouse().LButtonDown(0, {r.left + 5, r.top + 5});
+  view->Mouse().HandleMouseMove(true, 0, {r.left + 30, r.top + 20});
+  ASSERT_TRUE(view->Mouse().Captured());
+  QEvent deactivate(QEvent::WindowDeactivate);
+  QCoreApplication::sendEvent(state_.main_frame.get(), &deactivate);
+  EXPECT_FALSE(view->Mouse().Captured());
+  RunShutdown(&state_);
+}
+
+TEST_F(ProgramViews, BatchSaveSavesModifiedViewsInPlaceAndADeclinedReplaceKeepsItsFlags) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString paths[] = {dir.filePath(QStringLiteral("a.png")), dir.filePath(QStringLiteral("b c.png")),
+                           dir.filePath(QStringLiteral("calibrated.png"))};
+  for (const QString& p : paths) {
+    QImage grey(16, 12, QImage::Format_RGB888);
+    grey.fill(QColor(40, 40, 40));
+    ASSERT_TRUE(grey.save(p));
+  }
+  Start();
+  RecordingMessageSink boxes;  // answers No to the replace question
+  CScopeView* views[3];
+  for (int i = 0; i < 3; ++i) {
+    views[i] = Open(paths[i]);
+    ASSERT_NE(views[i], nullptr) << paths[i].toStdString();
+    ASSERT_TRUE(views[i]->HasFile());
+  }
+  // Two pictures changed; the third calibrated, so its save carries the measurement
+  // block and asks before it replaces the file.
+  for (CScopeView* v : {views[0], views[1]}) {
+    Dib& picture = v->MutablePicture();
+    for (int x = 0; x < 16; ++x) fixtures::SetByte(picture, x, 0, 2, 200);
+    v->SetModified(true);
+  }
+  SetViewResolution(*views[2], 2.5e5);
+  ASSERT_NE(views[2]->Flags() & CScopeView::kPictureModified, 0u);
+
+  QAction* batch = state_.main_frame->Action(kBatchSaveCmd);
+  emit state_.main_frame->CommandStatesDue();
+  ASSERT_TRUE(batch->isEnabled());
+  batch->trigger();
+
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(views[i]->Flags() & CScopeView::kPictureModified, 0u);
+    EXPECT_EQ(views[i]->Path(), paths[i]) << "saved in place";
+    const QImage saved(paths[i]);
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(qRed(saved.pixel(3, 11)), 200) << "the bottom row as changed";
+  }
+  ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(boxes.texts[0].contains(paths[2])) << boxes.texts[0].toStdString();
+  EXPECT_NE(views[2]->Flags() & CScopeView::kPictureModified, 0u) << "declined: still modified";
+  EXPECT_EQ(QImage(paths[2]).pixel(0, 0), QColor(40, 40, 40).rgb()) << "the file as it was";
+  RunShutdown(&state_);
+}
+
+}  // namespace
+}  // namespace kestrix
