@@ -14,6 +14,7 @@
 #include "view/composite_dyeing.h"
 #include "view/crop_resolution.h"
 #include "view/view_file_commands.h"
+#include "view/analysis_commands.h"
 #include "view/view_process_commands.h"
 #include "view/edit_commands.h"
 #include "view/grey_calibration.h"
@@ -60,6 +61,7 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
     if (const std::optional<bool> state = ProcessCommandEnabled(*view_, command)) return state;
     if (const std::optional<bool> state = DyeingEnabled(*view_, command)) return state;
     if (const std::optional<bool> state = ViewFileCommandEnabled(*view_, command)) return state;
+    if (const std::optional<bool> state = AnalysisCommandEnabled(*view_, command)) return state;
     return EditCommandEnabled(*view_, command);
   }
   std::optional<bool> CommandChecked(int command) const override {
@@ -67,6 +69,7 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
     const ReticleCommand* reticle = FindReticleCommand(command);
     if (reticle && reticle->mode != 0) return ReticleCommandChecked(*view_, command);
     if (command == kCmdGreyCalibration) return GreyCalibrationShown(*view_);
+    if (const std::optional<bool> state = AnalysisCommandChecked(*view_, command)) return state;
     if (IsModeChoosingCommand(command))
       if (const std::optional<CommandState> state = MouseModeCommandState(*view_, command)) return state->checked;
     if (command == kCmdNoGrids || command == kCmdAutoGrids || command == kCmdManualGrids || command == kCmdDivideGrid)
@@ -93,6 +96,7 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
     if (RunProcessCommand(*view_, command)) return;
     if (RunDyeing(*view_, command)) return;
     if (RunViewFileCommand(*view_, command)) return;
+    if (RunAnalysisCommand(*view_, command)) return;
     RunEditCommand(*view_, command, QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
   }
   static constexpr char kName[] = "ViewCommands";
@@ -123,7 +127,8 @@ std::span<const int> ChildHandledCommands() {
     for (const ImageCommandRow& row : ImageCommandRows())
       if (std::find(ids.begin(), ids.end(), row.id) == ids.end()) ids.push_back(row.id);
     for (const int id : {kCmdCrop, kCmdResolution, kCmdDpi, kCmdDyeing, kCmdZoomStepIn, kCmdZoomStepOut,
-                          kCmdCopyFullPath, kCmdBrowseFolder, kCmdOpenFolder, kCmdFileProperties})
+                          kCmdCopyFullPath, kCmdBrowseFolder, kCmdOpenFolder, kCmdFileProperties,
+                          kCmdSurfacePlot, kCmdProfile, kCmdHistogram})
       if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
     for (const ProcessCommandRow& row : ProcessCommandRows())
       if (std::find(ids.begin(), ids.end(), row.id) == ids.end()) ids.push_back(row.id);

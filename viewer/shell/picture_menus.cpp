@@ -16,6 +16,7 @@
 #include "status_bar_more_click.h"
 #include "status_layouts.h"
 #include "tab_group_area.h"
+#include "view/analysis_commands.h"
 #include "view/command_frame.h"
 #include "view/composite_dyeing.h"
 #include "view/crop_resolution.h"
@@ -33,7 +34,8 @@ struct PictureMenuText {
 };
 // The commands of their own Parts; the table's rows carry their own texts.
 constexpr PictureMenuText kPictureTexts[] = {
-    {kCmdCrop, "&Crop"}, {kCmdResolution, "&Resolution..."}, {kCmdDpi, "&DPI..."}, {kCmdDyeing, "D&yeing..."}};
+    {kCmdCrop, "&Crop"}, {kCmdResolution, "&Resolution..."}, {kCmdDpi, "&DPI..."}, {kCmdDyeing, "D&yeing..."},
+    {kCmdSurfacePlot, "Surface Pl&ot..."}, {kCmdProfile, "Profi&le..."}, {kCmdHistogram, "&Histogram..."}};
 
 struct PictureGroup {
   const char* title;  // nullptr: items of the popup itself
@@ -47,7 +49,9 @@ constexpr int kImageItems[] = {30893, 30894,   30895, 30900,          30901,
 constexpr int kDenoiseItems[] = {31444, 30264, 30263, 31524};
 constexpr int kSharpenItems[] = {31403, 31401};
 constexpr int kToningItems[] = {31400, 30955, 31445, 30781, 30782};
-constexpr int kProcessItems[] = {30905, kSeparator, 30885, 30886, 31577, 31021, 31449, kSeparator, kCmdDyeing};
+constexpr int kProcessItems[] = {30905,      kSeparator,      30885,       30886,         31577,
+                                 31021,      31449,           kSeparator,  kCmdDyeing,    kSeparator,
+                                 kCmdSurfacePlot, kCmdProfile, kCmdHistogram};
 constexpr PictureGroup kImageGroups[] = {
     {"&Adjust", kAdjustItems}, {"&Mode", kModeItems}, {"R&otate", kRotateItems}, {nullptr, kImageItems}};
 constexpr PictureGroup kProcessGroups[] = {{"&Denoise", kDenoiseItems},
@@ -136,6 +140,7 @@ void AddPictureMenus(CMainFrame* frame, Edition edition) {
   QAction* image = place(kImagePopupPosition, "&Image", kImageGroups);
   QAction* processing = place(process, "&Process", kProcessGroups);
   frame->Action(kCmdCrop)->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+  frame->Action(kCmdHistogram)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
   new ShortcutStates(frame);
 
   // The popups belong to the picture windows' menu (a live window captures instead),

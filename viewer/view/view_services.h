@@ -178,6 +178,17 @@ struct ViewServices {
     // A view goes: the profile window lets go of it when it shows it (its output file
     // closed when it is this view's, its graph cleared), else samples its own again.
     std::function<void(CScopeView*)> releaseProfile{};
+    // The profile window: shown (made on first use, restored when minimised); whether
+    // it exists and is visible; the view it shows; a new source (`live` for live
+    // views). Empty `showProfile`: Profile is off.
+    std::function<void()> showProfile{};
+    std::function<bool()> profileVisible{};
+    std::function<const CScopeView*()> profileSource{};
+    std::function<void(CScopeView*, bool live)> setProfileSource{};
+    // The modal 3D surface plot on a copy of the picture, and the histogram dialog on
+    // the picture; empty: the command is off.
+    std::function<void(CScopeView*, const Dib& copy)> surfacePlot{};
+    std::function<void(CScopeView*, const Dib& picture)> histogramDialog{};
   } analysis{};
 
   struct Live {  // the live frame's capture source
@@ -265,6 +276,9 @@ struct ViewServices {
     std::function<bool()> clipboardHasObjects{};  // the objects' private format
     std::function<void(CScopeView*, LayerOperation, bool shiftHeld)> run{};
     std::function<void(CScopeView*, ViewPoint picturePoint)> insertScaleBar{};
+    // With a current layer and exactly one selected object: that object becomes the
+    // focused one and its shape code and points are given; false otherwise.
+    std::function<bool(CScopeView*, int& shape, std::vector<ViewPoint>& points)> focusedShape{};
   } layers{};
   struct MouseCounting {  // the counting dialogs and segmentation of a view
     std::function<bool(const CScopeView*)> colourPicking{};   // automatic counting picks colours

@@ -397,6 +397,17 @@ void InstallMeasurementViewHooks(ViewServices& hooks, MeasurementViews& views) {
     const CLayerContainer* c = of(v);
     return c != nullptr && c->currentLayer != nullptr ? int(c->currentLayer->objects.size()) : 0;
   };
+  hooks.layers.focusedShape = [of](CScopeView* v, int& shape, std::vector<ViewPoint>& points) {
+    CLayerContainer* c = of(v);
+    if (c == nullptr || c->currentLayer == nullptr || c->selection.selected.size() != 1) return false;
+    c->selection.focused = 0;
+    ObjectGeometry g;
+    if (c->GetFocusedObjectShape(g) < 0) return false;
+    shape = g.kind;
+    points.clear();
+    for (const QPoint& p : g.points) points.push_back({p.x(), p.y()});
+    return true;
+  };
   hooks.layers.singleSelection = [of](const CScopeView* v) {
     const CLayerContainer* c = of(v);
     return c != nullptr && c->HasSingleSelection();
