@@ -15,6 +15,7 @@
 #include "view/crop_resolution.h"
 #include "view/view_file_commands.h"
 #include "view/analysis_commands.h"
+#include "view/segmentation_display.h"
 #include "view/view_process_commands.h"
 #include "view/edit_commands.h"
 #include "view/grey_calibration.h"
@@ -62,6 +63,7 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
     if (const std::optional<bool> state = DyeingEnabled(*view_, command)) return state;
     if (const std::optional<bool> state = ViewFileCommandEnabled(*view_, command)) return state;
     if (const std::optional<bool> state = AnalysisCommandEnabled(*view_, command)) return state;
+    if (const std::optional<bool> state = SegmentationCommandEnabled(*view_, command)) return state;
     return EditCommandEnabled(*view_, command);
   }
   std::optional<bool> CommandChecked(int command) const override {
@@ -70,6 +72,7 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
     if (reticle && reticle->mode != 0) return ReticleCommandChecked(*view_, command);
     if (command == kCmdGreyCalibration) return GreyCalibrationShown(*view_);
     if (const std::optional<bool> state = AnalysisCommandChecked(*view_, command)) return state;
+    if (const std::optional<bool> state = SegmentationCommandChecked(*view_, command)) return state;
     if (IsModeChoosingCommand(command))
       if (const std::optional<CommandState> state = MouseModeCommandState(*view_, command)) return state->checked;
     if (command == kCmdNoGrids || command == kCmdAutoGrids || command == kCmdManualGrids || command == kCmdDivideGrid)
@@ -97,6 +100,7 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
     if (RunDyeing(*view_, command)) return;
     if (RunViewFileCommand(*view_, command)) return;
     if (RunAnalysisCommand(*view_, command)) return;
+    if (RunSegmentationCommand(*view_, command)) return;
     RunEditCommand(*view_, command, QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
   }
   static constexpr char kName[] = "ViewCommands";
@@ -128,7 +132,7 @@ std::span<const int> ChildHandledCommands() {
       if (std::find(ids.begin(), ids.end(), row.id) == ids.end()) ids.push_back(row.id);
     for (const int id : {kCmdCrop, kCmdResolution, kCmdDpi, kCmdDyeing, kCmdZoomStepIn, kCmdZoomStepOut,
                           kCmdCopyFullPath, kCmdBrowseFolder, kCmdOpenFolder, kCmdFileProperties,
-                          kCmdSurfacePlot, kCmdProfile, kCmdHistogram})
+                          kCmdSurfacePlot, kCmdProfile, kCmdHistogram, kCmdSplitPen, kCmdManualCount, kCmdAutoCount})
       if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
     for (const ProcessCommandRow& row : ProcessCommandRows())
       if (std::find(ids.begin(), ids.end(), row.id) == ids.end()) ids.push_back(row.id);

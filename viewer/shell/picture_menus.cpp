@@ -21,6 +21,7 @@
 #include "view/composite_dyeing.h"
 #include "view/crop_resolution.h"
 #include "view/scope_view.h"
+#include "view/segmentation_display.h"
 #include "view/view_process_commands.h"
 #include "xlate.h"
 #include "xlate_qt.h"
@@ -35,7 +36,8 @@ struct PictureMenuText {
 // The commands of their own Parts; the table's rows carry their own texts.
 constexpr PictureMenuText kPictureTexts[] = {
     {kCmdCrop, "&Crop"}, {kCmdResolution, "&Resolution..."}, {kCmdDpi, "&DPI..."}, {kCmdDyeing, "D&yeing..."},
-    {kCmdSurfacePlot, "Surface Pl&ot..."}, {kCmdProfile, "Profi&le..."}, {kCmdHistogram, "&Histogram..."}};
+    {kCmdSurfacePlot, "Surface Pl&ot..."}, {kCmdProfile, "Profi&le..."}, {kCmdHistogram, "&Histogram..."},
+    {kCmdManualCount, "&Manual..."}, {kCmdAutoCount, "&Auto..."}};
 
 struct PictureGroup {
   const char* title;  // nullptr: items of the popup itself
@@ -54,9 +56,11 @@ constexpr int kProcessItems[] = {30905,      kSeparator,      30885,       30886
                                  kCmdSurfacePlot, kCmdProfile, kCmdHistogram};
 constexpr PictureGroup kImageGroups[] = {
     {"&Adjust", kAdjustItems}, {"&Mode", kModeItems}, {"R&otate", kRotateItems}, {nullptr, kImageItems}};
+constexpr int kCountItems[] = {kCmdManualCount, kCmdAutoCount};
 constexpr PictureGroup kProcessGroups[] = {{"&Denoise", kDenoiseItems},
                                            {"&Sharpen", kSharpenItems},
                                            {"Color &Toning", kToningItems},
+                                           {"Segmentation && &Count", kCountItems},
                                            {nullptr, kProcessItems}};
 
 QString PictureMenuTextOf(int id) {

@@ -140,7 +140,8 @@ void CScopeView::OnImageChanged(bool markModified) {
   if (s.analysis.profileShows && s.analysis.profileShows(this) && s.analysis.updateProfile) s.analysis.updateProfile();
   if (s.edition == Edition::kStandard && s.measurement.pictureChanged) s.measurement.pictureChanged(this);
   if (!s.inActiveTab || s.inActiveTab(this)) UpdateHistogramPane(true);
-  EndSegmentation();
+  // A refresh of the segmentation's own display (the selection's labels) keeps it.
+  if (markModified) EndSegmentation();
 }
 
 namespace {
@@ -167,6 +168,7 @@ void CScopeView::BeginSegmentation() {
 }
 
 void CScopeView::EndSegmentation() {
+  segmentSelection_.clear();
   if (segmentation_ == 0) return;
   if (services().counting.segmentationFini) services().counting.segmentationFini(segmentation_);
   segmentation_ = 0;

@@ -73,8 +73,8 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   // not a SER view, no segmentation runs and no counting window is attached.
   virtual bool IsEditable() const;
   // The refresh after a picture command: caches dropped, the picture marked modified
-  // when `markModified`, the profile, statistics and histogram pane follow, and a
-  // running segmentation ends.
+  // when `markModified`, the profile, statistics and histogram pane follow, and with
+  // `markModified` a running segmentation ends.
   void OnImageChanged(bool markModified);
   // The offset of the picture inside the picture as first opened; crops add to it
   // and undo restores it with the step's picture.
@@ -149,6 +149,8 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   void BeginSegmentation();
   void EndSegmentation();
   int64_t Segmentation() const { return segmentation_; }
+  // The object ids the count result list has selected, as the labels last showed them.
+  std::vector<int32_t>& SegmentSelection() { return segmentSelection_; }
 
   // The reticle of a live camera view: its kind (0 none) and where it is (-1: unset).
   void SetCrossCircle(int mode, ViewPoint position) {
@@ -364,6 +366,7 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   bool captured_ = false;
   std::array<float, 4> defaultArea_{};
   int64_t segmentation_ = 0;
+  std::vector<int32_t> segmentSelection_;
   int crossCircleMode_ = 0;
   ViewPoint crossCirclePos_{-1, -1};
   Dib picture_;

@@ -148,6 +148,24 @@ struct ViewServices {
     // A view goes: the count result pane lets go of it when it shows it (no source,
     // both result lists emptied, its list refilled).
     std::function<void(CScopeView*)> releaseCountPane{};
+    // The object ids of the count result list's selected rows, in selection order.
+    std::function<std::vector<int32_t>(const CScopeView*)> selectedObjectIds{};
+    // The label colour (0x00BBGGRR) of the view's segmentation class; none: white.
+    std::function<std::optional<uint32_t>(const CScopeView*, int classIndex)> classLabelColour{};
+    // What the attached automatic counting window shows for colour picking; none
+    // without the window.
+    struct PickPanes {
+      bool secondPane = false;  // the second tool pane exists
+      bool firstPane = false;
+      bool firstPaneOption = false;
+      int currentClass = 0;  // the view's current class
+    };
+    std::function<std::optional<PickPanes>(const CScopeView*)> pickPanes{};
+    // The counting windows made modeless over the view and attached to it (the manual
+    // one with the view's manual classes); false when none could be made. Empty: the
+    // command is off.
+    std::function<bool(CScopeView*)> openManualCount{};
+    std::function<bool(CScopeView*)> openAutoCount{};
   } counting{};
 
   struct PictureDialogs {  // the adjustment, preview and choice dialogs of the picture commands
