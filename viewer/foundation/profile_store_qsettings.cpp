@@ -14,9 +14,16 @@
 
 namespace {
 
+// QSettings takes '/' and '\\' in a key as group separators, so a value name holding
+// them (a camera model's name) would become a group of its own. They are stored as
+// the private-use characters U+F02F and U+F05C, which no typed name holds; names
+// without them are stored as they were.
 QString Path(std::string_view section, std::string_view value) {
-  return QString::fromUtf8(section.data(), qsizetype(section.size())) + QLatin1Char('/') +
-         QString::fromUtf8(value.data(), qsizetype(value.size()));
+  QString name = QString::fromUtf8(value.data(), qsizetype(value.size()));
+  for (QChar& c : name) {
+    if (c == u'/' || c == u'\\') c = QChar(0xF000 + c.unicode());
+  }
+  return QString::fromUtf8(section.data(), qsizetype(section.size())) + QLatin1Char('/') + name;
 }
 
 // The file lists the user's recent files and folders: it is the user's alone. QSettings

@@ -52,6 +52,25 @@ TEST_P(ProfileStoreTest, ATextIsNotABinaryBlock) {
   EXPECT_EQ(store->GetProfileString("S", "B", "fallback"), "fallback");
 }
 
+// Camera model names become value names; '/' and '\\' in them are part of the name.
+TEST_P(ProfileStoreTest, ValueNamesWithSlashesStayOneValueEach) {
+  auto store = GetParam()();
+  const std::vector<uint8_t> slash = {1, 2}, backslash = {3, 4}, both = {5};
+  ASSERT_TRUE(store->WriteProfileInt("Roi", "Cam", 7));
+  ASSERT_TRUE(store->WriteProfileBinary("Roi", "Cam/X0", slash));
+  ASSERT_TRUE(store->WriteProfileBinary("Roi", "Cam\\X0", backslash));
+  ASSERT_TRUE(store->WriteProfileBinary("Roi", "/a\\b/0", both));
+  EXPECT_EQ(store->GetProfileInt("Roi", "Cam", 0), 7);
+  EXPECT_EQ(store->GetProfileBinary("Roi", "Cam/X0"), slash);
+  EXPECT_EQ(store->GetProfileBinary("Roi", "Cam\\X0"), backslash);
+  EXPECT_EQ(store->GetProfileBinary("Roi", "/a\\b/0"), both);
+  EXPECT_FALSE(store->GetProfileBinary("Roi", "X0").has_value());
+  EXPECT_FALSE(store->GetProfileBinary("Cam", "X0").has_value());
+  EXPECT_TRUE(store->DeleteProfileValue("Roi", "Cam/X0"));
+  EXPECT_FALSE(store->GetProfileBinary("Roi", "Cam/X0").has_value());
+  EXPECT_EQ(store->GetProfileBinary("Roi", "Cam\\X0"), backslash);
+}
+
 int g_product = 0;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,10 +87,12 @@ TEST(QSettingsProfileStore, ValuesSurviveANewStoreOnTheSameFile) {
     QSettingsProfileStore store(QStringLiteral("TestCompany"), QStringLiteral("Persist"));
     store.WriteProfileInt("Settings", "Preview", 0);
     store.WriteProfileBinary("Settings", "Blob", {9, 8, 7});
+    store.WriteProfileBinary("Roi", "Sim/Model 2", {6});
     ASSERT_TRUE(store.Sync());
   }
   QSettingsProfileStore again(QStringLiteral("TestCompany"), QStringLiteral("Persist"));
   EXPECT_EQ(again.GetProfileInt("Settings", "Preview", 1), 0);
+  EXPECT_EQ(again.GetProfileBinary("Roi", "Sim/Model 2"), (std::vector<uint8_t>{6}));
   EXPECT_EQ(again.GetProfileBinary("Settings", "Blob"), (std::vector<uint8_t>{9, 8, 7}));
 }
 
