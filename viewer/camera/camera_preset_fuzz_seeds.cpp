@@ -9,6 +9,7 @@
 
 #include "base/plbase/preset_blob_test_writer.h"
 #include "device_preset_file.h"
+#include "roi_presets.h"
 
 namespace {
 
@@ -55,5 +56,21 @@ int main(int argc, char** argv) {
   two.erase(two.begin(), two.begin() + 16);
   ok &= Put(json, "two_without_id", 1, two);
   ok &= Put(json, "empty", 1, {'[', ']'});
+
+  // The ROI target reads without a leading choice byte: write whole blobs.
+  const QString roi = corpus + QStringLiteral("/roi_preset_blob_fuzz");
+  using kestrix::camera::RoiPreset;
+  const std::vector<RoiPreset> rois = {{0, 0, 200, 100, 0, QStringLiteral("a & b")},
+                                       {8, 8, 248, 400, 1, QStringLiteral("tall")},
+                                       {0, 0, 0, 0, 0, QStringLiteral("none")}};
+  auto putWhole = [&](const char* name, const std::vector<uint8_t>& bytes) {
+    QDir().mkpath(roi);
+    QFile file(roi + QLatin1Char('/') + QLatin1String(name));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) == qint64(bytes.size());
+  };
+  ok &= putWhole("three", kestrix::camera::WriteRoiPresetBlob(rois, QStringLiteral("SimCam"), 1));
+  ok &= putWhole("empty", kestrix::camera::WriteRoiPresetBlob({}, QStringLiteral("SimCam"), 1));
+  ok &= putWhole("other_index", kestrix::camera::WriteRoiPresetBlob(rois, QStringLiteral("SimCam"), 0));
   return ok ? 0 : 1;
 }

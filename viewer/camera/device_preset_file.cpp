@@ -2,13 +2,12 @@
 
 #include <QFile>
 
-#include <cmath>
 #include <exception>
-#include <limits>
 
 #include <nlohmann/json.hpp>
 
 #include "camera_preset_files.h"
+#include "preset_json.h"
 #include "replace_file.h"
 #include "win/guid.h"
 
@@ -46,29 +45,6 @@ namespace {
 // A preset file holds a few presets; anything this long is not one.
 constexpr qint64 kDeviceFileMaxBytes = qint64(16) << 20;
 
-// A number that is an integer within the signed 32-bit range, whichever way the JSON
-// text wrote it; a fraction or a value outside would change on the way in.
-std::optional<int32_t> Int32Of(const nlohmann::json& value) {
-  constexpr int64_t lo = std::numeric_limits<int32_t>::min();
-  constexpr int64_t hi = std::numeric_limits<int32_t>::max();
-  if (value.is_number_unsigned()) {
-    const uint64_t u = value.get<uint64_t>();
-    if (u > uint64_t(hi)) return std::nullopt;
-    return int32_t(u);
-  }
-  if (value.is_number_integer()) {
-    const int64_t i = value.get<int64_t>();
-    if (i < lo || i > hi) return std::nullopt;
-    return int32_t(i);
-  }
-  if (value.is_number_float()) {
-    const double d = value.get<double>();
-    if (!std::isfinite(d) || d != std::floor(d) || d < double(lo) || d > double(hi)) return std::nullopt;
-    return int32_t(d);
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::array<uint8_t, 16> DevicePresetFileId() {
@@ -91,7 +67,7 @@ std::optional<DevicePreset> DevicePresetFromJson(const nlohmann::json& object) {
   for (const DevicePresetField& field : kDevicePresetFields) {
     const auto value = object.find(field.key);
     if (value == object.end()) return std::nullopt;
-    const std::optional<int32_t> number = Int32Of(*value);
+    const std::optional<int32_t> number = JsonInt32(*value);
     if (!number) return std::nullopt;
     preset.*field.member = *number;
   }
