@@ -6,6 +6,7 @@
 
 #include "message_box_sink.h"
 #include "replace_file.h"
+#include "win/text.h"
 #include "xlate_qt.h"
 
 namespace kestrix::camera {
@@ -33,6 +34,14 @@ int32_t WritePresetFile(const QString& path, std::u16string_view ownerName, std:
       QFile::encodeName(path).toStdString(),
       std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
   return written ? 0 : kPresetCannotOpen;
+}
+
+QString PresetRecordName(const PresetRecord& record) {
+  return QString::fromStdU16String(win::ReadUtf16Le(std::span<const uint8_t>(record.data(), 256)));
+}
+
+void SetPresetRecordName(PresetRecord& record, const QString& name) {
+  win::WriteUtf16LeField(name.left(127).toStdU16String(), std::span<uint8_t>(record.data(), 256));
 }
 
 const char* PresetErrorKey(int32_t code) {

@@ -35,6 +35,13 @@ int32_t ReadPresetFile(const QString& path, std::u16string_view ownerName, std::
 // allocated, -4 when the file cannot be written (an existing file keeps its bytes).
 int32_t WritePresetFile(const QString& path, std::u16string_view ownerName, std::span<const PresetRecord> list);
 
+// A record's name: the UTF-16LE text at its start, ending at its zero or at the end of
+// its 128-unit field.
+QString PresetRecordName(const PresetRecord& record);
+// Writes a name of at most 127 units (longer ones are cut) and zeroes the rest of the
+// field.
+void SetPresetRecordName(PresetRecord& record, const QString& name);
+
 // The text key of a preset failure code ("ids_errgeneric" for codes it does not know).
 const char* PresetErrorKey(int32_t code);
 // Shows the code's text in a warning box.

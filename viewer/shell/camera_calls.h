@@ -9,6 +9,24 @@ struct ModelInfo;  // the camera library's public model information (ostrel.h)
 
 namespace kestrix {
 
+// The camera's named presets (its preset interface): each a 512-byte record with the
+// UTF-16LE name at its start. add_Preset answers -1 without an image pipeline, -2 for
+// an empty name and -3 for a name already stored; load_Preset takes -1 for the
+// factory settings; put_Preset overwrites a record's settings with the current ones
+// (-1 beyond the list); put_Presets replaces the whole list (count 0 empties it).
+class PresetCalls {
+ public:
+  virtual ~PresetCalls() = default;
+  virtual uint32_t get_PresetCount() = 0;
+  // The model name the presets are kept under, into 64 UTF-16 units.
+  virtual int32_t get_PresetName(char16_t* name) = 0;
+  virtual int32_t get_Preset(int32_t index, void* record) = 0;
+  virtual int32_t add_Preset(const char* name) = 0;
+  virtual int32_t load_Preset(int32_t index) = 0;
+  virtual int32_t put_Preset(uint32_t index) = 0;
+  virtual int32_t put_Presets(const void* records, uint32_t count) = 0;
+};
+
 class CameraCalls {
  public:
   virtual ~CameraCalls() = default;
@@ -180,6 +198,10 @@ class CameraCalls {
   virtual int32_t AwbOnce(TempTintCallback /*callback*/, void* /*context*/) { return E_NOTIMPL; }
   virtual int32_t AwbInit(WhiteBalanceCallback /*callback*/, void* /*context*/) { return E_NOTIMPL; }
   virtual int32_t AbbOnce(BlackBalanceCallback /*callback*/, void* /*context*/) { return E_NOTIMPL; }
+
+  // The camera's presets, asked for at each use; null when the camera has none. The
+  // object stays the camera's and lives until the next call.
+  virtual PresetCalls* Preset() { return nullptr; }
 };
 
 }  // namespace kestrix

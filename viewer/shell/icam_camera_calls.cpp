@@ -10,6 +10,8 @@ namespace {
 constexpr win::GUID kStillImageId{0xE978EEA0, 0xA0FF, 0x465F, {0xAB, 0x35, 0x65, 0x90, 0x7B, 0x8C, 0x62, 0xAC}};
 // {F58A8E13-175A-40DB-A2B2-41CA3407CB96}: the internal interface.
 constexpr win::GUID kInternalId{0xF58A8E13, 0x175A, 0x40DB, {0xA2, 0xB2, 0x41, 0xCA, 0x34, 0x07, 0xCB, 0x96}};
+// {6462E923-5FB3-449B-BA1B-48A79FB80A8A}: the preset interface.
+constexpr win::GUID kPresetId{0x6462E923, 0x5FB3, 0x449B, {0xBA, 0x1B, 0x48, 0xA7, 0x9F, 0xB8, 0x0A, 0x8A}};
 // {E12D4B13-333F-4EAE-BC89-0446D1FC634D}: the serial-number interface.
 constexpr win::GUID kSerialNumberId{0xE12D4B13, 0x333F, 0x4EAE, {0xBC, 0x89, 0x04, 0x46, 0xD1, 0xFC, 0x63, 0x4D}};
 
@@ -241,6 +243,38 @@ int32_t IcamCameraCalls::get_StillSize(int32_t* width, int32_t* height) {
 
 int32_t IcamCameraCalls::get_StillResolution(uint32_t index, int32_t* width, int32_t* height) {
   return CallStill(kStillGetResolution, index, width, height);
+}
+
+// The interface lives as long as the handle and counts no references: it is asked
+// for again at each use and never released.
+PresetCalls* IcamCameraCalls::Preset() {
+  void* preset = nullptr;
+  const int32_t hr = CallIndex<int32_t>(handle_, kIcamSlots[kIcamQueryInterface].index, &kPresetId, &preset);
+  if (hr < 0 || preset == nullptr) return nullptr;
+  preset_.object = preset;
+  return &preset_;
+}
+
+uint32_t IcamCameraCalls::IcamPresetCalls::get_PresetCount() {
+  return CallIndex<uint32_t>(object, kPresetGetPresetCount);
+}
+int32_t IcamCameraCalls::IcamPresetCalls::get_PresetName(char16_t* name) {
+  return CallIndex<int32_t>(object, kPresetGetPresetName, name);
+}
+int32_t IcamCameraCalls::IcamPresetCalls::get_Preset(int32_t index, void* record) {
+  return CallIndex<int32_t>(object, kPresetGetPreset, index, record);
+}
+int32_t IcamCameraCalls::IcamPresetCalls::add_Preset(const char* name) {
+  return CallIndex<int32_t>(object, kPresetAddPreset, name);
+}
+int32_t IcamCameraCalls::IcamPresetCalls::load_Preset(int32_t index) {
+  return CallIndex<int32_t>(object, kPresetLoadPreset, index);
+}
+int32_t IcamCameraCalls::IcamPresetCalls::put_Preset(uint32_t index) {
+  return CallIndex<int32_t>(object, kPresetPutPreset, index);
+}
+int32_t IcamCameraCalls::IcamPresetCalls::put_Presets(const void* records, uint32_t count) {
+  return CallIndex<int32_t>(object, kPresetPutPresets, records, count);
 }
 
 }  // namespace kestrix

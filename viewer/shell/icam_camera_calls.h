@@ -208,6 +208,16 @@ enum InternalCall : int {
   kInternalPutModeTime = 6,
   kInternalGetModeTime = 7,
 };
+// The preset interface's.
+enum PresetCall : int {
+  kPresetGetPresetCount = 3,
+  kPresetGetPresetName = 4,
+  kPresetGetPreset = 5,
+  kPresetAddPreset = 6,
+  kPresetLoadPreset = 7,
+  kPresetPutPreset = 8,
+  kPresetPutPresets = 9,
+};
 // The serial-number interface's.
 enum SerialNumberCall : int {
   kSerialRelease = 2,
@@ -314,8 +324,22 @@ class IcamCameraCalls final : public CameraCalls {
   int32_t get_BlackBalance(uint16_t* offsets) override;
   uint32_t get_MaxBitDepth() override;
   int32_t get_BitDepth(int32_t* deep) override;
+  PresetCalls* Preset() override;
 
  private:
+  // The preset interface's slots over the pointer the last Preset() was given.
+  class IcamPresetCalls final : public PresetCalls {
+   public:
+    uint32_t get_PresetCount() override;
+    int32_t get_PresetName(char16_t* name) override;
+    int32_t get_Preset(int32_t index, void* record) override;
+    int32_t add_Preset(const char* name) override;
+    int32_t load_Preset(int32_t index) override;
+    int32_t put_Preset(uint32_t index) override;
+    int32_t put_Presets(const void* records, uint32_t count) override;
+    void* object = nullptr;
+  };
+
   // The still-image interface of the camera, released by the caller; null without one.
   void* StillImage();
   // One call on the still-image interface, taken and released around it.
@@ -326,6 +350,7 @@ class IcamCameraCalls final : public CameraCalls {
   int32_t CallInternal(int slot, Args... args);
 
   void* handle_;
+  IcamPresetCalls preset_;
 };
 
 }  // namespace kestrix
