@@ -4,15 +4,12 @@
 
 #include <algorithm>
 
+#include "capture/live_frame_hook.h"
 #include "demosaic_callback.h"
 #include "wait_dlg.h"
 
 namespace kestrix {
 namespace {
-
-// The live frame that would take the engine's events comes with the live view; until
-// then there is none to run.
-void NoLiveFrameEvent() {}
 
 void WaitForDevice(uint32_t milliseconds) { ShowWaitDialog(milliseconds); }
 
@@ -55,7 +52,7 @@ void FillCaptureEngineRecord(const CaptureEngineInputs& in, CaptureEngineRecord*
   r.rgb_gain = b.astro_edition || in.rgb_gain_setting ? 1 : 0;
   r.enumerate_by_name = b.enum_name ? 1 : 0;
   r.uvc_sample = b.uvc_sam;
-  r.event_callback = NoLiveFrameEvent;
+  r.event_callback = RunLiveFrameHook;  // the live frame that published its hook
   r.wait_callback = WaitForDevice;
   r.demosaic_callback = in.opencv_demosaic ? DemosaicCallback : nullptr;
   r.list_callback = NoCameraList;
