@@ -86,6 +86,8 @@ struct TimeLapseSettings {
   int frame_rate = 5;  // 1..30
   bool seq_enable = false;
   int seq_start = 1;
+  // The image folder of a series, or the AVI file's path; not stored.
+  std::string path;
 };
 TimeLapseSettings ReadTimeLapseSettings(const ProfileStore& profile);
 void WriteTimeLapseSettings(ProfileStore& profile, const TimeLapseSettings& settings);

@@ -1,4 +1,5 @@
 #include "capture/live_frame.h"
+#include "capture/live_frame_hook.h"
 
 #include <QCoreApplication>
 #include <QSlider>
@@ -155,6 +156,8 @@ LiveFrameSource::LiveFrameSource(CScopeFrame* frame, LiveFrameServices services)
     services_.router->Register(frameTarget_, &frameEvents_);
     services_.router->Register(viewTarget_, &viewEvents_);
   }
+  SetUpTimeLapse();
+  SetUpRecording();
   pump_ = std::make_unique<QTimer>();
   pump_->setSingleShot(true);
   QObject::connect(pump_.get(), &QTimer::timeout, &frameEvents_, [this] { RunDueTimers(); });
@@ -193,6 +196,7 @@ LiveFrameSource::LiveFrameSource(CScopeFrame* frame, LiveFrameServices services)
 // the titles reset.
 LiveFrameSource::~LiveFrameSource() {
   alive_ = false;
+  QuiesceHooks();
   timers_.KillAll();
   pump_.reset();
   if (services_.router) {
@@ -238,6 +242,15 @@ bool LiveFrameSource::OnFrameMessage(QEvent* event) {
     case kLiveCalibrationMessage:
       ApplyLiveCalibration();
       return true;
+    case kTimeLapseEndMessage: {
+      const auto* message = dynamic_cast<const FrameMessage*>(event);
+      if (message != nullptr && message->wparam != 0) {
+        ShowMessageBox(frame_, xlate_qstring("ids_videoautofail"), MessageIcon::Information);
+      } else if (timeLapse_->Running()) {
+        ToggleBatchRecord();
+      }
+      return true;
+    }
     case kFlipChangedMessage:
       if (CScopeView* view = frame_->View()) {
         const auto* message = dynamic_cast<const FrameMessage*>(event);
@@ -366,6 +379,8 @@ void LiveFrameSource::OnStartSource() {
       ReadLiveGeometry();
       ApplyLiveCalibration();
       if (services_.setCurrentCameraView) services_.setCurrentCameraView(adapter_.get());
+      PublishHookContext();
+      PublishLiveFrameHook(this, [this] { OnLiveFrame(); });
     }
   }
   if (source_.engine != nullptr) {
@@ -548,6 +563,7 @@ void LiveFrameSource::SetSourceTitle(bool on) {
     StartTimer(kKeepAwakeTimer, kKeepAwakeMs);
     return;
   }
+  StopTimeLapse();
   StartExposureCountdown(0, kCountdownNone);
   if (alive_) {
     frame_->setWindowTitle(video);
@@ -559,7 +575,18 @@ void LiveFrameSource::SetSourceTitle(bool on) {
   if (view && alive_) view->UpdateHistogramPane(false);
 }
 
+void LiveFrameSource::QuiesceHooks() {
+  // The series' AVI gets its end marker, so the frames queued for it are written.
+  if (timeLapse_->Running() && timeLapse_->Avi()) {
+    if (SaveWorkers* workers = Workers()) workers->QueueAviFrame(std::nullopt);
+  }
+  StopTimeLapse();
+  WithdrawLiveFrameHook(this);
+}
+
 void LiveFrameSource::ReleaseCamera(bool objectAlive) {
+  // The engine thread's hooks use the camera object.
+  QuiesceHooks();
   if (camera_ && objectAlive) camera_->ReleaseHandle();
   camera_.reset();
   areaCalls_.reset();
@@ -573,6 +600,7 @@ void LiveFrameSource::ReleaseCamera(bool objectAlive) {
 
 void LiveFrameSource::FreeEngine() {
   if (source_.engine == nullptr) return;
+  QuiesceHooks();
   if (services_.setCurrentCameraView) services_.setCurrentCameraView(nullptr);
   // Drags name the view only while its source runs.
   DropLiveViewId();
@@ -760,6 +788,7 @@ void LiveFrameSource::OnViewEvent(const EngineEvent& event) {
         pane->SetActivityFlag(1, vgrab_fcapturing(engine) != 0);
         pane->SetActivityFlag(16, vgrab_fbroadcasting(engine) != 0);
       }
+      recording_->OnRecordStopped(int64_t(event.wparam));
       break;
     case kFrameEventMessage:
       OnFrameArrivals(event.wparam, event.lparam);
@@ -949,6 +978,7 @@ void LiveFrameSource::OnTimer(uint32_t id) {
       if (!sliderDragging_) frame_->UpdateSliderPos();
       break;
     case kStatusTimer:
+      PublishHookContext();
       UpdateStatusText();
       if (services_.setStatusPane)
         services_.setStatusPane(kPositionPane, LivePositionPaneText(engine, record_.kind == uint32_t(kSourceVideoFile)));
@@ -963,10 +993,13 @@ void LiveFrameSource::OnTimer(uint32_t id) {
       break;
     }
     case kBatchRecordTimer:
-      // One clip per tick; the batch record's next clip comes with recording.
-      timers_.Kill(kBatchRecordTimer);
+      recording_->OnPauseTimer();
       break;
-    default: break;  // the time-lapse tick comes with the time-lapse
+    case kTimeLapseTimer:
+      PublishHookContext();
+      timeLapse_->OnTimeLapseTick();
+      break;
+    default: break;
   }
 }
 

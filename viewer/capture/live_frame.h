@@ -12,9 +12,11 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,6 +24,11 @@
 
 #include "capture/capture_fits.h"
 #include "capture/capture_info_fill.h"
+#include "capture/capture_profile.h"
+#include "capture/capture_status.h"
+#include "capture/recording.h"
+#include "capture/save_workers.h"
+#include "capture/time_lapse.h"
 #include "capture/raw_still_writer.h"
 #include "capture/exposure_countdown.h"
 #include "capture/keep_awake.h"
@@ -133,7 +140,28 @@ struct LiveFrameServices {
   // new recording; false when cancelled) and the restart of the trigger counter.
   std::function<bool(LiveFrameOps::RecordName& answer)> askRecordName;
   std::function<void()> restartSequenceNumbering;
+  // Time-lapse series and trigger saving: the program's save workers and the naming
+  // of their files (null: none), the trigger counter ("Sequence" "SeqStart", counted
+  // up), the astronomy edition's automatic-capture values, and the standard edition's
+  // time-lapse wizard, which fills the settings and answers true when finished.
+  std::function<SaveWorkers*()> saveWorkers;
+  std::function<AutoSaveNamer*()> autoSaveNamer;
+  std::function<uint32_t()> nextSequenceNumber;
+  std::function<std::optional<AstroCaptureSettings>()> astroCaptureDefaults;
+  std::function<bool(int captureFormat, TimeLapseSettings& settings)> runTimeLapseWizard;
+  // Recording: the record naming's path and limits of the next recording (astronomy
+  // edition; `allowRename` with the rename prompt), "Record" "QuickRecord" and
+  // "Record" "ShowRenameDlg" (written back when the engine's wizard changes it) and
+  // the batch record's values.
+  std::function<std::optional<RecordFilePath>(bool allowRename)> recordPath;
+  std::function<bool()> quickRecord;
+  std::function<bool()> recordRename;
+  std::function<void(bool)> setRecordRename;
 };
+
+// 1326 to the live frame, from any thread: wParam 0 ends the time-lapse, 1 tells that
+// a picture of the series could not be taken.
+inline constexpr int kTimeLapseEndMessage = 1326;
 
 inline constexpr int kMarkerChangedMessage = 1926;
 // The camera's flips changed (wParam 1 horizontal, 2 vertical, 0 another).
@@ -296,6 +324,52 @@ class LiveFrameSource final : public LiveSourceHolder {
   // A RAW capture written where the user says: FITS in the astronomy edition, else
   // DNG or the own raw file; a failed write shows "ids_savefilefail3".
   void SaveRawCapture(const RawFrameBlock& frame, const CaptureInfo& info);
+  // ---- Recording (commands 30823, 31452) ----
+  void ToggleLiveRecord(bool quick) { recording_->ToggleLiveRecord(quick); }
+  void ToggleRepeatedRecording() { recording_->ToggleRepeatedRecording(); }
+  bool CanRecord() const { return recording_->CanRecord(); }
+  const Recording& RecordingState() const { return *recording_; }
+  // The status line's cache of the recording folder's free space.
+  DiskFreeCache& DiskCache() { return diskCache_; }
+
+  // ---- Time-lapse (command 30844) ----
+  // Starts a series (the wizard first in the standard edition, the automatic-capture
+  // values in the astronomy edition) or ends the running one (an AVI gets its end
+  // marker, so its queued frames are written before it is closed).
+  void ToggleBatchRecord();
+  // Starts a series with settings the wizard filled; false when it cannot start (no
+  // engine or workers, a still pending, a series or batch record running, the AVI of
+  // the previous series still being written, or the AVI file cannot be made).
+  bool StartTimeLapse(const TimeLapseSettings& settings);
+  // Ends the series without the AVI's end marker; returns once no frame hook runs.
+  void StopTimeLapse();
+  // 2139: the series' AVI was closed by its end marker.
+  void OnTimeLapseAviClosed();
+  const TimeLapse& Series() const { return *timeLapse_; }
+  const TimeLapseSettings& SeriesSettings() const { return timeLapseSettings_; }
+  bool TimeLapseAviOpen() const;
+  // The engine's per-frame hook (the engine's thread).
+  void OnLiveFrame();
+  // A picture to the save workers under its automatic name (any thread).
+  void QueueCaptureSave(GrabResult picture, const CaptureInfo& info, int format, uint32_t counter);
+  // The values the engine thread's hooks read, published anew by the user-interface
+  // thread at the start, at each slot and at each status refresh.
+  struct HookContext {
+    CaptureInfoSource info;
+    bool ostrel = false;
+    bool astronomy = false;
+    int captureFormat = kCaptureRgb24;
+    int seqMode = 0;             // "Auto" "seqmode"
+    bool sequenceNames = false;  // "Sequence" "SeqEnable"
+    int32_t captureDpi = 0;
+    std::optional<PictureRectF> selection;
+    double pixelScale = 0;
+    std::vector<uint8_t> calibrationBlock;  // standard edition, with a pixel scale
+    std::string folder;                     // of the running series' pictures; empty: the naming's
+  };
+  void PublishHookContext();
+  std::shared_ptr<const HookContext> PublishedHookContext() const;
+
   void SetStillPending(bool on) { stillPending_ = on; }
   bool StillPending() const { return stillPending_; }
   // The ids the engine posts the frame's and the view's events under.
@@ -309,6 +383,14 @@ class LiveFrameSource final : public LiveSourceHolder {
 
  private:
   void PostToSelf(int message);
+  void SetUpTimeLapse();
+  void SetUpRecording();
+  // Ends the series and withdraws the engine's frame hook, waiting for calls in flight:
+  // before the camera object or the engine goes.
+  void QuiesceHooks();
+  // GrabImage from the published values only (any thread).
+  GrabResult GrabPublished(int format, CaptureInfo* info, bool crop);
+  SaveWorkers* Workers() const { return services_.saveWorkers ? services_.saveWorkers() : nullptr; }
   // Releases the camera object (dropped only, when the engine already closed it)
   // and detaches the camera pane.
   void ReleaseCamera(bool objectAlive = true);
@@ -362,7 +444,14 @@ class LiveFrameSource final : public LiveSourceHolder {
   std::unique_ptr<QTimer> pump_;
   std::unique_ptr<KeepAwake> keepAwake_;
   bool sliderDragging_ = false;
-  bool stillPending_ = false;
+  std::atomic<bool> stillPending_{false};  // read by the engine thread's hooks
+  std::unique_ptr<TimeLapse> timeLapse_;
+  std::unique_ptr<Recording> recording_;
+  DiskFreeCache diskCache_;
+  TimeLapseSettings timeLapseSettings_;
+  bool seriesStarting_ = false;  // the context published for a series about to start
+  mutable std::mutex hookContextMutex_;  // guards the pointer, not the value
+  std::shared_ptr<const HookContext> hookContext_;
   std::unique_ptr<StillReceiver> stillTarget_;
   std::optional<SequencerPreset> sequencerPreset_;
   QString sourceTitle_;

@@ -15,12 +15,11 @@ LiveSnapshot LiveFrameAdapter::Snapshot() const {
   s.varnix_flags = source_.Frame()->liveSource.varnixFlags;
   s.has_engine = engine != nullptr;
   s.busy = false;
-  // Still capture, recording and time-lapse come with their own frame members.
-  s.time_lapse = false;
-  s.batch_recording = false;
-  s.time_lapse_writer_open = false;
+  s.time_lapse = source_.Series().Running();
+  s.batch_recording = source_.RecordingState().BatchOn();
+  s.time_lapse_writer_open = source_.TimeLapseAviOpen();
   s.can_capture = source_.CanCapture();
-  s.can_record = false;
+  s.can_record = source_.CanRecord();
   s.has_autofocus = (source_.FamilyWordValue() & kFamilyAutofocusBit) != 0;
   s.engine_capturing = vgrab_fcapturing(engine) != 0;
   s.engine_previewing = vgrab_fpreviewing(engine) != 0;
@@ -30,6 +29,10 @@ LiveSnapshot LiveFrameAdapter::Snapshot() const {
   return s;
 }
 
+void LiveFrameAdapter::ToggleTimeLapse() { source_.ToggleBatchRecord(); }
+void LiveFrameAdapter::ToggleLiveRecord(int mode) { source_.ToggleLiveRecord(mode != 0); }
+void LiveFrameAdapter::ToggleBatchVideoRecord() { source_.ToggleRepeatedRecording(); }
+void LiveFrameAdapter::OnTimeLapseAviClosed() { source_.OnTimeLapseAviClosed(); }
 void LiveFrameAdapter::CaptureImage() { source_.CaptureImage(false); }
 void LiveFrameAdapter::SnapStill(int type) { source_.SnapStill(type); }
 void LiveFrameAdapter::QuickSave() { source_.QuickSaveCommand(); }

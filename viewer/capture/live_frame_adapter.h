@@ -1,9 +1,7 @@
 #pragma once
 // The live frame as the shell's live commands see it: a snapshot of the frame
-// and its engine, its camera object and the operations the commands call. The
-// operations whose rules come with still snaps, recording and time-lapse answer
-// "not available" in the snapshot until those exist, so their commands stay
-// disabled. User-interface thread only.
+// and its engine, its camera object and the operations the commands call.
+// User-interface thread only.
 
 #include "shell/live_camera_commands.h"
 
@@ -19,9 +17,10 @@ class LiveFrameAdapter final : public LiveFrameOps {
   CameraCalls* Camera() override;
   void CaptureImage() override;
   void SnapStill(int type) override;
-  void ToggleTimeLapse() override {}
-  void ToggleLiveRecord(int) override {}
-  void ToggleBatchVideoRecord() override {}
+  void ToggleTimeLapse() override;
+  // Mode 0: the record command; any other: the camera's record key (no wizard).
+  void ToggleLiveRecord(int mode) override;
+  void ToggleBatchVideoRecord() override;
   void QuickSave() override;
   QWidget* Window() override;
   bool StartBroadcast() override;
@@ -35,6 +34,7 @@ class LiveFrameAdapter final : public LiveFrameOps {
   void UpdateStatusText() override;
   void RestartSequenceNumbering() override;
   bool AskRecordName(RecordName& answer) override;
+  void OnTimeLapseAviClosed() override;
 
  private:
   LiveFrameSource& source_;

@@ -110,6 +110,11 @@ class SaveWorkers {
   // Appends a job; the first one starts the save threads (one, a second with nine or
   // more logical processors, a third with more than twelve). False after Stop.
   bool QueueSave(SaveJob job);
+  // A picture that never reached the queue (no name could be had), reported as a
+  // failed write.
+  void ReportFailure(const std::string& path) const {
+    if (hooks_.failed) hooks_.failed(path);
+  }
   // A frame for the open AVI, or the end marker (nullopt) that closes it.
   bool QueueAviFrame(std::optional<Dib> frame);
 

@@ -368,14 +368,24 @@ void AttachOpenHandlers(AppState* s, Edition edition) {
   };
   services.saved_notice = notice;
   // The capture naming is made with the file commands, after these handlers.
-  services.ask_record_name = [s](LiveFrameOps::RecordName& answer) {
-    if (!s->capture_profile) return false;
+  // The path and limits of a new recording, with the rename dialog when allowed.
+  services.record_path = [s](bool allow_rename) -> std::optional<RecordFilePath> {
+    if (!s->capture_profile) return std::nullopt;
     const auto ask = [s](const std::string& offered) -> std::optional<std::string> {
       CRecordRenameDlg dialog(QString::fromStdString(offered), s->main_frame.get());
       if (dialog.exec() != QDialog::Accepted) return std::nullopt;
       return dialog.name.toStdString();
     };
-    const std::optional<RecordFilePath> path = BuildRecordFilePath(*s->capture_profile, true, ask);
+    return BuildRecordFilePath(*s->capture_profile, allow_rename, ask);
+  };
+  services.quick_record = [s] { return s->settings.quick_record; };
+  services.record_rename = [s] { return s->settings.record_rename; };
+  services.set_record_rename = [s](bool on) {
+    s->settings.record_rename = on;
+    s->profile->WriteProfileInt("Record", "ShowRenameDlg", on ? 1 : 0);
+  };
+  services.ask_record_name = [record_path = services.record_path](LiveFrameOps::RecordName& answer) {
+    const std::optional<RecordFilePath> path = record_path(true);
     if (!path) return false;
     answer.path = path->path;
     answer.limit1 = uint32_t(path->time_limit);
@@ -384,6 +394,13 @@ void AttachOpenHandlers(AppState* s, Edition edition) {
   };
   services.restart_sequence_numbering = [s] {
     if (s->capture_profile) s->capture_profile->RestartSequenceNumbering();
+  };
+  services.save_workers = [s] { return s->save_workers.get(); };
+  services.auto_save_namer = [s] { return s->auto_save.get(); };
+  services.next_sequence_number = [s] { return s->capture_profile ? s->capture_profile->NextSequenceNumber() : 0u; };
+  services.astro_capture_defaults = [s]() -> std::optional<AstroCaptureSettings> {
+    if (!s->capture_profile) return std::nullopt;
+    return s->capture_profile->GetAstroCaptureDefaults();
   };
   services.raw_layout = [s] { return s->raw_save_options; };
   services.open_external = [s](const std::string& path) { OpenInExternalProgram(s->settings.external_app, path); };
@@ -413,13 +430,23 @@ class SaveFailedEvent : public QEvent {
   std::string path_;
 };
 
+// 2139: the time-lapse video was closed after its last frame.
+constexpr QEvent::Type kTimeLapseAviClosedEvent = QEvent::Type(2139);
+
 class SaveFailedFilter : public QObject {
  public:
   explicit SaveFailedFilter(CMainFrame* frame) : QObject(frame), frame_(frame) { frame->installEventFilter(this); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != frame_ || event->type() != kSaveFailedEvent) return false;
+    if (watched != frame_) return false;
+    if (event->type() == kTimeLapseAviClosedEvent) {
+      if (FrameLiveCommands* commands = FrameLiveCommands::Of(frame_)) {
+        if (LiveFrameOps* live = commands->CurrentCameraView()) live->OnTimeLapseAviClosed();
+      }
+      return true;
+    }
+    if (event->type() != kSaveFailedEvent) return false;
     QString text = xlate_qstring("ids_savefilefail2");
     text.replace(QStringLiteral("%s"), QString::fromStdString(static_cast<SaveFailedEvent*>(event)->path()));
     ShowMessageBox(frame_, text, MessageIcon::Warning);
@@ -458,6 +485,7 @@ void AttachCaptureSaving(AppState* s, Edition edition, const std::string& docume
   hooks.failed = [frame](const std::string& path) {
     QCoreApplication::postEvent(frame, new SaveFailedEvent(path));
   };
+  hooks.avi_closed = [frame] { QCoreApplication::postEvent(frame, new QEvent(kTimeLapseAviClosedEvent)); };
   const bool log_timestamps = s->profile->GetProfileInt("Timestamp", "Txt", 0) != 0;
   hooks.log_timestamps = [log_timestamps] { return log_timestamps; };
   s->save_workers = std::make_unique<SaveWorkers>(std::move(hooks), nullptr);

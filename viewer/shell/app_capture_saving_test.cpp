@@ -5,10 +5,19 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <vector>
 
 #include "capture/capture_profile.h"
+#include "capture/live_frame.h"
+#include "capture/live_frame_hook.h"
 #include "frame_live_commands.h"
+#include "rastio/rastio.h"
+#include "view/scope_frame.h"
 #include "win/clock.h"
 #include "capture/save_workers.h"
 #include "imaging/dib_fixtures.h"
@@ -19,7 +28,30 @@
 namespace kestrix {
 namespace {
 
-using CaptureSavingTest = StartupTest;
+class CaptureSavingTest : public StartupTest {
+ protected:
+  // The first camera of the device list, opened by its command (31201) as a user would.
+  LiveFrameOps* OpenCamera() {
+    CMainFrame* main = state_.main_frame.get();
+    FrameLiveCommands* commands = FrameLiveCommands::Of(main);
+    if (commands == nullptr) return nullptr;
+    main->Action(31201)->trigger();
+    WaitFor([&] { return commands->CurrentCameraView() != nullptr; });
+    return commands->CurrentCameraView();
+  }
+  static LiveFrameSource* SourceOf(LiveFrameOps* live) {
+    auto* frame = live ? qobject_cast<CScopeFrame*>(live->Window()) : nullptr;
+    return frame ? dynamic_cast<LiveFrameSource*>(frame->LiveHolder()) : nullptr;
+  }
+  // The picture files below `folder` (the date sub-folders included).
+  static std::vector<std::filesystem::path> PicturesIn(const std::string& folder) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+      if (entry.is_regular_file() && entry.path().filename() != "timestamp.txt") files.push_back(entry.path());
+    }
+    return files;
+  }
+};
 
 SaveJob PictureJob(const std::string& path) {
   SaveJob job;
@@ -80,13 +112,7 @@ TEST_F(CaptureSavingTest, LiveFrameAnswersTheRecordNameFromTheRecordNaming) {
   CMainFrame* main = state_.main_frame.get();
   FrameLiveCommands* commands = FrameLiveCommands::Of(main);
   ASSERT_NE(commands, nullptr);
-  main->Action(31201)->trigger();
-  const uint64_t until = win::SteadyMs() + 60000;
-  while (commands->CurrentCameraView() == nullptr && win::SteadyMs() < until) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    win::SleepMs(2);
-  }
-  LiveFrameOps* live = commands->CurrentCameraView();
+  LiveFrameOps* live = OpenCamera();
   ASSERT_NE(live, nullptr);
   LiveFrameOps::RecordName name;
   ASSERT_TRUE(live->AskRecordName(name));
@@ -101,6 +127,139 @@ TEST_F(CaptureSavingTest, LiveFrameAnswersTheRecordNameFromTheRecordNaming) {
   EXPECT_EQ(capture.NextSequenceNumber(), 31u);
   live->RestartSequenceNumbering();
   EXPECT_EQ(capture.NextSequenceNumber(), 30u);
+}
+
+// Closing the program while pictures wait for the disk asks first; the picture being
+// written is held by its time-stamp line, which waits for a reader of the log.
+TEST_F(CaptureSavingTest, ClosingWithQueuedPicturesAsksFirst) {
+  WriteBranding("");
+  profile_.WriteProfileInt("Timestamp", "Txt", 1);
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  RecordingMessageSink sink;
+  QTemporaryDir dir;
+  const std::string folder = dir.path().toStdString();
+  const std::string log = folder + "/timestamp.txt";
+  ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
+  SaveJob job = PictureJob(folder + "/held.png");
+  job.info.timeStamp = 1234;
+  job.info.frameNumber = 7;
+  ASSERT_TRUE(state_.save_workers->QueueSave(std::move(job)));
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(folder + "/held.png"); }));
+  EXPECT_EQ(state_.save_workers->GetBackgroundQueueLengths().total(), 1u);
+
+  CMainFrame* main = state_.main_frame.get();
+  EXPECT_FALSE(main->close());  // answered No
+  ASSERT_EQ(sink.asked.size(), 1u);
+  EXPECT_EQ(sink.asked[0].text, xlate_qstring("ids_exdeq"));
+  EXPECT_TRUE(main->isVisible());
+
+  // A reader lets the line through; then nothing waits and the shut-down ends at once.
+  const int reader = open(log.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::string line;
+  ASSERT_TRUE(WaitFor([&] {
+    char buffer[64];
+    const ssize_t n = read(reader, buffer, sizeof buffer);
+    if (n > 0) line.append(buffer, size_t(n));
+    return line.find('\n') != std::string::npos;
+  }));
+  close(reader);
+  EXPECT_EQ(line, "1234\t7\theld.png\n");
+  state_.shutdown.stop_save_workers();
+  EXPECT_EQ(state_.save_workers->GetBackgroundQueueLengths().total(), 0u);
+}
+
+// A series of three one-second slots through the program: the simulated camera through
+// the camera library and the engine, the program's naming and save workers. Each
+// picture is on the disk with its capture record, and the series ends at its third
+// slot.
+TEST_F(CaptureSavingTest, TimeLapseOfThreeSlotsSavesThreePicturesWithTheirRecord) {
+  WriteBranding("");
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  LiveFrameOps* live = OpenCamera();
+  LiveFrameSource* source = SourceOf(live);
+  ASSERT_NE(source, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return vgrab_can_grab(source->Engine(), kVgrabRgb24) != 0; }));
+  QTemporaryDir dir;
+  TimeLapseSettings settings;
+  settings.limit = true;
+  settings.times = 3;
+  settings.slot = 1;
+  settings.path = dir.path().toStdString();
+  ASSERT_TRUE(source->StartTimeLapse(settings));
+  EXPECT_TRUE(live->Snapshot().time_lapse);
+  EXPECT_TRUE(source->Timers().Running(kTimeLapseTimer));
+  // A second start while it runs is refused.
+  EXPECT_FALSE(source->StartTimeLapse(settings));
+  for (int slot = 1; slot <= 3; ++slot) {
+    SCOPED_TRACE(slot);
+    EXPECT_TRUE(source->Series().Running());
+    source->OnTimer(kTimeLapseTimer);  // what timer 3 runs at each slot
+    EXPECT_EQ(source->Series().Taken(), slot);
+  }
+  EXPECT_FALSE(source->Series().Running());
+  EXPECT_FALSE(source->Timers().Running(kTimeLapseTimer));
+  EXPECT_FALSE(live->Snapshot().time_lapse);
+
+  state_.shutdown.stop_save_workers();  // every queued picture written
+  const std::vector<std::filesystem::path> files = PicturesIn(settings.path);
+  ASSERT_EQ(files.size(), 3u);
+  int32_t width = 0, height = 0;
+  ASSERT_EQ(vgrab_video_size(source->Engine(), &width, &height), 0);
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.string());
+    ImageInfo info{};
+    BITMAPINFOHEADER* picture = Rastio_Open(file.c_str(), &info);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->biWidth, width);
+    EXPECT_EQ(std::abs(picture->biHeight), height);
+    EXPECT_NE(info.dateTaken[0], 0) << "no capture record";
+    Rastio_Free(picture);
+  }
+}
+
+// Every-frame series run on the engine's per-frame callback, which reaches the frame
+// only while the frame lives: a series ends by itself from the engine's thread, and a
+// frame closed during an endless series takes its hook with it.
+TEST_F(CaptureSavingTest, EveryFrameSeriesRunOnTheEnginesFrameCallbackWhileTheFrameLives) {
+  WriteBranding("");
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  RecordingMessageSink sink;
+  LiveFrameOps* live = OpenCamera();
+  LiveFrameSource* source = SourceOf(live);
+  ASSERT_NE(source, nullptr);
+  EXPECT_TRUE(LiveFrameHookHeldBy(source));
+  ASSERT_TRUE(WaitFor([&] { return vgrab_can_grab(source->Engine(), kVgrabRgb24) != 0; }));
+  QTemporaryDir dir;
+  TimeLapseSettings settings;
+  settings.capture_all = true;
+  settings.limit = true;
+  settings.times = 2;
+  settings.path = dir.path().toStdString();
+  ASSERT_TRUE(source->StartTimeLapse(settings));
+  // The engine's thread ends the series through 1326.
+  ASSERT_TRUE(WaitFor([&] { return !source->Series().Running(); }));
+  EXPECT_EQ(source->Series().Taken(), 2);
+  EXPECT_TRUE(sink.shown.empty());
+
+  settings.limit = false;
+  settings.path = (dir.path() + "/endless").toStdString();
+  ASSERT_TRUE(source->StartTimeLapse(settings));
+  ASSERT_TRUE(WaitFor([&] { return source->Series().Taken() >= 3; }));
+  // Closing the program during a series asks first.
+  CMainFrame* main = state_.main_frame.get();
+  EXPECT_FALSE(main->close());
+  ASSERT_EQ(sink.asked.size(), 1u);
+  EXPECT_EQ(sink.asked[0].text, xlate_qstring("ids_exacp"));
+
+  QPointer<CScopeFrame> frame = qobject_cast<CScopeFrame*>(live->Window());
+  const void* gone = source;
+  ASSERT_TRUE(main->TabGroups()->CloseChild(frame));
+  ASSERT_TRUE(WaitFor([&] { return frame.isNull(); }));
+  EXPECT_FALSE(LiveFrameHookHeldBy(gone));
+  state_.shutdown.stop_save_workers();
+  EXPECT_EQ(PicturesIn(dir.path().toStdString()).size() - 2, PicturesIn(settings.path).size());
+  EXPECT_GE(PicturesIn(settings.path).size(), 3u);
 }
 
 }  // namespace

@@ -320,6 +320,15 @@ QWidget* FrameOpenHandlers::MakeLiveFrame(const QString& frame_class, int resour
   live.savedNotice = services_.saved_notice;
   live.askRecordName = services_.ask_record_name;
   live.restartSequenceNumbering = services_.restart_sequence_numbering;
+  live.saveWorkers = services_.save_workers;
+  live.autoSaveNamer = services_.auto_save_namer;
+  live.nextSequenceNumber = services_.next_sequence_number;
+  live.astroCaptureDefaults = services_.astro_capture_defaults;
+  live.runTimeLapseWizard = services_.run_time_lapse_wizard;
+  live.recordPath = services_.record_path;
+  live.quickRecord = services_.quick_record;
+  live.recordRename = services_.record_rename;
+  live.setRecordRename = services_.set_record_rename;
   live.showError = [main](const QString& text) { ShowMessageBox(main, text, MessageIcon::Error); };
   ProfileStore* profile = live.profile;
   live.openCaptured = [main, scale, profile](Dib picture, std::vector<uint8_t> block, const CaptureInfo& info,

@@ -138,6 +138,17 @@ struct FrameOpenServices {
   // The live frame's record-name prompt and trigger-counter restart.
   std::function<bool(LiveFrameOps::RecordName& answer)> ask_record_name;
   std::function<void()> restart_sequence_numbering;
+  // Time-lapse series and trigger saving (LiveFrameServices has their meaning).
+  std::function<SaveWorkers*()> save_workers;
+  std::function<AutoSaveNamer*()> auto_save_namer;
+  std::function<uint32_t()> next_sequence_number;
+  std::function<std::optional<AstroCaptureSettings>()> astro_capture_defaults;
+  std::function<bool(int capture_format, TimeLapseSettings& settings)> run_time_lapse_wizard;
+  // Recording (LiveFrameServices has their meaning).
+  std::function<std::optional<RecordFilePath>(bool allow_rename)> record_path;
+  std::function<bool()> quick_record;
+  std::function<bool()> record_rename;
+  std::function<void(bool)> set_record_rename;
 };
 
 // The open dialog and the URL dialog of the real program.

@@ -79,6 +79,9 @@ class LiveFrameOps {
     uint32_t limit1 = 0, limit2 = 0;
   };
   virtual bool AskRecordName(RecordName& /*answer*/) { return false; }
+  // The time-lapse video was closed after its last frame (2139): a series writing
+  // it stops, if it has not already.
+  virtual void OnTimeLapseAviClosed() {}
 };
 
 class CameraPaneOps {
