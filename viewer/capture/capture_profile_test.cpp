@@ -1,4 +1,5 @@
 #include "capture_profile.h"
+#include "capture_naming_fixture.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -22,46 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// 2026-12-16 09:05:03 UTC.
-constexpr int64_t kTicks = 1'797'411'903LL * 10'000'000;
-
-// A profile, the start-up table and the naming over a scratch folder, on the
-// virtual clock at a fixed date in UTC.
-class CaptureProfileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    setenv("TZ", "UTC", 1);
-    clock_->SetSystemTicks(kTicks);
-    root_ = fs::temp_directory_path() / ("kx_capture_profile_" + std::to_string(getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "docs");
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(root_, ignored);
-  }
-
-  CaptureProfile& Make(Edition edition) {
-    startup_ = ReadStartupSettings(profile_, edition, 0, {});
-    AutoSaveSettings naming;
-    naming.edition = edition;
-    naming_ = std::make_unique<AutoSaveNamer>(naming);
-    capture_ = std::make_unique<CaptureProfile>(profile_, startup_, *naming_, edition, Docs(), "Kestrix");
-    return *capture_;
-  }
-  std::string Docs() const { return (root_ / "docs").string(); }
-  std::string Root() const { return root_.string(); }
-  static void Touch(const fs::path& path) { std::ofstream(path).put('x'); }
-
-  win::VirtualClockScope clock_;
-  fs::path root_;
-  MemoryProfileStore profile_;
-  StartupSettings startup_;
-  std::unique_ptr<AutoSaveNamer> naming_;
-  std::unique_ptr<CaptureProfile> capture_;
-};
+class CaptureProfileTest : public CaptureNamingFixture {};
 
 TEST_F(CaptureProfileTest, EmptyPathGivesTheProductFolderInDocumentsCreated) {
   CaptureProfile& p = Make(Edition::kStandard);

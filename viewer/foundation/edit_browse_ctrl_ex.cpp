@@ -23,6 +23,17 @@ std::optional<QString> RunQtOpenFileDialog(QWidget* parent, const QString& initi
   return dialog.selectedFiles().front();
 }
 
+std::optional<QString> RunQtFolderDialog(QWidget* parent, const QString& initialFolder) {
+  const QString chosen = QFileDialog::getExistingDirectory(parent, QString(), initialFolder);
+  if (chosen.isEmpty()) return std::nullopt;
+  return chosen;
+}
+
+CMFCEditBrowseCtrlEx::FolderDialog& FolderRunner() {
+  static CMFCEditBrowseCtrlEx::FolderDialog runner = RunQtFolderDialog;
+  return runner;
+}
+
 CMFCEditBrowseCtrlEx::OpenFileDialog& DialogRunner() {
   static CMFCEditBrowseCtrlEx::OpenFileDialog runner = RunQtOpenFileDialog;
   return runner;
@@ -34,6 +45,10 @@ void CMFCEditBrowseCtrlEx::SetOpenFileDialog(OpenFileDialog dialog) {
   DialogRunner() = dialog ? std::move(dialog) : OpenFileDialog(RunQtOpenFileDialog);
 }
 
+void CMFCEditBrowseCtrlEx::SetFolderDialog(FolderDialog dialog) {
+  FolderRunner() = dialog ? std::move(dialog) : FolderDialog(RunQtFolderDialog);
+}
+
 CMFCEditBrowseCtrlEx::CMFCEditBrowseCtrlEx(QWidget* parent) : QLineEdit(parent) {
   browse_ = addAction(QIcon(), QLineEdit::TrailingPosition);
   browse_->setObjectName(QStringLiteral("browse"));
@@ -43,6 +58,15 @@ CMFCEditBrowseCtrlEx::CMFCEditBrowseCtrlEx(QWidget* parent) : QLineEdit(parent) 
 
 bool CMFCEditBrowseCtrlEx::OnBrowse() {
   QString initial = text();
+  if (folderMode_) {
+    const std::optional<QString> folder = FolderRunner()(this, initial.trimmed());
+    if (folder && *folder != text()) {
+      setText(*folder);
+      setModified(true);
+      emit browsedPathChanged(*folder);
+    }
+    return true;
+  }
   if (fileNameCheck_ && !initial.isEmpty()) {
     // Only the file-name part is checked: every folder path here holds '/'.
     const QString name = initial.mid(initial.lastIndexOf(QLatin1Char('/')) + 1);

@@ -1,6 +1,7 @@
 #include "shell_dialogs.h"
 
 #include "capture/capture_profile.h"
+#include "capture/record_pages.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include "app_paths.h"
 #include "camera/camera_pane.h"
 #include "command_routing.h"
+#include "error_boxes.h"
 #include "frame_live_commands.h"
 #include "measurement_notify.h"
 #include "preference_pages.h"
@@ -20,6 +22,7 @@
 #include "updater/settings_record_store.h"
 #include "updater/updater_settings.h"
 #include "visual_style.h"
+#include "win/hresult.h"
 #include "xlate.h"
 
 namespace kestrix {
@@ -126,7 +129,10 @@ void ShellDialogs::OpenPreferences(PrefsPage page) {
                                                                QString::fromLatin1(kSplashFileName)));
   const PreferenceServices services{edition,           *state_.profile,   *metadata_, state_.file_formats,
                                     state_.raw_save_options, EngineMarkerSwitch(), {},  &misc_};
-  RunPreferences(state_.main_frame.get(), services, page, state_.more_pages);
+  PageRegistry pages = state_.more_pages;
+  if (CaptureProfile* capture = state_.capture_profile.get())
+    AddRecordPages(pages, *capture, [](int error) { ShowSystemErrorBox(win::Win32ErrorFromErrno(error)); });
+  RunPreferences(state_.main_frame.get(), services, page, pages);
 }
 
 void ShellDialogs::ShowAbout() {
