@@ -1,6 +1,7 @@
 #include "capture/naming_controls.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -22,6 +23,12 @@ namespace {
 QString Key(const char* key) { return xlate_qstring(key); }
 
 }  // namespace
+
+QLabel* StaticLabel(QWidget* parent, const char* name) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(QString::fromLatin1(name));
+  return label;
+}
 
 void FillNameFormatList(QComboBox* list, int selected) {
   list->clear();

@@ -13,6 +13,7 @@
 class CMFCEditBrowseCtrlEx;
 class ProfileStore;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QSpinBox;
 class QWidget;
@@ -20,6 +21,15 @@ class QWidget;
 namespace kestrix {
 
 struct FolderCheck;
+
+// A control named by its id, and a static text named for the language tables.
+template <class W>
+W* Control(QWidget* parent, int id) {
+  auto* w = new W(parent);
+  w->setObjectName(QString::number(id));
+  return w;
+}
+QLabel* StaticLabel(QWidget* parent, const char* name);
 
 // The seven name formats: six time-stamp styles and the four-digit counter.
 void FillNameFormatList(QComboBox* list, int selected);

@@ -23,24 +23,6 @@ namespace {
 constexpr int kTimeLimitMax = 36000;
 constexpr int kFrameLimitMax = 1000000;
 
-QLabel* Label(QWidget* parent, const char* name) {
-  auto* label = new QLabel(parent);
-  label->setObjectName(QString::fromLatin1(name));
-  return label;
-}
-
-QCheckBox* Check(QWidget* parent, int id) {
-  auto* box = new QCheckBox(parent);
-  box->setObjectName(QString::number(id));
-  return box;
-}
-
-QPushButton* Button(QWidget* parent, int id) {
-  auto* button = new QPushButton(parent);
-  button->setObjectName(QString::number(id));
-  return button;
-}
-
 QString Trimmed(const QLineEdit* edit) { return edit->text().trimmed(); }
 
 }  // namespace
@@ -52,39 +34,32 @@ CRecordPage::CRecordPage(CaptureProfile& capture, EngineRecordDialogs dialogs, S
   const RecordSettings values = capture_.GetRecordDefaults();
 
   folder_ = MakeFolderField(this, 1039);
-  sub_ = new QComboBox(this);
-  sub_->setObjectName(QStringLiteral("1501"));
-  format_ = new QComboBox(this);
-  format_->setObjectName(QStringLiteral("1143"));
-  prefix_ = new QLineEdit(this);
-  prefix_->setObjectName(QStringLiteral("1012"));
-  type_ = new QComboBox(this);
-  type_->setObjectName(QStringLiteral("1015"));
-  option_ = Button(this, 1092);
-  rename_ = Check(this, 1059);
-  time_on_ = Check(this, 1066);
-  time_ = new QLineEdit(this);
-  time_->setObjectName(QStringLiteral("1086"));
+  sub_ = Control<QComboBox>(this, 1501);
+  format_ = Control<QComboBox>(this, 1143);
+  prefix_ = Control<QLineEdit>(this, 1012);
+  type_ = Control<QComboBox>(this, 1015);
+  option_ = Control<QPushButton>(this, 1092);
+  rename_ = Control<QCheckBox>(this, 1059);
+  time_on_ = Control<QCheckBox>(this, 1066);
+  time_ = Control<QLineEdit>(this, 1086);
   time_spin_ = AttachSpin(time_, 1498, 1, kTimeLimitMax);
-  frame_on_ = Check(this, 1172);
-  frame_ = new QLineEdit(this);
-  frame_->setObjectName(QStringLiteral("1089"));
+  frame_on_ = Control<QCheckBox>(this, 1172);
+  frame_ = Control<QLineEdit>(this, 1089);
   frame_spin_ = AttachSpin(frame_, 1114, 1, kFrameLimitMax);
-  sample_ = new QLineEdit(this);
-  sample_->setObjectName(QStringLiteral("1068"));
+  sample_ = Control<QLineEdit>(this, 1068);
   sample_->setReadOnly(true);
 
   auto* grid = new QGridLayout(this);
   int row = 0;
-  grid->addWidget(Label(this, "static_base"), row, 0);
+  grid->addWidget(StaticLabel(this, "static_base"), row, 0);
   grid->addWidget(folder_, row++, 1, 1, 3);
-  grid->addWidget(Label(this, "static_sub"), row, 0);
+  grid->addWidget(StaticLabel(this, "static_sub"), row, 0);
   grid->addWidget(sub_, row++, 1, 1, 3);
-  grid->addWidget(Label(this, "static_format"), row, 0);
+  grid->addWidget(StaticLabel(this, "static_format"), row, 0);
   grid->addWidget(format_, row++, 1, 1, 3);
-  grid->addWidget(Label(this, "static_prefix"), row, 0);
+  grid->addWidget(StaticLabel(this, "static_prefix"), row, 0);
   grid->addWidget(prefix_, row++, 1, 1, 3);
-  grid->addWidget(Label(this, "static_type"), row, 0);
+  grid->addWidget(StaticLabel(this, "static_type"), row, 0);
   grid->addWidget(type_, row, 1, 1, 2);
   grid->addWidget(option_, row++, 3);
   grid->addWidget(rename_, row++, 0, 1, 4);
@@ -94,7 +69,7 @@ CRecordPage::CRecordPage(CaptureProfile& capture, EngineRecordDialogs dialogs, S
   grid->addWidget(frame_on_, row, 0, 1, 2);
   grid->addWidget(frame_, row, 2);
   grid->addWidget(frame_spin_, row++, 3, Qt::AlignLeft);
-  grid->addWidget(Label(this, "static_sample"), row, 0);
+  grid->addWidget(StaticLabel(this, "static_sample"), row, 0);
   grid->addWidget(sample_, row++, 1, 1, 3);
   grid->setRowStretch(row, 1);
   xlate_dialog(this, "IDD_RECORD");
@@ -204,10 +179,10 @@ CQuickRecordPage::CQuickRecordPage(CaptureProfile& capture, EngineRecordDialogs 
     : QWidget(parent), capture_(capture), dialogs_(std::move(dialogs)) {
   if (!dialogs_.file_options) dialogs_.file_options = vgrab_record_file_options;
   if (!dialogs_.dir_options) dialogs_.dir_options = vgrab_record_dir_options;
-  enable_ = Check(this, 1066);
-  rename_ = Check(this, 1059);
-  file_options_ = Button(this, 1478);
-  dir_options_ = Button(this, 1589);
+  enable_ = Control<QCheckBox>(this, 1066);
+  rename_ = Control<QCheckBox>(this, 1059);
+  file_options_ = Control<QPushButton>(this, 1478);
+  dir_options_ = Control<QPushButton>(this, 1589);
   tip_ = new QLabel(this);
   tip_->setObjectName(QStringLiteral("1141"));
   tip_->setWordWrap(true);
