@@ -24,11 +24,9 @@
 #include "capture/raw_still_writer.h"
 #include "capture/still_capture.h"
 #include "live_camera_bench.h"
+#include "live_view_bench.h"
 #include "qt_bench_main.h"
 #include "rastio/dib_layout.h"
-#include "view/live_geometry.h"
-#include "view/scope_view.h"
-#include "view/zoom.h"
 
 namespace {
 
@@ -145,25 +143,7 @@ void BM_LiveViewWhileCapturing(benchmark::State& state) {
   bench_live::LiveCamera camera;
   if (!bench_live::StartLiveCamera(state, camera)) return;
   const HVgrab engine = camera.engine;
-  constexpr int kViewWidth = 1280, kViewHeight = 720;
-  ResetLiveGeometry();
-  LiveGeometry& g = TheLiveGeometry();
-  g.videoWidth = camera.width;
-  g.videoHeight = camera.height;
-  FitInput fit;
-  fit.pictureWidth = camera.width;
-  fit.pictureHeight = camera.height;
-  fit.availableWidth = kViewWidth;
-  fit.availableHeight = kViewHeight;
-  g.zoomView = FitZoomPercent(fit, kFitWindow);
-  g.zoomPicture = 100;
-  ViewServices services;
-  services.live.engine = [engine](const CScopeView*) { return engine; };
-  CScopeView view(nullptr, kVideoKind, &services);
-  view.setAttribute(Qt::WA_DontShowOnScreen);
-  view.show();
-  view.resize(kViewWidth, kViewHeight);
-  QImage target(kViewWidth, kViewHeight, QImage::Format_RGB32);
+  bench_live::LiveView view(engine, camera.width, camera.height);
   GrabRequest request;
   request.format = kCaptureRgb24;
   request.liveWidth = camera.width;
@@ -177,8 +157,7 @@ void BM_LiveViewWhileCapturing(benchmark::State& state) {
   Clock::time_point nextCapture = Clock::now();
   int64_t frames = 0, captures = 0;
   for (auto _ : state) {
-    view.viewport()->render(&target);
-    benchmark::DoNotOptimize(target.constBits());
+    benchmark::DoNotOptimize(view.Paint().constBits());
     frames += vgrab_take_frames(engine);
     if (Clock::now() >= nextCapture) {
       const GrabResult grabbed = GrabImage(request, grab);
@@ -193,7 +172,6 @@ void BM_LiveViewWhileCapturing(benchmark::State& state) {
   state.counters["width"] = camera.width;
   vgrab_free(engine);
   vgrab_fini();
-  ResetLiveGeometry();
 }
 
 BENCHMARK(BM_GrabImage_Rgb24)->Unit(benchmark::kMillisecond);
