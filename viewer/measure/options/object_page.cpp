@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -291,6 +290,7 @@ CPropPage::CPropPage(MeasurementState& state, QWidget* parent) : QWidget(parent)
   grid_->SetBooleanLabels(xlate_qstring("ids_true"), xlate_qstring("ids_false"));
   grid_->SetCustomColors(grid_->BackgroundColor(), grid_->TextColor(), grid_->GroupBackgroundColor(),
                          palette().color(QPalette::WindowText));
+  grid_->viewport()->installEventFilter(this);
   connect(grid_, &PropertyGridCtrl::propertyChanged, this, &CPropPage::Modified);
   connect(defaults_, &QPushButton::clicked, this, &CPropPage::OnDefaults);
   BuildGrid();
@@ -304,9 +304,11 @@ bool CPropPage::event(QEvent* event) {
   return QWidget::event(event);
 }
 
-void CPropPage::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  grid_->setColumnWidth(0, grid_->viewport()->width() / 2);
+bool CPropPage::eventFilter(QObject* watched, QEvent* event) {
+  // The name column takes half of the grid, whatever size the sheet gives it.
+  if (watched == grid_->viewport() && event->type() == QEvent::Resize)
+    grid_->setColumnWidth(0, grid_->viewport()->width() / 2);
+  return QWidget::eventFilter(watched, event);
 }
 
 void CPropPage::BuildTypeGroup(const ObjectGroupSpec& g) {

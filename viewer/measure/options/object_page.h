@@ -94,7 +94,7 @@ class CPropPage : public QWidget {
 
  protected:
   bool event(QEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildTypeGroup(const ObjectGroupSpec& spec);

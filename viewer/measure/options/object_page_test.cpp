@@ -96,6 +96,17 @@ TEST_F(ObjectPageTest, EveryTypeHasItsGroupInTableOrderAllCollapsedAndUserTypesF
   EXPECT_FALSE(page.Grid()->GetProperty(30)->GetSubItem(1)->GetValue().toBool());
 }
 
+TEST_F(ObjectPageTest, TheNameColumnTakesHalfOfTheGridAtAnySize) {
+  CPropPage page(m_.state);
+  for (const int width : {500, 800}) {
+    page.resize(width, 400);
+    page.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page.Grid()->columnWidth(0), page.Grid()->viewport()->width() / 2) << width;
+    EXPECT_GT(page.Grid()->columnWidth(0), width / 4) << width;
+  }
+}
+
 TEST_F(ObjectPageTest, TypedNumbersAreHeldToTheirRangeAndTheRowShowsWhatWasStored) {
   CPropPage page(m_.state);
   PropertyGridProperty* size = RowNamed(page.Grid()->GetProperty(0), xlate_qstring("ids_lsize"));
