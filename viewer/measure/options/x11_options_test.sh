@@ -29,6 +29,20 @@ window_named() {
   echo "$id"
 }
 
+# Shows the page whose caption is at <page y> in the navigation list, clicks the
+# button at <x> <y> of the sheet, captures the dialog it opens and closes it.
+#   capture_dialog <page y> <x> <y> <dialog name> <picture>
+capture_dialog() {
+  local dialog
+  xdotool mousemove 40 "$1" click 1
+  sleep 1
+  xdotool mousemove "$2" "$3" click 1
+  dialog=$(window_named "$4")
+  x11_capture_settled "$5" "$dialog"
+  xdotool windowfocus --sync "$dialog" key Escape
+  sleep 1
+}
+
 inner() {
   set -euo pipefail
   x11_start Kestrix "$program"
@@ -51,22 +65,9 @@ inner() {
   xdotool mousemove 186 64 click 1
   xdotool mousemove 300 380
   x11_capture_settled "$work/object.png" "$sheet"
-  # The length unit page's Add...
-  xdotool mousemove 40 32 click 1
-  sleep 1
-  xdotool mousemove 461 332 click 1
-  dialog=$(window_named 'Add Unit')
-  x11_capture_settled "$work/add_unit.png" "$dialog"
-  xdotool windowfocus --sync "$dialog" key Escape
-  sleep 1
-  # The sheet page's Custom Caculation...
-  xdotool mousemove 40 60 click 1
-  sleep 1
-  xdotool mousemove 520 332 click 1
-  dialog=$(window_named 'Custom Calculation')
-  x11_capture_settled "$work/manager.png" "$dialog"
-  xdotool windowfocus --sync "$dialog" key Escape
-  sleep 1
+  # The length unit page's Add..., the sheet page's Custom Caculation...
+  capture_dialog 32 461 332 'Add Unit' "$work/add_unit.png"
+  capture_dialog 60 520 332 'Custom Calculation' "$work/manager.png"
   # Cancel, then the end of the program.
   xdotool mousemove 469 370 click 1
   sleep 1
