@@ -1,12 +1,15 @@
 // The started program with a simulated colour camera (OSTREL_SIMULATE=SIM-M15D3): the
 // Nosepieces command opens one window at a time; its Calibrate button waits for a live
 // window and then calibrates the chosen objective on it, into the window's copy of
-// the table; a calibration that ends after the window has gone writes nothing.
+// the table; a calibration that ends after the window has gone writes nothing; OK
+// without a vendor takes the objectives out of the toolbar's calibration box.
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QWidgetAction>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -95,6 +98,33 @@ TEST_F(NoseDialogStartupTest, CalibrateWaitsForTheLiveWindowAndCalibratesTheChos
   main->Action(kNosepiecesCmd)->trigger();
   EXPECT_NE(commands->NosepieceDialog(), nullptr);
   TheViewServices().calibration.measuredLine = {};
+}
+
+
+TEST_F(NoseDialogStartupTest, OkWithoutAVendorTakesTheObjectivesOutOfTheCalibrationBox) {
+  WriteBranding("", "<nose vendor=\"halvane\"/>");
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  CMainFrame* main = state_.main_frame.get();
+  NosepieceTable active;
+  active.vendor = "halvane";
+  active.com = QStringLiteral("ttyS0");
+  active.vec = {{0, QStringLiteral("10X"), {}}, {0, QStringLiteral("40X"), {}}};
+  state_.measure.nosepiece.table = active;
+  QCoreApplication::postEvent(main, new FrameMessage(kCalibrationChanged, 1));
+  auto* holder = main->findChild<QWidgetAction*>(QStringLiteral("31075"));
+  ASSERT_NE(holder, nullptr);
+  auto* box = qobject_cast<QComboBox*>(holder->defaultWidget());
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return box->findText(QStringLiteral("40X")) >= 0; }));
+
+  main->Action(kNosepiecesCmd)->trigger();
+  auto* dialog = qobject_cast<CNoseDlg*>(main->findChild<AppCommands*>()->NosepieceDialog());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->Vendors()->currentIndex(), 1) << "the branding's vendor is listed and chosen";
+  dialog->Vendors()->setCurrentIndex(0);
+  dialog->accept();
+  EXPECT_FALSE(state_.measure.nosepiece.table->IsActive());
+  EXPECT_TRUE(WaitFor([&] { return box->findText(QStringLiteral("40X")) < 0; }));
 }
 
 }  // namespace
