@@ -390,6 +390,7 @@ TEST_P(Cooled2992DriverTest, DepthLowNoiseStillSwitchAndARegion) {
   EXPECT_EQ(ValuesOf(mark, 0x0200), Values{1});
   EXPECT_EQ(Reg(0x1A00), 2048u);
   // The still switch (3 x 3): frames held, the sensor in standby for the mode table.
+  ASSERT_EQ(d.SetExpoGain(300), S_OK);
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SwitchStill(2, 1, 0), S_OK);
   EXPECT_EQ(ValuesOf(mark, 0x0100), (Values{0, 0xFFFF}));
@@ -399,6 +400,10 @@ TEST_P(Cooled2992DriverTest, DepthLowNoiseStillSwitchAndARegion) {
   EXPECT_EQ(Reg(0x0900), 998u);
   EXPECT_EQ(Reg(0x0B00), w.bin3);
   EXPECT_EQ(Sensor(0x0000, mark), 0x00u);
+  // The pipeline's gain again after the mode table, under standby.
+  const WriteList still = Writes(mark);
+  EXPECT_GT(IndexOf(still, 0x1000, 0x3000 | (GainCode2992(300) & 0xFF)), IndexOf(still, 0x1000, 0x0188));
+  EXPECT_GE(IndexOf(still, 0x1000, 0x0188), 0);
   // Away from the full readout, low noise writes nothing.
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SetLowNoiseInternal(0), S_OK);

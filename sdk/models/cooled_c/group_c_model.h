@@ -255,7 +255,8 @@ class GroupCModel : public cooled_a::CooledModel<D>, public CIoUsb {
   uint16_t m_ring_frames = 0;
 
  private:
-  // The still forms' roles: the switch's index and the class's resolution routine.
+  // The still forms' roles: the switch's index, the class's resolution routine, the
+  // pipeline's gain or exposure and gain again, the bandwidth without re-apply.
   class Steps final : public StepHooks {
    public:
     explicit Steps(GroupCModel& d) : d_(d) {}
@@ -267,17 +268,17 @@ class GroupCModel : public cooled_a::CooledModel<D>, public CIoUsb {
           return S_OK;
         case step_body::kResolutionRoutine:
           return static_cast<D&>(d_).ResolutionRoutine();
-        case step_body::kWindowOfIndex:
-          // The window routine with the stored index's whole readout, where the class
-          // has one (still form 2).
-          if constexpr (requires(D& d) { d.WindowOfIndex(); }) return static_cast<D&>(d_).WindowOfIndex();
-          return E_NOTIMPL;
         case step_body::kExpoGain:
           return d_.CallExpoProcGain();
         case step_body::kExpoBoth:
           return d_.CallExpoProcBoth();
         case step_body::kBandwidthKeep:
           return d_.SetBandwidth(d_.m_bandwidth, false);
+        case step_body::kWindowOfIndex:
+          // The window routine with the stored index's whole readout, where the class
+          // has one (still form 2).
+          if constexpr (requires(D& d) { d.WindowOfIndex(); }) return static_cast<D&>(d_).WindowOfIndex();
+          return E_NOTIMPL;
         default:
           return E_NOTIMPL;
       }
