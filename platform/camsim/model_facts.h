@@ -407,7 +407,8 @@ struct FactsFolder {
   X(CooledC4640)                \
   X(CooledC2992)                \
   X(CooledC1920)                \
-  X(CooledC3840)
+  X(CooledC3840)                \
+  X(CooledC6224)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

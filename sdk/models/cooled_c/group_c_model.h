@@ -61,8 +61,9 @@ class GroupCModel : public cooled_a::CooledModel<D>, public CIoUsb {
 
  public:
   // ---- Handle operations -------------------------------------------------------------
-  HRESULT SwitchStill(uint8_t resolution, uint8_t /*still*/, uint8_t /*raw*/) {
+  HRESULT SwitchStill(uint8_t resolution, uint8_t still, uint8_t /*raw*/) {
     m_switch_index = resolution;
+    m_switch_still = still;
     Steps hooks(*this);
     return RunSteps(*this, hooks, StillForm(this->m_frame.still_form));
   }
@@ -228,6 +229,12 @@ class GroupCModel : public cooled_a::CooledModel<D>, public CIoUsb {
     return hr;
   }
   void StoreLineLength(uint32_t line) { m_line_length.store(line, std::memory_order_relaxed); }
+  // The line length, the minimum frame and the line length at 100 %.
+  void StoreTiming(uint32_t line, uint32_t min_frame, uint32_t base) {
+    m_line_length.store(line, std::memory_order_relaxed);
+    m_min_frame.store(min_frame, std::memory_order_relaxed);
+    m_min_line.store(base, std::memory_order_relaxed);
+  }
   // The ring's bulk, then its packing rows one by one (every row written); the ring's
   // count is kept for the real-time switch. The first failure is answered.
   HRESULT WriteRing(const Ring& r) {
@@ -278,6 +285,11 @@ class GroupCModel : public cooled_a::CooledModel<D>, public CIoUsb {
           // The window routine with the stored index's whole readout, where the class
           // has one (still form 2).
           if constexpr (requires(D& d) { d.WindowOfIndex(); }) return static_cast<D&>(d_).WindowOfIndex();
+        case step_body::kBandwidthStill:
+          // The class's line-length routine, at the highest frame rate when entering a still.
+          if constexpr (requires(D& d) { d.FrameTiming(uint8_t(0), true, true); }) {
+            return static_cast<D&>(d_).FrameTiming(d_.m_bandwidth, true, d_.m_switch_still != 0);
+          }
           return E_NOTIMPL;
         default:
           return E_NOTIMPL;
@@ -294,6 +306,7 @@ class GroupCModel : public cooled_a::CooledModel<D>, public CIoUsb {
   std::atomic<uint32_t> m_min_frame;
   std::atomic<uint32_t> m_min_line;
   uint8_t m_switch_index = 0;
+  uint8_t m_switch_still = 0;
 };
 
 }  // namespace ostrel::models::cooled_c

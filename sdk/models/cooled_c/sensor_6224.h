@@ -11,14 +11,25 @@
 // frame rate's bounds, the sequencer steps and the black level.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <span>
+#include <string>
 
+#include "base/sensor/cam.h"
 #include "models/cooled_b/family_6224_io.h"
+#include "models/cooled_c/group_c_model.h"
+#include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 
 namespace ostrel::models::cooled_c {
 
 inline constexpr uint32_t kPreciseTicks6224 = 720000000;  // 72 MHz x 10
+
+// The readout-mode table of `mode`: four full-readout tables of 125 rows by depth and low
+// noise, the 2 x 2 table (125) and the 3 x 3 table (126, led by 0x2000 = 2), as rows of
+// the sensor's window registers.
+std::span<const HwTriple> ModeTable6224(uint8_t mode, bool low_noise, bool deep);
 
 // The line length at 100 % bandwidth: by link, mode, depth and low noise; the 8-bit full
 // readout on USB 3 by the window's width (width / 6224 x 1200, at least 450).
@@ -41,5 +52,75 @@ enum class Step6224 : uint8_t { kMonochrome, kColour };
 // The nine rows of step `step`: 0xEC52, ticks 0xEC44-0xEC46, shutter value 0xEC48, frame
 // 0xEC49 / 0xEC4A, shutter time 0xEC40 / 0xEC41 (32 bits, saturated).
 HwList SequencerRows6224(uint32_t step, uint32_t time_us, const cooled_b::Exposure6224Inputs& in, Step6224 form);
+
+// ---- Driver ----------------------------------------------------------------------------
+
+struct Sensor6224Row {
+  FrameRow frame{};
+  bool colour = false;  // image processor and fixed black level at start; no black-level slot
+  // The output window's top starts (0x0B00): full readout (one less twice with low
+  // noise) and binned.
+  cooled_b::Sensor6224IoRow window{};
+};
+extern const Sensor6224Row kC15;
+extern const Sensor6224Row kC16;
+
+class CCooledC15 : public GroupCModel<CCooledC15> {
+ public:
+  static constexpr uint32_t kCaps = 0x30000007;
+
+  CCooledC15(const Sensor6224Row& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  ~CCooledC15() override;
+
+  // ---- Cam slots ---------------------------------------------------------------------
+  HRESULT SetExpoTimeInternal(uint32_t time) override;
+  HRESULT SetExpoGainInternal(uint16_t gain) override;
+  HRESULT StartSensor() override;
+  void SetHighBitDepth(bool deep) override;
+  void SetTriggerMode(uint8_t previous) override;
+  HRESULT SoftwareTrigger(uint16_t count) override;
+  RoiRect AlignRoi(const RoiRect& rect) override;
+  void WriteRoiRegisters(const RoiRect& rect) override;
+  HRESULT SetConversionGain(int32_t gain) override;
+  HRESULT SetBlackLevel(int32_t level) override;
+  HRESULT SetLowNoiseInternal(int32_t on) override;
+  HRESULT DdrFlush() override;
+  uint32_t GetMaxFrameRate() override;
+  uint32_t GetMinFrameRate() override;
+  HRESULT SetBandwidth(uint8_t percent, bool apply) override;
+  HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override;
+  HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
+  // 0 is refused before anything is written; any other count is kept, then written
+  // (2n - 1 while the long-exposure drive runs).
+  HRESULT SetBurstCount(uint16_t count) override;
+
+  // ---- What CooledModel calls ---------------------------------------------------------
+  HRESULT InitSensor();
+
+  // ---- Model routines --------------------------------------------------------------------
+  HRESULT ResolutionRoutine();
+  // The readout mode, its table and full window; nothing is reported.
+  void WriteModeTable33();
+  // The sensor and output window; nothing is reported.
+  void WriteModeWindow33(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+  // The line length at `percent`, the frame memory, and with `apply` the frame rate again
+  // (the highest with `max_rate`, the pipeline's value kept). Every write is made; the
+  // first failure is answered.
+  HRESULT FrameTiming(uint8_t percent, bool apply, bool max_rate);
+  HRESULT ConfigDdrFrames(uint32_t w, uint32_t h);
+
+  bool colour() const { return m_row.colour; }
+  bool long_exposure() const { return m_long_exposure.load(std::memory_order_relaxed); }
+  uint32_t shutter_value() const { return m_shutter_value.load(std::memory_order_relaxed); }
+
+ private:
+  uint8_t Mode() const { return uint8_t(m_resolution); }
+  cooled_b::Exposure6224Inputs Inputs() const;
+  HRESULT Pulse();
+
+  const Sensor6224Row& m_row;
+  std::atomic<bool> m_long_exposure{false};
+  std::atomic<uint32_t> m_shutter_value{1};
+};
 
 }  // namespace ostrel::models::cooled_c

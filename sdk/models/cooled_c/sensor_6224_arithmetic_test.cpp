@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -177,6 +178,80 @@ TEST(Sensor6224Arithmetic, SequencerStepsOfBothClasses) {
   const uint32_t f = uint32_t(uint64_t(65534) * 10984 * 50 / 72);
   EXPECT_EQ(slow.triples()[7].value, f >> 16);
   EXPECT_EQ(slow.triples()[8].value, f & 0xFFFF);
+}
+
+// Sensor register (bank << 8 | address) and data of a table row through its window.
+std::pair<uint16_t, uint8_t> SensorOf(const HwTriple& t) {
+  return {uint16_t((t.reg - 0x1000) << 8 | t.value >> 8), uint8_t(t.value & 0xFF)};
+}
+
+TEST(Sensor6224Arithmetic, ModeTablesKeepTheirCountsTellingRowsAndDifferences) {
+  struct Table {
+    const char* name;
+    uint8_t mode;
+    bool low_noise, deep;
+    uint8_t readout, depth, low_noise_row;
+  };
+  const Table tables[] = {{"8-bit", 0, false, false, 0x00, 0x54, 0x00},   {"deep", 0, false, true, 0x00, 0x80, 0x00},
+                          {"8-bit low noise", 0, true, false, 0x01, 0x54, 0x01},
+                          {"deep low noise", 0, true, true, 0x01, 0x80, 0x01},
+                          {"2 x 2", 1, false, true, 0x05, 0x54, 0x00},   {"3 x 3", 2, false, false, 0x07, 0x54, 0x00}};
+  for (const Table& t : tables) {
+    SCOPED_TRACE(t.name);
+    std::span<const HwTriple> rows = ModeTable6224(t.mode, t.low_noise, t.deep);
+    ASSERT_EQ(rows.size(), t.mode == 2 ? 126u : 125u);
+    if (t.mode == 2) {
+      EXPECT_EQ(rows[0], (HwTriple{kTargetFpga, 0x2000, 2}));
+      rows = rows.subspan(1);
+    }
+    EXPECT_EQ(SensorOf(rows[0]), (std::pair<uint16_t, uint8_t>{0x0001, t.readout}));
+    EXPECT_EQ(SensorOf(rows[1]), (std::pair<uint16_t, uint8_t>{0x0002, t.depth}));
+    EXPECT_EQ(SensorOf(rows.back()), (std::pair<uint16_t, uint8_t>{0x0A7B, 0x00}));
+    // Banks 0, 2, 5, 6 and 10 in that order, nothing the driver writes itself.
+    uint16_t bank = 0;
+    for (const HwTriple& r : rows) {
+      const auto [reg, data] = SensorOf(r);
+      EXPECT_GE(reg >> 8, bank);
+      bank = uint16_t(reg >> 8);
+      EXPECT_TRUE(bank == 0 || bank == 2 || bank == 5 || bank == 6 || bank == 10) << std::hex << reg;
+      for (const uint16_t own : {0x0000, 0x0003, 0x0008, 0x0018, 0x002F, 0x0030, 0x0042, 0x004F, 0x00A7})
+        EXPECT_NE(reg, own);
+      if (reg == 0x02D3) EXPECT_EQ(data, t.low_noise_row);
+      if (reg == 0x002A) EXPECT_EQ(data, t.mode == 0 ? 0x0A : 0x04);
+    }
+  }
+  const auto differing = [](std::span<const HwTriple> a, std::span<const HwTriple> b) {
+    std::vector<uint16_t> regs;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i].value != b[i].value) regs.push_back(SensorOf(a[i]).first);
+    return regs;
+  };
+  EXPECT_EQ(differing(ModeTable6224(0, false, false), ModeTable6224(0, false, true)).size(), 48u);
+  const std::vector<uint16_t> low_noise_deep = differing(ModeTable6224(0, false, true), ModeTable6224(0, true, true));
+  EXPECT_EQ(low_noise_deep, (std::vector<uint16_t>{0x0001, 0x02D3, 0x0677, 0x0A2F, 0x0A30, 0x0A31, 0x0A32, 0x0A33,
+                                                   0x0A34}));
+  EXPECT_EQ(differing(ModeTable6224(0, false, false), ModeTable6224(1, false, false)),
+            (std::vector<uint16_t>{0x0001, 0x002A}));
+  EXPECT_EQ(differing(ModeTable6224(1, false, false), ModeTable6224(2, false, false).subspan(1)),
+            (std::vector<uint16_t>{0x0001}));
+}
+
+TEST(Sensor6224Arithmetic, ShutterRowsByVersionWordAndSingleFrames) {
+  cooled_b::Exposure6224Inputs old_fpga = FullFrame(142);
+  old_fpga.version = 0x0405;
+  const cooled_b::Exposure6224 a = cooled_b::ExposureOf6224(1000, old_fpga);
+  EXPECT_EQ(RowsOf(a.shutter_list), (Rows{{0x1000, 0x1800 | (2082 & 0xFF)}, {0x1000, 0x1900 | (2082 >> 8)}}));
+  const cooled_b::Exposure6224 b = cooled_b::ExposureOf6224(1000, FullFrame(142));
+  EXPECT_EQ(RowsOf(b.shutter_list), (Rows{{0x1F0A, 0},
+                                          {0x1F0B, 4225},
+                                          {0x1000, 0x1800 | (2082 & 0xFF)},
+                                          {0x1000, 0x1900 | (2082 >> 8)}}));
+  // A single triggered frame: the sensor side's frame of lines + 8, one line of shutter.
+  cooled_b::Exposure6224Inputs single = FullFrame(142);
+  single.trigger = true;
+  single.burst = 1;
+  const cooled_b::Exposure6224 c = cooled_b::ExposureOf6224(1000, single);
+  EXPECT_EQ(RowsOf(c.shutter_list), (Rows{{0x1F0A, 0}, {0x1F0B, 68}, {0x1000, 0x1801}, {0x1000, 0x1900}}));
 }
 
 }  // namespace
