@@ -53,6 +53,8 @@ struct TriggerBlock {
   uint16_t mixed = kMixedTrigger;
   bool legacy_hold = false;
   StrobeBy strobe = StrobeBy::kTriples;
+  // Video mode gives the exposure back even when the sequencer switch-off was refused.
+  bool exposure_always = false;
 };
 
 template <class D>
@@ -158,7 +160,7 @@ class GroupCModel : public cooled_a::CooledModel<D>, public CIoUsb {
       case 0:
         (void)TriggerEnable(b, false);
         (void)WriteRegister(this, b.mixed, 0);
-        if (SUCCEEDED(WriteRegister(this, 0xEC50, 0))) (void)this->CallExpoProcBoth();
+        if (SUCCEEDED(WriteRegister(this, 0xEC50, 0)) || b.exposure_always) (void)this->CallExpoProcBoth();
         break;
       case 1:
         (void)TriggerEnable(b, true);
@@ -199,12 +201,7 @@ class GroupCModel : public cooled_a::CooledModel<D>, public CIoUsb {
   }
 
   // The trigger engine off: the flush, free run, the engine; the first failure ends it.
-  HRESULT EngineOff() {
-    HRESULT hr = this->DdrFlush();
-    if (FAILED(hr)) return hr;
-    if (FAILED(hr = WriteRegister(this, kStreamGate, 0xFFFF))) return hr;
-    return WriteRegister(this, kTriggerEngine, 0);
-  }
+  HRESULT EngineOff() { return TriggerEnable(TriggerBlock{}, false); }
 
   // The colour cameras' image processor: the configuration's enable (its isp setting and
   // raw flag), Bayer pattern `bayer`, demosaic `method`.

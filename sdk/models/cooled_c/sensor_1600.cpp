@@ -20,6 +20,7 @@ namespace {
 constexpr uint16_t kBracket = 0x1002;  // 0x3401 opens a grouped update, 0x3400 applies it
 constexpr uint32_t kReadoutAdd = 76;   // the readout counts the window height + 76 lines
 constexpr uint32_t kShutterMargin = 16;
+constexpr TriggerBlock kTrigger1600{.exposure_always = true};
 
 constexpr size_t kTableRows = 165;
 // The rows the camera documents open the table; the rows between are placeholder trim
@@ -241,13 +242,7 @@ void CCooledC02::WriteRoiRegisters(const RoiRect& rect) { ApplyRegion(rect, kWid
 
 // ---- Trigger ------------------------------------------------------------------------------
 
-HRESULT CCooledC02::ApplyTriggerEnable(bool on) {
-  if (!on) return EngineOff();
-  HRESULT hr = WriteRegister(this, kStreamGate, 0);
-  if (FAILED(hr)) return hr;
-  if (FAILED(hr = DdrFlush())) return hr;
-  return WriteRegister(this, kTriggerEngine, 1);
-}
+HRESULT CCooledC02::ApplyTriggerEnable(bool on) { return TriggerEnable(kTrigger1600, on); }
 
 HRESULT CCooledC02::StartSensor() {
   HRESULT hr = S_OK;
@@ -265,47 +260,9 @@ HRESULT CCooledC02::StartSensor() {
   return DdrFlush();
 }
 
-// The stream is released whatever the sequence answered.
-void CCooledC02::SetTriggerMode(uint8_t /*previous*/) {
-  (void)Pause(1);
-  win::SleepMs(10);
-  switch (m_trigger_mode.load(std::memory_order_relaxed)) {
-    case 0:
-      (void)ApplyTriggerEnable(false);
-      (void)WriteRegister(this, kMixedTrigger, 0);
-      (void)WriteRegister(this, 0xEC50, 0);
-      (void)CallExpoProcBoth();
-      break;
-    case 1:
-      (void)ApplyTriggerEnable(true);
-      (void)SetTriggerSource(kSoftwareSource);
-      break;
-    default:
-      (void)ApplyTriggerEnable(true);
-      (void)WriteRegister(this, kMixedTrigger, m_mixed_trigger.load() != 0 ? 1 : 0);
-      break;
-  }
-  (void)DdrFlush();
-  (void)Pause(0);
-  win::SleepMs(10);
-}
+void CCooledC02::SetTriggerMode(uint8_t /*previous*/) { SwitchTriggerMode(kTrigger1600); }
 
-HRESULT CCooledC02::SoftwareTrigger(uint16_t count) {
-  if (count == 0xFFFF) return ApplyTriggerEnable(false);
-  if (count != 0) return CountedTrigger(count);
-  // Stop: the engine off and armed again, so no frame is pending; the stream is
-  // released on every exit.
-  HRESULT hr = Pause(1);
-  win::SleepMs(10);
-  hr = FirstFailure(hr, ApplyTriggerEnable(false));
-  win::SleepMs(1);
-  if (SUCCEEDED(hr)) hr = ApplyTriggerEnable(true);
-  win::SleepMs(1);
-  if (SUCCEEDED(hr)) hr = DdrFlush();
-  hr = FirstFailure(hr, Pause(0));
-  win::SleepMs(10);
-  return hr;
-}
+HRESULT CCooledC02::SoftwareTrigger(uint16_t count) { return TriggerFrames(kTrigger1600, count); }
 
 }  // namespace ostrel::models::cooled_c
 
