@@ -12,6 +12,7 @@
 #include "image_frames.h"
 #include "imaging/dib_fixtures.h"
 #include "open_documents.h"
+#include "result_pictures.h"
 #include "startup_fixture.h"
 #include "tab_group_area.h"
 #include "view/crop_resolution.h"
@@ -101,6 +102,34 @@ TEST_F(ProgramViews, BatchSaveSavesModifiedViewsInPlaceAndADeclinedReplaceKeepsI
   EXPECT_TRUE(boxes.texts[0].contains(paths[2])) << boxes.texts[0].toStdString();
   EXPECT_NE(views[2]->Flags() & CScopeView::kPictureModified, 0u) << "declined: still modified";
   EXPECT_EQ(QImage(paths[2]).pixel(0, 0), QColor(40, 40, 40).rgb()) << "the file as it was";
+  RunShutdown(&state_);
+}
+
+TEST_F(ProgramViews, AColourCompositeResultLandsInItsTargetView) {
+  Start();
+  ASSERT_TRUE(OpenDibAsNewImage(state_.main_frame.get(), fixtures::Rgb24Filled(20, 10, 0, 0, 0)));
+  QCoreApplication::processEvents();
+  CScopeView* view = ActiveView();
+  ASSERT_NE(view, nullptr);
+  auto record = std::make_shared<CompositeRecord>();
+  std::mutex lock;
+  record->lock = &lock;
+  record->target = view;
+  record->result = fixtures::Rgb24Filled(20, 10, 30, 60, 90);
+  record->pixel_scale = 4e5;
+  QCoreApplication::postEvent(state_.main_frame.get(), new CompositeResultEvent(record, kCompositeNewResult));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(fixtures::Pixels(view->Picture()), fixtures::Pixels(record->result));
+  EXPECT_EQ(view->Resolution(), 4e5);
+  EXPECT_TRUE(view->CompositeOutput());
+  EXPECT_TRUE(lock.try_lock()) << "the lock is given back";
+  lock.unlock();
+
+  // Closing the output clears the marks; the refresh mark goes up instead.
+  QCoreApplication::postEvent(state_.main_frame.get(), new CompositeResultEvent(record, kCompositeClearMarks));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(view->CompositeOutput());
+  EXPECT_TRUE(view->CompositeRefresh());
   RunShutdown(&state_);
 }
 

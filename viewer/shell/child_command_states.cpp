@@ -15,6 +15,7 @@
 #include "view/crop_resolution.h"
 #include "view/view_file_commands.h"
 #include "view/analysis_commands.h"
+#include "view/hand_on.h"
 #include "view/segmentation_display.h"
 #include "view/view_process_commands.h"
 #include "view/edit_commands.h"
@@ -64,6 +65,7 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
     if (const std::optional<bool> state = ViewFileCommandEnabled(*view_, command)) return state;
     if (const std::optional<bool> state = AnalysisCommandEnabled(*view_, command)) return state;
     if (const std::optional<bool> state = SegmentationCommandEnabled(*view_, command)) return state;
+    if (const std::optional<bool> state = HandOnCommandEnabled(*view_, command)) return state;
     return EditCommandEnabled(*view_, command);
   }
   std::optional<bool> CommandChecked(int command) const override {
@@ -101,6 +103,7 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
     if (RunViewFileCommand(*view_, command)) return;
     if (RunAnalysisCommand(*view_, command)) return;
     if (RunSegmentationCommand(*view_, command)) return;
+    if (RunHandOnCommand(*view_, command)) return;
     RunEditCommand(*view_, command, QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
   }
   static constexpr char kName[] = "ViewCommands";
@@ -132,7 +135,10 @@ std::span<const int> ChildHandledCommands() {
       if (std::find(ids.begin(), ids.end(), row.id) == ids.end()) ids.push_back(row.id);
     for (const int id : {kCmdCrop, kCmdResolution, kCmdDpi, kCmdDyeing, kCmdZoomStepIn, kCmdZoomStepOut,
                           kCmdCopyFullPath, kCmdBrowseFolder, kCmdOpenFolder, kCmdFileProperties,
-                          kCmdSurfacePlot, kCmdProfile, kCmdHistogram, kCmdSplitPen, kCmdManualCount, kCmdAutoCount})
+                          kCmdSurfacePlot, kCmdProfile, kCmdHistogram, kCmdSplitPen, kCmdManualCount, kCmdAutoCount,
+                          kCmdCurrentReport, kCmdExternalApp, kCmdDeepCopy, kCmdDbInsert, kCmdRename})
+      if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    for (int id = kCmdFirstReport; id <= kCmdLastReport; ++id)
       if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
     for (const ProcessCommandRow& row : ProcessCommandRows())
       if (std::find(ids.begin(), ids.end(), row.id) == ids.end()) ids.push_back(row.id);

@@ -33,6 +33,11 @@
 #include "view/undo_pane.h"
 #include "view/undo_store.h"
 #include "view/view_file_commands.h"
+#include "view/hand_on.h"
+#include "view/crop_resolution.h"
+#include "app_paths.h"
+#include "result_pictures.h"
+#include <QStandardPaths>
 #include "window_commands.h"
 #include "xlate.h"
 #include "xlate_qt.h"
@@ -60,6 +65,7 @@ Edition EditionOf(const AppState& state) {
 // The image view with the shell's interfaces.
 class ShellScopeView final : public CScopeView,
                              public SavableView,
+                             public ResultView,
                              public CachedPictureView,
                              public MeasurementListener {
  public:
@@ -75,7 +81,7 @@ class ShellScopeView final : public CScopeView,
   }
   bool HasCalibration() const override { return Resolution() >= kDoubleEpsilon; }
   std::string FilePath() const override { return HasFile() ? Path().toStdString() : std::string(); }
-  std::string UserTitle() const override { return std::string(); }
+  std::string UserTitle() const override { return UserNamed() && !HasFile() ? Path().toStdString() : std::string(); }
   uint32_t AutoNumber() const override { return Name().toUInt(); }
   std::optional<win::LocalTime> PictureTime() const override { return std::nullopt; }
   uint32_t MeasurementDataSize() const override { return 0; }
@@ -95,6 +101,17 @@ class ShellScopeView final : public CScopeView,
     viewport()->update();
   }
   void OnMeasurementChange(int event) override { OnMeasurementEvent(event); }
+  // The colour composite's results land here (1146).
+  void TakeCompositePicture(const Dib& picture) override {
+    if (UpdatePixelsInPlace(*this, picture)) viewport()->update();
+  }
+  void SetPixelScale(double scale) override { SetViewResolution(*this, scale); }
+  void SetCompositeOutput(bool on) override { CScopeView::SetCompositeOutput(on); }
+  void SetCompositeRefresh(bool on) override { CScopeView::SetCompositeRefresh(on); }
+  bool RefreshComparison() override {
+    const auto& refresh = Services().browsing.refreshComparison;
+    return refresh && refresh(this);
+  }
 };
 
 class ShellScopeFrame final : public CScopeFrame, public ChildFrameStateSource, public ChildCommandHandler {
@@ -355,6 +372,24 @@ void StartImageViews(AppState* state, CMainFrame* frame) {
   s.saving.saveDocument = [](CScopeView* view) { return view->Save(); };
   // Browse Containing Folder shows the folders pane through message 1927.
   s.browsing.showPane = [frame](int pane) { QCoreApplication::postEvent(frame, new FrameMessage(kShowPane, pane)); };
+  // Handing pictures on: the external program from the settings, started without a
+  // shell; exported files in folders of their own below this instance's folder; the
+  // report templates of the per-user folder.
+  s.handOn.externalProgram = [state] { return QString::fromStdString(state->settings.external_app); };
+  s.handOn.startProgram = StartProgramDetached;
+  s.handOn.instanceFolder = [state] {
+    return state->temp_folder && state->temp_folder->IsValid() ? state->temp_folder->Path() : QString();
+  };
+  s.handOn.appDataFiles = [state](const QString& pattern) {
+    return FindAppDataFiles(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+                            state->branding.company, state->branding.product, pattern);
+  };
+  s.handOn.snapStillForExternal = [](CScopeView* view) {
+    LiveFrameSource* source = LiveSourceOfView(view);
+    if (!source || !source->StillSnapNeeded()) return false;
+    source->SnapStill(3);
+    return true;
+  };
   // A playback view's path commands act on the video file it plays.
   s.live.videoFilePath = [](const CScopeView* view) {
     const LiveFrameSource* source = LiveSourceOfView(view);

@@ -1,7 +1,6 @@
 #include "program_save_road.h"
 
 #include <QDialog>
-#include <QProcess>
 #include <QStandardPaths>
 #include <cstring>
 
@@ -18,6 +17,7 @@
 #include "rename_dlgs.h"
 #include "save_image_file.h"
 #include "save_dlg.h"
+#include "view/hand_on.h"
 #include "sft_dlg.h"
 #include "xlate_qt.h"
 
@@ -157,7 +157,7 @@ ViewSaveRoad ProgramViewSaveRoad(Edition edition, ProfileStore& profile, const M
 
 bool OpenInExternalProgram(const std::string& program, const std::string& path) {
   if (program.empty()) return false;
-  return QProcess::startDetached(QString::fromStdString(program), {QString::fromStdString(path)});
+  return StartProgramDetached(QString::fromStdString(program), {QString::fromStdString(path)});
 }
 
 std::optional<FitsSaveChoice> AskCaptureFitsPath(ProfileStore& profile, int bitsPerSample, QWidget* owner) {

@@ -142,6 +142,22 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   // with the 32 format bytes of `format` (null: the view's). True when the picture or
   // its measurements were written; a declined replace keeps the view's flags.
   bool SaveForBatch(const std::string* path, const uint8_t* format);
+  // The database record the picture came from or was stored as (empty: none).
+  const QString& DbRecordKey() const { return dbRecordKey_; }
+  void SetDbRecordKeyValue(const QString& key) { dbRecordKey_ = key; }
+  // The colour composite's marks: the view shows a composite's output, and the output
+  // is to be refreshed.
+  bool CompositeOutput() const { return compositeOutput_; }
+  void SetCompositeOutput(bool on) { compositeOutput_ = on; }
+  bool CompositeRefresh() const { return compositeRefresh_; }
+  void SetCompositeRefresh(bool on) { compositeRefresh_ = on; }
+  // The name the user gave a picture without a file; the quick save uses it.
+  bool UserNamed() const { return userNamed_; }
+  void SetUserName(const QString& name) {
+    path_ = name;
+    userNamed_ = true;
+    UpdateTitle();
+  }
   // The picture's centre third (left, top, right, bottom).
   const std::array<float, 4>& DefaultArea() const { return defaultArea_; }
 
@@ -362,6 +378,10 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   QString name_;
   uint32_t imageNumber_ = 0;
   bool hasFile_ = false;
+  bool userNamed_ = false;
+  bool compositeOutput_ = false;
+  bool compositeRefresh_ = false;
+  QString dbRecordKey_;
   bool isUrl_ = false;
   bool captured_ = false;
   std::array<float, 4> defaultArea_{};
@@ -390,6 +410,9 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   // Mouse interaction (after the services it reads).
   ViewMouse* mouse_ = new ViewMouse(*this);
 };
+
+// Whether the capture engine of a live view's frame can grab a picture now.
+bool LiveEngineCanGrab(const CScopeView& view);
 
 // Closes the tool windows of every open view whose interaction flag is set; called
 // before a view opens the calibration dialog or the grey read-out.

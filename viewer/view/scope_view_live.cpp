@@ -85,4 +85,10 @@ void CScopeView::ResetLiveViewState() {
   FiniDirectX(true);
 }
 
+bool LiveEngineCanGrab(const CScopeView& view) {
+  const auto& engine = view.Services().live.engine;
+  HVgrab h = engine ? engine(&view) : nullptr;
+  return h && vgrab_can_grab(h, 0) != 0;
+}
+
 }  // namespace kestrix

@@ -125,14 +125,8 @@ bool ManualAttached(const CScopeView& v) {
   return manual && manual(&v) != nullptr;
 }
 
-bool CanGrab(const CScopeView& v) {
-  const auto& engine = v.Services().live.engine;
-  HVgrab h = engine ? engine(&v) : nullptr;
-  return h && vgrab_can_grab(h, 0) != 0;
-}
-
 bool ManualCountEnabled(const CScopeView& v) {
-  if (IsLiveKind(v.Kind())) return !ManualAttached(v) && CanGrab(v);
+  if (IsLiveKind(v.Kind())) return !ManualAttached(v) && LiveEngineCanGrab(v);
   return !AutoCountAttached(v) && v.HasImage();
 }
 

@@ -232,6 +232,8 @@ bool CScopeView::AutomaticSave() {
     block = MakeCalibrationBlock(resolution_, services().capture.calibrationBlock);
   AutoSaveRequest request;
   request.number = name_.toUInt();
+  // A name the user gave the picture names its file.
+  if (userNamed_ && !hasFile_) request.name = path_.toStdString();
   int code = kSaveFailed;
   const std::optional<std::string> path =
       QuickSaveUnderAutomaticName(picture_, copy, block, request, captured_, road->quick, &code);

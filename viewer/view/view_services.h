@@ -4,6 +4,7 @@
 // nothing counted, a save that cannot run answers failure.
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -50,6 +51,14 @@ struct ManualCount {
   int currentClass = -1;
   std::vector<ManualCountClass> classes;
   std::function<void()> changed{};  // the dialog's list follows
+};
+
+// A picture file for the image database: its bytes, the record key the insert gives
+// it and the file name.
+struct DbInsertItem {
+  std::vector<uint8_t> bytes;
+  QString recordKey;
+  QString fileName;
 };
 
 // How a URL's fetch ended: a failed transfer has been told to the user already (the
@@ -248,6 +257,8 @@ struct ViewServices {
     // The folders pane selects `folder` (shown when hidden) and the browse frame is
     // shown or made; empty: "Browse Containing Folder" is off.
     std::function<void(CScopeView*, const QString& folder)> browseFolder{};
+    // The comparison view that shows the view refreshes; false when none does.
+    std::function<bool(CScopeView*)> refreshComparison{};
     // Message 1927 to the main frame: shows a pane by its id.
     std::function<void(int pane)> showPane{};
   } browsing{};
@@ -343,6 +354,29 @@ struct ViewServices {
     // A temporary layer container holding only this resolution, serialised; empty: none.
     std::function<std::vector<uint8_t>(double resolution)> calibrationBlock{};
   } capture{};
+  struct HandOn {  // handing the picture on to other programs and parts
+    // "Settings" "External": the external program (empty: none).
+    std::function<QString()> externalProgram{};
+    // Starts a program with its arguments, no shell between; false when it could not.
+    std::function<bool(const QString& program, const QStringList& arguments)> startProgram{};
+    // A live frame that needs a still for the external program asks for one (the
+    // still is saved and handed on when it arrives); false: it takes a grab instead.
+    std::function<bool(CScopeView*)> snapStillForExternal{};
+    // The quick-save notice of a live frame.
+    std::function<void(CScopeView*, const QString& path)> quickSaveNotice{};
+    // This instance's own temporary folder (empty: none).
+    std::function<QString()> instanceFolder{};
+    // The image database: connected, and the insert of the items (true when stored;
+    // each item then carries its record key). Empty: Insert is off.
+    std::function<bool()> databaseConnected{};
+    std::function<bool(std::vector<DbInsertItem>& items)> insertImages{};
+    // The report engine: a report of the rendered pictures with the view's layer
+    // statistics, from `templateName` (empty: its current template). Empty: the
+    // report commands are off.
+    std::function<void(CScopeView*, std::vector<Dib>& pictures, const QString& templateName)> generateReport{};
+    // The per-user application-data folder's files matching a pattern, in its order.
+    std::function<QStringList(const QString& pattern)> appDataFiles{};
+  } handOn{};
   // Yes or No to a question (a text key); empty: No.
   std::function<bool(CScopeView*, const char* key)> askYesNo{};
 };
