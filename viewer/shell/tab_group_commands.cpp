@@ -90,6 +90,9 @@ TabGroupCommands::TabGroupCommands(CMainFrame* frame) : QObject(frame), frame_(f
     if (action->text().isEmpty()) action->setText(QString::fromUtf8(c.text));
     HandleCommand(frame, c.id, this, [this, id = c.id] { Run(id); });
   }
+  // Rename is the active image view's own command; the menu only shows it.
+  if (QAction* rename = frame->Action(kCmdRenamePicture); rename->text().isEmpty())
+    rename->setText(QStringLiteral("&Rename..."));
   connect(frame->TabGroups(), &TabGroupArea::TabMenuRequested, this, &TabGroupCommands::ShowTabMenu);
   connect(frame, &CMainFrame::CommandStatesDue, this, &TabGroupCommands::UpdateStates);
   // Closing the program and 1924 ask one "Save Files" question, as Close All does.

@@ -97,7 +97,7 @@ TEST_F(TabCommandsTest, TabMenuFollowsTheActiveChildAndTheFlags) {
   EXPECT_TRUE(MenuIds().empty());  // no active child: no menu
   Open("CImageFrame");
   // One tab: no group items are allowed, the separator before them stays.
-  EXPECT_EQ(MenuIds(), (std::vector<QString>{"30432", "30208", "-"}));
+  EXPECT_EQ(MenuIds(), (std::vector<QString>{"30432", "30208", "31662", "-"}));
   Open("CBrowseFrame");
   EXPECT_EQ(MenuIds(), (std::vector<QString>{"30208", "-", "31435", "31436"}));
   frame_.Action(kCmdNewVerticalGroup)->trigger();

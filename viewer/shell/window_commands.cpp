@@ -61,6 +61,8 @@ std::vector<int> TabMenuItems(bool image_frame, bool tab_groups, unsigned allowe
   std::vector<int> items;
   if (image_frame) items.push_back(kCmdCloseTemporary);
   items.push_back(kCmdCloseAll);
+  // An unsaved picture can be given a name (the view's own command).
+  if (image_frame) items.push_back(kCmdRenamePicture);
   items.push_back(0);
   struct Group {
     int command;

@@ -98,6 +98,10 @@ bool ShowFileProperties(const QString& path) {
 }
 
 bool HasUnsavedChanges(const CScopeView& v) {
+  return (v.Flags() & CScopeView::kPictureModified) != 0 || HasUnsavedMeasurements(v);
+}
+
+bool HasUnsavedMeasurements(const CScopeView& v) {
   const ViewServices& s = v.Services();
   if (s.edition == Edition::kAstronomy || (v.Flags() & CScopeView::kMeasurementsModified) == 0) return false;
   if ((v.Flags() & CScopeView::kOpenedFlag) == 0) return true;

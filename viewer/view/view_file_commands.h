@@ -56,6 +56,8 @@ bool ShowFileProperties(const QString& path);
 
 // Measurements that a close would lose: none in the astronomy edition; else the
 // measurements changed and the picture is not from a file, or layers are left.
+bool HasUnsavedMeasurements(const CScopeView& view);
+// Anything a close would lose: a modified picture, or unsaved measurements.
 bool HasUnsavedChanges(const CScopeView& view);
 
 // The main window lost the activation (message 1144 to a view): the tool windows

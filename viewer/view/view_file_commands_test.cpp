@@ -164,24 +164,28 @@ TEST(ContainingFolder, CutsAtTheLastSeparator) {
 TEST(UnsavedChanges, MeasurementsCountUnlessAFileKeepsNoLayers) {
   struct Case {
     Edition edition;
-    bool modified, opened;
+    bool picture, measurements, opened;
     int layers;
-    bool unsaved;
+    bool unsavedMeasurements, unsaved;
   };
   const Case cases[] = {
-      {Edition::kStandard, true, false, 0, true},   // captured or made: always
-      {Edition::kStandard, true, true, 0, false},   // from a file, every layer gone
-      {Edition::kStandard, true, true, 2, true},
-      {Edition::kStandard, false, false, 2, false},
-      {Edition::kAstronomy, true, false, 2, false},
+      {Edition::kStandard, false, true, false, 0, true, true},   // captured or made: always
+      {Edition::kStandard, false, true, true, 0, false, false},  // from a file, every layer gone
+      {Edition::kStandard, false, true, true, 2, true, true},
+      {Edition::kStandard, false, false, false, 2, false, false},
+      {Edition::kAstronomy, false, true, false, 2, false, false},
+      {Edition::kStandard, true, true, true, 0, false, true},    // the picture itself changed
+      {Edition::kAstronomy, true, false, false, 0, false, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.modified << c.opened << c.layers);
+    SCOPED_TRACE(testing::Message() << c.picture << c.measurements << c.opened << c.layers);
     ViewServices services{.edition = c.edition, .imageInterp = 0};
     services.layers.count = [&](const CScopeView*) { return c.layers; };
     CScopeView view(nullptr, kImageKind, &services);
-    view.SetFlag(CScopeView::kMeasurementsModified, c.modified);
+    view.SetFlag(CScopeView::kPictureModified, c.picture);
+    view.SetFlag(CScopeView::kMeasurementsModified, c.measurements);
     view.SetFlag(CScopeView::kOpenedFlag, c.opened);
+    EXPECT_EQ(HasUnsavedMeasurements(view), c.unsavedMeasurements);
     EXPECT_EQ(HasUnsavedChanges(view), c.unsaved);
   }
 }
