@@ -32,12 +32,15 @@ constexpr FamilyProperty kFbsRows[] = {
     {.id = 116, .minimum = 0, .maximum = 8192, .def = 0, .name = "white balance bottom"},
 };
 
+constexpr int32_t kHisHueProperty = 31;
+
 // Zones of the autofocus grid: 8 columns, 6 rows, packed into 35's maximum.
 constexpr int32_t kHisZoneColumns = 8, kHisZoneRows = 6;
 constexpr FamilyProperty kHisRows[] = {
     {.id = 2, .minimum = 0, .maximum = 1, .def = 0, .name = "horizontal flip"},
     {.id = 3, .minimum = 0, .maximum = 1, .def = 0, .name = "vertical flip"},
     {.id = 4, .minimum = 16, .maximum = 235, .def = 120, .name = "exposure target"},
+    {.id = 5, .minimum = 0, .maximum = 3, .def = 1, .name = "denoise"},
     {.id = 6, .minimum = 0, .maximum = 8192, .def = 0, .name = "white balance x"},
     {.id = 7, .minimum = 0, .maximum = 8192, .def = 0, .name = "white balance width"},
     {.id = 8, .minimum = 0, .maximum = 8192, .def = 0, .name = "white balance y"},
@@ -49,6 +52,7 @@ constexpr FamilyProperty kHisRows[] = {
     {.id = 18, .minimum = 0, .maximum = 1, .def = 1, .name = "low-power mode"},
     {.id = 19, .minimum = 0, .maximum = 1, .def = 1, .name = "auto exposure"},
     {.id = 20, .minimum = 0, .maximum = 255, .def = 0, .name = "level"},
+    {.id = 22, .minimum = 0, .maximum = 255, .def = 64, .name = "sharpness"},
     {.id = 23, .minimum = 0, .maximum = 255, .def = 128, .name = "saturation"},
     {.id = 24, .minimum = 20, .maximum = 180, .def = 100, .name = "gamma"},
     {.id = 25, .minimum = -64, .maximum = 64, .def = 0, .name = "contrast"},
@@ -208,6 +212,9 @@ FakeDeviceConfig SimulatedDeviceConfig(const SimulatedDevice& d) {
       FakeControl c{.id = FamilyControlId(family, p.id), .minimum = p.minimum, .maximum = p.maximum, .def = p.def,
                     .name = p.name};
       if (family == Family::kHis && p.id == 20) c.def = c.maximum = c.minimum = d.level;
+      // A HIS camera of this level has no hue: its hue row has an empty range.
+      if (family == Family::kHis && p.id == kHisHueProperty && d.level == kHisLevelWithoutHue)
+        c.def = c.maximum = c.minimum = 0;
       config.extra_controls.push_back(c);
     }
   }

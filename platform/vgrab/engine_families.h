@@ -47,6 +47,9 @@ struct SimulatedDevice {
   int32_t height = 720;
 };
 
+// A simulated HIS device of this level lacks hue (an empty range of property 31).
+inline constexpr int32_t kHisLevelWithoutHue = 201;
+
 std::optional<SimulatedDevice> ParseSimulatedEntry(std::string_view entry);
 // The identifier a simulated device is listed and opened by, and back.
 std::string SimulatedIdentifier(const SimulatedDevice& device);
