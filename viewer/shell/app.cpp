@@ -29,6 +29,7 @@
 #include "child_command_states.h"
 #include "branding_public_key.h"
 #include "camera/camera_cool_dialog.h"
+#include "camera/camera_preset_dialog.h"
 #include "camera/camera_correction_dialogs.h"
 #include "camera/camera_wb_dialogs.h"
 #include "camera/camera_hsb_dialog.h"
@@ -183,6 +184,7 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   camera::RegisterCorrectionDialogs(camera::ProgramDialogRegistry());
   camera::RegisterPreviewDialog(camera::ProgramDialogRegistry());
   camera::RegisterTriggerDialogs(camera::ProgramDialogRegistry());
+  camera::RegisterPresetDialogs(camera::ProgramDialogRegistry());
   setup.registry = &camera::ProgramDialogRegistry();
   if (s->ostrel) setup.defaultAeGain = s->ostrel->default_ae_target;
   setup.sidebarWord = s->branding.camera_sidebar;
