@@ -1,0 +1,179 @@
+#include "camera_roi_dialog.h"
+
+#include <QLineEdit>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "dialog_template.h"
+#include "message_box_sink.h"
+#include "up_down_control.h"
+#include "xlate.h"
+#include "xlate_qt.h"
+
+namespace kestrix::camera {
+
+namespace {
+
+constexpr int kXOffset = 1039, kYOffset = 1041, kWidth = 1050, kHeight = 1057;
+constexpr int kXSpin = 1149, kYSpin = 1167, kWidthSpin = 1448, kHeightSpin = 1353;
+// The spins start at a usable size; a smaller one can still be typed.
+constexpr uint32_t kSpinMinimumSize = 32;
+constexpr uint32_t kMinimumSize = 8;
+
+constexpr TemplateControl kRoiControls[] = {
+    {-1, ControlKind::kLabel, "X Offset:", 10, 12, 70, 16},
+    {kXOffset, ControlKind::kEdit, "", 84, 10, 60, 20, kStyleRightAligned},
+    {kXSpin, ControlKind::kSpin, "", 144, 10, 16, 20},
+    {-1, ControlKind::kLabel, "Y Offset:", 10, 40, 70, 16},
+    {kYOffset, ControlKind::kEdit, "", 84, 38, 60, 20, kStyleRightAligned},
+    {kYSpin, ControlKind::kSpin, "", 144, 38, 16, 20},
+    {-1, ControlKind::kLabel, "Width:", 10, 68, 70, 16},
+    {kWidth, ControlKind::kEdit, "", 84, 66, 60, 20, kStyleRightAligned},
+    {kWidthSpin, ControlKind::kSpin, "", 144, 66, 16, 20},
+    {-1, ControlKind::kLabel, "Height:", 10, 96, 70, 16},
+    {kHeight, ControlKind::kEdit, "", 84, 94, 60, 20, kStyleRightAligned},
+    {kHeightSpin, ControlKind::kSpin, "", 144, 94, 16, 20},
+    {1, ControlKind::kDefaultButton, "OK", 176, 10, 76, 23},
+    {2, ControlKind::kButton, "Cancel", 176, 38, 76, 23},
+};
+constexpr DialogTemplate kRoiTemplate{kTemplateRoiEntry, "IDD_ROI", 262, 126, kRoiControls};
+
+uint32_t RoundDownEven(uint32_t v) { return v & ~1u; }
+uint32_t RoundUpEven(uint32_t v) { return v + (v & 1u); }
+
+// An edge over the binning, truncated toward zero; a negative edge counts as 0.
+uint32_t Binned(float edge, int32_t binning) {
+  const float v = edge / float(std::max(binning, 1));
+  return v > 0 ? uint32_t(std::min(v, 4.0e9f)) : 0;
+}
+
+std::optional<uint32_t> ParseUnsigned(const QString& text) {
+  const std::string s = text.toStdString();
+  uint32_t v = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+// Keeps [low, high) inside [0, bound): past the bound it ends there and starts a
+// length before it (not below 0).
+void KeepInside(float& low, float& high, int64_t bound) {
+  if (high <= float(bound)) return;
+  const float length = high - low;
+  high = float(bound);
+  low = std::max(0.0f, high - length);
+}
+
+}  // namespace
+
+RoiPictureRect SelectionInPicturePixels(const RoiSelection& s, int32_t binning) {
+  const uint32_t left = RoundDownEven(Binned(s.left, binning));
+  const uint32_t top = RoundDownEven(Binned(s.top, binning));
+  const uint32_t right = RoundUpEven(Binned(s.right, binning));
+  const uint32_t bottom = RoundUpEven(Binned(s.bottom, binning));
+  return {left, top, right > left ? right - left : 0, bottom > top ? bottom - top : 0};
+}
+
+QString RoiSizeText(uint32_t width, uint32_t height) {
+  return QStringLiteral("%1 %2 %3").arg(width).arg(xlate_qstring("ids_mul")).arg(height);
+}
+
+RoiPictureBound PictureBound(bool roiOn, int32_t roiWidth, int32_t roiHeight, int32_t videoWidth,
+                             int32_t videoHeight, int32_t rotation) {
+  RoiPictureBound b{roiOn ? roiWidth : videoWidth, roiOn ? roiHeight : videoHeight};
+  if (rotation == 90 || rotation == 270) std::swap(b.width, b.height);
+  return b;
+}
+
+RoiSelection SelectionAfterEntry(const RoiPictureRect& t, int32_t binning, const RoiPictureBound& bound) {
+  const float b = float(std::max(binning, 1));
+  RoiSelection s{float(t.x) * b, float(t.y) * b, float(uint64_t(t.x) + t.width) * b,
+                 float(uint64_t(t.y) + t.height) * b};
+  KeepInside(s.left, s.right, bound.width);
+  KeepInside(s.top, s.bottom, bound.height);
+  return s;
+}
+
+CRoiDlg::CRoiDlg(uint32_t maxW, uint32_t maxH, const RoiPictureRect& start, QWidget* parent)
+    : QDialog(parent), maxWidth(maxW), maxHeight(maxH), xOffset(start.x), yOffset(start.y), width(start.width),
+      height(start.height) {
+  setObjectName(QStringLiteral("IDD_ROI"));
+  setWindowTitle(QStringLiteral("ROI"));
+  CreateFromTemplate(*this, kRoiTemplate);
+  setFixedSize(kRoiTemplate.width, kRoiTemplate.height);
+  xlate_dialog(this, "IDD_ROI");
+  struct Field {
+    int edit, spin;
+    uint32_t value, low, high;
+  };
+  const Field fields[] = {{kXOffset, kXSpin, xOffset, 0, maxWidth},
+                          {kYOffset, kYSpin, yOffset, 0, maxHeight},
+                          {kWidth, kWidthSpin, width, kSpinMinimumSize, maxWidth},
+                          {kHeight, kHeightSpin, height, kSpinMinimumSize, maxHeight}};
+  for (const Field& f : fields) {
+    QLineEdit* edit = Edit(f.edit);
+    edit->setMaxLength(4);
+    edit->setText(QString::number(f.value));
+    if (auto* spin = Control<CUpDownCtrl>(*this, f.spin)) {
+      spin->SetRange(f.low, f.high);
+      spin->SetPos(f.value);
+      connect(spin, &CUpDownCtrl::positionChanged, edit, [edit](int64_t p) { edit->setText(QString::number(p)); });
+    }
+  }
+  connect(Control<QAbstractButton>(*this, 1), &QAbstractButton::clicked, this, &CRoiDlg::accept);
+  connect(Control<QAbstractButton>(*this, 2), &QAbstractButton::clicked, this, &QDialog::reject);
+}
+
+QLineEdit* CRoiDlg::Edit(int id) const { return Control<QLineEdit>(*this, id); }
+
+void CRoiDlg::accept() {
+  struct Check {
+    int edit;
+    uint32_t low, high;
+    uint32_t* out;
+  };
+  const Check checks[] = {{kXOffset, 0, maxWidth, &xOffset},
+                          {kYOffset, 0, maxHeight, &yOffset},
+                          {kWidth, kMinimumSize, maxWidth, &width},
+                          {kHeight, kMinimumSize, maxHeight, &height}};
+  uint32_t values[4] = {};
+  for (size_t i = 0; i < std::size(checks); ++i) {
+    QLineEdit* edit = Edit(checks[i].edit);
+    const std::optional<uint32_t> v = ParseUnsigned(edit->text());
+    if (!v || (*v & 1u) != 0) {
+      edit->setFocus();
+      ShowMessageBox(this, xlate_qstring("ids_even"), MessageIcon::Information);
+      return;
+    }
+    if (*v < checks[i].low || *v > checks[i].high) {
+      edit->setFocus();
+      ShowMessageBox(this, xlate_qstring("ids_outofrange"), MessageIcon::Information);
+      return;
+    }
+    values[i] = *v;
+  }
+  struct Sum {
+    const char* offsetKey;
+    const char* sizeKey;
+    uint64_t sum, bound;
+  };
+  const Sum sums[] = {{"ids_xoff", "ids_width", uint64_t(values[0]) + values[2], maxWidth},
+                      {"ids_yoff", "ids_height", uint64_t(values[1]) + values[3], maxHeight}};
+  for (const Sum& s : sums) {
+    if (s.sum <= s.bound) continue;
+    ShowMessageBox(this,
+                   QStringLiteral("%1\r\n%2 + %3 = %4 > %5")
+                       .arg(xlate_qstring("ids_outofrange"), xlate_qstring(s.offsetKey), xlate_qstring(s.sizeKey))
+                       .arg(s.sum)
+                       .arg(s.bound),
+                   MessageIcon::Information);
+    return;
+  }
+  for (size_t i = 0; i < std::size(checks); ++i) *checks[i].out = values[i];
+  QDialog::accept();
+}
+
+}  // namespace kestrix::camera

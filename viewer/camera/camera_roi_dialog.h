@@ -1,0 +1,59 @@
+// The region-of-interest group's arithmetic and its entry dialog: the live view's
+// selection (sensor pixels, four floats) as even picture pixels at the digital
+// binning, the size text, the typed region's way back into the selection, and
+// CRoiDlg, which takes offsets and size by hand.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <cstdint>
+
+class QLineEdit;
+
+namespace kestrix::camera {
+
+inline constexpr int kTemplateRoiEntry = 1571;
+
+// A rectangle of the live view's selection: left, top, right, bottom.
+struct RoiSelection {
+  float left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const RoiSelection&) const = default;
+};
+
+// The selection in picture pixels: each edge divided by the binning factor in single
+// precision and truncated, left and top down to even, right and bottom up to even.
+struct RoiPictureRect {
+  uint32_t x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const RoiPictureRect&) const = default;
+};
+RoiPictureRect SelectionInPicturePixels(const RoiSelection& selection, int32_t binning);
+// "<width> x <height>" with the program's size separator.
+QString RoiSizeText(uint32_t width, uint32_t height);
+
+// What the selection is kept inside: the region's size while one is on, else the
+// video size, turned for a view rotated by 90 or 270 degrees.
+struct RoiPictureBound {
+  int64_t width = 0, height = 0;
+};
+RoiPictureBound PictureBound(bool roiOn, int32_t roiWidth, int32_t roiHeight, int32_t videoWidth,
+                             int32_t videoHeight, int32_t rotation);
+// The typed region as the live view's selection: scaled by the binning factor, then
+// moved back inside the bound where it passes an edge (not below 0).
+RoiSelection SelectionAfterEntry(const RoiPictureRect& typed, int32_t binning, const RoiPictureBound& bound);
+
+// Offsets and size typed by hand, in picture pixels, within maxWidth x maxHeight.
+class CRoiDlg : public QDialog {
+  Q_OBJECT
+ public:
+  CRoiDlg(uint32_t maxWidth, uint32_t maxHeight, const RoiPictureRect& start, QWidget* parent = nullptr);
+
+  // Checks the four values in order; closes only when all of them and both sums fit.
+  void accept() override;
+
+  QLineEdit* Edit(int id) const;
+  uint32_t maxWidth, maxHeight;
+  uint32_t xOffset, yOffset, width, height;
+};
+
+}  // namespace kestrix::camera
