@@ -1,7 +1,7 @@
 // kx_camera_gallery: writes a PNG of the camera pane (in its dock, the dialogs of the
 // later groups as stand-ins showing their class names), of the address and network
-// dialogs and of the exposure and gain entry dialogs, in the default and the dark
-// style, for review.
+// dialogs, of the exposure and gain entry dialogs and of the preset and region
+// dialogs, in the default and the dark style, for review.
 //   kx_camera_gallery <output folder> <language folder>
 // Exits 1 when a picture can't be written or read back.
 #include <QApplication>
@@ -24,6 +24,9 @@
 #include "camera_calls.h"
 #include "camera_cool_dialog.h"
 #include "camera_preview_dialog.h"
+#include "camera_preset_dialog.h"
+#include "camera_roi_dialog.h"
+#include "roi_manager_dialog.h"
 #include "camera_panes.h"
 #include "camera_trigger_dialog.h"
 #include "camera_correction_dialogs.h"
@@ -75,6 +78,24 @@ std::unique_ptr<QWidget> PaneInDock() {
   window->setCentralWidget(new QLabel(QStringLiteral("live view")));
   window->resize(640, 720);
   return window;
+}
+
+std::unique_ptr<QWidget> PresetManager() {
+  DevicePreset day, night;
+  day.name = QStringLiteral("Day");
+  night.name = QStringLiteral("Night & stars");
+  return std::make_unique<CPresetManDlg>(nullptr, std::vector<DevicePreset>{day, night}, PresetDialogServices{});
+}
+
+std::unique_ptr<QWidget> RoiPresetManager() {
+  static ModelInfo model{};
+  model.name = "Simulated camera";
+  model.res[0] = {1920, 1080};
+  const std::vector<RoiPreset> list = {{0, 0, 640, 480, 1, QStringLiteral("Centre")},
+                                       {100, 100, 1380, 820, 0, QStringLiteral("Wide")}};
+  auto manager = std::make_unique<CRoimanDlg>(0, BinningFactors{}, model, list, PresetDialogServices{});
+  manager->Select(1);
+  return manager;
 }
 
 std::unique_ptr<QWidget> NetworkDialog() {
@@ -187,6 +208,10 @@ int main(int argc, char** argv) {
       {"wb_net_once_gain_group", [] { return GroupDialog<CCameraNetOnceGainWBDlg>(kTemplateCameraNetOnceGainWb); }},
       {"wb_net_check_gain_group", [] { return GroupDialog<CCameraNetCheckGainWBDlg>(kTemplateCameraNetCheckGainWb); }},
       {"wb_net_modes_group", [] { return GroupDialog<CCameraNetHisWBDlg>(kTemplateCameraWbHis); }},
+      {"preset_group", [] { return GroupDialog<CCameraPresetDlg>(kTemplateCameraPreset); }},
+      {"preset_manager", PresetManager},
+      {"roi_preset_manager", RoiPresetManager},
+      {"roi_entry_dialog", [] { return std::make_unique<CRoiDlg>(1920, 1080, RoiPictureRect{100, 50, 640, 480}); }},
   };
   int failures = 0;
   for (int style : {0, kDarkUIStyle}) {
