@@ -2,6 +2,7 @@
 // written by its own image writer, a failed write reaches the main frame's warning,
 // closing with pictures still queued asks first, and shut-down saves every one.
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "capture/live_frame_hook.h"
 #include "frame_live_commands.h"
 #include "rastio/rastio.h"
+#include "vgrab/dialog_registry.h"
 #include "view/scope_frame.h"
 #include "win/clock.h"
 #include "capture/save_workers.h"
@@ -30,6 +33,18 @@ namespace {
 
 class CaptureSavingTest : public StartupTest {
  protected:
+  // As the program ends: its windows close (the engines go with their frames), then
+  // its shut-down runs.
+  void TearDown() override {
+    if (CMainFrame* main = state_.main_frame.get()) {
+      std::vector<QPointer<QWidget>> frames;
+      for (QWidget* child : main->TabGroups()->Children()) frames.emplace_back(child);
+      main->TabGroups()->CloseAll();
+      WaitFor([&] { return std::all_of(frames.begin(), frames.end(), [](const auto& f) { return f.isNull(); }); });
+      RunShutdown(&state_);
+    }
+    StartupTest::TearDown();
+  }
   // The first camera of the device list, opened by its command (31201) as a user would.
   LiveFrameOps* OpenCamera() {
     CMainFrame* main = state_.main_frame.get();
@@ -38,6 +53,13 @@ class CaptureSavingTest : public StartupTest {
     main->Action(31201)->trigger();
     WaitFor([&] { return commands->CurrentCameraView() != nullptr; });
     return commands->CurrentCameraView();
+  }
+  // The first camera opened and delivering frames; null when it does not.
+  LiveFrameSource* OpenStreamingCamera(LiveFrameOps*& live) {
+    live = OpenCamera();
+    LiveFrameSource* source = SourceOf(live);
+    if (source == nullptr || !WaitFor([&] { return vgrab_can_grab(source->Engine(), kVgrabRgb24) != 0; })) return nullptr;
+    return source;
   }
   static LiveFrameSource* SourceOf(LiveFrameOps* live) {
     auto* frame = live ? qobject_cast<CScopeFrame*>(live->Window()) : nullptr;
@@ -176,10 +198,9 @@ TEST_F(CaptureSavingTest, ClosingWithQueuedPicturesAsksFirst) {
 TEST_F(CaptureSavingTest, TimeLapseOfThreeSlotsSavesThreePicturesWithTheirRecord) {
   WriteBranding("");
   ASSERT_TRUE(RunStartup(env_, &state_).proceed);
-  LiveFrameOps* live = OpenCamera();
-  LiveFrameSource* source = SourceOf(live);
+  LiveFrameOps* live = nullptr;
+  LiveFrameSource* source = OpenStreamingCamera(live);
   ASSERT_NE(source, nullptr);
-  ASSERT_TRUE(WaitFor([&] { return vgrab_can_grab(source->Engine(), kVgrabRgb24) != 0; }));
   QTemporaryDir dir;
   TimeLapseSettings settings;
   settings.limit = true;
@@ -225,11 +246,10 @@ TEST_F(CaptureSavingTest, EveryFrameSeriesRunOnTheEnginesFrameCallbackWhileTheFr
   WriteBranding("");
   ASSERT_TRUE(RunStartup(env_, &state_).proceed);
   RecordingMessageSink sink;
-  LiveFrameOps* live = OpenCamera();
-  LiveFrameSource* source = SourceOf(live);
+  LiveFrameOps* live = nullptr;
+  LiveFrameSource* source = OpenStreamingCamera(live);
   ASSERT_NE(source, nullptr);
   EXPECT_TRUE(LiveFrameHookHeldBy(source));
-  ASSERT_TRUE(WaitFor([&] { return vgrab_can_grab(source->Engine(), kVgrabRgb24) != 0; }));
   QTemporaryDir dir;
   TimeLapseSettings settings;
   settings.capture_all = true;
@@ -260,6 +280,115 @@ TEST_F(CaptureSavingTest, EveryFrameSeriesRunOnTheEnginesFrameCallbackWhileTheFr
   state_.shutdown.stop_save_workers();
   EXPECT_EQ(PicturesIn(dir.path().toStdString()).size() - 2, PicturesIn(settings.path).size());
   EXPECT_GE(PicturesIn(settings.path).size(), 3u);
+}
+
+// An AVI series: its frames go through the engine's writer; the end of the series
+// sends the end marker, the file is closed after the queued frames, and the close's
+// 2139 stops the ended series once more, harmlessly.
+TEST_F(CaptureSavingTest, TimeLapseAviIsClosedAfterItsQueuedFrames) {
+  WriteBranding("");
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  RecordingMessageSink sink;
+  LiveFrameOps* live = nullptr;
+  LiveFrameSource* source = OpenStreamingCamera(live);
+  ASSERT_NE(source, nullptr);
+  QTemporaryDir dir;
+  TimeLapseSettings settings;
+  settings.avi = true;
+  settings.limit = true;
+  settings.times = 3;
+  settings.slot = 1;
+  settings.frame_rate = 5;
+  settings.path = (dir.path() + "/series.avi").toStdString();
+  ASSERT_TRUE(source->StartTimeLapse(settings));
+  EXPECT_TRUE(source->TimeLapseAviOpen());
+  for (int slot = 0; slot < 3; ++slot) source->OnTimer(kTimeLapseTimer);
+  EXPECT_FALSE(source->Series().Running());
+  ASSERT_TRUE(WaitFor([&] { return !source->TimeLapseAviOpen(); }));
+  QCoreApplication::processEvents();  // 2139
+  EXPECT_FALSE(source->Series().Running());
+  EXPECT_TRUE(sink.shown.empty());
+  // A new series may start once the video is complete.
+  const LiveSnapshot after = live->Snapshot();
+  EXPECT_TRUE(LiveCommandUpdate(LiveCommand::kTimeLapse, &after, false).enabled);
+
+  int32_t width = 0, height = 0;
+  ASSERT_EQ(vgrab_video_size(source->Engine(), &width, &height), 0);
+  const std::string probe = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                            "stream=width,height,nb_read_frames -of csv=p=0 '" + settings.path + "'";
+  FILE* out = popen(probe.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  char line[128] = {};
+  const bool read = std::fgets(line, sizeof line, out) != nullptr;
+  pclose(out);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(std::string(line), std::to_string(width) + "," + std::to_string(height) + ",3\n");
+}
+
+// Astronomy edition: the record command records at the record naming's path; the
+// engine refuses a SER file of the colour camera's RGB stream and nothing is left; a
+// batch of two clips ends each clip by its frame limit and the next starts after its
+// pause. The main frame's commands follow the frame's state.
+TEST_F(CaptureSavingTest, AstronomyRecordingsAndBatchRecordThroughTheCommands) {
+  WriteBranding("ascom=\"1\"");
+  QTemporaryDir dir;
+  profile_.WriteProfileString("Record", "Path", dir.path().toStdString());
+  profile_.WriteProfileInt("BatchRecord", "Number", 2);
+  profile_.WriteProfileInt("BatchRecord", "Inteval", 0);
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  RecordingMessageSink sink;
+  state_.settings.record_subdir = 0;
+  state_.settings.record_format = 6;
+  state_.settings.record_ext = 0;  // SER
+  LiveFrameOps* live = nullptr;
+  LiveFrameSource* source = OpenStreamingCamera(live);
+  ASSERT_NE(source, nullptr);
+  HVgrab engine = source->Engine();
+  // The engine's own warnings, kept instead of shown.
+  static std::vector<std::string> warnings;
+  warnings.clear();
+  const VgrabDialogs program = *vgrab_dialogs();
+  VgrabDialogs quiet = program;
+  quiet.warning = [](const char* text) { warnings.push_back(text); };
+  vgrab_register_dialogs(&quiet);
+  struct Restore {
+    const VgrabDialogs& program;
+    ~Restore() { vgrab_register_dialogs(&program); }
+  } restore{program};
+  CMainFrame* main = state_.main_frame.get();
+  FrameLiveCommands* commands = FrameLiveCommands::Of(main);
+  commands->UpdateStates();
+  EXPECT_TRUE(live->Snapshot().can_record);
+  ASSERT_TRUE(main->Action(kCmdLiveRecord)->isEnabled());
+
+  main->Action(kCmdLiveRecord)->trigger();
+  EXPECT_FALSE(vgrab_fcapturing(engine));
+  EXPECT_EQ(warnings.size(), 1u);
+  EXPECT_TRUE(PicturesIn(dir.path().toStdString()).empty());
+
+  state_.settings.record_ext = 1;  // AVI
+  main->Action(kCmdLiveRecord)->trigger();
+  ASSERT_TRUE(vgrab_fcapturing(engine));
+  const LiveSnapshot recording = live->Snapshot();
+  EXPECT_FALSE(recording.can_record);
+  EXPECT_STREQ(LiveCommandUpdate(LiveCommand::kRecord, &recording, true).text_key, "ids_videostoprecord");
+  ASSERT_TRUE(WaitFor([&] { return vgrab_get_framecount(engine) >= 2; }));
+  main->Action(kCmdLiveRecord)->trigger();
+  EXPECT_FALSE(vgrab_fcapturing(engine));
+  EXPECT_EQ(PicturesIn(dir.path().toStdString()).size(), 1u);
+
+  state_.settings.b_limit_frame = true;
+  state_.settings.limit_frame = 3;
+  commands->UpdateStates();
+  ASSERT_TRUE(main->Action(kCmdBatchRecord)->isEnabled());
+  main->Action(kCmdBatchRecord)->trigger();
+  EXPECT_TRUE(source->RecordingState().BatchOn());
+  EXPECT_TRUE(live->Snapshot().batch_recording);
+  EXPECT_TRUE(main->Action(kCmdBatchRecord)->isChecked());
+  ASSERT_TRUE(WaitFor([&] { return !source->RecordingState().BatchOn(); }));
+  EXPECT_EQ(PicturesIn(dir.path().toStdString()).size(), 3u);
+  commands->UpdateStates();
+  EXPECT_FALSE(main->Action(kCmdBatchRecord)->isChecked());
 }
 
 }  // namespace
