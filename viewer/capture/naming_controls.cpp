@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QWidget>
 
 #include <cstring>
@@ -129,7 +131,13 @@ QSpinBox* AttachSpin(QLineEdit* edit, int id, int minimum, int maximum) {
   spin->setRange(minimum, maximum);
   spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
   // Only the arrows show: the number is the edit's.
-  spin->setFixedWidth(spin->sizeHint().height());
+  QStyleOptionSpinBox option;
+  option.initFrom(spin);
+  option.rect = QRect(QPoint(0, 0), spin->sizeHint());
+  const QRect arrows =
+      spin->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, spin);
+  spin->setFixedWidth(option.rect.width() - arrows.left() + 1);
+  if (QLineEdit* text = spin->findChild<QLineEdit*>()) text->hide();
   spin->setFocusProxy(edit);
   QObject::connect(spin, &QSpinBox::valueChanged, edit, [edit](int value) {
     if (edit->text().trimmed() != QString::number(value)) edit->setText(QString::number(value));
