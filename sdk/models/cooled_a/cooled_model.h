@@ -256,6 +256,18 @@ class CooledModel : public CSonyCmos, public PlUsb<D> {
     if (pairs.empty()) return S_OK;
     return bWriteRegBulk(this, uint32_t(pairs.size() * 2), pairs.data());
   }
+  // The sample depth while the stream is held: 0xB200 = 1, 1 ms, stream reset, 1 ms,
+  // 0x0200 = depth, the bandwidth again (line length, ring and frame rate follow),
+  // 0xB200 = 0, whose result is answered.
+  HRESULT HoldAndSetDepth(bool deep) {
+    (void)WriteRegister(this, 0xB200, 1);
+    win::SleepMs(1);
+    (void)ostrel::StreamReset(*this);
+    win::SleepMs(1);
+    (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
+    (void)this->SetBandwidth(this->m_bandwidth, true);
+    return WriteRegister(this, 0xB200, 0);
+  }
   // The list's sensor rows one register at a time (waits as host sleeps); the first
   // failed write ends it.
   HRESULT SendSensorPairs(const HwList& list) {

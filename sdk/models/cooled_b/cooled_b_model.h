@@ -89,18 +89,6 @@ class CooledBModel : public cooled_a::CooledModel<D> {
                Implcfg* config, const std::string& path)
       : Base(frame, model, config, path), m_board(board), m_step_clock(step_clock) {}
 
-  // The sample depth while the stream is held: 0xB200 = 1, 1 ms, stream reset, 1 ms,
-  // 0x0200 = depth, the bandwidth again (line length, ring and frame rate follow),
-  // 0xB200 = 0, whose result is answered.
-  HRESULT HoldAndSetDepth(bool deep) {
-    (void)WriteRegister(this, 0xB200, 1);
-    win::SleepMs(1);
-    (void)ostrel::StreamReset(*this);
-    win::SleepMs(1);
-    (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
-    (void)this->SetBandwidth(this->m_bandwidth, true);
-    return WriteRegister(this, 0xB200, 0);
-  }
   // The frame ring as one table and the packing words one write each, the packing written
   // either way; the first failed request is answered.
   HRESULT SendRingAndPacking(const HwList& ring, const HwList& packing) {

@@ -5,8 +5,6 @@
 // the group frame's still switch and stop, the trigger engine, the cooler on the fixed
 // registers with its settled target; refused writes answered. The sensor's shared
 // bodies are tested at length with the group-B cameras that share them.
-#include "models/cooled_c/cooled_1920.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "models/cooled_a/family_a10_sim_test.h"
+#include "models/cooled_c/cooled_1920.h"
 #include "models/cooled_c/group_c_sim_test.h"
 
 namespace ostrel::models::cooled_c {
@@ -39,7 +38,8 @@ class Cooled1920DriverTest : public testing::GroupCSimTest<CCooledC04, Cooled192
   const Cooled1920Row& TheRow() const override { return Colour() ? kC05 : kC04; }
   double Clock() const override { return 27.0; }
   // Started as the camera object starts it (the bandwidth of its second step).
-  CCooledC04& Started(uint8_t resolution = 0, uint8_t format = 0, uint8_t trigger = 0, uint8_t cg = 1) {
+  CCooledC04& Started(uint8_t resolution = 0, uint8_t format = 0, uint8_t trigger = 0,
+                      uint8_t cg = 1) {
     CCooledC04& d = OpenRecord();
     stream_ = Stream();
     d.m_pixel_format = format;
@@ -58,13 +58,15 @@ class Cooled1920DriverTest : public testing::GroupCSimTest<CCooledC04, Cooled192
 };
 
 TEST_P(Cooled1920DriverTest, OpensOnItsChipIdWithTheFirmwareByteAndItsCapabilities) {
-  EXPECT_EQ(std::string(Models().at(GetParam().record)->family), std::string(GetParam().name).substr(0, 5));
+  EXPECT_EQ(std::string(Models().at(GetParam().record)->family),
+            std::string(GetParam().name).substr(0, 5));
   EXPECT_EQ((Models().at(GetParam().record)->info.flag & kFlagUsb3) != 0, Usb3());
   CCooledC04& d = OpenRecord();
   EXPECT_GE(Reads(0, 0xFF00), 1u);
   EXPECT_GE(Reads(0, 0xFE00), 1u);
   size_t feature = 0;
-  for (const camsim::Op& op : cam->trace().Since(0, OpKind::kVendorRequest)) feature += op.request == 0x10;
+  for (const camsim::Op& op : cam->trace().Since(0, OpKind::kVendorRequest))
+    feature += op.request == 0x10;
   EXPECT_EQ(feature, 1u);
   EXPECT_EQ(d.version(), 0x0103);
   // The monochrome camera adds the HDR bit 0x4000 to the common word.
@@ -78,7 +80,8 @@ TEST_P(Cooled1920DriverTest, OpensOnItsChipIdWithTheFirmwareByteAndItsCapabiliti
 }
 
 TEST_P(Cooled1920DriverTest, AWrongChipIdFailsTheOpenWithNothingWritten) {
-  EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, TheRow(), 0x2111), HRESULT(0x8007001F));
+  EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, TheRow(), 0x2111),
+            HRESULT(0x8007001F));
   EXPECT_EQ(Reads(0, 0xFE00), 0u);
   EXPECT_TRUE(Writes(0).empty());
 }
@@ -113,7 +116,8 @@ TEST_P(Cooled1920DriverTest, StartsInBothReadoutsAtBothDepthsWithFrames) {
       if (Colour()) EXPECT_GT(bayer, enable);
       d.WriteRoiRegisters(d.AlignRoi({0, 0, 256, 128}));
       ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
-      cooled_a::testing::ExpectFramesInSequence(ReadFrames(d, 3, 256, 128, deep ? 2 : 1, buffer_), 33000.0);
+      cooled_a::testing::ExpectFramesInSequence(ReadFrames(d, 3, 256, 128, deep ? 2 : 1, buffer_),
+                                                33000.0);
       // The stop holds the sensor's stream and writes nothing else.
       const size_t mark = cam->trace().Mark();
       ASSERT_EQ(d.StopCamera(), S_OK);
@@ -132,10 +136,11 @@ TEST_P(Cooled1920DriverTest, LineLengthsAndFrameRateBounds) {
   };
   // USB 3: 3162 with the conversion gain on, 3011 deep in the full readout, else 2108;
   // USB 2: 21080, 42160 deep.
-  for (const Case& c : {Case{0, 0, 0, 2108, 21080}, Case{0, 2, 0, 3011, 42160}, Case{1, 0, 0, 3162, 21080},
-                        Case{2, 2, 1, 3162, 42160}, Case{0, 2, 1, 2108, 42160}}) {
-    SCOPED_TRACE(::testing::Message() << "cg " << int(c.cg) << " format " << int(c.format) << " index "
-                                      << int(c.index));
+  for (const Case& c :
+       {Case{0, 0, 0, 2108, 21080}, Case{0, 2, 0, 3011, 42160}, Case{1, 0, 0, 3162, 21080},
+        Case{2, 2, 1, 3162, 42160}, Case{0, 2, 1, 2108, 42160}}) {
+    SCOPED_TRACE(::testing::Message()
+                 << "cg " << int(c.cg) << " format " << int(c.format) << " index " << int(c.index));
     CCooledC04& d = Started(c.index, c.format, 0, c.cg);
     EXPECT_EQ(d.line_length_base(), Usb3() ? c.usb3 : c.usb2);
     EXPECT_EQ(d.line_length(), (d.line_length_base() + 1) & ~1u);  // raised to even
@@ -159,8 +164,8 @@ TEST_P(Cooled1920DriverTest, GainSetsAndTheColourCamerasRoundedStretch) {
     uint16_t percent;
     uint32_t analogue, coarse, fine;
   };
-  for (const Gain& g : {Gain{949, 0x33, 0x03, 0x55}, Gain{950, 0x43, 0x03, 0x55}, Gain{1900, 0x55, 0x03, 0x6D},
-                        Gain{2620, 0x55, 0x07, 0x40}}) {
+  for (const Gain& g : {Gain{949, 0x33, 0x03, 0x55}, Gain{950, 0x43, 0x03, 0x55},
+                        Gain{1900, 0x55, 0x03, 0x6D}, Gain{2620, 0x55, 0x07, 0x40}}) {
     SCOPED_TRACE(g.percent);
     const size_t mark = cam->trace().Mark();
     ASSERT_EQ(d.SetExpoGainInternal(g.percent), S_OK);
@@ -184,7 +189,8 @@ TEST_P(Cooled1920DriverTest, GainSetsAndTheColourCamerasRoundedStretch) {
 
 TEST_P(Cooled1920DriverTest, ConversionGainStillSwitchAndTriggerEngine) {
   CCooledC04& d = Started();
-  for (const auto& [gain, mono, colour] : {std::tuple<int32_t, uint32_t, uint32_t>{0, 0, 0}, {1, 1, 1}, {2, 2, 1}}) {
+  for (const auto& [gain, mono, colour] :
+       {std::tuple<int32_t, uint32_t, uint32_t>{0, 0, 0}, {1, 1, 1}, {2, 2, 1}}) {
     SCOPED_TRACE(gain);
     const size_t mark = cam->trace().Mark();
     ASSERT_EQ(d.SetCG(uint8_t(gain)), S_OK);
@@ -245,30 +251,19 @@ TEST_P(Cooled1920DriverTest, CoolerFanHeaterThermometerAndRealTime) {
 
 TEST_P(Cooled1920DriverTest, RefusedWritesAreAnswered) {
   CCooledC04& d = Started();
-  camsim::Faults bulk;
-  bulk.stall_request = 0x22;
-  camsim::Faults single;
-  single.stall_next = 1;
-  struct Case {
-    const char* name;
-    camsim::Faults faults;
-    HRESULT (*call)(CCooledC04&);
-  };
-  const Case cases[] = {
-      {"start-up: the depth", single, [](CCooledC04& c) { return c.InitSensor(); }},
-      {"bandwidth: the ring", bulk, [](CCooledC04& c) { return c.SetBandwidth(100, true); }},
-      {"exposure", bulk, [](CCooledC04& c) { return c.SetExpoTimeInternal(1000); }},
-      {"gain", single, [](CCooledC04& c) { return c.SetExpoGainInternal(200); }},
-      {"sensor table", bulk, [](CCooledC04& c) { return c.WriteModeTable1920(); }},
-      {"trigger stop: the hold", single, [](CCooledC04& c) { return c.SoftwareTrigger(0); }},
-      {"sequencer switch", single, [](CCooledC04& c) { return c.SetSequencerMode(1); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    cam->SetFaults(c.faults);
-    EXPECT_TRUE(FAILED(c.call(d)));
-    cam->SetFaults({});
-  }
+  ExpectRefusalsAnswered(
+      d,
+      {
+          {"start-up: the depth", RefusedNext(), [](CCooledC04& c) { return c.InitSensor(); }},
+          {"bandwidth: the ring", RefusedBulk(),
+           [](CCooledC04& c) { return c.SetBandwidth(100, true); }},
+          {"exposure", RefusedBulk(), [](CCooledC04& c) { return c.SetExpoTimeInternal(1000); }},
+          {"gain", RefusedNext(), [](CCooledC04& c) { return c.SetExpoGainInternal(200); }},
+          {"sensor table", RefusedBulk(), [](CCooledC04& c) { return c.WriteModeTable1920(); }},
+          {"trigger stop: the hold", RefusedNext(),
+           [](CCooledC04& c) { return c.SoftwareTrigger(0); }},
+          {"sequencer switch", RefusedNext(), [](CCooledC04& c) { return c.SetSequencerMode(1); }},
+      });
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Cooled1920DriverTest, ::testing::ValuesIn(kRecords),

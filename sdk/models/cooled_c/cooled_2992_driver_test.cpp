@@ -6,8 +6,6 @@
 // frame, the earlier source back), the software and external modes, counts and the
 // cancel of each camera, the cooler switch refused and the rest of the cooling, gamma,
 // sequencer, real time and stop; refused writes answered.
-#include "models/cooled_c/cooled_2992.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "models/cooled_a/family_a10_sim_test.h"
+#include "models/cooled_c/cooled_2992.h"
 #include "models/cooled_c/group_c_sim_test.h"
 #include "models/frame/raw_frame.h"
 
@@ -68,7 +67,8 @@ class Cooled2992DriverTest : public testing::GroupCSimTest<CCooledC08, Cooled299
 };
 
 TEST_P(Cooled2992DriverTest, OpensOnItsChipIdWithTheStampDivisorOfItsVersion) {
-  EXPECT_EQ(std::string(Models().at(GetParam().record)->family), std::string(GetParam().name).substr(0, 5));
+  EXPECT_EQ(std::string(Models().at(GetParam().record)->family),
+            std::string(GetParam().name).substr(0, 5));
   EXPECT_EQ((Models().at(GetParam().record)->info.flag & kFlagUsb3) != 0, Usb3());
   CCooledC08& d = OpenRecord();
   EXPECT_GE(Reads(0, 0xFF00), 1u);
@@ -87,14 +87,17 @@ TEST_P(Cooled2992DriverTest, OpensOnItsChipIdWithTheStampDivisorOfItsVersion) {
 
 TEST_P(Cooled2992DriverTest, AWrongChipIdFailsTheOpenWithNothingWritten) {
   const uint64_t before = win::SteadyMs();
-  EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, TheRow(), 0x1290), HRESULT(0x8007001F));
+  EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, TheRow(), 0x1290),
+            HRESULT(0x8007001F));
   EXPECT_GE(win::SteadyMs() - before, 2000u);
   // 100 ms, then 30 + 100 ms a retry (and the read's own 1 ms): 16 polls by 2000 ms.
   std::vector<uint64_t> polls;
   for (const camsim::Op& op : cam->trace().Since(0, OpKind::kRegisterRead))
-    if (op.address == 0xFF00 && (polls.empty() || op.time_ns - polls.back() >= 10000000)) polls.push_back(op.time_ns);
+    if (op.address == 0xFF00 && (polls.empty() || op.time_ns - polls.back() >= 10000000))
+      polls.push_back(op.time_ns);
   ASSERT_EQ(polls.size(), 16u);
-  for (size_t i = 1; i < polls.size(); ++i) EXPECT_NEAR(double(polls[i] - polls[i - 1]) / 1e6, 131.0, 1.0) << i;
+  for (size_t i = 1; i < polls.size(); ++i)
+    EXPECT_NEAR(double(polls[i] - polls[i - 1]) / 1e6, 131.0, 1.0) << i;
   EXPECT_EQ(Reads(0, 0xFE00), 0u);
   EXPECT_TRUE(Writes(0).empty());
 }
@@ -124,8 +127,9 @@ TEST_P(Cooled2992DriverTest, StartsAtEveryReadoutAndDepthWithFramesPacedAndStamp
       EXPECT_EQ(Reg(0x0A00), m.index == 0 && Colour() ? 3u : 1u);
       const Window2992Io& w = TheRow().variant.window;
       EXPECT_EQ(Reg(0x0B00), m.index == 0 ? w.full : m.index == 1 ? w.bin2 : w.bin3);
-      EXPECT_EQ(Reg(0x0B00), m.index == 0 ? (Colour() ? 18u : 19u) : m.index == 1 ? (Colour() ? 10u : 11u)
-                                                                                : (Colour() ? 12u : 13u));
+      EXPECT_EQ(Reg(0x0B00), m.index == 0   ? (Colour() ? 18u : 19u)
+                             : m.index == 1 ? (Colour() ? 10u : 11u)
+                                            : (Colour() ? 12u : 13u));
       EXPECT_EQ(d.line_length(), LineLength2992(d.m_speed, m.index, deep, false, Usb3(), true));
       EXPECT_EQ(Reg(0x0700), d.line_length());
       EXPECT_EQ(Reg(0x1A00), deep ? 2048u : 1024u);
@@ -138,7 +142,8 @@ TEST_P(Cooled2992DriverTest, StartsAtEveryReadoutAndDepthWithFramesPacedAndStamp
       // A long frame (100 ms) makes a wrong stamp divisor show: the stamps are 20 % off.
       d.WriteRoiRegisters(d.AlignRoi({0, 0, 256, 120}));
       ASSERT_EQ(d.SetExpoTimeInternal(100000), S_OK);
-      cooled_a::testing::ExpectFramesInSequence(ReadFrames(d, 3, 256, 120, deep ? 2 : 1, buffer_), FramePeriodUs());
+      cooled_a::testing::ExpectFramesInSequence(ReadFrames(d, 3, 256, 120, deep ? 2 : 1, buffer_),
+                                                FramePeriodUs());
       EXPECT_GT(FramePeriodUs(), 90000.0);
       EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
       Unplug();
@@ -175,8 +180,8 @@ TEST_P(Cooled2992DriverTest, ExposureAndGainReachTheSensorAndTheTriggerBlock) {
   EXPECT_EQ(Sensor(0x0016), 3u);
   EXPECT_EQ(Sensor(0x0017), 0u);
   // Gain 100 % is code 0, 200 % code 2048; the sequencer's code counts from 4096.
-  for (const auto& [gain, low, high] : {std::array<uint32_t, 3>{100, 0x00, 0x00}, {200, 0x00, 0x08},
-                                        {10000, 0xD7, 0x0F}}) {
+  for (const auto& [gain, low, high] :
+       {std::array<uint32_t, 3>{100, 0x00, 0x00}, {200, 0x00, 0x08}, {10000, 0xD7, 0x0F}}) {
     ASSERT_EQ(d.SetExpoGainInternal(uint16_t(gain)), S_OK);
     EXPECT_EQ(Sensor(0x0030), low) << gain;
     EXPECT_EQ(Sensor(0x0031), high) << gain;
@@ -269,7 +274,8 @@ TEST_P(Cooled2992DriverTest, TriggerModesCountsAndTheLongExposureState) {
   EXPECT_EQ(ValuesOf(mark, 0xEC0E), Values{0});
   EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{3});
   EXPECT_EQ(ValuesOf(mark, 0xEC0A), (Values{0, 1, 0}));
-  cooled_a::testing::ExpectFramesInSequence(ReadFrames(d, 3, 256, 120, 1, buffer_), FramePeriodUs());
+  cooled_a::testing::ExpectFramesInSequence(ReadFrames(d, 3, 256, 120, 1, buffer_),
+                                            FramePeriodUs());
   // A count of 0 is refused with nothing written.
   mark = cam->trace().Mark();
   EXPECT_EQ(d.SetBurstCount(0), E_INVALIDARG);
@@ -292,7 +298,8 @@ TEST_P(Cooled2992DriverTest, TriggerModesCountsAndTheLongExposureState) {
   // One frame a trigger: the sensor side counts the exposure lines, not the frame.
   ASSERT_EQ(d.SoftwareTrigger(1), S_OK);
   ASSERT_EQ(d.SetExpoTimeInternal(1000000), S_OK);
-  EXPECT_EQ(Reg(0x1F0A) << 16 | Reg(0x1F0B), uint32_t((1000000ull * 72 + d.line_length() / 2) / d.line_length()));
+  EXPECT_EQ(Reg(0x1F0A) << 16 | Reg(0x1F0B),
+            uint32_t((1000000ull * 72 + d.line_length() / 2) / d.line_length()));
   EXPECT_EQ(Sensor(0x0016), 3u);
   // Another source: the count is written, no strobe.
   ASSERT_EQ(d.SetTriggerSource(0), S_OK);
@@ -343,7 +350,8 @@ TEST_P(Cooled2992DriverTest, TheCancelKeepsEachCamerasOrderAndLastSleep) {
     const int engine_on = IndexOf(w, 0xEC00, 1, engine_off);
     const int dummy = IndexOf(w, 0x0700, 750);
     const int back = IndexOf(w, 0x0700, d.line_length(), dummy);
-    ASSERT_TRUE(engine_off >= 0 && gate_closed > engine_off && engine_on > gate_closed && dummy >= 0 && back > dummy);
+    ASSERT_TRUE(engine_off >= 0 && gate_closed > engine_off && engine_on > gate_closed &&
+                dummy >= 0 && back > dummy);
     EXPECT_EQ(ValuesOf(mark, 0x0100), (Values{0xFFFF, 0}));
     // The long exposure: 50 us between the stop and the re-arm, pushed again after it.
     const int short_exposure = IndexOf(w, 0xEC10, 50 * 50);
@@ -402,7 +410,8 @@ TEST_P(Cooled2992DriverTest, DepthLowNoiseStillSwitchAndARegion) {
   EXPECT_EQ(Sensor(0x0000, mark), 0x00u);
   // The pipeline's gain again after the mode table, under standby.
   const WriteList still = Writes(mark);
-  EXPECT_GT(IndexOf(still, 0x1000, 0x3000 | (GainCode2992(300) & 0xFF)), IndexOf(still, 0x1000, 0x0188));
+  EXPECT_GT(IndexOf(still, 0x1000, 0x3000 | (GainCode2992(300) & 0xFF)),
+            IndexOf(still, 0x1000, 0x0188));
   EXPECT_GE(IndexOf(still, 0x1000, 0x0188), 0);
   // Away from the full readout, low noise writes nothing.
   mark = cam->trace().Mark();
@@ -447,7 +456,8 @@ TEST_P(Cooled2992DriverTest, CoolingWithoutTheCoolerSwitchGammaRealTimeAndStop) 
   ASSERT_EQ(d.SetTECTarget(-100), S_OK);
   EXPECT_GE(win::SteadyMs() - before, 20u);
   EXPECT_EQ(Reg(0x4300), 0xFF9Cu);
-  for (const auto& [level, value] : {std::pair<int32_t, uint32_t>{1, 350}, {2, 250}, {3, 150}, {4, 0}, {9, 350}}) {
+  for (const auto& [level, value] :
+       {std::pair<int32_t, uint32_t>{1, 350}, {2, 250}, {3, 150}, {4, 0}, {9, 350}}) {
     ASSERT_EQ(d.SetHeat(level), S_OK);
     EXPECT_EQ(Reg(0x4E00), value) << level;
     EXPECT_EQ(Reg(0x4D00), 1u);
@@ -492,41 +502,26 @@ TEST_P(Cooled2992DriverTest, CoolingWithoutTheCoolerSwitchGammaRealTimeAndStop) 
 
 TEST_P(Cooled2992DriverTest, RefusedWritesAreAnswered) {
   CCooledC08& d = Started(0, 0, 1);
-  camsim::Faults bulk;
-  bulk.stall_request = 0x22;
-  camsim::Faults single;
-  single.stall_next = 1;
-  // The second request refused: the count's low word, the speed's depth register
-  // after the ring's two tables and the line length.
-  camsim::Faults second;
-  second.stall_after = 1;
-  second.stall_next = 1;
-  camsim::Faults fourth;
-  fourth.stall_after = 3;
-  fourth.stall_next = 1;
-  struct Case {
-    const char* name;
-    camsim::Faults faults;
-    HRESULT (*call)(CCooledC08&);
-  };
-  const Case cases[] = {
-      {"start-up: the first table", bulk, [](CCooledC08& c) { return c.InitSensor(); }},
-      {"speed: the depth's register", fourth, [](CCooledC08& c) { return c.SetSpeedInternal(1, true); }},
-      {"exposure", bulk, [](CCooledC08& c) { return c.SetExpoTimeInternal(1000); }},
-      {"gain", bulk, [](CCooledC08& c) { return c.SetExpoGainInternal(200); }},
-      {"trigger: the count's low word", second, [](CCooledC08& c) { return c.SoftwareTrigger(7); }},
-      {"trigger: the strobe", bulk, [](CCooledC08& c) { return c.SoftwareTrigger(7); }},
-      {"cancel: the hold", single, [](CCooledC08& c) { return c.SoftwareTrigger(0); }},
-      {"continuous: the flush", single, [](CCooledC08& c) { return c.SoftwareTrigger(0xFFFF); }},
-      {"sequencer switch", single, [](CCooledC08& c) { return c.SetSequencerMode(1); }},
-      {"sequencer step", bulk, [](CCooledC08& c) { return c.SetSequencerGain(1, 200); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    cam->SetFaults(c.faults);
-    EXPECT_TRUE(FAILED(c.call(d)));
-    cam->SetFaults({});
-  }
+  ExpectRefusalsAnswered(
+      d,
+      {
+          {"start-up: the first table", RefusedBulk(),
+           [](CCooledC08& c) { return c.InitSensor(); }},
+          {"speed: the depth's register", RefusedNext(3),
+           [](CCooledC08& c) { return c.SetSpeedInternal(1, true); }},
+          {"exposure", RefusedBulk(), [](CCooledC08& c) { return c.SetExpoTimeInternal(1000); }},
+          {"gain", RefusedBulk(), [](CCooledC08& c) { return c.SetExpoGainInternal(200); }},
+          {"trigger: the count's low word", RefusedNext(1),
+           [](CCooledC08& c) { return c.SoftwareTrigger(7); }},
+          {"trigger: the strobe", RefusedBulk(),
+           [](CCooledC08& c) { return c.SoftwareTrigger(7); }},
+          {"cancel: the hold", RefusedNext(), [](CCooledC08& c) { return c.SoftwareTrigger(0); }},
+          {"continuous: the flush", RefusedNext(),
+           [](CCooledC08& c) { return c.SoftwareTrigger(0xFFFF); }},
+          {"sequencer switch", RefusedNext(), [](CCooledC08& c) { return c.SetSequencerMode(1); }},
+          {"sequencer step", RefusedBulk(),
+           [](CCooledC08& c) { return c.SetSequencerGain(1, 200); }},
+      });
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Cooled2992DriverTest, ::testing::ValuesIn(kRecords),

@@ -200,6 +200,65 @@ class GroupCModel : public cooled_a::CooledModel<D>, public CIoUsb {
     return SetTriggerSource(m_trigger_source);
   }
 
+  // The trigger-mode switch of the classes with an ApplyTriggerEnable(on) of their own,
+  // with the stream held: video the engine off, the mixed flag and the sequencer off and
+  // the exposure again; software the engine on and the software source; external the
+  // engine on and the mixed flag; then the flush. The stream is released whatever the
+  // sequence answered.
+  void SwitchTriggerByEnable() {
+    D& d = static_cast<D&>(*this);
+    (void)this->Pause(1);
+    win::SleepMs(10);
+    switch (this->m_trigger_mode.load(std::memory_order_relaxed)) {
+      case 0:
+        (void)d.ApplyTriggerEnable(false);
+        (void)WriteRegister(this, kMixedTrigger, 0);
+        (void)WriteRegister(this, 0xEC50, 0);
+        (void)this->CallExpoProcBoth();
+        break;
+      case 1:
+        (void)d.ApplyTriggerEnable(true);
+        (void)SetTriggerSource(kSoftwareSource);
+        break;
+      default:
+        (void)d.ApplyTriggerEnable(true);
+        (void)WriteRegister(this, kMixedTrigger, this->m_mixed_trigger.load() != 0 ? 1 : 0);
+        break;
+    }
+    (void)this->DdrFlush();
+    (void)this->Pause(0);
+    win::SleepMs(10);
+  }
+  // The trigger's stop for the same classes: the engine off and armed again, so no frame
+  // is pending; the stream is released on every exit and the first failure answered.
+  HRESULT CancelByEnable() {
+    D& d = static_cast<D&>(*this);
+    HRESULT hr = this->Pause(1);
+    win::SleepMs(10);
+    hr = FirstFailure(hr, d.ApplyTriggerEnable(false));
+    win::SleepMs(1);
+    if (SUCCEEDED(hr)) hr = d.ApplyTriggerEnable(true);
+    win::SleepMs(1);
+    if (SUCCEEDED(hr)) hr = this->DdrFlush();
+    hr = FirstFailure(hr, this->Pause(0));
+    win::SleepMs(10);
+    return hr;
+  }
+  // A frame ring: its table, then the packing rows one write each; the ring's frames kept
+  // for real time. Every write is made; the first failure is answered.
+  HRESULT SendRing(const Ring& r) {
+    m_ring_frames = r.count;
+    HRESULT hr = this->Send(r.bulk);
+    for (const auto& pair : r.packing) {
+      if (pair) hr = FirstFailure(hr, WriteRegister(this, (*pair)[0], (*pair)[1]));
+    }
+    return hr;
+  }
+  void StoreMinima(uint32_t frame, uint32_t line) {
+    m_min_frame.store(frame, std::memory_order_relaxed);
+    m_min_line.store(line, std::memory_order_relaxed);
+  }
+
   // The trigger engine off: the flush, free run, the engine; the first failure ends it.
   HRESULT EngineOff() { return TriggerEnable(TriggerBlock{}, false); }
 

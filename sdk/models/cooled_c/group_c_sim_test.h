@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -67,6 +68,33 @@ class GroupCSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, Row>
     faults.stall_after = uint32_t(after);
     faults.stall_next = uint32_t(count);
     cam->SetFaults(faults);
+  }
+
+  // Each call answers a failure while the camera refuses as its case says.
+  struct Refusal {
+    const char* name;
+    camsim::Faults faults;
+    HRESULT (*call)(Driver&);
+  };
+  void ExpectRefusalsAnswered(Driver& d, std::initializer_list<Refusal> cases) {
+    for (const Refusal& c : cases) {
+      SCOPED_TRACE(c.name);
+      cam->SetFaults(c.faults);
+      EXPECT_TRUE(FAILED(c.call(d)));
+      cam->SetFaults({});
+    }
+  }
+  // A bulk triple request refused, and the next single request refused.
+  static camsim::Faults RefusedBulk() {
+    camsim::Faults f;
+    f.stall_request = 0x22;
+    return f;
+  }
+  static camsim::Faults RefusedNext(uint32_t after = 0) {
+    camsim::Faults f;
+    f.stall_after = after;
+    f.stall_next = 1;
+    return f;
   }
 
   // 20.0 degrees read 200, primed while the cooler is off; the cooler switched on with a

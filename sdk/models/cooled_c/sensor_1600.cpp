@@ -103,6 +103,10 @@ uint16_t GainCode1600(uint32_t gain_percent) {
   return uint16_t(std::trunc(200.0 * GainLawValue(GainLaw::kLog10Ratio, gain_percent)));
 }
 
+HwList SequencerGainList1600(uint32_t step, uint32_t gain_percent) {
+  return HwList().Fpga(0xEC52, step).Fpga(0xEC42, 0).Fpga(0xEC43, GainCode1600(gain_percent) + 1);
+}
+
 HwList GainList1600(uint32_t gain_percent) {
   const uint16_t code = GainCode1600(gain_percent);
   return PortRows(kBracket, {0x3401}).Fpga(0x1007, 0x1400 + (code & 0xFF)).Fpga(0x1007, 0x1500 + ((code >> 8) & 1))
@@ -174,13 +178,7 @@ HRESULT CCooledC02::WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) 
 }
 
 HRESULT CCooledC02::ConfigDdrFrames(uint32_t w, uint32_t h) {
-  const Ring r = Ring1600Of(w, h, PlbIsHighDepth(), m_realtime != 0);
-  m_ring_frames = r.count;
-  HRESULT hr = Send(r.bulk);
-  for (const auto& pair : r.packing) {
-    if (pair) hr = FirstFailure(hr, WriteRegister(this, (*pair)[0], (*pair)[1]));
-  }
-  return hr;
+  return SendRing(Ring1600Of(w, h, PlbIsHighDepth(), m_realtime != 0));
 }
 
 HRESULT CCooledC02::SetBandwidth(uint8_t percent, bool apply) {
@@ -192,15 +190,7 @@ uint32_t CCooledC02::GetMaxFrameRate() { return MaxPreciseOf(kPreciseTicks1600, 
 uint32_t CCooledC02::GetMinFrameRate() { return MinPreciseOf(kPreciseTicks1600, min_line(), 0x00FFFFFE); }
 
 // The depth while the stream is held; nothing is reported.
-void CCooledC02::SetHighBitDepth(bool /*deep*/) {
-  (void)WriteRegister(this, 0xB200, 1);
-  win::SleepMs(1);
-  (void)ostrel::StreamReset(*this);
-  win::SleepMs(1);
-  (void)WriteRegister(this, 0x0200, PlbIsHighDepth() ? 1 : 0);
-  (void)SetBandwidth(m_bandwidth, true);
-  (void)WriteRegister(this, 0xB200, 0);
-}
+void CCooledC02::SetHighBitDepth(bool /*deep*/) { (void)HoldAndSetDepth(PlbIsHighDepth()); }
 
 HRESULT CCooledC02::SetConversionGain(int32_t gain) {
   const HRESULT hr = WriteRegister(this, 0x1007, gain != 0 ? 0x1001 : 0x1000);
@@ -231,7 +221,7 @@ HRESULT CCooledC02::SetSequencerExpoTime(uint32_t step, uint32_t time) {
 }
 
 HRESULT CCooledC02::SetSequencerGain(uint32_t step, uint32_t gain) {
-  return SendBulkPairs(HwList().Fpga(0xEC52, step).Fpga(0xEC42, 0).Fpga(0xEC43, GainCode1600(gain) + 1));
+  return SendBulkPairs(SequencerGainList1600(step, gain));
 }
 
 // ---- Region -------------------------------------------------------------------------------

@@ -60,6 +60,8 @@ HwList StepExposureList1600(uint32_t step, const Exposure1600& e, uint32_t line_
 // trunc(200 x log10(g / 100)) over the floored gain: tenths of a decibel.
 uint16_t GainCode1600(uint32_t gain_percent);
 HwList GainList1600(uint32_t gain_percent);
+// A sequencer step's gain: 0xEC52 = step, 0xEC42 = 0, 0xEC43 = the code + 1.
+HwList SequencerGainList1600(uint32_t step, uint32_t gain_percent);
 
 // 436 on USB 3; on USB 2 3320, 6640 in high depth.
 uint32_t BaseLine1600(bool usb3, bool deep);
