@@ -408,7 +408,8 @@ struct FactsFolder {
   X(CooledC2992)                \
   X(CooledC1920)                \
   X(CooledC3840)                \
-  X(CooledC6224)
+  X(CooledC6224)                \
+  X(CooledC3200)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
