@@ -9,18 +9,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "models/cooled_c/hw_rows_test_support.h"
 #include "models/group1/io_family_timing.h"
 
 namespace ostrel::models::cooled_c {
 namespace {
 
-using Rows = std::vector<std::pair<uint16_t, uint16_t>>;
-
-Rows RowsOf(const HwList& l) {
-  Rows out;
-  for (const HwTriple& t : l.triples()) out.emplace_back(t.reg, t.value);
-  return out;
-}
+using testing::Rows;
+using testing::RowsOf;
 
 TEST(Sensor1600Arithmetic, ExposureLinesFrameAndShutter) {
   struct Case {

@@ -13,19 +13,16 @@
 #include <utility>
 #include <vector>
 
+#include "models/cooled_c/hw_rows_test_support.h"
 #include "models/group1/io_family_timing.h"
 
 namespace ostrel::models::cooled_c {
 namespace {
 
-using Rows = std::vector<std::pair<uint16_t, uint16_t>>;
+using testing::Rows;
 
-Rows RowsOf(const HwList& l, uint16_t target = kTargetFpga) {
-  Rows out;
-  for (const HwTriple& t : l.triples())
-    if (t.target == target) out.emplace_back(t.reg, t.value);
-  return out;
-}
+// The camera rows of a list, or those of `target`.
+Rows RowsOf(const HwList& l, uint16_t target = kTargetFpga) { return testing::RowsOf(l, target); }
 
 uint16_t ValueOf(const HwList& l, uint16_t reg) {
   for (const HwTriple& t : l.triples())

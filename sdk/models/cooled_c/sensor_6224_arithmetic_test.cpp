@@ -13,18 +13,14 @@
 #include <utility>
 #include <vector>
 
+#include "models/cooled_c/hw_rows_test_support.h"
 #include "models/group1/io_family_timing.h"
 
 namespace ostrel::models::cooled_c {
 namespace {
 
-using Rows = std::vector<std::pair<uint16_t, uint16_t>>;
-
-Rows RowsOf(const HwList& l) {
-  Rows out;
-  for (const HwTriple& t : l.triples()) out.emplace_back(t.reg, t.value);
-  return out;
-}
+using testing::Rows;
+using testing::RowsOf;
 
 cooled_b::Exposure6224Inputs FullFrame(uint32_t precise, uint32_t line = 1200) {
   return {.line_period = line, .window_height = 4168, .mode = 0, .version = 0x0406, .precise = precise};
