@@ -1,5 +1,6 @@
 #include "view/view_file_commands.h"
 
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -109,7 +110,9 @@ bool HasUnsavedMeasurements(const CScopeView& v) {
 }
 
 void OnCancelMode(CScopeView& v) {
-  CloseViewToolDialogs();
+  // The main window also loses the activation to the tool windows themselves (a
+  // calibration dialog being shown): those stay; another program taking it closes them.
+  if (!QApplication::activeWindow()) CloseViewToolDialogs();
   v.Mouse().HandleLButtonUp(0, {0, 0}, false);
 }
 

@@ -61,8 +61,9 @@ bool HasUnsavedMeasurements(const CScopeView& view);
 bool HasUnsavedChanges(const CScopeView& view);
 
 // The main window lost the activation (message 1144 to a view): the tool windows
-// close, every layer container's half-built tool objects go (the layers' own filter
-// of the message) and a drag of the view ends as a release would end it.
+// close when another program took it, every layer container's half-built tool
+// objects go (the layers' own filter of the message) and a drag of the view ends as a
+// release would end it.
 void OnCancelMode(CScopeView& view);
 
 }  // namespace kestrix

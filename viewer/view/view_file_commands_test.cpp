@@ -236,6 +236,25 @@ TEST(CancelMode, EndsADragOfTheView) {
   EXPECT_FALSE(view.Mouse().Captured());
 }
 
+TEST(CancelMode, ToolWindowsCloseOnlyWhenTheActivationLeftTheProgram) {
+  ViewServices services{.imageInterp = 0};
+  int closed = 0;
+  services.counting.closeWindows = [&](CScopeView*) { ++closed; };
+  CScopeView view(nullptr, kImageKind, &services);
+  QEvent cancel{QEvent::Type(kViewCancelModeMessage)};
+  ASSERT_EQ(QApplication::activeWindow(), nullptr);
+  QCoreApplication::sendEvent(&view, &cancel);
+  EXPECT_EQ(closed, 1) << "another program took the activation";
+
+  // One of the program's own windows (a tool window being shown) took it.
+  QWidget tool;
+  tool.show();
+  QApplication::setActiveWindow(&tool);
+  ASSERT_EQ(QApplication::activeWindow(), &tool);
+  QCoreApplication::sendEvent(&view, &cancel);
+  EXPECT_EQ(closed, 1);
+}
+
 }  // namespace
 }  // namespace kestrix
 
