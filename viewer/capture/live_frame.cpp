@@ -979,6 +979,7 @@ void LiveFrameSource::OnTimer(uint32_t id) {
       break;
     case kStatusTimer:
       PublishHookContext();
+      UpdateCaptureStatus();
       UpdateStatusText();
       if (services_.setStatusPane)
         services_.setStatusPane(kPositionPane, LivePositionPaneText(engine, record_.kind == uint32_t(kSourceVideoFile)));

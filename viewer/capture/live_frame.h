@@ -157,6 +157,14 @@ struct LiveFrameServices {
   std::function<bool()> quickRecord;
   std::function<bool()> recordRename;
   std::function<void(bool)> setRecordRename;
+  // The capture status pane (140): its text and tooltip; the record folder with its
+  // sub-folder; an image folder with the standard date sub-folder; the desktop's
+  // opening of a folder; a command posted to the main frame.
+  std::function<void(const QString& text, const QString& tooltip)> setCaptureStatus;
+  std::function<std::string()> recordFolder;
+  std::function<std::string(const std::string& folder)> imageFolder;
+  std::function<void(const std::string& folder)> openFolder;
+  std::function<void(int command)> postCommand;
 };
 
 // 1326 to the live frame, from any thread: wParam 0 ends the time-lapse, 1 tells that
@@ -331,6 +339,12 @@ class LiveFrameSource final : public LiveSourceHolder {
   const Recording& RecordingState() const { return *recording_; }
   // The status line's cache of the recording folder's free space.
   DiskFreeCache& DiskCache() { return diskCache_; }
+  // Pane 140: progress of a series, a batch record or a recording, the quick-save
+  // notice (for ten seconds), the background files or the source's name (timer 64).
+  void UpdateCaptureStatus();
+  void ShowQuickSaveNotice(const std::string& path);
+  // Command 140: the folder being written, on the desktop.
+  void OnOpenCaptureFolder();
 
   // ---- Time-lapse (command 30844) ----
   // Starts a series (the wizard first in the standard edition, the automatic-capture
@@ -448,6 +462,8 @@ class LiveFrameSource final : public LiveSourceHolder {
   std::unique_ptr<TimeLapse> timeLapse_;
   std::unique_ptr<Recording> recording_;
   DiskFreeCache diskCache_;
+  std::string quickSaveNotice_;
+  uint32_t quickSaveNoticeTick_ = 0;
   TimeLapseSettings timeLapseSettings_;
   bool seriesStarting_ = false;  // the context published for a series about to start
   mutable std::mutex hookContextMutex_;  // guards the pointer, not the value

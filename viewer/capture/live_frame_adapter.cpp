@@ -33,6 +33,7 @@ void LiveFrameAdapter::ToggleTimeLapse() { source_.ToggleBatchRecord(); }
 void LiveFrameAdapter::ToggleLiveRecord(int mode) { source_.ToggleLiveRecord(mode != 0); }
 void LiveFrameAdapter::ToggleBatchVideoRecord() { source_.ToggleRepeatedRecording(); }
 void LiveFrameAdapter::OnTimeLapseAviClosed() { source_.OnTimeLapseAviClosed(); }
+void LiveFrameAdapter::OpenCaptureFolder() { source_.OnOpenCaptureFolder(); }
 void LiveFrameAdapter::CaptureImage() { source_.CaptureImage(false); }
 void LiveFrameAdapter::SnapStill(int type) { source_.SnapStill(type); }
 void LiveFrameAdapter::QuickSave() { source_.QuickSaveCommand(); }

@@ -35,6 +35,7 @@ class LiveFrameAdapter final : public LiveFrameOps {
   void RestartSequenceNumbering() override;
   bool AskRecordName(RecordName& answer) override;
   void OnTimeLapseAviClosed() override;
+  void OpenCaptureFolder() override;
 
  private:
   LiveFrameSource& source_;

@@ -108,10 +108,15 @@ std::optional<std::string> LiveFrameSource::QuickSaveGrab(bool still) {
   CaptureInfo info;
   GrabResult grabbed = GrabImage(still, format, &info, true);
   const auto [num, den] = CaptureRatio(still);
-  if (format == kCaptureRaw) return grabbed.raw ? QuickSaveRaw(grabbed.raw, info, num, den) : std::nullopt;
-  if (!grabbed.picture) return std::nullopt;
-  std::vector<uint8_t> block = ApplyCaptureOverlays(grabbed.picture, still);
-  return QuickSaveCaptured(grabbed.picture, info, std::move(block), num, den);
+  std::optional<std::string> saved;
+  if (format == kCaptureRaw) {
+    if (grabbed.raw) saved = QuickSaveRaw(grabbed.raw, info, num, den);
+  } else if (grabbed.picture) {
+    std::vector<uint8_t> block = ApplyCaptureOverlays(grabbed.picture, still);
+    saved = QuickSaveCaptured(grabbed.picture, info, std::move(block), num, den);
+  }
+  if (saved) ShowQuickSaveNotice(*saved);  // in the capture status pane for a while
+  return saved;
 }
 
 std::optional<std::string> LiveFrameSource::QuickSaveRaw(const RawFrameBlock& frame, const CaptureInfo& info,

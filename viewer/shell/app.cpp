@@ -14,7 +14,9 @@
 #include <QFileDialog>
 
 #include <QStandardPaths>
+#include <QDesktopServices>
 #include <QTimer>
+#include <QUrl>
 #include <QToolBar>
 
 #include <sys/stat.h>
@@ -379,6 +381,14 @@ void AttachOpenHandlers(AppState* s, Edition edition) {
       return dialog.name.toStdString();
     };
     return BuildRecordFilePath(*s->capture_profile, allow_rename, ask);
+  };
+  services.record_folder = [s] { return s->capture_profile ? s->capture_profile->GetRecordFolder() : std::string(); };
+  services.image_folder = [s](const std::string& folder) {
+    if (!s->capture_profile || !s->auto_save) return folder;
+    return s->capture_profile->AppendDateSubfolder(folder, s->auto_save->settings().sub_folder);
+  };
+  services.open_folder = [](const std::string& folder) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder)));
   };
   services.quick_record = [s] { return s->settings.quick_record; };
   services.record_rename = [s] { return s->settings.record_rename; };

@@ -1,7 +1,10 @@
 // The started program's background saving: pictures queued to its save workers are
 // written by its own image writer, a failed write reaches the main frame's warning,
 // closing with pictures still queued asks first, and shut-down saves every one.
+#include <QAction>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -17,7 +20,9 @@
 #include "capture/capture_profile.h"
 #include "capture/live_frame.h"
 #include "capture/live_frame_hook.h"
+#include "command_routing.h"
 #include "frame_live_commands.h"
+#include "status_bar_more_click.h"
 #include "rastio/rastio.h"
 #include "vgrab/dialog_registry.h"
 #include "view/scope_frame.h"
@@ -391,5 +396,81 @@ TEST_F(CaptureSavingTest, AstronomyRecordingsAndBatchRecordThroughTheCommands) {
   EXPECT_FALSE(main->Action(kCmdBatchRecord)->isChecked());
 }
 
+// What the desktop was asked to open (the program opens folders through Qt's URL
+// handling; the test stands in for the file manager).
+class OpenedFolders : public QObject {
+  Q_OBJECT
+ public:
+  OpenedFolders() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
+  ~OpenedFolders() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+  std::vector<std::string> opened;
+ public slots:
+  void Open(const QUrl& url) { opened.push_back(url.toLocalFile().toStdString()); }
+};
+
+// The capture status pane follows the series, the recording and the quick save, and a
+// click on it opens the folder being written, or the camera's diagnosis.
+TEST_F(CaptureSavingTest, CaptureStatusPaneAndItsFolderCommand) {
+  WriteBranding("");
+  QTemporaryDir dir;
+  profile_.WriteProfileString("Auto", "Path", (dir.path() + "/quick").toStdString());
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  RecordingMessageSink sink;
+  OpenedFolders desktop;
+  LiveFrameOps* live = nullptr;
+  LiveFrameSource* source = OpenStreamingCamera(live);
+  ASSERT_NE(source, nullptr);
+  CMainFrame* main = state_.main_frame.get();
+  CMFCStatusBarMoreClick* bar = main->StatusBar();
+  ASSERT_NE(bar, nullptr);
+  source->UpdateCaptureStatus();
+  EXPECT_EQ(bar->PaneText(140), source->SourceTitleText());
+
+  // Nothing is written: an Ostrel camera's click asks for its diagnosis (31055; the
+  // test stands in for its dialog).
+  int diagnosed = 0;
+  HandleCommand(main, 31055, main, [&diagnosed] { ++diagnosed; });
+  main->Action(kCmdCaptureFolder)->trigger();
+  ASSERT_TRUE(WaitReal([&] { return diagnosed == 1; }));
+  EXPECT_TRUE(desktop.opened.empty());
+
+  // A series of pictures: its progress, and its folder with the date sub-folder.
+  TimeLapseSettings settings;
+  settings.limit = true;
+  settings.times = 5;
+  settings.slot = 60;
+  settings.path = (dir.path() + "/series").toStdString();
+  ASSERT_TRUE(source->StartTimeLapse(settings));
+  source->OnTimer(kTimeLapseTimer);
+  source->UpdateCaptureStatus();
+  const QString progress = QStringLiteral("%1: 1/5; %2: 0").arg(xlate_qstring("ids_autocapture"), xlate_qstring("ids_discard"));
+  EXPECT_TRUE(bar->PaneText(140).startsWith(progress)) << bar->PaneText(140).toStdString();
+  main->Action(kCmdCaptureFolder)->trigger();
+  ASSERT_EQ(desktop.opened.size(), 1u);
+  EXPECT_EQ(desktop.opened[0], state_.capture_profile->AppendDateSubfolder(settings.path,
+                                                                            state_.auto_save->settings().sub_folder));
+  live->ToggleTimeLapse();
+  EXPECT_FALSE(source->Series().Running());
+
+  // A recording: its folder.
+  HVgrab engine = source->Engine();
+  live->ToggleLiveRecord(1);  // as the record key: no wizard
+  ASSERT_TRUE(vgrab_fcapturing(engine));
+  source->UpdateCaptureStatus();
+  EXPECT_TRUE(bar->PaneText(140).startsWith(xlate_qstring("ids_record") + ": ")) << bar->PaneText(140).toStdString();
+  main->Action(kCmdCaptureFolder)->trigger();
+  ASSERT_EQ(desktop.opened.size(), 2u);
+  EXPECT_EQ(desktop.opened[1], std::filesystem::path(vgrab_filepath(engine)).parent_path().string());
+  live->ToggleLiveRecord(1);
+  EXPECT_FALSE(vgrab_fcapturing(engine));
+
+  // A quick save: its notice stands in the pane until the source's name returns.
+  live->QuickSave();
+  source->UpdateCaptureStatus();
+  EXPECT_TRUE(bar->PaneText(140).startsWith(xlate_qstring("ids_quicksave") + ": ")) << bar->PaneText(140).toStdString();
+}
+
 }  // namespace
 }  // namespace kestrix
+
+#include "app_capture_saving_test.moc"

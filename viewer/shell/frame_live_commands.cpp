@@ -150,6 +150,9 @@ FrameLiveCommands::FrameLiveCommands(CMainFrame* frame, Edition edition, Profile
   }
   frame->Action(kCmdRealTime)->setCheckable(true);
   HandleCommand(frame, kCmdGoTo, this, [this] { GoTo(); });
+  HandleCommand(frame, kCmdCaptureFolder, this, [this] {
+    if (LiveFrameOps* live = commands_.current()) live->OpenCaptureFolder();
+  });
   PlaceMenuItems();
   ConnectGoToMenu();
   connect(frame, &CMainFrame::HotKeyPressed, this, &FrameLiveCommands::OnHotKey);

@@ -28,6 +28,7 @@ inline constexpr int kCmdLiveCapture = 30835;
 inline constexpr int kCmdTimeLapse = 30844;
 inline constexpr int kCmdLiveRecord = 30823;
 inline constexpr int kCmdBatchRecord = 31452;
+inline constexpr int kCmdCaptureFolder = 140;  // the capture status pane's command
 inline constexpr int kCmdBroadcast = 30201;
 inline constexpr int kCmdRealTime = 31685;
 inline constexpr int kCmdWatermark = 30985;

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QTimer>
 
 #include <cstring>
 
@@ -329,6 +330,18 @@ QWidget* FrameOpenHandlers::MakeLiveFrame(const QString& frame_class, int resour
   live.quickRecord = services_.quick_record;
   live.recordRename = services_.record_rename;
   live.setRecordRename = services_.set_record_rename;
+  live.setCaptureStatus = [main](const QString& text, const QString& tooltip) {
+    if (CMFCStatusBarMoreClick* bar = main->StatusBar()) {
+      bar->SetPaneText(kSourceNamePane, text);
+      bar->SetPaneToolTip(kSourceNamePane, tooltip);
+    }
+  };
+  live.recordFolder = services_.record_folder;
+  live.imageFolder = services_.image_folder;
+  live.openFolder = services_.open_folder;
+  live.postCommand = [main](int command) {
+    QTimer::singleShot(0, main, [main, command] { main->Action(command)->trigger(); });
+  };
   live.showError = [main](const QString& text) { ShowMessageBox(main, text, MessageIcon::Error); };
   ProfileStore* profile = live.profile;
   live.openCaptured = [main, scale, profile](Dib picture, std::vector<uint8_t> block, const CaptureInfo& info,

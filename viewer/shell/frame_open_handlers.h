@@ -149,6 +149,10 @@ struct FrameOpenServices {
   std::function<bool()> quick_record;
   std::function<bool()> record_rename;
   std::function<void(bool)> set_record_rename;
+  // The capture status pane's folders and the desktop's opening of a folder.
+  std::function<std::string()> record_folder;
+  std::function<std::string(const std::string& folder)> image_folder;
+  std::function<void(const std::string& folder)> open_folder;
 };
 
 // The open dialog and the URL dialog of the real program.

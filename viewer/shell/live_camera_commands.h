@@ -82,6 +82,8 @@ class LiveFrameOps {
   // The time-lapse video was closed after its last frame (2139): a series writing
   // it stops, if it has not already.
   virtual void OnTimeLapseAviClosed() {}
+  // Command 140 (a click on the capture status pane): the folder being written.
+  virtual void OpenCaptureFolder() {}
 };
 
 class CameraPaneOps {

@@ -73,6 +73,10 @@ void CMFCStatusBarMoreClick::SetPaneText(int id, const QString& text) {
   if (const int i = IndexOf(id); i >= 0) panes_[size_t(i)].text->setText(text);
 }
 
+void CMFCStatusBarMoreClick::SetPaneToolTip(int id, const QString& text) {
+  if (const int i = IndexOf(id); i >= 0) panes_[size_t(i)].box->setToolTip(text);
+}
+
 void CMFCStatusBarMoreClick::SetPaneIcon(int index, const QIcon& icon) {
   if (index < 0 || index >= PaneCount()) return;
   Pane& pane = panes_[size_t(index)];

@@ -40,6 +40,7 @@ class CMFCStatusBarMoreClick : public QStatusBar {
   int IndexOf(int id) const;
   QString PaneText(int id) const;
   void SetPaneText(int id, const QString& text);
+  void SetPaneToolTip(int id, const QString& text);
   // A null icon removes the pane's icon; an index outside the panes is ignored.
   void SetPaneIcon(int index, const QIcon& icon);
   bool PaneHasIcon(int index) const;
