@@ -33,8 +33,7 @@ void LiveDyeing(CScopeView& v) {
   HVgrab engine = EngineOf(v);
   // Given again, the command switches dyeing off without asking.
   if (v.LiveDye().load() != -1) {
-    v.LiveDye().store(-1);
-    if (engine) vgrab_frame_pre(engine, 0, LiveDyeHook, &v);
+    WithdrawLiveDyeing(v);
     return;
   }
   const std::optional<uint32_t> dye = ChooseDye(v);
@@ -109,6 +108,12 @@ void LiveDyeHook(void* view, void* rows, int32_t width, int32_t height, int32_t 
   const int bytesPerPixel = bits <= 8 ? 3 : 6;
   const size_t stride = (size_t(width) * size_t(bytesPerPixel) * 8 + 31) / 32 * 4;
   TintRows(static_cast<uint8_t*>(rows), width, height, stride, bytesPerPixel, uint32_t(dye));
+}
+
+void WithdrawLiveDyeing(CScopeView& v) {
+  if (v.LiveDye().load() == -1) return;
+  v.LiveDye().store(-1);
+  if (HVgrab engine = EngineOf(v)) vgrab_frame_pre(engine, 0, LiveDyeHook, &v);
 }
 
 std::optional<bool> DyeingEnabled(const CScopeView& v, int command) {

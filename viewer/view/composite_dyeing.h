@@ -30,5 +30,8 @@ bool RunDyeing(CScopeView& view, int command);
 // The live frame hook: (view, rows, width, height, bits per sample, 0). Reads the
 // view's dye once per frame; off (-1) leaves the frame alone.
 void LiveDyeHook(void* view, void* rows, int32_t width, int32_t height, int32_t bits, int32_t reserved);
+// Takes a live view's dye hook off its engine (waiting for a frame in flight) and
+// switches dyeing off; nothing while dyeing is off or the engine is gone with it.
+void WithdrawLiveDyeing(CScopeView& view);
 
 }  // namespace kestrix

@@ -15,6 +15,7 @@
 #include "imaging/ser_reader.h"
 #include "foundation/screen_dpi.h"
 #include "imaging/memory_budget.h"
+#include "view/composite_dyeing.h"
 #include "view/live_geometry.h"
 #include "view/view_file_commands.h"
 #include "view/zoom.h"
@@ -66,6 +67,8 @@ CScopeView::~CScopeView() {
   // The tool windows forget their view while the view is still whole.
   delete calibrationDialog_;
   ViewServices& s = services();
+  // The engine's thread must not reach this view once it is gone, whoever closes first.
+  if (IsLiveKind(kind_)) WithdrawLiveDyeing(*this);
   if (s.live.closeGuidePulse) s.live.closeGuidePulse(this);
   if (s.counting.closeWindows) s.counting.closeWindows(this);
   // A later view at this address must not find these steps.
