@@ -828,6 +828,10 @@ StartupResult RunStartup(const AppEnvironment& env, AppState* s) {
   return result;
 }
 
+AppState::~AppState() {
+  if (OpenImageViews::Current() == image_views.get()) OpenImageViews::SetCurrent(nullptr);
+}
+
 void RunShutdown(AppState* s) {
   const ShutdownHooks& hooks = s->shutdown;
   if (hooks.stop_save_workers) hooks.stop_save_workers();

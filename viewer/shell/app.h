@@ -77,6 +77,9 @@ struct StartupResult {
 
 // What start-up establishes for the rest of the program.
 struct AppState {
+  // Without RunShutdown the open-view list goes before the frame's views, which leave
+  // it as they go: it stops being the current list first.
+  ~AppState();
   Branding branding;
   MachineSwitches machine;
   QChar decimal_separator = QLatin1Char('.');

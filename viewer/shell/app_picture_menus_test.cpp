@@ -9,6 +9,7 @@
 #include "image_frames.h"
 #include "imaging/dib_fixtures.h"
 #include "open_documents.h"
+#include "open_image_views.h"
 #include "picture_menus.h"
 #include "startup_fixture.h"
 #include "status_bar_more_click.h"
@@ -57,6 +58,22 @@ TEST_F(StartupTest, ThePictureMenusAndStatusPanesFollowTheActiveImage) {
   EXPECT_EQ(TheUndoStore()->FindUndoHistory(view).steps.back().name, "Invert");
   EXPECT_FALSE(frame->Action(30902)->isEnabled()) << "Crop wants a selection";
   RunShutdown(&state_);
+}
+
+// A program state dropped without shut-down (a start-up that failed half way, a test):
+// the frame's image views leave the open-view list as they go, and the list is
+// already gone by then.
+TEST_F(StartupTest, AStateGoneWithoutShutdownOutlivesNoViewOfItsList) {
+  WriteBranding("", "");
+  auto state = std::make_unique<AppState>();
+  env_.child_frames = ImageFrameFactory(state.get());
+  ASSERT_TRUE(RunStartup(env_, state.get()).proceed);
+  ASSERT_TRUE(OpenDibAsNewImage(state->main_frame.get(), fixtures::Rgb24Filled(8, 6, 1, 2, 3)));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(OpenImageViews::Current(), state->image_views.get());
+  ASSERT_EQ(state->image_views->Views().size(), 1u);
+  state.reset();
+  EXPECT_EQ(OpenImageViews::Current(), nullptr) << "no current list left pointing at freed memory";
 }
 
 }  // namespace
