@@ -431,7 +431,7 @@ TEST_F(CaptureSavingTest, CaptureStatusPaneAndItsFolderCommand) {
   int diagnosed = 0;
   HandleCommand(main, 31055, main, [&diagnosed] { ++diagnosed; });
   main->Action(kCmdCaptureFolder)->trigger();
-  ASSERT_TRUE(WaitReal([&] { return diagnosed == 1; }));
+  ASSERT_TRUE(WaitFor([&] { return diagnosed == 1; }));
   EXPECT_TRUE(desktop.opened.empty());
 
   // A series of pictures: its progress, and its folder with the date sub-folder.
