@@ -74,7 +74,7 @@ TEST_F(CaptureSavingTest, AstronomyRecordingsAndBatchRecordThroughTheCommands) {
   const LiveSnapshot recording = live->Snapshot();
   EXPECT_FALSE(recording.can_record);
   EXPECT_STREQ(LiveCommandUpdate(LiveCommand::kRecord, &recording, true).text_key, "ids_videostoprecord");
-  ASSERT_TRUE(WaitReal([&] { return vgrab_get_framecount(engine) >= 2; }));
+  ASSERT_TRUE(WaitFor([&] { return vgrab_get_framecount(engine) >= 2; }));
   main->Action(kCmdLiveRecord)->trigger();
   EXPECT_FALSE(vgrab_fcapturing(engine));
   EXPECT_EQ(PicturesIn(dir.path().toStdString()).size(), 1u);
@@ -87,7 +87,7 @@ TEST_F(CaptureSavingTest, AstronomyRecordingsAndBatchRecordThroughTheCommands) {
   EXPECT_TRUE(source->RecordingState().BatchOn());
   EXPECT_TRUE(live->Snapshot().batch_recording);
   EXPECT_TRUE(main->Action(kCmdBatchRecord)->isChecked());
-  ASSERT_TRUE(WaitReal([&] { return !source->RecordingState().BatchOn(); }));
+  ASSERT_TRUE(WaitFor([&] { return !source->RecordingState().BatchOn(); }));
   EXPECT_EQ(PicturesIn(dir.path().toStdString()).size(), 3u);
   commands->UpdateStates();
   EXPECT_FALSE(main->Action(kCmdBatchRecord)->isChecked());
@@ -148,7 +148,7 @@ TEST_F(CaptureSavingTest, CaptureStatusPaneAndItsFolderCommand) {
   int diagnosed = 0;
   HandleCommand(main, 31055, main, [&diagnosed] { ++diagnosed; });
   main->Action(kCmdCaptureFolder)->trigger();
-  ASSERT_TRUE(WaitReal([&] { return diagnosed == 1; }));
+  ASSERT_TRUE(WaitFor([&] { return diagnosed == 1; }));
   EXPECT_TRUE(desktop.opened.empty());
 
   // A series of pictures: its progress, and its folder with the date sub-folder.

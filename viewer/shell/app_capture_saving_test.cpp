@@ -106,7 +106,7 @@ TEST_F(CaptureSavingTest, ClosingWithQueuedPicturesAsksFirst) {
   job.info.timeStamp = 1234;
   job.info.frameNumber = 7;
   ASSERT_TRUE(state_.save_workers->QueueSave(std::move(job)));
-  ASSERT_TRUE(WaitReal([&] { return std::filesystem::exists(folder + "/held.png"); }));
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(folder + "/held.png"); }));
   EXPECT_EQ(state_.save_workers->GetBackgroundQueueLengths().total(), 1u);
 
   CMainFrame* main = state_.main_frame.get();
@@ -119,7 +119,7 @@ TEST_F(CaptureSavingTest, ClosingWithQueuedPicturesAsksFirst) {
   const int reader = open(log.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   std::string line;
-  ASSERT_TRUE(WaitReal([&] {
+  ASSERT_TRUE(WaitFor([&] {
     char buffer[64];
     const ssize_t n = read(reader, buffer, sizeof buffer);
     if (n > 0) line.append(buffer, size_t(n));

@@ -88,14 +88,14 @@ TEST_F(CaptureSavingTest, EveryFrameSeriesRunOnTheEnginesFrameCallbackWhileTheFr
   settings.path = dir.path().toStdString();
   ASSERT_TRUE(source->StartTimeLapse(settings));
   // The engine's thread ends the series through 1326.
-  ASSERT_TRUE(WaitReal([&] { return !source->Series().Running(); }));
+  ASSERT_TRUE(WaitFor([&] { return !source->Series().Running(); }));
   EXPECT_EQ(source->Series().Taken(), 2);
   EXPECT_TRUE(sink.shown.empty());
 
   settings.limit = false;
   settings.path = (dir.path() + "/endless").toStdString();
   ASSERT_TRUE(source->StartTimeLapse(settings));
-  ASSERT_TRUE(WaitReal([&] { return source->Series().Taken() >= 3; }));
+  ASSERT_TRUE(WaitFor([&] { return source->Series().Taken() >= 3; }));
   // Closing the program during a series asks first.
   CMainFrame* main = state_.main_frame.get();
   EXPECT_FALSE(main->close());
@@ -105,7 +105,7 @@ TEST_F(CaptureSavingTest, EveryFrameSeriesRunOnTheEnginesFrameCallbackWhileTheFr
   QPointer<CScopeFrame> frame = qobject_cast<CScopeFrame*>(live->Window());
   const void* gone = source;
   ASSERT_TRUE(main->TabGroups()->CloseChild(frame));
-  ASSERT_TRUE(WaitReal([&] { return frame.isNull(); }));
+  ASSERT_TRUE(WaitFor([&] { return frame.isNull(); }));
   EXPECT_FALSE(LiveFrameHookHeldBy(gone));
   state_.shutdown.stop_save_workers();
   EXPECT_EQ(PicturesIn(dir.path().toStdString()).size() - 2, PicturesIn(settings.path).size());
@@ -134,7 +134,7 @@ TEST_F(CaptureSavingTest, TimeLapseAviIsClosedAfterItsQueuedFrames) {
   EXPECT_TRUE(source->TimeLapseAviOpen());
   for (int slot = 0; slot < 3; ++slot) source->OnTimer(kTimeLapseTimer);
   EXPECT_FALSE(source->Series().Running());
-  ASSERT_TRUE(WaitReal([&] { return !source->TimeLapseAviOpen(); }));
+  ASSERT_TRUE(WaitFor([&] { return !source->TimeLapseAviOpen(); }));
   QCoreApplication::processEvents();  // 2139
   EXPECT_FALSE(source->Series().Running());
   EXPECT_TRUE(sink.shown.empty());

@@ -29,7 +29,7 @@ class CaptureSavingTest : public StartupTest {
       std::vector<QPointer<QWidget>> frames;
       for (QWidget* child : main->TabGroups()->Children()) frames.emplace_back(child);
       main->TabGroups()->CloseAll();
-      WaitReal([&] { return std::all_of(frames.begin(), frames.end(), [](const auto& f) { return f.isNull(); }); });
+      WaitFor([&] { return std::all_of(frames.begin(), frames.end(), [](const auto& f) { return f.isNull(); }); });
       RunShutdown(&state_);
     }
     StartupTest::TearDown();
@@ -40,14 +40,14 @@ class CaptureSavingTest : public StartupTest {
     FrameLiveCommands* commands = FrameLiveCommands::Of(main);
     if (commands == nullptr) return nullptr;
     main->Action(31201)->trigger();
-    WaitReal([&] { return commands->CurrentCameraView() != nullptr; });
+    WaitFor([&] { return commands->CurrentCameraView() != nullptr; });
     return commands->CurrentCameraView();
   }
   // The first camera opened and delivering frames; null when it does not.
   LiveFrameSource* OpenStreamingCamera(LiveFrameOps*& live) {
     live = OpenCamera();
     LiveFrameSource* source = SourceOf(live);
-    if (source == nullptr || !WaitReal([&] { return vgrab_can_grab(source->Engine(), kVgrabRgb24) != 0; })) return nullptr;
+    if (source == nullptr || !WaitFor([&] { return vgrab_can_grab(source->Engine(), kVgrabRgb24) != 0; })) return nullptr;
     return source;
   }
   static LiveFrameSource* SourceOf(LiveFrameOps* live) {
