@@ -17,6 +17,7 @@
 #include "dialog_template.h"
 #include "engine_calls.h"
 #include "message_box_sink.h"
+#include "view/live_geometry.h"
 #include "video_amp.h"
 #include "vgrab.h"
 #include "xlate_qt.h"
@@ -222,6 +223,34 @@ void CCameraPresetDlg::OnSave() {
   }
 }
 
+LiveFrameOps* CCameraPresetDlg::LiveOstrelFrame() const {
+  LiveFrameOps* live = owner() != nullptr ? owner()->CurrentLiveFrame() : nullptr;
+  if (live == nullptr || live->Camera() == nullptr || live->Geometry() == nullptr) return nullptr;
+  return live;
+}
+
+void ClearFactoryGeometry(LiveGeometry& g) {
+  g.roiOn = false;
+  g.roiX = g.roiY = g.roiWidth = g.roiHeight = 0;
+  g.digitalBin = 1;
+  g.rotation = 0;
+}
+
+void PrepareFactoryGeometry(CameraCalls& camera, LiveGeometry& g) {
+  uint32_t index = 0;
+  if (camera.get_eSize(&index) < 0) index = 0;
+  int32_t numerator = 1, denominator = 1;
+  if (camera.get_ResolutionRatio(index, &numerator, &denominator) < 0) numerator = denominator = 1;
+  ClearFactoryGeometry(g);
+  int32_t width = 0, height = 0;
+  if (camera.get_Resolution(index, &width, &height) >= 0) {
+    g.videoWidth = width;
+    g.videoHeight = height;
+  }
+  g.ratioNum = numerator;
+  g.ratioDen = denominator;
+}
+
 void CCameraPresetDlg::OnLoad() {
   const int s = Combo()->currentIndex();
   if (s < 0) return;
@@ -231,6 +260,10 @@ void CCameraPresetDlg::OnLoad() {
     if (calls == nullptr || presets == nullptr) return;
     int32_t before = 0;
     if (calls->get_Option(kOptionPixelFormat, &before) < 0) before = 0;
+    // The factory settings take off the region, binning and rotation: the live
+    // view must not scale the first frames after them by the old geometry.
+    LiveFrameOps* live = s == 0 ? LiveOstrelFrame() : nullptr;
+    if (live != nullptr) PrepareFactoryGeometry(*calls, *live->Geometry());
     const int32_t result = presets->load_Preset(s - 1);
     if (result < 0) {
       ShowPresetError(this, result);
@@ -241,6 +274,13 @@ void CCameraPresetDlg::OnLoad() {
     if (owner() == nullptr) return;
     if (after != before) owner()->RefillCaptureFormats(IsDeepPixelFormat(after) != IsDeepPixelFormat(before));
     owner()->BroadcastSettingsLoaded(s == 0);
+    if (live != nullptr) {
+      live->ResetLiveOverlays();
+      ClearFactoryGeometry(*live->Geometry());
+      live->ReadAuxRects();
+      live->UpdateLiveGeometry();
+      live->UpdateLiveScale();
+    }
   } else if (IsPresetDevice()) {
     if (s > 0) {
       if (size_t(s - 1) >= devicePresets_.size()) return;

@@ -20,7 +20,9 @@ class QPushButton;
 
 namespace kestrix {
 class CameraCalls;
+class LiveFrameOps;
 class PresetCalls;
+struct LiveGeometry;
 }  // namespace kestrix
 
 namespace kestrix::camera {
@@ -93,9 +95,17 @@ class CCameraPresetDlg : public CCameraBaseDlg {
   // Whether the factory entry of an Ostrel camera can be loaded while `busy` bits of
   // the activity word and a trigger run keep it out.
   bool FactoryLoadAllowed(uint32_t busy) const;
+  // The current live frame when it shows an Ostrel camera with a live view.
+  LiveFrameOps* LiveOstrelFrame() const;
 
   std::vector<DevicePreset> devicePresets_;
 };
+
+// The live geometry without region, binning and rotation, as the factory settings
+// leave the camera; the prepared form also takes the camera's current resolution
+// and its ratio (1 : 1 when not answered).
+void ClearFactoryGeometry(LiveGeometry& g);
+void PrepareFactoryGeometry(CameraCalls& camera, LiveGeometry& g);
 
 void RegisterPresetDialogs(DialogRegistry& registry);
 

@@ -1,6 +1,13 @@
 #include "capture/live_frame_adapter.h"
 
 #include "capture/live_frame.h"
+#include "capture/live_geometry_writers.h"
+#include "foundation/message_box_sink.h"
+#include "view/live_areas.h"
+#include "view/live_geometry.h"
+#include "view/scope_view.h"
+#include "view/view_mouse.h"
+#include "xlate_qt.h"
 
 namespace kestrix {
 
@@ -70,6 +77,77 @@ void LiveFrameAdapter::RestartSequenceNumbering() {
 
 bool LiveFrameAdapter::AskRecordName(RecordName& answer) {
   return source_.Services().askRecordName && source_.Services().askRecordName(answer);
+}
+
+// ---- Region of interest and geometry ----
+
+namespace {
+
+// The view's share of a region change; the other steps of a geometry change
+// (binning, rotation) are not reached by the region writers.
+class RegionGeometryView final : public LiveGeometryView {
+ public:
+  explicit RegionGeometryView(CScopeFrame& frame) : frame_(frame) {}
+  void ResetLiveViewState() override { frame_.View()->ResetLiveViewState(); }
+  void LoadLiveAreas() override { kestrix::LoadLiveAreas(*frame_.View()); }
+  void UpdateLiveLayout() override { frame_.View()->UpdateLiveLayout(); }
+  void UpdateLiveScale() override {}
+  void CopyZoomToDrawContext() override {}
+  void SetLayerResolutionFor(int32_t, int32_t) override {}
+  void ReleaseDrawingDevice() override {}
+  void TakeFocus() override {}
+  void ShowError(const std::string& key) override {
+    ShowMessageBox(&frame_, xlate_qstring(key.c_str()), MessageIcon::Error);
+  }
+  void RereadVarnixCamera() override {}
+
+ private:
+  CScopeFrame& frame_;
+};
+
+CScopeView* LiveView(LiveFrameSource& source) {
+  return source.Engine() != nullptr && source.Frame() != nullptr ? source.Frame()->View() : nullptr;
+}
+
+template <class Write>
+void WithRegionLink(LiveFrameSource& source, Write write) {
+  if (LiveView(source) == nullptr) return;
+  VgrabLiveEngineCalls calls(source.Engine());
+  RegionGeometryView view(*source.Frame());
+  write(LiveGeometryLink{TheLiveGeometry(), source.Frame()->liveSource, calls, view});
+}
+
+}  // namespace
+
+LiveGeometry* LiveFrameAdapter::Geometry() { return LiveView(source_) ? &TheLiveGeometry() : nullptr; }
+
+void LiveFrameAdapter::SetLiveRoi(bool on) {
+  LiveRectF selection;
+  if (const CScopeView* view = LiveView(source_); view != nullptr && (view->Flags() & CScopeView::kSelectionFlag)) {
+    const AreaRect& a = view->Mouse().Selection();
+    selection = {a.left, a.top, a.right, a.bottom};
+  }
+  WithRegionLink(source_, [&](const LiveGeometryLink& link) { kestrix::SetLiveRoi(link, on, selection); });
+}
+
+void LiveFrameAdapter::ApplyRoi(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  WithRegionLink(source_, [&](const LiveGeometryLink& link) { ApplyLiveRoi(link, RECT{left, top, right, bottom}); });
+}
+
+void LiveFrameAdapter::ResetLiveOverlays() {
+  if (CScopeView* view = LiveView(source_)) view->ResetLiveViewState();
+}
+
+void LiveFrameAdapter::ReadAuxRects() {
+  if (CScopeView* view = LiveView(source_)) LoadLiveAreas(*view);
+}
+
+void LiveFrameAdapter::UpdateLiveGeometry() {
+  if (CScopeView* view = LiveView(source_)) view->UpdateLiveLayout();
+}
+
+void LiveFrameAdapter::UpdateLiveScale() {
+  if (LiveView(source_) != nullptr) source_.UpdateLiveScale();
 }
 
 }  // namespace kestrix

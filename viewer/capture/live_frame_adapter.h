@@ -36,6 +36,14 @@ class LiveFrameAdapter final : public LiveFrameOps {
   bool AskRecordName(RecordName& answer) override;
   void OnTimeLapseAviClosed() override;
   void OpenCaptureFolder() override;
+  // Region of interest and geometry (the camera panel's region and preset dialogs).
+  LiveGeometry* Geometry() override;
+  void SetLiveRoi(bool on) override;
+  void ApplyRoi(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
+  void ResetLiveOverlays() override;
+  void ReadAuxRects() override;
+  void UpdateLiveGeometry() override;
+  void UpdateLiveScale() override;
 
  private:
   LiveFrameSource& source_;

@@ -17,6 +17,8 @@ class QWidget;
 
 namespace kestrix {
 
+struct LiveGeometry;
+
 class LiveFrameOps {
  public:
   virtual ~LiveFrameOps() = default;
@@ -84,6 +86,23 @@ class LiveFrameOps {
   virtual void OnTimeLapseAviClosed() {}
   // Command 140 (a click on the capture status pane): the folder being written.
   virtual void OpenCaptureFolder() {}
+
+  // The live geometry as the camera panel's region and preset dialogs change it.
+  // A window without a live view answers no record and does nothing.
+  virtual LiveGeometry* Geometry() { return nullptr; }
+  // Puts the view's selection on the camera as its region of interest (on), or
+  // takes the region off.
+  virtual void SetLiveRoi(bool /*on*/) {}
+  // Puts a region (full-video coordinates) on the camera, unless it has it already.
+  virtual void ApplyRoi(int32_t /*left*/, int32_t /*top*/, int32_t /*right*/, int32_t /*bottom*/) {}
+  // Drops the view's selection and drawing state a new shown size invalidates.
+  virtual void ResetLiveOverlays() {}
+  // The white-balance, black-balance and auto-exposure rectangles again from the camera.
+  virtual void ReadAuxRects() {}
+  // The view's scroll sizes and areas again from the geometry record.
+  virtual void UpdateLiveGeometry() {}
+  // The scale bar again for the geometry as it stands.
+  virtual void UpdateLiveScale() {}
 };
 
 class CameraPaneOps {

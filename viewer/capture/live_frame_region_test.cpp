@@ -1,0 +1,223 @@
+// The region of interest and the geometry of a real live frame, as the camera
+// panel's dialogs change them through the live frame's operations: a simulated
+// camera through the real camera library and the capture engine, the real camera
+// pane following the frame.
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "camera/camera_pane.h"
+#include "camera/camera_preset_dialog.h"
+#include "camera/camera_stand_ins.h"
+#include "camera/dialog_registry.h"
+#include "capture/live_frame.h"
+#include "foundation/profile_store.h"
+#include "shell/capture_engine_start.h"
+#include "shell/frame_live_commands.h"
+#include "shell/frame_open_handlers.h"
+#include "shell/main_frame.h"
+#include "shell/main_frame_open.h"
+#include "shell/recording_message_sink.h"
+#include "view/live_geometry.h"
+#include "view/scope_frame.h"
+#include "view/scope_view.h"
+#include "view/view_mouse.h"
+#include "win/clock.h"
+
+namespace kestrix {
+namespace {
+
+constexpr uint64_t kRealWaitMs = 60000;
+constexpr int kPresetCombo = 1143, kPresetLoad = 1326;
+
+// The engine's start of a camera runs on its own threads: the frame appears once
+// the posted events were handled.
+template <class Ready>
+bool WaitReal(Ready ready) {
+  const uint64_t until = win::SteadyMs() + kRealWaitMs;
+  while (!ready()) {
+    if (win::SteadyMs() > until) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return true;
+}
+
+struct CameraRegion {
+  uint32_t x = 0, y = 0, width = 0, height = 0;
+  friend bool operator==(const CameraRegion&, const CameraRegion&) = default;
+};
+
+class LiveFrameRegion : public testing::Test {
+ protected:
+  void SetUp() override {
+    main = std::make_unique<CMainFrame>(Branding{}, QStringLiteral("en"), MainFrameOptions{});
+    main->setAttribute(Qt::WA_DontShowOnScreen);
+    main->resize(1600, 1200);
+    main->show();
+    camera::testing::RegisterStandIns(registry);
+    camera::RegisterPresetDialogs(registry);
+    camera::CameraPaneSetup setup;
+    setup.profile = &profile;
+    setup.registry = &registry;
+    setup.runDialog = [](QDialog&) { return false; };
+    setup.liveFrame = [this]() -> LiveFrameOps* { return commands ? commands->CurrentCameraView() : nullptr; };
+    pane = new camera::CCameraPane(setup);
+    pane->Create();
+    main->Pane(kCameraPane)->setWidget(pane);
+    LiveCommandHooks hooks;
+    hooks.pane = pane;
+    commands = new FrameLiveCommands(main.get(), Edition::kStandard, profile, hooks);
+    sink = std::make_unique<EngineEventSink>(main.get());
+    VgrabInitRecord r{};
+    std::copy(std::begin(kEngineMessages), std::end(kEngineMessages), r.messages);
+    r.sink = sink.get();
+    r.camera_library = OSTREL_LIBRARY;
+    vgrab_init(&r);
+    FrameOpenServices services;
+    services.devices = [] {
+      std::vector<CaptureDeviceEntry> entries;
+      VgrabDevice* list = vgrab_enum_device();
+      for (VgrabDevice* d = list; d != nullptr && d->id != nullptr; ++d) {
+        entries.push_back({QString::fromUtf8(d->id), QString::fromUtf8(d->displayname), d->kind, d->subkind, d->value});
+      }
+      vgrab_free_dsvi(list);
+      return entries;
+    };
+    startup.front_end = 4;
+    startup.back_end = 3;
+    services.startup = &startup;
+    services.profile = &profile;
+    new FrameOpenHandlers(main.get(), std::move(services));
+
+    main->Action(kFirstDeviceCmd)->trigger();
+    ASSERT_TRUE(WaitReal([&] { return commands->CurrentCameraView() != nullptr || !messages.shown.empty(); }));
+    live = commands->CurrentCameraView();
+    ASSERT_NE(live, nullptr) << (messages.shown.empty() ? "" : messages.shown.front().text.toStdString());
+    frame = qobject_cast<CScopeFrame*>(live->Window());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(live->Camera(), nullptr);
+    ASSERT_EQ(live->Geometry(), &TheLiveGeometry());
+  }
+  void TearDown() override {
+    main.reset();
+    vgrab_fini();
+    ResetLiveGeometry();
+  }
+
+  CameraRegion Region() {
+    CameraRegion r;
+    EXPECT_GE(live->Camera()->get_Roi(&r.x, &r.y, &r.width, &r.height), 0);
+    return r;
+  }
+  // The view's scroll area follows the record.
+  void ExpectViewFollows() {
+    const LiveGeometry& g = TheLiveGeometry();
+    CScopeView* view = frame->View();
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), std::max(0, GetLiveScaledWidth(g) - view->viewport()->width()));
+    EXPECT_EQ(view->verticalScrollBar()->maximum(), std::max(0, GetLiveScaledHeight(g) - view->viewport()->height()));
+  }
+
+  RecordingMessageSink messages;
+  MemoryProfileStore profile;
+  StartupSettings startup;
+  camera::DialogRegistry registry;
+  std::unique_ptr<CMainFrame> main;
+  std::unique_ptr<EngineEventSink> sink;
+  camera::CCameraPane* pane = nullptr;
+  FrameLiveCommands* commands = nullptr;
+  LiveFrameOps* live = nullptr;
+  CScopeFrame* frame = nullptr;
+};
+
+TEST_F(LiveFrameRegion, ARegionGoesOnTheCameraAndComesOffAgain) {
+  const LiveGeometry& g = TheLiveGeometry();
+  const int32_t fullWidth = g.videoWidth, fullHeight = g.videoHeight;
+  ASSERT_GT(fullWidth, 1000);
+  ASSERT_GT(fullHeight, 700);
+
+  // Edges the camera takes as they are (its region steps are coarser than even).
+  live->ApplyRoi(96, 48, 900, 648);
+  EXPECT_TRUE(g.roiOn);
+  EXPECT_EQ(g.roiX, 96);
+  EXPECT_EQ(g.roiY, 48);
+  EXPECT_EQ(g.roiWidth, 804);
+  EXPECT_EQ(g.roiHeight, 600);
+  EXPECT_EQ(Region(), (CameraRegion{96, 48, 804, 600}));
+  EXPECT_EQ(GetLiveWidth(g), 804);
+  EXPECT_EQ(PublishedLiveGeometry()->roiWidth, 804);
+  ExpectViewFollows();
+
+  // The whole frame at offset 0 is no region.
+  live->ApplyRoi(0, 0, fullWidth, fullHeight);
+  EXPECT_FALSE(g.roiOn);
+  EXPECT_EQ(GetLiveWidth(g), fullWidth);
+  ExpectViewFollows();
+
+  // The view's selection (live picture pixels) with odd edges goes on evened out.
+  frame->View()->Mouse().SetSelection(AreaRect{97, 17, 899, 615});
+  live->SetLiveRoi(true);
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_TRUE(g.roiOn);
+  EXPECT_EQ(Region(), (CameraRegion{96, 16, 804, 600}));
+
+  live->SetLiveRoi(false);
+  EXPECT_FALSE(g.roiOn);
+  EXPECT_EQ(GetLiveWidth(g), fullWidth);
+  ExpectViewFollows();
+}
+
+TEST_F(LiveFrameRegion, ASelectionBelowTheCamerasSmallestRegionIsRefused) {
+  live->ApplyRoi(96, 48, 900, 648);
+  frame->View()->Mouse().SetSelection(AreaRect{10, 10, 16, 40});
+  live->SetLiveRoi(true);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].icon, MessageIcon::Error);
+  EXPECT_EQ(Region(), (CameraRegion{96, 48, 804, 600}));
+  EXPECT_EQ(TheLiveGeometry().roiWidth, 804);
+}
+
+TEST_F(LiveFrameRegion, LoadingTheFactorySettingsResetsTheLiveGeometry) {
+  auto* presets = dynamic_cast<camera::CCameraPresetDlg*>(pane->Dialog("CCameraPresetDlg"));
+  ASSERT_TRUE(presets != nullptr && presets->HasWindow());
+  LiveGeometry& g = TheLiveGeometry();
+  live->ApplyRoi(96, 48, 900, 648);
+  ASSERT_TRUE(g.roiOn);
+  // A geometry as a binning and a turn would leave it.
+  g.digitalBin = 2;
+  g.rotation = 90;
+  g.ratioNum = g.ratioDen = 7;
+  frame->View()->Mouse().SetSelection(AreaRect{4, 4, 40, 40});
+
+  uint32_t index = 0;
+  ASSERT_GE(live->Camera()->get_eSize(&index), 0);
+  int32_t width = 0, height = 0;
+  ASSERT_GE(live->Camera()->get_Resolution(index, &width, &height), 0);
+  int32_t num = 0, den = 0;
+  ASSERT_GE(live->Camera()->get_ResolutionRatio(index, &num, &den), 0);
+
+  presets->Combo()->setCurrentIndex(0);
+  ASSERT_TRUE(presets->Button(kPresetLoad)->isEnabled());
+  presets->Button(kPresetLoad)->click();
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_FALSE(g.roiOn);
+  EXPECT_EQ(g.roiX + g.roiY + g.roiWidth + g.roiHeight, 0);
+  EXPECT_EQ(g.digitalBin, 1);
+  EXPECT_EQ(g.rotation, 0);
+  EXPECT_EQ(g.videoWidth, width);
+  EXPECT_EQ(g.videoHeight, height);
+  EXPECT_EQ(g.ratioNum, num);
+  EXPECT_EQ(g.ratioDen, den);
+  EXPECT_EQ(GetLiveWidth(g), width);
+  // The view dropped its selection and took the new size.
+  EXPECT_FALSE(frame->View()->Flags() & CScopeView::kSelectionFlag);
+  ExpectViewFollows();
+}
+
+}  // namespace
+}  // namespace kestrix
