@@ -80,6 +80,7 @@
 #include "open_image_commands.h"
 #include "program_metadata_store.h"
 #include "capture/capture_profile.h"
+#include "capture/timelapse_wizard.h"
 #include "capture/save_workers.h"
 #include "capture/record_naming.h"
 #include "rename_dlgs.h"
@@ -413,6 +414,13 @@ void AttachOpenHandlers(AppState* s, Edition edition) {
   services.astro_capture_defaults = [s]() -> std::optional<AstroCaptureSettings> {
     if (!s->capture_profile) return std::nullopt;
     return s->capture_profile->GetAstroCaptureDefaults();
+  };
+  // The standard edition's series are set up in the time-lapse wizard over the
+  // capture naming; its folder errors show the program's system-error box.
+  services.run_time_lapse_wizard = [s](int format, TimeLapseSettings& settings) {
+    if (!s->capture_profile) return false;
+    return RunTimeLapseWizard(s->main_frame.get(), *s->capture_profile, format, settings,
+                              [](int error) { ShowSystemErrorBox(uint32_t(error)); });
   };
   services.raw_layout = [s] { return s->raw_save_options; };
   services.open_external = [s](const std::string& path) { OpenInExternalProgram(s->settings.external_app, path); };

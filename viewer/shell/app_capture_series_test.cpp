@@ -1,7 +1,16 @@
 // Time-lapse series of the started program: slot and every-frame series of pictures
-// and an AVI series, through the simulated camera, the engine and the save workers.
+// and an AVI series, through the simulated camera, the engine and the save workers;
+// the series command through the time-lapse wizard, and F7 in the astronomy edition.
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QWizard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -12,6 +21,8 @@
 #include "capture/capture_profile.h"
 #include "capture/live_frame.h"
 #include "capture/live_frame_hook.h"
+#include "capture/timelapse_wizard.h"
+#include "foundation/edit_browse_ctrl_ex.h"
 #include "capture_saving_fixture.h"
 #include "frame_live_commands.h"
 #include "rastio/rastio.h"
@@ -153,6 +164,101 @@ TEST_F(CaptureSavingTest, TimeLapseAviIsClosedAfterItsQueuedFrames) {
   pclose(out);
   ASSERT_TRUE(read);
   EXPECT_EQ(std::string(line), std::to_string(width) + "," + std::to_string(height) + ",3\n");
+}
+
+// The standard edition's series command opens the time-lapse wizard over the
+// program's capture naming: Cancel starts nothing, Finish starts the series the pages
+// describe on the live frame, and the command stops it again.
+TEST_F(CaptureSavingTest, TimeLapseCommandStartsTheSeriesTheWizardDescribes) {
+  WriteBranding("");
+  QTemporaryDir dir;
+  profile_.WriteProfileString("Auto", "Path", (dir.path() + "/offered").toStdString());
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  LiveFrameOps* live = nullptr;
+  LiveFrameSource* source = OpenStreamingCamera(live);
+  ASSERT_NE(source, nullptr);
+  CMainFrame* main = state_.main_frame.get();
+  FrameLiveCommands::Of(main)->UpdateStates();
+  QAction* command = main->Action(kCmdTimeLapse);
+  ASSERT_TRUE(command->isEnabled());
+
+  // The wizard is modal: it is answered from the event loop it runs.
+  const auto answer = [](std::function<void(CAutoSheet&)> steps) {
+    QTimer::singleShot(0, [steps] {
+      auto* sheet = qobject_cast<CAutoSheet*>(QApplication::activeModalWidget());
+      ASSERT_NE(sheet, nullptr) << "the wizard did not open";
+      steps(*sheet);
+      if (sheet->isVisible()) sheet->button(QWizard::CancelButton)->click();
+    });
+  };
+  answer([](CAutoSheet& sheet) { sheet.button(QWizard::CancelButton)->click(); });
+  command->trigger();
+  EXPECT_FALSE(source->Series().Running());
+  EXPECT_FALSE(live->Snapshot().time_lapse);
+
+  const std::string folder = (dir.path() + "/series").toStdString();
+  bool finished = false;
+  answer([&](CAutoSheet& sheet) {
+    EXPECT_EQ(sheet.parentWidget(), main);
+    CAutoStep1Page* one = sheet.Step1();
+    one->Image()->setChecked(true);
+    one->TimeSlot()->setChecked(true);
+    one->Slot()->setText("1");
+    one->Limit()->setChecked(true);
+    one->Times()->setText("2");
+    sheet.button(QWizard::NextButton)->click();
+    ASSERT_EQ(sheet.currentId(), CAutoSheet::kStep2);
+    CAutoStep2Page* two = sheet.Step2();
+    two->Folder()->setText(QString::fromStdString(folder));
+    two->SubFolder()->setCurrentIndex(0);
+    two->NameFormat()->setCurrentIndex(6);
+    sheet.button(QWizard::FinishButton)->click();
+    finished = !sheet.isVisible();
+  });
+  command->trigger();
+  ASSERT_TRUE(finished);
+  ASSERT_TRUE(source->Series().Running());
+  EXPECT_TRUE(live->Snapshot().time_lapse);
+  EXPECT_TRUE(source->Timers().Running(kTimeLapseTimer));
+  EXPECT_TRUE(command->isChecked());
+  EXPECT_EQ(profile_.GetProfileString("Auto", "Path", ""), folder);
+  source->OnTimer(kTimeLapseTimer);
+  EXPECT_EQ(source->Series().Taken(), 1);
+  // The command stops the series before its limit, without the wizard.
+  command->trigger();
+  EXPECT_FALSE(source->Series().Running());
+  EXPECT_FALSE(command->isChecked());
+  state_.shutdown.stop_save_workers();
+  const std::vector<std::filesystem::path> files = PicturesIn(folder);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].filename().string(), "0001.tif");
+}
+
+// In the astronomy edition F7 runs the series command, wherever the focus is in the
+// program's window: the series takes the astronomy capture's values and F7 ends it.
+TEST_F(CaptureSavingTest, F7StartsAndStopsTheAstronomySeries) {
+  WriteBranding("ascom=\"1\"");
+  QTemporaryDir dir;
+  profile_.WriteProfileString("Autoastro", "Path", dir.path().toStdString());
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  state_.settings.autoastro_subdir = 0;
+  LiveFrameOps* live = nullptr;
+  LiveFrameSource* source = OpenStreamingCamera(live);
+  ASSERT_NE(source, nullptr);
+  CMainFrame* main = state_.main_frame.get();
+  FrameLiveCommands::Of(main)->UpdateStates();
+  ASSERT_EQ(main->Action(kCmdTimeLapse)->shortcut(), QKeySequence(Qt::Key_F7));
+  main->activateWindow();
+  ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == main; }));
+  QWidget* view = live->Window();
+  view->setFocus();
+  QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : main;
+  QTest::keyClick(focus, Qt::Key_F7);
+  ASSERT_TRUE(source->Series().Running());
+  EXPECT_TRUE(live->Snapshot().time_lapse);
+  QTest::keyClick(focus, Qt::Key_F7);
+  EXPECT_FALSE(source->Series().Running());
+  EXPECT_FALSE(live->Snapshot().time_lapse);
 }
 
 }  // namespace
