@@ -15,6 +15,12 @@ namespace ostrel::models::cooled_c {
 const Cooled3200Row kC06{.frame = *FrameRowOf("CCooledC06"), .colour = false};
 const Cooled3200Row kC07{.frame = *FrameRowOf("CCooledC07"), .colour = true};
 
+namespace {
+// The engine by the class's own enable; video mode gives the exposure back whatever the
+// sequencer switch answered.
+constexpr TriggerBlock kTrigger3200{.exposure_always = true, .own_enable = true};
+}  // namespace
+
 CCooledC06::CCooledC06(const Cooled3200Row& row, const ModelRecord* model, Implcfg* config, const std::string& path)
     : GroupCModel(row.frame, kClock3200,
                   {.line_length = 640, .width = 3200, .height = 2200, .min_frame = 2256, .min_line = 640}, model,
@@ -62,7 +68,7 @@ void CCooledC06::WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
 }
 
 HRESULT CCooledC06::ConfigDdrFrames(uint32_t w, uint32_t h) {
-  return SendRing(Ring1600Of(w, h, PlbIsHighDepth(), m_realtime != 0));
+  return WriteRing(Ring1600Of(w, h, PlbIsHighDepth(), m_realtime != 0));
 }
 
 // ---- Bandwidth, depth, frame-rate bounds ---------------------------------------------------
@@ -174,7 +180,7 @@ HRESULT CCooledC06::StartSensor() {
   return DdrFlush();
 }
 
-void CCooledC06::SetTriggerMode(uint8_t /*previous*/) { SwitchTriggerByEnable(); }
+void CCooledC06::SetTriggerMode(uint8_t /*previous*/) { SwitchTriggerMode(kTrigger3200); }
 
 // 0xFFFF: the trigger-rate FPGAs count continuously (strobed when the software source is
 // set or external triggers let software ones through), the others run free.
@@ -186,8 +192,7 @@ HRESULT CCooledC06::SoftwareTrigger(uint16_t count) {
     if (m_trigger_source != kSoftwareSource && m_mixed_trigger.load() == 0) return S_OK;
     return Strobe();
   }
-  if (count == 0) return CancelByEnable();
-  return CountedTrigger(count);
+  return TriggerFrames(kTrigger3200, count);
 }
 
 }  // namespace ostrel::models::cooled_c

@@ -55,6 +55,9 @@ struct TriggerBlock {
   StrobeBy strobe = StrobeBy::kTriples;
   // Video mode gives the exposure back even when the sequencer switch-off was refused.
   bool exposure_always = false;
+  // The class switches the engine with an ApplyTriggerEnable(on) of its own (its sensor
+  // input and port writes) in place of the gate, flush and engine writes.
+  bool own_enable = false;
 };
 
 template <class D>
@@ -136,8 +139,11 @@ class GroupCModel : public cooled_a::CooledModel<D>, public CIoUsb {
   HRESULT HoldSensor(const TriggerBlock& b) { return b.legacy_hold ? this->bLegacyInit(0) : this->Pause(1); }
   HRESULT ReleaseSensor(const TriggerBlock& b) { return b.legacy_hold ? this->bLegacyInit(3) : this->Pause(0); }
   // On: the gate stopped, the flush, the engine on; off: the flush, the gate running, the
-  // engine off. The first failure ends it.
+  // engine off. The first failure ends it. A block with own_enable calls the class's.
   HRESULT TriggerEnable(const TriggerBlock& b, bool on) {
+    if constexpr (requires(D& d) { d.ApplyTriggerEnable(true); }) {
+      if (b.own_enable) return static_cast<D&>(*this).ApplyTriggerEnable(on);
+    }
     HRESULT hr = S_OK;
     if (on) {
       if (FAILED(hr = WriteRegister(this, b.gate, 0))) return hr;
@@ -200,60 +206,6 @@ class GroupCModel : public cooled_a::CooledModel<D>, public CIoUsb {
     return SetTriggerSource(m_trigger_source);
   }
 
-  // The trigger-mode switch of the classes with an ApplyTriggerEnable(on) of their own,
-  // with the stream held: video the engine off, the mixed flag and the sequencer off and
-  // the exposure again; software the engine on and the software source; external the
-  // engine on and the mixed flag; then the flush. The stream is released whatever the
-  // sequence answered.
-  void SwitchTriggerByEnable() {
-    D& d = static_cast<D&>(*this);
-    (void)this->Pause(1);
-    win::SleepMs(10);
-    switch (this->m_trigger_mode.load(std::memory_order_relaxed)) {
-      case 0:
-        (void)d.ApplyTriggerEnable(false);
-        (void)WriteRegister(this, kMixedTrigger, 0);
-        (void)WriteRegister(this, 0xEC50, 0);
-        (void)this->CallExpoProcBoth();
-        break;
-      case 1:
-        (void)d.ApplyTriggerEnable(true);
-        (void)SetTriggerSource(kSoftwareSource);
-        break;
-      default:
-        (void)d.ApplyTriggerEnable(true);
-        (void)WriteRegister(this, kMixedTrigger, this->m_mixed_trigger.load() != 0 ? 1 : 0);
-        break;
-    }
-    (void)this->DdrFlush();
-    (void)this->Pause(0);
-    win::SleepMs(10);
-  }
-  // The trigger's stop for the same classes: the engine off and armed again, so no frame
-  // is pending; the stream is released on every exit and the first failure answered.
-  HRESULT CancelByEnable() {
-    D& d = static_cast<D&>(*this);
-    HRESULT hr = this->Pause(1);
-    win::SleepMs(10);
-    hr = FirstFailure(hr, d.ApplyTriggerEnable(false));
-    win::SleepMs(1);
-    if (SUCCEEDED(hr)) hr = d.ApplyTriggerEnable(true);
-    win::SleepMs(1);
-    if (SUCCEEDED(hr)) hr = this->DdrFlush();
-    hr = FirstFailure(hr, this->Pause(0));
-    win::SleepMs(10);
-    return hr;
-  }
-  // A frame ring: its table, then the packing rows one write each; the ring's frames kept
-  // for real time. Every write is made; the first failure is answered.
-  HRESULT SendRing(const Ring& r) {
-    m_ring_frames = r.count;
-    HRESULT hr = this->Send(r.bulk);
-    for (const auto& pair : r.packing) {
-      if (pair) hr = FirstFailure(hr, WriteRegister(this, (*pair)[0], (*pair)[1]));
-    }
-    return hr;
-  }
   void StoreMinima(uint32_t frame, uint32_t line) {
     m_min_frame.store(frame, std::memory_order_relaxed);
     m_min_line.store(line, std::memory_order_relaxed);
@@ -287,9 +239,8 @@ class GroupCModel : public cooled_a::CooledModel<D>, public CIoUsb {
   void StoreLineLength(uint32_t line) { m_line_length.store(line, std::memory_order_relaxed); }
   // The line length, the minimum frame and the line length at 100 %.
   void StoreTiming(uint32_t line, uint32_t min_frame, uint32_t base) {
-    m_line_length.store(line, std::memory_order_relaxed);
-    m_min_frame.store(min_frame, std::memory_order_relaxed);
-    m_min_line.store(base, std::memory_order_relaxed);
+    StoreLineLength(line);
+    StoreMinima(min_frame, base);
   }
   // The ring's bulk, then its packing rows one by one (every row written); the ring's
   // count is kept for the real-time switch. The first failure is answered.

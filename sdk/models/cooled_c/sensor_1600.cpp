@@ -178,7 +178,7 @@ HRESULT CCooledC02::WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) 
 }
 
 HRESULT CCooledC02::ConfigDdrFrames(uint32_t w, uint32_t h) {
-  return SendRing(Ring1600Of(w, h, PlbIsHighDepth(), m_realtime != 0));
+  return WriteRing(Ring1600Of(w, h, PlbIsHighDepth(), m_realtime != 0));
 }
 
 HRESULT CCooledC02::SetBandwidth(uint8_t percent, bool apply) {
