@@ -1,16 +1,24 @@
-# Frame kernels: software binning, 12-bit unpacking, pseudo colour, and the output
-# stage with its mirror and rotation kernels.
+# The pseudo-colour maps and ramps, on their own without dependencies: libostrel and
+# the viewer's colour strip link the same tables, so no second copy of the maps exists.
+add_library(ostrel_colour_tables STATIC
+  pseudo_colour_maps.cpp
+  pseudo_colour.cpp
+)
+target_include_directories(ostrel_colour_tables PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
+ostrel_project_warnings(ostrel_colour_tables)
+set_property(GLOBAL APPEND PROPERTY OSTREL_INTERNAL_LIBS ostrel_colour_tables)
+
+# Frame kernels: software binning, 12-bit unpacking, and the output stage with its
+# mirror and rotation kernels.
 add_library(ostrel_frame_kernels STATIC
   binning.cpp
   binning_256.cpp
   binning_256_16.cpp
   unpack_raw12.cpp
-  pseudo_colour_maps.cpp
-  pseudo_colour.cpp
   mirror_rotation.cpp
   output_stage.cpp
 )
-target_link_libraries(ostrel_frame_kernels PUBLIC ostrel_base ostrel_pixel_routines)
+target_link_libraries(ostrel_frame_kernels PUBLIC ostrel_base ostrel_pixel_routines ostrel_colour_tables)
 ostrel_project_warnings(ostrel_frame_kernels)
 set_property(GLOBAL APPEND PROPERTY OSTREL_INTERNAL_LIBS ostrel_frame_kernels)
 
@@ -28,7 +36,7 @@ ostrel_add_test(binning_test LABELS ostrel-kernels
 ostrel_add_test(unpack_raw12_test LABELS ostrel-kernels
   SOURCES unpack_raw12_test.cpp LIBS ostrel_frame_kernels ostrel_frame_kernels_reference)
 ostrel_add_test(pseudo_colour_test LABELS ostrel-kernels
-  SOURCES pseudo_colour_test.cpp LIBS ostrel_frame_kernels)
+  SOURCES pseudo_colour_test.cpp LIBS ostrel_colour_tables)
 ostrel_add_test(mirror_rotation_test LABELS ostrel-kernels
   SOURCES mirror_rotation_test.cpp LIBS ostrel_frame_kernels)
 ostrel_add_test(output_stage_test LABELS ostrel-kernels
