@@ -46,9 +46,12 @@ class VarnixWhiteBalance : public ::testing::Test {
     setup_.profile = &profile_;
     setup_.registry = &registry_;
     setup_.varnix = VarnixCalls([this](const char* name) { return dlsym(lib_, ("Varnix_" + std::string(name)).c_str()); });
+    Prepare();
     pane_ = std::make_unique<CCameraPane>(setup_);
     pane_->Create();
   }
+  // A test's own groups and pane setup, before the pane is made.
+  virtual void Prepare() {}
   void TearDown() override {
     pane_.reset();
     Close();

@@ -372,6 +372,18 @@ constexpr TemplateControl kCameraLsControls[] = {KX_LS_RADIOS{1104, ControlKind:
 constexpr TemplateControl kCameraLsUvcControls[] = {KX_LS_RADIOS};
 #undef KX_LS_RADIOS
 
+// The orientation groups: two flips, four angles (texts set by the dialog).
+constexpr TemplateControl kCameraFlipControls[] = {
+    {1396, ControlKind::kCheck, "Horizontal", 8, 6, 130, 18},
+    {1398, ControlKind::kCheck, "Vertical", 150, 6, 130, 18},
+};
+constexpr TemplateControl kCameraRotateControls[] = {
+    {1197, ControlKind::kRadio, "0", 8, 6, 64, 18, kStyleFirstOfGroup},
+    {1207, ControlKind::kRadio, "90", 76, 6, 64, 18},
+    {1206, ControlKind::kRadio, "180", 144, 6, 64, 18},
+    {1029, ControlKind::kRadio, "270", 212, 6, 68, 18},
+};
+
 // The colour-temperature white balance of plain devices and temperature-only cameras.
 constexpr TemplateControl kCameraWbUvcControls[] = {
     {1347, ControlKind::kCheck, "Auto White Balance", 8, 6, 272, 18},
@@ -462,6 +474,8 @@ constexpr DialogTemplate kTemplates[] = {
     {kTemplateCameraWbSam, "IDD_CAMERAWB", 288, 140, kCameraWbSamControls},
     {kTemplateCameraNetOnceGainWb, "IDD_CAMERAWB", 288, 116, kCameraNetOnceGainWbControls},
     {kTemplateCameraNetCheckGainWb, "IDD_CAMERAWB", 288, 140, kCameraNetCheckGainWbControls},
+    {kTemplateCameraFlip, "IDD_CAMERAFLIP", 288, 30, kCameraFlipControls},
+    {kTemplateCameraRotate, "IDD_CAMERAROTATE", 288, 30, kCameraRotateControls},
 };
 
 QString TextOf(const char* text) {

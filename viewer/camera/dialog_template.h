@@ -108,5 +108,7 @@ inline constexpr int kTemplateCameraHsbUvc = 1286, kTemplateCameraHsbFbs = 502;
 inline constexpr int kTemplateCameraAbbRgb = 549, kTemplateCameraAbbMono = 550;
 // The light-source groups.
 inline constexpr int kTemplateCameraLs = 443, kTemplateCameraLsUvc = 1281;
+// The orientation groups.
+inline constexpr int kTemplateCameraFlip = 444, kTemplateCameraRotate = 1560;
 
 }  // namespace kestrix::camera

@@ -689,6 +689,20 @@ std::optional<RECT> LiveFrameSource::SelectionToSensor(const AreaRect& selection
   return SelectionToSensorRoi(link, {selection.left, selection.top, selection.right, selection.bottom});
 }
 
+void LiveFrameSource::SetRotation(int32_t angle, bool force) {
+  if (source_.engine == nullptr) return;
+  VgrabLiveEngineCalls calls(source_.engine);
+  FrameGeometryView view(*frame_);
+  SetLiveRotation({TheLiveGeometry(), source_, calls, view}, angle, force);
+}
+
+void LiveFrameSource::SetBinning(int32_t value, bool apply) {
+  if (source_.engine == nullptr) return;
+  VgrabLiveEngineCalls calls(source_.engine);
+  FrameGeometryView view(*frame_);
+  SetLiveBinning({TheLiveGeometry(), source_, calls, view}, value, apply);
+}
+
 LiveFrameSource* LiveSourceOfView(const CScopeView* view) {
   const auto* frame = view ? qobject_cast<const CScopeFrame*>(view->parentWidget()) : nullptr;
   return frame ? dynamic_cast<LiveFrameSource*>(frame->LiveHolder()) : nullptr;

@@ -259,6 +259,10 @@ class LiveFrameSource final : public LiveSourceHolder {
   const EngineStart& StartedWith() const { return started_; }
   // A region selection of the view as the camera would take it.
   std::optional<RECT> SelectionToSensor(const AreaRect& selection);
+  // Rotation (option 24) and digital binning (option 23) of an Ostrel camera, with
+  // the engine's size and the view following.
+  void SetRotation(int32_t angle, bool force);
+  void SetBinning(int32_t value, bool apply);
   CameraPaneOps* PaneOps() const { return Pane(); }
   LiveFrameOps* Ops() const;
   // The id the view drags under while its source runs (0: none) and what removes it.

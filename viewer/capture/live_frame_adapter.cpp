@@ -67,6 +67,12 @@ void LiveFrameAdapter::StartExposureCountdown(uint32_t length, uint32_t mode) {
   source_.StartExposureCountdown(length, mode);
 }
 
+void LiveFrameAdapter::SetLiveRotation(int32_t angle, bool force) { source_.SetRotation(angle, force); }
+
+void LiveFrameAdapter::SetLiveBinning(int32_t value, bool apply) { source_.SetBinning(value, apply); }
+
+bool LiveFrameAdapter::HasShutterMode() const { return source_.Caps().hasOption58.load(std::memory_order_relaxed); }
+
 void LiveFrameAdapter::RestartTriggerCountdown() { source_.RestartTriggerCountdown(); }
 
 void LiveFrameAdapter::UpdateStatusText() { source_.UpdateStatusText(); }

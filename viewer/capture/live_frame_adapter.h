@@ -30,6 +30,9 @@ class LiveFrameAdapter final : public LiveFrameOps {
   bool PutVideoInterpolation(int interpolation) override;
   void ShowTemperature() override;
   void StartExposureCountdown(uint32_t length, uint32_t mode) override;
+  void SetLiveRotation(int32_t angle, bool force) override;
+  void SetLiveBinning(int32_t value, bool apply) override;
+  bool HasShutterMode() const override;
   void RestartTriggerCountdown() override;
   void UpdateStatusText() override;
   void RestartSequenceNumbering() override;

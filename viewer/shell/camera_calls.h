@@ -55,6 +55,8 @@ class CameraCalls {
   }
   virtual int32_t get_HFlip(int32_t* /*on*/) { return E_NOTIMPL; }
   virtual int32_t get_VFlip(int32_t* /*on*/) { return E_NOTIMPL; }
+  virtual int32_t put_HFlip(int32_t /*on*/) { return E_NOTIMPL; }
+  virtual int32_t put_VFlip(int32_t /*on*/) { return E_NOTIMPL; }
   virtual int32_t get_eSize(uint32_t* /*index*/) { return E_NOTIMPL; }
   virtual int32_t get_ResolutionRatio(uint32_t /*index*/, int32_t* /*numerator*/, int32_t* /*denominator*/) {
     return E_NOTIMPL;

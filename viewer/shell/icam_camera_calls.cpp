@@ -53,6 +53,8 @@ int32_t IcamCameraCalls::put_Roi(uint32_t x, uint32_t y, uint32_t width, uint32_
 }
 int32_t IcamCameraCalls::get_HFlip(int32_t* on) { return KX_ICAM(int32_t, kIcamGetHFlip, on); }
 int32_t IcamCameraCalls::get_VFlip(int32_t* on) { return KX_ICAM(int32_t, kIcamGetVFlip, on); }
+int32_t IcamCameraCalls::put_HFlip(int32_t on) { return KX_ICAM(int32_t, kIcamPutHFlip, on); }
+int32_t IcamCameraCalls::put_VFlip(int32_t on) { return KX_ICAM(int32_t, kIcamPutVFlip, on); }
 int32_t IcamCameraCalls::get_eSize(uint32_t* index) { return KX_ICAM(int32_t, kIcamGetESize, index); }
 int32_t IcamCameraCalls::get_ResolutionRatio(uint32_t index, int32_t* numerator, int32_t* denominator) {
   return KX_ICAM(int32_t, kIcamGetResolutionRatio, index, numerator, denominator);

@@ -97,6 +97,8 @@ enum IcamCall : int {
   kIcamGetBlackBalance,
   kIcamGetMaxBitDepth,
   kIcamGetBitDepth,
+  kIcamPutVFlip,
+  kIcamPutHFlip,
   kIcamCallCount
 };
 
@@ -192,6 +194,8 @@ inline constexpr IcamSlot kIcamSlots[kIcamCallCount] = {
     {"get_BlackBalance", 100},
     {"get_MaxBitDepth", 75},
     {"get_BitDepth", 76},
+    {"put_VFlip", 46},
+    {"put_HFlip", 48},
 };
 
 // The still-image interface's slots after the three of IUnknown.
@@ -245,6 +249,8 @@ class IcamCameraCalls final : public CameraCalls {
   int32_t put_Roi(uint32_t x, uint32_t y, uint32_t width, uint32_t height) override;
   int32_t get_HFlip(int32_t* on) override;
   int32_t get_VFlip(int32_t* on) override;
+  int32_t put_HFlip(int32_t on) override;
+  int32_t put_VFlip(int32_t on) override;
   int32_t get_eSize(uint32_t* index) override;
   int32_t get_ResolutionRatio(uint32_t index, int32_t* numerator, int32_t* denominator) override;
   uint32_t get_StillResolutionNumber() override;

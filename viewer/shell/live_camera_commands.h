@@ -51,6 +51,17 @@ class LiveFrameOps {
   // Counts down a new exposure on the live window (`length` in tenths of a second;
   // mode 1: an exposure the camera panel set). Live windows without one do nothing.
   virtual void StartExposureCountdown(uint32_t /*length*/, uint32_t /*mode*/) {}
+  // The live picture of an Ostrel camera turned to `angle` degrees: without `force`
+  // nothing when the camera already reports the angle (or cannot be read); else the
+  // engine's displayed size, option 24 and the view's layout follow. Live windows
+  // of other cameras do nothing.
+  virtual void SetLiveRotation(int32_t /*angle*/, bool /*force*/) {}
+  // Digital binning of an Ostrel camera (factor in the low bits, method bits above):
+  // without `apply` nothing when option 23 already holds the value.
+  virtual void SetLiveBinning(int32_t /*value*/, bool /*apply*/) {}
+  // Whether the Ostrel camera answered option 58 (the shutter mode) when the source
+  // started.
+  virtual bool HasShutterMode() const { return false; }
 
   // What the camera pane's trigger dialog asks of the live window. Each answers
   // neutrally on a window without it: no sheet, no countdown, no sequence, no

@@ -58,9 +58,17 @@ class FakeLive : public LiveFrameOps {
     return true;
   }
   void ShowTemperature() override { log_.Add("temperature"); }
+  void SetLiveRotation(int32_t angle, bool force) override {
+    log_.Add("rotation " + std::to_string(angle) + (force ? " forced" : ""));
+  }
+  void SetLiveBinning(int32_t value, bool apply) override {
+    log_.Add("binning " + std::to_string(value) + (apply ? " applied" : ""));
+  }
+  bool HasShutterMode() const override { return shutterMode; }
 
   LiveSnapshot snapshot;
   QWidget* window = nullptr;
+  bool shutterMode = false;
 
  private:
   Log& log_;
