@@ -384,6 +384,18 @@ constexpr TemplateControl kCameraRotateControls[] = {
     {1029, ControlKind::kRadio, "270", 212, 6, 68, 18},
 };
 
+// The pseudo-colour group: the table, the ramp's two colours and a strip of the table
+// (the colour buttons and the strip take the places of 1349, 1397 and 1333).
+constexpr TemplateControl kCameraPseudoControls[] = {
+    {-1, ControlKind::kLabel, "Color Table:", 8, 8, 80, 14},
+    {1143, ControlKind::kCombo, "", 92, 4, 188, 22},
+    {-1, ControlKind::kLabel, "Start Color:", 8, 34, 80, 14},
+    {1349, ControlKind::kButton, "", 92, 30, 188, 23},
+    {-1, ControlKind::kLabel, "End Color:", 8, 60, 80, 14},
+    {1397, ControlKind::kButton, "", 92, 56, 188, 23},
+    {1333, ControlKind::kLabel, "", 8, 86, 272, 20},
+};
+
 // The colour-temperature white balance of plain devices and temperature-only cameras.
 constexpr TemplateControl kCameraWbUvcControls[] = {
     {1347, ControlKind::kCheck, "Auto White Balance", 8, 6, 272, 18},
@@ -476,6 +488,7 @@ constexpr DialogTemplate kTemplates[] = {
     {kTemplateCameraNetCheckGainWb, "IDD_CAMERAWB", 288, 140, kCameraNetCheckGainWbControls},
     {kTemplateCameraFlip, "IDD_CAMERAFLIP", 288, 30, kCameraFlipControls},
     {kTemplateCameraRotate, "IDD_CAMERAROTATE", 288, 30, kCameraRotateControls},
+    {kTemplateCameraPseudo, "IDD_PSEUDOCOLOR", 288, 114, kCameraPseudoControls},
 };
 
 QString TextOf(const char* text) {

@@ -110,5 +110,7 @@ inline constexpr int kTemplateCameraAbbRgb = 549, kTemplateCameraAbbMono = 550;
 inline constexpr int kTemplateCameraLs = 443, kTemplateCameraLsUvc = 1281;
 // The orientation groups.
 inline constexpr int kTemplateCameraFlip = 444, kTemplateCameraRotate = 1560;
+// The pseudo-colour group.
+inline constexpr int kTemplateCameraPseudo = 1740;
 
 }  // namespace kestrix::camera

@@ -44,6 +44,7 @@
 #include "camera_wb_family_dialogs.h"
 #include "camera_net_gain_wb_dialogs.h"
 #include "camera_flip_rotate_dialogs.h"
+#include "camera_pseudo_dialog.h"
 #include "dialog_template.h"
 #include "exposure_entry_dialogs.h"
 #include "profile_store.h"
@@ -215,6 +216,7 @@ int main(int argc, char** argv) {
       {"roi_entry_dialog", [] { return std::make_unique<CRoiDlg>(1920, 1080, RoiPictureRect{100, 50, 640, 480}); }},
       {"flip_group", [] { return GroupDialog<CCameraFlipDlg>(kTemplateCameraFlip); }},
       {"rotation_group", [] { return GroupDialog<CCameraRotateDlg>(kTemplateCameraRotate); }},
+      {"pseudo_colour_group", [] { return GroupDialog<CCameraPseudoDlg>(kTemplateCameraPseudo); }},
   };
   int failures = 0;
   for (int style : {0, kDarkUIStyle}) {

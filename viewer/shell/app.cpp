@@ -38,6 +38,7 @@
 #include "camera/camera_abb_dialogs.h"
 #include "camera/camera_ls_dialogs.h"
 #include "camera/camera_flip_rotate_dialogs.h"
+#include "camera/camera_pseudo_dialog.h"
 #include "camera/camera_wb_uvc_dialog.h"
 #include "camera/camera_hsb_device_dialogs.h"
 #include "camera/camera_wb_family_dialogs.h"
@@ -182,6 +183,7 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   camera::RegisterBlackBalanceDialogs(camera::ProgramDialogRegistry());
   camera::RegisterPowerFrequencyDialogs(camera::ProgramDialogRegistry());
   camera::RegisterOrientationDialogs(camera::ProgramDialogRegistry());
+  camera::RegisterPseudoColourDialog(camera::ProgramDialogRegistry());
   camera::RegisterUvcWhiteBalanceDialog(camera::ProgramDialogRegistry());
   camera::RegisterDeviceColourAdjustDialogs(camera::ProgramDialogRegistry());
   camera::RegisterFamilyWhiteBalanceDialogs(camera::ProgramDialogRegistry());

@@ -17,6 +17,10 @@ const std::vector<ComposedKey>& composed_keys() {
       {"ids_zoom%u", {"0", "1", "2"}},    // fit to width, to height, whole image
       {"ids_lunit%d", {"0", "2", "4"}},   // unit list column titles
       {"ids_abbr%s", {}},                 // the unit's key is shown when there is no text
+      // The pseudo-colour maps, by name with its first letter in lower case.
+      {"ids_ps%s", {"spot", "spring", "summer", "autumn", "winter", "bone", "jet", "rainbow", "deepgreen",
+                    "ocean", "cool", "hsv", "pink", "hot", "parula", "magma", "inferno", "plasma", "viridis",
+                    "cividis", "twilight", "twshifted", "turbo", "red", "green", "blue"}},
   };
   return keys;
 }
