@@ -12,7 +12,7 @@ namespace {
 // Exposure in milliseconds, gain as the device counts it, rectangles in pixels of
 // the largest size (the source clips nothing: the device refuses out of range).
 constexpr FamilyProperty kFbsRows[] = {
-    {.id = 1, .minimum = 0, .maximum = 1, .def = 0, .name = "mono"},
+    {.id = 1, .minimum = 0, .maximum = 2, .def = 0, .name = "colour mode"},  // colour, grey, negative
     {.id = 3, .minimum = 0, .maximum = 1, .def = 0, .name = "horizontal flip"},
     {.id = 4, .minimum = 0, .maximum = 1, .def = 0, .name = "vertical flip"},
     {.id = 6, .minimum = 0, .maximum = 2, .def = 0, .name = "power line"},  // 50 Hz, 60 Hz, DC

@@ -395,6 +395,26 @@ constexpr TemplateControl kCameraPseudoControls[] = {
     {1397, ControlKind::kButton, "", 92, 56, 188, 23},
     {1333, ControlKind::kLabel, "", 8, 86, 272, 20},
 };
+// The mode groups: radios stacked at the left, one per mode.
+#define KX_RADIO(id, text, row, first) {id, ControlKind::kRadio, text, 8, 6 + 24 * (row), 200, 18, first}
+constexpr TemplateControl kCameraModeControls[] = {KX_RADIO(1016, "Color", 0, kStyleFirstOfGroup),
+                                                   KX_RADIO(1018, "Gray", 1, kStyleNone)};
+constexpr TemplateControl kCameraModeFbsControls[] = {KX_RADIO(1016, "Color", 0, kStyleFirstOfGroup),
+                                                      KX_RADIO(1018, "Gray", 1, kStyleNone),
+                                                      KX_RADIO(1023, "Negative", 2, kStyleNone)};
+constexpr TemplateControl kCameraSampleControls[] = {KX_RADIO(1394, "Bin", 0, kStyleFirstOfGroup),
+                                                     KX_RADIO(1395, "Skip", 1, kStyleNone)};
+constexpr TemplateControl kCameraReadoutControls[] = {KX_RADIO(1394, "IWR", 0, kStyleFirstOfGroup),
+                                                      KX_RADIO(1395, "ITR", 1, kStyleNone)};
+constexpr TemplateControl kCameraCgControls[] = {KX_RADIO(1562, "HCG", 0, kStyleFirstOfGroup),
+                                                 KX_RADIO(1564, "LCG", 1, kStyleNone)};
+constexpr TemplateControl kCameraCgHdrControls[] = {KX_RADIO(1562, "HCG", 0, kStyleFirstOfGroup),
+                                                    KX_RADIO(1564, "LCG", 1, kStyleNone),
+                                                    KX_RADIO(1594, "HDR", 2, kStyleNone)};
+constexpr TemplateControl kCameraCgHmlControls[] = {KX_RADIO(1562, "HCG", 0, kStyleFirstOfGroup),
+                                                    KX_RADIO(2006, "MCG", 1, kStyleNone),
+                                                    KX_RADIO(1564, "LCG", 2, kStyleNone)};
+#undef KX_RADIO
 
 // The colour-temperature white balance of plain devices and temperature-only cameras.
 constexpr TemplateControl kCameraWbUvcControls[] = {
@@ -489,6 +509,13 @@ constexpr DialogTemplate kTemplates[] = {
     {kTemplateCameraFlip, "IDD_CAMERAFLIP", 288, 30, kCameraFlipControls},
     {kTemplateCameraRotate, "IDD_CAMERAROTATE", 288, 30, kCameraRotateControls},
     {kTemplateCameraPseudo, "IDD_PSEUDOCOLOR", 288, 114, kCameraPseudoControls},
+    {kTemplateCameraMode, "IDD_CAMERAMODE", 288, 54, kCameraModeControls},
+    {kTemplateCameraModeFbs, "IDD_CAMERAMODE", 288, 78, kCameraModeFbsControls},
+    {kTemplateCameraSample, "IDD_CAMERASAMPLE", 288, 54, kCameraSampleControls},
+    {kTemplateCameraReadout, "IDD_CAMERAREADOUT", 288, 54, kCameraReadoutControls},
+    {kTemplateCameraCg, "IDD_CAMERACG", 288, 54, kCameraCgControls},
+    {kTemplateCameraCgHdr, "IDD_CAMERACG", 288, 78, kCameraCgHdrControls},
+    {kTemplateCameraCgHml, "IDD_CAMERACG", 288, 78, kCameraCgHmlControls},
 };
 
 QString TextOf(const char* text) {

@@ -112,5 +112,9 @@ inline constexpr int kTemplateCameraLs = 443, kTemplateCameraLsUvc = 1281;
 inline constexpr int kTemplateCameraFlip = 444, kTemplateCameraRotate = 1560;
 // The pseudo-colour group.
 inline constexpr int kTemplateCameraPseudo = 1740;
+// The mode groups: colour or grey, sampling, readout and conversion gain.
+inline constexpr int kTemplateCameraMode = 445, kTemplateCameraModeFbs = 499, kTemplateCameraSample = 446;
+inline constexpr int kTemplateCameraReadout = 1754;
+inline constexpr int kTemplateCameraCg = 115, kTemplateCameraCgHdr = 1741, kTemplateCameraCgHml = 1742;
 
 }  // namespace kestrix::camera

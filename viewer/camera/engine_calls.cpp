@@ -124,6 +124,10 @@ int32_t EngineCalls::GetFlip() const { return engine_ != nullptr ? vgrab_get_fli
 void EngineCalls::PutFlip(int32_t value, int32_t mask) const {
   if (engine_ != nullptr) vgrab_put_flip(engine_, value, mask);
 }
+int32_t EngineCalls::GetChrome() const { return engine_ != nullptr ? vgrab_get_chrome(engine_) : 0; }
+void EngineCalls::PutChrome(int32_t grey) const {
+  if (engine_ != nullptr) vgrab_put_chrome(engine_, grey);
+}
 uint32_t EngineCalls::GetFourcc() const { return engine_ != nullptr ? vgrab_get_fourcc(engine_) : 0; }
 
 bool EngineCalls::IsDfc() const { return Yes(vgrab_is_dfc, engine_); }

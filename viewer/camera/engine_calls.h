@@ -66,6 +66,9 @@ class EngineCalls {
   // Flips: bit 0 horizontal, bit 1 vertical; the put changes only the masked bits.
   int32_t GetFlip() const;
   void PutFlip(int32_t value, int32_t mask) const;
+  // Grey pictures: non-zero while the pictures are grey; 1 turns them grey.
+  int32_t GetChrome() const;
+  void PutChrome(int32_t grey) const;
   // The live format's FourCC, 0 when there is none.
   uint32_t GetFourcc() const;
 

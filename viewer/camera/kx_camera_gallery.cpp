@@ -45,6 +45,7 @@
 #include "camera_net_gain_wb_dialogs.h"
 #include "camera_flip_rotate_dialogs.h"
 #include "camera_pseudo_dialog.h"
+#include "camera_mode_dialogs.h"
 #include "dialog_template.h"
 #include "exposure_entry_dialogs.h"
 #include "profile_store.h"
@@ -217,6 +218,13 @@ int main(int argc, char** argv) {
       {"flip_group", [] { return GroupDialog<CCameraFlipDlg>(kTemplateCameraFlip); }},
       {"rotation_group", [] { return GroupDialog<CCameraRotateDlg>(kTemplateCameraRotate); }},
       {"pseudo_colour_group", [] { return GroupDialog<CCameraPseudoDlg>(kTemplateCameraPseudo); }},
+      {"mode_group", [] { return GroupDialog<CCameraModeDlg>(kTemplateCameraMode); }},
+      {"mode_fbs_group", [] { return GroupDialog<CCameraModeFbsDlg>(kTemplateCameraModeFbs); }},
+      {"sample_group", [] { return GroupDialog<CCameraSampleDlg>(kTemplateCameraSample); }},
+      {"readout_group", [] { return GroupDialog<CCameraReadoutDlg>(kTemplateCameraReadout); }},
+      {"cg_group", [] { return GroupDialog<CCameraCGDlg>(kTemplateCameraCg); }},
+      {"cg_hdr_group", [] { return GroupDialog<CCameraCGHDRDlg>(kTemplateCameraCgHdr); }},
+      {"cg_hml_group", [] { return GroupDialog<CCameraCGHMLDlg>(kTemplateCameraCgHml); }},
   };
   int failures = 0;
   for (int style : {0, kDarkUIStyle}) {

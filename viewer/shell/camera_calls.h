@@ -163,6 +163,11 @@ class CameraCalls {
   // resolution (micrometres) and the serial number (the serial-number interface;
   // `text` holds 32 bytes).
   virtual int32_t get_Chrome(int32_t* /*mono*/) { return E_NOTIMPL; }
+  // Colour (0) or grey (1) output, and binning (0) or skipping (1) of the reduced
+  // resolutions.
+  virtual int32_t put_Chrome(int32_t /*mono*/) { return E_NOTIMPL; }
+  virtual int32_t put_Mode(int32_t /*skip*/) { return E_NOTIMPL; }
+  virtual int32_t get_Mode(int32_t* /*skip*/) { return E_NOTIMPL; }
   virtual int32_t get_PixelSize(uint32_t /*index*/, float* /*x*/, float* /*y*/) { return E_NOTIMPL; }
   virtual int32_t get_SerialNumber(char* /*text*/) { return E_NOTIMPL; }
 

@@ -74,6 +74,9 @@ int32_t IcamCameraCalls::get_DevicePixelFormats(int8_t index, uint32_t* value) {
 }
 int32_t IcamCameraCalls::export_Cfg(const char* target) { return KX_ICAM(int32_t, kIcamExportCfg, target); }
 int32_t IcamCameraCalls::get_Chrome(int32_t* mono) { return KX_ICAM(int32_t, kIcamGetChrome, mono); }
+int32_t IcamCameraCalls::put_Chrome(int32_t mono) { return KX_ICAM(int32_t, kIcamPutChrome, mono); }
+int32_t IcamCameraCalls::put_Mode(int32_t skip) { return KX_ICAM(int32_t, kIcamPutMode, skip); }
+int32_t IcamCameraCalls::get_Mode(int32_t* skip) { return KX_ICAM(int32_t, kIcamGetMode, skip); }
 int32_t IcamCameraCalls::get_PixelSize(uint32_t index, float* x, float* y) {
   return KX_ICAM(int32_t, kIcamGetPixelSize, index, x, y);
 }

@@ -99,6 +99,9 @@ enum IcamCall : int {
   kIcamGetBitDepth,
   kIcamPutVFlip,
   kIcamPutHFlip,
+  kIcamPutChrome,
+  kIcamPutMode,
+  kIcamGetMode,
   kIcamCallCount
 };
 
@@ -196,6 +199,9 @@ inline constexpr IcamSlot kIcamSlots[kIcamCallCount] = {
     {"get_BitDepth", 76},
     {"put_VFlip", 46},
     {"put_HFlip", 48},
+    {"put_Chrome", 44},
+    {"put_Mode", 54},
+    {"get_Mode", 55},
 };
 
 // The still-image interface's slots after the three of IUnknown.
@@ -273,6 +279,9 @@ class IcamCameraCalls final : public CameraCalls {
   int32_t get_DevicePixelFormats(int8_t index, uint32_t* value) override;
   int32_t export_Cfg(const char* target) override;
   int32_t get_Chrome(int32_t* mono) override;
+  int32_t put_Chrome(int32_t mono) override;
+  int32_t put_Mode(int32_t skip) override;
+  int32_t get_Mode(int32_t* skip) override;
   int32_t get_PixelSize(uint32_t index, float* x, float* y) override;
   int32_t get_SerialNumber(char* text) override;
   int32_t put_AutoExpoEnable(int32_t on) override;

@@ -191,6 +191,9 @@ TEST(IcamCameraCalls, EachOperationReachesItsSlotAndAnswersWithIt) {
       {kIcamGetBlackBalance, [&](CameraCalls& c) { return c.get_BlackBalance(offsets); }},
       {kIcamGetMaxBitDepth, [&](CameraCalls& c) { return int64_t(c.get_MaxBitDepth()); }},
       {kIcamGetBitDepth, [&](CameraCalls& c) { return c.get_BitDepth(&i); }},
+      {kIcamPutChrome, [&](CameraCalls& c) { return c.put_Chrome(1); }},
+      {kIcamPutMode, [&](CameraCalls& c) { return c.put_Mode(1); }},
+      {kIcamGetMode, [&](CameraCalls& c) { return c.get_Mode(&i); }},
   };
   for (const Case& c : cases) {
     RecordingSlots camera;
