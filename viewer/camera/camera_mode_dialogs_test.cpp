@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include "camera_model_fixture.h"
 #include "camera_stand_ins.h"
 #include "camera_test_engine.h"
 #include "dialog_template.h"
@@ -35,56 +36,9 @@ class EventCount : public QObject {
   QEvent::Type type_;
 };
 
-class OstrelModes : public ::testing::Test {
+class OstrelModes : public testing::OstrelModelPane {
  protected:
-  void SetUp() override {
-    ids_ = testing::StartEngine(sink_, OSTREL_LIBRARY);
-    testing::RegisterStandIns(registry_);
-    RegisterModeDialogs(registry_);
-    setup_.profile = &profile_;
-    setup_.registry = &registry_;
-    pane_ = std::make_unique<CCameraPane>(setup_);
-    pane_->Create();
-  }
-  void TearDown() override {
-    pane_.reset();
-    camera_.Close();
-    vgrab_fini();
-  }
-  // Opens the first simulated model whose flags hold all of `with` and none of
-  // `without`, and attaches it.
-  bool Open(uint64_t with, uint64_t without) {
-    pane_->AttachCamera(LiveCameraInfo{});  // the live frame lets the pane go before its camera
-    const bool opened = camera_.Open(ids_, [&](IcamCameraCalls& c) {
-      const ModelInfo* info = c.query_Model();
-      return info != nullptr && (info->flag & with) == with && (info->flag & without) == 0;
-    });
-    if (opened) testing::AttachEngineOstrel(*pane_, camera_);
-    return opened;
-  }
-  template <class D>
-  D* Dialog(const char* className) {
-    auto* dlg = dynamic_cast<D*>(pane_->Dialog(className));
-    EXPECT_TRUE(dlg != nullptr && dlg->HasWindow()) << className;
-    return dlg != nullptr && dlg->HasWindow() ? dlg : nullptr;
-  }
-  int32_t Option(uint32_t option) {
-    int32_t v = -1;
-    EXPECT_GE(Camera().get_Option(option, &v), 0) << option;
-    return v;
-  }
-  IcamCameraCalls& Camera() { return *camera_.calls; }
-  testing::StandInDlg* Stand(const char* className) {
-    return dynamic_cast<testing::StandInDlg*>(pane_->Dialog(className));
-  }
-
-  vgrab::testing::RecordingEventSink sink_;
-  std::vector<std::string> ids_;
-  testing::EngineOstrelCamera camera_;
-  MemoryProfileStore profile_;
-  DialogRegistry registry_;
-  CameraPaneSetup setup_;
-  std::unique_ptr<CCameraPane> pane_;
+  OstrelModes() : OstrelModelPane(RegisterModeDialogs) {}
 };
 
 TEST_F(OstrelModes, AColourCameraSwitchesToGreyAndBackAndAMonochromeOneShowsGreyDisabled) {

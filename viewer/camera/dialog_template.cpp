@@ -416,6 +416,29 @@ constexpr TemplateControl kCameraCgHmlControls[] = {KX_RADIO(1562, "HCG", 0, kSt
                                                     KX_RADIO(1564, "LCG", 2, kStyleNone)};
 #undef KX_RADIO
 
+// The frame-rate groups.
+#define KX_SPEED_HELP(y) {1104, ControlKind::kLabel, "Move the slider to the right to ensure that the camera plays live video at the fastest frame rate that the computer supports. If live video fails to display, move the slider to the left to decrease the frame rate.", 8, y, 272, 76, kStyleWordWrap}
+#define KX_FRAME_RATE_ROWS                                                       \
+  {-1, ControlKind::kLabel, "Frame Rate:", 8, 6, 80, 14},                        \
+      {1141, ControlKind::kLabel, "", 100, 6, 80, 14},                           \
+      {1182, ControlKind::kLabel, "", 188, 6, 92, 14, kStyleRightAligned},       \
+      {1409, ControlKind::kSlider, "", 8, 22, 272, 22}
+constexpr TemplateControl kCameraSpeedControls[] = {
+    {-1, ControlKind::kLabel, "Low", 8, 8, 30, 14}, {1409, ControlKind::kSlider, "", 40, 4, 200, 22},
+    {1314, ControlKind::kLabel, "High", 248, 8, 32, 14}, KX_SPEED_HELP(32)};
+constexpr TemplateControl kCameraPreciseControls[] = {
+    KX_FRAME_RATE_ROWS,
+    {-1, ControlKind::kLabel, "Bandwidth:", 8, 50, 80, 14},
+    {1177, ControlKind::kLabel, "", 100, 50, 80, 14},
+    {1145, ControlKind::kLabel, "100%", 236, 50, 44, 14, kStyleRightAligned},
+    {1646, ControlKind::kSlider, "", 8, 66, 272, 22},
+    KX_SPEED_HELP(94)};
+constexpr TemplateControl kCameraFramerateControls[] = {KX_FRAME_RATE_ROWS, KX_SPEED_HELP(50)};
+constexpr TemplateControl kCameraOverclockControls[] = {{1409, ControlKind::kSlider, "", 8, 6, 232, 22},
+                                                        {1314, ControlKind::kLabel, "High", 248, 10, 32, 14}};
+#undef KX_FRAME_RATE_ROWS
+#undef KX_SPEED_HELP
+
 // The colour-temperature white balance of plain devices and temperature-only cameras.
 constexpr TemplateControl kCameraWbUvcControls[] = {
     {1347, ControlKind::kCheck, "Auto White Balance", 8, 6, 272, 18},
@@ -516,6 +539,10 @@ constexpr DialogTemplate kTemplates[] = {
     {kTemplateCameraCg, "IDD_CAMERACG", 288, 54, kCameraCgControls},
     {kTemplateCameraCgHdr, "IDD_CAMERACG", 288, 78, kCameraCgHdrControls},
     {kTemplateCameraCgHml, "IDD_CAMERACG", 288, 78, kCameraCgHmlControls},
+    {kTemplateCameraSpeed, "IDD_CAMERASPEED", 288, 112, kCameraSpeedControls},
+    {kTemplateCameraPrecise, "IDD_CAMERASPEED", 288, 174, kCameraPreciseControls},
+    {kTemplateCameraFramerate, "IDD_CAMERASPEED", 288, 130, kCameraFramerateControls},
+    {kTemplateCameraOverclock, "IDD_CAMERAOVERCLOCK", 288, 34, kCameraOverclockControls},
 };
 
 QString TextOf(const char* text) {

@@ -116,5 +116,8 @@ inline constexpr int kTemplateCameraPseudo = 1740;
 inline constexpr int kTemplateCameraMode = 445, kTemplateCameraModeFbs = 499, kTemplateCameraSample = 446;
 inline constexpr int kTemplateCameraReadout = 1754;
 inline constexpr int kTemplateCameraCg = 115, kTemplateCameraCgHdr = 1741, kTemplateCameraCgHml = 1742;
+// The frame-rate groups: speed levels, the precise and the plain frame rate, overclock.
+inline constexpr int kTemplateCameraSpeed = 126, kTemplateCameraPrecise = 1645, kTemplateCameraFramerate = 1767;
+inline constexpr int kTemplateCameraOverclock = 570;
 
 }  // namespace kestrix::camera

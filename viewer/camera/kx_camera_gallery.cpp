@@ -46,6 +46,7 @@
 #include "camera_flip_rotate_dialogs.h"
 #include "camera_pseudo_dialog.h"
 #include "camera_mode_dialogs.h"
+#include "camera_framerate_dialogs.h"
 #include "dialog_template.h"
 #include "exposure_entry_dialogs.h"
 #include "profile_store.h"
@@ -225,6 +226,10 @@ int main(int argc, char** argv) {
       {"cg_group", [] { return GroupDialog<CCameraCGDlg>(kTemplateCameraCg); }},
       {"cg_hdr_group", [] { return GroupDialog<CCameraCGHDRDlg>(kTemplateCameraCgHdr); }},
       {"cg_hml_group", [] { return GroupDialog<CCameraCGHMLDlg>(kTemplateCameraCgHml); }},
+      {"speed_group", [] { return GroupDialog<CCameraSpeedDlg>(kTemplateCameraSpeed); }},
+      {"precise_group", [] { return GroupDialog<CCameraPreciseDlg>(kTemplateCameraPrecise); }},
+      {"framerate_group", [] { return GroupDialog<CCameraFramerateDlg>(kTemplateCameraFramerate); }},
+      {"overclock_group", [] { return GroupDialog<CCameraOverclockDlg>(kTemplateCameraOverclock); }},
   };
   int failures = 0;
   for (int style : {0, kDarkUIStyle}) {

@@ -40,6 +40,7 @@
 #include "camera/camera_flip_rotate_dialogs.h"
 #include "camera/camera_pseudo_dialog.h"
 #include "camera/camera_mode_dialogs.h"
+#include "camera/camera_framerate_dialogs.h"
 #include "camera/camera_wb_uvc_dialog.h"
 #include "camera/camera_hsb_device_dialogs.h"
 #include "camera/camera_wb_family_dialogs.h"
@@ -186,6 +187,7 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   camera::RegisterOrientationDialogs(camera::ProgramDialogRegistry());
   camera::RegisterPseudoColourDialog(camera::ProgramDialogRegistry());
   camera::RegisterModeDialogs(camera::ProgramDialogRegistry());
+  camera::RegisterFrameRateDialogs(camera::ProgramDialogRegistry());
   camera::RegisterUvcWhiteBalanceDialog(camera::ProgramDialogRegistry());
   camera::RegisterDeviceColourAdjustDialogs(camera::ProgramDialogRegistry());
   camera::RegisterFamilyWhiteBalanceDialogs(camera::ProgramDialogRegistry());

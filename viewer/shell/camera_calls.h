@@ -168,6 +168,10 @@ class CameraCalls {
   virtual int32_t put_Chrome(int32_t /*mono*/) { return E_NOTIMPL; }
   virtual int32_t put_Mode(int32_t /*skip*/) { return E_NOTIMPL; }
   virtual int32_t get_Mode(int32_t* /*skip*/) { return E_NOTIMPL; }
+  // The speed level of a camera without frame-rate control: 0 .. get_MaxSpeed.
+  virtual int32_t put_Speed(uint16_t /*level*/) { return E_NOTIMPL; }
+  virtual int32_t get_Speed(uint16_t* /*level*/) { return E_NOTIMPL; }
+  virtual uint32_t get_MaxSpeed() { return uint32_t(E_NOTIMPL); }
   virtual int32_t get_PixelSize(uint32_t /*index*/, float* /*x*/, float* /*y*/) { return E_NOTIMPL; }
   virtual int32_t get_SerialNumber(char* /*text*/) { return E_NOTIMPL; }
 

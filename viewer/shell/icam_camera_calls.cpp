@@ -77,6 +77,9 @@ int32_t IcamCameraCalls::get_Chrome(int32_t* mono) { return KX_ICAM(int32_t, kIc
 int32_t IcamCameraCalls::put_Chrome(int32_t mono) { return KX_ICAM(int32_t, kIcamPutChrome, mono); }
 int32_t IcamCameraCalls::put_Mode(int32_t skip) { return KX_ICAM(int32_t, kIcamPutMode, skip); }
 int32_t IcamCameraCalls::get_Mode(int32_t* skip) { return KX_ICAM(int32_t, kIcamGetMode, skip); }
+int32_t IcamCameraCalls::put_Speed(uint16_t level) { return KX_ICAM(int32_t, kIcamPutSpeed, level); }
+int32_t IcamCameraCalls::get_Speed(uint16_t* level) { return KX_ICAM(int32_t, kIcamGetSpeed, level); }
+uint32_t IcamCameraCalls::get_MaxSpeed() { return KX_ICAM(uint32_t, kIcamGetMaxSpeed); }
 int32_t IcamCameraCalls::get_PixelSize(uint32_t index, float* x, float* y) {
   return KX_ICAM(int32_t, kIcamGetPixelSize, index, x, y);
 }

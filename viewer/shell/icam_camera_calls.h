@@ -102,6 +102,9 @@ enum IcamCall : int {
   kIcamPutChrome,
   kIcamPutMode,
   kIcamGetMode,
+  kIcamPutSpeed,
+  kIcamGetSpeed,
+  kIcamGetMaxSpeed,
   kIcamCallCount
 };
 
@@ -202,6 +205,9 @@ inline constexpr IcamSlot kIcamSlots[kIcamCallCount] = {
     {"put_Chrome", 44},
     {"put_Mode", 54},
     {"get_Mode", 55},
+    {"put_Speed", 49},
+    {"get_Speed", 50},
+    {"get_MaxSpeed", 51},
 };
 
 // The still-image interface's slots after the three of IUnknown.
@@ -282,6 +288,9 @@ class IcamCameraCalls final : public CameraCalls {
   int32_t put_Chrome(int32_t mono) override;
   int32_t put_Mode(int32_t skip) override;
   int32_t get_Mode(int32_t* skip) override;
+  int32_t put_Speed(uint16_t level) override;
+  int32_t get_Speed(uint16_t* level) override;
+  uint32_t get_MaxSpeed() override;
   int32_t get_PixelSize(uint32_t index, float* x, float* y) override;
   int32_t get_SerialNumber(char* text) override;
   int32_t put_AutoExpoEnable(int32_t on) override;

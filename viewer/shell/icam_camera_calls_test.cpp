@@ -194,6 +194,9 @@ TEST(IcamCameraCalls, EachOperationReachesItsSlotAndAnswersWithIt) {
       {kIcamPutChrome, [&](CameraCalls& c) { return c.put_Chrome(1); }},
       {kIcamPutMode, [&](CameraCalls& c) { return c.put_Mode(1); }},
       {kIcamGetMode, [&](CameraCalls& c) { return c.get_Mode(&i); }},
+      {kIcamPutSpeed, [&](CameraCalls& c) { return c.put_Speed(2); }},
+      {kIcamGetSpeed, [&](CameraCalls& c) { return c.get_Speed(&s); }},
+      {kIcamGetMaxSpeed, [&](CameraCalls& c) { return int64_t(c.get_MaxSpeed()); }},
   };
   for (const Case& c : cases) {
     RecordingSlots camera;
