@@ -439,6 +439,41 @@ constexpr TemplateControl kCameraOverclockControls[] = {{1409, ControlKind::kSli
 #undef KX_FRAME_RATE_ROWS
 #undef KX_SPEED_HELP
 
+// The correlated double sampling level, the defect correction's thresholds and the
+// HDR merge's coefficients.
+constexpr TemplateControl kCameraCdsControls[] = {
+    {1409, ControlKind::kSlider, "", 8, 6, 272, 20},
+    {1141, ControlKind::kLabel, "", 8, 28, 110, 14},
+    {1552, ControlKind::kLabel, "0", 120, 28, 48, 14},
+    {1698, ControlKind::kLabel, "", 230, 28, 50, 14, kStyleRightAligned},
+    {1092, ControlKind::kButton, "Disable", 8, 46, 134, 23},
+    {1101, ControlKind::kButton, "Defaults", 146, 46, 134, 23},
+};
+
+constexpr TemplateControl kCameraDynamicDefectControls[] = {
+    {-1, ControlKind::kLabel, "Dead:", 8, 8, 40, 14},
+    {1409, ControlKind::kSlider, "", 50, 6, 190, 20},
+    {1141, ControlKind::kLabel, "", 242, 8, 38, 14, kStyleRightAligned},
+    {-1, ControlKind::kLabel, "Hot:", 8, 32, 40, 14},
+    {1646, ControlKind::kSlider, "", 50, 30, 190, 20},
+    {1177, ControlKind::kLabel, "", 242, 32, 38, 14, kStyleRightAligned},
+    {1092, ControlKind::kButton, "Disable", 8, 56, 134, 23},
+    {1101, ControlKind::kButton, "Defaults", 146, 56, 134, 23},
+};
+
+constexpr TemplateControl kCameraHdrControls[] = {
+    {-1, ControlKind::kLabel, "K:", 8, 8, 60, 14},
+    {1409, ControlKind::kSlider, "", 70, 6, 166, 20},
+    {1141, ControlKind::kLabel, "", 238, 8, 42, 14, kStyleRightAligned},
+    {-1, ControlKind::kLabel, "B:", 8, 32, 60, 14},
+    {1646, ControlKind::kSlider, "", 70, 30, 166, 20},
+    {1177, ControlKind::kLabel, "", 238, 32, 42, 14, kStyleRightAligned},
+    {-1, ControlKind::kLabel, "Threshold:", 8, 56, 60, 14},
+    {1729, ControlKind::kSlider, "", 70, 54, 166, 20},
+    {1182, ControlKind::kLabel, "", 238, 56, 42, 14, kStyleRightAligned},
+    {1092, ControlKind::kButton, "Defaults", 111, 80, 66, 23},
+};
+
 // The colour-temperature white balance of plain devices and temperature-only cameras.
 constexpr TemplateControl kCameraWbUvcControls[] = {
     {1347, ControlKind::kCheck, "Auto White Balance", 8, 6, 272, 18},
@@ -543,6 +578,9 @@ constexpr DialogTemplate kTemplates[] = {
     {kTemplateCameraPrecise, "IDD_CAMERASPEED", 288, 174, kCameraPreciseControls},
     {kTemplateCameraFramerate, "IDD_CAMERASPEED", 288, 130, kCameraFramerateControls},
     {kTemplateCameraOverclock, "IDD_CAMERAOVERCLOCK", 288, 34, kCameraOverclockControls},
+    {kTemplateCameraCds, "IDD_CAMERACDS", 288, 74, kCameraCdsControls},
+    {kTemplateCameraDynamicDefect, "IDD_CAMERADYNAMIC_DEFECT", 288, 84, kCameraDynamicDefectControls},
+    {kTemplateCameraHdr, "IDD_HDR", 288, 108, kCameraHdrControls},
 };
 
 QString TextOf(const char* text) {

@@ -119,5 +119,7 @@ inline constexpr int kTemplateCameraCg = 115, kTemplateCameraCgHdr = 1741, kTemp
 // The frame-rate groups: speed levels, the precise and the plain frame rate, overclock.
 inline constexpr int kTemplateCameraSpeed = 126, kTemplateCameraPrecise = 1645, kTemplateCameraFramerate = 1767;
 inline constexpr int kTemplateCameraOverclock = 570;
+// The sensor-side correction groups.
+inline constexpr int kTemplateCameraCds = 1765, kTemplateCameraDynamicDefect = 1727, kTemplateCameraHdr = 1728;
 
 }  // namespace kestrix::camera

@@ -47,6 +47,7 @@
 #include "camera_pseudo_dialog.h"
 #include "camera_mode_dialogs.h"
 #include "camera_framerate_dialogs.h"
+#include "camera_sensor_corrections_dialogs.h"
 #include "dialog_template.h"
 #include "exposure_entry_dialogs.h"
 #include "profile_store.h"
@@ -230,6 +231,9 @@ int main(int argc, char** argv) {
       {"precise_group", [] { return GroupDialog<CCameraPreciseDlg>(kTemplateCameraPrecise); }},
       {"framerate_group", [] { return GroupDialog<CCameraFramerateDlg>(kTemplateCameraFramerate); }},
       {"overclock_group", [] { return GroupDialog<CCameraOverclockDlg>(kTemplateCameraOverclock); }},
+      {"cds_group", [] { return GroupDialog<CCameraCdsDlg>(kTemplateCameraCds); }},
+      {"dynamic_defect_group", [] { return GroupDialog<CCameraDynamicDefectDlg>(kTemplateCameraDynamicDefect); }},
+      {"hdr_group", [] { return GroupDialog<CCameraHdrDlg>(kTemplateCameraHdr); }},
   };
   int failures = 0;
   for (int style : {0, kDarkUIStyle}) {

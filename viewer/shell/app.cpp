@@ -41,6 +41,7 @@
 #include "camera/camera_pseudo_dialog.h"
 #include "camera/camera_mode_dialogs.h"
 #include "camera/camera_framerate_dialogs.h"
+#include "camera/camera_sensor_corrections_dialogs.h"
 #include "camera/camera_wb_uvc_dialog.h"
 #include "camera/camera_hsb_device_dialogs.h"
 #include "camera/camera_wb_family_dialogs.h"
@@ -188,6 +189,7 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   camera::RegisterPseudoColourDialog(camera::ProgramDialogRegistry());
   camera::RegisterModeDialogs(camera::ProgramDialogRegistry());
   camera::RegisterFrameRateDialogs(camera::ProgramDialogRegistry());
+  camera::RegisterSensorCorrectionDialogs(camera::ProgramDialogRegistry());
   camera::RegisterUvcWhiteBalanceDialog(camera::ProgramDialogRegistry());
   camera::RegisterDeviceColourAdjustDialogs(camera::ProgramDialogRegistry());
   camera::RegisterFamilyWhiteBalanceDialogs(camera::ProgramDialogRegistry());
