@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,11 +37,15 @@ class OstrelModelPane : public ::testing::Test {
   // Opens the first simulated model whose flags hold all of `with` and none of
   // `without`, and attaches it.
   bool Open(uint64_t with, uint64_t without) {
-    pane_->AttachCamera(LiveCameraInfo{});  // the live frame lets the pane go before its camera
-    const bool opened = camera_.Open(ids_, [&](IcamCameraCalls& c) {
+    return OpenWhere([&](IcamCameraCalls& c) {
       const ModelInfo* info = c.query_Model();
       return info != nullptr && (info->flag & with) == with && (info->flag & without) == 0;
     });
+  }
+  // Opens the first simulated model, already opened, for which `wanted` answers true.
+  bool OpenWhere(const std::function<bool(IcamCameraCalls&)>& wanted) {
+    pane_->AttachCamera(LiveCameraInfo{});  // the live frame lets the pane go before its camera
+    const bool opened = camera_.Open(ids_, wanted);
     if (opened) AttachEngineOstrel(*pane_, camera_);
     return opened;
   }

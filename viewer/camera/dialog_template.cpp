@@ -473,6 +473,19 @@ constexpr TemplateControl kCameraHdrControls[] = {
     {1182, ControlKind::kLabel, "", 238, 56, 42, 14, kStyleRightAligned},
     {1092, ControlKind::kButton, "Defaults", 111, 80, 66, 23},
 };
+// The sharpening and noise-reduction groups.
+#define KX_USM_ROW(y, label, slider, text)                                 \
+  {-1, ControlKind::kLabel, label, 8, y, 80, 14}, {slider, ControlKind::kSlider, "", 88, y - 4, 150, 22}, \
+      {text, ControlKind::kLabel, "", 244, y, 36, 14, kStyleRightAligned}
+constexpr TemplateControl kCameraUsmControls[] = {KX_USM_ROW(8, "Strength:", 1409, 1141),
+                                                  KX_USM_ROW(34, "Radius:", 1646, 1177),
+                                                  KX_USM_ROW(60, "Threshold:", 1729, 1182),
+                                                  {1352, ControlKind::kButton, "Defaults", 111, 82, 66, 23}};
+#undef KX_USM_ROW
+constexpr TemplateControl kCameraNrControls[] = {{1552, ControlKind::kLabel, "", 100, 6, 88, 14},
+                                                 {1409, ControlKind::kSlider, "", 8, 22, 272, 22},
+                                                 {1141, ControlKind::kLabel, "", 8, 48, 120, 14},
+                                                 {1698, ControlKind::kLabel, "100", 200, 48, 80, 14, kStyleRightAligned}};
 
 // The colour-temperature white balance of plain devices and temperature-only cameras.
 constexpr TemplateControl kCameraWbUvcControls[] = {
@@ -581,6 +594,8 @@ constexpr DialogTemplate kTemplates[] = {
     {kTemplateCameraCds, "IDD_CAMERACDS", 288, 74, kCameraCdsControls},
     {kTemplateCameraDynamicDefect, "IDD_CAMERADYNAMIC_DEFECT", 288, 84, kCameraDynamicDefectControls},
     {kTemplateCameraHdr, "IDD_HDR", 288, 108, kCameraHdrControls},
+    {kTemplateCameraUsm, "IDD_CAMERAUSM", 288, 112, kCameraUsmControls},
+    {kTemplateCameraNr, "IDD_CAMERANR", 288, 68, kCameraNrControls},
 };
 
 QString TextOf(const char* text) {

@@ -121,5 +121,7 @@ inline constexpr int kTemplateCameraSpeed = 126, kTemplateCameraPrecise = 1645, 
 inline constexpr int kTemplateCameraOverclock = 570;
 // The sensor-side correction groups.
 inline constexpr int kTemplateCameraCds = 1765, kTemplateCameraDynamicDefect = 1727, kTemplateCameraHdr = 1728;
+// The sharpening and noise-reduction groups.
+inline constexpr int kTemplateCameraUsm = 1579, kTemplateCameraNr = 1695;
 
 }  // namespace kestrix::camera

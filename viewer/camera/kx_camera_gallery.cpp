@@ -48,6 +48,7 @@
 #include "camera_mode_dialogs.h"
 #include "camera_framerate_dialogs.h"
 #include "camera_sensor_corrections_dialogs.h"
+#include "camera_image_slider_dialogs.h"
 #include "dialog_template.h"
 #include "exposure_entry_dialogs.h"
 #include "profile_store.h"
@@ -234,6 +235,8 @@ int main(int argc, char** argv) {
       {"cds_group", [] { return GroupDialog<CCameraCdsDlg>(kTemplateCameraCds); }},
       {"dynamic_defect_group", [] { return GroupDialog<CCameraDynamicDefectDlg>(kTemplateCameraDynamicDefect); }},
       {"hdr_group", [] { return GroupDialog<CCameraHdrDlg>(kTemplateCameraHdr); }},
+      {"usm_group", [] { return GroupDialog<CCameraUsmDlg>(kTemplateCameraUsm); }},
+      {"nr_group", [] { return GroupDialog<CCameraNrDlg>(kTemplateCameraNr); }},
   };
   int failures = 0;
   for (int style : {0, kDarkUIStyle}) {
