@@ -1,13 +1,19 @@
 #include "camera_roi_dialog.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
 
+#include "camera_calls.h"
+#include "camera_pane.h"
+#include "camera_panes.h"
+#include "dialog_registry.h"
 #include "dialog_template.h"
+#include "view/live_geometry.h"
 #include "message_box_sink.h"
 #include "up_down_control.h"
 #include "xlate.h"
@@ -16,6 +22,22 @@
 namespace kestrix::camera {
 
 namespace {
+
+constexpr int kRoiApply = 1464, kRoiMaximum = 1054, kRoiPreset = 1462, kRoiSizeButton = 1572;
+constexpr int kRoiRowLeft = 8;
+// Activity changes the group follows, and the activity (recording, a pending still,
+// batch recording, live stacking, stitching, focus stacking) that keeps the region
+// as it is.
+constexpr uint32_t kRoiActivityOfInterest = 0xe9b;
+constexpr uint32_t kRoiBusyActivity = 0xe19;
+
+constexpr TemplateControl kCameraRoiControls[] = {
+    {kRoiSizeButton, ControlKind::kButton, "", 8, 6, 272, 22},
+    {kRoiApply, ControlKind::kButton, "Apply", kRoiRowLeft, 34, 88, 23},
+    {kRoiMaximum, ControlKind::kButton, "Maximum", 100, 34, 88, 23},
+    {kRoiPreset, ControlKind::kButton, "Preset", 192, 34, 88, 23},
+};
+constexpr DialogTemplate kCameraRoiTemplate{kTemplateCameraRoi, "IDD_CAMERAROI", 288, 64, kCameraRoiControls};
 
 constexpr int kXOffset = 1039, kYOffset = 1041, kWidth = 1050, kHeight = 1057;
 constexpr int kXSpin = 1149, kYSpin = 1167, kWidthSpin = 1448, kHeightSpin = 1353;
@@ -174,6 +196,87 @@ void CRoiDlg::accept() {
   }
   for (size_t i = 0; i < std::size(checks); ++i) *checks[i].out = values[i];
   QDialog::accept();
+}
+
+
+CCameraRoiDlg::CCameraRoiDlg(const CameraPaneState* state) : CCameraBaseDlg(state) {
+  AddAnchor(kRoiSizeButton, kAnchorCentre);
+}
+
+const DialogTemplate* CCameraRoiDlg::FindTemplate(int templateId) const {
+  return templateId == kTemplateCameraRoi ? &kCameraRoiTemplate : CCameraBaseDlg::FindTemplate(templateId);
+}
+
+QPushButton* CCameraRoiDlg::Button(int id) const { return Control<QPushButton>(*this, id); }
+
+void CCameraRoiDlg::InitControls() {
+  connect(Button(kRoiApply), &QPushButton::clicked, this, &CCameraRoiDlg::OnApply);
+  connect(Button(kRoiMaximum), &QPushButton::clicked, this, &CCameraRoiDlg::OnMaximum);
+}
+
+bool CCameraRoiDlg::IsOstrel() const { return kind() == kOstrelCamera; }
+bool CCameraRoiDlg::IsRoiDevice() const {
+  return kind() == kEngineDevice && (familyFlags() & (kFamilyHis | kFamilySam)) != 0;
+}
+
+bool CCameraRoiDlg::LiveRoiSupported() const {
+  LiveFrameOps* live = owner() != nullptr ? owner()->CurrentLiveFrame() : nullptr;
+  const LiveGeometry* g = live != nullptr ? live->Geometry() : nullptr;
+  return g != nullptr && g->roiSupported;
+}
+
+void CCameraRoiDlg::RelayoutAnchors() {
+  CCameraBaseDlg::RelayoutAnchors();
+  QPushButton* apply = Button(kRoiApply);
+  if (apply == nullptr) return;
+  const int x0 = kRoiRowLeft;
+  const int w = (width() - 4 * x0) / 3;
+  const int top = apply->y(), h = apply->height();
+  apply->setGeometry(x0, top, w, h);
+  Button(kRoiMaximum)->setGeometry(2 * x0 + w, top, w, h);
+  Button(kRoiPreset)->setGeometry(3 * x0 + 2 * w, top, w, h);
+}
+
+void CCameraRoiDlg::UpdateFromCamera() {
+  bool region = false, preset = false;
+  if (IsOstrel()) {
+    region = LiveRoiSupported() && TheTriggerState().Run() == 0;
+    preset = region && camera() != nullptr;
+  } else if (IsRoiDevice()) {
+    region = true;
+  }
+  for (int id : {kRoiApply, kRoiMaximum, kRoiSizeButton}) Button(id)->setEnabled(region);
+  Button(kRoiPreset)->setEnabled(preset);
+  Button(kRoiSizeButton)->setText(QString());
+}
+
+void CCameraRoiDlg::OnActivityChanged(bool, uint32_t bits) {
+  if ((!IsOstrel() && kind() != kEngineDevice) || (bits & kRoiActivityOfInterest) == 0) return;
+  const bool free = LiveRoiSupported() && TheTriggerState().Run() == 0 && (activity() & kRoiBusyActivity) == 0;
+  const bool region = IsRoiDevice() || free;
+  Button(kRoiApply)->setEnabled(region);
+  Button(kRoiMaximum)->setEnabled(region);
+  Button(kRoiPreset)->setEnabled(free && IsOstrel() && camera() != nullptr);
+}
+
+void CCameraRoiDlg::ShowRoiSize() {
+  LiveFrameOps* live = owner() != nullptr ? owner()->CurrentLiveFrame() : nullptr;
+  const LiveGeometry* g = live != nullptr ? live->Geometry() : nullptr;
+  float edges[4] = {};
+  if (g == nullptr || !g->roiSupported || !live->LiveSelection(edges)) return;
+  const RoiPictureRect r = SelectionInPicturePixels(RoiSelection{edges[0], edges[1], edges[2], edges[3]}, g->digitalBin);
+  Button(kRoiSizeButton)->setText(RoiSizeText(r.width, r.height));
+}
+
+void CCameraRoiDlg::PutRoi(bool on) {
+  LiveFrameOps* live = owner() != nullptr ? owner()->CurrentLiveFrame() : nullptr;
+  if (live == nullptr) return;
+  if ((IsOstrel() && TheTriggerState().Run() == 0) || kind() == kEngineDevice) live->SetLiveRoi(on);
+}
+
+void RegisterRoiDialogs(DialogRegistry& registry) {
+  registry.Register("CCameraRoiDlg",
+                    [](const CameraPaneState* s) { return std::unique_ptr<CCameraBaseDlg>(new CCameraRoiDlg(s)); });
 }
 
 }  // namespace kestrix::camera

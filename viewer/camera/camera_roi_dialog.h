@@ -9,11 +9,22 @@
 
 #include <cstdint>
 
+#include "camera_base_dialog.h"
+#include "camera_dialog_links.h"
+
 class QLineEdit;
+class QPushButton;
+
+namespace kestrix {
+class LiveFrameOps;
+}
 
 namespace kestrix::camera {
 
+class DialogRegistry;
+
 inline constexpr int kTemplateRoiEntry = 1571;
+inline constexpr int kTemplateCameraRoi = 1371;
 
 // A rectangle of the live view's selection: left, top, right, bottom.
 struct RoiSelection {
@@ -55,5 +66,40 @@ class CRoiDlg : public QDialog {
   uint32_t maxWidth, maxHeight;
   uint32_t xOffset, yOffset, width, height;
 };
+
+
+// The region-of-interest group: puts the live view's selection on the camera as its
+// region ("Apply") or takes the region off ("Maximum"), for an Ostrel camera and
+// for engine devices of the HIS and SAM families.
+class CCameraRoiDlg : public CCameraBaseDlg, public PaneEventDialog {
+  Q_OBJECT
+ public:
+  explicit CCameraRoiDlg(const CameraPaneState* state);
+
+  const char* GetTemplateName() const override { return "IDD_CAMERAROI"; }
+  const DialogTemplate* FindTemplate(int templateId) const override;
+  void InitControls() override;
+  void UpdateFromCamera() override;
+  void OnActivityChanged(bool on, uint32_t bits) override;
+  // The three buttons share the row of "Apply" in equal widths.
+  void RelayoutAnchors() override;
+
+  // The selection's size in picture pixels on the size button, when the live view
+  // holds one and the source has a region.
+  void ShowRoiSize();
+  void ShowRegionSize() override { ShowRoiSize(); }
+
+  void OnApply() { PutRoi(true); }
+  void OnMaximum() { PutRoi(false); }
+  QPushButton* Button(int id) const;
+
+ private:
+  bool IsOstrel() const;
+  bool IsRoiDevice() const;
+  bool LiveRoiSupported() const;
+  void PutRoi(bool on);
+};
+
+void RegisterRoiDialogs(DialogRegistry& registry);
 
 }  // namespace kestrix::camera

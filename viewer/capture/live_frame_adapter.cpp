@@ -136,6 +136,14 @@ void LiveFrameAdapter::SetLiveRoi(bool on) {
   WithRegionLink(source_, [&](const LiveGeometryLink& link) { kestrix::SetLiveRoi(link, on, selection); });
 }
 
+bool LiveFrameAdapter::LiveSelection(float (&edges)[4]) {
+  const CScopeView* view = LiveView(source_);
+  if (view == nullptr || (view->Flags() & CScopeView::kSelectionFlag) == 0) return false;
+  const AreaRect& a = view->Mouse().Selection();
+  edges[0] = a.left, edges[1] = a.top, edges[2] = a.right, edges[3] = a.bottom;
+  return true;
+}
+
 void LiveFrameAdapter::ApplyRoi(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   WithRegionLink(source_, [&](const LiveGeometryLink& link) { ApplyLiveRoi(link, RECT{left, top, right, bottom}); });
 }

@@ -42,6 +42,7 @@ class LiveFrameAdapter final : public LiveFrameOps {
   // Region of interest and geometry (the camera panel's region and preset dialogs).
   LiveGeometry* Geometry() override;
   void SetLiveRoi(bool on) override;
+  bool LiveSelection(float (&edges)[4]) override;
   void ApplyRoi(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
   void ResetLiveOverlays() override;
   void ReadAuxRects() override;

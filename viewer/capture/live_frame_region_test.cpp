@@ -172,6 +172,14 @@ TEST_F(LiveFrameRegion, ARegionGoesOnTheCameraAndComesOffAgain) {
   ExpectViewFollows();
 }
 
+TEST_F(LiveFrameRegion, TheViewsSelectionIsAnsweredOnlyWhileItHoldsOne) {
+  float edges[4] = {-1, -1, -1, -1};
+  EXPECT_FALSE(live->LiveSelection(edges));
+  frame->View()->Mouse().SetSelection(AreaRect{97, 17, 899, 615});
+  ASSERT_TRUE(live->LiveSelection(edges));
+  EXPECT_EQ(std::vector<float>(std::begin(edges), std::end(edges)), (std::vector<float>{97, 17, 899, 615}));
+}
+
 TEST_F(LiveFrameRegion, ASelectionBelowTheCamerasSmallestRegionIsRefused) {
   live->ApplyRoi(96, 48, 900, 648);
   frame->View()->Mouse().SetSelection(AreaRect{10, 10, 16, 40});

@@ -32,6 +32,7 @@
 #include "branding_public_key.h"
 #include "camera/camera_cool_dialog.h"
 #include "camera/camera_preset_dialog.h"
+#include "camera/camera_roi_dialog.h"
 #include "camera/camera_correction_dialogs.h"
 #include "camera/camera_wb_dialogs.h"
 #include "camera/camera_hsb_dialog.h"
@@ -200,6 +201,7 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   camera::RegisterPreviewDialog(camera::ProgramDialogRegistry());
   camera::RegisterTriggerDialogs(camera::ProgramDialogRegistry());
   camera::RegisterPresetDialogs(camera::ProgramDialogRegistry());
+  camera::RegisterRoiDialogs(camera::ProgramDialogRegistry());
   setup.registry = &camera::ProgramDialogRegistry();
   if (s->ostrel) setup.defaultAeGain = s->ostrel->default_ae_target;
   setup.sidebarWord = s->branding.camera_sidebar;

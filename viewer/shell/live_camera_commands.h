@@ -104,6 +104,9 @@ class LiveFrameOps {
   // Puts the view's selection on the camera as its region of interest (on), or
   // takes the region off.
   virtual void SetLiveRoi(bool /*on*/) {}
+  // The live view's selection (sensor pixels: left, top, right, bottom); false when
+  // the window has no live view or the view holds no selection.
+  virtual bool LiveSelection(float (&/*edges*/)[4]) { return false; }
   // Puts a region (full-video coordinates) on the camera, unless it has it already.
   virtual void ApplyRoi(int32_t /*left*/, int32_t /*top*/, int32_t /*right*/, int32_t /*bottom*/) {}
   // Drops the view's selection and drawing state a new shown size invalidates.

@@ -1,0 +1,159 @@
+// The region-of-interest group on the capture engine's simulated devices: which
+// families may change the region, what "Apply" and "Maximum" ask of the live frame,
+// and the button row's relayout.
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+
+#include "camera_roi_dialog.h"
+#include "camera_test_engine.h"
+#include "engine_families.h"
+#include "shell/live_frame_fakes.h"
+#include "view/live_geometry.h"
+
+namespace kestrix::camera {
+namespace {
+
+constexpr int kApply = 1464, kMaximum = 1054, kPreset = 1462, kSizeButton = 1572;
+
+// The live frame's region calls, logged; the geometry says whether the source has a region.
+class RegionLive : public FakeLive {
+ public:
+  explicit RegionLive(Log& log) : FakeLive(log), log_(log) {}
+  LiveGeometry* Geometry() override { return &geometry; }
+  void SetLiveRoi(bool on) override { log_.Add(on ? "roi on" : "roi off"); }
+  bool LiveSelection(float (&edges)[4]) override {
+    if (!hasSelection) return false;
+    for (int i = 0; i < 4; ++i) edges[i] = selection[i];
+    return true;
+  }
+  LiveGeometry geometry;
+  bool hasSelection = false;
+  float selection[4] = {};
+
+ private:
+  Log& log_;
+};
+
+class RoiGroup : public testing::EnginePaneTest {
+ protected:
+  void SetUp() override {
+    setup_.liveFrame = [this]() -> LiveFrameOps* { return withLive_ ? &live_ : nullptr; };
+    StartPane(&RegisterRoiDialogs);
+  }
+  CCameraRoiDlg* Attach(const char* id, uint32_t family) {
+    CCameraRoiDlg* dlg = AttachDevice<CCameraRoiDlg>(id, 2, family, "CCameraRoiDlg");
+    if (dlg != nullptr) dlg->UpdateFromCamera();
+    return dlg;
+  }
+  static std::vector<bool> Enabled(const CCameraRoiDlg& dlg) {
+    std::vector<bool> on;
+    for (int id : {kApply, kMaximum, kSizeButton, kPreset}) on.push_back(dlg.Button(id)->isEnabled());
+    return on;
+  }
+
+  Log log_;
+  RegionLive live_{log_};
+  bool withLive_ = true;
+};
+
+TEST_F(RoiGroup, OnlyHisAndSamDevicesChangeTheRegion) {
+  struct Case {
+    const char* id;
+    uint32_t family;
+    std::vector<bool> enabled;  // Apply, Maximum, size, Preset
+  };
+  const Case cases[] = {
+      {"simulated:his:200:64x48", kFamilyHis, {true, true, true, false}},
+      {"simulated:sam:64x48", kFamilySam, {true, true, true, false}},
+      {"simulated:fbs:64x48", kFamilyFbs, {false, false, false, false}},
+      {"simulated:uvc:64x48", 0, {false, false, false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    log_.lines.clear();
+    CCameraRoiDlg* dlg = Attach(c.id, c.family);
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(Enabled(*dlg), c.enabled);
+    // A disabled button takes no click; behind it, any engine device passes the
+    // request on and the live frame decides.
+    dlg->OnApply();
+    dlg->OnMaximum();
+    EXPECT_EQ(log_.lines, (std::vector<std::string>{"roi on", "roi off"}));
+    handle_.reset();
+  }
+}
+
+TEST_F(RoiGroup, ButtonsClickedReachTheLiveFrameAndNothingWithoutOne) {
+  CCameraRoiDlg* dlg = Attach("simulated:his:200:64x48", kFamilyHis);
+  ASSERT_NE(dlg, nullptr);
+  dlg->Button(kApply)->click();
+  dlg->Button(kMaximum)->click();
+  EXPECT_EQ(log_.lines, (std::vector<std::string>{"roi on", "roi off"}));
+  withLive_ = false;
+  dlg->Button(kApply)->click();
+  dlg->Button(kMaximum)->click();
+  EXPECT_EQ(log_.lines.size(), 2u);
+}
+
+TEST_F(RoiGroup, ActivityKeepsTheRegionOnlyForTheBitsItFollows) {
+  CCameraRoiDlg* dlg = Attach("simulated:his:200:64x48", kFamilyHis);
+  ASSERT_NE(dlg, nullptr);
+  // A HIS device keeps its buttons whatever runs; Preset stays off.
+  dlg->OnActivityChanged(true, 0x001);
+  EXPECT_EQ(Enabled(*dlg), (std::vector<bool>{true, true, true, false}));
+  dlg->Button(kApply)->setEnabled(false);
+  dlg->OnActivityChanged(true, 0x004);  // not a followed bit: nothing changes
+  EXPECT_FALSE(dlg->Button(kApply)->isEnabled());
+  dlg->OnActivityChanged(true, 0x002);
+  EXPECT_TRUE(dlg->Button(kApply)->isEnabled());
+}
+
+TEST_F(RoiGroup, SizeButtonShowsTheSelectionInPicturePixelsThroughThePane) {
+  struct Case {
+    int32_t binning;
+    float selection[4];
+    bool hasSelection, roiSupported;
+    uint32_t width, height;  // 0: the button stays empty
+  };
+  const Case cases[] = {
+      {2, {101.0f, 12.0f, 301.0f, 212.0f}, true, true, 100, 100},
+      {1, {103.0f, 0.0f, 305.0f, 31.0f}, true, true, 204, 32},
+      {1, {103.0f, 0.0f, 305.0f, 31.0f}, false, true, 0, 0},
+      {1, {103.0f, 0.0f, 305.0f, 31.0f}, true, false, 0, 0},
+  };
+  CCameraRoiDlg* dlg = Attach("simulated:his:200:64x48", kFamilyHis);
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_TRUE(pane_->RegionDialogHasWindow());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    dlg->UpdateFromCamera();  // clears the size
+    live_.geometry.digitalBin = c.binning;
+    live_.geometry.roiSupported = c.roiSupported;
+    live_.hasSelection = c.hasSelection;
+    std::copy(std::begin(c.selection), std::end(c.selection), live_.selection);
+    pane_->ShowRegionSize();
+    EXPECT_EQ(dlg->Button(kSizeButton)->text(), c.width != 0 ? RoiSizeText(c.width, c.height) : QString());
+  }
+}
+
+TEST_F(RoiGroup, RelayoutSharesTheButtonRow) {
+  CCameraRoiDlg* dlg = Attach("simulated:his:200:64x48", kFamilyHis);
+  ASSERT_NE(dlg, nullptr);
+  for (int width : {288, 400, 601}) {
+    SCOPED_TRACE(width);
+    dlg->resize(width, dlg->height());
+    dlg->RelayoutAnchors();
+    const int w = (width - 4 * 8) / 3;
+    const QRect apply = dlg->Button(kApply)->geometry();
+    EXPECT_EQ(apply.x(), 8);
+    EXPECT_EQ(apply.width(), w);
+    EXPECT_EQ(dlg->Button(kMaximum)->geometry(), QRect(2 * 8 + w, apply.y(), w, apply.height()));
+    EXPECT_EQ(dlg->Button(kPreset)->geometry(), QRect(3 * 8 + 2 * w, apply.y(), w, apply.height()));
+  }
+}
+
+}  // namespace
+}  // namespace kestrix::camera
