@@ -215,6 +215,7 @@ int main(int argc, char** argv) {
       {"wb_net_check_gain_group", [] { return GroupDialog<CCameraNetCheckGainWBDlg>(kTemplateCameraNetCheckGainWb); }},
       {"wb_net_modes_group", [] { return GroupDialog<CCameraNetHisWBDlg>(kTemplateCameraWbHis); }},
       {"preset_group", [] { return GroupDialog<CCameraPresetDlg>(kTemplateCameraPreset); }},
+      {"roi_group", [] { return GroupDialog<CCameraRoiDlg>(kTemplateCameraRoi); }},
       {"preset_manager", PresetManager},
       {"roi_preset_manager", RoiPresetManager},
       {"roi_entry_dialog", [] { return std::make_unique<CRoiDlg>(1920, 1080, RoiPictureRect{100, 50, 640, 480}); }},
