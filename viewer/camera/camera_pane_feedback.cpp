@@ -142,7 +142,8 @@ void CCameraPane::OnDeviceEvent(uint32_t flags) {
     auto* mark = dynamic_cast<RecordRequestMark*>(ShownDialog("CCameraPreviewDlg"));
     if (mark != nullptr && mark->RecordRequested()) return;
     if (mark != nullptr) mark->SetRecordRequested();
-    if (LiveFrameOps* live = setup_.liveFrame ? setup_.liveFrame() : nullptr) live->ToggleLiveRecord(0);
+    // The record key records at once, without the engine's wizard.
+    if (LiveFrameOps* live = setup_.liveFrame ? setup_.liveFrame() : nullptr) live->ToggleLiveRecord(1);
   }
 }
 

@@ -211,15 +211,16 @@ TEST_F(Feedback, DeviceNotificationsCaptureRecordAndRefresh) {
   pane.OnDeviceEvent(0x010);
   EXPECT_EQ(commands_, (std::vector<int>{30835}));
 
-  // Recording is asked once until the preview dialog clears its mark.
+  // Recording is asked once, quick (without the engine's wizard), until the preview
+  // dialog clears its mark.
   StandInDlg* preview = Stand("CCameraPreviewDlg");
   ASSERT_TRUE(preview != nullptr && preview->HasWindow());
   pane.OnDeviceEvent(0x400);
   pane.OnDeviceEvent(0x400);
-  EXPECT_EQ(live_.calls, (std::vector<std::string>{"record 0"}));
+  EXPECT_EQ(live_.calls, (std::vector<std::string>{"record 1"}));
   preview->recordRequested = false;
   pane.OnDeviceEvent(0x400);
-  EXPECT_EQ(live_.calls, (std::vector<std::string>{"record 0", "record 0"}));
+  EXPECT_EQ(live_.calls, (std::vector<std::string>{"record 1", "record 1"}));
 
   // The flip boxes from the device's flips: 22 horizontal, 21 vertical.
   StandInDlg* flip = Stand("CCameraFlipDlg");
