@@ -15,6 +15,7 @@
 #include "result_pictures.h"
 #include "startup_fixture.h"
 #include "tab_group_area.h"
+#include "view/composite_dyeing.h"
 #include "view/crop_resolution.h"
 #include "view/scope_view.h"
 
@@ -130,6 +131,38 @@ TEST_F(ProgramViews, AColourCompositeResultLandsInItsTargetView) {
   QCoreApplication::processEvents();
   EXPECT_FALSE(view->CompositeOutput());
   EXPECT_TRUE(view->CompositeRefresh());
+  RunShutdown(&state_);
+}
+
+TEST_F(ProgramViews, ColourCompositeTakesTheOpenPicturesOfTheActiveOnesSize) {
+  Start();
+  ASSERT_TRUE(OpenDibAsNewImage(state_.main_frame.get(), fixtures::Grey8Filled(800, 600, 5)));
+  CScopeView* big[3];
+  for (CScopeView*& v : big) {
+    ASSERT_TRUE(OpenDibAsNewImage(state_.main_frame.get(), fixtures::Grey8Filled(1024, 768, 9)));
+    QCoreApplication::processEvents();
+    v = ActiveView();
+    ASSERT_NE(v, nullptr);
+  }
+  ViewServices& services = TheViewServices();
+  std::vector<CompositeChannel> handed;
+  services.composite.openImage = [&handed](const std::vector<CompositeChannel>& channels) {
+    handed = channels;
+    return true;
+  };
+  QAction* composite = state_.main_frame->Action(kCmdColourComposite);
+  emit state_.main_frame->CommandStatesDue();
+  ASSERT_TRUE(composite->isEnabled());
+  composite->trigger();
+  ASSERT_EQ(handed.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(handed[i].view, big[i]);
+    EXPECT_TRUE(CompositeBusy(*big[i]));
+  }
+  emit state_.main_frame->CommandStatesDue();
+  EXPECT_FALSE(composite->isEnabled()) << "the active picture is held by the composite";
+  for (CScopeView* v : big) ReleaseCompositeChannel(*v);
+  services.composite.openImage = nullptr;
   RunShutdown(&state_);
 }
 

@@ -62,6 +62,7 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
     if (const std::optional<bool> state = CropCommandEnabled(*view_, command)) return state;
     if (const std::optional<bool> state = ProcessCommandEnabled(*view_, command)) return state;
     if (const std::optional<bool> state = DyeingEnabled(*view_, command)) return state;
+    if (const std::optional<bool> state = ColourCompositeEnabled(*view_, command)) return state;
     if (const std::optional<bool> state = ViewFileCommandEnabled(*view_, command)) return state;
     if (const std::optional<bool> state = AnalysisCommandEnabled(*view_, command)) return state;
     if (const std::optional<bool> state = SegmentationCommandEnabled(*view_, command)) return state;
@@ -100,6 +101,7 @@ class ViewCommands final : public QObject, public ChildCommandHandler {
     if (RunCropCommand(*view_, command)) return;
     if (RunProcessCommand(*view_, command)) return;
     if (RunDyeing(*view_, command)) return;
+    if (RunColourComposite(*view_, command)) return;
     if (RunViewFileCommand(*view_, command)) return;
     if (RunAnalysisCommand(*view_, command)) return;
     if (RunSegmentationCommand(*view_, command)) return;
@@ -133,7 +135,7 @@ std::span<const int> ChildHandledCommands() {
     // The picture commands change the active view's picture alone.
     for (const ImageCommandRow& row : ImageCommandRows())
       if (std::find(ids.begin(), ids.end(), row.id) == ids.end()) ids.push_back(row.id);
-    for (const int id : {kCmdCrop, kCmdResolution, kCmdDpi, kCmdDyeing, kCmdZoomStepIn, kCmdZoomStepOut,
+    for (const int id : {kCmdCrop, kCmdResolution, kCmdDpi, kCmdDyeing, kCmdColourComposite, kCmdZoomStepIn, kCmdZoomStepOut,
                           kCmdCopyFullPath, kCmdBrowseFolder, kCmdOpenFolder, kCmdFileProperties,
                           kCmdSurfacePlot, kCmdProfile, kCmdHistogram, kCmdSplitPen, kCmdManualCount, kCmdAutoCount,
                           kCmdCurrentReport, kCmdExternalApp, kCmdDeepCopy, kCmdDbInsert, kCmdRename})

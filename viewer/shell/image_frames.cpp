@@ -308,6 +308,13 @@ void StartImageViews(AppState* state, CMainFrame* frame) {
   s.fileRead = [](const QString& path) {
     if (OpenImageViews* views = OpenImageViews::Current()) views->FileRead(path);
   };
+  s.openImageViews = [] {
+    std::vector<CScopeView*> list;
+    if (const OpenImageViews* views = OpenImageViews::Current())
+      for (QWidget* w : views->Views())
+        if (auto* view = qobject_cast<CScopeView*>(w)) list.push_back(view);
+    return list;
+  };
   s.isUrl = [](const QString& text) { return IsUrl(text); };
   s.fetchUrl = [](QWidget* parent, const std::string& url, std::vector<uint8_t>& body) {
     FetchedUrl fetched = FetchImageUrl(parent, url, ImageUrlCaFile());

@@ -36,6 +36,7 @@ struct PictureMenuText {
 // The commands of their own Parts; the table's rows carry their own texts.
 constexpr PictureMenuText kPictureTexts[] = {
     {kCmdCrop, "&Crop"}, {kCmdResolution, "&Resolution..."}, {kCmdDpi, "&DPI..."}, {kCmdDyeing, "D&yeing..."},
+    {kCmdColourComposite, "Color Co&mposite..."},
     {kCmdSurfacePlot, "Surface Pl&ot..."}, {kCmdProfile, "Profi&le..."}, {kCmdHistogram, "&Histogram..."},
     {kCmdManualCount, "&Manual..."}, {kCmdAutoCount, "&Auto..."}};
 
@@ -52,7 +53,7 @@ constexpr int kDenoiseItems[] = {31444, 30264, 30263, 31524};
 constexpr int kSharpenItems[] = {31403, 31401};
 constexpr int kToningItems[] = {31400, 30955, 31445, 30781, 30782};
 constexpr int kProcessItems[] = {30905,      kSeparator,      30885,       30886,         31577,
-                                 31021,      31449,           kSeparator,  kCmdDyeing,    kSeparator,
+                                 31021,      31449,           kSeparator,  kCmdColourComposite, kCmdDyeing,    kSeparator,
                                  kCmdSurfacePlot, kCmdProfile, kCmdHistogram};
 constexpr PictureGroup kImageGroups[] = {
     {"&Adjust", kAdjustItems}, {"&Mode", kModeItems}, {"R&otate", kRotateItems}, {nullptr, kImageItems}};

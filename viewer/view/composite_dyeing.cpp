@@ -5,6 +5,9 @@
 
 #include "foundation/profile_store.h"
 #include "view/command_frame.h"
+#include "view/live_geometry.h"
+#include "view/scaled_cache.h"
+#include "view/scope_frame.h"
 #include "view/scope_view.h"
 #include "xlate.h"
 
@@ -17,6 +20,68 @@ bool ImageDyeKind(unsigned kind) { return kind == kImageKind || kind == kSerKind
 HVgrab EngineOf(const CScopeView& v) {
   const auto& engine = v.Services().live.engine;
   return engine ? engine(&v) : nullptr;
+}
+
+CScopeFrame* FrameOf(const CScopeView& v) { return qobject_cast<CScopeFrame*>(v.parentWidget()); }
+
+bool CompositeDialogOpen(const ViewServices& s) {
+  return (s.composite.liveOpen && s.composite.liveOpen()) || (s.composite.imageOpen && s.composite.imageOpen());
+}
+
+bool LiveCompositeOpen(const ViewServices& s) { return s.composite.liveOpen && s.composite.liveOpen(); }
+
+std::vector<CScopeView*> OpenImageViews(const ViewServices& s) {
+  return s.openImageViews ? s.openImageViews() : std::vector<CScopeView*>{};
+}
+
+// A view that can give its picture to a composite.
+bool QualifyingView(const CScopeView& v) {
+  return ImageDyeKind(v.Kind()) && v.HasImage() && IsCompositeChannelImage(&v.Picture());
+}
+
+bool SameSize(const Dib& a, const Dib& b) { return a.width() == b.width() && a.height() == b.height(); }
+
+// The zeroed 24-bit picture of the live size that the live composite fills.
+Dib ZeroedRgb24(int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return {};
+  const size_t stride = (size_t(width) * 3 + 3) / 4 * 4;
+  const size_t pixels = stride * size_t(height);
+  if (pixels > UINT32_MAX) return {};
+  Dib d = Dib::allocate(sizeof(BITMAPINFOHEADER) + pixels);
+  if (!d) return d;
+  std::memset(d.data(), 0, d.size());
+  BITMAPINFOHEADER& h = d.header();
+  h.biSize = sizeof(BITMAPINFOHEADER);
+  h.biWidth = width;
+  h.biHeight = height;
+  h.biPlanes = 1;
+  h.biBitCount = 24;
+  h.biSizeImage = uint32_t(pixels);
+  return d;
+}
+
+void LiveComposite(CScopeView& v) {
+  const ViewServices& s = v.Services();
+  // The composite reads the frames untinted.
+  WithdrawLiveDyeing(v);
+  LiveCompositeSetup setup;
+  setup.frame = v.parentWidget();
+  if (const CScopeFrame* frame = FrameOf(v)) setup.monoSource = LiveCompositeMonoSource(frame->liveSource);
+  const LiveGeometry& g = TheLiveGeometry();
+  setup.width = GetLiveWidth(g);
+  setup.height = GetLiveHeight(g);
+  setup.result = ZeroedRgb24(setup.width, setup.height);
+  if (!setup.result || !s.composite.openLive) return;
+  s.composite.openLive(&v, std::move(setup));
+}
+
+void ImageComposite(const ViewServices& s, const CScopeView* reference) {
+  std::vector<CompositeChannel> channels = CompositeChannels(s, reference);
+  if (channels.empty()) return;
+  for (const CompositeChannel& c : channels) FrameOf(*c.view)->busyLock = true;
+  if (s.composite.openImage && s.composite.openImage(channels)) return;
+  // No dialog holds them: the frames must not stay unclosable.
+  for (const CompositeChannel& c : channels) ReleaseCompositeChannel(*c.view);
 }
 
 // The dye-selection dialog preset with the last choice; the choice, or none when cancelled.
@@ -36,6 +101,7 @@ void LiveDyeing(CScopeView& v) {
     WithdrawLiveDyeing(v);
     return;
   }
+  if (LiveCompositeOpen(v.Services())) return;
   const std::optional<uint32_t> dye = ChooseDye(v);
   if (!dye || !engine) return;
   v.LiveDye().store(int32_t(*dye));
@@ -43,7 +109,7 @@ void LiveDyeing(CScopeView& v) {
 }
 
 void PictureDyeing(CScopeView& v) {
-  if (!v.IsEditable() || v.Picture().bitCount() == 16) return;
+  if (!v.IsEditable() || CompositeBusy(v) || v.Picture().bitCount() == 16) return;
   const std::optional<uint32_t> dye = ChooseDye(v);
   if (!dye) return;
   EnsureOriginalSnapshot(v);
@@ -120,10 +186,11 @@ std::optional<bool> DyeingEnabled(const CScopeView& v, int command) {
   if (command != kCmdDyeing) return std::nullopt;
   if (!v.Services().pictureDialogs.run) return false;
   if (IsLiveKind(v.Kind())) {
+    if (LiveCompositeOpen(v.Services())) return false;
     HVgrab engine = EngineOf(v);
     return v.LiveDyeColour() != -1 || (engine && vgrab_fsource(engine) != 0);
   }
-  return ImageDyeKind(v.Kind()) && v.IsEditable();
+  return ImageDyeKind(v.Kind()) && v.IsEditable() && !CompositeBusy(v);
 }
 
 bool RunDyeing(CScopeView& v, int command) {
@@ -135,6 +202,90 @@ bool RunDyeing(CScopeView& v, int command) {
     PictureDyeing(v);
   }
   return true;
+}
+
+bool IsCompositeChannelImage(const Dib* picture) {
+  if (!picture || picture->empty()) return false;
+  const int bits = picture->bitCount();
+  return bits == 24 || DibIsDeepBitCount(bits) || (bits == 8 && IsGrayPaletteDib(*picture));
+}
+
+bool CompositeBusy(const CScopeView& v) {
+  const CScopeFrame* frame = FrameOf(v);
+  return frame && frame->busyLock;
+}
+
+void ReleaseCompositeChannel(CScopeView& v) {
+  if (CScopeFrame* frame = FrameOf(v)) frame->busyLock = false;
+}
+
+std::vector<CompositeChannel> CompositeChannels(const ViewServices& s, const CScopeView* reference) {
+  const std::vector<CScopeView*> views = OpenImageViews(s);
+  const Dib* size = nullptr;
+  if (reference) {
+    if (QualifyingView(*reference)) size = &reference->Picture();
+  } else {
+    for (const CScopeView* v : views)
+      if (QualifyingView(*v)) {
+        size = &v->Picture();
+        break;
+      }
+  }
+  std::vector<CompositeChannel> channels;
+  if (!size) return channels;
+  for (CScopeView* v : views) {
+    // A busy view already gives its picture to a composite; one without a frame
+    // could not be held while the composite uses it.
+    if (!QualifyingView(*v) || !SameSize(v->Picture(), *size) || !FrameOf(*v) || CompositeBusy(*v)) continue;
+    channels.push_back({v, v->Path().isEmpty() ? v->Name() : v->Path(), &v->MutablePicture(), v->Resolution()});
+  }
+  return channels;
+}
+
+bool LiveCompositeMonoSource(const LiveSourceRef& source) {
+  if (source.kind != 3) return true;
+  return source.subKind == 1 || source.subKind == 3 || vgrab_get_chrome(source.engine) != 0;
+}
+
+std::optional<bool> ColourCompositeEnabled(const CScopeView& v, int command) {
+  if (command != kCmdColourComposite) return std::nullopt;
+  const ViewServices& s = v.Services();
+  if (CompositeDialogOpen(s)) return false;
+  if (IsLiveKind(v.Kind())) {
+    HVgrab engine = EngineOf(v);
+    return engine && vgrab_fsource(engine) != 0;
+  }
+  if (ImageDyeKind(v.Kind())) return QualifyingView(v) && !CompositeBusy(v);
+  return ColourCompositeOfImagesEnabled(s);
+}
+
+bool RunColourComposite(CScopeView& v, int command) {
+  if (command != kCmdColourComposite) return false;
+  if (ColourCompositeEnabled(v, command) != true) return true;
+  if (IsLiveKind(v.Kind())) {
+    LiveComposite(v);
+  } else {
+    ImageComposite(v.Services(), ImageDyeKind(v.Kind()) ? &v : nullptr);
+  }
+  return true;
+}
+
+bool ColourCompositeOfImagesEnabled(const ViewServices& s) {
+  if (CompositeDialogOpen(s)) return false;
+  const Dib* first = nullptr;
+  bool anyQualifies = false;
+  for (const CScopeView* v : OpenImageViews(s)) {
+    if (!v->HasImage()) continue;
+    if (!IsCompositeChannelImage(&v->Picture())) return false;
+    if (!first) first = &v->Picture();
+    if (!SameSize(v->Picture(), *first)) return false;
+    anyQualifies = true;
+  }
+  return anyQualifies;
+}
+
+void RunColourCompositeOfImages(const ViewServices& s) {
+  if (ColourCompositeOfImagesEnabled(s)) ImageComposite(s, nullptr);
 }
 
 }  // namespace kestrix

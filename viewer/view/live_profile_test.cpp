@@ -6,10 +6,9 @@
 
 #include <string>
 
-#include "testing/engine_test_env.h"
 #include "view/analysis_commands.h"
-#include "view/live_geometry.h"
 #include "view/scope_view.h"
+#include "view/simulated_camera_engine.h"
 #include "win/clock.h"
 
 namespace kestrix {
@@ -18,25 +17,9 @@ namespace {
 constexpr uint32_t kRealWaitMs = 60000;
 
 TEST(LiveProfile, SamplesAlongTheLineComeFromTheEngine) {
-  vgrab::testing::RecordingEventSink sink;
-  VgrabInitRecord r{};
-  std::copy(std::begin(vgrab::testing::kMessages), std::end(vgrab::testing::kMessages), r.messages);
-  r.sink = &sink;
-  r.camera_library = OSTREL_LIBRARY;
-  vgrab_init(&r);
-  vgrab::testing::Handle handle;
-  {
-    std::string id;
-    VgrabDevice* devices = vgrab_enum_device();
-    for (VgrabDevice* d = devices; d != nullptr && d->id != nullptr; ++d)
-      if (d->kind == 1 && id.empty()) id = d->id;
-    vgrab_free_dsvi(devices);
-    ASSERT_FALSE(id.empty()) << "no simulated camera in the library's list";
-    const CaptureSource record{id.c_str(), "camera", 1, 0, nullptr};
-    handle.reset(vgrab_device(vgrab::testing::kFrameWindow, vgrab::testing::kView, -1, &record));
-  }
-  HVgrab engine = handle.get();
-  ASSERT_NE(engine, nullptr);
+  SimulatedCameraEngine camera;
+  HVgrab engine = camera.get();
+  ASSERT_NE(engine, nullptr) << "no simulated camera in the library's list";
 
   ViewServices services{.imageInterp = 0};
   services.live.engine = [engine](const CScopeView*) { return engine; };
@@ -68,9 +51,6 @@ TEST(LiveProfile, SamplesAlongTheLineComeFromTheEngine) {
   data.clear();
   SampleProfile(view, data, nullptr);
   EXPECT_EQ(data.size(), 4u);
-  handle.reset();
-  vgrab_fini();
-  ResetLiveGeometry();
 }
 
 }  // namespace

@@ -65,6 +65,27 @@ struct DbInsertItem {
 // transfer's own text); a cancelled one has not.
 enum class UrlFetch { kFetched, kFailed, kCancelled };
 
+// One channel of an image colour composite: the view (its frame is held busy while the
+// composite uses it), its file path or, without a file, its title, its picture and its
+// pixel scale.
+struct CompositeChannel {
+  CScopeView* view = nullptr;
+  QString path;
+  Dib* picture = nullptr;
+  double pixelScale = 0;
+};
+// What the live colour composite of a live view starts with: the view's frame, whether
+// the source gives one channel, the live size, the sample form and its zeroed result.
+struct LiveCompositeSetup {
+  QWidget* frame = nullptr;
+  bool monoSource = true;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t bitsPerSample = 8;
+  int32_t bitCount = 24;
+  Dib result;
+};
+
 struct ViewServices {
   Edition edition = Edition::kStandard;
   ProfileStore* profile = nullptr;  // the user's settings; null: defaults
@@ -82,6 +103,8 @@ struct ViewServices {
   std::function<UrlFetch(QWidget* parent, const std::string& url, std::vector<uint8_t>& body)> fetchUrl{};
   std::function<ZoomRatio(int width, int height)> fitZoom{};
   std::function<void(const QString& path)> fileRead{};
+  // The open image views in the list's order (empty: none).
+  std::function<std::vector<CScopeView*>()> openImageViews{};
   // "CtrlZoom": the wheel zooms only with Ctrl held.
   bool ctrlZoom = false;
   // Zoom one step of the zoom-step table in (+1) or out (-1); empty: no table yet.
@@ -188,6 +211,17 @@ struct ViewServices {
                        int& value)>
         run{};
   } pictureDialogs{};
+  struct Composite {  // the colour-composite dialogs
+    // Whether the live or the image composite dialog is open; empty: closed.
+    std::function<bool()> liveOpen{};
+    std::function<bool()> imageOpen{};
+    // The image composite over the channels (each channel's frame already held busy;
+    // the dialog lets each go with ReleaseCompositeChannel); false when it could not
+    // open. Empty: there is no dialog, the hand-over fails.
+    std::function<bool(const std::vector<CompositeChannel>& channels)> openImage{};
+    // The live composite of a live view, made modeless and shown.
+    std::function<void(CScopeView*, LiveCompositeSetup setup)> openLive{};
+  } composite{};
   struct CameraLibrary {  // what the picture commands take from the camera library
     // White balance of a picture's rows over the inclusive rectangle (`bits` per
     // sample); 0 when corrected. Empty: the library is not there, the command is off.
