@@ -9,6 +9,7 @@
 #include <QStyleOptionSpinBox>
 #include <QWidget>
 
+#include <charconv>
 #include <cstring>
 
 #include "capture/capture_profile.h"
@@ -64,19 +65,32 @@ void FillSubFolderList(QComboBox* list, Edition edition, int selected) {
   list->setCurrentIndex(selected >= 0 && selected < list->count() ? selected : 0);
 }
 
-void FillImageFormatList(QComboBox* list, Edition edition, const ProfileStore& profile) {
-  list->clear();
+QStringList ImageFormatEntries(Edition edition, const ProfileStore& profile) {
+  QStringList entries;
   for (const RASTIO_FMTINFO* f = Rastio_FmtInfo(); f && f->format != RASTIO_FMT_NONE; ++f) {
     // Formats offered for saving stills; in the standard edition only those that keep
     // the capture's metadata.
     if (f->saveRank < 128) continue;
     if (edition == Edition::kStandard && !Rastio_SupportExif(f->format)) continue;
-    list->addItem(QStringLiteral("%1 (%2)").arg(QString::fromUtf8(f->extension), QString::fromUtf8(f->displayName)));
+    entries << QStringLiteral("%1 (%2)").arg(QString::fromUtf8(f->extension), QString::fromUtf8(f->displayName));
   }
   if (edition == Edition::kAstronomy)
-    list->addItem(QStringLiteral("fit (FITS)"));
+    entries << QStringLiteral("fit (FITS)");
   else if (profile.GetProfileInt("Auto", "BMP", 0) != 0)
-    list->addItem(QStringLiteral("bmp (BMP)"));
+    entries << QStringLiteral("bmp (BMP)");
+  return entries;
+}
+
+void FillImageFormatList(QComboBox* list, Edition edition, const ProfileStore& profile) {
+  list->clear();
+  list->addItems(ImageFormatEntries(edition, profile));
+}
+
+std::string FileTypeExtension(int code) {
+  if (code == kFileTypeFits) return "fit";
+  if (code == kFileTypeRaw) return "raw";
+  const RASTIO_FMTINFO* info = code > 0 ? Rastio_GetFmtInfo(uint32_t(code)) : nullptr;
+  return info && info->extension ? info->extension : "";
 }
 
 void FillRawFormatList(QComboBox* list, Edition edition) {
@@ -152,13 +166,22 @@ QSpinBox* AttachSpin(QLineEdit* edit, int id, int minimum, int maximum) {
   return spin;
 }
 
+std::optional<int64_t> ParseWholeNumber(const QString& text) {
+  const std::string digits = text.trimmed().toStdString();
+  int64_t number = 0;
+  const char* end = digits.data() + digits.size();
+  const auto [stop, error] = std::from_chars(digits.data(), end, number, 10);
+  if (digits.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return number;
+}
+
 bool ReadNumberField(QWidget* page, QWidget* edit, const QString& text, int minimum, int maximum, int* value) {
-  bool ok = false;
-  const qlonglong number = text.trimmed().toLongLong(&ok, 10);
-  if (!ok) {
+  const std::optional<int64_t> parsed = ParseWholeNumber(text);
+  if (!parsed) {
     RefuseField(page, edit, "ids_integerinvalid");
     return false;
   }
+  const int64_t number = *parsed;
   if (number < minimum || number > maximum) {
     RefuseField(page, edit, "ids_outofrange");
     return false;

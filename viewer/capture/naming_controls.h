@@ -4,8 +4,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "imaging/edition.h"
@@ -39,6 +42,10 @@ void FillSubFolderList(QComboBox* list, Edition edition, int selected);
 // "fit (FITS)" ends the astronomy list, "bmp (BMP)" the standard one when "Auto"
 // "BMP" is set.
 void FillImageFormatList(QComboBox* list, Edition edition, const ProfileStore& profile);
+QStringList ImageFormatEntries(Edition edition, const ProfileStore& profile);
+// The extension a file-type code names files with: "fit" for FITS, "raw" for the
+// program's raw file, else the image library's; empty when the code names none.
+std::string FileTypeExtension(int code);
 // "fit (FITS)" in the astronomy edition; "dng (DNG)" and "raw (RAW)" otherwise.
 void FillRawFormatList(QComboBox* list, Edition edition);
 // Selects the last entry whose text begins with the stored extension, else the first.
@@ -59,6 +66,9 @@ bool AcceptFolderCheck(QWidget* page, QWidget* field, const FolderCheck& check, 
 // maximum]; the edit keeps any text typed, which its page checks itself.
 QSpinBox* AttachSpin(QLineEdit* edit, int id, int minimum, int maximum);
 
+// A whole number: the trimmed text read whole in base 10 (no sign but a leading '-');
+// nothing when it holds anything else or does not fit in 64 bits.
+std::optional<int64_t> ParseWholeNumber(const QString& text);
 // A whole number typed in an edit: "ids_integerinvalid" when it holds none,
 // "ids_outofrange" outside [minimum, maximum]; the focus goes to the edit.
 bool ReadNumberField(QWidget* page, QWidget* edit, const QString& text, int minimum, int maximum, int* value);

@@ -241,10 +241,9 @@ void CAutoStep2Page::BuildSample() {
   std::string extension;
   if (raw_) {
     extension = astro ? "fit" : (code_ == kFileTypeRaw ? "raw" : "dng");
-  } else if (const RASTIO_FMTINFO* info = code_ != kFileTypeNone ? Rastio_GetFmtInfo(uint32_t(code_)) : nullptr) {
-    extension = info->extension;
-  } else if (astro) {
-    extension = "fit";
+  } else {
+    extension = FileTypeExtension(code_);
+    if (extension.empty() && astro) extension = "fit";
   }
   if (extension.empty()) {
     // No format to name the files by: the folder alone.

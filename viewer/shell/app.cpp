@@ -66,6 +66,7 @@
 #include "magnification_table.h"
 #include "nose_dialog.h"
 #include "frame_save_prompt.h"
+#include "save_prompts.h"
 #include "frame_window_commands.h"
 #include "layer_menu.h"
 #include "picture_menus.h"
@@ -87,6 +88,7 @@
 #include "open_image_commands.h"
 #include "program_metadata_store.h"
 #include "capture/capture_profile.h"
+#include "capture/batch_save_dialog.h"
 #include "capture/timelapse_wizard.h"
 #include "capture/save_workers.h"
 #include "capture/record_naming.h"
@@ -99,6 +101,7 @@
 #include "splash_window.h"
 #include "themed_icon.h"
 #include "win/clock.h"
+#include "win/hresult.h"
 #include "profile_store.h"
 #include "pixwork/pixwork.h"
 #include "rastio/iopt.h"
@@ -131,6 +134,16 @@ QByteArray StoredBytes(const ProfileStore& profile, const char* value) {
 
 std::vector<uint8_t> Bytes(const QByteArray& data) { return {data.begin(), data.end()}; }
 
+// The batch-save dialog over the capture naming, for Batch Save and the "Save Files"
+// question's batch answer.
+BatchSaveDialog ProgramBatchSaveDialog(AppState* s) {
+  return [s]() -> std::optional<BatchSaveChoice> {
+    if (!s->capture_profile) return std::nullopt;
+    return RunBatchSaveDialog(s->main_frame.get(), *s->capture_profile,
+                              [](int error) { ShowSystemErrorBox(win::Win32ErrorFromErrno(error)); });
+  };
+}
+
 // Several instances may run in the astronomy edition, in the hidden mode and for the
 // one exempt company (exact name).
 bool SingleInstanceApplies(const AppEnvironment& env, const AppState& s) {
@@ -145,7 +158,8 @@ void AttachLayoutCommands(AppState* s, const QString& program_dir) {
   CMainFrame* frame = s->main_frame.get();
   const Edition edition = s->branding.astro_edition ? Edition::kAstronomy : Edition::kStandard;
   // Closing several frames asks "Save Files" once for their modified images.
-  (new TabGroupCommands(frame))->SetSavePrompt(FrameSavePrompt(edition, s->auto_save.get(), frame));
+  (new TabGroupCommands(frame))
+      ->SetSavePrompt(FrameSavePrompt(edition, s->auto_save.get(), frame, ProgramBatchSaveDialog(s)));
   new BarContextMenus(frame);
   FollowUiStyle(frame);
   HandleResultMessages(frame);
@@ -534,7 +548,7 @@ void AttachFileCommands(AppState* s, Edition edition) {
       *s->profile, edition, AutoSaveBaseFolder(*s->profile, edition, documents, s->branding.product.toStdString())));
   AttachCaptureSaving(s, edition, documents);
   new OpenImageCommands(frame, OpenImageDialogChooser(edition, *s->profile));
-  new BatchSaveCommand(frame, edition, s->image_views.get(), s->auto_save.get(), {});
+  new BatchSaveCommand(frame, edition, s->image_views.get(), s->auto_save.get(), ProgramBatchSaveDialog(s));
   ProcessServices process;
   process.stitch = PixworkStitch;
   process.hdr = PixworkHdr;

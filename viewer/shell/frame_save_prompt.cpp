@@ -16,18 +16,18 @@ SavableView* SavableIn(QWidget* frame) {
 
 }  // namespace
 
-SaveQuestions ProgramSaveQuestions(QWidget* parent) {
+SaveQuestions ProgramSaveQuestions(QWidget* parent, BatchSaveDialog batch_dialog) {
   SaveQuestions q;
   q.ask_many = [parent] {
     CPromptSaveDlg dialog(parent);
     return dialog.Ask();
   };
-  q.batch_dialog = [] { return std::optional<BatchSaveChoice>(); };
+  q.batch_dialog = batch_dialog ? std::move(batch_dialog) : [] { return std::optional<BatchSaveChoice>(); };
   return q;
 }
 
-FramePrompt FrameSavePrompt(Edition edition, AutoSaveNamer* namer, QWidget* parent) {
-  return FrameSavePrompt(edition, namer, ProgramSaveQuestions(parent));
+FramePrompt FrameSavePrompt(Edition edition, AutoSaveNamer* namer, QWidget* parent, BatchSaveDialog batch_dialog) {
+  return FrameSavePrompt(edition, namer, ProgramSaveQuestions(parent, std::move(batch_dialog)));
 }
 
 FramePrompt FrameSavePrompt(Edition edition, AutoSaveNamer* namer, SaveQuestions questions) {

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "settings_table.h"
@@ -15,17 +16,21 @@
 namespace kestrix {
 
 class AutoSaveNamer;
+struct BatchSaveChoice;
 struct SaveQuestions;
 
+using BatchSaveDialog = std::function<std::optional<BatchSaveChoice>()>;
+
 // The program's questions: "Save Files" is the save-prompt dialog; the batch-save
-// dialog is the capture part's (none yet: Batch Save then saves only views that have
+// dialog is the capture part's (none: Batch Save then saves only views that have
 // files of their own).
-SaveQuestions ProgramSaveQuestions(QWidget* parent);
+SaveQuestions ProgramSaveQuestions(QWidget* parent, BatchSaveDialog batch_dialog = {});
 
 // The prompt the tab commands take (the multi-save answer is set here); `namer`
 // outlives it.
 FramePrompt FrameSavePrompt(Edition edition, AutoSaveNamer* namer, SaveQuestions questions);
 // The same with the program's questions, owned by `parent`.
-FramePrompt FrameSavePrompt(Edition edition, AutoSaveNamer* namer, QWidget* parent);
+FramePrompt FrameSavePrompt(Edition edition, AutoSaveNamer* namer, QWidget* parent,
+                            BatchSaveDialog batch_dialog = {});
 
 }  // namespace kestrix
