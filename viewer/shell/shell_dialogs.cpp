@@ -2,6 +2,8 @@
 
 #include "capture/capture_profile.h"
 #include "capture/record_pages.h"
+#include "capture/autoastro_page.h"
+#include "capture/quick_save_page.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -130,8 +132,16 @@ void ShellDialogs::OpenPreferences(PrefsPage page) {
   const PreferenceServices services{edition,           *state_.profile,   *metadata_, state_.file_formats,
                                     state_.raw_save_options, EngineMarkerSwitch(), {},  &misc_};
   PageRegistry pages = state_.more_pages;
-  if (CaptureProfile* capture = state_.capture_profile.get())
-    AddRecordPages(pages, *capture, [](int error) { ShowSystemErrorBox(win::Win32ErrorFromErrno(error)); });
+  if (CaptureProfile* capture = state_.capture_profile.get()) {
+    const SystemErrorBox system_error = [](int error) { ShowSystemErrorBox(win::Win32ErrorFromErrno(error)); };
+    AddRecordPages(pages, *capture, system_error);
+    AddQuickSavePage(pages, *capture, system_error);
+    // The astro page lists the types of the live camera's capture format.
+    AddAutoastroPage(pages, *capture, [this] {
+      auto* pane = qobject_cast<camera::CCameraPane*>(misc_.cameraPanel());
+      return pane ? pane->GetCaptureFormat() : 0;
+    }, system_error);
+  }
   RunPreferences(state_.main_frame.get(), services, page, pages);
 }
 
