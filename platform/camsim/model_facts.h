@@ -409,7 +409,8 @@ struct FactsFolder {
   X(CooledC1920)                \
   X(CooledC3840)                \
   X(CooledC6224)                \
-  X(CooledC3200)
+  X(CooledC3200)                \
+  X(CooledC5440)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

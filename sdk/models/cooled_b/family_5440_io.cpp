@@ -110,10 +110,10 @@ HwList StartupLater5440(bool deep) {
   return ReleaseWrites5440(l, 0x01);
 }
 
-HwList ModeList5440(uint8_t mode) {
+HwList ModeList5440(uint8_t mode, const ModeValues5440& values) {
   const uint8_t m = mode == 1 || mode == 2 ? mode : 0;
   HwList l;
-  for (uint16_t k = 0; k < 5; ++k) Sensor5440(l, uint16_t(0x0003 + k), kModeValues5440[m][k]);
+  for (uint16_t k = 0; k < 5; ++k) Sensor5440(l, uint16_t(0x0003 + k), values[m][k]);
   return l.Fpga(0x0400, mode);
 }
 
@@ -156,7 +156,7 @@ Exposure5440 ExposureOf5440(uint32_t time_us, const Timing5440& t) {
   uint32_t v = std::max(
       FrameLines({.numerator = kRate5440, .line_length = t.line_length, .precise = t.precise, .min_frame = t.frame_min}),
       t.frame_min);
-  OSTREL_TRACE("%s: vmax = %u, precise = %u, initlength = %u", "SetExpoTimeInternal", v, t.precise, t.line_length);
+  x.rate_frame = v;
   if (v >= 14 && x.lines < v - 14) {
     x.shutter = v - x.lines;
   } else {
@@ -179,6 +179,30 @@ Exposure5440 ExposureOf5440(uint32_t time_us, const Timing5440& t) {
       .Fpga(0xEC0C, uint32_t(readout >> 16) & 0xFFFF)
       .Fpga(0xEC25, uint32_t(readout) & 0xFFFF);
   return x;
+}
+
+void TraceExposure5440(const Exposure5440& x, const Timing5440& t) {
+  OSTREL_TRACE("%s: vmax = %u, precise = %u, initlength = %u", "SetExpoTimeInternal", x.rate_frame, t.precise,
+               t.line_length);
+}
+
+HwList SequencerRows5440(uint32_t step, const Exposure5440& x, uint32_t line_length) {
+  const uint32_t offset_ticks = uint32_t(std::min<uint64_t>(uint64_t(line_length) * x.shutter, UINT32_MAX));
+  HwList l;
+  return l.Fpga(0xEC52, step & 0xFFFF)
+      .Fpga(0xEC44, x.ticks >> 16)
+      .Fpga(0xEC46, x.ticks & 0xFFFF)
+      .Fpga(0xEC47, 0)
+      .Fpga(0xEC48, x.shutter & 0xFFFF)
+      .Fpga(0xEC49, x.frame >> 16)
+      .Fpga(0xEC4A, x.frame & 0xFFFF)
+      .Fpga(0xEC40, offset_ticks >> 16)
+      .Fpga(0xEC41, offset_ticks & 0xFFFF);
+}
+
+HwList SequencerGainRows5440(uint32_t step, uint32_t gain_percent) {
+  HwList l;
+  return l.Fpga(0xEC52, step & 0xFFFF).Fpga(0xEC42, 0).Fpga(0xEC43, uint16_t(GainCode5440(gain_percent) + 1));
 }
 
 uint16_t GainCode5440(uint32_t gain_percent) {
@@ -317,7 +341,12 @@ uint32_t CTb5440Io::GetMaxFrameRate() {
 
 uint32_t CTb5440Io::GetMinFrameRate() { return PreciseMin5440(m_line_length_base.load(std::memory_order_relaxed)); }
 
-HRESULT CTb5440Io::SetExpoTimeInternal(uint32_t time) { return Send(ExposureOf5440(time, Timing()).list); }
+HRESULT CTb5440Io::SetExpoTimeInternal(uint32_t time) {
+  const Timing5440 t = Timing();
+  const Exposure5440 x = ExposureOf5440(time, t);
+  TraceExposure5440(x, t);
+  return Send(x.list);
+}
 
 HRESULT CTb5440Io::SetExpoGainInternal(uint16_t gain) { return Send(GainList5440(gain)); }
 
@@ -410,26 +439,12 @@ HRESULT CTb5440Io::SetSequencerMode(uint8_t mode) {
 HRESULT CTb5440Io::SetSequencerExpoTime(uint32_t step, uint32_t time) {
   if (m_row.later) return E_NOTIMPL;
   const Timing5440 t = Timing();
-  const Exposure5440 x = ExposureOf5440(time, t);
-  const uint32_t offset_ticks = uint32_t(std::min<uint64_t>(uint64_t(t.line_length) * x.shutter, UINT32_MAX));
-  HwList l;
-  l.Fpga(0xEC52, step & 0xFFFF)
-      .Fpga(0xEC44, x.ticks >> 16)
-      .Fpga(0xEC46, x.ticks & 0xFFFF)
-      .Fpga(0xEC47, 0)
-      .Fpga(0xEC48, x.shutter & 0xFFFF)
-      .Fpga(0xEC49, x.frame >> 16)
-      .Fpga(0xEC4A, x.frame & 0xFFFF)
-      .Fpga(0xEC40, offset_ticks >> 16)
-      .Fpga(0xEC41, offset_ticks & 0xFFFF);
-  return Send(l);
+  return Send(SequencerRows5440(step, ExposureOf5440(time, t), t.line_length));
 }
 
 HRESULT CTb5440Io::SetSequencerGain(uint32_t step, uint32_t gain) {
   if (m_row.later) return E_NOTIMPL;
-  HwList l;
-  l.Fpga(0xEC52, step & 0xFFFF).Fpga(0xEC42, 0).Fpga(0xEC43, uint16_t(GainCode5440(gain) + 1));
-  return Send(l);
+  return Send(SequencerGainRows5440(step, gain));
 }
 
 HRESULT CTb5440Io::ReadFpgaVersion(uint16_t* version) {

@@ -71,8 +71,10 @@ inline constexpr std::array<std::array<uint8_t, 5>, 3> kModeValues5440 = {
 HwList StartupS1_5440();
 HwList StartupS2_5440();
 HwList StartupLater5440(bool deep);
-// Sensor 0:03-0:07 of the mode, then camera 0x0400 = mode.
-HwList ModeList5440(uint8_t mode);
+// Sensor 0:03-0:07 of the mode from `values` (full, 2 x 2, 3 x 3), then camera 0x0400 =
+// mode.
+using ModeValues5440 = std::array<std::array<uint8_t, 5>, 3>;
+HwList ModeList5440(uint8_t mode, const ModeValues5440& values = kModeValues5440);
 
 uint32_t LineLengthBase5440(uint8_t mode, bool usb3, bool deep);
 // base x 100 / p (0 counts as 1), at most 0xFFFE, 0 as 2, even.
@@ -92,12 +94,21 @@ struct Timing5440 {
 struct Exposure5440 {
   uint32_t ticks = 0;    // C, saturated at 32 bits
   uint32_t lines = 0;    // N
+  uint32_t rate_frame = 0;  // VMAX of the frame rate, before a long exposure stretches it
   uint32_t frame = 0;    // VMAX
   uint32_t shutter = 0;  // SHS
   HwList list;           // the 11 triples
 };
 // A line length of 0 counts one line; a precise value of 0 takes the minimum frame length.
 Exposure5440 ExposureOf5440(uint32_t time_us, const Timing5440& t);
+// The exposure's log line (the frame rate's VMAX, precise, line length).
+void TraceExposure5440(const Exposure5440& x, const Timing5440& t);
+// A sequencer step of the exposure: 0xEC52 = step, ticks 0xEC44 / 0xEC46, 0xEC47 = 0,
+// SHS 0xEC48, VMAX 0xEC49 / 0xEC4A, line length x SHS 0xEC40 / 0xEC41 (32 bits,
+// saturated).
+HwList SequencerRows5440(uint32_t step, const Exposure5440& x, uint32_t line_length);
+// A sequencer step of the gain: 0xEC52 = step, 0xEC42 = 0, 0xEC43 = the sensor's code + 1.
+HwList SequencerGainRows5440(uint32_t step, uint32_t gain_percent);
 
 // 2048 - 204800 / g, gains below 100 % as 100 %; the sequencer's step code is one more.
 uint16_t GainCode5440(uint32_t gain_percent);
