@@ -1,6 +1,7 @@
 #include "camera_roi_dialog.h"
 
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 
 #include <algorithm>
@@ -198,6 +199,19 @@ void CRoiDlg::accept() {
   QDialog::accept();
 }
 
+CRoiButton::CRoiButton(QWidget* parent) : QPushButton(parent) { setAutoDefault(false); }
+
+void CRoiButton::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QWidget* dialog = parentWidget() != nullptr ? parentWidget() : this;
+  painter.fillRect(rect(), dialog->palette().color(QPalette::Window));
+  const QString shown = text().left(kMaxText);
+  if (shown.isEmpty()) return;
+  painter.setFont(dialog->font());
+  painter.setPen(dialog->palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+  // No Qt::TextShowMnemonic: an ampersand is part of the text.
+  painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, shown);
+}
 
 CCameraRoiDlg::CCameraRoiDlg(const CameraPaneState* state) : CCameraBaseDlg(state) {
   AddAnchor(kRoiSizeButton, kAnchorCentre);
@@ -209,10 +223,15 @@ const DialogTemplate* CCameraRoiDlg::FindTemplate(int templateId) const {
 
 QPushButton* CCameraRoiDlg::Button(int id) const { return Control<QPushButton>(*this, id); }
 
+void CCameraRoiDlg::PrepareControls() { ReplaceControl(*this, kRoiSizeButton, new CRoiButton(this)); }
+
 void CCameraRoiDlg::InitControls() {
   connect(Button(kRoiApply), &QPushButton::clicked, this, &CCameraRoiDlg::OnApply);
   connect(Button(kRoiMaximum), &QPushButton::clicked, this, &CCameraRoiDlg::OnMaximum);
+  connect(Button(kRoiSizeButton), &QPushButton::clicked, this, &CCameraRoiDlg::OnSizeButton);
 }
+
+LiveFrameOps* CCameraRoiDlg::CurrentLive() const { return owner() != nullptr ? owner()->CurrentLiveFrame() : nullptr; }
 
 bool CCameraRoiDlg::IsOstrel() const { return kind() == kOstrelCamera; }
 bool CCameraRoiDlg::IsRoiDevice() const {
@@ -220,7 +239,7 @@ bool CCameraRoiDlg::IsRoiDevice() const {
 }
 
 bool CCameraRoiDlg::LiveRoiSupported() const {
-  LiveFrameOps* live = owner() != nullptr ? owner()->CurrentLiveFrame() : nullptr;
+  LiveFrameOps* live = CurrentLive();
   const LiveGeometry* g = live != nullptr ? live->Geometry() : nullptr;
   return g != nullptr && g->roiSupported;
 }
@@ -259,17 +278,48 @@ void CCameraRoiDlg::OnActivityChanged(bool, uint32_t bits) {
   Button(kRoiPreset)->setEnabled(free && IsOstrel() && camera() != nullptr);
 }
 
-void CCameraRoiDlg::ShowRoiSize() {
-  LiveFrameOps* live = owner() != nullptr ? owner()->CurrentLiveFrame() : nullptr;
-  const LiveGeometry* g = live != nullptr ? live->Geometry() : nullptr;
+namespace {
+
+// The live view's selection in picture pixels; empty without a geometry that has a
+// region or without a selection.
+std::optional<RoiPictureRect> LiveSelectionInPicturePixels(LiveFrameOps& live) {
+  const LiveGeometry* g = live.Geometry();
   float edges[4] = {};
-  if (g == nullptr || !g->roiSupported || !live->LiveSelection(edges)) return;
-  const RoiPictureRect r = SelectionInPicturePixels(RoiSelection{edges[0], edges[1], edges[2], edges[3]}, g->digitalBin);
-  Button(kRoiSizeButton)->setText(RoiSizeText(r.width, r.height));
+  if (g == nullptr || !g->roiSupported || !live.LiveSelection(edges)) return std::nullopt;
+  return SelectionInPicturePixels(RoiSelection{edges[0], edges[1], edges[2], edges[3]}, g->digitalBin);
+}
+
+}  // namespace
+
+void CCameraRoiDlg::ShowRoiSize() {
+  LiveFrameOps* live = CurrentLive();
+  if (live == nullptr) return;
+  if (const std::optional<RoiPictureRect> r = LiveSelectionInPicturePixels(*live))
+    Button(kRoiSizeButton)->setText(RoiSizeText(r->width, r->height));
+}
+
+void CCameraRoiDlg::OnSettingsLoaded(bool defaults) {
+  if (defaults) ShowRoiSize();
+}
+
+void CCameraRoiDlg::OnSizeButton() {
+  LiveFrameOps* live = CurrentLive();
+  const LiveGeometry* g = live != nullptr ? live->Geometry() : nullptr;
+  if (g == nullptr) return;
+  const RoiPictureRect start = LiveSelectionInPicturePixels(*live).value_or(RoiPictureRect{});
+  CRoiDlg entry(uint32_t(std::max(GetLiveWidth(*g), 0)), uint32_t(std::max(GetLiveHeight(*g), 0)), start, this);
+  const bool confirmed = owner() != nullptr ? owner()->RunDialog(entry) : entry.exec() == QDialog::Accepted;
+  if (!confirmed) return;
+  const RoiSelection s =
+      SelectionAfterEntry({entry.xOffset, entry.yOffset, entry.width, entry.height}, g->digitalBin,
+                          PictureBound(g->roiOn, g->roiWidth, g->roiHeight, g->videoWidth, g->videoHeight, g->rotation));
+  const float edges[4] = {s.left, s.top, s.right, s.bottom};
+  live->SetLiveSelection(edges);
+  ShowRoiSize();
 }
 
 void CCameraRoiDlg::PutRoi(bool on) {
-  LiveFrameOps* live = owner() != nullptr ? owner()->CurrentLiveFrame() : nullptr;
+  LiveFrameOps* live = CurrentLive();
   if (live == nullptr) return;
   if ((IsOstrel() && TheTriggerState().Run() == 0) || kind() == kEngineDevice) live->SetLiveRoi(on);
 }

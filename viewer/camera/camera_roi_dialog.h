@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPushButton>
 #include <QString>
 
 #include <cstdint>
@@ -13,7 +14,6 @@
 #include "camera_dialog_links.h"
 
 class QLineEdit;
-class QPushButton;
 
 namespace kestrix {
 class LiveFrameOps;
@@ -67,6 +67,17 @@ class CRoiDlg : public QDialog {
   uint32_t xOffset, yOffset, width, height;
 };
 
+// The size button: the dialog's background with the button's text (its first 15
+// characters) centred on one line, an ampersand shown as it stands.
+class CRoiButton : public QPushButton {
+  Q_OBJECT
+ public:
+  static constexpr int kMaxText = 15;
+  explicit CRoiButton(QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
 
 // The region-of-interest group: puts the live view's selection on the camera as its
 // region ("Apply") or takes the region off ("Maximum"), for an Ostrel camera and
@@ -78,9 +89,12 @@ class CCameraRoiDlg : public CCameraBaseDlg, public PaneEventDialog {
 
   const char* GetTemplateName() const override { return "IDD_CAMERAROI"; }
   const DialogTemplate* FindTemplate(int templateId) const override;
+  void PrepareControls() override;
   void InitControls() override;
   void UpdateFromCamera() override;
   void OnActivityChanged(bool on, uint32_t bits) override;
+  // The factory settings took the region off: the size again.
+  void OnSettingsLoaded(bool defaults) override;
   // The three buttons share the row of "Apply" in equal widths.
   void RelayoutAnchors() override;
 
@@ -91,9 +105,13 @@ class CCameraRoiDlg : public CCameraBaseDlg, public PaneEventDialog {
 
   void OnApply() { PutRoi(true); }
   void OnMaximum() { PutRoi(false); }
+  // The size button: CRoiDlg starts at the selection (or all 0) within the live
+  // picture; what it confirms becomes the live view's selection.
+  void OnSizeButton();
   QPushButton* Button(int id) const;
 
  private:
+  LiveFrameOps* CurrentLive() const;
   bool IsOstrel() const;
   bool IsRoiDevice() const;
   bool LiveRoiSupported() const;

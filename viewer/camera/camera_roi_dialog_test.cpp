@@ -1,8 +1,12 @@
 // The region-of-interest group's arithmetic and its entry dialog: the selection's size
 // at a binning, the typed region's way back into the selection, and CRoiDlg's checks
-// in their order.
+// in their order, and the size button's own drawing.
+#include <QImage>
 #include <QLineEdit>
+#include <QWidget>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "camera_roi_dialog.h"
 #include "test_message_sink.h"
@@ -115,6 +119,57 @@ TEST_F(RoiEntry, RefusalsNameTheFirstValueThatFails) {
     EXPECT_EQ(messages_.texts[0], c.message) << c.x << " " << c.w;
     EXPECT_EQ(dlg.xOffset, 0u);
   }
+}
+
+// The size button on a dialog whose background is not the button face.
+class RoiButtonDrawing : public ::testing::Test {
+ protected:
+  RoiButtonDrawing() {
+    QPalette palette = dialog_.palette();
+    palette.setColor(QPalette::Window, kBackground);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::Button, QColor(0, 200, 0));
+    dialog_.setPalette(palette);
+    dialog_.resize(300, 40);
+    button_.setGeometry(0, 0, 300, 40);
+  }
+  QImage Draw(const QString& text) {
+    button_.setText(text);
+    QImage image(button_.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    button_.render(&image);
+    return image;
+  }
+  // The box of the pixels that are not the background.
+  static QRect Ink(const QImage& image) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixelColor(x, y) != kBackground) box |= QRect(x, y, 1, 1);
+    return box;
+  }
+
+  static inline const QColor kBackground{200, 180, 40};
+  QWidget dialog_;
+  CRoiButton button_{&dialog_};
+};
+
+TEST_F(RoiButtonDrawing, FillsTheDialogBackgroundAndCentresItsText) {
+  EXPECT_TRUE(Ink(Draw(QString())).isNull()) << "no face, no frame: the dialog's background only";
+  const QRect ink = Ink(Draw(QStringLiteral("1920 x 1080")));
+  ASSERT_FALSE(ink.isNull());
+  EXPECT_LE(std::abs(ink.center().x() - 150), 2);
+  EXPECT_LE(std::abs(ink.center().y() - 20), 3);
+  EXPECT_LT(ink.height(), 30) << "one line";
+}
+
+TEST_F(RoiButtonDrawing, DrawsAtMostFifteenCharactersAndAmpersandsAsTheyStand) {
+  const QString fifteen = QStringLiteral("123456789012345");
+  EXPECT_EQ(Draw(fifteen + QStringLiteral("6789")), Draw(fifteen));
+  EXPECT_NE(Draw(fifteen), Draw(fifteen.left(14)));
+  // Without prefix processing "&&" stays two ampersands and "&1" no underlined 1.
+  EXPECT_NE(Draw(QStringLiteral("1&&2")), Draw(QStringLiteral("1&2")));
+  EXPECT_NE(Draw(QStringLiteral("&12")), Draw(QStringLiteral("12")));
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The region-of-interest group on the capture engine's simulated devices: which
 // families may change the region, what "Apply" and "Maximum" ask of the live frame,
-// and the button row's relayout.
+// the button row's relayout, and the size button's entry dialog.
+#include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "camera_roi_dialog.h"
 #include "camera_test_engine.h"
@@ -29,6 +31,11 @@ class RegionLive : public FakeLive {
     for (int i = 0; i < 4; ++i) edges[i] = selection[i];
     return true;
   }
+  void SetLiveSelection(const float (&edges)[4]) override {
+    log_.Add("selection");
+    std::copy(std::begin(edges), std::end(edges), selection);
+    hasSelection = true;
+  }
   LiveGeometry geometry;
   bool hasSelection = false;
   float selection[4] = {};
@@ -41,6 +48,18 @@ class RoiGroup : public testing::EnginePaneTest {
  protected:
   void SetUp() override {
     setup_.liveFrame = [this]() -> LiveFrameOps* { return withLive_ ? &live_ : nullptr; };
+    setup_.runDialog = [this](QDialog& dialog) {
+      auto* entry = dynamic_cast<CRoiDlg*>(&dialog);
+      if (entry == nullptr) return false;
+      ++entries_;
+      started_ = {entry->xOffset, entry->yOffset, entry->width, entry->height};
+      maxSize_ = {entry->maxWidth, entry->maxHeight};
+      if (typed_.empty()) return false;  // cancelled
+      const int ids[] = {1039, 1041, 1050, 1057};
+      for (int i = 0; i < 4; ++i) entry->Edit(ids[i])->setText(QString::fromLatin1(typed_[size_t(i)]));
+      entry->accept();
+      return entry->result() == QDialog::Accepted;
+    };
     StartPane(&RegisterRoiDialogs);
   }
   CCameraRoiDlg* Attach(const char* id, uint32_t family) {
@@ -57,6 +76,12 @@ class RoiGroup : public testing::EnginePaneTest {
   Log log_;
   RegionLive live_{log_};
   bool withLive_ = true;
+  // What the entry dialog started with, and what the test types into it (nothing:
+  // Cancel).
+  int entries_ = 0;
+  RoiPictureRect started_;
+  std::pair<uint32_t, uint32_t> maxSize_;
+  std::vector<const char*> typed_;
 };
 
 TEST_F(RoiGroup, OnlyHisAndSamDevicesChangeTheRegion) {
@@ -137,6 +162,84 @@ TEST_F(RoiGroup, SizeButtonShowsTheSelectionInPicturePixelsThroughThePane) {
     pane_->ShowRegionSize();
     EXPECT_EQ(dlg->Button(kSizeButton)->text(), c.width != 0 ? RoiSizeText(c.width, c.height) : QString());
   }
+}
+
+TEST_F(RoiGroup, SizeButtonTypesTheSelectionScaledByTheBinningAndKeptInsideThePicture) {
+  CCameraRoiDlg* dlg = Attach("simulated:his:200:64x48", kFamilyHis);
+  ASSERT_NE(dlg, nullptr);
+  LiveGeometry& g = live_.geometry;
+  g.videoWidth = 1920, g.videoHeight = 1080;
+  g.roiSupported = true;
+  struct Case {
+    const char* what;
+    int32_t binning, rotation;
+    bool roiOn;
+    std::vector<const char*> typed;
+    RoiSelection want;
+  };
+  const Case cases[] = {
+      {"binning 2", 2, 0, false, {"100", "50", "200", "100"}, {200, 100, 600, 300}},
+      // The picture's 1080 rows lie across at 90 degrees.
+      {"turned", 1, 90, false, {"880", "0", "200", "100"}, {880, 0, 1080, 100}},
+      {"inside the region", 1, 0, true, {"540", "380", "100", "100"}, {540, 380, 640, 480}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g.digitalBin = c.binning, g.rotation = c.rotation, g.roiOn = c.roiOn;
+    g.roiWidth = 640, g.roiHeight = 480;
+    live_.hasSelection = true;
+    const float selection[4] = {101.0f, 12.0f, 301.0f, 212.0f};
+    std::copy(std::begin(selection), std::end(selection), live_.selection);
+    typed_ = c.typed;
+    log_.lines.clear();
+    dlg->Button(kSizeButton)->click();
+    // The entry starts at the selection in picture pixels, within the live picture.
+    EXPECT_EQ(started_, SelectionInPicturePixels({101.0f, 12.0f, 301.0f, 212.0f}, c.binning));
+    EXPECT_EQ(maxSize_, std::make_pair(uint32_t(GetLiveWidth(g)), uint32_t(GetLiveHeight(g))));
+    EXPECT_EQ(log_.lines, std::vector<std::string>{"selection"});
+    EXPECT_EQ((RoiSelection{live_.selection[0], live_.selection[1], live_.selection[2], live_.selection[3]}), c.want);
+    // The button shows the new selection's size.
+    const RoiPictureRect shown = SelectionInPicturePixels(c.want, c.binning);
+    EXPECT_EQ(dlg->Button(kSizeButton)->text(), RoiSizeText(shown.width, shown.height));
+  }
+}
+
+TEST_F(RoiGroup, SizeButtonStartsAtZeroWithoutASelectionAndChangesNothingWhenCancelled) {
+  CCameraRoiDlg* dlg = Attach("simulated:his:200:64x48", kFamilyHis);
+  ASSERT_NE(dlg, nullptr);
+  live_.geometry.videoWidth = 640, live_.geometry.videoHeight = 480;
+  live_.geometry.roiSupported = true;
+  typed_.clear();
+  dlg->OnSizeButton();
+  EXPECT_EQ(entries_, 1);
+  EXPECT_EQ(started_, RoiPictureRect{});
+  EXPECT_EQ(maxSize_, std::make_pair(640u, 480u));
+  // A selection of a source without a region is not offered either.
+  live_.hasSelection = true;
+  live_.geometry.roiSupported = false;
+  started_ = {1, 1, 1, 1};
+  dlg->OnSizeButton();
+  EXPECT_EQ(started_, RoiPictureRect{});
+  EXPECT_TRUE(log_.lines.empty()) << "cancelled: the selection stays";
+  // Without a live frame no entry starts.
+  withLive_ = false;
+  typed_ = {"0", "0", "64", "64"};
+  dlg->OnSizeButton();
+  EXPECT_EQ(entries_, 2);
+  EXPECT_TRUE(log_.lines.empty());
+}
+
+TEST_F(RoiGroup, FactorySettingsShowTheSizeAgain) {
+  CCameraRoiDlg* dlg = Attach("simulated:sam:64x48", kFamilySam);
+  ASSERT_NE(dlg, nullptr);
+  live_.geometry.roiSupported = true;
+  live_.hasSelection = true;
+  const float selection[4] = {0, 0, 64, 32};
+  std::copy(std::begin(selection), std::end(selection), live_.selection);
+  dlg->OnSettingsLoaded(false);
+  EXPECT_EQ(dlg->Button(kSizeButton)->text(), QString());
+  pane_->BroadcastSettingsLoaded(true);
+  EXPECT_EQ(dlg->Button(kSizeButton)->text(), RoiSizeText(64, 32));
 }
 
 TEST_F(RoiGroup, RelayoutSharesTheButtonRow) {

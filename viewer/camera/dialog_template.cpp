@@ -680,6 +680,16 @@ void CreateFromTemplate(QWidget& dialog, const DialogTemplate& templ) {
 
 QWidget* TemplateControlOf(const QWidget& dialog, int id) { return FindControl(dialog, id); }
 
+QWidget* ReplaceTemplateControl(QWidget& dialog, int id, QWidget* replacement) {
+  if (QWidget* placeholder = FindControl(dialog, id)) {
+    replacement->setGeometry(placeholder->geometry());
+    delete placeholder;
+  }
+  replacement->setObjectName(QString::number(id));
+  replacement->show();
+  return replacement;
+}
+
 void BuildModalDialog(QDialog& dialog, int templateId) {
   const DialogTemplate& templ = *FindDialogTemplate(templateId);
   CreateFromTemplate(dialog, templ);

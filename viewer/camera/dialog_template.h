@@ -69,6 +69,15 @@ W* Control(const QWidget& dialog, int id) {
   return qobject_cast<W*>(TemplateControlOf(dialog, id));
 }
 
+// Puts `replacement` (a child of `dialog`) in the place of the template's control
+// `id`, under its id, and deletes the control it replaces; answers `replacement`.
+QWidget* ReplaceTemplateControl(QWidget& dialog, int id, QWidget* replacement);
+template <class W>
+W* ReplaceControl(QWidget& dialog, int id, W* replacement) {
+  ReplaceTemplateControl(dialog, id, replacement);
+  return replacement;
+}
+
 // Template ids of the pane's own small dialogs.
 inline constexpr int kTemplateAddress = 1134;
 inline constexpr int kTemplateGigenet = 1734;

@@ -144,6 +144,10 @@ bool LiveFrameAdapter::LiveSelection(float (&edges)[4]) {
   return true;
 }
 
+void LiveFrameAdapter::SetLiveSelection(const float (&edges)[4]) {
+  if (CScopeView* view = LiveView(source_)) view->Mouse().SetSelection(AreaRect{edges[0], edges[1], edges[2], edges[3]});
+}
+
 void LiveFrameAdapter::ApplyRoi(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   WithRegionLink(source_, [&](const LiveGeometryLink& link) { ApplyLiveRoi(link, RECT{left, top, right, bottom}); });
 }

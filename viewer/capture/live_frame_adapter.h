@@ -43,6 +43,7 @@ class LiveFrameAdapter final : public LiveFrameOps {
   LiveGeometry* Geometry() override;
   void SetLiveRoi(bool on) override;
   bool LiveSelection(float (&edges)[4]) override;
+  void SetLiveSelection(const float (&edges)[4]) override;
   void ApplyRoi(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
   void ResetLiveOverlays() override;
   void ReadAuxRects() override;

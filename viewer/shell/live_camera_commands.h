@@ -107,6 +107,8 @@ class LiveFrameOps {
   // The live view's selection (sensor pixels: left, top, right, bottom); false when
   // the window has no live view or the view holds no selection.
   virtual bool LiveSelection(float (&/*edges*/)[4]) { return false; }
+  // Makes `edges` (sensor pixels) the view's selection and redraws the view.
+  virtual void SetLiveSelection(const float (&/*edges*/)[4]) {}
   // Puts a region (full-video coordinates) on the camera, unless it has it already.
   virtual void ApplyRoi(int32_t /*left*/, int32_t /*top*/, int32_t /*right*/, int32_t /*bottom*/) {}
   // Drops the view's selection and drawing state a new shown size invalidates.
