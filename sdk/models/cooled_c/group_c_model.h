@@ -270,7 +270,8 @@ class GroupCModel : public cooled_a::CooledModel<D>, public CIoUsb {
 
  private:
   // The still forms' roles: the switch's index, the class's resolution routine, the
-  // pipeline's gain or exposure and gain again, the bandwidth without re-apply.
+  // pipeline's gain or exposure and gain again, the bandwidth without re-apply, the
+  // class's own whole switch (still form 7).
   class Steps final : public StepHooks {
    public:
     explicit Steps(GroupCModel& d) : d_(d) {}
@@ -282,6 +283,12 @@ class GroupCModel : public cooled_a::CooledModel<D>, public CIoUsb {
           return S_OK;
         case step_body::kResolutionRoutine:
           return static_cast<D&>(d_).ResolutionRoutine();
+        case step_body::kStillRoutine:
+          // The class's whole switch, with the switch's index.
+          if constexpr (requires(D& d) { d.StillRoutine(uint8_t(0)); }) {
+            return static_cast<D&>(d_).StillRoutine(d_.m_switch_index);
+          }
+          return E_NOTIMPL;
         case step_body::kExpoGain:
           return d_.CallExpoProcGain();
         case step_body::kExpoBoth:

@@ -4,8 +4,16 @@
 #include <array>
 #include <cmath>
 
+#include "base/usb/vendor_request.h"
 #include "models/cooled_a/cooled_model.h"
+#include "models/cooled_a/family_a10.h"
+#include "models/cooled_c/cooled_c_factory.h"
+#include "models/cooled_c/frame_rows.h"
+#include "models/cooled_c/sensor_800.h"
 #include "models/frame/frame_math.h"
+#include "models/group1/io_family_timing.h"
+#include "models/group3/frame_memory.h"
+#include "win/clock.h"
 
 namespace ostrel::models::cooled_c {
 
@@ -44,6 +52,16 @@ constexpr std::array<std::array<HwTriple, 56>, 3> kModeWide5280 = {
     BuildMode5280<56>(0, 0x01, 28), BuildMode5280<56>(1, 0x01, 28), BuildMode5280<56>(2, 0x01, 28)};
 constexpr std::array<std::array<HwTriple, 54>, 2> kModeBinned5280 = {BuildMode5280<54>(3, 0x0B, 26),
                                                                       BuildMode5280<54>(4, 0x0F, 26)};
+
+// The engine switched by the class's own enable; video mode always gives the exposure back.
+constexpr TriggerBlock kTrigger5280{.exposure_always = true, .own_enable = true};
+
+constexpr uint32_t kLongExposure5280 = 5000000;  // us: a single frame past this runs the long drive
+
+// The sensor's normal drive: long exposure off, readout 0xA1, running.
+HwList NormalDrive5280() {
+  return HwList().Fpga(0x1F03, 0).Add(Bank5280(0x0202, 0xA1)).Add(Bank5280(0x0200, 0x04));
+}
 
 HwList& Split32(HwList& l, uint16_t high, uint16_t low, uint32_t v) { return l.Fpga(high, v >> 16).Fpga(low, v & 0xFFFF); }
 
@@ -153,4 +171,185 @@ std::span<const HwTriple> ModeTable5280(uint8_t mode) {
   return kModeBinned5280[mode == 3 ? 0 : 1];
 }
 
+Ring RingOf5280(uint32_t w, uint32_t h, bool deep, bool realtime) {
+  return ComputeRing(RingForm::kD, {.width = w & 0xFFFF, .height = h & 0xFFFF, .deep = deep, .realtime = realtime});
+}
+
+// ---- Driver -------------------------------------------------------------------------------
+
+const Sensor5280Row kC14{.frame = *FrameRowOf("CCooledC14")};
+
+CCooledC14::CCooledC14(const Sensor5280Row& row, const ModelRecord* model, Implcfg* config, const std::string& path)
+    : GroupCModel(row.frame, kClock5280, {690, 5280, 3954, 3988, 690}, model, config, path) {}
+
+CCooledC14::~CCooledC14() = default;
+
+// ---- Start -------------------------------------------------------------------------------
+
+// The set-up burst, the depth and the mode table report nothing; the running state and
+// the image processor are answered. The stream starts with StartSensor.
+HRESULT CCooledC14::InitSensor() {
+  HwList setup;
+  for (const auto& [reg, data] : {std::pair<uint16_t, uint8_t>{0x024A, 0x00}, {0x024B, 0x00}, {0x0209, 0x08},
+                                  {0x0202, 0xA1}, {0x0212, 0x00}, {0x028E, 0x12}, {0x0293, 0x70},
+                                  {0x02A2, 0x00}, {0x0458, 0x12}})
+    setup.Add(Bank5280(reg, data));
+  (void)Send(setup);
+  (void)WriteRegister(this, 0x0200, PlbIsHighDepth() ? 1 : 0);
+  WriteModeTable32();
+  ConversionGainAfterMode();
+  HRESULT hr = WriteRegister(this, 0x1002, 0x0004);
+  if (FAILED(hr)) return hr;
+  return InitIsp(4, 1);
+}
+
+// The trigger mode may have been chosen while stopped, when no switch reached the
+// camera: a trigger mode arms the engine on the remembered source (with the gate alone
+// no trigger would ever release a frame), video mode runs free with the engine off.
+HRESULT CCooledC14::StartSensor() {
+  const HRESULT hr = ArmOrRun(kTrigger5280);
+  if (FAILED(hr)) return hr;
+  return WriteRegister(this, 0xEE00, 1);
+}
+
+HRESULT CCooledC14::ResolutionRoutine() {
+  WriteModeTable32();
+  return S_OK;
+}
+
+void CCooledC14::ConversionGainAfterMode() {
+  if (Mode() <= 2) (void)Send(ConversionGainList5280(Mode(), PlbGetCG() != 0));
+}
+
+void CCooledC14::WriteModeTable32() {
+  (void)Send(HwList().Append(ModeTable5280(Mode())));
+  const Mode5280 full = ModeOf5280(Mode());
+  (void)WriteWindow(full.width, full.height, 0, 0);
+  (void)SetBandwidth(m_bandwidth, false);
+  (void)CallExpoProcBoth();
+}
+
+HRESULT CCooledC14::StillRoutine(uint8_t mode) {
+  m_resolution = mode;
+  m_resolution_link = mode;
+  (void)WriteRegister(this, kStreamGate, 0);
+  (void)WriteRegister(this, 0x1000, 1);
+  WriteModeTable32();
+  (void)CallExpoProcGain();
+  ConversionGainAfterMode();
+  HRESULT hr = WriteRegister(this, 0x1000, 4);
+  if (FAILED(hr)) return hr;
+  win::SleepMs(10);
+  return WriteRegister(this, kStreamGate, 0xFFFF);
+}
+
+// Every caller sets the bandwidth next, which programs the line length and the ring for
+// the new window.
+HRESULT CCooledC14::WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+  const HRESULT hr = Send(WindowList5280(Mode(), w, h, x, y));
+  StoreWindow(w, h);
+  return hr;
+}
+
+// ---- Line length, frame memory, depth -------------------------------------------------------
+
+HRESULT CCooledC14::ConfigDdrFrames(uint32_t w, uint32_t h) {
+  return WriteRing(RingOf5280(w, h, PlbIsHighDepth(), m_realtime != 0));
+}
+
+HRESULT CCooledC14::SetBandwidth(uint8_t percent, bool apply) {
+  return ApplyLineLength(percent, apply, MinFrame5280(Mode(), window_height()),
+                         BaseLine5280(Usb3(), Mode(), PlbIsHighDepth()));
+}
+
+uint32_t CCooledC14::GetMaxFrameRate() { return MaxPreciseOf(kPreciseTicks5280, min_frame(), line_length()); }
+
+uint32_t CCooledC14::GetMinFrameRate() { return MinPreciseOf(kPreciseTicks5280, min_line(), 65520); }
+
+// The pipeline's speed again (what the camera's own form does) would not rerun an
+// unchanged bandwidth here: the shared body sets the bandwidth again itself, so the line
+// length and the ring follow the new sample size.
+void CCooledC14::SetHighBitDepth(bool /*deep*/) { (void)HoldAndSetDepth(PlbIsHighDepth()); }
+
+HRESULT CCooledC14::DdrFlush() { return group3::DdrFlushPaced(*this); }
+
+// ---- Exposure, gain, conversion gain ------------------------------------------------------
+
+Exposure5280 CCooledC14::ExposureNow(uint32_t time) const {
+  return ExposureOf5280(time, line_length(), m_precise, window_height(), Mode());
+}
+
+HRESULT CCooledC14::SetExpoTimeInternal(uint32_t time) { return Send(ExposureNow(time).list); }
+
+HRESULT CCooledC14::SetExpoGainInternal(uint16_t gain) { return Send(GainList5280(gain)); }
+
+HRESULT CCooledC14::SetConversionGain(int32_t gain) {
+  const HwList l = ConversionGainList5280(Mode(), gain != 0);
+  return l.triples().empty() ? S_OK : Send(l);
+}
+
+HRESULT CCooledC14::SetSequencerExpoTime(uint32_t step, uint32_t time) {
+  return Send(SequencerRows5280(step, ExposureNow(time), line_length()));
+}
+
+HRESULT CCooledC14::SetSequencerGain(uint32_t step, uint32_t gain) { return Send(SequencerGainRows5280(step, gain)); }
+
+// ---- Region ------------------------------------------------------------------------------------
+
+RoiRect CCooledC14::AlignRoi(const RoiRect& rect) {
+  const Mode5280 full = ModeOf5280(Mode());
+  return AlignRoiGroupC(rect, full.width, full.height, 256, 32);
+}
+
+// All zero, or a region outside the readout: the full frame.
+void CCooledC14::WriteRoiRegisters(const RoiRect& rect) {
+  const Mode5280 full = ModeOf5280(Mode());
+  ApplyRegion(cooled_a::WindowOfRegion(rect, full.width, full.height), full.width, full.height);
+}
+
+// ---- Trigger ------------------------------------------------------------------------------
+
+HRESULT CCooledC14::SetBurstCount(uint16_t count) {
+  if (count == 0) return E_INVALIDARG;
+  return WriteRegister(this, 0xEC03, count);
+}
+
+HRESULT CCooledC14::ApplyTriggerMode2(uint8_t on) {
+  HRESULT hr = S_OK;
+  if (on != 0) {
+    if (FAILED(hr = WriteRegister(this, kStreamGate, 0))) return hr;
+    if (FAILED(hr = DdrFlush())) return hr;
+    return WriteRegister(this, kTriggerEngine, on);
+  }
+  (void)Send(NormalDrive5280());
+  if (FAILED(hr = DdrFlush())) return hr;
+  if (FAILED(hr = WriteRegister(this, kStreamGate, 0xFFFF))) return hr;
+  return WriteRegister(this, kTriggerEngine, 0);
+}
+
+HRESULT CCooledC14::ApplyTriggerEnable(bool on) { return ApplyTriggerMode2(on ? 1 : 0); }
+
+void CCooledC14::SetTriggerMode(uint8_t /*previous*/) { SwitchTriggerMode(kTrigger5280); }
+
+HRESULT CCooledC14::SoftwareTrigger(uint16_t count) {
+  if (count == 0 || count == 0xFFFF) return TriggerFrames(kTrigger5280, count);
+  HRESULT hr = S_OK;
+  if (count == 1 && PlbGetExpoTime() > kLongExposure5280) {
+    // The long drive, and its one frame fired whatever the trigger source.
+    HwList enter;
+    enter.Add(Bank5280(0x0202, 0xA1)).Add(Bank5280(0x0200, 0x04)).Wait(10).Add(Bank5280(0x0202, 0xA5));
+    if (FAILED(hr = SendPairs(enter.Fpga(0x1F03, 1).Wait(1)))) return hr;
+    if (FAILED(hr = DdrFlush())) return hr;
+    if (FAILED(hr = SetBurstCount(1))) return hr;
+    return SendPairs(HwList().Wait(10).Fpga(0xEC0A, 0).Fpga(0xEC0A, 1).Fpga(0xEC0A, 0).Wait(1)
+                         .Add(Bank5280(0x0200, 0x06)).Wait(10).Fpga(0x1F03, 1));
+  }
+  if (FAILED(hr = SendPairs(NormalDrive5280().Wait(1)))) return hr;
+  if (FAILED(hr = DdrFlush())) return hr;
+  win::SleepMs(10);
+  return CountedTrigger(count);
+}
+
 }  // namespace ostrel::models::cooled_c
+
+OSTREL_COOLED_C_FACTORY(M1471, CCooledC14, kC14)

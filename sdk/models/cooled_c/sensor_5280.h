@@ -4,12 +4,17 @@
 // line length, frame length and the trigger block all in cycles and lines of 50 MHz.
 //
 // The arithmetic is free functions answering register lists (sensor rows as rows of the
-// window registers); the driver class is still to come.
+// window registers); the driver class writes them. A single triggered frame longer than
+// 5 s runs the sensor's long-exposure drive (2:02 = 0xA5, 0x1F03 = 1).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
+#include <string>
 
+#include "models/cooled_c/group_c_model.h"
+#include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 
 namespace ostrel::models::cooled_c {
@@ -62,5 +67,69 @@ HwList WindowList5280(uint8_t mode, uint32_t w, uint32_t h, uint32_t x, uint32_t
 // The readout-mode table: 56 triples in modes 0 to 2, 54 in modes 3 and 4, ending with
 // 0x0400 = mode.
 std::span<const HwTriple> ModeTable5280(uint8_t mode);
+
+// The frame ring of a window (w x h bytes, x 2 deep, + 4096 a frame) with the row packing
+// 0x5A00 / 0x5C00.
+Ring RingOf5280(uint32_t w, uint32_t h, bool deep, bool realtime);
+
+// ---- Driver ----------------------------------------------------------------------------
+
+struct Sensor5280Row {
+  FrameRow frame{};
+};
+extern const Sensor5280Row kC14;
+
+class CCooledC14 : public GroupCModel<CCooledC14> {
+ public:
+  static constexpr uint32_t kCaps = 0x30000803;  // the common word
+
+  CCooledC14(const Sensor5280Row& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  ~CCooledC14() override;
+
+  // ---- Cam slots ---------------------------------------------------------------------
+  HRESULT SetExpoTimeInternal(uint32_t time) override;
+  HRESULT SetExpoGainInternal(uint16_t gain) override;
+  HRESULT StartSensor() override;
+  void SetHighBitDepth(bool deep) override;
+  void SetTriggerMode(uint8_t previous) override;
+  HRESULT SoftwareTrigger(uint16_t count) override;
+  RoiRect AlignRoi(const RoiRect& rect) override;
+  void WriteRoiRegisters(const RoiRect& rect) override;
+  // Modes 3 and 4 have no conversion-gain switch: 0 with nothing written.
+  HRESULT SetConversionGain(int32_t gain) override;
+  HRESULT DdrFlush() override;
+  uint32_t GetMaxFrameRate() override;
+  uint32_t GetMinFrameRate() override;
+  HRESULT SetBandwidth(uint8_t percent, bool apply) override;
+  HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override;
+  HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
+  // 0 is refused before anything is written; the count is not kept.
+  HRESULT SetBurstCount(uint16_t count) override;
+
+  // ---- What CooledModel calls ---------------------------------------------------------
+  HRESULT InitSensor();
+
+  // ---- Model routines --------------------------------------------------------------------
+  HRESULT ResolutionRoutine();
+  // The still switch: the mode, the gate stopped around the table, the gain and the
+  // conversion gain again. Only the closing table's first failure is answered.
+  HRESULT StillRoutine(uint8_t mode);
+  // On: the gate stopped, the flush, 0xEC00 = `on`; off: the sensor's normal drive again
+  // (a refused burst not reported), the flush, free run, the engine off. The first
+  // failure ends it.
+  HRESULT ApplyTriggerMode2(uint8_t on);
+  // The frame's trigger block switches the engine through ApplyTriggerMode2.
+  HRESULT ApplyTriggerEnable(bool on);
+  // The readout mode's table, its full window and the line length; nothing is reported.
+  void WriteModeTable32();
+  // The sensor and output window, kept as the current window.
+  HRESULT WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+  HRESULT ConfigDdrFrames(uint32_t w, uint32_t h);
+
+ private:
+  uint8_t Mode() const { return uint8_t(std::min<uint32_t>(m_resolution, 4)); }
+  Exposure5280 ExposureNow(uint32_t time) const;
+  void ConversionGainAfterMode();
+};
 
 }  // namespace ostrel::models::cooled_c
