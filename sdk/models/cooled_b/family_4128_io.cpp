@@ -23,13 +23,18 @@ constexpr uint16_t kBurst4128 = 0xEC03;        // frames per trigger
 
 HwList SensorList4128() { return HwList(kTargetSensor20); }
 
-// The stream-on table: the sensor out of standby with its 10 ms pause in the camera.
+}  // namespace
+
+HwList StartupHead4128(uint8_t mode, bool deep, bool conversion_gain) {
+  HwList head = SensorList4128();
+  head.Wait(50).Fpga(0x0400, mode).Wait(10).Fpga(0x0200, deep ? 1 : 0);
+  return head.Sensor(0x3000, 0x13).Sensor(0x3033, 0x10).Sensor(0x303C, 0x01).Sensor(0x3092, conversion_gain ? 1 : 0);
+}
+
 HwList StreamOnList4128() {
   HwList l = SensorList4128();
   return l.Sensor(0x3000, 0x02).Sensor(0x35E5, 0x92).Sensor(0x35E5, 0x9A).Wait(10).Sensor(0x3033, 0x10).Sensor(0x3000, 0x00);
 }
-
-}  // namespace
 
 const Sensor4128IoRow kTB16{.frame = *FrameRowOf("TB16"), .board = BoardControlRowOf("TB16"), .colour = false,
                             .output_top_base = 10};
@@ -70,7 +75,8 @@ HwList SpeedList4128(uint32_t line_length, uint32_t sensor_line) {
   return l.Append(cooled_a::A6Rev4SensorLineList(sensor_line).triples());
 }
 
-Exposure4128 ExposureOf4128(uint32_t time_us, uint32_t line_length, uint8_t mode, uint32_t window_height) {
+Exposure4128 ExposureOf4128(uint32_t time_us, uint32_t line_length, uint8_t mode, uint32_t window_height,
+                            bool global_reset) {
   Exposure4128 x;
   x.ticks = SplitTicks(TicksOf(time_us, kIoClock4128), TickWidth::k48).value;
   // A line length of 0 (before the first speed set) counts no lines: the minimum.
@@ -86,7 +92,7 @@ Exposure4128 ExposureOf4128(uint32_t time_us, uint32_t line_length, uint8_t mode
     v = 1200, margin = 7, x.rows = 1200;
   }
   if (uint64_t(x.lines) + margin < v) {
-    x.shutter = v - x.lines;
+    x.shutter = global_reset ? margin : v - x.lines;
     x.frame = v;
   } else {
     x.shutter = margin;
@@ -165,11 +171,7 @@ CTb4128Io::~CTb4128Io() = default;
 // ---- Start, stop, still ------------------------------------------------------------------
 
 HRESULT CTb4128Io::InitSensor() {
-  const bool deep = PlbIsHighDepth();
-  HwList head = SensorList4128();
-  head.Wait(50).Fpga(0x0400, Mode()).Wait(10).Fpga(0x0200, deep ? 1 : 0);
-  head.Sensor(0x3000, 0x13).Sensor(0x3033, 0x10).Sensor(0x303C, 0x01).Sensor(0x3092, PlbGetCG() != 0 ? 1 : 0);
-  HRESULT hr = Send(head);
+  HRESULT hr = Send(StartupHead4128(Mode(), PlbIsHighDepth(), PlbGetCG() != 0));
   if (FAILED(hr)) return hr;
   if (FAILED(hr = Send(SensorList4128().Append(cooled_a::A6StartTable())))) return hr;
   win::SleepMs(10);

@@ -52,6 +52,11 @@ uint32_t LineLength4128(uint16_t level, uint8_t mode, bool deep, bool usb3);
 uint32_t SensorLine4128(uint8_t mode, bool deep, uint32_t line_length);
 // 0x0700 = L, then the sensor line value three times inside the register hold.
 HwList SpeedList4128(uint32_t line_length, uint32_t sensor_line);
+// The start-up's first table: 50 ms, the readout mode, 10 ms, the depth, the sensor's
+// standby and its conversion gain.
+HwList StartupHead4128(uint8_t mode, bool deep, bool conversion_gain);
+// The stream-on table: the sensor out of standby with its 10 ms pause in the camera.
+HwList StreamOnList4128();
 
 struct Exposure4128 {
   uint64_t ticks = 0;     // I/O ticks, saturated at 48 bits
@@ -61,8 +66,10 @@ struct Exposure4128 {
   uint32_t rows = 0;      // R, the read-out rows
   HwList list{kTargetSensor20};  // the 19 triples
 };
-// A line length of 0 counts the minimum of 4 lines.
-Exposure4128 ExposureOf4128(uint32_t time_us, uint32_t line_length, uint8_t mode, uint32_t window_height);
+// A line length of 0 counts the minimum of 4 lines. With `global_reset` (the cooled
+// group-C cameras of this sensor) a short exposure keeps the shutter at the margin.
+Exposure4128 ExposureOf4128(uint32_t time_us, uint32_t line_length, uint8_t mode, uint32_t window_height,
+                            bool global_reset = false);
 
 // trunc((1 - 100 / g) x 2048), gains below 100 % as 100 %, inside the register hold.
 HwList GainList4128(uint32_t gain_percent);

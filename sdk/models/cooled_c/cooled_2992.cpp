@@ -40,12 +40,8 @@ HRESULT CCooledC08::SetRealtime(uint8_t mode) {
   return CUsb::SetRealtime(mode);
 }
 
-// The caller's table holds at least 1024 and at least 2^bits entries.
 HRESULT CCooledC08::IspSetGamma(const uint16_t* curve, uint8_t bit_depth) {
-  if (curve == nullptr) return E_POINTER;
-  if (bit_depth > 16) return E_INVALIDARG;
-  const size_t entries = std::max<size_t>(1024, size_t(1) << bit_depth);
-  return UploadLut2992(Port(), std::span<const uint16_t>(curve, entries), bit_depth);
+  return UploadGamma2992(Port(), curve, bit_depth);
 }
 
 HRESULT CCooledC08::SetSequencerExpoTime(uint32_t step, uint32_t time) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,15 +32,18 @@ class GroupCGoldenTest : public ostrel::testing::DriverSimTest<Driver, Row>,
  protected:
   // `plan` as the cooled scenarios take it; `still`: the class switches to resolution 1;
   // `by_speed`: the class's line length follows the plan's speed levels, not a bandwidth;
-  // `heater`: the class has a heater.
+  // `heater`: the class has a heater; `before` and `after` add the class's own sections
+  // ahead of and behind the group's.
+  using Sections = std::function<void(Driver&, cooled_a::testing::GoldenSections&)>;
   std::string Scenarios(const Row& row, cooled_a::testing::CooledGoldenPlan plan, bool still, bool by_speed = false,
-                        bool heater = true) {
+                        bool heater = true, const Sections& before = {}, const Sections& after = {}) {
     const GoldenRecord& r = GetParam();
     Driver& d = this->Open(r.record, r.model, row);
     cooled_a::testing::GoldenSections g(*this->cam);
     if (!by_speed) plan.speeds = {};
     plan.heater_levels = heater ? std::vector<int32_t>{1, 2, 3, 4, 0} : std::vector<int32_t>{};
     const auto own = [&] {
+      if (before) before(d, g);
       if (!by_speed) cooled_b::testing::BandwidthSections(d, g, {100, 50, 1});
       cooled_b::testing::DepthAndRealtimeSections(d, g);
       if (still) cooled_b::testing::StillSections(d, g, 1);
@@ -57,6 +61,7 @@ class GroupCGoldenTest : public ostrel::testing::DriverSimTest<Driver, Row>,
       (void)d.SoftwareTrigger(0);
       g.Section("trigger stop");
       cooled_b::testing::TriggerModeSections(d, g);
+      if (after) after(d, g);
     };
     cooled_a::testing::RunCooledGoldenScenarios(d, g, plan, own);
     this->driver.reset();

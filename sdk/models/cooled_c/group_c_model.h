@@ -289,6 +289,10 @@ class GroupCModel : public cooled_a::CooledModel<D>, public CIoUsb {
             return static_cast<D&>(d_).StillRoutine(d_.m_switch_index);
           }
           return E_NOTIMPL;
+        case step_body::kStartup:
+          // The start-up initialisation again (still form 5).
+          if constexpr (requires(D& d) { d.InitSensor(); }) return static_cast<D&>(d_).InitSensor();
+          return E_NOTIMPL;
         case step_body::kExpoGain:
           return d_.CallExpoProcGain();
         case step_body::kExpoBoth:

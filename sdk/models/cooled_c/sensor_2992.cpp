@@ -258,6 +258,13 @@ HRESULT UploadLut2992(RegisterPort& port, std::span<const uint16_t> table, uint8
   return S_OK;
 }
 
+HRESULT UploadGamma2992(RegisterPort& port, const uint16_t* curve, uint8_t bits) {
+  if (curve == nullptr) return E_POINTER;
+  if (bits > 16) return E_INVALIDARG;
+  const size_t entries = std::max<size_t>(1024, size_t(1) << bits);
+  return UploadLut2992(port, std::span<const uint16_t>(curve, entries), bits);
+}
+
 HwList StartupList2992Io(bool deep) {
   HwList l;
   l.Fpga(0x1F03, 0).Fpga(0xEC69, 0);

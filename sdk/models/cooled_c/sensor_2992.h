@@ -114,6 +114,9 @@ HwList SequencerGainList2992(uint16_t step, uint32_t gain_percent);
 // shorter than its blocks, or deeper than 16 bits, is refused before anything is sent;
 // the first failing block ends the upload with its error.
 HRESULT UploadLut2992(RegisterPort& port, std::span<const uint16_t> table, uint8_t bits);
+// The gamma slot's form of it: the caller's table holds at least 1024 and at least
+// 2^bits entries; no table is E_POINTER, more than 16 bits E_INVALIDARG.
+HRESULT UploadGamma2992(RegisterPort& port, const uint16_t* curve, uint8_t bits);
 
 // ---- The board with the I/O block -------------------------------------------------------
 
