@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <map>
 
+#include "capture/capture_profile.h"
+#include "capture/output_page.h"
 #include "foundation/profile_store.h"
 #include "xlate_qt.h"
 
@@ -25,7 +27,10 @@ QWidget* BuildPage(TriggerPage page, TriggerSheetContext& context, QWidget* pare
     return new CSequencePage(context.camera, context.sequencer, *context.profile, context.sequenceServices, parent);
   }
   const auto it = Builders().find(page);
-  return it != Builders().end() && it->second ? it->second(context, parent) : nullptr;
+  if (it != Builders().end() && it->second) return it->second(context, parent);
+  if (page == TriggerPage::kOutput && context.capture != nullptr)
+    return new COutputPage(*context.capture, context.captureFormat, context.systemError, parent);
+  return nullptr;
 }
 
 }  // namespace
@@ -42,6 +47,15 @@ int TriggerSheetStartPage(const ProfileStore& profile) {
 }
 
 void RegisterTriggerPageBuilder(TriggerPage page, TriggerPageBuilder builder) { Builders()[page] = std::move(builder); }
+
+void StoreTriggerSheetPage(const QWidget* page, ProfileStore& profile) {
+  for (const QWidget* w = page; w != nullptr; w = w->parentWidget()) {
+    if (const auto* sheet = qobject_cast<const CTriggerSheet*>(w)) {
+      profile.WriteProfileInt("IoControl", "Page", sheet->Tabs()->currentIndex());
+      return;
+    }
+  }
+}
 
 CTriggerSheet::CTriggerSheet(TriggerSheetContext context, QWidget* parent)
     : QDialog(parent), context_(std::move(context)) {
@@ -65,7 +79,13 @@ CTriggerSheet::CTriggerSheet(TriggerSheetContext context, QWidget* parent)
 
 void CTriggerSheet::accept() {
   for (int i = 0; i < tabs_->count(); ++i) {
-    if (auto* sequence = qobject_cast<CSequencePage*>(tabs_->widget(i)); sequence != nullptr && !sequence->OnApply()) {
+    QWidget* widget = tabs_->widget(i);
+    bool applied = true;
+    if (auto* sequence = qobject_cast<CSequencePage*>(widget))
+      applied = sequence->OnApply();
+    else if (auto* page = dynamic_cast<TriggerSheetPage*>(widget))
+      applied = page->OnApply();
+    if (!applied) {
       tabs_->setCurrentIndex(i);
       return;
     }

@@ -16,6 +16,20 @@ class QTabWidget;
 
 namespace kestrix {
 
+class CaptureProfile;
+
+// A page of the sheet that stores its values when the sheet is confirmed; false keeps
+// the sheet open on it.
+class TriggerSheetPage {
+ public:
+  virtual bool OnApply() = 0;
+
+ protected:
+  ~TriggerSheetPage() = default;
+};
+// "IoControl" "Page": the index of the page the sheet of `page` shows now.
+void StoreTriggerSheetPage(const QWidget* page, ProfileStore& profile);
+
 enum class TriggerPage { kOutput, kSequence, kIoControl, kIoAdvanced };
 
 // What the sheet's pages edit and read; the frame owns every pointee.
@@ -32,6 +46,8 @@ struct TriggerSheetContext {
   uint8_t* uartBaudrate = nullptr;
   uint8_t* uartLinemode = nullptr;
   ProfileStore* profile = nullptr;
+  CaptureProfile* capture = nullptr;  // the output page's naming
+  std::function<void(int error_number)> systemError;  // a folder that cannot be made
   SequencePageServices sequenceServices;
 };
 
