@@ -63,6 +63,7 @@
 #include "error_boxes.h"
 #include "frame_live_commands.h"
 #include "frame_open_handlers.h"
+#include "overlay_pages.h"
 #include "magnification_table.h"
 #include "nose_dialog.h"
 #include "frame_save_prompt.h"
@@ -324,6 +325,9 @@ void AttachFrameCommands(AppState* s, const QString& program_dir) {
     CWatermarkDlg dialog(source->Engine(), transparency, s->profile, parent);
     dialog.exec();
   };
+  const Edition edition = s->branding.astro_edition ? Edition::kAstronomy : Edition::kStandard;
+  hooks.run_overlay_sheet = [edition, frame](QWidget* parent) { RunVideoOverlaySheet(edition, frame, parent); };
+  AddMarkerTxtPage(s->more_pages, edition, frame);
   if (s->profile)
     new FrameLiveCommands(frame, s->branding.astro_edition ? Edition::kAstronomy : Edition::kStandard, *s->profile,
                           std::move(hooks));
