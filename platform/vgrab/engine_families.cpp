@@ -96,6 +96,11 @@ constexpr FamilyProperty kSamRows[] = {
     {.id = 22, .minimum = 0, .maximum = 1, .def = 0, .name = "horizontal flip"},
     {.id = 23, .minimum = INT32_MIN, .maximum = INT32_MAX, .def = 0, .name = "flat field"},
     {.id = 24, .minimum = 0, .maximum = 1, .def = 0, .name = "flat field once"},
+    // Output levels: writing 25 sets them once from the picture; 26 and 27 hold the
+    // low and the high level of channels 0..3 in bytes 0..3.
+    {.id = 25, .minimum = 0, .maximum = 1, .def = 0, .name = "levels once"},
+    {.id = 26, .minimum = INT32_MIN, .maximum = INT32_MAX, .def = 0, .name = "low levels"},
+    {.id = 27, .minimum = INT32_MIN, .maximum = INT32_MAX, .def = -1, .name = "high levels"},
     {.id = 39, .minimum = 0, .maximum = 2, .def = 0, .name = "light source"},
 };
 

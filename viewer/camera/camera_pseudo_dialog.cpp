@@ -22,20 +22,6 @@ int pseudo_group::EntryOfCode(int32_t code) {
 
 namespace {
 
-// A control of the template replaced by one of the dialog's own kind, in its place
-// and under its id.
-template <class W>
-W* ReplacePlaceholder(QWidget& dialog, int id, W* replacement) {
-  QWidget* placeholder = FindControl(dialog, id);
-  if (placeholder != nullptr) {
-    replacement->setGeometry(placeholder->geometry());
-    delete placeholder;
-  }
-  replacement->setObjectName(QString::number(id));
-  replacement->show();
-  return replacement;
-}
-
 // The key of a map: its name with the first letter in lower case, after ids_ps.
 QString MapEntryText(const QString& name) {
   const QByteArray lowered = (name.left(1).toLower() + name.mid(1)).toLatin1();
@@ -55,9 +41,9 @@ CameraCalls* CCameraPseudoDlg::Ostrel() const {
 }
 
 void CCameraPseudoDlg::PrepareControls() {
-  start_ = ReplacePlaceholder(*this, pseudo_group::kStart, new CColorButton(pseudo_group::kAutomaticStart, this));
-  end_ = ReplacePlaceholder(*this, pseudo_group::kEnd, new CColorButton(pseudo_group::kAutomaticEnd, this));
-  strip_ = ReplacePlaceholder(*this, pseudo_group::kStrip, new CPddllGradient(this));
+  start_ = ReplaceControl(*this, pseudo_group::kStart, new CColorButton(pseudo_group::kAutomaticStart, this));
+  end_ = ReplaceControl(*this, pseudo_group::kEnd, new CColorButton(pseudo_group::kAutomaticEnd, this));
+  strip_ = ReplaceControl(*this, pseudo_group::kStrip, new CPddllGradient(this));
   connect(start_, &CColorButton::colourChanged, this, [this](COLORREF c) { OnColour(true, c); });
   connect(end_, &CColorButton::colourChanged, this, [this](COLORREF c) { OnColour(false, c); });
   connect(Control<QComboBox>(*this, pseudo_group::kTable), &QComboBox::activated, this, [this](int entry) { OnTable(entry); });

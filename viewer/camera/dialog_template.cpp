@@ -487,6 +487,20 @@ constexpr TemplateControl kCameraNrControls[] = {{1552, ControlKind::kLabel, "",
                                                  {1141, ControlKind::kLabel, "", 8, 48, 120, 14},
                                                  {1698, ControlKind::kLabel, "100", 200, 48, 80, 14, kStyleRightAligned}};
 
+// The histogram with its level edits.
+constexpr TemplateControl kCameraHistogramControls[] = {
+    {1060, ControlKind::kLabel, "", 8, 6, 272, 110},
+    {1106, ControlKind::kCombo, "", 8, 122, 134, 22},
+    {1141, ControlKind::kLabel, "Left:", 150, 126, 44, 14, kStyleRightAligned},
+    {1039, ControlKind::kEdit, "0", 198, 122, 56, 22, kStyleDigitsOnly},
+    {1149, ControlKind::kSpin, "", 256, 122, 24, 22},
+    {1072, ControlKind::kCombo, "", 8, 148, 134, 22},
+    {1177, ControlKind::kLabel, "Right:", 150, 152, 44, 14, kStyleRightAligned},
+    {1041, ControlKind::kEdit, "255", 198, 148, 56, 22, kStyleDigitsOnly},
+    {1167, ControlKind::kSpin, "", 256, 148, 24, 22},
+    {1053, ControlKind::kCombo, "", 8, 174, 134, 22},
+};
+
 // The colour-temperature white balance of plain devices and temperature-only cameras.
 constexpr TemplateControl kCameraWbUvcControls[] = {
     {1347, ControlKind::kCheck, "Auto White Balance", 8, 6, 272, 18},
@@ -596,6 +610,7 @@ constexpr DialogTemplate kTemplates[] = {
     {kTemplateCameraHdr, "IDD_HDR", 288, 108, kCameraHdrControls},
     {kTemplateCameraUsm, "IDD_CAMERAUSM", 288, 112, kCameraUsmControls},
     {kTemplateCameraNr, "IDD_CAMERANR", 288, 68, kCameraNrControls},
+    {kTemplateCameraHistogram, "IDD_CAMERAHISTOGRAM", 288, 202, kCameraHistogramControls},
 };
 
 QString TextOf(const char* text) {

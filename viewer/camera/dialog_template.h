@@ -133,4 +133,6 @@ inline constexpr int kTemplateCameraCds = 1765, kTemplateCameraDynamicDefect = 1
 // The sharpening and noise-reduction groups.
 inline constexpr int kTemplateCameraUsm = 1579, kTemplateCameraNr = 1695;
 
+inline constexpr int kTemplateCameraHistogram = 127;
+
 }  // namespace kestrix::camera

@@ -23,16 +23,33 @@ bool ConvertLibraryHistogram(const uint32_t* counts, uint32_t format, uint32_t l
   return true;
 }
 
+void ConvertSamHistogram(const uint32_t* bins, std::span<float, kHistogramFloats> out) {
+  // Red, green, blue, grey in; grey, red, green, blue out.
+  constexpr size_t kBlockOf[] = {1, 2, 3, 0};
+  for (size_t c = 0; c < 4; ++c)
+    for (size_t b = 0; b < kHistogramBins; ++b) out[kBlockOf[c] * kHistogramBins + b] = float(bins[c * kHistogramBins + b]);
+}
+
+int HistogramBuffers::Take() {
+  if (!(busy_.fetch_or(1, std::memory_order_acq_rel) & 1)) return 0;
+  if (!(busy_.fetch_or(2, std::memory_order_acq_rel) & 2)) return 1;
+  return -1;  // both busy: dropped
+}
+
 int HistogramBuffers::Store(const uint32_t* counts, uint32_t format, uint32_t length) {
-  int index = 0;
-  if (busy_.fetch_or(1, std::memory_order_acq_rel) & 1) {
-    index = 1;
-    if (busy_.fetch_or(2, std::memory_order_acq_rel) & 2) return -1;  // both busy: dropped
-  }
+  const int index = Take();
+  if (index < 0) return -1;
   if (!ConvertLibraryHistogram(counts, format, length, buffers_[size_t(index)])) {
     Release(index);
     return -1;
   }
+  return index;
+}
+
+int HistogramBuffers::StoreSam(const uint32_t* bins) {
+  if (bins == nullptr) return -1;
+  const int index = Take();
+  if (index >= 0) ConvertSamHistogram(bins, buffers_[size_t(index)]);
   return index;
 }
 

@@ -26,6 +26,10 @@ inline constexpr uint32_t kHistogramGreyFormat = 0x8000;
 bool ConvertLibraryHistogram(const uint32_t* counts, uint32_t format, uint32_t length,
                              std::span<float, kHistogramFloats> out);
 
+// A SAM device's histogram (four 256-bin arrays: red, green, blue, grey) in the
+// graph's blocks.
+void ConvertSamHistogram(const uint32_t* bins, std::span<float, kHistogramFloats> out);
+
 class HistogramBuffers {
  public:
   // Library thread: takes buffer 0, else buffer 1, marks it busy and converts the
@@ -33,6 +37,8 @@ class HistogramBuffers {
   // reading either, so the histogram is dropped; the next frame brings another) or
   // the histogram is malformed.
   int Store(const uint32_t* counts, uint32_t format, uint32_t length);
+  // The same for a SAM device's histogram.
+  int StoreSam(const uint32_t* bins);
 
   // User-interface thread: the blocks of a buffer that Store answered, until Release.
   const float* Data(int index) const { return buffers_[size_t(index & 1)].data(); }
@@ -40,6 +46,9 @@ class HistogramBuffers {
   uint32_t BusyBits() const { return busy_.load(std::memory_order_acquire); }
 
  private:
+  // The buffer taken, or -1 when both are busy.
+  int Take();
+
   std::array<std::array<float, kHistogramFloats>, 2> buffers_{};
   std::atomic<uint32_t> busy_{0};  // bit 0 buffer 0, bit 1 buffer 1
 };

@@ -53,6 +53,26 @@ TEST(ConvertLibraryHistogram, RefusesShapesThatDoNotFit) {
   EXPECT_EQ(out[7], 42.0f);
 }
 
+TEST(ConvertSamHistogram, RedGreenBlueGreyGoToTheGraphsGreyRedGreenBlueBlocks) {
+  std::vector<uint32_t> bins(4 * 256, 0);
+  bins[0 * 256 + 1] = 11;  // red
+  bins[1 * 256 + 2] = 12;  // green
+  bins[2 * 256 + 3] = 13;  // blue
+  bins[3 * 256 + 4] = 14;  // grey
+  HistogramBuffers buffers;
+  const int index = buffers.StoreSam(bins.data());
+  ASSERT_EQ(index, 0);
+  const float* out = buffers.Data(index);
+  EXPECT_EQ(out[0 * 256 + 4], 14.0f);
+  EXPECT_EQ(out[1 * 256 + 1], 11.0f);
+  EXPECT_EQ(out[2 * 256 + 2], 12.0f);
+  EXPECT_EQ(out[3 * 256 + 3], 13.0f);
+  EXPECT_EQ(out[0 * 256 + 1], 0.0f);
+  EXPECT_EQ(buffers.StoreSam(bins.data()), 1);
+  EXPECT_EQ(buffers.StoreSam(bins.data()), -1) << "both busy: dropped";
+  EXPECT_EQ(buffers.StoreSam(nullptr), -1);
+}
+
 TEST(HistogramBuffers, WhenBothBuffersAreBusyTheHistogramIsDropped) {
   HistogramBuffers buffers;
   const std::vector<uint32_t> first = Counts(1, 8, 1), second = Counts(1, 8, 2), third = Counts(1, 8, 3);

@@ -48,6 +48,7 @@
 #include "camera_mode_dialogs.h"
 #include "camera_framerate_dialogs.h"
 #include "camera_sensor_corrections_dialogs.h"
+#include "camera_histogram_dialog.h"
 #include "camera_image_slider_dialogs.h"
 #include "dialog_template.h"
 #include "exposure_entry_dialogs.h"
@@ -238,6 +239,7 @@ int main(int argc, char** argv) {
       {"hdr_group", [] { return GroupDialog<CCameraHdrDlg>(kTemplateCameraHdr); }},
       {"usm_group", [] { return GroupDialog<CCameraUsmDlg>(kTemplateCameraUsm); }},
       {"nr_group", [] { return GroupDialog<CCameraNrDlg>(kTemplateCameraNr); }},
+      {"histogram_group", [] { return GroupDialog<CCameraHistogramDlg>(kTemplateCameraHistogram); }},
   };
   int failures = 0;
   for (int style : {0, kDarkUIStyle}) {

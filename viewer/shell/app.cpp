@@ -44,6 +44,7 @@
 #include "camera/camera_framerate_dialogs.h"
 #include "camera/camera_sensor_corrections_dialogs.h"
 #include "camera/camera_image_slider_dialogs.h"
+#include "camera/camera_histogram_dialog.h"
 #include "camera/camera_wb_uvc_dialog.h"
 #include "camera/camera_hsb_device_dialogs.h"
 #include "camera/camera_wb_family_dialogs.h"
@@ -208,6 +209,7 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   camera::RegisterFrameRateDialogs(camera::ProgramDialogRegistry());
   camera::RegisterSensorCorrectionDialogs(camera::ProgramDialogRegistry());
   camera::RegisterImageSliderDialogs(camera::ProgramDialogRegistry());
+  camera::RegisterHistogramDialog(camera::ProgramDialogRegistry());
   camera::RegisterUvcWhiteBalanceDialog(camera::ProgramDialogRegistry());
   camera::RegisterDeviceColourAdjustDialogs(camera::ProgramDialogRegistry());
   camera::RegisterFamilyWhiteBalanceDialogs(camera::ProgramDialogRegistry());

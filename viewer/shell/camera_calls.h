@@ -210,6 +210,31 @@ class CameraCalls {
   virtual int32_t AwbInit(WhiteBalanceCallback /*callback*/, void* /*context*/) { return E_NOTIMPL; }
   virtual int32_t AbbOnce(BlackBalanceCallback /*callback*/, void* /*context*/) { return E_NOTIMPL; }
 
+  // Output levels: a low and a high input level per channel (blue, green, red,
+  // grey). The second interface adds a mode (0 manual, 1 once, 2 continuous, 0xFFFE
+  // off) and an area (null: the whole picture); LevelRangeAuto sets them once from
+  // the picture. The library calls the chrome function (on a thread of its own) when
+  // the camera switched between colour and grey, and the histogram function for each
+  // frame while it is registered (null removes either): counts of 2^bits bins per
+  // channel, bits in the low byte of `format`, 0x8000 for one grey channel.
+  struct LevelArea {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+  };
+  using ChromeCallback = void (*)(void* context);
+  using HistogramCallback = void (*)(const void* counts, uint32_t format, uint32_t length, void* context);
+  virtual int32_t LevelRangeAuto() { return E_NOTIMPL; }
+  virtual int32_t put_LevelRange(const uint16_t* /*low*/, const uint16_t* /*high*/) { return E_NOTIMPL; }
+  virtual int32_t get_LevelRange(uint16_t* /*low*/, uint16_t* /*high*/) { return E_NOTIMPL; }
+  virtual int32_t put_LevelRangeV2(uint16_t /*mode*/, const LevelArea* /*area*/, const uint16_t* /*low*/,
+                                   const uint16_t* /*high*/) {
+    return E_NOTIMPL;
+  }
+  virtual int32_t get_LevelRangeV2(uint16_t* /*mode*/, LevelArea* /*area*/, uint16_t* /*low*/, uint16_t* /*high*/) {
+    return E_NOTIMPL;
+  }
+  virtual int32_t put_ChromeCallback(ChromeCallback /*callback*/, void* /*context*/) { return E_NOTIMPL; }
+  virtual int32_t GetHistogramV2(HistogramCallback /*callback*/, void* /*context*/) { return E_NOTIMPL; }
+
   // The camera's presets, asked for at each use; null when the camera has none. The
   // object stays the camera's and lives until the next call.
   virtual PresetCalls* Preset() { return nullptr; }

@@ -80,6 +80,27 @@ int32_t IcamCameraCalls::get_Mode(int32_t* skip) { return KX_ICAM(int32_t, kIcam
 int32_t IcamCameraCalls::put_Speed(uint16_t level) { return KX_ICAM(int32_t, kIcamPutSpeed, level); }
 int32_t IcamCameraCalls::get_Speed(uint16_t* level) { return KX_ICAM(int32_t, kIcamGetSpeed, level); }
 uint32_t IcamCameraCalls::get_MaxSpeed() { return KX_ICAM(uint32_t, kIcamGetMaxSpeed); }
+int32_t IcamCameraCalls::LevelRangeAuto() { return KX_ICAM(int32_t, kIcamLevelRangeAuto); }
+int32_t IcamCameraCalls::put_LevelRange(const uint16_t* low, const uint16_t* high) {
+  return KX_ICAM(int32_t, kIcamPutLevelRange, low, high);
+}
+int32_t IcamCameraCalls::get_LevelRange(uint16_t* low, uint16_t* high) {
+  return KX_ICAM(int32_t, kIcamGetLevelRange, low, high);
+}
+// The area is the library's rectangle: four 32-bit edges, right and bottom exclusive.
+int32_t IcamCameraCalls::put_LevelRangeV2(uint16_t mode, const LevelArea* area, const uint16_t* low,
+                                          const uint16_t* high) {
+  return KX_ICAM(int32_t, kIcamPutLevelRangeV2, mode, area, low, high);
+}
+int32_t IcamCameraCalls::get_LevelRangeV2(uint16_t* mode, LevelArea* area, uint16_t* low, uint16_t* high) {
+  return KX_ICAM(int32_t, kIcamGetLevelRangeV2, mode, area, low, high);
+}
+int32_t IcamCameraCalls::put_ChromeCallback(ChromeCallback callback, void* context) {
+  return KX_ICAM(int32_t, kIcamPutChromeCallback, callback, context);
+}
+int32_t IcamCameraCalls::GetHistogramV2(HistogramCallback callback, void* context) {
+  return KX_ICAM(int32_t, kIcamGetHistogramV2, callback, context);
+}
 int32_t IcamCameraCalls::get_PixelSize(uint32_t index, float* x, float* y) {
   return KX_ICAM(int32_t, kIcamGetPixelSize, index, x, y);
 }

@@ -105,6 +105,13 @@ enum IcamCall : int {
   kIcamPutSpeed,
   kIcamGetSpeed,
   kIcamGetMaxSpeed,
+  kIcamLevelRangeAuto,
+  kIcamPutLevelRange,
+  kIcamGetLevelRange,
+  kIcamPutLevelRangeV2,
+  kIcamGetLevelRangeV2,
+  kIcamPutChromeCallback,
+  kIcamGetHistogramV2,
   kIcamCallCount
 };
 
@@ -208,6 +215,13 @@ inline constexpr IcamSlot kIcamSlots[kIcamCallCount] = {
     {"put_Speed", 49},
     {"get_Speed", 50},
     {"get_MaxSpeed", 51},
+    {"LevelRangeAuto", 7},
+    {"put_LevelRange", 37},
+    {"get_LevelRange", 38},
+    {"put_LevelRangeV2", 135},
+    {"get_LevelRangeV2", 136},
+    {"put_ChromeCallback", 56},
+    {"GetHistogramV2", 166},
 };
 
 // The still-image interface's slots after the three of IUnknown.
@@ -348,6 +362,13 @@ class IcamCameraCalls final : public CameraCalls {
   int32_t get_BlackBalance(uint16_t* offsets) override;
   uint32_t get_MaxBitDepth() override;
   int32_t get_BitDepth(int32_t* deep) override;
+  int32_t LevelRangeAuto() override;
+  int32_t put_LevelRange(const uint16_t* low, const uint16_t* high) override;
+  int32_t get_LevelRange(uint16_t* low, uint16_t* high) override;
+  int32_t put_LevelRangeV2(uint16_t mode, const LevelArea* area, const uint16_t* low, const uint16_t* high) override;
+  int32_t get_LevelRangeV2(uint16_t* mode, LevelArea* area, uint16_t* low, uint16_t* high) override;
+  int32_t put_ChromeCallback(ChromeCallback callback, void* context) override;
+  int32_t GetHistogramV2(HistogramCallback callback, void* context) override;
   PresetCalls* Preset() override;
 
  private:

@@ -117,6 +117,8 @@ TEST(IcamCameraCalls, EachOperationReachesItsSlotAndAnswersWithIt) {
   float f = 0;
   int32_t gains[3] = {};
   uint16_t offsets[3] = {};
+  uint16_t levels[4] = {};
+  CameraCalls::LevelArea area;
   struct Case {
     IcamCall call;
     std::function<int64_t(CameraCalls&)> run;
@@ -197,6 +199,13 @@ TEST(IcamCameraCalls, EachOperationReachesItsSlotAndAnswersWithIt) {
       {kIcamPutSpeed, [&](CameraCalls& c) { return c.put_Speed(2); }},
       {kIcamGetSpeed, [&](CameraCalls& c) { return c.get_Speed(&s); }},
       {kIcamGetMaxSpeed, [&](CameraCalls& c) { return int64_t(c.get_MaxSpeed()); }},
+      {kIcamLevelRangeAuto, [&](CameraCalls& c) { return c.LevelRangeAuto(); }},
+      {kIcamPutLevelRange, [&](CameraCalls& c) { return c.put_LevelRange(levels, levels); }},
+      {kIcamGetLevelRange, [&](CameraCalls& c) { return c.get_LevelRange(levels, levels); }},
+      {kIcamPutLevelRangeV2, [&](CameraCalls& c) { return c.put_LevelRangeV2(0, nullptr, levels, levels); }},
+      {kIcamGetLevelRangeV2, [&](CameraCalls& c) { return c.get_LevelRangeV2(&s, &area, levels, levels); }},
+      {kIcamPutChromeCallback, [&](CameraCalls& c) { return c.put_ChromeCallback(nullptr, nullptr); }},
+      {kIcamGetHistogramV2, [&](CameraCalls& c) { return c.GetHistogramV2(nullptr, nullptr); }},
   };
   for (const Case& c : cases) {
     RecordingSlots camera;
