@@ -8,6 +8,7 @@
 #include <map>
 
 #include "capture/capture_profile.h"
+#include "capture/io_control_page.h"
 #include "capture/output_page.h"
 #include "foundation/profile_store.h"
 #include "xlate_qt.h"
@@ -30,6 +31,8 @@ QWidget* BuildPage(TriggerPage page, TriggerSheetContext& context, QWidget* pare
   if (it != Builders().end() && it->second) return it->second(context, parent);
   if (page == TriggerPage::kOutput && context.capture != nullptr)
     return new COutputPage(*context.capture, context.captureFormat, context.systemError, parent);
+  if (page == TriggerPage::kIoControl && context.camera != nullptr)
+    return new CIoControlPage(*context.camera, context.ioLines, context.profile, parent);
   return nullptr;
 }
 
