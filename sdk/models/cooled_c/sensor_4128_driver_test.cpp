@@ -254,6 +254,20 @@ TEST_P(Sensor4128DriverTest, TriggerEngineCountsStopAndRearmContinuousAndVideo) 
   EXPECT_EQ(ValuesOf(mark, 0xEC0E), Values{0});
   EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{3});
   EXPECT_EQ(ValuesOf(mark, 0xEC0A), (Values{0, 1, 0}));
+  // Triggered frames of a region, then the long single frame (no time-out while armed).
+  d.WriteRoiRegisters(d.AlignRoi({0, 0, 256, 128}));
+  ASSERT_EQ(d.SoftwareTrigger(1), S_OK);
+  EXPECT_EQ(ReadFrames(d, 1, 256, 128, 1, buffer_).size(), 1u);
+  ASSERT_EQ(d.SetExpoTimeInternal(6000000), S_OK);
+  ASSERT_EQ(d.SoftwareTrigger(1), S_OK);
+  EXPECT_EQ(ReadFrames(d, 1, 256, 128, 1, buffer_).size(), 1u);
+  // An external source without the mixed trigger: counted, no strobe.
+  d.m_trigger_source = 1;
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
+  EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{3});
+  EXPECT_TRUE(ValuesOf(mark, 0xEC0A).empty());
+  d.m_trigger_source = 5;
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SoftwareTrigger(0), S_OK);
   EXPECT_EQ(ValuesOf(mark, 0x0100), (Values{0xFFFF, 0}));
@@ -291,6 +305,56 @@ TEST_P(Sensor4128DriverTest, TriggerEngineCountsStopAndRearmContinuousAndVideo) 
   EXPECT_EQ(ValuesOf(mark, 0xB400), Values{0});
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
+
+// A camera that answers the continuous-count capability counts 0xFFFF (2 x 0xFFFF - 1
+// under global reset) and strobes it on the software source.
+class ContinuousCountC10 : public CCooledC10 {
+ public:
+  using CCooledC10::CCooledC10;
+  uint32_t GetCaps() override { return CCooledC10::GetCaps() | 0x40; }
+};
+
+class Sensor4128ContinuousCountTest : public testing::GroupCSimTest<ContinuousCountC10, Cooled4128Row> {
+ protected:
+  const Cooled4128Row& TheRow() const override { return GetParam().record >= 512 ? kC11 : kC10; }
+  double Clock() const override { return 48.0; }
+};
+
+TEST_P(Sensor4128ContinuousCountTest, ContinuousTriggerIsCountedAndStrobed) {
+  ContinuousCountC10& d = OpenRecord();
+  d.m_trigger_mode = 1;
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  ASSERT_EQ(d.SetBurstCount(2), S_OK);
+  struct Case {
+    bool global_reset;
+    uint32_t high, low;
+  };
+  for (const Case& c : {Case{false, 0, 0xFFFF}, Case{true, 1, 0xFFFD}}) {
+    SCOPED_TRACE(c.global_reset);
+    d.PlBase::m_global_reset = c.global_reset ? 1 : 0;
+    const size_t mark = cam->trace().Mark();
+    ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
+    EXPECT_EQ(ValuesOf(mark, 0xEC0E), Values{c.high});
+    EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{c.low});
+    EXPECT_EQ(ValuesOf(mark, 0xEC0A), (Values{0, 1, 0}));
+    EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{});  // the engine stays on
+  }
+  EXPECT_EQ(d.m_burst_count, 2);  // continuous is not remembered
+  // On an external source without the mixed trigger: counted only.
+  d.m_trigger_source = 1;
+  size_t mark = cam->trace().Mark();
+  ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
+  EXPECT_TRUE(ValuesOf(mark, 0xEC0A).empty());
+  // A refused high word is answered before the low one.
+  mark = cam->trace().Mark();
+  cam->SetFaults(RefusedNext());
+  EXPECT_TRUE(FAILED(d.SoftwareTrigger(0xFFFF)));
+  cam->SetFaults({});
+  EXPECT_EQ(ValuesOf(mark, 0xEC03), Values{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, Sensor4128ContinuousCountTest, ::testing::ValuesIn(kRecords),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(Sensor4128DriverTest, SequencerStepsAndTheColourCamerasGamma) {
   CCooledC10& d = Started();
