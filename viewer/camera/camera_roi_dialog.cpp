@@ -16,6 +16,10 @@
 #include "dialog_template.h"
 #include "view/live_geometry.h"
 #include "message_box_sink.h"
+#include "preset_manager_dialog.h"
+#include "profile_store.h"
+#include "roi_manager_dialog.h"
+#include "roi_preset_menu_button.h"
 #include "up_down_control.h"
 #include "xlate.h"
 #include "xlate_qt.h"
@@ -223,15 +227,29 @@ const DialogTemplate* CCameraRoiDlg::FindTemplate(int templateId) const {
 
 QPushButton* CCameraRoiDlg::Button(int id) const { return Control<QPushButton>(*this, id); }
 
-void CCameraRoiDlg::PrepareControls() { ReplaceControl(*this, kRoiSizeButton, new CRoiButton(this)); }
+void CCameraRoiDlg::PrepareControls() {
+  ReplaceControl(*this, kRoiSizeButton, new CRoiButton(this));
+  presetButton_ = ReplaceControl(*this, kRoiPreset, new CMFCMenuButtonPreset(this));
+  presetButton_->setText(QStringLiteral("Preset"));
+}
 
 void CCameraRoiDlg::InitControls() {
   connect(Button(kRoiApply), &QPushButton::clicked, this, &CCameraRoiDlg::OnApply);
   connect(Button(kRoiMaximum), &QPushButton::clicked, this, &CCameraRoiDlg::OnMaximum);
   connect(Button(kRoiSizeButton), &QPushButton::clicked, this, &CCameraRoiDlg::OnSizeButton);
+  presetButton_->prepare = [this](QMenu& menu) { PrepareMenu(menu); };
+  connect(presetButton_, &CMFCMenuButtonPreset::commandChosen, this, &CCameraRoiDlg::OnPresetButton);
 }
 
 LiveFrameOps* CCameraRoiDlg::CurrentLive() const { return owner() != nullptr ? owner()->CurrentLiveFrame() : nullptr; }
+
+CameraCalls* CCameraRoiDlg::OstrelCalls() const {
+  return IsOstrel() && owner() != nullptr ? owner()->OstrelCalls() : nullptr;
+}
+
+bool CCameraRoiDlg::RunDialog(QDialog& dialog) const {
+  return owner() != nullptr ? owner()->RunDialog(dialog) : dialog.exec() == QDialog::Accepted;
+}
 
 bool CCameraRoiDlg::IsOstrel() const { return kind() == kOstrelCamera; }
 bool CCameraRoiDlg::IsRoiDevice() const {
@@ -267,6 +285,15 @@ void CCameraRoiDlg::UpdateFromCamera() {
   for (int id : {kRoiApply, kRoiMaximum, kRoiSizeButton}) Button(id)->setEnabled(region);
   Button(kRoiPreset)->setEnabled(preset);
   Button(kRoiSizeButton)->setText(QString());
+  ReloadPresets();
+}
+
+void CCameraRoiDlg::ReloadPresets() {
+  presets_.clear();
+  CameraCalls* calls = OstrelCalls();
+  uint32_t index = 0;
+  if (calls == nullptr || owner()->Profile() == nullptr || calls->get_eSize(&index) < 0) return;
+  presets_ = LoadRoiPresets(*owner()->Profile(), modelInfo(), index, ReadBinningFactors(*calls));
 }
 
 void CCameraRoiDlg::OnActivityChanged(bool, uint32_t bits) {
@@ -276,6 +303,8 @@ void CCameraRoiDlg::OnActivityChanged(bool, uint32_t bits) {
   Button(kRoiApply)->setEnabled(region);
   Button(kRoiMaximum)->setEnabled(region);
   Button(kRoiPreset)->setEnabled(free && IsOstrel() && camera() != nullptr);
+  // The live video reported its size: a new resolution or binning has its own list.
+  if ((bits & kActivityVideoSized) != 0) ReloadPresets();
 }
 
 namespace {
@@ -299,7 +328,62 @@ void CCameraRoiDlg::ShowRoiSize() {
 }
 
 void CCameraRoiDlg::OnSettingsLoaded(bool defaults) {
-  if (defaults) ShowRoiSize();
+  if (!defaults) return;
+  ShowRoiSize();
+  ReloadPresets();
+}
+
+void CCameraRoiDlg::PrepareMenu(QMenu& menu) {
+  CameraCalls* calls = OstrelCalls();
+  FillRoiPresetMenu(menu, presets_, calls != nullptr && CameraRegionIsSet(*calls, modelInfo()));
+}
+
+void CCameraRoiDlg::OnPresetButton(int command) {
+  if (command == kCmdRoiSave) return SavePreset();
+  if (command == kCmdRoiManage) return ManagePresets();
+  if (command == kCmdRoiDefaults) {
+    const auto def = std::find_if(presets_.begin(), presets_.end(), [](const RoiPreset& p) { return p.def != 0; });
+    return ApplyPreset(def != presets_.end() ? &*def : nullptr);
+  }
+  const int64_t i = int64_t(command) - kCmdRoiLoadFirst;
+  if (i >= 0 && i < int64_t(presets_.size())) ApplyPreset(&presets_[size_t(i)]);
+}
+
+void CCameraRoiDlg::SavePreset() {
+  CameraCalls* calls = OstrelCalls();
+  ProfileStore* profile = owner() != nullptr ? owner()->Profile() : nullptr;
+  if (calls == nullptr || profile == nullptr) return;
+  std::vector<QString> names;
+  for (const RoiPreset& p : presets_) names.push_back(p.name);
+  CRoiPresetNameDlg dialog(QString(), std::move(names), this);
+  if (!RunDialog(dialog)) return;
+  // The region as it is now; without one there is nothing to keep.
+  std::optional<RoiPreset> region = CameraRegion(*calls, modelInfo());
+  if (!region) return;
+  region->name = dialog.name;
+  presets_.push_back(*region);
+  SaveRoiPresets(*profile, presets_, *calls);
+}
+
+void CCameraRoiDlg::ManagePresets() {
+  CameraCalls* calls = OstrelCalls();
+  ProfileStore* profile = owner() != nullptr ? owner()->Profile() : nullptr;
+  uint32_t index = 0;
+  if (calls == nullptr || profile == nullptr || calls->get_eSize(&index) < 0) return;
+  PresetDialogServices services;
+  services.runDialog = [this](QDialog& dialog) { return RunDialog(dialog); };
+  services.chooseOpenFile = owner()->Setup().chooseOpenFile;
+  services.chooseSaveFile = owner()->Setup().chooseSaveFile;
+  CRoimanDlg manager(index, ReadBinningFactors(*calls), modelInfo(), presets_, std::move(services), this);
+  if (!RunDialog(manager)) return;
+  presets_ = manager.Presets();
+  SaveRoiPresets(*profile, presets_, *calls);
+}
+
+void CCameraRoiDlg::ApplyPreset(const RoiPreset* preset) {
+  if (!IsOstrel() || camera() == nullptr || TheTriggerState().Run() != 0) return;
+  if (preset == nullptr) return OnMaximum();  // no default: the full frame
+  if (LiveFrameOps* live = CurrentLive()) live->ApplyRoi(preset->left, preset->top, preset->right, preset->bottom);
 }
 
 void CCameraRoiDlg::OnSizeButton() {

@@ -9,18 +9,23 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 #include "camera_base_dialog.h"
 #include "camera_dialog_links.h"
+#include "roi_presets.h"
 
 class QLineEdit;
+class QMenu;
 
 namespace kestrix {
+class CameraCalls;
 class LiveFrameOps;
-}
+}  // namespace kestrix
 
 namespace kestrix::camera {
 
+class CMFCMenuButtonPreset;
 class DialogRegistry;
 
 inline constexpr int kTemplateRoiEntry = 1571;
@@ -81,7 +86,8 @@ class CRoiButton : public QPushButton {
 
 // The region-of-interest group: puts the live view's selection on the camera as its
 // region ("Apply") or takes the region off ("Maximum"), for an Ostrel camera and
-// for engine devices of the HIS and SAM families.
+// for engine devices of the HIS and SAM families; for an Ostrel camera it also
+// holds the stored regions of its model, resolution and binning ("Preset").
 class CCameraRoiDlg : public CCameraBaseDlg, public PaneEventDialog {
   Q_OBJECT
  public:
@@ -93,7 +99,7 @@ class CCameraRoiDlg : public CCameraBaseDlg, public PaneEventDialog {
   void InitControls() override;
   void UpdateFromCamera() override;
   void OnActivityChanged(bool on, uint32_t bits) override;
-  // The factory settings took the region off: the size again.
+  // The factory settings took the region off: the size and the presets again.
   void OnSettingsLoaded(bool defaults) override;
   // The three buttons share the row of "Apply" in equal widths.
   void RelayoutAnchors() override;
@@ -110,12 +116,31 @@ class CCameraRoiDlg : public CCameraBaseDlg, public PaneEventDialog {
   void OnSizeButton();
   QPushButton* Button(int id) const;
 
+  // The stored regions of the camera's current model, resolution and binning; empty
+  // for any other source.
+  const std::vector<RoiPreset>& Presets() const { return presets_; }
+  void ReloadPresets();
+  CMFCMenuButtonPreset* PresetButton() const { return presetButton_; }
+  // A command of the "Preset" menu: save the camera's region, manage the list, apply
+  // the default (or the full frame) or one preset; anything else does nothing.
+  void OnPresetButton(int command);
+
  private:
   LiveFrameOps* CurrentLive() const;
+  // The Ostrel camera's calls; null for any other source.
+  CameraCalls* OstrelCalls() const;
+  bool RunDialog(QDialog& dialog) const;
+  void PrepareMenu(QMenu& menu);
+  void SavePreset();
+  void ManagePresets();
+  void ApplyPreset(const RoiPreset* preset);
   bool IsOstrel() const;
   bool IsRoiDevice() const;
   bool LiveRoiSupported() const;
   void PutRoi(bool on);
+
+  std::vector<RoiPreset> presets_;
+  CMFCMenuButtonPreset* presetButton_ = nullptr;
 };
 
 void RegisterRoiDialogs(DialogRegistry& registry);

@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "camera_roi_dialog.h"
+#include "camera_roi_live_fake.h"
 #include "camera_test_engine.h"
 #include "engine_families.h"
-#include "shell/live_frame_fakes.h"
 #include "view/live_geometry.h"
 
 namespace kestrix::camera {
@@ -20,29 +20,7 @@ namespace {
 
 constexpr int kApply = 1464, kMaximum = 1054, kPreset = 1462, kSizeButton = 1572;
 
-// The live frame's region calls, logged; the geometry says whether the source has a region.
-class RegionLive : public FakeLive {
- public:
-  explicit RegionLive(Log& log) : FakeLive(log), log_(log) {}
-  LiveGeometry* Geometry() override { return &geometry; }
-  void SetLiveRoi(bool on) override { log_.Add(on ? "roi on" : "roi off"); }
-  bool LiveSelection(float (&edges)[4]) override {
-    if (!hasSelection) return false;
-    for (int i = 0; i < 4; ++i) edges[i] = selection[i];
-    return true;
-  }
-  void SetLiveSelection(const float (&edges)[4]) override {
-    log_.Add("selection");
-    std::copy(std::begin(edges), std::end(edges), selection);
-    hasSelection = true;
-  }
-  LiveGeometry geometry;
-  bool hasSelection = false;
-  float selection[4] = {};
-
- private:
-  Log& log_;
-};
+using testing::RegionLive;
 
 class RoiGroup : public testing::EnginePaneTest {
  protected:

@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QMenu>
 
+#include <algorithm>
+#include <climits>
+
 #include "camera_calls.h"
 #include "ostrel.h"
 #include "xlate_qt.h"
@@ -20,11 +23,14 @@ QAction* AddCommand(QMenu& menu, const QString& text, int command) {
 
 }  // namespace
 
-bool CameraRegionIsSet(CameraCalls& camera, const ModelInfo& model) {
+std::optional<RoiPreset> CameraRegion(CameraCalls& camera, const ModelInfo& model) {
   uint32_t index = 0, x = 0, y = 0, w = 0, h = 0;
-  if (camera.get_eSize(&index) < 0 || camera.get_Roi(&x, &y, &w, &h) < 0) return false;
-  if (index >= std::size(model.res)) return false;
-  return w < model.res[index].width || h < model.res[index].height;
+  if (camera.get_eSize(&index) < 0 || camera.get_Roi(&x, &y, &w, &h) < 0) return std::nullopt;
+  if (index >= std::size(model.res)) return std::nullopt;
+  if (w >= model.res[index].width && h >= model.res[index].height) return std::nullopt;
+  // The camera's region lies inside its resolution, far below the 32-bit bound.
+  const auto edge = [](uint64_t v) { return int32_t(std::min<uint64_t>(v, INT32_MAX)); };
+  return RoiPreset{edge(x), edge(y), edge(uint64_t(x) + w), edge(uint64_t(y) + h), 0, QString()};
 }
 
 QString RoiPresetMenuText(const RoiPreset& p) {

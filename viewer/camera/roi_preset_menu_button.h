@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 
 #include "roi_presets.h"
@@ -25,9 +26,12 @@ inline constexpr int kCmdRoiSave = 31630;
 inline constexpr int kCmdRoiManage = 31635;
 inline constexpr int kCmdRoiLoadFirst = 30270;
 
-// Whether the camera has a region of interest: smaller than its current resolution
-// (of the model's table) in width or height.
-bool CameraRegionIsSet(CameraCalls& camera, const ModelInfo& model);
+// The camera's region of interest as an unnamed preset, when it has one: smaller
+// than its current resolution (of the model's table) in width or height.
+std::optional<RoiPreset> CameraRegion(CameraCalls& camera, const ModelInfo& model);
+inline bool CameraRegionIsSet(CameraCalls& camera, const ModelInfo& model) {
+  return CameraRegion(camera, model).has_value();
+}
 // A preset's menu text: the name with every '&' doubled, "[<w> <sep> <h>]" and a "*"
 // for the default.
 QString RoiPresetMenuText(const RoiPreset& preset);
