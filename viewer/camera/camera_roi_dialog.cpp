@@ -391,7 +391,7 @@ void CCameraRoiDlg::OnSizeButton() {
   const LiveGeometry* g = live != nullptr ? live->Geometry() : nullptr;
   if (g == nullptr) return;
   const RoiPictureRect start = LiveSelectionInPicturePixels(*live).value_or(RoiPictureRect{});
-  CRoiDlg entry(uint32_t(std::max(GetLiveWidth(*g), 0)), uint32_t(std::max(GetLiveHeight(*g), 0)), start, this);
+  CRoiDlg entry(uint32_t(std::max(live->LiveWidth(), 0)), uint32_t(std::max(live->LiveHeight(), 0)), start, this);
   const bool confirmed = owner() != nullptr ? owner()->RunDialog(entry) : entry.exec() == QDialog::Accepted;
   if (!confirmed) return;
   const RoiSelection s =

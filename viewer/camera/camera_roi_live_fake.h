@@ -27,6 +27,8 @@ class RegionLive : public FakeLive {
     std::copy(std::begin(edges), std::end(edges), selection);
     hasSelection = true;
   }
+  int32_t LiveWidth() override { return GetLiveWidth(geometry); }
+  int32_t LiveHeight() override { return GetLiveHeight(geometry); }
   void ApplyRoi(int32_t left, int32_t top, int32_t right, int32_t bottom) override {
     log_.Add("apply " + std::to_string(left) + " " + std::to_string(top) + " " + std::to_string(right) + " " +
              std::to_string(bottom));

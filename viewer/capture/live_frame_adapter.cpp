@@ -148,6 +148,9 @@ void LiveFrameAdapter::SetLiveSelection(const float (&edges)[4]) {
   if (CScopeView* view = LiveView(source_)) view->Mouse().SetSelection(AreaRect{edges[0], edges[1], edges[2], edges[3]});
 }
 
+int32_t LiveFrameAdapter::LiveWidth() { return LiveView(source_) ? GetLiveWidth(TheLiveGeometry()) : 0; }
+int32_t LiveFrameAdapter::LiveHeight() { return LiveView(source_) ? GetLiveHeight(TheLiveGeometry()) : 0; }
+
 void LiveFrameAdapter::ApplyRoi(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   WithRegionLink(source_, [&](const LiveGeometryLink& link) { ApplyLiveRoi(link, RECT{left, top, right, bottom}); });
 }

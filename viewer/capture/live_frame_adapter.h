@@ -44,6 +44,8 @@ class LiveFrameAdapter final : public LiveFrameOps {
   void SetLiveRoi(bool on) override;
   bool LiveSelection(float (&edges)[4]) override;
   void SetLiveSelection(const float (&edges)[4]) override;
+  int32_t LiveWidth() override;
+  int32_t LiveHeight() override;
   void ApplyRoi(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
   void ResetLiveOverlays() override;
   void ReadAuxRects() override;

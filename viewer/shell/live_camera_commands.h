@@ -109,6 +109,10 @@ class LiveFrameOps {
   virtual bool LiveSelection(float (&/*edges*/)[4]) { return false; }
   // Makes `edges` (sensor pixels) the view's selection and redraws the view.
   virtual void SetLiveSelection(const float (&/*edges*/)[4]) {}
+  // The live picture's size in its own pixels (rotation and digital binning
+  // applied); 0 without a live view.
+  virtual int32_t LiveWidth() { return 0; }
+  virtual int32_t LiveHeight() { return 0; }
   // Puts a region (full-video coordinates) on the camera, unless it has it already.
   virtual void ApplyRoi(int32_t /*left*/, int32_t /*top*/, int32_t /*right*/, int32_t /*bottom*/) {}
   // Drops the view's selection and drawing state a new shown size invalidates.
