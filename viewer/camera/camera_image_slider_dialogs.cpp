@@ -1,6 +1,9 @@
 #include "camera_image_slider_dialogs.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
+#include <QEvent>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -8,6 +11,7 @@
 #include "camera_pane.h"
 #include "dialog_registry.h"
 #include "dialog_template.h"
+#include "pixel_formats.h"
 #include "xlate_qt.h"
 
 namespace kestrix::camera {
@@ -28,6 +32,75 @@ void CCameraImageSliderBaseDlg::PlaceValue(int id, int value) const {
 
 void CCameraImageSliderBaseDlg::ShowNumber(int id, uint32_t value) const {
   Control<QLabel>(*this, id)->setText(QString::asprintf("%u", value));
+}
+
+// ---- black level ----
+
+int32_t isg::BlackLevelMaximum(int bits) {
+  switch (bits) {
+    case 10: case 11: case 12: case 14: case 16: return 31 << (bits - 8);
+    default: return 31;
+  }
+}
+
+int32_t isg::BlackLevelCap(uint64_t flags, bool highDepth) {
+  if (!highDepth || (flags & kHighDepthFlags) == 0) return 31;
+  if (flags & 0x8000ull) return BlackLevelMaximum(16);
+  if (flags & 0x4000ull) return BlackLevelMaximum(14);
+  if (flags & (0x2000ull | 0x200000000ull | 0x20000000000000ull)) return BlackLevelMaximum(12);
+  if (flags & 0x80000000000000ull) return BlackLevelMaximum(11);
+  if (flags & 0x1000ull) return BlackLevelMaximum(10);
+  return 31;
+}
+
+CCameraBlackLevelDlg::CCameraBlackLevelDlg(const CameraPaneState* state) : CCameraImageSliderBaseDlg(state) {
+  AddAnchor(isg::kValueText, kAnchorMove);
+  AddAnchor(isg::kMaxText, kAnchorMove);
+  AddAnchor(isg::kSlider, kAnchorStretch);
+}
+
+void CCameraBlackLevelDlg::PrepareControls() {
+  connect(Slider(isg::kSlider), &QSlider::valueChanged, this, [this](int position) { Write(position); });
+}
+
+void CCameraBlackLevelDlg::UpdateFromCamera() {
+  CameraCalls* cam = Ostrel();
+  int32_t level = 0;
+  const bool read = cam != nullptr && cam->get_Option(isg::kOptionBlackLevel, &level) >= 0;
+  Slider(isg::kSlider)->setEnabled(read);
+  if (!read) return;
+  int32_t maximum = 31;
+  if (modelInfo().flag & isg::kHighDepthFlags) {
+    int32_t format = 0;
+    cam->get_Option(isg::kOptionPixelFormat, &format);
+    maximum = isg::BlackLevelMaximum(PixelFormatDepth(format));
+  }
+  {
+    const QSignalBlocker block(Slider(isg::kSlider));
+    Slider(isg::kSlider)->setRange(0, maximum);
+  }
+  ShowNumber(isg::kMaxText, uint32_t(maximum));
+  PlaceValue(isg::kSlider, level);
+  ShowNumber(isg::kValueText, uint32_t(level));
+}
+
+void CCameraBlackLevelDlg::Write(int position) {
+  CameraCalls* cam = Ostrel();
+  const uint64_t flags = modelInfo().flag;
+  if (cam == nullptr || (flags & (0x01 | 0x04 | 0x10)) == 0) return;
+  int32_t depth = 0;
+  const bool highDepth = (flags & isg::kHighDepthFlags) && cam->get_Option(isg::kOptionBitDepth, &depth) >= 0 && depth != 0;
+  const int32_t level = std::min<int32_t>(position, isg::BlackLevelCap(flags, highDepth));
+  cam->put_Option(isg::kOptionBlackLevel, level);
+  ShowNumber(isg::kValueText, uint32_t(level));
+}
+
+bool CCameraBlackLevelDlg::event(QEvent* event) {
+  if (event->type() == QEvent::Type(kPixelFormatChangedMessage)) {
+    UpdateFromCamera();
+    return true;
+  }
+  return CCameraImageSliderBaseDlg::event(event);
 }
 
 // ---- sharpening ----
@@ -120,6 +193,8 @@ void CCameraNrDlg::UpdateFromCamera() {
 }
 
 void RegisterImageSliderDialogs(DialogRegistry& registry) {
+  registry.Register("CCameraBlackLevelDlg",
+                    [](const CameraPaneState* s) { return std::make_unique<CCameraBlackLevelDlg>(s); });
   registry.Register("CCameraUsmDlg", [](const CameraPaneState* s) { return std::make_unique<CCameraUsmDlg>(s); });
   registry.Register("CCameraNrDlg", [](const CameraPaneState* s) { return std::make_unique<CCameraNrDlg>(s); });
 }

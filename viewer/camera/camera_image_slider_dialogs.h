@@ -1,6 +1,7 @@
-// Picture-pipeline sliders of Ostrel cameras: unsharp-mask sharpening (strength,
-// radius and threshold packed in one option) and noise reduction. The camera holds
-// every value: each move is written at once and each refresh reads it back.
+// Picture-pipeline sliders of Ostrel cameras: the black level in the scale of the
+// pixel format, unsharp-mask sharpening (strength, radius and threshold packed in one
+// option) and noise reduction. The camera holds every value: each move is written at
+// once and each refresh reads it back.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,14 @@ inline constexpr int kSlider = 1409, kRadiusSlider = 1646, kThresholdSlider = 17
 inline constexpr int kStrengthText = 1141, kRadiusText = 1177, kThresholdText = 1182, kDefaults = 1352;
 inline constexpr int kValueText = 1552, kMinText = 1141, kMaxText = 1698;
 inline constexpr uint32_t kOptionSharpening = 30, kOptionDenoise = 53;
+inline constexpr uint32_t kOptionBlackLevel = 21, kOptionBitDepth = 6, kOptionPixelFormat = 26;
+// Model flags of a depth above 8 bits.
+inline constexpr uint64_t kHighDepthFlags = 0xA000020000F000ull;
+// The black level's most: 31 at 8 bits, 31 x 2^(bits - 8) at 10, 11, 12, 14 and 16.
+int32_t BlackLevelMaximum(int bits);
+// The most a move writes: by the model's deepest flag while option 6 holds a high
+// depth (`highDepth`), else 31.
+int32_t BlackLevelCap(uint64_t modelFlags, bool highDepth);
 // Strength 0, radius 2, threshold 0.
 inline constexpr int32_t kSharpeningDefaults = 0x20000;
 // Strength in bits 0-15, radius in 16-23, threshold in 24-31.
@@ -39,6 +48,22 @@ class CCameraImageSliderBaseDlg : public CCameraBaseDlg {
   // Sets a slider without taking it for a move of the user.
   void PlaceValue(int id, int value) const;
   void ShowNumber(int id, uint32_t value) const;
+};
+
+class CCameraBlackLevelDlg : public CCameraImageSliderBaseDlg {
+  Q_OBJECT
+ public:
+  explicit CCameraBlackLevelDlg(const CameraPaneState* state);
+  const char* GetTemplateName() const override { return "IDD_CAMERABLACKLEVEL"; }
+  void PrepareControls() override;
+  void UpdateFromCamera() override;
+
+ protected:
+  // Message 1129: the pixel format changed, and the scale with it.
+  bool event(QEvent* event) override;
+
+ private:
+  void Write(int position);
 };
 
 class CCameraUsmDlg : public CCameraImageSliderBaseDlg {

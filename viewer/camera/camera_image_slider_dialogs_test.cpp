@@ -1,16 +1,20 @@
-// The sharpening and noise-reduction groups on the simulated Ostrel models: the
-// packed sharpening option written from the three sliders and read back, its
-// defaults, the noise level written and read back, and a camera without noise
-// reduction.
+// The black-level, sharpening and noise-reduction groups on the simulated Ostrel
+// models: the black level's scale by the pixel format (again after message 1129) and
+// the cap of what a move writes, the packed sharpening option written from the three
+// sliders and read back, its defaults, the noise level written and read back, and a
+// camera without noise reduction.
 #include "camera_image_slider_dialogs.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QSlider>
 #include <gtest/gtest.h>
 
 #include "camera_model_fixture.h"
 #include "dialog_template.h"
+#include "pixel_formats.h"
 
 namespace kestrix::camera {
 namespace image_slider_tests {
@@ -42,6 +46,66 @@ TEST(PackSharpening, FieldsGoToTheirBits) {
   EXPECT_EQ(isg::PackSharpening(120, 5, 10), 0x0A050078);
   EXPECT_EQ(isg::PackSharpening(0, 2, 0), isg::kSharpeningDefaults);
   EXPECT_EQ(uint32_t(isg::PackSharpening(500, 10, 255)), 0xFF0A01F4u);
+}
+
+TEST(BlackLevelScale, MostByBitCountAndCapByTheDeepestFlag) {
+  const std::pair<int, int32_t> most[] = {{8, 31}, {10, 124}, {11, 248}, {12, 496}, {14, 1984}, {16, 7936}, {13, 31}, {24, 31}};
+  for (const auto& [bits, maximum] : most) EXPECT_EQ(isg::BlackLevelMaximum(bits), maximum) << bits;
+  struct Case {
+    uint64_t flags;
+    bool highDepth;
+    int32_t cap;
+  };
+  const Case caps[] = {
+      {0x8000 | 0x2000, true, 7936},       {0x4000 | 0x1000, true, 1984},     {0x2000, true, 496},
+      {0x200000000ull, true, 496},         {0x20000000000000ull, true, 496},  {0x80000000000000ull | 0x1000, true, 248},
+      {0x1000, true, 124},                 {0x8000, false, 31},               {0x80000000ull, true, 31},
+  };
+  for (const Case& c : caps) EXPECT_EQ(isg::BlackLevelCap(c.flags, c.highDepth), c.cap) << std::hex << c.flags;
+}
+
+TEST_F(ImageSliders, BlackLevelFollowsThePixelFormatsScale) {
+  ASSERT_TRUE(OpenWhere([](IcamCameraCalls& c) {
+    const ModelInfo* info = c.query_Model();
+    return info != nullptr && (info->flag & 0x2000) && (info->flag & 0x01) && Reads(c, isg::kOptionBlackLevel);
+  }));
+  auto* dlg = Build<CCameraBlackLevelDlg>("CCameraBlackLevelDlg", kTemplateCameraBlackLevel);
+  ASSERT_NE(dlg, nullptr);
+  QSlider* slider = SliderOf(*dlg, isg::kSlider);
+  ASSERT_GE(Camera().put_Option(isg::kOptionBitDepth, 1), 0);
+  ASSERT_EQ(PixelFormatDepth(Option(isg::kOptionPixelFormat)), 12);
+  dlg->UpdateFromCamera();
+  ASSERT_TRUE(slider->isEnabled());
+  EXPECT_EQ(slider->minimum(), 0);
+  EXPECT_EQ(slider->maximum(), 496);
+  EXPECT_EQ(TextOf(*dlg, isg::kMaxText), "496");
+  slider->setValue(400);
+  EXPECT_EQ(Option(isg::kOptionBlackLevel), 400);
+  EXPECT_EQ(TextOf(*dlg, isg::kValueText), "400");
+
+  // 8 bits, told by message 1129.
+  ASSERT_GE(Camera().put_Option(isg::kOptionBitDepth, 0), 0);
+  QCoreApplication::postEvent(dlg, new QEvent(QEvent::Type(kPixelFormatChangedMessage)));
+  QCoreApplication::sendPostedEvents(dlg);
+  EXPECT_EQ(slider->maximum(), 31);
+  EXPECT_EQ(TextOf(*dlg, isg::kMaxText), "31");
+  EXPECT_EQ(slider->value(), Option(isg::kOptionBlackLevel));
+
+  // At 8 bits a move never writes more than 31, whatever range the slider has.
+  {
+    const QSignalBlocker block(slider);
+    slider->setRange(0, 496);
+  }
+  slider->setValue(200);
+  EXPECT_EQ(Option(isg::kOptionBlackLevel), 31);
+  EXPECT_EQ(TextOf(*dlg, isg::kValueText), "31");
+}
+
+TEST_F(ImageSliders, ACameraWithoutABlackLevelLeavesTheSliderDisabled) {
+  ASSERT_TRUE(OpenWhere([](IcamCameraCalls& c) { return !Reads(c, isg::kOptionBlackLevel); }));
+  auto* dlg = Build<CCameraBlackLevelDlg>("CCameraBlackLevelDlg", kTemplateCameraBlackLevel);
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_FALSE(SliderOf(*dlg, isg::kSlider)->isEnabled());
 }
 
 TEST_F(ImageSliders, SharpeningIsWrittenPackedFromTheSlidersAndReadBack) {

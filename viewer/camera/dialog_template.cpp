@@ -500,6 +500,22 @@ constexpr TemplateControl kCameraHistogramControls[] = {
     {1167, ControlKind::kSpin, "", 256, 148, 24, 22},
     {1053, ControlKind::kCombo, "", 8, 174, 134, 22},
 };
+// The black level in the pixel format's scale, from 0 to the most of that scale.
+constexpr TemplateControl kCameraBlackLevelControls[] = {{1552, ControlKind::kLabel, "", 100, 6, 88, 14},
+                                                         {1409, ControlKind::kSlider, "", 8, 22, 272, 22},
+                                                         {-1, ControlKind::kLabel, "0", 8, 48, 60, 14},
+                                                         {1698, ControlKind::kLabel, "31", 200, 48, 80, 14, kStyleRightAligned}};
+// The pixel-format groups: the two depths, the three-way choice, the list.
+constexpr TemplateControl kCameraBitDepthControls[] = {
+    {1442, ControlKind::kRadio, "8 Bits", 8, 6, 130, 18, kStyleFirstOfGroup},
+    {1443, ControlKind::kRadio, "16 Bits", 146, 6, 134, 18},
+};
+constexpr TemplateControl kCameraPixelFormat3Controls[] = {
+    {1442, ControlKind::kRadio, "RAW8", 8, 6, 272, 18, kStyleFirstOfGroup},
+    {1443, ControlKind::kRadio, "RAW16", 8, 30, 272, 18},
+    {1594, ControlKind::kRadio, "HDR", 8, 54, 272, 18},
+};
+constexpr TemplateControl kCameraPixelFormatControls[] = {{1143, ControlKind::kCombo, "", 8, 4, 272, 22}};
 
 // The colour-temperature white balance of plain devices and temperature-only cameras.
 constexpr TemplateControl kCameraWbUvcControls[] = {
@@ -611,6 +627,10 @@ constexpr DialogTemplate kTemplates[] = {
     {kTemplateCameraUsm, "IDD_CAMERAUSM", 288, 112, kCameraUsmControls},
     {kTemplateCameraNr, "IDD_CAMERANR", 288, 68, kCameraNrControls},
     {kTemplateCameraHistogram, "IDD_CAMERAHISTOGRAM", 288, 202, kCameraHistogramControls},
+    {kTemplateCameraBlackLevel, "IDD_CAMERABLACKLEVEL", 288, 68, kCameraBlackLevelControls},
+    {kTemplateCameraBitDepth, "IDD_CAMERABITDEPTH", 288, 30, kCameraBitDepthControls},
+    {kTemplateCameraPixelFormat3, "IDD_CAMERAPIXELFORMAT", 288, 78, kCameraPixelFormat3Controls},
+    {kTemplateCameraPixelFormat, "IDD_CAMERAPIXELFORMAT", 288, 30, kCameraPixelFormatControls},
 };
 
 QString TextOf(const char* text) {

@@ -130,8 +130,10 @@ inline constexpr int kTemplateCameraSpeed = 126, kTemplateCameraPrecise = 1645, 
 inline constexpr int kTemplateCameraOverclock = 570;
 // The sensor-side correction groups.
 inline constexpr int kTemplateCameraCds = 1765, kTemplateCameraDynamicDefect = 1727, kTemplateCameraHdr = 1728;
-// The sharpening and noise-reduction groups.
-inline constexpr int kTemplateCameraUsm = 1579, kTemplateCameraNr = 1695;
+// The black-level, sharpening and noise-reduction groups.
+inline constexpr int kTemplateCameraUsm = 1579, kTemplateCameraNr = 1695, kTemplateCameraBlackLevel = 1553;
+// The pixel-format groups: bit depth, the three-way choice and the full list.
+inline constexpr int kTemplateCameraBitDepth = 1370, kTemplateCameraPixelFormat3 = 1739, kTemplateCameraPixelFormat = 1563;
 
 inline constexpr int kTemplateCameraHistogram = 127;
 

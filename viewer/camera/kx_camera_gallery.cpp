@@ -50,6 +50,7 @@
 #include "camera_sensor_corrections_dialogs.h"
 #include "camera_histogram_dialog.h"
 #include "camera_image_slider_dialogs.h"
+#include "camera_pixel_format_dialogs.h"
 #include "dialog_template.h"
 #include "exposure_entry_dialogs.h"
 #include "profile_store.h"
@@ -240,6 +241,10 @@ int main(int argc, char** argv) {
       {"usm_group", [] { return GroupDialog<CCameraUsmDlg>(kTemplateCameraUsm); }},
       {"nr_group", [] { return GroupDialog<CCameraNrDlg>(kTemplateCameraNr); }},
       {"histogram_group", [] { return GroupDialog<CCameraHistogramDlg>(kTemplateCameraHistogram); }},
+      {"black_level_group", [] { return GroupDialog<CCameraBlackLevelDlg>(kTemplateCameraBlackLevel); }},
+      {"bit_depth_group", [] { return GroupDialog<CCameraBitDepthDlg>(kTemplateCameraBitDepth); }},
+      {"pixel_format3_group", [] { return GroupDialog<CCameraPixelFormat3Dlg>(kTemplateCameraPixelFormat3); }},
+      {"pixel_format_group", [] { return GroupDialog<CCameraPixelFormatDlg>(kTemplateCameraPixelFormat); }},
   };
   int failures = 0;
   for (int style : {0, kDarkUIStyle}) {

@@ -54,6 +54,11 @@ const PixelFormatInfo* FindPixelFormat(int number) {
   return number >= 0 && number < kPixelFormatCount ? &kFormats[number] : nullptr;
 }
 
+int PixelFormatDepth(int number) {
+  const PixelFormatInfo* info = FindPixelFormat(number);
+  return info != nullptr ? info->depth : 8;
+}
+
 int CountAnnouncedFormats(uint64_t flags) {
   int count = 0;
   for (const Announcement* a = kAnnouncements; a->flag != 0; ++a)

@@ -18,9 +18,13 @@ struct PixelFormatInfo {
 };
 
 inline constexpr int kPixelFormatCount = 19;
+// Message 1129 to the groups whose ranges follow the pixel format: read them again.
+inline constexpr int kPixelFormatChangedMessage = 1129;
 std::span<const PixelFormatInfo> PixelFormats();
 // Null outside 0..18.
 const PixelFormatInfo* FindPixelFormat(int number);
+// The bit count of a format (its depth); 8 for a number outside the table.
+int PixelFormatDepth(int number);
 
 // The model flags' announced formats: how many, and whether every one is raw.
 int CountAnnouncedFormats(uint64_t modelFlags);
