@@ -505,6 +505,13 @@ constexpr TemplateControl kCameraBlackLevelControls[] = {{1552, ControlKind::kLa
                                                          {1409, ControlKind::kSlider, "", 8, 22, 272, 22},
                                                          {-1, ControlKind::kLabel, "0", 8, 48, 60, 14},
                                                          {1698, ControlKind::kLabel, "31", 200, 48, 80, 14, kStyleRightAligned}};
+// The binning groups: the method and the factor (digital) or the sensor's value.
+constexpr TemplateControl kCameraBinControls[] = {
+    {-1, ControlKind::kLabel, "Method:", 8, 8, 60, 14},
+    {1143, ControlKind::kCombo, "", 72, 4, 208, 22},
+    {-1, ControlKind::kLabel, "Number:", 8, 36, 60, 14},
+    {1147, ControlKind::kCombo, "", 72, 32, 208, 22},
+};
 // The pixel-format groups: the two depths, the three-way choice, the list.
 constexpr TemplateControl kCameraBitDepthControls[] = {
     {1442, ControlKind::kRadio, "8 Bits", 8, 6, 130, 18, kStyleFirstOfGroup},
@@ -628,6 +635,7 @@ constexpr DialogTemplate kTemplates[] = {
     {kTemplateCameraNr, "IDD_CAMERANR", 288, 68, kCameraNrControls},
     {kTemplateCameraHistogram, "IDD_CAMERAHISTOGRAM", 288, 202, kCameraHistogramControls},
     {kTemplateCameraBlackLevel, "IDD_CAMERABLACKLEVEL", 288, 68, kCameraBlackLevelControls},
+    {kTemplateCameraBin, "IDD_CAMERABIN", 288, 60, kCameraBinControls},
     {kTemplateCameraBitDepth, "IDD_CAMERABITDEPTH", 288, 30, kCameraBitDepthControls},
     {kTemplateCameraPixelFormat3, "IDD_CAMERAPIXELFORMAT", 288, 78, kCameraPixelFormat3Controls},
     {kTemplateCameraPixelFormat, "IDD_CAMERAPIXELFORMAT", 288, 30, kCameraPixelFormatControls},

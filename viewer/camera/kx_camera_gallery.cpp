@@ -51,6 +51,7 @@
 #include "camera_histogram_dialog.h"
 #include "camera_image_slider_dialogs.h"
 #include "camera_pixel_format_dialogs.h"
+#include "camera_bin_dialogs.h"
 #include "dialog_template.h"
 #include "exposure_entry_dialogs.h"
 #include "profile_store.h"
@@ -245,6 +246,8 @@ int main(int argc, char** argv) {
       {"bit_depth_group", [] { return GroupDialog<CCameraBitDepthDlg>(kTemplateCameraBitDepth); }},
       {"pixel_format3_group", [] { return GroupDialog<CCameraPixelFormat3Dlg>(kTemplateCameraPixelFormat3); }},
       {"pixel_format_group", [] { return GroupDialog<CCameraPixelFormatDlg>(kTemplateCameraPixelFormat); }},
+      {"digital_bin_group", [] { return GroupDialog<CCameraDigitalBinDlg>(kTemplateCameraBin); }},
+      {"hardware_bin_group", [] { return GroupDialog<CCameraHardwareBinDlg>(kTemplateCameraBin); }},
   };
   int failures = 0;
   for (int style : {0, kDarkUIStyle}) {

@@ -251,6 +251,10 @@ bool LiveFrameSource::OnFrameMessage(QEvent* event) {
       }
       return true;
     }
+    case kEngineBinningMessage:
+      if (const auto* message = dynamic_cast<const FrameMessage*>(event))
+        SetEngineBinning(int32_t(message->wparam), int32_t(message->lparam));
+      return true;
     case kFlipChangedMessage:
       if (CScopeView* view = frame_->View()) {
         const auto* message = dynamic_cast<const FrameMessage*>(event);
@@ -701,6 +705,13 @@ void LiveFrameSource::SetBinning(int32_t value, bool apply) {
   VgrabLiveEngineCalls calls(source_.engine);
   FrameGeometryView view(*frame_);
   SetLiveBinning({TheLiveGeometry(), source_, calls, view}, value, apply);
+}
+
+void LiveFrameSource::SetEngineBinning(int32_t x, int32_t y) {
+  if (source_.engine == nullptr) return;
+  VgrabLiveEngineCalls calls(source_.engine);
+  FrameGeometryView view(*frame_);
+  OnSetBinning({TheLiveGeometry(), source_, calls, view}, x, y);
 }
 
 LiveFrameSource* LiveSourceOfView(const CScopeView* view) {

@@ -174,6 +174,8 @@ inline constexpr int kTimeLapseEndMessage = 1326;
 inline constexpr int kMarkerChangedMessage = 1926;
 // The camera's flips changed (wParam 1 horizontal, 2 vertical, 0 another).
 inline constexpr int kFlipChangedMessage = 1154;
+// The camera pane's hardware binning: wParam the horizontal, lParam the vertical factor.
+inline constexpr int kEngineBinningMessage = 1184;
 inline constexpr int kStatusTextPane = 173;
 inline constexpr int kTemperaturePane = 31260;
 inline constexpr int kUpdateCommandStatesMessage = 1145;
@@ -263,6 +265,8 @@ class LiveFrameSource final : public LiveSourceHolder {
   // the engine's size and the view following.
   void SetRotation(int32_t angle, bool force);
   void SetBinning(int32_t value, bool apply);
+  // Message 1184: the engine bins by `x` and `y` and the view follows.
+  void SetEngineBinning(int32_t x, int32_t y);
   CameraPaneOps* PaneOps() const { return Pane(); }
   LiveFrameOps* Ops() const;
   // The id the view drags under while its source runs (0: none) and what removes it.

@@ -639,6 +639,13 @@ TEST_F(LiveFrameTest, TheLiveViewReachesItsCameraPaneAndRegistryThroughTheProgra
   std::unique_ptr<QMimeData> again(s.liveMouse.dragData(view, false));
   EXPECT_EQ(again->data(QLatin1String(kPrivateDragMime)), MakePrivatePayload(source->LiveViewId(), false)) << "one id per run";
   EXPECT_TRUE(DropPrivatePayload(drag.get(), app->live_views));
+
+  // The camera pane's hardware binning (1184): the engine bins, the record keeps both
+  // factors for the scale.
+  FrameMessage binning(kEngineBinningMessage, 2, 2);
+  QCoreApplication::sendEvent(frame, &binning);
+  EXPECT_EQ(TheLiveGeometry().engineBinX, 2);
+  EXPECT_EQ(TheLiveGeometry().engineBinY, 2);
   ASSERT_TRUE(main->TabGroups()->CloseChild(frame));
   ASSERT_TRUE(WaitReal([&] { return frame.isNull(); }));
   EXPECT_FALSE(DropPrivatePayload(drag.get(), app->live_views)) << "a closed view's id";

@@ -46,6 +46,7 @@
 #include "camera/camera_image_slider_dialogs.h"
 #include "camera/camera_histogram_dialog.h"
 #include "camera/camera_pixel_format_dialogs.h"
+#include "camera/camera_bin_dialogs.h"
 #include "camera/camera_wb_uvc_dialog.h"
 #include "camera/camera_hsb_device_dialogs.h"
 #include "camera/camera_wb_family_dialogs.h"
@@ -212,6 +213,7 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   camera::RegisterImageSliderDialogs(camera::ProgramDialogRegistry());
   camera::RegisterHistogramDialog(camera::ProgramDialogRegistry());
   camera::RegisterPixelFormatDialogs(camera::ProgramDialogRegistry());
+  camera::RegisterBinningDialogs(camera::ProgramDialogRegistry());
   camera::RegisterUvcWhiteBalanceDialog(camera::ProgramDialogRegistry());
   camera::RegisterDeviceColourAdjustDialogs(camera::ProgramDialogRegistry());
   camera::RegisterFamilyWhiteBalanceDialogs(camera::ProgramDialogRegistry());

@@ -154,6 +154,12 @@ class CameraCalls {
   virtual int32_t put_VignetEnable(int32_t /*on*/) { return E_NOTIMPL; }
   virtual int32_t get_VignetEnable(int32_t* /*on*/) { return E_NOTIMPL; }
   virtual int32_t get_BinningNumber() { return E_NOTIMPL; }
+  // The sensor's binning choices: value texts ("2x2") and method names ("Average",
+  // "Add") by index, the texts the camera's own; put_Binning with a null value
+  // changes the method alone.
+  virtual int32_t get_BinningValue(uint32_t /*index*/, const char** /*value*/) { return E_NOTIMPL; }
+  virtual int32_t get_BinningMethod(uint32_t /*index*/, const char** /*method*/) { return E_NOTIMPL; }
+  virtual int32_t put_Binning(const char* /*value*/, const char* /*method*/) { return E_NOTIMPL; }
   virtual int32_t get_DevicePixelFormats(int8_t /*index*/, uint32_t* /*value*/) { return E_NOTIMPL; }
   // Exports the camera's configuration: a file path (.ini or .json), "*" for the
   // camera's own store, or "0x%08x" for an address in the camera.

@@ -101,6 +101,15 @@ int32_t IcamCameraCalls::put_ChromeCallback(ChromeCallback callback, void* conte
 int32_t IcamCameraCalls::GetHistogramV2(HistogramCallback callback, void* context) {
   return KX_ICAM(int32_t, kIcamGetHistogramV2, callback, context);
 }
+int32_t IcamCameraCalls::get_BinningValue(uint32_t index, const char** value) {
+  return KX_ICAM(int32_t, kIcamGetBinningValue, index, value);
+}
+int32_t IcamCameraCalls::get_BinningMethod(uint32_t index, const char** method) {
+  return KX_ICAM(int32_t, kIcamGetBinningMethod, index, method);
+}
+int32_t IcamCameraCalls::put_Binning(const char* value, const char* method) {
+  return KX_ICAM(int32_t, kIcamPutBinning, value, method);
+}
 int32_t IcamCameraCalls::get_PixelSize(uint32_t index, float* x, float* y) {
   return KX_ICAM(int32_t, kIcamGetPixelSize, index, x, y);
 }

@@ -112,6 +112,9 @@ enum IcamCall : int {
   kIcamGetLevelRangeV2,
   kIcamPutChromeCallback,
   kIcamGetHistogramV2,
+  kIcamGetBinningValue,
+  kIcamGetBinningMethod,
+  kIcamPutBinning,
   kIcamCallCount
 };
 
@@ -222,6 +225,9 @@ inline constexpr IcamSlot kIcamSlots[kIcamCallCount] = {
     {"get_LevelRangeV2", 136},
     {"put_ChromeCallback", 56},
     {"GetHistogramV2", 166},
+    {"get_BinningValue", 154},
+    {"get_BinningMethod", 155},
+    {"put_Binning", 157},
 };
 
 // The still-image interface's slots after the three of IUnknown.
@@ -305,6 +311,9 @@ class IcamCameraCalls final : public CameraCalls {
   int32_t put_Speed(uint16_t level) override;
   int32_t get_Speed(uint16_t* level) override;
   uint32_t get_MaxSpeed() override;
+  int32_t get_BinningValue(uint32_t index, const char** value) override;
+  int32_t get_BinningMethod(uint32_t index, const char** method) override;
+  int32_t put_Binning(const char* value, const char* method) override;
   int32_t get_PixelSize(uint32_t index, float* x, float* y) override;
   int32_t get_SerialNumber(char* text) override;
   int32_t put_AutoExpoEnable(int32_t on) override;
