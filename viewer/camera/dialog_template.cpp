@@ -512,6 +512,24 @@ constexpr TemplateControl kCameraBinControls[] = {
     {-1, ControlKind::kLabel, "Number:", 8, 36, 60, 14},
     {1147, ControlKind::kCombo, "", 72, 32, 208, 22},
 };
+// The bandwidth, light-source and codec groups.
+constexpr TemplateControl kCameraBpsControls[] = {
+    {1576, ControlKind::kLabel, "", 200, 6, 80, 14, kStyleRightAligned},
+    {1409, ControlKind::kSlider, "", 8, 22, 272, 22},
+    {1337, ControlKind::kLabel, "", 8, 48, 100, 14},
+    {1341, ControlKind::kLabel, "", 180, 48, 100, 14, kStyleRightAligned},
+    {1344, ControlKind::kButton, "Defaults", 111, 66, 66, 23},
+};
+constexpr TemplateControl kCameraLightSourceControls[] = {
+    {1576, ControlKind::kLabel, "", 200, 6, 80, 14, kStyleRightAligned},
+    {1409, ControlKind::kSlider, "", 8, 22, 272, 22},
+    {1337, ControlKind::kLabel, "Off", 8, 48, 100, 14},
+    {1341, ControlKind::kLabel, "High", 180, 48, 100, 14, kStyleRightAligned},
+};
+constexpr TemplateControl kCameraCodecControls[] = {
+    {1143, ControlKind::kCombo, "", 8, 4, 272, 22},
+    {1352, ControlKind::kButton, "Defaults", 111, 32, 66, 23},
+};
 // The pixel-format groups: the two depths, the three-way choice, the list.
 constexpr TemplateControl kCameraBitDepthControls[] = {
     {1442, ControlKind::kRadio, "8 Bits", 8, 6, 130, 18, kStyleFirstOfGroup},
@@ -636,6 +654,9 @@ constexpr DialogTemplate kTemplates[] = {
     {kTemplateCameraHistogram, "IDD_CAMERAHISTOGRAM", 288, 202, kCameraHistogramControls},
     {kTemplateCameraBlackLevel, "IDD_CAMERABLACKLEVEL", 288, 68, kCameraBlackLevelControls},
     {kTemplateCameraBin, "IDD_CAMERABIN", 288, 60, kCameraBinControls},
+    {kTemplateCameraBps, "IDD_CAMERASPEED", 288, 94, kCameraBpsControls},
+    {kTemplateCameraLightSource, "IDD_CAMERALIGHTSOURCE", 288, 68, kCameraLightSourceControls},
+    {kTemplateCameraCodec, "IDD_CAMERACODEC", 288, 60, kCameraCodecControls},
     {kTemplateCameraBitDepth, "IDD_CAMERABITDEPTH", 288, 30, kCameraBitDepthControls},
     {kTemplateCameraPixelFormat3, "IDD_CAMERAPIXELFORMAT", 288, 78, kCameraPixelFormat3Controls},
     {kTemplateCameraPixelFormat, "IDD_CAMERAPIXELFORMAT", 288, 30, kCameraPixelFormatControls},

@@ -132,6 +132,8 @@ inline constexpr int kTemplateCameraOverclock = 570;
 inline constexpr int kTemplateCameraCds = 1765, kTemplateCameraDynamicDefect = 1727, kTemplateCameraHdr = 1728;
 // The black-level, sharpening and noise-reduction groups.
 inline constexpr int kTemplateCameraUsm = 1579, kTemplateCameraNr = 1695, kTemplateCameraBlackLevel = 1553;
+// The bandwidth, light-source and codec groups.
+inline constexpr int kTemplateCameraBps = 1269, kTemplateCameraLightSource = 1717, kTemplateCameraCodec = 1591;
 // The digital and hardware binning groups.
 inline constexpr int kTemplateCameraBin = 104;
 // The pixel-format groups: bit depth, the three-way choice and the full list.

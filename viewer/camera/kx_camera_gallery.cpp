@@ -52,6 +52,7 @@
 #include "camera_image_slider_dialogs.h"
 #include "camera_pixel_format_dialogs.h"
 #include "camera_bin_dialogs.h"
+#include "camera_bps_light_codec_dialogs.h"
 #include "dialog_template.h"
 #include "exposure_entry_dialogs.h"
 #include "profile_store.h"
@@ -248,6 +249,9 @@ int main(int argc, char** argv) {
       {"pixel_format_group", [] { return GroupDialog<CCameraPixelFormatDlg>(kTemplateCameraPixelFormat); }},
       {"digital_bin_group", [] { return GroupDialog<CCameraDigitalBinDlg>(kTemplateCameraBin); }},
       {"hardware_bin_group", [] { return GroupDialog<CCameraHardwareBinDlg>(kTemplateCameraBin); }},
+      {"bandwidth_group", [] { return GroupDialog<CCameraBpsDlg>(kTemplateCameraBps); }},
+      {"light_source_level_group", [] { return GroupDialog<CCameraLightSourceDlg>(kTemplateCameraLightSource); }},
+      {"codec_group", [] { return GroupDialog<CCameraCodecDlg>(kTemplateCameraCodec); }},
   };
   int failures = 0;
   for (int style : {0, kDarkUIStyle}) {

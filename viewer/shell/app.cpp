@@ -47,6 +47,7 @@
 #include "camera/camera_histogram_dialog.h"
 #include "camera/camera_pixel_format_dialogs.h"
 #include "camera/camera_bin_dialogs.h"
+#include "camera/camera_bps_light_codec_dialogs.h"
 #include "camera/camera_wb_uvc_dialog.h"
 #include "camera/camera_hsb_device_dialogs.h"
 #include "camera/camera_wb_family_dialogs.h"
@@ -214,6 +215,7 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   camera::RegisterHistogramDialog(camera::ProgramDialogRegistry());
   camera::RegisterPixelFormatDialogs(camera::ProgramDialogRegistry());
   camera::RegisterBinningDialogs(camera::ProgramDialogRegistry());
+  camera::RegisterBpsLightCodecDialogs(camera::ProgramDialogRegistry());
   camera::RegisterUvcWhiteBalanceDialog(camera::ProgramDialogRegistry());
   camera::RegisterDeviceColourAdjustDialogs(camera::ProgramDialogRegistry());
   camera::RegisterFamilyWhiteBalanceDialogs(camera::ProgramDialogRegistry());
