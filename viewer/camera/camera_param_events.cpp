@@ -99,7 +99,7 @@ void CCameraPane::OnCameraParamEvent(uint32_t id, int value) {
     case 15:
       ForwardParam("CCameraBpsDlg", i, value);
       return;
-    case 18:
+    case 18: case 22:  // sharpness and denoise
       if (!setup_.astronomy) ForwardParam("CCameraMiscUvcNetDlg", i, value);
       return;
     case 19: case 20: case 21:

@@ -95,6 +95,8 @@ TEST_F(ParamEvents, EachRoutedIdReachesExactlyItsDialog) {
       {14, 0, "CCameraLsUvcDlg"},
       {15, 0, "CCameraBpsDlg"},
       {18, 0, "CCameraMiscUvcNetDlg"},
+      {22, 0, "CCameraMiscUvcNetDlg"},
+      {22, 0, "", {22}},
       {19, 0x40 | 0x10, "CCameraNetCheckGainWBDlg"},
       {20, 0x40 | 0x800, "CCameraNetHisWBDlg"},
       {21, 0x40, "CCameraNetOnceGainWBDlg"},
@@ -126,7 +128,7 @@ TEST_F(ParamEvents, EachRoutedIdReachesExactlyItsDialog) {
 
 TEST_F(ParamEvents, TheAstronomyEditionHasNoPowerFrequencyOrMiscellaneousEvents) {
   setup_.astronomy = true;
-  for (uint32_t id : {14u, 18u}) {
+  for (uint32_t id : {14u, 18u, 22u}) {
     AttachVarnix(0).OnCameraParamEvent(id, 1);
     EXPECT_TRUE(Receivers().empty()) << id;
   }
