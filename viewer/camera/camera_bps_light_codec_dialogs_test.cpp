@@ -15,11 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "camera_model_fixture.h"
 #include "camera_stand_ins.h"
 #include "camera_test_engine.h"
 #include "camera_varnix_fixture.h"
 #include "dialog_template.h"
 #include "engine_calls.h"
+#include "icam_camera_calls.h"
 #include "shell/live_frame_fakes.h"
 
 namespace kestrix::camera {
@@ -146,6 +148,7 @@ TEST_F(DeviceGroups, APlainDeviceOffersNoneOfTheGroups) {
 // Varnix cameras: the bandwidth in megabytes, deaf to events while dragged; the codec
 // list and its defaults.
 constexpr const char* kVtt = "sim0-vtt";
+constexpr const char* kVaf = "sim1-vaf";  // with a built-in light
 
 class VarnixGroups : public VarnixWhiteBalance {
  protected:
@@ -209,6 +212,27 @@ TEST_F(VarnixGroups, CodecListAndDefaultsOnlyWhenTheCodecDiffers) {
   EXPECT_EQ(list->currentIndex(), def);
 }
 
+TEST_F(VarnixGroups, LightLevelOfAVarnixCameraIsReadBackAfterTheDrag) {
+  auto* dlg = AttachFor(kVaf, "CCameraLightSourceDlg");
+  ASSERT_NE(dlg, nullptr);
+  QSlider* slider = SliderOf(*dlg);
+  ASSERT_TRUE(slider->isEnabled());
+  const VarnixParamInfo p = VarnixParamOf(pane_->State().varnixInfo, blc::kVarnixLightSource);
+  EXPECT_EQ(slider->minimum(), p.minimum);
+  EXPECT_EQ(slider->maximum(), p.maximum);
+  slider->setValue(60);
+  EXPECT_EQ(Para(blc::kVarnixLightSource), 60);
+  EXPECT_EQ(TextOf(*dlg, blc::kValueText), "60");
+  pane_->OnCameraParamEvent(uint32_t(blc::kVarnixLightSource), 20);
+  EXPECT_EQ(slider->value(), 60) << "an event during the drag";
+  Put(blc::kVarnixLightSource, 45);
+  emit slider->sliderReleased();
+  EXPECT_EQ(slider->value(), 45);
+  EXPECT_EQ(TextOf(*dlg, blc::kValueText), "45");
+  pane_->OnCameraParamEvent(uint32_t(blc::kVarnixLightSource), 20);
+  EXPECT_EQ(slider->value(), 20);
+}
+
 // A library answering more codecs than the array of 64 it was given.
 int32_t TooManyCodecs(const VarnixDeviceInfo*, uint32_t* codes) {
   for (int i = 0; i < 64; ++i) codes[i] = Fourcc("MJPG") + uint32_t(i);
@@ -230,6 +254,70 @@ TEST_F(VarnixManyCodecs, ACountAboveTheArrayListsSixtyFour) {
   auto* dlg = AttachFor(kVtt, "CCameraCodecDlg");
   ASSERT_NE(dlg, nullptr);
   EXPECT_EQ(Control<QComboBox>(*dlg, blc::kCodecList)->count(), 64);
+}
+
+// No simulated model has a built-in light: these calls answer options 66 and 67 as
+// the library does for one (the most, and the level within it) and pass everything
+// else to the simulated camera.
+class LightSourceCalls final : public CameraCalls {
+ public:
+  static constexpr int32_t kMost = 100;
+  LightSourceCalls(void* handle, int32_t& level) : icam_(handle), level_(level) {}
+  int32_t VenReq(uint8_t o, uint8_t r, uint8_t d, uint16_t i, uint16_t v, void* b, uint32_t l, uint32_t* n) override {
+    return icam_.VenReq(o, r, d, i, v, b, l, n);
+  }
+  int32_t SetName(const char* name, const void* data, uint32_t length) override {
+    return icam_.SetName(name, data, length);
+  }
+  int32_t PutRealTime(int32_t on) override { return icam_.PutRealTime(on); }
+  const ModelInfo* query_Model() override { return icam_.query_Model(); }
+  int32_t get_Option(uint32_t option, int32_t* value) override {
+    if (option == blc::kOptionLightMaximum) return *value = kMost, S_OK;
+    if (option == blc::kOptionLightLevel) return *value = level_, S_OK;
+    return icam_.get_Option(option, value);
+  }
+  int32_t put_Option(uint32_t option, int32_t value) override {
+    if (option == blc::kOptionLightLevel) return value < 0 || value > kMost ? E_INVALIDARG : (level_ = value, S_OK);
+    return icam_.put_Option(option, value);
+  }
+
+ private:
+  IcamCameraCalls icam_;
+  int32_t& level_;
+};
+
+class OstrelLight : public testing::OstrelModelPane {
+ protected:
+  OstrelLight() : OstrelModelPane(RegisterBpsLightCodecDialogs) {}
+  void SetUp() override {
+    setup_.makeCameraCalls = [this](void* handle) { return std::make_unique<LightSourceCalls>(handle, level_); };
+    OstrelModelPane::SetUp();
+  }
+  int32_t level_ = 30;
+};
+
+TEST_F(OstrelLight, TheLevelIsWrittenAtOnceAndReadAfterAPreset) {
+  ASSERT_TRUE(OpenWhere([](IcamCameraCalls&) { return true; }));
+  auto* dlg = dynamic_cast<CCameraLightSourceDlg*>(pane_->Dialog("CCameraLightSourceDlg"));
+  ASSERT_NE(dlg, nullptr);
+  if (!dlg->HasWindow()) ASSERT_TRUE(dlg->CreateFromTemplate(kTemplateCameraLightSource, new QWidget(pane_.get())));
+  dlg->UpdateFromCamera();
+  QSlider* slider = SliderOf(*dlg);
+  EXPECT_FALSE(slider->isEnabled()) << "the model announces no light source";
+
+  AttachEngineOstrel(*pane_, camera_, [](CameraPaneState& s) { s.caps.SupportLightSource = 1; });
+  if (!dlg->HasWindow()) ASSERT_TRUE(dlg->CreateFromTemplate(kTemplateCameraLightSource, new QWidget(pane_.get())));
+  dlg->UpdateFromCamera();
+  ASSERT_TRUE(slider->isEnabled());
+  EXPECT_EQ(slider->maximum(), LightSourceCalls::kMost);
+  EXPECT_EQ(slider->value(), 30);
+  EXPECT_EQ(TextOf(*dlg, blc::kValueText), "30");
+  slider->setValue(75);
+  EXPECT_EQ(level_, 75);
+  EXPECT_EQ(TextOf(*dlg, blc::kValueText), "75");
+  level_ = 10;
+  dlg->OnSettingsLoaded(false);
+  EXPECT_EQ(slider->value(), 10);
 }
 
 }  // namespace bps_light_codec_tests

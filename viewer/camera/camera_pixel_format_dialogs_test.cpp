@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QSlider>
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "camera_image_slider_dialogs.h"
 #include "camera_model_fixture.h"
 #include "dialog_template.h"
 #include "icam_camera_calls.h"
@@ -122,7 +124,8 @@ class FormatNotices : public QObject {
 
 class PixelFormatGroups : public testing::OstrelModelPane {
  protected:
-  PixelFormatGroups() : OstrelModelPane(RegisterPixelFormatDialogs) {}
+  explicit PixelFormatGroups(void (*registerGroups)(DialogRegistry&) = RegisterPixelFormatDialogs)
+      : OstrelModelPane(registerGroups) {}
   void SetUp() override {
     setup_.makeCameraCalls = [this](void* handle) { return std::make_unique<SensorFormatCalls>(handle, sensor_); };
     OstrelModelPane::SetUp();
@@ -364,6 +367,38 @@ TEST_F(PixelFormatGroups, GroupsOfAnotherFormatClassOrCameraKindAreDisabled) {
   // Without a camera every group is disabled.
   pane_->AttachCamera(LiveCameraInfo{});
   for (int group = 0; group < 3; ++group) EXPECT_FALSE(enabled(group)) << group;
+}
+
+// The real black-level group beside the format groups.
+void RegisterFormatAndBlackLevelGroups(DialogRegistry& registry) {
+  RegisterPixelFormatDialogs(registry);
+  RegisterImageSliderDialogs(registry);
+}
+
+class PixelFormatLinks : public PixelFormatGroups {
+ protected:
+  PixelFormatLinks() : PixelFormatGroups(RegisterFormatAndBlackLevelGroups) {}
+};
+
+TEST_F(PixelFormatLinks, TheBlackLevelGroupFollowsTheBitDepthItIsToldOf) {
+  ASSERT_TRUE(OpenFormats(kRaw8 | kRaw12));
+  ASSERT_EQ(pane_->State().formatClass, 1);
+  ASSERT_GE(Camera().put_Option(pxf::kOptionBitDepth, 0), 0);
+  auto* depth = Dialog<CCameraBitDepthDlg>("CCameraBitDepthDlg");
+  auto* black = dynamic_cast<CCameraBlackLevelDlg*>(pane_->Dialog("CCameraBlackLevelDlg"));
+  ASSERT_TRUE(depth != nullptr && black != nullptr);
+  if (!black->HasWindow()) ASSERT_TRUE(black->CreateFromTemplate(kTemplateCameraBlackLevel, new QWidget(pane_.get())));
+  auto* slider = Control<QSlider>(*black, image_slider_group::kSlider);
+  black->UpdateFromCamera();
+  ASSERT_TRUE(slider->isEnabled()) << "a model answering the black level";
+  EXPECT_EQ(slider->maximum(), 31);
+
+  Radio(*depth, pxf::kHigh)->click();
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(slider->maximum(), 496);
+  Radio(*depth, pxf::kLow)->click();
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(slider->maximum(), 31);
 }
 
 }  // namespace pixel_format_tests
