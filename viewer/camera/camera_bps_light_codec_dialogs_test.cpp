@@ -115,6 +115,26 @@ TEST_F(DeviceGroups, SamLightIsPolledWhileItsGroupIsOpen) {
   EXPECT_EQ(slider->value(), 2) << "a collapsed group is not polled";
 }
 
+TEST_F(DeviceGroups, HisLightIsWrittenToItsPropertyAndPolledWhileOpen) {
+  auto* dlg = AttachDevice<CCameraLightSourceDlg>("simulated:his:200:64x48", 2, kFamilyHis | kFamilyHisExtended,
+                                                  "CCameraLightSourceDlg");
+  ASSERT_NE(dlg, nullptr);
+  QSlider* slider = SliderOf(*dlg);
+  ASSERT_TRUE(slider->isEnabled());
+  const PropertyRange range = Engine().RangeHis(blc::kHisLight).value();
+  EXPECT_EQ(slider->minimum(), range.minimum);
+  EXPECT_EQ(slider->maximum(), range.maximum);
+  slider->setValue(2);
+  EXPECT_EQ(Engine().GetHis(blc::kHisLight), 2);
+  const int group = pane_->Tracked().lightSource;
+  ASSERT_GE(group, 0);
+  pane_->CollapseGroup(group, false);
+  Engine().PutHis(blc::kHisLight, 1);
+  dlg->OnTimer();
+  EXPECT_EQ(slider->value(), 1);
+  EXPECT_EQ(TextOf(*dlg, blc::kValueText), "1");
+}
+
 TEST_F(DeviceGroups, SamCodecsAreTheEnginesDistinctFormats) {
   auto* dlg = AttachDevice<CCameraCodecDlg>("simulated:sam:64x48", 3, kFamilySam, "CCameraCodecDlg");
   ASSERT_NE(dlg, nullptr);
