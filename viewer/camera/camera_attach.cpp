@@ -187,4 +187,8 @@ bool GroupsDiffer(const GroupDecision& x, const GroupDecision& y) {
   return false;
 }
 
+bool OptionImplemented(CameraCalls* camera, uint32_t option) {
+  return camera != nullptr && camera->get_Option(option, nullptr) != kNotImplemented;
+}
+
 }  // namespace kestrix::camera

@@ -18,6 +18,10 @@ namespace kestrix::camera {
 
 inline constexpr int32_t kNotImplemented = int32_t(0x80004001u);
 
+// Whether a camera implements an option: a read without an output answers anything
+// but not implemented. False without a camera.
+bool OptionImplemented(CameraCalls* camera, uint32_t option);
+
 // The options whose answers the Ostrel probe reads, in the order it asks.
 inline constexpr uint32_t kProbedOptions[] = {105, 37, 46, 53, 110, 87, 92, 118, 75, 58};
 

@@ -46,7 +46,6 @@ constexpr char kBitmapFilter[] = "Bitmap Files|*.bmp";
 constexpr int kQuantity = 1039, kSpin = 1149, kStatus = 1141, kImport = 1101, kExport = 1131;
 constexpr uint32_t kMechanicalShutter = 118;
 constexpr int32_t kSamFlatField = 23, kSamFlatFieldOnce = 24;
-constexpr int32_t kENotImpl = int32_t(0x80004001u);
 constexpr int32_t kEInvalidArg = int32_t(0x80070057u);
 constexpr uint32_t kQuantityMark = 0xFF000000u;  // the written value is a frame count
 constexpr int kDefaultQuantity = 5;
@@ -155,8 +154,7 @@ std::optional<int32_t> CCameraCorrectionDlg::StatusWord() const {
 }
 
 bool CCameraCorrectionDlg::Shuttered() const {
-  CameraCalls* cam = Camera();
-  return cam != nullptr && cam->get_Option(kMechanicalShutter, nullptr) != kENotImpl;
+  return OptionImplemented(Camera(), kMechanicalShutter);
 }
 
 void CCameraCorrectionDlg::TellShutterDialog() {

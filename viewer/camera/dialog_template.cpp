@@ -542,6 +542,27 @@ constexpr TemplateControl kCameraPixelFormat3Controls[] = {
 };
 constexpr TemplateControl kCameraPixelFormatControls[] = {{1143, ControlKind::kCombo, "", 8, 4, 272, 22}};
 
+// The picture options of Ostrel cameras: the standard form and the astronomy form.
+#define KX_MISC_LIST_ROW(label, labelText, list, y) \
+  {label, ControlKind::kLabel, labelText, 8, y + 4, 90, 14}, {list, ControlKind::kCombo, "", 100, y, 180, 22},
+constexpr TemplateControl kCameraMiscMicroControls[] = {
+    {1351, ControlKind::kCheck, "Negative", 8, 6, 272, 18},
+    {1354, ControlKind::kCheck, "Low Noise", 8, 28, 272, 18},
+    {1382, ControlKind::kCheck, "Low Power Consumption", 8, 50, 272, 18},
+    KX_MISC_LIST_ROW(1148, "Debayer:", 1147, 72) KX_MISC_LIST_ROW(1144, "Tone Mapping:", 1143, 98)
+    KX_MISC_LIST_ROW(1153, "Tail Light:", 1152, 124)
+    {1352, ControlKind::kButton, "Defaults", 77, 152, 134, 23},
+};
+constexpr TemplateControl kCameraMiscAstroControls[] = {
+    {1351, ControlKind::kCheck, "Negative", 8, 6, 272, 18},
+    {1354, ControlKind::kCheck, "Low Noise", 8, 28, 272, 18},
+    {1382, ControlKind::kCheck, "Low Power Consumption", 8, 50, 272, 18},
+    {1355, ControlKind::kCheck, "High Fullwell Capacity", 8, 72, 272, 18},
+    KX_MISC_LIST_ROW(1148, "Debayer:", 1147, 98) KX_MISC_LIST_ROW(1153, "Tail Light:", 1152, 124)
+    {1352, ControlKind::kButton, "Defaults", 77, 152, 134, 23},
+};
+#undef KX_MISC_LIST_ROW
+
 // The colour-temperature white balance of plain devices and temperature-only cameras.
 constexpr TemplateControl kCameraWbUvcControls[] = {
     {1347, ControlKind::kCheck, "Auto White Balance", 8, 6, 272, 18},
@@ -660,6 +681,8 @@ constexpr DialogTemplate kTemplates[] = {
     {kTemplateCameraBitDepth, "IDD_CAMERABITDEPTH", 288, 30, kCameraBitDepthControls},
     {kTemplateCameraPixelFormat3, "IDD_CAMERAPIXELFORMAT", 288, 78, kCameraPixelFormat3Controls},
     {kTemplateCameraPixelFormat, "IDD_CAMERAPIXELFORMAT", 288, 30, kCameraPixelFormatControls},
+    {kTemplateCameraMiscMicro, "IDD_CAMERAMISC", 288, 182, kCameraMiscMicroControls},
+    {kTemplateCameraMiscAstro, "IDD_CAMERAMISC", 288, 182, kCameraMiscAstroControls},
 };
 
 QString TextOf(const char* text) {

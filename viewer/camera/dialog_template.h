@@ -140,5 +140,6 @@ inline constexpr int kTemplateCameraBin = 104;
 inline constexpr int kTemplateCameraBitDepth = 1370, kTemplateCameraPixelFormat3 = 1739, kTemplateCameraPixelFormat = 1563;
 
 inline constexpr int kTemplateCameraHistogram = 127;
+inline constexpr int kTemplateCameraMiscMicro = 1578, kTemplateCameraMiscAstro = 1292;
 
 }  // namespace kestrix::camera

@@ -49,6 +49,7 @@
 #include "camera_framerate_dialogs.h"
 #include "camera_sensor_corrections_dialogs.h"
 #include "camera_histogram_dialog.h"
+#include "camera_misc_dialogs.h"
 #include "camera_image_slider_dialogs.h"
 #include "camera_pixel_format_dialogs.h"
 #include "camera_bin_dialogs.h"
@@ -252,6 +253,8 @@ int main(int argc, char** argv) {
       {"bandwidth_group", [] { return GroupDialog<CCameraBpsDlg>(kTemplateCameraBps); }},
       {"light_source_level_group", [] { return GroupDialog<CCameraLightSourceDlg>(kTemplateCameraLightSource); }},
       {"codec_group", [] { return GroupDialog<CCameraCodecDlg>(kTemplateCameraCodec); }},
+      {"misc_group", [] { return GroupDialog<CCameraMiscMicroDlg>(kTemplateCameraMiscMicro); }},
+      {"misc_astro_group", [] { return GroupDialog<CCameraMiscAstroDlg>(kTemplateCameraMiscAstro); }},
   };
   int failures = 0;
   for (int style : {0, kDarkUIStyle}) {

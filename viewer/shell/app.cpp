@@ -48,6 +48,7 @@
 #include "camera/camera_pixel_format_dialogs.h"
 #include "camera/camera_bin_dialogs.h"
 #include "camera/camera_bps_light_codec_dialogs.h"
+#include "camera/camera_misc_dialogs.h"
 #include "camera/camera_wb_uvc_dialog.h"
 #include "camera/camera_hsb_device_dialogs.h"
 #include "camera/camera_wb_family_dialogs.h"
@@ -216,6 +217,7 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   camera::RegisterPixelFormatDialogs(camera::ProgramDialogRegistry());
   camera::RegisterBinningDialogs(camera::ProgramDialogRegistry());
   camera::RegisterBpsLightCodecDialogs(camera::ProgramDialogRegistry());
+  camera::RegisterMiscDialogs(camera::ProgramDialogRegistry());
   camera::RegisterUvcWhiteBalanceDialog(camera::ProgramDialogRegistry());
   camera::RegisterDeviceColourAdjustDialogs(camera::ProgramDialogRegistry());
   camera::RegisterFamilyWhiteBalanceDialogs(camera::ProgramDialogRegistry());

@@ -240,6 +240,9 @@ class CameraCalls {
   }
   virtual int32_t put_ChromeCallback(ChromeCallback /*callback*/, void* /*context*/) { return E_NOTIMPL; }
   virtual int32_t GetHistogramV2(HistogramCallback /*callback*/, void* /*context*/) { return E_NOTIMPL; }
+  // The negative picture (non-zero: on).
+  virtual int32_t put_Negative(int32_t /*on*/) { return E_NOTIMPL; }
+  virtual int32_t get_Negative(int32_t* /*on*/) { return E_NOTIMPL; }
 
   // The camera's presets, asked for at each use; null when the camera has none. The
   // object stays the camera's and lives until the next call.

@@ -115,6 +115,8 @@ enum IcamCall : int {
   kIcamGetBinningValue,
   kIcamGetBinningMethod,
   kIcamPutBinning,
+  kIcamPutNegative,
+  kIcamGetNegative,
   kIcamCallCount
 };
 
@@ -228,6 +230,8 @@ inline constexpr IcamSlot kIcamSlots[kIcamCallCount] = {
     {"get_BinningValue", 154},
     {"get_BinningMethod", 155},
     {"put_Binning", 157},
+    {"put_Negative", 116},
+    {"get_Negative", 117},
 };
 
 // The still-image interface's slots after the three of IUnknown.
@@ -378,6 +382,8 @@ class IcamCameraCalls final : public CameraCalls {
   int32_t get_LevelRangeV2(uint16_t* mode, LevelArea* area, uint16_t* low, uint16_t* high) override;
   int32_t put_ChromeCallback(ChromeCallback callback, void* context) override;
   int32_t GetHistogramV2(HistogramCallback callback, void* context) override;
+  int32_t put_Negative(int32_t on) override;
+  int32_t get_Negative(int32_t* on) override;
   PresetCalls* Preset() override;
 
  private:

@@ -206,6 +206,8 @@ TEST(IcamCameraCalls, EachOperationReachesItsSlotAndAnswersWithIt) {
       {kIcamGetLevelRangeV2, [&](CameraCalls& c) { return c.get_LevelRangeV2(&s, &area, levels, levels); }},
       {kIcamPutChromeCallback, [&](CameraCalls& c) { return c.put_ChromeCallback(nullptr, nullptr); }},
       {kIcamGetHistogramV2, [&](CameraCalls& c) { return c.GetHistogramV2(nullptr, nullptr); }},
+      {kIcamPutNegative, [&](CameraCalls& c) { return c.put_Negative(1); }},
+      {kIcamGetNegative, [&](CameraCalls& c) { return c.get_Negative(&i); }},
   };
   for (const Case& c : cases) {
     RecordingSlots camera;
