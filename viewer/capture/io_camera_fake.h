@@ -35,6 +35,22 @@ class IoCameraFake : public CameraCalls {
     }
     return read_codes.count(code) ? E_FAIL : 0;
   }
+  int32_t query_Capability(const char* name, int32_t* value) override {
+    const auto it = capabilities.find(name);
+    *value = it != capabilities.end() ? it->second : 0;
+    return 0;
+  }
+  int32_t get_Option(uint32_t option, int32_t* value) override {
+    const auto it = options.find(option);
+    if (it == options.end()) return E_FAIL;
+    *value = it->second;
+    return 0;
+  }
+  int32_t put_Option(uint32_t option, int32_t value) override {
+    put_options.emplace_back(option, value);
+    options[option] = value;
+    return 0;
+  }
   // The calls with one of the codes, in order.
   std::vector<Call> With(std::initializer_list<uint32_t> codes) const {
     std::vector<Call> out;
@@ -45,8 +61,11 @@ class IoCameraFake : public CameraCalls {
   }
 
   std::map<std::pair<uint32_t, uint32_t>, int32_t> reads;
-  std::set<uint32_t> read_codes{1, 3, 7, 9, 11, 15, 19, 21, 29, 31, 33, 35, 37, 39};
+  std::set<uint32_t> read_codes{1, 3, 7, 9, 11, 15, 19, 21, 29, 31, 33, 35, 37, 39, 41, 47, 49, 51};
   std::vector<Call> calls;
+  std::map<std::string, int32_t> capabilities;
+  std::map<uint32_t, int32_t> options;
+  std::vector<std::pair<uint32_t, int32_t>> put_options;
 };
 
 }  // namespace kestrix

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "capture/capture_profile.h"
+#include "capture/io_advanced_page.h"
 #include "capture/io_control_page.h"
 #include "capture/output_page.h"
 #include "foundation/profile_store.h"
@@ -33,6 +34,7 @@ QWidget* BuildPage(TriggerPage page, TriggerSheetContext& context, QWidget* pare
     return new COutputPage(*context.capture, context.captureFormat, context.systemError, parent);
   if (page == TriggerPage::kIoControl && context.camera != nullptr)
     return new CIoControlPage(*context.camera, context.ioLines, context.profile, parent);
+  if (page == TriggerPage::kIoAdvanced && context.camera != nullptr) return new CIoAdvancedPage(context, parent);
   return nullptr;
 }
 

@@ -5,6 +5,7 @@
 // their builders with the sheet.
 
 #include <QDialog>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -48,6 +49,14 @@ struct TriggerSheetContext {
   ProfileStore* profile = nullptr;
   CaptureProfile* capture = nullptr;  // the output page's naming
   std::function<void(int error_number)> systemError;  // a folder that cannot be made
+  // The advanced page: the software-trigger mix in force ("Settings" "TriggerMix"),
+  // told to the trigger dialog and the live frame when it changes; the live picture's
+  // height; the camera library's UART calls on the open camera (unset: none).
+  std::atomic<bool>* triggerMixActive = nullptr;
+  std::function<void()> triggerMixChanged;
+  int32_t liveHeight = 0;
+  std::function<int32_t(const uint8_t* data, uint32_t length)> writeUart;
+  std::function<int32_t(uint8_t* buffer, uint32_t length)> readUart;
   SequencePageServices sequenceServices;
 };
 
