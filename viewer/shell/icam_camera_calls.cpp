@@ -13,6 +13,7 @@ constexpr win::GUID kInternalId{0xF58A8E13, 0x175A, 0x40DB, {0xA2, 0xB2, 0x41, 0
 // {6462E923-5FB3-449B-BA1B-48A79FB80A8A}: the preset interface.
 constexpr win::GUID kPresetId{0x6462E923, 0x5FB3, 0x449B, {0xBA, 0x1B, 0x48, 0xA7, 0x9F, 0xB8, 0x0A, 0x8A}};
 // {E12D4B13-333F-4EAE-BC89-0446D1FC634D}: the serial-number interface.
+constexpr win::GUID kSt4Id{0x29867037, 0x78A9, 0x432F, {0xBF, 0x33, 0xA3, 0xCF, 0xE0, 0xD6, 0xC9, 0xB3}};
 constexpr win::GUID kSerialNumberId{0xE12D4B13, 0x333F, 0x4EAE, {0xBC, 0x89, 0x04, 0x46, 0xD1, 0xFC, 0x63, 0x4D}};
 
 // Calls slot `index` of an interface pointer: its first word points at the
@@ -121,6 +122,22 @@ int32_t IcamCameraCalls::get_SerialNumber(char* text) {
   if (hr < 0 || serial == nullptr) return hr < 0 ? hr : E_NOINTERFACE;
   const int32_t answer = CallIndex<int32_t>(serial, kSerialGetSerialNumber, text);
   CallIndex<uint32_t>(serial, kSerialRelease);
+  return answer;
+}
+int32_t IcamCameraCalls::St4PlusGuide(uint32_t direction, uint32_t milliseconds) {
+  void* port = nullptr;
+  const int32_t hr = KX_ICAM(int32_t, kIcamQueryInterface, &kSt4Id, &port);
+  if (hr < 0 || port == nullptr) return hr < 0 ? hr : E_NOINTERFACE;
+  const int32_t answer = CallIndex<int32_t>(port, kSt4PlusGuide, direction, milliseconds);
+  CallIndex<uint32_t>(port, kSt4Release);
+  return answer;
+}
+int32_t IcamCameraCalls::St4PlusGuideState() {
+  void* port = nullptr;
+  const int32_t hr = KX_ICAM(int32_t, kIcamQueryInterface, &kSt4Id, &port);
+  if (hr < 0 || port == nullptr) return hr < 0 ? hr : E_NOINTERFACE;
+  const int32_t answer = CallIndex<int32_t>(port, kSt4PlusGuideState);
+  CallIndex<uint32_t>(port, kSt4Release);
   return answer;
 }
 uint32_t IcamCameraCalls::get_Field() { return KX_ICAM(uint32_t, kIcamGetField); }

@@ -258,6 +258,12 @@ enum PresetCall : int {
   kPresetPutPreset = 8,
   kPresetPutPresets = 9,
 };
+// The guide-port interface's.
+enum St4Call : int {
+  kSt4Release = 2,
+  kSt4PlusGuide = 3,
+  kSt4PlusGuideState = 4,
+};
 // The serial-number interface's.
 enum SerialNumberCall : int {
   kSerialRelease = 2,
@@ -271,6 +277,10 @@ class IcamCameraCalls final : public CameraCalls {
   // Hands back the caller's reference (the handle's Release).
   uint32_t ReleaseHandle();
   void* Handle() const { return handle_; }
+  // The guide port (IST4), asked for and released around each call: E_NOINTERFACE
+  // when the camera has none; the state answers 0 while a pulse runs.
+  int32_t St4PlusGuide(uint32_t direction, uint32_t milliseconds);
+  int32_t St4PlusGuideState();
 
   int32_t VenReq(uint8_t obscure, uint8_t request, uint8_t direction, uint16_t index, uint16_t value, void* buffer,
                  uint32_t length, uint32_t* transferred) override;
