@@ -69,6 +69,7 @@
 #include "frame_live_commands.h"
 #include "frame_open_handlers.h"
 #include "overlay_pages.h"
+#include "target_pages.h"
 #include "magnification_table.h"
 #include "nose_dialog.h"
 #include "frame_save_prompt.h"
@@ -338,6 +339,7 @@ void AttachFrameCommands(AppState* s, const QString& program_dir) {
   const Edition edition = s->branding.astro_edition ? Edition::kAstronomy : Edition::kStandard;
   hooks.run_overlay_sheet = [edition, frame](QWidget* parent) { RunVideoOverlaySheet(edition, frame, parent); };
   AddMarkerTxtPage(s->more_pages, edition, frame);
+  AddTargetPage(s->more_pages, s->targets, [frame] { return frame->Toolbar(); });
   if (s->profile)
     new FrameLiveCommands(frame, s->branding.astro_edition ? Edition::kAstronomy : Edition::kStandard, *s->profile,
                           std::move(hooks));

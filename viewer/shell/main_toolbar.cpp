@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QWidgetAction>
 #include <algorithm>
 #include <memory>
@@ -575,6 +576,18 @@ void MainToolbar::ChooseTargetItem(int item) {
   const QString name = ChooseTarget(sources_.Targets(), item);
   sources_.SetCurrentTarget(name);
   profile_.WriteProfileString("Settings", "Target", name.toStdString());
+}
+
+void MainToolbar::RefillTargetCombo() {
+  QComboBox* combo = Combo(kCmdTargetCombo);
+  if (!combo) return;
+  const QStringList targets = sources_.Targets();
+  const QStringList items = TargetItems(targets, xlate_qstring("ids_na"));
+  const QSignalBlocker quiet(combo);
+  combo->clear();
+  combo->addItems(items);
+  combo->setCurrentIndex(TargetSelection(targets, sources_.CurrentTarget()));
+  combo->setFixedWidth(FitWidth(80, items, Scaled(24)));
 }
 
 void MainToolbar::ChooseImageTypeItem(int item) {

@@ -149,6 +149,9 @@ class MainToolbar : public CMFCToolBarEx {
   void ChooseCalibrationItem(int item);
   void ChooseUnitItem(int item);
   void ChooseTargetItem(int item);
+  // The target box emptied and filled again from the sources' list, the current
+  // target selected again ("ids_na" when it is no longer listed).
+  void RefillTargetCombo();
   void ChooseImageTypeItem(int item);
 
  protected:
