@@ -156,8 +156,11 @@ CMarkerGeoPage::CMarkerGeoPage(MarkerChangedNotice notice, QWidget* parent)
   grid->addWidget(scale_, 6, 0, 1, 4);
   icon_ = Label(this, 1126, {});
   icon_->setFixedSize(32, 32);
+  auto* column = new QVBoxLayout;
+  column->addLayout(grid);
+  column->addStretch();
   auto* top = new QHBoxLayout(this);
-  top->addLayout(grid, 1);
+  top->addLayout(column, 1);
   top->addWidget(icon_, 0, Qt::AlignTop);
   xlate_dialog(this, "IDD_MARKERGEO");
   type_->setCurrentIndex(std::clamp(record_.type, 0, 5));
