@@ -300,8 +300,9 @@ void CCameraRoiDlg::OnActivityChanged(bool, uint32_t bits) {
   if ((!IsOstrel() && kind() != kEngineDevice) || (bits & kRoiActivityOfInterest) == 0) return;
   const bool free = LiveRoiSupported() && TheTriggerState().Run() == 0 && (activity() & kRoiBusyActivity) == 0;
   const bool region = IsRoiDevice() || free;
-  Button(kRoiApply)->setEnabled(region);
-  Button(kRoiMaximum)->setEnabled(region);
+  // The size button goes with them: the pane meets the camera before its live frame
+  // is current, so only the live video's size report finds the frame's region.
+  for (int id : {kRoiApply, kRoiMaximum, kRoiSizeButton}) Button(id)->setEnabled(region);
   Button(kRoiPreset)->setEnabled(free && IsOstrel() && camera() != nullptr);
   // The live video reported its size: a new resolution or binning has its own list.
   if ((bits & kActivityVideoSized) != 0) ReloadPresets();

@@ -235,6 +235,31 @@ TEST_F(RoiPresetGroup, TheListFollowsTheResolutionWhenTheVideoReportsItsSize) {
   EXPECT_EQ(dlg_->Presets()[0].name, QStringLiteral("here"));
 }
 
+TEST_F(RoiPresetGroup, TheButtonsFollowTheLiveVideosSizeReportAndTheActivity) {
+  const auto enabled = [&] {
+    std::vector<bool> on;
+    for (int id : {1464, 1054, 1572, kPreset}) on.push_back(dlg_->Button(id)->isEnabled());
+    return on;
+  };
+  // The pane meets the camera before the live frame knows its region.
+  live_.geometry.roiSupported = false;
+  dlg_->UpdateFromCamera();
+  EXPECT_EQ(enabled(), std::vector<bool>(4, false));
+  live_.geometry.roiSupported = true;
+  pane_->SetActivityFlags(false, kActivityVideoSized);
+  EXPECT_EQ(enabled(), std::vector<bool>(4, true));
+  // Recording keeps the region; a still on its way (not a followed bit) changes nothing.
+  pane_->SetActivityFlags(true, kActivityVideoRecording);
+  EXPECT_EQ(enabled(), std::vector<bool>(4, false));
+  pane_->SetActivityFlags(false, kActivityVideoRecording);
+  EXPECT_EQ(enabled(), std::vector<bool>(4, true));
+  pane_->SetActivityFlags(true, kActivityStillPending);
+  EXPECT_EQ(enabled(), std::vector<bool>(4, true));
+  TheTriggerState().run = 2;
+  pane_->SetActivityFlags(false, kActivityVideoSized);
+  EXPECT_EQ(enabled(), std::vector<bool>(4, false));
+}
+
 TEST_F(RoiPresetGroup, PresetsBelongToOstrelCamerasOnly) {
   Store({{0, 0, 64, 64, 0, QStringLiteral("a")}});
   dlg_->UpdateFromCamera();

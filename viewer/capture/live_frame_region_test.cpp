@@ -1,22 +1,30 @@
 // The region of interest and the geometry of a real live frame, as the camera
 // panel's dialogs change them through the live frame's operations: a simulated
 // camera through the real camera library and the capture engine, the real camera
-// pane following the frame.
+// pane following the frame; the region-of-interest group's buttons, entry and
+// presets on it.
 #include <QComboBox>
+#include <QLineEdit>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "camera/camera_pane.h"
 #include "camera/camera_preset_dialog.h"
+#include "camera/camera_roi_dialog.h"
 #include "camera/camera_stand_ins.h"
 #include "camera/dialog_registry.h"
+#include "camera/roi_preset_menu_button.h"
+#include "camera/roi_presets.h"
+#include "shell/camera_panes.h"
 #include "capture/live_frame.h"
+#include "foundation/name_dlg.h"
 #include "foundation/profile_store.h"
 #include "shell/capture_engine_start.h"
 #include "shell/frame_live_commands.h"
@@ -35,6 +43,7 @@ namespace {
 
 constexpr uint64_t kRealWaitMs = 60000;
 constexpr int kPresetCombo = 1143, kPresetLoad = 1326;
+constexpr int kRoiApply = 1464, kRoiMaximum = 1054, kRoiSize = 1572;
 
 // The engine's start of a camera runs on its own threads: the frame appears once
 // the posted events were handled.
@@ -62,10 +71,11 @@ class LiveFrameRegion : public testing::Test {
     main->show();
     camera::testing::RegisterStandIns(registry);
     camera::RegisterPresetDialogs(registry);
+    camera::RegisterRoiDialogs(registry);
     camera::CameraPaneSetup setup;
     setup.profile = &profile;
     setup.registry = &registry;
-    setup.runDialog = [](QDialog&) { return false; };
+    setup.runDialog = [this](QDialog& dialog) { return answer ? answer(dialog) : false; };
     setup.liveFrame = [this]() -> LiveFrameOps* { return commands ? commands->CurrentCameraView() : nullptr; };
     pane = new camera::CCameraPane(setup);
     pane->Create();
@@ -105,6 +115,7 @@ class LiveFrameRegion : public testing::Test {
     ASSERT_EQ(live->Geometry(), &TheLiveGeometry());
   }
   void TearDown() override {
+    TheTriggerState().run = 0;
     main.reset();
     vgrab_fini();
     ResetLiveGeometry();
@@ -123,7 +134,22 @@ class LiveFrameRegion : public testing::Test {
     EXPECT_EQ(view->verticalScrollBar()->maximum(), std::max(0, GetLiveScaledHeight(g) - view->viewport()->height()));
   }
 
+  // The region group once the live video reported its size (the pane met the camera
+  // before its live frame was current).
+  camera::CCameraRoiDlg* RoiGroup() {
+    auto* dlg = dynamic_cast<camera::CCameraRoiDlg*>(pane->Dialog("CCameraRoiDlg"));
+    EXPECT_TRUE(dlg != nullptr && dlg->HasWindow());
+    if (dlg == nullptr || !dlg->HasWindow()) return nullptr;
+    EXPECT_TRUE(WaitReal([&] { return dlg->Button(kRoiApply)->isEnabled(); }));
+    return dlg;
+  }
+  CameraRegion Full() const {
+    const LiveGeometry& g = TheLiveGeometry();
+    return {0, 0, uint32_t(g.videoWidth), uint32_t(g.videoHeight)};
+  }
+
   RecordingMessageSink messages;
+  std::function<bool(QDialog&)> answer;
   MemoryProfileStore profile;
   StartupSettings startup;
   camera::DialogRegistry registry;
@@ -225,6 +251,106 @@ TEST_F(LiveFrameRegion, LoadingTheFactorySettingsResetsTheLiveGeometry) {
   // The view dropped its selection and took the new size.
   EXPECT_FALSE(frame->View()->Flags() & CScopeView::kSelectionFlag);
   ExpectViewFollows();
+}
+
+TEST_F(LiveFrameRegion, TheRegionGroupPutsTheSelectionOnTheCameraAndKeepsItAsAPreset) {
+  camera::CCameraRoiDlg* roi = RoiGroup();
+  ASSERT_NE(roi, nullptr);
+  ASSERT_TRUE(roi->Button(kRoiApply)->isEnabled());
+  frame->View()->Mouse().SetSelection(AreaRect{97, 17, 899, 615});
+  roi->Button(kRoiApply)->click();
+  EXPECT_TRUE(TheLiveGeometry().roiOn);
+  EXPECT_EQ(Region(), (CameraRegion{96, 16, 804, 600}));
+
+  // Save keeps the camera's region under the typed name, in the profile.
+  answer = [](QDialog& dialog) {
+    auto* named = dynamic_cast<CNameDlg*>(&dialog);
+    if (named == nullptr) return false;
+    named->Edit()->setText(QStringLiteral("Centre"));
+    named->accept();
+    return dialog.result() == QDialog::Accepted;
+  };
+  roi->OnPresetButton(camera::kCmdRoiSave);
+  const std::vector<camera::RoiPreset> saved = {{96, 16, 900, 616, 0, QStringLiteral("Centre")}};
+  EXPECT_EQ(roi->Presets(), saved);
+  uint32_t index = 0;
+  ASSERT_GE(live->Camera()->get_eSize(&index), 0);
+  EXPECT_EQ(camera::LoadRoiPresets(profile, *live->Camera()->query_Model(), index,
+                                   camera::ReadBinningFactors(*live->Camera())),
+            saved);
+
+  roi->Button(kRoiMaximum)->click();
+  EXPECT_FALSE(TheLiveGeometry().roiOn);
+  EXPECT_EQ(Region(), Full());
+
+  // A trigger run keeps the region as it is.
+  TheTriggerState().run = 1;
+  roi->OnApply();
+  roi->OnPresetButton(camera::kCmdRoiLoadFirst);
+  EXPECT_EQ(Region(), Full());
+  TheTriggerState().run = 0;
+  roi->OnPresetButton(camera::kCmdRoiLoadFirst);
+  EXPECT_EQ(Region(), (CameraRegion{96, 16, 804, 600}));
+}
+
+TEST_F(LiveFrameRegion, DefaultsPutTheDefaultPresetOnTheCameraOrTheFullFrame) {
+  camera::CCameraRoiDlg* roi = RoiGroup();
+  ASSERT_NE(roi, nullptr);
+  const auto store = [&](const std::vector<camera::RoiPreset>& list) {
+    ASSERT_TRUE(camera::SaveRoiPresets(profile, list, *live->Camera()));
+    roi->ReloadPresets();
+    ASSERT_EQ(roi->Presets(), list);
+  };
+  store({{0, 0, 400, 300, 0, QStringLiteral("a")}, {96, 48, 900, 648, 1, QStringLiteral("b")}});
+  roi->OnPresetButton(camera::kCmdRoiDefaults);
+  EXPECT_EQ(Region(), (CameraRegion{96, 48, 804, 600}));
+
+  TheTriggerState().run = 1;
+  store({{0, 0, 400, 300, 0, QStringLiteral("a")}});
+  roi->OnPresetButton(camera::kCmdRoiDefaults);
+  EXPECT_EQ(Region(), (CameraRegion{96, 48, 804, 600}));
+  TheTriggerState().run = 0;
+  roi->OnPresetButton(camera::kCmdRoiDefaults);
+  EXPECT_FALSE(TheLiveGeometry().roiOn);
+  EXPECT_EQ(Region(), Full());
+}
+
+TEST_F(LiveFrameRegion, TheTypedRegionBecomesTheViewsSelection) {
+  camera::CCameraRoiDlg* roi = RoiGroup();
+  ASSERT_NE(roi, nullptr);
+  frame->View()->Mouse().SetSelection(AreaRect{101, 51, 501, 351});
+  camera::RoiPictureRect started;
+  uint32_t maxWidth = 0;
+  answer = [&](QDialog& dialog) {
+    auto* entry = dynamic_cast<camera::CRoiDlg*>(&dialog);
+    if (entry == nullptr) return false;
+    started = {entry->xOffset, entry->yOffset, entry->width, entry->height};
+    maxWidth = entry->maxWidth;
+    const char* typed[] = {"200", "100", "320", "240"};
+    const int ids[] = {1039, 1041, 1050, 1057};
+    for (int i = 0; i < 4; ++i) entry->Edit(ids[i])->setText(QString::fromLatin1(typed[i]));
+    entry->accept();
+    return entry->result() == QDialog::Accepted;
+  };
+  ASSERT_TRUE(roi->Button(kRoiSize)->isEnabled());
+  roi->Button(kRoiSize)->click();
+  EXPECT_EQ(started, (camera::RoiPictureRect{100, 50, 402, 302}));
+  EXPECT_EQ(maxWidth, uint32_t(GetLiveWidth(TheLiveGeometry())));
+  float edges[4] = {};
+  ASSERT_TRUE(live->LiveSelection(edges));
+  EXPECT_EQ(std::vector<float>(std::begin(edges), std::end(edges)), (std::vector<float>{200, 100, 520, 340}));
+  EXPECT_EQ(roi->Button(kRoiSize)->text(), camera::RoiSizeText(320, 240));
+}
+
+TEST_F(LiveFrameRegion, TheRegionOverlayMessageShowsTheSelectionsSize) {
+  camera::CCameraRoiDlg* roi = RoiGroup();
+  ASSERT_NE(roi, nullptr);
+  roi->UpdateFromCamera();
+  ASSERT_EQ(roi->Button(kRoiSize)->text(), QString());
+  frame->View()->Mouse().SetSelection(AreaRect{103, 0, 305, 31});
+  FrameMessage message(kOverlaySwitchMessage, 1, 2);
+  QCoreApplication::sendEvent(main.get(), &message);
+  EXPECT_EQ(roi->Button(kRoiSize)->text(), camera::RoiSizeText(204, 32));
 }
 
 }  // namespace
