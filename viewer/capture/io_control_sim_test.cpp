@@ -1,6 +1,6 @@
-// The IO Control page on a simulated camera with I/O lines, through the real camera
-// library and the capture engine: the camera answers the line reads and keeps what
-// Apply wrote.
+// The IO Control page and the guide port on a simulated camera with I/O lines,
+// through the real camera library and the capture engine: the camera answers the line
+// reads and keeps what Apply wrote, and its guide port answers.
 #include <QComboBox>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "capture/io_control_page.h"
+#include "capture/st4_dialog.h"
 #include "foundation/profile_store.h"
 #include "foundation/test_message_sink.h"
 #include "icam_camera_calls.h"
@@ -86,6 +87,18 @@ TEST_F(IoControlSimTest, TheCameraAnswersTheLinesAndKeepsWhatApplyWrote) {
   EXPECT_EQ(again.Inverter()->currentIndex(), 1);
   EXPECT_FALSE(again.GpioMode()->isEnabled());
   EXPECT_TRUE(again.Inverter()->isEnabled());
+}
+
+// The guide port is asked of the camera object each time, through the engine.
+TEST_F(IoControlSimTest, TheGuidePortAnswersThroughTheEngine) {
+  std::unique_ptr<St4Port> port = EngineSt4Port(handle.get());
+  const std::optional<int32_t> state = port->State();
+  ASSERT_TRUE(state.has_value()) << "the simulated camera has a guide port";
+  EXPECT_TRUE(port->Guide(CSt4Dlg::kStop, 0));
+  const std::optional<int32_t> after = port->State();
+  ASSERT_TRUE(after.has_value());
+  EXPECT_NE(*after, 0) << "idle after the stop";
+  EXPECT_FALSE(EngineSt4Port(nullptr)->State().has_value());
 }
 
 }  // namespace
