@@ -1,0 +1,142 @@
+// The cooled short-wave infrared cameras that share one body of sensor logic:
+// CCooledC17 and CCooledC29 (1280 x 1024, sensor model 990), CCooledC21 and CCooledC20
+// (640 x 512, sensor model 991); C29 and C20 add a low-noise readout. What differs among
+// the four is row data (SwirRow); the arithmetic below answers register lists.
+//
+// The sensor's own registers (16-bit address, 8-bit data) are reached through the
+// camera's window: FPGA register 0x1000 + (address >> 8) written with
+// (address & 0xFF) << 8 | data. Everything goes as bulk pairs (request 0xDA).
+//
+// Two pixel clocks: 74.25 MHz, and 115.0875 MHz while the overclock level is not 0; the
+// trigger block counts 50 ticks a microsecond.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "base/sensor/cam.h"
+#include "models/frame/frame_row.h"
+#include "models/frame/hw_list.h"
+
+namespace ostrel::models::cooled_c {
+
+struct SwirRow {
+  FrameRow frame{};
+  bool small = false;      // the 640 x 512 sensor
+  bool low_noise = false;  // the low-noise readout (0x7D00)
+  uint16_t start_pairs = 0;
+  bool table_black_row = false;  // the start-up table carries sensor 0x07C0 = 0xF0
+};
+
+extern const SwirRow kC17;
+extern const SwirRow kC29;
+extern const SwirRow kC21;
+extern const SwirRow kC20;
+
+inline constexpr double kTriggerTicksPerUs = 50.0;
+inline constexpr uint32_t kRingBytes = 512000000;
+
+struct SwirSize {
+  uint32_t width, height;
+};
+// The resolution's frame (index 1 is the two-by-two binned one).
+SwirSize SwirResolution(const SwirRow& row, uint8_t resolution);
+// The sensor model number the row's sensor reports.
+uint16_t SwirModelNumber(const SwirRow& row);
+// ((b & 0x7F) << 3) + ((a >> 5) & 7) of the two read-back registers.
+uint16_t SwirModelNumberOf(uint16_t a, uint16_t b);
+
+// A sensor register through the window.
+HwList& SwirSensor(HwList& l, uint16_t address, uint8_t data);
+
+// ---- Clock and exposure ---------------------------------------------------------------
+
+// 115.0875 MHz with the overclock, else 74.25 MHz.
+double SwirPixelClock(bool overclock);
+// The clock x 10^7 of the integer frame-length formulas.
+uint64_t SwirPreciseNumerator(bool overclock);
+
+struct SwirExposure {
+  uint64_t expo_ticks = 0;
+  uint64_t period_ticks = 0;
+  uint64_t readout_ticks = 0;
+  uint32_t lines = 0;
+  uint32_t vmax = 0;
+  uint32_t shutter = 0;
+  bool fits = true;
+};
+struct SwirTiming {
+  uint32_t line_length = 0;
+  uint32_t precise = 0;
+  uint32_t min_frame = 0;
+  uint32_t frame_lines = 0;  // lines of one readout
+  bool overclock = false;
+};
+// t - 8 us (unsigned) in ticks and lines; the frame length from the frame rate, at least
+// the minimum; a line count reaching the frame less 15 stretches the frame to lines + 15
+// (0xFFFFFF from 0xFFFFF0) with shutter 15. A precise or line length of 0 takes the
+// minimum frame and no lines.
+SwirExposure SwirExposureOf(uint32_t time_us, const SwirTiming& t);
+// The 16 pairs: shutter and frame length in a register hold, 0x7E00 = fits when
+// anti-shutter is on, the trigger block's exposure, tick rate, readout and period.
+HwList SwirExposureList(const SwirExposure& e, bool anti_shutter);
+// The sequencer step: step, exposure ticks (32 bits), the anti-shutter flag.
+HwList SwirStepExposureList(uint32_t step, uint32_t time_us, const SwirTiming& t);
+
+// trunc(200 x log10(g / 100)) over the floored gain (0.1 dB).
+uint16_t SwirGainCode(uint32_t gain_percent);
+HwList SwirGainList(uint32_t gain_percent);
+HwList SwirSequencerGainList(uint32_t step, uint32_t gain_percent);
+
+// ---- Bandwidth and frame rate ---------------------------------------------------------
+
+// 970 over USB 3 in the wide conversion, else 516; over USB 2 2786 (640 x 512: 1363),
+// doubled in high depth.
+uint32_t SwirBaseLine(const SwirRow& row, bool usb3, bool deep, bool wide_conversion);
+HwList SwirLineLengthList(uint32_t line_length);
+// The minimum frame length and the lines of one readout: binned 558 (640 x 512: 296),
+// else the window height + 46.
+uint32_t SwirFrameLines(const SwirRow& row, uint8_t resolution, uint32_t window_height);
+// In a trigger mode 10^7 / (frame lines x L / clk + 1) with the product in 64 bits;
+// else clk x 10^7 / (minimum frame x L); 0 for a line length of 0.
+uint32_t SwirMaxPrecise(bool trigger, const SwirTiming& t);
+uint32_t SwirMinPrecise(bool trigger, uint32_t line_length, uint32_t base_line, bool overclock);
+
+// ---- Frame ring and window -------------------------------------------------------------
+
+struct SwirRing {
+  uint16_t count = 0;
+  HwList bulk;      // 0xB600-0xBE00, the offset from the count held before
+  HwList transfer;  // 0x5A00-0x5E00, written one by one
+};
+SwirRing SwirRingOf(uint32_t w, uint32_t h, bool deep, bool realtime, uint16_t old_count);
+
+// The window: full resolution in the sensor and the camera (14 pairs), binned in the
+// camera alone (4 pairs).
+HwList SwirWindowList(const SwirRow& row, uint32_t w, uint32_t h, uint32_t x, uint32_t y, bool binned);
+
+// Left cut and right raised to multiples of 8, at least 128 x 8, within the resolution.
+RoiRect SwirAlignRoi(const RoiRect& rect, const SwirSize& size);
+// The region list as one burst (5 + 10 n + 5 pairs), vertical starts from the sensor's
+// bottom edge; E_INVALIDARG for a list the window registers cannot hold (more than 8
+// regions, edges outside the sensor or out of order), `out` untouched.
+HRESULT SwirRoiList(const SwirRow& row, const RoiRect* rects, uint32_t count, const RoiRect& bounding, HwList& out);
+
+// ---- Depth, sensor tables, cooling, image processing ------------------------------------
+
+// The six rows of the conversion depth set; without 0x07C0 when `with_black` is false.
+HwList SwirDepthSet(bool wide, bool with_black);
+// The row's start-up table.
+std::span<const HwTriple> SwirStartTable(const SwirRow& row);
+
+struct SwirTemperature {
+  int16_t tenths = 0;   // toward zero
+  uint16_t written = 0; // rounded down, written back to 0x8800
+};
+// The sensor's 12-bit two's-complement eighths of a degree.
+SwirTemperature SwirTemperatureOf(uint16_t a, uint16_t b);
+
+// The 29 denoise weights and the coefficient routine's answer at 0xF800.
+HwList SwirDenoiseList(uint8_t strength);
+
+}  // namespace ostrel::models::cooled_c
