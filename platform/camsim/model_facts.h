@@ -412,7 +412,8 @@ struct FactsFolder {
   X(CooledC3200)                \
   X(CooledC5440)                \
   X(CooledC5280)                \
-  X(CooledC4128)
+  X(CooledC4128)                \
+  X(CooledCSwir)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

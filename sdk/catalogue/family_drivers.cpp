@@ -534,7 +534,7 @@ constexpr FamilyDriver kFamilyDrivers[] = {
     {"M1469", 30, SensorBase::kSonyCmos, IoMixin::kNone, ClassNaming::kLabel, "CTecA12MonoRev4"},
     {"M1332", 32, SensorBase::kSonyCmos, IoMixin::kNone, ClassNaming::kLabel, "CCooledC28"},
     {"M1365", 31, SensorBase::kSonyCmos, IoMixin::kNone, ClassNaming::kLabel, "TB48"},
-    {"M138A", 32, SensorBase::kSonyCmos, IoMixin::kUnstated, ClassNaming::kLabel, "CCooledC29"},
+    {"M138A", 32, SensorBase::kSonyCmos, IoMixin::kIoUsb, ClassNaming::kLabel, "CCooledC29"},
     {"M1083", 43, SensorBase::kSonyCcd, IoMixin::kNone, ClassNaming::kLabel, "CcdB08"},
     {"M1082", 43, SensorBase::kSonyCcd, IoMixin::kNone, ClassNaming::kLabel, "CcdB09"},
     {"M108C", 43, SensorBase::kSonyCcd, IoMixin::kNone, ClassNaming::kLabel, "CcdB10"},

@@ -4,10 +4,18 @@
 #include <array>
 #include <cmath>
 
+#include "base/log/trace_log.h"
 #include "base/sensor/isp_denoise.h"
+#include "base/sensor/roi.h"
+#include "base/sensor/sensor_cooler.h"
+#include "base/sensor/sensor_temperature.h"
+#include "base/usb/usb_requests.h"
+#include "base/usb/vendor_request.h"
+#include "models/cooled_c/cooled_c_factory.h"
 #include "models/cooled_c/frame_rows.h"
 #include "models/frame/frame_math.h"
 #include "models/group1/io_family_timing.h"
+#include "win/clock.h"
 
 namespace ostrel::models::cooled_c {
 
@@ -357,4 +365,382 @@ HwList SwirDenoiseList(uint8_t strength) {
   return l.Fpga(0xF800, uint32_t(code));
 }
 
+// ---- Driver ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr HRESULT kWrongSensor = HRESULT(0x8007001F);
+constexpr uint16_t kModelCheckFrom = 0x0304;
+constexpr uint16_t kOverclockFrom = 0x0305;
+constexpr uint16_t kLowNoiseFrom = 0x0308;
+constexpr uint16_t kCoolerSwitch = 0x4000;
+
+HwList SensorRows(std::initializer_list<std::pair<uint16_t, uint8_t>> rows) {
+  HwList l;
+  for (const auto& [a, d] : rows) SwirSensor(l, a, d);
+  return l;
+}
+
+}  // namespace
+
+CCooledC17::CCooledC17(const SwirRow& row, const ModelRecord* model, Implcfg* config, const std::string& path)
+    : GroupCModel(row.frame, kTriggerTicksPerUs,
+                  row.small ? Timing{516, 640, 512, 562, 516} : Timing{656, 1280, 1024, 1024, 516}, model, config,
+                  path),
+      m_row(row),
+      m_frame_lines(row.small ? 562 : 1070) {}
+
+CCooledC17::~CCooledC17() = default;
+
+SwirTiming CCooledC17::TimingNow() const {
+  return {.line_length = line_length(), .precise = m_precise, .min_frame = min_frame(), .frame_lines = m_frame_lines,
+          .overclock = Overclocked()};
+}
+
+bool CCooledC17::WideConversion() const {
+  return m_row.low_noise && m_version >= kLowNoiseFrom && PlbIsLowNoise();
+}
+
+bool CCooledC17::AntiShutterOn() const {
+  const PipelineRef p = pipeline();
+  return p != nullptr && PL_ReadSettings(*p, [](const PlSettings& s) { return s.AntiShutterEffect; }) != 0;
+}
+
+uint32_t CCooledC17::GetCaps() {
+  uint32_t caps = CUsb::GetCaps() | kCaps;
+  if (Cam::m_model != nullptr && (Cam::m_model->info.flag & (uint64_t(1) << 56)) != 0) caps |= 0x10000;
+  if (feature_level() >= 56) caps |= 0x20000;
+  return caps;
+}
+
+uint8_t CCooledC17::HasOverClock() { return m_version >= kOverclockFrom ? 1 : 0; }
+
+// ---- Start -------------------------------------------------------------------------------
+
+HRESULT CCooledC17::InitSensor() {
+  const bool deep = PlbIsHighDepth();
+  (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
+  (void)SendPairs(SensorRows({{0x0200, 1}}));
+  (void)WriteRegister(this, 0x7C00, Overclocked() ? 1 : 0);
+  if (m_row.low_noise) (void)WriteRegister(this, 0x7D00, PlbIsLowNoise() ? 1 : 0);
+  HRESULT hr = SendBulkPairs(SensorRows({{0x0420, 0x50}, {0x0421, 0x16}, {0x0424, 0x50}, {0x0425, 0x16}}));
+  if (FAILED(hr)) return hr;
+  win::SleepMs(10);
+  if (FAILED(hr = SendBulkPairs(HwList().Append(SwirStartTable(m_row))))) return hr;
+  const bool binned = m_resolution == 1;
+  HwList mode = SensorRows({{0x0304, uint8_t(binned ? 0x00 : 0x03)}, {0x023C, uint8_t(binned ? 0x11 : 0x00)}});
+  (void)SendPairs(mode.Fpga(0x8000, binned ? 1 : 0));
+  const SwirSize size = SwirResolution(m_row, m_resolution);
+  (void)WriteWindow(size.width, size.height, 0, 0);
+  if (FAILED(hr = SendPairs(SwirDepthSet(deep || WideConversion(), !m_row.low_noise)))) return hr;
+  HwList closing = SensorRows({{0x02DC, 0x00}, {0x02E2, 0x06}, {0x02E3, 0x04}, {0x0404, 0x02}, {0x0426, 0x93},
+                               {0x0430, 0x11}, {0x0431, 0x00}, {0x0600, 0x00}, {0x063C, 0xC0}, {0x0644, 0x02},
+                               {0x0645, 0x03}});
+  if (!m_row.low_noise) SwirSensor(closing, 0x07C1, 0x00);
+  for (const auto& [a, d] : {std::pair<uint16_t, uint8_t>{0x020C, 0x00}, {0x0788, 0x31}, {0x0200, 0x00}, {0x020C, 0x00}})
+    SwirSensor(closing, a, d);
+  if (FAILED(hr = SendPairs(closing))) return hr;
+  win::SleepMs(80);
+  if (FAILED(hr = WriteRegister(this, 0xEE00, 1))) return hr;
+  if (m_row.low_noise) {
+    const uint16_t b = uint16_t(m_black_level + (deep ? 0 : 10));
+    (void)SendPairs(SensorRows({{0x07C0, uint8_t(b & 0xFF)}, {0x07C1, uint8_t(b >> 8)}}));
+  }
+  if (m_version < kModelCheckFrom) return S_OK;
+  // The sensor's own model number: a camera that cannot tell it is refused like a wrong one.
+  uint16_t a = 0, b = 0;
+  const HRESULT ra = ReadRegister(this, 0x1816, &a);
+  const HRESULT rb = ReadRegister(this, 0x1817, &b);
+  const uint16_t model = SwirModelNumberOf(a, b);
+  if (FAILED(ra) || FAILED(rb) || model != SwirModelNumber(m_row)) {
+    OSTREL_TRACE_ERROR("%s: sensor model %hu, expected %hu", "InitSensor", model, SwirModelNumber(m_row));
+    return kWrongSensor;
+  }
+  return S_OK;
+}
+
+HRESULT CCooledC17::ResolutionRoutine() {
+  const SwirSize size = SwirResolution(m_row, m_resolution);
+  HRESULT hr = WriteWindow(size.width, size.height, 0, 0);
+  hr = FirstFailure(hr, SetBandwidth(m_bandwidth, false));
+  return FirstFailure(hr, CallExpoProcBoth());
+}
+
+HRESULT CCooledC17::SetSyncMode(uint8_t mode) {
+  HwList l = SensorRows({{0x020C, 1}, {0x0200, 1}, {0x0600, mode}, {0x0430, uint8_t(0x11 + 2 * mode)}, {0x0200, 0}});
+  HRESULT hr = SendBulkPairs(l.Fpga(kTriggerEngine, mode));
+  if (FAILED(hr)) return hr;
+  win::SleepMs(10);
+  return SendPairs(SensorRows({{0x020C, 0}}));
+}
+
+HRESULT CCooledC17::SettlingTriggers() {
+  (void)SetExpoTimeInternal(50);
+  return SendBulkPairs(HwList()
+                           .Fpga(0xEC03, 2)
+                           .Fpga(0xEC0A, 0)
+                           .Fpga(0xEC0A, 1)
+                           .Fpga(0xEC0A, 0)
+                           .Fpga(0xEC03, m_burst_count));
+}
+
+HRESULT CCooledC17::StartSensor() {
+  if (Trigger()) {
+    HRESULT hr = SetSyncMode(1);
+    if (FAILED(hr)) return hr;
+    (void)WriteTriggerSource(kSoftwareSource);
+    if (FAILED(hr = SettlingTriggers())) return hr;
+    (void)CallExpoProcBoth();
+    if (FAILED(hr = SetTriggerSource(m_trigger_source))) return hr;
+    win::SleepMs(10);
+  }
+  return DdrFlush();
+}
+
+void CCooledC17::SetTriggerMode(uint8_t /*previous*/) {
+  (void)bLegacyInit(0);
+  win::SleepMs(10);
+  const uint8_t mode = m_trigger_mode.load(std::memory_order_relaxed);
+  if (mode == 0) {
+    (void)DdrFlush();
+    (void)bLegacyInit(3);
+    (void)WriteRegister(this, kMixedTrigger, 0);
+    (void)WriteRegister(this, 0xEC50, 0);
+    (void)CallExpoProcBoth();
+    (void)SetSyncMode(0);
+    return;
+  }
+  if (mode > 2) return;  // the stream stays stopped
+  (void)SetSyncMode(1);
+  if (mode == 1) {
+    (void)SetTriggerSource(kSoftwareSource);
+  } else {
+    (void)WriteRegister(this, kMixedTrigger, m_mixed_trigger.load() != 0 ? 1 : 0);
+    (void)WriteTriggerSource(kSoftwareSource);
+  }
+  (void)SettlingTriggers();
+  (void)CallExpoProcBoth();
+  if (mode == 2) (void)SetTriggerSource(m_trigger_source);
+  (void)DdrFlush();
+  win::SleepMs(10);
+  (void)bLegacyInit(3);
+}
+
+HRESULT CCooledC17::SoftwareTrigger(uint16_t count) {
+  if (count == 0) {
+    HRESULT hr = bLegacyInit(0);
+    win::SleepMs(10);
+    hr = FirstFailure(hr, WriteRegister(this, kTriggerEngine, 0));
+    win::SleepMs(10);
+    hr = FirstFailure(hr, WriteRegister(this, kTriggerEngine, 1));
+    hr = FirstFailure(hr, DdrFlush());
+    // The stream is started again whatever went before.
+    hr = FirstFailure(hr, bLegacyInit(3));
+    win::SleepMs(10);
+    return hr;
+  }
+  const HRESULT hr = count == 0xFFFF ? WriteRegister(this, 0xEC03, 0xFFFF) : SetBurstCount(count);
+  if (FAILED(hr)) return hr;
+  if (m_trigger_source != kSoftwareSource && m_mixed_trigger.load() == 0) return S_OK;
+  return SendBulkPairs(HwList().Fpga(0xEC0A, 0).Fpga(0xEC0A, 1).Fpga(0xEC0A, 0));
+}
+
+// ---- Window, ring, bandwidth, depth -----------------------------------------------------
+
+HRESULT CCooledC17::WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+  StoreWindow(w, h);
+  (void)SendBulkPairs(SwirWindowList(m_row, w, h, x, y, m_resolution == 1));
+  (void)ConfigDdrFrames(w, h);
+  return DdrFlush();
+}
+
+HRESULT CCooledC17::ConfigDdrFrames(uint32_t w, uint32_t h) {
+  const SwirRing r = SwirRingOf(w, h, PlbIsHighDepth(), m_realtime != 0, m_ring_frames);
+  m_ring_frames = r.count;
+  const HRESULT hr = SendBulkPairs(r.bulk);
+  for (const HwTriple& t : r.transfer.triples()) (void)WriteRegister(this, t.reg, t.value);
+  return hr;
+}
+
+HRESULT CCooledC17::SetBandwidth(uint8_t percent, bool apply) {
+  const uint32_t min_frame = FrameLinesNow();
+  (void)ConfigDdrFrames(window_width(), window_height());
+  const uint32_t base = SwirBaseLine(m_row, Usb3(), PlbIsHighDepth(), WideConversion());
+  const uint32_t line = LineLengthFor(base, percent);
+  StoreTiming(line, min_frame, base);
+  const HRESULT hr = SendBulkPairs(SwirLineLengthList(line));
+  if (FAILED(hr)) return hr;
+  if (apply) (void)SetPrecise(m_precise);
+  return S_OK;
+}
+
+uint32_t CCooledC17::GetMaxFrameRate() { return SwirMaxPrecise(Trigger(), TimingNow()); }
+
+uint32_t CCooledC17::GetMinFrameRate() { return SwirMinPrecise(Trigger(), line_length(), min_line(), Overclocked()); }
+
+void CCooledC17::SetHighBitDepth(bool wide) {
+  const bool deep = PlbIsHighDepth();
+  HwList l = HwList().Fpga(0xB200, 1);
+  SwirSensor(l, 0x0200, 1);
+  const HwList set = SwirDepthSet(wide || WideConversion(), true);
+  l.Append(set.triples());
+  l.Fpga(0x0200, deep ? 1 : 0);
+  SwirSensor(l, 0x0200, 0);
+  (void)SendBulkPairs(l);
+  (void)SetBandwidth(m_bandwidth, true);
+  win::SleepMs(1);
+  (void)WriteRegister(this, 0xB200, 0);
+}
+
+HRESULT CCooledC17::SetLowNoiseInternal(int32_t /*on*/) {
+  if (!m_row.low_noise) return E_NOTIMPL;
+  if (m_version < kLowNoiseFrom) return S_OK;
+  const bool on = PlbIsLowNoise();
+  if (PlbIsHighDepth()) return WriteRegister(this, 0x7D00, on ? 1 : 0);
+  HwList l = HwList().Fpga(0xB200, 1);
+  SwirSensor(l, 0x0200, 1);
+  const HwList set = SwirDepthSet(on, true);
+  l.Append(set.triples());
+  l.Fpga(0x7D00, on ? 1 : 0);
+  SwirSensor(l, 0x0200, 0);
+  HRESULT hr = SendBulkPairs(l);
+  hr = FirstFailure(hr, SetBandwidth(m_bandwidth, true));
+  win::SleepMs(1);
+  return FirstFailure(hr, WriteRegister(this, 0xB200, 0));
+}
+
+HRESULT CCooledC17::SetOverclock(int32_t value) {
+  const HRESULT hr = WriteRegister(this, 0x7C00, value != 0 ? 1 : 0);
+  if (FAILED(hr)) return hr;
+  return SetBandwidth(m_bandwidth, true);
+}
+
+// ---- Exposure and gain ------------------------------------------------------------------------
+
+HRESULT CCooledC17::SetExpoTimeInternal(uint32_t time) {
+  m_frame_lines = FrameLinesNow();
+  return SendBulkPairs(SwirExposureList(SwirExposureOf(time, TimingNow()), AntiShutterOn()));
+}
+
+HRESULT CCooledC17::SetExpoGainInternal(uint16_t gain) { return SendBulkPairs(SwirGainList(gain)); }
+
+HRESULT CCooledC17::SetSequencerExpoTime(uint32_t step, uint32_t time) {
+  return SendBulkPairs(SwirStepExposureList(step, time, TimingNow()));
+}
+
+HRESULT CCooledC17::SetSequencerGain(uint32_t step, uint32_t gain) {
+  return SendBulkPairs(SwirSequencerGainList(step, gain));
+}
+
+HRESULT CCooledC17::SetAntiShutter(int32_t /*mode*/) {
+  (void)CallExpoProcBoth();
+  return S_OK;
+}
+
+// ---- Regions ------------------------------------------------------------------------------
+
+RoiRect CCooledC17::AlignRoi(const RoiRect& rect) { return SwirAlignRoi(rect, SwirResolution(m_row, m_resolution)); }
+
+void CCooledC17::WriteRoiRegisters(const RoiRect& rect) {
+  const SwirSize size = SwirResolution(m_row, m_resolution);
+  ApplyRegion(rect, size.width, size.height);
+}
+
+HRESULT CCooledC17::CheckRoiList(RoiRect* bounding, const RoiRect* rects, uint32_t count) {
+  return CheckRoiN(bounding, rects, count, 8, 8, 8, 8);
+}
+
+HRESULT CCooledC17::bWriteRoiList(const RoiRect* rects, uint32_t count, const RoiRect& bounding) {
+  if (count == 0) {
+    const SwirSize size = SwirResolution(m_row, m_resolution);
+    (void)WriteWindow(size.width, size.height, 0, 0);
+    return SetBandwidth(m_bandwidth, true);
+  }
+  HwList burst;
+  const HRESULT hr = SwirRoiList(m_row, rects, count, bounding, burst);
+  if (FAILED(hr)) return hr;  // nothing written
+  (void)SendBulkPairs(burst);
+  StoreWindow(uint32_t(bounding.right - bounding.left), uint32_t(bounding.bottom - bounding.top));
+  (void)ConfigDdrFrames(window_width(), window_height());
+  (void)DdrFlush();
+  return SetBandwidth(m_bandwidth, true);
+}
+
+// ---- Cooling --------------------------------------------------------------------------------
+
+// The cooler off first; switched on only after its start table went through, the
+// first failure answered (never success over a failed write).
+HRESULT CCooledC17::SetTecEnable(int32_t on) {
+  HRESULT hr = ostrel::SetFpgaReg(Port(), m_cooler_mode, 0, kCoolerSwitch);
+  m_cooler_on = false;
+  if (on == 0) {
+    win::SleepMs(20);
+    return FirstFailure(hr, WriteRegister(this, 0xF000, 0));
+  }
+  if (FAILED(hr)) return hr;
+  if (!m_row.small) win::SleepMs(20);
+  for (const auto& [reg, value] : {std::pair<uint16_t, uint16_t>{0xD200, 0}, {0xD000, 0}, {0xA000, 50}}) {
+    if (FAILED(hr = WriteRegister(this, reg, value))) return hr;
+    win::SleepMs(20);
+  }
+  if (FAILED(hr = ostrel::SetFpgaReg(Port(), m_cooler_mode, 1, kCoolerSwitch))) return hr;
+  m_cooler_on = true;
+  return S_OK;
+}
+
+HRESULT CCooledC17::SetTECTarget(int16_t target) {
+  win::SleepMs(20);
+  return WriteRegister(this, 0x4600, uint16_t(target));
+}
+
+HRESULT CCooledC17::SetFanSpeed(int32_t speed) {
+  win::SleepMs(20);
+  if (speed != 0) return WriteRegister(this, 0xD200, 0);
+  HRESULT hr = ostrel::SetFpgaReg(Port(), m_cooler_mode, 0, kCoolerSwitch);
+  if (FAILED(hr)) return hr;
+  m_cooler_on = false;
+  win::SleepMs(20);
+  if (FAILED(hr = WriteRegister(this, 0xE000, 0))) return hr;
+  win::SleepMs(20);
+  return WriteRegister(this, 0xF000, 0);
+}
+
+// This board has no heater.
+HRESULT CCooledC17::SetHeat(int32_t /*level*/) { return E_NOTIMPL; }
+
+HRESULT CCooledC17::GetTemperature(int16_t* temperature) {
+  if (temperature == nullptr) return E_POINTER;
+  uint16_t a = 0, b = 0;
+  HRESULT hr = ReadRegister(this, 0x1A90, &a);
+  if (FAILED(hr) || FAILED(hr = ReadRegister(this, 0x1A91, &b))) return hr;
+  const SwirTemperature t = SwirTemperatureOf(a, b);
+  if (FAILED(hr = WriteRegister(this, 0x8800, t.written))) return hr;
+  if (FAILED(hr = WriteRegister(this, 0x8800, t.written))) return hr;
+  *temperature = t.tenths;
+  return S_OK;
+}
+
+int32_t CCooledC17::GetTecVoltage() { return ReadRegisterPrimed(Port(), 0x8200, m_cooler_mode); }
+
+// ---- Image processing ------------------------------------------------------------------------
+
+HRESULT CCooledC17::SetBlackLevel(int32_t level) {
+  const uint16_t b = uint16_t(level + (PlbIsHighDepth() ? 0 : 10));
+  (void)WriteRegister(this, 0x1007, uint16_t(0xC000 | (b & 0xFF)));
+  return WriteRegister(this, 0x1007, uint16_t(0xC100 | (b >> 8)));
+}
+
+HRESULT CCooledC17::SetSharpen(int32_t strength) {
+  const uint16_t v = uint16_t((uint32_t(strength & 0xFFFF) / 3) & 0xFF);
+  (void)WriteRegister(this, 0x7800, v);
+  return WriteRegister(this, 0x4200, v);
+}
+
+HRESULT CCooledC17::SetDenoise(uint8_t strength) { return SendBulkPairs(SwirDenoiseList(strength)); }
+
 }  // namespace ostrel::models::cooled_c
+
+OSTREL_COOLED_C_FACTORY(M13F8, CCooledC17, kC17)
+OSTREL_COOLED_C_FACTORY(M138A, CCooledC17, kC29)
+OSTREL_COOLED_C_FACTORY(M144B, CCooledC17, kC21)
+OSTREL_COOLED_C_FACTORY(M13BF, CCooledC17, kC20)

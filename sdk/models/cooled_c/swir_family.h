@@ -15,6 +15,7 @@
 #include <span>
 
 #include "base/sensor/cam.h"
+#include "models/cooled_c/group_c_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 
@@ -138,5 +139,76 @@ SwirTemperature SwirTemperatureOf(uint16_t a, uint16_t b);
 
 // The 29 denoise weights and the coefficient routine's answer at 0xF800.
 HwList SwirDenoiseList(uint8_t strength);
+
+// ---- Driver ----------------------------------------------------------------------------
+
+// One class over the four rows. The start-up checks the sensor's model number from
+// version 0x0304 on; a camera that reports another (or cannot be read) fails the start
+// with 0x8007001F and a log line.
+class CCooledC17 : public GroupCModel<CCooledC17> {
+ public:
+  static constexpr uint32_t kCaps = 0x3000096B;
+
+  CCooledC17(const SwirRow& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  ~CCooledC17() override;
+
+  // ---- Cam slots ---------------------------------------------------------------------
+  uint32_t GetCaps() override;
+  HRESULT SetExpoTimeInternal(uint32_t time) override;
+  HRESULT SetExpoGainInternal(uint16_t gain) override;
+  HRESULT StartSensor() override;
+  void SetHighBitDepth(bool deep) override;
+  void SetTriggerMode(uint8_t previous) override;
+  HRESULT SoftwareTrigger(uint16_t count) override;
+  HRESULT CheckRoiList(RoiRect* bounding, const RoiRect* rects, uint32_t count) override;
+  HRESULT bWriteRoiList(const RoiRect* rects, uint32_t count, const RoiRect& bounding) override;
+  RoiRect AlignRoi(const RoiRect& rect) override;
+  void WriteRoiRegisters(const RoiRect& rect) override;
+  HRESULT SetTecEnable(int32_t on) override;
+  HRESULT SetTECTarget(int16_t target) override;
+  HRESULT SetFanSpeed(int32_t speed) override;
+  HRESULT SetHeat(int32_t level) override;
+  HRESULT SetBlackLevel(int32_t level) override;
+  HRESULT GetTemperature(int16_t* temperature) override;
+  HRESULT SetLowNoiseInternal(int32_t on) override;
+  uint32_t GetMaxFrameRate() override;
+  uint32_t GetMinFrameRate() override;
+  HRESULT SetBandwidth(uint8_t percent, bool apply) override;
+  HRESULT SetSharpen(int32_t strength) override;
+  HRESULT SetDenoise(uint8_t strength) override;
+  HRESULT SetAntiShutter(int32_t mode) override;
+  HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override;
+  HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
+  int32_t GetTecVoltage() override;
+  HRESULT SetOverclock(int32_t value) override;
+  uint8_t HasOverClock() override;
+
+  // ---- What CooledModel calls ---------------------------------------------------------
+  HRESULT InitSensor();
+
+  // ---- Model routines --------------------------------------------------------------------
+  HRESULT ResolutionRoutine();
+  HRESULT WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+  HRESULT ConfigDdrFrames(uint32_t w, uint32_t h);
+  // 1: the sensor synchronised by the trigger block; 0: free running.
+  HRESULT SetSyncMode(uint8_t mode);
+
+  const SwirRow& row() const { return m_row; }
+  uint32_t frame_lines() const { return m_frame_lines; }
+
+ private:
+  SwirTiming TimingNow() const;
+  bool Overclocked() const { return m_overclock != 0; }
+  // The low-noise models' wide conversion at 8 bits, from version 0x0308 on.
+  bool WideConversion() const;
+  bool AntiShutterOn() const;
+  // The two 50 us software triggers that settle the synchronised sensor, the count again.
+  HRESULT SettlingTriggers();
+  // The resolution's minimum frame and readout lines.
+  uint32_t FrameLinesNow() const { return SwirFrameLines(m_row, m_resolution, window_height()); }
+
+  const SwirRow& m_row;
+  uint32_t m_frame_lines = 1070;
+};
 
 }  // namespace ostrel::models::cooled_c
