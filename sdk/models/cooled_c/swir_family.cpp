@@ -579,12 +579,11 @@ uint32_t CCooledC17::GetMaxFrameRate() { return SwirMaxPrecise(Trigger(), Timing
 uint32_t CCooledC17::GetMinFrameRate() { return SwirMinPrecise(Trigger(), line_length(), min_line(), Overclocked()); }
 
 void CCooledC17::SetHighBitDepth(bool wide) {
-  const bool deep = PlbIsHighDepth();
   HwList l = HwList().Fpga(0xB200, 1);
   SwirSensor(l, 0x0200, 1);
   const HwList set = SwirDepthSet(wide || WideConversion(), true);
   l.Append(set.triples());
-  l.Fpga(0x0200, deep ? 1 : 0);
+  l.Fpga(0x0200, wide ? 1 : 0);
   SwirSensor(l, 0x0200, 0);
   (void)SendBulkPairs(l);
   (void)SetBandwidth(m_bandwidth, true);

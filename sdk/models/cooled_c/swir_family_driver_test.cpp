@@ -175,6 +175,19 @@ TEST_P(SwirDriverTest, ExposureGainBandwidthOverclockAndFrameRates) {
   EXPECT_EQ(Writes(mark), (WriteList{{0xEC52, 1}, {0xEC40, 1}}));
   ASSERT_EQ(d.SetBandwidth(33, true), S_OK);
   EXPECT_EQ(d.line_length(), LineLengthFor(d.min_line(), 33));
+  // The depth while the frame memory is held: the wide conversion, 0x0200 as asked, the
+  // line length again.
+  d.m_pixel_format = 2;
+  mark = cam->trace().Mark();
+  d.SetHighBitDepth(true);
+  EXPECT_EQ(ValuesOf(mark, 0xB200), (Values{1, 0}));
+  EXPECT_EQ(ValuesOf(mark, 0x0200), Values{1});
+  EXPECT_EQ(Sensor(0x0400, mark), 0x25u);
+  EXPECT_EQ(d.min_line(), Usb3() ? 970u : (Small() ? 2726u : 5572u));
+  d.m_pixel_format = 0;
+  mark = cam->trace().Mark();
+  d.SetHighBitDepth(false);
+  EXPECT_EQ(ValuesOf(mark, 0x0200), Values{0});
   // The overclock: 0x7C00 and the fast clock in every formula.
   d.m_overclock = 1;
   ASSERT_EQ(d.SetOverclock(1), S_OK);
