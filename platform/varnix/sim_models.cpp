@@ -111,6 +111,8 @@ constexpr ParamRow kVgainFixedParams[] = {
     {.id = 20, .info = Fixed(0)},
     {.id = 21, .info = Fixed(0)},
 };
+// A camera whose denoise cannot be changed.
+constexpr ParamRow kVnrFixedParams[] = {{.id = 22, .info = Fixed(0)}};
 constexpr uint32_t kColourCodecs[] = {kMjpg, kYuy2};
 constexpr uint32_t kMonoCodecs[] = {kY800};
 
@@ -150,6 +152,8 @@ constexpr ModelRow kModels[] = {
      .flags = VARNIX_FLAG_WB_GAINS | VARNIX_FLAG_WB_AREA, .codecs = kColourCodecs, .params = kVgainAreaParams},
     {.key = "vgainfix", .model = "VGAINFIX Simulated", .sizes = kVttSizes, .fps = 30, .flags = VARNIX_FLAG_WB_GAINS,
      .codecs = kColourCodecs, .params = kVgainFixedParams},
+    {.key = "vnrfix", .model = "VNRFIX Simulated", .sizes = kVttSizes, .fps = 30, .codecs = kColourCodecs,
+     .params = kVnrFixedParams},
 };
 
 std::string_view Trim(std::string_view s) {

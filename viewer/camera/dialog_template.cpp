@@ -562,6 +562,22 @@ constexpr TemplateControl kCameraMiscAstroControls[] = {
     {1352, ControlKind::kButton, "Defaults", 77, 152, 134, 23},
 };
 #undef KX_MISC_LIST_ROW
+// Sharpness and denoise of other cameras (with the negative picture in the second).
+#define KX_MISC_SLIDER_ROWS                                                              \
+  {1444, ControlKind::kLabel, "Sharpness:", 8, 6, 150, 14},                             \
+      {1235, ControlKind::kLabel, "0", 200, 6, 80, 14, kStyleRightAligned},             \
+      {1233, ControlKind::kSlider, "", 8, 22, 272, 22},                                 \
+      {1331, ControlKind::kLabel, "Denoise:", 8, 50, 150, 14},                          \
+      {1241, ControlKind::kLabel, "0", 200, 50, 80, 14, kStyleRightAligned},            \
+      {1238, ControlKind::kSlider, "", 8, 66, 272, 22},
+constexpr TemplateControl kCameraMiscFbsControls[] = {
+    KX_MISC_SLIDER_ROWS{1352, ControlKind::kButton, "Defaults", 77, 96, 134, 23},
+};
+constexpr TemplateControl kCameraMiscUvcNetControls[] = {
+    KX_MISC_SLIDER_ROWS{1351, ControlKind::kCheck, "Negative", 8, 96, 272, 18},
+    {1352, ControlKind::kButton, "Defaults", 77, 120, 134, 23},
+};
+#undef KX_MISC_SLIDER_ROWS
 
 // The colour-temperature white balance of plain devices and temperature-only cameras.
 constexpr TemplateControl kCameraWbUvcControls[] = {
@@ -683,6 +699,8 @@ constexpr DialogTemplate kTemplates[] = {
     {kTemplateCameraPixelFormat, "IDD_CAMERAPIXELFORMAT", 288, 30, kCameraPixelFormatControls},
     {kTemplateCameraMiscMicro, "IDD_CAMERAMISC", 288, 182, kCameraMiscMicroControls},
     {kTemplateCameraMiscAstro, "IDD_CAMERAMISC", 288, 182, kCameraMiscAstroControls},
+    {kTemplateCameraMiscFbs, "IDD_CAMERAMISC", 288, 126, kCameraMiscFbsControls},
+    {kTemplateCameraMiscUvcNet, "IDD_CAMERAMISC", 288, 150, kCameraMiscUvcNetControls},
 };
 
 QString TextOf(const char* text) {

@@ -49,6 +49,7 @@
 #include "camera_framerate_dialogs.h"
 #include "camera_sensor_corrections_dialogs.h"
 #include "camera_histogram_dialog.h"
+#include "camera_misc_device_dialogs.h"
 #include "camera_misc_dialogs.h"
 #include "camera_image_slider_dialogs.h"
 #include "camera_pixel_format_dialogs.h"
@@ -255,6 +256,8 @@ int main(int argc, char** argv) {
       {"codec_group", [] { return GroupDialog<CCameraCodecDlg>(kTemplateCameraCodec); }},
       {"misc_group", [] { return GroupDialog<CCameraMiscMicroDlg>(kTemplateCameraMiscMicro); }},
       {"misc_astro_group", [] { return GroupDialog<CCameraMiscAstroDlg>(kTemplateCameraMiscAstro); }},
+      {"misc_fbs_group", [] { return GroupDialog<CCameraMiscFbsDlg>(kTemplateCameraMiscFbs); }},
+      {"misc_device_group", [] { return GroupDialog<CCameraMiscUvcNetDlg>(kTemplateCameraMiscUvcNet); }},
   };
   int failures = 0;
   for (int style : {0, kDarkUIStyle}) {

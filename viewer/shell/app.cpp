@@ -48,6 +48,7 @@
 #include "camera/camera_pixel_format_dialogs.h"
 #include "camera/camera_bin_dialogs.h"
 #include "camera/camera_bps_light_codec_dialogs.h"
+#include "camera/camera_misc_device_dialogs.h"
 #include "camera/camera_misc_dialogs.h"
 #include "camera/camera_wb_uvc_dialog.h"
 #include "camera/camera_hsb_device_dialogs.h"
@@ -219,6 +220,7 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   camera::RegisterBinningDialogs(camera::ProgramDialogRegistry());
   camera::RegisterBpsLightCodecDialogs(camera::ProgramDialogRegistry());
   camera::RegisterMiscDialogs(camera::ProgramDialogRegistry());
+  camera::RegisterMiscDeviceDialogs(camera::ProgramDialogRegistry());
   camera::RegisterUvcWhiteBalanceDialog(camera::ProgramDialogRegistry());
   camera::RegisterDeviceColourAdjustDialogs(camera::ProgramDialogRegistry());
   camera::RegisterFamilyWhiteBalanceDialogs(camera::ProgramDialogRegistry());
