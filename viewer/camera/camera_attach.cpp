@@ -191,4 +191,10 @@ bool OptionImplemented(CameraCalls* camera, uint32_t option) {
   return camera != nullptr && camera->get_Option(option, nullptr) != kNotImplemented;
 }
 
+std::optional<int32_t> ModelDefault(CameraCalls* camera, const char* name) {
+  int32_t unused = 0;
+  const int32_t answer = camera != nullptr ? camera->query_Capability(name, &unused) : -1;
+  return answer >= 0 ? std::optional<int32_t>(answer) : std::nullopt;
+}
+
 }  // namespace kestrix::camera

@@ -21,6 +21,9 @@ inline constexpr int32_t kNotImplemented = int32_t(0x80004001u);
 // Whether a camera implements an option: a read without an output answers anything
 // but not implemented. False without a camera.
 bool OptionImplemented(CameraCalls* camera, uint32_t option);
+// A model default the camera answers by name ("deflownoise"): the call's result,
+// none when it fails or there is no camera.
+std::optional<int32_t> ModelDefault(CameraCalls* camera, const char* name);
 
 // The options whose answers the Ostrel probe reads, in the order it asks.
 inline constexpr uint32_t kProbedOptions[] = {105, 37, 46, 53, 110, 87, 92, 118, 75, 58};

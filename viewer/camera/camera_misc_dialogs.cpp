@@ -220,8 +220,7 @@ void CCameraMiscDlg::OnDefaults() {
   } modelDefaults[] = {{mg::kOptionLowNoise, "deflownoise", mg::kLowNoise}, {mg::kOptionLowPower, "deflowpower", mg::kLowPower}};
   for (const auto& d : modelDefaults) {
     if (!OptionImplemented(cam, d.option)) continue;
-    int32_t value = 0;
-    if (cam->query_Capability(d.capability, &value) < 0) value = 0;
+    const int32_t value = ModelDefault(cam, d.capability).value_or(0);
     cam->put_Option(d.option, value);
     MiscBox(*this, d.box)->setChecked(value != 0);
   }

@@ -50,8 +50,9 @@ class SensorModeCalls final : public testing::ForwardingCalls {
     return real_.put_Option(option, value);
   }
   int32_t query_Capability(const char* name, int32_t* value) override {
-    if (modes && std::string(name) == "deflownoise") return *value = 1, S_OK;
-    if (modes && std::string(name) == "deflowpower") return *value = 1, S_OK;
+    // The library answers a model default as the call's result.
+    if (modes && std::string(name) == "deflownoise") return 1;
+    if (modes && std::string(name) == "deflowpower") return 1;
     return real_.query_Capability(name, value);
   }
   int32_t put_Negative(int32_t on) override { return real_.put_Negative(on); }

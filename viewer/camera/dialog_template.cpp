@@ -578,6 +578,13 @@ constexpr TemplateControl kCameraMiscUvcNetControls[] = {
     {1352, ControlKind::kButton, "Defaults", 77, 120, 134, 23},
 };
 #undef KX_MISC_SLIDER_ROWS
+// The shutter of Ostrel cameras.
+constexpr TemplateControl kCameraShutterControls[] = {
+    {1059, ControlKind::kCheck, "Anti Shutter Effect", 8, 6, 272, 18},
+    {1154, ControlKind::kLabel, "Shutter Mode:", 8, 32, 120, 14}, {1152, ControlKind::kCombo, "", 130, 28, 150, 22},
+    {1157, ControlKind::kLabel, "Mechanical Shutter:", 8, 58, 120, 14}, {1156, ControlKind::kCombo, "", 130, 54, 150, 22},
+    {1352, ControlKind::kButton, "Defaults", 77, 82, 134, 23},
+};
 
 // The colour-temperature white balance of plain devices and temperature-only cameras.
 constexpr TemplateControl kCameraWbUvcControls[] = {
@@ -701,6 +708,7 @@ constexpr DialogTemplate kTemplates[] = {
     {kTemplateCameraMiscAstro, "IDD_CAMERAMISC", 288, 182, kCameraMiscAstroControls},
     {kTemplateCameraMiscFbs, "IDD_CAMERAMISC", 288, 126, kCameraMiscFbsControls},
     {kTemplateCameraMiscUvcNet, "IDD_CAMERAMISC", 288, 150, kCameraMiscUvcNetControls},
+    {kTemplateCameraShutter, "IDD_CAMERAMISC", 288, 112, kCameraShutterControls},
 };
 
 QString TextOf(const char* text) {

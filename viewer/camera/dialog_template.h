@@ -142,5 +142,6 @@ inline constexpr int kTemplateCameraBitDepth = 1370, kTemplateCameraPixelFormat3
 inline constexpr int kTemplateCameraHistogram = 127;
 inline constexpr int kTemplateCameraMiscMicro = 1578, kTemplateCameraMiscAstro = 1292;
 inline constexpr int kTemplateCameraMiscFbs = 503, kTemplateCameraMiscUvcNet = 1289;
+inline constexpr int kTemplateCameraShutter = 1766;
 
 }  // namespace kestrix::camera

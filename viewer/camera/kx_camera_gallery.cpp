@@ -51,6 +51,7 @@
 #include "camera_histogram_dialog.h"
 #include "camera_misc_device_dialogs.h"
 #include "camera_misc_dialogs.h"
+#include "camera_shutter_dialog.h"
 #include "camera_image_slider_dialogs.h"
 #include "camera_pixel_format_dialogs.h"
 #include "camera_bin_dialogs.h"
@@ -258,6 +259,7 @@ int main(int argc, char** argv) {
       {"misc_astro_group", [] { return GroupDialog<CCameraMiscAstroDlg>(kTemplateCameraMiscAstro); }},
       {"misc_fbs_group", [] { return GroupDialog<CCameraMiscFbsDlg>(kTemplateCameraMiscFbs); }},
       {"misc_device_group", [] { return GroupDialog<CCameraMiscUvcNetDlg>(kTemplateCameraMiscUvcNet); }},
+      {"shutter_group", [] { return GroupDialog<CCameraShutterDlg>(kTemplateCameraShutter); }},
   };
   int failures = 0;
   for (int style : {0, kDarkUIStyle}) {

@@ -50,6 +50,7 @@
 #include "camera/camera_bps_light_codec_dialogs.h"
 #include "camera/camera_misc_device_dialogs.h"
 #include "camera/camera_misc_dialogs.h"
+#include "camera/camera_shutter_dialog.h"
 #include "camera/camera_wb_uvc_dialog.h"
 #include "camera/camera_hsb_device_dialogs.h"
 #include "camera/camera_wb_family_dialogs.h"
@@ -221,6 +222,7 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   camera::RegisterBpsLightCodecDialogs(camera::ProgramDialogRegistry());
   camera::RegisterMiscDialogs(camera::ProgramDialogRegistry());
   camera::RegisterMiscDeviceDialogs(camera::ProgramDialogRegistry());
+  camera::RegisterShutterDialog(camera::ProgramDialogRegistry());
   camera::RegisterUvcWhiteBalanceDialog(camera::ProgramDialogRegistry());
   camera::RegisterDeviceColourAdjustDialogs(camera::ProgramDialogRegistry());
   camera::RegisterFamilyWhiteBalanceDialogs(camera::ProgramDialogRegistry());
