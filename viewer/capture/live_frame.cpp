@@ -424,6 +424,10 @@ void LiveFrameSource::LearnOstrelCamera() {
   if ((flags & kModelTriggerSupport) != 0 && services_.profile && model != nullptr && model->name != nullptr) {
     sequencerPreset_ = AdoptModelSequencer(services_.profile->GetProfileBinary("Sequencer", model->name));
   }
+  sequencer_ = SequencerSetup{};
+  sequencer_.hardware = caps_.hasOption51.load(std::memory_order_relaxed);
+  if (model != nullptr && model->name != nullptr) sequencer_.modelName = QString::fromUtf8(model->name);
+  if (sequencerPreset_) sequencer_.current = *sequencerPreset_;
 }
 
 void LiveFrameSource::LearnVarnixCamera() {
@@ -724,6 +728,12 @@ void InstallLiveViewHooks(ViewServices& s) {
   auto fill = [](auto& hook, auto answer) {
     if (!hook) hook = std::move(answer);
   };
+  fill(s.live.toggleGuidePulse, [](CScopeView* view) { ToggleGuidePulse(view); });
+  fill(s.live.closeGuidePulse, [](CScopeView* view) { CloseGuidePulse(view); });
+  fill(s.live.hasGuidePort, [](const CScopeView* view) {
+    const LiveFrameSource* source = LiveSourceOfView(view);
+    return source != nullptr && source->HasGuidePort();
+  });
   fill(s.liveAreas.camera, [](const CScopeView* view) {
     const LiveFrameSource* source = LiveSourceOfView(view);
     return source ? source->AreaCamera() : LiveAreaCamera{};
@@ -861,7 +871,7 @@ void LiveFrameSource::OnFrameArrivals(uint64_t wparam, int64_t lparam) {
   in.hisDevice = source_.engineLevel != 0;
   in.run = trigger.Run();
   in.triggerMode = trigger.Mode();
-  in.mixInForce = caps_.triggerMixActive.load(std::memory_order_relaxed);
+  in.mixInForce = trigger.MixOn();
   in.seqmode = services_.profile ? services_.profile->GetProfileInt("Auto", "seqmode", 0) : 0;
   in.captureRaw = pane != nullptr && pane->GetCaptureFormat() == 1;
   const FrameArrivalActions actions = kestrix::OnFrameArrivals(in);
@@ -1120,7 +1130,7 @@ void LiveFrameSource::UpdateStatusText() {
   const TriggerState& trigger = TheTriggerState();
   in.run = trigger.Run();
   in.triggerMode = trigger.Mode();
-  in.mixInForce = caps_.triggerMixActive.load(std::memory_order_relaxed);
+  in.mixInForce = trigger.MixOn();
   in.triggerSource = triggerSource_;
   in.triggeredCount = triggeredCount_;
   in.triggeredTotal = triggeredTotal_;

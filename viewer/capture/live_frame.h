@@ -36,6 +36,7 @@
 #include "capture/live_timers.h"
 #include "shell/icam_camera_calls.h"
 #include "capture/sequencer_presets.h"
+#include "capture/trigger_sheet.h"
 #include "capture/still_arrived.h"
 #include "capture/still_capture.h"
 #include "rastio/image_info.h"
@@ -165,6 +166,10 @@ struct LiveFrameServices {
   std::function<std::string(const std::string& folder)> imageFolder;
   std::function<void(const std::string& folder)> openFolder;
   std::function<void(int command)> postCommand;
+  // The trigger sheet: the capture naming its output page edits (null: no such
+  // page) and the system-error box of a folder that cannot be made.
+  std::function<CaptureProfile*()> captureProfile;
+  std::function<void(int error_number)> systemError;
 };
 
 // 1326 to the live frame, from any thread: wParam 0 ends the time-lapse, 1 tells that
@@ -284,6 +289,13 @@ class LiveFrameSource final : public LiveSourceHolder {
   uint32_t FamilyWordValue() const { return familyWord_; }
   const std::optional<SequencerPreset>& AdoptedSequencer() const { return sequencerPreset_; }
   const UartSettings& Uart() const { return uart_; }
+  // The trigger sheet over the frame's trigger source, sequencer and UART bytes, as
+  // the camera stands now; OpenTriggerSheet runs it modally (the current live frame).
+  TriggerSheetContext TriggerSheetContextNow();
+  void OpenTriggerSheet();
+  const SequencerSetup& Sequencer() const { return sequencer_; }
+  // An Ostrel camera whose model has an ST4 guide port.
+  bool HasGuidePort() const;
   bool ReadsTemperature() const { return readsTemperature_; }
   // The temperature pane anew (after a change of unit); nothing while no read-out runs.
   void ShowTemperature();
@@ -478,6 +490,7 @@ class LiveFrameSource final : public LiveSourceHolder {
   std::shared_ptr<const HookContext> hookContext_;
   std::unique_ptr<StillReceiver> stillTarget_;
   std::optional<SequencerPreset> sequencerPreset_;
+  SequencerSetup sequencer_;  // what the trigger sheet's sequencer page edits
   QString sourceTitle_;
   bool alive_ = true;
   uint64_t liveViewId_ = 0;
@@ -490,6 +503,12 @@ class LiveFrameSource final : public LiveSourceHolder {
 
 // The live source of the view's frame; null for a view of any other frame.
 LiveFrameSource* LiveSourceOfView(const CScopeView* view);
+class CSt4Dlg;
+// Command 31402 of a live view: its guide-pulse dialog opens, or closes unless the
+// dialog shows its warning; the view's open dialog (null: none).
+void ToggleGuidePulse(CScopeView* view);
+void CloseGuidePulse(CScopeView* view);
+CSt4Dlg* GuidePulseDialogOf(const CScopeView* view);
 // Fills the view services' hooks a live view asks its frame through; hooks set
 // already (tests' fakes) stay.
 void InstallLiveViewHooks(ViewServices& services);

@@ -33,6 +33,7 @@ class LiveFrameAdapter final : public LiveFrameOps {
   void SetLiveRotation(int32_t angle, bool force) override;
   void SetLiveBinning(int32_t value, bool apply) override;
   bool HasShutterMode() const override;
+  void OpenTriggerSheet() override;
   void RestartTriggerCountdown() override;
   void UpdateStatusText() override;
   void RestartSequenceNumbering() override;

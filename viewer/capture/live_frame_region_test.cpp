@@ -24,6 +24,7 @@
 #include "camera/roi_presets.h"
 #include "shell/camera_panes.h"
 #include "capture/live_frame.h"
+#include "capture/live_frame_pane_fixture.h"
 #include "foundation/name_dlg.h"
 #include "foundation/profile_store.h"
 #include "shell/capture_engine_start.h"
@@ -41,84 +42,19 @@
 namespace kestrix {
 namespace {
 
-constexpr uint64_t kRealWaitMs = 60000;
 constexpr int kPresetCombo = 1143, kPresetLoad = 1326;
 constexpr int kRoiApply = 1464, kRoiMaximum = 1054, kRoiSize = 1572;
-
-// The engine's start of a camera runs on its own threads: the frame appears once
-// the posted events were handled.
-template <class Ready>
-bool WaitReal(Ready ready) {
-  const uint64_t until = win::SteadyMs() + kRealWaitMs;
-  while (!ready()) {
-    if (win::SteadyMs() > until) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
 
 struct CameraRegion {
   uint32_t x = 0, y = 0, width = 0, height = 0;
   friend bool operator==(const CameraRegion&, const CameraRegion&) = default;
 };
 
-class LiveFrameRegion : public testing::Test {
+class LiveFrameRegion : public LiveFramePane {
  protected:
-  void SetUp() override {
-    main = std::make_unique<CMainFrame>(Branding{}, QStringLiteral("en"), MainFrameOptions{});
-    main->setAttribute(Qt::WA_DontShowOnScreen);
-    main->resize(1600, 1200);
-    main->show();
-    camera::testing::RegisterStandIns(registry);
-    camera::RegisterPresetDialogs(registry);
-    camera::RegisterRoiDialogs(registry);
-    camera::CameraPaneSetup setup;
-    setup.profile = &profile;
-    setup.registry = &registry;
-    setup.runDialog = [this](QDialog& dialog) { return answer ? answer(dialog) : false; };
-    setup.liveFrame = [this]() -> LiveFrameOps* { return commands ? commands->CurrentCameraView() : nullptr; };
-    pane = new camera::CCameraPane(setup);
-    pane->Create();
-    main->Pane(kCameraPane)->setWidget(pane);
-    LiveCommandHooks hooks;
-    hooks.pane = pane;
-    commands = new FrameLiveCommands(main.get(), Edition::kStandard, profile, hooks);
-    sink = std::make_unique<EngineEventSink>(main.get());
-    VgrabInitRecord r{};
-    std::copy(std::begin(kEngineMessages), std::end(kEngineMessages), r.messages);
-    r.sink = sink.get();
-    r.camera_library = OSTREL_LIBRARY;
-    vgrab_init(&r);
-    FrameOpenServices services;
-    services.devices = [] {
-      std::vector<CaptureDeviceEntry> entries;
-      VgrabDevice* list = vgrab_enum_device();
-      for (VgrabDevice* d = list; d != nullptr && d->id != nullptr; ++d) {
-        entries.push_back({QString::fromUtf8(d->id), QString::fromUtf8(d->displayname), d->kind, d->subkind, d->value});
-      }
-      vgrab_free_dsvi(list);
-      return entries;
-    };
-    startup.front_end = 4;
-    startup.back_end = 3;
-    services.startup = &startup;
-    services.profile = &profile;
-    new FrameOpenHandlers(main.get(), std::move(services));
-
-    main->Action(kFirstDeviceCmd)->trigger();
-    ASSERT_TRUE(WaitReal([&] { return commands->CurrentCameraView() != nullptr || !messages.shown.empty(); }));
-    live = commands->CurrentCameraView();
-    ASSERT_NE(live, nullptr) << (messages.shown.empty() ? "" : messages.shown.front().text.toStdString());
-    frame = qobject_cast<CScopeFrame*>(live->Window());
-    ASSERT_NE(frame, nullptr);
-    ASSERT_NE(live->Camera(), nullptr);
-    ASSERT_EQ(live->Geometry(), &TheLiveGeometry());
-  }
-  void TearDown() override {
-    TheTriggerState().run = 0;
-    main.reset();
-    vgrab_fini();
-    ResetLiveGeometry();
+  void RegisterDialogs(camera::DialogRegistry& r) override {
+    camera::RegisterPresetDialogs(r);
+    camera::RegisterRoiDialogs(r);
   }
 
   CameraRegion Region() {
@@ -148,17 +84,6 @@ class LiveFrameRegion : public testing::Test {
     return {0, 0, uint32_t(g.videoWidth), uint32_t(g.videoHeight)};
   }
 
-  RecordingMessageSink messages;
-  std::function<bool(QDialog&)> answer;
-  MemoryProfileStore profile;
-  StartupSettings startup;
-  camera::DialogRegistry registry;
-  std::unique_ptr<CMainFrame> main;
-  std::unique_ptr<EngineEventSink> sink;
-  camera::CCameraPane* pane = nullptr;
-  FrameLiveCommands* commands = nullptr;
-  LiveFrameOps* live = nullptr;
-  CScopeFrame* frame = nullptr;
 };
 
 TEST_F(LiveFrameRegion, ARegionGoesOnTheCameraAndComesOffAgain) {

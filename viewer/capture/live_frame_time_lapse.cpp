@@ -256,7 +256,7 @@ void LiveFrameSource::OnLiveFrame() {
   frame.ostrel = c->ostrel;
   frame.trigger_state = uint8_t(trigger.Run());
   frame.trigger_mode = trigger.Mode();
-  frame.trigger_mix_active = caps_.triggerMixActive.load(std::memory_order_relaxed);
+  frame.trigger_mix_active = trigger.MixOn();
   frame.seq_mode = c->seqMode;
   frame.format = c->captureFormat;
   frame.sequence_names = c->sequenceNames;

@@ -48,8 +48,8 @@ void ProbeCameraCaps(CameraCalls& camera, bool ioLinesAndTrigger, LiveCameraCaps
 UartSettings ReadUartSettings(const ProfileStore& profile) {
   const int baud = profile.GetProfileInt("Settings", "UartBaudrate", 0);
   // A negative index is no index: the default.
-  return {profile.GetProfileInt("Settings", "UartEnable", 0) != 0, uint8_t(baud < 0 ? 0 : std::min(baud, 4)),
-          profile.GetProfileInt("Settings", "UartLinemode", 0) != 0};
+  return {uint8_t(profile.GetProfileInt("Settings", "UartEnable", 0) != 0), uint8_t(baud < 0 ? 0 : std::min(baud, 4)),
+          uint8_t(profile.GetProfileInt("Settings", "UartLinemode", 0) != 0)};
 }
 
 uint32_t FamilyWord(const FamilyWordInputs& in) {

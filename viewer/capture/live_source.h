@@ -22,6 +22,7 @@ namespace kestrix {
 inline constexpr uint64_t kModelTriggerSupport = 0x180000;
 inline constexpr uint64_t kModelExternalTrigger = 0x100000;
 inline constexpr uint64_t kModelAutofocus = 0x800000;
+inline constexpr uint64_t kModelSt4Port = 0x200;  // an ST4 autoguider port
 inline constexpr uint32_t kVarnixAutofocus = 0x10000;
 inline constexpr uint32_t kFamilyAutofocusBit = 0x200;
 
@@ -33,7 +34,6 @@ struct LiveCameraCaps {
   std::atomic<bool> hasIo47{false};
   std::atomic<bool> hasUart{false};
   std::atomic<bool> hasOption58{false};
-  std::atomic<bool> triggerMixActive{false};
 
   void Clear();
 };
@@ -48,10 +48,10 @@ uint8_t StartTriggerMode(bool hiddenMode, int kind, uint64_t modelFlags, const P
 // E_NOTIMPL clears a flag.
 void ProbeCameraCaps(CameraCalls& camera, bool ioLinesAndTrigger, LiveCameraCaps* caps);
 
-struct UartSettings {
-  bool enable = false;
+struct UartSettings {  // bytes: the trigger sheet's advanced page writes them in place
+  uint8_t enable = 0;
   uint8_t baudrate = 0;  // index 0..4
-  bool linemode = false;
+  uint8_t linemode = 0;
 };
 UartSettings ReadUartSettings(const ProfileStore& profile);
 

@@ -339,6 +339,8 @@ QWidget* FrameOpenHandlers::MakeLiveFrame(const QString& frame_class, int resour
   live.recordFolder = services_.record_folder;
   live.imageFolder = services_.image_folder;
   live.openFolder = services_.open_folder;
+  live.captureProfile = services_.capture_profile;
+  live.systemError = services_.system_error;
   live.postCommand = [main](int command) {
     QTimer::singleShot(0, main, [main, command] { main->Action(command)->trigger(); });
   };

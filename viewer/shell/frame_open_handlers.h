@@ -153,6 +153,9 @@ struct FrameOpenServices {
   std::function<std::string()> record_folder;
   std::function<std::string(const std::string& folder)> image_folder;
   std::function<void(const std::string& folder)> open_folder;
+  // The trigger sheet's capture naming (null: none) and its folder errors.
+  std::function<CaptureProfile*()> capture_profile;
+  std::function<void(int error_number)> system_error;
 };
 
 // The open dialog and the URL dialog of the real program.

@@ -11,6 +11,7 @@
 #include "foundation/profile_store.h"
 #include "view/point_conversions.h"
 #include "view/scope_view.h"
+#include "view/view_services.h"
 
 namespace kestrix {
 
@@ -148,6 +149,10 @@ std::optional<bool> ViewFileCommandEnabled(const CScopeView& v, int command) {
     case kCmdBrowseFolder:
     case kCmdOpenFolder:
     case kCmdFileProperties: return FileCommandEnabled(v, command);
+    case kCmdSt4Test: {
+      const auto& live = v.Services().live;
+      return v.Kind() == kVideoKind && live.toggleGuidePulse && live.hasGuidePort && live.hasGuidePort(&v);
+    }
     default: return std::nullopt;
   }
 }
@@ -166,6 +171,9 @@ bool RunViewFileCommand(CScopeView& v, int command) {
       return true;
     case kCmdFileProperties:
       if (FileCommandEnabled(v, command)) ShowFileProperties(OwnPathKind(v.Kind()) ? v.Path() : PathCommandPath(v));
+      return true;
+    case kCmdSt4Test:
+      if (v.Services().live.toggleGuidePulse) v.Services().live.toggleGuidePulse(&v);
       return true;
     default: return false;
   }

@@ -21,6 +21,8 @@ inline constexpr int kCmdCopyFullPath = 31098;
 inline constexpr int kCmdBrowseFolder = 31099;
 inline constexpr int kCmdOpenFolder = 31100;
 inline constexpr int kCmdFileProperties = 31190;
+// "ST&4 Test...": the guide-pulse dialog of a live camera view.
+inline constexpr int kCmdSt4Test = 31402;
 // The folders pane, shown after a browse when "Settings" "AutoFoldersPane" is set.
 inline constexpr int kBrowseFoldersPane = 421;
 // The main frame's cancel-mode message when it loses the activation.

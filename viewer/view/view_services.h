@@ -266,6 +266,10 @@ struct ViewServices {
     std::function<QString(const CScopeView*)> videoFilePath{};
     // Closes the view's guide-pulse dialog unless the dialog keeps itself open.
     std::function<void(CScopeView*)> closeGuidePulse{};
+    // Command 31402: the view's guide-pulse dialog opens, or closes unless it shows a
+    // message; whether the view's source is a camera with a guide port. Empty: off.
+    std::function<void(CScopeView*)> toggleGuidePulse{};
+    std::function<bool(const CScopeView*)> hasGuidePort{};
   } live{};
 
   // Live areas and reticles.

@@ -1,0 +1,137 @@
+// The live frame's trigger sheet on a simulated camera with I/O lines, through the
+// real camera library and the capture engine, with the real camera pane and its
+// trigger dialog following the frame.
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "camera/camera_pane_builders.h"
+#include "camera/camera_trigger_dialog.h"
+#include "camera/trigger_runs.h"
+#include "capture/io_advanced_page.h"
+#include "capture/live_frame_pane_fixture.h"
+#include "capture/sequence_page.h"
+#include "capture/trigger_sheet.h"
+#include "view/view_file_commands.h"
+
+namespace kestrix {
+namespace {
+
+constexpr int kMixBox = 1059;
+
+// Keeps the wParams of the 1154 messages that reach the frame, in order.
+class FlipMessages : public QObject {
+ public:
+  std::vector<uint64_t> seen;
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (int(event->type()) == kFlipChangedMessage) {
+      const auto* message = dynamic_cast<const FrameMessage*>(event);
+      seen.push_back(message != nullptr ? message->wparam : ~uint64_t{0});
+    }
+    return false;
+  }
+};
+
+class LiveFrameTriggerSheet : public LiveFramePane {
+ protected:
+  void RegisterDialogs(camera::DialogRegistry& r) override { camera::RegisterTriggerDialogs(r); }
+  void TearDown() override {
+    TriggerState& ts = TheTriggerState();
+    ts.mode = 0;
+    ts.mixOn = false;
+    ts.mixSupported = false;
+    LiveFramePane::TearDown();
+  }
+  LiveFrameSource* Source() const { return LiveSourceOfView(frame->View()); }
+  int32_t TriggerOption() {
+    int32_t value = -1;
+    EXPECT_GE(live->Camera()->get_Option(camera::kOptionTrigger, &value), 0);
+    return value;
+  }
+};
+
+TEST_F(LiveFrameTriggerSheet, TheSheetEditsTheFramesOwnTriggerValues) {
+  LiveFrameSource* source = Source();
+  ASSERT_NE(source, nullptr);
+  const TriggerSheetContext context = source->TriggerSheetContextNow();
+  const ModelInfo* model = live->Camera()->query_Model();
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(context.camera, live->Camera());
+  EXPECT_EQ(context.ioLines, model->ioctrol);
+  ASSERT_GT(context.ioLines, 0u) << "the simulated model has I/O lines";
+  EXPECT_EQ(context.triggerMixActive, &TheTriggerState().mixOn) << "the program's one mix switch";
+  EXPECT_EQ(context.sequencer, &source->Sequencer());
+  EXPECT_EQ(context.sequencer->modelName, QString::fromUtf8(model->name));
+  EXPECT_EQ(context.uartEnable, &source->Uart().enable);
+  EXPECT_EQ(context.profile, &profile);
+
+  // Written through the pointers, the frame holds them.
+  *context.triggerSource = 2;
+  *context.uartBaudrate = 3;
+  EXPECT_EQ(source->TriggerSheetContextNow().triggerSource, context.triggerSource);
+  EXPECT_EQ(source->Uart().baudrate, 3);
+
+  // The sheet the frame opens shows the pages this camera has.
+  CTriggerSheet sheet(context, frame);
+  std::vector<TriggerPage> pages = TriggerSheetPages(context);
+  ASSERT_GE(pages.size(), 3u);
+  EXPECT_EQ(pages[2], TriggerPage::kIoControl);
+  EXPECT_EQ(sheet.Tabs()->count(), int(pages.size()) - (context.capture == nullptr ? 1 : 0))
+      << "every page but the output page, which needs the capture naming";
+
+  // This model has no guide-port flag: the view's guide-pulse command is off.
+  EXPECT_EQ(ViewFileCommandEnabled(*frame->View(), kCmdSt4Test), std::optional<bool>(false));
+}
+
+TEST_F(LiveFrameTriggerSheet, AChangedMixWritesTheSettingRefreshesTheTriggerDialogAndPostsBothFlips) {
+  const int variant = pane->State().panelVariant;
+  ASSERT_TRUE(camera::IsTriggerVariant(variant)) << "variant " << variant;
+  ASSERT_NE(pane->Dialog(camera::CaptureGroupClass(variant)), nullptr);
+  // The trigger dialog in the external mode on a camera that mixes software
+  // triggers in; the mix is still off.
+  TriggerState& ts = TheTriggerState();
+  ts.mode = 2;
+  ts.mixSupported = true;
+  ts.mixOn = false;
+  ASSERT_GE(live->Camera()->put_Option(camera::kOptionTrigger, 2), 0);
+
+  TriggerSheetContext context = Source()->TriggerSheetContextNow();
+  CIoAdvancedPage page(context);
+  auto* mix = page.findChild<QCheckBox*>(QString::number(kMixBox));
+  ASSERT_NE(mix, nullptr);
+  EXPECT_FALSE(mix->isChecked());
+  FlipMessages flips;
+  frame->installEventFilter(&flips);
+
+  mix->setChecked(true);
+  ASSERT_TRUE(page.OnApply());
+  EXPECT_TRUE(ts.MixOn());
+  EXPECT_EQ(profile.GetProfileInt("Settings", "TriggerMix", -1), 1);
+  // The real trigger dialog refreshed: the mix now reaches the camera.
+  EXPECT_EQ(TriggerOption(), 3);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(flips.seen, (std::vector<uint64_t>{1, 2}));
+
+  // An unchanged mix tells nobody.
+  flips.seen.clear();
+  ASSERT_TRUE(page.OnApply());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(flips.seen.empty());
+
+  // Off again: the dialog takes the camera back to the plain external trigger.
+  mix->setChecked(false);
+  ASSERT_TRUE(page.OnApply());
+  EXPECT_EQ(profile.GetProfileInt("Settings", "TriggerMix", -1), 0);
+  EXPECT_EQ(TriggerOption(), 2);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(flips.seen, (std::vector<uint64_t>{1, 2}));
+  frame->removeEventFilter(&flips);
+}
+
+}  // namespace
+}  // namespace kestrix
