@@ -413,7 +413,8 @@ struct FactsFolder {
   X(CooledC5440)                \
   X(CooledC5280)                \
   X(CooledC4128)                \
-  X(CooledCSwir)
+  X(CooledCSwir)                \
+  X(CooledD)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

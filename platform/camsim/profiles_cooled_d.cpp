@@ -1,0 +1,44 @@
+// Simulated cameras of the cooled 2048 x 2048 family ("SIM-M13C4" on USB 3 and its twin
+// "SIM-M13C4-USB2"), written from what the cameras show on the wire.
+#include "camsim/model_facts.h"
+
+namespace camsim {
+namespace {
+
+// Register map 1: chip id 0x1200 at 0xFF00 and the version word at 0xFE00; the window in
+// pixels at 0xA200 / 0xA400, which the binned readout programs with twice the rows
+// (resolution index 0x8200 = 1); start-up done 0xEE00 starts the frames; the trigger
+// block 0xEC00-0xEC29 with the frame-memory hold at 0xE800; the 68-byte trailer with
+// time stamps at 100 MHz; the first cooler generation on 0x4600 (switch), 0x9200
+// (target), 0xB100 (fan), 0x2400 (heater) and 0x9800 (thermometer). The ADC link state
+// 0x7E00 reads 1 (locking), then 3 (trained); each host read is two requests, so every
+// state is answered twice.
+constexpr uint16_t kLinkStates[] = {1, 1, 3};
+constexpr Responder kLinkTraining[] = {{Space::kRegister, 0x7E00, ResponderKind::kSequence, 0, kLinkStates}};
+
+constexpr ModelFacts Map1(ModelFacts f) {
+  f.chip_register = 0xFF00;
+  f.chip_id = 0x1200;
+  f.version_register = 0xFE00;
+  f.width = 2048;
+  f.height = 2048;
+  f.stream = {.gate = kNoRegister};
+  f.window_registers = {.width = 0xA200, .height = 0xA400, .unit = 1, .half_height = 0x8200, .half_height_value = 1};
+  f.trigger = {.indicator = 0xEC00, .pulse = 0xEC0A, .burst = 0xEC03, .line_mode = 0xEC01, .combined = 0xEC29,
+               .flush = 0xE800};
+  f.trailer = Trailer68(100000000);
+  f.responders = kLinkTraining;
+  f.sensor = &FirstGenerationCooler<0x4600, 0x9200, 0xB100, 0x2400, 0x9800>::profile;
+  return f;
+}
+
+constexpr ModelFacts kRows[] = {
+    // CCooledD01.
+    Map1({.key = "M13C4", .pid = 0x13C4, .twin_pid = 0x13C5, .version = 0x0500}),
+};
+
+}  // namespace
+
+CAMSIM_FACTS_FOLDER(CooledD, kRows)
+
+}  // namespace camsim
