@@ -1,5 +1,6 @@
 // Simulated cameras of the cooled 2048 x 2048 family ("SIM-M13C4" on USB 3 and its twin
-// "SIM-M13C4-USB2"), written from what the cameras show on the wire.
+// "SIM-M13C4-USB2", "SIM-M12EE" and its twin), written from what the cameras show on the
+// wire.
 #include "camsim/model_facts.h"
 
 namespace camsim {
@@ -35,6 +36,8 @@ constexpr ModelFacts Map1(ModelFacts f) {
 constexpr ModelFacts kRows[] = {
     // CCooledD01.
     Map1({.key = "M13C4", .pid = 0x13C4, .twin_pid = 0x13C5, .version = 0x0500}),
+    // CCooledD08.
+    Map1({.key = "M12EE", .pid = 0x12EE, .twin_pid = 0x12EF, .version = 0x0500}),
 };
 
 }  // namespace

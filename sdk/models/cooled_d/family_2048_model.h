@@ -46,6 +46,10 @@ struct FamilyRow {
   int32_t column_step = 8;             // region columns
   int32_t min_width = 264, min_height = 32;
   uint32_t initial_extension = 0;      // the timing extension before the first speed
+  // The cooler of FPGA builds below version 0x0400, where the model supports them (its
+  // switch and heater on other registers); null: `cooler` whatever the version.
+  const FirstGenerationCooler* cooler_before_0400 = nullptr;
+  bool ring_host_pairs = false;        // the ring's five writes one at a time, not one bulk request
 };
 
 template <class D>
@@ -73,7 +77,10 @@ class Family2048Model : public cooled_a::CooledModel<D>, public CIoUsb {
     Steps hooks(*this);
     (void)RunSteps(*this, hooks, cooled_c::StopForm(this->m_frame.stop_form));
   }
-  cooled_a::BoardControls Controls() const { return {.first = &m_row.cooler}; }
+  cooled_a::BoardControls Controls() const {
+    if (m_row.cooler_before_0400 != nullptr && this->version() < 0x0400) return {.first = m_row.cooler_before_0400};
+    return {.first = &m_row.cooler};
+  }
 
   // ---- Cam slots -------------------------------------------------------------------------
   // Hold, stream reset, release; the first failure is answered and the hold is released
@@ -155,9 +162,10 @@ class Family2048Model : public cooled_a::CooledModel<D>, public CIoUsb {
   // 450, 300, 150, 0 by level after the pre-register; 0 shuts the cooler down instead.
   HRESULT SetFanSpeed(int32_t speed) override {
     const uint16_t level = uint16_t(speed);
-    if (level == 0) return ostrel::SetFan(this->Port(), m_row.cooler, this->m_cooler_mode, 0);
+    const FirstGenerationCooler& cooler = *Controls().first;
+    if (level == 0) return ostrel::SetFan(this->Port(), cooler, this->m_cooler_mode, 0);
     win::SleepMs(20);
-    (void)WriteRegister(this, m_row.cooler.fan, 0);
+    (void)WriteRegister(this, cooler.fan, 0);
     return WriteRegister(this, m_row.fan_speed, FanSpeedValue(level));
   }
   int32_t GetTecVoltage() override {
@@ -173,12 +181,13 @@ class Family2048Model : public cooled_a::CooledModel<D>, public CIoUsb {
   }
 
   // ---- Family routines -----------------------------------------------------------------
-  // The ring for a window: the five ring registers as one bulk pair request, the packing
-  // one register at a time; the last write's result.
-  HRESULT ConfigDdr(uint16_t w, uint16_t h) {
+  // The ring for a window: the five ring registers (one bulk pair request, or one by one
+  // where the row says so; none without `ring`), the packing one register at a time;
+  // the last write's result.
+  HRESULT ConfigDdr(uint16_t w, uint16_t h, bool ring = true) {
     const DdrRing r = DdrRingOf(map(), w, h, this->PlbIsHighDepth(), this->m_realtime != 0);
     m_ddr_frames = r.frames;
-    (void)this->SendBulkPairs(r.ring);
+    if (ring) (void)(m_row.ring_host_pairs ? this->SendPairs(r.ring) : this->SendBulkPairs(r.ring));
     HRESULT hr = S_OK;
     for (const HwTriple& t : r.packing.triples()) hr = WriteRegister(this, t.reg, t.value);
     return hr;

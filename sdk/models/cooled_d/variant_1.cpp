@@ -32,7 +32,7 @@ uint32_t ExtensionOf1(uint16_t speed, bool usb3, uint8_t resolution, bool deep) 
   return deep ? 2 * e : e;
 }
 
-Exposure1 ExposureOf1(uint32_t time_us, double clock, uint32_t extension, uint16_t version) {
+Exposure1 ExposureOf1(uint32_t time_us, double clock, uint32_t extension, uint16_t version, bool earlier) {
   Exposure1 e;
   e.ticks = TicksOf(double(time_us), clock);
   // The rounding counts 50 ticks a microsecond whatever the clock.
@@ -47,26 +47,41 @@ Exposure1 ExposureOf1(uint32_t time_us, double clock, uint32_t extension, uint16
     e.rest = lines < frame ? uint32_t(frame - lines) : 0;
     e.frame_extension = e.rest;
   }
-  e.p = (e.rest + 1) * kLine1;
-  e.q = version < 0x0408 ? uint32_t(frame * kLine1) : e.p;
+  e.p = ((earlier ? e.frame_extension : e.rest) + 1) * kLine1;
+  e.q = earlier || version < 0x0408 ? uint32_t(frame * kLine1) : e.p;
   return e;
 }
 
-HwList ExposureList1(const Exposure1& e) {
+HwList LinesList1(const Exposure1& e) {
+  return HwList().Fpga(0x7800, e.frame_extension).Fpga(0x7C00, e.lines >> 16).Fpga(0x7600, e.lines & 0xFFFF);
+}
+
+HwList TimesList1(const Exposure1& e, bool old_fpga) {
+  if (old_fpga) return HwList().Fpga(0xEC05, (e.ticks >> 16) & 0xFFFF).Fpga(0xEC06, e.ticks & 0xFFFF);
   const TickWords t = SplitTicks(e.ticks, TickWidth::k48);
   HwList l;
-  l.Fpga(0x7800, e.frame_extension).Fpga(0x7C00, e.lines >> 16).Fpga(0x7600, e.lines & 0xFFFF);
   l.Fpga(0xEC05, t.top).Fpga(0xEC06, t.high).Fpga(0xEC10, t.low);
   l.Fpga(0xEC24, 0).Fpga(0xEC0C, e.q >> 16).Fpga(0xEC25, e.q & 0xFFFF);
   return l.Fpga(0xEC30, e.p >> 16).Fpga(0xEC31, e.p & 0xFFFF);
 }
 
-HwList StepExposureList1(uint32_t step, const Exposure1& e) {
+HwList ExposureList1(const Exposure1& e) {
+  HwList l = LinesList1(e);
+  return l.Append(TimesList1(e, false).triples());
+}
+
+HwList StepExposureList1(uint32_t step, const Exposure1& e, bool old_fpga) {
+  if (old_fpga) return HwList().Fpga(0xEC52, step).Fpga(0xEC41, e.lines >> 16).Fpga(0xEC42, e.lines & 0xFFFF);
   const uint32_t p = (e.frame_extension + 1) * kLine1;
   HwList l;
   l.Fpga(0xEC52, step).Fpga(0xEC38, p >> 16).Fpga(0xEC39, p & 0xFFFF);
   l.Fpga(0xEC41, e.lines >> 16).Fpga(0xEC42, e.lines & 0xFFFF);
   return l.Fpga(0xEC45, (e.ticks >> 16) & 0xFFFF).Fpga(0xEC46, e.ticks & 0xFFFF);
+}
+
+uint32_t OldFrameTiming1(uint16_t window_height, double clock) {
+  if (clock <= 0) return 0;
+  return uint32_t((uint32_t(window_height) + 1) * 28000u / clock);
 }
 
 HwList WindowList1(uint16_t w, uint16_t h, uint16_t x, uint16_t y, bool binned) {
@@ -79,20 +94,38 @@ HwList WindowList1(uint16_t w, uint16_t h, uint16_t x, uint16_t y, bool binned) 
 
 // ---- Driver ------------------------------------------------------------------------------
 
-const FamilyRow kD01 = {
-    .frame = cooled_c::FrameRowOf("CCooledD01"),
-    .map = &kMap1,
-    .clock = 50.0,
-    .cooler = {.tec = 0x4600, .target = 0x9200, .fan = 0xB100, .heater_enable = 0x2400, .heater_level = 0x9A00,
-               .temperature = 0x9800, .heater_level4 = 0, .stage = 0x8C00, .cooler_start = 0x9600,
-               .cooler_stop = 0x8E00, .priming_fails = true},
-    .fan_speed = 0x2B00,
-    .tec_voltage = 0x8300,
-    .initial_extension = 16,
-};
+namespace {
 
-CCooledD01::CCooledD01(const FamilyRow& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : Family2048Model(row, model, config, path) {}
+// Map 1's first cooler generation: the switch (0x4600, 0x4700 on FPGA builds below
+// 0x0400), its three start-up registers, the target, the fan pre-register, the heater
+// (0x2400, below 0x0400 0x2500) with its level 0x9A00, the thermometer 0x9800.
+constexpr FirstGenerationCooler Map1Cooler(uint16_t tec, uint16_t heater) {
+  return {.tec = tec, .target = 0x9200, .fan = 0xB100, .heater_enable = heater, .heater_level = 0x9A00,
+          .temperature = 0x9800, .heater_level4 = 0, .stage = 0x8C00, .cooler_start = 0x9600,
+          .cooler_stop = 0x8E00, .priming_fails = true};
+}
+constexpr FirstGenerationCooler kCoolerBefore0400 = Map1Cooler(0x4700, 0x2500);
+
+FamilyRow Variant1Family(const char* label, bool earlier) {
+  return {.frame = cooled_c::FrameRowOf(label),
+          .map = &kMap1,
+          .clock = 50.0,
+          .cooler = Map1Cooler(0x4600, 0x2400),
+          .fan_speed = 0x2B00,
+          .tec_voltage = 0x8300,
+          .initial_extension = 16,
+          .cooler_before_0400 = earlier ? &kCoolerBefore0400 : nullptr,
+          .ring_host_pairs = earlier};
+}
+
+}  // namespace
+
+const Variant1Row kD01 = {.family = Variant1Family("CCooledD01", false)};
+const Variant1Row kD08 = {
+    .family = Variant1Family("CCooledD08", true), .adc_104a = 0xA0F3, .adc_1049 = 0x5A7C, .earlier = true};
+
+CCooledD01::CCooledD01(const Variant1Row& row, const ModelRecord* model, Implcfg* config, const std::string& path)
+    : Family2048Model(row.family, model, config, path), m_v1(row) {}
 
 CCooledD01::~CCooledD01() = default;
 
@@ -104,8 +137,8 @@ HRESULT CCooledD01::InitSensor() {
   HRESULT hr = WriteRegister(this, 0x0200, PlbIsHighDepth() ? 1 : 0);
   if (FAILED(hr)) return hr;
   (void)WriteRegister(this, 0x104F, 0x7CC7);
-  (void)WriteRegister(this, 0x104A, 0xA0F5);
-  (void)WriteRegister(this, 0x1049, 0x807C);
+  (void)WriteRegister(this, 0x104A, m_v1.adc_104a);
+  (void)WriteRegister(this, 0x1049, m_v1.adc_1049);
   if (FAILED(hr = TrainAdcLink(*this, map()))) return hr;
   (void)ApplyWindow(uint16_t(ResolutionWidth()), uint16_t(ResolutionHeight()), 0, 0);
   (void)WriteRegister(this, map().resolution, Index());
@@ -131,18 +164,22 @@ HRESULT CCooledD01::ApplyWindow(uint16_t w, uint16_t h, uint16_t x, uint16_t y) 
   win::SleepMs(100);
   (void)WriteRegister(this, map().apply, 1);
   (void)CallExpoProcBoth();
-  return DdrFlush();
+  return OldFpga() ? S_OK : DdrFlush();
 }
 
+// Older FPGA builds keep no ring of their own and take the frame timing from the window.
 HRESULT CCooledD01::SetSpeedInternal(uint16_t level, bool /*force*/) {
-  (void)ConfigDdr(window_width(), window_height());
+  (void)ConfigDdr(window_width(), window_height(), !OldFpga());
   StoreExtension(ExtensionOf1(level, Usb3(), Index(), PlbIsHighDepth()));
-  return S_OK;
+  if (!OldFpga()) return S_OK;
+  const uint32_t x = OldFrameTiming1(window_height(), m_clock_factor);
+  (void)WriteRegister(this, 0xEC24, uint16_t(x >> 16));
+  return WriteRegister(this, 0xEC25, uint16_t(x & 0xFFFF));
 }
 
 HRESULT CCooledD01::StartSensor() {
   HRESULT hr = S_OK;
-  if (!Trigger()) return DdrFlush();
+  if (!Trigger()) return OldFpga() ? S_OK : DdrFlush();
   if (FAILED(hr = WriteRegister(this, map().frames, 0))) return hr;
   win::SleepMs(1);
   if (FAILED(hr = DdrFlush())) return hr;
@@ -185,14 +222,24 @@ void CCooledD01::SetTriggerMode(uint8_t /*previous*/) {
 }
 
 HRESULT CCooledD01::AfterCount(uint16_t count) {
+  if (OldFpga()) return CallExpoProcTime();
   return Trigger() ? WriteRegister(this, map().frames, count) : S_OK;
+}
+
+HRESULT CCooledD01::SetRealtime(uint8_t mode) {
+  if (!OldFpga()) return Family2048Model::SetRealtime(mode);
+  m_realtime = mode;
+  return WriteRegister(this, 0xB000, mode);
 }
 
 // ---- Exposure and gain ------------------------------------------------------------------
 
 HRESULT CCooledD01::SetExpoTimeInternal(uint32_t time) {
-  const Exposure1 e = ExposureOf1(time, m_clock_factor, extension(), version());
-  return SendBulkPairs(ExposureList1(e));
+  const Exposure1 e = ExposureOf1(time, m_clock_factor, extension(), version(), m_v1.earlier);
+  if (!m_v1.earlier) return SendBulkPairs(ExposureList1(e));
+  const HRESULT hr = SendBulkPairs(LinesList1(e));
+  if (FAILED(hr)) return hr;
+  return SendBulkPairs(TimesList1(e, OldFpga()));
 }
 
 HRESULT CCooledD01::SetExpoGainInternal(uint16_t gain) {
@@ -200,7 +247,8 @@ HRESULT CCooledD01::SetExpoGainInternal(uint16_t gain) {
 }
 
 HRESULT CCooledD01::SetSequencerExpoTime(uint32_t step, uint32_t time) {
-  return SendBulkPairs(StepExposureList1(step, ExposureOf1(time, m_clock_factor, extension(), version())));
+  return SendBulkPairs(
+      StepExposureList1(step, ExposureOf1(time, m_clock_factor, extension(), version(), m_v1.earlier), OldFpga()));
 }
 
 HRESULT CCooledD01::SetSequencerGain(uint32_t step, uint32_t gain) {
@@ -210,3 +258,4 @@ HRESULT CCooledD01::SetSequencerGain(uint32_t step, uint32_t gain) {
 }  // namespace ostrel::models::cooled_d
 
 OSTREL_COOLED_D_FACTORY(M13C4, CCooledD01, kD01)
+OSTREL_COOLED_D_FACTORY(M12EE, CCooledD08, kD08)

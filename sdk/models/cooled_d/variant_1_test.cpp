@@ -56,6 +56,16 @@ TEST(Variant1, ExposureOnBothSidesOfTheFrame) {
     EXPECT_EQ(x.p, c.p);
     EXPECT_EQ(x.q, c.q);
   }
+  // The earlier model: P from the extension, Q over the whole frame at any version.
+  const Exposure1 early = ExposureOf1(10, 50.0, 5000, 0x0500, true);
+  EXPECT_EQ(early.p, 5001u * 534);
+  EXPECT_EQ(early.q, 7048u * 534);
+  const Exposure1 early_long = ExposureOf1(21872, 50.0, 5000, 0x0500, true);
+  EXPECT_EQ(early_long.p, 5001u * 534);
+  EXPECT_EQ(RowsOf(TimesList1(ExposureOf1(100000000, 50.0, 0, 0x0300, true), true)),
+            (Rows{{0xEC05, (5000000000ull >> 16) & 0xFFFF}, {0xEC06, 5000000000ull & 0xFFFF}}));
+  EXPECT_EQ(OldFrameTiming1(2048, 50.0), 2049u * 560);
+  EXPECT_EQ(OldFrameTiming1(2048, 0.0), 0u);  // no clock: no division
   const Exposure1 x = ExposureOf1(10, 50.0, 5000, 0x0408);
   EXPECT_EQ(RowsOf(ExposureList1(x)), (Rows{{0x7800, 5000}, {0x7C00, 0}, {0x7600, 1}, {0xEC05, 0}, {0xEC06, 0},
                                             {0xEC10, 500}, {0xEC24, 0}, {0xEC0C, 0x0010}, {0xEC25, 0xB000},
@@ -110,7 +120,7 @@ TEST_F(Thermometer1, RawWordsAsTenthsOfADegree) {
     auto usb = Open(cam, open);
     ASSERT_EQ(open, S_OK);
     int16_t tenths = 1234;
-    EXPECT_EQ(ReadCoolerTemperature(usb->Port(), kD01.cooler, 1, &tenths), c.hr);
+    EXPECT_EQ(ReadCoolerTemperature(usb->Port(), kD01.family.cooler, 1, &tenths), c.hr);
     EXPECT_EQ(tenths, c.tenths);
     usb.reset();
     sim.Unplug(cam);
@@ -122,19 +132,25 @@ struct Record {
   size_t record;
   const char* model;
   bool usb3;
+  const Variant1Row* row;
+  const char* family;
 };
 
 const Record kRecords[] = {
-    {"M13C4", 634, "SIM-M13C4", true},
-    {"M13C4_USB2", 635, "SIM-M13C4-USB2", false},
+    {"M13C4", 634, "SIM-M13C4", true, &kD01, "M13C4"},
+    {"M13C4_USB2", 635, "SIM-M13C4-USB2", false, &kD01, "M13C4"},
+    {"M12EE", 825, "SIM-M12EE", true, &kD08, "M12EE"},
+    {"M12EE_USB2", 826, "SIM-M12EE-USB2", false, &kD08, "M12EE"},
 };
 
 constexpr double kFramePeriodUs = 33000.0;  // the simulated camera's fixed period
 
-class Variant1DriverTest : public cooled_a::testing::SensorWindowSimTest<CCooledD01, FamilyRow>,
+class Variant1DriverTest : public cooled_a::testing::SensorWindowSimTest<CCooledD01, Variant1Row>,
                            public ::testing::WithParamInterface<Record> {
  protected:
-  CCooledD01& OpenRecord() { return Open(GetParam().record, GetParam().model, kD01); }
+  const Variant1Row& Row() const { return *GetParam().row; }
+  bool Earlier() const { return Row().earlier; }
+  CCooledD01& OpenRecord() { return Open(GetParam().record, GetParam().model, Row()); }
   CCooledD01& Started(uint8_t resolution = 0, uint8_t format = 0, uint8_t trigger = 0) {
     CCooledD01& d = OpenRecord();
     stream_ = Stream();
@@ -144,21 +160,25 @@ class Variant1DriverTest : public cooled_a::testing::SensorWindowSimTest<CCooled
     EXPECT_EQ(d.StartSensor(), S_OK);
     return d;
   }
-  // The record on a camera whose link state reads `state` always.
-  HRESULT StartUntrained(uint16_t state) {
+  // The record on a camera of FPGA version `version` whose link state reads `states` in
+  // turn (each twice, a host read being two requests), opened.
+  CCooledD01& OpenWith(uint16_t version, std::vector<uint16_t> states) {
     profile_ = *camsim::FindProfile(GetParam().model);
+    states_.clear();
+    for (uint16_t s : states) states_.insert(states_.end(), {s, s});
     responders_ = {{camsim::Space::kRegister, 0xFF00, camsim::ResponderKind::kConstant, 0x1200},
-                   {camsim::Space::kRegister, 0xFE00, camsim::ResponderKind::kConstant, 0x0500},
-                   {camsim::Space::kRegister, 0x7E00, camsim::ResponderKind::kConstant, state}};
+                   {camsim::Space::kRegister, 0xFE00, camsim::ResponderKind::kConstant, version},
+                   {camsim::Space::kRegister, 0x7E00, camsim::ResponderKind::kSequence, 0, states_}};
     profile_.responders = responders_;
     cam = &sim.Plug(profile_);
     config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
-    driver = std::make_unique<CCooledD01>(kD01, Models().at(GetParam().record), config.get(), sim.Path(*cam));
+    driver = std::make_unique<CCooledD01>(Row(), Models().at(GetParam().record), config.get(), sim.Path(*cam));
     EXPECT_EQ(driver->OpenUSB(nullptr), S_OK);
     driver->m_status = S_OK;
     driver->PlbFirstOpen2();
-    return driver->StartCamera(0);
+    return *driver;
   }
+  HRESULT StartUntrained(uint16_t state) { return OpenWith(0x0500, {state}).StartCamera(0); }
   void Unplug() {
     stream_.reset();
     driver.reset();
@@ -169,11 +189,12 @@ class Variant1DriverTest : public cooled_a::testing::SensorWindowSimTest<CCooled
 
  private:
   camsim::Profile profile_{};
+  std::vector<uint16_t> states_;
   std::vector<camsim::Responder> responders_;
 };
 
 TEST_P(Variant1DriverTest, OpensOnItsChipIdAndReadsTheVersionWord) {
-  EXPECT_STREQ(Models().at(GetParam().record)->family, "M13C4");
+  EXPECT_STREQ(Models().at(GetParam().record)->family, GetParam().family);
   EXPECT_EQ((Models().at(GetParam().record)->info.flag & kFlagUsb3) != 0, Usb3());
   CCooledD01& d = OpenRecord();
   EXPECT_GE(Reads(0, 0xFF00), 1u);
@@ -182,7 +203,7 @@ TEST_P(Variant1DriverTest, OpensOnItsChipIdAndReadsTheVersionWord) {
   EXPECT_EQ(d.extension(), 16u);
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
   Unplug();
-  EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, kD01, 0x1291), HRESULT(0x8007001F));
+  EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, Row(), 0x1291), HRESULT(0x8007001F));
   EXPECT_EQ(Reads(0, 0xFE00), 0u);
   EXPECT_TRUE(Writes(0).empty());
 }
@@ -196,8 +217,8 @@ TEST_P(Variant1DriverTest, StartsAtBothResolutionsAndDepthsWithTheLinkTrained) {
       CCooledD01& d = Started(index, format);
       EXPECT_EQ(Reg(0x0200), deep ? 1u : 0u);
       EXPECT_EQ(Reg(0x104F), 0x7CC7u);
-      EXPECT_EQ(Reg(0x104A), 0xA0F5u);
-      EXPECT_EQ(Reg(0x1049), 0x807Cu);
+      EXPECT_EQ(Reg(0x104A), Earlier() ? 0xA0F3u : 0xA0F5u);
+      EXPECT_EQ(Reg(0x1049), Earlier() ? 0x5A7Cu : 0x807Cu);
       EXPECT_GE(Reads(0, 0x7E00), 2u);
       EXPECT_EQ(Reg(0xA200), side);
       EXPECT_EQ(Reg(0xA400), 2048u);  // the binned readout programs twice its rows
@@ -245,7 +266,9 @@ TEST_P(Variant1DriverTest, ExposureGainAndSequencer) {
   EXPECT_EQ(Reg(0x7600), 1u);
   EXPECT_EQ(Reg(0xEC10), 500u);
   EXPECT_EQ(Reg(0x7800), e);
-  EXPECT_EQ(Reg(0xEC30) << 16 | Reg(0xEC31), 2048u * 534);
+  // The later model counts the rest of the frame, the earlier one the extension.
+  EXPECT_EQ(Reg(0xEC30) << 16 | Reg(0xEC31), Earlier() ? (e + 1) * 534 : 2048u * 534);
+  EXPECT_EQ(Reg(0xEC0C) << 16 | Reg(0xEC25), Earlier() ? (e + 2048) * 534 : 2048u * 534);
   // Ten seconds: the ticks' top word reaches the engine.
   ASSERT_EQ(d.SetExpoTimeInternal(10000000), S_OK);
   EXPECT_EQ(uint64_t(Reg(0xEC05)) << 32 | Reg(0xEC06) << 16 | Reg(0xEC10), 500000000u);
@@ -292,9 +315,14 @@ TEST_P(Variant1DriverTest, RegionAndStillSwitch) {
   // All zero: the whole resolution again.
   d.WriteRoiRegisters({});
   EXPECT_EQ(Reg(0xA200), 2048u);
-  // The still switch to the binned readout: the frames held to one, the window, free run.
+  // The still switch to the binned readout: the frames held to one, the window, free run;
+  // the earlier model has none.
   const size_t still = cam->trace().Mark();
   ASSERT_EQ(d.SwitchStill(1, 1, 0), S_OK);
+  if (Earlier()) {
+    EXPECT_TRUE(Writes(still).empty());
+    return;
+  }
   EXPECT_EQ(ValuesOf(still, 0x7400), (Values{1, 0xFFFF}));
   EXPECT_EQ(Reg(0x8200), 1u);
   EXPECT_EQ(Reg(0xA200), 1024u);
@@ -470,7 +498,58 @@ TEST_P(Variant1DriverTest, DenoiseUnsharpMaskRealTimeAndRefusals) {
   EXPECT_EQ(Reg(0xE800), 0u);
 }
 
+// The earlier model on an FPGA build below 0x0400: no ring of the camera's own, the frame
+// timing from the window, the exposure's low 32 bits of ticks only, counts that push the
+// exposure again, the real-time switch 0xB000, the cooler switch 0x4700 and the heater
+// 0x2500; frames still stream. The later model has no such build.
+class EarlierModelTest : public Variant1DriverTest {};
+
+TEST_P(EarlierModelTest, OnAnFpgaBelow0400) {
+  ASSERT_TRUE(Earlier());
+  CCooledD01& d = OpenWith(0x0300, {3});
+  stream_ = Stream();
+  ASSERT_TRUE(d.OldFpga());
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  ASSERT_EQ(d.StartSensor(), S_OK);
+  EXPECT_TRUE(ValuesOf(0, 0x5000).empty());
+  EXPECT_TRUE(ValuesOf(0, 0xE800).empty());  // no flush on these builds
+  EXPECT_EQ(Reg(0x5C00), DdrRingOf(kMap1, 2048, 2048, false, false).packing.triples()[1].value);
+  EXPECT_EQ(Reg(0xEC24), (2049u * 560) >> 16);
+  EXPECT_EQ(Reg(0xEC25), (2049u * 560) & 0xFFFF);
+  size_t mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetExpoTimeInternal(10000000), S_OK);
+  const Exposure1 e = ExposureOf1(10000000, 50.0, d.extension(), 0x0300, true);
+  EXPECT_EQ(Writes(mark), (WriteList{{0x7800, e.frame_extension}, {0x7C00, e.lines >> 16}, {0x7600, e.lines & 0xFFFF},
+                                     {0xEC05, (e.ticks >> 16) & 0xFFFF}, {0xEC06, e.ticks & 0xFFFF}}));
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetSequencerExpoTime(1, 10), S_OK);
+  EXPECT_EQ(Writes(mark), (WriteList{{0xEC52, 1}, {0xEC41, 0}, {0xEC42, 1}}));
+  cooled_a::testing::ExpectFramesInSequence(ReadFrames(d, 3, 2048, 2048, 1, buffer_), kFramePeriodUs);
+  ASSERT_EQ(d.SetRealtime(1), S_OK);
+  EXPECT_EQ(Reg(0xB000), 1u);
+  mark = cam->trace().Mark();
+  d.m_trigger_mode = 1;
+  ASSERT_EQ(d.SetBurstCount(3), S_OK);
+  EXPECT_TRUE(ValuesOf(mark, 0x7400).empty());
+  EXPECT_FALSE(ValuesOf(mark, 0x7600).empty());  // the exposure again
+  d.m_trigger_mode = 0;
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetTecEnable(1), S_OK);
+  EXPECT_EQ(Writes(mark), (WriteList{{0x4700, 0}, {0xB100, 0}, {0x8C00, 0}, {0x9600, 0x30}, {0x4700, 1}}));
+  ASSERT_EQ(d.SetHeat(2), S_OK);
+  EXPECT_EQ(Reg(0x2500), 1u);
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetFanSpeed(0), S_OK);
+  EXPECT_EQ(Writes(mark), (WriteList{{0x4700, 0}, {0xE000, 0}, {0x8E00, 0}}));
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.StopCamera(), S_OK);
+  EXPECT_EQ(Writes(mark), (WriteList{{0x0A00, 0}, {0x1000, 1}, {0x4700, 0}, {0xE000, 0}, {0x8E00, 0}}));
+  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Records, Variant1DriverTest, ::testing::ValuesIn(kRecords),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Records, EarlierModelTest, ::testing::Values(kRecords[2], kRecords[3]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
