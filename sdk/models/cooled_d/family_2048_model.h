@@ -37,7 +37,7 @@ inline constexpr uint16_t kSequencer = 0xEC50;
 
 // The values of one model that the shared operations read.
 struct FamilyRow {
-  const FrameRow* frame = nullptr;
+  FrameRow frame{};
   const RegisterMap* map = nullptr;
   double clock = 50.0;                 // MHz
   FirstGenerationCooler cooler{};      // the map's cooler, fan pre-register, heater, thermometer
@@ -226,7 +226,7 @@ class Family2048Model : public cooled_a::CooledModel<D>, public CIoUsb {
 
  protected:
   Family2048Model(const FamilyRow& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-      : Base(*row.frame, model, config, path), m_row(row), m_extension(row.initial_extension) {
+      : Base(row.frame, model, config, path), m_row(row), m_extension(row.initial_extension) {
     m_device = &this->Port();
     m_clock_factor = row.clock;
     m_trigger_source = kSoftwareSource;

@@ -107,7 +107,7 @@ constexpr FirstGenerationCooler Map1Cooler(uint16_t tec, uint16_t heater) {
 constexpr FirstGenerationCooler kCoolerBefore0400 = Map1Cooler(0x4700, 0x2500);
 
 FamilyRow Variant1Family(const char* label, bool earlier) {
-  return {.frame = cooled_c::FrameRowOf(label),
+  return {.frame = *cooled_c::FrameRowOf(label),
           .map = &kMap1,
           .clock = 50.0,
           .cooler = Map1Cooler(0x4600, 0x2400),
@@ -118,14 +118,22 @@ FamilyRow Variant1Family(const char* label, bool earlier) {
           .ring_host_pairs = earlier};
 }
 
+Variant1Row Variant1(const char* label, bool earlier, uint16_t adc_104a, uint16_t adc_1049) {
+  Variant1Row row;
+  static_cast<FamilyRow&>(row) = Variant1Family(label, earlier);
+  row.adc_104a = adc_104a;
+  row.adc_1049 = adc_1049;
+  row.earlier = earlier;
+  return row;
+}
+
 }  // namespace
 
-const Variant1Row kD01 = {.family = Variant1Family("CCooledD01", false)};
-const Variant1Row kD08 = {
-    .family = Variant1Family("CCooledD08", true), .adc_104a = 0xA0F3, .adc_1049 = 0x5A7C, .earlier = true};
+const Variant1Row kD01 = Variant1("CCooledD01", false, 0xA0F5, 0x807C);
+const Variant1Row kD08 = Variant1("CCooledD08", true, 0xA0F3, 0x5A7C);
 
 CCooledD01::CCooledD01(const Variant1Row& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : Family2048Model(row.family, model, config, path), m_v1(row) {}
+    : Family2048Model(row, model, config, path), m_v1(row) {}
 
 CCooledD01::~CCooledD01() = default;
 

@@ -54,8 +54,7 @@ HwList WindowList1(uint16_t w, uint16_t h, uint16_t x, uint16_t y, bool binned);
 // ---- Driver ------------------------------------------------------------------------------
 
 // What the two models of the variant differ in besides the family's columns.
-struct Variant1Row {
-  FamilyRow family;
+struct Variant1Row : FamilyRow {
   uint16_t adc_104a = 0xA0F5;
   uint16_t adc_1049 = 0x807C;
   bool earlier = false;  // CCooledD08: FPGA builds below 0x0400 supported, its exposure form

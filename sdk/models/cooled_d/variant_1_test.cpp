@@ -120,7 +120,7 @@ TEST_F(Thermometer1, RawWordsAsTenthsOfADegree) {
     auto usb = Open(cam, open);
     ASSERT_EQ(open, S_OK);
     int16_t tenths = 1234;
-    EXPECT_EQ(ReadCoolerTemperature(usb->Port(), kD01.family.cooler, 1, &tenths), c.hr);
+    EXPECT_EQ(ReadCoolerTemperature(usb->Port(), kD01.cooler, 1, &tenths), c.hr);
     EXPECT_EQ(tenths, c.tenths);
     usb.reset();
     sim.Unplug(cam);
