@@ -4,22 +4,31 @@
 // the input's layout; [0] picks one of the records below).
 #include "model_open_fuzz.h"
 #include "models/cooled_d/variant_1.h"
+#include "models/cooled_d/variant_2.h"
 
 namespace {
 
 using ostrel::models::cooled_d::CCooledD01;
+using ostrel::models::cooled_d::CCooledD02;
 using ostrel::models::cooled_d::Variant1Row;
+using ostrel::models::cooled_d::Variant2Row;
 
 constexpr fuzz_models::FuzzRecord<Variant1Row> kRecords[] = {
     {634, "SIM-M13C4", &ostrel::models::cooled_d::kD01},
     {635, "SIM-M13C4-USB2", &ostrel::models::cooled_d::kD01},
     {825, "SIM-M12EE", &ostrel::models::cooled_d::kD08},
     {826, "SIM-M12EE-USB2", &ostrel::models::cooled_d::kD08}};
+constexpr fuzz_models::FuzzRecord<Variant2Row> kVariant2Records[] = {
+    {636, "SIM-M13D6", &ostrel::models::cooled_d::kD02},
+    {637, "SIM-M13D6-USB2", &ostrel::models::cooled_d::kD02},
+    {827, "SIM-M12F0", &ostrel::models::cooled_d::kD09},
+    {828, "SIM-M12F0-USB2", &ostrel::models::cooled_d::kD09}};
 
 constexpr const char* kName = "cooled_d_2048_open_fuzz";
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return fuzz_models::FuzzModelFamilies(data, size, kName, fuzz_models::FamilyOf<CCooledD01>(kRecords));
+  return fuzz_models::FuzzModelFamilies(data, size, kName, fuzz_models::FamilyOf<CCooledD01>(kRecords),
+                                        fuzz_models::FamilyOf<CCooledD02>(kVariant2Records));
 }

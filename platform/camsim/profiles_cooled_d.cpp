@@ -1,6 +1,6 @@
 // Simulated cameras of the cooled 2048 x 2048 family ("SIM-M13C4" on USB 3 and its twin
-// "SIM-M13C4-USB2", "SIM-M12EE" and its twin), written from what the cameras show on the
-// wire.
+// "SIM-M13C4-USB2", and so on for M12EE, M13D6 and M12F0), written from what the cameras
+// show on the wire.
 #include "camsim/model_facts.h"
 
 namespace camsim {
@@ -33,11 +33,36 @@ constexpr ModelFacts Map1(ModelFacts f) {
   return f;
 }
 
+// The earlier boards of map 1 switch the cooler at 0x4700 and keep the fan running with
+// 0x3200, the heater at 0x2500.
+constexpr ModelFacts EarlierMap1(ModelFacts f) {
+  f = Map1(f);
+  f.sensor = &FirstGenerationCooler<0x4700, 0x9200, 0x3200, 0x2500, 0x9800>::profile;
+  return f;
+}
+
+// Register map 2: the window in pixels at 0x0800 / 0x0900 (twice the rows binned, index
+// 0x0D00 = 1), the frame-memory hold at 0xB200, the second cooler generation with its
+// drive reading and heater; the link state at 0x1F01.
+constexpr Responder kLinkTraining1F01[] = {{Space::kRegister, 0x1F01, ResponderKind::kSequence, 0, kLinkStates}};
+constexpr ModelFacts Map2(ModelFacts f) {
+  f = Map1(f);
+  f.window_registers = {.width = 0x0800, .height = 0x0900, .unit = 1, .half_height = 0x0D00, .half_height_value = 1};
+  f.trigger = kIoBlockTrigger;
+  f.responders = kLinkTraining1F01;
+  f.sensor = &SecondGenerationCooler<true, true>::profile;
+  return f;
+}
+
 constexpr ModelFacts kRows[] = {
     // CCooledD01.
     Map1({.key = "M13C4", .pid = 0x13C4, .twin_pid = 0x13C5, .version = 0x0500}),
     // CCooledD08.
     Map1({.key = "M12EE", .pid = 0x12EE, .twin_pid = 0x12EF, .version = 0x0500}),
+    // CCooledD02.
+    Map2({.key = "M13D6", .pid = 0x13D6, .twin_pid = 0x13D7, .version = 0x0500}),
+    // CCooledD09.
+    EarlierMap1({.key = "M12F0", .pid = 0x12F0, .twin_pid = 0x12F1, .version = 0x0500}),
 };
 
 }  // namespace

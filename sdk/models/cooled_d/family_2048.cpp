@@ -108,6 +108,7 @@ HRESULT TrainAdcLink(CUsb& usb, const RegisterMap& map, const TrainingPlan& plan
     (void)WriteRegister(&usb, map.train_start, 1);
     win::SleepMs(10);
     if (FAILED(ReadRegister(&usb, map.train_state, &state))) state = 0;
+    if ((state == 1 || state == 3) && plan.ack != 0) (void)WriteRegister(&usb, plan.ack, 0x3B32);
     if (state == 1) {
       win::SleepMs(2);
       if (FAILED(ReadRegister(&usb, map.train_state, &state))) state = 0;
@@ -118,7 +119,7 @@ HRESULT TrainAdcLink(CUsb& usb, const RegisterMap& map, const TrainingPlan& plan
       (void)WriteRegister(&usb, map.apply, 1);
       return S_OK;
     }
-    if (poll == 0 || poll + 1 >= plan.polls) continue;
+    if (!plan.restart || poll == 0 || poll + 1 >= plan.polls) continue;
     (void)WriteRegister(&usb, map.train_restart, 1);
     win::SleepMs(2);
     (void)WriteRegister(&usb, map.train_start, 1);

@@ -86,12 +86,15 @@ HwList DenoiseList(const RegisterMap& map, uint8_t strength);
 // ---- ADC link training ---------------------------------------------------------------------
 
 // A training: ten polls; each starts the training, waits 10 ms and reads the state: 3
-// is trained, 1 is read once more 2 ms later. Between polls from the second on the link
-// is restarted; a link trained is applied. A failed read counts as state 0. The last
+// is trained, 1 is read once more 2 ms later (either acknowledged first where the plan
+// names a register). Between polls from the second on the link is restarted, where the
+// plan restarts; a link trained is applied. A failed read counts as state 0. The last
 // poll's failure logs "<tag>: train state timeout, <state>" and answers 0x8007001F.
 struct TrainingPlan {
   uint16_t polls = 10;
   const char* tag = "InitSensor";
+  uint16_t ack = 0;  // written 0x3B32 on state 1 or 3; 0: none
+  bool restart = true;
 };
 HRESULT TrainAdcLink(CUsb& usb, const RegisterMap& map, const TrainingPlan& plan = {});
 

@@ -210,6 +210,60 @@ class Family2048Model : public cooled_a::CooledModel<D>, public CIoUsb {
     (void)this->CallExpoProcBoth();
     return S_OK;
   }
+  // The window of the current resolution and its mode registers.
+  HRESULT ResolutionRoutine() {
+    (void)Self().ApplyWindow(uint16_t(ResolutionWidth()), uint16_t(ResolutionHeight()), 0, 0);
+    (void)WriteRegister(this, map().resolution, Index());
+    return WriteRegister(this, map().mode, 0);
+  }
+  // A start in a trigger mode: the frames stopped, the flush and the engine on (each
+  // failure answered), then the software source written, one frame a trigger applied on
+  // a short exposure, and the stored source again.
+  HRESULT ArmTrigger() {
+    HRESULT hr = S_OK;
+    if (FAILED(hr = WriteRegister(this, map().frames, 0))) return hr;
+    win::SleepMs(1);
+    if (FAILED(hr = DdrFlush())) return hr;
+    if (FAILED(hr = WriteRegister(this, kTriggerEngine, 1))) return hr;
+    (void)this->WriteTriggerSource(kSoftwareSource);
+    (void)WriteRegister(this, map().frames, 1);
+    (void)WriteRegister(this, map().apply, 1);
+    (void)Self().SetExpoTimeInternal(100);
+    (void)this->SetTriggerSource(m_trigger_source);
+    return S_OK;
+  }
+  // The trigger-mode switch, the new mode already stored, with the sensor side held:
+  // video mode runs free with the mixed trigger and the sequencer off (written twice
+  // where `sequencer_twice`; the exposure and gain again once it is off); the trigger
+  // modes arm the engine on the software source or with the mixed flag, one frame a
+  // trigger on a short exposure (the exposure and gain again where `expo_after`). The
+  // sensor side is released whatever the steps answered; nothing is reported.
+  void SwitchTriggerMode(bool sequencer_twice, bool expo_after) {
+    (void)this->bLegacyInit(0);
+    win::SleepMs(10);
+    const uint8_t mode = this->m_trigger_mode.load(std::memory_order_relaxed);
+    if (mode == 0) {
+      (void)TriggerEnable(0);
+      (void)WriteRegister(this, kMixedTrigger, 0);
+      if (sequencer_twice) (void)WriteRegister(this, kSequencer, 0);
+      if (SUCCEEDED(WriteRegister(this, kSequencer, 0))) (void)this->CallExpoProcBoth();
+    } else if (mode == 1 || mode == 2) {
+      EnterTrigger();
+      if (mode == 1) {
+        (void)this->SetTriggerSource(kSoftwareSource);
+      } else {
+        (void)WriteRegister(this, kMixedTrigger, this->m_mixed_trigger.load() != 0 ? 1 : 0);
+      }
+      (void)WriteRegister(this, map().frames, 1);
+      (void)WriteRegister(this, map().apply, 1);
+      (void)Self().SetExpoTimeInternal(100);
+      if (expo_after) (void)this->CallExpoProcBoth();
+    }
+    (void)DdrFlush();
+    win::SleepMs(50);
+    (void)this->bLegacyInit(3);
+    win::SleepMs(10);
+  }
   // Entering a trigger mode: each step only after the one before it went through.
   void EnterTrigger() {
     if (FAILED(WriteRegister(this, map().frames, 0))) return;

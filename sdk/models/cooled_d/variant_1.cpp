@@ -157,12 +157,6 @@ HRESULT CCooledD01::InitSensor() {
   return WriteRegister(this, 0xEE00, 1);
 }
 
-HRESULT CCooledD01::ResolutionRoutine() {
-  (void)ApplyWindow(uint16_t(ResolutionWidth()), uint16_t(ResolutionHeight()), 0, 0);
-  (void)WriteRegister(this, map().resolution, Index());
-  return WriteRegister(this, map().mode, 0);
-}
-
 // The window, then the speed again (its ring), the timing applied and the exposure and
 // gain pushed again; the flush's result is answered.
 HRESULT CCooledD01::ApplyWindow(uint16_t w, uint16_t h, uint16_t x, uint16_t y) {
@@ -186,48 +180,16 @@ HRESULT CCooledD01::SetSpeedInternal(uint16_t level, bool /*force*/) {
 }
 
 HRESULT CCooledD01::StartSensor() {
-  HRESULT hr = S_OK;
   if (!Trigger()) return OldFpga() ? S_OK : DdrFlush();
-  if (FAILED(hr = WriteRegister(this, map().frames, 0))) return hr;
-  win::SleepMs(1);
-  if (FAILED(hr = DdrFlush())) return hr;
-  if (FAILED(hr = WriteRegister(this, kTriggerEngine, 1))) return hr;
-  (void)WriteTriggerSource(kSoftwareSource);
-  (void)WriteRegister(this, map().frames, 1);
-  (void)WriteRegister(this, map().apply, 1);
-  (void)SetExpoTimeInternal(100);
-  (void)SetTriggerSource(m_trigger_source);
+  const HRESULT hr = ArmTrigger();
+  if (FAILED(hr)) return hr;
   win::SleepMs(5);
   (void)CallExpoProcBoth();
   return DdrFlush();
 }
 
 // The new mode is stored; nothing the switch writes is reported.
-void CCooledD01::SetTriggerMode(uint8_t /*previous*/) {
-  (void)bLegacyInit(0);
-  win::SleepMs(10);
-  const uint8_t mode = m_trigger_mode.load(std::memory_order_relaxed);
-  if (mode == 0) {
-    (void)TriggerEnable(0);
-    (void)WriteRegister(this, kMixedTrigger, 0);
-    if (SUCCEEDED(WriteRegister(this, kSequencer, 0))) (void)CallExpoProcBoth();
-  } else if (mode == 1 || mode == 2) {
-    EnterTrigger();
-    if (mode == 1) {
-      (void)SetTriggerSource(kSoftwareSource);
-    } else {
-      (void)WriteRegister(this, kMixedTrigger, m_mixed_trigger.load() != 0 ? 1 : 0);
-    }
-    (void)WriteRegister(this, map().frames, 1);
-    (void)WriteRegister(this, map().apply, 1);
-    (void)SetExpoTimeInternal(100);
-    (void)CallExpoProcBoth();
-  }
-  (void)DdrFlush();
-  win::SleepMs(50);
-  (void)bLegacyInit(3);
-  win::SleepMs(10);
-}
+void CCooledD01::SetTriggerMode(uint8_t /*previous*/) { SwitchTriggerMode(false, true); }
 
 HRESULT CCooledD01::AfterCount(uint16_t count) {
   if (OldFpga()) return CallExpoProcTime();

@@ -80,7 +80,6 @@ class CCooledD01 : public Family2048Model<CCooledD01> {
 
   // ---- What the family calls ---------------------------------------------------------
   HRESULT InitSensor();
-  HRESULT ResolutionRoutine();
   HRESULT ApplyWindow(uint16_t w, uint16_t h, uint16_t x, uint16_t y);
   // After a count of frames a trigger: the frames register in a trigger mode (on FPGA
   // builds below 0x0400 the exposure again).

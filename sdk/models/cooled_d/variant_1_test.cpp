@@ -15,8 +15,7 @@
 #include <vector>
 
 #include "camsim/sensor_personality.h"
-#include "models/cooled_a/family_a10_sim_test.h"
-#include "models/cooled_a/sensor_window_sim_test.h"
+#include "models/cooled_d/family_2048_sim_test.h"
 #include "models/frame/step_list_test_support.h"
 #include "models/frame/testing/hw_rows.h"
 #include "models/group2/cm2804_driver.h"
@@ -127,14 +126,7 @@ TEST_F(Thermometer1, RawWordsAsTenthsOfADegree) {
   }
 }
 
-struct Record {
-  const char* name;
-  size_t record;
-  const char* model;
-  bool usb3;
-  const Variant1Row* row;
-  const char* family;
-};
+using Record = testing::Record<Variant1Row>;
 
 const Record kRecords[] = {
     {"M13C4", 634, "SIM-M13C4", true, &kD01, "M13C4"},
@@ -143,54 +135,11 @@ const Record kRecords[] = {
     {"M12EE_USB2", 826, "SIM-M12EE-USB2", false, &kD08, "M12EE"},
 };
 
-constexpr double kFramePeriodUs = 33000.0;  // the simulated camera's fixed period
+using testing::kFramePeriodUs;
 
-class Variant1DriverTest : public cooled_a::testing::SensorWindowSimTest<CCooledD01, Variant1Row>,
-                           public ::testing::WithParamInterface<Record> {
+class Variant1DriverTest : public testing::Family2048SimTest<CCooledD01, Variant1Row> {
  protected:
-  const Variant1Row& Row() const { return *GetParam().row; }
-  bool Earlier() const { return Row().earlier; }
-  CCooledD01& OpenRecord() { return Open(GetParam().record, GetParam().model, Row()); }
-  CCooledD01& Started(uint8_t resolution = 0, uint8_t format = 0, uint8_t trigger = 0) {
-    CCooledD01& d = OpenRecord();
-    stream_ = Stream();
-    d.m_pixel_format = format;
-    d.m_trigger_mode = trigger;
-    EXPECT_EQ(d.StartCamera(resolution), S_OK);
-    EXPECT_EQ(d.StartSensor(), S_OK);
-    return d;
-  }
-  // The record on a camera of FPGA version `version` whose link state reads `states` in
-  // turn (each twice, a host read being two requests), opened.
-  CCooledD01& OpenWith(uint16_t version, std::vector<uint16_t> states) {
-    profile_ = *camsim::FindProfile(GetParam().model);
-    states_.clear();
-    for (uint16_t s : states) states_.insert(states_.end(), {s, s});
-    responders_ = {{camsim::Space::kRegister, 0xFF00, camsim::ResponderKind::kConstant, 0x1200},
-                   {camsim::Space::kRegister, 0xFE00, camsim::ResponderKind::kConstant, version},
-                   {camsim::Space::kRegister, 0x7E00, camsim::ResponderKind::kSequence, 0, states_}};
-    profile_.responders = responders_;
-    cam = &sim.Plug(profile_);
-    config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
-    driver = std::make_unique<CCooledD01>(Row(), Models().at(GetParam().record), config.get(), sim.Path(*cam));
-    EXPECT_EQ(driver->OpenUSB(nullptr), S_OK);
-    driver->m_status = S_OK;
-    driver->PlbFirstOpen2();
-    return *driver;
-  }
-  HRESULT StartUntrained(uint16_t state) { return OpenWith(0x0500, {state}).StartCamera(0); }
-  void Unplug() {
-    stream_.reset();
-    driver.reset();
-    sim.Unplug(*cam);
-    cam = nullptr;
-  }
-  bool Usb3() const { return GetParam().usb3; }
-
- private:
-  camsim::Profile profile_{};
-  std::vector<uint16_t> states_;
-  std::vector<camsim::Responder> responders_;
+  const Variant1Row& Row() const { return TheRow(); }
 };
 
 TEST_P(Variant1DriverTest, OpensOnItsChipIdAndReadsTheVersionWord) {
@@ -548,9 +497,9 @@ TEST_P(EarlierModelTest, OnAnFpgaBelow0400) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Variant1DriverTest, ::testing::ValuesIn(kRecords),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::RecordName<Variant1Row>);
 INSTANTIATE_TEST_SUITE_P(Records, EarlierModelTest, ::testing::Values(kRecords[2], kRecords[3]),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::RecordName<Variant1Row>);
 
 }  // namespace
 }  // namespace ostrel::models::cooled_d

@@ -1,0 +1,97 @@
+// Fixture of the 2048 x 2048 family's driver tests on simulated cameras: a record of a
+// model's row on its camera, started as the camera object starts it; a camera of another
+// FPGA version whose link state answers in turn; a camera unplugged between opens of one
+// test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "models/cooled_a/family_a10_sim_test.h"
+#include "models/cooled_a/sensor_window_sim_test.h"
+#include "models/cooled_d/family_2048.h"
+
+namespace ostrel::models::cooled_d::testing {
+
+template <class Row>
+struct Record {
+  const char* name;
+  size_t record;
+  const char* model;
+  bool usb3;
+  const Row* row;
+  const char* family;
+};
+template <class Row>
+void PrintTo(const Record<Row>& r, std::ostream* out) {
+  *out << r.name;
+}
+
+inline constexpr double kFramePeriodUs = 33000.0;  // the simulated cameras' fixed period
+
+template <class Driver, class Row>
+class Family2048SimTest : public cooled_a::testing::SensorWindowSimTest<Driver, Row>,
+                          public ::testing::WithParamInterface<Record<Row>> {
+ protected:
+  using Base = cooled_a::testing::SensorWindowSimTest<Driver, Row>;
+  using Base::cam;
+  using Base::sim;
+
+  const Row& TheRow() const { return *this->GetParam().row; }
+  bool Earlier() const { return TheRow().earlier; }
+  const RegisterMap& Map() const { return *TheRow().map; }
+  bool Usb3() const { return this->GetParam().usb3; }
+  Driver& OpenRecord() { return this->Open(this->GetParam().record, this->GetParam().model, TheRow()); }
+  Driver& Started(uint8_t resolution = 0, uint8_t format = 0, uint8_t trigger = 0) {
+    Driver& d = OpenRecord();
+    this->stream_ = this->Stream();
+    d.m_pixel_format = format;
+    d.m_trigger_mode = trigger;
+    EXPECT_EQ(d.StartCamera(resolution), S_OK);
+    EXPECT_EQ(d.StartSensor(), S_OK);
+    return d;
+  }
+  // The record on a camera of FPGA version `version` whose link state reads `states` in
+  // turn (each twice, a host read being two requests, then the last), opened.
+  Driver& OpenWith(uint16_t version, const std::vector<uint16_t>& states) {
+    profile_ = *camsim::FindProfile(this->GetParam().model);
+    states_.clear();
+    for (uint16_t s : states) states_.insert(states_.end(), {s, s});
+    responders_ = {{camsim::Space::kRegister, 0xFF00, camsim::ResponderKind::kConstant, 0x1200},
+                   {camsim::Space::kRegister, 0xFE00, camsim::ResponderKind::kConstant, version},
+                   {camsim::Space::kRegister, Map().train_state, camsim::ResponderKind::kSequence, 0, states_}};
+    profile_.responders = responders_;
+    cam = &sim.Plug(profile_);
+    this->config = std::make_unique<Implcfg>("TestCam", "ini=" + (this->dir / "cam.ini").string());
+    this->driver = std::make_unique<Driver>(TheRow(), Models().at(this->GetParam().record), this->config.get(),
+                                            sim.Path(*cam));
+    EXPECT_EQ(this->driver->OpenUSB(nullptr), S_OK);
+    this->driver->m_status = S_OK;
+    this->driver->PlbFirstOpen2();
+    return *this->driver;
+  }
+  HRESULT StartUntrained(uint16_t state) { return OpenWith(0x0500, {state}).StartCamera(0); }
+  void Unplug() {
+    this->stream_.reset();
+    this->driver.reset();
+    sim.Unplug(*cam);
+    cam = nullptr;
+  }
+
+ private:
+  camsim::Profile profile_{};
+  std::vector<uint16_t> states_;
+  std::vector<camsim::Responder> responders_;
+};
+
+template <class Row>
+std::string RecordName(const ::testing::TestParamInfo<Record<Row>>& info) {
+  return info.param.name;
+}
+
+}  // namespace ostrel::models::cooled_d::testing
