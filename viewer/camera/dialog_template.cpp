@@ -803,8 +803,9 @@ QWidget* ReplaceTemplateControl(QWidget& dialog, int id, QWidget* replacement) {
   return replacement;
 }
 
-void BuildModalDialog(QDialog& dialog, int templateId) {
-  const DialogTemplate& templ = *FindDialogTemplate(templateId);
+void BuildModalDialog(QDialog& dialog, int templateId) { BuildModalDialog(dialog, *FindDialogTemplate(templateId)); }
+
+void BuildModalDialog(QDialog& dialog, const DialogTemplate& templ) {
   CreateFromTemplate(dialog, templ);
   dialog.setFixedSize(templ.width, templ.height);
   xlate_dialog(&dialog, templ.name);

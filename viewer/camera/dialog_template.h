@@ -61,6 +61,8 @@ void CreateFromTemplate(QWidget& dialog, const DialogTemplate& templ);
 // A modal dialog from its template: fixed at the design size, translated by the
 // template's name, OK (1) accepting and Cancel (2) rejecting it.
 void BuildModalDialog(QDialog& dialog, int templateId);
+// The same from a template that a dialog brings itself.
+void BuildModalDialog(QDialog& dialog, const DialogTemplate& templ);
 
 // The control `id` of a dialog as a `W`, or null.
 QWidget* TemplateControlOf(const QWidget& dialog, int id);

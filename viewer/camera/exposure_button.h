@@ -14,11 +14,16 @@ class CExposureButton : public QPushButton {
   bool Hovered() const { return hovered_; }
 
  protected:
+  // The focus dialogs' value buttons: their own alignment and a shorter text.
+  CExposureButton(Qt::Alignment alignment, int maxTextLength, QWidget* parent);
+
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  Qt::Alignment alignment_ = Qt::AlignRight;
+  int maxTextLength_ = 128;
   bool hovered_ = false;
 };
 
