@@ -51,6 +51,7 @@
 #include "camera/camera_misc_device_dialogs.h"
 #include "camera/camera_misc_dialogs.h"
 #include "camera/camera_shutter_dialog.h"
+#include "camera/camera_motor_dialog.h"
 #include "camera/camera_wb_uvc_dialog.h"
 #include "camera/camera_hsb_device_dialogs.h"
 #include "camera/camera_wb_family_dialogs.h"
@@ -232,6 +233,7 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   camera::RegisterTriggerDialogs(camera::ProgramDialogRegistry());
   camera::RegisterPresetDialogs(camera::ProgramDialogRegistry());
   camera::RegisterRoiDialogs(camera::ProgramDialogRegistry());
+  camera::RegisterMotorDialog(camera::ProgramDialogRegistry());
   setup.registry = &camera::ProgramDialogRegistry();
   if (s->ostrel) setup.defaultAeGain = s->ostrel->default_ae_target;
   setup.sidebarWord = s->branding.camera_sidebar;
