@@ -56,6 +56,8 @@
 #include "camera_pixel_format_dialogs.h"
 #include "camera_bin_dialogs.h"
 #include "camera_bps_light_codec_dialogs.h"
+#include "camera_motor_dialog.h"
+#include "focus_entry_dialogs.h"
 #include "dialog_template.h"
 #include "exposure_entry_dialogs.h"
 #include "profile_store.h"
@@ -260,6 +262,10 @@ int main(int argc, char** argv) {
       {"misc_fbs_group", [] { return GroupDialog<CCameraMiscFbsDlg>(kTemplateCameraMiscFbs); }},
       {"misc_device_group", [] { return GroupDialog<CCameraMiscUvcNetDlg>(kTemplateCameraMiscUvcNet); }},
       {"shutter_group", [] { return GroupDialog<CCameraShutterDlg>(kTemplateCameraShutter); }},
+      {"focus_distance_dialog", [] { return std::make_unique<CAf1Dlg>(15000, 0, 3500, QStringLiteral("3.50")); }},
+      {"focus_step_dialog", [] { return std::make_unique<CAf2Dlg>(1000, 0, 250); }},
+      {"zoom_dialog", [] { return std::make_unique<CZoomDlg>(50, 10, 25); }},
+      {"focus_motor_group", [] { return GroupDialog<CCameraMotorDlg>(motor_group::kTemplate); }},
   };
   int failures = 0;
   for (int style : {0, kDarkUIStyle}) {
