@@ -7,6 +7,7 @@
 #include "view/live_geometry.h"
 #include "view/scope_view.h"
 #include "view/view_mouse.h"
+#include "win/clock.h"
 #include "xlate_qt.h"
 
 namespace kestrix {
@@ -169,6 +170,10 @@ void LiveFrameAdapter::UpdateLiveGeometry() {
 
 void LiveFrameAdapter::UpdateLiveScale() {
   if (LiveView(source_) != nullptr) source_.UpdateLiveScale();
+}
+
+void LiveFrameAdapter::MarkLiveAfStatus() {
+  if (CScopeView* view = LiveView(source_)) kestrix::MarkLiveAfStatus(*view, win::TickCount());
 }
 
 }  // namespace kestrix

@@ -52,6 +52,7 @@ class LiveFrameAdapter final : public LiveFrameOps {
   void ReadAuxRects() override;
   void UpdateLiveGeometry() override;
   void UpdateLiveScale() override;
+  void MarkLiveAfStatus() override;
 
  private:
   LiveFrameSource& source_;

@@ -1036,6 +1036,22 @@ TEST_F(LiveFrameTest, AVarnixCamerasStillSettingsApplyToItsStill) {
 
 // Capture Image takes the live view's selection: the picture is that part of the
 // engine's frame; a selection reaching the right edge is not used.
+// "Auto" or "Once" of the auto-focus group stamps the live view's autofocus mark
+// with the time it was started.
+TEST_F(LiveFrameTest, MarkingTheAutofocusStatusStampsTheLiveViewNow) {
+  QPointer<CScopeFrame> frame = OpenFirstDevice();
+  ASSERT_NE(frame, nullptr) << FirstMessage();
+  LiveFrameOps* live = commands->CurrentCameraView();
+  ASSERT_NE(live, nullptr);
+  frame->View()->LiveAreas().afTime = 0;
+  const uint32_t before = win::TickCount();
+  live->MarkLiveAfStatus();
+  const uint32_t after = win::TickCount();
+  const uint32_t stamped = frame->View()->LiveAreas().afTime;
+  EXPECT_GE(stamped, before);
+  EXPECT_LE(stamped, after);
+}
+
 TEST_F(LiveFrameTest, CaptureImageCropsToTheLiveViewsSelection) {
   app = std::make_unique<AppState>();
   StartImageViews(app.get(), main.get());

@@ -123,6 +123,9 @@ class LiveFrameOps {
   virtual void UpdateLiveGeometry() {}
   // The scale bar again for the geometry as it stands.
   virtual void UpdateLiveScale() {}
+  // An autofocus run was started from the camera panel: the live view shows its
+  // zone mark and feedback for a while from now.
+  virtual void MarkLiveAfStatus() {}
 };
 
 class CameraPaneOps {
