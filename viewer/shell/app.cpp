@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
 
 #include <QStandardPaths>
 #include <QDesktopServices>
@@ -81,6 +83,9 @@
 #include "layer_menu.h"
 #include "picture_menus.h"
 #include "maintenance_dialogs.h"
+#include "adjust_dialogs.h"
+#include "command_routing.h"
+#include "main_frame_menus.h"
 #include "measurement_notify.h"
 #include "measurement_panes.h"
 #include "property_list.h"
@@ -160,6 +165,23 @@ bool SingleInstanceApplies(const AppEnvironment& env, const AppState& s) {
   const QString& exempt = s.machine.single_instance_exempt_company;
   return !env.runtime_dir.isEmpty() && !s.branding.astro_edition && !s.machine.hidden_mode &&
          (exempt.isEmpty() || exempt != s.branding.company);
+}
+
+// Command 30904 edits the clipping fractions of the views' Auto Level and Auto
+// Contrast; it opens the Setup popup, before the measurement options join it.
+void AttachAutoCorrection(AppState* s) {
+  CMainFrame* frame = s->main_frame.get();
+  HandleCommand(frame, kCmdAutoCorrection, frame, [s, frame] {
+    CAutoClippingDlg dialog(s->image_settings, frame);
+    dialog.exec();
+  });
+  const QList<QAction*> top = frame->menuBar()->actions();
+  if (kSetupPosition < top.size())
+    if (QMenu* setup = top[kSetupPosition]->menu()) {
+      setup->insertAction(setup->actions().value(0), frame->Action(kCmdAutoCorrection));
+      xlate_menu(setup);
+      setup->menuAction()->setVisible(true);
+    }
 }
 
 // Tab groups, styles, results and the option commands. The measurement options, dye
@@ -354,6 +376,7 @@ void AttachFrameCommands(AppState* s, const QString& program_dir) {
     queued = [workers] { return int(workers->GetBackgroundQueueLengths().total()); };
   frame->SetCloseConditions({LiveTimeLapseRunning(frame), std::move(queued)});
   new ChildCommandStates(frame);
+  AttachAutoCorrection(s);
   AttachLayoutCommands(s, program_dir);
   auto refresh = [s] {
     auto now = EnumerateDevices(*s);
@@ -731,6 +754,7 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   ApplyBrandingDefaults(&b);
   ApplyProgramIdentity(b);
   s->profile = env.open_profile(b.company, b.product);
+  s->image_settings = ImageSettings(s->profile);
   ProfileStore& profile = *s->profile;
   const std::string language = profile.GetProfileString("Settings", "LanguageName", "auto");
   xlate_init(GetModuleDataFilePath(env.program_dir, QStringLiteral("xlate")).toLocal8Bit().constData(),

@@ -22,6 +22,7 @@
 #include "branding.h"
 #include "calibration_files.h"
 #include "capture_engine_start.h"
+#include "image_settings.h"
 #include "drop_target.h"
 #include "main_frame_open.h"
 #include "open_image_views.h"
@@ -92,6 +93,8 @@ struct AppState {
   bool restore_layout = false;  // the saved window layout still fits
   std::vector<QString> texts;  // the process-wide texts, in the order of kProcessTexts
   ProfileStore* profile = nullptr;  // the user's settings, from open_profile
+  // The picture commands' settings in that profile; closed when it could not be opened.
+  ImageSettings image_settings;
   std::unique_ptr<InstanceTempFolder> temp_folder;  // removed when the state goes
   std::unique_ptr<AppInputFilter> input_filter;  // installed on the application
   std::unique_ptr<QLockFile> instance_lock;  // the first instance's, held until exit

@@ -29,6 +29,7 @@ constexpr CommandText kCommands[] = {
     {30866, "&Resolution..."}, {30881, "Magni&fication..."}, {31055, "&Diagnose"},
     {31050, "Rotate to &zero"}, {31052, "Move to &zero"}, {31049, "&Rotate to..."}, {31051, "&Move to..."},
     {kCmdAbout, "&About"},
+    {kCmdAutoCorrection, "&Auto Correction..."},
     {57603, "&Save", QKeySequence::Save}, {57604, "Save &As...", QKeySequence::SaveAs}, {30248, "&Quick Save..."},
 };
 

@@ -59,6 +59,8 @@ const CommandText* FindCommand(int id);
 std::span<const PopupEntry> MenuPopups(Edition edition);
 // Top-level positions the main frame changes.
 inline constexpr int kSetupPosition = 4;
+// Opens the clipping fractions of Auto Level and Auto Contrast.
+inline constexpr int kCmdAutoCorrection = 30904;
 int HelpPosition(Edition edition);
 
 struct MenuOptions {

@@ -1,0 +1,102 @@
+#include "adjust_dialogs.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "image_settings.h"
+#include "message_box_sink.h"
+#include "num_edit.h"
+#include "num_spin_ctrl.h"
+#include "xlate_qt.h"
+
+namespace {
+
+constexpr int kMaximumTenThousandths = 999;
+
+QDialogButtonBox* OkCancelButtons(QDialog* dialog) {
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+  buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
+  buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
+  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  return buttons;
+}
+
+}  // namespace
+
+ClippingFractions LoadClippingFractions(const ImageSettings& settings) {
+  ClippingFractions fractions{};
+  for (size_t i = 0; i < fractions.size(); ++i)
+    fractions[i] =
+        settings.ReadIntIn(kAdjustTool, kClippingValueNames[i], 0, kMaximumTenThousandths, kClippingDefault) /
+        10000.0;
+  return fractions;
+}
+
+void StoreClippingFractions(ImageSettings& settings, const ClippingFractions& fractions) {
+  // Rounded, not truncated: 0.0029 x 10000 lies just below 29 in double precision.
+  for (size_t i = 0; i < fractions.size(); ++i)
+    settings.WriteInt(kAdjustTool, kClippingValueNames[i], int(std::lround(fractions[i] * 10000.0)));
+}
+
+CAutoClippingDlg::CAutoClippingDlg(ImageSettings& settings, QWidget* parent)
+    : QDialog(parent), settings_(settings), fractions_(LoadClippingFractions(settings)) {
+  setObjectName(QString::number(kTemplateId));
+  setWindowTitle(QStringLiteral("Auto Correction"));
+  auto* grid = new QGridLayout;
+  const char* const rows[] = {"Auto Level", "Auto Contrast"};
+  grid->addWidget(new QLabel(QStringLiteral("Low")), 0, 1);
+  grid->addWidget(new QLabel(QStringLiteral("High")), 0, 3);
+  for (size_t i = 0; i < edits_.size(); ++i) {
+    auto* edit = new CNumEdit;
+    edit->setObjectName(QString::number(kEditIds[i]));
+    auto* spin = new CNumSpinCtrl;
+    spin->setObjectName(QString::number(kSpinIds[i]));
+    const int row = 1 + int(i / 2);
+    if (i % 2 == 0) grid->addWidget(new QLabel(QString::fromLatin1(rows[i / 2])), row, 0);
+    grid->addWidget(edit, row, 1 + 2 * int(i % 2));
+    grid->addWidget(spin, row, 2 + 2 * int(i % 2));
+    edits_[i] = edit;
+    spins_[i] = spin;
+  }
+  auto* buttons = OkCancelButtons(this);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(grid);
+  layout->addWidget(buttons);
+  xlate_dialog(this, kTemplateName);
+
+  QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+  for (size_t i = 0; i < edits_.size(); ++i) {
+    spins_[i]->SetBuddy(edits_[i]);
+    spins_[i]->SetRange(0.0f, float(kClippingMaximum));
+    spins_[i]->SetDelta(0.0001f);
+    spins_[i]->SetPos(float(fractions_[i]));
+  }
+  ok->setEnabled(false);
+  for (CNumEdit* edit : edits_) connect(edit, &QLineEdit::textChanged, ok, [ok] { ok->setEnabled(true); });
+}
+
+bool CAutoClippingDlg::Exchange() {
+  for (size_t i = 0; i < edits_.size(); ++i) {
+    double value = 0;
+    if (!ParseDecimalNumber(edits_[i]->text(), &value) || !(value >= 0.0 && value <= kClippingMaximum)) {
+      ShowMessageBox(this, xlate_qstring("ids_outofrange"), MessageIcon::Warning);
+      edits_[i]->setFocus();
+      edits_[i]->selectAll();
+      return false;
+    }
+    fractions_[i] = value;
+  }
+  return true;
+}
+
+void CAutoClippingDlg::accept() {
+  Exchange();
+  StoreClippingFractions(settings_, fractions_);
+  if (Exchange()) QDialog::accept();
+}

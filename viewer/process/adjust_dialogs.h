@@ -1,0 +1,57 @@
+#pragma once
+// Small modal dialogs of the picture commands. CAutoClippingDlg edits the clipping
+// fractions that the view's Auto Level and Auto Contrast commands read from the
+// image-processing settings ("pddll/Adjust", in ten-thousandths).
+#include <QDialog>
+
+#include <array>
+
+class CNumEdit;
+class CNumSpinCtrl;
+class ImageSettings;
+
+inline constexpr char kAdjustTool[] = "Adjust";
+// The stored values, in the dialog's order: low level, high level, low contrast,
+// high contrast.
+inline constexpr std::array<const char*, 4> kClippingValueNames = {"low_level", "high_level", "low_contrast",
+                                                                   "high_contrast"};
+inline constexpr int kClippingDefault = 50;      // ten-thousandths
+inline constexpr double kClippingMaximum = 0.0999;
+
+using ClippingFractions = std::array<double, 4>;
+
+// The four fractions as stored; a missing value, one of another kind or one outside
+// the dialog's range reads as the default.
+ClippingFractions LoadClippingFractions(const ImageSettings& settings);
+// Stores each fraction as the nearest number of ten-thousandths, so what was typed
+// reads back unchanged. Nothing is written when the settings are closed.
+void StoreClippingFractions(ImageSettings& settings, const ClippingFractions& fractions);
+
+class CAutoClippingDlg : public QDialog {
+  Q_OBJECT
+ public:
+  static constexpr int kTemplateId = 521;
+  static constexpr char kTemplateName[] = "IDD_AUTOSETUP";
+  static constexpr std::array<int, 4> kEditIds = {1427, 1472, 1479, 1485};
+  static constexpr std::array<int, 4> kSpinIds = {1469, 1475, 1481, 1489};
+
+  explicit CAutoClippingDlg(ImageSettings& settings, QWidget* parent = nullptr);
+
+  // Takes the edits' values in order into Fractions(); at the first one that is not a
+  // number within 0..0.0999 warns with "ids_outofrange", focuses that edit and answers
+  // false (that value and the later ones stay as they were).
+  bool Exchange();
+  const ClippingFractions& Fractions() const { return fractions_; }
+  CNumEdit* Edit(int index) const { return edits_[size_t(index)]; }
+  CNumSpinCtrl* Spin(int index) const { return spins_[size_t(index)]; }
+
+  // Exchanges, stores the current fractions, and closes only when a second exchange
+  // finds every value valid.
+  void accept() override;
+
+ private:
+  ImageSettings& settings_;
+  ClippingFractions fractions_{};
+  std::array<CNumEdit*, 4> edits_{};
+  std::array<CNumSpinCtrl*, 4> spins_{};
+};
