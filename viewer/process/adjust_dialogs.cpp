@@ -3,7 +3,9 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QButtonGroup>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -100,3 +102,51 @@ void CAutoClippingDlg::accept() {
   StoreClippingFractions(settings_, fractions_);
   if (Exchange()) QDialog::accept();
 }
+
+COptionChoiceDlg::COptionChoiceDlg(int templateId, const char* templateName, const char* caption,
+                                   std::span<const Choice> choices, int value, QWidget* parent)
+    : QDialog(parent), value_(value) {
+  setObjectName(QString::number(templateId));
+  setWindowTitle(QString::fromLatin1(caption));
+  auto* layout = new QVBoxLayout(this);
+  // Exclusive, yet none checked until a click when the start value has no button.
+  auto* group = new QButtonGroup(this);
+  for (const Choice& choice : choices) {
+    auto* button = new QRadioButton(QString::fromLatin1(choice.text));
+    button->setObjectName(QString::number(choice.id));
+    button->setEnabled(choice.enabled);
+    button->setChecked(choice.value == value);
+    group->addButton(button);
+    layout->addWidget(button);
+    const int picked = choice.value;
+    connect(button, &QAbstractButton::clicked, this, [this, button, picked] {
+      value_ = picked;
+      button->setChecked(true);
+    });
+  }
+  layout->addWidget(OkCancelButtons(this));
+  xlate_dialog(this, templateName);
+}
+
+QAbstractButton* COptionChoiceDlg::Button(int id) const {
+  return findChild<QAbstractButton*>(QString::number(id));
+}
+
+namespace {
+
+constexpr COptionChoiceDlg::Choice kColorBits[] = {
+    {1539, "24 Bits", 24}, {1540, "8 Bits", 8}, {1544, "1 Bit", 1, false}};
+constexpr COptionChoiceDlg::Choice kQuantBits[] = {{1196, "24 bits", 24}, {1210, "8 bits", 8}, {1231, "1 bit", 1}};
+constexpr COptionChoiceDlg::Choice kChannels[] = {{1091, "Red", 1}, {1100, "Green", 2}, {1107, "Blue", 3}};
+
+}  // namespace
+
+CColorBitsDlg::CColorBitsDlg(int bitCount, QWidget* parent)
+    : COptionChoiceDlg(kTemplateId, "IDD_COLORBITS", "Color Bits", kColorBits, bitCount, parent) {}
+
+CClrQuantDlg::CClrQuantDlg(int bitCount, QWidget* parent)
+    : COptionChoiceDlg(kTemplateId, "IDD_CLRQUANT", "Color Quantize", kQuantBits,
+                       bitCount == 1 || bitCount == 8 ? bitCount : 24, parent) {}
+
+CColorDlg::CColorDlg(QWidget* parent)
+    : COptionChoiceDlg(kTemplateId, "IDD_COLORSELECT", "Select Color", kChannels, 1, parent) {}

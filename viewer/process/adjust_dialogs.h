@@ -4,7 +4,10 @@
 // image-processing settings ("pddll/Adjust", in ten-thousandths).
 #include <QDialog>
 
+class QAbstractButton;
+
 #include <array>
+#include <span>
 
 class CNumEdit;
 class CNumSpinCtrl;
@@ -54,4 +57,55 @@ class CAutoClippingDlg : public QDialog {
   ClippingFractions fractions_{};
   std::array<CNumEdit*, 4> edits_{};
   std::array<CNumSpinCtrl*, 4> spins_{};
+};
+
+// A dialog that picks one value with radio buttons; each click sets the value and
+// checks its button. A start value that no button stands for checks none.
+class COptionChoiceDlg : public QDialog {
+  Q_OBJECT
+ public:
+  struct Choice {
+    int id;
+    const char* text;
+    int value;
+    bool enabled = true;
+  };
+  int Value() const { return value_; }
+  QAbstractButton* Button(int id) const;
+
+ protected:
+  COptionChoiceDlg(int templateId, const char* templateName, const char* caption, std::span<const Choice> choices,
+                   int value, QWidget* parent);
+
+ private:
+  int value_;
+};
+
+// The colour depth a picture is converted to before filtering: 24, 8 or 1 bit (the
+// last offered disabled). Any other preset checks nothing.
+class CColorBitsDlg : public COptionChoiceDlg {
+  Q_OBJECT
+ public:
+  static constexpr int kTemplateId = 528;
+  explicit CColorBitsDlg(int bitCount, QWidget* parent = nullptr);
+  int BitCount() const { return Value(); }
+};
+
+// The colour depth of a quantization: a preset of 1 or 8 bits stays, any other
+// becomes 24.
+class CClrQuantDlg : public COptionChoiceDlg {
+  Q_OBJECT
+ public:
+  static constexpr int kTemplateId = 530;
+  explicit CClrQuantDlg(int bitCount, QWidget* parent = nullptr);
+  int BitCount() const { return Value(); }
+};
+
+// A colour channel: 1 red (the start), 2 green, 3 blue.
+class CColorDlg : public COptionChoiceDlg {
+  Q_OBJECT
+ public:
+  static constexpr int kTemplateId = 529;
+  explicit CColorDlg(QWidget* parent = nullptr);
+  int Channel() const { return Value(); }
 };

@@ -1,8 +1,14 @@
 #include "adjust_dialogs.h"
 
+#include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "image_settings.h"
 #include "num_edit.h"
@@ -122,6 +128,55 @@ TEST_F(AutoClipping, WithTheKeyClosedOkClosesAndWritesNothing) {
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_DOUBLE_EQ(dialog.Fractions()[0], 0.002);
   EXPECT_EQ(Stored("low_level"), -1);
+}
+
+// Each option dialog: what a preset checks, what it answers untouched, and what a
+// click on each button answers.
+TEST(OptionDialogs, PresetsCheckTheirButtonAndClicksSetTheValue) {
+  struct Case {
+    const char* what;
+    std::function<std::unique_ptr<COptionChoiceDlg>()> make;
+    int checked;  // the button checked at start, 0 for none
+    int value;    // the answer without a click
+    std::vector<std::pair<int, int>> clicks;  // button -> answer
+  };
+  const std::vector<std::pair<int, int>> bits = {{1540, 8}, {1539, 24}};
+  const std::vector<std::pair<int, int>> quant = {{1210, 8}, {1231, 1}, {1196, 24}};
+  const Case cases[] = {
+      {"colour bits 24", [] { return std::make_unique<CColorBitsDlg>(24); }, 1539, 24, bits},
+      {"colour bits 8", [] { return std::make_unique<CColorBitsDlg>(8); }, 1540, 8, bits},
+      {"colour bits 1", [] { return std::make_unique<CColorBitsDlg>(1); }, 1544, 1, bits},
+      {"colour bits 4", [] { return std::make_unique<CColorBitsDlg>(4); }, 0, 4, bits},
+      {"quantize 1", [] { return std::make_unique<CClrQuantDlg>(1); }, 1231, 1, quant},
+      {"quantize 8", [] { return std::make_unique<CClrQuantDlg>(8); }, 1210, 8, quant},
+      {"quantize 4", [] { return std::make_unique<CClrQuantDlg>(4); }, 1196, 24, quant},
+      {"quantize 48", [] { return std::make_unique<CClrQuantDlg>(48); }, 1196, 24, quant},
+      {"channel", [] { return std::make_unique<CColorDlg>(); }, 1091, 1, {{1107, 3}, {1100, 2}, {1091, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto dialog = c.make();
+    std::vector<int> checked;
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+      if (b->isCheckable() && b->isChecked()) checked.push_back(b->objectName().toInt());
+    EXPECT_EQ(checked, c.checked ? std::vector<int>{c.checked} : std::vector<int>{});
+    EXPECT_EQ(dialog->Value(), c.value);
+    dialog->show();
+    for (const auto& [id, answer] : c.clicks) {
+      QAbstractButton* button = dialog->Button(id);
+      ASSERT_NE(button, nullptr) << id;
+      button->click();
+      EXPECT_EQ(dialog->Value(), answer) << id;
+      EXPECT_TRUE(button->isChecked()) << id;
+    }
+  }
+}
+
+TEST(OptionDialogs, OneBitIsOfferedDisabledBeforeFiltering) {
+  CColorBitsDlg dialog(24);
+  EXPECT_FALSE(dialog.Button(1544)->isEnabled());
+  EXPECT_TRUE(dialog.Button(1539)->isEnabled());
+  EXPECT_EQ(dialog.BitCount(), 24);
 }
 
 }  // namespace
