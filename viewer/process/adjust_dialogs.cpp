@@ -6,11 +6,15 @@
 #include <QButtonGroup>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 #include "image_settings.h"
+#include "imaging/dib.h"
+#include "imaging/dib_tone.h"
+#include "processing_hooks.h"
 #include "message_box_sink.h"
 #include "num_edit.h"
 #include "num_spin_ctrl.h"
@@ -150,3 +154,115 @@ CClrQuantDlg::CClrQuantDlg(int bitCount, QWidget* parent)
 
 CColorDlg::CColorDlg(QWidget* parent)
     : COptionChoiceDlg(kTemplateId, "IDD_COLORSELECT", "Select Color", kChannels, 1, parent) {}
+
+CAdjustPreviewDlg::CAdjustPreviewDlg(int templateId, const char* templateName, const char* caption,
+                                     kestrix::Dib& slot, Refresh refresh, void* view,
+                                     std::span<const Trackbar> trackbars, QWidget* parent)
+    : QDialog(parent), slot_(slot), refresh_(std::move(refresh)), view_(view) {
+  setObjectName(QString::number(templateId));
+  setWindowTitle(QString::fromLatin1(caption));
+  auto* grid = new QGridLayout;
+  for (const Trackbar& t : trackbars) {
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setObjectName(QString::number(t.id));
+    auto* text = new QLabel;
+    text->setObjectName(QString::number(t.textId));
+    const int row = int(sliders_.size());
+    grid->addWidget(slider, row, 0);
+    grid->addWidget(text, row, 1);
+    sliders_.push_back(slider);
+    texts_.push_back(text);
+  }
+  auto* buttons = OkCancelButtons(this);
+  ok_ = buttons->button(QDialogButtonBox::Ok);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(grid);
+  layout->addWidget(buttons);
+  xlate_dialog(this, templateName);
+  for (size_t i = 0; i < trackbars.size(); ++i) {
+    const Trackbar& t = trackbars[i];
+    QSlider* slider = sliders_[i];
+    slider->setRange(t.minimum, t.maximum);
+    slider->setValue(t.start);
+    slider->setTickInterval(t.tick);
+    slider->setTickPosition(QSlider::TicksBelow);
+    values_.push_back(t.start);
+    const int index = int(i);
+    // Steps, page steps and groove clicks change the value with the thumb up; a drag
+    // changes it with the thumb down and is taken on release.
+    connect(slider, &QSlider::valueChanged, this, [this, slider, index] {
+      if (!slider->isSliderDown()) Update(index);
+    });
+    connect(slider, &QSlider::sliderReleased, this, [this, index] { Update(index); });
+  }
+  ok_->setEnabled(false);
+}
+
+
+void CAdjustPreviewDlg::Update(int index) {
+  const std::vector<int> before = values_;
+  for (size_t i = 0; i < sliders_.size(); ++i) values_[i] = sliders_[i]->value();
+  if (values_[size_t(index)] == before[size_t(index)]) return;
+  ok_->setEnabled(true);
+  texts_[size_t(index)]->setText(Text(values_[size_t(index)]));
+  Restore();
+  Apply(slot_);
+  if (refresh_) refresh_(view_);
+}
+
+void CAdjustPreviewDlg::Restore() {
+  if (const auto& revert = kestrix::TheProcessingHooks().revertToCurrentUndoStep) revert(view_);
+}
+
+void CAdjustPreviewDlg::accept() {
+  Restore();
+  Apply(slot_);
+  if (refresh_) refresh_(view_);
+  QDialog::accept();
+}
+
+void CAdjustPreviewDlg::reject() {
+  Restore();
+  if (refresh_) refresh_(view_);
+  QDialog::reject();
+}
+
+namespace {
+
+constexpr CAdjustPreviewDlg::Trackbar kBrightnessContrast[] = {{1389, 1405, -150, 150, 10, 0},
+                                                               {1223, 1407, -200, 200, 10, 0}};
+constexpr CAdjustPreviewDlg::Trackbar kGamma[] = {{1217, 1408, 1, 30, 1, 10}};
+constexpr CAdjustPreviewDlg::Trackbar kHms[] = {
+    {1313, 1414, -100, 100, 10, 0}, {1320, 1415, -100, 100, 10, 0}, {1339, 1416, -100, 100, 10, 0}};
+
+}  // namespace
+
+CAdjustBCDlg::CAdjustBCDlg(kestrix::Dib& slot, Refresh refresh, void* view, QWidget* parent)
+    : CAdjustPreviewDlg(kTemplateId, "IDD_ADJUSTBC", "Brightness/Contrast", slot, std::move(refresh), view,
+                        kBrightnessContrast, parent) {
+  for (int i = 0; i < 2; ++i) ValueText(i)->setText(Text(Value(i)));
+}
+
+void CAdjustBCDlg::Apply(kestrix::Dib& picture) const {
+  kestrix::DibAdjustBrightness(picture, Value(0));
+  kestrix::DibAdjustContrast(picture, Value(1));
+}
+
+CAdjustGammaDlg::CAdjustGammaDlg(kestrix::Dib& slot, Refresh refresh, void* view, QWidget* parent)
+    : CAdjustPreviewDlg(kTemplateId, "IDD_GAMMA", "Gamma", slot, std::move(refresh), view, kGamma, parent) {
+  ValueText(0)->setText(Text(Value(0)));
+}
+
+QString CAdjustGammaDlg::Text(int value) const { return QString::asprintf("%.1f", value / 10.0); }
+
+void CAdjustGammaDlg::Apply(kestrix::Dib& picture) const { kestrix::DibAdjustGamma(picture, Value(0) / 10.0); }
+
+CAdjustHmsDlg::CAdjustHmsDlg(kestrix::Dib& slot, Refresh refresh, void* view, QWidget* parent)
+    : CAdjustPreviewDlg(kTemplateId, "IDD_HMS", "Highlight/Midtone/Shadow", slot, std::move(refresh), view, kHms,
+                        parent) {
+  for (int i = 0; i < 3; ++i) ValueText(i)->setText(Text(Value(i)));
+}
+
+void CAdjustHmsDlg::Apply(kestrix::Dib& picture) const {
+  kestrix::DibAdjustHms(picture, Value(0), Value(1), Value(2));
+}

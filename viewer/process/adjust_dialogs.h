@@ -5,8 +5,17 @@
 #include <QDialog>
 
 class QAbstractButton;
+class QLabel;
+class QPushButton;
+class QSlider;
+
+namespace kestrix {
+class Dib;
+}
 
 #include <array>
+#include <functional>
+#include <vector>
 #include <span>
 
 class CNumEdit;
@@ -108,4 +117,83 @@ class CColorDlg : public COptionChoiceDlg {
   static constexpr int kTemplateId = 529;
   explicit CColorDlg(QWidget* parent = nullptr);
   int Channel() const { return Value(); }
+};
+
+// A dialog that previews an adjustment of the view's picture. Each trackbar update
+// (on release, keyboard and page steps and clicks in the groove; never while the
+// thumb is dragged) puts the view's current undo step back through the processing
+// hooks, applies the adjustment with every current value and refreshes the view.
+// OK applies the final values; Cancel leaves the picture as it was when the dialog
+// opened. The caller names and records the undo step.
+class CAdjustPreviewDlg : public QDialog {
+  Q_OBJECT
+ public:
+  using Refresh = std::function<void(void* view)>;
+  struct Trackbar {
+    int id;
+    int textId;
+    int minimum, maximum, tick, start;
+  };
+
+  int Value(int index) const { return values_[size_t(index)]; }
+  QSlider* Slider(int index) const { return sliders_[size_t(index)]; }
+  QLabel* ValueText(int index) const { return texts_[size_t(index)]; }
+  QPushButton* OkButton() const { return ok_; }
+
+  void accept() override;
+  void reject() override;
+
+ protected:
+  CAdjustPreviewDlg(int templateId, const char* templateName, const char* caption, kestrix::Dib& slot,
+                    Refresh refresh, void* view, std::span<const Trackbar> trackbars, QWidget* parent);
+  virtual void Apply(kestrix::Dib& picture) const = 0;
+  virtual QString Text(int value) const { return QString::number(value); }
+  // The update of one trackbar.
+  void Update(int index);
+
+ private:
+  void Restore();
+
+  kestrix::Dib& slot_;
+  Refresh refresh_;
+  void* view_;
+  std::vector<int> values_;
+  std::vector<QSlider*> sliders_;
+  std::vector<QLabel*> texts_;
+  QPushButton* ok_ = nullptr;
+};
+
+class CAdjustBCDlg : public CAdjustPreviewDlg {
+  Q_OBJECT
+ public:
+  static constexpr int kTemplateId = 519;
+  CAdjustBCDlg(kestrix::Dib& slot, Refresh refresh, void* view, QWidget* parent = nullptr);
+  int Brightness() const { return Value(0); }
+  int Contrast() const { return Value(1); }
+
+ protected:
+  void Apply(kestrix::Dib& picture) const override;
+};
+
+class CAdjustGammaDlg : public CAdjustPreviewDlg {
+  Q_OBJECT
+ public:
+  static constexpr int kTemplateId = 508;
+  CAdjustGammaDlg(kestrix::Dib& slot, Refresh refresh, void* view, QWidget* parent = nullptr);
+  // In tenths.
+  int Gamma() const { return Value(0); }
+
+ protected:
+  void Apply(kestrix::Dib& picture) const override;
+  QString Text(int value) const override;
+};
+
+class CAdjustHmsDlg : public CAdjustPreviewDlg {
+  Q_OBJECT
+ public:
+  static constexpr int kTemplateId = 509;
+  CAdjustHmsDlg(kestrix::Dib& slot, Refresh refresh, void* view, QWidget* parent = nullptr);
+
+ protected:
+  void Apply(kestrix::Dib& picture) const override;
 };
