@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -210,6 +211,20 @@ void CAdjustPreviewDlg::Update(int index) {
   if (refresh_) refresh_(view_);
 }
 
+void CAdjustPreviewDlg::ResetTrackbars(std::span<const Trackbar> trackbars) {
+  for (size_t i = 0; i < trackbars.size() && i < sliders_.size(); ++i) {
+    const Trackbar& t = trackbars[i];
+    // Quietly: a reset is not an update.
+    const QSignalBlocker quiet(sliders_[i]);
+    sliders_[i]->setRange(t.minimum, t.maximum);
+    sliders_[i]->setValue(t.start);
+    sliders_[i]->setTickInterval(t.tick);
+    values_[i] = t.start;
+    texts_[i]->setText(Text(t.start));
+  }
+  ok_->setEnabled(false);
+}
+
 void CAdjustPreviewDlg::Restore() {
   if (const auto& revert = kestrix::TheProcessingHooks().revertToCurrentUndoStep) revert(view_);
 }
@@ -265,4 +280,63 @@ CAdjustHmsDlg::CAdjustHmsDlg(kestrix::Dib& slot, Refresh refresh, void* view, QW
 
 void CAdjustHmsDlg::Apply(kestrix::Dib& picture) const {
   kestrix::DibAdjustHms(picture, Value(0), Value(1), Value(2));
+}
+
+namespace {
+
+struct ColourModel {
+  const char* labels[3];
+  CAdjustPreviewDlg::Trackbar trackbars[3];
+};
+constexpr ColourModel kColourModels[] = {
+    {{"R", "G", "B"},
+     {{1421, 1483, -100, 100, 10, 0}, {1423, 1487, -100, 100, 10, 0}, {1425, 1491, -100, 100, 10, 0}}},
+    {{"C", "M", "Y"},
+     {{1421, 1483, -100, 100, 10, 0}, {1423, 1487, -100, 100, 10, 0}, {1425, 1491, -100, 100, 10, 0}}},
+    {{"H", "S", "I"},
+     {{1421, 1483, -180, 180, 20, 0}, {1423, 1487, -275, 275, 20, 0}, {1425, 1491, -442, 442, 20, 0}}},
+    {{"H", "L", "S"},
+     {{1421, 1483, -180, 180, 20, 0}, {1423, 1487, -100, 100, 10, 0}, {1425, 1491, -100, 100, 10, 0}}},
+};
+constexpr const char* kModelNames[] = {"RGB", "CMYK", "HSI", "HLS"};
+
+}  // namespace
+
+CAdjustColorDlg::CAdjustColorDlg(kestrix::Dib& slot, Refresh refresh, void* view, QWidget* parent)
+    : CAdjustPreviewDlg(kTemplateId, "IDD_COLOR", "Color", slot, std::move(refresh), view,
+                        kColourModels[0].trackbars, parent) {
+  auto* models = new QHBoxLayout;
+  auto* group = new QButtonGroup(this);
+  for (size_t m = 0; m < kModelIds.size(); ++m) {
+    auto* button = new QRadioButton(QString::fromLatin1(kModelNames[m]));
+    button->setObjectName(QString::number(kModelIds[m]));
+    button->setChecked(m == 0);
+    group->addButton(button);
+    models->addWidget(button);
+    connect(button, &QAbstractButton::clicked, this, [this, m] { SetModel(int(m)); });
+  }
+  auto* labels = new QHBoxLayout;
+  for (size_t i = 0; i < labels_.size(); ++i) {
+    labels_[i] = new QLabel;
+    labels_[i]->setObjectName(QString::number(kLabelIds[i]));
+    labels->addWidget(labels_[i]);
+  }
+  auto* layout = static_cast<QVBoxLayout*>(this->layout());
+  layout->insertLayout(0, models);
+  layout->insertLayout(1, labels);
+  xlate_dialog(this, "IDD_COLOR");
+  SetModel(0);
+}
+
+void CAdjustColorDlg::SetModel(int model) {
+  if (model < 0 || model >= int(std::size(kColourModels))) return;
+  model_ = model;
+  const ColourModel& m = kColourModels[model];
+  for (size_t i = 0; i < labels_.size(); ++i) labels_[i]->setText(QString::fromLatin1(m.labels[i]));
+  if (auto* button = findChild<QAbstractButton*>(QString::number(kModelIds[size_t(model)]))) button->setChecked(true);
+  ResetTrackbars(m.trackbars);
+}
+
+void CAdjustColorDlg::Apply(kestrix::Dib& picture) const {
+  kestrix::DibAdjustColor(picture, model_, Value(0), Value(1), Value(2));
 }

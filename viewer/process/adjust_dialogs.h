@@ -150,6 +150,9 @@ class CAdjustPreviewDlg : public QDialog {
   virtual QString Text(int value) const { return QString::number(value); }
   // The update of one trackbar.
   void Update(int index);
+  // Ranges, ticks and positions anew, each value and its text at the start value, OK
+  // disabled; the picture is not touched until the next update.
+  void ResetTrackbars(std::span<const Trackbar> trackbars);
 
  private:
   void Restore();
@@ -196,4 +199,24 @@ class CAdjustHmsDlg : public CAdjustPreviewDlg {
 
  protected:
   void Apply(kestrix::Dib& picture) const override;
+};
+
+// Colour adjustment in one of four models (0 RGB, 1 CMYK, 2 HSI, 3 HLS), RGB at start.
+class CAdjustColorDlg : public CAdjustPreviewDlg {
+  Q_OBJECT
+ public:
+  static constexpr int kTemplateId = 527;
+  static constexpr std::array<int, 4> kModelIds = {1146, 1026, 1159, 1165};
+  static constexpr std::array<int, 3> kLabelIds = {1470, 1473, 1477};
+  CAdjustColorDlg(kestrix::Dib& slot, Refresh refresh, void* view, QWidget* parent = nullptr);
+  int Model() const { return model_; }
+  // What a click on a model's button does.
+  void SetModel(int model);
+
+ protected:
+  void Apply(kestrix::Dib& picture) const override;
+
+ private:
+  int model_ = 0;
+  std::array<QLabel*, 3> labels_{};
 };

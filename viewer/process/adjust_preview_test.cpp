@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -169,6 +170,65 @@ TEST_F(AdjustPreview, GammaOneAndAHalfThenOneShowsTheUnadjustedPicture) {
   EXPECT_TRUE(SameBytes(picture_, step_));
   EXPECT_EQ(refreshes_, 2) << "refreshed even when gamma 1.0 leaves the picture alone";
   EXPECT_EQ(dialog.Gamma(), 10);
+}
+
+TEST_F(AdjustPreview, ColourModelsSetTheirTrackbarsAndLabels) {
+  struct Model {
+    int button;
+    const char* labels[3];
+    int maxima[3];
+    int ticks[3];
+  };
+  const Model models[] = {
+      {1146, {"R", "G", "B"}, {100, 100, 100}, {10, 10, 10}},
+      {1026, {"C", "M", "Y"}, {100, 100, 100}, {10, 10, 10}},
+      {1159, {"H", "S", "I"}, {180, 275, 442}, {20, 20, 20}},
+      {1165, {"H", "L", "S"}, {180, 100, 100}, {20, 10, 10}},
+  };
+  CAdjustColorDlg dialog(picture_, Refresh(), View());
+  dialog.show();
+  EXPECT_EQ(dialog.Model(), 0);
+  EXPECT_TRUE(dialog.findChild<QAbstractButton*>(QStringLiteral("1146"))->isChecked());
+  // From the last model to the first and back, so each switch starts from another.
+  for (const int order : {3, 2, 1, 0, 2}) {
+    const Model& m = models[order];
+    SCOPED_TRACE(m.button);
+    dialog.findChild<QAbstractButton*>(QString::number(m.button))->click();
+    EXPECT_EQ(dialog.Model(), order);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(dialog.findChild<QLabel*>(QString::number(CAdjustColorDlg::kLabelIds[size_t(i)]))->text(),
+                QString::fromLatin1(m.labels[i]));
+      EXPECT_EQ(dialog.Slider(i)->minimum(), -m.maxima[i]);
+      EXPECT_EQ(dialog.Slider(i)->maximum(), m.maxima[i]);
+      EXPECT_EQ(dialog.Slider(i)->tickInterval(), m.ticks[i]);
+    }
+  }
+}
+
+TEST_F(AdjustPreview, SwitchingTheColourModelResetsButKeepsTheLastPreview) {
+  CAdjustColorDlg dialog(picture_, Refresh(), View());
+  dialog.show();
+  dialog.Slider(0)->setValue(40);
+  dialog.Slider(2)->setValue(-25);
+  ASSERT_TRUE(dialog.OkButton()->isEnabled());
+  Dib previewed = picture_.clone();
+  EXPECT_FALSE(SameBytes(previewed, step_));
+  const int restores = restores_;
+  dialog.findChild<QAbstractButton*>(QStringLiteral("1159"))->click();  // HSI
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(dialog.Slider(i)->value(), 0);
+    EXPECT_EQ(dialog.Value(i), 0);
+    EXPECT_EQ(dialog.ValueText(i)->text(), QStringLiteral("0"));
+  }
+  EXPECT_FALSE(dialog.OkButton()->isEnabled());
+  EXPECT_EQ(restores_, restores) << "the picture is not restored on the switch";
+  EXPECT_TRUE(SameBytes(picture_, previewed));
+  dialog.Slider(1)->setValue(50);
+  Dib expected = step_.clone();
+  DibAdjustColor(expected, 2, 0, 50, 0);
+  EXPECT_TRUE(SameBytes(picture_, expected)) << "the next update starts from the undo step";
+  dialog.reject();
+  EXPECT_TRUE(SameBytes(picture_, step_));
 }
 
 }  // namespace
