@@ -10,7 +10,16 @@
 #include "main_frame_menus.h"
 #include "modal_helper.h"
 #include "num_edit.h"
+#include "image_frames.h"
+#include "imaging/dib_fixtures.h"
+#include "imaging/dib_tone.h"
+#include "open_documents.h"
 #include "startup_fixture.h"
+#include "tab_group_area.h"
+#include "view/scope_view.h"
+#include "view/undo_store.h"
+#include "xlate_qt.h"
+#include <QSlider>
 
 namespace kestrix {
 namespace {
@@ -47,6 +56,54 @@ TEST_F(StartupTest, AutoCorrectionFromTheSetupMenuEditsTheStoredClippingFraction
   EXPECT_EQ(shown, QStringLiteral("0.012"));
   EXPECT_EQ(profile_.GetProfileInt("pddll/Adjust", "low_level", -1), 29);
   EXPECT_EQ(profile_.GetProfileInt("pddll/Adjust", "low_contrast", -1), 120);
+  RunShutdown(&state_);
+}
+
+// Brightness/Contrast on a real view through the installed hooks: OK leaves one new
+// step named for it, Cancel after previews leaves the picture and the history alone.
+TEST_F(StartupTest, BrightnessOnARealViewRecordsOneStepOnOkAndNoneOnCancel) {
+  WriteBranding("", "");
+  env_.child_frames = ImageFrameFactory(&state_);
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  CMainFrame* frame = state_.main_frame.get();
+  Dib picture = fixtures::Rgb24Filled(40, 30, 60, 70, 80);
+  ASSERT_TRUE(OpenDibAsNewImage(frame, std::move(picture)));
+  QCoreApplication::processEvents();
+  CScopeView* view = frame->TabGroups()->ActiveChild()->findChild<CScopeView*>();
+  ASSERT_NE(view, nullptr);
+  emit frame->CommandStatesDue();
+  QAction* brightness = frame->Action(30889);
+  ASSERT_TRUE(brightness->isEnabled());
+  const auto steps = [view] { return TheUndoStore()->FindUndoHistory(view).steps.size(); };
+
+  WhenModalOpens([](QDialog* dialog) {
+    auto* adjust = qobject_cast<CAdjustBCDlg*>(dialog);
+    if (!adjust) return dialog->reject();
+    adjust->Slider(0)->setValue(40);
+    adjust->Slider(1)->setValue(-30);
+    adjust->reject();
+  });
+  brightness->trigger();
+  const size_t before = steps();
+  EXPECT_EQ(fixtures::Byte(view->Picture(), 3, 3, 0), 60) << "Cancel restored the picture";
+
+  QWidget* owner = nullptr;
+  WhenModalOpens([&owner](QDialog* dialog) {
+    auto* adjust = qobject_cast<CAdjustBCDlg*>(dialog);
+    if (!adjust) return dialog->reject();
+    owner = adjust->parentWidget();
+    adjust->Slider(0)->setValue(50);
+    adjust->accept();
+  });
+  brightness->trigger();
+  EXPECT_EQ(owner, view);
+  EXPECT_EQ(steps(), before + 1);
+  EXPECT_EQ(TheUndoStore()->FindUndoHistory(view).steps.back().name, xlate_qstring("ids_pdbcadj").toStdString());
+  Dib expected = fixtures::Rgb24Filled(40, 30, 60, 70, 80);
+  DibAdjustBrightness(expected, 50);
+  DibAdjustContrast(expected, 0);
+  EXPECT_EQ(fixtures::Byte(view->Picture(), 3, 3, 0), fixtures::Byte(expected, 3, 3, 0));
+  EXPECT_NE(fixtures::Byte(view->Picture(), 3, 3, 0), 60);
   RunShutdown(&state_);
 }
 

@@ -22,6 +22,8 @@
 #include "command_line_files.h"
 #include "download_progress_dlg.h"
 #include "drop_target.h"
+#include "picture_dialogs.h"
+#include "view/scope_view.h"
 #include "capture/live_frame.h"
 #include "updater/curl_transfer.h"
 #include "foundation/message_box_sink.h"
@@ -299,6 +301,12 @@ void StartImageViews(AppState* state, CMainFrame* frame) {
   if (state->ostrel)
     if (const auto awb = reinterpret_cast<AwbOnce>(state->ostrel->Entry("DllAwbOnce"))) s.cameraLibrary.awbOnce = awb;
   s.profile = state->profile;
+  // The picture commands' dialogs, over the view as their owner.
+  s.pictureDialogs.run = [](int templateId, CScopeView* view, Dib& slot,
+                            const std::function<void(CScopeView*)>& repaint, int& value) {
+    return RunPictureDialog(templateId, view, view, slot,
+                            [repaint](void* v) { repaint(static_cast<CScopeView*>(v)); }, value);
+  };
   s.viewMade = [](QWidget* view, int kind) {
     if (OpenImageViews* views = OpenImageViews::Current()) views->RegisterView(view, kind);
   };

@@ -1,0 +1,56 @@
+#include "picture_dialogs.h"
+
+#include <memory>
+
+#include "adjust_dialogs.h"
+
+namespace {
+
+struct DialogRow {
+  int templateId;
+  // Makes the dialog from the command's arguments.
+  std::unique_ptr<QDialog> (*make)(void* view, QWidget* owner, kestrix::Dib& slot,
+                                   const CAdjustPreviewDlg::Refresh& repaint, int value);
+  // What the command reads back after OK.
+  int (*result)(const QDialog& dialog, int value);
+};
+
+template <class T>
+std::unique_ptr<QDialog> Preview(void* view, QWidget* owner, kestrix::Dib& slot,
+                                 const CAdjustPreviewDlg::Refresh& repaint, int) {
+  return std::make_unique<T>(slot, repaint, view, owner);
+}
+template <class T>
+std::unique_ptr<QDialog> Choice(void*, QWidget* owner, kestrix::Dib&, const CAdjustPreviewDlg::Refresh&, int value) {
+  return std::make_unique<T>(value, owner);
+}
+std::unique_ptr<QDialog> Channel(void*, QWidget* owner, kestrix::Dib&, const CAdjustPreviewDlg::Refresh&, int) {
+  return std::make_unique<CColorDlg>(owner);
+}
+int Unchanged(const QDialog&, int value) { return value; }
+int GammaTenths(const QDialog& d, int) { return static_cast<const CAdjustGammaDlg&>(d).Gamma(); }
+int ChosenValue(const QDialog& d, int) { return static_cast<const COptionChoiceDlg&>(d).Value(); }
+
+constexpr DialogRow kDialogs[] = {
+    {CAdjustBCDlg::kTemplateId, Preview<CAdjustBCDlg>, Unchanged},
+    {CAdjustColorDlg::kTemplateId, Preview<CAdjustColorDlg>, Unchanged},
+    {CAdjustHmsDlg::kTemplateId, Preview<CAdjustHmsDlg>, Unchanged},
+    {CAdjustGammaDlg::kTemplateId, Preview<CAdjustGammaDlg>, GammaTenths},
+    {CColorDlg::kTemplateId, Channel, ChosenValue},
+    {CClrQuantDlg::kTemplateId, Choice<CClrQuantDlg>, ChosenValue},
+    {CColorBitsDlg::kTemplateId, Choice<CColorBitsDlg>, ChosenValue},
+};
+
+}  // namespace
+
+bool RunPictureDialog(int templateId, void* view, QWidget* owner, kestrix::Dib& slot,
+                      const std::function<void(void* view)>& repaint, int& value) {
+  for (const DialogRow& row : kDialogs) {
+    if (row.templateId != templateId) continue;
+    const std::unique_ptr<QDialog> dialog = row.make(view, owner, slot, repaint, value);
+    if (dialog->exec() != QDialog::Accepted) return false;
+    value = row.result(*dialog, value);
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The one table of the picture commands' dialogs by template id, run for the image
+// view's commands: `value` goes in and comes back as the command reads it (the
+// colour channel, the gamma in tenths, the bit count).
+#include <functional>
+
+class QWidget;
+
+namespace kestrix {
+class Dib;
+}
+
+// Runs the dialog of `templateId` modally over `owner` on the picture in `slot` of
+// `view`; true for OK. False without a dialog for a template id it does not know.
+bool RunPictureDialog(int templateId, void* view, QWidget* owner, kestrix::Dib& slot,
+                      const std::function<void(void* view)>& repaint, int& value);
