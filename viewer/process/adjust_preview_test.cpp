@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "adjust_dialogs.h"
+#include "picture_dialogs.h"
 #include "imaging/dib.h"
 #include "imaging/dib_fixtures.h"
 #include "imaging/dib_tone.h"
@@ -228,6 +229,14 @@ TEST_F(AdjustPreview, SwitchingTheColourModelResetsButKeepsTheLastPreview) {
   DibAdjustColor(expected, 2, 0, 50, 0);
   EXPECT_TRUE(SameBytes(picture_, expected)) << "the next update starts from the undo step";
   dialog.reject();
+  EXPECT_TRUE(SameBytes(picture_, step_));
+}
+
+TEST_F(AdjustPreview, AnUnknownTemplateRunsNothingAndAppliesNothing) {
+  int value = 1;  // the filter sheet's "a page applied" answer
+  EXPECT_FALSE(RunPictureDialog(4242, View(), nullptr, picture_, Refresh(), value));
+  EXPECT_EQ(value, 0);
+  EXPECT_EQ(restores_, 0);
   EXPECT_TRUE(SameBytes(picture_, step_));
 }
 

@@ -52,5 +52,8 @@ bool RunPictureDialog(int templateId, void* view, QWidget* owner, kestrix::Dib& 
     value = row.result(*dialog, value);
     return true;
   }
+  // No dialog ran, so nothing was applied: the filter sheet's caller reads 1 as
+  // "a page applied a filter" even after a false answer.
+  value = 0;
   return false;
 }

@@ -11,6 +11,7 @@ class Dib;
 }
 
 // Runs the dialog of `templateId` modally over `owner` on the picture in `slot` of
-// `view`; true for OK. False without a dialog for a template id it does not know.
+// `view`; true for OK. For a template id it does not know: no dialog, `value` 0
+// (nothing applied), false.
 bool RunPictureDialog(int templateId, void* view, QWidget* owner, kestrix::Dib& slot,
                       const std::function<void(void* view)>& repaint, int& value);
