@@ -84,7 +84,7 @@ void CCameraNetGainWBDlg::UpdateFromCamera() {
     if (modes) {
       if (const std::optional<int32_t> mode = varnix.GetPara(camera(), kVarnixAutoWhiteBalance)) {
         EnableForMode(*mode);
-        wb_family::CheckMode(*this, *mode);
+        if (HasModeRadios()) wb_family::CheckMode(*this, *mode);
       }
     }
     Control<QWidget>(*this, wb_group::kDefaults)->setEnabled(BalanceAdjustable() || AnyGainAdjustable());
@@ -131,8 +131,7 @@ void CCameraNetGainWBDlg::Defaults() {
   if (!BalanceAdjustable()) return;
   const int32_t def = VarnixParamOf(varnixInfo(), kVarnixAutoWhiteBalance).def;
   // The forms without radios show the default mode, so only the three-mode form sends it.
-  const bool radios = Control<QWidget>(*this, wb_family::kRoi) != nullptr;
-  if ((radios ? wb_family::CheckedMode(*this, def) : def) == def) return;
+  if ((HasModeRadios() ? wb_family::CheckedMode(*this, def) : def) == def) return;
   wb_family::CheckMode(*this, def);
   EnableForMode(def);
   PostRegionState();

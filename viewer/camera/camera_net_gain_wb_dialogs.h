@@ -34,6 +34,9 @@ class CCameraNetGainWBDlg : public CCameraBaseDlg, public ParamEventDialog {
  protected:
   // The form's own enabling after the shared refresh.
   virtual void EnableForm() {}
+  // Only the three-mode form has the mode radios; the others see flag 0x800 too
+  // (the automatic switch wins when a camera has both).
+  virtual bool HasModeRadios() const { return false; }
   bool HasGainCamera() const;  // a Varnix camera balanced by gains
   bool AnyGainAdjustable() const;
   bool BalanceAdjustable() const { return VarnixAdjustable(varnixInfo(), kVarnixAutoWhiteBalance); }
@@ -82,6 +85,7 @@ class CCameraNetHisWBDlg : public CCameraNetGainWBDlg {
 
  protected:
   void EnableForm() override;
+  bool HasModeRadios() const override { return true; }
 };
 
 void RegisterNetGainWhiteBalanceDialogs(DialogRegistry& registry);

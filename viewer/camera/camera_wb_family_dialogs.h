@@ -29,7 +29,9 @@ inline constexpr int32_t kSamMode = 13, kSamRed = 18, kSamGreen = 19, kSamBlue =
 // Property 14: red in the low byte, blue in the high byte.
 constexpr int32_t PackGains(int32_t red, int32_t blue) { return (blue & 0xFF) << 8 | (red & 0xFF); }
 
-// The three mode radios, shared with the Varnix cameras' three-mode form.
+// The three mode radios, shared with the Varnix cameras' three-mode form. Every
+// template these run on has all three (1373, 1607, 1647); the Varnix gain forms
+// without radios (1375, 1376) must not call them.
 void ConnectModeRadios(CCameraBaseDlg& dlg, const std::function<void(int32_t)>& onMode);
 void EnableModeRadios(const QWidget& dlg, bool on);
 // Checks the radio of `mode`; a mode without one leaves none checked.
