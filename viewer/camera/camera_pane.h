@@ -295,6 +295,7 @@ class CCameraPane : public CMFCTasksPaneEx, public CameraPaneClient, public Came
   bool TakeState(CachedState which, int index);
   const char* EngineWhiteBalanceClass() const;
   void PostAttachRegions();
+  void PostVarnixWbRegionState() const;
   BuildContext Context() const { return {&state_, setup_.astronomy, setup_.rgbGain}; }
   CCameraBaseDlg* ShownDialog(std::string_view className) const;
   void ForwardParam(std::string_view className, int id, int value) const;

@@ -85,9 +85,19 @@ void CCameraPane::PostWbRegionState() {
   if (state_.kind == kEngineDevice && (state_.familyFlags & (kFamilyFbs | kFamilyHis | kFamilySam | kFamilyHisExtended)))
     wb = EngineWhiteBalanceClass();
   else if (state_.kind == kVarnixCamera && (state_.varnixInfo.flags & 0x800))
-    wb = "CCameraNetHisWBDlg";
+    PostVarnixWbRegionState();
   if (wb == nullptr) return;
   PostRegion(Expanded(tracked_.whiteBalance) && BoxChecked(wb, 1463), kRegionWhiteBalance);
+}
+
+void CCameraPane::PostVarnixWbRegionState() const {
+  // The group's own dialog, not the three-mode one by name: a camera with the
+  // automatic switch as well gets the switch form, which has no "ROI", while the
+  // three-mode dialog of an earlier camera keeps its window and its choice.
+  const int group = tracked_.whiteBalance;
+  const auto* dlg = Expanded(group) ? dynamic_cast<const CCameraBaseDlg*>(GroupWindow(group)) : nullptr;
+  const auto* roi = dlg != nullptr ? qobject_cast<const QAbstractButton*>(FindControl(*dlg, 1463)) : nullptr;
+  PostRegion(roi != nullptr && roi->isChecked(), kRegionWhiteBalance);
 }
 
 void CCameraPane::PostAttachRegions() {

@@ -137,5 +137,21 @@ TEST_F(SwitchAndModes, DefaultsRestoreTheGainsAndLeaveTheSwitchToItsBox) {
     EXPECT_EQ(Control<QSlider>(*gain_, kGainSliderIds[g])->value(), pane_->State().varnixInfo.params[kGainParamIds[g]].def);
 }
 
+TEST_F(SwitchAndModes, TheAreaIsNotShownForAFormWithoutTheRoiChoice) {
+  // A three-mode camera before it leaves "ROI" chosen on its own form.
+  ASSERT_NE(AttachFor(kModesModel, "CCameraNetHisWBDlg"), nullptr);
+  pane_->ExpandAllGroups(true);
+  Control<QAbstractButton>(*pane_->Dialog("CCameraNetHisWBDlg"), wb_family::kRoi)->click();
+  ASSERT_FALSE(regionPosts_.empty());
+  ASSERT_TRUE(regionPosts_.back());
+
+  ASSERT_NE(AttachFor(kSwitchAndModes, "CCameraNetCheckGainWBDlg"), nullptr);
+  pane_->ExpandAllGroups(true);
+  regionPosts_.clear();
+  pane_->PostWbRegionState();
+  ASSERT_FALSE(regionPosts_.empty());
+  EXPECT_FALSE(regionPosts_.back());
+}
+
 }  // namespace
 }  // namespace kestrix::camera
