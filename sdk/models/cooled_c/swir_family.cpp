@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "base/log/trace_log.h"
 #include "base/sensor/isp_denoise.h"
@@ -98,13 +99,19 @@ HwList& SwirSensor(HwList& l, uint16_t address, uint8_t data) { return l.Add(Swi
 
 // ---- Clock and exposure ---------------------------------------------------------------
 
-double SwirPixelClock(bool overclock) { return overclock ? 115.0875 : 74.25; }
+double SwirPixelClock(bool overclock, bool burst_board) {
+  if (!overclock) return 74.25;
+  return burst_board ? 123.255 : 115.0875;
+}
 
-uint64_t SwirPreciseNumerator(bool overclock) { return overclock ? 1150875000ull : 742500000ull; }
+uint64_t SwirPreciseNumerator(bool overclock, bool burst_board) {
+  if (!overclock) return 742500000ull;
+  return burst_board ? 1232550000ull : 1150875000ull;
+}
 
 SwirExposure SwirExposureOf(uint32_t time_us, const SwirTiming& t) {
   SwirExposure e;
-  const double clk = SwirPixelClock(t.overclock);
+  const double clk = SwirPixelClock(t.overclock, t.burst_board);
   const uint32_t period = t.precise == 0 ? 0 : 10000000u / t.precise;
   const uint32_t u = time_us - 8;  // the camera's unsigned difference
   e.expo_ticks = TicksOf(double(u), kTriggerTicksPerUs);
@@ -114,10 +121,18 @@ SwirExposure SwirExposureOf(uint32_t time_us, const SwirTiming& t) {
     e.lines = lines > double(0xFFFFFFFFu) ? 0 : uint32_t(lines);
     e.readout_ticks = uint64_t(std::trunc(double(t.line_length) * kTriggerTicksPerUs * t.frame_lines / clk));
   }
-  e.vmax = std::max(FrameLines({.numerator = SwirPreciseNumerator(t.overclock), .line_length = t.line_length,
-                                .precise = t.precise, .min_frame = t.min_frame}),
+  e.vmax = std::max(FrameLines({.numerator = SwirPreciseNumerator(t.overclock, t.burst_board),
+                                .line_length = t.line_length, .precise = t.precise, .min_frame = t.min_frame}),
                     t.min_frame);
-  if (e.lines == 0) {
+  if (e.lines == 0 && t.burst_board) {
+    // One line at the least; a frame stretched for it still counts as fitting.
+    if (e.vmax > kSwirShutterMargin + 1) {
+      e.shutter = e.vmax - 1;
+    } else {
+      e.vmax = 1 + kSwirShutterMargin;
+      e.shutter = kSwirShutterMargin;
+    }
+  } else if (e.lines == 0) {
     e.shutter = kSwirShutterMargin;
   } else if (e.vmax > kSwirShutterMargin && e.lines < e.vmax - kSwirShutterMargin) {
     e.shutter = e.vmax - e.lines;
@@ -129,36 +144,37 @@ SwirExposure SwirExposureOf(uint32_t time_us, const SwirTiming& t) {
   return e;
 }
 
-HwList SwirExposureList(const SwirExposure& e, bool anti_shutter) {
+HwList SwirExposureList(const SwirExposure& e, bool anti_shutter, const SwirMap& map) {
   HwList l;
   SwirSensor(l, 0x0234, 1);
   for (uint16_t i = 0; i < 3; ++i) SwirSensor(l, uint16_t(0x0440 + i), uint8_t(e.shutter >> (8 * i)));
   for (uint16_t i = 0; i < 3; ++i) SwirSensor(l, uint16_t(0x02D4 + i), uint8_t(e.vmax >> (8 * i)));
   SwirSensor(l, 0x0234, 0);
   const uint32_t expo = uint32_t(e.expo_ticks), readout = uint32_t(e.readout_ticks), period = uint32_t(e.period_ticks);
-  l.Fpga(0x7E00, anti_shutter && e.fits ? 1 : 0);
+  l.Fpga(map.anti_shutter, anti_shutter && e.fits ? 1 : 0);
   l.Fpga(0xEC05, expo >> 16).Fpga(0xEC06, expo & 0xFFFF);
   l.Fpga(0xEC26, uint32_t(kTriggerTicksPerUs * 8));
-  l.Fpga(0xEC24, readout >> 16).Fpga(0xEC25, readout & 0xFFFF);
+  l.Fpga(map.readout_high, readout >> 16).Fpga(0xEC25, readout & 0xFFFF);
   return l.Fpga(0xEC35, period >> 16).Fpga(0xEC36, period & 0xFFFF);
 }
 
-HwList SwirStepExposureList(uint32_t step, uint32_t time_us, const SwirTiming& t) {
+HwList SwirStepExposureList(uint32_t step, uint32_t time_us, const SwirTiming& t, const SwirMap& map) {
   const uint32_t u = time_us - 8;
   const uint32_t ticks = uint32_t(TicksOf(double(u), kTriggerTicksPerUs));
   uint32_t lines = 0;
   if (t.line_length != 0) {
-    const double l = std::trunc(double(u) * SwirPixelClock(t.overclock) / t.line_length + 0.5);
+    const double l = std::trunc(double(u) * SwirPixelClock(t.overclock, t.burst_board) / t.line_length + 0.5);
     lines = l > double(0xFFFFFFFFu) ? 0 : uint32_t(l);
   }
   // The step's frame length without the minimum, as the camera's step block counts it.
   const uint64_t d = uint64_t(t.line_length) * t.precise;
-  const uint32_t vmax = d == 0 ? 0 : uint32_t(std::min<uint64_t>(SwirPreciseNumerator(t.overclock) / d, 0xFFFFFFFFu));
+  const uint32_t vmax =
+      d == 0 ? 0 : uint32_t(std::min<uint64_t>(SwirPreciseNumerator(t.overclock, t.burst_board) / d, 0xFFFFFFFFu));
   return HwList()
       .Fpga(0xEC52, step)
-      .Fpga(0xEC41, ticks >> 16)
-      .Fpga(0xEC42, ticks & 0xFFFF)
-      .Fpga(0xEC43, lines < vmax - kSwirShutterMargin ? 1 : 0);
+      .Fpga(map.step_expo_high, ticks >> 16)
+      .Fpga(map.step_expo_low, ticks & 0xFFFF)
+      .Fpga(map.step_flag, lines < vmax - kSwirShutterMargin ? 1 : 0);
 }
 
 uint16_t SwirGainCode(uint32_t gain_percent) {
@@ -174,8 +190,8 @@ HwList SwirGainList(uint32_t gain_percent) {
   return SwirSensor(l, 0x0234, 0);
 }
 
-HwList SwirSequencerGainList(uint32_t step, uint32_t gain_percent) {
-  return HwList().Fpga(0xEC52, step).Fpga(0xEC40, SwirGainCode(gain_percent) + 1u);
+HwList SwirSequencerGainList(uint32_t step, uint32_t gain_percent, const SwirMap& map) {
+  return HwList().Fpga(0xEC52, step).Fpga(map.step_gain, SwirGainCode(gain_percent) + 1u);
 }
 
 // ---- Bandwidth and frame rate ---------------------------------------------------------
@@ -203,15 +219,17 @@ uint32_t SwirMaxPrecise(bool trigger, const SwirTiming& t) {
   if (t.line_length == 0) return 0;
   if (trigger) {
     // 64 bits: a long frame's lines x line length passes 32 bits.
-    const double readout_us = double(uint64_t(t.frame_lines) * t.line_length) / SwirPixelClock(t.overclock);
+    const double readout_us =
+        double(uint64_t(t.frame_lines) * t.line_length) / SwirPixelClock(t.overclock, t.burst_board);
     return uint32_t(std::trunc(1e7 / (readout_us + 1.0)));
   }
-  return MaxPreciseOf(uint32_t(SwirPreciseNumerator(t.overclock)), t.min_frame, t.line_length);
+  return MaxPreciseOf(uint32_t(SwirPreciseNumerator(t.overclock, t.burst_board)), t.min_frame, t.line_length);
 }
 
-uint32_t SwirMinPrecise(bool trigger, uint32_t line_length, uint32_t base_line, bool overclock) {
-  if (trigger) return uint32_t(std::trunc(1e7 / (line_length * (65535.0 / SwirPixelClock(overclock)) + 6e7)));
-  return MinPreciseOf(uint32_t(SwirPreciseNumerator(overclock)), base_line, 16777214);
+uint32_t SwirMinPrecise(bool trigger, uint32_t line_length, uint32_t base_line, bool overclock, bool burst_board) {
+  const double clk = SwirPixelClock(overclock, burst_board);
+  if (trigger) return uint32_t(std::trunc(1e7 / (line_length * (65535.0 / clk) + 6e7)));
+  return MinPreciseOf(uint32_t(SwirPreciseNumerator(overclock, burst_board)), base_line, 16777214);
 }
 
 // ---- Frame ring and window -------------------------------------------------------------
@@ -234,9 +252,26 @@ SwirRing SwirRingOf(uint32_t w, uint32_t h, bool deep, bool realtime, uint16_t o
   return r;
 }
 
-HwList SwirWindowList(const SwirRow& row, uint32_t w, uint32_t h, uint32_t x, uint32_t y, bool binned) {
+SwirRing SwirBurstRingOf(uint32_t w, uint32_t h, bool deep, bool realtime, uint16_t old_count) {
+  SwirRing r;
+  const uint32_t px = w * h;
+  const uint32_t size = (deep ? px * 2 : px) + 4096;
+  r.count = uint16_t(kRingBytes / size - 1);
+  const uint32_t offset = uint32_t(old_count) * size;
+  r.bulk.Fpga(0xB600, realtime ? 0 : r.count).Fpga(0xB800, size & 0xFFF8).Fpga(0xBA00, size >> 16);
+  r.bulk.Fpga(0xBC00, offset & 0xFFFF).Fpga(0xBE00, offset >> 16);
+  const uint32_t c = (deep ? px >> 3 : px >> 4) + 4;
+  r.transfer.Fpga(0x5A00, (c & 0x3F) << 8).Fpga(0x5C00, (c >> 6) & 0xFFFF);
+  return r;
+}
+
+HwList SwirWindowList(const SwirRow& row, uint32_t w, uint32_t h, uint32_t x, uint32_t y, bool binned,
+                      const SwirMap& map) {
   HwList l;
-  if (binned) return l.Fpga(0xA200, w >> 2).Fpga(0xA400, h).Fpga(0xA600, (x >> 2) + 14).Fpga(0xA800, y + 18);
+  const auto camera = [&](uint32_t x_start, uint32_t y_start) -> HwList& {
+    return l.Fpga(map.window[0], w >> 2).Fpga(map.window[1], h).Fpga(map.window[2], x_start).Fpga(map.window[3], y_start);
+  };
+  if (binned) return camera((x >> 2) + map.binned_x_offset, y + 18);
   SwirSensor(l, 0x0234, 1);
   SwirSensor(l, 0x0320, 0);
   SwirSensor(l, 0x0321, 0);
@@ -247,16 +282,16 @@ HwList SwirWindowList(const SwirRow& row, uint32_t w, uint32_t h, uint32_t x, ui
   SwirSensor(l, 0x0326, uint8_t((h + 8) & 0xFF));
   SwirSensor(l, 0x0327, uint8_t(((h + 8) >> 8) & 0x0F));
   SwirSensor(l, 0x0234, 0);
-  return l.Fpga(0xA200, w >> 2).Fpga(0xA400, h).Fpga(0xA600, (x >> 2) + 24).Fpga(0xA800, 22);
+  return camera((x >> 2) + map.full_x_offset, map.full_y);
 }
 
-RoiRect SwirAlignRoi(const RoiRect& rect, const SwirSize& size) {
+RoiRect SwirAlignRoi(const RoiRect& rect, const SwirSize& size, int32_t step) {
   // Edges outside the frame are taken at its border, so no rounding overflows.
   const auto clamp = [](int32_t v, uint32_t limit) { return std::clamp<int32_t>(v, 0, int32_t(limit)); };
   RoiRect r{clamp(rect.left, size.width), clamp(rect.top, size.height), clamp(rect.right, size.width),
             clamp(rect.bottom, size.height)};
-  r.left = r.left / 8 * 8;
-  if (r.right % 8 != 0) r.right = r.right / 8 * 8 + 8;
+  r.left = r.left / step * step;
+  if (r.right % step != 0) r.right = r.right / step * step + step;
   if (r == RoiRect{}) return {0, 0, int32_t(size.width), int32_t(size.height)};
   const int32_t w = int32_t(size.width), h = int32_t(size.height);
   if (r.right - r.left < 128) {
@@ -276,7 +311,8 @@ RoiRect SwirAlignRoi(const RoiRect& rect, const SwirSize& size) {
   return r;
 }
 
-HRESULT SwirRoiList(const SwirRow& row, const RoiRect* rects, uint32_t count, const RoiRect& bounding, HwList& out) {
+HRESULT SwirRoiList(const SwirRow& row, const RoiRect* rects, uint32_t count, const RoiRect& bounding, HwList& out,
+                    const SwirMap& map) {
   const SwirSize full = SwirResolution(row, 0);
   if (count > kSwirMaxRegions || (count != 0 && rects == nullptr)) return E_INVALIDARG;
   for (uint32_t i = 0; i < count; ++i) {
@@ -312,8 +348,9 @@ HRESULT SwirRoiList(const SwirRow& row, const RoiRect* rects, uint32_t count, co
     SwirSensor(l, 0x0234, 0);
     SwirSensor(l, 0x0200, 0);
   }
-  l.Fpga(0xA200, uint32_t(bounding.right - bounding.left) / 4).Fpga(0xA400, uint32_t(bounding.bottom - bounding.top));
-  l.Fpga(0xA600, 24).Fpga(0xA800, 22);
+  l.Fpga(map.window[0], uint32_t(bounding.right - bounding.left) / 4);
+  l.Fpga(map.window[1], uint32_t(bounding.bottom - bounding.top));
+  l.Fpga(map.window[2], 24).Fpga(map.window[3], 22);
   SwirSensor(l, 0x020C, 0);
   out = l;
   return S_OK;
@@ -364,6 +401,49 @@ HwList SwirDenoiseList(uint8_t strength) {
   l.Fpga(0xF200, uint16_t(s[10])).Fpga(0xF400, uint16_t(s[11])).Fpga(0xF600, uint16_t(s[12]));
   return l.Fpga(0xF800, uint32_t(code));
 }
+
+HwList SwirBurstDenoiseList(uint8_t strength) {
+  // The same 28 weights in the same order, one register each, then the answer.
+  const HwList weights = SwirDenoiseList(strength);
+  const std::vector<HwTriple>& old = weights.triples();
+  HwList l;
+  for (size_t i = 0; i + 1 < old.size(); ++i) l.Fpga(uint16_t(0x8100 + 0x100 * i), old[i].value);
+  return l.Fpga(0x8000, old.back().value);
+}
+
+// ---- The later board's bursts -------------------------------------------------------------
+
+HwList SwirBurstSyncList(uint8_t mode) {
+  HwList l;
+  SwirSensor(l, 0x020C, 1);
+  SwirSensor(l, 0x0200, 1);
+  SwirSensor(l, 0x0600, mode);
+  SwirSensor(l, 0x0430, uint8_t(0x11 + 2 * mode));
+  SwirSensor(l, 0x0200, 0);
+  l.Fpga(0xEC00, mode).Wait(5);
+  return SwirSensor(l, 0x020C, 0);
+}
+
+HwList SwirBurstTriggerList(const SwirTriggerBurst& b) {
+  HwList l;
+  SwirSensor(l, 0x0234, 1);
+  SwirSensor(l, 0x02D8, uint8_t(b.base_line & 0xFF));
+  SwirSensor(l, 0x02D9, uint8_t((b.base_line >> 8) & 0xFF));
+  for (uint16_t i = 0; i < 3; ++i) SwirSensor(l, uint16_t(0x02D4 + i), uint8_t(b.min_frame >> (8 * i)));
+  const uint32_t readout = uint32_t(
+      std::trunc(double(b.base_line) * kTriggerTicksPerUs * b.frame_lines / SwirPixelClock(b.overclock, true)));
+  l.Fpga(0xEC05, 0).Fpga(0xEC06, uint32_t(kTriggerTicksPerUs));  // one microsecond
+  l.Fpga(0xEC0C, readout >> 16).Fpga(0xEC25, readout & 0xFFFF);
+  SwirSensor(l, 0x0234, 0);
+  l.Fpga(0xEC03, b.binned ? 3 : 2).Fpga(0xEC0A, 0).Fpga(0xEC0A, 1).Fpga(0xEC0A, 0).Fpga(0xEC03, b.count);
+  l.Wait(15);
+  SwirSensor(l, 0x0234, 1);
+  SwirSensor(l, 0x02D8, uint8_t(b.line_length & 0xFF));
+  SwirSensor(l, 0x02D9, uint8_t((b.line_length >> 8) & 0xFF));
+  return SwirSensor(l, 0x0234, 0);
+}
+
+uint32_t SwirBurstCaps(bool shutter_board) { return shutter_board ? 0x32000963u : 0x30000963u; }
 
 // ---- Driver ----------------------------------------------------------------------------
 

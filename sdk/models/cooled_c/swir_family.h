@@ -35,6 +35,25 @@ extern const SwirRow kC21;
 extern const SwirRow kC20;
 
 inline constexpr double kTriggerTicksPerUs = 50.0;
+
+// The camera registers that moved on the later board (CCooledC19, CCooledC22), which
+// takes its commands as camera-side bursts; every list below uses the older board's map
+// unless told otherwise.
+struct SwirMap {
+  bool burst_board = false;
+  uint16_t anti_shutter, readout_high;
+  uint16_t step_gain, step_expo_high, step_expo_low, step_flag;
+  uint16_t window[4];  // width / 4, height, horizontal start, vertical start
+  uint32_t full_x_offset, full_y, binned_x_offset;
+};
+inline constexpr SwirMap kSwirOldMap{.anti_shutter = 0x7E00, .readout_high = 0xEC24, .step_gain = 0xEC40,
+                                     .step_expo_high = 0xEC41, .step_expo_low = 0xEC42, .step_flag = 0xEC43,
+                                     .window = {0xA200, 0xA400, 0xA600, 0xA800}, .full_x_offset = 24,
+                                     .full_y = 22, .binned_x_offset = 14};
+inline constexpr SwirMap kSwirBurstMap{.burst_board = true, .anti_shutter = 0x1F01, .readout_high = 0xEC0C,
+                                       .step_gain = 0xEC43, .step_expo_high = 0xEC44, .step_expo_low = 0xEC46,
+                                       .step_flag = 0x1F01, .window = {0x0800, 0x0900, 0x0A00, 0x0B00},
+                                       .full_x_offset = 26, .full_y = 18, .binned_x_offset = 13};
 inline constexpr uint32_t kRingBytes = 512000000;
 
 struct SwirSize {
@@ -52,10 +71,10 @@ HwList& SwirSensor(HwList& l, uint16_t address, uint8_t data);
 
 // ---- Clock and exposure ---------------------------------------------------------------
 
-// 115.0875 MHz with the overclock, else 74.25 MHz.
-double SwirPixelClock(bool overclock);
+// 115.0875 MHz with the overclock (the later board: 123.255 MHz), else 74.25 MHz.
+double SwirPixelClock(bool overclock, bool burst_board = false);
 // The clock x 10^7 of the integer frame-length formulas.
-uint64_t SwirPreciseNumerator(bool overclock);
+uint64_t SwirPreciseNumerator(bool overclock, bool burst_board = false);
 
 struct SwirExposure {
   uint64_t expo_ticks = 0;
@@ -72,6 +91,8 @@ struct SwirTiming {
   uint32_t min_frame = 0;
   uint32_t frame_lines = 0;  // lines of one readout
   bool overclock = false;
+  // The later board: its clock, and a line count of 0 taken as 1 (shutter vmax - 1).
+  bool burst_board = false;
 };
 // t - 8 us (unsigned) in ticks and lines; the frame length from the frame rate, at least
 // the minimum; a line count reaching the frame less 15 stretches the frame to lines + 15
@@ -80,14 +101,14 @@ struct SwirTiming {
 SwirExposure SwirExposureOf(uint32_t time_us, const SwirTiming& t);
 // The 16 pairs: shutter and frame length in a register hold, 0x7E00 = fits when
 // anti-shutter is on, the trigger block's exposure, tick rate, readout and period.
-HwList SwirExposureList(const SwirExposure& e, bool anti_shutter);
+HwList SwirExposureList(const SwirExposure& e, bool anti_shutter, const SwirMap& map = kSwirOldMap);
 // The sequencer step: step, exposure ticks (32 bits), the anti-shutter flag.
-HwList SwirStepExposureList(uint32_t step, uint32_t time_us, const SwirTiming& t);
+HwList SwirStepExposureList(uint32_t step, uint32_t time_us, const SwirTiming& t, const SwirMap& map = kSwirOldMap);
 
 // trunc(200 x log10(g / 100)) over the floored gain (0.1 dB).
 uint16_t SwirGainCode(uint32_t gain_percent);
 HwList SwirGainList(uint32_t gain_percent);
-HwList SwirSequencerGainList(uint32_t step, uint32_t gain_percent);
+HwList SwirSequencerGainList(uint32_t step, uint32_t gain_percent, const SwirMap& map = kSwirOldMap);
 
 // ---- Bandwidth and frame rate ---------------------------------------------------------
 
@@ -101,7 +122,8 @@ uint32_t SwirFrameLines(const SwirRow& row, uint8_t resolution, uint32_t window_
 // In a trigger mode 10^7 / (frame lines x L / clk + 1) with the product in 64 bits;
 // else clk x 10^7 / (minimum frame x L); 0 for a line length of 0.
 uint32_t SwirMaxPrecise(bool trigger, const SwirTiming& t);
-uint32_t SwirMinPrecise(bool trigger, uint32_t line_length, uint32_t base_line, bool overclock);
+uint32_t SwirMinPrecise(bool trigger, uint32_t line_length, uint32_t base_line, bool overclock,
+                        bool burst_board = false);
 
 // ---- Frame ring and window -------------------------------------------------------------
 
@@ -111,17 +133,22 @@ struct SwirRing {
   HwList transfer;  // 0x5A00-0x5E00, written one by one
 };
 SwirRing SwirRingOf(uint32_t w, uint32_t h, bool deep, bool realtime, uint16_t old_count);
+// The later board's ring: 4096 bytes a frame more, the transfer in 0x5A00 and 0x5C00.
+SwirRing SwirBurstRingOf(uint32_t w, uint32_t h, bool deep, bool realtime, uint16_t old_count);
 
 // The window: full resolution in the sensor and the camera (14 pairs), binned in the
 // camera alone (4 pairs).
-HwList SwirWindowList(const SwirRow& row, uint32_t w, uint32_t h, uint32_t x, uint32_t y, bool binned);
+HwList SwirWindowList(const SwirRow& row, uint32_t w, uint32_t h, uint32_t x, uint32_t y, bool binned,
+                      const SwirMap& map = kSwirOldMap);
 
-// Left cut and right raised to multiples of 8, at least 128 x 8, within the resolution.
-RoiRect SwirAlignRoi(const RoiRect& rect, const SwirSize& size);
+// Left cut and right raised to multiples of the step (8; the later board 16), at least
+// 128 x 8, within the resolution.
+RoiRect SwirAlignRoi(const RoiRect& rect, const SwirSize& size, int32_t step = 8);
 // The region list as one burst (5 + 10 n + 5 pairs), vertical starts from the sensor's
 // bottom edge; E_INVALIDARG for a list the window registers cannot hold (more than 8
 // regions, edges outside the sensor or out of order), `out` untouched.
-HRESULT SwirRoiList(const SwirRow& row, const RoiRect* rects, uint32_t count, const RoiRect& bounding, HwList& out);
+HRESULT SwirRoiList(const SwirRow& row, const RoiRect* rects, uint32_t count, const RoiRect& bounding, HwList& out,
+                    const SwirMap& map = kSwirOldMap);
 
 // ---- Depth, sensor tables, cooling, image processing ------------------------------------
 
@@ -139,6 +166,23 @@ SwirTemperature SwirTemperatureOf(uint16_t a, uint16_t b);
 
 // The 29 denoise weights and the coefficient routine's answer at 0xF800.
 HwList SwirDenoiseList(uint8_t strength);
+// The same weights on the later board: 0x8100-0x9C00 one a register, the answer at 0x8000.
+HwList SwirBurstDenoiseList(uint8_t strength);
+
+// ---- The later board's bursts -------------------------------------------------------------
+
+// The synchronisation switch with its 5 ms camera-side pause.
+HwList SwirBurstSyncList(uint8_t mode);
+struct SwirTriggerBurst {
+  uint32_t base_line = 0, min_frame = 0, frame_lines = 0, line_length = 0;
+  bool binned = false, overclock = false;
+  uint16_t count = 0;
+};
+// The 21 triples that settle the synchronised sensor: a short frame at the base line
+// length, two software triggers, the count again, the line length back after 15 ms.
+HwList SwirBurstTriggerList(const SwirTriggerBurst& b);
+// 0x30000963; C19 from device version 0x0A00 announces the mechanical shutter.
+uint32_t SwirBurstCaps(bool shutter_board);
 
 // ---- Driver ----------------------------------------------------------------------------
 
