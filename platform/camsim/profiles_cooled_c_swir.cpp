@@ -39,11 +39,36 @@ constexpr ModelFacts Swir(ModelFacts f, uint32_t width, uint32_t height, uint64_
   return f;
 }
 
+// The later board (CCooledC19, C22): chip id 0x990B at 0xFF00, the version word at
+// 0xFE00, commands as camera-side bursts, window 0x0800 (width / 4) / 0x0900, the sensor's
+// model number at 0x1316 / 0x1317 and temperature at 0x1490 / 0x1491; time stamps at
+// 100 MHz (C22 at 74.25 MHz).
+constexpr Responder kBurst990[] = {{Space::kRegister, 0x1316, ResponderKind::kConstant, 0xC0},
+                                   {Space::kRegister, 0x1317, ResponderKind::kConstant, 0x7B},
+                                   {Space::kRegister, 0x1490, ResponderKind::kConstant, 0xA0},
+                                   {Space::kRegister, 0x1491, ResponderKind::kConstant, 0x00}};
+constexpr Responder kBurst991[] = {{Space::kRegister, 0x1316, ResponderKind::kConstant, 0xE0},
+                                   {Space::kRegister, 0x1317, ResponderKind::kConstant, 0x7B},
+                                   {Space::kRegister, 0x1490, ResponderKind::kConstant, 0xA0},
+                                   {Space::kRegister, 0x1491, ResponderKind::kConstant, 0x00}};
+constexpr ModelFacts SwirBurst(ModelFacts f, uint32_t width, uint32_t height, uint64_t tick_hz) {
+  f = Swir(f, width, height, tick_hz);
+  f.chip_register = 0xFF00;
+  f.chip_id = 0x990B;
+  f.version_register = 0xFE00;
+  f.version = 0x0A00;
+  f.window_registers = kWindow0800;
+  f.responders = width == 1280 ? std::span<const Responder>(kBurst990) : std::span<const Responder>(kBurst991);
+  return f;
+}
+
 constexpr ModelFacts kRows[] = {
     Swir({.key = "M13F8", .pid = 0x13F8, .twin_pid = 0x13F9}, 1280, 1024, 74250000),
     Swir({.key = "M138A", .pid = 0x138A, .twin_pid = 0x138B}, 1280, 1024, 74250000),
     Swir({.key = "M144B", .pid = 0x144B, .twin_pid = 0x144C}, 640, 512, 74250000),
     Swir({.key = "M13BF", .pid = 0x13BF, .twin_pid = 0x13C0}, 640, 512, 100000000),
+    SwirBurst({.key = "M14E9", .pid = 0x14E9, .twin_pid = 0x14EA}, 1280, 1024, 100000000),
+    SwirBurst({.key = "M14E7", .pid = 0x14E7, .twin_pid = 0x14E8}, 640, 512, 74250000),
 };
 
 }  // namespace

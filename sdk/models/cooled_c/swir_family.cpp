@@ -97,6 +97,12 @@ uint16_t SwirModelNumberOf(uint16_t a, uint16_t b) { return uint16_t(((b & 0x7F)
 
 HwList& SwirSensor(HwList& l, uint16_t address, uint8_t data) { return l.Add(SwirPair(address, data)); }
 
+HwList SwirSensorRows(std::initializer_list<std::pair<uint16_t, uint8_t>> rows) {
+  HwList l;
+  for (const auto& [a, d] : rows) SwirSensor(l, a, d);
+  return l;
+}
+
 // ---- Clock and exposure ---------------------------------------------------------------
 
 double SwirPixelClock(bool overclock, bool burst_board) {
@@ -455,12 +461,6 @@ constexpr uint16_t kOverclockFrom = 0x0305;
 constexpr uint16_t kLowNoiseFrom = 0x0308;
 constexpr uint16_t kCoolerSwitch = 0x4000;
 
-HwList SensorRows(std::initializer_list<std::pair<uint16_t, uint8_t>> rows) {
-  HwList l;
-  for (const auto& [a, d] : rows) SwirSensor(l, a, d);
-  return l;
-}
-
 }  // namespace
 
 CCooledC17::CCooledC17(const SwirRow& row, const ModelRecord* model, Implcfg* config, const std::string& path)
@@ -500,20 +500,20 @@ uint8_t CCooledC17::HasOverClock() { return m_version >= kOverclockFrom ? 1 : 0;
 HRESULT CCooledC17::InitSensor() {
   const bool deep = PlbIsHighDepth();
   (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
-  (void)SendPairs(SensorRows({{0x0200, 1}}));
+  (void)SendPairs(SwirSensorRows({{0x0200, 1}}));
   (void)WriteRegister(this, 0x7C00, Overclocked() ? 1 : 0);
   if (m_row.low_noise) (void)WriteRegister(this, 0x7D00, PlbIsLowNoise() ? 1 : 0);
-  HRESULT hr = SendBulkPairs(SensorRows({{0x0420, 0x50}, {0x0421, 0x16}, {0x0424, 0x50}, {0x0425, 0x16}}));
+  HRESULT hr = SendBulkPairs(SwirSensorRows({{0x0420, 0x50}, {0x0421, 0x16}, {0x0424, 0x50}, {0x0425, 0x16}}));
   if (FAILED(hr)) return hr;
   win::SleepMs(10);
   if (FAILED(hr = SendBulkPairs(HwList().Append(SwirStartTable(m_row))))) return hr;
   const bool binned = m_resolution == 1;
-  HwList mode = SensorRows({{0x0304, uint8_t(binned ? 0x00 : 0x03)}, {0x023C, uint8_t(binned ? 0x11 : 0x00)}});
+  HwList mode = SwirSensorRows({{0x0304, uint8_t(binned ? 0x00 : 0x03)}, {0x023C, uint8_t(binned ? 0x11 : 0x00)}});
   (void)SendPairs(mode.Fpga(0x8000, binned ? 1 : 0));
   const SwirSize size = SwirResolution(m_row, m_resolution);
   (void)WriteWindow(size.width, size.height, 0, 0);
   if (FAILED(hr = SendPairs(SwirDepthSet(deep || WideConversion(), !m_row.low_noise)))) return hr;
-  HwList closing = SensorRows({{0x02DC, 0x00}, {0x02E2, 0x06}, {0x02E3, 0x04}, {0x0404, 0x02}, {0x0426, 0x93},
+  HwList closing = SwirSensorRows({{0x02DC, 0x00}, {0x02E2, 0x06}, {0x02E3, 0x04}, {0x0404, 0x02}, {0x0426, 0x93},
                                {0x0430, 0x11}, {0x0431, 0x00}, {0x0600, 0x00}, {0x063C, 0xC0}, {0x0644, 0x02},
                                {0x0645, 0x03}});
   if (!m_row.low_noise) SwirSensor(closing, 0x07C1, 0x00);
@@ -524,7 +524,7 @@ HRESULT CCooledC17::InitSensor() {
   if (FAILED(hr = WriteRegister(this, 0xEE00, 1))) return hr;
   if (m_row.low_noise) {
     const uint16_t b = uint16_t(m_black_level + (deep ? 0 : 10));
-    (void)SendPairs(SensorRows({{0x07C0, uint8_t(b & 0xFF)}, {0x07C1, uint8_t(b >> 8)}}));
+    (void)SendPairs(SwirSensorRows({{0x07C0, uint8_t(b & 0xFF)}, {0x07C1, uint8_t(b >> 8)}}));
   }
   if (m_version < kModelCheckFrom) return S_OK;
   // The sensor's own model number: a camera that cannot tell it is refused like a wrong one.
@@ -547,11 +547,11 @@ HRESULT CCooledC17::ResolutionRoutine() {
 }
 
 HRESULT CCooledC17::SetSyncMode(uint8_t mode) {
-  HwList l = SensorRows({{0x020C, 1}, {0x0200, 1}, {0x0600, mode}, {0x0430, uint8_t(0x11 + 2 * mode)}, {0x0200, 0}});
+  HwList l = SwirSensorRows({{0x020C, 1}, {0x0200, 1}, {0x0600, mode}, {0x0430, uint8_t(0x11 + 2 * mode)}, {0x0200, 0}});
   HRESULT hr = SendBulkPairs(l.Fpga(kTriggerEngine, mode));
   if (FAILED(hr)) return hr;
   win::SleepMs(10);
-  return SendPairs(SensorRows({{0x020C, 0}}));
+  return SendPairs(SwirSensorRows({{0x020C, 0}}));
 }
 
 HRESULT CCooledC17::SettlingTriggers() {

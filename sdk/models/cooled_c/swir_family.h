@@ -12,7 +12,9 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
+#include <utility>
 
 #include "base/sensor/cam.h"
 #include "models/cooled_c/group_c_model.h"
@@ -68,6 +70,8 @@ uint16_t SwirModelNumberOf(uint16_t a, uint16_t b);
 
 // A sensor register through the window.
 HwList& SwirSensor(HwList& l, uint16_t address, uint8_t data);
+// Sensor registers through the window, in order.
+HwList SwirSensorRows(std::initializer_list<std::pair<uint16_t, uint8_t>> rows);
 
 // ---- Clock and exposure ---------------------------------------------------------------
 
