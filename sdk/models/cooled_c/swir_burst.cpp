@@ -39,16 +39,10 @@ SwirTiming CCooledC19::TimingNow() const {
           .overclock = Overclocked(), .burst_board = true};
 }
 
-bool CCooledC19::AntiShutterOn() const {
-  const PipelineRef p = pipeline();
-  return p != nullptr && PL_ReadSettings(*p, [](const PlSettings& s) { return s.AntiShutterEffect; }) != 0;
-}
+bool CCooledC19::AntiShutterOn() const { return SwirAntiShutterOf(pipeline()); }
 
 uint32_t CCooledC19::GetCaps() {
-  uint32_t caps = CUsb::GetCaps() | SwirBurstCaps(ShutterBoard());
-  if (Cam::m_model != nullptr && (Cam::m_model->info.flag & (uint64_t(1) << 56)) != 0) caps |= 0x10000;
-  if (feature_level() >= 56) caps |= 0x20000;
-  return caps;
+  return CUsb::GetCaps() | SwirBurstCaps(ShutterBoard()) | SwirConditionalCaps(Cam::m_model, feature_level());
 }
 
 HRESULT CCooledC19::SetMechanicalShutter(uint8_t state) {

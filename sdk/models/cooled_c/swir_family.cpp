@@ -481,17 +481,20 @@ bool CCooledC17::WideConversion() const {
   return m_row.low_noise && m_version >= kLowNoiseFrom && PlbIsLowNoise();
 }
 
-bool CCooledC17::AntiShutterOn() const {
-  const PipelineRef p = pipeline();
+uint32_t SwirConditionalCaps(const ModelRecord* model, uint32_t feature_level) {
+  uint32_t caps = 0;
+  if (model != nullptr && (model->info.flag & (uint64_t(1) << 56)) != 0) caps |= 0x10000;
+  if (feature_level >= 56) caps |= 0x20000;
+  return caps;
+}
+
+bool SwirAntiShutterOf(const PipelineRef& p) {
   return p != nullptr && PL_ReadSettings(*p, [](const PlSettings& s) { return s.AntiShutterEffect; }) != 0;
 }
 
-uint32_t CCooledC17::GetCaps() {
-  uint32_t caps = CUsb::GetCaps() | kCaps;
-  if (Cam::m_model != nullptr && (Cam::m_model->info.flag & (uint64_t(1) << 56)) != 0) caps |= 0x10000;
-  if (feature_level() >= 56) caps |= 0x20000;
-  return caps;
-}
+bool CCooledC17::AntiShutterOn() const { return SwirAntiShutterOf(pipeline()); }
+
+uint32_t CCooledC17::GetCaps() { return CUsb::GetCaps() | kCaps | SwirConditionalCaps(Cam::m_model, feature_level()); }
 
 uint8_t CCooledC17::HasOverClock() { return m_version >= kOverclockFrom ? 1 : 0; }
 

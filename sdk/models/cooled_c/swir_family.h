@@ -190,6 +190,12 @@ uint32_t SwirBurstCaps(bool shutter_board);
 
 // ---- Driver ----------------------------------------------------------------------------
 
+// The capability bits both boards add under the record's flag bit 56 (0x10000) and from
+// feature level 56 (0x20000).
+uint32_t SwirConditionalCaps(const ModelRecord* model, uint32_t feature_level);
+// The pipeline's anti-shutter switch; off without a pipeline.
+bool SwirAntiShutterOf(const PipelineRef& pipeline);
+
 // One class over the four rows. The start-up checks the sensor's model number from
 // version 0x0304 on; a camera that reports another (or cannot be read) fails the start
 // with 0x8007001F and a log line.
