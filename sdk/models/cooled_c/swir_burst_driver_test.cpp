@@ -211,6 +211,34 @@ TEST_P(SwirBurstDriverTest, TheThermometerIsOnlyRead) {
   EXPECT_EQ(d.GetTemperature(nullptr), E_POINTER);
 }
 
+TEST_P(SwirBurstDriverTest, RefusedBurstsAndWritesAreAnswered) {
+  CCooledC19& d = Started();
+  ExpectRefusalsAnswered(d, {{"exposure", RefusedBulk(), [](CCooledC19& c) { return c.SetExpoTimeInternal(1000); }},
+                             {"gain", RefusedBulk(), [](CCooledC19& c) { return c.SetExpoGainInternal(200); }},
+                             {"denoise", RefusedBulk(), [](CCooledC19& c) { return c.SetDenoise(3); }},
+                             {"sync", RefusedBulk(), [](CCooledC19& c) { return c.SetSyncMode(1); }},
+                             {"bandwidth", RefusedBulk(), [](CCooledC19& c) { return c.SetBandwidth(80, true); }},
+                             {"step gain", RefusedBulk(), [](CCooledC19& c) { return c.SetSequencerGain(1, 200); }},
+                             {"overclock", RefusedNext(), [](CCooledC19& c) { return c.SetOverclock(1); }},
+                             {"trigger stop", RefusedNext(), [](CCooledC19& c) { return c.SoftwareTrigger(0); }}});
+  // An unreadable thermometer leaves the caller's value.
+  camsim::Faults unreadable;
+  unreadable.stall_next = 64;
+  cam->SetFaults(unreadable);
+  int16_t tenths = 1234;
+  EXPECT_TRUE(FAILED(d.GetTemperature(&tenths)));
+  EXPECT_EQ(tenths, 1234);
+  cam->SetFaults({});
+  ASSERT_EQ(d.StopCamera(), S_OK);
+  Unplug();
+  // A start whose start-up burst is refused fails.
+  CCooledC19& again = OpenRecord();
+  this->stream_ = this->Stream();
+  cam->SetFaults(RefusedBulk());
+  EXPECT_TRUE(FAILED(again.StartCamera(0)));
+  cam->SetFaults({});
+}
+
 INSTANTIATE_TEST_SUITE_P(Records, SwirBurstDriverTest, ::testing::ValuesIn(kRecords),
                          [](const auto& info) { return std::string(info.param.name); });
 
