@@ -45,14 +45,14 @@ class SwirBurstDriverTest : public testing::GroupCSimTest<CCooledC19, SwirRow> {
     for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kCameraWait)) n += op.value == ms ? 1 : 0;
     return n;
   }
-  // The record's camera whose version word at 0xFE00 reads `version`, opened.
-  CCooledC19& OpenAtVersion(uint16_t version) {
+  // The record's camera whose answer at `address` reads `value`, opened.
+  CCooledC19& OpenAnswering(uint32_t address, uint32_t value) {
     const camsim::Profile* base = camsim::FindProfile(GetParam().model);
     EXPECT_NE(base, nullptr);
     answers_.assign(base->responders.begin(), base->responders.end());
     size_t changed = 0;
     for (camsim::Responder& r : answers_)
-      if (r.address == 0xFE00) r.value = version, ++changed;
+      if (r.address == address) r.value = value, ++changed;
     EXPECT_EQ(changed, 1u);
     profile_ = *base;
     profile_.responders = answers_;
@@ -129,7 +129,7 @@ TEST_P(SwirBurstDriverTest, StartsThroughBurstsAtBothResolutionsAndDepths) {
 
 TEST_P(SwirBurstDriverTest, TheModelNumberCheck) {
   {
-    CCooledC19& d = OpenAtVersion(0x0100);
+    CCooledC19& d = OpenAnswering(0xFE00, 0x0100);
     this->stream_ = this->Stream();
     // The 1280 x 1024 camera's oldest boards are not asked; the other always is.
     EXPECT_EQ(d.StartCamera(0), S_OK);
@@ -141,18 +141,9 @@ TEST_P(SwirBurstDriverTest, TheModelNumberCheck) {
   }
   {
     // Another model number (985: neither sensor) fails the start.
-    const camsim::Profile* base = camsim::FindProfile(GetParam().model);
-    answers_.assign(base->responders.begin(), base->responders.end());
-    for (camsim::Responder& r : answers_)
-      if (r.address == 0x1316) r.value = 0x20;
-    profile_ = *base;
-    profile_.responders = answers_;
-    cam = &sim.Plug(profile_);
-    config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
-    driver = std::make_unique<CCooledC19>(TheRow(), Models().at(GetParam().record), config.get(), sim.Path(*cam));
-    ASSERT_EQ(driver->OpenUSB(nullptr), S_OK);
+    CCooledC19& d = OpenAnswering(0x1316, 0x20);
     this->stream_ = this->Stream();
-    EXPECT_EQ(driver->StartCamera(0), HRESULT(0x8007001F));
+    EXPECT_EQ(d.StartCamera(0), HRESULT(0x8007001F));
     Unplug();
   }
 }
