@@ -9,6 +9,7 @@
 #include "models/cooled_a/family_a10.h"
 #include "models/cooled_c/cooled_c_factory.h"
 #include "models/cooled_c/frame_rows.h"
+#include "models/cooled_c/sensor_5440.h"
 #include "models/cooled_c/sensor_800.h"
 #include "models/frame/frame_math.h"
 #include "models/group1/io_family_timing.h"
@@ -171,10 +172,6 @@ std::span<const HwTriple> ModeTable5280(uint8_t mode) {
   return kModeBinned5280[mode == 3 ? 0 : 1];
 }
 
-Ring RingOf5280(uint32_t w, uint32_t h, bool deep, bool realtime) {
-  return ComputeRing(RingForm::kD, {.width = w & 0xFFFF, .height = h & 0xFFFF, .deep = deep, .realtime = realtime});
-}
-
 // ---- Driver -------------------------------------------------------------------------------
 
 const Sensor5280Row kC14{.frame = *FrameRowOf("CCooledC14")};
@@ -254,7 +251,7 @@ HRESULT CCooledC14::WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) 
 // ---- Line length, frame memory, depth -------------------------------------------------------
 
 HRESULT CCooledC14::ConfigDdrFrames(uint32_t w, uint32_t h) {
-  return WriteRing(RingOf5280(w, h, PlbIsHighDepth(), m_realtime != 0));
+  return WriteRing(ConfigDdrFrames31(w, h, PlbIsHighDepth(), m_realtime != 0));
 }
 
 HRESULT CCooledC14::SetBandwidth(uint8_t percent, bool apply) {

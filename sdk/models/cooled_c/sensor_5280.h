@@ -68,9 +68,7 @@ HwList WindowList5280(uint8_t mode, uint32_t w, uint32_t h, uint32_t x, uint32_t
 // 0x0400 = mode.
 std::span<const HwTriple> ModeTable5280(uint8_t mode);
 
-// The frame ring of a window (w x h bytes, x 2 deep, + 4096 a frame) with the row packing
-// 0x5A00 / 0x5C00.
-Ring RingOf5280(uint32_t w, uint32_t h, bool deep, bool realtime);
+// The frame ring of a window is the 5440 x 3648 board's (ConfigDdrFrames31).
 
 // ---- Driver ----------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 // thermometer; refused writes answered where they must be and passed over where the
 // camera goes on.
 #include "models/cooled_c/sensor_5280.h"
+#include "models/cooled_c/sensor_5440.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +120,7 @@ TEST_P(Sensor5280DriverTest, StartsInEveryReadoutWithFramesPacedAndStamped) {
     const uint32_t line = LineLengthFor(BaseLine5280(Usb3(), c.mode, deep), 100);
     EXPECT_EQ(d.line_length(), line);
     EXPECT_EQ(Reg(0x0700), line);
-    const Ring ring = RingOf5280(c.width, c.height, deep, false);
+    const Ring ring = ConfigDdrFrames31(c.width, c.height, deep, false);
     EXPECT_EQ(Reg(0xB600), ring.count);
     EXPECT_EQ(d.ring_frames(), ring.count);
     // Video mode: running free with the engine off, 0xEE00 last.
@@ -210,7 +211,7 @@ TEST_P(Sensor5280DriverTest, DepthSwitchUnderAHeldStream) {
   EXPECT_EQ(StreamResets(mark), 1u);
   EXPECT_EQ(Reg(0x0200), 1u);
   EXPECT_EQ(Reg(0x0700), LineLengthFor(BaseLine5280(Usb3(), 0, true), 100));
-  EXPECT_EQ(Reg(0xB600), RingOf5280(5280, 3954, true, false).count);
+  EXPECT_EQ(Reg(0xB600), ConfigDdrFrames31(5280, 3954, true, false).count);
   ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
   cooled_a::testing::ExpectFramesInSequence(ReadFrames(d, 2, 5280, 3954, 2, buffer_), FramePeriodUs());
   ExpectNoUnknownRequest();
