@@ -155,7 +155,7 @@ BatchSaveDialog ProgramBatchSaveDialog(AppState* s) {
   return [s]() -> std::optional<BatchSaveChoice> {
     if (!s->capture_profile) return std::nullopt;
     return RunBatchSaveDialog(s->main_frame.get(), *s->capture_profile,
-                              [](int error) { ShowSystemErrorBox(win::Win32ErrorFromErrno(error)); });
+                              ShowErrnoErrorBox);
   };
 }
 
@@ -495,7 +495,7 @@ void AttachOpenHandlers(AppState* s, Edition edition) {
   services.run_time_lapse_wizard = [s](int format, TimeLapseSettings& settings) {
     if (!s->capture_profile) return false;
     return RunTimeLapseWizard(s->main_frame.get(), *s->capture_profile, format, settings,
-                              [](int error) { ShowSystemErrorBox(uint32_t(error)); });
+                              ShowErrnoErrorBox);
   };
   services.raw_layout = [s] { return s->raw_save_options; };
   services.open_external = [s](const std::string& path) { OpenInExternalProgram(s->settings.external_app, path); };

@@ -60,6 +60,8 @@ void ShowLastErrorBox() {
 
 void ShowSystemErrorBox(uint32_t code) { Show(SystemErrorBoxText(code)); }
 
+void ShowErrnoErrorBox(int error_number) { ShowSystemErrorBox(win::Win32ErrorFromErrno(error_number)); }
+
 void ShowPrefixedSystemErrorBox(uint32_t code, const QString& prefix) {
   Show(PrefixedSystemErrorBoxText(code, prefix));
 }

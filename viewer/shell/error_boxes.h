@@ -29,6 +29,8 @@ void SetErrorBoxOwner(QWidget* owner);
 // The last error is the calling thread's errno, read first thing.
 void ShowLastErrorBox();
 void ShowSystemErrorBox(uint32_t code);
+// The system error box of an errno (a folder or file the program could not make).
+void ShowErrnoErrorBox(int error_number);
 void ShowPrefixedSystemErrorBox(uint32_t code, const QString& prefix);
 
 }  // namespace kestrix

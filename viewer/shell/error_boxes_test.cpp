@@ -60,12 +60,17 @@ TEST(ErrorBoxes, BoxesAreWarningsOwnedByTheOwner) {
   ShowLastErrorBox();
   ShowSystemErrorBox(5);
   ShowPrefixedSystemErrorBox(0x20000001, "Port");
+  // An errno is turned into the system's code first: EACCES (13) is access denied (5),
+  // not the system's error 13.
+  ShowErrnoErrorBox(EACCES);
   SetErrorBoxOwner(nullptr);
-  ASSERT_EQ(sink.shown.size(), 4u);
+  ASSERT_EQ(sink.shown.size(), 5u);
   EXPECT_EQ(sink.shown[0].text, LastErrorBoxText(ENOENT));
   EXPECT_EQ(sink.shown[1].text, xlate_qstring("ids_errgeneric"));
   EXPECT_EQ(sink.shown[2].text, SystemErrorBoxText(5));
   EXPECT_EQ(sink.shown[3].text, PrefixedSystemErrorBoxText(0x20000001, "Port"));
+  EXPECT_EQ(sink.shown[4].text, SystemErrorBoxText(5));
+  EXPECT_NE(sink.shown[4].text, SystemErrorBoxText(EACCES));
   for (const auto& s : sink.shown) {
     EXPECT_EQ(s.icon, MessageIcon::Warning);
     EXPECT_EQ(s.parent, &owner);
