@@ -11,6 +11,7 @@
 #include <array>
 #include <climits>
 
+#include "main_frame.h"
 #include "message_box_sink.h"
 #include "profile_store.h"
 #include "vgrab.h"
@@ -87,7 +88,7 @@ bool CCapturePage::OnApply() {
       {"CaptureWithGrid", withGrid_}, {"FousNew", focusNew_}, {"CaptureMono", mono_}, {"CaptureRGB48", rgb48_}}};
   for (const auto& [name, box] : boxes) profile_.WriteProfileInt(kSection, name, box->isChecked() ? 1 : 0);
   if (QObject* frame = currentVideoFrame_ ? currentVideoFrame_() : nullptr)
-    QCoreApplication::postEvent(frame, new MarkerUpdateEvent(3));
+    QCoreApplication::postEvent(frame, new FrameMessage(EventMarkerUpdate, 3));
   return true;
 }
 

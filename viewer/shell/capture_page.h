@@ -14,16 +14,9 @@ class QSpinBox;
 
 namespace kestrix {
 
-// Posted to a video frame to redraw its markers; `what` 3 after the capture options changed.
+// Message 1926 to a video frame to redraw its markers, a FrameMessage like every
+// message the live frame reads; wparam 3 after the capture options changed.
 inline constexpr QEvent::Type EventMarkerUpdate = QEvent::Type(1926);
-class MarkerUpdateEvent : public QEvent {
- public:
-  explicit MarkerUpdateEvent(int what) : QEvent(EventMarkerUpdate), what_(what) {}
-  int what() const { return what_; }
-
- private:
-  int what_;
-};
 
 // The capture engine's capture-with-marker switch.
 struct MarkerSwitch {

@@ -7,11 +7,15 @@
 
 namespace kestrix {
 
+QWidget* CurrentLiveWindow(CMainFrame* frame) {
+  FrameLiveCommands* commands = frame ? FrameLiveCommands::Of(frame) : nullptr;
+  LiveFrameOps* live = commands ? commands->CurrentCameraView() : nullptr;
+  return live ? live->Window() : nullptr;
+}
+
 MarkerChangedNotice LiveMarkerNotice(CMainFrame* frame) {
   return [frame](int what) {
-    FrameLiveCommands* commands = frame ? FrameLiveCommands::Of(frame) : nullptr;
-    LiveFrameOps* live = commands ? commands->CurrentCameraView() : nullptr;
-    if (QWidget* window = live ? live->Window() : nullptr)
+    if (QWidget* window = CurrentLiveWindow(frame))
       QCoreApplication::postEvent(window, new FrameMessage(kMarkerChangedEvent, uint64_t(what)));
   };
 }

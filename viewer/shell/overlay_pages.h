@@ -12,6 +12,8 @@ namespace kestrix {
 
 class CMainFrame;
 
+// The live commands' current live window, or null.
+QWidget* CurrentLiveWindow(CMainFrame* frame);
 // Posts message 1926 with the change to the live commands' current live window.
 MarkerChangedNotice LiveMarkerNotice(CMainFrame* frame);
 // Runs the sheet modally over `parent`.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "capture_page.h"
+#include "main_frame.h"
 #include "preferences_sheet.h"
 #include "profile_store.h"
 #include "recording_message_sink.h"
@@ -216,7 +217,7 @@ class RecordingProfile : public ProfileStore {
 class FrameRecorder : public QObject {
  public:
   bool event(QEvent* e) override {
-    if (e->type() == EventMarkerUpdate) whats.push_back(static_cast<MarkerUpdateEvent*>(e)->what());
+    if (e->type() == EventMarkerUpdate) whats.push_back(int(static_cast<FrameMessage*>(e)->wparam));
     return QObject::event(e);
   }
   std::vector<int> whats;

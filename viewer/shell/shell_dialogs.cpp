@@ -17,6 +17,7 @@
 #include "error_boxes.h"
 #include "frame_live_commands.h"
 #include "measurement_notify.h"
+#include "overlay_pages.h"
 #include "preference_pages.h"
 #include "program_metadata_store.h"
 #include "update_package.h"
@@ -130,10 +131,12 @@ void ShellDialogs::OpenPreferences(PrefsPage page) {
   misc_.splashExists = QFileInfo::exists(GetModuleDataFilePath(QCoreApplication::applicationDirPath(),
                                                                QString::fromLatin1(kSplashFileName)));
   const PreferenceServices services{edition,           *state_.profile,   *metadata_, state_.file_formats,
-                                    state_.raw_save_options, EngineMarkerSwitch(), {},  &misc_};
+                                    state_.raw_save_options, EngineMarkerSwitch(),
+                                    [this]() -> QObject* { return CurrentLiveWindow(state_.main_frame.get()); },
+                                    &misc_};
   PageRegistry pages = state_.more_pages;
   if (CaptureProfile* capture = state_.capture_profile.get()) {
-    const SystemErrorBox system_error = [](int error) { ShowSystemErrorBox(win::Win32ErrorFromErrno(error)); };
+    const SystemErrorBox system_error = ShowErrnoErrorBox;
     AddRecordPages(pages, *capture, system_error);
     AddQuickSavePage(pages, *capture, system_error);
     // The astro page lists the types of the live camera's capture format.
