@@ -68,6 +68,22 @@ TEST_F(LiveCameraCallsTest, TheCameraAnswersThroughItsSlots) {
   EXPECT_EQ(bin & 0xF, 2);
 }
 
+// The library answers a capability as the call's result; the program reads it from
+// the value argument, so both must carry it (a camera with a gain range has gain).
+TEST_F(LiveCameraCallsTest, CapabilitiesReachTheValueArgument) {
+  IcamCameraCalls camera(object);
+  int32_t gain = -7;
+  const int32_t answer = camera.query_Capability("issupportgain", &gain);
+  ASSERT_GE(answer, 0);
+  EXPECT_EQ(gain, answer);
+  uint16_t gmin = 0, gmax = 0, gdef = 0;
+  ASSERT_GE(camera.get_ExpoAGainRange(&gmin, &gmax, &gdef), 0);
+  EXPECT_EQ(gain, gmax > gmin ? 1 : 0);
+  int32_t unknown = -7;
+  EXPECT_LT(camera.query_Capability("nosuchcapability", &unknown), 0);
+  EXPECT_EQ(unknown, 0);
+}
+
 TEST_F(LiveCameraCallsTest, DigitalBinningReachesTheCameraAndTheEngine) {
   IcamCameraCalls camera(object);
   testing_rig::CallLog log;

@@ -144,8 +144,12 @@ uint32_t IcamCameraCalls::get_Field() { return KX_ICAM(uint32_t, kIcamGetField);
 int32_t IcamCameraCalls::IoControl(uint32_t line, uint32_t code, int32_t value, int32_t* result) {
   return KX_ICAM(int32_t, kIcamIoControl, line, code, value, result);
 }
+// The library answers the capability as the slot's result and leaves its second
+// argument alone; the program's callers read *value, so it gets the answer too.
 int32_t IcamCameraCalls::query_Capability(const char* name, int32_t* value) {
-  return KX_ICAM(int32_t, kIcamQueryCapability, name, value);
+  const int32_t answer = KX_ICAM(int32_t, kIcamQueryCapability, name, value);
+  if (value != nullptr) *value = answer >= 0 ? answer : 0;
+  return answer;
 }
 
 const ModelInfo* IcamCameraCalls::query_Model() { return KX_ICAM(const ModelInfo*, kIcamQueryModel); }
