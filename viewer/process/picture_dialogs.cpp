@@ -43,6 +43,12 @@ constexpr DialogRow kDialogs[] = {
 
 }  // namespace
 
+bool HasPictureDialog(int templateId) {
+  for (const DialogRow& row : kDialogs)
+    if (row.templateId == templateId) return true;
+  return false;
+}
+
 bool RunPictureDialog(int templateId, void* view, QWidget* owner, kestrix::Dib& slot,
                       const std::function<void(void* view)>& repaint, int& value) {
   for (const DialogRow& row : kDialogs) {

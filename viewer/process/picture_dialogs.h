@@ -10,6 +10,8 @@ namespace kestrix {
 class Dib;
 }
 
+// Whether the table holds the dialog of `templateId`.
+bool HasPictureDialog(int templateId);
 // Runs the dialog of `templateId` modally over `owner` on the picture in `slot` of
 // `view`; true for OK. For a template id it does not know: no dialog, `value` 0
 // (nothing applied), false.

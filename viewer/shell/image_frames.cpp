@@ -307,6 +307,7 @@ void StartImageViews(AppState* state, CMainFrame* frame) {
     return RunPictureDialog(templateId, view, view, slot,
                             [repaint](void* v) { repaint(static_cast<CScopeView*>(v)); }, value);
   };
+  s.pictureDialogs.has = HasPictureDialog;
   s.viewMade = [](QWidget* view, int kind) {
     if (OpenImageViews* views = OpenImageViews::Current()) views->RegisterView(view, kind);
   };

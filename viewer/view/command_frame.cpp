@@ -101,7 +101,8 @@ bool RuleHolds(const CScopeView& view, const ImageCommandRow& row) {
 }
 
 bool DialogReady(const CScopeView& view, const ImageCommandRow& row) {
-  return row.dialog == 0 || bool(view.Services().pictureDialogs.run);
+  const auto& dialogs = view.Services().pictureDialogs;
+  return row.dialog == 0 || (dialogs.run && (!dialogs.has || dialogs.has(row.dialog)));
 }
 
 const char* ColourKey(int channel) {

@@ -258,6 +258,15 @@ TEST_F(CommandFrame, WithoutTheDialogsTheirCommandsAreOff) {
     EXPECT_EQ(ImageCommandEnabled(v, row.id), std::optional<bool>(row.dialog == 0)) << row.id;
 }
 
+// A command whose dialog the program does not have yet stays off, the others on.
+TEST_F(CommandFrame, OnlyTheCommandsOfDialogsThereAreAreOn) {
+  CScopeView& v = Open(Noisy(8, 6, 24));
+  ConfirmingDialogs(0);
+  services.pictureDialogs.has = [](int id) { return id == 519; };
+  for (const ImageCommandRow& row : ImageCommandRows())
+    EXPECT_EQ(ImageCommandEnabled(v, row.id), std::optional<bool>(row.dialog == 0 || row.dialog == 519)) << row.id;
+}
+
 TEST_F(CommandFrame, APreviewCancelledLeavesPictureAndHistoryAndAConfirmedOneRecordsOneStep) {
   CScopeView& v = Open(Noisy(8, 6, 24));
   const std::vector<uint8_t> opened = fixtures::Pixels(v.Picture());

@@ -210,6 +210,9 @@ struct ViewServices {
     std::function<bool(int templateId, CScopeView*, Dib& slot, const std::function<void(CScopeView*)>& repaint,
                        int& value)>
         run{};
+    // Whether `run` has the dialog of `templateId`; the commands of the others stay
+    // disabled. Empty: `run` has them all.
+    std::function<bool(int templateId)> has{};
   } pictureDialogs{};
   struct Composite {  // the colour-composite dialogs
     // Whether the live or the image composite dialog is open; empty: closed.
