@@ -118,8 +118,9 @@ std::optional<uint16_t> ProfileChipId(const camsim::Profile& profile, const Open
 }
 
 // Finds the row's family (by its product ids, or by its label where the row gives none)
-// and names every fact on which the row and the tables disagree.
-Join JoinRow(const FrameRow& row) {
+// and names every fact on which the row and the tables disagree. `as_found` may change
+// the family's facts before they are compared (a family whose work is not settled yet).
+Join JoinRow(const FrameRow& row, const std::function<void(FamilyDriver&)>& as_found = {}) {
   Join join;
   const std::string name(row.label);
   auto disagree = [&](const std::string& what) {
@@ -168,6 +169,9 @@ Join JoinRow(const FrameRow& row) {
     }
   }
 
+  FamilyDriver found = *driver;
+  if (as_found) as_found(found);
+  driver = &found;
   if (driver->subsystem != row.subsystem)
     disagree("subsystem " + std::to_string(row.subsystem) + ", family " + key + " says " +
              std::to_string(driver->subsystem));
@@ -289,10 +293,10 @@ TEST(FrameRowsJoin, AnUnsettledFamilyFactIsOpenNotAgreed) {
   const auto c29 = std::find_if(rows.begin(), rows.end(),
                                 [](const FrameRow& r) { return r.label == "CCooledC29"; });
   ASSERT_NE(c29, rows.end());
-  ASSERT_EQ(FindFamilyDriver("M138A")->io, IoMixin::kUnstated);
   FrameRow row = *c29;
   row.io = IoMixin::kNone;  // whatever the row says, nothing agrees or disagrees with it
-  const Join join = JoinRow(row);
+  // The family as it stood before its driver settled the mix-in.
+  const Join join = JoinRow(row, [](FamilyDriver& d) { d.io = IoMixin::kUnstated; });
   EXPECT_TRUE(join.disagreements.empty());
   EXPECT_EQ(join.open,
             std::vector<std::string>{"CCooledC29: family M138A leaves the I/O mix-in open"});
