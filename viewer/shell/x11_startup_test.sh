@@ -14,6 +14,9 @@ program="$1"; golden="$2"; work="$3"
 x11_private_folders "$work" $((1 - inner_run))
 mkdir -p "$work/empty"
 export OSTREL_SIMULATE=SIMCMOS
+# The preferences sheet shows folders under the home folder: one fixed path for every run.
+export HOME=/tmp/kestrix-x11-startup-home
+mkdir -p "$HOME"
 
 inner() {
   set -euo pipefail

@@ -48,10 +48,10 @@ inner() {
   x11_start Kestrix "$program"
   xdotool windowfocus --sync "$wid"
   sleep 1
-  # Setup > Measurement...
+  # Setup > Measurement..., the menu's eighth item.
   xdotool mousemove 166 8 click 1
   sleep 1
-  xdotool mousemove 220 139 click 1
+  xdotool mousemove 220 161 click 1
   sheet=$(window_named Measurement)
   x11_capture_settled "$work/general.png" "$sheet"
   # The pages by their captions in the navigation list, 14 pixels apart.
