@@ -92,6 +92,8 @@ struct LiveFrameServices {
   std::function<void(const QString& title, bool file, uint32_t code)> reportFailure;
   // A private message with its wParam, sent to the main frame at once (1132, 1145).
   std::function<void(int message, uint64_t wparam)> tellMain;
+  // The same, posted: handled once the caller has returned (1927).
+  std::function<void(int message, uint64_t wparam)> postMain;
   // The status bar's source pane (140).
   std::function<void(const QString& text)> showSourceName;
   // The camera library's model record of a camera id (kind 1), when known before

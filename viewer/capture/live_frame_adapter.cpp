@@ -8,6 +8,7 @@
 #include "view/scope_view.h"
 #include "view/view_mouse.h"
 #include "win/clock.h"
+#include "vgrab/dialog_registry.h"
 #include "xlate_qt.h"
 
 namespace kestrix {
@@ -73,6 +74,25 @@ void LiveFrameAdapter::SetLiveRotation(int32_t angle, bool force) { source_.SetR
 void LiveFrameAdapter::SetLiveBinning(int32_t value, bool apply) { source_.SetBinning(value, apply); }
 
 bool LiveFrameAdapter::HasShutterMode() const { return source_.Caps().hasOption58.load(std::memory_order_relaxed); }
+
+void LiveFrameAdapter::OpenEngineDialog(int which) {
+  if (which != 0 && which != 1) return;
+  if (source_.Source().kind == uint32_t(kSourceOstrel)) {
+    // An Ostrel camera's settings live in the camera pane, not in a device sheet.
+    constexpr int kShowPaneMessage = 1927;
+    constexpr uint64_t kCameraPaneId = 407;
+    if (source_.Services().postMain) source_.Services().postMain(kShowPaneMessage, kCameraPaneId);
+    return;
+  }
+  const HVgrab engine = source_.Engine();
+  if (engine == nullptr) return;
+  vgrab_dialog(engine, which, source_.Frame());
+  // The sheet may have changed what the pane's dialogs show: they re-read it when the
+  // sheet's activity bit goes.
+  constexpr uint32_t kPropertySheetOpen = 32, kFormatSheetOpen = 256;
+  CameraPaneOps* pane = source_.Services().pane ? source_.Services().pane() : nullptr;
+  if (pane) pane->SetActivityFlag(which == 0 ? kPropertySheetOpen : kFormatSheetOpen, false);
+}
 
 void LiveFrameAdapter::RestartTriggerCountdown() { source_.RestartTriggerCountdown(); }
 

@@ -34,6 +34,7 @@ class LiveFrameAdapter final : public LiveFrameOps {
   void SetLiveBinning(int32_t value, bool apply) override;
   bool HasShutterMode() const override;
   void OpenTriggerSheet() override;
+  void OpenEngineDialog(int which) override;
   void RestartTriggerCountdown() override;
   void UpdateStatusText() override;
   void RestartSequenceNumbering() override;

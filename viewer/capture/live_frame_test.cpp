@@ -63,6 +63,7 @@
 #include "view/scope_frame.h"
 #include "view/scope_view.h"
 #include "view/view_services.h"
+#include "vgrab/dialog_registry.h"
 #include "vgrab/overlay_marker.h"
 #include "vgrab/vgrab_additions.h"
 #include "varnix.h"
@@ -846,6 +847,88 @@ TEST_F(LiveFrameTest, EngineDevicesGetTheFamilyWordOfTheirLevel) {
     EXPECT_EQ(pane->attached.back().camera, nullptr);
     ASSERT_TRUE(CloseFrame(frame));
   }
+}
+
+// The device sheets the engine's dialog library shows, as the tests see them asked for.
+struct DeviceSheetCall {
+  HVgrab engine;
+  int32_t which;
+  QWidget* parent;
+};
+std::vector<DeviceSheetCall> g_deviceSheets;
+int32_t RecordDeviceSheet(HVgrab engine, int32_t which, QWidget* parent) {
+  g_deviceSheets.push_back({engine, which, parent});
+  return 0;
+}
+
+// The main frame's private messages of some types, posted or sent to it.
+class FrameMessageLog : public QObject {
+ public:
+  FrameMessageLog(QObject* watched, int type) : type_(type) { watched->installEventFilter(this); }
+  std::vector<uint64_t> got;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (int(e->type()) == type_) got.push_back(static_cast<FrameMessage*>(e)->wparam);
+    return false;
+  }
+
+ private:
+  int type_;
+};
+
+TEST_F(LiveFrameTest, TheMainFramesSheetCommandsOpenTheEngineDevicesOwnSheetAndClearItsActivityBit) {
+  VgrabDialogs table;
+  table.device = RecordDeviceSheet;
+  vgrab_register_dialogs(&table);
+  g_deviceSheets.clear();
+  CScopeFrame* frame = OpenListed(kSourceCaptureDevice, "VGRAB_SIMULATE", "uvc");
+  ASSERT_NE(frame, nullptr) << FirstMessage();
+  ASSERT_EQ(SourceOf(frame)->FamilyWordValue(), 0u);
+  FrameMessageLog shown(main.get(), kShowPane);
+  const struct {
+    int command;
+    int32_t which;
+    const char* cleared;
+  } cases[] = {{kCmdEngineProperties, 0, "activity 32=0"}, {kCmdEngineFormat, 1, "activity 256=0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    g_deviceSheets.clear();
+    paneOps.log.clear();
+    main->Action(c.command)->trigger();
+    ASSERT_EQ(g_deviceSheets.size(), 1u);
+    EXPECT_EQ(g_deviceSheets[0].engine, SourceOf(frame)->Engine());
+    EXPECT_EQ(g_deviceSheets[0].which, c.which);
+    EXPECT_EQ(g_deviceSheets[0].parent, frame);
+    EXPECT_EQ(std::count(paneOps.log.begin(), paneOps.log.end(), c.cleared), 1);
+  }
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(shown.got.empty());
+  vgrab_register_dialogs(nullptr);
+  ASSERT_TRUE(CloseFrame(frame));
+}
+
+TEST_F(LiveFrameTest, TheSheetCommandsOnAnOstrelCameraShowTheCameraPaneInstead) {
+  VgrabDialogs table;
+  table.device = RecordDeviceSheet;
+  vgrab_register_dialogs(&table);
+  g_deviceSheets.clear();
+  CScopeFrame* frame = OpenFirstDevice();
+  ASSERT_NE(frame, nullptr) << FirstMessage();
+  ASSERT_EQ(SourceOf(frame)->Source().kind, uint32_t(kSourceOstrel));
+  FrameMessageLog shown(main.get(), kShowPane);
+  paneOps.log.clear();
+  main->Action(kCmdEngineProperties)->trigger();
+  main->Action(kCmdEngineFormat)->trigger();
+  // Posted: the command returns before the main frame acts on it.
+  EXPECT_TRUE(shown.got.empty());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shown.got, (std::vector<uint64_t>{kCameraPane, kCameraPane}));
+  EXPECT_TRUE(g_deviceSheets.empty());
+  EXPECT_EQ(std::count(paneOps.log.begin(), paneOps.log.end(), "activity 32=0"), 0);
+  EXPECT_EQ(std::count(paneOps.log.begin(), paneOps.log.end(), "activity 256=0"), 0);
+  vgrab_register_dialogs(nullptr);
+  ASSERT_TRUE(CloseFrame(frame));
 }
 
 // A video file plays in a playback frame titled by its file name, with its slider.

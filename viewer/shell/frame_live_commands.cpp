@@ -51,6 +51,8 @@ constexpr CommandEntry kCommands[] = {
     {kCmdVideoOverlay, "Video &Overlay...", nullptr, kNoKey, kNoKey},
     {kCmdImageFolder, "Open &Image Folder", nullptr, kNoKey, Qt::CTRL | Qt::Key_I},
     {kCmdRecordFolder, "Open Recor&d Folder", nullptr, kNoKey, Qt::CTRL | Qt::Key_R},
+    {kCmdEngineProperties, "Properties", nullptr, kNoKey, kNoKey},
+    {kCmdEngineFormat, "Format", nullptr, kNoKey, kNoKey},
 };
 
 struct MenuItem {
@@ -277,6 +279,8 @@ void FrameLiveCommands::Run(int command) {
         if (command == kCmdTimeLapse) live->ToggleTimeLapse();
         if (command == kCmdLiveRecord) live->ToggleLiveRecord(0);
         if (command == kCmdBatchRecord) live->ToggleBatchVideoRecord();
+        if (command == kCmdEngineProperties) live->OpenEngineDialog(0);
+        if (command == kCmdEngineFormat) live->OpenEngineDialog(1);
       }
       break;
   }

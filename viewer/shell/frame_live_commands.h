@@ -35,6 +35,9 @@ inline constexpr int kCmdWatermark = 30985;
 inline constexpr int kCmdVideoOverlay = 30236;
 inline constexpr int kCmdImageFolder = 30501;
 inline constexpr int kCmdRecordFolder = 30502;
+// The live engine device's own property and stream-format sheets.
+inline constexpr int kCmdEngineProperties = 30801;
+inline constexpr int kCmdEngineFormat = 30802;
 inline constexpr int kCmdVendorRequest = 31586;
 inline constexpr int kCmdAdOffset = 31678;
 // wParam 1 shows, 0 hides; lParam the overlay selector.

@@ -284,6 +284,9 @@ QWidget* FrameOpenHandlers::MakeLiveFrame(const QString& frame_class, int resour
     FrameMessage sent(message, wparam);
     QCoreApplication::sendEvent(main, &sent);
   };
+  live.postMain = [main](int message, uint64_t wparam) {
+    QCoreApplication::postEvent(main, new FrameMessage(message, wparam));
+  };
   live.showSourceName = [main](const QString& text) {
     if (CMFCStatusBarMoreClick* bar = main->StatusBar()) bar->SetPaneText(kSourceNamePane, text);
   };

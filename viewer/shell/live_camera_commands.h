@@ -62,6 +62,10 @@ class LiveFrameOps {
   // Whether the Ostrel camera answered option 58 (the shutter mode) when the source
   // started.
   virtual bool HasShutterMode() const { return false; }
+  // The engine device's own sheet (0 properties, 1 stream format), the main frame's
+  // commands 30801 and 30802; an Ostrel camera shows the camera pane instead.
+  // Live windows without an engine device do nothing.
+  virtual void OpenEngineDialog(int /*which*/) {}
 
   // What the camera pane's trigger dialog asks of the live window. Each answers
   // neutrally on a window without it: no sheet, no countdown, no sequence, no
