@@ -45,6 +45,7 @@
 #include "camera_net_gain_wb_dialogs.h"
 #include "camera_flip_rotate_dialogs.h"
 #include "camera_pseudo_dialog.h"
+#include "camera_format_dialog.h"
 #include "camera_mode_dialogs.h"
 #include "camera_framerate_dialogs.h"
 #include "camera_sensor_corrections_dialogs.h"
@@ -231,6 +232,7 @@ int main(int argc, char** argv) {
       {"flip_group", [] { return GroupDialog<CCameraFlipDlg>(kTemplateCameraFlip); }},
       {"rotation_group", [] { return GroupDialog<CCameraRotateDlg>(kTemplateCameraRotate); }},
       {"pseudo_colour_group", [] { return GroupDialog<CCameraPseudoDlg>(kTemplateCameraPseudo); }},
+      {"format_group", [] { return GroupDialog<CCameraFormatDlg>(kTemplateCameraFormat); }},
       {"mode_group", [] { return GroupDialog<CCameraModeDlg>(kTemplateCameraMode); }},
       {"mode_fbs_group", [] { return GroupDialog<CCameraModeFbsDlg>(kTemplateCameraModeFbs); }},
       {"sample_group", [] { return GroupDialog<CCameraSampleDlg>(kTemplateCameraSample); }},

@@ -42,6 +42,7 @@
 #include "camera/camera_ls_dialogs.h"
 #include "camera/camera_flip_rotate_dialogs.h"
 #include "camera/camera_pseudo_dialog.h"
+#include "camera/camera_format_dialog.h"
 #include "camera/camera_mode_dialogs.h"
 #include "camera/camera_framerate_dialogs.h"
 #include "camera/camera_sensor_corrections_dialogs.h"
@@ -235,6 +236,7 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   camera::RegisterPowerFrequencyDialogs(camera::ProgramDialogRegistry());
   camera::RegisterOrientationDialogs(camera::ProgramDialogRegistry());
   camera::RegisterPseudoColourDialog(camera::ProgramDialogRegistry());
+  camera::RegisterFormatDialog(camera::ProgramDialogRegistry());
   camera::RegisterModeDialogs(camera::ProgramDialogRegistry());
   camera::RegisterFrameRateDialogs(camera::ProgramDialogRegistry());
   camera::RegisterSensorCorrectionDialogs(camera::ProgramDialogRegistry());

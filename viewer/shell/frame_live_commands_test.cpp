@@ -223,8 +223,11 @@ TEST_F(FrameLiveCommandsTest, CommandsReachTheLiveFrame) {
       {30844, false, {"time-lapse"}},
       {30823, false, {"record 0"}},
       {31452, false, {"batch record"}},
+      {30801, false, {"engine dialog 0"}},
+      {30802, false, {"engine dialog 1"}},
       {30201, false, {"start broadcast", "activity 16=1"}},
   };
+  // The broadcast case comes last: the second Broadcast below stops what it started.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     Live(LiveSnapshot{});
@@ -242,7 +245,7 @@ TEST_F(FrameLiveCommandsTest, CommandsReachTheLiveFrame) {
   // be triggered; the hot keys and the frame's own calls reach nothing either).
   commands_->SetCurrentCameraView(nullptr);
   log_.lines.clear();
-  for (const int command : {30835, 30844, 30823, 31452, 30201}) Action(command)->trigger();
+  for (const int command : {30835, 30844, 30823, 31452, 30201, 30801, 30802}) Action(command)->trigger();
   for (int key = 0; key < 3; ++key) frame_->HotKey(key)->trigger();
   FrameMessage overlay(kOverlaySwitchMessage, 1, 0);
   QCoreApplication::sendEvent(frame_.get(), &overlay);

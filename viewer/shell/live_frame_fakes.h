@@ -65,6 +65,7 @@ class FakeLive : public LiveFrameOps {
     log_.Add("binning " + std::to_string(value) + (apply ? " applied" : ""));
   }
   bool HasShutterMode() const override { return shutterMode; }
+  void OpenEngineDialog(int which) override { log_.Add("engine dialog " + std::to_string(which)); }
 
   LiveSnapshot snapshot;
   QWidget* window = nullptr;
