@@ -172,6 +172,10 @@ struct LiveFrameServices {
   // page) and the system-error box of a folder that cannot be made.
   std::function<CaptureProfile*()> captureProfile;
   std::function<void(int error_number)> systemError;
+  // The camera library's serial-channel entries, called with the started camera's
+  // handle (null: not bound; the advanced page's Send and Recv then do nothing).
+  int32_t (*writeUart)(void* camera, const uint8_t* data, uint32_t length) = nullptr;
+  int32_t (*readUart)(void* camera, uint8_t* buffer, uint32_t length) = nullptr;
 };
 
 // 1326 to the live frame, from any thread: wParam 0 ends the time-lapse, 1 tells that

@@ -49,6 +49,8 @@ class LiveFramePane : public testing::Test {
  protected:
   // The real pane dialogs the test needs over the stand-ins.
   virtual void RegisterDialogs(camera::DialogRegistry& registry) = 0;
+  // What the test adds to the program's services before the frame opens.
+  virtual void AddServices(FrameOpenServices& /*services*/) {}
   void SetUp() override {
     main = std::make_unique<CMainFrame>(Branding{}, QStringLiteral("en"), MainFrameOptions{});
     main->setAttribute(Qt::WA_DontShowOnScreen);
@@ -87,6 +89,7 @@ class LiveFramePane : public testing::Test {
     startup.back_end = 3;
     services.startup = &startup;
     services.profile = &profile;
+    AddServices(services);
     new FrameOpenHandlers(main.get(), std::move(services));
 
     main->Action(kFirstDeviceCmd)->trigger();

@@ -6,6 +6,7 @@
 #include "capture/live_frame_adapter.h"
 #include "shell/main_frame.h"
 #include "view/scope_frame.h"
+#include "win/hresult.h"
 
 namespace kestrix {
 
@@ -28,6 +29,18 @@ TriggerSheetContext LiveFrameSource::TriggerSheetContextNow() {
   c.profile = services_.profile;
   c.capture = services_.captureProfile ? services_.captureProfile() : nullptr;
   c.systemError = services_.systemError;
+  // The camera is looked up at each call: the sheet outlives no frame, but the frame
+  // may have stopped its camera meanwhile.
+  if (const auto write = services_.writeUart) {
+    c.writeUart = [this, write](const uint8_t* data, uint32_t length) {
+      return camera_ ? write(camera_->Handle(), data, length) : int32_t(E_UNEXPECTED);
+    };
+  }
+  if (const auto read = services_.readUart) {
+    c.readUart = [this, read](uint8_t* buffer, uint32_t length) {
+      return camera_ ? read(camera_->Handle(), buffer, length) : int32_t(E_UNEXPECTED);
+    };
+  }
   // The program's one mix switch, which the trigger dialog and the frame read.
   c.triggerMixActive = &TheTriggerState().mixOn;
   // The pane is asked anew each time: it may change while the sheet is open.

@@ -2,6 +2,8 @@
 // real camera library and the capture engine, with the real camera pane and its
 // trigger dialog following the frame.
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -131,6 +133,46 @@ TEST_F(LiveFrameTriggerSheet, AChangedMixWritesTheSettingRefreshesTheTriggerDial
   QCoreApplication::processEvents();
   EXPECT_EQ(flips.seen, (std::vector<uint64_t>{1, 2}));
   frame->removeEventFilter(&flips);
+}
+
+// The advanced page's Send and Recv through the program's bound camera library on
+// the frame's own camera: the simulated serial channel gives the bytes sent back.
+class LiveFrameTriggerSheetUart : public LiveFrameTriggerSheet {
+ protected:
+  void AddServices(FrameOpenServices& services) override {
+    QString message;
+    ostrel = BindOstrel(QStringLiteral(OSTREL_LIBRARY), &message);
+    ASSERT_TRUE(ostrel.has_value()) << message.toStdString();
+    UseOstrelUart(*ostrel, services);
+    ASSERT_NE(services.write_uart, nullptr);
+    ASSERT_NE(services.read_uart, nullptr);
+  }
+  std::optional<OstrelBinding> ostrel;
+};
+
+TEST_F(LiveFrameTriggerSheetUart, SendAndRecvTalkToTheFramesCamera) {
+  TriggerSheetContext context = Source()->TriggerSheetContextNow();
+  ASSERT_TRUE(context.uart) << "the simulated model has a serial channel";
+  ASSERT_TRUE(context.writeUart);
+  ASSERT_TRUE(context.readUart);
+  CIoAdvancedPage page(context);
+  page.show();
+  // The frame's channel starts off; switching it on goes to the camera too.
+  ASSERT_FALSE(page.UartEnable()->isChecked());
+  page.UartEnable()->click();
+  EXPECT_EQ(Source()->Uart().enable, 1);
+  ASSERT_TRUE(page.SendButton()->isEnabled());
+
+  for (const char* typed : {"12", "34"}) {
+    page.Tx()->setText(QString::fromLatin1(typed));
+    page.SendButton()->click();
+  }
+  // Two bytes back, first sent high; the page shows the word as it lies in memory.
+  page.ReceiveButton()->click();
+  EXPECT_EQ(page.Rx()->text(), "3412");
+  // Nothing left: the channel answers a zero word.
+  page.ReceiveButton()->click();
+  EXPECT_EQ(page.Rx()->text(), "0000");
 }
 
 }  // namespace

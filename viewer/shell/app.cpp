@@ -487,6 +487,7 @@ void AttachOpenHandlers(AppState* s, Edition edition) {
   services.auto_save_namer = [s] { return s->auto_save.get(); };
   services.capture_profile = [s] { return s->capture_profile.get(); };
   services.system_error = [](int error) { ShowSystemErrorBox(uint32_t(error)); };
+  if (s->ostrel) UseOstrelUart(*s->ostrel, services);
   services.next_sequence_number = [s] { return s->capture_profile ? s->capture_profile->NextSequenceNumber() : 0u; };
   services.astro_capture_defaults = [s]() -> std::optional<AstroCaptureSettings> {
     if (!s->capture_profile) return std::nullopt;

@@ -134,6 +134,11 @@ QStringList FilterForQt(const QString& filter) {
   return OpenFilterForQt(entries);
 }
 
+void UseOstrelUart(const OstrelBinding& ostrel, FrameOpenServices& services) {
+  services.write_uart = reinterpret_cast<decltype(services.write_uart)>(ostrel.Entry("write_UART"));
+  services.read_uart = reinterpret_cast<decltype(services.read_uart)>(ostrel.Entry("read_UART"));
+}
+
 QString ChooseFileWithDialog(QWidget* owner, const QString& filter) {
   return QFileDialog::getOpenFileName(owner, QString(), QString(), FilterForQt(filter).join(QStringLiteral(";;")));
 }
@@ -344,6 +349,8 @@ QWidget* FrameOpenHandlers::MakeLiveFrame(const QString& frame_class, int resour
   live.openFolder = services_.open_folder;
   live.captureProfile = services_.capture_profile;
   live.systemError = services_.system_error;
+  live.writeUart = services_.write_uart;
+  live.readUart = services_.read_uart;
   live.postCommand = [main](int command) {
     QTimer::singleShot(0, main, [main, command] { main->Action(command)->trigger(); });
   };

@@ -26,6 +26,7 @@
 #include "imaging/metadata_store.h"
 #include "rastio/image_info.h"
 #include "main_frame_open.h"
+#include "library_binding.h"
 #include "settings_table.h"
 
 class QDropEvent;
@@ -156,7 +157,13 @@ struct FrameOpenServices {
   // The trigger sheet's capture naming (null: none) and its folder errors.
   std::function<CaptureProfile*()> capture_profile;
   std::function<void(int error_number)> system_error;
+  // The bound camera library's write_UART and read_UART (LiveFrameServices has their meaning).
+  int32_t (*write_uart)(void* camera, const uint8_t* data, uint32_t length) = nullptr;
+  int32_t (*read_uart)(void* camera, uint8_t* buffer, uint32_t length) = nullptr;
 };
+
+// Hands the live frames the bound camera library's serial-channel entries.
+void UseOstrelUart(const OstrelBinding& ostrel, FrameOpenServices& services);
 
 // The open dialog and the URL dialog of the real program.
 QString ChooseFileWithDialog(QWidget* owner, const QString& filter);
