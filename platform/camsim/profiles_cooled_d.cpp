@@ -1,6 +1,6 @@
 // Simulated cameras of the cooled 2048 x 2048 family ("SIM-M13C4" on USB 3 and its twin
-// "SIM-M13C4-USB2", and so on for M12EE, M13D6 and M12F0), written from what the cameras
-// show on the wire.
+// "SIM-M13C4-USB2", and so on for M12EE, M13D6, M12F0, M13D8 and M12F2), written from
+// what the cameras show on the wire.
 #include "camsim/model_facts.h"
 
 namespace camsim {
@@ -54,6 +54,14 @@ constexpr ModelFacts Map2(ModelFacts f) {
   return f;
 }
 
+// The later model of sensor variant 3 stamps its frames at 50 MHz. (Both models read
+// the trigger block back at 0xEA00-0xEA03, which the thermal model's I/O block answers.)
+constexpr ModelFacts Variant3Map2(ModelFacts f) {
+  f = Map2(f);
+  f.trailer = Trailer68(50000000);
+  return f;
+}
+
 constexpr ModelFacts kRows[] = {
     // CCooledD01.
     Map1({.key = "M13C4", .pid = 0x13C4, .twin_pid = 0x13C5, .version = 0x0500}),
@@ -63,6 +71,10 @@ constexpr ModelFacts kRows[] = {
     Map2({.key = "M13D6", .pid = 0x13D6, .twin_pid = 0x13D7, .version = 0x0500}),
     // CCooledD09.
     EarlierMap1({.key = "M12F0", .pid = 0x12F0, .twin_pid = 0x12F1, .version = 0x0500}),
+    // CCooledD03.
+    Variant3Map2({.key = "M13D8", .pid = 0x13D8, .twin_pid = 0x13D9, .version = 0x0500}),
+    // CCooledD10.
+    EarlierMap1({.key = "M12F2", .pid = 0x12F2, .twin_pid = 0x12F3, .version = 0x0500}),
 };
 
 }  // namespace

@@ -106,7 +106,7 @@ HRESULT TrainAdcLink(CUsb& usb, const RegisterMap& map, const TrainingPlan& plan
   for (uint16_t poll = 0; poll < plan.polls; ++poll) {
     state = 0;
     (void)WriteRegister(&usb, map.train_start, 1);
-    win::SleepMs(10);
+    win::SleepMs(plan.start_wait_ms);
     if (FAILED(ReadRegister(&usb, map.train_state, &state))) state = 0;
     if ((state == 1 || state == 3) && plan.ack != 0) (void)WriteRegister(&usb, plan.ack, 0x3B32);
     if (state == 1) {
@@ -121,7 +121,7 @@ HRESULT TrainAdcLink(CUsb& usb, const RegisterMap& map, const TrainingPlan& plan
     }
     if (!plan.restart || poll == 0 || poll + 1 >= plan.polls) continue;
     (void)WriteRegister(&usb, map.train_restart, 1);
-    win::SleepMs(2);
+    win::SleepMs(plan.restart_wait_ms);
     (void)WriteRegister(&usb, map.train_start, 1);
   }
   OSTREL_TRACE_ERROR("%s: train state timeout, %hu", plan.tag, state);

@@ -85,16 +85,19 @@ HwList DenoiseList(const RegisterMap& map, uint8_t strength);
 
 // ---- ADC link training ---------------------------------------------------------------------
 
-// A training: ten polls; each starts the training, waits 10 ms and reads the state: 3
+// A training: ten polls; each starts the training, waits (10 ms) and reads the state: 3
 // is trained, 1 is read once more 2 ms later (either acknowledged first where the plan
 // names a register). Between polls from the second on the link is restarted, where the
-// plan restarts; a link trained is applied. A failed read counts as state 0. The last
-// poll's failure logs "<tag>: train state timeout, <state>" and answers 0x8007001F.
+// plan restarts (the restart held 2 ms); a link trained is applied. A failed read counts
+// as state 0. The last poll's failure logs "<tag>: train state timeout, <state>" and
+// answers 0x8007001F.
 struct TrainingPlan {
   uint16_t polls = 10;
   const char* tag = "InitSensor";
   uint16_t ack = 0;  // written 0x3B32 on state 1 or 3; 0: none
   bool restart = true;
+  uint32_t start_wait_ms = 10;
+  uint32_t restart_wait_ms = 2;
 };
 HRESULT TrainAdcLink(CUsb& usb, const RegisterMap& map, const TrainingPlan& plan = {});
 

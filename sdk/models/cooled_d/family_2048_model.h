@@ -50,7 +50,34 @@ struct FamilyRow {
   // switch and heater on other registers); null: `cooler` whatever the version.
   const FirstGenerationCooler* cooler_before_0400 = nullptr;
   bool ring_host_pairs = false;        // the ring's five writes one at a time, not one bulk request
+  // The free run's frames stopped, freed and applied as one bulk request, not one by one.
+  bool free_run_as_list = false;
 };
+
+// Map 2's cooling (the later models of variants 2 and 3): switch 0x4200 and its
+// start-up registers 0x4900, 0x4400, 0x4800, power-down 0x4500, fan stop 0x4A00, target
+// 0x4300, thermometer 0x4000, heater 0x4D00 with its level 0x4E00; fan speed 0x4C00; TEC
+// voltage 0x4600.
+inline void CoolOnMap2(FamilyRow& row) {
+  row.map = &kMap2;
+  row.cooler = {.tec = 0x4200, .target = 0x4300, .fan = 0x4900, .heater_enable = 0x4D00, .heater_level = 0x4E00,
+                .temperature = 0x4000, .heater_level4 = 0, .stage = 0x4400, .cooler_start = 0x4800,
+                .fan_stop = 0x4A00, .cooler_stop = 0x4500, .priming_fails = true};
+  row.fan_speed = 0x4C00;
+  row.tec_voltage = 0x4600;
+}
+// Map 1 with the earlier boards' cooling (the earlier models of variants 2 and 3):
+// switch 0x4700, start-up 0x3200, 0x8C00, 0x9600, heater 0x2500; fan speed 0x3400; TEC
+// voltage 0x3000; the ring written one register at a time.
+inline void CoolOnEarlierMap1(FamilyRow& row) {
+  row.map = &kMap1;
+  row.cooler = {.tec = 0x4700, .target = 0x9200, .fan = 0x3200, .heater_enable = 0x2500, .heater_level = 0x9A00,
+                .temperature = 0x9800, .heater_level4 = 0, .stage = 0x8C00, .cooler_start = 0x9600,
+                .cooler_stop = 0x8E00, .priming_fails = true};
+  row.fan_speed = 0x3400;
+  row.tec_voltage = 0x3000;
+  row.ring_host_pairs = true;
+}
 
 template <class D>
 class Family2048Model : public cooled_a::CooledModel<D>, public CIoUsb {
@@ -204,11 +231,25 @@ class Family2048Model : public cooled_a::CooledModel<D>, public CIoUsb {
     }
     if (FAILED(hr = WriteRegister(this, kTriggerEngine, 0))) return hr;
     if (FAILED(hr = DdrFlush())) return hr;
-    if (FAILED(hr = WriteRegister(this, map().frames, 0))) return hr;
-    if (FAILED(hr = WriteRegister(this, map().frames, 0xFFFF))) return hr;
-    if (FAILED(hr = WriteRegister(this, map().apply, 1))) return hr;
+    if (m_row.free_run_as_list) {
+      hr = this->SendBulkPairs(HwList().Fpga(map().frames, 0).Fpga(map().frames, 0xFFFF).Fpga(map().apply, 1));
+      if (FAILED(hr)) return hr;
+    } else {
+      if (FAILED(hr = WriteRegister(this, map().frames, 0))) return hr;
+      if (FAILED(hr = WriteRegister(this, map().frames, 0xFFFF))) return hr;
+      if (FAILED(hr = WriteRegister(this, map().apply, 1))) return hr;
+    }
     (void)this->CallExpoProcBoth();
     return S_OK;
+  }
+  // After a count of frames a trigger: the frames register in a trigger mode, then the
+  // exposure again; the first failure is answered.
+  HRESULT FramesThenExposure(uint16_t count) {
+    if (this->Trigger()) {
+      const HRESULT hr = WriteRegister(this, map().frames, count);
+      if (FAILED(hr)) return hr;
+    }
+    return this->CallExpoProcTime();
   }
   // The window of the current resolution and its mode registers.
   HRESULT ResolutionRoutine() {

@@ -10,8 +10,10 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "camsim/sensor_personality.h"
 #include "models/cooled_a/family_a10_sim_test.h"
 #include "models/cooled_a/sensor_window_sim_test.h"
 #include "models/cooled_d/family_2048.h"
@@ -57,14 +59,17 @@ class Family2048SimTest : public cooled_a::testing::SensorWindowSimTest<Driver, 
     return d;
   }
   // The record on a camera of FPGA version `version` whose link state reads `states` in
-  // turn (each twice, a host read being two requests, then the last), opened.
-  Driver& OpenWith(uint16_t version, const std::vector<uint16_t>& states) {
+  // turn (each twice, a host read being two requests, then the last) and that gives the
+  // `extra` answers, opened.
+  Driver& OpenWith(uint16_t version, const std::vector<uint16_t>& states,
+                   const std::vector<camsim::Responder>& extra = {}) {
     profile_ = *camsim::FindProfile(this->GetParam().model);
     states_.clear();
     for (uint16_t s : states) states_.insert(states_.end(), {s, s});
     responders_ = {{camsim::Space::kRegister, 0xFF00, camsim::ResponderKind::kConstant, 0x1200},
                    {camsim::Space::kRegister, 0xFE00, camsim::ResponderKind::kConstant, version},
                    {camsim::Space::kRegister, Map().train_state, camsim::ResponderKind::kSequence, 0, states_}};
+    responders_.insert(responders_.end(), extra.begin(), extra.end());
     profile_.responders = responders_;
     cam = &sim.Plug(profile_);
     this->config = std::make_unique<Implcfg>("TestCam", "ini=" + (this->dir / "cam.ini").string());
@@ -74,6 +79,39 @@ class Family2048SimTest : public cooled_a::testing::SensorWindowSimTest<Driver, 
     this->driver->m_status = S_OK;
     this->driver->PlbFirstOpen2();
     return *this->driver;
+  }
+  // The row's cooling on an opened camera at -20.0 C: the thermometer, the switch-on
+  // table, fan `fan` (its value `fan_value`) and heater `heat` (`heat_value`), the TEC
+  // voltage read primed, the fan's shut-down of the cooler, a refused switch-on, an
+  // unreadable thermometer, then real time emptying the ring's frame count.
+  void ExpectTheRowsCooling(Driver& d, int32_t fan, uint32_t fan_value, int32_t heat, uint32_t heat_value) {
+    using Writes = std::vector<std::pair<uint32_t, uint32_t>>;
+    const FirstGenerationCooler& c = TheRow().cooler;
+    sim.Personality(*cam)->SetSensorTemperature(-20.0);
+    int16_t tenths = 0;
+    ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
+    EXPECT_EQ(tenths, -200);
+    size_t mark = cam->trace().Mark();
+    ASSERT_EQ(d.SetTecEnable(1), S_OK);
+    EXPECT_EQ(this->Writes(mark), (Writes{{c.tec, 0}, {c.fan, 0}, {c.stage, 0}, {c.cooler_start, 0x30}, {c.tec, 1}}));
+    EXPECT_TRUE(d.cooler_on());
+    mark = cam->trace().Mark();
+    ASSERT_EQ(d.SetFanSpeed(fan), S_OK);
+    EXPECT_EQ(this->Writes(mark), (Writes{{c.fan, 0}, {TheRow().fan_speed, fan_value}}));
+    ASSERT_EQ(d.SetHeat(heat), S_OK);
+    EXPECT_EQ(this->Reg(c.heater_level), heat_value);
+    EXPECT_EQ(this->Reg(c.heater_enable), 1u);
+    mark = cam->trace().Mark();
+    EXPECT_GE(d.GetTecVoltage(), 0);
+    EXPECT_EQ(this->Reads(mark, TheRow().tec_voltage), 2u);
+    mark = cam->trace().Mark();
+    ASSERT_EQ(d.SetFanSpeed(0), S_OK);
+    EXPECT_EQ(this->Writes(mark), (Writes{{c.tec, 0}, {c.fan_stop, 0}, {c.cooler_stop, 0}}));
+    EXPECT_FALSE(d.cooler_on());
+    this->ExpectARefusedCoolerSwitchLeavesTheFlagClear(d, c.temperature);
+    this->ExpectAnUnreadableTemperatureLeavesTheValue(d);
+    ASSERT_EQ(d.SetRealtime(1), S_OK);
+    EXPECT_EQ(this->Reg(Map().ring[0]), 0u);
   }
   HRESULT StartUntrained(uint16_t state) { return OpenWith(0x0500, {state}).StartCamera(0); }
   void Unplug() {

@@ -46,6 +46,26 @@ Exposure2 ExposureOf2(uint32_t time_us, double clock, uint32_t line_ticks, uint1
   return e;
 }
 
+HwList ExposureList2(const RegisterMap& map, const Exposure2& e, bool earlier) {
+  const TickWords t = SplitTicks(e.ticks, TickWidth::k48);
+  HwList l;
+  l.Fpga(map.expo_hi, e.lines >> 16).Fpga(map.expo_lo, e.lines & 0xFFFF);
+  l.Fpga(0xEC05, t.top).Fpga(0xEC06, t.high).Fpga(0xEC10, t.low);
+  if (earlier) {
+    const TickWords v = SplitTicks(e.v, TickWidth::k48);
+    l.Fpga(0xEC24, v.top).Fpga(0xEC0C, v.high).Fpga(0xEC25, v.low);
+  } else {
+    l.Fpga(0xEC24, 0).Fpga(0xEC0C, e.p >> 16).Fpga(0xEC25, e.p & 0xFFFF);
+  }
+  return l.Fpga(0xEC30, e.p >> 16).Fpga(0xEC31, e.p & 0xFFFF);
+}
+
+HwList StepExposureList2(uint32_t step, std::span<const uint16_t> regs, uint32_t p, const Exposure2& e) {
+  HwList l;
+  l.Fpga(0xEC52, step).Fpga(regs[0], p >> 16).Fpga(regs[1], p & 0xFFFF).Fpga(regs[2], e.lines >> 16);
+  return l.Fpga(regs[3], e.lines & 0xFFFF).Fpga(regs[4], (e.ticks >> 16) & 0xFFFF).Fpga(regs[5], e.ticks & 0xFFFF);
+}
+
 HwList GainList2(uint32_t gain_percent, bool hdr) {
   const uint32_t k = GainStep(gain_percent);
   uint16_t a = 0x1F0, b = 7, c = 0xC000, d = 0xA9F1;
@@ -82,15 +102,7 @@ Variant2Row Variant2(const char* label, bool earlier) {
   row.min_height = 16;
   row.earlier = earlier;
   if (!earlier) {
-    // Map 2's cooler: switch 0x4200 and its start-up registers 0x4900, 0x4400, 0x4800,
-    // power-down 0x4500, fan stop 0x4A00, target 0x4300, thermometer 0x4000, heater
-    // 0x4D00 with its level 0x4E00; fan speed 0x4C00; TEC voltage 0x4600.
-    row.map = &kMap2;
-    row.cooler = {.tec = 0x4200, .target = 0x4300, .fan = 0x4900, .heater_enable = 0x4D00, .heater_level = 0x4E00,
-                  .temperature = 0x4000, .heater_level4 = 0, .stage = 0x4400, .cooler_start = 0x4800,
-                  .fan_stop = 0x4A00, .cooler_stop = 0x4500, .priming_fails = true};
-    row.fan_speed = 0x4C00;
-    row.tec_voltage = 0x4600;
+    CoolOnMap2(row);
     row.caps = 0x30004023;
     row.extension_register = 0x1F0B;
     row.training_ack = 0x1001;
@@ -98,15 +110,7 @@ Variant2Row Variant2(const char* label, bool earlier) {
     row.denoise_at_start = 8;
     row.sequencer = {0xEC47, 0xEC48, 0xEC40, 0xEC41, 0xEC44, 0xEC46, 0xEC42, 0xEC43};
   } else {
-    // Map 1 with the earlier boards' cooler: switch 0x4700, start-up 0x3200, 0x8C00,
-    // 0x9600, heater 0x2500; fan speed 0x3400; TEC voltage 0x3000.
-    row.map = &kMap1;
-    row.cooler = {.tec = 0x4700, .target = 0x9200, .fan = 0x3200, .heater_enable = 0x2500, .heater_level = 0x9A00,
-                  .temperature = 0x9800, .heater_level4 = 0, .stage = 0x8C00, .cooler_start = 0x9600,
-                  .cooler_stop = 0x8E00, .priming_fails = true};
-    row.fan_speed = 0x3400;
-    row.tec_voltage = 0x3000;
-    row.ring_host_pairs = true;
+    CoolOnEarlierMap1(row);
     row.caps = 0x3000002B;
     row.extension_register = 0x8800;
     row.training_ack = 0x1041;
@@ -183,38 +187,18 @@ HRESULT CCooledD02::StartSensor() {
 // on the 100 us exposure until the pipeline pushes its own again.
 void CCooledD02::SetTriggerMode(uint8_t /*previous*/) { SwitchTriggerMode(true, false); }
 
-HRESULT CCooledD02::AfterCount(uint16_t count) {
-  if (Trigger()) {
-    const HRESULT hr = WriteRegister(this, map().frames, count);
-    if (FAILED(hr)) return hr;
-  }
-  return CallExpoProcTime();
-}
+HRESULT CCooledD02::AfterCount(uint16_t count) { return FramesThenExposure(count); }
 
 HRESULT CCooledD02::SetExpoTimeInternal(uint32_t time) {
   const Exposure2 e = ExposureOf2(time, m_clock_factor, line_ticks(), window_height());
-  const TickWords t = SplitTicks(e.ticks, TickWidth::k48);
-  HwList l;
-  l.Fpga(map().expo_hi, e.lines >> 16).Fpga(map().expo_lo, e.lines & 0xFFFF);
-  l.Fpga(0xEC05, t.top).Fpga(0xEC06, t.high).Fpga(0xEC10, t.low);
-  if (m_v2.earlier) {
-    const TickWords v = SplitTicks(e.v, TickWidth::k48);
-    l.Fpga(0xEC24, v.top).Fpga(0xEC0C, v.high).Fpga(0xEC25, v.low);
-  } else {
-    l.Fpga(0xEC24, 0).Fpga(0xEC0C, e.p >> 16).Fpga(0xEC25, e.p & 0xFFFF);
-  }
-  return SendBulkPairs(l.Fpga(0xEC30, e.p >> 16).Fpga(0xEC31, e.p & 0xFFFF));
+  return SendBulkPairs(ExposureList2(map(), e, m_v2.earlier));
 }
 
 HRESULT CCooledD02::SetExpoGainInternal(uint16_t gain) { return SendBulkPairs(GainList2(gain, PlbGetCG() == 2)); }
 
 HRESULT CCooledD02::SetSequencerExpoTime(uint32_t step, uint32_t time) {
   const Exposure2 e = ExposureOf2(time, m_clock_factor, line_ticks(), window_height());
-  const auto& r = m_v2.sequencer;
-  HwList l;
-  l.Fpga(0xEC52, step).Fpga(r[0], e.p >> 16).Fpga(r[1], e.p & 0xFFFF).Fpga(r[2], e.lines >> 16);
-  l.Fpga(r[3], e.lines & 0xFFFF).Fpga(r[4], (e.ticks >> 16) & 0xFFFF).Fpga(r[5], e.ticks & 0xFFFF);
-  return SendBulkPairs(l);
+  return SendBulkPairs(StepExposureList2(step, m_v2.sequencer, e.p, e));
 }
 
 HRESULT CCooledD02::SetSequencerGain(uint32_t step, uint32_t gain) {

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "models/cooled_d/family_2048_model.h"
@@ -33,6 +34,13 @@ struct Exposure2 {
   uint64_t v = 0;      // Lt x (h + 1), the earlier model's frame timing word
 };
 Exposure2 ExposureOf2(uint32_t time_us, double clock, uint32_t line_ticks, uint16_t window_height);
+
+// The ten exposure pairs on `map`'s line registers: the lines, the ticks (48 bits),
+// frame timing word 1 (0 and P, or the earlier models' V) and word 2 (P).
+HwList ExposureList2(const RegisterMap& map, const Exposure2& e, bool earlier);
+// A sequencer step's seven pairs: the step index, then period `p`, the lines and the
+// ticks' low 32 bits on `regs` (period hi, lo; lines hi, lo; ticks hi, lo).
+HwList StepExposureList2(uint32_t step, std::span<const uint16_t> regs, uint32_t p, const Exposure2& e);
 
 // The gain words: 0x100B, 0x100A, 0x1009, 0x1007 by k = (gain - 100) / 50 (gains below
 // 100 % as 100 %); the HDR conversion gain keeps the first three fixed.

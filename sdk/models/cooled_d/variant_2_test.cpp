@@ -227,32 +227,7 @@ TEST_P(Variant2DriverTest, RegionAndTriggerCountedStoppedAndContinuous) {
 
 TEST_P(Variant2DriverTest, CoolerFanHeaterThermometerAndVoltage) {
   CCooledD02& d = OpenRecord();
-  const FirstGenerationCooler& c = Row().cooler;
-  sim.Personality(*cam)->SetSensorTemperature(-20.0);
-  int16_t tenths = 0;
-  ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
-  EXPECT_EQ(tenths, -200);
-  size_t mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetTecEnable(1), S_OK);
-  EXPECT_EQ(Writes(mark), (WriteList{{c.tec, 0}, {c.fan, 0}, {c.stage, 0}, {c.cooler_start, 0x30}, {c.tec, 1}}));
-  EXPECT_TRUE(d.cooler_on());
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetFanSpeed(2), S_OK);
-  EXPECT_EQ(Writes(mark), (WriteList{{c.fan, 0}, {Row().fan_speed, 300}}));
-  ASSERT_EQ(d.SetHeat(3), S_OK);
-  EXPECT_EQ(Reg(c.heater_level), 150u);
-  EXPECT_EQ(Reg(c.heater_enable), 1u);
-  mark = cam->trace().Mark();
-  EXPECT_GE(d.GetTecVoltage(), 0);
-  EXPECT_EQ(Reads(mark, Row().tec_voltage), 2u);
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetFanSpeed(0), S_OK);
-  EXPECT_EQ(Writes(mark), (WriteList{{c.tec, 0}, {c.fan_stop, 0}, {c.cooler_stop, 0}}));
-  EXPECT_FALSE(d.cooler_on());
-  ExpectARefusedCoolerSwitchLeavesTheFlagClear(d, c.temperature);
-  ExpectAnUnreadableTemperatureLeavesTheValue(d);
-  ASSERT_EQ(d.SetRealtime(1), S_OK);
-  EXPECT_EQ(Reg(Map().ring[0]), 0u);
+  ExpectTheRowsCooling(d, 2, 300, 3, 150);
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
