@@ -5,13 +5,16 @@
 #include "model_open_fuzz.h"
 #include "models/cooled_d/variant_1.h"
 #include "models/cooled_d/variant_2.h"
+#include "models/cooled_d/variant_3.h"
 
 namespace {
 
 using ostrel::models::cooled_d::CCooledD01;
 using ostrel::models::cooled_d::CCooledD02;
+using ostrel::models::cooled_d::CCooledD03;
 using ostrel::models::cooled_d::Variant1Row;
 using ostrel::models::cooled_d::Variant2Row;
+using ostrel::models::cooled_d::Variant3Row;
 
 constexpr fuzz_models::FuzzRecord<Variant1Row> kRecords[] = {
     {634, "SIM-M13C4", &ostrel::models::cooled_d::kD01},
@@ -23,6 +26,11 @@ constexpr fuzz_models::FuzzRecord<Variant2Row> kVariant2Records[] = {
     {637, "SIM-M13D6-USB2", &ostrel::models::cooled_d::kD02},
     {827, "SIM-M12F0", &ostrel::models::cooled_d::kD09},
     {828, "SIM-M12F0-USB2", &ostrel::models::cooled_d::kD09}};
+constexpr fuzz_models::FuzzRecord<Variant3Row> kVariant3Records[] = {
+    {638, "SIM-M13D8", &ostrel::models::cooled_d::kD03},
+    {639, "SIM-M13D8-USB2", &ostrel::models::cooled_d::kD03},
+    {829, "SIM-M12F2", &ostrel::models::cooled_d::kD10},
+    {830, "SIM-M12F2-USB2", &ostrel::models::cooled_d::kD10}};
 
 constexpr const char* kName = "cooled_d_2048_open_fuzz";
 
@@ -30,5 +38,6 @@ constexpr const char* kName = "cooled_d_2048_open_fuzz";
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   return fuzz_models::FuzzModelFamilies(data, size, kName, fuzz_models::FamilyOf<CCooledD01>(kRecords),
-                                        fuzz_models::FamilyOf<CCooledD02>(kVariant2Records));
+                                        fuzz_models::FamilyOf<CCooledD02>(kVariant2Records),
+                                        fuzz_models::FamilyOf<CCooledD03>(kVariant3Records));
 }
