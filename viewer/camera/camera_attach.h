@@ -51,6 +51,8 @@ OstrelAnswers GatherOstrelAnswers(CameraCalls& camera, bool filterWheelConnected
 // Whether a device that `enumerate` lists (the camera library's EnumV2) announces a
 // filter wheel (model flag bit 44). False without the function or without devices.
 using EnumerateDevices = unsigned (*)(CameraDevice* devices);
+// The camera library's open by a listed device's id (the handle, or null).
+using OpenDeviceById = HOstrel (*)(const char* id);
 bool FilterWheelAmong(EnumerateDevices enumerate);
 
 // The format class from the reported flags and the camera's format list.

@@ -79,6 +79,11 @@ struct CameraPaneSetup {
   VarnixCalls varnix;
   // Whether an enumerated camera announces a filter wheel.
   std::function<bool()> filterWheelConnected;
+  // The camera library's device list and open as the program bound them, with which
+  // the filter-wheel group opens the wheel itself (null: no wheel is opened). The
+  // wheel's calls come from makeCameraCalls like a camera's.
+  EnumerateDevices enumerateDevices = nullptr;
+  OpenDeviceById openDeviceById = nullptr;
   // Whether the capture engine reports device names (renaming is offered).
   std::function<bool()> engineEnumeratesNames;
   // Opens the preferences sheet on its page (command 30242) with the capture format.

@@ -58,6 +58,8 @@
 #include "camera_bin_dialogs.h"
 #include "camera_bps_light_codec_dialogs.h"
 #include "camera_motor_dialog.h"
+#include "camera_fw_dialog.h"
+#include "fw_slot_dialog.h"
 #include "focus_entry_dialogs.h"
 #include "dialog_template.h"
 #include "exposure_entry_dialogs.h"
@@ -268,6 +270,12 @@ int main(int argc, char** argv) {
       {"focus_step_dialog", [] { return std::make_unique<CAf2Dlg>(1000, 0, 250); }},
       {"zoom_dialog", [] { return std::make_unique<CZoomDlg>(50, 10, 25); }},
       {"focus_motor_group", [] { return GroupDialog<CCameraMotorDlg>(motor_group::kTemplate); }},
+      {"filter_wheel_group", [] { return GroupDialog<CCameraFwDlg>(fw_group::kTemplate); }},
+      {"filter_wheel_slots_dialog",
+       []() -> std::unique_ptr<QWidget> {
+         static MemoryProfileStore profile;
+         return std::make_unique<CFwDlg>(7, &profile);
+       }},
   };
   int failures = 0;
   for (int style : {0, kDarkUIStyle}) {

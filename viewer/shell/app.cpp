@@ -43,6 +43,7 @@
 #include "camera/camera_flip_rotate_dialogs.h"
 #include "camera/camera_pseudo_dialog.h"
 #include "camera/camera_format_dialog.h"
+#include "camera/camera_fw_dialog.h"
 #include "camera/camera_mode_dialogs.h"
 #include "camera/camera_framerate_dialogs.h"
 #include "camera/camera_sensor_corrections_dialogs.h"
@@ -258,6 +259,7 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   camera::RegisterPresetDialogs(camera::ProgramDialogRegistry());
   camera::RegisterRoiDialogs(camera::ProgramDialogRegistry());
   camera::RegisterMotorDialog(camera::ProgramDialogRegistry());
+  camera::RegisterFilterWheelDialog(camera::ProgramDialogRegistry());
   setup.registry = &camera::ProgramDialogRegistry();
   if (s->ostrel) setup.defaultAeGain = s->ostrel->default_ae_target;
   setup.sidebarWord = s->branding.camera_sidebar;
@@ -277,6 +279,11 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   setup.filterWheelConnected = [s] {
     return s->ostrel && camera::FilterWheelAmong(reinterpret_cast<camera::EnumerateDevices>(s->ostrel->Entry("EnumV2")));
   };
+  // The filter-wheel group opens the wheel itself through the bound list and open.
+  if (s->ostrel) {
+    setup.enumerateDevices = reinterpret_cast<camera::EnumerateDevices>(s->ostrel->Entry("EnumV2"));
+    setup.openDeviceById = reinterpret_cast<camera::OpenDeviceById>(s->ostrel->Entry("Open"));
+  }
   // The live window the pane follows is the live commands' current one.
   setup.liveFrame = [frame]() -> LiveFrameOps* {
     auto* live = frame->findChild<FrameLiveCommands*>();

@@ -243,6 +243,8 @@ class CameraCalls {
   // The negative picture (non-zero: on).
   virtual int32_t put_Negative(int32_t /*on*/) { return E_NOTIMPL; }
   virtual int32_t get_Negative(int32_t* /*on*/) { return E_NOTIMPL; }
+  // Stops the device, closes it and frees the handle: the calls are of no use after it.
+  virtual void Close() {}
 
   // The camera's presets, asked for at each use; null when the camera has none. The
   // object stays the camera's and lives until the next call.

@@ -113,6 +113,7 @@ int32_t IcamCameraCalls::put_Binning(const char* value, const char* method) {
 }
 int32_t IcamCameraCalls::put_Negative(int32_t on) { return KX_ICAM(int32_t, kIcamPutNegative, on); }
 int32_t IcamCameraCalls::get_Negative(int32_t* on) { return KX_ICAM(int32_t, kIcamGetNegative, on); }
+void IcamCameraCalls::Close() { KX_ICAM(void, kIcamClose); }
 int32_t IcamCameraCalls::get_PixelSize(uint32_t index, float* x, float* y) {
   return KX_ICAM(int32_t, kIcamGetPixelSize, index, x, y);
 }

@@ -117,6 +117,7 @@ enum IcamCall : int {
   kIcamPutBinning,
   kIcamPutNegative,
   kIcamGetNegative,
+  kIcamClose,
   kIcamCallCount
 };
 
@@ -232,6 +233,7 @@ inline constexpr IcamSlot kIcamSlots[kIcamCallCount] = {
     {"put_Binning", 157},
     {"put_Negative", 116},
     {"get_Negative", 117},
+    {"Close", 160},
 };
 
 // The still-image interface's slots after the three of IUnknown.
@@ -394,6 +396,7 @@ class IcamCameraCalls final : public CameraCalls {
   int32_t GetHistogramV2(HistogramCallback callback, void* context) override;
   int32_t put_Negative(int32_t on) override;
   int32_t get_Negative(int32_t* on) override;
+  void Close() override;
   PresetCalls* Preset() override;
 
  private:

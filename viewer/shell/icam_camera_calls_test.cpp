@@ -221,6 +221,9 @@ TEST(IcamCameraCalls, EachOperationReachesItsSlotAndAnswersWithIt) {
   IcamCameraCalls calls(static_cast<ostrel::ICam*>(&camera));
   EXPECT_EQ(calls.query_Model(), nullptr);
   EXPECT_EQ(camera.calls, std::vector<int>{kIcamSlots[kIcamQueryModel].index});
+  camera.calls.clear();
+  calls.Close();
+  EXPECT_EQ(camera.calls, std::vector<int>{160});
 }
 
 TEST(IcamCameraCalls, StillResolutionsComeFromTheStillImageInterface) {
