@@ -16,22 +16,6 @@ using ChannelCounts = std::array<Counts, 3>;  // blue, green, red
 
 bool Accepted(const Dib& dib) { return dib && (DibPaletteCount(dib) != 0 || dib.bitCount() == 24); }
 
-// Calls fn(bgr, x, y) for every pixel; palette pixels give their entry's colour.
-template <typename Fn>
-void ForEachPixel(const Dib& dib, Fn fn) {
-  const RGBQUAD* table = DibColours(dib);
-  const uint8_t* base = DibGetBits(dib);
-  const size_t stride = DibStride(dib), w = dib.width();
-  for (size_t y = 0; y < dib.height(); ++y) {
-    const uint8_t* row = pixels::Row(base, stride, y);
-    for (size_t x = 0; x < w; ++x) {
-      const uint8_t* bgr = table ? reinterpret_cast<const uint8_t*>(&table[pixels::IndexAt(row, dib.bitCount(), x)])
-                                 : row + 3 * x;
-      fn(bgr, x, y);
-    }
-  }
-}
-
 // Per-channel counts of the colour-table entries (palette images) or the pixels.
 ChannelCounts CountEntriesOrPixels(Dib& dib, uint64_t& total) {
   ChannelCounts counts{};
@@ -45,7 +29,7 @@ ChannelCounts CountEntriesOrPixels(Dib& dib, uint64_t& total) {
 
 ChannelCounts CountPixels(const Dib& dib) {
   ChannelCounts counts{};
-  ForEachPixel(dib, [&](const uint8_t* p, size_t, size_t) {
+  pixels::ForEachPixelColour(dib, [&](const uint8_t* p, size_t, size_t) {
     for (int c = 0; c < 3; ++c) ++counts[size_t(c)][p[c]];
   });
   return counts;
@@ -91,12 +75,12 @@ bool DibHistogram(Dib& dib, int* histogram, int kind) noexcept {
   std::memset(histogram, 0, 256 * sizeof(int));
   if (kind >= 1 && kind <= 3) {
     const int channel = 3 - kind;
-    ForEachPixel(dib, [&](const uint8_t* p, size_t, size_t) { ++histogram[p[channel]]; });
+    pixels::ForEachPixelColour(dib, [&](const uint8_t* p, size_t, size_t) { ++histogram[p[channel]]; });
     return true;
   }
   if (kind != 4) return dib.bitCount() != 1;
   // Kind 4 turns every pixel (or every entry a pixel uses) grey as it counts.
-  ForEachPixel(dib, [&](const uint8_t* p, size_t, size_t) {
+  pixels::ForEachPixelColour(dib, [&](const uint8_t* p, size_t, size_t) {
     uint8_t* q = const_cast<uint8_t*>(p);
     const uint8_t grey = uint8_t(pixels::GreyLevel(q[2], q[1], q[0]));
     q[0] = q[1] = q[2] = grey;
@@ -179,7 +163,7 @@ bool DibAutoLevel(Dib& dib, double lower, double upper) noexcept {
 int DibFindThreshold(const Dib& dib) noexcept {
   if (!Accepted(dib)) return 0;
   Counts counts{};
-  ForEachPixel(dib, [&](const uint8_t* p, size_t, size_t) { ++counts[size_t(GreyValue(p))]; });
+  pixels::ForEachPixelColour(dib, [&](const uint8_t* p, size_t, size_t) { ++counts[size_t(GreyValue(p))]; });
   const uint64_t half = uint64_t(dib.width()) * dib.height() / 2;
   std::array<uint64_t, 256> cum{};
   uint64_t running = 0;
@@ -219,7 +203,7 @@ bool DibToBinary(Dib& dib, int threshold) noexcept {
     table[0] = RGBQUAD{0, 0, 0, 0};
     table[1] = RGBQUAD{255, 255, 255, 0};
     std::memset(dbits, 0, ds * dib.height());
-    ForEachPixel(dib, [&](const uint8_t* p, size_t x, size_t y) {
+    pixels::ForEachPixelColour(dib, [&](const uint8_t* p, size_t x, size_t y) {
       const float grey = GreyValue(p);
       const bool white = grey > t || (grey == t && threshold > 128);
       if (white) pixels::SetIndex(pixels::Row(dbits, ds, y), 1, x, 1);

@@ -25,6 +25,23 @@ inline unsigned IndexAt(const uint8_t* row, int bitCount, size_t x) {
   }
 }
 
+// Calls fn(bgr, x, y) for every pixel of a palette or 24-bit image (stored row
+// order); palette pixels give their entry's colour.
+template <typename Fn>
+inline void ForEachPixelColour(const Dib& dib, Fn fn) {
+  const RGBQUAD* table = DibColours(dib);
+  const uint8_t* base = DibGetBits(dib);
+  const size_t stride = DibStride(dib), w = dib.width();
+  for (size_t y = 0; y < dib.height(); ++y) {
+    const uint8_t* row = Row(base, stride, y);
+    for (size_t x = 0; x < w; ++x) {
+      const uint8_t* bgr =
+          table ? reinterpret_cast<const uint8_t*>(&table[IndexAt(row, dib.bitCount(), x)]) : row + 3 * x;
+      fn(bgr, x, y);
+    }
+  }
+}
+
 inline void SetIndex(uint8_t* row, int bitCount, size_t x, unsigned index) {
   switch (bitCount) {
     case 1: {

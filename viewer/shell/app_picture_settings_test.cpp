@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "adjust_dialogs.h"
+#include "histogram_dialog.h"
 #include "app.h"
 #include "main_frame_menus.h"
 #include "modal_helper.h"
@@ -104,6 +105,43 @@ TEST_F(StartupTest, BrightnessOnARealViewRecordsOneStepOnOkAndNoneOnCancel) {
   DibAdjustContrast(expected, 0);
   EXPECT_EQ(fixtures::Byte(view->Picture(), 3, 3, 0), fixtures::Byte(expected, 3, 3, 0));
   EXPECT_NE(fixtures::Byte(view->Picture(), 3, 3, 0), 60);
+  RunShutdown(&state_);
+}
+
+// The Histogram command of a real view opens its dialog over the view on the view's
+// picture, which it leaves as it was.
+TEST_F(StartupTest, HistogramFromARealViewShowsThePicturesCounts) {
+  WriteBranding("", "");
+  env_.child_frames = ImageFrameFactory(&state_);
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  CMainFrame* frame = state_.main_frame.get();
+  ASSERT_TRUE(OpenDibAsNewImage(frame, fixtures::Rgb24Filled(40, 30, 60, 70, 80)));
+  QCoreApplication::processEvents();
+  CScopeView* view = frame->TabGroups()->ActiveChild()->findChild<CScopeView*>();
+  ASSERT_NE(view, nullptr);
+  emit frame->CommandStatesDue();
+  QAction* histogram = frame->Action(30954);
+  ASSERT_NE(histogram, nullptr);
+  ASSERT_TRUE(histogram->isEnabled());
+  const auto steps = TheUndoStore()->FindUndoHistory(view).steps.size();
+
+  QWidget* owner = nullptr;
+  QString pixels;
+  int64_t redCount = 0;
+  WhenModalOpens([&](QDialog* dialog) {
+    auto* his = qobject_cast<CHisDlg*>(dialog);
+    if (!his) return dialog->reject();
+    owner = his->parentWidget();
+    pixels = his->Readout(CHisDlg::kPixelsId)->text();
+    redCount = his->Graph()->Data().counts[size_t(HistogramIndex(1))][80];
+    his->reject();
+  });
+  histogram->trigger();
+  EXPECT_EQ(owner, view);
+  EXPECT_EQ(pixels, QStringLiteral("1200"));
+  EXPECT_EQ(redCount, 1200);
+  EXPECT_EQ(TheUndoStore()->FindUndoHistory(view).steps.size(), steps);
+  EXPECT_EQ(fixtures::Byte(view->Picture(), 3, 3, 2), 80);
   RunShutdown(&state_);
 }
 

@@ -23,6 +23,7 @@
 #include "download_progress_dlg.h"
 #include "drop_target.h"
 #include "picture_dialogs.h"
+#include "histogram_dialog.h"
 #include "view/scope_view.h"
 #include "capture/live_frame.h"
 #include "updater/curl_transfer.h"
@@ -308,6 +309,7 @@ void StartImageViews(AppState* state, CMainFrame* frame) {
                             [repaint](void* v) { repaint(static_cast<CScopeView*>(v)); }, value);
   };
   s.pictureDialogs.has = HasPictureDialog;
+  s.analysis.histogramDialog = [](CScopeView* view, const Dib& picture) { ShowHistogramDialog(picture, view); };
   s.viewMade = [](QWidget* view, int kind) {
     if (OpenImageViews* views = OpenImageViews::Current()) views->RegisterView(view, kind);
   };
