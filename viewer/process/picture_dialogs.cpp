@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "adjust_dialogs.h"
+#include "curve_dialog.h"
 
 namespace {
 
@@ -41,9 +42,25 @@ constexpr DialogRow kDialogs[] = {
     {CColorBitsDlg::kTemplateId, Choice<CColorBitsDlg>, ChosenValue},
 };
 
+// Commands that run their dialog, change the picture and record their own undo
+// steps; true when they recorded one.
+struct CommandRow {
+  int templateId;
+  bool (*run)(void* view, QWidget* owner, kestrix::Dib& slot, const CAdjustPreviewDlg::Refresh& repaint, int& value);
+};
+
+constexpr CommandRow kCommands[] = {
+    {CCurve3Dlg::kTemplateId,
+     [](void* view, QWidget* owner, kestrix::Dib& slot, const CAdjustPreviewDlg::Refresh& repaint, int&) {
+       return AdjustCurvesOnImage(slot, view, repaint, owner) == 1;
+     }},
+};
+
 }  // namespace
 
 bool HasPictureDialog(int templateId) {
+  for (const CommandRow& row : kCommands)
+    if (row.templateId == templateId) return true;
   for (const DialogRow& row : kDialogs)
     if (row.templateId == templateId) return true;
   return false;
@@ -51,6 +68,8 @@ bool HasPictureDialog(int templateId) {
 
 bool RunPictureDialog(int templateId, void* view, QWidget* owner, kestrix::Dib& slot,
                       const std::function<void(void* view)>& repaint, int& value) {
+  for (const CommandRow& row : kCommands)
+    if (row.templateId == templateId) return row.run(view, owner, slot, repaint, value);
   for (const DialogRow& row : kDialogs) {
     if (row.templateId != templateId) continue;
     const std::unique_ptr<QDialog> dialog = row.make(view, owner, slot, repaint, value);
