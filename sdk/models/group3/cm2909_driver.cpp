@@ -353,13 +353,19 @@ HRESULT Cm2909Driver::PulseIfSoftware() {
   return Send(l.Fpga(0xEC0A, 0).Fpga(0xEC0A, 1).Fpga(0xEC0A, 0));
 }
 
+HRESULT Cm2909Driver::SequencerOff() {
+  HRESULT hr = S_OK;
+  for (uint8_t i = 0; i < m_row.model.sequencer_off_writes; ++i) hr = WriteRegister(this, 0xEC50, 0);
+  return hr;
+}
+
 void Cm2909Driver::SetTriggerMode(uint8_t /*previous*/) {
   (void)Pause(1);
   switch (m_trigger_mode.load(std::memory_order_relaxed)) {
     case 0:
       if (SUCCEEDED(WriteRegister(this, 0xEC00, 0)) && SUCCEEDED(DdrFlush())) (void)CallExpoProcTime();
       (void)WriteRegister(this, 0xEC29, 0);
-      if (SUCCEEDED(WriteRegister(this, 0xEC50, 0))) (void)CallExpoProcTime();
+      if (SUCCEEDED(SequencerOff())) (void)CallExpoProcTime();
       break;
     case 1:
     case 2:

@@ -39,6 +39,9 @@ struct Cm2909Model {
   bool sequencer_gain = false;      // sequencer gain entries accepted (and ignored)
   bool gate_at_start = true;        // the sensor set-up arms or disarms the trigger gate
   bool fine_blocks = false;         // half-size memory and twice as fine transfer remainders
+  // Video mode switches the sequencer off with this many writes of 0xEC50 = 0; the
+  // ordinary exposure follows once the last one went through.
+  uint8_t sequencer_off_writes = 1;
 };
 
 // ---- Arithmetic ----------------------------------------------------------------------
@@ -145,6 +148,8 @@ class Cm2909Driver : public group2::SonyUsbDriver<Cm2909Driver>, public PlUsb<Cm
   void WriteTriggerLines();
   HRESULT PulseIfSoftware();
   void WriteSampleDepth(uint8_t format);
+  // The last write's result.
+  HRESULT SequencerOff();
 
   const Cm2909Row& m_row;
   uint32_t m_window_width = 0;

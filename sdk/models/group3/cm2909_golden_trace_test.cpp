@@ -9,11 +9,11 @@
 
 #include <string>
 
-#include "catalogue/model_pixel_format.h"
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
 #include "models/group2/golden_scenarios.h"
 #include "models/group3/cm2909_driver.h"
+#include "models/group3/cm2909_golden_scenarios.h"
 
 namespace ostrel::models::group3 {
 namespace {
@@ -39,28 +39,7 @@ class Cm2909GoldenTraceTest : public ostrel::testing::DriverSimTest<Cm2909Driver
     Cm2909Driver& d = Open(r.record, r.model, *r.row);
     group2::GoldenSections g(*cam);
     g.Section("open");
-    (void)d.StartCamera(0);
-    (void)d.StartSensor();
-    g.Section("start");
-    (void)d.SetPrecise(300);
-    (void)d.SetExpoTime(10000);
-    g.Section("frame rate 30.0, exposure 10000 us");
-    (void)d.SetBandwidth(50, true);
-    g.Section("bandwidth 50");
-    d.WriteRoiRegisters(d.AlignRoi({100, 100, 110, 110}));
-    g.Section("region 10 x 10 at (100, 100)");
-    d.PutPixelFormat(RAW8, true);
-    g.Section("RAW8");
-    d.PutPixelFormat(RAW12PACK, true);
-    g.Section("RAW12PACK");
-    d.PutPixelFormat(RAW14, true);
-    g.Section("RAW14");
-    (void)d.SetRealtime(1);
-    d.WriteRoiRegisters({0, 0, 0, 0});
-    (void)d.SetRealtime(0);
-    g.Section("real-time on, whole window, real-time off");
-    (void)d.SetDenoise(50);
-    g.Section("denoise 50");
+    testing::Cm2909OpeningScenes(d, g, {100, 100, 110, 110}, "region 10 x 10 at (100, 100)");
     (void)d.SetCDS(100);
     (void)d.SetFpncHw(-1);
     (void)d.SetFpncHw(120);
@@ -68,33 +47,7 @@ class Cm2909GoldenTraceTest : public ostrel::testing::DriverSimTest<Cm2909Driver
     (void)d.SetDefectHW(1);
     (void)d.SetConversionGain(1);
     g.Section("CDS 100, fixed pattern capture and 120, anti-shutter, defects, conversion gain");
-    (void)d.SetSequencerMode(1);
-    (void)d.SetSequencerExpoTime(2, 70000);
-    (void)d.SetSequencerGain(2, 150);
-    (void)d.SetSequencerMode(0);
-    g.Section("sequencer");
-    d.m_trigger_mode = 1;
-    d.SetTriggerMode(0);
-    g.Section("software trigger mode");
-    (void)d.SoftwareTrigger(3);
-    g.Section("trigger 3");
-    (void)d.SoftwareTrigger(0xFFFF);
-    g.Section("loop trigger");
-    (void)d.SoftwareTrigger(0);
-    g.Section("cancel");
-    d.m_trigger_mode = 0;
-    d.SetTriggerMode(1);
-    g.Section("video mode");
-    (void)d.SetTECTarget(-100);
-    (void)d.SetTecEnable(1);
-    g.Section("cooler on, target -10.0");
-    (void)d.SetFanSpeed(1);
-    g.Section("fan 1");
-    (void)d.SetFanSpeed(0);
-    g.Section("fan off");
-    int16_t tenths = 0;
-    (void)d.GetTemperature(&tenths);
-    g.Section("temperature");
+    testing::Cm2909TriggerAndCoolingScenes(d, g, [] {});
     (void)d.StopCamera();
     g.Section("stop");
     driver.reset();
