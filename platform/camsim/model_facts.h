@@ -414,6 +414,7 @@ struct FactsFolder {
   X(CooledC5280)                \
   X(CooledC4128)                \
   X(CooledCSwir)                \
+  X(CooledCSwirFpga)            \
   X(CooledD)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();

@@ -117,7 +117,7 @@ constexpr FrameRow kRows[] = {
      .trailer = kTrailerOverclock115, .start_form = kStartStandard, .stop_form = 3},
     {.label = "CCooledC18", .subsystem = 32, .base = SensorBase::kSonyCmos, .io = IoMixin::kIoUsb,
      .io_clock = 42.0, .usb = kUsb, .chip_id = 0x331B, .open = &kOpenFf00, .trailer = kTrailerC18,
-     .packed12 = Packed12::kUp16, .start_form = kStartInline},
+     .packed12 = Packed12::kUp16, .start_form = kStartInline, .caps = 0x3211A163},
     {.label = "CCooledC19", .subsystem = 32, .base = SensorBase::kSonyCmos, .io = IoMixin::kIoUsb,
      .io_clock = 50.0, .usb = kUsb, .chip_id = 0x990B, .open = &kOpenFeatureC19,
      .trailer = kTrailerC19, .start_form = kStartStandard, .stop_form = 13},
