@@ -37,6 +37,8 @@ TEST(SwirFpgaArithmeticTest, RegionsKeepEvenRowsAndWidthsOf32InsideTheSensor) {
       // Past the right edge the rounded width is kept and moves left.
       {"wide past the edge", {1200, 0, 1300, 64}, {1152, 0, 1280, 64}},
       {"all zero", {0, 0, 0, 0}, {0, 0, 1280, 1024}},
+      // Edges outside the sensor stay inside it: the window registers never wrap.
+      {"hostile", {-50, -20, 5000, 3000}, {0, 0, 1280, 1024}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(group3::Cm2909AlignRoi(c.in, int32_t(Model().width), int32_t(Model().height)), c.out) << c.name;

@@ -281,6 +281,14 @@ TEST_P(SwirFpgaDriverTest, CoolerFanAndTemperature) {
   ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
   EXPECT_EQ(tenths, 200);
   EXPECT_EQ(ValuesOf(mark, 0x4000), (Values{0, 0}));  // primed while the cooler is off
+  // A reading of -2730.0 degrees or below is no reading: E_FAIL, the value kept.
+  sim.Personality(*cam)->SetSensorTemperature(-2730.0);
+  EXPECT_EQ(d.GetTemperature(&tenths), E_FAIL);
+  EXPECT_EQ(tenths, 200);
+  sim.Personality(*cam)->SetSensorTemperature(-2729.0);
+  ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
+  EXPECT_EQ(tenths, -27290);
+  sim.Personality(*cam)->SetSensorTemperature(20.0);
   ASSERT_EQ(d.SetTECTarget(-100), S_OK);
   EXPECT_EQ(Reg(0x4300), 0xFF9Cu);
   mark = cam->trace().Mark();
