@@ -4,9 +4,10 @@
 // register written; frames at each depth with their sequence numbers and time stamps; a
 // region; exposure and the frame-rate value above 16 bits; the frame-rate bound by form
 // and bandwidth, no gain; software trigger with a count of 3 and the long single frame,
-// the cancel and video mode with the sequencer switched off twice; the
-// camera-side corrections and the mechanical shutter; cooler, fan and thermometer; the
-// frame flag from trailer byte 24; refusals answered; a chip id that never matches.
+// the cancel and video mode with the sequencer switched off twice; the camera-side
+// corrections, the mechanical shutter and the flash regions; cooler, fan and
+// thermometer; the frame flag from trailer byte 24; refusals answered; a chip id that
+// never matches.
 #include "models/cooled_c/swir_fpga.h"
 
 #include <gtest/gtest.h>
@@ -270,6 +271,13 @@ TEST_P(SwirFpgaDriverTest, CameraSideCorrectionsAndTheShutter) {
   ASSERT_EQ(d.SetSequencerExpoTime(2, 70000), S_OK);
   EXPECT_EQ(Writes(mark), (WriteList{{0xEC52, 2}, {0xEC44, 1}, {0xEC46, 4464}}));
   EXPECT_EQ(d.SetSequencerGain(2, 150), E_NOTIMPL);
+  // The serial flash's three regions: their sizes and where an offset lies.
+  EXPECT_EQ(d.FlashZoneSize(0), 0xF00000u);
+  EXPECT_EQ(d.FlashZoneSize(1), 0x10000u);
+  EXPECT_EQ(d.FlashZoneSize(3), 0u);
+  EXPECT_EQ(d.FlashBlockOf(1, 0x20), int32_t(0xF00020));
+  EXPECT_EQ(d.FlashBlockOf(2, 0x400), int32_t(0xF10400));
+  EXPECT_EQ(d.FlashBlockOf(3, 0), -1);
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
