@@ -5,7 +5,9 @@
 // fixed-pattern and CDS correction, a denoise filter and the cooler. Samples are 8-bit,
 // packed 12-bit or 14-bit. One class over five model rows; the rows hold what differs
 // (window size, frame-rate bound, fan levels, the trigger gate at start, the ring's
-// memory and block granularity, the footer flag and the capability word).
+// memory and block granularity, the footer flag, the capability word and the sequencer's
+// switch-off). The cooled group C's 1280 x 1024 camera of this design (CCooledC18)
+// derives from this class over a row of its own.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings.
 #pragma once
