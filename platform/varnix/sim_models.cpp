@@ -71,7 +71,7 @@ constexpr VarnixSize kVmonoSizes[] = {{1280, 1024}, {640, 512}};
 constexpr VarnixSize kVafSizes[] = {{1600, 1200}, {800, 600}};
 constexpr ParamRow kVafParams[] = {
     {.id = 25, .info = Range(0, 1000, 500)},       // focus position
-    {.id = 26, .info = Range(0, 2, 1)},            // focus mode: manual, single, continuous
+    {.id = 26, .info = Range(0, 3, 0)},            // focus mode: manual, auto, once, calibration or reset
     {.id = 27, .info = Range(0, 47, 27)},          // autofocus zone (8 x 6)
     {.id = 28, .info = Fixed(0)},                  // autofocus feedback, posted as event 28
     {.id = 29, .info = Range(0, 500000, 100000)},  // focus distance range (um)

@@ -66,13 +66,32 @@ constexpr FamilyProperty kHisRows[] = {
     {.id = 30, .minimum = 0, .maximum = 255, .def = 140, .name = "blue gain"},
     {.id = 31, .minimum = -90, .maximum = 90, .def = 0, .name = "hue"},
     {.id = 32, .minimum = 0, .maximum = 255, .def = 0, .name = "focus position"},
-    {.id = 34, .minimum = 0, .maximum = 2, .def = 0, .name = "zone mode"},
+    // The focus motor: position in steps, mode (manual, auto, once, calibration or
+    // reset) and the distance scale of the positions (micrometres).
+    {.id = 33, .minimum = 0, .maximum = 1000, .def = 500, .name = "focus motor position"},
+    {.id = 34, .minimum = 0, .maximum = 3, .def = 0, .name = "focus mode"},
     {.id = 35, .minimum = 0, .maximum = kHisZoneColumns | kHisZoneRows << 8, .def = 0, .name = "zone"},
     {.id = 36, .minimum = 0, .maximum = 3, .def = 0, .name = "autofocus state"},
+    {.id = 37, .minimum = 0, .maximum = 15000, .def = 0, .name = "focus distance"},
     {.id = 39, .minimum = 0, .maximum = 0x7FFFFFFF, .def = 0x1A2B3C4D, .name = "serial"},
     {.id = 50, .minimum = 1, .maximum = 100, .def = 100, .name = "bandwidth"},
     {.id = 51, .minimum = 0, .maximum = 2, .def = 0, .name = "light source"},
-    {.id = 54, .minimum = 0, .maximum = 2, .def = 0, .name = "autofocus zone mode"},
+    {.id = 52, .minimum = 10, .maximum = 50, .def = 10, .name = "zoom"},  // tenths of the factor
+    // The lens controller: mode (calibrate, manual, once, auto), focal length (mm),
+    // the aperture range (lowest index in bits 0-7, highest in 8-15) and index, the
+    // lens's focus and its highest position, lens id, switch (1 manual focus), and
+    // the working distance of the auto modes (fixed, near, far).
+    {.id = 54, .minimum = 0, .maximum = 3, .def = 1, .name = "lens mode"},
+    {.id = 55, .minimum = 4, .maximum = 120, .def = 16, .name = "focal length"},
+    {.id = 56, .minimum = 0, .maximum = 0xFFFF, .def = 4 | 10 << 8, .name = "aperture range"},
+    {.id = 57, .minimum = 0, .maximum = 255, .def = 6, .name = "aperture"},
+    {.id = 58, .minimum = -32768, .maximum = 32767, .def = 500, .name = "lens focus"},
+    {.id = 59, .minimum = 0, .maximum = 32767, .def = 1000, .name = "lens highest focus"},
+    {.id = 60, .minimum = 0, .maximum = 255, .def = 3, .name = "lens id"},
+    {.id = 61, .minimum = 0, .maximum = 1, .def = 0, .name = "lens switch"},
+    {.id = 62, .minimum = 0, .maximum = 1, .def = 0, .name = "fixed working distance"},
+    {.id = 63, .minimum = -1000000, .maximum = 1000000, .def = 0, .name = "near limit"},
+    {.id = 64, .minimum = -1000000, .maximum = 1000000, .def = 0, .name = "far limit"},
 };
 
 // Exposure in microseconds.

@@ -10,6 +10,7 @@
 #include "camera_dialog_links.h"
 #include "camera_pane.h"
 #include "ctrl_anchor_layout.h"
+#include "dialog_texts.h"
 #include "live_camera_commands.h"
 
 namespace kestrix::camera {
@@ -160,7 +161,8 @@ void CCameraPane::OnFocusEventAfdm(CCameraBaseDlg* dlg, int id, int value) {
   const VarnixDeviceInfo& info = state_.varnixInfo;
   if (id == 25) {
     if (MoveInverted(Control<QSlider>(dlg, 1585), info.params[25].maximum, value)) {
-      if (auto* edit = Control<QLineEdit>(dlg, 1141)) edit->setText(QString::number(value));
+      // The focus group's step text (a value button; an edit in other forms).
+      SetItemText(Control<QWidget>(dlg, 1141), QString::number(value));
     }
     if (afdm != nullptr && afdm->MovingToTarget() && value == info.params[25].def) {
       afdm->EndMoveToTarget();

@@ -60,6 +60,8 @@
 #include "camera_motor_dialog.h"
 #include "camera_fw_dialog.h"
 #include "fw_slot_dialog.h"
+#include "camera_af_dialog.h"
+#include "camera_afdm_dialog.h"
 #include "focus_entry_dialogs.h"
 #include "dialog_template.h"
 #include "exposure_entry_dialogs.h"
@@ -276,6 +278,8 @@ int main(int argc, char** argv) {
          static MemoryProfileStore profile;
          return std::make_unique<CFwDlg>(7, &profile);
        }},
+      {"auto_focus_group", [] { return GroupDialog<CCameraAfDlg>(af_group::kTemplate); }},
+      {"focus_zoom_group", [] { return GroupDialog<CCameraAfdmDlg>(afdm_group::kTemplate); }},
   };
   int failures = 0;
   for (int style : {0, kDarkUIStyle}) {

@@ -56,6 +56,8 @@
 #include "camera/camera_misc_dialogs.h"
 #include "camera/camera_shutter_dialog.h"
 #include "camera/camera_motor_dialog.h"
+#include "camera/camera_af_dialog.h"
+#include "camera/camera_afdm_dialog.h"
 #include "camera/camera_wb_uvc_dialog.h"
 #include "camera/camera_hsb_device_dialogs.h"
 #include "camera/camera_wb_family_dialogs.h"
@@ -260,6 +262,8 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   camera::RegisterRoiDialogs(camera::ProgramDialogRegistry());
   camera::RegisterMotorDialog(camera::ProgramDialogRegistry());
   camera::RegisterFilterWheelDialog(camera::ProgramDialogRegistry());
+  camera::RegisterAfDialog(camera::ProgramDialogRegistry());
+  camera::RegisterAfdmDialog(camera::ProgramDialogRegistry());
   setup.registry = &camera::ProgramDialogRegistry();
   if (s->ostrel) setup.defaultAeGain = s->ostrel->default_ae_target;
   setup.sidebarWord = s->branding.camera_sidebar;
