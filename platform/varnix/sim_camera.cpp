@@ -12,7 +12,7 @@ namespace {
 
 constexpr int32_t kExposure = 1, kGain = 2, kTarget = 3, kAutoExposure = 11;
 constexpr int32_t kFocusMode = 26, kZone = 27, kAfFeedback = 28, kVFlip = 36, kHFlip = 37, kColourMode = 38,
-                  kLensMode = 42;
+                  kLensMode = 42, kAperture = 44;
 constexpr int32_t kAfSearching = 1, kAfFocused = 2;
 constexpr int kJpegQuality = 92;
 
@@ -105,6 +105,9 @@ int32_t SimCamera::PutPara(int32_t id, int32_t value) {
     default: break;
   }
   std::lock_guard lock(mu_);
+  // The aperture packs its index range with the current index; a put of an index
+  // alone moves the current one.
+  if (id == kAperture && value <= 0xFF) value = (values_[id] & 0xFFFF) | value << 16;
   if (values_[id] != value) {
     values_[id] = value;
     PostLocked(id, value);

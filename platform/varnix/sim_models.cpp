@@ -77,12 +77,14 @@ constexpr ParamRow kVafParams[] = {
     {.id = 29, .info = Range(0, 500000, 100000)},  // focus distance range (um)
     {.id = 40, .info = Range(0, 100, 0)},          // light source
     {.id = 41, .info = Range(10, 100, 10)},        // zoom (tenths)
-    {.id = 42, .info = Range(0, 2, 1)},            // lens mode (zones by this one)
+    {.id = 42, .info = Range(0, 3, 1)},            // lens mode: calibrate, manual, once, auto (zones by this one)
     {.id = 43, .info = Range(4, 120, 16)},         // focal length (mm)
-    {.id = 44, .info = Range(0, 8, 2)},            // aperture index
+    // Aperture: the highest index in bits 0-7, the lowest in 8-15, the current in 16-23
+    // (a put sets the current index alone).
+    {.id = 44, .info = Range(0, 0xFFFFFF, 10 | 4 << 8 | 6 << 16)},
     {.id = 45, .info = Fixed(1000)},               // highest lens focus position
     {.id = 46, .info = Fixed(3)},                  // lens id
-    {.id = 47, .info = Range(0, 1, 1)},            // lens switch
+    {.id = 47, .info = Range(0, 1, 0)},            // lens switch: 1 manual focus
     {.id = 48, .info = Range(0, 500000, 0)},       // fixed working distance (um)
     {.id = 49, .info = Range(0, 500000, 10000)},   // near limit
     {.id = 50, .info = Range(0, 5000000, 500000)}, // far limit

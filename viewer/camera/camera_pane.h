@@ -118,6 +118,10 @@ struct CameraPaneSetup {
   std::function<LiveStillVideoSizes()> liveSizes;
   // The camera library's default most gain of the automatic exposure.
   uint16_t defaultAeGain = 500;
+  // The camera library's name of a lens id (null: none known, or no such function)
+  // and its focus step of the lens group's step buttons.
+  std::function<const char*(uint16_t id)> lensName;
+  int afStep = 5;
 };
 
 // Message 1152 and its regions.
@@ -230,6 +234,8 @@ class CCameraPane : public CMFCTasksPaneEx, public CameraPaneClient, public Came
   int GetAfFeedback() const override;
   void RefreshAfCache();
   int AfFeedbackCache() const { return afFeedbackCache_; }
+  // The lens group's mode change: a known state (0) or a run the camera will report.
+  void SetAfFeedbackCache(int value) { afFeedbackCache_ = value; }
   static constexpr int kAfTimerMs = 1000;
   // Exposure values other parts of the program ask for, applied through the
   // variant's exposure dialog.

@@ -62,6 +62,7 @@
 #include "fw_slot_dialog.h"
 #include "camera_af_dialog.h"
 #include "camera_afdm_dialog.h"
+#include "camera_lens_dialog.h"
 #include "focus_entry_dialogs.h"
 #include "dialog_template.h"
 #include "exposure_entry_dialogs.h"
@@ -280,6 +281,7 @@ int main(int argc, char** argv) {
        }},
       {"auto_focus_group", [] { return GroupDialog<CCameraAfDlg>(af_group::kTemplate); }},
       {"focus_zoom_group", [] { return GroupDialog<CCameraAfdmDlg>(afdm_group::kTemplate); }},
+      {"lens_group", [] { return GroupDialog<CCameraEflDlg>(lens_group::kTemplate); }},
   };
   int failures = 0;
   for (int style : {0, kDarkUIStyle}) {

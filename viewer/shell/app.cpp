@@ -58,6 +58,7 @@
 #include "camera/camera_motor_dialog.h"
 #include "camera/camera_af_dialog.h"
 #include "camera/camera_afdm_dialog.h"
+#include "camera/camera_lens_dialog.h"
 #include "camera/camera_wb_uvc_dialog.h"
 #include "camera/camera_hsb_device_dialogs.h"
 #include "camera/camera_wb_family_dialogs.h"
@@ -264,8 +265,15 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   camera::RegisterFilterWheelDialog(camera::ProgramDialogRegistry());
   camera::RegisterAfDialog(camera::ProgramDialogRegistry());
   camera::RegisterAfdmDialog(camera::ProgramDialogRegistry());
+  camera::RegisterLensDialog(camera::ProgramDialogRegistry());
   setup.registry = &camera::ProgramDialogRegistry();
   if (s->ostrel) setup.defaultAeGain = s->ostrel->default_ae_target;
+  // The lens group's names of lens ids and focus step, as the library answers them.
+  if (s->ostrel) {
+    setup.afStep = s->ostrel->af_step_count;
+    if (auto* lensName = reinterpret_cast<const char* (*)(uint16_t)>(s->ostrel->Entry("DllLensName")))
+      setup.lensName = lensName;
+  }
   setup.sidebarWord = s->branding.camera_sidebar;
   setup.hiddenGroups = s->branding.camera_sections;
   setup.astronomy = s->branding.astro_edition;

@@ -125,6 +125,17 @@ class CameraCalls {
   virtual int32_t get_Temperature(int16_t* /*tenths*/) { return E_NOTIMPL; }
   virtual int32_t put_HZ(int32_t /*hz*/) { return E_NOTIMPL; }
   virtual int32_t get_FocusMotor(void* /*record*/) { return E_NOTIMPL; }
+  // The lens controller: the 48-byte lens record, the state (its first 32-bit value
+  // the lens mode), a mode (0 calibrate, 1 manual, 2 once, 3 auto) with the fixed
+  // working distance and the near and far limits, an aperture step relative to the
+  // lens's widest, and a focus position.
+  virtual int32_t get_LensInfo(void* /*record*/) { return E_NOTIMPL; }
+  virtual int32_t get_AFState(void* /*state*/) { return E_NOTIMPL; }
+  virtual int32_t put_AFMode(int32_t /*mode*/, int32_t /*fixedDistance*/, int32_t /*nearLimit*/, int32_t /*farLimit*/) {
+    return E_NOTIMPL;
+  }
+  virtual int32_t put_AFAperture(uint32_t /*relative*/) { return E_NOTIMPL; }
+  virtual int32_t put_AFFMPos(int32_t /*position*/) { return E_NOTIMPL; }
   virtual int32_t get_Binning(const char** /*value*/, const char** /*method*/) { return E_NOTIMPL; }
   virtual int32_t get_StillResolution(uint32_t /*index*/, int32_t* /*width*/, int32_t* /*height*/) {
     return E_NOTIMPL;

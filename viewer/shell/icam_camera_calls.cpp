@@ -157,6 +157,13 @@ const ModelInfo* IcamCameraCalls::query_Model() { return KX_ICAM(const ModelInfo
 int32_t IcamCameraCalls::get_Temperature(int16_t* tenths) { return KX_ICAM(int32_t, kIcamGetTemperature, tenths); }
 int32_t IcamCameraCalls::put_HZ(int32_t hz) { return KX_ICAM(int32_t, kIcamPutHZ, hz); }
 int32_t IcamCameraCalls::get_FocusMotor(void* record) { return KX_ICAM(int32_t, kIcamGetFocusMotor, record); }
+int32_t IcamCameraCalls::get_LensInfo(void* record) { return KX_ICAM(int32_t, kIcamGetLensInfo, record); }
+int32_t IcamCameraCalls::get_AFState(void* state) { return KX_ICAM(int32_t, kIcamGetAFState, state); }
+int32_t IcamCameraCalls::put_AFMode(int32_t mode, int32_t fixedDistance, int32_t nearLimit, int32_t farLimit) {
+  return KX_ICAM(int32_t, kIcamPutAFMode, mode, fixedDistance, nearLimit, farLimit);
+}
+int32_t IcamCameraCalls::put_AFAperture(uint32_t relative) { return KX_ICAM(int32_t, kIcamPutAFAperture, relative); }
+int32_t IcamCameraCalls::put_AFFMPos(int32_t position) { return KX_ICAM(int32_t, kIcamPutAFFMPos, position); }
 int32_t IcamCameraCalls::get_Binning(const char** value, const char** method) {
   return KX_ICAM(int32_t, kIcamGetBinning, value, method);
 }

@@ -36,6 +36,11 @@ enum IcamCall : int {
   kIcamGetTemperature,
   kIcamPutHZ,
   kIcamGetFocusMotor,
+  kIcamGetLensInfo,
+  kIcamGetAFState,
+  kIcamPutAFMode,
+  kIcamPutAFAperture,
+  kIcamPutAFFMPos,
   kIcamGetBinning,
   kIcamQueryModel,
   kIcamPutVignetEnable,
@@ -152,6 +157,11 @@ inline constexpr IcamSlot kIcamSlots[kIcamCallCount] = {
     {"get_Temperature", 78},
     {"put_HZ", 52},
     {"get_FocusMotor", 133},
+    {"get_LensInfo", 178},
+    {"get_AFState", 179},
+    {"put_AFMode", 180},
+    {"put_AFAperture", 182},
+    {"put_AFFMPos", 183},
     {"get_Binning", 156},
     {"query_Model", 171},
     {"put_VignetEnable", 19},
@@ -313,6 +323,11 @@ class IcamCameraCalls final : public CameraCalls {
   int32_t get_Temperature(int16_t* tenths) override;
   int32_t put_HZ(int32_t hz) override;
   int32_t get_FocusMotor(void* record) override;
+  int32_t get_LensInfo(void* record) override;
+  int32_t get_AFState(void* state) override;
+  int32_t put_AFMode(int32_t mode, int32_t fixedDistance, int32_t nearLimit, int32_t farLimit) override;
+  int32_t put_AFAperture(uint32_t relative) override;
+  int32_t put_AFFMPos(int32_t position) override;
   int32_t get_Binning(const char** value, const char** method) override;
   int32_t get_StillResolution(uint32_t index, int32_t* width, int32_t* height) override;
   int32_t put_VignetEnable(int32_t on) override;
