@@ -22,8 +22,6 @@ namespace kestrix::camera {
 
 namespace {
 
-using namespace fw_group;
-
 constexpr TemplateControl kFwControls[] = {
     {1092, ControlKind::kButton, "1", 6, 6, 26, 28},
     {1101, ControlKind::kButton, "2", 36, 6, 26, 28},
@@ -34,12 +32,12 @@ constexpr TemplateControl kFwControls[] = {
     {1095, ControlKind::kButton, "7", 186, 6, 26, 28},
     {1234, ControlKind::kButton, "8", 216, 6, 26, 28},
     {1636, ControlKind::kButton, "9", 246, 6, 26, 28},
-    {kDefine, ControlKind::kButton, "Define...", 6, 42, 134, 24},
-    {kCalibrate, ControlKind::kButton, "Calibrate", 148, 42, 134, 24},
-    {kUnidirectional, ControlKind::kCheck, "Unidirectional", 6, 74, 134, 20},
-    {kState, ControlKind::kLabel, "", 148, 76, 134, 18},
+    {fw_group::kDefine, ControlKind::kButton, "Define...", 6, 42, 134, 24},
+    {fw_group::kCalibrate, ControlKind::kButton, "Calibrate", 148, 42, 134, 24},
+    {fw_group::kUnidirectional, ControlKind::kCheck, "Unidirectional", 6, 74, 134, 20},
+    {fw_group::kState, ControlKind::kLabel, "", 148, 76, 134, 18},
 };
-constexpr DialogTemplate kFwTemplate{kTemplate, "IDD_FW", 288, 100, kFwControls};
+constexpr DialogTemplate kFwTemplate{fw_group::kTemplate, "IDD_FW", 288, 100, kFwControls};
 
 constexpr const char* kFwSection = "Fw";
 constexpr int32_t kWheelUnplugged = int32_t(0x8007001Fu);  // the device stopped answering
@@ -57,17 +55,17 @@ QString FwStateLine(bool wheel, int32_t readResult, int32_t slot) {
 }
 
 CCameraFwDlg::CCameraFwDlg(const CameraPaneState* state) : CCameraBaseDlg(state) {
-  AddAnchor(kDefine, kAnchorLeftHalf);
-  AddAnchor(kUnidirectional, kAnchorLeftHalf);
-  AddAnchor(kCalibrate, kAnchorRightHalf);
-  AddAnchor(kState, kAnchorRightHalf);
+  AddAnchor(fw_group::kDefine, kAnchorLeftHalf);
+  AddAnchor(fw_group::kUnidirectional, kAnchorLeftHalf);
+  AddAnchor(fw_group::kCalibrate, kAnchorRightHalf);
+  AddAnchor(fw_group::kState, kAnchorRightHalf);
   AddAnchor(kMarkButtonIds[0], kAnchorNone);  // its template place drives the row
 }
 
 CCameraFwDlg::~CCameraFwDlg() { CloseWheel(); }
 
 const DialogTemplate* CCameraFwDlg::FindTemplate(int templateId) const {
-  return templateId == kTemplate ? &kFwTemplate : CCameraBaseDlg::FindTemplate(templateId);
+  return templateId == fw_group::kTemplate ? &kFwTemplate : CCameraBaseDlg::FindTemplate(templateId);
 }
 
 void CCameraFwDlg::PrepareControls() {
@@ -75,20 +73,20 @@ void CCameraFwDlg::PrepareControls() {
   if (ProfileStore* profile = owner() != nullptr ? owner()->Profile() : nullptr)
     slotCount_ = FwAcceptedSlotCount(profile->GetProfileInt(kFwSection, "Slot", 7));
   poll_ = new QTimer(this);
-  poll_->setInterval(kPollMs);
+  poll_->setInterval(fw_group::kPollMs);
   connect(poll_, &QTimer::timeout, this, &CCameraFwDlg::OnPollTimer);
   for (int i = 0; i < kMarkButtonCount; ++i)
     connect(Control<QAbstractButton>(*this, kMarkButtonIds[size_t(i)]), &QAbstractButton::clicked, this,
             [this, i] { MoveToSlot(i); });
-  connect(Control<QAbstractButton>(*this, kDefine), &QAbstractButton::clicked, this, &CCameraFwDlg::OnDefine);
-  connect(Control<QAbstractButton>(*this, kCalibrate), &QAbstractButton::clicked, this, &CCameraFwDlg::OnCalibrate);
-  connect(Control<QAbstractButton>(*this, kUnidirectional), &QAbstractButton::clicked, this,
+  connect(Control<QAbstractButton>(*this, fw_group::kDefine), &QAbstractButton::clicked, this, &CCameraFwDlg::OnDefine);
+  connect(Control<QAbstractButton>(*this, fw_group::kCalibrate), &QAbstractButton::clicked, this, &CCameraFwDlg::OnCalibrate);
+  connect(Control<QAbstractButton>(*this, fw_group::kUnidirectional), &QAbstractButton::clicked, this,
           &CCameraFwDlg::OnUnidirectional);
 }
 
 void CCameraFwDlg::InitControls() {
   ProfileStore* profile = owner() != nullptr ? owner()->Profile() : nullptr;
-  Control<QAbstractButton>(*this, kUnidirectional)
+  Control<QAbstractButton>(*this, fw_group::kUnidirectional)
       ->setChecked(profile == nullptr || profile->GetProfileInt(kFwSection, "Dir", 1) != 0);
   BindMarkButtons(*this);
   LoadSlotNames();
@@ -120,8 +118,8 @@ void CCameraFwDlg::EnableSlotButtons() {
   const bool wheel = WheelOpen();
   for (int i = 0; i < kMarkButtonCount; ++i)
     if (QPushButton* b = MarkButton(i)) b->setEnabled(wheel && i < slotCount_);
-  Control<QWidget>(*this, kDefine)->setEnabled(wheel);
-  Control<QWidget>(*this, kCalibrate)->setEnabled(wheel);
+  Control<QWidget>(*this, fw_group::kDefine)->setEnabled(wheel);
+  Control<QWidget>(*this, fw_group::kCalibrate)->setEnabled(wheel);
 }
 
 void CCameraFwDlg::UpdateFromCamera() {
@@ -143,16 +141,16 @@ void CCameraFwDlg::OpenWheel() {
   const unsigned count = std::min<unsigned>(setup.enumerateDevices(devices.data()), OSTREL_MAX_CAMERAS);
   const CameraDevice* found = nullptr;
   for (unsigned i = 0; i < count && found == nullptr; ++i)
-    if (devices[i].model != nullptr && (devices[i].model->flag & kFlagFilterWheel) != 0) found = &devices[i];
+    if (devices[i].model != nullptr && (devices[i].model->flag & fw_group::kFlagFilterWheel) != 0) found = &devices[i];
   if (found == nullptr) return;
   void* handle = setup.openDeviceById(found->id);
   if (handle == nullptr) return;
   wheel_ = setup.makeCameraCalls ? setup.makeCameraCalls(handle) : std::make_unique<IcamCameraCalls>(handle);
-  if (wheel_->get_Option(kOptionOwnCount, nullptr) != S_OK) {
-    wheel_->put_Option(kOptionSlots, slotCount_);
+  if (wheel_->get_Option(fw_group::kOptionOwnCount, nullptr) != S_OK) {
+    wheel_->put_Option(fw_group::kOptionSlots, slotCount_);
   } else {
     int32_t kept = slotCount_;
-    wheel_->get_Option(kOptionSlots, &kept);
+    wheel_->get_Option(fw_group::kOptionSlots, &kept);
     const int previous = slotCount_;
     slotCount_ = FwAcceptedSlotCount(kept);
     if (ProfileStore* profile = owner()->Profile()) profile->WriteProfileInt(kFwSection, "Slot", slotCount_);
@@ -181,15 +179,15 @@ void CCameraFwDlg::ShowError(int32_t result) const {
 
 void CCameraFwDlg::MoveToSlot(int index) {
   if (!WheelOpen() || index < 0 || index >= slotCount_) return;
-  const bool oneWay = Control<QAbstractButton>(*this, kUnidirectional)->isChecked();
-  const int32_t result = wheel_->put_Option(kOptionPosition, index + (oneWay ? kOneDirection : 0));
+  const bool oneWay = Control<QAbstractButton>(*this, fw_group::kUnidirectional)->isChecked();
+  const int32_t result = wheel_->put_Option(fw_group::kOptionPosition, index + (oneWay ? fw_group::kOneDirection : 0));
   CheckWheelLost(result);
   if (result < 0) ShowError(result);
 }
 
 void CCameraFwDlg::OnCalibrate() {
   if (!WheelOpen()) return;
-  const int32_t result = wheel_->put_Option(kOptionPosition, kReset);
+  const int32_t result = wheel_->put_Option(fw_group::kOptionPosition, fw_group::kReset);
   CheckWheelLost(result);
   if (result < 0) return ShowError(result);
   ShowWheelState();
@@ -208,32 +206,32 @@ void CCameraFwDlg::OnDefine() {
   LayoutRow();
   EnableSlotButtons();
   if (!WheelOpen()) return;
-  const int32_t result = wheel_->put_Option(kOptionSlots, slotCount_);
+  const int32_t result = wheel_->put_Option(fw_group::kOptionSlots, slotCount_);
   CheckWheelLost(result);
   if (result < 0) ShowError(result);
 }
 
 void CCameraFwDlg::OnUnidirectional() {
   if (ProfileStore* profile = owner() != nullptr ? owner()->Profile() : nullptr)
-    profile->WriteProfileInt(kFwSection, "Dir", Control<QAbstractButton>(*this, kUnidirectional)->isChecked() ? 1 : 0);
+    profile->WriteProfileInt(kFwSection, "Dir", Control<QAbstractButton>(*this, fw_group::kUnidirectional)->isChecked() ? 1 : 0);
 }
 
 void CCameraFwDlg::ShowWheelState() {
   int32_t slot = -1, result = S_OK;
   if (WheelOpen()) {
-    result = wheel_->get_Option(kOptionPosition, &slot);
+    result = wheel_->get_Option(fw_group::kOptionPosition, &slot);
     // A lost wheel shows the error of the read that found it gone.
     CheckWheelLost(result);
   }
   const bool wheel = WheelOpen() || FwWheelGone(result);
   // A slot the wheel reports beyond the shown buttons marks none.
   if (wheel && result >= 0 && slot >= 0) SetMark(slot, slotCount_);
-  SetItemText(Control<QWidget>(*this, kState), FwStateLine(wheel, result, slot));
+  SetItemText(Control<QWidget>(*this, fw_group::kState), FwStateLine(wheel, result, slot));
 }
 
 bool CCameraFwDlg::Polling() const { return poll_ != nullptr && poll_->isActive(); }
 
-QString CCameraFwDlg::StateLine() const { return ItemText(Control<QWidget>(*this, kState)); }
+QString CCameraFwDlg::StateLine() const { return ItemText(Control<QWidget>(*this, fw_group::kState)); }
 
 void RegisterFilterWheelDialog(DialogRegistry& registry) {
   registry.Register("CCameraFwDlg", [](const CameraPaneState* s) { return std::make_unique<CCameraFwDlg>(s); });

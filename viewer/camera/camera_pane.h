@@ -23,6 +23,7 @@
 #include "camera_pane_state.h"
 #include "camera_panes.h"
 #include "live_camera_commands.h"
+#include "nose_services.h"
 #include "task_pane.h"
 #include "varnix_calls.h"
 
@@ -84,6 +85,8 @@ struct CameraPaneSetup {
   // wheel's calls come from makeCameraCalls like a camera's.
   EnumerateDevices enumerateDevices = nullptr;
   OpenDeviceById openDeviceById = nullptr;
+  // The nosepiece group's view of the program.
+  NoseServices nose;
   // Whether the capture engine reports device names (renaming is offered).
   std::function<bool()> engineEnumeratesNames;
   // Opens the preferences sheet on its page (command 30242) with the capture format.
