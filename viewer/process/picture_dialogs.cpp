@@ -4,6 +4,7 @@
 
 #include "adjust_dialogs.h"
 #include "curve_dialog.h"
+#include "range_threshold.h"
 
 namespace {
 
@@ -53,6 +54,14 @@ constexpr CommandRow kCommands[] = {
     {CCurve3Dlg::kTemplateId,
      [](void* view, QWidget* owner, kestrix::Dib& slot, const CAdjustPreviewDlg::Refresh& repaint, int&) {
        return AdjustCurvesOnImage(slot, view, repaint, owner) == 1;
+      }},
+    {CRangeDlg::kTemplateId,
+     [](void* view, QWidget* owner, kestrix::Dib& slot, const CAdjustPreviewDlg::Refresh& repaint, int&) {
+       return AdjustRangeOnImage(slot, view, repaint, owner) == 1;
+     }},
+    {CThresholdDlg::kTemplateId,
+     [](void* view, QWidget* owner, kestrix::Dib& slot, const CAdjustPreviewDlg::Refresh& repaint, int&) {
+       return BinarizeViewImage(slot, view, repaint, owner) == 1;
      }},
 };
 

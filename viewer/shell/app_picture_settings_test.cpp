@@ -7,6 +7,8 @@
 
 #include "adjust_dialogs.h"
 #include "histogram_dialog.h"
+#include "range_threshold.h"
+#include <QLineEdit>
 #include "app.h"
 #include "main_frame_menus.h"
 #include "modal_helper.h"
@@ -142,6 +144,62 @@ TEST_F(StartupTest, HistogramFromARealViewShowsThePicturesCounts) {
   EXPECT_EQ(redCount, 1200);
   EXPECT_EQ(TheUndoStore()->FindUndoHistory(view).steps.size(), steps);
   EXPECT_EQ(fixtures::Byte(view->Picture(), 3, 3, 2), 80);
+  RunShutdown(&state_);
+}
+
+// Range and Binary on a real view through the installed hooks: OK records one step
+// named with the bounds or the threshold, Cancel leaves the picture and the history.
+TEST_F(StartupTest, RangeAndBinaryOnARealViewNameTheirStepsAndCancelLeavesTheHistory) {
+  WriteBranding("", "");
+  env_.child_frames = ImageFrameFactory(&state_);
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  CMainFrame* frame = state_.main_frame.get();
+  Dib picture = fixtures::Rgb24Filled(40, 30, 60, 70, 80);
+  fixtures::Noise(picture, 3);
+  const Dib original = picture.clone();
+  ASSERT_TRUE(OpenDibAsNewImage(frame, std::move(picture)));
+  QCoreApplication::processEvents();
+  CScopeView* view = frame->TabGroups()->ActiveChild()->findChild<CScopeView*>();
+  ASSERT_NE(view, nullptr);
+  emit frame->CommandStatesDue();
+  QAction* range = frame->Action(30906);
+  QAction* binary = frame->Action(30908);
+  ASSERT_TRUE(range->isEnabled());
+  ASSERT_TRUE(binary->isEnabled());
+  const auto history = [view]() -> const auto& { return TheUndoStore()->FindUndoHistory(view).steps; };
+  const size_t before = history().size();
+
+  WhenModalOpens([](QDialog* dialog) {
+    auto* d = qobject_cast<CThresholdDlg*>(dialog);
+    if (!d) return dialog->reject();
+    d->Edit()->setText(QStringLiteral("77"));
+    d->reject();
+  });
+  binary->trigger();
+  EXPECT_EQ(history().size(), before);
+  EXPECT_EQ(fixtures::Pixels(view->Picture()), fixtures::Pixels(original)) << "Cancel put the step back";
+
+  WhenModalOpens([](QDialog* dialog) {
+    auto* d = qobject_cast<CRangeDlg*>(dialog);
+    if (!d) return dialog->reject();
+    d->LowEdit()->setText(QStringLiteral("30"));
+    d->HighEdit()->setText(QStringLiteral("220"));
+    d->accept();
+  });
+  range->trigger();
+  ASSERT_EQ(history().size(), before + 1);
+  EXPECT_EQ(history().back().name, xlate_qstring("ids_pdrange").toStdString() + ": 30 220");
+
+  WhenModalOpens([](QDialog* dialog) {
+    auto* d = qobject_cast<CThresholdDlg*>(dialog);
+    if (!d) return dialog->reject();
+    d->Edit()->setText(QStringLiteral("128"));
+    d->accept();
+  });
+  binary->trigger();
+  ASSERT_EQ(history().size(), before + 2);
+  EXPECT_EQ(history().back().name, xlate_qstring("ids_pdbinary").toStdString() + ": 128");
+  EXPECT_EQ(view->Picture().bitCount(), 1);
   RunShutdown(&state_);
 }
 
