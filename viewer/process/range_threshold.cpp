@@ -377,7 +377,7 @@ void CThresholdCtrl::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) dragging_ = false;
 }
 
-CRangeDlg::CRangeDlg(RangeEditData& data, QWidget* parent) : QDialog(parent), data_(data) {
+CRangeDlg::CRangeDlg(RangeEditData& data, QWidget* parent) : CResizableDialog(parent), data_(data) {
   setObjectName(QString::number(kTemplateId));
   setWindowTitle(QStringLiteral("Range"));
   resize(DialogRect(0, 0, 347, 89).size());
@@ -388,10 +388,8 @@ CRangeDlg::CRangeDlg(RangeEditData& data, QWidget* parent) : QDialog(parent), da
   lowEdit_->setGeometry(DialogRect(254, 7, 30, 12));
   highEdit_ = LevelEdit(1017, this);
   highEdit_->setGeometry(DialogRect(254, 23, 30, 12));
-  new CLevelSpin(lowEdit_, this);
-  new CLevelSpin(highEdit_, this);
-  findChildren<CLevelSpin*>()[0]->setObjectName(QStringLiteral("1163"));
-  findChildren<CLevelSpin*>()[1]->setObjectName(QStringLiteral("1282"));
+  (new CLevelSpin(lowEdit_, this))->setObjectName(QStringLiteral("1163"));
+  (new CLevelSpin(highEdit_, this))->setObjectName(QStringLiteral("1282"));
   QPushButton* update = PushButton(1038, "Update", DialogRect(254, 42, 42, 14), this);
   QPushButton* reset = PushButton(1019, "Reset", DialogRect(254, 62, 42, 14), this);
   QPushButton* ok = PushButton(1, "OK", DialogRect(300, 7, 42, 14), this);
@@ -419,6 +417,9 @@ CRangeDlg::CRangeDlg(RangeEditData& data, QWidget* parent) : QDialog(parent), da
   });
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  // The plot grows with the dialog; the edits and buttons keep their places.
+  AnchorControl(control_, {0, 0}, QPoint(100, 100));
+  FixInitialLayout();
   initialised_ = true;
 }
 
@@ -453,7 +454,7 @@ void CRangeDlg::BestFit() {
 void CRangeDlg::accept() {
   data_.low = control_->Low();
   data_.high = control_->High();
-  QDialog::accept();
+  CResizableDialog::accept();
 }
 
 CThresholdDlg::CThresholdDlg(ThresholdEditData& data, QWidget* parent) : QDialog(parent), data_(data) {

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "resizable_dialog.h"
+
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -72,6 +74,7 @@ QFont PlotLabelFont();
 
 // An up-down pair stepping its buddy's integer within 0..255.
 class CLevelSpin : public QWidget {
+  Q_OBJECT
  public:
   CLevelSpin(QLineEdit* buddy, QWidget* parent);
   void Step(int steps);
@@ -151,7 +154,7 @@ class CThresholdCtrl : public QWidget {
   QFont font_;
 };
 
-class CRangeDlg : public QDialog {
+class CRangeDlg : public CResizableDialog {
   Q_OBJECT
  public:
   static constexpr int kTemplateId = 137;

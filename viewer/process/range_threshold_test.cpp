@@ -283,6 +283,22 @@ TEST_F(RangeCommands, EditsIgnoreEmptyTextAndRestoreValuesAbove255AndResetAtTheF
     EXPECT_EQ(dialog->Control()->High(), 255);
     EXPECT_EQ(dialog->HighEdit()->text(), QStringLiteral("255"));
     EXPECT_FALSE(dialog->Button(1038)->isHidden()) << "Update is there and does nothing";
+    // The spin arrows step the edit within 0..255, and the edit moves the bound.
+    auto* lowSpin = dialog->findChild<CLevelSpin*>(QStringLiteral("1163"));
+    auto* highSpin = dialog->findChild<CLevelSpin*>(QStringLiteral("1282"));
+    ASSERT_NE(lowSpin, nullptr);
+    ASSERT_NE(highSpin, nullptr);
+    lowSpin->Step(-1);
+    EXPECT_EQ(dialog->LowEdit()->text(), QStringLiteral("0"));
+    highSpin->Step(1);
+    EXPECT_EQ(dialog->HighEdit()->text(), QStringLiteral("255"));
+    lowSpin->Step(1);
+    EXPECT_EQ(dialog->Control()->Low(), 1);
+    // The plot grows with the dialog; the buttons keep their places.
+    const QRect plot = dialog->Control()->geometry(), ok = dialog->Button(1)->geometry();
+    dialog->resize(dialog->width() + 80, dialog->height() + 40);
+    EXPECT_EQ(dialog->Control()->geometry(), plot.adjusted(0, 0, 80, 40));
+    EXPECT_EQ(dialog->Button(1)->geometry(), ok);
     dialog->reject();
   });
   EXPECT_EQ(AdjustRangeOnImage(picture_, &view_, Refresh(), nullptr), 0);
