@@ -19,11 +19,11 @@
 
 namespace {
 
-int Dpi() {
+// The DPI the mouse positions are mapped back with, the one ScaleY draws with.
+int CurveDpi() {
   CacheScreenDpi();
   return ScreenDpiY > 0 ? ScreenDpiY : 96;
 }
-int Scale(int length) { return MulDiv(length, Dpi(), 96); }
 
 void Identity(std::array<uint32_t, 256>& table) {
   for (uint32_t i = 0; i < 256; ++i) table[i] = i;
@@ -78,7 +78,7 @@ CCurve3Ctrl::CCurve3Ctrl(CurveEditData& data, QWidget* parent) : QWidget(parent)
   setObjectName(QString::number(kId));
 }
 
-int CCurve3Ctrl::ToLogical(int pixels) const { return MulDiv(pixels, 96, Dpi()); }
+int CCurve3Ctrl::ToLogical(int pixels) const { return MulDiv(pixels, 96, CurveDpi()); }
 
 bool CCurve3Ctrl::BuildChannelTable() {
   return CurveChannelRows(Points(), data_.spline[size_t(data_.channel)]);
@@ -223,19 +223,19 @@ void CCurve3Ctrl::Draw(QPainter& painter, const QRect& rect) const {
   painter.setPen(kChannelPens[channel]);
   QPolygon line;
   if (data_.mode == 0) {
-    const int handle = Scale(2);
+    const int handle = ScaleY(2);
     for (const CurveEditPoint& p : data_.points[size_t(channel)]) {
-      const QPoint at(plot.left() + Scale(p.column), plot.top() + Scale(255 - p.value));
+      const QPoint at(plot.left() + ScaleY(p.column), plot.top() + ScaleY(255 - p.value));
       painter.drawRect(QRect(at - QPoint(handle, handle), at + QPoint(handle, handle)));
     }
     std::array<uint32_t, 256> rows{};
     // Drawn from rows of its own, so painting never touches the tables in use.
     if (CurveChannelRows(data_.points[size_t(channel)], rows))
-      for (int x = 0; x < 256; ++x) line << QPoint(plot.left() + Scale(x), plot.top() + Scale(int(rows[size_t(x)])));
+      for (int x = 0; x < 256; ++x) line << QPoint(plot.left() + ScaleY(x), plot.top() + ScaleY(int(rows[size_t(x)])));
   } else {
     for (int x = 0; x < 256; ++x)
-      line << QPoint(plot.left() + Scale(x),
-                     plot.bottom() + 1 - Scale(int(data_.pencil[size_t(channel)][size_t(x)])) - 1);
+      line << QPoint(plot.left() + ScaleY(x),
+                     plot.bottom() + 1 - ScaleY(int(data_.pencil[size_t(channel)][size_t(x)])) - 1);
   }
   painter.drawPolyline(line);
   painter.restore();
@@ -278,7 +278,7 @@ void CCurveButton::Draw(QPainter& painter, const QRect& rect) const {
     painter.fillRect(rect.adjusted(3, 3, -3, -3), colour_);
   } else {
     // The mode glyphs: a smooth curve through three handles, or a pencil stroke.
-    const QRectF glyph(rect.center().x() - Scale(8) + 0.5, rect.center().y() - Scale(8) + 0.5, Scale(16), Scale(16));
+    const QRectF glyph(rect.center().x() - ScaleY(8) + 0.5, rect.center().y() - ScaleY(8) + 0.5, ScaleY(16), ScaleY(16));
     painter.setPen(QPen(Qt::black, 1.2));
     if (face_ == kSplineGlyph) {
       QPainterPath path(glyph.bottomLeft());
@@ -343,27 +343,27 @@ CCurve3Dlg::CCurve3Dlg(CurveEditData& data, QWidget* parent) : QDialog(parent), 
 }
 
 void CCurve3Dlg::LayoutControls() {
-  const QPoint origin(Scale(10), Scale(10));
-  const int side = Scale(256 + 4);
+  const QPoint origin(ScaleY(10), ScaleY(10));
+  const int side = ScaleY(256 + 4);
   curve_->setGeometry(QRect(origin, QSize(side, side)));
-  const int below = origin.y() + side + Scale(4);
+  const int below = origin.y() + side + ScaleY(4);
   grid_->adjustSize();
   grid_->move(origin.x(), below);
-  int x = origin.x() + grid_->width() + Scale(12);
+  int x = origin.x() + grid_->width() + ScaleY(12);
   for (CCurveButton* b : channels_) {
-    b->setGeometry(x, below, Scale(16), Scale(16));
-    x += Scale(16);
+    b->setGeometry(x, below, ScaleY(16), ScaleY(16));
+    x += ScaleY(16);
   }
   const int right = origin.x() + side;
-  modes_[1]->setGeometry(right - Scale(20), below, Scale(20), Scale(20));
-  modes_[0]->setGeometry(right - Scale(40), below, Scale(20), Scale(20));
+  modes_[1]->setGeometry(right - ScaleY(20), below, ScaleY(20), ScaleY(20));
+  modes_[0]->setGeometry(right - ScaleY(40), below, ScaleY(20), ScaleY(20));
   const QSize size = ok_->sizeHint();
   int y = origin.y();
   for (QPushButton* b : {reset_, apply_, ok_, cancel_}) {
-    b->setGeometry(QRect(QPoint(right + Scale(6), y), size));
-    y += size.height() + Scale(6);
+    b->setGeometry(QRect(QPoint(right + ScaleY(6), y), size));
+    y += size.height() + ScaleY(6);
   }
-  setFixedSize(right + Scale(6) + size.width() + Scale(8), origin.y() + side + Scale(4 + 20 + 8));
+  setFixedSize(right + ScaleY(6) + size.width() + ScaleY(8), origin.y() + side + ScaleY(4 + 20 + 8));
 }
 
 void CCurve3Dlg::CheckButtons() {

@@ -8,9 +8,9 @@
 
 namespace {
 
-int32_t Round(double v) { return int32_t(std::floor(v + 0.5)); }
-int Sign(double v) { return v < 0 ? -1 : 1; }
-int Sign(int v) { return v < 0 ? -1 : 1; }
+int32_t RoundHalfUp(double v) { return int32_t(std::floor(v + 0.5)); }
+int SignOf(double v) { return v < 0 ? -1 : 1; }
+int SignOf(int v) { return v < 0 ? -1 : 1; }
 
 // Scratch space for a call: on the stack up to N entries, beyond that (point lists
 // no editor can make) on the heap.
@@ -30,8 +30,8 @@ class Scratch {
   T* data_;
 };
 
-double Evaluate(const double a[4], double t) { return ((a[3] * t + a[2]) * t + a[1]) * t + a[0]; }
-double Derivative(const double a[4], double t) { return (3 * a[3] * t + 2 * a[2]) * t + a[1]; }
+double EvaluateCubic(const double a[4], double t) { return ((a[3] * t + a[2]) * t + a[1]) * t + a[0]; }
+double CubicSlope(const double a[4], double t) { return (3 * a[3] * t + 2 * a[2]) * t + a[1]; }
 
 void SortRoots(PolynomialRoots& r) { std::sort(r.t, r.t + r.count); }
 
@@ -116,9 +116,9 @@ PolynomialRoots SplineRaster::SolveFor(const CubicSolve& s, double value) {
     // The normalised form loses digits when the cubic term is small; a Newton step
     // on the polynomial as given takes them back.
     for (int step = 0; step < 2; ++step) {
-      const double slope = Derivative(s.a, t);
+      const double slope = CubicSlope(s.a, t);
       if (std::fabs(slope) <= kTiny) break;
-      t -= (Evaluate(s.a, t) - value) / slope;
+      t -= (EvaluateCubic(s.a, t) - value) / slope;
     }
     roots.t[i] = t;
   }
@@ -127,7 +127,7 @@ PolynomialRoots SplineRaster::SolveFor(const CubicSolve& s, double value) {
 }
 
 ChainPoint SplineRaster::BSplineKnotPoint(CurvePoint c0, CurvePoint c1, CurvePoint c2) {
-  return {Round((c0.x + 4 * c1.x + c2.x) / 6), Round((c0.y + 4 * c1.y + c2.y) / 6)};
+  return {RoundHalfUp((c0.x + 4 * c1.x + c2.x) / 6), RoundHalfUp((c0.y + 4 * c1.y + c2.y) / 6)};
 }
 
 void SplineRaster::BSplineSegmentCoefficients(const CurvePoint* c, double ax[4], double ay[4]) {
@@ -200,8 +200,8 @@ bool SplineRaster::PushConnected(ChainPoint p) {
   if (length_ > 0) {
     ChainPoint at = buffer_[length_ - 1];
     while (std::abs(p.x - at.x) > 1 || std::abs(p.y - at.y) > 1) {
-      if (std::abs(p.x - at.x) > 1) at.x += Sign(p.x - at.x);
-      if (std::abs(p.y - at.y) > 1) at.y += Sign(p.y - at.y);
+      if (std::abs(p.x - at.x) > 1) at.x += SignOf(p.x - at.x);
+      if (std::abs(p.y - at.y) > 1) at.y += SignOf(p.y - at.y);
       if (!Push(at)) return false;
     }
   }
@@ -209,18 +209,18 @@ bool SplineRaster::PushConnected(ChainPoint p) {
 }
 
 int SplineRaster::RasterizeLine(CurvePoint from, CurvePoint to) {
-  const ChainPoint start{Round(from.x), Round(from.y)};
-  const ChainPoint end{Round(to.x), Round(to.y)};
+  const ChainPoint start{RoundHalfUp(from.x), RoundHalfUp(from.y)};
+  const ChainPoint end{RoundHalfUp(to.x), RoundHalfUp(to.y)};
   if (!Push(start)) return error_;
   const double dx = to.x - from.x, dy = to.y - from.y;
   if (std::fabs(dy) > std::fabs(dx)) {
-    const int steps = std::abs(end.y - start.y), direction = Sign(end.y - start.y);
+    const int steps = std::abs(end.y - start.y), direction = SignOf(end.y - start.y);
     for (int k = 1; k <= steps; ++k)
-      if (!PushConnected({Round(from.x + k * dx / std::fabs(dy)), start.y + k * direction})) return error_;
+      if (!PushConnected({RoundHalfUp(from.x + k * dx / std::fabs(dy)), start.y + k * direction})) return error_;
   } else if (std::fabs(dx) > kTiny) {
-    const int steps = std::abs(end.x - start.x), direction = Sign(end.x - start.x);
+    const int steps = std::abs(end.x - start.x), direction = SignOf(end.x - start.x);
     for (int k = 1; k <= steps; ++k)
-      if (!PushConnected({start.x + k * direction, Round(from.y + k * dy / std::fabs(dx))})) return error_;
+      if (!PushConnected({start.x + k * direction, RoundHalfUp(from.y + k * dy / std::fabs(dx))})) return error_;
   }
   if (!(buffer_[length_ - 1] == end) && !PushConnected(end)) return error_;
   return kOk;
@@ -249,7 +249,7 @@ int SplineRaster::RasterizeBSpline(const CurvePoint* c, int count) {
     CubicSolve solve[2];
     bool prepared[2] = {false, false};
     const auto steppingAxis = [&a](double t) {
-      return std::fabs(Derivative(a[0], t)) > std::fabs(Derivative(a[1], t)) ? 0 : 1;
+      return std::fabs(CubicSlope(a[0], t)) > std::fabs(CubicSlope(a[1], t)) ? 0 : 1;
     };
     for (int axis = 0; axis < 2; ++axis) {
       if (!bothPrepared && axis != steppingAxis(splits[0] / 2)) continue;
@@ -263,7 +263,7 @@ int SplineRaster::RasterizeBSpline(const CurvePoint* c, int count) {
       pieceStart = pieceEnd;
       const int axis = steppingAxis(middle), other = 1 - axis;
       if (!prepared[axis]) continue;
-      const int direction = Sign(Derivative(a[axis], middle));
+      const int direction = SignOf(CubicSlope(a[axis], middle));
       for (;;) {
         const ChainPoint last = buffer_[length_ - 1];
         const int32_t target = (axis == 0 ? last.x : last.y) + direction;
@@ -276,12 +276,12 @@ int SplineRaster::RasterizeBSpline(const CurvePoint* c, int count) {
           }
         if (next < 0 || next > pieceEnd) break;
         t = next;
-        const int32_t across = Round(Evaluate(a[other], t));
+        const int32_t across = RoundHalfUp(EvaluateCubic(a[other], t));
         const ChainPoint pixel = axis == 0 ? ChainPoint{target, across} : ChainPoint{across, target};
         if (!PushConnected(pixel)) return error_;
       }
     }
-    const ChainPoint end{Round(Evaluate(a[0], 1)), Round(Evaluate(a[1], 1))};
+    const ChainPoint end{RoundHalfUp(EvaluateCubic(a[0], 1)), RoundHalfUp(EvaluateCubic(a[1], 1))};
     if (!(buffer_[length_ - 1] == end) && !PushConnected(end)) return error_;
   }
   return kOk;
