@@ -12,6 +12,7 @@
 
 #include <cmath>
 
+#include "dialog_buttons.h"
 #include "image_settings.h"
 #include "imaging/dib.h"
 #include "imaging/dib_tone.h"
@@ -24,15 +25,6 @@
 namespace {
 
 constexpr int kMaximumTenThousandths = 999;
-
-QDialogButtonBox* OkCancelButtons(QDialog* dialog) {
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-  buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("1"));
-  buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("2"));
-  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  return buttons;
-}
 
 }  // namespace
 

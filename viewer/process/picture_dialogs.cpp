@@ -4,9 +4,21 @@
 
 #include "adjust_dialogs.h"
 #include "curve_dialog.h"
+#include "geometry_commands.h"
+#include "image_settings.h"
+#include "pseudo_colour_dialog.h"
 #include "range_threshold.h"
 
 namespace {
+
+ImageSettings* pictureSettings = nullptr;
+
+// The program's settings, or closed ones (defaults, nothing written) before start-up
+// sets them.
+ImageSettings& Settings() {
+  static ImageSettings closed;
+  return pictureSettings ? *pictureSettings : closed;
+}
 
 struct DialogRow {
   int templateId;
@@ -29,6 +41,10 @@ std::unique_ptr<QDialog> Choice(void*, QWidget* owner, kestrix::Dib&, const CAdj
 std::unique_ptr<QDialog> Channel(void*, QWidget* owner, kestrix::Dib&, const CAdjustPreviewDlg::Refresh&, int) {
   return std::make_unique<CColorDlg>(owner);
 }
+std::unique_ptr<QDialog> PseudoColor(void* view, QWidget* owner, kestrix::Dib& slot,
+                                     const CAdjustPreviewDlg::Refresh& repaint, int) {
+  return std::make_unique<CPseudoColorDlg>(Settings(), slot, slot.size(), repaint, view, owner);
+}
 int Unchanged(const QDialog&, int value) { return value; }
 int GammaTenths(const QDialog& d, int) { return static_cast<const CAdjustGammaDlg&>(d).Gamma(); }
 int ChosenValue(const QDialog& d, int) { return static_cast<const COptionChoiceDlg&>(d).Value(); }
@@ -39,7 +55,7 @@ constexpr DialogRow kDialogs[] = {
     {CAdjustHmsDlg::kTemplateId, Preview<CAdjustHmsDlg>, Unchanged},
     {CAdjustGammaDlg::kTemplateId, Preview<CAdjustGammaDlg>, GammaTenths},
     {CColorDlg::kTemplateId, Channel, ChosenValue},
-    {CClrQuantDlg::kTemplateId, Choice<CClrQuantDlg>, ChosenValue},
+    {CPseudoColorDlg::kTemplateId, PseudoColor, Unchanged},
     {CColorBitsDlg::kTemplateId, Choice<CColorBitsDlg>, ChosenValue},
 };
 
@@ -54,7 +70,7 @@ constexpr CommandRow kCommands[] = {
     {CCurve3Dlg::kTemplateId,
      [](void* view, QWidget* owner, kestrix::Dib& slot, const CAdjustPreviewDlg::Refresh& repaint, int&) {
        return AdjustCurvesOnImage(slot, view, repaint, owner) == 1;
-      }},
+     }},
     {CRangeDlg::kTemplateId,
      [](void* view, QWidget* owner, kestrix::Dib& slot, const CAdjustPreviewDlg::Refresh& repaint, int&) {
        return AdjustRangeOnImage(slot, view, repaint, owner) == 1;
@@ -63,9 +79,24 @@ constexpr CommandRow kCommands[] = {
      [](void* view, QWidget* owner, kestrix::Dib& slot, const CAdjustPreviewDlg::Refresh& repaint, int&) {
        return BinarizeViewImage(slot, view, repaint, owner) == 1;
      }},
+    // The free rotation; `value` is the angle (a quarter turn rotates at once).
+    {CRotateDlg::kTemplateId,
+     [](void* view, QWidget* owner, kestrix::Dib& slot, const CAdjustPreviewDlg::Refresh&, int& value) {
+       return RotateViewImage(slot, view, value, Settings(), owner) == 1;
+     }},
+    {CScaleDlg::kTemplateId,
+     [](void* view, QWidget* owner, kestrix::Dib& slot, const CAdjustPreviewDlg::Refresh&, int&) {
+       return ScaleViewImage(slot, view, Settings(), owner) == 1;
+     }},
+    {CClrQuantDlg::kTemplateId,
+     [](void* view, QWidget* owner, kestrix::Dib& slot, const CAdjustPreviewDlg::Refresh&, int&) {
+       return QuantizeViewImage(slot, view, owner) == 1;
+     }},
 };
 
 }  // namespace
+
+void SetPictureDialogSettings(ImageSettings* settings) { pictureSettings = settings; }
 
 bool HasPictureDialog(int templateId) {
   for (const CommandRow& row : kCommands)

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QComboBox>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include "adjust_dialogs.h"
@@ -14,6 +16,7 @@
 #include "modal_helper.h"
 #include "num_edit.h"
 #include "image_frames.h"
+#include "geometry_commands.h"
 #include "imaging/dib_fixtures.h"
 #include "imaging/dib_tone.h"
 #include "open_documents.h"
@@ -59,6 +62,39 @@ TEST_F(StartupTest, AutoCorrectionFromTheSetupMenuEditsTheStoredClippingFraction
   EXPECT_EQ(shown, QStringLiteral("0.012"));
   EXPECT_EQ(profile_.GetProfileInt("pddll/Adjust", "low_level", -1), 29);
   EXPECT_EQ(profile_.GetProfileInt("pddll/Adjust", "low_contrast", -1), 120);
+  RunShutdown(&state_);
+}
+
+// The image size command of a real view reads and writes the user's image-processing
+// settings, which start-up handed to the picture dialogs.
+TEST_F(StartupTest, ImageSizeOnARealViewUsesTheUsersSettings) {
+  WriteBranding("", "");
+  env_.child_frames = ImageFrameFactory(&state_);
+  profile_.WriteProfileInt("pddll/ImageScale", "Method", 3);
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  CMainFrame* frame = state_.main_frame.get();
+  ASSERT_TRUE(OpenDibAsNewImage(frame, fixtures::Rgb24Filled(40, 30, 60, 70, 80)));
+  QCoreApplication::processEvents();
+  CScopeView* view = frame->TabGroups()->ActiveChild()->findChild<CScopeView*>();
+  ASSERT_NE(view, nullptr);
+  emit frame->CommandStatesDue();
+  QAction* size = frame->Action(30903);
+  ASSERT_TRUE(size->isEnabled());
+  int method = -1;
+  WhenModalOpens([&method](QDialog* dialog) {
+    auto* scale = qobject_cast<CScaleDlg*>(dialog);
+    if (!scale) return dialog->reject();
+    method = scale->Method();
+    scale->MethodBox()->setCurrentIndex(4);
+    scale->WidthEdit()->setText(QStringLiteral("20"));
+    scale->accept();
+  });
+  size->trigger();
+  EXPECT_EQ(method, 3);
+  EXPECT_EQ(view->Picture().width(), 20u);
+  EXPECT_EQ(view->Picture().height(), 15u);
+  EXPECT_EQ(TheUndoStore()->FindUndoHistory(view).steps.back().name, ImageSizeStepName(20, 15));
+  EXPECT_EQ(profile_.GetProfileInt("pddll/ImageScale", "Method", -1), 4);
   RunShutdown(&state_);
 }
 

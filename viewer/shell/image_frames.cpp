@@ -302,6 +302,7 @@ void StartImageViews(AppState* state, CMainFrame* frame) {
   if (state->ostrel)
     if (const auto awb = reinterpret_cast<AwbOnce>(state->ostrel->Entry("DllAwbOnce"))) s.cameraLibrary.awbOnce = awb;
   s.profile = state->profile;
+  SetPictureDialogSettings(&state->image_settings);
   // The picture commands' dialogs, over the view as their owner.
   s.pictureDialogs.run = [](int templateId, CScopeView* view, Dib& slot,
                             const std::function<void(CScopeView*)>& repaint, int& value) {
@@ -437,6 +438,7 @@ void StartImageViews(AppState* state, CMainFrame* frame) {
 
 void StopImageViews(AppState* state) {
   InstallProcessingHooks({});
+  SetPictureDialogSettings(nullptr);
   if (TheUndoStore() == state->undo_store.get()) SetTheUndoStore(nullptr);
   TheViewServices() = ViewServices{};
 }
