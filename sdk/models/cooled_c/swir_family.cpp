@@ -291,7 +291,7 @@ HwList SwirWindowList(const SwirRow& row, uint32_t w, uint32_t h, uint32_t x, ui
   return camera((x >> 2) + map.full_x_offset, map.full_y);
 }
 
-RoiRect SwirAlignRoi(const RoiRect& rect, const SwirSize& size, int32_t step) {
+RoiRect SwirAlignRoi(const RoiRect& rect, const SwirSize& size, int32_t step, int32_t min_height) {
   // Edges outside the frame are taken at its border, so no rounding overflows.
   const auto clamp = [](int32_t v, uint32_t limit) { return std::clamp<int32_t>(v, 0, int32_t(limit)); };
   RoiRect r{clamp(rect.left, size.width), clamp(rect.top, size.height), clamp(rect.right, size.width),
@@ -307,11 +307,11 @@ RoiRect SwirAlignRoi(const RoiRect& rect, const SwirSize& size, int32_t step) {
       r.left = r.right - 128;
     }
   }
-  if (r.bottom - r.top < 8) {
+  if (r.bottom - r.top < min_height) {
     if (h - r.bottom > r.top) {
-      r.bottom = r.top + 8;
+      r.bottom = r.top + min_height;
     } else {
-      r.top = r.bottom - 8;
+      r.top = r.bottom - min_height;
     }
   }
   return r;
@@ -451,6 +451,71 @@ HwList SwirBurstTriggerList(const SwirTriggerBurst& b) {
 
 uint32_t SwirBurstCaps(bool shutter_board) { return shutter_board ? 0x32000963u : 0x30000963u; }
 
+// ---- The cooler board ---------------------------------------------------------------------
+
+namespace {
+
+constexpr uint16_t kCoolerSwitch = 0x4000;
+
+}  // namespace
+
+// The cooler off first; switched on only after its start table went through, the
+// first failure answered (never success over a failed write).
+HRESULT SwirSetTec(CUsb& usb, uint8_t& cooler_mode, bool& cooler_on, bool on, bool first_pause) {
+  HRESULT hr = ostrel::SetFpgaReg(usb.Port(), cooler_mode, 0, kCoolerSwitch);
+  cooler_on = false;
+  if (!on) {
+    win::SleepMs(20);
+    return FirstFailure(hr, WriteRegister(&usb, 0xF000, 0));
+  }
+  if (FAILED(hr)) return hr;
+  if (first_pause) win::SleepMs(20);
+  for (const auto& [reg, value] : {std::pair<uint16_t, uint16_t>{0xD200, 0}, {0xD000, 0}, {0xA000, 50}}) {
+    if (FAILED(hr = WriteRegister(&usb, reg, value))) return hr;
+    win::SleepMs(20);
+  }
+  if (FAILED(hr = ostrel::SetFpgaReg(usb.Port(), cooler_mode, 1, kCoolerSwitch))) return hr;
+  cooler_on = true;
+  return S_OK;
+}
+
+HRESULT SwirSetTecTarget(CUsb& usb, int16_t target) {
+  win::SleepMs(20);
+  return WriteRegister(&usb, 0x4600, uint16_t(target));
+}
+
+HRESULT SwirSetFan(CUsb& usb, uint8_t& cooler_mode, bool& cooler_on, int32_t speed) {
+  win::SleepMs(20);
+  if (speed != 0) return WriteRegister(&usb, 0xD200, 0);
+  HRESULT hr = ostrel::SetFpgaReg(usb.Port(), cooler_mode, 0, kCoolerSwitch);
+  if (FAILED(hr)) return hr;
+  cooler_on = false;
+  win::SleepMs(20);
+  if (FAILED(hr = WriteRegister(&usb, 0xE000, 0))) return hr;
+  win::SleepMs(20);
+  return WriteRegister(&usb, 0xF000, 0);
+}
+
+HRESULT SwirReadTemperature(CUsb& usb, int16_t* temperature) {
+  if (temperature == nullptr) return E_POINTER;
+  uint16_t a = 0, b = 0;
+  HRESULT hr = ReadRegister(&usb, 0x1A90, &a);
+  if (FAILED(hr) || FAILED(hr = ReadRegister(&usb, 0x1A91, &b))) return hr;
+  const SwirTemperature t = SwirTemperatureOf(a, b);
+  if (FAILED(hr = WriteRegister(&usb, 0x8800, t.written))) return hr;
+  if (FAILED(hr = WriteRegister(&usb, 0x8800, t.written))) return hr;
+  *temperature = t.tenths;
+  return S_OK;
+}
+
+int32_t SwirTecVoltage(CUsb& usb, uint8_t cooler_mode) { return ReadRegisterPrimed(usb.Port(), 0x8200, cooler_mode); }
+
+HRESULT SwirSetSharpen(CUsb& usb, int32_t strength) {
+  const uint16_t v = uint16_t((uint32_t(strength & 0xFFFF) / 3) & 0xFF);
+  (void)WriteRegister(&usb, 0x7800, v);
+  return WriteRegister(&usb, 0x4200, v);
+}
+
 // ---- Driver ----------------------------------------------------------------------------
 
 namespace {
@@ -459,7 +524,6 @@ constexpr HRESULT kWrongSensor = HRESULT(0x8007001F);
 constexpr uint16_t kModelCheckFrom = 0x0304;
 constexpr uint16_t kOverclockFrom = 0x0305;
 constexpr uint16_t kLowNoiseFrom = 0x0308;
-constexpr uint16_t kCoolerSwitch = 0x4000;
 
 }  // namespace
 
@@ -750,59 +814,20 @@ HRESULT CCooledC17::bWriteRoiList(const RoiRect* rects, uint32_t count, const Ro
 
 // ---- Cooling --------------------------------------------------------------------------------
 
-// The cooler off first; switched on only after its start table went through, the
-// first failure answered (never success over a failed write).
 HRESULT CCooledC17::SetTecEnable(int32_t on) {
-  HRESULT hr = ostrel::SetFpgaReg(Port(), m_cooler_mode, 0, kCoolerSwitch);
-  m_cooler_on = false;
-  if (on == 0) {
-    win::SleepMs(20);
-    return FirstFailure(hr, WriteRegister(this, 0xF000, 0));
-  }
-  if (FAILED(hr)) return hr;
-  if (!m_row.small) win::SleepMs(20);
-  for (const auto& [reg, value] : {std::pair<uint16_t, uint16_t>{0xD200, 0}, {0xD000, 0}, {0xA000, 50}}) {
-    if (FAILED(hr = WriteRegister(this, reg, value))) return hr;
-    win::SleepMs(20);
-  }
-  if (FAILED(hr = ostrel::SetFpgaReg(Port(), m_cooler_mode, 1, kCoolerSwitch))) return hr;
-  m_cooler_on = true;
-  return S_OK;
+  return SwirSetTec(*this, m_cooler_mode, m_cooler_on, on != 0, !m_row.small);
 }
 
-HRESULT CCooledC17::SetTECTarget(int16_t target) {
-  win::SleepMs(20);
-  return WriteRegister(this, 0x4600, uint16_t(target));
-}
+HRESULT CCooledC17::SetTECTarget(int16_t target) { return SwirSetTecTarget(*this, target); }
 
-HRESULT CCooledC17::SetFanSpeed(int32_t speed) {
-  win::SleepMs(20);
-  if (speed != 0) return WriteRegister(this, 0xD200, 0);
-  HRESULT hr = ostrel::SetFpgaReg(Port(), m_cooler_mode, 0, kCoolerSwitch);
-  if (FAILED(hr)) return hr;
-  m_cooler_on = false;
-  win::SleepMs(20);
-  if (FAILED(hr = WriteRegister(this, 0xE000, 0))) return hr;
-  win::SleepMs(20);
-  return WriteRegister(this, 0xF000, 0);
-}
+HRESULT CCooledC17::SetFanSpeed(int32_t speed) { return SwirSetFan(*this, m_cooler_mode, m_cooler_on, speed); }
 
 // This board has no heater.
 HRESULT CCooledC17::SetHeat(int32_t /*level*/) { return E_NOTIMPL; }
 
-HRESULT CCooledC17::GetTemperature(int16_t* temperature) {
-  if (temperature == nullptr) return E_POINTER;
-  uint16_t a = 0, b = 0;
-  HRESULT hr = ReadRegister(this, 0x1A90, &a);
-  if (FAILED(hr) || FAILED(hr = ReadRegister(this, 0x1A91, &b))) return hr;
-  const SwirTemperature t = SwirTemperatureOf(a, b);
-  if (FAILED(hr = WriteRegister(this, 0x8800, t.written))) return hr;
-  if (FAILED(hr = WriteRegister(this, 0x8800, t.written))) return hr;
-  *temperature = t.tenths;
-  return S_OK;
-}
+HRESULT CCooledC17::GetTemperature(int16_t* temperature) { return SwirReadTemperature(*this, temperature); }
 
-int32_t CCooledC17::GetTecVoltage() { return ReadRegisterPrimed(Port(), 0x8200, m_cooler_mode); }
+int32_t CCooledC17::GetTecVoltage() { return SwirTecVoltage(*this, m_cooler_mode); }
 
 // ---- Image processing ------------------------------------------------------------------------
 
@@ -812,11 +837,7 @@ HRESULT CCooledC17::SetBlackLevel(int32_t level) {
   return WriteRegister(this, 0x1007, uint16_t(0xC100 | (b >> 8)));
 }
 
-HRESULT CCooledC17::SetSharpen(int32_t strength) {
-  const uint16_t v = uint16_t((uint32_t(strength & 0xFFFF) / 3) & 0xFF);
-  (void)WriteRegister(this, 0x7800, v);
-  return WriteRegister(this, 0x4200, v);
-}
+HRESULT CCooledC17::SetSharpen(int32_t strength) { return SwirSetSharpen(*this, strength); }
 
 HRESULT CCooledC17::SetDenoise(uint8_t strength) { return SendBulkPairs(SwirDenoiseList(strength)); }
 

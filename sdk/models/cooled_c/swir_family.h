@@ -146,8 +146,8 @@ HwList SwirWindowList(const SwirRow& row, uint32_t w, uint32_t h, uint32_t x, ui
                       const SwirMap& map = kSwirOldMap);
 
 // Left cut and right raised to multiples of the step (8; the later board 16), at least
-// 128 x 8, within the resolution.
-RoiRect SwirAlignRoi(const RoiRect& rect, const SwirSize& size, int32_t step = 8);
+// 128 wide and `min_height` high (the first generation: 32), within the resolution.
+RoiRect SwirAlignRoi(const RoiRect& rect, const SwirSize& size, int32_t step = 8, int32_t min_height = 8);
 // The region list as one burst (5 + 10 n + 5 pairs), vertical starts from the sensor's
 // bottom edge; E_INVALIDARG for a list the window registers cannot hold (more than 8
 // regions, edges outside the sensor or out of order), `out` untouched.
@@ -167,6 +167,25 @@ struct SwirTemperature {
 };
 // The sensor's 12-bit two's-complement eighths of a degree.
 SwirTemperature SwirTemperatureOf(uint16_t a, uint16_t b);
+
+// ---- The cooler board of the older boards (both generations of the 1280 x 1024 camera) ----
+//
+// The cooler switch 0x4000 by SetFpgaReg, its start table 0xD200 / 0xD000 / 0xA000 = 50,
+// the fan 0xD200 (0xE000 / 0xF000 stop it), the target 0x4600, the drive read at 0x8200.
+
+// Off first; on only after the start table went through (20 ms between its writes, and
+// before them where `first_pause`), the first failure answered and `cooler_on` set only
+// once the switch-on write went through.
+HRESULT SwirSetTec(CUsb& usb, uint8_t& cooler_mode, bool& cooler_on, bool on, bool first_pause);
+HRESULT SwirSetTecTarget(CUsb& usb, int16_t target);
+// A running fan keeps 0xD200 = 0; speed 0 switches the cooler off and stops the fan.
+HRESULT SwirSetFan(CUsb& usb, uint8_t& cooler_mode, bool& cooler_on, int32_t speed);
+// The sensor's thermometer, written back to 0x8800 twice; a failed read or write is
+// answered and leaves `temperature` as it was.
+HRESULT SwirReadTemperature(CUsb& usb, int16_t* temperature);
+int32_t SwirTecVoltage(CUsb& usb, uint8_t cooler_mode);
+// Sharpening strength / 3 to 0x7800 and 0x4200; the second write's result.
+HRESULT SwirSetSharpen(CUsb& usb, int32_t strength);
 
 // The 29 denoise weights and the coefficient routine's answer at 0xF800.
 HwList SwirDenoiseList(uint8_t strength);
