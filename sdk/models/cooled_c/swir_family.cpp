@@ -258,6 +258,14 @@ SwirRing SwirRingOf(uint32_t w, uint32_t h, bool deep, bool realtime, uint16_t o
   return r;
 }
 
+HRESULT SwirWriteRing(CUsb& usb, const SwirRing& ring, bool one_bulk) {
+  const std::vector<uint16_t> pairs = cooled_a::HostPairsOf(ring.bulk);
+  const HRESULT hr = one_bulk ? bWriteRegBulk(&usb, uint32_t(pairs.size() * 2), pairs.data())
+                              : WriteRegisterList(&usb, pairs.data(), uint32_t(pairs.size()));
+  for (const HwTriple& t : ring.transfer.triples()) (void)WriteRegister(&usb, t.reg, t.value);
+  return hr;
+}
+
 SwirRing SwirBurstRingOf(uint32_t w, uint32_t h, bool deep, bool realtime, uint16_t old_count) {
   SwirRing r;
   const uint32_t px = w * h;
@@ -419,14 +427,31 @@ HwList SwirBurstDenoiseList(uint8_t strength) {
 
 // ---- The later board's bursts -------------------------------------------------------------
 
+HRESULT SwirTriggerStop(CUsb& usb, bool by_gate) {
+  HRESULT hr = usb.bLegacyInit(0);
+  win::SleepMs(10);
+  if (by_gate) {
+    hr = FirstFailure(hr, WriteRegister(&usb, kSwirFirstGate, 0));
+  } else {
+    hr = FirstFailure(hr, WriteRegister(&usb, kTriggerEngine, 0));
+    win::SleepMs(10);
+    hr = FirstFailure(hr, WriteRegister(&usb, kTriggerEngine, 1));
+  }
+  hr = FirstFailure(hr, usb.DdrFlush());
+  // The stream is started again whatever went before.
+  hr = FirstFailure(hr, usb.bLegacyInit(3));
+  win::SleepMs(10);
+  return hr;
+}
+
+HwList SwirSyncList(uint8_t mode) {
+  HwList l = SwirSensorRows({{0x020C, 1}, {0x0200, 1}, {0x0600, mode}, {0x0430, uint8_t(0x11 + 2 * mode)}, {0x0200, 0}});
+  return l.Fpga(0xEC00, mode);
+}
+
 HwList SwirBurstSyncList(uint8_t mode) {
-  HwList l;
-  SwirSensor(l, 0x020C, 1);
-  SwirSensor(l, 0x0200, 1);
-  SwirSensor(l, 0x0600, mode);
-  SwirSensor(l, 0x0430, uint8_t(0x11 + 2 * mode));
-  SwirSensor(l, 0x0200, 0);
-  l.Fpga(0xEC00, mode).Wait(5);
+  HwList l = SwirSyncList(mode);
+  l.Wait(5);
   return SwirSensor(l, 0x020C, 0);
 }
 
@@ -614,8 +639,7 @@ HRESULT CCooledC17::ResolutionRoutine() {
 }
 
 HRESULT CCooledC17::SetSyncMode(uint8_t mode) {
-  HwList l = SwirSensorRows({{0x020C, 1}, {0x0200, 1}, {0x0600, mode}, {0x0430, uint8_t(0x11 + 2 * mode)}, {0x0200, 0}});
-  HRESULT hr = SendBulkPairs(l.Fpga(kTriggerEngine, mode));
+  HRESULT hr = SendBulkPairs(SwirSyncList(mode));
   if (FAILED(hr)) return hr;
   win::SleepMs(10);
   return SendPairs(SwirSensorRows({{0x020C, 0}}));
@@ -674,18 +698,7 @@ void CCooledC17::SetTriggerMode(uint8_t /*previous*/) {
 }
 
 HRESULT CCooledC17::SoftwareTrigger(uint16_t count) {
-  if (count == 0) {
-    HRESULT hr = bLegacyInit(0);
-    win::SleepMs(10);
-    hr = FirstFailure(hr, WriteRegister(this, kTriggerEngine, 0));
-    win::SleepMs(10);
-    hr = FirstFailure(hr, WriteRegister(this, kTriggerEngine, 1));
-    hr = FirstFailure(hr, DdrFlush());
-    // The stream is started again whatever went before.
-    hr = FirstFailure(hr, bLegacyInit(3));
-    win::SleepMs(10);
-    return hr;
-  }
+  if (count == 0) return SwirTriggerStop(*this, false);
   const HRESULT hr = count == 0xFFFF ? WriteRegister(this, 0xEC03, 0xFFFF) : SetBurstCount(count);
   if (FAILED(hr)) return hr;
   if (m_trigger_source != kSoftwareSource && m_mixed_trigger.load() == 0) return S_OK;
@@ -704,9 +717,7 @@ HRESULT CCooledC17::WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) 
 HRESULT CCooledC17::ConfigDdrFrames(uint32_t w, uint32_t h) {
   const SwirRing r = SwirRingOf(w, h, PlbIsHighDepth(), m_realtime != 0, m_ring_frames);
   m_ring_frames = r.count;
-  const HRESULT hr = SendBulkPairs(r.bulk);
-  for (const HwTriple& t : r.transfer.triples()) (void)WriteRegister(this, t.reg, t.value);
-  return hr;
+  return SwirWriteRing(*this, r, true);
 }
 
 HRESULT CCooledC17::SetBandwidth(uint8_t percent, bool apply) {

@@ -137,6 +137,10 @@ struct SwirRing {
   HwList transfer;  // 0x5A00-0x5E00, written one by one
 };
 SwirRing SwirRingOf(uint32_t w, uint32_t h, bool deep, bool realtime, uint16_t old_count);
+// The ring's five registers as one bulk pair request (the first generation: one by one,
+// stopping at a refused one), then the transfer registers one by one, none looked at; the
+// ring's result.
+HRESULT SwirWriteRing(CUsb& usb, const SwirRing& ring, bool one_bulk);
 // The later board's ring: 4096 bytes a frame more, the transfer in 0x5A00 and 0x5C00.
 SwirRing SwirBurstRingOf(uint32_t w, uint32_t h, bool deep, bool realtime, uint16_t old_count);
 
@@ -155,6 +159,17 @@ HRESULT SwirRoiList(const SwirRow& row, const RoiRect* rects, uint32_t count, co
                     const SwirMap& map = kSwirOldMap);
 
 // ---- Depth, sensor tables, cooling, image processing ------------------------------------
+
+// The first generation's old board releases frames by this count (0xFFFF runs, 0 stops).
+inline constexpr uint16_t kSwirFirstGate = 0x0A00;
+// The trigger stop: the stream stopped (bLegacyInit 0), what is pending dropped (the
+// trigger block off and on again; `by_gate`: the first generation's old board, its count
+// 0x0A00 = 0), the flush, the stream started again on every exit; the first failure.
+HRESULT SwirTriggerStop(CUsb& usb, bool by_gate);
+
+// The synchronisation switch (1: the sensor synchronised by the trigger block, 0: free
+// running): the sensor's mode rows, then the trigger block 0xEC00 = mode.
+HwList SwirSyncList(uint8_t mode);
 
 // The six rows of the conversion depth set; without 0x07C0 when `with_black` is false.
 HwList SwirDepthSet(bool wide, bool with_black);
