@@ -415,6 +415,7 @@ struct FactsFolder {
   X(CooledC4128)                \
   X(CooledCSwir)                \
   X(CooledCSwirFpga)            \
+  X(CooledCSwirFirst)           \
   X(CooledD)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
