@@ -194,12 +194,14 @@ TEST_P(SwirFirstDriverTest, ExposureInTheBoardsLinesAndGain) {
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
   if (C().new_board) EXPECT_EQ(SensorValue24(0x0440, mark), 15u);
-  // Gain in 0.1 dB through the sensor window; gain 0 takes the floor, not a log of 0.
+  // Gain in 0.1 dB through the sensor window; gain below 100 % takes the floor of 1x
+  // (code 0), never a log of 0.
   ASSERT_EQ(d.SetExpoGainInternal(1000), S_OK);
   EXPECT_EQ(Sensor(0x0714), 200u);
   EXPECT_EQ(Sensor(0x0715), 0u);
   ASSERT_EQ(d.SetExpoGainInternal(0), S_OK);
-  EXPECT_EQ(Sensor(0x0714), uint32_t(SwirGainCode(0) & 0xFF));
+  EXPECT_EQ(Sensor(0x0714), 0u);
+  EXPECT_EQ(Sensor(0x0715), 0u);
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
@@ -336,12 +338,14 @@ TEST_P(SwirFirstDriverTest, SoftwareTriggerCountsAndStop) {
   }
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
   Unplug();
-  // A start in trigger mode leaves the frames to the triggers.
+  // A start in trigger mode leaves the frames to the triggers; the long single frame (the
+  // frame stretched past 2 s) is waited for without a time-out.
   CCooledC28& t = Started(0, 0, 1);
   EXPECT_NE(Reg(kSwirFirstGate), 0xFFFFu);
+  ASSERT_EQ(t.SetExpoTimeInternal(2000000), S_OK);
   ASSERT_EQ(t.SoftwareTrigger(1), S_OK);
-  ASSERT_EQ(t.SetExpoTimeInternal(1000), S_OK);
   cooled_a::testing::ExpectFramesInSequence(ReadFrames(t, 1, 1280, 1024, 1, buffer_), kSimPeriodUs);
+  EXPECT_EQ(t.FrameRead().wait_ms, kWaitForever);
 }
 
 // The family's cooler board: each call with what the camera receives, in order.
