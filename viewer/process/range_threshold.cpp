@@ -87,14 +87,13 @@ bool IsGreyPalettePicture(const kestrix::Dib& picture) {
 
 LevelHistograms PictureHistograms(const kestrix::Dib& picture, bool grey) {
   LevelHistograms histograms{};
-  // The grey count turns its picture grey, so it counts a copy.
+  // The routine takes a picture it may change: the grey count turns it grey, so the
+  // colour counts come first, all on one copy.
   kestrix::Dib copy = picture.clone();
-  if (copy) kestrix::DibHistogram(copy, histograms[0].data(), 4);
-  if (!grey && copy)
-    for (int kind = 1; kind <= 3; ++kind) {
-      kestrix::Dib channel = picture.clone();
-      if (channel) kestrix::DibHistogram(channel, histograms[size_t(kind)].data(), kind);
-    }
+  if (!copy) return histograms;
+  if (!grey)
+    for (int kind = 1; kind <= 3; ++kind) kestrix::DibHistogram(copy, histograms[size_t(kind)].data(), kind);
+  kestrix::DibHistogram(copy, histograms[0].data(), 4);
   return histograms;
 }
 

@@ -149,6 +149,12 @@ TEST(RangePlot, AGreyPictureShowsOneHistogramInRedAColourOneFour) {
     data.histograms = PictureHistograms(c.picture, data.grey != 0);
     const Dib before = c.picture.clone();
     EXPECT_TRUE(SameBytes(before, c.picture)) << "counting leaves the picture";
+    for (int kind = 1; kind <= 4; ++kind) {
+      std::array<int32_t, 256> expected{};
+      Dib fresh = before.clone();
+      if (c.kind == 4 || kind == 4) DibHistogram(fresh, expected.data(), kind);
+      EXPECT_EQ(data.histograms[size_t(kind % 4)], expected) << "kind " << kind;
+    }
     CRangeDlg dialog(data);
     EXPECT_EQ(dialog.Control()->Kind(), c.kind);
     QImage image(dialog.Control()->size(), QImage::Format_RGB32);
