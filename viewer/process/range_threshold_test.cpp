@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -273,6 +274,11 @@ TEST_F(RangeCommands, EditsIgnoreEmptyTextAndRestoreValuesAbove255AndResetAtTheF
     dialog->LowEdit()->setText(QString());
     EXPECT_EQ(dialog->Control()->Low(), 0);
     EXPECT_EQ(refreshes_, before) << "an empty edit changes nothing";
+    // Typing takes digits only, three at most.
+    dialog->LowEdit()->clear();
+    QTest::keyClicks(dialog->LowEdit(), QStringLiteral("1x-.5"));
+    EXPECT_EQ(dialog->LowEdit()->text(), QStringLiteral("15"));
+    EXPECT_EQ(dialog->Control()->Low(), 15);
     dialog->LowEdit()->setText(QStringLiteral("40"));
     dialog->LowEdit()->setText(QStringLiteral("300"));
     EXPECT_EQ(dialog->LowEdit()->text(), QStringLiteral("40")) << "restored to the current value";
