@@ -25,7 +25,6 @@ dialogs=(
   "picture_colour|Color|alt+i a o|"
   "picture_hms|Highlight/Midtone/Shadow|alt+i a h|"
   "picture_gamma|Gamma|alt+i a g|"
-  "picture_quantize|Color Quantize|alt+i m q|"
   "picture_range|Range|alt+i m r|"
   "picture_binary|Binary|alt+i m b|"
   "picture_histogram|Histogram|alt+p h|select_levels"
