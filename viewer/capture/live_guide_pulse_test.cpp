@@ -1,11 +1,14 @@
 // Command 31402 on a real live view of a simulated camera with an ST4 guide port,
 // through the real camera library and the capture engine: one guide-pulse dialog per
 // view, opened and closed by the command, its length kept in the settings.
+#include <QAction>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
 #include "capture/live_frame_pane_fixture.h"
 #include "capture/st4_dialog.h"
+#include "shell/main_frame.h"
+#include "shell/tab_group_area.h"
 #include "view/scope_view.h"
 #include "view/view_file_commands.h"
 #include "view/view_services.h"
@@ -16,6 +19,8 @@ namespace {
 class LiveGuidePulse : public LiveFramePane {
  protected:
   void RegisterDialogs(camera::DialogRegistry&) override {}
+  // The astronomy toolbar's button exists before any frame opens.
+  void AddServices(FrameOpenServices&) override { st4Action = main->Action(kCmdSt4Test); }
   void SetUp() override {
     LiveFramePane::SetUp();
     // The views' settings are the program's.
@@ -30,6 +35,7 @@ class LiveGuidePulse : public LiveFramePane {
   }
   CScopeView* View() const { return frame->View(); }
   ProfileStore* saved = nullptr;
+  QAction* st4Action = nullptr;
 };
 
 TEST_F(LiveGuidePulse, TheCommandOpensOneDialogPerViewAndClosesItAgain) {
@@ -69,6 +75,18 @@ TEST_F(LiveGuidePulse, TheCommandOpensOneDialogPerViewAndClosesItAgain) {
   // The view's tool windows close with the others.
   view->CloseToolDialogs();
   EXPECT_EQ(GuidePulseDialogOf(view), nullptr);
+}
+
+// The astronomy toolbar's button follows the live view that opened in front, with no
+// focus moved: enabled once its camera with the guide port runs, and a click opens the
+// view's dialog.
+TEST_F(LiveGuidePulse, TheMainWindowsCommandFollowsTheLiveViewOpenedInFront) {
+  ASSERT_EQ(main->TabGroups()->ActiveChild(), frame);
+  QCoreApplication::processEvents();
+  ASSERT_NE(st4Action, nullptr);
+  EXPECT_TRUE(st4Action->isEnabled());
+  st4Action->trigger();
+  EXPECT_NE(GuidePulseDialogOf(View()), nullptr);
 }
 
 TEST_F(LiveGuidePulse, ThePortOfTheViewsCameraAnswersThroughTheDialog) {

@@ -29,6 +29,9 @@ CommandRouting::CommandRouting(CMainFrame* frame) : QObject(frame), frame_(frame
   setObjectName(QStringLiteral("CommandRouting"));
   connect(frame, &CMainFrame::CommandStatesDue, this, &CommandRouting::Update);
   connect(frame->TabGroups(), &TabGroupArea::ChildClosed, this, &CommandRouting::Update, Qt::QueuedConnection);
+  // The focus need not move when a frame opens or its tab is chosen.
+  connect(frame->TabGroups(), &TabGroupArea::ActiveChildChanged, this, &CommandRouting::Update,
+          Qt::QueuedConnection);
   // Queued: the focus also moves while the frame is being destroyed, when it must not
   // be asked; the pending call goes with this object.
   connect(qApp, &QApplication::focusChanged, this, &CommandRouting::Update, Qt::QueuedConnection);

@@ -475,6 +475,8 @@ void CMainFrame::OnKindMessage(int message, uint64_t wparam) {
   if (creating_child_) return;
   const int mode = StatusModeOfKindMessage(message);
   const bool live_started = message == kVideoKindMessage && wparam == kLiveSourceStarted;
+  // A started source changes what the live frame's commands can do.
+  if (live_started) emit CommandStatesDue();
   if (status_mode_ == mode && !live_started) return;
   if (wparam != 0) {
     status_mode_ = mode;

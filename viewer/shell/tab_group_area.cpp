@@ -26,7 +26,10 @@ QTabWidget* TabGroupArea::NewGroup(int at) {
   group->setDocumentMode(true);
   group->setIconSize(QSize(0, 0));
   connect(group, &QTabWidget::tabCloseRequested, this, [this, group](int index) { CloseTab(group, index); });
-  connect(group, &QTabWidget::currentChanged, this, [this, group] { current_ = group; });
+  connect(group, &QTabWidget::currentChanged, this, [this, group] {
+    current_ = group;
+    emit ActiveChildChanged();
+  });
   QTabBar* bar = group->tabBar();
   bar->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(bar, &QWidget::customContextMenuRequested, this, [this, group, bar](const QPoint& at) {

@@ -61,6 +61,8 @@ class TabGroupArea : public QWidget {
  signals:
   // A child frame was closed through its tab (deleted afterwards).
   void ChildClosed(QWidget* child);
+  // Another child frame came to the front (a new one, or a tab chosen).
+  void ActiveChildChanged();
   // A right click on a group's tab (made current first), at a screen point.
   void TabMenuRequested(const QPoint& global);
 
