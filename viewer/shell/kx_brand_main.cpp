@@ -5,8 +5,10 @@
 //       file holds them
 //   kx-brand sign <branding.xml> <keys.pem> <out>  the branding file <out> (blocks and the
 //       final signature record) and the detached record <out>.sig
-//   kx-brand build <branding.xml> <out> <header>   for the build: a fresh pair signs the
-//       file, the header receives the public keys, the private halves are never written
+//   kx-brand build <branding.xml> <out> <header> [<branding.xml> <out>]...
+//       for the build: a fresh pair signs the file (and each further one: the tests'
+//       other editions), the header receives the public keys, the private halves are
+//       never written
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -64,7 +66,8 @@ BrandingSigningKeys LoadKeys(const std::string& path) {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const auto usage = [] {
-    return Fail("usage: kx-brand genkey KEYS | public KEYS | sign XML KEYS OUT | build XML OUT HEADER");
+    return Fail("usage: kx-brand genkey KEYS | public KEYS | sign XML KEYS OUT | "
+                "build XML OUT HEADER [XML OUT]...");
   };
   if (args.empty()) return usage();
   const std::string& command = args[0];
@@ -85,10 +88,12 @@ int main(int argc, char** argv) {
     const BrandingSigningKeys keys = LoadKeys(args[2]);
     return keys ? Sign(args[1], keys, args[3]) : 1;
   }
-  if (command == "build" && args.size() == 4) {
+  if (command == "build" && args.size() >= 4 && args.size() % 2 == 0) {
     const BrandingSigningKeys keys = kestrix::GenerateBrandingKeys(1024);
     if (!keys) return Fail("cannot make a key pair");
     if (const int rc = Sign(args[1], keys, args[2]); rc != 0) return rc;
+    for (size_t i = 4; i + 1 < args.size(); i += 2)
+      if (const int rc = Sign(args[i], keys, args[i + 1]); rc != 0) return rc;
     std::string text = kestrix::BrandingKeysText(kestrix::PublicBrandingKeys(keys));
     for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) text.replace(at, 1, "\\n");
     const std::string header =
