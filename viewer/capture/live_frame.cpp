@@ -424,8 +424,12 @@ void LiveFrameSource::LearnOstrelCamera() {
   if ((flags & kModelTriggerSupport) != 0 && services_.profile && model != nullptr && model->name != nullptr) {
     sequencerPreset_ = AdoptModelSequencer(services_.profile->GetProfileBinary("Sequencer", model->name));
   }
+  // The mode is the frame's own and outlives a restart of its source; the camera's
+  // sequencer only while the camera has one.
+  const int32_t mode = sequencer_.mode;
   sequencer_ = SequencerSetup{};
   sequencer_.hardware = caps_.hasOption51.load(std::memory_order_relaxed);
+  sequencer_.mode = mode == kSequencerHardware && !sequencer_.hardware ? kSequencerOff : mode;
   if (model != nullptr && model->name != nullptr) sequencer_.modelName = QString::fromUtf8(model->name);
   if (sequencerPreset_) sequencer_.current = *sequencerPreset_;
 }
@@ -1131,7 +1135,7 @@ void LiveFrameSource::UpdateStatusText() {
   in.run = trigger.Run();
   in.triggerMode = trigger.Mode();
   in.mixInForce = trigger.MixOn();
-  in.triggerSource = triggerSource_;
+  in.triggerSource = sequencer_.mode;
   in.triggeredCount = triggeredCount_;
   in.triggeredTotal = triggeredTotal_;
   services_.setStatusPane(kStatusTextPane, LiveStatusText(in));

@@ -251,7 +251,6 @@ class LiveFrameSource final : public LiveSourceHolder {
     triggeredTotal_ = total;
     triggeredCount_ = 0;
   }
-  void SetTriggerSource(int32_t source) { triggerSource_ = source; }
 
   // The camera the view's areas go to (kind 0 while nothing runs).
   LiveAreaCamera AreaCamera() const;
@@ -478,7 +477,6 @@ class LiveFrameSource final : public LiveSourceHolder {
   bool readsTemperature_ = false;  // the temperature read-out runs
   uint32_t triggeredCount_ = 0;    // frames of the running trigger series
   uint32_t triggeredTotal_ = 0;
-  int32_t triggerSource_ = 1;      // 1 software, 2 hardware
   ExposureCountdown countdown_;
   LiveFrameTimers timers_;
   std::unique_ptr<QTimer> pump_;
@@ -496,7 +494,10 @@ class LiveFrameSource final : public LiveSourceHolder {
   std::shared_ptr<const HookContext> hookContext_;
   std::unique_ptr<StillReceiver> stillTarget_;
   std::optional<SequencerPreset> sequencerPreset_;
-  SequencerSetup sequencer_;  // what the trigger sheet's sequencer page edits
+  // What the trigger sheet's sequencer page edits. Its mode is the frame's one trigger
+  // source (0 off, 1 timed by the program, 2 the camera's sequencer): the status text,
+  // the page and the trigger dialog all read it; a new frame starts with it off.
+  SequencerSetup sequencer_;
   QString sourceTitle_;
   bool alive_ = true;
   uint64_t liveViewId_ = 0;

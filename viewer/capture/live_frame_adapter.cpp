@@ -98,6 +98,14 @@ void LiveFrameAdapter::RestartTriggerCountdown() { source_.RestartTriggerCountdo
 
 void LiveFrameAdapter::UpdateStatusText() { source_.UpdateStatusText(); }
 
+LiveFrameOps::TriggerSequence LiveFrameAdapter::GetTriggerSequence() const {
+  const SequencerSetup& s = source_.Sequencer();
+  TriggerSequence sequence;
+  sequence.kind = s.mode;
+  for (const SequencerStep& row : s.current.rows) sequence.steps.push_back({row.exposure, row.gain, row.delay});
+  return sequence;
+}
+
 void LiveFrameAdapter::RestartSequenceNumbering() {
   if (source_.Services().restartSequenceNumbering) source_.Services().restartSequenceNumbering();
 }

@@ -37,6 +37,7 @@ class LiveFrameAdapter final : public LiveFrameOps {
   void OpenEngineDialog(int which) override;
   void RestartTriggerCountdown() override;
   void UpdateStatusText() override;
+  TriggerSequence GetTriggerSequence() const override;
   void RestartSequenceNumbering() override;
   bool AskRecordName(RecordName& answer) override;
   void OnTimeLapseAviClosed() override;

@@ -21,7 +21,6 @@ TriggerSheetContext LiveFrameSource::TriggerSheetContextNow() {
   c.uart = caps_.hasUart.load(relaxed);
   CameraPaneOps* pane = Pane();
   c.captureFormat = pane != nullptr ? pane->GetCaptureFormat() : 0;
-  c.triggerSource = &triggerSource_;
   c.sequencer = &sequencer_;
   c.uartEnable = &uart_.enable;
   c.uartBaudrate = &uart_.baudrate;

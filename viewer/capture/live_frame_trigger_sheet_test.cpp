@@ -2,12 +2,14 @@
 // real camera library and the capture engine, with the real camera pane and its
 // trigger dialog following the frame.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QCoreApplication>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "camera/camera_pane_builders.h"
@@ -18,6 +20,7 @@
 #include "capture/sequence_page.h"
 #include "capture/trigger_sheet.h"
 #include "view/view_file_commands.h"
+#include "xlate_qt.h"
 
 namespace kestrix {
 namespace {
@@ -73,9 +76,7 @@ TEST_F(LiveFrameTriggerSheet, TheSheetEditsTheFramesOwnTriggerValues) {
   EXPECT_EQ(context.profile, &profile);
 
   // Written through the pointers, the frame holds them.
-  *context.triggerSource = 2;
   *context.uartBaudrate = 3;
-  EXPECT_EQ(source->TriggerSheetContextNow().triggerSource, context.triggerSource);
   EXPECT_EQ(source->Uart().baudrate, 3);
 
   // The sheet the frame opens shows the pages this camera has.
@@ -88,6 +89,50 @@ TEST_F(LiveFrameTriggerSheet, TheSheetEditsTheFramesOwnTriggerValues) {
 
   // This model has no guide-port flag: the view's guide-pulse command is off.
   EXPECT_EQ(ViewFileCommandEnabled(*frame->View(), kCmdSt4Test), std::optional<bool>(false));
+}
+
+// A new live frame has its sequencer off; the one mode the sequence page sets is what
+// the status text's trigger series and the pane's trigger dialog read.
+TEST_F(LiveFrameTriggerSheet, ANewFrameStartsWithTheSequencerOffAndThePageSetsTheOneMode) {
+  LiveFrameSource* source = Source();
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->Sequencer().mode, kSequencerOff);
+  EXPECT_EQ(live->GetTriggerSequence().kind, kSequencerOff);
+  const TriggerSheetContext context = source->TriggerSheetContextNow();
+  CSequencePage page(context.camera, context.sequencer, profile, context.sequenceServices);
+  auto* mode = page.findChild<QComboBox*>(QStringLiteral("1143"));
+  ASSERT_NE(mode, nullptr);
+  EXPECT_EQ(mode->currentData().toInt(), kSequencerOff) << "the page shows the frame's mode";
+
+  // A software-trigger series with the sequencer off carries no source prefix.
+  TriggerState& ts = TheTriggerState();
+  ts.mode = 1;
+  ts.run = 4;
+  source->SetTriggerSeries(5);
+  source->UpdateStatusText();
+  EXPECT_TRUE(main->StatusBar()->PaneText(kStatusTextPane).startsWith(QStringLiteral("0/5")))
+      << main->StatusBar()->PaneText(kStatusTextPane).toStdString();
+
+  // Two rows timed by the program, within the camera's ranges.
+  uint32_t minimum = 0, maximum = 0, preset = 0;
+  ASSERT_GE(live->Camera()->get_ExpTimeRange(&minimum, &maximum, &preset), 0);
+  uint16_t gainMin = 0, gainMax = 0, gainPreset = 0;
+  live->Camera()->get_ExpoAGainRange(&gainMin, &gainMax, &gainPreset);
+  const uint32_t exposure = std::clamp<uint32_t>(20000, minimum, maximum);
+  const uint32_t gain = std::max<uint32_t>(gainMin, 1);
+  page.ShowPreset({QString(), {{0, 0, 250}, {exposure, gain, 0}}});
+  mode->setCurrentIndex(mode->findData(int(kSequencerProgram)));
+  ASSERT_TRUE(page.OnApply()) << (messages.shown.empty() ? "" : messages.shown.back().text.toStdString());
+  EXPECT_EQ(source->Sequencer().mode, kSequencerProgram);
+  const LiveFrameOps::TriggerSequence sequence = live->GetTriggerSequence();
+  EXPECT_EQ(sequence.kind, kSequencerProgram);
+  ASSERT_EQ(sequence.steps.size(), 2u);
+  EXPECT_EQ(sequence.steps[0].interval, 250u);
+  EXPECT_EQ(sequence.steps[1].exposure, exposure);
+  source->UpdateStatusText();
+  EXPECT_TRUE(main->StatusBar()->PaneText(kStatusTextPane).startsWith(xlate_qstring("ids_sw") + QStringLiteral(": 0/5")))
+      << main->StatusBar()->PaneText(kStatusTextPane).toStdString();
+  ts.run = 0;
 }
 
 TEST_F(LiveFrameTriggerSheet, AChangedMixWritesTheSettingRefreshesTheTriggerDialogAndPostsBothFlips) {

@@ -41,7 +41,6 @@ struct TriggerSheetContext {
   bool io47 = false;  // I/O code 47
   bool uart = false;
   int32_t captureFormat = 0;  // of the camera panel's trigger dialog
-  int32_t* triggerSource = nullptr;
   SequencerSetup* sequencer = nullptr;
   uint8_t* uartEnable = nullptr;
   uint8_t* uartBaudrate = nullptr;
