@@ -32,6 +32,7 @@
 #include "batch_save_command.h"
 #include "child_command_states.h"
 #include "branding_public_key.h"
+#include "camera/batch_record_page.h"
 #include "camera/camera_cool_dialog.h"
 #include "camera/camera_preset_dialog.h"
 #include "camera/camera_roi_dialog.h"
@@ -389,6 +390,7 @@ void AttachFrameCommands(AppState* s, const QString& program_dir) {
   hooks.run_overlay_sheet = [edition, frame](QWidget* parent) { RunVideoOverlaySheet(edition, frame, parent); };
   AddMarkerTxtPage(s->more_pages, edition, frame);
   AddTargetPage(s->more_pages, s->targets, [frame] { return frame->Toolbar(); });
+  if (s->profile) AddBatchRecordPage(s->more_pages, *s->profile);
   if (s->profile)
     new FrameLiveCommands(frame, s->branding.astro_edition ? Edition::kAstronomy : Edition::kStandard, *s->profile,
                           std::move(hooks));
