@@ -20,6 +20,7 @@
 
 #include "address_dialog.h"
 #include "ae_option_dialog.h"
+#include "batch_record_page.h"
 #include "wb_option_dialog.h"
 #include "camera_calls.h"
 #include "camera_cool_dialog.h"
@@ -191,6 +192,10 @@ int main(int argc, char** argv) {
       {"exposure_time_sam_dialog", [] { return std::make_unique<CExposureTimeSamDlg>(5, 2'000'000, 1500); }},
       {"gain_dialog", [] { return std::make_unique<CGainDlg>(100, 5000, 250); }},
       {"ae_option_dialog", AeOptionDialog},
+      {"batch_record_page", []() -> std::unique_ptr<QWidget> {
+         static MemoryProfileStore profile;
+         return std::make_unique<kestrix::CBatchRecordDlg>(profile);
+       }},
       {"wb_option_dialog", [] {
          static uint32_t interval = 1000;
          return std::make_unique<CWbOptionDlg>(&interval);
