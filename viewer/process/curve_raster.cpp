@@ -33,7 +33,13 @@ class Scratch {
 double EvaluateCubic(const double a[4], double t) { return ((a[3] * t + a[2]) * t + a[1]) * t + a[0]; }
 double CubicSlope(const double a[4], double t) { return (3 * a[3] * t + 2 * a[2]) * t + a[1]; }
 
-void SortRoots(PolynomialRoots& r) { std::sort(r.t, r.t + r.count); }
+// Ascending order of a handful of parameters (std::sort on a small fixed array makes
+// GCC see its 16-element insertion pass run past the end).
+void SortAscending(double* values, int count) {
+  for (int i = 1; i < count; ++i)
+    for (int j = i; j > 0 && values[j] < values[j - 1]; --j) std::swap(values[j], values[j - 1]);
+}
+void SortRoots(PolynomialRoots& r) { SortAscending(r.t, r.count); }
 
 }  // namespace
 
@@ -242,7 +248,7 @@ int SplineRaster::RasterizeBSpline(const CurvePoint* c, int count) {
       const PolynomialRoots roots = QuadraticRootsInUnit(p, q, r);
       for (int i = 0; i < roots.count; ++i) splits[splitCount++] = roots.t[i];
     }
-    std::sort(splits, splits + splitCount);
+    SortAscending(splits, splitCount);
     const bool bothPrepared = splitCount > 0;
     splits[splitCount++] = 1;
 
