@@ -103,11 +103,10 @@ bool ApplyPseudoColor(kestrix::Dib& picture, int colorMap, COLORREF start, COLOR
     MapSamples(picture, planes, entries);
     return true;
   }
-  CPddllGradient strip;
-  strip.colorMap = colorMap;
-  strip.startColor = start;
-  strip.endColor = end;
-  const std::vector<uint8_t> planes = strip.GetColors(256);
+  // The strip's own colours for 256 entries (what CPddllGradient::GetColors gives),
+  // without a widget: the mapping runs outside the dialog too.
+  const std::vector<uint8_t> planes =
+      colorMap == -1 ? BuildGradientColors(start, end, 256) : StretchColorMap(colorMap, 256);
   if (planes.size() != 3 * 256) return false;
   if (const uint16_t count = kestrix::DibPaletteCount(picture)) {
     RGBQUAD* colours = kestrix::DibColours(picture);
