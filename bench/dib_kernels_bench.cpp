@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "dib_in_place.h"
 #include "imaging/dib_equalize.h"
 #include "imaging/dib_filters.h"
 #include "imaging/dib_fixtures.h"
@@ -48,14 +49,7 @@ cv::Mat AsMat(const Dib& dib) {
 // Runs `op` on a fresh copy of the picture each iteration.
 template <typename Op>
 void RunOurs(benchmark::State& state, int bits, const char* label, Op op) {
-  const Dib& source = Source(bits);
-  Dib work = source.clone();
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::memcpy(work.data(), source.data(), source.size());
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(op(work));
-  }
+  bench::TimeInPlace(state, Source(bits), op);
   state.SetLabel(std::string("ours ") + label + (bits == 8 ? " grey" : bits == 24 ? " 24-bit" : " 4-bit"));
 }
 
