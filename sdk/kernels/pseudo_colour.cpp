@@ -29,10 +29,13 @@ template <typename T>
 void InterpolateChannel(const float* v, uint32_t n, uint32_t size, uint32_t top, T* out) {
   const float a = float(size - 1) / float(n - 1);
   const float factor = float(top);
+  // Level j takes the last point i <= n - 2 with i x a <= j. The positions grow with
+  // i and the levels with j, so the point only ever moves forward: one pass, not a
+  // search per level (65,536 levels over 256 points made the deep tables slow).
+  uint32_t i = 0;
   for (uint32_t j = 0; j < size; ++j) {
     const float level = float(j);
-    uint32_t i = n - 2;
-    while (i > 0 && level < float(i) * a) --i;
+    while (i < n - 2 && !(level < float(i + 1) * a)) ++i;
     const float x = float(i) * a;
     out[j] = TruncateInto<T>(((v[i + 1] - v[i]) * (level - x) / a + v[i]) * factor, top);
   }

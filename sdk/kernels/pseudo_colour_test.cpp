@@ -4,6 +4,9 @@
 
 #include <array>
 #include <string>
+#include <vector>
+#include <cmath>
+#include <algorithm>
 
 #include "kernels/pseudo_colour_maps.h"
 
@@ -138,6 +141,39 @@ TEST(BuildColorMapLut, InterpolatesBetweenFewPoints) {
   EXPECT_EQ(lut[256 + 255], 255);
   EXPECT_EQ(lut[512 + 0], 255);
   EXPECT_EQ(lut[512 + 255], 127);
+}
+
+// Each level searched on its own: the last point at or below it.
+std::vector<uint16_t> SearchedPlane(const float* v, uint32_t n, uint32_t size, uint32_t top) {
+  std::vector<uint16_t> out(size);
+  const float a = float(size - 1) / float(n - 1);
+  for (uint32_t j = 0; j < size; ++j) {
+    uint32_t i = n - 2;
+    while (i > 0 && float(j) < float(i) * a) --i;
+    const float t = std::trunc(((v[i + 1] - v[i]) * (float(j) - float(i) * a) / a + v[i]) * float(top));
+    out[j] = !(t > 0.0f) ? 0 : t >= float(top) ? uint16_t(top) : uint16_t(t);
+  }
+  return out;
+}
+
+TEST(BuildColorMapLut, DeepTablesOfEveryMapEqualALevelByLevelSearch) {
+  // Every map at the smaller depths; the full 16 bits for maps of few points (the
+  // searched form is slow there for the others).
+  for (const uint32_t size : {256u, 1024u, 4096u, 65536u}) {
+    for (int map = 1; map <= kColorMapCount; ++map) {
+      if (size == 65536 && ColorMapFor(map)->n > 11) continue;
+      SCOPED_TRACE(testing::Message() << "map " << map << ", " << size << " levels");
+      const ColorMapEntry& m = *ColorMapFor(map);
+      std::vector<uint16_t> planes(3 * size_t(size));
+      ASSERT_TRUE(BuildColorMapLut16(m.red, m.green, m.blue, m.n, size, size - 1, planes));
+      const float* channels[] = {m.red, m.green, m.blue};
+      for (size_t c = 0; c < 3; ++c) {
+        const std::vector<uint16_t> expected = SearchedPlane(channels[c], m.n, size, size - 1);
+        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), planes.begin() + ptrdiff_t(c * size)))
+            << "channel " << c;
+      }
+    }
+  }
 }
 
 TEST(BuildColorMapLut, RefusesFewerThanTwoPoints) {
