@@ -56,19 +56,23 @@ void MapBytes(kestrix::Dib& picture, const std::vector<uint8_t>& planes, size_t 
 
 void MapSamples(kestrix::Dib& picture, const std::vector<uint16_t>& planes, size_t entries) {
   const size_t width = picture.width(), height = picture.height(), stride = kestrix::DibStride(picture);
-  const uint16_t* red = planes.data();
-  const uint16_t* green = red + entries;
-  const uint16_t* blue = green + entries;
+  // One entry's three samples side by side: a single cache line a pixel instead of
+  // three, from a table of up to 65,536 entries.
+  struct Entry {
+    uint16_t blue, green, red, unused;
+  };
+  std::vector<Entry> table(entries);
+  for (size_t i = 0; i < entries; ++i) table[i] = {planes[2 * entries + i], planes[entries + i], planes[i], 0};
   const uint32_t top = uint32_t(entries - 1);
   uint8_t* row = kestrix::DibGetBits(picture);
   for (size_t y = 0; y < height; ++y, row += stride) {
     auto* p = reinterpret_cast<uint16_t*>(row);
     for (size_t x = 0; x < width; ++x, p += 3) {
       // Samples beyond the significant bits (a hostile file) stay inside the table.
-      const uint32_t g = std::min(Grey<uint32_t>(p[0], p[1], p[2]), top);
-      p[0] = blue[g];
-      p[1] = green[g];
-      p[2] = red[g];
+      const Entry& e = table[std::min(Grey<uint32_t>(p[0], p[1], p[2]), top)];
+      p[0] = e.blue;
+      p[1] = e.green;
+      p[2] = e.red;
     }
   }
 }
