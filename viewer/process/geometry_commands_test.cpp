@@ -248,7 +248,9 @@ TEST(Quantize, DeepPicturesBecome24BitFirstAndOnlyThen) {
     Dib deep = Noisy(9, 7, 48);
     Dib expected = Dib48To24(deep);
     ASSERT_TRUE(expected);
-    if (target != 24) ASSERT_TRUE(DibConvertBitCount(expected, target));
+    if (target != 24) {
+      ASSERT_TRUE(DibConvertBitCount(expected, target));
+    }
     ASSERT_TRUE(QuantizePicture(deep, target));
     EXPECT_EQ(deep.bitCount(), target);
     EXPECT_EQ(fixtures::Pixels(deep), fixtures::Pixels(expected));
