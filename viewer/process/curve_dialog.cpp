@@ -121,8 +121,10 @@ void CCurve3Ctrl::AddOrMovePoint(int column, int value) {
   if (!HitTestPoint(column, value)) {
     if (column < points.front().column) {
       points.front() = {column, value};
+      endMoved_ = true;
     } else if (column > points.back().column) {
       points.back() = {column, value};
+      endMoved_ = true;
     } else {
       const auto after = std::find_if(points.begin(), points.end(),
                                       [column](const CurveEditPoint& p) { return p.column > column; });
@@ -196,8 +198,11 @@ void CCurve3Ctrl::MouseMoveWithLeftButton(QPoint at) {
 void CCurve3Ctrl::LeftButtonUp() {
   if (!dragging_) return;
   dragging_ = false;
-  if (selected_ >= 0 || data_.mode == 1) NotifyChanged();
+  // A click beyond an end moved that end without selecting it: the curve changed, so
+  // the preview follows it too.
+  if (selected_ >= 0 || data_.mode == 1 || endMoved_) NotifyChanged();
   selected_ = -1;
+  endMoved_ = false;
 }
 
 void CCurve3Ctrl::RightButtonUp(QPoint at) {

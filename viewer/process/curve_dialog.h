@@ -101,6 +101,7 @@ class CCurve3Ctrl : public QWidget {
   int selected_ = -1;
   QPoint lastPencil_;  // (column, row)
   bool dragging_ = false;
+  bool endMoved_ = false;  // the press moved an end point
   bool grid_ = true;
 };
 

@@ -91,6 +91,15 @@ TEST_F(CurveEditor, AClickBeyondAnEndPointMovesItWithoutSelecting) {
   EXPECT_EQ(Master(), Pts({{5, 30}, {200, 230}})) << "nothing to drag";
   control.AddOrMovePoint(250, 40);
   EXPECT_EQ(Master(), Pts({{5, 30}, {250, 40}}));
+  // Done with the mouse, the moved end previews like any finished edit.
+  Master() = Pts({{40, 30}, {250, 40}});
+  control.LeftButtonDown(QPoint(10 + 1, 255 - 20));  // column 10, left of the first point
+  EXPECT_EQ(Master().front(), (CurveEditPoint{10, 20}));
+  EXPECT_EQ(changes, 0);
+  control.LeftButtonUp();
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(tablesAtChange[0][10], 20u);
+  EXPECT_EQ(tablesAtChange[0][0], 20u);
 }
 
 TEST_F(CurveEditor, DraggingNearANeighbourDeletesThePointUnlessOnlyTwoAreLeft) {
