@@ -60,6 +60,7 @@
 #include "camera_bps_light_codec_dialogs.h"
 #include "camera_motor_dialog.h"
 #include "camera_fw_dialog.h"
+#include "camera_nose_dialog.h"
 #include "fw_slot_dialog.h"
 #include "camera_af_dialog.h"
 #include "camera_afdm_dialog.h"
@@ -279,6 +280,7 @@ int main(int argc, char** argv) {
       {"zoom_dialog", [] { return std::make_unique<CZoomDlg>(50, 10, 25); }},
       {"focus_motor_group", [] { return GroupDialog<CCameraMotorDlg>(motor_group::kTemplate); }},
       {"filter_wheel_group", [] { return GroupDialog<CCameraFwDlg>(fw_group::kTemplate); }},
+      {"nosepiece_group", [] { return GroupDialog<CCameraNoseDlg>(nose_group::kTemplate); }},
       {"filter_wheel_slots_dialog",
        []() -> std::unique_ptr<QWidget> {
          static MemoryProfileStore profile;

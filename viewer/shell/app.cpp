@@ -45,6 +45,7 @@
 #include "camera/camera_pseudo_dialog.h"
 #include "camera/camera_format_dialog.h"
 #include "camera/camera_fw_dialog.h"
+#include "camera/camera_nose_dialog.h"
 #include "camera/camera_mode_dialogs.h"
 #include "camera/camera_framerate_dialogs.h"
 #include "camera/camera_sensor_corrections_dialogs.h"
@@ -227,6 +228,12 @@ QString FileDialogFilter(const QString& pairs) {
 
 // The camera pane, the contents of its dock; made before the live commands that
 // reach it and the device messages that fill its list.
+// The camera pane's nosepiece group while it has a window, or null.
+camera::CCameraNoseDlg* NosepieceGroup(camera::CCameraPane* pane) {
+  auto* nose = dynamic_cast<camera::CCameraNoseDlg*>(pane->Dialog("CCameraNoseDlg"));
+  return nose != nullptr && nose->HasWindow() ? nose : nullptr;
+}
+
 camera::CCameraPane* MakeCameraPane(AppState* s) {
   CMainFrame* frame = s->main_frame.get();
   QDockWidget* dock = frame->Pane(kCameraPane);
@@ -267,6 +274,7 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   camera::RegisterAfDialog(camera::ProgramDialogRegistry());
   camera::RegisterAfdmDialog(camera::ProgramDialogRegistry());
   camera::RegisterLensDialog(camera::ProgramDialogRegistry());
+  camera::RegisterNosepieceDialog(camera::ProgramDialogRegistry());
   setup.registry = &camera::ProgramDialogRegistry();
   if (s->ostrel) setup.defaultAeGain = s->ostrel->default_ae_target;
   // The lens group's names of lens ids and focus step, as the library answers them.
@@ -282,6 +290,20 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
   setup.language = xlate_current();
   // The nosepiece group shows while the nosepiece table is configured.
   setup.nosepieceConfigured = [s] { return s->measure.nosepiece.table && s->measure.nosepiece.table->IsActive(); };
+  // The nosepiece group: the application's table, the table dialog the application
+  // keeps, the live view's calibration and the toolbar's calibration list.
+  setup.nose.nosepiece = &s->measure.nosepiece;
+  setup.nose.tableDialogOpen = [frame] {
+    const auto* commands = frame->findChild<AppCommands*>();
+    return commands != nullptr && commands->NosepieceDialog() != nullptr;
+  };
+  setup.nose.openCalibrateDialog = [s](int objective, NosepieceTable& table) {
+    if (s->measure.open_calibrate_dialog) s->measure.open_calibrate_dialog(objective, table);
+  };
+  setup.nose.selectCurrentCalibration = [frame] {
+    if (MainToolbar* bar = frame->Toolbar()) bar->SelectCurrentCalibration();
+  };
+  setup.nose.systemErrorText = [](uint32_t code) { return GetSystemErrorText(code); };
   setup.openDevice = [frame](int index) {
     if (auto* handlers = frame->findChild<FrameOpenHandlers*>()) handlers->OpenDevice(index);
   };
@@ -357,6 +379,16 @@ camera::CCameraPane* MakeCameraPane(AppState* s) {
     pane->ClearRebuildRequest();
     pane->RebuildGroups();
   };
+  // A new table closes the nosepiece's port and opens the new one; an objective chosen
+  // in the toolbar's list turns a motorised nosepiece to it.
+  s->measure.nose_port = [pane](const NosepieceTable&) {
+    if (camera::CCameraNoseDlg* nose = NosepieceGroup(pane)) nose->ApplyTable();
+  };
+  if (s->toolbar_sources) {
+    s->toolbar_sources->SetObjectiveChosen([pane](int index) {
+      if (camera::CCameraNoseDlg* nose = NosepieceGroup(pane)) nose->SendMoveCommand(index);
+    });
+  }
   return pane;
 }
 
@@ -417,6 +449,10 @@ void AttachFrameCommands(AppState* s, const QString& program_dir) {
   auto* messages = new DeviceMessages(frame, refresh, [s] { return s->devices; });
   if (pane != nullptr) {
     messages->FillWith([pane](const DeviceList& devices) { pane->RefreshCameraList(DisplayNames(devices)); });
+    // A device that arrives may be the nosepiece's port.
+    messages->OnArrival([pane] {
+      if (camera::CCameraNoseDlg* nose = NosepieceGroup(pane)) nose->OnDeviceArrival();
+    });
     pane->RefreshCameraList(DisplayNames(s->devices));
   }
   messages->Watch(new DeviceMonitor(true, frame));

@@ -605,8 +605,13 @@ TEST_F(StartupTest, TheNosepieceTableRebuildsTheCameraPane) {
   ASSERT_TRUE(ApplyNosepieceTable(state_.measure, same));  // nothing changed: no rebuild
   EXPECT_TRUE(pane->ForceRebuild());
   NosepieceTable configured{QStringLiteral("COM3"), "orlin", true, {{4e6, QStringLiteral("10x"), QStringLiteral("mm")}}};
+  RecordingMessageSink sink;
   ApplyNosepieceTable(state_.measure, configured);
   EXPECT_FALSE(pane->ForceRebuild());
+  // The new group opens the table's port at once; this machine has none of that name.
+  ASSERT_EQ(sink.shown.size(), 1u);
+  EXPECT_EQ(sink.shown[0].icon, MessageIcon::Warning);
+  EXPECT_TRUE(sink.shown[0].text.contains(QStringLiteral("COM3"))) << sink.shown[0].text.toStdString();
   RunShutdown(&state_);
 }
 

@@ -36,8 +36,10 @@ CalibrationTables AppToolbarSources::Calibration() const {
 
 void AppToolbarSources::SetCurrentObjective(int index) {
   const auto& table = measure_.nosepiece.table;
-  if (table && table->IsActive() && index >= 0 && size_t(index) < table->vec.size())
+  if (table && table->IsActive() && index >= 0 && size_t(index) < table->vec.size()) {
     measure_.nosepiece.CurrentObjective = index;
+    if (objective_chosen_) objective_chosen_(index);
+  }
 }
 
 QStringList AppToolbarSources::Targets() const {

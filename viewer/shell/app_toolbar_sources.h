@@ -39,7 +39,9 @@ class AppToolbarSources : public ToolbarSources {
     if (fill_custom_menu_) fill_custom_menu_(menu);
   }
   void SetCustomMeasurementMenu(std::function<void(QMenu&)> fill) { fill_custom_menu_ = std::move(fill); }
+  // Also tells the hook (the nosepiece group turns a motorised nosepiece).
   void SetCurrentObjective(int index) override;
+  void SetObjectiveChosen(std::function<void(int index)> chosen) { objective_chosen_ = std::move(chosen); }
   // -1 (not available) or a named record; anything else is ignored.
   void SetCurrentMagnification(int index) override;
   // Only a unit in use becomes current.
@@ -52,6 +54,7 @@ class AppToolbarSources : public ToolbarSources {
   MeasurementState& measure_;
   QString current_target_ = QString::fromLatin1(kNoTarget);
   std::function<void(QMenu&)> fill_custom_menu_;
+  std::function<void(int)> objective_chosen_;
 };
 
 }  // namespace kestrix

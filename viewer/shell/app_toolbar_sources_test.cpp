@@ -57,6 +57,21 @@ TEST_F(AppToolbarSourcesTest, AnActiveNosepieceListsItsObjectivesFirstAndDecides
   EXPECT_EQ(CalibrationItems(sources_.Calibration(), QStringLiteral("NA")), (QStringList{"4x", "10x", "NA"}));
 }
 
+// The nosepiece group hears of an objective chosen in the list, and only of one that
+// became current.
+TEST_F(AppToolbarSourcesTest, AChosenObjectiveIsHandedToTheNosepiece) {
+  std::vector<int> chosen;
+  sources_.SetObjectiveChosen([&chosen](int index) { chosen.push_back(index); });
+  measure_.nosepiece.table = NosepieceTable{QStringLiteral("ttyUSB0"), "orlin", true,
+                                            {{4e6, QStringLiteral("10x"), QStringLiteral("mm")},
+                                             {1.6e7, QStringLiteral("40x"), QStringLiteral("mm")}}};
+  for (int index : {1, 2, -1, 0}) sources_.SetCurrentObjective(index);
+  EXPECT_EQ(chosen, (std::vector<int>{1, 0}));
+  measure_.nosepiece.table->com.clear();
+  sources_.SetCurrentObjective(1);
+  EXPECT_EQ(chosen, (std::vector<int>{1, 0}));
+}
+
 TEST_F(AppToolbarSourcesTest, OnlyValidChoicesBecomeCurrent) {
   const struct {
     int index;

@@ -28,6 +28,7 @@ bool DeviceMessages::eventFilter(QObject* watched, QEvent* event) {
   const int message = int(event->type());
   if (message == kRefreshDeviceList) {
     const bool changed = refresh_ && refresh_();
+    if (static_cast<FrameMessage*>(event)->wparam == kArrivalTimer && arrived_) arrived_();
     QCoreApplication::postEvent(frame_, new FrameMessage(kDeviceListChanged, 0, changed ? 1 : 0));
     return true;
   }

@@ -31,6 +31,8 @@ class DeviceMessages : public QObject {
 
   // Where message 1426 sends the list: the camera pane's device group.
   void FillWith(std::function<void(const DeviceList&)> fill) { fill_ = std::move(fill); }
+  // Runs on each refresh of the arrival timer (a device arrived).
+  void OnArrival(std::function<void()> arrived) { arrived_ = std::move(arrived); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -42,6 +44,7 @@ class DeviceMessages : public QObject {
   std::function<bool()> refresh_;
   std::function<DeviceList()> devices_;
   std::function<void(const DeviceList&)> fill_;
+  std::function<void()> arrived_;
 };
 
 }  // namespace kestrix

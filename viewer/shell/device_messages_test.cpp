@@ -116,6 +116,19 @@ TEST_F(DeviceMessagesTest, RefreshPostsTheChangeAndTheCameraPaneRefills) {
   EXPECT_EQ(entries(), QStringList{"Camera A"});
 }
 
+// Only the arrival timer's refreshes tell of an arrived device (the nosepiece's port
+// may have come).
+TEST_F(DeviceMessagesTest, ArrivalRefreshesRunTheArrivalHook) {
+  int arrivals = 0;
+  messages_->OnArrival([&arrivals] { ++arrivals; });
+  for (uint64_t timer : {1164u, 1165u, 1168u, 1168u, 1166u}) {
+    QCoreApplication::postEvent(&frame_, new FrameMessage(kRefreshDeviceList, timer));
+    Deliver();
+  }
+  EXPECT_EQ(arrivals, 2);
+  EXPECT_EQ(refreshes_, 5);
+}
+
 TEST_F(DeviceMessagesTest, MonitorTicksBecomeRefreshes) {
   win::VirtualClockScope clock;
   DeviceMonitor monitor(false);
