@@ -183,8 +183,9 @@ TEST_F(NosepieceGroup, AHandTurnedNosepieceSendsNothingButIsFollowed) {
   nose_.table->electric = false;
   OpenOnFirstTick();
   EXPECT_TRUE(page_->MarkButton(1)->isEnabled());
+  const uint64_t queued = page_->Port().QueuedFrames();
   page_->MarkButton(1)->click();
-  EXPECT_TRUE(pty_.Silent(std::chrono::milliseconds(50)));
+  EXPECT_EQ(page_->Port().QueuedFrames(), queued);
   pty_.Write(Reply(5));
   ASSERT_TRUE(PumpUntil([&] { return Marked() == 4; }));
   EXPECT_EQ(nose_.CurrentObjective, 4);

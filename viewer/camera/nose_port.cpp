@@ -106,6 +106,7 @@ void NosePort::Close() {
 
 void NosePort::Send(std::span<const uint8_t> frame) {
   if (fd_ < 0) return;
+  ++queued_;
   {
     std::lock_guard lock(mutex_);
     pending_.assign(reinterpret_cast<const char*>(frame.data()), frame.size());

@@ -50,6 +50,8 @@ class NosePort {
 
   // Replaces the pending frame (an unsent one is dropped) and wakes the reader.
   void Send(std::span<const uint8_t> frame);
+  // How many frames were handed to Send while open (user-interface thread).
+  uint64_t QueuedFrames() const { return queued_; }
   // Runs `use` on the receive buffer under the lock.
   void WithReceived(const std::function<void(std::string&)>& use);
 
@@ -69,6 +71,7 @@ class NosePort {
   int fd_ = -1;
   int wake_[2] = {-1, -1};
   std::string opened_;
+  uint64_t queued_ = 0;
   std::atomic<bool> running_{false};
   std::mutex mutex_;
   std::string received_;  // guarded by mutex_

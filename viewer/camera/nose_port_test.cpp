@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
@@ -109,8 +110,10 @@ TEST_F(NosePortOnATerminal, AFailedReadIsReportedOnceAndEndsTheReader) {
 }
 
 TEST_F(NosePortOnATerminal, AFailedWriteIsReportedAsAFailedRead) {
+  std::atomic<int> writes{0};
   port_.SetIoForTesting([](int fd, void* b, size_t n) { return ::read(fd, b, n); },
-                        [](int, const void*, size_t) -> ssize_t {
+                        [&writes](int, const void*, size_t) -> ssize_t {
+                          ++writes;
                           errno = EIO;
                           return -1;
                         });
@@ -118,8 +121,12 @@ TEST_F(NosePortOnATerminal, AFailedWriteIsReportedAsAFailedRead) {
   port_.Send(NoseReportCommand());
   ASSERT_TRUE(posts_.WaitFor(1));
   EXPECT_EQ(posts_.Got()[0].first, kNosePortError);
-  EXPECT_NE(posts_.Got()[0].second, 0u);
-  EXPECT_TRUE(pty_.Silent(std::chrono::milliseconds(50)));
+  EXPECT_EQ(posts_.Got()[0].second, 31u);  // the device does not function
+  // The reader ended: a later frame is never written.
+  port_.Send(NoseMoveCommand(2));
+  port_.Close();
+  EXPECT_EQ(writes.load(), 1);
+  EXPECT_EQ(posts_.Got().size(), 1u);
 }
 
 TEST_F(NosePortOnATerminal, CloseWhileTheReaderWaitsReturnsAfterItEnded) {

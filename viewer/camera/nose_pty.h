@@ -66,11 +66,6 @@ class NosePty {
     }
     return got;
   }
-  // Whether the port sent anything within `bound`.
-  bool Silent(std::chrono::milliseconds bound) {
-    pollfd in{master_, POLLIN, 0};
-    return ::poll(&in, 1, int(bound.count())) == 0;
-  }
   // The nosepiece goes away: the port's reads fail.
   void CloseNosepiece() {
     if (master_ >= 0) ::close(master_);
