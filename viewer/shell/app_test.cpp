@@ -24,6 +24,10 @@
 #include "branding_signer.h"
 #include "measurement_panes.h"
 #include "camera_pane.h"
+#include "camera_nose_dialog.h"
+#include "device_change_timers.h"
+#include "device_messages.h"
+#include "nose_pty.h"
 #include "def_option_sheet.h"
 #include "modal_helper.h"
 #include "main_frame_menus.h"
@@ -612,6 +616,38 @@ TEST_F(StartupTest, TheNosepieceTableRebuildsTheCameraPane) {
   ASSERT_EQ(sink.shown.size(), 1u);
   EXPECT_EQ(sink.shown[0].icon, MessageIcon::Warning);
   EXPECT_TRUE(sink.shown[0].text.contains(QStringLiteral("COM3"))) << sink.shown[0].text.toStdString();
+  RunShutdown(&state_);
+}
+
+// The program's nosepiece: a new active table opens its port (here a terminal whose
+// other end is the test), an objective chosen in the toolbar's list turns the
+// nosepiece, and a device arrival reopens a closed port without a word.
+TEST_F(StartupTest, TheNosepieceGroupFollowsTheTableTheToolbarAndArrivals) {
+  camera::testing::NosePty pty;
+  ASSERT_TRUE(pty.Ready());
+  WriteBranding("");
+  ASSERT_TRUE(RunStartup(env_, &state_).proceed);
+  auto* pane = qobject_cast<camera::CCameraPane*>(state_.main_frame->Pane(kCameraPane)->widget());
+  ASSERT_NE(pane, nullptr);
+  RecordingMessageSink sink;
+  NosepieceTable configured{QString::fromStdString(pty.Name()), "orlin", true,
+                            {{4e6, QStringLiteral("10x"), QStringLiteral("mm")},
+                             {1.6e7, QStringLiteral("40x"), QStringLiteral("mm")}}};
+  ApplyNosepieceTable(state_.measure, configured);
+  auto* nose = dynamic_cast<camera::CCameraNoseDlg*>(pane->Dialog("CCameraNoseDlg"));
+  ASSERT_TRUE(nose != nullptr && nose->HasWindow());
+  ASSERT_TRUE(nose->PortOpen());
+  EXPECT_EQ(pty.Read(camera::kNoseCommandSize), camera::testing::Text(camera::NoseReportCommand()));
+  state_.toolbar_sources->SetCurrentObjective(1);
+  EXPECT_EQ(pty.Read(camera::kNoseCommandSize), camera::testing::Text(camera::NoseMoveCommand(2)));
+  nose->ClosePort();
+  nose->OnTimer1();  // ready, as after the first second
+  nose->ClosePort();
+  QCoreApplication::postEvent(state_.main_frame.get(), new FrameMessage(kRefreshDeviceList, kArrivalTimer));
+  QCoreApplication::sendPostedEvents(state_.main_frame.get());
+  EXPECT_TRUE(nose->PortOpen());
+  EXPECT_EQ(pty.Read(camera::kNoseCommandSize), camera::testing::Text(camera::NoseReportCommand()));
+  EXPECT_TRUE(sink.shown.empty());
   RunShutdown(&state_);
 }
 
