@@ -44,7 +44,7 @@ class NosePortEvent final : public QEvent {
 };
 
 // Puts `argument` in the place of the text's first "%s".
-QString FillText(QString text, const QString& argument) {
+QString NoseFillText(QString text, const QString& argument) {
   const qsizetype at = text.indexOf(QLatin1String("%s"));
   return at < 0 ? text : text.replace(at, 2, argument);
 }
@@ -156,7 +156,7 @@ void CCameraNoseDlg::OpenPort(bool quiet) {
     if (quiet) return;
     const auto& errorText = owner()->Setup().nose.systemErrorText;
     Warn(QStringLiteral("%1\n%2\n%3")
-             .arg(xlate_qstring("ids_noseerr"), FillText(xlate_qstring("ids_opencom"), table->com),
+             .arg(xlate_qstring("ids_noseerr"), NoseFillText(xlate_qstring("ids_opencom"), table->com),
                   errorText ? errorText(code).trimmed() : QString()));
     return;
   }

@@ -15,11 +15,11 @@ namespace kestrix::camera {
 
 namespace {
 
-constexpr size_t kReadChunk = 256;
+constexpr size_t kNoseReadChunk = 256;
 // Bytes the page has not parsed yet beyond this are stale: only the newest are kept.
-constexpr size_t kReceivedCap = 4096;
+constexpr size_t kNoseReceivedCap = 4096;
 
-int OpenExclusive(const std::string& name) {
+int OpenNosePortFile(const std::string& name) {
   const int fd = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
   // Not shared: a second opener is refused while we hold it.
@@ -28,7 +28,7 @@ int OpenExclusive(const std::string& name) {
 }
 
 // 115200 8N1, raw, no hardware or software flow control; written only when it differs.
-void ConfigurePort(int fd) {
+void ConfigureNosePort(int fd) {
   termios current{};
   if (::tcgetattr(fd, &current) != 0) return;
   termios wanted = current;
@@ -57,11 +57,11 @@ NosePort::~NosePort() { Close(); }
 uint32_t NosePort::Open(const std::string& name, const std::string& deviceFolder) {
   Close();
   std::string used = name;
-  int fd = OpenExclusive(used);
+  int fd = OpenNosePortFile(used);
   int error = errno;
   if (fd < 0 && !name.empty() && name.find('/') == std::string::npos) {
     used = deviceFolder + "/" + name;
-    fd = OpenExclusive(used);
+    fd = OpenNosePortFile(used);
     error = errno;
   }
   if (fd < 0) return win::Win32ErrorFromErrno(error);
@@ -70,7 +70,7 @@ uint32_t NosePort::Open(const std::string& name, const std::string& deviceFolder
     ::close(fd);
     return win::Win32ErrorFromErrno(error);
   }
-  ConfigurePort(fd);
+  ConfigureNosePort(fd);
   fd_ = fd;
   opened_ = used;
   running_.store(true);
@@ -162,13 +162,13 @@ void NosePort::Run() {
       }
     }
     if (fds[0].revents == 0) continue;
-    char bytes[kReadChunk];
+    char bytes[kNoseReadChunk];
     const ssize_t n = read_(fd_, bytes, sizeof bytes);
     if (n > 0) {
       {
         std::lock_guard lock(mutex_);
         received_.append(bytes, size_t(n));
-        if (received_.size() > kReceivedCap) received_.erase(0, received_.size() - kReceivedCap);
+        if (received_.size() > kNoseReceivedCap) received_.erase(0, received_.size() - kNoseReceivedCap);
       }
       post_(kNoseBytesReceived, 0);
       continue;

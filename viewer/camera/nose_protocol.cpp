@@ -8,8 +8,8 @@ namespace kestrix::camera {
 namespace {
 
 // The reply's fixed part: sync, length 3, position report, "OK".
-constexpr char kReplyHeader[] = {'\x5A', '\xA5', '\x03', '\x82', '\x4F', '\x4B'};
-constexpr std::string_view kHeader(kReplyHeader, sizeof kReplyHeader);
+constexpr char kNoseReplyHeader[] = {'\x5A', '\xA5', '\x03', '\x82', '\x4F', '\x4B'};
+constexpr std::string_view kNoseHeader(kNoseReplyHeader, sizeof kNoseReplyHeader);
 
 }  // namespace
 
@@ -24,7 +24,7 @@ NoseCommand NoseFrame(uint8_t command, uint8_t argument) {
 std::vector<int> TakeNoseReplies(std::string& buffer, int objectives) {
   std::vector<int> positions;
   while (buffer.size() >= kNoseReplySize) {
-    const size_t k = std::string_view(buffer).find(kHeader);
+    const size_t k = std::string_view(buffer).find(kNoseHeader);
     if (k == std::string_view::npos) break;
     if (k + kNoseReplySize > buffer.size()) {
       // The position byte has not come yet: what came before the header is noise.
@@ -35,7 +35,7 @@ std::vector<int> TakeNoseReplies(std::string& buffer, int objectives) {
     if (p >= 1 && p <= objectives) positions.push_back(p);
     buffer.erase(0, k + kNoseReplySize);
   }
-  if (buffer.size() > kNoseKeptTail && std::string_view(buffer).find(kHeader) == std::string_view::npos) {
+  if (buffer.size() > kNoseKeptTail && std::string_view(buffer).find(kNoseHeader) == std::string_view::npos) {
     // No whole header: only a header cut at the end can still become a reply.
     buffer.erase(0, buffer.size() - kNoseKeptTail);
   }
