@@ -416,7 +416,8 @@ struct FactsFolder {
   X(CooledCSwir)                \
   X(CooledCSwirFpga)            \
   X(CooledCSwirFirst)           \
-  X(CooledD)
+  X(CooledD)                    \
+  X(CooledDLarge)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

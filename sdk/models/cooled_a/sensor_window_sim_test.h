@@ -26,14 +26,19 @@ class SensorWindowSimTest : public group2::testing::Group2SimTest<Driver, Row> {
   // reach the sensor through the request's window; rows of a bulk request are FPGA rows
   // 0x10PP = offset << 8 | data, which the simulator keeps as they came.
   uint32_t Sensor(uint32_t reg, size_t mark = 0) const {
-    uint32_t data = 0xFFFF;
+    const std::vector<uint32_t> data = SensorValues(mark, reg);
+    return data.empty() ? 0xFFFF : data.back();
+  }
+  // The data sensor `reg` received since `mark`, in order, by either road.
+  std::vector<uint32_t> SensorValues(size_t mark, uint32_t reg) const {
+    std::vector<uint32_t> out;
     for (const camsim::Op& op : cam->trace().Since(mark, camsim::OpKind::kRegisterWrite)) {
-      if (op.space == camsim::Space::kSensor && op.address == reg) data = op.value;
+      if (op.space == camsim::Space::kSensor && op.address == reg) out.push_back(op.value);
       if (op.space == camsim::Space::kRegister && op.address == 0x1000 + (reg >> 8) &&
           (op.value >> 8) == (reg & 0xFF))
-        data = op.value & 0xFF;
+        out.push_back(op.value & 0xFF);
     }
-    return data;
+    return out;
   }
   // The values written to `reg` since `mark`, in order.
   std::vector<uint32_t> ValuesOf(size_t mark, uint32_t reg) const {

@@ -41,16 +41,6 @@ class Sensor5440DriverTest : public testing::GroupCSimTest<CCooledC12, Cooled544
   bool Colour() const { return GetParam().record >= 516; }
   const Cooled5440Row& TheRow() const override { return Colour() ? kC13 : kC12; }
   double Clock() const override { return 49.005; }
-  // The data sensor `reg` received since `mark`, in order (single writes or bulk rows).
-  Values SensorValues(size_t mark, uint32_t reg) const {
-    Values out;
-    for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kRegisterWrite)) {
-      if (op.space == camsim::Space::kSensor && op.address == reg) out.push_back(op.value);
-      if (op.space == camsim::Space::kRegister && op.address == 0x1000 + (reg >> 8) && (op.value >> 8) == (reg & 0xFF))
-        out.push_back(op.value & 0xFF);
-    }
-    return out;
-  }
   void ExpectNoUnknownRequest() const { EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u); }
   // Started as the camera object starts it; these cameras keep the base's StartSensor,
   // which has nothing to do (S_FALSE).
