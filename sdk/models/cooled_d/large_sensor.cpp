@@ -198,9 +198,10 @@ LargeRing RingOfLarge(uint32_t w, uint32_t h, bool deep, bool realtime) {
       .Fpga(0xBA00, layout.slot_bytes >> 16)
       .Fpga(0xBC00, layout.ring_bytes & 0xFFFF)
       .Fpga(0xBE00, layout.ring_bytes >> 16);
-  const int32_t sent = int32_t(pixels) + (deep ? 32 : 64);
-  const int32_t block = deep ? 512 : 1024;
-  const int32_t blocks = sent / block;
+  // In 64 bits: no window of 16-bit sides overflows it.
+  const int64_t sent = int64_t(pixels) + (deep ? 32 : 64);
+  const int64_t block = deep ? 512 : 1024;
+  const int64_t blocks = sent / block;
   r.packing.Fpga(0x5A00, uint32_t((sent % block) / (deep ? 16 : 32)))
       .Fpga(0x5C00, uint32_t(blocks) & 0xFFFF)
       .Fpga(0x5E00, uint32_t(blocks) >> 16);
@@ -456,8 +457,8 @@ RoiRect CCooledD04::AlignRoi(const RoiRect& rect) {
 
 void CCooledD04::WriteRoiRegisters(const RoiRect& rect) {
   const uint8_t i = Index() <= 3 ? Index() : 0;
-  RoiRect r = rect;
-  if (r == RoiRect{}) r = {0, 0, int32_t(m_row.width[i]), int32_t(m_row.height[i])};
+  // All zero, empty or off the readout: the whole readout, never a window past the sensor.
+  const RoiRect r = RegionOrFrame(rect, m_row.width[i], m_row.height[i]);
   (void)SetWindow(uint16_t(r.right - r.left), uint16_t(r.bottom - r.top), uint16_t(r.left), uint16_t(r.top));
 }
 

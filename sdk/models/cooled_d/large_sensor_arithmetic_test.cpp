@@ -125,6 +125,8 @@ TEST(LargeSensorArithmetic, FrameRingAndTransferLayout) {
   EXPECT_EQ(PairsOf(RingOfLarge(1280, 970, false, false).packing), (Pairs{{0x5A00, 18}, {0x5C00, 1212}, {0x5E00, 0}}));
   // The full 14176 x 10640 deep frame: its 294,595 blocks pass 16 bits.
   EXPECT_EQ(PairsOf(RingOfLarge(14176, 10640, true, false).packing), (Pairs{{0x5A00, 2}, {0x5C00, 32451}, {0x5E00, 4}}));
+  // The largest window 16-bit sides can name counts its blocks without overflow.
+  EXPECT_EQ(PairsOf(RingOfLarge(65535, 65535, true, false).packing), (Pairs{{0x5A00, 2}, {0x5C00, 0xFF00}, {0x5E00, 0x7F}}));
 }
 
 TEST(LargeSensorArithmetic, LinePeriodsBySpeedLinkReadoutAndDepth) {

@@ -266,8 +266,15 @@ TEST_P(LargeSensorDriverTest, StillSwitchRunsTheReadoutOfTheNewIndex) {
   d.WriteRoiRegisters(d.AlignRoi({0, 0, 640, 200}));
   ASSERT_EQ(d.SetExpoTimeInternal(5000), S_OK);
   cooled_a::testing::ExpectFramesInSequence(ReadFrames(d, 2, 640, 200, 1, buffer_), FramePeriodUs());
-  // The zero region is the whole 2 x 2 readout.
+  // The zero region is the whole 2 x 2 readout; so is a region that is inverted or leaves
+  // the readout, which never programs a window past the sensor.
   EXPECT_EQ(d.AlignRoi({}), (RoiRect{0, 0, int32_t(Width(1)), int32_t(Height(1))}));
+  for (const RoiRect& bad : {RoiRect{600, 300, 100, 50}, RoiRect{0, 0, int32_t(Width(1)) + 64, 256}}) {
+    d.WriteRoiRegisters(bad);
+    EXPECT_EQ(Reg(0x0800), Width(1) / 4);
+    EXPECT_EQ(Reg(0x0900), Height(1));
+    EXPECT_EQ(Reg(0x0A00), TheRow().window[1].column_bias / 4u);
+  }
   ExpectNoUnknownRequest();
 }
 
