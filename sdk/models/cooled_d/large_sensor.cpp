@@ -217,7 +217,7 @@ uint32_t LineLengthOfLarge(const LargeLineTable& table, uint16_t speed, bool usb
 
 uint32_t ExposureMarginLarge(const LargeSensorRow& row, uint8_t index) {
   if (index == 1) return row.margin_index1;
-  return index == 0 || index > 3 ? 120 : 60;
+  return index == 0 ? 120 : 60;
 }
 
 LargeExposure ExposureOfLarge(uint32_t time_us, const LargeTiming& t) {
@@ -234,8 +234,7 @@ LargeExposure ExposureOfLarge(uint32_t time_us, const LargeTiming& t) {
   x.lines = e;
   uint32_t frame = t.window_height + t.margin;
   uint32_t shutter = frame - e;
-  const uint8_t r = t.index <= 3 ? t.index : 0;
-  if ((r == 0 && !t.low_noise) || r >= 2) shutter >>= 1;
+  if ((t.index == 0 && !t.low_noise) || t.index >= 2) shutter >>= 1;
   if (e >= frame - 3) {
     shutter = 3;
     frame = e >= 0xFFFFFFFCu ? 0xFFFFFFFCu : e + 3;

@@ -114,7 +114,6 @@ struct LargeTiming {
   uint8_t index = 0;
   bool low_noise = false;
   uint32_t margin = 120;      // the frame margin past the window in this readout
-  bool halve_index1 = false;  // the sequencer's steps halve nowhere at index 1 either
 };
 struct LargeExposure {
   uint64_t ticks = 0;

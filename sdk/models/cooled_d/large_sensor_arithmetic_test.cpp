@@ -183,6 +183,12 @@ TEST(LargeSensorArithmetic, ExposureLinesFrameAndShutter) {
     EXPECT_EQ(x.shutter, c.shutter);
     EXPECT_EQ(x.frame_less_300ms, uint64_t(c.t.line_length) * x.frame - 21600000ull);
   }
+  // The margins past the window: 120 full, 80 in the 2 x 2 readout (D06 60), 60 else.
+  EXPECT_EQ(ExposureMarginLarge(kD04, 0), 120u);
+  EXPECT_EQ(ExposureMarginLarge(kD05, 1), 80u);
+  EXPECT_EQ(ExposureMarginLarge(kD06, 1), 60u);
+  EXPECT_EQ(ExposureMarginLarge(kD04, 2), 60u);
+  EXPECT_EQ(ExposureMarginLarge(kD04, 3), 60u);
   // A frame under 0.3 s wraps: 8862 lines of 876 ticks is 7,763,112 ticks.
   const LargeExposure wrapped = ExposureOfLarge(1000, {876, 8742, 0, false, 120});
   EXPECT_EQ(wrapped.frame_less_300ms, 7763112ull - 21600000ull);
