@@ -1,6 +1,9 @@
 // Simulated cameras of the cooled 2048 x 2048 family ("SIM-M13C4" on USB 3 and its twin
-// "SIM-M13C4-USB2", and so on for M12EE, M13D6, M12F0, M13D8 and M12F2), written from
-// what the cameras show on the wire.
+// "SIM-M13C4-USB2", and so on for M12EE, M13D6, M12F0, M13D8, M12F2 and M14A5), written
+// from what the cameras show on the wire.
+#include <array>
+#include <cstdint>
+
 #include "camsim/model_facts.h"
 
 namespace camsim {
@@ -62,6 +65,22 @@ constexpr ModelFacts Variant3Map2(ModelFacts f) {
   return f;
 }
 
+// The HDR camera keeps ADC calibration in its EEPROM: the signature 0x4B 0x4B 0x4A at
+// 72, then 16 bytes at 75.
+constexpr std::array<uint8_t, 91> kHdrEeprom = [] {
+  std::array<uint8_t, 91> e{};
+  e[72] = 0x4B;
+  e[73] = 0x4B;
+  e[74] = 0x4A;
+  for (size_t i = 0; i < 16; ++i) e[75 + i] = uint8_t(0x80 + 3 * i);
+  return e;
+}();
+constexpr ModelFacts HdrMap2(ModelFacts f) {
+  f = Map2(f);
+  f.eeprom = kHdrEeprom;
+  return f;
+}
+
 constexpr ModelFacts kRows[] = {
     // CCooledD01.
     Map1({.key = "M13C4", .pid = 0x13C4, .twin_pid = 0x13C5, .version = 0x0500}),
@@ -75,6 +94,8 @@ constexpr ModelFacts kRows[] = {
     Variant3Map2({.key = "M13D8", .pid = 0x13D8, .twin_pid = 0x13D9, .version = 0x0500}),
     // CCooledD10.
     EarlierMap1({.key = "M12F2", .pid = 0x12F2, .twin_pid = 0x12F3, .version = 0x0500}),
+    // CCooledD07.
+    HdrMap2({.key = "M14A5", .pid = 0x14A5, .twin_pid = 0x14A6, .version = 0x0110}),
 };
 
 }  // namespace

@@ -47,10 +47,12 @@ const RegisterMap kMap2 = {
     .ring = {0xB600, 0xB800, 0xBA00, 0xBC00, 0xBE00}, .reload = 0xB400, .usm_a = 0x2A00, .usm_b = 0x2B00,
     .denoise_range = Map2Range(), .denoise_spatial = {0x9700, 0x9800, 0x9900, 0x9A00, 0x9B00, 0x9C00}};
 
-DdrRing DdrRingOf(const RegisterMap& map, uint32_t w, uint32_t h, bool deep, bool realtime) {
+DdrRing DdrRingOf(const RegisterMap& map, uint32_t w, uint32_t h, bool deep, bool realtime, RingUnits units) {
   DdrRing r;
   const uint32_t pixels = w * h;  // 32 bits, as the camera counts them
-  const RingLayout ring = FrameRing(uint64_t(pixels) * (deep ? 2 : 1), kFrameMargin, kRingMemory);
+  const RingLayout ring = units == RingUnits::kWords
+                              ? FrameRing(deep ? pixels : pixels / 2, kFrameMarginWords, kRingWords)
+                              : FrameRing(uint64_t(pixels) * (deep ? 2 : 1), kFrameMargin, kRingMemory);
   r.frame_bytes = ring.slot_bytes;
   r.frames = ring.depth;
   r.ring.Fpga(map.ring[0], realtime ? 0 : r.frames)

@@ -22,6 +22,8 @@ namespace ostrel::models::cooled_d {
 inline constexpr uint32_t kSensorSide = 2048;
 inline constexpr uint32_t kRingMemory = 512000000;
 inline constexpr uint32_t kFrameMargin = 4104;  // bytes the camera adds to every frame of the ring
+inline constexpr uint32_t kRingWords = 256000000;
+inline constexpr uint32_t kFrameMarginWords = 4096;
 inline constexpr HRESULT kTrainingTimeout = HRESULT(0x8007001Fu);
 
 // The roles whose registers differ between the two maps.
@@ -55,9 +57,14 @@ struct DdrRing {
   HwList ring;               // the five ring registers (frames 0 in real-time mode)
   HwList packing;            // 0x5A00 remainder, 0x5C00 / 0x5E00 blocks
 };
+// How the ring counts: bytes (512,000,000 of them, 4104 added to a frame) or, on the HDR
+// camera, 16-bit words (256,000,000, 4096 added; a frame of 8-bit samples is half its
+// pixels).
+enum class RingUnits : uint8_t { kBytes, kWords };
 // w x h samples (two bytes each when deep) a frame; the transfer is the frame plus 64
 // bytes in blocks of 512 bytes with the rest in 8-byte words.
-DdrRing DdrRingOf(const RegisterMap& map, uint32_t w, uint32_t h, bool deep, bool realtime);
+DdrRing DdrRingOf(const RegisterMap& map, uint32_t w, uint32_t h, bool deep, bool realtime,
+                  RingUnits units = RingUnits::kBytes);
 
 // ---- Regions -------------------------------------------------------------------------------
 

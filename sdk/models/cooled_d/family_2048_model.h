@@ -52,6 +52,8 @@ struct FamilyRow {
   bool ring_host_pairs = false;        // the ring's five writes one at a time, not one bulk request
   // The free run's frames stopped, freed and applied as one bulk request, not one by one.
   bool free_run_as_list = false;
+  // Lists as bulk triple requests (0x22), not pair requests (0xDA); the ring in words.
+  bool triple_lists = false;
 };
 
 // Map 2's cooling (the later models of variants 2 and 3): switch 0x4200 and its
@@ -171,7 +173,7 @@ class Family2048Model : public cooled_a::CooledModel<D>, public CIoUsb {
     m_burst_count = count;
     if (FAILED(hr = Self().AfterCount(count))) return hr;
     if (m_trigger_source != kSoftwareSource && this->m_mixed_trigger.load() == 0) return S_OK;
-    return this->SendBulkPairs(HwList().Fpga(0xEC0A, 0).Fpga(0xEC0A, 1).Fpga(0xEC0A, 0));
+    return SendList(HwList().Fpga(0xEC0A, 0).Fpga(0xEC0A, 1).Fpga(0xEC0A, 0));
   }
   HRESULT ReloadSensor() override {
     if (this->Trigger()) {
@@ -198,23 +200,22 @@ class Family2048Model : public cooled_a::CooledModel<D>, public CIoUsb {
   int32_t GetTecVoltage() override {
     return ReadCoolerValue(this->Port(), this->m_cooler_mode != 0, m_row.tec_voltage);
   }
-  HRESULT SetSharpen(int32_t strength) override {
-    return this->SendBulkPairs(UnsharpList(map(), uint16_t(strength)));
-  }
-  HRESULT SetDenoise(uint8_t strength) override { return this->SendBulkPairs(DenoiseList(map(), strength)); }
+  HRESULT SetSharpen(int32_t strength) override { return SendList(UnsharpList(map(), uint16_t(strength))); }
+  HRESULT SetDenoise(uint8_t strength) override { return SendList(DenoiseList(map(), strength)); }
   HRESULT SetRealtime(uint8_t mode) override {
     this->m_realtime = mode;
     return WriteRegister(this, map().ring[0], mode != 0 ? 0 : m_ddr_frames);
   }
 
   // ---- Family routines -----------------------------------------------------------------
-  // The ring for a window: the five ring registers (one bulk pair request, or one by one
-  // where the row says so; none without `ring`), the packing one register at a time;
+  // The ring for a window: the five ring registers (one bulk request, or one by one where
+  // the row says so; none without `ring`), the packing one register at a time;
   // the last write's result.
   HRESULT ConfigDdr(uint16_t w, uint16_t h, bool ring = true) {
-    const DdrRing r = DdrRingOf(map(), w, h, this->PlbIsHighDepth(), this->m_realtime != 0);
+    const RingUnits units = m_row.triple_lists ? RingUnits::kWords : RingUnits::kBytes;
+    const DdrRing r = DdrRingOf(map(), w, h, this->PlbIsHighDepth(), this->m_realtime != 0, units);
     m_ddr_frames = r.frames;
-    if (ring) (void)(m_row.ring_host_pairs ? this->SendPairs(r.ring) : this->SendBulkPairs(r.ring));
+    if (ring) (void)(m_row.ring_host_pairs ? this->SendPairs(r.ring) : SendList(r.ring));
     HRESULT hr = S_OK;
     for (const HwTriple& t : r.packing.triples()) hr = WriteRegister(this, t.reg, t.value);
     return hr;
@@ -251,6 +252,20 @@ class Family2048Model : public cooled_a::CooledModel<D>, public CIoUsb {
     }
     return this->CallExpoProcTime();
   }
+  // A window routine's common course: the window stored and its list sent, the speed
+  // again (its ring), 100 ms, the timing applied, the exposure and gain pushed again;
+  // the flush's result is answered.
+  HRESULT ProgramWindow(uint16_t w, uint16_t h, const HwList& window) {
+    StoreWindow(w, h);
+    (void)SendList(window);
+    (void)this->SetSpeed(this->m_speed, true);
+    win::SleepMs(100);
+    (void)WriteRegister(this, map().apply, 1);
+    (void)this->CallExpoProcBoth();
+    return DdrFlush();
+  }
+  // One bulk request of `list`: triples or pairs by the row.
+  HRESULT SendList(const HwList& list) { return m_row.triple_lists ? this->Send(list) : this->SendBulkPairs(list); }
   // The window of the current resolution and its mode registers.
   HRESULT ResolutionRoutine() {
     (void)Self().ApplyWindow(uint16_t(ResolutionWidth()), uint16_t(ResolutionHeight()), 0, 0);

@@ -82,6 +82,23 @@ HwList GainList2(uint32_t gain_percent, bool hdr) {
   return HwList().Fpga(0x100B, uint16_t(a + 0xB000)).Fpga(0x100A, b & 7).Fpga(0x1009, uint16_t(c + 0x019E)).Fpga(0x1007, d);
 }
 
+HwList WindowList2(const RegisterMap& map, uint16_t w, uint16_t h, uint16_t x, uint16_t y, bool binned) {
+  const uint32_t rows = binned ? 2u * h : h;
+  const uint32_t first = binned ? 2u * y : y;
+  HwList l;
+  l.Fpga(map.win_row, y + 1u).Fpga(map.win_rows, rows).Fpga(map.win_column, x).Fpga(map.win_columns, w);
+  return l.Fpga(map.readout_row, first).Fpga(map.readout_rows, rows + 12);
+}
+
+HRESULT WriteStepGain2(CUsb& usb, uint32_t step, uint32_t gain_percent) {
+  const StepGain2 g = StepGainOf2(gain_percent);
+  HRESULT hr = WriteRegister(&usb, 0xEC52, uint16_t(step));
+  if (FAILED(hr)) return hr;
+  (void)WriteRegister(&usb, 0xEC42, g.fine);
+  win::SleepMs(1);
+  return WriteRegister(&usb, 0xEC43, g.coarse);
+}
+
 StepGain2 StepGainOf2(uint32_t gain_percent) {
   const uint32_t k = GainStep(gain_percent);
   if (k <= 31) return {uint16_t(2 * std::max<uint32_t>(k, 1) + 1), 34};
@@ -149,21 +166,9 @@ HRESULT CCooledD02::InitSensor() {
   return WriteRegister(this, 0xEE00, 1);
 }
 
-// The window (its first row counted from 1), the speed again (its ring), the timing
-// applied and the exposure and gain pushed again; the flush's result is answered.
+// The window, its first row counted from 1.
 HRESULT CCooledD02::ApplyWindow(uint16_t w, uint16_t h, uint16_t x, uint16_t y) {
-  StoreWindow(w, h);
-  const bool binned = Index() == 1;
-  const uint32_t rows = binned ? 2u * h : h;
-  const uint32_t first = binned ? 2u * y : y;
-  HwList l;
-  l.Fpga(map().win_row, y + 1u).Fpga(map().win_rows, rows).Fpga(map().win_column, x).Fpga(map().win_columns, w);
-  (void)SendBulkPairs(l.Fpga(map().readout_row, first).Fpga(map().readout_rows, rows + 12));
-  (void)SetSpeed(m_speed, true);
-  win::SleepMs(100);
-  (void)WriteRegister(this, map().apply, 1);
-  (void)CallExpoProcBoth();
-  return DdrFlush();
+  return ProgramWindow(w, h, WindowList2(map(), w, h, x, y, Index() == 1));
 }
 
 HRESULT CCooledD02::SetSpeedInternal(uint16_t level, bool /*force*/) {
@@ -205,11 +210,7 @@ HRESULT CCooledD02::SetSequencerGain(uint32_t step, uint32_t gain) {
   const StepGain2 g = StepGainOf2(gain);
   const auto& r = m_v2.sequencer;
   if (m_v2.earlier) return SendPairs(HwList().Fpga(0xEC52, step).Fpga(r[6], g.fine).Fpga(0xFFFF, 1).Fpga(r[7], g.coarse));
-  HRESULT hr = WriteRegister(this, 0xEC52, uint16_t(step));
-  if (FAILED(hr)) return hr;
-  (void)WriteRegister(this, r[6], g.fine);
-  win::SleepMs(1);
-  return WriteRegister(this, r[7], g.coarse);
+  return WriteStepGain2(*this, step, gain);
 }
 
 }  // namespace ostrel::models::cooled_d

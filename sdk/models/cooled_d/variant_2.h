@@ -42,6 +42,13 @@ HwList ExposureList2(const RegisterMap& map, const Exposure2& e, bool earlier);
 // ticks' low 32 bits on `regs` (period hi, lo; lines hi, lo; ticks hi, lo).
 HwList StepExposureList2(uint32_t step, std::span<const uint16_t> regs, uint32_t p, const Exposure2& e);
 
+// The window's six pairs on `map`: the first row counted from 1, the readout 12 rows
+// longer; resolution 1 reads twice the rows.
+HwList WindowList2(const RegisterMap& map, uint16_t w, uint16_t h, uint16_t x, uint16_t y, bool binned);
+// The later model's sequencer gain: the step index (its failure answered), 0xEC42 =
+// fine + 1, 1 ms, 0xEC43 = coarse.
+HRESULT WriteStepGain2(CUsb& usb, uint32_t step, uint32_t gain_percent);
+
 // The gain words: 0x100B, 0x100A, 0x1009, 0x1007 by k = (gain - 100) / 50 (gains below
 // 100 % as 100 %); the HDR conversion gain keeps the first three fixed.
 HwList GainList2(uint32_t gain_percent, bool hdr);

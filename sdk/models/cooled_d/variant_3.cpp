@@ -161,16 +161,8 @@ HRESULT CCooledD03::InitSensor() {
   return WriteRegister(this, 0xEE00, 1);
 }
 
-// The window, the speed again (its ring), the timing applied and the exposure and gain
-// pushed again; the flush's result is answered.
 HRESULT CCooledD03::ApplyWindow(uint16_t w, uint16_t h, uint16_t x, uint16_t y) {
-  StoreWindow(w, h);
-  (void)SendBulkPairs(WindowList3(w, h, x, y, Index() == 1, m_v3.earlier));
-  (void)SetSpeed(m_speed, true);
-  win::SleepMs(100);
-  (void)WriteRegister(this, map().apply, 1);
-  (void)CallExpoProcBoth();
-  return DdrFlush();
+  return ProgramWindow(w, h, WindowList3(w, h, x, y, Index() == 1, m_v3.earlier));
 }
 
 HRESULT CCooledD03::SetSpeedInternal(uint16_t level, bool /*force*/) {

@@ -11,7 +11,12 @@ using namespace cooler_reg;
 
 namespace {
 
-HRESULT WriteStartPairs(RegisterPort& port, CoolerWrites form) {
+HRESULT WriteStartPairs(RegisterPort& port, CoolerWrites form, uint16_t pause_ms) {
+  if (form == CoolerWrites::kSingle && pause_ms != 0) {
+    const uint16_t paused[] = {kCoolerStartPairs[0], kCoolerStartPairs[1], 0xFFFF, pause_ms, kCoolerStartPairs[2],
+                               kCoolerStartPairs[3], kCoolerStartPairs[4], kCoolerStartPairs[5]};
+    return port.WriteRegisterList(paused, uint32_t(std::size(paused)));
+  }
   if (form == CoolerWrites::kSingle) {
     return port.WriteRegisterList(kCoolerStartPairs, uint32_t(std::size(kCoolerStartPairs)));
   }
@@ -29,7 +34,7 @@ HRESULT SetTec(RegisterPort& port, bool& cooler_on, bool on, const CoolerRow& ro
   HRESULT hr = port.WriteRegister(kEnable, 0);
   if (FAILED(hr)) return hr;
   if (!on) return port.WriteRegister(kPowerStage, 0);
-  hr = WriteStartPairs(port, row.start);
+  hr = WriteStartPairs(port, row.start, row.start_pause_ms);
   if (FAILED(hr)) return hr;
   hr = port.WriteRegister(kEnable, 1);
   if (FAILED(hr)) return hr;

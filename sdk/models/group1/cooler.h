@@ -41,6 +41,7 @@ struct CoolerRow {
   CoolerWrites start = CoolerWrites::kSingle;
   CoolerWrites priming = CoolerWrites::kSingle;
   uint16_t heater_level4 = 0;  // the heater value of level 4
+  uint16_t start_pause_ms = 0;  // host-played start-up: a pause after the first pair
 };
 inline constexpr CoolerRow kCoolerGroup1{};
 
