@@ -5,6 +5,7 @@
 // model), the sequencer, the trigger engine's modes and counts, cooling with the heater,
 // stop, close. Compared with the reviewed copies under golden/.
 #include "models/cooled_c/group_c_golden.h"
+#include "models/cooled_d/family_2048_golden_test.h"
 #include "models/cooled_d/variant_1.h"
 
 namespace ostrel::models::cooled_d {
@@ -12,15 +13,7 @@ namespace {
 
 using cooled_c::testing::GoldenRecord;
 
-cooled_a::testing::CooledGoldenPlan Plan() {
-  cooled_a::testing::CooledGoldenPlan plan;
-  plan.resolutions = 2;
-  plan.exposures_us = {3, 10, 21872, 75300, 10000000};
-  plan.gains = {100, 800, 2100};
-  plan.speeds = {0, 1, 2, 3};
-  plan.region = {2000, 0, 2040, 64};
-  return plan;
-}
+cooled_a::testing::CooledGoldenPlan Plan() { return testing::GoldenPlan2048({3, 10, 21872, 75300, 10000000}, {100, 800, 2100}, 64); }
 
 const GoldenRecord kLaterRecords[] = {
     {"d01_m13c4", 634, "SIM-M13C4"},

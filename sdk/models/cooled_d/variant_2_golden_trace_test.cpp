@@ -5,6 +5,7 @@
 // full frame, depth and real time, the sequencer, the trigger engine's modes and counts,
 // cooling with the heater, stop, close. Compared with the reviewed copies under golden/.
 #include "models/cooled_c/group_c_golden.h"
+#include "models/cooled_d/family_2048_golden_test.h"
 #include "models/cooled_d/variant_2.h"
 
 namespace ostrel::models::cooled_d {
@@ -12,15 +13,7 @@ namespace {
 
 using cooled_c::testing::GoldenRecord;
 
-cooled_a::testing::CooledGoldenPlan Plan() {
-  cooled_a::testing::CooledGoldenPlan plan;
-  plan.resolutions = 2;
-  plan.exposures_us = {1, 1000, 100000, 10000000};
-  plan.gains = {100, 250, 1700, 2100};
-  plan.speeds = {0, 1, 2, 3};
-  plan.region = {2000, 0, 2040, 8};
-  return plan;
-}
+cooled_a::testing::CooledGoldenPlan Plan() { return testing::GoldenPlan2048({1, 1000, 100000, 10000000}, {100, 250, 1700, 2100}); }
 
 const GoldenRecord kLaterRecords[] = {
     {"d02_m13d6", 636, "SIM-M13D6"},

@@ -6,6 +6,7 @@
 // switch primed with one frame and the camera's count restored) and counts, cooling with
 // the heater, stop, close. Compared with the reviewed copies under golden/.
 #include "models/cooled_c/group_c_golden.h"
+#include "models/cooled_d/family_2048_golden_test.h"
 #include "models/cooled_d/variant_3.h"
 
 namespace ostrel::models::cooled_d {
@@ -13,15 +14,7 @@ namespace {
 
 using cooled_c::testing::GoldenRecord;
 
-cooled_a::testing::CooledGoldenPlan Plan() {
-  cooled_a::testing::CooledGoldenPlan plan;
-  plan.resolutions = 2;
-  plan.exposures_us = {1, 100, 100000, 10000000};
-  plan.gains = {120, 369, 370, 725};
-  plan.speeds = {0, 1, 2, 3};
-  plan.region = {2000, 0, 2040, 8};
-  return plan;
-}
+cooled_a::testing::CooledGoldenPlan Plan() { return testing::GoldenPlan2048({1, 100, 100000, 10000000}, {120, 369, 370, 725}); }
 
 const GoldenRecord kLaterRecords[] = {
     {"d03_m13d8", 638, "SIM-M13D8"},
