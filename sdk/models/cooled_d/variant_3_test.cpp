@@ -225,6 +225,58 @@ TEST_P(Variant3DriverTest, TheLinkTrainsOnLongerWaitsAndNeverTrainingFailsTheSta
   }
 }
 
+// Control requests answered since `mark` before the one that wrote `value` to `reg`.
+size_t RequestsBefore(camsim::SimCamera& cam, size_t mark, uint32_t reg, uint32_t value) {
+  size_t requests = 0;
+  for (const camsim::Op& op : cam.trace().Since(mark)) {
+    if (op.kind == OpKind::kRegisterWrite && op.address == reg && op.value == value) return requests - 1;
+    requests += op.kind == OpKind::kVendorRequest ? 1 : 0;
+  }
+  ADD_FAILURE() << "no write of " << value << " to " << reg;
+  return 0;
+}
+
+// The later model's ADC words end its start when refused, before any training; the
+// earlier model's are not looked at. A refused software pulse ends a trigger start.
+TEST_P(Variant3DriverTest, RefusedAdcWordsAndARefusedPulse) {
+  const uint32_t adc_reg = Earlier() ? 0x104F : 0x1009;
+  const uint32_t adc_value = Earlier() ? 0x0715 : 0x2A00;
+  size_t before = 0;
+  {
+    CCooledD03& d = OpenRecord();
+    const size_t mark = cam->trace().Mark();
+    ASSERT_EQ(d.StartCamera(0), S_OK);
+    before = RequestsBefore(*cam, mark, adc_reg, adc_value);
+    Unplug();
+  }
+  {
+    CCooledD03& d = OpenRecord();
+    cam->SetFaults({.stall_next = 2, .stall_after = uint32_t(before)});
+    const HRESULT hr = d.StartCamera(0);
+    cam->SetFaults({});
+    if (Earlier()) {
+      EXPECT_EQ(hr, S_OK);
+      EXPECT_EQ(ValuesOf(0, Map().train_start).size(), 1u);
+    } else {
+      EXPECT_TRUE(FAILED(hr));
+      EXPECT_TRUE(ValuesOf(0, Map().train_start).empty());
+    }
+    Unplug();
+  }
+  CCooledD03& d = OpenRecord();
+  d.m_trigger_mode = 1;
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  size_t mark = cam->trace().Mark();
+  ASSERT_EQ(d.StartSensor(), S_OK);
+  before = RequestsBefore(*cam, mark, 0xEC0A, 1);
+  mark = cam->trace().Mark();
+  // The host sends a refused bulk request once more: both tries refused.
+  cam->SetFaults({.stall_next = 2, .stall_after = uint32_t(before)});
+  EXPECT_TRUE(FAILED(d.StartSensor()));
+  cam->SetFaults({});
+  EXPECT_TRUE(ValuesOf(mark, kMixedTrigger).empty());
+}
+
 TEST_P(Variant3DriverTest, ExposureGainConversionGainAndSequencer) {
   {
     // Before the first speed the line is 518 ticks, never 0.
