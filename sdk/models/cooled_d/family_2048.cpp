@@ -91,6 +91,8 @@ HwList UnsharpList(const RegisterMap& map, uint16_t level) {
   return HwList().Fpga(map.usm_a, v).Fpga(map.usm_b, v);
 }
 
+HwList TriggerPulseList() { return HwList().Fpga(0xEC0A, 0).Fpga(0xEC0A, 1).Fpga(0xEC0A, 0); }
+
 HwList DenoiseList(const RegisterMap& map, uint8_t strength) {
   DenoiseRangeTable range{};
   DenoiseSpatialTable spatial{};

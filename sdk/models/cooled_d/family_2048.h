@@ -90,6 +90,9 @@ HwList UnsharpList(const RegisterMap& map, uint16_t level);
 // value last (8 with the filter bypassed at strength 0).
 HwList DenoiseList(const RegisterMap& map, uint8_t strength);
 
+// The software trigger's pulse on 0xEC0A: 0, 1, 0.
+HwList TriggerPulseList();
+
 // ---- ADC link training ---------------------------------------------------------------------
 
 // A training: ten polls; each starts the training, waits (10 ms) and reads the state: 3

@@ -32,8 +32,6 @@ constexpr CoolerRow kCoolerD07{.start_pause_ms = 5};
 
 constexpr uint8_t kEepromSignature[] = {0x4B, 0x4B, 0x4A};
 
-HwList PulseList() { return HwList().Fpga(0xEC0A, 0).Fpga(0xEC0A, 1).Fpga(0xEC0A, 0); }
-
 }  // namespace
 
 // ---- Arithmetic -----------------------------------------------------------------------
@@ -325,7 +323,9 @@ HRESULT CCooledD07::SetTecEnable(int32_t on) {
 
 // ---- Trigger --------------------------------------------------------------------------------
 
-HwList CCooledD07::PrimingList() const { return HwList().Fpga(0xEC03, 1).Append(PulseList().triples()); }
+HwList CCooledD07::PrimingList() const {
+  return HwList().Fpga(0xEC03, 1).Append(TriggerPulseList().triples());
+}
 
 // Video mode: the flush. A trigger mode: the engine free, then armed again on the
 // software source, one frame fired on the short exposure, the exposure and gain again,

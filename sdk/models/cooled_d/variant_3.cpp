@@ -30,8 +30,6 @@ uint32_t LinesOf(double rounded) {
   return uint32_t(lines);
 }
 
-HwList PulseList() { return HwList().Fpga(0xEC0A, 0).Fpga(0xEC0A, 1).Fpga(0xEC0A, 0); }
-
 }  // namespace
 
 // ---- Arithmetic -----------------------------------------------------------------------
@@ -184,8 +182,8 @@ HRESULT CCooledD03::SetConversionGain(int32_t gain) {
 }
 
 HRESULT CCooledD03::Pulse() {
-  if (!m_v3.earlier) return SendBulkPairs(PulseList());
-  const HwList pulse = PulseList();
+  if (!m_v3.earlier) return SendBulkPairs(TriggerPulseList());
+  const HwList pulse = TriggerPulseList();
   for (const HwTriple& t : pulse.triples()) {
     const HRESULT hr = WriteRegister(this, t.reg, t.value);
     if (FAILED(hr)) return hr;
@@ -220,7 +218,7 @@ void CCooledD03::Prime(bool software_source) {
   HwList l;
   l.Fpga(0xEC03, 1);
   if (!m_v3.earlier) l.Fpga(map().frames, 1);
-  (void)SendBulkPairs(l.Append(PulseList().triples()));
+  (void)SendBulkPairs(l.Append(TriggerPulseList().triples()));
 }
 
 // The new mode is stored; nothing the switch writes is reported. The camera's read-back
