@@ -417,7 +417,8 @@ struct FactsFolder {
   X(CooledCSwirFpga)            \
   X(CooledCSwirFirst)           \
   X(CooledD)                    \
-  X(CooledDLarge)
+  X(CooledDLarge)               \
+  X(UncooledA)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -1,0 +1,96 @@
+// What the uncooled group-A classes share: the driver anatomy (the cooled group-A frame
+// without cooling controls: sensor part on CSonyCmos, pipeline part PlUsb, the row's
+// open form and trailer), the sensor window's page words, the exposure rule that counts
+// the shutter back from a minimum frame length, and the bodies named by chip id or
+// register that other groups' classes call too.
+//
+// Threads: not locked; the camera object serialises open, start, stop and settings.
+#pragma once
+
+#include <cstdint>
+
+#include "base/sensor/register_port.h"
+#include "models/cooled_a/cooled_model.h"
+#include "models/frame/frame_row.h"
+#include "models/frame/hw_list.h"
+#include "models/frame/open_form.h"
+#include "models/frame/trailer_form.h"
+#include "win/hresult.h"
+
+namespace ostrel::models::uncooled_a {
+
+// The anatomy is the cooled frame's: a class that names no cooling controls keeps the
+// sensor base's answers for cooler, fan, heater and temperature.
+template <class D>
+using UncooledModel = cooled_a::CooledModel<D>;
+
+// The frame row of an uncooled group-A class: CSonyCmos without the I/O mix-in, its own
+// start and stop sequences, no frame memory.
+constexpr FrameRow UncooledFrameRow(std::string_view label, uint16_t pid, uint16_t twin, uint16_t chip_id,
+                                    const OpenForm* open, std::span<const VersionedTrailer> trailer) {
+  return {.label = label,
+          .subsystem = 34,
+          .pids = {pid, twin},
+          .base = SensorBase::kSonyCmos,
+          .io = IoMixin::kNone,
+          .usb = UsbConstantsOf(SensorBase::kSonyCmos),
+          .chip_id = chip_id,
+          .open = open,
+          .trailer = trailer,
+          .start_form = kOwnForm,
+          .stop_form = kOwnForm};
+}
+
+// Four bytes after the pixels and the request's own trailer length before them: read,
+// never decoded (no counter or time stamp in them).
+inline constexpr VersionedTrailer kTrailerPlus4[] = {
+    {0, {.length = 4, .decodes = false, .stored = false, .preset = true}}};
+
+// ---- Sensor window ----------------------------------------------------------------------
+
+// Camera register 0x1000 + page with the address in the value's high byte.
+constexpr uint16_t PageWord(uint8_t address, uint8_t data) { return uint16_t(address << 8 | data); }
+inline HwList& Page(HwList& list, uint8_t page, uint8_t address, uint32_t data) {
+  return list.Fpga(uint16_t(0x1000 + page), PageWord(address, uint8_t(data)));
+}
+// Page 2 address 0x08: the sensor's hold, so a group of words takes effect at one frame.
+inline HwList& Hold(HwList& list, bool on) { return Page(list, 2, 0x08, on ? 1 : 0); }
+
+// ---- Exposure -----------------------------------------------------------------------------
+
+struct ShutterTiming {
+  uint32_t lines = 0;    // the exposure in lines (at least 1)
+  uint32_t frame = 0;    // V
+  uint32_t shutter = 0;  // S
+  friend bool operator==(const ShutterTiming&, const ShutterTiming&) = default;
+};
+
+// Lines = (t x k + L / 2) / L in 64 bits (0 past 32 bits, L 0 counts as 0), at least 1.
+// Below V0 - m lines the frame is V0 and the shutter V0 - lines; otherwise V = lines + m
+// (saturated at 32 bits) with shutter m.
+ShutterTiming ShutterCountBack(uint32_t time_us, uint32_t k, uint32_t line_length, uint32_t min_frame,
+                               uint32_t margin);
+
+// The shutter's three bytes at page 2 addresses 0x8D-0x8F (bits 16-19 in the last) and
+// the frame length at 0x4000 / 0x5000, inside the hold.
+HwList ShutterList8D(const ShutterTiming& timing);
+
+// ---- Gain -------------------------------------------------------------------------------
+
+// Tenths of a decibel: trunc(200 x log10(g / 100)), gains below 100 % taken as 100 %.
+uint16_t GainTenthsDb(uint32_t gain_percent);
+// The code at page 4 addresses 0x04 (bits 0-7) and 0x05 (bit 8), inside the hold.
+HwList GainList0404(uint32_t gain_percent);
+
+// ---- Shared bodies ----------------------------------------------------------------------
+
+// The 0x287A boards' open: chip id at 0xFFFF, read every 100 ms for 2 s, no version word.
+inline constexpr uint16_t kChipId287a = 0x287A;
+inline constexpr OpenForm kOpenUsb287a{.chip_reg = 0xFFFF, .result = OpenResult::kZero};
+
+// The on-chip thermometer of the 0x287A and related sensors: page 2 address 0x1D
+// pulsed, then the reading at 0x321E (low byte) and 0x321F (high byte). The first failed
+// request is answered and `out` left as it was.
+HRESULT GetTemperature321E(RegisterPort& port, int16_t* out);
+
+}  // namespace ostrel::models::uncooled_a
