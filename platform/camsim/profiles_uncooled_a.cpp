@@ -26,12 +26,28 @@ constexpr ModelFacts Sensor287a(ModelFacts f) {
   return f;
 }
 
+// The 1440 x 1080 sensor with chip id 0x273A: the 0x287A board's registers with the
+// window width in units of 8 pixels, lines of 0x8000 clocks of 73.84 MHz, and the
+// version byte of request 0x10.
+constexpr ModelFacts Sensor273a(ModelFacts f) {
+  f = Sensor287a(f);
+  f.chip_id = 0x273A;
+  f.firmware = 56;
+  f.width = 1440;
+  f.height = 1080;
+  f.window_registers.unit = 8;
+  f.pacing.line_clock_hz = 73840000;
+  return f;
+}
+
 constexpr ModelFacts kRows[] = {
     // Ua02, Ua03, Ua29, Ua30.
     Sensor287a({.key = "M116E", .pid = 0x116E, .twin_pid = 0x116F}),
     Sensor287a({.key = "M1170", .pid = 0x1170, .twin_pid = 0x1171}),
     Sensor287a({.key = "M117E", .pid = 0x117E, .twin_pid = 0x117F}),
     Sensor287a({.key = "M1180", .pid = 0x1180, .twin_pid = 0x1181}),
+    // Ua06.
+    Sensor273a({.key = "M11CE", .pid = 0x11CE, .twin_pid = 0x11CF}),
 };
 
 }  // namespace

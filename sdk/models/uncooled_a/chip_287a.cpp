@@ -24,8 +24,6 @@ constexpr uint8_t kSrcWord16 = 2;
 constexpr uint8_t kSrcWord82 = 3;
 
 // ---- Start tables ----
-constexpr ListTriple kClocks287a[] = {Pair(0x1002, 0x8980), Pair(0x1002, 0x8A0F), Pair(0x1002, 0x8B80),
-                                      Pair(0x1002, 0x8C0C)};
 constexpr ListTriple kSetup287a[] = {{0, 0x1002, 0, kSrcWord0C}, Pair(0x1002, 0x0D28), Pair(0x1002, 0x104A),
                                      Pair(0x1002, 0x1102),       {0, 0x1002, 0, kSrcWord16}, Pair(0x1002, 0xAF0D),
                                      {0, 0x1003, 0, kSrcWord82}, Pair(0x1004, 0x1A00)};
@@ -47,7 +45,7 @@ constexpr Step Sourced287a(uint16_t reg, uint8_t src, OnFail fail) {
 // and the analogue table end the start at their first failure, the rest is not checked.
 #define OSTREL_START_287A(analog)                                                       \
   step::Wait(100), Sourced287a(0x0200, step_src::kDepth, OnFail::kReturn),                  \
-      step::Table(kClocks287a, OnFail::kReturn), step::Table(kSetup287a, OnFail::kIgnore), \
+      step::Table(kSensorClocks287a, OnFail::kReturn), step::Table(kSetup287a, OnFail::kIgnore), \
       step::Write(0x1002, 0x0521, OnFail::kIgnore), Sourced287a(0x1002, kSrcWord0C, OnFail::kIgnore), \
       Sourced287a(0x1002, kSrcWord16, OnFail::kIgnore), step::Table(analog, OnFail::kReturn),  \
       step::Body(step_body::kWindowOfIndex, OnFail::kIgnore), step::Write(0x1002, 0x0000, OnFail::kIgnore), \
@@ -113,14 +111,7 @@ HwList DepthList287a(bool deep) {
 
 HwList WindowList287a(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
   HwList l;
-  Page(l, 5, 0x10, x & 0xFF);
-  Page(l, 5, 0x11, (x >> 8) & 0x1F);
-  Page(l, 5, 0x12, y & 0xFF);
-  Page(l, 5, 0x13, (y >> 8) & 0x0F);
-  Page(l, 5, 0x14, (w + 16) & 0xFF);
-  Page(l, 5, 0x15, ((w + 16) >> 8) & 0x1F);
-  Page(l, 5, 0x16, (h + 8) & 0xFF);
-  Page(l, 5, 0x17, ((h + 8) >> 8) & 0x0F);
+  SensorWindow5(l, w, h, x, y);
   return l.Fpga(0xA200, w / 4).Fpga(0xA400, h).Fpga(0xA600, 2).Fpga(0xA800, 12);
 }
 

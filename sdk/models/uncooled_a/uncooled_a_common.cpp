@@ -7,10 +7,24 @@ namespace ostrel::models::uncooled_a {
 
 ShutterTiming ShutterCountBack(uint32_t time_us, uint32_t k, uint32_t line_length, uint32_t min_frame,
                                uint32_t margin) {
-  ShutterTiming out;
   uint64_t lines = 0;
   if (line_length != 0) lines = (uint64_t(time_us) * k + line_length / 2) / line_length;
-  out.lines = lines > 0xFFFFFFFFull || lines == 0 ? 1 : uint32_t(lines);
+  return CountBackLines(lines > 0xFFFFFFFFull ? 0 : uint32_t(lines), min_frame, margin);
+}
+
+ShutterTiming ShutterCountBackRounded(uint32_t time_us, double k, uint32_t line_length, uint32_t min_frame,
+                                      uint32_t margin) {
+  uint32_t lines = 0;
+  if (line_length != 0) {
+    const double q = double(time_us) * k / double(line_length) + 0.5;
+    lines = q >= 4294967296.0 ? 0 : uint32_t(q);
+  }
+  return CountBackLines(lines, min_frame, margin);
+}
+
+ShutterTiming CountBackLines(uint32_t lines, uint32_t min_frame, uint32_t margin) {
+  ShutterTiming out;
+  out.lines = lines == 0 ? 1 : lines;
   // V0 below the margin leaves no count-back range: every exposure is a long one.
   if (min_frame > margin && out.lines < min_frame - margin) {
     out.frame = min_frame;
@@ -21,6 +35,18 @@ ShutterTiming ShutterCountBack(uint32_t time_us, uint32_t k, uint32_t line_lengt
     out.shutter = margin;
   }
   return out;
+}
+
+HwList& SensorWindow5(HwList& l, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+  Page(l, 5, 0x10, x & 0xFF);
+  Page(l, 5, 0x11, (x >> 8) & 0x1F);
+  Page(l, 5, 0x12, y & 0xFF);
+  Page(l, 5, 0x13, (y >> 8) & 0x0F);
+  Page(l, 5, 0x14, (w + 16) & 0xFF);
+  Page(l, 5, 0x15, ((w + 16) >> 8) & 0x1F);
+  Page(l, 5, 0x16, (h + 8) & 0xFF);
+  Page(l, 5, 0x17, ((h + 8) >> 8) & 0x0F);
+  return l;
 }
 
 HwList ShutterList8D(const ShutterTiming& timing) {

@@ -14,6 +14,7 @@
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/open_form.h"
+#include "models/frame/step_list.h"
 #include "models/frame/trailer_form.h"
 #include "win/hresult.h"
 
@@ -56,6 +57,10 @@ inline HwList& Page(HwList& list, uint8_t page, uint8_t address, uint32_t data) 
 // Page 2 address 0x08: the sensor's hold, so a group of words takes effect at one frame.
 inline HwList& Hold(HwList& list, bool on) { return Page(list, 2, 0x08, on ? 1 : 0); }
 
+// The sensor's readout window on page 5: x (13 bits) at 0x10, y (12 bits) at 0x12,
+// w + 16 at 0x14 and h + 8 at 0x16, each low byte first.
+HwList& SensorWindow5(HwList& list, uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+
 // ---- Exposure -----------------------------------------------------------------------------
 
 struct ShutterTiming {
@@ -65,11 +70,17 @@ struct ShutterTiming {
   friend bool operator==(const ShutterTiming&, const ShutterTiming&) = default;
 };
 
-// Lines = (t x k + L / 2) / L in 64 bits (0 past 32 bits, L 0 counts as 0), at least 1.
 // Below V0 - m lines the frame is V0 and the shutter V0 - lines; otherwise V = lines + m
-// (saturated at 32 bits) with shutter m.
+// (saturated at 32 bits) with shutter m. `lines` is taken as at least 1.
+ShutterTiming CountBackLines(uint32_t lines, uint32_t min_frame, uint32_t margin);
+// Lines = (t x k + L / 2) / L in 64 bits (0 past 32 bits, L 0 counts as 0), at least 1,
+// counted back from V0.
 ShutterTiming ShutterCountBack(uint32_t time_us, uint32_t k, uint32_t line_length, uint32_t min_frame,
                                uint32_t margin);
+// The same with lines = t x k / L + 0.5 in double precision, truncated (0 past 32 bits,
+// and for L 0, which never divides).
+ShutterTiming ShutterCountBackRounded(uint32_t time_us, double k, uint32_t line_length, uint32_t min_frame,
+                                      uint32_t margin);
 
 // The shutter's three bytes at page 2 addresses 0x8D-0x8F (bits 16-19 in the last) and
 // the frame length at 0x4000 / 0x5000, inside the hold.
@@ -81,6 +92,12 @@ HwList ShutterList8D(const ShutterTiming& timing);
 uint16_t GainTenthsDb(uint32_t gain_percent);
 // The code at page 4 addresses 0x04 (bits 0-7) and 0x05 (bit 8), inside the hold.
 HwList GainList0404(uint32_t gain_percent);
+
+// ---- Start tables ----------------------------------------------------------------------
+
+// The sensor clock rows of the 0x287A and 0x273A start sequences (page 2, 0x89-0x8C).
+inline constexpr ListTriple kSensorClocks287a[] = {step::Pair(0x1002, 0x8980), step::Pair(0x1002, 0x8A0F),
+                                                   step::Pair(0x1002, 0x8B80), step::Pair(0x1002, 0x8C0C)};
 
 // ---- Shared bodies ----------------------------------------------------------------------
 
