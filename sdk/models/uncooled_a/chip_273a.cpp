@@ -1,5 +1,6 @@
 #include "models/uncooled_a/chip_273a.h"
 
+#include <iterator>
 #include <vector>
 
 #include "base/usb/usb_requests.h"
@@ -171,6 +172,13 @@ void CUa06::ShutdownCamera() { (void)RunSteps(*this, *this, kStop273a); }
 
 HRESULT CUa06::StartSensor() { return S_OK; }
 
+// The current mode's entry of the resolution table (an index past the table's end reads
+// the full mode's).
+const OstrelResolution& CUa06::ModeSize() const {
+  const auto& res = Cam::m_model->info.res;
+  return res[mode() < std::size(res) ? mode() : 0];
+}
+
 // The mode's two sensor words and its window; nothing checked.
 HRESULT CUa06::WriteReadoutMode() {
   const uint8_t m = mode();
@@ -181,7 +189,7 @@ HRESULT CUa06::WriteReadoutMode() {
     (void)WriteRegister(this, 0x1005, 0x0000);
     (void)WriteRegister(this, 0x1002, 0x0D22);
   }
-  const OstrelResolution& r = Cam::m_model->info.res[m];
+  const OstrelResolution& r = ModeSize();
   (void)WriteWindow(r.width, r.height, 0, 0);
   return S_OK;
 }
@@ -244,7 +252,7 @@ RoiRect CUa06::AlignRoi(const RoiRect& rect) { return AlignRoi273a(rect, mode())
 // its rows from the bottom.
 void CUa06::WriteRoiRegisters(const RoiRect& rect) {
   const uint8_t m = mode();
-  const OstrelResolution& full = Cam::m_model->info.res[m];
+  const OstrelResolution& full = ModeSize();
   const RoiRect r = RegionOrFrame(rect, full.width, full.height);
   const uint32_t y = m == 0 ? kHeight273a - uint32_t(r.bottom) : uint32_t(r.top);
   (void)WriteWindow(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), y);

@@ -99,6 +99,8 @@ class CUa06 : public UncooledModel<CUa06>, public StepHooks {
   uint8_t mode() const { return uint8_t(m_resolution_link); }
 
  private:
+  const OstrelResolution& ModeSize() const;
+
   std::atomic<uint32_t> m_line_length{kInitialLine273a};
   std::atomic<uint32_t> m_window_h{kHeight273a};
   uint32_t m_still_exposure = 0;  // the still switch's exposure, for its step list

@@ -1,6 +1,7 @@
 #include "models/uncooled_a/chip_287a.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "base/usb/usb_requests.h"
@@ -136,8 +137,9 @@ CUa287a::CUa287a(const Row287a& row, const ModelRecord* model, Implcfg* config, 
 CUa287a::~CUa287a() = default;
 
 CUa287a::Size CUa287a::FullSize() const {
-  if (m_row.table_size && Cam::m_model != nullptr) {
-    const OstrelResolution& r = Cam::m_model->info.res[m_resolution_link];
+  const auto index = size_t(m_resolution_link);
+  if (m_row.table_size && Cam::m_model != nullptr && index < std::size(Cam::m_model->info.res)) {
+    const OstrelResolution& r = Cam::m_model->info.res[index];
     return {int32_t(r.width), int32_t(r.height)};
   }
   return {int32_t(kWidth287a), int32_t(kHeight287a)};
