@@ -418,7 +418,8 @@ struct FactsFolder {
   X(CooledCSwirFirst)           \
   X(CooledD)                    \
   X(CooledDLarge)               \
-  X(UncooledA)
+  X(UncooledA)                  \
+  X(UncooledA264a)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -56,12 +56,15 @@ HRESULT Poll(CUsb& usb, const OpenForm& form, uint16_t chip_id) {
     } else if (!form.failed_read_keeps) {
       value = 0;
     }
-    if (valid && value == chip_id) return S_OK;
+    if (valid && (value == chip_id || (form.second_id != 0 && value == form.second_id))) return S_OK;
     if (form.private_flag && (PrivateFlag() & kFlagSlowDevice) != 0) return S_OK;
     if (form.limit_ms != 0) {
       const uint64_t elapsed = win::TickCount64() - start;
       if (form.give_up == GiveUp::kAtLeast ? elapsed >= form.limit_ms : elapsed > form.limit_ms) {
-        if (form.timeout_line == TimeoutLine::kLong) {
+        if (form.second_id != 0) {
+          OSTREL_TRACE_ERROR("%s: chipid timeout, chipid = 0x%04hx, id = 0x%04hx, 0x%04x", kTag, value, chip_id,
+                             unsigned(form.second_id));
+        } else if (form.timeout_line == TimeoutLine::kLong) {
           OSTREL_TRACE_ERROR("%s: chipid timeout, chipid = 0x%04hx, id = 0x%04hx", kTag, value, chip_id);
         } else {
           OSTREL_TRACE_ERROR("%s: chipid timeout, chipid = 0x%04hx", kTag, value);
@@ -69,7 +72,12 @@ HRESULT Poll(CUsb& usb, const OpenForm& form, uint16_t chip_id) {
         return E_GEN_FAILURE;
       }
     }
-    if (form.mismatch_line) OSTREL_TRACE("%s: chipid mismatch, chipid = 0x%04hx, id = 0x%04hx", kTag, value, chip_id);
+    if (form.mismatch_line && form.second_id != 0) {
+      OSTREL_TRACE("%s: chipid mismatch, chipid = 0x%04hx, id = 0x%04hx, 0x%04x", kTag, value, chip_id,
+                   unsigned(form.second_id));
+    } else if (form.mismatch_line) {
+      OSTREL_TRACE("%s: chipid mismatch, chipid = 0x%04hx, id = 0x%04hx", kTag, value, chip_id);
+    }
     if (form.max_tries != 0 && tries >= form.max_tries) {
       OSTREL_TRACE_ERROR("%s: chipid timeout, chipid = 0x%04hx", kTag, value);
       return E_GEN_FAILURE;

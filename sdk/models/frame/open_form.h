@@ -78,6 +78,7 @@ struct OpenForm {
   GiveUp give_up = GiveUp::kAtLeast;
   uint32_t max_tries = 0;        // 0: no try limit
   bool private_flag = true;      // the private flag 0x80000 accepts any answer
+  uint16_t second_id = 0;        // 0: none; else matches too, and the lines name both ids
   bool failed_read_keeps = false;  // a failed read leaves the value before it (else 0)
   bool mismatch_line = true;
   TimeoutLine timeout_line = TimeoutLine::kLong;  // at the time limit; the try limit writes the short line

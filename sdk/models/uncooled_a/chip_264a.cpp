@@ -1,0 +1,277 @@
+#include "models/uncooled_a/chip_264a.h"
+
+#include <array>
+
+#include "base/sensor/sensor_temperature.h"
+#include "models/frame/roi_align.h"
+#include "models/uncooled_a/chip_287a.h"
+#include "models/uncooled_a/uncooled_a_factory.h"
+
+namespace ostrel::models::uncooled_a {
+
+namespace {
+
+using step::Pair;
+
+constexpr uint16_t kFrames264a = 0x0A00;  // 0 stops, 0xFFFF runs
+constexpr uint16_t kReadoutModeBody = 1;
+
+// ---- Start tables ----
+constexpr ListTriple kPrefix264a[] = {Pair(0x1002, 0x8916), Pair(0x1002, 0x8A00), Pair(0x1002, 0x8B16),
+                                      Pair(0x1002, 0x8C00)};
+constexpr ListTriple kClosing264a[] = {Pair(0x1002, 0x0E01), Pair(0x1002, 0x1900), Pair(0x1002, 0x9E08),
+                                       Pair(0x1002, 0xA004), Pair(0x1004, 0x5400), Pair(0x1004, 0x5500),
+                                       Pair(0x1004, 0x1209), Pair(0x1002, 0x36F0), Pair(0x1002, 0xAF0E)};
+static_assert(std::size(kPrefix264a) == 4 && std::size(kClosing264a) == 9);
+
+// The main table: 200 pairs on Ua11, 198 on Ua14 (whose fourth and fifth rows are one row
+// and which leaves out 0x1012 = 0x0DB8). The head, that row and the last two rows are the
+// camera's; the rows between are placeholder trim writes into sensor pages 0x10 and 0x11,
+// clear of every page the driver writes itself (2, 4, 5). The simulator takes any value;
+// replace the placeholders with the sensor maker's values when a real camera is at hand.
+constexpr ListTriple kMainHeadUa11[] = {Pair(0x1002, 0x01D0), Pair(0x1002, 0x02AA), Pair(0x1002, 0x1028),
+                                        Pair(0x1002, 0x1106), Pair(0x1002, 0x144E), Pair(0x1002, 0x1503),
+                                        Pair(0x1002, 0x1801), Pair(0x1002, 0x2300), Pair(0x1002, 0x8062),
+                                        Pair(0x1002, 0x9E08)};
+constexpr ListTriple kMainHeadUa14[] = {Pair(0x1002, 0x01D0), Pair(0x1002, 0x02AA), Pair(0x1002, 0x1028),
+                                        Pair(0x1002, 0x14E4), Pair(0x1002, 0x1503), Pair(0x1002, 0x1801),
+                                        Pair(0x1002, 0x2300), Pair(0x1002, 0x8062), Pair(0x1002, 0x9E08)};
+constexpr ListTriple kMainUa11Only = Pair(0x1012, 0x0DB8);
+constexpr ListTriple kMainTail[] = {Pair(0x1012, 0x9C29), Pair(0x1012, 0x9E64)};
+constexpr size_t kMainPlaceholders = 200 - std::size(kMainHeadUa11) - 1 - std::size(kMainTail);
+
+template <size_t kRows>
+constexpr std::array<ListTriple, kRows> MainTable264a(std::span<const ListTriple> head, bool ua11_row) {
+  std::array<ListTriple, kRows> t{};
+  size_t n = 0;
+  for (const ListTriple& p : head) t[n++] = p;
+  for (size_t i = 0; i < kMainPlaceholders; ++i) t[n++] = Pair(uint16_t(0x1010 + i / 0x80), uint16_t((i % 0x80) << 8));
+  if (ua11_row) t[n++] = kMainUa11Only;
+  for (const ListTriple& p : kMainTail) t[n++] = p;
+  return t;
+}
+constexpr auto kMainUa11 = MainTable264a<200>(kMainHeadUa11, true);
+constexpr auto kMainUa14 = MainTable264a<198>(kMainHeadUa14, false);
+static_assert(kMainUa11[199].reg == 0x1012 && kMainUa11[199].value == 0x9E64);
+static_assert(kMainUa11[197].value == 0x0DB8 && kMainUa14[196].value == 0x9C29);
+static_assert(kMainUa14[3].value == 0x14E4 && kMainUa14[4].value == 0x1503);
+
+constexpr Step Sourced264a(uint16_t reg, uint8_t src, OnFail fail) {
+  return {.kind = StepKind::kWrite, .reg = reg, .src = src, .fail = fail};
+}
+
+// The tables end the start at their first failure; the depth, the readout mode and the
+// two writes after it are not checked; the frame count that runs the stream is answered.
+#define OSTREL_MAIN_STEPS_264A(table)                                                                   \
+  step::Wait(30), step::Table(kPrefix264a, OnFail::kReturn), step::Table(table, OnFail::kReturn),       \
+      Sourced264a(0x0200, step_src::kDepth, OnFail::kIgnore), step::Table(kClosing264a, OnFail::kReturn), \
+      step::Body(kReadoutModeBody, OnFail::kIgnore), step::Write(0x1002, 0x0000, OnFail::kIgnore),      \
+      step::Wait(25), step::Write(kFrames264a, 0, OnFail::kIgnore), step::Wait(10), step::Write(kFrames264a, 0xFFFF)
+constexpr Step kStartUa11[] = {OSTREL_MAIN_STEPS_264A(kMainUa11)};
+constexpr Step kStartUa14[] = {OSTREL_MAIN_STEPS_264A(kMainUa14)};
+#undef OSTREL_MAIN_STEPS_264A
+
+// Only the standby word's result counts.
+constexpr Step kStop264a[] = {step::Write(kFrames264a, 0, OnFail::kIgnore), step::Write(0x1002, 0x0001)};
+
+// The still switch: the stream stopped, the sensor in standby for the readout mode, then
+// running again; only the last frame count is answered.
+constexpr Step kStill264a[] = {step::Write(kFrames264a, 0, OnFail::kIgnore), step::Wait(10),
+                               step::Write(kFrames264a, 0, OnFail::kIgnore), step::Write(0x1002, 0x0001, OnFail::kIgnore),
+                               step::Body(kReadoutModeBody, OnFail::kIgnore), step::Write(0x1002, 0x0000, OnFail::kIgnore),
+                               step::Wait(25), step::Write(kFrames264a, 0, OnFail::kIgnore), step::Wait(10),
+                               step::Write(kFrames264a, 0xFFFF)};
+
+// Four bytes after the pixels below 0x0500 and from 0x1000, sixty in between; never decoded.
+constexpr VersionedTrailer kTrailer264a[] = {
+    {0, kTrailerPlus4[0].form},
+    {0x0500, {.length = 60, .decodes = false, .stored = false, .preset = true}},
+    {0x1000, kTrailerPlus4[0].form}};
+
+constexpr OpenTailStep kOpenTail264a[] = {{.op = OpenTailOp::kRevisionByte},
+                                          {.op = OpenTailOp::kVersionWord, .reg = 0xFEFF}};
+
+constexpr FrameRow FrameRow264a(std::string_view label, uint16_t pid) {
+  return UncooledFrameRow(label, pid, uint16_t(pid + 1), kChipId264a, &kOpenUsb264aFpga, kTrailer264a);
+}
+
+}  // namespace
+
+constexpr OpenForm kOpenUsb264aFpga{.chip_reg = 0xFFFF, .second_id = kChipId264b, .tail = kOpenTail264a};
+
+const Row264a kUa11{.frame = FrameRow264a("Ua11", 0x1174),
+                    .model = Model264a::kUa11,
+                    .width = 2048,
+                    .height = 1536,
+                    .binned_frame = 814,
+                    .main_table = kMainUa11};
+const Row264a kUa14{.frame = FrameRow264a("Ua14", 0x1172),
+                    .model = Model264a::kUa14,
+                    .width = 2448,
+                    .height = 2048,
+                    .binned_frame = 1070,
+                    .main_table = kMainUa14};
+
+// ---- Arithmetic ---------------------------------------------------------------------------
+
+uint32_t LineLength264a(Model264a model, uint16_t level, bool usb3, uint8_t resolution, bool deep) {
+  // USB 3 full, USB 3 binned, USB 2 full, USB 2 binned; Ua14's USB 3 full column has its
+  // own high-depth values.
+  constexpr uint16_t kUa11[3][4] = {{1160, 1400, 6000, 3000}, {840, 900, 4000, 2000}, {580, 700, 3200, 1600}};
+  constexpr uint16_t kUa14[3][4] = {{1320, 1800, 7680, 3600}, {920, 1220, 5200, 2400}, {660, 900, 3840, 1800}};
+  constexpr uint16_t kUa14DeepFull[3] = {1840, 1200, 920};
+  constexpr uint32_t kOther = 660;
+  if (usb3) {
+    if (level > 2) return kOther;
+    if (model == Model264a::kUa14 && resolution == 0 && deep) return kUa14DeepFull[level];
+    return (model == Model264a::kUa11 ? kUa11 : kUa14)[level][resolution == 0 ? 0 : 1];
+  }
+  const uint32_t l = level > 2 ? kOther : (model == Model264a::kUa11 ? kUa11 : kUa14)[level][resolution == 0 ? 2 : 3];
+  return deep ? l * 2 : l;
+}
+
+ShutterTiming Exposure264a(uint32_t time_us, uint32_t line_length, uint32_t min_frame) {
+  uint32_t lines = 0;
+  if (line_length != 0) {
+    const double exact = double(time_us) * kLineClock264a / double(line_length) + 0.5;
+    lines = exact >= 4294967296.0 ? 0 : uint32_t(exact);
+  }
+  // The count-back on a line count already made: one clock per line of one clock.
+  return ShutterCountBack(lines, 1, 1, min_frame, 10);
+}
+
+HwList BinnedWindowList264a(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+  HwList l;
+  return l.Fpga(0xA200, (w >> 2) & 0xFFFF).Fpga(0xA400, h & 0xFFFF).Fpga(0xA600, ((x + 4) >> 2) & 0xFFFF)
+      .Fpga(0xA800, (y + 12) & 0xFFFF);
+}
+
+RoiRect AlignRoi264a(const RoiRect& rect, uint8_t resolution, int32_t width, int32_t height) {
+  return AlignRegion(rect,
+                     {.column_step = 8, .row_step = 4, .min_width = 272, .min_height = 64, .snap_only = resolution != 0},
+                     width, height);
+}
+
+HwList ReadoutModeList264a(uint8_t resolution) {
+  HwList l;
+  if (resolution == 0) l.Fpga(0x1002, 0x0D00).Fpga(0x1005, 3);
+  if (resolution == 1) l.Fpga(0x1002, 0x0D11).Fpga(0x1005, 0);
+  return l;
+}
+
+// ---- Driver -------------------------------------------------------------------------------
+
+CUa264a::CUa264a(const Row264a& row, const ModelRecord* model, Implcfg* config, const std::string& path)
+    : UncooledModel<CUa264a>(row.frame, model, config, path), m_row(row), m_window_h(row.width) {}
+// (H starts at the width, as the cameras' driver always had it; the start's window sets it.)
+
+CUa264a::~CUa264a() = default;
+
+CUa264a::Size CUa264a::SizeOf(uint8_t resolution) const {
+  if (resolution == 0) return {m_row.width, m_row.height};
+  return {m_row.width / 2, m_row.height / 2};
+}
+
+uint32_t CUa264a::Source(uint8_t src) { return src == step_src::kDepth && PlbIsHighDepth() ? 1 : 0; }
+
+HRESULT CUa264a::Body(const Step& step) {
+  if (step.id != kReadoutModeBody) return E_NOTIMPL;
+  WriteReadoutMode();
+  return S_OK;
+}
+
+// ---- Start, stop, still -------------------------------------------------------------------
+
+HRESULT CUa264a::InitSensor() {
+  return RunSteps(*this, *this, m_row.model == Model264a::kUa11 ? std::span<const Step>(kStartUa11)
+                                                                : std::span<const Step>(kStartUa14));
+}
+
+void CUa264a::ShutdownCamera() { (void)RunSteps(*this, *this, kStop264a); }
+
+HRESULT CUa264a::StartSensor() { return S_OK; }
+
+HRESULT CUa264a::SwitchStill(uint8_t resolution, uint8_t /*still*/, uint8_t /*flag*/) {
+  this->m_resolution = resolution;
+  m_resolution_link = resolution;
+  return RunSteps(*this, *this, kStill264a);
+}
+
+void CUa264a::WriteReadoutMode() {
+  const uint8_t r = resolution();
+  if (r > 1) return;
+  if (VersionInRange264a(m_version)) (void)WriteRegister(this, 0x2000, r);
+  (void)SendPairs(ReadoutModeList264a(r));
+  const Size s = SizeOf(r);
+  (void)WriteWindow(s.width, s.height, 0, 0);
+}
+
+// ---- Window, speed, depth -----------------------------------------------------------------
+
+HRESULT CUa264a::WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+  w &= 0xFFFF, h &= 0xFFFF, x &= 0xFFFF, y &= 0xFFFF;
+  const uint8_t r = resolution();
+  if (r == 0) {
+    m_window_h.store(h, std::memory_order_relaxed);
+    (void)SendPairs(WindowList287a(w, h, x, y));
+  } else if (r == 1) {
+    const HwList binned = BinnedWindowList264a(w, h, x, y);
+    if (m_row.model == Model264a::kUa11) {
+      for (const HwTriple& t : binned.triples()) (void)WriteRegister(this, t.reg, t.value);
+    } else {
+      (void)SendPairs(binned);
+    }
+  }
+  return SetSpeed(m_speed, true);
+}
+
+// L is stored before the write: the exposure that follows uses it even when the write fails.
+HRESULT CUa264a::SetSpeedInternal(uint16_t level, bool /*force*/) {
+  const uint32_t l = LineLength264a(m_row.model, level, Usb3(), resolution(), PlbIsHighDepth());
+  m_line_length.store(l, std::memory_order_relaxed);
+  return WriteRegister(this, 0x8000, uint16_t(l));
+}
+
+// The depth word, then the speed again at the same level, which re-applies the exposure.
+void CUa264a::SetHighBitDepth(bool deep) {
+  (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
+  (void)SetSpeed(m_speed, true);
+}
+
+// ---- Exposure, gain, temperature ------------------------------------------------------------
+
+HRESULT CUa264a::SetExpoTimeInternal(uint32_t time) {
+  const uint32_t v0 = resolution() == 1 ? m_row.binned_frame : window_height() + 46;
+  return SendPairs(ShutterList8D(Exposure264a(time, line_length(), v0)));
+}
+
+HRESULT CUa264a::SetExpoGainInternal(uint16_t gain) { return SendPairs(GainList0404(gain)); }
+
+// The thermometer moved to 0x121E / 0x121F with the version words in range.
+HRESULT CUa264a::GetTemperature(int16_t* temperature) {
+  if (!VersionInRange264a(m_version)) return GetTemperature321E(Port(), temperature);
+  if (temperature == nullptr) return E_POINTER;
+  return ReadSensorTemperature(Port(), temperature,
+                               {0x1002, PageWord(0x1D, 1), 0x1002, PageWord(0x1D, 0), 0x121E, 0x121F});
+}
+
+// ---- Region -------------------------------------------------------------------------------
+
+RoiRect CUa264a::AlignRoi(const RoiRect& rect) {
+  return AlignRoi264a(rect, resolution(), int32_t(m_row.width), int32_t(m_row.height));
+}
+
+// All zero, or a region outside the frame: the whole frame of the resolution. In
+// resolution 0 the sensor counts rows from the bottom.
+void CUa264a::WriteRoiRegisters(const RoiRect& rect) {
+  const uint8_t r = resolution();
+  const Size full = SizeOf(r);
+  const RoiRect g = RegionOrFrame(rect, full.width, full.height);
+  const uint32_t y = r == 0 ? m_row.height - uint32_t(g.bottom) : uint32_t(g.top);
+  (void)WriteWindow(uint32_t(g.right - g.left), uint32_t(g.bottom - g.top), uint32_t(g.left), y);
+}
+
+}  // namespace ostrel::models::uncooled_a
+
+OSTREL_UNCOOLED_A_FACTORY(M1174, CUa264a, kUa11)
+OSTREL_UNCOOLED_A_FACTORY(M1172, CUa264a, kUa14)

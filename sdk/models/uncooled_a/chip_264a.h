@@ -1,0 +1,122 @@
+// The two monochrome cameras on the sensor with chip id 0x264A (or its 0x264B revision):
+// Ua11 (2048 x 1536, binned 1024 x 768) and Ua14 (2448 x 2048, binned 1224 x 1024).
+// The sensor sits behind the camera's window (register 0x1000 + page, value
+// address << 8 | data), lines of L clocks at 49.078 per microsecond, the frame count in
+// 0x0A00 (0 stops, 0xFFFF runs); FPGA version words 0x0500-0x0FFF add the readout-mode
+// register 0x2000, a 60-byte trailer and the 0x121E thermometer.
+//
+// Threads: not locked; the camera object serialises open, start, stop and settings. The
+// exposure may run on the pipeline thread while the caller changes speed, window or
+// depth: the members those paths share are relaxed atomics, each read once per call.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "models/frame/frame_row.h"
+#include "models/frame/hw_list.h"
+#include "models/frame/step_list.h"
+#include "models/uncooled_a/uncooled_a_common.h"
+
+namespace ostrel::models::uncooled_a {
+
+// The open of the 0x264A boards (and the image-processing twins of the same chip): either
+// chip id at 0xFFFF every 100 ms for 2 s, then the revision byte and the version word at
+// 0xFEFF, whose read decides the open.
+inline constexpr uint16_t kChipId264a = 0x264A;
+inline constexpr uint16_t kChipId264b = 0x264B;
+extern const OpenForm kOpenUsb264aFpga;
+
+// The version words that carry the readout-mode register, the long trailer and the
+// second thermometer.
+constexpr bool VersionInRange264a(uint16_t version) { return version >= 0x0500 && version <= 0x0FFF; }
+
+enum class Model264a : uint8_t { kUa11, kUa14 };
+
+struct Row264a {
+  FrameRow frame{};
+  Model264a model = Model264a::kUa11;
+  uint32_t width = 0;          // resolution 0; the binned resolution is half of it
+  uint32_t height = 0;
+  uint32_t binned_frame = 0;   // the fixed frame length of the binned resolution
+  std::span<const ListTriple> main_table{};
+};
+
+extern const Row264a kUa11;
+extern const Row264a kUa14;
+
+inline constexpr uint32_t kInitialLine264a = 736;
+inline constexpr double kLineClock264a = 49.078;  // clocks per microsecond of the line length
+
+// ---- Arithmetic -----------------------------------------------------------------------
+
+// The line length of a speed level at resolution index `resolution` on a USB 3 or USB 2
+// record, 8-bit or high depth; levels past 2 take 660 (doubled at high depth on USB 2).
+uint32_t LineLength264a(Model264a model, uint16_t level, bool usb3, uint8_t resolution, bool deep);
+
+// lines = trunc(t x 49.078 / L + 0.5) (0 past 32 bits or at L 0, then at least 1), counted
+// back from V0 = `min_frame` with margin 10.
+ShutterTiming Exposure264a(uint32_t time_us, uint32_t line_length, uint32_t min_frame);
+
+// The camera window of the binned resolution: width / 4, height, (x + 4) / 4, y + 12.
+HwList BinnedWindowList264a(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+
+// Left on 8 columns, top on 4 rows; in resolution 0 also at least 272 x 64 inside the
+// full frame, in the binned resolution only the rounding.
+RoiRect AlignRoi264a(const RoiRect& rect, uint8_t resolution, int32_t width, int32_t height);
+
+// The readout-mode words of resolution 0 and 1 (0x1002, 0x1005), nothing for others.
+HwList ReadoutModeList264a(uint8_t resolution);
+
+// ---- Driver ----------------------------------------------------------------------------
+
+class CUa264a : public UncooledModel<CUa264a>, public StepHooks {
+ public:
+  CUa264a(const Row264a& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  ~CUa264a() override;
+
+  // ---- Cam slots ---------------------------------------------------------------------
+  HRESULT SetExpoTimeInternal(uint32_t time) override;
+  HRESULT SetExpoGainInternal(uint16_t gain) override;
+  HRESULT SetSpeedInternal(uint16_t level, bool force) override;
+  HRESULT StartSensor() override;
+  void SetHighBitDepth(bool deep) override;
+  RoiRect AlignRoi(const RoiRect& rect) override;
+  void WriteRoiRegisters(const RoiRect& rect) override;
+  HRESULT GetTemperature(int16_t* temperature) override;
+
+  // ---- What the anatomy calls --------------------------------------------------------
+  HRESULT InitSensor();
+  void ShutdownCamera();
+  HRESULT SwitchStill(uint8_t resolution, uint8_t still, uint8_t flag);
+
+  // The readout mode of the current resolution, then its full window; nothing answered.
+  void WriteReadoutMode();
+  // The window writer of the model: resolution 0 sets H and sends the twelve pairs as one
+  // list, the binned resolution the four camera pairs (Ua11 one by one, each failure
+  // passed over; Ua14 as one list); then the speed with force, whose result is answered.
+  HRESULT WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+
+  // ---- Step hooks ----------------------------------------------------------------------
+  uint32_t Source(uint8_t src) override;
+  HRESULT Body(const Step& step) override;
+
+  const Row264a& row() const { return m_row; }
+  uint8_t resolution() const { return uint8_t(m_resolution_link); }
+  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
+  uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
+
+ private:
+  struct Size {
+    uint32_t width, height;
+  };
+  Size SizeOf(uint8_t resolution) const;
+
+  const Row264a& m_row;
+  std::atomic<uint32_t> m_line_length{kInitialLine264a};
+  std::atomic<uint32_t> m_window_h;
+};
+
+}  // namespace ostrel::models::uncooled_a
