@@ -187,6 +187,58 @@ TEST_P(Chip264aDriverTest, AnotherChipIdFailsTheOpenAfterTwoSeconds) {
   EXPECT_TRUE(ValuesOf(0, 0x1002).empty());  // no sensor write
 }
 
+// The version word decides the open: a read that fails fails it with the read's code, so
+// no camera runs on a guessed trailer or thermometer. The revision byte's request may fail
+// without harm.
+TEST_P(Chip264aDriverTest, AFailedVersionReadFailsTheOpen) {
+  OpenRecord();
+  size_t to_version = 0, to_revision = 0, requests = 0;
+  for (const camsim::Op& op : cam->trace().Since(0)) {
+    if (op.kind == OpKind::kVendorRequest && op.request == 0x10 && to_revision == 0) to_revision = requests;
+    if (op.kind == OpKind::kRegisterRead && op.address == 0xFEFF) {
+      to_version = requests - 1;  // its own request came first
+      break;
+    }
+    requests += op.kind == OpKind::kVendorRequest;
+  }
+  ASSERT_GT(to_version, to_revision);
+  Unplug();
+  for (const size_t after : {to_revision, to_version}) {
+    SCOPED_TRACE(::testing::Message() << "refused after " << after << " requests");
+    cam = &sim.Plug(*camsim::FindProfile(GetParam().model));
+    camsim::Faults faults;
+    faults.stall_after = uint32_t(after);
+    faults.stall_next = after == to_revision ? 1 : 2;  // a register read is two requests
+    cam->SetFaults(faults);
+    config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
+    driver = std::make_unique<CUa264a>(Row(), Models().at(GetParam().record), config.get(), sim.Path(*cam));
+    const HRESULT hr = driver->OpenUSB(nullptr);
+    cam->SetFaults({});
+    if (after == to_revision) {
+      EXPECT_EQ(hr, S_OK);
+    } else {
+      EXPECT_TRUE(FAILED(hr));
+    }
+    Unplug();
+  }
+}
+
+// The first refused write of a start table ends the start with its code; nothing after it
+// reaches the camera.
+TEST_P(Chip264aDriverTest, ARefusedStartTableWriteEndsTheStart) {
+  CUa264a& d = OpenRecord();
+  const size_t mark = cam->trace().Mark();
+  camsim::Faults faults;
+  faults.stall_after = 10;  // inside the main table
+  faults.stall_next = 1;
+  cam->SetFaults(faults);
+  EXPECT_TRUE(FAILED(d.InitSensor()));
+  cam->SetFaults({});
+  EXPECT_TRUE(ValuesOf(mark, 0x0200).empty());
+  EXPECT_EQ(Sensor(0x02AF, mark), 0xFFFFu);  // no closing table
+  EXPECT_TRUE(ValuesOf(mark, 0x0A00).empty());
+}
+
 TEST_P(Chip264aDriverTest, StartsInBothResolutionsAtBothDepthsWithFrames) {
   for (const uint8_t r : {uint8_t(0), uint8_t(1)}) {
     for (const uint8_t format : {uint8_t(0), uint8_t(2)}) {
