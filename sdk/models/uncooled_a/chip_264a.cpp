@@ -159,6 +159,11 @@ HwList ReadoutModeList264a(uint8_t resolution) {
   return l;
 }
 
+HRESULT GetTemperature121E(RegisterPort& port, int16_t* out) {
+  if (out == nullptr) return E_POINTER;
+  return ReadSensorTemperature(port, out, {0x1002, PageWord(0x1D, 1), 0x1002, PageWord(0x1D, 0), 0x121E, 0x121F});
+}
+
 // ---- Driver -------------------------------------------------------------------------------
 
 CUa264a::CUa264a(const Row264a& row, const ModelRecord* model, Implcfg* config, const std::string& path)
@@ -249,10 +254,8 @@ HRESULT CUa264a::SetExpoGainInternal(uint16_t gain) { return SendPairs(GainList0
 
 // The thermometer moved to 0x121E / 0x121F with the version words in range.
 HRESULT CUa264a::GetTemperature(int16_t* temperature) {
-  if (!VersionInRange264a(m_version)) return GetTemperature321E(Port(), temperature);
-  if (temperature == nullptr) return E_POINTER;
-  return ReadSensorTemperature(Port(), temperature,
-                               {0x1002, PageWord(0x1D, 1), 0x1002, PageWord(0x1D, 0), 0x121E, 0x121F});
+  return VersionInRange264a(m_version) ? GetTemperature121E(Port(), temperature)
+                                        : GetTemperature321E(Port(), temperature);
 }
 
 // ---- Region -------------------------------------------------------------------------------

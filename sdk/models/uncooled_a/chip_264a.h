@@ -70,6 +70,11 @@ RoiRect AlignRoi264a(const RoiRect& rect, uint8_t resolution, int32_t width, int
 // The readout-mode words of resolution 0 and 1 (0x1002, 0x1005), nothing for others.
 HwList ReadoutModeList264a(uint8_t resolution);
 
+// The sensor thermometer at 0x121E (low byte) and 0x121F (high byte) after page 2
+// address 0x1D is pulsed: (246.312 - raw x 0.304) x 10 in tenths of a degree, truncated
+// toward zero. The first failed request is answered and `out` left as it was.
+HRESULT GetTemperature121E(RegisterPort& port, int16_t* out);
+
 // ---- Driver ----------------------------------------------------------------------------
 
 class CUa264a : public UncooledModel<CUa264a>, public StepHooks {

@@ -307,6 +307,40 @@ TEST_P(Chip264aDriverTest, TheVersionWordPicksModeRegisterTrailerAndThermometer)
   }
 }
 
+// The thermometer's law against the readings the sensor gives, and an unreadable one.
+TEST_P(Chip264aDriverTest, TheThermometerReadsTenthsOfADegree) {
+  const camsim::Profile* base = camsim::FindProfile(GetParam().model);
+  ASSERT_NE(base, nullptr);
+  const struct {
+    uint16_t raw;
+    int16_t want;
+  } cases[] = {{600, 639}, {0, 2463}, {1000, -576}, {0xFFFF, -32768}};  // the last saturates, never wraps
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.raw);
+    std::vector<camsim::Responder> answers(base->responders.begin(), base->responders.end());
+    answers.push_back({camsim::Space::kRegister, 0x121E, camsim::ResponderKind::kConstant, uint16_t(c.raw & 0xFF)});
+    answers.push_back({camsim::Space::kRegister, 0x121F, camsim::ResponderKind::kConstant, uint16_t(c.raw >> 8)});
+    camsim::Profile profile = *base;
+    profile.responders = answers;
+    cam = &sim.Plug(profile);
+    config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
+    driver = std::make_unique<CUa264a>(Row(), Models().at(GetParam().record), config.get(), sim.Path(*cam));
+    ASSERT_EQ(driver->OpenUSB(nullptr), S_OK);
+    int16_t tenths = 1234;
+    ASSERT_EQ(driver->GetTemperature(&tenths), S_OK);
+    EXPECT_EQ(tenths, c.want);
+    camsim::Faults faults;
+    faults.stall_next = 64;
+    cam->SetFaults(faults);
+    tenths = 1234;
+    EXPECT_TRUE(FAILED(driver->GetTemperature(&tenths)));
+    cam->SetFaults({});
+    EXPECT_EQ(tenths, 1234);
+    EXPECT_EQ(driver->GetTemperature(nullptr), E_POINTER);
+    Unplug();
+  }
+}
+
 TEST_P(Chip264aDriverTest, ExposureGainSpeedAndDepth) {
   CUa264a& d = Started(OpenRecord(), 0);
   ASSERT_EQ(d.SetExpoTimeInternal(0), S_OK);
