@@ -4,7 +4,9 @@
 // (no simulated model reports a motor range yet).
 #include "camera_af_dialog.h"
 
+#include <QGuiApplication>
 #include <QSlider>
+#include <QStyleHints>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -257,6 +259,36 @@ TEST_F(AfGroup, StepButtonsStopAtTheEndsOfTheSlider) {
   calls_->puts.clear();
   dlg->Step(g::kMinus)->click();
   EXPECT_TRUE(calls_->puts.empty());
+}
+
+TEST_F(AfGroup, AHeldStepButtonRepeatsAfterASecondThenAtTheKeyboardPeriod) {
+  position_ = 500;
+  CCameraAfDlg* dlg = Ostrel(false);
+  ASSERT_NE(dlg, nullptr);
+  CRepeatButton* plus = dlg->Step(g::kPlus);
+  ASSERT_EQ(plus->RepeatDelay(), 1000);
+  const int period = RepeatPeriodMs(QGuiApplication::styleHints()->keyboardAutoRepeatRate());
+  const auto hold = [&](int ms) {
+    for (int i = 0; i < ms; ++i) {
+      clock_->Advance(1'000'000);
+      plus->RunDueTimer();
+    }
+  };
+  plus->setDown(true);
+  emit plus->pressed();
+  hold(999);
+  EXPECT_TRUE(calls_->puts.empty());
+  hold(1);
+  EXPECT_EQ(calls_->puts.size(), 1u);
+  hold(period);
+  EXPECT_EQ(calls_->puts.size(), 2u);
+  hold(period * 3);
+  EXPECT_EQ(calls_->puts.size(), 5u);
+  plus->setDown(false);
+  emit plus->released();
+  hold(2000);
+  EXPECT_EQ(calls_->puts.size(), 5u);
+  EXPECT_EQ(calls_->position, 505);
 }
 
 TEST_F(AfGroup, EntriesSendTheTypedPositionAndNothingForTheSameOne) {

@@ -52,8 +52,13 @@ std::optional<LensInfo> DecodeLensFuzzInput(const uint8_t* data, size_t size) {
     }
     case 1:
     case 2: {
-      LensReadings r{.id = v[0], .lensSwitch = v[1], .focalLength = v[2], .highestFocus = v[3], .focus = v[4],
-                     .aperture = v[5]};
+      LensReadings r;
+      r.id = v[0];
+      r.lensSwitch = v[1];
+      r.focalLength = v[2];
+      r.highestFocus = v[3];
+      r.focus = v[4];
+      r.aperture = v[5];
       if (data[0] % 3 == 1) return DecodeVarnixLens(r);
       r.currentAperture = v[6];
       return DecodeEngineLens(r);
