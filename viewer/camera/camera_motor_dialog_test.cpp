@@ -108,6 +108,17 @@ TEST_F(MotorDialog, AStepThatCannotMoveSendsNothing) {
   EXPECT_EQ(calls_->sent, std::vector<int32_t>{999});
 }
 
+// The camera's focus event: the pane reads the position and puts it on the slider as
+// it is (the motor group's slider is not inverted).
+TEST_F(MotorDialog, TheCamerasFocusEventMovesTheSliderToThePosition) {
+  CCameraMotorDlg* dlg = Attach(true);
+  ASSERT_NE(dlg, nullptr);
+  calls_->position = 420;
+  pane_->OnCameraParamEvent(132, 0);
+  EXPECT_EQ(dlg->Slider()->value(), 420);
+  EXPECT_TRUE(calls_->sent.empty());
+}
+
 TEST_F(MotorDialog, TheReleasedSliderSendsItsValue) {
   CCameraMotorDlg* dlg = Attach(true);
   ASSERT_NE(dlg, nullptr);

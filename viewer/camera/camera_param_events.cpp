@@ -186,11 +186,16 @@ void CCameraPane::OnFocusEventAf(CCameraBaseDlg* dlg, int id, int value) {
     if (!(state_.modelInfo.flag & kModelFocusMotor) || ostrelCalls_ == nullptr || id != int(kOstrelFocusEvent)) return;
     int32_t position = 0;
     if (ostrelCalls_->get_Option(kOstrelFocusPosition, &position) >= 0) value = position;
-    maximum = focus != nullptr ? focus->FocusMaximum() : slider != nullptr ? slider->maximum() : 0;
+    maximum = focus != nullptr ? focus->FocusMaximum() : 0;
   } else {
     return;
   }
-  if (MoveInverted(slider, maximum, value) && focus != nullptr) focus->ShowFocusPosition(value);
+  if (focus == nullptr) {
+    // The motor and lens groups show the position itself, not inverted.
+    if (slider != nullptr && slider->value() != value) slider->setValue(value);
+    return;
+  }
+  if (MoveInverted(slider, maximum, value)) focus->ShowFocusPosition(value);
 }
 
 // The focus dialog an Ostrel camera shows carries the slider the event moves.
