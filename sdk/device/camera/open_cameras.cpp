@@ -1,6 +1,7 @@
 #include "device/camera/open_cameras.h"
 
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "device/camera/base_impl.h"
@@ -8,29 +9,41 @@
 namespace ostrel {
 namespace {
 
-// Lock order: a leaf lock; never held while a handle closes (Close destroys the handle,
-// which removes itself).
-std::mutex g_mutex;
-std::vector<BaseImpl*>& Cameras() {
-  static std::vector<BaseImpl*> cameras;
-  return cameras;
+// Never destroyed: a program that calls exit() with a camera streaming runs the exit
+// handlers while the camera's threads still call in (every export looks its handle up
+// here), and the unload step that stops them comes after those handlers. It lives in
+// the library's own static storage, so an unloaded library leaves no block behind once
+// its list is released (CloseOpenCameras).
+struct Registry {
+  // Lock order: a leaf lock; never held while a handle closes (Close destroys the
+  // handle, which removes itself).
+  std::mutex mutex;
+  std::vector<BaseImpl*> cameras;
+};
+Registry& TheRegistry() {
+  alignas(Registry) static unsigned char storage[sizeof(Registry)];
+  static Registry* const registry = new (storage) Registry;
+  return *registry;
 }
 
 }  // namespace
 
 void AddOpenCamera(BaseImpl* camera) {
-  std::lock_guard lock(g_mutex);
-  Cameras().push_back(camera);
+  Registry& r = TheRegistry();
+  std::lock_guard lock(r.mutex);
+  r.cameras.push_back(camera);
 }
 
 void RemoveOpenCamera(BaseImpl* camera) {
-  std::lock_guard lock(g_mutex);
-  std::erase(Cameras(), camera);
+  Registry& r = TheRegistry();
+  std::lock_guard lock(r.mutex);
+  std::erase(r.cameras, camera);
 }
 
 BaseImpl* FindOpenCamera(const ICam* handle) {
-  std::lock_guard lock(g_mutex);
-  for (BaseImpl* camera : Cameras()) {
+  Registry& r = TheRegistry();
+  std::lock_guard lock(r.mutex);
+  for (BaseImpl* camera : r.cameras) {
     if (static_cast<const ICam*>(camera) == handle) return camera;
   }
   return nullptr;
@@ -39,14 +52,21 @@ BaseImpl* FindOpenCamera(const ICam* handle) {
 bool CloseOpenCameras() {
   std::vector<BaseImpl*> left;
   {
-    std::lock_guard lock(g_mutex);
-    left = Cameras();
+    Registry& r = TheRegistry();
+    std::lock_guard lock(r.mutex);
+    left = r.cameras;
   }
   bool all_closed = true;
   for (BaseImpl* camera : left) {
     if (FindOpenCamera(camera) == nullptr) continue;  // closed meanwhile by the one closed before it
     camera->Close();
     if (FindOpenCamera(camera) != nullptr) all_closed = false;
+  }
+  if (all_closed) {
+    // The list's block goes with its last handle: the storage never runs a destructor.
+    Registry& r = TheRegistry();
+    std::lock_guard lock(r.mutex);
+    if (r.cameras.empty()) std::vector<BaseImpl*>().swap(r.cameras);
   }
   return all_closed;
 }

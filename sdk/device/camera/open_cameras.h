@@ -14,8 +14,9 @@ void RemoveOpenCamera(BaseImpl* camera);
 // The camera object behind a handle; null for a handle that is none of ours.
 BaseImpl* FindOpenCamera(const ICam* handle);
 
-// Closes every handle still open. False when one refused (a close from one of its own
-// worker threads): that handle stays open and needs what it reads from.
+// Closes every handle still open and, when none is left, releases the list's memory.
+// False when one refused (a close from one of its own worker threads): that handle
+// stays open and needs what it reads from.
 bool CloseOpenCameras();
 
 }  // namespace ostrel
