@@ -1,19 +1,19 @@
 #include "device/camera/open_cameras.h"
 
 #include <mutex>
-#include <new>
 #include <vector>
 
 #include "device/camera/base_impl.h"
+#include "win/no_destructor.h"
 
 namespace ostrel {
 namespace {
 
 // Never destroyed: a program that calls exit() with a camera streaming runs the exit
 // handlers while the camera's threads still call in (every export looks its handle up
-// here), and the unload step that stops them comes after those handlers. It lives in
-// the library's own static storage, so an unloaded library leaves no block behind once
-// its list is released (CloseOpenCameras).
+// here), and the unload step that stops them comes after those handlers. Its list's
+// block is released with the last handle (CloseOpenCameras), so an unloaded library
+// leaves nothing behind.
 struct Registry {
   // Lock order: a leaf lock; never held while a handle closes (Close destroys the
   // handle, which removes itself).
@@ -21,8 +21,7 @@ struct Registry {
   std::vector<BaseImpl*> cameras;
 };
 Registry& TheRegistry() {
-  alignas(Registry) static unsigned char storage[sizeof(Registry)];
-  static Registry* const registry = new (storage) Registry;
+  static win::NoDestructor<Registry> registry;
   return *registry;
 }
 
