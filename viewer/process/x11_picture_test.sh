@@ -20,6 +20,8 @@ x11_private_folders "$work" $((1 - inner_run))
 [ "$inner_run" = 1 ] || cp "$picture" "$work/colour_chart.png"
 export OSTREL_SIMULATE=SIMCMOS
 
+# Invert and Image Size share the Image menu's I: each press of it only moves the
+# highlight to the next of them, and Return opens the one highlighted.
 dialogs=(
   "picture_brightness_contrast|Brightness/Contrast|alt+i a a|"
   "picture_colour|Color|alt+i a o|"
@@ -28,6 +30,11 @@ dialogs=(
   "picture_range|Range|alt+i m r|"
   "picture_binary|Binary|alt+i m b|"
   "picture_histogram|Histogram|alt+p h|select_levels"
+  "picture_curve|Curve|alt+i a u|add_curve_point"
+  "picture_colour_quantize|Color Quantize|alt+i m q|"
+  "picture_pseudo_colour|Pseudo Color|alt+i m p|choose_viridis"
+  "picture_rotate|Image Rotate|alt+i o a|"
+  "picture_image_size|Image Size|alt+i i i Return|"
 )
 
 after_capture=""
@@ -52,6 +59,21 @@ x11_dialog() {
     [ -z "$found" ] || { echo "$found"; return 0; }
     [ "$tries" = 1 ] || sleep 0.2
   done
+}
+
+# The curve editor's client sits at (10, 10) with a 2 px inset and shows level 255
+# at its top: a click at input 96, output 160 adds a third point between the two.
+add_curve_point() {
+  xdotool mousemove $(($2 + 10 + 96)) $(($3 + 10 + 255 - 160)) click 1
+}
+
+# The colour-map list takes the focus by a click (which opens its popup, closed again
+# with Escape) and steps to its entry 19, Viridis, from the first.
+choose_viridis() {
+  xdotool mousemove $(($2 + 60)) $(($3 + 89)) click 1
+  sleep 0.3
+  xdotool key Escape Home
+  for _ in $(seq 1 19); do xdotool key Down; done
 }
 
 # Opens one dialog, runs its row's function, captures it and closes it.
