@@ -259,6 +259,12 @@ void ResetCpuPolicyForTesting() {
   std::lock_guard lock(s.lock);
   s.running.store(0, std::memory_order_relaxed);
   if (s.usage.joinable()) s.usage.join();
+  // A usage thread that unload let go may still be reading the state: wait for its end
+  // before the next test changes what it reads.
+  {
+    std::unique_lock done_lock(s.done_mutex);
+    s.done_cv.wait(done_lock, [&] { return s.done; });
+  }
   s.api = nullptr;
   s.frequency = 0;
   for (auto& source : s.marked) for (bool& m : source) m = false;
