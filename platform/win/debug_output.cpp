@@ -5,19 +5,31 @@
 
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "win/no_destructor.h"
 
 namespace win {
 namespace {
 
+// The sink is called outside the mutex (a sink may write trace text itself), so a
+// replaced sink can still be running on another thread: the replacement waits for
+// those calls to end, after which the sink's captures may go.
+struct SinkSlot {
+  explicit SinkSlot(DebugSink f) : fn(std::move(f)) {}
+  const DebugSink fn;
+  int in_flight = 0;  // guarded by SinkState::mutex
+};
+
 struct SinkState {
   std::mutex mutex;
-  std::shared_ptr<const DebugSink> sink;  // guarded by mutex; called outside it
+  std::condition_variable idle;       // a slot's in_flight reached 0
+  std::shared_ptr<SinkSlot> sink;     // guarded by mutex
 };
 
 // Never destroyed: other statics' destructors may still write debug text.
@@ -73,18 +85,21 @@ bool IsDebuggerPresent() {
 }
 
 void OutputDebugText(std::string_view text) {
-  std::shared_ptr<const DebugSink> sink;
+  SinkState& s = Sink();
+  std::shared_ptr<SinkSlot> sink;
   {
-    SinkState& s = Sink();
     std::lock_guard lock(s.mutex);
     sink = s.sink;
+    if (sink) ++sink->in_flight;
   }
   if (sink) {
     try {
-      (*sink)(text);
+      sink->fn(text);
     } catch (...) {
       // Trace writing never reports errors.
     }
+    std::lock_guard lock(s.mutex);
+    if (--sink->in_flight == 0) s.idle.notify_all();
     return;
   }
   if (!EnvironmentAsks() && !IsDebuggerPresent()) return;
@@ -97,11 +112,12 @@ void OutputDebugText(std::string_view text) {
 }
 
 void SetDebugSinkForTesting(DebugSink sink) {
-  std::shared_ptr<const DebugSink> next;
-  if (sink) next = std::make_shared<const DebugSink>(std::move(sink));
+  std::shared_ptr<SinkSlot> next;
+  if (sink) next = std::make_shared<SinkSlot>(std::move(sink));
   SinkState& s = Sink();
-  std::lock_guard lock(s.mutex);
-  s.sink = std::move(next);
+  std::unique_lock lock(s.mutex);
+  std::shared_ptr<SinkSlot> previous = std::exchange(s.sink, std::move(next));
+  s.idle.wait(lock, [&] { return !previous || previous->in_flight == 0; });
 }
 
 }  // namespace win

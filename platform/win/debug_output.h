@@ -16,7 +16,8 @@ bool IsDebuggerPresent();
 
 using DebugSink = std::function<void(std::string_view)>;
 // Replaces the destination of OutputDebugText; an empty sink restores the default.
-// The sink receives every text, whether or not a debugger is attached.
+// The sink receives every text, whether or not a debugger is attached. Returns once
+// no thread is still inside the previous sink (so never call it from within a sink).
 void SetDebugSinkForTesting(DebugSink sink);
 
 // The TracerPid of /proc/self/status text (0 when absent or unreadable), so that

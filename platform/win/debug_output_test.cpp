@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -17,6 +20,28 @@ TEST(DebugOutput, SinkReceivesEveryTextUnchanged) {
   win::SetDebugSinkForTesting(nullptr);
   win::OutputDebugText("after the sink is gone");
   EXPECT_EQ(got, (std::vector<std::string>{"InitDll: log: none\n", "no newline", ""}));
+}
+
+// A capture that goes away while another thread is still writing through it: the
+// replacement must wait, or the writer touches freed memory.
+TEST(DebugOutput, ReplacingTheSinkWaitsForACallStillInIt) {
+  std::atomic<bool> inside{false}, release{false}, replaced{false};
+  win::SetDebugSinkForTesting([&](std::string_view) {
+    inside = true;
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  std::thread writer([] { win::OutputDebugText("slow line"); });
+  while (!inside) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::thread replacer([&] {
+    win::SetDebugSinkForTesting(nullptr);
+    replaced = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(replaced) << "the sink was replaced while a call was still inside it";
+  release = true;
+  replacer.join();
+  writer.join();
+  EXPECT_TRUE(replaced);
 }
 
 TEST(DebugOutput, WritesToStderrOnlyWhenAsked) {
