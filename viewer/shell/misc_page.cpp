@@ -11,8 +11,8 @@
 
 #include "pixwork/pixwork.h"
 #include "profile_store.h"
+#include "range_check.h"
 #include "recent_file_list.h"
-#include "save_prompts.h"
 #include "tree_options_ctrl.h"
 #include "visual_style.h"
 #include "xlate_qt.h"

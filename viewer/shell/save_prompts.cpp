@@ -20,17 +20,6 @@ const char* QuestionKey(const SavableView& view, Edition edition) {
   return picture_only ? "ids_saveimage" : "ids_saveboth";
 }
 
-template <typename T>
-bool CheckRange(QWidget* dialog, bool loading, T* destination, T value, T minimum, T maximum) {
-  if (loading) return false;
-  if (value < minimum || value > maximum) {
-    ShowMessageBox(dialog, xlate_qformat("ids_intminmax", minimum, maximum), MessageIcon::Warning);
-    return false;
-  }
-  *destination = value;
-  return true;
-}
-
 }  // namespace
 
 bool NeedsSaving(const SavableView& view, Edition edition) {
@@ -105,15 +94,6 @@ bool BatchSaveViews(const std::vector<SavableView*>& views, Edition edition, con
 void ReportFailedSaveName(QWidget* parent, const std::string& path) {
   ShowMessageBox(parent, QStringLiteral("%1\n%2").arg(xlate_qstring("ids_erropenfile"), QString::fromStdString(path)),
                  MessageIcon::Error);
-}
-
-bool CheckIntRange(QWidget* dialog, bool loading, int* destination, int value, int minimum, int maximum) {
-  return CheckRange(dialog, loading, destination, value, minimum, maximum);
-}
-
-bool CheckUIntRange(QWidget* dialog, bool loading, unsigned* destination, unsigned value, unsigned minimum,
-                    unsigned maximum) {
-  return CheckRange(dialog, loading, destination, value, minimum, maximum);
 }
 
 }  // namespace kestrix
