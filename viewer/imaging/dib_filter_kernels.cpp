@@ -73,7 +73,7 @@ constexpr Cells Negated(Cells cells) {
 
 struct Table {
   const char* name;
-  int size;
+  int width, height, anchorX, anchorY;
   int32_t offset;
   int32_t count;
   std::array<KernelPoint, kMaxCells> points;
@@ -81,7 +81,7 @@ struct Table {
 };
 
 constexpr Table Make(const char* name, int size, Cells cells, int32_t offset = 0) {
-  Table t{name, size, offset, 0, {}, {}};
+  Table t{name, size, size, size / 2, size / 2, offset, 0, {}, {}};
   const int anchor = size / 2;
   for (int r = 0; r < size; ++r)
     for (int c = 0; c < size; ++c) {
@@ -91,6 +91,16 @@ constexpr Table Make(const char* name, int size, Cells cells, int32_t offset = 0
       t.weights[size_t(t.count)] = v;
       ++t.count;
     }
+  return t;
+}
+
+// A record drawn on a centred grid whose box is smaller: the points stay where they
+// are relative to the anchor, which the box places as given.
+constexpr Table InBox(Table t, int width, int height, int anchorX, int anchorY) {
+  t.width = width;
+  t.height = height;
+  t.anchorX = anchorX;
+  t.anchorY = anchorY;
   return t;
 }
 
@@ -160,9 +170,9 @@ constexpr Table kKernelTables[] = {
 
 // Elements: only their points matter (and, for the gradient, their zero weights).
 constexpr Table kElementTables[] = {
-    Make("Square 2x2", 3, Grid(3, {kNo, kNo, kNo, kNo, 0, 0, kNo, 0, 0})),
-    Make("Row 3x1", 3, Grid(3, {kNo, kNo, kNo, 0, 0, 0, kNo, kNo, kNo})),
-    Make("Colomn 1x3", 3, Grid(3, {kNo, 0, kNo, kNo, 0, kNo, kNo, 0, kNo})),
+    InBox(Make("Square 2x2", 3, Grid(3, {kNo, kNo, kNo, kNo, 0, 0, kNo, 0, 0})), 2, 2, 0, 0),
+    InBox(Make("Row 3x1", 3, Grid(3, {kNo, kNo, kNo, 0, 0, 0, kNo, kNo, kNo})), 3, 1, 1, 0),
+    InBox(Make("Colomn 1x3", 3, Grid(3, {kNo, 0, kNo, kNo, 0, kNo, kNo, 0, kNo})), 1, 3, 0, 1),
     Make("Cross 3x3", 3, Grid(3, {kNo, 0, kNo, 0, 0, 0, kNo, 0, kNo})),
     Make("Circle 5x5", 5, CentredRows(5, {3, 5, 5, 5, 3}, 0, 0)),
     Make("Circle 7x7", 7, CentredRows(7, {3, 5, 7, 7, 7, 5, 3}, 0, 0)),
@@ -170,13 +180,25 @@ constexpr Table kElementTables[] = {
     Make("Square 3x3", 3, Square(3, 0, 0)),
     Make("Square 5x5", 5, Square(5, 0, 0)),
     Make("Square 7x7", 7, Square(7, 0, 0)),
+    // Only the kernel page's starting list uses the rings.
+    Make("Ring 3x3", 3, Square(3, 0, kNo)),
+    Make("Ring 5x5", 5, Grid(5, {kNo, 0, 0, 0, kNo, 0, 0, kNo, 0, 0, 0, kNo, kNo, kNo, 0,  //
+                                 0, 0, kNo, 0, 0, kNo, 0, 0, 0, kNo})),
+    Make("Ring 7x7", 7,
+         Grid(7, {kNo, kNo, 0, 0, 0, kNo, kNo,  //
+                  kNo, 0, 0, 0, 0, 0, kNo,      //
+                  0, 0, kNo, kNo, kNo, 0, 0,    //
+                  0, 0, kNo, kNo, kNo, 0, 0,    //
+                  0, 0, kNo, kNo, kNo, 0, 0,    //
+                  kNo, 0, 0, 0, 0, 0, kNo,      //
+                  kNo, kNo, 0, 0, 0, kNo, kNo})),
 };
 
 // The one weight table of zeros every built-in element points to.
 constexpr std::array<int32_t, kMaxCells> kZeroWeights{};
 
 constexpr FilterKernel Record(const Table& t, const int32_t* weights) {
-  return {t.size, t.size, t.size / 2, t.size / 2, t.count, t.offset, t.points.data(), t.name, weights};
+  return {t.width, t.height, t.anchorX, t.anchorY, t.count, t.offset, t.points.data(), t.name, weights};
 }
 
 template <size_t... I>

@@ -28,8 +28,9 @@ struct FilterKernel {
 };
 
 // The filter sheet's kernels ("lopass 3x3" ... "sculpt "), the "Top hat" and
-// "Well" kernels, the morphology elements ("Square 2x2" ... "Circle 11x11") and the
-// gradient squares ("Square 3x3" ... "Square 7x7"). The elements share one weight
+// "Well" kernels, the morphology elements ("Square 2x2" ... "Circle 11x11"), the
+// gradient squares ("Square 3x3" ... "Square 7x7") and the rings ("Ring 3x3" ...
+// "Ring 7x7") of the kernel page's starting list. The elements share one weight
 // table of zeros.
 std::span<const FilterKernel> BuiltInKernels() noexcept;
 std::span<const FilterKernel> BuiltInElements() noexcept;
