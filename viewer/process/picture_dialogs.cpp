@@ -4,6 +4,7 @@
 
 #include "adjust_dialogs.h"
 #include "curve_dialog.h"
+#include "filter_preview_dialogs.h"
 #include "geometry_commands.h"
 #include "image_settings.h"
 #include "pseudo_colour_dialog.h"
@@ -45,6 +46,11 @@ std::unique_ptr<QDialog> PseudoColor(void* view, QWidget* owner, kestrix::Dib& s
                                      const CAdjustPreviewDlg::Refresh& repaint, int) {
   return std::make_unique<CPseudoColorDlg>(Settings(), slot, slot.size(), repaint, view, owner);
 }
+template <int Id>
+std::unique_ptr<QDialog> FilterPreview(void* view, QWidget* owner, kestrix::Dib& slot,
+                                       const CAdjustPreviewDlg::Refresh& repaint, int) {
+  return std::make_unique<CFilterPreviewDlg>(*FindFilterDialog(Id), slot, repaint, view, owner);
+}
 int Unchanged(const QDialog&, int value) { return value; }
 int GammaTenths(const QDialog& d, int) { return static_cast<const CAdjustGammaDlg&>(d).Gamma(); }
 int ChosenValue(const QDialog& d, int) { return static_cast<const COptionChoiceDlg&>(d).Value(); }
@@ -57,6 +63,14 @@ constexpr DialogRow kDialogs[] = {
     {CColorDlg::kTemplateId, Channel, ChosenValue},
     {CPseudoColorDlg::kTemplateId, PseudoColor, Unchanged},
     {CColorBitsDlg::kTemplateId, Choice<CColorBitsDlg>, ChosenValue},
+    {kNlmTemplate, FilterPreview<kNlmTemplate>, Unchanged},
+    {kBm3dTemplate, FilterPreview<kBm3dTemplate>, Unchanged},
+    {kBilateralTemplate, FilterPreview<kBilateralTemplate>, Unchanged},
+    {kClaheTemplate, FilterPreview<kClaheTemplate>, Unchanged},
+    {kUnsharpMaskTemplate, FilterPreview<kUnsharpMaskTemplate>, Unchanged},
+    {kLocalColourTemplate, FilterPreview<kLocalColourTemplate>, Unchanged},
+    {kEdgePreservingTemplate, FilterPreview<kEdgePreservingTemplate>, Unchanged},
+    {kDetailEnhanceTemplate, FilterPreview<kDetailEnhanceTemplate>, Unchanged},
 };
 
 // Commands that run their dialog, change the picture and record their own undo
