@@ -329,6 +329,21 @@ TEST(KernelRecords, TheFolderIsThePerUserOneOrElseTheProgramsFolder) {
   EXPECT_TRUE(QDir(home.path() + "/Co/Prod").exists());
   EXPECT_EQ(KernelFileFolder({QString(), QStringLiteral("Co"), QStringLiteral("Prod")}, QStringLiteral("/opt/program")),
             QStringLiteral("/opt/program"));
+  // A data home that is a file cannot hold the folder.
+  QFile blocker(home.path() + "/file");
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  EXPECT_EQ(KernelFileFolder({blocker.fileName(), QStringLiteral("Co"), QStringLiteral("Prod")},
+                             QStringLiteral("/opt/program")),
+            QStringLiteral("/opt/program"));
+}
+
+TEST_F(KernelFiles, AFirstOpenValueThatIsNoIntegerCountsAsMissing) {
+  store.WriteProfileString("pddll/Share_Data", "FirstOpen", "0");
+  EXPECT_TRUE(IsFirstKernelOpen(settings));
+  store.WriteProfileInt("pddll/Share_Data", "FirstOpen", 3);
+  EXPECT_TRUE(IsFirstKernelOpen(settings));
+  store.WriteProfileInt("pddll/Share_Data", "FirstOpen", 0);
+  EXPECT_FALSE(IsFirstKernelOpen(settings));
 }
 
 }  // namespace
