@@ -5,6 +5,7 @@
 #include "adjust_dialogs.h"
 #include "curve_dialog.h"
 #include "filter_preview_dialogs.h"
+#include "filter_sheet.h"
 #include "geometry_commands.h"
 #include "image_settings.h"
 #include "pseudo_colour_dialog.h"
@@ -105,6 +106,11 @@ constexpr CommandRow kCommands[] = {
     {CClrQuantDlg::kTemplateId,
      [](void* view, QWidget* owner, kestrix::Dib& slot, const CAdjustPreviewDlg::Refresh&, int&) {
        return QuantizeViewImage(slot, view, owner) == 1;
+     }},
+    // `value` comes in as the start page and goes back as 1 when steps were left.
+    {CFilterSheet::kCommandId,
+     [](void* view, QWidget* owner, kestrix::Dib& slot, const CAdjustPreviewDlg::Refresh& repaint, int& value) {
+       return RunFilterSheet(Settings(), view, owner, slot, repaint, value, value);
      }},
 };
 
