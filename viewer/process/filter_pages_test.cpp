@@ -67,6 +67,17 @@ TEST_F(FilterPages, EqualizationShowsItsKindsAndTheLocalBoxDrivesTheWindow) {
   EXPECT_EQ(OptionTexts(), (QStringList{xlate_qstring("ids_linear"), xlate_qstring("ids_exp"), xlate_qstring("ids_log"),
                                          xlate_qstring("ids_pdbestfit"), xlate_qstring("ids_pdequalize")}));
   EXPECT_TRUE(Enhance().Options()[0]->isChecked());
+  // The kinds in the column of "High Gauss", best fit beside them, the local box
+  // below it.
+  const QRect g = Enhance().findChild<QWidget*>("1523")->geometry();
+  const QRect h = Enhance().Filters()->button(3)->geometry();
+  const QRect median = Enhance().Filters()->button(7)->geometry();
+  const int b = g.height() / 6;
+  EXPECT_EQ(Enhance().Options()[0]->geometry(), QRect(h.left(), g.top() + b, h.width(), b));
+  EXPECT_EQ(Enhance().Options()[2]->geometry(), QRect(h.left(), g.top() + 5 * b, h.width(), b));
+  EXPECT_EQ(Enhance().Options()[3]->geometry(), QRect(median.left() + 20, g.top() + b, median.width() + 5, b));
+  EXPECT_EQ(Enhance().Options()[4]->geometry(),
+            QRect(median.left() + 20, g.top() + 2 * b + g.height() / 3, g.left() + g.width() - 4 - (median.left() + 20), b));
   EXPECT_TRUE(Enhance().Strength().edit->isHidden());
   EXPECT_TRUE(Enhance().Passes().edit->isHidden());
   EXPECT_TRUE(Enhance().Rank().edit->isHidden());

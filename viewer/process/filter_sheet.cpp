@@ -123,6 +123,8 @@ void SaveFilterSetting(ImageSettings& settings, FilterValue value, int number) {
 
 CFilterPage::CFilterPage(CFilterSheet& sheet, const Identity& identity) : sheet_(sheet), identity_(identity) {
   setObjectName(QString::number(identity.templateId));
+  // The controls sit where the formulas of the pages put them, as on a template.
+  setMinimumSize(kPageSize);
 }
 
 ImageSettings& CFilterPage::Settings() { return sheet_.Settings(); }

@@ -11,6 +11,7 @@
 // maker (the kernel page's, index 3, until it is built) adds no tab, and a stored
 // "CurrentPage" naming it opens on the first page.
 #include <QDialog>
+#include <QSize>
 #include <QString>
 
 #include <array>
@@ -80,8 +81,11 @@ class CFilterPage : public QWidget {
     const char* stepKey;       // the undo step's name
   };
 
+  static constexpr QSize kPageSize{556, 250};
+
   CFilterPage(CFilterSheet& sheet, const Identity& identity);
 
+  QSize sizeHint() const override { return kPageSize; }
   const Identity& Id() const { return identity_; }
   int Index() const { return identity_.index; }
 

@@ -18,6 +18,7 @@
 #include "modal_helper.h"
 #include "morphology_page.h"
 #include "num_edit.h"
+#include "view/cursors.h"
 #include "xlate.h"
 #include "xlate_qt.h"
 
@@ -269,6 +270,9 @@ TEST_F(FilterSheet, TheSampleDragsOnlyWherePictureIsLargerAndStopsAtTheEdges) {
     EXPECT_EQ(fixtures::Pixels(sample->SampleCopy()),
               After(DibCopyRegion(v.Picture(), o.x(), o.y(), size.width(), size.height()),
                     [](Dib& d) { LowPass(d, 10); }));
+    // The program's move cursor over the area.
+    EXPECT_EQ(sample->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(sample->cursor().hotSpot(), MakeViewCursor(ViewCursor::kLineMove).hotSpot());
     // Shown again, the sample starts at the corner.
     sheet->Tabs()->setCurrentIndex(1);
     sheet->Tabs()->setCurrentIndex(0);
@@ -308,6 +312,40 @@ TEST_F(FilterSheet, WithThreePagesShownOneApplyFiltersOnce) {
     EXPECT_EQ(fixtures::Pixels(v.Picture()), After(original, [](Dib& d) { DibEdgeSobel(d); }));
     sheet.reset();
   }
+}
+
+TEST_F(FilterSheet, AStartPageWithoutAPageOpensOnTheFirst) {
+  CScopeView& v = Open(Noisy(40, 30, 8));
+  for (const int stored : {7, -1}) {
+    SCOPED_TRACE(stored);
+    Store(FilterValue::kCurrentPage, stored);
+    int shown = -2;
+    WhenModalOpens([&](QDialog* d) {
+      auto* s = qobject_cast<CFilterSheet*>(d);
+      if (!s) return d->reject();
+      shown = s->ActiveIndex();
+      EXPECT_EQ(s->Tabs()->currentIndex(), 0);
+      s->reject();
+    });
+    ASSERT_TRUE(RunImageCommand(v, CFilterSheet::kCommandId));
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(Saved(FilterValue::kCurrentPage), 0) << "the page shown writes its index";
+  }
+}
+
+TEST_F(FilterSheet, AStepThatCouldNotBeRecordedIsNotCountedSoUndoKeepsEarlierSteps) {
+  int drops = 0;
+  ProcessingHooks hooks;
+  hooks.pushUndoStep = [](void*, const std::string&, const Dib&) { return 0; };
+  hooks.dropLastUndoStep = [&drops](void*) { ++drops; };
+  InstallProcessingHooks(std::move(hooks));
+  CScopeView& v = OpenWithSnapshot(Noisy(40, 30, 8));
+  ShowSheet(v);
+  sheet->ApplyButton()->click();
+  EXPECT_EQ(CFilterSheet::AppliedSteps(), 0);
+  EXPECT_FALSE(sheet->UndoButton()->isEnabled());
+  sheet->OnUndo();
+  EXPECT_EQ(drops, 0);
 }
 
 TEST_F(FilterSheet, AnyPageCommandOffersApplyAgain) {
