@@ -91,8 +91,8 @@ constexpr PageSlot kPageSlots[CFilterSheet::kPageCount] = {
     {{0, CEnhancePage::kTemplateId, "IDD_ENHANCE", "ids_filterenhance", "ids_pdenhancement"}, Make<CEnhancePage>},
     {{1, CEdgePage::kTemplateId, "IDD_EDGE", "ids_filteredge", "ids_pdedge"}, Make<CEdgePage>},
     {{2, CMorPage::kTemplateId, "IDD_MORPAGE", "ids_filtermorp", "ids_pdmorphologic"}, Make<CMorPage>},
-    // The kernel page fills this slot.
-    {{3, 514, "IDD_KERPAGE", "ids_filterkern", "ids_pdkernel"}, nullptr},
+    // The kernel page fills this slot (with its text table's name).
+    {{3, 514, nullptr, "ids_filterkern", "ids_pdkernel"}, nullptr},
 };
 
 CFilterSheet* currentSheet = nullptr;
@@ -309,6 +309,8 @@ CFilterPage* CFilterSheet::Page(int index) const {
 
 void CFilterSheet::RunRedraw() {
   if (redraw_) redraw_(view_);
+  // The shown page's sample is a part of the picture too.
+  if (QWidget* shown = tabs_->currentWidget()) shown->update();
 }
 
 void CFilterSheet::OnTabChanged(int tab) {
