@@ -59,19 +59,19 @@ constexpr bool RowsInEnumOrder() {
 }
 static_assert(RowsInEnumOrder(), "one row per FilterValue, in its order");
 
+constexpr bool DefaultsWithinClamps() {
+  for (const FilterSettingRow& r : kSettingRows)
+    if (r.minimum <= r.maximum && (r.pageDefault < r.minimum || r.pageDefault > r.maximum ||
+                                   r.applyDefault < r.minimum || r.applyDefault > r.maximum))
+      return false;
+  return true;
+}
+static_assert(DefaultsWithinClamps(), "a default is a value a page may hold");
+
 const FilterSettingRow& Row(FilterValue value) { return kSettingRows[size_t(value)]; }
 
 int Clamped(const FilterSettingRow& row, int number) {
   return row.minimum > row.maximum ? number : std::clamp(number, row.minimum, row.maximum);
-}
-
-// A stored integer, or nullopt when missing or of another kind.
-std::optional<int> Stored(const ImageSettings& settings, const FilterSettingRow& row) {
-  // Two fallbacks tell a missing value from a stored one equal to either.
-  const int a = settings.ReadInt(row.subKey, row.name, 0);
-  if (a != 0) return a;
-  if (settings.ReadInt(row.subKey, row.name, 1) == 0) return 0;
-  return std::nullopt;
 }
 
 using PageMaker = CFilterPage* (*)(CFilterSheet&, const CFilterPage::Identity&);
@@ -102,16 +102,16 @@ int appliedSteps = 0;
 
 std::span<const FilterSettingRow> FilterSettingRows() { return kSettingRows; }
 
+// Both defaults lie within their row's clamp, so clamping a read value also serves
+// a missing one.
 int LoadFilterSetting(const ImageSettings& settings, FilterValue value) {
   const FilterSettingRow& row = Row(value);
-  const std::optional<int> stored = Stored(settings, row);
-  return stored ? Clamped(row, *stored) : row.pageDefault;
+  return Clamped(row, settings.ReadInt(row.subKey, row.name, row.pageDefault));
 }
 
 int StoredFilterSetting(const ImageSettings& settings, FilterValue value) {
   const FilterSettingRow& row = Row(value);
-  const std::optional<int> stored = Stored(settings, row);
-  return stored ? Clamped(row, *stored) : row.applyDefault;
+  return Clamped(row, settings.ReadInt(row.subKey, row.name, row.applyDefault));
 }
 
 void SaveFilterSetting(ImageSettings& settings, FilterValue value, int number) {
