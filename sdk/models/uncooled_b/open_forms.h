@@ -7,15 +7,17 @@
 #include <cstdint>
 
 #include "models/frame/open_form.h"
+#include "models/uncooled_a/chip_230b_open.h"
 
 namespace ostrel::models::uncooled_b {
 
 // The board without I/O lines answering 0x230B at 0xFFFF: a read 100 ms after the USB
 // open and every 100 ms after it; a mismatch logs its line and waits a further 30 ms;
 // the private flag 0x80000 takes any answer; from 2 s on the time-out line and
-// 0x8007001F. A match answers 0 and reads no version word.
-inline constexpr uint16_t kChipId230B = 0x230B;
-inline constexpr OpenForm kOpenUsb230B{.chip_reg = 0xFFFF, .mismatch_pause_ms = 30, .result = OpenResult::kZero};
+// 0x8007001F. A match answers 0 and reads no version word. The uncooled group-A board's
+// open with its paced reads and without the version byte.
+inline constexpr uint16_t kChipId230B = uncooled_a::kChipId230b;
+inline constexpr OpenForm kOpenUsb230B = uncooled_a::OpenUsb230bPaced();
 
 // The 3840 x 2160 board: the same poll for 0x485A at 0xFFFF without the further pause;
 // after a match the byte of request 0x10 (the feature level) and the version word at
