@@ -419,7 +419,8 @@ struct FactsFolder {
   X(CooledD)                    \
   X(CooledDLarge)               \
   X(UncooledA)                  \
-  X(UncooledA264a)
+  X(UncooledA264a)              \
+  X(UncooledA230b)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -67,12 +67,6 @@ constexpr Step kStop287a[] = {step::Write(kFrames287a, 0, OnFail::kIgnore), step
 constexpr Step kStopTrigger287a[] = {{.kind = StepKind::kTrigger, .value = 0, .fail = OnFail::kIgnore},
                                      step::Write(0x1002, 0x0001)};
 
-// The trigger-mode switch: the frame count for the stored mode, then the stream reset
-// between pauses; nothing answered.
-constexpr Step kTriggerMode287a[] = {step::When(step_src::kVideo, Cond::kNonZero, 0, 1), step::Trigger(0xFFFF),
-                                     step::When(step_src::kTrigger, Cond::kNonZero, 0, 1), step::Trigger(0),
-                                     step::Wait(20), step::StreamReset(), step::Wait(30)};
-
 constexpr FrameRow FrameRow287a(std::string_view label, uint16_t pid) {
   return UncooledFrameRow(label, pid, uint16_t(pid + 1), kChipId287a, &kOpenUsb287a, kTrailerPlus4);
 }
@@ -244,7 +238,7 @@ void CUa287a::WriteRoiRegisters(const RoiRect& rect) {
 
 void CUa287a::SetTriggerMode(uint8_t previous) {
   if (!m_row.trigger) return CSonyCmos::SetTriggerMode(previous);
-  (void)RunSteps(*this, *this, kTriggerMode287a);
+  (void)RunSteps(*this, *this, kTriggerModeSwitch);
 }
 
 // 0x0A00 = 0 first (its failure answered, the count then never written), then the count.

@@ -99,6 +99,13 @@ HwList GainList0404(uint32_t gain_percent);
 inline constexpr ListTriple kSensorClocks287a[] = {step::Pair(0x1002, 0x8980), step::Pair(0x1002, 0x8A0F),
                                                    step::Pair(0x1002, 0x8B80), step::Pair(0x1002, 0x8C0C)};
 
+// The trigger-mode switch of the boards counting frames in 0x0A00: the count for the
+// stored mode (0xFFFF in video mode, 0 in a trigger mode), then the stream reset between
+// pauses; nothing answered.
+inline constexpr Step kTriggerModeSwitch[] = {step::When(step_src::kVideo, Cond::kNonZero, 0, 1), step::Trigger(0xFFFF),
+                                              step::When(step_src::kTrigger, Cond::kNonZero, 0, 1), step::Trigger(0),
+                                              step::Wait(20), step::StreamReset(), step::Wait(30)};
+
 // ---- Shared bodies ----------------------------------------------------------------------
 
 // The 0x287A boards' open: chip id at 0xFFFF, read every 100 ms for 2 s, no version word.
