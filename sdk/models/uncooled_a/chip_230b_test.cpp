@@ -323,6 +323,35 @@ TEST_P(Chip230bDriverTest, SoftwareTriggerOnTheTriggerMembersOnly) {
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
+// Ua07's start switches the fan on when the pipeline keeps a fan level; Ua10's board
+// (the version word's high byte 2 or 3) chooses its clock table, line lengths and clock.
+TEST_P(Chip230bDriverTest, FanLevelAndBoardChoices) {
+  if (GetParam().row->start == Start230b::kStreaming) {
+    CUa230b& d = OpenRecord();
+    d.m_fan_speed = 1;
+    const size_t mark = cam->trace().Mark();
+    ASSERT_EQ(d.StartCamera(0), S_OK);
+    EXPECT_EQ(ValuesOf(mark, 0x0C00), Values{1});
+    return;
+  }
+  if (!Fixed()) GTEST_SKIP() << "no fan word, one board";
+  for (const uint16_t version : {uint16_t(0x0100), uint16_t(0x0300), uint16_t(0x0400)}) {
+    SCOPED_TRACE(::testing::Message() << "version 0x" << std::hex << version);
+    const bool board = version == 0x0300;
+    CUa230b& d = OpenWithVersion(GetParam().record, GetParam().model, *GetParam().row, version);
+    EXPECT_EQ(d.board_flag(), board);
+    const size_t mark = cam->trace().Mark();
+    ASSERT_EQ(d.StartCamera(0), S_OK);
+    EXPECT_EQ(Sensor(0x02A9, mark), board ? 0x30u : 0x18u);
+    EXPECT_EQ(SensorValues(mark, 0x0221), board ? Values{} : Values{0x01});
+    EXPECT_EQ(ValuesOf(mark, 0x8000).back(), LineLengthUa10(d.m_speed, GetParam().usb3, false, board));
+    ASSERT_EQ(d.SetExpoTimeInternal(1000000), S_OK);
+    const ShutterTiming x = Exposure230b(1000000, board ? kLineClockUa10Board : kLineClockUa10, d.line_length(), 1254);
+    EXPECT_EQ(Reg(0x4000) << 16 | Reg(0x5000), x.frame);
+    Unplug();
+  }
+}
+
 // Ua33 answers a refused streaming call of its start; Ua31 goes on and answers 0.
 TEST_P(Chip230bDriverTest, ARefusedStreamingCallOfTheTriggerStart) {
   if (!Triggered()) GTEST_SKIP() << "no trigger start";
