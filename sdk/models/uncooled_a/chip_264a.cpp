@@ -13,12 +13,7 @@ namespace {
 
 using step::Pair;
 
-constexpr uint16_t kFrames264a = 0x0A00;  // 0 stops, 0xFFFF runs
-constexpr uint16_t kReadoutModeBody = 1;
-
 // ---- Start tables ----
-constexpr ListTriple kPrefix264a[] = {Pair(0x1002, 0x8916), Pair(0x1002, 0x8A00), Pair(0x1002, 0x8B16),
-                                      Pair(0x1002, 0x8C00)};
 constexpr ListTriple kClosing264a[] = {Pair(0x1002, 0x0E01), Pair(0x1002, 0x1900), Pair(0x1002, 0x9E08),
                                        Pair(0x1002, 0xA004), Pair(0x1004, 0x5400), Pair(0x1004, 0x5500),
                                        Pair(0x1004, 0x1209), Pair(0x1002, 0x36F0), Pair(0x1002, 0xAF0E)};
@@ -56,40 +51,8 @@ static_assert(kMainUa11[199].reg == 0x1012 && kMainUa11[199].value == 0x9E64);
 static_assert(kMainUa11[197].value == 0x0DB8 && kMainUa14[196].value == 0x9C29);
 static_assert(kMainUa14[3].value == 0x14E4 && kMainUa14[4].value == 0x1503);
 
-constexpr Step Sourced264a(uint16_t reg, uint8_t src, OnFail fail) {
-  return {.kind = StepKind::kWrite, .reg = reg, .src = src, .fail = fail};
-}
-
-// The tables end the start at their first failure; the depth, the readout mode and the
-// two writes after it are not checked; the frame count that runs the stream is answered.
-#define OSTREL_MAIN_STEPS_264A(table)                                                                   \
-  step::Wait(30), step::Table(kPrefix264a, OnFail::kReturn), step::Table(table, OnFail::kReturn),       \
-      Sourced264a(0x0200, step_src::kDepth, OnFail::kIgnore), step::Table(kClosing264a, OnFail::kReturn), \
-      step::Body(kReadoutModeBody, OnFail::kIgnore), step::Write(0x1002, 0x0000, OnFail::kIgnore),      \
-      step::Wait(25), step::Write(kFrames264a, 0, OnFail::kIgnore), step::Wait(10), step::Write(kFrames264a, 0xFFFF)
-constexpr Step kStartUa11[] = {OSTREL_MAIN_STEPS_264A(kMainUa11)};
-constexpr Step kStartUa14[] = {OSTREL_MAIN_STEPS_264A(kMainUa14)};
-#undef OSTREL_MAIN_STEPS_264A
-
-// Only the standby word's result counts.
-constexpr Step kStop264a[] = {step::Write(kFrames264a, 0, OnFail::kIgnore), step::Write(0x1002, 0x0001)};
-
-// The still switch: the stream stopped, the sensor in standby for the readout mode, then
-// running again; only the last frame count is answered.
-constexpr Step kStill264a[] = {step::Write(kFrames264a, 0, OnFail::kIgnore), step::Wait(10),
-                               step::Write(kFrames264a, 0, OnFail::kIgnore), step::Write(0x1002, 0x0001, OnFail::kIgnore),
-                               step::Body(kReadoutModeBody, OnFail::kIgnore), step::Write(0x1002, 0x0000, OnFail::kIgnore),
-                               step::Wait(25), step::Write(kFrames264a, 0, OnFail::kIgnore), step::Wait(10),
-                               step::Write(kFrames264a, 0xFFFF)};
-
-// Four bytes after the pixels below 0x0500 and from 0x1000, sixty in between; never decoded.
-constexpr VersionedTrailer kTrailer264a[] = {
-    {0, kTrailerPlus4[0].form},
-    {0x0500, {.length = 60, .decodes = false, .stored = false, .preset = true}},
-    {0x1000, kTrailerPlus4[0].form}};
-
-constexpr OpenTailStep kOpenTail264a[] = {{.op = OpenTailOp::kRevisionByte},
-                                          {.op = OpenTailOp::kVersionWord, .reg = 0xFEFF}};
+constexpr auto kStartUa11 = StartSteps264a(kMainUa11, kClosing264a);
+constexpr auto kStartUa14 = StartSteps264a(kMainUa14, kClosing264a);
 
 constexpr FrameRow FrameRow264a(std::string_view label, uint16_t pid) {
   return UncooledFrameRow(label, pid, uint16_t(pid + 1), kChipId264a, &kOpenUsb264aFpga, kTrailer264a);
@@ -180,7 +143,7 @@ CUa264a::Size CUa264a::SizeOf(uint8_t resolution) const {
 uint32_t CUa264a::Source(uint8_t src) { return src == step_src::kDepth && PlbIsHighDepth() ? 1 : 0; }
 
 HRESULT CUa264a::Body(const Step& step) {
-  if (step.id != kReadoutModeBody) return E_NOTIMPL;
+  if (step.id != kReadoutModeBody264a) return E_NOTIMPL;
   WriteReadoutMode();
   return S_OK;
 }

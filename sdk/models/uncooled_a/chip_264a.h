@@ -10,6 +10,7 @@
 // depth: the members those paths share are relaxed atomics, each read once per call.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <span>
@@ -49,6 +50,55 @@ extern const Row264a kUa14;
 
 inline constexpr uint32_t kInitialLine264a = 736;
 inline constexpr double kLineClock264a = 49.078;  // clocks per microsecond of the line length
+
+// ---- Tables and step lists the chip's relatives share ----------------------------------
+
+inline constexpr uint16_t kFrames264a = 0x0A00;  // the frame count: 0 stops, 0xFFFF runs
+// The driver's body that writes the readout mode of the current resolution.
+inline constexpr uint16_t kReadoutModeBody264a = 1;
+
+// After the id: the revision byte, then the version word at 0xFEFF, whose read is answered.
+inline constexpr OpenTailStep kOpenTail264a[] = {{.op = OpenTailOp::kRevisionByte},
+                                                 {.op = OpenTailOp::kVersionWord, .reg = 0xFEFF}};
+
+// Four bytes after the pixels below 0x0500 and from 0x1000, sixty in between; never decoded.
+inline constexpr VersionedTrailer kTrailer264a[] = {
+    {0, kTrailerPlus4[0].form},
+    {0x0500, {.length = 60, .decodes = false, .stored = false, .preset = true}},
+    {0x1000, kTrailerPlus4[0].form}};
+
+inline constexpr ListTriple kPrefix264a[] = {step::Pair(0x1002, 0x8916), step::Pair(0x1002, 0x8A00),
+                                             step::Pair(0x1002, 0x8B16), step::Pair(0x1002, 0x8C00)};
+
+// The start: 30 ms, the prefix, main and closing tables (each ending the start at its first
+// failure) around the unchecked depth word, then the readout mode and the two writes after
+// it unchecked; the frame count that runs the stream is answered. Boards that start without
+// the pause run the list from its second step.
+constexpr std::array<Step, 11> StartSteps264a(std::span<const ListTriple> main, std::span<const ListTriple> closing) {
+  return {step::Wait(30),
+          step::Table(kPrefix264a, OnFail::kReturn),
+          step::Table(main, OnFail::kReturn),
+          Step{.kind = StepKind::kWrite, .reg = 0x0200, .src = step_src::kDepth, .fail = OnFail::kIgnore},
+          step::Table(closing, OnFail::kReturn),
+          step::Body(kReadoutModeBody264a, OnFail::kIgnore),
+          step::Write(0x1002, 0x0000, OnFail::kIgnore),
+          step::Wait(25),
+          step::Write(kFrames264a, 0, OnFail::kIgnore),
+          step::Wait(10),
+          step::Write(kFrames264a, 0xFFFF)};
+}
+
+// Only the standby word's result counts.
+inline constexpr Step kStop264a[] = {step::Write(kFrames264a, 0, OnFail::kIgnore), step::Write(0x1002, 0x0001)};
+
+// The still switch: the stream stopped, the sensor in standby for the readout mode, then
+// running again; only the last frame count is answered.
+inline constexpr Step kStill264a[] = {
+    step::Write(kFrames264a, 0, OnFail::kIgnore),       step::Wait(10),
+    step::Write(kFrames264a, 0, OnFail::kIgnore),       step::Write(0x1002, 0x0001, OnFail::kIgnore),
+    step::Body(kReadoutModeBody264a, OnFail::kIgnore), step::Write(0x1002, 0x0000, OnFail::kIgnore),
+    step::Wait(25),                                     step::Write(kFrames264a, 0, OnFail::kIgnore),
+    step::Wait(10),                                     step::Write(kFrames264a, 0xFFFF)};
 
 // ---- Arithmetic -----------------------------------------------------------------------
 
