@@ -44,11 +44,12 @@ void DepthAndStillSections(Driver& d, GoldenSections& g, uint8_t still) {
   g.Section("back to resolution 0");
 }
 
+// The open; a start and a stop at each of `resolutions` in 8-bit and deep samples; then
+// started at resolution 0 in 8 bits, untraced.
 template <class Driver>
-void RunCooledGoldenScenarios(Driver& d, GoldenSections& g, const CooledGoldenPlan& plan,
-                              const std::function<void()>& own = {}) {
+void OpenAndStartSections(Driver& d, GoldenSections& g, uint8_t resolutions) {
   g.Section("open");
-  for (uint8_t index = 0; index < plan.resolutions; ++index) {
+  for (uint8_t index = 0; index < resolutions; ++index) {
     for (const uint8_t format : {uint8_t(0), uint8_t(2)}) {
       d.m_pixel_format = format;
       (void)d.StartCamera(index);
@@ -62,22 +63,45 @@ void RunCooledGoldenScenarios(Driver& d, GoldenSections& g, const CooledGoldenPl
   (void)d.StartCamera(0);
   (void)d.StartSensor();
   g.Skip();
+}
+
+// A section per exposure, per gain and per speed level, in that order.
+template <class Driver>
+void ExposureGainSpeedSections(Driver& d, GoldenSections& g, const std::vector<uint32_t>& exposures_us,
+                               const std::vector<uint16_t>& gains, const std::vector<uint16_t>& speeds) {
+  for (const uint32_t t : exposures_us) {
+    (void)d.SetExpoTimeInternal(t);
+    g.Section("exposure " + std::to_string(t) + " us");
+  }
+  for (const uint16_t gain : gains) {
+    (void)d.SetExpoGainInternal(gain);
+    g.Section("gain " + std::to_string(gain) + " %");
+  }
+  for (const uint16_t level : speeds) {
+    (void)d.SetSpeed(level, true);
+    g.Section("speed " + std::to_string(level));
+  }
+}
+
+// A region at the bottom right corner of a `width` x `height` frame as the driver aligns
+// it, then the whole frame.
+template <class Driver>
+void CornerRegionSections(Driver& d, GoldenSections& g, int32_t width, int32_t height) {
+  d.WriteRoiRegisters(d.AlignRoi({width - 20, height - 10, width, height}));
+  g.Section("region at the bottom right");
+  d.WriteRoiRegisters({});
+  g.Section("full frame");
+}
+
+template <class Driver>
+void RunCooledGoldenScenarios(Driver& d, GoldenSections& g, const CooledGoldenPlan& plan,
+                              const std::function<void()>& own = {}) {
+  OpenAndStartSections(d, g, plan.resolutions);
   for (const int32_t cg : plan.conversion_gains) {
     (void)d.SetConversionGain(cg);
     g.Section("conversion gain " + std::to_string(cg));
   }
-  for (const uint32_t t : plan.exposures_us) {
-    (void)d.SetExpoTimeInternal(t);
-    g.Section("exposure " + std::to_string(t) + " us");
-  }
-  for (const uint16_t gain : plan.gains) {
-    (void)d.SetExpoGainInternal(gain);
-    g.Section("gain " + std::to_string(gain) + " %");
-  }
-  for (const uint16_t level : plan.speeds) {
-    (void)d.SetSpeed(level, true);
-    g.Section("speed " + std::to_string(level));
-  }
+  ExposureGainSpeedSections(d, g, plan.exposures_us, plan.gains, plan.speeds);
   d.WriteRoiRegisters(d.AlignRoi(plan.region));
   g.Section("region");
   d.WriteRoiRegisters({});

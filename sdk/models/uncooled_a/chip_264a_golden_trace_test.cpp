@@ -36,38 +36,9 @@ class Chip264aGoldenTraceTest : public ostrel::testing::DriverSimTest<CUa264a, R
   std::string Scenarios(const Record& r) {
     CUa264a& d = Open(r.record, r.model, *r.row);
     group2::GoldenSections g(*cam);
-    g.Section("open");
-    for (const uint8_t index : {uint8_t(0), uint8_t(1)}) {
-      for (const uint8_t format : {uint8_t(0), uint8_t(2)}) {
-        d.m_pixel_format = format;
-        (void)d.StartCamera(index);
-        (void)d.StartSensor();
-        g.Section("start, resolution " + std::to_string(index) + (format == 0 ? ", 8 bits" : ", deep"));
-        (void)d.StopCamera();
-        g.Section("stop");
-      }
-    }
-    d.m_pixel_format = 0;
-    (void)d.StartCamera(0);
-    (void)d.StartSensor();
-    g.Skip();
-    for (const uint32_t t : {0u, 1000u, 100000u, 10000000u}) {
-      (void)d.SetExpoTimeInternal(t);
-      g.Section("exposure " + std::to_string(t) + " us");
-    }
-    for (const uint16_t gain : {uint16_t(100), uint16_t(400), uint16_t(5000)}) {
-      (void)d.SetExpoGainInternal(gain);
-      g.Section("gain " + std::to_string(gain) + " %");
-    }
-    for (const uint16_t level : {uint16_t(0), uint16_t(1), uint16_t(2), uint16_t(5)}) {
-      (void)d.SetSpeed(level, true);
-      g.Section("speed " + std::to_string(level));
-    }
-    const int32_t w = int32_t(r.row->width), h = int32_t(r.row->height);
-    d.WriteRoiRegisters(d.AlignRoi({w - 20, h - 10, w, h}));
-    g.Section("region at the bottom right");
-    d.WriteRoiRegisters({});
-    g.Section("full frame");
+    cooled_a::testing::OpenAndStartSections(d, g, 2);
+    cooled_a::testing::ExposureGainSpeedSections(d, g, {0, 1000, 100000, 10000000}, {100, 400, 5000}, {0, 1, 2, 5});
+    cooled_a::testing::CornerRegionSections(d, g, int32_t(r.row->width), int32_t(r.row->height));
     cooled_a::testing::DepthAndStillSections(d, g, 1);
     int16_t tenths = 0;
     (void)d.GetTemperature(&tenths);

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/cooled_a/sensor_window_sim_test.h"
 #include "models/uncooled_a/chip_264a.h"
+#include "models/uncooled_a/uncooled_a_sim_test.h"
 
 namespace ostrel::models::uncooled_a {
 namespace {
@@ -22,12 +22,7 @@ namespace {
 using camsim::OpKind;
 using Values = std::vector<uint32_t>;
 
-void ExpectRect(const RoiRect& got, const RoiRect& want) {
-  EXPECT_EQ(got.left, want.left);
-  EXPECT_EQ(got.top, want.top);
-  EXPECT_EQ(got.right, want.right);
-  EXPECT_EQ(got.bottom, want.bottom);
-}
+using testing::ExpectRect;
 
 // ---- Arithmetic -------------------------------------------------------------------------
 
@@ -116,49 +111,12 @@ const Record kRecords[] = {
     {"Ua14_M1172_USB2", 302, "SIM-M1172-USB2", &kUa14, false},
 };
 
-class Chip264aDriverTest : public cooled_a::testing::SensorWindowSimTest<CUa264a, Row264a>,
+class Chip264aDriverTest : public testing::UncooledSimTest<CUa264a, Row264a>,
                            public ::testing::WithParamInterface<Record> {
  protected:
   const Row264a& Row() const { return *GetParam().row; }
   bool Ua11() const { return Row().model == Model264a::kUa11; }
   CUa264a& OpenRecord() { return Open(GetParam().record, GetParam().model, Row()); }
-  CUa264a& Started(CUa264a& d, uint8_t resolution, uint8_t format = 0) {
-    stream_ = Stream();
-    d.m_pixel_format = format;
-    EXPECT_EQ(d.StartCamera(resolution), S_OK);
-    EXPECT_EQ(d.StartSensor(), S_OK);
-    return d;
-  }
-  void Unplug() {
-    stream_.reset();
-    driver.reset();
-    sim.Unplug(*cam);
-    cam = nullptr;
-  }
-  size_t Requests(size_t mark, uint8_t request) const {
-    size_t n = 0;
-    for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kVendorRequest)) n += op.request == request;
-    return n;
-  }
-  // The data sensor register `reg` received since `mark`, in order.
-  Values SensorValues(size_t mark, uint32_t reg) const {
-    Values out;
-    for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kRegisterWrite)) {
-      if (op.space == camsim::Space::kSensor && op.address == reg) out.push_back(op.value);
-      if (op.space == camsim::Space::kRegister && op.address == 0x1000 + (reg >> 8) && op.value >> 8 == (reg & 0xFF))
-        out.push_back(op.value & 0xFF);
-    }
-    return out;
-  }
-  // Writes to sensor page `page` since `mark`, in whichever space the simulator keeps them.
-  size_t PageWrites(size_t mark, uint16_t page) const {
-    size_t n = 0;
-    for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kRegisterWrite)) {
-      n += (op.space == camsim::Space::kSensor && op.address >> 8 == page) ||
-           (op.space == camsim::Space::kRegister && op.address == 0x1000u + page);
-    }
-    return n;
-  }
 };
 
 TEST_P(Chip264aDriverTest, OpensOnEitherChipIdAndKeepsTheVersionWord) {
@@ -226,17 +184,7 @@ TEST_P(Chip264aDriverTest, AFailedVersionReadFailsTheOpen) {
 // The first refused write of a start table ends the start with its code; nothing after it
 // reaches the camera.
 TEST_P(Chip264aDriverTest, ARefusedStartTableWriteEndsTheStart) {
-  CUa264a& d = OpenRecord();
-  const size_t mark = cam->trace().Mark();
-  camsim::Faults faults;
-  faults.stall_after = 10;  // inside the main table
-  faults.stall_next = 1;
-  cam->SetFaults(faults);
-  EXPECT_TRUE(FAILED(d.InitSensor()));
-  cam->SetFaults({});
-  EXPECT_TRUE(ValuesOf(mark, 0x0200).empty());
-  EXPECT_EQ(Sensor(0x02AF, mark), 0xFFFFu);  // no closing table
-  EXPECT_TRUE(ValuesOf(mark, 0x0A00).empty());
+  ExpectARefusedStartTableWriteEndsTheStart(OpenRecord(), 0x02AF);
 }
 
 TEST_P(Chip264aDriverTest, StartsInBothResolutionsAtBothDepthsWithFrames) {
@@ -309,36 +257,7 @@ TEST_P(Chip264aDriverTest, TheVersionWordPicksModeRegisterTrailerAndThermometer)
 
 // The thermometer's law against the readings the sensor gives, and an unreadable one.
 TEST_P(Chip264aDriverTest, TheThermometerReadsTenthsOfADegree) {
-  const camsim::Profile* base = camsim::FindProfile(GetParam().model);
-  ASSERT_NE(base, nullptr);
-  const struct {
-    uint16_t raw;
-    int16_t want;
-  } cases[] = {{600, 639}, {0, 2463}, {1000, -576}, {0xFFFF, -32768}};  // the last saturates, never wraps
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.raw);
-    std::vector<camsim::Responder> answers(base->responders.begin(), base->responders.end());
-    answers.push_back({camsim::Space::kRegister, 0x121E, camsim::ResponderKind::kConstant, uint16_t(c.raw & 0xFF)});
-    answers.push_back({camsim::Space::kRegister, 0x121F, camsim::ResponderKind::kConstant, uint16_t(c.raw >> 8)});
-    camsim::Profile profile = *base;
-    profile.responders = answers;
-    cam = &sim.Plug(profile);
-    config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
-    driver = std::make_unique<CUa264a>(Row(), Models().at(GetParam().record), config.get(), sim.Path(*cam));
-    ASSERT_EQ(driver->OpenUSB(nullptr), S_OK);
-    int16_t tenths = 1234;
-    ASSERT_EQ(driver->GetTemperature(&tenths), S_OK);
-    EXPECT_EQ(tenths, c.want);
-    camsim::Faults faults;
-    faults.stall_next = 64;
-    cam->SetFaults(faults);
-    tenths = 1234;
-    EXPECT_TRUE(FAILED(driver->GetTemperature(&tenths)));
-    cam->SetFaults({});
-    EXPECT_EQ(tenths, 1234);
-    EXPECT_EQ(driver->GetTemperature(nullptr), E_POINTER);
-    Unplug();
-  }
+  ExpectThermometerReadings(GetParam().record, GetParam().model, Row(), 0x121E);
 }
 
 TEST_P(Chip264aDriverTest, ExposureGainSpeedAndDepth) {

@@ -1,0 +1,127 @@
+// Fixture of the uncooled group-A driver tests on one parameterised record: the sensor
+// window fixture plus a start with a frame source, unplugging between cases, vendor
+// request counts, writes by sensor page, the frame length the camera holds, and the
+// checks the group's classes pass alike (a refused start table, the thermometer's law).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "camsim/profile.h"
+#include "catalogue/model_catalogue.h"
+#include "models/cooled_a/sensor_window_sim_test.h"
+
+namespace ostrel::models::uncooled_a::testing {
+
+inline void ExpectRect(const RoiRect& got, const RoiRect& want) {
+  EXPECT_EQ(got.left, want.left);
+  EXPECT_EQ(got.top, want.top);
+  EXPECT_EQ(got.right, want.right);
+  EXPECT_EQ(got.bottom, want.bottom);
+}
+
+template <class Driver, class Row>
+class UncooledSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, Row> {
+ protected:
+  using Base = cooled_a::testing::SensorWindowSimTest<Driver, Row>;
+  using Base::cam;
+
+  // Started at `resolution` in pixel format `format` with a frame source for the window
+  // the registers program.
+  Driver& Started(Driver& d, uint8_t resolution, uint8_t format = 0) {
+    Base::stream_ = Base::Stream();
+    d.m_pixel_format = format;
+    EXPECT_EQ(d.StartCamera(resolution), S_OK);
+    EXPECT_EQ(d.StartSensor(), S_OK);
+    return d;
+  }
+  // The camera gone with its driver and frame source, for the next case's own camera.
+  void Unplug() {
+    Base::stream_.reset();
+    Base::driver.reset();
+    Base::sim.Unplug(*cam);
+    cam = nullptr;
+  }
+  size_t Requests(size_t mark, uint8_t request) const {
+    size_t n = 0;
+    for (const camsim::Op& op : cam->trace().Since(mark, camsim::OpKind::kVendorRequest)) n += op.request == request;
+    return n;
+  }
+  // Writes to sensor page `page` since `mark`, in whichever space the simulator keeps them.
+  size_t PageWrites(size_t mark, uint16_t page) const {
+    size_t n = 0;
+    for (const camsim::Op& op : cam->trace().Since(mark, camsim::OpKind::kRegisterWrite)) {
+      n += (op.space == camsim::Space::kSensor && op.address >> 8 == page) ||
+           (op.space == camsim::Space::kRegister && op.address == 0x1000u + page);
+    }
+    return n;
+  }
+  // A refused write inside the main start table ends the start with its code: no depth
+  // word, no closing table (whose sensor register `closing` keeps its reset value), no
+  // frame count.
+  void ExpectARefusedStartTableWriteEndsTheStart(Driver& d, uint32_t closing) {
+    const size_t mark = cam->trace().Mark();
+    camsim::Faults faults;
+    faults.stall_after = 10;
+    faults.stall_next = 1;
+    cam->SetFaults(faults);
+    EXPECT_TRUE(FAILED(d.InitSensor()));
+    cam->SetFaults({});
+    EXPECT_TRUE(Base::ValuesOf(mark, 0x0200).empty());
+    EXPECT_EQ(Base::Sensor(closing, mark), 0xFFFFu);
+    EXPECT_TRUE(Base::ValuesOf(mark, 0x0A00).empty());
+  }
+  // The thermometer at `low` (low byte) and `low` + 1 (high byte) after page 2 address 0x1D
+  // is pulsed, against the sensor's readings: (246.312 - raw x 0.304) x 10 truncated
+  // toward zero, saturated; an unreadable one fails and leaves the caller's value; a null
+  // output is refused.
+  void ExpectThermometerReadings(size_t record, const char* model, const Row& row, uint16_t low) {
+    const camsim::Profile* base = camsim::FindProfile(model);
+    ASSERT_NE(base, nullptr);
+    const struct {
+      uint16_t raw;
+      int16_t want;
+    } cases[] = {{600, 639}, {0, 2463}, {1000, -576}, {0xFFFF, -32768}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.raw);
+      answers_.assign(base->responders.begin(), base->responders.end());
+      answers_.push_back({camsim::Space::kRegister, low, camsim::ResponderKind::kConstant, uint16_t(c.raw & 0xFF)});
+      answers_.push_back(
+          {camsim::Space::kRegister, uint16_t(low + 1), camsim::ResponderKind::kConstant, uint16_t(c.raw >> 8)});
+      profile_ = *base;
+      profile_.responders = answers_;
+      cam = &Base::sim.Plug(profile_);
+      Base::config = std::make_unique<Implcfg>("TestCam", "ini=" + (Base::dir / "cam.ini").string());
+      Base::driver = std::make_unique<Driver>(row, Models().at(record), Base::config.get(), Base::sim.Path(*cam));
+      ASSERT_EQ(Base::driver->OpenUSB(nullptr), S_OK);
+      const size_t mark = cam->trace().Mark();
+      int16_t tenths = 1234;
+      ASSERT_EQ(Base::driver->GetTemperature(&tenths), S_OK);
+      EXPECT_EQ(tenths, c.want);
+      EXPECT_EQ(Base::SensorValues(mark, 0x021D), (std::vector<uint32_t>{1, 0}));
+      EXPECT_EQ(Base::Reads(mark, low), 2u);  // a read is two requests
+      EXPECT_EQ(Base::Reads(mark, low + 1), 2u);
+      camsim::Faults faults;
+      faults.stall_next = 64;
+      cam->SetFaults(faults);
+      tenths = 1234;
+      EXPECT_TRUE(FAILED(Base::driver->GetTemperature(&tenths)));
+      cam->SetFaults({});
+      EXPECT_EQ(tenths, 1234);
+      EXPECT_EQ(Base::driver->GetTemperature(nullptr), E_POINTER);
+      Unplug();
+    }
+  }
+  // V as the camera holds it in 0x4000 (high half) and 0x5000.
+  uint32_t Frame() const { return Base::Reg(0x4000) << 16 | Base::Reg(0x5000); }
+
+ private:
+  // The camera keeps a view of its profile and answers: the fixture holds them.
+  std::vector<camsim::Responder> answers_;
+  camsim::Profile profile_{};
+};
+
+}  // namespace ostrel::models::uncooled_a::testing
