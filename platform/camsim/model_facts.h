@@ -420,7 +420,8 @@ struct FactsFolder {
   X(CooledDLarge)               \
   X(UncooledA)                  \
   X(UncooledA264a)              \
-  X(UncooledA230b)
+  X(UncooledA230b)              \
+  X(UncooledA250a)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

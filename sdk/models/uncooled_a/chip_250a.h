@@ -1,0 +1,171 @@
+// The three cameras on the sensor with chip id 0x250A: Ua13 (monochrome 2448 x 2048,
+// binned or skipped 1224 x 1024), Ua15 (its colour twin without the bin/skip choice) and
+// Ua21 (monochrome 4096 x 3000, binned 2048 x 1500). They speak the 0x264A boards'
+// language: the sensor behind the camera's window (register 0x1000 + page, value
+// address << 8 | data), the frame count in 0x0A00, the seven-pair exposure inside the
+// hold; what differs is the line clock, the frame margins, the start tables and the
+// camera window's units. Ua21 keeps the version word of its open: 0x0500-0x0FFF give the
+// readout-mode register 0x2000, the camera window in units of 4 pixels and a 60-byte
+// trailer.
+//
+// Threads: not locked; the camera object serialises open, start, stop and settings. The
+// exposure may run on the pipeline thread while the caller changes speed, window or
+// depth: the members those paths share are relaxed atomics, each read once per call.
+// The bin/skip setting is the pipeline part's, which stores it before it tells the
+// driver.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "models/frame/frame_row.h"
+#include "models/frame/hw_list.h"
+#include "models/frame/roi_align.h"
+#include "models/frame/step_list.h"
+#include "models/uncooled_a/chip_264a.h"
+#include "models/uncooled_a/open_1200.h"
+#include "models/uncooled_a/uncooled_a_common.h"
+
+namespace ostrel::models::uncooled_a {
+
+inline constexpr uint16_t kChipId250a = 0x250A;
+
+// Ua13 and Ua15: the id read at once and every 30 ms for 2 s, the rhythm of the 0x1200
+// boards; no version byte or word.
+inline constexpr const OpenForm& kOpenUsb250a = kOpenUsb1200TwoSeconds;
+// Ua21 and the image-processing twins of the chip: the id every 100 ms for 2 s, then the
+// revision byte and the version word at 0xFEFF, whose read is answered.
+inline constexpr OpenForm kOpenUsb250aFpga{.chip_reg = 0xFFFF, .tail = kOpenTail264a};
+// A twin that keeps no version word: the same poll and the revision byte alone; a match
+// answers 0.
+inline constexpr OpenForm kOpenUsb250aVer{
+    .chip_reg = 0xFFFF, .tail = std::span<const OpenTailStep>(kOpenTail264a).first(1), .result = OpenResult::kZero};
+
+enum class Model250a : uint8_t { kUa13, kUa15, kUa21 };
+
+struct Row250a {
+  FrameRow frame{};
+  Model250a model = Model250a::kUa13;
+  uint32_t width = 0;  // resolution 0; resolution 1 is half of it
+  uint32_t height = 0;
+  double clock = 0;            // clocks per microsecond of the line length
+  uint32_t height_margin = 0;  // V0 = H + this in resolution 0
+  uint32_t binned_frame = 0;   // V0 in resolution 1
+  uint32_t min_offset = 0;     // the shutter's smallest distance from the frame's end
+  RoiGrid grid{};              // region steps and smallest window in resolution 0
+  std::span<const Step> start{};
+  bool bin_skip = false;  // Ua13: the bin/skip setting chooses readout, clock and line length
+};
+
+extern const Row250a kUa13;
+extern const Row250a kUa15;
+extern const Row250a kUa21;
+
+inline constexpr uint32_t kInitialLine250a = 736;
+// Ua13's clock in resolution 1 when it bins (bin/skip setting 0): the still path's clock.
+inline constexpr double kBinnedClockUa13 = 49.078;
+
+// ---- Arithmetic -----------------------------------------------------------------------
+
+// The line length of a speed level at resolution index `resolution` with bin/skip setting
+// `skip` on a USB 3 or USB 2 record, 8-bit or high depth. Ua13 and Ua15 carry the depth
+// in their tables; Ua21 doubles its USB 2 values (the 684 past level 2 too).
+uint32_t LineLength250a(Model250a model, uint16_t level, bool usb3, uint8_t resolution, bool skip, bool deep);
+
+// The clock of the exposure: Ua13 binning in resolution 1 counts at 49.078, every other
+// case at the row's clock.
+double ExposureClock250a(const Row250a& row, uint8_t resolution, bool skip);
+
+// lines = trunc(t x K / L + 0.5) (0 past 32 bits or at L 0, then at least 1), counted back
+// from the binned frame length in resolution 1, else from H + the row's margin, with the
+// row's smallest offset.
+ShutterTiming Exposure250a(const Row250a& row, uint32_t time_us, uint32_t line_length, uint8_t resolution,
+                           bool skip, uint32_t window_height);
+
+// Ua13's still-switch exposure: binning (skip off) halves it into resolution 1 and doubles
+// it back into resolution 0 (saturated at 32 bits); skipping leaves it.
+uint32_t StillExposure13(uint32_t time_us, uint8_t new_resolution, bool skip);
+
+// The two readout words that bin/skip chooses on Ua13 in resolution 1 (skip 0x0D11 and
+// 0x1B01, bin 0x0D12 and 0x1B00), at page 2.
+HwList SkipWords13(bool skip);
+
+// The readout-mode words of resolution `resolution` (nothing for an index past 1 on Ua13).
+HwList ReadoutModeList250a(Model250a model, uint8_t resolution, bool skip);
+
+// The camera window 0xA200-0xA800: width and, in resolution 1, (x + 8) in units of 8
+// pixels, or of 4 on Ua21 with a version word in range; resolution 0 starts at (1, 16) on
+// Ua13 and Ua15, at (1 or 2, 12) on Ua21; resolution 1 starts at row y + 14 or y + 12.
+HwList CameraWindow250a(Model250a model, bool fine, uint8_t resolution, uint32_t w, uint32_t h, uint32_t x,
+                        uint32_t y);
+
+// Left on 8 columns, top on 4 rows; in resolution 0 also the row's smallest window
+// inside the full frame, in resolution 1 only the rounding.
+RoiRect AlignRoi250a(const Row250a& row, const RoiRect& rect, uint8_t resolution);
+
+// ---- Driver ----------------------------------------------------------------------------
+
+class CUa250a : public UncooledModel<CUa250a>, public StepHooks {
+ public:
+  CUa250a(const Row250a& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  ~CUa250a() override;
+
+  // ---- Cam slots ---------------------------------------------------------------------
+  HRESULT SetExpoTimeInternal(uint32_t time) override;
+  HRESULT SetExpoGainInternal(uint16_t gain) override;
+  HRESULT SetSpeedInternal(uint16_t level, bool force) override;
+  HRESULT StartSensor() override;
+  void SetHighBitDepth(bool deep) override;
+  RoiRect AlignRoi(const RoiRect& rect) override;
+  HRESULT SetBinSkipMode(int32_t mode) override;
+  void WriteRoiRegisters(const RoiRect& rect) override;
+  HRESULT GetTemperature(int16_t* temperature) override;
+  HRESULT ReadFpgaVersion(uint16_t* version) override;
+
+  // ---- What the anatomy calls --------------------------------------------------------
+  HRESULT InitSensor();
+  void ShutdownCamera();
+  // Ua13 rescales the exposure for the new readout (x 2 into resolution 0, / 2 out of it,
+  // only while it bins) and, entering a still, writes it at once.
+  HRESULT SwitchStill(uint8_t resolution, uint8_t still, uint8_t flag);
+
+  // The readout mode of the current resolution (0x2000 first on Ua21 in the version
+  // range), then the full window of the resolution; nothing answered.
+  void WriteReadoutMode();
+  // The window writer (Ua13 and Ua15's SetSensorWindow13, Ua21's own): resolution 0 sets
+  // H and writes the sensor window with the camera window, then the speed with force,
+  // whose result is answered.
+  HRESULT WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+
+  // ---- Step hooks ----------------------------------------------------------------------
+  uint32_t Source(uint8_t src) override;
+  HRESULT Body(const Step& step) override;
+
+  const Row250a& row() const { return m_row; }
+  uint8_t resolution() const { return uint8_t(m_resolution_link); }
+  bool skip() const { return m_skip != 0; }
+  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
+  uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
+
+ private:
+  struct Size {
+    uint32_t width, height;
+  };
+  Size SizeOf(uint8_t resolution) const;
+  // Ua21's camera window in units of 4 pixels.
+  bool FineWindow() const { return m_row.model == Model250a::kUa21 && VersionInRange264a(m_version); }
+
+  const Row250a& m_row;
+  std::atomic<uint32_t> m_line_length{kInitialLine250a};
+  std::atomic<uint32_t> m_window_h;
+  // Ua13's still switch while its step list runs: the flag and the rescaled exposure.
+  struct StillSwitch {
+    bool active = false;
+    bool entering = false;
+    uint32_t exposure = 0;
+  } m_still;
+};
+
+}  // namespace ostrel::models::uncooled_a
