@@ -514,6 +514,52 @@ TEST_P(Chip250aDriverTest, StillSwitchAndBackThenStop) {
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
+// The chip's open that keeps no version word (the image-processing twin's): the 100 ms
+// poll, then the revision byte alone, whose refusal leaves the open standing; another
+// chip id fails it after 2 s.
+class Chip250aOpenVerTest : public testing::UncooledSimTest<CUa250a, Row250a> {
+ protected:
+  static const Row250a& Row() {
+    static const Row250a row = [] {
+      Row250a r = kUa15;
+      r.frame.open = &kOpenUsb250aVer;
+      return r;
+    }();
+    return row;
+  }
+};
+
+TEST_F(Chip250aOpenVerTest, ReadsTheRevisionByteAndNoVersionWord) {
+  const uint64_t t0 = win::SteadyNs();
+  CUa250a& d = Open(303, "SIM-M10A8", Row());
+  const std::vector<camsim::Op> reads = cam->trace().Since(0, OpKind::kRegisterRead);
+  ASSERT_FALSE(reads.empty());
+  EXPECT_EQ(reads.front().address, 0xFFFFu);
+  EXPECT_GE((reads.front().time_ns - t0) / 1000000, 100u);  // not at once
+  EXPECT_EQ(Requests(0, 0x10), 1u);
+  EXPECT_EQ(d.feature_level(), 1u);
+  EXPECT_EQ(Reads(0, 0xFEFF), 0u);
+  EXPECT_EQ(d.version(), 0u);
+  Unplug();
+
+  // The revision request refused: the open still answers 0 and the byte stays 0.
+  cam = &sim.Plug(*camsim::FindProfile("SIM-M10A8"));
+  camsim::Faults faults;
+  faults.stall_request = 0x10;
+  cam->SetFaults(faults);
+  config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
+  driver = std::make_unique<CUa250a>(Row(), Models().at(303), config.get(), sim.Path(*cam));
+  EXPECT_EQ(driver->OpenUSB(nullptr), S_OK);
+  cam->SetFaults({});
+  EXPECT_EQ(driver->feature_level(), 0u);
+  Unplug();
+
+  EXPECT_EQ(OpenWithChipId(303, "SIM-M10A8", Row(), 0x264A, 0xFFFF), HRESULT(0x8007001F));
+  EXPECT_GE(Reads(0, 0xFFFF) / 2, 19u);
+  EXPECT_LE(Reads(0, 0xFFFF) / 2, 22u);
+  EXPECT_EQ(Requests(0, 0x10), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Records, Chip250aDriverTest, ::testing::ValuesIn(kRecords),
                          [](const auto& info) { return std::string(info.param.name); });
 
