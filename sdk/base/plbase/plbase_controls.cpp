@@ -381,7 +381,12 @@ HRESULT PlBase::SetBinSkipMode(bool skip) {
   OSTREL_TRACE("%s: %d", "SetBinSkipMode", skip ? 1 : 0);
   if ((m_skip != 0) == skip) return S_FALSE;
   m_skip = skip ? 1 : 0;
-  if (m_resolution != 0 && m_device_open != 0 && m_sensor != nullptr) m_sensor->SetBinSkipMode(int32_t(m_skip));
+  // A refused sensor change is told to the caller; the choice stays stored and is
+  // applied at the next start.
+  if (m_resolution != 0 && m_device_open != 0 && m_sensor != nullptr) {
+    const HRESULT hr = m_sensor->SetBinSkipMode(int32_t(m_skip));
+    if (FAILED(hr)) return hr;
+  }
   return S_OK;
 }
 

@@ -156,6 +156,17 @@ TEST_F(PlBaseTest, SimpleSettingsStoreAndPushWhileOpen) {
   EXPECT_EQ(plain.base->SetLowPower(true), E_NOTIMPL);
 }
 
+TEST_F(PlBaseTest, ARefusedBinSkipChangeIsAnsweredAndTheChoiceKept) {
+  WriteIni("");
+  Rig rig(MakeModel(kFlagBinSkip), MakeConfig());
+  rig.Open();
+  rig.base->InitPipeLineStep1(1);
+  rig.cam.bin_skip_result = HRESULT(0x80004005);
+  EXPECT_EQ(rig.base->SetBinSkipMode(true), HRESULT(0x80004005));
+  EXPECT_EQ(rig.base->m_skip, 1);  // applied again at the next start
+  EXPECT_EQ(rig.base->SetBinSkipMode(true), S_FALSE);
+}
+
 TEST_F(PlBaseTest, ResolutionOpenRereadsThePreciseValueOnlyWhileZero) {
   WriteIni("Precise01=700\nPrecise00=600\n");
   Rig rig(MakeModel(kColourSensor | kFlagBandwidthMode), MakeConfig());

@@ -61,7 +61,8 @@ class RecordingCam : public StubCam {
   }
   void SetHighBitDepth(bool deep) override { Log("SetHighBitDepth", deep); }
   void SetPixelFormat(uint8_t f) override { Log("SetPixelFormat", f); }
-  HRESULT SetBinSkipMode(int32_t m) override { Log("SetBinSkipMode", m); return S_OK; }
+  HRESULT SetBinSkipMode(int32_t m) override { Log("SetBinSkipMode", m); return bin_skip_result; }
+  HRESULT bin_skip_result = S_OK;  // what the sensor's bin-or-skip change answers
   HRESULT SetHeat(int32_t v) override { Log("SetHeat", v); return S_OK; }
   HRESULT SetTecEnable(int32_t v) override { Log("SetTecEnable", v); return S_OK; }
   HRESULT SetTECTarget(int16_t v) override { Log("SetTECTarget", v); return S_OK; }
