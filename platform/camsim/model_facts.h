@@ -421,7 +421,8 @@ struct FactsFolder {
   X(UncooledA)                  \
   X(UncooledA264a)              \
   X(UncooledA230b)              \
-  X(UncooledA250a)
+  X(UncooledA250a)              \
+  X(UncooledA183a)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
