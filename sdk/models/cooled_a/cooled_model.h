@@ -115,6 +115,7 @@ class CooledModel : public CSonyCmos, public PlUsb<D> {
   FrameReadPlan FrameRead() {
     FrameReadPlan plan = TrailerPlan(Self().Trailers(), m_version);
     plan.packed12 = m_frame.packed12;
+    plan.still_reads = m_frame.still_reads;
     plan.wait_ms = FrameWaitLimitMs(Trigger(), this->m_expo_max);
     plan.capacity = Cam::m_model->framesize;
     return plan;

@@ -104,6 +104,14 @@ class SensorWindowSimTest : public group2::testing::Group2SimTest<Driver, Row> {
     EXPECT_EQ(tenths, 1234);
   }
 
+  // The frame source, the driver and the camera gone, so a case can plug the next one.
+  void Unplug() {
+    stream_.reset();
+    Base::driver.reset();
+    Base::sim.Unplug(*cam);
+    cam = nullptr;
+  }
+
   void TearDown() override {
     stream_.reset();
     Base::TearDown();

@@ -34,6 +34,13 @@ extern const OpenForm kOpenUsb264aFpga;
 // second thermometer.
 constexpr bool VersionInRange264a(uint16_t version) { return version >= 0x0500 && version <= 0x0FFF; }
 
+// Four bytes after the pixels below 0x0500 and from 0x1000, sixty in between; never
+// decoded (the 0x1252 camera's boards send the same).
+inline constexpr VersionedTrailer kTrailer264a[] = {
+    {0, kTrailerPlus4[0].form},
+    {0x0500, {.length = 60, .decodes = false, .stored = false, .preset = true}},
+    {0x1000, kTrailerPlus4[0].form}};
+
 enum class Model264a : uint8_t { kUa11, kUa14 };
 
 struct Row264a {
@@ -60,12 +67,6 @@ inline constexpr uint16_t kReadoutModeBody264a = 1;
 // After the id: the revision byte, then the version word at 0xFEFF, whose read is answered.
 inline constexpr OpenTailStep kOpenTail264a[] = {{.op = OpenTailOp::kRevisionByte},
                                                  {.op = OpenTailOp::kVersionWord, .reg = 0xFEFF}};
-
-// Four bytes after the pixels below 0x0500 and from 0x1000, sixty in between; never decoded.
-inline constexpr VersionedTrailer kTrailer264a[] = {
-    {0, kTrailerPlus4[0].form},
-    {0x0500, {.length = 60, .decodes = false, .stored = false, .preset = true}},
-    {0x1000, kTrailerPlus4[0].form}};
 
 inline constexpr ListTriple kPrefix264a[] = {step::Pair(0x1002, 0x8916), step::Pair(0x1002, 0x8A00),
                                              step::Pair(0x1002, 0x8B16), step::Pair(0x1002, 0x8C00)};
