@@ -422,7 +422,8 @@ struct FactsFolder {
   X(UncooledA264a)              \
   X(UncooledA230b)              \
   X(UncooledA250a)              \
-  X(UncooledA183a)
+  X(UncooledA183a)              \
+  X(UncooledA1200)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

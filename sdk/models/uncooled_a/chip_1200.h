@@ -1,0 +1,137 @@
+// The two colour cameras on the 0x12xx sensors: Ua20 (chip id 0x1200; 4000 x 3000 and the
+// binned 2048 x 1080) and Ua25 (chip id 0x1252 or 0x1200; 5200 x 3888, 2 x 2 and 3 x 3
+// binned). Every sensor register is written by its 16-bit address with one data byte
+// through the camera's window (0x1000 | address >> 8, (address & 0xFF) << 8 | data); the
+// camera itself keeps frame length 0x4000 / 0x5000, line length 0x8000, the stream switch
+// 0x0A00 (1 runs, 0 stops), the readout mode 0x2000 and Ua25's window 0xA200-0xA800.
+// Neither has a region of interest, a trigger input or a thermometer. One class over
+// two rows: the rows carry the start, still and stop sequences, the line lengths, the
+// frame bases of the exposure and the gain law.
+//
+// Threads: not locked; the camera object serialises open, start, stop and settings. The
+// exposure may run on the pipeline thread while the caller changes speed or depth: the
+// line length is a relaxed atomic, read once per call.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "models/frame/frame_row.h"
+#include "models/frame/hw_list.h"
+#include "models/frame/step_list.h"
+#include "models/uncooled_a/uncooled_a_common.h"
+
+namespace ostrel::models::uncooled_a {
+
+// Ua25's open: either chip id at 0xFFFF, read at once and every 30 ms for 2 s, then the
+// version word at 0xFEFF, whose read decides the open.
+inline constexpr uint16_t kChipId1252 = 0x1252;
+extern const OpenForm kOpenUsb1252;
+
+enum class GainLaw1200 : uint8_t {
+  kIntegerQuotient,  // Ua20: -204800 / g and (2048 - 204800 / g) >> 8 in integers
+  kDoubleQuotient,   // Ua25: v = trunc(2048 - 204800 / g), v & 0xFF and (v >> 8) & 7
+};
+
+// The line lengths of one link: [level 0-2][resolution 0-2].
+using LineTable1200 = std::array<std::array<uint16_t, 3>, 3>;
+
+struct Row1200 {
+  FrameRow frame{};
+  uint32_t initial_line = 0;
+  // The exposure: lines = (t x 72 + kL / 2) / (kL) at line length L, counted back from V0
+  // (`frame_at_special` at `special_index`, else `frame_base`) with margin 10; the frame
+  // length never passes `frame_limit`.
+  uint32_t line_factor = 1;
+  uint32_t frame_base = 0;
+  uint32_t frame_at_special = 0;
+  uint8_t special_index = 0;
+  uint32_t frame_limit = 0xFFFFFFFFu;
+  GainLaw1200 gain = GainLaw1200::kIntegerQuotient;
+  // Line lengths on USB 3 and other links; levels past 2 take `fast` (0: the level-2 row)
+  // and indices past 2 the last column.
+  LineTable1200 usb3{};
+  LineTable1200 usb2{};
+  uint16_t fast = 0;
+  bool version_each_call = false;  // the FPGA version read anew (else the open's word)
+  std::span<const Step> start{};
+  std::span<const Step> still{};
+  std::span<const Step> stop{};
+};
+
+extern const Row1200 kUa20;
+extern const Row1200 kUa25;
+
+// ---- Arithmetic -----------------------------------------------------------------------
+
+// The row's line length of `level` at `resolution` on a USB 3 or other link; doubled at
+// high depth off USB 3.
+uint32_t LineLength1200(const Row1200& row, uint16_t level, bool usb3, uint8_t resolution, bool deep);
+
+// The row's exposure of `time_us` at line length `line_length` in `resolution`.
+ShutterTiming Exposure1200(const Row1200& row, uint32_t time_us, uint32_t line_length, uint8_t resolution);
+
+// The shutter's two sensor bytes at 0x000B / 0x000C, then the frame length at
+// 0x4000 / 0x5000.
+HwList ExposureList1200(const ShutterTiming& timing);
+
+// The gain's two sensor bytes at 0x0009 and 0x000A by the row's law (gains below 100 %
+// taken as 100 %).
+HwList GainList1200(GainLaw1200 law, uint32_t gain_percent);
+
+// Ua25's readout mode of `resolution`: 0x2000 (0 for indices other than 1 and 2) and
+// the five sensor bytes 0x0003-0x0007.
+HwList ReadoutModeList1252(uint8_t resolution);
+
+// Ua25's camera window of a `w` x `h` resolution: 0xA200 = w / 4 (an FPGA outside
+// 0x0500-0x0FFF: w / 10 at index 0, w / 6 at index 1), 0xA400 = h, and the offsets
+// 0xA600 / 0xA800 of the index.
+HwList WindowList1252(uint8_t resolution, uint32_t w, uint32_t h, uint16_t version);
+
+// ---- Driver ----------------------------------------------------------------------------
+
+class CUa1200 : public UncooledModel<CUa1200>, public StepHooks {
+ public:
+  CUa1200(const Row1200& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  ~CUa1200() override;
+
+  // ---- Cam slots ---------------------------------------------------------------------
+  HRESULT SetExpoTimeInternal(uint32_t time) override;
+  HRESULT SetExpoGainInternal(uint16_t gain) override;
+  HRESULT SetSpeedInternal(uint16_t level, bool force) override;
+  HRESULT StartSensor() override;
+  void SetHighBitDepth(bool deep) override;
+  HRESULT ReadFpgaVersion(uint16_t* version) override;
+
+  // ---- What the anatomy calls --------------------------------------------------------
+  HRESULT InitSensor();
+  void ShutdownCamera();
+  HRESULT SwitchStill(uint8_t resolution, uint8_t still, uint8_t raw);
+
+  // Ua25: the readout mode, the camera window of the resolution and the speed again.
+  HRESULT WriteReadoutMode();
+
+  // ---- Step hooks ----------------------------------------------------------------------
+  uint32_t Source(uint8_t src) override;
+  HRESULT Body(const Step& step) override;
+
+  const Row1200& row() const { return m_row; }
+  uint8_t resolution() const { return uint8_t(m_resolution_link); }
+  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
+
+ private:
+  // Every row of `list` through WriteRegister whatever the one before answered; the
+  // last row's answer.
+  HRESULT SendEach(const HwList& list);
+  // The still entry's line length and exposure (Ua20).
+  HRESULT EnterStill();
+
+  const Row1200& m_row;
+  std::atomic<uint32_t> m_line_length;
+  bool m_still_on = false;  // while a still switch enters still capture
+};
+
+}  // namespace ostrel::models::uncooled_a
