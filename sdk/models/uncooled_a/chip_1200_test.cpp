@@ -369,7 +369,7 @@ TEST_P(Chip1200DriverTest, ExposureAndGainSendEveryWriteAndAnswerTheLast) {
   }
 }
 
-TEST_P(Chip1200DriverTest, StillSwitchToEveryBinnedModeAndBackThenStop) {
+TEST_P(Chip1200DriverTest, StillSwitchToEveryBinnedModeAndBackThenStopAndClose) {
   CUa1200& d = Started(OpenRecord(), 0);
   for (uint8_t r = 1; r < Resolutions(); ++r) {
     SCOPED_TRACE(int(r));
@@ -404,6 +404,10 @@ TEST_P(Chip1200DriverTest, StillSwitchToEveryBinnedModeAndBackThenStop) {
   EXPECT_EQ(d.StopCamera(), S_OK);
   EXPECT_EQ(ValuesOf(mark, 0x0A00), Values{0});
   EXPECT_EQ(SensorValues(mark, 0x0000), Values{3});
+  // Close: no cooler or fan to switch off, so nothing more reaches the camera.
+  mark = cam->trace().Mark();
+  d.CloseUSB();
+  EXPECT_EQ(cam->trace().CountSince(mark, OpKind::kRegisterWrite), 0u);
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
