@@ -273,13 +273,11 @@ HwList SequencerExposureListLarge(uint32_t step, const LargeExposure& x, uint32_
   return l.Fpga(0xEC40, s >> 16).Fpga(0xEC41, s & 0xFFFF);
 }
 
-HwList GainListLarge(uint32_t gain_percent) {
+HwList GainListLarge(uint32_t gain_percent, uint8_t first_address) {
   const uint16_t code = uint16_t(0x0FFF - GainQuotient(409500, gain_percent));
   HwList l;
-  SensorRow(l, 0x002E, code & 0xFF);
-  SensorRow(l, 0x002F, (code >> 8) & 0x0F);
-  SensorRow(l, 0x0030, code & 0xFF);
-  return SensorRow(l, 0x0031, (code >> 8) & 0x0F);
+  for (uint8_t i = 0; i < 4; ++i) SensorRow(l, uint8_t(first_address + i), i % 2 == 0 ? code & 0xFF : (code >> 8) & 0x0F);
+  return l;
 }
 
 HwList SequencerGainListLarge(uint32_t step, uint32_t gain_percent) {

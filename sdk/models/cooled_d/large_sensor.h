@@ -129,9 +129,10 @@ HwList ExposureListLarge(const LargeExposure& x, uint32_t line_length);
 // The sequencer step's 9 triples from 0xEC52 = step.
 HwList SequencerExposureListLarge(uint32_t step, const LargeExposure& x, uint32_t line_length);
 
-// Gain codes: 0x0FFF - 409500 / g for the sensor (both gain pairs of page 0 0x2E-0x31),
-// 0x1000 - 409500 / g for a sequencer step; a gain below 100 % counts as 100 %.
-HwList GainListLarge(uint32_t gain_percent);
+// Gain codes: 0x0FFF - 409500 / g for the sensor (both gain pairs of page 0 from
+// `first_address`, 0x2E-0x31 on these sensors), 0x1000 - 409500 / g for a sequencer step;
+// a gain below 100 % counts as 100 %.
+HwList GainListLarge(uint32_t gain_percent, uint8_t first_address = 0x2E);
 HwList SequencerGainListLarge(uint32_t step, uint32_t gain_percent);
 
 // The black level in page 0 0x40-0x43: at high depth the 16-bit level twice; at 8 bits

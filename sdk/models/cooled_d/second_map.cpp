@@ -1,6 +1,5 @@
 #include "models/cooled_d/second_map.h"
 
-
 #include "models/cooled_a/cooled_model.h"
 #include "models/cooled_d/family_2048.h"
 #include "models/cooled_d/large_sensor.h"
@@ -14,15 +13,18 @@ namespace {
 
 // The first map's denoise values in the order this map takes them: 0x3000 = w[0],
 // 0x9100-0x9A00 = w[1]-w[10], then w[13] ... w[51], the six spatial weights, the strength.
-constexpr uint16_t kDenoiseRegisters[] = {0x3000, 0x9100, 0x9200, 0x9300, 0x9400, 0x9500, 0x9600, 0x9700,
-                                          0x9800, 0x9900, 0x9A00, 0x9B00, 0x9C00, 0x9D00, 0x9E00, 0x9F00,
-                                          0xC300, 0xC100, 0xC200, 0xB300, 0xC400, 0xB500, 0xC600, 0xB700,
-                                          0xB800, 0xB900, 0xBA00, 0xBB00, 0xC500};
+constexpr uint16_t kDenoiseRegisters[] = {
+    0x3000, 0x9100, 0x9200, 0x9300, 0x9400, 0x9500, 0x9600, 0x9700, 0x9800, 0x9900,
+    0x9A00, 0x9B00, 0x9C00, 0x9D00, 0x9E00, 0x9F00, 0xC300, 0xC100, 0xC200, 0xB300,
+    0xC400, 0xB500, 0xC600, 0xB700, 0xB800, 0xB900, 0xBA00, 0xBB00, 0xC500};
 constexpr uint16_t kSequencerGainRegisters[] = {sm::kSequencerStep, 0xEC53, 0xEC54};
-constexpr uint16_t kRingPackingRegisters[] = {sm::kPackRest, sm::kPackBlocksLow, sm::kPackBlocksHigh};
+constexpr uint16_t kRingPackingRegisters[] = {sm::kPackRest, sm::kPackBlocksLow,
+                                              sm::kPackBlocksHigh};
 
 HwList& Words48(HwList& l, const std::array<uint16_t, 3>& regs, uint64_t v) {
-  return l.Fpga(regs[0], uint32_t(v >> 32) & 0xFFFF).Fpga(regs[1], uint32_t(v >> 16) & 0xFFFF).Fpga(regs[2], uint32_t(v) & 0xFFFF);
+  return l.Fpga(regs[0], uint32_t(v >> 32) & 0xFFFF)
+      .Fpga(regs[1], uint32_t(v >> 16) & 0xFFFF)
+      .Fpga(regs[2], uint32_t(v) & 0xFFFF);
 }
 
 }  // namespace
@@ -39,7 +41,9 @@ const FirstGenerationCooler kSecondMapCooler{.tec = sm::kCoolerSwitch,
                                              .cooler_stop = sm::kCoolerStop,
                                              .priming_fails = true};
 
-HwList& PageZero(HwList& l, uint8_t address, uint32_t data) { return cooled_a::SensorByte(l, address, data); }
+HwList& PageZero(HwList& l, uint8_t address, uint32_t data) {
+  return cooled_a::SensorByte(l, address, data);
+}
 
 HwList OnRegisters(const HwList& values, std::span<const uint16_t> regs) {
   HwList l;
@@ -48,7 +52,8 @@ HwList OnRegisters(const HwList& values, std::span<const uint16_t> regs) {
   return l;
 }
 
-SecondMapRing RingOfSecondMap(uint32_t w, uint32_t h, bool deep, bool realtime, uint16_t fpga_version) {
+SecondMapRing RingOfSecondMap(uint32_t w, uint32_t h, bool deep, bool realtime,
+                              uint16_t fpga_version) {
   // The ring arithmetic of the bridged boards, on this map's registers.
   const group3::DdrRing d = group3::ConfigDdrFrames1(w, h, deep, realtime);
   SecondMapRing r;
@@ -64,8 +69,8 @@ HwList FrameLengthList(uint32_t frame) {
   return HwList().Fpga(sm::kFrameHigh, frame >> 16).Fpga(sm::kFrameLow, frame & 0xFFFF);
 }
 
-HwList ExposureListSecondMap(const SecondMapExposure& x, uint32_t line_length, uint8_t shutter_address,
-                             ExposureWords words) {
+HwList ExposureListSecondMap(const SecondMapExposure& x, uint32_t line_length,
+                             uint8_t shutter_address, ExposureWords words) {
   const uint64_t m = 766ull * line_length;
   const uint32_t s = line_length * x.shutter;
   HwList l;
@@ -75,14 +80,16 @@ HwList ExposureListSecondMap(const SecondMapExposure& x, uint32_t line_length, u
   if (words == ExposureWords::kThree) {
     Words48(l, sm::kExposureTicks, x.ticks);
   } else {
-    l.Fpga(sm::kExposureTicks[0], uint32_t(x.ticks >> 16) & 0xFFFF).Fpga(sm::kExposureTicks[1], uint32_t(x.ticks) & 0xFFFF);
+    l.Fpga(sm::kExposureTicks[0], uint32_t(x.ticks >> 16) & 0xFFFF)
+        .Fpga(sm::kExposureTicks[1], uint32_t(x.ticks) & 0xFFFF);
   }
   l.Fpga(sm::kShutterTicks[0], s >> 16).Fpga(sm::kShutterTicks[1], s & 0xFFFF);
   Words48(l, sm::kLines766, m);
   return Words48(l, sm::kFrameLess300ms, x.frame_less_300ms);
 }
 
-HwList SequencerExposureListSecondMap(uint32_t step, const SecondMapExposure& x, uint32_t line_length) {
+HwList SequencerExposureListSecondMap(uint32_t step, const SecondMapExposure& x,
+                                      uint32_t line_length) {
   const uint32_t s = line_length * x.shutter;
   HwList l;
   l.Fpga(sm::kSequencerStep, step & 0xFFFF);
@@ -100,15 +107,19 @@ HwList SharpenListSecondMap(uint16_t strength) {
   return HwList().Fpga(sm::kSharpenA, v).Fpga(sm::kSharpenB, v);
 }
 
-HwList DenoiseListSecondMap(uint8_t strength) { return OnRegisters(DenoiseListLarge(strength), kDenoiseRegisters); }
+HwList DenoiseListSecondMap(uint8_t strength) {
+  return OnRegisters(DenoiseListLarge(strength), kDenoiseRegisters);
+}
 
 HRESULT SetFanSecondMap(RegisterPort& port, uint8_t& cooler_mode, int32_t level) {
   if (level == 0) return SetFan(port, kSecondMapCooler, cooler_mode, 0);
   const HRESULT hr = SetFan(port, kSecondMapCooler, cooler_mode, level);
-  return cooled_c::FirstFailure(hr, port.WriteRegister(sm::kFanLevel, FanSpeedValue(uint16_t(level))));
+  return cooled_c::FirstFailure(hr,
+                                port.WriteRegister(sm::kFanLevel, FanSpeedValue(uint16_t(level))));
 }
 
-HRESULT SetRealtimeSecondMap(RegisterPort& port, uint16_t fpga_version, bool on, uint16_t ring_frames) {
+HRESULT SetRealtimeSecondMap(RegisterPort& port, uint16_t fpga_version, bool on,
+                             uint16_t ring_frames) {
   if (fpga_version < sm::kRingVersion) return port.WriteRegister(sm::kRealtimeEarly, 1);
   return port.WriteRegister(sm::kRing[0], on ? 0 : ring_frames);
 }

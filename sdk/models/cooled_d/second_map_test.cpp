@@ -19,7 +19,9 @@ namespace ostrel::models::cooled_d {
 namespace {
 
 using Pairs = testing::Rows;
-Pairs PairsOf(const HwList& l) { return testing::RowsOf(l, kTargetFpga); }
+Pairs PairsOf(const HwList& l) {
+  return testing::RowsOf(l, kTargetFpga);
+}
 Pairs WritesOf(const testing::FakePort& port) {
   Pairs out;
   for (const testing::PortOp& op : port.ops) {
@@ -43,21 +45,37 @@ TEST(SecondMap, FrameRingAndTransferLayoutByDepthRealTimeAndVersion) {
   };
   const Case cases[] = {
       // 24,498,560 samples + 4096 a frame: 19 frames in 512,000,000 bytes.
-      {6064, 4040, false, false, 0x0200, 19,
+      {6064,
+       4040,
+       false,
+       false,
+       0x0200,
+       19,
        {{0xE200, 19}, {0xE300, 0xE180}, {0xE400, 373}, {0xE500, 0xBC80}, {0xE600, 7103}},
        {{0x5A00, 28}, {0x5C00, 0x5D74}, {0x5E00, 0}}},
-      {6064, 4040, true, false, 0x0301, 9,
+      {6064,
+       4040,
+       true,
+       false,
+       0x0301,
+       9,
        {{0xE200, 9}, {0xE300, 0xB300}, {0xE400, 747}, {0xE500, 0x4B00}, {0xE600, 6729}},
        {{0x5A00, 52}, {0x5C00, 0xBAE8}, {0x5E00, 0}}},
       // Real time keeps the count for the switch back but writes 0.
-      {1000, 500, true, true, 0x0200, 508,
+      {1000,
+       500,
+       true,
+       true,
+       0x0200,
+       508,
        {{0xE200, 0}, {0xE300, 0x5240}, {0xE400, 15}, {0xE500, 0x3700}, {0xE600, 7783}},
        {{0x5A00, 40}, {0x5C00, 0x3D0}, {0x5E00, 0}}},
       // Below version 0x200 the FPGA has no ring registers: only the layout.
       {1000, 500, true, false, 0x01FF, 0, {}, {{0x5A00, 40}, {0x5C00, 0x3D0}, {0x5E00, 0}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.w << " x " << c.h << " deep " << c.deep << " version " << c.version);
+    SCOPED_TRACE(::testing::Message()
+                 << c.w << " x " << c.h << " deep " << c.deep << " version " << c.version);
     const SecondMapRing r = RingOfSecondMap(c.w, c.h, c.deep, c.realtime, c.version);
     EXPECT_EQ(r.frames, c.frames);
     EXPECT_EQ(PairsOf(r.ring), c.ring);
@@ -68,7 +86,10 @@ TEST(SecondMap, FrameRingAndTransferLayoutByDepthRealTimeAndVersion) {
 TEST(SecondMap, ExposureListsCarryEveryWordOnItsRegister) {
   // ticks 0x0001'2345'6789, F 0x0002'0010, S 0x0123, line period 1000, frame less 0.3 s
   // wrapped (a short frame).
-  const SecondMapExposure x{.ticks = 0x000123456789ull, .lines = 5, .frame = 0x00020010, .shutter = 0x0123,
+  const SecondMapExposure x{.ticks = 0x000123456789ull,
+                            .lines = 5,
+                            .frame = 0x00020010,
+                            .shutter = 0x0123,
                             .frame_less_300ms = 0xFFFFFFFFFFF00000ull};
   const uint64_t m = 766000;  // 766 line periods
   const uint32_t s = 0x0123 * 1000;
@@ -99,19 +120,26 @@ TEST(SecondMap, ExposureListsCarryEveryWordOnItsRegister) {
   two.erase(two.begin() + 6);
   EXPECT_EQ(PairsOf(ExposureListSecondMap(x, 1000, 0x16, ExposureWords::kTwo)), two);
 
-  const Pairs step = {{0xEC52, 4},      {0xEC41, 0x2345}, {0xEC42, 0x6789},           {0xEC43, 0x0123},
-                      {0xEC45, 0x0002}, {0xEC44, 0x0010}, {0xEC38, uint16_t(s >> 16)}, {0xEC39, uint16_t(s)}};
+  const Pairs step = {{0xEC52, 4},
+                      {0xEC41, 0x2345},
+                      {0xEC42, 0x6789},
+                      {0xEC43, 0x0123},
+                      {0xEC45, 0x0002},
+                      {0xEC44, 0x0010},
+                      {0xEC38, uint16_t(s >> 16)},
+                      {0xEC39, uint16_t(s)}};
   EXPECT_EQ(PairsOf(SequencerExposureListSecondMap(4, x, 1000)), step);
   EXPECT_EQ(PairsOf(FrameLengthList(0x12345678)), (Pairs{{0x4000, 0x1234}, {0x5000, 0x5678}}));
 }
 
 TEST(SecondMap, SequencerGainWithTheGainFloor) {
   // 0x1000 - 409500 / g; below 100 % counts as 100 %.
-  const std::pair<uint32_t, uint16_t> cases[] = {{100, 0x1000 - 4095}, {200, 0x1000 - 2047}, {0, 0x1000 - 4095},
-                                                 {10000, 0x1000 - 40}};
+  const std::pair<uint32_t, uint16_t> cases[] = {
+      {100, 0x1000 - 4095}, {200, 0x1000 - 2047}, {0, 0x1000 - 4095}, {10000, 0x1000 - 40}};
   for (const auto& [gain, code] : cases) {
     SCOPED_TRACE(gain);
-    EXPECT_EQ(PairsOf(SequencerGainListSecondMap(3, gain)), (Pairs{{0xEC52, 3}, {0xEC53, code}, {0xEC54, code}}));
+    EXPECT_EQ(PairsOf(SequencerGainListSecondMap(3, gain)),
+              (Pairs{{0xEC52, 3}, {0xEC53, code}, {0xEC54, code}}));
   }
 }
 
@@ -122,15 +150,17 @@ TEST(SecondMap, DenoiseTakesTheFirstMapsValuesOnItsOwnRegisters) {
     DenoiseSpatialTable q{};
     (void)CalcDenoiseCoef(strength, w, q);
     const Pairs expect = {
-        {0x3000, w[0]},  {0x9100, w[1]},  {0x9200, w[2]},  {0x9300, w[3]},   {0x9400, w[4]},  {0x9500, w[5]},
-        {0x9600, w[6]},  {0x9700, w[7]},  {0x9800, w[8]},  {0x9900, w[9]},   {0x9A00, w[10]}, {0x9B00, w[13]},
-        {0x9C00, w[16]}, {0x9D00, w[19]}, {0x9E00, w[22]}, {0x9F00, w[25]},  {0xC300, w[28]}, {0xC100, w[31]},
-        {0xC200, w[36]}, {0xB300, w[41]}, {0xC400, w[46]}, {0xB500, w[51]},  {0xC600, q[0]},  {0xB700, q[1]},
-        {0xB800, q[6]},  {0xB900, q[10]}, {0xBA00, q[11]}, {0xBB00, q[12]}, {0xC500, strength}};
+        {0x3000, w[0]},  {0x9100, w[1]},  {0x9200, w[2]},  {0x9300, w[3]},    {0x9400, w[4]},
+        {0x9500, w[5]},  {0x9600, w[6]},  {0x9700, w[7]},  {0x9800, w[8]},    {0x9900, w[9]},
+        {0x9A00, w[10]}, {0x9B00, w[13]}, {0x9C00, w[16]}, {0x9D00, w[19]},   {0x9E00, w[22]},
+        {0x9F00, w[25]}, {0xC300, w[28]}, {0xC100, w[31]}, {0xC200, w[36]},   {0xB300, w[41]},
+        {0xC400, w[46]}, {0xB500, w[51]}, {0xC600, q[0]},  {0xB700, q[1]},    {0xB800, q[6]},
+        {0xB900, q[10]}, {0xBA00, q[11]}, {0xBB00, q[12]}, {0xC500, strength}};
     EXPECT_EQ(PairsOf(DenoiseListSecondMap(strength)), expect);
   }
   EXPECT_EQ(PairsOf(SharpenListSecondMap(300)), (Pairs{{0xBC00, 100}, {0xBD00, 100}}));
-  EXPECT_EQ(PairsOf(SharpenListSecondMap(800)), (Pairs{{0xBC00, 10}, {0xBD00, 10}}));  // 266 kept to 8 bits
+  EXPECT_EQ(PairsOf(SharpenListSecondMap(800)),
+            (Pairs{{0xBC00, 10}, {0xBD00, 10}}));  // 266 kept to 8 bits
 }
 
 TEST(SecondMap, FanLevelsAndTheCoolerStop) {
@@ -140,8 +170,12 @@ TEST(SecondMap, FanLevelsAndTheCoolerStop) {
     Pairs writes;
   };
   const Case cases[] = {
-      {1, {{0xB100, 0}, {0x2B00, 450}}}, {2, {{0xB100, 0}, {0x2B00, 300}}}, {3, {{0xB100, 0}, {0x2B00, 150}}},
-      {4, {{0xB100, 0}, {0x2B00, 0}}},   {5, {{0xB100, 0}, {0x2B00, 150}}}, {9, {{0xB100, 0}, {0x2B00, 150}}},
+      {1, {{0xB100, 0}, {0x2B00, 450}}},
+      {2, {{0xB100, 0}, {0x2B00, 300}}},
+      {3, {{0xB100, 0}, {0x2B00, 150}}},
+      {4, {{0xB100, 0}, {0x2B00, 0}}},
+      {5, {{0xB100, 0}, {0x2B00, 150}}},
+      {9, {{0xB100, 0}, {0x2B00, 150}}},
       // Level 0 switches the cooler off with the fan.
       {0, {{0x4700, 0}, {0xE000, 0}, {0xF000, 0}}},
   };
