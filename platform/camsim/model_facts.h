@@ -418,6 +418,7 @@ struct FactsFolder {
   X(CooledCSwirFirst)           \
   X(CooledD)                    \
   X(CooledDLarge)               \
+  X(CooledD6064)                \
   X(UncooledA)                  \
   X(UncooledA264a)              \
   X(UncooledA230b)              \
