@@ -15,9 +15,9 @@
 namespace ostrel::models::cooled_d {
 namespace {
 
-using Pairs = testing::Rows;
+using Pairs = ostrel::testing::Rows;
 Pairs PairsOf(const HwList& l) {
-  return testing::RowsOf(l, kTargetFpga);
+  return ostrel::testing::RowsOf(l, kTargetFpga);
 }
 std::pair<uint16_t, uint16_t> S(uint8_t page, uint8_t address, uint8_t data) {
   return {uint16_t(0x1000 + page), uint16_t(address << 8 | data)};
@@ -229,7 +229,7 @@ TEST(Colour6064Arithmetic, ThermometerWords) {
                         {0x955C, E_FAIL, 1234}, {0x8000, E_FAIL, 1234}, {0x7FFF, S_OK, 32767}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.raw);
-    testing::FakePort port;
+    ostrel::testing::FakePort port;
     port.regs[0x8800] = c.raw;
     uint8_t cooler_mode = 1;  // running: no priming writes
     int16_t tenths = 1234;
@@ -237,7 +237,7 @@ TEST(Colour6064Arithmetic, ThermometerWords) {
     EXPECT_EQ(tenths, c.tenths);
   }
   // With the cooler off the reading is primed; a refused priming write answers E_FAIL.
-  testing::FakePort port;
+  ostrel::testing::FakePort port;
   port.fail_at = 0;
   uint8_t off = 0;
   int16_t tenths = 1234;

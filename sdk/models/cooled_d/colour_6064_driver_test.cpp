@@ -15,6 +15,7 @@
 #include "models/cooled_a/family_a10_sim_test.h"
 #include "models/cooled_c/group_c_sim_test.h"
 #include "models/cooled_d/colour_6064.h"
+#include "models/cooled_d/large_sensor_sim_test.h"
 
 namespace ostrel::models::cooled_d {
 namespace {
@@ -31,19 +32,10 @@ std::pair<uint32_t, uint32_t> SensorRow(uint8_t page, uint8_t address, uint8_t d
   return {0x1000u + page, uint32_t(address) << 8 | data};
 }
 
-class Colour6064DriverTest : public cooled_c::testing::GroupCSimTest<CCooledD11, Colour6064Row> {
+class Colour6064DriverTest : public testing::LargeSensorSimTest<CCooledD11, Colour6064Row> {
  protected:
   const Colour6064Row& TheRow() const override { return kD11; }
   double Clock() const override { return 72.0; }
-  void ExpectNoUnknownRequest() const {
-    EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
-  }
-  size_t Requests(size_t mark, uint8_t request) const {
-    size_t n = 0;
-    for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kVendorRequest))
-      n += op.request == request;
-    return n;
-  }
   // Started as the camera object starts it: pipeline step 1 and the start-up, then the
   // stream.
   CCooledD11& Started(uint8_t resolution = 0, uint8_t format = 0, uint8_t trigger = 0) {
@@ -186,6 +178,15 @@ TEST_P(Colour6064DriverTest, ExposureAndGainFollowTheCamerasNumbers) {
     const uint64_t less = (uint64_t(line) * f - uint64_t(clock) * 300000) & 0xFFFFFFFFFFFFull;
     EXPECT_EQ(uint64_t(Reg(0x4400)) << 32 | uint64_t(Reg(0x4500)) << 16 | Reg(0x4600), less);
   }
+  // The frame rate does not enter this camera's frame length: precise 0 writes nothing,
+  // another value gives the exposure back unchanged.
+  ASSERT_EQ(d.SetExpoTimeInternal(d.PlbGetExpoTime()), S_OK);
+  const uint32_t programmed = Reg(0x4000) << 16 | Reg(0x5000);
+  size_t mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetPrecise(0), S_OK);
+  EXPECT_TRUE(Writes(mark).empty());
+  (void)d.SetPrecise(50);
+  EXPECT_EQ(Reg(0x4000) << 16 | Reg(0x5000), programmed);
   // Frames follow the programmed period.
   ASSERT_EQ(d.SetExpoTimeInternal(5000), S_OK);
   cooled_a::testing::ExpectFramesInSequence(ReadFrames(d, 3, Width(2), Height(2), 1, buffer_),
@@ -203,7 +204,7 @@ TEST_P(Colour6064DriverTest, ExposureAndGainFollowTheCamerasNumbers) {
                    SensorRow(0, 0x3F, uint8_t(code)), SensorRow(0, 0x40, uint8_t(code >> 8))}));
   }
   // The sequencer: gain 0x1000 - 409500 / g; a step of 0 us counts no line.
-  size_t mark = cam->trace().Mark();
+  mark = cam->trace().Mark();
   ASSERT_EQ(d.SetSequencerGain(2, 400), S_OK);
   EXPECT_EQ(Writes(mark), (WriteList{{0xEC52, 2}, {0xEC53, 3073}, {0xEC54, 3073}}));
   mark = cam->trace().Mark();
@@ -357,7 +358,8 @@ TEST_P(Colour6064DriverTest, TriggerEngineCountedAndLongSingleFrames) {
   // Not before its programmed frame (the simulator paces lines at 72 MHz also with low
   // noise on, where the camera's own line clock halves).
   EXPECT_GE(double(win::SteadyMs() - before), FramePeriodUs() / 1000.0 - 1.0);
-  EXPECT_GT(Reg(0x4000) << 16 | Reg(0x5000), Height(2) + 56u);  // the frame stretched past the exposure
+  EXPECT_GT(Reg(0x4000) << 16 | Reg(0x5000),
+            Height(2) + 56u);  // the frame stretched past the exposure
   // Stop: the free run, then armed again on an empty memory with the sensor side held by
   // bLegacyInit 0 and 3.
   mark = cam->trace().Mark();
@@ -370,35 +372,8 @@ TEST_P(Colour6064DriverTest, TriggerEngineCountedAndLongSingleFrames) {
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SoftwareTrigger(2), S_OK);
   EXPECT_TRUE(ValuesOf(mark, 0xEC0A).empty());
-  // External mode with the mixed flag, then video with the sequencer off and the
-  // exposure given back.
-  d.m_trigger_mode = 2;
-  d.m_mixed_trigger = 1;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(1);
-  EXPECT_EQ(ValuesOf(mark, 0xEC30), Values{1});
-  EXPECT_EQ(Reg(0xEC00), 1u);
-  EXPECT_EQ(Requests(mark, 0x01), 2u);
-  d.m_trigger_mode = 0;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(2);
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
-  EXPECT_EQ(ValuesOf(mark, 0xEC30), Values{0});
-  EXPECT_EQ(ValuesOf(mark, 0xEC50), Values{0});
-  EXPECT_FALSE(ValuesOf(mark, 0x5000).empty());
-  EXPECT_EQ(Reg(0x0A00), 0xFFFFu);
-  // Reload: 0 in video mode; 0 then 1 in a trigger mode.
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.ReloadSensor(), S_OK);
-  d.m_trigger_mode = 1;
-  ASSERT_EQ(d.ReloadSensor(), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xB400), (Values{0, 0, 1}));
-  // Continuous frames without changing the stored mode.
-  ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
-  EXPECT_EQ(Reg(0x0A00), 0xFFFFu);
-  EXPECT_EQ(Reg(0xEC00), 0u);
-  EXPECT_EQ(d.m_trigger_mode, 1);
-  ExpectNoUnknownRequest();
+  ExpectModeSwitchesReloadAndContinuousRun(d,
+                                           {.gate = 0x0A00, .mixed = 0xEC30, .frame_low = 0x5000});
 }
 
 TEST_P(Colour6064DriverTest, ConversionGainGammaSharpeningAndDenoise) {
@@ -530,7 +505,8 @@ TEST_P(Colour6064DriverTest, RefusedWritesAreAnswered) {
        {"stream start: the flush", RefusedNext(1), [](CCooledD11& c) { return c.StartSensor(); }},
        {"trigger stop", RefusedNext(1), [](CCooledD11& c) { return c.SoftwareTrigger(0); }},
        {"trigger count", RefusedNext(1), [](CCooledD11& c) { return c.SoftwareTrigger(3); }},
-       {"free run: the flush", RefusedNext(2), [](CCooledD11& c) { return c.SoftwareTrigger(0xFFFF); }},
+       {"free run: the flush", RefusedNext(2),
+        [](CCooledD11& c) { return c.SoftwareTrigger(0xFFFF); }},
        {"reload", RefusedNext(), [](CCooledD11& c) { return c.ReloadSensor(); }},
        {"cooler target", RefusedNext(), [](CCooledD11& c) { return c.SetTECTarget(-50); }},
        {"fan level", RefusedNext(1), [](CCooledD11& c) { return c.SetFanSpeed(2); }},

@@ -14,6 +14,7 @@
 
 #include "models/cooled_a/family_a10_sim_test.h"
 #include "models/cooled_c/group_c_sim_test.h"
+#include "models/cooled_d/large_sensor_sim_test.h"
 
 namespace ostrel::models::cooled_d {
 namespace {
@@ -33,18 +34,12 @@ std::pair<uint32_t, uint32_t> SensorRow(uint16_t reg, uint8_t data) {
   return {0x1000u + (reg >> 8), uint32_t(reg & 0xFF) << 8 | data};
 }
 
-class LargeSensorDriverTest : public cooled_c::testing::GroupCSimTest<CCooledD04, LargeSensorRow> {
+class LargeSensorDriverTest : public testing::LargeSensorSimTest<CCooledD04, LargeSensorRow> {
  protected:
   bool Colour() const { return GetParam().record == 642 || GetParam().record == 643; }
   bool Big() const { return GetParam().record >= 644; }
   const LargeSensorRow& TheRow() const override { return Big() ? kD06 : (Colour() ? kD05 : kD04); }
   double Clock() const override { return 72.0; }
-  void ExpectNoUnknownRequest() const { EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u); }
-  size_t Requests(size_t mark, uint8_t request) const {
-    size_t n = 0;
-    for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kVendorRequest)) n += op.request == request;
-    return n;
-  }
   // Started as the camera object starts it: pipeline step 1 and the start-up, then the
   // stream.
   CCooledD04& Started(uint8_t resolution = 0, uint8_t format = 0, uint8_t trigger = 0) {
@@ -321,35 +316,7 @@ TEST_P(LargeSensorDriverTest, TriggerEngineCountedAndLongSingleFrames) {
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SoftwareTrigger(2), S_OK);
   EXPECT_TRUE(ValuesOf(mark, 0xEC0A).empty());
-  // External mode with the mixed flag, then video with the sequencer off and the
-  // exposure given back.
-  d.m_trigger_mode = 2;
-  d.m_mixed_trigger = 1;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(1);
-  EXPECT_EQ(ValuesOf(mark, 0xEC29), Values{1});
-  EXPECT_EQ(Reg(0xEC00), 1u);
-  d.m_trigger_mode = 0;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(2);
-  EXPECT_EQ(ValuesOf(mark, 0xEC00), Values{0});
-  EXPECT_EQ(ValuesOf(mark, 0xEC29), Values{0});
-  EXPECT_EQ(ValuesOf(mark, 0xEC50), Values{0});
-  EXPECT_EQ(ValuesOf(mark, 0xB600), Values{0});
-  EXPECT_FALSE(ValuesOf(mark, 0x0600).empty());
-  EXPECT_EQ(Reg(0x0100), 0xFFFFu);
-  // Reload: 0 in video mode; 0 then 1 in a trigger mode.
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.ReloadSensor(), S_OK);
-  d.m_trigger_mode = 1;
-  ASSERT_EQ(d.ReloadSensor(), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xB400), (Values{0, 0, 1}));
-  // Continuous frames without changing the stored mode.
-  ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
-  EXPECT_EQ(Reg(0x0100), 0xFFFFu);
-  EXPECT_EQ(Reg(0xEC00), 0u);
-  EXPECT_EQ(d.m_trigger_mode, 1);
-  ExpectNoUnknownRequest();
+  ExpectModeSwitchesReloadAndContinuousRun(d, {.gate = 0x0100, .mixed = 0xEC29, .frame_low = 0x0600});
 }
 
 TEST_P(LargeSensorDriverTest, GammaSharpeningAndDenoiseOnTheMonochromeCameras) {

@@ -18,13 +18,13 @@
 namespace ostrel::models::cooled_d {
 namespace {
 
-using Pairs = testing::Rows;
+using Pairs = ostrel::testing::Rows;
 Pairs PairsOf(const HwList& l) {
-  return testing::RowsOf(l, kTargetFpga);
+  return ostrel::testing::RowsOf(l, kTargetFpga);
 }
-Pairs WritesOf(const testing::FakePort& port) {
+Pairs WritesOf(const ostrel::testing::FakePort& port) {
   Pairs out;
-  for (const testing::PortOp& op : port.ops) {
+  for (const ostrel::testing::PortOp& op : port.ops) {
     if (op.kind == "w") out.emplace_back(op.reg, uint16_t(op.value));
     if (op.kind == "list") {
       for (size_t i = 0; i + 1 < op.words.size(); i += 2) {
@@ -181,7 +181,7 @@ TEST(SecondMap, FanLevelsAndTheCoolerStop) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
-    testing::FakePort port;
+    ostrel::testing::FakePort port;
     uint8_t mode = 1;
     EXPECT_EQ(SetFanSecondMap(port, mode, c.level), S_OK);
     EXPECT_EQ(WritesOf(port), c.writes);
@@ -189,12 +189,12 @@ TEST(SecondMap, FanLevelsAndTheCoolerStop) {
   }
   // A failed write is answered: the cooler switch-off ends the stop; the level is still
   // written after a failed fan-control write.
-  testing::FakePort off;
+  ostrel::testing::FakePort off;
   off.fail_at = 0;
   uint8_t mode = 1;
   EXPECT_EQ(SetFanSecondMap(off, mode, 0), E_GEN_FAILURE);
   EXPECT_TRUE(WritesOf(off).empty());
-  testing::FakePort on;
+  ostrel::testing::FakePort on;
   on.fail_at = 0;
   EXPECT_EQ(SetFanSecondMap(on, mode, 1), E_GEN_FAILURE);
   EXPECT_EQ(WritesOf(on), (Pairs{{0x2B00, 450}}));
@@ -213,16 +213,16 @@ TEST(SecondMap, RealTimeByFpgaVersionAndTheLinePeriod) {
                         {0x0200, false, {{0xE200, 19}}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.version << " " << c.on);
-    testing::FakePort port;
+    ostrel::testing::FakePort port;
     EXPECT_EQ(SetRealtimeSecondMap(port, c.version, c.on, 19), S_OK);
     EXPECT_EQ(WritesOf(port), c.writes);
   }
 
-  testing::FakePort port;
+  ostrel::testing::FakePort port;
   EXPECT_EQ(WriteLinePeriod(port, 4400, 2000), S_OK);
   EXPECT_EQ(WritesOf(port), (Pairs{{0x8000, 4400}, {0xEC28, 2000}}));
   // A refused line period is answered although 0xEC28 went through.
-  testing::FakePort failing;
+  ostrel::testing::FakePort failing;
   failing.fail_at = 0;
   EXPECT_EQ(WriteLinePeriod(failing, 4400, 400), E_GEN_FAILURE);
   EXPECT_EQ(WritesOf(failing), (Pairs{{0xEC28, 400}}));
