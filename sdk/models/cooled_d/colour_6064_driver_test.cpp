@@ -409,61 +409,25 @@ TEST_P(Colour6064DriverTest, ConversionGainGammaSharpeningAndDenoise) {
 
 TEST_P(Colour6064DriverTest, CoolerFanHeaterThermometerAndRealTime) {
   CCooledD11& d = Started(2);
-  sim.Personality(*cam)->SetSensorTemperature(20.0);
-  int16_t tenths = 0;
-  size_t mark = cam->trace().Mark();
-  ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
-  EXPECT_EQ(tenths, 200);
-  EXPECT_EQ(Writes(mark), (WriteList{{0x8800, 0}, {0x8800, 0}}));  // primed while the cooler is off
-  ASSERT_EQ(d.SetTECTarget(-150), S_OK);
-  EXPECT_EQ(Reg(0x4800), 0xFF6Au);
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetTecEnable(1), S_OK);
-  EXPECT_EQ(Writes(mark),
-            (WriteList{{0x4700, 0}, {0xB100, 0}, {0xD000, 0}, {0xA000, 0x30}, {0x4700, 1}}));
-  EXPECT_TRUE(d.cooler_on());
-  win::SleepMs(600000);
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
-  EXPECT_NEAR(tenths, -150, 5);
-  EXPECT_TRUE(Writes(mark).empty());  // no priming while the cooler runs
-  mark = cam->trace().Mark();
+  // The cooler on 0x4700 through the mode byte, the fan kept running by 0xB100 at 450,
+  // 300, 150, 0 and 150 above, the heater on 0x2500 / 0x2A00.
+  ExpectTheCooling(
+      d,
+      {.thermometer = 0x8800,
+       .target = 0x4800,
+       .switch_on = {{0x4700, 0}, {0xB100, 0}, {0xD000, 0}, {0xA000, 0x30}, {0x4700, 1}},
+       .fan_control = 0xB100,
+       .fan_level = 0x2B00,
+       .fan_levels = {450, 300, 150, 0, 150},
+       .fan_stop = {{0x4700, 0}, {0xE000, 0}, {0xF000, 0}},
+       .heater_level = 0x2A00,
+       .heater_enable = 0x2500,
+       .ring = 0xE200},
+      RingOfSecondMap(Width(2), Height(2), false, false, 0x0200).frames);
+  // The cooler drive read back from 0x8300.
+  const size_t mark = cam->trace().Mark();
   (void)d.GetTecVoltage();
   EXPECT_GE(Reads(mark, 0x8300), 1u);
-  // Fan levels 450, 300, 150, 0 and 150 above; the fan kept running by 0xB100.
-  for (const auto& [level, value] :
-       {std::pair<int32_t, uint32_t>{1, 450}, {2, 300}, {3, 150}, {4, 0}, {5, 150}}) {
-    mark = cam->trace().Mark();
-    ASSERT_EQ(d.SetFanSpeed(level), S_OK);
-    EXPECT_EQ(Writes(mark), (WriteList{{0xB100, 0}, {0x2B00, value}})) << level;
-  }
-  EXPECT_TRUE(d.cooler_on());
-  for (const auto& [level, value] :
-       {std::pair<int32_t, uint32_t>{1, 350}, {2, 250}, {3, 150}, {4, 0}, {6, 350}}) {
-    ASSERT_EQ(d.SetHeat(level), S_OK);
-    EXPECT_EQ(Reg(0x2A00), value) << level;
-    EXPECT_EQ(Reg(0x2500), 1u);
-  }
-  ASSERT_EQ(d.SetHeat(0), S_OK);
-  EXPECT_EQ(Reg(0x2500), 0u);
-  // Fan 0 switches the cooler off with it.
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetFanSpeed(0), S_OK);
-  EXPECT_EQ(Writes(mark), (WriteList{{0x4700, 0}, {0xE000, 0}, {0xF000, 0}}));
-  EXPECT_FALSE(d.cooler_on());
-  EXPECT_FALSE(sim.Personality(*cam)->Thermal().cooler_on);
-  // A refused fan stop is answered.
-  Refuse(0);
-  EXPECT_TRUE(FAILED(d.SetFanSpeed(0)));
-  cam->SetFaults({});
-  ExpectARefusedCoolerSwitchLeavesTheFlagClear(d, 0x8800);
-  ExpectAnUnreadableTemperatureLeavesTheValue(d);
-  ASSERT_EQ(d.SetRealtime(1), S_OK);
-  EXPECT_EQ(Reg(0xE200), 0u);
-  ASSERT_EQ(d.SetRealtime(0), S_OK);
-  EXPECT_EQ(Reg(0xE200), d.ring_frames());
-  EXPECT_EQ(d.ring_frames(), RingOfSecondMap(Width(2), Height(2), false, false, 0x0200).frames);
-  ExpectNoUnknownRequest();
 }
 
 TEST_P(Colour6064DriverTest, AnFpgaWithoutTheRingRegistersStreamsWithTheEarlyRealTimeFlag) {

@@ -349,55 +349,14 @@ TEST_P(LargeSensorDriverTest, GammaSharpeningAndDenoiseOnTheMonochromeCameras) {
 
 TEST_P(LargeSensorDriverTest, CoolerFanHeaterThermometerAndRealTime) {
   CCooledD04& d = Started(3);
-  sim.Personality(*cam)->SetSensorTemperature(20.0);
-  int16_t tenths = 0;
-  size_t mark = cam->trace().Mark();
-  ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
-  EXPECT_EQ(tenths, 200);
-  EXPECT_EQ(Writes(mark), (WriteList{{0x4000, 0}, {0x4000, 0}}));  // primed while the cooler is off
-  ASSERT_EQ(d.SetTECTarget(-150), S_OK);
-  EXPECT_EQ(Reg(0x4300), 0xFF6Au);
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetTecEnable(1), S_OK);
-  EXPECT_EQ(Writes(mark), (WriteList{{0x4200, 0}, {0x4900, 0}, {0x4400, 0}, {0x4800, 0x30}, {0x4200, 1}}));
-  EXPECT_TRUE(d.cooler_on());
-  win::SleepMs(600000);
-  ASSERT_EQ(d.GetTemperature(&tenths), S_OK);
-  EXPECT_NEAR(tenths, -150, 5);
-  // Fan levels 350, 250, 150, 0 and 150 above; the fan kept running by 0x4900.
-  for (const auto& [level, value] : {std::pair<int32_t, uint32_t>{1, 350}, {2, 250}, {3, 150}, {4, 0}, {5, 150}, {9, 150}}) {
-    mark = cam->trace().Mark();
-    ASSERT_EQ(d.SetFanSpeed(level), S_OK);
-    EXPECT_EQ(Writes(mark), (WriteList{{0x4900, 0}, {0x4C00, value}})) << level;
-  }
-  EXPECT_TRUE(d.cooler_on());
-  for (const auto& [level, value] : {std::pair<int32_t, uint32_t>{1, 350}, {2, 250}, {3, 150}, {4, 0}, {6, 350}}) {
-    ASSERT_EQ(d.SetHeat(level), S_OK);
-    EXPECT_EQ(Reg(0x4E00), value) << level;
-    EXPECT_EQ(Reg(0x4D00), 1u);
-  }
-  ASSERT_EQ(d.SetHeat(0), S_OK);
-  EXPECT_EQ(Reg(0x4D00), 0u);
-  // Fan 0 switches the cooler off with it.
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetFanSpeed(0), S_OK);
-  EXPECT_EQ(Writes(mark), (WriteList{{0x4200, 0}, {0x4A00, 0}, {0x4500, 0}}));
-  EXPECT_FALSE(d.cooler_on());
-  EXPECT_FALSE(sim.Personality(*cam)->Thermal().cooler_on);
-  // A refused fan stop is answered.
-  camsim::Faults faults;
-  faults.stall_next = 1;
-  cam->SetFaults(faults);
-  EXPECT_TRUE(FAILED(d.SetFanSpeed(0)));
-  cam->SetFaults({});
-  ExpectARefusedCoolerSwitchLeavesTheFlagClear(d, 0x4000);
-  ExpectAnUnreadableTemperatureLeavesTheValue(d);
-  ASSERT_EQ(d.SetRealtime(1), S_OK);
-  EXPECT_EQ(Reg(0xB600), 0u);
-  ASSERT_EQ(d.SetRealtime(0), S_OK);
-  EXPECT_EQ(Reg(0xB600), d.ring_frames());
-  EXPECT_EQ(d.ring_frames(), RingOfLarge(Width(3), Height(3), false, false).frames);
-  ExpectNoUnknownRequest();
+  // The fan kept running by 0x4900 at 350, 250, 150, 0 and 150 above.
+  ExpectTheCooling(d,
+                   {.thermometer = 0x4000, .target = 0x4300,
+                    .switch_on = {{0x4200, 0}, {0x4900, 0}, {0x4400, 0}, {0x4800, 0x30}, {0x4200, 1}},
+                    .fan_control = 0x4900, .fan_level = 0x4C00, .fan_levels = {350, 250, 150, 0, 150},
+                    .fan_stop = {{0x4200, 0}, {0x4A00, 0}, {0x4500, 0}},
+                    .heater_level = 0x4E00, .heater_enable = 0x4D00, .ring = 0xB600},
+                   RingOfLarge(Width(3), Height(3), false, false).frames);
 }
 
 TEST_P(LargeSensorDriverTest, RefusedWritesAreAnswered) {
