@@ -69,6 +69,13 @@ struct WriteRule {
   uint32_t target_value;
 };
 
+// A humidity and temperature sensor in the cooled chamber (usb::protocol's chamber
+// request): the raw words it answers.
+struct ChamberSensor {
+  uint16_t temperature_raw = 0;
+  uint16_t humidity_raw = 0;
+};
+
 struct FrameProfile;   // frame_stream.h
 struct SensorProfile;  // sensor_personality.h
 
@@ -107,6 +114,8 @@ struct Profile {
   bool filter_wheel = false;
   // The status byte of a 0x0C FPGA read answer (8: read done; another value: an invalid answer).
   uint8_t fpga_status = 8;
+  // The chamber's humidity and temperature sensor; null: none (the request is unknown).
+  const ChamberSensor* chamber = nullptr;
 };
 
 // The built-in profiles, and one by model name (null when unknown).

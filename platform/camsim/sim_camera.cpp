@@ -479,6 +479,17 @@ SimCamera::Reply SimCamera::HandleLocked(const usb::ControlSetup& setup, uint8_t
     return reply;
   }
 
+  if (profile_.chamber != nullptr && request == proto::kChamberRequest && !c2630) {
+    // The chamber sensor answers only the read scrambled as a register read of its selector.
+    if (!in || length != 6 || uint16_t(setup.value ^ key) != 0 || uint16_t(setup.index ^ key) != proto::kChamberSelector)
+      return UnknownLocked(setup, length);
+    const uint16_t t = profile_.chamber->temperature_raw;
+    const uint16_t h = profile_.chamber->humidity_raw;
+    const uint8_t answer[6] = {uint8_t(t >> 8), uint8_t(t), 0, uint8_t(h >> 8), uint8_t(h), 0};
+    std::memcpy(data, answer, 6);
+    reply.transferred = 6;
+    return reply;
+  }
   if (profile_.st4_port && request >= SimSt4Port::kStateRequest && request <= SimSt4Port::kLastPulseRequest)
     return St4Locked(setup, data, length);
   if (profile_.fpga_spi && request >= SimFpgaSpi::kRequestCommand && request <= SimFpgaSpi::kRequestMode)

@@ -71,6 +71,14 @@ constexpr Block16 ChallengeAnswer(const Block16& in) {
   return out;
 }
 
+// ---- Chamber humidity and temperature sensor ---------------------------------------
+// IN, 6 bytes, value = key, index = kChamberSelector ^ key (the register read's
+// scrambling); the answer is the temperature word in bytes 0-1 and the humidity word in
+// bytes 3-4, most significant byte first. The code is the C2630 self-check's: no camera
+// has both.
+inline constexpr uint8_t kChamberRequest = 0x3D;
+inline constexpr uint16_t kChamberSelector = 0x0044;
+
 // ---- C2630 forms -------------------------------------------------------------------
 // Self-check: IN, 4 bytes, value = token, index = a random number r; the answer's two
 // little-endian halves are C2630CheckWords(token, r).
