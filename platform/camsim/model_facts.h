@@ -148,6 +148,7 @@ struct ModelFacts {
   std::span<const Responder> responders = {};
   const SensorProfile* sensor = nullptr;  // thermal model with the cooler's registers
   std::span<const uint8_t> eeprom = {};
+  const ChamberSensor* chamber = nullptr;  // the chamber's humidity and temperature sensor
 };
 
 // The 68-byte trailer: counter at 48, tick count at 56, from the start.
@@ -382,6 +383,7 @@ struct FactsProfiles {
       p.responders = answers[i].view();
       p.frame = &frames[i];
       p.sensor = f.sensor;
+      p.chamber = f.chamber;
     }
     return a;
   }();
@@ -419,6 +421,7 @@ struct FactsFolder {
   X(CooledD)                    \
   X(CooledDLarge)               \
   X(CooledD6064)                \
+  X(CooledD9568)                \
   X(UncooledA)                  \
   X(UncooledA264a)              \
   X(UncooledA230b)              \
