@@ -480,6 +480,12 @@ TEST_P(Large9568DriverTest, GammaChamberSensorAndUptimeOnTheMonochromeCamera) {
   EXPECT_EQ(d.GetChamberHT(nullptr), E_POINTER);
   EXPECT_EQ(d.GetUptime(nullptr), E_POINTER);
   ExpectNoUnknownRequest();
+  // The sensor answers no other form of its request: unscrambled it is unknown.
+  AllowUnknownRequests();
+  uint8_t raw[6] = {};
+  EXPECT_TRUE(FAILED(d.VenReq({1, usb::protocol::kChamberRequest, 0, usb::protocol::kChamberSelector}, raw, 6,
+                              nullptr, true)));
+  EXPECT_GE(cam->trace().CountSince(0, OpKind::kUnknown), 1u);
 }
 
 TEST_P(Large9568DriverTest, CoolerFanHeaterThermometerAndRealTime) {
