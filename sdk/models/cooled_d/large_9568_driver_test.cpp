@@ -220,6 +220,25 @@ TEST_P(Large9568DriverTest, ExposureAndGainFollowTheCamerasNumbers) {
   EXPECT_EQ(ValuesOf(mark, 0xEC52), Values{1});
   EXPECT_EQ(ValuesOf(mark, 0xEC43), Values{(frame - 2) / 2});
   EXPECT_EQ(ValuesOf(mark, 0xEC44), Values{frame});
+  // The three speeds: the table's line period of this readout, 0xEC28 = 3000 after it.
+  for (const uint16_t speed : {0, 1, 2}) {
+    SCOPED_TRACE(speed);
+    mark = cam->trace().Mark();
+    ASSERT_EQ(d.SetSpeedInternal(speed, true), S_OK);
+    EXPECT_EQ(ValuesOf(mark, 0x8000), Values{LineLengthOf9568(speed, Usb3(), 3, false, false, 1040)});
+    EXPECT_EQ(ValuesOf(mark, 0xEC28), Values{3000});
+  }
+  // Sharpening (both registers a third of the strength) and denoise (29 values, the
+  // strength last).
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetSharpen(30), S_OK);
+  EXPECT_EQ(Writes(mark), (WriteList{{0xBC00, 10}, {0xBD00, 10}}));
+  mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetDenoise(5), S_OK);
+  const WriteList denoise = Writes(mark);
+  ASSERT_EQ(denoise.size(), 29u);
+  EXPECT_EQ(denoise.front().first, 0x3000u);
+  EXPECT_EQ(denoise.back(), (std::pair<uint32_t, uint32_t>{0xC500, 5}));
   // Conversion gain on page 6 0x7F: 0x00 high, 0x22 low.
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SetConversionGain(1), S_OK);
