@@ -86,7 +86,11 @@ HwList WindowList9568(const Sensor9568Row& row, uint8_t index, uint32_t w, uint3
 uint32_t LineLengthOf9568(uint16_t speed, bool usb3, uint8_t index, bool deep, bool low_noise, uint32_t width);
 
 // What the exposure computes (lines e, frame length F, shutter S, the tick count and the
-// frame less 300 ms, modulo 2^64 as the camera takes it) in the window's timing.
+// frame less 300 ms, modulo 2^64 as the camera takes it) in the window's timing: F is the
+// window's height + 60; the 2 x 2 readout and the full readout with low noise count the
+// shutter in whole lines (e at least 1, S = F - e, an exposure reaching F - 1 stretches F
+// to e + 1 with S = 3), the others in pairs (e at least 2, S = (F - e) / 2, stretched to
+// e + 2); F stays at 0xFFFFFFFD at most; a line period of 0 gives no lines.
 struct Timing9568 {
   uint32_t line_length = 0;
   uint32_t window_height = 0;
