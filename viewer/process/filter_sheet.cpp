@@ -8,6 +8,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <climits>
 
 #include "adjust_dialogs.h"
 #include "enhance_edge_pages.h"
@@ -18,6 +19,7 @@
 #include "num_edit.h"
 #include "num_spin_ctrl.h"
 #include "processing_hooks.h"
+#include "range_check.h"
 #include "xlate.h"
 #include "xlate_qt.h"
 
@@ -200,15 +202,16 @@ CFilterPage::EditControls CFilterPage::MakeEditRow(const EditRow& row, QPoint at
   return c;
 }
 
-bool CFilterPage::TakeInt(const EditControls& c, int* field) {
+bool TakeIntText(QWidget* dialog, const QString& text, int* field, int minimum, int maximum) {
   bool number = false;
-  const int value = c.edit->text().trimmed().toInt(&number);
-  if (!number || value < c.row->minimum || value > c.row->maximum) {
-    ShowMessageBox(this, xlate_qformat("ids_intminmax", c.row->minimum, c.row->maximum), MessageIcon::Warning);
-    return false;
-  }
-  *field = value;
-  return true;
+  const qlonglong typed = text.trimmed().toLongLong(&number);
+  // INT_MIN lies outside every range a dialog checks; so does anything past 32 bits.
+  const int value = number ? int(std::clamp<qlonglong>(typed, INT_MIN, INT_MAX)) : INT_MIN;
+  return kestrix::CheckIntRange(dialog, false, field, value, minimum, maximum);
+}
+
+bool CFilterPage::TakeInt(const EditControls& c, int* field) {
+  return TakeIntText(this, c.edit->text(), field, c.row->minimum, c.row->maximum);
 }
 
 void CFilterPage::ShowInt(const EditControls& c, int value) { c.edit->setText(QString::number(value)); }

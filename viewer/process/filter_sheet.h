@@ -63,6 +63,11 @@ int LoadFilterSetting(const ImageSettings& settings, FilterValue value);
 int StoredFilterSetting(const ImageSettings& settings, FilterValue value);
 void SaveFilterSetting(ImageSettings& settings, FilterValue value, int number);
 
+// The typed text of a whole number into `*field` through the dialog's range check:
+// out of [minimum, maximum] shows "ids_intminmax" and keeps the field; a text that is
+// no whole number (an empty edit, a fraction) is outside every range.
+bool TakeIntText(QWidget* dialog, const QString& text, int* field, int minimum, int maximum);
+
 class CFilterSheet;
 
 // ---- The page contract ----
