@@ -1,5 +1,7 @@
 #include "image_settings.h"
 
+#include <QCoreApplication>
+
 #include <climits>
 
 #include "profile_store.h"
@@ -42,4 +44,8 @@ int ImageSettings::ReadProfileInt(std::string_view section, std::string_view nam
 
 bool ImageSettings::WriteProfileInt(std::string_view section, std::string_view name, int value) {
   return store_ && store_->WriteProfileInt(section, name, value);
+}
+
+QString ImageSettings::DataFolder() const {
+  return dataFolder_.isEmpty() ? QCoreApplication::applicationDirPath() : dataFolder_;
 }

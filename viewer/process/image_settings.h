@@ -2,7 +2,10 @@
 // The image-processing settings: integer values the picture commands keep per tool
 // in the user's profile, under "pddll/<tool>", and in sections of the application
 // profile of their own. A closed ImageSettings (no profile store: the key could not
-// be opened) reads every default and writes nothing.
+// be opened) reads every default and writes nothing. They also name the per-user
+// folder of the commands' own files (the kernel files).
+#include <QString>
+
 #include <string>
 #include <string_view>
 
@@ -29,9 +32,16 @@ class ImageSettings {
 
   static std::string ToolSection(std::string_view tool);
 
+  // The folder of the picture commands' own files: the one the program sets at
+  // start-up (the per-user data folder, or the program's folder when that cannot be
+  // made); the program's folder while none was set.
+  void SetDataFolder(QString folder) { dataFolder_ = std::move(folder); }
+  QString DataFolder() const;
+
  private:
   // An integer stored under (section, name); false when missing or of another kind.
   bool Find(std::string_view section, std::string_view name, int* value) const;
 
   ProfileStore* store_ = nullptr;  // not owned: the application's, outlives this
+  QString dataFolder_;
 };

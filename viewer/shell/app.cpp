@@ -32,6 +32,7 @@
 #include "batch_save_command.h"
 #include "child_command_states.h"
 #include "branding_public_key.h"
+#include "kernel_files.h"
 #include "camera/batch_record_page.h"
 #include "camera/camera_cool_dialog.h"
 #include "camera/camera_preset_dialog.h"
@@ -882,6 +883,7 @@ StartupResult RunStartupSteps(const AppEnvironment& env, AppState* s) {
   const QByteArray saved_geometry = StoredBytes(profile, kWorkspaceGeometry);
   frame_options.first_run = saved_state.isEmpty();
   s->user_files = {env.data_home.isEmpty() ? UserDataHome() : env.data_home, b.company, b.product};
+  s->image_settings.SetDataFolder(KernelFileFolder(s->user_files, env.program_dir));
   LoadCalibrationFiles(edition, s->user_files, s->magnifications, s->targets);
   StartMeasurementModule(s, profile);
   s->toolbar_sources = std::make_unique<AppToolbarSources>(s->magnifications, s->targets, s->measure);

@@ -1,6 +1,9 @@
 // The started program's image-processing settings: the Setup menu's Auto Correction
 // opens its dialog on the main frame over the user's profile.
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QComboBox>
@@ -63,6 +66,27 @@ TEST_F(StartupTest, AutoCorrectionFromTheSetupMenuEditsTheStoredClippingFraction
   EXPECT_EQ(profile_.GetProfileInt("pddll/Adjust", "low_level", -1), 29);
   EXPECT_EQ(profile_.GetProfileInt("pddll/Adjust", "low_contrast", -1), 120);
   RunShutdown(&state_);
+}
+
+// The kernel files of the filter sheet lie in the user's data folder that start-up
+// hands to the picture commands, or in the program's folder when that cannot be made.
+TEST_F(StartupTest, ThePictureCommandsFilesLieInTheUsersDataFolder) {
+  for (const bool blocked : {false, true}) {
+    SCOPED_TRACE(blocked ? "no data folder" : "data folder");
+    QDir(env_.data_home).removeRecursively();
+    if (blocked) {
+      // A data home that is a file can hold no folder.
+      QFile file(env_.data_home);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    WriteBranding("");
+    AppState state;
+    ASSERT_TRUE(RunStartup(env_, &state).proceed);
+    const QString folder = state.image_settings.DataFolder();
+    EXPECT_EQ(folder, blocked ? env_.program_dir : env_.data_home + QLatin1Char('/') + opened_as_);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    RunShutdown(&state);
+  }
 }
 
 // The image size command of a real view reads and writes the user's image-processing
