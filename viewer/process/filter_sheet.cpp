@@ -14,6 +14,7 @@
 #include "enhance_edge_pages.h"
 #include "image_settings.h"
 #include "imaging/dib.h"
+#include "kernel_page.h"
 #include "message_box_sink.h"
 #include "morphology_page.h"
 #include "num_edit.h"
@@ -93,8 +94,7 @@ constexpr PageSlot kPageSlots[CFilterSheet::kPageCount] = {
     {{0, CEnhancePage::kTemplateId, "IDD_ENHANCE", "ids_filterenhance", "ids_pdenhancement"}, Make<CEnhancePage>},
     {{1, CEdgePage::kTemplateId, "IDD_EDGE", "ids_filteredge", "ids_pdedge"}, Make<CEdgePage>},
     {{2, CMorPage::kTemplateId, "IDD_MORPAGE", "ids_filtermorp", "ids_pdmorphologic"}, Make<CMorPage>},
-    // The kernel page fills this slot (with its text table's name).
-    {{3, 514, nullptr, "ids_filterkern", "ids_pdkernel"}, nullptr},
+    {{3, CKerPage::kTemplateId, "IDD_KERPAGE", "ids_filterkern", "ids_pdkernel"}, Make<CKerPage>},
 };
 
 CFilterSheet* currentSheet = nullptr;

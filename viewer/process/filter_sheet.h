@@ -8,8 +8,7 @@
 // Adding a page: derive from CFilterPage, implement the contract below, and fill the
 // page's slot in `kPageSlots` (filter_sheet.cpp) with its maker. The slot's index is
 // the tab index, the value of "CurrentPage" and the page's `Index()`; a slot without a
-// maker (the kernel page's, index 3, until it is built) adds no tab, and a stored
-// "CurrentPage" naming it opens on the first page.
+// maker adds no tab, and a stored "CurrentPage" naming it opens on the first page.
 #include <QDialog>
 #include <QSize>
 #include <QString>
