@@ -100,6 +100,12 @@ CKerPage::CKerPage(CFilterSheet& sheet, const Identity& identity) : CFilterPage(
   Bind(FilterValue::kStrength, &f_.strength);
 }
 
+void CKerPage::LoadSettings() {
+  CFilterPage::LoadSettings();
+  if (f_.kind != kConvolution && f_.kind != kMorphological) f_.kind = kConvolution;
+  if (f_.operation < 0 || f_.operation >= int(std::size(kOperations))) f_.operation = kErode;
+}
+
 void CKerPage::OnSetActive() {
   CFilterPage::OnSetActive();
   if (listsRead_) return;

@@ -24,6 +24,8 @@ class CKerPage : public CFilterPage {
 
   CKerPage(CFilterSheet& sheet, const Identity& identity);
 
+  // A stored kind or operation that names none reads as the first.
+  void LoadSettings() override;
   void UpdateControls() override;
   bool TakeControls() override;
   void ShowFields() override;

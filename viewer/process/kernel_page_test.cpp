@@ -450,6 +450,43 @@ TEST_F(KernelPage, EachKindAndOperationAppliesItsToolkitCallWithThePagesFields) 
   }
 }
 
+TEST_F(KernelPage, StoredChoicesThatNameNoneReadAsTheFirst) {
+  Store(FilterValue::kKernelKind, 7);
+  Store(FilterValue::kKernelOperation, -3);
+  CScopeView& v = OpenWithSnapshot(Noisy(40, 30, 8));
+  const Dib original = v.Picture().clone();
+  ShowPage(v);
+  EXPECT_EQ(Page().Kinds()->checkedId(), CKerPage::kConvolution);
+  EXPECT_EQ(Page().Operations()->checkedId(), CKerPage::kErode);
+  Page().Strength().edit->setText(QStringLiteral("10"));
+  sheet->ApplyButton()->click();
+  const KernelRecord first = Page().Lists().kernels.front();
+  EXPECT_EQ(fixtures::Pixels(v.Picture()),
+            After(original, [&](Dib& d) { DibConvolve(d, *KernelView(first), 1, 10); }));
+}
+
+TEST_F(KernelPage, DeleteWantsBothKindsToHaveAChoice) {
+  Store(FilterValue::kMorphologicalStruct, -1);
+  CScopeView& v = OpenWithSnapshot(Noisy(40, 30, 8));
+  ShowPage(v);
+  messages.answerYes = true;
+  Page().DeleteButton()->click();
+  EXPECT_EQ(messages.texts, QStringList{xlate_qstring("ids_pdselectstructure")});
+  EXPECT_EQ(Listed().size(), 25);
+  // Choosing an element gives both kinds a choice: the convolution kernel shown then
+  // goes.
+  Click(Page().Kinds(), CKerPage::kMorphological);
+  Click(Page().Kinds(), CKerPage::kConvolution);
+  messages.texts.clear();
+  Select(QStringLiteral("sculpt "));
+  Page().DeleteButton()->click();
+  EXPECT_EQ(messages.texts, QStringList{xlate_qstring("ids_pddeletesure")});
+  EXPECT_FALSE(Listed().contains("sculpt "));
+  EXPECT_EQ(Listed().size(), 24);
+  EXPECT_EQ(Page().List()->currentRow(), 0);
+  EXPECT_EQ(Names(ReadBack(Path(kKernelFileName))), Listed());
+}
+
 TEST_F(KernelPage, TheCellsFollowTheDialogsWidthAndTheSpaceBetweenItsRows) {
   CScopeView& v = OpenWithSnapshot(Noisy(40, 30, 8));
   ShowPage(v);
