@@ -427,7 +427,8 @@ struct FactsFolder {
   X(UncooledA230b)              \
   X(UncooledA250a)              \
   X(UncooledA183a)              \
-  X(UncooledA1200)
+  X(UncooledA1200)              \
+  X(OnboardIsp)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
