@@ -428,7 +428,8 @@ struct FactsFolder {
   X(UncooledA250a)              \
   X(UncooledA183a)              \
   X(UncooledA1200)              \
-  X(OnboardIsp)
+  X(OnboardIsp)                 \
+  X(OnboardIspB)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
