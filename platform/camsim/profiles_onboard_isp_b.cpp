@@ -1,6 +1,6 @@
 // Simulated colour cameras with on-camera processing on the 16-bit-address sensors
-// ("SIM-M1388" on USB 3 and its twin "SIM-M1388-USB2", and the same for M14CA), written
-// from what the cameras show on the wire.
+// ("SIM-M1388" on USB 3 and its twin "SIM-M1388-USB2", and the same for M13A9, M14A9
+// and M14CA), written from what the cameras show on the wire.
 #include "camsim/model_facts.h"
 
 namespace camsim {
@@ -28,6 +28,11 @@ constexpr ModelFacts OnboardIsp(ModelFacts f) {
 constexpr ModelFacts kRows[] = {
     // Oc16: chip 0x585C, ticks of 102.86 MHz.
     OnboardIsp({.key = "M1388", .pid = 0x1388, .twin_pid = 0x1389, .chip_id = 0x585C, .width = 3840,
+                .height = 2160, .trailer = Trailer60FromEnd(102860000)}),
+    // Oc17, Oc18: chip 0x678E, ticks of 102.86 MHz.
+    OnboardIsp({.key = "M13A9", .pid = 0x13A9, .twin_pid = 0x13AA, .chip_id = 0x678E, .width = 3840,
+                .height = 2160, .trailer = Trailer60FromEnd(102860000)}),
+    OnboardIsp({.key = "M14A9", .pid = 0x14A9, .twin_pid = 0x14AA, .chip_id = 0x678E, .width = 3840,
                 .height = 2160, .trailer = Trailer60FromEnd(102860000)}),
     // Oc23: chip 0x676C, ticks of 100.802 MHz.
     OnboardIsp({.key = "M14CA", .pid = 0x14CA, .twin_pid = 0x14CB, .chip_id = 0x676C, .width = 3536,

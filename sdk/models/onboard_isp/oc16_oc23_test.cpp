@@ -15,8 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/model_catalogue.h"
-#include "models/cooled_a/sensor_window_sim_test.h"
+#include "models/onboard_isp/pair_sensor_sim_test.h"
 
 namespace ostrel::models::onboard_isp {
 namespace {
@@ -167,69 +166,22 @@ TEST(Oc16Oc23Arithmetic, StartTablesKeepTheirLengthsAndLeadingRows) {
 
 // ---- Driver on the simulated cameras --------------------------------------------------------
 
-struct Record {
-  const char* name;
-  size_t record;
-  const char* model;
-  const RowOc16* row;
-  bool usb3;
-};
-void PrintTo(const Record& r, std::ostream* out) { *out << r.name; }
+using Record = testing::PairRecord<RowOc16>;
 
 const Record kRecords[] = {{"Oc16_M1388", 360, "SIM-M1388", &kOc16, true},
                            {"Oc16_M1388_USB2", 361, "SIM-M1388-USB2", &kOc16, false},
                            {"Oc23_M14CA", 376, "SIM-M14CA", &kOc23, true},
                            {"Oc23_M14CA_USB2", 377, "SIM-M14CA-USB2", &kOc23, false}};
 
-class Oc16Oc23DriverTest : public cooled_a::testing::SensorWindowSimTest<COc16, RowOc16>,
-                           public ::testing::WithParamInterface<Record> {
+class Oc16Oc23DriverTest : public testing::PairSensorSimTest<COc16, RowOc16> {
  protected:
-  const RowOc16& Row() const { return *GetParam().row; }
-  bool IsOc16() const { return GetParam().row == &kOc16; }
-  COc16& OpenRecord() { return Open(GetParam().record, GetParam().model, Row()); }
-  COc16& Started(uint8_t index, uint8_t format) {
-    COc16& d = OpenRecord();
-    stream_ = Stream();
-    d.m_pixel_format = format;
-    EXPECT_EQ(d.StartCamera(index), S_OK);
-    EXPECT_EQ(d.StartSensor(), S_OK);
-    return d;
-  }
-  void Unplug() {
-    stream_.reset();
-    driver.reset();
-    sim.Unplug(*cam);
-    cam = nullptr;
-  }
-  // Values sensor register `reg` received since `mark`.
-  Values SensorWrites(size_t mark, uint32_t reg) const {
-    Values out;
-    for (const auto& [address, value] : Writes(mark, Space::kSonyI2c))
-      if (address == reg) out.push_back(value);
-    return out;
-  }
-  uint32_t Hmax() const { return I2c(0x302D) << 8 | I2c(0x302C); }
-  uint32_t Vmax() const { return I2c(0x302A) << 16 | I2c(0x3029) << 8 | I2c(0x3028); }
-  uint32_t Shr() const { return I2c(0x3052) << 16 | I2c(0x3051) << 8 | I2c(0x3050); }
-  size_t Unknown() const { return cam->trace().CountSince(0, OpKind::kUnknown); }
+  const RowOc16& Row() const { return R(); }
+  bool IsOc16() const { return P().row == &kOc16; }
 };
 
 TEST_P(Oc16Oc23DriverTest, OpensOnItsChipIdWithTheVersionByteAndWord) {
-  const ModelRecord& r = *Models().at(GetParam().record);
-  EXPECT_EQ((r.info.flag & kFlagUsb3) != 0, GetParam().usb3);
-  EXPECT_EQ(r.info.flag & 0x40000u, 0x40000u);
   COc16& d = OpenRecord();
-  EXPECT_GE(Reads(0, 0xFFFF), 1u);
-  EXPECT_GE(Reads(0, 0xFEFF), 1u);
-  size_t version_requests = 0;
-  for (const camsim::Op& op : cam->trace().Since(0, OpKind::kVendorRequest)) version_requests += op.request == 0x10;
-  EXPECT_EQ(version_requests, 1u);
-  uint16_t version = 0;
-  ASSERT_EQ(d.ReadFpgaVersion(&version), S_OK);
-  EXPECT_EQ(version, 0x0300);
-  const size_t mark = cam->trace().Mark();
-  ASSERT_EQ(d.ReadFpgaVersion(&version), S_OK);
-  EXPECT_EQ(Reads(mark, 0xFEFF), 0u);  // the word kept at open
+  ExpectTheOpen(d);
   EXPECT_EQ(d.line_length(), 1000u);
   EXPECT_EQ(d.window_height(), IsOc16() ? 2160u : 3840u);
   const uint16_t other = IsOc16() ? kChipIdOc23 : kChipIdOc16;
@@ -244,6 +196,7 @@ TEST_P(Oc16Oc23DriverTest, StartsAtBothIndexesAndDepthsWithTheProcessorSetUpLast
       const bool deep = format != 0;
       const OstrelResolution& res = Models().at(GetParam().record)->info.res[index];
       COc16& d = Started(index, format);
+      EXPECT_EQ(d.StartSensor(), S_OK);
       EXPECT_EQ(ValuesOf(0, 0x0200).front(), deep ? 1u : 0u);
       EXPECT_EQ(SensorWrites(0, 0x3015), Values{3});
       EXPECT_EQ(I2c(0x3460), IsOc16() ? 0x21u : 0x22u);
@@ -257,11 +210,8 @@ TEST_P(Oc16Oc23DriverTest, StartsAtBothIndexesAndDepthsWithTheProcessorSetUpLast
       // The sensor runs before the processor is set up; 0xEE00 is the last write.
       EXPECT_EQ(SensorWrites(0, 0x3000).back(), 0u);
       EXPECT_EQ(SensorWrites(0, 0x3002).back(), 0u);
-      const auto writes = Writes(0);
-      ASSERT_GE(writes.size(), 5u);
-      const std::vector<std::pair<uint32_t, uint32_t>> tail(writes.end() - 5, writes.end());
       const uint32_t demosaic = IsOc16() ? 4 : 1;
-      EXPECT_EQ(tail, (std::vector<std::pair<uint32_t, uint32_t>>{
+      EXPECT_EQ(LastWrites(5), (std::vector<std::pair<uint32_t, uint32_t>>{
                           {0xF200, 1}, {0xFA00, 1}, {0xF400, 4}, {0xF600, demosaic}, {0xEE00, 1}}));
       EXPECT_FALSE(ValuesOf(0, 0xFC00).empty());  // the processor defaults
       EXPECT_FALSE(ValuesOf(0, 0xF800).empty());

@@ -1,0 +1,96 @@
+// Fixture of the driver tests of the classes on PairSensorModel: a record of a model's
+// row on its simulated camera, started at an index and depth, with the sensor's
+// received values, its timing registers read back, the vendor requests counted and the
+// frame source torn down before the camera.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+#include "catalogue/model_catalogue.h"
+#include "models/cooled_a/sensor_window_sim_test.h"
+
+namespace ostrel::models::onboard_isp::testing {
+
+template <class Row>
+struct PairRecord {
+  const char* name;
+  size_t record;
+  const char* model;
+  const Row* row;
+  bool usb3;
+};
+template <class Row>
+void PrintTo(const PairRecord<Row>& r, std::ostream* out) {
+  *out << r.name;
+}
+
+template <class Driver, class Row>
+class PairSensorSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, Row>,
+                          public ::testing::WithParamInterface<PairRecord<Row>> {
+ protected:
+  using Base = cooled_a::testing::SensorWindowSimTest<Driver, Row>;
+  using Values = std::vector<uint32_t>;
+
+  const PairRecord<Row>& P() const { return this->GetParam(); }
+  const Row& R() const { return *P().row; }
+  Driver& OpenRecord() { return Base::Open(P().record, P().model, R()); }
+  Driver& Started(uint8_t index, uint8_t format) {
+    Driver& d = OpenRecord();
+    Base::stream_ = Base::Stream();
+    d.m_pixel_format = format;
+    EXPECT_EQ(d.StartCamera(index), S_OK);
+    return d;
+  }
+  void Unplug() {
+    Base::stream_.reset();
+    Base::driver.reset();
+    Base::sim.Unplug(*Base::cam);
+    Base::cam = nullptr;
+  }
+  // Values sensor register `reg` received since `mark`, by either writer.
+  Values SensorWrites(size_t mark, uint32_t reg) const {
+    Values out;
+    for (const auto& [address, value] : Base::Writes(mark, camsim::Space::kSonyI2c))
+      if (address == reg) out.push_back(value);
+    return out;
+  }
+  // Vendor requests `request` since `mark`.
+  size_t Requests(size_t mark, uint8_t request) const {
+    size_t n = 0;
+    for (const camsim::Op& op : Base::cam->trace().Since(mark, camsim::OpKind::kVendorRequest))
+      n += op.request == request;
+    return n;
+  }
+  uint32_t Hmax() const { return Base::I2c(0x302D) << 8 | Base::I2c(0x302C); }
+  uint32_t Vmax() const { return Base::I2c(0x302A) << 16 | Base::I2c(0x3029) << 8 | Base::I2c(0x3028); }
+  uint32_t Shr() const { return Base::I2c(0x3052) << 16 | Base::I2c(0x3051) << 8 | Base::I2c(0x3050); }
+  size_t Unknown() const { return Base::cam->trace().CountSince(0, camsim::OpKind::kUnknown); }
+  // The open: the record's link and processor flag, the chip id and the version word
+  // read, one version byte, and the version word kept (answered with no further read).
+  void ExpectTheOpen(Driver& d) {
+    const ModelRecord& r = *Models().at(P().record);
+    EXPECT_EQ((r.info.flag & kFlagUsb3) != 0, P().usb3);
+    EXPECT_EQ(r.info.flag & 0x40000u, 0x40000u);
+    EXPECT_GE(Base::Reads(0, 0xFFFF), 1u);
+    EXPECT_GE(Base::Reads(0, 0xFEFF), 1u);
+    EXPECT_EQ(Requests(0, 0x10), 1u);
+    const size_t mark = Base::cam->trace().Mark();
+    uint16_t version = 0;
+    ASSERT_EQ(d.ReadFpgaVersion(&version), S_OK);
+    EXPECT_EQ(version, 0x0300);
+    EXPECT_EQ(Base::Reads(mark, 0xFEFF), 0u);
+  }
+  // The last `n` camera-register writes since the open.
+  std::vector<std::pair<uint32_t, uint32_t>> LastWrites(size_t n) const {
+    const auto writes = Base::Writes(0);
+    EXPECT_GE(writes.size(), n);
+    if (writes.size() < n) return {};
+    return {writes.end() - std::ptrdiff_t(n), writes.end()};
+  }
+};
+
+}  // namespace ostrel::models::onboard_isp::testing
