@@ -235,6 +235,8 @@ TEST_P(Oc16Oc23DriverTest, StartsAtBothIndexesAndDepthsWithTheProcessorSetUpLast
   }
 }
 
+TEST_P(Oc16Oc23DriverTest, AWholeHalfSizeFrameIsTwoBytesAPixelAndTheTrailer) { ExpectAWholeDeepFrame(1); }
+
 // "isp" -1 switches the processor off, 1 on even in raw mode; the rest of the set-up is
 // written either way.
 TEST_P(Oc16Oc23DriverTest, TheIspValueChoosesTheEnableAtEveryStart) {

@@ -164,6 +164,8 @@ TEST_P(Oc17Oc18DriverTest, StartsAtBothIndexesAndDepthsInBulkWithTheProcessorSet
   }
 }
 
+TEST_P(Oc17Oc18DriverTest, AWholeHalfSizeFrameIsTwoBytesAPixelAndTheTrailer) { ExpectAWholeDeepFrame(1); }
+
 TEST_P(Oc17Oc18DriverTest, ExposureGainSpeedDepthAndSensorControls) {
   COc17& d = Started(0, 0);
   size_t mark = cam->trace().Mark();

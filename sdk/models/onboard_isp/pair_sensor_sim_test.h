@@ -12,6 +12,7 @@
 
 #include "catalogue/model_catalogue.h"
 #include "models/cooled_a/sensor_window_sim_test.h"
+#include "models/frame/raw_frame.h"
 
 namespace ostrel::models::onboard_isp::testing {
 
@@ -83,6 +84,19 @@ class PairSensorSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, 
     ASSERT_EQ(d.ReadFpgaVersion(&version), S_OK);
     EXPECT_EQ(version, 0x0300);
     EXPECT_EQ(Base::Reads(mark, 0xFEFF), 0u);
+  }
+  // A whole frame of `index` in 12-bit samples is two bytes a pixel and the 60-byte
+  // trailer, nothing more: read into a buffer of exactly that size, its trailer decoded.
+  void ExpectAWholeDeepFrame(uint8_t index) {
+    Driver& d = Started(index, 2);
+    const OstrelResolution& res = Models().at(P().record)->info.res[index];
+    PlbFrame f;
+    f.pixel_format = 2;
+    const auto size = RawFrameBytes(f, res.width, res.height, d.FrameRead());
+    ASSERT_TRUE(size.has_value());
+    EXPECT_EQ(size->bytes, uint64_t(res.width) * res.height * 2 + 60);
+    const std::vector<PlbFrame> frames = Base::ReadFrames(d, 1, res.width, res.height, 2, Base::buffer_, 60);
+    EXPECT_EQ(frames.at(0).info.flag & 3u, 3u);
   }
   // The last `n` camera-register writes since the open.
   std::vector<std::pair<uint32_t, uint32_t>> LastWrites(size_t n) const {
