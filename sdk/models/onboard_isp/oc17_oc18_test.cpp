@@ -119,6 +119,8 @@ TEST_P(Oc17Oc18DriverTest, OpensOnItsChipIdWithTheVersionByteAndWord) {
   EXPECT_TRUE(Writes(0, Space::kSonyI2c).empty());
 }
 
+TEST_P(Oc17Oc18DriverTest, AnUnreadableVersionWordFailsTheOpen) { ExpectAnUnreadableVersionWordFailsTheOpen(); }
+
 TEST_P(Oc17Oc18DriverTest, StartsAtBothIndexesAndDepthsInBulkWithTheProcessorSetUpLast) {
   for (const uint8_t index : {uint8_t(0), uint8_t(1)}) {
     for (const uint8_t format : {uint8_t(0), uint8_t(2)}) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -84,6 +85,23 @@ class PairSensorSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, 
     ASSERT_EQ(d.ReadFpgaVersion(&version), S_OK);
     EXPECT_EQ(version, 0x0300);
     EXPECT_EQ(Base::Reads(mark, 0xFEFF), 0u);
+  }
+  // A version word that never comes fails the open with the read's failure (the
+  // requests before it: the device's own six, two chip-id reads, the version byte), and
+  // nothing reaches the sensor.
+  void ExpectAnUnreadableVersionWordFailsTheOpen() {
+    Base::cam = &Base::sim.Plug(*camsim::FindProfile(P().model));
+    camsim::Faults faults;
+    faults.stall_after = 9;
+    faults.stall_next = 1000;
+    Base::cam->SetFaults(faults);
+    Base::config = std::make_unique<Implcfg>("TestCam", "ini=" + (Base::dir / "cam.ini").string());
+    Base::driver = std::make_unique<Driver>(R(), Models().at(P().record), Base::config.get(), Base::sim.Path(*Base::cam));
+    EXPECT_TRUE(FAILED(Base::driver->OpenUSB(nullptr)));
+    Base::cam->SetFaults({});
+    EXPECT_GE(Base::Reads(0, 0xFFFF), 1u);
+    EXPECT_EQ(Requests(0, 0x10), 1u);
+    EXPECT_TRUE(Base::Writes(0, camsim::Space::kSonyI2c).empty());
   }
   // A whole frame of `index` in 12-bit samples is two bytes a pixel and the 60-byte
   // trailer, nothing more: read into a buffer of exactly that size, its trailer decoded.
