@@ -10,6 +10,8 @@
 //                 CCD:         plain FPGA write; when the next request is a scrambled
 //                              0x0E to the same register, both together are one 32-bit
 //                              write (the 0x0D carried the high half, scrambled)
+//   request 0x27  the sensor's own register read (plain index): {value, status}, the
+//                 status 8 unless the responder's high byte names another
 //   request 0x0B, index 0x1000..0x11FF: the sensor window (SensorWindow) when the
 //                 profile has one, else an ordinary register
 #pragma once

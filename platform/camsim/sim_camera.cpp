@@ -519,6 +519,16 @@ SimCamera::Reply SimCamera::HandleLocked(const usb::ControlSetup& setup, uint8_t
       WriteLocked(Space::kSonyI2c, uint16_t(setup.index ^ key), uint16_t(setup.value ^ key), request, in);
       answer_write();
       return reply;
+    case 0x27: {
+      // The sensor's own register read: plain index, {value, status}. A responder's
+      // high byte, where set, is the status the read answers (8: read done).
+      if (!in || length < 2) break;
+      const uint32_t v = ReadLocked(Space::kSonyI2c, setup.index, request);
+      data[0] = uint8_t(v);
+      data[1] = (v >> 8 & 0xFF) != 0 ? uint8_t(v >> 8) : 8;
+      reply.transferred = 2;
+      return reply;
+    }
     case 0x0D:
       if (!write_form_ok()) break;
       if (ccd) {

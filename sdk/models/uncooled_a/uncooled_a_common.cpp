@@ -1,5 +1,6 @@
 #include "models/uncooled_a/uncooled_a_common.h"
 
+#include "base/log/trace_log.h"
 #include "base/sensor/sensor_temperature.h"
 #include "models/frame/gain_codes.h"
 
@@ -74,6 +75,18 @@ HwList GainList0404(uint32_t gain_percent) {
 HRESULT GetTemperature321E(RegisterPort& port, int16_t* out) {
   if (out == nullptr) return E_POINTER;
   return ReadSensorTemperature(port, out, {0x1002, PageWord(0x1D, 1), 0x1002, PageWord(0x1D, 0), 0x321E, 0x321F});
+}
+
+HRESULT bReadSonyI2C(CUsb* usb, uint16_t reg, uint8_t* value) {
+  uint8_t answer[2] = {};
+  uint32_t got = 0;
+  HRESULT hr = usb->VenReq({1, 0x27, 0, reg}, answer, 2, &got, true);
+  if (FAILED(hr)) return hr;
+  // Fewer than two bytes carry no status: nothing is taken from them.
+  if (got < 2) return E_FAIL;
+  if (answer[1] != 8) OSTREL_TRACE_ERROR("%s: err, 0x%02hhx", "bReadSonyI2C", answer[0]);
+  *value = answer[0];
+  return S_OK;
 }
 
 }  // namespace ostrel::models::uncooled_a

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "base/sensor/register_port.h"
+#include "base/usb/cusb.h"
 #include "models/cooled_a/cooled_model.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
@@ -107,6 +108,12 @@ inline constexpr Step kTriggerModeSwitch[] = {step::When(step_src::kVideo, Cond:
                                               step::Wait(20), step::StreamReset(), step::Wait(30)};
 
 // ---- Shared bodies ----------------------------------------------------------------------
+
+// One register of a sensor on its own 16-bit I2C addresses: request 0x27 (device to
+// host, index = the register), answering {value, status}. A status other than 8 is
+// logged and the value taken all the same. A failed or short request is answered and
+// leaves `*value` as it was, so a caller polling the register keeps its previous read.
+HRESULT bReadSonyI2C(CUsb* usb, uint16_t reg, uint8_t* value);
 
 // The 0x287A boards' open: chip id at 0xFFFF, read every 100 ms for 2 s, no version word.
 inline constexpr uint16_t kChipId287a = 0x287A;
