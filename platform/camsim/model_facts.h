@@ -429,7 +429,8 @@ struct FactsFolder {
   X(UncooledA183a)              \
   X(UncooledA1200)              \
   X(OnboardIsp)                 \
-  X(OnboardIspB)
+  X(OnboardIspB)                \
+  X(UncooledA3037)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

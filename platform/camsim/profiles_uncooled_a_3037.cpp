@@ -1,0 +1,53 @@
+// Simulated cameras of the uncooled group A whose 3072 x 2048 sensor answers 7 in its
+// register 0x3037 ("SIM-M10F8" on USB 3 and its twin "SIM-M10F8-USB2", and so on),
+// written from what the cameras show on the wire.
+#include "camsim/model_facts.h"
+
+namespace camsim {
+namespace {
+
+// The sensor on its own I2C addresses (request 0x26 writes, 0x27 reads {value,
+// status}): 0x3037 reads 7, which the host checks at every start after the reset
+// request 0x25 (the open checks nothing); the version word at 0xFEFF; four bytes after
+// each frame; no window: the frame is the resolution's. Ua17 and Ua19 keep frame and
+// line length in the sensor, whose run word 0x305E = 0x0A (the start's and the still
+// switch's run lists) starts the frames.
+constexpr ModelFacts Sensor3037(ModelFacts f) {
+  f.chip_source = ChipIdSource::kSensor;
+  f.sensor_space = Space::kSonyI2c;
+  f.chip_register = 0x3037;
+  f.chip_id = 7;
+  f.version_register = 0xFEFF;
+  f.version = 0x0100;
+  f.width = 3072;
+  f.height = 2048;
+  f.window_registers = {.width = kNoRegister, .height = kNoRegister};
+  f.trailer = {.length = 4};
+  f.stream = {.space = Space::kSonyI2c, .enable = 0x305E};
+  return f;
+}
+
+// Ua34 and Ua35: frame length 0x4000 / 0x5000 in lines of 0x8000 clocks of 31.169 MHz,
+// 0x0A00 counting the frames to stream (0xFFFF: continuous).
+constexpr ModelFacts Fpga3037(ModelFacts f) {
+  f = Sensor3037(f);
+  f.stream = {.enable = 0xEE00, .gate = 0x0A00};
+  f.pacing = {.line_clock_hz = 31169000, .frame_length_high = 0x4000, .frame_length_low = 0x5000,
+              .line_period = 0x8000};
+  return f;
+}
+
+constexpr ModelFacts kRows[] = {
+    // Ua17, Ua19.
+    Sensor3037({.key = "M10F8", .pid = 0x10F8, .twin_pid = 0x10F9}),
+    Sensor3037({.key = "M4000", .pid = 0x4000, .twin_pid = 0x4001}),
+    // Ua34, Ua35.
+    Fpga3037({.key = "M1150", .pid = 0x1150, .twin_pid = 0x1151}),
+    Fpga3037({.key = "M1100", .pid = 0x1100, .twin_pid = 0x1101}),
+};
+
+}  // namespace
+
+CAMSIM_FACTS_FOLDER(UncooledA3037, kRows)
+
+}  // namespace camsim
