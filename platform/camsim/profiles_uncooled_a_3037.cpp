@@ -1,6 +1,7 @@
-// Simulated cameras of the uncooled group A whose 3072 x 2048 sensor answers 7 in its
-// register 0x3037 ("SIM-M10F8" on USB 3 and its twin "SIM-M10F8-USB2", and so on),
-// written from what the cameras show on the wire.
+// Simulated cameras of the uncooled group A on sensors reached only by their own I2C
+// addresses and identified at start: the 3072 x 2048 sensor that answers 7 in its
+// register 0x3037 ("SIM-M10F8" on USB 3 and its twin "SIM-M10F8-USB2", and so on) and
+// Ua12's 2048 x 1536 sensor ("SIM-M4008"), written from what the cameras show on the wire.
 #include "camsim/model_facts.h"
 
 namespace camsim {
@@ -37,6 +38,23 @@ constexpr ModelFacts Fpga3037(ModelFacts f) {
   return f;
 }
 
+// Ua12: the 2048 x 1536 sensor on its own I2C addresses, identified by 0x3484 = 0x23
+// and 0x3485 = 0x01 at every start (the first read of 0x3485 answers status 5, which
+// the host logs and takes all the same); the sensor keeps frame and line length, and
+// the start's last list (0x3044 = 0xF6, then 0xB6) starts the frames.
+constexpr uint16_t kSecondIdUa12[] = {0x0501, 0x0001};
+constexpr Responder kSecondIdReadsUa12[] = {{Space::kSonyI2c, 0x3485, ResponderKind::kSequence, 0, kSecondIdUa12}};
+constexpr ModelFacts SensorUa12(ModelFacts f) {
+  f = Sensor3037(f);
+  f.chip_register = 0x3484;
+  f.chip_id = 0x23;
+  f.width = 2048;
+  f.height = 1536;
+  f.stream = {.space = Space::kSonyI2c, .enable = 0x3044};
+  f.responders = kSecondIdReadsUa12;
+  return f;
+}
+
 constexpr ModelFacts kRows[] = {
     // Ua17, Ua19.
     Sensor3037({.key = "M10F8", .pid = 0x10F8, .twin_pid = 0x10F9}),
@@ -44,6 +62,8 @@ constexpr ModelFacts kRows[] = {
     // Ua34, Ua35.
     Fpga3037({.key = "M1150", .pid = 0x1150, .twin_pid = 0x1151}),
     Fpga3037({.key = "M1100", .pid = 0x1100, .twin_pid = 0x1101}),
+    // Ua12.
+    SensorUa12({.key = "M4008", .pid = 0x4008, .twin_pid = 0x4009}),
 };
 
 }  // namespace

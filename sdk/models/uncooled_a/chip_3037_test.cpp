@@ -19,7 +19,7 @@
 #include "models/uncooled_a/chip_230b_i2c.h"
 #include "models/uncooled_a/chip_230b_test_support.h"
 #include "models/uncooled_a/chip_3037.h"
-#include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/uncooled_a/sensor_i2c_sim_test.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_a {
@@ -120,37 +120,20 @@ const Record kRecords[] = {
     {"Ua35_M1100", 430, "SIM-M1100", &kUa35},      {"Ua35_M1100_USB2", 431, "SIM-M1100-USB2", &kUa35},
 };
 
-class Chip3037DriverTest : public testing::UncooledSimTest<CUa3037, Row3037>,
+class Chip3037DriverTest : public testing::SensorI2cSimTest<CUa3037, Row3037>,
                            public ::testing::WithParamInterface<Record> {
  protected:
-  using Base = testing::UncooledSimTest<CUa3037, Row3037>;
+  using Base = testing::SensorI2cSimTest<CUa3037, Row3037>;
   const Record& R() const { return GetParam(); }
   bool Fpga() const { return FpgaTiming3037(R().row->model); }
   CUa3037& OpenRecord() { return Open(R().record, R().model, *R().row); }
   CUa3037& Started(uint8_t resolution, uint8_t format) { return Base::Started(OpenRecord(), resolution, format); }
-  Values I2cValues(size_t mark, uint32_t reg) const {
-    Values out;
-    for (const auto& [address, value] : Writes(mark, Space::kSonyI2c))
-      if (address == reg) out.push_back(value);
-    return out;
-  }
   // The frame length and the line length the camera holds, wherever the member keeps them.
   uint32_t FrameLength() const {
     if (Fpga()) return Reg(0x4000) << 16 | Reg(0x5000);
     return I2c(0x302C) | I2c(0x302D) << 8 | (I2c(0x302E) & 1) << 16;
   }
   uint32_t LineLength() const { return Fpga() ? Reg(0x8000) : (I2c(0x302F) | I2c(0x3030) << 8); }
-  // The camera sends frames of the index's size in the sample depth the host chose: no
-  // window registers tell it.
-  void SendFrames(uint32_t w, uint32_t h, bool deep) {
-    camsim::FrameStream::Settings settings;
-    settings.frame = *cam->profile().frame;
-    settings.frame.geometry = {w, h, deep ? camsim::PixelEncoding::kRaw16 : camsim::PixelEncoding::kRaw8,
-                               uint8_t(deep ? 16 : 8)};
-    Base::stream_.reset();
-    Base::stream_ = std::make_unique<camsim::FrameStream>(*cam, settings);
-    Base::stream_->Start();
-  }
   uint32_t Shutter() const { return I2c(0x3034) | I2c(0x3035) << 8 | (I2c(0x3036) & 1) << 16; }
 };
 

@@ -1,0 +1,171 @@
+#include "models/uncooled_a/ua12.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "base/usb/usb_requests.h"
+#include "base/usb/vendor_request.h"
+#include "models/uncooled_a/uncooled_a_factory.h"
+#include "win/clock.h"
+
+namespace ostrel::models::uncooled_a {
+
+namespace {
+
+constexpr uint16_t kBodyAwaitIdUa12 = 1;  // 0x3484 = 0x23, 0x3485 = 0x01
+constexpr uint16_t kBodyListAUa12 = 2;
+constexpr uint16_t kBodyListBUa12 = 3;
+constexpr uint16_t kBodyListCUa12 = 4;
+constexpr uint16_t kBodyListDUa12 = 5;
+constexpr uint16_t kBodySpeedUa12 = 6;  // the pipeline's speed again, with force
+
+// Sensor tables: (register, value) pairs one by one, 0xFFFF pausing value ms.
+constexpr uint16_t kListAUa12[] = {0x3061, 0xA1, 0x3062, 0x00, 0x316C, 0x20, 0x316D, 0x09, 0x3170, 0x61, 0x3171, 0x20};
+constexpr uint16_t kListBUa12[] = {
+    0x3012, 0x0E, 0x3013, 0x01, 0x309D, 0x82, 0x309F, 0x01, 0x30B3, 0x91, 0x3021, 0x08, 0x3024, 0x08,
+    0x3027, 0x08, 0x30F0, 0x0E, 0x30F1, 0x01, 0x30F4, 0x0E, 0x30F5, 0x01, 0x30F8, 0x0E, 0x30F9, 0x01,
+    0x3106, 0x07, 0x3107, 0x00, 0x3108, 0x00, 0x3109, 0x00, 0x310A, 0x00, 0x310B, 0x00, 0x3110, 0xF2,
+    0x3111, 0x03, 0x3112, 0xEB, 0x3113, 0x07, 0x3114, 0xED, 0x3115, 0x07, 0x3126, 0x91, 0x3133, 0x12,
+    0x3134, 0x10, 0x3135, 0x12, 0x3136, 0x10, 0x313A, 0x0C, 0x313B, 0x0C, 0x313C, 0x0C, 0x313D, 0x0C,
+    0x3140, 0x00, 0x3141, 0x00, 0x3144, 0x1E, 0x3149, 0x55, 0x314B, 0x99, 0x314C, 0x99, 0x3154, 0xE7,
+    0x315A, 0x04, 0x3179, 0x94, 0x317A, 0x06, 0x3201, 0x3C, 0x3202, 0x01, 0x3203, 0x0E, 0x3213, 0x05,
+    0x321F, 0x05, 0x325F, 0x03, 0x3269, 0x03, 0x32B6, 0x03, 0x32BA, 0x01, 0x32C4, 0x01, 0x32CB, 0x01,
+    0x32D9, 0x80, 0x32DC, 0xB0, 0x32DD, 0x13, 0x332A, 0xFF, 0x332B, 0xFF, 0x332C, 0xFF, 0x332D, 0xFF,
+    0x332E, 0xFF, 0x332F, 0xFF, 0x3335, 0x50, 0x3336, 0x80, 0x3337, 0x1B, 0x333C, 0x01, 0x333D, 0x03};
+static_assert(std::size(kListBUa12) == 2 * 70);
+constexpr uint16_t kListCUa12[] = {0x3000, 0x01, 0x3005, 0x03, 0x3009, 0x01, 0x3007, 0x02, 0x300A, 0x00,
+                                   0x300B, 0x00, 0x3130, 0x89, 0x31EB, 0x80, 0x3010, 0x01, 0x3049, 0x0A};
+constexpr uint16_t kListDUa12[] = {0x3000, 0x00, 0xFFFF, 25, 0x3044, 0xF6, 0xFFFF, 3, 0x3044, 0xB6, 0xFFFF, 3, 0x3002, 0x00};
+
+// The identification, the readout mode of the index, standby, lists A to D with the
+// depth between B and C and the speed between C and D; each list's first failure ends
+// the start.
+constexpr Step kStartUa12[] = {step::Body(kBodyAwaitIdUa12, OnFail::kReturn),
+                               step::When(step_src::kResolution, Cond::kNonZero, 0, 1),
+                               step::Write(0x2000, 1, OnFail::kIgnore),
+                               step::When(step_src::kResolution, Cond::kZero, 0, 1),
+                               step::Write(0x2000, 0, OnFail::kIgnore),
+                               step::Wait(10),
+                               {.kind = StepKind::kSonyI2c, .reg = 0x3003, .value = 1, .fail = OnFail::kIgnore},
+                               step::Wait(10),
+                               step::Body(kBodyListAUa12, OnFail::kReturn),
+                               step::Wait(10),
+                               step::Body(kBodyListBUa12, OnFail::kReturn),
+                               {.kind = StepKind::kWrite, .reg = 0x0200, .src = step_src::kDepth, .fail = OnFail::kIgnore},
+                               step::Body(kBodyListCUa12, OnFail::kReturn),
+                               step::Body(kBodySpeedUa12, OnFail::kIgnore),
+                               step::Body(kBodyListDUa12, OnFail::kReturn),
+                               step::Result0()};
+
+HRESULT WriteTableUa12(CUsb* usb, std::span<const uint16_t> table) {
+  return WriteSonyI2CList(usb, table.data(), uint32_t(table.size()));
+}
+
+}  // namespace
+
+const RowUa12 kUa12{.frame = UncooledFrameRow("Ua12", 0x4008, 0x4009, 0, &kOpenUsbNoId, kTrailerPlus4)};
+
+// ---- Arithmetic ---------------------------------------------------------------------------
+
+ShutterTiming ExposureUa12(uint32_t time_us, uint32_t line_length, uint8_t index) {
+  uint32_t lines = 0;
+  if (line_length != 0) {
+    const double q = double(time_us) * (index == 1 ? 30.5 : 22.18) / (double(line_length) / 2.46) + 0.5;
+    lines = q >= 4294967296.0 ? 0 : uint32_t(q);
+  }
+  ShutterTiming out = CountBackLines(lines, index == 1 ? 1780 : 1920, 10);
+  out.frame = std::min<uint32_t>(out.frame, 0x1FFFF);
+  return out;
+}
+
+HwList ExposureListUa12(const ShutterTiming& t) {
+  const uint32_t v1 = t.frame - 1;
+  HwList l;
+  l.Fpga(0x3001, 1).Fpga(0x3103, v1 & 0xFF).Fpga(0x3104, (v1 >> 8) & 0xFF).Fpga(0x3105, (v1 >> 16) & 1);
+  l.Fpga(0x3018, t.frame & 0xFF).Fpga(0x3019, (t.frame >> 8) & 0xFF).Fpga(0x301A, (t.frame >> 16) & 1);
+  l.Fpga(0x301E, t.shutter & 0xFF).Fpga(0x301F, (t.shutter >> 8) & 0xFF).Fpga(0x3020, (t.shutter >> 16) & 1);
+  return l.Fpga(0x3001, 0);
+}
+
+HwList GainListUa12(uint32_t gain_percent) {
+  const uint16_t code = GainTenthsDb(gain_percent);
+  HwList l;
+  return l.Fpga(0x3001, 1).Fpga(0x3014, code & 0xFF).Fpga(0x3015, code >> 8).Fpga(0x3001, 0);
+}
+
+uint32_t LineLengthUa12(uint16_t level, bool usb3, bool deep) {
+  uint32_t base = 1400;
+  if (level == 0) base = 3360;
+  if (level == 1) base = 2240;
+  if (level == 2) base = usb3 || !deep ? 1120 : 2240;
+  return usb3 ? base : 4 * base;
+}
+
+HwList LineListUa12(uint32_t l) {
+  HwList list;
+  return list.Fpga(0x3001, 1).Fpga(0x301B, l & 0xFF).Fpga(0x301C, (l >> 8) & 0xFF).Fpga(0x3001, 0);
+}
+
+// ---- Driver -------------------------------------------------------------------------------
+
+CUa12::CUa12(const RowUa12& row, const ModelRecord* model, Implcfg* config, const std::string& path)
+    : UncooledModel<CUa12>(row.frame, model, config, path) {}
+
+CUa12::~CUa12() = default;
+
+uint32_t CUa12::Source(uint8_t src) { return src == step_src::kDepth && PlbIsHighDepth() ? 1 : 0; }
+
+HRESULT CUa12::Body(const Step& step) {
+  switch (step.id) {
+    case kBodyAwaitIdUa12: {
+      const HRESULT hr = AwaitSensorId(*this, kSensorPollUa12);
+      m_identified = SUCCEEDED(hr);
+      return hr;
+    }
+    case kBodyListAUa12: return WriteTableUa12(this, kListAUa12);
+    case kBodyListBUa12: return WriteTableUa12(this, kListBUa12);
+    case kBodyListCUa12: return WriteTableUa12(this, kListCUa12);
+    case kBodyListDUa12: return WriteTableUa12(this, kListDUa12);
+    case kBodySpeedUa12: return SetSpeed(m_speed, true);
+    default: return E_NOTIMPL;
+  }
+}
+
+HRESULT CUa12::InitSensor() { return RunSteps(*this, *this, kStartUa12); }
+
+HRESULT CUa12::StartSensor() { return S_OK; }
+
+void CUa12::ShutdownCamera() {
+  if (m_identified) {
+    (void)WriteSonyI2C(this, 0x3003, 1);
+    win::SleepMs(10);
+  }
+  m_identified = false;
+}
+
+// Read at every call.
+HRESULT CUa12::ReadFpgaVersion(uint16_t* version) {
+  if (version == nullptr) return E_POINTER;
+  return ReadRegister(this, 0xFEFF, version);
+}
+
+HRESULT CUa12::SetSpeedInternal(uint16_t level, bool /*force*/) {
+  const uint32_t l = LineLengthUa12(level, Usb3(), PlbIsHighDepth());
+  m_line_length.store(l, std::memory_order_relaxed);
+  return SendSensorPairs(LineListUa12(l));
+}
+
+void CUa12::SetHighBitDepth(bool deep) {
+  (void)SetSampleDepth(this, 0, deep ? 1 : 0);
+  (void)SetSpeed(m_speed, true);
+}
+
+HRESULT CUa12::SetExpoTimeInternal(uint32_t time) {
+  return SendSensorPairs(ExposureListUa12(ExposureUa12(time, line_length(), index())));
+}
+
+HRESULT CUa12::SetExpoGainInternal(uint16_t gain) { return SendSensorPairs(GainListUa12(gain)); }
+
+}  // namespace ostrel::models::uncooled_a
+
+OSTREL_UNCOOLED_A_FACTORY(M4008, CUa12, kUa12)

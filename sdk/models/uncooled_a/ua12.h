@@ -1,0 +1,81 @@
+// The uncooled colour camera with a 2048 x 1536 sensor reached only on its own 16-bit
+// I2C addresses, which identifies itself by 0x3484 = 0x23 and 0x3485 = 0x01 (Ua12).
+// The sensor keeps frame length, shutter and line length; index 1 is a second readout
+// mode of 1920 x 1080 (chosen by 0x2000), not a binned one. No window: the frame size
+// follows from the index alone.
+//
+// The open checks nothing of the sensor; every start waits up to 2 s for its
+// identification and writes the whole set-up again; the stop only puts it in standby.
+//
+// Threads: not locked; the camera object serialises open, start, stop and settings. The
+// line length is a relaxed atomic, read once per exposure.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "models/frame/frame_row.h"
+#include "models/frame/hw_list.h"
+#include "models/frame/step_list.h"
+#include "models/uncooled_a/chip_3037.h"
+#include "models/uncooled_a/uncooled_a_common.h"
+
+namespace ostrel::models::uncooled_a {
+
+struct RowUa12 {
+  FrameRow frame{};
+};
+
+extern const RowUa12 kUa12;
+
+inline constexpr SensorIdRead kSensorIdUa12[] = {{0x3484, 0x23}, {0x3485, 0x01}};
+inline constexpr SensorIdPoll kSensorPollUa12{.ids = kSensorIdUa12};
+inline constexpr uint32_t kInitialLineUa12 = 3360;
+
+// ---- Arithmetic -----------------------------------------------------------------------
+
+// Lines = trunc(t x T / (L / 2.46) + 0.5) with T 22.18 (30.5 at index 1), 0 past 32 bits
+// and for L 0, then 1; counted back from 1920 (1780 at index 1) with margin 10, the
+// frame length capped at 0x1FFFF.
+ShutterTiming ExposureUa12(uint32_t time_us, uint32_t line_length, uint8_t index);
+// The eleven pairs: the hold 0x3001, V - 1 at 0x3103-0x3105, V at 0x3018-0x301A, the
+// shutter at 0x301E-0x3020, the hold's release.
+HwList ExposureListUa12(const ShutterTiming& timing);
+// The gain in tenths of a decibel at 0x3014 / 0x3015 inside the hold.
+HwList GainListUa12(uint32_t gain_percent);
+// 3360, 2240, 1120 (2240 on USB 2 in high depth), 1400 past level 2; x 4 on USB 2.
+uint32_t LineLengthUa12(uint16_t level, bool usb3, bool deep);
+HwList LineListUa12(uint32_t line_length);
+
+// ---- Driver ----------------------------------------------------------------------------
+
+class CUa12 : public UncooledModel<CUa12>, public StepHooks {
+ public:
+  CUa12(const RowUa12& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  ~CUa12() override;
+
+  HRESULT SetExpoTimeInternal(uint32_t time) override;
+  HRESULT SetExpoGainInternal(uint16_t gain) override;
+  HRESULT SetSpeedInternal(uint16_t level, bool force) override;
+  HRESULT StartSensor() override;
+  void SetHighBitDepth(bool deep) override;
+  HRESULT ReadFpgaVersion(uint16_t* version) override;
+
+  HRESULT InitSensor();
+  void ShutdownCamera();
+
+  uint32_t Source(uint8_t src) override;
+  HRESULT Body(const Step& step) override;
+
+  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
+  uint8_t index() const { return uint8_t(m_resolution_link); }
+
+ private:
+  std::atomic<uint32_t> m_line_length{kInitialLineUa12};
+  // Set once the sensor identified itself at start, cleared at stop: a sensor that never
+  // answered is not written by the stop.
+  bool m_identified = false;
+};
+
+}  // namespace ostrel::models::uncooled_a
