@@ -55,6 +55,22 @@ constexpr ModelFacts SensorUa12(ModelFacts f) {
   return f;
 }
 
+// Ua37: the 2048 x 1536 sensor of 8-bit addresses at camera register 0x1000 + address,
+// never read: no identification, so the row stays out of the wrong-id runs; the
+// version word at 0xFEFF; no trailer; the run word 0x44 in sensor register 0 (camera
+// register 0x1000) starts the frames.
+constexpr ModelFacts SensorUa37(ModelFacts f) {
+  f.chip_source = ChipIdSource::kNone;
+  f.version_register = 0xFEFF;
+  f.version = 0x0100;
+  f.width = 2048;
+  f.height = 1536;
+  f.window_registers = {.width = kNoRegister, .height = kNoRegister};
+  f.trailer = {.length = 0};
+  f.stream = {.enable = 0x1000};
+  return f;
+}
+
 constexpr ModelFacts kRows[] = {
     // Ua17, Ua19.
     Sensor3037({.key = "M10F8", .pid = 0x10F8, .twin_pid = 0x10F9}),
@@ -64,6 +80,8 @@ constexpr ModelFacts kRows[] = {
     Fpga3037({.key = "M1100", .pid = 0x1100, .twin_pid = 0x1101}),
     // Ua12.
     SensorUa12({.key = "M4008", .pid = 0x4008, .twin_pid = 0x4009}),
+    // Ua37.
+    SensorUa37({.key = "M3731", .pid = 0x3731, .twin_pid = 0x4731}),
 };
 
 }  // namespace
