@@ -177,6 +177,11 @@ HRESULT AwaitSensorId(CUsb& usb, const SensorIdPoll& poll) {
   }
 }
 
+HRESULT ReadVersionWordFeff(CUsb& usb, uint16_t* version) {
+  if (version == nullptr) return E_POINTER;
+  return ReadRegister(&usb, 0xFEFF, version);
+}
+
 // ---- Arithmetic ---------------------------------------------------------------------------
 
 ShutterTiming Exposure3037(Model3037 model, uint32_t time_us, uint32_t line_length, uint8_t index,
@@ -344,11 +349,7 @@ void CUa3037::SetTriggerMode(uint8_t previous) {
 
 // ---- Version, speed, depth ----------------------------------------------------------------
 
-// Read at every call.
-HRESULT CUa3037::ReadFpgaVersion(uint16_t* version) {
-  if (version == nullptr) return E_POINTER;
-  return ReadRegister(this, 0xFEFF, version);
-}
+HRESULT CUa3037::ReadFpgaVersion(uint16_t* version) { return ReadVersionWordFeff(*this, version); }
 
 HRESULT CUa3037::SetSpeedInternal(uint16_t level, bool /*force*/) {
   const uint32_t l = LineLength3037(m_row, level, Usb3(), index(), PlbIsHighDepth());

@@ -50,6 +50,9 @@ struct SensorIdPoll {
 // bracketed pair for two.
 HRESULT AwaitSensorId(CUsb& usb, const SensorIdPoll& poll);
 
+// The version word of the boards that read it at every call: 0xFEFF.
+HRESULT ReadVersionWordFeff(CUsb& usb, uint16_t* version);
+
 inline constexpr SensorIdRead kSensorReady3037[] = {{0x3037, 7}};
 inline constexpr SensorIdPoll kSensorPoll3037{.ids = kSensorReady3037};
 

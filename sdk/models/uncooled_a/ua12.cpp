@@ -143,11 +143,7 @@ void CUa12::ShutdownCamera() {
   m_identified = false;
 }
 
-// Read at every call.
-HRESULT CUa12::ReadFpgaVersion(uint16_t* version) {
-  if (version == nullptr) return E_POINTER;
-  return ReadRegister(this, 0xFEFF, version);
-}
+HRESULT CUa12::ReadFpgaVersion(uint16_t* version) { return ReadVersionWordFeff(*this, version); }
 
 HRESULT CUa12::SetSpeedInternal(uint16_t level, bool /*force*/) {
   const uint32_t l = LineLengthUa12(level, Usb3(), PlbIsHighDepth());

@@ -75,11 +75,7 @@ CUa37::~CUa37() = default;
 
 HRESULT CUa37::StartSensor() { return S_OK; }
 
-// Read at every call.
-HRESULT CUa37::ReadFpgaVersion(uint16_t* version) {
-  if (version == nullptr) return E_POINTER;
-  return ReadRegister(this, 0xFEFF, version);
-}
+HRESULT CUa37::ReadFpgaVersion(uint16_t* version) { return ReadVersionWordFeff(*this, version); }
 
 // Index 1 binned; index 0 by port and depth; any other index writes nothing.
 void CUa37::WriteReadoutMode() {
