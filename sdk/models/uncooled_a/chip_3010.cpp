@@ -1,0 +1,127 @@
+#include "models/uncooled_a/chip_3010.h"
+
+#include <cmath>
+#include <iterator>
+
+#include "models/frame/frame_math.h"
+#include "models/uncooled_a/chip_3054.h"
+
+namespace ostrel::models::uncooled_a {
+
+namespace {
+
+// The first start list of both models. The roles of the rows beyond the hold (0x3001)
+// are the sensor maker's; they are written as the cameras take them.
+constexpr uint16_t kStart1[] = {
+    0x3001, 0x01, 0x311D, 0x0A, 0x3123, 0x0F, 0x3147, 0x87, 0x31E1, 0x9E, 0x31E2, 0x01, 0x31E5, 0x05,
+    0x31E6, 0x05, 0x31E7, 0x3A, 0x31E8, 0x3A, 0x3203, 0xC8, 0x3207, 0x54, 0x3213, 0x16, 0x3215, 0xF6,
+    0x321A, 0x14, 0x321B, 0x51, 0x3229, 0xE7, 0x322A, 0xF0, 0x322B, 0x10, 0x3231, 0xE7, 0x3232, 0xF0,
+    0x3233, 0x10, 0x323C, 0xE8, 0x323D, 0x70, 0x3243, 0x08, 0x3244, 0xE1, 0x3245, 0x10, 0x3247, 0xE7,
+    0x3248, 0x60, 0x3249, 0x1E, 0x324B, 0x00, 0x324C, 0x41, 0x3250, 0x30, 0x3251, 0x0A, 0x3252, 0xFF,
+    0x3253, 0xFF, 0x3254, 0xFF, 0x3255, 0x02, 0x3257, 0xF0, 0x325A, 0xA6, 0x325D, 0x14, 0x325E, 0x51,
+    0x3260, 0x00, 0x3261, 0x61, 0x3266, 0x30, 0x3267, 0x05, 0x3275, 0xE7, 0x3281, 0xEA, 0x3282, 0x70,
+    0x3285, 0xFF, 0x328A, 0xF0, 0x328D, 0xB6, 0x328E, 0x40, 0x3290, 0x42, 0x3291, 0x51, 0x3292, 0x1E,
+    0x3294, 0xC4, 0x3295, 0x20, 0x3297, 0x50, 0x3298, 0x31, 0x3299, 0x1F, 0x329B, 0xC0, 0x329C, 0x60,
+    0x329E, 0x4C, 0x329F, 0x71, 0x32A0, 0x1F, 0x32A2, 0xB6, 0x32A3, 0xC0, 0x32A4, 0x0B, 0x32A9, 0x24,
+    0x32AA, 0x41, 0x32B0, 0x25, 0x32B1, 0x51, 0x32B7, 0x1C, 0x32B8, 0xC1, 0x32B9, 0x12, 0x32BE, 0x1D,
+    0x32BF, 0xD1, 0x32C0, 0x12, 0x32C2, 0xA8, 0x32C3, 0xC0, 0x32C4, 0x0A, 0x32C5, 0x1E, 0x32C6, 0x21,
+    0x32C9, 0xB0, 0x32CA, 0x40, 0x32CC, 0x26, 0x32CD, 0xA1, 0x32D0, 0xB6, 0x32D1, 0xC0, 0x32D2, 0x0B,
+    0x32D4, 0xE2, 0x32D5, 0x40, 0x32D8, 0x4E, 0x32D9, 0xA1, 0x32EC, 0xF0, 0x305C, 0x2C, 0x305D, 0x00,
+    0x305E, 0x2C, 0x305F, 0x00, 0x3063, 0x54, 0x3009, 0x00, 0x3001, 0x00, 0xFFFF, 20};
+static_assert(std::size(kStart1) == 2 * 104 && kStart1[2 * 103] == 0xFFFF);
+
+constexpr uint16_t kStart2[] = {0x3044, 0x61, 0x3007, 0x00, 0x3047, 0x08, 0x3046, 0x00};
+constexpr uint16_t kRunUa09[] = {0x3049, 0x0A, 0x300A, 0x00, 0x300B, 0x00, 0x300E, 0x00,
+                                 0x3001, 0x00, 0x3002, 0x00, 0x3000, 0x00, 0xFFFF, 25};
+constexpr uint16_t kRunUa32[] = {0x300A, 0x00, 0x300B, 0x00, 0x300E, 0x00, 0x3001, 0x00, 0x3000, 0x00, 0xFFFF, 25};
+constexpr uint16_t kStillRun[] = {0x3049, 0x0A, 0x300A, 0x00, 0x300B, 0x00, 0x3001, 0x00};
+constexpr uint16_t kStillClose[] = {0x3002, 0x00, 0x3000, 0x00, 0xFFFF, 25};
+
+}  // namespace
+
+uint32_t ExposureLines3010(Model3010 model, uint32_t time_us, uint32_t line_length) {
+  if (model == Model3010::kUa32) {
+    return ShutterCountBackRounded(time_us, 147.72727272727272, line_length, 0, 0).lines;
+  }
+  if (line_length == 0) return 1;
+  // An exposure below the 3.85 us offset counts as no line at all, not as a wrapped one.
+  const double x = (double(time_us) - 3.85) * 150.5 / double(line_length);
+  const uint32_t lines = x < 0.0 || x >= 4294967296.0 ? 0 : uint32_t(x);
+  return lines == 0 ? 1 : lines;
+}
+
+ShutterTiming Exposure3010(Model3010 model, uint32_t time_us, uint32_t line_length, uint8_t index) {
+  const uint32_t v0 = index == 1 ? 660 : 1320;
+  return CountBackFromLastLine(ExposureLines3010(model, time_us, line_length), v0, v0 - 1, 0, 1,
+                               model == Model3010::kUa09 ? 0x1FFFFu : 0xFFFFFFFFu);
+}
+
+HwList ExposureList3010Ua09(const ShutterTiming& t) {
+  HwList l;
+  l.Fpga(0x3001, 1).Fpga(0x3018, t.frame & 0xFF).Fpga(0x3019, (t.frame >> 8) & 0xFF).Fpga(0x301A, (t.frame >> 16) & 1);
+  l.Fpga(0x3020, t.shutter & 0xFF).Fpga(0x3021, (t.shutter >> 8) & 0xFF).Fpga(0x3022, (t.shutter >> 16) & 1);
+  return l.Fpga(0x3001, 0);
+}
+
+HwList ShutterList3010Ua32(uint32_t shutter) {
+  HwList l;
+  return l.Fpga(0x3020, shutter & 0xFF).Fpga(0x3021, (shutter >> 8) & 0xFF).Fpga(0x3022, (shutter >> 16) & 1);
+}
+
+HwList FrameList3010Ua32(uint32_t frame) {
+  HwList l;
+  return l.Fpga(0x4000, frame >> 16).Fpga(0x5000, frame & 0xFFFF).Fpga(0x1002, 0x0100);
+}
+
+uint16_t GainCode3010(uint32_t gain_percent) {
+  return uint16_t(int32_t(std::log10(GainFloor(gain_percent) * 0.01) * 66.66666666666667));
+}
+
+uint32_t LineLength3010(uint16_t level, bool usb3, uint8_t index, bool deep) {
+  if (level > 2) return kInitialLine3010;
+  // [level]: USB 3 full HD / 8 bits, USB 3 binned, USB 2 full HD / 8 bits, USB 2 binned HD / 8 bits.
+  constexpr uint16_t kLines[3][7] = {{5250, 4500, 5400, 19000, 9500, 15000, 7750},
+                                     {4500, 3750, 4500, 17000, 8500, 10500, 5250},
+                                     {3750, 3120, 3600, 15000, 7500, 7500, 3750}};
+  const int column = usb3 ? (index == 0 ? (deep ? 0 : 1) : 2) : (index == 0 ? (deep ? 3 : 4) : (deep ? 5 : 6));
+  return kLines[level][column];
+}
+
+HwList LineList3010Ua09(uint32_t line_length) {
+  HwList l;
+  return l.Fpga(0x3001, 1).Fpga(0x301B, line_length & 0xFF).Fpga(0x301C, (line_length >> 8) & 0xFF).Fpga(0x3001, 0);
+}
+
+uint16_t LineRegister3010Ua32(uint32_t line_length, uint8_t index) {
+  return uint16_t(index == 1 ? line_length >> 1 : line_length);
+}
+
+HwList ReadoutList3010Ua09(uint8_t index) {
+  HwList l;
+  if (index == 0) return l.Fpga(0x3005, 0x11).Fpga(0x3006, 0x00).Fpga(0x3018, 0x28).Fpga(0x3019, 0x05).Fpga(0x301A, 0);
+  if (index == 1) return l.Fpga(0x3005, 0x10).Fpga(0x3006, 0x22).Fpga(0x3018, 0x94).Fpga(0x3019, 0x02).Fpga(0x301A, 0);
+  return l;
+}
+
+HwList ReadoutSensorList3010Ua32(uint8_t index) {
+  HwList l;
+  if (index == 0) return l.Fpga(0x3005, 0x11).Fpga(0x3006, 0x00);
+  if (index == 1) return l.Fpga(0x3005, 0x10).Fpga(0x3006, 0x22);
+  return l;
+}
+
+HwList ReadoutCameraList3010Ua32(uint8_t index) {
+  HwList l;
+  if (index > 1) return l;
+  return l.Fpga(0x4000, 0).Fpga(0x5000, index == 0 ? 1320 : 660);
+}
+
+std::span<const uint16_t> StartList1Of3010() { return kStart1; }
+std::span<const uint16_t> StartList2Of3010() { return kStart2; }
+std::span<const uint16_t> RunListOf3010(Model3010 model) {
+  return model == Model3010::kUa09 ? std::span<const uint16_t>(kRunUa09) : std::span<const uint16_t>(kRunUa32);
+}
+std::span<const uint16_t> StillRunListOf3010() { return kStillRun; }
+std::span<const uint16_t> StillCloseListOf3010() { return kStillClose; }
+
+}  // namespace ostrel::models::uncooled_a

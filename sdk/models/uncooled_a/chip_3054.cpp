@@ -1,0 +1,164 @@
+#include "models/uncooled_a/chip_3054.h"
+
+#include <array>
+#include <cmath>
+#include <iterator>
+
+#include "models/frame/frame_math.h"
+#include "models/frame/roi_align.h"
+
+namespace ostrel::models::uncooled_a {
+
+namespace {
+
+// The first start list; the two clock words (P) differ between the builds. The roles of
+// the rows beyond the identification and the clocks are the sensor maker's.
+constexpr auto StartList1(uint16_t p) {
+  return std::array<uint16_t, 82>{
+      0x300F, 0x00, 0x3012, 0x2C, 0x3013, 0x01, 0x3016, 0x09, 0x301D, 0xC2, 0x3070, 0x02, 0x3071, 0x01,
+      0x309E, 0x22, 0x30A5, 0xFB, 0x30A6, 0x02, 0x30B3, 0xFF, 0x30B4, 0x01, 0x30B5, 0x42, 0x30B8, 0x10,
+      0x30C2, 0x01, 0x310F, 0x0F, 0x3110, 0x0E, 0x3111, 0xE7, 0x3112, 0x9C, 0x3113, 0x83, 0x3114, 0x10,
+      0x3115, 0x42, 0x3128, 0x1E, 0x31ED, 0x38, 0x320C, 0xCF, 0x324C, 0x40, 0x324D, 0x03, 0x3261, 0xE0,
+      0x3262, 0x02, 0x326E, 0x2F, 0x326F, 0x30, 0x3270, 0x03, 0x3298, 0x00, 0x329A, 0x12, 0x329B, 0xF1,
+      0x329C, 0x0C, 0x305C, p,    0x305D, 0x10, 0x305E, p,    0x305F, 0x10, 0xFFFF, 10};
+}
+constexpr auto kStart1Ua04 = StartList1(0x2C);
+constexpr auto kStart1Ua05 = StartList1(0x20);
+constexpr uint16_t kStart2Ua04[] = {0x3044, 0xE1, 0x3054, 0x67, 0x300A, 0x10, 0x300B, 0x00};
+constexpr uint16_t kStart2Ua05[] = {0x3044, 0xE0, 0x3054, 0x67, 0x300A, 0x10, 0x300B, 0x00};
+static_assert(kStart1Ua04.size() == 2 * 41 && kStart1Ua04[2 * 36] == 0x305C && kStart1Ua04[2 * 40] == 0xFFFF);
+
+bool FromVersion0500(uint16_t version) { return version >= 0x0500; }
+
+}  // namespace
+
+ShutterTiming CountBackFromLastLine(uint32_t lines, uint32_t min_frame, uint32_t last_short, uint32_t long_shutter,
+                                    uint32_t long_extra, uint32_t cap) {
+  ShutterTiming out;
+  out.lines = lines == 0 ? 1 : lines;
+  // A V0 of 0 leaves no count-back range: every exposure is a long one.
+  if (min_frame != 0 && out.lines <= last_short && out.lines < min_frame) {
+    out.frame = min_frame;
+    out.shutter = min_frame - out.lines - 1;
+  } else {
+    const uint64_t v = uint64_t(out.lines) + long_extra;
+    out.frame = v > cap ? cap : uint32_t(v);
+    out.shutter = long_shutter;
+  }
+  return out;
+}
+
+double ExposureClock3054(Model3054 model, uint8_t index, bool skip) {
+  if (model == Model3054::kUa04) return index == 1 && !skip ? 6.1525 : 24.61;
+  return index == 1 ? 29.525 : 59.05;
+}
+
+ShutterTiming Exposure3054(Model3054 model, uint32_t time_us, uint32_t line_length, uint8_t index, bool skip,
+                           uint32_t height) {
+  // The rounded line count alone: a V0 of 0 counts nothing back.
+  const uint32_t lines =
+      ShutterCountBackRounded(time_us, ExposureClock3054(model, index, skip), line_length, 0, 0).lines;
+  const uint32_t v0 = index == 1 ? 550 : (height & 0xFFFF) + 40;
+  return CountBackFromLastLine(lines, v0, v0 - 7, 8, 8, 0xFFFFFFFFu);
+}
+
+HwList ShutterList3054(uint32_t shutter) {
+  HwList l;
+  l.Fpga(0x3001, 1).Fpga(0x3020, shutter & 0xFF).Fpga(0x3021, (shutter >> 8) & 0xFF);
+  return l.Fpga(0x3022, (shutter >> 16) & 1).Fpga(0x3001, 0);
+}
+
+HwList GainList3054(uint32_t gain_percent) {
+  const uint16_t code = GainTenthsDb(gain_percent);
+  HwList l;
+  return l.Fpga(0x3001, 1).Fpga(0x3014, code & 0xFF).Fpga(0x3015, (code >> 8) & 3).Fpga(0x3001, 0);
+}
+
+uint32_t LineLength3054(Model3054 model, uint16_t level, bool usb3, uint8_t index, bool skip, bool deep,
+                        uint32_t width) {
+  const uint32_t hd = deep ? 2 : 1;
+  const uint32_t quarter = (width & 0xFFFF) / 4;
+  uint32_t l = 408;
+  if (level <= 2) {
+    if (model == Model3054::kUa04) {
+      constexpr uint32_t kUsb3Full[] = {496, 220, 88};
+      constexpr uint32_t kUsb3Part[2][3] = {{360, 270, 180}, {720, 540, 360}};  // [skip][level]
+      constexpr double kUsb2Factor[] = {1.21, 0.69, 0.46};
+      constexpr uint32_t kUsb2Part[2][3] = {{432, 270, 216}, {864, 540, 432}};
+      if (usb3) {
+        l = index == 0 ? quarter + kUsb3Full[level] : kUsb3Part[skip][level];
+      } else if (index == 0) {
+        l = uint32_t(double(width & 0xFFFF) * kUsb2Factor[level] + 372.0) * hd;
+      } else {
+        l = skip ? kUsb2Part[1][level] * hd : kUsb2Part[0][level];
+      }
+      l &= 0xFFFF;
+    } else {
+      constexpr uint32_t kUsb3Full[] = {656, 332, 174};
+      constexpr uint32_t kUsb3Part[] = {448, 296, 224};
+      constexpr uint32_t kUsb2Full[] = {4200, 3152, 2100};
+      constexpr uint32_t kUsb2Part[] = {1920, 1440, 960};
+      if (usb3) l = index == 0 ? quarter + kUsb3Full[level] : kUsb3Part[level];
+      else l = index == 0 ? kUsb2Full[level] : kUsb2Part[level];
+    }
+  }
+  // Ua05's USB 2 records double every value at high depth, the "other" one included.
+  if (model == Model3054::kUa05 && !usb3) l *= hd;
+  if (index == 0 && l < 360) l = 360;
+  return l & ~3u;
+}
+
+HwList SensorWindow3054(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+  w &= 0xFFFF, h &= 0xFFFF, x &= 0xFFFF, y &= 0xFFFF;
+  HwList l;
+  l.Fpga(0x3038, y & 0xFF).Fpga(0x3039, (y >> 8) & 3);
+  l.Fpga(0x303A, (h + 16) & 0xFF).Fpga(0x303B, ((h + 16) >> 8) & 3);
+  l.Fpga(0x303C, x & 0xFF).Fpga(0x303D, (x >> 8) & 7);
+  return l.Fpga(0x303E, (w + 16) & 0xFF).Fpga(0x303F, ((w + 16) >> 8) & 7);
+}
+
+HwList CameraWindow3054(uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint8_t index) {
+  w &= 0xFFFF, h &= 0xFFFF, x &= 0xFFFF, y &= 0xFFFF;
+  HwList l;
+  l.Fpga(0xA200, w / 4).Fpga(0xA400, h);
+  if (index == 0) return l.Fpga(0xA600, 2).Fpga(0xA800, 22);
+  return l.Fpga(0xA600, x / 4 + 2).Fpga(0xA800, y + 12);
+}
+
+HwList ReadoutSensorList3054(Model3054 model, uint8_t index, bool skip) {
+  HwList l;
+  if (model == Model3054::kUa04) {
+    if (index == 0) return l.Fpga(0x3005, 0x01).Fpga(0x3006, 0x00).Fpga(0x3007, 0x40).Fpga(0x3009, 0x11);
+    return l.Fpga(0x3005, skip ? 1 : 0).Fpga(0x3006, skip ? 0x33 : 0x22).Fpga(0x3007, 0x00)
+        .Fpga(0x3009, skip ? 0x10 : 0x11);
+  }
+  if (index == 0) return l.Fpga(0x3005, 0x00).Fpga(0x3006, 0x00).Fpga(0x3007, 0x40).Fpga(0x3009, 0x10);
+  if (index == 1) return l.Fpga(0x3005, 0x00).Fpga(0x3006, 0x33).Fpga(0x3007, 0x00).Fpga(0x3009, 0x10);
+  return l;
+}
+
+HwList ReadoutCameraList3054(Model3054 model, uint8_t index, bool skip, uint16_t version) {
+  HwList l;
+  if (model == Model3054::kUa05 && index > 1) return l;
+  const bool v500 = FromVersion0500(version);
+  l.Fpga(0x2000, index != 0 && v500 ? 1 : 0).Fpga(0x4000, 0).Fpga(0x5000, 1000);
+  if (model == Model3054::kUa04 && index != 0 && v500) l.Fpga(0x5200, skip ? 1 : 0);
+  return l;
+}
+
+RoiRect AlignRoi3054(const RoiRect& rect, uint8_t index) {
+  return AlignRegion(rect, {.column_step = 4, .row_step = 2, .min_width = 320, .min_height = 120, .snap_only = index != 0},
+                     int32_t(kWidth3054), int32_t(kHeight3054));
+}
+
+uint32_t TrailerLength3054(uint16_t version) { return version >= 0x0500 && version < 0x1000 ? 12 : 4; }
+
+std::span<const uint16_t> StartList1Of3054(Model3054 model) {
+  return model == Model3054::kUa04 ? std::span<const uint16_t>(kStart1Ua04) : std::span<const uint16_t>(kStart1Ua05);
+}
+
+std::span<const uint16_t> StartList2Of3054(Model3054 model) {
+  return model == Model3054::kUa04 ? std::span<const uint16_t>(kStart2Ua04) : std::span<const uint16_t>(kStart2Ua05);
+}
+
+}  // namespace ostrel::models::uncooled_a

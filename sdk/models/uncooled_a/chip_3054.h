@@ -1,0 +1,80 @@
+// The two uncooled colour 1280 x 960 cameras on the sensor whose register 0x3054 reads
+// 0x67 (Ua04, and its second build Ua05 with other clocks and line lengths and no
+// bin/skip choice): the sensor programmed by its own 16-bit addresses, the frame length
+// (0x4000 / 0x5000), line length (0x8000), output window (0xA200-0xA800) and read-out
+// mode (0x2000) in the camera's FPGA, whose version word, read at open, picks the
+// trailer and two registers. Index 1 is the half-size read-out, binned or (Ua04 with
+// the skip setting) skipped, which the FPGA crops.
+//
+// Threads: not locked; the camera object serialises open, start, stop and settings. The
+// exposure may run on the pipeline thread while the caller changes speed or window: the
+// members those paths share are relaxed atomics, each read once per call.
+#pragma once
+
+#include <cstdint>
+
+#include "base/sensor/cam.h"
+#include "models/frame/hw_list.h"
+#include "models/uncooled_a/uncooled_a_common.h"
+
+namespace ostrel::models::uncooled_a {
+
+enum class Model3054 : uint8_t { kUa04, kUa05 };
+
+inline constexpr uint16_t kChipIdReg3054 = 0x3054;
+inline constexpr uint16_t kChipId3054 = 0x67;
+inline constexpr uint32_t kWidth3054 = 1280;
+inline constexpr uint32_t kHeight3054 = 960;
+inline constexpr uint32_t kInitialLine3054 = 1008;
+
+// ---- Arithmetic -----------------------------------------------------------------------
+
+// The count-back of the sensors whose shutter counts from the frame's last line: up to
+// `last_short` lines the frame is V0 and the shutter V0 - lines - 1; past it the
+// shutter is `long_shutter` and the frame lines + `long_extra`, at most `cap`. `lines`
+// is taken as at least 1.
+ShutterTiming CountBackFromLastLine(uint32_t lines, uint32_t min_frame, uint32_t last_short, uint32_t long_shutter,
+                                    uint32_t long_extra, uint32_t cap);
+
+// The clock factor of the exposure: Ua04 6.1525 binning at index 1, else 24.61; Ua05
+// 29.525 at index 1, else 59.05.
+double ExposureClock3054(Model3054 model, uint8_t index, bool skip);
+
+// Lines = t x K / L + 0.5 (0 past 32 bits and for L 0), V0 = 550 at index 1, else
+// H + 40; up to V0 - 7 lines counted back, past it shutter 8 and frame lines + 8.
+ShutterTiming Exposure3054(Model3054 model, uint32_t time_us, uint32_t line_length, uint8_t index, bool skip,
+                           uint32_t height);
+// The sensor's pairs: 0x3001 = 1, the shutter's 17 bits at 0x3020-0x3022, 0x3001 = 0.
+HwList ShutterList3054(uint32_t shutter);
+// The gain code (tenths of a decibel) at 0x3014 / 0x3015 inside the hold.
+HwList GainList3054(uint32_t gain_percent);
+
+// The line length of a speed level: at index 0 at least 360, the low two bits cleared.
+uint32_t LineLength3054(Model3054 model, uint16_t level, bool usb3, uint8_t index, bool skip, bool deep,
+                        uint32_t width);
+
+// The sensor's window (index 0 only: y, h + 16, x, w + 16) and the FPGA's crop.
+HwList SensorWindow3054(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+HwList CameraWindow3054(uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint8_t index);
+
+// The read-out mode words of an index (the sensor's 0x3005-0x3009) and the FPGA's mode,
+// frame length and (Ua04 from version 0x0500) skip registers; empty for an index
+// without a mode.
+HwList ReadoutSensorList3054(Model3054 model, uint8_t index, bool skip);
+HwList ReadoutCameraList3054(Model3054 model, uint8_t index, bool skip, uint16_t version);
+
+// Columns on 4, rows on 2; at index 0 at least 320 x 120 in the 1280 x 960 frame (all
+// zero the whole frame), at index 1 only the snapping.
+RoiRect AlignRoi3054(const RoiRect& rect, uint8_t index);
+
+// 12 bytes after the pixels from version 0x0500 to 0x0FFF, 4 otherwise.
+uint32_t TrailerLength3054(uint16_t version);
+
+// ---- Start tables ------------------------------------------------------------------------
+
+// The 41 pairs of the sensor's first start list (0xFFFF pauses), with the model's
+// clock word at 0x305C / 0x305E, and the four of the second.
+std::span<const uint16_t> StartList1Of3054(Model3054 model);
+std::span<const uint16_t> StartList2Of3054(Model3054 model);
+
+}  // namespace ostrel::models::uncooled_a
