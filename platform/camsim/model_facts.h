@@ -430,7 +430,8 @@ struct FactsFolder {
   X(UncooledA1200)              \
   X(OnboardIsp)                 \
   X(OnboardIspB)                \
-  X(UncooledA3037)
+  X(UncooledA3037)              \
+  X(UncooledA3054)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

@@ -4,8 +4,12 @@
 #include <cmath>
 #include <iterator>
 
+#include "base/log/trace_log.h"
+#include "base/usb/vendor_request.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
+#include "models/uncooled_a/uncooled_a_factory.h"
+#include "win/clock.h"
 
 namespace ostrel::models::uncooled_a {
 
@@ -30,7 +34,65 @@ static_assert(kStart1Ua04.size() == 2 * 41 && kStart1Ua04[2 * 36] == 0x305C && k
 
 bool FromVersion0500(uint16_t version) { return version >= 0x0500; }
 
+constexpr uint16_t kFrames3054 = 0x0A00;  // 0 stops, 0xFFFF runs
+
+// Bodies of the step lists.
+constexpr uint16_t kBodyChipId = 1;       // the identification poll
+constexpr uint16_t kBodyStart1 = 2;       // the first start list
+constexpr uint16_t kBodyStart2 = 3;       // the second
+constexpr uint16_t kBodyReadout = 4;      // the mode words, window and speed
+constexpr uint16_t kBodyExposure200 = 5;  // the exposure for 200 us
+constexpr uint8_t kSrcIdentified = 1;     // 1 once the start found the sensor
+
+constexpr Step I2c3054(uint16_t reg, uint16_t value) {
+  return {.kind = StepKind::kSonyI2c, .reg = reg, .value = value, .fail = OnFail::kIgnore};
+}
+constexpr Step Depth3054() {
+  return {.kind = StepKind::kWrite, .reg = 0x0200, .src = step_src::kDepth, .fail = OnFail::kIgnore};
+}
+
+// The identification and the two start lists end the start at their failure; the mode,
+// window and exposure writes are not checked; the last stream write is the answer.
+constexpr Step kStart3054[] = {step::Body(kBodyChipId, OnFail::kReturn),
+                               I2c3054(0x3003, 1),
+                               step::Wait(20),
+                               step::Body(kBodyStart1, OnFail::kReturn),
+                               Depth3054(),
+                               step::Body(kBodyStart2, OnFail::kReturn),
+                               step::Body(kBodyReadout, OnFail::kIgnore),
+                               step::Wait(30),
+                               I2c3054(0x3000, 0),
+                               step::Wait(30),
+                               step::Body(kBodyExposure200, OnFail::kIgnore),
+                               step::Write(kFrames3054, 0, OnFail::kIgnore),
+                               step::Write(kFrames3054, 0xFFFF, OnFail::kIgnore),
+                               step::Wait(300),
+                               step::Write(kFrames3054, 0, OnFail::kIgnore),
+                               step::Write(kFrames3054, 0, OnFail::kIgnore),
+                               step::Wait(30),
+                               step::Write(kFrames3054, 0, OnFail::kIgnore),
+                               step::Write(kFrames3054, 0xFFFF, OnFail::kKeep)};
+
+// A sensor that never identified itself is not written (a failed start's stop).
+constexpr Step kStop3054[] = {step::Write(kFrames3054, 0, OnFail::kIgnore), step::Write(kFrames3054, 0, OnFail::kIgnore),
+                              step::When(kSrcIdentified, Cond::kNonZero, 0, 2), I2c3054(0x3003, 1), step::Wait(20)};
+
+// 12 bytes after the pixels from version 0x0500 to 0x0FFF, 4 below and from 0x1000;
+// never decoded.
+constexpr VersionedTrailer kTrailer3054[] = {{0, kTrailerPlus4[0].form},
+                                             {0x0500, {.length = 12, .decodes = false, .stored = false, .preset = true}},
+                                             {0x1000, kTrailerPlus4[0].form}};
+
+// No identification at open: the USB open, then the version word, whose read is answered.
+constexpr OpenTailStep kVersionWord3054[] = {{.op = OpenTailOp::kVersionWord, .reg = 0xFEFF}};
+constexpr OpenForm kOpenUsb3054{.source = ChipSource::kNone, .tail = kVersionWord3054};
+
 }  // namespace
+
+const Row3054 kUa04{.frame = UncooledFrameRow("Ua04", 0x110D, 0x110E, kChipId3054, &kOpenUsb3054, kTrailer3054),
+                    .model = Model3054::kUa04};
+const Row3054 kUa05{.frame = UncooledFrameRow("Ua05", 0x11F8, 0x11F9, kChipId3054, &kOpenUsb3054, kTrailer3054),
+                    .model = Model3054::kUa05};
 
 ShutterTiming CountBackFromLastLine(uint32_t lines, uint32_t min_frame, uint32_t last_short, uint32_t long_shutter,
                                     uint32_t long_extra, uint32_t cap) {
@@ -161,4 +223,154 @@ std::span<const uint16_t> StartList2Of3054(Model3054 model) {
   return model == Model3054::kUa04 ? std::span<const uint16_t>(kStart2Ua04) : std::span<const uint16_t>(kStart2Ua05);
 }
 
+// ---- Shared bodies ----------------------------------------------------------------------
+
+HRESULT PollSonyI2C(CUsb* usb, uint16_t reg, uint8_t want, const char* tag) {
+  const uint64_t start = win::TickCount64();
+  uint8_t v = 0;
+  for (;;) {
+    (void)bReadSonyI2C(usb, reg, &v);
+    if (v == want) return S_OK;
+    if (win::TickCount64() - start > 2000) {
+      OSTREL_TRACE_ERROR("%s: chipid timeout, chipid = 0x%04hx", tag, uint16_t(v));
+      return E_GEN_FAILURE;
+    }
+    win::SleepMs(30);
+  }
+}
+
+// ---- Driver -------------------------------------------------------------------------------
+
+CUa3054::CUa3054(const Row3054& row, const ModelRecord* model, Implcfg* config, const std::string& path)
+    : UncooledModel<CUa3054>(row.frame, model, config, path), m_row(row) {}
+
+CUa3054::~CUa3054() = default;
+
+std::span<const VersionedTrailer> CUa3054::Trailers() const { return kTrailer3054; }
+
+uint32_t CUa3054::Source(uint8_t src) {
+  switch (src) {
+    case step_src::kDepth: return PlbIsHighDepth() ? 1 : 0;
+    case kSrcIdentified: return m_identified ? 1 : 0;
+    default: return 0;
+  }
+}
+
+HRESULT CUa3054::Body(const Step& step) {
+  switch (step.id) {
+    case kBodyChipId: {
+      const HRESULT hr = PollSonyI2C(this, kChipIdReg3054, kChipId3054, "InitSensor");
+      m_identified = SUCCEEDED(hr);
+      return hr;
+    }
+    case kBodyStart1: {
+      const auto t = StartList1Of3054(m_row.model);
+      return WriteSonyI2CList(this, t.data(), uint32_t(t.size()));
+    }
+    case kBodyStart2: {
+      const auto t = StartList2Of3054(m_row.model);
+      return WriteSonyI2CList(this, t.data(), uint32_t(t.size()));
+    }
+    case kBodyReadout: WriteReadoutMode(); return S_OK;
+    case kBodyExposure200: return SetExpoTimeInternal(200);
+    default: return E_NOTIMPL;
+  }
+}
+
+void CUa3054::SendEach(const HwList& list) {
+  for (const HwTriple& t : list.triples()) (void)WriteRegister(this, t.reg, t.value);
+}
+
+HRESULT CUa3054::InitSensor() { return RunSteps(*this, *this, kStart3054); }
+
+void CUa3054::ShutdownCamera() { (void)RunSteps(*this, *this, kStop3054); }
+
+HRESULT CUa3054::StartSensor() { return S_OK; }
+
+// ---- Mode, window, speed, depth -----------------------------------------------------------
+
+void CUa3054::WriteReadoutMode() {
+  const uint8_t r = index();
+  (void)SendSensorPairs(ReadoutSensorList3054(m_row.model, r, skip()));
+  const HwList camera = ReadoutCameraList3054(m_row.model, r, skip(), m_version);
+  // Ua04 writes each mode register; Ua05's list ends at a refused one.
+  if (m_row.model == Model3054::kUa04) SendEach(camera);
+  else (void)SendPairs(camera);
+  const auto& res = Cam::m_model->info.res;
+  const OstrelResolution& size = res[r < std::size(res) ? r : 0];
+  (void)WriteWindow(size.width, size.height, 0, 0);
+}
+
+HRESULT CUa3054::WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+  w &= 0xFFFF, h &= 0xFFFF;
+  if (index() == 0) {
+    (void)SendSensorPairs(SensorWindow3054(w, h, x, y));
+    SendEach(CameraWindow3054(w, h, x, y, 0));
+    m_window_w.store(w, std::memory_order_relaxed);
+    m_window_h.store(h, std::memory_order_relaxed);
+  } else {
+    SendEach(CameraWindow3054(w, h, x, y, index()));
+  }
+  return SetSpeed(m_speed, true);
+}
+
+// L is stored before the write: the exposure that follows uses it even when the write fails.
+HRESULT CUa3054::SetSpeedInternal(uint16_t level, bool /*force*/) {
+  const uint32_t l = LineLength3054(m_row.model, level, Usb3(), index(), skip(), PlbIsHighDepth(), window_width());
+  m_line_length.store(l, std::memory_order_relaxed);
+  return WriteRegister(this, 0x8000, uint16_t(l));
+}
+
+void CUa3054::SetHighBitDepth(bool deep) {
+  (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
+  (void)SetSpeed(m_speed, true);
+}
+
+// The pipeline part has stored the new setting and calls this only away from index 0
+// while started: the stream paused, the mode words at index 1, the skip register, the
+// stream again.
+HRESULT CUa3054::SetBinSkipMode(int32_t mode) {
+  if (m_row.model != Model3054::kUa04) return CSonyCmos::SetBinSkipMode(mode);
+  (void)bLegacyInit(0);
+  (void)WriteRegister(this, kFrames3054, 0);
+  (void)WriteRegister(this, kFrames3054, 0);
+  const bool m = skip();
+  if (index() == 1) {
+    (void)WriteSonyI2C(this, 0x3005, m ? 1 : 0);
+    (void)WriteSonyI2C(this, 0x3006, m ? 0x33 : 0x22);
+    (void)WriteSonyI2C(this, 0x3009, m ? 0x10 : 0x11);
+    (void)SetSpeed(m_speed, true);
+  }
+  if (FromVersion0500(m_version)) (void)WriteRegister(this, 0x5200, m ? 1 : 0);
+  (void)WriteRegister(this, kFrames3054, 0);
+  (void)WriteRegister(this, kFrames3054, 0xFFFF);
+  return bLegacyInit(3);
+}
+
+// ---- Exposure, gain, region ---------------------------------------------------------------
+
+// A refused shutter list leaves the frame length as it was.
+HRESULT CUa3054::SetExpoTimeInternal(uint32_t time) {
+  const ShutterTiming t = Exposure3054(m_row.model, time, line_length(), index(), skip(), window_height());
+  const HRESULT hr = SendSensorPairs(ShutterList3054(t.shutter));
+  if (FAILED(hr)) return hr;
+  (void)WriteRegister(this, 0x4000, uint16_t(t.frame >> 16));
+  return WriteRegister(this, 0x5000, uint16_t(t.frame & 0xFFFF));
+}
+
+HRESULT CUa3054::SetExpoGainInternal(uint16_t gain) { return SendSensorPairs(GainList3054(gain)); }
+
+RoiRect CUa3054::AlignRoi(const RoiRect& rect) { return AlignRoi3054(rect, index()); }
+
+// All zero, or a region outside the index's frame: the whole frame.
+void CUa3054::WriteRoiRegisters(const RoiRect& rect) {
+  const auto& res = Cam::m_model->info.res;
+  const OstrelResolution& full = res[index() < std::size(res) ? index() : 0];
+  const RoiRect r = RegionOrFrame(rect, full.width, full.height);
+  (void)WriteWindow(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left), uint32_t(r.top));
+}
+
 }  // namespace ostrel::models::uncooled_a
+
+OSTREL_UNCOOLED_A_FACTORY(M110D, CUa3054, kUa04)
+OSTREL_UNCOOLED_A_FACTORY(M11F8, CUa3054, kUa05)

@@ -11,15 +11,28 @@
 // members those paths share are relaxed atomics, each read once per call.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <span>
+#include <string>
 
 #include "base/sensor/cam.h"
+#include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
+#include "models/frame/step_list.h"
 #include "models/uncooled_a/uncooled_a_common.h"
 
 namespace ostrel::models::uncooled_a {
 
 enum class Model3054 : uint8_t { kUa04, kUa05 };
+
+struct Row3054 {
+  FrameRow frame{};
+  Model3054 model = Model3054::kUa04;
+};
+
+extern const Row3054 kUa04;
+extern const Row3054 kUa05;
 
 inline constexpr uint16_t kChipIdReg3054 = 0x3054;
 inline constexpr uint16_t kChipId3054 = 0x67;
@@ -76,5 +89,62 @@ uint32_t TrailerLength3054(uint16_t version);
 // clock word at 0x305C / 0x305E, and the four of the second.
 std::span<const uint16_t> StartList1Of3054(Model3054 model);
 std::span<const uint16_t> StartList2Of3054(Model3054 model);
+
+// ---- Shared bodies ----------------------------------------------------------------------
+
+// The sensor's identification on its own addresses: `reg` read at once and every 30 ms
+// until it reads `want`; past 2000 ms the time-out line with `tag` and the last value
+// read, and 0x8007001F. A failed read keeps the value before it.
+HRESULT PollSonyI2C(CUsb* usb, uint16_t reg, uint8_t want, const char* tag);
+
+// ---- Driver ----------------------------------------------------------------------------
+
+class CUa3054 : public UncooledModel<CUa3054>, public StepHooks {
+ public:
+  CUa3054(const Row3054& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  ~CUa3054() override;
+
+  // ---- Cam slots ---------------------------------------------------------------------
+  HRESULT SetExpoTimeInternal(uint32_t time) override;
+  HRESULT SetExpoGainInternal(uint16_t gain) override;
+  HRESULT SetSpeedInternal(uint16_t level, bool force) override;
+  HRESULT StartSensor() override;
+  void SetHighBitDepth(bool deep) override;
+  RoiRect AlignRoi(const RoiRect& rect) override;
+  void WriteRoiRegisters(const RoiRect& rect) override;
+  HRESULT SetBinSkipMode(int32_t mode) override;
+
+  // ---- What the anatomy calls --------------------------------------------------------
+  HRESULT InitSensor();
+  void ShutdownCamera();
+  std::span<const VersionedTrailer> Trailers() const;
+
+  // The sensor window at index 0 (kept as the window size), the FPGA's crop at any
+  // other, then the speed with force, whose result is answered; writes unchecked.
+  HRESULT WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+  // The index's mode words, then the index's whole frame at (0, 0).
+  void WriteReadoutMode();
+
+  // ---- Step hooks ----------------------------------------------------------------------
+  uint32_t Source(uint8_t src) override;
+  HRESULT Body(const Step& step) override;
+
+  const Row3054& row() const { return m_row; }
+  uint8_t index() const { return uint8_t(m_resolution_link); }
+  bool skip() const { return m_row.model == Model3054::kUa04 && m_skip != 0; }
+  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
+  uint32_t window_width() const { return m_window_w.load(std::memory_order_relaxed); }
+  uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
+
+ private:
+  // Every row of `list` through WriteRegister whatever the one before answered.
+  void SendEach(const HwList& list);
+
+  const Row3054& m_row;
+  std::atomic<uint32_t> m_line_length{kInitialLine3054};
+  std::atomic<uint32_t> m_window_w{kWidth3054};
+  std::atomic<uint32_t> m_window_h{kHeight3054};
+  bool m_identified = false;  // the last start found the sensor
+};
 
 }  // namespace ostrel::models::uncooled_a

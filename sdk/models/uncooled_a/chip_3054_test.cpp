@@ -2,13 +2,22 @@
 // (exposure at both indexes with the count-back edge, a zero line length and counts past
 // 32 bits, gain with its floor, line lengths by model, link, index, skip and depth,
 // the sensor and FPGA windows, read-out words by version, regions, trailers, start
-// tables).
+// tables), then the driver on every record's simulated camera: open with the version
+// word and no sensor read, the sensor's identification at start (another answer fails
+// the start after 2 s without a sensor write), start at both indexes and depths with
+// frames and their trailers, exposure, gain, speed, depth, region, the bin/skip switch,
+// the trailer and skip register by version word, stop and close.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
+#include <vector>
 
+#include "catalogue/model_catalogue.h"
 #include "models/uncooled_a/chip_230b_test_support.h"
 #include "models/uncooled_a/chip_3054.h"
+#include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "win/clock.h"
 
 namespace ostrel::models::uncooled_a {
 namespace {
@@ -157,6 +166,252 @@ TEST(Chip3054Arithmetic, TrailersAndStartTables) {
     EXPECT_EQ(s2[3], 0x67);
   }
 }
+
+// ---- Driver on the simulated cameras --------------------------------------------------------
+
+using camsim::OpKind;
+using Values = std::vector<uint32_t>;
+
+struct Record {
+  const char* name;
+  size_t record;
+  const char* model;
+  const Row3054* row;
+  bool usb3;
+};
+void PrintTo(const Record& r, std::ostream* out) { *out << r.name; }
+
+const Record kRecords[] = {
+    {"Ua04_M110D", 281, "SIM-M110D", &kUa04, true},
+    {"Ua04_M110D_USB2", 282, "SIM-M110D-USB2", &kUa04, false},
+    {"Ua05_M11F8", 283, "SIM-M11F8", &kUa05, true},
+    {"Ua05_M11F8_USB2", 284, "SIM-M11F8-USB2", &kUa05, false},
+};
+
+class Chip3054DriverTest : public testing::UncooledSimTest<CUa3054, Row3054>,
+                           public ::testing::WithParamInterface<Record> {
+ protected:
+  const Row3054& Row() const { return *GetParam().row; }
+  Model3054 M() const { return Row().model; }
+  bool Ua04() const { return M() == Model3054::kUa04; }
+  CUa3054& OpenRecord() { return Open(GetParam().record, GetParam().model, Row()); }
+  const OstrelResolution& Size(uint8_t r) const { return Models().at(GetParam().record)->info.res[r]; }
+  std::vector<uint32_t> I2cValues(size_t mark, uint32_t reg) const {
+    std::vector<uint32_t> out;
+    for (const auto& [address, value] : Writes(mark, camsim::Space::kSonyI2c))
+      if (address == reg) out.push_back(value);
+    return out;
+  }
+  size_t I2cWrites(size_t mark) const { return Writes(mark, camsim::Space::kSonyI2c).size(); }
+  // The camera with the sensor's identification answering `id` and the version word
+  // `version`.
+  CUa3054& OpenWith(uint8_t id, uint16_t version) {
+    const camsim::Profile* base = camsim::FindProfile(GetParam().model);
+    answers_.assign(base->responders.begin(), base->responders.end());
+    for (camsim::Responder& r : answers_) {
+      if (r.space == camsim::Space::kSonyI2c && r.address == kChipIdReg3054) r.value = id;
+      if (r.address == 0xFEFF) r.value = version;
+    }
+    profile_ = *base;
+    profile_.responders = answers_;
+    cam = &sim.Plug(profile_);
+    config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
+    driver = std::make_unique<CUa3054>(Row(), Models().at(GetParam().record), config.get(), sim.Path(*cam));
+    EXPECT_EQ(driver->OpenUSB(nullptr), S_OK);
+    driver->m_status = S_OK;
+    driver->PlbFirstOpen2();
+    return *driver;
+  }
+  void DeepFrames(bool deep) {
+    camsim::FrameStream::Settings settings;
+    settings.frame = *cam->profile().frame;
+    settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
+    if (deep) {
+      settings.frame.geometry.encoding = camsim::PixelEncoding::kRaw16;
+      settings.frame.geometry.bits = 16;
+    }
+    stream_ = std::make_unique<camsim::FrameStream>(*cam, settings);
+  }
+
+ private:
+  std::vector<camsim::Responder> answers_;
+  camsim::Profile profile_{};
+};
+
+TEST_P(Chip3054DriverTest, OpensWithTheVersionWordAndNoSensorRead) {
+  ASSERT_EQ(Models().at(GetParam().record)->pid0, (Ua04() ? 0x110D : 0x11F8) + (GetParam().usb3 ? 0 : 1));
+  CUa3054& d = OpenRecord();
+  EXPECT_EQ(Reads(0, 0xFEFF), 2u);  // a register read is two requests
+  EXPECT_EQ(Requests(0, 0x27), 0u);
+  EXPECT_EQ(I2cWrites(0), 0u);
+  size_t mark = cam->trace().Mark();
+  uint16_t version = 0;
+  ASSERT_EQ(d.ReadFpgaVersion(&version), S_OK);
+  EXPECT_EQ(version, 0x0600);
+  EXPECT_EQ(Reads(mark, 0xFEFF), 0u);
+  EXPECT_EQ(d.line_length(), 1008u);
+  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+}
+
+// The start reads 0x3054 at once and every 30 ms; past 2 s it fails with nothing written
+// to the sensor or the frame count.
+TEST_P(Chip3054DriverTest, AnotherIdentificationFailsTheStartAfterTwoSeconds) {
+  CUa3054& d = OpenWith(0x66, 0x0600);
+  const size_t mark = cam->trace().Mark();
+  const uint64_t start = win::SteadyMs();
+  EXPECT_EQ(d.StartCamera(0), HRESULT(0x8007001F));
+  EXPECT_GE(win::SteadyMs() - start, 2000u);
+  EXPECT_GE(Requests(mark, 0x27), 60u);
+  EXPECT_LE(Requests(mark, 0x27), 72u);
+  EXPECT_EQ(I2cWrites(mark), 0u);
+  EXPECT_TRUE(ValuesOf(mark, 0x0A00).empty());
+  // Its stop leaves the unidentified sensor alone.
+  EXPECT_EQ(d.StopCamera(), S_OK);
+  EXPECT_EQ(I2cWrites(mark), 0u);
+}
+
+TEST_P(Chip3054DriverTest, StartsAtBothIndexesAndDepthsWithFrames) {
+  for (uint8_t r = 0; r < 2; ++r) {
+    for (const uint8_t format : {uint8_t(0), uint8_t(2)}) {
+      SCOPED_TRACE(::testing::Message() << "index " << int(r) << " format " << int(format));
+      const bool deep = format != 0;
+      CUa3054& d = OpenRecord();
+      d.m_pixel_format = format;
+      DeepFrames(deep);
+      ASSERT_EQ(d.StartCamera(r), S_OK);
+      const uint16_t p = Ua04() ? 0x2C : 0x20;
+      EXPECT_EQ(I2cValues(0, 0x305C), Values{p});
+      EXPECT_EQ(I2c(0x329C), 0x0Cu);  // the first list's last register row
+      EXPECT_EQ(I2cValues(0, 0x3044), Values{Ua04() ? 0xE1u : 0xE0u});
+      EXPECT_EQ(I2cValues(0, 0x3003), Values{1});
+      EXPECT_EQ(I2cValues(0, 0x3000), Values{0});
+      EXPECT_EQ(ValuesOf(0, 0x0200), Values{deep ? 1u : 0u});
+      EXPECT_EQ(I2c(0x3006), r == 0 ? 0u : (Ua04() ? 0x33u : 0x33u));  // Ua04 skips by default
+      EXPECT_EQ(ValuesOf(0, 0x2000), Values{r});
+      EXPECT_EQ(Reg(0xA200), Size(r).width / 4);
+      EXPECT_EQ(Reg(0xA400), Size(r).height);
+      EXPECT_EQ(Reg(0xA600), r == 0 ? 2u : 2u);
+      EXPECT_EQ(Reg(0xA800), r == 0 ? 22u : 12u);
+      if (r == 0) EXPECT_EQ(I2c(0x303A), (960u + 16) & 0xFF);
+      else EXPECT_TRUE(I2cValues(0, 0x303A).empty());  // the sensor window stays
+      if (Ua04() && r == 1) EXPECT_EQ(ValuesOf(0, 0x5200), Values{1});
+      else EXPECT_TRUE(ValuesOf(0, 0x5200).empty());
+      const uint32_t l = LineLength3054(M(), d.m_speed, GetParam().usb3, r, d.skip(), deep, 1280);
+      EXPECT_EQ(d.line_length(), l);
+      EXPECT_EQ(Reg(0x8000), l);
+      // The start's exposure of 200 us, then the frame count's sequence.
+      const ShutterTiming t = Exposure3054(M(), 200, l, r, d.skip(), 960);
+      EXPECT_EQ(I2c(0x3020), t.shutter & 0xFF);
+      EXPECT_EQ(ValuesOf(0, 0x0A00), (Values{0, 0xFFFF, 0, 0, 0, 0xFFFF}));
+      std::vector<uint8_t> buffer;
+      const size_t mark = cam->trace().Mark();
+      EXPECT_EQ(ReadFrames(d, 2, Size(r).width, Size(r).height, deep ? 2 : 1, buffer, 12).size(), 2u);
+      EXPECT_EQ(cam->trace().CountSince(mark, OpKind::kFrame), 2u);
+      EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+      Unplug();
+    }
+  }
+}
+
+TEST_P(Chip3054DriverTest, ExposureGainSpeedDepthAndRegion) {
+  CUa3054& d = OpenRecord();
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  ASSERT_EQ(d.SetSpeed(0, true), S_OK);
+  const uint32_t l = LineLength3054(M(), 0, GetParam().usb3, 0, false, false, 1280);
+  EXPECT_EQ(Reg(0x8000), l);
+  size_t mark = cam->trace().Mark();
+  ASSERT_EQ(d.SetExpoTimeInternal(10000), S_OK);
+  const ShutterTiming t = Exposure3054(M(), 10000, l, 0, false, 960);
+  EXPECT_EQ(I2cValues(mark, 0x3001), (Values{1, 0}));
+  EXPECT_EQ(I2c(0x3020), t.shutter & 0xFF);
+  EXPECT_EQ(I2c(0x3021), t.shutter >> 8);
+  EXPECT_EQ(Frame(), t.frame);
+  ASSERT_EQ(d.SetExpoGainInternal(200), S_OK);
+  EXPECT_EQ(I2c(0x3014), 60u);
+  // A refused shutter list is answered and the frame length is left as it was.
+  mark = cam->trace().Mark();
+  camsim::Faults faults;
+  faults.stall_next = 1;
+  cam->SetFaults(faults);
+  EXPECT_TRUE(FAILED(d.SetExpoTimeInternal(500000)));
+  cam->SetFaults({});
+  EXPECT_TRUE(ValuesOf(mark, 0x5000).empty());
+  // Depth: the word, then the speed again (doubled on USB 2 Ua04 at index 0).
+  d.m_pixel_format = 2;
+  mark = cam->trace().Mark();
+  d.SetHighBitDepth(true);
+  EXPECT_EQ(ValuesOf(mark, 0x0200), Values{1});
+  EXPECT_EQ(ValuesOf(mark, 0x8000), Values{LineLength3054(M(), 0, GetParam().usb3, 0, false, true, 1280)});
+  // A region at index 0: the sensor window and the speed by the new width.
+  const RoiRect a = d.AlignRoi({1180, 0, 1280, 50});
+  testing::ExpectRect(a, {960, 0, 1280, 120});
+  mark = cam->trace().Mark();
+  d.WriteRoiRegisters(a);
+  EXPECT_EQ(I2c(0x303C), 960u & 0xFF);
+  EXPECT_EQ(I2c(0x303D), 960u >> 8);
+  EXPECT_EQ(I2c(0x303E), (320u + 16) & 0xFF);
+  EXPECT_EQ(Reg(0xA200), 80u);
+  EXPECT_EQ(Reg(0xA400), 120u);
+  EXPECT_EQ(d.window_width(), 320u);
+  EXPECT_EQ(d.window_height(), 120u);
+  EXPECT_EQ(ValuesOf(mark, 0x8000), Values{LineLength3054(M(), 0, GetParam().usb3, 0, false, true, 320)});
+  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+}
+
+// Ua04 at index 1: the stream paused, the mode words of the new setting, the skip
+// register, the stream again; Ua05 has no such switch.
+TEST_P(Chip3054DriverTest, TheBinSkipSwitchAtIndexOne) {
+  CUa3054& d = OpenRecord();
+  ASSERT_EQ(d.StartCamera(1), S_OK);
+  const size_t mark = cam->trace().Mark();
+  d.m_skip = 0;
+  const HRESULT hr = d.SetBinSkipMode(0);
+  if (!Ua04()) {
+    EXPECT_EQ(hr, E_NOTIMPL);
+    EXPECT_EQ(cam->trace().CountSince(mark, OpKind::kRegisterWrite), 0u);
+    return;
+  }
+  EXPECT_EQ(hr, S_OK);
+  EXPECT_EQ(I2cValues(mark, 0x3005), Values{0});
+  EXPECT_EQ(I2cValues(mark, 0x3006), Values{0x22});
+  EXPECT_EQ(I2cValues(mark, 0x3009), Values{0x11});
+  EXPECT_EQ(ValuesOf(mark, 0x5200), Values{0});
+  EXPECT_EQ(ValuesOf(mark, 0x0A00), (Values{0, 0, 0, 0xFFFF}));
+  EXPECT_EQ(d.line_length(), LineLength3054(M(), d.m_speed, GetParam().usb3, 1, false, false, 1280));
+  // The binned clock at index 1.
+  EXPECT_EQ(Exposure3054(M(), 10000, 360, 1, d.skip(), 960).lines, 171u);
+}
+
+// The version word picks the trailer and, for Ua04, the skip register and mode word.
+TEST_P(Chip3054DriverTest, TheVersionWordPicksTheTrailerAndTheSkipRegister) {
+  for (const uint16_t version : {uint16_t(0x0400), uint16_t(0x0500), uint16_t(0x1000)}) {
+    SCOPED_TRACE(version);
+    CUa3054& d = OpenWith(0x67, version);
+    ASSERT_EQ(d.StartCamera(1), S_OK);
+    const bool v500 = version >= 0x0500;
+    EXPECT_EQ(ValuesOf(0, 0x2000), Values{v500 ? 1u : 0u});
+    EXPECT_EQ(ValuesOf(0, 0x5200).size(), Ua04() && v500 ? 1u : 0u);
+    ASSERT_NE(d.FrameRead().trailer, nullptr);
+    EXPECT_EQ(d.FrameRead().trailer->length, TrailerLength3054(version));
+    Unplug();
+  }
+}
+
+TEST_P(Chip3054DriverTest, StopAndClose) {
+  CUa3054& d = OpenRecord();
+  ASSERT_EQ(d.StartCamera(0), S_OK);
+  const size_t mark = cam->trace().Mark();
+  EXPECT_EQ(d.StopCamera(), S_OK);
+  EXPECT_EQ(ValuesOf(mark, 0x0A00), (Values{0, 0}));
+  EXPECT_EQ(I2cValues(mark, 0x3003), Values{1});
+  const size_t closing = cam->trace().Mark();
+  d.CloseUSB();
+  EXPECT_EQ(cam->trace().CountSince(closing, OpKind::kRegisterWrite), 0u);
+  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, Chip3054DriverTest, ::testing::ValuesIn(kRecords),
+                         [](const ::testing::TestParamInfo<Record>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace ostrel::models::uncooled_a
