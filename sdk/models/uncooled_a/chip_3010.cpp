@@ -3,8 +3,13 @@
 #include <cmath>
 #include <iterator>
 
+#include "base/log/trace_log.h"
+#include "base/usb/vendor_request.h"
+#include "models/cooled_a/family_a10.h"
 #include "models/frame/frame_math.h"
 #include "models/uncooled_a/chip_3054.h"
+#include "models/uncooled_a/uncooled_a_factory.h"
+#include "win/clock.h"
 
 namespace ostrel::models::uncooled_a {
 
@@ -37,7 +42,64 @@ constexpr uint16_t kRunUa32[] = {0x300A, 0x00, 0x300B, 0x00, 0x300E, 0x00, 0x300
 constexpr uint16_t kStillRun[] = {0x3049, 0x0A, 0x300A, 0x00, 0x300B, 0x00, 0x3001, 0x00};
 constexpr uint16_t kStillClose[] = {0x3002, 0x00, 0x3000, 0x00, 0xFFFF, 25};
 
+constexpr uint16_t kFrames3010 = 0x0A00;  // Ua32: 0 stops, n frames, 0xFFFF runs
+
+constexpr uint16_t kBodyChipId = 1;     // Ua09's identification poll
+constexpr uint16_t kBodyStart1 = 2;     // the first start list
+constexpr uint16_t kBodyStart2 = 3;     // the second
+constexpr uint16_t kBodyReadout = 4;    // the read-out mode, then the speed
+constexpr uint16_t kBodyRun = 5;        // the run list
+constexpr uint16_t kBodyExposure = 6;   // Ua32: the exposure for 10 ms
+constexpr uint16_t kBodyTrigger = 7;    // Ua32: the frame count `value`
+constexpr uint8_t kSrcIdentified = 1;   // 1 once Ua09's start found the sensor
+
+constexpr Step I2c3010(uint16_t reg, uint16_t value) {
+  return {.kind = StepKind::kSonyI2c, .reg = reg, .value = value, .fail = OnFail::kIgnore};
+}
+constexpr Step Depth3010() {
+  return {.kind = StepKind::kWrite, .reg = 0x0200, .src = step_src::kDepth, .fail = OnFail::kIgnore};
+}
+constexpr Step Frames3010(uint16_t count) {
+  return {.kind = StepKind::kBody, .value = count, .fail = OnFail::kReturn, .id = kBodyTrigger};
+}
+
+// The lists end the start at their first failure; the rest is not checked.
+constexpr Step kStartUa09[] = {step::Body(kBodyChipId, OnFail::kReturn), I2c3010(0x3003, 1), step::Wait(20),
+                               step::Body(kBodyStart1, OnFail::kReturn), I2c3010(0x3001, 1), Depth3010(),
+                               step::Body(kBodyStart2, OnFail::kReturn), step::Body(kBodyReadout, OnFail::kIgnore),
+                               step::Body(kBodyRun, OnFail::kReturn), step::Result0()};
+// Ua32 ends its start streaming in video mode and stopped in a trigger mode.
+constexpr Step kStartUa32[] = {I2c3010(0x3003, 1),
+                               step::Wait(100),
+                               step::Body(kBodyStart1, OnFail::kReturn),
+                               I2c3010(0x3001, 1),
+                               Depth3010(),
+                               step::Body(kBodyStart2, OnFail::kReturn),
+                               step::Body(kBodyReadout, OnFail::kIgnore),
+                               step::Body(kBodyRun, OnFail::kReturn),
+                               step::Body(kBodyExposure, OnFail::kIgnore),
+                               Frames3010(0xFFFF),
+                               step::Wait(600),
+                               Frames3010(0),
+                               step::When(step_src::kVideo, Cond::kNonZero, 0, 1),
+                               Frames3010(0xFFFF),
+                               step::Result0()};
+
+constexpr Step kStopUa09[] = {step::When(kSrcIdentified, Cond::kNonZero, 0, 2), I2c3010(0x3003, 1), step::Wait(20)};
+constexpr Step kStopUa32[] = {{.kind = StepKind::kBody, .value = 0, .fail = OnFail::kIgnore, .id = kBodyTrigger},
+                              I2c3010(0x3003, 1), step::Wait(100)};
+
+// Ua09: the USB open without its legacy start; no identification at open.
+constexpr OpenForm kOpenUsb3010Ua09{.legacy_init = false, .source = ChipSource::kNone, .result = OpenResult::kZero};
+// Ua32: the USB open; its identification follows on the sensor's own addresses.
+constexpr OpenForm kOpenUsb3010Ua32{.source = ChipSource::kNone, .result = OpenResult::kZero};
+
 }  // namespace
+
+const Row3010 kUa09{.frame = UncooledFrameRow("Ua09", 0x3723, 0x4723, kChipId3010, &kOpenUsb3010Ua09, kTrailerPlus4),
+                    .model = Model3010::kUa09};
+const Row3010 kUa32{.frame = UncooledFrameRow("Ua32", 0x400C, 0x400D, kChipId3010, &kOpenUsb3010Ua32, kTrailerPlus4),
+                    .model = Model3010::kUa32};
 
 uint32_t ExposureLines3010(Model3010 model, uint32_t time_us, uint32_t line_length) {
   if (model == Model3010::kUa32) {
@@ -124,4 +186,144 @@ std::span<const uint16_t> RunListOf3010(Model3010 model) {
 std::span<const uint16_t> StillRunListOf3010() { return kStillRun; }
 std::span<const uint16_t> StillCloseListOf3010() { return kStillClose; }
 
+// ---- Driver -------------------------------------------------------------------------------
+
+CUa3010::CUa3010(const Row3010& row, const ModelRecord* model, Implcfg* config, const std::string& path)
+    : UncooledModel<CUa3010>(row.frame, model, config, path), m_row(row) {}
+
+CUa3010::~CUa3010() = default;
+
+uint32_t CUa3010::Source(uint8_t src) {
+  switch (src) {
+    case step_src::kDepth: return PlbIsHighDepth() ? 1 : 0;
+    case kSrcIdentified: return m_identified ? 1 : 0;
+    default: return 0;
+  }
+}
+
+HRESULT CUa3010::Body(const Step& step) {
+  switch (step.id) {
+    case kBodyChipId: {
+      const HRESULT hr = PollSonyI2C(this, kChipIdReg3010, kChipId3010, "InitSensor");
+      m_identified = SUCCEEDED(hr);
+      return hr;
+    }
+    case kBodyStart1: return WriteList(StartList1Of3010());
+    case kBodyStart2: return WriteList(StartList2Of3010());
+    case kBodyReadout: WriteReadoutMode(); return SetSpeed(m_speed, true);
+    case kBodyRun: return WriteList(RunListOf3010(m_row.model));
+    case kBodyExposure: return SetExpoTimeInternal(10000);
+    case kBodyTrigger: return SoftwareTrigger(step.value);
+    default: return E_NOTIMPL;
+  }
+}
+
+HRESULT CUa3010::OpenDevice() {
+  HRESULT hr = UncooledModel<CUa3010>::OpenDevice();
+  if (FAILED(hr)) return hr;
+  if (m_row.model == Model3010::kUa09) return bLegacyInit(0);
+  const HRESULT id = PollSonyI2C(this, kChipIdReg3010, kChipId3010, "OpenUSB", true);
+  return FAILED(id) ? id : hr;
+}
+
+HRESULT CUa3010::InitSensor() {
+  return m_row.model == Model3010::kUa09 ? RunSteps(*this, *this, kStartUa09) : RunSteps(*this, *this, kStartUa32);
+}
+
+void CUa3010::ShutdownCamera() {
+  (void)(m_row.model == Model3010::kUa09 ? RunSteps(*this, *this, kStopUa09) : RunSteps(*this, *this, kStopUa32));
+}
+
+HRESULT CUa3010::StartSensor() { return S_OK; }
+
+// Ua09's mode word through SetSensorMode and the sensor list; Ua32's mode register, the
+// sensor words and the FPGA frame length. Nothing checked.
+void CUa3010::WriteReadoutMode() {
+  const uint8_t r = index();
+  if (r > 1) return;
+  if (m_row.model == Model3010::kUa09) {
+    (void)WriteRegister(this, 0x2000, r);
+    win::SleepMs(10);
+    (void)SendSensorPairs(ReadoutList3010Ua09(r));
+    return;
+  }
+  (void)WriteRegister(this, 0x2000, r);
+  win::SleepMs(10);
+  (void)SendSensorPairs(ReadoutSensorList3010Ua32(r));
+  const HwList camera = ReadoutCameraList3010Ua32(r);
+  for (const HwTriple& t : camera.triples()) (void)WriteRegister(this, t.reg, t.value);
+}
+
+HRESULT CUa3010::SwitchStill(uint8_t resolution, uint8_t still, uint8_t /*raw*/) {
+  if (m_row.model != Model3010::kUa09) return S_OK;
+  const uint8_t old = index();
+  this->m_resolution = resolution;
+  m_resolution_link = resolution;
+  (void)WriteSonyI2C(this, 0x3003, 1);
+  win::SleepMs(20);
+  (void)WriteList(StartList1Of3010());
+  (void)WriteSonyI2C(this, 0x3001, 1);
+  (void)WriteRegister(this, 0x0200, PlbIsHighDepth() ? 1 : 0);
+  (void)WriteList(StartList2Of3010());
+  WriteReadoutMode();
+  if (still != 0) {
+    const uint32_t t = PlbGetExpoTime();
+    (void)SetSpeedInternal(0, true);
+    win::SleepMs(5);
+    const uint32_t scaled = (old + 1u) * (old + 1u) * t / ((resolution + 1u) * (resolution + 1u));
+    (void)SetExpoTimeInternal(scaled);
+  } else {
+    (void)SetSpeed(m_speed, true);
+  }
+  (void)WriteList(StillRunListOf3010());
+  (void)CallExpoProcGain();
+  (void)WriteList(StillCloseListOf3010());
+  return S_OK;
+}
+
+// ---- Speed, depth, version, trigger -------------------------------------------------------
+
+HRESULT CUa3010::SetSpeedInternal(uint16_t level, bool /*force*/) {
+  const uint32_t l = LineLength3010(level, Usb3(), index(), PlbIsHighDepth());
+  m_line_length.store(l, std::memory_order_relaxed);
+  if (m_row.model == Model3010::kUa09) return SendSensorPairs(LineList3010Ua09(l));
+  return WriteRegister(this, 0x8000, LineRegister3010Ua32(l, index()));
+}
+
+void CUa3010::SetHighBitDepth(bool deep) {
+  (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
+  (void)SetSpeed(m_speed, true);
+}
+
+// The version word is read at each call.
+HRESULT CUa3010::ReadFpgaVersion(uint16_t* version) { return cooled_a::ReadFpgaVersionNow(*this, version); }
+
+void CUa3010::SetTriggerMode(uint8_t previous) {
+  if (m_row.model != Model3010::kUa32) return CSonyCmos::SetTriggerMode(previous);
+  (void)RunSteps(*this, *this, kTriggerModeSwitch);
+}
+
+// 0x0A00 = 0 first (its failure answered, the count then never written), then the count.
+HRESULT CUa3010::SoftwareTrigger(uint16_t count) {
+  if (m_row.model != Model3010::kUa32) return CSonyCmos::SoftwareTrigger(count);
+  NoStepHooks none;
+  return TriggerFrames(*this, none, kFrames3010, count);
+}
+
+// ---- Exposure, gain -----------------------------------------------------------------------
+
+HRESULT CUa3010::SetExpoTimeInternal(uint32_t time) {
+  const ShutterTiming t = Exposure3010(m_row.model, time, line_length(), index());
+  if (m_row.model == Model3010::kUa09) return SendSensorPairs(ExposureList3010Ua09(t));
+  (void)WriteRegister(this, 0x1002, 0x0101);
+  const HwList shutter = ShutterList3010Ua32(t.shutter);
+  for (const HwTriple& p : shutter.triples()) (void)WriteSonyI2C(this, p.reg, p.value);
+  return SendPairs(FrameList3010Ua32(t.frame));
+}
+
+HRESULT CUa3010::SetExpoGainInternal(uint16_t gain) { return WriteSonyI2C(this, 0x3014, GainCode3010(gain)); }
+
 }  // namespace ostrel::models::uncooled_a
+
+OSTREL_UNCOOLED_A_FACTORY(M3723, CUa3010, kUa09)
+OSTREL_UNCOOLED_A_FACTORY(M400C, CUa3010, kUa32)

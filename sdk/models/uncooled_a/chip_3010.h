@@ -10,15 +10,27 @@
 // length is a relaxed atomic, read once per call.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <span>
+#include <string>
 
+#include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
+#include "models/frame/step_list.h"
 #include "models/uncooled_a/uncooled_a_common.h"
 
 namespace ostrel::models::uncooled_a {
 
 enum class Model3010 : uint8_t { kUa09, kUa32 };
+
+struct Row3010 {
+  FrameRow frame{};
+  Model3010 model = Model3010::kUa09;
+};
+
+extern const Row3010 kUa09;
+extern const Row3010 kUa32;
 
 inline constexpr uint16_t kChipIdReg3010 = 0x3010;
 inline constexpr uint16_t kChipId3010 = 0x39;
@@ -63,5 +75,49 @@ std::span<const uint16_t> RunListOf3010(Model3010 model);
 // Ua09's still-capture lists around the gain.
 std::span<const uint16_t> StillRunListOf3010();
 std::span<const uint16_t> StillCloseListOf3010();
+
+// ---- Driver ----------------------------------------------------------------------------
+
+class CUa3010 : public UncooledModel<CUa3010>, public StepHooks {
+ public:
+  CUa3010(const Row3010& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  ~CUa3010() override;
+
+  // ---- Cam slots ---------------------------------------------------------------------
+  HRESULT SetExpoTimeInternal(uint32_t time) override;
+  HRESULT SetExpoGainInternal(uint16_t gain) override;
+  HRESULT SetSpeedInternal(uint16_t level, bool force) override;
+  HRESULT StartSensor() override;
+  void SetHighBitDepth(bool deep) override;
+  void SetTriggerMode(uint8_t previous) override;
+  HRESULT SoftwareTrigger(uint16_t count) override;
+  HRESULT ReadFpgaVersion(uint16_t* version) override;
+
+  // ---- What the anatomy calls --------------------------------------------------------
+  // Ua09: the USB open without the legacy start, then the legacy step 0; Ua32: the
+  // USB open, then the sensor's identification (2 s).
+  HRESULT OpenDevice();
+  HRESULT InitSensor();
+  void ShutdownCamera();
+  // Ua09 rewrites the sensor for the new index and, entering a still, scales the
+  // exposure by the read-out's area; Ua32 changes nothing.
+  HRESULT SwitchStill(uint8_t resolution, uint8_t still, uint8_t raw);
+
+  // ---- Step hooks ----------------------------------------------------------------------
+  uint32_t Source(uint8_t src) override;
+  HRESULT Body(const Step& step) override;
+
+  const Row3010& row() const { return m_row; }
+  uint8_t index() const { return uint8_t(m_resolution_link); }
+  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
+
+ private:
+  HRESULT WriteList(std::span<const uint16_t> pairs) { return WriteSonyI2CList(this, pairs.data(), uint32_t(pairs.size())); }
+  void WriteReadoutMode();
+
+  const Row3010& m_row;
+  std::atomic<uint32_t> m_line_length{kInitialLine3010};
+  bool m_identified = false;  // Ua09: the last start found the sensor
+};
 
 }  // namespace ostrel::models::uncooled_a

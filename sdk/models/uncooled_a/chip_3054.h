@@ -94,8 +94,9 @@ std::span<const uint16_t> StartList2Of3054(Model3054 model);
 
 // The sensor's identification on its own addresses: `reg` read at once and every 30 ms
 // until it reads `want`; past 2000 ms the time-out line with `tag` and the last value
-// read, and 0x8007001F. A failed read keeps the value before it.
-HRESULT PollSonyI2C(CUsb* usb, uint16_t reg, uint8_t want, const char* tag);
+// read, and 0x8007001F. A failed read keeps the value before it. With `private_flag`
+// the private flag 0x80000 accepts whatever the first read gave.
+HRESULT PollSonyI2C(CUsb* usb, uint16_t reg, uint8_t want, const char* tag, bool private_flag = false);
 
 // ---- Driver ----------------------------------------------------------------------------
 

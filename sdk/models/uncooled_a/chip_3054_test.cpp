@@ -16,7 +16,7 @@
 #include "catalogue/model_catalogue.h"
 #include "models/uncooled_a/chip_230b_test_support.h"
 #include "models/uncooled_a/chip_3054.h"
-#include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/uncooled_a/sony_i2c_sim_test.h"
 #include "win/clock.h"
 
 namespace ostrel::models::uncooled_a {
@@ -188,7 +188,7 @@ const Record kRecords[] = {
     {"Ua05_M11F8_USB2", 284, "SIM-M11F8-USB2", &kUa05, false},
 };
 
-class Chip3054DriverTest : public testing::UncooledSimTest<CUa3054, Row3054>,
+class Chip3054DriverTest : public testing::SonyI2cSimTest<CUa3054, Row3054>,
                            public ::testing::WithParamInterface<Record> {
  protected:
   const Row3054& Row() const { return *GetParam().row; }
@@ -196,30 +196,8 @@ class Chip3054DriverTest : public testing::UncooledSimTest<CUa3054, Row3054>,
   bool Ua04() const { return M() == Model3054::kUa04; }
   CUa3054& OpenRecord() { return Open(GetParam().record, GetParam().model, Row()); }
   const OstrelResolution& Size(uint8_t r) const { return Models().at(GetParam().record)->info.res[r]; }
-  std::vector<uint32_t> I2cValues(size_t mark, uint32_t reg) const {
-    std::vector<uint32_t> out;
-    for (const auto& [address, value] : Writes(mark, camsim::Space::kSonyI2c))
-      if (address == reg) out.push_back(value);
-    return out;
-  }
-  size_t I2cWrites(size_t mark) const { return Writes(mark, camsim::Space::kSonyI2c).size(); }
-  // The camera with the sensor's identification answering `id` and the version word
-  // `version`.
   CUa3054& OpenWith(uint8_t id, uint16_t version) {
-    const camsim::Profile* base = camsim::FindProfile(GetParam().model);
-    answers_.assign(base->responders.begin(), base->responders.end());
-    for (camsim::Responder& r : answers_) {
-      if (r.space == camsim::Space::kSonyI2c && r.address == kChipIdReg3054) r.value = id;
-      if (r.address == 0xFEFF) r.value = version;
-    }
-    profile_ = *base;
-    profile_.responders = answers_;
-    cam = &sim.Plug(profile_);
-    config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
-    driver = std::make_unique<CUa3054>(Row(), Models().at(GetParam().record), config.get(), sim.Path(*cam));
-    EXPECT_EQ(driver->OpenUSB(nullptr), S_OK);
-    driver->m_status = S_OK;
-    driver->PlbFirstOpen2();
+    EXPECT_EQ(OpenWithAnswers(GetParam().record, GetParam().model, Row(), kChipIdReg3054, id, version), S_OK);
     return *driver;
   }
   void DeepFrames(bool deep) {
@@ -232,10 +210,6 @@ class Chip3054DriverTest : public testing::UncooledSimTest<CUa3054, Row3054>,
     }
     stream_ = std::make_unique<camsim::FrameStream>(*cam, settings);
   }
-
- private:
-  std::vector<camsim::Responder> answers_;
-  camsim::Profile profile_{};
 };
 
 TEST_P(Chip3054DriverTest, OpensWithTheVersionWordAndNoSensorRead) {
