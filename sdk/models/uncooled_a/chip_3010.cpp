@@ -44,14 +44,14 @@ constexpr uint16_t kStillClose[] = {0x3002, 0x00, 0x3000, 0x00, 0xFFFF, 25};
 
 constexpr uint16_t kFrames3010 = 0x0A00;  // Ua32: 0 stops, n frames, 0xFFFF runs
 
-constexpr uint16_t kBodyChipId = 1;     // Ua09's identification poll
-constexpr uint16_t kBodyStart1 = 2;     // the first start list
-constexpr uint16_t kBodyStart2 = 3;     // the second
-constexpr uint16_t kBodyReadout = 4;    // the read-out mode, then the speed
+constexpr uint16_t kBodyChipId3010 = 1;     // Ua09's identification poll
+constexpr uint16_t kBodyStart13010 = 2;     // the first start list
+constexpr uint16_t kBodyStart23010 = 3;     // the second
+constexpr uint16_t kBodyReadout3010 = 4;    // the read-out mode, then the speed
 constexpr uint16_t kBodyRun = 5;        // the run list
 constexpr uint16_t kBodyExposure = 6;   // Ua32: the exposure for 10 ms
 constexpr uint16_t kBodyTrigger = 7;    // Ua32: the frame count `value`
-constexpr uint8_t kSrcIdentified = 1;   // 1 once Ua09's start found the sensor
+constexpr uint8_t kSrcIdentified3010 = 1;   // 1 once Ua09's start found the sensor
 
 constexpr Step I2c3010(uint16_t reg, uint16_t value) {
   return {.kind = StepKind::kSonyI2c, .reg = reg, .value = value, .fail = OnFail::kIgnore};
@@ -64,18 +64,18 @@ constexpr Step Frames3010(uint16_t count) {
 }
 
 // The lists end the start at their first failure; the rest is not checked.
-constexpr Step kStartUa09[] = {step::Body(kBodyChipId, OnFail::kReturn), I2c3010(0x3003, 1), step::Wait(20),
-                               step::Body(kBodyStart1, OnFail::kReturn), I2c3010(0x3001, 1), Depth3010(),
-                               step::Body(kBodyStart2, OnFail::kReturn), step::Body(kBodyReadout, OnFail::kIgnore),
+constexpr Step kStartUa09[] = {step::Body(kBodyChipId3010, OnFail::kReturn), I2c3010(0x3003, 1), step::Wait(20),
+                               step::Body(kBodyStart13010, OnFail::kReturn), I2c3010(0x3001, 1), Depth3010(),
+                               step::Body(kBodyStart23010, OnFail::kReturn), step::Body(kBodyReadout3010, OnFail::kIgnore),
                                step::Body(kBodyRun, OnFail::kReturn), step::Result0()};
 // Ua32 ends its start streaming in video mode and stopped in a trigger mode.
 constexpr Step kStartUa32[] = {I2c3010(0x3003, 1),
                                step::Wait(100),
-                               step::Body(kBodyStart1, OnFail::kReturn),
+                               step::Body(kBodyStart13010, OnFail::kReturn),
                                I2c3010(0x3001, 1),
                                Depth3010(),
-                               step::Body(kBodyStart2, OnFail::kReturn),
-                               step::Body(kBodyReadout, OnFail::kIgnore),
+                               step::Body(kBodyStart23010, OnFail::kReturn),
+                               step::Body(kBodyReadout3010, OnFail::kIgnore),
                                step::Body(kBodyRun, OnFail::kReturn),
                                step::Body(kBodyExposure, OnFail::kIgnore),
                                Frames3010(0xFFFF),
@@ -85,7 +85,7 @@ constexpr Step kStartUa32[] = {I2c3010(0x3003, 1),
                                Frames3010(0xFFFF),
                                step::Result0()};
 
-constexpr Step kStopUa09[] = {step::When(kSrcIdentified, Cond::kNonZero, 0, 2), I2c3010(0x3003, 1), step::Wait(20)};
+constexpr Step kStopUa09[] = {step::When(kSrcIdentified3010, Cond::kNonZero, 0, 2), I2c3010(0x3003, 1), step::Wait(20)};
 constexpr Step kStopUa32[] = {{.kind = StepKind::kBody, .value = 0, .fail = OnFail::kIgnore, .id = kBodyTrigger},
                               I2c3010(0x3003, 1), step::Wait(100)};
 
@@ -196,21 +196,21 @@ CUa3010::~CUa3010() = default;
 uint32_t CUa3010::Source(uint8_t src) {
   switch (src) {
     case step_src::kDepth: return PlbIsHighDepth() ? 1 : 0;
-    case kSrcIdentified: return m_identified ? 1 : 0;
+    case kSrcIdentified3010: return m_identified ? 1 : 0;
     default: return 0;
   }
 }
 
 HRESULT CUa3010::Body(const Step& step) {
   switch (step.id) {
-    case kBodyChipId: {
+    case kBodyChipId3010: {
       const HRESULT hr = PollSonyI2C(this, kChipIdReg3010, kChipId3010, "InitSensor");
       m_identified = SUCCEEDED(hr);
       return hr;
     }
-    case kBodyStart1: return WriteList(StartList1Of3010());
-    case kBodyStart2: return WriteList(StartList2Of3010());
-    case kBodyReadout: WriteReadoutMode(); return SetSpeed(m_speed, true);
+    case kBodyStart13010: return WriteList(StartList1Of3010());
+    case kBodyStart23010: return WriteList(StartList2Of3010());
+    case kBodyReadout3010: WriteReadoutMode(); return SetSpeed(m_speed, true);
     case kBodyRun: return WriteList(RunListOf3010(m_row.model));
     case kBodyExposure: return SetExpoTimeInternal(10000);
     case kBodyTrigger: return SoftwareTrigger(step.value);
