@@ -107,12 +107,6 @@ constexpr Step kStillUa36[] = {{.kind = StepKind::kTrigger, .value = 0, .fail = 
 #undef OSTREL_STREAM_OFF_183A
 #undef OSTREL_STREAM_RESTART_183A
 
-// Ua36's trigger-mode switch: running in video mode, stopped in a trigger mode, then the
-// stream reset between pauses; nothing answered.
-constexpr Step kTriggerModeUa36[] = {step::When(step_src::kVideo, Cond::kNonZero, 0, 1), step::Trigger(0xFFFF),
-                                     step::When(step_src::kTrigger, Cond::kNonZero, 0, 1), step::Trigger(0),
-                                     step::Wait(20), step::StreamReset(), step::Wait(30)};
-
 constexpr Step kTriggerRestartPause183a[] = {step::Wait(10)};
 
 // Four bytes after the frame below version 0x0500, sixty from it on; never decoded.
@@ -431,7 +425,7 @@ void CUa183a::WriteRoiRegisters(const RoiRect& rect) {
 
 void CUa183a::SetTriggerMode(uint8_t previous) {
   if (!Ua36()) return CSonyCmos::SetTriggerMode(previous);
-  (void)RunSteps(*this, *this, kTriggerModeUa36);
+  (void)RunSteps(*this, *this, kTriggerModeSwitch);
 }
 
 HRESULT CUa183a::SoftwareTrigger(uint16_t count) {
