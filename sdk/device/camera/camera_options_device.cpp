@@ -473,8 +473,10 @@ HRESULT CheckMotorPos(const OptionContext& ctx, int32_t& value) {
   return S_OK;
 }
 
+// The device slot carries one value: the motor index in bits 16-31, the position in
+// bits 0-15 (the checks keep both within their halves).
 HRESULT PutMotorPos(const OptionContext& ctx, int32_t value) {
-  const HRESULT hr = ctx.device.SetMotorPos(value);
+  const HRESULT hr = ctx.device.SetMotorPos(int32_t(ctx.index << 16 | uint32_t(value)));
   if (SUCCEEDED(hr)) ctx.base->m_further_list[ctx.index] = value;
   return hr;
 }

@@ -79,7 +79,7 @@ class RecordingDriver : public TestPlbDriver {
     return Record("SetSequencerGain", step, g);
   }
   HRESULT SetMotorNumber(int32_t n) override { return Record("SetMotorNumber", n); }
-  HRESULT SetMotorPos(int32_t p) override { return Record("SetMotorPos", p); }
+  HRESULT SetMotorPos(int32_t p) override { return Record("SetMotorPos", uint32_t(p) >> 16, p & 0xFFFF); }
   HRESULT SetTimedTriggerNum(uint32_t n) override { return Record("SetTimedTriggerNum", n); }
   HRESULT SetTimedTriggerHigh(uint32_t i, uint64_t t) override {
     return Record("SetTimedTriggerHigh", i, static_cast<long long>(t));
@@ -400,7 +400,7 @@ TEST_F(DeviceOptionsTest, SequencerAndMotorLists) {
   EXPECT_EQ(camera_->put_Option(0x10000002, 5), E_INVALIDARG) << "index equal to the list size";
   EXPECT_EQ(camera_->put_Option(0x10000001, 703), E_INVALIDARG);
   ASSERT_EQ(camera_->put_Option(0x10000001, 702), S_OK);
-  EXPECT_TRUE(Log().Saw("SetMotorPos(702, 0)"));
+  EXPECT_TRUE(Log().Saw("SetMotorPos(1, 702)")) << "motor index and position";
   EXPECT_EQ(Get(0x10000001), 702);
   int32_t value = 0;
   EXPECT_EQ(camera_->get_Option(0x10000002, &value), E_INVALIDARG);
