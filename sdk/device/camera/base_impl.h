@@ -110,6 +110,8 @@ inline constexpr uint64_t kFlagSingleTrigger = 0x200000ULL;
 inline constexpr uint64_t kFlagDdr = 0x2000000ULL;
 inline constexpr uint64_t kFlagMonochrome = 0x10ULL;
 inline constexpr uint64_t kFlagHardwareEvents = 1ULL << 42;
+// A focus motor: its position is watched by the event thread in place of the event types.
+inline constexpr uint64_t kFlagFocusPosition = 1ULL << 37;
 inline constexpr uint64_t kFlagLens = 0x800000ULL;
 inline constexpr uint64_t kFlagPreciseFrameRate = 1ULL << 38;
 // Complementary-colour sensors: 8-bit (bit 32) or 12-bit (bit 33) samples.
@@ -673,6 +675,13 @@ class BaseImpl : public ImplBase,
   void CallbackLoop();
   void EventLoop();
   static void HwndCallback(unsigned code, void* camera);
+  // The focus position the pipeline part's focus-state record holds (the low half of
+  // its third word; 0 without a pipeline base), read by the start of models with a
+  // focus motor and device events.
+  uint16_t FocusStatePosition();
+  // The event thread's look at the focus motor: a changed position is kept and raised
+  // as event 0x84; a failed read changes nothing.
+  void CheckFocusPos();
   // The functions the pipeline base calls in place of the caller's hooks and
   // completions (setting_slots_hooks.cpp, setting_slots_balance.cpp).
   friend struct HookForwarders;
@@ -704,6 +713,8 @@ class BaseImpl : public ImplBase,
   std::atomic<uint8_t> bin_byte_{1};
   std::atomic<int32_t> grab_priority_{-1}, pipeline_priority_{-1};  // each written by its own thread
   bool hardware_events_wanted_ = false;
+  // The last focus position reported: set by the start, then by the event thread.
+  std::atomic<uint16_t> focus_pos_{0};
   // Option 5: a histogram request serves every image (read when the request is made).
   std::atomic<bool> histogram_wanted_{false};
   std::atomic<bool> zero_padding_{false};

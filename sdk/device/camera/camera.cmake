@@ -64,6 +64,8 @@ ostrel_add_test(camera_stream_test LABELS ostrel-stream threads
   SOURCES camera/camera_stream_test.cpp LIBS ostrel_camera_testing)
 ostrel_add_test(camera_plbase_stream_test LABELS ostrel-stream threads
   SOURCES camera/camera_plbase_stream_test.cpp LIBS ostrel_camera_testing)
+ostrel_add_test(camera_focus_events_test LABELS ostrel-stream threads
+  SOURCES camera/camera_focus_events_test.cpp LIBS ostrel_camera_testing)
 ostrel_add_test(frame_formats_test LABELS ostrel-stream
   SOURCES camera/frame_formats_test.cpp camera/frame_window_test.cpp LIBS ostrel_device)
 ostrel_add_test(sequence_check_test LABELS ostrel-stream SOURCES camera/sequence_check_test.cpp LIBS ostrel_device)

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "base/log/trace_log.h"
+#include "base/plbase/plbase.h"
 #include "base/sensor/cam.h"
 #include "device/camera/base_impl.h"
+#include "device/camera/camera_pipeline.h"
 #include "win/clock.h"
 #include "win/message_post.h"
 #include "win/thread_id.h"
@@ -107,6 +109,10 @@ void BaseImpl::EventLoop() {
       continue;
     }
     if (got == 0 || record[0] == 255 || LensDeviceEvent(record.data(), size_t(got))) continue;
+    if ((ModelFlags() & kFlagFocusPosition) != 0) {
+      CheckFocusPos();
+      continue;
+    }
     const uint32_t value = uint32_t(record[1]) | uint32_t(record[2]) << 8 | uint32_t(record[3]) << 16 |
                            uint32_t(record[4]) << 24;
     bool mapped = false;
@@ -119,6 +125,27 @@ void BaseImpl::EventLoop() {
     if (!mapped) OSTREL_TRACE("%s: 0x%hhx", "thread_event", record[0]);
   }
   OSTREL_TRACE("%s: -->", "thread_event");
+}
+
+uint16_t BaseImpl::FocusStatePosition() {
+  std::array<uint8_t, 28> record{};  // seven 32-bit words
+  if (PlBase* base = pipeline_ != nullptr ? pipeline_->Base() : nullptr) base->FillModelInfo(record.data());
+  uint32_t word = 0;
+  std::memcpy(&word, record.data() + 8, sizeof word);
+  return uint16_t(word);
+}
+
+void BaseImpl::CheckFocusPos() {
+  int32_t position = 0;
+  const HRESULT hr = device_->GetFocusPos(&position);
+  if (FAILED(hr)) {
+    // A model without a position read answers E_NOTIMPL at every device event.
+    if (hr != E_NOTIMPL) OSTREL_TRACE_ERROR("%s: CheckFocusPos, hr = 0x%08x", "thread_event", unsigned(hr));
+    return;
+  }
+  const uint16_t now = uint16_t(position);
+  OSTREL_TRACE("%s: CheckFocusPos, %hu", "thread_event", now);
+  if (focus_pos_.exchange(now) != now) EvtCallback(OSTREL_EVENT_FOCUSPOS, 0, nullptr);
 }
 
 void BaseImpl::HwndCallback(unsigned code, void* camera) {

@@ -235,6 +235,10 @@ HRESULT BaseImpl::startStep(bool start_camera) {
       OSTREL_TRACE_ERROR("%s: firstpush = 0x%08x", "startStep", unsigned(hr));
       return hr;
     }
+    // The event thread of a focus-motor model reports moves from the position the
+    // pipeline part gives here.
+    constexpr uint64_t kFocusEvents = kFlagFocusPosition | kFlagHardwareEvents;
+    if ((ModelFlags() & kFocusEvents) == kFocusEvents) focus_pos_ = FocusStatePosition();
     if (usb && usb_ != nullptr) {
       if (usb_->legacy_firmware()) {
         hr = usb_->bLegacyInit(3);
