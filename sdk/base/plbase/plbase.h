@@ -381,7 +381,8 @@ class PlBase : public Preset {
   uint8_t m_usm_radius = 2, m_usm_threshold = 0;
   uint16_t m_usm_strength = 0;
   uint32_t m_tec_on = 0;
-  uint32_t m_skip = 0;
+  // Read by drivers' exposure paths on the frame threads while a caller switches it.
+  std::atomic<uint32_t> m_skip{0};
   uint32_t m_test_pattern = 0;
   int32_t m_tec_target = 0;
   uint16_t m_tec_voltage_max = 0;
