@@ -431,7 +431,8 @@ struct FactsFolder {
   X(OnboardIsp)                 \
   X(OnboardIspB)                \
   X(UncooledA3037)              \
-  X(UncooledA3054)
+  X(UncooledA3054)              \
+  X(UncooledA294a)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

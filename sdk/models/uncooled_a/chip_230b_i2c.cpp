@@ -137,7 +137,8 @@ HwList GainList230bI2c(uint32_t gain_percent) {
 Packing230b LinePacking230b(uint32_t width, uint32_t height, bool deep) {
   const uint32_t r = (width >> (deep ? 3 : 4)) & 0x3F;
   const uint32_t k = width >> (deep ? 9 : 10);
-  return {uint16_t(r * 256 + k), uint16_t((r != 0 ? k + 1 : k) * height)};
+  const uint32_t words = (r != 0 ? k + 1 : k) * height;
+  return {uint16_t(r * 256 + k), uint16_t(words), uint16_t(words >> 16)};
 }
 
 uint32_t LineLength230bI2c(uint16_t level, bool usb3, uint8_t index, bool deep) {
@@ -289,17 +290,7 @@ void CUa18::WriteRoiRegisters(const RoiRect& rect) {
 
 // ---- Accessories --------------------------------------------------------------------------
 
-// A reading at or below -273 degrees is the thermometer's failure value.
-HRESULT CUa18::GetTemperature(int16_t* temperature) {
-  if (temperature == nullptr) return E_POINTER;
-  const float t = ReadBoardTemperature();
-  if (t <= -2730.0f) {
-    OSTREL_TRACE_ERROR("%s: board thermometer unreadable", "GetTemperature");
-    return E_FAIL;
-  }
-  *temperature = int16_t(t * 10.0f);
-  return S_OK;
-}
+HRESULT CUa18::GetTemperature(int16_t* temperature) { return ReadBoardTenths(*this, temperature); }
 
 HRESULT CUa18::SetLightSource(int32_t level) {
   if (level == 0) return WriteRegister(this, 0xB900, 0);

@@ -56,6 +56,7 @@ HwList GainList230bI2c(uint32_t gain_percent);
 // The line packing 0x5C00 / 0x5E00 of a window at 8 bits or high depth.
 struct Packing230b {
   uint16_t r_k, words;
+  uint16_t words_high = 0;  // the blocks' count past 16 bits (boards with a third word)
   friend bool operator==(const Packing230b&, const Packing230b&) = default;
 };
 Packing230b LinePacking230b(uint32_t width, uint32_t height, bool deep);

@@ -2,6 +2,7 @@
 
 #include "base/log/trace_log.h"
 #include "base/sensor/sensor_temperature.h"
+#include "base/usb/cusb.h"
 #include "models/frame/gain_codes.h"
 
 namespace ostrel::models::uncooled_a {
@@ -13,14 +14,15 @@ ShutterTiming ShutterCountBack(uint32_t time_us, uint32_t k, uint32_t line_lengt
   return CountBackLines(lines > 0xFFFFFFFFull ? 0 : uint32_t(lines), min_frame, margin);
 }
 
+uint32_t RoundedLines(uint32_t time_us, double k, uint32_t line_length) {
+  if (line_length == 0) return 0;
+  const double q = double(time_us) * k / double(line_length) + 0.5;
+  return q >= 4294967296.0 ? 0 : uint32_t(q);
+}
+
 ShutterTiming ShutterCountBackRounded(uint32_t time_us, double k, uint32_t line_length, uint32_t min_frame,
                                       uint32_t margin) {
-  uint32_t lines = 0;
-  if (line_length != 0) {
-    const double q = double(time_us) * k / double(line_length) + 0.5;
-    lines = q >= 4294967296.0 ? 0 : uint32_t(q);
-  }
-  return CountBackLines(lines, min_frame, margin);
+  return CountBackLines(RoundedLines(time_us, k, line_length), min_frame, margin);
 }
 
 ShutterTiming CountBackLines(uint32_t lines, uint32_t min_frame, uint32_t margin) {
@@ -37,6 +39,19 @@ ShutterTiming CountBackLines(uint32_t lines, uint32_t min_frame, uint32_t margin
   }
   return out;
 }
+
+HRESULT ReadBoardTenths(CUsb& usb, int16_t* out) {
+  if (out == nullptr) return E_POINTER;
+  const float t = usb.ReadBoardTemperature();
+  if (t <= -2730.0f) {
+    OSTREL_TRACE_ERROR("%s: board thermometer unreadable", "GetTemperature");
+    return E_FAIL;
+  }
+  *out = int16_t(t * 10.0f);
+  return S_OK;
+}
+
+HRESULT SetDdrRealtimeB600(RegisterPort& port, uint8_t mode) { return port.WriteRegister(0xB600, mode); }
 
 HwList& SensorWindow5(HwList& l, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
   Page(l, 5, 0x10, x & 0xFF);

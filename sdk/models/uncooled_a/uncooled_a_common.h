@@ -78,6 +78,8 @@ ShutterTiming CountBackLines(uint32_t lines, uint32_t min_frame, uint32_t margin
 // counted back from V0.
 ShutterTiming ShutterCountBack(uint32_t time_us, uint32_t k, uint32_t line_length, uint32_t min_frame,
                                uint32_t margin);
+// trunc(t x k / L + 0.5) in double precision; 0 past 32 bits and for L 0, which never divides.
+uint32_t RoundedLines(uint32_t time_us, double k, uint32_t line_length);
 // The same with lines = t x k / L + 0.5 in double precision, truncated (0 past 32 bits,
 // and for L 0, which never divides).
 ShutterTiming ShutterCountBackRounded(uint32_t time_us, double k, uint32_t line_length, uint32_t min_frame,
@@ -123,5 +125,12 @@ inline constexpr OpenForm kOpenUsb287a{.chip_reg = 0xFFFF, .result = OpenResult:
 // pulsed, then the reading at 0x321E (low byte) and 0x321F (high byte). The first failed
 // request is answered and `out` left as it was.
 HRESULT GetTemperature321E(RegisterPort& port, int16_t* out);
+
+// The board thermometer (request 0x28) in tenths of a degree, truncated; a reading at or
+// below -273 degrees is its failure value: E_FAIL, a log line and `out` left as it was.
+HRESULT ReadBoardTenths(CUsb& usb, int16_t* out);
+
+// The frame-memory bypass: 0xB600 = the mode's low byte; the write's result.
+HRESULT SetDdrRealtimeB600(RegisterPort& port, uint8_t mode);
 
 }  // namespace ostrel::models::uncooled_a
