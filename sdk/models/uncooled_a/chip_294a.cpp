@@ -122,8 +122,15 @@ constexpr HwList& Held(HwList& l, bool on) { return l.Fpga(0x302B, on ? 1 : 0); 
 
 }  // namespace
 
-const Row294a kUa28{.frame = UncooledFrameRow("Ua28", 0x1343, 0x1344, kChipId294a, &uncooled_b::kOpenUsb485A,
-                                              kTrailer294a)};
+namespace {
+constexpr FrameRow FrameRow28() {
+  FrameRow f = UncooledFrameRow("Ua28", 0x1343, 0x1344, kChipId294a, &uncooled_b::kOpenUsb485A, kTrailer294a);
+  f.still_reads = 2;  // a repeated request reads a second frame into the same buffer
+  return f;
+}
+}  // namespace
+
+const Row294a kUa28{.frame = FrameRow28()};
 
 // ---- Arithmetic ---------------------------------------------------------------------------
 

@@ -428,6 +428,24 @@ TEST_P(Chip294aDriverTest, StillSwitchRestartsTheSensorInTheNewMode) {
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
+// A still request reads twice into the same buffer, the second read answering; a video
+// request once.
+TEST_P(Chip294aDriverTest, ARepeatedRequestReadsTwice) {
+  CUa28& d = StartedAt(7, 0);
+  buffer_.assign(size_t(1360) * 720 + 68, 0);
+  PlbFrame frame;
+  frame.data = buffer_.data();
+  size_t mark = cam->trace().Mark();
+  EXPECT_EQ(d.ReadFrame(frame, 1360, 720, nullptr), 1);
+  EXPECT_EQ(cam->trace().CountSince(mark, OpKind::kFrame), 1u);
+  const uint32_t first = frame.info.seq;
+  frame.still = 1;
+  mark = cam->trace().Mark();
+  EXPECT_EQ(d.ReadFrame(frame, 1360, 720, nullptr), 1);
+  EXPECT_EQ(cam->trace().CountSince(mark, OpKind::kFrame), 2u);
+  EXPECT_EQ(frame.info.seq, first + 2);
+}
+
 // A refused step of the start sequence ends it with its code: nothing after it is sent.
 TEST_P(Chip294aDriverTest, ARefusedStartStepEndsTheStart) {
   CUa28& d = OpenRecord();
