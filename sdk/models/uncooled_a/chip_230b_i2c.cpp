@@ -134,9 +134,10 @@ HwList GainList230bI2c(uint32_t gain_percent) {
   return l.Fpga(0x3007, 1).Fpga(0x301F, code & 0xFF).Fpga(0x3020, (code >> 8) & 1).Fpga(0x3007, 0);
 }
 
-Packing230b LinePacking230b(uint32_t width, uint32_t height, bool deep) {
-  const uint32_t r = (width >> (deep ? 3 : 4)) & 0x3F;
-  const uint32_t k = width >> (deep ? 9 : 10);
+Packing230b LinePacking230b(uint32_t width, uint32_t height, bool deep, uint32_t unit_shift) {
+  const uint32_t shift = deep ? unit_shift - 1 : unit_shift;
+  const uint32_t r = (width >> shift) & 0x3F;
+  const uint32_t k = width >> (shift + 6);
   const uint32_t words = (r != 0 ? k + 1 : k) * height;
   return {uint16_t(r * 256 + k), uint16_t(words), uint16_t(words >> 16)};
 }

@@ -59,7 +59,8 @@ struct Packing230b {
   uint16_t words_high = 0;  // the blocks' count past 16 bits (boards with a third word)
   friend bool operator==(const Packing230b&, const Packing230b&) = default;
 };
-Packing230b LinePacking230b(uint32_t width, uint32_t height, bool deep);
+// Units of 2^unit_shift bytes (half that deep), blocks of 64 units.
+Packing230b LinePacking230b(uint32_t width, uint32_t height, bool deep, uint32_t unit_shift = 4);
 uint32_t LineLength230bI2c(uint16_t level, bool usb3, uint8_t index, bool deep);
 
 // The sensor's window pairs (0x31A5, 0x31A4, horizontal start, vertical start counted

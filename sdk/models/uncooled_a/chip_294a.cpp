@@ -21,24 +21,13 @@ namespace {
 
 constexpr uint16_t kPause = 0xFFFF;  // a pause row of the single-write lists: (0xFFFF, ms)
 
-// A sensor list of `kPairs` (address, value) pairs: the camera's head rows, then
-// placeholder writes of 0 into sensor registers from `fill`, clear of every register the
-// driver writes itself (0x3000-0x3133, 0x31E8/0x31E9, 0x35E5, 0x3A43). The simulator takes
-// any value; replace the placeholders with the sensor maker's values when a real camera
-// is at hand.
-template <size_t kPairs, size_t kHeadWords>
-constexpr std::array<uint16_t, 2 * kPairs> SensorList(const std::array<uint16_t, kHeadWords>& head, uint16_t fill) {
-  static_assert(kHeadWords % 2 == 0 && kHeadWords / 2 <= kPairs);
-  std::array<uint16_t, 2 * kPairs> t{};
-  size_t n = 0;
-  for (uint16_t w : head) t[n++] = w;
-  for (uint16_t i = 0; n < t.size(); ++i) t[n++] = uint16_t(fill + i), t[n++] = 0;
-  return t;
-}
+}  // namespace
 
 constexpr std::array<uint16_t, 22> kPrologue294a = {0x31E8, 0x20, 0x31E9, 0x01, 0x3122, 0x02, 0x3129, 0x90,
                                                     0x312A, 0x02, 0x311F, 0x00, 0x3123, 0x00, 0x3124, 0x00,
                                                     0x3125, 0x01, 0x3127, 0x02, 0x312D, 0x02};
+
+namespace {
 
 constexpr auto kSetUp294a = SensorList<205>(
     std::array<uint16_t, 22>{0x3047, 0x01, 0x304E, 0x0B, 0x304F, 0x2A, 0x3062, 0x25, 0x3064, 0x78, 0x3065,
@@ -81,22 +70,16 @@ constexpr uint16_t kWake294a[] = {0x3000, 0x12, 0x3A43, 0x00, 0x310B, 0x00};
 constexpr uint16_t kStream294a[] = {kPause, 20,     0x3000, 0x02, 0x35E5, 0x92, 0x35E5, 0x9A,
                                     0x3000, 0x00,   kPause, 10,   0x3033, 0x20, 0x3017, 0xA8};
 
-// The window rows of the six modes with a sensor window; the small modes set only the
-// camera's crop codes.
-struct WindowRow294a {
-  int32_t h_add, e_add;     // H = x + h_add, E = w + x + e_add
-  int32_t y_div, y_add;     // Y = y / y_div + y_add
-  int32_t z_base, z_div;    // Z = (z_base - h) / z_div
-  uint8_t p;                // 0x312F
-  int32_t a_add, c_add;     // A = h + a_add, C = h + c_add
-  uint16_t a600, a800;      // the camera's crop codes
-};
-constexpr WindowRow294a kWindows294a[6] = {{96, 184, 8, 0, 5616, 8, 0x20, 78, 46, 13, 31},
-                                           {48, 136, 4, 1, 2808, 4, 0x08, 24, 16, 7, 16},
-                                           {96, 184, 8, 0, 5556, 8, 0x20, 48, 16, 13, 31},
-                                           {48, 136, 4, 0, 2778, 4, 0x10, 32, 16, 7, 17},
-                                           {96, 176, 8, 0, 4320, 8, 0x20, 48, 16, 17, 31},
-                                           {48, 128, 4, 0, 2160, 4, 0x08, 24, 16, 7, 9}};
+// The window rows of the eight modes: six with a sensor window, two with the camera's
+// crop codes from the offsets.
+constexpr WindowRow294a kWindows294a[kModes294a] = {{true, 96, 184, 8, 0, 5616, 8, 0x20, 78, 46, 13, 31},
+                                                    {true, 48, 136, 4, 1, 2808, 4, 0x08, 24, 16, 7, 16},
+                                                    {true, 96, 184, 8, 0, 5556, 8, 0x20, 48, 16, 13, 31},
+                                                    {true, 48, 136, 4, 0, 2778, 4, 0x10, 32, 16, 7, 17},
+                                                    {true, 96, 176, 8, 0, 4320, 8, 0x20, 48, 16, 17, 31},
+                                                    {true, 48, 128, 4, 0, 2160, 4, 0x08, 24, 16, 7, 9},
+                                                    {.sensor = false, .a600 = 2, .a800 = 8},
+                                                    {.sensor = false, .a600 = 1, .a800 = 8}};
 
 // Line lengths [level][USB 3, other][index] as {8 bits, deep}.
 struct LinePair {
@@ -189,16 +172,15 @@ HwList LineLengthList294a(uint32_t line_length) {
   return Held(l, false);
 }
 
-HwList LinePackingList294a(uint32_t w, uint32_t h, bool deep) {
-  const Packing230b p = LinePacking230b(w, h, deep);
+HwList LinePackingList294a(uint32_t w, uint32_t h, bool deep, uint32_t unit_shift, uint16_t high_mask) {
+  const Packing230b p = LinePacking230b(w, h, deep, unit_shift);
   HwList l;
-  return l.Fpga(0x5A00, p.r_k).Fpga(0x5C00, p.words).Fpga(0x5E00, p.words_high);
+  return l.Fpga(0x5A00, p.r_k).Fpga(0x5C00, p.words).Fpga(0x5E00, p.words_high & high_mask);
 }
 
-HwList SensorWindow294a(uint8_t index, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+HwList SensorWindowOf(const WindowRow294a& r, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
   HwList l;
-  if (index >= std::size(kWindows294a)) return l;
-  const WindowRow294a& r = kWindows294a[index];
+  if (!r.sensor) return l;
   const int32_t wi = int32_t(w), hi = int32_t(h), xi = int32_t(x), yi = int32_t(y);
   const uint32_t hs = uint32_t(xi + r.h_add), e = uint32_t(wi + xi + r.e_add);
   const uint32_t ys = uint32_t(yi / r.y_div + r.y_add), z = uint32_t((r.z_base - hi) / r.z_div);
@@ -210,16 +192,18 @@ HwList SensorWindow294a(uint8_t index, uint32_t w, uint32_t h, uint32_t x, uint3
   return l.Fpga(0x3132, c & 0xFF).Fpga(0x3133, (c >> 8) & 0x1F);
 }
 
-HwList CameraWindow294a(uint8_t index, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+HwList CameraWindowOf(const WindowRow294a& r, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+  const uint32_t a600 = r.sensor ? r.a600 : x / 4 + r.a600, a800 = r.sensor ? r.a800 : y + r.a800;
   HwList l;
-  if (index >= kModes294a) return l;
-  uint32_t a600 = 0, a800 = 0;
-  if (index < std::size(kWindows294a)) {
-    a600 = kWindows294a[index].a600, a800 = kWindows294a[index].a800;
-  } else {
-    a600 = x / 4 + (index == 6 ? 2 : 1), a800 = y + 8;
-  }
   return l.Fpga(0xA200, (w / 4) & 0xFFFF).Fpga(0xA400, h & 0xFFFF).Fpga(0xA600, a600 & 0xFFFF).Fpga(0xA800, a800 & 0xFFFF);
+}
+
+HwList SensorWindow294a(uint8_t index, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+  return index < kModes294a ? SensorWindowOf(kWindows294a[index], w, h, x, y) : HwList{};
+}
+
+HwList CameraWindow294a(uint8_t index, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+  return index < kModes294a ? CameraWindowOf(kWindows294a[index], w, h, x, y) : HwList{};
 }
 
 RoiRect AlignRoi294a(const RoiRect& rect, uint8_t index, int32_t width, int32_t height) {
@@ -250,9 +234,11 @@ uint16_t BlackLevel294a(uint16_t v, bool deep) {
   return deep ? uint16_t((v / 4) & 0xFF) : uint16_t((uint16_t(v * 16) / 4) & 0xFF);
 }
 
+uint32_t ScaledExposure(uint32_t time_us, double from, double to) { return uint32_t(double(time_us) * from / to); }
+
 uint32_t StillExposure294a(uint32_t time_us, uint8_t from, uint8_t to, bool cg) {
   const auto factor = [cg](uint8_t index) { return GroupOf294a(index) == Group294a::kFull ? 1.125 : cg ? 4.56 : 1.0; };
-  return uint32_t(double(time_us) * factor(from) / factor(to));
+  return ScaledExposure(time_us, factor(from), factor(to));
 }
 
 std::span<const uint16_t> SetUpList294a() { return kSetUp294a; }

@@ -12,8 +12,10 @@
 // depth: the members those paths share are relaxed atomics, each read once per call.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "models/frame/frame_row.h"
@@ -71,8 +73,28 @@ uint32_t LineLength294a(uint16_t level, bool usb3, uint8_t index, bool deep);
 // The eight sensor pairs that carry the line length three times inside the hold.
 HwList LineLengthList294a(uint32_t line_length);
 
-// The transfer blocks of a window: 0x5A00 = r x 256 + q, 0x5C00 / 0x5E00 = h x B.
-HwList LinePackingList294a(uint32_t w, uint32_t h, bool deep);
+// The transfer blocks of a window: 0x5A00 = r x 256 + q, 0x5C00 / 0x5E00 = h x B (the
+// high word masked by `high_mask`), in units of 2^unit_shift bytes (half that deep) and
+// blocks of 64 units.
+HwList LinePackingList294a(uint32_t w, uint32_t h, bool deep, uint32_t unit_shift = 4, uint16_t high_mask = 0xFFFF);
+
+// A mode's window formulas: with a sensor window the seventeen pairs at 0x3034-0x3133
+// (H = x + h_add, E = w + x + e_add, Y = y / y_div + y_add, Z = (z_base - h) / z_div,
+// P, A = h + a_add, C = h + c_add; signed divisions) and the fixed crop codes a600 /
+// a800; without one only the crop, at x / 4 + a600 and y + a800. The sibling 0x492A
+// sensor has the same map with rows of its own.
+struct WindowRow294a {
+  bool sensor = false;
+  int32_t h_add = 0, e_add = 0;
+  int32_t y_div = 1, y_add = 0;
+  int32_t z_base = 0, z_div = 1;
+  uint8_t p = 0;
+  int32_t a_add = 0, c_add = 0;
+  uint16_t a600 = 0, a800 = 0;
+};
+HwList SensorWindowOf(const WindowRow294a& row, uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+// 0xA200 = w / 4, 0xA400 = h and the crop codes.
+HwList CameraWindowOf(const WindowRow294a& row, uint32_t w, uint32_t h, uint32_t x, uint32_t y);
 
 // The sensor's window pairs (none in the small modes) and the camera's crop words of the
 // index, x counted from the sensor image's right edge.
@@ -90,9 +112,29 @@ HwList DenoiseList294a(uint8_t level);
 // The black level at 0x3042: v / 4 deep, v x 4 at 8 bits (low byte).
 uint16_t BlackLevel294a(uint16_t v, bool deep);
 
+// t x from / to, truncated.
+uint32_t ScaledExposure(uint32_t time_us, double from, double to);
 // The still switch's exposure: t x f(old) / f(new), f = 1.125 in the full modes, else
 // 4.56 with the conversion gain set and 1 without.
 uint32_t StillExposure294a(uint32_t time_us, uint8_t from, uint8_t to, bool cg);
+
+// A sensor list of `kPairs` (address, value) pairs: the camera's head rows, then
+// placeholder writes of 0 into sensor registers from `fill`, clear of every register the
+// driver writes itself (0x3000-0x3133, 0x31E8/0x31E9, 0x35E5, 0x3A43). The simulator takes
+// any value; replace the placeholders with the sensor maker's values when a real camera
+// is at hand.
+template <size_t kPairs, size_t kHeadWords>
+constexpr std::array<uint16_t, 2 * kPairs> SensorList(const std::array<uint16_t, kHeadWords>& head, uint16_t fill) {
+  static_assert(kHeadWords % 2 == 0 && kHeadWords / 2 <= kPairs);
+  std::array<uint16_t, 2 * kPairs> t{};
+  size_t n = 0;
+  for (uint16_t w : head) t[n++] = w;
+  for (uint16_t i = 0; n < t.size(); ++i) t[n++] = uint16_t(fill + i), t[n++] = 0;
+  return t;
+}
+
+// The eleven-pair prologue of the start sequence, the same on the sibling sensor.
+extern const std::array<uint16_t, 22> kPrologue294a;
 
 // The sensor's set-up list (205 pairs) and the mode list of each index.
 std::span<const uint16_t> SetUpList294a();
