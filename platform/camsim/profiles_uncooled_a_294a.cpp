@@ -1,6 +1,6 @@
-// Simulated cameras of the uncooled group A on the large sensor with chip id 0x294A
-// ("SIM-M1343" on USB 3 and its twin "SIM-M1343-USB2"), written from what the cameras
-// show on the wire.
+// Simulated cameras of the uncooled group A on the large sensor with chip id 0x294A and
+// its sibling 0x492A ("SIM-M1343" on USB 3 and its twin "SIM-M1343-USB2", the same for
+// M12E6), written from what the cameras show on the wire.
 #include "camsim/model_facts.h"
 
 namespace camsim {
@@ -24,9 +24,30 @@ constexpr ModelFacts Sensor294a(ModelFacts f) {
   return f;
 }
 
+// The 8256 x 5616 sibling: the id 0x492A at 0xFFFF (no version read at open; the word at
+// 0xFEFF answers each later query); the sensor on request 0x26, its long lists by request
+// 0xDA; the crop at 0xA200 / 0xA400; the frame count 0x0A00 gates the frames; frame
+// length 0x4000 / 0x5000 in lines of 0x8000 clocks of 19.872 MHz; a 68-byte trailer with
+// the counter and a 96.875 MHz tick count.
+constexpr ModelFacts Sensor492a(ModelFacts f) {
+  f.chip_register = 0xFFFF;
+  f.chip_id = 0x492A;
+  f.version_register = 0xFEFF;
+  f.version = 0x0100;
+  f.width = 8256;
+  f.height = 5616;
+  f.stream = {.gate = 0x0A00};
+  f.window_registers = kWindowA200;
+  f.pacing = {.line_clock_hz = 19872000, .frame_length_high = 0x4000, .frame_length_low = 0x5000,
+              .line_period = 0x8000};
+  f.trailer = Trailer68(96875000);
+  return f;
+}
+
 constexpr ModelFacts kRows[] = {
-    // Ua28.
+    // Ua28, Ua27.
     Sensor294a({.key = "M1343", .pid = 0x1343, .twin_pid = 0x1344}),
+    Sensor492a({.key = "M12E6", .pid = 0x12E6, .twin_pid = 0x12E7}),
 };
 
 }  // namespace

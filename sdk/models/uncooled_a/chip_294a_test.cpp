@@ -214,12 +214,6 @@ class Chip294aDriverTest : public testing::UncooledSimTest<CUa28, Row294a>,
  protected:
   CUa28& OpenRecord() { return Open(GetParam().record, GetParam().model, kUa28); }
   CUa28& StartedAt(uint8_t resolution, uint8_t format) { return Started(OpenRecord(), resolution, format); }
-  Values I2cValues(size_t mark, uint32_t reg) const {
-    Values out;
-    for (const auto& [address, value] : Writes(mark, camsim::Space::kSonyI2c))
-      if (address == reg) out.push_back(value);
-    return out;
-  }
   uint32_t Frame() const { return I2c(0x30A9) | I2c(0x30AA) << 8 | I2c(0x30AB) << 16; }
   uint32_t Shutter() const { return I2c(0x302C) | I2c(0x302D) << 8; }
   uint32_t Line() const { return I2c(0x3084) | I2c(0x3085) << 8; }

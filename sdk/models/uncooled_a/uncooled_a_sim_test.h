@@ -115,6 +115,13 @@ class UncooledSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, Ro
       Unplug();
     }
   }
+  // The values sensor register `reg` received by request 0x26 (or 0xDB) since `mark`, in order.
+  std::vector<uint32_t> I2cValues(size_t mark, uint32_t reg) const {
+    std::vector<uint32_t> out;
+    for (const auto& [address, value] : Base::Writes(mark, camsim::Space::kSonyI2c))
+      if (address == reg) out.push_back(value);
+    return out;
+  }
   // V as the camera holds it in 0x4000 (high half) and 0x5000.
   uint32_t Frame() const { return Base::Reg(0x4000) << 16 | Base::Reg(0x5000); }
 
