@@ -1,4 +1,4 @@
-# The 0x294A camera of the uncooled group A: open, start and frame reads against
+# The 0x294A and 0x492A cameras of the uncooled group A: open, start and frame reads against
 # simulated cameras whose identity, version byte, register answers and frame trailers
 # come from the input.
 ostrel_add_fuzz(uncooled_a_294a_open_fuzz SOURCES uncooled_a_294a_open_fuzz.cpp LIBS ostrel_models platform_camsim
