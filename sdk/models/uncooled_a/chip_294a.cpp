@@ -101,7 +101,7 @@ constexpr uint32_t kFastLine294a = 736;
 // 100 ticks a microsecond.
 constexpr VersionedTrailer kTrailer294a[] = {{0, TrailerFromEnd(68, 100.0)}};
 
-constexpr HwList& Held(HwList& l, bool on) { return l.Fpga(0x302B, on ? 1 : 0); }
+HwList& Held(HwList& l, bool on) { return l.Fpga(0x302B, on ? 1 : 0); }
 
 }  // namespace
 
