@@ -430,6 +430,7 @@ struct FactsFolder {
   X(UncooledA1200)              \
   X(OnboardIsp)                 \
   X(OnboardIspB)                \
+  X(OnboardIspOc20)             \
   X(UncooledA3037)              \
   X(UncooledA3054)              \
   X(UncooledA294a)
