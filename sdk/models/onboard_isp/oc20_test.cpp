@@ -470,6 +470,26 @@ TEST_P(Oc20DriverTest, BinSkipAndLowNoiseRewriteTheModeAndAnswerARefusal) {
   cam->SetFaults({});
 }
 
+// Low noise switched through the pipeline: the full-size readout's low-noise table, its
+// line length, and the exposure's shutter over the whole margin; off again, half of it.
+TEST_P(Oc20DriverTest, LowNoiseFromThePipelineChangesTableLineAndShutter) {
+  COc20& d = Started(0, RAW8);
+  ASSERT_NE(d.pipeline(), nullptr);  // the open made it
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    const size_t mark = cam->trace().Mark();
+    ASSERT_EQ(d.SetLowNoise(on), S_OK);
+    EXPECT_EQ(d.PlbIsLowNoise(), on);
+    EXPECT_EQ(SensorValues(mark, 0x0001), Values{on ? 0x81u : 0x80u});
+    EXPECT_EQ(Reg(0x8000), LineLengthOc20(d.m_speed, P().usb3, {.low_noise = on}));
+    ASSERT_EQ(d.SetExpoTimeInternal(1000), S_OK);
+    const uint32_t frame = Reg(0x4000) << 16 | Reg(0x5000);
+    const uint32_t lines = (72000 + d.line_length() / 2) / d.line_length();
+    EXPECT_EQ(frame, 3048u);
+    EXPECT_EQ(Sensor(0x0016) | (Sensor(0x0017) << 8), on ? frame - lines : (frame - lines) / 2);
+  }
+}
+
 // Blocks of 1024 entries by request 0xD9, numbered 0x2200 + block; the first refused
 // block ends the upload.
 TEST_P(Oc20DriverTest, GammaUploadsNumberedBlocks) {
