@@ -251,8 +251,7 @@ class PairSensorModel : public uncooled_a::UncooledModel<D>, public StepHooks {
   // force, whose result is answered; the window writes' own results are not looked at.
   HRESULT WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
     w &= 0xFFFF, h &= 0xFFFF, x &= 0xFFFF, y &= 0xFFFF;
-    m_window_w.store(w, std::memory_order_relaxed);
-    m_window_h.store(h, std::memory_order_relaxed);
+    KeepWindow(w, h);
     if (index() == 0) (void)SendSensor(SensorWindowList(w, h, x, y));
     (void)SendCamera(CameraWindowList(index(), w, h, x, y, m_row.window_column));
     return this->SetSpeed(this->m_speed, true);
@@ -313,6 +312,11 @@ class PairSensorModel : public uncooled_a::UncooledModel<D>, public StepHooks {
     return SendSensor(LineLengthList(hmax));
   }
   void StoreLineLength(uint32_t hmax) { m_line_length.store(hmax, std::memory_order_relaxed); }
+  // The size of the window last written, which the speed and the exposure read.
+  void KeepWindow(uint32_t w, uint32_t h) {
+    m_window_w.store(w, std::memory_order_relaxed);
+    m_window_h.store(h, std::memory_order_relaxed);
+  }
 
   const PairSensorRow& m_row;
 
