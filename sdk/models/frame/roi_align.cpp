@@ -25,6 +25,16 @@ void Grow(int32_t& low, int32_t& high, int32_t minimum, int32_t size, int32_t st
     } else {
       low = high % step == 0 ? high - minimum : std::max(0, Down(high - minimum, step));
     }
+    // A minimum above the room on the side grown to (more than half the frame) slides
+    // the window back onto the frame; it still holds the region asked for.
+    if (high > size) {
+      low = std::max(0, Down(size - (high - low), step));
+      high = size;
+    }
+    if (low < 0) {
+      high = std::min(size, high - low);
+      low = 0;
+    }
   }
 }
 

@@ -12,6 +12,7 @@ namespace {
 constexpr RoiGrid kGridA1 = {16, 4, 320, 32};
 constexpr RoiGrid kGridA6 = {12, 4, 720, 372};
 constexpr RoiGrid kGridA3 = {16, 16, 64, 64};
+constexpr RoiGrid kGridTall = {4, 4, 256, 1840};
 
 struct Case {
   const char* what;
@@ -41,6 +42,13 @@ TEST(AlignRegion, Rows) {
        {1536, 800, 1904, 1104}},
       {"C2 all zero", kRowC2.grid, 720, 544, {0, 0, 0, 0}, {0, 0, 720, 544}},
       {"binned snap only", {4, 4, 256, 372, true}, 1920, 1080, {5, 6, 7, 9}, {4, 4, 8, 12}},
+      // A minimum height above half the frame: grown to the side with more room, the
+      // window would pass the frame's edge; it slides back onto the frame.
+      {"tall minimum grown up past the top", kGridTall, 4048, 3040, {1920, 1488, 2176, 1588},
+       {1920, 0, 2176, 1840}},
+      {"tall minimum grown down past the bottom", kGridTall, 4048, 3040, {0, 1300, 400, 1400},
+       {0, 1200, 400, 3040}},
+      {"tall minimum above the frame", kGridTall, 4048, 1500, {0, 700, 400, 800}, {0, 0, 400, 1500}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(AlignRegion(c.in, c.grid, c.width, c.height), c.out) << c.what;
@@ -61,6 +69,7 @@ TEST(AlignRegion, EveryAlignedRegionStaysOnTheSensor) {
           EXPECT_LE(r.right, row.width) << where;
           EXPECT_LE(r.bottom, row.height) << where;
           EXPECT_GE(r.left, 0) << where;
+          EXPECT_GE(r.top, 0) << where;
           EXPECT_EQ(r.left % row.grid.column_step, 0) << where;
           EXPECT_EQ(r.top % row.grid.row_step, 0) << where;
           EXPECT_TRUE(r.right % row.grid.column_step == 0 || r.right == row.width) << where;
