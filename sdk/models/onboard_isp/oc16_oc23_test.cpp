@@ -344,19 +344,7 @@ TEST_P(Oc16Oc23DriverTest, RegionsAndTheStillSwitch) {
 // A refused sensor write ends the start before the processor is set up; a refused
 // processor write ends it before 0xEE00.
 TEST_P(Oc16Oc23DriverTest, AFailedStartNeverSetsTheProcessorDone) {
-  for (const int32_t request : {0x26, 0x0B}) {
-    SCOPED_TRACE(::testing::Message() << "request " << std::hex << request);
-    COc16& d = OpenRecord();
-    camsim::Faults faults;
-    faults.stall_request = request;
-    cam->SetFaults(faults);
-    const size_t mark = cam->trace().Mark();
-    EXPECT_TRUE(FAILED(d.StartCamera(0)));
-    cam->SetFaults({});
-    EXPECT_TRUE(ValuesOf(mark, 0xEE00).empty());
-    if (request == 0x26) EXPECT_TRUE(ValuesOf(mark, 0xF200).empty());
-    Unplug();
-  }
+  ExpectARefusedStartNeverSetsTheProcessorDone(0x26);
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Oc16Oc23DriverTest, ::testing::ValuesIn(kRecords),

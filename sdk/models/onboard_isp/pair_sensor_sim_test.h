@@ -103,6 +103,23 @@ class PairSensorSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, 
     EXPECT_EQ(Requests(0, 0x10), 1u);
     EXPECT_TRUE(Base::Writes(0, camsim::Space::kSonyI2c).empty());
   }
+  // A refused `sensor_request` ends the start before the processor is set up; a refused
+  // register write (request 0x0B) ends it before 0xEE00.
+  void ExpectARefusedStartNeverSetsTheProcessorDone(int32_t sensor_request) {
+    for (const int32_t request : {sensor_request, 0x0B}) {
+      SCOPED_TRACE(::testing::Message() << "request " << std::hex << request);
+      Driver& d = OpenRecord();
+      camsim::Faults faults;
+      faults.stall_request = request;
+      Base::cam->SetFaults(faults);
+      const size_t mark = Base::cam->trace().Mark();
+      EXPECT_TRUE(FAILED(d.StartCamera(0)));
+      Base::cam->SetFaults({});
+      EXPECT_TRUE(Base::ValuesOf(mark, 0xEE00).empty());
+      if (request == sensor_request) EXPECT_TRUE(Base::ValuesOf(mark, 0xF200).empty());
+      Unplug();
+    }
+  }
   // A whole frame of `index` in 12-bit samples is two bytes a pixel and the 60-byte
   // trailer, nothing more: read into a buffer of exactly that size, its trailer decoded.
   void ExpectAWholeDeepFrame(uint8_t index) {
