@@ -431,6 +431,7 @@ struct FactsFolder {
   X(OnboardIsp)                 \
   X(OnboardIspB)                \
   X(OnboardIspOc20)             \
+  X(OnboardIspOc22)             \
   X(UncooledA3037)              \
   X(UncooledA3054)              \
   X(UncooledA294a)
