@@ -4,8 +4,8 @@
 // each 16-bit value high byte first, grouped changes held by 0x0104 inside the group's
 // bulk request (0xDB); camera register groups go as one bulk pair request (0xDA).
 // The line length (HMAX) follows the window width; the frame length (F) follows the
-// exposure and, past 65000 lines, is halved with the lines while a shift code tells
-// the sensor to count each line that many times over.
+// exposure and, past 65000 lines, is halved with the lines, the number of halvings
+// written beside them as a shift code.
 //
 // COc22 is a PairSensorModel (oc16_oc23.h) for what it shares with the register-list
 // cameras (the bulk writer, depth switch, region alignment, processor set-up, window
