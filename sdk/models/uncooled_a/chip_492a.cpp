@@ -17,17 +17,17 @@ namespace ostrel::models::uncooled_a {
 namespace {
 
 constexpr uint16_t kFrames492a = 0x0A00;  // 0 stops, 0xFFFF runs
-constexpr uint16_t kPause = 0xFFFF;
+constexpr uint16_t kPause492a = 0xFFFF;
 
 // The mode lists, sent as one request 0xDA each: the first pairs the camera sends, then
 // placeholders (SensorList). Index 3 repeats index 2's first 147 pairs; its last 31 pairs
 // start with the small readout's (0x3004, 0x4F), (0x3005, 0x35) where index 2 has
 // (0x3004, 0x0A), (0x3005, 0x26).
-constexpr auto kMode0 = SensorList<201>(
+constexpr auto kMode0_492a = SensorList<201>(
     std::array<uint16_t, 16>{0x3004, 0x1C, 0x3005, 0x06, 0x3006, 0x00, 0x3007, 0xA7, 0x3047, 0x02, 0x304E, 0x0B,
                              0x304F, 0x2A, 0x3052, 0xEE},
     0x3400);
-constexpr auto kMode1 = SensorList<169>(
+constexpr auto kMode1_492a = SensorList<169>(
     std::array<uint16_t, 16>{0x3004, 0x00, 0x3005, 0x06, 0x3006, 0x00, 0x3007, 0xA0, 0x3030, 0x77, 0x3068, 0x1A,
                              0x3069, 0x00, 0x3080, 0x01},
     0x3400);
@@ -44,11 +44,12 @@ constexpr std::array<uint16_t, A + B> Joined(const std::array<uint16_t, A>& a, c
   std::copy(b.begin(), b.end(), t.begin() + A);
   return t;
 }
-constexpr auto kMode2 = Joined(kSmallHead, kTail2);
-constexpr auto kMode3 = Joined(kSmallHead, kTail3);
-constexpr std::span<const uint16_t> kModes[kModes492a] = {kMode0, kMode1, kMode2, kMode3};
-static_assert(kMode0.size() == 2 * 201 && kMode1.size() == 2 * 169 && kMode2.size() == 2 * 178 &&
-              kMode3.size() == 2 * 178);
+constexpr auto kMode2_492a = Joined(kSmallHead, kTail2);
+constexpr auto kMode3_492a = Joined(kSmallHead, kTail3);
+constexpr std::span<const uint16_t> kModeLists492a[kModes492a] = {kMode0_492a, kMode1_492a, kMode2_492a,
+                                                                  kMode3_492a};
+static_assert(kMode0_492a.size() == 2 * 201 && kMode1_492a.size() == 2 * 169 && kMode2_492a.size() == 2 * 178 &&
+              kMode3_492a.size() == 2 * 178);
 
 constexpr uint16_t kStandby492a[] = {0x3000, 0x13, 0x3033, 0x10, 0x303C, 0x01};
 constexpr uint16_t kWake492a[] = {0x3000, 0x12, 0x3A43, 0x00, 0x310B, 0x00, 0x3008, 0x00, 0x3019, 0x00};
@@ -112,7 +113,7 @@ uint32_t StillExposure492a(uint32_t time_us, uint8_t from, uint8_t to, bool cg) 
 }
 
 std::span<const uint16_t> ModeList492a(uint8_t index) {
-  return index < kModes492a ? kModes[index] : std::span<const uint16_t>{};
+  return index < kModes492a ? kModeLists492a[index] : std::span<const uint16_t>{};
 }
 
 // ---- Driver -------------------------------------------------------------------------------
