@@ -434,7 +434,8 @@ struct FactsFolder {
   X(OnboardIspOc22)             \
   X(UncooledA3037)              \
   X(UncooledA3054)              \
-  X(UncooledA294a)
+  X(UncooledA294a)              \
+  X(UncooledA541a)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
