@@ -491,7 +491,7 @@ HRESULT CUa541a::SetBinSkipMode(int32_t /*mode*/) {
 
 HRESULT CUa541a::SetRealtime(uint8_t mode) {
   m_realtime_on.store(mode, std::memory_order_relaxed);
-  return WriteRegister(this, 0xB600, mode != 0 ? 0 : m_ring_count);
+  return SetDdrRealtimeIoLine(Port(), mode, m_ring_count);
 }
 
 // ---- Exposure, gain, frame-rate bounds ---------------------------------------------------------

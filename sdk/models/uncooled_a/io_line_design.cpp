@@ -139,4 +139,8 @@ HRESULT LeaveTriggerWritesIoLine(IoLineDriver& d, const IoLineRow& row) {
   return port.WriteRegister(row.sequencer_on, 0);
 }
 
+HRESULT SetDdrRealtimeIoLine(RegisterPort& port, uint8_t mode, uint16_t ring_count, uint16_t reg) {
+  return port.WriteRegister(reg, mode != 0 ? 0 : ring_count);
+}
+
 }  // namespace ostrel::models::uncooled_a

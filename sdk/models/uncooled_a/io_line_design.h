@@ -154,4 +154,9 @@ void EnterTriggerModeIoLine(IoLineDriver& d, const IoLineRow& row, uint8_t mode)
 // result.
 HRESULT LeaveTriggerWritesIoLine(IoLineDriver& d, const IoLineRow& row);
 
+// The frame memory's realtime switch: on, the ring's count register `reg` (0xB600, or a
+// board's own) is 0 and frames go out as they come; off, it holds the ring frame count
+// again. The write's result.
+HRESULT SetDdrRealtimeIoLine(RegisterPort& port, uint8_t mode, uint16_t ring_count, uint16_t reg = 0xB600);
+
 }  // namespace ostrel::models::uncooled_a

@@ -254,6 +254,13 @@ TEST(IoLineDesign, SequencerAndTriggerModes) {
     EXPECT_EQ(Calls(port), (Texts{"w EC01=5", "w EC29=1", "w EC30=1", "w EC29=0", "w EC50=0"}));
     EXPECT_EQ(d.calls, (Texts{"writer on", "writer on", "writer on"}));
   }
+  {
+    ostrel::testing::FakePort port;
+    EXPECT_EQ(SetDdrRealtimeIoLine(port, 1, 101), S_OK);
+    EXPECT_EQ(SetDdrRealtimeIoLine(port, 0, 101), S_OK);
+    EXPECT_EQ(SetDdrRealtimeIoLine(port, 0, 25, 0xE200), S_OK);
+    EXPECT_EQ(Calls(port), (Texts{"w B600=0", "w B600=101", "w E200=25"}));
+  }
 }
 
 }  // namespace
