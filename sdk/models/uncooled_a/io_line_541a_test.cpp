@@ -539,6 +539,30 @@ TEST_P(IoLine541aDriverTest, SoftwareAndExternalTriggerWithCountsAndTheSequencer
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
+// The I/O mix-in's lines through the camera's I/O interface, on the 50-tick clock: the
+// trigger source remembered and written, a trigger delay and the strobe delay in ticks,
+// the frames per trigger (0 refused, nothing written).
+TEST_P(IoLine541aDriverTest, TheIoLinesRunOnTheFiftyTickClock) {
+  CUa541a& d = StartedAt(0, 0);
+  CIo& io = d;
+  const size_t mark = cam->trace().Mark();
+  ASSERT_EQ(io.IoControl(0, 14, 1, nullptr), S_OK);
+  EXPECT_EQ(d.m_trigger_source, 1);
+  EXPECT_EQ(ValuesOf(mark, 0xEC01), Values{1});
+  ASSERT_EQ(io.IoControl(0, 16, 100, nullptr), S_OK);
+  uint32_t delays = 0;
+  for (const uint16_t high : {0xEC11, 0xEC13, 0xEC15, 0xEC17}) delays += Reg(high) << 16 | Reg(high + 1);
+  EXPECT_EQ(delays, 100u * 50);
+  ASSERT_EQ(io.IoControl(1, 36, 20, nullptr), S_OK);
+  EXPECT_EQ(Reg(0xEC1C) << 16 | Reg(0xEC1D), 20u * 50);
+  ASSERT_EQ(io.IoControl(0, 18, 3, nullptr), S_OK);
+  EXPECT_EQ(Reg(0xEC03), 3u);
+  const size_t refused = cam->trace().Mark();
+  EXPECT_TRUE(FAILED(io.IoControl(0, 18, 0, nullptr)));
+  EXPECT_TRUE(Writes(refused).empty());
+  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+}
+
 // A start in trigger mode arms the trigger after table D with the remembered source.
 TEST_P(IoLine541aDriverTest, AStartInTriggerModeArmsTheTrigger) {
   CUa541a& d = OpenRecord();
