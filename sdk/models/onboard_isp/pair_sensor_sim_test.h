@@ -1,7 +1,8 @@
-// Fixture of the driver tests of the classes on PairSensorModel: a record of a model's
-// row on its simulated camera, started at an index and depth, with the sensor's
-// received values, its timing registers read back, the vendor requests counted and the
-// frame source torn down before the camera.
+// Fixture of the driver tests of the classes on PairSensorModel (and of the other Oc
+// classes on 16-bit-address sensors): a record of a model's row on its simulated camera,
+// started at an index and depth, with the sensor's received values, its timing
+// registers read back, the vendor requests counted, the processor checks these classes
+// share, and the frame source torn down before the camera.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -139,6 +140,58 @@ class PairSensorSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, 
     EXPECT_GE(writes.size(), n);
     if (writes.size() < n) return {};
     return {writes.end() - std::ptrdiff_t(n), writes.end()};
+  }
+  // Requests answered since `mark` before the first write to `reg`.
+  size_t RequestsBeforeWrite(size_t mark, uint32_t reg) const {
+    size_t requests = 0;
+    for (const camsim::Op& op : Base::cam->trace().Since(mark)) {
+      if (op.kind == camsim::OpKind::kRegisterWrite && op.address == reg) return requests - 1;  // its own came first
+      requests += op.kind == camsim::OpKind::kVendorRequest;
+    }
+    return requests;
+  }
+  // "isp" is read at each start at index 0: -1 writes the processor off and the rest of
+  // its set-up (`bayer`, `demosaic`, 0xEE00) still; 0 follows the raw option; 1 is on
+  // even raw.
+  void ExpectTheIspValueDecidesTheEnableAtEveryStart(uint32_t bayer, uint32_t demosaic) {
+    Driver& d = OpenRecord();
+    const struct {
+      int32_t isp;
+      bool raw;
+      uint32_t enable;
+    } cases[] = {{-1, false, 0}, {0, true, 0}, {1, true, 1}, {0, false, 1}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "isp " << c.isp << (c.raw ? ", raw" : ""));
+      Base::config->isp = c.isp;
+      Base::config->raw = c.raw;
+      const size_t mark = Base::cam->trace().Mark();
+      ASSERT_EQ(d.StartCamera(0), S_OK);
+      EXPECT_EQ(Base::ValuesOf(mark, 0xF200), Values{c.enable});
+      EXPECT_EQ(Base::ValuesOf(mark, 0xFA00), Values{1});
+      EXPECT_EQ(Base::ValuesOf(mark, 0xF400), Values{bayer});
+      EXPECT_EQ(Base::ValuesOf(mark, 0xF600), Values{demosaic});
+      EXPECT_EQ(Base::ValuesOf(mark, 0xEE00), Values{1});
+      d.StopCamera();
+    }
+  }
+  // A processor that refused its Bayer code was never set up: the start fails with the
+  // write's failure, and neither the demosaic code nor 0xEE00 is written.
+  void ExpectARefusedBayerCodeFailsTheStart() {
+    Driver& d = OpenRecord();
+    size_t mark = Base::cam->trace().Mark();
+    ASSERT_EQ(d.StartCamera(0), S_OK);
+    const size_t before = RequestsBeforeWrite(mark, 0xF400);
+    d.StopCamera();
+    camsim::Faults faults;
+    faults.stall_after = uint32_t(before);
+    faults.stall_next = 1;
+    Base::cam->SetFaults(faults);
+    mark = Base::cam->trace().Mark();
+    EXPECT_TRUE(FAILED(d.StartCamera(0)));
+    Base::cam->SetFaults({});
+    EXPECT_EQ(Base::ValuesOf(mark, 0xF200), Values{1});
+    EXPECT_TRUE(Base::ValuesOf(mark, 0xF600).empty());
+    EXPECT_TRUE(Base::ValuesOf(mark, 0xEE00).empty());
   }
 };
 
