@@ -432,6 +432,7 @@ struct FactsFolder {
   X(OnboardIspB)                \
   X(OnboardIspOc20)             \
   X(OnboardIspOc22)             \
+  X(OnboardIspOc05)             \
   X(UncooledA3037)              \
   X(UncooledA3054)              \
   X(UncooledA294a)              \
