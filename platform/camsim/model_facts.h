@@ -433,6 +433,7 @@ struct FactsFolder {
   X(OnboardIspOc20)             \
   X(OnboardIspOc22)             \
   X(OnboardIspOc05)             \
+  X(OnboardIspOc13)             \
   X(UncooledA3037)              \
   X(UncooledA3054)              \
   X(UncooledA294a)              \
