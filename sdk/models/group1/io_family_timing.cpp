@@ -111,10 +111,8 @@ ExposureResult ComputeExposure(const ExposureRule& rule, const ExposureInputs& i
   const uint32_t t = in.time_us - offset;
 
   // 2. Lines.
-  // A line length of 0 (before the bandwidth sets it) divides nothing: one line, and the
-  // frame length falls back to the minimum below.
   const double per_line = rule.lines_from_ticks ? in.tick_factor : rule.clock_mhz;
-  r.lines = in.line_length == 0 ? 1 : LinesOf(double(t) * per_line / line, 1);
+  r.lines = LinesOf(double(t) * per_line / line, 1);
 
   // 3. Frame length from the frame rate; 4. margin.
   uint32_t margin = rule.margin[index];
@@ -124,8 +122,8 @@ ExposureResult ComputeExposure(const ExposureRule& rule, const ExposureInputs& i
     divisor = in.resolution == 0 ? 2 : 1;
   }
   const uint32_t v = std::max(
-      FrameLines({.numerator = rule.numerator, .line_length = in.line_length, .precise = in.precise,
-                  .min_frame = in.min_frame, .divisor = divisor}),
+      FrameLines({.numerator = rule.numerator, .line_length = line, .precise = in.precise, .min_frame = in.min_frame,
+                  .divisor = divisor}),
       in.min_frame);
   r.rate_frame = v;
   if (int64_t(r.lines) < int64_t(v) - int64_t(margin)) {
