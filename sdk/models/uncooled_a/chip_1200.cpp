@@ -23,60 +23,16 @@ constexpr uint16_t kBodySpeed = 1;        // the pipeline's speed at the current
 constexpr uint16_t kBodyReadoutMode = 2;  // Ua25's readout mode, window and speed
 constexpr uint16_t kBodyStillEntry = 3;   // Ua20's line length and exposure entering still capture
 
-// A sensor register through the camera's window, as a row of a host-pair table: the same
-// request WriteSensorReg8 sends.
-constexpr ListTriple S8(uint16_t reg, uint8_t data) {
-  return step::Pair(uint16_t(0x1000 | reg >> 8), uint16_t((reg & 0xFF) << 8 | data));
-}
-
-// A sensor table built row by row, so runs of zeros stand as ranges.
-template <size_t kRows>
-struct SensorTable {
-  std::array<ListTriple, kRows> rows{};
-  size_t count = 0;
-  constexpr SensorTable& Set(uint16_t reg, uint8_t data) {
-    rows[count++] = S8(reg, data);
-    return *this;
-  }
-  constexpr SensorTable& Zeros(uint16_t first, uint16_t last) {
-    for (uint16_t reg = first; reg <= last; ++reg) Set(reg, 0x00);
-    return *this;
-  }
-  constexpr SensorTable& Pause(uint16_t ms) {
-    rows[count++] = step::Sleep(ms);
-    return *this;
-  }
-};
+using sensor1200::kTableG1;
+using sensor1200::kTableG2;
+using sensor1200::S8;
+using sensor1200::SensorTable;
 
 // ---- Ua20 -----------------------------------------------------------------------------
 
 // The mode list: ten pairs, four of them by the binned mode.
-constexpr std::array<ListTriple, 10> ModeList20(bool binned) {
-  return {S8(0x0012, 0x00), S8(0x0003, binned ? 0x33 : 0x00), S8(0x0004, binned ? 0x89 : 0x00),
-          S8(0x0005, binned ? 0x4D : 0x07), S8(0x00B6, binned ? 0x67 : 0x47), S8(0x0045, 0x00),
-          S8(0x0352, 0x3C), S8(0x0353, 0x00), S8(0x0356, 0x3B), S8(0x0357, 0x00)};
-}
-constexpr auto kModeFull20 = ModeList20(false);
-constexpr auto kModeBinned20 = ModeList20(true);
-
-constexpr ListTriple kTableG1[] = {
-    S8(0x004D, 0x10), S8(0x0054, 0x04), S8(0x0057, 0x24), S8(0x0210, 0x0A), S8(0x0211, 0x00), S8(0x0212, 0x31),
-    S8(0x0213, 0x01), S8(0x021C, 0x64), S8(0x021D, 0x00), S8(0x021E, 0xEF), S8(0x021F, 0x00), S8(0x0222, 0x30),
-    S8(0x0223, 0x01), S8(0x0313, 0x10), S8(0x0366, 0x01), S8(0x0371, 0x01), S8(0x0528, 0x0F), S8(0x0529, 0x0F),
-    S8(0x052C, 0x1F), S8(0x052D, 0x01), S8(0x052E, 0x04), S8(0x0534, 0x10), S8(0x057A, 0x0B), S8(0x057B, 0x00),
-    S8(0x057D, 0x0A), S8(0x057E, 0x00), S8(0x0582, 0x07), S8(0x0617, 0x10), S8(0x0650, 0x00), S8(0x065C, 0x07),
-    S8(0x0700, 0x19), S8(0x0701, 0x19), step::Sleep(5)};
-static_assert(std::size(kTableG1) == 33);
-
-constexpr auto kTableG2 = [] {
-  SensorTable<48> t;
-  t.Set(0x0006, 0x00).Set(0x0007, 0x00).Set(0x001A, 0x00).Set(0x0026, 0x74).Set(0x0027, 0x74).Set(0x0028, 0x74);
-  t.Set(0x007E, 0x20).Set(0x007F, 0x01);
-  t.Zeros(0x0080, 0x0087).Zeros(0x0095, 0x009C).Zeros(0x00B7, 0x00CC);
-  t.Set(0x00CE, 0x0E).Pause(5);
-  return t;
-}();
-static_assert(kTableG2.count == 48);
+constexpr auto kModeFull20 = sensor1200::ModeList<true>(false);
+constexpr auto kModeBinned20 = sensor1200::ModeList<true>(true);
 
 constexpr ListTriple kStartPairs20[] = {S8(0x0000, 0x06), step::Sleep(3), S8(0x0000, 0x04), step::Sleep(20),
                                         S8(0x0001, 0x11)};
