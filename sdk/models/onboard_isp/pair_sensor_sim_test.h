@@ -134,6 +134,29 @@ class PairSensorSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, 
     const std::vector<PlbFrame> frames = Base::ReadFrames(d, 1, res.width, res.height, 2, Base::buffer_, 60);
     EXPECT_EQ(frames.at(0).info.flag & 3u, 3u);
   }
+  // "isp" is read at each start: -1 writes the processor off and the rest of its set-up
+  // (codes `bayer` and `demosaic`, 0xEE00) still; 0 follows the raw option; 1 is on even
+  // raw.
+  void ExpectTheEnableDecidedAtEachStart(Driver& d, uint32_t bayer, uint32_t demosaic) {
+    const struct {
+      int32_t isp;
+      bool raw;
+      uint32_t enable;
+    } cases[] = {{-1, false, 0}, {0, true, 0}, {1, true, 1}, {0, false, 1}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "isp " << c.isp << (c.raw ? ", raw" : ""));
+      Base::config->isp = c.isp;
+      Base::config->raw = c.raw;
+      const size_t mark = Base::cam->trace().Mark();
+      ASSERT_EQ(d.StartCamera(0), S_OK);
+      EXPECT_EQ(Base::ValuesOf(mark, 0xF200), Values{c.enable});
+      EXPECT_EQ(Base::ValuesOf(mark, 0xFA00), Values{1});
+      EXPECT_EQ(Base::ValuesOf(mark, 0xF400), Values{bayer});
+      EXPECT_EQ(Base::ValuesOf(mark, 0xF600), Values{demosaic});
+      EXPECT_EQ(Base::ValuesOf(mark, 0xEE00), Values{1});
+      d.StopCamera();
+    }
+  }
   // The last `n` camera-register writes since the open.
   std::vector<std::pair<uint32_t, uint32_t>> LastWrites(size_t n) const {
     const auto writes = Base::Writes(0);
