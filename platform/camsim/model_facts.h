@@ -434,6 +434,7 @@ struct FactsFolder {
   X(OnboardIspOc22)             \
   X(OnboardIspOc05)             \
   X(OnboardIspOc13)             \
+  X(OnboardIspOc21)             \
   X(UncooledA3037)              \
   X(UncooledA3054)              \
   X(UncooledA294a)              \
