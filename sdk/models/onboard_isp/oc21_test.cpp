@@ -75,7 +75,8 @@ TEST(Oc21Arithmetic, LineLengthsByLevelLinkIndexAndDepth) {
       {0, true, 0, false, 1900},  {0, true, 0, true, 2520},   {1, true, 0, true, 1720},   {3, true, 0, false, 530},
       {0, true, 1, false, 720},   {2, true, 1, true, 460},    {3, true, 1, true, 360},    {0, false, 0, false, 10800},
       {0, false, 0, true, 21600}, {1, false, 1, false, 2000}, {2, false, 1, true, 3200},  {3, false, 0, false, 5400},
-      {4, true, 0, false, 880},   {4, true, 0, true, 880},    {4, false, 1, true, 1760},  {0xFFFF, false, 0, false, 880},
+      {4, true, 0, false, 880},   {4, true, 0, true, 880},    {4, false, 1, true, 1760},
+      {0xFFFF, false, 0, false, 880},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "level " << c.level << (c.usb3 ? " USB 3" : " USB 2") << " index "
@@ -111,7 +112,8 @@ class Oc21DriverTest : public testing::PairSensorSimTest<COc21, RowOc21> {
     settings.frame = *cam->profile().frame;
     settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
     settings.frame.geometry = {Size(index).width, Size(index).height,
-                               deep ? camsim::PixelEncoding::kRaw16 : camsim::PixelEncoding::kRaw8, uint8_t(deep ? 16 : 8)};
+                               deep ? camsim::PixelEncoding::kRaw16 : camsim::PixelEncoding::kRaw8,
+                               uint8_t(deep ? 16 : 8)};
     stream_ = std::make_unique<camsim::FrameStream>(*cam, settings);
   }
   COc21& StartedAt(uint8_t index, uint8_t format, const char* model = nullptr) {
@@ -297,7 +299,9 @@ TEST_P(Oc21DriverTest, TheVersionWordsStepsAcrossTheirBounds) {
   }
 }
 
-TEST_P(Oc21DriverTest, TheProcessorEnableIsDecidedAtEachStart) { ExpectTheEnableDecidedAtEachStart(OpenRecord(), 4, 4); }
+TEST_P(Oc21DriverTest, TheProcessorEnableIsDecidedAtEachStart) {
+  ExpectTheEnableDecidedAtEachStart(OpenRecord(), 4, 4);
+}
 
 // One refused write at a time in a start that otherwise runs clean: the depth, a mode,
 // table or start row end the start with the failure before the stream and the
