@@ -53,16 +53,18 @@ HRESULT ReadBoardTenths(CUsb& usb, int16_t* out) {
 
 HRESULT SetDdrRealtimeB600(RegisterPort& port, uint8_t mode) { return port.WriteRegister(0xB600, mode); }
 
-HwList& SensorWindow5(HwList& l, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
-  Page(l, 5, 0x10, x & 0xFF);
-  Page(l, 5, 0x11, (x >> 8) & 0x1F);
-  Page(l, 5, 0x12, y & 0xFF);
-  Page(l, 5, 0x13, (y >> 8) & 0x0F);
-  Page(l, 5, 0x14, (w + 16) & 0xFF);
-  Page(l, 5, 0x15, ((w + 16) >> 8) & 0x1F);
-  Page(l, 5, 0x16, (h + 8) & 0xFF);
-  Page(l, 5, 0x17, ((h + 8) >> 8) & 0x0F);
+HwList& SensorWindowBytes(HwList& l, uint8_t page, uint8_t first, uint32_t w, uint32_t h, uint32_t x,
+                          uint32_t y) {
+  const uint32_t words[4][2] = {{x, 0x1F}, {y, 0x0F}, {w + 16, 0x1F}, {h + 8, 0x0F}};
+  for (uint8_t i = 0; i < 4; ++i) {
+    Page(l, page, uint8_t(first + 2 * i), words[i][0] & 0xFF);
+    Page(l, page, uint8_t(first + 2 * i + 1), (words[i][0] >> 8) & words[i][1]);
+  }
   return l;
+}
+
+HwList& SensorWindow5(HwList& l, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+  return SensorWindowBytes(l, 5, 0x10, w, h, x, y);
 }
 
 HwList ShutterList8D(const ShutterTiming& timing) {
@@ -78,13 +80,13 @@ HwList ShutterList8D(const ShutterTiming& timing) {
 
 uint16_t GainTenthsDb(uint32_t gain_percent) { return GainSteps(double(gain_percent), kSteps01dB); }
 
-HwList GainList0404(uint32_t gain_percent) {
+HwList GainList0404(uint32_t gain_percent, uint8_t hold) {
   const uint16_t code = GainTenthsDb(gain_percent);
   HwList l;
-  Hold(l, true);
+  Hold(l, true, hold);
   Page(l, 4, 0x04, code & 0xFF);
   Page(l, 4, 0x05, (code >> 8) & 0x01);
-  return Hold(l, false);
+  return Hold(l, false, hold);
 }
 
 HRESULT GetTemperature321E(RegisterPort& port, int16_t* out) {

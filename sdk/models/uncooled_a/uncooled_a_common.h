@@ -55,11 +55,15 @@ constexpr uint16_t PageWord(uint8_t address, uint8_t data) { return uint16_t(add
 inline HwList& Page(HwList& list, uint8_t page, uint8_t address, uint32_t data) {
   return list.Fpga(uint16_t(0x1000 + page), PageWord(address, uint8_t(data)));
 }
-// Page 2 address 0x08: the sensor's hold, so a group of words takes effect at one frame.
-inline HwList& Hold(HwList& list, bool on) { return Page(list, 2, 0x08, on ? 1 : 0); }
+// Page 2 address 0x08 (0x0C on the 0x174A sensor): the sensor's hold, so a group of
+// words takes effect at one frame.
+inline HwList& Hold(HwList& list, bool on, uint8_t address = 0x08) { return Page(list, 2, address, on ? 1 : 0); }
 
-// The sensor's readout window on page 5: x (13 bits) at 0x10, y (12 bits) at 0x12,
-// w + 16 at 0x14 and h + 8 at 0x16, each low byte first.
+// The sensor's readout window as four split words from `first` on `page`: x (13 bits),
+// y (12 bits), w + 16 (13 bits) and h + 8 (12 bits), each low byte first.
+HwList& SensorWindowBytes(HwList& list, uint8_t page, uint8_t first, uint32_t w, uint32_t h, uint32_t x,
+                          uint32_t y);
+// The window on page 5 from address 0x10.
 HwList& SensorWindow5(HwList& list, uint32_t w, uint32_t h, uint32_t x, uint32_t y);
 
 // ---- Exposure -----------------------------------------------------------------------------
@@ -93,8 +97,9 @@ HwList ShutterList8D(const ShutterTiming& timing);
 
 // Tenths of a decibel: trunc(200 x log10(g / 100)), gains below 100 % taken as 100 %.
 uint16_t GainTenthsDb(uint32_t gain_percent);
-// The code at page 4 addresses 0x04 (bits 0-7) and 0x05 (bit 8), inside the hold.
-HwList GainList0404(uint32_t gain_percent);
+// The code at page 4 addresses 0x04 (bits 0-7) and 0x05 (bit 8), inside the hold at
+// page 2 address `hold`.
+HwList GainList0404(uint32_t gain_percent, uint8_t hold = 0x08);
 
 // ---- Start tables ----------------------------------------------------------------------
 

@@ -1,0 +1,98 @@
+// The I/O-line camera on the 1920 x 1200 sensor with identification 0x174A (Ua08): one
+// resolution, the sensor written by page through the camera's window registers as
+// {address, value} pairs (lists by request 0xDA, single words by WriteRegister), lines
+// of L ticks of the I/O clock (50 per microsecond) chosen by a speed level, a frame
+// length fixed by the window height, and the I/O-line timing engine, trigger and
+// sequencer of the 0x541A cameras with its own register addresses. No thermometer, no
+// binning or skipping.
+//
+// Threads: not locked; the camera object serialises open, start, stop and settings. The
+// exposure may run on the pipeline thread while the caller changes speed, window or
+// depth: the members those paths share are relaxed atomics, each read once per call.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "models/frame/hw_list.h"
+#include "models/frame/open_form.h"
+#include "models/uncooled_a/uncooled_a_common.h"
+
+namespace ostrel::models::uncooled_a {
+
+inline constexpr uint16_t kChipId174a = 0x174A;
+inline constexpr double kIoClockUa08 = 50.0;
+inline constexpr uint32_t kInitialLineUa08 = 1302;
+inline constexpr uint32_t kWidthUa08 = 1920;
+inline constexpr uint32_t kHeightUa08 = 1200;
+// The sensor's hold: page 2 address 0x0C.
+inline constexpr uint8_t kHoldUa08 = 0x0C;
+
+// The open: chip id 0x174A at 0xFFFF every 100 ms for 2 s, then the version word at
+// 0xFEFF (its result not looked at); 0 answered.
+inline constexpr OpenTailStep kVersionFeffTail[] = {{.op = OpenTailOp::kVersionWord, .reg = 0xFEFF}};
+inline constexpr OpenForm kOpenUsb174a{.chip_reg = 0xFFFF, .tail = kVersionFeffTail, .result = OpenResult::kZero};
+
+// ---- Set-up tables ---------------------------------------------------------------------------
+
+// A sensor word that differs between 8-bit and deep samples.
+struct DepthPair {
+  uint16_t address;
+  uint16_t shallow;
+  uint16_t deep;
+};
+inline constexpr DepthPair kDepthPairsUa08[] = {
+    {0x1002, 0x1400, 0x1401}, {0x1002, 0x1C10, 0x1C11}, {0x1002, 0xBC30, 0xBC10}, {0x1002, 0xBF40, 0xBF20},
+    {0x1002, 0xC001, 0xC002}, {0x1002, 0xC601, 0xC603}, {0x1002, 0xD205, 0xD20F}, {0x1004, 0x1240, 0x1220},
+    {0x1004, 0x1340, 0x1320}, {0x1004, 0x1A0F, 0x1A08}, {0x1005, 0x6822, 0x6811}, {0x1005, 0x750B, 0x750F}};
+
+// The twelve depth words for 8-bit or deep samples.
+HwList& DepthPairsUa08(HwList& list, bool deep);
+// The sensor's set-up list of the start: the depth words, then the 25 fixed words.
+HwList SetUpListUa08(bool deep);
+// The list of the depth switch: standby, 0x0200 = depth, the depth words, standby off.
+HwList DepthSwitchListUa08(bool deep);
+
+// The start's single writes (0xFFFF: a pause of value ms): the sensor's wake-up words,
+// and after the window the release words ending with 0x0A00 = 0xFFFF.
+inline constexpr uint16_t kWakeUa08[] = {0x1002, 0x9210, 0x1002, 0x9302, 0x1002, 0x9410,
+                                         0x1002, 0x9502, 0xFFFF, 10};
+inline constexpr uint16_t kReleaseUa08[] = {0x1004, 0x5810, 0x1004, 0x5900, 0x1002, 0x0000,
+                                            0xFFFF, 10,     0x0A00, 0xFFFF};
+// The start's second list, sent without looking at its result.
+inline constexpr uint16_t kRunListUa08[] = {0x2000, 0x0000, 0x1002, 0x1500, 0x1002, 0x1F00,
+                                            0x1002, 0xA0A4, 0x1002, 0xA508};
+
+// ---- Arithmetic ------------------------------------------------------------------------------
+
+// The line length of a speed level: 484 / 322 / 242 (deep 968 / 644 / 484) on a USB 3
+// record, 5704 / 3794 / 2852 on another (doubled deep); any other level 660.
+uint32_t LineLengthUa08(uint16_t level, bool usb3, bool deep);
+
+// An exposure in the timing engine's ticks and the sensor's lines.
+struct TimingUa08 {
+  uint64_t ticks = 0;  // (t - 14 us) x 50, 0 below 14 us
+  ShutterTiming lines;  // lines, frame length V and exposure start line S
+  friend bool operator==(const TimingUa08&, const TimingUa08&) = default;
+};
+// X = (t - 14) x 50 (never below 0); n = X / L + 0.5 truncated (0 past 32 bits and at L 0),
+// at least 1; V = window height + 54 and S = V - n while n < V - 10, else V = n + 10
+// (saturated) and S = 10.
+TimingUa08 ExposureUa08(uint32_t time_us, uint32_t line_length, uint32_t window_h);
+// The eleven pairs of an exposure: S and V inside the hold, then the exposure ticks
+// (saturated at 32 bits), the 14 us offset and the read-out ticks L x 1254.
+HwList ExposureListUa08(const TimingUa08& timing, uint32_t line_length);
+
+// The gain code (tenths of a decibel) at page 4 addresses 0x04 / 0x05 inside the hold.
+HwList GainListUa08(uint32_t gain_percent);
+
+// The window: page 3 address 0 = 3, the four window words from address 0x01, then the
+// camera's crop 0xA200 = w / 4, 0xA400 = h, 0xA600 = 2, 0xA800 = 10.
+HwList SensorWindowList15(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+
+// The sensor's side of the trigger switch: standby, the hold around page 2 address 0x13
+// = on, standby off.
+HwList TriggerModeList5(bool on);
+
+}  // namespace ostrel::models::uncooled_a
