@@ -438,7 +438,8 @@ struct FactsFolder {
   X(UncooledA3037)              \
   X(UncooledA3054)              \
   X(UncooledA294a)              \
-  X(UncooledA541a)
+  X(UncooledA541a)              \
+  X(UncooledAUa08)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
