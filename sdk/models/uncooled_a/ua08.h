@@ -12,11 +12,16 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <span>
+#include <string>
 
+#include "base/sensor/cio_usb.h"
+#include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/frame/open_form.h"
+#include "models/uncooled_a/io_line_design.h"
 #include "models/uncooled_a/uncooled_a_common.h"
 
 namespace ostrel::models::uncooled_a {
@@ -33,6 +38,26 @@ inline constexpr uint8_t kHoldUa08 = 0x0C;
 // 0xFEFF (its result not looked at); 0 answered.
 inline constexpr OpenTailStep kVersionFeffTail[] = {{.op = OpenTailOp::kVersionWord, .reg = 0xFEFF}};
 inline constexpr OpenForm kOpenUsb174a{.chip_reg = 0xFFFF, .tail = kVersionFeffTail, .result = OpenResult::kZero};
+
+// The I/O-line design of the 0x541A cameras with this board's differences: lists as
+// register pairs, a continuous count leaves trigger mode, the pulse after a count goes
+// register by register, the sequencer steps at 0xEC41 / 0xEC42 (exposure) and 0xEC40
+// (gain), and no frame period or start line in the engine.
+inline constexpr IoLineRow kIoLineUa08{.ticks_per_us = kIoClockUa08,
+                                       .form = IoListForm::kPairs,
+                                       .continuous = ContinuousRule::kLeaveTriggerMode,
+                                       .count_pulse = PulseForm::kRegisterByRegister,
+                                       .step_exposure = {{0xEC41, 0xEC42, 0}},
+                                       .step_gain = 0xEC40,
+                                       .period = {},
+                                       .start_line = {}};
+
+struct RowUa08 {
+  FrameRow frame{};
+  IoLineRow io{};
+};
+
+extern const RowUa08 kUa08;
 
 // ---- Set-up tables ---------------------------------------------------------------------------
 
@@ -80,9 +105,11 @@ struct TimingUa08 {
 // at least 1; V = window height + 54 and S = V - n while n < V - 10, else V = n + 10
 // (saturated) and S = 10.
 TimingUa08 ExposureUa08(uint32_t time_us, uint32_t line_length, uint32_t window_h);
-// The eleven pairs of an exposure: S and V inside the hold, then the exposure ticks
-// (saturated at 32 bits), the 14 us offset and the read-out ticks L x 1254.
+// The eleven pairs of an exposure: S and V inside the hold, then the engine's exposure
+// ticks (saturated at 32 bits), the 14 us offset and the read-out ticks L x 1254.
 HwList ExposureListUa08(const TimingUa08& timing, uint32_t line_length);
+// A sequencer step's exposure in ticks: (t - 14 us) x 50, never below 0.
+uint64_t StepTicksUa08(uint32_t time_us);
 
 // The gain code (tenths of a decibel) at page 4 addresses 0x04 / 0x05 inside the hold.
 HwList GainListUa08(uint32_t gain_percent);
@@ -94,5 +121,72 @@ HwList SensorWindowList15(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
 // The sensor's side of the trigger switch: standby, the hold around page 2 address 0x13
 // = on, standby off.
 HwList TriggerModeList5(bool on);
+
+// ---- Driver ----------------------------------------------------------------------------
+
+class CUa08 : public UncooledModel<CUa08>, public CIoUsb, public IoLineDriver {
+ public:
+  CUa08(const RowUa08& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  ~CUa08() override;
+
+  // ---- Cam slots ---------------------------------------------------------------------
+  uint32_t GetCaps() override;
+  HRESULT SetExpoTimeInternal(uint32_t time) override;
+  HRESULT SetExpoGainInternal(uint16_t gain) override;
+  HRESULT SetSpeedInternal(uint16_t level, bool force) override;
+  // The start step after the sensor's start: trigger mode armed when the trigger byte
+  // asks for it, then 0xEE00 = 1, whose result is answered.
+  HRESULT StartSensor() override;
+  // The depth while the stream is held; the argument is not looked at (the pipeline has
+  // switched the format already).
+  void SetHighBitDepth(bool deep) override;
+  void SetTriggerMode(uint8_t previous) override;
+  // Frames per trigger: 0 stops a running count, 0xFFFF leaves trigger mode.
+  HRESULT SoftwareTrigger(uint16_t count) override;
+  RoiRect AlignRoi(const RoiRect& rect) override;
+  void WriteRoiRegisters(const RoiRect& rect) override;
+  HRESULT SetRealtime(uint8_t mode) override;
+  HRESULT SetSequencerMode(uint8_t mode) override;
+  HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override;
+  HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
+
+  // ---- What the anatomy calls --------------------------------------------------------
+  HRESULT InitSensor() { return PowerUpSensor2(); }
+  void ShutdownCamera();
+
+  // ---- The I/O-line bodies' hooks ----------------------------------------------------
+  CIoUsb& IoLines() override { return *this; }
+  bool IoLineMixed() override { return m_mixed_trigger.load(std::memory_order_relaxed) != 0; }
+  HRESULT IoLineTriggerWriter(bool on) override { return ApplyTriggerMode5(on); }
+  HRESULT IoLineRearm() override;
+  HRESULT IoLineReapply() override { return CallExpoProcBoth(); }
+
+  // The start sequence; the first failing checked step is answered.
+  HRESULT PowerUpSensor2();
+  // The window kept, its words, the frame ring and the speed again with force; the
+  // speed's result is answered.
+  HRESULT SetSensorWindow15(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+  // The ring of w x h frames as one list, then the line packing at 0x5C00 / 0x5E00; the
+  // last write's result.
+  HRESULT ConfigDdrFrames6(uint32_t w, uint32_t h);
+  // The sensor's trigger words, 10 ms, then 0xEC00 = on, whose result is answered.
+  HRESULT ApplyTriggerMode5(bool on);
+
+  const RowUa08& row() const { return m_row; }
+  uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
+  uint32_t window_width() const { return m_window_w.load(std::memory_order_relaxed); }
+  uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
+  uint16_t ring_frames() const { return m_ring_frames.load(std::memory_order_relaxed); }
+
+ private:
+  HRESULT SendList(const HwList& list) { return SendIoList(Port(), m_row.io, list); }
+
+  const RowUa08& m_row;
+  std::atomic<uint32_t> m_line_length{kInitialLineUa08};
+  std::atomic<uint32_t> m_window_w{kWidthUa08};
+  std::atomic<uint32_t> m_window_h{kHeightUa08};
+  std::atomic<uint16_t> m_ring_frames{0};
+  std::atomic<uint8_t> m_realtime_on{0};
+};
 
 }  // namespace ostrel::models::uncooled_a
