@@ -432,6 +432,24 @@ TEST_P(Ua08DriverTest, SequencerStepsOnTheBoardsOwnRegisters) {
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
+// Stopping a count whose first step is refused still leaves and re-enters trigger mode
+// and restarts the stream, and answers the refusal.
+TEST_P(Ua08DriverTest, AStoppedCountRearmsEvenAfterARefusedStep) {
+  CUa08& d = StartedIn(0, 1);
+  const size_t mark = cam->trace().Mark();
+  camsim::Faults faults;
+  faults.stall_next = 1;
+  cam->SetFaults(faults);
+  EXPECT_TRUE(FAILED(d.SoftwareTrigger(0)));
+  cam->SetFaults({});
+  EXPECT_EQ(ValuesOf(mark, 0xEC00), (Values{0, 1}));
+  EXPECT_EQ(ValuesOf(mark, 0xB200), (Values{1, 0}));
+  const std::vector<camsim::Op> requests = cam->trace().Since(mark, OpKind::kVendorRequest);
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests.back().request, 0x01);
+  EXPECT_EQ(requests.back().wire_value, 3);
+}
+
 // A refused first write ends the start: no set-up list, window or stream enable.
 TEST_P(Ua08DriverTest, ARefusedStandbyEndsTheStart) {
   CUa08& d = OpenRecord();
