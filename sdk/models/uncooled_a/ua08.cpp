@@ -214,7 +214,7 @@ void CUa08::SetHighBitDepth(bool /*deep*/) {
 
 HRESULT CUa08::SetRealtime(uint8_t mode) {
   m_realtime_on.store(mode, std::memory_order_relaxed);
-  return WriteRegister(this, 0xB600, mode != 0 ? 0 : ring_frames());
+  return SetDdrRealtimeIoLine(Port(), mode, ring_frames());
 }
 
 // ---- Exposure, gain, sequencer --------------------------------------------------------------
