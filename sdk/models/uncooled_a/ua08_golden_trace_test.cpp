@@ -1,9 +1,9 @@
 // Golden traces of the I/O-line camera on the 0x174A sensor (Ua08) per record (USB 3 and
 // USB 2): open; start in 8 bits and deep; exposures from below the 14 us offset to past
 // 32 bits of ticks; gains; the speed levels and one past them; a region and the full
-// frame; realtime on and off; the depth there and back; the trigger start, counts of 5,
-// 0xFFFF and 0 in software and external trigger; the sequencer's steps; the trigger modes
-// and back to video; stop. Compared with the reviewed copies under golden/
+// frame; realtime on and off; the depth there and back; the (empty) still switch; the
+// trigger start, counts of 3, 5, 0xFFFF and 0 in software and external trigger; the
+// sequencer's steps; the trigger modes and back to video; stop. Compared with the reviewed copies under golden/
 // (golden_trace.h says how to update them).
 #include <gtest/gtest.h>
 
@@ -17,18 +17,14 @@
 namespace ostrel::models::uncooled_a {
 namespace {
 
-struct Record {
-  const char* file;
-  size_t record;
-  const char* model;
-};
+using group2::GoldenRecord;
 
-const Record kRecords[] = {{"ua08_m14d2", 289, "SIM-M14D2"}, {"ua08_m14d2_usb2", 290, "SIM-M14D2-USB2"}};
+const GoldenRecord kRecords[] = {{"ua08_m14d2", 289, "SIM-M14D2"}, {"ua08_m14d2_usb2", 290, "SIM-M14D2-USB2"}};
 
 class Ua08GoldenTraceTest : public ostrel::testing::DriverSimTest<CUa08, RowUa08>,
-                            public ::testing::WithParamInterface<Record> {
+                            public ::testing::WithParamInterface<GoldenRecord> {
  protected:
-  std::string Scenarios(const Record& r) {
+  std::string Scenarios(const GoldenRecord& r) {
     CUa08& d = Open(r.record, r.model, kUa08);
     group2::GoldenSections g(*cam);
     cooled_a::testing::OpenAndStartSections(d, g, 1);
@@ -42,20 +38,8 @@ class Ua08GoldenTraceTest : public ostrel::testing::DriverSimTest<CUa08, RowUa08
     g.Section("realtime on");
     (void)d.SetRealtime(0);
     g.Section("realtime off");
-    d.m_pixel_format = 2;
-    d.SetHighBitDepth(true);
-    g.Section("deep samples");
-    d.m_pixel_format = 0;
-    d.SetHighBitDepth(false);
-    g.Section("8-bit samples");
-    (void)d.StopCamera();
-    g.Section("stop");
-    d.m_trigger_mode = 1;
-    (void)d.StartCamera(0);
-    (void)d.StartSensor();
-    g.Section("start in software trigger mode");
-    (void)d.SoftwareTrigger(5);
-    g.Section("trigger 5");
+    cooled_a::testing::DepthAndStillSections(d, g, 0);
+    group2::RunTriggerTail(d, g, 0, "start in software trigger mode", "trigger 3");
     (void)d.SetSequencerMode(1);
     g.Section("sequencer on");
     (void)d.SetSequencerExpoTime(1, 1014);
@@ -88,7 +72,7 @@ TEST_P(Ua08GoldenTraceTest, MatchesItsReviewedTrace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Ua08GoldenTraceTest, ::testing::ValuesIn(kRecords),
-                         [](const auto& info) { return std::string(info.param.file); });
+                         group2::GoldenFileName<GoldenRecord>);
 
 }  // namespace
 }  // namespace ostrel::models::uncooled_a
