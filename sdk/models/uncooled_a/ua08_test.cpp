@@ -432,6 +432,13 @@ TEST_P(Ua08DriverTest, SequencerStepsOnTheBoardsOwnRegisters) {
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
+// The record lists no I/O lines; the mix-in's lines run on the board's 50-tick clock.
+TEST_P(Ua08DriverTest, TheIoLinesRunOnTheFiftyTickClock) {
+  CUa08& d = StartedIn(0);
+  ExpectTheIoLinesRunOnTheClock(d, d.m_trigger_source, 50);
+  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+}
+
 // Stopping a count whose first step is refused still leaves and re-enters trigger mode
 // and restarts the stream, and answers the refusal.
 TEST_P(Ua08DriverTest, AStoppedCountRearmsEvenAfterARefusedStep) {

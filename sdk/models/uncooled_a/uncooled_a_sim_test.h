@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/sensor/cio.h"
 #include "camsim/profile.h"
 #include "catalogue/model_catalogue.h"
 #include "models/cooled_a/sensor_window_sim_test.h"
@@ -121,6 +122,26 @@ class UncooledSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, Ro
     for (const auto& [address, value] : Base::Writes(mark, camsim::Space::kSonyI2c))
       if (address == reg) out.push_back(value);
     return out;
+  }
+  // The I/O mix-in's lines through the camera's I/O interface on a clock of
+  // `ticks_per_us`: the trigger source remembered and written, a trigger delay and the
+  // strobe delay in ticks, the frames per trigger (0 refused, nothing written).
+  void ExpectTheIoLinesRunOnTheClock(CIo& io, uint8_t& source, uint32_t ticks_per_us) {
+    const size_t mark = cam->trace().Mark();
+    ASSERT_EQ(io.IoControl(0, 14, 1, nullptr), S_OK);
+    EXPECT_EQ(source, 1);
+    EXPECT_EQ(Base::ValuesOf(mark, 0xEC01), std::vector<uint32_t>{1});
+    ASSERT_EQ(io.IoControl(0, 16, 100, nullptr), S_OK);
+    uint32_t delays = 0;
+    for (const uint16_t high : {0xEC11, 0xEC13, 0xEC15, 0xEC17}) delays += Base::Reg(high) << 16 | Base::Reg(high + 1);
+    EXPECT_EQ(delays, 100u * ticks_per_us);
+    ASSERT_EQ(io.IoControl(1, 36, 20, nullptr), S_OK);
+    EXPECT_EQ(Base::Reg(0xEC1C) << 16 | Base::Reg(0xEC1D), 20u * ticks_per_us);
+    ASSERT_EQ(io.IoControl(0, 18, 3, nullptr), S_OK);
+    EXPECT_EQ(Base::Reg(0xEC03), 3u);
+    const size_t refused = cam->trace().Mark();
+    EXPECT_TRUE(FAILED(io.IoControl(0, 18, 0, nullptr)));
+    EXPECT_TRUE(Base::Writes(refused).empty());
   }
   // V as the camera holds it in 0x4000 (high half) and 0x5000.
   uint32_t Frame() const { return Base::Reg(0x4000) << 16 | Base::Reg(0x5000); }
