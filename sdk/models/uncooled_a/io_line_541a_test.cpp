@@ -544,22 +544,7 @@ TEST_P(IoLine541aDriverTest, SoftwareAndExternalTriggerWithCountsAndTheSequencer
 // the frames per trigger (0 refused, nothing written).
 TEST_P(IoLine541aDriverTest, TheIoLinesRunOnTheFiftyTickClock) {
   CUa541a& d = StartedAt(0, 0);
-  CIo& io = d;
-  const size_t mark = cam->trace().Mark();
-  ASSERT_EQ(io.IoControl(0, 14, 1, nullptr), S_OK);
-  EXPECT_EQ(d.m_trigger_source, 1);
-  EXPECT_EQ(ValuesOf(mark, 0xEC01), Values{1});
-  ASSERT_EQ(io.IoControl(0, 16, 100, nullptr), S_OK);
-  uint32_t delays = 0;
-  for (const uint16_t high : {0xEC11, 0xEC13, 0xEC15, 0xEC17}) delays += Reg(high) << 16 | Reg(high + 1);
-  EXPECT_EQ(delays, 100u * 50);
-  ASSERT_EQ(io.IoControl(1, 36, 20, nullptr), S_OK);
-  EXPECT_EQ(Reg(0xEC1C) << 16 | Reg(0xEC1D), 20u * 50);
-  ASSERT_EQ(io.IoControl(0, 18, 3, nullptr), S_OK);
-  EXPECT_EQ(Reg(0xEC03), 3u);
-  const size_t refused = cam->trace().Mark();
-  EXPECT_TRUE(FAILED(io.IoControl(0, 18, 0, nullptr)));
-  EXPECT_TRUE(Writes(refused).empty());
+  ExpectTheIoLinesRunOnTheClock(d, d.m_trigger_source, 50);
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
