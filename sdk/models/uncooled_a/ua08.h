@@ -36,8 +36,8 @@ inline constexpr uint8_t kHoldUa08 = 0x0C;
 
 // The open: chip id 0x174A at 0xFFFF every 100 ms for 2 s, then the version word at
 // 0xFEFF (its result not looked at); 0 answered.
-inline constexpr OpenTailStep kVersionFeffTail[] = {{.op = OpenTailOp::kVersionWord, .reg = 0xFEFF}};
-inline constexpr OpenForm kOpenUsb174a{.chip_reg = 0xFFFF, .tail = kVersionFeffTail, .result = OpenResult::kZero};
+inline constexpr OpenTailStep kOpenTail174a[] = {{.op = OpenTailOp::kVersionWord, .reg = 0xFEFF}};
+inline constexpr OpenForm kOpenUsb174a{.chip_reg = 0xFFFF, .tail = kOpenTail174a, .result = OpenResult::kZero};
 
 // The I/O-line design of the 0x541A cameras with this board's differences: lists as
 // register pairs, a continuous count leaves trigger mode, the pulse after a count goes
