@@ -37,12 +37,20 @@ struct PlbFrameInfo {
   uint32_t expo_time = 0;
   uint16_t expo_gain = 0;
   uint32_t brightness[2] = {};
+  // Further values some trailers carry (value A with 0x20, D with 0x10, E without a
+  // flag) and the camera's own mean value, handed out in values F (low word) and G.
+  uint32_t value_a = 0;
+  uint16_t value_d = 0;
+  uint64_t value_e = 0;
+  int64_t mean = 0;
 };
 inline constexpr uint32_t kFrameInfoStill = 0x8000;
 inline constexpr uint32_t kFrameInfoGps = 0x40;
 inline constexpr uint32_t kFrameInfoFocus = 0x80;
 inline constexpr uint32_t kFrameInfoExpoTime = 0x4;
 inline constexpr uint32_t kFrameInfoExpoGain = 0x8;
+inline constexpr uint32_t kFrameInfoValueD = 0x10;
+inline constexpr uint32_t kFrameInfoValueA = 0x20;
 
 // The pipeline's view of a frame: the flag word (0x200 marks a frame that may feed a
 // dark-field run), the exposure values where the frame reports them (0 otherwise, so
@@ -51,7 +59,7 @@ PlFrameHeader FrameHeaderOf(const PlbFrameInfo& info);
 
 // The camera object's frame header and this step's view of it. The exposure the frame
 // was taken with is the header's value B (time, us) and value C (gain); fields this
-// step does not know (values A, D to G) are left as they are in `out`.
+// step does not know are left as they are in `out`.
 PlbFrameInfo PlbFrameInfoOf(const FrameInfo& info);
 void CopyIntoFrameInfo(const PlbFrameInfo& info, FrameInfo& out);
 

@@ -151,6 +151,10 @@ PlbFrameInfo PlbFrameInfoOf(const FrameInfo& f) {
   i.expo_gain = f.valueC;
   i.brightness[0] = f.brightness[0];
   i.brightness[1] = f.brightness[1];
+  i.value_a = f.valueA;
+  i.value_d = f.valueD;
+  i.value_e = f.valueE;
+  i.mean = int64_t(uint64_t(f.valueG) << 32 | f.valueF);
   return i;
 }
 
@@ -172,6 +176,11 @@ void CopyIntoFrameInfo(const PlbFrameInfo& i, FrameInfo& f) {
   f.valueC = i.expo_gain;
   f.brightness[0] = i.brightness[0];
   f.brightness[1] = i.brightness[1];
+  f.valueA = i.value_a;
+  f.valueD = i.value_d;
+  f.valueE = i.value_e;
+  f.valueF = uint32_t(uint64_t(i.mean));
+  f.valueG = uint32_t(uint64_t(i.mean) >> 32);
 }
 
 std::string FormatUtc(uint64_t nanoseconds) {

@@ -457,21 +457,22 @@ TEST(FrameStep, CameraFrameHeaderMapsBothWays) {
   f.satellites = 21;
   f.brightness[0] = 33;
   f.brightness[1] = 44;
+  // A camera's own statistics: value E and the mean, -2, in values F (low) and G.
+  f.valueE = 0x1234567890ull;
+  f.valueF = 0xFFFFFFFEu;
+  f.valueG = 0xFFFFFFFFu;
   const PlbFrameInfo i = PlbFrameInfoOf(f);
+  EXPECT_EQ(i.value_a, 11u);
+  EXPECT_EQ(i.value_d, 13);
+  EXPECT_EQ(i.mean, -2);
   EXPECT_EQ(i.expo_time, 20000u);
   EXPECT_EQ(i.expo_gain, 250);
   EXPECT_EQ(i.gps.latitude, -30250000);
   EXPECT_EQ(FrameHeaderOf(i).ExpoTime, 20000u);
   EXPECT_EQ(FrameHeaderOf(i).Brightness[1], 44u);
   FrameInfo back{};
-  back.valueA = 11;
-  back.valueD = 13;
   CopyIntoFrameInfo(i, back);
   EXPECT_EQ(std::memcmp(&back, &f, sizeof f), 0) << "a round trip changes nothing";
-  FrameInfo untouched{};
-  untouched.valueA = 7;
-  CopyIntoFrameInfo(i, untouched);
-  EXPECT_EQ(untouched.valueA, 7u);
 }
 
 TEST(FrameStep, RegionsAndRectangles) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "base/plbase/frame_trailer.h"
 #include "base/plbase/pixel_formats.h"
@@ -78,6 +79,12 @@ uint64_t TrailerWord(const uint8_t* p, uint32_t size) {
 
 }  // namespace
 
+int64_t TrailerMean(int64_t sum, uint32_t first, uint32_t second) {
+  const uint64_t product = uint64_t(first) * second;
+  if (product == 0 || product > uint64_t(INT64_MAX)) return -1;
+  return sum / int64_t(product);
+}
+
 bool TrailerFits(const TrailerForm& form, uint64_t bytes_read, uint64_t trailer_at) {
   if (!form.decodes) return trailer_at <= bytes_read;
   if (!TrailerDivisorUsable(form)) return false;
@@ -89,6 +96,14 @@ bool TrailerFits(const TrailerForm& form, uint64_t bytes_read, uint64_t trailer_
     return false;
   }
   if (form.gps_at != 0 && !fits(FieldFrom::kTrailerStart, form.gps_at, kGpsBlockSize)) return false;
+  if (const TrailerStatistics* s = form.statistics) {
+    const std::pair<uint32_t, uint32_t> fields[] = {{s->a_at, 4},         {s->b_at, 4},         {s->c_at, 2},
+                                                    {s->d_at, 2},         {s->e_at, 4},         {s->sum_at, 8},
+                                                    {s->factor_at[0], 4}, {s->factor_at[1], 4}};
+    for (const auto& [at, size] : fields) {
+      if (!fits(FieldFrom::kTrailerStart, at, size)) return false;
+    }
+  }
   return form.flag200_byte < 0 || fits(FieldFrom::kTrailerStart, uint64_t(form.flag200_byte), 1);
 }
 
@@ -120,6 +135,17 @@ bool DecodeTrailer(const TrailerForm& form, std::span<const uint8_t> read, uint6
     info.flag |= kFrameInfoFocus;
   }
   if (form.gps_at != 0 && ParseGpsInfo(info.gps, read.data() + trailer_at + form.gps_at)) info.flag |= kFrameInfoGps;
+  if (const TrailerStatistics* s = form.statistics) {
+    const auto word = [&](uint32_t at, uint32_t size) { return field(at, size, FieldFrom::kTrailerStart); };
+    info.value_a = uint32_t(word(s->a_at, 4));
+    info.expo_time = uint32_t(word(s->b_at, 4));
+    info.expo_gain = uint16_t(word(s->c_at, 2));
+    info.value_d = uint16_t(word(s->d_at, 2));
+    info.value_e = uint32_t(word(s->e_at, 4));
+    info.mean = TrailerMean(int64_t(word(s->sum_at, 8)), uint32_t(word(s->factor_at[0], 4)),
+                            uint32_t(word(s->factor_at[1], 4)));
+    info.flag |= kFrameInfoValueA | kFrameInfoExpoTime | kFrameInfoExpoGain | kFrameInfoValueD;
+  }
   if (form.flag200_byte >= 0 && read[trailer_at + uint64_t(form.flag200_byte)] != 0) info.flag |= 0x200;
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
@@ -253,6 +254,67 @@ TEST(RawFrameRead, TrailerForms) {
     EXPECT_EQ(info.flag, c.flag);
     EXPECT_EQ(info.luminance, c.luminance);
     EXPECT_EQ(info.focus_value, c.focus_value);
+  }
+}
+
+// The 196-byte trailer with frame statistics: counter at 48, ticks at 56 at 104.727 a
+// microsecond, words E, B, A, C, D at 64, 72, 88, 96, 104, the mean's sum at 8 over the
+// factors at 120 and 128.
+constexpr TrailerStatistics kStatistics196{
+    .a_at = 88, .b_at = 72, .c_at = 96, .d_at = 104, .e_at = 64, .sum_at = 8, .factor_at = {120, 128}};
+constexpr TrailerForm kStatistics{.length = 196, .divisor = 104.727, .statistics = &kStatistics196};
+
+TEST(RawFrameRead, StatisticsTrailerFillsTheValuesAndTheMean) {
+  struct Case {
+    const char* what;
+    int64_t sum;
+    uint32_t first, second;
+    int64_t mean;
+  };
+  const Case cases[] = {
+      {"a mean of 1234", 1234ll * 640 * 480, 640, 480, 1234},
+      {"a negative sum divides as signed", -1000, 10, 10, -10},
+      {"a first factor of 0", 500, 0, 480, -1},
+      {"a second factor of 0", 500, 640, 0, -1},
+      {"a product past the signed range", INT64_MAX, 0xFFFFFFFFu, 0xFFFFFFFFu, -1},
+      {"the largest product that divides", INT64_MAX, 0x80000000u, 0xFFFFFFFFu, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FrameBytes read(1000 + 196);
+    read.Put(1000 + 8, uint64_t(c.sum), 8).U32(1000 + 48, 7).U64(1000 + 56, 1047270).U32(1000 + 64, 0xE0E0E0E0);
+    read.U32(1000 + 72, 20000).U32(1000 + 88, 0xA0A0A0A0).Put(1000 + 96, 250, 2).Put(1000 + 104, 0xD0D0, 2);
+    read.U32(1000 + 120, c.first).U32(1000 + 128, c.second);
+    PlbFrameInfo info;
+    ASSERT_TRUE(DecodeTrailer(kStatistics, read.bytes, 1000, 0, info));
+    EXPECT_EQ(info.flag, 0x3Fu);
+    EXPECT_EQ(info.seq, 7u);
+    EXPECT_EQ(info.timestamp, 10000u);
+    EXPECT_EQ(info.value_a, 0xA0A0A0A0u);
+    EXPECT_EQ(info.expo_time, 20000u);
+    EXPECT_EQ(info.expo_gain, 250);
+    EXPECT_EQ(info.value_d, 0xD0D0);
+    EXPECT_EQ(info.value_e, 0xE0E0E0E0u);
+    EXPECT_EQ(info.mean, c.mean);
+  }
+  EXPECT_EQ(TrailerMean(7, 0, 0), -1);
+}
+
+TEST(RawFrameRead, StatisticsOutsideTheTrailerAreNeverRead) {
+  static constexpr TrailerStatistics kPastTheEnd{.sum_at = 8, .factor_at = {120, 193}};
+  static constexpr TrailerStatistics kFarAway{.a_at = 0xFFFFFFFC, .factor_at = {120, 128}};
+  const TrailerForm forms[] = {{.length = 196, .statistics = &kPastTheEnd}, {.length = 196, .statistics = &kFarAway},
+                               {.length = 128, .statistics = &kStatistics196}};
+  for (const TrailerForm& form : forms) {
+    SCOPED_TRACE(&form - forms);
+    PlbFrame frame = RequestOf(RAW8, nullptr);
+    FrameReadPlan plan;
+    plan.trailer = &form;
+    EXPECT_FALSE(RawFrameBytes(frame, 16, 16, plan).has_value());
+    FrameBytes read(256 + form.length);
+    PlbFrameInfo info;
+    EXPECT_FALSE(DecodeTrailer(form, read.bytes, 256, 0, info));
+    EXPECT_EQ(info.flag, 0u);
   }
 }
 

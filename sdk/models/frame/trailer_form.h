@@ -17,6 +17,21 @@ enum class FieldFrom : uint8_t { kTrailerStart, kBytesEnd };
 // How index 12 (packed 12-bit) is counted.
 enum class Packed12 : uint8_t { kDown, kUp16 };
 
+// Frame statistics a trailer carries, counted from the trailer's first byte: further
+// words into the frame information's values A (u32, flag 0x20), B (u32, 0x4), C (u16,
+// 0x8), D (u16, 0x10) and E (u32, no flag), and the camera's mean value, a signed
+// 64-bit sum over the product of two u32 factors.
+struct TrailerStatistics {
+  uint32_t a_at = 0, b_at = 0, c_at = 0, d_at = 0, e_at = 0;
+  uint32_t sum_at = 0;
+  uint32_t factor_at[2] = {};
+};
+
+// The mean of a statistics block: sum / (first x second), the product taken unsigned in
+// 64 bits; -1 when the product is 0 or passes the signed range, so a hostile trailer can
+// neither divide by 0 nor overflow the division.
+int64_t TrailerMean(int64_t sum, uint32_t first, uint32_t second);
+
 struct TrailerForm {
   uint32_t length = 0;              // bytes of trailer after the pixels
   bool decodes = true;              // false: read but not decoded
@@ -35,6 +50,7 @@ struct TrailerForm {
   bool preset = false;              // the request's trailer length (as the pipeline left it) is read
                                     // before the trailer, bounded by the model's largest trailer
   uint32_t extra_rows = 0;          // rows of the frame's (or region's) width read after the pixels
+  const TrailerStatistics* statistics = nullptr;  // further frame words and the mean; null: none
 };
 
 // A trailer chosen by the FPGA version word: the first row whose `from_version` the
