@@ -37,14 +37,19 @@ HRESULT SetTec(RegisterPort& port, const FirstGenerationCooler& row, uint8_t& co
   HRESULT hr = SwitchCooler(port, row, cooler_mode, 0);
   if (FAILED(hr)) return hr;
   if (!on) {
-    win::SleepMs(20);
+    if (row.settle_ms != 0) win::SleepMs(row.settle_ms);
     return port.WriteRegister(row.cooler_stop, 0);
   }
-  const uint16_t start[] = {kSleepMarker, 20, row.fan,          0,
-                            kSleepMarker, 20, row.stage,        0,
-                            kSleepMarker, 20, row.cooler_start, row.cooler_start_value,
-                            kSleepMarker, 20};
-  hr = port.WriteRegisterList(start, uint32_t(std::size(start)));
+  std::vector<uint16_t> start;
+  const auto write = [&](uint16_t reg, uint16_t value) {
+    if (row.settle_ms != 0) start.insert(start.end(), {kSleepMarker, row.settle_ms});
+    start.insert(start.end(), {reg, value});
+  };
+  write(row.fan, 0);
+  write(row.stage, 0);
+  if (row.cooler_start != 0) write(row.cooler_start, row.cooler_start_value);
+  if (row.settle_ms != 0) start.insert(start.end(), {kSleepMarker, row.settle_ms});
+  hr = port.WriteRegisterList(start.data(), uint32_t(start.size()));
   if (FAILED(hr)) return hr;
   return SwitchCooler(port, row, cooler_mode, 1);
 }

@@ -39,7 +39,8 @@ struct FirstGenerationCooler {
   // Whether switching the heater off returns its write's result; else 0.
   bool heater_off_result = false;
   // The start-stage registers and the cooler-start value, the fan-stop and cooler-stop
-  // commands: boards with the same sequence on other addresses name theirs.
+  // commands: boards with the same sequence on other addresses name theirs; a
+  // cooler_start of 0 is a board without the start write.
   uint16_t stage = first_gen_reg::kStartStage;
   uint16_t cooler_start = first_gen_reg::kCoolerStart;
   uint16_t cooler_start_value = 0x30;
@@ -51,6 +52,8 @@ struct FirstGenerationCooler {
   // Whether a failed priming write ends a temperature read with E_FAIL; else the read
   // goes ahead.
   bool priming_fails = false;
+  // The settling wait around the start stage and before the stop; 0: none.
+  uint16_t settle_ms = 20;
 };
 
 HRESULT SetTec(RegisterPort& port, const FirstGenerationCooler& row, uint8_t& cooler_mode, bool on);
