@@ -422,6 +422,7 @@ struct FactsFolder {
   X(CooledDLarge)               \
   X(CooledD6064)                \
   X(CooledD9568)                \
+  X(CooledDCd14)                \
   X(UncooledA)                  \
   X(UncooledA264a)              \
   X(UncooledA230b)              \
