@@ -12,6 +12,7 @@
 #include "models/frame/roi_align.h"
 #include "models/group1/cooler.h"
 #include "models/group2/cm2814_timing.h"
+#include "models/uncooled_a/io_line_design.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_d {
@@ -19,6 +20,31 @@ namespace ostrel::models::cooled_d {
 namespace {
 
 namespace sm = second_map;
+namespace io = uncooled_a;
+
+// The I/O-line design on this map: 72 ticks a microsecond, lists as register pairs, the
+// continuous count in the frames register with the pulse as one list, a count's pulse
+// register by register, the mixed trigger at 0xEC30, the sequencer's step exposure in two
+// words, the exposure and the ten line lengths in 48 bits, the start line in two words.
+constexpr io::IoLineRow kIoLineCd14{.ticks_per_us = kClockCd14,
+                                    .form = io::IoListForm::kPairs,
+                                    .continuous = io::ContinuousRule::kCountRegister,
+                                    .count_pulse = io::PulseForm::kRegisterByRegister,
+                                    .mixed = sm::kMixedTrigger,
+                                    .step_exposure = {{0xEC41, 0xEC42, 0}},
+                                    .step_gain = 0xEC53,
+                                    .exposure = {{0xEC05, 0xEC06, 0xEC09}, TickWidth::k48},
+                                    .offset = 0,
+                                    .readout = {{0xEC24, 0xEC29, 0xEC25}, TickWidth::k48},
+                                    .period = {},
+                                    .start_line = {{0xEC64, 0xEC65, 0}}};
+// Further 32-bit words of the exposure and of a sequencer step (high, low).
+constexpr io::TickRegisters kStartTicks{{0xEC2A, 0xEC2B, 0}};
+constexpr io::TickRegisters kExposureLines{{0xEC62, 0xEC63, 0}};
+constexpr io::TickRegisters kStepStartTicks{{0xEC38, 0xEC39, 0}};
+constexpr io::TickRegisters kStepTime{{0xEC74, 0xEC75, 0}};
+constexpr io::TickRegisters kStepFrame{{0xEC45, 0xEC44, 0}};
+constexpr io::TickRegisters kStepLines{{0xEC7D, 0xEC7E, 0}};
 
 // Chip id 0x1291 at 0xFFFF every 10 ms for 2 s, then the feature byte of request 0x10
 // and the version word at 0xFEFF, whose read answers the open.
@@ -109,16 +135,9 @@ constexpr std::array<WindowRowCd14, 6> kWindowsCd14 = {{
 HwList& Page(HwList& l, uint8_t page, uint8_t address, uint32_t data) {
   return l.Fpga(uint16_t(0x1000 + page), uint32_t(address) << 8 | (data & 0xFF));
 }
-HwList& Words32(HwList& l, uint16_t high, uint16_t low, const TickWords& w) {
-  return l.Fpga(high, w.high).Fpga(low, w.low);
-}
-HwList& Words48(HwList& l, uint16_t top, uint16_t high, uint16_t low, uint64_t v) {
-  const TickWords w = SplitTicks(v, TickWidth::k48);
-  return l.Fpga(top, w.top).Fpga(high, w.high).Fpga(low, w.low);
-}
 
-constexpr std::array<std::array<uint16_t, 2>, 4> kDelayRegisters = {
-    {{0xEC70, 0xEC71}, {0xEC72, 0xEC73}, {0xEC79, 0xEC7A}, {0xEC7B, 0xEC7C}}};
+constexpr std::array<io::TickRegisters, 4> kDelayRegisters = {
+    {{{0xEC70, 0xEC71, 0}}, {{0xEC72, 0xEC73, 0}}, {{0xEC79, 0xEC7A, 0}}, {{0xEC7B, 0xEC7C, 0}}}};
 
 }  // namespace
 
@@ -147,7 +166,7 @@ const ReadoutCd14& ReadoutOfCd14(uint8_t index) { return kReadoutsCd14[index < k
 ExposureCd14 ExposureOfCd14(uint32_t time_us, uint32_t line_length, uint32_t window_height, uint8_t index,
                             bool low_noise) {
   ExposureCd14 x;
-  x.ticks = TicksOf(double(time_us), kClockCd14);
+  x.ticks = io::IoTicks(kIoLineCd14, double(time_us));
   const uint64_t L = line_length;
   uint64_t n = 0;
   // A line length of 0 (before the first speed) gives no lines, never a division by 0.
@@ -189,13 +208,13 @@ HwList ExposurePairsCd14(uint32_t time_us, const ExposureCd14& x, uint32_t line_
   l.Fpga(0x4100, time_us >> 16).Fpga(0x4200, time_us & 0xFFFF);
   Page(l, 0, 0x16, x.start & 0xFF);
   Page(l, 0, 0x17, (x.start >> 8) & 0x7F);
-  Words48(l, 0xEC05, 0xEC06, 0xEC09, x.ticks);
-  // The start time and the exposure's ten line lengths are tick counts: saturated at
-  // their widths, never wrapped.
-  Words32(l, 0xEC2A, 0xEC2B, SplitTicks(uint64_t(line_length) * x.start));
-  Words48(l, 0xEC24, 0xEC29, 0xEC25, 10ull * line_length);
-  l.Fpga(0xEC62, x.lines >> 16).Fpga(0xEC63, x.lines & 0xFFFF);
-  l.Fpga(0xEC64, x.start >> 16).Fpga(0xEC65, x.start & 0xFFFF);
+  // The engine's counts saturate at their widths, never wrapped.
+  io::AppendTicks(l, kIoLineCd14.exposure, x.ticks);
+  io::AppendTicks(l, kStartTicks, uint64_t(line_length) * x.start);
+  io::AppendTicks(l, kIoLineCd14.readout, 10ull * line_length);
+  io::AppendTicks(l, kExposureLines, x.lines);
+  io::AppendTicks(l, kIoLineCd14.start_line, x.start);
+  // The frame period less 0.3 s modulo 2^64, as the camera takes it.
   l.Fpga(0x4400, uint32_t(x.frame_less_300ms >> 32) & 0xFFFF)
       .Fpga(0x4500, uint32_t(x.frame_less_300ms >> 16) & 0xFFFF)
       .Fpga(0x4600, uint32_t(x.frame_less_300ms) & 0xFFFF);
@@ -204,13 +223,14 @@ HwList ExposurePairsCd14(uint32_t time_us, const ExposureCd14& x, uint32_t line_
 
 HwList SequencerExposureCd14(uint32_t step, uint32_t time_us, const ExposureCd14& x, uint32_t line_length) {
   HwList l;
-  l.Fpga(sm::kSequencerStep, step & 0xFFFF);
-  l.Fpga(0xEC74, time_us >> 16).Fpga(0xEC75, time_us & 0xFFFF);
+  l.Fpga(kIoLineCd14.sequencer_step, step & 0xFFFF);
+  io::AppendTicks(l, kStepTime, time_us);
   // Two words of ticks: a step of more than 59.6 s saturates rather than wrapping short.
-  Words32(l, 0xEC41, 0xEC42, SplitTicks(x.ticks));
-  l.Fpga(0xEC43, x.start).Fpga(0xEC45, x.frame >> 16).Fpga(0xEC44, x.frame & 0xFFFF);
-  l.Fpga(0xEC7D, x.lines >> 16).Fpga(0xEC7E, x.lines & 0xFFFF);
-  return Words32(l, 0xEC38, 0xEC39, SplitTicks(uint64_t(line_length) * x.start));
+  io::AppendTicks(l, kIoLineCd14.step_exposure, x.ticks);
+  l.Fpga(0xEC43, x.start);
+  io::AppendTicks(l, kStepFrame, x.frame);
+  io::AppendTicks(l, kStepLines, x.lines);
+  return io::AppendTicks(l, kStepStartTicks, uint64_t(line_length) * x.start);
 }
 
 GainCd14 GainOfCd14(uint32_t g) {
@@ -310,11 +330,10 @@ RoiRect AlignRoiCd14(const RoiRect& rect, uint8_t index) {
 }
 
 std::optional<HwList> DelayListCd14(DelayCd14 which, uint32_t time_us) {
-  const uint64_t ticks = TicksOf(double(time_us), kClockCd14);
+  const uint64_t ticks = io::IoTicks(kIoLineCd14, double(time_us));
   if (ticks > kMaxTicks32) return std::nullopt;
-  const auto& regs = kDelayRegisters[size_t(which)];
   HwList l;
-  return Words32(l, regs[0], regs[1], SplitTicks(ticks));
+  return io::AppendTicks(l, kDelayRegisters[size_t(which)], ticks);
 }
 
 int32_t HumidityTemperatureOfCd14(uint16_t temperature, uint16_t humidity) {
@@ -517,18 +536,33 @@ HRESULT CCd14::ApplyTriggerMode6(uint16_t on) {
   return WriteRegister(this, sm::kTriggerEngine, on);
 }
 
-void CCd14::SetTriggerMode(uint8_t /*previous*/) { SwitchTriggerMode(kTriggerCd14); }
+// The sensor side held around the switch; video mode gives the exposure and gain back
+// once the sequencer is off. Nothing is reported: a mode change carries on.
+void CCd14::SetTriggerMode(uint8_t /*previous*/) {
+  (void)bLegacyInit(0);
+  win::SleepMs(10);
+  const uint8_t mode = m_trigger_mode.load(std::memory_order_relaxed);
+  if (mode == 0) {
+    (void)ApplyTriggerMode6(0);
+    if (SUCCEEDED(io::LeaveTriggerWritesIoLine(*this, kIoLineCd14))) (void)CallExpoProcBoth();
+  } else {
+    io::EnterTriggerModeIoLine(*this, kIoLineCd14, mode);
+  }
+  (void)DdrFlush();
+  (void)bLegacyInit(3);
+  win::SleepMs(10);
+}
 
-bool CCd14::PulseWanted() const { return m_trigger_source == cooled_c::kSoftwareSource || m_mixed_trigger.load() != 0; }
+HRESULT CCd14::SetSequencerMode(uint8_t mode) { return io::SetSequencerIoLine(*this, kIoLineCd14, mode); }
+
+HRESULT CCd14::PulseIfWanted() {
+  if (!io::PulseWanted(kIoLineCd14, m_trigger_source, IoLineMixed())) return S_OK;
+  return io::SendSoftwarePulse(Port(), kIoLineCd14, kIoLineCd14.count_pulse);
+}
 
 HRESULT CCd14::SensorArmed() {
   const uint16_t armed[] = {sm::kLongExposure, 0, sm::kSensorPage, 0x0210, 0x1001, 0x9E01};
   return WriteRegisterList(this, armed, uint32_t(std::size(armed)));
-}
-
-HRESULT CCd14::SoftwarePulse(bool one_list) {
-  const HwList pulse = HwList().Fpga(sm::kStrobe, 0).Fpga(sm::kStrobe, 1).Fpga(sm::kStrobe, 0);
-  return one_list ? SendBulkPairs(pulse) : SendPairs(pulse);
 }
 
 HRESULT CCd14::LongSingleFrame() {
@@ -539,8 +573,8 @@ HRESULT CCd14::LongSingleFrame() {
   if (FAILED(hr = DdrFlush())) return hr;
   win::SleepMs(10);
   if (FAILED(hr = SetBurstCount(1))) return hr;
-  const uint16_t release[] = {sm::kStrobe, 0, sm::kStrobe, 1, sm::kStrobe, 0, kSleepMarker, 20,
-                              0x1001, 0x9E05, sm::kLongExposure, 1};
+  if (FAILED(hr = io::SendSoftwarePulse(Port(), kIoLineCd14, io::PulseForm::kRegisterByRegister))) return hr;
+  const uint16_t release[] = {kSleepMarker, 20, 0x1001, 0x9E05, sm::kLongExposure, 1};
   return WriteRegisterList(this, release, uint32_t(std::size(release)));
 }
 
@@ -563,17 +597,14 @@ HRESULT CCd14::RestartTrigger() {
 }
 
 HRESULT CCd14::SoftwareTrigger(uint16_t count) {
-  if (count == 0) return RestartTrigger();
-  HRESULT hr = S_OK;
-  if (count == 0xFFFF) {
-    // Continuous: the count written directly, not through the I/O part.
-    if (FAILED(hr = WriteRegister(this, 0xEC03, 0xFFFF))) return hr;
-    return PulseWanted() ? SoftwarePulse(true) : S_OK;
-  }
+  // 0 re-arms, 0xFFFF runs continuously (the count written directly, the pulse as one
+  // list): the design's; a count arms the sensor between the count and its pulse.
+  if (count == 0 || count == 0xFFFF) return io::TriggerFramesIoLine(*this, kIoLineCd14, count);
   if (count == 1 && PlbGetExpoTime() > kLongSingleCd14) return LongSingleFrame();
-  if (FAILED(hr = SetBurstCount(count))) return hr;
+  HRESULT hr = SetBurstCount(count);
+  if (FAILED(hr)) return hr;
   if (FAILED(hr = SensorArmed())) return hr;
-  return PulseWanted() ? SoftwarePulse(false) : S_OK;
+  return PulseIfWanted();
 }
 
 HRESULT CCd14::SetGlobalReset(int32_t on) {

@@ -9,7 +9,8 @@
 // gain of 1, 2, 4 or 8; a 196-byte trailer with frame statistics.
 //
 // The arithmetic is free functions answering register lists; the class is the group
-// frame with the I/O mix-in (GroupCModel) over the row.
+// frame with the I/O mix-in (GroupCModel) over the row, its trigger counts, pulse and
+// sequencer the I/O-line design's bodies over this map's registers and clock.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed, window or
@@ -29,6 +30,7 @@
 #include "models/frame/cooling.h"
 #include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
+#include "models/uncooled_a/io_line_design.h"
 
 namespace ostrel::models::cooled_d {
 
@@ -136,7 +138,7 @@ std::span<const uint16_t> ReadoutTableCd14(uint8_t index, bool deep, bool low_no
 
 // ---- Driver ----------------------------------------------------------------------------
 
-class CCd14 : public cooled_c::GroupCModel<CCd14> {
+class CCd14 : public cooled_c::GroupCModel<CCd14>, public uncooled_a::IoLineDriver {
  public:
   static constexpr uint32_t kCaps = kCapsCd14;
 
@@ -174,6 +176,7 @@ class CCd14 : public cooled_c::GroupCModel<CCd14> {
   HRESULT SetLinePostDelay(uint32_t delay) override;
   HRESULT SetLinePreDelay(uint32_t delay) override;
   HRESULT SetGlobalReset(int32_t on) override;
+  HRESULT SetSequencerMode(uint8_t mode) override;
   HRESULT SetSequencerExpoTime(uint32_t step, uint32_t time) override;
   HRESULT SetSequencerGain(uint32_t step, uint32_t gain) override;
   HRESULT GetChamberHT(int32_t* value) override;
@@ -196,6 +199,13 @@ class CCd14 : public cooled_c::GroupCModel<CCd14> {
   // The switch of the trigger engine, as the frame's trigger block calls it.
   HRESULT ApplyTriggerEnable(bool on) { return ApplyTriggerMode6(on ? 1 : 0); }
 
+  // ---- What the I/O-line design calls ------------------------------------------------
+  CIoUsb& IoLines() override { return *this; }
+  bool IoLineMixed() override { return m_mixed_trigger.load() != 0; }
+  HRESULT IoLineTriggerWriter(bool on) override { return ApplyTriggerMode6(on ? 1 : 0); }
+  HRESULT IoLineRearm() override { return RestartTrigger(); }
+  HRESULT IoLineReapply() override { return CallExpoProcBoth(); }
+
   // ---- Model routines --------------------------------------------------------------------
   // 0x2000 = index, the readout's table, its extra registers, then its whole window.
   HRESULT WriteReadoutMode2();
@@ -217,8 +227,9 @@ class CCd14 : public cooled_c::GroupCModel<CCd14> {
   HRESULT ReadPair(uint16_t first, int32_t* value);
   // 0x1000 = 0x0210, 0x1001 = 0x9E01: the sensor out of its long-exposure state.
   HRESULT SensorArmed();
-  HRESULT SoftwarePulse(bool one_list);
-  bool PulseWanted() const;
+  // The software pulse register by register, on the software source or with the mixed
+  // trigger.
+  HRESULT PulseIfWanted();
   HRESULT LongSingleFrame();
   HRESULT RestartTrigger();
 
