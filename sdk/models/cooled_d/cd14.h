@@ -161,6 +161,9 @@ class CCd14 : public cooled_c::GroupCModel<CCd14>, public uncooled_a::IoLineDriv
   RoiRect AlignRoi(const RoiRect& rect) override;
   void WriteRoiRegisters(const RoiRect& rect) override;
   HRESULT SetHeat(int32_t level) override;
+  // No fan control: the fan runs with the cooler's start stage. The frame's fan registers
+  // are this camera's exposure words.
+  HRESULT SetFanSpeed(int32_t /*speed*/) override { return E_NOTIMPL; }
   HRESULT SetTecEnable(int32_t on) override;
   HRESULT SetTECTarget(int16_t target) override;
   HRESULT SetConversionGain(int32_t gain) override;

@@ -449,6 +449,10 @@ TEST_P(Cd14DriverTest, CoolerHeaterThermometerAndHumiditySensors) {
   EXPECT_EQ(Writes(mark), (WriteList{{0x4700, 0}, {0xF000, 0}}));
   EXPECT_FALSE(d.cooler_flag());
   EXPECT_FALSE(sim.Personality(*cam)->Thermal().cooler_on);
+  // No fan control: nothing written.
+  mark = cam->trace().Mark();
+  EXPECT_EQ(d.SetFanSpeed(0), E_NOTIMPL);
+  EXPECT_TRUE(Writes(mark).empty());
   // The limit with the cooler off: only the limit twice.
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SetTecVoltage(30), S_OK);
