@@ -263,6 +263,39 @@ TEST(Cd14Arithmetic, ReadoutTablesAndTheirTellingRows) {
     EXPECT_EQ(t[t.size() - 2], 0x100A);
     EXPECT_EQ(t[t.size() - 1], 0x9601);
   }
+  // The sensor's own rows at both ends, as the camera has them.
+  struct Rows {
+    uint8_t index;
+    bool deep, low_noise;
+    std::vector<uint16_t> head, tail;  // data words of page 0 at the start, of page 10 at the end
+  };
+  const Rows rows[] = {
+      {0, true, false, {0x0100, 0x6730, 0xA900, 0xCC8A}, {0x5F12, 0x8803, 0x9601}},
+      {0, false, false, {0x0180, 0x6700, 0xA902, 0xCC7E}, {0x5F12, 0x8803, 0x9601}},
+      {0, true, true, {0x0004, 0x0101, 0x0210, 0x0300}, {0x8711, 0x8803, 0x9601}},
+      {0, false, true, {0x0004, 0x0181, 0x0210, 0x0300}, {0x8705, 0x8803, 0x9601}},
+      {2, false, false, {0x0004, 0x0185, 0x0210, 0x0300, 0x0A01, 0x0C18, 0x1602, 0x1909}, {0x8705, 0x8803, 0x9601}},
+      {3, false, false, {0x0004, 0x0189, 0x0210, 0x0300, 0x0A01, 0x0C18, 0x1603, 0x1909}, {0x8705, 0x8803, 0x9601}},
+  };
+  for (const Rows& r : rows) {
+    SCOPED_TRACE(::testing::Message() << int(r.index) << " deep " << r.deep << " low noise " << r.low_noise);
+    const std::span<const uint16_t> t = ReadoutTableCd14(r.index, r.deep, r.low_noise);
+    for (size_t k = 0; k < r.head.size(); ++k) {
+      EXPECT_EQ(t[2 * k], 0x1000);
+      EXPECT_EQ(t[2 * k + 1], r.head[k]) << k;
+    }
+    const size_t from = t.size() / 2 - r.tail.size();
+    for (size_t k = 0; k < r.tail.size(); ++k) {
+      EXPECT_EQ(t[2 * (from + k)], 0x100A);
+      EXPECT_EQ(t[2 * (from + k) + 1], r.tail[k]) << k;
+    }
+    // No placeholder writes a register the camera's own rows set.
+    for (size_t k = r.head.size(); k < from; ++k) {
+      const bool page0 = t[2 * k] == 0x1000, page10 = t[2 * k] == 0x100A;
+      for (uint16_t own : r.head) EXPECT_FALSE(page0 && (t[2 * k + 1] >> 8) == (own >> 8)) << k;
+      for (uint16_t own : r.tail) EXPECT_FALSE(page10 && (t[2 * k + 1] >> 8) == (own >> 8)) << k;
+    }
+  }
   // Index 1 reads the low-noise full tables; B and C differ in their mode byte.
   EXPECT_EQ(ReadoutTableCd14(1, true, false)[3], 0x0101);
   EXPECT_EQ(ReadoutTableCd14(1, false, false)[3], 0x0181);

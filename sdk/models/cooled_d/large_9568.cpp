@@ -22,38 +22,78 @@ namespace {
 //
 // Fourteen tables, seven a camera, of 146 to 161 pairs writing sensor pages 0, 1, 2, 4, 5,
 // 6, 7 and 10. Their lead (page 0 0x01 = the mode byte, or 0x00 = 0x04 standby before
-// it), their lengths and their last pair (page 10 0x96 = 0x01) are the camera's; the
-// pairs between are placeholder trim writes into registers 0x60 and up of each page
-// (twenty a page, page 10 what is left of the length), clear of every register the
-// driver writes itself (window, crop, shutter, gain, black level, conversion gain, the
-// wake-up rows of pages 0 and 1). The simulator takes any value; replace the
-// placeholders with the sensor maker's values when a real camera is at hand.
+// it; the monochrome camera's full and binned tables begin and end with further rows of
+// the sensor's), their lengths and their last pair (page 10 0x96 = 0x01) are the
+// camera's; the pairs between are placeholder trim writes into registers 0x60 and up of
+// each page (twenty a page, page 10 what is left of the length, none on a register the
+// camera's own rows write), clear of every register the driver writes itself (window,
+// crop, shutter, gain, black level, conversion gain, the wake-up rows of pages 0 and 1).
+// The simulator takes any value; replace the placeholders with the sensor maker's values
+// when a real camera is at hand.
 constexpr uint16_t PageWord(uint8_t page) { return uint16_t(0x1000 + page); }
 constexpr uint16_t DataWord(uint8_t reg, uint8_t data) { return uint16_t(reg << 8 | data); }
 
 constexpr uint8_t kPages[] = {0, 1, 2, 4, 5, 6, 7};
 constexpr size_t kPageRows = 20;
 
+// Whether the camera's rows `words` ({page word, data word} pairs) write (page, reg).
+constexpr bool CameraRowsWrite(std::span<const uint16_t> words, uint8_t page, uint8_t reg) {
+  for (size_t w = 0; w + 1 < words.size(); w += 2) {
+    if (words[w] == PageWord(page) && (words[w + 1] >> 8) == reg) return true;
+  }
+  return false;
+}
+
+// N pairs: the camera's `head` rows, the placeholders, its `tail` rows.
 template <size_t N>
-constexpr std::array<uint16_t, 2 * N> ModeTable(uint8_t mode, bool standby_first, uint8_t seed) {
-  constexpr size_t kLead = 2;
-  static_assert(N > kLead + std::size(kPages) * kPageRows + 1);
+constexpr std::array<uint16_t, 2 * N> ModeTable(std::span<const uint16_t> head, std::span<const uint16_t> tail,
+                                                uint8_t seed) {
   std::array<uint16_t, 2 * N> t{};
   size_t i = 0;
-  const auto put = [&](uint8_t page, uint8_t reg, uint8_t data) {
-    t[2 * i] = PageWord(page);
-    t[2 * i + 1] = DataWord(reg, data);
+  const auto put = [&](uint16_t page_word, uint16_t data_word) {
+    t[2 * i] = page_word;
+    t[2 * i + 1] = data_word;
     ++i;
   };
-  if (standby_first) put(0, 0x00, 0x04);
-  put(0, 0x01, mode);
+  const auto own = [&](uint8_t page, uint8_t reg) { return CameraRowsWrite(head, page, reg) || CameraRowsWrite(tail, page, reg); };
+  for (size_t w = 0; w + 1 < head.size(); w += 2) put(head[w], head[w + 1]);
   for (const uint8_t page : kPages) {
-    for (uint8_t k = 0; k < kPageRows; ++k) put(page, uint8_t(0x60 + k), uint8_t(i * 29 + seed));
+    for (uint8_t k = 0, reg = 0x60; k < kPageRows; ++reg) {
+      if (own(page, reg)) continue;
+      put(PageWord(page), DataWord(reg, uint8_t(i * 29 + seed)));
+      ++k;
+    }
   }
-  for (uint8_t k = 0; i + 1 < N; ++k) put(10, uint8_t(0x60 + k), uint8_t(i * 13 + seed));
-  put(10, 0x96, 0x01);
+  for (uint8_t reg = 0x60; i + tail.size() / 2 < N; ++reg) {
+    if (!own(10, reg)) put(PageWord(10), DataWord(reg, uint8_t(i * 13 + seed)));
+  }
+  for (size_t w = 0; w + 1 < tail.size(); w += 2) put(tail[w], tail[w + 1]);
   return t;
 }
+
+constexpr uint16_t kLastRow[] = {PageWord(10), DataWord(0x96, 0x01)};
+
+// A table led by the mode byte, after the standby row where `standby_first` says so.
+template <size_t N>
+constexpr std::array<uint16_t, 2 * N> ModeTable(uint8_t mode, bool standby_first, uint8_t seed) {
+  static_assert(N > 2 + std::size(kPages) * kPageRows + 1);
+  const uint16_t lead[] = {PageWord(0), DataWord(0x00, 0x04), PageWord(0), DataWord(0x01, mode)};
+  return ModeTable<N>(std::span<const uint16_t>(lead).subspan(standby_first ? 0 : 2), kLastRow, seed);
+}
+
+// The sensor's own rows of the monochrome camera's full readouts (deep, 8 bits, each with
+// and without low noise) and of its 2 x 2 and 3 x 3 readouts.
+constexpr uint16_t kFullDeepHead[] = {0x1000, 0x0100, 0x1000, 0x6730, 0x1000, 0xA900, 0x1000, 0xCC8A};
+constexpr uint16_t kFull8Head[] = {0x1000, 0x0180, 0x1000, 0x6700, 0x1000, 0xA902, 0x1000, 0xCC7E};
+constexpr uint16_t kFullTail[] = {0x100A, 0x5F12, 0x100A, 0x8803, 0x100A, 0x9601};
+constexpr uint16_t kFullDeepLowNoiseHead[] = {0x1000, 0x0004, 0x1000, 0x0101, 0x1000, 0x0210, 0x1000, 0x0300};
+constexpr uint16_t kFull8LowNoiseHead[] = {0x1000, 0x0004, 0x1000, 0x0181, 0x1000, 0x0210, 0x1000, 0x0300};
+constexpr uint16_t kFullDeepLowNoiseTail[] = {0x100A, 0x8711, 0x100A, 0x8803, 0x100A, 0x9601};
+constexpr uint16_t kBinnedTail[] = {0x100A, 0x8705, 0x100A, 0x8803, 0x100A, 0x9601};
+constexpr uint16_t kBin2Head[] = {0x1000, 0x0004, 0x1000, 0x0185, 0x1000, 0x0210, 0x1000, 0x0300,
+                                  0x1000, 0x0A01, 0x1000, 0x0C18, 0x1000, 0x1602, 0x1000, 0x1909};
+constexpr uint16_t kBin3Head[] = {0x1000, 0x0004, 0x1000, 0x0189, 0x1000, 0x0210, 0x1000, 0x0300,
+                                  0x1000, 0x0A01, 0x1000, 0x0C18, 0x1000, 0x1603, 0x1000, 0x1909};
 
 // CCooledD12.
 constexpr auto kD12FullDeep = ModeTable<159>(0x00, false, 1);
@@ -67,12 +107,12 @@ constexpr Modes9568 kModesD12{kD12FullDeep, kD12Full8, kD12FullDeepLowNoise, kD1
                               kD12Bin2,     kD12Bin3,  kD12Bin9};
 
 // CCooledD13: five pairs fewer in every table.
-constexpr auto kD13FullDeep = ModeTable<154>(0x00, false, 11);
-constexpr auto kD13Full8 = ModeTable<154>(0x80, false, 12);
-constexpr auto kD13FullDeepLowNoise = ModeTable<154>(0x01, true, 13);
-constexpr auto kD13Full8LowNoise = ModeTable<154>(0x81, true, 14);
-constexpr auto kD13Bin2 = ModeTable<156>(0x85, true, 15);
-constexpr auto kD13Bin3 = ModeTable<156>(0x89, true, 16);
+constexpr auto kD13FullDeep = ModeTable<154>(kFullDeepHead, kFullTail, 11);
+constexpr auto kD13Full8 = ModeTable<154>(kFull8Head, kFullTail, 12);
+constexpr auto kD13FullDeepLowNoise = ModeTable<154>(kFullDeepLowNoiseHead, kFullDeepLowNoiseTail, 13);
+constexpr auto kD13Full8LowNoise = ModeTable<154>(kFull8LowNoiseHead, kBinnedTail, 14);
+constexpr auto kD13Bin2 = ModeTable<156>(kBin2Head, kBinnedTail, 15);
+constexpr auto kD13Bin3 = ModeTable<156>(kBin3Head, kBinnedTail, 16);
 constexpr auto kD13Bin9 = ModeTable<146>(0xB7, false, 17);
 constexpr Modes9568 kModesD13{kD13FullDeep, kD13Full8, kD13FullDeepLowNoise, kD13Full8LowNoise,
                               kD13Bin2,     kD13Bin3,  kD13Bin9};

@@ -37,14 +37,15 @@ TEST(Large9568Arithmetic, ReadoutTablesByIndexDepthAndLowNoise) {
     uint8_t mode;
     bool standby_first;
     size_t pairs;
+    size_t own_head = 0, own_tail = 0;  // the sensor's further rows after the lead and before the last
   };
   const Case cases[] = {
       {&kD12, 0, true, false, 0, 0x00, false, 159}, {&kD12, 0, false, false, 1, 0x80, false, 159},
       {&kD12, 0, true, true, 0, 0x01, true, 159},   {&kD12, 0, false, true, 1, 0x81, true, 159},
       {&kD12, 1, true, true, 2, 0x85, true, 161},   {&kD12, 2, false, false, 3, 0x89, true, 161},
       {&kD12, 3, true, false, 4, 0xB7, false, 151}, {&kD12, 9, false, true, 1, 0x81, true, 159},
-      {&kD13, 0, true, false, 0, 0x00, false, 154}, {&kD13, 0, false, true, 1, 0x81, true, 154},
-      {&kD13, 1, false, false, 2, 0x85, true, 156}, {&kD13, 2, true, true, 3, 0x89, true, 156},
+      {&kD13, 0, true, false, 0, 0x00, false, 154, 3, 2}, {&kD13, 0, false, true, 1, 0x81, true, 154, 2, 2},
+      {&kD13, 1, false, false, 2, 0x85, true, 156, 6, 2}, {&kD13, 2, true, true, 3, 0x89, true, 156, 6, 2},
       {&kD13, 3, false, true, 4, 0xB7, false, 146},
   };
   for (const Case& c : cases) {
@@ -66,7 +67,7 @@ TEST(Large9568Arithmetic, ReadoutTablesByIndexDepthAndLowNoise) {
     EXPECT_EQ(m.table.back(), 0x9601);
     // Only pages 0, 1, 2, 4, 5, 6, 7 and 10, and none of the registers below 0x60 the
     // driver writes itself (window, crop, shutter, gain, black level).
-    for (size_t i = at + 2; i + 2 < m.table.size(); i += 2) {
+    for (size_t i = at + 2 + 2 * c.own_head; i + 2 + 2 * c.own_tail < m.table.size(); i += 2) {
       const uint16_t page = uint16_t(m.table[i] - 0x1000);
       EXPECT_TRUE(page <= 2 || (page >= 4 && page <= 7) || page == 10) << i;
       EXPECT_GE(m.table[i + 1] >> 8, 0x60) << i;
