@@ -658,7 +658,9 @@ HRESULT CCd14::SetTECTarget(int16_t target) { return ostrel::SetTecTarget(Port()
 
 HRESULT CCd14::GetTemperature(int16_t* temperature) {
   if (temperature == nullptr) return E_POINTER;
-  return ReadCoolerTemperature(Port(), kCoolerCd14, m_cooler_mode, temperature);
+  const HRESULT hr = ReadCoolerTemperature(Port(), kCoolerCd14, m_cooler_mode, temperature);
+  if (FAILED(hr)) OSTREL_TRACE_ERROR("%s: no reading, 0x%08x", "GetTemperature", uint32_t(hr));
+  return hr;
 }
 
 int32_t CCd14::GetTecVoltage() { return ReadCoolerValue(Port(), m_cooler_mode != 0, sm::kTecVoltage); }
@@ -696,8 +698,11 @@ HRESULT CCd14::ReadPair(uint16_t first, int32_t* value) {
   if (value == nullptr) return E_POINTER;
   uint16_t t = 0, h = 0;
   HRESULT hr = ReadRegister(this, first, &t);
-  if (FAILED(hr)) return hr;
-  if (FAILED(hr = ReadRegister(this, uint16_t(first + 1), &h))) return hr;
+  if (SUCCEEDED(hr)) hr = ReadRegister(this, uint16_t(first + 1), &h);
+  if (FAILED(hr)) {
+    OSTREL_TRACE_ERROR("%s: 0x%04x, 0x%08x", "GetHT", first, uint32_t(hr));
+    return hr;
+  }
   *value = HumidityTemperatureOfCd14(t, h);
   return S_OK;
 }
