@@ -62,7 +62,7 @@ constexpr uint16_t kSensorCheck = 0x8219;  // 9 on a sensor that needs no 0xE700
 constexpr uint16_t kFixup = 0xE700;
 constexpr uint16_t kVoltageLimit = 0xA000;
 constexpr uint16_t kTargetHeld = 0x5100;
-constexpr uint16_t kFrameStatsPeriod = 3000;  // 0xEC28 after every line-length change
+constexpr uint16_t kAfterLineLength = 3000;  // 0xEC28 after every line-length change
 constexpr std::array<uint16_t, 4> kHumidityTemperature = {0xDD00, 0xDD01, 0xDD02, 0xDD03};
 
 // The cooler of the map: switch 0x4700 written plainly, the start stage 0xB100 and 0xD000
@@ -445,7 +445,7 @@ HRESULT CCd14::SetSpeedInternal(uint16_t level, bool /*force*/) {
   (void)ConfigDdrFrames7(window_width(), window_height());
   const uint32_t line = LineLengthCd14(level, Usb3(), index(), PlbIsHighDepth(), PlbIsLowNoise(), window_width());
   StoreLineLength(line);
-  return WriteLinePeriod(Port(), line, kFrameStatsPeriod);
+  return WriteLinePeriod(Port(), line, kAfterLineLength);
 }
 
 void CCd14::SetHighBitDepth(bool deep) {

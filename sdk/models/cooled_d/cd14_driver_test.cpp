@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "models/cooled_d/large_sensor_sim_test.h"
+#include "models/group2/variant_sim_test_support.h"
 #include "win/clock.h"
 
 namespace ostrel::models::cooled_d {
@@ -86,7 +87,9 @@ TEST_P(Cd14DriverTest, OpensOnItsChipIdWithTheVersionByteAndWord) {
 
 TEST_P(Cd14DriverTest, AChipIdThatNeverComesFailsTheOpenAfterTwoSecondsOfTenMillisecondPolls) {
   const uint64_t start = win::SteadyNs();
+  ostrel::testing::CollectedTrace trace;
   EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, TheRow(), 0x1200, 0xFFFF), HRESULT(0x8007001F));
+  EXPECT_EQ(trace.Count("chipid timeout, chipid = 0x1200, id = 0x1291"), 1u);
   const double ms = double(win::SteadyNs() - start) / 1e6;
   EXPECT_GE(ms, 2000.0);
   EXPECT_LT(ms, 2600.0);
@@ -463,11 +466,15 @@ TEST_P(Cd14DriverTest, CoolerHeaterThermometerAndHumiditySensors) {
   EXPECT_EQ(ht, int32_t(41u << 16 | 0xFFCCu));
   ASSERT_EQ(d.GetEnvHT(&ht), S_OK);
   EXPECT_EQ(ht, int32_t(55u << 16 | 235u));
-  Refuse(1, 64);  // the humidity word, retries included
-  ht = 7;
-  EXPECT_TRUE(FAILED(d.GetEnvHT(&ht)));
-  EXPECT_EQ(ht, 7);
-  cam->SetFaults({});
+  {
+    ostrel::testing::CollectedTrace trace;
+    Refuse(1, 64);  // the humidity word, retries included
+    ht = 7;
+    EXPECT_TRUE(FAILED(d.GetEnvHT(&ht)));
+    EXPECT_EQ(ht, 7);
+    cam->SetFaults({});
+    EXPECT_EQ(trace.Count("GetHT: 0xdd02"), 1u);
+  }
   ExpectAnUnreadableTemperatureLeavesTheValue(d);
   ExpectNoUnknownRequest();
 }
