@@ -28,42 +28,19 @@ constexpr const char* kName = "cooled_d_9568_open_fuzz";
 constexpr size_t kChamberWords = fuzz_models::kOpenHeader;  // temperature, humidity
 constexpr size_t kCounterWords = kChamberWords + 4;         // 0x1F05-0x1F08
 
-// The input's 16-bit word at `at` (big end first, as the camera sends it), 0 past the end.
-uint16_t WordAt(const uint8_t* data, size_t size, size_t at) {
-  return at + 1 < size ? uint16_t(data[at] << 8 | data[at + 1]) : 0;
-}
-
 void ReadChamberAndUptime(const uint8_t* data, size_t size) {
-  const fuzz_models::FuzzRecord<Sensor9568Row>& r = kMono[data[0] % 2];
-  camsim::Profile profile = *camsim::FindProfile(r.profile);
-  const camsim::ChamberSensor chamber{WordAt(data, size, kChamberWords), WordAt(data, size, kChamberWords + 2)};
-  profile.chamber = (data[1] & 8) != 0 ? nullptr : &chamber;
-  std::vector<camsim::Responder> responders(profile.responders.begin(), profile.responders.end());
-  for (camsim::Responder& a : responders) {
-    if (a.space == camsim::Space::kRegister && a.address >= 0x1F05 && a.address <= 0x1F08) {
-      a.value = WordAt(data, size, kCounterWords + 2 * (a.address - 0x1F05));
-    }
-  }
-  profile.responders = responders;
-
-  camsim::Simulator sim;
-  camsim::SimCamera& cam = sim.Plug(profile);
-  ostrel::SetUsbBackendForTesting(&sim.backend());
-  {
-    const std::filesystem::path ini = std::filesystem::temp_directory_path() / (std::string(kName) + ".ini");
-    std::filesystem::remove(ini);
-    ostrel::Implcfg config("FuzzCam", "ini=" + ini.string());
-    auto driver = std::make_unique<CCooledD13>(*r.row, ostrel::Models().at(r.index), &config, sim.Path(cam));
-    if (SUCCEEDED(driver->OpenUSB(nullptr))) {
-      fuzz_models::AnswerAtRandom(cam, data[1], data + 7);
-      int32_t ht = 0;
-      uint32_t seconds = 0;
-      (void)driver->GetChamberHT(&ht);
-      (void)driver->GetUptime(&seconds);
-    }
-    driver.reset();
-  }
-  ostrel::SetUsbBackendForTesting(nullptr);
+  const camsim::ChamberSensor chamber{fuzz_models::BigWordAt(data, size, kChamberWords),
+                                      fuzz_models::BigWordAt(data, size, kChamberWords + 2)};
+  const auto edit = [&](camsim::Profile& profile, std::vector<camsim::Responder>& responders) {
+    profile.chamber = (data[1] & 8) != 0 ? nullptr : &chamber;
+    fuzz_models::AnswerFromInput(responders, 0x1F05, 0x1F08, data, size, kCounterWords);
+  };
+  fuzz_models::OnOpenedDriver<CCooledD13>(kMono[data[0] % 2], kName, data, edit, [](CCooledD13& driver) {
+    int32_t ht = 0;
+    uint32_t seconds = 0;
+    (void)driver.GetChamberHT(&ht);
+    (void)driver.GetUptime(&seconds);
+  });
 }
 
 }  // namespace

@@ -21,43 +21,19 @@ constexpr fuzz_models::FuzzRecord<RowCd14> kRecords[] = {{853, "SIM-M138C", &ost
 constexpr const char* kName = "cooled_d_cd14_open_fuzz";
 constexpr size_t kSensorWords = fuzz_models::kOpenHeader;  // 0xDD00-0xDD03
 
-// The input's 16-bit word at `at` (big end first), 0 past the end.
-uint16_t WordAt(const uint8_t* data, size_t size, size_t at) {
-  return at + 1 < size ? uint16_t(data[at] << 8 | data[at + 1]) : 0;
-}
-
 void ReadTheSensors(const uint8_t* data, size_t size) {
-  const fuzz_models::FuzzRecord<RowCd14>& r = kRecords[data[0] % 2];
-  camsim::Profile profile = *camsim::FindProfile(r.profile);
-  std::vector<camsim::Responder> responders(profile.responders.begin(), profile.responders.end());
-  for (camsim::Responder& a : responders) {
-    if (a.space == camsim::Space::kRegister && a.address >= 0xDD00 && a.address <= 0xDD03) {
-      a.value = WordAt(data, size, kSensorWords + 2 * (a.address - 0xDD00));
-    }
-  }
-  profile.responders = responders;
-
-  camsim::Simulator sim;
-  camsim::SimCamera& cam = sim.Plug(profile);
-  ostrel::SetUsbBackendForTesting(&sim.backend());
-  {
-    const std::filesystem::path ini = std::filesystem::temp_directory_path() / (std::string(kName) + ".ini");
-    std::filesystem::remove(ini);
-    ostrel::Implcfg config("FuzzCam", "ini=" + ini.string());
-    auto driver = std::make_unique<CCd14>(*r.row, ostrel::Models().at(r.index), &config, sim.Path(cam));
-    if (SUCCEEDED(driver->OpenUSB(nullptr))) {
-      fuzz_models::AnswerAtRandom(cam, data[1], data + 7);
-      int32_t ht = 0;
-      int16_t tenths = 0;
-      (void)driver->GetChamberHT(&ht);
-      (void)driver->GetEnvHT(&ht);
-      (void)driver->GetTemperature(&tenths);
-      (void)driver->GetTECTarget(&tenths);
-      (void)driver->GetTecVoltage();
-    }
-    driver.reset();
-  }
-  ostrel::SetUsbBackendForTesting(nullptr);
+  const auto edit = [&](camsim::Profile& /*profile*/, std::vector<camsim::Responder>& responders) {
+    fuzz_models::AnswerFromInput(responders, 0xDD00, 0xDD03, data, size, kSensorWords);
+  };
+  fuzz_models::OnOpenedDriver<CCd14>(kRecords[data[0] % 2], kName, data, edit, [](CCd14& driver) {
+    int32_t ht = 0;
+    int16_t tenths = 0;
+    (void)driver.GetChamberHT(&ht);
+    (void)driver.GetEnvHT(&ht);
+    (void)driver.GetTemperature(&tenths);
+    (void)driver.GetTECTarget(&tenths);
+    (void)driver.GetTecVoltage();
+  });
 }
 
 }  // namespace

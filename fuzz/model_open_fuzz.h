@@ -163,6 +163,50 @@ void FuzzModelRecord(const uint8_t* data, size_t size, size_t index, const char*
   ostrel::SetUsbBackendForTesting(nullptr);
 }
 
+// The input's 16-bit word at `at`, big end first as the cameras send their words; 0 past
+// the end.
+inline uint16_t BigWordAt(const uint8_t* data, size_t size, size_t at) {
+  return at + 1 < size ? uint16_t(data[at] << 8 | data[at + 1]) : 0;
+}
+
+// The register answers from `first` to `last` take the input's words from `at` on, in
+// address order.
+inline void AnswerFromInput(std::vector<camsim::Responder>& responders, uint32_t first, uint32_t last,
+                            const uint8_t* data, size_t size, size_t at) {
+  for (camsim::Responder& a : responders) {
+    if (a.space == camsim::Space::kRegister && a.address >= first && a.address <= last) {
+      a.value = BigWordAt(data, size, at + 2 * (a.address - first));
+    }
+  }
+}
+
+// Opens the driver of record `r` on its simulated camera, whose profile and register
+// answers `edit`(profile, responders) may change first, and runs `body`(driver) once the
+// open succeeded, flags bit 1 answering every read at random from then on.
+template <class Driver, class Row, class Edit, class Body>
+void OnOpenedDriver(const FuzzRecord<Row>& r, const char* name, const uint8_t* data, const Edit& edit,
+                    const Body& body) {
+  camsim::Profile profile = *camsim::FindProfile(r.profile);
+  std::vector<camsim::Responder> responders(profile.responders.begin(), profile.responders.end());
+  edit(profile, responders);
+  profile.responders = responders;
+  camsim::Simulator sim;
+  camsim::SimCamera& cam = sim.Plug(profile);
+  ostrel::SetUsbBackendForTesting(&sim.backend());
+  {
+    const std::filesystem::path ini = std::filesystem::temp_directory_path() / (std::string(name) + ".ini");
+    std::filesystem::remove(ini);
+    ostrel::Implcfg config("FuzzCam", "ini=" + ini.string());
+    auto driver = std::make_unique<Driver>(*r.row, ostrel::Models().at(r.index), &config, sim.Path(cam));
+    if (SUCCEEDED(driver->OpenUSB(nullptr))) {
+      AnswerAtRandom(cam, data[1], data + 7);
+      body(*driver);
+    }
+    driver.reset();
+  }
+  ostrel::SetUsbBackendForTesting(nullptr);
+}
+
 // The records of one driver class, for a target that covers several.
 template <class Driver, class Row>
 struct FuzzFamily {
