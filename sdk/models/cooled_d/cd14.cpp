@@ -645,7 +645,7 @@ HRESULT CCd14::SetRealtime(uint8_t mode) {
   m_realtime = mode;
   // Below FPGA version 521 the early flag is set whatever the mode (the camera's rule).
   if (version() < kRingVersionCd14) return WriteRegister(this, sm::kRealtimeEarly, 1);
-  return WriteRegister(this, sm::kRing[0], mode != 0 ? 0 : m_ring_frames);
+  return io::SetDdrRealtimeIoLine(Port(), mode, m_ring_frames, sm::kRing[0]);
 }
 
 // ---- Cooling and the humidity sensors ----------------------------------------------------------------
