@@ -80,6 +80,13 @@ TEST_P(Cd14DriverTest, OpensOnItsChipIdWithTheVersionByteAndWord) {
   EXPECT_EQ(d.digital_gain(), 1);
   EXPECT_EQ(d.m_trigger_source, 5);
   EXPECT_EQ(d.m_clock_factor, 72.0);
+  // The readout rows are the record's resolutions.
+  const ::ModelInfo& info = Models().at(GetParam().record)->info;
+  ASSERT_EQ(info.preview, kReadoutsCd14.size());
+  for (size_t i = 0; i < kReadoutsCd14.size(); ++i) {
+    EXPECT_EQ(info.res[i].width, kReadoutsCd14[i].width) << i;
+    EXPECT_EQ(info.res[i].height, kReadoutsCd14[i].height) << i;
+  }
   // The camera holds no defect table: 0xE700 = 1 after its read, nothing else.
   EXPECT_EQ(Writes(0), (WriteList{{0xE700, 1}}));
   ExpectNoUnknownRequest();
