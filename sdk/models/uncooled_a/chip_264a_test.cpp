@@ -211,7 +211,9 @@ TEST_P(Chip264aDriverTest, StartsInBothResolutionsAtBothDepthsWithFrames) {
       EXPECT_EQ(Reg(0xA400), h);
       EXPECT_EQ(Reg(0xA600), r == 0 ? 2u : 1u);
       EXPECT_EQ(Reg(0xA800), 12u);
-      if (r == 0) EXPECT_EQ(d.window_height(), h);
+      if (r == 0) {
+        EXPECT_EQ(d.window_height(), h);
+      }
       EXPECT_EQ(d.line_length(), LineLength264a(Row().model, d.m_speed, GetParam().usb3, r, deep));
       EXPECT_EQ(Reg(0x8000), d.line_length());
       EXPECT_EQ(Sensor(0x0200), 0u);                           // out of standby

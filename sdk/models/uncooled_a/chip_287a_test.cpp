@@ -330,8 +330,12 @@ TEST_P(Chip287aDriverTest, ARefusedWindowOrStreamWriteIsAnswered) {
     cam->SetFaults({});
     if (TriggerMember()) {
       EXPECT_TRUE(FAILED(hr));
-      if (after == to_window) EXPECT_TRUE(ValuesOf(mark, 0xA200).empty());
-      if (after == to_stream) EXPECT_EQ(ValuesOf(mark, 0x0A00), Values{});  // never released
+      if (after == to_window) {
+        EXPECT_TRUE(ValuesOf(mark, 0xA200).empty());
+      }
+      if (after == to_stream) {
+        EXPECT_EQ(ValuesOf(mark, 0x0A00), Values{});  // never released
+      }
     } else {
       EXPECT_EQ(hr, S_OK);
     }
