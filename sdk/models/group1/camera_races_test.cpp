@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -261,6 +262,14 @@ TEST_F(CameraRacesTest, CyclesLeaveNothingBehind) {
   const size_t bytes = __sanitizer_get_current_allocated_bytes();
 #endif
   cycle(200);
+  // Under load a thread the last close let go can still be ending here (seen once in
+  // about 25 runs); a leaked one never ends.
+  {
+    win::ForeignWaitScope foreign;  // real time: the thread's end is outside the clock
+    for (int i = 0; i < 500 && Entries("/proc/self/task") != threads; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
   EXPECT_EQ(Entries("/proc/self/task"), threads);
   EXPECT_EQ(Entries("/proc/self/fd"), descriptors);
 #ifdef OSTREL_TEST_ASAN
