@@ -19,12 +19,10 @@ namespace ostrel::models::uncooled_a {
 
 namespace {
 
-constexpr uint16_t kFrames230bI2c = 0x0A00;  // 0 stops, 0xFFFF runs
 
 // Bodies of the step lists.
 constexpr uint16_t kBodySensorStart230b = 1;  // the 88-pair sensor table
 constexpr uint16_t kBodySensorMode230b = 2;   // the 12-pair sensor table
-constexpr uint16_t kBodyModeSetUp230b = 3;    // binning switches and the index's window
 
 constexpr Step I2cWrite230b(uint16_t reg, uint16_t value, OnFail fail) {
   return {.kind = StepKind::kSonyI2c, .reg = reg, .value = value, .fail = fail};
@@ -32,31 +30,6 @@ constexpr Step I2cWrite230b(uint16_t reg, uint16_t value, OnFail fail) {
 constexpr Step SourcedI2c230b(uint16_t reg, uint8_t src, OnFail fail) {
   return {.kind = StepKind::kWrite, .reg = reg, .src = src, .fail = fail};
 }
-
-// The sensor's start table: 88 pairs written one by one, 0xFFFF pausing. The first eight
-// rows, 0x33B9 with the pause after it and the last five rows with the closing pause are
-// the camera's; the rows between are placeholder writes of 0 into sensor registers
-// 0x3300-0x3323 and 0x3340-0x3363, clear of every register the driver writes itself.
-// Replace them with the sensor maker's values when a real camera is at hand.
-constexpr size_t kSensorStartRowsUa18 = 88;
-constexpr std::array<uint16_t, 16> kStartHeadUa18 = {0x3011, 0x00, 0x301B, 0x00, 0x3037, 0x08, 0x3038, 0x00,
-                                                 0x3039, 0x00, 0x30AD, 0x49, 0x30AF, 0x54, 0x30B0, 0x33};
-constexpr std::array<uint16_t, 4> kStartMiddleUa18 = {0x33B9, 0x00, 0xFFFF, 5};
-constexpr std::array<uint16_t, 12> kStartTailUa18 = {0x33D6, 0x10, 0x33D7, 0x0F, 0x33D8, 0x0E,
-                                                 0x33D9, 0x0C, 0x33DA, 0x06, 0xFFFF, 5};
-constexpr size_t kStartFillUa18 = (kSensorStartRowsUa18 - (kStartHeadUa18.size() + kStartMiddleUa18.size() + kStartTailUa18.size()) / 2) / 2;
-constexpr auto SensorStartTableUa18() {
-  std::array<uint16_t, 2 * kSensorStartRowsUa18> t{};
-  size_t n = 0;
-  for (uint16_t w : kStartHeadUa18) t[n++] = w;
-  for (size_t i = 0; i < kStartFillUa18; ++i) t[n++] = uint16_t(0x3300 + i), t[n++] = 0;
-  for (uint16_t w : kStartMiddleUa18) t[n++] = w;
-  for (size_t i = 0; i < kStartFillUa18; ++i) t[n++] = uint16_t(0x3340 + i), t[n++] = 0;
-  for (uint16_t w : kStartTailUa18) t[n++] = w;
-  return t;
-}
-constexpr auto kSensorStartUa18 = SensorStartTableUa18();
-static_assert(kStartFillUa18 == 36 && kSensorStartUa18[2 * 87] == 0xFFFF && kSensorStartUa18[2 * 82] == 0x33D6);
 
 constexpr uint16_t kSensorModeUa18[] = {0x3004, 0x00, 0x3059, 0x00, 0x3066, 0x06, 0x301B, 0x1E,
                                     0x3015, 0x00, 0x3016, 0x00, 0x300D, 0x00, 0x3059, 0x00,
@@ -76,8 +49,8 @@ constexpr Step kStartUa18[] = {step::Wait(50),
                            step::Wait(5),
                            I2cWrite230b(0x3000, 0, OnFail::kIgnore),
                            step::Wait(25),
-                           step::Write(kFrames230bI2c, 0, OnFail::kReturn),
-                           step::Write(kFrames230bI2c, 0xFFFF, OnFail::kReturn),
+                           step::Write(kStream230bI2c, 0, OnFail::kReturn),
+                           step::Write(kStream230bI2c, 0xFFFF, OnFail::kReturn),
                            // The accessories' start words; the last one is answered.
                            step::Write(0xC600, 2, OnFail::kIgnore),
                            step::Write(0xB800, 1, OnFail::kIgnore),
@@ -85,19 +58,6 @@ constexpr Step kStartUa18[] = {step::Wait(50),
                            step::Write(0xC000, 0, OnFail::kIgnore),
                            step::Write(0xC000, 1, OnFail::kIgnore),
                            step::Write(0xEE00, 1, OnFail::kKeep)};
-
-constexpr Step kStopUa18[] = {step::Write(kFrames230bI2c, 0, OnFail::kIgnore), step::Write(kFrames230bI2c, 0, OnFail::kIgnore),
-                          I2cWrite230b(0x3009, 1, OnFail::kIgnore), step::Wait(20)};
-
-// After the index is stored: the stream off, the new mode and window, the stream again
-// (its last write answered).
-constexpr Step kStillUa18[] = {step::Write(kFrames230bI2c, 0, OnFail::kIgnore),
-                           step::Write(kFrames230bI2c, 0, OnFail::kIgnore),
-                           step::Wait(10),
-                           step::Body(kBodyModeSetUp230b, OnFail::kIgnore),
-                           SourcedI2c230b(0x2000, step_src::kResolution, OnFail::kIgnore),
-                           step::Write(kFrames230bI2c, 0, OnFail::kIgnore),
-                           step::Write(kFrames230bI2c, 0xFFFF, OnFail::kKeep)};
 
 // 68 bytes after the pixels: the frame counter 20 and the tick count 12 bytes before the
 // end, 100 ticks a microsecond.

@@ -13,6 +13,7 @@
 // focus: the members those paths share are relaxed atomics, each read once per call.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -36,6 +37,48 @@ extern const Row230bI2c kUa18;
 // version word at 0xFEFF, whose failed read fails the open. The 3840 x 2160 board's
 // form, which polls the same way.
 extern const OpenForm& kOpenUsb230bFpga;
+
+// The sensor's start table: 88 pairs written one by one, 0xFFFF pausing. The first eight
+// rows, 0x33B9 with the pause after it and the last five rows with the closing pause are
+// the camera's; the rows between are placeholder writes of 0 into sensor registers
+// 0x3300-0x3323 and 0x3340-0x3363, clear of every register the driver writes itself.
+// Replace them with the sensor maker's values when a real camera is at hand.
+inline constexpr size_t kSensorStartRowsUa18 = 88;
+inline constexpr std::array<uint16_t, 16> kStartHeadUa18 = {0x3011, 0x00, 0x301B, 0x00, 0x3037, 0x08, 0x3038, 0x00,
+                                                 0x3039, 0x00, 0x30AD, 0x49, 0x30AF, 0x54, 0x30B0, 0x33};
+inline constexpr std::array<uint16_t, 4> kStartMiddleUa18 = {0x33B9, 0x00, 0xFFFF, 5};
+inline constexpr std::array<uint16_t, 12> kStartTailUa18 = {0x33D6, 0x10, 0x33D7, 0x0F, 0x33D8, 0x0E,
+                                                 0x33D9, 0x0C, 0x33DA, 0x06, 0xFFFF, 5};
+inline constexpr size_t kStartFillUa18 = (kSensorStartRowsUa18 - (kStartHeadUa18.size() + kStartMiddleUa18.size() + kStartTailUa18.size()) / 2) / 2;
+constexpr auto SensorStartTableUa18() {
+  std::array<uint16_t, 2 * kSensorStartRowsUa18> t{};
+  size_t n = 0;
+  for (uint16_t w : kStartHeadUa18) t[n++] = w;
+  for (size_t i = 0; i < kStartFillUa18; ++i) t[n++] = uint16_t(0x3300 + i), t[n++] = 0;
+  for (uint16_t w : kStartMiddleUa18) t[n++] = w;
+  for (size_t i = 0; i < kStartFillUa18; ++i) t[n++] = uint16_t(0x3340 + i), t[n++] = 0;
+  for (uint16_t w : kStartTailUa18) t[n++] = w;
+  return t;
+}
+inline constexpr auto kSensorStartUa18 = SensorStartTableUa18();
+static_assert(kStartFillUa18 == 36 && kSensorStartUa18[2 * 87] == 0xFFFF && kSensorStartUa18[2 * 82] == 0x33D6);
+
+// The step lists' body of the binning switches and the index's window; the stop and
+// the still switch the processing twins take as they are.
+inline constexpr uint16_t kBodyModeSetUp230b = 3;
+inline constexpr uint16_t kStream230bI2c = 0x0A00;  // 0 stops, 0xFFFF runs
+inline constexpr Step kStopUa18[] = {step::Write(kStream230bI2c, 0, OnFail::kIgnore), step::Write(kStream230bI2c, 0, OnFail::kIgnore),
+                          {.kind = StepKind::kSonyI2c, .reg = 0x3009, .value = 1, .fail = OnFail::kIgnore}, step::Wait(20)};
+
+// After the index is stored: the stream off, the new mode and window, the stream again
+// (its last write answered).
+inline constexpr Step kStillUa18[] = {step::Write(kStream230bI2c, 0, OnFail::kIgnore),
+                           step::Write(kStream230bI2c, 0, OnFail::kIgnore),
+                           step::Wait(10),
+                           step::Body(kBodyModeSetUp230b, OnFail::kIgnore),
+                           {.kind = StepKind::kWrite, .reg = 0x2000, .src = step_src::kResolution, .fail = OnFail::kIgnore},
+                           step::Write(kStream230bI2c, 0, OnFail::kIgnore),
+                           step::Write(kStream230bI2c, 0xFFFF, OnFail::kKeep)};
 
 inline constexpr double kLineClock230bI2c = 43.2;
 inline constexpr uint32_t kInitialLine230bI2c = 1020;
