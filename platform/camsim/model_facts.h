@@ -436,6 +436,7 @@ struct FactsFolder {
   X(OnboardIspOc05)             \
   X(OnboardIspOc13)             \
   X(OnboardIspOc21)             \
+  X(OnboardIsp230b)             \
   X(UncooledA3037)              \
   X(UncooledA3054)              \
   X(UncooledA294a)              \
