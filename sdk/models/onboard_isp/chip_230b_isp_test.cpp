@@ -333,6 +333,20 @@ TEST_P(Chip230bIspDriverTest, SpeedOrBandwidthSharpenDenoiseAndBlackLevel) {
     EXPECT_EQ(d.GetMaxFrameRate(), PreciseMaxOc11(2108, d.line_length()));
     EXPECT_EQ(d.GetMinFrameRate(), PreciseMinOc11(d.base_line()));
     EXPECT_EQ(ValuesOf(mark, 0x5C00).size(), 1u);
+    // The precise value bounds the frame length from below: 10.0 fps at L 340 (USB 3)
+    // asks for 12,705 lines; at L 3000 (USB 2) the minimum 2108 holds.
+    d.m_precise = 100;
+    ASSERT_EQ(d.SetExpoTimeInternal(1000), S_OK);
+    EXPECT_EQ(Reg(0x4000) << 16 | Reg(0x5000), GetParam().usb3 ? 12705u : 2108u);
+    d.m_precise = 0;
+    // On USB 3 at 1 % the upper bound's quotient (6) falls below the lower bound (10):
+    // the upper bound answers the lower one, so the pipeline's clamp stays ordered.
+    if (GetParam().usb3) {
+      ASSERT_EQ(d.SetBandwidth(1, false), S_OK);
+      EXPECT_EQ(PreciseMaxOc11(d.frame_min(), d.line_length()), 6u);
+      EXPECT_EQ(d.GetMinFrameRate(), 10u);
+      EXPECT_EQ(d.GetMaxFrameRate(), 10u);
+    }
     // A refused line-length write is answered.
     camsim::Faults faults;
     faults.stall_after = 2;  // past the packing's two writes
