@@ -19,9 +19,9 @@ constexpr uint32_t kMargin1200 = 10;
 
 // Driver sources and bodies of the step lists.
 constexpr uint8_t kSrcBinned = 1;  // 1 at any resolution index but 0
-constexpr uint16_t kBodySpeed = 1;        // the pipeline's speed at the current level, forced
-constexpr uint16_t kBodyReadoutMode = 2;  // Ua25's readout mode, window and speed
-constexpr uint16_t kBodyStillEntry = 3;   // Ua20's line length and exposure entering still capture
+constexpr uint16_t kBodySpeed = kBody1200Speed;
+constexpr uint16_t kBodyReadoutMode = kBody1200ReadoutMode;
+constexpr uint16_t kBodyStillEntry = kBody1200StillEntry;
 
 using sensor1200::kTableG1;
 using sensor1200::kTableG2;
@@ -215,15 +215,12 @@ HwList ReadoutModeList1252(uint8_t resolution) {
   return l;
 }
 
-HwList WindowList1252(uint8_t resolution, uint32_t w, uint32_t h, uint16_t version) {
-  const uint8_t m = Mode1252(resolution);
+HwList WindowList1252(uint8_t resolution, uint32_t w, uint32_t h, uint16_t version, const WindowTable1252& offsets) {
   const bool new_fpga = VersionInRange264a(version);
-  // [index]: width divisor of an old FPGA, 0xA600 new / old, 0xA800.
-  constexpr uint16_t kWindow[3][4] = {{10, 34, 12, 40}, {6, 16, 11, 14}, {4, 11, 11, 14}};
-  const uint16_t* c = kWindow[m];
+  const WindowOffsets1252& c = offsets[Mode1252(resolution)];
   HwList l;
-  return l.Fpga(0xA200, (w / (new_fpga ? 4 : c[0])) & 0xFFFF).Fpga(0xA400, h & 0xFFFF)
-      .Fpga(0xA600, new_fpga ? c[1] : c[2]).Fpga(0xA800, c[3]);
+  return l.Fpga(0xA200, (w / (new_fpga ? 4 : c.old_divisor)) & 0xFFFF).Fpga(0xA400, h & 0xFFFF)
+      .Fpga(0xA600, new_fpga ? c.column_new : c.column_old).Fpga(0xA800, new_fpga ? c.row_new : c.row_old);
 }
 
 // ---- Driver -------------------------------------------------------------------------------

@@ -161,10 +161,29 @@ HwList GainList1200(GainLaw1200 law, uint32_t gain_percent);
 // the five sensor bytes 0x0003-0x0007.
 HwList ReadoutModeList1252(uint8_t resolution);
 
-// Ua25's camera window of a `w` x `h` resolution: 0xA200 = w / 4 (an FPGA outside
+// The camera-window constants of one readout index: the width divisor of an FPGA outside
+// 0x0500-0x0FFF (a current one counts in fours), and the offsets 0xA600 / 0xA800 on a
+// current and an older FPGA.
+struct WindowOffsets1252 {
+  uint16_t old_divisor;
+  uint16_t column_new, column_old;
+  uint16_t row_new, row_old;
+};
+// By index 0-2; other indices take index 0's.
+using WindowTable1252 = std::array<WindowOffsets1252, 3>;
+inline constexpr WindowTable1252 kWindowUa25 = {{{10, 34, 12, 40, 40}, {6, 16, 11, 14, 14}, {4, 11, 11, 14, 14}}};
+
+// The camera window of a `w` x `h` resolution: 0xA200 = w / 4 (an FPGA outside
 // 0x0500-0x0FFF: w / 10 at index 0, w / 6 at index 1), 0xA400 = h, and the offsets
-// 0xA600 / 0xA800 of the index.
-HwList WindowList1252(uint8_t resolution, uint32_t w, uint32_t h, uint16_t version);
+// 0xA600 / 0xA800 of the index from `offsets` (Ua25's by default).
+HwList WindowList1252(uint8_t resolution, uint32_t w, uint32_t h, uint16_t version,
+                      const WindowTable1252& offsets = kWindowUa25);
+
+// Bodies the start, still and stop lists of the rows call by number; a driver running a
+// row's lists answers them.
+inline constexpr uint16_t kBody1200Speed = 1;        // the pipeline's speed at the current level, forced
+inline constexpr uint16_t kBody1200ReadoutMode = 2;  // Ua25's readout mode, window and speed
+inline constexpr uint16_t kBody1200StillEntry = 3;   // Ua20's line length and exposure entering still capture
 
 // ---- Driver ----------------------------------------------------------------------------
 
