@@ -437,6 +437,7 @@ struct FactsFolder {
   X(OnboardIspOc13)             \
   X(OnboardIspOc21)             \
   X(OnboardIsp230b)             \
+  X(OnboardIsp1252)             \
   X(UncooledA3037)              \
   X(UncooledA3054)              \
   X(UncooledA294a)              \
