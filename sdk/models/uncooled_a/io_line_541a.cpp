@@ -398,11 +398,14 @@ HRESULT CUa541a::PowerUpSensor() {
   HRESULT hr = WriteRegister(this, 0x1002, 0x0001);
   if (FAILED(hr)) return hr;
   if (FAILED(hr = WriteRegister(this, 0x0200, PlbIsHighDepth() ? 1 : 0))) return hr;
-  for (const std::span<const HwTriple> table : {m_row.table_a, m_row.table_b, m_row.table_c}) {
-    if (FAILED(hr = Send(HwList().Append(table)))) return hr;
+  const std::span<const HwTriple> c = m_row.table_c;
+  const size_t drop_end = std::min<size_t>(c.size(), size_t(m_row.table_c_drop_at) + m_row.table_c_drop);
+  const HwList table_c = HwList().Append(c.first(std::min<size_t>(m_row.table_c_drop_at, c.size()))).Append(c.subspan(drop_end));
+  for (const HwList& table : {HwList().Append(m_row.table_a), HwList().Append(m_row.table_b), table_c}) {
+    if (FAILED(hr = Send(table))) return hr;
   }
   WriteReadoutMode();
-  if (FAILED(hr = Send(HwList().Append(kTableD)))) return hr;
+  if (FAILED(hr = SendTableD(kTableD))) return hr;
   if (Trigger()) {
     win::SleepMs(20);
     if (FAILED(hr = IoLineTriggerWriter(true))) return hr;
@@ -412,15 +415,19 @@ HRESULT CUa541a::PowerUpSensor() {
   return DdrFlush();
 }
 
+HRESULT CUa541a::SendTableD(std::span<const HwTriple> table_d) { return Send(HwList().Append(table_d)); }
+
+HwList CUa541a::ReadoutModeList() const { return ReadoutModeList541a(m_row, index(), skipping()); }
+
 void CUa541a::WriteReadoutMode() {
-  (void)Send(ReadoutModeList541a(m_row, index(), skipping()));
+  (void)Send(ReadoutModeList());
   const OstrelResolution& r = IndexSize();
   WriteWindow(r.width, r.height, 0, 0);
 }
 
 // Around a still: the exposure carried by the modes' factors on the way in, the sensor
 // in standby while the read-out mode and line length change; only the flush is answered.
-HRESULT CUa541a::SwitchStill(uint8_t resolution, uint8_t still, uint8_t /*raw*/) {
+HRESULT CUa541a::SwitchStill(uint8_t resolution, uint8_t still, uint8_t raw) {
   uint32_t t = PlbGetExpoTime();
   if (still != 0) t = StillExposure541a(t, index(), resolution, skipping());
   this->m_resolution = resolution;
@@ -429,12 +436,17 @@ HRESULT CUa541a::SwitchStill(uint8_t resolution, uint8_t still, uint8_t /*raw*/)
   win::SleepMs(10);
   WriteReadoutMode();
   (void)SetBandwidth(m_bandwidth, false);
-  (void)SetExpoTimeInternal(t);
+  StillExposure(t);
   (void)WriteRegister(this, 0x1002, 0x0000);
   win::SleepMs(10);
   (void)WriteRegister(this, 0x1002, 0x1000);
+  StillEnd(still, raw);
   return DdrFlush();
 }
+
+void CUa541a::StillExposure(uint32_t time) { (void)SetExpoTimeInternal(time); }
+
+void CUa541a::StillEnd(uint8_t /*still*/, uint8_t /*raw*/) {}
 
 // ---- Window, frame memory, bandwidth, depth ---------------------------------------------------
 
@@ -452,12 +464,16 @@ void CUa541a::WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
   w &= 0xFFFF, h &= 0xFFFF, x &= 0xFFFF, y &= 0xFFFF;
   m_window_w.store(w, std::memory_order_relaxed);
   m_window_h.store(h, std::memory_order_relaxed);
-  const WindowLists541a lists = SensorWindow541a(m_row, index(), skipping(), w, h, x, y);
-  (void)Send(lists.list);
-  for (const HwTriple& t : lists.apart.triples()) (void)WriteRegister(this, t.reg, t.value);
+  SendWindow(w, h, x, y);
   ConfigDdrFrames5(w, h);
   (void)SetBandwidth(m_bandwidth, false);
   (void)DdrFlush();
+}
+
+void CUa541a::SendWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+  const WindowLists541a lists = SensorWindow541a(m_row, index(), skipping(), w, h, x, y);
+  (void)Send(lists.list);
+  for (const HwTriple& t : lists.apart.triples()) (void)WriteRegister(this, t.reg, t.value);
 }
 
 HRESULT CUa541a::SetBandwidth(uint8_t percent, bool apply) {
@@ -468,7 +484,7 @@ HRESULT CUa541a::SetBandwidth(uint8_t percent, bool apply) {
   m_base_line.store(base, std::memory_order_relaxed);
   const uint32_t l = LineLengthFor(base, percent);
   m_line_length.store(l, std::memory_order_relaxed);
-  const HRESULT hr = Send(BandwidthList541a(m_row, l, i));
+  const HRESULT hr = Send(BandwidthList541a(m_row, l, m_row.timing_index0 ? 0 : i));
   if (FAILED(hr)) return hr;
   if (apply) (void)SetPrecise(m_precise);
   return S_OK;
@@ -497,10 +513,13 @@ HRESULT CUa541a::SetRealtime(uint8_t mode) {
 // ---- Exposure, gain, frame-rate bounds ---------------------------------------------------------
 
 HRESULT CUa541a::SetExpoTimeInternal(uint32_t time) {
-  const Exposure541aInputs in = Inputs(time);
+  Exposure541aInputs in = Inputs(time);
+  // At or above the bound the frame period and length are the bound's; the stored
+  // value stays and is what the log line shows.
+  if (m_row.clamp_precise) in.precise = std::min(in.precise, GetMaxFrameRate());
   const ExposureResult r = Exposure541a(m_row, in);
   OSTREL_TRACE("%s: vmax = %u, precise = %u, initlength = %u, loopperiod = %u", "SetExpoTimeInternal", r.rate_frame,
-               in.precise, in.line_length, r.loop_period);
+               m_precise, in.line_length, r.loop_period);
   m_frame_length.store(r.frame_length, std::memory_order_relaxed);
   m_start_line.store(r.shutter, std::memory_order_relaxed);
   return Send(r.list);
@@ -609,7 +628,8 @@ RoiRect CUa541a::AlignRoi(const RoiRect& rect) {
 void CUa541a::WriteRoiRegisters(const RoiRect& rect) {
   const OstrelResolution& full = IndexSize();
   const RoiRect g = RegionOrFrame(rect, full.width, full.height);
-  const uint32_t x = index() != 0 && skipping() ? uint32_t(g.left) : full.width - uint32_t(g.right);
+  const uint32_t x =
+      m_row.x_from_left || (index() != 0 && skipping()) ? uint32_t(g.left) : full.width - uint32_t(g.right);
   WriteWindow(uint32_t(g.right - g.left), uint32_t(g.bottom - g.top), x, uint32_t(g.top));
   (void)SetBandwidth(m_bandwidth, true);
 }

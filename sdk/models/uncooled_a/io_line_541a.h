@@ -83,6 +83,16 @@ struct Row541a {
   std::span<const HwTriple> mode_full, mode_reduced;
   uint16_t mode_skip_word = 0;
   bool timing_values = false;  // the line-length dependent sensor timing value on page 8
+  // Variants of the same board: the reduced indices always skip (the bin/skip selection
+  // never read); the region's x counted from the left at every index; the precise value
+  // limited to the frame-rate bound in the exposure; the timing value taken from the
+  // index-0 table at every index; `table_c_drop` rows of table C left out from
+  // `table_c_drop_at`.
+  bool skip_only = false;
+  bool x_from_left = false;
+  bool clamp_precise = false;
+  bool timing_index0 = false;
+  uint8_t table_c_drop_at = 0, table_c_drop = 0;
 };
 
 extern const Row541a kUa16;
@@ -179,9 +189,21 @@ class CUa541a : public UncooledModel<CUa541a>, public CIoUsb, public IoLineDrive
   void WriteReadoutMode();
   void WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
 
+  // What a board variant writes its own way: the read-out mode list, the window's
+  // lists, and the start's table D (standby off, master start, engine go, 0xEE00 = 1).
+  virtual HwList ReadoutModeList() const;
+  virtual void SendWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+  virtual HRESULT SendTableD(std::span<const HwTriple> table_d);
+  // The still switch's exposure step (`time` carried by the modes' factors) and its last
+  // step before the flush; results not looked at.
+  virtual void StillExposure(uint32_t time);
+  virtual void StillEnd(uint8_t still, uint8_t raw);
+
   const Row541a& row() const { return m_row; }
   uint8_t index() const { return uint8_t(m_resolution_link); }
-  bool skipping() const { return m_skip.load(std::memory_order_relaxed) != 0; }
+  bool skipping() const {
+    return m_row.skip_only ? index() != 0 : m_skip.load(std::memory_order_relaxed) != 0;
+  }
   uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
   uint32_t window_width() const { return m_window_w.load(std::memory_order_relaxed); }
   uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
@@ -191,8 +213,10 @@ class CUa541a : public UncooledModel<CUa541a>, public CIoUsb, public IoLineDrive
   uint32_t start_line() const { return m_start_line.load(std::memory_order_relaxed); }
   uint16_t ring_count() const { return m_ring_count; }
 
- private:
+ protected:
   const OstrelResolution& IndexSize() const;
+
+ private:
   Exposure541aInputs Inputs(uint32_t time) const;
   void ConfigDdrFrames5(uint32_t w, uint32_t h);
 
