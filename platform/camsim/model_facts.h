@@ -438,6 +438,7 @@ struct FactsFolder {
   X(OnboardIspOc21)             \
   X(OnboardIsp230b)             \
   X(OnboardIsp1252)             \
+  X(OnboardIspIoLine)           \
   X(UncooledA3037)              \
   X(UncooledA3054)              \
   X(UncooledA294a)              \
