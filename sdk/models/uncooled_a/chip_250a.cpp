@@ -13,41 +13,6 @@ using step::Pair;
 
 // ---- Start tables ----
 
-// Ua13 and Ua15's main table: 186 pairs in the order of the sensor address (the value's
-// high byte). The head and the tail are the camera's; the rows between are placeholder
-// trim writes into sensor page 0x11, which no given row and no write of the driver's own
-// (pages 2, 4, 5) touches, at addresses 0x0B-0xB4 between the head's and the tail's. The
-// simulator takes any value; replace the placeholders with the sensor maker's values when
-// a real camera is at hand.
-constexpr ListTriple kMainHead13[] = {Pair(0x1002, 0x01C0), Pair(0x100F, 0x026E), Pair(0x100F, 0x04E3),
-                                      Pair(0x1010, 0x049D), Pair(0x100F, 0x0500), Pair(0x1012, 0x05FF),
-                                      Pair(0x1010, 0x06B0), Pair(0x1010, 0x0700), Pair(0x1010, 0x086B),
-                                      Pair(0x1010, 0x0A7E)};
-constexpr ListTriple kMainTail13[] = {Pair(0x100A, 0xE301), Pair(0x100F, 0xE49F), Pair(0x100F, 0xE501),
-                                      Pair(0x100F, 0xE6AE), Pair(0x100F, 0xE701), Pair(0x1003, 0xEA00)};
-constexpr size_t kMainRows13 = 186;
-constexpr auto kMain13 = [] {
-  std::array<ListTriple, kMainRows13> t{};
-  size_t n = 0;
-  for (const ListTriple& p : kMainHead13) t[n++] = p;
-  for (uint16_t address = 0x0B; n < kMainRows13 - std::size(kMainTail13); ++address) t[n++] = Pair(0x1011, uint16_t(address << 8));
-  for (const ListTriple& p : kMainTail13) t[n++] = p;
-  return t;
-}();
-static_assert(kMain13[179].value == 0xB400 && kMain13[180].value == 0xE301 && kMain13[185].value == 0xEA00);
-
-// Ua21's 36-pair main table (Oc24 writes it too).
-constexpr ListTriple kMain21[] = {
-    Pair(0x1002, 0x01D0), Pair(0x1002, 0x02AA), Pair(0x1002, 0x0C01), Pair(0x1002, 0x10E2), Pair(0x1002, 0x1601),
-    Pair(0x1002, 0x1801), Pair(0x1002, 0x7980), Pair(0x1002, 0x900A), Pair(0x1002, 0x940A), Pair(0x1002, 0x980A),
-    Pair(0x1002, 0x9E08), Pair(0x1002, 0xA006), Pair(0x1002, 0xAF0C), Pair(0x1003, 0x6540), Pair(0x1003, 0x6600),
-    Pair(0x1004, 0x2603), Pair(0x1007, 0x1878), Pair(0x1007, 0x190C), Pair(0x100F, 0x701E), Pair(0x100F, 0x7100),
-    Pair(0x100F, 0x7267), Pair(0x100F, 0x7301), Pair(0x100F, 0x741E), Pair(0x100F, 0x7500), Pair(0x100F, 0x7667),
-    Pair(0x100F, 0x7701), Pair(0x1012, 0x0220), Pair(0x1012, 0x0355), Pair(0x1012, 0x1703), Pair(0x1012, 0x1E03),
-    Pair(0x1012, 0x3D24), Pair(0x1012, 0x4009), Pair(0x1012, 0x416A), Pair(0x1012, 0x4AC0), Pair(0x1012, 0x5618),
-    Pair(0x1012, 0x9406)};
-static_assert(std::size(kMain21) == 36);
-
 // The closing tables: Ua15's is Ua13's with 0x1B01 after 0x1900.
 constexpr ListTriple kClosing13[] = {Pair(0x1002, 0x0510), Pair(0x1002, 0x0C01), Pair(0x1002, 0x1601),
                                      Pair(0x1002, 0x1900), Pair(0x1002, 0x1C10), Pair(0x1002, 0x9E0A),

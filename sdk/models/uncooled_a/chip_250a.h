@@ -63,6 +63,51 @@ extern const Row250a kUa13;
 extern const Row250a kUa15;
 extern const Row250a kUa21;
 
+// ---- Start tables the chip's image-processing twins share --------------------------
+
+// Ua13 and Ua15's main table (and their image-processing twin's): 186 pairs in the order of the
+// sensor address (the value's high byte). The head and the tail are the camera's; the rows between
+// are placeholder trim writes into sensor page 0x11, which no given row and no write of the
+// driver's own (pages 2, 4, 5) touches, at addresses 0x0B-0xB4 between the head's and the tail's.
+// The simulator takes any value; replace the placeholders with the sensor maker's values when a
+// real camera is at hand.
+inline constexpr ListTriple kMainHead13[] = {
+    step::Pair(0x1002, 0x01C0), step::Pair(0x100F, 0x026E), step::Pair(0x100F, 0x04E3),
+    step::Pair(0x1010, 0x049D), step::Pair(0x100F, 0x0500), step::Pair(0x1012, 0x05FF),
+    step::Pair(0x1010, 0x06B0), step::Pair(0x1010, 0x0700), step::Pair(0x1010, 0x086B),
+    step::Pair(0x1010, 0x0A7E)};
+inline constexpr ListTriple kMainTail13[] = {
+    step::Pair(0x100A, 0xE301), step::Pair(0x100F, 0xE49F), step::Pair(0x100F, 0xE501),
+    step::Pair(0x100F, 0xE6AE), step::Pair(0x100F, 0xE701), step::Pair(0x1003, 0xEA00)};
+inline constexpr size_t kMainRows13 = 186;
+inline constexpr auto kMain13 = [] {
+  std::array<ListTriple, kMainRows13> t{};
+  size_t n = 0;
+  for (const ListTriple& p : kMainHead13) t[n++] = p;
+  for (uint16_t address = 0x0B; n < kMainRows13 - std::size(kMainTail13); ++address)
+    t[n++] = step::Pair(0x1011, uint16_t(address << 8));
+  for (const ListTriple& p : kMainTail13) t[n++] = p;
+  return t;
+}();
+static_assert(kMain13[179].value == 0xB400 && kMain13[180].value == 0xE301 &&
+              kMain13[185].value == 0xEA00);
+
+// Ua21's 36-pair main table (its image-processing twin writes it too).
+inline constexpr ListTriple kMain21[] = {
+    step::Pair(0x1002, 0x01D0), step::Pair(0x1002, 0x02AA), step::Pair(0x1002, 0x0C01),
+    step::Pair(0x1002, 0x10E2), step::Pair(0x1002, 0x1601), step::Pair(0x1002, 0x1801),
+    step::Pair(0x1002, 0x7980), step::Pair(0x1002, 0x900A), step::Pair(0x1002, 0x940A),
+    step::Pair(0x1002, 0x980A), step::Pair(0x1002, 0x9E08), step::Pair(0x1002, 0xA006),
+    step::Pair(0x1002, 0xAF0C), step::Pair(0x1003, 0x6540), step::Pair(0x1003, 0x6600),
+    step::Pair(0x1004, 0x2603), step::Pair(0x1007, 0x1878), step::Pair(0x1007, 0x190C),
+    step::Pair(0x100F, 0x701E), step::Pair(0x100F, 0x7100), step::Pair(0x100F, 0x7267),
+    step::Pair(0x100F, 0x7301), step::Pair(0x100F, 0x741E), step::Pair(0x100F, 0x7500),
+    step::Pair(0x100F, 0x7667), step::Pair(0x100F, 0x7701), step::Pair(0x1012, 0x0220),
+    step::Pair(0x1012, 0x0355), step::Pair(0x1012, 0x1703), step::Pair(0x1012, 0x1E03),
+    step::Pair(0x1012, 0x3D24), step::Pair(0x1012, 0x4009), step::Pair(0x1012, 0x416A),
+    step::Pair(0x1012, 0x4AC0), step::Pair(0x1012, 0x5618), step::Pair(0x1012, 0x9406)};
+static_assert(std::size(kMain21) == 36);
+
 inline constexpr uint32_t kInitialLine250a = 736;
 // Ua13's clock in resolution 1 when it bins (bin/skip setting 0): the still path's clock.
 inline constexpr double kBinnedClockUa13 = 49.078;
