@@ -439,6 +439,7 @@ struct FactsFolder {
   X(OnboardIsp230b)             \
   X(OnboardIsp1252)             \
   X(OnboardIspIoLine)           \
+  X(OnboardIsp250a)             \
   X(UncooledA3037)              \
   X(UncooledA3054)              \
   X(UncooledA294a)              \
