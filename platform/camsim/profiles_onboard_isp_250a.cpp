@@ -13,7 +13,8 @@ namespace {
 // before it are the tick count at 86.401 MHz.
 constexpr TrailerLayout kLegacyTrailer{.length = 52};
 constexpr VersionTrailer kTrailers4096[] = {
-    {0x0202, {.length = 60, .sequence = {0, true, 4}, .timestamp = {4, true, 8}, .tick_hz = 86401000}},
+    {0x0202,
+     {.length = 60, .sequence = {0, true, 4}, .timestamp = {4, true, 8}, .tick_hz = 86401000}},
     {0x1000, kLegacyTrailer}};
 
 // The id at 0xFFFF, the version byte of request 0x10 and the version word at 0xFEFF; the
@@ -31,7 +32,9 @@ constexpr ModelFacts Sensor250aIsp(ModelFacts f) {
   f.stream = {.gate = 0x0A00};
   f.window_registers = kWindowA200;
   f.window_registers.unit = 8;
-  f.pacing = {.line_clock_hz = 24539000, .frame_length_high = 0x4000, .frame_length_low = 0x5000,
+  f.pacing = {.line_clock_hz = 24539000,
+              .frame_length_high = 0x4000,
+              .frame_length_low = 0x5000,
               .line_period = 0x8000};
   f.trailer = kLegacyTrailer;
   return f;
@@ -85,6 +88,8 @@ constexpr std::array<Profile, Generated::kCount + Versions::kCount> kProfiles = 
 
 }  // namespace
 
-FactsFolder OnboardIsp250aFacts() { return {kRows, kProfiles}; }
+FactsFolder OnboardIsp250aFacts() {
+  return {kRows, kProfiles};
+}
 
 }  // namespace camsim

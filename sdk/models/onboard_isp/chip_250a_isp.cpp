@@ -18,30 +18,34 @@ constexpr uint16_t kBodyIspSetup250a = 2;
 
 // The closing tables after the depth word.
 constexpr ListTriple kClosingOc06[] = {
-    Pair(0x1002, 0x0510), Pair(0x1002, 0x0C01), Pair(0x1002, 0x0E01), Pair(0x1002, 0x1601), Pair(0x1002, 0x1900),
-    Pair(0x1002, 0x1B01), Pair(0x1002, 0x1C10), Pair(0x1002, 0x9E0A), Pair(0x1002, 0xA008), Pair(0x1004, 0x5400),
-    Pair(0x1004, 0x5500), Pair(0x1004, 0x1209), Pair(0x1002, 0x36F0), Pair(0x1002, 0xAF0E)};
-constexpr ListTriple kClosingOc19[] = {Pair(0x1002, 0x0510), Pair(0x1002, 0x0E01), Pair(0x1002, 0x1B00),
-                                       Pair(0x1002, 0x1C10), Pair(0x1002, 0x9E0A), Pair(0x1002, 0xA008),
-                                       Pair(0x1004, 0x1209), Pair(0x1002, 0x36F0)};
-constexpr ListTriple kClosingOc24[] = {Pair(0x1002, 0x0510), Pair(0x1002, 0x0E01), Pair(0x1002, 0x1C10),
-                                       Pair(0x1004, 0x1209), Pair(0x1002, 0x36F0)};
-static_assert(std::size(kClosingOc06) == 14 && std::size(kClosingOc19) == 8 && std::size(kClosingOc24) == 5);
+    Pair(0x1002, 0x0510), Pair(0x1002, 0x0C01), Pair(0x1002, 0x0E01), Pair(0x1002, 0x1601),
+    Pair(0x1002, 0x1900), Pair(0x1002, 0x1B01), Pair(0x1002, 0x1C10), Pair(0x1002, 0x9E0A),
+    Pair(0x1002, 0xA008), Pair(0x1004, 0x5400), Pair(0x1004, 0x5500), Pair(0x1004, 0x1209),
+    Pair(0x1002, 0x36F0), Pair(0x1002, 0xAF0E)};
+constexpr ListTriple kClosingOc19[] = {
+    Pair(0x1002, 0x0510), Pair(0x1002, 0x0E01), Pair(0x1002, 0x1B00), Pair(0x1002, 0x1C10),
+    Pair(0x1002, 0x9E0A), Pair(0x1002, 0xA008), Pair(0x1004, 0x1209), Pair(0x1002, 0x36F0)};
+constexpr ListTriple kClosingOc24[] = {Pair(0x1002, 0x0510), Pair(0x1002, 0x0E01),
+                                       Pair(0x1002, 0x1C10), Pair(0x1004, 0x1209),
+                                       Pair(0x1002, 0x36F0)};
+static_assert(std::size(kClosingOc06) == 14 && std::size(kClosingOc19) == 8 &&
+              std::size(kClosingOc24) == 5);
 
 // Oc19's own main table, in the 4096-wide board's order.
 constexpr ListTriple kMainOc19[] = {
-    Pair(0x1012, 0x0220), Pair(0x1012, 0x1703), Pair(0x1007, 0x1878), Pair(0x1007, 0x190C), Pair(0x1012, 0x1E03),
-    Pair(0x1004, 0x2603), Pair(0x1012, 0x3D24), Pair(0x1012, 0x4009), Pair(0x1012, 0x416A), Pair(0x1012, 0x4AC0),
-    Pair(0x1003, 0x6540), Pair(0x1003, 0x6600), Pair(0x100F, 0x701E), Pair(0x100F, 0x7100), Pair(0x100F, 0x7267),
-    Pair(0x100F, 0x7301), Pair(0x100F, 0x741E), Pair(0x100F, 0x7500), Pair(0x100F, 0x7667), Pair(0x100F, 0x7701),
+    Pair(0x1012, 0x0220), Pair(0x1012, 0x1703), Pair(0x1007, 0x1878), Pair(0x1007, 0x190C),
+    Pair(0x1012, 0x1E03), Pair(0x1004, 0x2603), Pair(0x1012, 0x3D24), Pair(0x1012, 0x4009),
+    Pair(0x1012, 0x416A), Pair(0x1012, 0x4AC0), Pair(0x1003, 0x6540), Pair(0x1003, 0x6600),
+    Pair(0x100F, 0x701E), Pair(0x100F, 0x7100), Pair(0x100F, 0x7267), Pair(0x100F, 0x7301),
+    Pair(0x100F, 0x741E), Pair(0x100F, 0x7500), Pair(0x100F, 0x7667), Pair(0x100F, 0x7701),
     Pair(0x1002, 0x7980), Pair(0x1012, 0x9406)};
 static_assert(std::size(kMainOc19) == 22);
 
 // The twins' start (30 ms, prefix, main, depth, closing, readout mode, the stream), with
 // the frame count that runs the stream ending the start when `stream` says so, then the
 // processor set-up, whose failure ends it.
-constexpr std::array<Step, 13> StartIsp250a(std::span<const ListTriple> main, std::span<const ListTriple> closing,
-                                            OnFail stream) {
+constexpr std::array<Step, 13> StartIsp250a(std::span<const ListTriple> main,
+                                            std::span<const ListTriple> closing, OnFail stream) {
   const auto twin = uncooled_a::StartSteps264a(main, closing);
   std::array<Step, 13> s{};
   for (size_t i = 0; i < twin.size(); ++i) s[i] = twin[i];
@@ -84,6 +88,18 @@ constexpr ProcessorRow kProcessorOc24 = Processor4096({1, 2});
 constexpr IspTrailerRows kTrailersOc19 = IspTrailers(kProcessorOc19);
 constexpr IspTrailerRows kTrailersOc24 = IspTrailers(kProcessorOc24);
 
+// The 4096-wide boards on Ua21's programming: lines of 49.4 clocks, V0 = H + 54, margin 20.
+constexpr uncooled_a::Row250a Sensor4096(uint32_t height, uint32_t binned_frame) {
+  return {.model = Model250a::kUa21,
+          .width = 4096,
+          .height = height,
+          .clock = 49.4,
+          .height_margin = 54,
+          .binned_frame = binned_frame,
+          .min_offset = 20,
+          .grid = kGrid4096};
+}
+
 constexpr FrameRow FrameOc06() {
   FrameRow f = uncooled_a::UncooledFrameRow("Oc06", 0x111C, 0x111D, uncooled_a::kChipId250a,
                                             &uncooled_a::kOpenUsb250aVer, kTrailerOc06);
@@ -94,8 +110,8 @@ constexpr FrameRow FrameOc06() {
 }  // namespace
 
 const Row250aIsp kOc06{
-    .sensor = {.frame = FrameOc06(),
-               .model = Model250a::kUa15,
+    .frame = FrameOc06(),
+    .sensor = {.model = Model250a::kUa15,
                .width = 2448,
                .height = 2048,
                .clock = 24.539,
@@ -109,20 +125,14 @@ const Row250aIsp kOc06{
     .start = kStartOc06,
     .speeds = kSpeedsOc06,
     .other = OtherSpeed(736, false),
-    .window = {.full_column = 2, .fine_column = 2, .full_row = 16, .column_offset = 16, .row_offset = 14},
+    .window =
+        {.full_column = 2, .fine_column = 2, .full_row = 16, .column_offset = 16, .row_offset = 14},
     .version_word = false};
 
 const Row250aIsp kOc19{
-    .sensor = {.frame = IspFrameRow("Oc19", 0x116A, 0x116B, uncooled_a::kChipId250a, kTrailersOc19,
-                                    &uncooled_a::kOpenUsb250aFpga),
-               .model = Model250a::kUa21,
-               .width = 4096,
-               .height = 2160,
-               .clock = 49.4,
-               .height_margin = 54,
-               .binned_frame = 1134,
-               .min_offset = 20,
-               .grid = kGrid4096},
+    .frame = IspFrameRow("Oc19", 0x116A, 0x116B, uncooled_a::kChipId250a, kTrailersOc19,
+                         &uncooled_a::kOpenUsb250aFpga),
+    .sensor = Sensor4096(2160, 1134),
     .processor = kProcessorOc19,
     .binned_width = 2048,
     .binned_height = 1080,
@@ -132,43 +142,38 @@ const Row250aIsp kOc19{
     .window = {.full_row = 20, .row_offset = 16, .sensor_height_extra = 16, .single_writes = true},
     .black_level = true};
 
-const Row250aIsp kOc24{
-    .sensor = {.frame = IspFrameRow("Oc24", 0x118A, 0x118B, uncooled_a::kChipId250a, kTrailersOc24,
-                                    &uncooled_a::kOpenUsb250aFpga),
-               .model = Model250a::kUa21,
-               .width = 4096,
-               .height = 3000,
-               .clock = 49.4,
-               .height_margin = 54,
-               .binned_frame = 1554,
-               .min_offset = 20,
-               .grid = kGrid4096},
-    .processor = kProcessorOc24,
-    .binned_width = 2048,
-    .binned_height = 1500,
-    .start = kStartOc24,
-    .speeds = kSpeedsOc24,
-    .other = OtherSpeed(684, true),
-    .window = {.full_row = 12, .row_offset = 12, .single_writes = true},
-    .black_level = true};
+const Row250aIsp kOc24{.frame = IspFrameRow("Oc24", 0x118A, 0x118B, uncooled_a::kChipId250a,
+                                            kTrailersOc24, &uncooled_a::kOpenUsb250aFpga),
+                       .sensor = Sensor4096(3000, 1554),
+                       .processor = kProcessorOc24,
+                       .binned_width = 2048,
+                       .binned_height = 1500,
+                       .start = kStartOc24,
+                       .speeds = kSpeedsOc24,
+                       .other = OtherSpeed(684, true),
+                       .window = {.full_row = 12, .row_offset = 12, .single_writes = true},
+                       .black_level = true};
 
 // ---- Arithmetic ---------------------------------------------------------------------------
 
-uint32_t LineLength250aIsp(const Row250aIsp& row, uint16_t level, bool usb3, uint8_t resolution, bool deep) {
+uint32_t LineLength250aIsp(const Row250aIsp& row, uint16_t level, bool usb3, uint8_t resolution,
+                           bool deep) {
   const Speed250aIsp& s = level < row.speeds.size() ? row.speeds[level] : row.other;
   const int d = deep ? 1 : 0;
   if (usb3) return resolution == 0 ? s.usb3_full[d] : s.usb3_binned;
   return resolution == 0 ? s.usb2_full[d] : s.usb2_binned[d];
 }
 
-HwList CameraWindowList250aIsp(const CameraWindow250aIsp& form, bool fine, uint8_t resolution, uint32_t w,
-                               uint32_t h, uint32_t x, uint32_t y) {
+HwList CameraWindowList250aIsp(const CameraWindow250aIsp& form, bool fine, uint8_t resolution,
+                               uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
   HwList l;
   if (resolution > 1) return l;
   const uint32_t shift = fine ? 2 : 3;
   l.Fpga(0xA200, (w >> shift) & 0xFFFF).Fpga(0xA400, h & 0xFFFF);
-  if (resolution == 0) return l.Fpga(0xA600, fine ? form.fine_column : form.full_column).Fpga(0xA800, form.full_row);
-  return l.Fpga(0xA600, ((x + form.column_offset) >> shift) & 0xFFFF).Fpga(0xA800, (y + form.row_offset) & 0xFFFF);
+  if (resolution == 0)
+    return l.Fpga(0xA600, fine ? form.fine_column : form.full_column).Fpga(0xA800, form.full_row);
+  return l.Fpga(0xA600, ((x + form.column_offset) >> shift) & 0xFFFF)
+      .Fpga(0xA800, (y + form.row_offset) & 0xFFFF);
 }
 
 HwList BlackLevelList250aIsp(uint16_t level, bool deep) {
@@ -180,8 +185,9 @@ HwList BlackLevelList250aIsp(uint16_t level, bool deep) {
 // ---- Driver -------------------------------------------------------------------------------
 
 // H starts at the width, as the twins have it; the start's window sets it.
-COc250a::COc250a(const Row250aIsp& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : uncooled_a::UncooledModel<COc250a>(row.sensor.frame, model, config, path),
+COc250a::COc250a(const Row250aIsp& row, const ModelRecord* model, Implcfg* config,
+                 const std::string& path)
+    : uncooled_a::UncooledModel<COc250a>(row.frame, model, config, path),
       m_row(row),
       m_window_h(row.sensor.width) {}
 
@@ -192,26 +198,37 @@ COc250a::Size COc250a::SizeOf(uint8_t resolution) const {
   return {m_row.binned_width, m_row.binned_height};
 }
 
-uint32_t COc250a::Source(uint8_t src) { return src == step_src::kDepth && PlbIsHighDepth() ? 1 : 0; }
+uint32_t COc250a::Source(uint8_t src) {
+  return src == step_src::kDepth && PlbIsHighDepth() ? 1 : 0;
+}
 
 HRESULT COc250a::Body(const Step& step) {
   switch (step.id) {
-    case uncooled_a::kReadoutModeBody264a: WriteReadoutMode(); return S_OK;
+    case uncooled_a::kReadoutModeBody264a:
+      WriteReadoutMode();
+      return S_OK;
     case kBodyIspSetup250a:
       return IspSetupStandard(Port(), IspEnableDecision(Cam::m_config),
                               CodesOf(m_row.processor, m_version, resolution()), in_range(),
                               DoneWrite::kInRangeUnchecked);
-    default: return E_NOTIMPL;
+    default:
+      return E_NOTIMPL;
   }
 }
 
 // ---- Start, stop, still -------------------------------------------------------------------
 
-HRESULT COc250a::InitSensor() { return RunSteps(*this, *this, m_row.start); }
+HRESULT COc250a::InitSensor() {
+  return RunSteps(*this, *this, m_row.start);
+}
 
-void COc250a::ShutdownCamera() { (void)RunSteps(*this, *this, uncooled_a::kStop264a); }
+void COc250a::ShutdownCamera() {
+  (void)RunSteps(*this, *this, uncooled_a::kStop264a);
+}
 
-HRESULT COc250a::StartSensor() { return S_OK; }
+HRESULT COc250a::StartSensor() {
+  return S_OK;
+}
 
 // No processor step and no exposure rescaling: the index and the readout change alone.
 HRESULT COc250a::SwitchStill(uint8_t resolution, uint8_t /*still*/, uint8_t /*raw*/) {
@@ -273,11 +290,13 @@ void COc250a::SetHighBitDepth(bool deep) {
 // ---- Exposure, gain, black level, temperature, version --------------------------------------
 
 HRESULT COc250a::SetExpoTimeInternal(uint32_t time) {
-  return SendPairs(uncooled_a::ShutterList8D(
-      uncooled_a::Exposure250a(m_row.sensor, time, line_length(), resolution(), false, window_height())));
+  return SendPairs(uncooled_a::ShutterList8D(uncooled_a::Exposure250a(
+      m_row.sensor, time, line_length(), resolution(), false, window_height())));
 }
 
-HRESULT COc250a::SetExpoGainInternal(uint16_t gain) { return SendPairs(uncooled_a::GainList0404(gain)); }
+HRESULT COc250a::SetExpoGainInternal(uint16_t gain) {
+  return SendPairs(uncooled_a::GainList0404(gain));
+}
 
 HRESULT COc250a::SetBlackLevel(int32_t level) {
   if (!m_row.black_level) return CSonyCmos::SetBlackLevel(level);
@@ -298,7 +317,9 @@ HRESULT COc250a::ReadFpgaVersion(uint16_t* version) {
 
 // ---- Region -------------------------------------------------------------------------------
 
-RoiRect COc250a::AlignRoi(const RoiRect& rect) { return uncooled_a::AlignRoi250a(m_row.sensor, rect, resolution()); }
+RoiRect COc250a::AlignRoi(const RoiRect& rect) {
+  return uncooled_a::AlignRoi250a(m_row.sensor, rect, resolution());
+}
 
 // All zero, or a region outside the frame: the whole frame of the index. Index 0 counts
 // its rows from the bottom.

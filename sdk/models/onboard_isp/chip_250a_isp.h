@@ -52,8 +52,9 @@ struct CameraWindow250aIsp {
 };
 
 struct Row250aIsp {
-  // The twin's sensor row (the frame row inside it is this camera's): clock, margins,
-  // binned frame length, smallest offset, region grid and full size.
+  FrameRow frame{};
+  // The twin's sensor values: clock, margins, binned frame length, smallest offset,
+  // region grid and full size (its own frame row left empty: `frame` is this camera's).
   uncooled_a::Row250a sensor{};
   ProcessorRow processor{};
   uint32_t binned_width = 0, binned_height = 0;
@@ -73,12 +74,13 @@ extern const Row250aIsp kOc24;
 
 // The line length of `level` on a USB 3 or USB 2 record at index 0 or the binned index,
 // 8 bits or deep, from the row's table (its `other` row past the table).
-uint32_t LineLength250aIsp(const Row250aIsp& row, uint16_t level, bool usb3, uint8_t resolution, bool deep);
+uint32_t LineLength250aIsp(const Row250aIsp& row, uint16_t level, bool usb3, uint8_t resolution,
+                           bool deep);
 
 // The camera window of `resolution`: width in units of 8 pixels (4 when `fine`), height,
 // then the row's start column and row; nothing for an index past 1.
-HwList CameraWindowList250aIsp(const CameraWindow250aIsp& form, bool fine, uint8_t resolution, uint32_t w,
-                               uint32_t h, uint32_t x, uint32_t y);
+HwList CameraWindowList250aIsp(const CameraWindow250aIsp& form, bool fine, uint8_t resolution,
+                               uint32_t w, uint32_t h, uint32_t x, uint32_t y);
 
 // The black-level words: 8-bit samples count 16 times (kept in 16 bits); the low byte at
 // page 4 address 0x54, bits 8-11 at 0x55.
@@ -88,7 +90,8 @@ HwList BlackLevelList250aIsp(uint16_t level, bool deep);
 
 class COc250a : public uncooled_a::UncooledModel<COc250a>, public StepHooks {
  public:
-  COc250a(const Row250aIsp& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  COc250a(const Row250aIsp& row, const ModelRecord* model, Implcfg* config,
+          const std::string& path);
   ~COc250a() override;
 
   // ---- Cam slots ---------------------------------------------------------------------
@@ -126,7 +129,9 @@ class COc250a : public uncooled_a::UncooledModel<COc250a>, public StepHooks {
   uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
   // The processor range (0xEE00, stamped trailer) and the sensor range (0x2000, fine window).
   bool in_range() const { return m_row.version_word && VersionInRange(m_row.processor, m_version); }
-  bool fine_window() const { return m_row.version_word && uncooled_a::VersionInRange264a(m_version); }
+  bool fine_window() const {
+    return m_row.version_word && uncooled_a::VersionInRange264a(m_version);
+  }
 
  private:
   struct Size {

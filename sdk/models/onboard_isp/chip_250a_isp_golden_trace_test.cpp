@@ -47,7 +47,8 @@ class Chip250aIspGoldenTraceTest : public ostrel::testing::DriverSimTest<COc250a
       for (const uint8_t format : {uint8_t(RAW8), uint8_t(RAW12)}) {
         d.m_pixel_format = format;
         (void)d.StartCamera(resolution);
-        g.Section("start at index " + std::to_string(resolution) + (format == RAW8 ? ", 8 bits" : ", deep"));
+        g.Section("start at index " + std::to_string(resolution) +
+                  (format == RAW8 ? ", 8 bits" : ", deep"));
         d.StopCamera();
         g.Section("stop");
       }

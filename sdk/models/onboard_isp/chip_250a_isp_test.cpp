@@ -7,6 +7,8 @@
 // processor write and a refused stream write, speed, format, gain, black level, region
 // counted from the bottom, temperature, the still switch and stop. The cameras have no
 // frame-rate control: no precise value reaches their arithmetic.
+#include "models/onboard_isp/chip_250a_isp.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,7 +21,6 @@
 #include "catalogue/model_catalogue.h"
 #include "models/cooled_a/sensor_window_sim_test.h"
 #include "models/frame/raw_frame.h"
-#include "models/onboard_isp/chip_250a_isp.h"
 
 namespace ostrel::models::onboard_isp {
 namespace {
@@ -39,13 +40,13 @@ TEST(Chip250aIspArithmetic, ExposureByModelAndIndex) {
     uint32_t h;
     ShutterTiming want;
   } cases[] = {
-      {"Oc06 1000 us", &kOc06, 1000, 736, 0, 2048, {33, 2094, 2061}},     // 33.34 + 0.5; H + 46
-      {"Oc06 binned", &kOc06, 1000, 720, 1, 1024, {34, 1070, 1036}},      // 34.08 + 0.5; 1070
+      {"Oc06 1000 us", &kOc06, 1000, 736, 0, 2048, {33, 2094, 2061}},  // 33.34 + 0.5; H + 46
+      {"Oc06 binned", &kOc06, 1000, 720, 1, 1024, {34, 1070, 1036}},   // 34.08 + 0.5; 1070
       {"Oc06 past the frame", &kOc06, 100000, 656, 0, 2048, {3741, 3751, 10}},  // 3740.7 + 0.5
-      {"Oc19 10 ms", &kOc19, 10000, 1280, 0, 2160, {386, 2214, 1828}},    // 385.9 + 0.5; H + 54
+      {"Oc19 10 ms", &kOc19, 10000, 1280, 0, 2160, {386, 2214, 1828}},  // 385.9 + 0.5; H + 54
       {"Oc19 binned past 1134", &kOc19, 100000, 1440, 1, 1080, {3431, 3451, 20}},
       {"Oc24 0 us", &kOc24, 0, 1368, 1, 1500, {1, 1554, 1553}},
-      {"Oc24 a 16-row window", &kOc24, 100, 684, 0, 16, {7, 70, 63}},     // 7.2 + 0.5
+      {"Oc24 a 16-row window", &kOc24, 100, 684, 0, 16, {7, 70, 63}},  // 7.2 + 0.5
       {"line length 0", &kOc24, 100000, 0, 0, 3000, {1, 3054, 3053}},
       {"line length 0, binned", &kOc06, 100000, 0, 1, 1024, {1, 1070, 1069}},
       {"lines past 32 bits", &kOc19, 0xFFFFFFFFu, 1, 0, 2160, {1, 2214, 2213}},
@@ -65,18 +66,22 @@ TEST(Chip250aIspArithmetic, LineLengthsByLinkIndexAndDepth) {
     bool deep;
     uint32_t want;
   } cases[] = {
-      {&kOc06, 0, true, 0, false, 656},   {&kOc06, 0, true, 0, true, 912},    {&kOc06, 0, true, 1, true, 720},
-      {&kOc06, 1, false, 0, true, 5120},  {&kOc06, 2, false, 1, false, 945},  {&kOc06, 2, false, 0, true, 3850},
-      {&kOc06, 3, false, 0, true, 736},   // never doubled
-      {&kOc19, 0, true, 0, true, 2560},   {&kOc19, 1, true, 1, true, 960},    {&kOc19, 1, false, 0, false, 8640},
-      {&kOc19, 1, false, 0, true, 17280}, {&kOc19, 2, false, 1, true, 6400},  {&kOc19, 5, true, 0, true, 736},
+      {&kOc06, 0, true, 0, false, 656},   {&kOc06, 0, true, 0, true, 912},
+      {&kOc06, 0, true, 1, true, 720},    {&kOc06, 1, false, 0, true, 5120},
+      {&kOc06, 2, false, 1, false, 945},  {&kOc06, 2, false, 0, true, 3850},
+      {&kOc06, 3, false, 0, true, 736},  // never doubled
+      {&kOc19, 0, true, 0, true, 2560},   {&kOc19, 1, true, 1, true, 960},
+      {&kOc19, 1, false, 0, false, 8640}, {&kOc19, 1, false, 0, true, 17280},
+      {&kOc19, 2, false, 1, true, 6400},  {&kOc19, 5, true, 0, true, 736},
       {&kOc19, 5, false, 1, true, 1472},  // past the table doubled on USB 2 only
-      {&kOc24, 0, true, 1, false, 1368},  {&kOc24, 1, true, 0, true, 1800},   {&kOc24, 2, false, 0, false, 6240},
-      {&kOc24, 0, false, 1, true, 12000}, {&kOc24, 3, true, 0, true, 684},    {&kOc24, 3, false, 0, true, 1368},
+      {&kOc24, 0, true, 1, false, 1368},  {&kOc24, 1, true, 0, true, 1800},
+      {&kOc24, 2, false, 0, false, 6240}, {&kOc24, 0, false, 1, true, 12000},
+      {&kOc24, 3, true, 0, true, 684},    {&kOc24, 3, false, 0, true, 1368},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.row->sensor.frame.label << " level " << c.level << (c.usb3 ? " USB 3" : " USB 2")
-                                      << " index " << int(c.resolution) << (c.deep ? " deep" : ""));
+    SCOPED_TRACE(::testing::Message()
+                 << c.row->frame.label << " level " << c.level << (c.usb3 ? " USB 3" : " USB 2")
+                 << " index " << int(c.resolution) << (c.deep ? " deep" : ""));
     EXPECT_EQ(LineLength250aIsp(*c.row, c.level, c.usb3, c.resolution, c.deep), c.want);
   }
 }
@@ -102,7 +107,8 @@ TEST(Chip250aIspArithmetic, CameraWindowsBlackLevelAndTimeStamp) {
   };
   for (const auto& c : windows) {
     SCOPED_TRACE(c.name);
-    const HwList l = CameraWindowList250aIsp(c.row->window, c.fine, c.resolution, c.w, c.h, c.x, c.y);
+    const HwList l =
+        CameraWindowList250aIsp(c.row->window, c.fine, c.resolution, c.w, c.h, c.x, c.y);
     Values got;
     for (const HwTriple& t : l.triples()) got.push_back(t.value);
     EXPECT_EQ(got, c.want);
@@ -112,8 +118,11 @@ TEST(Chip250aIspArithmetic, CameraWindowsBlackLevelAndTimeStamp) {
     uint16_t level;
     bool deep;
     uint32_t low, high;
-  } levels[] = {{10, false, 0x54A0, 0x5500}, {300, false, 0x54C0, 0x5502}, {0x0123, true, 0x5423, 0x5501},
-                {0x1000, false, 0x5400, 0x5500} /* x 16 kept in 16 bits */, {0xFFFF, true, 0x54FF, 0x550F}};
+  } levels[] = {{10, false, 0x54A0, 0x5500},
+                {300, false, 0x54C0, 0x5502},
+                {0x0123, true, 0x5423, 0x5501},
+                {0x1000, false, 0x5400, 0x5500} /* x 16 kept in 16 bits */,
+                {0xFFFF, true, 0x54FF, 0x550F}};
   for (const auto& c : levels) {
     SCOPED_TRACE(::testing::Message() << "black level " << c.level << (c.deep ? " deep" : ""));
     const HwList l = BlackLevelList250aIsp(c.level, c.deep);
@@ -125,7 +134,7 @@ TEST(Chip250aIspArithmetic, CameraWindowsBlackLevelAndTimeStamp) {
   // 86,401 ticks are 1000 us on both 4096-wide boards; their sequence number 4 bytes
   // before the end.
   for (const Row250aIsp* row : {&kOc19, &kOc24}) {
-    const FrameReadPlan plan = TrailerPlan(row->sensor.frame.trailer, 0x0600);
+    const FrameReadPlan plan = TrailerPlan(row->frame.trailer, 0x0600);
     ASSERT_NE(plan.trailer, nullptr);
     EXPECT_EQ(plan.trailer->length, 60u);
     std::vector<uint8_t> read(16 + 60, 0);
@@ -140,7 +149,7 @@ TEST(Chip250aIspArithmetic, CameraWindowsBlackLevelAndTimeStamp) {
   }
   // Oc06's trailer is 52 bytes and never decoded, whatever the word.
   for (const uint16_t version : {uint16_t(0), uint16_t(0x0600), uint16_t(0x1000)}) {
-    const FrameReadPlan plan = TrailerPlan(kOc06.sensor.frame.trailer, version);
+    const FrameReadPlan plan = TrailerPlan(kOc06.frame.trailer, version);
     ASSERT_NE(plan.trailer, nullptr);
     EXPECT_EQ(plan.trailer->length, 52u);
     EXPECT_FALSE(plan.trailer->decodes);
@@ -156,7 +165,9 @@ struct Record {
   bool usb3;
   const Row250aIsp* row;
 };
-void PrintTo(const Record& r, std::ostream* out) { *out << r.name; }
+void PrintTo(const Record& r, std::ostream* out) {
+  *out << r.name;
+}
 
 const Record kRecords[] = {{"Oc06_M111C", 340, "SIM-M111C", true, &kOc06},
                            {"Oc06_M111C_USB2", 341, "SIM-M111C-USB2", false, &kOc06},
@@ -169,7 +180,7 @@ class Chip250aIspDriverTest : public cooled_a::testing::SensorWindowSimTest<COc2
                               public ::testing::WithParamInterface<Record> {
  protected:
   const Row250aIsp& R() const { return *GetParam().row; }
-  bool Oc06() const { return R().sensor.frame.label == "Oc06"; }
+  bool Oc06() const { return R().frame.label == "Oc06"; }
   COc250a& OpenRecord(const char* model = nullptr) {
     return Open(GetParam().record, model != nullptr ? model : GetParam().model, R());
   }
@@ -189,14 +200,16 @@ class Chip250aIspDriverTest : public cooled_a::testing::SensorWindowSimTest<COc2
   }
   size_t Requests(size_t mark, uint8_t request) const {
     size_t n = 0;
-    for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kVendorRequest)) n += op.request == request;
+    for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kVendorRequest))
+      n += op.request == request;
     return n;
   }
   // Requests answered since `mark` before the `nth` write to `reg`.
   size_t RequestsBeforeWrite(size_t mark, uint32_t reg, uint32_t value) const {
     size_t requests = 0;
     for (const camsim::Op& op : cam->trace().Since(mark)) {
-      if (op.kind == OpKind::kRegisterWrite && op.address == reg && op.value == value) return requests - 1;
+      if (op.kind == OpKind::kRegisterWrite && op.address == reg && op.value == value)
+        return requests - 1;
       requests += op.kind == OpKind::kVendorRequest;
     }
     return requests;
@@ -247,7 +260,8 @@ TEST_P(Chip250aIspDriverTest, OpensOnItsChipId) {
   EXPECT_EQ(d.line_length(), 736u);
   EXPECT_EQ(d.window_height(), R().sensor.width);
   Unplug();
-  EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, R(), 0x250B, 0xFFFF), HRESULT(0x8007001F));
+  EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, R(), 0x250B, 0xFFFF),
+            HRESULT(0x8007001F));
   EXPECT_EQ(Reads(0, 0xFEFF), 0u);
   EXPECT_TRUE(Writes(0, camsim::Space::kSensor).empty());
   EXPECT_TRUE(SensorValues(0, 0x0200).empty());
@@ -256,16 +270,19 @@ TEST_P(Chip250aIspDriverTest, OpensOnItsChipId) {
 TEST_P(Chip250aIspDriverTest, StartsAtBothIndexesAndDepthsWithTheProcessorAndFrames) {
   for (const uint8_t resolution : {uint8_t(0), uint8_t(1)}) {
     for (const uint8_t format : {uint8_t(RAW8), uint8_t(RAW12)}) {
-      SCOPED_TRACE(::testing::Message() << "resolution " << int(resolution) << ", format " << int(format));
+      SCOPED_TRACE(::testing::Message()
+                   << "resolution " << int(resolution) << ", format " << int(format));
       const bool deep = format != RAW8;
       const uint32_t w = resolution == 0 ? R().sensor.width : R().binned_width;
       const uint32_t h = resolution == 0 ? R().sensor.height : R().binned_height;
       COc250a& d = Started(resolution, format);
-      EXPECT_EQ(Sensor(0x0289), 0x16u);  // the prefix
-      EXPECT_EQ(Sensor(0x0236), 0xF0u);  // every closing table's last row
+      EXPECT_EQ(Sensor(0x0289), 0x16u);                     // the prefix
+      EXPECT_EQ(Sensor(0x0236), 0xF0u);                     // every closing table's last row
       EXPECT_EQ(Sensor(0x1294), Oc06() ? 0xFFFFu : 0x06u);  // 0x9406 ends both 4096-wide tables
       EXPECT_EQ(Sensor(0x11B4), Oc06() ? 0x00u : 0xFFFFu);  // the 186-pair table's last filler
-      EXPECT_EQ(Sensor(0x021B), Oc06() ? 0x01u : &R() == &kOc19 ? 0x00u : 0xFFFFu);  // closing tables
+      EXPECT_EQ(Sensor(0x021B), Oc06()           ? 0x01u
+                                : &R() == &kOc19 ? 0x00u
+                                                 : 0xFFFFu);  // closing tables
       EXPECT_EQ(ValuesOf(0, 0x0200).front(), deep ? 1u : 0u);
       EXPECT_EQ(Sensor(0x020D), resolution == 0 ? 0x00u : 0x11u);
       EXPECT_EQ(ValuesOf(0, 0x2000), Oc06() ? Values{} : Values{resolution});
@@ -278,7 +295,8 @@ TEST_P(Chip250aIspDriverTest, StartsAtBothIndexesAndDepthsWithTheProcessorAndFra
       const auto writes = Writes(0);
       const size_t n = Oc06() ? 4 : 5;
       Values tail;
-      for (size_t i = writes.size() - n; i < writes.size(); ++i) tail.push_back(writes[i].first << 16 | writes[i].second);
+      for (size_t i = writes.size() - n; i < writes.size(); ++i)
+        tail.push_back(writes[i].first << 16 | writes[i].second);
       const uint32_t bayer = R().processor.codes.bayer;
       Values want{0xF2000001, 0xFA000001, 0xF4000000 | bayer, 0xF6000002};
       if (!Oc06()) want.push_back(0xEE000001);
@@ -287,7 +305,8 @@ TEST_P(Chip250aIspDriverTest, StartsAtBothIndexesAndDepthsWithTheProcessorAndFra
       // Small frames of a region; the 4096-wide boards stamp and count theirs.
       d.WriteRoiRegisters(d.AlignRoi({0, 0, 640, 64}));
       const uint32_t trailer = Oc06() ? 52 : 60;
-      const std::vector<PlbFrame> frames = ReadFrames(d, 2, 640, 64, deep ? 2 : 1, buffer_, trailer);
+      const std::vector<PlbFrame> frames =
+          ReadFrames(d, 2, 640, 64, deep ? 2 : 1, buffer_, trailer);
       ASSERT_EQ(frames.size(), 2u);
       for (const PlbFrame& f : frames) {
         EXPECT_EQ(f.trailer_length, trailer);
@@ -310,13 +329,15 @@ TEST_P(Chip250aIspDriverTest, StartsAtBothIndexesAndDepthsWithTheProcessorAndFra
 // The 4096-wide boards: below 0x0202 and from 0x1000 the 52-byte trailer and no 0xEE00;
 // below 0x0500 (or from 0x1000) the camera window in units of 8 and no 0x2000.
 TEST_P(Chip250aIspDriverTest, TheVersionRangesAcrossTheirBounds) {
-  if (!Usb3() || Oc06()) GTEST_SKIP() << "the firmware variants are USB 3 cameras of the 4096-wide boards";
+  if (!Usb3() || Oc06())
+    GTEST_SKIP() << "the firmware variants are USB 3 cameras of the 4096-wide boards";
   const std::string key = std::string(GetParam().model);
   const struct {
     std::string model;
     bool processor, sensor;
-  } all[] = {{"SIM-M116A-V0201", false, false}, {"SIM-M116A", true, true},       {"SIM-M116A-V1000", false, false},
-             {"SIM-M118A-V0202", true, false},  {"SIM-M118A-V0FFF", true, true}, {"SIM-M118A", true, true}};
+  } all[] = {{"SIM-M116A-V0201", false, false}, {"SIM-M116A", true, true},
+             {"SIM-M116A-V1000", false, false}, {"SIM-M118A-V0202", true, false},
+             {"SIM-M118A-V0FFF", true, true},   {"SIM-M118A", true, true}};
   for (const auto& c : all) {
     if (c.model.rfind(key, 0) != 0) continue;
     SCOPED_TRACE(c.model);
@@ -324,7 +345,8 @@ TEST_P(Chip250aIspDriverTest, TheVersionRangesAcrossTheirBounds) {
     EXPECT_EQ(d.in_range(), c.processor);
     EXPECT_EQ(d.fine_window(), c.sensor);
     EXPECT_EQ(ValuesOf(0, 0xEE00), c.processor ? Values{1} : Values{});
-    EXPECT_EQ(ValuesOf(0, 0xF400), Values{R().processor.codes.bayer});  // one set of codes either way
+    EXPECT_EQ(ValuesOf(0, 0xF400),
+              Values{R().processor.codes.bayer});  // one set of codes either way
     EXPECT_EQ(ValuesOf(0, 0x2000), c.sensor ? Values{0} : Values{});
     EXPECT_EQ(Reg(0xA200), 4096u / (c.sensor ? 4 : 8));
     EXPECT_EQ(Reg(0xA600), c.sensor ? 2u : 1u);
@@ -381,7 +403,8 @@ TEST_P(Chip250aIspDriverTest, SpeedFormatGainBlackLevelAndTemperature) {
     const auto writes = Writes(mark);
     ASSERT_GE(writes.size(), 2u);
     EXPECT_EQ(writes[0], (std::pair<uint32_t, uint32_t>{0x0200, deep ? 1u : 0u}));
-    EXPECT_EQ(writes[1], (std::pair<uint32_t, uint32_t>{0x8000, LineLength250aIsp(R(), 1, Usb3(), 0, deep)}));
+    EXPECT_EQ(writes[1],
+              (std::pair<uint32_t, uint32_t>{0x8000, LineLength250aIsp(R(), 1, Usb3(), 0, deep)}));
   }
   ASSERT_EQ(d.SetExpoGainInternal(5000), S_OK);
   EXPECT_EQ(Sensor(0x0404), 0x53u);
