@@ -75,6 +75,10 @@ const Row264a kUa14{.frame = FrameRow264a("Ua14", 0x1172),
                     .binned_frame = 1070,
                     .main_table = kMainUa14};
 
+std::span<const Step> StartList264a(Model264a model) {
+  return model == Model264a::kUa11 ? std::span<const Step>(kStartUa11) : std::span<const Step>(kStartUa14);
+}
+
 // ---- Arithmetic ---------------------------------------------------------------------------
 
 uint32_t LineLength264a(Model264a model, uint16_t level, bool usb3, uint8_t resolution, bool deep) {
@@ -150,10 +154,7 @@ HRESULT CUa264a::Body(const Step& step) {
 
 // ---- Start, stop, still -------------------------------------------------------------------
 
-HRESULT CUa264a::InitSensor() {
-  return RunSteps(*this, *this, m_row.model == Model264a::kUa11 ? std::span<const Step>(kStartUa11)
-                                                                : std::span<const Step>(kStartUa14));
-}
+HRESULT CUa264a::InitSensor() { return RunSteps(*this, *this, StartList264a(m_row.model)); }
 
 void CUa264a::ShutdownCamera() { (void)RunSteps(*this, *this, kStop264a); }
 

@@ -89,6 +89,10 @@ constexpr std::array<Step, 11> StartSteps264a(std::span<const ListTriple> main, 
           step::Write(kFrames264a, 0xFFFF)};
 }
 
+// The start of the Ua11 or Ua14 board over its main table (StartSteps264a); the
+// image-processing twins run it before their processor set-up.
+std::span<const Step> StartList264a(Model264a model);
+
 // Only the standby word's result counts.
 inline constexpr Step kStop264a[] = {step::Write(kFrames264a, 0, OnFail::kIgnore), step::Write(0x1002, 0x0001)};
 
