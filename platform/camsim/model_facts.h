@@ -440,6 +440,7 @@ struct FactsFolder {
   X(OnboardIsp1252)             \
   X(OnboardIspIoLine)           \
   X(OnboardIsp250a)             \
+  X(OnboardIsp264a)             \
   X(UncooledA3037)              \
   X(UncooledA3054)              \
   X(UncooledA294a)              \
