@@ -17,14 +17,10 @@ namespace {
 
 using step::Pair;
 
-constexpr uint16_t kFrames183a = 0x0A00;  // 0 stops, n frames, 0xFFFF runs
-
 // Step sources and bodies of the start, stop and still lists.
 constexpr uint8_t kSrcFan183a = 1;  // 1 while the pipeline keeps a fan level other than 0
-constexpr uint16_t kBodyReadoutMode183a = 1;
 constexpr uint16_t kBodyStartExposure183a = 2;  // Ua36's 1000 us before the trigger restarts
 constexpr uint16_t kBodyPowerUp183a = 3;
-constexpr uint16_t kBodyExpoGain183a = 4;
 constexpr uint16_t kBodyExpoTime183a = 5;
 
 constexpr Step Sourced183a(uint16_t reg, uint8_t src, OnFail fail) {
@@ -37,13 +33,7 @@ constexpr auto kHeadUa23 = JoinTables(std::array<ListTriple, 3>{step::Sleep(100)
                                       kSensorBlock183a);
 // Ua23's restart: out of standby, then sensor 0:45 = 4.
 constexpr auto kRestartUa23 = JoinTables(kLeaveStandby183a, std::array<ListTriple, 1>{Pair(0x1000, 0x4504)});
-// Ua24's and Ua36's run table (17 pairs): the sensor's settings, then out of standby.
-constexpr auto kRun183a = JoinTables(
-    std::array<ListTriple, 12>{Pair(0x1000, 0x0800), Pair(0x1000, 0x0D00), Pair(0x1000, 0x0E00), Pair(0x1000, 0x0F00),
-                               Pair(0x1000, 0x1000), Pair(0x1000, 0x1100), Pair(0x1000, 0x1A00), Pair(0x1000, 0x4501),
-                               Pair(0x1000, 0x6F00), Pair(0x1000, 0x7000), Pair(0x1000, 0x7100), Pair(0x1000, 0x7200)},
-    kLeaveStandby183a);
-static_assert(kHeadUa23.size() == 30 && kRestartUa23.size() == 6 && kRun183a.size() == 17);
+static_assert(kHeadUa23.size() == 30 && kRestartUa23.size() == 6);
 
 // The frame count off, 10 ms, off again; then running from the last write (answered).
 #define OSTREL_STREAM_OFF_183A \
@@ -81,8 +71,7 @@ constexpr Step kStartUa36[] = {step::Table(kSensorBlock183a, OnFail::kReturn),
                                {.kind = StepKind::kTrigger, .value = 0xFFFF, .fail = OnFail::kIgnore},
                                Sourced183a(0x0C00, kSrcFan183a, OnFail::kKeep)};
 
-// Ua23, Ua24: off, 10 ms, off. Ua36: the trigger restart with count 0 (the same words).
-constexpr Step kStop183a[] = {OSTREL_STREAM_OFF_183A};
+// Ua36: the trigger restart with count 0 (the same words as kStop183a).
 constexpr Step kStopUa36[] = {{.kind = StepKind::kTrigger, .value = 0, .fail = OnFail::kIgnore}};
 
 // The still switch after the index is stored.
@@ -92,12 +81,6 @@ constexpr Step kStillUa23[] = {step::LegacyInit(0),
                                step::Body(kBodyExpoTime183a, OnFail::kIgnore),
                                {.kind = StepKind::kStreamReset, .fail = OnFail::kIgnore},
                                {.kind = StepKind::kLegacyInit, .value = 3, .fail = OnFail::kKeep}};
-constexpr Step kStillUa24[] = {OSTREL_STREAM_OFF_183A,
-                               step::Write(0x1000, 0x0003, OnFail::kIgnore),
-                               step::Body(kBodyReadoutMode183a, OnFail::kIgnore),
-                               step::Body(kBodyExpoGain183a, OnFail::kIgnore),
-                               step::Table(kLeaveStandby183a, OnFail::kIgnore),
-                               OSTREL_STREAM_RESTART_183A};
 constexpr Step kStillUa36[] = {{.kind = StepKind::kTrigger, .value = 0, .fail = OnFail::kIgnore},
                                step::Write(0x1000, 0x0003, OnFail::kIgnore),
                                step::Body(kBodyReadoutMode183a, OnFail::kIgnore),
@@ -131,7 +114,7 @@ constexpr LineCell183a kLinesUa36[3][4] = {{{1472, 2944, 14716}, {516, 860, 3696
                                        {{736, 1472, 7358}, {258, 430, 1848}, {214, 214, 816}, {214, 214, 816}}};
 
 // ---- Ua24's and Ua36's fixed windows: 0xA200, 0xA400, 0xA600, 0xA800 per index.
-constexpr std::array<std::array<uint16_t, 4>, 3> kWindows183a = {
+constexpr std::array<Window183a, 3> kWindows183a = {
     {{0x0220, 0x0E40, 0x000F, 0x0029}, {0x01C8, 0x0720, 0x000B, 0x000F}, {0x01C8, 0x04C0, 0x000B, 0x000F}}};
 
 // The frame length of an index before a long exposure stretches it (0: Ua23's window rule).
@@ -220,11 +203,11 @@ ShutterTiming Exposure183a(Model183a model, uint32_t time_us, uint32_t line_leng
   return CountBackLines(n, FrameLength183a(model, index, deep, window_height), 15);
 }
 
-HwList ModeList183a(uint8_t index) {
+HwList ModeList183a(uint8_t index) { return index > 2 ? HwList() : ModeList183a(index, kWindows183a[index]); }
+
+HwList ModeList183a(uint8_t index, const Window183a& w) {
   HwList l;
-  if (index > 2) return l;
   ReadoutList183a(l, index);
-  const auto& w = kWindows183a[index];
   return l.Fpga(0xA200, w[0]).Fpga(0xA400, w[1]).Fpga(0xA600, w[2]).Fpga(0xA800, w[3]).Fpga(0x2000, index);
 }
 

@@ -55,6 +55,38 @@ inline constexpr std::array<ListTriple, 5> kLeaveStandby183a = {step::Pair(0x100
                                                                 step::Pair(0x1000, 0x0000), step::Sleep(30),
                                                                 step::Pair(0x1000, 0x0111)};
 
+inline constexpr uint16_t kFrames183a = 0x0A00;  // 0 stops, n frames, 0xFFFF runs
+
+// Ua24's and Ua36's run table (17 pairs): the sensor's settings, then out of standby.
+inline constexpr auto kRun183a = JoinTables(
+    std::array<ListTriple, 12>{step::Pair(0x1000, 0x0800), step::Pair(0x1000, 0x0D00), step::Pair(0x1000, 0x0E00),
+                               step::Pair(0x1000, 0x0F00), step::Pair(0x1000, 0x1000), step::Pair(0x1000, 0x1100),
+                               step::Pair(0x1000, 0x1A00), step::Pair(0x1000, 0x4501), step::Pair(0x1000, 0x6F00),
+                               step::Pair(0x1000, 0x7000), step::Pair(0x1000, 0x7100), step::Pair(0x1000, 0x7200)},
+    kLeaveStandby183a);
+static_assert(kRun183a.size() == 17);
+
+// The bodies Ua24's still switch calls: the readout mode of the current index, then the
+// exposure's gain again.
+inline constexpr uint16_t kBodyReadoutMode183a = 1;
+inline constexpr uint16_t kBodyExpoGain183a = 4;
+
+// Ua23, Ua24: the frame count off, 10 ms, off.
+inline constexpr Step kStop183a[] = {step::Write(kFrames183a, 0, OnFail::kIgnore), step::Wait(10),
+                                     step::Write(kFrames183a, 0, OnFail::kIgnore)};
+// Ua24's still switch after the index is stored: stopped, the sensor in standby, the new
+// mode and the gain, out of standby, then running from the last write (answered).
+inline constexpr Step kStillUa24[] = {step::Write(kFrames183a, 0, OnFail::kIgnore),
+                                      step::Wait(10),
+                                      step::Write(kFrames183a, 0, OnFail::kIgnore),
+                                      step::Write(0x1000, 0x0003, OnFail::kIgnore),
+                                      step::Body(kBodyReadoutMode183a, OnFail::kIgnore),
+                                      step::Body(kBodyExpoGain183a, OnFail::kIgnore),
+                                      step::Table(kLeaveStandby183a, OnFail::kIgnore),
+                                      step::Write(kFrames183a, 0, OnFail::kIgnore),
+                                      step::Wait(10),
+                                      step::Write(kFrames183a, 0xFFFF)};
+
 // The sensor's readout-mode words 0:03-0:07 of the full, 2 x 2 and 3 x 3 readouts.
 using ReadoutWords183a = std::array<uint16_t, 5>;
 inline constexpr std::array<ReadoutWords183a, 3> kReadoutWords183a = {{{0x0300, 0x0400, 0x0503, 0x0610, 0x0700},
@@ -123,6 +155,9 @@ ShutterTiming Exposure183a(Model183a model, uint32_t time_us, uint32_t line_leng
 // Ua24 and Ua36: the ten pairs of a resolution (readout words, the fixed window, 0x2000
 // = index); empty for another index.
 HwList ModeList183a(uint8_t index);
+// The same ten pairs with the window words 0xA200, 0xA400, 0xA600, 0xA800 of `window`.
+using Window183a = std::array<uint16_t, 4>;
+HwList ModeList183a(uint8_t index, const Window183a& window);
 
 // Ua23: the readout-mode pairs of a resolution at FPGA version `version`.
 HwList ModeList183aUa23(uint8_t index, bool deep, uint16_t version);
