@@ -441,6 +441,7 @@ struct FactsFolder {
   X(OnboardIspIoLine)           \
   X(OnboardIsp250a)             \
   X(OnboardIsp264a)             \
+  X(OnboardIsp183a)             \
   X(UncooledA3037)              \
   X(UncooledA3054)              \
   X(UncooledA294a)              \
