@@ -442,6 +442,7 @@ struct FactsFolder {
   X(OnboardIsp250a)             \
   X(OnboardIsp264a)             \
   X(OnboardIsp183a)             \
+  X(OnboardIsp334b)             \
   X(UncooledA3037)              \
   X(UncooledA3054)              \
   X(UncooledA294a)              \
