@@ -27,6 +27,10 @@ constexpr std::array<uint16_t, 22> kPrologue294a = {0x31E8, 0x20, 0x31E9, 0x01, 
                                                     0x312A, 0x02, 0x311F, 0x00, 0x3123, 0x00, 0x3124, 0x00,
                                                     0x3125, 0x01, 0x3127, 0x02, 0x312D, 0x02};
 
+constexpr std::array<uint16_t, 6> kWake294a = {0x3000, 0x12, 0x3A43, 0x00, 0x310B, 0x00};
+constexpr std::array<uint16_t, 16> kStream294a = {kPause, 20,   0x3000, 0x02, 0x35E5, 0x92, 0x35E5, 0x9A,
+                                                  0x3000, 0x00, kPause, 10,   0x3033, 0x20, 0x3017, 0xA8};
+
 namespace {
 
 constexpr auto kSetUp294a = SensorList<205>(
@@ -66,9 +70,6 @@ static_assert(kMode4.size() == 2 * 71 && kMode7.size() == 2 * 33 && kMode1.size(
 
 // The start's single writes, each checked; 0xFFFF pauses.
 constexpr uint16_t kStandby294a[] = {kPause, 50, 0x3000, 0x13, 0x3008, 0x00, 0x3019, 0x00, 0x3033, 0x30, 0x303C, 0x01};
-constexpr uint16_t kWake294a[] = {0x3000, 0x12, 0x3A43, 0x00, 0x310B, 0x00};
-constexpr uint16_t kStream294a[] = {kPause, 20,     0x3000, 0x02, 0x35E5, 0x92, 0x35E5, 0x9A,
-                                    0x3000, 0x00,   kPause, 10,   0x3033, 0x20, 0x3017, 0xA8};
 
 // The window rows of the eight modes: six with a sensor window, two with the camera's
 // crop codes from the offsets.
@@ -129,15 +130,19 @@ Timing294a Exposure294a(uint32_t time_us, double k, uint32_t line_length, uint8_
   const Group294a g = GroupOf294a(index);
   const uint32_t margin = g == Group294a::kFull ? 12 : 8;
   const uint32_t base = g == Group294a::kFull ? window_h + 100 : g == Group294a::kHalf ? window_h / 2 + 100 : 1200;
+  return FrameTiming294a(std::max<uint32_t>(RoundedLines(time_us, k, line_length), 4), base, margin);
+}
+
+Timing294a FrameTiming294a(uint32_t lines, uint32_t min_frame, uint32_t margin) {
   Timing294a t;
-  t.lines = std::max<uint32_t>(RoundedLines(time_us, k, line_length), 4);
+  t.lines = lines;
   if (t.lines > 0xFFFF) {
     t.frame = t.lines / 1000;
     t.shutter = margin;
     t.long_exposure = true;
     return t;
   }
-  const ShutterTiming c = CountBackLines(t.lines, base, margin);
+  const ShutterTiming c = CountBackLines(t.lines, min_frame, margin);
   t.frame = t.lines >= 0xFFF7 ? 0xFFFF : c.frame;
   t.shutter = c.shutter;
   return t;
@@ -182,13 +187,13 @@ HwList SensorWindowOf(const WindowRow294a& r, uint32_t w, uint32_t h, uint32_t x
   HwList l;
   if (!r.sensor) return l;
   const int32_t wi = int32_t(w), hi = int32_t(h), xi = int32_t(x), yi = int32_t(y);
-  const uint32_t hs = uint32_t(xi + r.h_add), e = uint32_t(wi + xi + r.e_add);
-  const uint32_t ys = uint32_t(yi / r.y_div + r.y_add), z = uint32_t((r.z_base - hi) / r.z_div);
-  const uint32_t a = uint32_t(hi + r.a_add), c = uint32_t(hi + r.c_add);
+  const uint32_t hs = uint32_t(r.x_mul * xi + r.h_add), e = uint32_t(r.w_mul * wi + r.x_mul * xi + r.e_add);
+  const uint32_t ys = uint32_t(yi / r.y_div + r.y_add), z = uint32_t((r.z_base - hi) * r.h_mul / r.z_div);
+  const uint32_t a = uint32_t(r.h_mul * hi + r.a_add), c = uint32_t(r.h_mul * hi + r.c_add);
   l.Fpga(0x3034, 0x00).Fpga(0x3035, 0x01).Fpga(0x3036, hs & 0xFF).Fpga(0x3037, (hs >> 8) & 0x3F);
   l.Fpga(0x3038, e & 0xFF).Fpga(0x3039, (e >> 8) & 0x3F).Fpga(0x30DD, 0x01);
   l.Fpga(0x30E0, ys & 0xFF).Fpga(0x30E1, (ys >> 8) & 0x3F).Fpga(0x30DE, z & 0xFF).Fpga(0x30DF, (z >> 8) & 0x3F);
-  l.Fpga(0x30E2, 0x00).Fpga(0x312F, r.p).Fpga(0x3130, a & 0xFF).Fpga(0x3131, (a >> 8) & 0x1F);
+  l.Fpga(0x30E2, r.e2).Fpga(0x312F, r.p).Fpga(0x3130, a & 0xFF).Fpga(0x3131, (a >> 8) & 0x1F);
   return l.Fpga(0x3132, c & 0xFF).Fpga(0x3133, (c >> 8) & 0x1F);
 }
 
@@ -258,12 +263,16 @@ const OstrelResolution& CUa28::IndexSize() const {
   return res[index() < std::size(res) ? index() : 0];
 }
 
-HRESULT CUa28::SendSonyBulk(std::span<const uint16_t> pairs) {
+HRESULT SendSonyBulk294a(CUsb& usb, std::span<const uint16_t> pairs) {
   if (pairs.empty()) return S_OK;
-  return bWriteSonyI2CBulk(Port(), uint32_t(pairs.size() * sizeof(uint16_t)), pairs.data());
+  return bWriteSonyI2CBulk(usb.Port(), uint32_t(pairs.size() * sizeof(uint16_t)), pairs.data());
 }
 
-HRESULT CUa28::SendSonyBulk(const HwList& list) { return SendSonyBulk(cooled_a::HostPairsOf(list)); }
+HRESULT SendSonyBulk294a(CUsb& usb, const HwList& list) { return SendSonyBulk294a(usb, cooled_a::HostPairsOf(list)); }
+
+HRESULT CUa28::SendSonyBulk(std::span<const uint16_t> pairs) { return SendSonyBulk294a(*this, pairs); }
+
+HRESULT CUa28::SendSonyBulk(const HwList& list) { return SendSonyBulk294a(*this, list); }
 
 uint32_t CUa28::GetCaps() {
   return CUsb::GetCaps() | (feature_level() >= 56 ? 0x20000u : 0u) | (m_version >= 0x0600 ? 0x28u : 0u);
@@ -288,12 +297,12 @@ HRESULT CUa28::PowerUpSensor() {
   if (FAILED(hr = WriteSonyI2CList(this, kStandby294a, uint32_t(std::size(kStandby294a))))) return hr;
   if (FAILED(hr = SendSonyBulk(kPrologue294a))) return hr;
   win::SleepMs(10);
-  if (FAILED(hr = WriteSonyI2CList(this, kWake294a, uint32_t(std::size(kWake294a))))) return hr;
+  if (FAILED(hr = WriteSonyI2CList(this, kWake294a.data(), uint32_t(kWake294a.size())))) return hr;
   if (FAILED(hr = SendSonyBulk(kSetUp294a))) return hr;
   WriteReadoutMode();
   const bool cg_high = GroupOf294a(index()) == Group294a::kFull || PlbGetCG() != 0;
   (void)WriteSonyI2C(this, 0x3092, cg_high ? 1 : 0);
-  if (FAILED(hr = WriteSonyI2CList(this, kStream294a, uint32_t(std::size(kStream294a))))) return hr;
+  if (FAILED(hr = WriteSonyI2CList(this, kStream294a.data(), uint32_t(kStream294a.size())))) return hr;
   if (FAILED(hr = WriteRegister(this, 0xBE00, 14))) return hr;
   return WriteRegister(this, 0xEE00, 1);
 }

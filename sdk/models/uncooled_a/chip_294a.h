@@ -61,6 +61,10 @@ double LineClock294a(uint16_t fpga_version, bool low_noise);
 // V = lines / 1000 with the long-exposure pair and S = margin; otherwise the count-back,
 // V capped at 0xFFFF from 0xFFF7 lines on.
 Timing294a Exposure294a(uint32_t time_us, double k, uint32_t line_length, uint8_t index, uint32_t window_h);
+// The timing of `lines` (already at least 4) from the base frame length V0 with `margin`:
+// past 0xFFFF lines V = lines / 1000 with the long-exposure pair and S = margin,
+// otherwise the count-back with V capped at 0xFFFF from 0xFFF7 lines on.
+Timing294a FrameTiming294a(uint32_t lines, uint32_t min_frame, uint32_t margin);
 // The nine sensor pairs of an exposure inside the hold 0x302B.
 HwList ExposureList294a(const Timing294a& timing);
 
@@ -79,10 +83,11 @@ HwList LineLengthList294a(uint32_t line_length);
 HwList LinePackingList294a(uint32_t w, uint32_t h, bool deep, uint32_t unit_shift = 4, uint16_t high_mask = 0xFFFF);
 
 // A mode's window formulas: with a sensor window the seventeen pairs at 0x3034-0x3133
-// (H = x + h_add, E = w + x + e_add, Y = y / y_div + y_add, Z = (z_base - h) / z_div,
-// P, A = h + a_add, C = h + c_add; signed divisions) and the fixed crop codes a600 /
-// a800; without one only the crop, at x / 4 + a600 and y + a800. The sibling 0x492A
-// sensor has the same map with rows of its own.
+// (H = x_mul x + h_add, E = w_mul w + x_mul x + e_add, Y = y / y_div + y_add,
+// Z = (z_base - h) h_mul / z_div, 0x30E2 = e2, P, A = h_mul h + a_add, C = h_mul h +
+// c_add; signed divisions) and the fixed crop codes a600 / a800; without one only the
+// crop, at x / 4 + a600 and y + a800. The sibling 0x492A sensor has the same map with
+// rows of its own; the multipliers serve the processor board's binned readouts.
 struct WindowRow294a {
   bool sensor = false;
   int32_t h_add = 0, e_add = 0;
@@ -91,6 +96,8 @@ struct WindowRow294a {
   uint8_t p = 0;
   int32_t a_add = 0, c_add = 0;
   uint16_t a600 = 0, a800 = 0;
+  int32_t x_mul = 1, w_mul = 1, h_mul = 1;
+  uint8_t e2 = 0;
 };
 HwList SensorWindowOf(const WindowRow294a& row, uint32_t w, uint32_t h, uint32_t x, uint32_t y);
 // 0xA200 = w / 4, 0xA400 = h and the crop codes.
@@ -135,6 +142,14 @@ constexpr std::array<uint16_t, 2 * kPairs> SensorList(const std::array<uint16_t,
 
 // The eleven-pair prologue of the start sequence, the same on the sibling sensor.
 extern const std::array<uint16_t, 22> kPrologue294a;
+// The start's single writes (0xFFFF pauses) after the prologue (out of standby) and after
+// the readout mode (the stream).
+extern const std::array<uint16_t, 6> kWake294a;
+extern const std::array<uint16_t, 16> kStream294a;
+
+// One request 0xDB of the pairs; an empty list sends nothing.
+HRESULT SendSonyBulk294a(CUsb& usb, std::span<const uint16_t> pairs);
+HRESULT SendSonyBulk294a(CUsb& usb, const HwList& list);
 
 // The sensor's set-up list (205 pairs) and the mode list of each index.
 std::span<const uint16_t> SetUpList294a();
