@@ -443,6 +443,7 @@ struct FactsFolder {
   X(OnboardIsp264a)             \
   X(OnboardIsp183a)             \
   X(OnboardIsp334b)             \
+  X(OnboardIsp294a)             \
   X(UncooledA3037)              \
   X(UncooledA3054)              \
   X(UncooledA294a)              \
