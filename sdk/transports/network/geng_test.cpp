@@ -153,7 +153,9 @@ class GEngTest : public ::testing::Test {
     for (int i = 0; i < 4000; ++i) {
       const auto t = camera_->Trace();
       if (t.frames_sent == frames && t.settled == frames) return;
-      collector_.WaitFrames(frames, 5);
+      // With every frame already collected the wait returns at once, while the camera's
+      // own count can still lag under load: sleep then, so the bound stays 20 s.
+      if (collector_.WaitFrames(frames, 5)) win::SleepMs(5);
     }
     ADD_FAILURE() << "the stream did not settle";
   }
