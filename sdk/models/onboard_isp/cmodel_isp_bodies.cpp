@@ -1,0 +1,44 @@
+#include "models/onboard_isp/cmodel_isp_bodies.h"
+
+#include "base/sensor/isp_registers.h"
+#include "models/group3/frame_memory.h"
+#include "models/uncooled_a/chip_294a.h"
+#include "models/uncooled_a/uncooled_a_common.h"
+
+namespace ostrel::models::onboard_isp {
+
+namespace {
+
+void WriteEach(RegisterPort& port, const HwList& list) {
+  for (const HwTriple& t : list.triples()) (void)port.WriteRegister(t.reg, t.value);
+}
+
+}  // namespace
+
+HRESULT IspInitByRule(RegisterPort& port, const Implcfg* config, IspCodes codes) {
+  return IspInit(port, IspEnableDecision(config), codes.bayer, codes.demosaic);
+}
+
+// 1024-byte blocks are 64 units of 16 bytes, 512-byte ones 64 units of 8.
+HwList TransferBlocksList(TransferBlock block, uint32_t width, uint32_t height, bool deep) {
+  return uncooled_a::LinePackingList294a(width, height, deep, block == TransferBlock::k1024 ? 4 : 3);
+}
+
+void WriteTransferBlocks(RegisterPort& port, TransferBlock block, uint32_t width, uint32_t height, bool deep) {
+  WriteEach(port, TransferBlocksList(block, width, height, deep));
+}
+
+HwList IspWindowList(uint32_t width, uint32_t height, uint32_t p, uint32_t q) {
+  HwList l;
+  return l.Fpga(0xA200, (width / 4) & 0xFFFF).Fpga(0xA400, height & 0xFFFF).Fpga(0xA600, p & 0xFFFF).Fpga(0xA800, q & 0xFFFF);
+}
+
+void WriteIspWindow(RegisterPort& port, uint32_t width, uint32_t height, uint32_t p, uint32_t q) {
+  WriteEach(port, IspWindowList(width, height, p, q));
+}
+
+HRESULT DdrFlushCModel(CUsb& usb) { return group3::DdrFlushPaced(usb); }
+
+HRESULT GetTemperatureCModel(CUsb& usb, int16_t* temperature) { return uncooled_a::ReadBoardTenths(usb, temperature); }
+
+}  // namespace ostrel::models::onboard_isp
