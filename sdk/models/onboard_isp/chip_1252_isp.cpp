@@ -13,6 +13,9 @@ namespace ostrel::models::onboard_isp {
 using uncooled_a::ShutterTiming;
 using uncooled_a::sensor1200::S8;
 using uncooled_a::sensor1200::SensorTable;
+using sensor1254::kReadout0_1254;
+using sensor1254::kReadout1_1254;
+using sensor1254::kReadout2_1254;
 
 namespace {
 
@@ -20,11 +23,6 @@ constexpr uint16_t kStream12xx = 0x0A00;  // 1 runs, 0 stops
 constexpr uint16_t kConversionGainRegister = 0x0600;
 constexpr uint32_t kLineClock1254 = 36;
 constexpr uint32_t kMargin1254 = 2;
-
-// Bodies of the 0x1254 lists (above the numbers of Ua25's lists this class also runs).
-constexpr uint16_t kBodyReadoutMode1254 = 0x10;
-constexpr uint16_t kBodyConversionGain1254 = 0x11;  // the table of the configured level, at index 0
-constexpr uint16_t kBodyIspSetup12xx = 0x12;
 
 // No version range: the stamped trailer at every word.
 constexpr ProcessorRow Processor12xx(IspCodes codes) {
@@ -58,38 +56,6 @@ constexpr std::array<LineCell, 3> kUsb2Lines1254[] = {{{{16000}, {7000}, {4000}}
                                                       {{{9030}, {3584}, {2212}}},
                                                       {{{5644}, {2800}, {1844}}}};
 
-// The readout tables of index 0 (53 rows) and 1 (51); index 2 is index 1's with five
-// rows changed.
-constexpr ListTriple kReadout0_1254[] = {
-    S8(0x0201, 0x01), S8(0x0234, 0xF9), S8(0x023C, 0x03), S8(0x0256, 0x00), S8(0x0257, 0x00), S8(0x0258, 0x00),
-    S8(0x025A, 0x42), S8(0x0260, 0x0A), S8(0x0262, 0x00), S8(0x0263, 0x04), S8(0x02A4, 0x04), S8(0x02A6, 0x08),
-    S8(0x02AC, 0x0F), S8(0x02EF, 0x72), S8(0x02F0, 0x0B), S8(0x02F1, 0x0B), S8(0x02F3, 0x44), S8(0x033D, 0x74),
-    S8(0x03C2, 0x10), S8(0x03C6, 0x10), S8(0x03C8, 0x3F), S8(0x03CA, 0x3F), S8(0x03CE, 0x0A), S8(0x03D2, 0x59),
-    S8(0x03D6, 0x11), S8(0x03DA, 0x35), S8(0x03DE, 0x84), S8(0x03DF, 0x01), S8(0x03F4, 0x5C), S8(0x03F8, 0xBB),
-    S8(0x0435, 0x5D), S8(0x0439, 0xBC), S8(0x0470, 0x3F), S8(0x0472, 0x1E), S8(0x0476, 0x0E), S8(0x0478, 0x5F),
-    S8(0x047A, 0x05), S8(0x047E, 0x1E), S8(0x0482, 0x0E), S8(0x0484, 0xBF), S8(0x0486, 0x31), S8(0x04A0, 0x01),
-    S8(0x04A1, 0x0F), S8(0x04A2, 0xFF), S8(0x04A3, 0x07), S8(0x04A9, 0x05), S8(0x04AB, 0x11), S8(0x0500, 0x00),
-    S8(0x0502, 0x00), S8(0x050A, 0x00), S8(0x050B, 0x00), S8(0x050C, 0x00), S8(0x050D, 0x00)};
-constexpr std::array<ListTriple, 51> kReadout1_1254 = {
-    S8(0x0201, 0x06), S8(0x0234, 0xF9), S8(0x023C, 0x00), S8(0x0256, 0x00), S8(0x0257, 0x00), S8(0x0258, 0x00),
-    S8(0x025A, 0x12), S8(0x0260, 0x04), S8(0x0262, 0x00), S8(0x0263, 0x00), S8(0x02AC, 0x0F), S8(0x02EF, 0x73),
-    S8(0x02F0, 0x09), S8(0x02F1, 0x09), S8(0x02F3, 0x44), S8(0x033D, 0x74), S8(0x03C2, 0x10), S8(0x03C6, 0x10),
-    S8(0x03C8, 0x3F), S8(0x03CA, 0x1E), S8(0x03CE, 0x19), S8(0x03D2, 0x55), S8(0x03D6, 0x1E), S8(0x03DA, 0x19),
-    S8(0x03DE, 0x81), S8(0x03DF, 0x01), S8(0x03F4, 0x63), S8(0x03F8, 0xC2), S8(0x0435, 0x64), S8(0x0439, 0xC3),
-    S8(0x0470, 0x3F), S8(0x0472, 0x34), S8(0x0476, 0x0A), S8(0x0478, 0x69), S8(0x047A, 0x10), S8(0x047E, 0x11),
-    S8(0x0482, 0x4E), S8(0x0484, 0xC9), S8(0x0486, 0x3B), S8(0x04A0, 0x01), S8(0x04A1, 0x0E), S8(0x04A2, 0xFF),
-    S8(0x04A3, 0x07), S8(0x04A9, 0x0C), S8(0x04AB, 0x11), S8(0x0500, 0x00), S8(0x0502, 0x00), S8(0x050A, 0x00),
-    S8(0x050B, 0x00), S8(0x050C, 0x00), S8(0x050D, 0x00)};
-constexpr std::array<ListTriple, 51> kReadout2_1254 = [] {
-  std::array<ListTriple, 51> t = kReadout1_1254;
-  for (ListTriple& row : t) {
-    for (const ListTriple& changed :
-         {S8(0x0201, 0x0B), S8(0x0234, 0xF3), S8(0x0256, 0x05), S8(0x0257, 0x01), S8(0x0258, 0x15)})
-      if (row.reg == changed.reg && (row.value >> 8) == (changed.value >> 8)) row = changed;
-  }
-  return t;
-}();
-static_assert(std::size(kReadout0_1254) == 53);
 
 constexpr ListTriple kHighGain1254[] = {S8(0x03DE, 0xDA), S8(0x03DF, 0x00), S8(0x0500, 0x4D), S8(0x0502, 0xAD),
                                         S8(0x050A, 0x86), S8(0x050B, 0x10), S8(0x050C, 0x0E), S8(0x050D, 0x11)};
@@ -151,22 +117,19 @@ constexpr Step kStop1254[] = {step::Write(kStream12xx, 0, OnFail::kIgnore), step
 constexpr uint8_t Mode1254(uint8_t index) { return index == 1 || index == 2 ? index : 0; }
 constexpr uint16_t kModeWord1254[] = {0, 2, 3};
 
-// WriteWindow's rows R = h + rows_add, start Y = y x factor + 51, 0xA600 = (x + column)
-// >> 2, 0xA800 by index.
-struct WindowRow1254 {
-  uint16_t rows_add, row_factor, column, row_offset;
-};
 constexpr WindowRow1254 kWindow1254[] = {{4, 1, 732, 23}, {2, 2, 360, 17}, {2, 3, 242, 9}};
 
-// Every row of `list` through WriteRegister whatever the one before answered; the last
-// row's answer.
+}  // namespace
+
 HRESULT SendEachRow(CUsb& usb, const HwList& list) {
   HRESULT hr = S_OK;
   for (const HwTriple& t : list.triples()) hr = WriteRegister(&usb, t.reg, t.value);
   return hr;
 }
 
-}  // namespace
+std::span<const Step> StartSteps1254() { return kStart1254; }
+std::span<const Step> StillSteps1254() { return kStill1254; }
+std::span<const Step> StopSteps1254() { return kStop1254; }
 
 const Row12xx kOc26{.frame = IspFrameRow("Oc26", 0x128D, 0x128E, kChipId1254, kTrailers1254, &kOpenUsb1254),
                     .processor = kProcessor1254,
@@ -212,7 +175,10 @@ HwList GainList1254(uint32_t gain_percent) {
 }
 
 HwList WindowList1254(uint8_t index, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
-  const WindowRow1254& r = kWindow1254[Mode1254(index)];
+  return WindowList1254(kWindow1254[Mode1254(index)], w, h, x, y);
+}
+
+HwList WindowList1254(const WindowRow1254& r, uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
   const uint32_t rows = h + r.rows_add, start = y * r.row_factor + 51;
   HwList l;
   cooled_a::SensorByte(l, 0x020E, start & 0xFF);

@@ -20,7 +20,10 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <span>
 #include <string>
 
@@ -98,6 +101,76 @@ RoiRect AlignRoi1254(const RoiRect& rect, uint32_t width, uint32_t height);
 // conversion-gain table (high or low).
 std::span<const ListTriple> ReadoutTable1254(uint8_t index);
 std::span<const ListTriple> ConversionGainTable1254(bool high);
+
+// Every row of `list` through WriteRegister whatever the one before answered; the last
+// row's answer.
+HRESULT SendEachRow(CUsb& usb, const HwList& list);
+
+// ---- The 0x1254 sensor's lists, for every camera on it ------------------------------------
+
+// The bodies the lists name; a class running them answers each.
+inline constexpr uint16_t kBodyReadoutMode1254 = 0x10;      // the index's readout mode and window
+inline constexpr uint16_t kBodyConversionGain1254 = 0x11;   // the table of the configured level
+inline constexpr uint16_t kBodyIspSetup12xx = 0x12;         // the processor's set-up, answered
+
+// The start (tables J1 and J2 and the conversion-gain table end it at a failure; the
+// readout mode, the depth (step_src::kDepth) at 0x0200, the conversion gain
+// (step_src::kConversionGain) at 0x0600, 0x0800 = 1, the sensor out of standby, the stream
+// and the processor's set-up, which answers), the still switch (stream off, standby, the
+// readout and its conversion-gain table, streaming again; answers 0) and the stop.
+std::span<const Step> StartSteps1254();
+std::span<const Step> StillSteps1254();
+std::span<const Step> StopSteps1254();
+
+// A window form: R = h + rows_add rows from row y x row_factor + 51, 0xA600 = (x + column)
+// >> 2, 0xA800 = row_offset.
+struct WindowRow1254 {
+  uint16_t rows_add, row_factor, column, row_offset;
+};
+HwList WindowList1254(const WindowRow1254& row, uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+
+namespace sensor1254 {
+
+using uncooled_a::sensor1200::S8;
+
+// `table` with each row of `changes` in place of the row writing the same sensor address.
+template <size_t N>
+constexpr std::array<ListTriple, N> WithRows1254(std::array<ListTriple, N> table,
+                                                std::initializer_list<ListTriple> changes) {
+  for (ListTriple& row : table) {
+    for (const ListTriple& changed : changes)
+      if (row.reg == changed.reg && (row.value >> 8) == (changed.value >> 8)) row = changed;
+  }
+  return table;
+}
+
+// The readout tables of index 0 (53 rows) and 1 (51); index 2 is index 1's with five
+// rows changed.
+inline constexpr ListTriple kReadout0_1254[] = {
+    S8(0x0201, 0x01), S8(0x0234, 0xF9), S8(0x023C, 0x03), S8(0x0256, 0x00), S8(0x0257, 0x00), S8(0x0258, 0x00),
+    S8(0x025A, 0x42), S8(0x0260, 0x0A), S8(0x0262, 0x00), S8(0x0263, 0x04), S8(0x02A4, 0x04), S8(0x02A6, 0x08),
+    S8(0x02AC, 0x0F), S8(0x02EF, 0x72), S8(0x02F0, 0x0B), S8(0x02F1, 0x0B), S8(0x02F3, 0x44), S8(0x033D, 0x74),
+    S8(0x03C2, 0x10), S8(0x03C6, 0x10), S8(0x03C8, 0x3F), S8(0x03CA, 0x3F), S8(0x03CE, 0x0A), S8(0x03D2, 0x59),
+    S8(0x03D6, 0x11), S8(0x03DA, 0x35), S8(0x03DE, 0x84), S8(0x03DF, 0x01), S8(0x03F4, 0x5C), S8(0x03F8, 0xBB),
+    S8(0x0435, 0x5D), S8(0x0439, 0xBC), S8(0x0470, 0x3F), S8(0x0472, 0x1E), S8(0x0476, 0x0E), S8(0x0478, 0x5F),
+    S8(0x047A, 0x05), S8(0x047E, 0x1E), S8(0x0482, 0x0E), S8(0x0484, 0xBF), S8(0x0486, 0x31), S8(0x04A0, 0x01),
+    S8(0x04A1, 0x0F), S8(0x04A2, 0xFF), S8(0x04A3, 0x07), S8(0x04A9, 0x05), S8(0x04AB, 0x11), S8(0x0500, 0x00),
+    S8(0x0502, 0x00), S8(0x050A, 0x00), S8(0x050B, 0x00), S8(0x050C, 0x00), S8(0x050D, 0x00)};
+inline constexpr std::array<ListTriple, 51> kReadout1_1254 = {
+    S8(0x0201, 0x06), S8(0x0234, 0xF9), S8(0x023C, 0x00), S8(0x0256, 0x00), S8(0x0257, 0x00), S8(0x0258, 0x00),
+    S8(0x025A, 0x12), S8(0x0260, 0x04), S8(0x0262, 0x00), S8(0x0263, 0x00), S8(0x02AC, 0x0F), S8(0x02EF, 0x73),
+    S8(0x02F0, 0x09), S8(0x02F1, 0x09), S8(0x02F3, 0x44), S8(0x033D, 0x74), S8(0x03C2, 0x10), S8(0x03C6, 0x10),
+    S8(0x03C8, 0x3F), S8(0x03CA, 0x1E), S8(0x03CE, 0x19), S8(0x03D2, 0x55), S8(0x03D6, 0x1E), S8(0x03DA, 0x19),
+    S8(0x03DE, 0x81), S8(0x03DF, 0x01), S8(0x03F4, 0x63), S8(0x03F8, 0xC2), S8(0x0435, 0x64), S8(0x0439, 0xC3),
+    S8(0x0470, 0x3F), S8(0x0472, 0x34), S8(0x0476, 0x0A), S8(0x0478, 0x69), S8(0x047A, 0x10), S8(0x047E, 0x11),
+    S8(0x0482, 0x4E), S8(0x0484, 0xC9), S8(0x0486, 0x3B), S8(0x04A0, 0x01), S8(0x04A1, 0x0E), S8(0x04A2, 0xFF),
+    S8(0x04A3, 0x07), S8(0x04A9, 0x0C), S8(0x04AB, 0x11), S8(0x0500, 0x00), S8(0x0502, 0x00), S8(0x050A, 0x00),
+    S8(0x050B, 0x00), S8(0x050C, 0x00), S8(0x050D, 0x00)};
+inline constexpr std::array<ListTriple, 51> kReadout2_1254 = WithRows1254(
+    kReadout1_1254, {S8(0x0201, 0x0B), S8(0x0234, 0xF3), S8(0x0256, 0x05), S8(0x0257, 0x01), S8(0x0258, 0x15)});
+static_assert(std::size(kReadout0_1254) == 53);
+
+}  // namespace sensor1254
 
 // ---- Driver ----------------------------------------------------------------------------
 
