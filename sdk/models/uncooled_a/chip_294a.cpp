@@ -71,17 +71,6 @@ static_assert(kMode4.size() == 2 * 71 && kMode7.size() == 2 * 33 && kMode1.size(
 // The start's single writes, each checked; 0xFFFF pauses.
 constexpr uint16_t kStandby294a[] = {kPause, 50, 0x3000, 0x13, 0x3008, 0x00, 0x3019, 0x00, 0x3033, 0x30, 0x303C, 0x01};
 
-// The window rows of the eight modes: six with a sensor window, two with the camera's
-// crop codes from the offsets.
-constexpr WindowRow294a kWindows294a[kModes294a] = {{true, 96, 184, 8, 0, 5616, 8, 0x20, 78, 46, 13, 31},
-                                                    {true, 48, 136, 4, 1, 2808, 4, 0x08, 24, 16, 7, 16},
-                                                    {true, 96, 184, 8, 0, 5556, 8, 0x20, 48, 16, 13, 31},
-                                                    {true, 48, 136, 4, 0, 2778, 4, 0x10, 32, 16, 7, 17},
-                                                    {true, 96, 176, 8, 0, 4320, 8, 0x20, 48, 16, 17, 31},
-                                                    {true, 48, 128, 4, 0, 2160, 4, 0x08, 24, 16, 7, 9},
-                                                    {.sensor = false, .a600 = 2, .a800 = 8},
-                                                    {.sensor = false, .a600 = 1, .a800 = 8}};
-
 // Line lengths [level][USB 3, other][index] as {8 bits, deep}.
 struct LinePair {
   uint16_t normal, deep;

@@ -99,6 +99,18 @@ struct WindowRow294a {
   int32_t x_mul = 1, w_mul = 1, h_mul = 1;
   uint8_t e2 = 0;
 };
+// The window rows of the eight modes: six with a sensor window, two with the camera's
+// crop codes from the offsets. The processor-board cameras on this sensor take them too.
+inline constexpr std::array<WindowRow294a, kModes294a> kWindows294a = {{
+    {true, 96, 184, 8, 0, 5616, 8, 0x20, 78, 46, 13, 31},
+    {true, 48, 136, 4, 1, 2808, 4, 0x08, 24, 16, 7, 16},
+    {true, 96, 184, 8, 0, 5556, 8, 0x20, 48, 16, 13, 31},
+    {true, 48, 136, 4, 0, 2778, 4, 0x10, 32, 16, 7, 17},
+    {true, 96, 176, 8, 0, 4320, 8, 0x20, 48, 16, 17, 31},
+    {true, 48, 128, 4, 0, 2160, 4, 0x08, 24, 16, 7, 9},
+    {.sensor = false, .a600 = 2, .a800 = 8},
+    {.sensor = false, .a600 = 1, .a800 = 8},
+}};
 HwList SensorWindowOf(const WindowRow294a& row, uint32_t w, uint32_t h, uint32_t x, uint32_t y);
 // 0xA200 = w / 4, 0xA400 = h and the crop codes.
 HwList CameraWindowOf(const WindowRow294a& row, uint32_t w, uint32_t h, uint32_t x, uint32_t y);
