@@ -1,9 +1,13 @@
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "base/sensor/isp_registers.h"
 #include "models/group3/frame_memory.h"
 #include "models/uncooled_a/chip_294a.h"
 #include "models/uncooled_a/uncooled_a_common.h"
+#include "models/uncooled_b/frame_rows.h"
 
 namespace ostrel::models::onboard_isp {
 
@@ -14,6 +18,12 @@ void WriteEach(RegisterPort& port, const HwList& list) {
 }
 
 }  // namespace
+
+const FrameRow& CModelFrameRow(std::string_view label) {
+  for (const FrameRow& row : uncooled_b::FrameRows())
+    if (row.label == label) return row;
+  throw std::out_of_range("no roster row " + std::string(label));
+}
 
 HRESULT IspInitByRule(RegisterPort& port, const Implcfg* config, IspCodes codes) {
   return IspInit(port, IspEnableDecision(config), codes.bayer, codes.demosaic);

@@ -1,5 +1,5 @@
 // The processor side that the CModel cameras share (the five 0x294A members, 13AD and
-// 1256): the processor's set-up by the enable rule, the line transfer blocks of a
+// 1256): their roster rows, the processor's set-up by the enable rule, the line transfer blocks of a
 // window, the processor's window words, the frame-memory flush and the thermometer.
 //
 // The white-balance and matrix defaults ("IspEnWB" 0xFC00 = 1, "IspEnMatrix" 0xF800 =
@@ -10,8 +10,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "base/sensor/register_port.h"
+#include "models/frame/frame_row.h"
 #include "models/frame/hw_list.h"
 #include "models/onboard_isp/onboard_isp.h"
 #include "win/hresult.h"
@@ -22,6 +24,11 @@ class Implcfg;
 }  // namespace ostrel
 
 namespace ostrel::models::onboard_isp {
+
+// The roster's frame row of a CModel class by its label ("CModel1322"): open form, chip
+// id, trailer and product ids live with the skeleton's other rows. A label the roster
+// lacks throws std::out_of_range, which fails the camera's construction.
+const FrameRow& CModelFrameRow(std::string_view label);
 
 // IspInit with "IspEn" from the enable rule ("isp" 1 on, -1 off, otherwise on unless the
 // camera runs raw), "IspEnGamma" 1 and the Bayer and demosaic codes; the first refused

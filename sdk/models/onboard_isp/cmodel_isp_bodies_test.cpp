@@ -1,4 +1,5 @@
-// The CModel cameras' processor bodies on a simulated camera: the set-up under the
+// The CModel cameras' roster rows by label, and their processor bodies on a simulated
+// camera: the set-up under the
 // enable rule and its refused writes, the transfer blocks of both block sizes at both
 // depths (a rest of zero, a rest, the height past 16 bits), the processor's window words,
 // the paced frame-memory flush and its refusals, and the thermometer.
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "base/config/implcfg.h"
@@ -15,6 +17,28 @@ namespace ostrel::models::onboard_isp {
 namespace {
 
 using ostrel::testing::Join;
+
+TEST(CModelRows, EachClassFindsItsRosterRow) {
+  const struct {
+    const char* label;
+    uint16_t pid, twin, chip;
+  } cases[] = {{"CModel1312", 0x1312, 0x1313, 0x294A}, {"CModel1324", 0x1324, 0x1325, 0x294A},
+               {"CModel1300", 0x1300, 0x1301, 0x294A}, {"CModel1322", 0x1322, 0x1323, 0x294A},
+               {"CModel138E", 0x138E, 0x138F, 0x294A}, {"CModel13AD", 0x13AD, 0x13AE, 0x511A},
+               {"CModel1256", 0x1256, 0x1257, 0x1254}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const FrameRow& row = CModelFrameRow(c.label);
+    EXPECT_EQ(row.label, c.label);
+    EXPECT_EQ(row.subsystem, 35);
+    EXPECT_EQ(row.pids[0], c.pid);
+    EXPECT_EQ(row.pids[1], c.twin);
+    EXPECT_EQ(row.chip_id, c.chip);
+    EXPECT_NE(row.open, nullptr);
+  }
+  EXPECT_THROW((void)CModelFrameRow("CModel9999"), std::out_of_range);
+  EXPECT_THROW((void)CModelFrameRow("CModel132"), std::out_of_range);  // no prefix match
+}
 
 class CModelBodies : public ostrel::testing::StepListSimTest {
  protected:
