@@ -93,8 +93,8 @@ Timing294a ExposureOc12(uint32_t time_us, uint32_t line_length, uint8_t index, u
   return uncooled_a::FrameTiming294a(lines, base + 52, 8);
 }
 
-GainOc12 GainCodeOc12(uint32_t gain_percent) {
-  double x = GainFloor(double(gain_percent)) * 0.01;
+GainOc12 GainCodeOc12(uint32_t gain_percent, double factor) {
+  double x = GainFloor(double(gain_percent)) * factor;
   GainOc12 g;
   for (const double bound : {20.0, 40.0, 80.0}) {
     if (x < bound) break;

@@ -47,14 +47,15 @@ extern const RowOc12 kOc12;
 // exposure past 0xFFFF lines as on Ua28.
 uncooled_a::Timing294a ExposureOc12(uint32_t time_us, uint32_t line_length, uint8_t index, uint32_t window_h);
 
-// The digital step and analogue code of a gain (below 100 % taken as 100 %): steps at 20,
-// 40 and 80 times, the code 2048 - 2048 / x of what is left, 11 bits.
+// The digital step and analogue code of a gain (below 100 % taken as 100 %): x = gain x
+// `factor`, steps at 20, 40 and 80 times, the code 2048 - 2048 / x of what is left, 11
+// bits. The eight-mode boards on this sensor read their binned modes with factor 0.01115.
 struct GainOc12 {
   uint8_t step = 0;
   uint16_t code = 0;
   friend bool operator==(const GainOc12&, const GainOc12&) = default;
 };
-GainOc12 GainCodeOc12(uint32_t gain_percent);
+GainOc12 GainCodeOc12(uint32_t gain_percent, double factor = 0.01);
 // The five pairs inside the hold 0x302B: the code at 0x300A / 0x300B, the step at 0x3012.
 HwList GainListOc12(uint32_t gain_percent);
 
