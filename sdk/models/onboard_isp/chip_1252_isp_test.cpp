@@ -199,18 +199,6 @@ class Chip1252IspDriverTest : public testing::PairSensorSimTest<COc12xx, Row12xx
  protected:
   bool Square() const { return P().row == &kOc26; }
   const OstrelResolution& Size(uint8_t index) const { return Models().at(P().record)->info.res[index]; }
-  // The camera sends the window it was programmed with, at the depth it was given.
-  void StreamAt(bool deep) {
-    stream_.reset();
-    camsim::FrameStream::Settings settings;
-    settings.frame = *cam->profile().frame;
-    settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
-    if (deep) {
-      settings.frame.geometry.encoding = camsim::PixelEncoding::kRaw16;
-      settings.frame.geometry.bits = 16;
-    }
-    stream_ = std::make_unique<camsim::FrameStream>(*cam, settings);
-  }
   COc12xx& StartedAt(uint8_t index, uint8_t format, const char* model = nullptr) {
     COc12xx& d = Open(P().record, model != nullptr ? model : P().model, R());
     StreamAt(format != RAW8);
@@ -219,18 +207,9 @@ class Chip1252IspDriverTest : public testing::PairSensorSimTest<COc12xx, Row12xx
     EXPECT_EQ(d.StartSensor(), S_OK);
     return d;
   }
-  // Two frames of `w` x `h`, stamped and counted in the 60-byte trailer.
+  // Two stamped frames at the sensor's line clock.
   void ExpectFrames(COc12xx& d, uint32_t w, uint32_t h, bool deep) {
-    const std::vector<PlbFrame> frames = ReadFrames(d, 2, w, h, deep ? 2 : 1, buffer_, 60);
-    ASSERT_EQ(frames.size(), 2u);
-    for (const PlbFrame& f : frames) {
-      EXPECT_EQ(f.trailer_length, 60u);
-      EXPECT_EQ(f.info.flag & 3u, 3u);
-    }
-    EXPECT_EQ(frames[1].info.seq, frames[0].info.seq + 1);
-    // Ticks of 98.183 MHz: one frame period apart (the simulator paces on whole ms).
-    const double period_us = double(Reg(0x4000) << 16 | Reg(0x5000)) * Reg(0x8000) / (Square() ? 36.0 : 72.0);
-    EXPECT_NEAR(double(frames[1].info.timestamp - frames[0].info.timestamp), period_us, 1000.0);
+    ExpectStampedFrames(d, w, h, deep, Square() ? 36.0 : 72.0);
   }
 };
 

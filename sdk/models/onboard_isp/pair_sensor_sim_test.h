@@ -12,6 +12,7 @@
 #include <ostream>
 #include <vector>
 
+#include "camsim/frame_stream.h"
 #include "catalogue/model_catalogue.h"
 #include "models/cooled_a/sensor_window_sim_test.h"
 #include "models/frame/raw_frame.h"
@@ -53,6 +54,32 @@ class PairSensorSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, 
     Base::driver.reset();
     Base::sim.Unplug(*Base::cam);
     Base::cam = nullptr;
+  }
+  // The camera sends the window it was programmed with, at the depth it was given.
+  void StreamAt(bool deep) {
+    Base::stream_.reset();
+    camsim::FrameStream::Settings settings;
+    settings.frame = *Base::cam->profile().frame;
+    settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
+    if (deep) {
+      settings.frame.geometry.encoding = camsim::PixelEncoding::kRaw16;
+      settings.frame.geometry.bits = 16;
+    }
+    Base::stream_ = std::make_unique<camsim::FrameStream>(*Base::cam, settings);
+  }
+  // Two frames of `w` x `h`, stamped and counted in the 60-byte trailer one frame period
+  // apart: 0x4000 / 0x5000 lines of the 0x8000 line length at `line_clock_mhz` (the
+  // simulator paces on whole ms).
+  void ExpectStampedFrames(Driver& d, uint32_t w, uint32_t h, bool deep, double line_clock_mhz) {
+    const std::vector<PlbFrame> frames = Base::ReadFrames(d, 2, w, h, deep ? 2 : 1, Base::buffer_, 60);
+    ASSERT_EQ(frames.size(), 2u);
+    for (const PlbFrame& f : frames) {
+      EXPECT_EQ(f.trailer_length, 60u);
+      EXPECT_EQ(f.info.flag & 3u, 3u);
+    }
+    EXPECT_EQ(frames[1].info.seq, frames[0].info.seq + 1);
+    const double period_us = double(Base::Reg(0x4000) << 16 | Base::Reg(0x5000)) * Base::Reg(0x8000) / line_clock_mhz;
+    EXPECT_NEAR(double(frames[1].info.timestamp - frames[0].info.timestamp), period_us, 1000.0);
   }
   // Values sensor register `reg` received since `mark`, by either writer.
   Values SensorWrites(size_t mark, uint32_t reg) const {
@@ -135,9 +162,9 @@ class PairSensorSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, 
     EXPECT_EQ(frames.at(0).info.flag & 3u, 3u);
   }
   // "isp" is read at each start: -1 writes the processor off and the rest of its set-up
-  // (codes `bayer` and `demosaic`, 0xEE00) still; 0 follows the raw option; 1 is on even
-  // raw.
-  void ExpectTheEnableDecidedAtEachStart(Driver& d, uint32_t bayer, uint32_t demosaic) {
+  // (codes `bayer` and `demosaic`, the gamma switch's `gamma` values, 0xEE00) still; 0
+  // follows the raw option; 1 is on even raw.
+  void ExpectTheEnableDecidedAtEachStart(Driver& d, uint32_t bayer, uint32_t demosaic, const Values& gamma = {1}) {
     const struct {
       int32_t isp;
       bool raw;
@@ -150,7 +177,7 @@ class PairSensorSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, 
       const size_t mark = Base::cam->trace().Mark();
       ASSERT_EQ(d.StartCamera(0), S_OK);
       EXPECT_EQ(Base::ValuesOf(mark, 0xF200), Values{c.enable});
-      EXPECT_EQ(Base::ValuesOf(mark, 0xFA00), Values{1});
+      EXPECT_EQ(Base::ValuesOf(mark, 0xFA00), gamma);
       EXPECT_EQ(Base::ValuesOf(mark, 0xF400), Values{bayer});
       EXPECT_EQ(Base::ValuesOf(mark, 0xF600), Values{demosaic});
       EXPECT_EQ(Base::ValuesOf(mark, 0xEE00), Values{1});
