@@ -444,6 +444,7 @@ struct FactsFolder {
   X(OnboardIsp183a)             \
   X(OnboardIsp334b)             \
   X(OnboardIsp294a)             \
+  X(OnboardIspCModel1256)       \
   X(UncooledA3037)              \
   X(UncooledA3054)              \
   X(UncooledA294a)              \
