@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <array>
 
-#include "base/sensor/isp_registers.h"
 #include "base/usb/vendor_request.h"
 #include "models/cooled_a/cooled_factory.h"
 #include "models/frame/roi_align.h"
-#include "models/uncooled_b/frame_rows.h"
+#include "models/onboard_isp/cmodel_isp_bodies.h"
 
 namespace ostrel::models::onboard_isp {
 
@@ -41,7 +40,7 @@ constexpr uint16_t kModeWord1256[kModes1256] = {0, 0, 2, 3, 4};
 
 }  // namespace
 
-const Row1256 kCModel1256{.frame = *uncooled_b::FrameRowOf("CModel1256")};
+const Row1256 kCModel1256{.frame = CModelFrameRow("CModel1256")};
 
 // ---- Arithmetic ---------------------------------------------------------------------------
 
@@ -102,7 +101,7 @@ HRESULT CModel1256::Body(const Step& step) {
 // IspInit's first refusal ends the start; the gamma goes off again unchecked (the host
 // applies the tone curve); 0xEE00 answers.
 HRESULT CModel1256::IspSetup() {
-  const HRESULT hr = IspInit(Port(), IspEnableDecision(Cam::m_config), kCodes1256.bayer, kCodes1256.demosaic);
+  const HRESULT hr = IspInitByRule(Port(), Cam::m_config, kCodes1256);
   if (FAILED(hr)) return hr;
   (void)WriteRegister(this, kGammaRegister1256, 0);
   return WriteRegister(this, kIspDoneRegister, 1);
