@@ -7,6 +7,7 @@
 #include "models/cooled_a/family_a10.h"
 #include "models/frame/frame_math.h"
 #include "models/frame/roi_align.h"
+#include "models/onboard_isp/cmodel_isp_bodies.h"
 
 namespace ostrel::models::onboard_isp {
 
@@ -185,8 +186,7 @@ HwList WindowList1254(const WindowRow1254& r, uint32_t w, uint32_t h, uint32_t x
   cooled_a::SensorByte(l, 0x020F, (start >> 8) & 0x0F);
   cooled_a::SensorByte(l, 0x0210, rows & 0xFF);
   cooled_a::SensorByte(l, 0x0211, (rows >> 8) & 0x0F);
-  return l.Fpga(0xA200, (w >> 2) & 0xFFFF).Fpga(0xA400, h & 0xFFFF).Fpga(0xA600, ((x + r.column) >> 2) & 0xFFFF)
-      .Fpga(0xA800, r.row_offset);
+  return l.Append(IspWindowList(w, h, (x + r.column) >> 2, r.row_offset).triples());
 }
 
 RoiRect AlignRoi1254(const RoiRect& rect, uint32_t width, uint32_t height) {
