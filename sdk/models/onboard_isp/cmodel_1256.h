@@ -7,10 +7,11 @@
 // at 98.183 MHz, sequence number last).
 //
 // It runs the 0x1254 sensor's start, still and stop lists, tables, exposure, gain and
-// window form (chip_1252_isp.h) with its own readouts, window rows and line lengths.
-// The processor is set up at the end of every start with codes (2, 8) and its gamma is
-// switched off again: the host applies the tone curve (capability 0x4). The open takes
-// only chip id 0x1254 and reads no version word.
+// window form (chip_1252_isp.h) with its own readouts, window rows and line lengths, on
+// its roster row (cmodel_isp_bodies.h). The processor is set up under the enable rule at
+// the end of every start with codes (2, 8) and its gamma is switched off again: the host
+// applies the tone curve (capability 0x4). The open takes only chip id 0x1254 and reads
+// no version word.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed or window: line
