@@ -9,9 +9,14 @@ namespace ostrel::models::uncooled_a {
 
 ShutterTiming ShutterCountBack(uint32_t time_us, uint32_t k, uint32_t line_length, uint32_t min_frame,
                                uint32_t margin) {
+  return ShutterCountBack(time_us, k, line_length, min_frame, margin, margin);
+}
+
+ShutterTiming ShutterCountBack(uint32_t time_us, uint32_t k, uint32_t line_length, uint32_t min_frame,
+                               uint32_t margin, uint32_t short_margin) {
   uint64_t lines = 0;
   if (line_length != 0) lines = (uint64_t(time_us) * k + line_length / 2) / line_length;
-  return CountBackLines(lines > 0xFFFFFFFFull ? 0 : uint32_t(lines), min_frame, margin);
+  return CountBackLines(lines > 0xFFFFFFFFull ? 0 : uint32_t(lines), min_frame, margin, short_margin);
 }
 
 uint32_t RoundedLines(uint32_t time_us, double k, uint32_t line_length) {
@@ -26,10 +31,14 @@ ShutterTiming ShutterCountBackRounded(uint32_t time_us, double k, uint32_t line_
 }
 
 ShutterTiming CountBackLines(uint32_t lines, uint32_t min_frame, uint32_t margin) {
+  return CountBackLines(lines, min_frame, margin, margin);
+}
+
+ShutterTiming CountBackLines(uint32_t lines, uint32_t min_frame, uint32_t margin, uint32_t short_margin) {
   ShutterTiming out;
   out.lines = lines == 0 ? 1 : lines;
   // V0 below the margin leaves no count-back range: every exposure is a long one.
-  if (min_frame > margin && out.lines < min_frame - margin) {
+  if (min_frame > short_margin && out.lines < min_frame - short_margin) {
     out.frame = min_frame;
     out.shutter = min_frame - out.lines;
   } else {

@@ -78,10 +78,16 @@ struct ShutterTiming {
 // Below V0 - m lines the frame is V0 and the shutter V0 - lines; otherwise V = lines + m
 // (saturated at 32 bits) with shutter m. `lines` is taken as at least 1.
 ShutterTiming CountBackLines(uint32_t lines, uint32_t min_frame, uint32_t margin);
+// The same where the count-back stops `short_margin` lines before V0 while a longer
+// exposure still takes `margin`: below V0 - short_margin lines the shutter is V0 - lines,
+// from there V = lines + margin with shutter margin.
+ShutterTiming CountBackLines(uint32_t lines, uint32_t min_frame, uint32_t margin, uint32_t short_margin);
 // Lines = (t x k + L / 2) / L in 64 bits (0 past 32 bits, L 0 counts as 0), at least 1,
 // counted back from V0.
 ShutterTiming ShutterCountBack(uint32_t time_us, uint32_t k, uint32_t line_length, uint32_t min_frame,
                                uint32_t margin);
+ShutterTiming ShutterCountBack(uint32_t time_us, uint32_t k, uint32_t line_length, uint32_t min_frame,
+                               uint32_t margin, uint32_t short_margin);
 // trunc(t x k / L + 0.5) in double precision; 0 past 32 bits and for L 0, which never divides.
 uint32_t RoundedLines(uint32_t time_us, double k, uint32_t line_length);
 // The same with lines = t x k / L + 0.5 in double precision, truncated (0 past 32 bits,

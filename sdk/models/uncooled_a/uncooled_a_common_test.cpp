@@ -35,6 +35,30 @@ TEST(UncooledACommon, ShutterCountsBackFromTheMinimumFrame) {
   }
 }
 
+// A count-back that stops short of the long exposure's margin: from V0 - 9 lines on the
+// frame is lines + 12, below it the shutter may come as close as 10 lines.
+TEST(UncooledACommon, ACountBackStoppingShortOfTheMarginKeepsTheLongExposuresMargin) {
+  const struct {
+    const char* name;
+    uint32_t lines;
+    ShutterTiming want;
+  } cases[] = {
+      {"well inside the frame", 100, {100, 2519, 2419}},
+      {"the last counted-back line", 2509, {2509, 2519, 10}},
+      {"V0 - 9 lines: V = lines + 12", 2510, {2510, 2522, 12}},
+      {"0 lines is one", 0, {1, 2519, 2518}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CountBackLines(c.lines, 2519, 12, 9), c.want);
+  }
+  // k = L makes the lines the time; L 0 divides nothing.
+  EXPECT_EQ(ShutterCountBack(2510, 72, 72, 2519, 12, 9), (ShutterTiming{2510, 2522, 12}));
+  EXPECT_EQ(ShutterCountBack(100000, 72, 0, 2519, 12, 9), (ShutterTiming{1, 2519, 2518}));
+  // The same margin twice is the plain count-back.
+  EXPECT_EQ(CountBackLines(2510, 2519, 12, 12), CountBackLines(2510, 2519, 12));
+}
+
 std::vector<uint16_t> Pairs(const HwList& l) {
   std::vector<uint16_t> out;
   for (const HwTriple& t : l.triples()) out.insert(out.end(), {t.reg, t.value});
