@@ -442,6 +442,7 @@ struct FactsFolder {
   X(OnboardIsp250a)             \
   X(OnboardIsp264a)             \
   X(OnboardIsp183a)             \
+  X(OnboardIspCModel13AD)       \
   X(OnboardIsp334b)             \
   X(OnboardIsp294a)             \
   X(OnboardIspCModel1256)       \
