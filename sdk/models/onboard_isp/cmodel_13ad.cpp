@@ -12,7 +12,6 @@
 #include "models/onboard_isp/chip_1252_isp.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 #include "models/uncooled_a/chip_294a.h"
-#include "models/uncooled_b/frame_rows.h"
 
 namespace ostrel::models::onboard_isp {
 
@@ -141,7 +140,7 @@ constexpr Step kStart13AD[] = {step::Wait(10),
 
 // The roster's row: chip id 0x511A at 0xFFFF every 100 ms for 2 s, then the version byte;
 // the 68-byte trailer at 115.2 MHz.
-const Row13AD kCModel13AD{.frame = *uncooled_b::FrameRowOf("CModel13AD"), .codes = {4, 4}};
+const Row13AD kCModel13AD{.frame = CModelFrameRow("CModel13AD"), .codes = {4, 4}};
 
 // ---- Arithmetic ---------------------------------------------------------------------------
 

@@ -20,8 +20,7 @@ void WriteEach(RegisterPort& port, const HwList& list) {
 }  // namespace
 
 const FrameRow& CModelFrameRow(std::string_view label) {
-  for (const FrameRow& row : uncooled_b::FrameRows())
-    if (row.label == label) return row;
+  if (const FrameRow* row = uncooled_b::FrameRowOf(label)) return *row;
   throw std::out_of_range("no roster row " + std::string(label));
 }
 
