@@ -13,6 +13,7 @@
 #include "image_frames.h"
 #include "message_box_sink.h"
 #include "pixwork_services.h"
+#include "profile_window.h"
 #include "profile_store_qsettings.h"
 #include "shell_dialogs.h"
 #include "system_profile.h"
@@ -75,6 +76,9 @@ int main(int argc, char** argv) {
   }
   // The image views' segmentation runs pixwork's engine.
   kestrix::InstallSegmentationHooks(kestrix::TheViewServices());
+  // The line profile window follows the image views and goes with the main frame.
+  kestrix::InstallProfileWindow(kestrix::TheViewServices(), &app.State().image_settings, app.State().main_frame.get());
+  app.State().shutdown.destroy_profile_window = kestrix::DestroyProfileWindow;
   auto dialogs = std::make_unique<kestrix::ShellDialogs>(app.State(), updater.get());
   const int code = QApplication::exec();
   dialogs.reset();

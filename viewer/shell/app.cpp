@@ -1003,6 +1003,7 @@ void RunShutdown(AppState* s) {
   if (s->recent_files) s->recent_files->WriteList();
   if (s->profile) ClearRecentFilesWhenAsked(*s->profile, hooks);
   if (hooks.release_outside_libraries) hooks.release_outside_libraries();
+  if (hooks.destroy_profile_window) hooks.destroy_profile_window();
   // The panes go with the frame: nothing may tell them of the views' ends.
   if (s->measure_panes) s->measure_panes->Disconnect();
   s->main_frame.reset();

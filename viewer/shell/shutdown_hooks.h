@@ -26,6 +26,8 @@ struct ShutdownHooks {
   std::function<void()> save_measurement_settings;
   // Writes "Settings" "CurNose" when the nosepiece table exists.
   std::function<void(ProfileStore& profile)> save_current_objective;
+  // Destroys the line profile window, closing its log, while the frame still stands.
+  std::function<void()> destroy_profile_window;
 };
 
 // "Settings" "ClearRecentFiles": the recent-file list is emptied at exit. Without a
