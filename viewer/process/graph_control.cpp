@@ -70,21 +70,48 @@ QString Text(const char* key) { return QString::fromUtf8(xlate_string(key)); }
 void SetGraphScratchAllocator(GraphScratchAllocator allocate) { g_scratch = allocate ? allocate : HeapScratch; }
 
 void ChannelStats(const int* values, int count, int& maximum, int& minimum, double& mean, double& deviation) {
-  maximum = 0;
-  minimum = INT_MAX;
-  int64_t sum = 0;
-  for (int i = 0; i < count; ++i) {
-    maximum = std::max(maximum, values[i]);
-    minimum = std::min(minimum, values[i]);
-    sum += values[i];
+  // One pass with exact integer sums: profile values are at most 16 bits, so the sum
+  // of squares of 524,288 of them fits 64 bits. Larger values take a second pass.
+  // Four independent lanes, so the loop is not bound by one chain of additions.
+  int highs[4] = {0, 0, 0, 0}, lows[4] = {INT_MAX, INT_MAX, INT_MAX, INT_MAX};
+  int64_t sums[4] = {0, 0, 0, 0};
+  uint64_t squareSums[4] = {0, 0, 0, 0};
+  int i = 0;
+  for (; i + 4 <= count; i += 4)
+    for (int k = 0; k < 4; ++k) {
+      const int v = values[i + k];
+      highs[k] = std::max(highs[k], v);
+      lows[k] = std::min(lows[k], v);
+      sums[k] += v;
+      squareSums[k] += uint64_t(int64_t(v) * v);
+    }
+  for (; i < count; ++i) {
+    const int v = values[i];
+    highs[0] = std::max(highs[0], v);
+    lows[0] = std::min(lows[0], v);
+    sums[0] += v;
+    squareSums[0] += uint64_t(int64_t(v) * v);
   }
+  const int high = std::max({highs[0], highs[1], highs[2], highs[3]});
+  const int low = std::min({lows[0], lows[1], lows[2], lows[3]});
+  const int64_t sum = sums[0] + sums[1] + sums[2] + sums[3];
+  const uint64_t squares = squareSums[0] + squareSums[1] + squareSums[2] + squareSums[3];
+  maximum = high;
+  minimum = low;
   mean = double(sum) / count;
-  double squares = 0;
+  constexpr int kExactLimit = 1 << 20;  // 2^40 per square, 2^59 for the longest profile
+  if (low > -kExactLimit && high < kExactLimit && count <= kMaxGraphSamples) {
+    // n Q - S^2 is n^2 times the variance, exactly.
+    const __int128 scaled = __int128(count) * __int128(squares) - __int128(sum) * __int128(sum);
+    deviation = std::sqrt(double(scaled) / (double(count) * double(count)));
+    return;
+  }
+  double spread = 0;
   for (int i = 0; i < count; ++i) {
     const double d = values[i] - mean;
-    squares += d * d;
+    spread += d * d;
   }
-  deviation = std::sqrt(squares / count);
+  deviation = std::sqrt(spread / count);
 }
 
 int ProfileLuminance(const COLORREF16& s) { return int((0.587 * s[1] + 0.299 * s[0]) + 0.114 * s[2]); }

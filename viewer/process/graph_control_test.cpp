@@ -115,6 +115,10 @@ TEST_F(GraphTest, TheSameCountAndMaximumKeepTheUsersWindow) {
   ASSERT_TRUE(Set(g, Grey(1001), 65535));
   g.ZoomIn(true);
   for (int i = 0; i < 3; ++i) g.ZoomIn(false);
+  const QPoint centre = g.PlotRect().center();
+  QTest::mousePress(&g, Qt::LeftButton, {}, centre);
+  QTest::mouseMove(&g, centre + QPoint(30, -20));
+  QTest::mouseRelease(&g, Qt::LeftButton, {}, centre + QPoint(30, -20));
   const Window zoomed = g.View();
   ASSERT_NE(zoomed, (Window{0, 1000, 0, 65535}));
   EXPECT_FALSE(Set(g, Colour(1001), 65535));
@@ -338,6 +342,8 @@ TEST(ChannelStats, MaximumMinimumMeanAndPopulationDeviation) {
       {{1, 2, 3, 4}, 4, 1, 2.5, std::sqrt(1.25)},
       {{0, 65535}, 65535, 0, 32767.5, 32767.5},
       {{2, 4, 4, 4, 5, 5, 7, 9}, 9, 2, 5.0, 2.0},
+      {{-5, -3}, 0, -5, -4.0, 1.0},                             // the maximum starts at 0
+      {{-2000000, 2000000, 0, 0}, 2000000, -2000000, 0.0, std::sqrt(2e12)},  // beyond the exact sums
   };
   for (const auto& c : cases) {
     int maximum = -1, minimum = -1;

@@ -1,0 +1,7 @@
+# The analysis views: the profile graph's splitting and statistics next to OpenCV's
+# meanStdDev on the same channels.
+if(TARGET kx_process AND TARGET bench_opencv)
+  ostrel_add_bench(analysis_views_bench SOURCES analysis_views_bench.cpp analysis_views_graph_bench.cpp
+    LIBS kx_process bench_opencv)
+  target_compile_definitions(analysis_views_bench PRIVATE KX_XLATE_DIR="${PROJECT_SOURCE_DIR}/viewer/shell/data/xlate")
+endif()
