@@ -59,6 +59,12 @@ class GraphTest : public ::testing::Test {
   static bool Set(CGraphImpl& g, const std::vector<COLORREF16>& s, int maximum = 255, uint64_t context = 0) {
     return GraphSetRgbProfile(g, s.data(), int(s.size()), maximum, context);
   }
+  static void ZoomInBoth(CGraphImpl& g, int steps) {
+    for (int i = 0; i < steps; ++i) {
+      g.ZoomIn(true);
+      g.ZoomIn(false);
+    }
+  }
   // The graph hands back these samples, maximum and context.
   static ::testing::AssertionResult Holds(CGraphImpl& g, const std::vector<COLORREF16>& samples, int maximum,
                                           uint64_t context) {
@@ -202,10 +208,7 @@ TEST_F(GraphTest, ZoomingOutWidensBackToTheWholeRange) {
   CGraphImpl g(false);
   SizePlot(g, 400, 300);
   ASSERT_TRUE(Set(g, Grey(1001)));
-  for (int i = 0; i < 5; ++i) {
-    g.ZoomIn(true);
-    g.ZoomIn(false);
-  }
+  ZoomInBoth(g, 5);
   for (int i = 0; i < 40 && (g.CanZoomOut(true) || g.CanZoomOut(false)); ++i) {
     g.ZoomOut(true);
     g.ZoomOut(false);
@@ -220,10 +223,7 @@ TEST_F(GraphTest, DraggingMovesTheWindowWithThePointerInsideTheRange) {
   CGraphImpl g(false);
   SizePlot(g, 400, 300);
   ASSERT_TRUE(Set(g, Grey(1001)));
-  for (int i = 0; i < 3; ++i) {
-    g.ZoomIn(true);
-    g.ZoomIn(false);
-  }
+  ZoomInBoth(g, 3);
   const Window start = g.View();
   const QPoint centre = g.PlotRect().center();
   auto drag = [&](QPoint by) {

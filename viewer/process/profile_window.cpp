@@ -66,6 +66,17 @@ void ShowCannotWrite(QWidget* parent, const QString& path) {
 // The luminance an export writes: never above the data's maximum.
 int ExportLuminance(const COLORREF16& s, int maximum) { return std::min(maximum, ProfileLuminance(s)); }
 
+struct ShownProfile {
+  std::vector<COLORREF16> samples;
+  int maximum = 0;
+  uint64_t context = 0;
+};
+ShownProfile Shown(IGraph& graph) {
+  ShownProfile p;
+  graph.GetData(p.samples, p.maximum, p.context);
+  return p;
+}
+
 bool IsColourProfile(const std::vector<COLORREF16>& samples) {
   return std::any_of(samples.begin(), samples.end(), [](const COLORREF16& s) { return s[0] != s[1] || s[0] != s[2]; });
 }
@@ -308,10 +319,7 @@ void CProfileDlg::SaveGraphPicture() {
 }
 
 void CProfileDlg::ExportText() {
-  std::vector<COLORREF16> samples;
-  int maximum = 0;
-  uint64_t context = 0;
-  graph_->GetData(samples, maximum, context);
+  const auto [samples, maximum, context] = Shown(*graph_);
   if (samples.empty()) return;
   std::array<bool, 4> columns{false, false, false, true};  // a grey profile: brightness alone
   const bool colour = IsColourProfile(samples);
@@ -343,10 +351,7 @@ void CProfileDlg::ExportText() {
 }
 
 void CProfileDlg::ExportSpreadsheet() {
-  std::vector<COLORREF16> samples;
-  int maximum = 0;
-  uint64_t context = 0;
-  graph_->GetData(samples, maximum, context);
+  const auto [samples, maximum, context] = Shown(*graph_);
   if (samples.empty()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   office::XlsxWorkbook book;
@@ -404,10 +409,7 @@ void CProfileDlg::ToggleLog() {
 
 void CProfileDlg::AppendLogRecord() {
   if (!log_ || !logged_ || logged_ != source_) return;
-  std::vector<COLORREF16> samples;
-  int maximum = 0;
-  uint64_t context = 0;
-  graph_->GetData(samples, maximum, context);
+  const auto [samples, maximum, context] = Shown(*graph_);
   if (samples.empty()) return;
   const QDateTime now = g_seams.now ? g_seams.now() : QDateTime::currentDateTime();
   std::string record = now.toString(QStringLiteral("yyyyMMdd'T'hh:mm:ss.zzz")).toStdString() + "\r\n";
