@@ -261,6 +261,22 @@ TEST_F(ProfileWindowTest, ALineWithoutSamplesClearsTheGraphAndNoLineKeepsIt) {
   EXPECT_FALSE(w.Action(CProfileDlg::kExportText)->isEnabled());
 }
 
+TEST_F(ProfileWindowTest, AProfileTooLongForTheGraphKeepsTheShownOneAndLogsNothing) {
+  CProfileDlg& w = Open(&viewA, true);
+  nextPath = Path("long.log");
+  w.RunCommand(CProfileDlg::kLog);
+  const QByteArray first = Read(nextPath);
+  scriptA.samples.assign(size_t(kMaxGraphSamples) + 1, COLORREF16{1, 2, 3});
+  w.UpdateProfile();
+  std::vector<COLORREF16> shown;
+  int maximum = 0;
+  uint64_t context = 0;
+  w.Graph().GetData(shown, maximum, context);
+  EXPECT_EQ(shown, (std::vector<COLORREF16>{{5, 5, 5}, {6, 6, 6}, {7, 7, 7}}));
+  EXPECT_EQ(Read(nextPath), first);
+  EXPECT_TRUE(w.LogOpen());
+}
+
 TEST_F(ProfileWindowTest, FilesThatCannotBeWrittenAreReported) {
   scriptA.samples = {{1, 2, 3}};
   CProfileDlg& w = Open(&viewA, true);
