@@ -293,15 +293,21 @@ void CProfileDlg::ChooseBackground() {
   graph_->Redraw();
 }
 
+Dib CProfileDlg::GrabGraph() const {
+  // Where the desktop does not let the screen be read, the graph as it paints.
+  Dib picture = GrabWindowToDib(placeholder_);
+  return picture ? std::move(picture) : graph_->RenderToDib();
+}
+
 void CProfileDlg::CopyGraph() {
-  const Dib picture = GrabWindowToDib(placeholder_);
+  const Dib picture = GrabGraph();
   if (picture) QApplication::clipboard()->setMimeData(DibToClipboardMime(picture));
 }
 
 void CProfileDlg::CaptureGraph() {
   const auto& open = TheProcessingHooks().openDibInNewFrame;
   if (!open) return;
-  const Dib picture = GrabWindowToDib(placeholder_);
+  const Dib picture = GrabGraph();
   if (picture) open(picture);
 }
 

@@ -109,6 +109,8 @@ class CProfileDlg : public CResizableDialog {
   void ExportText();
   void ExportSpreadsheet();
   void ChooseBackground();
+  // The graph as the screen shows it (control 1418).
+  Dib GrabGraph() const;
   void CopyGraph();
   void CaptureGraph();
 

@@ -418,6 +418,11 @@ TEST_F(ProfileWindowTest, CopyAndCaptureHandOnTheGraphAsShown) {
   const QMimeData* mime = QApplication::clipboard()->mimeData();
   ASSERT_NE(mime, nullptr);
   EXPECT_TRUE(mime->hasFormat(QStringLiteral("image/bmp")));
+  // A screen that cannot be read (here: the window is not shown) still gives the graph.
+  w.hide();
+  w.RunCommand(CProfileDlg::kCapture);
+  ASSERT_EQ(captured.size(), 2u);
+  EXPECT_EQ(captured[1], w.GraphControl()->size());
 }
 
 }  // namespace
