@@ -280,7 +280,10 @@ void CProfileDlg::RunCommand(int command) {
     case kSaveAs: SaveGraphPicture(); return;
     case kExportText: ExportText(); return;
     case kExportSheet: ExportSpreadsheet(); return;
-    case kLog: ToggleLog(); return;
+    case kLog:
+      ToggleLog();
+      RefreshToolbar();  // the button's own check mark follows the log, also after a Cancel
+      return;
     default: return;
   }
   PostRefresh();

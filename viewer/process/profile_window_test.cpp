@@ -157,6 +157,12 @@ TEST_F(ProfileWindowTest, TheLogButtonIsForLiveSourcesWithData) {
     EXPECT_FALSE(log->isChecked());
     for (const int command : {CProfileDlg::kReset, CProfileDlg::kExportText, CProfileDlg::kExportSheet})
       EXPECT_EQ(w.Action(command)->isEnabled(), c.answer > 0) << command;
+    if (c.enabled) {  // Cancel in the file dialog leaves the button unchecked
+      nextPath.clear();
+      log->trigger();
+      EXPECT_FALSE(w.LogOpen());
+      EXPECT_FALSE(log->isChecked());
+    }
     DestroyProfileWindow();
   }
 }
