@@ -475,6 +475,11 @@ void CGraphImpl::mouseReleaseEvent(QMouseEvent* event) {
 
 void CGraphImpl::hideEvent(QHideEvent*) { CancelDrag(); }
 
+void CGraphImpl::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) CancelDrag();
+  QWidget::changeEvent(event);
+}
+
 void CGraphImpl::CancelDrag() {
   if (!dragging_) return;
   dragging_ = false;

@@ -124,6 +124,8 @@ class CGraphImpl : public QWidget, public IGraph {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  // Losing the window's activation ends a drag, as losing the mouse capture does.
+  void changeEvent(QEvent* event) override;
 
  private:
   void Layout();

@@ -1,5 +1,6 @@
 // The profile graph: its data, view window, zoom, pan, wheel, ticks and statistics,
 // drawn into pictures offscreen.
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -250,6 +251,32 @@ TEST_F(GraphTest, DraggingMovesTheWindowWithThePointerInsideTheRange) {
   EXPECT_EQ(g.View(), (Window{before.x0, before.x1, before.y0 + dy, before.y1 + dy}));
   drag({0, 0});  // back at the start point: nothing
   EXPECT_EQ(g.View(), (Window{before.x0, before.x1, before.y0 + dy, before.y1 + dy}));
+}
+
+TEST_F(GraphTest, HidingOrDeactivatingTheGraphEndsADrag) {
+  CGraphImpl g(false);
+  SizePlot(g, 400, 300);
+  ASSERT_TRUE(Set(g, Grey(1001)));
+  g.ZoomIn(true);
+  const Window start = g.View();
+  const QPoint centre = g.PlotRect().center();
+  QTest::mousePress(&g, Qt::LeftButton, {}, centre);
+  g.hide();
+  g.show();
+  QTest::mouseMove(&g, centre + QPoint(100, 0));
+  QTest::mouseRelease(&g, Qt::LeftButton, {}, centre + QPoint(100, 0));
+  EXPECT_EQ(g.View(), start);
+  // So does another window becoming the active one.
+  QWidget other;
+  other.show();
+  QApplication::setActiveWindow(&other);
+  QTest::mousePress(&g, Qt::LeftButton, {}, centre);
+  QEvent deactivated(QEvent::ActivationChange);
+  QCoreApplication::sendEvent(&g, &deactivated);
+  ASSERT_FALSE(g.isActiveWindow());
+  QTest::mouseMove(&g, centre + QPoint(100, 0));
+  QTest::mouseRelease(&g, Qt::LeftButton, {}, centre + QPoint(100, 0));
+  EXPECT_EQ(g.View(), start);
 }
 
 TEST_F(GraphTest, APressOutsideThePlotDoesNotDrag) {
