@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -59,6 +60,13 @@ class GraphTest : public ::testing::Test {
   }
   static bool Set(CGraphImpl& g, const std::vector<COLORREF16>& s, int maximum = 255, uint64_t context = 0) {
     return GraphSetRgbProfile(g, s.data(), int(s.size()), maximum, context);
+  }
+  // A left-button drag by `by` from `from`; `between` runs after the press.
+  static void Drag(CGraphImpl& g, QPoint from, QPoint by, const std::function<void()>& between = {}) {
+    QTest::mousePress(&g, Qt::LeftButton, {}, from);
+    if (between) between();
+    QTest::mouseMove(&g, from + by);
+    QTest::mouseRelease(&g, Qt::LeftButton, {}, from + by);
   }
   static void ZoomInBoth(CGraphImpl& g, int steps) {
     for (int i = 0; i < steps; ++i) {
@@ -122,10 +130,7 @@ TEST_F(GraphTest, TheSameCountAndMaximumKeepTheUsersWindow) {
   ASSERT_TRUE(Set(g, Grey(1001), 65535));
   g.ZoomIn(true);
   for (int i = 0; i < 3; ++i) g.ZoomIn(false);
-  const QPoint centre = g.PlotRect().center();
-  QTest::mousePress(&g, Qt::LeftButton, {}, centre);
-  QTest::mouseMove(&g, centre + QPoint(30, -20));
-  QTest::mouseRelease(&g, Qt::LeftButton, {}, centre + QPoint(30, -20));
+  Drag(g, g.PlotRect().center(), {30, -20});
   const Window zoomed = g.View();
   ASSERT_NE(zoomed, (Window{0, 1000, 0, 65535}));
   EXPECT_FALSE(Set(g, Colour(1001), 65535));
@@ -227,11 +232,7 @@ TEST_F(GraphTest, DraggingMovesTheWindowWithThePointerInsideTheRange) {
   ZoomInBoth(g, 3);
   const Window start = g.View();
   const QPoint centre = g.PlotRect().center();
-  auto drag = [&](QPoint by) {
-    QTest::mousePress(&g, Qt::LeftButton, {}, centre);
-    QTest::mouseMove(&g, centre + by);
-    QTest::mouseRelease(&g, Qt::LeftButton, {}, centre + by);
-  };
+  auto drag = [&](QPoint by) { Drag(g, centre, by); };
   const int spanX = start.x1 - start.x0, spanY = start.y1 - start.y0;
   drag({40, 0});  // right: lower indices
   const int dx = 40 * spanX / 400;
@@ -260,22 +261,20 @@ TEST_F(GraphTest, HidingOrDeactivatingTheGraphEndsADrag) {
   g.ZoomIn(true);
   const Window start = g.View();
   const QPoint centre = g.PlotRect().center();
-  QTest::mousePress(&g, Qt::LeftButton, {}, centre);
-  g.hide();
-  g.show();
-  QTest::mouseMove(&g, centre + QPoint(100, 0));
-  QTest::mouseRelease(&g, Qt::LeftButton, {}, centre + QPoint(100, 0));
+  Drag(g, centre, {100, 0}, [&g] {
+    g.hide();
+    g.show();
+  });
   EXPECT_EQ(g.View(), start);
   // So does another window becoming the active one.
   QWidget other;
   other.show();
   QApplication::setActiveWindow(&other);
-  QTest::mousePress(&g, Qt::LeftButton, {}, centre);
-  QEvent deactivated(QEvent::ActivationChange);
-  QCoreApplication::sendEvent(&g, &deactivated);
-  ASSERT_FALSE(g.isActiveWindow());
-  QTest::mouseMove(&g, centre + QPoint(100, 0));
-  QTest::mouseRelease(&g, Qt::LeftButton, {}, centre + QPoint(100, 0));
+  Drag(g, centre, {100, 0}, [&g] {
+    QEvent deactivated(QEvent::ActivationChange);
+    QCoreApplication::sendEvent(&g, &deactivated);
+    ASSERT_FALSE(g.isActiveWindow());
+  });
   EXPECT_EQ(g.View(), start);
 }
 
@@ -286,9 +285,7 @@ TEST_F(GraphTest, APressOutsideThePlotDoesNotDrag) {
   g.ZoomIn(true);
   const Window start = g.View();
   const QPoint outside(g.PlotRect().left() - 3, g.PlotRect().center().y());
-  QTest::mousePress(&g, Qt::LeftButton, {}, outside);
-  QTest::mouseMove(&g, outside + QPoint(100, 0));
-  QTest::mouseRelease(&g, Qt::LeftButton, {}, outside + QPoint(100, 0));
+  Drag(g, outside, {100, 0});
   EXPECT_EQ(g.View(), start);
 }
 
