@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app.h"
+#include "histogram_pane_holder.h"
 #include "image_frames.h"
 #include "message_box_sink.h"
 #include "pixwork_services.h"
@@ -79,6 +80,9 @@ int main(int argc, char** argv) {
   // The line profile window follows the image views and goes with the main frame.
   kestrix::InstallProfileWindow(kestrix::TheViewServices(), &app.State().image_settings, app.State().main_frame.get());
   app.State().shutdown.destroy_profile_window = kestrix::DestroyProfileWindow;
+  // The histogram pane fills its dock and follows the image views and live cameras.
+  kestrix::InstallHistogramPane(app.State().main_frame.get(), &app.State().image_settings,
+                                kestrix::TheViewServices());
   auto dialogs = std::make_unique<kestrix::ShellDialogs>(app.State(), updater.get());
   const int code = QApplication::exec();
   dialogs.reset();

@@ -180,6 +180,8 @@ class CameraCalls {
   // resolution (micrometres) and the serial number (the serial-number interface;
   // `text` holds 32 bytes).
   virtual int32_t get_Chrome(int32_t* /*mono*/) { return E_NOTIMPL; }
+  // S_OK (0) for a monochrome camera, S_FALSE (1) for a colour one.
+  virtual int32_t get_MonoMode() { return E_NOTIMPL; }
   // Colour (0) or grey (1) output, and binning (0) or skipping (1) of the reduced
   // resolutions.
   virtual int32_t put_Chrome(int32_t /*mono*/) { return E_NOTIMPL; }

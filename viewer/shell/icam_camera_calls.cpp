@@ -75,6 +75,7 @@ int32_t IcamCameraCalls::get_DevicePixelFormats(int8_t index, uint32_t* value) {
 }
 int32_t IcamCameraCalls::export_Cfg(const char* target) { return KX_ICAM(int32_t, kIcamExportCfg, target); }
 int32_t IcamCameraCalls::get_Chrome(int32_t* mono) { return KX_ICAM(int32_t, kIcamGetChrome, mono); }
+int32_t IcamCameraCalls::get_MonoMode() { return KX_ICAM(int32_t, kIcamGetMonoMode); }
 int32_t IcamCameraCalls::put_Chrome(int32_t mono) { return KX_ICAM(int32_t, kIcamPutChrome, mono); }
 int32_t IcamCameraCalls::put_Mode(int32_t skip) { return KX_ICAM(int32_t, kIcamPutMode, skip); }
 int32_t IcamCameraCalls::get_Mode(int32_t* skip) { return KX_ICAM(int32_t, kIcamGetMode, skip); }

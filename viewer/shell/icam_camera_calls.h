@@ -49,6 +49,7 @@ enum IcamCall : int {
   kIcamGetDevicePixelFormats,
   kIcamExportCfg,
   kIcamGetChrome,
+  kIcamGetMonoMode,
   kIcamGetPixelSize,
   kIcamPutAutoExpoEnable,
   kIcamGetAutoExpoTarget,
@@ -170,6 +171,7 @@ inline constexpr IcamSlot kIcamSlots[kIcamCallCount] = {
     {"get_DevicePixelFormats", 175},
     {"export_Cfg", 170},
     {"get_Chrome", 43},
+    {"get_MonoMode", 72},
     {"get_PixelSize", 90},
     {"put_AutoExpoEnable", 11},
     {"get_AutoExpoTarget", 12},
@@ -336,6 +338,7 @@ class IcamCameraCalls final : public CameraCalls {
   int32_t get_DevicePixelFormats(int8_t index, uint32_t* value) override;
   int32_t export_Cfg(const char* target) override;
   int32_t get_Chrome(int32_t* mono) override;
+  int32_t get_MonoMode() override;
   int32_t put_Chrome(int32_t mono) override;
   int32_t put_Mode(int32_t skip) override;
   int32_t get_Mode(int32_t* skip) override;

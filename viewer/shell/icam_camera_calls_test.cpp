@@ -160,6 +160,7 @@ TEST(IcamCameraCalls, EachOperationReachesItsSlotAndAnswersWithIt) {
       {kIcamGetDevicePixelFormats, [&](CameraCalls& c) { return c.get_DevicePixelFormats(-1, &u); }},
       {kIcamExportCfg, [&](CameraCalls& c) { return c.export_Cfg("*"); }},
       {kIcamGetChrome, [&](CameraCalls& c) { return c.get_Chrome(&i); }},
+      {kIcamGetMonoMode, [&](CameraCalls& c) { return c.get_MonoMode(); }},
       {kIcamGetPixelSize, [&](CameraCalls& c) { return c.get_PixelSize(0, &f, &f); }},
       {kIcamFfcOnce, [&](CameraCalls& c) { return c.FfcOnce(); }},
       {kIcamDfcOnce, [&](CameraCalls& c) { return c.DfcOnce(); }},
