@@ -5,3 +5,11 @@ if(TARGET kx_process AND TARGET bench_opencv)
     LIBS kx_process bench_opencv)
   target_compile_definitions(analysis_views_bench PRIVATE KX_XLATE_DIR="${PROJECT_SOURCE_DIR}/viewer/shell/data/xlate")
 endif()
+# The analysis views, each figure next to its peer in the same run on the same data.
+if(TARGET kx_process)
+  # The histogram pane's control painting three 65,536-bin curves next to
+  # QPainter::drawPolyline of the same points.
+  ostrel_add_bench(analysis_views_bench SOURCES analysis_views_bench.cpp analysis_views_histogram_bench.cpp
+    LIBS kx_process)
+  target_compile_definitions(analysis_views_bench PRIVATE KX_XLATE_DIR="${PROJECT_SOURCE_DIR}/viewer/shell/data/xlate")
+endif()
