@@ -22,9 +22,9 @@ inner() {
   read -r x y w h <"$work/graph"
   # Over the graph, two fifths across and half way down.
   xdotool mousemove $((x + w * 2 / 5)) $((y + h / 2))
-  x11_capture_settled "$work/histogram_pane.png" "$wid"
+  x11_capture_settled "$work/histogram_pane_docked.png" "$wid"
   kill "$pid"; wait "$pid" || true
 }
 if [ "$inner_run" = 1 ]; then inner; exit 0; fi
 x11_rerun_under_server "$0" "$program" "$picture" "$goldens" "$work"
-x11_check_goldens "$work/histogram_pane.png:$goldens/histogram_pane.png"
+x11_check_goldens "$work/histogram_pane_docked.png:$goldens/histogram_pane_docked.png"
