@@ -52,7 +52,8 @@ void HistogramSubscription::Close() {
   gate.open.erase(it);
 }
 
-void HistogramSubscription::Deliver(const void* counts, uint32_t format, uint32_t length, void* context) {
+void HistogramSubscription::Deliver(const void* counts, uint32_t format, uint32_t length,
+                                    void* context) {
   Gate& gate = TheGate();
   const auto token = reinterpret_cast<uintptr_t>(context);
   const Receiver* receiver = nullptr;

@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStringList>
-
 #include <algorithm>
 #include <cmath>
 
@@ -33,7 +32,9 @@ void DrawTick(QPainter& painter, int x, int fromY, int toY) {
   if (toY > fromY) painter.drawLine(x, fromY, x, toY - 1);
 }
 
-double LogCount(uint32_t count) { return count >= 2 ? std::log10(double(count)) : 0.0; }
+double LogCount(uint32_t count) {
+  return count >= 2 ? std::log10(double(count)) : 0.0;
+}
 
 // "%.2f" with the user's decimal separator and no grouping.
 QString Fixed2(double value) {
@@ -71,7 +72,7 @@ int HistogramTickStep(double f) {
   static constexpr struct {
     double upTo;
     int step;
-  } kSteps[] = {{2, 5000}, {4, 2000}, {10, 1000}, {50, 500}, {80, 200}, {200, 100},
+  } kSteps[] = {{2, 5000}, {4, 2000}, {10, 1000}, {50, 500},  {80, 200}, {200, 100},
                 {400, 50}, {800, 20}, {1000, 10}, {10000, 5}, {20000, 2}};
   for (const auto& s : kSteps)
     if (f <= s.upTo) return s.step;
@@ -79,13 +80,16 @@ int HistogramTickStep(double f) {
 }
 
 int HistogramZoomIn(int factor) {
-  return factor >= CHistogramCtrl::kMaxZoom ? factor : std::min(CHistogramCtrl::kMaxZoom, factor * 3 / 2);
+  return factor >= CHistogramCtrl::kMaxZoom ? factor
+                                            : std::min(CHistogramCtrl::kMaxZoom, factor * 3 / 2);
 }
 
-int HistogramZoomOut(int factor) { return factor <= 100 ? factor : std::max(100, factor * 2 / 3); }
+int HistogramZoomOut(int factor) {
+  return factor <= 100 ? factor : std::max(100, factor * 2 / 3);
+}
 
-HistogramAxisLayout LayoutHistogramAxis(int left, int width, int bins, int zoom, int scroll, int dpiY,
-                                        int endLabelWidth) {
+HistogramAxisLayout LayoutHistogramAxis(int left, int width, int bins, int zoom, int scroll,
+                                        int dpiY, int endLabelWidth) {
   HistogramAxisLayout axis;
   const int right = left + width;  // exclusive
   const double f = MulDiv(100, 96, dpiY) * (double(width) * zoom) / (double(bins) * 100);
@@ -103,29 +107,37 @@ HistogramAxisLayout LayoutHistogramAxis(int left, int width, int bins, int zoom,
   return axis;
 }
 
-QString HistogramStatisticsText(std::span<const uint32_t> counts, bool monochrome, bool linear, int readoutBin) {
+QString HistogramStatisticsText(std::span<const uint32_t> counts, bool monochrome, bool linear,
+                                int readoutBin) {
   const size_t channels = monochrome ? 1 : 3;
   const size_t bins = counts.size() / channels;
   if (bins == 0) return {};
   HistogramStats stats[3];
-  for (size_t c = 0; c < channels; ++c) stats[c] = ComputeHistogramStats(counts.data() + c * bins, bins);
+  for (size_t c = 0; c < channels; ++c)
+    stats[c] = ComputeHistogramStats(counts.data() + c * bins, bins);
   const auto values = [&](auto value) {
     QStringList list;
     for (size_t c = 0; c < channels; ++c) list << value(c);
     return list.join(QStringLiteral(", "));
   };
   QStringList parts;
-  parts << xlate_qstring("ids_smax") + QStringLiteral(": ") + values([&](size_t c) { return QString::number(stats[c].max); })
-        << xlate_qstring("ids_smin") + QStringLiteral(": ") + values([&](size_t c) { return QString::number(stats[c].min); })
-        << xlate_qstring("ids_savg") + QStringLiteral(": ") + values([&](size_t c) { return Fixed2(stats[c].mean); })
-        << xlate_qstring("ids_sstd") + QStringLiteral(": ") + values([&](size_t c) { return Fixed2(stats[c].deviation); });
+  parts << xlate_qstring("ids_smax") + QStringLiteral(": ") +
+               values([&](size_t c) { return QString::number(stats[c].max); })
+        << xlate_qstring("ids_smin") + QStringLiteral(": ") +
+               values([&](size_t c) { return QString::number(stats[c].min); })
+        << xlate_qstring("ids_savg") + QStringLiteral(": ") +
+               values([&](size_t c) { return Fixed2(stats[c].mean); })
+        << xlate_qstring("ids_sstd") + QStringLiteral(": ") +
+               values([&](size_t c) { return Fixed2(stats[c].deviation); });
   QString text = parts.join(QStringLiteral("; "));
   if (readoutBin >= 0 && size_t(readoutBin) < bins) {
     const QString y = values([&](size_t c) {
       const uint32_t count = counts[c * bins + size_t(readoutBin)];
       return linear ? QString::number(count) : Fixed2(LogCount(count));
     });
-    text += (monochrome ? QStringLiteral("; X: %1, Y: %2") : QStringLiteral("; X: %1; Y: %2")).arg(readoutBin).arg(y);
+    text += (monochrome ? QStringLiteral("; X: %1, Y: %2") : QStringLiteral("; X: %1; Y: %2"))
+                .arg(readoutBin)
+                .arg(y);
   }
   return text;
 }
@@ -169,8 +181,12 @@ QRect CHistogramCtrl::GraphRect() const {
   return g;
 }
 
-void CHistogramCtrl::ZoomIn(bool horizontal) { Zoom(horizontal, HistogramZoomIn(horizontal ? horizontalZoom : verticalZoom)); }
-void CHistogramCtrl::ZoomOut(bool horizontal) { Zoom(horizontal, HistogramZoomOut(horizontal ? horizontalZoom : verticalZoom)); }
+void CHistogramCtrl::ZoomIn(bool horizontal) {
+  Zoom(horizontal, HistogramZoomIn(horizontal ? horizontalZoom : verticalZoom));
+}
+void CHistogramCtrl::ZoomOut(bool horizontal) {
+  Zoom(horizontal, HistogramZoomOut(horizontal ? horizontalZoom : verticalZoom));
+}
 
 void CHistogramCtrl::Zoom(bool horizontal, int factor) {
   if (!HasData()) return;
@@ -228,7 +244,8 @@ bool CHistogramCtrl::BuildPoints(std::span<const uint32_t> counts, const QRect& 
   for (size_t i = 0; i < entries; ++i) top = std::max(top, logs_[i] = LogCount(counts[i]));
   if (top == 0) return false;
   for (size_t i = 0; i < entries; ++i)
-    points_[i].setY(int(std::trunc(bottom - h * logs_[i] / top * verticalZoom / 100 + verticalScroll - 1)));
+    points_[i].setY(
+        int(std::trunc(bottom - h * logs_[i] / top * verticalZoom / 100 + verticalScroll - 1)));
   return true;
 }
 
@@ -277,27 +294,31 @@ void CHistogramCtrl::DrawAxis(QPainter& painter, const QRect& g) const {
   const QRect band(g.left() + 2, bandTop, g.width() - 4, bottom + stripHeight_ - bandTop);
   const int flags = Qt::TextSingleLine | Qt::AlignTop;
   const QString endLabel = QString::number(bins - 1);
-  const HistogramAxisLayout axis = LayoutHistogramAxis(g.left(), g.width(), bins, horizontalZoom, horizontalScroll,
-                                                       ScreenDpiY, painter.fontMetrics().horizontalAdvance(endLabel));
+  const HistogramAxisLayout axis =
+      LayoutHistogramAxis(g.left(), g.width(), bins, horizontalZoom, horizontalScroll, ScreenDpiY,
+                          painter.fontMetrics().horizontalAdvance(endLabel));
   if (axis.zeroLabel) painter.drawText(band, flags | Qt::AlignLeft, QStringLiteral("0"));
   if (axis.endLabel) painter.drawText(band, flags | Qt::AlignRight, endLabel);
   for (const HistogramAxisTick& t : axis.ticks) {
     DrawTick(painter, t.x, bottom, bandTop);
     if (t.labelled)
-      painter.drawText(QRect(t.x - 100, bandTop, 200, band.height()), flags | Qt::AlignHCenter, QString::number(t.value));
+      painter.drawText(QRect(t.x - 100, bandTop, 200, band.height()), flags | Qt::AlignHCenter,
+                       QString::number(t.value));
   }
 }
 
 int CHistogramCtrl::ReadoutBin(const QRect& g) const {
   const int x = mouse_.x(), y = mouse_.y();
-  if (x <= 0 || y <= 0 || x <= g.left() || x >= g.left() + g.width() || y <= g.top() || y >= g.top() + g.height())
+  if (x <= 0 || y <= 0 || x <= g.left() || x >= g.left() + g.width() || y <= g.top() ||
+      y >= g.top() + g.height())
     return -1;
   const int bins = 1 << queues_.Bits();
   const int b = MulDiv(x + horizontalScroll - g.left(), bins * 100, g.width() * horizontalZoom);
   return b >= 0 && b < bins ? b : -1;
 }
 
-void CHistogramCtrl::DrawStatistics(QPainter& painter, const QRect& g, std::span<const uint32_t> counts) const {
+void CHistogramCtrl::DrawStatistics(QPainter& painter, const QRect& g,
+                                    std::span<const uint32_t> counts) const {
   const QString line = HistogramStatisticsText(counts, queues_.Monochrome(), linear, ReadoutBin(g));
   painter.drawText(QRect(0, 0, width(), stripHeight_), Qt::TextSingleLine | Qt::AlignCenter, line);
 }

@@ -9,7 +9,6 @@
 #include <QPoint>
 #include <QString>
 #include <QWidget>
-
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -24,7 +23,8 @@ class ImageSettings;
 inline constexpr QEvent::Type kHistogramCtrlMessage = QEvent::Type(1127);
 class HistogramCtrlEvent : public QEvent {
  public:
-  HistogramCtrlEvent(uint8_t bits, bool monochrome) : QEvent(kHistogramCtrlMessage), bits(bits), monochrome(monochrome) {}
+  HistogramCtrlEvent(uint8_t bits, bool monochrome)
+      : QEvent(kHistogramCtrlMessage), bits(bits), monochrome(monochrome) {}
   const uint8_t bits;
   const bool monochrome;
 };
@@ -61,12 +61,13 @@ struct HistogramAxisLayout {
   bool endLabel = false;
   std::vector<HistogramAxisTick> ticks;
 };
-HistogramAxisLayout LayoutHistogramAxis(int left, int width, int bins, int zoom, int scroll, int dpiY,
-                                        int endLabelWidth);
+HistogramAxisLayout LayoutHistogramAxis(int left, int width, int bins, int zoom, int scroll,
+                                        int dpiY, int endLabelWidth);
 
 // The statistics line: max, min, mean and deviation of each channel, then with a
 // read-out bin (-1: none) its counts, as logarithms on the logarithmic axis.
-QString HistogramStatisticsText(std::span<const uint32_t> counts, bool monochrome, bool linear, int readoutBin);
+QString HistogramStatisticsText(std::span<const uint32_t> counts, bool monochrome, bool linear,
+                                int readoutBin);
 
 class CHistogramCtrl : public QWidget {
  public:

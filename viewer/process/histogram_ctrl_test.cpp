@@ -2,12 +2,12 @@
 // statistics line, what it paints, and camera histograms through its message.
 #include "histogram_ctrl.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <vector>
 
@@ -17,7 +17,9 @@
 
 namespace {
 
-std::vector<uint32_t> Counts(size_t n, uint32_t value) { return std::vector<uint32_t>(n, value); }
+std::vector<uint32_t> Counts(size_t n, uint32_t value) {
+  return std::vector<uint32_t>(n, value);
+}
 
 // A control 300 x 120 showing a 256-bin grey histogram.
 struct Shown {
@@ -38,7 +40,8 @@ struct Shown {
 
 void Send(QWidget& w, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
   QMouseEvent e(type, QPointF(at), QPointF(w.mapToGlobal(at)), button,
-                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button), Qt::NoModifier);
+                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button),
+                Qt::NoModifier);
   QApplication::sendEvent(&w, &e);
 }
 
@@ -51,7 +54,8 @@ int CountColour(const QImage& image, QRect area, QRgb colour) {
 
 TEST(HistogramCtrlZoom, InStepsByHalvesUpToTheLimitAndOutBackTo100) {
   Shown s;
-  const int expected[] = {150, 225, 337, 505, 757, 1135, 1702, 2553, 3829, 5743, 8614, 10000, 10000};
+  const int expected[] = {150,  225,  337,  505,  757,   1135, 1702,
+                          2553, 3829, 5743, 8614, 10000, 10000};
   for (const int e : expected) {
     s.ctrl.ZoomIn(true);
     EXPECT_EQ(s.ctrl.horizontalZoom, e);
@@ -120,8 +124,8 @@ TEST(HistogramCtrlAxis, ZeroOnlyUnscrolledAndTheEndOnlyWhenTheRightEndIsInView) 
     bool zero, end;
   };
   // 256 bins over 400 pixels; at 200 % the range is 800 pixels and ends at scroll 400.
-  for (const Case c : {Case{100, 0, true, true}, Case{200, 0, true, false}, Case{200, 10, false, false},
-                       Case{200, 400, false, true}}) {
+  for (const Case c : {Case{100, 0, true, true}, Case{200, 0, true, false},
+                       Case{200, 10, false, false}, Case{200, 400, false, true}}) {
     const HistogramAxisLayout a = LayoutHistogramAxis(0, 400, 256, c.zoom, c.scroll, 96, 20);
     EXPECT_EQ(a.zeroLabel, c.zero) << c.zoom << " " << c.scroll;
     EXPECT_EQ(a.endLabel, c.end) << c.zoom << " " << c.scroll;
@@ -146,8 +150,9 @@ TEST(HistogramCtrlAxis, TickStepsFollowTheWidthOfHundredBins) {
   a = LayoutHistogramAxis(0, 1000, 65536, 100, 0, 96, 30);
   EXPECT_EQ(a.ticks.front().value, 5000);
   EXPECT_EQ(a.ticks.size(), 13u);
-  const std::pair<double, int> steps[] = {{2, 5000}, {2.1, 2000}, {10, 1000}, {50, 500}, {80, 200}, {200, 100},
-                                          {400, 50}, {800, 20},   {1000, 10}, {10000, 5}, {20000, 2}, {20001, 1}};
+  const std::pair<double, int> steps[] = {{2, 5000},  {2.1, 2000}, {10, 1000}, {50, 500},
+                                          {80, 200},  {200, 100},  {400, 50},  {800, 20},
+                                          {1000, 10}, {10000, 5},  {20000, 2}, {20001, 1}};
   for (const auto& [f, step] : steps) EXPECT_EQ(HistogramTickStep(f), step) << f;
 }
 
@@ -171,15 +176,16 @@ TEST(HistogramStats, StatisticsLineFormats) {
   std::vector<uint32_t> grey(6);
   grey[1] = 2, grey[3] = 100, grey[4] = 1;
   const HistogramStats g = ComputeHistogramStats(grey.data(), 6);
-  const QString stats = QString::asprintf("Max: 4; Min: 1; Average: %.2f; Std. Dev.: %.2f", g.mean, g.deviation);
+  const QString stats =
+      QString::asprintf("Max: 4; Min: 1; Average: %.2f; Std. Dev.: %.2f", g.mean, g.deviation);
   // Colour: red as grey, green one count at 0, blue one at 5.
   std::vector<uint32_t> colour(18);
   std::copy(grey.begin(), grey.end(), colour.begin());
   colour[6] = 1;
   colour[17] = 1;
-  const QString colourStats =
-      QString::asprintf("Max: 4, 0, 5; Min: 1, 0, 5; Average: %.2f, 0.00, 5.00; Std. Dev.: %.2f, 0.00, 0.00", g.mean,
-                        g.deviation);
+  const QString colourStats = QString::asprintf(
+      "Max: 4, 0, 5; Min: 1, 0, 5; Average: %.2f, 0.00, 5.00; Std. Dev.: %.2f, 0.00, 0.00", g.mean,
+      g.deviation);
   struct Case {
     const std::vector<uint32_t>* counts;
     bool monochrome, linear;
@@ -198,7 +204,8 @@ TEST(HistogramStats, StatisticsLineFormats) {
       {&colour, false, false, 3, colourStats + "; X: 3; Y: 2.00, 0.00, 0.00"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(HistogramStatisticsText(*c.counts, c.monochrome, c.linear, c.bin).toStdString(), c.text.toStdString());
+    EXPECT_EQ(HistogramStatisticsText(*c.counts, c.monochrome, c.linear, c.bin).toStdString(),
+              c.text.toStdString());
 }
 
 TEST(HistogramCtrlPaint, NoCurveAndNoStatisticsWithoutCountsToShow) {
@@ -209,7 +216,8 @@ TEST(HistogramCtrlPaint, NoCurveAndNoStatisticsWithoutCountsToShow) {
     bool curve;
   };
   // All 0 on the linear axis and all 1 on the logarithmic axis draw nothing.
-  for (const Case c : {Case{0, true, false}, Case{1, false, false}, Case{1, true, true}, Case{2, false, true}}) {
+  for (const Case c :
+       {Case{0, true, false}, Case{1, false, false}, Case{1, true, true}, Case{2, false, true}}) {
     Shown s(0, false);
     s.ctrl.linear = c.linear;
     s.ctrl.var = true;
@@ -218,7 +226,8 @@ TEST(HistogramCtrlPaint, NoCurveAndNoStatisticsWithoutCountsToShow) {
     s.ctrl.SetFormat(8, false, false);
     s.ctrl.PushHistogram(h);
     const QImage image = s.Render();
-    EXPECT_EQ(CountColour(image, s.ctrl.GraphRect(), red) > 0, c.curve) << c.value << " " << c.linear;
+    EXPECT_EQ(CountColour(image, s.ctrl.GraphRect(), red) > 0, c.curve)
+        << c.value << " " << c.linear;
     // The statistics band above the graph holds text only with a curve.
     const QRect band(1, 1, image.width() - 2, s.ctrl.StripHeight() - 2);
     const int background = CountColour(image, band, ToQColor(GetThemeBackColor()).rgb());
@@ -233,7 +242,8 @@ TEST(HistogramCtrlPaint, ColourChannelsInTheirColoursAndGreyInTheTextColour) {
   colour.ctrl.PushHistogram(h);
   const QImage image = colour.Render();
   const QRect g = colour.ctrl.GraphRect();
-  for (const QRgb c : {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)}) EXPECT_GT(CountColour(image, g, c), 0);
+  for (const QRgb c : {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)})
+    EXPECT_GT(CountColour(image, g, c), 0);
   // The linear peak of twice the rest puts the rest half way up.
   Shown grey(5, true);
   grey.ctrl.linear = true;

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QShowEvent>
-
 #include <cstdio>
 #include <string>
 
@@ -25,7 +24,9 @@ namespace {
 CHistogramPane* g_pane = nullptr;
 
 // The template's dialog units at the dialog font's 6 x 13 base units.
-QRect Dlu(int x, int y, int w, int h) { return QRect(x * 3 / 2, y * 13 / 8, w * 3 / 2, h * 13 / 8); }
+QRect Dlu(int x, int y, int w, int h) {
+  return QRect(x * 3 / 2, y * 13 / 8, w * 3 / 2, h * 13 / 8);
+}
 
 // The toolbar's buttons in order (0: a separator), with the label drawn as the
 // button's 16 x 16 image and the tip: a text key, after "X " or "Y " when given.
@@ -64,7 +65,9 @@ QIcon ButtonImage(const char* label) {
 
 }  // namespace
 
-CHistogramPane* TheHistogramPane() { return g_pane; }
+CHistogramPane* TheHistogramPane() {
+  return g_pane;
+}
 
 bool WriteHistogramText(const QString& path, std::span<const uint32_t> counts, bool monochrome) {
   const size_t channels = monochrome ? 1 : 3;
@@ -74,8 +77,8 @@ bool WriteHistogramText(const QString& path, std::span<const uint32_t> counts, b
   char line[64];
   for (size_t i = 0; i < bins; ++i) {
     const int n = monochrome ? std::snprintf(line, sizeof line, "%u %u\r\n", unsigned(i), counts[i])
-                             : std::snprintf(line, sizeof line, "%u %u %u %u\r\n", unsigned(i), counts[i],
-                                             counts[bins + i], counts[2 * bins + i]);
+                             : std::snprintf(line, sizeof line, "%u %u %u %u\r\n", unsigned(i),
+                                             counts[i], counts[bins + i], counts[2 * bins + i]);
     text.append(line, size_t(n));
   }
   return bool(win::WriteFileAtomically(path.toStdString(), text.data(), text.size()));
@@ -132,7 +135,8 @@ QAction* CHistogramPane::Action(int command) const {
   return it == actions_.end() ? nullptr : it->second;
 }
 
-void CHistogramPane::SetImageHistogram(uint8_t bits, bool monochrome, std::span<const uint32_t> counts) {
+void CHistogramPane::SetImageHistogram(uint8_t bits, bool monochrome,
+                                       std::span<const uint32_t> counts) {
   control_->SetFormat(bits, monochrome, false);
   // A grey colour picture comes as three equal blocks: the first one is shown. Fewer
   // counts than the format holds are not shown at all.
@@ -209,13 +213,16 @@ void CHistogramPane::OnExport() {
     QFileDialog dialog(this);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("txt"));
-    dialog.setNameFilters({QStringLiteral("TXT Files (*.txt)"), xlate_qstring("ids_allfiles") + QStringLiteral(" (*.*)")});
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) path = dialog.selectedFiles().front();
+    dialog.setNameFilters({QStringLiteral("TXT Files (*.txt)"),
+                           xlate_qstring("ids_allfiles") + QStringLiteral(" (*.*)")});
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+      path = dialog.selectedFiles().front();
   }
   if (path.isEmpty()) return;
   // The user is told when nothing was written, instead of believing the file is there.
   if (!WriteHistogramText(path, counts, control_->Monochrome()))
-    ShowMessageBox(this, QStringLiteral("%1: %2").arg(xlate_qstring("ids_erropenfile"), path), MessageIcon::Warning);
+    ShowMessageBox(this, QStringLiteral("%1: %2").arg(xlate_qstring("ids_erropenfile"), path),
+                   MessageIcon::Warning);
 }
 
 void CHistogramPane::OnOptions() {
@@ -227,15 +234,22 @@ bool CHistogramPane::CommandEnabled(int command) const {
   const bool data = control_->HasData();
   const bool format = control_->Bits() != 0;
   switch (command) {
-    case kCmdZoomInX: return data && control_->horizontalZoom < CHistogramCtrl::kMaxZoom;
-    case kCmdZoomOutX: return data && control_->horizontalZoom > 100;
-    case kCmdZoomInY: return data && control_->verticalZoom < CHistogramCtrl::kMaxZoom;
-    case kCmdZoomOutY: return data && control_->verticalZoom > 100;
+    case kCmdZoomInX:
+      return data && control_->horizontalZoom < CHistogramCtrl::kMaxZoom;
+    case kCmdZoomOutX:
+      return data && control_->horizontalZoom > 100;
+    case kCmdZoomInY:
+      return data && control_->verticalZoom < CHistogramCtrl::kMaxZoom;
+    case kCmdZoomOutY:
+      return data && control_->verticalZoom > 100;
     case kCmdResetZoom:
     case kCmdExport:
-    case kCmdPause: return data && format;
-    case kCmdOptions: return true;
-    default: return false;
+    case kCmdPause:
+      return data && format;
+    case kCmdOptions:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -247,15 +261,32 @@ void CHistogramPane::UpdateToolbarStates() {
 void CHistogramPane::RunCommand(int command) {
   if (!CommandEnabled(command)) return;
   switch (command) {
-    case kCmdZoomInX: control_->ZoomIn(true); break;
-    case kCmdZoomOutX: control_->ZoomOut(true); break;
-    case kCmdZoomInY: control_->ZoomIn(false); break;
-    case kCmdZoomOutY: control_->ZoomOut(false); break;
-    case kCmdResetZoom: control_->ResetZoom(); break;
-    case kCmdExport: OnExport(); return;
-    case kCmdPause: OnPause(); return;
-    case kCmdOptions: OnOptions(); return;
-    default: return;
+    case kCmdZoomInX:
+      control_->ZoomIn(true);
+      break;
+    case kCmdZoomOutX:
+      control_->ZoomOut(true);
+      break;
+    case kCmdZoomInY:
+      control_->ZoomIn(false);
+      break;
+    case kCmdZoomOutY:
+      control_->ZoomOut(false);
+      break;
+    case kCmdResetZoom:
+      control_->ResetZoom();
+      break;
+    case kCmdExport:
+      OnExport();
+      return;
+    case kCmdPause:
+      OnPause();
+      return;
+    case kCmdOptions:
+      OnOptions();
+      return;
+    default:
+      return;
   }
   PostButtonStates();
 }
@@ -287,7 +318,9 @@ void CHistogramPane::hideEvent(QHideEvent* event) {
   if (!event->spontaneous()) OnShowWindow(false);
 }
 
-void CHistogramPane::resizeEvent(QResizeEvent*) { AdjustLayout(); }
+void CHistogramPane::resizeEvent(QResizeEvent*) {
+  AdjustLayout();
+}
 
 void CHistogramPane::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -295,7 +328,8 @@ void CHistogramPane::paintEvent(QPaintEvent*) {
   painter.drawRect(control_->geometry().adjusted(-1, -1, 0, 0));
 }
 
-CHistogramOptionDlg::CHistogramOptionDlg(CHistogramCtrl* control, ImageSettings* settings, QWidget* parent)
+CHistogramOptionDlg::CHistogramOptionDlg(CHistogramCtrl* control, ImageSettings* settings,
+                                         QWidget* parent)
     : QDialog(parent), control_(control), settings_(settings) {
   setObjectName(QString::number(kTemplateId));
   setWindowTitle(QStringLiteral("Options"));

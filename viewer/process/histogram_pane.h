@@ -11,7 +11,6 @@
 #include <QDialog>
 #include <QEvent>
 #include <QWidget>
-
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -70,7 +69,9 @@ class CHistogramPane : public QWidget {
   // Without a camera, showing the pane asks the active image window to refill it.
   void SetRefreshFromView(std::function<void()> refresh) { refreshFromView_ = std::move(refresh); }
   // The export's file choice (empty: cancelled); tests replace the save dialog.
-  void SetExportPathChooser(std::function<QString(QWidget*)> choose) { choosePath_ = std::move(choose); }
+  void SetExportPathChooser(std::function<QString(QWidget*)> choose) {
+    choosePath_ = std::move(choose);
+  }
 
   CHistogramCtrl* Control() const { return control_; }
   CMFCToolBarEx* ToolBar() const { return toolbar_; }

@@ -3,6 +3,11 @@
 // options dialog.
 #include "histogram_pane.h"
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,12 +17,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -40,7 +40,8 @@ namespace fixtures = kestrix::fixtures;
 class ScriptedCamera : public HistogramCamera {
  public:
   int32_t get_Option(uint32_t option, int32_t* value) override {
-    if (option != kHistogramDeepOption || optionResult < 0) return optionResult < 0 ? optionResult : -1;
+    if (option != kHistogramDeepOption || optionResult < 0)
+      return optionResult < 0 ? optionResult : -1;
     *value = deep;
     return 0;
   }
@@ -62,8 +63,8 @@ class ScriptedCamera : public HistogramCamera {
       std::lock_guard<std::mutex> lock(mutex);
       if (callback == nullptr) return;
       const std::vector<uint32_t> counts(HistogramEntries(bits, monochrome), value);
-      callback(counts.data(), uint32_t(bits) | (monochrome ? kHistogramMonoFlag : 0), uint32_t(counts.size()),
-               context);
+      callback(counts.data(), uint32_t(bits) | (monochrome ? kHistogramMonoFlag : 0),
+               uint32_t(counts.size()), context);
     }).join();
     QCoreApplication::processEvents();
   }
@@ -88,7 +89,9 @@ class HistogramPaneTest : public testing::Test {
     pane.resize(400, 160);
     pane.SetExportPathChooser([this](QWidget*) { return exportPath; });
   }
-  void ShowFeed(const HistogramFeed& feed) { pane.SetImageHistogram(uint8_t(feed.bits), feed.grey, feed.bins); }
+  void ShowFeed(const HistogramFeed& feed) {
+    pane.SetImageHistogram(uint8_t(feed.bits), feed.grey, feed.bins);
+  }
   // Paints once, so a camera histogram queued for the control is shown.
   void Paint() {
     QImage image(pane.Control()->size(), QImage::Format_RGB32);
@@ -116,11 +119,14 @@ class HistogramPaneTest : public testing::Test {
   RecordingMessageSink sink;
 };
 
-TEST_F(HistogramPaneTest, IsTheProgramsPane) { EXPECT_EQ(TheHistogramPane(), &pane); }
+TEST_F(HistogramPaneTest, IsTheProgramsPane) {
+  EXPECT_EQ(TheHistogramPane(), &pane);
+}
 
 TEST_F(HistogramPaneTest, AGreyColourPictureShowsAndExportsOneCountPerLine) {
   kestrix::Dib picture = fixtures::Rgb24Filled(4, 3, 7, 7, 7);
-  fixtures::SetByte(picture, 0, 0, 0, 9), fixtures::SetByte(picture, 0, 0, 1, 9), fixtures::SetByte(picture, 0, 0, 2, 9);
+  fixtures::SetByte(picture, 0, 0, 0, 9), fixtures::SetByte(picture, 0, 0, 1, 9),
+      fixtures::SetByte(picture, 0, 0, 2, 9);
   ShowFeed(ComputeHistogramFeed(picture));
   EXPECT_TRUE(pane.Control()->Monochrome());
   ASSERT_EQ(pane.Control()->ShownCounts().size(), 256u);
@@ -131,6 +137,14 @@ TEST_F(HistogramPaneTest, AGreyColourPictureShowsAndExportsOneCountPerLine) {
   EXPECT_EQ(lines[7], "7 11");
   EXPECT_EQ(lines[9], "9 1");
   EXPECT_EQ(lines[255], "255 0");
+}
+
+TEST_F(HistogramPaneTest, CountsShorterThanTheFormatAreNotShown) {
+  const std::vector<uint32_t> shortCounts(700, 5);  // a colour 8-bit histogram needs 768
+  pane.SetImageHistogram(8, false, shortCounts);
+  const auto shown = pane.Control()->ShownCounts();
+  ASSERT_EQ(shown.size(), 768u);
+  EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](uint32_t c) { return c == 0; }));
 }
 
 TEST_F(HistogramPaneTest, ExportsOneLinePerBinOfTheChannelDepth) {
@@ -184,8 +198,9 @@ TEST_F(HistogramPaneTest, AnExportThatCannotBeWrittenSaysSo) {
 }
 
 TEST_F(HistogramPaneTest, ZoomButtonsStopAtTheLimitsAndNeedAHistogram) {
-  const int zoomButtons[] = {CHistogramPane::kCmdZoomInX, CHistogramPane::kCmdZoomOutX, CHistogramPane::kCmdZoomInY,
-                             CHistogramPane::kCmdZoomOutY, CHistogramPane::kCmdResetZoom, CHistogramPane::kCmdExport,
+  const int zoomButtons[] = {CHistogramPane::kCmdZoomInX,   CHistogramPane::kCmdZoomOutX,
+                             CHistogramPane::kCmdZoomInY,   CHistogramPane::kCmdZoomOutY,
+                             CHistogramPane::kCmdResetZoom, CHistogramPane::kCmdExport,
                              CHistogramPane::kCmdPause};
   for (const int command : zoomButtons) EXPECT_FALSE(Enabled(command)) << command;
   EXPECT_TRUE(Enabled(CHistogramPane::kCmdOptions));
@@ -249,8 +264,8 @@ TEST_F(HistogramPaneTest, AttachingReadsDepthAndChannelsAndLettingGoClears) {
     int bits;
     bool monochrome;
   };
-  for (const Case c : {Case{0, false, 0, 0, false}, Case{1, true, 0, 1, true}, Case{1, false, 1, 1, true},
-                       Case{1, false, 0, 1, false}}) {
+  for (const Case c : {Case{0, false, 0, 0, false}, Case{1, true, 0, 1, true},
+                       Case{1, false, 1, 1, true}, Case{1, false, 0, 1, false}}) {
     ScriptedCamera camera;
     camera.deep = c.deep, camera.mono = c.mono, camera.chrome = c.chrome;
     pane.AttachCamera(&camera, CHistogramPane::kCameraMode);

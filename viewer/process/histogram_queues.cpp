@@ -7,7 +7,9 @@ namespace {
 
 constexpr int kQueuedBuffers = 3;
 
-uint32_t FormatWord(int bits, bool monochrome) { return uint32_t(bits) | (monochrome ? kHistogramMonoFlag : 0); }
+uint32_t FormatWord(int bits, bool monochrome) {
+  return uint32_t(bits) | (monochrome ? kHistogramMonoFlag : 0);
+}
 
 }  // namespace
 
@@ -27,9 +29,10 @@ void HistogramQueues::SetFormat(uint8_t bits, bool monochrome, bool queued) {
     queuedLocked_ = queued;
     if (entries != 0) {
       if (queued) {
-        for (int i = 0; i < kQueuedBuffers; ++i) free_.push_back(std::make_unique<Buffer>(entries, generation_));
+        for (int i = 0; i < kQueuedBuffers; ++i)
+          free_.push_back(std::make_unique<Buffer>(entries, generation_, false));
       } else {
-        shown_ = std::make_unique<Buffer>(entries, generation_);
+        shown_ = std::make_unique<Buffer>(entries, generation_, true);
       }
     }
     formatWord_.store(entries != 0 ? FormatWord(bits, monochrome) | (queued ? kQueuedBit : 0) : 0,
@@ -86,11 +89,13 @@ std::span<const uint32_t> HistogramQueues::TakeShown() {
     shown_ = std::move(filled_.front());
     filled_.pop_front();
   }
-  return shown_ ? std::span<const uint32_t>(shown_->counts.get(), shown_->entries) : std::span<const uint32_t>();
+  return shown_ ? std::span<const uint32_t>(shown_->counts.get(), shown_->entries)
+                : std::span<const uint32_t>();
 }
 
 std::span<const uint32_t> HistogramQueues::Shown() const {
-  return shown_ ? std::span<const uint32_t>(shown_->counts.get(), shown_->entries) : std::span<const uint32_t>();
+  return shown_ ? std::span<const uint32_t>(shown_->counts.get(), shown_->entries)
+                : std::span<const uint32_t>();
 }
 
 size_t HistogramQueues::FreeCount() const {

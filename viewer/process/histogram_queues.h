@@ -42,8 +42,8 @@ class HistogramQueues {
   HistogramQueues& operator=(const HistogramQueues&) = delete;
 
   // User-interface thread. Frees every queued and shown buffer; with non-zero bits
-  // allocates three free buffers (queued) or one shown buffer (not queued).
-  // Contents are not cleared. Bits above kHistogramMaxBits count as 0.
+  // allocates three free buffers (queued) or one shown buffer of zeros (not queued). Bits above
+  // kHistogramMaxBits count as 0.
   void SetFormat(uint8_t bits, bool monochrome, bool queued);
 
   // One histogram of `counts.size()` entries. Queued (any thread): copied into a
@@ -75,8 +75,12 @@ class HistogramQueues {
 
  private:
   struct Buffer {
-    explicit Buffer(size_t entries, uint64_t generation)
-        : counts(new uint32_t[entries]), entries(entries), generation(generation) {}
+    // A camera's buffers are filled before they are shown: only an image's shown
+    // buffer starts at zero, so a histogram that never came shows nothing.
+    Buffer(size_t entries, uint64_t generation, bool zeroed)
+        : counts(zeroed ? new uint32_t[entries]() : new uint32_t[entries]),
+          entries(entries),
+          generation(generation) {}
     std::unique_ptr<uint32_t[]> counts;
     size_t entries;
     uint64_t generation;

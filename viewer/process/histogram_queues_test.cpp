@@ -20,7 +20,9 @@ std::vector<uint32_t> Filled(int bits, bool monochrome, uint32_t marker) {
   return std::vector<uint32_t>(HistogramEntries(bits, monochrome), marker);
 }
 
-uint32_t Format(int bits, bool monochrome) { return uint32_t(bits) | (monochrome ? kHistogramMonoFlag : 0); }
+uint32_t Format(int bits, bool monochrome) {
+  return uint32_t(bits) | (monochrome ? kHistogramMonoFlag : 0);
+}
 
 struct Posts {
   std::vector<std::pair<int, bool>> list;
@@ -103,8 +105,9 @@ TEST(HistogramQueues, CameraCountsThatDoNotHoldTheirFormatAreNeitherReadNorAForm
     uint32_t format;
     uint32_t length;
   };
-  for (const Case c : {Case{h.data(), Format(8, false), 767}, Case{h.data(), Format(8, false), 256},
-                       Case{nullptr, Format(8, false), 768}, Case{h.data(), 0, 0}, Case{h.data(), 17, 768}}) {
+  for (const Case c :
+       {Case{h.data(), Format(8, false), 767}, Case{h.data(), Format(8, false), 256},
+        Case{nullptr, Format(8, false), 768}, Case{h.data(), 0, 0}, Case{h.data(), 17, 768}}) {
     q.OnCameraHistogram(c.counts, c.format, c.length);
   }
   EXPECT_TRUE(posts.list.empty());
@@ -140,7 +143,8 @@ TEST(HistogramQueues, NoBufferOfAnOldFormatIsEverShown) {
   std::thread camera([&] {
     for (uint64_t n = 0; !stop.load(std::memory_order_relaxed); ++n) {
       const auto& h = (n / 3) % 2 == 0 ? colour : grey;
-      q.OnCameraHistogram(h.data(), &h == &colour ? Format(16, false) : Format(10, true), uint32_t(h.size()));
+      q.OnCameraHistogram(h.data(), &h == &colour ? Format(16, false) : Format(10, true),
+                          uint32_t(h.size()));
       sent.fetch_add(1, std::memory_order_relaxed);
     }
   });
@@ -160,7 +164,8 @@ TEST(HistogramQueues, NoBufferOfAnOldFormatIsEverShown) {
       ++shown;
       ASSERT_EQ(counts.size(), q.Entries());
       const uint32_t marker = uint32_t(q.Bits());
-      ASSERT_TRUE(std::all_of(counts.begin(), counts.end(), [marker](uint32_t c) { return c == marker; }))
+      ASSERT_TRUE(
+          std::all_of(counts.begin(), counts.end(), [marker](uint32_t c) { return c == marker; }))
           << "a histogram of the other format is shown after " << reformats << " reformats";
     }
     if (turn % 2 == 1) {
@@ -192,7 +197,8 @@ class CountingCamera : public HistogramCamera {
 TEST(HistogramSubscription, NoCallReachesTheReceiverOnceClosed) {
   CountingCamera camera;
   std::atomic<int> received{0};
-  HistogramSubscription subscription([&](const uint32_t*, uint32_t, uint32_t) { received.fetch_add(1); });
+  HistogramSubscription subscription(
+      [&](const uint32_t*, uint32_t, uint32_t) { received.fetch_add(1); });
   ASSERT_EQ(subscription.Open(camera), 0);
   void* const token = camera.context.load();
   ASSERT_NE(camera.callback.load(), nullptr);

@@ -1,12 +1,12 @@
 // The histogram pane on the real camera library's simulated colour camera, started
 // by the capture engine as a live frame starts it: its pipeline thread's histograms
 // reach the pane, and once the pane is hidden none does.
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QImage>
 #include <QPainter>
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <numeric>
 
@@ -91,7 +91,9 @@ TEST_F(HistogramPaneCamera, ShowsTheCamerasThreeCurvesAndNoneArriveOnceHidden) {
   EXPECT_FALSE(ctrl.Monochrome());
   const auto counts = ctrl.ShownCounts();
   ASSERT_EQ(counts.size(), 768u);
-  const auto sum = [&](size_t c) { return std::accumulate(counts.begin() + c * 256, counts.begin() + (c + 1) * 256, uint64_t(0)); };
+  const auto sum = [&](size_t c) {
+    return std::accumulate(counts.begin() + c * 256, counts.begin() + (c + 1) * 256, uint64_t(0));
+  };
   EXPECT_GT(sum(0), 0u);
   EXPECT_EQ(sum(0), sum(1)) << "every channel counts each pixel once";
   EXPECT_EQ(sum(1), sum(2));

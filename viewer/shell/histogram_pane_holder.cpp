@@ -13,16 +13,18 @@
 namespace kestrix {
 
 HistogramPaneHolder::HistogramPaneHolder(ImageSettings* settings, QWidget* parent)
-    : QWidget(parent), pane_(new CHistogramPane(settings, this)), form_([](void* handle) {
-        return std::make_unique<IcamHistogramCamera>(handle);
-      }) {
+    : QWidget(parent),
+      pane_(new CHistogramPane(settings, this)),
+      form_([](void* handle) { return std::make_unique<IcamHistogramCamera>(handle); }) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(pane_);
 }
 
 // The pane goes first: it shuts the camera's calls out before the form goes.
-HistogramPaneHolder::~HistogramPaneHolder() { delete pane_; }
+HistogramPaneHolder::~HistogramPaneHolder() {
+  delete pane_;
+}
 
 void HistogramPaneHolder::AttachCamera(const LiveCameraInfo& camera) {
   if (camera.camera != nullptr && camera.kind == kOstrelCameraSource) {
@@ -35,7 +37,8 @@ void HistogramPaneHolder::AttachCamera(const LiveCameraInfo& camera) {
   camera_.reset();
 }
 
-HistogramPaneHolder* InstallHistogramPane(CMainFrame* frame, ImageSettings* settings, ViewServices& services) {
+HistogramPaneHolder* InstallHistogramPane(CMainFrame* frame, ImageSettings* settings,
+                                          ViewServices& services) {
   QDockWidget* dock = frame != nullptr ? frame->Pane(kHistogramPane) : nullptr;
   if (dock == nullptr) return nullptr;
   auto* holder = new HistogramPaneHolder(settings, dock);

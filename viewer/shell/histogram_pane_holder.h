@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QWidget>
-
 #include <functional>
 #include <memory>
 
@@ -25,7 +24,9 @@ struct ViewServices;
 class IcamHistogramCamera final : public HistogramCamera {
  public:
   explicit IcamHistogramCamera(void* handle) : calls_(handle) {}
-  int32_t get_Option(uint32_t option, int32_t* value) override { return calls_.get_Option(option, value); }
+  int32_t get_Option(uint32_t option, int32_t* value) override {
+    return calls_.get_Option(option, value);
+  }
   int32_t get_MonoMode() override { return calls_.get_MonoMode(); }
   int32_t get_Chrome(int32_t* value) override { return calls_.get_Chrome(value); }
   int32_t GetHistogramV2(Callback callback, void* context) override {
@@ -60,6 +61,7 @@ class HistogramPaneHolder final : public QWidget, public CameraPaneClient {
 
 // Puts the pane into dock 505 of `frame` and points the image views' histogram feed
 // and the pane's refresh at each other; null when the frame has no such dock.
-HistogramPaneHolder* InstallHistogramPane(CMainFrame* frame, ImageSettings* settings, ViewServices& services);
+HistogramPaneHolder* InstallHistogramPane(CMainFrame* frame, ImageSettings* settings,
+                                          ViewServices& services);
 
 }  // namespace kestrix

@@ -3,10 +3,10 @@
 // histogram feed.
 #include "histogram_pane_holder.h"
 
-#include <QCoreApplication>
-#include <QDockWidget>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDockWidget>
 #include <memory>
 
 #include "histogram_pane.h"
@@ -108,7 +108,7 @@ TEST_F(HistogramPaneDock, AnActivatedImageViewFillsThePaneAndLetsItsCameraGo) {
   EXPECT_FALSE(Pane().Control()->Monochrome());
   const auto counts = Pane().Control()->ShownCounts();
   ASSERT_EQ(counts.size(), 768u);
-  EXPECT_EQ(counts[30], 19u);       // red
+  EXPECT_EQ(counts[30], 19u);  // red
   EXPECT_EQ(counts[200], 1u);
   EXPECT_EQ(counts[256 + 20], 20u);  // green
   EXPECT_EQ(counts[512 + 10], 20u);  // blue

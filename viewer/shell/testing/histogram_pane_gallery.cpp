@@ -1,6 +1,6 @@
 // The histogram pane docked in a main frame over a test picture's three histograms,
-// with the statistics line on, the logarithmic count axis and the bins zoomed in once, for the screenshot test
-// to capture from outside. Once shown it writes the graph's place on the screen
+// with the statistics line on, the logarithmic count axis and the bins zoomed in once, for the
+// screenshot test to capture from outside. Once shown it writes the graph's place on the screen
 // ("x y width height") into the file given, so the test can point the mouse at a bin.
 //   kx_histogram_pane_gallery <picture.png> <geometry file>
 #include <QApplication>
@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
   kestrix::ViewServices services;
   kestrix::Branding branding;
   branding.product = QStringLiteral("Kestrix");
-  kestrix::CMainFrame frame(branding, QStringLiteral("en"), {kestrix::Edition::kAstronomy, {}, false});
+  kestrix::CMainFrame frame(branding, QStringLiteral("en"),
+                            {kestrix::Edition::kAstronomy, {}, false});
   for (const int id : {kestrix::kCameraPane, kestrix::kFoldersPane, kestrix::kHistoryPane})
     if (QDockWidget* pane = frame.Pane(id)) pane->hide();
   kestrix::HistogramPaneHolder* holder = kestrix::InstallHistogramPane(&frame, &settings, services);
@@ -65,7 +66,12 @@ int main(int argc, char** argv) {
     const QPoint at = pane->Control()->mapToGlobal(g.topLeft());
     QFile file(geometryFile);
     if (file.open(QIODevice::WriteOnly))
-      file.write(QStringLiteral("%1 %2 %3 %4\n").arg(at.x()).arg(at.y()).arg(g.width()).arg(g.height()).toLatin1());
+      file.write(QStringLiteral("%1 %2 %3 %4\n")
+                     .arg(at.x())
+                     .arg(at.y())
+                     .arg(g.width())
+                     .arg(g.height())
+                     .toLatin1());
   });
   return app.exec();
 }
