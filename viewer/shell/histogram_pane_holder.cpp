@@ -45,8 +45,10 @@ HistogramPaneHolder* InstallHistogramPane(CMainFrame* frame, ImageSettings* sett
   dock->setWidget(holder);
   CHistogramPane* pane = holder->Pane();
   // An image view's feed: a camera the pane still holds is let go first; a hidden
-  // pane is only cleared.
-  services.analysis.histogram = [pane](const HistogramFeed& feed) {
+  // pane is only cleared. The pane is looked up at each call: views may outlive it.
+  services.analysis.histogram = [](const HistogramFeed& feed) {
+    CHistogramPane* pane = TheHistogramPane();
+    if (pane == nullptr) return;
     if (pane->Camera() != nullptr) pane->AttachCamera(nullptr, 0);
     if (pane->IsPaneVisible())
       pane->SetImageHistogram(uint8_t(feed.bits), feed.grey, feed.bins);

@@ -118,6 +118,11 @@ TEST_F(HistogramPaneDock, AnActivatedImageViewFillsThePaneAndLetsItsCameraGo) {
   frame.Pane(kHistogramPane)->hide();
   view.UpdateHistogramPane(true);
   EXPECT_EQ(Pane().Control()->Bits(), 0);
+
+  // A view that outlives the pane feeds nothing.
+  delete frame.Pane(kHistogramPane)->widget();
+  EXPECT_EQ(TheHistogramPane(), nullptr);
+  view.UpdateHistogramPane(true);
 }
 
 }  // namespace
