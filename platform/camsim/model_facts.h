@@ -446,6 +446,7 @@ struct FactsFolder {
   X(OnboardIsp334b)             \
   X(OnboardIsp294a)             \
   X(OnboardIspCModel1256)       \
+  X(OnboardIspCModel294a)       \
   X(UncooledA3037)              \
   X(UncooledA3054)              \
   X(UncooledA294a)              \
