@@ -98,8 +98,8 @@ constexpr std::span<const uint16_t> kThreeModeTables[] = {kT0, kT1, kT1};
 
 // The sensor's standby before the start-up, each write checked; CModel138E clears the
 // black level in a seventh row.
-constexpr uint16_t kStandbyCModel[] = {kWaitRow, 50, 0x3000, 0x13, 0x3008, 0x00, 0x3019, 0x00, 0x3033, 0x30, 0x303C, 0x01,
-                                 0x3042, 0x00};
+constexpr uint16_t kStandbyCModel[] = {kWaitRow, 50,     0x3000, 0x13, 0x3008, 0x00, 0x3019,
+                                       0x00,     0x3033, 0x30,   0x303C, 0x01, 0x3042, 0x00};
 constexpr uint32_t kStandbyWordsCModel = 12;
 
 // ---- Member rows ----------------------------------------------------------------------
@@ -137,7 +137,7 @@ constexpr std::array<uint16_t, kMaxModesCModel294a> kGrid1322 = {16, 96, 96, 96,
 
 }  // namespace
 
-const RowCModel294a kCModel1312{.label = "CModel1312",
+const RowCModel294a kCModel1312{.frame = CModelFrameRow("CModel1312"),
                                 .modes = 3,
                                 .wake_checked = false,
                                 .codes = {4, 1},
@@ -146,7 +146,7 @@ const RowCModel294a kCModel1312{.label = "CModel1312",
                                 .min_width = 120,
                                 .window_w = 5600,
                                 .window_h = 5600};
-const RowCModel294a kCModel1324{.label = "CModel1324",
+const RowCModel294a kCModel1324{.frame = CModelFrameRow("CModel1324"),
                                 .modes = 3,
                                 .second_generation = true,
                                 .wake_checked = false,
@@ -158,14 +158,14 @@ const RowCModel294a kCModel1324{.label = "CModel1324",
                                 .min_width = 160,
                                 .window_w = 5568,
                                 .window_h = 5568};
-const RowCModel294a kCModel1300{.label = "CModel1300",
+const RowCModel294a kCModel1300{.frame = CModelFrameRow("CModel1300"),
                                 .codes = {4, 1},
                                 .windows = Windows1300(),
                                 .column_grid = kGrid1300,
                                 .min_width = 120,
                                 .window_w = 8176,
                                 .window_h = 5616};
-const RowCModel294a kCModel1322{.label = "CModel1322",
+const RowCModel294a kCModel1322{.frame = CModelFrameRow("CModel1322"),
                                 .second_generation = true,
                                 .line_to_camera = true,
                                 .codes = {2, 8},
@@ -175,7 +175,7 @@ const RowCModel294a kCModel1322{.label = "CModel1322",
                                 .column_grid = kGrid1322,
                                 .window_w = 8176,
                                 .window_h = 5616};
-const RowCModel294a kCModel138E{.label = "CModel138E",
+const RowCModel294a kCModel138E{.frame = CModelFrameRow("CModel138E"),
                                 .second_generation = true,
                                 .line_to_camera = true,
                                 .own_processor = true,
@@ -282,7 +282,7 @@ uint16_t IspEnableCModel138E(const RowCModel294a& row, uint8_t index, uint16_t r
 // ---- Driver -------------------------------------------------------------------------------
 
 CModel294a::CModel294a(const RowCModel294a& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : uncooled_a::UncooledModel<CModel294a>(CModelFrameRow(row.label), model, config, path),
+    : uncooled_a::UncooledModel<CModel294a>(row.frame, model, config, path),
       m_row(row),
       m_window_w(row.window_w),
       m_window_h(row.window_h) {}

@@ -38,9 +38,10 @@ inline constexpr uint32_t kInitialLineCModel294a = 2320;
 inline constexpr uint32_t kLineClockCModel294a = 54;
 inline constexpr uint8_t kMaxModesCModel294a = 8;
 
-// What a member is; everything else is the same on all five.
+// What a member is; everything else is the same on all five. The frame row is the
+// roster's (CModelFrameRow), copied when the row is built.
 struct RowCModel294a {
-  std::string_view label;                   // the roster's class name
+  FrameRow frame{};
   uint8_t modes = 8;                        // 3: the square readouts; 8: the sensor's modes
   bool second_generation = false;           // 1024-byte blocks, 0xBE00 = 14, sharpening and denoise
   bool line_to_camera = false;              // 0x8000 = L after the sensor's line length

@@ -154,7 +154,7 @@ TEST(CModel294aArithmetic, LineLengthsAndTransferBlocks) {
       {kCModel1322, 3, true, 0, true, 736},     {kCModel1312, 9, false, 1, false, 736},
   };
   for (const auto& c : lines) {
-    SCOPED_TRACE(::testing::Message() << c.row.label << " level " << c.level << (c.usb3 ? " USB 3" : " USB 2")
+    SCOPED_TRACE(::testing::Message() << c.row.frame.label << " level " << c.level << (c.usb3 ? " USB 3" : " USB 2")
                                       << " index " << int(c.index) << (c.deep ? " deep" : ""));
     EXPECT_EQ(LineLengthCModel294a(c.row, c.level, c.usb3, c.index, c.deep), c.want);
   }
@@ -180,7 +180,7 @@ TEST(CModel294aArithmetic, ModeAndStartUpTables) {
       {kCModel1324, 2, 24, 0x00, 0x06, 0x00, 0xA0, 0x10},  // the third square readout runs T1
   };
   for (const auto& c : tables) {
-    SCOPED_TRACE(::testing::Message() << c.row.label << " index " << int(c.index));
+    SCOPED_TRACE(::testing::Message() << c.row.frame.label << " index " << int(c.index));
     const std::span<const uint16_t> t = ModeTableCModel294a(c.row, c.index);
     ASSERT_EQ(t.size(), 2 * c.pairs);
     EXPECT_EQ((Values{t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7]}),
@@ -265,7 +265,7 @@ TEST(CModel294aArithmetic, SensorAndProcessorWindows) {
     uint32_t p;
   } crops[] = {{kCModel1300, 6, 131}, {kCModel1322, 6, 130}, {kCModel1300, 7, 130}, {kCModel138E, 7, 129}};
   for (const auto& c : crops) {
-    SCOPED_TRACE(::testing::Message() << c.row.label << " mode " << int(c.index));
+    SCOPED_TRACE(::testing::Message() << c.row.frame.label << " mode " << int(c.index));
     EXPECT_TRUE(SensorWindowCModel294a(c.row, c.index, 1024, 512, 512, 100).triples().empty());
     EXPECT_EQ(PairsOf(CameraWindowCModel294a(c.row, c.index, 1024, 512, 512, 100)),
               (Values{0xA2000100, 0xA4000200, 0xA6000000 | c.p, 0xA800006C}));
@@ -356,7 +356,8 @@ class CModel294aDriverTest : public testing::PairSensorSimTest<CModel294a, RowCM
 TEST_P(CModel294aDriverTest, OpensOnTheChipIdWithTheVersionWord) {
   CModel294a& d = OpenRecord();
   ExpectTheOpen(d);
-  EXPECT_EQ(Models().at(P().record)->family, std::string(R().label.substr(6)).insert(0, "M"));
+  EXPECT_EQ(Models().at(P().record)->family, "M" + std::string(R().frame.label.substr(6)));
+  EXPECT_EQ(R().frame.pids[P().usb3 ? 0 : 1], Models().at(P().record)->pid0);
   EXPECT_EQ(d.feature_level(), 56);
   // The USB base's word is the version byte's 0x20000; CModel138E adds reload,
   // sharpening and denoise; 1324 and 1322 add sharpening and denoise from 0x0600 on.

@@ -39,7 +39,8 @@ void WriteTransferBlocks(RegisterPort& port, TransferBlock block, uint32_t width
 
 HwList IspWindowList(uint32_t width, uint32_t height, uint32_t p, uint32_t q) {
   HwList l;
-  return l.Fpga(0xA200, (width / 4) & 0xFFFF).Fpga(0xA400, height & 0xFFFF).Fpga(0xA600, p & 0xFFFF).Fpga(0xA800, q & 0xFFFF);
+  l.Fpga(0xA200, (width / 4) & 0xFFFF).Fpga(0xA400, height & 0xFFFF);
+  return l.Fpga(0xA600, p & 0xFFFF).Fpga(0xA800, q & 0xFFFF);
 }
 
 void WriteIspWindow(RegisterPort& port, uint32_t width, uint32_t height, uint32_t p, uint32_t q) {
