@@ -4,7 +4,8 @@
 #include <string>
 
 #include "base/sensor/isp_registers.h"
-#include "models/group3/frame_memory.h"
+#include "models/cooled_a/cooled_model.h"
+#include "models/frame/step_list.h"
 #include "models/uncooled_a/chip_294a.h"
 #include "models/uncooled_a/uncooled_a_common.h"
 #include "models/uncooled_b/frame_rows.h"
@@ -47,7 +48,19 @@ void WriteIspWindow(RegisterPort& port, uint32_t width, uint32_t height, uint32_
   WriteEach(port, IspWindowList(width, height, p, q));
 }
 
-HRESULT DdrFlushCModel(CUsb& usb) { return group3::DdrFlushPaced(usb); }
+namespace {
+
+// The release runs on every exit once the hold was sent: a refused reset must not leave
+// the camera holding its stream, which no later start releases. Its own refusal answers.
+constexpr Step kFlushRelease[] = {step::Write(0xB200, 0, OnFail::kReturn), step::Wait(1)};
+constexpr StepList kFlushCModel{.steps = cooled_a::kFlushSteps, .close = kFlushRelease, .close_from = 0};
+
+}  // namespace
+
+HRESULT DdrFlushCModel(CUsb& usb) {
+  NoStepHooks hooks;
+  return RunSteps(usb, hooks, kFlushCModel);
+}
 
 HRESULT GetTemperatureCModel(CUsb& usb, int16_t* temperature) { return uncooled_a::ReadBoardTenths(usb, temperature); }
 

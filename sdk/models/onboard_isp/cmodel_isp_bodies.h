@@ -53,7 +53,7 @@ HwList IspWindowList(uint32_t width, uint32_t height, uint32_t p, uint32_t q);
 void WriteIspWindow(RegisterPort& port, uint32_t width, uint32_t height, uint32_t p, uint32_t q);
 
 // 0xB200 = 1, 1 ms, the stream reset, 30 ms, 0xB200 = 0, 1 ms; the first refused
-// request ends it with its failure.
+// request answers, and the release 0xB200 = 0 is sent on every exit once the hold was.
 HRESULT DdrFlushCModel(CUsb& usb);
 
 // The board thermometer in tenths of a degree; an unreadable one (-2730.0 or below)

@@ -1,8 +1,8 @@
 // The CModel cameras' roster rows by label, and their processor bodies on a simulated
-// camera: the set-up under the
-// enable rule and its refused writes, the transfer blocks of both block sizes at both
+// camera: the set-up under the enable rule and its refused writes, the transfer blocks of both block sizes at both
 // depths (a rest of zero, a rest, the height past 16 bits), the processor's window words,
-// the paced frame-memory flush and its refusals, and the thermometer.
+// the paced frame-memory flush, which releases the stream after any refusal, and the
+// thermometer.
 #include "models/onboard_isp/cmodel_isp_bodies.h"
 
 #include <gtest/gtest.h>
@@ -123,20 +123,34 @@ TEST_F(CModelBodies, TheProcessorWindowWords) {
             "W reg 0xA200 0x0001\nW reg 0xA400 0x0002\nW reg 0xA600 0x0003\nW reg 0xA800 0xFFF4\n");
 }
 
-TEST_F(CModelBodies, TheFlushIsPacedAndEndsAtTheFirstRefusal) {
+TEST_F(CModelBodies, TheFlushIsPacedAndAlwaysReleasesTheStream) {
   HRESULT hr = E_FAIL;
   EXPECT_EQ(Ran([&] { hr = DdrFlushCModel(*device); }),
             "W reg 0xB200 0x0001\n+1 ms\nrequest 0x2A value 0\n+30 ms\nW reg 0xB200 0x0000\n+1 ms\n");
   EXPECT_EQ(hr, S_OK);
-  for (uint32_t refused = 0; refused < 3; ++refused) {
-    SCOPED_TRACE(refused);
-    RefuseAfter(refused);
+  // The hold, the reset or the release refused: the first refusal answers, and the
+  // release is still sent after a refused reset, so the stream is never left held.
+  const struct {
+    uint32_t refused;
+    const char* ran;
+  } cases[] = {
+      {1, "W reg 0xB200 0x0001\n+1 ms\nrequest 0x2A value 0\nW reg 0xB200 0x0000\n+1 ms\n"},
+      {2, "W reg 0xB200 0x0001\n+1 ms\nrequest 0x2A value 0\n+30 ms\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refused);
+    RefuseAfter(c.refused);
     hr = S_OK;
     const std::string ran = Ran([&] { hr = DdrFlushCModel(*device); });
     cam->SetFaults({});
     EXPECT_TRUE(FAILED(hr)) << ran;
-    if (refused < 2) EXPECT_EQ(ran.find("0xB200 0x0000"), std::string::npos) << ran;
+    EXPECT_EQ(ran, c.ran);
   }
+  RefuseAfter(0);
+  hr = S_OK;
+  (void)Ran([&] { hr = DdrFlushCModel(*device); });
+  cam->SetFaults({});
+  EXPECT_TRUE(FAILED(hr));
 }
 
 TEST_F(CModelBodies, TheThermometerInTenthsAndItsFailure) {
