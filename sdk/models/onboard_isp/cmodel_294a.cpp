@@ -1,9 +1,12 @@
 #include "models/onboard_isp/cmodel_294a.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 #include <utility>
 
+#include "base/plbase/plbase.h"
+#include "base/sensor/capability.h"
 #include "base/sensor/isp_registers.h"
 #include "base/usb/vendor_request.h"
 #include "models/cooled_a/cooled_factory.h"
@@ -245,7 +248,7 @@ TransferBlock TransferBlockOf(const RowCModel294a& row) {
 
 std::span<const uint16_t> ModeTableCModel294a(const RowCModel294a& row, uint8_t index) {
   if (index >= row.modes) return {};
-  return row.modes <= 3 ? kThreeModeTables[std::min<uint8_t>(index, 2)] : kEightModeTables[index];
+  return row.modes <= 3 ? kThreeModeTables[index] : kEightModeTables[index];
 }
 
 std::span<const uint16_t> SetUpListCModel294a() { return kSetUpCModel; }
