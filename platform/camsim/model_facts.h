@@ -447,6 +447,7 @@ struct FactsFolder {
   X(OnboardIsp294a)             \
   X(OnboardIspCModel1256)       \
   X(OnboardIspCModel294a)       \
+  X(OnboardIspOc02)             \
   X(UncooledA3037)              \
   X(UncooledA3054)              \
   X(UncooledA294a)              \

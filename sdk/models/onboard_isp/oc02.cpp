@@ -1,0 +1,196 @@
+#include "models/onboard_isp/oc02.h"
+
+#include <cmath>
+#include <iterator>
+
+#include "models/cooled_a/cooled_factory.h"
+#include "models/frame/frame_math.h"
+#include "models/frame/roi_align.h"
+#include "models/uncooled_a/chip_264a.h"
+
+namespace ostrel::models::onboard_isp {
+
+using uncooled_a::Hold;
+using uncooled_a::Page;
+using uncooled_a::ShutterTiming;
+
+namespace {
+
+using step::Pair;
+
+constexpr uint8_t kHoldOc02 = 0x01;  // page 2: 1 holds, 0 releases the group
+
+constexpr ProcessorRow kProcessorOc02{.lower = 0x0202, .codes = {8, 2}, .trailer_length = 60, .clock_mhz = 90.668};
+constexpr IspTrailerRows kTrailersOc02 = IspTrailers(kProcessorOc02);
+
+// Bodies the power-up calls.
+constexpr uint16_t kBodyFullWindowOc02 = 1;
+constexpr uint16_t kBodyIspSetupOc02 = 2;
+
+// The sensor's set-up, with its 10 ms pause, and the start table ending in a 30 ms pause.
+constexpr ListTriple kSensorTableOc02[] = {
+    Pair(0x1002, 0x5C28), Pair(0x1002, 0x5D00), Pair(0x1002, 0x5E20), Pair(0x1002, 0x5F00), step::Sleep(10),
+    Pair(0x1002, 0x122C), Pair(0x1002, 0x1301), Pair(0x1003, 0x0B07), Pair(0x1003, 0x1012), Pair(0x1003, 0xED38),
+    Pair(0x1002, 0x0741), Pair(0x1002, 0x0500), Pair(0x1002, 0x44F0), Pair(0x1002, 0x0910)};
+constexpr ListTriple kStartTableOc02[] = {Pair(0x1002, 0x0A00), Pair(0x1002, 0x0B00), Pair(0x1002, 0x0E00),
+                                          Pair(0x1002, 0x0000), step::Sleep(30)};
+static_assert(std::size(kSensorTableOc02) == 14 && std::size(kStartTableOc02) == 5);
+
+// The power-up: out of standby, the sensor table, the depth, the whole window, the start
+// table, the frame count (stopped, then running: its failure ends the start), then the
+// processor, whose failure ends it too. A failed table write ends it with its code.
+constexpr Step kPowerUpOc02[] = {step::Wait(100),
+                                 step::Write(0x1002, 0x0301, OnFail::kIgnore),
+                                 step::Wait(10),
+                                 step::Table(kSensorTableOc02, OnFail::kReturn),
+                                 {.kind = StepKind::kWrite, .reg = 0x0200, .src = step_src::kDepth,
+                                  .fail = OnFail::kIgnore},
+                                 step::Body(kBodyFullWindowOc02, OnFail::kIgnore),
+                                 step::Table(kStartTableOc02, OnFail::kReturn),
+                                 step::Write(uncooled_a::kFrames264a, 0, OnFail::kIgnore),
+                                 step::Write(uncooled_a::kFrames264a, 0xFFFF, OnFail::kReturn),
+                                 step::Body(kBodyIspSetupOc02, OnFail::kReturn),
+                                 step::Result0()};
+
+// The frame count stopped twice and the sensor into standby; nothing answered.
+constexpr Step kStopOc02[] = {step::Write(uncooled_a::kFrames264a, 0, OnFail::kIgnore),
+                              step::Write(uncooled_a::kFrames264a, 0, OnFail::kIgnore),
+                              step::Write(0x1002, 0x0301, OnFail::kIgnore), step::Wait(10)};
+
+constexpr RoiGrid kGridOc02{.column_step = 8, .row_step = 2, .min_width = 400, .min_height = 304};
+
+}  // namespace
+
+// The frame length counts back from H + 40 with the offset at least 8, lines of 37.092
+// clocks; the sensor row's other values are the one resolution and its region grid.
+const RowOc02 kOc02{.frame = IspFrameRow("Oc02", 0x11C0, 0x11C1, uncooled_a::kChipId250a, kTrailersOc02,
+                                         &uncooled_a::kOpenUsb250aFpga),
+                    .sensor = {.width = kWidthOc02,
+                               .height = kHeightOc02,
+                               .clock = 37.092,
+                               .height_margin = 40,
+                               .min_offset = 8,
+                               .grid = kGridOc02},
+                    .processor = kProcessorOc02};
+
+// ---- Arithmetic ---------------------------------------------------------------------------
+
+HwList ExposureListOc02(const ShutterTiming& timing) {
+  const uint32_t s = timing.shutter, v = timing.frame;
+  HwList l;
+  Hold(l, true, kHoldOc02);
+  Page(l, 2, 0x20, s & 0xFF);
+  Page(l, 2, 0x21, (s >> 8) & 0xFF);
+  Page(l, 2, 0x22, (s >> 16) & 0x01);
+  l.Fpga(0x4000, v >> 16).Fpga(0x5000, v & 0xFFFF);
+  return Hold(l, false, kHoldOc02);
+}
+
+uint16_t GainCodeOc02(uint32_t gain_percent) {
+  return uint16_t(int32_t(std::log10(GainFloor(double(gain_percent)) * 0.0115) * 200.0));
+}
+
+HwList GainListOc02(uint32_t gain_percent) {
+  const uint16_t code = GainCodeOc02(gain_percent);
+  HwList l;
+  Hold(l, true, kHoldOc02);
+  Page(l, 2, 0x14, code & 0xFF);
+  Page(l, 2, 0x15, (code >> 8) & 0x03);
+  return Hold(l, false, kHoldOc02);
+}
+
+uint32_t LineLengthOc02(uint16_t level, bool usb3, bool deep) {
+  // By level {8 bits, deep}; past the table 1080 either way.
+  constexpr uint16_t kLines[3][2] = {{520, 1040}, {360, 720}, {260, 520}};
+  const uint32_t base = level < std::size(kLines) ? kLines[level][deep ? 1 : 0] : 1080;
+  return usb3 ? base : base * 8;
+}
+
+HRESULT SetSpeedOc02(RegisterPort& port, std::atomic<uint32_t>& line_length, uint16_t level, bool usb3,
+                     bool deep) {
+  const uint32_t l = LineLengthOc02(level, usb3, deep);
+  line_length.store(l, std::memory_order_relaxed);
+  return port.WriteRegister(0x8000, uint16_t(l));
+}
+
+HwList WindowListOc02(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+  HwList l;
+  const uint32_t words[4] = {y + 8, h + 8, x, w + 32};
+  for (uint8_t i = 0; i < 4; ++i) {
+    Page(l, 2, uint8_t(0x38 + 2 * i), words[i] & 0xFF);
+    Page(l, 2, uint8_t(0x39 + 2 * i), (words[i] >> 8) & 0x07);
+  }
+  return l.Fpga(0xA200, w >> 3).Fpga(0xA400, h).Fpga(0xA600, 2).Fpga(0xA800, 21);
+}
+
+// ---- Driver -------------------------------------------------------------------------------
+
+COc02::COc02(const RowOc02& row, const ModelRecord* model, Implcfg* config, const std::string& path)
+    : uncooled_a::UncooledModel<COc02>(row.frame, model, config, path), m_row(row) {}
+
+COc02::~COc02() = default;
+
+uint32_t COc02::Source(uint8_t src) { return src == step_src::kDepth && PlbIsHighDepth() ? 1 : 0; }
+
+HRESULT COc02::Body(const Step& step) {
+  switch (step.id) {
+    case kBodyFullWindowOc02: return WriteWindow(m_row.sensor.width, m_row.sensor.height, 0, 0);
+    case kBodyIspSetupOc02:
+      return IspSetupStandard(Port(), IspEnableDecision(Cam::m_config), m_row.processor.codes, in_range(),
+                              DoneWrite::kInRangeUnchecked);
+    default: return E_NOTIMPL;
+  }
+}
+
+HRESULT COc02::InitSensor() { return RunSteps(*this, *this, kPowerUpOc02); }
+
+void COc02::ShutdownCamera() { (void)RunSteps(*this, *this, kStopOc02); }
+
+HRESULT COc02::StartSensor() { return S_OK; }
+
+// ---- Window, speed, depth -----------------------------------------------------------------
+
+HRESULT COc02::WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
+  w &= 0xFFFF, h &= 0xFFFF, x &= 0xFFFF, y &= 0xFFFF;
+  m_window_h.store(h, std::memory_order_relaxed);
+  (void)SendPairs(WindowListOc02(w, h, x, y));
+  return SetSpeed(m_speed, true);
+}
+
+HRESULT COc02::SetSpeedInternal(uint16_t level, bool /*force*/) {
+  return SetSpeedOc02(Port(), m_line_length, level, Usb3(), PlbIsHighDepth());
+}
+
+// The sensor keeps its start settings: only the camera's sample depth and the speed
+// follow the format.
+void COc02::SetHighBitDepth(bool deep) {
+  (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
+  (void)SetSpeed(m_speed, true);
+}
+
+// ---- Exposure, gain, temperature ------------------------------------------------------------
+
+HRESULT COc02::SetExpoTimeInternal(uint32_t time) {
+  return SendPairs(ExposureListOc02(uncooled_a::Exposure250a(m_row.sensor, time, line_length(), 0, false,
+                                                             window_height())));
+}
+
+HRESULT COc02::SetExpoGainInternal(uint16_t gain) { return SendPairs(GainListOc02(gain)); }
+
+HRESULT COc02::GetTemperature(int16_t* temperature) { return uncooled_a::ReadBoardTenths(*this, temperature); }
+
+// ---- Region -------------------------------------------------------------------------------
+
+RoiRect COc02::AlignRoi(const RoiRect& rect) { return uncooled_a::AlignRoi250a(m_row.sensor, rect, 0); }
+
+// All zero, or a region off the frame: the whole frame. The sensor counts its rows from
+// the bottom.
+void COc02::WriteRoiRegisters(const RoiRect& rect) {
+  const RoiRect r = RegionOrFrame(rect, m_row.sensor.width, m_row.sensor.height);
+  (void)WriteWindow(uint32_t(r.right - r.left), uint32_t(r.bottom - r.top), uint32_t(r.left),
+                    m_row.sensor.height - uint32_t(r.bottom));
+}
+
+}  // namespace ostrel::models::onboard_isp
+
+OSTREL_ONBOARD_ISP_FACTORY(M11C0, COc02, kOc02)
