@@ -162,9 +162,10 @@ HRESULT COc02::SetSpeedInternal(uint16_t level, bool /*force*/) {
 }
 
 // The sensor keeps its start settings: only the camera's sample depth and the speed
-// follow the format.
-void COc02::SetHighBitDepth(bool deep) {
-  (void)WriteRegister(this, 0x0200, deep ? 1 : 0);
+// follow the format. The depth is the record's and the current format's, the one the
+// speed reads, whatever the caller's flag says.
+void COc02::SetHighBitDepth(bool /*deep*/) {
+  (void)WriteRegister(this, 0x0200, PlbIsHighDepth() ? 1 : 0);
   (void)SetSpeed(m_speed, true);
 }
 

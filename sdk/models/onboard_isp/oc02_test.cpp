@@ -345,6 +345,14 @@ TEST_P(Oc02DriverTest, SpeedFormatExposureGainAndTemperature) {
     EXPECT_EQ(writes[1], (std::pair<uint32_t, uint32_t>{0x8000, LineLengthOc02(0, P().usb3, deep)}));
     EXPECT_TRUE(SensorValues(mark, 0x025C).empty());  // the sensor keeps its start settings
   }
+  // The depth follows the current format, not the caller's flag: the speed reads it so.
+  d.m_pixel_format = RAW10;
+  mark = cam->trace().Mark();
+  d.SetHighBitDepth(false);
+  EXPECT_EQ(ValuesOf(mark, 0x0200), Values{1});
+  EXPECT_EQ(ValuesOf(mark, 0x8000), Values{LineLengthOc02(0, P().usb3, true)});
+  d.m_pixel_format = RAW8;
+  d.SetHighBitDepth(false);
   // 0 us on the whole window: V 1120, S 1119.
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoTimeInternal(0), S_OK);
