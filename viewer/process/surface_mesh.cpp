@@ -1,0 +1,294 @@
+#include "surface_mesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "imaging/dib.h"
+#include "viewer_globals.h"
+
+namespace {
+
+SurfaceVec Sub(SurfaceVec a, SurfaceVec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+SurfaceVec Add(SurfaceVec a, SurfaceVec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+SurfaceVec Times(SurfaceVec a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+float Dot(SurfaceVec a, SurfaceVec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+SurfaceVec Cross(SurfaceVec a, SurfaceVec b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+// A zero vector stays zero: a light sitting on the vertex lights nothing instead of
+// turning the colour into NaN.
+SurfaceVec Unit(SurfaceVec a) {
+  const float length = std::sqrt(Dot(a, a));
+  return length > 0 ? Times(a, 1.0f / length) : SurfaceVec{};
+}
+
+// The rings of neighbours (column and row multiples of the steps), in the order
+// whose cross products point upwards on a flat area.
+struct RingStep {
+  int column, row;
+};
+constexpr RingStep kLineRing[] = {{1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
+constexpr RingStep kQuadRing[] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
+constexpr RingStep kTriangleRing[] = {{1, -1}, {1, 0}, {0, 1}, {-1, 1}, {-1, 0}, {0, -1}};
+
+const uint8_t* PixelAt(const kestrix::Dib& picture, size_t stride, int column, int row) {
+  return kestrix::DibGetBits(picture) + size_t(row) * stride + size_t(column) * 3;
+}
+
+}  // namespace
+
+int SurfaceHeight(uint8_t red, uint8_t green, uint8_t blue) {
+  return int(std::floor(0.587 * green + 0.299 * red + 0.114 * blue + 0.5));
+}
+
+SurfaceVec BandColour(int largest) {
+  const double m = largest;
+  if (m < 63.75) return {0.2f, 0.2f, 0.2f};
+  if (m < 84.15) return {0.0f, 0.2f, 0.7f};
+  if (m < 127.5) return {0.0f, 0.6f, 0.5f};
+  if (m < 191.25) return {1.0f, 0.0f, 0.0f};
+  return {1.0f, 1.0f, 0.0f};
+}
+
+SurfaceVec LightingFactor(const SurfaceLight& light, SurfaceVec position, SurfaceVec normal, SurfaceVec base) {
+  const SurfaceVec toLight = Unit(Sub(light.light, position));
+  const SurfaceVec toEye = Unit(Sub(light.eye, position));
+  const float along = Dot(normal, toLight);
+  const float diffuse = std::max(0.0f, along);
+  const SurfaceVec reflected = Add(Times(toLight, -1.0f), Times(normal, 2.0f * along));
+  const float mirror = std::max(0.0f, Dot(reflected, toEye));
+  // An exponent of 1 (the default) needs no pow.
+  const float spec = light.shininess == 1.0f ? mirror : std::pow(mirror, light.shininess);
+  const float lum = 0.587f * base.y + 0.299f * base.x + 0.114f * base.z;
+  const float common = light.specular * spec * lum;
+  const float lit = light.diffuse * diffuse + light.ambient;
+  return {base.x * lit + common, base.y * lit + common, base.z * lit + common};
+}
+
+SurfaceVec VertexColour(uint8_t red, uint8_t green, uint8_t blue, bool trueColour, const SurfaceLight* light,
+                        SurfaceVec position, SurfaceVec normal) {
+  if (!trueColour) return BandColour(std::max({red, green, blue}));
+  const SurfaceVec base{red / 255.0f, green / 255.0f, blue / 255.0f};
+  if (!light) return base;
+  const SurfaceVec f = LightingFactor(*light, position, normal, base);
+  return {base.x * f.x, base.y * f.y, base.z * f.z};
+}
+
+SurfaceVec GridNormal(const SurfaceMesh& mesh, int column, int row) {
+  const RingStep* ring = kQuadRing;
+  size_t count = std::size(kQuadRing);
+  if (mesh.kind == kMeshLineStrips) {
+    ring = kLineRing;
+    count = std::size(kLineRing);
+  } else if (mesh.kind == kMeshTriangles) {
+    ring = kTriangleRing;
+    count = std::size(kTriangleRing);
+  }
+  const SurfaceVec p = mesh.Position(column, row);
+  SurfaceVec edges[6];
+  for (size_t i = 0; i < count; ++i) {
+    int c = column + ring[i].column, r = row + ring[i].row;
+    if (c < 0 || c >= mesh.columns) c = column;
+    if (r < 0 || r >= mesh.rows) r = row;
+    edges[i] = Sub(mesh.Position(c, r), p);
+  }
+  SurfaceVec sum;
+  for (size_t i = 0; i < count; ++i) sum = Add(sum, Cross(edges[i], edges[(i + 1) % count]));
+  const SurfaceVec n = Unit(sum);
+  // A grid of one vertex has no neighbours to lean on: it faces up.
+  return n.x == 0 && n.y == 0 && n.z == 0 ? SurfaceVec{0, 1, 0} : n;
+}
+
+int AxisUnit(int width, int height) {
+  int unit = std::max(width, height) / 10;
+  int magnitude = 1;
+  while (unit / magnitude >= 10) magnitude *= 10;
+  unit = unit / magnitude * magnitude;
+  return std::max(unit, 1);
+}
+
+std::vector<AxisTick> AxisTicks(int length, int unit, float longTick, float mediumTick, float shortTick) {
+  unit = std::max(unit, 1);
+  const int half = std::max(unit / 2, 1), tenth = std::max(unit / 10, 1);
+  std::vector<AxisTick> ticks;
+  for (int at = 0; at <= length; at += unit) ticks.push_back({at, longTick});
+  for (int at = unit / 2; at <= length; at += unit) ticks.push_back({at, mediumTick});
+  for (int at = 0; at <= length; at += tenth)
+    if (at % half != 0) ticks.push_back({at, shortTick});
+  return ticks;
+}
+
+std::vector<AxisTick> ValueAxisTicks(int unit) {
+  std::vector<AxisTick> ticks;
+  for (int at = 0; at <= 255; at += 50) ticks.push_back({at, float(unit / 4)});
+  for (int at = 25; at <= 255; at += 50) ticks.push_back({at, float(unit / 8)});
+  for (int at = 0; at <= 255; at += 5)
+    if (at % 25 != 0) ticks.push_back({at, float(unit / 16)});
+  return ticks;
+}
+
+std::vector<GlyphQuad> LabelQuads(const std::map<char, AxisGlyph>& glyphs, std::string_view text, float x, float y,
+                                  float horizontalScale, float verticalScale) {
+  std::vector<GlyphQuad> quads;
+  for (const char c : text) {
+    const auto it = glyphs.find(c);
+    if (it == glyphs.end()) continue;
+    const AxisGlyph& g = it->second;
+    const float left = x + float(g.bearingX) * horizontalScale;
+    const float bottom = y - float(g.height - g.bearingY) * verticalScale;
+    quads.push_back({g.texture, left, bottom, left + float(g.width) * horizontalScale,
+                     bottom + float(g.height) * verticalScale});
+    x += float(g.advance) / 64.0f * horizontalScale * 0.8f;
+  }
+  return quads;
+}
+
+namespace {
+
+float GlyphWidthOfX(const std::map<char, AxisGlyph>& glyphs) {
+  const auto it = glyphs.find('X');
+  return it == glyphs.end() || it->second.width == 0 ? 1.0f : float(it->second.width);
+}
+float GlyphHeightOfX(const std::map<char, AxisGlyph>& glyphs) {
+  const auto it = glyphs.find('X');
+  return it == glyphs.end() || it->second.height == 0 ? 1.0f : float(it->second.height);
+}
+
+void AppendNumber(std::vector<GlyphQuad>& labels, const std::map<char, AxisGlyph>& glyphs, int value, float y,
+                  float horizontalScale, float verticalScale) {
+  const std::string digits = std::to_string(value);
+  const float x = float(value) - float(digits.size() / 2) * GlyphWidthOfX(glyphs) * horizontalScale;
+  const std::vector<GlyphQuad> quads = LabelQuads(glyphs, digits, x, y, horizontalScale, verticalScale);
+  labels.insert(labels.end(), quads.begin(), quads.end());
+}
+
+}  // namespace
+
+AxisDrawing LengthAxis(const std::map<char, AxisGlyph>& glyphs, int length, int unit, char name) {
+  const float hs = float(unit) * 0.1f / GlyphWidthOfX(glyphs), vs = 9.8f / GlyphHeightOfX(glyphs);
+  AxisDrawing axis;
+  axis.band = {0.0f, 0.0f, float(length), -14.0f};
+  axis.ticks = AxisTicks(length, unit, 14, 7, 3);
+  axis.labels = LabelQuads(glyphs, std::string_view(&name, 1), 3 * GlyphWidthOfX(glyphs) * hs, -30, hs, vs);
+  for (int value = 2 * unit; value < length; value += 2 * unit) AppendNumber(axis.labels, glyphs, value, -30, hs, vs);
+  return axis;
+}
+
+AxisDrawing ValueAxis(const std::map<char, AxisGlyph>& glyphs, int unit) {
+  // The axis stands turned a quarter: its text scales are the other way round.
+  const float hs = 9.8f / GlyphHeightOfX(glyphs), vs = float(unit) * 0.1f / GlyphWidthOfX(glyphs);
+  AxisDrawing axis;
+  axis.band = {0.0f, 0.0f, 255.0f, float(unit / 4)};
+  axis.ticks = ValueAxisTicks(unit);
+  axis.ticksDownwards = false;
+  const float y = float(2 * (unit / 4) + 2);
+  axis.labels = LabelQuads(glyphs, "Y", 0, y, hs, vs);
+  for (const int value : {100, 200}) AppendNumber(axis.labels, glyphs, value, y, hs, vs);
+  return axis;
+}
+
+SurfaceModel::SurfaceModel(const kestrix::Dib& picture) : picture_(picture) {
+  width_ = int(picture.width());
+  height_ = int(picture.height());
+  const size_t stride = kestrix::DibStride(picture);
+  int low = 255, high = 0;
+  for (int y = 0; y < height_; ++y) {
+    const uint8_t* row = PixelAt(picture, stride, 0, y);
+    const auto [lo, hi] = std::minmax_element(row, row + size_t(width_) * 3);
+    low = std::min<int>(low, *lo);
+    high = std::max<int>(high, *hi);
+  }
+  minimum_ = width_ > 0 && height_ > 0 ? low : 0;
+  maximum_ = width_ > 0 && height_ > 0 ? high : 0;
+  for (int y = 0; y < height_; y += 10)
+    for (int x = 0; x < width_; x += 10) {
+      const uint8_t* p = PixelAt(picture, stride, x, y);
+      peak_ = std::max(peak_, SurfaceHeight(p[2], p[1], p[0]));
+    }
+  Reset();
+}
+
+void SurfaceModel::Reset() {
+  settings = defaults;
+  turn = tilt = 0;
+  panX = panY = 0;
+  light = eye = SurfaceVec{float(width_) / 2, float(peak_), float(height_) / 2};
+  setUp = true;
+  glyphsMade = false;
+  leftDrag = rightDrag = false;
+}
+
+bool SurfaceModel::BeginPaint(int clientWidth, int clientHeight) {
+  if (!setUp) return false;
+  viewportWidth = 8192;
+  viewportHeight = width_ > 0 ? 8192.0f * float(height_) / float(width_) : 8192.0f;
+  viewportX = int(-(8192 - clientWidth) / 2.0f);
+  viewportY = int(-(viewportHeight - float(clientHeight)) / 2.0f);
+  turn += settings.turnIncrement;
+  tilt += settings.tiltIncrement;
+  setUp = false;
+  return true;
+}
+
+SurfaceVec SurfaceModel::Scales() const {
+  // A flat picture has no height range: it counts as 1, a flat relief.
+  const int range = std::max(maximum_ - minimum_, 1);
+  return {settings.scale / float(std::max(width_, 1)), settings.scale / (float(range) * settings.heightFactor),
+          settings.scale / float(std::max(height_, 1))};
+}
+
+SurfaceLight SurfaceModel::Light() const {
+  return {light, eye, settings.ambient, settings.diffuse, settings.specular, settings.shininess};
+}
+
+void SurfaceModel::BuildMesh(SurfaceMesh& mesh) const {
+  const int c = std::max(settings.columnStep, 1), r = std::max(settings.rowStep, 1);
+  mesh.columnStep = c;
+  mesh.rowStep = r;
+  mesh.kind = settings.meshKind;
+  mesh.columns = width_ > 0 ? (width_ - 1) / c + 1 : 0;
+  mesh.rows = height_ > 0 ? (height_ - 1) / r + 1 : 0;
+  const size_t count = size_t(mesh.columns) * size_t(mesh.rows);
+  mesh.heights.resize(count);
+  mesh.colours.resize(count * 3);
+  const size_t stride = kestrix::DibStride(picture_);
+  for (int j = 0; j < mesh.rows; ++j) {
+    uint8_t* h = mesh.heights.data() + size_t(j) * size_t(mesh.columns);
+    const uint8_t* row = PixelAt(picture_, stride, 0, j * r);
+    for (int i = 0; i < mesh.columns; ++i) {
+      const uint8_t* p = row + size_t(i) * size_t(c) * 3;
+      h[i] = uint8_t(SurfaceHeight(p[2], p[1], p[0]));
+    }
+  }
+  const bool lit = settings.lighting && settings.trueColour;
+  const SurfaceLight lighting = Light();
+  for (int j = 0; j < mesh.rows; ++j) {
+    const uint8_t* row = PixelAt(picture_, stride, 0, j * r);
+    uint8_t* out = mesh.colours.data() + size_t(j) * size_t(mesh.columns) * 3;
+    for (int i = 0; i < mesh.columns; ++i, out += 3) {
+      const uint8_t* p = row + size_t(i) * size_t(c) * 3;
+      SurfaceVec colour;
+      if (lit) {
+        colour = VertexColour(p[2], p[1], p[0], true, &lighting, mesh.Position(i, j), GridNormal(mesh, i, j));
+      } else {
+        colour = VertexColour(p[2], p[1], p[0], settings.trueColour, nullptr, {}, {});
+      }
+      out[0] = uint8_t(std::clamp(colour.x, 0.0f, 1.0f) * 255.0f + 0.5f);
+      out[1] = uint8_t(std::clamp(colour.y, 0.0f, 1.0f) * 255.0f + 0.5f);
+      out[2] = uint8_t(std::clamp(colour.z, 0.0f, 1.0f) * 255.0f + 0.5f);
+    }
+  }
+  mesh.cellIndices.clear();
+  if (mesh.kind == kMeshLineStrips) return;
+  const auto n = uint32_t(mesh.columns);
+  // The cells between neighbouring sampled columns: a partial cell at the right or top
+  // border has no corner inside the picture and is not drawn.
+  for (uint32_t i = 0; i + 1 < n; ++i) {
+    if (mesh.kind == kMeshQuads) {
+      mesh.cellIndices.insert(mesh.cellIndices.end(), {i, i + 1, i + 1 + n, i + n});
+    } else {
+      mesh.cellIndices.insert(mesh.cellIndices.end(), {i, i + 1, i + n, i + 1, i + n, i + 1 + n});
+    }
+  }
+}
