@@ -17,8 +17,10 @@
 #include "profile_window.h"
 #include "profile_store_qsettings.h"
 #include "shell_dialogs.h"
+#include "surface_dialog.h"
 #include "system_profile.h"
 #include "updater/patchwell_client.h"
+#include "view/scope_view.h"
 #include "view/view_services.h"
 #include "viewer_globals.h"
 
@@ -83,6 +85,11 @@ int main(int argc, char** argv) {
   // The histogram pane fills its dock and follows the image views and live cameras.
   kestrix::InstallHistogramPane(app.State().main_frame.get(), &app.State().image_settings,
                                 kestrix::TheViewServices());
+  // Surface Plot: the 3D surface dialog over the view, on the view's 24-bit copy, which
+  // the view frees after the dialog.
+  kestrix::TheViewServices().analysis.surfacePlot = [&app](kestrix::CScopeView* view, const kestrix::Dib& copy) {
+    ShowSurfaceDialog(copy, app.State().image_settings, view);
+  };
   auto dialogs = std::make_unique<kestrix::ShellDialogs>(app.State(), updater.get());
   const int code = QApplication::exec();
   dialogs.reset();

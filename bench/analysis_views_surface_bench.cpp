@@ -1,0 +1,63 @@
+// The 3D surface's mesh with lighting of the shared 4096 x 3072 picture at steps 1
+// (12.6 million vertices: heights, quad normals, the lit colours), next to the floor:
+// a plain loop that only reads every vertex's pixel, in the same run on the same
+// pixels (goal: at most 4 times the floor). Figures are reported, never asserted.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "bench_picture.h"
+#include "imaging/dib.h"
+#include "surface_mesh.h"
+
+namespace {
+
+using kestrix::Dib;
+
+const Dib& Picture() {
+  static Dib dib;
+  if (!dib) {
+    const bench::Picture& p = bench::PictureOf(24, 6);
+    dib = Dib::allocate(p.block.size());
+    std::memcpy(dib.data(), p.block.data(), p.block.size());
+  }
+  return dib;
+}
+
+void SurfaceMeshLit(benchmark::State& state, int kind) {
+  SurfaceModel model(Picture());
+  model.settings.columnStep = model.settings.rowStep = 1;
+  model.settings.meshKind = kind;
+  model.settings.lighting = true;
+  SurfaceMesh mesh;
+  model.BuildMesh(mesh);  // the buffers are made once, as the surface keeps them
+  for (auto _ : state) {
+    model.BuildMesh(mesh);
+    benchmark::DoNotOptimize(mesh.colours.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * bench::kPictureWidth * bench::kPictureHeight);
+  state.SetLabel(kind == kMeshQuads ? "ours: lit quad mesh, steps 1" : "ours: lit triangle mesh, steps 1");
+}
+
+void ReadEveryVertex(benchmark::State& state) {
+  const Dib& dib = Picture();
+  const size_t stride = kestrix::DibStride(dib);
+  const uint8_t* bits = kestrix::DibGetBits(dib);
+  for (auto _ : state) {
+    unsigned sum = 0;
+    for (int y = 0; y < bench::kPictureHeight; ++y) {
+      const uint8_t* row = bits + size_t(y) * stride;
+      for (int x = 0; x < bench::kPictureWidth; ++x) sum += row[3 * x] + row[3 * x + 1] + row[3 * x + 2];
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * bench::kPictureWidth * bench::kPictureHeight);
+  state.SetLabel("floor: read every vertex's pixel");
+}
+
+BENCHMARK_CAPTURE(SurfaceMeshLit, quads, int(kMeshQuads))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SurfaceMeshLit, triangles, int(kMeshTriangles))->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadEveryVertex)->Unit(benchmark::kMillisecond);
+
+}  // namespace
