@@ -1,7 +1,8 @@
 // The 3D surface's mesh with lighting of the shared 4096 x 3072 picture at steps 1
 // (12.6 million vertices: heights, quad normals, the lit colours), next to the floor:
 // a plain loop that only reads every vertex's pixel, in the same run on the same
-// pixels (goal: at most 4 times the floor). Figures are reported, never asserted.
+// pixels (goal: at most 4 times the floor); the unlit mesh shows what the lighting
+// costs. Figures are reported, never asserted.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -24,11 +25,11 @@ const Dib& Picture() {
   return dib;
 }
 
-void SurfaceMeshLit(benchmark::State& state, int kind) {
+void BuildSurfaceMesh(benchmark::State& state, int kind, bool lit) {
   SurfaceModel model(Picture());
   model.settings.columnStep = model.settings.rowStep = 1;
   model.settings.meshKind = kind;
-  model.settings.lighting = true;
+  model.settings.lighting = lit;
   SurfaceMesh mesh;
   model.BuildMesh(mesh);  // the buffers are made once, as the surface keeps them
   for (auto _ : state) {
@@ -37,7 +38,9 @@ void SurfaceMeshLit(benchmark::State& state, int kind) {
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * bench::kPictureWidth * bench::kPictureHeight);
-  state.SetLabel(kind == kMeshQuads ? "ours: lit quad mesh, steps 1" : "ours: lit triangle mesh, steps 1");
+  state.SetLabel(!lit ? "ours: unlit quad mesh (heights and colours only), steps 1"
+                 : kind == kMeshQuads ? "ours: lit quad mesh, steps 1"
+                                      : "ours: lit triangle mesh, steps 1");
 }
 
 void ReadEveryVertex(benchmark::State& state) {
@@ -56,8 +59,10 @@ void ReadEveryVertex(benchmark::State& state) {
   state.SetLabel("floor: read every vertex's pixel");
 }
 
-BENCHMARK_CAPTURE(SurfaceMeshLit, quads, int(kMeshQuads))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SurfaceMeshLit, triangles, int(kMeshTriangles))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BuildSurfaceMesh, lit_quads, int(kMeshQuads), true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BuildSurfaceMesh, lit_triangles, int(kMeshTriangles), true)->Unit(benchmark::kMillisecond);
+// How much of the figure the lighting is.
+BENCHMARK_CAPTURE(BuildSurfaceMesh, unlit_quads, int(kMeshQuads), false)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadEveryVertex)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,16 +9,19 @@
 
 namespace {
 
-SurfaceVec Sub(SurfaceVec a, SurfaceVec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-SurfaceVec Add(SurfaceVec a, SurfaceVec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-SurfaceVec Times(SurfaceVec a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-float Dot(SurfaceVec a, SurfaceVec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-SurfaceVec Cross(SurfaceVec a, SurfaceVec b) {
+// The per-vertex helpers are forced inline: the lit mesh calls them for every vertex.
+#define SURFACE_INLINE [[gnu::always_inline]] inline
+
+SURFACE_INLINE SurfaceVec Sub(SurfaceVec a, SurfaceVec b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+SURFACE_INLINE SurfaceVec Add(SurfaceVec a, SurfaceVec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+SURFACE_INLINE SurfaceVec Times(SurfaceVec a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+SURFACE_INLINE float Dot(SurfaceVec a, SurfaceVec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+SURFACE_INLINE SurfaceVec Cross(SurfaceVec a, SurfaceVec b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 // A zero vector stays zero: a light sitting on the vertex lights nothing instead of
 // turning the colour into NaN.
-SurfaceVec Unit(SurfaceVec a) {
+SURFACE_INLINE SurfaceVec Unit(SurfaceVec a) {
   const float length = std::sqrt(Dot(a, a));
   return length > 0 ? Times(a, 1.0f / length) : SurfaceVec{};
 }
@@ -39,7 +42,8 @@ const uint8_t* PixelAt(const kestrix::Dib& picture, size_t stride, int column, i
 }  // namespace
 
 int SurfaceHeight(uint8_t red, uint8_t green, uint8_t blue) {
-  return int(std::floor(0.587 * green + 0.299 * red + 0.114 * blue + 0.5));
+  // The sum is never negative, so truncation is the floor (without a library call).
+  return int(0.587 * green + 0.299 * red + 0.114 * blue + 0.5);
 }
 
 SurfaceVec BandColour(int largest) {
@@ -51,7 +55,10 @@ SurfaceVec BandColour(int largest) {
   return {1.0f, 1.0f, 0.0f};
 }
 
-SurfaceVec LightingFactor(const SurfaceLight& light, SurfaceVec position, SurfaceVec normal, SurfaceVec base) {
+namespace {
+
+SURFACE_INLINE SurfaceVec LitFactor(const SurfaceLight& light, SurfaceVec position, SurfaceVec normal,
+                                    SurfaceVec base) {
   const SurfaceVec toLight = Unit(Sub(light.light, position));
   const SurfaceVec toEye = Unit(Sub(light.eye, position));
   const float along = Dot(normal, toLight);
@@ -66,13 +73,24 @@ SurfaceVec LightingFactor(const SurfaceLight& light, SurfaceVec position, Surfac
   return {base.x * lit + common, base.y * lit + common, base.z * lit + common};
 }
 
-SurfaceVec VertexColour(uint8_t red, uint8_t green, uint8_t blue, bool trueColour, const SurfaceLight* light,
-                        SurfaceVec position, SurfaceVec normal) {
+SURFACE_INLINE SurfaceVec Colour(uint8_t red, uint8_t green, uint8_t blue, bool trueColour, const SurfaceLight* light,
+                                 SurfaceVec position, SurfaceVec normal) {
   if (!trueColour) return BandColour(std::max({red, green, blue}));
   const SurfaceVec base{red / 255.0f, green / 255.0f, blue / 255.0f};
   if (!light) return base;
-  const SurfaceVec f = LightingFactor(*light, position, normal, base);
+  const SurfaceVec f = LitFactor(*light, position, normal, base);
   return {base.x * f.x, base.y * f.y, base.z * f.z};
+}
+
+}  // namespace
+
+SurfaceVec LightingFactor(const SurfaceLight& light, SurfaceVec position, SurfaceVec normal, SurfaceVec base) {
+  return LitFactor(light, position, normal, base);
+}
+
+SurfaceVec VertexColour(uint8_t red, uint8_t green, uint8_t blue, bool trueColour, const SurfaceLight* light,
+                        SurfaceVec position, SurfaceVec normal) {
+  return Colour(red, green, blue, trueColour, light, position, normal);
 }
 
 SurfaceVec GridNormal(const SurfaceMesh& mesh, int column, int row) {
@@ -99,6 +117,53 @@ SurfaceVec GridNormal(const SurfaceMesh& mesh, int column, int row) {
   // A grid of one vertex has no neighbours to lean on: it faces up.
   return n.x == 0 && n.y == 0 && n.z == 0 ? SurfaceVec{0, 1, 0} : n;
 }
+
+namespace {
+
+SURFACE_INLINE void StoreColour(uint8_t* out, SurfaceVec colour) {
+  out[0] = uint8_t(std::clamp(colour.x, 0.0f, 1.0f) * 255.0f + 0.5f);
+  out[1] = uint8_t(std::clamp(colour.y, 0.0f, 1.0f) * 255.0f + 0.5f);
+  out[2] = uint8_t(std::clamp(colour.z, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+// The sum of the ring's cross products at an inner grid vertex, written out for each
+// kind (heights of the rows below, at and above the vertex; c, r the steps). It is
+// the sum GridNormal forms, term for term, without its border cases; the tests
+// compare the two over whole meshes.
+template <int Kind>
+SURFACE_INLINE SurfaceVec InnerNormalSum(const uint8_t* below, const uint8_t* at, const uint8_t* above, int i, float c, float r) {
+  const float h = at[i];
+  if constexpr (Kind == kMeshQuads) {
+    return {2 * r * (float(at[i - 1]) - float(at[i + 1])), 4 * r * c, 2 * c * (float(above[i]) - float(below[i]))};
+  } else if constexpr (Kind == kMeshTriangles) {
+    const float a = below[i + 1] - h, b = at[i + 1] - h, u = above[i] - h, d = above[i - 1] - h,
+                e = at[i - 1] - h, f = below[i] - h;
+    return {r * (-2 * b + d - u + 2 * e + f - a), 6 * r * c, c * (b - a + 2 * u + d - e - 2 * f)};
+  } else {
+    const float a = below[i + 1] - h, b = above[i + 1] - h, u = above[i - 1] - h, d = below[i - 1] - h;
+    return {r * (2 * u + 2 * d - 2 * a - 2 * b), 8 * r * c, c * (2 * b + 2 * u - 2 * a - 2 * d)};
+  }
+}
+
+// The lit colours of grid row j: inner vertices through the written-out sums, the
+// border ones through GridNormal's substitutions.
+template <int Kind>
+void LitRow(const SurfaceMesh& mesh, const SurfaceLight& lighting, const uint8_t* pixels, int j, uint8_t* out) {
+  const auto columns = size_t(mesh.columns);
+  const uint8_t* at = mesh.heights.data() + size_t(j) * columns;
+  const bool innerRow = j > 0 && j + 1 < mesh.rows;
+  const float c = float(mesh.columnStep), r = float(mesh.rowStep), z = -float(j * mesh.rowStep);
+  const size_t pixelStep = size_t(mesh.columnStep) * 3;
+  for (int i = 0; i < mesh.columns; ++i, out += 3, pixels += pixelStep) {
+    const bool inner = innerRow && i > 0 && i + 1 < mesh.columns;
+    const SurfaceVec normal = inner ? Unit(InnerNormalSum<Kind>(at - columns, at, at + columns, i, c, r))
+                                    : GridNormal(mesh, i, j);
+    const SurfaceVec position{float(i) * c, float(at[i]), z};
+    StoreColour(out, Colour(pixels[2], pixels[1], pixels[0], true, &lighting, position, normal));
+  }
+}
+
+}  // namespace
 
 int AxisUnit(int width, int height) {
   int unit = std::max(width, height) / 10;
@@ -266,17 +331,25 @@ void SurfaceModel::BuildMesh(SurfaceMesh& mesh) const {
   for (int j = 0; j < mesh.rows; ++j) {
     const uint8_t* row = PixelAt(picture_, stride, 0, j * r);
     uint8_t* out = mesh.colours.data() + size_t(j) * size_t(mesh.columns) * 3;
-    for (int i = 0; i < mesh.columns; ++i, out += 3) {
-      const uint8_t* p = row + size_t(i) * size_t(c) * 3;
-      SurfaceVec colour;
-      if (lit) {
-        colour = VertexColour(p[2], p[1], p[0], true, &lighting, mesh.Position(i, j), GridNormal(mesh, i, j));
-      } else {
-        colour = VertexColour(p[2], p[1], p[0], settings.trueColour, nullptr, {}, {});
+    if (!lit && settings.trueColour) {
+      // Unlit, a vertex shows its pixel: b x 255 gives the bytes back.
+      for (int i = 0; i < mesh.columns; ++i, out += 3) {
+        const uint8_t* p = row + size_t(i) * size_t(c) * 3;
+        out[0] = p[2];
+        out[1] = p[1];
+        out[2] = p[0];
       }
-      out[0] = uint8_t(std::clamp(colour.x, 0.0f, 1.0f) * 255.0f + 0.5f);
-      out[1] = uint8_t(std::clamp(colour.y, 0.0f, 1.0f) * 255.0f + 0.5f);
-      out[2] = uint8_t(std::clamp(colour.z, 0.0f, 1.0f) * 255.0f + 0.5f);
+    } else if (!lit) {
+      for (int i = 0; i < mesh.columns; ++i, out += 3) {
+        const uint8_t* p = row + size_t(i) * size_t(c) * 3;
+        StoreColour(out, BandColour(std::max({p[0], p[1], p[2]})));
+      }
+    } else if (mesh.kind == kMeshLineStrips) {
+      LitRow<kMeshLineStrips>(mesh, lighting, row, j, out);
+    } else if (mesh.kind == kMeshTriangles) {
+      LitRow<kMeshTriangles>(mesh, lighting, row, j, out);
+    } else {
+      LitRow<kMeshQuads>(mesh, lighting, row, j, out);
     }
   }
   mesh.cellIndices.clear();

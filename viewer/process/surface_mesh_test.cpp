@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -169,6 +170,44 @@ TEST(SurfaceMesh, NormalOfASlopeRisingTowardsHigherColumns) {
   const SurfaceVec corner = GridNormal(mesh, 0, 0);
   EXPECT_GT(corner.y, 0);
   EXPECT_NEAR(corner.x * corner.x + corner.y * corner.y + corner.z * corner.z, 1.0f, 1e-5f);
+}
+
+TEST(SurfaceMesh, LitColoursOfEveryVertexFollowTheRingNormals) {
+  // The builder writes the inner vertices' ring sums out; every vertex must get what
+  // the ring with its border substitutions gives.
+  Dib picture = fx::Rgb24Filled(41, 29, 0, 0, 0);
+  fx::Noise(picture, 11);
+  const struct {
+    int columnStep, rowStep;
+  } steps[] = {{1, 1}, {3, 2}, {10, 10}};
+  for (const int kind : {kMeshLineStrips, kMeshQuads, kMeshTriangles})
+    for (const auto& step : steps) {
+      SurfaceModel model(picture);
+      model.settings.meshKind = kind;
+      model.settings.lighting = true;
+      model.settings.shininess = 0.7f;
+      model.settings.columnStep = step.columnStep;
+      model.settings.rowStep = step.rowStep;
+      model.light = {5, 300, -40};
+      model.eye = {30, 200, 10};
+      SurfaceMesh mesh;
+      model.BuildMesh(mesh);
+      const SurfaceLight light = model.Light();
+      for (int j = 0; j < mesh.rows; ++j)
+        for (int i = 0; i < mesh.columns; ++i) {
+          const int x = i * step.columnStep, y = j * step.rowStep;
+          const SurfaceVec want = VertexColour(fx::Byte(picture, x, y, 2), fx::Byte(picture, x, y, 1),
+                                               fx::Byte(picture, x, y, 0), true, &light, mesh.Position(i, j),
+                                               GridNormal(mesh, i, j));
+          const size_t v = size_t(j * mesh.columns + i) * 3;
+          const float got[] = {float(mesh.colours[v]), float(mesh.colours[v + 1]), float(mesh.colours[v + 2])};
+          const float expected[] = {want.x, want.y, want.z};
+          for (int ch = 0; ch < 3; ++ch)
+            ASSERT_EQ(got[ch], float(uint8_t(std::clamp(expected[ch], 0.0f, 1.0f) * 255.0f + 0.5f)))
+                << "kind " << kind << " steps " << step.columnStep << "," << step.rowStep << " vertex " << i << ","
+                << j;
+        }
+    }
 }
 
 TEST(SurfaceMesh, ModelStatisticsAndScales) {
