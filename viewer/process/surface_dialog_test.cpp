@@ -163,6 +163,8 @@ TEST_F(SurfaceDialog, WheelNotchesStepTheScale) {
   d->Surface()->Model().settings.scale = 1.95f;
   Wheel(*d, 120);
   EXPECT_EQ(m.settings.scale, 1.95f);
+  Wheel(*d, 0);  // a sideways wheel has no vertical delta
+  EXPECT_EQ(m.settings.scale, 1.95f);
   Move(*d, {700, 300});  // outside the surface
   Wheel(*d, -120);
   EXPECT_EQ(m.settings.scale, 1.95f);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -147,6 +148,18 @@ TEST_F(SurfaceGl, WithAxesTheThirteenGlyphTexturesExist) {
   QImage without;
   ASSERT_TRUE(Render(without));
   EXPECT_GT(CountDiffering(withAxes, without), 500);
+  // A reset makes the glyphs again at the next paint, in place of the old ones.
+  dialog->ResetButton()->click();
+  dialog->AxesShown()->click();
+  QImage again;
+  ASSERT_TRUE(Render(again));
+  ASSERT_TRUE(surface->Model().glyphsMade);
+  const auto remade = surface->GlyphTextures();
+  surface->makeCurrent();
+  for (const unsigned name : remade) EXPECT_TRUE(glIsTexture(name));
+  surface->doneCurrent();
+  EXPECT_EQ(std::set<unsigned>(remade.begin(), remade.end()).size(), 13u);
+  EXPECT_EQ(CountDiffering(withAxes, again), 0) << "the same view as before the reset";
 }
 
 TEST_F(SurfaceGl, RenderModesChangeThePicture) {
