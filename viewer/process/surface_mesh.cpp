@@ -5,6 +5,7 @@
 #include <string>
 
 #include "imaging/dib.h"
+#include "imaging/dib_vector_forms.h"
 #include "viewer_globals.h"
 
 namespace {
@@ -23,7 +24,10 @@ SURFACE_INLINE SurfaceVec Cross(SurfaceVec a, SurfaceVec b) {
 // turning the colour into NaN.
 SURFACE_INLINE SurfaceVec Unit(SurfaceVec a) {
   const float length = std::sqrt(Dot(a, a));
-  return length > 0 ? Times(a, 1.0f / length) : SurfaceVec{};
+  // The quotient is taken always and then selected, so that the lit span vectorises.
+  const float inverse = 1.0f / length;
+  const float scale = length > 0 ? inverse : 0.0f;
+  return Times(a, scale);
 }
 
 // The rings of neighbours (column and row multiples of the steps), in the order
@@ -57,29 +61,38 @@ SurfaceVec BandColour(int largest) {
 
 namespace {
 
+// kAnyExponent false: the exponent is 1 (the default) and needs no pow.
+template <bool kAnyExponent = true>
 SURFACE_INLINE SurfaceVec LitFactor(const SurfaceLight& light, SurfaceVec position, SurfaceVec normal,
                                     SurfaceVec base) {
   const SurfaceVec toLight = Unit(Sub(light.light, position));
   const SurfaceVec toEye = Unit(Sub(light.eye, position));
   const float along = Dot(normal, toLight);
-  const float diffuse = std::max(0.0f, along);
+  const float diffuse = 0.0f < along ? along : 0.0f;
   const SurfaceVec reflected = Add(Times(toLight, -1.0f), Times(normal, 2.0f * along));
-  const float mirror = std::max(0.0f, Dot(reflected, toEye));
-  // An exponent of 1 (the default) needs no pow.
-  const float spec = light.shininess == 1.0f ? mirror : std::pow(mirror, light.shininess);
+  const float toward = Dot(reflected, toEye);
+  const float mirror = 0.0f < toward ? toward : 0.0f;
+  float spec = mirror;
+  if constexpr (kAnyExponent) spec = light.shininess == 1.0f ? mirror : std::pow(mirror, light.shininess);
   const float lum = 0.587f * base.y + 0.299f * base.x + 0.114f * base.z;
   const float common = light.specular * spec * lum;
   const float lit = light.diffuse * diffuse + light.ambient;
   return {base.x * lit + common, base.y * lit + common, base.z * lit + common};
 }
 
+template <bool kAnyExponent = true>
+SURFACE_INLINE SurfaceVec LitColour(const SurfaceLight& light, float red, float green, float blue,
+                                    SurfaceVec position, SurfaceVec normal) {
+  const SurfaceVec base{red / 255.0f, green / 255.0f, blue / 255.0f};
+  const SurfaceVec f = LitFactor<kAnyExponent>(light, position, normal, base);
+  return {base.x * f.x, base.y * f.y, base.z * f.z};
+}
+
 SURFACE_INLINE SurfaceVec Colour(uint8_t red, uint8_t green, uint8_t blue, bool trueColour, const SurfaceLight* light,
                                  SurfaceVec position, SurfaceVec normal) {
   if (!trueColour) return BandColour(std::max({red, green, blue}));
-  const SurfaceVec base{red / 255.0f, green / 255.0f, blue / 255.0f};
-  if (!light) return base;
-  const SurfaceVec f = LitFactor(*light, position, normal, base);
-  return {base.x * f.x, base.y * f.y, base.z * f.z};
+  if (!light) return {red / 255.0f, green / 255.0f, blue / 255.0f};
+  return LitColour(*light, red, green, blue, position, normal);
 }
 
 }  // namespace
@@ -120,10 +133,17 @@ SurfaceVec GridNormal(const SurfaceMesh& mesh, int column, int row) {
 
 namespace {
 
+// A channel 0..1 as 0.5..255.5, truncated by the byte conversion. Selects on values,
+// so that the lit span vectorises.
+SURFACE_INLINE float ChannelLevel(float v) {
+  const float low = v < 0.0f ? 0.0f : v;
+  return (low > 1.0f ? 1.0f : low) * 255.0f + 0.5f;
+}
+
 SURFACE_INLINE void StoreColour(uint8_t* out, SurfaceVec colour) {
-  out[0] = uint8_t(std::clamp(colour.x, 0.0f, 1.0f) * 255.0f + 0.5f);
-  out[1] = uint8_t(std::clamp(colour.y, 0.0f, 1.0f) * 255.0f + 0.5f);
-  out[2] = uint8_t(std::clamp(colour.z, 0.0f, 1.0f) * 255.0f + 0.5f);
+  out[0] = uint8_t(ChannelLevel(colour.x));
+  out[1] = uint8_t(ChannelLevel(colour.y));
+  out[2] = uint8_t(ChannelLevel(colour.z));
 }
 
 // The sum of the ring's cross products at an inner grid vertex, written out for each
@@ -145,22 +165,91 @@ SURFACE_INLINE SurfaceVec InnerNormalSum(const uint8_t* below, const uint8_t* at
   }
 }
 
-// The lit colours of grid row j: inner vertices through the written-out sums, the
-// border ones through GridNormal's substitutions.
+// The lit colours of the inner vertices first..first + count - 1 of an inner grid row
+// (exponent 1), one lane per vertex: the pixels come in as planes, the colours go out
+// clamped and scaled to 0..255 for the packing. The same arithmetic as LitColour.
 template <int Kind>
-void LitRow(const SurfaceMesh& mesh, const SurfaceLight& lighting, const uint8_t* pixels, int j, uint8_t* out) {
+SURFACE_INLINE void LitSpanBody(const uint8_t* __restrict below, const uint8_t* __restrict at,
+                                const uint8_t* __restrict above, const float* __restrict red,
+                                const float* __restrict green, const float* __restrict blue, size_t first,
+                                size_t count, float c, float r, float z, const SurfaceLight& light,
+                                float* __restrict outRed, float* __restrict outGreen, float* __restrict outBlue) {
+  const SurfaceLight l = light;
+  // 32-bit indices: the grid is far below 2^31 vertices wide, and they convert to float
+  // without the branch an unsigned 64-bit conversion takes.
+  const auto n = int32_t(count);
+  for (int32_t k = 0; k < n; ++k) {
+    const int32_t i = int32_t(first) + k;
+    const SurfaceVec normal = Unit(InnerNormalSum<Kind>(below, at, above, i, c, r));
+    const SurfaceVec position{float(i) * c, float(at[i]), z};
+    const SurfaceVec colour = LitColour<false>(l, red[k], green[k], blue[k], position, normal);
+    outRed[k] = ChannelLevel(colour.x);
+    outGreen[k] = ChannelLevel(colour.y);
+    outBlue[k] = ChannelLevel(colour.z);
+  }
+}
+
+#define KX_LIT_SPAN_PARAMS                                                                                    \
+  (const uint8_t* below, const uint8_t* at, const uint8_t* above, const float* red, const float* green,      \
+   const float* blue, size_t first, size_t count, float c, float r, float z, const SurfaceLight& light,       \
+   float* outRed, float* outGreen, float* outBlue)
+#define KX_LIT_SPAN_ARGS (below, at, above, red, green, blue, first, count, c, r, z, light, outRed, outGreen, outBlue)
+KX_VECTOR_FORMS(LitSpanLines, LitSpanBody<kMeshLineStrips>, KX_LIT_SPAN_PARAMS, KX_LIT_SPAN_ARGS)
+KX_VECTOR_FORMS(LitSpanQuads, LitSpanBody<kMeshQuads>, KX_LIT_SPAN_PARAMS, KX_LIT_SPAN_ARGS)
+KX_VECTOR_FORMS(LitSpanTriangles, LitSpanBody<kMeshTriangles>, KX_LIT_SPAN_PARAMS, KX_LIT_SPAN_ARGS)
+
+// Pixel planes and lit colours of one grid row's inner span.
+struct LitScratch {
+  std::vector<float> planes;
+  void Resize(size_t columns) { planes.resize(columns * 6); }
+  float* Plane(size_t index, size_t columns) { return planes.data() + index * columns; }
+};
+
+// The lit colours of grid row j: inner vertices through the written-out sums (with
+// exponent 1 in the vector span), the border ones through GridNormal's substitutions.
+template <int Kind>
+void LitRow(const SurfaceMesh& mesh, const SurfaceLight& lighting, const uint8_t* pixels, int j, uint8_t* out,
+            LitScratch& scratch) {
   const auto columns = size_t(mesh.columns);
   const uint8_t* at = mesh.heights.data() + size_t(j) * columns;
   const bool innerRow = j > 0 && j + 1 < mesh.rows;
   const float c = float(mesh.columnStep), r = float(mesh.rowStep), z = -float(j * mesh.rowStep);
   const size_t pixelStep = size_t(mesh.columnStep) * 3;
-  for (int i = 0; i < mesh.columns; ++i, out += 3, pixels += pixelStep) {
-    const bool inner = innerRow && i > 0 && i + 1 < mesh.columns;
-    const SurfaceVec normal = inner ? Unit(InnerNormalSum<Kind>(at - columns, at, at + columns, i, c, r))
-                                    : GridNormal(mesh, i, j);
-    const SurfaceVec position{float(i) * c, float(at[i]), z};
-    StoreColour(out, Colour(pixels[2], pixels[1], pixels[0], true, &lighting, position, normal));
+  const auto scalar = [&](size_t i) {
+    const bool inner = innerRow && i > 0 && i + 1 < columns;
+    const SurfaceVec normal = inner ? Unit(InnerNormalSum<Kind>(at - columns, at, at + columns, int(i), c, r))
+                                    : GridNormal(mesh, int(i), j);
+    const SurfaceVec position{float(int32_t(i)) * c, float(at[i]), z};
+    const uint8_t* p = pixels + i * pixelStep;
+    StoreColour(out + i * 3, Colour(p[2], p[1], p[0], true, &lighting, position, normal));
+  };
+  if (!innerRow || columns < 3 || lighting.shininess != 1.0f) {
+    for (size_t i = 0; i < columns; ++i) scalar(i);
+    return;
   }
+  const size_t count = columns - 2;
+  float* red = scratch.Plane(0, columns);
+  float* green = scratch.Plane(1, columns);
+  float* blue = scratch.Plane(2, columns);
+  for (size_t k = 0; k < count; ++k) {
+    const uint8_t* p = pixels + (k + 1) * pixelStep;
+    red[k] = p[2];
+    green[k] = p[1];
+    blue[k] = p[0];
+  }
+  float* outRed = scratch.Plane(3, columns);
+  float* outGreen = scratch.Plane(4, columns);
+  float* outBlue = scratch.Plane(5, columns);
+  const auto span = Kind == kMeshLineStrips ? LitSpanLines : Kind == kMeshTriangles ? LitSpanTriangles : LitSpanQuads;
+  span(at - columns, at, at + columns, red, green, blue, 1, count, c, r, z, lighting, outRed, outGreen, outBlue);
+  for (size_t k = 0; k < count; ++k) {
+    uint8_t* o = out + (k + 1) * 3;
+    o[0] = uint8_t(outRed[k]);
+    o[1] = uint8_t(outGreen[k]);
+    o[2] = uint8_t(outBlue[k]);
+  }
+  scalar(0);
+  scalar(columns - 1);
 }
 
 }  // namespace
@@ -321,13 +410,20 @@ void SurfaceModel::BuildMesh(SurfaceMesh& mesh) const {
   for (int j = 0; j < mesh.rows; ++j) {
     uint8_t* h = mesh.heights.data() + size_t(j) * size_t(mesh.columns);
     const uint8_t* row = PixelAt(picture_, stride, 0, j * r);
-    for (int i = 0; i < mesh.columns; ++i) {
-      const uint8_t* p = row + size_t(i) * size_t(c) * 3;
-      h[i] = uint8_t(SurfaceHeight(p[2], p[1], p[0]));
+    if (c == 1) {
+      // Every pixel: a fixed stride the vectorizer can follow.
+      for (int i = 0; i < mesh.columns; ++i) h[i] = uint8_t(SurfaceHeight(row[3 * i + 2], row[3 * i + 1], row[3 * i]));
+    } else {
+      for (int i = 0; i < mesh.columns; ++i) {
+        const uint8_t* p = row + size_t(i) * size_t(c) * 3;
+        h[i] = uint8_t(SurfaceHeight(p[2], p[1], p[0]));
+      }
     }
   }
   const bool lit = settings.lighting && settings.trueColour;
   const SurfaceLight lighting = Light();
+  LitScratch scratch;
+  if (lit) scratch.Resize(size_t(mesh.columns));
   for (int j = 0; j < mesh.rows; ++j) {
     const uint8_t* row = PixelAt(picture_, stride, 0, j * r);
     uint8_t* out = mesh.colours.data() + size_t(j) * size_t(mesh.columns) * 3;
@@ -345,11 +441,11 @@ void SurfaceModel::BuildMesh(SurfaceMesh& mesh) const {
         StoreColour(out, BandColour(std::max({p[0], p[1], p[2]})));
       }
     } else if (mesh.kind == kMeshLineStrips) {
-      LitRow<kMeshLineStrips>(mesh, lighting, row, j, out);
+      LitRow<kMeshLineStrips>(mesh, lighting, row, j, out, scratch);
     } else if (mesh.kind == kMeshTriangles) {
-      LitRow<kMeshTriangles>(mesh, lighting, row, j, out);
+      LitRow<kMeshTriangles>(mesh, lighting, row, j, out, scratch);
     } else {
-      LitRow<kMeshQuads>(mesh, lighting, row, j, out);
+      LitRow<kMeshQuads>(mesh, lighting, row, j, out, scratch);
     }
   }
   mesh.cellIndices.clear();

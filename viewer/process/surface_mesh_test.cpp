@@ -9,6 +9,7 @@
 #include <set>
 
 #include "imaging/dib_fixtures.h"
+#include "imaging/dib_vector_forms.h"
 #include "viewer_globals.h"
 
 namespace {
@@ -180,12 +181,17 @@ TEST(SurfaceMesh, LitColoursOfEveryVertexFollowTheRingNormals) {
   const struct {
     int columnStep, rowStep;
   } steps[] = {{1, 1}, {3, 2}, {10, 10}};
+  // Both compiled forms of the inner span (AVX2 where the processor has it, and the
+  // baseline), and the scalar road an exponent other than 1 takes.
+  for (const bool avx2 : {true, false})
+  for (const float shininess : {1.0f, 0.7f})
   for (const int kind : {kMeshLineStrips, kMeshQuads, kMeshTriangles})
     for (const auto& step : steps) {
+      kestrix::vector_forms::AllowAvx2(avx2);
       SurfaceModel model(picture);
       model.settings.meshKind = kind;
       model.settings.lighting = true;
-      model.settings.shininess = 0.7f;
+      model.settings.shininess = shininess;
       model.settings.columnStep = step.columnStep;
       model.settings.rowStep = step.rowStep;
       model.light = {5, 300, -40};
@@ -205,9 +211,10 @@ TEST(SurfaceMesh, LitColoursOfEveryVertexFollowTheRingNormals) {
           for (int ch = 0; ch < 3; ++ch)
             ASSERT_EQ(got[ch], float(uint8_t(std::clamp(expected[ch], 0.0f, 1.0f) * 255.0f + 0.5f)))
                 << "kind " << kind << " steps " << step.columnStep << "," << step.rowStep << " vertex " << i << ","
-                << j;
+                << j << (avx2 ? " (AVX2 allowed)" : " (baseline)") << " exponent " << shininess;
         }
     }
+  kestrix::vector_forms::AllowAvx2(true);
 }
 
 TEST(SurfaceMesh, ModelStatisticsAndScales) {
