@@ -412,7 +412,9 @@ void SurfaceModel::BuildMesh(SurfaceMesh& mesh) const {
     const uint8_t* row = PixelAt(picture_, stride, 0, j * r);
     if (c == 1) {
       // Every pixel: a fixed stride the vectorizer can follow.
-      for (int i = 0; i < mesh.columns; ++i) h[i] = uint8_t(SurfaceHeight(row[3 * i + 2], row[3 * i + 1], row[3 * i]));
+      // The bound in a local: the byte stores could otherwise alias it.
+      const int n = mesh.columns;
+      for (int i = 0; i < n; ++i) h[i] = uint8_t(SurfaceHeight(row[3 * i + 2], row[3 * i + 1], row[3 * i]));
     } else {
       for (int i = 0; i < mesh.columns; ++i) {
         const uint8_t* p = row + size_t(i) * size_t(c) * 3;
