@@ -83,16 +83,16 @@ constexpr IntRow<S> kIntRows[] = {
     {"Auto", "Subdir", 0, 0, Clamp::kUnsignedMax, kNo, 2, Only::kBoth, &S::auto_subdir},
 };
 
-constexpr IntRow<CountDefaults> kCountRows[] = {
-    {"CountGlobal", "scene", 0, 0, Clamp::kRange, 0, 2, Only::kStandard, &CountDefaults::scene},
-    {"CountGlobal", "label", 0, 0, Clamp::kRange, 0, 2, Only::kStandard, &CountDefaults::label},
+constexpr IntRow<CountGlobalOptions> kCountRows[] = {
+    {"CountGlobal", "scene", 0, 0, Clamp::kRange, 0, 2, Only::kStandard, &CountGlobalOptions::scene},
+    {"CountGlobal", "label", 0, 0, Clamp::kRange, 0, 2, Only::kStandard, &CountGlobalOptions::label},
     {"CountGlobal", "labeltype", 0, 0, Clamp::kRange, 0, 2, Only::kStandard,
-     &CountDefaults::labeltype},
-    {"CountGlobal", "os", 1, 1, Clamp::kRange, 0, 2, Only::kStandard, &CountDefaults::os},
+     &CountGlobalOptions::labeltype},
+    {"CountGlobal", "os", 1, 1, Clamp::kRange, 0, 2, Only::kStandard, &CountGlobalOptions::os},
     {"CountGlobal", "withholes", 0, 0, Clamp::kNone, kNo, kNo, Only::kStandard,
-     &CountDefaults::withholes},
+     &CountGlobalOptions::withholes},
     {"CountGlobal", "border", 0, 0, Clamp::kNone, kNo, kNo, Only::kStandard,
-     &CountDefaults::border},
+     &CountGlobalOptions::border},
 };
 
 constexpr BoolRow kBoolRows[] = {

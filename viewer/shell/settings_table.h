@@ -20,8 +20,9 @@ namespace kestrix {
 // Parses a stored raw layout block (the imaging library's parser).
 using RawLayoutParser = std::function<std::vector<RawHeaderEntry>(std::span<const uint8_t>)>;
 
-// The counting defaults, in the record's order.
-struct CountDefaults {
+// The program-wide segmentation settings ("CountGlobal"), in the record's order; the
+// first four are handed to the processing library as one block.
+struct CountGlobalOptions {
   int scene = 0, os = 1, withholes = 0, border = 0, label = 0, labeltype = 0;
 };
 
@@ -68,7 +69,7 @@ struct StartupSettings {
   int max_recent_files = 4;
   int preview_pages = 0;
   std::string target = "NA";
-  CountDefaults count;
+  CountGlobalOptions count;
   // Third block.
   uint32_t grid_colour = 255;
   int grid_style = 0;
