@@ -25,6 +25,28 @@ OracleWorkbook ReadWithOpenpyxl(const QString& path) {
   }
   const QJsonObject widths = root.value(QStringLiteral("widths")).toObject();
   for (auto it = widths.begin(); it != widths.end(); ++it) book.widths[it.key()] = it.value().toDouble();
+  for (const QJsonValue& v : root.value(QStringLiteral("images")).toArray()) {
+    const QJsonObject o = v.toObject();
+    OracleImage image;
+    image.sheet = o.value(QStringLiteral("sheet")).toString();
+    image.row = o.value(QStringLiteral("row")).toInt();
+    image.column = o.value(QStringLiteral("column")).toInt();
+    image.rowOffset = o.value(QStringLiteral("rowOffset")).toInteger();
+    image.columnOffset = o.value(QStringLiteral("columnOffset")).toInteger();
+    image.cx = o.value(QStringLiteral("cx")).toInteger();
+    image.cy = o.value(QStringLiteral("cy")).toInteger();
+    image.format = o.value(QStringLiteral("format")).toString();
+    image.width = o.value(QStringLiteral("width")).toInt();
+    image.height = o.value(QStringLiteral("height")).toInt();
+    const QJsonArray dpi = o.value(QStringLiteral("dpi")).toArray();
+    image.dpiX = dpi.at(0).toDouble();
+    image.dpiY = dpi.at(1).toDouble();
+    for (const QJsonValue& p : o.value(QStringLiteral("pixels")).toArray()) {
+      const QJsonArray rgb = p.toArray();
+      image.pixels.push_back({rgb.at(0).toInt(), rgb.at(1).toInt(), rgb.at(2).toInt()});
+    }
+    book.images.push_back(std::move(image));
+  }
   return book;
 }
 

@@ -5,7 +5,9 @@
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <map>
+#include <vector>
 
 namespace office::testing {
 
@@ -14,11 +16,24 @@ struct OracleCell {
   QJsonValue value;
 };
 
+// A picture of a sheet: its anchor cell (from 0) and offsets and extent in EMU, what
+// PIL reads of it, and its RGB pixels top row first when it has at most 4096.
+struct OracleImage {
+  QString sheet;
+  int row = 0, column = 0;
+  qint64 rowOffset = 0, columnOffset = 0, cx = 0, cy = 0;
+  QString format;
+  int width = 0, height = 0;
+  double dpiX = 0, dpiY = 0;
+  std::vector<std::array<int, 3>> pixels;
+};
+
 struct OracleWorkbook {
   QString error;  // empty when the workbook was read; names the missing package when absent
   QStringList sheets;
   std::map<QString, OracleCell> cells;  // by "Sheet!A1", only cells that hold a value
   std::map<QString, double> widths;     // by "Sheet!A", only columns given a width
+  std::vector<OracleImage> images;
 };
 
 OracleWorkbook ReadWithOpenpyxl(const QString& path);

@@ -8,9 +8,15 @@ try:
 except ImportError:
     sys.exit("python3-openpyxl is not installed (scripts/install-deps installs it)")
 
+try:
+    import PIL.Image
+except ImportError:
+    sys.exit("python3-pil is not installed (scripts/install-deps installs it); openpyxl reads pictures only with it")
+
 book = openpyxl.load_workbook(sys.argv[1])
 cells = {}
 widths = {}
+images = []
 for sheet in book.worksheets:
     for letter, dimension in sheet.column_dimensions.items():
         if dimension.customWidth:
@@ -20,4 +26,15 @@ for sheet in book.worksheets:
     for cell in sheet._cells.values():
         if cell.value is not None:
             cells[sheet.title + "!" + cell.coordinate] = [cell.data_type, cell.value]
-print(json.dumps({"sheets": book.sheetnames, "cells": cells, "widths": widths}))
+    for image in sheet._images:
+        anchor = image.anchor
+        picture = PIL.Image.open(image.ref)
+        entry = {"sheet": sheet.title, "row": anchor._from.row, "column": anchor._from.col,
+                 "rowOffset": anchor._from.rowOff, "columnOffset": anchor._from.colOff,
+                 "cx": anchor.ext.width, "cy": anchor.ext.height, "format": picture.format,
+                 "width": picture.width, "height": picture.height, "dpi": list(picture.info.get("dpi", [0, 0]))}
+        # The pixels of small pictures, as RGB triplets, top row first.
+        if picture.width * picture.height <= 4096:
+            entry["pixels"] = [list(p) for p in picture.convert("RGB").getdata()]
+        images.append(entry)
+print(json.dumps({"sheets": book.sheetnames, "cells": cells, "widths": widths, "images": images}))

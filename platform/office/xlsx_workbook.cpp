@@ -72,6 +72,69 @@ std::string RelationshipsPart(std::initializer_list<Relationship> relationships)
 
 }  // namespace
 
+// The drawing that places the picture, its relationships and the picture itself.
+void XlsxWorkbook::AddPictureParts(std::vector<zip::EntryData>& parts) const {
+  constexpr double kEmuPerPoint = 12700;
+  const QString cx = QString::number(std::llround(picture_->width * kEmuPerPoint));
+  const QString cy = QString::number(std::llround(picture_->height * kEmuPerPoint));
+  parts.push_back({"xl/worksheets/_rels/sheet1.xml.rels", RelationshipsPart({{"drawing", "../drawings/drawing1.xml"}})});
+  parts.push_back({"xl/drawings/_rels/drawing1.xml.rels", RelationshipsPart({{"image", "../media/image1.png"}})});
+  parts.push_back({"xl/drawings/drawing1.xml", Part([&](QXmlStreamWriter& xml) {
+                     const QString xdr = QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing");
+                     const QString a = QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/main");
+                     xml.writeNamespace(xdr, QStringLiteral("xdr"));
+                     xml.writeNamespace(a, QStringLiteral("a"));
+                     xml.writeNamespace(QString::fromLatin1(kRel), QStringLiteral("r"));
+                     xml.writeStartElement(xdr, QStringLiteral("wsDr"));
+                     xml.writeStartElement(xdr, QStringLiteral("oneCellAnchor"));
+                     xml.writeStartElement(xdr, QStringLiteral("from"));
+                     xml.writeTextElement(xdr, QStringLiteral("col"), QString::number(picture_->column));
+                     xml.writeTextElement(xdr, QStringLiteral("colOff"), QStringLiteral("0"));
+                     xml.writeTextElement(xdr, QStringLiteral("row"), QString::number(picture_->row));
+                     xml.writeTextElement(xdr, QStringLiteral("rowOff"), QStringLiteral("0"));
+                     xml.writeEndElement();
+                     xml.writeEmptyElement(xdr, QStringLiteral("ext"));
+                     xml.writeAttribute(QStringLiteral("cx"), cx);
+                     xml.writeAttribute(QStringLiteral("cy"), cy);
+                     xml.writeStartElement(xdr, QStringLiteral("pic"));
+                     xml.writeStartElement(xdr, QStringLiteral("nvPicPr"));
+                     xml.writeEmptyElement(xdr, QStringLiteral("cNvPr"));
+                     xml.writeAttribute(QStringLiteral("id"), QStringLiteral("2"));
+                     xml.writeAttribute(QStringLiteral("name"), QStringLiteral("Picture 1"));
+                     xml.writeStartElement(xdr, QStringLiteral("cNvPicPr"));
+                     xml.writeEmptyElement(a, QStringLiteral("picLocks"));
+                     xml.writeAttribute(QStringLiteral("noChangeAspect"), QStringLiteral("1"));
+                     xml.writeEndElement();
+                     xml.writeEndElement();
+                     xml.writeStartElement(xdr, QStringLiteral("blipFill"));
+                     xml.writeEmptyElement(a, QStringLiteral("blip"));
+                     xml.writeAttribute(QString::fromLatin1(kRel), QStringLiteral("embed"), QStringLiteral("rId1"));
+                     xml.writeStartElement(a, QStringLiteral("stretch"));
+                     xml.writeEmptyElement(a, QStringLiteral("fillRect"));
+                     xml.writeEndElement();
+                     xml.writeEndElement();
+                     xml.writeStartElement(xdr, QStringLiteral("spPr"));
+                     xml.writeStartElement(a, QStringLiteral("xfrm"));
+                     xml.writeEmptyElement(a, QStringLiteral("off"));
+                     xml.writeAttribute(QStringLiteral("x"), QStringLiteral("0"));
+                     xml.writeAttribute(QStringLiteral("y"), QStringLiteral("0"));
+                     xml.writeEmptyElement(a, QStringLiteral("ext"));
+                     xml.writeAttribute(QStringLiteral("cx"), cx);
+                     xml.writeAttribute(QStringLiteral("cy"), cy);
+                     xml.writeEndElement();
+                     xml.writeStartElement(a, QStringLiteral("prstGeom"));
+                     xml.writeAttribute(QStringLiteral("prst"), QStringLiteral("rect"));
+                     xml.writeEmptyElement(a, QStringLiteral("avLst"));
+                     xml.writeEndElement();
+                     xml.writeEndElement();
+                     xml.writeEndElement();
+                     xml.writeEmptyElement(xdr, QStringLiteral("clientData"));
+                     xml.writeEndElement();
+                     xml.writeEndElement();
+                   })});
+  parts.push_back({"xl/media/image1.png", picture_->png.toStdString()});
+}
+
 XlsxWorkbook::XlsxWorkbook(const QString& sheetName) : sheet_(sheetName) {
   static const QString forbidden = QStringLiteral("[]:*?/\\");
   bool bad = sheetName.isEmpty() || sheetName.size() > 31 || sheetName.startsWith('\'') || sheetName.endsWith('\'') ||
@@ -98,6 +161,13 @@ bool XlsxWorkbook::SetColumnWidth(int column, double characters) {
   return true;
 }
 
+bool XlsxWorkbook::SetPicture(const QByteArray& png, int row, int column, double width, double height) {
+  const auto size = [](double v) { return std::isfinite(v) && v > 0 && v < 1e7; };
+  if (!InSheet(row, column) || png.isEmpty() || !size(width) || !size(height)) return false;
+  picture_ = Picture{png, row, column, width, height};
+  return true;
+}
+
 QString XlsxWorkbook::CellName(int row, int column) {
   QString letters;
   for (int c = column + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar('A' + (c - 1) % 26));
@@ -106,13 +176,13 @@ QString XlsxWorkbook::CellName(int row, int column) {
 
 QByteArray XlsxWorkbook::Package() const {
   std::vector<zip::EntryData> parts;
-  parts.push_back({"[Content_Types].xml", Part([](QXmlStreamWriter& xml) {
+  parts.push_back({"[Content_Types].xml", Part([this](QXmlStreamWriter& xml) {
                      xml.writeStartElement(QStringLiteral("Types"));
                      xml.writeDefaultNamespace(
                          QStringLiteral("http://schemas.openxmlformats.org/package/2006/content-types"));
                      const std::pair<const char*, const char*> defaults[] = {
                          {"rels", "application/vnd.openxmlformats-package.relationships+xml"},
-                         {"xml", "application/xml"}};
+                         {"xml", "application/xml"}, {"png", "image/png"}};
                      for (const auto& [ext, type] : defaults) {
                        xml.writeEmptyElement(QStringLiteral("Default"));
                        xml.writeAttribute(QStringLiteral("Extension"), QString::fromLatin1(ext));
@@ -127,6 +197,12 @@ QByteArray XlsxWorkbook::Package() const {
                        xml.writeEmptyElement(QStringLiteral("Override"));
                        xml.writeAttribute(QStringLiteral("PartName"), QString::fromLatin1(name));
                        xml.writeAttribute(QStringLiteral("ContentType"), QString::fromLatin1(type));
+                     }
+                     if (picture_) {
+                       xml.writeEmptyElement(QStringLiteral("Override"));
+                       xml.writeAttribute(QStringLiteral("PartName"), QStringLiteral("/xl/drawings/drawing1.xml"));
+                       xml.writeAttribute(QStringLiteral("ContentType"),
+                                          QStringLiteral("application/vnd.openxmlformats-officedocument.drawing+xml"));
                      }
                      xml.writeEndElement();
                    })});
@@ -159,6 +235,9 @@ QByteArray XlsxWorkbook::Package() const {
   parts.push_back({"xl/worksheets/sheet1.xml", Part([this](QXmlStreamWriter& xml) {
                      xml.writeStartElement(QStringLiteral("worksheet"));
                      xml.writeDefaultNamespace(QString::fromLatin1(kMain));
+                     xml.writeNamespace(QString::fromLatin1(kRel), QStringLiteral("r"));
+                     xml.writeEmptyElement(QStringLiteral("sheetFormatPr"));
+                     xml.writeAttribute(QStringLiteral("defaultRowHeight"), QString::number(kDefaultRowHeight));
                      if (!widths_.empty()) {
                        xml.writeStartElement(QStringLiteral("cols"));
                        for (const auto& [column, width] : widths_) {
@@ -197,8 +276,13 @@ QByteArray XlsxWorkbook::Package() const {
                      }
                      if (openRow >= 0) xml.writeEndElement();
                      xml.writeEndElement();
+                     if (picture_) {
+                       xml.writeEmptyElement(QStringLiteral("drawing"));
+                       xml.writeAttribute(QString::fromLatin1(kRel), QStringLiteral("id"), QStringLiteral("rId1"));
+                     }
                      xml.writeEndElement();
                    })});
+  if (picture_) AddPictureParts(parts);
   const std::string archive = zip::WriteArchive(parts);
   return QByteArray(archive.data(), qsizetype(archive.size()));
 }

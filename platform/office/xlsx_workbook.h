@@ -5,8 +5,14 @@
 #include <QByteArray>
 #include <QString>
 #include <map>
+#include <optional>
 #include <utility>
 #include <variant>
+#include <vector>
+
+namespace zip {
+struct EntryData;
+}
 
 namespace office {
 
@@ -26,6 +32,14 @@ class XlsxWorkbook {
   // nothing stored, for a column outside the sheet or a width out of range.
   bool SetColumnWidth(int column, double characters);
 
+  // One PNG picture over the sheet, its top left corner at the top left of cell (row,
+  // column), `width` x `height` points large, its aspect locked; a later picture
+  // replaces it. False, nothing stored, for a cell outside the sheet, an empty picture
+  // or a size that is not positive and finite.
+  bool SetPicture(const QByteArray& png, int row, int column, double width, double height);
+  // Every row's height in points (the sheet declares it), where pictures are placed.
+  static constexpr double kDefaultRowHeight = 15;
+
   // The package's bytes. Characters XML cannot carry are written as U+FFFD.
   QByteArray Package() const;
 
@@ -33,9 +47,17 @@ class XlsxWorkbook {
   static QString CellName(int row, int column);
 
  private:
+  void AddPictureParts(std::vector<zip::EntryData>& parts) const;
+
   QString sheet_;
   std::map<std::pair<int, int>, std::variant<QString, double>> cells_;  // (row, column)
   std::map<int, double> widths_;                                        // by column
+  struct Picture {
+    QByteArray png;
+    int row = 0, column = 0;
+    double width = 0, height = 0;  // points
+  };
+  std::optional<Picture> picture_;
 };
 
 }  // namespace office

@@ -1,6 +1,8 @@
 #include "office/xlsx_workbook.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -83,6 +85,36 @@ TEST(XlsxWorkbook, ColumnWidthsReadBack) {
   ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
   EXPECT_EQ(read.widths, (std::map<QString, double>{{QStringLiteral("Sheet1!A"), 31.5}, {QStringLiteral("Sheet1!AB"), 12}}));
   EXPECT_EQ(read.cells.at(QStringLiteral("Sheet1!A1")).value.toString(), QStringLiteral("wide"));
+}
+
+TEST(XlsxWorkbook, APictureReadsBackAnchoredWithItsSizeAndPixels) {
+  QImage picture(3, 2, QImage::Format_RGB888);
+  const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(10, 20, 30), qRgb(0, 0, 0), qRgb(255, 255, 255)};
+  for (int i = 0; i < 6; ++i) picture.setPixel(i % 3, i / 3, colours[i]);
+  QByteArray png;
+  QBuffer buffer(&png);
+  ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+  XlsxWorkbook book;
+  ASSERT_TRUE(book.SetText(0, 0, QStringLiteral("above")));
+  EXPECT_FALSE(book.SetPicture(QByteArray(), 4, 0, 10, 10));
+  EXPECT_FALSE(book.SetPicture(png, 4, 0, 0, 10));
+  EXPECT_FALSE(book.SetPicture(png, -1, 0, 10, 10));
+  ASSERT_TRUE(book.SetPicture(png, 4, 1, 20, 7.5));
+  const QTemporaryDir dir;
+  const OracleWorkbook read = SaveAndRead(book, dir);
+  ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+  ASSERT_EQ(read.images.size(), 1u);
+  const testing::OracleImage& image = read.images[0];
+  EXPECT_EQ(image.row, 4);
+  EXPECT_EQ(image.column, 1);
+  EXPECT_EQ(image.rowOffset, 0);
+  EXPECT_EQ(image.cx, 20 * 12700);
+  EXPECT_EQ(image.cy, qint64(7.5 * 12700));
+  EXPECT_EQ(image.format, QStringLiteral("PNG"));
+  ASSERT_EQ(image.pixels.size(), 6u);
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(image.pixels[size_t(i)], (std::array<int, 3>{qRed(colours[i]), qGreen(colours[i]), qBlue(colours[i])}));
+  EXPECT_EQ(read.cells.at(QStringLiteral("Sheet1!A1")).value.toString(), QStringLiteral("above"));
 }
 
 TEST(XlsxWorkbook, RefusesWhatTheFormatCannotHold) {
