@@ -1,6 +1,7 @@
 #include "count_class.h"
 
 #include <cstddef>
+#include <unordered_map>
 
 #include "pixwork/pixwork.h"
 #include "profile_store.h"
@@ -27,5 +28,18 @@ NewClassDefaults ReadNewClassDefaults(const ProfileStore* profile) {
   d.options.maxPerimeter = kNoUpperLimit;
   return d;
 }
+
+namespace {
+
+std::unordered_map<const void*, CountClassList>& ClassLists() {
+  static std::unordered_map<const void*, CountClassList> lists;
+  return lists;
+}
+
+}  // namespace
+
+CountClassList& ViewCountClasses(const void* view) { return ClassLists()[view]; }
+
+void DropViewCountClasses(const void* view) { ClassLists().erase(view); }
 
 }  // namespace kestrix

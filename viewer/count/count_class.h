@@ -82,4 +82,10 @@ struct NewClassDefaults {
 };
 NewClassDefaults ReadNewClassDefaults(const ProfileStore* profile);
 
+// The class list of an image view (by its address): made empty on first use, kept
+// while the view lives, whoever edits or reads it; the view's end drops it.
+using CountClassList = std::vector<CountClass>;
+CountClassList& ViewCountClasses(const void* view);
+void DropViewCountClasses(const void* view);
+
 }  // namespace kestrix

@@ -52,5 +52,17 @@ TEST(CountClassRecord, ConstructedOptionsHaveEmptyTextsAndNoUpperLimits) {
   EXPECT_EQ(c.extra.maxPerimeter, kNoUpperLimit);
 }
 
+TEST(CountClassLists, EachViewKeepsItsOwnListUntilDropped) {
+  int a = 0, b = 0;  // stand-ins for two views' addresses
+  ViewCountClasses(&a).push_back(CountClass{.name = QStringLiteral("red")});
+  EXPECT_TRUE(ViewCountClasses(&b).empty());
+  ASSERT_EQ(ViewCountClasses(&a).size(), 1u);
+  EXPECT_EQ(ViewCountClasses(&a)[0].name, QStringLiteral("red"));
+  DropViewCountClasses(&a);
+  EXPECT_TRUE(ViewCountClasses(&a).empty());
+  DropViewCountClasses(&a);
+  DropViewCountClasses(&b);
+}
+
 }  // namespace
 }  // namespace kestrix
