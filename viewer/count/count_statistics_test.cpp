@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "count_test_objects.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -9,19 +11,6 @@
 
 namespace kestrix {
 namespace {
-
-SegmObject Object(int32_t id, int32_t classIndex, double area, double perimeter = 0, double intensity = 0,
-                  float x = 0, float y = 0) {
-  SegmObject o{};
-  o.id = id;
-  o.classIndex = classIndex;
-  o.centreX = x;
-  o.centreY = y;
-  o.area = area;
-  o.perimeter = perimeter;
-  o.meanIntensity = intensity;
-  return o;
-}
 
 // The rows as plain texts: numbers with two decimals, names "C<index>", labels.
 std::string CellText(const CountCell& c) {
@@ -58,8 +47,8 @@ using Line = std::vector<std::string>;
 
 TEST(CountClassStats, MeansAndPopulationDeviationsPerClass) {
   const std::vector<SegmObject> objects = {
-      Object(1, 0, 10, 12, 100), Object(2, 1, 7, 9, 50), Object(3, 0, 30, 20, 60),
-      Object(4, 0, 20, 4, 200),  Object(5, 2, 5, 5, 5),
+      TestObject(1, 0, 10, 12, 100), TestObject(2, 1, 7, 9, 50), TestObject(3, 0, 30, 20, 60),
+      TestObject(4, 0, 20, 4, 200),  TestObject(5, 2, 5, 5, 5),
   };
   const std::vector<SegmClassStats> s = ComputeClassStats(objects, 4);
   ASSERT_EQ(s.size(), 4u);
@@ -81,12 +70,12 @@ TEST(CountClassStats, MeansAndPopulationDeviationsPerClass) {
   EXPECT_EQ(s[3].count, 0);
   EXPECT_EQ(s[3].meanArea, 0);
   // Equal areas spread by nothing.
-  const std::vector<SegmObject> equal = {Object(1, 0, 12, 1), Object(2, 0, 12, 9)};
+  const std::vector<SegmObject> equal = {TestObject(1, 0, 12, 1), TestObject(2, 0, 12, 9)};
   EXPECT_EQ(ComputeClassStats(equal, 1)[0].sdArea, 0);
 }
 
 TEST(CountClassStats, RecordsOfClassesOutsideTheListAreLeftOut) {
-  std::vector<SegmObject> objects = {Object(1, 0, 10), Object(2, 9, 30), Object(3, -1, 5), Object(4, 2, 8)};
+  std::vector<SegmObject> objects = {TestObject(1, 0, 10), TestObject(2, 9, 30), TestObject(3, -1, 5), TestObject(4, 2, 8)};
   const std::vector<SegmClassStats> s = ComputeClassStats(objects, 3);
   EXPECT_EQ(s[0].count + s[1].count + s[2].count, 2);
   DropUnknownClasses(objects, 3);
@@ -96,7 +85,7 @@ TEST(CountClassStats, RecordsOfClassesOutsideTheListAreLeftOut) {
 }
 
 TEST(CountTableRows, ObjectViewWithTotalAndAverageRows) {
-  const std::vector<SegmObject> objects = {Object(1, 0, 10, 8, 90, 12, 34), Object(2, 1, 30, 16, 30, 5, 6)};
+  const std::vector<SegmObject> objects = {TestObject(1, 0, 10, 8, 90, 12, 34), TestObject(2, 1, 30, 16, 30, 5, 6)};
   const CountTableInput in{.view = CountTableView::kObject, .objects = objects, .totalArea = 400};
   const Rows r = RowsOf(in, CountRowsFor::kTable);
   ASSERT_EQ(r.cells.size(), 4u);
@@ -122,7 +111,7 @@ TEST(CountTableRows, ObjectViewWithTotalAndAverageRows) {
 }
 
 TEST(CountTableRows, ObjectViewWithoutAPositiveTotalAreaMovesTheIntensityLeft) {
-  const std::vector<SegmObject> objects = {Object(1, 0, 10, 8, 90), Object(2, 0, 30, 16, 30)};
+  const std::vector<SegmObject> objects = {TestObject(1, 0, 10, 8, 90), TestObject(2, 0, 30, 16, 30)};
   for (double total : {0.0, -5.0}) {
     const CountTableInput in{.view = CountTableView::kObject, .objects = objects, .totalArea = total};
     const Rows r = RowsOf(in, CountRowsFor::kTable);
@@ -135,7 +124,7 @@ TEST(CountTableRows, ObjectViewWithoutAPositiveTotalAreaMovesTheIntensityLeft) {
 }
 
 TEST(CountTableRows, CategoryViewShowsEveryClassAndFillsOnlyCountedOnes) {
-  const std::vector<SegmObject> objects = {Object(1, 0, 10, 8, 90), Object(2, 0, 30, 16, 30), Object(3, 2, 40, 4, 7)};
+  const std::vector<SegmObject> objects = {TestObject(1, 0, 10, 8, 90), TestObject(2, 0, 30, 16, 30), TestObject(3, 2, 40, 4, 7)};
   const std::vector<SegmClassStats> classes = ComputeClassStats(objects, 3);
   const CountTableInput in{.view = CountTableView::kCategory, .classes = classes, .totalArea = 400};
   const Rows r = RowsOf(in, CountRowsFor::kTable);
@@ -168,7 +157,7 @@ TEST(CountTableRows, AreaViewSharesAddUpWithTheRestRow) {
   };
   for (const Case& c : cases) {
     std::vector<SegmObject> regions;
-    for (size_t i = 0; i < c.areas.size(); ++i) regions.push_back(Object(int32_t(i + 1), int32_t(i), c.areas[i]));
+    for (size_t i = 0; i < c.areas.size(); ++i) regions.push_back(TestObject(int32_t(i + 1), int32_t(i), c.areas[i]));
     const CountTableInput in{
         .view = CountTableView::kArea, .objects = regions, .totalArea = c.total, .decimals = c.decimals};
     const Rows r = RowsOf(in, CountRowsFor::kTable);
@@ -184,7 +173,7 @@ TEST(CountTableRows, AreaViewSharesAddUpWithTheRestRow) {
 }
 
 TEST(CountTableRows, AreaViewWithoutAPositiveTotalLeavesTheSharesEmpty) {
-  const std::vector<SegmObject> regions = {Object(1, 0, 10), Object(2, 1, 20)};
+  const std::vector<SegmObject> regions = {TestObject(1, 0, 10), TestObject(2, 1, 20)};
   const CountTableInput in{.view = CountTableView::kArea, .objects = regions, .totalArea = 0};
   const Rows r = RowsOf(in, CountRowsFor::kExport);
   ASSERT_EQ(r.cells.size(), 3u);
@@ -194,7 +183,7 @@ TEST(CountTableRows, AreaViewWithoutAPositiveTotalLeavesTheSharesEmpty) {
 }
 
 TEST(CountTableRows, CalibrationScalesLengthsAndAreasButNotShares) {
-  const std::vector<SegmObject> objects = {Object(1, 0, 40, 10, 3, 8, 6)};
+  const std::vector<SegmObject> objects = {TestObject(1, 0, 40, 10, 3, 8, 6)};
   const CountTableInput in{.view = CountTableView::kObject, .objects = objects, .totalArea = 400, .scale = 0.5};
   EXPECT_EQ(RowsOf(in, CountRowsFor::kTable).cells[0], (Line{"1", "C0", "(4.00, 3.00)", "5.00", "10.00", "10.00", "3.00"}));
   const std::vector<SegmClassStats> classes = ComputeClassStats(objects, 1);
@@ -204,8 +193,8 @@ TEST(CountTableRows, CalibrationScalesLengthsAndAreasButNotShares) {
 }
 
 TEST(CountSort, ColumnsSortByTheirKeysAndIdAndClassKeepTheLibrarysOrder) {
-  const std::vector<SegmObject> result = {Object(1, 1, 30, 5, 9, 4, 2), Object(2, 0, 10, 7, 1, 1, 9),
-                                          Object(3, 0, 20, 6, 5, 4, 1)};
+  const std::vector<SegmObject> result = {TestObject(1, 1, 30, 5, 9, 4, 2), TestObject(2, 0, 10, 7, 1, 1, 9),
+                                          TestObject(3, 0, 20, 6, 5, 4, 1)};
   auto ids = [](const std::vector<SegmObject>& v) {
     std::vector<int32_t> out;
     for (const SegmObject& o : v) out.push_back(o.id);

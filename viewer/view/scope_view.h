@@ -54,6 +54,7 @@ class CScopeView : public QAbstractScrollArea, public IScroll {
   static constexpr uint32_t kSelectionFlag = 0x1;
   static constexpr uint32_t kRubberBandFlag = 0x2;
   static constexpr uint32_t kOpenedFlag = 0x4;
+  static constexpr uint32_t kCountRoiFlag = 0x8;  // counting covers the selection only
   static constexpr uint32_t kPictureModified = 0x10000000;
   static constexpr uint32_t kMeasurementsModified = 0x20000000;
 
