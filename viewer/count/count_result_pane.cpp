@@ -7,6 +7,7 @@
 #include <QDockWidget>
 #include <QEvent>
 #include <QHeaderView>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -204,8 +205,11 @@ void CMFCListCtrlCountResult::ResetSortAfterSceneChange() {
 
 void CMFCListCtrlCountResult::BuildColumns() {
   const CountTableView view = CurrentView();
+  // New sections get default sizes: that is no width the user chose.
+  applyingWidths_ = true;
   setColumnCount(ColumnCount(view));
   setHorizontalHeaderLabels(CountHeaderTexts(view));
+  applyingWidths_ = false;
 }
 
 int CMFCListCtrlCountResult::ClientWidth() const { return viewport()->width(); }
@@ -449,22 +453,27 @@ CCountResultPane* InstallCountPane(QDockWidget* dock, CountPaneServices services
     return classes[size_t(classIndex)].extra.labelColor;
   };
   CCountResultPane* pane = dock && !services.astronomy ? new CCountResultPane(std::move(services), dock) : nullptr;
-  CMFCListCtrlCountResult* list = pane ? pane->List() : nullptr;
+  // The hooks outlive neither the pane nor its list: a view closed after the main
+  // frame's pane is gone finds nothing to release.
+  QPointer<CMFCListCtrlCountResult> list = pane ? pane->List() : nullptr;
   c.updateSegmentationRoi = [list, global](CScopeView* view) {
-    if (view && global) UpdateSegmentationRoi(*view, list, *global);
+    if (view && global) UpdateSegmentationRoi(*view, list.data(), *global);
   };
   if (!pane) return nullptr;
   dock->setWidget(pane);
-  c.pointCountPane = [pane](CScopeView* view) {
-    pane->List()->Attach(view);
-    pane->UpdateCommandStates();
+  QPointer<CCountResultPane> guarded = pane;
+  c.pointCountPane = [guarded](CScopeView* view) {
+    if (!guarded) return;
+    guarded->List()->Attach(view);
+    guarded->UpdateCommandStates();
   };
-  c.releaseCountPane = [pane](CScopeView* view) {
-    pane->List()->Release(view);
-    pane->UpdateCommandStates();
+  c.releaseCountPane = [guarded](CScopeView* view) {
+    if (!guarded) return;
+    guarded->List()->Release(view);
+    guarded->UpdateCommandStates();
   };
   c.selectedObjectIds = [list](const CScopeView* view) {
-    return view == list->AttachedView() ? list->SelectedItemData() : std::vector<int32_t>{};
+    return list && view == list->AttachedView() ? list->SelectedItemData() : std::vector<int32_t>{};
   };
   return pane;
 }
