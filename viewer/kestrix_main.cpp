@@ -1,16 +1,22 @@
 // Kestrix: the desktop program. Start-up runs in the application object; a fatal
 // start-up failure is shown and ends the program with its exit code.
 #include <QDir>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStyleFactory>
 
 #include <unistd.h>
 
+#include <array>
 #include <memory>
 
 #include "app.h"
 #include "histogram_pane_holder.h"
+#include "count_result_pane.h"
+#include "error_boxes.h"
 #include "image_frames.h"
 #include "message_box_sink.h"
 #include "pixwork_services.h"
@@ -21,7 +27,10 @@
 #include "system_profile.h"
 #include "updater/patchwell_client.h"
 #include "view/scope_view.h"
+#include "view/calibrate_dialog.h"
+#include "view/scope_view.h"
 #include "view/view_services.h"
+#include "xlate_qt.h"
 #include "viewer_globals.h"
 
 namespace {
@@ -31,6 +40,40 @@ uint64_t PhysicalMemoryMib() {
   const long page_size = sysconf(_SC_PAGE_SIZE);
   if (pages <= 0 || page_size <= 0) return 0;
   return (uint64_t(pages) * uint64_t(page_size)) >> 20;
+}
+
+// The count result pane in the main frame's dock (none in the astronomy edition); it
+// lets go of a view that goes, and the view's class list goes with it.
+void StartCountPane(kestrix::AppState& s) {
+  kestrix::CMainFrame* frame = s.main_frame.get();
+  kestrix::CountPaneServices services;
+  services.profile = s.profile;
+  services.global = &s.settings.count;
+  services.astronomy = s.branding.astro_edition;
+  services.decimals = [] {
+    const auto& decimals = kestrix::TheCalibrationSources().decimals;
+    return decimals ? decimals() : 2;
+  };
+  services.separator = [&s] { return s.decimal_separator; };
+  services.mainWindowVisible = [frame] { return frame && frame->isVisible(); };
+  services.askCsvPath = [](QWidget* parent) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.setNameFilters({QStringLiteral("CSV Files (*.csv)"), xlate_qstring("ids_allfiles") + QStringLiteral(" (*)")});
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                  : QString();
+  };
+  services.showLastError = [] { kestrix::ShowLastErrorBox(); };
+  services.showSystemError = [](uint32_t code) { kestrix::ShowSystemErrorBox(code); };
+  QDockWidget* dock = frame ? frame->Pane(kestrix::kCountPane) : nullptr;
+  kestrix::CCountResultPane* pane = kestrix::InstallCountPane(dock, std::move(services), kestrix::TheViewServices());
+  if (!s.image_views) return;
+  QPointer<kestrix::CCountResultPane> guarded = pane;
+  s.image_views->AddViewGoneListener([guarded](QWidget* view) {
+    if (guarded) guarded->List()->Release(view);
+    kestrix::DropViewCountClasses(view);
+  });
 }
 
 }  // namespace
@@ -77,8 +120,6 @@ int main(int argc, char** argv) {
     if (!result.message.isEmpty()) ShowMessageBox(nullptr, result.message, MessageIcon::Error);
     return result.exit_code;
   }
-  // The image views' segmentation runs pixwork's engine.
-  kestrix::InstallSegmentationHooks(kestrix::TheViewServices());
   // The line profile window follows the image views and goes with the main frame.
   kestrix::InstallProfileWindow(kestrix::TheViewServices(), &app.State().image_settings, app.State().main_frame.get());
   app.State().shutdown.destroy_profile_window = kestrix::DestroyProfileWindow;
@@ -90,6 +131,12 @@ int main(int argc, char** argv) {
   kestrix::TheViewServices().analysis.surfacePlot = [&app](kestrix::CScopeView* view, const kestrix::Dib& copy) {
     ShowSurfaceDialog(copy, app.State().image_settings, view);
   };
+  // The image views' segmentation runs pixwork's engine with the program's settings.
+  const kestrix::CountGlobalOptions& counting = app.State().settings.count;
+  kestrix::InstallSegmentationHooks(kestrix::TheViewServices(), [&counting] {
+    return std::array<int32_t, 4>{counting.scene, counting.os, counting.withholes, counting.border};
+  });
+  StartCountPane(app.State());
   auto dialogs = std::make_unique<kestrix::ShellDialogs>(app.State(), updater.get());
   const int code = QApplication::exec();
   dialogs.reset();

@@ -87,7 +87,7 @@ void CMFCListCtrlCountResult::Attach(CScopeView* view) {
   FillList();
 }
 
-void CMFCListCtrlCountResult::Release(const CScopeView* view) {
+void CMFCListCtrlCountResult::Release(const QWidget* view) {
   if (!view || view != view_) return;
   view_ = nullptr;
   result_.clear();

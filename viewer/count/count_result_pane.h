@@ -68,7 +68,7 @@ class CMFCListCtrlCountResult : public QTableWidget {
   // the attached view going away) empties the table.
   CScopeView* AttachedView() const { return view_; }
   void Attach(CScopeView* view);
-  void Release(const CScopeView* view);
+  void Release(const QWidget* view);
 
   void LoadSegmentationResult();
   void SortRows();
