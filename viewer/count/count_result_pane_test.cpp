@@ -259,6 +259,38 @@ TEST(CountResultPane, ExportsGoToTheFileAndTheDesktop) {
   EXPECT_EQ(errors, 1);
 }
 
+// The desktop's own launcher, with a handler that records instead of starting a program.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+ public:
+  std::vector<QUrl> urls;
+ public slots:
+  void open(const QUrl& url) { urls.push_back(url); }
+};
+
+TEST(CountResultPane, TheWorkbookGoesToTheDesktopsFileHandler) {
+  PaneFixture f;
+  f.pane->Services().openUrl = nullptr;
+  UrlRecorder recorder;
+  QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+  f.Run();
+  f.pane->OnCommand(kCmdCountExportSheet);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+  ASSERT_EQ(recorder.urls.size(), 1u);
+  EXPECT_TRUE(recorder.urls[0].isLocalFile());
+  EXPECT_TRUE(recorder.urls[0].toLocalFile().endsWith(QStringLiteral(".xlsx")));
+  EXPECT_TRUE(QFile::exists(recorder.urls[0].toLocalFile()));
+}
+
+TEST(CountResultPane, TheRefillMessageRebuildsTheRows) {
+  PaneFixture f;
+  f.Run();
+  f.list()->setRowCount(0);
+  QEvent refill(static_cast<QEvent::Type>(kCountFillListMessage));
+  QApplication::sendEvent(f.list(), &refill);
+  EXPECT_EQ(f.list()->rowCount(), 6);
+}
+
 TEST(CountResultPane, TheExportsAreOffInTheAreaViewAfterTheCategoryView) {
   PaneFixture f;
   f.Run();
@@ -290,3 +322,5 @@ TEST(CountResultPane, TheAstronomyEditionHasNoPane) {
 
 }  // namespace
 }  // namespace kestrix
+
+#include "count_result_pane_test.moc"

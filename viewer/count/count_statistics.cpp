@@ -89,9 +89,18 @@ int ColumnCount(CountTableView view) { return int(CountHeaderKeys(view).size());
 
 namespace {
 
+// Equal keys keep the library's order (objects come in id order, classes in class
+// order), so an unstable sort with that tie-break gives the stable order without
+// its buffer.
+int64_t Order(const SegmObject& o) { return o.id; }
+int64_t Order(const SegmClassStats& c) { return c.classIndex; }
+
 template <typename T, typename Key>
 void SortBy(std::vector<T>& v, Key key) {
-  std::stable_sort(v.begin(), v.end(), [&key](const T& a, const T& b) { return key(a) < key(b); });
+  std::sort(v.begin(), v.end(), [&key](const T& a, const T& b) {
+    const auto ka = key(a), kb = key(b);
+    return ka < kb || (!(kb < ka) && Order(a) < Order(b));
+  });
 }
 
 }  // namespace
