@@ -444,6 +444,17 @@ void UpdateSegmentationRoi(CScopeView& view, CMFCListCtrlCountResult* pane, cons
   if (empty && view.MouseMode() != CScopeView::kMouseModeImageSelect) view.OnImageSelect();
 }
 
+namespace {
+
+QPointer<CCountResultPane>& ProgramPane() {
+  static QPointer<CCountResultPane> pane;
+  return pane;
+}
+
+}  // namespace
+
+CCountResultPane* TheCountResultPane() { return ProgramPane().data(); }
+
 CCountResultPane* InstallCountPane(QDockWidget* dock, CountPaneServices services, ViewServices& views) {
   CountGlobalOptions* global = services.global;
   ViewServices::Counting& c = views.counting;
@@ -459,6 +470,7 @@ CCountResultPane* InstallCountPane(QDockWidget* dock, CountPaneServices services
   c.updateSegmentationRoi = [list, global](CScopeView* view) {
     if (view && global) UpdateSegmentationRoi(*view, list.data(), *global);
   };
+  ProgramPane() = pane;
   if (!pane) return nullptr;
   dock->setWidget(pane);
   QPointer<CCountResultPane> guarded = pane;
@@ -471,6 +483,9 @@ CCountResultPane* InstallCountPane(QDockWidget* dock, CountPaneServices services
     if (!guarded) return;
     guarded->List()->Release(view);
     guarded->UpdateCommandStates();
+  };
+  c.segmentationChanged = [list](CScopeView* view) {
+    if (list && view && view == list->AttachedView()) list->LoadSegmentationResult();
   };
   c.selectedObjectIds = [list](const CScopeView* view) {
     return list && view == list->AttachedView() ? list->SelectedItemData() : std::vector<int32_t>{};

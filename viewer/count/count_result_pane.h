@@ -168,6 +168,10 @@ void UpdateSegmentationRoi(CScopeView& view, CMFCListCtrlCountResult* pane, cons
 // interest, the class label colours. Answers the pane or null.
 CCountResultPane* InstallCountPane(QDockWidget* dock, CountPaneServices services, ViewServices& views);
 
+// The program's pane as InstallCountPane made it; null before, in the astronomy
+// edition and after it is gone. The counting windows reload it after every run.
+CCountResultPane* TheCountResultPane();
+
 // The exports of the shown table; nothing without a view or rows.
 void ExportCountCsv(CCountResultPane& pane);
 void ExportCountSpreadsheet(CCountResultPane& pane);

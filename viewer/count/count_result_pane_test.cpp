@@ -48,6 +48,17 @@ TEST(CountResultPane, ObjectViewRowsWithTotalsFollowTheAttachedView) {
   EXPECT_EQ(f.Text(0, 5), QString::number(area * 100 / (kWidth * kHeight), 'f', 2));
   EXPECT_TRUE(f.Enabled(kCmdCountExportCsv) && f.Enabled(kCmdCountExportSheet) && f.Enabled(kCmdCountRoi));
 
+  EXPECT_EQ(TheCountResultPane(), f.pane);
+
+  // An image-editing command ends the segmentation: the table empties. (The input goes
+  // back first, so that the next run sees the discs and not the overlay.)
+  pxop_segm_inimg(reinterpret_cast<void*>(intptr_t(f.view->Segmentation())), &f.view->MutablePicture().header());
+  f.view->EndSegmentation();
+  EXPECT_EQ(f.list()->rowCount(), 0);
+  EXPECT_EQ(f.list()->AttachedView(), f.view);
+  f.Run();
+  ASSERT_EQ(f.list()->rowCount(), 6);
+
   // The view going away empties the table.
   delete f.view;
   f.view = nullptr;

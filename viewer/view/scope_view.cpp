@@ -176,6 +176,8 @@ void CScopeView::EndSegmentation() {
   if (services().counting.segmentationFini) services().counting.segmentationFini(segmentation_);
   segmentation_ = 0;
   if (UndoStore* store = TheUndoStore()) store->DropSegmentationSteps(this);
+  if (services().edition == Edition::kStandard && services().counting.segmentationChanged)
+    services().counting.segmentationChanged(this);
 }
 
 void CScopeView::OnActivateView() {

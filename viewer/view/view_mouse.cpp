@@ -829,6 +829,8 @@ bool ViewMouse::HandleLButtonUp(uint32_t flags, ViewPoint client, bool released)
       if (UndoStore* store = TheUndoStore()) {
         store->PushUndoStep(&view_, xlate_string("ids_objsplit"), nullptr, kUndoSegmentSplit, counter);
       }
+      const auto& changed = s.counting.segmentationChanged;
+      if (s.edition == Edition::kStandard && changed) changed(&view_);
     }
     splitPoints_.clear();
     return false;

@@ -180,6 +180,9 @@ struct ViewServices {
     // A view goes: the count result pane lets go of it when it shows it (no source,
     // both result lists emptied, its list refilled).
     std::function<void(CScopeView*)> releaseCountPane{};
+    // The view's segmentation result changed (a split, or the segmentation ended): the
+    // count result pane reloads it when it shows the view.
+    std::function<void(CScopeView*)> segmentationChanged{};
     // The object ids of the count result list's selected rows, in selection order.
     std::function<std::vector<int32_t>(const CScopeView*)> selectedObjectIds{};
     // The label colour (0x00BBGGRR) of the view's segmentation class; none: white.
