@@ -11,6 +11,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 
 #include <cstdlib>
 #include <string>
@@ -313,6 +314,14 @@ CCountResultPane::CCountResultPane(CountPaneServices services, QWidget* parent)
   list_->BuildColumns();
   list_->FillList();
   UpdateCommandStates();
+  // The view's own commands (split pen, counting windows) change what the buttons
+  // show: the update pass runs while the pane is shown, as an idle pass would.
+  auto* idle = new QTimer(this);
+  idle->setInterval(250);
+  connect(idle, &QTimer::timeout, this, [this] {
+    if (isVisible()) UpdateCommandStates();
+  });
+  idle->start();
 }
 
 void CCountResultPane::AdjustLayout() {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -291,6 +292,19 @@ TEST(CountResultPane, TheWorkbookGoesToTheDesktopsFileHandler) {
   EXPECT_TRUE(recorder.urls[0].isLocalFile());
   EXPECT_TRUE(recorder.urls[0].toLocalFile().endsWith(QStringLiteral(".xlsx")));
   EXPECT_TRUE(QFile::exists(recorder.urls[0].toLocalFile()));
+}
+
+TEST(CountResultPane, TheButtonsFollowTheViewsSplitPen) {
+  PaneFixture f;
+  f.Run();
+  EXPECT_TRUE(f.Enabled(kCmdCountSplit));
+  EXPECT_FALSE(f.pane->ToolBar()->Action(kCmdCountSplit)->isChecked());
+  // Switched on from the view's own menu, the button shows it at the next update pass.
+  f.view->Mouse().SetSplitMode(true);
+  QTest::qWait(400);
+  EXPECT_TRUE(f.pane->ToolBar()->Action(kCmdCountSplit)->isChecked());
+  f.pane->OnCommand(kCmdCountSplit);
+  EXPECT_FALSE(f.view->Mouse().SplitMode());
 }
 
 TEST(CountResultPane, TheRefillMessageRebuildsTheRows) {
