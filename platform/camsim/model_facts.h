@@ -448,6 +448,7 @@ struct FactsFolder {
   X(OnboardIspCModel1256)       \
   X(OnboardIspCModel294a)       \
   X(OnboardIspOc02)             \
+  X(UncooledBIo)                \
   X(UncooledA3037)              \
   X(UncooledA3054)              \
   X(UncooledA294a)              \

@@ -1,0 +1,169 @@
+#include "models/uncooled_b/model_12fe.h"
+
+#include <algorithm>
+
+#include "base/sensor/sensor_service.h"
+#include "base/usb/vendor_request.h"
+#include "models/cooled_a/cooled_factory.h"
+#include "models/cooled_d/variant_1.h"
+#include "models/group2/cm2804_driver.h"
+#include "models/onboard_isp/cmodel_isp_bodies.h"
+#include "win/clock.h"
+
+namespace ostrel::models::uncooled_b {
+
+namespace {
+
+constexpr uint16_t kRows12FE = 2048;  // rows a frame reads before blanking
+constexpr uint16_t kLowestBound12FE = 136;
+constexpr uint8_t kLowestCode12FE = 10;
+
+// Line extensions [level]: USB 3; otherwise high depth full and binned, 8-bit full and
+// binned.
+constexpr int32_t kExtensionUsb3[4] = {5000, 2000, 1000, 0};
+constexpr int32_t kExtension[4][4] = {
+    {20000, 7936, 9000, 3968}, {15000, 3968, 7000, 1984}, {12000, 1984, 5200, 992}, {9000, 992, 3600, 16}};
+
+}  // namespace
+
+const SeriesRow kCModel12FE{.frame = onboard_isp::CModelFrameRow("CModel12FE")};
+
+// ---- Arithmetic ---------------------------------------------------------------------------
+
+Exposure12FE ExposureOf12FE(uint32_t time_us, double clock, int32_t extension) {
+  Exposure12FE e;
+  e.lines = uncooled_a::RoundedLines(time_us, clock, kLineTicks12FE);
+  const int64_t x = std::max<int32_t>(extension, 0);
+  if (e.lines < kRows12FE) {
+    e.blanking = uint32_t(x);
+    e.lines = std::max<uint32_t>(e.lines, 1);
+  } else if (e.lines < x + kRows12FE) {
+    e.blanking = uint32_t(x - e.lines + kRows12FE);
+  }
+  return e;
+}
+
+HwList ExposureList12FE(const Exposure12FE& e) {
+  return HwList().Fpga(0x7800, e.blanking).Fpga(0x7C00, e.lines >> 16).Fpga(0x7600, e.lines & 0xFFFF);
+}
+
+HwList StepExposureList12FE(uint32_t step, uint32_t time_us, double clock) {
+  const uint32_t lines = uncooled_a::RoundedLines(time_us, clock, kLineTicks12FE);
+  return HwList().Fpga(0xEC52, step).Fpga(0xEC41, lines >> 16).Fpga(0xEC42, lines & 0xFFFF);
+}
+
+int32_t LineExtension12FE(uint16_t level, bool usb3, bool deep, bool binned) {
+  const size_t i = std::min<size_t>(level, 3);
+  if (usb3) return kExtensionUsb3[i];
+  return kExtension[i][(deep ? 0 : 2) + (binned ? 1 : 0)];
+}
+
+// The table of the sibling camera whose controller takes the same codes, from its 136 %
+// row on: every lower gain is code 10 here.
+uint8_t GainToCodeTable(uint16_t gain_percent) {
+  return gain_percent <= kLowestBound12FE ? kLowestCode12FE : group2::GainToCode64(gain_percent);
+}
+
+HwList GainList12FE(uint16_t gain_percent, bool hdr) {
+  if (hdr) return HwList().Fpga(0x1008, 0x0763).Fpga(0x1007, 0x663A);
+  const uint32_t code = GainToCodeTable(gain_percent);
+  return HwList().Fpga(0x1008, (code + 64) * 16 + code / 4).Fpga(0x1007, (code * 0x4000 + 0x263A) & 0xFFFF);
+}
+
+// ---- Driver -------------------------------------------------------------------------------
+
+CModel12FE::CModel12FE(const SeriesRow& row, const ModelRecord* model, Implcfg* config, const std::string& path)
+    : CIoSeries(row, model, config, path) {}
+
+CModel12FE::~CModel12FE() = default;
+
+HRESULT CModel12FE::InitSensor() {
+  (void)WriteRegister(this, 0x0200, PlbIsHighDepth() ? 1 : 0);
+  (void)WriteRegister(this, 0x104F, 0x7CC7);
+  // The training applies (0x7200 = 1) once the link is up.
+  const HRESULT trained = TrainLink();
+  if (FAILED(trained)) return trained;
+  SetWindow(ResolutionSide(), ResolutionSide(), 0, 0);
+  (void)WriteRegister(this, map().resolution, index());
+  (void)WriteRegister(this, map().mode, 0);
+  (void)WriteRegister(this, map().conversion_gain, uint16_t(PlbGetCG()));
+  (void)bSendInitCmd(Port(), nullptr);
+  return WriteRegister(this, 0xEE00, 1);
+}
+
+void CModel12FE::SetWindow(uint16_t w, uint16_t h, uint16_t x, uint16_t y) {
+  StoreWindow(w, h);
+  (void)SendPairs(cooled_d::WindowList1(w, h, x, y, binned()));
+  (void)SetSpeed(m_speed, true);
+  win::SleepMs(100);
+  (void)WriteRegister(this, map().apply, 1);
+  (void)CallExpoProcBoth();
+}
+
+// Nothing is written: the next exposure carries the extension as blanking.
+HRESULT CModel12FE::SetSpeedInternal(uint16_t level, bool /*force*/) {
+  (void)SetTransferBlocks(window_width(), window_height());
+  StoreExtension(LineExtension12FE(level, Usb3(), PlbIsHighDepth(), binned()));
+  return S_OK;
+}
+
+HRESULT CModel12FE::SetExpoTimeInternal(uint32_t time) {
+  return SendBulkPairs(ExposureList12FE(ExposureOf12FE(time, io_clock(), extension())));
+}
+
+HRESULT CModel12FE::SetExpoGainInternal(uint16_t gain) {
+  const bool hdr = PlbGetCG() == 2;
+  const HRESULT hr = SendBulkPairs(GainList12FE(gain, hdr));
+  return hdr && SUCCEEDED(hr) ? S_OK : hr;
+}
+
+HRESULT CModel12FE::StartSensor() {
+  if (!Trigger()) return S_OK;
+  HRESULT hr = FramesAndApply(0);
+  if (FAILED(hr)) return hr;
+  (void)CallExpoProcBoth();
+  if (FAILED(hr = SetTriggerSource(kSeriesSoftwareSource))) return hr;
+  (void)FramesAndApply(1);
+  (void)SetExpoTimeInternal(100);
+  win::SleepMs(5);
+  return DdrFlush();
+}
+
+// The stream stopped, the controller set for the stored mode, flushed and started again;
+// nothing reported.
+void CModel12FE::SetTriggerMode(uint8_t /*previous*/) {
+  (void)bLegacyInit(0);
+  const uint8_t mode = m_trigger_mode.load(std::memory_order_relaxed);
+  if (mode == 0) {
+    if (SUCCEEDED(FramesAndApply(0xFFFF))) (void)CallExpoProcBoth();
+    (void)WriteRegister(this, 0xEC29, 0);
+    (void)WriteRegister(this, 0xEC50, 0);
+    (void)CallExpoProcBoth();
+  } else if (mode == 1 || mode == 2) {
+    if (SUCCEEDED(FramesAndApply(0))) (void)CallExpoProcBoth();
+    if (mode == 1) {
+      (void)SetTriggerSource(kSeriesSoftwareSource);
+      (void)FramesAndApply(1);
+      (void)SetExpoTimeInternal(100);
+    } else {
+      (void)WriteRegister(this, 0xEC29, m_mixed_trigger.load(std::memory_order_relaxed) != 0 ? 1 : 0);
+    }
+  }
+  (void)DdrFlush();
+  win::SleepMs(50);
+  (void)bLegacyInit(3);
+}
+
+HRESULT CModel12FE::SetSequencerExpoTime(uint32_t step, uint32_t time) {
+  return SendPairs(StepExposureList12FE(step, time, io_clock()));
+}
+
+HRESULT CModel12FE::SetSequencerGain(uint32_t step, uint32_t gain) {
+  const HRESULT hr = WriteRegister(this, 0xEC52, uint16_t(step));
+  if (FAILED(hr)) return hr;
+  return WriteRegister(this, 0xEC40, uint16_t(GainToCodeTable(uint16_t(std::min<uint32_t>(gain, 0xFFFF))) + 1));
+}
+
+}  // namespace ostrel::models::uncooled_b
+
+OSTREL_IO_SERIES_FACTORY(M12FE, CModel12FE, kCModel12FE)
