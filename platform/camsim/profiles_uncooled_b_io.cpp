@@ -1,5 +1,5 @@
 // Simulated cameras of the I/O-line series of 2048 x 2048 uncooled cameras ("SIM-M12FE"
-// on USB 3 and its twin "SIM-M12FE-USB2"), written from what the cameras show on the
+// on USB 3 and its twin "SIM-M12FE-USB2", and so on for M12FC), written from what the cameras show on the
 // wire, and a camera of each whose sensor link never trains.
 #include <cstdint>
 
@@ -47,9 +47,12 @@ constexpr ModelFacts Untrained(ModelFacts f) {
 constexpr ModelFacts kRows[] = {
     // CModel12FE: time stamps at 100 MHz.
     IoSeries({.key = "M12FE", .pid = 0x12FE, .twin_pid = 0x12FF, .version = 0x0600}, 100000000),
+    // CModel12FC: time stamps at 50 MHz.
+    IoSeries({.key = "M12FC", .pid = 0x12FC, .twin_pid = 0x12FD, .version = 0x0600}, 50000000),
     Untrained(IoSeries({.key = "M12FE-UNTRAINED", .pid = 0x12FE, .version = 0x0600}, 100000000)),
+    Untrained(IoSeries({.key = "M12FC-UNTRAINED", .pid = 0x12FC, .version = 0x0600}, 50000000)),
 };
-constexpr size_t kRecordRows = 1;
+constexpr size_t kRecordRows = 2;
 
 }  // namespace
 

@@ -17,6 +17,8 @@ namespace {
 
 constexpr uint16_t kDepthRegister = 0x0200;
 constexpr uint16_t kStopRegister = 0x0A00;
+constexpr uint16_t kMixedTrigger = 0xEC29;
+constexpr uint16_t kSequencerSwitch = 0xEC50;
 
 // The cooled family's list ends in its denoise control word, which this controller has
 // not: the 28 weights before it.
@@ -156,6 +158,35 @@ HRESULT CIoSeries::FramesAndApply(uint16_t count) {
   const HRESULT hr = WriteRegister(this, map().frames, count);
   if (FAILED(hr)) return hr;
   return WriteRegister(this, map().apply, 1);
+}
+
+void CIoSeries::ArmOneFrame() {
+  (void)FramesAndApply(1);
+  (void)SetExpoTimeInternal(100);
+}
+
+void CIoSeries::SwitchTriggerMode(bool external_arms) {
+  (void)bLegacyInit(0);
+  const uint8_t mode = m_trigger_mode.load(std::memory_order_relaxed);
+  if (mode == 0) {
+    if (SUCCEEDED(FramesAndApply(0xFFFF))) (void)CallExpoProcBoth();
+    (void)WriteRegister(this, kMixedTrigger, 0);
+    (void)WriteRegister(this, kSequencerSwitch, 0);
+    (void)CallExpoProcBoth();
+  } else if (mode == 1 || mode == 2) {
+    if (SUCCEEDED(FramesAndApply(0))) (void)CallExpoProcBoth();
+    if (mode == 2) {
+      (void)WriteRegister(this, kMixedTrigger, m_mixed_trigger.load(std::memory_order_relaxed) != 0 ? 1 : 0);
+    }
+    if (mode == 1 || external_arms) {
+      (void)SetTriggerSource(kSeriesSoftwareSource);
+      ArmOneFrame();
+    }
+    if (mode == 2 && external_arms) (void)SetTriggerSource(m_trigger_source);
+  }
+  (void)DdrFlush();
+  win::SleepMs(50);
+  (void)bLegacyInit(3);
 }
 
 HRESULT CIoSeries::SoftwareTrigger(uint16_t count) {

@@ -138,6 +138,16 @@ class CIoSeries : public uncooled_a::UncooledModel<CIoSeries>, public CIoUsb {
   void StoreExtension(int32_t e) { m_extension.store(e, std::memory_order_relaxed); }
   // The trigger frame count and apply (0x7400 = n, 0x7200 = 1); the first failure.
   HRESULT FramesAndApply(uint16_t count);
+  // One frame a trigger on a short exposure: 0x7400 = 1, 0x7200 = 1, 100 us; nothing
+  // reported.
+  void ArmOneFrame();
+  // The trigger-mode switch, the new mode already stored: the stream stopped; video runs
+  // free with the mixed trigger and the sequencer off; a trigger mode stops the frames,
+  // software trigger then takes one frame a trigger on the software source, external
+  // trigger sets the mixed flag (and, where `external_arms`, arms as software trigger
+  // does and selects the mix-in's own source again); flushed, 50 ms, started again.
+  // Nothing is reported.
+  void SwitchTriggerMode(bool external_arms);
 
  private:
   const SeriesRow& m_row;

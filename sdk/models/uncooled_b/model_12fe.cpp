@@ -123,36 +123,12 @@ HRESULT CModel12FE::StartSensor() {
   if (FAILED(hr)) return hr;
   (void)CallExpoProcBoth();
   if (FAILED(hr = SetTriggerSource(kSeriesSoftwareSource))) return hr;
-  (void)FramesAndApply(1);
-  (void)SetExpoTimeInternal(100);
+  ArmOneFrame();
   win::SleepMs(5);
   return DdrFlush();
 }
 
-// The stream stopped, the controller set for the stored mode, flushed and started again;
-// nothing reported.
-void CModel12FE::SetTriggerMode(uint8_t /*previous*/) {
-  (void)bLegacyInit(0);
-  const uint8_t mode = m_trigger_mode.load(std::memory_order_relaxed);
-  if (mode == 0) {
-    if (SUCCEEDED(FramesAndApply(0xFFFF))) (void)CallExpoProcBoth();
-    (void)WriteRegister(this, 0xEC29, 0);
-    (void)WriteRegister(this, 0xEC50, 0);
-    (void)CallExpoProcBoth();
-  } else if (mode == 1 || mode == 2) {
-    if (SUCCEEDED(FramesAndApply(0))) (void)CallExpoProcBoth();
-    if (mode == 1) {
-      (void)SetTriggerSource(kSeriesSoftwareSource);
-      (void)FramesAndApply(1);
-      (void)SetExpoTimeInternal(100);
-    } else {
-      (void)WriteRegister(this, 0xEC29, m_mixed_trigger.load(std::memory_order_relaxed) != 0 ? 1 : 0);
-    }
-  }
-  (void)DdrFlush();
-  win::SleepMs(50);
-  (void)bLegacyInit(3);
-}
+void CModel12FE::SetTriggerMode(uint8_t /*previous*/) { SwitchTriggerMode(false); }
 
 HRESULT CModel12FE::SetSequencerExpoTime(uint32_t step, uint32_t time) {
   return SendPairs(StepExposureList12FE(step, time, io_clock()));

@@ -17,24 +17,16 @@
 #include <string>
 #include <vector>
 
-#include "base/plbase/pixel_formats.h"
-#include "catalogue/model_catalogue.h"
-#include "models/cooled_a/sensor_window_sim_test.h"
-#include "models/group2/variant_sim_test_support.h"
+#include "models/uncooled_b/io_series_sim_test.h"
 #include "usb/protocol_constants.h"
 
 namespace ostrel::models::uncooled_b {
 namespace {
 
 using camsim::OpKind;
-using Values = std::vector<uint32_t>;
-using Pairs = std::vector<std::pair<uint32_t, uint32_t>>;
-
-Pairs PairsOf(const HwList& l) {
-  Pairs out;
-  for (const HwTriple& t : l.triples()) out.emplace_back(t.reg, t.value);
-  return out;
-}
+using testing::Pairs;
+using testing::PairsOf;
+using testing::Values;
 
 // ---- Arithmetic -------------------------------------------------------------------------
 
@@ -147,84 +139,19 @@ TEST(IoSeriesArithmetic, SplitMonitorDenoiseBlocksAndRegions) {
 
 // ---- Driver on the simulated cameras --------------------------------------------------------
 
-struct Record {
-  const char* name;
-  size_t record;
-  const char* model;
-  bool usb3;
-};
-void PrintTo(const Record& r, std::ostream* out) { *out << r.name; }
+const testing::SeriesRecord kRecords[] = {{"M12FE", 227, "SIM-M12FE", "SIM-M12FE-UNTRAINED", true},
+                                          {"M12FE_USB2", 228, "SIM-M12FE-USB2", "SIM-M12FE-UNTRAINED", false}};
 
-const Record kRecords[] = {{"M12FE", 227, "SIM-M12FE", true}, {"M12FE_USB2", 228, "SIM-M12FE-USB2", false}};
-
-class CModel12FEDriverTest : public cooled_a::testing::SensorWindowSimTest<CModel12FE, SeriesRow>,
-                             public ::testing::WithParamInterface<Record> {
+class CModel12FEDriverTest : public testing::SeriesSimTest<CModel12FE> {
  protected:
-  CModel12FE& OpenRecord(const char* model = nullptr) {
-    return Open(GetParam().record, model != nullptr ? model : GetParam().model, kCModel12FE);
-  }
-  CModel12FE& Started(uint8_t index, uint8_t format) {
-    CModel12FE& d = OpenRecord();
-    stream_ = Stream();
-    d.m_pixel_format = format;
-    EXPECT_EQ(d.StartCamera(index), S_OK);
-    EXPECT_EQ(d.StartSensor(), S_OK);
-    return d;
-  }
-  size_t Requests(size_t mark, uint8_t request) const {
-    size_t n = 0;
-    for (const camsim::Op& op : cam->trace().Since(mark, OpKind::kVendorRequest)) n += op.request == request;
-    return n;
-  }
-  uint32_t Lines() const { return Reg(0x7C00) << 16 | Reg(0x7600); }
-  size_t Unknown() const { return cam->trace().CountSince(0, OpKind::kUnknown); }
+  const SeriesRow& Row() const override { return kCModel12FE; }
 };
 
-TEST_P(CModel12FEDriverTest, OpensOnTheChipIdAndKeepsTheVersionWord) {
-  const ModelRecord& r = *Models().at(GetParam().record);
-  EXPECT_EQ((r.info.flag & kFlagUsb3) != 0, GetParam().usb3);
-  CModel12FE& d = OpenRecord();
-  EXPECT_GE(Reads(0, 0xFF00), 1u);
-  EXPECT_EQ(Reads(0, 0xFE00), 2u);  // one register read is two requests
-  uint16_t version = 0;
-  ASSERT_EQ(d.ReadFpgaVersion(&version), S_OK);
-  EXPECT_EQ(version, 0x0600);
-  EXPECT_EQ(d.GetCaps() & 0x30000023u, 0x30000023u);
-  EXPECT_EQ(d.m_clock_factor, 45.0);
-  Unplug();
-  // A wrong chip id fails the open and nothing is written.
-  EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, kCModel12FE, 0x1201), HRESULT(0x8007001F));
-  EXPECT_TRUE(Writes(0).empty());
-  EXPECT_EQ(Reads(0, 0xFE00), 0u);
-}
+TEST_P(CModel12FEDriverTest, OpensOnTheChipIdAndKeepsTheVersionWord) { ExpectTheOpen(45.0); }
 
 TEST_P(CModel12FEDriverTest, TrainsTheLinkAtEveryStartAndAnUntrainedLinkFailsIt) {
-  {
-    CModel12FE& d = OpenRecord();
-    ASSERT_EQ(d.StartCamera(0), S_OK);
-    EXPECT_EQ(ValuesOf(0, 0x7000), (Values{1}));
-    EXPECT_EQ(Reads(0, 0x7E00), 4u);  // 1, then 3 two ms later (two requests a read)
-    EXPECT_TRUE(ValuesOf(0, 0x6400).empty());
-    EXPECT_EQ(ValuesOf(0, 0x104F), (Values{0x7CC7}));
-    d.StopCamera();
-    const size_t mark = cam->trace().Mark();
-    ASSERT_EQ(d.StartCamera(1), S_OK);
-    EXPECT_EQ(ValuesOf(mark, 0x7000), (Values{1}));
-    EXPECT_EQ(Reads(mark, 0x7E00), 2u);  // trained at once
-    Unplug();
-  }
-  const ostrel::testing::CollectedTrace trace;
-  CModel12FE& d = OpenRecord("SIM-M12FE-UNTRAINED");
-  const uint64_t before = win::SteadyMs();
-  EXPECT_EQ(d.StartCamera(0), HRESULT(0x8007001F));
-  EXPECT_EQ(trace.Count("InitSensor: train state timeout, 1"), 1u);
-  // Ten attempts; the link restarted between the second and the ninth.
-  EXPECT_EQ(ValuesOf(0, 0x7000).size(), 18u);
-  EXPECT_EQ(ValuesOf(0, 0x6400).size(), 8u);
-  EXPECT_GE(win::SteadyMs() - before, 10u * 12 + 8 * 2);
-  EXPECT_TRUE(ValuesOf(0, 0x7200).empty());
-  EXPECT_TRUE(ValuesOf(0, 0xA200).empty());
-  EXPECT_TRUE(ValuesOf(0, 0xEE00).empty());
+  ExpectTheTraining(10, 2);
+  EXPECT_EQ(ValuesOf(0, 0x104F), (Values{0x7CC7}));
 }
 
 TEST_P(CModel12FEDriverTest, StartsAtBothResolutionsAndDepthsWithStampedFrames) {
@@ -248,16 +175,7 @@ TEST_P(CModel12FEDriverTest, StartsAtBothResolutionsAndDepthsWithStampedFrames) 
       EXPECT_EQ(Reg(0x7800), uint32_t(LineExtension12FE(d.m_speed, GetParam().usb3, deep, index != 0)));
       EXPECT_EQ(Writes(0).back(), (std::pair<uint32_t, uint32_t>{0xEE00, 1}));
       if (!deep) {
-        // The simulated camera sends 8-bit frames of the window: two of them, stamped
-        // 33 ms apart at 100 ticks a microsecond.
-        const std::vector<PlbFrame> frames = ReadFrames(d, 2, side, side, 1, buffer_, 2140);
-        ASSERT_EQ(frames.size(), 2u);
-        for (const PlbFrame& f : frames) {
-          EXPECT_EQ(f.trailer_length, 2140u);
-          EXPECT_EQ(f.info.flag & 3u, 3u);
-        }
-        EXPECT_EQ(frames[1].info.seq, frames[0].info.seq + 1);
-        EXPECT_NEAR(double(frames[1].info.timestamp - frames[0].info.timestamp), 33000.0, 1500.0);
+        ExpectStampedFrames(d, side);
       }
       const size_t mark = cam->trace().Mark();
       d.StopCamera();
@@ -345,35 +263,20 @@ TEST_P(CModel12FEDriverTest, TriggerModesCountsAndTheSequencer) {
   EXPECT_EQ(ValuesOf(mark, 0xEC01), (Values{5}));
   EXPECT_EQ(Lines(), 8u);
   EXPECT_EQ(ValuesOf(mark, 0xE800), (Values{1, 0}));
-  // A count of 3 and a continuous count.
+  ExpectCountsAndTheSequencer(d);
+  // External trigger with the mixed flag: the frames stopped, nothing armed.
   mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
-  EXPECT_EQ(Writes(mark).front(), (std::pair<uint32_t, uint32_t>{0x7400, 3}));
-  EXPECT_EQ(ValuesOf(mark, 0x7200), (Values{1}));
-  ASSERT_EQ(d.SoftwareTrigger(0xFFFF), S_OK);
-  EXPECT_EQ(Reg(0x7400), 0xFFFFu);
-  // Count 0 cancels and re-arms with the stream stopped and started again.
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(0), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0x7400), (Values{0, 1}));
-  EXPECT_EQ(Requests(mark, 0x01), 2u);
-  EXPECT_EQ(Requests(mark, 0x2A), 1u);
-  // External trigger with the mixed flag.
   d.m_trigger_mode = 2;
   d.m_mixed_trigger = 1;
   d.SetTriggerMode(1);
-  EXPECT_EQ(Reg(0xEC29), 1u);
-  // The sequencer: on, a step, off re-applies the ordinary exposure and gain.
-  ASSERT_EQ(d.SetSequencerMode(1), S_OK);
-  EXPECT_EQ(Reg(0xEC50), 1u);
+  EXPECT_EQ(ValuesOf(mark, 0xEC29), (Values{1}));
+  EXPECT_EQ(ValuesOf(mark, 0x7400), (Values{0}));
+  EXPECT_TRUE(ValuesOf(mark, 0xEC01).empty());
+  // A sequencer step: its exposure lines and gain code + 1, one register at a time.
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SetSequencerExpoTime(2, 1000), S_OK);
   ASSERT_EQ(d.SetSequencerGain(2, 200), S_OK);
   EXPECT_EQ(Writes(mark), (Pairs{{0xEC52, 2}, {0xEC41, 0}, {0xEC42, 84}, {0xEC52, 2}, {0xEC40, 8}}));
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SetSequencerMode(0), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0xEC50), (Values{0}));
-  EXPECT_FALSE(ValuesOf(mark, 0x7600).empty());
   // Back to video: free run, mixed trigger and sequencer off.
   mark = cam->trace().Mark();
   d.m_trigger_mode = 0;
@@ -456,8 +359,7 @@ TEST_P(CModel12FEDriverTest, SoftRestartMonitorDenoiseAndTheLevelRange) {
   EXPECT_EQ(d.GetPower(nullptr), E_POINTER);
 }
 
-INSTANTIATE_TEST_SUITE_P(Records, CModel12FEDriverTest, ::testing::ValuesIn(kRecords),
-                         [](const ::testing::TestParamInfo<Record>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Records, CModel12FEDriverTest, ::testing::ValuesIn(kRecords), testing::SeriesRecordName);
 
 }  // namespace
 }  // namespace ostrel::models::uncooled_b
