@@ -81,6 +81,23 @@ class SeriesSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, Seri
     EXPECT_EQ(d.GetCaps() & 0x30000023u, 0x30000023u);
     EXPECT_EQ(d.m_clock_factor, io_clock);
     this->Unplug();
+    // A version word that never comes (every request from the one after the chip-id
+    // read on refused) fails the open with nothing written.
+    this->cam = &this->sim.Plug(*camsim::FindProfile(GetParam().model));
+    camsim::Faults faults;
+    faults.stall_after = 8;
+    faults.stall_next = 1000;
+    this->cam->SetFaults(faults);
+    this->config = std::make_unique<Implcfg>("TestCam", "ini=" + (this->dir / "cam.ini").string());
+    this->driver = std::make_unique<Driver>(Row(), Models().at(GetParam().record), this->config.get(),
+                                            this->sim.Path(*this->cam));
+    const HRESULT open = this->driver->OpenUSB(nullptr);
+    EXPECT_TRUE(FAILED(open));
+    EXPECT_NE(open, HRESULT(0x8007001F));  // the chip id matched; the version read failed
+    this->cam->SetFaults({});
+    EXPECT_EQ(this->Reads(0, 0xFF00), 2u);
+    EXPECT_TRUE(this->Writes(0).empty());
+    this->Unplug();
     EXPECT_EQ(this->OpenWithChipId(GetParam().record, GetParam().model, Row(), 0x1201), HRESULT(0x8007001F));
     EXPECT_TRUE(this->Writes(0).empty());
     EXPECT_EQ(this->Reads(0, 0xFE00), 0u);
