@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -49,9 +50,17 @@ class SeriesSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, Seri
   Driver& OpenRecord(const char* model = nullptr) {
     return this->Open(GetParam().record, model != nullptr ? model : GetParam().model, Row());
   }
+  // The camera sends the window it was programmed with, two bytes a sample when deep.
   Driver& Started(uint8_t index, uint8_t format) {
     Driver& d = OpenRecord();
-    this->stream_ = this->Stream();
+    camsim::FrameStream::Settings settings;
+    settings.frame = *this->cam->profile().frame;
+    settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
+    if (format != RAW8) {
+      settings.frame.geometry.encoding = camsim::PixelEncoding::kRaw16;
+      settings.frame.geometry.bits = 16;
+    }
+    this->stream_ = std::make_unique<camsim::FrameStream>(*this->cam, settings);
     d.m_pixel_format = format;
     EXPECT_EQ(d.StartCamera(index), S_OK);
     EXPECT_EQ(d.StartSensor(), S_OK);
@@ -134,10 +143,10 @@ class SeriesSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, Seri
     EXPECT_TRUE(this->ValuesOf(0, 0xEE00).empty());
   }
 
-  // Two 8-bit frames of the window in 2140-byte trailers, sequence numbers in a row and
-  // time stamps the simulated camera's 33 ms apart (a wrong divisor is off by half).
-  void ExpectStampedFrames(Driver& d, uint32_t side) {
-    const std::vector<PlbFrame> frames = this->ReadFrames(d, 2, side, side, 1, this->buffer_, 2140);
+  // Two frames of the window in 2140-byte trailers, sequence numbers in a row and time
+  // stamps the simulated camera's 33 ms apart (a wrong divisor is off by half).
+  void ExpectStampedFrames(Driver& d, uint32_t side, bool deep) {
+    const std::vector<PlbFrame> frames = this->ReadFrames(d, 2, side, side, deep ? 2 : 1, this->buffer_, 2140);
     ASSERT_EQ(frames.size(), 2u);
     for (const PlbFrame& f : frames) {
       EXPECT_EQ(f.trailer_length, 2140u);

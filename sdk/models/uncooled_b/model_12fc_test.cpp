@@ -135,7 +135,7 @@ TEST_P(CModel12FCDriverTest, StartsAtBothResolutionsAndDepthsWithStampedFrames) 
       ASSERT_GE(done - writes.begin(), 2);
       EXPECT_EQ(*(done - 2), (std::pair<uint32_t, uint32_t>{0xE800, 1}));
       EXPECT_EQ(*(done - 1), (std::pair<uint32_t, uint32_t>{0xE800, 0}));
-      if (!deep) ExpectStampedFrames(d, side);
+      ExpectStampedFrames(d, side, deep);
       const size_t mark = cam->trace().Mark();
       d.StopCamera();
       EXPECT_EQ(Writes(mark), (Pairs{{0x0A00, 0}}));

@@ -174,9 +174,7 @@ TEST_P(CModel12FEDriverTest, StartsAtBothResolutionsAndDepthsWithStampedFrames) 
       // The blanking of the record's extension at the first speed.
       EXPECT_EQ(Reg(0x7800), uint32_t(LineExtension12FE(d.m_speed, GetParam().usb3, deep, index != 0)));
       EXPECT_EQ(Writes(0).back(), (std::pair<uint32_t, uint32_t>{0xEE00, 1}));
-      if (!deep) {
-        ExpectStampedFrames(d, side);
-      }
+      ExpectStampedFrames(d, side, deep);
       const size_t mark = cam->trace().Mark();
       d.StopCamera();
       EXPECT_EQ(Writes(mark), (Pairs{{0x0A00, 0}}));
