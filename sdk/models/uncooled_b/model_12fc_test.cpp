@@ -146,11 +146,19 @@ TEST_P(CModel12FCDriverTest, StartsAtBothResolutionsAndDepthsWithStampedFrames) 
 }
 
 TEST_P(CModel12FCDriverTest, SpeedExposureGainAndConversionGain) {
+  {
+    // Before the first speed the line is the constructor's extension 0 + 518 ticks.
+    CModel12FC& d = OpenRecord();
+    ASSERT_EQ(d.SetExpoTimeInternal(1000), S_OK);
+    EXPECT_EQ(Lines(), 41u);
+    Unplug();
+  }
   CModel12FC& d = Started(0, RAW8);
   for (const uint16_t level : {uint16_t(0), uint16_t(3)}) {
     ASSERT_EQ(d.SetSpeed(level, true), S_OK);
     const uint32_t e = LineExtension12FC(level, GetParam().usb3, false, false);
     EXPECT_EQ(Reg(0x8800), e + 518) << level;
+    if (level == 0) EXPECT_EQ(Reg(0x8800), GetParam().usb3 ? 1558u : 11618u);
     ASSERT_EQ(d.SetExpoTimeInternal(1000000), S_OK);
     EXPECT_EQ(Lines(), LinesOf12FC(1000000, 21.0, e)) << level;
   }
