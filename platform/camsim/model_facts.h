@@ -453,7 +453,8 @@ struct FactsFolder {
   X(UncooledA3054)              \
   X(UncooledA294a)              \
   X(UncooledA541a)              \
-  X(UncooledAUa08)
+  X(UncooledAUa08)              \
+  X(UncooledB1330)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

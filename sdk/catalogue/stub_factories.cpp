@@ -9,8 +9,6 @@
 #define OSTREL_STUB_FACTORIES(X) \
   X(M103A) \
   X(M1039) \
-  X(M1330) \
-  X(M13C1) \
   X(M132D) \
   X(M1205) \
   X(M1203) \
@@ -26,7 +24,6 @@
   X(M123B) \
   X(M1377) \
   X(M1379) \
-  X(M11E4) \
   X(M1495) \
   X(M14D0) \
   X(M14AB) \
