@@ -433,6 +433,22 @@ TEST_P(Model1330DriverTest, TriggerOnlyOn13C1) {
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
+// The processor word 0xEE00 closes a start only on the boards from version 0x0300 to
+// 0x0FFF, the ones whose frames carry the decoded trailer.
+TEST_P(Model1330DriverTest, TheProcessorWordFollowsTheVersionWord) {
+  const struct {
+    uint16_t version;
+    bool written;
+  } cases[] = {{0x02FF, false}, {0x0300, true}, {0x0FFF, true}, {0x1000, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    CModel1330& d = OpenWithVersion(GetParam().record, GetParam().model, RowOf(), c.version);
+    Started(d, 0, 0);
+    EXPECT_EQ(ValuesOf(0, 0xEE00), c.written ? Values{1} : Values{});
+    Unplug();
+  }
+}
+
 TEST_P(Model1330DriverTest, ARefusedStartTableEndsTheStartWithoutTheProcessorWord) {
   CModel1330& d = OpenRecord();
   stream_ = Stream();
