@@ -1,0 +1,51 @@
+// The colour 0x294A cameras with the FPGA's readout modes through the exported C API:
+// none has an external trigger input, so that mode is refused (0x80004001) and the
+// camera stays in video mode; the software mode is taken, by the camera on 13C1 and by
+// the camera object's emulation on 1330 and 11E4, whose records carry no trigger flag.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "catalogue/model_catalogue.h"
+#include "models/frame/camera_fixture.h"
+#include "ostrel.h"
+
+namespace ostrel {
+namespace {
+
+constexpr uint32_t kTriggerOption = 11;
+
+using Model1330CameraTest = DriverCameraFixture;
+
+TEST_F(Model1330CameraTest, TheExternalTriggerIsRefusedAndTheSoftwareModeTaken) {
+  const struct {
+    size_t record;
+    const char* model;
+    bool hardware;
+  } cases[] = {{219, "SIM-M1330", false},     {220, "SIM-M1330-USB2", false}, {221, "SIM-M13C1", true},
+               {222, "SIM-M13C1-USB2", true}, {368, "SIM-M11E4", false},      {369, "SIM-M11E4-USB2", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.model);
+    camsim::SimCamera& cam = sim.Plug(*camsim::FindProfile(c.model));
+    const std::optional<std::string> id = EnumeratedId(*Models().at(c.record));
+    ASSERT_TRUE(id.has_value());
+    HOstrel h = Ostrel_Open(id->c_str());
+    ASSERT_NE(h, nullptr);
+    std::unique_ptr<OstrelCamera, void (*)(HOstrel)> closer(h, &Ostrel_Close);
+    int32_t mode = -1;
+    EXPECT_EQ(Ostrel_put_Option(h, kTriggerOption, 2), HRESULT(0x80004001));
+    ASSERT_EQ(Ostrel_get_Option(h, kTriggerOption, &mode), S_OK);
+    EXPECT_EQ(mode, 0);
+    EXPECT_EQ((Models().at(c.record)->info.flag & 0x80000) != 0, c.hardware);
+    EXPECT_EQ(Ostrel_put_Option(h, kTriggerOption, 1), S_OK);
+    ASSERT_EQ(Ostrel_get_Option(h, kTriggerOption, &mode), S_OK);
+    EXPECT_EQ(mode, 1);
+    closer.reset();
+    sim.Unplug(cam);
+  }
+}
+
+}  // namespace
+}  // namespace ostrel
