@@ -16,8 +16,9 @@ using ostrel::models::uncooled_b::kCModel13C1;
 using ostrel::models::uncooled_b::Row1330;
 
 constexpr fuzz_models::FuzzRecord<Row1330> k1330Records[] = {
-    {219, "SIM-M1330", &kCModel1330}, {220, "SIM-M1330-USB2", &kCModel1330}, {221, "SIM-M13C1", &kCModel13C1},
-    {222, "SIM-M13C1-USB2", &kCModel13C1}, {368, "SIM-M11E4", &kCModel11E4}, {369, "SIM-M11E4-USB2", &kCModel11E4}};
+    {219, "SIM-M1330", &kCModel1330}, {220, "SIM-M1330-USB2", &kCModel1330},
+    {221, "SIM-M13C1", &kCModel13C1}, {222, "SIM-M13C1-USB2", &kCModel13C1},
+    {368, "SIM-M11E4", &kCModel11E4}, {369, "SIM-M11E4-USB2", &kCModel11E4}};
 
 }  // namespace
 

@@ -11,10 +11,12 @@ namespace {
 constexpr TrailerLayout kPlainTrailer{.length = 52};
 // From 0x0300: the tick count at 96.002 MHz 12 bytes before the end and the counter last.
 constexpr VersionTrailer kTrailers1330[] = {
-    {0x0300, {.length = 60, .sequence = {0, true, 4}, .timestamp = {4, true, 8}, .tick_hz = 96002000}},
+    {0x0300,
+     {.length = 60, .sequence = {0, true, 4}, .timestamp = {4, true, 8}, .tick_hz = 96002000}},
     {0x1000, kPlainTrailer}};
 // 13C1 from 0x0300: the 68-byte trailer with the counter and a 100 MHz tick count.
-constexpr VersionTrailer kTrailers13C1[] = {{0x0300, Trailer68(100000000)}, {0x1000, kPlainTrailer}};
+constexpr VersionTrailer kTrailers13C1[] = {{0x0300, Trailer68(100000000)},
+                                            {0x1000, kPlainTrailer}};
 
 // The sensor on its own I2C addresses (request 0x26, lists by 0xDB): the id 0x294A at
 // 0xFFFF, the version byte of request 0x10 and the version word at 0xFEFF; the crop at
@@ -40,7 +42,9 @@ constexpr ModelFacts Sensor294a(ModelFacts f, uint16_t version, uint32_t height 
 // microsecond.
 constexpr ModelFacts Board13C1(ModelFacts f) {
   f.stream = {.gate = 0x0A00};
-  f.pacing = {.line_clock_hz = 54000000, .frame_length_high = 0x4000, .frame_length_low = 0x5000,
+  f.pacing = {.line_clock_hz = 54000000,
+              .frame_length_high = 0x4000,
+              .frame_length_low = 0x5000,
               .line_period = 0x8000};
   f.later_trailers = kTrailers13C1;
   return f;

@@ -68,8 +68,8 @@ uint32_t BaseFrame1330(uint8_t mode, uint32_t window_height);
 // The exposure's timing. 1330 / 11E4: past 0xFFFF lines V = lines / 1000 with the
 // long-exposure pair and S 8; otherwise the count-back with margin 8, V held at 0xFFFF
 // from 0xFFF7 lines. 13C1: the count-back alone, V saturated at 32 bits.
-uncooled_a::Timing294a Exposure1330(const Row1330& row, uint32_t time_us, uint32_t line_length, uint8_t mode,
-                                    uint32_t window_height);
+uncooled_a::Timing294a Exposure1330(const Row1330& row, uint32_t time_us, uint32_t line_length,
+                                    uint8_t mode, uint32_t window_height);
 // 13C1's six sensor pairs: the shutter inside the hold, the long-exposure pair cleared.
 HwList Shutter13C1(uint32_t shutter);
 
@@ -97,19 +97,22 @@ std::span<const uint16_t> RegisterSet1330();
 
 // The sensor's window pairs (none in the binned modes; 13C1 switches its window off
 // there) and the camera's crop words of a mode at FPGA version `version`.
-HwList SensorWindow1330(const Row1330& row, uint8_t mode, uint32_t w, uint32_t h, uint32_t x, uint32_t y);
-HwList CameraWindow1330(const Row1330& row, uint16_t version, uint8_t mode, uint32_t w, uint32_t h, uint32_t x,
+HwList SensorWindow1330(const Row1330& row, uint8_t mode, uint32_t w, uint32_t h, uint32_t x,
                         uint32_t y);
+HwList CameraWindow1330(const Row1330& row, uint16_t version, uint8_t mode, uint32_t w, uint32_t h,
+                        uint32_t x, uint32_t y);
 
 // Rows on 4, columns on the row's grid; in modes 0, 1, 2 and 5 at least the row's width
 // and 1392 rows (1080 in mode 1), all zero the whole frame; the binned modes only snap.
-RoiRect AlignRoi1330(const Row1330& row, const RoiRect& rect, uint8_t mode, int32_t width, int32_t height);
+RoiRect AlignRoi1330(const Row1330& row, const RoiRect& rect, uint8_t mode, int32_t width,
+                     int32_t height);
 
 // ---- Driver ----------------------------------------------------------------------------
 
 class CModel1330 : public uncooled_a::UncooledModel<CModel1330> {
  public:
-  CModel1330(const Row1330& row, const ModelRecord* model, Implcfg* config, const std::string& path);
+  CModel1330(const Row1330& row, const ModelRecord* model, Implcfg* config,
+             const std::string& path);
   ~CModel1330() override;
 
   // ---- Cam slots ---------------------------------------------------------------------
@@ -146,7 +149,9 @@ class CModel1330 : public uncooled_a::UncooledModel<CModel1330> {
  private:
   const OstrelResolution& IndexSize() const;
   HRESULT SendSonyBulk(const HwList& list) { return uncooled_a::SendSonyBulk294a(*this, list); }
-  HRESULT SendSonyBulk(std::span<const uint16_t> pairs) { return uncooled_a::SendSonyBulk294a(*this, pairs); }
+  HRESULT SendSonyBulk(std::span<const uint16_t> pairs) {
+    return uncooled_a::SendSonyBulk294a(*this, pairs);
+  }
   // Each row through WriteRegister; no result looked at, the last one answered.
   HRESULT WriteEach(const HwList& list);
   // 13C1's stream start by trigger mode; a refused legacy step or stream word answers.

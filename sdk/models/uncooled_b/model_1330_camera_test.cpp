@@ -24,8 +24,9 @@ TEST_F(Model1330CameraTest, TheExternalTriggerIsRefusedAndTheSoftwareModeTaken) 
     size_t record;
     const char* model;
     bool hardware;
-  } cases[] = {{219, "SIM-M1330", false},     {220, "SIM-M1330-USB2", false}, {221, "SIM-M13C1", true},
-               {222, "SIM-M13C1-USB2", true}, {368, "SIM-M11E4", false},      {369, "SIM-M11E4-USB2", false}};
+  } cases[] = {{219, "SIM-M1330", false}, {220, "SIM-M1330-USB2", false},
+               {221, "SIM-M13C1", true},  {222, "SIM-M13C1-USB2", true},
+               {368, "SIM-M11E4", false}, {369, "SIM-M11E4-USB2", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.model);
     camsim::SimCamera& cam = sim.Plug(*camsim::FindProfile(c.model));

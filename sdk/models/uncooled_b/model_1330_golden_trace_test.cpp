@@ -37,8 +37,8 @@ class Model1330GoldenTraceTest : public ostrel::testing::DriverSimTest<CModel133
     CModel1330& d = Open(r.record, r.model, *r.row);
     group2::GoldenSections g(*cam);
     cooled_a::testing::OpenAndStartSections(d, g, r.row->modes);
-    cooled_a::testing::ExposureGainSpeedSections(d, g, {0, 1000, 100000, 10000000}, {100, 2000, 16000, 20000},
-                                                 {0, 1, 2, 3});
+    cooled_a::testing::ExposureGainSpeedSections(d, g, {0, 1000, 100000, 10000000},
+                                                 {100, 2000, 16000, 20000}, {0, 1, 2, 3});
     d.WriteRoiRegisters(d.AlignRoi({10, 10, 50, 50}));
     g.Section("region {10, 10, 50, 50}");
     d.WriteRoiRegisters({});

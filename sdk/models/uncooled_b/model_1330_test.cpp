@@ -45,9 +45,27 @@ TEST(Model1330Arithmetic, ExposureCountsBackLongExposesAndCaps) {
       {"1000 us at L 3900, mode 0", &kCModel1330, 1000, 3900, 0, 2808, {14, 1504, 1490, false}},
       {"line length 0: one line", &kCModel1330, 1000, 0, 0, 2808, {1, 1504, 1503, false}},
       {"0 us: one line", &kCModel1330, 0, 3900, 0, 2808, {1, 1504, 1503, false}},
-      {"lines past 32 bits: one line", &kCModel1330, 0xFFFFFFFFu, 1, 0, 2808, {1, 1504, 1503, false}},
-      {"2 s at L 1200: the long exposure", &kCModel1330, 2000000, 1200, 0, 2808, {90000, 90, 8, true}},
-      {"0xFFFF lines: still the count-back, V held", &kCModel1330, 0xFFFF, 54, 0, 2808, {0xFFFF, 0xFFFF, 8, false}},
+      {"lines past 32 bits: one line",
+       &kCModel1330,
+       0xFFFFFFFFu,
+       1,
+       0,
+       2808,
+       {1, 1504, 1503, false}},
+      {"2 s at L 1200: the long exposure",
+       &kCModel1330,
+       2000000,
+       1200,
+       0,
+       2808,
+       {90000, 90, 8, true}},
+      {"0xFFFF lines: still the count-back, V held",
+       &kCModel1330,
+       0xFFFF,
+       54,
+       0,
+       2808,
+       {0xFFFF, 0xFFFF, 8, false}},
       {"the last count-back line", &kCModel1330, 1495, 54, 0, 2808, {1495, 1504, 9, false}},
       {"V = lines + 8 from there", &kCModel1330, 1496, 54, 0, 2808, {1496, 1504, 8, false}},
       {"mode 5 counts from H + 100", &kCModel1330, 100, 54, 5, 1404, {100, 1504, 1404, false}},
@@ -55,14 +73,21 @@ TEST(Model1330Arithmetic, ExposureCountsBackLongExposesAndCaps) {
       {"11E4 mode 0 from 2778 / 2 + 100", &kCModel11E4, 100, 54, 0, 2778, {100, 1489, 1389, false}},
       {"13C1: no long exposure", &kCModel13C1, 2000000, 1200, 0, 2808, {90000, 90008, 8, false}},
       {"13C1: line length 0", &kCModel13C1, 1000, 0, 0, 2808, {1, 1504, 1503, false}},
-      {"13C1: V saturated at 32 bits", &kCModel13C1, 0xFFFFFFFFu, 54, 0, 2808, {0xFFFFFFFFu, 0xFFFFFFFFu, 8, false}},
+      {"13C1: V saturated at 32 bits",
+       &kCModel13C1,
+       0xFFFFFFFFu,
+       54,
+       0,
+       2808,
+       {0xFFFFFFFFu, 0xFFFFFFFFu, 8, false}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Exposure1330(*c.row, c.t, c.l, c.mode, c.h), c.want);
   }
-  EXPECT_EQ(PairsOf(Shutter13C1(0x1234)),
-            (Pairs{{0x302B, 1}, {0x302C, 0x34}, {0x302D, 0x12}, {0x300E, 0}, {0x300F, 0}, {0x302B, 0}}));
+  EXPECT_EQ(
+      PairsOf(Shutter13C1(0x1234)),
+      (Pairs{{0x302B, 1}, {0x302C, 0x34}, {0x302D, 0x12}, {0x300E, 0}, {0x300F, 0}, {0x302B, 0}}));
 }
 
 TEST(Model1330Arithmetic, GainStepsCodesCapAndFloor) {
@@ -70,15 +95,19 @@ TEST(Model1330Arithmetic, GainStepsCodesCapAndFloor) {
     uint32_t gain;
     uint32_t low, high, step;
   } cases[] = {
-      {100, 0, 0, 0},         {2000, 1843 & 0xFF, 1843 >> 8, 1}, {16000, 0x99, 0x07, 3},
+      {100, 0, 0, 0},
+      {2000, 1843 & 0xFF, 1843 >> 8, 1},
+      {16000, 0x99, 0x07, 3},
       {20000, 0x99, 0x07, 3},  // capped at 160 times
-      {0, 0, 0, 0},           {50, 0, 0, 0},                     // below 100 %: 100 %
+      {0, 0, 0, 0},
+      {50, 0, 0, 0},  // below 100 %: 100 %
       {4000, 1843 & 0xFF, 1843 >> 8, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.gain);
-    EXPECT_EQ(PairsOf(GainList1330(c.gain)),
-              (Pairs{{0x302B, 1}, {0x300A, c.low}, {0x300B, c.high}, {0x3012, c.step}, {0x302B, 0}}));
+    EXPECT_EQ(
+        PairsOf(GainList1330(c.gain)),
+        (Pairs{{0x302B, 1}, {0x300A, c.low}, {0x300B, c.high}, {0x3012, c.step}, {0x302B, 0}}));
   }
 }
 
@@ -90,21 +119,27 @@ TEST(Model1330Arithmetic, LineLengthsTransferBlocksAndSettleWaits) {
     bool deep;
     uint32_t want;
   } lines[] = {
-      {0, true, 0, false, 3900}, {0, true, 0, true, 7800},    {0, true, 5, true, 7800},  {0, true, 1, false, 2480},
-      {0, true, 3, true, 2400},  {0, false, 3, true, 18000},  {1, false, 4, true, 3840}, {2, true, 4, false, 520},
-      {2, false, 1, true, 25800}, {9, true, 2, false, 1200},  // past level 2: level 2
-      {0, false, 7, false, 39600},                              // past mode 5: mode 0's column
+      {0, true, 0, false, 3900},   {0, true, 0, true, 7800}, {0, true, 5, true, 7800},
+      {0, true, 1, false, 2480},   {0, true, 3, true, 2400}, {0, false, 3, true, 18000},
+      {1, false, 4, true, 3840},   {2, true, 4, false, 520}, {2, false, 1, true, 25800},
+      {9, true, 2, false, 1200},    // past level 2: level 2
+      {0, false, 7, false, 39600},  // past mode 5: mode 0's column
   };
   for (const auto& c : lines) {
-    SCOPED_TRACE(::testing::Message() << "level " << c.level << " usb3 " << c.usb3 << " mode " << int(c.mode));
+    SCOPED_TRACE(::testing::Message()
+                 << "level " << c.level << " usb3 " << c.usb3 << " mode " << int(c.mode));
     EXPECT_EQ(LineLength1330(c.level, c.usb3, c.mode, c.deep), c.want);
   }
   // 3712 at 8 bits: 3 blocks and 640 pixels = 40 units; deep 7 blocks and 128 pixels.
-  EXPECT_EQ(PairsOf(TransferBlocks13C1(3712, 2808, false)), (Pairs{{0x5A00, 0x2803}, {0x5C00, 11232}, {0x5E00, 0}}));
-  EXPECT_EQ(PairsOf(TransferBlocks13C1(3712, 2808, true)), (Pairs{{0x5A00, 0x1007}, {0x5C00, 22464}, {0x5E00, 0}}));
+  EXPECT_EQ(PairsOf(TransferBlocks13C1(3712, 2808, false)),
+            (Pairs{{0x5A00, 0x2803}, {0x5C00, 11232}, {0x5E00, 0}}));
+  EXPECT_EQ(PairsOf(TransferBlocks13C1(3712, 2808, true)),
+            (Pairs{{0x5A00, 0x1007}, {0x5C00, 22464}, {0x5E00, 0}}));
   // A rest of 8 bytes adds a block though it is no whole 16-byte unit.
-  EXPECT_EQ(PairsOf(TransferBlocks13C1(1032, 10, false)), (Pairs{{0x5A00, 1}, {0x5C00, 20}, {0x5E00, 0}}));
-  EXPECT_EQ(PairsOf(TransferBlocks13C1(1028, 10, true)), (Pairs{{0x5A00, 2}, {0x5C00, 30}, {0x5E00, 0}}));
+  EXPECT_EQ(PairsOf(TransferBlocks13C1(1032, 10, false)),
+            (Pairs{{0x5A00, 1}, {0x5C00, 20}, {0x5E00, 0}}));
+  EXPECT_EQ(PairsOf(TransferBlocks13C1(1028, 10, true)),
+            (Pairs{{0x5A00, 2}, {0x5C00, 30}, {0x5E00, 0}}));
   EXPECT_EQ(PairsOf(TransferBlocks13C1(4096, 70000, true)),
             (Pairs{{0x5A00, 8}, {0x5C00, 560000 & 0xFFFF}, {0x5E00, 560000 >> 16}}));
   EXPECT_EQ(SettleMs1330(true, 0, 0, true), 300u);
@@ -118,9 +153,10 @@ TEST(Model1330Arithmetic, LineLengthsTransferBlocksAndSettleWaits) {
 
 TEST(Model1330Arithmetic, TablesKeepTheirRowsAndOrder) {
   const size_t pairs[] = {20, 20, 20, 32, 32, 20};
-  for (uint8_t m = 0; m < kModes1330; ++m) EXPECT_EQ(ResolutionTable1330(m).size(), 2 * pairs[m]) << int(m);
+  for (uint8_t m = 0; m < kModes1330; ++m)
+    EXPECT_EQ(ResolutionTable1330(m).size(), 2 * pairs[m]) << int(m);
   EXPECT_TRUE(ResolutionTable1330(6).empty());
-  EXPECT_EQ(ResolutionTable1330(1)[1], 0x01);   // 0x3004 of table B
+  EXPECT_EQ(ResolutionTable1330(1)[1], 0x01);  // 0x3004 of table B
   EXPECT_EQ(ResolutionTable1330(3)[2 * 11], 0x30E2);
   EXPECT_EQ(ResolutionTable1330(4)[2 * 11 + 1], 0x05);
   EXPECT_EQ(ResolutionTable1330(4).back(), 0x00);
@@ -132,7 +168,8 @@ TEST(Model1330Arithmetic, TablesKeepTheirRowsAndOrder) {
   EXPECT_EQ(set[set.size() - 3], 0x5F);
   for (size_t i = 0; i < set.size(); i += 2) {
     const uint16_t r = set[i];
-    EXPECT_FALSE(r == 0x302B || r == 0x3033 || r == 0x3000 || (r >= 0x3034 && r <= 0x3039) || r == 0x30A9)
+    EXPECT_FALSE(r == 0x302B || r == 0x3033 || r == 0x3000 || (r >= 0x3034 && r <= 0x3039) ||
+                 r == 0x30A9)
         << std::hex << r;
   }
 }
@@ -140,17 +177,31 @@ TEST(Model1330Arithmetic, TablesKeepTheirRowsAndOrder) {
 TEST(Model1330Arithmetic, WindowsByMemberModeAndVersion) {
   // Mode 0's whole frame: X 48, X2 48 + 3704 + 88, V 0, H1 2870, H2 2854.
   EXPECT_EQ(PairsOf(SensorWindow1330(kCModel1330, 0, 3704, 2808, 0, 0)),
-            (Pairs{{0x3034, 0}, {0x3035, 1}, {0x3036, 48}, {0x3037, 0}, {0x3038, 0x00}, {0x3039, 0x0F},
-                   {0x30DD, 1}, {0x30E0, 0}, {0x30E1, 0}, {0x30DE, 0}, {0x30DF, 0}, {0x30E2, 0}, {0x312F, 0x10},
-                   {0x3130, 2870 & 0xFF}, {0x3131, 2870 >> 8}, {0x3132, 2854 & 0xFF}, {0x3133, 2854 >> 8}}));
+            (Pairs{{0x3034, 0},
+                   {0x3035, 1},
+                   {0x3036, 48},
+                   {0x3037, 0},
+                   {0x3038, 0x00},
+                   {0x3039, 0x0F},
+                   {0x30DD, 1},
+                   {0x30E0, 0},
+                   {0x30E1, 0},
+                   {0x30DE, 0},
+                   {0x30DF, 0},
+                   {0x30E2, 0},
+                   {0x312F, 0x10},
+                   {0x3130, 2870 & 0xFF},
+                   {0x3131, 2870 >> 8},
+                   {0x3132, 2854 & 0xFF},
+                   {0x3133, 2854 >> 8}}));
   // Mode 2 sits 480 columns and 352 rows in; mode 5 counts twice; mode 1 from 2160.
   const Pairs mode2 = PairsOf(SensorWindow1330(kCModel1330, 2, 2760, 2072, 8, 4));
   EXPECT_EQ(mode2[2][1] | mode2[3][1] << 8, 536u);
   EXPECT_EQ(mode2[4][1] | mode2[5][1] << 8, 536u + 2760 + 88);
-  EXPECT_EQ(mode2[7][1], 89u);                       // (4 + 352) >> 2
+  EXPECT_EQ(mode2[7][1], 89u);  // (4 + 352) >> 2
   EXPECT_EQ(mode2[9][1], (2808u - 2072) / 4);
   const Pairs mode5 = PairsOf(SensorWindow1330(kCModel1330, 5, 1852, 1404, 24, 10));
-  EXPECT_EQ(mode5[2][1] | mode5[3][1] << 8, 96u);    // (24 + 24) x 2
+  EXPECT_EQ(mode5[2][1] | mode5[3][1] << 8, 96u);  // (24 + 24) x 2
   EXPECT_EQ(mode5[4][1] | mode5[5][1] << 8, 96u + (1852 + 44) * 2);
   EXPECT_EQ(mode5[7][1], 5u);
   EXPECT_EQ(mode5[13][1] | mode5[14][1] << 8, 2u * 1404 + 62);
@@ -162,7 +213,8 @@ TEST(Model1330Arithmetic, WindowsByMemberModeAndVersion) {
   EXPECT_TRUE(SensorWindow1330(kCModel1330, 4, 1360, 720, 0, 0).triples().empty());
   EXPECT_EQ(PairsOf(SensorWindow1330(kCModel13C1, 3, 2048, 1080, 0, 0)),
             (Pairs{{0x3035, 0}, {0x30DD, 0}, {0x312F, 4}, {0x30E0, 0}, {0x30E1, 0}}));
-  EXPECT_TRUE(SensorWindow1330(kCModel11E4, 5, 100, 100, 0, 0).triples().empty());  // 11E4 has no mode 5
+  EXPECT_TRUE(
+      SensorWindow1330(kCModel11E4, 5, 100, 100, 0, 0).triples().empty());  // 11E4 has no mode 5
 
   const struct {
     const char* name;
@@ -172,21 +224,90 @@ TEST(Model1330Arithmetic, WindowsByMemberModeAndVersion) {
     uint32_t x, y;
     Pairs want;
   } crops[] = {
-      {"1330 mode 4 whole frame", &kCModel1330, 0x0300, 4, 0, 0, {{0xA200, 340}, {0xA400, 720}, {0xA600, 6}, {0xA800, 9}}},
-      {"1330 mode 0", &kCModel1330, 0x0300, 0, 0, 0, {{0xA200, 340}, {0xA400, 720}, {0xA600, 6}, {0xA800, 9}}},
-      {"1330 mode 5", &kCModel1330, 0x0300, 5, 0, 0, {{0xA200, 340}, {0xA400, 720}, {0xA600, 3}, {0xA800, 3}}},
-      {"11E4 mode 3 at 0x0500", &kCModel11E4, 0x0500, 3, 64, 8,
+      {"1330 mode 4 whole frame",
+       &kCModel1330,
+       0x0300,
+       4,
+       0,
+       0,
+       {{0xA200, 340}, {0xA400, 720}, {0xA600, 6}, {0xA800, 9}}},
+      {"1330 mode 0",
+       &kCModel1330,
+       0x0300,
+       0,
+       0,
+       0,
+       {{0xA200, 340}, {0xA400, 720}, {0xA600, 6}, {0xA800, 9}}},
+      {"1330 mode 5",
+       &kCModel1330,
+       0x0300,
+       5,
+       0,
+       0,
+       {{0xA200, 340}, {0xA400, 720}, {0xA600, 3}, {0xA800, 3}}},
+      {"11E4 mode 3 at 0x0500",
+       &kCModel11E4,
+       0x0500,
+       3,
+       64,
+       8,
        {{0xA200, 340}, {0xA400, 720}, {0xA800, 17}, {0xA600, 19}}},
-      {"11E4 mode 3 at 0x0400", &kCModel11E4, 0x0400, 3, 64, 8,
+      {"11E4 mode 3 at 0x0400",
+       &kCModel11E4,
+       0x0400,
+       3,
+       64,
+       8,
        {{0xA200, 340}, {0xA400, 720}, {0xA600, 22}, {0xA800, 17}}},
-      {"11E4 mode 3 at 0x1000", &kCModel11E4, 0x1000, 3, 64, 8,
+      {"11E4 mode 3 at 0x1000",
+       &kCModel11E4,
+       0x1000,
+       3,
+       64,
+       8,
        {{0xA200, 340}, {0xA400, 720}, {0xA600, 22}, {0xA800, 17}}},
-      {"11E4 mode 0 at 0x0500", &kCModel11E4, 0x0500, 0, 0, 0, {{0xA200, 340}, {0xA400, 720}, {0xA600, 6}, {0xA800, 15}}},
-      {"11E4 mode 1 at 0x0500", &kCModel11E4, 0x0500, 1, 0, 0, {{0xA200, 340}, {0xA400, 720}, {0xA600, 6}, {0xA800, 9}}},
-      {"11E4 mode 2 at 0x04FF", &kCModel11E4, 0x04FF, 2, 0, 0, {{0xA200, 340}, {0xA400, 720}, {0xA600, 6}, {0xA800, 9}}},
-      {"13C1 mode 0", &kCModel13C1, 0x0300, 0, 0, 0, {{0xA200, 340}, {0xA400, 720}, {0xA600, 6}, {0xA800, 14}}},
-      {"13C1 mode 5", &kCModel13C1, 0x0300, 5, 0, 0, {{0xA200, 340}, {0xA400, 720}, {0xA600, 4}, {0xA800, 6}}},
-      {"13C1 mode 4", &kCModel13C1, 0x0300, 4, 64, 8, {{0xA200, 340}, {0xA400, 720}, {0xA600, 20}, {0xA800, 20}}},
+      {"11E4 mode 0 at 0x0500",
+       &kCModel11E4,
+       0x0500,
+       0,
+       0,
+       0,
+       {{0xA200, 340}, {0xA400, 720}, {0xA600, 6}, {0xA800, 15}}},
+      {"11E4 mode 1 at 0x0500",
+       &kCModel11E4,
+       0x0500,
+       1,
+       0,
+       0,
+       {{0xA200, 340}, {0xA400, 720}, {0xA600, 6}, {0xA800, 9}}},
+      {"11E4 mode 2 at 0x04FF",
+       &kCModel11E4,
+       0x04FF,
+       2,
+       0,
+       0,
+       {{0xA200, 340}, {0xA400, 720}, {0xA600, 6}, {0xA800, 9}}},
+      {"13C1 mode 0",
+       &kCModel13C1,
+       0x0300,
+       0,
+       0,
+       0,
+       {{0xA200, 340}, {0xA400, 720}, {0xA600, 6}, {0xA800, 14}}},
+      {"13C1 mode 5",
+       &kCModel13C1,
+       0x0300,
+       5,
+       0,
+       0,
+       {{0xA200, 340}, {0xA400, 720}, {0xA600, 4}, {0xA800, 6}}},
+      {"13C1 mode 4",
+       &kCModel13C1,
+       0x0300,
+       4,
+       64,
+       8,
+       {{0xA200, 340}, {0xA400, 720}, {0xA600, 20}, {0xA800, 20}}},
       {"past the modes: nothing", &kCModel1330, 0x0300, 6, 0, 0, {}},
   };
   for (const auto& c : crops) {
@@ -205,9 +326,27 @@ TEST(Model1330Arithmetic, RegionsSnapAndGrowByMember) {
   } cases[] = {
       {"1330 all zero", &kCModel1330, 0, 3704, 2808, {0, 0, 0, 0}, {0, 0, 3704, 2808}},
       {"1330 small region", &kCModel1330, 0, 3704, 2808, {10, 10, 50, 50}, {0, 8, 120, 1400}},
-      {"1330 mode 2 on 8 columns", &kCModel1330, 2, 2760, 2072, {10, 10, 50, 50}, {8, 8, 128, 1400}},
-      {"1330 mode 1 at least 1080 rows", &kCModel1330, 1, 4096, 2160, {24, 0, 480, 100}, {24, 0, 480, 1080}},
-      {"1330 grows toward the room", &kCModel1330, 0, 3704, 2808, {3600, 2700, 3700, 2800}, {3576, 1408, 3704, 2800}},
+      {"1330 mode 2 on 8 columns",
+       &kCModel1330,
+       2,
+       2760,
+       2072,
+       {10, 10, 50, 50},
+       {8, 8, 128, 1400}},
+      {"1330 mode 1 at least 1080 rows",
+       &kCModel1330,
+       1,
+       4096,
+       2160,
+       {24, 0, 480, 100},
+       {24, 0, 480, 1080}},
+      {"1330 grows toward the room",
+       &kCModel1330,
+       0,
+       3704,
+       2808,
+       {3600, 2700, 3700, 2800},
+       {3576, 1408, 3704, 2800}},
       {"1330 binned: only snapped", &kCModel1330, 3, 2048, 1080, {10, 10, 50, 50}, {8, 8, 56, 52}},
       {"1330 binned all zero stays", &kCModel1330, 4, 1360, 720, {0, 0, 0, 0}, {0, 0, 0, 0}},
       {"13C1 on 16, 128 wide", &kCModel13C1, 0, 3712, 2808, {10, 10, 50, 50}, {0, 8, 128, 1400}},
@@ -232,7 +371,9 @@ struct Record {
   bool usb3;
   uint32_t trailer;
 };
-void PrintTo(const Record& r, std::ostream* out) { *out << r.name; }
+void PrintTo(const Record& r, std::ostream* out) {
+  *out << r.name;
+}
 
 const Record kRecords[] = {
     {"M1330", 219, "SIM-M1330", &kCModel1330, "M1330", true, 60},
@@ -248,7 +389,9 @@ class Model1330DriverTest : public uncooled_a::testing::UncooledSimTest<CModel13
  protected:
   const Row1330& RowOf() const { return *GetParam().row; }
   CModel1330& OpenRecord() { return Open(GetParam().record, GetParam().model, RowOf()); }
-  CModel1330& StartedAt(uint8_t resolution, uint8_t format) { return Started(OpenRecord(), resolution, format); }
+  CModel1330& StartedAt(uint8_t resolution, uint8_t format) {
+    return Started(OpenRecord(), resolution, format);
+  }
   uint32_t SensorFrame() const { return I2c(0x30A9) | I2c(0x30AA) << 8 | I2c(0x30AB) << 16; }
   uint32_t Shutter() const { return I2c(0x302C) | I2c(0x302D) << 8; }
   uint32_t SensorLine() const { return I2c(0x3084) | I2c(0x3085) << 8; }
@@ -271,7 +414,8 @@ TEST_P(Model1330DriverTest, OpensWithTheVersionByteAndWord) {
   EXPECT_TRUE(Writes(0).empty());
   EXPECT_TRUE(Writes(0, camsim::Space::kSonyI2c).empty());
   Unplug();
-  EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, RowOf(), 0x492A, 0xFFFF), HRESULT(0x8007001F));
+  EXPECT_EQ(OpenWithChipId(GetParam().record, GetParam().model, RowOf(), 0x492A, 0xFFFF),
+            HRESULT(0x8007001F));
   EXPECT_EQ(Reads(0, 0xFEFF), 0u);
   EXPECT_TRUE(Writes(0).empty());
   EXPECT_TRUE(Writes(0, camsim::Space::kSonyI2c).empty());
@@ -319,14 +463,16 @@ TEST_P(Model1330DriverTest, StartsAtEveryModeAndDepthWithStampedFrames) {
       const Timing294a t = Exposure1330(RowOf(), 1000, l, mode, h);
       EXPECT_EQ(FrameHeld(), t.frame);
       EXPECT_EQ(Shutter(), t.shutter);
-      const std::vector<PlbFrame> frames = ReadFrames(d, 2, w, h, deep ? 2 : 1, buffer_, GetParam().trailer);
+      const std::vector<PlbFrame> frames =
+          ReadFrames(d, 2, w, h, deep ? 2 : 1, buffer_, GetParam().trailer);
       ASSERT_EQ(frames.size(), 2u);
       EXPECT_EQ(frames[0].info.flag & 0x3u, 0x3u);
       EXPECT_EQ(frames[1].info.seq, frames[0].info.seq + 1);
       EXPECT_GT(frames[1].info.timestamp, frames[0].info.timestamp);
       const size_t mark = cam->trace().Mark();
       d.StopCamera();
-      EXPECT_EQ(Writes(mark, camsim::Space::kSonyI2c), (group2::testing::WriteList{{0x3033, 0x30}}));
+      EXPECT_EQ(Writes(mark, camsim::Space::kSonyI2c),
+                (group2::testing::WriteList{{0x3033, 0x30}}));
       EXPECT_TRUE(Writes(mark).empty());
       EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
       Unplug();
