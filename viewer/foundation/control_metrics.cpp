@@ -4,6 +4,8 @@
 #include <QStyle>
 #include <QWidget>
 
+#include <algorithm>
+
 #include "screen_dpi.h"
 #include "visual_style.h"
 
@@ -22,4 +24,17 @@ QSize GetCheckBoxGlyphSize(const QWidget* window) {
                  style->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, window));
   }
   return QSize(ScaleX(13), ScaleY(13));
+}
+
+void PlaceCheckBoxRect(QRect& cell, QSize glyph) {
+  const int freeWidth = cell.width() - glyph.width();
+  if (freeWidth > 0) {
+    cell.setLeft(cell.left() + std::min(ScaleX(4), freeWidth));
+    cell.setWidth(glyph.width());
+  }
+  const int freeHeight = cell.height() - glyph.height();
+  if (freeHeight > 0) {
+    cell.setTop(cell.top() + freeHeight / 2);
+    cell.setHeight(glyph.height());
+  }
 }

@@ -21,6 +21,7 @@
 #include "list_ctrl_ex.h"
 #include "pane_title_bar.h"
 #include "qt_test_print.h"
+#include "screen_dpi.h"
 #include "svg_bitmap.h"
 #include "test_language.h"
 #include "toolbar_combo_box.h"
@@ -418,6 +419,46 @@ TEST(GetOwnerDrawItemHeight, IsTheFontHeightAndLeadingPlusTwo) {
   w.setFont(font);
   const QFontMetrics m(font);
   EXPECT_EQ(GetOwnerDrawItemHeight(&w), m.height() + m.leading() + 2);
+}
+
+class FakeDpi final : public ScreenMetricsSource {
+ public:
+  explicit FakeDpi(int dpi) : dpi_(dpi) {}
+  std::optional<ScreenDpiReading> Read() override { return ScreenDpiReading{dpi_, dpi_, 1.0}; }
+
+ private:
+  int dpi_;
+};
+
+// A glyph placed in a list cell: inset at most 4 design pixels from the left,
+// centred vertically, never larger than the cell asks for.
+TEST(PlaceCheckBoxRect, PlacesTheGlyphInTheCell) {
+  struct Case {
+    const char* what;
+    int dpi;
+    QRect cell;
+    QSize glyph;
+    QRect placed;
+  };
+  const Case cases[] = {
+      {"wide cell: full inset", 96, QRect(10, 20, 60, 17), QSize(13, 13), QRect(14, 22, 13, 13)},
+      {"less than 4 pixels free: the free width", 96, QRect(0, 0, 15, 13), QSize(13, 13), QRect(2, 0, 13, 13)},
+      {"narrower than the glyph keeps its extents", 96, QRect(5, 5, 10, 8), QSize(13, 13), QRect(5, 5, 10, 8)},
+      {"odd free height: the extra pixel below", 96, QRect(0, 0, 40, 20), QSize(13, 13), QRect(4, 3, 13, 13)},
+      {"even free height: centred", 96, QRect(0, 10, 40, 19), QSize(13, 13), QRect(4, 13, 13, 13)},
+      {"144 DPI: 6 pixels inset", 144, QRect(0, 0, 60, 30), QSize(20, 20), QRect(6, 5, 20, 20)},
+  };
+  for (const Case& c : cases) {
+    ResetScreenDpiCache();
+    FakeDpi screen(c.dpi);
+    SetScreenMetricsSource(&screen);
+    CacheScreenDpi();
+    QRect cell = c.cell;
+    PlaceCheckBoxRect(cell, c.glyph);
+    EXPECT_EQ(cell, c.placed) << c.what;
+    SetScreenMetricsSource(nullptr);
+    ResetScreenDpiCache();
+  }
 }
 
 }  // namespace
