@@ -172,6 +172,7 @@ void CScopeView::BeginSegmentation() {
 
 void CScopeView::EndSegmentation() {
   segmentSelection_.clear();
+  if (services().counting.segmentationEnded) services().counting.segmentationEnded(this);
   if (segmentation_ == 0) return;
   if (services().counting.segmentationFini) services().counting.segmentationFini(segmentation_);
   segmentation_ = 0;
@@ -181,6 +182,7 @@ void CScopeView::EndSegmentation() {
 }
 
 void CScopeView::OnActivateView() {
+  if (services().counting.refreshOtherCountDialogs) services().counting.refreshOtherCountDialogs(this);
   if (UndoStore* store = TheUndoStore()) store->ShowUndoHistory(this);
   if (services().edition == Edition::kStandard && services().counting.pointCountPane) {
     services().counting.pointCountPane(IsLiveKind(kind_) ? nullptr : this);

@@ -201,6 +201,12 @@ struct ViewServices {
     // command is off.
     std::function<bool(CScopeView*)> openManualCount{};
     std::function<bool(CScopeView*)> openAutoCount{};
+    // The view's segmentation ends (its picture changed or went; called first): its
+    // class list is emptied and its automatic counting window closes, leaving the
+    // picture as it is.
+    std::function<void(CScopeView*)> segmentationEnded{};
+    // The view became active: the other views' automatic counting windows redraw.
+    std::function<void(CScopeView*)> refreshOtherCountDialogs{};
   } counting{};
 
   struct PictureDialogs {  // the adjustment, preview and choice dialogs of the picture commands

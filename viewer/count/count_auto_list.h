@@ -1,0 +1,107 @@
+#pragma once
+// The class list of the automatic counting dialog: a table whose row i draws class i
+// of the view's list (rows carry no data). A click on the check box switches the
+// class on or off, a second click on a name opens the in-place editor, a click on a
+// colour cell opens the colour pop-up. Every change goes straight into the class
+// list, redraws the row and asks the dialog for a run.
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include <cstdint>
+#include <vector>
+
+#include "color_bar_listener.h"
+#include "color_popup_menu_ex.h"
+
+class QLineEdit;
+
+namespace kestrix {
+
+class CCountAutoDlg;
+struct CountClass;
+
+enum CountListColumn { kColumnEnable = 0, kColumnName = 1, kColumnColor = 2, kColumnLabelColor = 3 };
+inline constexpr int kNameEditId = 3;
+
+// The rows: only their number; the delegate draws from the class list.
+class CountClassRows final : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  using QAbstractTableModel::QAbstractTableModel;
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
+  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 4; }
+  QVariant data(const QModelIndex&, int) const override { return {}; }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  void SetTitles(const QStringList& titles);
+  void InsertRow(int row);
+  void RemoveRow(int row);
+  void Reset(int rows);
+
+ private:
+  int rows_ = 0;
+  QStringList titles_;
+};
+
+class CCountAutoListCtrl final : public QTableView, public IColorBarListener {
+  Q_OBJECT
+ public:
+  explicit CCountAutoListCtrl(CCountAutoDlg* dialog);
+  ~CCountAutoListCtrl() override;
+
+  CountClassRows* Rows() const { return rows_; }
+  int CurrentRow() const { return current_; }
+  int CurrentColorColumn() const { return colorColumn_; }
+  QLineEdit* NameEdit() const { return edit_; }
+  CMFCColorPopupMenuEx* ColorPopup() const { return popup_; }
+  const std::vector<uint32_t>& Palette() const { return palette_; }
+
+  // Where column 0's glyph of `row` lies (viewport coordinates).
+  QRect CheckBoxRect(int row) const;
+  // Redraws one row.
+  void RedrawRow(int row);
+
+  // Ends the in-place edit; with `commit` a changed, non-empty trimmed name is taken.
+  void EndNameEdit(bool commit);
+  // Opens the pop-up below `cell` (viewport coordinates), or closes an open one.
+  void ShowColorPopup(const QRect& cell, uint32_t colour, uint32_t automaticColour);
+
+  // The pop-up's receiver.
+  void OnColorChosen(COLORREF colour) override;
+  void OnColorBarDestroyed() override;
+  void OnColorDialog(bool open) override;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  CountClass* ClassAt(int row) const;
+  void OpenNameEdit(int row);
+
+  CCountAutoDlg* dialog_;
+  CountClassRows* rows_;
+  QPointer<QLineEdit> edit_;
+  QPointer<CMFCColorPopupMenuEx> popup_;
+  std::vector<uint32_t> palette_;
+  int current_ = -1;
+  int colorColumn_ = kColumnColor;
+};
+
+// Paints a row's cells from the class list: the check box glyph, the right-aligned
+// name with an ellipsis, the two colour cells.
+class CountClassDelegate final : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  CountClassDelegate(CCountAutoDlg* dialog, CCountAutoListCtrl* list);
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ private:
+  CCountAutoDlg* dialog_;
+  CCountAutoListCtrl* list_;
+  mutable QSize glyph_;  // measured on the first drawing
+};
+
+}  // namespace kestrix
