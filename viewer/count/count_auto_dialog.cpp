@@ -1,7 +1,6 @@
 #include "count_auto_dialog.h"
 
 #include <QCoreApplication>
-#include <QDockWidget>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -381,16 +380,14 @@ void InstallCountAutoHooks(ViewServices& views, CountAutoServices services) {
   };
 }
 
-void InstallCountDialogs(ViewServices& views, QDockWidget* countDock, ProfileStore* profile,
-                         CountGlobalOptions& global) {
+void InstallCountDialogs(ViewServices& views, ProfileStore* profile, CountGlobalOptions& global) {
   CountAutoServices services;
   services.profile = profile;
   services.global = &global;
-  QPointer<CCountResultPane> pane = countDock ? qobject_cast<CCountResultPane*>(countDock->widget()) : nullptr;
-  if (pane) {
-    services.reloadResultPane = [pane] {
-      if (pane) pane->List()->LoadSegmentationResult();
-    };
+  services.reloadResultPane = [] {
+    if (CCountResultPane* pane = TheCountResultPane()) pane->List()->LoadSegmentationResult();
+  };
+  if (CCountResultPane* pane = TheCountResultPane()) {
     pane->Services().runGlobalSettings = [profile](QWidget* parent, CountGlobalOptions& options) {
       return RunCountGlobalDlg(parent, options, profile);
     };

@@ -21,7 +21,6 @@
 #include "view_update_guard.h"
 
 class ProfileStore;
-class QDockWidget;
 class QMenu;
 class QPushButton;
 struct BITMAPINFOHEADER;
@@ -158,9 +157,8 @@ void RefreshOtherCountDialogs(const CScopeView* view);
 void InstallCountAutoHooks(ViewServices& views, CountAutoServices services);
 
 // The program's counting dialogs: the automatic counting window on every image view,
-// reloading the count result pane in `countDock` (none in the astronomy edition), and
-// the pane's global settings dialog over the program's record.
-void InstallCountDialogs(ViewServices& views, QDockWidget* countDock, ProfileStore* profile,
-                         CountGlobalOptions& global);
+// reloading the program's count result pane (none in the astronomy edition), and the
+// pane's global settings dialog over the program's record. After the pane is made.
+void InstallCountDialogs(ViewServices& views, ProfileStore* profile, CountGlobalOptions& global);
 
 }  // namespace kestrix

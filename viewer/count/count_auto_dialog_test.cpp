@@ -327,9 +327,9 @@ TEST(CountDialogs, RunsReloadTheResultPaneAndThePaneRunsTheGlobalSettings) {
   CountPaneServices ps;
   ps.profile = &f.profile;
   ps.global = &f.global;
-  ASSERT_NE(InstallCountPane(&dock, ps, f.services), nullptr);
-  InstallCountDialogs(f.services, &dock, &f.profile, f.global);
-  auto* pane = qobject_cast<CCountResultPane*>(dock.widget());
+  CCountResultPane* pane = InstallCountPane(&dock, ps, f.services);
+  ASSERT_NE(pane, nullptr);
+  InstallCountDialogs(f.services, &f.profile, f.global);
   f.services.counting.pointCountPane(f.view);
   f.Classes() = {MethodClass("dark", MethodOtsuDark)};
   CCountAutoDlg* d = f.Open();
