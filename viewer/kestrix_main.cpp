@@ -15,6 +15,7 @@
 
 #include "app.h"
 #include "histogram_pane_holder.h"
+#include "count_auto_dialog.h"
 #include "count_result_pane.h"
 #include "error_boxes.h"
 #include "image_frames.h"
@@ -28,6 +29,8 @@
 #include "updater/patchwell_client.h"
 #include "view/scope_view.h"
 #include "view/calibrate_dialog.h"
+#include "tab_group_area.h"
+#include "view/scope_frame.h"
 #include "view/scope_view.h"
 #include "view/view_services.h"
 #include "xlate_qt.h"
@@ -137,6 +140,14 @@ int main(int argc, char** argv) {
     return std::array<int32_t, 4>{counting.scene, counting.os, counting.withholes, counting.border};
   });
   StartCountPane(app.State());
+  // The image views' automatic counting window, and the pane's global settings dialog.
+  kestrix::InstallCountDialogs(kestrix::TheViewServices(), app.State().profile, app.State().settings.count);
+  // A picture opened from the command line became active before the pane existed.
+  if (kestrix::CMainFrame* frame = app.State().main_frame.get()) {
+    const auto& point = kestrix::TheViewServices().counting.pointCountPane;
+    if (auto* child = qobject_cast<kestrix::CScopeFrame*>(frame->TabGroups()->ActiveChild()); child && point)
+      point(child->View());
+  }
   auto dialogs = std::make_unique<kestrix::ShellDialogs>(app.State(), updater.get());
   const int code = QApplication::exec();
   dialogs.reset();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "count_class.h"
+#include "count_otsu_dialog.h"
 #include "pixwork/pixwork.h"
 #include "settings_table.h"
 #include "view/scope_view.h"
@@ -28,7 +29,6 @@ struct BITMAPINFOHEADER;
 namespace kestrix {
 
 class CCountAutoListCtrl;
-class CCountOtsuDlg;
 
 inline constexpr QEvent::Type EventResegment = QEvent::Type(1172);
 inline constexpr int kResegmentRename = 2;  // the request's word after a rename
