@@ -2,7 +2,6 @@
 // recorder stands between the dialog and pixwork where the calls are the point.
 #include "count_auto_dialog.h"
 
-#include <QDockWidget>
 #include <QLineEdit>
 #include <QTimer>
 #include <QMenu>
@@ -30,7 +29,7 @@ int32_t ObjectCount(const CScopeView& view) {
 
 TEST(CountAutoDlg, ClassesStayWithTheirViewAcrossReopening) {
   AutoFixture f;
-  CScopeView* other = f.MakeView(DiscsPicture({{50, 50}}));
+  CScopeView* other = f.MakeView(DiscsPicture({{50, 50}}, {}));
   CCountAutoDlg* d = f.Open();
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->View(), f.view);
@@ -61,7 +60,7 @@ TEST(CountAutoDlg, ClassesStayWithTheirViewAcrossReopening) {
 
 TEST(CountAutoDlg, EndingTheSegmentationClosesTheWindowAndEmptiesTheList) {
   AutoFixture f;
-  f.Classes() = {RangeClass("red", kRedRange), MethodClass("dark", MethodOtsuDark)};
+  f.Classes() = {RangeClass("red", kRed), MethodClass("dark", MethodOtsuDark)};
   CCountAutoDlg* d = f.Open();
   ASSERT_EQ(d->List()->Rows()->rowCount(), 2);
   d->PostResegment();
@@ -108,7 +107,7 @@ TEST(CountAutoDlg, EveryClassGoesIntoBothArraysInListOrder) {
   off.color = 0x00FF00;
   CountClass cubes = MethodClass("cubes", MethodColorCube);
   cubes.param.cubes = {{{0, 10, 0, 10, 0, 10}, 0}, {{5, 6, 5, 6, 5, 6}, 1}};
-  f.Classes() = {RangeClass("red", kRedRange), off, cubes};
+  f.Classes() = {RangeClass("red", kRed), off, cubes};
   f.view->SegmentSelection() = {1, 2};
   CCountAutoDlg* d = f.Open();
   SegmentationRecord record;
@@ -127,7 +126,7 @@ TEST(CountAutoDlg, EveryClassGoesIntoBothArraysInListOrder) {
   EXPECT_EQ(record.params[2].cubes, reinterpret_cast<const SegmColorCube*>(f.Classes()[2].param.cubes.data()))
       << "the class's own cube list, not a copy";
   EXPECT_TRUE(f.view->SegmentSelection().empty()) << "a run clears the selected objects";
-  EXPECT_EQ(ObjectCount(*f.view), 1) << "one red disc; the unchecked class takes nothing";
+  EXPECT_EQ(ObjectCount(*f.view), 3) << "the red discs; the unchecked class takes nothing";
 }
 
 TEST(CountAutoDlg, LimitsCarryTheScaledColourAndOrderedLimitPairs) {
@@ -173,7 +172,7 @@ TEST(CountAutoDlg, LimitsCarryTheScaledColourAndOrderedLimitPairs) {
 
 TEST(CountAutoDlg, AreaLimitsEnteredInReverseStillCountTheObjectsBetween) {
   AutoFixture f;
-  CountClass red = RangeClass("red", kRedRange);
+  CountClass red = RangeClass("red", kRed);
   red.extra.enableArea = 1;
   red.extra.minArea = 500;
   red.extra.maxArea = 20;
@@ -184,7 +183,7 @@ TEST(CountAutoDlg, AreaLimitsEnteredInReverseStillCountTheObjectsBetween) {
   CCountAutoDlg* d = f.Open();
   d->PostResegment();
   Settle();
-  EXPECT_EQ(ObjectCount(*f.view), 1) << "a disc of 113 pixels lies between 20 and 500";
+  EXPECT_EQ(ObjectCount(*f.view), 3) << "discs of 113 pixels lie between 20 and 500";
   f.Classes() = {none};
   d->PostResegment();
   Settle();
@@ -216,9 +215,9 @@ TEST(CountAutoDlg, AddAndEditDoNothingWhileAMethodDialogIsOpen) {
 }
 
 TEST(CountAutoDlg, DeletingAClassDropsItsObjectsWithoutARun) {
-  AutoFixture f(DiscsPicture({}, {{30, 30}, {80, 30}, {120, 90}}));
+  AutoFixture f(DiscsPicture({{30, 30}, {80, 30}, {120, 90}}, {}));
   std::vector<CountClass> classes;
-  for (const char* name : {"a", "b", "c", "d", "e"}) classes.push_back(RangeClass(name, kRedRange));
+  for (const char* name : {"a", "b", "c", "d", "e"}) classes.push_back(RangeClass(name, kRed));
   // Class 2 alone takes the red discs: the earlier ones look for nothing there.
   classes[0].param.range = {0, 10, 250, 255, 0, 10};
   classes[1].param.range = {0, 10, 250, 255, 0, 10};
@@ -323,19 +322,14 @@ using namespace kestrix::testing;
 // settings command runs the global settings dialog over the program's record.
 TEST(CountDialogs, RunsReloadTheResultPaneAndThePaneRunsTheGlobalSettings) {
   AutoFixture f;
-  QDockWidget dock;
-  CountPaneServices ps;
-  ps.profile = &f.profile;
-  ps.global = &f.global;
-  CCountResultPane* pane = InstallCountPane(&dock, ps, f.services);
-  ASSERT_NE(pane, nullptr);
+  CCountResultPane* pane = f.pane;
+  ASSERT_EQ(TheCountResultPane(), pane);
   InstallCountDialogs(f.services, &f.profile, f.global);
-  f.services.counting.pointCountPane(f.view);
   f.Classes() = {MethodClass("dark", MethodOtsuDark)};
   CCountAutoDlg* d = f.Open();
   d->PostResegment();
   Settle();
-  EXPECT_EQ(pane->List()->ResultObjects().size(), 4u) << "three dark discs and the red one";
+  EXPECT_EQ(pane->List()->ResultObjects().size(), 4u) << "the red and blue discs are darker than the ground";
 
   QTimer::singleShot(0, [] {
     auto* dialog = qobject_cast<CCountGlobalDlg*>(QApplication::activeModalWidget());

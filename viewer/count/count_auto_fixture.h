@@ -1,7 +1,8 @@
 #pragma once
-// An image view with a picture of discs, segmented by pixwork, with the automatic
-// counting hooks installed; a recorder of the dialog's segmentation calls (each call
-// still goes to pixwork) and of the re-segmentation requests posted to the dialog.
+// An image view with a picture of discs, segmented by pixwork, with the count result
+// pane and the automatic counting hooks installed; a recorder of the dialog's
+// segmentation calls (each call still goes to pixwork) and of the re-segmentation
+// requests posted to the dialog.
 #include <QApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -12,24 +13,10 @@
 
 #include "count_auto_dialog.h"
 #include "count_auto_list.h"
-#include "count_test_pictures.h"
-#include "imaging/dib_fixtures.h"
-#include "profile_store.h"
-#include "view/scope_view.h"
+#include "count_pane_fixture.h"
 #include "view/segmentation_display.h"
-#include "view/view_services.h"
 
 namespace kestrix::testing {
-
-constexpr int kWidth = 160, kHeight = 120;
-
-// Light grey with dark discs at the given centres and red ones where `red` says so.
-inline Dib DiscsPicture(const std::vector<QPoint>& dark, const std::vector<QPoint>& red = {}) {
-  Dib d = fixtures::Rgb24Filled(kWidth, kHeight, 200, 200, 200);
-  for (QPoint p : dark) DrawDisc(d, p, 30, 30, 30);
-  for (QPoint p : red) DrawDisc(d, p, 0, 0, 255);
-  return d;
-}
 
 inline CountClass MethodClass(const char* name, int32_t method) {
   CountClass c;
@@ -37,7 +24,6 @@ inline CountClass MethodClass(const char* name, int32_t method) {
   c.param.method = method;
   return c;
 }
-inline const ColorRange kRedRange{200, 255, 0, 50, 0, 50};
 
 // What the dialog handed to the library, call by call.
 struct SegmentationRecord {
@@ -96,41 +82,35 @@ inline void Settle() {
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
 
-struct AutoFixture {
-  ViewServices services;
-  MemoryProfileStore profile;
-  CountGlobalOptions global;
-  std::unique_ptr<QWidget> frame = std::make_unique<QWidget>();
-  CScopeView* view = nullptr;
+// The pane's view with no classes; each run of the window reloads the pane.
+struct AutoFixture : PaneFixture {
   int reloads = 0;
 
-  explicit AutoFixture(Dib picture = DiscsPicture({{30, 30}, {80, 30}, {120, 90}}, {{40, 90}})) {
-    services.imageInterp = 0;
-    services.counting.segmentationInit = [this](const Dib& p) {
-      const int32_t options[4] = {global.scene, global.os, global.withholes, global.border};
-      return int64_t(reinterpret_cast<intptr_t>(pxop_segm_init(&p.header(), options)));
-    };
-    services.counting.segmentationFini = [](int64_t h) { pxop_segm_fini(reinterpret_cast<void*>(intptr_t(h))); };
+  explicit AutoFixture(Dib picture = DiscsPicture({{30, 30}, {80, 30}, {150, 100}}, {{40, 110}}))
+      : PaneFixture(std::move(picture)) {
+    Classes().clear();
     CountAutoServices s;
     s.profile = &profile;
     s.global = &global;
-    s.reloadResultPane = [this] { ++reloads; };
+    s.reloadResultPane = [this] {
+      ++reloads;
+      list()->LoadSegmentationResult();
+    };
     InstallCountAutoHooks(services, s);
-    view = MakeView(std::move(picture));
+    services.counting.pointCountPane(view);
   }
   ~AutoFixture() {
+    // The views go while the hooks they call are still there.
     for (CScopeView* v : views) {
       delete v;
       DropViewCountClasses(v);
     }
     TheCountAutoServices() = {};
   }
+  // Another image view in the same frame.
   CScopeView* MakeView(Dib picture) {
-    frame->setAttribute(Qt::WA_DontShowOnScreen);
     auto* v = new CScopeView(frame.get(), kImageKind, &services);
-    frame->resize(kWidth, kHeight);
     v->resize(kWidth, kHeight);
-    frame->show();
     v->SetPicture(std::move(picture));
     views.push_back(v);
     return v;
@@ -152,7 +132,7 @@ struct AutoFixture {
     return names;
   }
 
-  std::vector<CScopeView*> views;
+  std::vector<CScopeView*> views;  // made by MakeView
 };
 
 }  // namespace kestrix::testing

@@ -23,7 +23,7 @@ struct ListFixture : AutoFixture {
   RequestWords requests;
 
   ListFixture() {
-    CountClass a = RangeClass("red", kRedRange);
+    CountClass a = RangeClass("red", kRed);
     a.color = 0x0000FF;
     a.extra.labelColor = 0x123456;
     CountClass b = MethodClass("dark", MethodOtsuDark);

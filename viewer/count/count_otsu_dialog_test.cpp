@@ -94,7 +94,7 @@ TEST(CountOtsuDlg, EditingReplacesTheClassAndSwitchesItOn) {
   c.param.enable = 0;
   c.color = 0x112233;
   c.extra.labelColor = 0x445566;
-  f.Classes() = {RangeClass("red", kRedRange), c};
+  f.Classes() = {RangeClass("red", kRed), c};
   CCountAutoDlg* d = f.Open();
   SegmentationRecord record;
   d->List()->selectRow(1);
