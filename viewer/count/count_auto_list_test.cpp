@@ -2,7 +2,9 @@
 // and the colour pop-up, on a real view.
 #include "count_auto_list.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -123,6 +125,28 @@ TEST(CountAutoListCtrl, ClickingAnotherRowsNameCommitsTheEdit) {
   f.Click(1, kColumnName);
   EXPECT_EQ(f.list->NameEdit(), nullptr);
   EXPECT_EQ(f.Classes()[1].name, QStringLiteral("dark"));
+}
+
+TEST(CountAutoListCtrl, LeavingTheListOrDraggingAColumnDividerCommitsTheEdit) {
+  ListFixture f;
+  f.dialog->show();
+  f.dialog->activateWindow();
+  f.Click(0, kColumnName);
+  f.Click(0, kColumnName);
+  ASSERT_NE(f.list->NameEdit(), nullptr);
+  f.list->NameEdit()->setText(QStringLiteral("left"));
+  f.dialog->Button(1092)->setFocus();
+  Settle();
+  EXPECT_EQ(f.list->NameEdit(), nullptr);
+  EXPECT_EQ(f.Classes()[0].name, QStringLiteral("left"));
+  f.Click(0, kColumnName);
+  ASSERT_NE(f.list->NameEdit(), nullptr);
+  f.list->NameEdit()->setText(QStringLiteral("dragged"));
+  f.list->horizontalHeader()->resizeSection(kColumnName, f.list->columnWidth(kColumnName) + 10);
+  Settle();
+  EXPECT_EQ(f.list->NameEdit(), nullptr);
+  EXPECT_EQ(f.Classes()[0].name, QStringLiteral("dragged"));
+  EXPECT_EQ(f.requests.words, (std::vector<int>{kResegmentRename, kResegmentRename}));
 }
 
 TEST(CountAutoListCtrl, ColourPopUpStoresTheChosenColourOfItsColumn) {
