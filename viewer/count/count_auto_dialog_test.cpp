@@ -344,3 +344,41 @@ TEST(CountDialogs, RunsReloadTheResultPaneAndThePaneRunsTheGlobalSettings) {
 
 }  // namespace
 }  // namespace kestrix
+
+namespace kestrix {
+namespace {
+
+using namespace kestrix::testing;
+
+struct PaintCounter : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// A view that runs a modal dialog keeps its counting window when another view opens
+// one; activating either view redraws the other's class list.
+TEST(CountAutoDlg, ActivatingAViewRedrawsTheOtherViewsClassLists) {
+  AutoFixture f;
+  CScopeView* other = f.MakeView(DiscsPicture({{50, 50}}, {}));
+  CCountAutoDlg* first = f.Open();
+  f.view->SetInteraction(false);
+  CCountAutoDlg* second = f.Open(other);
+  ASSERT_EQ(AutoCountDialog(f.view), first);
+  ASSERT_NE(second, nullptr);
+  PaintCounter firstPaints, secondPaints;
+  first->List()->viewport()->installEventFilter(&firstPaints);
+  second->List()->viewport()->installEventFilter(&secondPaints);
+  Settle();
+  firstPaints.paints = secondPaints.paints = 0;
+  other->OnActivateView();
+  Settle();
+  EXPECT_GT(firstPaints.paints, 0);
+  EXPECT_EQ(secondPaints.paints, 0);
+  f.view->SetInteraction(true);
+}
+
+}  // namespace
+}  // namespace kestrix
