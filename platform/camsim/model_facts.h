@@ -454,7 +454,8 @@ struct FactsFolder {
   X(UncooledA294a)              \
   X(UncooledA541a)              \
   X(UncooledAUa08)              \
-  X(UncooledB1330)
+  X(UncooledB1330)              \
+  X(UncooledBFrameMemory)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
