@@ -33,6 +33,7 @@ constexpr ModelFacts FrameMemoryFacts(std::string_view key, uint16_t pid, uint16
 constexpr ModelFacts kRows[] = {
     FrameMemoryFacts("M14AE", 0x14AE, 0x678C, 3840, 2160, 50400000),
     FrameMemoryFacts("M14BC", 0x14BC, 0x678C, 3840, 2160, 50400000),
+    FrameMemoryFacts("M1487", 0x1487, 0x662C, 1920, 1080, 24000000),
 };
 
 }  // namespace

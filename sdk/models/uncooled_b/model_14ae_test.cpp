@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "base/sensor/capability.h"
-#include "models/onboard_isp/pair_sensor_sim_test.h"
 #include "models/uncooled_a/uncooled_a_sim_test.h"
+#include "models/uncooled_b/frame_memory_sim_test.h"
 #include "models/uncooled_b/model_14ae.h"
 
 namespace ostrel::models::uncooled_b {
@@ -22,23 +22,10 @@ namespace {
 
 using camsim::OpKind;
 using group2::testing::WriteList;
+using testing::CountReg;
+using testing::RowsOf;
+using testing::ValueIn;
 using Values = std::vector<uint32_t>;
-
-Values RowsOf(const HwList& list) {
-  Values v;
-  for (const HwTriple& t : list.triples()) v.push_back(uint32_t(t.reg) << 16 | t.value);
-  return v;
-}
-size_t CountReg(const HwList& list, uint16_t reg) {
-  size_t n = 0;
-  for (const HwTriple& t : list.triples()) n += t.reg == reg;
-  return n;
-}
-uint16_t ValueIn(const HwList& list, uint16_t reg) {
-  for (const HwTriple& t : list.triples())
-    if (t.reg == reg) return t.value;
-  return 0xFFFF;
-}
 
 // ---- Arithmetic -------------------------------------------------------------------------
 
@@ -266,7 +253,7 @@ TEST(Model14AEArithmetic, RegionsKeepTheMinimumOnlyAtTheFullReadout) {
 
 // ---- Driver on the simulated camera -------------------------------------------------------
 
-using Record = onboard_isp::testing::PairRecord<FrameMemoryRow>;
+using testing::Record;
 const Record kRecords[] = {{"M14AE", 454, "SIM-M14AE", &kCModel14AE, true},
                            {"M14AE_USB2", 455, "SIM-M14AE-USB2", &kCModel14AE, false},
                            {"M14BC", 456, "SIM-M14BC", &kCModel14BC, true},
@@ -274,32 +261,10 @@ const Record kRecords[] = {{"M14AE", 454, "SIM-M14AE", &kCModel14AE, true},
 
 constexpr FrameMemorySize kSizes[] = {{3840, 2160}, {1920, 1080}};
 
-class Model14AEDriverTest : public onboard_isp::testing::PairSensorSimTest<CFrameMemory, FrameMemoryRow> {
+class Model14AEDriverTest : public testing::FrameMemorySimTest {
  protected:
-  uint32_t Frame() const { return Reg(0x0500) << 16 | Reg(0x0600); }
-  uint32_t Shutter() const { return I2c(0x3050) | I2c(0x3051) << 8; }
-  void ExpectTheTiming(CFrameMemory& d, uint32_t t) {
-    const ShutterTiming want = Exposure14AE({.time_us = t,
-                                             .line_length = d.line_length(),
-                                             .window_height = d.window_height(),
-                                             .index = d.index(),
-                                             .hdr = d.Hdr(),
-                                             .trigger = d.m_trigger_mode != 0});
-    EXPECT_EQ(Frame(), want.frame);
-    EXPECT_EQ(Shutter(), want.shutter);
-  }
-  // Two frames with the 68-byte trailer, counted and stamped one frame period (V lines
-  // of L / 50.4 us) apart.
   void ExpectStampedFrames(CFrameMemory& d, uint32_t w, uint32_t h, bool deep) {
-    const std::vector<PlbFrame> frames = ReadFrames(d, 2, w, h, deep ? 2 : 1, buffer_, 68);
-    ASSERT_EQ(frames.size(), 2u);
-    for (const PlbFrame& f : frames) {
-      EXPECT_EQ(f.trailer_length, 68u);
-      EXPECT_EQ(f.info.flag & 3u, 3u);
-    }
-    EXPECT_EQ(frames[1].info.seq, frames[0].info.seq + 1);
-    const double period_us = double(Frame()) * double(Reg(0x0700)) / kLineClock14AE;
-    EXPECT_NEAR(double(frames[1].info.timestamp - frames[0].info.timestamp), period_us, period_us * 0.01 + 1000);
+    FrameMemorySimTest::ExpectStampedFrames(d, w, h, deep, kLineClock14AE);
   }
 };
 
@@ -329,11 +294,8 @@ TEST_P(Model14AEDriverTest, OpensOnTheChipIdAndReadsTheVersionWordOnDemand) {
   EXPECT_EQ(d.GetTemperature(&tenths), E_NOTIMPL);
   EXPECT_EQ(tenths, 1234);
   Unplug();
-  // The neighbouring chip id (1487's) times out after 2 s of polls, nothing written.
-  EXPECT_EQ(OpenWithChipId(P().record, P().model, R(), 0x662C), HRESULT(0x8007001F));
-  EXPECT_GE(Reads(0, 0xFF00), 20u);
-  EXPECT_TRUE(Writes(0).empty());
-  EXPECT_TRUE(Writes(0, camsim::Space::kSonyI2c).empty());
+  // The neighbouring chip id (1487's).
+  ExpectAWrongChipIdTimesOut(0x662C);
 }
 
 TEST_P(Model14AEDriverTest, StartsAtEveryIndexAndDepthWithStampedFrames) {
@@ -344,24 +306,7 @@ TEST_P(Model14AEDriverTest, StartsAtEveryIndexAndDepthWithStampedFrames) {
       CFrameMemory& d = Started(index, format);
       const bool deep = d.PlbIsHighDepth();
       EXPECT_EQ(deep, format != 0);
-      const WriteList fpga = Writes(0);
-      ASSERT_GE(fpga.size(), 3u);
-      // Frames stop first, the depth, then the readout mode; frames run and 0xEE00 last.
-      EXPECT_EQ(fpga[0], (std::pair<uint32_t, uint32_t>{0x0100, 0}));
-      EXPECT_EQ(fpga[1], (std::pair<uint32_t, uint32_t>{0x0200, deep ? 1u : 0u}));
-      EXPECT_EQ(fpga[2], (std::pair<uint32_t, uint32_t>{0x0400, index}));
-      EXPECT_EQ(fpga[fpga.size() - 2], (std::pair<uint32_t, uint32_t>{0x0100, 0xFFFF}));
-      EXPECT_EQ(fpga.back(), (std::pair<uint32_t, uint32_t>{0xEE00, 1}));
-      const WriteList sensor = Writes(0, camsim::Space::kSonyI2c);
-      ASSERT_GE(sensor.size(), 4u);
-      EXPECT_EQ(sensor[0], (std::pair<uint32_t, uint32_t>{0x3000, 1}));  // standby
-      EXPECT_EQ(sensor[1], (std::pair<uint32_t, uint32_t>{0x3014, 0}));
-      EXPECT_EQ(sensor[2], (std::pair<uint32_t, uint32_t>{0x3015, 3}));
-      EXPECT_EQ(sensor[3], (std::pair<uint32_t, uint32_t>{0x3460, 0x22}));  // the start table
-      EXPECT_EQ(SensorWrites(0, 0x47C3), Values{1});
-      EXPECT_EQ(SensorWrites(0, 0x301B), Values{index});
-      EXPECT_EQ(SensorWrites(0, 0x3022), Values{index == 0 ? 1u : 0u});
-      EXPECT_EQ(SensorWrites(0, 0x3000), (Values{1, 1, 0}));  // standby, then the release
+      ExpectTheStartsFrame(d, index, deep);
       EXPECT_EQ(Reg(0x1F0E), 0x400u);
       EXPECT_EQ(ValuesOf(0, 0x0C00), Values{d.Hdr() ? 2u : 0u});
       // The readout's whole window, the ring of it and the line length it forces.
@@ -381,11 +326,7 @@ TEST_P(Model14AEDriverTest, StartsAtEveryIndexAndDepthWithStampedFrames) {
       ASSERT_EQ(d.SetExpoTimeInternal(1000), S_OK);
       ExpectTheTiming(d, 1000);
       ExpectStampedFrames(d, s.width, s.height, deep);
-      const size_t mark = cam->trace().Mark();
-      d.StopCamera();
-      EXPECT_EQ(Writes(mark), (WriteList{{0x0100, 0}}));
-      EXPECT_EQ(Writes(mark, camsim::Space::kSonyI2c), (WriteList{{0x3000, 1}}));
-      EXPECT_EQ(Unknown(), 0u);
+      ExpectTheStop(d);
       Unplug();
     }
   }
@@ -490,42 +431,18 @@ TEST_P(Model14AEDriverTest, ConversionGainAndHdr) {
 // sensor never took.
 TEST_P(Model14AEDriverTest, ARefusedConversionGainListIsAnswered) {
   CFrameMemory& d = Started(0, 0);
-  for (const uint8_t cg : {uint8_t(1), uint8_t(2)}) {
-    SCOPED_TRACE(int(cg));
-    size_t mark = cam->trace().Mark();
-    ASSERT_EQ(d.SetConversionGain(cg), S_OK);
-    const size_t before = RequestsBeforeWrite(mark, 0x301A);
-    camsim::Faults faults;
-    faults.stall_after = uint32_t(before);
-    faults.stall_next = 2;  // the list and the transport's one retry
-    cam->SetFaults(faults);
-    mark = cam->trace().Mark();
-    EXPECT_TRUE(FAILED(d.SetConversionGain(cg)));
-    cam->SetFaults({});
-    EXPECT_TRUE(ValuesOf(mark, 0x0C00).empty());
-    EXPECT_TRUE(SensorWrites(mark, 0x3030).empty());
-  }
+  ExpectARefusedConversionGainListIsAnswered(d, 1, 0x301A);
+  ExpectARefusedConversionGainListIsAnswered(d, 2, 0x301A);
 }
 
 // A trigger mode stops the frames (0x0100 = 0 after the pulse), flushes, resets the
 // stream and pushes the exposure; a software trigger releases n frames; video runs free.
 TEST_P(Model14AEDriverTest, TriggerFramesAndTheModeSwitch) {
   CFrameMemory& d = Started(0, 0);
+  ExpectTheTriggerSwitch(d, 3, true);
   d.m_trigger_mode = 1;
   size_t mark = cam->trace().Mark();
-  d.SetTriggerMode(0);
-  EXPECT_EQ(ValuesOf(mark, 0x0100), (Values{0, 0}));
-  EXPECT_EQ(ValuesOf(mark, 0xB200), (Values{1, 0, 1, 0}));
-  EXPECT_EQ(StreamResets(mark), 3u);
-  EXPECT_EQ(Requests(mark, 0x22), 1u);  // the exposure, at the trigger's frame
-  ExpectTheTiming(d, d.PlbGetExpoTime());
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0x0100), (Values{0, 3}));
-  EXPECT_EQ(ValuesOf(mark, 0xB200), (Values{1, 0}));
-  EXPECT_EQ(StreamResets(mark), 1u);
   // A start in trigger mode leaves the frames stopped.
-  mark = cam->trace().Mark();
   ASSERT_EQ(d.StartCamera(0), S_OK);
   EXPECT_EQ(ValuesOf(mark, 0x0100), Values{0});
   // A refused pulse ends the trigger before the count.
@@ -536,10 +453,6 @@ TEST_P(Model14AEDriverTest, TriggerFramesAndTheModeSwitch) {
   EXPECT_TRUE(FAILED(d.SoftwareTrigger(1)));
   cam->SetFaults({});
   EXPECT_EQ(ValuesOf(mark, 0x0100), Values{0});
-  d.m_trigger_mode = 0;
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(1);
-  EXPECT_EQ(ValuesOf(mark, 0x0100), (Values{0, 0xFFFF}));
   EXPECT_EQ(Unknown(), 0u);
 }
 

@@ -1,5 +1,5 @@
-// Golden traces of the 3840 x 2160 frame-memory cameras (14AE and 14BC) per record (USB 3
-// and USB 2): open; starts at both indexes at 8 bits and deep; exposures from 0 us to
+// Golden traces of the frame-memory family's members (14AE, 14BC and 1487) per record
+// (USB 3 and USB 2): open; starts at both indexes at 8 bits and deep; exposures from 0 us to
 // 1000 s; gains (0 %, unity, the top); speeds (one past the table); black level; the
 // depth there and back; conversion gain to HDR, high and low; a trigger mode, a software
 // trigger of 3 and video again; realtime on and off; a region and the whole area; stop;
@@ -13,6 +13,7 @@
 #include "models/frame/driver_test_support.h"
 #include "models/frame/golden_trace.h"
 #include "models/group2/golden_scenarios.h"
+#include "models/uncooled_b/model_1487.h"
 #include "models/uncooled_b/model_14ae.h"
 
 namespace ostrel::models::uncooled_b {
@@ -25,9 +26,11 @@ struct Record {
 const Record kRecords[] = {{{"model14ae_m14ae", 454, "SIM-M14AE"}, &kCModel14AE},
                            {{"model14ae_m14ae_usb2", 455, "SIM-M14AE-USB2"}, &kCModel14AE},
                            {{"model14ae_m14bc", 456, "SIM-M14BC"}, &kCModel14BC},
-                           {{"model14ae_m14bc_usb2", 457, "SIM-M14BC-USB2"}, &kCModel14BC}};
+                           {{"model14ae_m14bc_usb2", 457, "SIM-M14BC-USB2"}, &kCModel14BC},
+                           {{"model1487_m1487", 452, "SIM-M1487"}, &kCModel1487},
+                           {{"model1487_m1487_usb2", 453, "SIM-M1487-USB2"}, &kCModel1487}};
 
-class Model14AEGoldenTraceTest : public ostrel::testing::DriverSimTest<CFrameMemory, FrameMemoryRow>,
+class FrameMemoryGoldenTraceTest : public ostrel::testing::DriverSimTest<CFrameMemory, FrameMemoryRow>,
                                  public ::testing::WithParamInterface<Record> {
  protected:
   std::string Scenarios(const Record& r) {
@@ -38,12 +41,8 @@ class Model14AEGoldenTraceTest : public ostrel::testing::DriverSimTest<CFrameMem
                                                  {0, 1, 2, 3});
     (void)d.SetBlackLevel(10);
     g.Section("black level 10");
-    d.m_pixel_format = 2;
-    d.SetHighBitDepth(true);
-    g.Section("deep samples");
-    d.m_pixel_format = 0;
-    d.SetHighBitDepth(false);
-    g.Section("8-bit samples");
+    // No still switch in this family: its sections stay empty.
+    cooled_a::testing::DepthAndStillSections(d, g, 1);
     for (const uint8_t cg : {uint8_t(2), uint8_t(1), uint8_t(0)}) {
       (void)d.SetCG(cg);
       g.Section("conversion gain " + std::to_string(cg));
@@ -72,11 +71,11 @@ class Model14AEGoldenTraceTest : public ostrel::testing::DriverSimTest<CFrameMem
   }
 };
 
-TEST_P(Model14AEGoldenTraceTest, MatchesItsReviewedTrace) {
+TEST_P(FrameMemoryGoldenTraceTest, MatchesItsReviewedTrace) {
   ostrel::testing::ExpectGolden(OSTREL_GOLDEN_DIR, GetParam().golden.file, Scenarios(GetParam()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Records, Model14AEGoldenTraceTest, ::testing::ValuesIn(kRecords),
+INSTANTIATE_TEST_SUITE_P(Records, FrameMemoryGoldenTraceTest, ::testing::ValuesIn(kRecords),
                          [](const auto& info) { return std::string(info.param.golden.file); });
 
 }  // namespace
