@@ -1,0 +1,27 @@
+// The open, start and frame reads of the frame-memory family's members (14AE and 14BC
+// on chip id 0x678C, 1487 on 0x662C: the chip id at open, the 68-byte trailer on every
+// frame) at both readouts against simulated cameras whose chip id, version byte and
+// other register answers and frame trailers come from the input (model_open_fuzz.h
+// gives the input's layout; [0] picks one of the records below).
+#include "model_open_fuzz.h"
+#include "models/uncooled_b/model_1487.h"
+#include "models/uncooled_b/model_14ae.h"
+
+namespace {
+
+using ostrel::models::uncooled_b::CFrameMemory;
+using ostrel::models::uncooled_b::FrameMemoryRow;
+using ostrel::models::uncooled_b::kCModel1487;
+using ostrel::models::uncooled_b::kCModel14AE;
+using ostrel::models::uncooled_b::kCModel14BC;
+
+constexpr fuzz_models::FuzzRecord<FrameMemoryRow> kFrameMemoryRecords[] = {
+    {454, "SIM-M14AE", &kCModel14AE}, {455, "SIM-M14AE-USB2", &kCModel14AE}, {456, "SIM-M14BC", &kCModel14BC},
+    {457, "SIM-M14BC-USB2", &kCModel14BC}, {452, "SIM-M1487", &kCModel1487}, {453, "SIM-M1487-USB2", &kCModel1487}};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return fuzz_models::FuzzModelFamilies(data, size, "uncooled_b_frame_memory_open_fuzz",
+                                        fuzz_models::FamilyOf<CFrameMemory, FrameMemoryRow>(kFrameMemoryRecords));
+}
