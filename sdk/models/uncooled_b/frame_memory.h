@@ -16,6 +16,9 @@
 // - flags choose between the members' small variations (the 0x0C00 write at start, the
 //   start table sent again after the window, the exposure push after a trigger switch,
 //   the flush and forced speed inside the conversion-gain switch).
+// A later member whose camera does more than the row can say (its own trailer rate is
+// already its roster row's) adds a field to FrameMemoryRow whose default keeps today's
+// members as they are, and a test of both settings, rather than a copy of a body.
 //
 // Threads: not locked; the camera object serialises open, start, stop and settings. The
 // exposure may run on the pipeline thread while the caller changes speed or window:

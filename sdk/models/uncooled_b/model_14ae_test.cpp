@@ -289,6 +289,14 @@ TEST_P(Model14AEDriverTest, OpensOnTheChipIdAndReadsTheVersionWordOnDemand) {
     EXPECT_EQ(Reads(0, 0xFEFF), size_t(2 * i));  // a read is two requests
   }
   EXPECT_EQ(d.ReadFpgaVersion(nullptr), E_POINTER);
+  // An unreadable version word is answered and leaves the caller's value.
+  camsim::Faults faults;
+  faults.stall_request = 0x0A;
+  cam->SetFaults(faults);
+  uint16_t kept = 0x1234;
+  EXPECT_TRUE(FAILED(d.ReadFpgaVersion(&kept)));
+  cam->SetFaults({});
+  EXPECT_EQ(kept, 0x1234);
   // No thermometer in the Parts of this family: the base's answer, the value kept.
   int16_t tenths = 1234;
   EXPECT_EQ(d.GetTemperature(&tenths), E_NOTIMPL);
