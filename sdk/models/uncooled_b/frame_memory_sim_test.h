@@ -93,6 +93,25 @@ class FrameMemorySimTest : public onboard_isp::testing::PairSensorSimTest<CFrame
     EXPECT_TRUE(Writes(0).empty());
     EXPECT_TRUE(Writes(0, camsim::Space::kSonyI2c).empty());
   }
+  // A refused start table (its request and the transport's retry) ends the start with
+  // its failure: the sensor stays in standby, frames are never started and 0xEE00 is
+  // never written.
+  void ExpectARefusedStartTableFailsTheStart(CFrameMemory& d) {
+    size_t mark = cam->trace().Mark();
+    ASSERT_EQ(d.StartCamera(0), S_OK);
+    const size_t before = RequestsBeforeWrite(mark, d.row().start_table[0].reg);
+    d.StopCamera();
+    camsim::Faults faults;
+    faults.stall_after = uint32_t(before);
+    faults.stall_next = 2;
+    cam->SetFaults(faults);
+    mark = cam->trace().Mark();
+    EXPECT_TRUE(FAILED(d.StartCamera(0)));
+    cam->SetFaults({});
+    EXPECT_EQ(ValuesOf(mark, 0x0100), std::vector<uint32_t>{0});
+    EXPECT_TRUE(ValuesOf(mark, 0xEE00).empty());
+    EXPECT_EQ(SensorWrites(mark, 0x3000), std::vector<uint32_t>{1});
+  }
   // The stop: frames stopped, the sensor in standby, nothing else; no unknown request
   // over the camera's life.
   void ExpectTheStop(CFrameMemory& d) {

@@ -332,6 +332,12 @@ TEST_P(Model1487DriverTest, RegionsAtBothIndexes) {
   EXPECT_EQ(Unknown(), 0u);
 }
 
+// A camera whose sensor never took its start table is not reported as streaming.
+TEST_P(Model1487DriverTest, ARefusedStartTableFailsTheStart) {
+  ExpectARefusedStartTableFailsTheStart(OpenRecord());
+  EXPECT_EQ(Unknown(), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Records, Model1487DriverTest, ::testing::ValuesIn(kRecords),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -518,6 +518,12 @@ TEST_P(Model14AEDriverTest, RegionsAndTheWholeArea) {
   EXPECT_EQ(Unknown(), 0u);
 }
 
+// A camera whose sensor never took its start table is not reported as streaming.
+TEST_P(Model14AEDriverTest, ARefusedStartTableFailsTheStart) {
+  ExpectARefusedStartTableFailsTheStart(OpenRecord());
+  EXPECT_EQ(Unknown(), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Records, Model14AEDriverTest, ::testing::ValuesIn(kRecords),
                          [](const auto& info) { return std::string(info.param.name); });
 
