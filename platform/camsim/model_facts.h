@@ -455,7 +455,8 @@ struct FactsFolder {
   X(UncooledA541a)              \
   X(UncooledAUa08)              \
   X(UncooledB1330)              \
-  X(UncooledBFrameMemory)
+  X(UncooledBFrameMemory)       \
+  X(UncooledB132d)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
