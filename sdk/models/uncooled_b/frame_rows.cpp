@@ -22,6 +22,8 @@ constexpr const OpenForm& kFfff100RevisionVersion = kOpenUsb485A;
 constexpr OpenForm kFfff100Revision{.chip_reg = 0xFFFF, .tail = kRevisionByte};
 constexpr OpenForm kFfff100{.chip_reg = 0xFFFF, .result = OpenResult::kZero};
 constexpr OpenForm kFf00100Version{.chip_reg = 0xFF00, .tail = kVersionFe00};
+// A version word that never comes leaves version 0; the open holds.
+constexpr OpenForm kFf00100AnyVersion{.chip_reg = 0xFF00, .tail = kVersionFe00, .result = OpenResult::kZero};
 constexpr OpenForm kFf00100VersionFe40{.chip_reg = 0xFF00, .tail = kVersionFe40};
 constexpr OpenForm kFf00100{.chip_reg = 0xFF00, .result = OpenResult::kZero};
 constexpr OpenForm kFf00130Version{
@@ -173,7 +175,7 @@ constexpr FrameRow kRows[] = {
      .io_clock = 25.0,
      .usb = kUsb,
      .chip_id = 0x1200,
-     .open = &kFf00100Version,
+     .open = &kFf00100AnyVersion,
      .trailer = k12AFTrailer},
     {.label = "CModel12D6",
      .subsystem = 36,
@@ -183,7 +185,7 @@ constexpr FrameRow kRows[] = {
      .io_clock = 25.0,
      .usb = kUsb,
      .chip_id = 0x1200,
-     .open = &kFf00100Version,
+     .open = &kFf00100AnyVersion,
      .trailer = k12D6Trailer},
     {.label = "CModel12FA",
      .subsystem = 36,

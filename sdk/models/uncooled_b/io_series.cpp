@@ -165,8 +165,7 @@ void CIoSeries::ArmOneFrame() {
   (void)SetExpoTimeInternal(100);
 }
 
-void CIoSeries::SwitchTriggerMode(bool external_arms) {
-  (void)bLegacyInit(0);
+void CIoSeries::ArmTriggerMode(bool one_frame, bool external_arms) {
   const uint8_t mode = m_trigger_mode.load(std::memory_order_relaxed);
   if (mode == 0) {
     if (SUCCEEDED(FramesAndApply(0xFFFF))) (void)CallExpoProcBoth();
@@ -180,10 +179,15 @@ void CIoSeries::SwitchTriggerMode(bool external_arms) {
     }
     if (mode == 1 || external_arms) {
       (void)SetTriggerSource(kSeriesSoftwareSource);
-      ArmOneFrame();
+      if (one_frame) ArmOneFrame();
     }
     if (mode == 2 && external_arms) (void)SetTriggerSource(m_trigger_source);
   }
+}
+
+void CIoSeries::SwitchTriggerMode(bool external_arms, bool one_frame) {
+  (void)bLegacyInit(0);
+  ArmTriggerMode(one_frame, external_arms);
   (void)DdrFlush();
   win::SleepMs(50);
   (void)bLegacyInit(3);

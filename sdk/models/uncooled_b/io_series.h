@@ -143,11 +143,13 @@ class CIoSeries : public uncooled_a::UncooledModel<CIoSeries>, public CIoUsb {
   void ArmOneFrame();
   // The trigger-mode switch, the new mode already stored: the stream stopped; video runs
   // free with the mixed trigger and the sequencer off; a trigger mode stops the frames,
-  // software trigger then takes one frame a trigger on the software source, external
-  // trigger sets the mixed flag (and, where `external_arms`, arms as software trigger
-  // does and selects the mix-in's own source again); flushed, 50 ms, started again.
-  // Nothing is reported.
-  void SwitchTriggerMode(bool external_arms);
+  // software trigger then selects the software source (and, where `one_frame`, takes one
+  // frame a trigger), external trigger sets the mixed flag (and, where `external_arms`,
+  // arms as software trigger does and selects the mix-in's own source again); flushed,
+  // 50 ms, started again. Nothing is reported.
+  void SwitchTriggerMode(bool external_arms, bool one_frame = true);
+  // The part of the switch between the stream's stop and the flush.
+  void ArmTriggerMode(bool one_frame, bool external_arms);
 
  private:
   const SeriesRow& m_row;

@@ -63,7 +63,8 @@ class SeriesSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, Seri
     this->stream_ = std::make_unique<camsim::FrameStream>(*this->cam, settings);
     d.m_pixel_format = format;
     EXPECT_EQ(d.StartCamera(index), S_OK);
-    EXPECT_EQ(d.StartSensor(), S_OK);
+    // A member without a stream-start step answers the base's S_FALSE.
+    EXPECT_TRUE(SUCCEEDED(d.StartSensor()));
     return d;
   }
   size_t Requests(size_t mark, uint8_t request) const {
