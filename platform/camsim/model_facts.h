@@ -449,6 +449,7 @@ struct FactsFolder {
   X(OnboardIspCModel294a)       \
   X(OnboardIspOc02)             \
   X(UncooledBIo)                \
+  X(UncooledB12af)              \
   X(UncooledA3037)              \
   X(UncooledA3054)              \
   X(UncooledA294a)              \
