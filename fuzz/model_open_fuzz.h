@@ -87,7 +87,8 @@ inline camsim::StreamFaults StreamFaultsOf(uint8_t fault, uint8_t arg, uint8_t f
 
 // Starts an opened driver at the input's resolution index, reads two frames of a small
 // region (the second asked for as a still, read twice where the model does) into a
-// buffer with room for three bytes a pixel and the trailer, and stops.
+// buffer with room for three bytes a pixel and the trailer (at least the record's frame
+// size), and stops.
 template <class Driver>
 void StartAndReadRegion(Driver& driver, size_t record, uint8_t resolution, uint8_t width8, uint8_t height8,
                         size_t trailer) {
@@ -101,7 +102,10 @@ void StartAndReadRegion(Driver& driver, size_t record, uint8_t resolution, uint8
   (void)driver.StartSensor();
   const uint32_t width = uint32_t(std::max(region.right - region.left, 1));
   const uint32_t height = uint32_t(std::max(region.bottom - region.top, 1));
-  std::vector<uint8_t> buffer(size_t(width) * height * 3 + trailer);
+  // Never less than the record's frame size: the driver is told the buffer holds that
+  // much, and a full-frame model or a long trailer fills it whatever the region.
+  std::vector<uint8_t> buffer(std::max<size_t>(size_t(width) * height * 3 + trailer,
+                                               size_t(ostrel::Models().at(record)->framesize)));
   for (int i = 0; i < 2; ++i) {
     ostrel::PlbFrame frame;
     frame.data = buffer.data();
