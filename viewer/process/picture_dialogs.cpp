@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "adjust_dialogs.h"
+#include "colour_select_dialogs.h"
 #include "curve_dialog.h"
 #include "filter_preview_dialogs.h"
 #include "filter_sheet.h"
@@ -111,6 +112,16 @@ constexpr CommandRow kCommands[] = {
     {CFilterSheet::kCommandId,
      [](void* view, QWidget* owner, kestrix::Dib& slot, const CAdjustPreviewDlg::Refresh& repaint, int& value) {
        return RunFilterSheet(Settings(), view, owner, slot, repaint, value, value);
+     }},
+    // Dyeing: `value` is the last dye colour in and the chosen one out; the chosen
+    // dye's name is offered again at the next dyeing of this run.
+    {CDialogSelectColor::kTemplateId,
+     [](void*, QWidget* owner, kestrix::Dib&, const CAdjustPreviewDlg::Refresh&, int& value) {
+       static QString dyeName;
+       const int64_t colour = SelectDyeColor(owner, HueColour(value) & 0xFFFFFF, &dyeName);
+       if (colour < 0) return false;
+       value = int(colour);
+       return true;
      }},
 };
 
