@@ -34,7 +34,9 @@ int SwatchIndex(int id) {
   return -1;
 }
 
-QString RgbText(HueColour c) {
+}  // namespace
+
+QString FormatColourComponents(HueColour c) {
   return QStringLiteral("%1: %2, %3: %4, %5: %6")
       .arg(xlate_qstring("ids_red"))
       .arg(int(c & 0xFF), 3, 10, QLatin1Char('0'))
@@ -43,6 +45,8 @@ QString RgbText(HueColour c) {
       .arg(xlate_qstring("ids_blue"))
       .arg(int((c >> 16) & 0xFF), 3, 10, QLatin1Char('0'));
 }
+
+namespace {
 
 QLineEdit* ReadOnlyEdit(int id) {
   auto* e = new QLineEdit;
@@ -162,9 +166,9 @@ void CDialogSelectColor::Refresh() {
   dye->checked = dyeSelection_ < 0;
   dye->SetColour(dyeSelection_ < 0 ? 0xC0C0C0 : HueColour(dyeBox_->itemData(dyeSelection_).toUInt()));
   Swatch(kSelectedSwatch)->SetColour(colour_);
-  selectedText_->setText(RgbText(colour_));
+  selectedText_->setText(FormatColourComponents(colour_));
   Swatch(kCurrentSwatch)->SetColour(initialColour_);
-  currentText_->setText(RgbText(initialColour_));
+  currentText_->setText(FormatColourComponents(initialColour_));
   refreshing_ = true;
   slider_->setValue(sliderPosition_);
   dyeBox_->setCurrentIndex(dyeSelection_);

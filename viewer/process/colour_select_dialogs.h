@@ -85,6 +85,9 @@ class CDialogAddImage : public CDialogSelectColor {
   QCheckBox* box_ = nullptr;
 };
 
+// "Red: 255, Green: 000, Blue: 016" in the interface language.
+QString FormatColourComponents(HueColour colour);
+
 // The colour of a channel or a dyeing: the colour chosen on OK, with the selected dye's
 // name (empty when none, at most 198 characters) put into `dyeName` when given; -1 on
 // Cancel, `dyeName` left as it was.

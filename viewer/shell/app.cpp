@@ -33,6 +33,8 @@
 #include "child_command_states.h"
 #include "branding_public_key.h"
 #include "kernel_files.h"
+#include "dye_list.h"
+#include "dye_list_dialog.h"
 #include "camera/batch_record_page.h"
 #include "camera/camera_cool_dialog.h"
 #include "camera/camera_preset_dialog.h"
@@ -214,6 +216,10 @@ void AttachLayoutCommands(AppState* s, const QString& program_dir) {
       GetAppDataFilePath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), s->branding.company,
                          s->branding.product, QStringLiteral("dye"));
   hooks.dye_module_file = GetModuleDataFilePath(program_dir, dye);
+  // The dye list dialog edits the per-user copy; the colour dialogs and the dye names
+  // read the same two files, so the command's enabling and the dialogs agree.
+  SetDyeListFiles(hooks.dye_app_data_file.toStdString(), hooks.dye_module_file.toStdString());
+  hooks.run_dye_list = [](QWidget* parent) { RunDyeListDialog(parent); };
   LoadAppGridPresets(*s);
   SetGridOptionHooks(s, hooks);
   AttachGridServices(s, new OptionCommands(frame, edition, std::move(hooks)), edition);
