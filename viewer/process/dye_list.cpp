@@ -82,7 +82,12 @@ std::string_view CutAtCharacter(std::string_view text, size_t limit) {
 
 DyeFile ParseDyeList(std::string_view bytes, DyeStopRule rule) {
   const bool utf8 = win::IsValidUtf8(bytes);
-  const auto decode = [utf8](std::string_view raw) { return utf8 ? std::string(raw) : win::Cp1252ToUtf8(raw); };
+  const auto decode = [utf8](std::string_view raw) {
+    if (!utf8) return win::Cp1252ToUtf8(raw);
+    // A line cut by its length limit may end inside a character.
+    while (!win::IsValidUtf8(raw)) raw.remove_suffix(1);
+    return std::string(raw);
+  };
   const std::string text = PlainLineFeeds(bytes);
   DyeFile file;
   file.opened = true;
