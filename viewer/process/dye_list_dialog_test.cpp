@@ -224,6 +224,18 @@ TEST_F(DyeListDialog, CloseOffersToSaveAChangedDye) {
   EXPECT_NE(UserFile().find("0\t0\t255\tAlexa 488"), std::string::npos);
 }
 
+TEST_F(DyeListDialog, CloseStaysOpenWhileAWavelengthIsOutOfRange) {
+  Write(user_, kTwoDyes);
+  CDialogDyeList d;
+  d.Field(1011)->setText("9999");
+  d.Button(1)->click();
+  EXPECT_EQ(d.result(), QDialog::Rejected) << "not ended";
+  EXPECT_EQ(boxes_.texts, QStringList{"Please enter an integer between 300 and 800."});
+  d.Field(1011)->setText("520");
+  d.Button(1)->click();
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+}
+
 TEST(NewDyeName, OkNeedsAName) {
   CDialogNewDye d(QStringLiteral("New Dye 1"));
   EXPECT_TRUE(d.OkButton()->isEnabled());
