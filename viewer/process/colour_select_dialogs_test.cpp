@@ -17,6 +17,8 @@
 #include "imaging/dib.h"
 #include "picture_dialogs.h"
 #include "view/composite_dyeing.h"
+#include "view/view_services.h"
+#include "foundation/profile_store.h"
 
 namespace {
 
@@ -142,6 +144,9 @@ TEST_F(ColourSelection, SelectDyeColorGivesTheChoiceOrMinusOne) {
 static_assert(kestrix::kDyeChoiceDialog == CDialogSelectColor::kTemplateId);
 
 TEST_F(ColourSelection, TheViewsDyeingDialogRunsTheSelection) {
+  MemoryProfileStore profile;
+  ProfileStore* const before = kestrix::TheViewServices().profile;
+  kestrix::TheViewServices().profile = &profile;
   kestrix::Dib picture;
   int value = 0x0000FF;
   WhenModalOpens([](QDialog* d) { d->reject(); });
@@ -160,6 +165,8 @@ TEST_F(ColourSelection, TheViewsDyeingDialogRunsTheSelection) {
     d->accept();
   });
   EXPECT_TRUE(RunPictureDialog(kestrix::kDyeChoiceDialog, nullptr, nullptr, picture, {}, value));
+  EXPECT_EQ(profile.GetProfileString("Settings", "DyeName", ""), "Texas Red");
+  kestrix::TheViewServices().profile = before;
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "adjust_dialogs.h"
 #include "colour_select_dialogs.h"
+#include "foundation/profile_store.h"
+#include "view/view_services.h"
 #include "curve_dialog.h"
 #include "filter_preview_dialogs.h"
 #include "filter_sheet.h"
@@ -113,13 +115,15 @@ constexpr CommandRow kCommands[] = {
      [](void* view, QWidget* owner, kestrix::Dib& slot, const CAdjustPreviewDlg::Refresh& repaint, int& value) {
        return RunFilterSheet(Settings(), view, owner, slot, repaint, value, value);
      }},
-    // Dyeing: `value` is the last dye colour in and the chosen one out; the chosen
-    // dye's name is offered again at the next dyeing of this run.
+    // Dyeing: `value` is the last dye colour in and the chosen one out (the view keeps
+    // it); the chosen dye's name is kept beside it in the user's settings.
     {CDialogSelectColor::kTemplateId,
      [](void*, QWidget* owner, kestrix::Dib&, const CAdjustPreviewDlg::Refresh&, int& value) {
-       static QString dyeName;
+       ProfileStore* profile = kestrix::TheViewServices().profile;
+       QString dyeName = profile ? QString::fromStdString(profile->GetProfileString("Settings", "DyeName", "")) : QString();
        const int64_t colour = SelectDyeColor(owner, HueColour(value) & 0xFFFFFF, &dyeName);
        if (colour < 0) return false;
+       if (profile) profile->WriteProfileString("Settings", "DyeName", dyeName.toStdString());
        value = int(colour);
        return true;
      }},
