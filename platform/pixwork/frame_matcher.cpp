@@ -2,6 +2,7 @@
 // level, then an affine refinement by ECC on two levels, accepted only when it
 // converged well and looks like camera motion.
 #include "pixwork/dib_view.h"
+#include "pixwork/frame_matcher.h"
 #include "pixwork/pixwork.h"
 
 #include <opencv2/imgproc.hpp>
@@ -16,18 +17,11 @@ constexpr int kTopSide = 512;
 constexpr double kMinCorrelation = 0.6;
 constexpr int kNotAligned = -1;
 
-// Grey float pyramid, finest first, whose last level has a long side of at most
-// kTopSide.
 std::vector<cv::Mat> GreyPyramid(const cv::Mat& bgr) {
-  std::vector<cv::Mat> levels(1);
-  cv::cvtColor(bgr, levels[0], cv::COLOR_BGR2GRAY);
-  levels[0].convertTo(levels[0], CV_32F);
-  while (std::max(levels.back().cols, levels.back().rows) > kTopSide) {
-    cv::Mat next;
-    cv::pyrDown(levels.back(), next);
-    levels.push_back(next);
-  }
-  return levels;
+  cv::Mat grey;
+  cv::cvtColor(bgr, grey, cv::COLOR_BGR2GRAY);
+  grey.convertTo(grey, CV_32F);
+  return pixwork::GreyPyramidOf(grey);
 }
 
 bool Plausible(const cv::Mat& warp, int width, int height) {
@@ -53,9 +47,7 @@ cv::Mat EstimateWarp(const cv::Mat& frame, const cv::Mat& reference) {
   const std::vector<cv::Mat> f = GreyPyramid(frame);
   const std::vector<cv::Mat> r = GreyPyramid(reference);
   const int top = int(f.size()) - 1;
-  cv::Mat window;
-  cv::createHanningWindow(window, r[size_t(top)].size(), CV_32F);
-  const cv::Point2d shift = cv::phaseCorrelate(r[size_t(top)], f[size_t(top)], window);
+  const cv::Point2d shift = pixwork::TopLevelTranslation(f, r).shift;
   cv::Mat warp = cv::Mat::eye(2, 3, CV_32F);
   warp.at<float>(0, 2) = float(shift.x);
   warp.at<float>(1, 2) = float(shift.y);
@@ -78,6 +70,36 @@ cv::Mat EstimateWarp(const cv::Mat& frame, const cv::Mat& reference) {
 }
 
 }  // namespace
+
+namespace pixwork {
+
+std::vector<cv::Mat> GreyPyramidOf(cv::Mat grey) {
+  std::vector<cv::Mat> levels{std::move(grey)};
+  while (std::max(levels.back().cols, levels.back().rows) > kTopSide) {
+    cv::Mat next;
+    cv::pyrDown(levels.back(), next);
+    levels.push_back(next);
+  }
+  return levels;
+}
+
+Translation TopLevelTranslation(const std::vector<cv::Mat>& frame, const std::vector<cv::Mat>& reference) {
+  const cv::Mat& f = frame.back();
+  const cv::Mat& r = reference.back();
+  cv::Mat window;
+  cv::createHanningWindow(window, r.size(), CV_32F);
+  // Windowed here: phaseCorrelate applies its window in place when the sides are
+  // already DFT sizes, which would change the caller's pyramids.
+  cv::Mat rw;
+  cv::Mat fw;
+  cv::multiply(r, window, rw);
+  cv::multiply(f, window, fw);
+  Translation t;
+  t.shift = cv::phaseCorrelate(rw, fw, cv::noArray(), &t.response);
+  return t;
+}
+
+}  // namespace pixwork
 
 int32_t pxop_matcher(uint8_t* frame, const uint8_t* reference, int width, int height) {
   if (frame == nullptr || reference == nullptr || width < 1 || height < 1 || width > pixwork::kMaxSide ||
