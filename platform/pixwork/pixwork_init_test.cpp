@@ -1,3 +1,4 @@
+#include "pixwork/live/live_edf.h"
 #include "pixwork/pixwork.h"
 #include "pixwork/pixwork_test_pictures.h"
 
@@ -16,11 +17,11 @@ void* CountingAllocate(size_t bytes) {
 
 void DummyFeed(void*, void*, int32_t, int32_t, int32_t, int32_t) {}
 
-TEST(PixworkInit, FeedsStartEmptyAndBlocksComeFromTheProgramsAllocator) {
+TEST(PixworkInit, FeedsHoldTheLiveEntriesAndBlocksComeFromTheProgramsAllocator) {
   PixworkFeeds feeds{.stitchFeed = DummyFeed, .edfFeed = DummyFeed};
   pxop_init(CountingAllocate, &feeds, 2);
   EXPECT_EQ(feeds.stitchFeed, nullptr);
-  EXPECT_EQ(feeds.edfFeed, nullptr);
+  EXPECT_EQ(feeds.edfFeed, &EdfPushFrame);
   EXPECT_EQ(cv::getNumThreads(), 2);
 
   const cv::Mat picture = pixwork_test::TestPicture(40, 30, 3);

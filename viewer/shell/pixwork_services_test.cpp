@@ -15,6 +15,7 @@
 #include "open_image_views.h"
 #include "picture_frame_fixture.h"
 #include "pixwork/dib_view.h"
+#include "pixwork/live/live_edf.h"
 #include "pixwork/pixwork.h"
 #include "pixwork/pixwork_test_pictures.h"
 #include "pixwork_services.h"
@@ -176,7 +177,7 @@ TEST_F(PixworkServices, HdrOpensTheMergedPictureOrSaysItFailed) {
   EXPECT_EQ(sink_.shown[0].text, xlate_qstring("ids_hdrfail"));
 }
 
-TEST(PixworkStart, StartUpLeavesTheFeedsEmptyAndTheShutDownHookInPlace) {
+TEST(PixworkStart, StartUpFillsTheFocusFeedLeavesTheStitchFeedEmptyAndTheShutDownHookInPlace) {
   AppState state;
   state.pixwork_feeds.stitchFeed = [](void*, void*, int32_t, int32_t, int32_t, int32_t) {};
   state.pixwork_feeds.edfFeed = state.pixwork_feeds.stitchFeed;
@@ -184,7 +185,7 @@ TEST(PixworkStart, StartUpLeavesTheFeedsEmptyAndTheShutDownHookInPlace) {
   state.shutdown.release_outside_libraries = [&] { ++updater_shutdowns; };
   StartPixwork(state);
   EXPECT_EQ(state.pixwork_feeds.stitchFeed, nullptr);
-  EXPECT_EQ(state.pixwork_feeds.edfFeed, nullptr);
+  EXPECT_EQ(state.pixwork_feeds.edfFeed, &EdfPushFrame);
   ASSERT_TRUE(state.shutdown.release_outside_libraries);
   state.shutdown.release_outside_libraries();
   EXPECT_EQ(updater_shutdowns, 1);
