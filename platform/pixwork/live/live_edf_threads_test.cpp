@@ -58,11 +58,13 @@ TEST(LiveEdfThreads, AHeldEngineFusesOnlyTheNewestOfFiftyFrames) {
 // that takes its time, and a stop from the user-interface thread in the middle of it.
 struct SlowView {
   Reports reports;
+  win::Event busy{win::Event::ResetMode::kManual};  // a callback from the third on is running
   std::atomic<bool> stopReturned{false};
   std::atomic<int> lateCallbacks{0};
   static void OnResult(void* self, int32_t width, int32_t height, int32_t fused) {
     auto* v = static_cast<SlowView*>(self);
     if (v->stopReturned.load()) v->lateCallbacks.fetch_add(1);
+    if (fused >= 3) v->busy.Set();
     win::SleepMs(20);
     Reports::OnResult(&v->reports, width, height, fused);
     if (v->stopReturned.load()) v->lateCallbacks.fetch_add(1);
@@ -89,7 +91,8 @@ TEST(LiveEdfThreads, StopJoinsTheEngineSoNoCallbackRunsAfterItAndDeleteIsSafe) {
         win::SleepMs(1);
       }
     });
-    for (int i = 0; i < 3; ++i) ASSERT_EQ(view.reports.called.Wait(10000), WAIT_OBJECT_0);
+    // Stopped while a callback sleeps: stop waits for it.
+    ASSERT_EQ(view.busy.Wait(10000), WAIT_OBJECT_0);
     pixwork_edf_stop(engine);
     view.stopReturned.store(true);
     const size_t fusedAtStop = view.reports.Counts().size();
