@@ -84,8 +84,10 @@ std::vector<cv::Mat> GreyPyramidOf(cv::Mat grey) {
 }
 
 Translation TopLevelTranslation(const std::vector<cv::Mat>& frame, const std::vector<cv::Mat>& reference) {
-  const cv::Mat& f = frame.back();
-  const cv::Mat& r = reference.back();
+  cv::Mat f = frame.back();
+  cv::Mat r = reference.back();
+  if (f.depth() != CV_32F) f.convertTo(f, CV_32F);
+  if (r.depth() != CV_32F) r.convertTo(r, CV_32F);
   cv::Mat window;
   cv::createHanningWindow(window, r.size(), CV_32F);
   // Windowed here: phaseCorrelate applies its window in place when the sides are

@@ -8,8 +8,8 @@
 
 namespace pixwork {
 
-// Grey float (CV_32F) pyramid from `grey`, finest first, halved until the long side of
-// the last level is at most 512.
+// Grey pyramid from `grey` (its depth kept), finest first, halved until the long side
+// of the last level is at most 512.
 std::vector<cv::Mat> GreyPyramidOf(cv::Mat grey);
 
 struct Translation {
@@ -17,8 +17,8 @@ struct Translation {
   double response = 0.0;  // height of the correlation peak, 0..1
 };
 
-// The translation of `frame` against `reference` (pyramids of one size and depth) on
-// their top level; multiply the shift by 2^(levels - 1) for full-size pixels.
+// The translation of `frame` against `reference` (pyramids of one size) on their top
+// level, in floats; multiply the shift by 2^(levels - 1) for full-size pixels.
 Translation TopLevelTranslation(const std::vector<cv::Mat>& frame, const std::vector<cv::Mat>& reference);
 
 }  // namespace pixwork

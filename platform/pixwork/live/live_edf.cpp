@@ -127,17 +127,20 @@ class LiveEdf {
   Outcome Fuse(FrameCopy& frame) {
     if (fused_ > 0 && !(frame.format == format_)) return Outcome::kFormatChanged;
     const FrameFormat& f = frame.format;
-    const cv::Mat stored(f.height, f.width, f.bits > 8 ? CV_16UC3 : CV_8UC3, frame.rows.data(), size_t(f.stride));
-    // One form for every depth: samples on the 8-bit scale, fractions kept.
-    cv::Mat colour;
-    stored.convertTo(colour, CV_32FC3, 1.0 / double(1 << (f.bits - 8)));
+    cv::Mat colour(f.height, f.width, f.bits > 8 ? CV_16UC3 : CV_8UC3, frame.rows.data(), size_t(f.stride));
+    // Decisions are made on the 8-bit scale whatever the depth (the same frame at any
+    // depth fuses alike); the samples keep the frame's depth.
     cv::Mat grey;
-    cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
+    if (f.bits > 8) {
+      cv::Mat eight;
+      colour.convertTo(eight, CV_8UC3, 1.0 / double(1 << (f.bits - 8)));
+      cv::cvtColor(eight, grey, cv::COLOR_BGR2GRAY);
+    } else {
+      cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
+    }
     const bool first = fused_ == 0;
     if (first) {
       format_ = f;
-      previous_ = GreyPyramidOf(grey);
-      offset_ = cv::Point2d(0, 0);
     } else if (!Align(colour, grey)) {
       return Outcome::kSkipped;
     }
@@ -153,21 +156,18 @@ class LiveEdf {
 
   // Shifts the frame (and its grey) onto the run's first frame, in whole pixels so
   // that fused samples stay the camera's; false when no plausible shift was found.
-  // Each frame is measured against the last fused one, whose focus is nearest (a
-  // frame focused far from the first one may share no detail with it), and the
-  // shifts add up to the one onto the first frame.
+  // The frame is measured against the fusion so far: it has the first frame's
+  // geometry, so errors do not add up from frame to frame, and it is sharp wherever a
+  // frame was, so a frame focused far from the first one still shares detail with it.
   bool Align(cv::Mat& colour, cv::Mat& grey) {
-    std::vector<cv::Mat> pyramid = GreyPyramidOf(grey);
-    const Translation t = TopLevelTranslation(pyramid, previous_);
+    const std::vector<cv::Mat> pyramid = GreyPyramidOf(grey);
+    const Translation t = TopLevelTranslation(pyramid, reference_);
     const double scale = double(1 << (pyramid.size() - 1));
-    const cv::Point2d total = offset_ + t.shift * scale;
-    const double dx = std::round(total.x);
-    const double dy = std::round(total.y);
+    const double dx = std::round(t.shift.x * scale);
+    const double dy = std::round(t.shift.y * scale);
     if (!(t.response >= kMinResponse) || std::abs(dx) > format_.width / 4.0 || std::abs(dy) > format_.height / 4.0) {
       return false;
     }
-    previous_ = std::move(pyramid);
-    offset_ = total;
     if (dx == 0 && dy == 0) return true;
     const cv::Matx23d move(1, 0, -dx, 0, 1, -dy);
     cv::Mat moved;
@@ -193,6 +193,7 @@ class LiveEdf {
     }
     if (first) {
       best_ = colour.clone();
+      bestGrey_ = grey.clone();
       bestFocus_ = measure;
       return;
     }
@@ -206,10 +207,14 @@ class LiveEdf {
       take = full;
     }
     colour.copyTo(best_, take);
+    grey.copyTo(bestGrey_, take);
   }
 
-  // Mode 1: running sums of weight x colour and of the weight, weight = measure^2.
-  void Accumulate(const cv::Mat& colour, const cv::Mat& measure, bool first) {
+  // Mode 1: running sums of weight x colour and of the weight, weight = measure^2;
+  // best_ gets the mean (float, at the frame's depth).
+  void Accumulate(const cv::Mat& samples, const cv::Mat& measure, bool first) {
+    cv::Mat colour;
+    samples.convertTo(colour, CV_32FC3);
     if (first) {
       weights_.create(colour.size(), CV_32F);
       weights_ = 0.f;
@@ -235,17 +240,24 @@ class LiveEdf {
     }
   }
 
-  // Turns the kept picture into the mode's pixels and swaps it in for ReadData.
+  // Turns the kept picture into the mode's pixels, swaps it in for ReadData, and
+  // keeps its grey pyramid as the next frame's alignment reference.
   void Publish() {
     cv::Mat bgr;
-    best_.convertTo(bgr, CV_8UC3);
+    if (best_.depth() == CV_8U) {
+      bgr = best_;
+    } else {
+      best_.convertTo(bgr, CV_8UC3, 1.0 / double(1 << (format_.bits - 8)));
+    }
+    if (method_ == kWeighted) cv::cvtColor(bgr, bestGrey_, cv::COLOR_BGR2GRAY);
+    reference_ = GreyPyramidOf(bestGrey_);
     if (pixelBytes_ == 4) {
       staging_.create(bgr.size(), CV_8UC4);
-      staging_ = cv::Scalar::all(0);
+      staging_.setTo(cv::Scalar::all(0));
       const int toBgr0[] = {0, 0, 1, 1, 2, 2};
       cv::mixChannels(&bgr, 1, &staging_, 1, toBgr0, 3);
     } else {
-      staging_ = bgr;
+      bgr.copyTo(staging_);
     }
     std::lock_guard lock(resultMutex_);
     std::swap(result_, staging_);
@@ -267,9 +279,9 @@ class LiveEdf {
   FrameFormat format_;
   int32_t fused_ = 0;
   bool formatReported_ = false;
-  std::vector<cv::Mat> previous_;  // grey pyramid of the last fused frame, as it came
-  cv::Point2d offset_;             // that frame's shift against the first one
-  cv::Mat best_;       // kept colours (CV_32FC3, 8-bit scale)
+  std::vector<cv::Mat> reference_;  // grey pyramid of the fusion so far
+  cv::Mat best_;       // kept samples at the frame's depth (mode 1: their float mean)
+  cv::Mat bestGrey_;   // their grey on the 8-bit scale
   cv::Mat bestFocus_;  // their focus measure (modes 0 and 2)
   cv::Mat weights_;    // mode 1
   cv::Mat sums_;       // mode 1
