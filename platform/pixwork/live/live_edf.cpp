@@ -199,7 +199,10 @@ class LiveEdf {
     }
     cv::Mat take;
     cv::compare(measure, bestFocus_, take, cv::CMP_GT);
-    cv::medianBlur(take, take, kMajoritySide);
+    // The 5 x 5 mode of a two-valued map is its majority: a box mean above half.
+    cv::boxFilter(take, take, -1, cv::Size(kMajoritySide, kMajoritySide), cv::Point(-1, -1), true,
+                  cv::BORDER_REPLICATE);
+    cv::threshold(take, take, 127, 255, cv::THRESH_BINARY);
     measure.copyTo(bestFocus_, take);
     if (method_ == kFastSelection) {
       cv::Mat full;
