@@ -40,13 +40,14 @@ struct SeriesRecord {
 inline void PrintTo(const SeriesRecord& r, std::ostream* out) { *out << r.name; }
 inline std::string SeriesRecordName(const ::testing::TestParamInfo<SeriesRecord>& i) { return i.param.name; }
 
-template <class Driver>
-class SeriesSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, SeriesRow>,
+// `RowT` is the member's row: the series' own, or that of a camera on the same controller.
+template <class Driver, class RowT = SeriesRow>
+class SeriesSimTest : public cooled_a::testing::SensorWindowSimTest<Driver, RowT>,
                       public ::testing::WithParamInterface<SeriesRecord> {
  protected:
-  using Base = cooled_a::testing::SensorWindowSimTest<Driver, SeriesRow>;
+  using Base = cooled_a::testing::SensorWindowSimTest<Driver, RowT>;
 
-  virtual const SeriesRow& Row() const = 0;
+  virtual const RowT& Row() const = 0;
   Driver& OpenRecord(const char* model = nullptr) {
     return this->Open(GetParam().record, model != nullptr ? model : GetParam().model, Row());
   }
