@@ -457,7 +457,8 @@ struct FactsFolder {
   X(UncooledAUa08)              \
   X(UncooledB1330)              \
   X(UncooledBFrameMemory)       \
-  X(UncooledB132d)
+  X(UncooledB132d)              \
+  X(UncooledB1205)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
