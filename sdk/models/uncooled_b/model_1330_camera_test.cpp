@@ -2,6 +2,8 @@
 // none has an external trigger input, so that mode is refused (0x80004001) and the
 // camera stays in video mode; the software mode is taken, by the camera on 13C1 and by
 // the camera object's emulation on 1330 and 11E4, whose records carry no trigger flag.
+// The cameras of the I/O-line controller's older map (1205, 1203) have no trigger input
+// either and are held to the same.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -26,7 +28,9 @@ TEST_F(Model1330CameraTest, TheExternalTriggerIsRefusedAndTheSoftwareModeTaken) 
     bool hardware;
   } cases[] = {{219, "SIM-M1330", false}, {220, "SIM-M1330-USB2", false},
                {221, "SIM-M13C1", true},  {222, "SIM-M13C1-USB2", true},
-               {368, "SIM-M11E4", false}, {369, "SIM-M11E4-USB2", false}};
+               {368, "SIM-M11E4", false}, {369, "SIM-M11E4-USB2", false},
+               {225, "SIM-M1205", false}, {226, "SIM-M1205-USB2", false},
+               {229, "SIM-M1203", false}, {230, "SIM-M1203-USB2", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.model);
     camsim::SimCamera& cam = sim.Plug(*camsim::FindProfile(c.model));
