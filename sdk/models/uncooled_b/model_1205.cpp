@@ -103,6 +103,17 @@ RoiRect AlignRoi1205(const RoiRect& rect, int32_t width, int32_t height, int32_t
   return r;
 }
 
+HwList WindowListOlder(uint32_t w, uint32_t h, uint32_t x, uint32_t y, bool binned) {
+  const uint32_t k = binned ? 2 : 1;
+  return HwList()
+      .Fpga(0xA800, k * y)
+      .Fpga(0xA400, k * h)
+      .Fpga(0xA600, k * x)
+      .Fpga(0xA200, k * w)
+      .Fpga(0x8040, k * y)
+      .Fpga(0x8240, k * h + 2);
+}
+
 HwList GainList1203(uint16_t gain_percent, bool hdr) {
   if (hdr) return HwList().Fpga(0x104B, 0xB010).Fpga(0x104A, 0x0004).Fpga(0x1049, 0xC19E);
   // Gains below 67 % would give a negative step: the lowest step instead.
@@ -191,16 +202,9 @@ HRESULT CModel1205::InitSensor() {
 
 void CModel1205::SetWindow(uint16_t w, uint16_t h, uint16_t x, uint16_t y) {
   StoreWindow(w, h);
-  const uint32_t k = binned() ? 2 : 1;
-  const HwList l = HwList()
-                       .Fpga(0xA800, k * y)
-                       .Fpga(0xA400, k * h)
-                       .Fpga(0xA600, k * x)
-                       .Fpga(0xA200, k * w)
-                       .Fpga(0x8040, k * y)
-                       .Fpga(0x8240, k * h + 2);
-  // Binned, one register at a time (stopping at the first failure); else one list.
-  (void)(binned() ? SendPairs(l) : SendBulkPairs(l));
+  // In order, stopping at the first failure (binned one register at a time, else as one
+  // list: the same writes).
+  (void)SendPairs(WindowListOlder(w, h, x, y, binned()));
   (void)SetSpeed(m_speed, true);
 }
 
@@ -211,7 +215,7 @@ void CModel1205::ShutdownCamera() {
 }
 
 HRESULT CModel1205::SetExpoTimeInternal(uint32_t time) {
-  return SendBulkPairs(ExposureList1205(time, m_blanking.load(std::memory_order_relaxed)));
+  return SendPairs(ExposureList1205(time, m_blanking.load(std::memory_order_relaxed)));
 }
 
 // Both words written whatever the first answers; the second's result.
@@ -275,14 +279,7 @@ HRESULT CModel1203::InitSensor() {
   (void)WriteRegister(this, 0x9240, deep ? 1 : 0);
   const uint16_t w = ResolutionWidth(), h = ResolutionHeight();
   StoreWindow(w, h);
-  const uint32_t k = binned() ? 2 : 1;
-  (void)SendBulkPairs(HwList()
-                          .Fpga(0xA800, 0)
-                          .Fpga(0xA400, k * h)
-                          .Fpga(0xA600, 0)
-                          .Fpga(0xA200, k * w)
-                          .Fpga(0x8040, 0)
-                          .Fpga(0x8240, k * h + 2));
+  (void)SendPairs(WindowListOlder(w, h, 0, 0, binned()));
   (void)SetSpeed(m_speed, true);
   (void)WriteRegister(this, 0x8200, index());
   (void)WriteRegister(this, 0x8400, 0);

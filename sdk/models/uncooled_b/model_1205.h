@@ -60,6 +60,11 @@ HwList GainList1205(uint16_t gain_percent, bool hdr);
 // grows away from the nearer edge.
 RoiRect AlignRoi1205(const RoiRect& rect, int32_t width, int32_t height, int32_t min_side);
 
+// The window: 0xA800 = y, 0xA400 = h, 0xA600 = x, 0xA200 = w, 0x8040 = y, 0x8240 =
+// h + 2, every value but the 2 doubled when binned (the binned readout counts sensor
+// pixels).
+HwList WindowListOlder(uint32_t w, uint32_t h, uint32_t x, uint32_t y, bool binned);
+
 // CModel1203's gain words: step = (1.5 g - 100) / 50, c = 2 x step at most 50; 0x104B =
 // c x 8 + 0xB000, 0x104A = (c >> 3) & 7, 0x1049 = (c & 7) << 13 + 0x19E; HDR its fixed
 // three words.

@@ -121,7 +121,11 @@ TEST(CModel1205Arithmetic, RegionsOnTheGridAndTheSmallestWindow) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(AlignRoi1205(c.in, c.w, c.h, c.min), c.want);
-  }
+  }  EXPECT_EQ(PairsOf(WindowListOlder(104, 32, 96, 10, false)),
+            (Pairs{{0xA800, 10}, {0xA400, 32}, {0xA600, 96}, {0xA200, 104}, {0x8040, 10}, {0x8240, 34}}));
+  // Binned: sensor pixels, the line count's 2 not doubled.
+  EXPECT_EQ(PairsOf(WindowListOlder(1024, 1022, 0, 0, true)),
+            (Pairs{{0xA800, 0}, {0xA400, 2044}, {0xA600, 0}, {0xA200, 2048}, {0x8040, 0}, {0x8240, 2046}}));
 }
 
 // ---- Drivers on the simulated cameras ---------------------------------------------------------
