@@ -24,7 +24,8 @@ constexpr OpenForm kFfff100{.chip_reg = 0xFFFF, .result = OpenResult::kZero};
 constexpr OpenForm kFf00100Version{.chip_reg = 0xFF00, .tail = kVersionFe00};
 // A version word that never comes leaves version 0; the open holds.
 constexpr OpenForm kFf00100AnyVersion{.chip_reg = 0xFF00, .tail = kVersionFe00, .result = OpenResult::kZero};
-constexpr OpenForm kFf00100VersionFe40{.chip_reg = 0xFF00, .tail = kVersionFe40};
+// The version word read may fail after a matching chip id: the open succeeds with version 0.
+constexpr OpenForm kFf00100VersionFe40{.chip_reg = 0xFF00, .tail = kVersionFe40, .result = OpenResult::kZero};
 constexpr OpenForm kFf00100{.chip_reg = 0xFF00, .result = OpenResult::kZero};
 constexpr OpenForm kFf00130Version{
     .chip_reg = 0xFF00, .mismatch_pause_ms = 30, .tail = kVersionFe00};

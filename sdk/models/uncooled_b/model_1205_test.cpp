@@ -378,7 +378,21 @@ TEST_P(CModel1203DriverTest, OpensOnTheChipIdAndKeepsTheVersionWord) {
   Unplug();
   CModel1203& old = OpenRecord("SIM-M1203-V1FF");
   EXPECT_EQ(old.GetCaps() & 0x20u, 0u);
-  EXPECT_FALSE(old.second_cg());
+  EXPECT_FALSE(old.second_cg());  Unplug();
+  // A version word that never comes after a matching chip id: the open succeeds with
+  // version 0, so neither the second register nor denoise.
+  cam = &sim.Plug(*camsim::FindProfile(GetParam().model));
+  camsim::Faults faults;
+  faults.stall_after = 8;
+  faults.stall_next = 1000;
+  cam->SetFaults(faults);
+  config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
+  driver = std::make_unique<CModel1203>(Row(), Models().at(GetParam().record), config.get(), sim.Path(*cam));
+  EXPECT_EQ(driver->OpenUSB(nullptr), S_OK);
+  cam->SetFaults({});
+  EXPECT_EQ(Reads(0, 0xFF00), 2u);
+  EXPECT_FALSE(driver->second_cg());
+  EXPECT_EQ(driver->GetCaps() & 0x20u, 0u);
 }
 
 TEST_P(CModel1203DriverTest, ChecksTheSecondChipIdAndTrainsTheLinkAtEveryStart) {
