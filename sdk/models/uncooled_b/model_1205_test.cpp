@@ -361,6 +361,21 @@ TEST_P(CModel1205DriverTest, RegionsWriteTheWindowAndTheWholeFrame) {
   }
 }
 
+// Register writes refused after the second chip id: the set-up table's first failed
+// write ends the start with its failure, before the link training.
+TEST_P(CModel1205DriverTest, AFailedSetupWriteEndsTheStart) {
+  CModel1205& d = OpenRecord();
+  camsim::Faults faults;
+  faults.stall_request = 0x0B;
+  cam->SetFaults(faults);
+  const HRESULT hr = d.StartCamera(0);
+  cam->SetFaults({});
+  EXPECT_TRUE(FAILED(hr));
+  EXPECT_NE(hr, HRESULT(0x8007001F));
+  EXPECT_EQ(Reads(0, 0xFF40), 2u);
+  EXPECT_EQ(Reads(0, 0x7E00), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Records, CModel1205DriverTest, ::testing::ValuesIn(k1205Records), testing::SeriesRecordName);
 
 // ---- CModel1203 ----
