@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "base/sensor/sensor_service.h"
 #include "base/usb/vendor_request.h"
 #include "models/cooled_a/cooled_factory.h"
 #include "models/cooled_d/family_2048.h"
