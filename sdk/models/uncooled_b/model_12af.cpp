@@ -98,6 +98,10 @@ HwList StepGainList12AF(uint32_t step, uint32_t gain_percent) {
   return HwList().Fpga(0xEC52, step).Fpga(0xEC40, coarse + 1).Wait(1).Fpga(0xEC43, fine);
 }
 
+HwList StepExposureList12AF(uint32_t step, uint32_t lines) {
+  return HwList().Fpga(0xEC52, step).Fpga(0xEC41, lines >> 16).Fpga(0xEC42, lines & 0xFFFF);
+}
+
 int32_t LineExtension12AF(uint16_t level, bool usb3, bool deep, bool binned) {
   const size_t i = std::min<size_t>(level, 3);
   if (usb3) return kExtensionUsb3[i];
@@ -152,6 +156,10 @@ HRESULT CModel12AF::InitSensor() {
   const HRESULT trained = TrainOnDepth(*this, map(), depth);
   if (FAILED(trained)) return trained;
   (void)WriteRegister(this, map().apply, depth);
+  return StartTrained();
+}
+
+HRESULT CModel12AF::StartTrained() {
   SetWindow(ResolutionSide(), ResolutionSide(), 0, 0);
   (void)WriteRegister(this, map().resolution, index());
   (void)WriteRegister(this, map().mode, 0);
@@ -238,7 +246,7 @@ void CModel12AF::SetTriggerMode(uint8_t /*previous*/) {
 
 HRESULT CModel12AF::SetSequencerExpoTime(uint32_t step, uint32_t time) {
   const uint32_t lines = LinesOf12AF(time, m_clock_factor, uint32_t(extension()));
-  return SendPairs(HwList().Fpga(0xEC52, step).Fpga(0xEC41, lines >> 16).Fpga(0xEC42, lines & 0xFFFF));
+  return SendPairs(StepExposureList12AF(step, lines));
 }
 
 HRESULT CModel12AF::SetSequencerGain(uint32_t step, uint32_t gain) { return SendPairs(StepGainList12AF(step, gain)); }

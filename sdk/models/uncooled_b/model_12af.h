@@ -33,6 +33,9 @@ uint32_t LinesOf12AF(uint32_t time_us, double clock, uint32_t extension);
 HwList GainList12AF(uint16_t gain_percent, bool hdr);
 // A sequencer step's gain: 0xEC52 = step, 0xEC40 = coarse + 1, 1 ms, 0xEC43 = fine.
 HwList StepGainList12AF(uint32_t step, uint32_t gain_percent);
+// A sequencer step's exposure: 0xEC52 = step, 0xEC41 / 0xEC42 = the lines' high and low
+// words (the lines as counted, without the floor of one line).
+HwList StepExposureList12AF(uint32_t step, uint32_t lines);
 // The line extensions of a speed level (levels past 3 as 3): by record, and off USB 3 by
 // depth and binning; 12D6 off USB 3 takes 12FE's table.
 int32_t LineExtension12AF(uint16_t level, bool usb3, bool deep, bool binned);
@@ -76,6 +79,10 @@ class CModel12AF : public CIoSeries {
   void SetWindow(uint16_t w, uint16_t h, uint16_t x, uint16_t y) override;
 
  protected:
+  // The start once the link is up: the window, the resolution index, output mode 0,
+  // conversion gain, the init command, in a trigger mode the re-arm (answered), 10 ms,
+  // 0xEE00 = 1.
+  HRESULT StartTrained();
   // The window's pairs stored and written, the speed again, 100 ms, applied, exposure
   // and gain again, the resolution index and output mode 0.
   void WriteWindow(uint16_t w, uint16_t h, const HwList& pairs);
