@@ -450,6 +450,7 @@ struct FactsFolder {
   X(OnboardIspOc02)             \
   X(UncooledBIo)                \
   X(UncooledB12af)              \
+  X(UncooledB12fa)              \
   X(UncooledA3037)              \
   X(UncooledA3054)              \
   X(UncooledA294a)              \

@@ -9,8 +9,6 @@
 #define OSTREL_STUB_FACTORIES(X) \
   X(M103A) \
   X(M1039) \
-  X(M12FA) \
-  X(M12F4) \
   X(M1239) \
   X(M149B) \
   X(M120F) \
