@@ -389,6 +389,19 @@ struct FactsProfiles {
   }();
 };
 
+// The profiles of a folder's record rows followed by those of its firmware-variant rows.
+template <const auto& kRows, const auto& kVariantRows>
+struct JoinedFactsProfiles {
+  using Records = FactsProfiles<kRows>;
+  using Variants = FactsProfiles<kVariantRows>;
+  static constexpr std::array<Profile, Records::kCount + Variants::kCount> profiles = [] {
+    std::array<Profile, Records::kCount + Variants::kCount> a{};
+    for (size_t i = 0; i < Records::kCount; ++i) a[i] = Records::profiles[i];
+    for (size_t i = 0; i < Variants::kCount; ++i) a[Records::kCount + i] = Variants::profiles[i];
+    return a;
+  }();
+};
+
 // One folder's rows and the profiles made of them (in generator order, then any
 // hand-made variants the folder adds).
 struct FactsFolder {

@@ -76,15 +76,7 @@ constexpr ModelFacts kVersionRows[] = {
     Wide({.key = "M118A-V0FFF", .pid = 0x118A}, 3000, 0x0FFF),
 };
 
-using Generated = FactsProfiles<kRows>;
-using Versions = FactsProfiles<kVersionRows>;
-
-constexpr std::array<Profile, Generated::kCount + Versions::kCount> kProfiles = [] {
-  std::array<Profile, Generated::kCount + Versions::kCount> a{};
-  for (size_t i = 0; i < Generated::kCount; ++i) a[i] = Generated::profiles[i];
-  for (size_t i = 0; i < Versions::kCount; ++i) a[Generated::kCount + i] = Versions::profiles[i];
-  return a;
-}();
+constexpr const auto& kProfiles = JoinedFactsProfiles<kRows, kVersionRows>::profiles;
 
 }  // namespace
 

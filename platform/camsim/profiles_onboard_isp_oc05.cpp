@@ -52,15 +52,7 @@ constexpr ModelFacts kVersionRows[] = {
     Oc05({.key = "M113A-V1000", .pid = 0x113A}, 0x1000),
 };
 
-using Generated = FactsProfiles<kRows>;
-using Versions = FactsProfiles<kVersionRows>;
-
-constexpr std::array<Profile, Generated::kCount + Versions::kCount> kProfiles = [] {
-  std::array<Profile, Generated::kCount + Versions::kCount> a{};
-  for (size_t i = 0; i < Generated::kCount; ++i) a[i] = Generated::profiles[i];
-  for (size_t i = 0; i < Versions::kCount; ++i) a[Generated::kCount + i] = Versions::profiles[i];
-  return a;
-}();
+constexpr const auto& kProfiles = JoinedFactsProfiles<kRows, kVersionRows>::profiles;
 
 }  // namespace
 
