@@ -45,10 +45,15 @@ const uint8_t* PixelAt(const kestrix::Dib& picture, size_t stride, int column, i
 
 }  // namespace
 
-int SurfaceHeight(uint8_t red, uint8_t green, uint8_t blue) {
-  // The sum is never negative, so truncation is the floor (without a library call).
+namespace {
+// The sum is never negative, so truncation is the floor (without a library call). The
+// double arithmetic stays: an exact integer form differs at some halves.
+SURFACE_INLINE int HeightOf(uint8_t red, uint8_t green, uint8_t blue) {
   return int(0.587 * green + 0.299 * red + 0.114 * blue + 0.5);
 }
+}  // namespace
+
+int SurfaceHeight(uint8_t red, uint8_t green, uint8_t blue) { return HeightOf(red, green, blue); }
 
 SurfaceVec BandColour(int largest) {
   const double m = largest;
@@ -194,15 +199,105 @@ SURFACE_INLINE void LitSpanBody(const uint8_t* __restrict below, const uint8_t* 
    const float* blue, size_t first, size_t count, float c, float r, float z, const SurfaceLight& light,       \
    float* outRed, float* outGreen, float* outBlue)
 #define KX_LIT_SPAN_ARGS (below, at, above, red, green, blue, first, count, c, r, z, light, outRed, outGreen, outBlue)
-KX_VECTOR_FORMS(LitSpanLines, LitSpanBody<kMeshLineStrips>, KX_LIT_SPAN_PARAMS, KX_LIT_SPAN_ARGS)
-KX_VECTOR_FORMS(LitSpanQuads, LitSpanBody<kMeshQuads>, KX_LIT_SPAN_PARAMS, KX_LIT_SPAN_ARGS)
-KX_VECTOR_FORMS(LitSpanTriangles, LitSpanBody<kMeshTriangles>, KX_LIT_SPAN_PARAMS, KX_LIT_SPAN_ARGS)
+// One inner span with its pixels taken apart into planes and its colours packed back
+// into bytes, all in one vector form: the packing loops are a third of the work when
+// left to the baseline instruction set.
+template <int Kind>
+SURFACE_INLINE void LitPackedSpanBody(const uint8_t* __restrict below, const uint8_t* __restrict at,
+                                      const uint8_t* __restrict above, const uint8_t* __restrict pixels,
+                                      size_t pixelStep, size_t count, float c, float r, float z,
+                                      const SurfaceLight& light, float* __restrict planes, uint8_t* __restrict out) {
+  float* red = planes;
+  float* green = planes + count;
+  float* blue = planes + 2 * count;
+  float* outRed = planes + 3 * count;
+  float* outGreen = planes + 4 * count;
+  float* outBlue = planes + 5 * count;
+  const auto n = int32_t(count);
+  if (pixelStep == 3) {
+    // Every pixel: a fixed stride the vectorizer can take apart.
+    for (int32_t k = 0; k < n; ++k) {
+      red[k] = pixels[3 * k + 2];
+      green[k] = pixels[3 * k + 1];
+      blue[k] = pixels[3 * k];
+    }
+  } else {
+    for (int32_t k = 0; k < n; ++k) {
+      const uint8_t* p = pixels + size_t(k) * pixelStep;
+      red[k] = p[2];
+      green[k] = p[1];
+      blue[k] = p[0];
+    }
+  }
+  LitSpanBody<Kind>(below, at, above, red, green, blue, 1, count, c, r, z, light, outRed, outGreen, outBlue);
+  for (int32_t k = 0; k < n; ++k) {
+    out[3 * k] = uint8_t(outRed[k]);
+    out[3 * k + 1] = uint8_t(outGreen[k]);
+    out[3 * k + 2] = uint8_t(outBlue[k]);
+  }
+}
+
+#define KX_PACKED_SPAN_PARAMS                                                                                  \
+  (const uint8_t* below, const uint8_t* at, const uint8_t* above, const uint8_t* pixels, size_t pixelStep,     \
+   size_t count, float c, float r, float z, const SurfaceLight& light, float* planes, uint8_t* out)
+#define KX_PACKED_SPAN_ARGS (below, at, above, pixels, pixelStep, count, c, r, z, light, planes, out)
+KX_VECTOR_FORMS(LitSpanLines, LitPackedSpanBody<kMeshLineStrips>, KX_PACKED_SPAN_PARAMS, KX_PACKED_SPAN_ARGS)
+KX_VECTOR_FORMS(LitSpanQuads, LitPackedSpanBody<kMeshQuads>, KX_PACKED_SPAN_PARAMS, KX_PACKED_SPAN_ARGS)
+KX_VECTOR_FORMS(LitSpanTriangles, LitPackedSpanBody<kMeshTriangles>, KX_PACKED_SPAN_PARAMS, KX_PACKED_SPAN_ARGS)
+
+// The height in exact integers: floor((587 G + 299 R + 114 B + 500) / 1000). It agrees
+// with the double form except where the quotient is whole (a half in the double form,
+// which its rounding may put either side): there the double form decides.
+SURFACE_INLINE uint32_t ExactHeightSum(uint32_t red, uint32_t green, uint32_t blue) {
+  return 587 * green + 299 * red + 114 * blue + 500;
+}
+
+// A chunk of a grid row's heights from every pixel (column step 1) in integers; true
+// when a pixel of the chunk sits on a half and needs the double form.
+SURFACE_INLINE bool HeightChunkBody(const uint8_t* __restrict row, uint8_t* __restrict heights, int32_t n) {
+  uint32_t halves = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const uint32_t sum = ExactHeightSum(row[3 * i + 2], row[3 * i + 1], row[3 * i]);
+    const uint32_t quotient = sum / 1000;
+    heights[i] = uint8_t(quotient);
+    halves |= uint32_t(sum == quotient * 1000);
+  }
+  return halves != 0;
+}
+#define KX_HEIGHT_PARAMS (const uint8_t* row, uint8_t* heights, int32_t n)
+#define KX_HEIGHT_ARGS (row, heights, n)
+KX_AVX2 static bool HeightChunkAvx2 KX_HEIGHT_PARAMS { return HeightChunkBody KX_HEIGHT_ARGS; }
+static bool HeightChunkBase KX_HEIGHT_PARAMS { return HeightChunkBody KX_HEIGHT_ARGS; }
+
+void HeightRow(const uint8_t* row, uint8_t* heights, int32_t n) {
+  const auto chunk = ::kestrix::vector_forms::UseAvx2() ? HeightChunkAvx2 : HeightChunkBase;
+  constexpr int32_t kChunk = 256;
+  for (int32_t first = 0; first < n; first += kChunk) {
+    const int32_t count = std::min(kChunk, n - first);
+    const uint8_t* pixels = row + size_t(first) * 3;
+    uint8_t* out = heights + first;
+    if (!chunk(pixels, out, count)) continue;
+    for (int32_t i = 0; i < count; ++i) {
+      const uint8_t* p = pixels + size_t(i) * 3;
+      if (ExactHeightSum(p[2], p[1], p[0]) % 1000 == 0) out[i] = uint8_t(HeightOf(p[2], p[1], p[0]));
+    }
+  }
+}
+
+// An unlit true-colour row of every pixel: each vertex shows its pixel, red first.
+SURFACE_INLINE void PixelColourRowBody(const uint8_t* __restrict row, uint8_t* __restrict out, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    out[3 * i] = row[3 * i + 2];
+    out[3 * i + 1] = row[3 * i + 1];
+    out[3 * i + 2] = row[3 * i];
+  }
+}
+KX_VECTOR_FORMS(PixelColourRow, PixelColourRowBody, (const uint8_t* row, uint8_t* out, int32_t n), (row, out, n))
 
 // Pixel planes and lit colours of one grid row's inner span.
 struct LitScratch {
   std::vector<float> planes;
   void Resize(size_t columns) { planes.resize(columns * 6); }
-  float* Plane(size_t index, size_t columns) { return planes.data() + index * columns; }
 };
 
 // The lit colours of grid row j: inner vertices through the written-out sums (with
@@ -228,26 +323,9 @@ void LitRow(const SurfaceMesh& mesh, const SurfaceLight& lighting, const uint8_t
     return;
   }
   const size_t count = columns - 2;
-  float* red = scratch.Plane(0, columns);
-  float* green = scratch.Plane(1, columns);
-  float* blue = scratch.Plane(2, columns);
-  for (size_t k = 0; k < count; ++k) {
-    const uint8_t* p = pixels + (k + 1) * pixelStep;
-    red[k] = p[2];
-    green[k] = p[1];
-    blue[k] = p[0];
-  }
-  float* outRed = scratch.Plane(3, columns);
-  float* outGreen = scratch.Plane(4, columns);
-  float* outBlue = scratch.Plane(5, columns);
   const auto span = Kind == kMeshLineStrips ? LitSpanLines : Kind == kMeshTriangles ? LitSpanTriangles : LitSpanQuads;
-  span(at - columns, at, at + columns, red, green, blue, 1, count, c, r, z, lighting, outRed, outGreen, outBlue);
-  for (size_t k = 0; k < count; ++k) {
-    uint8_t* o = out + (k + 1) * 3;
-    o[0] = uint8_t(outRed[k]);
-    o[1] = uint8_t(outGreen[k]);
-    o[2] = uint8_t(outBlue[k]);
-  }
+  span(at - columns, at, at + columns, pixels + pixelStep, pixelStep, count, c, r, z, lighting,
+       scratch.planes.data(), out + 3);
   scalar(0);
   scalar(columns - 1);
 }
@@ -411,10 +489,7 @@ void SurfaceModel::BuildMesh(SurfaceMesh& mesh) const {
     uint8_t* h = mesh.heights.data() + size_t(j) * size_t(mesh.columns);
     const uint8_t* row = PixelAt(picture_, stride, 0, j * r);
     if (c == 1) {
-      // Every pixel: a fixed stride the vectorizer can follow.
-      // The bound in a local: the byte stores could otherwise alias it.
-      const int n = mesh.columns;
-      for (int i = 0; i < n; ++i) h[i] = uint8_t(SurfaceHeight(row[3 * i + 2], row[3 * i + 1], row[3 * i]));
+      HeightRow(row, h, int32_t(mesh.columns));
     } else {
       for (int i = 0; i < mesh.columns; ++i) {
         const uint8_t* p = row + size_t(i) * size_t(c) * 3;
@@ -429,7 +504,9 @@ void SurfaceModel::BuildMesh(SurfaceMesh& mesh) const {
   for (int j = 0; j < mesh.rows; ++j) {
     const uint8_t* row = PixelAt(picture_, stride, 0, j * r);
     uint8_t* out = mesh.colours.data() + size_t(j) * size_t(mesh.columns) * 3;
-    if (!lit && settings.trueColour) {
+    if (!lit && settings.trueColour && c == 1) {
+      PixelColourRow(row, out, int32_t(mesh.columns));
+    } else if (!lit && settings.trueColour) {
       // Unlit, a vertex shows its pixel: b x 255 gives the bytes back.
       for (int i = 0; i < mesh.columns; ++i, out += 3) {
         const uint8_t* p = row + size_t(i) * size_t(c) * 3;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include "imaging/dib_fixtures.h"
 #include "imaging/dib_vector_forms.h"
@@ -102,6 +104,44 @@ TEST(SurfaceMesh, HeightIsTheLuminanceRoundedHalfUp) {
   } cases[] = {{0, 0, 0, 0}, {255, 255, 255, 255}, {255, 0, 0, 76}, {0, 255, 0, 150}, {0, 0, 255, 29},
                {0, 1, 0, 1}};  // 0.587 reaches 1 only with the half
   for (const Case& c : cases) EXPECT_EQ(SurfaceHeight(c.r, c.g, c.b), c.height) << int(c.r);
+}
+
+TEST(SurfaceMesh, MeshOfEveryPixelKeepsTheDoubleFormsHeightsAtEveryHalf) {
+  // The mesh takes heights in integers and falls back to the double form where the
+  // luminance sits on a half, which the double rounding puts either side. A picture of
+  // every such colour, each followed by a neighbour off the half, in chunks of several
+  // lengths.
+  std::vector<std::array<uint8_t, 3>> colours;
+  for (int r = 0; r < 256; ++r)
+    for (int g = 0; g < 256; ++g)
+      for (int b = 0; b < 256; ++b)
+        if ((587 * g + 299 * r + 114 * b + 500) % 1000 == 0) {
+          colours.push_back({uint8_t(b), uint8_t(g), uint8_t(r)});
+          colours.push_back({uint8_t(b), uint8_t(g ^ 1), uint8_t(r)});
+        }
+  const int width = 601, height = int(colours.size() + width - 1) / width;
+  Dib picture = fx::Rgb24Filled(width, height, 7, 7, 7);
+  for (size_t k = 0; k < colours.size(); ++k)
+    for (int c = 0; c < 3; ++c) fx::SetByte(picture, int(k % width), int(k / width), c, colours[k][size_t(c)]);
+  for (const bool avx2 : {true, false}) {
+    kestrix::vector_forms::AllowAvx2(avx2);
+    SurfaceModel model(picture);
+    model.settings.columnStep = model.settings.rowStep = 1;
+    SurfaceMesh mesh;
+    model.BuildMesh(mesh);
+    int wrong = 0, wrongColours = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const size_t v = size_t(y) * size_t(width) + size_t(x);
+        const uint8_t b = fx::Byte(picture, x, y, 0), g = fx::Byte(picture, x, y, 1), r = fx::Byte(picture, x, y, 2);
+        wrong += mesh.heights[v] != SurfaceHeight(r, g, b);
+        // Unlit, every vertex shows its pixel, red first.
+        wrongColours += mesh.colours[3 * v] != r || mesh.colours[3 * v + 1] != g || mesh.colours[3 * v + 2] != b;
+      }
+    EXPECT_EQ(wrong, 0) << (avx2 ? "AVX2 allowed" : "baseline");
+    EXPECT_EQ(wrongColours, 0) << (avx2 ? "AVX2 allowed" : "baseline");
+  }
+  kestrix::vector_forms::AllowAvx2(true);
 }
 
 TEST(SurfaceMesh, BandsChangeAtWholeByteValuesAndIgnoreLighting) {
