@@ -485,7 +485,7 @@ void SurfaceModel::BuildMesh(SurfaceMesh& mesh) const {
   mesh.heights.resize(count);
   mesh.colours.resize(count * 3);
   const size_t stride = kestrix::DibStride(picture_);
-  for (int j = 0; j < mesh.rows; ++j) {
+  const auto heightsOf = [&](int j) {
     uint8_t* h = mesh.heights.data() + size_t(j) * size_t(mesh.columns);
     const uint8_t* row = PixelAt(picture_, stride, 0, j * r);
     if (c == 1) {
@@ -496,12 +496,16 @@ void SurfaceModel::BuildMesh(SurfaceMesh& mesh) const {
         h[i] = uint8_t(SurfaceHeight(p[2], p[1], p[0]));
       }
     }
-  }
+  };
   const bool lit = settings.lighting && settings.trueColour;
   const SurfaceLight lighting = Light();
   LitScratch scratch;
   if (lit) scratch.Resize(size_t(mesh.columns));
+  // A row's colours need the heights of the rows beside it: the heights run one row
+  // ahead, so each pixel row is still in the cache when its colours are taken.
+  if (mesh.rows > 0) heightsOf(0);
   for (int j = 0; j < mesh.rows; ++j) {
+    if (j + 1 < mesh.rows) heightsOf(j + 1);
     const uint8_t* row = PixelAt(picture_, stride, 0, j * r);
     uint8_t* out = mesh.colours.data() + size_t(j) * size_t(mesh.columns) * 3;
     if (!lit && settings.trueColour && c == 1) {
