@@ -139,13 +139,17 @@ HRESULT CFrameMemory::WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y
 // The ring follows the window first (its writes not checked), then the line length,
 // which answers. L is stored before the write: the exposure that follows uses it.
 HRESULT CFrameMemory::SetSpeedInternal(uint16_t level, bool /*force*/) {
-  const bool deep = PlbIsHighDepth();
-  FrameRingPlan ring = FrameRingOf(window_width(), window_height(), deep, realtime());
+  ConfigFrameRing();
+  const uint32_t l =
+      m_row.line_length({.level = level, .usb3 = Usb3(), .index = index(), .deep = PlbIsHighDepth(), .hdr = Hdr()});
+  StoreLineLength(l);
+  return WriteRegister(this, fm_reg::kLineLength, uint16_t(l));
+}
+
+void CFrameMemory::ConfigFrameRing() {
+  FrameRingPlan ring = FrameRingOf(window_width(), window_height(), PlbIsHighDepth(), realtime());
   m_ring_count.store(ring.count, std::memory_order_relaxed);
   (void)Send(ring.list);
-  const uint32_t l = m_row.line_length({.level = level, .usb3 = Usb3(), .index = index(), .deep = deep, .hdr = Hdr()});
-  m_line_length.store(l, std::memory_order_relaxed);
-  return WriteRegister(this, fm_reg::kLineLength, uint16_t(l));
 }
 
 HRESULT CFrameMemory::SetRealtime(uint8_t mode) {

@@ -133,16 +133,26 @@ std::array<uint16_t, 2> BlackLevelFrameMemory(int32_t level, bool deep, bool hdr
 // A sensor window pair: value & 0xFF, (value >> 8) & 0x1F.
 HwList& SensorPairFrameMemory(HwList& list, uint16_t low_reg, uint32_t value);
 
+// Where a start table's placeholder rows go: the sensor's bus target, the first register
+// of a bank no driver body of the sensor writes, and the seed of the values (tables of
+// one sensor that differ only in rows to come differ in their seed).
+struct PlaceholderBank {
+  uint16_t target = kTargetSensor34;
+  uint16_t first = 0x3100;
+  uint16_t seed = 11;
+};
+
 // Placeholder rows of a start table the sensor maker's settings will replace: trim
-// writes into the sensor's 0x31xx-0x33xx banks, which no driver body writes; the
-// simulator takes any value.
+// writes into the bank's even registers (by default the 0x31xx-0x33xx banks of the
+// 0x0134 sensors); the simulator takes any value.
 template <size_t N>
-constexpr std::array<HwTriple, N> FrameMemoryTable(std::span<const HwTriple> head, std::span<const HwTriple> tail) {
+constexpr std::array<HwTriple, N> FrameMemoryTable(std::span<const HwTriple> head, std::span<const HwTriple> tail,
+                                                   PlaceholderBank bank = {}) {
   std::array<HwTriple, N> t{};
   size_t w = 0;
   for (const HwTriple& r : head) t[w++] = r;
   for (size_t i = 0; w < N - tail.size(); ++i)
-    t[w++] = {kTargetSensor34, uint16_t(0x3100 + i * 2), uint16_t((i * 37 + 11) & 0xFF)};
+    t[w++] = {bank.target, uint16_t(bank.first + i * 2), uint16_t((i * 37 + bank.seed) & 0xFF)};
   for (const HwTriple& r : tail) t[w++] = r;
   return t;
 }
@@ -191,6 +201,13 @@ class CFrameMemory : public uncooled_a::UncooledModel<CFrameMemory>, public Step
   uint32_t window_height() const { return m_window_h.load(std::memory_order_relaxed); }
   uint16_t ring_count() const { return m_ring_count.load(std::memory_order_relaxed); }
   bool realtime() const { return m_realtime.load(std::memory_order_relaxed); }
+
+ protected:
+  // For members whose speed does more than set the line length: the ring of the current
+  // window and depth (its count kept, its writes not checked), and the line length kept
+  // for the exposure.
+  void ConfigFrameRing();
+  void StoreLineLength(uint32_t l) { m_line_length.store(l, std::memory_order_relaxed); }
 
  private:
   FrameMemorySize Size(uint8_t index) const { return m_row.sizes[index < 2 ? index : 0]; }
