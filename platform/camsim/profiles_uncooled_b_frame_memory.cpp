@@ -30,10 +30,22 @@ constexpr ModelFacts FrameMemoryFacts(std::string_view key, uint16_t pid, uint16
           .trailer = Trailer68(180000000)};
 }
 
+// 14D0 and 14AB ("SIM-M14D0", "SIM-M14AB" and their "-USB2" twins): 1920 x 1080 on chip
+// id 0x2210, the trailer's ticks of 100 MHz.
+constexpr ModelFacts Sensor2210Facts(std::string_view key, uint16_t pid) {
+  ModelFacts f = FrameMemoryFacts(key, pid, 0x2210, 1920, 1080, 0);
+  f.trailer = Trailer68(100000000);
+  return f;
+}
+
 constexpr ModelFacts kRows[] = {
     FrameMemoryFacts("M14AE", 0x14AE, 0x678C, 3840, 2160, 50400000),
     FrameMemoryFacts("M14BC", 0x14BC, 0x678C, 3840, 2160, 50400000),
     FrameMemoryFacts("M1487", 0x1487, 0x662C, 1920, 1080, 24000000),
+    // The sensor on bulk target 0x0160; the frame period at 0x0700 / 0x0500 / 0x0600
+    // counts 27 MHz ticks, not lines, so the frames keep the simulator's own pace.
+    Sensor2210Facts("M14D0", 0x14D0),
+    Sensor2210Facts("M14AB", 0x14AB),
 };
 
 }  // namespace
