@@ -36,16 +36,22 @@ constexpr auto kStart14ABBinned = StartTable2210<290>(97);
 // The 0x0160 sensor's regions: 16 x 4 steps, at least 256 x 32 at both indexes.
 constexpr RoiGrid kGrid2210{.column_step = 16, .row_step = 4, .min_width = 256, .min_height = 32};
 
-FrameMemoryRow FamilyRow2210(std::string_view label, HwList (*window)(uint8_t, uint32_t, uint32_t, uint32_t, uint32_t)) {
-  // The family's exposure, line-length, readout and conversion-gain functions are not
-  // this sensor's: its class replaces every body that calls them.
-  return {.frame = onboard_isp::CModelFrameRow(label),
-          .sizes = {{{1920, 1080}, {960, 540}}},
-          .initial_line = 500,
-          .initial_window_h = 1080,
-          .window = window,
-          .full_grid = kGrid2210,
-          .binned_grid = kGrid2210};
+FrameMemory2210Row Row2210(std::string_view label, HwList (*window)(uint8_t, uint32_t, uint32_t, uint32_t, uint32_t),
+                           Timing2210 (*timing)(const Mode2210&), LineTime2210 line_time, uint16_t black_high_mask,
+                           std::span<const HwTriple> (*start_table)(const Mode2210&)) {
+  FrameMemory2210Row r;
+  static_cast<FrameMemoryRow&>(r) = {.frame = onboard_isp::CModelFrameRow(label),
+                                     .sizes = {{{1920, 1080}, {960, 540}}},
+                                     .initial_line = 500,
+                                     .initial_window_h = 1080,
+                                     .window = window,
+                                     .full_grid = kGrid2210,
+                                     .binned_grid = kGrid2210};
+  r.timing = timing;
+  r.line_time = line_time;
+  r.black_high_mask = black_high_mask;
+  r.start_table = start_table;
+  return r;
 }
 
 // Driver-only step bodies.
@@ -99,16 +105,10 @@ uint32_t RoundedLow32(uint64_t a, uint64_t d) {
 
 }  // namespace
 
-const FrameMemory2210Row kCModel14D0{.family = FamilyRow2210("CModel14D0", &WindowList14D0),
-                                     .timing = &Timing14D0,
-                                     .line_time = LineTime2210::kFloorPlus72,
-                                     .black_high_mask = 0xFF,
-                                     .start_table = &StartTable14D0};
-const FrameMemory2210Row kCModel14AB{.family = FamilyRow2210("CModel14AB", &WindowList14AB),
-                                     .timing = &Timing14AB,
-                                     .line_time = LineTime2210::kRounded,
-                                     .black_high_mask = 3,
-                                     .start_table = &StartTable14AB};
+const FrameMemory2210Row kCModel14D0 =
+    Row2210("CModel14D0", &WindowList14D0, &Timing14D0, LineTime2210::kFloorPlus72, 0xFF, &StartTable14D0);
+const FrameMemory2210Row kCModel14AB =
+    Row2210("CModel14AB", &WindowList14AB, &Timing14AB, LineTime2210::kRounded, 3, &StartTable14AB);
 
 // ---- Arithmetic -------------------------------------------------------------------------
 
@@ -210,7 +210,7 @@ HwList WindowList14AB(uint8_t /*index*/, uint32_t w, uint32_t h, uint32_t x, uin
 
 CFrameMemory2210::CFrameMemory2210(const FrameMemory2210Row& row, const ModelRecord* model, Implcfg* config,
                                    const std::string& path)
-    : CFrameMemory(row.family, model, config, path), m_member(row) {}
+    : CFrameMemory(row, model, config, path), m_member(row) {}
 
 Mode2210 CFrameMemory2210::mode() const {
   return {.index = index(), .deep = PlbIsHighDepth(), .trigger = Trigger()};

@@ -49,8 +49,10 @@ enum class LineTime2210 : uint8_t {
   kRounded,      // round(f x 1,000,000 / D)
 };
 
-struct FrameMemory2210Row {
-  FrameMemoryRow family;  // sizes, defaults, window words and region rules
+// The family's row (sizes, defaults, window words and region rules; its exposure,
+// line-length, readout and conversion-gain functions stay empty: the class replaces
+// every body that calls them) and the member's own columns.
+struct FrameMemory2210Row : FrameMemoryRow {
   Timing2210 (*timing)(const Mode2210&) = nullptr;
   LineTime2210 line_time = LineTime2210::kFloorPlus72;
   uint16_t black_high_mask = 0xFF;  // of 0x3907 = v' >> 8

@@ -266,8 +266,8 @@ TEST(Model14D0Arithmetic, RegionsKeep256By32AtBothIndexes) {
   for (const FrameMemory2210Row* row : {&kCModel14D0, &kCModel14AB}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(c.name);
-      const RoiGrid& grid = c.index == 1 ? row->family.binned_grid : row->family.full_grid;
-      const FrameMemorySize s = row->family.sizes[c.index];
+      const RoiGrid& grid = c.index == 1 ? row->binned_grid : row->full_grid;
+      const FrameMemorySize s = row->sizes[c.index];
       uncooled_a::testing::ExpectRect(AlignRegion(c.in, grid, s.width, s.height), c.want);
     }
   }
@@ -365,7 +365,7 @@ TEST_P(Model14D0DriverTest, OpensOnTheChipIdAndReadsTheVersionWordOnDemand) {
   CFrameMemory2210& d = OpenRecord();
   const ModelRecord& r = *Models().at(P().record);
   EXPECT_EQ((r.info.flag & kFlagUsb3) != 0, P().usb3);
-  EXPECT_EQ(&d.frame_row(), &R().family.frame);
+  EXPECT_EQ(&d.frame_row(), &R().frame);
   EXPECT_EQ(d.frame_row().chip_id, 0x2210);
   EXPECT_GE(Reads(0, 0xFF00), 1u);
   EXPECT_EQ(Reads(0, 0xFEFF), 0u);
