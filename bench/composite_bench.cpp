@@ -72,27 +72,36 @@ cv::Mat MatOf(const Dib& d, int type) {
                  kestrix::DibStride(d));
 }
 
-// The destination and source regions of a shifted channel, as the render takes them.
-void Regions(const ChannelSpec& spec, cv::Rect& to, cv::Rect& from) {
+// Tints a shifted channel with multiply and adds it into `acc` with saturation, over
+// the regions the render takes.
+void TintAndAdd(const cv::Mat& src, const ChannelSpec& spec, cv::Mat& acc, cv::Mat& tinted) {
   const int c0 = std::max(spec.dx, 0), c1 = std::min(kWidth, kWidth + spec.dx);
   const int r0 = std::max(spec.dy, 0), r1 = std::min(kHeight, kHeight + spec.dy);
-  to = cv::Rect(c0, r0, c1 - c0, r1 - r0);
-  from = cv::Rect(c0 - spec.dx, r0 - spec.dy, c1 - c0, r1 - r0);
+  const cv::Rect to(c0, r0, c1 - c0, r1 - r0), from(c0 - spec.dx, r0 - spec.dy, c1 - c0, r1 - r0);
+  const cv::Scalar tint((spec.colour >> 16 & 0xFF) / 255.0, (spec.colour >> 8 & 0xFF) / 255.0,
+                        (spec.colour & 0xFF) / 255.0);
+  cv::multiply(src(from), tint, tinted);
+  cv::Mat target = acc(to);
+  cv::add(target, tinted, target);
 }
 
-void BM_Composite_Render8(benchmark::State& state) {
-  CompositeScene& scene = Scene(false);
-  Dib composite = AllocateCompositePicture(kWidth, kHeight, 8);
+// Ours; the argument chooses the 16-bit form.
+void BM_Composite_Render(benchmark::State& state) {
+  const bool deep = state.range(0) != 0;
+  CompositeScene& scene = Scene(deep);
+  Dib composite = AllocateCompositePicture(kWidth, kHeight, scene.sampleBits);
   for (auto _ : state) {
     RenderComposite(scene, composite);
     benchmark::DoNotOptimize(composite.data());
   }
   state.SetItemsProcessed(state.iterations() * 4 * kWidth * kHeight);
-  state.SetLabel("ours: RenderComposite, 2 grey + 2 RGB 4096 x 3072, one adjusted");
+  state.SetLabel(deep ? "ours: RenderComposite, 4 x 48-bit (12 bits) 4096 x 3072, one adjusted"
+                      : "ours: RenderComposite, 2 grey + 2 RGB 4096 x 3072, one adjusted");
 }
 
-void BM_Composite_OpenCv8(benchmark::State& state) {
-  CompositeScene& scene = Scene(false);
+void BM_Composite_OpenCv(benchmark::State& state) {
+  const bool deep = state.range(0) != 0;
+  CompositeScene& scene = Scene(deep);
   // The adjusted channel's table: the curve applied to a ramp of every level.
   cv::Mat lut(1, 256, CV_8U);
   {
@@ -102,72 +111,32 @@ void BM_Composite_OpenCv8(benchmark::State& state) {
     ApplyToneAdjust(ramp, scene.channels[1].tone);
     std::memcpy(lut.data, kestrix::DibGetBits(ramp), 256);
   }
-  cv::Mat acc(kHeight, kWidth, CV_8UC3), rgb, tinted, curved;
+  cv::Mat acc(kHeight, kWidth, deep ? CV_16UC3 : CV_8UC3), rgb, tinted, curved;
   for (auto _ : state) {
     acc.setTo(cv::Scalar::all(0));
     for (size_t i = 0; i < 4; ++i) {
       const ChannelSpec& spec = kSpecs[i];
       const Dib& d = *scene.channels[i].image;
-      cv::Mat src = MatOf(d, spec.bits == 8 ? CV_8UC1 : CV_8UC3);
-      if (spec.adjusted) {
+      cv::Mat src = MatOf(d, deep ? CV_16UC3 : spec.bits == 8 ? CV_8UC1 : CV_8UC3);
+      if (!deep && spec.adjusted) {
         cv::LUT(src, lut, curved);
         src = curved;
       }
-      if (spec.bits == 8) {
+      if (!deep && spec.bits == 8) {
         cv::cvtColor(src, rgb, cv::COLOR_GRAY2BGR);
         src = rgb;
       }
-      cv::Rect to, from;
-      Regions(spec, to, from);
-      const cv::Scalar tint((spec.colour >> 16 & 0xFF) / 255.0, (spec.colour >> 8 & 0xFF) / 255.0,
-                            (spec.colour & 0xFF) / 255.0);
-      cv::multiply(src(from), tint, tinted);
-      cv::Mat target = acc(to);
-      cv::add(target, tinted, target);
+      TintAndAdd(src, spec, acc, tinted);
     }
     benchmark::DoNotOptimize(acc.data);
   }
   state.SetItemsProcessed(state.iterations() * 4 * kWidth * kHeight);
-  state.SetLabel("peer: OpenCV cvtColor + LUT + multiply + add, same channels");
+  state.SetLabel(deep ? "peer: OpenCV multiply + add on 16-bit matrices, same channels"
+                      : "peer: OpenCV cvtColor + LUT + multiply + add, same channels");
 }
 
-void BM_Composite_Render16(benchmark::State& state) {
-  CompositeScene& scene = Scene(true);
-  Dib composite = AllocateCompositePicture(kWidth, kHeight, 12);
-  for (auto _ : state) {
-    RenderComposite(scene, composite);
-    benchmark::DoNotOptimize(composite.data());
-  }
-  state.SetItemsProcessed(state.iterations() * 4 * kWidth * kHeight);
-  state.SetLabel("ours: RenderComposite, 4 x 48-bit (12 bits) 4096 x 3072, one adjusted");
-}
-
-void BM_Composite_OpenCv16(benchmark::State& state) {
-  CompositeScene& scene = Scene(true);
-  cv::Mat acc(kHeight, kWidth, CV_16UC3), tinted;
-  for (auto _ : state) {
-    acc.setTo(cv::Scalar::all(0));
-    for (size_t i = 0; i < 4; ++i) {
-      const ChannelSpec& spec = kSpecs[i];
-      cv::Mat src = MatOf(*scene.channels[i].image, CV_16UC3);
-      cv::Rect to, from;
-      Regions(spec, to, from);
-      const cv::Scalar tint((spec.colour >> 16 & 0xFF) / 255.0, (spec.colour >> 8 & 0xFF) / 255.0,
-                            (spec.colour & 0xFF) / 255.0);
-      cv::multiply(src(from), tint, tinted);
-      cv::Mat target = acc(to);
-      cv::add(target, tinted, target);
-    }
-    benchmark::DoNotOptimize(acc.data);
-  }
-  state.SetItemsProcessed(state.iterations() * 4 * kWidth * kHeight);
-  state.SetLabel("peer: OpenCV multiply + add on 16-bit matrices, same channels");
-}
-
-BENCHMARK(BM_Composite_Render8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Composite_OpenCv8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Composite_Render16)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Composite_OpenCv16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Composite_Render)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Composite_OpenCv)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();
