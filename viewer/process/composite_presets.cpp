@@ -249,7 +249,9 @@ bool ApplyPreset(const CompositePreset& preset, CompositeScene& scene, bool live
     const CompositePresetChannel& e = preset.channels[i];
     CompositeChannel& c = scene.channels[i];
     c.background = e.background != 0;
-    c.colour = c.background ? kWhite : uint32_t(e.colour);
+    // Only the colour's three bytes: a stored -1 would read as "no channel awaits
+    // capture" once it became the live colour.
+    c.colour = c.background ? kWhite : uint32_t(e.colour) & kWhite;
     c.tone = {e.brightness, e.contrast, e.gamma};
     c.offsetX = e.offsetX;
     c.offsetY = e.offsetY;

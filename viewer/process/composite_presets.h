@@ -78,8 +78,9 @@ bool PresetLoadable(const CompositePreset& preset, const CompositeScene& scene, 
 // mode first drops every captured image (its channels await capture again) and makes
 // the channel count the preset's: surplus channels are removed, missing ones appended
 // awaiting capture with colour 0. With matching counts the global values and channel
-// i's colour, tone, offsets, background, exposure and dye name (at most 201
-// characters) come from entry i, each channel listed and enabled, a background white.
+// i's colour (its three bytes), tone, offsets, background, exposure and dye name (at
+// most 201 characters) come from entry i, each channel listed and enabled, a
+// background white.
 // False, with nothing applied, when the counts differ (image mode).
 bool ApplyPreset(const CompositePreset& preset, CompositeScene& scene, bool live);
 

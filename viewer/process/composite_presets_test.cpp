@@ -275,6 +275,7 @@ TEST(CompositePresetScene, LiveModeMakesThePresetsChannelsAwaitingCapture) {
   CompositePreset three;
   three.channels.resize(3);
   three.channels[2].background = 1;
+  three.channels[0].colour = -1;  // from a file: only its colour bytes count
   three.channels[1].colour = 0x00FF00;
   three.channels[1].dyeName = std::string(250, 'd');
   for (size_t start : {1u, 5u}) {
@@ -287,7 +288,7 @@ TEST(CompositePresetScene, LiveModeMakesThePresetsChannelsAwaitingCapture) {
       EXPECT_FALSE(c.image) << "a captured image survived";
       EXPECT_TRUE(c.listed && c.enabled);
     }
-    EXPECT_EQ(scene.channels[0].colour, 0u);
+    EXPECT_EQ(scene.channels[0].colour, kWhite);
     EXPECT_EQ(scene.channels[1].colour, 0x00FF00u);
     EXPECT_EQ(scene.channels[2].colour, kWhite);
     EXPECT_EQ(scene.channels[1].dyeName.size(), kMaxDyeNameCharacters);

@@ -38,13 +38,20 @@ class FrameSource {
     std::lock_guard<std::mutex> hold(lock_);
     if (!hook_) return false;
     hook_(context_, rows.data(), width, height, bits, 0);
+    ++calls_;
     return true;
+  }
+  // The calls the hook has had.
+  int64_t Calls() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return calls_;
   }
 
  private:
   std::mutex lock_;
   CompositeFrameHook hook_ = nullptr;
   void* context_ = nullptr;
+  int64_t calls_ = 0;
 };
 
 std::vector<uint8_t> Frame(uint8_t value) { return std::vector<uint8_t>(kStride * kHeight, value); }
@@ -64,6 +71,10 @@ class PostLog {
   bool WaitFor(size_t n) {
     std::unique_lock<std::mutex> hold(lock_);
     return grew_.wait_for(hold, std::chrono::seconds(60), [&] { return posts_.size() >= n; });
+  }
+  size_t Count() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return posts_.size();
   }
   // Hands over the posts not taken yet.
   std::vector<int32_t> Drain() {
@@ -132,11 +143,11 @@ TEST_F(LiveFixture, RendersStayConsistentWhileFramesArriveAndChannelsChange) {
   ASSERT_TRUE(worker.AttachFrames(source.Services()));
 
   std::atomic<bool> stopCapture{false};
-  std::atomic<int64_t> loops{0}, delivered{0};
+  std::atomic<int64_t> loops{0};
   std::thread capture([&] {
     for (uint8_t value = 0x40; !stopCapture; value ^= 0xC0) {  // 0x40, 0x80, ...
       std::vector<uint8_t> frame = Frame(value);
-      if (source.Deliver(frame)) ++delivered;
+      source.Deliver(frame);
       ++loops;
     }
   });
@@ -171,12 +182,15 @@ TEST_F(LiveFixture, RendersStayConsistentWhileFramesArriveAndChannelsChange) {
     worker.RequestRender();
     if (i % 10 == 0) takeUpdates();
   }
-  // Frames keep coming until the end.
-  const int64_t before = delivered.load();
-  while (delivered.load() < before + 20) std::this_thread::yield();
+  // Frames keep coming until the end, and the last change is rendered.
+  const int64_t before = source.Calls();
+  while (source.Calls() < before + 20) std::this_thread::yield();
+  const size_t posted = log.Count();
+  worker.RequestRender();
+  ASSERT_TRUE(log.WaitFor(posted + 1));
 
   worker.Stop();
-  const int64_t deliveredAtStop = delivered.load();
+  const int64_t deliveredAtStop = source.Calls();
   const int64_t loopsAtStop = loops.load();
   while (loops.load() < loopsAtStop + 200) std::this_thread::yield();
   stopCapture = true;
@@ -184,7 +198,7 @@ TEST_F(LiveFixture, RendersStayConsistentWhileFramesArriveAndChannelsChange) {
   takeUpdates();
 
   EXPECT_EQ(torn.load(), 0);
-  EXPECT_EQ(delivered.load(), deliveredAtStop) << "a frame reached the hook after stopping";
+  EXPECT_EQ(source.Calls(), deliveredAtStop) << "a frame reached the hook after stopping";
   EXPECT_GE(renders, 1);
   // Every finished render was counted once, and the dialog forwarded them in fewer
   // updates when several had finished.
