@@ -21,7 +21,7 @@ void CompositeWorker::Start() {
     renderRequested_ = false;
   }
   pendingUpdates_ = 0;
-  thread_ = std::thread([this] { Run(); });
+  thread_ = std::thread([this] { CompositeWorkerThread(); });
 }
 
 bool CompositeWorker::AttachFrames(const CompositeLiveServices& services) {
@@ -33,7 +33,7 @@ bool CompositeWorker::AttachFrames(const CompositeLiveServices& services) {
   }
   services_ = services;
   takingFrames_ = true;
-  hooked_ = services_.frameHook(true, &FrameCallback, this) >= 0;
+  hooked_ = services_.frameHook(true, &CompositeFrameCallback, this) >= 0;
   if (!hooked_) takingFrames_ = false;
   return hooked_;
 }
@@ -49,7 +49,7 @@ void CompositeWorker::RequestRender() {
 void CompositeWorker::Stop() {
   takingFrames_ = false;
   if (hooked_) {
-    services_.frameHook(false, &FrameCallback, nullptr);
+    services_.frameHook(false, &CompositeFrameCallback, nullptr);
     hooked_ = false;
   }
   {
@@ -60,7 +60,7 @@ void CompositeWorker::Stop() {
   if (thread_.joinable()) thread_.join();
 }
 
-void CompositeWorker::Run() {
+void CompositeWorker::CompositeWorkerThread() {
   std::unique_lock<std::mutex> hold(lock_);
   for (;;) {
     wake_.wait(hold, [this] { return renderRequested_ || !running_; });
@@ -90,7 +90,7 @@ void CompositeWorker::Run() {
   }
 }
 
-void CompositeWorker::FrameCallback(void* context, void* rows, int32_t width, int32_t height, int32_t bits,
+void CompositeWorker::CompositeFrameCallback(void* context, void* rows, int32_t width, int32_t height, int32_t bits,
                                     int32_t /*reserved*/) {
   if (context && rows) static_cast<CompositeWorker*>(context)->OnFrame(rows, width, height, bits);
 }

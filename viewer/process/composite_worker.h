@@ -62,11 +62,11 @@ class CompositeWorker {
   int32_t TakePendingUpdates() { return pendingUpdates_.exchange(0); }
 
   // The frame hook (context: the worker).
-  static void FrameCallback(void* context, void* rows, int32_t width, int32_t height, int32_t bits,
+  static void CompositeFrameCallback(void* context, void* rows, int32_t width, int32_t height, int32_t bits,
                             int32_t reserved);
 
  private:
-  void Run();
+  void CompositeWorkerThread();
   void OnFrame(void* rows, int32_t width, int32_t height, int32_t bits);
 
   std::mutex& lock_;
