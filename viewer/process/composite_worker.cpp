@@ -90,8 +90,8 @@ void CompositeWorker::CompositeWorkerThread() {
   }
 }
 
-void CompositeWorker::CompositeFrameCallback(void* context, void* rows, int32_t width, int32_t height, int32_t bits,
-                                    int32_t /*reserved*/) {
+void CompositeWorker::CompositeFrameCallback(void* context, void* rows, int32_t width, int32_t height,
+                                             int32_t bits, int32_t /*reserved*/) {
   if (context && rows) static_cast<CompositeWorker*>(context)->OnFrame(rows, width, height, bits);
 }
 

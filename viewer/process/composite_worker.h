@@ -63,7 +63,7 @@ class CompositeWorker {
 
   // The frame hook (context: the worker).
   static void CompositeFrameCallback(void* context, void* rows, int32_t width, int32_t height, int32_t bits,
-                            int32_t reserved);
+                                     int32_t reserved);
 
  private:
   void CompositeWorkerThread();
