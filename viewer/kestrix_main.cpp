@@ -17,6 +17,7 @@
 #include "histogram_pane_holder.h"
 #include "count_auto_dialog.h"
 #include "count_result_pane.h"
+#include "edf_engine.h"
 #include "error_boxes.h"
 #include "image_frames.h"
 #include "message_box_sink.h"
@@ -105,7 +106,8 @@ int main(int argc, char** argv) {
     return profile.get();
   };
 
-  // The updater starts with the outside libraries and stops with them at exit.
+  // The updater and the focus-stacking engine start with the outside libraries and
+  // stop with them at exit, the updater first.
   std::unique_ptr<kestrix::updater::PatchwellClient> updater;
   env.init_outside_libraries = [&app, &updater] {
     const QSettings system_settings(QSettings::IniFormat, QSettings::SystemScope,
@@ -115,7 +117,11 @@ int main(int argc, char** argv) {
     updater = kestrix::StartProgramUpdater(system_settings, state.branding.version.toStdString(),
                                            state.branding.update_source.toStdString());
     kestrix::StartPixwork(state);
-    state.shutdown.release_outside_libraries = [&updater] { updater->Shutdown(); };
+    edf_engine_start();
+    state.shutdown.release_outside_libraries = [&updater] {
+      updater->Shutdown();
+      edf_engine_stop();
+    };
   };
 
   const kestrix::StartupResult result = app.InitInstance(env);
