@@ -114,6 +114,30 @@ void StackFilesSimple(const EdfJob& job, EdfRun& run) {
   }
 }
 
+// The stages after loading that both kinds of pyramid job share: colour equalisation
+// and alignment when asked for (progress base 30, else 20), the per-frame steps up to
+// 95 percent, the fusion; false once the job has ended.
+bool RunPyramidStages(const EdfJob& job, EdfRun& run, EdfPyramidSteps& stacker) {
+  if (!run.GoOn(EdfStage::kFrame)) return false;
+  run.report.Progress(20);
+  int32_t base = 20;
+  if (const int32_t alignment = (job.mode >> 8) & 0xF) {
+    stacker.AlignFrames(alignment, job.options.word[5] * 10);
+    if (!run.GoOn(EdfStage::kFrame)) return false;
+    run.report.Progress(30);
+    base = 30;
+  }
+  if (!stacker.PreparePyramid()) return false;
+  const int64_t count = int64_t(job.count);
+  for (int64_t i = 0; i < count; ++i) {
+    if (!stacker.StackFrame(int32_t(i)) || !run.GoOn(EdfStage::kFrame)) return false;
+    run.report.Progress(int32_t(base + (95 - base) * i / count));
+  }
+  if (!stacker.Fuse(job.options) || !run.GoOn(EdfStage::kFrame)) return false;
+  run.report.Progress(100);
+  return true;
+}
+
 // The methods the engine has. The pyramid stacker's methods 0, 1 and 3 add their rows
 // here (see edf_methods.h); a job of a method without a row ends with -2.
 constexpr EdfMethodRow kEdfMethods[] = {
@@ -227,6 +251,31 @@ void Submit(int32_t command, const Entry* const* frames, uint64_t count, int32_t
 }
 
 }  // namespace
+
+// ---- the pyramid jobs ----
+
+void edf_run_pyramid_images(const EdfJob& job, EdfRun& run, EdfPyramidSteps& stacker) {
+  std::vector<const uint8_t*> frames(job.count);
+  for (size_t i = 0; i < job.count; ++i) frames[i] = static_cast<const uint8_t*>(job.frames[i]);
+  if (!stacker.LoadImages(frames.data(), int32_t(job.count), job.width, job.height)) return;
+  if (!RunPyramidStages(job, run, stacker) || !stacker.WriteResult(job.result)) return;
+  run.report.Done(job.result, job.width, job.height);
+}
+
+void edf_run_pyramid_files(const EdfJob& job, EdfRun& run, EdfPyramidSteps& stacker) {
+  std::vector<const char*> paths(job.count);
+  for (size_t i = 0; i < job.count; ++i) paths[i] = static_cast<const char*>(job.frames[i]);
+  if (!stacker.LoadFiles(paths.data(), int32_t(job.count)) || !RunPyramidStages(job, run, stacker)) return;
+  const int32_t width = stacker.Width();
+  const int32_t height = stacker.Height();
+  uint8_t* buffer = run.report.AskResultBuffer(width, height);
+  if (buffer == nullptr) return run.report.Fail(kEdfNoMemory);
+  BITMAPINFOHEADER header = stacker.FirstFileHeader();
+  header.biSize = sizeof(BITMAPINFOHEADER);
+  std::memcpy(buffer, &header, sizeof header);
+  if (!stacker.WriteResult(buffer + sizeof header)) return;
+  run.report.Done(buffer, width, height);
+}
 
 // ---- EdfReport ----
 

@@ -5,14 +5,19 @@
 // and give it a row of `kEdfMethods` in edf_engine.cpp. A run reports through
 // `EdfRun::report` and ends with exactly one final report (Done or Fail); it polls
 // `EdfRun::Running()` between stages and inside long loops and ends with -4 when it
-// is clear. An exception leaving a run ends the job with -3 (no memory) or -2. The
-// pyramid stacker's methods 0, 1 and 3 take the same road: a row each, whose runs
-// build the stacker on the job thread, load, align, decompose and fuse, and whose
-// workers read `EdfRun::running` and `edf_processor_count()`.
+// is clear. An exception leaving a run ends the job with -3 (no memory) or -2.
+//
+// The pyramid stacker's methods 0, 1 and 3 take the same road: a row each, whose runs
+// build the stacker (marked for the depth map for method 3) on the job thread and hand
+// it to edf_run_pyramid_images / edf_run_pyramid_files, which load, align, decompose
+// frame by frame, fuse and write the result with the job's progress and its checks of
+// the running flag between the steps. The stacker's workers read `EdfRun::running`
+// and take their number from `edf_processor_count()`.
 #pragma once
 
 #include "edf_engine.h"
 #include "edf_pixwork_calls.h"
+#include "rastio/dib_layout.h"
 
 #include <atomic>
 #include <cstdint>
@@ -67,6 +72,36 @@ struct EdfMethodRow {
   void (*images)(const EdfJob& job, EdfRun& run);
   void (*files)(const EdfJob& job, EdfRun& run);
 };
+
+// The pyramid stacker's steps as a job runs them. A step that fails has reported its
+// code (-3; loading also -4, -8, -9, -10) and answers false; the job then ends.
+class EdfPyramidSteps {
+ public:
+  // Loading reports its own progress (and 1001 per frame in memory).
+  virtual bool LoadImages(const uint8_t* const* frames, int32_t count, int32_t width, int32_t height) = 0;
+  virtual bool LoadFiles(const char* const* paths, int32_t count) = 0;
+  // alignment 1 shift + scale, 2 with rotation up to `max_angle` hundredths of a degree.
+  virtual void AlignFrames(int32_t alignment, int32_t max_angle) = 0;
+  virtual bool PreparePyramid() = 0;
+  // The method's per-frame step: selecting (methods 0, 3) or accumulating (method 1).
+  virtual bool StackFrame(int32_t frame) = 0;
+  // The method's fusion with the job's option words.
+  virtual bool Fuse(const EdfOptions& options) = 0;
+  // The fused W x H pixels as 24-bit rows of the bitmap stride.
+  virtual bool WriteResult(uint8_t* rows) = 0;
+  // After loading: the frame size, and the first file's 40-byte header (file jobs).
+  virtual int32_t Width() const = 0;
+  virtual int32_t Height() const = 0;
+  virtual const BITMAPINFOHEADER& FirstFileHeader() const = 0;
+
+ protected:
+  ~EdfPyramidSteps() = default;
+};
+
+// A pyramid job of frames in memory, into the job's result rows.
+void edf_run_pyramid_images(const EdfJob& job, EdfRun& run, EdfPyramidSteps& stacker);
+// A pyramid job of image files, into the buffer the callback answers to code 1000.
+void edf_run_pyramid_files(const EdfJob& job, EdfRun& run, EdfPyramidSteps& stacker);
 
 // The simple method: every frame aligned to frames[0] by the matcher, weighted by its
 // high-boost energy and averaged, the mean sharpened once more. Writes height rows
