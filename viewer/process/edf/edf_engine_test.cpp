@@ -293,15 +293,14 @@ TEST_F(EdfEngine, JobsItCannotRunEndAtOnceWithOneFinalCallback) {
   EXPECT_EQ(after.Last().code, kEdfDone);
 }
 
-// Holds the job thread in its first callback (the first progress point, after the
-// preparation) until the test lets it go, so that a second thread can be seen waiting
-// for the engine before the job goes on.
+// Holds the job thread in its callback number `hold_at` (0: the first) until the
+// test lets it go, so that a second thread can be seen waiting for the engine before
+// the job goes on.
 class HeldJob {
  public:
-  explicit HeldJob(CallbackLog& log) {
-    log.on_call = [this](const Call&) {
-      if (held_) return;
-      held_ = true;
+  explicit HeldJob(CallbackLog& log, size_t hold_at = 0) {
+    log.on_call = [this, hold_at](const Call&) {
+      if (calls_++ != hold_at) return;
       reached_.Set();
       go_.Wait(INFINITE);
     };
@@ -310,7 +309,7 @@ class HeldJob {
   void Release() { go_.Set(); }
 
  private:
-  bool held_ = false;  // job thread only
+  size_t calls_ = 0;  // job thread only
   win::Event reached_{win::Event::ResetMode::kManual, false};
   win::Event go_{win::Event::ResetMode::kManual, false};
 };
@@ -321,14 +320,18 @@ void WaitUntilBlocked(uint32_t blocked) {
 }
 
 // Runs `interrupt` (cancel or stop) on a second thread while a job is held in its
-// first callback, and lets the job go once that thread waits for the engine: the job
-// then ends with -4, once, without a result.
-void InterruptAHeldJob(EdfEngine& test, void (*interrupt)()) {
-  const auto frames = FocusSeries(4);
+// callback number `hold_at`, and lets the job go once that thread waits for the
+// engine: the job then ends with -4, once, without a result.
+void InterruptAHeldJob(EdfEngine& test, void (*interrupt)(), size_t hold_at = 0, bool files = false) {
+  const auto frames = FocusSeries(files ? 2 : 4);
   Rows result;
   CallbackLog log;
-  HeldJob held(log);
-  test.SubmitImages(frames, result, log);
+  HeldJob held(log, hold_at);
+  if (files) {
+    test.SubmitFiles(test.WriteFiles(test.Pictures(frames)), log);
+  } else {
+    test.SubmitImages(frames, result, log);
+  }
   held.WaitReached();
   win::Thread interrupter;
   ASSERT_TRUE(interrupter.Start(interrupt));
@@ -339,6 +342,7 @@ void InterruptAHeldJob(EdfEngine& test, void (*interrupt)()) {
   EXPECT_EQ(log.Codes().back(), kEdfCancelled);
   EXPECT_EQ(log.Finals(), 1);
   EXPECT_EQ(result, Rows(result.size(), 0xEE));
+  if (!log.result.empty()) EXPECT_EQ(Rows(log.result.begin() + 40, log.result.end()), Rows(log.result.size() - 40, 0xEE));
 }
 
 // A job of two frames, submitted now, runs to its result (or, without a job thread,
@@ -356,6 +360,20 @@ int32_t FinalOfANextJob(EdfEngine& test) {
 TEST_F(EdfEngine, CancelEndsTheRunningJobAndTheNextSubmissionRunsAtOnce) {
   InterruptAHeldJob(*this, edf_cancel);
   EXPECT_EQ(FinalOfANextJob(*this), kEdfDone);
+}
+
+// Held in each of its callbacks before the last progress point: during the loading
+// of the files, in the request for the result buffer, after the preparation, the
+// transforms and the accumulation of each frame.
+TEST_F(EdfEngine, CancelFromASecondThreadEndsTheJobAtEveryStage) {
+  for (size_t hold_at = 0; hold_at < 10; ++hold_at) {
+    SCOPED_TRACE(hold_at);
+    InterruptAHeldJob(*this, edf_cancel, hold_at, true);
+  }
+  for (size_t hold_at = 0; hold_at < 13; ++hold_at) {
+    SCOPED_TRACE(hold_at);
+    InterruptAHeldJob(*this, edf_cancel, hold_at);
+  }
 }
 
 TEST_F(EdfEngine, CancelWhileIdleReturnsAndLeavesTheEngineIdle) {
