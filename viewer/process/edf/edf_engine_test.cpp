@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -115,6 +119,18 @@ TEST_F(EdfEngine, AnImageJobReportsItsProgressAndThenTheResultOnce) {
   EXPECT_EQ(last.height, uint32_t(kHeight));
   EXPECT_EQ(log.Finals(), 1);
   EXPECT_NE(result, Rows(result.size(), 0xEE));
+}
+
+// The job thread runs only jobs, five nice steps below the rest of the program.
+TEST_F(EdfEngine, TheJobThreadRunsBelowTheProgramsPriority) {
+  std::atomic<int> job_nice{-100};
+  const auto frames = FocusSeries(2);
+  Rows result;
+  CallbackLog log;
+  log.on_call = [&](const Call&) { job_nice = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid))); };
+  SubmitImages(frames, result, log);
+  ASSERT_TRUE(log.WaitFinal());
+  EXPECT_EQ(job_nice.load(), std::min(getpriority(PRIO_PROCESS, id_t(getpid())) + 5, 19));
 }
 
 // The reference is frame 0 unless the options ask for the automatic choice; then the
