@@ -92,7 +92,8 @@ void edf_engine_stop();
 // Stacks `count` frames of width x height in memory into `result` (height x stride
 // bytes). Waits while another job runs. A count of 0 or above the limit, null frames
 // or result, or a size below 1 end at once, on the calling thread, with one final
-// callback (-11, or -2) and nothing is handed over. `options` is copied (null: zeros).
+// callback (-11, or -2) and nothing is handed over. `options` is copied (null: zeros);
+// a null callback, which could hear nothing, submits nothing.
 void edf_submit_images(const uint8_t* const* frames, uint64_t count, int32_t width, int32_t height, int32_t mode,
                        const EdfOptions* options, uint8_t* result, EdfCallback callback, uint64_t user);
 // Stacks `count` image files of one size (24-bit colour); the result goes into the
