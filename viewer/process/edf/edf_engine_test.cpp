@@ -336,15 +336,17 @@ void WaitUntilBlocked(uint32_t blocked) {
 }
 
 // Runs `interrupt` (cancel or stop) on a second thread while a job is held in its
-// callback number `hold_at`, and lets the job go once that thread waits for the
-// engine: the job then ends with -4, once, without a result.
-void InterruptAHeldJob(EdfEngine& test, void (*interrupt)(), size_t hold_at = 0, bool files = false) {
-  const auto frames = FocusSeries(files ? 2 : 4);
+// callback number `hold_at` (a job of frames in memory, or of `files`), and lets the
+// job go once that thread waits for the engine: the job then ends with -4, once,
+// without a result.
+void InterruptAHeldJob(EdfEngine& test, void (*interrupt)(), size_t hold_at = 0,
+                       const std::vector<std::string>* files = nullptr) {
+  static const auto frames = FocusSeries(4);
   Rows result;
   CallbackLog log;
   HeldJob held(log, hold_at);
   if (files) {
-    test.SubmitFiles(test.WriteFiles(test.Pictures(frames)), log);
+    test.SubmitFiles(*files, log);
   } else {
     test.SubmitImages(frames, result, log);
   }
@@ -382,9 +384,10 @@ TEST_F(EdfEngine, CancelEndsTheRunningJobAndTheNextSubmissionRunsAtOnce) {
 // of the files, in the request for the result buffer, after the preparation, the
 // transforms and the accumulation of each frame.
 TEST_F(EdfEngine, CancelFromASecondThreadEndsTheJobAtEveryStage) {
+  const std::vector<std::string> files = WriteFiles(Pictures(FocusSeries(2)));
   for (size_t hold_at = 0; hold_at < 10; ++hold_at) {
     SCOPED_TRACE(hold_at);
-    InterruptAHeldJob(*this, edf_cancel, hold_at, true);
+    InterruptAHeldJob(*this, edf_cancel, hold_at, &files);
   }
   for (size_t hold_at = 0; hold_at < 13; ++hold_at) {
     SCOPED_TRACE(hold_at);

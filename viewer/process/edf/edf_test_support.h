@@ -112,9 +112,10 @@ class CallbackLog {
   }
   uint64_t User() { return reinterpret_cast<uint64_t>(this); }
 
-  // Waits (on the installed clock) for the final callback; false after a virtual
-  // minute in which nothing else ran, which only a lost job reaches.
-  bool WaitFinal() { return final_.Wait(60000) == WAIT_OBJECT_0; }
+  // Waits (on the installed clock) for the final callback. Without a time limit: a
+  // long job may outlast any virtual limit, since the clock moves on once no thread has
+  // waited for a while; a lost job is left to the test's time-out.
+  bool WaitFinal() { return final_.Wait(INFINITE) == WAIT_OBJECT_0; }
 
   std::vector<Call> Calls() const {
     std::lock_guard<std::mutex> hold(mutex_);
