@@ -152,13 +152,14 @@ void RunJob(const EdfJob& job, const std::atomic<int32_t>& running) {
     const int32_t method = job.mode & 0xFF;
     const auto row = std::find_if(std::begin(kEdfMethods), std::end(kEdfMethods),
                                   [method](const EdfMethodRow& r) { return r.method == method; });
-    if (row != std::end(kEdfMethods)) (job.command == kEdfStackImages ? row->images : row->files)(job, run);
+    if (row == std::end(kEdfMethods)) return report.Fail(kEdfNotRunnable);
+    (job.command == kEdfStackImages ? row->images : row->files)(job, run);
   } catch (const std::bad_alloc&) {
     report.Fail(kEdfNoMemory);
   } catch (...) {
     report.Fail(kEdfNotRunnable);
   }
-  // Every job ends with exactly one final callback.
+  // Every job ends with exactly one final callback, also one whose run forgot it.
   report.Fail(kEdfNotRunnable);
 }
 
