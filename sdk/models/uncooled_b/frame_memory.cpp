@@ -94,6 +94,7 @@ HRESULT CFrameMemory::ReadFpgaVersion(uint16_t* version) { return uncooled_a::Re
 // window inside WriteResolutionTable are best effort): a camera whose sensor never left
 // standby must not be reported as streaming.
 HRESULT CFrameMemory::InitSensor() {
+  if (!m_row.start_steps.empty()) return RunSteps(*this, *this, m_row.start_steps);
   const bool deep = PlbIsHighDepth();
   HRESULT hr = WriteRegister(this, fm_reg::kFrameCount, 0);
   if (SUCCEEDED(hr)) hr = WriteSonyI2C(this, 0x3000, 1);
@@ -111,6 +112,16 @@ HRESULT CFrameMemory::InitSensor() {
     if (FAILED(hr)) return hr;
   }
   return WriteRegister(this, fm_reg::kStreamReady, 1);
+}
+
+uint32_t CFrameMemory::Source(uint8_t src) { return src == step_src::kDepth && PlbIsHighDepth() ? 1 : 0; }
+
+HRESULT CFrameMemory::Body(const Step& step) {
+  switch (step.id) {
+    case step_body::kTableStep: return Send(HwList().Append(m_row.start_table));
+    case step_body::kResolutionRoutine: return WriteResolutionTable();
+    default: return E_NOTIMPL;
+  }
 }
 
 void CFrameMemory::ShutdownCamera() {
@@ -184,10 +195,14 @@ void CFrameMemory::SetTriggerMode(uint8_t /*previous*/) {
 
 // ---- Depth, exposure, gain, black level ---------------------------------------------------
 
-// The depth from the current format (the argument is not looked at), then the forced
-// speed: ring and line length follow.
+// The depth from the current format (the argument is not looked at), the member's
+// sensor rows and pushes, then the forced speed: ring and line length follow.
 void CFrameMemory::SetHighBitDepth(bool /*deep*/) {
-  (void)WriteRegister(this, fm_reg::kDepth, PlbIsHighDepth() ? 1 : 0);
+  const bool deep = PlbIsHighDepth();
+  (void)WriteRegister(this, fm_reg::kDepth, deep ? 1 : 0);
+  if (m_row.depth_list != nullptr) (void)Send(m_row.depth_list(deep));
+  if (m_row.depth_pushes_gain) (void)CallExpoProcGain();
+  if (m_row.depth_pushes_exposure) (void)CallExpoProcTime();
   (void)SetSpeed(m_speed, true);
 }
 
@@ -199,14 +214,17 @@ HRESULT CFrameMemory::SetExpoTimeInternal(uint32_t time) {
                                           .index = index(),
                                           .hdr = Hdr(),
                                           .trigger = Trigger()});
-  return Send(ExposureListFrameMemory(t));
+  return Send(m_row.exposure_list != nullptr ? m_row.exposure_list(t) : ExposureListFrameMemory(t));
 }
 
 HRESULT CFrameMemory::SetExpoGainInternal(uint16_t gain) {
-  return Send(GainListFrameMemory(gain, PlbGetCG() == 1));
+  if (m_row.gain_list == nullptr) return Send(GainListFrameMemory(gain, PlbGetCG() == 1));
+  const HwList list = m_row.gain_list(gain);
+  return m_row.gain_by_writes ? SendSensorPairs(list) : Send(list);
 }
 
 HRESULT CFrameMemory::SetBlackLevel(int32_t level) {
+  if (m_row.black_level_list != nullptr) return Send(m_row.black_level_list(level, PlbIsHighDepth()));
   const std::array<uint16_t, 2> b = BlackLevelFrameMemory(level, PlbIsHighDepth(), Hdr(), m_row.hdr_black);
   (void)WriteSonyI2C(this, 0x30DC, b[0]);
   return WriteSonyI2C(this, 0x30DD, b[1]);
@@ -216,6 +234,8 @@ HRESULT CFrameMemory::SetBlackLevel(int32_t level) {
 // high-gain switch outside HDR), then the gain again, which answers. A refused list
 // is answered at once: the sensor did not take the setting, and the caller must know.
 HRESULT CFrameMemory::SetConversionGain(int32_t level) {
+  if (m_row.conversion_gain == nullptr) return CSonyCmos::SetConversionGain(level);
+  if (m_row.cg_list_alone) return SendSensorPairs(m_row.conversion_gain(level, index(), PlbIsHighDepth()));
   (void)CallExpoProcTime();
   if (m_row.cg_flushes_and_speeds) (void)DdrFlush();
   const HRESULT list = Send(m_row.conversion_gain(level, index(), PlbIsHighDepth()));

@@ -104,6 +104,30 @@ struct FrameMemoryRow {
   bool start_table_after_window = false;        // the start table again after the readout's window
   bool exposure_after_trigger_switch = false;   // the trigger switch ends with the exposure pushed
   bool cg_flushes_and_speeds = false;           // the conversion-gain switch flushes first and forces the speed
+
+  // Members whose operations take another form than the family's; each default keeps
+  // the family's form.
+  // The start as a step list in place of the family's sequence. Its bodies are
+  // step_body::kTableStep (the start table) and kResolutionRoutine (WriteResolutionTable);
+  // step_src::kDepth answers 1 in high depth.
+  std::span<const Step> start_steps{};
+  // The frame length and shutter rows of a timing (null: ExposureListFrameMemory).
+  HwList (*exposure_list)(const ShutterTiming&) = nullptr;
+  // The gain rows of a gain in percent (null: GainListFrameMemory with the high-gain
+  // factor), one bulk write, or written one register at a time when `gain_by_writes`.
+  HwList (*gain_list)(uint32_t gain_percent) = nullptr;
+  bool gain_by_writes = false;
+  // The black level as one bulk write (null: the family's 0x30DC / 0x30DD, one by one).
+  HwList (*black_level_list)(int32_t level, bool deep) = nullptr;
+  // The depth switch: sensor rows after 0x0200 (null: none), then the gain and the
+  // exposure pushed where set, before the forced speed.
+  HwList (*depth_list)(bool deep) = nullptr;
+  bool depth_pushes_gain = false;
+  bool depth_pushes_exposure = false;
+  // A camera without `conversion_gain` has no conversion-gain switch (the base's
+  // answer); with `cg_list_alone` the switch is that list alone, written one register
+  // at a time and answered (no pushes, no FPGA mode).
+  bool cg_list_alone = false;
 };
 
 // ---- Family arithmetic ------------------------------------------------------------------
@@ -145,18 +169,43 @@ struct PlaceholderBank {
 // Placeholder rows of a start table the sensor maker's settings will replace: trim
 // writes into the bank's even registers (by default the 0x31xx-0x33xx banks of the
 // 0x0134 sensors); the simulator takes any value.
+// writes into one of the sensor's 0x31xx-0x33xx banks that none of the member's
+// bodies writes (`bank`, even registers from its start); the simulator takes any value.
 template <size_t N>
 constexpr std::array<HwTriple, N> FrameMemoryTable(std::span<const HwTriple> head, std::span<const HwTriple> tail,
                                                    PlaceholderBank bank = {}) {
+constexpr std::array<HwTriple, N> FrameMemoryTable(std::span<const HwTriple> head, std::span<const HwTriple> tail,
+                                                   uint16_t bank = 0x3100) {
   std::array<HwTriple, N> t{};
   size_t w = 0;
   for (const HwTriple& r : head) t[w++] = r;
   for (size_t i = 0; w < N - tail.size(); ++i)
     t[w++] = {bank.target, uint16_t(bank.first + i * 2), uint16_t((i * 37 + bank.seed) & 0xFF)};
+    t[w++] = {kTargetSensor34, uint16_t(bank + i * 2), uint16_t((i * 37 + 11) & 0xFF)};
   for (const HwTriple& r : tail) t[w++] = r;
   return t;
 }
 constexpr HwTriple Fm(uint16_t reg, uint16_t value) { return {kTargetSensor34, reg, value}; }
+
+// Rows and steps of a member's start list (FrameMemoryRow::start_steps). Every step is
+// checked: the first failure ends the start, so a sensor left in standby is never
+// reported as streaming.
+namespace fm_step {
+constexpr ListTriple Row(uint16_t reg, uint16_t value) { return {kTargetSensor34, reg, value}; }
+constexpr ListTriple FpgaRow(uint16_t reg, uint16_t value) { return {kTargetFpga, reg, value}; }
+constexpr Step Fpga(uint16_t reg, uint16_t value, uint8_t src = step_src::kNone) {
+  return {.kind = StepKind::kWrite, .reg = reg, .value = value, .src = src, .fail = OnFail::kReturn};
+}
+constexpr Step Sensor(uint16_t reg, uint16_t value) {
+  return {.kind = StepKind::kSonyI2c, .reg = reg, .value = value, .fail = OnFail::kReturn};
+}
+constexpr Step Rows(std::span<const ListTriple> rows) { return step::Triples(rows, OnFail::kReturn); }
+inline constexpr Step kDepth = Fpga(fm_reg::kDepth, 0, step_src::kDepth);
+inline constexpr Step kStartTable = step::Body(step_body::kTableStep, OnFail::kReturn);
+inline constexpr Step kReadout = step::Body(step_body::kResolutionRoutine, OnFail::kReturn);
+// Frames free-running outside a trigger mode (the next step only in video mode).
+inline constexpr Step kInVideo = step::When(step_src::kVideo, Cond::kNonZero, 0, 1);
+}  // namespace fm_step
 
 // ---- Driver -------------------------------------------------------------------------------
 
@@ -192,6 +241,10 @@ class CFrameMemory : public uncooled_a::UncooledModel<CFrameMemory>, public Step
   HRESULT WriteResolutionTable();
   // The window (its size kept), then the forced speed, which answers.
   HRESULT WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y);
+
+  // ---- StepHooks of a member's start list ----------------------------------------------
+  uint32_t Source(uint8_t src) override;
+  HRESULT Body(const Step& step) override;
 
   const FrameMemoryRow& row() const { return m_row; }
   uint8_t index() const { return uint8_t(m_resolution_link); }

@@ -36,7 +36,7 @@ class FrameMemoryGoldenTraceTest : public ostrel::testing::DriverSimTest<CFrameM
   std::string Scenarios(const Record& r) {
     CFrameMemory& d = Open(r.golden.record, r.golden.model, *r.row);
     group2::GoldenSections g(*cam);
-    cooled_a::testing::OpenAndStartSections(d, g, 2);
+    cooled_a::testing::OpenAndStartSections(d, g, uint8_t(Models().at(r.golden.record)->info.preview));
     cooled_a::testing::ExposureGainSpeedSections(d, g, {0, 1000, 43410, 1000000000}, {0, 100, 15000},
                                                  {0, 1, 2, 3});
     (void)d.SetBlackLevel(10);

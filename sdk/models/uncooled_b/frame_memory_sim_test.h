@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "models/onboard_isp/pair_sensor_sim_test.h"
+#include "models/uncooled_a/uncooled_a_sim_test.h"
 #include "models/uncooled_b/frame_memory.h"
 
 namespace ostrel::models::uncooled_b::testing {
@@ -33,6 +35,22 @@ inline uint16_t ValueIn(const HwList& list, uint16_t reg) {
   for (const HwTriple& t : list.triples())
     if (t.reg == reg) v = t.value;
   return v;
+}
+
+// A member's region rules: `in` at `index` aligned as the row's grid of that index says.
+struct RegionCase {
+  const char* name;
+  RoiRect in;
+  uint8_t index;
+  RoiRect want;
+};
+inline void ExpectRegions(const FrameMemoryRow& row, std::span<const RegionCase> cases) {
+  for (const RegionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FrameMemorySize s = row.sizes[c.index];
+    uncooled_a::testing::ExpectRect(AlignRegion(c.in, c.index == 1 ? row.binned_grid : row.full_grid, s.width, s.height),
+                                    c.want);
+  }
 }
 
 class FrameMemorySimTest : public onboard_isp::testing::PairSensorSimTest<CFrameMemory, FrameMemoryRow> {
@@ -84,6 +102,16 @@ class FrameMemorySimTest : public onboard_isp::testing::PairSensorSimTest<CFrame
     EXPECT_EQ(sensor[2], (Write{0x3015, d.row().standby_timing[1]}));
     EXPECT_EQ(sensor[3], (Write{d.row().start_table[0].reg, d.row().start_table[0].value}));
     EXPECT_EQ(SensorWrites(0, 0x3000), (std::vector<uint32_t>{1, 1, 0}));  // standby, then the release
+  }
+  // The open: the record's link, the chip id polled at 0xFF00 and nothing written; the
+  // line length and window height the member starts from.
+  void ExpectAQuietOpen(CFrameMemory& d) {
+    EXPECT_EQ((Models().at(P().record)->info.flag & kFlagUsb3) != 0, P().usb3);
+    EXPECT_GE(Reads(0, 0xFF00), 1u);
+    EXPECT_TRUE(Writes(0).empty());
+    EXPECT_TRUE(Writes(0, camsim::Space::kSonyI2c).empty());
+    EXPECT_EQ(d.line_length(), d.row().initial_line);
+    EXPECT_EQ(d.window_height(), d.row().initial_window_h);
   }
   // A camera answering `wrong` at 0xFF00 (a neighbouring member's id) fails the open
   // with 0x8007001F after 2 s of polls and nothing written.
