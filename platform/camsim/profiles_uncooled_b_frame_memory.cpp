@@ -1,6 +1,7 @@
 // Simulated frame-memory cameras of the uncooled group B: the 3840 x 2160 pair on chip
 // id 0x678C ("SIM-M14AE", "SIM-M14BC" and their "-USB2" twins) and the 1920 x 1080
-// camera on 0x662C ("SIM-M1487"), written from what the cameras show on the wire.
+// camera on 0x662C ("SIM-M1487"), the 3840 x 2160 camera on 0x715C ("SIM-M14C8"),
+// written from what the cameras show on the wire.
 #include "camsim/model_facts.h"
 
 namespace camsim {
@@ -46,6 +47,8 @@ constexpr ModelFacts kRows[] = {
     // counts 27 MHz ticks, not lines, so the frames keep the simulator's own pace.
     Sensor2210Facts("M14D0", 0x14D0),
     Sensor2210Facts("M14AB", 0x14AB),
+    // The 3840 x 2160 camera on chip id 0x715C, lines of 0x0700 ticks at 24.0079 MHz.
+    FrameMemoryFacts("M14C8", 0x14C8, 0x715C, 3840, 2160, 24007900),
 };
 
 }  // namespace
