@@ -58,7 +58,8 @@ class FrameMemorySimTest : public onboard_isp::testing::PairSensorSimTest<CFrame
   uint32_t Frame() const { return Reg(0x0500) << 16 | Reg(0x0600); }
   uint32_t Shutter() const { return I2c(0x3050) | I2c(0x3051) << 8; }
   // The camera holds the timing `t` asks for by the member's law at the driver's line
-  // length, window, readout, HDR and trigger mode.
+  // length, window, readout, HDR and trigger mode: the frame length, and the last value
+  // of every register of the member's exposure rows.
   void ExpectTheTiming(CFrameMemory& d, uint32_t t) {
     const ShutterTiming want = d.row().exposure({.time_us = t,
                                                  .line_length = d.line_length(),
@@ -67,7 +68,11 @@ class FrameMemorySimTest : public onboard_isp::testing::PairSensorSimTest<CFrame
                                                  .hdr = d.Hdr(),
                                                  .trigger = d.m_trigger_mode != 0});
     EXPECT_EQ(Frame(), want.frame);
-    EXPECT_EQ(Shutter(), want.shutter);
+    const HwList rows = d.row().exposure_list != nullptr ? d.row().exposure_list(want) : ExposureListFrameMemory(want);
+    for (const HwTriple& r : rows.triples()) {
+      const uint16_t last = ValueIn(rows, r.reg);
+      EXPECT_EQ(r.target == kTargetFpga ? Reg(r.reg) : I2c(r.reg), last) << std::hex << r.reg;
+    }
   }
   // Two frames with the 68-byte trailer, counted and stamped one frame period (V lines
   // of L / `line_clock` us) apart.
