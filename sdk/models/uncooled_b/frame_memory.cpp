@@ -59,6 +59,19 @@ HwList ExposureListFrameMemory(const ShutterTiming& timing) {
   return l;
 }
 
+HwList ShutterFirstList(const ShutterTiming& timing, uint16_t shutter_reg, uint16_t top_mask) {
+  const TickWords v = SplitTicks(timing.frame);
+  HwList l;
+  l.Sensor(0x3001, 1)
+      .Sensor(shutter_reg, timing.shutter & 0xFF)
+      .Sensor(uint16_t(shutter_reg + 1), (timing.shutter >> 8) & 0xFF)
+      .Sensor(uint16_t(shutter_reg + 2), (timing.shutter >> 16) & top_mask)
+      .Sensor(0x3001, 0)
+      .Fpga(fm_reg::kFrameHigh, v.high)
+      .Fpga(fm_reg::kFrameLow, v.low);
+  return l;
+}
+
 std::array<uint16_t, 2> BlackLevelFrameMemory(int32_t level, bool deep, bool hdr, std::array<uint8_t, 2> hdr_black) {
   if (hdr) return {hdr_black[0], hdr_black[1]};
   const uint32_t v = uint32_t(level);

@@ -149,6 +149,9 @@ HwList GainListFrameMemory(uint32_t gain_percent, bool high_cg);
 
 // The frame length halves and the shutter start between the sensor's hold (0x3001).
 HwList ExposureListFrameMemory(const ShutterTiming& timing);
+// The members whose shutter goes out first: between the hold, the shutter's three bytes
+// from `shutter_reg` (the top one masked with `top_mask`), then the frame length halves.
+HwList ShutterFirstList(const ShutterTiming& timing, uint16_t shutter_reg, uint16_t top_mask);
 
 // 0x30DC / 0x30DD: deep v >> 6, 8-bit v << 2, each as a low byte and two bits; HDR the
 // member's pair.

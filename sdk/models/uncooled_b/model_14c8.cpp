@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "models/cooled_a/cooled_factory.h"
-#include "models/frame/frame_math.h"
 #include "models/frame/gain_codes.h"
 #include "models/group1/io_family_rows.h"
 #include "models/onboard_isp/cmodel_isp_bodies.h"
@@ -94,19 +93,8 @@ ShutterTiming Exposure14C8(const FmExposureInputs& in) {
   return {.lines = n, .frame = n >= 0xFFFFFFF7u ? 0xFFFFFFFFu : n + 4, .shutter = 8};
 }
 
-// The frame length is a 32-bit line count: its halves saturate rather than wrap.
-HwList ExposureList14C8(const ShutterTiming& timing) {
-  const TickWords v = SplitTicks(timing.frame);
-  HwList l;
-  l.Sensor(0x3001, 1)
-      .Sensor(0x3050, timing.shutter & 0xFF)
-      .Sensor(0x3051, (timing.shutter >> 8) & 0xFF)
-      .Sensor(0x3052, 0)
-      .Sensor(0x3001, 0)
-      .Fpga(fm_reg::kFrameHigh, v.high)
-      .Fpga(fm_reg::kFrameLow, v.low);
-  return l;
-}
+// The shutter at 0x3050 / 0x3051 with 0x3052 = 0.
+HwList ExposureList14C8(const ShutterTiming& timing) { return ShutterFirstList(timing, 0x3050, 0); }
 
 HwList GainList14C8(uint32_t gain_percent) {
   const uint16_t code = GainSteps(gain_percent, kSteps03dB);
