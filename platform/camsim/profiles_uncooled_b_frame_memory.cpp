@@ -1,7 +1,8 @@
 // Simulated frame-memory cameras of the uncooled group B: the 3840 x 2160 pair on chip
 // id 0x678C ("SIM-M14AE", "SIM-M14BC" and their "-USB2" twins) and the 1920 x 1080
-// camera on 0x662C ("SIM-M1487"), the 3840 x 2160 camera on 0x715C ("SIM-M14C8"),
-// written from what the cameras show on the wire.
+// camera on 0x662C ("SIM-M1487"), the 3840 x 2160 camera on 0x715C ("SIM-M14C8") and
+// the 1920 x 1080 camera on 0x462C ("SIM-M14C2"), written from what the cameras show on
+// the wire.
 #include "camsim/model_facts.h"
 
 namespace camsim {
@@ -49,6 +50,8 @@ constexpr ModelFacts kRows[] = {
     Sensor2210Facts("M14AB", 0x14AB),
     // The 3840 x 2160 camera on chip id 0x715C, lines of 0x0700 ticks at 24.0079 MHz.
     FrameMemoryFacts("M14C8", 0x14C8, 0x715C, 3840, 2160, 24007900),
+    // The 1920 x 1080 camera on chip id 0x462C, lines of 0x0700 ticks at 37.125 MHz.
+    FrameMemoryFacts("M14C2", 0x14C2, 0x462C, 1920, 1080, 37125000),
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Golden traces of the frame-memory family's members (14AE, 14BC, 1487 and 14C8) per record
-// (USB 3 and USB 2): open; starts at each index at 8 bits and deep; exposures from 0 us to
-// 1000 s; gains (0 %, unity, the top); speeds (one past the table); black level; the
+// Golden traces of the frame-memory family's members (14AE, 14BC, 1487, 14C8 and 14C2) per
+// record (USB 3 and USB 2): open; starts at each index at 8 bits and deep; exposures from
+// 0 us to 1000 s; gains (0 %, unity, the top); speeds (one past the table); black level; the
 // depth there and back; conversion gain to HDR, high and low; a trigger mode, a software
 // trigger of 3 and video again; realtime on and off; a region and the whole area; stop;
 // close. Compared with the reviewed copies under golden/ (golden_trace.h says how to
@@ -15,6 +15,7 @@
 #include "models/group2/golden_scenarios.h"
 #include "models/uncooled_b/model_1487.h"
 #include "models/uncooled_b/model_14ae.h"
+#include "models/uncooled_b/model_14c2.h"
 #include "models/uncooled_b/model_14c8.h"
 
 namespace ostrel::models::uncooled_b {
@@ -32,7 +33,10 @@ const Record kRecords[] = {{{"model14ae_m14ae", 454, "SIM-M14AE"}, &kCModel14AE}
                            {{"model1487_m1487_usb2", 453, "SIM-M1487-USB2"}, &kCModel1487},
                            // 14C8
                            {{"model14c8_m14c8", 458, "SIM-M14C8"}, &kCModel14C8},
-                           {{"model14c8_m14c8_usb2", 459, "SIM-M14C8-USB2"}, &kCModel14C8}};
+                           {{"model14c8_m14c8_usb2", 459, "SIM-M14C8-USB2"}, &kCModel14C8},
+                           // 14C2
+                           {{"model14c2_m14c2", 450, "SIM-M14C2"}, &kCModel14C2},
+                           {{"model14c2_m14c2_usb2", 451, "SIM-M14C2-USB2"}, &kCModel14C2}};
 
 class FrameMemoryGoldenTraceTest : public ostrel::testing::DriverSimTest<CFrameMemory, FrameMemoryRow>,
                                  public ::testing::WithParamInterface<Record> {
