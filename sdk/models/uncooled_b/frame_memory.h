@@ -12,7 +12,8 @@
 // stay as they are:
 // - `exposure`, `line_length`, `window`, `readout` and `conversion_gain` are pure
 //   functions of their inputs (tested as tables);
-// - the start is the family's sequence over the row's tables and flags;
+// - the start is the family's sequence over the row's tables and flags, or the member's
+//   own list of checked steps (`start_steps`) where its camera starts otherwise;
 // - flags choose between the members' small variations (the 0x0C00 write at start, the
 //   start table sent again after the window, the exposure push after a trigger switch,
 //   the flush and forced speed inside the conversion-gain switch).
