@@ -130,9 +130,13 @@ class FrameMemorySimTest : public onboard_isp::testing::PairSensorSimTest<CFrame
   // its failure: the sensor stays in standby, frames are never started and 0xEE00 is
   // never written.
   void ExpectARefusedStartTableFailsTheStart(CFrameMemory& d) {
+    ExpectARefusedWriteEndsTheStart(d, d.row().start_table[0].reg);
+  }
+  // The same for the request that first writes `reg` in the start.
+  void ExpectARefusedWriteEndsTheStart(CFrameMemory& d, uint32_t reg) {
     size_t mark = cam->trace().Mark();
     ASSERT_EQ(d.StartCamera(0), S_OK);
-    const size_t before = RequestsBeforeWrite(mark, d.row().start_table[0].reg);
+    const size_t before = RequestsBeforeWrite(mark, reg);
     d.StopCamera();
     camsim::Faults faults;
     faults.stall_after = uint32_t(before);
