@@ -369,6 +369,15 @@ TEST_P(Model14C2DriverTest, ARefusedStartTableFailsTheStart) {
   EXPECT_EQ(Unknown(), 0u);
 }
 
+// So is one whose depth write or timing rows were refused: the start ends there.
+TEST_P(Model14C2DriverTest, ARefusedDepthOrTimingListEndsTheStart) {
+  for (const uint32_t reg : {0x0200u, 0x305Cu}) {
+    SCOPED_TRACE(::testing::Message() << std::hex << reg);
+    ExpectARefusedWriteEndsTheStart(OpenRecord(), reg);
+    Unplug();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Records, Model14C2DriverTest, ::testing::ValuesIn(kRecords),
                          [](const auto& info) { return std::string(info.param.name); });
 
