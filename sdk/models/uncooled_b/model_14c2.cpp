@@ -34,7 +34,7 @@ constexpr ReadoutRow14C2 kReadout14C2[] = {
 constexpr HwTriple kStartHead14C2[] = {Fm(0x3004, 0x10), Fm(0x300F, 0x00), Fm(0x3010, 0x21), Fm(0x3011, 0x02),
                                        Fm(0x3012, 0x64), Fm(0x3016, 0x09), Fm(0x3070, 0x02), Fm(0x3071, 0x11)};
 constexpr HwTriple kStartTail14C2[] = {Fm(0x3454, 0x37), Fm(0x3455, 0x00)};
-constexpr auto kStart14C2 = FrameMemoryTable<67>(kStartHead14C2, kStartTail14C2, 0x3200);
+constexpr auto kStart14C2 = FrameMemoryTable<67>(kStartHead14C2, kStartTail14C2, {.first = 0x3200});
 
 // The sensor's timing rows (0x305C twice, as the camera takes it) and the release from
 // standby with the camera's own 10 ms.

@@ -30,7 +30,7 @@ constexpr HwTriple kReadoutBinned14C8[] = {{kTargetFpga, fm_reg::kReadoutMode, 1
 constexpr HwTriple kStartHead14C8[] = {Fm(0x32D4, 0x21), Fm(0x32EC, 0xA1), Fm(0x344C, 0x2B), Fm(0x344D, 0x01),
                                        Fm(0x344E, 0xED)};
 constexpr HwTriple kStartTail14C8[] = {Fm(0x4027, 0x00), Fm(0x4028, 0x4F), Fm(0x4029, 0x00)};
-constexpr auto kStart14C8 = FrameMemoryTable<117>(kStartHead14C8, kStartTail14C8, 0x3300);
+constexpr auto kStart14C8 = FrameMemoryTable<117>(kStartHead14C8, kStartTail14C8, {.first = 0x3300});
 
 // The sensor's standby settings with the FPGA's conversion-gain mode at 0, and its
 // timing rows.
