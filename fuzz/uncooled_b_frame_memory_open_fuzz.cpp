@@ -1,10 +1,9 @@
 // The open, start and frame reads of the frame-memory family's members (14AE and 14BC
-// on chip id 0x678C, 1487 on 0x662C, 14D0 and 14AB on 0x2210: the chip id at open, the
-// 68-byte trailer on every frame) at both readouts against simulated cameras whose chip
-// id, version byte and other register answers and frame trailers come from the input
-// (model_open_fuzz.h gives the input's layout; [0] picks one of the records below).
-// on chip id 0x678C, 1487 on 0x662C, 14C8 on 0x715C, 14C2 on 0x462C: the chip id at
-// open, the 68-byte trailer on every frame) at both readouts against simulated cameras whose chip id, version byte and
+// on chip id 0x678C, 1487 on 0x662C, 14C8 on 0x715C, 14C2 on 0x462C, 14D0 and 14AB on
+// 0x2210: the chip id at open, the 68-byte trailer on every frame) at both readouts
+// against simulated cameras whose chip id, version byte and other register answers and
+// frame trailers come from the input (model_open_fuzz.h gives the input's layout; [0]
+// picks one of the records below, counted across both families).
 #include "model_open_fuzz.h"
 #include "models/uncooled_b/model_1487.h"
 #include "models/uncooled_b/model_14ae.h"
@@ -29,7 +28,8 @@ constexpr fuzz_models::FuzzRecord<FrameMemoryRow> kFrameMemoryRecords[] = {
     {458, "SIM-M14C8", &kCModel14C8}, {459, "SIM-M14C8-USB2", &kCModel14C8}, {450, "SIM-M14C2", &kCModel14C2},
     {451, "SIM-M14C2-USB2", &kCModel14C2}};
 
-// 14D0 and 14AB on chip id 0x2210: their own driver class over the family's.
+// 14D0 and 14AB on chip id 0x2210: their own driver class over the family's (seeds
+// m14d0_*, m14ab_*: [0] = 10 to 13).
 using ostrel::models::uncooled_b::CFrameMemory2210;
 using ostrel::models::uncooled_b::FrameMemory2210Row;
 using ostrel::models::uncooled_b::kCModel14AB;

@@ -173,18 +173,13 @@ struct PlaceholderBank {
 // Placeholder rows of a start table the sensor maker's settings will replace: trim
 // writes into the bank's even registers (by default the 0x31xx-0x33xx banks of the
 // 0x0134 sensors); the simulator takes any value.
-// writes into the bank's even registers (by default the 0x31xx-0x33xx banks of the
-// 0x0134 sensors); the simulator takes any value.
 template <size_t N>
-constexpr std::array<HwTriple, N> FrameMemoryTable(std::span<const HwTriple> head, std::span<const HwTriple> tail,
-                                                   PlaceholderBank bank = {}) {
 constexpr std::array<HwTriple, N> FrameMemoryTable(std::span<const HwTriple> head, std::span<const HwTriple> tail,
                                                    PlaceholderBank bank = {}) {
   std::array<HwTriple, N> t{};
   size_t w = 0;
   for (const HwTriple& r : head) t[w++] = r;
   for (size_t i = 0; w < N - tail.size(); ++i)
-    t[w++] = {bank.target, uint16_t(bank.first + i * 2), uint16_t((i * 37 + bank.seed) & 0xFF)};
     t[w++] = {bank.target, uint16_t(bank.first + i * 2), uint16_t((i * 37 + bank.seed) & 0xFF)};
   for (const HwTriple& r : tail) t[w++] = r;
   return t;
