@@ -8,6 +8,7 @@
 #include <string>
 
 #include "count_auto_dialog.h"
+#include "screen_dpi.h"
 #include "up_down_control.h"
 #include "view/scope_view.h"
 #include "view/segmentation_display.h"
@@ -40,6 +41,8 @@ NumberField MakeNumberField(QWidget* parent, int editId, int spinId, QLineEdit* 
   f.edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), f.edit));
   f.spin = new camera::CUpDownCtrl(parent);
   f.spin->setObjectName(QString::number(spinId));
+  // The arrow pair sits beside its edit at the edit's height, as a buddy does.
+  f.spin->setFixedSize(ScaleX(16), f.edit->sizeHint().height());
   camera::CUpDownCtrl* spin = f.spin;
   QLineEdit* e = f.edit;
   QObject::connect(e, &QLineEdit::textChanged, spin, [spin](const QString& text) {
