@@ -16,6 +16,7 @@
 #include "count_auto_list.h"
 #include "count_global.h"
 #include "count_otsu_dialog.h"
+#include "count_presets.h"
 #include "count_result_pane.h"
 #include "screen_dpi.h"
 #include "view/scope_view.h"
@@ -129,9 +130,9 @@ CCountAutoDlg::CCountAutoDlg(CScopeView* view) : QDialog(view), view_(view), upd
   add->setMenu(addMenu_);
   QPushButton* edit = button("1131", "Edit...");
   QPushButton* remove = button("1101", "Delete");
-  // The counting options and the presets come with their own dialogs.
+  // The counting options come with their own dialog.
   button("1063", "Options...")->setEnabled(false);
-  button("1542", "Preset")->setEnabled(false);
+  MakePresetButton();
   QPushButton* ok = button("1", "OK");
   QPushButton* cancel = button("2", "Cancel");
   auto* side = new QVBoxLayout;
@@ -181,6 +182,7 @@ void CCountAutoDlg::OnInitDialog() {
   for (int i = 0; i < 4; ++i) list_->setColumnWidth(i, widths[i]);
   list_->Rows()->Reset(int(Classes().size()));
   UpdateButtons();
+  LoadCountAutoPresets(TheCountAutoServices().profile, presets_);
 }
 
 CountClassList& CCountAutoDlg::Classes() const {
@@ -292,7 +294,7 @@ void CCountAutoDlg::PostResegment(int word) { QCoreApplication::postEvent(this, 
 void CCountAutoDlg::OnResegment() {
   if (!view_) return;
   const CountClassList& classes = Classes();
-  const int bits = view_->HasImage() ? int(view_->Picture().bitCount()) : 24;
+  const int bits = PictureBits();
   std::vector<SegmClassParam> params;
   std::vector<SegmClassLimits> limits;
   params.reserve(classes.size());
@@ -393,6 +395,50 @@ void InstallCountDialogs(ViewServices& views, ProfileStore* profile, CountGlobal
     };
   }
   InstallCountAutoHooks(views, std::move(services));
+}
+
+// The class list presets.
+
+int CCountAutoDlg::PictureBits() const {
+  return view_ && view_->HasImage() ? int(view_->Picture().bitCount()) : 24;
+}
+
+void CCountAutoDlg::MakePresetButton() {
+  presetButton_ = new CCountPresetMenuButton(this);
+  presetButton_->setObjectName(QStringLiteral("1542"));
+  presetButton_->setText(QStringLiteral("Preset"));
+  presetButton_->prepare = [this](QMenu& menu) {
+    const int bits = PictureBits();
+    FillCountPresetMenu(menu, CountPresetMenuEntries(presets_, [bits](const CountAutoSave& s) { return s.bits == bits; }));
+  };
+  connect(presetButton_, &CCountPresetMenuButton::commandChosen, this, &CCountAutoDlg::OnPresetMenu);
+}
+
+void CCountAutoDlg::OnPresetMenu(int command) {
+  if (command == kCmdPresetSave) return SaveAsPreset();
+  if (command == kCmdPresetManage) return ManagePresets();
+  const std::optional<size_t> i = PresetOfCommand(command);
+  if (!i || *i >= presets_.size() || !view_) return;
+  Classes() = presets_[*i].classes;
+  list_->Rows()->Reset(int(Classes().size()));
+  UpdateButtons();
+  PostResegment();
+}
+
+void CCountAutoDlg::SaveAsPreset() {
+  if (!view_) return;
+  SaveCountPreset<CountAutoSave>(this, UpdatesFlag(), TheCountAutoServices().profile, kCountAutoPresetStorage, presets_,
+                                 QString(), [this](const QString& name) {
+                                   return CountAutoSave{name, PictureBits(), Classes()};
+                                 });
+}
+
+void CCountAutoDlg::ManagePresets() {
+  ProfileStore* profile = TheCountAutoServices().profile;
+  CCountAutoPresetDlg dialog(profile, this);
+  if (!RunCountPresetManagement(dialog, UpdatesFlag())) return;
+  presets_.clear();
+  LoadCountAutoPresets(profile, presets_);
 }
 
 }  // namespace kestrix

@@ -16,6 +16,7 @@
 
 #include "count_class.h"
 #include "count_otsu_dialog.h"
+#include "count_preset_records.h"
 #include "pixwork/pixwork.h"
 #include "settings_table.h"
 #include "view/scope_view.h"
@@ -29,6 +30,7 @@ struct BITMAPINFOHEADER;
 namespace kestrix {
 
 class CCountAutoListCtrl;
+class CCountPresetMenuButton;
 
 inline constexpr QEvent::Type EventResegment = QEvent::Type(1172);
 inline constexpr int kResegmentRename = 2;  // the request's word after a rename
@@ -130,6 +132,15 @@ class CCountAutoDlg : public QDialog {
 
   void done(int result) override;
 
+  // Presets of the whole class list, offered for pictures of the bit count they were
+  // saved on.
+  const std::vector<CountAutoSave>& Presets() const { return presets_; }
+  CCountPresetMenuButton* PresetButton() const { return presetButton_; }
+  void OnPresetMenu(int command);
+  void SaveAsPreset();
+  void ManagePresets();
+  int PictureBits() const;
+
  protected:
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -144,6 +155,10 @@ class CCountAutoDlg : public QDialog {
   CCountAutoListCtrl* list_ = nullptr;
   QMenu* addMenu_ = nullptr;
   QPointer<CCountOtsuDlg> otsu_;
+
+  void MakePresetButton();
+  std::vector<CountAutoSave> presets_;
+  CCountPresetMenuButton* presetButton_ = nullptr;
 };
 
 // The view's automatic counting dialog; null when none is open.

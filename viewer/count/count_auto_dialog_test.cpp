@@ -231,7 +231,8 @@ TEST(CountAutoDlg, DeletingAClassDropsItsObjectsWithoutARun) {
   EXPECT_FALSE(d->Button(1101)->isEnabled());
   d->List()->selectRow(2);
   EXPECT_TRUE(d->Button(1101)->isEnabled() && d->Button(1131)->isEnabled());
-  EXPECT_FALSE(d->Button(1063)->isEnabled() || d->Button(1542)->isEnabled()) << "Options and Preset come later";
+  EXPECT_FALSE(d->Button(1063)->isEnabled()) << "the counting options come later";
+  EXPECT_TRUE(d->Button(1542)->isEnabled()) << "presets need no selection";
   d->OnDeleteClass();
   Settle();
   EXPECT_EQ(record.calls, std::vector<std::string>{"del"}) << "no run is asked for";
