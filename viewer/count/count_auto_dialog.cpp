@@ -15,6 +15,7 @@
 
 #include "count_auto_list.h"
 #include "count_global.h"
+#include "count_option_dialog.h"
 #include "count_otsu_dialog.h"
 #include "count_presets.h"
 #include "count_result_pane.h"
@@ -130,8 +131,7 @@ CCountAutoDlg::CCountAutoDlg(CScopeView* view) : QDialog(view), view_(view), upd
   add->setMenu(addMenu_);
   QPushButton* edit = button("1131", "Edit...");
   QPushButton* remove = button("1101", "Delete");
-  // The counting options come with their own dialog.
-  button("1063", "Options...")->setEnabled(false);
+  connect(button("1063", "Options..."), &QPushButton::clicked, this, &CCountAutoDlg::OnClassOptions);
   MakePresetButton();
   QPushButton* ok = button("1", "OK");
   QPushButton* cancel = button("2", "Cancel");
@@ -215,6 +215,7 @@ void CCountAutoDlg::UpdateButtons() {
   const bool one = list_->selectionModel()->selectedRows().size() == 1;
   Button(1131)->setEnabled(one);
   Button(1101)->setEnabled(one);
+  Button(1063)->setEnabled(one);
 }
 
 void CCountAutoDlg::OnAddCommand(int command) {
@@ -397,7 +398,7 @@ void InstallCountDialogs(ViewServices& views, ProfileStore* profile, CountGlobal
   InstallCountAutoHooks(views, std::move(services));
 }
 
-// The class list presets.
+// The class list presets and the class options.
 
 int CCountAutoDlg::PictureBits() const {
   return view_ && view_->HasImage() ? int(view_->Picture().bitCount()) : 24;
@@ -439,6 +440,15 @@ void CCountAutoDlg::ManagePresets() {
   if (!RunCountPresetManagement(dialog, UpdatesFlag())) return;
   presets_.clear();
   LoadCountAutoPresets(profile, presets_);
+}
+
+void CCountAutoDlg::OnClassOptions() {
+  const int row = SelectedClass();
+  if (row < 0) return;
+  CountClass& c = Classes()[size_t(row)];
+  if (!RunCountOptionDlg(this, UpdatesFlag(), TheCountAutoServices().profile, c.color, c.extra)) return;
+  list_->RedrawRow(row);
+  PostResegment();
 }
 
 }  // namespace kestrix

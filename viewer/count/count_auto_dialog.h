@@ -133,12 +133,13 @@ class CCountAutoDlg : public QDialog {
   void done(int result) override;
 
   // Presets of the whole class list, offered for pictures of the bit count they were
-  // saved on.
+  // saved on; and the selected class's counting options.
   const std::vector<CountAutoSave>& Presets() const { return presets_; }
   CCountPresetMenuButton* PresetButton() const { return presetButton_; }
   void OnPresetMenu(int command);
   void SaveAsPreset();
   void ManagePresets();
+  void OnClassOptions();
   int PictureBits() const;
 
  protected:

@@ -228,10 +228,10 @@ TEST(CountAutoDlg, DeletingAClassDropsItsObjectsWithoutARun) {
   ASSERT_EQ(ObjectCount(*f.view), 3);
   SegmentationRecord record;
   const int reloads = f.reloads;
-  EXPECT_FALSE(d->Button(1101)->isEnabled());
+  EXPECT_FALSE(d->Button(1101)->isEnabled() || d->Button(1063)->isEnabled());
   d->List()->selectRow(2);
   EXPECT_TRUE(d->Button(1101)->isEnabled() && d->Button(1131)->isEnabled());
-  EXPECT_FALSE(d->Button(1063)->isEnabled()) << "the counting options come later";
+  EXPECT_TRUE(d->Button(1063)->isEnabled());
   EXPECT_TRUE(d->Button(1542)->isEnabled()) << "presets need no selection";
   d->OnDeleteClass();
   Settle();
