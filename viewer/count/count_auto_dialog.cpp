@@ -437,9 +437,7 @@ void CCountAutoDlg::SaveAsPreset() {
 void CCountAutoDlg::ManagePresets() {
   ProfileStore* profile = TheCountAutoServices().profile;
   CCountAutoPresetDlg dialog(profile, this);
-  if (!RunCountPresetManagement(dialog, UpdatesFlag())) return;
-  presets_.clear();
-  LoadCountAutoPresets(profile, presets_);
+  ManageCountPresets(dialog, UpdatesFlag(), profile, kCountAutoPresetStorage, presets_);
 }
 
 void CCountAutoDlg::OnClassOptions() {

@@ -94,7 +94,7 @@ CCountOptionDlg::CCountOptionDlg(QWidget* owner, uint32_t objectColor_, const Co
   presetButton_->setObjectName(QStringLiteral("1542"));
   presetButton_->setText(QStringLiteral("Preset"));
   presetButton_->prepare = [this](QMenu& menu) {
-    FillCountPresetMenu(menu, CountPresetMenuEntries(presets_, [](const CountOptionsSave&) { return true; }));
+    FillCountPresetMenu(menu, AllCountPresetMenuEntries(presets_));
   };
   connect(presetButton_, &CCountPresetMenuButton::commandChosen, this, &CCountOptionDlg::OnPresetMenu);
   auto* buttons = new QDialogButtonBox(this);
@@ -213,9 +213,7 @@ void CCountOptionDlg::SaveAsPreset() {
 
 void CCountOptionDlg::ManagePresets() {
   CCountOptionsPresetDlg dialog(profile_, this);
-  if (!RunCountPresetManagement(dialog, nullptr)) return;
-  presets_.clear();
-  LoadCountOptionPresets(profile_, presets_);
+  ManageCountPresets(dialog, nullptr, profile_, kCountOptionPresetStorage, presets_);
 }
 
 bool RunCountOptionDlg(QWidget* owner, PopupCleanupView* updates, ProfileStore* profile, uint32_t& objectColor,

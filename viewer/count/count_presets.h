@@ -83,6 +83,10 @@ std::vector<CountPresetMenuEntry> CountPresetMenuEntries(const std::vector<Save>
     if (offered(list[i])) entries.push_back({i, list[i].name});
   return entries;
 }
+template <class Save>
+std::vector<CountPresetMenuEntry> AllCountPresetMenuEntries(const std::vector<Save>& list) {
+  return CountPresetMenuEntries(list, [](const Save&) { return true; });
+}
 // The menu, translated: "&Save...", "&Management...", a separator and one item per
 // entry showing its name as written (every '&' doubled); each action's data is its
 // command.
@@ -227,6 +231,17 @@ class CCountOptionsPresetDlg final : public CCountPreset<CCountOptionsPresetDlg,
 // Runs a management dialog modally with the view's updates flag cleared; true on OK
 // (the profile then holds its list: the caller loads its own list again).
 bool RunCountPresetManagement(CCountPresetDialog& dialog, PopupCleanupView* updates);
+
+// Runs the management dialog of `list`'s kind; after OK `list` is loaded again from the
+// profile, after Cancel it is as it was.
+template <class Save>
+bool ManageCountPresets(CCountPresetDialog& dialog, PopupCleanupView* updates, const ProfileStore* profile,
+                        const CountPresetStorage& at, std::vector<Save>& list) {
+  if (!RunCountPresetManagement(dialog, updates)) return false;
+  list.clear();
+  LoadCountPresets(profile, at, list);
+  return true;
+}
 
 // Saves a new preset made by `make` from the entered name and stores the whole list;
 // nothing when the list is full or the name dialog is cancelled.
