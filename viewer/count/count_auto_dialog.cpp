@@ -17,7 +17,9 @@
 #include "count_colorcube_dialog.h"
 #include "count_histogram_dialog.h"
 #include "count_global.h"
+#include "count_option_dialog.h"
 #include "count_otsu_dialog.h"
+#include "count_presets.h"
 #include "count_result_pane.h"
 #include "screen_dpi.h"
 #include "view/scope_view.h"
@@ -129,9 +131,8 @@ CCountAutoDlg::CCountAutoDlg(CScopeView* view) : QDialog(view), view_(view), upd
   add->setMenu(addMenu_);
   QPushButton* edit = button("1131", "Edit...");
   QPushButton* remove = button("1101", "Delete");
-  // The counting options and the presets come with their own dialogs.
-  button("1063", "Options...")->setEnabled(false);
-  button("1542", "Preset")->setEnabled(false);
+  connect(button("1063", "Options..."), &QPushButton::clicked, this, &CCountAutoDlg::OnClassOptions);
+  MakePresetButton();
   QPushButton* ok = button("1", "OK");
   QPushButton* cancel = button("2", "Cancel");
   auto* side = new QVBoxLayout;
@@ -181,6 +182,7 @@ void CCountAutoDlg::OnInitDialog() {
   for (int i = 0; i < 4; ++i) list_->setColumnWidth(i, widths[i]);
   list_->Rows()->Reset(int(Classes().size()));
   UpdateButtons();
+  LoadCountAutoPresets(TheCountAutoServices().profile, presets_);
 }
 
 CountClassList& CCountAutoDlg::Classes() const {
@@ -213,6 +215,7 @@ void CCountAutoDlg::UpdateButtons() {
   const bool one = list_->selectionModel()->selectedRows().size() == 1;
   Button(1131)->setEnabled(one);
   Button(1101)->setEnabled(one);
+  Button(1063)->setEnabled(one);
 }
 
 void CCountAutoDlg::OnAddCommand(int command) {
@@ -373,7 +376,7 @@ void CCountAutoDlg::PostResegment(int word) { QCoreApplication::postEvent(this, 
 void CCountAutoDlg::OnResegment() {
   if (!view_) return;
   const CountClassList& classes = Classes();
-  const int bits = view_->HasImage() ? int(view_->Picture().bitCount()) : 24;
+  const int bits = PictureBits();
   std::vector<SegmClassParam> params;
   std::vector<SegmClassLimits> limits;
   params.reserve(classes.size());
@@ -494,6 +497,57 @@ void InstallCountDialogs(ViewServices& views, ProfileStore* profile, CountGlobal
     };
   }
   InstallCountAutoHooks(views, std::move(services));
+}
+
+// The class list presets and the class options.
+
+int CCountAutoDlg::PictureBits() const {
+  return view_ && view_->HasImage() ? int(view_->Picture().bitCount()) : 24;
+}
+
+void CCountAutoDlg::MakePresetButton() {
+  presetButton_ = new CCountPresetMenuButton(this);
+  presetButton_->setObjectName(QStringLiteral("1542"));
+  presetButton_->setText(QStringLiteral("Preset"));
+  presetButton_->prepare = [this](QMenu& menu) {
+    const int bits = PictureBits();
+    FillCountPresetMenu(menu, CountPresetMenuEntries(presets_, [bits](const CountAutoSave& s) { return s.bits == bits; }));
+  };
+  connect(presetButton_, &CCountPresetMenuButton::commandChosen, this, &CCountAutoDlg::OnPresetMenu);
+}
+
+void CCountAutoDlg::OnPresetMenu(int command) {
+  if (command == kCmdPresetSave) return SaveAsPreset();
+  if (command == kCmdPresetManage) return ManagePresets();
+  const std::optional<size_t> i = PresetOfCommand(command);
+  if (!i || *i >= presets_.size() || !view_) return;
+  Classes() = presets_[*i].classes;
+  list_->Rows()->Reset(int(Classes().size()));
+  UpdateButtons();
+  PostResegment();
+}
+
+void CCountAutoDlg::SaveAsPreset() {
+  if (!view_) return;
+  SaveCountPreset<CountAutoSave>(this, UpdatesFlag(), TheCountAutoServices().profile, kCountAutoPresetStorage, presets_,
+                                 QString(), [this](const QString& name) {
+                                   return CountAutoSave{name, PictureBits(), Classes()};
+                                 });
+}
+
+void CCountAutoDlg::ManagePresets() {
+  ProfileStore* profile = TheCountAutoServices().profile;
+  CCountAutoPresetDlg dialog(profile, this);
+  ManageCountPresets(dialog, UpdatesFlag(), profile, kCountAutoPresetStorage, presets_);
+}
+
+void CCountAutoDlg::OnClassOptions() {
+  const int row = SelectedClass();
+  if (row < 0) return;
+  CountClass& c = Classes()[size_t(row)];
+  if (!RunCountOptionDlg(this, UpdatesFlag(), TheCountAutoServices().profile, c.color, c.extra)) return;
+  list_->RedrawRow(row);
+  PostResegment();
 }
 
 }  // namespace kestrix

@@ -17,6 +17,7 @@
 
 #include "count_class.h"
 #include "count_otsu_dialog.h"
+#include "count_preset_records.h"
 #include "pixwork/pixwork.h"
 #include "settings_table.h"
 #include "view/scope_view.h"
@@ -32,6 +33,7 @@ namespace kestrix {
 class CCountAutoListCtrl;
 class CCountColorCubeDlg;
 class CCountHistogramDlg;
+class CCountPresetMenuButton;
 
 inline constexpr QEvent::Type EventResegment = QEvent::Type(1172);
 inline constexpr int kResegmentRename = 2;  // the request's word after a rename
@@ -152,6 +154,16 @@ class CCountAutoDlg : public QDialog {
 
   void done(int result) override;
 
+  // Presets of the whole class list, offered for pictures of the bit count they were
+  // saved on; and the selected class's counting options.
+  const std::vector<CountAutoSave>& Presets() const { return presets_; }
+  CCountPresetMenuButton* PresetButton() const { return presetButton_; }
+  void OnPresetMenu(int command);
+  void SaveAsPreset();
+  void ManagePresets();
+  void OnClassOptions();
+  int PictureBits() const;
+
  protected:
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -177,6 +189,10 @@ class CCountAutoDlg : public QDialog {
   QPointer<CCountHistogramDlg> histogram_;
   bool colourPicking_ = false;
   int sampleWindow_ = 1;
+
+  void MakePresetButton();
+  std::vector<CountAutoSave> presets_;
+  CCountPresetMenuButton* presetButton_ = nullptr;
 };
 
 // The view's automatic counting dialog; null when none is open.
