@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "count_auto_dialog.h"
+#include "count_method_presets.h"
 #include "message_box_sink.h"
 #include "profile_store.h"
 #include "up_down_control.h"
@@ -178,6 +179,8 @@ void CCountColorCubeDlg::Build() {
 
 void CCountColorCubeDlg::OnInitDialog() {
   xlate_dialog(this, "IDD_COUNT_COLORCUBE");
+  LoadColorCubePresets(Profile(), presets);
+  PresetButton()->prepare = [this](QMenu& menu) { FillCountPresetMenu(menu, ColorCubePresetMenu(presets, Bits())); };
   CCountAutoDlg* owner = Owner();
   if (owner) {
     owner->SetColourPicking(false);
@@ -238,14 +241,34 @@ void CCountColorCubeDlg::OnToleranceEdited(int channel) {
     return;
   }
   edit->setFocus();
-  ViewUpdatesFlag updates(View());
-  PopupCleanupView* flag = &updates;
-  updates.SetPopupCleanup(false);
+  PopupCleanupView* flag = UpdatesFlag();
+  if (flag) flag->SetPopupCleanup(false);
   const ReenableViewUpdatesGuard again(&flag);
   ShowMessageBox(this, xlate_qstring("ids_inputv"), MessageIcon::Error);
 }
 
 void CCountColorCubeDlg::OnCategoryChanged() { OkButton()->setEnabled(!cubes.empty()); }
+
+// The preview stays as it was until the next pick.
+void CCountColorCubeDlg::OnOptionsTaken() { OkButton()->setEnabled(!cubes.empty()); }
+
+void CCountColorCubeDlg::SaveAsPreset() {
+  if (!BeginPresetSave(presets.size())) return;
+  SaveMethodPreset<CountColorCubeSave>(this, UpdatesFlag(), Profile(), kColorCubePresetStorage, presets, category,
+                                       [this](const QString& name) {
+                                         return CountColorCubeSave{name, category, Bits(), classColor, options, cubes};
+                                       });
+}
+
+void CCountColorCubeDlg::ManagePresets() { ManageColorCubePresets(this, UpdatesFlag(), Profile(), presets); }
+
+// The tolerances are not part of a preset.
+void CCountColorCubeDlg::LoadPreset(size_t index) {
+  if (const CountColorCubeSave* p = TakePreset(presets, index)) {
+    cubes = p->vec;
+    RenderPreview();
+  }
+}
 
 void CCountColorCubeDlg::ShowPixelColor(int c0, int c1, int c2) {
   readout_->setText(c0 < 0 ? QStringLiteral("RGB:")

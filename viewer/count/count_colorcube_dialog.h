@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "count_method_dialog.h"
+#include "count_preset_records.h"
 
 class QComboBox;
 class QLabel;
@@ -59,12 +60,17 @@ class CCountColorCubeDlg : public CCountMethodDlg {
   std::array<int32_t, 3> tolerance{};
   std::vector<ColorCube> cubes;
   bool ready = false;
+  std::vector<CountColorCubeSave> presets;
 
  protected:
   void OnInitDialog() override;
   void OnDestroyWindow() override;
   void ReportClosed(CCountAutoDlg& owner) override;
   void OnCategoryChanged() override;
+  void OnOptionsTaken() override;
+  void SaveAsPreset() override;
+  void ManagePresets() override;
+  void LoadPreset(size_t index) override;
 
  private:
   void Build();

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "count_auto_dialog.h"
+#include "count_method_presets.h"
 #include "edit_with_return.h"
 #include "pixwork/pixwork.h"
 #include "profile_store.h"
@@ -134,6 +135,8 @@ void CCountHistogramDlg::Build() {
 
 void CCountHistogramDlg::OnInitDialog() {
   xlate_dialog(this, "IDD_COUNT_HISTORGRAM");
+  LoadHistogramPresets(Profile(), rgbMode, presets);
+  PresetButton()->prepare = [this](QMenu& menu) { FillCountPresetMenu(menu, HistogramPresetMenu(presets, Bits())); };
   lower_.SetMaximum(maxValue);
   upper_.SetMaximum(maxValue);
   for (const char* key : rgbMode ? kRgbChannelKeys : kHsvChannelKeys) channelBox_->addItem(xlate_qstring(key));
@@ -241,6 +244,28 @@ void CCountHistogramDlg::ShowPixelValue(int c0, int c1, int c2) {
 }
 
 void CCountHistogramDlg::OnCategoryChanged() { OkButton()->setEnabled(true); }
+
+void CCountHistogramDlg::OnOptionsTaken() { BoundsChanged(); }
+
+void CCountHistogramDlg::SaveAsPreset() {
+  if (!BeginPresetSave(presets.size())) return;
+  SaveMethodPreset<CountHistogramSave>(
+      this, UpdatesFlag(), Profile(), HistogramPresetStorage(rgbMode), presets, category, [this](const QString& name) {
+        return CountHistogramSave{name, category, Bits(), classColor, low, high, options};
+      });
+}
+
+void CCountHistogramDlg::ManagePresets() { ManageHistogramPresets(this, UpdatesFlag(), Profile(), rgbMode, presets); }
+
+void CCountHistogramDlg::LoadPreset(size_t index) {
+  const CountHistogramSave* p = TakePreset(presets, index);
+  if (!p) return;
+  low = p->low;
+  high = p->high;
+  SetCategoryText(category);
+  RenderPreview();
+  graph_->update();
+}
 
 bool CCountHistogramDlg::event(QEvent* event) {
   if (event->type() == EventLowerBoundReturn || event->type() == EventUpperBoundReturn) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "count_method_dialog.h"
+#include "count_preset_records.h"
 #include "histogram_graph.h"
 
 class QCheckBox;
@@ -68,12 +69,17 @@ class CCountHistogramDlg : public CCountMethodDlg, public IHistogramGraph {
   const int32_t maxValue;
   std::array<uint16_t, 3> low{};
   std::array<uint16_t, 3> high{};
+  std::vector<CountHistogramSave> presets;
 
  protected:
   bool event(QEvent* event) override;
   void OnInitDialog() override;
   void ReportClosed(CCountAutoDlg& owner) override;
   void OnCategoryChanged() override;
+  void OnOptionsTaken() override;
+  void SaveAsPreset() override;
+  void ManagePresets() override;
+  void LoadPreset(size_t index) override;
 
  private:
   void Build();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "count_auto_dialog.h"
+#include "count_option_dialog.h"
 #include "screen_dpi.h"
 #include "up_down_control.h"
 #include "view/scope_view.h"
@@ -75,11 +76,13 @@ CCountMethodDlg::CCountMethodDlg(CCountAutoDlg* owner, int32_t classIndex_, cons
   ok_ = button("1", "OK");
   ok_->setDefault(true);
   QPushButton* cancel = button("2", "Cancel");
-  // The counting options and the presets come with their own dialogs.
   optionsButton_ = button("1103", "Options...");
-  optionsButton_->setEnabled(false);
-  presetButton_ = button("1542", "Preset");
-  presetButton_->setEnabled(false);
+  connect(optionsButton_, &QPushButton::clicked, this, &CCountMethodDlg::OnOptions);
+  presetButton_ = new CCountPresetMenuButton(this);
+  presetButton_->setObjectName(QStringLiteral("1542"));
+  presetButton_->setText(QStringLiteral("Preset"));
+  presetButton_->setAutoDefault(false);
+  connect(presetButton_, &CCountPresetMenuButton::commandChosen, this, &CCountMethodDlg::OnPresetMenu);
   connect(ok_, &QPushButton::clicked, this, &CCountMethodDlg::accept);
   connect(cancel, &QPushButton::clicked, this, &CCountMethodDlg::reject);
 }
@@ -126,6 +129,25 @@ void CCountMethodDlg::RenderClass(const SegmParam& param) {
     render.cubes.push_back({b.rmin, b.rmax, b.gmin, b.gmax, b.bmin, b.bmax, cube.invert});
   }
   RenderSegmentation(*view, render, BuildSegmLimits(c, Bits()));
+}
+
+PopupCleanupView* CCountMethodDlg::UpdatesFlag() const { return owner_ ? owner_->UpdatesFlag() : nullptr; }
+
+void CCountMethodDlg::OnOptions() {
+  if (!owner_) return;
+  if (RunCountOptionDlg(owner_, UpdatesFlag(), Profile(), classColor, options)) OnOptionsTaken();
+}
+
+void CCountMethodDlg::OnPresetMenu(int command) {
+  if (command == kCmdPresetSave) return SaveAsPreset();
+  if (command == kCmdPresetManage) return ManagePresets();
+  if (const std::optional<size_t> i = PresetOfCommand(command)) LoadPreset(*i);
+}
+
+bool CCountMethodDlg::BeginPresetSave(size_t presetCount) {
+  if (presetCount >= size_t(kMaxCountPresets)) return false;
+  category = edit_->text().trimmed();
+  return true;
 }
 
 void CCountMethodDlg::AcceptCategory() {

@@ -12,8 +12,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "count_class.h"
+#include "count_presets.h"
 
 class ProfileStore;
 class QLineEdit;
@@ -54,10 +56,14 @@ class CCountMethodDlg : public QDialog {
 
   void done(int result) override;
 
+  // Options...: the class's colour and counting options in the modal options dialog
+  // (over the owner, the view's updates flag cleared meanwhile).
+  void OnOptions();
+
   QLineEdit* CategoryEdit() const { return edit_; }
   QPushButton* OkButton() const { return ok_; }
   QPushButton* OptionsButton() const { return optionsButton_; }
-  QPushButton* PresetButton() const { return presetButton_; }
+  CCountPresetMenuButton* PresetButton() const { return presetButton_; }
   CCountAutoDlg* Owner() const { return owner_; }
 
   int32_t classIndex;
@@ -75,6 +81,30 @@ class CCountMethodDlg : public QDialog {
   // The window has gone: the owner takes the result.
   virtual void ReportClosed(CCountAutoDlg& owner) = 0;
   virtual void OnCategoryChanged() = 0;
+  // The options dialog was confirmed: colour and options are the dialog's.
+  virtual void OnOptionsTaken() = 0;
+  // The Preset button's commands: Save..., Management..., or loading preset `index`
+  // of the dialog's whole list.
+  virtual void SaveAsPreset() = 0;
+  virtual void ManagePresets() = 0;
+  virtual void LoadPreset(size_t index) = 0;
+  void OnPresetMenu(int command);
+  // Save...'s first steps: false (nothing to do) when the list is full, else the
+  // category is the edit's, trimmed.
+  bool BeginPresetSave(size_t presetCount);
+  // Loading preset `index`: the category, colour and options every method preset
+  // holds; the preset for the method's own fields, null outside the list.
+  template <class Save>
+  const Save* TakePreset(const std::vector<Save>& list, size_t index) {
+    if (index >= list.size()) return nullptr;
+    const Save& p = list[index];
+    category = p.category;
+    classColor = p.color;
+    options = p.extra;
+    return &p;
+  }
+  // The view's updates flag (cleared around the modal dialogs run from here).
+  PopupCleanupView* UpdatesFlag() const;
   // Derived destructors call this: a dialog destroyed before it reported does then.
   void Finish();
 
@@ -100,7 +130,7 @@ class CCountMethodDlg : public QDialog {
   QLineEdit* edit_;
   QPushButton* ok_;
   QPushButton* optionsButton_;
-  QPushButton* presetButton_;
+  CCountPresetMenuButton* presetButton_;
 };
 
 }  // namespace kestrix
