@@ -281,3 +281,40 @@ TEST(CountHistogramDlg, TheReadoutShowsTheValuesInTheDialogsForm) {
 
 }  // namespace
 }  // namespace kestrix
+
+namespace kestrix {
+namespace {
+
+using namespace kestrix::testing;
+
+// The library refuses to start a segmentation of the view.
+TEST(CountMethodDialogsWithoutSegmentation, KeepTheirStateAndLeaveThePictureAlone) {
+  HistogramFixture f;
+  f.services.counting.segmentationInit = [](const Dib&) { return int64_t(0); };
+  const std::vector<uint8_t> input = f.Pixels();
+  CCountHistogramDlg* h = f.OpenNew();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(f.view->Segmentation(), 0);
+  EXPECT_EQ(h->high, (std::array<uint16_t, 3>{255, 255, 255})) << "the bounds stay open";
+  EXPECT_EQ(h->Graph()->Bins(2)[20], 0.0f) << "the histogram stays empty";
+  TypeAndReturn(h->LowerField().edit, "100");
+  EXPECT_EQ(h->low[0], 100);
+  EXPECT_EQ(f.Pixels(), input);
+  h->reject();
+  Settle();
+
+  f.dialog->OnAddCommand(kCmdAddColorCube);
+  CCountColorCubeDlg* cube = f.dialog->ColorCubeDialog();
+  ASSERT_NE(cube, nullptr);
+  cube->setAttribute(Qt::WA_DontShowOnScreen);
+  Settle();
+  ClickPicture(*f.view, 40, 40);
+  EXPECT_TRUE(cube->cubes.empty()) << "nothing to sample the click with";
+  cube->PickColor({250, 128, 30});
+  EXPECT_EQ(cube->cubes, (std::vector<ColorCube>{{{240, 255, 118, 138, 20, 40}, 0}})) << "a pick is still recorded";
+  EXPECT_TRUE(cube->OkButton()->isEnabled());
+  EXPECT_EQ(f.Pixels(), input);
+}
+
+}  // namespace
+}  // namespace kestrix
