@@ -143,7 +143,8 @@ void WriteFuzzSeeds(int kind, const QString& exported) {
   const QString folder = qEnvironmentVariable("KX_COUNT_PRESET_SEEDS");
   if (folder.isEmpty()) return;
   const QByteArray file = FileBytes(exported);
-  const qsizetype head = file.indexOf('[');
+  // Every counting extension has six characters: 12 bytes, then the digest.
+  const qsizetype head = 12 + qsizetype(kPresetDigestBytes);
   for (const auto& [mode, bytes] : {std::pair{kind, file.mid(head)}, std::pair{kind + 5, file}}) {
     QFile seed(QDir(folder).filePath(QStringLiteral("export_%1_%2").arg(kind).arg(mode == kind ? "json" : "file")));
     ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
