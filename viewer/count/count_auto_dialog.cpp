@@ -418,8 +418,9 @@ void CCountAutoDlg::MakePresetButton() {
 void CCountAutoDlg::OnPresetMenu(int command) {
   if (command == kCmdPresetSave) return SaveAsPreset();
   if (command == kCmdPresetManage) return ManagePresets();
+  // A method dialog edits a class by its index: the list stays while one is open.
   const std::optional<size_t> i = PresetOfCommand(command);
-  if (!i || *i >= presets_.size() || !view_) return;
+  if (!i || *i >= presets_.size() || !view_ || MethodDialogOpen()) return;
   Classes() = presets_[*i].classes;
   list_->Rows()->Reset(int(Classes().size()));
   UpdateButtons();
