@@ -274,6 +274,20 @@ TEST(CountPresets, RenamingAndRemovingWorkOnTheWorkingListUntilOk) {
   EXPECT_EQ(StoredValue(f.profile, kCountAutoPresetStorage), stored) << "Cancel stores nothing";
 }
 
+TEST(CountPresets, TheManagementListGrowsWithTheDialog) {
+  MemoryProfileStore profile;
+  CCountOptionsPresetDlg d(&profile, nullptr);
+  d.setAttribute(Qt::WA_DontShowOnScreen);
+  d.show();
+  EXPECT_EQ(d.windowTitle(), QStringLiteral("Management"));
+  const QRect list = d.List()->geometry(), rename = d.Button(1340)->geometry(), ok = d.Button(1)->geometry();
+  d.resize(d.size() + QSize(100, 60));
+  EXPECT_EQ(d.List()->geometry(), list.adjusted(0, 0, 100, 60));
+  EXPECT_EQ(d.Button(1340)->geometry(), rename.translated(100, 0)) << "the actions stay at the top right";
+  EXPECT_EQ(d.Button(1)->geometry(), ok.translated(100, 60)) << "OK stays at the bottom right";
+  EXPECT_EQ(d.List()->horizontalHeaderItem(1)->text(), QString::fromUtf8(xlate_string("ids_name")));
+}
+
 TEST(CountPresets, RemovingEveryPresetStoresTheEmptyList) {
   PresetFixture f;
   f.StoreAuto(AutoPresets());
