@@ -519,8 +519,9 @@ void CCountAutoDlg::MakePresetButton() {
 void CCountAutoDlg::OnPresetMenu(int command) {
   if (command == kCmdPresetSave) return SaveAsPreset();
   if (command == kCmdPresetManage) return ManagePresets();
+  // A method dialog edits a class by its index: the list stays while one is open.
   const std::optional<size_t> i = PresetOfCommand(command);
-  if (!i || *i >= presets_.size() || !view_) return;
+  if (!i || *i >= presets_.size() || !view_ || MethodDialogOpen()) return;
   Classes() = presets_[*i].classes;
   list_->Rows()->Reset(int(Classes().size()));
   UpdateButtons();
@@ -544,8 +545,13 @@ void CCountAutoDlg::ManagePresets() {
 void CCountAutoDlg::OnClassOptions() {
   const int row = SelectedClass();
   if (row < 0) return;
-  CountClass& c = Classes()[size_t(row)];
-  if (!RunCountOptionDlg(this, UpdatesFlag(), TheCountAutoServices().profile, c.color, c.extra)) return;
+  // The modal dialog edits copies: the list is the view's and is looked up again after.
+  uint32_t color = Classes()[size_t(row)].color;
+  CountOptions extra = Classes()[size_t(row)].extra;
+  if (!RunCountOptionDlg(this, UpdatesFlag(), TheCountAutoServices().profile, color, extra)) return;
+  if (size_t(row) >= Classes().size()) return;
+  Classes()[size_t(row)].color = color;
+  Classes()[size_t(row)].extra = std::move(extra);
   list_->RedrawRow(row);
   PostResegment();
 }

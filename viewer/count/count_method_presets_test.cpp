@@ -13,6 +13,8 @@
 
 #include <memory>
 
+#include "color_button.h"
+#include "count_auto_fixture.h"
 #include "count_option_dialog.h"
 #include "modal_helper.h"
 #include "preset_test_records.h"
@@ -143,7 +145,8 @@ void WriteFuzzSeeds(int kind, const QString& exported) {
   const QString folder = qEnvironmentVariable("KX_COUNT_PRESET_SEEDS");
   if (folder.isEmpty()) return;
   const QByteArray file = FileBytes(exported);
-  const qsizetype head = file.indexOf('[');
+  // Every counting extension has six characters: 12 bytes, then the digest.
+  const qsizetype head = 12 + qsizetype(kPresetDigestBytes);
   for (const auto& [mode, bytes] : {std::pair{kind, file.mid(head)}, std::pair{kind + 5, file}}) {
     QFile seed(QDir(folder).filePath(QStringLiteral("export_%1_%2").arg(kind).arg(mode == kind ? "json" : "file")));
     ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
@@ -257,6 +260,82 @@ TEST(CountMethodPresets, ManagementReloadsTheMethodDialogsListOnOkOnly) {
   std::vector<CountOtsuSave> otsu;
   EXPECT_TRUE(ManageOtsuPresets(nullptr, nullptr, &f.profile, otsu));
   EXPECT_EQ(f.profile.GetProfileBinary("CountOtsuDlg", "preset1"), DigestedBlob("[]"));
+}
+
+// The Otsu and watershed dialog over a real view: its Preset and Options... buttons.
+struct OtsuFixture : AutoFixture {
+  CCountAutoDlg* dialog = nullptr;
+  CCountOtsuDlg* otsu = nullptr;
+  OtsuFixture() {
+    StoreCountPresets(&profile, kOtsuPresetStorage, OtsuPresets());
+    dialog = Open();
+    dialog->OnAddCommand(kCmdAddOtsuBright);
+    otsu = dialog->OtsuDialog();
+    otsu->setAttribute(Qt::WA_DontShowOnScreen);
+    Settle();
+  }
+};
+
+TEST(CountMethodPresets, AnOtsuPresetLoadsItsClassButKeepsTheDialogsMethod) {
+  OtsuFixture f;
+  ASSERT_NE(f.otsu, nullptr);
+  ASSERT_EQ(f.otsu->Presets(), OtsuPresets());
+  std::vector<std::pair<int, QString>> items;
+  f.otsu->PresetButton()->choose = [&items](QMenu& menu) {
+    for (qsizetype i = 3; i < menu.actions().size(); ++i)
+      items.emplace_back(menu.actions()[i]->data().toInt(), menu.actions()[i]->text());
+    return 31529;
+  };
+  f.otsu->PresetButton()->click();
+  EXPECT_EQ(items, (std::vector<std::pair<int, QString>>{{31529, "dunkel"}, {31530, "A&&B"}})) << "every preset";
+  EXPECT_EQ(f.otsu->CategoryEdit()->text(), QStringLiteral("Poren"));
+  EXPECT_EQ(f.otsu->classColor, 0x00C0FFu);
+  EXPECT_EQ(f.otsu->options, LimitedOptions());
+  EXPECT_EQ(f.otsu->method, MethodOtsuBright);
+  f.otsu->OnOK();
+  Settle();
+  ASSERT_EQ(f.Classes().size(), 1u);
+  EXPECT_EQ(f.Classes()[0].param.method, MethodOtsuBright);
+  EXPECT_EQ(f.Classes()[0].name, QStringLiteral("Poren"));
+  EXPECT_EQ(f.Classes()[0].extra, LimitedOptions());
+}
+
+TEST(CountMethodPresets, AnOtsuPresetIsSavedFromTheTrimmedCategoryWithTheViewsFlagCleared) {
+  OtsuFixture f;
+  f.otsu->CategoryEdit()->setText(QStringLiteral("  Körner "));
+  QString proposed;
+  WhenModalOpens([&f, &proposed](QDialog* d) {
+    EXPECT_FALSE(f.view->Interaction());
+    proposed = static_cast<CNameDlg*>(d)->Edit()->text();
+    d->accept();
+  });
+  f.otsu->OnPresetMenu(kCmdPresetSave);
+  EXPECT_TRUE(f.view->Interaction());
+  EXPECT_EQ(proposed, QStringLiteral("Körner"));
+  std::vector<CountOtsuSave> stored;
+  LoadOtsuPresets(&f.profile, stored);
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_EQ(stored[2], (CountOtsuSave{QStringLiteral("Körner"), QStringLiteral("Körner"), f.otsu->classColor,
+                                      f.otsu->options}));
+  EXPECT_EQ(f.otsu->Presets(), stored);
+}
+
+TEST(CountMethodPresets, TheOtsuDialogsOptionsRunOverItsOwner) {
+  OtsuFixture f;
+  WhenModalOpens([&f](QDialog* d) {
+    auto* options = dynamic_cast<CCountOptionDlg*>(d);
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->parentWidget(), f.dialog);
+    EXPECT_FALSE(f.view->Interaction());
+    options->ObjectColorButton()->SetColor(0x808000);
+    options->PerimeterCheck()->click();
+    options->accept();
+  });
+  f.otsu->OptionsButton()->click();
+  EXPECT_TRUE(f.view->Interaction());
+  EXPECT_EQ(f.otsu->classColor, 0x808000u);
+  EXPECT_EQ(f.otsu->options.enablePerimeter, 1);
+  EXPECT_EQ(f.otsu->method, MethodOtsuBright);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "count_auto_fixture.h"
+#include "count_otsu_dialog.h"
 #include "modal_helper.h"
 #include "preset_test_records.h"
 #include "test_message_sink.h"
@@ -127,9 +128,11 @@ TEST(CountPresets, ThirtyTwoSavesFillTheMenuAndAThirtyThirdDoesNothing) {
 TEST(CountPresets, TheMenuOffersThePresetsOfThePicturesBitCountByTheirFullIndex) {
   PresetFixture f(fixtures::Blank(kWidth, kHeight, 48));
   const CountAutoSave deep = AutoPresets()[1];  // saved on 48 bits
+  // Each preset's first class carries the preset's name, so a load shows which one it was.
   auto named = [](CountAutoSave s, const char* name, int32_t bits) {
     s.name = QString::fromLatin1(name);
     s.bits = bits;
+    s.classes[0].name = s.name;
     return s;
   };
   const std::vector<CountAutoSave> list = {named(deep, "zero", 24), named(deep, "one", 24), named(deep, "two", 48),
@@ -143,13 +146,14 @@ TEST(CountPresets, TheMenuOffersThePresetsOfThePicturesBitCountByTheirFullIndex)
 
   SegmentationRecord record;
   Choose(d->PresetButton(), 31534);
-  EXPECT_EQ(f.Classes(), deep.classes);
+  EXPECT_EQ(f.Classes(), list[5].classes);
   EXPECT_EQ(d->List()->Rows()->rowCount(), 2) << "one row per loaded class";
   Settle();
   EXPECT_EQ(record.Runs(), 1) << "loading asks for one run";
   f.Classes().clear();
   Choose(d->PresetButton(), 31531);
-  EXPECT_EQ(f.Classes(), deep.classes);
+  EXPECT_EQ(f.Classes(), list[2].classes);
+  EXPECT_EQ(f.Classes()[0].name, QStringLiteral("two"));
   f.Classes().clear();
   Choose(d->PresetButton(), 31529 + 6);  // beyond the list
   EXPECT_TRUE(f.Classes().empty());
@@ -178,6 +182,27 @@ TEST(CountPresets, LoadingReplacesTheClassListAndRebuildsTheRows) {
   // The loaded list is the view's own copy.
   f.Classes()[0].name = QStringLiteral("edited");
   EXPECT_EQ(d->Presets()[0].classes[0].name, QStringLiteral("Kerne"));
+}
+
+TEST(CountPresets, NoPresetLoadsWhileAMethodDialogEditsAClass) {
+  PresetFixture f;
+  f.StoreAuto(AutoPresets());
+  f.Classes() = {RangeClass("a", kRed), MethodClass("dark", MethodOtsuDark)};
+  CCountAutoDlg* d = f.Open();
+  d->List()->selectRow(1);
+  d->OnEditClass();
+  ASSERT_NE(d->OtsuDialog(), nullptr);
+  Choose(d->PresetButton(), 31529);
+  EXPECT_EQ(f.Classes().size(), 2u) << "the list the method dialog edits stays";
+  d->OtsuDialog()->CategoryEdit()->setText(QStringLiteral("edited"));
+  d->OtsuDialog()->OnOK();
+  Settle();
+  ASSERT_EQ(f.Classes().size(), 2u);
+  EXPECT_EQ(f.Classes()[1].name, QStringLiteral("edited"));
+  EXPECT_EQ(f.Classes()[0].name, QStringLiteral("a"));
+  // Once the method dialog has gone, presets load again.
+  Choose(d->PresetButton(), 31529);
+  EXPECT_EQ(f.Classes(), AutoPresets()[0].classes);
 }
 
 TEST(CountPresets, TheNameDialogKeepsNamesUniqueAndShort) {
@@ -247,6 +272,20 @@ TEST(CountPresets, RenamingAndRemovingWorkOnTheWorkingListUntilOk) {
   EXPECT_EQ(StoredValue(f.profile, kCountAutoPresetStorage), stored) << "nothing stored before OK";
   d.reject();
   EXPECT_EQ(StoredValue(f.profile, kCountAutoPresetStorage), stored) << "Cancel stores nothing";
+}
+
+TEST(CountPresets, TheManagementListGrowsWithTheDialog) {
+  MemoryProfileStore profile;
+  CCountOptionsPresetDlg d(&profile, nullptr);
+  d.setAttribute(Qt::WA_DontShowOnScreen);
+  d.show();
+  EXPECT_EQ(d.windowTitle(), QStringLiteral("Management"));
+  const QRect list = d.List()->geometry(), rename = d.Button(1340)->geometry(), ok = d.Button(1)->geometry();
+  d.resize(d.size() + QSize(100, 60));
+  EXPECT_EQ(d.List()->geometry(), list.adjusted(0, 0, 100, 60));
+  EXPECT_EQ(d.Button(1340)->geometry(), rename.translated(100, 0)) << "the actions stay at the top right";
+  EXPECT_EQ(d.Button(1)->geometry(), ok.translated(100, 60)) << "OK stays at the bottom right";
+  EXPECT_EQ(d.List()->horizontalHeaderItem(1)->text(), QString::fromUtf8(xlate_string("ids_name")));
 }
 
 TEST(CountPresets, RemovingEveryPresetStoresTheEmptyList) {
