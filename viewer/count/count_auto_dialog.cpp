@@ -14,8 +14,12 @@
 #include <map>
 
 #include "count_auto_list.h"
+#include "count_colorcube_dialog.h"
+#include "count_histogram_dialog.h"
 #include "count_global.h"
+#include "count_option_dialog.h"
 #include "count_otsu_dialog.h"
+#include "count_presets.h"
 #include "count_result_pane.h"
 #include "screen_dpi.h"
 #include "view/scope_view.h"
@@ -43,8 +47,7 @@ struct AddItem {
   int command;
   int32_t method;
 };
-// The Add menu in its order (0: separator); the histogram and colour-cube dialogs are
-// not part of this program yet, so their entries stay disabled.
+// The Add menu in its order (0: separator).
 constexpr AddItem kAddItems[] = {
     {kCmdAddRgbHistogram, MethodRgbHistogram}, {kCmdAddHsvHistogram, MethodHsvHistogram},
     {kCmdAddColorCube, MethodColorCube},       {0, 0},
@@ -123,15 +126,13 @@ CCountAutoDlg::CCountAutoDlg(CScopeView* view) : QDialog(view), view_(view), upd
     }
     QAction* action = addMenu_->addAction(QString::fromLatin1(kAddItemTexts[i]));
     action->setObjectName(QString::number(item.command));
-    action->setEnabled(TakesNoColour(item.method));
     connect(action, &QAction::triggered, this, [this, command = item.command] { OnAddCommand(command); });
   }
   add->setMenu(addMenu_);
   QPushButton* edit = button("1131", "Edit...");
   QPushButton* remove = button("1101", "Delete");
-  // The counting options and the presets come with their own dialogs.
-  button("1063", "Options...")->setEnabled(false);
-  button("1542", "Preset")->setEnabled(false);
+  connect(button("1063", "Options..."), &QPushButton::clicked, this, &CCountAutoDlg::OnClassOptions);
+  MakePresetButton();
   QPushButton* ok = button("1", "OK");
   QPushButton* cancel = button("2", "Cancel");
   auto* side = new QVBoxLayout;
@@ -153,7 +154,7 @@ CCountAutoDlg::CCountAutoDlg(CScopeView* view) : QDialog(view), view_(view), upd
 
 CCountAutoDlg::~CCountAutoDlg() {
   // The method dialog reports while this dialog is still whole.
-  delete otsu_.data();
+  DestroyMethodDialogs();
   auto& dialogs = Dialogs();
   for (auto it = dialogs.begin(); it != dialogs.end(); ++it) {
     if (it->second != this) continue;
@@ -181,6 +182,7 @@ void CCountAutoDlg::OnInitDialog() {
   for (int i = 0; i < 4; ++i) list_->setColumnWidth(i, widths[i]);
   list_->Rows()->Reset(int(Classes().size()));
   UpdateButtons();
+  LoadCountAutoPresets(TheCountAutoServices().profile, presets_);
 }
 
 CountClassList& CCountAutoDlg::Classes() const {
@@ -213,12 +215,17 @@ void CCountAutoDlg::UpdateButtons() {
   const bool one = list_->selectionModel()->selectedRows().size() == 1;
   Button(1131)->setEnabled(one);
   Button(1101)->setEnabled(one);
+  Button(1063)->setEnabled(one);
 }
 
 void CCountAutoDlg::OnAddCommand(int command) {
   if (MethodDialogOpen()) return;
   for (const AddItem& item : kAddItems) {
-    if (item.command != command || !TakesNoColour(item.method)) continue;
+    if (item.command != command) continue;
+    if (!TakesNoColour(item.method)) {
+      OpenColorMethodDialog(item.method, -1, nullptr);
+      return;
+    }
     const NewClassDefaults defaults = ReadNewClassDefaults(TheCountAutoServices().profile);
     CountClass start;
     start.color = defaults.color;
@@ -232,20 +239,103 @@ void CCountAutoDlg::OnEditClass() {
   const int row = SelectedClass();
   if (row < 0 || MethodDialogOpen()) return;
   const CountClass& c = Classes()[size_t(row)];
-  if (TakesNoColour(c.param.method)) OpenOtsuDialog(c.param.method, row, c);
+  if (TakesNoColour(c.param.method)) {
+    OpenOtsuDialog(c.param.method, row, c);
+  } else {
+    OpenColorMethodDialog(c.param.method, row, &c);
+  }
 }
 
 void CCountAutoDlg::OpenOtsuDialog(int32_t method, int32_t classIndex, const CountClass& start) {
   otsu_ = new CCountOtsuDlg(method, this, classIndex, start.name, start.color, start.extra);
-  otsu_->adjustSize();
-  otsu_->move(geometry().center() - otsu_->rect().center());
-  otsu_->show();
+  ShowMethodDialog(otsu_);
+}
+
+void CCountAutoDlg::ShowMethodDialog(QDialog* dialog) {
+  dialog->adjustSize();
+  dialog->move(geometry().center() - dialog->rect().center());
+  dialog->show();
+}
+
+void CCountAutoDlg::OpenColorMethodDialog(int32_t method, int32_t classIndex, const CountClass* start) {
+  if (method == MethodColorCube) {
+    colorCube_ = start ? new CCountColorCubeDlg(this, classIndex, start->name, start->color, start->extra,
+                                                start->param.cubes)
+                       : new CCountColorCubeDlg(this);
+    ShowMethodDialog(colorCube_);
+    return;
+  }
+  const bool rgb = method == MethodRgbHistogram;
+  if (start) {
+    // The dialog's channels run blue (hue), green, red (value).
+    const ColorRange& r = start->param.range;
+    const std::array<uint16_t, 3> low{uint16_t(r.bmin), uint16_t(r.gmin), uint16_t(r.rmin)};
+    const std::array<uint16_t, 3> high{uint16_t(r.bmax), uint16_t(r.gmax), uint16_t(r.rmax)};
+    histogram_ = new CCountHistogramDlg(this, rgb, classIndex, low, high, start->name, start->color, start->extra);
+  } else {
+    histogram_ = new CCountHistogramDlg(this, rgb);
+  }
+  ShowMethodDialog(histogram_);
+}
+
+CCountColorCubeDlg* CCountAutoDlg::ColorCubeDialog() const { return colorCube_; }
+CCountHistogramDlg* CCountAutoDlg::HistogramDialog() const { return histogram_; }
+bool CCountAutoDlg::MethodDialogOpen() const { return otsu_ || colorCube_ || histogram_; }
+
+void CCountAutoDlg::DestroyMethodDialogs() {
+  delete otsu_.data();
+  delete colorCube_.data();
+  delete histogram_.data();
 }
 
 void CCountAutoDlg::OnOtsuDialogClosed(bool ok) {
   if (!otsu_) return;
   const CCountOtsuDlg& d = *otsu_;
   otsu_ = nullptr;
+  CountClass c;
+  c.name = d.category;
+  c.color = d.classColor;
+  c.param.enable = 1;
+  c.param.method = d.method;
+  c.extra = d.options;
+  TakeMethodResult(ok, d.classIndex, std::move(c));
+}
+
+void CCountAutoDlg::OnColorCubeDialogClosed(bool ok) {
+  if (!colorCube_) return;
+  const CCountColorCubeDlg& d = *colorCube_;
+  colorCube_ = nullptr;
+  TakeMethodResult(ok, d.classIndex, CountClass{d.category, d.classColor, d.MakeSegmParam(), d.options});
+}
+
+void CCountAutoDlg::OnHistogramDialogClosed(bool ok) {
+  if (!histogram_) return;
+  const CCountHistogramDlg& d = *histogram_;
+  histogram_ = nullptr;
+  TakeMethodResult(ok, d.classIndex, CountClass{d.category, d.classColor, d.BuildSegmParam(), d.options});
+}
+
+std::array<int, 3> CCountAutoDlg::SampleColour(ViewPoint pixel) const {
+  std::array<int, 3> values{-1, -1, -1};
+  void* handle = Handle();
+  if (!handle) return values;
+  const bool rgbForm = !histogram_ || histogram_->rgbMode;
+  const int window = histogram_ ? 1 : sampleWindow_;
+  int32_t sampled[3];
+  if (pxop_segm_pos(handle, rgbForm ? 1 : 0, pixel.x, pixel.y, window, sampled) == 0)
+    values = {sampled[0], sampled[1], sampled[2]};
+  return values;
+}
+
+void CCountAutoDlg::ShowPixelColor(int c0, int c1, int c2) {
+  if (colorCube_) {
+    colorCube_->ShowPixelColor(c0, c1, c2);
+  } else if (histogram_) {
+    histogram_->ShowPixelValue(c0, c1, c2);
+  }
+}
+
+void CCountAutoDlg::TakeMethodResult(bool ok, int32_t classIndex, CountClass c) {
   if (!ok) {
     // The method dialog may have previewed on the picture: the last full run's
     // output comes back, the list stays as it was.
@@ -255,19 +345,13 @@ void CCountAutoDlg::OnOtsuDialogClosed(bool ok) {
     }
     return;
   }
-  CountClass c;
-  c.name = d.category;
-  c.color = d.classColor;
-  c.param.enable = 1;
-  c.param.method = d.method;
-  c.extra = d.options;
   CountClassList& classes = Classes();
-  if (d.classIndex < 0) {
+  if (classIndex < 0) {
     classes.push_back(std::move(c));
     list_->Rows()->InsertRow(int(classes.size()) - 1);
-  } else if (size_t(d.classIndex) < classes.size()) {
-    classes[size_t(d.classIndex)] = std::move(c);
-    list_->RedrawRow(d.classIndex);
+  } else if (size_t(classIndex) < classes.size()) {
+    classes[size_t(classIndex)] = std::move(c);
+    list_->RedrawRow(classIndex);
   } else {
     return;
   }
@@ -292,7 +376,7 @@ void CCountAutoDlg::PostResegment(int word) { QCoreApplication::postEvent(this, 
 void CCountAutoDlg::OnResegment() {
   if (!view_) return;
   const CountClassList& classes = Classes();
-  const int bits = view_->HasImage() ? int(view_->Picture().bitCount()) : 24;
+  const int bits = PictureBits();
   std::vector<SegmClassParam> params;
   std::vector<SegmClassLimits> limits;
   params.reserve(classes.size());
@@ -333,7 +417,7 @@ bool CCountAutoDlg::event(QEvent* event) {
 void CCountAutoDlg::done(int result) {
   QDialog::done(result);
   // OK and Cancel both end the window; the view forgets it at once.
-  delete otsu_.data();
+  DestroyMethodDialogs();
   Dialogs().erase(view_.data());
   deleteLater();
 }
@@ -378,6 +462,26 @@ void InstallCountAutoHooks(ViewServices& views, CountAutoServices services) {
     const CCountAutoDlg* dialog = AutoCountDialog(view);
     return dialog && dialog->MethodDialogOpen();
   };
+  // The mouse over the picture while a method dialog is open: clicks pick colours for
+  // the colour-cube dialog, moves feed the read-out, both sampled as that dialog asks.
+  ViewServices::MouseCounting& m = views.mouseCounting;
+  m.colourPicking = [](const CScopeView* view) {
+    const CCountAutoDlg* dialog = AutoCountDialog(view);
+    return dialog && dialog->MethodDialogOpen() && dialog->ColourPicking();
+  };
+  m.addColourSample = [](CScopeView* view, int red, int green, int blue) {
+    const CCountAutoDlg* dialog = AutoCountDialog(view);
+    if (dialog && dialog->ColorCubeDialog() && red >= 0)
+      dialog->ColorCubeDialog()->PickColor({uint32_t(red), uint32_t(green), uint32_t(blue)});
+  };
+  m.showPixelColour = [](CScopeView* view, int c0, int c1, int c2) {
+    if (CCountAutoDlg* dialog = AutoCountDialog(view)) dialog->ShowPixelColor(c0, c1, c2);
+  };
+  m.colourAt = [previous = m.colourAt](const CScopeView* view, ViewPoint pixel) {
+    const CCountAutoDlg* dialog = AutoCountDialog(view);
+    if (dialog && dialog->MethodDialogOpen()) return dialog->SampleColour(pixel);
+    return previous ? previous(view, pixel) : std::array<int, 3>{-1, -1, -1};
+  };
 }
 
 void InstallCountDialogs(ViewServices& views, ProfileStore* profile, CountGlobalOptions& global) {
@@ -393,6 +497,63 @@ void InstallCountDialogs(ViewServices& views, ProfileStore* profile, CountGlobal
     };
   }
   InstallCountAutoHooks(views, std::move(services));
+}
+
+// The class list presets and the class options.
+
+int CCountAutoDlg::PictureBits() const {
+  return view_ && view_->HasImage() ? int(view_->Picture().bitCount()) : 24;
+}
+
+void CCountAutoDlg::MakePresetButton() {
+  presetButton_ = new CCountPresetMenuButton(this);
+  presetButton_->setObjectName(QStringLiteral("1542"));
+  presetButton_->setText(QStringLiteral("Preset"));
+  presetButton_->prepare = [this](QMenu& menu) {
+    const int bits = PictureBits();
+    FillCountPresetMenu(menu, CountPresetMenuEntries(presets_, [bits](const CountAutoSave& s) { return s.bits == bits; }));
+  };
+  connect(presetButton_, &CCountPresetMenuButton::commandChosen, this, &CCountAutoDlg::OnPresetMenu);
+}
+
+void CCountAutoDlg::OnPresetMenu(int command) {
+  if (command == kCmdPresetSave) return SaveAsPreset();
+  if (command == kCmdPresetManage) return ManagePresets();
+  // A method dialog edits a class by its index: the list stays while one is open.
+  const std::optional<size_t> i = PresetOfCommand(command);
+  if (!i || *i >= presets_.size() || !view_ || MethodDialogOpen()) return;
+  Classes() = presets_[*i].classes;
+  list_->Rows()->Reset(int(Classes().size()));
+  UpdateButtons();
+  PostResegment();
+}
+
+void CCountAutoDlg::SaveAsPreset() {
+  if (!view_) return;
+  SaveCountPreset<CountAutoSave>(this, UpdatesFlag(), TheCountAutoServices().profile, kCountAutoPresetStorage, presets_,
+                                 QString(), [this](const QString& name) {
+                                   return CountAutoSave{name, PictureBits(), Classes()};
+                                 });
+}
+
+void CCountAutoDlg::ManagePresets() {
+  ProfileStore* profile = TheCountAutoServices().profile;
+  CCountAutoPresetDlg dialog(profile, this);
+  ManageCountPresets(dialog, UpdatesFlag(), profile, kCountAutoPresetStorage, presets_);
+}
+
+void CCountAutoDlg::OnClassOptions() {
+  const int row = SelectedClass();
+  if (row < 0) return;
+  // The modal dialog edits copies: the list is the view's and is looked up again after.
+  uint32_t color = Classes()[size_t(row)].color;
+  CountOptions extra = Classes()[size_t(row)].extra;
+  if (!RunCountOptionDlg(this, UpdatesFlag(), TheCountAutoServices().profile, color, extra)) return;
+  if (size_t(row) >= Classes().size()) return;
+  Classes()[size_t(row)].color = color;
+  Classes()[size_t(row)].extra = std::move(extra);
+  list_->RedrawRow(row);
+  PostResegment();
 }
 
 }  // namespace kestrix

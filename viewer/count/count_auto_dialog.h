@@ -10,12 +10,14 @@
 #include <QEvent>
 #include <QPointer>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "count_class.h"
 #include "count_otsu_dialog.h"
+#include "count_preset_records.h"
 #include "pixwork/pixwork.h"
 #include "settings_table.h"
 #include "view/scope_view.h"
@@ -29,6 +31,9 @@ struct BITMAPINFOHEADER;
 namespace kestrix {
 
 class CCountAutoListCtrl;
+class CCountColorCubeDlg;
+class CCountHistogramDlg;
+class CCountPresetMenuButton;
 
 inline constexpr QEvent::Type EventResegment = QEvent::Type(1172);
 inline constexpr int kResegmentRename = 2;  // the request's word after a rename
@@ -104,7 +109,9 @@ class CCountAutoDlg : public QDialog {
   CountClassList& Classes() const;
   CCountAutoListCtrl* List() const { return list_; }
   CCountOtsuDlg* OtsuDialog() const { return otsu_; }
-  bool MethodDialogOpen() const { return otsu_ != nullptr; }
+  CCountColorCubeDlg* ColorCubeDialog() const;
+  CCountHistogramDlg* HistogramDialog() const;
+  bool MethodDialogOpen() const;
   QMenu* AddMenu() const { return addMenu_; }
   QPushButton* Button(int id) const;
   PopupCleanupView* UpdatesFlag() { return &updates_; }
@@ -120,6 +127,23 @@ class CCountAutoDlg : public QDialog {
   // The Otsu dialog has gone: its class goes into the list (and a run is asked for),
   // or, cancelled, the last full run's output comes back.
   void OnOtsuDialogClosed(bool ok);
+  void OnColorCubeDialogClosed(bool ok);
+  void OnHistogramDialogClosed(bool ok);
+
+  // What the view does with the mouse while a method dialog is open: with colour
+  // picking on, a click into the picture goes to the colour-cube dialog; the sample
+  // window (0: 1 x 1, 1: 3 x 3, 2: 5 x 5) is the one clicks are sampled over.
+  bool ColourPicking() const { return colourPicking_; }
+  void SetColourPicking(bool on) { colourPicking_ = on; }
+  int SampleWindow() const { return sampleWindow_; }
+  void SetSampleWindow(int index) { sampleWindow_ = index; }
+  // The input's values at a picture point (y from the top) as the open method dialog
+  // wants them: the histogram dialog's form over 3 x 3, else R, G, B over the sample
+  // window; -1s outside the picture or without a segmentation.
+  std::array<int, 3> SampleColour(ViewPoint pixel) const;
+  // The value under the mouse (a negative c0: none) for the open method dialog's
+  // read-out.
+  void ShowPixelColor(int c0, int c1, int c2);
 
   // Asks for one run (posted, never merged).
   void PostResegment(int word = 0);
@@ -130,12 +154,29 @@ class CCountAutoDlg : public QDialog {
 
   void done(int result) override;
 
+  // Presets of the whole class list, offered for pictures of the bit count they were
+  // saved on; and the selected class's counting options.
+  const std::vector<CountAutoSave>& Presets() const { return presets_; }
+  CCountPresetMenuButton* PresetButton() const { return presetButton_; }
+  void OnPresetMenu(int command);
+  void SaveAsPreset();
+  void ManagePresets();
+  void OnClassOptions();
+  int PictureBits() const;
+
  protected:
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
   void OpenOtsuDialog(int32_t method, int32_t classIndex, const CountClass& start);
+  void OpenColorMethodDialog(int32_t method, int32_t classIndex, const CountClass* start);
+  void ShowMethodDialog(QDialog* dialog);
+  // A method dialog has gone: with OK its class is appended (index -1) or replaces
+  // the class at `classIndex`, and a run is asked for; otherwise the last full run's
+  // output comes back.
+  void TakeMethodResult(bool ok, int32_t classIndex, CountClass c);
+  void DestroyMethodDialogs();
   void* Handle() const;
 
   QPointer<CScopeView> view_;
@@ -144,6 +185,14 @@ class CCountAutoDlg : public QDialog {
   CCountAutoListCtrl* list_ = nullptr;
   QMenu* addMenu_ = nullptr;
   QPointer<CCountOtsuDlg> otsu_;
+  QPointer<CCountColorCubeDlg> colorCube_;
+  QPointer<CCountHistogramDlg> histogram_;
+  bool colourPicking_ = false;
+  int sampleWindow_ = 1;
+
+  void MakePresetButton();
+  std::vector<CountAutoSave> presets_;
+  CCountPresetMenuButton* presetButton_ = nullptr;
 };
 
 // The view's automatic counting dialog; null when none is open.

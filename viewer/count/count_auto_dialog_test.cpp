@@ -228,10 +228,11 @@ TEST(CountAutoDlg, DeletingAClassDropsItsObjectsWithoutARun) {
   ASSERT_EQ(ObjectCount(*f.view), 3);
   SegmentationRecord record;
   const int reloads = f.reloads;
-  EXPECT_FALSE(d->Button(1101)->isEnabled());
+  EXPECT_FALSE(d->Button(1101)->isEnabled() || d->Button(1063)->isEnabled());
   d->List()->selectRow(2);
   EXPECT_TRUE(d->Button(1101)->isEnabled() && d->Button(1131)->isEnabled());
-  EXPECT_FALSE(d->Button(1063)->isEnabled() || d->Button(1542)->isEnabled()) << "Options and Preset come later";
+  EXPECT_TRUE(d->Button(1063)->isEnabled());
+  EXPECT_TRUE(d->Button(1542)->isEnabled()) << "presets need no selection";
   d->OnDeleteClass();
   Settle();
   EXPECT_EQ(record.calls, std::vector<std::string>{"del"}) << "no run is asked for";

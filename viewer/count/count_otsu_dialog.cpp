@@ -4,10 +4,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "count_auto_dialog.h"
+#include "count_method_presets.h"
+#include "count_option_dialog.h"
 #include "xlate_qt.h"
 
 namespace kestrix {
@@ -35,13 +38,15 @@ CCountOtsuDlg::CCountOtsuDlg(int32_t method_, CCountAutoDlg* owner, int32_t clas
   edit_ = new QLineEdit(this);
   edit_->setObjectName(QStringLiteral("1057"));
   label->setBuddy(edit_);
-  // The counting options and the presets come with their own dialogs.
   options_ = new QPushButton(QStringLiteral("Options..."), this);
   options_->setObjectName(QStringLiteral("1103"));
-  options_->setEnabled(false);
-  preset_ = new QPushButton(QStringLiteral("Preset"), this);
+  options_->setAutoDefault(false);
+  connect(options_, &QPushButton::clicked, this, &CCountOtsuDlg::OnOptions);
+  preset_ = new CCountPresetMenuButton(this);
   preset_->setObjectName(QStringLiteral("1542"));
-  preset_->setEnabled(false);
+  preset_->setText(QStringLiteral("Preset"));
+  preset_->prepare = [this](QMenu& menu) { FillCountPresetMenu(menu, OtsuPresetMenu(presets_)); };
+  connect(preset_, &CCountPresetMenuButton::commandChosen, this, &CCountOtsuDlg::OnPresetMenu);
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
   ok->setObjectName(QStringLiteral("1"));
@@ -76,6 +81,7 @@ void CCountOtsuDlg::OnInitDialog() {
   // The colour-cube dialog's table holds this dialog's controls too.
   xlate_dialog(this, "IDD_COUNT_COLORCUBE");
   setWindowTitle(xlate_qstring(OtsuCaptionKey(method)));
+  LoadOtsuPresets(TheCountAutoServices().profile, presets_);
   edit_->setText(category);
 }
 
@@ -96,6 +102,35 @@ void CCountOtsuDlg::done(int result) {
         deleteLater();
       },
       Qt::QueuedConnection);
+}
+
+void CCountOtsuDlg::OnOptions() {
+  if (!owner_) return;
+  RunCountOptionDlg(owner_, owner_->UpdatesFlag(), TheCountAutoServices().profile, classColor, options);
+}
+
+void CCountOtsuDlg::OnPresetMenu(int command) {
+  if (command == kCmdPresetSave) return SaveAsPreset();
+  if (command == kCmdPresetManage) return ManagePresets();
+  const std::optional<size_t> i = PresetOfCommand(command);
+  if (!i || *i >= presets_.size()) return;
+  const CountOtsuSave& p = presets_[*i];
+  category = p.category;
+  classColor = p.color;
+  options = p.extra;
+  edit_->setText(category);
+}
+
+void CCountOtsuDlg::SaveAsPreset() {
+  category = edit_->text().trimmed();
+  SaveMethodPreset<CountOtsuSave>(this, owner_ ? owner_->UpdatesFlag() : nullptr, TheCountAutoServices().profile,
+                                  kOtsuPresetStorage, presets_, category, [this](const QString& name) {
+                                    return CountOtsuSave{name, category, classColor, options};
+                                  });
+}
+
+void CCountOtsuDlg::ManagePresets() {
+  ManageOtsuPresets(this, owner_ ? owner_->UpdatesFlag() : nullptr, TheCountAutoServices().profile, presets_);
 }
 
 void CCountOtsuDlg::Report() {

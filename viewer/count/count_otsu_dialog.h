@@ -10,8 +10,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 #include "count_class.h"
+#include "count_preset_records.h"
 
 class QLineEdit;
 class QPushButton;
@@ -19,6 +21,7 @@ class QPushButton;
 namespace kestrix {
 
 class CCountAutoDlg;
+class CCountPresetMenuButton;
 
 class CCountOtsuDlg : public QDialog {
   Q_OBJECT
@@ -39,7 +42,15 @@ class CCountOtsuDlg : public QDialog {
 
   QLineEdit* CategoryEdit() const { return edit_; }
   QPushButton* OptionsButton() const { return options_; }
-  QPushButton* PresetButton() const { return preset_; }
+  CCountPresetMenuButton* PresetButton() const { return preset_; }
+
+  // The class's counting options over the owner; on OK its colour and options.
+  void OnOptions();
+  // The preset menu's commands; a loaded preset keeps the dialog's method.
+  void OnPresetMenu(int command);
+  void SaveAsPreset();
+  void ManagePresets();
+  const std::vector<CountOtsuSave>& Presets() const { return presets_; }
 
   int32_t method;
   bool accepted = false;
@@ -59,7 +70,8 @@ class CCountOtsuDlg : public QDialog {
   bool reported_ = false;
   QLineEdit* edit_;
   QPushButton* options_;
-  QPushButton* preset_;
+  CCountPresetMenuButton* preset_;
+  std::vector<CountOtsuSave> presets_;
 };
 
 // The caption's language key of a method: "ids_ocsd", "ids_ocsb", else "ids_ocws".

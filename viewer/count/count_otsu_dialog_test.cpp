@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "count_auto_fixture.h"
+#include "count_presets.h"
 #include "xlate.h"
 
 namespace kestrix {
@@ -24,8 +25,8 @@ TEST(CountOtsuDlg, OtsuDarkAtOnceAddsAnUnnamedClassWithTheDefaults) {
   EXPECT_EQ(otsu->windowTitle(), QString::fromUtf8(xlate_string("ids_ocsd")));
   EXPECT_FALSE(otsu->windowTitle().isEmpty());
   EXPECT_TRUE(otsu->CategoryEdit()->text().isEmpty());
-  EXPECT_FALSE(otsu->OptionsButton()->isEnabled());
-  EXPECT_FALSE(otsu->PresetButton()->isEnabled());
+  EXPECT_TRUE(otsu->OptionsButton()->isEnabled());
+  EXPECT_TRUE(otsu->PresetButton()->isEnabled());
   otsu->OnOK();
   EXPECT_TRUE(f.Classes().empty()) << "the owner hears of it after the window has gone";
   Settle();
