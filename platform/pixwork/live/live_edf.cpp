@@ -1,8 +1,8 @@
 #include "pixwork/live/live_edf.h"
 
 #include "pixwork/frame_matcher.h"
+#include "pixwork/live/engine_thread.h"
 #include "pixwork/live/frame_slot.h"
-#include "win/thread.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -41,40 +41,26 @@ cv::Mat FocusMeasure(const cv::Mat& grey) {
 
 // One live focus-stacking engine.
 //
-// Threads: the capture thread pushes into input_; the engine thread (thread_, started
-// by Start, joined by Stop) owns the fusion state below and runs every callback;
-// ReadData runs on any thread; Start, Stop and the destructor on the owner's thread.
-// Locks: input_ has its own mutex, result_ and published_ are guarded by resultMutex_;
-// the two are never held together and neither is held around a callback. state_ and
-// stopping_ are atomics read across threads.
+// Threads: the capture thread pushes into run_'s input; the engine thread (run_,
+// started by Start, joined by Stop) owns the fusion state below and runs every
+// callback; ReadData runs on any thread; Start, Stop and the destructor on the owner's
+// thread. Locks: the input has its own mutex, result_ and published_ are guarded by
+// resultMutex_; the two are never held together and neither is held around a callback.
 class LiveEdf {
  public:
   LiveEdf(int32_t mode, PixworkEdfResult result, PixworkEdfError error, void* context)
       : method_(mode < 0 ? -mode : mode), pixelBytes_(mode < 0 ? 4 : 3), onResult_(result), onError_(error),
-        context_(context), input_(1) {}
-  ~LiveEdf() { Stop(); }
+        context_(context), run_(1) {}
+  ~LiveEdf() { run_.Stop(); }
   LiveEdf(const LiveEdf&) = delete;
   LiveEdf& operator=(const LiveEdf&) = delete;
 
-  void Start() {
-    int expected = kNew;
-    if (!state_.compare_exchange_strong(expected, kRunning)) return;
-    input_.Open();
-    if (!thread_.Start([this] { Run(); }, win::ThreadOptions().WithName("pixwork edf"))) input_.Close();
-  }
-
-  void Stop() {
-    state_.store(kStopped);
-    stopping_.store(true);
-    input_.Close();
-    // Answers at once on the engine's own thread (a callback that stops), which then
-    // ends after that callback.
-    thread_.Join();
-  }
+  void Start() { run_.Start([this] { Run(); }, "pixwork edf"); }
+  void Stop() { run_.Stop(); }
 
   void Push(const void* rows, int32_t width, int32_t height, int32_t bits) {
-    if (state_.load() != kRunning) return;
-    input_.Put(HookFrameFormat(width, height, bits), rows);
+    if (!run_.Accepting()) return;
+    run_.Input().Put(HookFrameFormat(width, height, bits), rows);
   }
 
   int32_t ReadData(void* rows, int32_t stride) {
@@ -86,42 +72,39 @@ class LiveEdf {
     return 0;
   }
 
-  void Hold(bool held) { input_.Hold(held); }
+  void Hold(bool held) { run_.Input().Hold(held); }
 
  private:
-  enum : int { kNew, kRunning, kStopped };
-
   void Run() {
-    FrameCopy frame;
-    while (input_.Take(frame)) {
-      if (stopping_.load()) return;
+    run_.TakeEach([this](FrameCopy& frame) {
       Outcome outcome = Outcome::kSkipped;
       try {
         outcome = Fuse(frame);
       } catch (const std::bad_alloc&) {
         Fail();
-        return;
+        return false;
       } catch (const cv::Exception& e) {
         if (e.code == cv::Error::StsNoMem) {
           Fail();
-          return;
+          return false;
         }
       } catch (const std::exception&) {
         // A frame OpenCV could not take is not fused; the run goes on.
       }
-      if (stopping_.load()) return;
+      if (run_.Stopping()) return false;
       if (outcome == Outcome::kFused && onResult_ != nullptr) {
         onResult_(context_, format_.width, format_.height, fused_);
       } else if (outcome == Outcome::kFormatChanged && !formatReported_) {
         formatReported_ = true;
         if (onError_ != nullptr) onError_(context_, PIXWORK_EDF_FORMAT_CHANGED);
       }
-    }
+      return true;
+    });
   }
 
   void Fail() {
-    input_.Close();
-    if (!stopping_.load() && onError_ != nullptr) onError_(context_, PIXWORK_EDF_NO_MEMORY);
+    run_.Input().Close();
+    if (!run_.Stopping() && onError_ != nullptr) onError_(context_, PIXWORK_EDF_NO_MEMORY);
   }
 
   Outcome Fuse(FrameCopy& frame) {
@@ -273,10 +256,7 @@ class LiveEdf {
   const PixworkEdfError onError_;
   void* const context_;
 
-  std::atomic<int> state_{kNew};
-  std::atomic<bool> stopping_{false};
-  FrameInput input_;
-  win::Thread thread_;
+  EngineThread run_;
 
   // Engine thread only.
   FrameFormat format_;
