@@ -1,0 +1,314 @@
+#include "pixwork/live/star_matcher.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <utility>
+
+namespace pixwork::live {
+namespace stars {
+namespace {
+
+constexpr int kMinStarPixels = 3;
+constexpr double kThresholdNoises = 5.0;
+// The median absolute deviation of Gaussian noise times this is its sigma.
+constexpr double kMadToSigma = 1.4826;
+// Shapes of two triangles of one star pattern agree to this (side ratios); centroids
+// good to a tenth of a pixel keep the ratios of sides of 10 pixels and more within it.
+constexpr double kShapeTolerance = 0.01;
+constexpr double kMinTriangleSide = 10.0;
+// Live frames of one camera keep their scale; a hypothesis far from 1 is a chance likeness.
+constexpr double kMinScale = 0.8;
+constexpr double kMaxScale = 1.25;
+constexpr size_t kMaxCandidatePairs = 40;
+constexpr int kRefinements = 2;
+
+struct Background {
+  double level = 0;
+  double noise = 0;
+};
+
+// The lower median of a histogram holding `total` counts.
+size_t HistogramMedian(const std::vector<uint32_t>& histogram, uint64_t total) {
+  const uint64_t half = (total + 1) / 2;
+  uint64_t seen = 0;
+  for (size_t v = 0; v < histogram.size(); ++v) {
+    seen += histogram[v];
+    if (seen >= half) return v;
+  }
+  return histogram.size() - 1;
+}
+
+// Median and scaled median absolute deviation, both from one histogram of the samples.
+Background BackgroundOf(const cv::Mat& grey) {
+  const bool wide = grey.depth() == CV_16U;
+  std::vector<uint32_t> histogram(wide ? 65536 : 256, 0);
+  for (int y = 0; y < grey.rows; ++y) {
+    if (wide) {
+      const uint16_t* p = grey.ptr<uint16_t>(y);
+      for (int x = 0; x < grey.cols; ++x) ++histogram[p[x]];
+    } else {
+      const uint8_t* p = grey.ptr<uint8_t>(y);
+      for (int x = 0; x < grey.cols; ++x) ++histogram[p[x]];
+    }
+  }
+  const uint64_t total = uint64_t(grey.rows) * uint64_t(grey.cols);
+  const size_t median = HistogramMedian(histogram, total);
+  std::vector<uint32_t> deviations(histogram.size(), 0);
+  for (size_t v = 0; v < histogram.size(); ++v) deviations[v > median ? v - median : median - v] += histogram[v];
+  const double mad = double(HistogramMedian(deviations, total));
+  return {double(median), std::max(1.0, kMadToSigma * mad)};
+}
+
+template <class Sample>
+Star WeightedCentroid(const cv::Mat& grey, const cv::Mat& labels, int label, const cv::Rect& box, double floor) {
+  double sum = 0;
+  double sx = 0;
+  double sy = 0;
+  for (int y = box.y; y < box.y + box.height; ++y) {
+    const Sample* g = grey.ptr<Sample>(y);
+    const int32_t* l = labels.ptr<int32_t>(y);
+    for (int x = box.x; x < box.x + box.width; ++x) {
+      if (l[x] != label) continue;
+      const double w = double(g[x]) - floor;
+      sum += w;
+      sx += w * x;
+      sy += w * y;
+    }
+  }
+  return Star{{sx / sum, sy / sum}, sum};
+}
+
+// A triangle of three stars: vertices named by the side they face, shortest first.
+struct Triangle {
+  double shortRatio = 0;   // shortest side / longest
+  double middleRatio = 0;  // middle side / longest
+  double longest = 0;
+  bool counterClockwise = false;
+  std::array<uint8_t, 3> vertex{};  // facing the shortest, middle and longest side
+};
+
+std::vector<Triangle> TrianglesOf(const std::vector<Star>& stars) {
+  std::vector<Triangle> triangles;
+  const size_t n = std::min<size_t>(stars.size(), 255);
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t j = i + 1; j < n; ++j) {
+      for (size_t k = j + 1; k < n; ++k) {
+        const std::array<size_t, 3> v{i, j, k};
+        // side s faces vertex s: side 0 joins j-k, 1 joins k-i, 2 joins i-j
+        std::array<std::pair<double, size_t>, 3> sides{};
+        for (size_t s = 0; s < 3; ++s) {
+          const cv::Point2d d = stars[v[(s + 1) % 3]].position - stars[v[(s + 2) % 3]].position;
+          sides[s] = {std::hypot(d.x, d.y), v[s]};
+        }
+        std::sort(sides.begin(), sides.end());
+        if (sides[2].first < kMinTriangleSide) continue;
+        Triangle t;
+        t.longest = sides[2].first;
+        t.shortRatio = sides[0].first / t.longest;
+        t.middleRatio = sides[1].first / t.longest;
+        for (size_t s = 0; s < 3; ++s) t.vertex[s] = uint8_t(sides[s].second);
+        const cv::Point2d a = stars[t.vertex[0]].position;
+        const cv::Point2d ab = stars[t.vertex[1]].position - a;
+        const cv::Point2d ac = stars[t.vertex[2]].position - a;
+        t.counterClockwise = ab.cross(ac) > 0;
+        triangles.push_back(t);
+      }
+    }
+  }
+  return triangles;
+}
+
+struct Pair {
+  size_t frame = 0;
+  size_t reference = 0;
+};
+
+// Star pairs voted for by like triangles, most votes first.
+std::vector<Pair> CandidatePairs(const std::vector<Star>& frame, const std::vector<Star>& reference) {
+  std::vector<Triangle> ours = TrianglesOf(frame);
+  std::vector<Triangle> theirs = TrianglesOf(reference);
+  const auto byMiddle = [](const Triangle& t, const Triangle& u) { return t.middleRatio < u.middleRatio; };
+  std::sort(theirs.begin(), theirs.end(), byMiddle);
+  const size_t nr = reference.size();
+  std::vector<uint32_t> votes(frame.size() * nr, 0);
+  for (const Triangle& t : ours) {
+    Triangle low;
+    low.middleRatio = t.middleRatio - kShapeTolerance;
+    for (auto it = std::lower_bound(theirs.begin(), theirs.end(), low, byMiddle);
+         it != theirs.end() && it->middleRatio <= t.middleRatio + kShapeTolerance; ++it) {
+      if (it->counterClockwise != t.counterClockwise || std::abs(it->shortRatio - t.shortRatio) > kShapeTolerance) {
+        continue;
+      }
+      const double scale = it->longest / t.longest;
+      if (scale < kMinScale || scale > kMaxScale) continue;
+      for (size_t s = 0; s < 3; ++s) ++votes[t.vertex[s] * nr + it->vertex[s]];
+    }
+  }
+  std::vector<std::pair<uint32_t, Pair>> voted;
+  for (size_t i = 0; i < votes.size(); ++i) {
+    if (votes[i] > 0) voted.push_back({votes[i], Pair{i / nr, i % nr}});
+  }
+  const size_t keep = std::min(voted.size(), kMaxCandidatePairs);
+  std::partial_sort(voted.begin(), voted.begin() + std::ptrdiff_t(keep), voted.end(),
+                    [](const auto& p, const auto& q) { return p.first > q.first; });
+  std::vector<Pair> pairs;
+  for (size_t i = 0; i < keep; ++i) pairs.push_back(voted[i].second);
+  return pairs;
+}
+
+// The similarity taking p0, p1 onto q0, q1 exactly.
+Similarity FromTwoPairs(cv::Point2d p0, cv::Point2d p1, cv::Point2d q0, cv::Point2d q1) {
+  const cv::Point2d dp = p1 - p0;
+  const cv::Point2d dq = q1 - q0;
+  const double n = dp.dot(dp);
+  Similarity s;
+  s.a = (dq.x * dp.x + dq.y * dp.y) / n;
+  s.b = (dq.y * dp.x - dq.x * dp.y) / n;
+  s.tx = q0.x - (s.a * p0.x - s.b * p0.y);
+  s.ty = q0.y - (s.b * p0.x + s.a * p0.y);
+  return s;
+}
+
+// The least-squares similarity over the pairs.
+Similarity FromPairs(const std::vector<Star>& frame, const std::vector<Star>& reference, const std::vector<Pair>& pairs) {
+  cv::Point2d pc;
+  cv::Point2d qc;
+  for (const Pair& m : pairs) {
+    pc += frame[m.frame].position;
+    qc += reference[m.reference].position;
+  }
+  pc *= 1.0 / double(pairs.size());
+  qc *= 1.0 / double(pairs.size());
+  double n = 0;
+  double sa = 0;
+  double sb = 0;
+  for (const Pair& m : pairs) {
+    const cv::Point2d p = frame[m.frame].position - pc;
+    const cv::Point2d q = reference[m.reference].position - qc;
+    n += p.dot(p);
+    sa += p.x * q.x + p.y * q.y;
+    sb += p.x * q.y - p.y * q.x;
+  }
+  Similarity s;
+  s.a = sa / n;
+  s.b = sb / n;
+  s.tx = qc.x - (s.a * pc.x - s.b * pc.y);
+  s.ty = qc.y - (s.b * pc.x + s.a * pc.y);
+  return s;
+}
+
+struct Inliers {
+  std::vector<Pair> pairs;
+  double squares = 0;
+};
+
+// Each frame star paired with the nearest reference star within the tolerance, every
+// reference star used once.
+Inliers InliersOf(const Similarity& s, const std::vector<Star>& frame, const std::vector<Star>& reference) {
+  Inliers in;
+  std::vector<bool> taken(reference.size(), false);
+  constexpr double kTolerance2 = kStarTolerance * kStarTolerance;
+  for (size_t i = 0; i < frame.size(); ++i) {
+    const cv::Point2d p = s.Apply(frame[i].position);
+    double best = kTolerance2;
+    size_t at = reference.size();
+    for (size_t j = 0; j < reference.size(); ++j) {
+      const cv::Point2d d = reference[j].position - p;
+      const double d2 = d.dot(d);
+      if (d2 < best && !taken[j]) {
+        best = d2;
+        at = j;
+      }
+    }
+    if (at == reference.size()) continue;
+    taken[at] = true;
+    in.pairs.push_back({i, at});
+    in.squares += best;
+  }
+  return in;
+}
+
+bool Plausible(const Similarity& s) { return s.Scale() >= kMinScale && s.Scale() <= kMaxScale; }
+
+bool Better(const Inliers& a, const Inliers& b) {
+  return a.pairs.size() > b.pairs.size() || (a.pairs.size() == b.pairs.size() && a.squares < b.squares);
+}
+
+}  // namespace
+}  // namespace stars
+
+double Similarity::Scale() const { return std::hypot(a, b); }
+
+double Similarity::AngleDegrees() const { return std::atan2(b, a) * 180.0 / std::numbers::pi; }
+
+std::vector<Star> FindStars(const cv::Mat& grey, size_t most) {
+  CV_Assert(grey.channels() == 1 && (grey.depth() == CV_8U || grey.depth() == CV_16U));
+  const stars::Background bg = stars::BackgroundOf(grey);
+  // Samples are whole numbers: above the threshold is above its floor.
+  const double threshold = std::floor(bg.level + stars::kThresholdNoises * bg.noise);
+  cv::Mat above;
+  cv::compare(grey, threshold, above, cv::CMP_GT);
+  cv::Mat labels;
+  cv::Mat boxes;
+  cv::Mat centres;
+  const int count = cv::connectedComponentsWithStats(above, labels, boxes, centres, 8, CV_32S);
+  std::vector<Star> found;
+  for (int i = 1; i < count; ++i) {
+    if (boxes.at<int32_t>(i, cv::CC_STAT_AREA) < stars::kMinStarPixels) continue;
+    const cv::Rect box(boxes.at<int32_t>(i, cv::CC_STAT_LEFT), boxes.at<int32_t>(i, cv::CC_STAT_TOP),
+                       boxes.at<int32_t>(i, cv::CC_STAT_WIDTH), boxes.at<int32_t>(i, cv::CC_STAT_HEIGHT));
+    found.push_back(grey.depth() == CV_16U ? stars::WeightedCentroid<uint16_t>(grey, labels, i, box, threshold)
+                                           : stars::WeightedCentroid<uint8_t>(grey, labels, i, box, threshold));
+  }
+  const size_t keep = std::min(found.size(), most);
+  std::partial_sort(found.begin(), found.begin() + std::ptrdiff_t(keep), found.end(),
+                    [](const Star& s, const Star& t) { return s.flux > t.flux; });
+  found.resize(keep);
+  return found;
+}
+
+std::optional<StarMatch> MatchStars(const std::vector<Star>& frame, const std::vector<Star>& reference) {
+  using namespace stars;
+  const size_t shorter = std::min(frame.size(), reference.size());
+  const size_t needed = std::max<size_t>(3, (shorter + 2) / 3);
+  if (shorter < 3) return std::nullopt;
+  const std::vector<Pair> candidates = CandidatePairs(frame, reference);
+  Inliers best;
+  Similarity bestModel;
+  for (size_t i = 0; i < candidates.size() && best.pairs.size() < shorter; ++i) {
+    for (size_t j = i + 1; j < candidates.size(); ++j) {
+      const Pair& p = candidates[i];
+      const Pair& q = candidates[j];
+      if (p.frame == q.frame || p.reference == q.reference) continue;
+      const Similarity s = FromTwoPairs(frame[p.frame].position, frame[q.frame].position,
+                                        reference[p.reference].position, reference[q.reference].position);
+      if (!Plausible(s)) continue;
+      Inliers in = InliersOf(s, frame, reference);
+      if (Better(in, best)) {
+        best = std::move(in);
+        bestModel = s;
+      }
+    }
+  }
+  if (best.pairs.size() < needed) return std::nullopt;
+  for (int r = 0; r < kRefinements; ++r) {
+    const Similarity refined = FromPairs(frame, reference, best.pairs);
+    Inliers in = InliersOf(refined, frame, reference);
+    if (in.pairs.size() < best.pairs.size()) break;
+    best = std::move(in);
+    bestModel = refined;
+  }
+  if (best.pairs.size() < needed || !Plausible(bestModel)) return std::nullopt;
+  return StarMatch{bestModel, best.pairs.size(), std::sqrt(best.squares / double(best.pairs.size()))};
+}
+
+void WarpOntoReference(const cv::Mat& frame, const Similarity& toReference, cv::Mat& out) {
+  cv::warpAffine(frame, out, toReference.Matrix(), frame.size(), cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+}
+
+}  // namespace pixwork::live
