@@ -2,5 +2,5 @@
 # 1280 x 960 frames; enfuse (a process) gives the printed quality peer.
 if(TARGET bench_opencv AND TARGET pixwork)
   ostrel_add_bench(live_engines_bench SOURCES live_engines_bench.cpp
-    LIBS pixwork bench_opencv opencv::imgproc opencv::imgcodecs)
+    LIBS pixwork bench_opencv opencv::imgproc opencv::imgcodecs opencv::calib3d)
 endif()

@@ -9,8 +9,17 @@
 // each frame follows a neighbour in focus. After the timings the quality of a whole run
 // is printed: PSNR against the known sharp picture, next to enfuse's (contrast weights,
 // hard mask) on the same frames and to the best single frame's.
+//
+// Live frame stacking: a batch of 4 frames (the reference and three aligned frames,
+// which fit the stacker's queue at once) added to a running stacker until its result,
+// next to the same steps as plain OpenCV calls: planet, phaseCorrelate on the same
+// pyramid level + warpAffine + accumulate; deep sky, GaussianBlur + threshold +
+// connectedComponentsWithStats (the star finding), stars paired with their nearest
+// reference star (OpenCV has no star matcher) + estimateAffinePartial2D with RANSAC +
+// warpAffine + accumulate. Per frame: the batch's time / 4.
 #include <benchmark/benchmark.h>
 
+#include <opencv2/calib3d.hpp>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -26,6 +35,8 @@
 
 #include "pixwork/live/focus_series.h"
 #include "pixwork/live/live_edf.h"
+#include "pixwork/live/live_stack.h"
+#include "pixwork/live/live_stack_test_support.h"
 #include "pixwork/live/live_test_support.h"
 #include "pixwork/pixwork.h"
 
@@ -231,6 +242,203 @@ void RegisterLiveFocus() {
   }
 }
 
+// --- live frame stacking -------------------------------------------------------------
+
+constexpr int kStackBatch = 4;
+
+// One batch's frames, as pictures and as the frame path hands them over.
+struct StackScene {
+  std::vector<cv::Mat> frames;
+  std::vector<HookFrame> hooks;
+  std::vector<pixwork_frame> records;  // pointing into hooks
+};
+
+StackScene SceneOf(std::vector<cv::Mat> frames) {
+  StackScene s;
+  s.frames = std::move(frames);
+  for (const cv::Mat& f : s.frames) s.hooks.push_back(HookFrameOf(f, 8));
+  for (HookFrame& h : s.hooks) s.records.push_back(pixwork_live_test::RecordOf(h));
+  return s;
+}
+
+const StackScene& PlanetScene() {
+  static const StackScene scene = [] {
+    const cv::Point2d centre(kSize.width / 2.0, kSize.height / 2.0);
+    const cv::Point2d shifts[kStackBatch] = {{0, 0}, {3.4, -2.1}, {-5.2, 1.7}, {1.6, 4.4}};
+    std::vector<cv::Mat> frames;
+    for (int i = 0; i < kStackBatch; ++i) {
+      frames.push_back(pixwork_live_test::Planet(kSize, centre + shifts[i], 220, 10, uint64_t(60 + i)));
+    }
+    return SceneOf(frames);
+  }();
+  return scene;
+}
+
+constexpr double kSkyLevel = 30;
+constexpr double kSkyNoise = 3;
+
+const StackScene& DeepSkyScene() {
+  static const StackScene scene = [] {
+    const std::vector<pixwork_live_test::FieldStar> field = pixwork_live_test::RandomStars(kSize, 200, 70);
+    const cv::Point2d centre(kSize.width / 2.0, kSize.height / 2.0);
+    const double turns[kStackBatch] = {0, 0.3, -0.4, 0.2};
+    const cv::Point2d shifts[kStackBatch] = {{0, 0}, {2.6, -1.3}, {-3.1, 2.2}, {1.2, 3.7}};
+    std::vector<cv::Mat> frames;
+    for (int i = 0; i < kStackBatch; ++i) {
+      const auto move = pixwork_live_test::TurnAndShift(turns[i], shifts[i], centre);
+      frames.push_back(pixwork_live_test::StarField(kSize, pixwork_live_test::Moved(field, move), kSkyLevel,
+                                                    kSkyNoise, uint64_t(80 + i)));
+    }
+    return SceneOf(frames);
+  }();
+  return scene;
+}
+
+// A running stacker (average, aligned, 4 frames a batch) and its results.
+class Stacker {
+ public:
+  explicit Stacker(int32_t type)
+      : stacker_(pixwork_livestack_new(PIXWORK_LIVESTACK_AVERAGE, type, &Stacker::OnResult, this)) {
+    pixwork_livestack_setnum(stacker_, kStackBatch);
+    pixwork_livestack_setalign(stacker_, 1);
+    pixwork_livestack_start(stacker_);
+  }
+  ~Stacker() { pixwork_livestack_delete(stacker_); }
+  // Adds the batch and waits for its result; false when none came.
+  bool Batch(const StackScene& scene) {
+    std::unique_lock lock(mutex_);
+    const int before = results_;
+    for (const pixwork_frame& r : scene.records) pixwork_livestack_add(stacker_, &r, 0, 0);
+    return changed_.wait_for(lock, std::chrono::seconds(5), [&] { return results_ > before || failed_; });
+  }
+  bool Failed() {
+    std::lock_guard lock(mutex_);
+    return failed_;
+  }
+
+ private:
+  static void OnResult(void* self, const pixwork_frame*, int64_t, intptr_t, int32_t kind, const pixwork_frame*) {
+    auto* s = static_cast<Stacker*>(self);
+    std::lock_guard lock(s->mutex_);
+    if (kind == PIXWORK_LIVESTACK_STACKED) {
+      ++s->results_;
+    } else {
+      std::fprintf(stderr, "live stacking: event %d\n", kind);
+      s->failed_ = true;
+    }
+    s->changed_.notify_all();
+  }
+
+  void* stacker_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int results_ = 0;
+  bool failed_ = false;
+};
+
+void PerFrame(benchmark::State& state) {
+  state.SetItemsProcessed(int64_t(state.iterations()) * kStackBatch);
+}
+
+void PixworkStack(benchmark::State& state, int32_t type, const StackScene& scene) {
+  Stacker stacker(type);
+  for (auto _ : state) {
+    if (!stacker.Batch(scene) || stacker.Failed()) {
+      state.SkipWithError("a batch was not stacked");
+      break;
+    }
+  }
+  PerFrame(state);
+}
+
+// The peer's batch: the reference summed as it is, every further frame aligned by
+// `align` (the 2 x 3 matrix onto the reference), warped and accumulated, then the mean.
+template <class Prepare, class Align>
+void PeerBatch(const StackScene& scene, Prepare prepare, Align align) {
+  cv::Mat sum;
+  scene.frames[0].convertTo(sum, CV_32FC3);
+  const auto reference = prepare(scene.frames[0]);
+  cv::Mat warped;
+  for (size_t i = 1; i < scene.frames.size(); ++i) {
+    const cv::Mat move = align(reference, prepare(scene.frames[i]));
+    cv::warpAffine(scene.frames[i], warped, move, kSize, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+    cv::accumulate(warped, sum);
+  }
+  cv::Mat mean;
+  sum.convertTo(mean, CV_8UC3, 1.0 / double(scene.frames.size()));
+  benchmark::DoNotOptimize(mean.data);
+}
+
+void OpencvPlanet(benchmark::State& state) {
+  cv::Mat window;
+  const auto top = [&](const cv::Mat& frame) {
+    cv::Mat grey;
+    cv::cvtColor(frame, grey, cv::COLOR_BGR2GRAY);
+    cv::Mat t = TopLevel(grey);
+    if (window.empty()) cv::createHanningWindow(window, t.size(), CV_32F);
+    return t;
+  };
+  const auto align = [&](const cv::Mat& reference, const cv::Mat& frame) {
+    const cv::Point2d shift = cv::phaseCorrelate(reference, frame, window) * 4.0;
+    return cv::Mat(cv::Matx23d(1, 0, -shift.x, 0, 1, -shift.y));
+  };
+  for (auto _ : state) PeerBatch(PlanetScene(), top, align);
+  PerFrame(state);
+}
+
+void OpencvDeepSky(benchmark::State& state) {
+  const auto stars = [](const cv::Mat& frame) {
+    cv::Mat grey;
+    cv::cvtColor(frame, grey, cv::COLOR_BGR2GRAY);
+    cv::Mat smooth;
+    cv::GaussianBlur(grey, smooth, cv::Size(0, 0), 1.0);
+    cv::Mat above;
+    cv::threshold(smooth, above, kSkyLevel + 5 * kSkyNoise, 255, cv::THRESH_BINARY);
+    cv::Mat labels;
+    cv::Mat boxes;
+    cv::Mat centres;
+    const int n = cv::connectedComponentsWithStats(above, labels, boxes, centres, 8, CV_32S);
+    std::vector<std::pair<int, cv::Point2f>> found;
+    for (int i = 1; i < n; ++i) {
+      const int area = boxes.at<int32_t>(i, cv::CC_STAT_AREA);
+      if (area >= 3) found.push_back({area, cv::Point2f(centres.at<cv::Point2d>(i))});
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<cv::Point2f> points;
+    for (size_t i = 0; i < found.size() && i < 30; ++i) points.push_back(found[i].second);
+    return points;
+  };
+  const auto align = [](const std::vector<cv::Point2f>& reference, const std::vector<cv::Point2f>& frame) {
+    std::vector<cv::Point2f> from;
+    std::vector<cv::Point2f> to;
+    for (const cv::Point2f& p : frame) {
+      float best = 64.f;  // within 8 pixels
+      const cv::Point2f* nearest = nullptr;
+      for (const cv::Point2f& q : reference) {
+        const float d = (p - q).dot(p - q);
+        if (d < best) best = d, nearest = &q;
+      }
+      if (nearest != nullptr) from.push_back(p), to.push_back(*nearest);
+    }
+    cv::Mat inliers;
+    cv::Mat move = cv::estimateAffinePartial2D(from, to, inliers, cv::RANSAC, 1.5);
+    return move.empty() ? cv::Mat(cv::Matx23d(1, 0, 0, 0, 1, 0)) : move;
+  };
+  for (auto _ : state) PeerBatch(DeepSkyScene(), stars, align);
+  PerFrame(state);
+}
+
+void RegisterLiveStacking() {
+  benchmark::RegisterBenchmark("pixwork/stack/planet", [](benchmark::State& s) {
+    PixworkStack(s, PIXWORK_LIVESTACK_PLANET, PlanetScene());
+  })->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("opencv/stack/planet", OpencvPlanet)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("pixwork/stack/deepsky", [](benchmark::State& s) {
+    PixworkStack(s, PIXWORK_LIVESTACK_DEEP_SKY, DeepSkyScene());
+  })->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("opencv/stack/deepsky", OpencvDeepSky)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 double InnerPsnr(const cv::Mat& a, const cv::Mat& b) {
   const cv::Rect inner(kInner, kInner, kSize.width - 2 * kInner, kSize.height - 2 * kInner);
   return cv::PSNR(a(inner), b(inner));
@@ -278,7 +486,10 @@ int main(int argc, char** argv) {
   pxop_init(nullptr, nullptr, 0);
   Series();
   HookFrames();
+  PlanetScene();
+  DeepSkyScene();
   RegisterLiveFocus();
+  RegisterLiveStacking();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

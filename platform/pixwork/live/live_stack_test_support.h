@@ -190,7 +190,11 @@ struct StackLog {
   static void OnResult(void* self, const pixwork_frame* frame, int64_t timestamp, intptr_t value, int32_t kind,
                        const pixwork_frame* stacked) {
     auto* log = static_cast<StackLog*>(self);
-    StackEvent e{.kind = kind, .frame = frame, .timestamp = timestamp, .value = value};
+    StackEvent e;
+    e.kind = kind;
+    e.frame = frame;
+    e.timestamp = timestamp;
+    e.value = value;
     if (stacked != nullptr) {
       e.described = *stacked;
       e.stacked = TopDown(*stacked);

@@ -17,14 +17,20 @@ constexpr int kMinStarPixels = 3;
 constexpr double kThresholdNoises = 5.0;
 // The median absolute deviation of Gaussian noise times this is its sigma.
 constexpr double kMadToSigma = 1.4826;
-// Shapes of two triangles of one star pattern agree to this (side ratios); centroids
-// good to a tenth of a pixel keep the ratios of sides of 10 pixels and more within it.
-constexpr double kShapeTolerance = 0.01;
+constexpr int kSampledSide = 64;
+// Shapes of two triangles of one star pattern agree in their side ratios to about
+// kSideError / longest side (centroids good to a tenth of a pixel move a side's
+// length by up to a fifth, and both ratios' terms), within these bounds.
+constexpr double kSideError = 0.5;
+constexpr double kMinShapeTolerance = 0.002;
+constexpr double kMaxShapeTolerance = 0.01;
 constexpr double kMinTriangleSide = 10.0;
 // Live frames of one camera keep their scale; a hypothesis far from 1 is a chance likeness.
 constexpr double kMinScale = 0.8;
 constexpr double kMaxScale = 1.25;
-constexpr size_t kMaxCandidatePairs = 40;
+// Triangles of the brightest stars vote; the most voted pairs make the hypotheses.
+constexpr size_t kTriangleStars = 20;
+constexpr size_t kMaxCandidatePairs = 12;
 constexpr int kRefinements = 2;
 
 struct Background {
@@ -43,20 +49,43 @@ size_t HistogramMedian(const std::vector<uint32_t>& histogram, uint64_t total) {
   return histogram.size() - 1;
 }
 
-// Median and scaled median absolute deviation, both from one histogram of the samples.
-Background BackgroundOf(const cv::Mat& grey) {
-  const bool wide = grey.depth() == CV_16U;
-  std::vector<uint32_t> histogram(wide ? 65536 : 256, 0);
-  for (int y = 0; y < grey.rows; ++y) {
-    if (wide) {
-      const uint16_t* p = grey.ptr<uint16_t>(y);
-      for (int x = 0; x < grey.cols; ++x) ++histogram[p[x]];
-    } else {
-      const uint8_t* p = grey.ptr<uint8_t>(y);
-      for (int x = 0; x < grey.cols; ++x) ++histogram[p[x]];
+// Counts of the sample values of every `step`-th pixel of every `step`-th row; four
+// interleaved partial counts keep the increments of neighbouring pixels from waiting
+// on each other.
+template <class Sample>
+std::vector<uint32_t> HistogramOf(const cv::Mat& grey, int step) {
+  constexpr size_t kBins = size_t(1) << (8 * sizeof(Sample));
+  constexpr size_t kWays = sizeof(Sample) == 1 ? 4 : 1;
+  std::vector<uint32_t> counts(kBins * kWays, 0);
+  for (int y = 0; y < grey.rows; y += step) {
+    const Sample* p = grey.ptr<Sample>(y);
+    int x = 0;
+    if constexpr (kWays == 4) {
+      for (; x + 3 * step < grey.cols; x += 4 * step) {
+        ++counts[p[x]];
+        ++counts[kBins + p[x + step]];
+        ++counts[2 * kBins + p[x + 2 * step]];
+        ++counts[3 * kBins + p[x + 3 * step]];
+      }
     }
+    for (; x < grey.cols; x += step) ++counts[p[x]];
   }
-  const uint64_t total = uint64_t(grey.rows) * uint64_t(grey.cols);
+  for (size_t w = 1; w < kWays; ++w) {
+    for (size_t v = 0; v < kBins; ++v) counts[v] += counts[w * kBins + v];
+  }
+  counts.resize(kBins);
+  return counts;
+}
+
+// Median and scaled median absolute deviation, both from one histogram of the samples:
+// of a quarter of them (every second pixel of every second row) unless the frame is
+// small, which tells a sky's background and noise as well and costs a quarter.
+Background BackgroundOf(const cv::Mat& grey) {
+  const int step = grey.rows >= kSampledSide && grey.cols >= kSampledSide ? 2 : 1;
+  const std::vector<uint32_t> histogram =
+      grey.depth() == CV_16U ? HistogramOf<uint16_t>(grey, step) : HistogramOf<uint8_t>(grey, step);
+  uint64_t total = 0;
+  for (const uint32_t c : histogram) total += c;
   const size_t median = HistogramMedian(histogram, total);
   std::vector<uint32_t> deviations(histogram.size(), 0);
   for (size_t v = 0; v < histogram.size(); ++v) deviations[v > median ? v - median : median - v] += histogram[v];
@@ -94,7 +123,7 @@ struct Triangle {
 
 std::vector<Triangle> TrianglesOf(const std::vector<Star>& stars) {
   std::vector<Triangle> triangles;
-  const size_t n = std::min<size_t>(stars.size(), 255);
+  const size_t n = std::min(stars.size(), kTriangleStars);
   for (size_t i = 0; i < n; ++i) {
     for (size_t j = i + 1; j < n; ++j) {
       for (size_t k = j + 1; k < n; ++k) {
@@ -103,7 +132,7 @@ std::vector<Triangle> TrianglesOf(const std::vector<Star>& stars) {
         std::array<std::pair<double, size_t>, 3> sides{};
         for (size_t s = 0; s < 3; ++s) {
           const cv::Point2d d = stars[v[(s + 1) % 3]].position - stars[v[(s + 2) % 3]].position;
-          sides[s] = {std::hypot(d.x, d.y), v[s]};
+          sides[s] = {std::sqrt(d.dot(d)), v[s]};
         }
         std::sort(sides.begin(), sides.end());
         if (sides[2].first < kMinTriangleSide) continue;
@@ -137,11 +166,12 @@ std::vector<Pair> CandidatePairs(const std::vector<Star>& frame, const std::vect
   const size_t nr = reference.size();
   std::vector<uint32_t> votes(frame.size() * nr, 0);
   for (const Triangle& t : ours) {
+    const double tolerance = std::clamp(kSideError / t.longest, kMinShapeTolerance, kMaxShapeTolerance);
     Triangle low;
-    low.middleRatio = t.middleRatio - kShapeTolerance;
+    low.middleRatio = t.middleRatio - tolerance;
     for (auto it = std::lower_bound(theirs.begin(), theirs.end(), low, byMiddle);
-         it != theirs.end() && it->middleRatio <= t.middleRatio + kShapeTolerance; ++it) {
-      if (it->counterClockwise != t.counterClockwise || std::abs(it->shortRatio - t.shortRatio) > kShapeTolerance) {
+         it != theirs.end() && it->middleRatio <= t.middleRatio + tolerance; ++it) {
+      if (it->counterClockwise != t.counterClockwise || std::abs(it->shortRatio - t.shortRatio) > tolerance) {
         continue;
       }
       const double scale = it->longest / t.longest;
@@ -280,8 +310,10 @@ std::optional<StarMatch> MatchStars(const std::vector<Star>& frame, const std::v
   const std::vector<Pair> candidates = CandidatePairs(frame, reference);
   Inliers best;
   Similarity bestModel;
-  for (size_t i = 0; i < candidates.size() && best.pairs.size() < shorter; ++i) {
-    for (size_t j = i + 1; j < candidates.size(); ++j) {
+  // A hypothesis matching most stars is refined below; searching on gains nothing.
+  const size_t enough = std::max(needed, shorter * 3 / 4);
+  for (size_t i = 0; i < candidates.size() && best.pairs.size() < enough; ++i) {
+    for (size_t j = i + 1; j < candidates.size() && best.pairs.size() < enough; ++j) {
       const Pair& p = candidates[i];
       const Pair& q = candidates[j];
       if (p.frame == q.frame || p.reference == q.reference) continue;
