@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <utility>
 
@@ -13,7 +14,7 @@ namespace pixwork::live {
 namespace stars {
 namespace {
 
-constexpr int kMinStarPixels = 3;
+constexpr size_t kMinStarPixels = 3;
 constexpr double kThresholdNoises = 5.0;
 // The median absolute deviation of Gaussian noise times this is its sigma.
 constexpr double kMadToSigma = 1.4826;
@@ -93,23 +94,96 @@ Background BackgroundOf(const cv::Mat& grey) {
   return {double(median), std::max(1.0, kMadToSigma * mad)};
 }
 
-template <class Sample>
-Star WeightedCentroid(const cv::Mat& grey, const cv::Mat& labels, int label, const cv::Rect& box, double floor) {
-  double sum = 0;
+// A run of pixels above the threshold on one row, joined into groups (union-find over
+// runs) with the runs of the row above that touch it, diagonally too.
+struct Run {
+  int y = 0;
+  int x0 = 0;
+  int x1 = 0;  // inclusive
+  size_t parent = 0;
+};
+
+size_t RootOf(std::vector<Run>& runs, size_t i) {
+  while (runs[i].parent != i) {
+    runs[i].parent = runs[runs[i].parent].parent;
+    i = runs[i].parent;
+  }
+  return i;
+}
+
+void Join(std::vector<Run>& runs, size_t a, size_t b) {
+  a = RootOf(runs, a);
+  b = RootOf(runs, b);
+  if (a != b) runs[std::max(a, b)].parent = std::min(a, b);
+}
+
+// The runs of the mask's nonzero pixels, row by row, joined into 8-connected groups.
+// Star masks are sparse: zero bytes are skipped eight at a time, and the work grows
+// with the pixels above the threshold, not with the frame.
+std::vector<Run> GroupedRuns(const cv::Mat& above) {
+  std::vector<Run> runs;
+  size_t previous = 0;  // first run of the row above
+  for (int y = 0; y < above.rows; ++y) {
+    const uint8_t* m = above.ptr<uint8_t>(y);
+    const size_t first = runs.size();
+    int x = 0;
+    while (x < above.cols) {
+      for (uint64_t word = 0; x + 8 <= above.cols; x += 8) {
+        std::memcpy(&word, m + x, 8);
+        if (word != 0) break;
+      }
+      while (x < above.cols && m[x] == 0) ++x;
+      if (x == above.cols) break;
+      const int start = x;
+      while (x < above.cols && m[x] != 0) ++x;
+      runs.push_back(Run{y, start, x - 1, runs.size()});
+    }
+    // Runs of the row above touching a run of this row (x ranges within one pixel).
+    size_t i = previous;
+    size_t j = first;
+    while (i < first && j < runs.size()) {
+      if (runs[i].x1 + 1 < runs[j].x0) {
+        ++i;
+      } else if (runs[j].x1 + 1 < runs[i].x0) {
+        ++j;
+      } else {
+        Join(runs, i, j);
+        if (runs[i].x1 < runs[j].x1) {
+          ++i;
+        } else {
+          ++j;
+        }
+      }
+    }
+    previous = first;
+  }
+  return runs;
+}
+
+struct Group {
+  size_t pixels = 0;
+  double weight = 0;
   double sx = 0;
   double sy = 0;
-  for (int y = box.y; y < box.y + box.height; ++y) {
-    const Sample* g = grey.ptr<Sample>(y);
-    const int32_t* l = labels.ptr<int32_t>(y);
-    for (int x = box.x; x < box.x + box.width; ++x) {
-      if (l[x] != label) continue;
-      const double w = double(g[x]) - floor;
-      sum += w;
-      sx += w * x;
-      sy += w * y;
+};
+
+// Each group's pixels and intensity-weighted sums (weights: samples above `floor`).
+template <class Sample>
+std::vector<Group> GroupsOf(const cv::Mat& grey, std::vector<Run>& runs, double floor) {
+  std::vector<Group> groups(runs.size());
+  for (size_t r = 0; r < runs.size(); ++r) {
+    const Run& run = runs[r];
+    Group& g = groups[RootOf(runs, r)];
+    const Sample* p = grey.ptr<Sample>(run.y);
+    g.pixels += size_t(run.x1 - run.x0 + 1);
+    for (int x = run.x0; x <= run.x1; ++x) {
+      const double w = double(p[x]) - floor;
+      g.weight += w;
+      g.sx += w * x;
+      g.sy += w * run.y;
     }
   }
-  return Star{{sx / sum, sy / sum}, sum};
+  return groups;
 }
 
 // A triangle of three stars: vertices named by the side they face, shortest first.
@@ -283,17 +357,13 @@ std::vector<Star> FindStars(const cv::Mat& grey, size_t most) {
   const double threshold = std::floor(bg.level + stars::kThresholdNoises * bg.noise);
   cv::Mat above;
   cv::compare(grey, threshold, above, cv::CMP_GT);
-  cv::Mat labels;
-  cv::Mat boxes;
-  cv::Mat centres;
-  const int count = cv::connectedComponentsWithStats(above, labels, boxes, centres, 8, CV_32S);
+  std::vector<stars::Run> runs = stars::GroupedRuns(above);
+  const std::vector<stars::Group> groups = grey.depth() == CV_16U
+                                               ? stars::GroupsOf<uint16_t>(grey, runs, threshold)
+                                               : stars::GroupsOf<uint8_t>(grey, runs, threshold);
   std::vector<Star> found;
-  for (int i = 1; i < count; ++i) {
-    if (boxes.at<int32_t>(i, cv::CC_STAT_AREA) < stars::kMinStarPixels) continue;
-    const cv::Rect box(boxes.at<int32_t>(i, cv::CC_STAT_LEFT), boxes.at<int32_t>(i, cv::CC_STAT_TOP),
-                       boxes.at<int32_t>(i, cv::CC_STAT_WIDTH), boxes.at<int32_t>(i, cv::CC_STAT_HEIGHT));
-    found.push_back(grey.depth() == CV_16U ? stars::WeightedCentroid<uint16_t>(grey, labels, i, box, threshold)
-                                           : stars::WeightedCentroid<uint8_t>(grey, labels, i, box, threshold));
+  for (const stars::Group& g : groups) {
+    if (g.pixels >= stars::kMinStarPixels) found.push_back(Star{{g.sx / g.weight, g.sy / g.weight}, g.weight});
   }
   const size_t keep = std::min(found.size(), most);
   std::partial_sort(found.begin(), found.begin() + std::ptrdiff_t(keep), found.end(),

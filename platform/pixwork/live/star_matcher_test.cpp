@@ -41,22 +41,37 @@ TEST(StarDetector, FindsTheBrightestStarsAtTheirCentroidsAtEveryDepth) {
   }
 }
 
-TEST(StarDetector, HotPixelsAndNoiseAreNotStars) {
-  // Background 30, noise 3: the threshold is near 45; a hot pixel at 5 x that is lone.
-  cv::Mat frame = StarFieldGrey(kSize, RandomStars(kSize, 4, 21), kBackground, kNoise, 22);
-  const std::vector<Star> stars = FindStars(frame);
-  ASSERT_EQ(stars.size(), 4u);
-  for (const cv::Point hot : {cv::Point(100, 100), cv::Point(300, 200), cv::Point(5, 350)}) {
-    frame.at<uint8_t>(hot) = 225;
+struct BrightShape {
+  const char* name;
+  std::vector<cv::Point> pixels;  // offsets from a corner of empty sky
+  size_t stars;
+};
+
+TEST(StarDetector, AStarNeedsThreeConnectedPixelsSoHotPixelsAndNoiseAreNone) {
+  // Background 30, noise 3: the threshold is near 45; the shapes' pixels are at 5 x that.
+  const std::vector<FieldStar> four{{{100.3, 100.6}, 120}, {{300.5, 250.2}, 90}, {{200.8, 300.1}, 150}, {{400.1, 150.7}, 70}};
+  const cv::Mat sky = StarFieldGrey(kSize, four, kBackground, kNoise, 22);
+  ASSERT_EQ(FindStars(sky).size(), 4u);
+  const std::vector<BrightShape> shapes{
+      {"hot pixels", {{0, 0}, {40, 30}, {80, 2}}, 0},
+      {"two side by side", {{0, 0}, {1, 0}}, 0},
+      {"two on a diagonal", {{0, 0}, {1, 1}}, 0},
+      {"an L of three", {{0, 0}, {1, 0}, {0, 1}}, 1},
+      {"three on a diagonal", {{0, 0}, {1, 1}, {2, 2}}, 1},
+      {"a V joined below", {{0, 0}, {2, 0}, {1, 1}}, 1},
+      {"a U joined below", {{0, 0}, {0, 1}, {3, 0}, {3, 1}, {1, 2}, {2, 2}}, 1},
+      {"two bars apart", {{0, 0}, {1, 0}, {2, 0}, {0, 2}, {1, 2}, {2, 2}}, 2},
+  };
+  for (const BrightShape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    cv::Mat frame = sky.clone();
+    const cv::Point at(20, 20);  // far from the four stars
+    for (const cv::Point p : shape.pixels) frame.at<uint8_t>(at + p) = 225;
+    EXPECT_EQ(FindStars(frame).size(), 4 + shape.stars);
   }
-  // Two bright pixels side by side are still no star.
-  frame.at<uint8_t>(50, 400) = 225;
-  frame.at<uint8_t>(50, 401) = 225;
-  EXPECT_EQ(FindStars(frame).size(), 4u);
-  frame.at<uint8_t>(51, 400) = 225;
-  EXPECT_EQ(FindStars(frame).size(), 5u) << "three connected pixels make a star";
-  EXPECT_TRUE(FindStars(StarFieldGrey(kSize, {}, kBackground, kNoise, 23)).empty());
+  EXPECT_TRUE(FindStars(StarFieldGrey(kSize, {}, kBackground, kNoise, 23)).empty()) << "noise alone";
   EXPECT_TRUE(FindStars(cv::Mat(kSize, CV_8U, cv::Scalar(0))).empty()) << "a black frame";
+  EXPECT_TRUE(FindStars(cv::Mat(kSize, CV_16U, cv::Scalar(4000))).empty()) << "a flat deep frame";
 }
 
 TEST(StarMatcher, RecoversATurnAndShiftWithinAFifthOfAPixel) {
