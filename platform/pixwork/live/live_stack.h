@@ -24,7 +24,7 @@
 // Event kinds of the result callback.
 inline constexpr int32_t PIXWORK_LIVESTACK_STACKED = 0;         // a batch is complete: `stacked` describes it
 inline constexpr int32_t PIXWORK_LIVESTACK_FORMAT_CHANGED = 1;  // the batch restarts at this frame
-inline constexpr int32_t PIXWORK_LIVESTACK_FEW_STARS = 2;       // deep sky: fewer than 5 stars; left out
+inline constexpr int32_t PIXWORK_LIVESTACK_FEW_STARS = 2;       // deep sky, aligning: under 5 stars; left out
 inline constexpr int32_t PIXWORK_LIVESTACK_NOT_ALIGNED = 3;     // no transform found; left out
 
 inline constexpr int32_t PIXWORK_LIVESTACK_ADDITIVE = 1;

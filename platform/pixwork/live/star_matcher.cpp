@@ -19,9 +19,9 @@ constexpr double kThresholdNoises = 5.0;
 // The median absolute deviation of Gaussian noise times this is its sigma.
 constexpr double kMadToSigma = 1.4826;
 constexpr int kSampledSide = 64;
-// Shapes of two triangles of one star pattern agree in their side ratios to about
-// kSideError / longest side (centroids good to a tenth of a pixel move a side's
-// length by up to a fifth, and both ratios' terms), within these bounds.
+// Two views of one triangle agree in their side ratios to about kSideError / its
+// longest side: centroids good to a tenth of a pixel change a side by up to a fifth,
+// and a ratio holds two sides. The bounds keep small and large triangles sensible.
 constexpr double kSideError = 0.5;
 constexpr double kMinShapeTolerance = 0.002;
 constexpr double kMaxShapeTolerance = 0.01;
@@ -33,6 +33,9 @@ constexpr double kMaxScale = 1.25;
 constexpr size_t kTriangleStars = 20;
 constexpr size_t kMaxCandidatePairs = 12;
 constexpr int kRefinements = 2;
+// From this many stars on, a fourth star must confirm a match: three of a sparse field
+// line up with three of another one by chance too often (about 1 in 25 at 8 stars).
+constexpr size_t kFewStars = 6;
 
 struct Background {
   double level = 0;
@@ -375,7 +378,7 @@ std::vector<Star> FindStars(const cv::Mat& grey, size_t most) {
 std::optional<StarMatch> MatchStars(const std::vector<Star>& frame, const std::vector<Star>& reference) {
   using namespace stars;
   const size_t shorter = std::min(frame.size(), reference.size());
-  const size_t needed = std::max<size_t>(3, (shorter + 2) / 3);
+  const size_t needed = shorter < kFewStars ? 3 : std::max<size_t>(4, (shorter + 2) / 3);
   if (shorter < 3) return std::nullopt;
   const std::vector<Pair> candidates = CandidatePairs(frame, reference);
   Inliers best;

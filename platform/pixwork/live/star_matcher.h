@@ -55,8 +55,9 @@ struct StarMatch {
 inline constexpr double kStarTolerance = 1.5;  // pixels
 
 // The similarity taking `frame`'s stars onto `reference`'s, or none: at least 3 stars
-// must match within kStarTolerance, and at least a third of the shorter list, since a
-// chance likeness of one triangle in another field gives 3 matches on its own.
+// must match within kStarTolerance, at least 4 when both lists hold 6 or more, and at
+// least a third of the shorter list: three stars of another field line up with three
+// of this one by chance often enough to ruin a stack.
 std::optional<StarMatch> MatchStars(const std::vector<Star>& frame, const std::vector<Star>& reference);
 
 // `frame` resampled bilinearly into the reference's geometry: out(p) = frame(T^-1 p)

@@ -108,6 +108,22 @@ TEST(StarMatcher, FindsNoTransformBetweenDifferentFieldsOrTooFewStars) {
   EXPECT_NEAR(match->toReference.ty, -2.25, 1e-9);
 }
 
+TEST(StarMatcher, SparseFieldsMatchThemselvesButNotEachOther) {
+  // Three stars of one sparse field line up with three of another by chance now and
+  // then; a match of 6 stars or more needs a fourth.
+  const Similarity move = TurnAndShift(0.7, {4.3, -2.9}, {kSize.width / 2.0, kSize.height / 2.0});
+  int unrelated = 0;
+  for (uint64_t seed = 0; seed < 40; ++seed) {
+    const std::vector<FieldStar> field = RandomStars(kSize, 8, 300 + seed);
+    const std::vector<Star> reference = FindStars(StarFieldGrey(kSize, field, kBackground, kNoise, 2 * seed));
+    const std::vector<Star> moved = FindStars(StarFieldGrey(kSize, Moved(field, move), kBackground, kNoise, 2 * seed + 1));
+    const std::vector<Star> other = FindStars(StarFieldGrey(kSize, RandomStars(kSize, 8, 900 + seed), kBackground, kNoise, 7));
+    EXPECT_TRUE(MatchStars(moved, reference).has_value()) << "seed " << seed;
+    unrelated += MatchStars(other, reference).has_value() ? 1 : 0;
+  }
+  EXPECT_EQ(unrelated, 0);
+}
+
 TEST(StarMatcher, AMirroredFieldIsNoSimilarity) {
   const std::vector<Star> reference = FindStars(StarFieldGrey(kSize, RandomStars(kSize, 60, 51), kBackground, kNoise, 52));
   std::vector<Star> mirrored = reference;
