@@ -19,6 +19,8 @@
 
 #include "colour_select_dialogs.h"
 #include "composite_sources_dialog.h"
+#include "composite_worker.h"
+#include "foundation/profile_store.h"
 #include "foundation/screen_dpi.h"
 #include "view/composite_dyeing.h"
 #include "view/scope_frame.h"
@@ -30,6 +32,13 @@ namespace kestrix::composite {
 namespace {
 
 constexpr uint32_t kMaxDyeNameChars = 201;
+
+// Message 2024 as the worker posts it.
+class RenderDoneEvent : public QEvent {
+ public:
+  explicit RenderDoneEvent(int32_t wparam) : QEvent(QEvent::Type(kCompositeRenderDoneMessage)), wparam(wparam) {}
+  const int32_t wparam;
+};
 
 // The menus' entries as their resources hold them: a command, a separator (0) or a
 // submenu's title (-1) whose entries follow up to its end (-2).
@@ -296,6 +305,31 @@ bool CDialogColorComposite::CreateWithImages(QWidget* parent, const std::vector<
   return true;
 }
 
+bool CDialogColorComposite::StartLive(QWidget* liveFrame, bool exposureControl, int32_t width, int32_t height,
+                                      QWidget* notifyWindow, CompositeLiveServices services) {
+  if (!live_ || open_) return false;
+  ResetState(notifyWindow);
+  liveFrame_ = liveFrame;
+  liveServices_ = std::move(services);
+  exposureControl_ = exposureControl && liveServices_.OffersExposure();
+  scene_.width = width;
+  scene_.height = height;
+  scene_.sampleBits = 8;
+  record_->result = AllocateCompositePicture(width, height, 8);
+  if (!record_->result) return false;
+  if (!liveLock_) liveLock_ = std::make_unique<std::mutex>();
+  record_->lock = liveLock_.get();
+  // QCoreApplication::postEvent may be called from any thread and never waits.
+  worker_ = std::make_unique<CompositeWorker>(*liveLock_, scene_, record_->result, record_->pixel_scale,
+                                              [this](int32_t wparam) {
+                                                QCoreApplication::postEvent(this, new RenderDoneEvent(wparam));
+                                              });
+  worker_->Start();
+  exposureText = [this](uint32_t us) { return QString::fromStdString(liveServices_.FormatExposure(us)); };
+  OnInitDialog();
+  return true;
+}
+
 void CDialogColorComposite::OnInitDialog() {
   open_ = true;
   refreshing_ = true;
@@ -305,6 +339,11 @@ void CDialogColorComposite::OnInitDialog() {
   FillChannelLists();
   UpdateControls();
   if (!live_) Control(kSourceImages)->setEnabled(scene_.channels.size() != 1);
+  if (live_) {
+    if (exposureControl_)
+      applyExposure_ = !services_.profile || services_.profile->GetProfileInt("ColorComposite", "expo", 1) != 0;
+    worker_->AttachFrames(liveServices_);
+  }
   emit opened();
 }
 
@@ -326,6 +365,14 @@ void CDialogColorComposite::CloseWindow() {
 
 void CDialogColorComposite::OnDestroy() {
   open_ = false;
+  // The frame hook goes first, then the worker; nothing else touches the scene then.
+  if (worker_) {
+    worker_->Stop();
+    worker_.reset();
+  }
+  liveFrame_ = nullptr;
+  liveServices_ = {};
+  exposureText = nullptr;
   record_->result.reset();
   scene_.liveBuffer.reset();
   scene_.channels.clear();
@@ -473,6 +520,10 @@ QString CDialogColorComposite::GetListTooltipText(int item) {
 // ---- Rendering and the main frame -----------------------------------------------------
 
 void CDialogColorComposite::RequestRender() {
+  if (worker_) {
+    worker_->RequestRender();
+    return;
+  }
   if (!record_->result) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   if (const std::optional<double> resolution = RenderComposite(scene_, record_->result))
@@ -485,13 +536,31 @@ void CDialogColorComposite::Notify(int64_t action) {
 }
 
 bool CDialogColorComposite::event(QEvent* e) {
+  if (e->type() == QEvent::Type(kCompositeRenderDoneMessage)) {
+    OnRenderDone(static_cast<RenderDoneEvent*>(e)->wparam);
+    return true;
+  }
   return QDialog::event(e);
+}
+
+void CDialogColorComposite::OnRenderDone(int64_t wparam) {
+  if (!open_ || !worker_) return;
+  if (wparam == kWorkerRefreshControls) {
+    UpdateControls();
+    return;
+  }
+  // Several finished renders make one update.
+  if (worker_->TakePendingUpdates() > 0) Notify(kCompositeNewResult);
 }
 
 // ---- Commands ---------------------------------------------------------------------------
 
 void CDialogColorComposite::OnAdd() {
   if (!open_) return;
+  if (live_) {
+    Capture();
+    return;
+  }
   ReadControls();
   if (!sources_ || sources_->count() == 0) return;
   const auto image = sources_->itemData(sourceIndex_).value<quintptr>();
@@ -517,6 +586,10 @@ void CDialogColorComposite::OnAdd() {
 
 void CDialogColorComposite::OnDye() {
   if (!open_) return;
+  if (live_) {
+    LiveDye();
+    return;
+  }
   ReadControls();
   const std::optional<size_t> selected = GetSelectedChannel();
   if (!selected) return;
@@ -569,6 +642,10 @@ void CDialogColorComposite::PrepareItemMenu(QMenu& menu) {
 
 void CDialogColorComposite::OnItemCommand(int command) {
   if (!open_) return;
+  if (live_ && command != kCmdExport) {
+    LiveItemCommand(command);
+    return;
+  }
   switch (command) {
     case kCmdExport:
       Export();
@@ -583,6 +660,123 @@ void CDialogColorComposite::OnItemCommand(int command) {
       return;
   }
 }
+
+// ---- Live mode ------------------------------------------------------------------------
+
+void CDialogColorComposite::Capture() {
+  if (scene_.liveColour.load() == -1) return;
+  auto awaiting = std::find_if(scene_.channels.begin(), scene_.channels.end(),
+                               [](const CompositeChannel& c) { return c.awaitingCapture; });
+  if (awaiting == scene_.channels.end()) return;
+  // The camera is asked before the lock is taken: its answer may wait for the frame
+  // thread, which takes the lock.
+  uint32_t time = 0, gain = 0, automatic = 0;
+  const bool exposure = exposureControl_;
+  if (exposure && FAILED(liveServices_.ReadExposure(&time, &gain, &automatic))) automatic = gain = time = 0;
+  {
+    std::unique_lock<std::mutex> hold = Hold();
+    if (!scene_.liveBuffer) return;  // no frame source: nothing to capture
+    Dib frame = scene_.liveBuffer.clone();
+    if (!frame) return;
+    awaiting->colour = uint32_t(scene_.liveColour.load());
+    if (exposure) {
+      awaiting->autoExposure = automatic;
+      awaiting->exposureTime = automatic ? 0 : time;
+      awaiting->gain = automatic ? 0 : gain;
+    }
+    awaiting->image = std::make_shared<const Dib>(std::move(frame));
+    awaiting->awaitingCapture = false;
+  }
+  SelectNextCapture();
+  UpdateControls();
+  RedrawList();
+  RequestRender();
+}
+
+void CDialogColorComposite::SelectNextCapture() {
+  const auto awaiting = std::find_if(scene_.channels.begin(), scene_.channels.end(),
+                                     [](const CompositeChannel& c) { return c.awaitingCapture; });
+  if (awaiting == scene_.channels.end()) {
+    scene_.liveColour = -1;
+    return;
+  }
+  scene_.liveColour = int32_t(awaiting->colour);
+  if (applyExposure_ && awaiting->HasExposure())
+    liveServices_.ApplyExposure(awaiting->exposureTime, awaiting->gain, awaiting->autoExposure != 0);
+}
+
+void CDialogColorComposite::LiveDye() {
+  const auto awaiting = std::find_if(scene_.channels.begin(), scene_.channels.end(),
+                                     [](const CompositeChannel& c) { return c.awaitingCapture; });
+  const bool edited = awaiting != scene_.channels.end();
+  const bool noBackground = std::none_of(scene_.channels.begin(), scene_.channels.end(),
+                                         [](const CompositeChannel& c) { return c.background; });
+  const int32_t live = scene_.liveColour.load();
+  CDialogAddImage dialog(live == -1 ? kWhite : uint32_t(live), edited ? DyeText(awaiting->dyeName) : QString(),
+                         noBackground || (edited && awaiting->background), edited && awaiting->background, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const bool background = dialog.Background();
+  const uint32_t colour = background ? kWhite : dialog.Colour();
+  {
+    std::unique_lock<std::mutex> hold = Hold();
+    CompositeChannel* c = edited ? &*awaiting : nullptr;
+    if (!c) {
+      c = &scene_.channels.emplace_back();
+      c->awaitingCapture = true;
+      c->listed = c->enabled = true;
+    }
+    c->background = background;
+    c->colour = colour;
+    c->dyeName = DyeBytes(dialog.DyeName());
+    scene_.liveColour = int32_t(colour);
+  }
+  if (edited)
+    RedrawList();
+  else
+    FillChannelLists();
+  UpdateControls();
+  RequestRender();
+}
+
+void CDialogColorComposite::LiveItemCommand(int command) {
+  const std::optional<size_t> selected = GetSelectedChannel();
+  bool refill = false;
+  {
+    std::unique_lock<std::mutex> hold = Hold();
+    switch (command) {
+      case kCmdDeleteItem:
+        if (!selected) return;
+        scene_.channels.erase(scene_.channels.begin() + std::ptrdiff_t(*selected));
+        refill = true;
+        break;
+      case kCmdDeleteImage:
+        if (!selected || !scene_.channels[*selected].HasImage()) return;
+        scene_.channels[*selected].image.reset();
+        scene_.channels[*selected].awaitingCapture = true;
+        break;
+      case kCmdDeleteAllItems:
+        scene_.channels.clear();
+        scene_.liveColour = -1;
+        refill = true;
+        break;
+      case kCmdDeleteAllImages:
+        for (CompositeChannel& c : scene_.channels) {
+          c.image.reset();
+          c.awaitingCapture = true;
+        }
+        break;
+      default:
+        return;
+    }
+  }
+  if (command != kCmdDeleteAllItems) SelectNextCapture();
+  if (refill) FillChannelLists();
+  UpdateControls();
+  RedrawList();
+  RequestRender();
+}
+
+// ---- Image mode -------------------------------------------------------------------------
 
 void CDialogColorComposite::ImageModeDelete() {
   const std::optional<size_t> selected = GetSelectedChannel();
@@ -683,6 +877,15 @@ void CDialogColorComposite::OnBestFit() {
     const ToneValues fit = ComputeBestFit(*c.image);
     std::unique_lock<std::mutex> hold = Hold();
     c.tone = {fit.brightness, fit.contrast, kNeutralTone};
+  } else if (live_) {
+    // The worker renders without tone adjustment, fits, renders again and asks for
+    // the controls' refresh.
+    {
+      std::unique_lock<std::mutex> hold = Hold();
+      scene_.bestFitAll = true;
+    }
+    RequestRender();
+    return;
   } else {
     if (list_->topLevelItemCount() == 0 || !record_->result) return;
     scene_.bestFitAll = true;
@@ -724,6 +927,5 @@ void CDialogColorComposite::ToggleChannelEnabled(int row) {
   if (!live_) Notify(kCompositeNewResult);
 }
 
-void CDialogColorComposite::OnRenderDone(int64_t) {}
 
 }  // namespace kestrix::composite

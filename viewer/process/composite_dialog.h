@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "composite_channel_list.h"
+#include "composite_live.h"
 #include "composite_render.h"
 #include "dye_list.h"
 #include "foundation/list_ctrl_ex.h"
@@ -45,8 +46,11 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QToolButton;
+class ProfileStore;
 
 namespace kestrix::composite {
+
+class CompositeWorker;
 
 class CDialogColorComposite;
 
@@ -85,6 +89,8 @@ class CMFCMenuButtonComposite : public QPushButton {
 struct CompositeDialogServices {
   // Message 1146 to the main frame: the record and the action (kComposite...).
   std::function<void(std::shared_ptr<CompositeRecord> record, int64_t action)> notify;
+  // "ColorComposite" "expo" and the presets; null: defaults, nothing kept.
+  ProfileStore* profile = nullptr;
 };
 
 class CDialogColorComposite : public QDialog, public IListCtrlEx, public IChannelListOwner {
@@ -112,6 +118,14 @@ class CDialogColorComposite : public QDialog, public IListCtrlEx, public IChanne
   // false when it is already open or no window could be made. The caller centres and
   // shows it.
   bool CreateWithImages(QWidget* parent, const std::vector<CompositeSource>& sources);
+  // Opens the live instance over a running video window's source, of the live size;
+  // `exposureControl` when the source reports and takes exposure and gain (and the
+  // services offer both). False when it is already open or the composite cannot be
+  // made. The main frame (`notifyWindow`) owns the window.
+  bool StartLive(QWidget* liveFrame, bool exposureControl, int32_t width, int32_t height, QWidget* notifyWindow,
+                 CompositeLiveServices services);
+  // The video window whose source feeds the live instance (null: closed).
+  QWidget* LiveFrame() const { return liveFrame_; }
   // Whether the instance is open (has its window).
   bool HasWindow() const { return open_; }
   // Ends the opening: the window goes (OK, Cancel, the close box, the program's
@@ -126,6 +140,11 @@ class CDialogColorComposite : public QDialog, public IListCtrlEx, public IChanne
   const std::shared_ptr<CompositeRecord>& Record() const { return record_; }
   int SampleBits() const { return scene_.sampleBits; }
   int AdjustScope() const { return adjustScope_; }
+  bool ExposureControl() const { return exposureControl_; }
+  bool ApplyExposure() const { return applyExposure_; }
+  int32_t LiveColour() const { return scene_.liveColour.load(); }
+  // The lock of the live scene (null in image mode and before the first live opening).
+  std::mutex* LiveLock() const { return liveLock_.get(); }
   int SourceIndex() const { return sourceIndex_; }
   const DyeNameMap& DyeNames() const { return dyeNames_; }
 
@@ -185,6 +204,10 @@ class CDialogColorComposite : public QDialog, public IListCtrlEx, public IChanne
   // (Selected) or the global ones (All); null when Selected has no selection.
   ToneValues* ToneTarget();
   int32_t* OffsetTarget(bool x);
+  void LiveItemCommand(int command);
+  void Capture();
+  void SelectNextCapture();
+  void LiveDye();
   void ImageModeDelete();
   void ImageModeReset();
   void Export();
@@ -203,7 +226,12 @@ class CDialogColorComposite : public QDialog, public IListCtrlEx, public IChanne
   int sliderPos_[3] = {50, 50, 50};
   bool exposureControl_ = false;
   bool applyExposure_ = true;
-  std::atomic<int32_t> pendingUpdates_{0};
+  // Live mode: the lock made at the first live opening and kept for the run (the
+  // main frame's record points at it), the worker of an opening, and its source.
+  std::unique_ptr<std::mutex> liveLock_;
+  std::unique_ptr<CompositeWorker> worker_;
+  CompositeLiveServices liveServices_;
+  QPointer<QWidget> liveFrame_;
   DyeNameMap dyeNames_;
   // The views of the sources, held busy while open.
   std::vector<QPointer<QWidget>> sourceViews_;

@@ -14,12 +14,25 @@
 #include <QSlider>
 #include <QTreeWidget>
 
+#include <QApplication>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <array>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <utility>
 
+#include "channel_colour.h"
 #include "colour_select_dialogs.h"
 #include "composite_sources_dialog.h"
 #include "foundation/modal_helper.h"
+#include "foundation/profile_store.h"
+#include "imaging/dib_mime.h"
 #include "imaging/dib_fixtures.h"
 #include "view/command_frame.h"
 #include "view/composite_dyeing.h"
@@ -451,6 +464,296 @@ TEST_F(ViewSources, AClosedOrChangedSourceViewChangesNothingInTheComposite) {
   EXPECT_EQ(fixtures::Pixels(Output(d)), before);
   d.CloseWindow();
   EXPECT_FALSE(CompositeBusy(second)) << "the remaining source is let go";
+}
+
+// ---- Live mode --------------------------------------------------------------------------
+
+namespace {
+
+// The capture engine as the live composite sees it: the hook it installs, called from
+// a thread of the test with 24-bit frames; the camera's exposure as the test sets it.
+class FakeLiveSource {
+ public:
+  CompositeLiveServices Services() {
+    CompositeLiveServices s;
+    s.frameHook = [this](bool on, CompositeFrameHook hook, void* context) {
+      std::lock_guard<std::mutex> hold(lock_);  // a call in flight ends before removal
+      hook_ = on ? hook : nullptr;
+      context_ = on ? context : nullptr;
+      return int32_t(0);
+    };
+    s.readExposure = [this](uint32_t* time, uint32_t* gain, uint32_t* automatic) {
+      if (failRead) return int32_t(0x8000FFFFu);
+      *automatic = exposure[0];
+      if (!*automatic) {
+        *time = exposure[1];
+        *gain = exposure[2];
+      }
+      return int32_t(0);
+    };
+    s.applyExposureAndGain = [this](uint32_t time, uint32_t gain, bool automatic) {
+      applied.push_back({automatic ? 1u : 0u, time, gain});
+    };
+    s.formatExposure = [](uint32_t us) { return std::to_string(us) + " us"; };
+    return s;
+  }
+  bool Hooked() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return hook_ != nullptr;
+  }
+  // One frame through the hook, from a thread of its own; the frame as the video
+  // window would show it afterwards.
+  Dib Deliver(const Dib& frame) {
+    Dib shown = frame.clone();
+    std::thread capture([this, &shown] {
+      std::lock_guard<std::mutex> hold(lock_);
+      if (hook_)
+        hook_(context_, DibGetBits(shown), int32_t(shown.width()), int32_t(shown.height()), 8, 0);
+    });
+    capture.join();
+    return shown;
+  }
+
+  uint32_t exposure[3] = {0, 5000, 3};  // auto flag, time, gain
+  bool failRead = false;
+  std::vector<std::array<uint32_t, 3>> applied;
+
+ private:
+  std::mutex lock_;
+  CompositeFrameHook hook_ = nullptr;
+  void* context_ = nullptr;
+};
+
+class LiveComposite : public ImageComposite {
+ protected:
+  void SetUp() override {
+    ImageComposite::SetUp();
+    services_ = Services();
+    services_.profile = &profile_;
+  }
+  void Start(CDialogColorComposite& d, bool exposureControl = true) {
+    ASSERT_TRUE(d.StartLive(nullptr, exposureControl, 8, 4, nullptr, source_.Services()));
+    ASSERT_TRUE(source_.Hooked());
+  }
+  // Dye... with a swatch's colour.
+  static void DyeNew(CDialogColorComposite& d, int swatch) {
+    WhenModalOpens([swatch](QDialog* dialog) {
+      static_cast<CDialogAddImage*>(dialog)->Swatch(swatch)->click();
+      dialog->accept();
+    });
+    d.OnDye();
+  }
+  // Waits until the main frame has been told of a render that shows `frame` tinted.
+  bool ShowsFrame(CDialogColorComposite& d, const Dib& frame, uint32_t colour) {
+    Dib tinted = frame.clone();
+    ApplyChannelColor(DibGetBits(tinted), int(tinted.width()), int(tinted.height()), 8, colour);
+    return QTest::qWaitFor([&] {
+      if (posted_.empty() || posted_.back().action != kCompositeNewResult) return false;
+      std::lock_guard<std::mutex> hold(*d.LiveLock());
+      return fixtures::Pixels(d.Record()->result) == fixtures::Pixels(tinted);
+    });
+  }
+
+  MemoryProfileStore profile_;
+  CompositeDialogServices services_;
+  FakeLiveSource source_;
+};
+
+constexpr int kBlueSwatch = 1276;
+
+}  // namespace
+
+TEST_F(LiveComposite, WithoutAChannelAwaitingCaptureAddAndF8DoNothingAndDyeAppendsOne) {
+  CDialogColorComposite d(true, services_);
+  Start(d);
+  EXPECT_EQ(d.LiveColour(), -1);
+  EXPECT_FALSE(Enabled(d, CDialogColorComposite::kAdd));
+  EXPECT_TRUE(Enabled(d, CDialogColorComposite::kDye));
+  d.OnAdd();  // what F8 runs
+  EXPECT_TRUE(d.Scene().channels.empty());
+  DyeNew(d, kRedSwatch);
+  ASSERT_EQ(d.Scene().channels.size(), 1u);
+  EXPECT_TRUE(d.Scene().channels[0].awaitingCapture);
+  EXPECT_TRUE(d.Scene().channels[0].listed);
+  EXPECT_EQ(d.LiveColour(), 0x0300FF);
+  EXPECT_TRUE(Enabled(d, CDialogColorComposite::kAdd));
+  EXPECT_EQ(d.List()->StateText(0), "*");
+}
+
+TEST_F(LiveComposite, CapturingTakesTheLatestFrameAndTheLastCaptureEndsTheLivePicture) {
+  CDialogColorComposite d(true, services_);
+  Start(d);
+  DyeNew(d, kRedSwatch);
+  DyeNew(d, kGreenSwatch);  // recolours the channel still awaiting capture
+  ASSERT_EQ(d.Scene().channels.size(), 1u);
+  EXPECT_EQ(d.LiveColour(), 0x00FF00);
+  Dib frame = fixtures::Rgb24Filled(8, 4, 30, 60, 90);
+  fixtures::SetByte(frame, 2, 1, 1, 200);
+  const Dib shown = source_.Deliver(frame);
+  EXPECT_EQ(fixtures::Byte(shown, 0, 0, 2), 0) << "the video shows the channel's colour";
+  ASSERT_TRUE(ShowsFrame(d, frame, 0x00FF00));
+  source_.exposure[0] = 0;
+  d.OnAdd();
+  const CompositeChannel& c = d.Scene().channels[0];
+  ASSERT_TRUE(c.HasImage());
+  EXPECT_FALSE(c.awaitingCapture);
+  EXPECT_EQ(fixtures::Pixels(*c.image), fixtures::Pixels(frame)) << "the untinted frame";
+  EXPECT_EQ(c.colour, 0x00FF00u);
+  EXPECT_EQ(c.exposureTime, 5000u);
+  EXPECT_EQ(c.gain, 3u);
+  EXPECT_EQ(d.LiveColour(), -1);
+  EXPECT_FALSE(Enabled(d, CDialogColorComposite::kAdd));
+  EXPECT_EQ(d.List()->StateText(0), xlate_qstring("ids_yes"));
+  const Dib after = source_.Deliver(frame);
+  EXPECT_EQ(fixtures::Pixels(after), fixtures::Pixels(frame)) << "no longer tinted";
+}
+
+TEST_F(LiveComposite, OnlyTheFirstAwaitingChannelIsMarkedLive) {
+  CDialogColorComposite d(true, services_);
+  Start(d);
+  DyeNew(d, kRedSwatch);
+  source_.Deliver(fixtures::Rgb24Filled(8, 4, 1, 2, 3));
+  d.OnAdd();
+  DyeNew(d, kGreenSwatch);  // nothing awaits capture: a second channel
+  ASSERT_EQ(d.Scene().channels.size(), 2u);
+  SelectRow(d, 0);
+  d.OnItemCommand(CDialogColorComposite::kCmdDeleteImage);
+  EXPECT_EQ(d.List()->StateText(0), "*");
+  EXPECT_EQ(d.List()->StateText(1), "");
+  EXPECT_EQ(d.LiveColour(), 0x0300FF) << "the first awaiting channel's colour";
+  d.OnAdd();
+  EXPECT_EQ(d.List()->StateText(0), xlate_qstring("ids_yes"));
+  EXPECT_EQ(d.List()->StateText(1), "*");
+  EXPECT_EQ(d.LiveColour(), 0x00FF00);
+}
+
+TEST_F(LiveComposite, DeletingTheLiveChannelMakesTheNextLiveWithItsExposure) {
+  CDialogColorComposite d(true, services_);
+  Start(d);
+  ASSERT_TRUE(d.ExposureControl());
+  ASSERT_TRUE(d.ApplyExposure()) << "\"expo\" defaults to on";
+  DyeNew(d, kRedSwatch);
+  source_.Deliver(fixtures::Rgb24Filled(8, 4, 1, 2, 3));
+  d.OnAdd();  // manual 5000 us, gain 3
+  DyeNew(d, kBlueSwatch);
+  source_.exposure[0] = 1;
+  d.OnAdd();  // auto
+  source_.failRead = true;
+  DyeNew(d, kGreenSwatch);
+  d.OnAdd();  // unreadable: nothing to apply later
+  const CompositeChannel& failed = d.Scene().channels[2];
+  EXPECT_EQ(failed.autoExposure, 0u);
+  EXPECT_EQ(failed.gain, 0u);
+  EXPECT_FALSE(failed.HasExposure());
+  ASSERT_TRUE(source_.applied.empty()) << "nothing awaited capture after each";
+
+  d.OnItemCommand(CDialogColorComposite::kCmdDeleteAllImages);
+  EXPECT_EQ(d.LiveColour(), 0x0300FF);
+  ASSERT_EQ(source_.applied.size(), 1u);
+  EXPECT_EQ(source_.applied[0], (std::array<uint32_t, 3>{0, 5000, 3}));
+  SelectRow(d, 0);
+  d.OnItemCommand(CDialogColorComposite::kCmdDeleteItem);
+  ASSERT_EQ(d.Scene().channels.size(), 2u);
+  EXPECT_EQ(d.LiveColour(), 0xFF0000);
+  ASSERT_EQ(source_.applied.size(), 2u);
+  EXPECT_EQ(source_.applied[1], (std::array<uint32_t, 3>{1, 0, 0}));
+  SelectRow(d, 0);
+  d.OnItemCommand(CDialogColorComposite::kCmdDeleteItem);
+  EXPECT_EQ(d.LiveColour(), 0x00FF00);
+  EXPECT_EQ(source_.applied.size(), 2u) << "an unusable exposure is not applied";
+  d.OnItemCommand(CDialogColorComposite::kCmdDeleteAllItems);
+  EXPECT_TRUE(d.Scene().channels.empty());
+  EXPECT_EQ(d.LiveColour(), -1);
+}
+
+TEST_F(LiveComposite, ExposureIsNeitherReadNorAppliedWithoutTheOption) {
+  profile_.WriteProfileInt("ColorComposite", "expo", 0);
+  CDialogColorComposite d(true, services_);
+  Start(d);
+  EXPECT_FALSE(d.ApplyExposure());
+  DyeNew(d, kRedSwatch);
+  source_.Deliver(fixtures::Rgb24Filled(8, 4, 1, 2, 3));
+  d.OnAdd();
+  EXPECT_EQ(d.Scene().channels[0].exposureTime, 5000u) << "still remembered";
+  d.OnItemCommand(CDialogColorComposite::kCmdDeleteAllImages);
+  EXPECT_TRUE(source_.applied.empty());
+  d.CloseWindow();
+
+  CDialogColorComposite uncontrolled(true, services_);
+  Start(uncontrolled, false);
+  EXPECT_FALSE(uncontrolled.ExposureControl());
+  DyeNew(uncontrolled, kRedSwatch);
+  source_.Deliver(fixtures::Rgb24Filled(8, 4, 1, 2, 3));
+  uncontrolled.OnAdd();
+  EXPECT_EQ(uncontrolled.Scene().channels[0].exposureTime, 0u) << "not read";
+  EXPECT_EQ(uncontrolled.GetListTooltipText(0), "Color: 255, 0, 3");
+}
+
+TEST_F(LiveComposite, BestFitOfAllReturnsAtOnceAndTheSlidersFollowTheWorkersRefresh) {
+  CDialogColorComposite d(true, services_);
+  Start(d);
+  DyeNew(d, 1204);  // white
+  Dib ramp = fixtures::Blank(8, 4, 24);
+  for (int i = 0; i < 32; ++i)
+    for (int k = 0; k < 3; ++k) fixtures::SetByte(ramp, i % 8, i / 8, k, uint8_t(40 + 5 * i));
+  source_.Deliver(ramp);
+  d.OnAdd();
+  qobject_cast<QAbstractButton*>(d.Control(CDialogColorComposite::kScopeAll))->click();
+  ASSERT_TRUE(Enabled(d, CDialogColorComposite::kBestFit));
+  auto* brightness = qobject_cast<QSlider*>(d.Control(CDialogColorComposite::kBrightness));
+  d.OnBestFit();
+  EXPECT_EQ(brightness->value(), 50) << "nothing changes before the worker's refresh";
+  const ToneValues fit = ComputeBestFit(ramp);
+  ASSERT_NE(fit.brightness, 50);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return brightness->value() == 100 - fit.brightness; }));
+  std::lock_guard<std::mutex> hold(*d.LiveLock());
+  EXPECT_EQ(d.Scene().tone, fit);
+  EXPECT_FALSE(d.Scene().bestFitAll);
+}
+
+TEST_F(LiveComposite, OnlyACapturedChannelDragsOutAsAPicture) {
+  CDialogColorComposite d(true, services_);
+  Start(d);
+  d.resize(600, 400);
+  d.show();
+  DyeNew(d, kRedSwatch);
+  CCompositeChannelList* list = d.List();
+  EXPECT_EQ(list->DragData(0), nullptr) << "awaiting capture";
+  const Dib frame = fixtures::Rgb24Filled(8, 4, 10, 20, 30);
+  source_.Deliver(frame);
+  d.OnAdd();
+  std::vector<QByteArray> dragged;
+  list->runDrag = [&dragged](QDrag& drag) {
+    EXPECT_TRUE(drag.mimeData()->hasFormat(QStringLiteral("image/bmp")));
+    dragged.push_back(ClipboardPackedDib(drag.mimeData()));
+  };
+  // Press on the row and move past the drag distance with the button held.
+  const QPoint at = list->visualRect(list->model()->index(0, 2)).center();
+  QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+  for (int step : {5, 30}) {  // the first move arms the drag, the second starts it
+    QMouseEvent move(QEvent::MouseMove, at + QPoint(step, 0), list->viewport()->mapToGlobal(at + QPoint(step, 0)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &move);
+  }
+  QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at + QPoint(30, 0));
+  ASSERT_EQ(dragged.size(), 1u);
+  const CompositeChannel& c = d.Scene().channels[0];
+  EXPECT_EQ(dragged[0], QByteArray(reinterpret_cast<const char*>(c.image->data()), qsizetype(c.image->size())));
+}
+
+TEST_F(LiveComposite, ClosingTakesTheHookOffAndEndsTheOpening) {
+  CDialogColorComposite d(true, services_);
+  Start(d);
+  DyeNew(d, kRedSwatch);
+  std::mutex* lock = d.LiveLock();
+  d.CloseWindow();
+  EXPECT_FALSE(source_.Hooked());
+  EXPECT_FALSE(d.HasWindow());
+  EXPECT_EQ(posted_.back().action, kCompositeClearMarks);
+  Start(d);
+  EXPECT_EQ(d.LiveLock(), lock) << "the lock is kept for the run";
+  EXPECT_EQ(d.Record()->lock, lock);
+  EXPECT_TRUE(d.Scene().channels.empty());
 }
 
 }  // namespace
