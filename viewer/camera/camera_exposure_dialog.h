@@ -66,7 +66,7 @@ class CCameraExposureBaseDlg : public CCameraBaseDlg, public ExposureGainDialog,
   void OnActivityChanged(bool on, uint32_t bits) override;
   void OnSettingsLoaded(bool defaults) override;
 
-  // From outside (the pane's ApplyExposure): values outside the ranges are ignored.
+  // From outside (the pane's ApplyExposureAndGain): values outside the ranges are ignored.
   void SetExposureGain(unsigned exposure, unsigned gain) override;
   void RunAutoExposureCommand() override { OnAutoExposure(); }
   // A Varnix camera changed a parameter by itself.

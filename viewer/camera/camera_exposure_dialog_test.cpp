@@ -269,6 +269,43 @@ TEST_F(ExposureGroup, OutsideValuesAreAppliedWithinTheRangesOnly) {
   EXPECT_EQ(gain, gmin);
 }
 
+// Other parts of the program (the live colour composite) hand the pane exposures.
+TEST_F(ExposureGroup, AppliedExposuresGoThroughTheBoxAndStayInsideTheRanges) {
+  SwitchAuto(false);
+  int on = -1;
+  pane_->ApplyExposureAndGain(0, 0, true);
+  EXPECT_TRUE(Button(1129)->isChecked());
+  ASSERT_GE(Camera().get_AutoExpoEnable(&on), 0);
+  EXPECT_EQ(on, 1);
+  // Already checked: the box's handler does not run again.
+  ASSERT_GE(Camera().put_AutoExpoEnable(0), 0);
+  pane_->ApplyExposureAndGain(0, 0, true);
+  ASSERT_GE(Camera().get_AutoExpoEnable(&on), 0);
+  EXPECT_EQ(on, 0);
+
+  uint32_t lo = 0, hi = 0, preset = 0;
+  Camera().get_ExpTimeRange(&lo, &hi, &preset);
+  uint16_t gmin = 0, gmax = 0, gpreset = 0;
+  Camera().get_ExpoAGainRange(&gmin, &gmax, &gpreset);
+  const uint32_t time = lo + (hi - lo) / 3;
+  const uint16_t gain = uint16_t(gmin + (gmax - gmin) / 2);
+  pane_->ApplyExposureAndGain(time, gain, false);
+  EXPECT_FALSE(Button(1129)->isChecked());
+  uint32_t us = 0;
+  uint16_t g = 0;
+  Camera().get_ExpoTime(&us);
+  Camera().get_ExpoAGain(&g);
+  EXPECT_EQ(us, time);
+  EXPECT_EQ(g, gain);
+  pane_->ApplyExposureAndGain(hi + 1, gmin, false);
+  Camera().get_ExpoTime(&us);
+  Camera().get_ExpoAGain(&g);
+  EXPECT_EQ(us, time) << "a time outside the range is left as it was";
+  EXPECT_EQ(g, gmin);
+
+  EXPECT_EQ(g, gmin);
+}
+
 TEST_F(ExposureGroup, ARefreshMessageShowsWhatTheCameraNowHas) {
   SwitchAuto(false);
   uint32_t lo = 0, hi = 0, preset = 0;

@@ -242,7 +242,7 @@ class CCameraPane : public CMFCTasksPaneEx, public CameraPaneClient, public Came
   static constexpr int kAfTimerMs = 1000;
   // Exposure values other parts of the program ask for, applied through the
   // variant's exposure dialog.
-  void ApplyExposure(unsigned time, unsigned gain, bool automatic);
+  void ApplyExposureAndGain(unsigned time, unsigned gain, bool automatic);
   // Notifications of an engine device (message 2138).
   void OnDeviceEvent(uint32_t flags) override;
   bool IsAfGroupFlagSet() const override { return IsFocusGroupCollapsed(); }

@@ -92,7 +92,7 @@ int CCameraPane::GetAfFeedback() const {
   return 0;
 }
 
-void CCameraPane::ApplyExposure(unsigned time, unsigned gain, bool automatic) {
+void CCameraPane::ApplyExposureAndGain(unsigned time, unsigned gain, bool automatic) {
   const int v = state_.panelVariant;
   if (IsTriggerVariant(v)) {
     if (auto* trigger = dynamic_cast<TriggerExposureDialog*>(ShownDialog(CaptureGroupClass(v))))

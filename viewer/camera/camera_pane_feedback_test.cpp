@@ -170,7 +170,7 @@ TEST_F(Feedback, ApplyingExposureFollowsTheAutomaticBoxOfTheExposureDialog) {
     StandInDlg* dlg = Stand("CCameraExposureDlg");
     ASSERT_TRUE(dlg != nullptr && dlg->HasWindow());
     dlg->Check(1129, c.boxChecked);
-    pane.ApplyExposure(5000, 200, c.automatic);
+    pane.ApplyExposureAndGain(5000, 200, c.automatic);
     EXPECT_EQ(dlg->calls, c.calls);
     EXPECT_EQ(dlg->Control<QAbstractButton>(1129)->isChecked(), c.boxAfter);
   }
@@ -191,7 +191,7 @@ TEST_F(Feedback, ApplyingExposureChoosesTheTargetByVariant) {
   for (const Target& t : targets) {
     SCOPED_TRACE(t.variant);
     CCameraPane& pane = Attach(0x42, kOstrelCamera, 0, [&t](CameraPaneState& s) { s.panelVariant = t.variant; });
-    pane.ApplyExposure(5000, 200, false);
+    pane.ApplyExposureAndGain(5000, 200, false);
     std::vector<std::string> seen;
     for (const DialogClassInfo& info : CameraDialogClasses()) {
       if (StandInDlg* dlg = Stand(info.className))
