@@ -52,6 +52,12 @@ constexpr MenuEntry kLiveItemEntries[] = {
 };
 constexpr MenuEntry kImageItemEntries[] = {{31676, "&Delete"}, {31675, "E&xport"}, {0, nullptr}, {31677, "&Reset"}};
 
+// The instances that exist (the program's two; the tests' own).
+std::vector<CDialogColorComposite*>& Instances() {
+  static std::vector<CDialogColorComposite*> instances;
+  return instances;
+}
+
 template <size_t N>
 void AppendEntries(QMenu& menu, const MenuEntry (&entries)[N]) {
   QMenu* target = &menu;
@@ -130,9 +136,11 @@ CDialogColorComposite::CDialogColorComposite(bool live, CompositeDialogServices 
   setObjectName(QString::number(live_ ? kLiveTemplate : kImageTemplate));
   setWindowTitle(QStringLiteral("Color Composite"));
   BuildControls();
+  Instances().push_back(this);
 }
 
 CDialogColorComposite::~CDialogColorComposite() {
+  std::erase(Instances(), this);
   // The program is going: the opening ends without telling anyone.
   services_.notify = nullptr;
   blockSignals(true);
@@ -303,6 +311,11 @@ bool CDialogColorComposite::CreateWithImages(QWidget* parent, const std::vector<
   }
   OnInitDialog();
   return true;
+}
+
+void CloseCompositeWindows() {
+  const std::vector<CDialogColorComposite*> open = Instances();
+  for (CDialogColorComposite* d : open) d->CloseWindow();
 }
 
 bool CDialogColorComposite::StartLive(QWidget* liveFrame, bool exposureControl, int32_t width, int32_t height,

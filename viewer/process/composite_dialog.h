@@ -246,4 +246,8 @@ class CDialogColorComposite : public QDialog, public IListCtrlEx, public IChanne
   QLineEdit* offsetTexts_[2] = {};
 };
 
+// Ends the openings of every composite dialog (the main frame's closing, a live video
+// window going before its capture engine).
+void CloseCompositeWindows();
+
 }  // namespace kestrix::composite

@@ -35,6 +35,9 @@
 #include "kernel_files.h"
 #include "dye_list.h"
 #include "dye_list_dialog.h"
+#include "composite_dialog.h"
+#include "exposure_text.h"
+#include "view/exposure_state.h"
 #include "camera/batch_record_page.h"
 #include "camera/camera_cool_dialog.h"
 #include "camera/camera_preset_dialog.h"
@@ -194,14 +197,121 @@ void AttachAutoCorrection(AppState* s) {
     }
 }
 
+// A composite dialog opened over the main frame: centred on it and shown.
+void ShowOverFrame(QDialog* dialog, const QWidget* frame) {
+  if (frame) dialog->move(frame->geometry().center() - dialog->rect().center());
+  dialog->show();
+  dialog->raise();
+}
+
+// What the live composite takes from a video window's source: the engine's frame hook,
+// the source's exposure, the camera pane's exposure dialog, the shown exposure text and
+// the live size.
+composite::CompositeLiveServices LiveCompositeServices(CScopeFrame* live, CMainFrame* frame,
+                                                       const LiveCompositeSetup& setup) {
+  composite::CompositeLiveServices services;
+  QPointer<CScopeFrame> source = live;
+  services.frameHook = [source](bool on, composite::CompositeFrameHook hook, void* context) -> int32_t {
+    HVgrab engine = source ? source->liveSource.engine : nullptr;
+    return engine ? vgrab_frame_pre(engine, on ? 1 : 0, hook, context) : E_UNEXPECTED;
+  };
+  services.readExposure = [source](uint32_t* time, uint32_t* gain, uint32_t* automatic) -> HRESULT {
+    if (!source) return E_UNEXPECTED;
+    int32_t t = 0, g = 0, a = 0;
+    const int32_t hr = source->GetExposureState(&t, &g, &a);
+    *time = uint32_t(t);
+    *gain = uint32_t(g);
+    *automatic = uint32_t(a);
+    return hr;
+  };
+  QPointer<CMainFrame> main = frame;
+  services.applyExposureAndGain = [main](uint32_t time, uint32_t gain, bool automatic) {
+    QDockWidget* dock = main ? main->Pane(kCameraPane) : nullptr;
+    if (auto* pane = dock ? qobject_cast<camera::CCameraPane*>(dock->widget()) : nullptr)
+      pane->ApplyExposureAndGain(time, gain, automatic);
+  };
+  services.formatExposure = [](uint32_t us) { return FormatExposureTime(us).toStdString(); };
+  services.liveWidth = [w = setup.width] { return w; };
+  services.liveHeight = [h = setup.height] { return h; };
+  return services;
+}
+
+// Cameras of both camera libraries and the engine's device families that report
+// exposure and gain.
+bool SourceControlsExposure(const LiveSourceRef& source) {
+  if (source.kind == kSourceOstrel || source.kind == kSourceVarnix) return true;
+  return source.kind == kSourceCaptureDevice && source.subKind >= 1 && source.subKind <= 3;
+}
+
+// The colour composite's two dialogs, made once and kept for the run (children of the
+// frame): the views open them, F8 captures while the live one is open, the main
+// frame's closing and a live video window going end their openings, and their results
+// go to the frame as message 1146.
+void AttachCompositeWindows(AppState* s, OptionHooks& hooks, TabGroupCommands* tabs) {
+  CMainFrame* frame = s->main_frame.get();
+  composite::CompositeDialogServices services;
+  services.profile = s->profile;
+  QPointer<CMainFrame> target = frame;
+  services.notify = [target](std::shared_ptr<CompositeRecord> record, int64_t action) {
+    if (target) QCoreApplication::postEvent(target, new CompositeResultEvent(std::move(record), action));
+  };
+  // The view hooks outlive the frame (a later start sets them again): they hold the
+  // dialogs weakly.
+  const QPointer<composite::CDialogColorComposite> image = new composite::CDialogColorComposite(false, services, frame);
+  const QPointer<composite::CDialogColorComposite> live = new composite::CDialogColorComposite(true, services, frame);
+  const auto shown = [](const QPointer<composite::CDialogColorComposite>& d) { return d && d->HasWindow(); };
+  hooks.composite_window_open = [image, live, shown] { return shown(image) || shown(live); };
+  if (AppInputFilter* filter = s->input_filter.get()) {
+    QObject::connect(live, &composite::CDialogColorComposite::opened, filter, [filter, live] {
+      filter->SetF8Command([live] {
+        if (live) live->OnAdd();
+      });
+    });
+    QObject::connect(live, &composite::CDialogColorComposite::closed, filter, [filter] { filter->SetF8Command({}); });
+  }
+  ViewServices& views = TheViewServices();
+  views.composite.imageOpen = [image, shown] { return shown(image); };
+  views.composite.liveOpen = [live, shown] { return shown(live); };
+  views.composite.openImage = [image, frame](const std::vector<CompositeChannel>& channels) {
+    std::vector<composite::CompositeSource> sources = channels;
+    sources.push_back({});
+    if (!image || !image->CreateWithImages(frame, sources)) return false;
+    ShowOverFrame(image, frame);
+    return true;
+  };
+  views.composite.openLive = [live, frame](CScopeView*, LiveCompositeSetup setup) {
+    auto* video = qobject_cast<CScopeFrame*>(setup.frame);
+    if (!video || !live) return;
+    const bool exposure = SourceControlsExposure(video->liveSource);
+    if (live->StartLive(video, exposure, setup.width, setup.height, frame, LiveCompositeServices(video, frame, setup)))
+      ShowOverFrame(live, frame);
+  };
+  // Closing the program: every child frame first (the sources the composite holds
+  // busy must be able to close), then the composite windows.
+  frame->SetCloseChildFrames([self = QPointer<TabGroupCommands>(tabs), area = frame->TabGroups(),
+                              image](QWidget* keep) {
+    const bool all = keep == nullptr && image;
+    if (all) image->HoldSourceViews(false);
+    const bool closed = self ? self->CloseAll(keep) : area->CloseAll(keep);
+    if (all && closed) composite::CloseCompositeWindows();
+    if (all && !closed && image->HasWindow()) image->HoldSourceViews(true);
+    return closed;
+  });
+  // A live video window goes: the composites end before its capture engine does.
+  QObject::connect(frame->TabGroups(), &TabGroupArea::ChildClosed, frame, [](QWidget* child) {
+    const auto* video = qobject_cast<CScopeFrame*>(child);
+    if (video && IsLiveKind(video->Kind())) composite::CloseCompositeWindows();
+  });
+}
+
 // Tab groups, styles, results and the option commands. The measurement options, dye
 // list, grid preset manager and composite windows join here as their parts arrive.
 void AttachLayoutCommands(AppState* s, const QString& program_dir) {
   CMainFrame* frame = s->main_frame.get();
   const Edition edition = s->branding.astro_edition ? Edition::kAstronomy : Edition::kStandard;
   // Closing several frames asks "Save Files" once for their modified images.
-  (new TabGroupCommands(frame))
-      ->SetSavePrompt(FrameSavePrompt(edition, s->auto_save.get(), frame, ProgramBatchSaveDialog(s)));
+  auto* tabs = new TabGroupCommands(frame);
+  tabs->SetSavePrompt(FrameSavePrompt(edition, s->auto_save.get(), frame, ProgramBatchSaveDialog(s)));
   new BarContextMenus(frame);
   FollowUiStyle(frame);
   HandleResultMessages(frame);
@@ -220,6 +330,7 @@ void AttachLayoutCommands(AppState* s, const QString& program_dir) {
   // read the same two files, so the command's enabling and the dialogs agree.
   SetDyeListFiles(hooks.dye_app_data_file.toStdString(), hooks.dye_module_file.toStdString());
   hooks.run_dye_list = [](QWidget* parent) { RunDyeListDialog(parent); };
+  AttachCompositeWindows(s, hooks, tabs);
   LoadAppGridPresets(*s);
   SetGridOptionHooks(s, hooks);
   AttachGridServices(s, new OptionCommands(frame, edition, std::move(hooks)), edition);
