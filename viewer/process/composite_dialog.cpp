@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "colour_select_dialogs.h"
+#include "composite_preset_dialogs.h"
 #include "composite_sources_dialog.h"
 #include "composite_worker.h"
 #include "foundation/profile_store.h"
@@ -117,15 +118,23 @@ std::optional<int> SystemKeyboardSpeed() {
 CMFCMenuButtonComposite::CMFCMenuButtonComposite(int menuId, CDialogColorComposite* dialog, QWidget* parent)
     : QPushButton(parent), menuId_(menuId), dialog_(dialog) {
   connect(this, &QPushButton::clicked, this, [this] {
-    if (const int command = OnShowMenu(); command != 0) dialog_->OnItemCommand(command);
+    const int command = OnShowMenu();
+    if (command == 0) return;
+    if (menuId_ == CDialogColorComposite::kPresetMenu)
+      dialog_->OnPresetMenu(command);
+    else
+      dialog_->OnItemCommand(command);
   });
 }
 
 int CMFCMenuButtonComposite::OnShowMenu() {
   QMenu menu(this);
-  if (menuId_ == CDialogColorComposite::kLiveItemMenu || menuId_ == CDialogColorComposite::kImageItemMenu)
+  if (menuId_ == CDialogColorComposite::kPresetMenu) {
+    dialog_->PreparePresetMenu(menu);  // translated there, before the users' names
+  } else {
     dialog_->PrepareItemMenu(menu);
-  xlate_menu(&menu);
+    xlate_menu(&menu);
+  }
   if (choose) return choose(menu);
   const QAction* chosen = menu.exec(mapToGlobal(QPoint(0, height())));
   return chosen != nullptr ? chosen->data().toInt() : 0;
@@ -257,6 +266,7 @@ QToolButton* CDialogColorComposite::Arrow(int id) const { return findChild<QTool
 // ---- Opening and closing -------------------------------------------------------------
 
 void CDialogColorComposite::ResetState(QWidget* notifyWindow) {
+  presets_ = services_.profile ? LoadCompositePresets(*services_.profile) : std::vector<CompositePreset>{};
   dyeNames_.clear();
   LoadDyeNames(dyeNames_);
   record_ = std::make_shared<CompositeRecord>();
@@ -353,8 +363,7 @@ void CDialogColorComposite::OnInitDialog() {
   UpdateControls();
   if (!live_) Control(kSourceImages)->setEnabled(scene_.channels.size() != 1);
   if (live_) {
-    if (exposureControl_)
-      applyExposure_ = !services_.profile || services_.profile->GetProfileInt("ColorComposite", "expo", 1) != 0;
+    if (exposureControl_) applyExposure_ = !services_.profile || LoadApplyExposure(*services_.profile);
     worker_->AttachFrames(liveServices_);
   }
   emit opened();
@@ -672,6 +681,52 @@ void CDialogColorComposite::OnItemCommand(int command) {
     default:
       return;
   }
+}
+
+// ---- Presets ----------------------------------------------------------------------------
+
+void CDialogColorComposite::PreparePresetMenu(QMenu& menu) {
+  FillCompositePresetMenu(menu, presets_, scene_, live_, exposureControl_, applyExposure_);
+}
+
+void CDialogColorComposite::OnPresetMenu(int command) {
+  if (!open_) return;
+  const int index = command - kCmdLoadCompositePreset;
+  if (index >= 0 && size_t(index) < kMaxCompositePresets) {
+    LoadPreset(size_t(index));
+    return;
+  }
+  ProfileStore* profile = services_.profile;
+  switch (command) {
+    case kCmdCompositeExposure:
+      if (!live_ || !exposureControl_) return;
+      applyExposure_ = !applyExposure_;
+      if (profile) StoreApplyExposure(*profile, applyExposure_);
+      return;
+    case kCmdSaveCompositePreset:
+      if (profile) SaveCompositePreset(presets_, scene_, Record()->lock, *profile, this);
+      return;
+    case kCmdManageCompositePresets:
+      if (profile && OpenPresetManager(*profile, this)) presets_ = LoadCompositePresets(*profile);
+      return;
+    default:
+      return;
+  }
+}
+
+void CDialogColorComposite::LoadPreset(size_t index) {
+  if (index >= presets_.size()) return;
+  {
+    std::unique_lock<std::mutex> hold = Hold();
+    if (!ApplyPreset(presets_[index], scene_, live_)) return;
+    sourceIndex_ = 0;
+  }
+  if (live_) SelectNextCapture();
+  FillChannelLists();
+  UpdateControls();
+  ReadControls();
+  RequestRender();
+  if (!live_) Notify(kCompositeNewResult);
 }
 
 // ---- Live mode ------------------------------------------------------------------------

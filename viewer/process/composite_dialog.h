@@ -33,6 +33,7 @@
 
 #include "composite_channel_list.h"
 #include "composite_live.h"
+#include "composite_presets.h"
 #include "composite_render.h"
 #include "dye_list.h"
 #include "foundation/list_ctrl_ex.h"
@@ -163,8 +164,14 @@ class CDialogColorComposite : public QDialog, public IListCtrlEx, public IChanne
   void OnSliderMoved(int id);
   void OnBestFit();
   void OnReset();
-  // Fills the item menu (enabled entries by the state).
+  // Fills the item menu (enabled entries by the state) and the preset menu.
   void PrepareItemMenu(QMenu& menu);
+  void PreparePresetMenu(QMenu& menu);
+  // The preset menu's commands: the exposure option, Save..., Management..., a preset.
+  void OnPresetMenu(int command);
+  void LoadPreset(size_t index);
+  const std::vector<CompositePreset>& Presets() const { return presets_; }
+  CMFCMenuButtonComposite* PresetButton() const { return presetButton_; }
 
   // IChannelListOwner
   bool LiveMode() const override { return live_; }
@@ -233,6 +240,7 @@ class CDialogColorComposite : public QDialog, public IListCtrlEx, public IChanne
   CompositeLiveServices liveServices_;
   QPointer<QWidget> liveFrame_;
   DyeNameMap dyeNames_;
+  std::vector<CompositePreset> presets_;
   // The views of the sources, held busy while open.
   std::vector<QPointer<QWidget>> sourceViews_;
   bool holdingViews_ = false;

@@ -29,6 +29,7 @@
 
 #include "channel_colour.h"
 #include "colour_select_dialogs.h"
+#include "composite_presets.h"
 #include "composite_sources_dialog.h"
 #include "foundation/modal_helper.h"
 #include "foundation/profile_store.h"
@@ -422,6 +423,56 @@ TEST(CompositeChannelExposure, UsableExposureIsAutoWithNothingOrManualWithBoth) 
   }
 }
 
+CompositePreset PresetOf(const char* name, std::initializer_list<int32_t> colours) {
+  CompositePreset p;
+  p.name = name;
+  p.brightness = 60;
+  for (int32_t c : colours) {
+    CompositePresetChannel ch;
+    ch.colour = c;
+    ch.offsetX = 1;
+    p.channels.push_back(ch);
+  }
+  return p;
+}
+
+QAction* MenuEntry(QMenu& menu, int command) {
+  for (QAction* a : menu.actions())
+    if (a->data().toInt() == command) return a;
+  return nullptr;
+}
+
+TEST_F(ImageComposite, APresetAppliesToEverySourceOnlyWhenTheCountsMatch) {
+  MemoryProfileStore profile;
+  ASSERT_TRUE(StoreCompositePresets(profile, {PresetOf("Two", {0xFF, 0xFF00}), PresetOf("Three", {0xFF, 0xFF00, 0xFF0000})}));
+  CompositeDialogServices services = Services();
+  services.profile = &profile;
+  Dib a = fixtures::Grey8Filled(4, 4, 1), b = fixtures::Grey8Filled(4, 4, 2), c = fixtures::Grey8Filled(4, 4, 3);
+  CDialogColorComposite d(false, services);
+  ASSERT_TRUE(d.CreateWithImages(nullptr, Offer({&a, &b, &c})));
+  ASSERT_EQ(d.Presets().size(), 2u);
+  QMenu menu;
+  d.PreparePresetMenu(menu);
+  ASSERT_NE(MenuEntry(menu, kCmdLoadCompositePreset), nullptr);
+  EXPECT_FALSE(MenuEntry(menu, kCmdLoadCompositePreset)->isEnabled()) << "two channels for three sources";
+  EXPECT_TRUE(MenuEntry(menu, kCmdLoadCompositePreset + 1)->isEnabled());
+  EXPECT_EQ(MenuEntry(menu, kCmdCompositeExposure), nullptr) << "image mode has no exposure option";
+
+  d.OnPresetMenu(kCmdLoadCompositePreset);
+  EXPECT_EQ(d.List()->topLevelItemCount(), 0) << "nothing applied";
+  EXPECT_TRUE(posted_.empty());
+  d.OnPresetMenu(kCmdLoadCompositePreset + 1);
+  ASSERT_EQ(d.List()->topLevelItemCount(), 3);
+  EXPECT_EQ(d.Scene().channels[2].colour, 0xFF0000u);
+  EXPECT_EQ(d.Scene().tone.brightness, 60);
+  EXPECT_EQ(qobject_cast<QComboBox*>(d.Control(CDialogColorComposite::kSources))->count(), 0);
+  // Each channel shifted right by one: column 0 took nothing, column 1 the tinted sum.
+  EXPECT_EQ(Byte(Output(d), 0, 0, 0), Byte(Output(d), 0, 0, 2));
+  EXPECT_GT(Byte(Output(d), 1, 0, 0), Byte(Output(d), 1, 0, 2)) << "blue from 3, red from 1";
+  ASSERT_FALSE(posted_.empty());
+  EXPECT_EQ(posted_.back().action, kCompositeNewResult);
+}
+
 // A real image view's picture as a source: the view may go while the dialog is open.
 class ViewSources : public ImageComposite {
  protected:
@@ -739,6 +790,39 @@ TEST_F(LiveComposite, OnlyACapturedChannelDragsOutAsAPicture) {
   ASSERT_EQ(dragged.size(), 1u);
   const CompositeChannel& c = d.Scene().channels[0];
   EXPECT_EQ(dragged[0], QByteArray(reinterpret_cast<const char*>(c.image->data()), qsizetype(c.image->size())));
+}
+
+TEST_F(LiveComposite, APresetMakesItsChannelsAwaitCaptureAndDropsTheCapturedImages) {
+  CompositePreset three = PresetOf("Three", {0xFF, 0xFF00, 0xFF0000});
+  three.channels[0].exposureTime = 700;
+  three.channels[0].gain = 2;
+  ASSERT_TRUE(StoreCompositePresets(profile_, {three}));
+  CDialogColorComposite d(true, services_);
+  Start(d);
+  DyeNew(d, kRedSwatch);
+  source_.Deliver(fixtures::Rgb24Filled(8, 4, 1, 2, 3));
+  d.OnAdd();
+  ASSERT_TRUE(d.Scene().channels[0].HasImage());
+  QMenu menu;
+  d.PreparePresetMenu(menu);
+  ASSERT_NE(MenuEntry(menu, kCmdCompositeExposure), nullptr);
+  EXPECT_TRUE(MenuEntry(menu, kCmdCompositeExposure)->isChecked());
+  EXPECT_TRUE(MenuEntry(menu, kCmdLoadCompositePreset)->isEnabled()) << "live mode adapts the channels";
+
+  d.OnPresetMenu(kCmdLoadCompositePreset);
+  ASSERT_EQ(d.Scene().channels.size(), 3u);
+  for (const CompositeChannel& c : d.Scene().channels) {
+    EXPECT_TRUE(c.awaitingCapture);
+    EXPECT_FALSE(c.HasImage());
+  }
+  EXPECT_EQ(d.List()->topLevelItemCount(), 3);
+  EXPECT_EQ(d.LiveColour(), 0xFF);
+  ASSERT_EQ(source_.applied.size(), 1u) << "the first channel's exposure";
+  EXPECT_EQ(source_.applied[0], (std::array<uint32_t, 3>{0, 700, 2}));
+
+  d.OnPresetMenu(kCmdCompositeExposure);
+  EXPECT_FALSE(d.ApplyExposure());
+  EXPECT_EQ(profile_.GetProfileInt("ColorComposite", "expo", 1), 0);
 }
 
 TEST_F(LiveComposite, ClosingTakesTheHookOffAndEndsTheOpening) {
