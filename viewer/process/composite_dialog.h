@@ -21,6 +21,7 @@
 // of a best fit) are read under the lock.
 #include <QDialog>
 #include <QPointer>
+#include <QPushButton>
 #include <QString>
 
 #include <atomic>
@@ -43,7 +44,6 @@
 class QComboBox;
 class QLineEdit;
 class QMenu;
-class QPushButton;
 class QRadioButton;
 class QSlider;
 class QToolButton;
