@@ -825,6 +825,38 @@ TEST_F(LiveComposite, APresetMakesItsChannelsAwaitCaptureAndDropsTheCapturedImag
   EXPECT_EQ(profile_.GetProfileInt("ColorComposite", "expo", 1), 0);
 }
 
+TEST_F(LiveComposite, TheItemMenuAndExportActOnlyOnWhatTheyCan) {
+  CDialogColorComposite d(true, services_);
+  Start(d);
+  DyeNew(d, kRedSwatch);
+  const auto entries = [&d] {
+    QMenu menu;
+    d.PrepareItemMenu(menu);
+    std::vector<bool> enabled;
+    for (int id : {CDialogColorComposite::kCmdDeleteItem, CDialogColorComposite::kCmdDeleteImage,
+                   CDialogColorComposite::kCmdExport, CDialogColorComposite::kCmdDeleteAllImages,
+                   CDialogColorComposite::kCmdDeleteAllItems})
+      enabled.push_back(menu.findChild<QAction*>(QString::number(id))->isEnabled());
+    return enabled;
+  };
+  EXPECT_EQ(entries(), (std::vector<bool>{false, false, false, false, true})) << "no selection, nothing captured";
+  SelectRow(d, 0);
+  EXPECT_EQ(entries(), (std::vector<bool>{true, true, true, false, true}));
+  d.OnItemCommand(CDialogColorComposite::kCmdExport);
+  EXPECT_TRUE(posted_.empty() || posted_.back().action != kCompositeOpenCopy) << "awaiting capture: no export";
+
+  const Dib frame = fixtures::Rgb24Filled(8, 4, 10, 20, 30);
+  source_.Deliver(frame);
+  d.OnAdd();
+  SelectRow(d, 0);
+  EXPECT_EQ(entries(), (std::vector<bool>{true, true, true, true, true}));
+  d.OnItemCommand(CDialogColorComposite::kCmdExport);
+  ASSERT_FALSE(posted_.empty());
+  ASSERT_EQ(posted_.back().action, kCompositeOpenCopy);
+  EXPECT_EQ(fixtures::Pixels(posted_.back().record->result), fixtures::Pixels(frame)) << "the captured frame";
+  EXPECT_EQ(posted_.back().record->lock, nullptr);
+}
+
 TEST_F(LiveComposite, ClosingTakesTheHookOffAndEndsTheOpening) {
   CDialogColorComposite d(true, services_);
   Start(d);
