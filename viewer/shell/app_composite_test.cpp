@@ -138,6 +138,28 @@ TEST_F(ProgramComposite, TheFramesClosingEndsBothCompositesAndClosesTheirSources
   EXPECT_EQ(Frame()->TabGroups()->ChildCount(), 0) << "the held sources closed too";
 }
 
+TEST_F(ProgramComposite, ACancelledSaveQuestionKeepsTheCompositeAndItsSourcesHeld) {
+  CScopeView* kept = OpenPicture(fixtures::Grey8Filled(8, 8, 10));
+  ASSERT_NE(OpenPicture(fixtures::Grey8Filled(8, 8, 20)), nullptr);
+  for (QWidget* child : Frame()->TabGroups()->Children()) child->findChild<CScopeView*>()->SetModified(false);
+  kept->SetModified(true);
+  Command(kCmdColourComposite)->trigger();
+  CDialogColorComposite* image = Dialog(false);
+  ASSERT_TRUE(image->HasWindow());
+  int asked = 0;
+  SetImageSaveQuestion([&asked](const char*) {
+    ++asked;
+    return SaveAnswer::Cancel;
+  });
+  EXPECT_FALSE(Frame()->PrepareToClose());
+  SetImageSaveQuestion({});
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(image->HasWindow()) << "the program stays, and so does the composite";
+  EXPECT_TRUE(CompositeBusy(*kept)) << "held again";
+  image->CloseWindow();
+  kept->SetModified(false);
+}
+
 TEST_F(ProgramComposite, ALiveWindowClosingEndsTheCompositesBeforeItsEngineGoes) {
   auto* video = new CScopeFrame(kVideoKind);
   Frame()->TabGroups()->AddChild(video, QStringLiteral("Camera"));
