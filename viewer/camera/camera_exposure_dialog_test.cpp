@@ -318,6 +318,24 @@ TEST_F(ExposureGroup, ARefreshMessageShowsWhatTheCameraNowHas) {
   EXPECT_EQ(Button(1144)->text(), FormatExposureTime(Real()));
 }
 
+TEST_F(ExposureGroup, ADialogWhoseGroupAnotherVariantTookDownLetsGoOfTheCameraCallsThatLeave) {
+  // The pane keeps its dialogs when a variant without their group is attached: the
+  // exposure dialog registered its refresh on the calls the first attachment made,
+  // which the second attachment frees. Destroying the pane afterwards must not reach
+  // them (AddressSanitizer reports the use after free otherwise).
+  IcamCameraCalls& c = Camera();
+  const CCameraPane::AttachInput in{uint64_t(reinterpret_cast<uintptr_t>(camera_.handle.get())), camera_.object,
+                                    kOstrelCamera, 0, c.query_Model()};
+  const OstrelAnswers answers = GatherOstrelAnswers(c, false);
+  pane_->AttachCamera(in, [&answers](CameraPaneState& s) {
+    ApplyOstrelProbe(answers, s);
+    s.panelVariant = 5;
+  });
+  ASSERT_EQ(pane_->Dialog("CCameraExposureDlg"), dlg_) << "the pane keeps its dialogs";
+  ASSERT_EQ(dlg_->parentWidget(), nullptr) << "variant 5 has no exposure group";
+  pane_.reset();
+}
+
 TEST_F(ExposureGroup, WithoutACameraEveryControlIsDisabled) {
   pane_->AttachCamera(LiveCameraInfo{});
   for (int id : {1129, 1132, 1137, 1142, 1144, 1157, 1316, 1092})

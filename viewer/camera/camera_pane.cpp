@@ -313,7 +313,10 @@ bool CCameraPane::AttachCamera(const AttachInput& in, const std::function<void(C
   if (in.kind == kOstrelCamera && in.camera != nullptr)
     ostrelCalls_ = setup_.makeCameraCalls ? setup_.makeCameraCalls(in.camera) : std::make_unique<IcamCameraCalls>(in.camera);
   if (rebuilt) SyncRegionStates();
-  ForEachDialog([](CCameraBaseDlg& dlg) { dlg.OnCameraAttached(); });
+  // Every dialog with a window lets go, also those whose group the new variant took
+  // down: they may hold callbacks on the calls that leave.
+  for (auto& [name, dlg] : dialogs_)
+    if (dlg && dlg->HasWindow()) dlg->OnCameraAttached();
   leaving.reset();
   ForEachDialog([](CCameraBaseDlg& dlg) { dlg.UpdateFromCamera(); });
   PostAttachRegions();
