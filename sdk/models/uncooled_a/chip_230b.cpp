@@ -28,48 +28,17 @@ constexpr uint16_t kBodyResetHw230b = 4;     // the camera's hardware reset
 // ---- Start tables (written exactly as the camera takes them) ----
 constexpr ListTriple kClocksA1230b[] = {Pair(0x1002, 0x9220), Pair(0x1002, 0x9300), Pair(0x1002, 0x9420),
                                     Pair(0x1002, 0x9500), step::Sleep(5)};
-constexpr ListTriple kSetupA2230b[] = {
-    Pair(0x1002, 0x2E00), Pair(0x1002, 0x1401), Pair(0x1002, 0x1D01), Pair(0x1002, 0x1E02), Pair(0x1002, 0x2830),
-    Pair(0x1002, 0x0500), Pair(0x1002, 0x1C11), Pair(0x1002, 0x1F00), Pair(0x1002, 0xBC10), Pair(0x1002, 0xBE45),
-    Pair(0x1002, 0xBF20), Pair(0x1002, 0xC002), Pair(0x1002, 0xC20A), Pair(0x1002, 0xD700), Pair(0x1004, 0x1220),
-    Pair(0x1004, 0x1320), Pair(0x1004, 0x1A08), Pair(0x1005, 0x6704), Pair(0x1005, 0x6811), Pair(0x1005, 0x6C05),
-    Pair(0x1005, 0x732C), Pair(0x1005, 0x7515), Pair(0x1005, 0x8F7C), Pair(0x1007, 0xB704), Pair(0x1007, 0xC585),
-    Pair(0x1007, 0xD55A), Pair(0x1008, 0x2510), Pair(0x1008, 0x2BE0), Pair(0x1008, 0x2C0A), Pair(0x1008, 0x30AF),
-    Pair(0x1008, 0x3110)};
-constexpr ListTriple kFrameA3230b[] = {Pair(0x4000, 0),      Pair(0x5000, 0x08E6), Pair(0x1002, 0x1500),
-                                   Pair(0x1002, 0x1F00), Pair(0x1002, 0xA0A4), Pair(0x1002, 0xA508)};
 constexpr ListTriple kRunA4230b[] = {Pair(0x1004, 0x5810), Pair(0x1004, 0x5900), Pair(0x1002, 0x0000), step::Sleep(25)};
-constexpr ListTriple kRunB4230b[] = {Pair(0x1004, 0x5800), Pair(0x1004, 0x5900), Pair(0x1002, 0x0000), step::Sleep(25)};
 // The trigger members' first table: standby, the clocks with 2:21 and 2:95 in the
-// member's order.
+// member's order (Ua33's is in the header).
 constexpr ListTriple kClocksUa31[] = {step::Sleep(30),      Pair(0x1002, 0x0001), Pair(0x1002, 0x9220),
                                       Pair(0x1002, 0x9300), Pair(0x1002, 0x9420), Pair(0x1002, 0x2100),
                                       Pair(0x1002, 0x9500), step::Sleep(5)};
-constexpr ListTriple kClocksUa33[] = {step::Sleep(30),      Pair(0x1002, 0x0001), Pair(0x1002, 0x9220),
-                                      Pair(0x1002, 0x9300), Pair(0x1002, 0x9420), Pair(0x1002, 0x9500),
-                                      Pair(0x1002, 0x2100), step::Sleep(5)};
-static_assert(std::size(kSetupA2230b) == 31 && std::size(kFrameA3230b) == 6);
 
 // Ua10's tables.
-constexpr ListTriple kClocksC1230b[] = {Pair(0x1002, 0x9210), Pair(0x1002, 0x9302), Pair(0x1002, 0x9410),
-                                    Pair(0x1002, 0x9502)};
-constexpr ListTriple kSetupC2230b[] = {Pair(0x1002, 0x2E00), Pair(0x1002, 0x1401), Pair(0x1002, 0x1602),
-                                   Pair(0x1002, 0x1D00), Pair(0x1002, 0x1E02), Pair(0x1002, 0x2830)};
 constexpr ListTriple kBoardC3230b[] = {Pair(0x1002, 0x0520), Pair(0x1002, 0x1C41), Pair(0x1002, 0xA930)};
-constexpr ListTriple kBoardC4230b[] = {Pair(0x1002, 0x0510), Pair(0x1002, 0x1C31), Pair(0x1002, 0xA918),
-                                   Pair(0x1002, 0x2101)};
-constexpr ListTriple kSetupC5230b[] = {
-    Pair(0x1002, 0xBC10), Pair(0x1002, 0xBE45), Pair(0x1002, 0xBF20), Pair(0x1002, 0xC002), Pair(0x1002, 0xC2A0),
-    Pair(0x1002, 0xD700), Pair(0x1004, 0x1220), Pair(0x1004, 0x1320), Pair(0x1004, 0x1A08), Pair(0x1005, 0x6704),
-    Pair(0x1005, 0x6811), Pair(0x1005, 0x6C05), Pair(0x1005, 0x730C), Pair(0x1005, 0x750F), Pair(0x1005, 0x8F7C),
-    Pair(0x1007, 0xB704), Pair(0x1007, 0xC585), Pair(0x1007, 0xD55A), Pair(0x1008, 0x2510), Pair(0x1008, 0x2BE0),
-    Pair(0x1008, 0x2C0A), Pair(0x1008, 0x30AF), Pair(0x1008, 0x3110)};
-constexpr ListTriple kFrameC6230b[] = {Pair(0x2000, 0),      Pair(0x4000, 0),      Pair(0x5000, 0x04E6),
-                                   Pair(0x1002, 0x1500), Pair(0x1002, 0x1F00), Pair(0x1002, 0xA0A4),
-                                   Pair(0x1002, 0xA508)};
 constexpr ListTriple kRunC7230b[] = {Pair(0x1004, 0x5800), Pair(0x1004, 0x5900), Pair(0x1002, 0x0000),
                                  step::Sleep(20), Pair(kFrames230b, 1)};
-static_assert(std::size(kSetupC5230b) == 23);
 
 constexpr Step Sourced230b(uint16_t reg, uint8_t src, OnFail fail) {
   return {.kind = StepKind::kWrite, .reg = reg, .src = src, .fail = fail};
@@ -128,16 +97,10 @@ constexpr Step kStartUa10[] = {step::Body(kBodyResetHw230b, OnFail::kReturn),
                                step::Body(kBodySpeed230b, OnFail::kReturn),
                                step::Table(kRunC7230b, OnFail::kReturn)};
 
-// Stops: the frame count off, standby; nothing answered.
-constexpr Step kStopWindow230b[] = {Trigger230b(0, OnFail::kIgnore), step::Write(0x1002, 0x0001, OnFail::kIgnore),
-                                    step::Write(0x0C00, 0, OnFail::kIgnore)};
+// Ua10's stop: the frame count off, standby; nothing answered.
 constexpr Step kStopUa10[] = {step::Write(kFrames230b, 0, OnFail::kIgnore),
                               step::Write(0x1002, 0x0001, OnFail::kIgnore)};
 
-// From version 1 on the leading and the trailing word: eight bytes after the pixels and
-// the request's trailer; old firmware sends the four of the common read.
-constexpr VersionedTrailer kTrailerWords230b[] = {
-    {0, {.length = 8, .decodes = false, .stored = false, .preset = true}}};
 
 constexpr FrameRow FrameRow230b(std::string_view label, uint16_t pid, const OpenForm* open) {
   return UncooledFrameRow(label, pid, uint16_t(pid + 1), kChipId230b, open, kTrailerPlus4);
@@ -225,6 +188,12 @@ bool FrameWordsAgree230b(std::span<const uint8_t> read) {
   return std::memcmp(read.data(), read.data() + read.size() - 4, 4) == 0;
 }
 
+int32_t KeepWholeFrame230b(std::span<uint8_t> read) {
+  if (!FrameWordsAgree230b(read)) return 0;
+  std::memmove(read.data(), read.data() + 4, read.size() - 4);
+  return 1;
+}
+
 // ---- Driver -------------------------------------------------------------------------------
 
 CUa230b::CUa230b(const Row230b& row, const ModelRecord* model, Implcfg* config, const std::string& path)
@@ -264,9 +233,7 @@ int32_t CUa230b::ReadFrame(PlbFrame& frame, uint32_t width, uint32_t height, win
   const std::optional<RawFrameSize> size = RawFrameBytes(frame, width, height, FrameRead());
   if (!size || frame.data == nullptr) return -1;
   const std::span<uint8_t> read(frame.data, size_t(size->bytes));
-  if (!FrameWordsAgree230b(read)) return 0;
-  std::memmove(read.data(), read.data() + 4, read.size() - 4);
-  return r;
+  return KeepWholeFrame230b(read);
 }
 
 double CUa230b::LineClock() const {

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <string>
 
@@ -56,6 +57,65 @@ inline constexpr double kLineClockUa10Board = 49.33;    // Ua10 on the boards of
 inline constexpr double kLineClockUa10 = 23.65;         // Ua10 on the others
 inline constexpr uint32_t kFixedFrameUa10 = 1254;
 
+// ---- Start and stop tables (written exactly as the cameras take them) -------------------
+// The paged-register cameras of the uncooled group B on the same sensor run them too.
+
+// Ua33's first table: 30 ms, standby, then the clocks with 2:95 before 2:21.
+inline constexpr ListTriple kClocksUa33[] = {step::Sleep(30),           step::Pair(0x1002, 0x0001),
+                                             step::Pair(0x1002, 0x9220), step::Pair(0x1002, 0x9300),
+                                             step::Pair(0x1002, 0x9420), step::Pair(0x1002, 0x9500),
+                                             step::Pair(0x1002, 0x2100), step::Sleep(5)};
+// The sensor set-up of the window boards (31 rows) and their frame table.
+inline constexpr ListTriple kSetupA2230b[] = {
+    step::Pair(0x1002, 0x2E00), step::Pair(0x1002, 0x1401), step::Pair(0x1002, 0x1D01), step::Pair(0x1002, 0x1E02),
+    step::Pair(0x1002, 0x2830), step::Pair(0x1002, 0x0500), step::Pair(0x1002, 0x1C11), step::Pair(0x1002, 0x1F00),
+    step::Pair(0x1002, 0xBC10), step::Pair(0x1002, 0xBE45), step::Pair(0x1002, 0xBF20), step::Pair(0x1002, 0xC002),
+    step::Pair(0x1002, 0xC20A), step::Pair(0x1002, 0xD700), step::Pair(0x1004, 0x1220), step::Pair(0x1004, 0x1320),
+    step::Pair(0x1004, 0x1A08), step::Pair(0x1005, 0x6704), step::Pair(0x1005, 0x6811), step::Pair(0x1005, 0x6C05),
+    step::Pair(0x1005, 0x732C), step::Pair(0x1005, 0x7515), step::Pair(0x1005, 0x8F7C), step::Pair(0x1007, 0xB704),
+    step::Pair(0x1007, 0xC585), step::Pair(0x1007, 0xD55A), step::Pair(0x1008, 0x2510), step::Pair(0x1008, 0x2BE0),
+    step::Pair(0x1008, 0x2C0A), step::Pair(0x1008, 0x30AF), step::Pair(0x1008, 0x3110)};
+inline constexpr ListTriple kFrameA3230b[] = {step::Pair(0x4000, 0),      step::Pair(0x5000, 0x08E6),
+                                              step::Pair(0x1002, 0x1500), step::Pair(0x1002, 0x1F00),
+                                              step::Pair(0x1002, 0xA0A4), step::Pair(0x1002, 0xA508)};
+// Black level 0, out of standby, 25 ms.
+inline constexpr ListTriple kRunB4230b[] = {step::Pair(0x1004, 0x5800), step::Pair(0x1004, 0x5900),
+                                            step::Pair(0x1002, 0x0000), step::Sleep(25)};
+static_assert(std::size(kSetupA2230b) == 31 && std::size(kFrameA3230b) == 6);
+
+// Ua10's board: clocks, the set-up's head, the clock rows of the board without the flag,
+// the set-up's rest and the frame table (mode word, 1254 lines).
+inline constexpr ListTriple kClocksC1230b[] = {step::Pair(0x1002, 0x9210), step::Pair(0x1002, 0x9302),
+                                               step::Pair(0x1002, 0x9410), step::Pair(0x1002, 0x9502)};
+inline constexpr ListTriple kSetupC2230b[] = {step::Pair(0x1002, 0x2E00), step::Pair(0x1002, 0x1401),
+                                              step::Pair(0x1002, 0x1602), step::Pair(0x1002, 0x1D00),
+                                              step::Pair(0x1002, 0x1E02), step::Pair(0x1002, 0x2830)};
+inline constexpr ListTriple kBoardC4230b[] = {step::Pair(0x1002, 0x0510), step::Pair(0x1002, 0x1C31),
+                                              step::Pair(0x1002, 0xA918), step::Pair(0x1002, 0x2101)};
+inline constexpr ListTriple kSetupC5230b[] = {
+    step::Pair(0x1002, 0xBC10), step::Pair(0x1002, 0xBE45), step::Pair(0x1002, 0xBF20), step::Pair(0x1002, 0xC002),
+    step::Pair(0x1002, 0xC2A0), step::Pair(0x1002, 0xD700), step::Pair(0x1004, 0x1220), step::Pair(0x1004, 0x1320),
+    step::Pair(0x1004, 0x1A08), step::Pair(0x1005, 0x6704), step::Pair(0x1005, 0x6811), step::Pair(0x1005, 0x6C05),
+    step::Pair(0x1005, 0x730C), step::Pair(0x1005, 0x750F), step::Pair(0x1005, 0x8F7C), step::Pair(0x1007, 0xB704),
+    step::Pair(0x1007, 0xC585), step::Pair(0x1007, 0xD55A), step::Pair(0x1008, 0x2510), step::Pair(0x1008, 0x2BE0),
+    step::Pair(0x1008, 0x2C0A), step::Pair(0x1008, 0x30AF), step::Pair(0x1008, 0x3110)};
+inline constexpr ListTriple kFrameC6230b[] = {step::Pair(0x2000, 0),      step::Pair(0x4000, 0),
+                                              step::Pair(0x5000, 0x04E6), step::Pair(0x1002, 0x1500),
+                                              step::Pair(0x1002, 0x1F00), step::Pair(0x1002, 0xA0A4),
+                                              step::Pair(0x1002, 0xA508)};
+static_assert(std::size(kSetupC5230b) == 23);
+
+// The window boards' stop: the frame count off (the driver's trigger), standby, the fan
+// off; nothing answered.
+inline constexpr Step kStopWindow230b[] = {{.kind = StepKind::kTrigger, .value = 0, .fail = OnFail::kIgnore},
+                                           step::Write(0x1002, 0x0001, OnFail::kIgnore),
+                                           step::Write(0x0C00, 0, OnFail::kIgnore)};
+
+// From version 1 on the leading and the trailing word: eight bytes after the pixels and
+// the request's trailer; old firmware sends the four of the common read.
+inline constexpr VersionedTrailer kTrailerWords230b[] = {
+    {0, {.length = 8, .decodes = false, .stored = false, .preset = true}}};
+
 // ---- Arithmetic -----------------------------------------------------------------------
 
 // Lines = trunc(t x K / L + 0.5) (0 past 32 bits and for L 0, then 1), counted back from
@@ -94,6 +154,10 @@ HwList WindowList230b(uint32_t w, uint32_t h, uint32_t x, uint32_t y, uint16_t w
 // Whether a frame read with the words check is whole: its first and its last 32-bit
 // word agree. `read` is every byte read (the leading word, the pixels, the trailer).
 bool FrameWordsAgree230b(std::span<const uint8_t> read);
+// The words check on the bytes of one read: a whole frame moves four bytes down, so its
+// pixels start the buffer, and answers 1; a torn one answers 0 (no frame: the grab reads
+// the next) and stays where it came.
+int32_t KeepWholeFrame230b(std::span<uint8_t> read);
 
 // ---- Driver ----------------------------------------------------------------------------
 
