@@ -19,6 +19,7 @@
 #include "models/cooled_a/sensor_window_sim_test.h"
 #include "models/uncooled_a/chip_230b.h"
 #include "models/uncooled_a/chip_230b_test_support.h"
+#include "models/uncooled_a/frame_words_sim_test.h"
 
 namespace ostrel::models::uncooled_a {
 namespace {
@@ -394,76 +395,13 @@ const Record kWindowRecords[] = {
     {"Ua33_M1154", 426, "SIM-M1154", &kUa33, true},
 };
 
-class Chip230bFrameWordsTest : public cooled_a::testing::SensorWindowSimTest<CUa230b, Row230b>,
-                               public ::testing::WithParamInterface<Record> {
- protected:
-  // The camera with version byte 1: a word in front of the pixels and the same (or, for
-  // the frames in `torn`, another) word as the last of the transfer.
-  CUa230b& OpenNewFirmware() {
-    profile_ = *camsim::FindProfile(GetParam().model);
-    profile_.feature_level = 1;
-    cam = &sim.Plug(profile_);
-    config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
-    driver = std::make_unique<CUa230b>(*GetParam().row, Models().at(GetParam().record), config.get(),
-                                       sim.Path(*cam));
-    EXPECT_EQ(driver->OpenUSB(nullptr), S_OK);
-    driver->m_status = S_OK;
-    driver->PlbFirstOpen2();
-    camsim::FrameStream::Settings settings;
-    settings.frame = *cam->profile().frame;
-    settings.frame.trailer.length = 8;
-    settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
-    stream_ = std::make_unique<camsim::FrameStream>(*cam, settings);
-    cam->SetFrameSource([this](uint8_t* data, uint32_t length, uint32_t& transferred, win::Event& cancel) {
-      const usb::SimResult r = stream_->Serve(data, length, transferred, cancel);
-      Mark(data, transferred);
-      return r;
-    });
-    return *driver;
-  }
-  // Writes the words over the frame's first and last four bytes, keeping the pixels the
-  // leading word covered (bytes 4-7) for the check after the move.
-  void Mark(uint8_t* data, uint32_t n) {
-    const size_t frame = stream_->FrameBytes();
-    for (uint32_t i = 0; i < n; ++i, ++at_) {
-      if (at_ == frame) at_ = 0;
-      const bool torn = torn_.load();
-      if (at_ >= 4 && at_ < 8) kept_[at_ - 4] = data[i];
-      if (at_ < 4) data[i] = uint8_t(0xA0 + at_);
-      if (at_ >= frame - 4) data[i] = uint8_t((torn ? 0xB0 : 0xA0) + (at_ - (frame - 4)));
-    }
-  }
-  void TearDown() override {
-    if (cam != nullptr) cam->SetFrameSource({});
-    SensorWindowSimTest::TearDown();
-  }
-
-  camsim::Profile profile_{};
-  size_t at_ = 0;  // in the frame being sent
-  std::atomic<bool> torn_{false};
-  std::array<uint8_t, 4> kept_{};
-};
+class Chip230bFrameWordsTest : public testing::FrameWordsSimTest<CUa230b, Row230b>,
+                               public ::testing::WithParamInterface<Record> {};
 
 TEST_P(Chip230bFrameWordsTest, AWholeFrameStartsTheBufferAndATornOneIsDropped) {
-  CUa230b& d = OpenNewFirmware();
+  CUa230b& d = OpenNewFirmware(GetParam().record, GetParam().model, *GetParam().row);
   EXPECT_EQ(d.device_version(), 1);
-  ASSERT_EQ(d.StartCamera(0), S_OK);
-  // Eight bytes after the pixels: the read names them and stays inside the buffer.
-  std::vector<uint8_t> buffer(size_t(1920) * 1200 + 8, 0);
-  PlbFrame f;
-  f.data = buffer.data();
-  f.pixel_format = 0;
-  const auto head = [&] { return std::vector<uint8_t>(buffer.begin(), buffer.begin() + 4); };
-  ASSERT_EQ(d.ReadFrame(f, 1920, 1200, nullptr), 1);
-  EXPECT_EQ(head(), std::vector<uint8_t>(kept_.begin(), kept_.end()));  // the pixels moved to the start
-  torn_.store(true);
-  EXPECT_EQ(d.ReadFrame(f, 1920, 1200, nullptr), 0);
-  EXPECT_EQ(buffer[buffer.size() - 1], 0xB3);  // the torn frame's bytes, left where they came
-  torn_.store(false);
-  ASSERT_EQ(d.ReadFrame(f, 1920, 1200, nullptr), 1);
-  EXPECT_EQ(head(), std::vector<uint8_t>(kept_.begin(), kept_.end()));
-  d.StopCamera();
-  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+  ExpectWholeFramesKeptAndTornDropped(d);
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Chip230bFrameWordsTest, ::testing::ValuesIn(kWindowRecords),
