@@ -472,7 +472,8 @@ struct FactsFolder {
   X(UncooledB1330)              \
   X(UncooledBFrameMemory)       \
   X(UncooledB132d)              \
-  X(UncooledB1205)
+  X(UncooledB1205)              \
+  X(UncooledBPaged)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
