@@ -62,6 +62,14 @@ extern const Row119C kCModel1009;
 extern const Row119C kCModel100A;
 extern const Row119C kCModel1008;
 
+// ---- The paged writer --------------------------------------------------------------------
+// A sensor byte d at address a of page PP is the FPGA row (0x10PP, a << 8 | d): in register
+// lists uncooled_a::Page(list, PP, a, d), in step lists step::Page(PP, a, d) (the
+// interpreter's kWindowPage form), in start tables step::Pair(0x10PP, a << 8 | d). The
+// group hold is page 2 address 0x0C (1 while a group of words changes, 0 releases it).
+// The frame-memory camera 1495 on a paged sensor and the two-mode, direct-addressing and
+// bin-and-skip cameras on this sensor write their pages through these same rows.
+
 // ---- Arithmetic -----------------------------------------------------------------------
 
 // The exposure's timing: lines = trunc(t x K / L + 0.5) (0 past 32 bits and for L 0,
