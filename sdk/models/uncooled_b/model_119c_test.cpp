@@ -580,6 +580,39 @@ const Record kMarkerRecords[] = {
 class Model119CFrameMarkerTest : public uncooled_a::testing::FrameWordsSimTest<CModel119C, Row119C>,
                                  public ::testing::WithParamInterface<Record> {};
 
+// A refused flag request opens the camera without the marker: frames of four bytes
+// after the pixels, read whole.
+TEST_P(Model119CFrameMarkerTest, ARefusedFlagRequestReadsFramesWithoutTheMarker) {
+  cam = &sim.Plug(*camsim::FindProfile(GetParam().model));
+  size_t before = 0;  // the USB open's requests before the flag's
+  {
+    config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
+    driver = std::make_unique<CModel119C>(*GetParam().row, Models().at(GetParam().record),
+                                          config.get(), sim.Path(*cam));
+    ASSERT_EQ(driver->OpenUSB(nullptr), S_OK);
+    for (const camsim::Op& op : cam->trace().Since(0, OpKind::kVendorRequest)) {
+      if (op.request == 0x10) break;
+      ++before;
+    }
+    driver.reset();
+    sim.Unplug(*cam);
+  }
+  camsim::Profile profile = *camsim::FindProfile(GetParam().model);
+  profile.feature_level = 1;  // the firmware would send the marker, but its answer never comes
+  cam = &sim.Plug(profile);
+  camsim::Faults faults;
+  faults.stall_after = uint32_t(before);
+  faults.stall_next = 2;
+  cam->SetFaults(faults);
+  config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
+  driver = std::make_unique<CModel119C>(*GetParam().row, Models().at(GetParam().record),
+                                        config.get(), sim.Path(*cam));
+  ASSERT_EQ(driver->OpenUSB(nullptr), S_OK);
+  cam->SetFaults({});
+  EXPECT_EQ(driver->frame_marker(), 0);
+  EXPECT_EQ(driver->Trailers().front().form.length, 4u);
+}
+
 TEST_P(Model119CFrameMarkerTest, AWholeFrameStartsTheBufferAndAMismatchingOneIsDropped) {
   CModel119C& d = OpenNewFirmware(GetParam().record, GetParam().model, *GetParam().row);
   EXPECT_EQ(d.frame_marker(), 1);
