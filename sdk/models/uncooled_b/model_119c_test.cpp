@@ -437,9 +437,13 @@ TEST_P(Model119CDriverTest, ExposureGainSpeedBlackLevelAndFan) {
     ASSERT_EQ(d.StartCamera(0), S_OK);
     EXPECT_EQ(ValuesOf(mark, 0x0C00), Values{fan}) << "fan level " << fan;
   }
+  // No thermometer and no conversion gain: the base's answers, nothing sent.
+  mark = cam->trace().Mark();
   int16_t tenths = 1234;
   EXPECT_EQ(d.GetTemperature(&tenths), E_NOTIMPL);
   EXPECT_EQ(tenths, 1234);
+  EXPECT_EQ(d.SetConversionGain(1), E_NOTIMPL);
+  EXPECT_EQ(cam->trace().CountSince(mark, OpKind::kVendorRequest), 0u);
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
@@ -509,8 +513,11 @@ TEST_P(Model119CDriverTest, RegionsWhereTheMemberHasThem) {
   mark = cam->trace().Mark();
   ASSERT_EQ(d.SetExpoTimeInternal(1000), S_OK);
   EXPECT_EQ(Reg(0x4000) << 16 | Reg(0x5000), Exposure119C(row(), 1000, d.line_length(), 64).frame);
+  // All zero: the whole 1920 x 1200 from column 0 (1009 / 100A: 0xA600 = 0 + 8).
   d.WriteRoiRegisters({0, 0, 0, 0});
   EXPECT_EQ(Reg(0xA400), 1200u);
+  EXPECT_EQ(Reg(0xA200), Form() == Paged::k119C ? 240u : 1920u);
+  EXPECT_EQ(Reg(0xA600), Form() == Paged::k119C ? 1u : 8u);
   EXPECT_EQ(d.window_width(), 1920u);
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
