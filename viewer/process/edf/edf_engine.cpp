@@ -70,24 +70,13 @@ void StackImagesSimple(const EdfJob& job, EdfRun& run) {
   }
 }
 
-struct RastioFree {
-  void operator()(BITMAPINFOHEADER* dib) const { Rastio_Free(dib); }
-};
-using OpenedBitmap = std::unique_ptr<BITMAPINFOHEADER, RastioFree>;
-
-OpenedBitmap OpenImageFile(const void* path) {
-  if (path == nullptr) return nullptr;
-  ImageInfo scratch{};
-  return OpenedBitmap(Rastio_Open(static_cast<const char*>(path), &scratch));
-}
-
 void StackFilesSimple(const EdfJob& job, EdfRun& run) {
   const size_t count = job.count;
-  std::vector<OpenedBitmap> opened;  // every bitmap stays open until the job ends
+  std::vector<EdfOpenedBitmap> opened;  // every bitmap stays open until the job ends
   std::vector<const uint8_t*> frames;
   BITMAPINFOHEADER first{};
   for (size_t i = 0; i < count; ++i) {
-    OpenedBitmap dib = OpenImageFile(job.frames[i]);
+    EdfOpenedBitmap dib = edf_open_image_file(job.frames[i]);
     if (!dib) return run.report.Fail(kEdfOpenFailed, i);
     const BITMAPINFOHEADER header = dib_layout::HeaderOf(dib.get());
     const dib_layout::Layout layout = dib_layout::LayoutOf(header);
@@ -124,7 +113,8 @@ bool RunPyramidStages(const EdfJob& job, EdfRun& run, EdfPyramidSteps& stacker) 
   int32_t base = 20;
   if (const int32_t alignment = (job.mode >> 8) & 0xF) {
     stacker.AlignFrames(alignment, job.options.word[5] * 10);
-    if (!run.GoOn(EdfStage::kFrame)) return false;
+    // An alignment without memory has reported -3.
+    if (run.report.Ended() || !run.GoOn(EdfStage::kFrame)) return false;
     run.report.Progress(30);
     base = 30;
   }
@@ -277,6 +267,16 @@ void edf_run_pyramid_files(const EdfJob& job, EdfRun& run, EdfPyramidSteps& stac
   std::memcpy(buffer, &header, sizeof header);
   if (!stacker.WriteResult(buffer + sizeof header)) return;
   run.report.Done(buffer, width, height);
+}
+
+// ---- files ----
+
+void EdfRastioFree::operator()(BITMAPINFOHEADER* dib) const { Rastio_Free(dib); }
+
+EdfOpenedBitmap edf_open_image_file(const void* path) {
+  if (path == nullptr) return nullptr;
+  ImageInfo scratch{};
+  return EdfOpenedBitmap(Rastio_Open(static_cast<const char*>(path), &scratch));
 }
 
 // ---- EdfReport ----

@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 // The callbacks of one job. After the final one (Done or Fail) every further report
 // is dropped, so a job never reports after its end whatever its steps do.
@@ -97,6 +98,14 @@ class EdfPyramidSteps {
  protected:
   ~EdfPyramidSteps() = default;
 };
+
+// An image file opened by Rastio (a packed bitmap), freed with Rastio_Free.
+struct EdfRastioFree {
+  void operator()(BITMAPINFOHEADER* dib) const;
+};
+using EdfOpenedBitmap = std::unique_ptr<BITMAPINFOHEADER, EdfRastioFree>;
+// Opens a file by its UTF-8 path with a zeroed scratch record; null when it fails.
+EdfOpenedBitmap edf_open_image_file(const void* path);
 
 // A pyramid job of frames in memory, into the job's result rows.
 void edf_run_pyramid_images(const EdfJob& job, EdfRun& run, EdfPyramidSteps& stacker);

@@ -184,7 +184,32 @@ class EdfStacker final : public EdfPyramidSteps {
     float scale = 1.0f;
     double angle = 0.0;  // radians, alignment 2
   };
+  // One level of an alignment pyramid: pixel words, row stride = width.
+  struct AlignLevel {
+    const uint32_t* words = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+  };
+  using AlignPyramid = std::vector<AlignLevel>;
   void EqualiseColour();
+  // Level 0 is `level0` (W' x H'); each further level the 2 x 2 colour mean of the one
+  // before, written into slot `slot`, while both sides exceed 32. Empty without memory.
+  AlignPyramid BuildAlignPyramid(const uint32_t* level0, int32_t slot);
+  // The cost of candidate (x, y, s) between reference level `a` and candidate level
+  // `b` (same size) on the sparse grid, or inside the centred circle; 2^60 outside the
+  // limits or once the running flag is clear.
+  int64_t ShiftScaleCost(const AlignLevel& a, const AlignLevel& b, int32_t x, int32_t y, float s);
+  int64_t CircleCost(const AlignLevel& a, const AlignLevel& b, int32_t x, int32_t y, float s);
+  // The shift-and-scale search over two pyramids from the coarsest level down.
+  Transform SearchShiftScale(const AlignPyramid& reference, const AlignPyramid& candidate);
+  // Resamples frame `frame` in place (from a copy in a work slot): shift (x, y) and
+  // scale about the buffer centre, bilinear with 11-bit weights over the image area;
+  // with an angle, rotation too, bilinear in double precision with wrap-around.
+  bool ResampleShiftScale(int32_t frame, int32_t x, int32_t y, float scale);
+  bool ResampleRotation(int32_t frame, int32_t x, int32_t y, float scale, double angle);
+  // Frame `frame` rotated about the buffer centre by `angle`, nearest pixel, wrapping
+  // at the buffer edges, into slot `slot`; null without memory.
+  uint32_t* RotateNearest(int32_t frame, double angle, int32_t slot);
   // Registers every frame against its predecessor and resamples the frames towards
   // the last one; returns at once when the running flag is cleared.
   void AlignShiftScale();
@@ -283,6 +308,10 @@ class EdfStacker final : public EdfPyramidSteps {
   std::vector<Slot> slots_ = std::vector<Slot>(kEdfSlotCount);
   std::vector<PoolEntry> pool_;
 };
+
+// The first angle step of the rotation search, radians, for a maximum angle in
+// hundredths of a degree.
+double EdfFirstAngleStep(int32_t max_angle);
 
 // Tests only: method 3's complex-to-real plan made with FFTW_ESTIMATE (byte-exact runs)
 // instead of FFTW_MEASURE.
