@@ -122,7 +122,11 @@ bool EdfStacker::AllocateBuffers() {
   padded_width_ = PaddedSize(width_);
   padded_height_ = PaddedSize(height_);
   if (padded_width_ == 0 || padded_height_ == 0) return false;
-  const uint64_t words = uint64_t(padded_height_ + 16) * uint64_t(padded_width_ + 16);
+  // The selection buffers hold the packed levels, their low-pass copies and their
+  // labels (3 x the half size): for the smallest frames that is more than the margins
+  // give, so the buffer grows to hold it.
+  const uint64_t words = std::max(uint64_t(padded_height_ + 16) * uint64_t(padded_width_ + 16),
+                                  3 * uint64_t(EdfMakePyramidTable(padded_width_, padded_height_).half_size));
   if (words > std::numeric_limits<size_t>::max() / 4 - kLeadBytes) return false;
   buffer_bytes_ = size_t(words) * 4;
   margin_ = std::min((padded_width_ - width_) / 2, (padded_height_ - height_) / 2);
