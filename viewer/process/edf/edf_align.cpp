@@ -542,6 +542,7 @@ void EdfStacker::AlignRotation(int32_t max_angle) {
       if (candidate.empty()) return (void)ReportNoMemory();
       const double middle = angle;
       bool centre_stays = true;
+      bool moved_to_vertex = false;
       if (minus < centre) {
         angle = middle - step;
         centre = minus;
@@ -560,6 +561,7 @@ void EdfStacker::AlignRotation(int32_t max_angle) {
         if (std::abs(vertex - angle) < step / 2) {
           angle = vertex;
           step /= 2;
+          moved_to_vertex = true;
         }
       }
       if (centre_stays) step /= 2;
@@ -573,6 +575,10 @@ void EdfStacker::AlignRotation(int32_t max_angle) {
           (std::abs(double(minus - centre)) <= tolerance && std::abs(double(plus - centre)) <= tolerance)) {
         break;
       }
+      // The cost kept belongs to the angle before the jump: the vertex is judged
+      // afresh, else its sides would be compared with a stale centre and the search
+      // would walk away from the vertex.
+      if (moved_to_vertex) centre = evaluate(angle, centre_t);
     }
     if (!Running()) return;
     centre_t.angle = angle;
