@@ -196,6 +196,22 @@ TEST(EdfStackerJob, WorkSlotsAndSnapshotsStayWithinTheirBounds) {
   EXPECT_EQ(j.stacker.next_result_slot(), 5);
 }
 
+TEST(EdfStackerJob, AnAlignmentWithoutMemoryEndsTheJobWithMinusThreeAndWritesNothing) {
+  StackerJob j(0x100);
+  // When the job reports 20 (loading done), the slots of the later steps are bound
+  // (the selection buffers, the snapshot) and then every free pool entry is taken, so
+  // that only the alignment finds no buffer.
+  j.log.on_call = [&](const edf_test::Call& c) {
+    if (c.code != 20) return;
+    for (int32_t slot = kEdfSlotSelection0; slot <= kEdfSlotBestLevels + 2; ++slot) j.stacker.AcquireBuffer(slot);
+    for (int32_t slot = 4; slot < kEdfSlotOutput; ++slot) j.stacker.AcquireBuffer(slot);
+  };
+  edf_run_pyramid_images(j.job, j.run, j.stacker);
+  EXPECT_EQ(j.log.Last().code, kEdfNoMemory);
+  EXPECT_EQ(j.log.Finals(), 1);
+  EXPECT_EQ(j.result, Rows(j.result.size(), 0xEE)) << "the caller's buffer is not written";
+}
+
 TEST(EdfStackerPool, AnAcquireBeyondThePoolAnswersNullAndTheStepEndsWithMinusThree) {
   StackerFixture f;
   ASSERT_TRUE(f.Load({edf_test::Flat(8, 8, 1, 2, 3)}, 8, 8));
