@@ -581,6 +581,7 @@ void EdfStacker::AlignRotation(int32_t max_angle) {
       if (moved_to_vertex) centre = evaluate(angle, centre_t);
     }
     if (!Running()) return;
+    if (candidate.empty()) return (void)ReportNoMemory();
     centre_t.angle = angle;
     transforms_[size_t(i)] = centre_t;
     // The next reference: this frame itself at level 0 over the last rotation's levels.

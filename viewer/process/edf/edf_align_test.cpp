@@ -120,6 +120,19 @@ TEST(EdfAlignment, ShiftsBeyondAnEighthOfTheLevelAndScalesBeyondFivePercentAreNe
   EXPECT_EQ(f.stacker.ShiftScaleCost(level, level, 0, 0, 1.0f), kOutside) << "a cancelled job stops searching";
 }
 
+TEST(EdfAlignment, ACancelledJobLeavesItsFramesAsTheyWere) {
+  for (const int32_t alignment : {1, 2}) {
+    StackerFixture f;
+    const std::vector<Rows> frames = KnownSeries{128, 96, 3, 3, 1, 1.0, 0}.Frames();
+    ASSERT_TRUE(f.Load(frames, 128, 96));
+    f.running.store(0);
+    f.stacker.AlignFrames(alignment, 100);
+    EXPECT_TRUE(f.stacker.resampled().empty()) << "alignment " << alignment;
+    for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(f.Interior(i), frames[size_t(i)]) << "alignment " << alignment;
+    EXPECT_EQ(f.log.Finals(), 0) << "the job reports the cancel itself";
+  }
+}
+
 TEST(EdfAlignment, TheFirstAngleStepOfOneDegreeIsAboutTwoHundredthsOfARadian) {
   EXPECT_NEAR(EdfFirstAngleStep(100), 0.0202, 0.00005);
 }
