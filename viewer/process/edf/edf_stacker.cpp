@@ -248,7 +248,7 @@ bool EdfStacker::PlaceFrame(int32_t frame, const uint8_t* rows, size_t stride) {
 
 void EdfStacker::FinishLoading() {
   next_result_slot_ = frame_count_;
-  StartWorkers(WorkerRule(frame_count_, width_, height_, padded_width_, padded_height_, edf_processor_count()));
+  edf_start_workers(*this);
 }
 
 bool EdfStacker::LoadImages(const uint8_t* const* frames, int32_t count, int32_t width, int32_t height) {

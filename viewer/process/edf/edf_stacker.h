@@ -105,6 +105,13 @@ struct EdfJobCode {
 // The job codes 1..29 and their splits.
 const EdfJobCode* edf_job_code(int32_t code);
 
+class EdfStacker;
+// Starts the workers the worker rule gives the loaded stacker (on the engine's
+// processor count).
+void edf_start_workers(EdfStacker& stacker);
+// A worker thread's entry: the stacker's worker loop for worker `index`.
+void edf_worker_thread(EdfStacker* stacker, int32_t index);
+
 class EdfStacker final : public EdfPyramidSteps {
  public:
   // The method's own steps: methods 0, 1 and 3 differ only in these two.
@@ -269,6 +276,8 @@ class EdfStacker final : public EdfPyramidSteps {
     int32_t owner = -1;
     bool unallocated = true;
   };
+
+  friend void edf_worker_thread(EdfStacker* stacker, int32_t index);
 
   bool AllocateBuffers();
   bool MakeFftPlans();

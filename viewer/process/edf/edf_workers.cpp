@@ -59,6 +59,13 @@ int32_t EdfStacker::WorkerRule(int32_t frames, int32_t width, int32_t height, in
   return n < 2 ? 0 : int32_t(n);
 }
 
+void edf_start_workers(EdfStacker& stacker) {
+  stacker.StartWorkers(EdfStacker::WorkerRule(stacker.frame_count(), stacker.Width(), stacker.Height(),
+                                              stacker.padded_width(), stacker.padded_height(), edf_processor_count()));
+}
+
+void edf_worker_thread(EdfStacker* stacker, int32_t index) { stacker->WorkerLoop(index); }
+
 void EdfStacker::StartWorkers(int32_t count) {
   count = std::min(count, kEdfMaxWorkers);
   if (count < 2 || workers_ != 0) return;
@@ -67,7 +74,7 @@ void EdfStacker::StartWorkers(int32_t count) {
     start_[size_t(i)] = std::make_unique<win::Event>(win::Event::ResetMode::kAuto, false);
     done_[size_t(i)] = std::make_unique<win::Event>(win::Event::ResetMode::kAuto, false);
     auto thread = std::make_unique<win::Thread>();
-    if (!thread->Start([this, i] { WorkerLoop(i); }, win::ThreadOptions{}.WithName("edf-worker"))) break;
+    if (!thread->Start([this, i] { edf_worker_thread(this, i); }, win::ThreadOptions{}.WithName("edf-worker"))) break;
     threads_[size_t(i)] = std::move(thread);
     ++started;
   }
