@@ -1,5 +1,6 @@
 #include "edf_engine.h"
 
+#include "edf_kernels.h"
 #include "edf_methods.h"
 #include "rastio/dib_layout.h"
 #include "rastio/image_info.h"
@@ -129,9 +130,26 @@ bool RunPyramidStages(const EdfJob& job, EdfRun& run, EdfPyramidSteps& stacker) 
   return true;
 }
 
-// The methods the engine has. The pyramid stacker's methods 0, 1 and 3 add their rows
-// here (see edf_methods.h); a job of a method without a row ends with -2.
+// The pyramid methods: a stacker for the job, on the job thread's stack.
+template <const EdfStacker::Method& kMethod, bool kDepthMap>
+void StackImagesPyramid(const EdfJob& job, EdfRun& run) {
+  EdfStacker stacker(kDepthMap, run, kMethod);
+  edf_run_pyramid_images(job, run, stacker);
+}
+template <const EdfStacker::Method& kMethod, bool kDepthMap>
+void StackFilesPyramid(const EdfJob& job, EdfRun& run) {
+  EdfStacker stacker(kDepthMap, run, kMethod);
+  edf_run_pyramid_files(job, run, stacker);
+}
+
+// The methods the engine has; a job of a method without a row ends with -2.
 constexpr EdfMethodRow kEdfMethods[] = {
+    {.method = 0,
+     .images = StackImagesPyramid<kEdfSelectedFusion, false>,
+     .files = StackFilesPyramid<kEdfSelectedFusion, false>},
+    {.method = 1,
+     .images = StackImagesPyramid<kEdfWeightedFusion, false>,
+     .files = StackFilesPyramid<kEdfWeightedFusion, false>},
     {.method = 2, .images = StackImagesSimple, .files = StackFilesSimple},
 };
 

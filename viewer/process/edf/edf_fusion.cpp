@@ -150,3 +150,33 @@ void FuseWeighted(const EdfPyramidTable& t, const EdfChannelState state[3], EdfF
     WriteChannel(t, output, channel, int64_t(g.output) * 16, 1600, out);
   }
 }
+
+namespace {
+
+using PlainFusion = void (*)(const EdfPyramidTable&, const EdfChannelState[3], EdfFusionGains,
+                             const EdfFusionScratch&, uint32_t*);
+
+// The fusion's gains from the job's option words, then the fusion into slot 512.
+bool FuseOnSlots(EdfStacker& stacker, const EdfOptions& options, PlainFusion fuse) {
+  stacker.output_gain = options.word[0];
+  stacker.detail_gain = options.word[1];
+  stacker.background_gain = options.word[2];
+  if (stacker.frame_count() < 1) return true;
+  EdfSlotHold hold(stacker);
+  const std::array<EdfChannelState, 3> state = EdfChannelStates(hold);
+  const EdfFusionScratch s{hold.Get(kEdfSlotChannelPlane), hold.Get(kEdfSlotChannelPyramid),
+                           hold.Get(kEdfSlotScratch), hold.Get(kEdfSlotLuminance)};
+  uint32_t* out = hold.Get<uint32_t>(kEdfSlotOutput);
+  if (!hold.Complete()) return stacker.ReportNoMemory();
+  fuse(stacker.levels(), state.data(), {stacker.output_gain, stacker.detail_gain, stacker.background_gain}, s, out);
+  return true;
+}
+
+}  // namespace
+
+bool EdfFuseSelected(EdfStacker& stacker, const EdfOptions& options) {
+  return FuseOnSlots(stacker, options, FuseSelected);
+}
+bool EdfFuseWeighted(EdfStacker& stacker, const EdfOptions& options) {
+  return FuseOnSlots(stacker, options, FuseWeighted);
+}

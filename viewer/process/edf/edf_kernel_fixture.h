@@ -14,34 +14,8 @@
 
 namespace edf_test {
 
-// The level table of a padded W' x H' frame, built from the rule itself.
 inline EdfPyramidTable LevelTable(int32_t padded_width, int32_t padded_height) {
-  EdfPyramidTable t;
-  t.width[0] = padded_width + 4;
-  t.height[0] = padded_height + 4;
-  int32_t w = padded_width / 2;
-  int32_t h = padded_height / 2;
-  int32_t k = 1;
-  for (;; ++k) {
-    t.width[size_t(k)] = w + 4;
-    t.height[size_t(k)] = h + 4;
-    if ((w == 2 && h == 2) || k + 2 == kEdfMaxLevels) break;
-    w /= 2;
-    h /= 2;
-    w += w % 2;
-    h += h % 2;
-  }
-  t.levels = k;
-  t.width[size_t(k + 1)] = t.width[size_t(k)];
-  t.height[size_t(k + 1)] = t.height[size_t(k)];
-  int32_t offset = 0;
-  for (int32_t i = 1; i <= k + 1; ++i) {
-    t.offset[size_t(i)] = offset;
-    offset += t.width[size_t(i)] * t.height[size_t(i)];
-  }
-  t.half_size = offset;
-  t.twice_half = 2 * offset;
-  return t;
+  return EdfMakePyramidTable(padded_width, padded_height);
 }
 
 // Zeroed buffers of the size the stacker gives every slot.

@@ -14,8 +14,10 @@
 
 #include "edf_stacker.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // A level whose interior was raised by one to stay even: its last interior line
 // carries no data of its own and is replaced by the border.
@@ -187,3 +189,46 @@ void FuseSelected(const EdfPyramidTable& t, const EdfChannelState state[3], EdfF
                   const EdfFusionScratch& s, uint32_t* out);
 void FuseWeighted(const EdfPyramidTable& t, const EdfChannelState state[3], EdfFusionGains gains,
                   const EdfFusionScratch& s, uint32_t* out);
+
+// ---- the methods on the stacker's slots ----
+
+// The slots one step works in: acquired for the step, kept after it.
+class EdfSlotHold {
+ public:
+  explicit EdfSlotHold(EdfStacker& stacker) : stacker_(stacker) {}
+  ~EdfSlotHold() {
+    for (const int32_t slot : held_) stacker_.KeepBuffer(slot);
+  }
+  EdfSlotHold(const EdfSlotHold&) = delete;
+  EdfSlotHold& operator=(const EdfSlotHold&) = delete;
+
+  // Null (and Complete() false) when the pool has no buffer for it.
+  template <class T = int32_t>
+  T* Get(int32_t slot) {
+    T* words = stacker_.Acquire<T>(slot);
+    if (words == nullptr) {
+      complete_ = false;
+    } else {
+      held_.push_back(slot);
+    }
+    return words;
+  }
+  bool Complete() const { return complete_; }
+
+ private:
+  EdfStacker& stacker_;
+  std::vector<int32_t> held_;
+  bool complete_ = true;
+};
+
+// The per-channel state of the job (slots 524-538).
+std::array<EdfChannelState, 3> EdfChannelStates(EdfSlotHold& hold);
+
+// Methods 0 (selected coefficients) and 1 (activity-weighted means): their per-frame
+// step and fusion. A step without buffers ends the job with -3.
+bool EdfStackFrameSelect(EdfStacker& stacker, int32_t frame);
+bool EdfStackFrameAccumulate(EdfStacker& stacker, int32_t frame);
+bool EdfFuseSelected(EdfStacker& stacker, const EdfOptions& options);
+bool EdfFuseWeighted(EdfStacker& stacker, const EdfOptions& options);
+inline constexpr EdfStacker::Method kEdfSelectedFusion{EdfStackFrameSelect, EdfFuseSelected};
+inline constexpr EdfStacker::Method kEdfWeightedFusion{EdfStackFrameAccumulate, EdfFuseWeighted};

@@ -326,3 +326,48 @@ void StackFrameAccumulate(const EdfPyramidTable& t, const uint32_t* frame, const
   StackFrame<AccumulateLevelRows>(t, frame, 0, s, state, kEdfCodeAccumulateLevel, kEdfCodeAccumulateLevel0,
                                   runner);
 }
+
+// ---- on the stacker's slots ----
+
+void EdfStackerRunner::Dispatch(int32_t code, void (*thunk)(const void*, EdfWorkerRecord&), const void* args,
+                                int32_t rows) {
+  struct Thunk {
+    void (*call)(const void*, EdfWorkerRecord&);
+    const void* args;
+  };
+  stacker_.Run<[](const Thunk& t, EdfWorkerRecord& r) { t.call(t.args, r); }>(code, Thunk{thunk, args}, rows);
+}
+
+std::array<EdfChannelState, 3> EdfChannelStates(EdfSlotHold& hold) {
+  std::array<EdfChannelState, 3> state{};
+  for (int32_t c = 0; c < 3; ++c) {
+    state[size_t(c)] = {hold.Get(kEdfSlotSelection0 + c), hold.Get(kEdfSlotSelectionLevels + c),
+                        hold.Get(kEdfSlotLabels0 + c), hold.Get(kEdfSlotBest0 + c), hold.Get(kEdfSlotBestLevels + c)};
+  }
+  return state;
+}
+
+namespace {
+
+// One frame's step over its slot, the temporaries and the kept state.
+template <bool kSelect>
+bool StackOnSlots(EdfStacker& stacker, int32_t frame) {
+  EdfSlotHold hold(stacker);
+  const uint32_t* words = hold.Get<uint32_t>(frame);
+  const EdfFrameScratch s{hold.Get(kEdfSlotChannelPlane), hold.Get(kEdfSlotChannelPyramid), hold.Get(kEdfSlotScratch),
+                          hold.Get(kEdfSlotLuminance), hold.Get(kEdfSlotActivityPyramid)};
+  const std::array<EdfChannelState, 3> state = EdfChannelStates(hold);
+  if (!hold.Complete()) return stacker.ReportNoMemory();
+  EdfStackerRunner runner(stacker);
+  if constexpr (kSelect) {
+    StackFrameSelect(stacker.levels(), words, frame, s, state.data(), runner);
+  } else {
+    StackFrameAccumulate(stacker.levels(), words, s, state.data(), runner);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool EdfStackFrameSelect(EdfStacker& stacker, int32_t frame) { return StackOnSlots<true>(stacker, frame); }
+bool EdfStackFrameAccumulate(EdfStacker& stacker, int32_t frame) { return StackOnSlots<false>(stacker, frame); }

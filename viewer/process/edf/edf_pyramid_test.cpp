@@ -1,6 +1,7 @@
 // The decomposition and the per-frame steps against plain 64-bit references, their
 // edge cases, and their row split over 1, 2 and 4 workers.
 #include "edf_kernel_fixture.h"
+#include "edf_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +231,40 @@ TEST(EdfPyramid, EveryKernelGivesTheSameBytesOn1And2And4Workers) {
     for (int32_t workers : {1, 2, 4}) {
       ThreadedRunner runner(workers);
       EXPECT_EQ(Stack(t, frames, select, runner), reference) << workers << " workers";
+    }
+  }
+}
+
+// The stacker's own workers: a whole job of each method, per-frame steps and fusion,
+// gives the same output words inline and on 2 and 4 worker threads.
+TEST(EdfPyramid, TheStackersWorkersGiveTheInlineResult) {
+  const std::vector<Rows> frames = {Texture(150, 140, 1), Blurred(Texture(150, 140, 1), 150, 140, 2),
+                                    Texture(150, 140, 2), Blurred(Texture(150, 140, 3), 150, 140, 1)};
+  const EdfOptions options{{130, 160, 80, 0, 0, 10}};
+  for (const EdfStacker::Method* method : {&kEdfSelectedFusion, &kEdfWeightedFusion}) {
+    SCOPED_TRACE(method == &kEdfSelectedFusion ? "selected" : "weighted");
+    std::vector<uint32_t> inline_output;
+    for (int32_t workers : {1, 2, 4}) {
+      std::atomic<int32_t> running{1};
+      CallbackLog log;
+      EdfReport report{CallbackLog::Callback, log.User()};
+      EdfRun run{running, report, edf_pixwork_calls()};
+      EdfStacker stacker(false, run, *method);
+      const std::vector<const uint8_t*> rows = Pointers(frames);
+      ASSERT_TRUE(stacker.LoadImages(rows.data(), 4, 150, 140));
+      ASSERT_EQ(stacker.Workers(), 0) << "small frames stack inline by the worker rule";
+      stacker.StartWorkers(workers);
+      ASSERT_EQ(stacker.Workers(), workers < 2 ? 0 : workers);
+      ASSERT_TRUE(stacker.PreparePyramid());
+      for (int32_t i = 0; i < 4; ++i) ASSERT_TRUE(stacker.StackFrame(i));
+      ASSERT_TRUE(stacker.Fuse(options));
+      const uint32_t* words = stacker.Acquire<uint32_t>(kEdfSlotOutput);
+      const std::vector<uint32_t> output(words, words + size_t(stacker.padded_width()) * size_t(stacker.padded_height()));
+      if (workers == 1) {
+        inline_output = output;
+      } else {
+        EXPECT_EQ(output, inline_output) << workers << " workers";
+      }
     }
   }
 }
