@@ -151,6 +151,9 @@ constexpr EdfMethodRow kEdfMethods[] = {
      .images = StackImagesPyramid<kEdfWeightedFusion, false>,
      .files = StackFilesPyramid<kEdfWeightedFusion, false>},
     {.method = 2, .images = StackImagesSimple, .files = StackFilesSimple},
+    {.method = 3,
+     .images = StackImagesPyramid<kEdfDepthMapFusion, true>,
+     .files = StackFilesPyramid<kEdfDepthMapFusion, true>},
 };
 
 void RunJob(const EdfJob& job, const std::atomic<int32_t>& running) {

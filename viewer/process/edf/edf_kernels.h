@@ -232,3 +232,53 @@ bool EdfFuseSelected(EdfStacker& stacker, const EdfOptions& options);
 bool EdfFuseWeighted(EdfStacker& stacker, const EdfOptions& options);
 inline constexpr EdfStacker::Method kEdfSelectedFusion{EdfStackFrameSelect, EdfFuseSelected};
 inline constexpr EdfStacker::Method kEdfWeightedFusion{EdfStackFrameAccumulate, EdfFuseWeighted};
+
+// ---- method 3: the depth map ----
+//
+// Depth words (W' x H', W' a row): 0x10000 invalid, else 0x20000 | frame x 256 +
+// fraction (bits 8-15 the frame, 0-7 the fraction towards the next frame).
+
+// Work planes of the depth labels: three level-0 label maps, and copies of one
+// channel's selected levels and their labels.
+struct EdfDepthScratch {
+  int32_t* labels0[3];
+  int32_t* coefficients;
+  int32_t* labels;
+};
+
+// Per pixel the frame that two of the three channels agree on (red-green, then
+// green-blue, then red-blue) after the labels of strong coarse coefficients have
+// passed down to weaker finer ones; `recovery` 1..5 sets the threshold (16 x) and the
+// levels.
+void RecoverDepthMap(const EdfPyramidTable& t, const EdfChannelState state[3], int32_t recovery,
+                     const EdfDepthScratch& s, uint32_t* depth);
+// Two passes of 4-connected regions: of nearby frames (fewer than 3 x `island` pixels
+// become invalid), then of one frame (fewer than `island`).
+void RemoveIslands(uint32_t* depth, int32_t w, int32_t h, int32_t frames, int32_t island);
+// Every invalid pixel gets a depth from its surroundings (a multigrid fill); with no
+// valid pixel at all, every depth becomes 0.
+void FillDepthMap(uint32_t* depth, int32_t w, int32_t h, int32_t frames);
+// The low-pass window for the normalised distance rho from the highest frequency.
+float EdfLowPassWindow(float rho, int32_t low_pass);
+// The depth map low-passed in the frequency domain (`plane` and `window` are the
+// filter's buffers); every pixel valid after it.
+void LowPassDepthMap(const EdfStacker::Fft& fft, uint32_t* depth, int32_t w, int32_t h, int32_t frames,
+                     int32_t low_pass, float* plane, float* window);
+// Each pixel from the two frames around its depth; the last frame's pixels unblended;
+// invalid pixels black.
+void BlendByDepth(const uint32_t* depth, const uint32_t* const* frames, int32_t count, size_t pixels,
+                  uint32_t* out);
+// The colour words of `source` high-boosted with threshold h / 1000, into `out`.
+void SharpenColour(const EdfStacker::Fft& fft, const uint32_t* source, int32_t w, int32_t h, int32_t high_pass,
+                   float* const planes[3], float* window, uint32_t* out);
+// The black point and scale of the contrast stretch, and the stretch in place.
+struct EdfStretch {
+  double black = 0;
+  double scale = 0;
+};
+EdfStretch EdfContrastStretch(const uint32_t* pixels, size_t count, int32_t contrast);
+void StretchContrast(uint32_t* pixels, size_t count, int32_t contrast);
+
+// Method 3's fusion on the stacker's slots (after the selecting step).
+bool EdfFuseDepthMap(EdfStacker& stacker, const EdfOptions& options);
+inline constexpr EdfStacker::Method kEdfDepthMapFusion{EdfStackFrameSelect, EdfFuseDepthMap};

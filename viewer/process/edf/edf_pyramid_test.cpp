@@ -1,7 +1,7 @@
 // The decomposition and the per-frame steps against plain 64-bit references, their
 // edge cases, and their row split over 1, 2 and 4 workers.
 #include "edf_kernel_fixture.h"
-#include "edf_test_support.h"
+#include "edf_stacker_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -240,26 +240,30 @@ TEST(EdfPyramid, EveryKernelGivesTheSameBytesOn1And2And4Workers) {
 TEST(EdfPyramid, TheStackersWorkersGiveTheInlineResult) {
   const std::vector<Rows> frames = {Texture(150, 140, 1), Blurred(Texture(150, 140, 1), 150, 140, 2),
                                     Texture(150, 140, 2), Blurred(Texture(150, 140, 3), 150, 140, 1)};
-  const EdfOptions options{{130, 160, 80, 0, 0, 10}};
-  for (const EdfStacker::Method* method : {&kEdfSelectedFusion, &kEdfWeightedFusion}) {
-    SCOPED_TRACE(method == &kEdfSelectedFusion ? "selected" : "weighted");
+  const struct {
+    const char* name;
+    EdfStacker::Method method;
+    bool depth_map;
+    EdfOptions options;
+  } methods[] = {
+      {"selected", kEdfSelectedFusion, false, {{130, 160, 80, 0, 0, 10}}},
+      {"weighted", kEdfWeightedFusion, false, {{130, 160, 80, 0, 0, 10}}},
+      {"depth map", kEdfDepthMapFusion, true, {{3, 5, 250, 750, 5, 10}}},
+  };
+  edf_set_depth_map_plans_estimate(true);
+  for (const auto& m : methods) {
+    SCOPED_TRACE(m.name);
     std::vector<uint32_t> inline_output;
     for (int32_t workers : {1, 2, 4}) {
-      std::atomic<int32_t> running{1};
-      CallbackLog log;
-      EdfReport report{CallbackLog::Callback, log.User()};
-      EdfRun run{running, report, edf_pixwork_calls()};
-      EdfStacker stacker(false, run, *method);
-      const std::vector<const uint8_t*> rows = Pointers(frames);
-      ASSERT_TRUE(stacker.LoadImages(rows.data(), 4, 150, 140));
-      ASSERT_EQ(stacker.Workers(), 0) << "small frames stack inline by the worker rule";
-      stacker.StartWorkers(workers);
-      ASSERT_EQ(stacker.Workers(), workers < 2 ? 0 : workers);
-      ASSERT_TRUE(stacker.PreparePyramid());
-      for (int32_t i = 0; i < 4; ++i) ASSERT_TRUE(stacker.StackFrame(i));
-      ASSERT_TRUE(stacker.Fuse(options));
-      const uint32_t* words = stacker.Acquire<uint32_t>(kEdfSlotOutput);
-      const std::vector<uint32_t> output(words, words + size_t(stacker.padded_width()) * size_t(stacker.padded_height()));
+      StackerFixture f(m.depth_map);
+      ASSERT_TRUE(f.Load(frames, 150, 140));
+      ASSERT_EQ(f.stacker.Workers(), 0) << "small frames stack inline by the worker rule";
+      f.stacker.StartWorkers(workers);
+      ASSERT_EQ(f.stacker.Workers(), workers < 2 ? 0 : workers);
+      ASSERT_TRUE(f.stacker.PreparePyramid());
+      for (int32_t i = 0; i < 4; ++i) ASSERT_TRUE(m.method.stack_frame(f.stacker, i));
+      ASSERT_TRUE(m.method.fuse(f.stacker, m.options));
+      const std::vector<uint32_t> output = f.Words(kEdfSlotOutput);
       if (workers == 1) {
         inline_output = output;
       } else {
@@ -267,6 +271,7 @@ TEST(EdfPyramid, TheStackersWorkersGiveTheInlineResult) {
       }
     }
   }
+  edf_set_depth_map_plans_estimate(false);
 }
 
 }  // namespace

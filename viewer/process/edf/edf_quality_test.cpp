@@ -27,6 +27,7 @@ TEST(EdfQuality, EachMethodFusesAFocusSeriesAtLeast3dBAboveItsBestFrame) {
       {"simple method, automatic reference", 2, {{1, 0, 0, 0, 0, 0}}},
       {"pyramid of selected coefficients", 0, {{100, 100, 100, 0, 0, 10}}},
       {"pyramid of activity-weighted means", 1, {{100, 100, 100, 0, 0, 10}}},
+      {"depth map", 3, {{3, 5, 250, 750, 5, 10}}},
   };
   for (const auto& m : methods) {
     SCOPED_TRACE(m.name);
