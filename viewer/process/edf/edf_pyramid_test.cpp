@@ -2,12 +2,14 @@
 // edge cases, and their row split over 1, 2 and 4 workers.
 #include "edf_kernel_fixture.h"
 #include "edf_stacker_fixture.h"
+#include "win/virtual_clock.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -272,6 +274,38 @@ TEST(EdfPyramid, TheStackersWorkersGiveTheInlineResult) {
     }
   }
   edf_set_depth_map_plans_estimate(false);
+}
+
+// A method-0 job of four frames in memory through the engine: loading, the per-frame
+// steps and the result in order, with the alignment's stage when asked for.
+TEST(EdfPyramid, AnImageJobOfTheSelectingMethodReportsEveryStageThenItsResultOnce) {
+  win::VirtualClockScope clock;
+  edf_engine_start();
+  const std::vector<Rows> frames = {Texture(40, 30, 1), Texture(40, 30, 2), Texture(40, 30, 3), Texture(40, 30, 4)};
+  const std::vector<const uint8_t*> rows = Pointers(frames);
+  const EdfOptions options{{100, 100, 100, 0, 0, 10}};
+  for (int32_t alignment : {0, 1}) {
+    SCOPED_TRACE("alignment " + std::to_string(alignment));
+    Rows result(EdfStride(40) * 30, 0);
+    CallbackLog log;
+    edf_submit_images(rows.data(), 4, 40, 30, alignment << 8, &options, result.data(), CallbackLog::Callback,
+                      log.User());
+    ASSERT_TRUE(log.WaitFinal());
+    std::vector<std::pair<int32_t, uintptr_t>> expected = {{2, 0},    {kEdfFrameTaken, 0}, {2, 0},
+                                                           {kEdfFrameTaken, 1}, {6, 0},  {kEdfFrameTaken, 2},
+                                                           {10, 0}, {kEdfFrameTaken, 3}, {14, 0}, {20, 0}};
+    const int32_t base = alignment ? 30 : 20;
+    if (alignment) expected.push_back({30, 0});
+    for (int32_t i = 0; i < 4; ++i) expected.push_back({base + (95 - base) * i / 4, 0});
+    expected.push_back({100, 0});
+    expected.push_back({kEdfDone, reinterpret_cast<uintptr_t>(result.data())});
+    std::vector<std::pair<int32_t, uintptr_t>> got;
+    for (const Call& c : log.Calls()) got.push_back({c.code, c.first});
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(log.Last().width, 40u);
+    EXPECT_EQ(log.Last().height, 30u);
+  }
+  edf_engine_stop();
 }
 
 }  // namespace
