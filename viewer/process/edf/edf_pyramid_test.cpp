@@ -308,4 +308,30 @@ TEST(EdfPyramid, AnImageJobOfTheSelectingMethodReportsEveryStageThenItsResultOnc
   edf_engine_stop();
 }
 
+// The smallest frames still have a pyramid of at least one level: every pyramid
+// method stacks them.
+TEST(EdfPyramid, TinyFramesStackByEveryPyramidMethod) {
+  win::VirtualClockScope clock;
+  edf_engine_start();
+  const struct {
+    int32_t method;
+    EdfOptions options;
+  } methods[] = {{0, {{100, 100, 100, 0, 0, 10}}}, {1, {{100, 100, 100, 0, 0, 10}}}, {3, {{3, 5, 250, 750, 5, 10}}}};
+  for (const Geometry size : {Geometry{1, 1}, Geometry{2, 3}, Geometry{7, 1}}) {
+    const std::vector<Rows> frames = {Texture(size.width, size.height, 1), Texture(size.width, size.height, 2)};
+    const std::vector<const uint8_t*> rows = Pointers(frames);
+    for (const auto& m : methods) {
+      SCOPED_TRACE(Name(size) + " method " + std::to_string(m.method));
+      Rows result(EdfStride(size.width) * size_t(size.height), 0);
+      CallbackLog log;
+      edf_submit_images(rows.data(), 2, size.width, size.height, m.method, &m.options, result.data(),
+                        CallbackLog::Callback, log.User());
+      ASSERT_TRUE(log.WaitFinal());
+      EXPECT_EQ(log.Last().code, kEdfDone);
+      EXPECT_EQ(log.Finals(), 1);
+    }
+  }
+  edf_engine_stop();
+}
+
 }  // namespace
