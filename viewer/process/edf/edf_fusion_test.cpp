@@ -232,4 +232,52 @@ TEST(EdfFusion, ThreeHundredFramesOfFullContrastFuseAsIn64Bits) {
   EXPECT_EQ(wrong, 0u);
 }
 
+TEST(EdfFusion, TheSelectingFusionRebuildsAsThePlainReference) {
+  constexpr int32_t kSide = 108;
+  const EdfPyramidTable t = LevelTable(kSide, kSide);
+  KernelBuffers b(t);
+  const auto state = b.State();
+  EdfInlineRunner runner;
+  for (int32_t f = 0; f < 3; ++f) {
+    const std::vector<uint32_t> frame = TextureWords(kSide, kSide, uint32_t(20 + f));
+    StackFrameSelect(t, frame.data(), f, b.Scratch(), state.data(), runner);
+  }
+  const EdfFusionGains gains{140, 200, 60};
+  std::vector<uint32_t> fused(b.words, 0x2000000u);
+  FuseSelected(t, state.data(), gains, {b.planes[0].data(), b.planes[1].data(), b.planes[2].data(), b.planes[11].data()},
+               fused.data());
+  const int32_t levels = t.levels;
+  ASSERT_GE(levels, 5) << "the background gain must differ from 100 somewhere";
+  size_t wrong = 0;
+  for (int32_t channel = 0; channel < 3; ++channel) {
+    const EdfChannelState& c = state[size_t(channel)];
+    auto level = [&](int32_t k) {
+      const EdfPlane p = EdfLevel(t, k == 0 ? c.level0 : c.levels, k);
+      RefPlane r(p.width, p.height);
+      for (size_t i = 0; i < r.v.size(); ++i) r.v[i] = p.words[i];
+      return r;
+    };
+    RefPlane r = level(levels);
+    const int32_t* low_pass = c.levels + t.half_size + t.offset[size_t(levels)];
+    for (size_t i = 0; i < r.v.size(); ++i) r.v[i] += int64_t(low_pass[i]) * gains.background / 100;
+    for (int32_t k = levels; k >= 1; --k) {
+      const RefPlane e = RefExpand(t, r, k);
+      RefPlane finer = level(k - 1);
+      const int64_t gd = EdfDetailGain(gains.detail, k);
+      const int64_t gb = k == 1 ? 100 : EdfBackgroundGain(0, gains.background, k, levels);
+      for (size_t i = 0; i < finer.v.size(); ++i) {
+        finer.v[i] = k == 1 ? gd * finer.v[i] / 100 + e.v[i] : gb * e.v[i] / 100 + gd * finer.v[i] / 100;
+      }
+      r = std::move(finer);
+    }
+    for (int32_t y = 0; y < kSide; ++y) {
+      for (int32_t x = 0; x < kSide; ++x) {
+        const int64_t byte = std::clamp<int64_t>(int64_t(gains.output) * r.at(x + 2, y + 2) / 1600, 0, 255);
+        wrong += int64_t(fused[size_t(y) * kSide + size_t(x)] >> (16 - 8 * channel) & 0xFF) == byte ? 0 : 1;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0u);
+}
+
 }  // namespace
