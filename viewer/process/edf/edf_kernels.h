@@ -1,7 +1,7 @@
 // The pyramid methods' arithmetic over plain buffers: the decomposition of a frame into
 // per-channel Laplacian pyramids and a luminance activity pyramid, the per-frame
-// selecting and accumulating steps, and the fusions that rebuild the picture from
-// what the steps kept. The stacker owns the buffers and hands them in; every kernel
+// selecting and accumulating steps, the fusions that rebuild the picture from what the
+// steps kept (methods 0 and 1), and the depth-map method's stages. The stacker owns the buffers and hands them in; every kernel
 // writes only the rows it is given (first row, step), so the stacker may spread one
 // kernel over its workers, and reads nothing another row of the same kernel writes.
 //
