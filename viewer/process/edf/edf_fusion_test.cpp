@@ -145,6 +145,14 @@ TEST(EdfFusion, WhereNoFrameHadActivityTheWeightedFusionTakesOnlyTheCoarserLevel
   EXPECT_NE(changed[out_q] >> 8 & 0xFF, base[out_q] >> 8 & 0xFF) << "a weighted sum does count";
 }
 
+TEST(EdfFusion, GainsOutsideTheirRangeAreTakenAtTheNearestEnd) {
+  // A detail gain of -10 would make level 1's divisor 0.
+  const EdfPyramidTable t = LevelTable(108, 108);
+  Accumulated a(t, {TextureWords(108, 108, 5), TextureWords(108, 108, 6)});
+  EXPECT_EQ(a.Fuse({0, -10, 100000}), a.Fuse({10, 10, 240}));
+  EXPECT_EQ(a.Fuse({1000, 500, -7}), a.Fuse({240, 240, 10}));
+}
+
 // ---- a long accumulating job against a 64-bit reference ----
 
 RefPlane RefExpand(const EdfPyramidTable& t, const RefPlane& coarse, int32_t k) {
