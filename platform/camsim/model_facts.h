@@ -473,7 +473,8 @@ struct FactsFolder {
   X(UncooledBFrameMemory)       \
   X(UncooledB132d)              \
   X(UncooledB1205)              \
-  X(UncooledBPaged)
+  X(UncooledBPaged)             \
+  X(UncooledBTwoMode)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
