@@ -474,7 +474,8 @@ struct FactsFolder {
   X(UncooledB132d)              \
   X(UncooledB1205)              \
   X(UncooledBPaged)             \
-  X(UncooledBTwoMode)
+  X(UncooledBTwoMode)           \
+  X(UncooledBDirect)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)

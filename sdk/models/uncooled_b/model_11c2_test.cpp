@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "catalogue/model_catalogue.h"
-#include "models/cooled_a/sensor_window_sim_test.h"
-#include "models/uncooled_a/chip_230b_test_support.h"
+#include "models/uncooled_b/frame_count_test_support.h"
 #include "models/uncooled_b/model_11c2.h"
 
 namespace ostrel::models::uncooled_b {
@@ -156,14 +155,7 @@ TEST(Model11C2Arithmetic, StartTableFrame) {
 
 // ---- Driver on the simulated cameras --------------------------------------------------------
 
-struct Record {
-  const char* name;
-  size_t record;
-  const char* model;
-  const Row11C2* row;
-  bool usb3;
-};
-void PrintTo(const Record& r, std::ostream* out) { *out << r.name; }
+using Record = testing::CountRecord<Row11C2>;
 
 const Record kRecords[] = {
     {"M11C2", 708, "SIM-M11C2", &kCModel11C2, true},
@@ -172,18 +164,8 @@ const Record kRecords[] = {
     {"ME317_USB2", 1076, "SIM-ME317-USB2", &kCModelE317, false},
 };
 
-class Model11C2DriverTest : public cooled_a::testing::SensorWindowSimTest<CModel11C2, Row11C2>,
-                            public ::testing::WithParamInterface<Record> {
+class Model11C2DriverTest : public testing::FrameCountSimTest<CModel11C2, Row11C2> {
  protected:
-  CModel11C2& OpenRecord() { return Open(GetParam().record, GetParam().model, *GetParam().row); }
-  CModel11C2& Started(uint8_t index, uint8_t format) {
-    CModel11C2& d = OpenRecord();
-    stream_ = Stream();
-    d.m_pixel_format = format;
-    EXPECT_EQ(d.StartCamera(index), S_OK);
-    EXPECT_EQ(d.StartSensor(), S_OK);
-    return d;
-  }
   bool E317() const { return GetParam().row == &kCModelE317; }
   uint32_t ExpectedLine(uint16_t level, uint8_t mode, bool deep) const {
     return LineLength11C2(*GetParam().row->lines, level, GetParam().usb3, mode, deep);
@@ -329,25 +311,7 @@ TEST_P(Model11C2DriverTest, RegionsInBothModes) {
 
 TEST_P(Model11C2DriverTest, TriggerModeAndSoftwareTrigger) {
   CModel11C2& d = Started(0, 0);
-  d.m_trigger_mode.store(1);
-  size_t mark = cam->trace().Mark();
-  d.SetTriggerMode(0);
-  EXPECT_EQ(ValuesOf(mark, 0x0A00), (Values{0, 0}));
-  EXPECT_EQ(StreamResets(mark), 1u);
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0x0A00), (Values{0, 3}));
-  if (!E317()) EXPECT_EQ(ReadFrames(d, 3, 1920, 1200, 1, buffer_, 4).size(), 3u);
-  // A start in trigger mode leaves the stream off after its first run.
-  d.StopCamera();
-  mark = cam->trace().Mark();
-  ASSERT_EQ(d.StartCamera(0), S_OK);
-  EXPECT_EQ(ValuesOf(mark, 0x0A00), (Values{0, 0xFFFF, 0, 0}));
-  d.m_trigger_mode.store(0);
-  mark = cam->trace().Mark();
-  d.SetTriggerMode(1);
-  EXPECT_EQ(ValuesOf(mark, 0x0A00), (Values{0, 0xFFFF}));
-  EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
+  ExpectTriggerSwitchAndCount(d, !E317(), 1920, 1200);
 }
 
 // A refused row of the start table ends the start with the failure: no frame count, no
@@ -368,7 +332,7 @@ TEST_P(Model11C2DriverTest, ARefusedStartTableFailsTheStart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model11C2DriverTest, ::testing::ValuesIn(kRecords),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CountRecordName<Row11C2>);
 
 }  // namespace
 }  // namespace ostrel::models::uncooled_b
