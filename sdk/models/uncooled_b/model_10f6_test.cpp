@@ -266,6 +266,13 @@ TEST_P(Model10F6DriverTest, ExposureGainSpeedDepthBlackLevelAndFan) {
   EXPECT_EQ(ValuesOf(mark, 0x0200), Values{1});
   EXPECT_EQ(ValuesOf(mark, 0x8000).back(), ExpectedLine(d.m_speed, 0, true));
   EXPECT_EQ(StreamResets(mark), 1u);
+  // No conversion-gain switch and no thermometer: the sensor base's answers, nothing sent.
+  mark = cam->trace().Mark();
+  EXPECT_EQ(d.SetConversionGain(1), E_NOTIMPL);
+  int16_t tenths = 1234;
+  EXPECT_EQ(d.GetTemperature(&tenths), E_NOTIMPL);
+  EXPECT_EQ(tenths, 1234);
+  EXPECT_EQ(cam->trace().CountSince(mark, OpKind::kRegisterWrite), 0u);
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 

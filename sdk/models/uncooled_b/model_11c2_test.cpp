@@ -278,6 +278,13 @@ TEST_P(Model11C2DriverTest, ExposureGainSpeedDepthBlackLevelAndFan) {
     d.m_pixel_format = 0;
     d.SetHighBitDepth(false);
   }
+  // No conversion-gain switch and no thermometer: the sensor base's answers, nothing sent.
+  mark = cam->trace().Mark();
+  EXPECT_EQ(d.SetConversionGain(1), E_NOTIMPL);
+  int16_t tenths = 1234;
+  EXPECT_EQ(d.GetTemperature(&tenths), E_NOTIMPL);
+  EXPECT_EQ(tenths, 1234);
+  EXPECT_EQ(cam->trace().CountSince(mark, OpKind::kRegisterWrite), 0u);
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
 
