@@ -322,33 +322,18 @@ bool ViewMouse::ManualCountPress(ViewPoint client) {
   const auto& manualHook = view_.Services().mouseCounting.manual;
   ManualCount* count = manualHook ? manualHook(&view_) : nullptr;
   if (!count) return false;
-  if (count->eraseMode) {
-    const ZoomRatio z = CurrentZoom();
-    const QRect picture = PictureInClient();
-    for (ManualCountClass& c : count->classes) {
-      const int radius = MulDiv(std::clamp(c.markSize, 2, 7), ScreenDpiX, 96);
-      const auto hit = std::find_if(c.marks.begin(), c.marks.end(), [&](ViewPoint m) {
-        const int dx = client.x - (MulDiv(m.x, z.numerator, z.denominator) + picture.left());
-        const int dy = client.y - (MulDiv(m.y, z.numerator, z.denominator) + picture.top());
-        return radius * radius >= dx * dx + dy * dy;
-      });
-      if (hit == c.marks.end()) continue;
-      c.marks.erase(hit);
-      if (count->changed) count->changed();
-      Redraw();
-    }
-    return true;
+  const QRect picture = PictureInClient();
+  const ViewPoint origin{picture.left(), picture.top()};
+  const bool changed =
+      count->eraseMode
+          ? EraseManualMarks(count->classes, client, origin, CurrentZoom(), ScreenDpiX) > 0
+          : OnPicture(client) && AddManualMark(count->classes, count->currentClass,
+                                               ManualClickToPixel(client, origin, CurrentZoom()), PictureWidth(),
+                                               PictureHeight());
+  if (changed) {
+    if (count->changed) count->changed();
+    Redraw();
   }
-  if (count->currentClass < 0 || count->currentClass >= int(count->classes.size())) return true;
-  if (!OnPicture(client)) return true;
-  const RECT r = view_.GetImageRect();
-  const ViewPoint d = Document(client);
-  const ZoomRatio z = CurrentZoom();
-  const ViewPoint pixel{(d.x - r.left) * z.denominator / z.numerator, (d.y - r.top) * z.denominator / z.numerator};
-  if (pixel.x < 0 || pixel.y < 0 || pixel.x >= PictureWidth() || pixel.y >= PictureHeight()) return true;
-  count->classes[size_t(count->currentClass)].marks.push_back(pixel);
-  if (count->changed) count->changed();
-  Redraw();
   return true;
 }
 

@@ -268,8 +268,8 @@ TEST_F(MouseView, ManualCountMarksAreAddedInPicturePixelsAndErasedWithinTheRadiu
   Make(kImageKind, 100, 80, 200);
   ManualCount count;
   count.classes.resize(2);
-  count.classes[0].markSize = 4;
-  count.classes[1].markSize = 20;  // clamped to 7
+  count.classes[0].size = 4;
+  count.classes[1].size = 20;  // clamped to 7
   int changes = 0;
   count.changed = [&] { ++changes; };
   services.mouseCounting.manual = [&](const CScopeView*) { return &count; };

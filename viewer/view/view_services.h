@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "count/manual_count.h"
 #include "imaging/capture_info.h"
 #include "imaging/dib.h"
 #include "imaging/edition.h"
@@ -41,15 +42,11 @@ enum class ToolMouseEvent { kLeftDown, kLeftUp, kMove, kRightDown, kRightUp };
 enum class LayerOperation {
   kCut, kCopy, kPaste, kDelete, kSelectAll, kSelectNone, kTop, kBottom, kUp, kDown,
 };
-// A manual counting dialog: its classes' marks in picture pixels.
-struct ManualCountClass {
-  int markSize = 4;
-  std::vector<ViewPoint> marks;
-};
+// A manual counting dialog: its classes with their marks in picture pixels.
 struct ManualCount {
   bool eraseMode = false;
   int currentClass = -1;
-  std::vector<ManualCountClass> classes;
+  ManualCountList classes;
   std::function<void()> changed{};  // the dialog's list follows
 };
 
