@@ -1,0 +1,164 @@
+#include "manual_count_marks.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include "screen_dpi.h"
+
+namespace kestrix {
+namespace {
+
+constexpr uint32_t kRed = 0x0000FF, kBlue = 0xFF0000;
+
+ManualCountClass Marks(uint32_t colour, uint8_t size, uint8_t shape, std::vector<ViewPoint> marks) {
+  return ManualCountClass{QString(), colour, size, shape, std::move(marks)};
+}
+
+class ManualMarks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedX_ = ScreenDpiX;
+    savedY_ = ScreenDpiY;
+    ScreenDpiX = ScreenDpiY = 96;
+  }
+  void TearDown() override {
+    ScreenDpiX = savedX_;
+    ScreenDpiY = savedY_;
+  }
+  static QImage Render(const ManualCountList& classes, ZoomRatio zoom = {1, 1}, bool numbers = false,
+                       int weight = 400, int percent = 100, QSize size = {96, 64}) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    DrawManualMarks(painter, classes, zoom, weight, percent, numbers);
+    return image;
+  }
+  // The smallest rectangle holding every pixel that is not white, and their number.
+  static std::pair<QRect, int> Inked(const QImage& image, QRect within = {}) {
+    if (within.isNull()) within = image.rect();
+    QRect box;
+    int n = 0;
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+      for (int x = within.left(); x <= within.right(); ++x) {
+        if (image.pixel(x, y) == qRgb(255, 255, 255)) continue;
+        box |= QRect(x, y, 1, 1);
+        ++n;
+      }
+    }
+    return {box, n};
+  }
+
+ private:
+  int savedX_ = 96, savedY_ = 96;
+};
+
+TEST_F(ManualMarks, SquaresFillTwiceTheHalfSizeAroundTheMarkWhateverTheZoom) {
+  const ManualCountList size3{Marks(kRed, 3, kMarkSquare, {{10, 10}})};
+  const QImage one = Render(size3);
+  EXPECT_EQ(Inked(one), std::make_pair(QRect(7, 7, 6, 6), 36));
+  EXPECT_EQ(one.pixel(7, 7), qRgb(255, 0, 0));
+
+  const ManualCountList moved{Marks(kRed, 3, kMarkSquare, {{5, 4}})};
+  EXPECT_EQ(Inked(Render(moved, {4, 1})), std::make_pair(QRect(17, 13, 6, 6), 36));
+  // 1:2 rounds the position as MulDiv does: 5 / 2 shows at 3.
+  EXPECT_EQ(Inked(Render(moved, {1, 2})).first, QRect(0, -1, 6, 6) & QRect(0, 0, 96, 64));
+
+  // At 192 DPI the half-size doubles; at 200 % as well.
+  ScreenDpiX = 192;
+  EXPECT_EQ(Inked(Render(size3)).first, QRect(4, 4, 12, 12));
+  ScreenDpiX = 96;
+  EXPECT_EQ(Inked(Render(size3, {1, 1}, false, 400, 200)).first, QRect(4, 4, 12, 12));
+}
+
+TEST_F(ManualMarks, EachShapeHasItsCornersOnTheNineByNineSquare) {
+  // Size 4 at 96 DPI: the figure's square runs from the mark - 4 to the mark + 4.
+  struct Case {
+    int shape;
+    std::vector<QPoint> inked, clear;  // offsets from the square's top-left corner
+  };
+  const Case cases[] = {
+      {kMarkTriangleUp, {{4, 0}, {0, 8}, {8, 8}, {4, 8}}, {{0, 0}, {8, 0}, {1, 1}}},
+      {kMarkTriangleDown, {{4, 8}, {0, 0}, {8, 0}, {4, 0}}, {{0, 8}, {8, 8}, {1, 7}}},
+      {kMarkTriangleRight, {{0, 0}, {0, 8}, {8, 4}, {0, 4}}, {{8, 0}, {8, 8}, {7, 1}}},
+      {kMarkTriangleLeft, {{8, 8}, {8, 0}, {0, 4}, {8, 4}}, {{0, 0}, {0, 8}, {1, 1}}},
+      {kMarkDiamond, {{0, 4}, {4, 0}, {8, 4}, {4, 8}, {4, 4}}, {{0, 0}, {8, 0}, {0, 8}, {8, 8}, {1, 2}}},
+      {kMarkCircle, {{4, 0}, {0, 4}, {4, 4}}, {{0, 0}, {8, 0}, {0, 8}, {8, 8}}},
+  };
+  for (const Case& c : cases) {
+    const QImage image = Render({Marks(kBlue, 4, uint8_t(c.shape), {{20, 20}})});
+    const QPoint corner(16, 16);
+    EXPECT_EQ(Inked(image).first, QRect(16, 16, 9, 9)) << "shape " << c.shape;
+    for (QPoint p : c.inked) EXPECT_EQ(image.pixel(corner + p), qRgb(0, 0, 255)) << c.shape << " at " << p.x() << "," << p.y();
+    for (QPoint p : c.clear) EXPECT_EQ(image.pixel(corner + p), qRgb(255, 255, 255)) << c.shape << " at " << p.x() << "," << p.y();
+  }
+  // A shape value no editor offers is drawn round.
+  EXPECT_EQ(Render({Marks(kBlue, 4, 9, {{20, 20}})}), Render({Marks(kBlue, 4, kMarkCircle, {{20, 20}})}));
+}
+
+TEST_F(ManualMarks, NumbersStartAtOneInEachClassAndAreLeftOutWhenOff) {
+  // The red class's second mark and the blue class's only mark sit at the same place
+  // in two renderings; only the blue one shows "1" as a lone red mark would.
+  const ViewPoint at{12, 40};
+  const ManualCountList both{Marks(kRed, 3, kMarkSquare, {{12, 12}, at}), Marks(kRed, 3, kMarkSquare, {}),
+                             Marks(kBlue, 3, kMarkSquare, {{60, 40}})};
+  const QImage numbered = Render(both, {1, 1}, true);
+  const QRect redText(at.x + 6, at.y - 14, 24, 28);
+  const QRect blueText(60 + 6, 40 - 14, 24, 28);
+  const QImage loneRed = Render({Marks(kRed, 3, kMarkSquare, {at})}, {1, 1}, true);
+  const QImage loneBlue = Render({Marks(kBlue, 3, kMarkSquare, {{60, 40}})}, {1, 1}, true);
+  ASSERT_GT(Inked(numbered, blueText).second, 0) << "a number is drawn";
+  EXPECT_EQ(numbered.copy(blueText), loneBlue.copy(blueText));
+  EXPECT_NE(numbered.copy(redText), loneRed.copy(redText)) << "the red class's second mark is 2";
+  // The numbers take their class's colour.
+  for (int y = blueText.top(); y <= blueText.bottom(); ++y)
+    for (int x = blueText.left(); x <= blueText.right(); ++x)
+      EXPECT_EQ(qRed(numbered.pixel(x, y)), qGreen(numbered.pixel(x, y))) << "blue ink only";
+
+  // Without numbering only the three squares are drawn.
+  const QImage plain = Render(both);
+  EXPECT_EQ(Inked(plain).second, 3 * 36);
+}
+
+TEST_F(ManualMarks, AClassWithoutMarksChangesNothingAndThePainterIsLeftAsItWas) {
+  const ManualCountList alone{Marks(kBlue, 2, kMarkDiamond, {{30, 30}, {40, 20}})};
+  const ManualCountList withEmpty{Marks(kRed, 7, kMarkCircle, {}), alone[0], Marks(kRed, 1, kMarkSquare, {})};
+  EXPECT_EQ(Render(withEmpty, {1, 1}, true), Render(alone, {1, 1}, true));
+
+  QImage image(32, 32, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setPen(QPen(Qt::green, 3));
+  painter.setBrush(Qt::yellow);
+  QFont font = painter.font();
+  font.setPixelSize(5);
+  painter.setFont(font);
+  DrawManualMarks(painter, {Marks(kRed, 7, kMarkCircle, {})}, {1, 1}, 400, 100, true);
+  EXPECT_EQ(Inked(image).second, 0);
+  DrawManualMarks(painter, withEmpty, {1, 1}, 900, 100, true);
+  EXPECT_EQ(painter.pen(), QPen(Qt::green, 3));
+  EXPECT_EQ(painter.brush(), QBrush(Qt::yellow));
+  EXPECT_EQ(painter.font().pixelSize(), 5);
+}
+
+TEST_F(ManualMarks, ExportSizeAndWeightScaleTheMarksAndThickenTheNumbers) {
+  const ManualCountList one{Marks(kRed, 3, kMarkSquare, {{20, 30}})};
+  const QImage normal = Render(one, {1, 1}, true, 400, 100, {160, 80});
+  const QImage heavy = Render(one, {1, 1}, true, 900, 200, {160, 80});
+  // 200 %: half-size 6, a 12 x 12 square; numbers 22 pixels high instead of 11.
+  EXPECT_EQ(ManualMarkHalfSize(3, 200, 96), 6);
+  EXPECT_EQ(ManualNumberHeight(3, 100, 96), 11);
+  EXPECT_EQ(ManualNumberHeight(3, 200, 96), 21);
+  EXPECT_EQ(Inked(heavy, QRect(0, 0, 32, 80)).first, QRect(14, 24, 12, 12));
+  const int normalInk = Inked(normal, QRect(26, 0, 134, 80)).second;
+  const int heavyInk = Inked(heavy, QRect(32, 0, 128, 80)).second;
+  EXPECT_GT(heavyInk, 4 * normalInk) << "twice the size and heavier strokes";
+
+  // The weight alone: the same size's number holds more ink at 900 than at 400.
+  const QImage bold = Render(one, {1, 1}, true, 900, 100, {160, 80});
+  EXPECT_GT(Inked(bold, QRect(26, 0, 134, 80)).second, Inked(normal, QRect(26, 0, 134, 80)).second);
+}
+
+}  // namespace
+}  // namespace kestrix
