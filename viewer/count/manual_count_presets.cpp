@@ -19,10 +19,7 @@ constexpr size_t kBodyOffset = 32;
 constexpr size_t kLeastPresetBytes = 8;
 constexpr size_t LeastClassBytes(bool sized) { return sized ? 10 : 8; }
 
-constexpr uint8_t kDefaultSize = 3;
-constexpr uint8_t kSizeMin = 1;
-constexpr uint8_t kSizeMax = 7;
-constexpr uint8_t kShapeMax = 6;
+constexpr uint8_t kOlderFormSize = 3;
 
 // Reads forward through a blob it never passes: a read that would run past the end
 // fails, and so does every later one. Counts and lengths the rest cannot hold fail
@@ -112,11 +109,11 @@ bool ReadClass(BlobCursor& in, bool sized, ManualCountClassDef& c) {
   c.color = in.U32();
   if (sized) {
     // A byte of any value: sizes beyond the editor's would make huge marks.
-    c.size = std::clamp(in.U8(), kSizeMin, kSizeMax);
-    c.shape = std::min(in.U8(), kShapeMax);
+    c.size = ClampManualSize(in.U8());
+    c.shape = ClampManualShape(in.U8());
   } else {
-    c.size = kDefaultSize;
-    c.shape = 0;
+    c.size = kOlderFormSize;
+    c.shape = kMarkSquare;
   }
   c.name = in.Text();
   return in.ok();
@@ -172,6 +169,25 @@ std::vector<CountManualSaveV2> ParseManualPresets(const uint8_t* bytes, size_t l
     list.push_back(std::move(p));
   }
   return list;
+}
+
+std::vector<ManualCountClassDef> ManualClassDefsOf(const ManualCountList& classes) {
+  std::vector<ManualCountClassDef> defs;
+  defs.reserve(classes.size());
+  for (const ManualCountClass& c : classes) defs.push_back({c.name.toStdU16String(), c.colour, c.size, c.shape});
+  return defs;
+}
+
+void LoadManualPreset(ManualCountList& classes, const CountManualSaveV2& preset) {
+  classes.clear();
+  for (const ManualCountClassDef& d : preset.classes) {
+    ManualCountClass c;
+    c.name = QString::fromStdU16String(d.name);
+    c.colour = d.color;
+    c.size = ClampManualSize(d.size);
+    c.shape = ClampManualShape(d.shape);
+    classes.push_back(std::move(c));
+  }
 }
 
 void LoadManualPresets(const ProfileStore* profile, std::vector<CountManualSaveV2>& list) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "count_presets.h"
+#include "manual_count.h"
 
 class QMenu;
 
@@ -57,6 +58,12 @@ inline std::vector<CountManualSaveV2> ParseManualPresets(std::span<const uint8_t
   return ParseManualPresets(blob.data(), blob.size());
 }
 
+// The definitions of `classes` (name, colour, size, shape), in list order.
+std::vector<ManualCountClassDef> ManualClassDefsOf(const ManualCountList& classes);
+// Loading a preset: `classes` loses every class with all its marks and receives one
+// class per definition of `preset`, without marks.
+void LoadManualPreset(ManualCountList& classes, const CountManualSaveV2& preset);
+
 // Replaces `list` by the profile's presets when the profile holds more than 32 bytes
 // (an empty list when they are refused); leaves it as it is otherwise.
 void LoadManualPresets(const ProfileStore* profile, std::vector<CountManualSaveV2>& list);
@@ -72,6 +79,10 @@ void FillManualPresetMenu(QMenu& menu, const std::vector<CountManualSaveV2>& lis
 // cancelled.
 bool SaveManualPreset(QWidget* parent, PopupCleanupView* updates, ProfileStore* profile,
                       std::vector<CountManualSaveV2>& list, const std::vector<ManualCountClassDef>& classes);
+inline bool SaveManualPreset(QWidget* parent, PopupCleanupView* updates, ProfileStore* profile,
+                             std::vector<CountManualSaveV2>& list, const ManualCountList& classes) {
+  return SaveManualPreset(parent, updates, profile, list, ManualClassDefsOf(classes));
+}
 
 // The management dialog of manual counting presets: rename, remove, import and
 // export of ".cmpst" files on a copy of the profile's list; OK stores it.

@@ -185,6 +185,23 @@ TEST(ManualPresets, TheMenuListsTheFirstThirtyTwoPresetsAsWritten) {
   EXPECT_EQ(menu.actions().back()->data().toInt(), kCmdPresetManage - 1) << "no item reaches Management's id";
 }
 
+TEST(ManualPresets, LoadingAPresetReplacesEveryClassAndMarkByItsDefinitions) {
+  ManualCountList classes(3);
+  classes[0].name = QStringLiteral("kept?");
+  classes[0].marks = {{1, 2}, {3, 4}};
+  classes[2].marks = {{5, 6}};
+  LoadManualPreset(classes, SamplePresets()[0]);
+  ASSERT_EQ(classes.size(), 2u);
+  for (const ManualCountClass& c : classes) EXPECT_TRUE(c.marks.empty());
+  EXPECT_EQ(classes[1].name, QStringLiteral("dead \u00e9"));
+  EXPECT_EQ(classes[1].colour, 0x000000FFu);
+  EXPECT_EQ(classes[1].size, 7);
+  EXPECT_EQ(classes[1].shape, kMarkDiamond);
+  // Saving takes the definitions back without the marks.
+  classes[0].marks = {{7, 7}};
+  EXPECT_EQ(ManualClassDefsOf(classes), SamplePresets()[0].classes);
+}
+
 struct ManualPresetFiles : ::testing::Test {
   QTemporaryDir temp;
   MemoryProfileStore profile;
@@ -208,7 +225,7 @@ struct ManualPresetFiles : ::testing::Test {
 TEST_F(ManualPresetFiles, SavingAppendsTheClassesUnderTheEnteredNameUntilThirtyTwo) {
   std::vector<CountManualSaveV2> list;
   const std::vector<ManualCountClassDef> classes = {{u"a", 5, 2, 1}};
-  EXPECT_FALSE(SaveManualPreset(nullptr, nullptr, &profile, list, {})) << "no classes, nothing to save";
+  EXPECT_FALSE(SaveManualPreset(nullptr, nullptr, &profile, list, ManualCountList{})) << "no classes, nothing to save";
   WhenModalOpens([](QDialog* d) {
     auto* dialog = qobject_cast<CNameDlg*>(d);
     ASSERT_NE(dialog, nullptr);
