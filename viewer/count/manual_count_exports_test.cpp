@@ -1,0 +1,197 @@
+// Manual counting's exports: the clipboard text, the workbook read back with openpyxl,
+// the launcher, and the picture with the marks burnt in opened in a new window.
+#include "manual_count_exports.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "imaging/dib_fixtures.h"
+#include "office/xlsx_oracle.h"
+#include "office/xlsx_workbook.h"
+#include "profile_store.h"
+#include "test_message_sink.h"
+#include "view/export_options_dialog.h"
+#include "view/scope_view.h"
+#include "view/view_services.h"
+#include "xlate_qt.h"
+
+namespace kestrix {
+namespace {
+
+// Classes named by `names` holding `counts` marks each.
+ManualCountList Classes(std::vector<QString> names, std::vector<size_t> counts) {
+  ManualCountList list;
+  for (size_t i = 0; i < names.size(); ++i) {
+    ManualCountClass c;
+    c.name = names[i];
+    c.marks.assign(counts[i], ViewPoint{int(i), int(i)});
+    list.push_back(std::move(c));
+  }
+  return list;
+}
+
+TEST(ManualCountClipboard, TheTextFollowsTheCountsAndTheTotal) {
+  const QString head = xlate_qstring("ids_type") + '\t' + xlate_qstring("ids_count") + '\t' +
+                       xlate_qstring("ids_perct") + QStringLiteral("\r\n");
+  const QString total = xlate_qstring("ids_total");
+  struct Case {
+    const char* what;
+    ManualCountList classes;
+    QString text;
+  } const cases[] = {
+      {"one class without marks", Classes({QStringLiteral("a")}, {0}), head + QStringLiteral("a\t0\t\r\n")},
+      {"two classes without marks", Classes({QStringLiteral("a"), QStringLiteral("b")}, {0, 0}),
+       head + QStringLiteral("a\t0\t\r\nb\t0\t\r\n")},
+      {"two classes with 1 and 3", Classes({QStringLiteral("a"), QStringLiteral("b")}, {1, 3}),
+       head + QStringLiteral("a\t1\t25.00%\r\nb\t3\t75.00%\r\n") + total + QStringLiteral("\t4\t100%")},
+      {"one class with marks: no total", Classes({QStringLiteral("a")}, {2}), head + QStringLiteral("a\t2\t100.00%\r\n")},
+      {"an empty name", Classes({QString(), QStringLiteral("b")}, {1, 2}),
+       head + xlate_qstring("ids_noname") + QStringLiteral("\t1\t33.33%\r\nb\t2\t66.67%\r\n") + total +
+           QStringLiteral("\t3\t100%")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ManualCountClipboardText(c.classes), c.text) << c.what;
+
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  CopyManualCountToClipboard({}, nullptr);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before")) << "no classes, nothing copied";
+  CopyManualCountToClipboard(cases[2].classes, nullptr);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), cases[2].text);
+}
+
+// The blue byte of picture pixel (x, y) counted from the top.
+uint8_t BlueAt(const Dib& d, int x, int y) {
+  return fixtures::Byte(d, x, d.header().biHeight > 0 ? int(d.height()) - 1 - y : y, 0);
+}
+
+// Records the launcher's URLs for file URLs while it lives.
+class FileLauncher : public QObject {
+  Q_OBJECT
+ public:
+  FileLauncher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
+  ~FileLauncher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+  std::vector<QUrl> urls;
+ public slots:
+  void Open(const QUrl& url) { urls.push_back(url); }
+};
+
+struct ExportFixture : ::testing::Test {
+  QTemporaryDir temp;
+  ViewServices services;
+  MemoryProfileStore profile;
+  RecordingMessageSink messages;
+  std::unique_ptr<QWidget> frame = std::make_unique<QWidget>();
+  CScopeView* view = nullptr;
+  struct Opened {
+    Dib picture;
+    CaptureInfo info;
+    bool captured;
+  };
+  std::vector<Opened> opened;
+  std::vector<std::pair<int, int>> drawn;  // size percentage and font weight of each drawing
+  bool updatesDuringDraw = true;
+
+  ExportFixture() {
+    services.profile = &profile;
+    services.handOn.instanceFolder = [this] { return temp.path(); };
+    services.layerMenu.openPicture = [this](Dib picture, const CaptureInfo& info, bool captured, double) {
+      opened.push_back({std::move(picture), info, captured});
+      return true;
+    };
+    // The marks' drawing is the counting dialog's; here a white dot at (2, 1).
+    services.layerMenu.drawCountMarks = [this](CScopeView* v, QPainter& painter, int size, int weight) {
+      drawn.emplace_back(size, weight);
+      updatesDuringDraw = v->Interaction();
+      painter.fillRect(2, 1, 1, 1, Qt::white);
+    };
+    frame->setAttribute(Qt::WA_DontShowOnScreen);
+    view = new CScopeView(frame.get(), kImageKind, &services);
+    view->SetPicture(fixtures::Rgb24Filled(8, 512, 0, 0, 0));
+    view->Info().gain = 123;
+  }
+  ~ExportFixture() override { ExportSizeDialog::Runner() = nullptr; }
+};
+
+TEST_F(ExportFixture, TheWorkbookHoldsTheTableAsTextsAndGoesToTheLauncher) {
+  FileLauncher launcher;
+  const ManualCountList classes = Classes({QStringLiteral("a"), QString(), QStringLiteral("c")}, {1, 0, 3});
+  EXPECT_FALSE(ExportManualCountToSpreadsheet(*view, {}, nullptr));
+  EXPECT_TRUE(launcher.urls.empty()) << "no classes, no workbook";
+  ASSERT_TRUE(ExportManualCountToSpreadsheet(*view, classes, nullptr));
+  ASSERT_EQ(launcher.urls.size(), 1u);
+  const QString path = launcher.urls[0].toLocalFile();
+  EXPECT_TRUE(path.startsWith(temp.path() + '/')) << path.toStdString();
+  EXPECT_TRUE(messages.texts.isEmpty());
+  const office::testing::OracleWorkbook read = office::testing::ReadWithOpenpyxl(path);
+  ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+  std::map<QString, QString> cells;
+  for (const auto& [name, cell] : read.cells) {
+    EXPECT_EQ(cell.type, QStringLiteral("s")) << name.toStdString() << ": every value a text";
+    cells[name.section('!', 1)] = cell.value.toString();
+  }
+  const std::map<QString, QString> want = {
+      {"A1", xlate_qstring("ids_type")}, {"B1", xlate_qstring("ids_count")}, {"C1", xlate_qstring("ids_perct")},
+      {"A2", "a"},                       {"B2", "1"},                        {"C2", "25.00%"},
+      {"A3", xlate_qstring("ids_noname")}, {"B3", "0"},                      {"C3", "0.00%"},
+      {"A4", "c"},                       {"B4", "3"},                        {"C4", "75.00%"},
+      {"A5", xlate_qstring("ids_total")}, {"B5", "4"},                       {"C5", "100%"},
+  };
+  EXPECT_EQ(cells, want) << "data from row 2, the total on row N + 2";
+
+  // Without marks: no shares and no total row.
+  ASSERT_TRUE(ExportManualCountToSpreadsheet(*view, Classes({QStringLiteral("a"), QStringLiteral("b")}, {0, 0}), nullptr));
+  ASSERT_EQ(launcher.urls.size(), 2u);
+  EXPECT_NE(launcher.urls[1], launcher.urls[0]) << "each export in a folder of its own";
+  const office::testing::OracleWorkbook bare = office::testing::ReadWithOpenpyxl(launcher.urls[1].toLocalFile());
+  EXPECT_EQ(bare.cells.size(), 3u + 4u);
+  EXPECT_EQ(bare.cells.count(QStringLiteral("Sheet1!C2")), 0u);
+}
+
+TEST_F(ExportFixture, ALauncherThatRefusesSaysSo) {
+  // The offscreen desktop opens no file without a handler.
+  EXPECT_FALSE(ExportManualCountToSpreadsheet(*view, Classes({QStringLiteral("a")}, {1}), nullptr));
+  EXPECT_EQ(messages.texts, QStringList{xlate_qstring("ids_noexcel")});
+}
+
+TEST_F(ExportFixture, TheImageExportOpensTheRenderedPictureWithTheChosenSizeAndWeight) {
+  EXPECT_FALSE(ExportManualCountToImage(*view, {}));
+  EXPECT_TRUE(drawn.empty()) << "no classes, no picture";
+  int asked = 0;
+  ExportSizeDialog::Runner() = [&asked](ExportSizeDialog& d) {
+    ++asked;
+    if (asked == 1) return int(QDialog::Rejected);
+    d.Slider()->setValue(200);
+    d.Weights()->setCurrentIndex(2);
+    d.accept();
+    return int(QDialog::Accepted);
+  };
+  const ManualCountList classes = Classes({QStringLiteral("a")}, {1});
+  EXPECT_FALSE(ExportManualCountToImage(*view, classes));
+  EXPECT_TRUE(opened.empty()) << "Cancel opens nothing";
+  ASSERT_TRUE(ExportManualCountToImage(*view, classes));
+  ASSERT_EQ(opened.size(), 1u);
+  // 512 rows: a base of 50 %, doubled; heavy numbers.
+  EXPECT_EQ(drawn, (std::vector<std::pair<int, int>>{{100, 900}}));
+  EXPECT_FALSE(updatesDuringDraw) << "the view's updates are off while the export runs";
+  EXPECT_TRUE(view->Interaction()) << "and on again after it";
+  const Dib& out = opened[0].picture;
+  ASSERT_EQ(out.width(), 8);
+  ASSERT_EQ(out.height(), 512);
+  EXPECT_EQ(BlueAt(out, 2, 1), 255) << "the marks burnt in";
+  EXPECT_EQ(BlueAt(out, 3, 1), 0);
+  EXPECT_EQ(opened[0].info.gain, 123u) << "the view's capture record goes along";
+  EXPECT_FALSE(opened[0].captured);
+  EXPECT_EQ(profile.GetProfileInt("ManualCountExport", "zoom", 0), 200);
+}
+
+}  // namespace
+}  // namespace kestrix
+
+#include "manual_count_exports_test.moc"
