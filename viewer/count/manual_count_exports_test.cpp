@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "imaging/dib_fixtures.h"
+#include "manual_count_marks.h"
 #include "office/xlsx_oracle.h"
 #include "office/xlsx_workbook.h"
 #include "profile_store.h"
@@ -189,6 +190,31 @@ TEST_F(ExportFixture, TheImageExportOpensTheRenderedPictureWithTheChosenSizeAndW
   EXPECT_EQ(opened[0].info.gain, 123u) << "the view's capture record goes along";
   EXPECT_FALSE(opened[0].captured);
   EXPECT_EQ(profile.GetProfileInt("ManualCountExport", "zoom", 0), 200);
+}
+
+TEST_F(ExportFixture, TheExportDrawsTheMarksAtTheChosenSizeOnTheFullPicture) {
+  // A 1024-row picture: a base of 100 %; at 200 % a size-3 square is 12 x 12.
+  view->SetPicture(fixtures::Rgb24Filled(32, 1024, 0, 0, 0));
+  ManualCountList classes = Classes({QStringLiteral("a")}, {0});
+  classes[0].colour = 0x00FF0000;  // blue
+  classes[0].marks = {{16, 20}};
+  services.layerMenu.drawCountMarks = [&classes](CScopeView*, QPainter& painter, int size, int weight) {
+    DrawManualMarks(painter, classes, ZoomRatio{1, 1}, weight, size, false);
+  };
+  ExportSizeDialog::Runner() = [](ExportSizeDialog& d) {
+    d.Slider()->setValue(200);
+    d.accept();
+    return int(QDialog::Accepted);
+  };
+  ASSERT_TRUE(ExportManualCountToImage(*view, classes));
+  ASSERT_EQ(opened.size(), 1u);
+  const Dib& out = opened[0].picture;
+  EXPECT_EQ(BlueAt(out, 10, 14), 255) << "the top-left corner 6 up and left";
+  EXPECT_EQ(BlueAt(out, 21, 25), 255) << "the bottom-right corner";
+  EXPECT_EQ(BlueAt(out, 9, 14), 0);
+  EXPECT_EQ(BlueAt(out, 22, 25), 0);
+  EXPECT_EQ(BlueAt(out, 10, 13), 0);
+  EXPECT_EQ(BlueAt(out, 21, 26), 0);
 }
 
 }  // namespace
