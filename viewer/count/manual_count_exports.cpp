@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QMenu>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -27,7 +28,35 @@ class WaitCursor {
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+struct ExportItem {
+  int command;
+  const char* text;
+};
+constexpr ExportItem kExportItems[] = {{kCmdManualExportSpreadsheet, "Export to &Spreadsheet"},
+                                       {kCmdManualExportClipboard, "Export to &Clipboard"},
+                                       {kCmdManualExportImage, "Export to &Image"}};
+
 }  // namespace
+
+void FillManualExportMenu(QMenu& menu) {
+  menu.clear();
+  for (const ExportItem& item : kExportItems) {
+    QAction* a = menu.addAction(QString::fromLatin1(item.text));
+    a->setData(item.command);
+    a->setObjectName(QString::number(item.command));
+  }
+  xlate_menu(&menu);
+}
+
+bool RunManualExportCommand(int command, CScopeView& view, const ManualCountList& classes, QWidget* owner) {
+  if (classes.empty()) return false;
+  switch (command) {
+    case kCmdManualExportSpreadsheet: return ExportManualCountToSpreadsheet(view, classes, owner);
+    case kCmdManualExportClipboard: CopyManualCountToClipboard(classes, owner); return true;
+    case kCmdManualExportImage: return ExportManualCountToImage(view, classes);
+    default: return false;
+  }
+}
 
 std::vector<QStringList> ManualCountTableRows(const ManualCountList& classes) {
   std::vector<QStringList> rows;

@@ -12,6 +12,7 @@
 
 #include "manual_count.h"
 
+class QMenu;
 class QWidget;
 
 namespace office {
@@ -21,6 +22,17 @@ class XlsxWorkbook;
 namespace kestrix {
 
 class CScopeView;
+
+// The Export button's commands.
+inline constexpr int kCmdManualExportSpreadsheet = 31562;
+inline constexpr int kCmdManualExportClipboard = 31563;
+inline constexpr int kCmdManualExportImage = 31589;
+
+// The Export button's menu, translated; each action's data is its command.
+void FillManualExportMenu(QMenu& menu);
+// Runs the export `command` on `classes`, the list of `view`'s dialog `owner`; false
+// for any other command, without classes, or when the export made nothing.
+bool RunManualExportCommand(int command, CScopeView& view, const ManualCountList& classes, QWidget* owner);
 
 // The table as texts: the header ("ids_type", "ids_count", "ids_perct"), one row per
 // class (its name or "ids_noname", its count, its share as "%.2f%%" or an empty text

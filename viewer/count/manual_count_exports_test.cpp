@@ -4,7 +4,9 @@
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QAction>
 #include <QFileInfo>
+#include <QMenu>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -153,6 +155,37 @@ TEST_F(ExportFixture, TheWorkbookHoldsTheTableAsTextsAndGoesToTheLauncher) {
   const office::testing::OracleWorkbook bare = office::testing::ReadWithOpenpyxl(launcher.urls[1].toLocalFile());
   EXPECT_EQ(bare.cells.size(), 3u + 4u);
   EXPECT_EQ(bare.cells.count(QStringLiteral("Sheet1!C2")), 0u);
+}
+
+TEST_F(ExportFixture, TheExportMenuRunsEachExportOnlyWithClasses) {
+  QMenu menu;
+  FillManualExportMenu(menu);
+  ASSERT_EQ(menu.actions().size(), 3);
+  EXPECT_EQ(menu.actions()[0]->text(), QStringLiteral("Export to &Spreadsheet"));
+  EXPECT_EQ(menu.actions()[0]->data().toInt(), kCmdManualExportSpreadsheet);
+  EXPECT_EQ(menu.actions()[1]->data().toInt(), kCmdManualExportClipboard);
+  EXPECT_EQ(menu.actions()[2]->text(), QStringLiteral("Export to &Image"));
+  EXPECT_EQ(menu.actions()[2]->data().toInt(), kCmdManualExportImage);
+
+  FileLauncher launcher;
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  for (const QAction* a : menu.actions()) EXPECT_FALSE(RunManualExportCommand(a->data().toInt(), *view, {}, nullptr));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+  EXPECT_TRUE(launcher.urls.empty());
+  EXPECT_TRUE(drawn.empty());
+
+  const ManualCountList classes = Classes({QStringLiteral("a")}, {2});
+  EXPECT_TRUE(RunManualExportCommand(kCmdManualExportClipboard, *view, classes, nullptr));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), ManualCountClipboardText(classes));
+  EXPECT_TRUE(RunManualExportCommand(kCmdManualExportSpreadsheet, *view, classes, nullptr));
+  EXPECT_EQ(launcher.urls.size(), 1u);
+  ExportSizeDialog::Runner() = [](ExportSizeDialog& d) {
+    d.accept();
+    return int(QDialog::Accepted);
+  };
+  EXPECT_TRUE(RunManualExportCommand(kCmdManualExportImage, *view, classes, nullptr));
+  EXPECT_EQ(opened.size(), 1u);
+  EXPECT_FALSE(RunManualExportCommand(31561, *view, classes, nullptr));
 }
 
 TEST_F(ExportFixture, ALauncherThatRefusesSaysSo) {
