@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QAction>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QGuiApplication>
@@ -192,6 +193,19 @@ TEST_F(ExportFixture, ALauncherThatRefusesSaysSo) {
   // The offscreen desktop opens no file without a handler.
   EXPECT_FALSE(ExportManualCountToSpreadsheet(*view, Classes({QStringLiteral("a")}, {1}), nullptr));
   EXPECT_EQ(messages.texts, QStringList{xlate_qstring("ids_noexcel")});
+}
+
+TEST_F(ExportFixture, WithoutATemporaryFolderTheWorkbookExportEndsSilently) {
+  FileLauncher launcher;
+  services.handOn.instanceFolder = [] { return QString(); };
+  EXPECT_FALSE(ExportManualCountToSpreadsheet(*view, Classes({QStringLiteral("a")}, {1}), nullptr));
+  // A folder that cannot be made: the instance folder is a file.
+  const QString file = temp.filePath(QStringLiteral("plain"));
+  QFile(file).open(QIODevice::WriteOnly);
+  services.handOn.instanceFolder = [file] { return file; };
+  EXPECT_FALSE(ExportManualCountToSpreadsheet(*view, Classes({QStringLiteral("a")}, {1}), nullptr));
+  EXPECT_TRUE(launcher.urls.empty());
+  EXPECT_TRUE(messages.texts.isEmpty());
 }
 
 TEST_F(ExportFixture, TheImageExportOpensTheRenderedPictureWithTheChosenSizeAndWeight) {
