@@ -17,6 +17,7 @@
 #include "histogram_pane_holder.h"
 #include "count_auto_dialog.h"
 #include "count_result_pane.h"
+#include "manual_count_dialog.h"
 #include "edf_engine.h"
 #include "error_boxes.h"
 #include "image_frames.h"
@@ -148,6 +149,12 @@ int main(int argc, char** argv) {
   StartCountPane(app.State());
   // The image views' automatic counting window, and the pane's global settings dialog.
   kestrix::InstallCountDialogs(kestrix::TheViewServices(), app.State().profile, app.State().settings.count);
+  // Manual counting: the one dialog follows the active image view; a view that goes
+  // takes its classes and marks with it.
+  kestrix::InstallManualCountHooks(kestrix::TheViewServices(), app.State().profile);
+  if (app.State().image_views) {
+    app.State().image_views->AddViewGoneListener([](QWidget* view) { kestrix::DropViewManualCountClasses(view); });
+  }
   // A picture opened from the command line became active before the pane existed.
   if (kestrix::CMainFrame* frame = app.State().main_frame.get()) {
     const auto& point = kestrix::TheViewServices().counting.pointCountPane;

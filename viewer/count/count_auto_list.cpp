@@ -103,12 +103,11 @@ void CountClassDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
   }
 }
 
-// ---- The control -----------------------------------------------------------------------
+// ---- The shared table ------------------------------------------------------------------
 
-CCountAutoListCtrl::CCountAutoListCtrl(CCountAutoDlg* dialog)
-    : QTableView(dialog), dialog_(dialog), rows_(new CountClassRows(this)) {
+CountClassTable::CountClassTable(QWidget* parent, int columns)
+    : QTableView(parent), rows_(new CountClassRows(this, columns)) {
   setModel(rows_);
-  setItemDelegate(new CountClassDelegate(dialog, this));
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -125,91 +124,52 @@ CCountAutoListCtrl::CCountAutoListCtrl(CCountAutoDlg* dialog)
   });
 }
 
-CCountAutoListCtrl::~CCountAutoListCtrl() {
+CountClassTable::~CountClassTable() {
   if (popup_) {
     popup_->GetMenuBar()->SetListener(nullptr);
     popup_->close();
   }
 }
 
-CountClass* CCountAutoListCtrl::ClassAt(int row) const {
-  CountClassList& classes = dialog_->Classes();
-  return row >= 0 && size_t(row) < classes.size() ? &classes[size_t(row)] : nullptr;
-}
-
-QRect CCountAutoListCtrl::CheckBoxRect(int row) const {
-  QRect cell = visualRect(rows_->index(row, kColumnEnable));
+QRect CountClassTable::CheckBoxRect(int row) const {
+  QRect cell = visualRect(rows_->index(row, 0));
   PlaceCheckBoxRect(cell, GetCheckBoxGlyphSize(this));
   return cell;
 }
 
-void CCountAutoListCtrl::RedrawRow(int row) {
-  for (int column = 0; column < 4; ++column) update(rows_->index(row, column));
+void CountClassTable::RedrawRow(int row) {
+  for (int column = 0; column < rows_->columnCount(); ++column) update(rows_->index(row, column));
 }
 
-void CCountAutoListCtrl::mousePressEvent(QMouseEvent* event) {
-  const QPoint p = event->position().toPoint();
-  const QModelIndex index = indexAt(p);
-  const int row = index.row();
-  CountClass* c = index.isValid() ? ClassAt(row) : nullptr;
-  if (!c || event->button() != Qt::LeftButton) {
-    QTableView::mousePressEvent(event);
-    return;
+bool CountClassTable::NameCellPressed(int row) {
+  if (row != current_) {
+    EndNameEdit(true);
+    current_ = row;
+    return false;
   }
-  bool toggled = false, handled = false;
-  switch (index.column()) {
-    case kColumnEnable:
-      if (CheckBoxRect(row).contains(p)) {
-        c->param.enable = c->param.enable != 0 ? 0 : 1;
-        dialog_->PostResegment();
-        toggled = true;
-      }
-      break;
-    case kColumnName:
-      if (row == current_) {
-        if (edit_) {
-          EndNameEdit(false);
-        } else {
-          OpenNameEdit(row);
-          handled = true;
-        }
-      } else {
-        EndNameEdit(true);
-        current_ = row;
-      }
-      break;
-    case kColumnColor:
-    case kColumnLabelColor: {
-      current_ = row;
-      colorColumn_ = index.column();
-      const bool label = colorColumn_ == kColumnLabelColor;
-      ShowColorPopup(visualRect(index), label ? c->extra.labelColor : c->color,
-                     label ? kAutomaticLabelColour : kAutomaticClassColour);
-      handled = true;
-      break;
-    }
-    default: break;
+  if (edit_) {
+    EndNameEdit(false);
+    return false;
   }
-  selectRow(row);
-  if (toggled) viewport()->update();
-  if (!handled) QTableView::mousePressEvent(event);
+  OpenNameEdit(row);
+  return true;
 }
 
-void CCountAutoListCtrl::OpenNameEdit(int row) {
-  const CountClass* c = ClassAt(row);
-  if (!c) return;
+void CountClassTable::OpenNameEdit(int row) {
+  QString name;
+  if (!ClassName(row, name)) return;
   edit_ = new QLineEdit(viewport());
   edit_->setObjectName(QString::number(kNameEditId));
   edit_->setFrame(false);
   edit_->setFont(font());
-  edit_->setText(c->name);
+  edit_->setText(name);
   edit_->setGeometry(visualRect(rows_->index(row, kColumnName)));
   edit_->installEventFilter(this);
   edit_->show();
   edit_->setFocus();
 }
 
-bool CCountAutoListCtrl::eventFilter(QObject* watched, QEvent* event) {
+bool CountClassTable::eventFilter(QObject* watched, QEvent* event) {
   if (watched != edit_.data()) return QTableView::eventFilter(watched, event);
   if (event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
@@ -226,25 +186,24 @@ bool CCountAutoListCtrl::eventFilter(QObject* watched, QEvent* event) {
   return QTableView::eventFilter(watched, event);
 }
 
-void CCountAutoListCtrl::EndNameEdit(bool commit) {
+void CountClassTable::EndNameEdit(bool commit) {
   QLineEdit* edit = edit_.data();
   edit_ = nullptr;
   if (!edit) return;
   edit->removeEventFilter(this);
   if (commit) {
     const QString name = edit->text().trimmed();
-    CountClass* c = ClassAt(current_);
-    if (!name.isEmpty() && c && name != c->name) {
-      c->name = name;
+    QString old;
+    if (!name.isEmpty() && ClassName(current_, old) && name != old) {
+      Rename(current_, name);
       RedrawRow(current_);
-      dialog_->PostResegment(kResegmentRename);
     }
   }
   edit->hide();
   edit->deleteLater();
 }
 
-void CCountAutoListCtrl::ShowColorPopup(const QRect& cell, uint32_t colour, uint32_t automaticColour) {
+void CountClassTable::ShowColorPopup(const QRect& cell, uint32_t colour, uint32_t automaticColour) {
   if (popup_) {
     popup_->close();
     popup_ = nullptr;
@@ -268,26 +227,86 @@ void CCountAutoListCtrl::ShowColorPopup(const QRect& cell, uint32_t colour, uint
   popup->Popup(at);
 }
 
+void CountClassTable::OnColorBarDestroyed() { popup_ = nullptr; }
+
+void CountClassTable::OnColorDialog(bool open) {
+  PopupCleanupView* view = UpdatesView();
+  if (open)
+    view->SetPopupCleanup(false);
+  else
+    ReenableViewUpdates(&view);
+}
+
+// ---- The automatic counting's list -----------------------------------------------------
+
+CCountAutoListCtrl::CCountAutoListCtrl(CCountAutoDlg* dialog) : CountClassTable(dialog, 4), dialog_(dialog) {
+  setItemDelegate(new CountClassDelegate(dialog, this));
+}
+
+CountClass* CCountAutoListCtrl::ClassAt(int row) const {
+  CountClassList& classes = dialog_->Classes();
+  return row >= 0 && size_t(row) < classes.size() ? &classes[size_t(row)] : nullptr;
+}
+
+bool CCountAutoListCtrl::ClassName(int row, QString& name) const {
+  const CountClass* c = ClassAt(row);
+  if (c) name = c->name;
+  return c != nullptr;
+}
+
+void CCountAutoListCtrl::Rename(int row, const QString& name) {
+  ClassAt(row)->name = name;
+  dialog_->PostResegment(kResegmentRename);
+}
+
+PopupCleanupView* CCountAutoListCtrl::UpdatesView() { return dialog_->UpdatesFlag(); }
+
+void CCountAutoListCtrl::mousePressEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  const QModelIndex index = indexAt(p);
+  const int row = index.row();
+  CountClass* c = index.isValid() ? ClassAt(row) : nullptr;
+  if (!c || event->button() != Qt::LeftButton) {
+    QTableView::mousePressEvent(event);
+    return;
+  }
+  bool toggled = false, handled = false;
+  switch (index.column()) {
+    case kColumnEnable:
+      if (CheckBoxRect(row).contains(p)) {
+        c->param.enable = c->param.enable != 0 ? 0 : 1;
+        dialog_->PostResegment();
+        toggled = true;
+      }
+      break;
+    case kColumnName: handled = NameCellPressed(row); break;
+    case kColumnColor:
+    case kColumnLabelColor: {
+      SetNamingRow(row);
+      colorColumn_ = index.column();
+      const bool label = colorColumn_ == kColumnLabelColor;
+      ShowColorPopup(visualRect(index), label ? c->extra.labelColor : c->color,
+                     label ? kAutomaticLabelColour : kAutomaticClassColour);
+      handled = true;
+      break;
+    }
+    default: break;
+  }
+  selectRow(row);
+  if (toggled) viewport()->update();
+  if (!handled) QTableView::mousePressEvent(event);
+}
+
 void CCountAutoListCtrl::OnColorChosen(COLORREF colour) {
-  CountClass* c = ClassAt(current_);
+  CountClass* c = ClassAt(CurrentRow());
   if (!c) return;
   const bool label = colorColumn_ == kColumnLabelColor;
   const uint32_t chosen = colour == kAutomaticEntry ? (label ? kAutomaticLabelColour : kAutomaticClassColour) : colour;
   uint32_t& target = label ? c->extra.labelColor : c->color;
   if (chosen == target) return;
   target = chosen;
-  RedrawRow(current_);
+  RedrawRow(CurrentRow());
   dialog_->PostResegment();
-}
-
-void CCountAutoListCtrl::OnColorBarDestroyed() { popup_ = nullptr; }
-
-void CCountAutoListCtrl::OnColorDialog(bool open) {
-  PopupCleanupView* view = dialog_->UpdatesFlag();
-  if (open)
-    view->SetPopupCleanup(false);
-  else
-    ReenableViewUpdates(&view);
 }
 
 }  // namespace kestrix

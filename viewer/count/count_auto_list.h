@@ -15,6 +15,7 @@
 
 #include "color_bar_listener.h"
 #include "color_popup_menu_ex.h"
+#include "view_update_guard.h"
 
 class QLineEdit;
 
@@ -30,9 +31,9 @@ inline constexpr int kNameEditId = 3;
 class CountClassRows final : public QAbstractTableModel {
   Q_OBJECT
  public:
-  using QAbstractTableModel::QAbstractTableModel;
+  explicit CountClassRows(QObject* parent, int columns = 4) : QAbstractTableModel(parent), columns_(columns) {}
   int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
-  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 4; }
+  int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : columns_; }
   QVariant data(const QModelIndex&, int) const override { return {}; }
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
   void SetTitles(const QStringList& titles);
@@ -42,18 +43,21 @@ class CountClassRows final : public QAbstractTableModel {
 
  private:
   int rows_ = 0;
+  int columns_;
   QStringList titles_;
 };
 
-class CCountAutoListCtrl final : public QTableView, public IColorBarListener {
+// What the counting dialogs' class lists share: the table without selection drawing
+// of its own, the check box of column 0, the naming row whose name a second click
+// edits in place, and the colour pop-up of a colour cell.
+class CountClassTable : public QTableView, public IColorBarListener {
   Q_OBJECT
  public:
-  explicit CCountAutoListCtrl(CCountAutoDlg* dialog);
-  ~CCountAutoListCtrl() override;
+  CountClassTable(QWidget* parent, int columns);
+  ~CountClassTable() override;
 
   CountClassRows* Rows() const { return rows_; }
   int CurrentRow() const { return current_; }
-  int CurrentColorColumn() const { return colorColumn_; }
   QLineEdit* NameEdit() const { return edit_; }
   CMFCColorPopupMenuEx* ColorPopup() const { return popup_; }
   const std::vector<uint32_t>& Palette() const { return palette_; }
@@ -68,25 +72,54 @@ class CCountAutoListCtrl final : public QTableView, public IColorBarListener {
   // Opens the pop-up below `cell` (viewport coordinates), or closes an open one.
   void ShowColorPopup(const QRect& cell, uint32_t colour, uint32_t automaticColour);
 
-  // The pop-up's receiver.
-  void OnColorChosen(COLORREF colour) override;
   void OnColorBarDestroyed() override;
   void OnColorDialog(bool open) override;
 
  protected:
-  void mousePressEvent(QMouseEvent* event) override;
+  // A left click on row's name cell: on the naming row it closes an open edit without
+  // its text or, with none open, opens one (true: the click is used up); on another
+  // row it ends an open edit with its text and makes that row the naming row.
+  bool NameCellPressed(int row);
+  void SetNamingRow(int row) { current_ = row; }
   bool eventFilter(QObject* watched, QEvent* event) override;
 
+  // The class name of a row; false for a row that holds no class.
+  virtual bool ClassName(int row, QString& name) const = 0;
+  // A row's class takes a new name (changed, not empty).
+  virtual void Rename(int row, const QString& name) = 0;
+  // The view whose updates pause while the colour dialog is open.
+  virtual PopupCleanupView* UpdatesView() = 0;
+
  private:
-  CountClass* ClassAt(int row) const;
   void OpenNameEdit(int row);
 
-  CCountAutoDlg* dialog_;
   CountClassRows* rows_;
   QPointer<QLineEdit> edit_;
   QPointer<CMFCColorPopupMenuEx> popup_;
   std::vector<uint32_t> palette_;
   int current_ = -1;
+};
+
+class CCountAutoListCtrl final : public CountClassTable {
+  Q_OBJECT
+ public:
+  explicit CCountAutoListCtrl(CCountAutoDlg* dialog);
+
+  int CurrentColorColumn() const { return colorColumn_; }
+
+  // The pop-up's receiver.
+  void OnColorChosen(COLORREF colour) override;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  bool ClassName(int row, QString& name) const override;
+  void Rename(int row, const QString& name) override;
+  PopupCleanupView* UpdatesView() override;
+
+ private:
+  CountClass* ClassAt(int row) const;
+
+  CCountAutoDlg* dialog_;
   int colorColumn_ = kColumnColor;
 };
 

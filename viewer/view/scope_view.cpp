@@ -182,6 +182,7 @@ void CScopeView::EndSegmentation() {
 }
 
 void CScopeView::OnActivateView() {
+  if (services().counting.moveManualCount) services().counting.moveManualCount(this);
   if (services().counting.refreshOtherCountDialogs) services().counting.refreshOtherCountDialogs(this);
   if (UndoStore* store = TheUndoStore()) store->ShowUndoHistory(this);
   if (services().edition == Edition::kStandard && services().counting.pointCountPane) {
@@ -463,6 +464,12 @@ void CScopeView::paintEvent(QPaintEvent*) {
   // Live areas and reticles.
   if (HasContent()) PaintViewOverlays(painter, *this);
   if (NeedsBufferedPaint() && services().measurement.draw) services().measurement.draw(this, painter);
+  if (HasContent() && services().mouseCounting.drawManualMarks) {
+    painter.save();
+    painter.translate(r.left - s.x, r.top - s.y);
+    services().mouseCounting.drawManualMarks(this, painter, mouse_->CurrentZoom());
+    painter.restore();
+  }
   // Mouse interaction: the cross lines over everything.
   mouse_->PaintSelection(painter);
   mouse_->PaintCrossLines(painter);

@@ -58,6 +58,8 @@ class ViewMouse : public QObject {
   // The workers; points in client coordinates, flags kMouseShift / kMouseControl.
   // Each answers whether the message goes on to the default handling.
   bool LButtonDown(uint32_t flags, ViewPoint client);
+  // The zoom the picture shows at (a live view's is the live geometry's).
+  ZoomRatio CurrentZoom() const;
   void HandleMouseMove(bool moved, uint32_t flags, ViewPoint client);
   bool HandleLButtonUp(uint32_t flags, ViewPoint client, bool released);
   void RButtonDown(uint32_t flags, ViewPoint client);
@@ -114,7 +116,6 @@ class ViewMouse : public QObject {
  private:
   ViewPoint Document(ViewPoint client) const;
   bool OnPicture(ViewPoint client, int margin = 0) const;
-  ZoomRatio CurrentZoom() const;
   int PictureWidth() const;
   int PictureHeight() const;
   AreaExtent Extent() const;

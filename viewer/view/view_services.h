@@ -198,6 +198,9 @@ struct ViewServices {
     // command is off.
     std::function<bool(CScopeView*)> openManualCount{};
     std::function<bool(CScopeView*)> openAutoCount{};
+    // The view became active: a manual counting window open on another view lets go
+    // of that view's classes and takes this view's.
+    std::function<void(CScopeView*)> moveManualCount{};
     // The view's segmentation ends (its picture changed or went; called first): its
     // class list is emptied and its automatic counting window closes, leaving the
     // picture as it is.
@@ -365,6 +368,8 @@ struct ViewServices {
     std::function<std::array<int, 3>(const CScopeView*, ViewPoint picturePoint)> colourAt{};
     // The manual counting dialog open on this view; null: none.
     std::function<ManualCount*(const CScopeView*)> manual{};
+    // Its marks over the picture; the painter's origin is the picture's corner.
+    std::function<void(CScopeView*, QPainter&, ZoomRatio)> drawManualMarks{};
     // A split stroke's segment drawn into the picture, and the finished stroke.
     std::function<void(Dib&, ViewPoint from, ViewPoint to)> drawLine{};
     std::function<void(int64_t segmentation, Dib&, const std::vector<ViewPoint>&, int counter)> splitStroke{};
