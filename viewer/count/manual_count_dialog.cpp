@@ -12,6 +12,8 @@
 #include <algorithm>
 
 #include "count_presets.h"
+#include "manual_count_add_dialog.h"
+#include "manual_count_exports.h"
 #include "manual_count_list.h"
 #include "manual_count_marks.h"
 #include "profile_store.h"
@@ -73,6 +75,10 @@ CCountManualDlg::CCountManualDlg(CScopeView* view, ManualCountList& viewClasses,
   sequence_ = new QCheckBox(QStringLiteral("Show the sequence"), this);
   sequence_->setObjectName(QString::number(kSequence));
   QPushButton* exportButton = button(kExport, "Export");
+  auto* exportMenu = new QMenu(exportButton);
+  connect(exportMenu, &QMenu::aboutToShow, this, [exportMenu] { FillManualExportMenu(*exportMenu); });
+  connect(exportMenu, &QMenu::triggered, this, [this](QAction* a) { OnExportCommand(a->data().toInt()); });
+  exportButton->setMenu(exportMenu);
   QPushButton* close = button(kClose, "Close");
 
   auto* side = new QVBoxLayout;
@@ -212,11 +218,13 @@ void CCountManualDlg::AddClass(const QString& name, uint32_t colour, int size, i
 }
 
 void CCountManualDlg::OnAdd() {
-  // The class editor comes with the class definitions' own dialog; until it is there
-  // a class of the proposed colour and the editor's stored size and shape is added.
-  const int size = profile_ ? profile_->GetProfileInt("CountManual", "size", 3) : 3;
-  const int shape = profile_ ? profile_->GetProfileInt("CountManual", "shape", 0) : 0;
-  AddClass(QString(), ManualDefaultColour(Classes().size()), size, shape);
+  const std::optional<ManualCountClass> c =
+      AskManualCountClass(this, UpdatesFlag(), profile_, ManualDefaultColour(Classes().size()));
+  if (c) AddClass(c->name, c->colour, c->size, c->shape);
+}
+
+void CCountManualDlg::OnExportCommand(int command) {
+  if (view_ && !Classes().empty()) RunManualExportCommand(command, *view_, Classes(), this);
 }
 
 void CCountManualDlg::OnDelete() {

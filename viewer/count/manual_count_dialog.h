@@ -66,7 +66,10 @@ class CCountManualDlg final : public QDialog {
   void SetShowSequence(bool on);
   // A new class at the end of the list becomes the current one.
   void AddClass(const QString& name, uint32_t colour, int size, int shape);
+  // "Add...": the class editor with the next class's proposed colour.
   void OnAdd();
+  // An Export menu command; nothing without classes.
+  void OnExportCommand(int command);
   void OnDelete();
   void OnReset();
   void OnPresetMenu(int command);

@@ -6,15 +6,21 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 #include "color_bar_ex.h"
 #include "color_popup_menu_ex.h"
 #include "count_palette.h"
 #include "imaging/dib_fixtures.h"
+#include "manual_count_exports.h"
 #include "manual_count_list.h"
+#include "view/export_options_dialog.h"
+#include <QClipboard>
+#include <QGuiApplication>
 #include "profile_store.h"
 #include "screen_dpi.h"
 #include "view/scope_view.h"
@@ -78,6 +84,13 @@ struct ManualFixture : ::testing::Test {
     Settle();
     return d;
   }
+  // "Add..." with the class editor answered by OK (or Cancel) as it opens.
+  static void Add(CCountManualDlg* d, bool ok = true) {
+    QTimer::singleShot(0, [ok] {
+      if (auto* editor = qobject_cast<QDialog*>(QApplication::activeModalWidget())) ok ? editor->accept() : editor->reject();
+    });
+    d->OnAdd();
+  }
   void Close(CCountManualDlg* d) {
     QTest::mouseClick(d->Button(2), Qt::LeftButton);
     Settle();
@@ -111,7 +124,7 @@ TEST_F(ManualFixture, FirstUseOpensWithoutClassesAndTheEditingButtonsOff) {
   for (int id : {1101, 1120, 1097}) EXPECT_FALSE(d->Button(id)->isEnabled()) << id;
   EXPECT_TRUE(d->Button(1092)->isEnabled());
   // "&Manual..." on another view closes this window first: one dialog at a time.
-  d->OnAdd();
+  Add(d);
   EXPECT_TRUE(RunSegmentationCommand(*b, kCmdManualCount));
   ASSERT_NE(ManualCountDialog(), nullptr);
   EXPECT_EQ(ManualCountDialog()->View(), b);
@@ -148,7 +161,7 @@ TEST_F(ManualFixture, TheTotalRowIsThereFromTwoClassesOn) {
   CCountManualDlg* d = Open(a);
   const int expected[] = {1, 3, 4};
   for (int rows : expected) {
-    d->OnAdd();
+    Add(d);
     EXPECT_EQ(d->List()->Rows()->rowCount(), rows);
   }
   d->ChooseCurrentClass(0);
@@ -165,7 +178,7 @@ TEST_F(ManualFixture, TheTotalRowIsThereFromTwoClassesOn) {
   EXPECT_EQ(d->List()->Rows()->rowCount(), 0);
   EXPECT_FALSE(d->Button(1097)->isEnabled());
   // With no current class Delete and Reset do nothing.
-  d->OnAdd();
+  Add(d);
   d->ChooseCurrentClass(-1);
   d->OnDelete();
   d->OnReset();
@@ -174,7 +187,9 @@ TEST_F(ManualFixture, TheTotalRowIsThereFromTwoClassesOn) {
 
 TEST_F(ManualFixture, NewClassesTakeThePaletteInOrderAndTheLastEntryFromTheTwentiethOn) {
   CCountManualDlg* d = Open(a);
-  for (int i = 0; i < 21; ++i) d->OnAdd();
+  Add(d, false);
+  EXPECT_TRUE(d->Classes().empty()) << "a cancelled editor adds nothing";
+  for (int i = 0; i < 21; ++i) Add(d);
   for (size_t i = 0; i < 19; ++i) EXPECT_EQ(d->Classes()[i].colour, kCountPalette[i]) << i;
   EXPECT_EQ(d->Classes()[19].colour, 0x00C0A8u);
   EXPECT_EQ(d->Classes()[20].colour, 0x00C0A8u);
@@ -212,8 +227,8 @@ TEST_F(ManualFixture, ClicksOnTheViewMarkInsideThePictureAndEraseOneMarkPerClass
 
 TEST_F(ManualFixture, CurrentClassAndEraseModeExcludeEachOther) {
   CCountManualDlg* d = Open(a);
-  d->OnAdd();
-  d->OnAdd();
+  Add(d);
+  Add(d);
   EXPECT_EQ(d->CurrentClass(), 1);
   QTest::mouseClick(d->Button(1063), Qt::LeftButton);
   EXPECT_TRUE(d->EraseMode());
@@ -292,6 +307,58 @@ TEST_F(ManualFixture, TheViewPaintsTheMarksOfItsAttachedDialogOnly) {
   b->OnActivateView();
   shown = a->viewport()->grab().toImage();
   EXPECT_EQ(shown.pixel(at), qRgb(255, 255, 255)) << "marks show only while the dialog is attached";
+}
+
+TEST_F(ManualFixture, LoadingAPresetReplacesTheClassesAndDropsEveryMark) {
+  CountManualSaveV2 preset{u"two", {{u"x", 0x0000FF, 2, kMarkCircle}, {u"y", 0x00FF00, 5, kMarkDiamond}}};
+  StoreManualPresets(&profile, {preset});
+  CCountManualDlg* d = Open(a);
+  ASSERT_EQ(d->Presets().size(), 1u);
+  d->AddClass(QStringLiteral("old"), 0x123456, 3, kMarkSquare);
+  ClickOn(a, ClientOf(a, {5, 5}));
+  ClickOn(a, ClientOf(a, {6, 6}));
+  d->OnPresetMenu(kCmdPresetLoadFirst);
+  ASSERT_EQ(d->Classes().size(), 2u);
+  EXPECT_EQ(d->Classes()[1], (ManualCountClass{QStringLiteral("y"), 0x00FF00, 5, kMarkDiamond, {}}));
+  EXPECT_EQ(ManualMarkTotal(d->Classes()), 0u);
+  EXPECT_EQ(d->List()->Rows()->rowCount(), 3);
+  EXPECT_EQ(d->CurrentClass(), 0) << "the current index stays";
+  d->OnPresetMenu(kCmdPresetLoadFirst + 1);  // no such preset
+  EXPECT_EQ(d->Classes().size(), 2u);
+}
+
+TEST_F(ManualFixture, TheExportMenuWorksOnTheDialogsClassesAndBurnsItsMarksIntoTheImage) {
+  std::vector<Dib> opened;
+  services.layerMenu.openPicture = [&opened](Dib picture, const CaptureInfo&, bool, double) {
+    opened.push_back(std::move(picture));
+    return true;
+  };
+  ExportSizeDialog::Runner() = [](ExportSizeDialog& d) {
+    d.accept();
+    return int(QDialog::Accepted);
+  };
+  a->SetPicture(fixtures::Rgb24Filled(64, 1024, 255, 255, 255));
+  CCountManualDlg* d = Open(a);
+  d->OnExportCommand(kCmdManualExportImage);
+  EXPECT_TRUE(opened.empty()) << "nothing without classes";
+  d->AddClass(QStringLiteral("blue"), 0xFF0000, 3, kMarkSquare);
+  ClickOn(a, ClientOf(a, {20, 10}));
+  d->OnExportCommand(kCmdManualExportImage);
+  ExportSizeDialog::Runner() = nullptr;
+  ASSERT_EQ(opened.size(), 1u);
+  const Dib& out = opened[0];
+  ASSERT_EQ(out.width(), 64);
+  auto at = [&out](int x, int y, int channel) {
+    return fixtures::Byte(out, x, out.header().biHeight > 0 ? int(out.height()) - 1 - y : y, channel);
+  };
+  // 1024 rows give a base of 100 %: the size-3 square covers (17, 7) to (22, 12) at 1:1.
+  for (auto [x, y, inside] : {std::tuple{17, 7, true}, {22, 12, true}, {20, 10, true}, {16, 7, false}, {23, 12, false},
+                              {17, 13, false}}) {
+    EXPECT_EQ(at(x, y, 0), 255) << x << "," << y;
+    EXPECT_EQ(at(x, y, 2), inside ? 0 : 255) << x << "," << y;
+  }
+  d->OnExportCommand(kCmdManualExportClipboard);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), ManualCountClipboardText(d->Classes()));
 }
 
 // ---- The class list ------------------------------------------------------------------
