@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
-#include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -96,7 +95,7 @@ CCountManualDlg::CCountManualDlg(CScopeView* view, ManualCountList& viewClasses,
   connect(erase_, &QPushButton::clicked, this, [this](bool checked) { SetEraseMode(checked); });
   connect(sequence_, &QCheckBox::clicked, this, [this](bool checked) { SetShowSequence(checked); });
   connect(close, &QPushButton::clicked, this, &CCountManualDlg::reject);
-  resize(ScaleX(440), ScaleY(240));
+  resize(ScaleX(500), ScaleY(250));
 }
 
 CCountManualDlg::~CCountManualDlg() {
@@ -124,11 +123,10 @@ void CCountManualDlg::OnInitDialog() {
   const QStringList titles = {xlate_qstring("ids_current"), xlate_qstring("ids_type"), xlate_qstring("ids_color"),
                               xlate_qstring("ids_count"), xlate_qstring("ids_perct")};
   list_->Rows()->SetTitles(titles);
-  const int scrollBar = list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_);
+  // The name column takes what the four fixed columns leave of the list's width.
   const int fixed[kManualListColumns] = {ScaleX(50), 0, ScaleX(50), ScaleX(64), ScaleX(64)};
   for (int i = 0; i < kManualListColumns; ++i) list_->setColumnWidth(i, fixed[i]);
-  list_->setColumnWidth(kManualColumnName,
-                        std::max(ScaleX(40), list_->viewport()->width() - ScaleX(228) - scrollBar - 8));
+  list_->horizontalHeader()->setSectionResizeMode(kManualColumnName, QHeaderView::Stretch);
   erase_->setIcon(eraseOff_);
   RefillList();
   UpdateButtons();
