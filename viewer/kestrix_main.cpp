@@ -149,12 +149,8 @@ int main(int argc, char** argv) {
   StartCountPane(app.State());
   // The image views' automatic counting window, and the pane's global settings dialog.
   kestrix::InstallCountDialogs(kestrix::TheViewServices(), app.State().profile, app.State().settings.count);
-  // Manual counting: the one dialog follows the active image view; a view that goes
-  // takes its classes and marks with it.
+  // Manual counting: the one dialog follows the active image view.
   kestrix::InstallManualCountHooks(kestrix::TheViewServices(), app.State().profile);
-  if (app.State().image_views) {
-    app.State().image_views->AddViewGoneListener([](QWidget* view) { kestrix::DropViewManualCountClasses(view); });
-  }
   // A picture opened from the command line became active before the pane existed.
   if (kestrix::CMainFrame* frame = app.State().main_frame.get()) {
     const auto& point = kestrix::TheViewServices().counting.pointCountPane;

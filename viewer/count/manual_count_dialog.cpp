@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "count_presets.h"
 #include "manual_count_add_dialog.h"
@@ -28,6 +29,19 @@ namespace {
 QPointer<CCountManualDlg>& TheDialog() {
   static QPointer<CCountManualDlg> dialog;
   return dialog;
+}
+
+// The view's own list; it goes when the view goes, live views included, so a later
+// view at the same address never finds old marks.
+ManualCountList& ListOf(CScopeView* view) {
+  static std::unordered_set<const void*> watched;
+  if (watched.insert(view).second) {
+    QObject::connect(view, &QObject::destroyed, [view] {
+      watched.erase(view);
+      DropViewManualCountClasses(view);
+    });
+  }
+  return ViewManualCountClasses(view);
 }
 
 constexpr int kAdd = 1092, kDelete = 1101, kReset = 1120, kErase = 1063, kSequence = 1059, kExport = 1097,
@@ -278,7 +292,7 @@ void InstallManualCountHooks(ViewServices& views, ProfileStore* profile) {
   ViewServices::Counting& c = views.counting;
   c.openManualCount = [profile](CScopeView* view) {
     if (!view || ManualCountDialog()) return false;
-    auto* dialog = new CCountManualDlg(view, ViewManualCountClasses(view), profile);
+    auto* dialog = new CCountManualDlg(view, ListOf(view), profile);
     const QRect area = view->window()->geometry();
     dialog->move(area.center() - dialog->rect().center());
     dialog->show();
@@ -293,7 +307,7 @@ void InstallManualCountHooks(ViewServices& views, ProfileStore* profile) {
     CCountManualDlg* dialog = ManualCountDialog();
     if (!dialog || !view || dialog->View() == view) return;
     dialog->StoreClassesInView();
-    dialog->SetView(view, ViewManualCountClasses(view));
+    dialog->SetView(view, ListOf(view));
   };
   ViewServices::MouseCounting& m = views.mouseCounting;
   m.manual = [](const CScopeView* view) -> ManualCount* {

@@ -62,6 +62,7 @@ struct ManualFixture : ::testing::Test {
   void TearDown() override {
     delete ManualCountDialog();
     for (CScopeView* v : {a, b}) {
+      if (!v) continue;
       delete v;
       DropViewManualCountClasses(v);
     }
@@ -281,6 +282,26 @@ TEST_F(ManualFixture, ActivatingAnotherViewMovesTheDialogWithItsLists) {
   EXPECT_EQ(Counts(ViewManualCountClasses(b)), (std::vector<size_t>{3}));
   a->OnActivateView();  // the attached view again: nothing changes
   EXPECT_EQ(d->Classes().size(), 2u);
+}
+
+TEST_F(ManualFixture, AViewThatGoesTakesItsClassesAndMarksWithIt) {
+  CCountManualDlg* d = Open(b);
+  d->AddClass(QStringLiteral("b"), 0x0000FF, 3, kMarkSquare);
+  ClickOn(b, ClientOf(b, {4, 4}));
+  a->OnActivateView();
+  ASSERT_EQ(Counts(ViewManualCountClasses(b)), (std::vector<size_t>{1}));
+  const void* gone = b;
+  delete b;
+  b = nullptr;
+  EXPECT_TRUE(ViewManualCountClasses(gone).empty()) << "nothing is left for a later view at that address";
+  EXPECT_EQ(d->View(), a);
+  // A view closed while the dialog is attached to it closes the dialog first.
+  CScopeView* c = MakeView(0);
+  c->OnActivateView();
+  EXPECT_EQ(d->View(), c);
+  delete c;
+  EXPECT_EQ(ManualCountDialog(), nullptr);
+  EXPECT_TRUE(ViewManualCountClasses(c).empty());
 }
 
 TEST_F(ManualFixture, ShowTheSequenceIsStoredAndReadBack) {
