@@ -231,9 +231,16 @@ TEST_F(ManualFixture, CurrentClassAndEraseModeExcludeEachOther) {
   Add(d);
   Add(d);
   EXPECT_EQ(d->CurrentClass(), 1);
+  const auto picture = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+  const QImage on = picture(QIcon(QStringLiteral(":/count/manual_erase_on.svg")));
+  const QImage off = picture(QIcon(QStringLiteral(":/count/manual_erase_off.svg")));
+  ASSERT_FALSE(on.isNull());
+  ASSERT_NE(on, off);
+  EXPECT_EQ(picture(d->Button(1063)->icon()), off);
   QTest::mouseClick(d->Button(1063), Qt::LeftButton);
   EXPECT_TRUE(d->EraseMode());
   EXPECT_TRUE(d->Button(1063)->isChecked());
+  EXPECT_EQ(picture(d->Button(1063)->icon()), on);
   EXPECT_EQ(d->CurrentClass(), -1);
   EXPECT_FALSE(d->Button(1101)->isEnabled());
   EXPECT_FALSE(d->Button(1120)->isEnabled());
@@ -243,6 +250,7 @@ TEST_F(ManualFixture, CurrentClassAndEraseModeExcludeEachOther) {
   EXPECT_EQ(d->CurrentClass(), 0);
   EXPECT_FALSE(d->EraseMode());
   EXPECT_FALSE(d->Button(1063)->isChecked());
+  EXPECT_EQ(picture(d->Button(1063)->icon()), off);
   EXPECT_TRUE(d->Button(1101)->isEnabled() && d->Button(1120)->isEnabled());
   // The total row has no check box.
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->CheckBoxRect(2).center());
