@@ -478,6 +478,7 @@ TEST_F(ManualListFixture, ASecondClickEditsTheNameAndOnlyAChangedNonBlankNameIsT
 TEST_F(ManualListFixture, TheAutomaticColourOfARowIsItsPaletteEntry) {
   Click(3, kManualColumnColor);
   ASSERT_NE(list->ColorPopup(), nullptr);
+  EXPECT_FALSE(a->Interaction()) << "the view's updates pause while the pop-up is open";
   EXPECT_EQ(list->ColorPopup()->GetMenuBar()->AutomaticColour(), kCountPalette[3]);
   list->OnColorChosen(COLORREF(-1));
   EXPECT_EQ(d->Classes()[3].colour, kCountPalette[3]);
@@ -487,6 +488,7 @@ TEST_F(ManualListFixture, TheAutomaticColourOfARowIsItsPaletteEntry) {
   list->ColorPopup()->close();
   Settle();
   EXPECT_EQ(list->ColorPopup(), nullptr);
+  EXPECT_TRUE(a->Interaction());
   // The total row takes no colour.
   Click(4, kManualColumnColor);
   EXPECT_EQ(list->ColorPopup(), nullptr);

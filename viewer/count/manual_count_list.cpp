@@ -129,11 +129,19 @@ void CCountManualListCtrl::mousePressEvent(QMouseEvent* event) {
     case kManualColumnColor:
       SetNamingRow(row);
       ShowColorPopup(visualRect(index), c->colour, ManualDefaultColour(size_t(row)));
+      // Closing the views' tool windows leaves this view alone while the pop-up is open.
+      if (ColorPopup()) UpdatesView()->SetPopupCleanup(false);
       handled = true;
       break;
     default: break;
   }
   if (!handled) QTableView::mousePressEvent(event);
+}
+
+void CCountManualListCtrl::OnColorBarDestroyed() {
+  CountClassTable::OnColorBarDestroyed();
+  PopupCleanupView* view = UpdatesView();
+  ReenableViewUpdates(&view);
 }
 
 void CCountManualListCtrl::OnColorChosen(COLORREF colour) {

@@ -38,6 +38,8 @@ class CCountManualListCtrl final : public CountClassTable {
   void RefillRows();
 
   void OnColorChosen(COLORREF colour) override;
+  // The pop-up has gone: the view's updates flag is set again.
+  void OnColorBarDestroyed() override;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
