@@ -189,8 +189,10 @@ bool ConvertLimitText(std::string_view text, double& value) {
 
 std::vector<uint8_t> DigestedBlob(std::string_view json) {
   const Md5Digest digest = md5_of(json);
-  std::vector<uint8_t> blob(digest.begin(), digest.end());
-  blob.insert(blob.end(), json.begin(), json.end());
+  // Sized once and filled: GCC 12 misreads the growth of a 16-byte vector by insert.
+  std::vector<uint8_t> blob(digest.size() + json.size());
+  std::copy(digest.begin(), digest.end(), blob.begin());
+  std::copy(json.begin(), json.end(), blob.begin() + std::ptrdiff_t(digest.size()));
   return blob;
 }
 
