@@ -475,7 +475,8 @@ struct FactsFolder {
   X(UncooledB1205)              \
   X(UncooledBPaged)             \
   X(UncooledBTwoMode)           \
-  X(UncooledBDirect)
+  X(UncooledBDirect)            \
+  X(UncooledB1302)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
