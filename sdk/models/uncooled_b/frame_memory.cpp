@@ -46,7 +46,9 @@ HwList GainListFrameMemory(uint32_t gain_percent, bool high_cg) {
 }
 
 // The frame length is a 32-bit line count: its halves saturate rather than wrap.
-HwList ExposureListFrameMemory(const ShutterTiming& timing) {
+HwList ExposureListFrameMemory(const ShutterTiming& timing) { return ExposureListFrameMemory(timing, 0); }
+
+HwList ExposureListFrameMemory(const ShutterTiming& timing, uint16_t top_mask) {
   const TickWords v = SplitTicks(timing.frame);
   HwList l;
   l.Fpga(fm_reg::kFrameHigh, v.high)
@@ -54,7 +56,7 @@ HwList ExposureListFrameMemory(const ShutterTiming& timing) {
       .Sensor(0x3001, 1)
       .Sensor(0x3050, timing.shutter & 0xFF)
       .Sensor(0x3051, (timing.shutter >> 8) & 0xFF)
-      .Sensor(0x3052, 0)
+      .Sensor(0x3052, (timing.shutter >> 16) & top_mask)
       .Sensor(0x3001, 0);
   return l;
 }

@@ -148,8 +148,10 @@ FrameRingPlan FrameRingOf(uint32_t width, uint32_t height, bool deep, bool realt
 uint16_t GainCodeFrameMemory(uint32_t gain_percent, bool high_cg);
 HwList GainListFrameMemory(uint32_t gain_percent, bool high_cg);
 
-// The frame length halves and the shutter start between the sensor's hold (0x3001).
+// The frame length halves and the shutter start between the sensor's hold (0x3001);
+// 0x3052 carries the shutter's bits 16 and up masked with `top_mask` (0: always 0).
 HwList ExposureListFrameMemory(const ShutterTiming& timing);
+HwList ExposureListFrameMemory(const ShutterTiming& timing, uint16_t top_mask);
 // The members whose shutter goes out first: between the hold, the shutter's three bytes
 // from `shutter_reg` (the top one masked with `top_mask`), then the frame length halves.
 HwList ShutterFirstList(const ShutterTiming& timing, uint16_t shutter_reg, uint16_t top_mask);

@@ -53,14 +53,35 @@ inline void ExpectRegions(const FrameMemoryRow& row, std::span<const RegionCase>
   }
 }
 
-class FrameMemorySimTest : public onboard_isp::testing::PairSensorSimTest<CFrameMemory, FrameMemoryRow> {
+// `Driver` is CFrameMemory, or a member's class on it whose own operations the test
+// reaches.
+template <class Driver>
+class FrameMemorySimTestOf : public onboard_isp::testing::PairSensorSimTest<Driver, FrameMemoryRow> {
  protected:
+  using Base = onboard_isp::testing::PairSensorSimTest<Driver, FrameMemoryRow>;
+  using Base::buffer_;
+  using Base::cam;
+  using Base::I2c;
+  using Base::OpenWithChipId;
+  using Base::P;
+  using Base::R;
+  using Base::ReadFrames;
+  using Base::Reads;
+  using Base::Reg;
+  using Base::Requests;
+  using Base::RequestsBeforeWrite;
+  using Base::SensorWrites;
+  using Base::StreamResets;
+  using Base::Unknown;
+  using Base::ValuesOf;
+  using Base::Writes;
+
   uint32_t Frame() const { return Reg(0x0500) << 16 | Reg(0x0600); }
   uint32_t Shutter() const { return I2c(0x3050) | I2c(0x3051) << 8; }
   // The camera holds the timing `t` asks for by the member's law at the driver's line
   // length, window, readout, HDR and trigger mode: the frame length, and the last value
   // of every register of the member's exposure rows.
-  void ExpectTheTiming(CFrameMemory& d, uint32_t t) {
+  void ExpectTheTiming(Driver& d, uint32_t t) {
     const ShutterTiming want = d.row().exposure({.time_us = t,
                                                  .line_length = d.line_length(),
                                                  .window_height = d.window_height(),
@@ -76,7 +97,7 @@ class FrameMemorySimTest : public onboard_isp::testing::PairSensorSimTest<CFrame
   }
   // Two frames with the 68-byte trailer, counted and stamped one frame period (V lines
   // of L / `line_clock` us) apart.
-  void ExpectStampedFrames(CFrameMemory& d, uint32_t w, uint32_t h, bool deep, double line_clock) {
+  void ExpectStampedFrames(Driver& d, uint32_t w, uint32_t h, bool deep, double line_clock) {
     const std::vector<PlbFrame> frames = ReadFrames(d, 2, w, h, deep ? 2 : 1, buffer_, 68);
     ASSERT_EQ(frames.size(), 2u);
     for (const PlbFrame& f : frames) {
@@ -91,7 +112,7 @@ class FrameMemorySimTest : public onboard_isp::testing::PairSensorSimTest<CFrame
   // mode first, the sensor in standby with the member's timing bytes before its start
   // table, the release from standby, frames running (outside a trigger mode) and 0xEE00
   // last.
-  void ExpectTheStartsFrame(CFrameMemory& d, uint8_t index, bool deep) {
+  void ExpectTheStartsFrame(Driver& d, uint8_t index, bool deep) {
     using Write = std::pair<uint32_t, uint32_t>;
     const auto fpga = Writes(0);
     ASSERT_GE(fpga.size(), 3u);
@@ -110,7 +131,7 @@ class FrameMemorySimTest : public onboard_isp::testing::PairSensorSimTest<CFrame
   }
   // The open: the record's link, the chip id polled at 0xFF00 and nothing written; the
   // line length and window height the member starts from.
-  void ExpectAQuietOpen(CFrameMemory& d) {
+  void ExpectAQuietOpen(Driver& d) {
     EXPECT_EQ((Models().at(P().record)->info.flag & kFlagUsb3) != 0, P().usb3);
     EXPECT_GE(Reads(0, 0xFF00), 1u);
     EXPECT_TRUE(Writes(0).empty());
@@ -129,11 +150,11 @@ class FrameMemorySimTest : public onboard_isp::testing::PairSensorSimTest<CFrame
   // A refused start table (its request and the transport's retry) ends the start with
   // its failure: the sensor stays in standby, frames are never started and 0xEE00 is
   // never written.
-  void ExpectARefusedStartTableFailsTheStart(CFrameMemory& d) {
+  void ExpectARefusedStartTableFailsTheStart(Driver& d) {
     ExpectARefusedWriteEndsTheStart(d, d.row().start_table[0].reg);
   }
   // The same for the request that first writes `reg` in the start.
-  void ExpectARefusedWriteEndsTheStart(CFrameMemory& d, uint32_t reg) {
+  void ExpectARefusedWriteEndsTheStart(Driver& d, uint32_t reg) {
     size_t mark = cam->trace().Mark();
     ASSERT_EQ(d.StartCamera(0), S_OK);
     const size_t before = RequestsBeforeWrite(mark, reg);
@@ -151,7 +172,7 @@ class FrameMemorySimTest : public onboard_isp::testing::PairSensorSimTest<CFrame
   }
   // The stop: frames stopped, the sensor in standby, nothing else; no unknown request
   // over the camera's life.
-  void ExpectTheStop(CFrameMemory& d) {
+  void ExpectTheStop(Driver& d) {
     const size_t mark = cam->trace().Mark();
     d.StopCamera();
     EXPECT_EQ(Writes(mark), (group2::testing::WriteList{{0x0100, 0}}));
@@ -161,7 +182,7 @@ class FrameMemorySimTest : public onboard_isp::testing::PairSensorSimTest<CFrame
   // A trigger mode stops the frames (0x0100 = 0 after the memory's pulse), flushes and
   // resets the stream, and for members that want it pushes the exposure; a software
   // trigger releases `count` frames; video mode runs free again.
-  void ExpectTheTriggerSwitch(CFrameMemory& d, uint16_t count, bool exposure_pushed) {
+  void ExpectTheTriggerSwitch(Driver& d, uint16_t count, bool exposure_pushed) {
     using Values = std::vector<uint32_t>;
     d.m_trigger_mode = 1;
     size_t mark = cam->trace().Mark();
@@ -183,7 +204,7 @@ class FrameMemorySimTest : public onboard_isp::testing::PairSensorSimTest<CFrame
   }
   // A refused conversion-gain list (its first row `first`) is answered, and the FPGA is
   // not switched to a mode the sensor never took.
-  void ExpectARefusedConversionGainListIsAnswered(CFrameMemory& d, uint8_t cg, uint32_t first) {
+  void ExpectARefusedConversionGainListIsAnswered(Driver& d, uint8_t cg, uint32_t first) {
     size_t mark = cam->trace().Mark();
     ASSERT_EQ(d.SetConversionGain(cg), S_OK);
     camsim::Faults faults;
@@ -197,5 +218,6 @@ class FrameMemorySimTest : public onboard_isp::testing::PairSensorSimTest<CFrame
     EXPECT_TRUE(SensorWrites(mark, 0x3030).empty());
   }
 };
+class FrameMemorySimTest : public FrameMemorySimTestOf<CFrameMemory> {};
 
 }  // namespace ostrel::models::uncooled_b::testing
