@@ -476,7 +476,8 @@ struct FactsFolder {
   X(UncooledBPaged)             \
   X(UncooledBTwoMode)           \
   X(UncooledBDirect)            \
-  X(UncooledB1302)
+  X(UncooledB1302)              \
+  X(UncooledB146f)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
