@@ -228,6 +228,8 @@ void RegisterRun(const std::string& name, std::function<Fused()> run) {
       ->UseManualTime();
 }
 
+// Each method's file job runs before its in-memory job, so method 3's file figure
+// includes the one-off measured plan of its transform at this size.
 void RegisterFusion() {
   RegisterRun("enfuse/files", Enfuse);
   for (const Method& m : kMethods) {
@@ -311,21 +313,18 @@ const std::vector<Rows>& AlignSeries() {
 
 // Mean absolute difference between frames 0..6 and frame 7, away from the borders.
 double Residual(const std::function<Rows(int)>& aligned) {
+  const cv::Rect inner(kAlignBorder, kAlignBorder, kWidth - 2 * kAlignBorder, kHeight - 2 * kAlignBorder);
   const Rows& last = AlignSeries().back();
   double sum = 0;
-  int64_t n = 0;
   for (int k = 0; k + 1 < kFrames; ++k) {
     const Rows frame = aligned(k);
     if (frame.empty()) return -1;
-    for (int32_t y = kAlignBorder; y < kHeight - kAlignBorder; ++y) {
-      for (int32_t x = 3 * kAlignBorder; x < 3 * (kWidth - kAlignBorder); ++x) {
-        const size_t i = size_t(y) * EdfStride(kWidth) + size_t(x);
-        sum += std::abs(int(frame[i]) - int(last[i]));
-        ++n;
-      }
-    }
+    cv::Mat difference;
+    cv::absdiff(MatOf(frame)(inner), MatOf(last)(inner), difference);
+    const cv::Scalar channels = cv::mean(difference);
+    sum += (channels[0] + channels[1] + channels[2]) / 3;
   }
-  return sum / double(n);
+  return sum / (kFrames - 1);
 }
 
 // The peer as asked for (shift and rotation only), and with -m, which also fits each
