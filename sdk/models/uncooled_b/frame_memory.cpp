@@ -154,8 +154,7 @@ HRESULT CFrameMemory::WriteResolutionTable() {
 }
 
 HRESULT CFrameMemory::WriteWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
-  m_window_w.store(w, std::memory_order_relaxed);
-  m_window_h.store(h, std::memory_order_relaxed);
+  StoreWindowSize(w, h);
   (void)Send(m_row.window(index(), w, h, x, y));
   return SetSpeed(m_speed, true);
 }

@@ -262,6 +262,11 @@ class CFrameMemory : public uncooled_a::UncooledModel<CFrameMemory>, public Step
   // for the exposure.
   void ConfigFrameRing();
   void StoreLineLength(uint32_t l) { m_line_length.store(l, std::memory_order_relaxed); }
+  // For members with their own window writer: the size the ring and the exposure read.
+  void StoreWindowSize(uint32_t w, uint32_t h) {
+    m_window_w.store(w, std::memory_order_relaxed);
+    m_window_h.store(h, std::memory_order_relaxed);
+  }
 
  private:
   FrameMemorySize Size(uint8_t index) const { return m_row.sizes[index < 2 ? index : 0]; }
