@@ -477,7 +477,8 @@ struct FactsFolder {
   X(UncooledBTwoMode)           \
   X(UncooledBDirect)            \
   X(UncooledB1302)              \
-  X(UncooledB146f)
+  X(UncooledB146f)              \
+  X(UncooledB1495)
 
 #define CAMSIM_DECLARE_FACTS_FOLDER(name) FactsFolder name##Facts();
 CAMSIM_FACTS_FOLDERS(CAMSIM_DECLARE_FACTS_FOLDER)
