@@ -470,6 +470,24 @@ TEST_P(Model1495DriverTest, ARefusedRequestEndsTheTriggerAndTheStart) {
   EXPECT_TRUE(ValuesOf(mark, 0xEE00).empty());
 }
 
+// A refused window list is answered, not hidden behind the forced speed that follows it;
+// the size is kept for the ring all the same.
+TEST_P(Model1495DriverTest, ARefusedWindowListIsAnswered) {
+  CModel1495& d = Started(3, 0);
+  camsim::Faults faults;
+  faults.stall_next = 2;  // the list and the transport's one retry
+  cam->SetFaults(faults);
+  const size_t mark = cam->trace().Mark();
+  EXPECT_TRUE(FAILED(d.SetWindow(512, 256, 16, 8)));
+  cam->SetFaults({});
+  EXPECT_EQ(d.window_width(), 512u);
+  EXPECT_FALSE(ValuesOf(mark, 0x0700).empty());  // the speed still went out
+  ASSERT_EQ(d.SetWindow(512, 256, 16, 8), S_OK);
+  EXPECT_EQ(Reg(0x0800), 128u);
+  EXPECT_EQ(Reg(0x0A00), (16u + 32) >> 2);
+  EXPECT_EQ(Reg(0x0B00), 8u + 15);
+}
+
 INSTANTIATE_TEST_SUITE_P(Records, Model1495DriverTest, ::testing::ValuesIn(kRecords),
                          [](const auto& info) { return std::string(info.param.name); });
 
