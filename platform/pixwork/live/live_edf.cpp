@@ -1,17 +1,21 @@
 #include "pixwork/live/live_edf.h"
 
 #include "pixwork/frame_matcher.h"
+#include "pixwork/live/edf_rows.h"
 #include "pixwork/live/engine_thread.h"
 #include "pixwork/live/frame_slot.h"
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <exception>
 #include <mutex>
 #include <new>
+#include <vector>
 
 namespace pixwork::live {
 namespace {
@@ -20,7 +24,6 @@ constexpr int32_t kSelection = 0;
 constexpr int32_t kWeighted = 1;
 constexpr int32_t kFastSelection = 2;
 constexpr double kFocusSigma = 2.0;
-constexpr int kMajoritySide = 5;
 constexpr int kFastReduction = 4;
 // Below this correlation peak the frame shows another scene (or none): not fused.
 constexpr double kMinResponse = 0.15;
@@ -29,14 +32,44 @@ constexpr float kWeightFloor = 1e-20f;
 
 enum class Outcome { kFused, kSkipped, kFormatChanged };
 
-// Focus measure: Gaussian-smoothed squared Laplacian of the grey picture.
-cv::Mat FocusMeasure(const cv::Mat& grey) {
-  cv::Mat laplacian;
-  cv::Laplacian(grey, laplacian, CV_32F);
-  cv::multiply(laplacian, laplacian, laplacian);
-  cv::Mat measure;
-  cv::GaussianBlur(laplacian, measure, cv::Size(0, 0), kFocusSigma);
-  return measure;
+// The passes over a frame run on bands of rows, in parallel for large frames (a thread
+// per 64 K pixels at most, as OpenCV's own loops split); every band writes its own
+// rows, so the result does not depend on the thread count.
+constexpr int kBand = 32;
+constexpr double kPixelsPerThread = 1 << 16;
+
+int BandsOf(int rows) { return (rows + kBand - 1) / kBand; }
+
+// body(band, first row, end row) for every band of a picture of `size`.
+template <class Body>
+void ForEachBand(cv::Size size, const Body& body) {
+  cv::parallel_for_(
+      cv::Range(0, BandsOf(size.height)),
+      [&](const cv::Range& bands) {
+        for (int b = bands.start; b < bands.end; ++b) body(b, b * kBand, std::min(size.height, (b + 1) * kBand));
+      },
+      double(size.area()) / kPixelsPerThread);
+}
+
+// Rows [y0, y1) of `from` copied into `to` where `where` is set.
+void CopyWhere(const cv::Mat& from, cv::Mat& to, const cv::Mat& where, int y0, int y1) {
+  cv::Mat rows = to.rowRange(y0, y1);
+  from.rowRange(y0, y1).copyTo(rows, where.rowRange(y0, y1));
+}
+
+// Mode 1 on one row: running sums of weight x colour and of the weight, weight =
+// measure^2, and their quotient into `mean`.
+template <class Sample>
+void AccumulateRow(const float* measure, const Sample* colour, int width, float* weights, float* sums, float* mean) {
+  for (int x = 0; x < width; ++x) {
+    const float weight = measure[x] * measure[x] + kWeightFloor;
+    weights[x] += weight;
+    const float inverse = 1.f / weights[x];
+    for (int k = 0; k < 3; ++k) {
+      sums[3 * x + k] += weight * float(colour[3 * x + k]);
+      mean[3 * x + k] = sums[3 * x + k] * inverse;
+    }
+  }
 }
 
 // One live focus-stacking engine.
@@ -78,19 +111,7 @@ class LiveEdf {
   void Run() {
     run_.TakeEach([this](FrameCopy& frame) {
       Outcome outcome = Outcome::kSkipped;
-      try {
-        outcome = Fuse(frame);
-      } catch (const std::bad_alloc&) {
-        Fail();
-        return false;
-      } catch (const cv::Exception& e) {
-        if (e.code == cv::Error::StsNoMem) {
-          Fail();
-          return false;
-        }
-      } catch (const std::exception&) {
-        // A frame OpenCV could not take is not fused; the run goes on.
-      }
+      if (!Guarded([&] { outcome = Fuse(frame); })) return false;
       if (run_.Stopping()) return false;
       if (outcome == Outcome::kFused && onResult_ != nullptr) {
         onResult_(context_, format_.width, format_.height, fused_);
@@ -98,8 +119,30 @@ class LiveEdf {
         formatReported_ = true;
         if (onError_ != nullptr) onError_(context_, PIXWORK_EDF_FORMAT_CHANGED);
       }
-      return true;
+      // The next frame's reference is made once the result is out, while the capture
+      // thread copies that frame in.
+      return outcome != Outcome::kFused || Guarded([&] { PrepareReference(); });
     });
+  }
+
+  // Runs `work`; false when memory ran out (the engine then fuses no more). Another
+  // failure leaves the frame unfused and the run goes on.
+  template <class Work>
+  bool Guarded(const Work& work) {
+    try {
+      work();
+    } catch (const std::bad_alloc&) {
+      Fail();
+      return false;
+    } catch (const cv::Exception& e) {
+      if (e.code == cv::Error::StsNoMem) {
+        Fail();
+        return false;
+      }
+    } catch (const std::exception&) {
+      // A frame OpenCV could not take is not fused; the run goes on.
+    }
+    return true;
   }
 
   void Fail() {
@@ -113,22 +156,22 @@ class LiveEdf {
     cv::Mat colour(f.height, f.width, f.bits > 8 ? CV_16UC3 : CV_8UC3, frame.rows.data(), size_t(f.stride));
     // Decisions are made on the 8-bit scale whatever the depth (the same frame at any
     // depth fuses alike); the samples keep the frame's depth.
-    cv::Mat grey;
     if (f.bits > 8) {
-      cv::Mat eight;
-      colour.convertTo(eight, CV_8UC3, 1.0 / double(1 << (f.bits - 8)));
-      cv::cvtColor(eight, grey, cv::COLOR_BGR2GRAY);
+      colour.convertTo(eight_, CV_8UC3, 1.0 / double(1 << (f.bits - 8)));
+      cv::cvtColor(eight_, grey_, cv::COLOR_BGR2GRAY);
     } else {
-      cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
+      cv::cvtColor(colour, grey_, cv::COLOR_BGR2GRAY);
     }
+    cv::Mat grey = grey_;
     const bool first = fused_ == 0;
     if (first) {
       format_ = f;
+      scratch_.assign(size_t(BandsOf(f.height)) * (size_t(f.width) * 3 + 4), 0.f);
     } else if (!Align(colour, grey)) {
       return Outcome::kSkipped;
     }
     if (method_ == kWeighted) {
-      Accumulate(colour, FocusMeasure(grey), first);
+      Accumulate(colour, grey, first);
     } else {
       Select(colour, grey, first);
     }
@@ -143,6 +186,7 @@ class LiveEdf {
   // geometry, so errors do not add up from frame to frame, and it is sharp wherever a
   // frame was, so a frame focused far from the first one still shares detail with it.
   bool Align(cv::Mat& colour, cv::Mat& grey) {
+    PrepareReference();
     const std::vector<cv::Mat> pyramid = GreyPyramidOf(grey);
     const Translation t = TopLevelTranslation(pyramid, reference_);
     const double scale = double(1 << (pyramid.size() - 1));
@@ -152,82 +196,118 @@ class LiveEdf {
       return false;
     }
     if (dx == 0 && dy == 0) return true;
-    const cv::Matx23d move(1, 0, -dx, 0, 1, -dy);
-    cv::Mat moved;
-    cv::warpAffine(colour, moved, move, colour.size(), cv::INTER_NEAREST, cv::BORDER_REPLICATE);
-    colour = moved;
-    cv::warpAffine(grey, moved, move, grey.size(), cv::INTER_NEAREST, cv::BORDER_REPLICATE);
-    grey = moved;
+    shifted_.create(colour.size(), colour.type());
+    shiftedGrey_.create(grey.size(), grey.type());
+    ForEachBand(colour.size(), [&](int, int y0, int y1) {
+      ShiftReplicated(colour, int(dx), int(dy), y0, y1, shifted_);
+      ShiftReplicated(grey, int(dx), int(dy), y0, y1, shiftedGrey_);
+    });
+    colour = shifted_;
+    grey = shiftedGrey_;
     return true;
+  }
+
+  // Band b's scratch: a row of floats and the majority's counts.
+  float* RowScratch(int band) { return scratch_.data() + size_t(band) * (size_t(format_.width) * 3 + 4); }
+
+  // The focus measure of `grey` into measure_, then then(band, y0, y1) on each band's
+  // finished rows. The bands filter regions of the whole picture, so the filters read
+  // the rows beyond a band from the picture itself: the same values as filtering the
+  // whole picture at once.
+  template <class Then>
+  void MeasureFocus(const cv::Mat& grey, const Then& then) {
+    squaredLaplacian_.create(grey.size(), CV_32F);
+    measure_.create(grey.size(), CV_32F);
+    ForEachBand(grey.size(), [&](int, int y0, int y1) {
+      cv::Mat rows = squaredLaplacian_.rowRange(y0, y1);
+      cv::Laplacian(grey.rowRange(y0, y1), rows, CV_32F);
+      cv::multiply(rows, rows, rows);
+    });
+    ForEachBand(grey.size(), [&](int band, int y0, int y1) {
+      cv::Mat rows = measure_.rowRange(y0, y1);
+      cv::GaussianBlur(squaredLaplacian_.rowRange(y0, y1), rows, cv::Size(0, 0), kFocusSigma);
+      then(band, y0, y1);
+    });
   }
 
   // Modes 0 and 2: the frame's samples replace the kept ones where its focus is
   // higher, after a majority vote over 5 x 5 decisions.
   void Select(const cv::Mat& colour, const cv::Mat& grey, bool first) {
-    cv::Mat measure;
-    if (method_ == kFastSelection) {
-      cv::Mat reduced;
-      cv::resize(grey, reduced,
+    const bool fast = method_ == kFastSelection;
+    cv::Mat decisions = grey;
+    if (fast) {
+      cv::resize(grey, reduced_,
                  cv::Size(std::max(1, grey.cols / kFastReduction), std::max(1, grey.rows / kFastReduction)), 0, 0,
                  cv::INTER_AREA);
-      measure = FocusMeasure(reduced);
-    } else {
-      measure = FocusMeasure(grey);
+      decisions = reduced_;
     }
     if (first) {
-      best_ = colour.clone();
-      bestGrey_ = grey.clone();
-      bestFocus_ = measure;
+      MeasureFocus(decisions, [](int, int, int) {});
+      colour.copyTo(best_);
+      grey.copyTo(bestGrey_);
+      cv::swap(measure_, bestFocus_);
       return;
     }
-    cv::Mat take;
-    cv::compare(measure, bestFocus_, take, cv::CMP_GT);
-    // The 5 x 5 mode of a two-valued map is its majority: a box mean above half.
-    cv::boxFilter(take, take, -1, cv::Size(kMajoritySide, kMajoritySide), cv::Point(-1, -1), true,
-                  cv::BORDER_REPLICATE);
-    cv::threshold(take, take, 127, 255, cv::THRESH_BINARY);
-    measure.copyTo(bestFocus_, take);
-    if (method_ == kFastSelection) {
-      cv::Mat full;
-      cv::resize(take, full, colour.size(), 0, 0, cv::INTER_NEAREST);
-      take = full;
+    take_.create(decisions.size(), CV_8U);
+    MeasureFocus(decisions, [&](int, int y0, int y1) {
+      cv::Mat rows = take_.rowRange(y0, y1);
+      cv::compare(measure_.rowRange(y0, y1), bestFocus_.rowRange(y0, y1), rows, cv::CMP_GT);
+    });
+    vote_.create(decisions.size(), CV_8U);
+    ForEachBand(decisions.size(), [&](int band, int y0, int y1) {
+      MajorityOf5x5(take_, y0, y1, reinterpret_cast<uint8_t*>(RowScratch(band)), vote_);
+      CopyWhere(measure_, bestFocus_, vote_, y0, y1);
+      if (!fast) {
+        CopyWhere(colour, best_, vote_, y0, y1);
+        CopyWhere(grey, bestGrey_, vote_, y0, y1);
+      }
+    });
+    if (fast) {
+      cv::resize(vote_, fullVote_, colour.size(), 0, 0, cv::INTER_NEAREST);
+      ForEachBand(colour.size(), [&](int, int y0, int y1) {
+        CopyWhere(colour, best_, fullVote_, y0, y1);
+        CopyWhere(grey, bestGrey_, fullVote_, y0, y1);
+      });
     }
-    colour.copyTo(best_, take);
-    grey.copyTo(bestGrey_, take);
   }
 
   // Mode 1: running sums of weight x colour and of the weight, weight = measure^2;
-  // best_ gets the mean (float, at the frame's depth).
-  void Accumulate(const cv::Mat& samples, const cv::Mat& measure, bool first) {
-    cv::Mat colour;
-    samples.convertTo(colour, CV_32FC3);
+  // best_ gets their mean scaled to 8 bits and bestGrey_ its grey.
+  void Accumulate(const cv::Mat& samples, const cv::Mat& grey, bool first) {
     if (first) {
-      weights_.create(colour.size(), CV_32F);
+      weights_.create(samples.size(), CV_32F);
       weights_ = 0.f;
-      sums_.create(colour.size(), CV_32FC3);
+      sums_.create(samples.size(), CV_32FC3);
       sums_ = cv::Scalar::all(0);
-      best_.create(colour.size(), CV_32FC3);
+      best_.create(samples.size(), CV_8UC3);
+      bestGrey_.create(samples.size(), CV_8U);
     }
-    for (int y = 0; y < colour.rows; ++y) {
-      const float* m = measure.ptr<float>(y);
-      const float* c = colour.ptr<float>(y);
-      float* w = weights_.ptr<float>(y);
-      float* s = sums_.ptr<float>(y);
-      float* out = best_.ptr<float>(y);
-      for (int x = 0; x < colour.cols; ++x) {
-        const float weight = m[x] * m[x] + kWeightFloor;
-        w[x] += weight;
-        const float inverse = 1.f / w[x];
-        for (int k = 0; k < 3; ++k) {
-          s[3 * x + k] += weight * c[3 * x + k];
-          out[3 * x + k] = s[3 * x + k] * inverse;
+    const double toEight = 1.0 / double(1 << (format_.bits - 8));
+    MeasureFocus(grey, [&](int band, int y0, int y1) {
+      float* mean = RowScratch(band);
+      const cv::Mat meanRow(1, samples.cols, CV_32FC3, mean);
+      for (int y = y0; y < y1; ++y) {
+        if (samples.depth() == CV_8U) {
+          AccumulateRow(measure_.ptr<float>(y), samples.ptr<uint8_t>(y), samples.cols, weights_.ptr<float>(y),
+                        sums_.ptr<float>(y), mean);
+        } else {
+          AccumulateRow(measure_.ptr<float>(y), samples.ptr<uint16_t>(y), samples.cols, weights_.ptr<float>(y),
+                        sums_.ptr<float>(y), mean);
         }
+        cv::Mat out = best_.row(y);
+        meanRow.convertTo(out, CV_8UC3, toEight);
       }
-    }
+      cv::Mat greyRows = bestGrey_.rowRange(y0, y1);
+      cv::cvtColor(best_.rowRange(y0, y1), greyRows, cv::COLOR_BGR2GRAY);
+    });
   }
 
-  // Turns the kept picture into the mode's pixels, swaps it in for ReadData, and
-  // keeps its grey pyramid as the next frame's alignment reference.
+  // The grey pyramid of the fusion so far, unless made already since it last changed.
+  void PrepareReference() {
+    if (reference_.empty()) reference_ = GreyPyramidOf(bestGrey_);
+  }
+
+  // Turns the kept picture into the mode's pixels and swaps it in for ReadData.
   void Publish() {
     cv::Mat bgr;
     if (best_.depth() == CV_8U) {
@@ -235,8 +315,7 @@ class LiveEdf {
     } else {
       best_.convertTo(bgr, CV_8UC3, 1.0 / double(1 << (format_.bits - 8)));
     }
-    if (method_ == kWeighted) cv::cvtColor(bgr, bestGrey_, cv::COLOR_BGR2GRAY);
-    reference_ = GreyPyramidOf(bestGrey_);
+    reference_.clear();
     if (pixelBytes_ == 4) {
       staging_.create(bgr.size(), CV_8UC4);
       staging_.setTo(cv::Scalar::all(0));
@@ -262,13 +341,25 @@ class LiveEdf {
   FrameFormat format_;
   int32_t fused_ = 0;
   bool formatReported_ = false;
-  std::vector<cv::Mat> reference_;  // grey pyramid of the fusion so far
-  cv::Mat best_;       // kept samples at the frame's depth (mode 1: their float mean)
+  std::vector<cv::Mat> reference_;  // grey pyramid of the fusion so far, empty until made
+  cv::Mat best_;       // kept samples at the frame's depth (mode 1: their mean on 8 bits)
   cv::Mat bestGrey_;   // their grey on the 8-bit scale
   cv::Mat bestFocus_;  // their focus measure (modes 0 and 2)
   cv::Mat weights_;    // mode 1
   cv::Mat sums_;       // mode 1
   cv::Mat staging_;
+  // Working pictures of one frame, kept so that their memory is reused.
+  cv::Mat eight_;
+  cv::Mat grey_;
+  cv::Mat shifted_;
+  cv::Mat shiftedGrey_;
+  cv::Mat reduced_;
+  cv::Mat squaredLaplacian_;
+  cv::Mat measure_;
+  cv::Mat take_;
+  cv::Mat vote_;
+  cv::Mat fullVote_;
+  std::vector<float> scratch_;  // per band, see RowScratch
 
   std::mutex resultMutex_;
   cv::Mat result_;         // under resultMutex_
