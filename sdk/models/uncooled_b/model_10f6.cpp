@@ -200,35 +200,9 @@ RoiRect AlignRoi10F6(const RoiRect& rect, uint8_t mode) {
 // ---- Driver -------------------------------------------------------------------------------
 
 CModel10F6::CModel10F6(const Row10F6& row, const ModelRecord* model, Implcfg* config, const std::string& path)
-    : uncooled_a::UncooledModel<CModel10F6>(row.frame, model, config, path), m_row(row) {}
+    : FrameMarkerModel<CModel10F6>(row.frame, model, config, path), m_row(row) {}
 
 CModel10F6::~CModel10F6() = default;
-
-// The flag is the byte of request 0x10, 0 when the request is refused.
-HRESULT CModel10F6::OpenDevice() {
-  SetFeatureLevel(0);
-  OpenOutcome out;
-  const HRESULT hr = RunOpen(*this, *m_frame.open, m_frame.chip_id, out);
-  if (FAILED(hr)) return hr;
-  m_version = out.version;
-  m_marker = feature_level() != 0;
-  return hr;
-}
-
-std::span<const VersionedTrailer> CModel10F6::Trailers() const {
-  return m_marker ? std::span<const VersionedTrailer>(uncooled_a::kTrailerWords230b) : m_frame.trailer;
-}
-
-// The words check runs on the bytes read, inside the request's buffer: a whole frame
-// moves four bytes down so its pixels start the buffer; a torn one answers 0, which the
-// grab takes as no frame and reads the next.
-int32_t CModel10F6::ReadFrame(PlbFrame& frame, uint32_t width, uint32_t height, win::Event* stop) {
-  const int32_t r = PlUsb<CModel10F6>::ReadFrame(frame, width, height, stop);
-  if (r != 1 || !m_marker) return r;
-  const std::optional<RawFrameSize> size = RawFrameBytes(frame, width, height, FrameRead());
-  if (!size || frame.data == nullptr) return -1;
-  return uncooled_a::KeepWholeFrame230b(std::span<uint8_t>(frame.data, size_t(size->bytes)));
-}
 
 uint32_t CModel10F6::Source(uint8_t src) {
   switch (src) {

@@ -28,6 +28,7 @@
 #include "models/frame/hw_list.h"
 #include "models/frame/step_list.h"
 #include "models/uncooled_a/uncooled_a_common.h"
+#include "models/uncooled_b/frame_marker_model.h"
 
 namespace ostrel::models::uncooled_b {
 
@@ -75,7 +76,7 @@ RoiRect AlignRoi10F6(const RoiRect& rect, uint8_t mode);
 
 // ---- Driver ----------------------------------------------------------------------------
 
-class CModel10F6 : public uncooled_a::UncooledModel<CModel10F6>, public StepHooks {
+class CModel10F6 : public FrameMarkerModel<CModel10F6>, public StepHooks {
  public:
   CModel10F6(const Row10F6& row, const ModelRecord* model, Implcfg* config, const std::string& path);
   ~CModel10F6() override;
@@ -93,11 +94,6 @@ class CModel10F6 : public uncooled_a::UncooledModel<CModel10F6>, public StepHook
   HRESULT SetBlackLevel(int32_t level) override;
   HRESULT SetFanSpeed(int32_t speed) override;
 
-  // ---- Pipeline part ------------------------------------------------------------------
-  HRESULT OpenDevice();
-  std::span<const VersionedTrailer> Trailers() const;
-  int32_t ReadFrame(PlbFrame& frame, uint32_t width, uint32_t height, win::Event* stop) override;
-
   // ---- What the anatomy calls --------------------------------------------------------
   HRESULT InitSensor();
   void ShutdownCamera();
@@ -114,7 +110,6 @@ class CModel10F6 : public uncooled_a::UncooledModel<CModel10F6>, public StepHook
 
   const Row10F6& row() const { return m_row; }
   uint8_t mode() const { return uint8_t(m_resolution_link); }
-  bool frame_marker() const { return m_marker; }
   uint32_t line_length() const { return m_line_length.load(std::memory_order_relaxed); }
   uint32_t mode0_width() const { return m_mode0_w.load(std::memory_order_relaxed); }
   uint32_t mode0_height() const { return m_mode0_h.load(std::memory_order_relaxed); }
@@ -123,7 +118,6 @@ class CModel10F6 : public uncooled_a::UncooledModel<CModel10F6>, public StepHook
 
  private:
   const Row10F6& m_row;
-  bool m_marker = true;  // the byte of request 0x10 at open; 0 when the request fails
   std::atomic<uint32_t> m_line_length{kInitialLine10F6};
   std::atomic<uint32_t> m_mode0_w{kWidth10F6};
   std::atomic<uint32_t> m_mode0_h{kHeight10F6};

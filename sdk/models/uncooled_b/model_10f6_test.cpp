@@ -161,12 +161,6 @@ const Record kRecords[] = {
 
 class Model10F6DriverTest : public testing::FrameCountSimTest<CModel10F6, Row10F6> {
  protected:
-  Values I2cValues(size_t mark, uint32_t reg) const {
-    Values out;
-    for (const auto& [address, value] : Writes(mark, camsim::Space::kSonyI2c))
-      if (address == reg) out.push_back(value);
-    return out;
-  }
   bool Is100B() const { return GetParam().row == &kCModel100B; }
   uint32_t ExpectedLine(uint16_t level, uint8_t mode, bool deep) const {
     return LineLength10F6(level, GetParam().usb3, mode, deep, kWidth10F6);
@@ -312,92 +306,20 @@ TEST_P(Model10F6DriverTest, TriggerModeAndSoftwareTrigger) {
   ExpectTriggerSwitchAndCount(d, true, 3040, 2048);
 }
 
-// A refused row of the start table ends the start with the failure: no readout rows,
-// no frame count, no fan word.
-TEST_P(Model10F6DriverTest, ARefusedStartTableFailsTheStart) {
-  CModel10F6& d = OpenRecord();
-  camsim::Faults faults;
-  faults.stall_after = 3;
-  faults.stall_next = 2;
-  cam->SetFaults(faults);
-  const size_t mark = cam->trace().Mark();
-  const HRESULT hr = d.StartCamera(0);
-  cam->SetFaults({});
-  EXPECT_TRUE(FAILED(hr));
-  EXPECT_TRUE(ValuesOf(mark, 0x0200).empty());
-  EXPECT_TRUE(ValuesOf(mark, 0x0A00).empty());
-  EXPECT_TRUE(ValuesOf(mark, 0x0C00).empty());
-}
+TEST_P(Model10F6DriverTest, ARefusedStartTableFailsTheStart) { ExpectARefusedStartTableFailsTheStart(); }
 
 INSTANTIATE_TEST_SUITE_P(Records, Model10F6DriverTest, ::testing::ValuesIn(kRecords),
                          testing::CountRecordName<Row10F6>);
 
 // ---- The frame words check on firmware that sends them ---------------------------------------
 
-class Model10F6FrameWordsTest : public cooled_a::testing::SensorWindowSimTest<CModel10F6, Row10F6>,
-                                public ::testing::WithParamInterface<Record> {
- protected:
-  // The camera answering 1 for the flag: a word in front of the pixels and the same (or,
-  // while `torn_`, another) word as the last of the transfer.
-  CModel10F6& OpenMarkedFirmware() {
-    profile_ = *camsim::FindProfile(GetParam().model);
-    profile_.feature_level = 1;
-    cam = &sim.Plug(profile_);
-    config = std::make_unique<Implcfg>("TestCam", "ini=" + (dir / "cam.ini").string());
-    driver = std::make_unique<CModel10F6>(*GetParam().row, Models().at(GetParam().record), config.get(),
-                                          sim.Path(*cam));
-    EXPECT_EQ(driver->OpenUSB(nullptr), S_OK);
-    camsim::FrameStream::Settings settings;
-    settings.frame = *cam->profile().frame;
-    settings.frame.trailer.length = 8;
-    settings.geometry_source = camsim::GeometrySource::kRegistersLenient;
-    stream_ = std::make_unique<camsim::FrameStream>(*cam, settings);
-    cam->SetFrameSource([this](uint8_t* data, uint32_t length, uint32_t& transferred, win::Event& cancel) {
-      const usb::SimResult r = stream_->Serve(data, length, transferred, cancel);
-      Mark(data, transferred);
-      return r;
-    });
-    return *driver;
-  }
-  // Writes the words over the frame's first and last four bytes, keeping the pixels the
-  // leading word covered (bytes 4-7) for the check after the move.
-  void Mark(uint8_t* data, uint32_t n) {
-    const size_t frame = stream_->FrameBytes();
-    for (uint32_t i = 0; i < n; ++i, ++at_) {
-      if (at_ == frame) at_ = 0;
-      if (at_ >= 4 && at_ < 8) kept_[at_ - 4] = data[i];
-      if (at_ < 4) data[i] = uint8_t(0xA0 + at_);
-      if (at_ >= frame - 4) data[i] = uint8_t((torn_.load() ? 0xB0 : 0xA0) + (at_ - (frame - 4)));
-    }
-  }
-  void TearDown() override {
-    if (cam != nullptr) cam->SetFrameSource({});
-    SensorWindowSimTest::TearDown();
-  }
-
-  camsim::Profile profile_{};
-  size_t at_ = 0;  // in the frame being sent
-  std::atomic<bool> torn_{false};
-  std::array<uint8_t, 4> kept_{};
-};
+using Model10F6FrameWordsTest = testing::FrameWordsSimTest<CModel10F6, Row10F6>;
 
 TEST_P(Model10F6FrameWordsTest, AWholeFrameStartsTheBufferAndATornOneIsDropped) {
   CModel10F6& d = OpenMarkedFirmware();
   EXPECT_TRUE(d.frame_marker());
   ASSERT_EQ(d.StartCamera(0), S_OK);
-  std::vector<uint8_t> buffer(size_t(3040) * 2048 + 8, 0);
-  PlbFrame f;
-  f.data = buffer.data();
-  f.pixel_format = 0;
-  const auto head = [&] { return std::vector<uint8_t>(buffer.begin(), buffer.begin() + 4); };
-  ASSERT_EQ(d.ReadFrame(f, 3040, 2048, nullptr), 1);
-  EXPECT_EQ(head(), std::vector<uint8_t>(kept_.begin(), kept_.end()));  // the pixels moved to the start
-  torn_.store(true);
-  EXPECT_EQ(d.ReadFrame(f, 3040, 2048, nullptr), 0);
-  EXPECT_EQ(buffer[buffer.size() - 1], 0xB3);  // the torn frame's bytes, left where they came
-  torn_.store(false);
-  ASSERT_EQ(d.ReadFrame(f, 3040, 2048, nullptr), 1);
-  EXPECT_EQ(head(), std::vector<uint8_t>(kept_.begin(), kept_.end()));
+  ExpectWholeFramesKeptAndTornOnesDropped(d, 3040, 2048);
   d.StopCamera();
   EXPECT_EQ(cam->trace().CountSince(0, OpKind::kUnknown), 0u);
 }
