@@ -356,6 +356,15 @@ void CModel11C6::WriteRoiRegisters(const RoiRect& rect) {
 
 void CModel11C6::SetTriggerMode(uint8_t /*previous*/) { SwitchTriggerByRestart(true); }
 
+int32_t CModel11C6::ReadFrame(PlbFrame& frame, uint32_t width, uint32_t height, win::Event* stop) {
+  const int32_t r = PlUsb<CModel11C6>::ReadFrame(frame, width, height, stop);
+  if (r != 1 || !Trigger()) return r;
+  (void)WriteRegister(this, 0x0200, PlbIsHighDepth() ? 0 : 1);  // the start-up's value inverted
+  (void)bLegacyInit(0);
+  (void)ostrel::StreamReset(*this);
+  return r;
+}
+
 // The count is not looked at: one restart gives the frame.
 HRESULT CModel11C6::SoftwareTrigger(uint16_t /*count*/) {
   m_trigger_frames = true;

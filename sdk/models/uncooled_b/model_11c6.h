@@ -122,6 +122,8 @@ class CModel11C6 : public uncooled_a::UncooledModel<CModel11C6> {
   HRESULT SetBlackLevel(int32_t level) override;
   HRESULT SetFanSpeed(int32_t speed) override;
   HRESULT GetTemperature(int16_t* temperature) override;
+  // In a trigger mode a complete frame stops the camera until the next software trigger.
+  int32_t ReadFrame(PlbFrame& frame, uint32_t width, uint32_t height, win::Event* stop) override;
 
   // ---- What the anatomy calls --------------------------------------------------------
   HRESULT InitSensor();

@@ -329,7 +329,12 @@ TEST_P(Model11C6DriverTest, TriggerModeStartsTheSensorOnlyInASoftwareTrigger) {
   ASSERT_EQ(d.SoftwareTrigger(3), S_OK);
   EXPECT_EQ(ValuesOf(mark, 0x2000), Values{0});
   EXPECT_EQ(Requests(mark, 0x01), 2u);
+  size_t read = cam->trace().Mark();
   EXPECT_EQ(ReadFrames(d, 1, R().full_w, R().full_h, 1, buffer_, 12).size(), 1u);
+  // The complete frame stops the camera: depth inverted, legacy stop, stream reset.
+  EXPECT_EQ(ValuesOf(read, 0x0200), Values{1});
+  EXPECT_EQ(Requests(read, 0x01), 1u);
+  EXPECT_EQ(Requests(read, 0x2A), 1u);
   // Back to video mode: the restart.
   mark = cam->trace().Mark();
   d.m_trigger_mode.store(0);
