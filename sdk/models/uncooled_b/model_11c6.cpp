@@ -292,8 +292,6 @@ void CModel11C6::WriteResolutionTable() {
 
 HRESULT CModel11C6::SetWindow(uint32_t w, uint32_t h, uint32_t x, uint32_t y) {
   const uint8_t m = ModeOf(index());
-  // The camera's window stays on the mode's frame whatever the caller asks.
-  w = std::min(w, FullWidth11C6(m_row, m)), h = std::min(h, FullHeight11C6(m_row, m));
   m_window_h.store(h, std::memory_order_relaxed);
   (void)SendSensorPairs(SensorWindow11C6(m_row, m, w, h, x, y));
   (void)SendPairs(CameraWindow11C6(m_row, m, w, h, x, y));
